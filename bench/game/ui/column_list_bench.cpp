@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/game/ui/bench_allocation_count.h"
+#include "bench/game/ui/ui_bench_stage.h"
 #include "engine/core/input_stream.h"
 #include "engine/font/fontset.h"
 #include "engine/gfx/graphics_device.h"
@@ -128,61 +129,24 @@ BENCHMARK(BM_ColumnListFilter3622Rows8Columns)->Unit(benchmark::kMicrosecond);
 
 // The list on the recording device with the demo packs and a font, as the game draws it.
 struct ColumnBenchScreen {
-  std::filesystem::path folder;
-  fixtures::RecordingDeviceHost host;
-  std::array<std::vector<uint8_t>, 3> fontFiles;
-  std::unique_ptr<ui_font> font;
-  image_catalogue catalogue;
+  UiBenchStage stage{"column"};
   std::vector<ColumnBenchItem> items = ColumnBenchItems(3622);
   column_list_widget* list = nullptr;
   bool ready = false;
 
   ColumnBenchScreen() {
-    folder = std::filesystem::temp_directory_path() /
-             ("hz_ui_column_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    if (!fixtures::WriteUiResourceArchives(folder.string())) return;
-    SetHostFolder(folder.string());
-    if (!CDataFileLoader::Init()) return;
-    SetImageCatalogue(&catalogue);
-    catalogue.Build();
-    std::array<obgl::CFontset*, 3> sets{};
-    for (size_t p = 0; p < 3; ++p) {
-      fontFiles[p] = fixtures::BuildUiFontPage(fixtures::kUiFontPageSizes[p]);
-      obgl::CByteArrayInputStream stream;
-      if (stream.Open(fontFiles[p].data(), 0, uint32_t(fontFiles[p].size())))
-        sets[p] = obgl::CFontset::Create(stream, nullptr);
-    }
-    if (host.Device() && sets[0] && sets[1] && sets[2]) font = ui_font::Create(host.Device(), sets);
-    for (obgl::CFontset* set : sets)
-      if (set) set->Release();
-    if (!font) return;
-    std::string all;
-    for (int b = 0x20; b < 0x7F; ++b) all.push_back(char(b));
-    font->RegisterUsedChars(all.c_str());
-    font->RenderGlyphs();
-    SetUiFont(font.get());
+    if (!stage.IsReady()) return;
     auto* root = new widget(nullptr, 0, 0, 1280, 720, 1);
     SetRootWidget(root);
     list = MakeColumnBenchList(root, items);
     root->Initialize();
     ready = list->GetScrollBar() != nullptr;
   }
-  ~ColumnBenchScreen() {
-    ShutdownWidgets();
-    SetUiFont(nullptr);
-    SetImageCatalogue(nullptr);
-    catalogue.Clear();
-    CDataFileLoader::Destroy();
-    SetHostFolder("");
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
-  }
   // The toolkit's allocations (the update, the drawing into the batch), apart from the
   // recording device's frame.
   uint64_t toolkitNews = 0;
   void DrawFrame() {
-    obgl::CDX9GraphicsDevice* device = host.Device();
+    obgl::CDX9GraphicsDevice* device = stage.Device();
     uint64_t n = BenchAllocationCount();
     UpdateWidgets(0);
     toolkitNews += BenchAllocationCount() - n;

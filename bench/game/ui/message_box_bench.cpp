@@ -12,6 +12,7 @@
 #include <string>
 
 #include "bench/game/ui/bench_allocation_count.h"
+#include "bench/game/ui/ui_bench_stage.h"
 #include "engine/core/input_stream.h"
 #include "engine/font/fontset.h"
 #include "engine/gfx/graphics_device.h"
@@ -32,39 +33,12 @@ namespace {
 enum class BoxBenchWindow { kEmpty, kQuestion, kMessage };
 
 struct BoxBenchStage {
-  std::filesystem::path folder;
-  fixtures::RecordingDeviceHost host;
-  std::unique_ptr<ui_font> font;
-  image_catalogue catalogue;
+  UiBenchStage ui{"box"};
   std::unique_ptr<modal_window> window;
   bool ready = false;
 
   explicit BoxBenchStage(BoxBenchWindow what) {
-    folder =
-        std::filesystem::temp_directory_path() / ("hz_ui_box_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    if (!fixtures::WriteUiResourceArchives(folder.string())) return;
-    SetHostFolder(folder.string());
-    if (!CDataFileLoader::Init()) return;
-    SetImageCatalogue(&catalogue);
-    catalogue.Build();
-    std::array<std::vector<uint8_t>, 3> files;
-    std::array<obgl::CFontset*, 3> sets{};
-    for (size_t p = 0; p < 3; ++p) {
-      files[p] = fixtures::BuildUiFontPage(fixtures::kUiFontPageSizes[p]);
-      obgl::CByteArrayInputStream stream;
-      if (stream.Open(files[p].data(), 0, uint32_t(files[p].size())))
-        sets[p] = obgl::CFontset::Create(stream, nullptr);
-    }
-    if (host.Device() && sets[0] && sets[1] && sets[2]) font = ui_font::Create(host.Device(), sets);
-    for (obgl::CFontset* set : sets)
-      if (set) set->Release();
-    if (!font) return;
-    std::string all;
-    for (int b = 0x20; b < 0x7F; ++b) all.push_back(char(b));
-    font->RegisterUsedChars(all.c_str());
-    font->RenderGlyphs();
-    SetUiFont(font.get());
+    if (!ui.IsReady()) return;
     auto* root = new screen_window(1280, 720);
     SetRootWidget(root);
     root->Initialize();
@@ -92,20 +66,12 @@ struct BoxBenchStage {
       PopModalWindow(window.get());
     }
     window.reset();
-    ShutdownWidgets();
-    SetUiFont(nullptr);
-    SetImageCatalogue(nullptr);
-    catalogue.Clear();
-    CDataFileLoader::Destroy();
-    SetHostFolder("");
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
   }
 
   // The timers, the widget update and the drawing into the batch; the toolkit's allocations
   // (all but the recording device's frame) are counted apart.
   void Frame() {
-    obgl::CDX9GraphicsDevice* device = host.Device();
+    obgl::CDX9GraphicsDevice* device = ui.Device();
     uint64_t news = BenchAllocationCount();
     TickUiTimers();
     UpdateWidgets(0);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/ui/ui_bench_stage.h"
 #include "engine/core/input_stream.h"
 #include "engine/font/fontset.h"
 #include "engine/gfx/graphics_device.h"
@@ -20,25 +21,10 @@ namespace {
 // The fixture font on a recording device, every glyph cached, installed as the UI font.
 struct TextBenchFont {
   fixtures::RecordingDeviceHost host;
-  std::array<std::vector<uint8_t>, 3> files;
   std::unique_ptr<ui_font> font;
   TextBenchFont() {
-    std::array<obgl::CFontset*, 3> sets{};
-    for (size_t p = 0; p < 3; ++p) {
-      files[p] = fixtures::BuildUiFontPage(fixtures::kUiFontPageSizes[p]);
-      obgl::CByteArrayInputStream stream;
-      if (stream.Open(files[p].data(), 0, uint32_t(files[p].size())))
-        sets[p] = obgl::CFontset::Create(stream, nullptr);
-    }
-    if (host.Device() && sets[0] && sets[1] && sets[2]) font = ui_font::Create(host.Device(), sets);
-    for (obgl::CFontset* set : sets)
-      if (set) set->Release();
-    if (!font) return;
-    std::string all;
-    for (int b = 0x20; b < 0x7F; ++b) all.push_back(char(b));
-    font->RegisterUsedChars(all.c_str());
-    font->RenderGlyphs();
-    SetUiFont(font.get());
+    font = MakeUiBenchFont(host.Device());
+    if (font) SetUiFont(font.get());
   }
   ~TextBenchFont() { SetUiFont(nullptr); }
 };

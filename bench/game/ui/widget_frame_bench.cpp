@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "bench/game/ui/bench_allocation_count.h"
+#include "bench/game/ui/ui_bench_stage.h"
 #include "engine/core/input_stream.h"
 #include "engine/font/fontset.h"
 #include "engine/gfx/graphics_device.h"
@@ -93,41 +94,14 @@ enum class FrameBenchLayout { kMixed, kButtons, kPictures };
 
 struct FrameBenchScreen {
   FrameBenchLayout layout = FrameBenchLayout::kMixed;
-  std::filesystem::path folder;
-  fixtures::RecordingDeviceHost host;
-  std::array<std::vector<uint8_t>, 3> fontFiles;
-  std::unique_ptr<ui_font> font;
-  image_catalogue catalogue;
+  UiBenchStage stage{"frame"};
   std::unique_ptr<modal_window> box;
   std::vector<FrameBenchElementWidget*> elementWidgets;
   std::vector<text_widget*> labels;
   bool ready = false;
 
   explicit FrameBenchScreen(FrameBenchLayout what = FrameBenchLayout::kMixed) : layout(what) {
-    folder = std::filesystem::temp_directory_path() /
-             ("hz_ui_frame_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    if (!fixtures::WriteUiResourceArchives(folder.string())) return;
-    SetHostFolder(folder.string());
-    if (!CDataFileLoader::Init()) return;
-    SetImageCatalogue(&catalogue);
-    catalogue.Build();
-    std::array<obgl::CFontset*, 3> sets{};
-    for (size_t p = 0; p < 3; ++p) {
-      fontFiles[p] = fixtures::BuildUiFontPage(fixtures::kUiFontPageSizes[p]);
-      obgl::CByteArrayInputStream stream;
-      if (stream.Open(fontFiles[p].data(), 0, uint32_t(fontFiles[p].size())))
-        sets[p] = obgl::CFontset::Create(stream, nullptr);
-    }
-    if (host.Device() && sets[0] && sets[1] && sets[2]) font = ui_font::Create(host.Device(), sets);
-    for (obgl::CFontset* set : sets)
-      if (set) set->Release();
-    if (!font) return;
-    std::string all;
-    for (int b = 0x20; b < 0x7F; ++b) all.push_back(char(b));
-    font->RegisterUsedChars(all.c_str());
-    font->RenderGlyphs();
-    SetUiFont(font.get());
+    if (!stage.IsReady()) return;
     if (layout == FrameBenchLayout::kMixed)
       Build();
     else
@@ -137,13 +111,6 @@ struct FrameBenchScreen {
   ~FrameBenchScreen() {
     ShutdownWidgets();
     box.reset();
-    SetUiFont(nullptr);
-    SetImageCatalogue(nullptr);
-    catalogue.Clear();
-    CDataFileLoader::Destroy();
-    SetHostFolder("");
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
   }
 
   void Build() {
@@ -197,7 +164,7 @@ struct FrameBenchScreen {
   // The widget update, then the frame: the toolkit's allocations (the update, the drawing
   // into the batch) are counted apart from the recording device's frame.
   void DrawFrame() {
-    obgl::CDX9GraphicsDevice* device = host.Device();
+    obgl::CDX9GraphicsDevice* device = stage.Device();
     uint64_t news = g_frame_bench_news.load(std::memory_order_relaxed);
     UpdateWidgets(0);
     toolkitNews += g_frame_bench_news.load(std::memory_order_relaxed) - news;
@@ -239,7 +206,7 @@ void BM_SameElementsStraightToTheBatch(benchmark::State& state) {
     return;
   }
   for (int i = 0; i < 3; ++i) screen.DrawFrame();
-  obgl::CDX9GraphicsDevice* device = screen.host.Device();
+  obgl::CDX9GraphicsDevice* device = screen.stage.Device();
   for (auto _ : state) {
     device->BeginFrame(obgl::kClearColour, 0, 1.0f, 0);
     device->Begin2D();
