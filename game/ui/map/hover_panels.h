@@ -1,0 +1,140 @@
+// The strategy map's two hover panels: the base panel (its values, up to three officers, the
+// quick-command, cost and page buttons) and the army panel (six order buttons laid out by
+// what the unit may be ordered to do). The hover manager owns, opens, places and closes them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "game/ui/controls/overlay_image_buttons.h"
+#include "game/ui/controls/transition_widget.h"
+#include "game/ui/core/widget_signal.h"
+
+class CBushou;
+class CButai;
+class CKyoten;
+
+// The panels' slides: in from the left, out to the left, 75 ms over 100 px.
+inline constexpr int32_t kHoverPanelSlideMs = 75;
+inline constexpr int32_t kHoverPanelSlideDistance = 100;
+// Clicks on the order buttons, the base panel's page buttons.
+inline constexpr int32_t kHoverPanelOrderSound = 64;
+inline constexpr int32_t kHoverPanelPageSound = 61;
+
+// Both panels report to their owner through one callback: the panel and the button index.
+using hover_panel_callback = void (*)(void* user, int32_t button);
+
+class base_hover_panel : public transition_widget {
+ public:
+  static constexpr int32_t kWidth = 279;
+  static constexpr int32_t kHeight = 321;
+  static constexpr int32_t kBackgroundImage = 30168;
+  static constexpr int32_t kSeparatorImage = 31368;
+  static constexpr int32_t kIconImage = 30572;
+  static constexpr int32_t kOverlayImage = 29894;
+  // The quick-command button's hint, and its refusal texts by the test's result.
+  static constexpr int32_t kQuickCommandHint = 18900;
+  static constexpr int32_t kButtonCount = 4;
+  static constexpr int32_t kOfficersShown = 3;
+
+  explicit base_hover_panel(widget* parent);
+
+  int32_t GetTypeId() const override { return -1; }
+  bool IsKindOf(int32_t id) const override { return id == -1 || transition_widget::IsKindOf(id); }
+  void Initialize() override;
+
+  void SetCallback(hover_panel_callback function, void* user) {
+    callback_ = function;
+    callback_user_ = user;
+  }
+  // A base that is not active hides the panel and forgets the base.
+  void SetBase(CKyoten* base);
+  CKyoten* GetBase() const { return base_; }
+  // Rebuilds officers and button states for the shown base (hides for an inactive base).
+  void RefreshContents();
+  // The refusal text's message id for a quick-command test result, -1 for none.
+  static int32_t QuickCommandReasonMessage(int32_t result);
+
+  CPoint GetOffset() const { return offset_; }
+  void SetOffset(CPoint offset) { offset_ = offset; }
+  // The place and the pointer under it.
+  void Place(CPoint point);
+  widget* GetPointer() const { return pointer_; }
+  image_button* GetButton(int32_t index) const;
+  int32_t GetPage() const { return page_; }
+  const std::vector<CBushou*>& GetOfficers() const { return officers_; }
+  // The base's officers by effective leadership, highest first (what the list button shows).
+  std::vector<CBushou*> SortedOfficers() const;
+
+ private:
+  static void OnButton(void* self, widget* sender);
+  void ClickButton(int32_t index);
+
+  hover_panel_callback callback_ = nullptr;
+  void* callback_user_ = nullptr;
+  CKyoten* base_ = nullptr;
+  CPoint offset_{0, 0};
+  widget* pointer_ = nullptr;
+  std::vector<CBushou*> officers_;
+  std::array<image_button*, kButtonCount> buttons_{};
+  int32_t page_ = 0;
+};
+
+class army_hover_panel : public transition_widget {
+ public:
+  static constexpr int32_t kWidth = 300;
+  static constexpr int32_t kHeight = 45;
+  static constexpr int32_t kButtonCount = 6;
+  static constexpr int32_t kStateCount = 9;
+  static constexpr int32_t kButtonGap = 2;
+  static constexpr int32_t kNotEnabledHint = 17634;
+  static constexpr int32_t kProgressOverlayImage = 29856;
+
+  explicit army_hover_panel(widget* parent);
+
+  int32_t GetTypeId() const override { return -1; }
+  bool IsKindOf(int32_t id) const override { return id == -1 || transition_widget::IsKindOf(id); }
+  void Initialize() override;
+
+  void SetCallback(hover_panel_callback function, void* user) {
+    callback_ = function;
+    callback_user_ = user;
+  }
+  // An inactive unit hides the panel.
+  void SetUnit(CButai* unit);
+  CButai* GetUnit() const { return unit_; }
+  // The state index 0..8 of what the unit may be ordered to do.
+  static int32_t ComputeStateIndex(const CButai* unit);
+  // The buttons the state index shows: bit i for button i.
+  static uint32_t StateButtonMask(int32_t stateIndex);
+  // Lays the buttons out when the state, the unit or its hidden state changed, then updates
+  // the two march buttons.
+  void RefreshButtons();
+  overlay_image_button* GetButton(int32_t index) const;
+  int32_t GetStateIndex() const { return last_state_; }
+  int32_t GetLastClicked() const { return last_clicked_; }
+  CPoint GetOffset() const { return offset_; }
+  void SetOffset(CPoint offset) { offset_ = offset; }
+  // Anchored to the unit's name plate, else to its projected position.
+  void Place();
+  void ClickButton(int32_t index);
+
+ private:
+  static void OnButton(void* self, widget* sender);
+
+  hover_panel_callback callback_ = nullptr;
+  void* callback_user_ = nullptr;
+  CButai* unit_ = nullptr;
+  int32_t last_state_ = -1;
+  CButai* last_unit_ = nullptr;
+  bool last_hidden_ = false;
+  int32_t battle_info_mode_ = -1;
+  CPoint offset_{0, 0};
+  std::array<overlay_image_button*, kButtonCount> buttons_{};
+  widget* info_label_ = nullptr;
+  int32_t last_clicked_ = -1;
+};
+
+// The order kind of an army panel button, -1 for none.
+int32_t ButtonToOrderKind(int32_t button);
