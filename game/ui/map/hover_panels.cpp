@@ -77,7 +77,6 @@ constexpr std::array<uint32_t, army_hover_panel::kStateCount> kArmyPanelStateMas
     1, 3, 7, 25, 33, 27, 31, 35, 39};
 // Buttons 3 and 4 stand for the march orders 7 and 8.
 constexpr std::array<std::array<int32_t, 2>, 2> kArmyPanelMarchButtons = {{{3, 7}, {4, 8}}};
-constexpr uint32_t kArmyPanelButtonBit = 0x10;
 constexpr uint32_t kArmyPanelLookCleared = 0x43000;
 constexpr uint32_t kArmyPanelLookSet = 0x20A80;
 // The plate anchor and the projected anchor of the army panel.
@@ -219,7 +218,6 @@ void army_hover_panel::Initialize() {
       const std::string hint = b.hint >= 0 ? std::string(GetMsg(b.hint)) : std::string(b.text);
       button->SetHint(hint.c_str(), notEnabled.c_str());
       button->click_sound = kButtonClickSound;
-      button->state |= kArmyPanelButtonBit;
       button->user_value = int32_t(i);
       button->SetCallback(button_signal::kClick, &army_hover_panel::OnButton, this);
       if (i == 3 || i == 4) {
