@@ -44,13 +44,13 @@ class HoverManagerTest : public map_ui_test::MapUiTest {
   }
   // Frames until neither panel moves any more.
   void SettlePanels() {
-    for (int32_t i = 0; i < 20; ++i) Frame(16);
+    for (int32_t i = 0; i < 20; ++i) Step(16);
   }
   // The base hovered with its name plate at (x, y), its panel opened by the plate's click.
   void OpenBasePanel(CKyoten* base, int32_t px, int32_t py) {
     seams_->plates[base] = CRect(px, py, px + 80, py + 20);
     seams_->hovered_base = base;
-    Frame();
+    Step();
     manager_->ShowBase(base);
     SettlePanels();
   }
@@ -74,7 +74,7 @@ TEST_F(HoverManagerTest, ZoomedOutBeyondLevelFourClearsBothHoverTargets) {
     seams_->hovered_base = baseA_;
     seams_->hovered_unit = unit_;
     seams_->allowed_orders[unit_] = 0;
-    Frame();
+    Step();
     EXPECT_EQ(seams_->hovered_base == nullptr, c.cleared);
     EXPECT_EQ(seams_->hovered_unit == nullptr, c.cleared);
     EXPECT_EQ(JournalHas("clear hover targets"), c.cleared);
@@ -89,7 +89,7 @@ TEST_F(HoverManagerTest, ZoomedOutBeyondLevelFourClearsBothHoverTargets) {
 TEST_F(HoverManagerTest, AHiddenUnitIsClearedLikeAZoomedOutMap) {
   seams_->hovered_unit = unit_;
   seams_->out_of_sight.insert(unit_);
-  Frame();
+  Step();
   EXPECT_EQ(seams_->hovered_unit, nullptr);
   SettlePanels();
   EXPECT_FALSE(manager_->IsUnitPanelLive());
@@ -192,7 +192,7 @@ TEST_F(HoverManagerTest, MovingToAnotherBaseSlidesTheOpenPanelOutFirst) {
 
   seams_->plates[baseB_] = CRect(700, 500, 780, 520);
   seams_->hovered_base = baseB_;
-  Frame();
+  Step();
   EXPECT_EQ(panel->kind, transition_kind::kSlideOutLeft);
   EXPECT_TRUE(panel->IsRunning());
   EXPECT_EQ(panel->GetBase(), baseA_);
@@ -217,7 +217,7 @@ TEST_F(HoverManagerTest, ARightReleaseSuppressesTheLeaveSoundThatFrame) {
     const int32_t before = SoundCount(hover_manager_rules::kLeaveSound);
     seams_->hovered_base = nullptr;
     if (rightRelease) manager_->OnRButtonUp(input_event{});
-    Frame();
+    Step();
     EXPECT_EQ(SoundCount(hover_manager_rules::kLeaveSound) - before, rightRelease ? 0 : 1);
   }
 }
@@ -251,7 +251,7 @@ TEST_F(HoverManagerTest, TheHoverPauseIsPinnedWithOption44AndReleasedWhenNothing
   EXPECT_TRUE(manager_->IsPinned());
   EXPECT_TRUE(seams_->hover_paused);
   seams_->hovered_unit = nullptr;
-  Frame();
+  Step();
   EXPECT_FALSE(manager_->IsPinned());
   EXPECT_FALSE(seams_->hover_paused);
   EXPECT_TRUE(JournalHas("hud unpin"));

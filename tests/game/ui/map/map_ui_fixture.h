@@ -30,7 +30,7 @@ class MapUiTest : public toolkit_test::ToolkitFrameTest {
     ToolkitFrameTest::TearDown();
   }
   // The toolkit clock moves on and one widget frame runs.
-  void Frame(uint64_t ms = 16) {
+  void Step(uint64_t ms = 16) {
     plat::os::AdvanceTestClockMs(ms);
     UpdateWidgets(0);
   }
