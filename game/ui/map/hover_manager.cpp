@@ -35,12 +35,16 @@ bool HoverMayPinTimeRunningScene(IMapUiSeams& seams) {
 
 }  // namespace
 
-hover_manager::hover_manager() : widget(nullptr, 0, 0, 0, 0, 0) {
+hover_manager::hover_manager() : widget(nullptr, 0, 0, 0, 0, 1) {
   layer = 32;
   SetPassEventsToParent(true);
 }
 
-hover_manager::~hover_manager() { pinned_.Release(); }
+hover_manager::~hover_manager() {
+  pinned_.Release();
+  // A manager deleted with the screen it was left attached to is forgotten, not deleted twice.
+  if (g_hover_manager.get() == this) static_cast<void>(g_hover_manager.release());
+}
 
 void hover_manager::Initialize() {
   if (base_panel_ == nullptr) {

@@ -94,10 +94,15 @@ base_hover_panel::base_hover_panel(widget* parentWidget)
 
 void base_hover_panel::Initialize() {
   if (FirstChild() == nullptr) {
-    new picture_widget(this, kBackgroundImage, 0, 0, kWidth, kHeight, nullptr);
+    // The pictures are drawn only: clicks go to the buttons over them or to the panel.
+    std::vector<widget*> pictures;
+    pictures.push_back(new picture_widget(this, kBackgroundImage, 0, 0, kWidth, kHeight, nullptr));
     for (const auto& s : kBasePanelSeparators)
-      new picture_widget(this, kSeparatorImage, s[0], s[1], s[2], s[3], nullptr);
-    new picture_widget(this, kIconImage, kBasePanelIconAt.x, kBasePanelIconAt.y, nullptr);
+      pictures.push_back(
+          new picture_widget(this, kSeparatorImage, s[0], s[1], s[2], s[3], nullptr));
+    pictures.push_back(
+        new picture_widget(this, kIconImage, kBasePanelIconAt.x, kBasePanelIconAt.y, nullptr));
+    for (widget* picture : pictures) picture->SetVisibleBit(false);
     const auto& sets = kHoverPanelButtonImageSets;
     const auto states = [](const button_image_set& set) {
       return state_image_ids{set.images[0], set.images[1], set.images[2], set.images[3], -1, -1};
@@ -226,8 +231,6 @@ void army_hover_panel::Initialize() {
       }
       buttons_[i] = button;
     }
-    info_label_ = new widget(this, 0, kHeight, kWidth, 0, 0);
-    info_label_->SetHidden(true);
   }
   transition_widget::Initialize();
 }

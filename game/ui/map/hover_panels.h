@@ -66,10 +66,11 @@ class base_hover_panel : public transition_widget {
   const std::vector<CBushou*>& GetOfficers() const { return officers_; }
   // The base's officers by effective leadership, highest first (what the list button shows).
   std::vector<CBushou*> SortedOfficers() const;
+  // A click on button 0..3: the page tabs switch the page, every button runs the callback.
+  void ClickButton(int32_t index);
 
  private:
   static void OnButton(void* self, widget* sender);
-  void ClickButton(int32_t index);
 
   hover_panel_callback callback_ = nullptr;
   void* callback_user_ = nullptr;
@@ -129,10 +130,8 @@ class army_hover_panel : public transition_widget {
   int32_t last_state_ = -1;
   CButai* last_unit_ = nullptr;
   bool last_hidden_ = false;
-  int32_t battle_info_mode_ = -1;
   CPoint offset_{0, 0};
   std::array<overlay_image_button*, kButtonCount> buttons_{};
-  widget* info_label_ = nullptr;
   int32_t last_clicked_ = -1;
 };
 

@@ -244,6 +244,19 @@ TEST_F(HoverManagerTest, TheBasePanelIsClampedBetweenTheMarginsAndTheHud) {
   }
 }
 
+TEST_F(HoverManagerTest, WhileTheWarCouncilIsOpenThePanelKeepsToItsBoundsWithoutMargins) {
+  seams_->war_council_open = true;
+  seams_->war_council_bounds = CRect(0, 100, 900, 600);
+  OpenBasePanel(baseA_, 10, 300);
+  base_hover_panel* panel = manager_->GetBasePanel();
+  EXPECT_EQ(panel->home_x, 10);
+  EXPECT_EQ(panel->home_y, 100);
+  // Its action button runs the quick command and updates the council's map selection.
+  manager_->GetBasePanel()->ClickButton(0);
+  EXPECT_TRUE(JournalHas("quick command 0"));
+  EXPECT_TRUE(JournalHas("war council update selection"));
+}
+
 TEST_F(HoverManagerTest, TheHoverPauseIsPinnedWithOption44AndReleasedWhenNothingIsHovered) {
   Options().Set(hover_manager_rules::kHoverPauseOption, 1);
   seams_->hovered_unit = unit_;
