@@ -29,8 +29,8 @@ class ScriptedBattle final : public battle_marker_source {
   void StartHighlight(const void*) override {}
   void ReleaseSelectionTool() override { ++released; }
   int32_t SelectedMarkerLayer() override { return -1; }
-  const void* GetHoveredOfficerUnit() override { return nullptr; }
-  CPoint GetMousePosition() override { return CPoint(0, 0); }
+  const void* GetHoveredOfficerUnit() override { return officer_unit; }
+  CPoint GetMousePosition() override { return mouse; }
   battle_tray_unit DescribeTrayUnit(const void* unit) override { return trays[unit]; }
   bool IsTrayCommandAvailable(const void*, int32_t, int32_t button) override {
     return button != unavailable;
@@ -42,6 +42,8 @@ class ScriptedBattle final : public battle_marker_source {
   std::vector<battle_mark_object> objects;
   const void* selected = nullptr;
   const void* hovered = nullptr;
+  const void* officer_unit = nullptr;
+  CPoint mouse{0, 0};
   std::map<const void*, battle_unit_look> looks;
   std::map<const void*, battle_tray_unit> trays;
   int32_t unavailable = -1;
@@ -205,6 +207,38 @@ TEST_F(BattleMarkersTest, EnteringAMarkerMakesItsObjectTheHoverTargetAndLeavingC
   layer_.Teardown();
   EXPECT_EQ(battle_.released, 1);
   EXPECT_EQ(layer_.GetRoot(), nullptr);
+}
+
+TEST_F(BattleMarkersTest, TheSelectedPanelSitsAboveTheMarkerWhenThereIsRoomElseBelow) {
+  AddUnits(2);
+  battle_.objects[0].position = {300.0f, 0.0f, 400.0f};  // marker at y 365
+  battle_.objects[1].position = {300.0f, 0.0f, 80.0f};   // marker at y 45
+  layer_.Build(root_, 1280, 720, &battle_);
+  transition_widget* panel = layer_.GetSelectedPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_FALSE(panel->IsActive());
+  struct Case {
+    int32_t unit;
+    int32_t y;
+  };
+  for (const Case c : {Case{0, 365 - 22 - panel->height}, Case{1, 45 + 44}}) {
+    SCOPED_TRACE(c.unit);
+    battle_.officer_unit = Id(c.unit);
+    layer_.Tick();
+    EXPECT_EQ(panel->home_y, c.y);
+    EXPECT_EQ(panel->home_x, 300 - 19);
+  }
+  // Without a marker for the unit the panel goes to the mouse.
+  int32_t stranger = 0;
+  battle_.officer_unit = &stranger;
+  battle_.mouse = CPoint(600, 500);
+  layer_.Tick();
+  EXPECT_EQ(panel->home_x, 600);
+  EXPECT_EQ(panel->home_y, 500 - 22 - panel->height);
+  layer_.ShowSelected(Id(0), nullptr);
+  EXPECT_TRUE(panel->IsActive());
+  layer_.ShowSelected(nullptr, nullptr);
+  EXPECT_FALSE(panel->IsActive());
 }
 
 class BattleTraysTest : public BattleMarkersTest {

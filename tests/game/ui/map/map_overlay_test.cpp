@@ -14,12 +14,20 @@
 
 namespace {
 
+// A fill element that counts its draws.
+class CountedFill final : public fill_element {
+ public:
+  using fill_element::fill_element;
+  void Draw() override { ++draws; }
+  int32_t draws = 0;
+};
+
 // An overlay of two fill elements: element 0 is its main, anchor and fade element.
 class TwoElementOverlay final : public map_overlay {
  public:
   TwoElementOverlay() {
-    owned_[0] = std::make_unique<fill_element>(0.0f, 0.0f, 40, 20, 0x80FFFFFFu);
-    owned_[1] = std::make_unique<fill_element>(0.0f, 20.0f, 10, 10, 0x80FFFFFFu);
+    owned_[0] = std::make_unique<CountedFill>(0.0f, 0.0f, 40, 20, 0x80FFFFFFu);
+    owned_[1] = std::make_unique<CountedFill>(0.0f, 20.0f, 10, 10, 0x80FFFFFFu);
     for (size_t i = 0; i < owned_.size(); ++i) elements_[i] = owned_[i].get();
   }
   draw_element* const* Elements() const override { return elements_.data(); }
@@ -33,14 +41,14 @@ class TwoElementOverlay final : public map_overlay {
   draw_element* AnchorElement() const override { return elements_[0]; }
   draw_element* FadeElement() const override { return elements_[0]; }
 
-  fill_element* Element(int32_t i) { return owned_[size_t(i)].get(); }
+  CountedFill* Element(int32_t i) { return owned_[size_t(i)].get(); }
   std::array<int32_t, 2> dirty_{};
   std::array<CPoint, 2> applied_{};
   std::array<CPoint, 2> wanted_{};
   std::array<CPoint, 2> offsets_{};
 
  private:
-  std::array<std::unique_ptr<fill_element>, 2> owned_;
+  std::array<std::unique_ptr<CountedFill>, 2> owned_;
   std::array<draw_element*, 2> elements_{};
 };
 
@@ -162,6 +170,34 @@ TEST_F(MapOverlayTest, TheOverlayIsShownWhileItsTargetIsOnTheMapAndHitOnItsMainE
   EXPECT_FALSE(overlay.UpdateShown());
   EXPECT_FALSE(overlay.IsShown());
   EXPECT_FALSE(overlay.HitTest(CPoint(100, 50)));
+}
+
+TEST_F(MapOverlayTest, AnOverlayDrawsItsVisibleElementsOnlyWhileShownOverAnActiveTarget) {
+  TwoElementOverlay overlay;
+  overlay.SetTarget(base_);
+  overlay.Draw();
+  EXPECT_EQ(overlay.Element(0)->draws, 0);  // not shown yet
+  ASSERT_TRUE(overlay.UpdateShown());
+  overlay.Element(1)->SetHidden(true);
+  overlay.Draw();
+  EXPECT_EQ(overlay.Element(0)->draws, 1);
+  EXPECT_EQ(overlay.Element(1)->draws, 0);
+  // A disabled overlay still draws while the effect tasks run for a held target.
+  overlay.SetOverlayEnabled(false);
+  overlay.Draw();
+  EXPECT_EQ(overlay.Element(0)->draws, 1);
+  seams_->effect_tasks_running = true;
+  seams_->facts[base_].held = true;
+  overlay.Draw();
+  EXPECT_EQ(overlay.Element(0)->draws, 2);
+  // Off the map it draws only when everything is drawn.
+  overlay.SetOverlayEnabled(true);
+  world_.SetInactive(base_);
+  overlay.Draw();
+  EXPECT_EQ(overlay.Element(0)->draws, 2);
+  seams_->draw_everything = true;
+  overlay.Draw();
+  EXPECT_EQ(overlay.Element(0)->draws, 3);
 }
 
 TEST_F(MapOverlayTest, AListedTargetDimsEveryElementAndTheScreenPointHangsAboveTheModel) {
