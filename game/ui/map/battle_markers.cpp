@@ -62,6 +62,26 @@ constexpr uint32_t kCmdButtonFillEnabled = 0xFF7F7F7F;
 constexpr uint32_t kCmdButtonFillDisabled = 0x0F7F7F7F;
 constexpr uint32_t kCmdButtonFillCharging = 0xFF00004F;
 
+// The icon states' pictures, by side, then command state, then lit: the own side's rest
+// pictures 32237..32239 and the other side's 32240..32242, both lit by their side's glow
+// picture; an icon that cannot be ordered shows no hover look.
+constexpr int32_t kIconOwnGlow = 32259;
+constexpr int32_t kIconOtherGlow = 32260;
+constexpr std::array<battle_icon_images, battle_icon_button::kStateCount> kBattleIconStates = {{
+    {32237, kIconOwnGlow, 32237},
+    {32237, kIconOwnGlow, kIconOwnGlow},
+    {32238, kIconOwnGlow, 32238},
+    {32238, kIconOwnGlow, kIconOwnGlow},
+    {32239, 32239, 32239},
+    {32239, 32239, kIconOwnGlow},
+    {32240, kIconOtherGlow, 32240},
+    {32240, kIconOtherGlow, kIconOtherGlow},
+    {32241, kIconOtherGlow, 32241},
+    {32241, kIconOtherGlow, kIconOtherGlow},
+    {32242, 32242, 32242},
+    {32242, 32242, kIconOtherGlow},
+}};
+
 int32_t MarkerSortKey(float distance) {
   return int32_t(distance * float(kMarkerSortScale)) / kMarkerSortScale;
 }
@@ -134,6 +154,64 @@ void battle_marker_button::OnMouseLeave() {
   }
   if (source_ != nullptr) source_->SetHoverTarget(nullptr);
   image_button::OnMouseLeave();
+}
+
+// ---- battle_icon_button -------------------------------------------------------------------------
+
+battle_icon_button::battle_icon_button(widget* parentWidget, int32_t px, int32_t py, int32_t w,
+                                       int32_t h)
+    : overlay_image_button({kBattleIconStates[0].rest, kBattleIconStates[0].rest,
+                            kBattleIconStates[0].hover, kBattleIconStates[0].lit},
+                           parentWidget, nullptr, px, py, w, h, image_button_kind::kSingle, 0) {}
+
+void battle_icon_button::Initialize() {
+  if (mark_ == nullptr) {
+    // Drawn over the face only: clicks reach the button.
+    for (auto [picture, id] : {std::pair{&mark_, kMarkPicture}, std::pair{&glow_, kGlowPicture}}) {
+      *picture = new picture_widget(this, id, 0, 0, width, height, nullptr);
+      (*picture)->SetVisibleBit(false);
+      (*picture)->SetPassEventsToParent(true);
+    }
+  }
+  overlay_image_button::Initialize();
+  mark_->SetHidden((flags_ & kMarkShownFlag) == 0);
+  glow_->SetHidden((flags_ & kLitFlag) == 0);
+}
+
+const battle_icon_images* battle_icon_button::IconImages(int32_t side, int32_t command,
+                                                         int32_t lit) {
+  if (side < 0 || side >= battle_icon_side::kCount || command < 0 ||
+      command >= battle_icon_command::kCount || lit < 0 || lit > 1)
+    return nullptr;
+  return &kBattleIconStates[size_t((side * battle_icon_command::kCount + command) * 2 + lit)];
+}
+
+bool battle_icon_button::SetIconState(int32_t side, int32_t command, int32_t lit) {
+  const battle_icon_images* images = IconImages(side, command, lit);
+  if (images == nullptr) return false;
+  const std::array<int32_t, 3> wanted{side, command, lit};
+  if (object_kind_ == battle_object_kind::kUnit && wanted == last_state_) return false;
+  last_state_ = wanted;
+  SetStateImages({images->rest, images->rest, images->hover, images->lit, -1, -1});
+  if (scale_ >= 0.0f) SetScale(scale_);
+  return true;
+}
+
+void battle_icon_button::ShowMark(bool on) {
+  flags_ = on ? flags_ | kMarkShownFlag : flags_ & ~kMarkShownFlag;
+  if (mark_ != nullptr) mark_->SetHidden(!on);
+}
+
+void battle_icon_button::SetLit(bool on) {
+  flags_ = on ? flags_ | kLitFlag : flags_ & ~kLitFlag;
+  if (glow_ != nullptr) glow_->SetHidden(!on);
+}
+
+void battle_icon_button::SetScale(float scale) {
+  scale_ = scale;
+  if (scale < 0.0f) return;
+  for (const auto& element : Elements())
+    if (element != nullptr) element->SetScale(scale, scale);
 }
 
 // ---- battle_marker_layer ------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "game/ui/controls/image_button.h"
+#include "game/ui/controls/overlay_image_buttons.h"
 #include "game/ui/controls/transition_widget.h"
 #include "platform/gfx9/d3dx_math.h"
 
@@ -90,6 +91,65 @@ class battle_marker_source {
 
  protected:
   ~battle_marker_source() = default;
+};
+
+// A unit's icon on the battlefield: its picture by whose unit it is, what its command can do
+// and whether it is lit, with a mark picture and a glow picture over it.
+namespace battle_icon_side {
+inline constexpr int32_t kOwn = 0;
+inline constexpr int32_t kOther = 1;
+inline constexpr int32_t kCount = 2;
+}  // namespace battle_icon_side
+namespace battle_icon_command {
+inline constexpr int32_t kReady = 0;
+inline constexpr int32_t kCharging = 1;
+inline constexpr int32_t kUnavailable = 2;
+inline constexpr int32_t kCount = 3;
+}  // namespace battle_icon_command
+
+// The rest, hover and lit pictures of one icon state.
+struct battle_icon_images {
+  int32_t rest = -1;
+  int32_t hover = -1;
+  int32_t lit = -1;
+};
+
+class battle_icon_button : public overlay_image_button {
+ public:
+  static constexpr int32_t kMarkPicture = 29854;
+  static constexpr int32_t kGlowPicture = 29855;
+  static constexpr uint32_t kMarkShownFlag = 0x1;
+  static constexpr uint32_t kLitFlag = 0x2;
+  static constexpr int32_t kStateCount = battle_icon_side::kCount * battle_icon_command::kCount * 2;
+
+  battle_icon_button(widget* parent, int32_t x, int32_t y, int32_t width, int32_t height);
+
+  void Initialize() override;
+
+  // The kind of battle object the icon stands for (battle_object_kind).
+  void SetObjectKind(int32_t kind) { object_kind_ = kind; }
+  // Takes the pictures of (side, command, lit); a battle unit's icon keeps its pictures when
+  // the state did not change. False when nothing was changed or the state is unknown.
+  bool SetIconState(int32_t side, int32_t command, int32_t lit);
+  // The pictures of a state, null for one outside the table.
+  static const battle_icon_images* IconImages(int32_t side, int32_t command, int32_t lit);
+
+  void ShowMark(bool on);
+  void SetLit(bool on);
+  uint32_t GetFlags() const { return flags_; }
+  picture_widget* GetMarkPicture() const { return mark_; }
+  picture_widget* GetGlowPicture() const { return glow_; }
+  // Negative: drawn at its own size.
+  void SetScale(float scale);
+  float GetScale() const { return scale_; }
+
+ private:
+  int32_t object_kind_ = 0;
+  std::array<int32_t, 3> last_state_{-1, -1, -1};
+  picture_widget* mark_ = nullptr;
+  picture_widget* glow_ = nullptr;
+  uint32_t flags_ = 0;
+  float scale_ = -1.0f;
 };
 
 class battle_marker_button : public image_button {

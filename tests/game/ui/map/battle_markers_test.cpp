@@ -340,3 +340,89 @@ TEST_F(BattleTraysTest, TheChargeFillDropsAndShortensAsTheChargeRuns) {
 }
 
 }  // namespace
+
+class BattleIconButtonTest : public toolkit_test::ToolkitFrameTest {
+ protected:
+  void SetUp() override {
+    ToolkitFrameTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    root_ = MakeRoot(1280, 720);
+    icon_ = new battle_icon_button(root_, 10, 20, 24, 24);
+    icon_->Initialize();
+  }
+  std::array<int32_t, 4> Images() const {
+    return {icon_->GetStateImage(0), icon_->GetStateImage(1), icon_->GetStateImage(2),
+            icon_->GetStateImage(3)};
+  }
+
+  widget* root_ = nullptr;
+  battle_icon_button* icon_ = nullptr;
+};
+
+TEST_F(BattleIconButtonTest, EachStateTakesItsPicturesFromTheTable) {
+  struct Case {
+    int32_t side, command, lit;
+    std::array<int32_t, 4> images;  // rest, disabled, hover, lit
+  };
+  const Case cases[] = {
+      {battle_icon_side::kOwn, battle_icon_command::kReady, 0, {32237, 32237, 32259, 32237}},
+      {battle_icon_side::kOwn, battle_icon_command::kReady, 1, {32237, 32237, 32259, 32259}},
+      {battle_icon_side::kOwn, battle_icon_command::kCharging, 0, {32238, 32238, 32259, 32238}},
+      {battle_icon_side::kOwn, battle_icon_command::kUnavailable, 0, {32239, 32239, 32239, 32239}},
+      {battle_icon_side::kOther, battle_icon_command::kReady, 1, {32240, 32240, 32260, 32260}},
+      {battle_icon_side::kOther, battle_icon_command::kCharging, 1, {32241, 32241, 32260, 32260}},
+      {battle_icon_side::kOther,
+       battle_icon_command::kUnavailable,
+       1,
+       {32242, 32242, 32242, 32260}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.side << " " << c.command << " " << c.lit);
+    EXPECT_TRUE(icon_->SetIconState(c.side, c.command, c.lit));
+    EXPECT_EQ(Images(), c.images);
+  }
+  // Every one of the twelve states has pictures; nothing outside them.
+  for (int32_t i = 0; i < battle_icon_button::kStateCount; ++i)
+    EXPECT_NE(battle_icon_button::IconImages(i / 6, (i / 2) % 3, i % 2), nullptr) << i;
+  const std::array<int32_t, 4> before = Images();
+  EXPECT_FALSE(icon_->SetIconState(2, 0, 0));
+  EXPECT_FALSE(icon_->SetIconState(0, 3, 0));
+  EXPECT_FALSE(icon_->SetIconState(0, 0, 2));
+  EXPECT_EQ(Images(), before);
+}
+
+TEST_F(BattleIconButtonTest, ABattleUnitsIconKeepsItsPicturesWhileItsStateStays) {
+  icon_->SetObjectKind(battle_object_kind::kUnit);
+  EXPECT_TRUE(icon_->SetIconState(battle_icon_side::kOwn, battle_icon_command::kReady, 0));
+  // A picture changed behind the icon's back stays while the state is the same.
+  icon_->SetStateImage(0, 1);
+  EXPECT_FALSE(icon_->SetIconState(battle_icon_side::kOwn, battle_icon_command::kReady, 0));
+  EXPECT_EQ(icon_->GetStateImage(0), 1);
+  EXPECT_TRUE(icon_->SetIconState(battle_icon_side::kOwn, battle_icon_command::kReady, 1));
+  EXPECT_EQ(icon_->GetStateImage(0), 32237);
+  // Another kind of object takes its pictures every time.
+  icon_->SetObjectKind(battle_object_kind::kMarkedObject);
+  icon_->SetStateImage(0, 1);
+  EXPECT_TRUE(icon_->SetIconState(battle_icon_side::kOwn, battle_icon_command::kReady, 1));
+  EXPECT_EQ(icon_->GetStateImage(0), 32237);
+}
+
+TEST_F(BattleIconButtonTest, TheMarkAndGlowPicturesFollowTheirFlagsAndTakeNoClicks) {
+  ASSERT_NE(icon_->GetMarkPicture(), nullptr);
+  ASSERT_NE(icon_->GetGlowPicture(), nullptr);
+  EXPECT_FALSE(icon_->GetMarkPicture()->IsActive());
+  EXPECT_FALSE(icon_->GetGlowPicture()->IsActive());
+  EXPECT_EQ(icon_->GetFlags(), 0u);
+  EXPECT_FLOAT_EQ(icon_->GetScale(), -1.0f);
+  icon_->ShowMark(true);
+  EXPECT_TRUE(icon_->GetMarkPicture()->IsActive());
+  EXPECT_FALSE(icon_->GetGlowPicture()->IsActive());
+  icon_->SetLit(true);
+  EXPECT_EQ(icon_->GetFlags(), battle_icon_button::kMarkShownFlag | battle_icon_button::kLitFlag);
+  icon_->ShowMark(false);
+  EXPECT_EQ(icon_->GetFlags(), battle_icon_button::kLitFlag);
+  EXPECT_FALSE(icon_->GetMarkPicture()->IsActive());
+  EXPECT_TRUE(icon_->GetGlowPicture()->IsActive());
+  // The pictures pass their clicks to the button.
+  EXPECT_NE(icon_->GetGlowPicture()->state & widget_state::kPassToParent, 0u);
+}
