@@ -7,9 +7,12 @@
 #include "game/resource/get_msg.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/startup_ui_records.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 
@@ -84,6 +87,16 @@ constexpr CPoint kArmyPanelPlateShift{-13, -30};
 constexpr CPoint kArmyPanelPointShift{-13, -45};
 constexpr int32_t kArmyPanelStartX = 100;
 constexpr int32_t kArmyPanelStartY = 100;
+constexpr int32_t kArmyPanelInfoHeight = 20;
+constexpr uint32_t kArmyPanelInfoFlags = text_flag::kAlignCentre;
+constexpr int32_t kArmyPanelInfoColour = 0;
+constexpr int32_t kArmyPanelCrestVariant = 0;
+
+int32_t ArmyPanelDigits(int32_t value) {
+  int32_t digits = 1;
+  for (int32_t v = value < 0 ? -value : value; v >= 10; v /= 10) ++digits;
+  return digits;
+}
 
 }  // namespace
 
@@ -231,8 +244,76 @@ void army_hover_panel::Initialize() {
       }
       buttons_[i] = button;
     }
+    info_label_ = new text_widget(this, "", 0, kInfoLabelY, kBattleInfoBaseWidth,
+                                  kArmyPanelInfoHeight, kArmyPanelInfoFlags, kArmyPanelInfoColour,
+                                  kNoLabelBackground, kNoLabelIcon);
+    for (picture_widget*& crest : crests_)
+      crest = new picture_widget(this, -1, 0, kInfoLabelY, kCrestSize, kCrestSize, nullptr);
   }
   transition_widget::Initialize();
+  HideBattleInfo();
+}
+
+picture_widget* army_hover_panel::GetCrest(int32_t side) const {
+  return side == 0 || side == 1 ? crests_[size_t(side)] : nullptr;
+}
+
+void army_hover_panel::SetBattleInfoMode(int32_t mode) {
+  battle_info_mode_ = mode == 1 || mode == 2 ? mode : kNoBattleInfo;
+  if (battle_info_mode_ == kNoBattleInfo) HideBattleInfo();
+}
+
+bool army_hover_panel::ReadBattleInfo(const CButai* unit, army_battle_info* out) {
+  if (unit == nullptr || out == nullptr) return false;
+  const CKaisen* kaisen = FindKaisenOf(unit, false);
+  if (kaisen == nullptr) kaisen = FindKaisenOf(unit, true);
+  if (kaisen == nullptr) return false;
+  std::array<GameList<CMapObject*>, 2> sides;
+  kaisen->SplitSides(sides[0], sides[1], unit->GetSeiryoku());
+  // The unit's own side first, also when the split went by the list's sides.
+  if (std::find(sides[1].begin(), sides[1].end(), unit) != sides[1].end())
+    std::swap(sides[0], sides[1]);
+  *out = army_battle_info{};
+  for (size_t side = 0; side < sides.size(); ++side) {
+    int32_t most = -1;
+    for (const CMapObject* object : sides[side]) {
+      out->troops[side] += object->GetSoldiers();
+      if (object->GetSoldiers() > most && object->GetSeiryoku() != nullptr) {
+        most = object->GetSoldiers();
+        out->leading[side] = object->GetSeiryoku();
+      }
+    }
+  }
+  return true;
+}
+
+void army_hover_panel::ShowBattleInfo(const army_battle_info& info) {
+  if (info_label_ == nullptr) return;
+  const int32_t labelWidth =
+      kBattleInfoBaseWidth +
+      kBattleInfoDigitWidth * (ArmyPanelDigits(info.troops[0]) + ArmyPanelDigits(info.troops[1]));
+  info_label_->SetText(GetMsg(kBattleInfoMessage, info.troops[0], info.troops[1]));
+  info_label_->MoveTo(kCrestSize, kInfoLabelY);
+  info_label_->width = labelWidth;
+  info_label_->SetTextRect(0, 0, labelWidth, kArmyPanelInfoHeight);
+  info_label_->SetHidden(false);
+  const std::array<int32_t, 2> crestX{0, kCrestSize + labelWidth};
+  for (size_t side = 0; side < crests_.size(); ++side) {
+    const CSeiryoku* clan = info.leading[side];
+    crests_[side]->MoveTo(crestX[side], kInfoLabelY);
+    if (clan == nullptr) {
+      crests_[side]->SetHidden(true);
+      continue;
+    }
+    crests_[side]->SetImage(clan->GetKamonPictureId(kArmyPanelCrestVariant));
+    crests_[side]->SetHidden(false);
+  }
+}
+
+void army_hover_panel::HideBattleInfo() {
+  if (info_label_ != nullptr) info_label_->SetHidden(true);
+  for (picture_widget* crest : crests_)
+    if (crest != nullptr) crest->SetHidden(true);
 }
 
 overlay_image_button* army_hover_panel::GetButton(int32_t index) const {
@@ -308,6 +389,12 @@ void army_hover_panel::Place() {
     anchor = CPoint(p.x + kArmyPanelPointShift.x, p.y + kArmyPanelPointShift.y);
   }
   SetPositionAndHome(CPoint(anchor.x + offset_.x, anchor.y + offset_.y));
+  if (battle_info_mode_ == kNoBattleInfo) return;
+  army_battle_info info;
+  if (ReadBattleInfo(unit_, &info))
+    ShowBattleInfo(info);
+  else
+    HideBattleInfo();
 }
 
 void army_hover_panel::OnButton(void* self, widget* sender) {

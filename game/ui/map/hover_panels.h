@@ -14,6 +14,9 @@
 class CBushou;
 class CButai;
 class CKyoten;
+class CSeiryoku;
+class picture_widget;
+class text_widget;
 
 // The panels' slides: in from the left, out to the left, 75 ms over 100 px.
 inline constexpr int32_t kHoverPanelSlideMs = 75;
@@ -82,6 +85,13 @@ class base_hover_panel : public transition_widget {
   int32_t page_ = 0;
 };
 
+// What the army panel shows of its unit's engagement: the troops of the unit's side and of the
+// other side, and the clan leading each (the one with the most troops on that side).
+struct army_battle_info {
+  std::array<int32_t, 2> troops{0, 0};
+  std::array<const CSeiryoku*, 2> leading{nullptr, nullptr};
+};
+
 class army_hover_panel : public transition_widget {
  public:
   static constexpr int32_t kWidth = 300;
@@ -91,6 +101,16 @@ class army_hover_panel : public transition_widget {
   static constexpr int32_t kButtonGap = 2;
   static constexpr int32_t kNotEnabledHint = 17634;
   static constexpr int32_t kProgressOverlayImage = 29856;
+  // The engagement line: both sides' troops in message 19040 between the leading clans'
+  // crests, 32 px wide and 8 px more per digit.
+  static constexpr int32_t kBattleInfoMessage = 19040;
+  static constexpr int32_t kBattleInfoBaseWidth = 32;
+  static constexpr int32_t kBattleInfoDigitWidth = 8;
+  static constexpr int32_t kCrestSize = 24;
+  // The information label's row, below the taller buttons.
+  static constexpr int32_t kInfoLabelY = 30;
+  // No engagement line; the two modes that show one.
+  static constexpr int32_t kNoBattleInfo = -1;
 
   explicit army_hover_panel(widget* parent);
 
@@ -117,9 +137,21 @@ class army_hover_panel : public transition_widget {
   int32_t GetLastClicked() const { return last_clicked_; }
   CPoint GetOffset() const { return offset_; }
   void SetOffset(CPoint offset) { offset_ = offset; }
-  // Anchored to the unit's name plate, else to its projected position.
+  // Anchored to the unit's name plate, else to its projected position; in a battle-info
+  // mode the engagement line is refreshed.
   void Place();
   void ClickButton(int32_t index);
+
+  // -1 none, 1 or 2 the engagement line; any other mode is none.
+  void SetBattleInfoMode(int32_t mode);
+  int32_t GetBattleInfoMode() const { return battle_info_mode_; }
+  // The unit's engagement (in the field, else the siege it takes part in); false without one.
+  static bool ReadBattleInfo(const CButai* unit, army_battle_info* out);
+  // Shows the engagement line for the counts and clans.
+  void ShowBattleInfo(const army_battle_info& info);
+  void HideBattleInfo();
+  text_widget* GetInfoLabel() const { return info_label_; }
+  picture_widget* GetCrest(int32_t side) const;
 
  private:
   static void OnButton(void* self, widget* sender);
@@ -133,6 +165,9 @@ class army_hover_panel : public transition_widget {
   CPoint offset_{0, 0};
   std::array<overlay_image_button*, kButtonCount> buttons_{};
   int32_t last_clicked_ = -1;
+  int32_t battle_info_mode_ = kNoBattleInfo;
+  text_widget* info_label_ = nullptr;
+  std::array<picture_widget*, 2> crests_{};
 };
 
 // The order kind of an army panel button, -1 for none.

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "game/resource/get_msg.h"
 #include "game/save/system_config.h"
+#include "game/ui/controls/element_widgets.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/ui/map/hover_panels.h"
 #include "tests/game/ui/map/map_ui_fixture.h"
 
@@ -285,6 +288,69 @@ TEST_F(HoverManagerTest, AShownUnitArmsTheDefaultOrderAndTheRefusedQuickCommandE
   EXPECT_FALSE(manager_->GetBasePanel()->GetButton(0)->IsEnabled());
   EXPECT_EQ(base_hover_panel::QuickCommandReasonMessage(4), 18995);
   EXPECT_EQ(base_hover_panel::QuickCommandReasonMessage(7), -1);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(HoverManagerTest, TheArmyPanelsEngagementLineGrowsByDigitBetweenTheLeadingClansCrests) {
+  army_hover_panel* panel = manager_->GetArmyPanel();
+  ASSERT_NE(panel->GetInfoLabel(), nullptr);
+  // Hidden until a battle-info mode shows it.
+  EXPECT_FALSE(panel->GetInfoLabel()->IsActive());
+  EXPECT_FALSE(panel->GetCrest(0)->IsActive());
+  CSeiryoku* enemy = &world_.Seiryoku(2);
+  world_.MakeSeiryokuValid(enemy);
+  struct Case {
+    int32_t own, other;
+    CSeiryoku* otherClan;
+    int32_t width;
+  };
+  for (const Case c : {Case{1200, 800, enemy, 32 + 8 * 7}, Case{5, 12345, enemy, 32 + 8 * 6},
+                       Case{0, 0, nullptr, 32 + 8 * 2}}) {
+    SCOPED_TRACE(c.width);
+    army_battle_info info;
+    info.troops = {c.own, c.other};
+    info.leading = {clan_, c.otherClan};
+    panel->ShowBattleInfo(info);
+    text_widget* label = panel->GetInfoLabel();
+    const std::string expected = GetMsg(army_hover_panel::kBattleInfoMessage, c.own, c.other);
+    EXPECT_EQ(std::string(label->GetText()), expected);
+    EXPECT_TRUE(label->IsActive());
+    EXPECT_EQ(label->width, c.width);
+    EXPECT_EQ(label->y, army_hover_panel::kInfoLabelY);
+    // The own side's crest left of the counts, the other's right of them.
+    EXPECT_TRUE(panel->GetCrest(0)->IsActive());
+    EXPECT_EQ(panel->GetCrest(0)->x, 0);
+    EXPECT_EQ(label->x, army_hover_panel::kCrestSize);
+    EXPECT_EQ(panel->GetCrest(1)->IsActive(), c.otherClan != nullptr);
+    EXPECT_EQ(panel->GetCrest(1)->x, army_hover_panel::kCrestSize + c.width);
+  }
+}
+
+TEST_F(HoverManagerTest, OnlyModesOneAndTwoShowTheEngagementLineAndAUnitWithoutOneHidesIt) {
+  army_hover_panel* panel = manager_->GetArmyPanel();
+  for (const auto& [mode, kept] :
+       {std::pair{1, 1}, std::pair{2, 2}, std::pair{0, -1}, std::pair{3, -1}, std::pair{-1, -1}}) {
+    panel->SetBattleInfoMode(mode);
+    EXPECT_EQ(panel->GetBattleInfoMode(), kept) << mode;
+  }
+  army_battle_info info;
+  info.troops = {100, 200};
+  panel->ShowBattleInfo(info);
+  // Leaving the modes takes the line away.
+  panel->SetBattleInfoMode(-1);
+  EXPECT_FALSE(panel->GetInfoLabel()->IsActive());
+  // A unit in no engagement shows none when the panel is placed.
+  panel->SetBattleInfoMode(1);
+  panel->ShowBattleInfo(info);
+  panel->SetUnit(unit_);
+  panel->Place();
+  EXPECT_FALSE(panel->GetInfoLabel()->IsActive());
+  EXPECT_FALSE(panel->GetCrest(0)->IsActive());
+  army_battle_info read;
+  EXPECT_FALSE(army_hover_panel::ReadBattleInfo(unit_, &read));
 }
 
 }  // namespace
