@@ -1,6 +1,7 @@
 #include "game/ui/map/hover_panels.h"
 
 #include <algorithm>
+#include <string>
 
 #include "game/ai/corps/unit_officer_selection.h"
 #include "game/army/butai.h"
@@ -9,6 +10,7 @@
 #include "game/ui/controls/startup_ui_records.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/ui_host.h"
+#include "game/ui/elements/text_element.h"
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -58,6 +60,30 @@ constexpr std::array<base_panel_reason, 6> kBasePanelReasons = {{
     {6, 6, 18996},
     {8, 8, 19012},
 }};
+
+// The value rows: a bar at (x, y + pitch i) and its number right of the bars.
+constexpr CPoint kBasePanelBarAt{16, 48};
+constexpr int32_t kBasePanelRowPitch = 40;
+constexpr int32_t kBasePanelBarHeight = 12;
+constexpr CPoint kBasePanelValueAt{184, 44};
+constexpr CSize kBasePanelValueSize{80, 20};
+// The captions over the small frames; the third shows 18992 on the second page.
+struct base_panel_caption {
+  int32_t x, y;
+  std::array<int32_t, 2> message;  // by page
+};
+constexpr std::array<base_panel_caption, base_hover_panel::kCaptionCount> kBasePanelCaptions = {{
+    {190, 220, {18900, 18900}},
+    {10, 176, {18907, 18907}},
+    {100, 176, {18909, 18909}},
+    {190, 176, {19000, 18992}},
+}};
+constexpr CSize kBasePanelCaptionSize{78, 16};
+constexpr uint32_t kBasePanelTextFlags = text_flag::kAlignCentre;
+constexpr int32_t kBasePanelTextColour = 0;
+// The price's warning colour while the corps holds less than the price.
+constexpr int32_t kBasePanelShortColour = 2;
+constexpr CSize kBasePanelCostIconSize{16, 16};
 
 // The army panel's buttons: their pictures, size, hint and order kind.
 struct army_panel_button {
@@ -144,9 +170,113 @@ void base_hover_panel::Initialize() {
       buttons_[i]->SetCallback(button_signal::kClick, &base_hover_panel::OnButton, this);
     }
     pointer_ = new widget(parent, 0, 0, kBasePanelPointerSize.cx, kBasePanelPointerSize.cy, 0);
+    BuildContents();
   }
   transition_widget::Initialize();
   if (pointer_ != nullptr) pointer_->Initialize();
+}
+
+void base_hover_panel::BuildContents() {
+  for (int32_t row = 0; row < kValueRowCount; ++row) {
+    const int32_t y = row * kBasePanelRowPitch;
+    value_bars_[size_t(row)] =
+        new picture_widget(this, kValueBarImage, kBasePanelBarAt.x, kBasePanelBarAt.y + y,
+                           kValueBarWidth, kBasePanelBarHeight, nullptr);
+    value_labels_[size_t(row)] =
+        new text_widget(this, "", kBasePanelValueAt.x, kBasePanelValueAt.y + y,
+                        kBasePanelValueSize.cx, kBasePanelValueSize.cy, kBasePanelTextFlags,
+                        kBasePanelTextColour, kNoLabelBackground, kNoLabelIcon);
+  }
+  for (size_t i = 0; i < captions_.size(); ++i) {
+    const base_panel_caption& c = kBasePanelCaptions[i];
+    captions_[i] = new text_widget(this, GetMsg(c.message[0]), c.x, c.y, kBasePanelCaptionSize.cx,
+                                   kBasePanelCaptionSize.cy, kBasePanelTextFlags,
+                                   kBasePanelTextColour, kNoLabelBackground, kNoLabelIcon);
+  }
+  for (size_t cost = 0; cost < cost_icons_.size(); ++cost) {
+    const image_button* button = buttons_[cost + 1];
+    cost_icons_[cost] =
+        new picture_widget(this, kIconImage, 0, button->y, kBasePanelCostIconSize.cx,
+                           kBasePanelCostIconSize.cy, nullptr);
+    cost_icons_[cost]->SetVisibleBit(false);
+  }
+}
+
+int32_t base_hover_panel::CostPrice(const base_panel_cost_facts& facts, int32_t cost) {
+  if (cost < 0 || cost > 1) return -1;
+  return int32_t(int64_t(facts.base_value) * facts.percent[size_t(cost)] / 100);
+}
+
+int32_t base_hover_panel::GetPrice(int32_t cost) const {
+  return cost == 0 || cost == 1 ? prices_[size_t(cost)] : -1;
+}
+
+bool base_hover_panel::IsShortOfFunds(int32_t cost) const {
+  return (cost == 0 || cost == 1) && short_of_funds_[size_t(cost)];
+}
+
+picture_widget* base_hover_panel::GetCostIcon(int32_t cost) const {
+  return cost == 0 || cost == 1 ? cost_icons_[size_t(cost)] : nullptr;
+}
+
+int32_t base_hover_panel::GetValueBarWidth(int32_t row) const {
+  return row >= 0 && row < kValueRowCount && value_bars_[size_t(row)] != nullptr
+             ? value_bars_[size_t(row)]->width
+             : 0;
+}
+
+text_widget* base_hover_panel::GetValueLabel(int32_t row) const {
+  return row >= 0 && row < kValueRowCount ? value_labels_[size_t(row)] : nullptr;
+}
+
+text_widget* base_hover_panel::GetCaption(int32_t index) const {
+  return index >= 0 && index < kCaptionCount ? captions_[size_t(index)] : nullptr;
+}
+
+void base_hover_panel::RefreshValueRows() {
+  for (int32_t row = 0; row < kValueRowCount; ++row) {
+    const int32_t value = base_->GetDevelopment(row);
+    const int32_t maximum = base_->GetDevelopmentMax(row);
+    const int32_t bar =
+        maximum > 0 ? int32_t(int64_t(std::clamp(value, 0, maximum)) * kValueBarWidth / maximum)
+                    : 0;
+    picture_widget* picture = value_bars_[size_t(row)];
+    picture->width = bar;
+    picture->SetHidden(bar == 0);
+    value_labels_[size_t(row)]->SetText(std::to_string(value) + "/" + std::to_string(maximum));
+  }
+  for (size_t i = 0; i < captions_.size(); ++i)
+    captions_[i]->SetText(GetMsg(kBasePanelCaptions[i].message[size_t(page_)]));
+}
+
+void base_hover_panel::RefreshButtonStates() {
+  IMapUiSeams& seams = GetMapUiSeams();
+  const base_panel_cost_facts facts = seams.DescribeBaseCosts(base_);
+  for (int32_t cost = 0; cost < 2; ++cost) {
+    const size_t c = size_t(cost);
+    auto* button = static_cast<framed_image_button*>(buttons_[c + 1]);
+    prices_[c] = CostPrice(facts, cost);
+    short_of_funds_[c] = facts.corps_stock[c] < prices_[c];
+    const std::string price = std::to_string(prices_[c]);
+    button->SetText(price.c_str());
+    if (text_element* text = button->GetTextElement(); text != nullptr)
+      text->SetMainColour(short_of_funds_[c] ? kBasePanelShortColour : kBasePanelTextColour);
+    // The icon stands 36 px right of where the price starts.
+    cost_icons_[c]->MoveTo(button->x + button->GetTextOffset().x + kCostIconShift,
+                           button->y + (button->height - kBasePanelCostIconSize.cy) / 2);
+    cost_icons_[c]->SetHidden(false);
+    button->ShowOverlay(facts.available[c]);
+  }
+  // The second cost needs the owning clan's flag.
+  auto* second = buttons_[2];
+  const CSeiryoku* owner = base_->GetSeiryoku();
+  const bool clanAllows = owner != nullptr && owner->IsValid() && facts.clan_flag;
+  second->SetEnabled(clanAllows);
+  if (!clanAllows) {
+    const std::string hint = GetMsg(kClanFlagHint);
+    second->SetHint(nullptr, hint.c_str());
+  }
+  buttons_[size_t(kFieldButton)]->SetEnabled(facts.base_field);
 }
 
 image_button* base_hover_panel::GetButton(int32_t index) const {
@@ -163,6 +293,7 @@ void base_hover_panel::ClickButton(int32_t index) {
     page_ = index - 1;
     for (int32_t tab = 1; tab <= 2; ++tab)
       static_cast<framed_image_button*>(buttons_[size_t(tab)])->ShowOverlay(tab == index);
+    if (base_ != nullptr) RefreshValueRows();
   }
   if (callback_ != nullptr) callback_(callback_user_, index);
 }
@@ -204,6 +335,9 @@ void base_hover_panel::RefreshContents() {
   GameList<CBushou*> chosen;
   SelectUnitBushou(base_, candidates, n, chosen);
   officers_.assign(chosen.begin(), chosen.end());
+
+  RefreshValueRows();
+  RefreshButtonStates();
 
   image_button* quick = buttons_[0];
   const int32_t result = GetMapUiSeams().TestBaseQuickCommand(base_);

@@ -10,6 +10,7 @@
 #include "game/ui/controls/overlay_image_buttons.h"
 #include "game/ui/controls/transition_widget.h"
 #include "game/ui/core/widget_signal.h"
+#include "game/ui/map/map_ui_seams.h"
 
 class CBushou;
 class CButai;
@@ -40,6 +41,17 @@ class base_hover_panel : public transition_widget {
   static constexpr int32_t kQuickCommandHint = 18900;
   static constexpr int32_t kButtonCount = 4;
   static constexpr int32_t kOfficersShown = 3;
+  static constexpr int32_t kValueBarImage = 30127;
+  // The three value rows: kokudaka, commerce, heishitsu against their maxima.
+  static constexpr int32_t kValueRowCount = 3;
+  static constexpr int32_t kValueBarWidth = 160;
+  static constexpr int32_t kCaptionCount = 4;
+  // The cost buttons (1 and 2): the price's icon sits 36 px right of the price.
+  static constexpr int32_t kCostIconShift = 36;
+  // The second cost button's not-enabled hint without the owning clan's flag.
+  static constexpr int32_t kClanFlagHint = 19046;
+  // The further button (the list button) needs the base's field.
+  static constexpr int32_t kFieldButton = 3;
 
   explicit base_hover_panel(widget* parent);
 
@@ -72,8 +84,22 @@ class base_hover_panel : public transition_widget {
   // A click on button 0..3: the page tabs switch the page, every button runs the callback.
   void ClickButton(int32_t index);
 
+  // The price of cost button 0 or 1 (the panel's buttons 1 and 2): the base value times its
+  // percentage over 100; -1 for another index.
+  static int32_t CostPrice(const base_panel_cost_facts& facts, int32_t cost);
+  int32_t GetPrice(int32_t cost) const;
+  bool IsShortOfFunds(int32_t cost) const;
+  picture_widget* GetCostIcon(int32_t cost) const;
+  // The bar's drawn width and the row's text of value row 0..2.
+  int32_t GetValueBarWidth(int32_t row) const;
+  text_widget* GetValueLabel(int32_t row) const;
+  text_widget* GetCaption(int32_t index) const;
+
  private:
   static void OnButton(void* self, widget* sender);
+  void BuildContents();
+  void RefreshValueRows();
+  void RefreshButtonStates();
 
   hover_panel_callback callback_ = nullptr;
   void* callback_user_ = nullptr;
@@ -83,6 +109,12 @@ class base_hover_panel : public transition_widget {
   std::vector<CBushou*> officers_;
   std::array<image_button*, kButtonCount> buttons_{};
   int32_t page_ = 0;
+  std::array<picture_widget*, kValueRowCount> value_bars_{};
+  std::array<text_widget*, kValueRowCount> value_labels_{};
+  std::array<text_widget*, kCaptionCount> captions_{};
+  std::array<picture_widget*, 2> cost_icons_{};
+  std::array<int32_t, 2> prices_{-1, -1};
+  std::array<bool, 2> short_of_funds_{false, false};
 };
 
 // What the army panel shows of its unit's engagement: the troops of the unit's side and of the

@@ -129,3 +129,8 @@ CMapUiSeamRecorder& GetMapUiSeamRecorder() {
   static CMapUiSeamRecorder recorder;
   return recorder;
 }
+
+base_panel_cost_facts CMapUiSeamRecorder::DescribeBaseCosts(const CKyoten* base) {
+  const auto it = base_costs.find(base);
+  return it != base_costs.end() ? it->second : base_panel_cost_facts{};
+}

@@ -7,6 +7,7 @@
 // answers from its fields.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <set>
@@ -47,6 +48,19 @@ struct map_target_facts {
   bool has_holder = false;
   gfx9::D3DXVECTOR3 holder_world{0.0f, 0.0f, 0.0f};
   gfx9::D3DXVECTOR3 alternative_anchor{0.0f, 0.0f, 0.0f};
+};
+
+// What the base panel's two cost buttons are priced from and held against: the panel's base
+// value, each button's percentage parameter, the corps stock each price is compared with,
+// each one's quick-command availability, the owning clan's required flag for the second and
+// the base's required field for the further button.
+struct base_panel_cost_facts {
+  int32_t base_value = 0;
+  std::array<int32_t, 2> percent{0, 0};
+  std::array<int32_t, 2> corps_stock{0, 0};
+  std::array<bool, 2> available{false, false};
+  bool clan_flag = false;
+  bool base_field = false;
 };
 
 class IMapUiSeams {
@@ -122,6 +136,7 @@ class IMapUiSeams {
   // 0 passes; the refusal reasons otherwise.
   virtual int32_t TestBaseQuickCommand(const CKyoten* base) = 0;
   virtual void RunBaseQuickCommand(int32_t kind, const CKyoten* base) = 0;
+  virtual base_panel_cost_facts DescribeBaseCosts(const CKyoten* base) = 0;
 
  protected:
   ~IMapUiSeams() = default;
@@ -180,6 +195,7 @@ class CMapUiSeamRecorder final : public IMapUiSeams {
   bool AdvancePendingOrder(int32_t kind, const CButai* unit) override;
   int32_t TestBaseQuickCommand(const CKyoten* base) override;
   void RunBaseQuickCommand(int32_t kind, const CKyoten* base) override;
+  base_panel_cost_facts DescribeBaseCosts(const CKyoten* base) override;
 
   std::vector<std::string> journal;
   bool game_view = false;
@@ -222,6 +238,7 @@ class CMapUiSeamRecorder final : public IMapUiSeams {
   // The order kind AdvancePendingOrder ends (-1: none ends).
   int32_t ending_order = -1;
   std::map<const CKyoten*, int32_t> quick_command_results;
+  std::map<const CKyoten*, base_panel_cost_facts> base_costs;
 };
 
 // Installs the answers (null: the process's recorder); returns the previous ones (null for

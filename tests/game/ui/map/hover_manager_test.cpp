@@ -354,3 +354,100 @@ TEST_F(HoverManagerTest, OnlyModesOneAndTwoShowTheEngagementLineAndAUnitWithoutO
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(HoverManagerTest, TheBasePanelShowsTheBasesValuesAgainstTheirMaximaAndThePagesCaptions) {
+  baseA_->SetKokudakaMax(2000);
+  baseA_->SetKokudaka(1000);
+  baseA_->SetShougyouMax(800);
+  baseA_->SetShougyou(800);
+  baseA_->SetHeishitsuMax(4000);
+  baseA_->SetHeishitsu(0);
+  OpenBasePanel(baseA_, 500, 500);
+  base_hover_panel* panel = manager_->GetBasePanel();
+  ASSERT_TRUE(manager_->IsBasePanelLive());
+  // Heishitsu is held to the kokudaka: its maximum is 1000 here.
+  const int32_t full = base_hover_panel::kValueBarWidth;
+  EXPECT_EQ(panel->GetValueBarWidth(0), full / 2);
+  EXPECT_EQ(panel->GetValueBarWidth(1), full);
+  EXPECT_EQ(panel->GetValueBarWidth(2), 0);
+  EXPECT_EQ(std::string(panel->GetValueLabel(0)->GetText()), "1000/2000");
+  EXPECT_EQ(std::string(panel->GetValueLabel(1)->GetText()), "800/800");
+  EXPECT_EQ(std::string(panel->GetValueLabel(2)->GetText()), "0/1000");
+  const std::string first = GetMsg(19000);
+  EXPECT_EQ(std::string(panel->GetCaption(3)->GetText()), first);
+  // The second page's caption.
+  panel->ClickButton(2);
+  const std::string second = GetMsg(18992);
+  EXPECT_EQ(std::string(panel->GetCaption(3)->GetText()), second);
+  // A value that moves shows at the next refresh.
+  baseA_->SetKokudaka(2000);
+  panel->RefreshContents();
+  EXPECT_EQ(panel->GetValueBarWidth(0), full);
+}
+
+TEST_F(HoverManagerTest, TheCostButtonsPriceTheBaseValueAndCompareItWithTheCorpsStock) {
+  struct Case {
+    int32_t value;
+    std::array<int32_t, 2> percent, stock;
+    std::array<bool, 2> available;
+    bool clanFlag, field;
+    std::array<int32_t, 2> price;
+    std::array<bool, 2> short_;
+  };
+  const Case cases[] = {
+      {1000, {30, 150}, {300, 1000}, {true, false}, true, true, {300, 1500}, {false, true}},
+      {999, {10, 5}, {50, 100}, {false, true}, false, false, {99, 49}, {true, false}},
+      {0, {30, 150}, {0, 0}, {false, false}, true, false, {0, 0}, {false, false}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    base_panel_cost_facts facts;
+    facts.base_value = c.value;
+    facts.percent = c.percent;
+    facts.corps_stock = c.stock;
+    facts.available = c.available;
+    facts.clan_flag = c.clanFlag;
+    facts.base_field = c.field;
+    seams_->base_costs[baseA_] = facts;
+    OpenBasePanel(baseA_, 500, 500);
+    base_hover_panel* panel = manager_->GetBasePanel();
+    panel->RefreshContents();
+    for (int32_t cost = 0; cost < 2; ++cost) {
+      SCOPED_TRACE(cost);
+      auto* button = static_cast<framed_image_button*>(panel->GetButton(cost + 1));
+      EXPECT_EQ(panel->GetPrice(cost), c.price[size_t(cost)]);
+      EXPECT_EQ(std::string(button->GetLabelText()), std::to_string(c.price[size_t(cost)]));
+      EXPECT_EQ(panel->IsShortOfFunds(cost), c.short_[size_t(cost)]);
+      EXPECT_EQ(button->GetOverlay()->IsActive(), c.available[size_t(cost)]);
+      EXPECT_TRUE(panel->GetCostIcon(cost)->IsActive());
+      EXPECT_EQ(panel->GetCostIcon(cost)->x,
+                button->x + button->GetTextOffset().x + base_hover_panel::kCostIconShift);
+    }
+    // The second cost needs the owning clan's flag; the further button the base's field.
+    image_button* second = panel->GetButton(2);
+    EXPECT_EQ(second->IsEnabled(), c.clanFlag);
+    if (!c.clanFlag) {
+      const std::string hint = GetMsg(base_hover_panel::kClanFlagHint);
+      EXPECT_EQ(std::string(second->GetHint()), hint);
+    }
+    EXPECT_EQ(panel->GetButton(base_hover_panel::kFieldButton)->IsEnabled(), c.field);
+    seams_->hovered_base = nullptr;
+    SettlePanels();
+  }
+}
+
+TEST_F(HoverManagerTest, AnInvalidOwningClanDisablesTheSecondCostButtonWhateverItsFlag) {
+  base_panel_cost_facts facts;
+  facts.clan_flag = true;
+  seams_->base_costs[baseA_] = facts;
+  CSeiryoku* other = &world_.Seiryoku(3);
+  CKyoten* base = world_.PlaceKyoten(3, other);
+  seams_->base_costs[base] = facts;
+  OpenBasePanel(base, 500, 500);
+  ASSERT_TRUE(manager_->IsBasePanelLive());
+  EXPECT_FALSE(manager_->GetBasePanel()->GetButton(2)->IsEnabled());
+}
+
+}  // namespace
