@@ -29,6 +29,15 @@ constexpr uint32_t kMarkerPlainColour = 0x808080;
 constexpr int32_t kMarkerTextFlags = 0x804;
 constexpr int32_t kMarkerTextColour = 0;
 constexpr int32_t kMarkerSortScale = 8;
+// The command icon at the face's top right, the squads' portraits in a row under the face;
+// bright while their command can be given, dark otherwise.
+constexpr CPoint kMarkerCommandIconAt{26, 1};
+constexpr int32_t kMarkerSquadIconSize = 12;
+constexpr uint32_t kMarkerIconBright = 0x808080;
+constexpr uint32_t kMarkerIconDark = 0x202020;
+// The face parts: picture, troops, command icon, then the squads.
+constexpr int32_t kMarkerCommandPart = 2;
+constexpr int32_t kMarkerFirstSquadPart = 3;
 // The selected-unit panel: above the marker by 22 px, below it by 44 px; its slide out.
 constexpr int32_t kSelectedPanelAbove = 22;
 constexpr int32_t kSelectedPanelBelow = 44;
@@ -110,6 +119,25 @@ battle_marker_button::battle_marker_button(widget* parentWidget, int32_t index,
                                 kMarkerTextFlags, kMarkerTextColour);
   const CPoint textAt{0, kHeight / 2};
   face_->AddPart(face_text_, &textAt, true, true);
+  command_icon_ = new image_element(-1);
+  face_->AddPart(command_icon_, &kMarkerCommandIconAt, false, true);
+  for (size_t squad = 0; squad < squad_icons_.size(); ++squad) {
+    squad_icons_[squad] = new image_element(-1);
+    const CPoint at{1 + kMarkerSquadIconSize * int32_t(squad), kHeight};
+    face_->AddPart(squad_icons_[squad], &at, false, true);
+  }
+}
+
+image_element* battle_marker_button::GetSquadIcon(int32_t squad) const {
+  return squad >= 0 && squad < kSquadCount ? squad_icons_[size_t(squad)] : nullptr;
+}
+
+int32_t battle_marker_button::GetSquadPortrait(int32_t squad) const {
+  return squad >= 0 && squad < kSquadCount ? squad_images_[size_t(squad)] : -1;
+}
+
+uint32_t battle_marker_button::GetSquadIconColour(int32_t squad) const {
+  return squad >= 0 && squad < kSquadCount ? squad_colours_[size_t(squad)] : 0;
 }
 
 void battle_marker_button::Bind(const battle_mark_object* object) {
@@ -130,6 +158,27 @@ void battle_marker_button::Update() {
     face_image_->SetColour(face_colour_);
     const std::string troops = std::to_string(look.troops / 100);
     face_text_->SetText(troops.c_str());
+    command_colour_ =
+        (alpha << 24) | (look.commands_available ? kMarkerIconBright : kMarkerIconDark);
+    if (look.command_icon != command_image_) {
+      command_image_ = look.command_icon;
+      command_icon_->SetImage(command_image_);
+    }
+    command_icon_->SetColour(command_colour_);
+    face_->SetPartVisible(kMarkerCommandPart, look.command_icon >= 0);
+    for (size_t squad = 0; squad < squad_icons_.size(); ++squad) {
+      const int32_t portrait = look.squad_portraits[squad];
+      image_element* icon = squad_icons_[squad];
+      if (portrait >= 0 && portrait != squad_images_[squad]) {
+        squad_images_[squad] = portrait;
+        icon->SetImage(portrait);
+        icon->SetSize(kMarkerSquadIconSize, kMarkerSquadIconSize);
+      }
+      squad_colours_[squad] =
+          (alpha << 24) | (look.squad_commands[squad] ? kMarkerIconBright : kMarkerIconDark);
+      icon->SetColour(squad_colours_[squad]);
+      face_->SetPartVisible(kMarkerFirstSquadPart + int32_t(squad), portrait >= 0);
+    }
   }
   image_button::Update();
 }

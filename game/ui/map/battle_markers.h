@@ -51,6 +51,11 @@ struct battle_unit_look {
   bool flag_bit1 = false;
   bool side_test = false;
   bool commands_available = false;
+  // The picture of the unit's commands (-1: none) and each squad's officer portrait (-1: no
+  // officer) with its squad command's availability.
+  int32_t command_icon = -1;
+  std::array<int32_t, 3> squad_portraits{-1, -1, -1};
+  std::array<bool, 3> squad_commands{false, false, false};
 };
 
 // One squad of a tray's unit.
@@ -174,6 +179,15 @@ class battle_marker_button : public image_button {
   text_element* GetFaceText() const { return face_text_; }
   // The face colour and alpha of the last update.
   uint32_t GetFaceColour() const { return face_colour_; }
+  image_element* GetCommandIcon() const { return command_icon_; }
+  image_element* GetSquadIcon(int32_t squad) const;
+  // The command icon's and each squad icon's colour of the last update.
+  uint32_t GetCommandIconColour() const { return command_colour_; }
+  uint32_t GetSquadIconColour(int32_t squad) const;
+  // The pictures asked for in the last update (-1: none).
+  int32_t GetCommandIconImage() const { return command_image_; }
+  int32_t GetSquadPortrait(int32_t squad) const;
+  static constexpr int32_t kSquadCount = 3;
 
  private:
   int32_t index_ = 0;
@@ -185,6 +199,12 @@ class battle_marker_button : public image_button {
   image_element* face_image_ = nullptr;
   text_element* face_text_ = nullptr;
   uint32_t face_colour_ = 0;
+  image_element* command_icon_ = nullptr;
+  std::array<image_element*, kSquadCount> squad_icons_{};
+  uint32_t command_colour_ = 0;
+  std::array<uint32_t, kSquadCount> squad_colours_{};
+  int32_t command_image_ = -1;
+  std::array<int32_t, kSquadCount> squad_images_{-1, -1, -1};
 };
 
 class battle_marker_layer {

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "game/ui/controls/part_widget.h"
+#include "game/ui/elements/image_element.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
 namespace {
@@ -194,6 +196,44 @@ TEST_F(BattleMarkersTest, AMarkersLookFollowsFocusSideAndTroops) {
     EXPECT_STREQ(marker->GetFaceText()->GetText(), "12");
     layer_.Teardown();
   }
+}
+
+TEST_F(BattleMarkersTest, TheCommandAndSquadIconsAreBrightWhileTheirCommandsCanBeGiven) {
+  AddUnits(1);
+  battle_unit_look look;
+  look.any_focused = true;  // dim: alpha 31
+  look.commands_available = true;
+  look.command_icon = 32266;
+  look.squad_portraits = {5001, -1, 5003};
+  look.squad_commands = {true, true, false};
+  battle_.looks[Id(0)] = look;
+  layer_.Build(root_, 1280, 720, &battle_);
+  UpdateWidgets(0);
+  battle_marker_button* marker = layer_.GetMarker(0);
+  part_widget* face = marker->GetFace();
+  EXPECT_EQ(marker->GetCommandIconColour(), 0x1F808080u);
+  EXPECT_EQ(marker->GetCommandIconImage(), 32266);
+  EXPECT_TRUE(face->IsPartVisible(2));
+  // Squads with an officer show his portrait; the second has none.
+  EXPECT_EQ(marker->GetSquadPortrait(0), 5001);
+  EXPECT_EQ(marker->GetSquadPortrait(1), -1);
+  EXPECT_EQ(marker->GetSquadPortrait(2), 5003);
+  EXPECT_TRUE(face->IsPartVisible(3));
+  EXPECT_FALSE(face->IsPartVisible(4));
+  EXPECT_TRUE(face->IsPartVisible(5));
+  EXPECT_EQ(marker->GetSquadIconColour(0), 0x1F808080u);
+  EXPECT_EQ(marker->GetSquadIconColour(2), 0x1F202020u);
+  // Commands no longer available darken the command icon; a unit without one hides it.
+  look.any_focused = false;
+  look.commands_available = false;
+  look.command_icon = -1;
+  look.squad_commands = {false, false, true};
+  battle_.looks[Id(0)] = look;
+  UpdateWidgets(0);
+  EXPECT_EQ(marker->GetCommandIconColour(), 0xFF202020u);
+  EXPECT_FALSE(face->IsPartVisible(2));
+  EXPECT_EQ(marker->GetSquadIconColour(0), 0xFF202020u);
+  EXPECT_EQ(marker->GetSquadIconColour(2), 0xFF808080u);
 }
 
 TEST_F(BattleMarkersTest, EnteringAMarkerMakesItsObjectTheHoverTargetAndLeavingClearsIt) {
