@@ -118,6 +118,11 @@ constexpr uint32_t kArmyPanelInfoFlags = text_flag::kAlignCentre;
 constexpr int32_t kArmyPanelInfoColour = 0;
 constexpr int32_t kArmyPanelCrestVariant = 0;
 
+// The panels refresh every frame: a label is laid out again only when its text changed.
+void HoverPanelSetText(text_widget* label, const std::string& text) {
+  if (text != label->GetText()) label->SetText(text);
+}
+
 int32_t ArmyPanelDigits(int32_t value) {
   int32_t digits = 1;
   for (int32_t v = value < 0 ? -value : value; v >= 10; v /= 10) ++digits;
@@ -243,10 +248,11 @@ void base_hover_panel::RefreshValueRows() {
     picture_widget* picture = value_bars_[size_t(row)];
     picture->width = bar;
     picture->SetHidden(bar == 0);
-    value_labels_[size_t(row)]->SetText(std::to_string(value) + "/" + std::to_string(maximum));
+    HoverPanelSetText(value_labels_[size_t(row)],
+                      std::to_string(value) + "/" + std::to_string(maximum));
   }
   for (size_t i = 0; i < captions_.size(); ++i)
-    captions_[i]->SetText(GetMsg(kBasePanelCaptions[i].message[size_t(page_)]));
+    HoverPanelSetText(captions_[i], GetMsg(kBasePanelCaptions[i].message[size_t(page_)]));
 }
 
 void base_hover_panel::RefreshButtonStates() {
@@ -258,7 +264,7 @@ void base_hover_panel::RefreshButtonStates() {
     prices_[c] = CostPrice(facts, cost);
     short_of_funds_[c] = facts.corps_stock[c] < prices_[c];
     const std::string price = std::to_string(prices_[c]);
-    button->SetText(price.c_str());
+    if (price != button->GetLabelText()) button->SetText(price.c_str());
     if (text_element* text = button->GetTextElement(); text != nullptr)
       text->SetMainColour(short_of_funds_[c] ? kBasePanelShortColour : kBasePanelTextColour);
     // The icon stands 36 px right of where the price starts.
@@ -426,7 +432,7 @@ void army_hover_panel::ShowBattleInfo(const army_battle_info& info) {
   const int32_t labelWidth =
       kBattleInfoBaseWidth +
       kBattleInfoDigitWidth * (ArmyPanelDigits(info.troops[0]) + ArmyPanelDigits(info.troops[1]));
-  info_label_->SetText(GetMsg(kBattleInfoMessage, info.troops[0], info.troops[1]));
+  HoverPanelSetText(info_label_, GetMsg(kBattleInfoMessage, info.troops[0], info.troops[1]));
   info_label_->MoveTo(kCrestSize, kInfoLabelY);
   info_label_->width = labelWidth;
   info_label_->SetTextRect(0, 0, labelWidth, kArmyPanelInfoHeight);
