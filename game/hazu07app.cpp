@@ -35,6 +35,7 @@
 #include "game/ui/elements/cursor_picture_element.h"
 #include "game/ui/elements/draw_element.h"
 #include "game/ui/elements/overlay_elements.h"
+#include "game/ui/map/map_overlay.h"
 #include "game/ui/resources/image_catalogue.h"
 #include "game/ui/resources/texture_cache.h"
 #include "game/ui/resources/ui_font.h"
@@ -167,6 +168,8 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   CWorld::Create(&mapNotice);
   if (!mapNotice.empty()) ReportProgramNotice(mapNotice);
   CreateMapDisplayMode();
+  // The one reference to the map object shown highlighted lives as long as the world.
+  CreateMapHighlight();
   CProcessLog::Instance().PrintString(DescribeWorldTables(*GetWorld()) + "\n");
   StartMessageServices(native);
   // The content scan runs beside the framework's start-up; the first frame waits for it.
@@ -254,6 +257,7 @@ void hazu07app::Destroy() {
   SetMapSceneManagers(nullptr);
   RemoveSimulationSeams();
   StopQuestEngine();
+  DestroyMapHighlight();
   DestroyWorld();
   DeleteMapDisplayMode();
   SetSaveManagerFactory(nullptr);

@@ -267,6 +267,10 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetMapRouteSearch, &GetRouteSearchQueries>("SetMapRouteSearch",
                                                          "the route search queries"),
     UiSeam("SetMapSceneManagers", "the map's effect and positional-sound managers"),
+    UiSeam("SetMapUiSeams",
+           "the game view and its camera, the command context's hover targets, the HUD, the "
+           "war-council panel, the map models and the pending unit orders, for the map's hover "
+           "panels, overlays and highlight"),
     LiveSeam<&SetMarriageTieRules, &GetLiveMarriageTieRules>("SetMarriageTieRules",
                                                              "CLiveMarriageTieRules"),
     OwnedSeam("SetMeireiRegistryFactory", "CMeireiManager, installed by the world's maker",

@@ -45,6 +45,7 @@
 #include "game/ui/elements/draw_element.h"
 #include "game/ui/elements/text_element.h"
 #include "game/ui/elements/text_flags.h"
+#include "game/ui/map/map_overlay.h"
 #include "game/ui/resources/texture_cache.h"
 #include "game/ui/resources/ui_font.h"
 #include "game/ui/shared/screen_effect_task_manager.h"
@@ -490,6 +491,18 @@ TEST_F(GameStart, TheMessageServicesLiveFromCreateToDestroy) {
   EXPECT_EQ(GetMsgArgResolver(), nullptr);
   EXPECT_STREQ(GetMsg(10930), "");
   EXPECT_STREQ(GetOptionCaption(68, 0), "");
+}
+
+// The one map highlight lives from Create to Destroy.
+TEST_F(GameStart, TheMapHighlightLivesFromCreateToDestroy) {
+  hazu07app app;
+  app.SetBaseDataFolder(DataFolder());
+  EXPECT_EQ(GetMapHighlight(), nullptr);
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  ASSERT_NE(GetMapHighlight(), nullptr);
+  EXPECT_EQ(GetMapHighlight()->Get().GetKind(), EntityKind::Empty);
+  app.Destroy();
+  EXPECT_EQ(GetMapHighlight(), nullptr);
 }
 
 // Without its message data the game starts, tells why, and its texts are empty.
