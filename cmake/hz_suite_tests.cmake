@@ -34,6 +34,10 @@ function(hz_add_suite_tests executable label per_process)
   get_filename_component(bin "${executable}" DIRECTORY)
   set(tmp "${bin}/tmp/")
   file(MAKE_DIRECTORY "${tmp}")
+  # Mesa's software renderer draws on the calling thread: its worker threads would live to the
+  # process's end, where the leak checker stops some thirty of them and now and then crashes
+  # doing so on a loaded machine.
+  set(environment "TEST_TMPDIR=${tmp};TMPDIR=${tmp};LP_NUM_THREADS=0")
   # A suite whose name ends in "Soak" runs far beyond the default run's time budget: it is a
   # test of its own with the label soak, which scripts/test leaves out and scripts/bench runs.
   set(soaks "${suites}")
@@ -42,7 +46,7 @@ function(hz_add_suite_tests executable label per_process)
   foreach(soak IN LISTS soaks)
     add_test("${label}/${soak}" "${executable}" "--gtest_filter=${soak}.*")
     set_tests_properties("${label}/${soak}" PROPERTIES LABELS "${label};${soak};soak"
-                         ENVIRONMENT "TEST_TMPDIR=${tmp};TMPDIR=${tmp}")
+                         ENVIRONMENT "${environment}")
   endforeach()
   list(LENGTH suites count)
   set(start 0)
@@ -52,7 +56,7 @@ function(hz_add_suite_tests executable label per_process)
     list(JOIN group ".*:" filter)
     add_test("${label}/${first}" "${executable}" "--gtest_filter=${filter}.*")
     set_tests_properties("${label}/${first}" PROPERTIES LABELS "${label};${group}"
-                         ENVIRONMENT "TEST_TMPDIR=${tmp};TMPDIR=${tmp}")
+                         ENVIRONMENT "${environment}")
     math(EXPR start "${start} + ${per_process}")
   endwhile()
 endfunction()
