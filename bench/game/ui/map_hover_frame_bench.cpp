@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/game/ui/ui_bench_stage.h"
 #include "engine/gfx/graphics_device.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/ui/ui_resource_archives.h"
@@ -29,9 +30,9 @@
 namespace {
 
 // 54 units spread over the screen, all in marker range.
-class MapPiecesBenchBattle final : public battle_marker_source {
+class MapHoverBenchBattle final : public battle_marker_source {
  public:
-  MapPiecesBenchBattle() {
+  MapHoverBenchBattle() {
     for (int32_t i = 0; i < 54; ++i) {
       battle_mark_object o;
       o.object = &ids_[size_t(i)];
@@ -70,25 +71,16 @@ class MapPiecesBenchBattle final : public battle_marker_source {
   std::vector<battle_mark_object> objects_;
 };
 
-struct MapPiecesBenchScreen {
-  std::filesystem::path folder;
-  fixtures::RecordingDeviceHost host;
-  image_catalogue catalogue;
+struct MapHoverBenchScreen {
+  UiBenchStage stage{"map_hover"};
   fixtures::TestWorld world;
-  MapPiecesBenchBattle battle;
+  MapHoverBenchBattle battle;
   battle_marker_layer markers;
-  bool pieces = false;
+  bool withHover = false;
   bool ready = false;
 
-  explicit MapPiecesBenchScreen(bool withPieces) : pieces(withPieces) {
-    folder = std::filesystem::temp_directory_path() /
-             ("hz_map_pieces_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder);
-    if (!fixtures::WriteUiResourceArchives(folder.string())) return;
-    SetHostFolder(folder.string());
-    if (!CDataFileLoader::Init()) return;
-    SetImageCatalogue(&catalogue);
-    catalogue.Build();
+  explicit MapHoverBenchScreen(bool hover) : withHover(hover) {
+    if (!stage.IsReady()) return;
     auto* root = new screen_window(1280, 720);
     SetRootWidget(root);
     for (int32_t panel = 0; panel < 100; ++panel) {
@@ -97,7 +89,7 @@ struct MapPiecesBenchScreen {
         new picture_widget(holder, 31403, i * 20, 40, 16, 16, nullptr);
     }
     root->Initialize();
-    if (pieces) {
+    if (withHover) {
       CMapUiSeamRecorder& seams = GetMapUiSeamRecorder();
       seams.scene_type = 10;
       seams.hud_command_menu_top = 720;
@@ -116,24 +108,18 @@ struct MapPiecesBenchScreen {
     }
     ready = true;
   }
-  ~MapPiecesBenchScreen() {
-    if (pieces) {
+  ~MapHoverBenchScreen() {
+    if (withHover) {
       markers.Teardown();
       DestroyHoverManager();
       GetMapUiSeamRecorder() = CMapUiSeamRecorder{};
     }
     ShutdownWidgets();
-    SetImageCatalogue(nullptr);
-    catalogue.Clear();
-    CDataFileLoader::Destroy();
-    SetHostFolder("");
-    std::error_code ignored;
-    std::filesystem::remove_all(folder, ignored);
   }
 
   void DrawFrame() {
-    obgl::CDX9GraphicsDevice* device = host.Device();
-    if (pieces) markers.Tick();
+    obgl::CDX9GraphicsDevice* device = stage.Device();
+    if (withHover) markers.Tick();
     UpdateWidgets(0);
     device->BeginFrame(obgl::kClearColour, 0, 1.0f, 0);
     device->Begin2D();
@@ -144,8 +130,8 @@ struct MapPiecesBenchScreen {
   }
 };
 
-void RunMapPiecesFrames(benchmark::State& state, bool pieces) {
-  MapPiecesBenchScreen screen(pieces);
+void RunMapHoverFrames(benchmark::State& state, bool withHover) {
+  MapHoverBenchScreen screen(withHover);
   if (!screen.ready) {
     state.SkipWithError("no device or packs");
     return;
@@ -154,11 +140,11 @@ void RunMapPiecesFrames(benchmark::State& state, bool pieces) {
   for (auto _ : state) screen.DrawFrame();
 }
 
-void BM_IdleMapScreenFrame(benchmark::State& state) { RunMapPiecesFrames(state, false); }
+void BM_IdleMapScreenFrame(benchmark::State& state) { RunMapHoverFrames(state, false); }
 BENCHMARK(BM_IdleMapScreenFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_MapScreenFrameWithHoverManagerAnd54Markers(benchmark::State& state) {
-  RunMapPiecesFrames(state, true);
+  RunMapHoverFrames(state, true);
 }
 BENCHMARK(BM_MapScreenFrameWithHoverManagerAnd54Markers)->Unit(benchmark::kMicrosecond);
 
