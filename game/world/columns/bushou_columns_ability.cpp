@@ -10,6 +10,7 @@
 #include "game/world/corps/gundan_houshin.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_relations.h"
+#include "game/world/record_names.h"
 #include "game/world/record_table.h"
 #include "game/world/world_accessors.h"
 
@@ -317,9 +318,9 @@ const char* AbilityStyleText(void* r) {
   const CGundanHoushinKouka* effect =
       LookupRecord<CGundanHoushinKouka>(AbilityStyleValue<Level>(r));
   if (!IsValidRecord(effect)) return "";
-  ColumnKey description;
-  SetColumnKey(description, effect->description, false);
-  return WrapTextToScratch(description.text, kAbilityEffectWrapWidth, kAbilityEffectWrapSize);
+  // The description field need not end in a terminator when it is full.
+  return WrapTextToScratch(FieldText(effect->description), kAbilityEffectWrapWidth,
+                           kAbilityEffectWrapSize);
 }
 
 // ---- soldiers and age (64, 71, 126)

@@ -18,7 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -116,6 +119,11 @@ TEST_F(BushouColumnRulesTest, CapabilityElevenShowsItsPolicyAndStyles) {
   EXPECT_EQ(Text(54, 5), "Style 2");
   EXPECT_EQ(Text(55, 5), "Style 3");
   EXPECT_EQ(Value(55, 5), 35);
+  // A full description field carries no terminator; the cell stops at its end.
+  CGundanHoushinKouka* full = world_.World().GetGundanHoushinKouka(35);
+  std::memset(full->description, 'A', sizeof full->description);
+  const std::string text = Text(55, 5);
+  EXPECT_EQ(std::count(text.begin(), text.end(), 'A'), std::ptrdiff_t{sizeof full->description});
   // A policy record that is not valid shows the dash.
   policy->domesticStyle = -1;
   EXPECT_EQ(Text(52, 5), "-");
