@@ -3,6 +3,7 @@
 
 #include "game/screens/game_view_seams.h"
 #include "game/ui/core/ui_host.h"
+#include "game/ui/map/hover_manager.h"
 
 namespace {
 
@@ -44,11 +45,15 @@ bool CGameViewScreen::IsKindOf(int32_t id) const {
 
 void CGameViewScreen::Initialize() {
   SetupCamera();
+  // The map's hover manager is a child of the view it serves, initialized and run with it.
+  if (hover_manager* hover = GetHoverManager()) hover->AttachTo(this);
   widget::Initialize();
 }
 
 void CGameViewScreen::Finalize() {
   SetActivePanel(nullptr);
+  if (hover_manager* hover = GetHoverManager(); hover != nullptr && hover->GetParent() == this)
+    hover->Detach();
   GetGameViewSeams().FinalizeView();
   widget::Finalize();
 }

@@ -76,9 +76,6 @@ class IHudSeams {
   virtual void CloseAllCommandPanels() = 0;
   // The selected target of the current scene's command context and the view's selection.
   virtual void ClearCurrentCmdTarget() = 0;
-  // Whether the hover manager exists, and whether its base panel is active.
-  virtual bool HasHoverManager() = 0;
-  virtual bool IsHoverBasePanelActive() = 0;
 
  protected:
   ~IHudSeams() = default;
@@ -159,8 +156,6 @@ class CGameViewSeamRecorder final : public IGameViewSeams,
   bool IsMapInputAllowed() override { return map_input_allowed; }
   void CloseAllCommandPanels() override { Note("command panels close"); }
   void ClearCurrentCmdTarget() override;
-  bool HasHoverManager() override { return hover_manager; }
-  bool IsHoverBasePanelActive() override { return hover_base_panel_active; }
 
   widget* CreateCommandPanel(std::int32_t command, widget* parent) override;
   void RegisterPanel(std::int32_t command, widget* panel) override;
@@ -204,8 +199,6 @@ class CGameViewSeamRecorder final : public IGameViewSeams,
   std::vector<std::int32_t> help_pages;
   std::int32_t advisor_polls = 0;
   bool map_input_allowed = true;
-  bool hover_manager = false;
-  bool hover_base_panel_active = false;
   // The context's target: a base, a unit, or none.
   CKyoten* base_target = nullptr;
   CButai* unit_target = nullptr;

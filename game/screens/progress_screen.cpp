@@ -8,6 +8,7 @@
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/core/widget_input.h"
+#include "game/ui/map/hover_manager.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"
@@ -201,8 +202,8 @@ void CProgressMapInput::OnRButtonUp(const input_event& event) {
   }
   hud.CloseMapPopupLists();
   hud.ClosePopupMenu();
-  if ((hud.HasHoverManager() && !hud.IsHoverBasePanelActive()) ||
-      GetEventWParam(event) == kCtrlKeyState) {
+  const hover_manager* hover = GetHoverManager();
+  if ((hover != nullptr && !hover->IsBasePanelLive()) || GetEventWParam(event) == kCtrlKeyState) {
     hud.ClearCurrentCmdTarget();
   }
 }

@@ -13,10 +13,13 @@
 #include "game/save/system_config.h"
 #include "game/screens/game_view_seams.h"
 #include "game/screens/hud_actions.h"
+#include "game/ui/map/hover_manager.h"
+#include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/turn/turn_predicates.h"
+#include "platform/os/clock.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
 namespace {
@@ -183,9 +186,28 @@ TEST_F(ProgressScreenTest, ClickingAnEnemyBasePlays39AndLeavesTheTargetClear) {
 
 TEST_F(ProgressScreenTest, ARightReleaseWithCtrlAloneClearsTheTargetEvenOverTheBasePanel) {
   CSystemConfig::GetInstance().GetOptions().Set(CProgressMapInput::kRightReleaseOption, 1);
+  // The map's hover manager with its base panel open, attached to the screen it serves.
+  const int32_t hoverPause = CSystemConfig::GetInstance().GetOptions().Get(44);
+  CSystemConfig::GetInstance().GetOptions().Set(44, 0);
+  fixtures::TestWorld world;
+  CSeiryoku* clan = &world.Seiryoku(1);
+  world.MakeSeiryokuValid(clan);
+  CKyoten* base = world.PlaceKyoten(1, clan);
+  CMapUiSeamRecorder& map = GetMapUiSeamRecorder();
+  map.scene_type = 10;
+  map.hud_top_bar_bottom = 40;
+  map.hud_command_menu_top = 680;
+  map.plates[base] = CRect(1000, 100, 1080, 120);
+  map.hovered_base = base;
+  ASSERT_TRUE(CreateHoverManager());
   CProgressScreen* screen = MakeRunningScreen();
-  seams_.hover_manager = true;
-  seams_.hover_base_panel_active = true;
+  UpdateWidgets(0);
+  GetHoverManager()->ShowBase(base);
+  for (int32_t i = 0; i < 20; ++i) {
+    plat::os::AdvanceTestClockMs(16);
+    UpdateWidgets(0);
+  }
+  ASSERT_TRUE(GetHoverManager()->IsBasePanelLive());
   const struct {
     win::WPARAM keys;
     bool clears;
@@ -207,6 +229,9 @@ TEST_F(ProgressScreenTest, ARightReleaseWithCtrlAloneClearsTheTargetEvenOverTheB
   PostMouse(win::WM_RBUTTONDOWN, 400, 300, win::MK_RBUTTON);
   Pump();
   EXPECT_FALSE(screen->GetDefaultPanel()->GetMapInput()->IsHolding());
+  DestroyHoverManager();
+  map = CMapUiSeamRecorder{};
+  CSystemConfig::GetInstance().GetOptions().Set(44, hoverPause);
 }
 
 TEST_F(ProgressScreenTest, StartingTheRunLimitsTheZoomAndHidesTheInfoPanels) {
