@@ -11,9 +11,9 @@
 #pragma once
 
 #include "engine/core/memory_allocator.h"
+#include "engine/math/matrix_builders.h"
 #include "game/core/bucketed_node_pool.h"
 #include "game/core/int_vec.h"
-#include "game/core/matrix_builders.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // Transform, axis rotation, normalisation and the two visibility tests.
 #include "game/core/vector4_ops.h"
 
-#include "game/core/fast_trig.h"
+#include "engine/math/fast_trig.h"
 
 #include <algorithm>
 

@@ -2,7 +2,7 @@
 // as each operation says), and the visibility tests over a view-projection matrix.
 #pragma once
 
-#include "game/core/matrix_builders.h"
+#include "engine/math/matrix_builders.h"
 
 #include <cmath>
 

@@ -7,8 +7,8 @@
 #pragma once
 
 #include "engine/core/memory_allocator.h"
+#include "engine/math/matrix_builders.h"
 #include "game/battle/scene/resource_file_source.h"
-#include "game/core/matrix_builders.h"
 #include "game/core/pooled_containers.h"
 
 #include <array>

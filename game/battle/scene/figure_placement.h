@@ -3,7 +3,7 @@
 // tables. All are fixed sequences (no random input), the same on every run.
 #pragma once
 
-#include "game/core/matrix_builders.h"
+#include "engine/math/matrix_builders.h"
 
 #include <array>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // their own and use the same two steps.
 #pragma once
 
+#include "engine/math/matrix_builders.h"
 #include "game/battle/scene/figure_placement.h"
-#include "game/core/matrix_builders.h"
 
 #include <array>
 #include <cstdint>

@@ -4,8 +4,8 @@
 // base records answer through them once installed.
 #pragma once
 
+#include "engine/math/matrix_builders.h"
 #include "game/core/int_vec.h"
-#include "game/core/matrix_builders.h"
 
 #include <cstdint>
 

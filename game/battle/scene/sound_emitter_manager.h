@@ -10,9 +10,9 @@
 #pragma once
 
 #include "engine/core/memory_allocator.h"
+#include "engine/math/matrix_builders.h"
 #include "game/battle/scene/map_effect_services.h"
 #include "game/core/bucketed_node_pool.h"
-#include "game/core/matrix_builders.h"
 
 #include <array>
 #include <cstdint>

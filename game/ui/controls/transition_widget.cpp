@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <numbers>
 
-#include "game/core/fast_trig.h"
+#include "engine/math/fast_trig.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_input.h"
 

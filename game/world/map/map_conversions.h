@@ -5,8 +5,8 @@
 // integer arithmetic is 32-bit and floating-point arithmetic single precision.
 #pragma once
 
+#include "engine/math/matrix_builders.h"
 #include "game/core/map_point.h"
-#include "game/core/matrix_builders.h"
 
 // The ground height of the 3D map at a world (x, z): the higher of its two surfaces. The map
 // renderer installs it while the map exists; without it the ground lies at 0.

@@ -1,7 +1,7 @@
 // SinCos beside the runtime's sine and cosine: scattered angles in [-2 pi, 2 pi], and the
 // slowly turning angles of an animation (a sway or a rotating figure) that the callers pass;
 // one call per angle, and the array form over all 4,096 at once.
-#include "game/core/fast_trig.h"
+#include "engine/math/fast_trig.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,4 +1,4 @@
-#include "game/core/fast_trig.h"
+#include "engine/math/fast_trig.h"
 
 #include <gtest/gtest.h>
 

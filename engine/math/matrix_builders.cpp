@@ -1,7 +1,7 @@
 // Matrix builders over SinCos; the "then rotate" forms mix two columns of every row.
-#include "game/core/matrix_builders.h"
+#include "engine/math/matrix_builders.h"
 
-#include "game/core/fast_trig.h"
+#include "engine/math/fast_trig.h"
 
 #include <cmath>
 
@@ -125,9 +125,4 @@ void LookAtBasis(Matrix44* out, const Vector4& d, const Vector4& u) {
     out->m[1][c] = v[c];
     out->m[2][c] = f[c];
   }
-}
-
-void GroundDirBasis(Matrix44* out, battle_math::IntVec ground, float height) {
-  const Vector4 d{static_cast<float>(ground.x), height, static_cast<float>(ground.y), 1.0f};
-  LookAtBasis(out, d, Vector4{0.0f, 1.0f, 0.0f, 1.0f});
 }

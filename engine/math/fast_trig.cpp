@@ -1,6 +1,6 @@
 // The out-of-line parts of the polynomial sine and cosine: angles of a full turn or more, and
 // the array form.
-#include "game/core/fast_trig.h"
+#include "engine/math/fast_trig.h"
 
 #include <bit>
 #include <cmath>

@@ -1,10 +1,9 @@
-// The elementary 4x4 float matrices the battle figures, the map objects, the projectiles and
-// the effects build their transforms from, in the row-vector convention of the D3DX
+// The elementary 4x4 float matrices the engine, the battle figures, the map objects, the
+// projectiles and the effects build their transforms from, in the row-vector convention of the D3DX
 // functions (a point is a row multiplied from the left; row 3 is the translation). Sines
 // and cosines come from SinCos, never from the runtime's trigonometry.
 #pragma once
 
-#include "game/core/int_vec.h"
 #include "platform/gfx9/d3dx_math.h"
 
 using Matrix44 = gfx9::D3DXMATRIX;
@@ -34,5 +33,3 @@ void MatrixPostTranslate(Matrix44* out, const Matrix44& m, const Vector4& t);
 // The orientation whose local +Z points along `direction` and whose +Y leans toward `up`:
 // rows (right, 0), (up', 0), (forward, 0), (0, 0, 0, 1) with right = up x forward.
 void LookAtBasis(Matrix44* out, const Vector4& direction, const Vector4& up);
-// LookAtBasis of the ground direction (g.x, height, g.y) with up (0, 1, 0).
-void GroundDirBasis(Matrix44* out, battle_math::IntVec ground, float height);

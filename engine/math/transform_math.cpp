@@ -1,0 +1,141 @@
+// Transform arithmetic: quaternion and Euler matrices, slerp, products, affine inverse.
+#include "engine/math/transform_math.h"
+
+#include "engine/math/fast_trig.h"
+
+namespace obgl {
+
+namespace {
+
+// The rotation rows of q with its products multiplied by `two` (2 for a unit quaternion).
+void WriteQuaternionRows(Matrix44* out, const Vector4* scale, const Vector4& q, float two,
+                         const Vector4& t) {
+  const float xx = q.x * q.x * two, yy = q.y * q.y * two, zz = q.z * q.z * two;
+  const float xy = q.x * q.y * two, xz = q.x * q.z * two, yz = q.y * q.z * two;
+  const float wx = q.w * q.x * two, wy = q.w * q.y * two, wz = q.w * q.z * two;
+  const float rows[3][3] = {{1.0f - yy - zz, xy + wz, xz - wy},
+                            {xy - wz, 1.0f - xx - zz, yz + wx},
+                            {xz + wy, yz - wx, 1.0f - xx - yy}};
+  const float s[3] = {scale != nullptr ? scale->x : 1.0f, scale != nullptr ? scale->y : 1.0f,
+                      scale != nullptr ? scale->z : 1.0f};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) out->m[r][c] = scale != nullptr ? rows[r][c] * s[r] : rows[r][c];
+    out->m[r][3] = 0.0f;
+  }
+  out->m[3][0] = t.x;
+  out->m[3][1] = t.y;
+  out->m[3][2] = t.z;
+  out->m[3][3] = 1.0f;
+}
+
+// sin(w theta) x 120 / theta for the slerp weight w, by its series: w (w^2 t2 (w^2 t2 - 20)
+// + 120) with t2 = theta^2.
+float SlerpSeries(float w, float thetaSquared) {
+  const float u = w * w * thetaSquared;
+  return w * (u * (u - 20.0f) + 120.0f);
+}
+
+}  // namespace
+
+void MatrixFromTransform(Matrix44* out, const Vector4* scale, const Vector4& q, const Vector4& t) {
+  WriteQuaternionRows(out, scale, q, 2.0f, t);
+}
+
+void MatrixFromAnyLengthTransform(Matrix44* out, const Vector4* scale, const Vector4& q,
+                                  const Vector4& t) {
+  const float lengthSquared = q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w;
+  WriteQuaternionRows(out, scale, q, 2.0f / lengthSquared, t);
+}
+
+void MatrixFromEuler(Matrix44* out, const Vector4& s, const Vector4& angles, const Vector4& t) {
+  float sa = 0.0f, ca = 1.0f, sb = 0.0f, cb = 1.0f, sc = 0.0f, cc = 1.0f;
+  SinCos(angles.x, &sa, &ca);
+  SinCos(angles.y, &sb, &cb);
+  SinCos(angles.z, &sc, &cc);
+  const float rows[3][3] = {{cb * cc, cb * sc, -sb},
+                            {sa * sb * cc - ca * sc, sa * sb * sc + ca * cc, sa * cb},
+                            {ca * sb * cc + sa * sc, ca * sb * sc - sa * cc, ca * cb}};
+  const float scale[3] = {s.x, s.y, s.z};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) out->m[r][c] = scale[r] * rows[r][c];
+    out->m[r][3] = 0.0f;
+  }
+  out->m[3][0] = t.x;
+  out->m[3][1] = t.y;
+  out->m[3][2] = t.z;
+  out->m[3][3] = 1.0f;
+}
+
+Vector4 QuatSlerp(const Vector4& a, const Vector4& b, float x) {
+  constexpr float kPi = 3.1415927f;
+  constexpr float kHalfPi = 1.5707964f;
+  const float d = a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+  float wa = 1.0f - x;
+  float wb = x;
+  if (d > -0.9f && d < 0.9f) {
+    // theta = acos(d) from the arcsine series; the angle between the rotations is that of
+    // |d|, so the obtuse angle is folded back.
+    const float e = d * d;
+    float theta =
+        kHalfPi -
+        d * (1.0f + e * (0.16666667f + e * (0.075f + e * (0.04464286f + e * 0.041791946f))));
+    if (theta >= kHalfPi) theta = kPi - theta;
+    const float t2 = theta * theta;
+    const float k = 1.0f / ((t2 - 20.0f) * t2 + 120.0f);
+    wa = SlerpSeries(1.0f - x, t2) * k;
+    wb = SlerpSeries(x, t2) * k;
+  }
+  if (d < 0.0f) wb = -wb;
+  return {wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w};
+}
+
+Vector4 QuatMultiply(const Vector4& a, const Vector4& b) {
+  return {a.w * b.x + b.w * a.x + (a.y * b.z - a.z * b.y),
+          a.w * b.y + b.w * a.y + (a.z * b.x - a.x * b.z),
+          a.w * b.z + b.w * a.z + (a.x * b.y - a.y * b.x),
+          a.w * b.w - (a.x * b.x + a.y * b.y + a.z * b.z)};
+}
+
+void RotationPartProduct(Matrix44* out, const Matrix44& a, const Matrix44& b) {
+  Matrix44 product{};
+  for (int r = 0; r < 3; ++r) {
+    for (int c = 0; c < 3; ++c) {
+      product.m[r][c] = b.m[r][0] * a.m[0][c] + b.m[r][1] * a.m[1][c] + b.m[r][2] * a.m[2][c];
+    }
+  }
+  product.m[3][3] = 1.0f;
+  *out = product;
+}
+
+void RotateXY(Matrix44* out, const Matrix44& m, const float angles[2]) {
+  MatrixThenRotationX(out, m, angles[0]);
+  MatrixThenRotationY(out, *out, angles[1]);
+}
+
+bool AffineInverse(Matrix44* out, const Matrix44& m) {
+  const auto& a = m.m;
+  const float c00 = a[1][1] * a[2][2] - a[1][2] * a[2][1];
+  const float c01 = a[1][2] * a[2][0] - a[1][0] * a[2][2];
+  const float c02 = a[1][0] * a[2][1] - a[1][1] * a[2][0];
+  const float det = a[0][0] * c00 + a[0][1] * c01 + a[0][2] * c02;
+  if (det == 0.0f) return false;
+  const float inv = 1.0f / det;
+  Matrix44 r{};
+  r.m[0][0] = c00 * inv;
+  r.m[0][1] = (a[0][2] * a[2][1] - a[0][1] * a[2][2]) * inv;
+  r.m[0][2] = (a[0][1] * a[1][2] - a[0][2] * a[1][1]) * inv;
+  r.m[1][0] = c01 * inv;
+  r.m[1][1] = (a[0][0] * a[2][2] - a[0][2] * a[2][0]) * inv;
+  r.m[1][2] = (a[0][2] * a[1][0] - a[0][0] * a[1][2]) * inv;
+  r.m[2][0] = c02 * inv;
+  r.m[2][1] = (a[0][1] * a[2][0] - a[0][0] * a[2][1]) * inv;
+  r.m[2][2] = (a[0][0] * a[1][1] - a[0][1] * a[1][0]) * inv;
+  for (int c = 0; c < 3; ++c) {
+    r.m[3][c] = -(a[3][0] * r.m[0][c] + a[3][1] * r.m[1][c] + a[3][2] * r.m[2][c]);
+  }
+  r.m[3][3] = 1.0f;
+  *out = r;
+  return true;
+}
+
+}  // namespace obgl

@@ -1,0 +1,42 @@
+// The engine's transform arithmetic over the row-vector matrices of matrix_builders.h:
+// matrices from scale, rotation and translation (quaternion or Euler angles), the
+// approximate quaternion slerp that pose blending uses, the quaternion product, the
+// rotation-part product, two rotations in sequence, and the inverse of an affine matrix.
+// Quaternions are (x, y, z, w) in a Vector4. Sines and cosines come from SinCos.
+#pragma once
+
+#include "engine/math/matrix_builders.h"
+
+namespace obgl {
+
+// Rows 0..2 the rotation rows of the unit quaternion q, each multiplied by the matching
+// component of *scale (not multiplied when scale is null); fourth column 0; row 3 =
+// (t.x, t.y, t.z, 1).
+void MatrixFromTransform(Matrix44* out, const Vector4* scale, const Vector4& q, const Vector4& t);
+// The same for a quaternion of any non-zero length: the rotation terms are multiplied by
+// 2 / |q|^2 instead of 2, which is the rotation of q / |q|.
+void MatrixFromAnyLengthTransform(Matrix44* out, const Vector4* scale, const Vector4& q,
+                                  const Vector4& t);
+// Scale times RotationX(a.x) x RotationY(a.y) x RotationZ(a.z), rows multiplied by s.x, s.y
+// and s.z, translation row (t, 1). The map's world matrices of its objects are this.
+void MatrixFromEuler(Matrix44* out, const Vector4& s, const Vector4& angles, const Vector4& t);
+
+// a weighted towards b by x without trigonometric calls: the weights of the exact slerp
+// from series in the angle, plain lerp weights for nearly equal (or opposite) rotations;
+// takes the shorter arc (b negated when a . b < 0). The result is not normalised.
+Vector4 QuatSlerp(const Vector4& a, const Vector4& b, float x);
+// The Hamilton product a (x) b: xyz = a.w b.xyz + b.w a.xyz + a.xyz x b.xyz,
+// w = a.w b.w - a.xyz . b.xyz.
+Vector4 QuatMultiply(const Vector4& a, const Vector4& b);
+
+// out's upper 3x3 = b's upper 3x3 x a's upper 3x3; fourth row and column (0, 0, 0, 1).
+// out may be a or b.
+void RotationPartProduct(Matrix44* out, const Matrix44& a, const Matrix44& b);
+// out = m x RotationX(angles[0]) x RotationY(angles[1]); out may be m.
+void RotateXY(Matrix44* out, const Matrix44& m, const float angles[2]);
+// The inverse of an affine matrix: the upper 3x3 inverted by cofactors, fourth column
+// (0, 0, 0, 1), fourth row -t x the inverse. False (out untouched) when the 3x3 part's
+// determinant is 0.
+bool AffineInverse(Matrix44* out, const Matrix44& m);
+
+}  // namespace obgl

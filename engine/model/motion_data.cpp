@@ -1,0 +1,394 @@
+// The "_A1G" loader, its checks of every list and track against the image, and the
+// samplers over the image.
+#include "engine/model/motion_data.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "engine/core/system.h"
+#include "engine/math/fast_trig.h"
+#include "engine/model/model_tables.h"
+
+namespace obgl {
+
+namespace {
+
+constexpr S_ALLOCATION_TAG kMotionTag{7, 0};
+constexpr uint32_t kMotionHeaderSize = 48;
+constexpr uint32_t kMotionListTable = 32;
+constexpr uint8_t kMotionMagic[4] = {'_', 'A', '1', 'G'};
+
+uint32_t MotionWord(const uint8_t* p) {
+  uint32_t v = 0;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+float MotionFloat(const uint8_t* p) {
+  float v = 0;
+  std::memcpy(&v, p, 4);
+  return v;
+}
+uint16_t MotionHalf(const uint8_t* p) {
+  uint16_t v = 0;
+  std::memcpy(&v, p, 2);
+  return v;
+}
+
+// Components of each known track type; unknown types have none.
+struct MotionTrackShape {
+  uint32_t type;
+  uint8_t components;
+};
+constexpr MotionTrackShape kMotionTrackShapes[] = {
+    {0, 0}, {1, 3},   {2, 4},   {3, 6},   {4, 7},    {5, 9},    {6, 10},  {7, 6},
+    {8, 7}, {101, 8}, {102, 9}, {201, 6}, {202, 13}, {203, 18}, {401, 1},
+};
+uint32_t MotionComponentCount(uint32_t type) {
+  for (const MotionTrackShape& s : kMotionTrackShapes) {
+    if (s.type == type) return s.components;
+  }
+  return 0;
+}
+
+// Where the bone types keep their parts among the components: first component of the
+// scale, of the rotation (3 Euler angles or 4 quaternion values) and of the translation;
+// -1 for a part taken from the bind pose.
+struct BonePartLayout {
+  int8_t scale;
+  int8_t rotation;
+  int8_t rotationCount;
+  int8_t translation;
+};
+constexpr BonePartLayout kBonePartLayouts[] = {
+    {-1, -1, 0, -1}, {-1, 0, 3, -1}, {-1, 0, 4, -1}, {-1, 0, 3, 3}, {-1, 0, 4, 4},
+    {0, 3, 3, 6},    {0, 3, 4, 7},   {0, 3, 3, -1},  {0, 3, 4, -1},
+};
+
+// A component's data, {key count, position in blocks from the track}, lies in the image.
+bool MotionComponentFits(uint64_t trackAt, uint32_t keys, uint32_t blocks, uint64_t size) {
+  const uint64_t at = trackAt + uint64_t{blocks} * 16;
+  return at + uint64_t{keys} * 20 <= size;
+}
+
+bool MotionTrackFits(const uint8_t* image, uint64_t size, uint64_t at) {
+  if (at + 4 > size) return false;
+  const uint32_t components = MotionComponentCount(MotionWord(image + at));
+  if (at + 4 + uint64_t{components} * 8 > size) return false;
+  for (uint32_t c = 0; c < components; ++c) {
+    const uint8_t* pair = image + at + 4 + c * 8;
+    if (!MotionComponentFits(at, MotionWord(pair), MotionWord(pair + 4), size)) return false;
+  }
+  return true;
+}
+
+bool MotionListFits(const uint8_t* image, uint64_t size, uint64_t at) {
+  if (at + 4 > size) return false;
+  const uint32_t count = MotionHalf(image + at);
+  if (at + 4 + uint64_t{count} * 8 > size) return false;
+  for (uint32_t i = 0; i < count; ++i) {
+    const uint64_t track = at + uint64_t{MotionWord(image + at + 8 + i * 8)} * 16;
+    if (!MotionTrackFits(image, size, track)) return false;
+  }
+  return true;
+}
+
+// The number of lists in the table, or -1 when a list or one of its tracks leaves the
+// image. The table ends where the lowest list starts, or at an entry whose list would start
+// inside the table or outside the image (the table's padding).
+int64_t CountMotionLists(const uint8_t* image, uint64_t size) {
+  uint64_t tableLimit = size;
+  uint32_t count = 0;
+  for (;;) {
+    const uint64_t entryEnd = kMotionListTable + uint64_t{count + 1} * 4;
+    if (entryEnd > tableLimit) break;
+    const uint64_t at = kMotionListTable + uint64_t{MotionWord(image + entryEnd - 4)} * 16;
+    if (at < entryEnd || at + 4 > size) break;
+    if (!MotionListFits(image, size, at)) return -1;
+    tableLimit = std::min(tableLimit, at);
+    ++count;
+  }
+  return count;
+}
+
+IMemoryAllocator* MotionAllocatorOrDefault(IMemoryAllocator* allocator) {
+  if (allocator != nullptr) return allocator;
+  CDX9System* system = CDX9System::Get();
+  return system != nullptr ? system->GetDefaultAllocator() : nullptr;
+}
+
+void NormaliseQuaternion(Vector4* q, const float* fallback) {
+  const float length = std::sqrt(q->x * q->x + q->y * q->y + q->z * q->z + q->w * q->w);
+  if (!(length > 0.0f)) {
+    *q = {fallback[0], fallback[1], fallback[2], fallback[3]};
+    return;
+  }
+  *q = {q->x / length, q->y / length, q->z / length, q->w / length};
+}
+
+Vector4 NormalisedDirection(float x, float y, float z) {
+  const float length = std::sqrt(x * x + y * y + z * z);
+  if (!(length > 0.0f)) return {0.0f, 0.0f, 0.0f, 0.0f};
+  return {x / length, y / length, z / length, 0.0f};
+}
+
+}  // namespace
+
+uint32_t FindCurveSegment(uint32_t n, const float* ends, float x, float* t) {
+  const uint32_t k =
+      std::min<uint32_t>(static_cast<uint32_t>(std::upper_bound(ends, ends + n, x) - ends), n - 1);
+  const float start = k == 0 ? 0.0f : ends[k - 1];
+  const float length = ends[k] - start;
+  const float local = length > 0.0f ? (x - start) / length : 0.0f;
+  *t = std::clamp(local, 0.0f, 1.0f);
+  return k;
+}
+
+uint32_t MotionTrack::Type() const { return MotionWord(base_); }
+
+float MotionTrack::Evaluate(uint32_t component, float x, float fallback) const {
+  const uint8_t* pair = base_ + 4 + component * 8;
+  const uint32_t n = MotionWord(pair);
+  if (n == 0) return fallback;
+  const uint8_t* data = base_ + uint64_t{MotionWord(pair + 4)} * 16;
+  // The image is one block of 16-byte units, so the end times are aligned floats.
+  float t = 0.0f;
+  const uint32_t k = FindCurveSegment(n, reinterpret_cast<const float*>(data + n * 16), x, &t);
+  const uint8_t* block = data + k * 16;
+  const float a = MotionFloat(block), b = MotionFloat(block + 4), c = MotionFloat(block + 8),
+              d = MotionFloat(block + 12);
+  return ((a * t + b) * t + c) * t + d;
+}
+
+void S_SPOT_LIGHT_RECORD::SetSpotCone(float a, float b) {
+  const float cosHalfB = FastCos(b * 0.5f);
+  const float k = 1.0f / (cosHalfB - FastCos(a * 0.5f));
+  cone = {a, b, k, k * cosHalfB};
+}
+
+Vector4 LightRangeRow(float range, float falloff) {
+  const float squared = range * range;
+  return {1.0f, 0.0f, (1.0f - falloff) / (squared * falloff), squared};
+}
+
+CMotionData::CMotionData(IMemoryAllocator* allocator, uint8_t* image, uint32_t imageSize,
+                         uint32_t listCount)
+    : allocator_(allocator),
+      image_(image),
+      imageSize_(imageSize),
+      listCount_(listCount),
+      duration_(MotionFloat(image + 16)) {
+  refCount_ = 1;
+}
+
+bool CMotionData::IsUnsupportedVersion(const uint8_t* header) {
+  const uint32_t version = MotionWord(header + 4);
+  return version < static_cast<uint32_t>(MotionVersion::k0042) ||
+         version > static_cast<uint32_t>(MotionVersion::k0045);
+}
+
+CMotionData* CMotionData::Load(IInputStream& stream, IMemoryAllocator* allocator) {
+  uint8_t header[kMotionHeaderSize];
+  if (stream.Read(header, 0, kMotionHeaderSize) != kMotionHeaderSize) return nullptr;
+  if (std::memcmp(header, kMotionMagic, 4) != 0 || IsUnsupportedVersion(header)) return nullptr;
+  const float duration = MotionFloat(header + 16) - kMotionDurationMargin;
+  if (!(duration >= 0.0f)) return nullptr;
+  std::memcpy(header + 16, &duration, 4);
+  const uint64_t size = uint64_t{MotionWord(header + 8)} * 16;
+  if (size < kMotionHeaderSize || size > UINT32_MAX - 64) return nullptr;
+  const uint64_t left = stream.BytesLeft();
+  if (left != IInputStream::kUnknownLength && size - kMotionHeaderSize > left) return nullptr;
+  allocator = MotionAllocatorOrDefault(allocator);
+  if (allocator == nullptr) return nullptr;
+  // The image first, the object in the block's last bytes.
+  const size_t objectAt = (static_cast<size_t>(size) + 15) & ~size_t{15};
+  void* block = allocator->AllocateAligned(objectAt + sizeof(CMotionData), 16, kMotionTag);
+  if (block == nullptr) return nullptr;
+  auto* image = static_cast<uint8_t*>(block);
+  std::memcpy(image, header, kMotionHeaderSize);
+  const auto rest = static_cast<uint32_t>(size - kMotionHeaderSize);
+  const int64_t lists =
+      stream.Read(image, kMotionHeaderSize, rest) == rest ? CountMotionLists(image, size) : -1;
+  if (lists < 0) {
+    allocator->Free(block);
+    return nullptr;
+  }
+  return new (image + objectAt)
+      CMotionData(allocator, image, static_cast<uint32_t>(size), static_cast<uint32_t>(lists));
+}
+
+void CMotionData::Destroy() {
+  IMemoryAllocator* allocator = allocator_;
+  void* block = image_;
+  this->~CMotionData();
+  allocator->Free(block);
+}
+
+float CMotionData::ClampTime(float time) const { return std::clamp(time, 0.0f, duration_); }
+
+const uint8_t* CMotionData::ListBase(uint32_t list) const {
+  if (list >= listCount_) return nullptr;
+  return image_ + kMotionListTable +
+         uint64_t{MotionWord(image_ + kMotionListTable + list * 4)} * 16;
+}
+
+uint32_t CMotionData::EntryCount(uint32_t list) const {
+  const uint8_t* base = ListBase(list);
+  return base != nullptr ? MotionHalf(base) : 0;
+}
+
+uint32_t CMotionData::EntryKey(uint32_t list, uint32_t entry) const {
+  return MotionWord(ListBase(list) + 4 + entry * 8);
+}
+
+MotionTrack CMotionData::EntryTrack(uint32_t list, uint32_t entry) const {
+  const uint8_t* base = ListBase(list);
+  return MotionTrack(base + uint64_t{MotionWord(base + 8 + entry * 8)} * 16);
+}
+
+int32_t CMotionData::EntryBone(uint32_t list, uint32_t entry,
+                               const SkeletonHeader& skeleton) const {
+  return skeleton.BoneIndex(EntryKey(list, entry));
+}
+
+bool CMotionData::TrackOfType(uint32_t list, uint32_t track, MotionTrackType type,
+                              MotionTrack* out) const {
+  if (track >= EntryCount(list)) return false;
+  *out = EntryTrack(list, track);
+  return out->Type() == static_cast<uint32_t>(type);
+}
+
+void CMotionData::BindSample(TrackSample* sample, uint32_t list, const SkeletonHeader* skeleton,
+                             const BoneTransform* bones) const {
+  sample->list = list;
+  sample->skeleton = skeleton;
+  sample->bones = bones;
+}
+
+bool CMotionData::SampleBoneTrack(TrackSample* sample, const MotionTrack& track, int32_t bone,
+                                  float x) {
+  const uint32_t type = track.Type();
+  if (type >= std::size(kBonePartLayouts)) return true;
+  const BonePartLayout& layout = kBonePartLayouts[type];
+  const BoneTransform& bind = sample->bones[bone];
+  sample->bone = bone;
+  auto part = [&](int first, int count, const float* fallback, Vector4* out) {
+    float v[4] = {fallback[0], fallback[1], fallback[2], fallback[3]};
+    for (int c = 0; c < count; ++c) {
+      v[c] = track.Evaluate(static_cast<uint32_t>(first + c), x, fallback[c]);
+    }
+    *out = {v[0], v[1], v[2], v[3]};
+  };
+  sample->useScale = bind.scale;
+  if (layout.scale >= 0) {
+    part(layout.scale, 3, bind.scale, &sample->scale);
+    sample->useScale = &sample->scale.x;
+  }
+  sample->useTranslation = bind.translation;
+  if (layout.translation >= 0) {
+    part(layout.translation, 3, bind.translation, &sample->translation);
+    sample->useTranslation = &sample->translation.x;
+  }
+  sample->useRotation = bind.rotation;
+  if (layout.rotationCount == 0) return true;
+  if (layout.rotationCount == 3) {
+    // Euler angles: a component without keys is no turn about its axis.
+    constexpr float kNoTurn[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    part(layout.rotation, 3, kNoTurn, &sample->rotation);
+    sample->useRotation = &sample->rotation.x;
+    return false;
+  }
+  part(layout.rotation, 4, bind.rotation, &sample->rotation);
+  NormaliseQuaternion(&sample->rotation, bind.rotation);
+  sample->useRotation = &sample->rotation.x;
+  return true;
+}
+
+bool CMotionData::SampleBoneById(BoneTransform* out, const SkeletonHeader& skeleton,
+                                 const BoneTransform* bones, uint32_t list, float time,
+                                 uint32_t key) const {
+  const float x = ClampTime(time);
+  const uint32_t count = EntryCount(list);
+  for (uint32_t i = 0; i < count; ++i) {
+    if (EntryKey(list, i) != key) continue;
+    const int32_t bone = skeleton.BoneIndex(key);
+    if (bone < 0 || bone >= skeleton.boneCount) return false;
+    TrackSample sample;
+    BindSample(&sample, list, &skeleton, bones);
+    SampleBoneTrack(&sample, EntryTrack(list, i), bone, x);
+    // The scale's fourth word is the record's parent: it stays.
+    std::memcpy(out->scale, sample.useScale, 12);
+    std::memcpy(out->rotation, sample.useRotation, 16);
+    std::memcpy(out->translation, sample.useTranslation, 16);
+    return true;
+  }
+  return false;
+}
+
+void CMotionData::SampleCameraTrack(uint32_t list, Vector4* eye, Vector4* target, float* scalar1,
+                                    float* scalar2, float* scalar3, uint32_t track,
+                                    float time) const {
+  MotionTrack t(nullptr);
+  const bool extra = TrackOfType(list, track, MotionTrackType::kCameraExtra, &t);
+  if (!extra && !TrackOfType(list, track, MotionTrackType::kCamera, &t)) return;
+  eye->x = t.Evaluate(0, time);
+  eye->y = t.Evaluate(1, time);
+  eye->z = t.Evaluate(2, time);
+  target->x = t.Evaluate(3, time);
+  target->y = t.Evaluate(4, time);
+  target->z = t.Evaluate(5, time);
+  if (scalar1 != nullptr) *scalar1 = t.Evaluate(6, time);
+  if (scalar2 != nullptr) *scalar2 = t.Evaluate(7, time);
+  if (extra && scalar3 != nullptr) *scalar3 = t.Evaluate(8, time);
+}
+
+void CMotionData::SampleDirectionalLightTrack(S_DIRECTIONAL_LIGHT_RECORD* out, uint32_t track,
+                                              float time) const {
+  MotionTrack t(nullptr);
+  if (!TrackOfType(0, track, MotionTrackType::kDirectionalLight, &t)) return;
+  const float x = ClampTime(time);
+  out->direction = NormalisedDirection(t.Evaluate(0, x), t.Evaluate(1, x), t.Evaluate(2, x));
+  out->colour.x = t.Evaluate(3, x);
+  out->colour.y = t.Evaluate(4, x);
+  out->colour.z = t.Evaluate(5, x);
+}
+
+void CMotionData::SamplePointLightTrack(S_POINT_LIGHT_RECORD* out, uint32_t track,
+                                        float time) const {
+  MotionTrack t(nullptr);
+  if (!TrackOfType(0, track, MotionTrackType::kPointLight, &t)) return;
+  const float x = ClampTime(time);
+  for (uint32_t r = 0; r < 3; ++r) {
+    out->rows[r].x = t.Evaluate(r * 3, x);
+    out->rows[r].y = t.Evaluate(r * 3 + 1, x);
+    out->rows[r].z = t.Evaluate(r * 3 + 2, x);
+  }
+  out->rows[3] = {t.Evaluate(9, x), t.Evaluate(10, x), t.Evaluate(11, x), t.Evaluate(12, x)};
+}
+
+void CMotionData::SampleSpotLightTrack(S_SPOT_LIGHT_RECORD* out, uint32_t track, float time) const {
+  MotionTrack t(nullptr);
+  if (!TrackOfType(0, track, MotionTrackType::kSpotLight, &t)) return;
+  const float x = ClampTime(time);
+  out->position.x = t.Evaluate(0, x);
+  out->position.y = t.Evaluate(1, x);
+  out->position.z = t.Evaluate(2, x);
+  out->direction = NormalisedDirection(t.Evaluate(3, x), t.Evaluate(4, x), t.Evaluate(5, x));
+  for (uint32_t r = 0; r < 2; ++r) {
+    out->rows[r].x = t.Evaluate(6 + r * 3, x);
+    out->rows[r].y = t.Evaluate(7 + r * 3, x);
+    out->rows[r].z = t.Evaluate(8 + r * 3, x);
+  }
+  out->rows[2] = {t.Evaluate(12, x), t.Evaluate(13, x), t.Evaluate(14, x), t.Evaluate(15, x)};
+  out->SetSpotCone(t.Evaluate(16, x), t.Evaluate(17, x));
+}
+
+bool CMotionData::SampleScalarTrack(float* out, uint32_t track, float time) const {
+  MotionTrack t(nullptr);
+  if (!TrackOfType(0, track, MotionTrackType::kScalar, &t)) return false;
+  *out = t.Evaluate(0, time);
+  return true;
+}
+
+}  // namespace obgl

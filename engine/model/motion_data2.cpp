@@ -1,0 +1,433 @@
+// The "_A2G" loader with its checks of every descriptor and channel, the packed-key
+// decoder and the sampler family.
+#include "engine/model/motion_data2.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "engine/core/system.h"
+#include "engine/math/fast_trig.h"
+#include "engine/math/transform_math.h"
+#include "engine/model/model_tables.h"
+
+namespace obgl {
+
+namespace {
+
+constexpr S_ALLOCATION_TAG kMotion2Tag{7, 0};
+constexpr uint8_t kMotion2Magic[4] = {'_', 'A', '2', 'G'};
+constexpr uint32_t kPackedKeyBytes = 32;
+// The rotation the samplers without a reference pose write for a track without one.
+constexpr Vector4 kNoRotation{1.0f, 1.0f, 1.0f, 0.0f};
+
+template <class T>
+T Motion2Read(const uint8_t* p) {
+  T v{};
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+Vector4 FromFloats(const float* f) { return {f[0], f[1], f[2], f[3]}; }
+void ToFloats(float* f, const Vector4& v) {
+  f[0] = v.x;
+  f[1] = v.y;
+  f[2] = v.z;
+  f[3] = v.w;
+}
+
+float Length3(const Vector4& v) { return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z); }
+
+// Every channel of every track lies in the channel table, its types come in the order
+// rotation, translation, scale, and its keys lie in the key table.
+bool Motion2TracksFit(const uint32_t* descriptors, uint32_t trackCount, const uint8_t* channels,
+                      uint64_t channelBytes, uint64_t keyCount) {
+  for (uint32_t i = 0; i < trackCount; ++i) {
+    const uint32_t count = descriptors[i] & 0xFu;
+    if (count < 1 || count > 3) return false;
+    uint64_t at = uint64_t{descriptors[i] >> 16} * 4;
+    int previousType = -1;
+    for (uint32_t c = 0; c < count; ++c) {
+      if (at + 8 > channelBytes) return false;
+      const int type = Motion2Read<uint16_t>(channels + at);
+      const uint32_t segments = Motion2Read<uint16_t>(channels + at + 2);
+      const uint64_t firstKey = Motion2Read<uint32_t>(channels + at + 4);
+      if (type <= previousType || type > 2) return false;
+      previousType = type;
+      at += 8 + uint64_t{(segments + 1) / 2} * 4;
+      if (at > channelBytes || firstKey + std::max<uint32_t>(segments, 1) > keyCount) {
+        return false;
+      }
+    }
+  }
+  return true;
+}
+
+IMemoryAllocator* Motion2AllocatorOrDefault(IMemoryAllocator* allocator) {
+  if (allocator != nullptr) return allocator;
+  CDX9System* system = CDX9System::Get();
+  return system != nullptr ? system->GetDefaultAllocator() : nullptr;
+}
+
+}  // namespace
+
+Vector4 RotVecToQuat(const Vector4& v) {
+  const float a = Length3(v);
+  float s = 0.0f, c = 1.0f;
+  SinCos(a * 0.5f, &s, &c);
+  const float k = a <= kRotVecEpsilon ? 0.5f : s / a;
+  return {v.x * k, v.y * k, v.z * k, c};
+}
+
+Vector4 QuatToRotVec(const Vector4& q) {
+  const float n = Length3(q);
+  const float s = n <= kRotVecEpsilon ? 2.0f : 2.0f * std::atan2(n, q.w) / n;
+  return {q.x * s, q.y * s, q.z * s, 0.0f};
+}
+
+void RotVecToMatrix(Matrix44* out, const Vector4& v) {
+  if (Length3(v) <= kRotVecEpsilon) {
+    MatrixScaling(out, {1.0f, 1.0f, 1.0f, 1.0f});
+    return;
+  }
+  MatrixFromTransform(out, nullptr, RotVecToQuat(v), {0.0f, 0.0f, 0.0f, 1.0f});
+}
+
+Vector4 SlerpRotVec(const Vector4& a, const Vector4& b, float x) {
+  const Vector4 q = QuatSlerp(RotVecToQuat(a), RotVecToQuat(b), x);
+  const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
+  return QuatToRotVec({q.x / n, q.y / n, q.z / n, q.w / n});
+}
+
+Vector4 Lerp4(const Vector4& a, const Vector4& b, float x) {
+  return {a.x + (b.x - a.x) * x, a.y + (b.y - a.y) * x, a.z + (b.z - a.z) * x,
+          a.w + (b.w - a.w) * x};
+}
+
+float DecodePackedComponent(uint64_t word, int c) {
+  const auto lo = static_cast<uint32_t>(word);
+  const auto hi = static_cast<uint32_t>(word >> 32);
+  uint32_t raw = 0;
+  if (c == 0) raw = hi >> 8;
+  if (c == 1) raw = ((hi & 0xFFu) << 12) | (lo >> 20);
+  if (c == 2) raw = lo;
+  // Sign-extend the low 20 bits.
+  const int32_t value = static_cast<int32_t>((raw & 0xFFFFFu) << 12) >> 12;
+  return std::ldexp(static_cast<float>(value), static_cast<int>(hi >> 28) - 15);
+}
+
+// What one member of the sampler family does.
+struct CMotionData2::Sampler {
+  bool rotationVector;  // else quaternion
+  bool blend;
+  bool reference;  // missing parts from the reference pose, else the placeholders
+};
+
+int CMotionData2::GetVersionClass(uint32_t version) {
+  if (version == static_cast<uint32_t>(Motion2Version::k0040)) return 0;
+  if (version >= static_cast<uint32_t>(Motion2Version::k0010) &&
+      version <= static_cast<uint32_t>(Motion2Version::k0030)) {
+    return 2;
+  }
+  return 1;
+}
+
+CMotionData2::CMotionData2(IMemoryAllocator* allocator, void* block)
+    : allocator_(allocator), block_(block) {
+  refCount_ = 1;
+}
+
+CMotionData2* CMotionData2::Load(IInputStream& stream, IMemoryAllocator* allocator) {
+  uint8_t head[8];
+  if (stream.Read(head, 0, 8) != 8 || std::memcmp(head, kMotion2Magic, 4) != 0) return nullptr;
+  const uint32_t version = Motion2Read<uint32_t>(head + 4);
+  constexpr Motion2Version kKnown[] = {Motion2Version::k0010, Motion2Version::k0020,
+                                       Motion2Version::k0030, Motion2Version::k0040};
+  if (std::none_of(std::begin(kKnown), std::end(kKnown),
+                   [&](Motion2Version v) { return static_cast<uint32_t>(v) == version; })) {
+    return nullptr;
+  }
+  uint8_t header[24] = {};
+  const uint32_t headerBytes = GetVersionClass(version) == 0 ? 24 : 20;
+  if (stream.Read(header, 0, headerBytes) != headerBytes) return nullptr;
+  uint32_t trackWord = Motion2Read<uint16_t>(header + 10);
+  if (version == static_cast<uint32_t>(Motion2Version::k0010) ||
+      version == static_cast<uint32_t>(Motion2Version::k0020)) {
+    // The count itself; the track word holds at most 4,095 tracks.
+    if (trackWord > 0xFFFu) return nullptr;
+    trackWord <<= 4;
+  }
+  const uint32_t trackCount = trackWord >> 4;
+  const uint32_t channelBytes = Motion2Read<uint32_t>(header + 12);
+  const uint32_t keyCount = Motion2Read<uint32_t>(header + 16);
+  const uint64_t dataBytes =
+      uint64_t{trackCount} * 4 + channelBytes + uint64_t{keyCount} * kPackedKeyBytes;
+  const uint64_t left = stream.BytesLeft();
+  if (left != IInputStream::kUnknownLength && dataBytes > left) return nullptr;
+  if (dataBytes > UINT32_MAX) return nullptr;
+  allocator = Motion2AllocatorOrDefault(allocator);
+  if (allocator == nullptr) return nullptr;
+  // The object, the descriptors, the channel table, then the keys at a 32-byte boundary
+  // (found from the block's address, whatever alignment the allocator gave).
+  const size_t objectBytes = (sizeof(CMotionData2) + 15) & ~size_t{15};
+  const size_t total = objectBytes + trackCount * size_t{4} + channelBytes + kPackedKeyBytes +
+                       keyCount * size_t{kPackedKeyBytes};
+  void* block = allocator->AllocateAligned(total, 32, kMotion2Tag);
+  if (block == nullptr) return nullptr;
+  auto* motion = new (block) CMotionData2(allocator, block);
+  auto* bytes = static_cast<uint8_t*>(block);
+  auto* descriptors = reinterpret_cast<uint32_t*>(bytes + objectBytes);
+  uint8_t* channels = bytes + objectBytes + trackCount * size_t{4};
+  const auto keysAt = (reinterpret_cast<uintptr_t>(channels + channelBytes) + 31) & ~uintptr_t{31};
+  auto* keys = reinterpret_cast<uint8_t*>(keysAt);
+  const uint32_t keyBytes = keyCount * kPackedKeyBytes;
+  const bool read = stream.Read(descriptors, 0, trackCount * 4) == trackCount * 4 &&
+                    stream.Read(channels, 0, channelBytes) == channelBytes &&
+                    stream.Read(keys, 0, keyBytes) == keyBytes;
+  if (!read || !Motion2TracksFit(descriptors, trackCount, channels, channelBytes, keyCount)) {
+    motion->Destroy();
+    return nullptr;
+  }
+  motion->frameRate_ = Motion2Read<float>(header + 4);
+  motion->frameCount_ = Motion2Read<uint16_t>(header + 8);
+  motion->flags_ = static_cast<uint16_t>(trackWord & 0xFu);
+  motion->trackCount_ = static_cast<uint16_t>(trackCount);
+  motion->keptByte_ = GetVersionClass(version) == 0 ? header[20] : 0;
+  motion->descriptors_ = descriptors;
+  motion->channels_ = channels;
+  motion->channelBytes_ = channelBytes;
+  motion->keys_ = reinterpret_cast<const uint64_t*>(keys);
+  motion->keyCount_ = keyCount;
+  return motion;
+}
+
+CMotionData2* CMotionData2::LoadFromFile(const char* path) {
+  CSimpleFileInputStream stream;
+  if (!stream.Open(path, 0, 0, 0)) return nullptr;
+  CMotionData2* motion = Load(stream, nullptr);
+  stream.Close();
+  return motion;
+}
+
+void CMotionData2::Destroy() {
+  IMemoryAllocator* allocator = allocator_;
+  void* block = block_;
+  this->~CMotionData2();
+  allocator->Free(block);
+}
+
+uint32_t CMotionData2::FramePosition(float time) const {
+  const float end = static_cast<float>(frameCount_) * 65536.0f;
+  const float position = frameRate_ * std::max(time, 0.0f) * 65536.0f;
+  if (!(position > 0.0f)) return 0;
+  if (position >= end) return static_cast<uint32_t>(frameCount_) << 16;
+  return static_cast<uint32_t>(position);
+}
+
+const uint8_t* CMotionData2::Channel(uint32_t track, uint32_t channel) const {
+  const uint8_t* at = channels_ + size_t{descriptors_[track] >> 16} * 4;
+  for (uint32_t c = 0; c < channel; ++c) {
+    at += 8 + size_t{(Motion2Read<uint16_t>(at + 2) + 1u) / 2} * 4;
+  }
+  return at;
+}
+
+Vector4 CMotionData2::DecodeChannel(uint32_t track, uint32_t channel, uint32_t position) const {
+  if (track >= trackCount_ || channel >= ChannelCount(track)) return {};
+  const uint8_t* ch = Channel(track, channel);
+  const uint32_t k = Motion2Read<uint16_t>(ch + 2);
+  const uint32_t firstKey = Motion2Read<uint32_t>(ch + 4);
+  auto start = [&](uint32_t i) { return uint32_t{Motion2Read<uint16_t>(ch + 8 + i * 2)}; };
+  const uint32_t frame = position >> 16;
+  uint32_t lo = 0;
+  for (uint32_t n = k; n > 1;) {
+    const uint32_t mid = lo + n / 2;
+    if (frame >= start(mid)) {
+      lo = mid;
+      n = (n + 1) / 2;
+    } else {
+      n /= 2;
+    }
+  }
+  const int64_t segmentStart = k > 0 ? start(lo) : 0;
+  const int64_t segmentEnd = lo + 1 < k ? start(lo + 1) : frameCount_;
+  float t = 0.0f;
+  if (segmentEnd > segmentStart) {
+    t = static_cast<float>(int64_t{position} - (segmentStart << 16)) /
+        static_cast<float>((segmentEnd - segmentStart) << 16);
+    t = std::clamp(t, 0.0f, 1.0f);
+  }
+  const uint64_t* key = keys_ + size_t{firstKey + lo} * 4;
+  float v[3];
+  for (int c = 0; c < 3; ++c) {
+    v[c] = ((DecodePackedComponent(key[3], c) * t + DecodePackedComponent(key[2], c)) * t +
+            DecodePackedComponent(key[1], c)) *
+               t +
+           DecodePackedComponent(key[0], c);
+  }
+  return {v[0], v[1], v[2], 0.0f};
+}
+
+void CMotionData2::Run(const Sampler& sampler, BoneTransform* out, uint32_t track,
+                       uint32_t position, float x, const BoneTransform* reference) const {
+  if (track >= trackCount_) return;
+  const uint32_t count = ChannelCount(track);
+  uint32_t c = 0;
+  auto next = [&](Motion2Channel type) {
+    if (c >= count) return false;
+    return Motion2Read<uint16_t>(Channel(track, c)) == static_cast<uint16_t>(type);
+  };
+  if (next(Motion2Channel::kRotation)) {
+    const Vector4 v = DecodeChannel(track, c++, position);
+    const Vector4 current = FromFloats(out->rotation);
+    Vector4 r{};
+    if (sampler.rotationVector) {
+      r = sampler.blend ? SlerpRotVec(current, v, x) : v;
+    } else {
+      const Vector4 q = RotVecToQuat(v);
+      r = sampler.blend ? QuatSlerp(current, q, x) : q;
+    }
+    ToFloats(out->rotation, r);
+  } else if (sampler.reference) {
+    std::memcpy(out->rotation, reference->rotation, sizeof out->rotation);
+  } else {
+    ToFloats(out->rotation, kNoRotation);
+  }
+  if (next(Motion2Channel::kTranslation)) {
+    const Vector4 v = DecodeChannel(track, c++, position);
+    const Vector4 t = sampler.blend ? Lerp4(FromFloats(out->translation), v, x) : v;
+    ToFloats(out->translation, {t.x, t.y, t.z, 1.0f});
+  } else if (sampler.reference) {
+    std::memcpy(out->translation, reference->translation, sizeof out->translation);
+  }
+  if (next(Motion2Channel::kScale)) {
+    const Vector4 v = DecodeChannel(track, c++, position);
+    const Vector4 s = sampler.blend ? Lerp4(FromFloats(out->scale), v, x) : v;
+    // The fourth word is the record's own (a parent index in bone records).
+    out->scale[0] = s.x;
+    out->scale[1] = s.y;
+    out->scale[2] = s.z;
+  } else if (sampler.reference) {
+    std::memcpy(out->scale, reference->scale, sizeof out->scale);
+  }
+}
+
+void CMotionData2::BlendTrackQuatBind(BoneTransform* out, uint32_t track, uint32_t position,
+                                      float x, const BoneTransform* reference, int32_t bone) const {
+  Run({false, true, true}, out, track, position, x, reference + bone);
+}
+void CMotionData2::BlendTrackQuat(BoneTransform* out, uint32_t track, uint32_t position,
+                                  float x) const {
+  Run({false, true, false}, out, track, position, x, nullptr);
+}
+void CMotionData2::BlendTrackRotVecBind(BoneTransform* out, uint32_t track, uint32_t position,
+                                        float x, const BoneTransform* reference,
+                                        int32_t bone) const {
+  Run({true, true, true}, out, track, position, x, reference + bone);
+}
+void CMotionData2::BlendTrackRotVec(BoneTransform* out, uint32_t track, uint32_t position,
+                                    float x) const {
+  Run({true, true, false}, out, track, position, x, nullptr);
+}
+void CMotionData2::SampleTrackQuatBind(BoneTransform* out, uint32_t track, uint32_t position,
+                                       const BoneTransform* reference, int32_t bone) const {
+  Run({false, false, true}, out, track, position, 1.0f, reference + bone);
+}
+void CMotionData2::SampleTrackQuat(BoneTransform* out, uint32_t track, uint32_t position) const {
+  Run({false, false, false}, out, track, position, 1.0f, nullptr);
+}
+void CMotionData2::SampleTrackRotVecBind(BoneTransform* out, uint32_t track, uint32_t position,
+                                         const BoneTransform* reference, int32_t bone) const {
+  Run({true, false, true}, out, track, position, 1.0f, reference + bone);
+}
+void CMotionData2::SampleTrackRotVec(BoneTransform* out, uint32_t track, uint32_t position) const {
+  Run({true, false, false}, out, track, position, 1.0f, nullptr);
+}
+
+void CMotionData2::SampleTrackMatrixBind(Matrix44* out, uint32_t track, uint32_t position,
+                                         const BoneTransform* reference, int32_t bone) const {
+  BoneTransform t = reference[bone];
+  SampleTrackQuatBind(&t, track, position, reference, bone);
+  const Vector4 scale = FromFloats(t.scale);
+  MatrixFromTransform(out, &scale, FromFloats(t.rotation), FromFloats(t.translation));
+}
+
+void CMotionData2::SampleTrackMatrix(Matrix44* out, uint32_t track, uint32_t position) const {
+  if (track >= trackCount_) return;
+  const uint32_t count = ChannelCount(track);
+  uint32_t c = 0;
+  auto typeOf = [&](uint32_t i) { return Motion2Read<uint16_t>(Channel(track, i)); };
+  const float row3[4] = {out->m[3][0], out->m[3][1], out->m[3][2], out->m[3][3]};
+  Matrix44 rotation{};
+  if (c < count && typeOf(c) == static_cast<uint16_t>(Motion2Channel::kRotation)) {
+    RotVecToMatrix(&rotation, DecodeChannel(track, c++, position));
+  } else {
+    MatrixScaling(&rotation, {1.0f, 1.0f, 1.0f, 1.0f});
+  }
+  *out = rotation;
+  std::memcpy(out->m[3], row3, sizeof row3);
+  if (c < count && typeOf(c) == static_cast<uint16_t>(Motion2Channel::kTranslation)) {
+    const Vector4 t = DecodeChannel(track, c++, position);
+    out->m[3][0] = t.x;
+    out->m[3][1] = t.y;
+    out->m[3][2] = t.z;
+    out->m[3][3] = 1.0f;
+  }
+  if (c < count && typeOf(c) == static_cast<uint16_t>(Motion2Channel::kScale)) {
+    const Vector4 s = DecodeChannel(track, c, position);
+    const float scale[3] = {s.x, s.y, s.z};
+    for (int r = 0; r < 3; ++r) {
+      for (int k = 0; k < 4; ++k) out->m[r][k] *= scale[r];
+    }
+  }
+}
+
+bool CMotionData2::SampleTranslationByKey(Vector4* out, uint32_t key, float time) const {
+  for (uint32_t track = 0; track < trackCount_; ++track) {
+    if (TrackKey(track) != key) continue;
+    for (uint32_t c = 0; c < ChannelCount(track); ++c) {
+      if (Motion2Read<uint16_t>(Channel(track, c)) !=
+          static_cast<uint16_t>(Motion2Channel::kTranslation)) {
+        continue;
+      }
+      const Vector4 v = DecodeChannel(track, c, FramePosition(time));
+      *out = {v.x, v.y, v.z, 1.0f};
+      return true;
+    }
+    return false;
+  }
+  return false;
+}
+
+void CMotionData2::SampleCameraTrack2(Vector4* eye, Vector4* target, float* scalar1, float* scalar2,
+                                      float* scalar3, uint32_t track, uint32_t position) const {
+  if (track >= trackCount_) return;
+  for (uint32_t c = 0; c < ChannelCount(track); ++c) {
+    const Vector4 v = DecodeChannel(track, c, position);
+    switch (static_cast<Motion2Channel>(Motion2Read<uint16_t>(Channel(track, c)))) {
+      case Motion2Channel::kRotation:
+        if (eye != nullptr) *eye = {v.x, v.y, v.z, 1.0f};
+        break;
+      case Motion2Channel::kTranslation:
+        if (target != nullptr) *target = {v.x, v.y, v.z, target->w};
+        break;
+      case Motion2Channel::kScale:
+        if (scalar1 != nullptr) *scalar1 = v.x;
+        if (scalar2 != nullptr) *scalar2 = v.y;
+        if (scalar3 != nullptr) *scalar3 = v.z;
+        break;
+    }
+  }
+}
+
+void CMotionData2::SampleTrackPoints(float* points, uint32_t count, uint32_t position) const {
+  for (uint32_t track = 0; track < std::min<uint32_t>(count, trackCount_); ++track) {
+    const Vector4 v = DecodeChannel(track, 0, position);
+    points[track * 3] = v.x;
+    points[track * 3 + 1] = v.y;
+    points[track * 3 + 2] = v.z;
+  }
+}
+
+}  // namespace obgl

@@ -1,0 +1,324 @@
+// "_A1G" motions: loading and its refusals, the segment search, and every sampler.
+#include "engine/model/motion_data.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/model/model_tables.h"
+#include "fixtures/gfx/device_host.h"
+#include "fixtures/model/motion_file_writer.h"
+
+namespace obgl {
+namespace {
+
+using fixtures::MotionContent;
+
+// Two bones with ids 0 and 1; id 2 is in the table but has no bone.
+struct TwoBoneSkeleton {
+  int16_t ids[3] = {0, 1, -1};
+  SkeletonHeader header;
+  BoneTransform bones[2];
+  TwoBoneSkeleton() {
+    header.boneCount = 2;
+    header.idTableLength = 3;
+    header.matrixCount = 2;
+    header.ids = ids;
+    for (BoneTransform& b : bones) {
+      const float scale[4] = {1, 1, 1, 0};
+      const float rotation[4] = {0, 0, 0, 1};
+      std::memcpy(b.scale, scale, sizeof scale);
+      std::memcpy(b.rotation, rotation, sizeof rotation);
+    }
+    const float move[4] = {0, 1, 0, 1};
+    std::memcpy(bones[1].translation, move, sizeof move);
+  }
+};
+
+class MotionDataTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    if (motion_ != nullptr) motion_->Release();
+    EXPECT_EQ(heap_.GetAllocatedBlockCount(), 0);
+  }
+  CMotionData* Load(const std::vector<uint8_t>& bytes) {
+    CByteArrayInputStream stream;
+    stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size()));
+    return CMotionData::Load(stream, &heap_);
+  }
+  bool LoadMotion(const MotionContent& content) {
+    file_ = fixtures::BuildMotionFile(content);
+    motion_ = Load(file_);
+    return motion_ != nullptr;
+  }
+  static MotionContent OneTrack(fixtures::MotionTrackContent track, uint32_t key = 0) {
+    MotionContent content;
+    content.lists.push_back({{{key, std::move(track)}}});
+    return content;
+  }
+
+  fixtures::HeapAllocator heap_;
+  std::vector<uint8_t> file_;
+  CMotionData* motion_ = nullptr;
+};
+
+TEST(CurveSegmentTest, FindsTheFirstSegmentEndingAfterTheTime) {
+  const float ends[] = {1.0f, 2.0f, 3.0f};
+  const float flat[] = {1.0f, 1.0f};
+  const struct {
+    const float* ends;
+    uint32_t n;
+    float x;
+    uint32_t segment;
+    float t;
+  } cases[] = {
+      {ends, 3, 2.0f, 2, 0.0f},   {ends, 3, 0.5f, 0, 0.5f}, {ends, 3, 2.75f, 2, 0.75f},
+      {ends, 3, 0.0f, 0, 0.0f},   {ends, 3, 7.0f, 2, 1.0f}, {ends, 3, -1.0f, 0, 0.0f},
+      {ends, 1, 0.25f, 0, 0.25f}, {flat, 2, 3.0f, 1, 0.0f},
+  };
+  for (const auto& c : cases) {
+    float t = -1.0f;
+    EXPECT_EQ(FindCurveSegment(c.n, c.ends, c.x, &t), c.segment) << c.x;
+    EXPECT_FLOAT_EQ(t, c.t) << c.x;
+  }
+}
+
+TEST_F(MotionDataTest, HermiteCurveSamplesEqualTheClosedFormCubic) {
+  const std::vector<fixtures::CurveKey> keys = {
+      {0.0f, 1.0f, 0.5f}, {0.4f, -2.0f, 3.0f}, {1.0f, 0.5f, -1.0f}};
+  ASSERT_TRUE(LoadMotion(OneTrack({401, {fixtures::HermiteCurve(keys)}})));
+  for (int i = 0; i < 50; ++i) {
+    const float x = 0.999f * static_cast<float>(i) / 49.0f;
+    const int k = x < 0.4f ? 0 : 1;
+    const float h = keys[k + 1].time - keys[k].time;
+    const float s = (x - keys[k].time) / h;
+    const float expect = (2 * s * s * s - 3 * s * s + 1) * keys[k].value +
+                         (s * s * s - 2 * s * s + s) * h * keys[k].slope +
+                         (-2 * s * s * s + 3 * s * s) * keys[k + 1].value +
+                         (s * s * s - s * s) * h * keys[k + 1].slope;
+    float got = 0.0f;
+    ASSERT_TRUE(motion_->SampleScalarTrack(&got, 0, x));
+    EXPECT_NEAR(got, expect, 1e-6f) << x;
+  }
+}
+
+TEST_F(MotionDataTest, LoadKeepsTheHeaderAndTakesTheMarginOffTheDuration) {
+  MotionContent content = fixtures::WeightMotion(3, {1.0f, 0.5f});
+  content.quaternions = true;
+  content.scale = true;
+  ASSERT_TRUE(LoadMotion(content));
+  EXPECT_EQ(motion_->GetRefCount(), 1);
+  EXPECT_EQ(motion_->Kind(), kMorphWeightMotionKind);
+  EXPECT_EQ(motion_->ShapePart(), 3);
+  EXPECT_TRUE(motion_->HasQuaternions());
+  EXPECT_TRUE(motion_->UsesScale());
+  EXPECT_FLOAT_EQ(motion_->Duration(), 1.0f - kMotionDurationMargin);
+  EXPECT_FLOAT_EQ(motion_->ClampTime(5.0f), motion_->Duration());
+  EXPECT_EQ(motion_->ClampTime(-1.0f), 0.0f);
+  EXPECT_EQ(motion_->ListCount(), 1u);
+  EXPECT_EQ(motion_->EntryCount(0), 2u);
+  EXPECT_EQ(motion_->EntryCount(1), 0u);
+  EXPECT_EQ(motion_->EntryKey(0, 1), 1u);
+  float weight = 0.0f;
+  ASSERT_TRUE(motion_->SampleScalarTrack(&weight, 1, 0.5f));
+  EXPECT_FLOAT_EQ(weight, 0.25f);
+}
+
+TEST_F(MotionDataTest, LoadRefusesBadHeadersAndDataOutsideTheFile) {
+  const std::vector<uint8_t> good = fixtures::BuildMotionFile(fixtures::BendMotion());
+  auto patched = [&](size_t at, std::vector<uint8_t> bytes) {
+    std::vector<uint8_t> out = good;
+    std::memcpy(out.data() + at, bytes.data(), bytes.size());
+    return out;
+  };
+  auto word = [](uint32_t v) {
+    return std::vector<uint8_t>{static_cast<uint8_t>(v), static_cast<uint8_t>(v >> 8),
+                                static_cast<uint8_t>(v >> 16), static_cast<uint8_t>(v >> 24)};
+  };
+  float tiny = 1.0e-5f;
+  std::vector<uint8_t> tinyBytes(4);
+  std::memcpy(tinyBytes.data(), &tiny, 4);
+  // The bend motion: list 0 at block 1 (byte 48), its track for key 1 at the list's block 3.
+  const uint32_t trackAt = 48 + 3 * 16;
+  const struct {
+    const char* what;
+    std::vector<uint8_t> bytes;
+  } cases[] = {
+      {"magic", patched(0, {'_', 'A', '2', 'G'})},
+      {"version 0041", patched(4, {'1', '4', '0', '0'})},
+      {"version 0046", patched(4, {'6', '4', '0', '0'})},
+      {"duration below the margin", patched(16, tinyBytes)},
+      {"size past the data", patched(8, word(static_cast<uint32_t>(good.size() / 16 + 1)))},
+      {"size below the header", patched(8, word(2))},
+      {"track outside the file", patched(48 + 16, word(0x1000))},
+      {"component keys past the file", patched(trackAt + 4 + 2 * 8, word(1000))},
+      {"component data past the file", patched(trackAt + 8 + 2 * 8, word(1000))},
+  };
+  for (const auto& c : cases) EXPECT_EQ(Load(c.bytes), nullptr) << c.what;
+  for (size_t n = 0; n < good.size(); ++n) {
+    const std::vector<uint8_t> prefix(good.begin(), good.begin() + static_cast<long>(n));
+    EXPECT_EQ(Load(prefix), nullptr) << n;
+  }
+  EXPECT_EQ(heap_.GetAllocatedBlockCount(), 0);
+}
+
+TEST_F(MotionDataTest, BoneTracksSampleTheirPartsAndTakeTheRestFromTheBindPose) {
+  const TwoBoneSkeleton skeleton;
+  const float s[3] = {2, 3, 4}, e[3] = {0.1f, 0.2f, 0.3f}, q[4] = {0, 0, 0, 2}, t[3] = {5, 6, 7};
+  // Per type: the values written, whether scale / translation are sampled, quaternion.
+  const struct {
+    uint32_t type;
+    std::vector<float> values;
+    bool scale, move, quaternion;
+  } cases[] = {
+      {0, {}, false, false, true},
+      {1, {e[0], e[1], e[2]}, false, false, false},
+      {2, {q[0], q[1], q[2], q[3]}, false, false, true},
+      {3, {e[0], e[1], e[2], t[0], t[1], t[2]}, false, true, false},
+      {4, {q[0], q[1], q[2], q[3], t[0], t[1], t[2]}, false, true, true},
+      {5, {s[0], s[1], s[2], e[0], e[1], e[2], t[0], t[1], t[2]}, true, true, false},
+      {6, {s[0], s[1], s[2], q[0], q[1], q[2], q[3], t[0], t[1], t[2]}, true, true, true},
+      {7, {s[0], s[1], s[2], e[0], e[1], e[2]}, true, false, false},
+      {8, {s[0], s[1], s[2], q[0], q[1], q[2], q[3]}, true, false, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.type);
+    ASSERT_TRUE(LoadMotion(OneTrack(fixtures::ConstantTrack(c.type, c.values, 1.0f), 1)));
+    TrackSample sample;
+    motion_->BindSample(&sample, 0, &skeleton.header, skeleton.bones);
+    EXPECT_EQ(CMotionData::SampleBoneTrack(&sample, motion_->EntryTrack(0, 0), 1, 0.5f),
+              c.quaternion);
+    const BoneTransform& bind = skeleton.bones[1];
+    EXPECT_EQ(sample.useScale, c.scale ? &sample.scale.x : bind.scale);
+    EXPECT_EQ(sample.useTranslation, c.move ? &sample.translation.x : bind.translation);
+    if (c.scale) {
+      EXPECT_FLOAT_EQ(sample.scale.z, 4.0f);
+    }
+    if (c.move) {
+      EXPECT_FLOAT_EQ(sample.translation.y, 6.0f);
+    }
+    if (c.type == 0) {
+      EXPECT_EQ(sample.useRotation, bind.rotation);
+    } else if (c.quaternion) {
+      // (0, 0, 0, 2) is normalised to (0, 0, 0, 1).
+      EXPECT_FLOAT_EQ(sample.rotation.w, 1.0f);
+      EXPECT_EQ(sample.rotation.x, 0.0f);
+    } else {
+      EXPECT_FLOAT_EQ(sample.rotation.z, 0.3f);
+    }
+    motion_->Release();
+    motion_ = nullptr;
+  }
+}
+
+TEST_F(MotionDataTest, AComponentWithoutKeysTakesTheBindValue) {
+  const TwoBoneSkeleton skeleton;
+  fixtures::MotionTrackContent track = fixtures::ConstantTrack(4, {0, 0, 1, 0, 8, 9, 10}, 1.0f);
+  track.components[5] = {};  // translation y
+  ASSERT_TRUE(LoadMotion(OneTrack(track, 1)));
+  TrackSample sample;
+  motion_->BindSample(&sample, 0, &skeleton.header, skeleton.bones);
+  EXPECT_TRUE(CMotionData::SampleBoneTrack(&sample, motion_->EntryTrack(0, 0), 1, 0.2f));
+  EXPECT_EQ(sample.translation.x, 8.0f);
+  EXPECT_EQ(sample.translation.y, 1.0f);
+  EXPECT_EQ(sample.translation.z, 10.0f);
+  EXPECT_FLOAT_EQ(sample.rotation.z, 1.0f);
+}
+
+TEST_F(MotionDataTest, SampleBoneByIdFindsTheKeyOrLeavesTheOutputAlone) {
+  const TwoBoneSkeleton skeleton;
+  ASSERT_TRUE(LoadMotion(fixtures::BendMotion()));
+  BoneTransform out;
+  out.scale[3] = 123.0f;
+  ASSERT_TRUE(motion_->SampleBoneById(&out, skeleton.header, skeleton.bones, 0, 0.5f, 1));
+  EXPECT_FLOAT_EQ(out.rotation[2], 0.78539819f);  // Euler z at half the bend
+  EXPECT_EQ(out.translation[1], 1.0f);
+  EXPECT_EQ(out.scale[3], 123.0f);
+  // Times are clamped: past the end the bend is (just short of) a quarter turn.
+  ASSERT_TRUE(motion_->SampleBoneById(&out, skeleton.header, skeleton.bones, 0, 9.0f, 1));
+  EXPECT_NEAR(out.rotation[2], 1.5707964f, 1e-4f);
+  // Key 2 maps to no bone, key 7 is past the id table and key 5 is in no entry.
+  MotionContent content = fixtures::BendMotion();
+  content.lists[0].entries[0].key = 2;
+  content.lists[0].entries.push_back({7, fixtures::ConstantTrack(1, {1, 1, 1}, 1.0f)});
+  motion_->Release();
+  ASSERT_TRUE(LoadMotion(content));
+  const BoneTransform before = out;
+  for (uint32_t key : {2u, 5u, 7u}) {
+    EXPECT_FALSE(motion_->SampleBoneById(&out, skeleton.header, skeleton.bones, 0, 0.5f, key));
+    EXPECT_EQ(std::memcmp(&out, &before, sizeof out), 0) << key;
+  }
+}
+
+TEST_F(MotionDataTest, CameraTracksWriteEyeTargetAndTheirScalars) {
+  MotionContent content;
+  content.lists.push_back(
+      {{{0, fixtures::ConstantTrack(101, {1, 2, 3, 4, 5, 6, 0.5f, 0.7f}, 1.0f)},
+        {1, fixtures::ConstantTrack(102, {1, 2, 3, 4, 5, 6, 0.5f, 0.7f, 9}, 1.0f)},
+        {2, fixtures::ConstantTrack(401, {1}, 1.0f)}}});
+  ASSERT_TRUE(LoadMotion(content));
+  Vector4 eye{0, 0, 0, 7}, target{};
+  float roll = 0, fov = 0, extra = -1;
+  motion_->SampleCameraTrack(0, &eye, &target, &roll, &fov, &extra, 0, 0.5f);
+  EXPECT_EQ(eye.z, 3.0f);
+  EXPECT_EQ(eye.w, 7.0f);
+  EXPECT_EQ(target.x, 4.0f);
+  EXPECT_EQ(roll, 0.5f);
+  EXPECT_FLOAT_EQ(fov, 0.7f);
+  EXPECT_EQ(extra, -1.0f);
+  motion_->SampleCameraTrack(0, &eye, &target, &roll, &fov, &extra, 1, 0.5f);
+  EXPECT_EQ(extra, 9.0f);
+  // Another type, or a track past the list, writes nothing.
+  eye = {};
+  motion_->SampleCameraTrack(0, &eye, &target, &roll, &fov, &extra, 2, 0.5f);
+  motion_->SampleCameraTrack(0, &eye, &target, &roll, &fov, &extra, 9, 0.5f);
+  EXPECT_EQ(eye.z, 0.0f);
+}
+
+TEST_F(MotionDataTest, LightTracksFillTheirRecords) {
+  std::vector<float> spot(18);
+  for (size_t i = 0; i < spot.size(); ++i) spot[i] = static_cast<float>(i + 1);
+  spot[3] = 0;
+  spot[4] = 3;
+  spot[5] = 4;
+  spot[16] = 1.0f;
+  spot[17] = 0.5f;
+  std::vector<float> point(13);
+  for (size_t i = 0; i < point.size(); ++i) point[i] = static_cast<float>(i);
+  MotionContent content;
+  content.lists.push_back({{{0, fixtures::ConstantTrack(201, {0, 0, 2, 0.1f, 0.2f, 0.3f}, 1.0f)},
+                            {1, fixtures::ConstantTrack(202, point, 1.0f)},
+                            {2, fixtures::ConstantTrack(203, spot, 1.0f)}}});
+  ASSERT_TRUE(LoadMotion(content));
+  S_DIRECTIONAL_LIGHT_RECORD directional{};
+  motion_->SampleDirectionalLightTrack(&directional, 0, 0.5f);
+  EXPECT_EQ(directional.direction.z, 1.0f);
+  EXPECT_EQ(directional.direction.w, 0.0f);
+  EXPECT_FLOAT_EQ(directional.colour.z, 0.3f);
+  S_POINT_LIGHT_RECORD pointLight{};
+  motion_->SamplePointLightTrack(&pointLight, 1, 0.5f);
+  EXPECT_EQ(pointLight.rows[1].x, 3.0f);
+  EXPECT_EQ(pointLight.rows[2].z, 8.0f);
+  EXPECT_EQ(pointLight.rows[3].w, 12.0f);
+  S_SPOT_LIGHT_RECORD spotLight{};
+  motion_->SampleSpotLightTrack(&spotLight, 2, 0.5f);
+  EXPECT_EQ(spotLight.position.y, 2.0f);
+  EXPECT_FLOAT_EQ(spotLight.direction.y, 0.6f);
+  EXPECT_EQ(spotLight.rows[1].z, 12.0f);
+  EXPECT_EQ(spotLight.rows[2].w, 16.0f);
+  const float k = 1.0f / (std::cos(0.25f) - std::cos(0.5f));
+  EXPECT_NEAR(spotLight.cone.z, k, k * 1e-3f);
+  EXPECT_NEAR(spotLight.cone.w, k * std::cos(0.25f), k * 1e-3f);
+  // A track of another type writes nothing.
+  S_POINT_LIGHT_RECORD untouched{};
+  motion_->SamplePointLightTrack(&untouched, 0, 0.5f);
+  EXPECT_EQ(untouched.rows[1].x, 0.0f);
+  SetLightRange(&untouched, 2.0f, 0.5f);
+  EXPECT_EQ(untouched.rows[3].z, 0.25f);
+  EXPECT_EQ(untouched.rows[3].w, 4.0f);
+}
+
+}  // namespace
+}  // namespace obgl
