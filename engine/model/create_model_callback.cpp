@@ -1,7 +1,5 @@
-// The model-data object and the default creation callback.
-#include "engine/gfx/model_data.h"
-
-#include <cstring>
+// The default operations of the model-creation callback.
+#include "engine/model/create_model_callback.h"
 
 #include "engine/gfx/graphics_device.h"
 
@@ -9,14 +7,8 @@ namespace obgl {
 
 namespace {
 
-void ReleaseDeclarations(S_MODEL_DECLARATION_TABLE* table) {
-  if (!table || !table->records) return;
-  for (uint32_t i = 0; i < table->count; ++i) {
-    S_MODEL_DECLARATION_RECORD* record = table->records[i];
-    if (record && record->declaration && record->declaration->Release() == 0)
-      record->declaration = nullptr;
-  }
-}
+// Device streams are sized by a signed 32-bit length.
+constexpr uint64_t kLargestStream = 0x7FFF'FFFF;
 
 }  // namespace
 
@@ -27,7 +19,8 @@ bool ICreateModelDataCallBack::CreateVertexStream(S_MODEL_VERTEX_STREAM_ENTRY& e
                                                   CDX9GraphicsDevice* device) {
   consumed = 0;
   const uint64_t size = static_cast<uint64_t>(header.vertexCount) * header.stride;
-  if (!device || size == 0 || size > 0x7FFF'FFFF) return false;
+  // A buffer cannot hold more than the stream has left.
+  if (!device || size == 0 || size > kLargestStream || size > stream.BytesLeft()) return false;
   CDX9VertexStream* vertices =
       device->CreateVertexStream(nullptr, static_cast<int32_t>(size), header.usage);
   if (!vertices) return false;
@@ -49,7 +42,7 @@ bool ICreateModelDataCallBack::CreateIndexStream(S_MODEL_INDEX_STREAM_ENTRY& ent
   consumed = 0;
   if (!device || (header.bitsPerIndex != 16 && header.bitsPerIndex != 32)) return false;
   const uint64_t size = static_cast<uint64_t>(header.indexCount) * (header.bitsPerIndex / 8);
-  if (size == 0 || size > 0x7FFF'FFFF) return false;
+  if (size == 0 || size > kLargestStream || size > stream.BytesLeft()) return false;
   CDX9IndexStream* indices = device->CreateIndexStream(
       nullptr, static_cast<int32_t>(size), header.bitsPerIndex == 32 ? 2 : 1, header.usage);
   if (!indices) return false;
@@ -64,7 +57,8 @@ bool ICreateModelDataCallBack::CreateIndexStream(S_MODEL_INDEX_STREAM_ENTRY& ent
   return consumed == size;
 }
 
-void ICreateModelDataCallBack::LockStream(void*& data, uint32_t mode, CDX9VertexStream* stream) {
+void ICreateModelDataCallBack::LockStream(void*& data, uint32_t mode, CDX9VertexStream* stream,
+                                          uint32_t /*bufferNumber*/) {
   data = stream ? stream->Lock(mode) : nullptr;
 }
 
@@ -85,38 +79,10 @@ uint32_t ICreateModelDataCallBack::GetNameHash(const char* name, uint32_t maximu
   return h;
 }
 
-CModelData::CModelData(IMemoryAllocator* modelAllocator) : allocator(modelAllocator) {
-  SetRefCount(0);
-  indexRangeSetting = 1;
-  std::memset(extraStreamNumbers, 0xFF, sizeof extraStreamNumbers);
-  sharedSource = nullptr;
-}
-
-CModelData::~CModelData() {
-  if (indexStreams && indexStreams->entries) {
-    for (uint32_t i = 0; i < indexStreams->count; ++i) {
-      S_MODEL_INDEX_STREAM_ENTRY& e = indexStreams->entries[i];
-      if (e.stream && e.stream->Release() == 0) e.stream = nullptr;
-    }
-  }
-  ReleaseDeclarations(vertexDeclarations);
-  if (vertexStreams && vertexStreams->entries) {
-    for (uint32_t i = 0; i < vertexStreams->count; ++i) {
-      S_MODEL_VERTEX_STREAM_ENTRY& e = vertexStreams->entries[i];
-      if (e.stream && e.stream->Release() == 0) e.stream = nullptr;
-    }
-  }
-  if (sharedSource) sharedSource->Release();
-  if (replacementDeclarations) {
-    ReleaseDeclarations(replacementDeclarations);
-    allocator->Free(replacementDeclarations);
-  }
-}
-
-void CModelData::Destroy() {
-  IMemoryAllocator* alloc = allocator;
-  this->~CModelData();
-  alloc->Free(this);
+ICreateModelDataCallBack& DefaultCreateModelDataCallBack() {
+  // The built-in callback keeps no state.
+  static ICreateModelDataCallBack callback;
+  return callback;
 }
 
 }  // namespace obgl
