@@ -29,6 +29,7 @@ class CDX9VertexStream final : public CResource {
   int32_t Length() const { return m_length; }
   uint32_t Usage() const { return m_usage; }
   uint16_t Stride() const { return m_stride; }
+  void SetStride(uint16_t stride) { m_stride = stride; }
   bool IsGeometry() const { return m_geometry != 0; }
   void SetGeometry(bool geometry) { m_geometry = geometry ? 1 : 0; }
   bool IsSoftware() const { return (m_usage & kStreamUsageSoftware) != 0; }

@@ -100,6 +100,26 @@ TEST_F(ModelDataTest, EveryVersionPairingLoadsTheTablesOfItsContent) {
   }
 }
 
+TEST_F(ModelDataTest, SkinnedLimbCarriesItsSkeletonAndInverseBindMatrix) {
+  CModelData* model = Load(fixtures::SkinnedLimbModel());
+  ASSERT_NE(model, nullptr);
+  const MeshGroup& group = model->GetMeshGroups()->primary[0];
+  ASSERT_NE(group.skeleton, nullptr);
+  EXPECT_EQ(group.skeleton->boneCount, 2);
+  EXPECT_EQ(group.skeleton->matrixCount, 2);
+  EXPECT_EQ(group.skeleton->ChainCount(), 1u);
+  EXPECT_EQ(group.skeleton->BoneIndex(1), 1);
+  EXPECT_EQ(group.skeleton->BoneIndex(2), -1);
+  EXPECT_EQ(group.bones[1].Parent(), 0);
+  EXPECT_FLOAT_EQ(group.bones[1].translation[1], 1.0f);
+  EXPECT_EQ(group.paletteTotal, 2u);
+  EXPECT_FLOAT_EQ(model->GetMatrix(1)->m[3][1], -1.0f);
+  EXPECT_EQ(model->GetBoneMap(0)->entries[1].slot, 1u);
+  EXPECT_EQ(model->GetVertexBuffers()->entries[0].stream->Length(),
+            static_cast<int32_t>(8 * fixtures::kSkinnedLimbStride));
+  model->Release();
+}
+
 TEST_F(ModelDataTest, OneChunkFileGivesEmptyTables) {
   ModelFileContent c;
   const int blocks = heap_.GetAllocatedBlockCount();
