@@ -42,6 +42,8 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"profile_settings", RunProfileSettingsInput, ProfileSettingsSeeds},
     FuzzTarget{"command_line", RunCommandLineInput, CommandLineSeeds},
     FuzzTarget{"movie_file", RunMovieFileInput, MovieFileSeeds},
+    FuzzTarget{"model_file", RunModelFileInput, ModelFileSeeds},
+    FuzzTarget{"shape_file", RunShapeFileInput, ShapeFileSeeds},
 };
 
 }  // namespace

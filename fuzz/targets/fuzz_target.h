@@ -97,6 +97,10 @@ bool RunCommandLineInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> CommandLineSeeds();
 bool RunMovieFileInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> MovieFileSeeds();
+bool RunModelFileInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> ModelFileSeeds();
+bool RunShapeFileInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> ShapeFileSeeds();
 // The set-up of the targets that load world files (fuzz_world_files.h); the world load's
 // also keeps what each of its inputs starts from.
 void PrepareWorldFilesTarget();

@@ -275,6 +275,60 @@ TEST_F(ModelDataTest, AuxiliaryEdgesLoad) {
   EXPECT_EQ(Load(old), nullptr);  // its records have no count
 }
 
+// The size word of the first chunk with this tag, in a written file.
+size_t ChunkSizeAt(const std::vector<uint8_t>& bytes, const char* tag) {
+  for (size_t at = 24; at + 12 <= bytes.size(); ++at)
+    if (std::memcmp(bytes.data() + at, tag, 4) == 0) return at + 8;
+  return 0;
+}
+
+TEST_F(ModelDataTest, ChunkSizesThatDoNotHoldTheirContentAreRefused) {
+  struct Case {
+    const char* tag;
+    uint32_t size;
+  };
+  // A sub-block chunk smaller than its sub-blocks would skip backwards; a collision chunk
+  // smaller than its records likewise; an unknown chunk smaller than its header.
+  for (const Case& k : {Case{"RTXE", 20}, Case{"SNUN", 16}, Case{"LLOC", 30}, Case{"TSET", 8}}) {
+    SCOPED_TRACE(k.tag);
+    std::vector<uint8_t> bytes = ModelFileWriter::Write(fixtures::UnitCubeModel(true));
+    const size_t at = ChunkSizeAt(bytes, k.tag);
+    ASSERT_NE(at, 0u);
+    std::memcpy(bytes.data() + at, &k.size, 4);
+    const int blocks = heap_.GetAllocatedBlockCount();
+    CModelData* model = Load(bytes);
+    EXPECT_EQ(model, nullptr);
+    if (model) model->Release();
+    EXPECT_EQ(heap_.GetAllocatedBlockCount(), blocks);
+  }
+}
+
+TEST_F(ModelDataTest, TableCopiesArePiecesOfTheirOwn) {
+  CModelData* model = Load(fixtures::UnitCubeModel(true));
+  ASSERT_NE(model, nullptr);
+  ModelColourBlockTable* blocks = model->CopyColourBlocks(&heap_);
+  ASSERT_NE(blocks, nullptr);
+  EXPECT_EQ(blocks->count, 1u);
+  EXPECT_EQ(blocks->blocks[0].words[7], 1u);
+  EXPECT_EQ(reinterpret_cast<uintptr_t>(blocks->blocks) % 16, 0u);
+  heap_.Free(blocks);
+  ModelMaterialTable* materials = model->CopyMaterials(&heap_);
+  ASSERT_NE(materials, nullptr);
+  EXPECT_EQ(materials->materials[0].textureCount, 1);
+  heap_.Free(materials);
+  CDX9VertexStream* own = model->GetVertexBuffers()->entries[0].stream;
+  S_MODEL_VERTEX_STREAM_TABLE* copy = model->CopyVertexBuffers(&heap_);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy->entries[0].stream, own);
+  EXPECT_EQ(std::memcmp(copy->entries[0].stream->Buffer()->Data(), own->Buffer()->Data(),
+                        static_cast<size_t>(own->Length())),
+            0);
+  ReleaseVertexStreams(*copy);
+  EXPECT_EQ(copy->entries[0].stream, nullptr);
+  heap_.Free(copy);
+  model->Release();
+}
+
 TEST_F(ModelDataTest, CloneSharesTheDataAndOutlivesItsSource) {
   const int blocks = heap_.GetAllocatedBlockCount();
   CModelData* source = Load(fixtures::UnitCubeModel(true));
