@@ -9,8 +9,11 @@
 #include "engine/gfx/texture.h"
 #include "engine/math/transform_math.h"
 #include "engine/model/model_data.h"
+#include "engine/model/model_instance_context.h"
 #include "engine/model/motion_data.h"
+#include "engine/model/motion_data2.h"
 #include "engine/model/shader_hook.h"
+#include "engine/model/shape_data.h"
 #include "platform/gfx9/d3dx_math.h"
 
 namespace obgl {
@@ -18,6 +21,8 @@ namespace obgl {
 namespace {
 
 constexpr uint32_t kOtherObjectBit = 0x8000'0000u;
+// The tracks whose points a blend gathers as weights (63 weights).
+constexpr uint32_t kMaxShapeWeightTracks = 21;
 
 template <class T>
 void ExchangeReference(T*& held, T* next) {
@@ -116,10 +121,13 @@ CModelObject::CModelObject() : matrices_(1, ObjectIdentity()) {}
 CModelObject::~CModelObject() { ReleaseResources(); }
 
 void CModelObject::ReleaseResources() {
+  // A clone made for the shape goes first, so that its buffers go back to the shape.
+  RemoveShapeFromModel();
+  SetShape(nullptr);
   ExchangeReference(model_, static_cast<CModelData*>(nullptr));
   ExchangeReference(textures_, static_cast<CDX9TexContext*>(nullptr));
   ExchangeReference(auxiliary_, static_cast<CResource*>(nullptr));
-  ExchangeReference(instanceContext_, static_cast<CResource*>(nullptr));
+  ExchangeReference(instanceContext_, static_cast<CModelInstanceContext*>(nullptr));
   ExchangeReference(textureArray_, static_cast<CDX9TexContext*>(nullptr));
   matrices_.assign(1, ObjectIdentity());
   world_ = nullptr;
@@ -127,7 +135,7 @@ void CModelObject::ReleaseResources() {
 }
 
 void CModelObject::SetResources(CModelData* model, CDX9TexContext* textures, CResource* auxiliary,
-                                CResource* instanceContext) {
+                                CModelInstanceContext* instanceContext) {
   ReleaseResources();
   SetModel(model);
   SetTextureContext(textures);
@@ -136,6 +144,7 @@ void CModelObject::SetResources(CModelData* model, CDX9TexContext* textures, CRe
 }
 
 void CModelObject::SetModel(CModelData* model) {
+  RemoveShapeFromModel();
   ExchangeReference(model_, model);
   matrices_.assign(1, ObjectIdentity());
   const MeshGroup* group = Group();
@@ -150,11 +159,91 @@ void CModelObject::SetTextureContext(CDX9TexContext* textures) {
 void CModelObject::SetAuxiliaryResource(CResource* auxiliary) {
   ExchangeReference(auxiliary_, auxiliary);
 }
-void CModelObject::SetInstanceContext(CResource* instanceContext) {
+void CModelObject::SetInstanceContext(CModelInstanceContext* instanceContext) {
   ExchangeReference(instanceContext_, instanceContext);
 }
 void CModelObject::SetTextureArray(CDX9TexContext* textures) {
   ExchangeReference(textureArray_, textures);
+}
+
+void CModelObject::SetShape(CShapeData* shape) {
+  if (shape_ != nullptr) shape_->ReturnShapeBuffers(shapeBuffers_);
+  shapeBuffers_ = nullptr;
+  ExchangeReference(shape_, shape);
+  if (shape_ != nullptr && model_ != nullptr) shapeBuffers_ = shape_->MakeShapeBuffers(*model_);
+}
+
+void CModelObject::ApplyShapeToModel() {
+  if (shape_ == nullptr || model_ == nullptr || model_->GetSourceModel() != nullptr) return;
+  CModelData* clone = model_->Clone();
+  if (clone == nullptr) return;
+  S_MODEL_VERTEX_STREAM_TABLE* buffers = shape_->MakeShapeBuffers(*clone);
+  if (buffers == nullptr) {
+    clone->Release();
+    return;
+  }
+  clone->SetVertexBuffers(buffers);
+  cloneShapeBuffers_ = buffers;
+  shapeSource_ = model_;  // the object's reference to the source stays with the object
+  model_ = clone;
+}
+
+void CModelObject::RemoveShapeFromModel() {
+  if (model_ == nullptr) return;
+  S_MODEL_VERTEX_STREAM_TABLE* own = model_->GetVertexBuffers();
+  if (own != nullptr && shapeBuffers_ != nullptr) {
+    // A stream the shape buffers hold with more than their one reference is the clone's
+    // own copy, left there by an odd number of exchanges.
+    for (uint32_t i = 0; i < std::min(own->count, shapeBuffers_->count); ++i) {
+      CDX9VertexStream*& mine = shapeBuffers_->entries[i].stream;
+      if (own->entries[i].stream != mine && mine != nullptr && mine->GetRefCount() != 1) {
+        std::swap(own->entries[i].stream, mine);
+      }
+    }
+  }
+  if (shapeSource_ == nullptr) return;
+  model_->Release();
+  if (shape_ != nullptr) shape_->ReturnShapeBuffers(cloneShapeBuffers_);
+  cloneShapeBuffers_ = nullptr;
+  model_ = shapeSource_;
+  shapeSource_ = nullptr;
+}
+
+void CModelObject::ApplyShapeWeights(uint8_t part, const float* weights, uint32_t count) {
+  if (shape_ == nullptr || shapeBuffers_ == nullptr || model_ == nullptr) return;
+  const CShapePartData* shapePart = shape_->GetPart(part);
+  if (shapePart == nullptr) return;
+  shapePart->ApplyWeights(*shapeBuffers_, weights, count);
+  ExchangeShapeBuffer(*model_, *shapeBuffers_, *shapePart);
+}
+
+void CModelObject::ApplyShapePartMotion2(uint8_t part, const CMotionData2& motion, float time) {
+  if (!motion.IsMorphWeightMotion() || shape_ == nullptr || shape_->GetPart(part) == nullptr) {
+    return;
+  }
+  float weights[kMaxShapeWeightTracks * 3] = {};
+  const uint32_t tracks = std::min<uint32_t>(motion.TrackCount(), kMaxShapeWeightTracks);
+  motion.SampleTrackPoints(weights, tracks, motion.FramePosition(time));
+  ApplyShapeWeights(part, weights, std::min(shape_->GetPart(part)->GetTargetCount(), tracks * 3));
+}
+
+void CModelObject::ApplyShapeMotion2(const CMotionData2& motion, float time) {
+  if (shape_ != nullptr) {
+    ApplyShapePartMotion2(static_cast<uint8_t>(motion.KeptByte()), motion, time);
+  }
+}
+
+void CModelObject::ApplyShapePartMotion(uint8_t part, const CMotionData& motion, float time) {
+  if (motion.Kind() != kMorphWeightMotionKind) return;
+  float weights[kMaxShapeWeights] = {};
+  const uint32_t count = std::min<uint32_t>(motion.EntryCount(0), kMaxShapeWeights);
+  const float x = motion.ClampTime(time);
+  for (uint32_t i = 0; i < count; ++i) motion.SampleScalarTrack(&weights[i], i, x);
+  ApplyShapeWeights(part, weights, count);
+}
+
+void CModelObject::ApplyShapeMotion(const CMotionData& motion, float time) {
+  if (shape_ != nullptr) ApplyShapePartMotion(motion.ShapePart(), motion, time);
 }
 
 void CModelObject::Attach(const CModelObject* other, int32_t boneId) {

@@ -17,8 +17,12 @@ namespace obgl {
 
 class CDX9TexContext;
 class CModelData;
+class CModelInstanceContext;
 class CMotionData;
+class CMotionData2;
+class CShapeData;
 class IShaderHook;
+struct S_MODEL_VERTEX_STREAM_TABLE;
 
 // The formats of a skinning palette entry.
 enum class SkinPaletteFormat {
@@ -51,20 +55,40 @@ class CModelObject final : public IModelAttachment {
   void ReleaseResources();
   // ReleaseResources, then takes the four with a reference each.
   void SetResources(CModelData* model, CDX9TexContext* textures, CResource* auxiliary,
-                    CResource* instanceContext);
+                    CModelInstanceContext* instanceContext);
   // Each releases the previous object and references the new one. A new model gives the
   // object a matrix pose of its primary group's skeleton, at the bind pose.
   void SetModel(CModelData* model);
   void SetTextureContext(CDX9TexContext* textures);
   void SetAuxiliaryResource(CResource* auxiliary);
-  void SetInstanceContext(CResource* instanceContext);
+  void SetInstanceContext(CModelInstanceContext* instanceContext);
   void SetTextureArray(CDX9TexContext* textures);
 
   CModelData* GetModel() const { return model_; }
   CDX9TexContext* GetTextureContext() const { return textures_; }
   CResource* GetAuxiliaryResource() const { return auxiliary_; }
-  CResource* GetInstanceContext() const { return instanceContext_; }
+  CModelInstanceContext* GetInstanceContext() const { return instanceContext_; }
   CDX9TexContext* GetTextureArray() const { return textureArray_; }
+
+  // Shapes. SetShape gives the shape buffers back to the previous shape and makes new ones
+  // for the current model. ApplyShapeToModel gives the object a clone of its (unshared)
+  // model with a second set of shape buffers, so that blends exchange buffers without
+  // touching the shared model; RemoveShapeFromModel exchanges every buffer back, gives the
+  // clone's set back and returns to the source model: every stream count is as before.
+  void SetShape(CShapeData* shape);
+  CShapeData* GetShape() const { return shape_; }
+  S_MODEL_VERTEX_STREAM_TABLE* GetShapeBuffers() const { return shapeBuffers_; }
+  void ApplyShapeToModel();
+  void RemoveShapeFromModel();
+  // Blend a shape part into the shape buffers, then exchange its buffer with the model's:
+  // given weights; a morph-weight "_A2G" motion (flags 2: its tracks' points are the
+  // weights); a morph-weight "_A1G" motion (kind 4: the scalar tracks of list 0). The
+  // motion forms without a part take the part the motion names.
+  void ApplyShapeWeights(uint8_t part, const float* weights, uint32_t count);
+  void ApplyShapePartMotion2(uint8_t part, const CMotionData2& motion, float time);
+  void ApplyShapeMotion2(const CMotionData2& motion, float time);
+  void ApplyShapePartMotion(uint8_t part, const CMotionData& motion, float time);
+  void ApplyShapeMotion(const CMotionData& motion, float time);
 
   // The primary mesh group (0 by default); takes effect with the next model.
   void SetGroupNumber(int32_t group) { group_ = group; }
@@ -124,12 +148,17 @@ class CModelObject final : public IModelAttachment {
   const CModelObject* attached_ = nullptr;
   CResource* auxiliary_ = nullptr;
   CDX9TexContext* textures_ = nullptr;
-  CResource* instanceContext_ = nullptr;
+  CModelInstanceContext* instanceContext_ = nullptr;
   Vector4* proximity_ = nullptr;
   bool scaleCompensated_ = false;
   int32_t attachBoneId_ = -1;
   const Matrix44* world_ = nullptr;
   CDX9TexContext* textureArray_ = nullptr;
+  CShapeData* shape_ = nullptr;
+  S_MODEL_VERTEX_STREAM_TABLE* shapeBuffers_ = nullptr;
+  // The model the clone of ApplyShapeToModel was made from, or null.
+  CModelData* shapeSource_ = nullptr;
+  S_MODEL_VERTEX_STREAM_TABLE* cloneShapeBuffers_ = nullptr;
 };
 
 }  // namespace obgl

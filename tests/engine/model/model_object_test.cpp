@@ -11,9 +11,14 @@
 #include <vector>
 
 #include "engine/math/transform_math.h"
+#include "engine/model/model_instance_context.h"
 #include "engine/model/motion_data.h"
+#include "engine/model/motion_data2.h"
+#include "engine/model/shape_data.h"
+#include "fixtures/model/motion2_file_writer.h"
 #include "fixtures/model/motion_file_writer.h"
 #include "fixtures/model/recording_shader_hook.h"
+#include "fixtures/model/shape_file_writer.h"
 #include "tests/engine/model/model_test_support.h"
 
 namespace obgl {
@@ -199,7 +204,12 @@ TEST_F(ModelObjectTest, ResourcesAreCountedAndTheTextureArrayGoesThroughTheHook)
   EXPECT_EQ(hook.calls[0].code, kTextureArrayHookCode);
   EXPECT_EQ(hook.calls[0].value, nullptr);
   EXPECT_EQ(hook.calls[0].context, nullptr);
-  object_.SetResources(model_, nullptr, model_, nullptr);
+  CModelInstanceContext* instances = CModelInstanceContext::Create(*model_, 0, 0, &heap_, 0);
+  object_.SetResources(model_, nullptr, model_, instances);
+  if (instances != nullptr) {
+    EXPECT_EQ(instances->GetRefCount(), 2);
+    EXPECT_EQ(object_.GetInstanceContext(), instances);
+  }
   EXPECT_EQ(model_->GetRefCount(), 3);
   EXPECT_TRUE(object_.HasEveryKey(*bend_, 0));
   EXPECT_TRUE(object_.TexturesBelow(0));
@@ -213,6 +223,83 @@ TEST_F(ModelObjectTest, ResourcesAreCountedAndTheTextureArrayGoesThroughTheHook)
   EXPECT_EQ(object_.GetModel(), nullptr);
   EXPECT_EQ(object_.GetAuxiliaryResource(), nullptr);
   EXPECT_EQ(object_.MatrixCount(), 0u);
+  EXPECT_EQ(object_.GetInstanceContext(), nullptr);
+  if (instances != nullptr) instances->Release();
+}
+
+// The x of vertex 5 of the cube in a vertex stream of the cube's layout.
+float CubeCornerX(const S_MODEL_VERTEX_STREAM_TABLE& table) {
+  float x = 0;
+  std::memcpy(&x, table.entries[0].stream->Buffer()->Data() + 5 * table.entries[0].stride, 4);
+  return x;
+}
+
+TEST_F(ModelObjectTest, ShapesBlendIntoAClonesBuffersAndLeaveEveryCountAsBefore) {
+  CModelData* cube = Load(fixtures::UnitCubeModel());
+  ASSERT_NE(cube, nullptr);
+  const std::vector<uint8_t> bytes = fixtures::ShapeFileWriter::Write(fixtures::TwoPartCubeShape());
+  CByteArrayInputStream stream;
+  stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size()));
+  CShapeData* shape = CShapeData::Load(stream, cube, device_, &heap_, nullptr);
+  ASSERT_NE(shape, nullptr);
+  const S_MODEL_VERTEX_STREAM_TABLE& shared = *cube->GetVertexBuffers();
+  std::vector<int32_t> counts;
+  for (uint32_t i = 0; i < shared.count; ++i)
+    counts.push_back(shared.entries[i].stream->GetRefCount());
+  const float corner = CubeCornerX(shared);
+
+  object_.SetModel(cube);
+  object_.SetShape(shape);
+  ASSERT_NE(object_.GetShapeBuffers(), nullptr);
+  object_.ApplyShapeToModel();
+  CModelData* clone = object_.GetModel();
+  ASSERT_NE(clone, cube);
+  EXPECT_EQ(clone->GetSourceModel(), cube);
+  // Part 1's targets: the cube doubled and the cube moved by 1.
+  const float weights[2] = {0.5f, 0.25f};
+  object_.ApplyShapeWeights(1, weights, 2);
+  EXPECT_FLOAT_EQ(CubeCornerX(*clone->GetVertexBuffers()), corner * 2.25f + 0.25f);
+  EXPECT_FLOAT_EQ(CubeCornerX(shared), corner);  // the shared model is untouched
+  const float zeros[2] = {0, 0};
+  object_.ApplyShapeWeights(1, zeros, 2);
+  EXPECT_FLOAT_EQ(CubeCornerX(*clone->GetVertexBuffers()), corner);
+  // Weights from motions of both formats: the kind-4 and flags-2 weight motions. The
+  // targets are whole positions: base + w0 (2 corner) + w1 (corner + 1).
+  const std::vector<uint8_t> weightFile =
+      fixtures::BuildMotionFile(fixtures::WeightMotion(1, {1, 0}));
+  const std::vector<uint8_t> weightFile2 =
+      fixtures::BuildMotion2File(fixtures::WeightMotion2(1, {0, 1}));
+  stream.Open(weightFile.data(), 0, static_cast<uint32_t>(weightFile.size()));
+  CMotionData* weightMotion = CMotionData::Load(stream, &heap_);
+  stream.Open(weightFile2.data(), 0, static_cast<uint32_t>(weightFile2.size()));
+  CMotionData2* weightMotion2 = CMotionData2::Load(stream, &heap_);
+  ASSERT_TRUE(weightMotion && weightMotion2);
+  object_.ApplyShapeMotion(*weightMotion, 0.5f);  // w = (0.5, 0)
+  EXPECT_FLOAT_EQ(CubeCornerX(*clone->GetVertexBuffers()), corner * 2.0f);
+  object_.ApplyShapeMotion2(*weightMotion2, 9.0f);  // w = (0, 1) past the end
+  EXPECT_FLOAT_EQ(CubeCornerX(*clone->GetVertexBuffers()), corner * 2.0f + 1.0f);
+  object_.ApplyShapeMotion(*bend_, 0.5f);  // not a weight motion: nothing
+  EXPECT_FLOAT_EQ(CubeCornerX(*clone->GetVertexBuffers()), corner * 2.0f + 1.0f);
+  weightMotion->Release();
+  weightMotion2->Release();
+
+  object_.RemoveShapeFromModel();
+  EXPECT_EQ(object_.GetModel(), cube);
+  object_.SetShape(nullptr);
+  for (uint32_t i = 0; i < shared.count; ++i) {
+    EXPECT_EQ(shared.entries[i].stream->GetRefCount(), counts[i]) << i;
+  }
+  // Released with a clone in place, the object gives everything back too.
+  object_.SetShape(shape);
+  object_.ApplyShapeToModel();
+  object_.ApplyShapeWeights(1, weights, 2);
+  object_.ReleaseResources();
+  for (uint32_t i = 0; i < shared.count; ++i) {
+    EXPECT_EQ(shared.entries[i].stream->GetRefCount(), counts[i]) << i;
+  }
+  EXPECT_EQ(cube->GetRefCount(), 1);
+  shape->Release();
+  cube->Release();
 }
 
 }  // namespace
