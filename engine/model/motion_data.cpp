@@ -317,6 +317,8 @@ bool CMotionData::SampleBoneById(BoneTransform* out, const SkeletonHeader& skele
     TrackSample sample;
     BindSample(&sample, list, &skeleton, bones);
     SampleBoneTrack(&sample, EntryTrack(list, i), bone, x);
+    // A track of another kind (a camera's, a light's) samples no bone.
+    if (sample.useRotation == nullptr) return false;
     // The scale's fourth word is the record's parent: it stays.
     std::memcpy(out->scale, sample.useScale, 12);
     std::memcpy(out->rotation, sample.useRotation, 16);

@@ -44,6 +44,8 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"movie_file", RunMovieFileInput, MovieFileSeeds},
     FuzzTarget{"model_file", RunModelFileInput, ModelFileSeeds},
     FuzzTarget{"shape_file", RunShapeFileInput, ShapeFileSeeds},
+    FuzzTarget{"model_motion", RunModelMotionInput, ModelMotionSeeds},
+    FuzzTarget{"model_motion2", RunModelMotion2Input, ModelMotion2Seeds},
 };
 
 }  // namespace

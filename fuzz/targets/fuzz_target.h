@@ -101,6 +101,10 @@ bool RunModelFileInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> ModelFileSeeds();
 bool RunShapeFileInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> ShapeFileSeeds();
+bool RunModelMotionInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> ModelMotionSeeds();
+bool RunModelMotion2Input(std::span<const uint8_t> input);
+std::vector<FuzzBytes> ModelMotion2Seeds();
 // The set-up of the targets that load world files (fuzz_world_files.h); the world load's
 // also keeps what each of its inputs starts from.
 void PrepareWorldFilesTarget();

@@ -250,6 +250,11 @@ TEST_F(MotionDataTest, SampleBoneByIdFindsTheKeyOrLeavesTheOutputAlone) {
     EXPECT_FALSE(motion_->SampleBoneById(&out, skeleton.header, skeleton.bones, 0, 0.5f, key));
     EXPECT_EQ(std::memcmp(&out, &before, sizeof out), 0) << key;
   }
+  // A key whose track samples no bone (a camera's) is refused too.
+  motion_->Release();
+  ASSERT_TRUE(LoadMotion(OneTrack(fixtures::ConstantTrack(101, std::vector<float>(8, 1), 1), 1)));
+  EXPECT_FALSE(motion_->SampleBoneById(&out, skeleton.header, skeleton.bones, 0, 0.5f, 1));
+  EXPECT_EQ(std::memcmp(&out, &before, sizeof out), 0);
 }
 
 TEST_F(MotionDataTest, CameraTracksWriteEyeTargetAndTheirScalars) {

@@ -1,0 +1,405 @@
+// The model object: resources, bone lookups, world and bind matrices, skinning palettes
+// and proximity factors.
+#include "engine/model/model_object.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/gfx/texture.h"
+#include "engine/math/transform_math.h"
+#include "engine/model/model_data.h"
+#include "engine/model/motion_data.h"
+#include "engine/model/shader_hook.h"
+#include "platform/gfx9/d3dx_math.h"
+
+namespace obgl {
+
+namespace {
+
+constexpr uint32_t kOtherObjectBit = 0x8000'0000u;
+
+template <class T>
+void ExchangeReference(T*& held, T* next) {
+  if (next != nullptr) next->AddRef();
+  if (held != nullptr) held->Release();
+  held = next;
+}
+
+Matrix44 ObjectProduct(const Matrix44& a, const Matrix44& b) {
+  Matrix44 out{};
+  gfx9::D3DXMatrixMultiply(&out, &a, &b);
+  return out;
+}
+
+Matrix44 ObjectIdentity() {
+  Matrix44 m{};
+  MatrixScaling(&m, {1.0f, 1.0f, 1.0f, 1.0f});
+  return m;
+}
+
+void PutPaletteFloats(uint8_t* out, std::initializer_list<float> values) {
+  for (float v : values) {
+    std::memcpy(out, &v, 4);
+    out += 4;
+  }
+}
+
+// The unit quaternion of m's rotation: its 3x3 part with rows of unit length.
+Vector4 PaletteRotation(const Matrix44& m) {
+  gfx9::D3DXMATRIX rows = m;
+  for (int r = 0; r < 3; ++r) {
+    const float n =
+        std::sqrt(m.m[r][0] * m.m[r][0] + m.m[r][1] * m.m[r][1] + m.m[r][2] * m.m[r][2]);
+    for (int c = 0; c < 3; ++c) rows.m[r][c] = n > 0.0f ? m.m[r][c] / n : m.m[r][c];
+  }
+  gfx9::D3DXQUATERNION q{};
+  gfx9::D3DXQuaternionRotationMatrix(&q, &rows);
+  return {q.x, q.y, q.z, q.w};
+}
+
+// One palette entry of matrix m in the given format.
+void WritePaletteEntry(uint8_t* out, SkinPaletteFormat format, const Matrix44& m) {
+  if (format == SkinPaletteFormat::kMatrix) {
+    for (int k = 0; k < 3; ++k)
+      PutPaletteFloats(out + k * 16, {m.m[0][k], m.m[1][k], m.m[2][k], m.m[3][k]});
+    return;
+  }
+  const Vector4 q = PaletteRotation(m);
+  const Vector4 dual = QuatMultiply({m.m[3][0] * 0.5f, m.m[3][1] * 0.5f, m.m[3][2] * 0.5f, 0}, q);
+  PutPaletteFloats(out, {q.x, q.y, q.z, q.w});
+  PutPaletteFloats(out + 16, {dual.x, dual.y, dual.z, dual.w});
+  if (format == SkinPaletteFormat::kDualQuaternion) {
+    PutPaletteFloats(out + 32, {m.m[3][0], m.m[3][1], m.m[3][2], m.m[3][3]});
+    return;
+  }
+  // The stretch S with m's 3x3 = S x R: S = m's 3x3 x R transposed.
+  Matrix44 rotation{};
+  MatrixFromTransform(&rotation, nullptr, q, {0, 0, 0, 1});
+  for (int r = 0; r < 3; ++r) {
+    float row[3] = {};
+    for (int c = 0; c < 3; ++c) {
+      for (int k = 0; k < 3; ++k) row[c] += m.m[r][k] * rotation.m[c][k];
+    }
+    PutPaletteFloats(out + 32 + r * 16, {row[0], row[1], row[2], 0.0f});
+  }
+  PutPaletteFloats(out + 80, {m.m[3][0], m.m[3][1], m.m[3][2], m.m[3][3]});
+}
+
+// Calls visit(map) for each bone map of the group's entries' submeshes, a map equal to the
+// previous one skipped.
+template <class Visit>
+void WalkPaletteMaps(const CModelData& model, const MeshGroup& group, Visit visit) {
+  const SubmeshTable* submeshes = model.GetSubmeshes();
+  if (submeshes == nullptr) return;
+  uint32_t previous = UINT32_MAX;
+  for (uint32_t e = 0; e < group.EntryCount(); ++e) {
+    const MeshEntry& entry = group.entries[e];
+    for (uint32_t k = 0; k < entry.submeshCount; ++k) {
+      if (entry.submeshes[k] >= submeshes->count) continue;
+      const uint32_t mapIndex = submeshes->submeshes[entry.submeshes[k]].boneMap;
+      if (mapIndex == previous) continue;
+      previous = mapIndex;
+      if (const BoneMap* map = model.GetBoneMap(mapIndex)) visit(*map);
+    }
+  }
+}
+
+}  // namespace
+
+uint32_t SkinPaletteEntryBytes(SkinPaletteFormat format) {
+  return format == SkinPaletteFormat::kDualQuaternionScale ? 96 : 48;
+}
+
+CModelObject::CModelObject() : matrices_(1, ObjectIdentity()) {}
+
+CModelObject::~CModelObject() { ReleaseResources(); }
+
+void CModelObject::ReleaseResources() {
+  ExchangeReference(model_, static_cast<CModelData*>(nullptr));
+  ExchangeReference(textures_, static_cast<CDX9TexContext*>(nullptr));
+  ExchangeReference(auxiliary_, static_cast<CResource*>(nullptr));
+  ExchangeReference(instanceContext_, static_cast<CResource*>(nullptr));
+  ExchangeReference(textureArray_, static_cast<CDX9TexContext*>(nullptr));
+  matrices_.assign(1, ObjectIdentity());
+  world_ = nullptr;
+  attached_ = nullptr;
+}
+
+void CModelObject::SetResources(CModelData* model, CDX9TexContext* textures, CResource* auxiliary,
+                                CResource* instanceContext) {
+  ReleaseResources();
+  SetModel(model);
+  SetTextureContext(textures);
+  SetAuxiliaryResource(auxiliary);
+  SetInstanceContext(instanceContext);
+}
+
+void CModelObject::SetModel(CModelData* model) {
+  ExchangeReference(model_, model);
+  matrices_.assign(1, ObjectIdentity());
+  const MeshGroup* group = Group();
+  if (group == nullptr || group->skeleton == nullptr) return;
+  matrices_.resize(size_t{group->skeleton->matrixCount} + 1, ObjectIdentity());
+  ComputeBindMatrices(Pose());
+}
+
+void CModelObject::SetTextureContext(CDX9TexContext* textures) {
+  ExchangeReference(textures_, textures);
+}
+void CModelObject::SetAuxiliaryResource(CResource* auxiliary) {
+  ExchangeReference(auxiliary_, auxiliary);
+}
+void CModelObject::SetInstanceContext(CResource* instanceContext) {
+  ExchangeReference(instanceContext_, instanceContext);
+}
+void CModelObject::SetTextureArray(CDX9TexContext* textures) {
+  ExchangeReference(textureArray_, textures);
+}
+
+void CModelObject::Attach(const CModelObject* other, int32_t boneId) {
+  attached_ = other;
+  attachBoneId_ = boneId;
+}
+
+const MeshGroup* CModelObject::Group() const {
+  if (model_ == nullptr || model_->GetMeshGroups() == nullptr || group_ < 0) return nullptr;
+  const MeshGroupTable& table = *model_->GetMeshGroups();
+  if (table.primary == nullptr || static_cast<uint32_t>(group_) >= table.primaryCount) {
+    return nullptr;
+  }
+  return &table.primary[group_];
+}
+
+PoseTarget CModelObject::Pose() const {
+  const MeshGroup* group = Group();
+  if (group == nullptr || group->skeleton == nullptr) return {};
+  return {group->skeleton, group->bones, const_cast<Matrix44*>(matrices_.data()) + 1};
+}
+
+uint32_t CModelObject::MatrixCount() const { return static_cast<uint32_t>(matrices_.size() - 1); }
+
+int32_t CModelObject::SlotOf(uint32_t boneId) const {
+  const MeshGroup* group = Group();
+  if (group == nullptr || group->skeleton == nullptr) return -1;
+  const int32_t slot = group->skeleton->BoneIndex(boneId);
+  return slot >= 0 && static_cast<uint32_t>(slot) < MatrixCount() ? slot : -1;
+}
+
+const Matrix44& CModelObject::BoneMatrix(uint32_t boneId) const {
+  if ((boneId & kOtherObjectBit) != 0) {
+    return attached_ != nullptr ? attached_->BoneMatrix(boneId & ~kOtherObjectBit) : matrices_[0];
+  }
+  const int32_t slot = SlotOf(boneId);
+  return matrices_[static_cast<size_t>(slot + 1)];
+}
+
+const Matrix44& CModelObject::SlotMatrix(uint32_t k) const {
+  if ((k & kOtherObjectBit) != 0) {
+    return attached_ != nullptr ? attached_->SlotMatrix(k & ~kOtherObjectBit) : matrices_[0];
+  }
+  return k < MatrixCount() ? matrices_[k + 1] : matrices_[0];
+}
+
+void CModelObject::GetWorldMatrix(uint32_t boneId, Matrix44* out) const {
+  *out = BoneMatrix(boneId);
+}
+
+void CModelObject::GetInverseWorldMatrix(uint32_t boneId, Matrix44* out) const {
+  AffineInverse(out, BoneMatrix(boneId));
+}
+
+void CModelObject::MultiplyWorldMatrix(uint32_t boneId, Matrix44* out, const Matrix44& in) const {
+  *out = ObjectProduct(in, BoneMatrix(boneId));
+}
+
+const Matrix44* CModelObject::GetStoredWorldMatrix(uint32_t boneId) const {
+  return &BoneMatrix(boneId);
+}
+
+Matrix44 CModelObject::BindWorldMatrix(int32_t slot) const {
+  const PoseTarget pose = Pose();
+  if (slot < 0 || pose.skeleton == nullptr || slot >= pose.skeleton->boneCount) {
+    return matrices_[0];
+  }
+  const bool scale = pose.skeleton->HasScale();
+  auto local = [&](int32_t i) {
+    const BoneTransform& b = pose.bones[i];
+    const Vector4 s{b.scale[0], b.scale[1], b.scale[2], 0};
+    Matrix44 m{};
+    MatrixFromTransform(&m, scale ? &s : nullptr,
+                        {b.rotation[0], b.rotation[1], b.rotation[2], b.rotation[3]},
+                        {b.translation[0], b.translation[1], b.translation[2], 1});
+    return m;
+  };
+  Matrix44 m = local(slot);
+  int32_t parent = pose.bones[slot].Parent();
+  // Parents come before their bones, so the walk ends within the bone count.
+  for (uint32_t steps = 0;
+       parent >= 0 && parent < pose.skeleton->boneCount && steps < pose.skeleton->boneCount;
+       ++steps) {
+    m = ObjectProduct(m, local(parent));
+    parent = pose.bones[parent].Parent();
+  }
+  if (parent != -1 && attached_ != nullptr) {
+    Matrix44 other{};
+    attached_->GetAttachmentMatrix(static_cast<uint32_t>(parent) & ~kOtherObjectBit, &other);
+    m = ObjectProduct(m, other);
+  }
+  return m;
+}
+
+void CModelObject::GetAttachmentMatrix(uint32_t boneId, Matrix44* out) const {
+  if ((boneId & kOtherObjectBit) != 0) {
+    if (attached_ != nullptr) {
+      attached_->GetAttachmentMatrix(boneId & ~kOtherObjectBit, out);
+    } else {
+      *out = matrices_[0];
+    }
+    return;
+  }
+  *out = BindWorldMatrix(SlotOf(boneId));
+}
+
+void CModelObject::ComputeWorldMatrices(const Matrix44* world, const Vector4* boneScales) {
+  const PoseTarget pose = Pose();
+  if (pose.skeleton == nullptr) return;
+  WorldMatrixOptions options;
+  options.world = world != nullptr ? world : world_;
+  options.boneScales = boneScales;
+  options.scaleCompensated = scaleCompensated_;
+  options.attached = attached_;
+  options.attachBoneId = attachBoneId_;
+  obgl::ComputeWorldMatrices(pose, options);
+}
+
+Matrix44 CModelObject::PaletteMatrix(const BoneMapEntry& entry) const {
+  const Matrix44& world = SlotMatrix(entry.slot);
+  if (entry.referenceSlot == entry.slot) return world;
+  const CModelData* source = model_;
+  uint32_t index = entry.boneId;
+  if ((index & kOtherObjectBit) != 0) {
+    source = attached_ != nullptr ? attached_->model_ : nullptr;
+    index &= ~kOtherObjectBit;
+  }
+  const ModelMatrix* table = source != nullptr ? source->GetMatrix(index) : nullptr;
+  if (table == nullptr) return world;
+  Matrix44 m{};
+  std::memcpy(m.m, table->m, sizeof m.m);
+  return ObjectProduct(m, world);
+}
+
+uint32_t CModelObject::PaletteEntryCount() const {
+  const MeshGroup* group = Group();
+  if (group == nullptr) return 0;
+  uint32_t count = 0;
+  WalkPaletteMaps(*model_, *group, [&](const BoneMap& map) { count += map.count; });
+  return count;
+}
+
+uint32_t CModelObject::BuildSkinPalette(SkinPaletteFormat format, void* out,
+                                        uint32_t capacityBytes) const {
+  const MeshGroup* group = Group();
+  const uint32_t entryBytes = SkinPaletteEntryBytes(format);
+  if (group == nullptr || uint64_t{PaletteEntryCount()} * entryBytes > capacityBytes) return 0;
+  auto* cursor = static_cast<uint8_t*>(out);
+  uint32_t written = 0;
+  WalkPaletteMaps(*model_, *group, [&](const BoneMap& map) {
+    for (uint32_t i = 0; i < map.count; ++i, ++written) {
+      WritePaletteEntry(cursor + size_t{written} * entryBytes, format,
+                        PaletteMatrix(map.entries[i]));
+    }
+  });
+  return written;
+}
+
+bool CModelObject::BindTextureArray(IShaderHook& shader) const {
+  const void* first = nullptr;
+  if (textureArray_ != nullptr && textureArray_->Count() > 0) first = textureArray_->Record(0);
+  return shader.CallHook(kTextureArrayHookCode, first, textureArray_);
+}
+
+bool CModelObject::HasEveryKey(const CMotionData& motion, uint32_t list) const {
+  const PoseTarget pose = Pose();
+  if (pose.skeleton == nullptr) return false;
+  for (uint32_t i = 0; i < motion.EntryCount(list); ++i) {
+    if (pose.skeleton->BoneIndex(motion.EntryKey(list, i)) < 0) return false;
+  }
+  return true;
+}
+
+bool CModelObject::TexturesBelow(uint32_t count) const {
+  const MeshGroup* group = Group();
+  if (group == nullptr || model_->GetSubmeshes() == nullptr) return true;
+  const SubmeshTable& submeshes = *model_->GetSubmeshes();
+  for (uint32_t e = 0; e < group->EntryCount(); ++e) {
+    const MeshEntry& entry = group->entries[e];
+    for (uint32_t k = 0; k < entry.submeshCount; ++k) {
+      if (entry.submeshes[k] >= submeshes.count) continue;
+      const ModelMaterial* material =
+          model_->GetMaterial(submeshes.submeshes[entry.submeshes[k]].material);
+      if (material == nullptr) continue;
+      const uint32_t textures = std::min<uint32_t>(material->textureCount, kMaxMaterialTextures);
+      for (uint32_t t = 0; t < textures; ++t) {
+        if (material->textures[t].values[0] >= count) return false;
+      }
+    }
+  }
+  return true;
+}
+
+void CModelObject::ComputeProximityFactors() const {
+  if (proximity_ == nullptr || model_ == nullptr) return;
+  const ExtraRecordTable* records = model_->GetExtraRecords();
+  if (records == nullptr || (records->flag != 0 && attached_ == nullptr)) return;
+  auto point = [&](uint32_t boneId, const float* p) {
+    const Matrix44& m = BoneMatrix(boneId);
+    float out[4] = {};
+    const float in[4] = {p[0], p[1], p[2], 1.0f};
+    for (int c = 0; c < 4; ++c) {
+      for (int k = 0; k < 4; ++k) out[c] += in[k] * m.m[k][c];
+    }
+    return Vector4{out[0] / out[3], out[1] / out[3], out[2] / out[3], 1.0f};
+  };
+  for (uint32_t i = 0; i < records->count; ++i) {
+    const ExtraRecord& r = records->records[i];
+    const Vector4 a = point(r.boneA, r.pointA);
+    const Vector4 b = point(r.boneB, r.pointB);
+    const float span = r.farDistance - r.nearDistance;
+    const float distance = std::sqrt((b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y) +
+                                     (b.z - a.z) * (b.z - a.z));
+    const float d = std::clamp(distance - r.nearDistance, 0.0f, std::max(span, 0.0f));
+    const float factor =
+        span > 0.0f ? (span - d) / span : (distance <= r.nearDistance ? 1.0f : 0.0f);
+    proximity_[i] = {factor, 0.0f, 0.0f, 0.0f};
+  }
+}
+
+bool CModelObject::BonesCarryScale() const {
+  const PoseTarget pose = Pose();
+  return pose.skeleton != nullptr && pose.skeleton->HasScale();
+}
+
+bool CModelObject::IsParentWordZero(uint32_t bone) const {
+  const PoseTarget pose = Pose();
+  return pose.skeleton != nullptr && bone < pose.skeleton->boneCount &&
+         pose.bones[bone].Parent() == 0;
+}
+
+void CModelObject::GetBonesBounds(Vector4* minimum, Vector4* maximum, uint32_t first) const {
+  const PoseTarget pose = Pose();
+  const uint32_t bones = pose.skeleton != nullptr ? pose.skeleton->boneCount : 0;
+  for (uint32_t i = first; i < bones; ++i) {
+    const float* t = pose.matrices[i].m[3];
+    if (i == first) {
+      *minimum = *maximum = {t[0], t[1], t[2], 1.0f};
+      continue;
+    }
+    *minimum = {std::min(minimum->x, t[0]), std::min(minimum->y, t[1]), std::min(minimum->z, t[2]),
+                1.0f};
+    *maximum = {std::max(maximum->x, t[0]), std::max(maximum->y, t[1]), std::max(maximum->z, t[2]),
+                1.0f};
+  }
+}
+
+}  // namespace obgl

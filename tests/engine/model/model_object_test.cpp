@@ -1,0 +1,219 @@
+// The model object over the skinned limb: bone lookups and the fallback, attachment to a
+// second object, skinning palettes in their three formats, proximity factors, the texture
+// array hook and resource handling.
+#include "engine/model/model_object.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "engine/math/transform_math.h"
+#include "engine/model/motion_data.h"
+#include "fixtures/model/motion_file_writer.h"
+#include "fixtures/model/recording_shader_hook.h"
+#include "tests/engine/model/model_test_support.h"
+
+namespace obgl {
+namespace {
+
+void ExpectObjectMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance) {
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], tolerance) << r << "," << c;
+  }
+}
+
+Matrix44 Identity44() {
+  Matrix44 m{};
+  MatrixScaling(&m, {1, 1, 1, 1});
+  return m;
+}
+
+class ModelObjectTest : public testing::ModelTest {
+ protected:
+  void SetUp() override {
+    ModelTest::SetUp();
+    fixtures::ModelFileContent limb = fixtures::SkinnedLimbModel();
+    ExtraRecord near{}, far{}, between{};
+    near.boneB = far.boneB = between.boneB = 1;
+    near.pointB[1] = far.pointB[1] = between.pointB[1] = 1.0f;  // (0, 2, 0) at bind
+    near.nearDistance = 3;
+    near.farDistance = 5;
+    far.nearDistance = 0.5f;
+    far.farDistance = 1;
+    between.nearDistance = 1;
+    between.farDistance = 3;
+    limb.extraRecords = {near, far, between};
+    model_ = Load(limb);
+    ASSERT_NE(model_, nullptr);
+    const std::vector<uint8_t> bend = fixtures::BuildMotionFile(fixtures::BendMotion());
+    CByteArrayInputStream stream;
+    stream.Open(bend.data(), 0, static_cast<uint32_t>(bend.size()));
+    bend_ = CMotionData::Load(stream, &heap_);
+    ASSERT_NE(bend_, nullptr);
+  }
+  void TearDown() override {
+    object_.ReleaseResources();
+    second_.ReleaseResources();
+    if (bend_ != nullptr) bend_->Release();
+    if (model_ != nullptr) model_->Release();
+    ModelTest::TearDown();
+  }
+  // The limb bent by the motion at `time` under `world`.
+  void Pose(CModelObject* object, float time, const Matrix44* world) {
+    ApplyMotion(object->Pose(), *bend_, 0, time);
+    object->ComputeWorldMatrices(world);
+  }
+
+  CModelData* model_ = nullptr;
+  CMotionData* bend_ = nullptr;
+  CModelObject object_;
+  CModelObject second_;
+};
+
+TEST_F(ModelObjectTest, BonesAnswerTheirWorldMatricesAndUnknownIdsTheFallback) {
+  object_.SetModel(model_);
+  EXPECT_EQ(model_->GetRefCount(), 2);
+  EXPECT_EQ(object_.MatrixCount(), 2u);
+  object_.ComputeWorldMatrices(nullptr);
+  Matrix44 m{};
+  object_.GetWorldMatrix(1, &m);
+  EXPECT_EQ(m.m[3][1], 1.0f);
+  for (const uint32_t id : {2u, 7u, 0x8000'0001u}) {
+    object_.GetWorldMatrix(id, &m);
+    ExpectObjectMatrixNear(m, Identity44(), 0.0f);
+  }
+  EXPECT_EQ(object_.GetStoredWorldMatrix(1), &object_.SlotMatrix(1));
+  Matrix44 world{};
+  MatrixFromEuler(&world, {1, 1, 1, 0}, {0, 0.3f, 0, 0}, {2, 0, 0, 1});
+  Pose(&object_, 0.5f, &world);
+  Matrix44 inverse{}, product{};
+  object_.GetInverseWorldMatrix(1, &inverse);
+  object_.MultiplyWorldMatrix(1, &product, inverse);
+  ExpectObjectMatrixNear(product, Identity44(), 1e-5f);
+  // The bind-pose world matrix ignores the pose.
+  object_.GetAttachmentMatrix(1, &m);
+  ExpectObjectMatrixNear(
+      m,
+      [] {
+        Matrix44 t{};
+        MatrixTranslation(&t, {0, 1, 0, 1});
+        return t;
+      }(),
+      0.0f);
+  // A matrix without an inverse leaves the output as it was.
+  object_.Matrices()[0] = Matrix44{};
+  Matrix44 untouched = Identity44();
+  object_.GetInverseWorldMatrix(0, &untouched);
+  ExpectObjectMatrixNear(untouched, Identity44(), 0.0f);
+  Vector4 lo{}, hi{};
+  Pose(&object_, 0.0f, nullptr);
+  object_.GetBonesBounds(&lo, &hi, 0);
+  EXPECT_EQ(lo.y, 0.0f);
+  EXPECT_EQ(hi.y, 1.0f);
+  EXPECT_FALSE(object_.BonesCarryScale());
+  EXPECT_TRUE(object_.IsParentWordZero(1));
+  EXPECT_FALSE(object_.IsParentWordZero(0));
+}
+
+TEST_F(ModelObjectTest, AnAttachedObjectHangsOnTheOthersBone) {
+  object_.SetModel(model_);
+  second_.SetModel(model_);
+  Pose(&object_, 1.0f, nullptr);
+  second_.Attach(&object_, 1);
+  second_.ComputeWorldMatrices(nullptr);
+  Matrix44 expect{}, got{};
+  object_.GetWorldMatrix(1, &expect);
+  second_.GetWorldMatrix(0, &got);
+  ExpectObjectMatrixNear(got, expect, 1e-6f);
+  second_.GetWorldMatrix(0x8000'0001u, &got);
+  ExpectObjectMatrixNear(got, expect, 0.0f);
+  // The upper bone of the second limb: one more unit along the bent first limb's bone.
+  second_.GetWorldMatrix(1, &got);
+  EXPECT_NEAR(got.m[3][0], -1.0f, 1e-4f);
+  EXPECT_NEAR(got.m[3][1], 1.0f, 1e-4f);
+}
+
+TEST_F(ModelObjectTest, DualQuaternionPaletteMovesPointsLikeTheMatrixPalette) {
+  object_.SetModel(model_);
+  Matrix44 world{};
+  MatrixFromEuler(&world, {1, 1, 1, 0}, {0.4f, -0.8f, 1.3f, 0}, {3, -2, 5, 1});
+  Pose(&object_, 0.37f, &world);
+  ASSERT_EQ(object_.PaletteEntryCount(), 2u);
+  std::vector<float> matrices(24), duals(24), scaled(48);
+  EXPECT_EQ(object_.BuildSkinPalette(SkinPaletteFormat::kMatrix, matrices.data(), 96), 2u);
+  EXPECT_EQ(object_.BuildSkinPalette(SkinPaletteFormat::kDualQuaternion, duals.data(), 96), 2u);
+  EXPECT_EQ(object_.BuildSkinPalette(SkinPaletteFormat::kDualQuaternionScale, scaled.data(), 192),
+            2u);
+  EXPECT_EQ(object_.BuildSkinPalette(SkinPaletteFormat::kMatrix, matrices.data(), 95), 0u);
+  std::mt19937 random(7);
+  std::uniform_real_distribution<float> coordinate(-2.0f, 2.0f);
+  for (int i = 0; i < 100; ++i) {
+    const float p[4] = {coordinate(random), coordinate(random), coordinate(random), 1.0f};
+    const uint32_t e = static_cast<uint32_t>(i % 2);
+    const float* rows = matrices.data() + e * 12;
+    const float* dq = duals.data() + e * 12;
+    const Vector4 q{dq[0], dq[1], dq[2], dq[3]}, d{dq[4], dq[5], dq[6], dq[7]};
+    const Vector4 t = QuatMultiply(d, {-q.x, -q.y, -q.z, q.w});
+    const Vector4 turned =
+        QuatMultiply(QuatMultiply(q, {p[0], p[1], p[2], 0}), {-q.x, -q.y, -q.z, q.w});
+    const float byDual[3] = {turned.x + 2 * t.x, turned.y + 2 * t.y, turned.z + 2 * t.z};
+    for (int k = 0; k < 3; ++k) {
+      const float byMatrix =
+          p[0] * rows[k * 4] + p[1] * rows[k * 4 + 1] + p[2] * rows[k * 4 + 2] + rows[k * 4 + 3];
+      EXPECT_NEAR(byDual[k], byMatrix, 1e-4f) << i << "," << k;
+    }
+  }
+  // The scaled form shares the first 32 bytes; a rigid pose stretches by the identity.
+  EXPECT_EQ(std::memcmp(scaled.data(), duals.data(), 32), 0);
+  EXPECT_NEAR(scaled[8], 1.0f, 1e-5f);
+  EXPECT_NEAR(scaled[9], 0.0f, 1e-5f);
+  EXPECT_EQ(scaled[20], duals[8]);
+  // Entry 1 is the inverse bind matrix times bone 1's world matrix: the joint stays put.
+  const float* entry1 = matrices.data() + 12;
+  const Matrix44& bone1 = object_.SlotMatrix(1);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_NEAR(entry1[k * 4 + 1] + entry1[k * 4 + 3], bone1.m[3][k], 1e-5f);
+  }
+}
+
+TEST_F(ModelObjectTest, ProximityFactorsRunFromOneAtNearToZeroAtFar) {
+  object_.SetModel(model_);
+  object_.ComputeWorldMatrices(nullptr);
+  Vector4 factors[3] = {};
+  object_.ComputeProximityFactors();  // no array: nothing to do
+  object_.SetProximityFactors(factors);
+  object_.ComputeProximityFactors();
+  EXPECT_EQ(factors[0].x, 1.0f);
+  EXPECT_EQ(factors[1].x, 0.0f);
+  EXPECT_FLOAT_EQ(factors[2].x, 0.5f);
+  EXPECT_EQ(factors[2].y, 0.0f);
+}
+
+TEST_F(ModelObjectTest, ResourcesAreCountedAndTheTextureArrayGoesThroughTheHook) {
+  fixtures::RecordingShaderHook hook;
+  EXPECT_FALSE(object_.BindTextureArray(hook));
+  ASSERT_EQ(hook.calls.size(), 1u);
+  EXPECT_EQ(hook.calls[0].code, kTextureArrayHookCode);
+  EXPECT_EQ(hook.calls[0].value, nullptr);
+  EXPECT_EQ(hook.calls[0].context, nullptr);
+  object_.SetResources(model_, nullptr, model_, nullptr);
+  EXPECT_EQ(model_->GetRefCount(), 3);
+  EXPECT_TRUE(object_.HasEveryKey(*bend_, 0));
+  EXPECT_TRUE(object_.TexturesBelow(0));
+  object_.SetGroupNumber(5);
+  object_.SetModel(model_);
+  EXPECT_EQ(object_.MatrixCount(), 0u);
+  EXPECT_EQ(object_.PaletteEntryCount(), 0u);
+  object_.SetGroupNumber(0);
+  object_.ReleaseResources();
+  EXPECT_EQ(model_->GetRefCount(), 1);
+  EXPECT_EQ(object_.GetModel(), nullptr);
+  EXPECT_EQ(object_.GetAuxiliaryResource(), nullptr);
+  EXPECT_EQ(object_.MatrixCount(), 0u);
+}
+
+}  // namespace
+}  // namespace obgl
