@@ -179,155 +179,117 @@ int64_t ModelReader::ReadExtraRecords() {
   return int64_t{head[0]} - 4;
 }
 
-int64_t ModelReader::ReadHair(uint32_t version) {
-  uint32_t head[2];
+template <class Table, class Object, class ReadArrays>
+int64_t ModelReader::ReadObjects(uint32_t headerWords, void (CModelData::*install)(Table*),
+                                 ReadArrays readArrays) {
+  uint32_t head[2];  // the sub-block's size, then its object count
   if (!Read(head, sizeof head)) return -1;
   const uint32_t n = head[1];
   int64_t used = sizeof head;
   if (n == 0) return used;
-  const uint32_t headerWords = version == kHair0010 ? 12 : 13;
-  auto* table = Bottom<HairTable>(1);
-  auto* entries = Bottom<HairEntry>(n);
-  if (!table || !entries) return -1;
+  auto* table = Bottom<Table>(1);
+  auto* objects = Bottom<Object>(n);
+  if (!table || !objects) return -1;
   for (uint32_t i = 0; i < n; ++i) {
-    HairEntry& e = entries[i];
-    if (!Read(e.words, headerWords * 4)) return -1;
-    if (version == kHair0010) e.words[12] = 20;
-    const uint64_t h0 = e.words[1], h1 = e.words[2], h2 = e.words[3];
-    e.items28 = static_cast<uint8_t*>(TakeBottom(h0 * 28));
-    e.items4 = h1 ? Bottom<uint32_t>(h1) : nullptr;
-    e.items12 = static_cast<uint8_t*>(TakeBottom(h2 * 12));
-    if (!e.items28 || (h1 && !e.items4) || !e.items12 || !Read(e.items28, h0 * 28) ||
-        !Read(e.items4, h1 * 4) || !Read(e.items12, h2 * 12))
-      return -1;
-    used += headerWords * 4 + h0 * 28 + h1 * 4 + h2 * 12;
+    if (!Read(objects[i].words, uint64_t{headerWords} * 4)) return -1;
+    const int64_t bytes = readArrays(objects[i]);
+    if (bytes < 0) return -1;
+    used += int64_t{headerWords} * 4 + bytes;
   }
-  *table = HairTable{n, entries};
-  model_->SetHair(table);
+  *table = Table{n, objects};
+  (model_->*install)(table);
   return used;
+}
+
+int64_t ModelReader::ReadHair(uint32_t version) {
+  const bool old = version == kHair0010;
+  return ReadObjects<HairTable, HairEntry>(
+      old ? 12 : 13, &CModelData::SetHair, [&](HairEntry& e) -> int64_t {
+        if (old) e.words[12] = 20;
+        const uint64_t h0 = e.words[1], h1 = e.words[2], h2 = e.words[3];
+        e.items28 = static_cast<uint8_t*>(TakeBottom(h0 * 28));
+        e.items4 = h1 ? Bottom<uint32_t>(h1) : nullptr;
+        e.items12 = static_cast<uint8_t*>(TakeBottom(h2 * 12));
+        if (!e.items28 || (h1 && !e.items4) || !e.items12 || !Read(e.items28, h0 * 28) ||
+            !Read(e.items4, h1 * 4) || !Read(e.items12, h2 * 12))
+          return -1;
+        return static_cast<int64_t>(h0 * 28 + h1 * 4 + h2 * 12);
+      });
 }
 
 int64_t ModelReader::ReadSimObjects1(uint32_t version) {
-  uint32_t head[2];
-  if (!Read(head, sizeof head)) return -1;
-  const uint32_t n = head[1];
-  int64_t used = sizeof head;
-  if (n == 0) return used;
   const uint32_t headerWords = version <= kSimObject0003 ? 21 : 25;
-  auto* table = Bottom<SimObject1Table>(1);
-  auto* objects = Bottom<SimObject1>(n);
-  if (!table || !objects) return -1;
-  for (uint32_t i = 0; i < n; ++i) {
-    SimObject1& o = objects[i];
-    if (!Read(o.words, headerWords * 4)) return -1;
-    const uint64_t p = o.words[1], q = o.words[2], r = uint64_t{o.words[3]} + o.words[4],
-                   t = o.words[5];
-    o.points = Top<ModelVector4>(p);
-    o.pointData = static_cast<uint8_t*>(TakeBottom(p * 24));
-    o.items = static_cast<uint8_t*>(TakeTop(q * 48));
-    o.words12 = Bottom<uint32_t>(r);
-    o.words3 = Bottom<uint32_t>(t);
-    if (!o.points || !o.pointData || !o.items || !o.words12 || !o.words3 ||
-        !Read(o.points, p * 16) || !Read(o.pointData, p * 24) || !Read(o.items, q * 48) ||
-        !Read(o.words12, r * 4) || !Read(o.words3, t * 4))
-      return -1;
-    used += headerWords * 4 + p * 40 + q * 48 + (r + t) * 4;
-  }
-  *table = SimObject1Table{n, objects};
-  model_->SetSimObjects1(table);
-  return used;
+  return ReadObjects<SimObject1Table, SimObject1>(
+      headerWords, &CModelData::SetSimObjects1, [&](SimObject1& o) -> int64_t {
+        const uint64_t p = o.words[1], q = o.words[2], r = uint64_t{o.words[3]} + o.words[4],
+                       t = o.words[5];
+        o.points = Top<ModelVector4>(p);
+        o.pointData = static_cast<uint8_t*>(TakeBottom(p * 24));
+        o.items = static_cast<uint8_t*>(TakeTop(q * 48));
+        o.words12 = Bottom<uint32_t>(r);
+        o.words3 = Bottom<uint32_t>(t);
+        if (!o.points || !o.pointData || !o.items || !o.words12 || !o.words3 ||
+            !Read(o.points, p * 16) || !Read(o.pointData, p * 24) || !Read(o.items, q * 48) ||
+            !Read(o.words12, r * 4) || !Read(o.words3, t * 4))
+          return -1;
+        return static_cast<int64_t>(p * 40 + q * 48 + (r + t) * 4);
+      });
 }
 
 int64_t ModelReader::ReadSimObjects2(uint32_t version) {
-  uint32_t head[2];
-  if (!Read(head, sizeof head)) return -1;
-  const uint32_t n = head[1];
-  int64_t used = sizeof head;
-  if (n == 0) return used;
   const uint32_t headerWords = version <= kSimObject0003 ? 16 : 20;
-  auto* table = Bottom<SimObject2Table>(1);
-  auto* objects = Bottom<SimObject2>(n);
-  if (!table || !objects) return -1;
-  for (uint32_t i = 0; i < n; ++i) {
-    SimObject2& o = objects[i];
-    if (!Read(o.words, headerWords * 4)) return -1;
-    const uint64_t items = o.words[2], words = o.words[3];
-    o.items = static_cast<uint8_t*>(TakeTop(items * 32));
-    o.itemWords = Bottom<uint32_t>(words);
-    if (!o.items || !o.itemWords || !Read(o.items, items * 32) || !Read(o.itemWords, words * 4))
-      return -1;
-    used += headerWords * 4 + items * 32 + words * 4;
-  }
-  *table = SimObject2Table{n, objects};
-  model_->SetSimObjects2(table);
-  return used;
+  return ReadObjects<SimObject2Table, SimObject2>(
+      headerWords, &CModelData::SetSimObjects2, [&](SimObject2& o) -> int64_t {
+        const uint64_t items = o.words[2], words = o.words[3];
+        o.items = static_cast<uint8_t*>(TakeTop(items * 32));
+        o.itemWords = Bottom<uint32_t>(words);
+        if (!o.items || !o.itemWords || !Read(o.items, items * 32) || !Read(o.itemWords, words * 4))
+          return -1;
+        return static_cast<int64_t>(items * 32 + words * 4);
+      });
 }
 
 int64_t ModelReader::ReadSimObjects3() {
-  uint32_t head[2];
-  if (!Read(head, sizeof head)) return -1;
-  const uint32_t n = head[1];
-  int64_t used = sizeof head;
-  if (n == 0) return used;
-  auto* table = Bottom<SimObject3Table>(1);
-  auto* objects = Bottom<SimObject3>(n);
-  if (!table || !objects) return -1;
-  for (uint32_t i = 0; i < n; ++i) {
-    SimObject3& o = objects[i];
-    if (!Read(o.words, sizeof o.words)) return -1;
-    const uint64_t p = o.words[1], m = o.words[2], a = o.words[3], b = o.words[4], c = o.words[5],
-                   d = o.words[6], e = o.words[7];
-    o.points = Top<ModelVector4>(p);
-    o.pointData = static_cast<uint8_t*>(TakeBottom(p * 32));
-    o.pointWords = Bottom<uint32_t>(p);
-    o.wordList = a ? Bottom<uint32_t>(a) : nullptr;
-    o.items48 = b ? static_cast<uint8_t*>(TakeBottom(b * 48)) : nullptr;
-    o.items16 = c ? static_cast<uint8_t*>(TakeBottom(c * 16)) : nullptr;
-    o.raw = d ? static_cast<uint8_t*>(TakeTop(d)) : nullptr;
-    o.ranges = Bottom<uint32_t>(e ? 2 * e : 2);
-    if (!o.points || !o.pointData || !o.pointWords || (a && !o.wordList) || (b && !o.items48) ||
-        (c && !o.items16) || (d && !o.raw) || !o.ranges || !Read(o.points, p * 16) ||
-        !Read(o.pointData, p * 32) || !Read(o.pointWords, p * 4) || !Read(o.wordList, a * 4) ||
-        !Read(o.items48, b * 48) || !Read(o.items16, c * 16) || !Read(o.raw, d) ||
-        !Read(o.ranges, e * 8))
-      return -1;
-    // Without a range list the object's one range covers its m elements.
-    if (e == 0) {
-      o.ranges[0] = 0;
-      o.ranges[1] = static_cast<uint32_t>(m - 1);
-    }
-    used += sizeof o.words + p * 52 + a * 4 + b * 48 + c * 16 + d + e * 8;
-  }
-  *table = SimObject3Table{n, objects};
-  model_->SetSimObjects3(table);
-  return used;
+  return ReadObjects<SimObject3Table, SimObject3>(
+      48, &CModelData::SetSimObjects3, [&](SimObject3& o) -> int64_t {
+        const uint64_t p = o.words[1], m = o.words[2], a = o.words[3], b = o.words[4],
+                       c = o.words[5], d = o.words[6], e = o.words[7];
+        o.points = Top<ModelVector4>(p);
+        o.pointData = static_cast<uint8_t*>(TakeBottom(p * 32));
+        o.pointWords = Bottom<uint32_t>(p);
+        o.wordList = a ? Bottom<uint32_t>(a) : nullptr;
+        o.items48 = b ? static_cast<uint8_t*>(TakeBottom(b * 48)) : nullptr;
+        o.items16 = c ? static_cast<uint8_t*>(TakeBottom(c * 16)) : nullptr;
+        o.raw = d ? static_cast<uint8_t*>(TakeTop(d)) : nullptr;
+        o.ranges = Bottom<uint32_t>(e ? 2 * e : 2);
+        if (!o.points || !o.pointData || !o.pointWords || (a && !o.wordList) || (b && !o.items48) ||
+            (c && !o.items16) || (d && !o.raw) || !o.ranges || !Read(o.points, p * 16) ||
+            !Read(o.pointData, p * 32) || !Read(o.pointWords, p * 4) || !Read(o.wordList, a * 4) ||
+            !Read(o.items48, b * 48) || !Read(o.items16, c * 16) || !Read(o.raw, d) ||
+            !Read(o.ranges, e * 8))
+          return -1;
+        // Without a range list the object's one range covers its m elements.
+        if (e == 0) {
+          o.ranges[0] = 0;
+          o.ranges[1] = static_cast<uint32_t>(m - 1);
+        }
+        return static_cast<int64_t>(p * 52 + a * 4 + b * 48 + c * 16 + d + e * 8);
+      });
 }
 
 int64_t ModelReader::ReadSimObjects4() {
-  uint32_t head[2];
-  if (!Read(head, sizeof head)) return -1;
-  const uint32_t n = head[1];
-  int64_t used = sizeof head;
-  if (n == 0) return used;
-  auto* table = Bottom<SimObject4Table>(1);
-  auto* objects = Bottom<SimObject4>(n);
-  if (!table || !objects) return -1;
-  for (uint32_t i = 0; i < n; ++i) {
-    SimObject4& o = objects[i];
-    if (!Read(o.words, sizeof o.words)) return -1;
-    const uint64_t p = o.words[1], q = o.words[2], r = o.words[3];
-    o.points = Top<ModelVector4>(p);
-    o.pointData = static_cast<uint8_t*>(TakeBottom(p * 24));
-    o.items = static_cast<uint8_t*>(TakeTop(q * 48));
-    o.itemWords = Bottom<uint32_t>(r);
-    if (!o.points || !o.pointData || !o.items || !o.itemWords || !Read(o.points, p * 16) ||
-        !Read(o.pointData, p * 24) || !Read(o.items, q * 48) || !Read(o.itemWords, r * 4))
-      return -1;
-    used += sizeof o.words + p * 40 + q * 48 + r * 4;
-  }
-  *table = SimObject4Table{n, objects};
-  model_->SetSimObjects4(table);
-  return used;
+  return ReadObjects<SimObject4Table, SimObject4>(
+      25, &CModelData::SetSimObjects4, [&](SimObject4& o) -> int64_t {
+        const uint64_t p = o.words[1], q = o.words[2], r = o.words[3];
+        o.points = Top<ModelVector4>(p);
+        o.pointData = static_cast<uint8_t*>(TakeBottom(p * 24));
+        o.items = static_cast<uint8_t*>(TakeTop(q * 48));
+        o.itemWords = Bottom<uint32_t>(r);
+        if (!o.points || !o.pointData || !o.items || !o.itemWords || !Read(o.points, p * 16) ||
+            !Read(o.pointData, p * 24) || !Read(o.items, q * 48) || !Read(o.itemWords, r * 4))
+          return -1;
+        return static_cast<int64_t>(p * 40 + q * 48 + r * 4);
+      });
 }
 
 }  // namespace obgl

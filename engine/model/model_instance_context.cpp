@@ -41,9 +41,10 @@ CModelInstanceContext* CModelInstanceContext::Create(const CModelData& model, ui
   auto* context = new (memory) CModelInstanceContext(allocator);
   context->SetRefCount(1);
   context->instanceCount_ = model.GetInstanceCount();
-  context->streamCount_ = std::min<uint8_t>(model.GetInstanceStreamCount(), kInstanceStreams);
+  const uint32_t streams = std::min<uint32_t>(model.GetInstanceStreamCount(), kInstanceStreams);
+  context->streamCount_ = static_cast<uint8_t>(streams);
   context->extraSets_ = static_cast<uint8_t>(std::min<uint32_t>(extraSets, kInstanceSets - 1));
-  for (uint32_t i = 0; i < context->streamCount_; ++i) {
+  for (uint32_t i = 0; i < streams; ++i) {
     context->streamSlots_[i] = model.GetInstanceStreamSlot(i);
     const uint16_t stride = model.GetInstanceStreamStride(i);
     const uint64_t bytes = uint64_t{context->instanceCount_} * (uint64_t{extraCopies} + 1) * stride;

@@ -56,11 +56,6 @@ bool EnableModelNameRegistry(bool enable, uint32_t capacity, IMemoryAllocator* a
   return true;
 }
 
-bool IsModelNameRegistryEnabled() {
-  CScopedLock lock(true, &CDX9System::SystemLock());
-  return gRegistry != nullptr;
-}
-
 void RegisterModelName(uint32_t hash, const char* name) {
   CScopedLock lock(true, &CDX9System::SystemLock());
   if (!gRegistry || !name || FindEntry(hash) || gRegistry->used == gRegistry->capacity) return;

@@ -11,7 +11,6 @@ namespace obgl {
 // Enabling an existing registry changes nothing; disabling frees it. False only when the
 // engine system does not exist. The capacity is at least 1; null allocator: the default.
 bool EnableModelNameRegistry(bool enable, uint32_t capacity, IMemoryAllocator* allocator);
-bool IsModelNameRegistryEnabled();
 // Adds nothing when the hash is present or the table is full; at most 31 characters kept.
 void RegisterModelName(uint32_t hash, const char* name);
 // The stored name, or null.

@@ -74,6 +74,11 @@ class ModelReader {
   int64_t ReadSimObjects2(uint32_t version);
   int64_t ReadSimObjects3();
   int64_t ReadSimObjects4();
+  // A {size, count, objects} sub-block: each object's header words, then the arrays
+  // `readArrays` reads (their bytes, negative on failure); the table goes to the model.
+  template <class Table, class Object, class ReadArrays>
+  int64_t ReadObjects(uint32_t headerWords, void (CModelData::*install)(Table*),
+                      ReadArrays readArrays);
   // Geometry sections.
   bool ReadSection(uint32_t type, uint32_t size);
   bool ReadColourBlocks();

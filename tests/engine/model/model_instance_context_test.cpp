@@ -142,6 +142,15 @@ TEST_F(InstanceContextTest, FillWritesRecordsDownFromTheLastOfTheSlot) {
   context->SetFillCallback(nullptr, false);
   EXPECT_EQ(context->GetLockedData(0), nullptr);
   EXPECT_EQ(context->GetFillCallback(), nullptr);
+  // The owner moves to the next set between frames, never past the extra sets.
+  context->SetCurrentSet(2);
+  EXPECT_EQ(context->GetCurrentSet(), 0);
+  context->SetCurrentSet(1);
+  EXPECT_EQ(context->GetCurrentSet(), 1);
+  context->SetFillCallback(&CModelInstanceContext::FillInstanceRecord, true);
+  EXPECT_TRUE(context->GetStream(1, 0)->Buffer()->Locked());
+  EXPECT_FALSE(context->GetStream(0, 0)->Buffer()->Locked());
+  context->SetFillCallback(nullptr, false);
   context->Release();
 }
 
