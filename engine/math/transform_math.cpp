@@ -89,13 +89,6 @@ Vector4 QuatSlerp(const Vector4& a, const Vector4& b, float x) {
   return {wa * a.x + wb * b.x, wa * a.y + wb * b.y, wa * a.z + wb * b.z, wa * a.w + wb * b.w};
 }
 
-Vector4 QuatMultiply(const Vector4& a, const Vector4& b) {
-  return {a.w * b.x + b.w * a.x + (a.y * b.z - a.z * b.y),
-          a.w * b.y + b.w * a.y + (a.z * b.x - a.x * b.z),
-          a.w * b.z + b.w * a.z + (a.x * b.y - a.y * b.x),
-          a.w * b.w - (a.x * b.x + a.y * b.y + a.z * b.z)};
-}
-
 void RotationPartProduct(Matrix44* out, const Matrix44& a, const Matrix44& b) {
   Matrix44 product{};
   for (int r = 0; r < 3; ++r) {

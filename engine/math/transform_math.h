@@ -26,8 +26,13 @@ void MatrixFromEuler(Matrix44* out, const Vector4& s, const Vector4& angles, con
 // takes the shorter arc (b negated when a . b < 0). The result is not normalised.
 Vector4 QuatSlerp(const Vector4& a, const Vector4& b, float x);
 // The Hamilton product a (x) b: xyz = a.w b.xyz + b.w a.xyz + a.xyz x b.xyz,
-// w = a.w b.w - a.xyz . b.xyz.
-Vector4 QuatMultiply(const Vector4& a, const Vector4& b);
+// w = a.w b.w - a.xyz . b.xyz. Inline: palettes and poses take it once a bone.
+inline Vector4 QuatMultiply(const Vector4& a, const Vector4& b) {
+  return {a.w * b.x + b.w * a.x + (a.y * b.z - a.z * b.y),
+          a.w * b.y + b.w * a.y + (a.z * b.x - a.x * b.z),
+          a.w * b.z + b.w * a.z + (a.x * b.y - a.y * b.x),
+          a.w * b.w - (a.x * b.x + a.y * b.y + a.z * b.z)};
+}
 
 // out's upper 3x3 = b's upper 3x3 x a's upper 3x3; fourth row and column (0, 0, 0, 1).
 // out may be a or b.

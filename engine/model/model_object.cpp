@@ -50,13 +50,15 @@ void PutPaletteFloats(uint8_t* out, std::initializer_list<float> values) {
   }
 }
 
-// The unit quaternion of m's rotation: its 3x3 part with rows of unit length.
+// The unit quaternion of m's rotation: its 3x3 part with rows of unit length (rows already
+// of unit length, as in a rigid pose, are taken as they are).
 Vector4 PaletteRotation(const Matrix44& m) {
   gfx9::D3DXMATRIX rows = m;
   for (int r = 0; r < 3; ++r) {
-    const float n =
-        std::sqrt(m.m[r][0] * m.m[r][0] + m.m[r][1] * m.m[r][1] + m.m[r][2] * m.m[r][2]);
-    for (int c = 0; c < 3; ++c) rows.m[r][c] = n > 0.0f ? m.m[r][c] / n : m.m[r][c];
+    const float squared = m.m[r][0] * m.m[r][0] + m.m[r][1] * m.m[r][1] + m.m[r][2] * m.m[r][2];
+    if (std::fabs(squared - 1.0f) <= 1e-6f || !(squared > 0.0f)) continue;
+    const float inverse = 1.0f / std::sqrt(squared);
+    for (int c = 0; c < 3; ++c) rows.m[r][c] = m.m[r][c] * inverse;
   }
   gfx9::D3DXQUATERNION q{};
   gfx9::D3DXQuaternionRotationMatrix(&q, &rows);

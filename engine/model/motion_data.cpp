@@ -112,6 +112,23 @@ int64_t CountMotionLists(const uint8_t* image, uint64_t size) {
   return count;
 }
 
+// The first segment whose end is greater than x (the last one past the end) and the local
+// time in it; a short curve is searched straight, a long one by halves.
+inline uint32_t CurveSegment(uint32_t n, const float* ends, float x, float* t) {
+  uint32_t k = 0;
+  if (n <= 8) {
+    while (k + 1 < n && !(x < ends[k])) ++k;
+  } else {
+    k = std::min<uint32_t>(static_cast<uint32_t>(std::upper_bound(ends, ends + n, x) - ends),
+                           n - 1);
+  }
+  const float start = k == 0 ? 0.0f : ends[k - 1];
+  const float length = ends[k] - start;
+  const float local = length > 0.0f ? (x - start) / length : 0.0f;
+  *t = std::clamp(local, 0.0f, 1.0f);
+  return k;
+}
+
 IMemoryAllocator* MotionAllocatorOrDefault(IMemoryAllocator* allocator) {
   if (allocator != nullptr) return allocator;
   CDX9System* system = CDX9System::Get();
@@ -136,13 +153,7 @@ Vector4 NormalisedDirection(float x, float y, float z) {
 }  // namespace
 
 uint32_t FindCurveSegment(uint32_t n, const float* ends, float x, float* t) {
-  const uint32_t k =
-      std::min<uint32_t>(static_cast<uint32_t>(std::upper_bound(ends, ends + n, x) - ends), n - 1);
-  const float start = k == 0 ? 0.0f : ends[k - 1];
-  const float length = ends[k] - start;
-  const float local = length > 0.0f ? (x - start) / length : 0.0f;
-  *t = std::clamp(local, 0.0f, 1.0f);
-  return k;
+  return CurveSegment(n, ends, x, t);
 }
 
 uint32_t MotionTrack::Type() const { return MotionWord(base_); }
@@ -153,8 +164,9 @@ float MotionTrack::Evaluate(uint32_t component, float x, float fallback) const {
   if (n == 0) return fallback;
   const uint8_t* data = base_ + uint64_t{MotionWord(pair + 4)} * 16;
   // The image is one block of 16-byte units, so the end times are aligned floats.
+  const auto* ends = reinterpret_cast<const float*>(data + n * 16);
   float t = 0.0f;
-  const uint32_t k = FindCurveSegment(n, reinterpret_cast<const float*>(data + n * 16), x, &t);
+  const uint32_t k = CurveSegment(n, ends, x, &t);
   const uint8_t* block = data + k * 16;
   const float a = MotionFloat(block), b = MotionFloat(block + 4), c = MotionFloat(block + 8),
               d = MotionFloat(block + 12);

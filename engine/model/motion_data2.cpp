@@ -64,6 +64,26 @@ bool Motion2TracksFit(const uint32_t* descriptors, uint32_t trackCount, const ui
   return true;
 }
 
+// 2^(e - 15) for the 4-bit exponent e.
+constexpr float kPackedScales[16] = {1.0f / 32768, 1.0f / 16384, 1.0f / 8192, 1.0f / 4096,
+                                     1.0f / 2048,  1.0f / 1024,  1.0f / 512,  1.0f / 256,
+                                     1.0f / 128,   1.0f / 64,    1.0f / 32,   1.0f / 16,
+                                     1.0f / 8,     1.0f / 4,     1.0f / 2,    1.0f};
+
+// The three signed 20-bit components of a packed word, scaled by its exponent.
+inline void DecodePackedWord(uint64_t word, float out[3]) {
+  const auto lo = static_cast<uint32_t>(word);
+  const auto hi = static_cast<uint32_t>(word >> 32);
+  const float scale = kPackedScales[hi >> 28];
+  // Each value moved to the top 20 bits of a word, then shifted back with its sign.
+  const int32_t x = static_cast<int32_t>(hi << 4) >> 12;
+  const int32_t y = static_cast<int32_t>(((hi & 0xFFu) << 24) | ((lo >> 20) << 12)) >> 12;
+  const int32_t z = static_cast<int32_t>(lo << 12) >> 12;
+  out[0] = static_cast<float>(x) * scale;
+  out[1] = static_cast<float>(y) * scale;
+  out[2] = static_cast<float>(z) * scale;
+}
+
 IMemoryAllocator* Motion2AllocatorOrDefault(IMemoryAllocator* allocator) {
   if (allocator != nullptr) return allocator;
   CDX9System* system = CDX9System::Get();
@@ -106,15 +126,9 @@ Vector4 Lerp4(const Vector4& a, const Vector4& b, float x) {
 }
 
 float DecodePackedComponent(uint64_t word, int c) {
-  const auto lo = static_cast<uint32_t>(word);
-  const auto hi = static_cast<uint32_t>(word >> 32);
-  uint32_t raw = 0;
-  if (c == 0) raw = hi >> 8;
-  if (c == 1) raw = ((hi & 0xFFu) << 12) | (lo >> 20);
-  if (c == 2) raw = lo;
-  // Sign-extend the low 20 bits.
-  const int32_t value = static_cast<int32_t>((raw & 0xFFFFFu) << 12) >> 12;
-  return std::ldexp(static_cast<float>(value), static_cast<int>(hi >> 28) - 15);
+  float v[3];
+  DecodePackedWord(word, v);
+  return v[c];
 }
 
 // What one member of the sampler family does.
@@ -259,13 +273,10 @@ Vector4 CMotionData2::DecodeChannel(uint32_t track, uint32_t channel, uint32_t p
     t = std::clamp(t, 0.0f, 1.0f);
   }
   const uint64_t* key = keys_ + size_t{firstKey + lo} * 4;
+  float w[4][3];
+  for (int i = 0; i < 4; ++i) DecodePackedWord(key[i], w[i]);
   float v[3];
-  for (int c = 0; c < 3; ++c) {
-    v[c] = ((DecodePackedComponent(key[3], c) * t + DecodePackedComponent(key[2], c)) * t +
-            DecodePackedComponent(key[1], c)) *
-               t +
-           DecodePackedComponent(key[0], c);
-  }
+  for (int c = 0; c < 3; ++c) v[c] = ((w[3][c] * t + w[2][c]) * t + w[1][c]) * t + w[0][c];
   return {v[0], v[1], v[2], 0.0f};
 }
 

@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
+#include "engine/gfx/graphics_device.h"
+#include "engine/gfx/streams.h"
+#include "engine/gfx/vertex_elements.h"
 #include "engine/math/projection.h"
 #include "engine/model/motion_data.h"
 #include "engine/model/motion_data2.h"
@@ -291,6 +295,47 @@ bool CullBoxAndEmitLines(uint8_t** vertexCursor, uint32_t colour, float* outDept
     *vertexCursor += 20;
   }
   *outDepth = depth;
+  return true;
+}
+
+bool CreateBoxLineGeometry(CDX9GraphicsDevice* device, uint32_t boxCount,
+                           const S_BOX_LINE_GEOMETRY& out) {
+  if (device == nullptr || boxCount == 0 || boxCount > kMaxLineBoxes) return false;
+  CDX9VertexDeclaration* declaration = nullptr;
+  CDX9IndexStream* indices = nullptr;
+  CDX9VertexStream* vertices = nullptr;
+  bool made = true;
+  if (out.declaration != nullptr) {
+    const S_VERTEX_ELEMENT elements[2] = {{0, 0, ElementTypeFromD3D(D3DDeclType::Float4), 0,
+                                           static_cast<uint8_t>(D3DDeclUsage::Position), 0},
+                                          {0, 16, ElementTypeFromD3D(D3DDeclType::Color), 0,
+                                           static_cast<uint8_t>(D3DDeclUsage::Color), 0}};
+    declaration = device->GetVertexDeclaration(elements, 2);
+    made = declaration != nullptr;
+  }
+  if (made && out.indices != nullptr) {
+    // The twelve edges between corners that differ in one axis.
+    constexpr uint16_t kEdges[24] = {0, 1, 2, 3, 1, 3, 0, 2, 1, 5, 0, 4,
+                                     3, 7, 2, 6, 4, 5, 6, 7, 5, 7, 4, 6};
+    std::vector<uint16_t> list(size_t{boxCount} * 24);
+    for (uint32_t k = 0; k < boxCount; ++k) {
+      for (int i = 0; i < 24; ++i) list[k * 24 + i] = static_cast<uint16_t>(8 * k + kEdges[i]);
+    }
+    indices = device->CreateIndexStream(list.data(), static_cast<int32_t>(boxCount * 48), 1, 0);
+    made = indices != nullptr;
+  }
+  if (made && out.vertices != nullptr) {
+    vertices = device->CreateVertexStream(nullptr, static_cast<int32_t>(boxCount * 160), 1);
+    made = vertices != nullptr;
+  }
+  if (!made) {
+    if (declaration != nullptr) declaration->Release();
+    if (indices != nullptr) indices->Release();
+    return false;
+  }
+  if (out.declaration != nullptr) *out.declaration = declaration;
+  if (out.indices != nullptr) *out.indices = indices;
+  if (out.vertices != nullptr) *out.vertices = vertices;
   return true;
 }
 

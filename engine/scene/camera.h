@@ -11,6 +11,10 @@
 
 namespace obgl {
 
+class CDX9GraphicsDevice;
+class CDX9IndexStream;
+class CDX9VertexDeclaration;
+class CDX9VertexStream;
 class CMotionData;
 class CMotionData2;
 
@@ -135,5 +139,19 @@ bool CullBox(float* outDepth, const S_CAMERA& camera, const Matrix44& world, con
 bool CullBoxAndEmitLines(uint8_t** vertexCursor, uint32_t colour, float* outDepth,
                          const S_CAMERA& camera, const Matrix44& world, const Vector4& boxMin,
                          const Vector4& boxMax);
+
+// The buffers of the boxes' outlines: a declaration (a four-float position and a colour),
+// an index stream of the twelve edges of each box (24 16-bit indices a box) and a dynamic
+// vertex stream of eight 20-byte corners a box. Each slot is made when it is not null.
+inline constexpr uint32_t kBoxLineVertexBytes = 20;
+inline constexpr uint32_t kMaxLineBoxes = 8192;  // corners stay 16-bit indices
+struct S_BOX_LINE_GEOMETRY {
+  CDX9VertexDeclaration** declaration = nullptr;
+  CDX9IndexStream** indices = nullptr;
+  CDX9VertexStream** vertices = nullptr;
+};
+// False (nothing made) when a slot cannot be made or for more than kMaxLineBoxes boxes.
+bool CreateBoxLineGeometry(CDX9GraphicsDevice* device, uint32_t boxCount,
+                           const S_BOX_LINE_GEOMETRY& out);
 
 }  // namespace obgl

@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/core/input_stream.h"
@@ -14,6 +16,7 @@
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/model/motion2_file_writer.h"
 #include "fixtures/model/motion_file_writer.h"
+#include "tests/engine/gfx/device_fixture.h"
 
 namespace obgl {
 namespace {
@@ -274,6 +277,46 @@ TEST(CameraTest, ProcessValuesStartAtTheirDefaults) {
   CCamera camera = StandardCamera();
   EXPECT_NEAR(camera.projectionMatrix.m[2][2], 101.0f / -99.0f, 1e-6f);
   SetProjectionConvention(kDepthZeroToOne);
+}
+
+class BoxLineGeometryTest : public testing::DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ASSERT_TRUE(ResetDevice());
+  }
+};
+
+TEST_F(BoxLineGeometryTest, MakesTheRequestedSlotsWithEveryEdgeOnce) {
+  CDX9VertexDeclaration* declaration = nullptr;
+  CDX9IndexStream* indices = nullptr;
+  CDX9VertexStream* vertices = nullptr;
+  ASSERT_TRUE(CreateBoxLineGeometry(device_, 2, {&declaration, &indices, &vertices}));
+  ASSERT_TRUE(declaration && indices && vertices);
+  EXPECT_EQ(vertices->Length(), 320);
+  EXPECT_EQ(vertices->Usage() & 0x7F, kStreamUsageDynamic);
+  const auto* list = static_cast<const uint16_t*>(indices->Lock(0));
+  ASSERT_NE(list, nullptr);
+  // Box 1's edges join corners 8..15 that differ in exactly one axis bit, twelve of them.
+  std::vector<std::pair<int, int>> edges;
+  for (int i = 24; i < 48; i += 2) {
+    const int a = list[i] - 8, b = list[i + 1] - 8;
+    ASSERT_TRUE(a >= 0 && a < 8 && b >= 0 && b < 8);
+    const int differ = a ^ b;
+    EXPECT_TRUE(differ == 1 || differ == 2 || differ == 4) << a << "," << b;
+    edges.emplace_back(std::min(a, b), std::max(a, b));
+  }
+  indices->Unlock();
+  std::sort(edges.begin(), edges.end());
+  EXPECT_EQ(std::unique(edges.begin(), edges.end()), edges.end());
+  declaration->Release();
+  indices->Release();
+  vertices->Release();
+  // Only what is asked for is made; too many boxes for 16-bit corners make nothing.
+  CDX9IndexStream* only = nullptr;
+  ASSERT_TRUE(CreateBoxLineGeometry(device_, 1, {nullptr, &only, nullptr}));
+  only->Release();
+  EXPECT_FALSE(CreateBoxLineGeometry(device_, kMaxLineBoxes + 1, {nullptr, &only, nullptr}));
 }
 
 }  // namespace
