@@ -9,6 +9,19 @@
 using Matrix44 = gfx9::D3DXMATRIX;
 using Vector4 = gfx9::D3DXVECTOR4;
 
+// a x b (a applied first), by value.
+inline Matrix44 MatrixProduct(const Matrix44& a, const Matrix44& b) {
+  Matrix44 out{};
+  gfx9::D3DXMatrixMultiply(&out, &a, &b);
+  return out;
+}
+// The identity, by value.
+inline Matrix44 IdentityMatrix44() {
+  Matrix44 out{};
+  gfx9::D3DXMatrixIdentity(&out);
+  return out;
+}
+
 // Rotation about X: rows (1,0,0,0), (0,c,s,0), (0,-s,c,0), (0,0,0,1).
 void MatrixRotationX(Matrix44* out, float angle);
 // Rotation about Y: rows (c,0,-s,0), (0,1,0,0), (s,0,c,0), (0,0,0,1).

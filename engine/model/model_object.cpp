@@ -31,18 +31,6 @@ void ExchangeReference(T*& held, T* next) {
   held = next;
 }
 
-Matrix44 ObjectProduct(const Matrix44& a, const Matrix44& b) {
-  Matrix44 out{};
-  gfx9::D3DXMatrixMultiply(&out, &a, &b);
-  return out;
-}
-
-Matrix44 ObjectIdentity() {
-  Matrix44 m{};
-  MatrixScaling(&m, {1.0f, 1.0f, 1.0f, 1.0f});
-  return m;
-}
-
 void PutPaletteFloats(uint8_t* out, std::initializer_list<float> values) {
   for (float v : values) {
     std::memcpy(out, &v, 4);
@@ -118,7 +106,7 @@ uint32_t SkinPaletteEntryBytes(SkinPaletteFormat format) {
   return format == SkinPaletteFormat::kDualQuaternionScale ? 96 : 48;
 }
 
-CModelObject::CModelObject() : matrices_(1, ObjectIdentity()) {}
+CModelObject::CModelObject() : matrices_(1, IdentityMatrix44()) {}
 
 CModelObject::~CModelObject() { ReleaseResources(); }
 
@@ -131,7 +119,7 @@ void CModelObject::ReleaseResources() {
   ExchangeReference(auxiliary_, static_cast<CResource*>(nullptr));
   ExchangeReference(instanceContext_, static_cast<CModelInstanceContext*>(nullptr));
   ExchangeReference(textureArray_, static_cast<CDX9TexContext*>(nullptr));
-  matrices_.assign(1, ObjectIdentity());
+  matrices_.assign(1, IdentityMatrix44());
   world_ = nullptr;
   attached_ = nullptr;
 }
@@ -148,10 +136,10 @@ void CModelObject::SetResources(CModelData* model, CDX9TexContext* textures, CRe
 void CModelObject::SetModel(CModelData* model) {
   RemoveShapeFromModel();
   ExchangeReference(model_, model);
-  matrices_.assign(1, ObjectIdentity());
+  matrices_.assign(1, IdentityMatrix44());
   const MeshGroup* group = Group();
   if (group == nullptr || group->skeleton == nullptr) return;
-  matrices_.resize(size_t{group->skeleton->matrixCount} + 1, ObjectIdentity());
+  matrices_.resize(size_t{group->skeleton->matrixCount} + 1, IdentityMatrix44());
   ComputeBindMatrices(Pose());
 }
 
@@ -301,7 +289,7 @@ void CModelObject::GetInverseWorldMatrix(uint32_t boneId, Matrix44* out) const {
 }
 
 void CModelObject::MultiplyWorldMatrix(uint32_t boneId, Matrix44* out, const Matrix44& in) const {
-  *out = ObjectProduct(in, BoneMatrix(boneId));
+  *out = MatrixProduct(in, BoneMatrix(boneId));
 }
 
 const Matrix44* CModelObject::GetStoredWorldMatrix(uint32_t boneId) const {
@@ -329,13 +317,13 @@ Matrix44 CModelObject::BindWorldMatrix(int32_t slot) const {
   for (uint32_t steps = 0;
        parent >= 0 && parent < pose.skeleton->boneCount && steps < pose.skeleton->boneCount;
        ++steps) {
-    m = ObjectProduct(m, local(parent));
+    m = MatrixProduct(m, local(parent));
     parent = pose.bones[parent].Parent();
   }
   if (parent != -1 && attached_ != nullptr) {
     Matrix44 other{};
     attached_->GetAttachmentMatrix(static_cast<uint32_t>(parent) & ~kOtherObjectBit, &other);
-    m = ObjectProduct(m, other);
+    m = MatrixProduct(m, other);
   }
   return m;
 }
@@ -377,7 +365,7 @@ Matrix44 CModelObject::PaletteMatrix(const BoneMapEntry& entry) const {
   if (table == nullptr) return world;
   Matrix44 m{};
   std::memcpy(m.m, table->m, sizeof m.m);
-  return ObjectProduct(m, world);
+  return MatrixProduct(m, world);
 }
 
 uint32_t CModelObject::PaletteEntryCount() const {

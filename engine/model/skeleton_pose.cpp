@@ -33,17 +33,6 @@ Vector4 NormalisedQuat(const Vector4& q) {
   const float n = std::sqrt(q.x * q.x + q.y * q.y + q.z * q.z + q.w * q.w);
   return n > 0.0f ? Vector4{q.x / n, q.y / n, q.z / n, q.w / n} : Vector4{0, 0, 0, 1};
 }
-Matrix44 PoseProduct(const Matrix44& a, const Matrix44& b) {
-  Matrix44 out{};
-  gfx9::D3DXMatrixMultiply(&out, &a, &b);
-  return out;
-}
-Matrix44 IdentityMatrix() {
-  Matrix44 m{};
-  MatrixScaling(&m, {1.0f, 1.0f, 1.0f, 1.0f});
-  return m;
-}
-
 // One bone's sample of an "_A1G" list entry: scale, rotation (quaternion or Euler angles)
 // and translation.
 struct BoneSample {
@@ -149,13 +138,13 @@ Matrix44 OperandMatrix(const float* operand) {
 void ApplyMatrixOperation(Matrix44* m, MatrixModifier operation, const Matrix44& operand) {
   switch (operation) {
     case MatrixModifier::kMultiply:
-      *m = PoseProduct(*m, operand);
+      *m = MatrixProduct(*m, operand);
       break;
     case MatrixModifier::kRotationProduct:
       RotationPartProduct(m, operand, *m);
       break;
     case MatrixModifier::kPremultiply:
-      *m = PoseProduct(operand, *m);
+      *m = MatrixProduct(operand, *m);
       break;
     case MatrixModifier::kReplace:
       *m = operand;
@@ -439,7 +428,7 @@ void ApplyMatrixArray(const PoseTarget& target, MatrixModifier operation, const 
 
 void ComputeWorldMatrices(const PoseTarget& target, const WorldMatrixOptions& o) {
   const SkeletonHeader& skeleton = *target.skeleton;
-  const Matrix44 world = o.world != nullptr ? *o.world : IdentityMatrix();
+  const Matrix44 world = o.world != nullptr ? *o.world : IdentityMatrix44();
   auto parentView = [&](const Matrix44& m) { return o.scaleCompensated ? WithoutScale(m) : m; };
   uint32_t slot = 0;
   for (uint32_t chain = 0; chain < skeleton.ChainCount() && slot < skeleton.boneCount; ++chain) {
@@ -452,7 +441,7 @@ void ComputeWorldMatrices(const PoseTarget& target, const WorldMatrixOptions& o)
               : target.bones[0].Parent();
       rootParent = parentView(ParentMatrix(target, o, attachTo, world));
     }
-    target.matrices[slot] = PoseProduct(target.matrices[slot], rootParent);
+    target.matrices[slot] = MatrixProduct(target.matrices[slot], rootParent);
     const auto bones = static_cast<uint16_t>(skeleton.SecondEntry(chain));
     for (uint32_t k = 0; k < bones && slot + 1 < skeleton.boneCount; ++k) {
       ++slot;
@@ -465,7 +454,7 @@ void ComputeWorldMatrices(const PoseTarget& target, const WorldMatrixOptions& o)
         m.m[3][1] *= s.y;
         m.m[3][2] *= s.z;
       }
-      m = PoseProduct(m, parentView(ParentMatrix(target, o, parent, world)));
+      m = MatrixProduct(m, parentView(ParentMatrix(target, o, parent, world)));
     }
     ++slot;
   }

@@ -24,12 +24,6 @@ Vector4 g_defaultUp{0.0f, 1.0f, 0.0f, 0.0f};
 
 gfx9::D3DXVECTOR3 Xyz(const Vector4& v) { return {v.x, v.y, v.z}; }
 
-Matrix44 Product(const Matrix44& a, const Matrix44& b) {
-  Matrix44 out{};
-  gfx9::D3DXMatrixMultiply(&out, &a, &b);
-  return out;
-}
-
 Vector4 TransformPoint(const Vector4& p, const Matrix44& m) {
   const float in[4] = {p.x, p.y, p.z, 1.0f};
   float out[4] = {};
@@ -45,7 +39,7 @@ Vector4 TurnByPitchAndYaw(const Vector4& v, const gfx9::D3DXVECTOR3& right,
   Matrix44 aboutRight{}, aboutUp{};
   gfx9::D3DXMatrixRotationAxis(&aboutRight, &right, pitch);
   gfx9::D3DXMatrixRotationAxis(&aboutUp, &up, yaw);
-  const Matrix44 turn = Product(aboutRight, aboutUp);
+  const Matrix44 turn = MatrixProduct(aboutRight, aboutUp);
   const Vector4 direction{v.x, v.y, v.z, 0.0f};
   float out[3] = {};
   for (int c = 0; c < 3; ++c) {
@@ -176,7 +170,7 @@ void CCamera::UpdateMatrices(bool forceView, bool forceProjection) {
     UpdateProjection();
     changed = true;
   }
-  if (changed) viewProjectionMatrix = Product(viewMatrix, projectionMatrix);
+  if (changed) viewProjectionMatrix = MatrixProduct(viewMatrix, projectionMatrix);
 }
 
 void CCamera::Pan(float dx, float dy) {
@@ -253,7 +247,7 @@ void CCamera::GetInverseWorldMatrix(uint32_t, Matrix44* out) const { *out = view
 void CCamera::MultiplyWorldMatrix(uint32_t node, Matrix44* out, const Matrix44& in) const {
   Matrix44 world{};
   GetWorldMatrix(node, &world);
-  *out = Product(in, world);
+  *out = MatrixProduct(in, world);
 }
 
 void CCamera::GetAttachmentMatrix(uint32_t node, Matrix44* out) const { GetWorldMatrix(node, out); }
@@ -273,7 +267,7 @@ bool CullBox(float* outDepth, const S_CAMERA& camera, const Matrix44& world, con
              const Vector4& boxMax) {
   Vector4 corners[8];
   const int deepest =
-      ProjectBox(corners, Product(world, camera.viewProjectionMatrix), boxMin, boxMax);
+      ProjectBox(corners, MatrixProduct(world, camera.viewProjectionMatrix), boxMin, boxMax);
   if (deepest < 0) return false;
   *outDepth = corners[deepest].z / corners[deepest].w;
   return true;
@@ -283,7 +277,7 @@ bool CullBoxAndEmitLines(uint8_t** vertexCursor, uint32_t colour, float* outDept
                          const S_CAMERA& camera, const Matrix44& world, const Vector4& boxMin,
                          const Vector4& boxMax) {
   Vector4 corners[8];
-  if (ProjectBox(corners, Product(world, camera.viewProjectionMatrix), boxMin, boxMax) < 0) {
+  if (ProjectBox(corners, MatrixProduct(world, camera.viewProjectionMatrix), boxMin, boxMax) < 0) {
     return false;
   }
   float depth = corners[0].z / corners[0].w;

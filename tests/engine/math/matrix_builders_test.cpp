@@ -6,19 +6,12 @@
 
 #include <cmath>
 
+#include "tests/engine/math/matrix_test_support.h"
+
 namespace {
 
-Matrix44 ProductOf(const Matrix44& a, const Matrix44& b) {
-  Matrix44 out{};
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      float sum = 0.0f;
-      for (int k = 0; k < 4; ++k) sum += a.m[r][k] * b.m[k][c];
-      out.m[r][c] = sum;
-    }
-  }
-  return out;
-}
+using obgl::testing::ExpectMatrixNear;
+using obgl::testing::HandProduct;
 
 Matrix44 SampleMatrix() {
   Matrix44 m{};
@@ -26,12 +19,6 @@ Matrix44 SampleMatrix() {
     for (int c = 0; c < 4; ++c) m.m[r][c] = static_cast<float>(r * 4 + c + 1) * 0.25f;
   }
   return m;
-}
-
-void ExpectMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance) {
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], tolerance) << r << "," << c;
-  }
 }
 
 TEST(MatrixBuildersTest, RotationsUseTheRowVectorLayoutAndSinCos) {
@@ -83,7 +70,7 @@ TEST(MatrixBuildersTest, ThenRotationsEqualTheProductAlsoInPlace) {
     c.rotation(&rotation, -1.1f);
     Matrix44 out{};
     c.then(&out, m, -1.1f);
-    ExpectMatrixNear(out, ProductOf(m, rotation), 1e-6f);
+    ExpectMatrixNear(out, HandProduct(m, rotation), 1e-6f);
     Matrix44 inPlace = m;
     c.then(&inPlace, inPlace, -1.1f);
     ExpectMatrixNear(inPlace, out, 0.0f);
@@ -97,9 +84,9 @@ TEST(MatrixBuildersTest, PostScaleAndPostTranslateEqualTheProduct) {
   MatrixScaling(&scaling, v);
   MatrixTranslation(&translation, v);
   MatrixPostScale(&out, m, v);
-  ExpectMatrixNear(out, ProductOf(m, scaling), 1e-6f);
+  ExpectMatrixNear(out, HandProduct(m, scaling), 1e-6f);
   MatrixPostTranslate(&out, m, v);
-  ExpectMatrixNear(out, ProductOf(m, translation), 1e-6f);
+  ExpectMatrixNear(out, HandProduct(m, translation), 1e-6f);
   Matrix44 inPlace = m;
   MatrixPostTranslate(&inPlace, inPlace, v);
   ExpectMatrixNear(inPlace, out, 0.0f);

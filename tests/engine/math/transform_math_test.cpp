@@ -7,24 +7,13 @@
 #include <cmath>
 #include <random>
 
+#include "tests/engine/math/matrix_test_support.h"
+
 namespace obgl {
 namespace {
 
-Matrix44 TransformProduct(const Matrix44& a, const Matrix44& b) {
-  Matrix44 out{};
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      for (int k = 0; k < 4; ++k) out.m[r][c] += a.m[r][k] * b.m[k][c];
-    }
-  }
-  return out;
-}
-
-void ExpectTransformNear(const Matrix44& a, const Matrix44& b, float tolerance) {
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], tolerance) << r << "," << c;
-  }
-}
+using testing::ExpectMatrixNear;
+using testing::HandProduct;
 
 Vector4 AxisAngleQuat(float x, float y, float z, float angle) {
   const float n = std::sqrt(x * x + y * y + z * z);
@@ -52,16 +41,16 @@ TEST(TransformMathTest, QuaternionMatrixIsTheRotationScaledByRowWithTheTranslati
   const Vector4 t{1, 2, 3, 7};
   Matrix44 plain{};
   MatrixFromTransform(&plain, nullptr, q, t);
-  ExpectTransformNear(plain, rotation, 2e-5f);
+  ExpectMatrixNear(plain, rotation, 2e-5f);
   EXPECT_EQ(plain.m[3][3], 1.0f);
   const Vector4 s{2, 3, 4, 0};
   Matrix44 scaled{};
   MatrixFromTransform(&scaled, &s, q, t);
-  ExpectTransformNear(scaled, ScaledRows(rotation, 2, 3, 4), 1e-4f);
+  ExpectMatrixNear(scaled, ScaledRows(rotation, 2, 3, 4), 1e-4f);
   // A quaternion of length 2 gives the rotation of its unit form.
   Matrix44 doubled{};
   MatrixFromAnyLengthTransform(&doubled, &s, {2 * q.x, 2 * q.y, 2 * q.z, 2 * q.w}, t);
-  ExpectTransformNear(doubled, scaled, 1e-5f);
+  ExpectMatrixNear(doubled, scaled, 1e-5f);
 }
 
 TEST(TransformMathTest, EulerMatrixIsScaleThenXThenYThenZ) {
@@ -70,13 +59,13 @@ TEST(TransformMathTest, EulerMatrixIsScaleThenXThenYThenZ) {
   MatrixRotationX(&x, angles.x);
   MatrixRotationY(&y, angles.y);
   MatrixRotationZ(&z, angles.z);
-  Matrix44 expect = ScaledRows(TransformProduct(TransformProduct(x, y), z), 2, 0.5f, 3);
+  Matrix44 expect = ScaledRows(HandProduct(HandProduct(x, y), z), 2, 0.5f, 3);
   expect.m[3][0] = -4;
   expect.m[3][1] = 5;
   expect.m[3][2] = 6;
   Matrix44 out{};
   MatrixFromEuler(&out, {2, 0.5f, 3, 9}, angles, {-4, 5, 6, 9});
-  ExpectTransformNear(out, expect, 1e-5f);
+  ExpectMatrixNear(out, expect, 1e-5f);
   EXPECT_EQ(out.m[3][3], 1.0f);
 }
 
@@ -128,19 +117,19 @@ TEST(TransformMathTest, QuaternionProductAppliesTheRightFactorFirst) {
   MatrixFromTransform(&ma, nullptr, a, zero);
   MatrixFromTransform(&mb, nullptr, b, zero);
   MatrixFromTransform(&mab, nullptr, QuatMultiply(a, b), zero);
-  ExpectTransformNear(mab, TransformProduct(mb, ma), 1e-5f);
+  ExpectMatrixNear(mab, HandProduct(mb, ma), 1e-5f);
 }
 
 TEST(TransformMathTest, RotationPartProductMultipliesTheThreeByThreesAndDropsTheRest) {
   Matrix44 a{}, b{};
   MatrixRotationX(&a, 0.5f);
   MatrixRotationY(&b, -0.9f);
-  const Matrix44 expect = TransformProduct(b, a);
+  const Matrix44 expect = HandProduct(b, a);
   a.m[3][0] = 5;
   b.m[0][3] = 2;
   Matrix44 out = a;
   RotationPartProduct(&out, out, b);
-  ExpectTransformNear(out, expect, 1e-6f);
+  ExpectMatrixNear(out, expect, 1e-6f);
 }
 
 TEST(TransformMathTest, RotateXYAppliesXThenY) {
@@ -152,7 +141,7 @@ TEST(TransformMathTest, RotateXYAppliesXThenY) {
   const float angles[2] = {1.1f, -0.3f};
   Matrix44 out = m;
   RotateXY(&out, out, angles);
-  ExpectTransformNear(out, TransformProduct(TransformProduct(m, x), y), 1e-5f);
+  ExpectMatrixNear(out, HandProduct(HandProduct(m, x), y), 1e-5f);
 }
 
 TEST(TransformMathTest, AffineInverseUndoesTheMatrixAndRefusesASingularOne) {
@@ -162,7 +151,7 @@ TEST(TransformMathTest, AffineInverseUndoesTheMatrixAndRefusesASingularOne) {
   ASSERT_TRUE(AffineInverse(&inverse, m));
   Matrix44 identity{};
   MatrixScaling(&identity, {1, 1, 1, 1});
-  ExpectTransformNear(TransformProduct(m, inverse), identity, 1e-5f);
+  ExpectMatrixNear(HandProduct(m, inverse), identity, 1e-5f);
   EXPECT_EQ(inverse.m[0][3], 0.0f);
   EXPECT_EQ(inverse.m[3][3], 1.0f);
   Matrix44 flat{};
@@ -170,7 +159,7 @@ TEST(TransformMathTest, AffineInverseUndoesTheMatrixAndRefusesASingularOne) {
   flat.m[3][3] = 1;
   Matrix44 untouched = identity;
   EXPECT_FALSE(AffineInverse(&untouched, flat));
-  ExpectTransformNear(untouched, identity, 0.0f);
+  ExpectMatrixNear(untouched, identity, 0.0f);
 }
 
 }  // namespace

@@ -19,22 +19,13 @@
 #include "fixtures/model/motion_file_writer.h"
 #include "fixtures/model/recording_shader_hook.h"
 #include "fixtures/model/shape_file_writer.h"
+#include "tests/engine/math/matrix_test_support.h"
 #include "tests/engine/model/model_test_support.h"
 
 namespace obgl {
 namespace {
 
-void ExpectObjectMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance) {
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], tolerance) << r << "," << c;
-  }
-}
-
-Matrix44 Identity44() {
-  Matrix44 m{};
-  MatrixScaling(&m, {1, 1, 1, 1});
-  return m;
-}
+using testing::ExpectMatrixNear;
 
 class ModelObjectTest : public testing::ModelTest {
  protected:
@@ -88,7 +79,7 @@ TEST_F(ModelObjectTest, BonesAnswerTheirWorldMatricesAndUnknownIdsTheFallback) {
   EXPECT_EQ(m.m[3][1], 1.0f);
   for (const uint32_t id : {2u, 7u, 0x8000'0001u}) {
     object_.GetWorldMatrix(id, &m);
-    ExpectObjectMatrixNear(m, Identity44(), 0.0f);
+    ExpectMatrixNear(m, IdentityMatrix44(), 0.0f);
   }
   EXPECT_EQ(object_.GetStoredWorldMatrix(1), &object_.SlotMatrix(1));
   Matrix44 world{};
@@ -97,10 +88,10 @@ TEST_F(ModelObjectTest, BonesAnswerTheirWorldMatricesAndUnknownIdsTheFallback) {
   Matrix44 inverse{}, product{};
   object_.GetInverseWorldMatrix(1, &inverse);
   object_.MultiplyWorldMatrix(1, &product, inverse);
-  ExpectObjectMatrixNear(product, Identity44(), 1e-5f);
+  ExpectMatrixNear(product, IdentityMatrix44(), 1e-5f);
   // The bind-pose world matrix ignores the pose.
   object_.GetAttachmentMatrix(1, &m);
-  ExpectObjectMatrixNear(
+  ExpectMatrixNear(
       m,
       [] {
         Matrix44 t{};
@@ -110,9 +101,9 @@ TEST_F(ModelObjectTest, BonesAnswerTheirWorldMatricesAndUnknownIdsTheFallback) {
       0.0f);
   // A matrix without an inverse leaves the output as it was.
   object_.Matrices()[0] = Matrix44{};
-  Matrix44 untouched = Identity44();
+  Matrix44 untouched = IdentityMatrix44();
   object_.GetInverseWorldMatrix(0, &untouched);
-  ExpectObjectMatrixNear(untouched, Identity44(), 0.0f);
+  ExpectMatrixNear(untouched, IdentityMatrix44(), 0.0f);
   Vector4 lo{}, hi{};
   Pose(&object_, 0.0f, nullptr);
   object_.GetBonesBounds(&lo, &hi, 0);
@@ -132,9 +123,9 @@ TEST_F(ModelObjectTest, AnAttachedObjectHangsOnTheOthersBone) {
   Matrix44 expect{}, got{};
   object_.GetWorldMatrix(1, &expect);
   second_.GetWorldMatrix(0, &got);
-  ExpectObjectMatrixNear(got, expect, 1e-6f);
+  ExpectMatrixNear(got, expect, 1e-6f);
   second_.GetWorldMatrix(0x8000'0001u, &got);
-  ExpectObjectMatrixNear(got, expect, 0.0f);
+  ExpectMatrixNear(got, expect, 0.0f);
   // The upper bone of the second limb: one more unit along the bent first limb's bone.
   second_.GetWorldMatrix(1, &got);
   EXPECT_NEAR(got.m[3][0], -1.0f, 1e-4f);

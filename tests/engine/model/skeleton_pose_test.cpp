@@ -16,25 +16,13 @@
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/model/motion2_file_writer.h"
 #include "fixtures/model/motion_file_writer.h"
+#include "tests/engine/math/matrix_test_support.h"
 
 namespace obgl {
 namespace {
 
-Matrix44 PoseTestProduct(const Matrix44& a, const Matrix44& b) {
-  Matrix44 out{};
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      for (int k = 0; k < 4; ++k) out.m[r][c] += a.m[r][k] * b.m[k][c];
-    }
-  }
-  return out;
-}
-
-void ExpectPoseMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance) {
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], tolerance) << r << "," << c;
-  }
-}
+using testing::ExpectMatrixNear;
+using testing::HandProduct;
 
 Vector4 AxisQuat(float x, float y, float z, float angle) {
   const float n = std::sqrt(x * x + y * y + z * z);
@@ -130,7 +118,7 @@ TEST(SkeletonPoseTest, WorldMatricesMatchHandProductsInEveryMode) {
     ComputeBindMatrices(s.Target());
     Matrix44 local[3];
     for (int i = 0; i < 3; ++i) local[i] = LocalMatrix(s.bones[i], true);
-    ExpectPoseMatrixNear(s.matrices[1], local[1], 0.0f);
+    ExpectMatrixNear(s.matrices[1], local[1], 0.0f);
     WorldMatrixOptions options;
     options.world = &world;
     options.scaleCompensated = c.compensated;
@@ -141,14 +129,14 @@ TEST(SkeletonPoseTest, WorldMatricesMatchHandProductsInEveryMode) {
     ComputeWorldMatrices(s.Target(), options);
     Matrix44 rootParent = world;
     if (c.attached) MatrixTranslation(&rootParent, {4, 0, 0, 1});
-    const Matrix44 w0 = PoseTestProduct(local[0], rootParent);
+    const Matrix44 w0 = HandProduct(local[0], rootParent);
     const Matrix44 p0 = c.compensated ? WithoutRowScale(w0) : w0;
-    const Matrix44 w1 = PoseTestProduct(local[1], p0);
+    const Matrix44 w1 = HandProduct(local[1], p0);
     const Matrix44 p1 = c.compensated ? WithoutRowScale(w1) : w1;
-    const Matrix44 w2 = PoseTestProduct(local[2], p1);
-    ExpectPoseMatrixNear(s.matrices[0], w0, 1e-5f);
-    ExpectPoseMatrixNear(s.matrices[1], w1, 1e-5f);
-    ExpectPoseMatrixNear(s.matrices[2], w2, 1e-5f);
+    const Matrix44 w2 = HandProduct(local[2], p1);
+    ExpectMatrixNear(s.matrices[0], w0, 1e-5f);
+    ExpectMatrixNear(s.matrices[1], w1, 1e-5f);
+    ExpectMatrixNear(s.matrices[2], w2, 1e-5f);
   }
 }
 
@@ -175,8 +163,8 @@ TEST(SkeletonPoseTest, AttachedParentsAndBoneScales) {
   ComputeWorldMatrices(t.Target(), scaled);
   Matrix44 local0 = LocalMatrix(t.bones[0], false), local1 = LocalMatrix(t.bones[1], false);
   local1.m[3][1] *= 2.0f;
-  const Matrix44 w1 = PoseTestProduct(local1, local0);
-  ExpectPoseMatrixNear(t.matrices[1], w1, 1e-5f);
+  const Matrix44 w1 = HandProduct(local1, local0);
+  ExpectMatrixNear(t.matrices[1], w1, 1e-5f);
   EXPECT_NEAR(t.matrices[0].m[0][0], 2.0f * local0.m[0][0], 1e-6f);
 }
 
@@ -190,7 +178,7 @@ TEST(SkeletonPoseTest, OneBoneTakesOnlyTheWorldMatrix) {
   WorldMatrixOptions options;
   options.world = &world;
   ComputeWorldMatrices(s.Target(), options);
-  ExpectPoseMatrixNear(s.matrices[0], PoseTestProduct(local, world), 1e-6f);
+  ExpectMatrixNear(s.matrices[0], HandProduct(local, world), 1e-6f);
 }
 
 TEST(SkeletonPoseTest, EulerAlternativeTakesTheCloserForm) {
@@ -205,11 +193,11 @@ TEST(SkeletonPoseTest, EulerAlternativeTakesTheCloserForm) {
   Matrix44 a{}, b{};
   MatrixFromEuler(&a, {1, 1, 1, 0}, {3, 3, 3, 0}, {0, 0, 0, 1});
   MatrixFromEuler(&b, {1, 1, 1, 0}, replaced, {0, 0, 0, 1});
-  ExpectPoseMatrixNear(a, b, 1e-4f);
+  ExpectMatrixNear(a, b, 1e-4f);
   Matrix44 q{};
   MatrixFromTransform(&q, nullptr, EulerToQuat({0.3f, -1.0f, 2.0f, 0}), {0, 0, 0, 1});
   MatrixFromEuler(&a, {1, 1, 1, 0}, {0.3f, -1.0f, 2.0f, 0}, {0, 0, 0, 1});
-  ExpectPoseMatrixNear(q, a, 1e-4f);
+  ExpectMatrixNear(q, a, 1e-4f);
 }
 
 class PoseMotionTest : public ::testing::Test {
@@ -253,18 +241,18 @@ TEST_F(PoseMotionTest, BothFormatsPoseTheBend) {
     ApplyMotion(a.Target(), *motion_, 0, time);
     ApplyMotion2(b.Target(), *motion2_, time);
     const float angle = 1.5707964f * std::min(time, 1.0f - kMotionDurationMargin);
-    ExpectPoseMatrixNear(a.matrices[1], Bent(angle), 2e-5f);
-    ExpectPoseMatrixNear(b.matrices[1], a.matrices[1], 5e-5f);
-    ExpectPoseMatrixNear(b.matrices[0], a.matrices[0], 1e-6f);
+    ExpectMatrixNear(a.matrices[1], Bent(angle), 2e-5f);
+    ExpectMatrixNear(b.matrices[1], a.matrices[1], 5e-5f);
+    ExpectMatrixNear(b.matrices[0], a.matrices[0], 1e-6f);
   }
 }
 
 TEST_F(PoseMotionTest, BlendsWeighTheTwoMotions) {
   ChainSkeleton a = Limb(), b = Limb();
   BlendMotions(a.Target(), {motion_, 0, 0.0f}, {motion_, 0, 1.0f}, 0.5f, false);
-  ExpectPoseMatrixNear(a.matrices[1], Bent(0.7853982f), 2e-5f);
+  ExpectMatrixNear(a.matrices[1], Bent(0.7853982f), 2e-5f);
   BlendMotions2(b.Target(), *motion2_, 0.0f, *motion2_, 1.0f, 0.5f);
-  ExpectPoseMatrixNear(b.matrices[1], Bent(0.7853982f), 2e-3f);
+  ExpectMatrixNear(b.matrices[1], Bent(0.7853982f), 2e-3f);
   // A mask of 0 leaves every bone's matrix as it was; 2 takes the second motion.
   ChainSkeleton m = Limb();
   Matrix44 marker{};
@@ -272,11 +260,11 @@ TEST_F(PoseMotionTest, BlendsWeighTheTwoMotions) {
   m.matrices[0] = m.matrices[1] = marker;
   const uint8_t zeros[2] = {0, 0};
   BlendMotionsMasked(m.Target(), {motion_, 0, 0.0f}, {motion_, 0, 1.0f}, {zeros, 2}, 0.5f, false);
-  ExpectPoseMatrixNear(m.matrices[1], marker, 0.0f);
+  ExpectMatrixNear(m.matrices[1], marker, 0.0f);
   const uint8_t second[2] = {0, kMaskSecond};
   BlendMotionsMasked(m.Target(), {motion_, 0, 0.0f}, {motion_, 0, 0.5f}, {second, 2}, 0.1f, false);
-  ExpectPoseMatrixNear(m.matrices[1], Bent(0.7853982f), 2e-5f);
-  ExpectPoseMatrixNear(m.matrices[0], marker, 0.0f);
+  ExpectMatrixNear(m.matrices[1], Bent(0.7853982f), 2e-5f);
+  ExpectMatrixNear(m.matrices[0], marker, 0.0f);
 }
 
 TEST_F(PoseMotionTest, TransformPosesTakeSamplesBlendsAndMasks) {
@@ -295,7 +283,7 @@ TEST_F(PoseMotionTest, TransformPosesTakeSamplesBlendsAndMasks) {
   MaskMotionToTransforms(s.Target(), pose.data(), {motion_, 0, 0.5f}, {mask, 2}, 0.5f);
   EXPECT_NEAR(pose[1].rotation[2], half.z, 2e-5f);
   TransformsToMatrices(s.Target(), pose.data(), false);
-  ExpectPoseMatrixNear(s.matrices[1], Bent(0.7853982f), 5e-5f);
+  ExpectMatrixNear(s.matrices[1], Bent(0.7853982f), 5e-5f);
   // "_A2G" into transforms: alone, and masked with 0 (nothing) and 3 (blend).
   std::vector<BoneTransform> pose2(2);
   CopyBindTransforms(s.Target(), pose2.data());
@@ -312,7 +300,7 @@ TEST_F(PoseMotionTest, TransformPosesTakeSamplesBlendsAndMasks) {
   EXPECT_NEAR(vectors[1].rotation[2], 0.7853982f, 1e-5f);
   EXPECT_EQ(vectors[1].rotation[3], 0.0f);
   TransformsToMatrices(s.Target(), vectors.data(), true);
-  ExpectPoseMatrixNear(s.matrices[1], Bent(0.7853982f), 5e-5f);
+  ExpectMatrixNear(s.matrices[1], Bent(0.7853982f), 5e-5f);
 }
 
 TEST(PoseModifierTest, ModifiersChangeTheirBoneOnly) {
@@ -342,13 +330,13 @@ TEST(PoseModifierTest, ModifiersChangeTheirBoneOnly) {
                               {2, 4, 0, &operand.m[0][0]},
                               {9, 3, 0, &operand.m[0][0]}};
   ApplyMatrixModifiers(s.Target(), ops, 4);
-  ExpectPoseMatrixNear(s.matrices[0], PoseTestProduct(before[0], operand), 1e-6f);
-  ExpectPoseMatrixNear(s.matrices[1], PoseTestProduct(operand, before[1]), 1e-6f);
+  ExpectMatrixNear(s.matrices[0], HandProduct(before[0], operand), 1e-6f);
+  ExpectMatrixNear(s.matrices[1], HandProduct(operand, before[1]), 1e-6f);
   EXPECT_EQ(s.matrices[2].m[3][2], before[2].m[3][2]);
   EXPECT_EQ(s.matrices[2].m[0][0], before[2].m[0][0]);
   std::vector<Matrix44> array(3, operand);
   ApplyMatrixArray(s.Target(), MatrixModifier::kReplace, array.data());
-  ExpectPoseMatrixNear(s.matrices[2], operand, 0.0f);
+  ExpectMatrixNear(s.matrices[2], operand, 0.0f);
   ApplyMatrixArray(s.Target(), MatrixModifier::kRotationProduct, array.data());
   EXPECT_EQ(s.matrices[2].m[3][0], 0.0f);
   EXPECT_EQ(s.matrices[2].m[3][3], 1.0f);

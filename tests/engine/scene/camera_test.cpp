@@ -17,25 +17,13 @@
 #include "fixtures/model/motion2_file_writer.h"
 #include "fixtures/model/motion_file_writer.h"
 #include "tests/engine/gfx/device_fixture.h"
+#include "tests/engine/math/matrix_test_support.h"
 
 namespace obgl {
 namespace {
 
-Matrix44 CameraProduct(const Matrix44& a, const Matrix44& b) {
-  Matrix44 out{};
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      for (int k = 0; k < 4; ++k) out.m[r][c] += a.m[r][k] * b.m[k][c];
-    }
-  }
-  return out;
-}
-
-void ExpectCameraMatrixNear(const Matrix44& a, const Matrix44& b, float tolerance) {
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) EXPECT_NEAR(a.m[r][c], b.m[r][c], tolerance) << r << "," << c;
-  }
-}
+using testing::ExpectMatrixNear;
+using testing::HandProduct;
 
 float Distance(const Vector4& a, const Vector4& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
@@ -71,8 +59,8 @@ TEST(CameraTest, SetupMatchesTheRightHandedLookAtAndPerspective) {
   lookAt.m[3][1] = -(y[0] * e[0] + y[1] * e[1] + y[2] * e[2]);
   lookAt.m[3][2] = -(z[0] * e[0] + z[1] * e[1] + z[2] * e[2]);
   lookAt.m[3][3] = 1.0f;
-  ExpectCameraMatrixNear(camera.lookAtMatrix, lookAt, 1e-6f);
-  ExpectCameraMatrixNear(camera.viewMatrix, lookAt, 0.0f);
+  ExpectMatrixNear(camera.lookAtMatrix, lookAt, 1e-6f);
+  ExpectMatrixNear(camera.viewMatrix, lookAt, 0.0f);
   Matrix44 perspective{};
   const float yScale = 1.0f / std::tan(0.4f);
   perspective.m[0][0] = yScale / 1.5f;
@@ -80,8 +68,8 @@ TEST(CameraTest, SetupMatchesTheRightHandedLookAtAndPerspective) {
   perspective.m[2][2] = 100.0f / (1.0f - 100.0f);
   perspective.m[2][3] = -1.0f;
   perspective.m[3][2] = 100.0f / (1.0f - 100.0f);
-  ExpectCameraMatrixNear(camera.projectionMatrix, perspective, 1e-6f);
-  ExpectCameraMatrixNear(camera.viewProjectionMatrix, CameraProduct(lookAt, perspective), 1e-5f);
+  ExpectMatrixNear(camera.projectionMatrix, perspective, 1e-6f);
+  ExpectMatrixNear(camera.viewProjectionMatrix, HandProduct(lookAt, perspective), 1e-5f);
   EXPECT_EQ(camera.orthoZoom, 1.0f);
 }
 
@@ -91,7 +79,7 @@ TEST(CameraTest, RollTurnsTheViewAndOnlyExactlyZeroSkipsIt) {
   camera.UpdateMatrices(false, false);
   Matrix44 rolled{};
   MatrixThenRotationZ(&rolled, camera.lookAtMatrix, -0.5f);
-  ExpectCameraMatrixNear(camera.viewMatrix, rolled, 0.0f);
+  ExpectMatrixNear(camera.viewMatrix, rolled, 0.0f);
   camera.SetRoll(std::nanf(""));
   camera.UpdateMatrices(false, false);
   EXPECT_TRUE(std::isnan(camera.viewMatrix.m[0][0]));
@@ -120,7 +108,7 @@ TEST(CameraTest, DepthReversalExchangesNearAndFarInTheProjectionOnly) {
   camera.UpdateMatrices(false, true);
   Matrix44 expect{};
   BuildPerspectiveRH(&expect, 0.8f, 1.5f, 100.0f, 1.0f, kDepthZeroToOne, 1.0f);
-  ExpectCameraMatrixNear(camera.projectionMatrix, expect, 0.0f);
+  ExpectMatrixNear(camera.projectionMatrix, expect, 0.0f);
   EXPECT_EQ(camera.nearZ, 1.0f);
   EXPECT_EQ(camera.farZ, 100.0f);
   EXPECT_TRUE(camera.IsDepthReversed());
@@ -180,14 +168,14 @@ TEST(CameraTest, AttachmentMatrixIsTheInverseOfTheView) {
   attachment.GetInverseWorldMatrix(7, &inverse);
   Matrix44 identity{};
   MatrixScaling(&identity, {1, 1, 1, 1});
-  ExpectCameraMatrixNear(CameraProduct(world, inverse), identity, 1e-5f);
+  ExpectMatrixNear(HandProduct(world, inverse), identity, 1e-5f);
   EXPECT_EQ(world.m[3][2], 10.0f);
   EXPECT_EQ(attachment.GetStoredWorldMatrix(0), nullptr);
   Matrix44 moved{}, attach{};
   attachment.MultiplyWorldMatrix(0, &moved, identity);
-  ExpectCameraMatrixNear(moved, world, 0.0f);
+  ExpectMatrixNear(moved, world, 0.0f);
   attachment.GetAttachmentMatrix(0, &attach);
-  ExpectCameraMatrixNear(attach, world, 0.0f);
+  ExpectMatrixNear(attach, world, 0.0f);
 }
 
 TEST(CameraTest, CullBoxKeepsBoxesAcrossTheNearPlaneAndCullsThoseBehind) {
