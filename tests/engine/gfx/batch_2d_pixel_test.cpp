@@ -11,47 +11,15 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "fixtures/shader/shader_assembler.h"
-#include "platform/gfx9/gl_backend.h"
-#include "platform/gfx9/gl_context.h"
-#include "tests/engine/gfx/device_fixture.h"
-#include "tests/platform/gfx9/backends.h"
+#include "tests/engine/gfx/gl_device_test.h"
 
 namespace obgl {
 namespace {
 
 // The engine's graphics device on the OpenGL backend with a 64-pixel-wide back buffer.
-class Batch2DPixels : public ::testing::Test {
+class Batch2DPixels : public testing::GlDeviceTest {
  protected:
-  void SetUp() override {
-    std::string why;
-    std::shared_ptr<gfx9::GlContext> context = gfx9::CreateSurfacelessContext(&why);
-    if (!context) {
-      gfx9::testing::FailIfEglRequired(why);
-      GTEST_SKIP() << "OpenGL unavailable: " << why;
-    }
-    direct3d_ = gfx9::CreateGlDirect3D(context, gfx9::OpenGlMachineProfile(*context));
-    ASSERT_NE(direct3d_, nullptr);
-    S_DX9_GD_DESC desc;
-    desc.direct3d = direct3d_;
-    device_ = CDX9GraphicsDevice::Create(desc, &heap_);
-    ASSERT_NE(device_, nullptr);
-  }
-  void TearDown() override {
-    if (device_ != nullptr) device_->Release();
-    if (direct3d_ != nullptr) direct3d_->Release();
-  }
-  bool Reset(std::uint32_t height) {
-    S_DX9_GD_DISPLAY_SETTINGS settings;
-    settings.width = settings.minDepthWidth = 64;
-    settings.height = settings.minDepthHeight = height;
-    settings.colourSpace = 0;
-    return device_->Reset(settings, true);
-  }
-
-  testing::EngineSystem system_;
-  testing::HeapAllocator heap_;
-  gfx9::IDirect3D9* direct3d_ = nullptr;
-  CDX9GraphicsDevice* device_ = nullptr;
+  bool Reset(std::uint32_t height) { return ResetBackBuffer(64, height); }
 };
 
 TEST_F(Batch2DPixels, RectangleCoversExactlyItsPixels) {

@@ -12,12 +12,8 @@
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/streams.h"
 #include "engine/gfx/vertex_elements.h"
-#include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/shader/shader_assembler.h"
-#include "platform/gfx9/gl_backend.h"
-#include "platform/gfx9/gl_context.h"
-#include "tests/engine/gfx/device_fixture.h"
-#include "tests/platform/gfx9/backends.h"
+#include "tests/engine/gfx/gl_device_test.h"
 
 namespace obgl {
 namespace {
@@ -25,31 +21,16 @@ namespace {
 constexpr int32_t kInstancedTriangleList = 3;  // the engine's primitive type
 constexpr int kInstancedSide = 64;
 
-class InstancedDrawPixels : public ::testing::Test {
+class InstancedDrawPixels : public testing::GlDeviceTest {
  protected:
   void SetUp() override {
-    std::string why;
-    std::shared_ptr<gfx9::GlContext> context = gfx9::CreateSurfacelessContext(&why);
-    if (!context) {
-      gfx9::testing::FailIfEglRequired(why);
-      GTEST_SKIP() << "OpenGL unavailable: " << why;
-    }
-    direct3d_ = gfx9::CreateGlDirect3D(context, gfx9::OpenGlMachineProfile(*context));
-    ASSERT_NE(direct3d_, nullptr);
-    S_DX9_GD_DESC desc;
-    desc.direct3d = direct3d_;
-    device_ = CDX9GraphicsDevice::Create(desc, &heap_);
-    ASSERT_NE(device_, nullptr);
-    S_DX9_GD_DISPLAY_SETTINGS settings;
-    settings.width = settings.minDepthWidth = kInstancedSide;
-    settings.height = settings.minDepthHeight = kInstancedSide;
-    settings.colourSpace = 0;
-    ASSERT_TRUE(device_->Reset(settings, true));
+    GlDeviceTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(ResetBackBuffer(kInstancedSide, kInstancedSide));
   }
   void TearDown() override {
     for (CResource* resource : resources_) resource->Release();
-    if (device_ != nullptr) device_->Release();
-    if (direct3d_ != nullptr) direct3d_->Release();
+    GlDeviceTest::TearDown();
   }
 
   template <class T>
@@ -71,26 +52,11 @@ class InstancedDrawPixels : public ::testing::Test {
     EXPECT_TRUE(assembled.ok()) << assembled.error;
     return Keep(device_->CreatePixelShader(assembled.code.data(), assembled.code.size()));
   }
-  // The back buffer's pixels, B, G, R, A each, top row first; the frame goes out as a PNG.
-  std::vector<uint8_t> Read(const std::string& name) {
-    std::vector<uint8_t> pixels(kInstancedSide * kInstancedSide * 4);
-    EXPECT_EQ(device_->ReadRenderTarget(pixels.data(), static_cast<uint32_t>(pixels.size()), 0,
-                                        kInstancedSide * 4),
-              pixels.size());
-    fixtures::FrameImage image{kInstancedSide, kInstancedSide, pixels};
-    for (size_t i = 0; i < image.rgba.size(); i += 4) std::swap(image.rgba[i], image.rgba[i + 2]);
-    fixtures::WriteFramePng("InstancedDraw_" + name, image);
-    return pixels;
-  }
-  static uint32_t At(const std::vector<uint8_t>& pixels, int x, int y) {
-    const uint8_t* p = &pixels[(y * kInstancedSide + x) * 4];
-    return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+  std::vector<uint8_t> Read(const std::string& name) { return ReadFrame("InstancedDraw_" + name); }
+  uint32_t At(const std::vector<uint8_t>& pixels, int x, int y) const {
+    return PixelAt(pixels, x, y);
   }
 
-  testing::EngineSystem system_;
-  testing::HeapAllocator heap_;
-  gfx9::IDirect3D9* direct3d_ = nullptr;
-  CDX9GraphicsDevice* device_ = nullptr;
   std::vector<CResource*> resources_;
 };
 

@@ -12,26 +12,12 @@
 #include "fixtures/model/motion2_file_writer.h"
 #include "fixtures/model/motion_exercise.h"
 #include "fixtures/model/motion_file_writer.h"
+#include "tests/engine/model/file_mutation.h"
 
 namespace obgl {
 namespace {
 
 constexpr int kMotionMutations = 10'000;
-
-// One to four changes: a byte flipped, or a 32-bit word set to an edge value.
-void MutateMotion(std::vector<uint8_t>& bytes, std::mt19937& random) {
-  constexpr uint32_t kEdges[] = {0, 1, 2, 0xFFFF, 0x7FFF'FFFF, 0xFFFF'FFFF, 0x8000'0000u, 31};
-  const int changes = 1 + static_cast<int>(random() % 4);
-  for (int c = 0; c < changes; ++c) {
-    const size_t at = random() % bytes.size();
-    if (random() % 2 == 0 || at + 4 > bytes.size()) {
-      bytes[at] ^= static_cast<uint8_t>(1 + random() % 255);
-    } else {
-      const uint32_t v = kEdges[random() % std::size(kEdges)];
-      for (int i = 0; i < 4; ++i) bytes[at + i] = static_cast<uint8_t>(v >> (8 * i));
-    }
-  }
-}
 
 template <class Motion, class Exercise>
 void DamageMotion(const std::vector<uint8_t>& whole, uint32_t seed, Exercise exercise) {
@@ -51,7 +37,7 @@ void DamageMotion(const std::vector<uint8_t>& whole, uint32_t seed, Exercise exe
   std::mt19937 random(seed);
   for (int i = 0; i < kMotionMutations; ++i) {
     std::vector<uint8_t> bytes = whole;
-    MutateMotion(bytes, random);
+    testing::MutateFileBytes(bytes, random);
     run(bytes);
     ASSERT_EQ(heap.GetAllocatedBlockCount(), 0) << "mutation " << i;
   }

@@ -6,7 +6,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -19,15 +18,11 @@
 #include "engine/model/motion_data.h"
 #include "engine/model/motion_data2.h"
 #include "engine/scene/camera.h"
-#include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/model/model_file_writer.h"
 #include "fixtures/model/motion2_file_writer.h"
 #include "fixtures/model/motion_file_writer.h"
 #include "fixtures/shader/shader_assembler.h"
-#include "platform/gfx9/gl_backend.h"
-#include "platform/gfx9/gl_context.h"
-#include "tests/engine/gfx/device_fixture.h"
-#include "tests/platform/gfx9/backends.h"
+#include "tests/engine/gfx/gl_device_test.h"
 
 namespace obgl {
 namespace {
@@ -57,26 +52,12 @@ constexpr const char* kSkinningProgram =
     "dp4 o0.w, r1, c3\n"
     "mov o1, v2\n";
 
-class SkinnedLimbPixels : public ::testing::Test {
+class SkinnedLimbPixels : public testing::GlDeviceTest {
  protected:
   void SetUp() override {
-    std::string why;
-    std::shared_ptr<gfx9::GlContext> context = gfx9::CreateSurfacelessContext(&why);
-    if (!context) {
-      gfx9::testing::FailIfEglRequired(why);
-      GTEST_SKIP() << "OpenGL unavailable: " << why;
-    }
-    direct3d_ = gfx9::CreateGlDirect3D(context, gfx9::OpenGlMachineProfile(*context));
-    ASSERT_NE(direct3d_, nullptr);
-    S_DX9_GD_DESC desc;
-    desc.direct3d = direct3d_;
-    device_ = CDX9GraphicsDevice::Create(desc, &heap_);
-    ASSERT_NE(device_, nullptr);
-    S_DX9_GD_DISPLAY_SETTINGS settings;
-    settings.width = settings.minDepthWidth = kLimbSide;
-    settings.height = settings.minDepthHeight = kLimbSide;
-    settings.colourSpace = 0;
-    ASSERT_TRUE(device_->Reset(settings, true));
+    GlDeviceTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(ResetBackBuffer(kLimbSide, kLimbSide));
 
     const std::vector<uint8_t> model =
         fixtures::ModelFileWriter::Write(fixtures::SkinnedLimbModel());
@@ -114,8 +95,7 @@ class SkinnedLimbPixels : public ::testing::Test {
     if (motion_ != nullptr) motion_->Release();
     if (motion2_ != nullptr) motion2_->Release();
     if (model_ != nullptr) model_->Release();
-    if (device_ != nullptr) device_->Release();
-    if (direct3d_ != nullptr) direct3d_->Release();
+    GlDeviceTest::TearDown();
   }
 
   // The limb after `frames` frames at 30 a second, drawn; the frame as B, G, R, A.
@@ -145,33 +125,21 @@ class SkinnedLimbPixels : public ::testing::Test {
     device_->D3DDevice()->SetVertexShaderConstantF(0, columns, 4);
     device_->D3DDevice()->SetVertexShaderConstantF(4, palette, 6);
     EXPECT_EQ(device_->DrawIndexedPrimitive(kLimbTriangleList, 0, 8, 0, 12), gfx9::D3D_OK);
-    std::vector<uint8_t> pixels(kLimbSide * kLimbSide * 4);
-    EXPECT_EQ(device_->ReadRenderTarget(pixels.data(), static_cast<uint32_t>(pixels.size()), 0,
-                                        kLimbSide * 4),
-              pixels.size());
+    std::vector<uint8_t> pixels = ReadFrame("SkinnedLimb_" + name);
     device_->SetVertexShader(nullptr);
     device_->SetPixelShader(nullptr);
     device_->SetIndices(nullptr);
     device_->SetStreamSource(0, nullptr, 0, 0);
     device_->SetVertexDeclaration(nullptr);
     device_->EndFrame();
-    fixtures::FrameImage image{kLimbSide, kLimbSide, pixels};
-    for (size_t i = 0; i < image.rgba.size(); i += 4) std::swap(image.rgba[i], image.rgba[i + 2]);
-    fixtures::WriteFramePng("SkinnedLimb_" + name, image);
     return pixels;
   }
   // The pixel that shows world point (x, y): 16 pixels a unit, x from -2, y from 3 down.
-  static uint32_t AtWorld(const std::vector<uint8_t>& pixels, float x, float y) {
-    const int column = static_cast<int>((x + 2.0f) * 16.0f);
-    const int row = static_cast<int>((3.0f - y) * 16.0f);
-    const uint8_t* p = &pixels[(row * kLimbSide + column) * 4];
-    return uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0];
+  uint32_t AtWorld(const std::vector<uint8_t>& pixels, float x, float y) const {
+    return PixelAt(pixels, static_cast<int>((x + 2.0f) * 16.0f),
+                   static_cast<int>((3.0f - y) * 16.0f));
   }
 
-  testing::EngineSystem system_;
-  testing::HeapAllocator heap_;
-  gfx9::IDirect3D9* direct3d_ = nullptr;
-  CDX9GraphicsDevice* device_ = nullptr;
   CModelData* model_ = nullptr;
   CMotionData* motion_ = nullptr;
   CMotionData2* motion2_ = nullptr;
