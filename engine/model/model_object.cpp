@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/gfx/streams.h"
 #include "engine/gfx/texture.h"
 #include "engine/math/transform_math.h"
 #include "engine/model/model_data.h"

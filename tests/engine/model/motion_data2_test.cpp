@@ -250,9 +250,9 @@ TEST_F(MotionData2Test, SamplersOnATranslationOnlyTrackFollowTheirTable) {
     SCOPED_TRACE(c.name);
     BoneTransform out = start;
     c.sample(*motion_, &out, reference);
-    const float* expectRotation = c.rotation == Rotation::kReference
-                                      ? reference[0].rotation
-                                      : std::array<float, 4>{1, 1, 1, 0}.data();
+    constexpr float kPlaceholder[4] = {1, 1, 1, 0};
+    const float* expectRotation =
+        c.rotation == Rotation::kReference ? reference[0].rotation : kPlaceholder;
     for (int i = 0; i < 4; ++i) EXPECT_EQ(out.rotation[i], expectRotation[i]) << i;
     EXPECT_EQ(out.scale[0], c.referenceScale ? 2.0f : 3.0f);
     EXPECT_FLOAT_EQ(out.translation[0], c.translationX);
