@@ -9,6 +9,7 @@
 
 #include "engine/core/system.h"
 #include "engine/math/fast_trig.h"
+#include "engine/model/model_data.h"
 #include "engine/model/model_tables.h"
 
 namespace obgl {
@@ -338,6 +339,16 @@ bool CMotionData::SampleBoneById(BoneTransform* out, const SkeletonHeader& skele
     return true;
   }
   return false;
+}
+
+bool CMotionData::SampleBoneById(BoneTransform* out, const CModelData& model, uint32_t group,
+                                 uint32_t list, float time, uint32_t key) const {
+  const MeshGroupTable* groups = model.GetMeshGroups();
+  if (groups == nullptr || groups->primary == nullptr || group >= groups->primaryCount) {
+    return false;
+  }
+  const MeshGroup& g = groups->primary[group];
+  return g.skeleton != nullptr && SampleBoneById(out, *g.skeleton, g.bones, list, time, key);
 }
 
 void CMotionData::SampleCameraTrack(uint32_t list, Vector4* eye, Vector4* target, float* scalar1,

@@ -13,6 +13,7 @@
 
 namespace obgl {
 
+class CModelData;
 struct BoneTransform;
 struct SkeletonHeader;
 
@@ -141,6 +142,9 @@ class CMotionData final : public CResource {
   // unchanged) when no entry has the key or the key has no bone in the skeleton.
   bool SampleBoneById(BoneTransform* out, const SkeletonHeader& skeleton,
                       const BoneTransform* bones, uint32_t list, float time, uint32_t key) const;
+  // The same on the skeleton of a model's primary mesh group; false without one.
+  bool SampleBoneById(BoneTransform* out, const CModelData& model, uint32_t group, uint32_t list,
+                      float time, uint32_t key) const;
 
   // Camera track `track` of `list` (types 101 and 102; others write nothing); the time is
   // not clamped. Any scalar output may be null.

@@ -114,6 +114,15 @@ TEST_F(ModelObjectTest, BonesAnswerTheirWorldMatricesAndUnknownIdsTheFallback) {
   EXPECT_FALSE(object_.IsParentWordZero(0));
 }
 
+TEST_F(ModelObjectTest, MotionsSampleBonesOfAModelsPrimaryGroup) {
+  BoneTransform out;
+  ASSERT_TRUE(bend_->SampleBoneById(&out, *model_, 0, 0, 0.5f, 1));
+  EXPECT_FLOAT_EQ(out.rotation[2], 0.78539819f);
+  EXPECT_EQ(out.translation[1], 1.0f);
+  EXPECT_FALSE(bend_->SampleBoneById(&out, *model_, 1, 0, 0.5f, 1));
+  EXPECT_FALSE(bend_->SampleBoneById(&out, *model_, 0, 0, 0.5f, 9));
+}
+
 TEST_F(ModelObjectTest, AnAttachedObjectHangsOnTheOthersBone) {
   object_.SetModel(model_);
   second_.SetModel(model_);

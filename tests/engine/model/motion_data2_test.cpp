@@ -11,6 +11,7 @@
 #include "engine/model/model_tables.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/model/motion2_file_writer.h"
+#include "tests/engine/fs/fs_test_support.h"
 
 namespace obgl {
 namespace {
@@ -320,6 +321,20 @@ TEST_F(MotionData2Test, KeyLookupCameraAndPointSamplers) {
   float points[3] = {};
   motion_->SampleTrackPoints(points, 1, 0);
   EXPECT_EQ(points[2], 3.0f);
+}
+
+using Motion2FileTest = fstest::FsFixture;
+
+TEST_F(Motion2FileTest, LoadsFromAFileOfTheEngineFileSystem) {
+  const std::vector<uint8_t> bytes = fixtures::BuildMotion2File(fixtures::BendMotion2());
+  folder_.Write("bend.bin", bytes);
+  CMotionData2* motion = CMotionData2::LoadFromFile("host:bend.bin");
+  ASSERT_NE(motion, nullptr);
+  EXPECT_EQ(motion->TrackCount(), 2);
+  motion->Release();
+  EXPECT_EQ(CMotionData2::LoadFromFile("host:missing.bin"), nullptr);
+  folder_.Write("cut.bin", std::vector<uint8_t>(bytes.begin(), bytes.end() - 1));
+  EXPECT_EQ(CMotionData2::LoadFromFile("host:cut.bin"), nullptr);
 }
 
 }  // namespace
