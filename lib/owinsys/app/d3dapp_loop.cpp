@@ -256,6 +256,7 @@ HRESULT od3d_app::Render() {
       m_capture_failed = true;
     }
     m_capture_request = false;
+    m_fader_prepare = false;
   }
   device->EndFrame();
   if (m_jpeg_time_only && m_jpeg_request) {
