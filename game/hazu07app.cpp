@@ -247,10 +247,11 @@ int hazu07app::ShowMessage(const std::string& text, UINT type) {
   return ShowSystemMessage(text, type);
 }
 
+// The start-up file first: a relative path names a file of the folder the program was
+// started in, which the framework's step then leaves for the program's folder.
 bool hazu07app::ParseCommandLine(const char* text) {
-  if (!od3d_app::ParseCommandLine(text)) return false;
   ApplyStartupFile(m_startup_file);
-  return true;
+  return od3d_app::ParseCommandLine(text);
 }
 
 std::string hazu07app::MakeBaseDataPath(const std::string& relative) const {
