@@ -131,6 +131,7 @@ int main(int argc, char** argv) {
     std::string commandLine = argc > 0 ? argv[0] : "HAZU07ZV";
     if (!args.frameworkSwitches.empty()) commandLine += " " + args.frameworkSwitches;
     od3d_app::SetCommandLine(commandLine);
+    app.SetStartupFile(args.startupFile);
     app.SetQuitAfterFrames(args.frames ? args.frames : env.frames);
     if (env.eglGraphics) app.SetHeadlessGraphics(plat::DriverKind::kReal);
     // 4. The program data folder, "host:" (Create finds the base data folder once the log is
