@@ -1,7 +1,6 @@
 // The application's start-up around its steps: the two data folders, the file the program is
 // started on, its message boxes and the close button's question.
 #include <gtest/gtest.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -30,7 +29,6 @@
 #include "lib/owinsys/app/app_messages.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/known_folders.h"
-#include "platform/os/stop_signals.h"
 #include "platform/win/window.h"
 #include "tests/game/app/game_start_fixture.h"
 
@@ -495,23 +493,6 @@ TEST_F(GameStart, ThePostFrameStepSkipsMinimisedFrames) {
   app.RunFrame(app.GetMessageRecord());
   EXPECT_EQ(app.PostFrameSteps(), 1u);
   EXPECT_EQ(GetWorld()->GetPendingSaveResult(), 0);
-  app.Destroy();
-}
-
-// A stop signal ends the game without the close question.
-TEST_F(GameStart, AStopSignalClosesWithoutAsking) {
-  StartupBoxes::asked.clear();
-  hazu07app app;
-  app.SetDataFolder(DataFolder());
-  app.SetIdleSleep(false);
-  ASSERT_EQ(app.Create(nullptr, 0), 0);
-  app.SetGameMessageBoxes(StartupBoxes::Boxes());
-  app.m_active = true;
-  plat::os::InstallStopSignalHandlers();
-  ASSERT_EQ(raise(SIGTERM), 0);
-  EXPECT_EQ(app.MainLoop(), 0);
-  EXPECT_TRUE(StartupBoxes::asked.empty());
-  EXPECT_TRUE(win::ShownMessageBoxes().empty());
   app.Destroy();
 }
 

@@ -338,6 +338,9 @@ TEST_F(ProgramRun, StopSignalsEndAHeadlessRunInOrder) {
     EXPECT_NE(log.find(c.line), std::string::npos) << log;
     EXPECT_NE(log.find("od3dapp::EndApp..ok\n"), std::string::npos);
     EXPECT_EQ(log.substr(log.size() - 10), "\r\nlog end.");
+    // A stop signal's close is not asked.
+    EXPECT_EQ(log.find("close question"), std::string::npos) << log;
+    EXPECT_EQ(end.err.find("End the game?"), std::string::npos) << end.err;
     // Saved on the way out: the configuration file was written again (a new file, renamed
     // into place).
     struct stat after {};
