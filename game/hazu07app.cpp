@@ -118,6 +118,7 @@ bool hazu07app::TakeInstanceLock() {
 }
 
 void hazu07app::LogStep(const char* name) {
+  m_step_times.push_back({name, std::chrono::steady_clock::now()});
   CProcessLog::Instance().Printf("start-up: %s\n", name);
 }
 
@@ -131,6 +132,7 @@ HRESULT hazu07app::FailStep(const char* name, HRESULT hr, const std::string& why
 
 HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   m_startup_exit_status = kExitOk;
+  m_step_times.clear();
   if (m_base_folder.empty()) m_base_folder = FindProgramDataFolder();
   BindHostFolder(m_base_folder);
   CProcessLog& log = CProcessLog::Instance();

@@ -5,10 +5,12 @@
 // OpenGL over EGL), and draws a frame that clears to the background colour and presents.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/app_folders.h"
 #include "game/app_stage.h"
@@ -115,6 +117,12 @@ class hazu07app : public od3d_app {
   // minimised: the music keeper, then a failed background save's report.
   void RunPostFrameStep();
   uint32_t PostFrameSteps() const { return m_post_frame_steps; }
+  // When each step of the last Create began, in its order (steady clock).
+  struct StartupStepTime {
+    const char* name;
+    std::chrono::steady_clock::time_point start;
+  };
+  const std::vector<StartupStepTime>& StartupStepTimes() const { return m_step_times; }
 
   // After the device: the UI's pixel programs and the texture cache (m_p_image_cache) over
   // the resource archives' picture packs, with the downloadable faces' standard rectangles
@@ -162,7 +170,7 @@ class hazu07app : public od3d_app {
   // Create's steps: each is written in the log as it starts; a failure is written under the
   // step's name, and gives the exit status (kExitStartupFailed unless the step set its own)
   // and Create's result.
-  static void LogStep(const char* name);
+  void LogStep(const char* name);
   HRESULT FailStep(const char* name, HRESULT hr, const std::string& why = {});
   // The frame function: DefaultFrame, then the post-frame step.
   static void GameFrame(MSG* msg);
@@ -178,6 +186,7 @@ class hazu07app : public od3d_app {
   bool m_stage_loading = false;
   size_t m_hooks_run = 0;
   uint32_t m_post_frame_steps = 0;
+  std::vector<StartupStepTime> m_step_times;
   // A close the program asked for itself: the close request that follows is not asked.
   bool m_close_unasked = false;
   // The map managers (relation cache, formula store with the formula files) from start-up.

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -567,6 +568,18 @@ TEST_F(ProgramRun, StartupFailureTable) {
     EXPECT_EQ(end.err.rfind(c.line, 0), 0u) << end.err;
     EXPECT_EQ(end.err.find('\n'), end.err.size() - 1) << "one line: " << end.err;
   }
+}
+
+// A configuration that can neither be read nor written (a folder in its place) ends the start
+// with 1 after one line naming the file; no application step ran.
+TEST_F(ProgramRun, AConfigurationThatCannotBeReadOrWrittenEndsTheStartWithOne) {
+  fs::create_directories(ConfigFile() / "in the way");
+  const ProgramEnd end = Run({"--frames", "2"});
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 1) << end.err;
+  EXPECT_EQ(end.err.rfind("HAZU07ZV: the configuration file ", 0), 0u) << end.err;
+  EXPECT_NE(end.err.find("systemcfgZVEN.h07 can neither be read nor written"), std::string::npos);
+  EXPECT_EQ(std::count(end.err.begin(), end.err.end(), '\n'), 1) << end.err;
 }
 
 // ---- Damaged resource files ----------------------------------------------------------------
