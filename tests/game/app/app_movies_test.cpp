@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "game/app_dialog_seams.h"
+#include "game/app_fades.h"
 #include "game/save/system_config.h"
 #include "game/ui/dialogs/movie_dialog.h"
 #include "lib/owinsys/app/config.h"
@@ -28,11 +30,12 @@ class MoviePlayerRecorder final : public IMovieDialogServices {
   void RestoreDeviceResources(bool) override {}
   bool PlayMovie(const char* path, uint8_t* flag, const plat::win::RECT* rect) override {
     plays.push_back({path, int32_t(*flag), *rect});
+    coveredWhilePlaying = od3d_app::GetInstance()->m_fader.IsCovered();
     *flag = flagAfter;
     return false;
   }
   void RequestRedraw() override {}
-  void SetFadeBackFlag() override {}
+  void SetFadeBackFlag() override { ::SetFadeBackFlag(); }
   void SuspendAutoBgm() override {}
   void ResumeAutoBgm() override {}
   int32_t GetCurrentBgm() override { return -1; }
@@ -43,6 +46,7 @@ class MoviePlayerRecorder final : public IMovieDialogServices {
 
   std::vector<Play> plays;
   uint8_t flagAfter = 0;
+  bool coveredWhilePlaying = false;
 };
 
 class AppMoviesTest : public dialog_test::DialogFrameTest {
@@ -116,6 +120,29 @@ TEST_F(AppMoviesTest, TheMovieRectangleIs1280By720CentredOnTheScreen) {
   EXPECT_EQ(r.top, 90);
   EXPECT_EQ(r.right, 1440);
   EXPECT_EQ(r.bottom, 810);
+}
+
+// With the fader's seams the dialog fades the screen out on the application's fader before
+// the movie and back in after it, waiting for each fade on its frames.
+TEST_F(AppMoviesTest, AFadedMovieCoversTheScreenWhileItPlaysAndUncoversItAfter) {
+  InstallFaderDialogSeams();
+  CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kMovies, true);
+  int32_t busyFrames = 0;
+  host_.onStep = [&](int32_t step) {
+    ASSERT_LT(step, 200);
+    if (IsFadeBusy()) ++busyFrames;
+    app_->m_fader.Update(0.1f);
+  };
+  uint8_t flag = 0;
+  PlayMovieById(kOpeningMovie, &flag, true);
+  RemoveFaderDialogSeams();
+  ASSERT_EQ(player_.plays.size(), 1u);
+  EXPECT_TRUE(player_.coveredWhilePlaying);
+  EXPECT_FALSE(app_->m_fader.IsCovered());
+  EXPECT_FALSE(IsFadeBusy());
+  EXPECT_GE(busyFrames, 2 * 10) << "two fades of a second at 0.1 s a frame";
+  EXPECT_TRUE(GetFadeBackFlag());
+  EXPECT_EQ(&GetDialogSeams(), &seams_) << "the fixture's seams are back";
 }
 
 // Without services of its own the call plays on the game's movie table (the framework's
