@@ -37,6 +37,7 @@ class StartupBenchFolder {
       : root_(fs::temp_directory_path() / ("hz_startup_bench_" + std::to_string(getpid()))) {
     fs::remove_all(root_);
     fs::create_directories(root_ / "home" / "Documents");
+    fs::create_directories(root_ / "data");
     const std::string data = (root_ / "data").string();
     ok_ = fixtures::WriteDemoParamFile(data) && fixtures::WriteUiResourceArchives(data) &&
           fixtures::WriteDemoMapData(data) && fixtures::WriteDemoMessageData(data) &&
@@ -44,8 +45,11 @@ class StartupBenchFolder {
           fixtures::WriteDemoScenarioFiles(data);
     setenv("HOME", (root_ / "home").c_str(), 1);
     plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (root_ / "user.reg").string());
-    plat::registry::SetDword(plat::registry::Root::CurrentUser,
-                             "software\\BelduOrva\\HAZU07ZV_EN\\CONFIG", "CPU_CHECK", 0);
+    // No processor check at either application's start.
+    for (const char* profile : {"HAZU07ZV_EN", "Hazumira??"})
+      plat::registry::SetDword(plat::registry::Root::CurrentUser,
+                               std::string("software\\BelduOrva\\") + profile + "\\CONFIG",
+                               "CPU_CHECK", 0);
     plat::shell::SetLockFolder(root_.string());
     plat::win::Initialize(plat::DriverKind::kNull);
   }
@@ -86,7 +90,9 @@ void BM_GameStartupToFirstFrame(benchmark::State& state) {
     hazu07app app;
     app.SetDataFolder(BenchFolder().DataFolder());
     const Clock::time_point start = Clock::now();
-    if (app.Create(nullptr, 0) != 0 || app.Render() < 0) {
+    const bool created = app.Create(nullptr, 0) == 0;
+    const Clock::time_point createdAt = Clock::now();
+    if (!created || app.Render() < 0) {
       state.SkipWithError("the game did not start");
       app.Destroy();
       return;
@@ -97,9 +103,10 @@ void BM_GameStartupToFirstFrame(benchmark::State& state) {
     total += seconds;
     const auto& steps = app.StartupStepTimes();
     for (size_t i = 0; i < steps.size(); ++i) {
-      const Clock::time_point next = i + 1 < steps.size() ? steps[i + 1].start : end;
+      const Clock::time_point next = i + 1 < steps.size() ? steps[i + 1].start : createdAt;
       stepSeconds[steps[i].name] += std::chrono::duration<double>(next - steps[i].start).count();
     }
+    stepSeconds["first frame"] += std::chrono::duration<double>(end - createdAt).count();
     app.Destroy();
   }
   for (const auto& [name, seconds] : stepSeconds)
