@@ -122,10 +122,9 @@ void hazu07app::LogStep(const char* name) {
   CProcessLog::Instance().Printf("start-up: %s\n", name);
 }
 
-HRESULT hazu07app::FailStep(const char* name, HRESULT hr, const std::string& why) {
+HRESULT hazu07app::FailStep(const char* name, HRESULT hr) {
   if (m_startup_exit_status == kExitOk) m_startup_exit_status = kExitStartupFailed;
-  CProcessLog::Instance().Printf("start-up: %s failed%s%s\n", name, why.empty() ? "" : ": ",
-                                 why.c_str());
+  CProcessLog::Instance().Printf("start-up: %s failed\n", name);
   CProcessLog::Instance().Flush();
   return hr != 0 ? hr : gfx9::E_FAIL;
 }

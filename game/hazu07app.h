@@ -1,8 +1,9 @@
 // hazu07app: the game's application object on the framework's od3d_app. It names the game
 // (window, lock, registry and folders), runs the game's own start-up steps around the
-// framework's Create (archives, parameter file, process log, save writer), picks the
-// graphics driver for the window (OpenGL on the window; headless, the recording device or
-// OpenGL over EGL), and draws a frame that clears to the background colour and presents.
+// framework's Create (archives, parameter file, process log, save writer, world) and after
+// it (font, frame buffer, sound, fader, data-load stage, start-up hooks, boot scene), picks
+// the graphics driver for the window (OpenGL on the window; headless, the recording device
+// or OpenGL over EGL), and draws its frames: the stage's parts, the toolkit and the fader.
 #pragma once
 
 #include <chrono>
@@ -171,7 +172,7 @@ class hazu07app : public od3d_app {
   // step's name, and gives the exit status (kExitStartupFailed unless the step set its own)
   // and Create's result.
   void LogStep(const char* name);
-  HRESULT FailStep(const char* name, HRESULT hr, const std::string& why = {});
+  HRESULT FailStep(const char* name, HRESULT hr);
   // The frame function: DefaultFrame, then the post-frame step.
   static void GameFrame(MSG* msg);
   IAppStage& Stage() { return m_stage != nullptr ? *m_stage : GetEmptyAppStage(); }

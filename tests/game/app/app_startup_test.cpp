@@ -18,8 +18,10 @@
 #include "game/app_folders.h"
 #include "game/app_stage.h"
 #include "game/command_line.h"
+#include "game/core/scene_types.h"
 #include "game/hazu07app.h"
 #include "game/save/system_config.h"
+#include "game/scene_manager.h"
 #include "game/startup_file.h"
 #include "game/ui/controls/button_skin.h"
 #include "game/ui/core/toolkit_frame_hooks.h"
@@ -297,6 +299,9 @@ TEST_F(GameStart, TheCloseButtonAsksOnceAndTheFrameLimitDoesNot) {
     // No ran the game on to the frame limit, yes ended it at once.
     if (yes) {
       EXPECT_LT(app.DrawnFrames(), 30u);
+      const CGameScene* scene = CSceneManager::Instance().GetCurrentScene();
+      ASSERT_NE(scene, nullptr);
+      EXPECT_EQ(scene->GetType(), scene_type::kClose);
     } else {
       EXPECT_EQ(app.DrawnFrames(), 30u);
     }
