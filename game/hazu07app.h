@@ -1,15 +1,20 @@
 // hazu07app: the game's application object on the framework's od3d_app. It names the game
 // (window, lock, registry and folders), runs the game's own start-up steps around the
-// framework's Create (archives, parameter file, process log, save writer), picks the
-// graphics driver for the window (OpenGL on the window; headless, the recording device or
-// OpenGL over EGL), and draws a frame that clears to the background colour and presents.
+// framework's Create (archives, parameter file, process log, save writer, world) and after
+// it (font, frame buffer, sound, fader, data-load stage, start-up hooks, boot scene), picks
+// the graphics driver for the window (OpenGL on the window; headless, the recording device
+// or OpenGL over EGL), and draws its frames: the stage's parts, the toolkit and the fader.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "game/app_folders.h"
+#include "game/app_stage.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "platform/driver/driver.h"
 
@@ -48,6 +53,8 @@ class hazu07app : public od3d_app {
   void UpdateMovieSound() override;
   plat::movie::MovieAudioOutput AcquireMovieAudioOutput() override;
   void OnForceFullScreen() override;
+  // A saved screenshot plays effect 49.
+  void OnScreenshotSaved() override;
   void PrepareGraphics(HWND window) override;
   // The scene flow: the device's follow-up builds the scene table (ResetInputState), a game
   // step runs the scene manager and then the sound manager, a close request queues the
@@ -65,10 +72,37 @@ class hazu07app : public od3d_app {
   // A close of the program's own (a stop signal, the frame limit) waits: it first ends the
   // open modal loops with their cancel results, then closes the window.
   bool IsClosePending() const { return m_stop_pending; }
+  // The desktop's close request: when the framework's rule allows it (no modal window, the
+  // device ready), the player is asked through ShowMessage whether to end the game, with
+  // m_can_activate cleared while the question runs; yes closes. A close of the program's own
+  // is not asked.
+  bool QueryClose() override;
+  // While the window is shown and active and the game's boxes are there, a question
+  // (MB_YESNO) is the game's yes/no box (IDYES or IDNO) and anything else the game's message
+  // box (IDOK); otherwise the system's message box.
+  int ShowMessage(const std::string& text, UINT type) override;
+  // The game's boxes ShowMessage uses (null members: none). A window installs the toolkit's
+  // boxes at start-up; headless there are none, and tests give their own.
+  struct GameMessageBoxes {
+    bool (*askYesNo)(const std::string& text) = nullptr;
+    void (*show)(const std::string& text) = nullptr;
+  };
+  void SetGameMessageBoxes(const GameMessageBoxes& boxes) { m_game_boxes = boxes; }
 
-  // The folder the archives and the parameter file are read from.
-  void SetBaseDataFolder(const std::string& folder) { m_base_folder = folder; }
-  const std::string& GetBaseDataFolder() const { return m_base_folder; }
+  // The program data folder (archives, parameter file, messages, scenarios, "host:"); Create
+  // finds it when none is set (FindProgramDataFolder).
+  void SetDataFolder(const std::string& folder) { m_base_folder = folder; }
+  const std::string& GetDataFolder() const { return m_base_folder; }
+  // The base data folder (movies, music, voices); Create finds it when none is set
+  // (FindBaseDataFolder). MakeBaseDataPath puts it in front of a relative path.
+  void SetBaseDataFolder(const std::string& folder) { m_base_data_folder = folder; }
+  const std::string& GetBaseDataFolder() const { return m_base_data_folder; }
+  std::string MakeBaseDataPath(const std::string& relative) const;
+  // The file the program was started on (native or Windows form; empty: none). The command
+  // line step probes it by its version text: a scenario sets the start-up scenario path, a
+  // save the start-up save path (CSystemConfig); any other file is ignored and logged.
+  void SetStartupFile(const std::string& path) { m_startup_file = path; }
+  bool ParseCommandLine(const char* text) override;
   // The graphics driver when no window is shown: null (the recording device) or real
   // (OpenGL over EGL).
   void SetHeadlessGraphics(plat::DriverKind kind) { m_headless_graphics = kind; }
@@ -77,6 +111,19 @@ class hazu07app : public od3d_app {
   uint32_t DrawnFrames() const { return m_drawn_frames; }
   // The exit status of a failed Create (ExitStatus of game/command_line.h); 0 after success.
   int StartupExitStatus() const { return m_startup_exit_status; }
+  // The stage's parts of the start-up and of the render body (null: the empty answer until
+  // the stage exists). Set before Create; it must live until Destroy.
+  void SetStage(IAppStage* stage) { m_stage = stage; }
+  // The step the game's frame function runs after each frame while the window is not
+  // minimised: the music keeper, then a failed background save's report.
+  void RunPostFrameStep();
+  uint32_t PostFrameSteps() const { return m_post_frame_steps; }
+  // When each step of the last Create began, in its order (steady clock).
+  struct StartupStepTime {
+    const char* name;
+    std::chrono::steady_clock::time_point start;
+  };
+  const std::vector<StartupStepTime>& StartupStepTimes() const { return m_step_times; }
 
   // After the device: the UI's pixel programs and the texture cache (m_p_image_cache) over
   // the resource archives' picture packs, with the downloadable faces' standard rectangles
@@ -121,8 +168,28 @@ class hazu07app : public od3d_app {
  private:
   // Takes the single-instance lock before anything touches the log; a refusal is reported.
   bool TakeInstanceLock();
+  // Create's steps: each is written in the log as it starts; a failure is written under the
+  // step's name, and gives the exit status (kExitStartupFailed unless the step set its own)
+  // and Create's result.
+  void LogStep(const char* name);
+  HRESULT FailStep(const char* name, HRESULT hr);
+  // The frame function: DefaultFrame, then the post-frame step.
+  static void GameFrame(MSG* msg);
+  IAppStage& Stage() { return m_stage != nullptr ? *m_stage : GetEmptyAppStage(); }
 
   std::string m_base_folder;
+  std::string m_base_data_folder;
+  std::string m_startup_file;
+  GameMessageBoxes m_game_boxes;
+  IAppStage* m_stage = nullptr;
+  // The data-load stage was started (its release is due) and how many of the start-up
+  // hooks were run (their destroyers are due, in reverse).
+  bool m_stage_loading = false;
+  size_t m_hooks_run = 0;
+  uint32_t m_post_frame_steps = 0;
+  std::vector<StartupStepTime> m_step_times;
+  // A close the program asked for itself: the close request that follows is not asked.
+  bool m_close_unasked = false;
   // The map managers (relation cache, formula store with the formula files) from start-up.
   std::unique_ptr<CMapManagerBlock> m_map_managers;
   // The frames a wait or a long step runs: window messages, sound and a drawn frame.
@@ -147,10 +214,3 @@ class hazu07app : public od3d_app {
   bool m_close_queued = false;
   int m_startup_exit_status = 0;
 };
-
-// The program folder when "RES_ZV/res_else.bin" lies there, else the current folder (the
-// run script starts the game inside its data folder). Windows form, with a trailing
-// separator.
-std::string FindBaseDataFolder();
-// Points the alias "host:" at the folder (engine file system and file objects).
-void BindHostFolder(const std::string& folder);

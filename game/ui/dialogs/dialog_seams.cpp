@@ -9,9 +9,6 @@
 
 namespace {
 
-// The music situation during which a box does not close by itself.
-constexpr int32_t kDialogBlockingBgm = 54;
-
 IDialogSeams* g_dialog_seams = nullptr;
 
 // One journal line; numbers in %g form.
@@ -29,8 +26,8 @@ void CDialogSeamRecorder::StartFade(int32_t kind, float seconds) {
   fade_busy_left_ = fade_busy_polls;
 }
 
-void CDialogSeamRecorder::StartFadeIn() {
-  journal.push_back("StartFadeIn");
+void CDialogSeamRecorder::StartFadeIn(int32_t kind, float seconds) {
+  journal.push_back(DialogSeamLine("StartFadeIn %d %g", kind, double(seconds)));
   fade_busy_left_ = fade_busy_polls;
 }
 
@@ -85,7 +82,7 @@ void CDialogSeamRecorder::ContinueBattleScene() { journal.push_back("BattleConti
 
 bool CDialogSeamRecorder::IsBlockingSoundPlaying() {
   if (blocking_sound) return *blocking_sound;
-  return GetCurrentBgm() == kDialogBlockingBgm && IsBgmPlaying();
+  return ::IsBlockingSoundPlaying();
 }
 
 bool CDialogSeamRecorder::IsMainWindowMinimised() {

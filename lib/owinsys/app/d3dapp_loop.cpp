@@ -22,6 +22,10 @@ namespace {
 uint32_t NowMs() { return static_cast<uint32_t>(GetTimeMs()); }
 
 constexpr uint32_t kClearAll = 0x3F;
+// The screenshot flash: white at once, cleared over half a second.
+constexpr uint32_t kFlashColour = 0x00FFFFFF;
+constexpr float kFlashInSeconds = 0.0001f;
+constexpr float kFlashOutSeconds = 0.5f;
 
 }  // namespace
 
@@ -188,7 +192,7 @@ od3d_app::ScreenshotKeys od3d_app::HeldScreenshotKeys() const {
 bool od3d_app::IsFrameWanted() {
   // The body's answer is asked first and always: it may take the changes it reports.
   if (HasFrameContentChanged()) m_frame_invalid = true;
-  if (m_frame_invalid || m_capture_request || m_clear_request) return true;
+  if (m_frame_invalid || m_capture_request || m_clear_request || m_fader.IsFading()) return true;
   if (WidgetFrameHooks* widgets = GetWidgetFrameHooks(); widgets && widgets->HasWidgets())
     return true;
   const ScreenshotKeys keys = HeldScreenshotKeys();
@@ -198,29 +202,32 @@ bool od3d_app::IsFrameWanted() {
 HRESULT od3d_app::OnRender() {
   WidgetFrameHooks* widgets = GetWidgetFrameHooks();
   if (widgets) widgets->DrawWidgets();
-  // A frame that both screenshot keys capture is drawn without the cursor.
-  if (!(m_bmp_request && m_jpeg_request)) {
-    if (m_p_cursor_image && m_cursor_mode == 2) {
-      // The software cursor follows the toolkit's mouse; without the toolkit it is not drawn.
-      if (widgets) {
-        const win::POINT at = widgets->GetMousePos();
-        m_p_cursor_image->SetPosition(float(at.x), float(at.y));
-        m_p_cursor_image->Update(0);
-        m_p_cursor_image->Draw();
-      }
-    } else if (m_cursor_mode == 0 && IsSystemFullScreen()) {
-      if (gfx9::IDirect3DDevice9* device = CurrentD3DDevice()) {
-        win::POINT at;
-        win::GetCursorPos(&at);
-        device->SetCursorPosition(at.x, at.y, gfx9::D3DCURSOR_IMMEDIATE_UPDATE);
-      }
-    }
-  }
+  DrawCursor();
   if (widgets) {
     widgets->UpdatePopupWindows();
     widgets->DrawPopupWindows();
   }
   return 0;
+}
+
+void od3d_app::DrawCursor() {
+  // A frame that both screenshot keys capture is drawn without the cursor.
+  if (m_bmp_request && m_jpeg_request) return;
+  if (m_p_cursor_image && m_cursor_mode == 2) {
+    // The software cursor follows the toolkit's mouse; without the toolkit it is not drawn.
+    if (WidgetFrameHooks* widgets = GetWidgetFrameHooks()) {
+      const win::POINT at = widgets->GetMousePos();
+      m_p_cursor_image->SetPosition(float(at.x), float(at.y));
+      m_p_cursor_image->Update(0);
+      m_p_cursor_image->Draw();
+    }
+  } else if (m_cursor_mode == 0 && IsSystemFullScreen()) {
+    if (gfx9::IDirect3DDevice9* device = CurrentD3DDevice()) {
+      win::POINT at;
+      win::GetCursorPos(&at);
+      device->SetCursorPosition(at.x, at.y, gfx9::D3DCURSOR_IMMEDIATE_UPDATE);
+    }
+  }
 }
 
 HRESULT od3d_app::Render() {
@@ -252,6 +259,7 @@ HRESULT od3d_app::Render() {
       m_capture_failed = true;
     }
     m_capture_request = false;
+    m_fader_prepare = false;
   }
   device->EndFrame();
   if (m_jpeg_time_only && m_jpeg_request) {
@@ -277,8 +285,28 @@ void od3d_app::SaveScreenshots() {
   } else if (m_jpeg_request) {
     HRESULT hr = OD3D_SaveNamedScreenshot(m_jpeg_name);
     m_jpeg_request = false;
-    if (hr < 0) ShowMessageText(FrameworkText(GetAppMessage(32)), win::MB_ICONERROR);
+    if (hr < 0) {
+      ShowMessageText(FrameworkText(GetAppMessage(32)), win::MB_ICONERROR);
+      return;
+    }
+    OnScreenshotSaved();
+    m_fader.FadeOut(kFlashColour, kFlashInSeconds);
+    m_fader.FadeIn(kFlashColour, kFlashOutSeconds);
+  } else {
+    ReleasePending();
   }
+}
+
+void od3d_app::DrawFader() {
+  m_fader.Update(float(m_frame_ms) / 1000.0f);
+  m_fader.Draw(obgl::CDX9GraphicsDevice::GetDevice());
+}
+
+void od3d_app::DrawCapture() { m_fader.DrawCapture(obgl::CDX9GraphicsDevice::GetDevice()); }
+
+void od3d_app::RefreshFader() {
+  m_capture_request = true;
+  InvalidateFrame();
 }
 
 bool od3d_app::ResetDevice(bool flag) {
