@@ -36,8 +36,10 @@ function(hz_add_suite_tests executable label per_process)
   file(MAKE_DIRECTORY "${tmp}")
   # Mesa's software renderer draws on the calling thread: its worker threads would live to the
   # process's end, where the leak checker stops some thirty of them and now and then crashes
-  # doing so on a loaded machine.
-  set(environment "TEST_TMPDIR=${tmp};TMPDIR=${tmp};LP_NUM_THREADS=0")
+  # doing so on a loaded machine. Its shader cache writes from a thread of its own too (and
+  # into the user's cache folder): the tests compile without it.
+  set(environment
+      "TEST_TMPDIR=${tmp};TMPDIR=${tmp};LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
   # A suite whose name ends in "Soak" runs far beyond the default run's time budget: it is a
   # test of its own with the label soak, which scripts/test leaves out and scripts/bench runs.
   set(soaks "${suites}")

@@ -10,6 +10,7 @@
 #include "game/app_folders.h"
 #include "game/core/sound/sound_manager.h"
 #include "game/hazu07app.h"
+#include "platform/os/clock.h"
 #include "platform/win/window.h"
 #include "tests/game/app/game_start_fixture.h"
 
@@ -42,6 +43,8 @@ TEST_F(GameStart, PrintScreenSavesAJpegPlaysItsSoundOnceAndWhitensTheNextFrame) 
   std::ofstream(data / "RES" / "res_else.bin") << "marker";
   ASSERT_TRUE(fixtures::WriteDemoSound(data.string()));
   const BaseDataEnvironment environment(data);
+  // Frames 16 ms apart on the manual clock: the flash's fade-out must not depend on the load.
+  const plat::os::ScopedTestClock clock{plat::os::TestClockMode::Manual, 5'000'000'000};
   hazu07app app;
   app.SetDataFolder(DataFolder());
   ASSERT_EQ(app.Create(nullptr, 0), 0);
@@ -54,6 +57,7 @@ TEST_F(GameStart, PrintScreenSavesAJpegPlaysItsSoundOnceAndWhitensTheNextFrame) 
       root_ / "home" / "Documents" / "BelduOrva" / "HAZU07ZV_EN" / "SCREENSHOT" / app.m_jpeg_name;
   EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
   EXPECT_EQ(ChannelsPlaying(kScreenshotSound), 1);
+  plat::os::AdvanceTestClockMs(16);
   ASSERT_EQ(app.Render(), 0);
   EXPECT_EQ(app.m_fader.Colour() & 0xFFFFFF, 0xFFFFFFu);
   EXPECT_GE(app.m_fader.Colour() >> 24, 200u) << "white over the next frame";
