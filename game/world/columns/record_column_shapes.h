@@ -107,6 +107,7 @@ constexpr column_desc NumberColumn(std::uint32_t flags, std::int32_t width, cons
 }
 template <record_mark_fn Holds>
 constexpr column_desc MarkColumn(std::uint32_t flags, std::int32_t width, const char* caption) {
-  return {flags,   width, caption, MarkTextOf<Holds>, MarkFirstLess<Holds>, nullptr,
-          MarkValueOf<Holds>, nullptr};
+  return {
+      flags,  width, caption, MarkTextOf<Holds>, MarkFirstLess<Holds>, nullptr, MarkValueOf<Holds>,
+      nullptr};
 }
