@@ -16,10 +16,10 @@
 
 namespace {
 
-constexpr std::int32_t kSetupSceneType = 2;
-constexpr std::int32_t kAutumn = 2;
-constexpr std::int32_t kHarvestGrowthEffect = 3;
-constexpr std::int32_t kLastGrowthMonth = 7;
+constexpr std::int32_t kClanSetupSceneType = 2;
+constexpr std::int32_t kClanAutumn = 2;
+constexpr std::int32_t kClanHarvestGrowthEffect = 3;
+constexpr std::int32_t kClanLastGrowthMonth = 7;
 
 const IClanSetupOverride*& InstalledClanSetupOverride() {
   static const IClanSetupOverride* source = nullptr;
@@ -61,7 +61,7 @@ const IClanSetupOverride* SetClanSetupOverride(const IClanSetupOverride* source)
 
 const IClanSetupOverride* ActiveClanSetupOverride() {
   const IClanSetupOverride* setup = InstalledClanSetupOverride();
-  if (setup == nullptr || GetCurrentSceneType() != kSetupSceneType) return nullptr;
+  if (setup == nullptr || GetCurrentSceneType() != kClanSetupSceneType) return nullptr;
   return setup->IsOverrideSet() ? setup : nullptr;
 }
 
@@ -82,10 +82,10 @@ std::int32_t ClanHarvestGrowthFigure(const CSeiryoku* clan) {
   IKyotenSources* sources = GetKyotenSources();
   if (!IsValidRecord(clan) || state == nullptr) return 0;
   const std::int32_t month = state->GetCurrentDate().month;
-  const std::int32_t monthsLeft = month > kLastGrowthMonth ? 20 - month + 1 : 8 - month + 1;
+  const std::int32_t monthsLeft = month > kClanLastGrowthMonth ? 20 - month + 1 : 8 - month + 1;
   const std::int64_t stored = sources != nullptr ? sources->GetClanRate(clan, ClanRate::Rice) : 0;
   return SaturateClanSum(stored +
-                    static_cast<std::int64_t>(GetClanEffect(clan, kHarvestGrowthEffect, true)) *
+                    static_cast<std::int64_t>(GetClanEffect(clan, kClanHarvestGrowthEffect, true)) *
                         monthsLeft);
 }
 
@@ -119,11 +119,11 @@ std::int32_t ClanHarvest(const CSeiryoku& clan, std::int32_t season) {
 }
 
 std::int32_t ClanComingHarvest(const CSeiryoku& clan) {
-  if (ActiveClanSetupOverride() != nullptr) return ClanHarvest(clan, kAutumn);
+  if (ActiveClanSetupOverride() != nullptr) return ClanHarvest(clan, kClanAutumn);
   const std::int32_t growth = ClanHarvestGrowthFigure(&clan);
   std::int64_t sum = 0;
   ForEachClanBase(clan, [&](const CKyoten& base) {
-    sum += CalcRiceIncomeOfBase(&base, kAutumn, &growth);
+    sum += CalcRiceIncomeOfBase(&base, kClanAutumn, &growth);
   });
   return SaturateClanSum(sum);
 }

@@ -7,9 +7,9 @@
 #include "game/resource/wrap_text.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten_formulas.h"
-#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seisaku.h"
 #include "game/world/columns/column_text.h"
+#include "game/world/columns/kyoten_column_rows.h"
 #include "game/world/columns/record_column_shapes.h"
 #include "game/world/columns/seiryoku_column_values.h"
 #include "game/world/corps/gundan_evaluation.h"
@@ -60,15 +60,8 @@ std::int32_t ClanSaturated(std::int64_t sum) {
 
 // Buildings of the kinds [first, last] standing at the clan's bases.
 std::int32_t ClanFacilities(void* record, std::int32_t first, std::int32_t last) {
-  return ClanSaturated(SumClanBases(record, [&](const CKyoten& base) {
-    std::int64_t count = 0;
-    for (const CShisetsuObj* building : base.Shisetsu()) {
-      if (building == nullptr || building->GetKyoten() != &base) continue;
-      for (std::int32_t kind = first; kind <= last; ++kind)
-        if (building->IsKindId(kind)) ++count;
-    }
-    return count;
-  }));
+  return ClanSaturated(SumClanBases(
+      record, [&](const CKyoten& base) { return KyotenBuildingsOfKinds(base, first, last); }));
 }
 
 // ---- names (0, 1, 56, 57, 86, 87)
