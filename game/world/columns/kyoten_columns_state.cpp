@@ -2,7 +2,6 @@
 // marks, the country's conditions and the region's weather. Message texts reach these by id.
 #include "game/world/columns/kyoten_column_rows.h"
 
-#include "game/ai/analysis/front_line.h"
 #include "game/resource/text_format.h"
 #include "game/resource/text_tables.h"
 #include "game/world/bases/chihou.h"
@@ -21,6 +20,7 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
+#include "game/world/world_contract.h"
 #include "game/world/world_cursors.h"
 
 #include <cstring>
@@ -252,7 +252,10 @@ bool BaseIsFortress(void* record) { return Base(record).IsShijou(); }
 std::int32_t BaseUnits(void* record) { return Base(record).GetButaiCount(); }
 std::int32_t BaseCommands(void* record) { return Base(record).GetMeireiCount(); }
 bool BaseIsPlayers(void* record) { return Base(record).IsPlayerClan(); }
-bool BaseIsFrontLine(void* record) { return IsFrontLineCached(&Base(record), 0); }
+bool BaseIsFrontLine(void* record) {
+  IWorldContract* contract = GetWorldContract();
+  return contract != nullptr && contract->IsFrontLineCached(&Base(record));
+}
 bool BaseFrontLineLess(const list_row_state& a, const list_row_state& b) {
   const bool ma = BaseIsFrontLine(a.data);
   const bool mb = BaseIsFrontLine(b.data);
