@@ -132,11 +132,15 @@ const char* BaseCorpsText(void* record) {
   const CGundan* corps = BaseCorps(record);
   return corps != nullptr ? corps->GetName() : EMPTY_TEXT;
 }
-const char* BaseAffiliationText(void* record) {
-  const CGundan* corps = BaseCorps(record);
-  return ComposeColumnText("%-10s %-16s", BaseClanText(record),
-                           corps != nullptr ? corps->GetName() : EMPTY_TEXT);
+// The affiliation needs both the clan and the corps; without either, "" and -1.
+bool BaseHasAffiliation(void* record) {
+  return BaseClan(record) != nullptr && BaseCorps(record) != nullptr;
 }
+const char* BaseAffiliationText(void* record) {
+  if (!BaseHasAffiliation(record)) return EMPTY_TEXT;
+  return ComposeColumnText("%-10s %-16s", BaseClanText(record), BaseCorps(record)->GetName());
+}
+std::int32_t BaseAffiliationValue(void* record) { return BaseHasAffiliation(record) ? 0 : -1; }
 const CShisetsuObj* BaseMainBuilding(void* record) { return Base(record).GetMainBuilding(); }
 const char* BaseStructureText(void* record) {
   const CShisetsuObj* building = BaseMainBuilding(record);
@@ -240,6 +244,9 @@ std::int32_t BaseMaxDurability(void* record) {
 const char* BaseMaxDurabilityText(void* record) {
   return BaseMainBuilding(record) != nullptr ? ColumnNumberText(BaseMaxDurability(record), 0)
                                              : EMPTY_TEXT;
+}
+std::int32_t BaseDurabilityPairValue(void* record) {
+  return BaseMainBuilding(record) != nullptr ? 0 : -1;
 }
 const char* BaseDurabilityPairText(void* record) {
   if (BaseMainBuilding(record) == nullptr) return EMPTY_TEXT;
@@ -411,7 +418,7 @@ constexpr kyoten_column_row kKyotenStateRows[] = {
     {9, {COLUMN_LEFT, 46, "Region", BaseRegionText, NameOrderLess<BaseRegionName, false>, nullptr,
          BaseRegionIndex}},
     {10, {COLUMN_LEFT, 86, "Affiliation", BaseAffiliationText, NeverLess, nullptr,
-          ZeroColumnValue}},
+          BaseAffiliationValue}},
     {11, {COLUMN_LEFT, 126, "Structure", BaseStructureText,
           NameOrderLess<BaseStructureKindName, false>, nullptr, BaseStructureIndex}},
     {12, NumberColumn<BaseStationed>(COLUMN_RIGHT, 46, "Officer", DescendingLess<BaseStationed>)},
@@ -462,7 +469,7 @@ constexpr kyoten_column_row kKyotenStateRows[] = {
     {40, {kStateDescRight, 86, "Max HP", BaseMaxDurabilityText, AscendingLess<BaseMaxDurability>,
           nullptr, BaseMaxDurability}},
     {41, {kStateDescRight, 56, "HP", BaseDurabilityPairText, NeverLess, nullptr,
-          ZeroColumnValue}},
+          BaseDurabilityPairValue}},
     {42, MarkColumn<BaseIsCastle>(COLUMN_RIGHT, 66, "Castle")},
     {43, MarkColumn<BaseIsFortress>(COLUMN_RIGHT, 66, "Fortress")},
     {44, NumberColumn<BaseUnits>(COLUMN_RIGHT, 66, "Units", DescendingLess<BaseUnits>)},

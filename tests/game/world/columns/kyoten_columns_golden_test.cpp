@@ -108,6 +108,7 @@ TEST_F(KyotenColumnsTest, GoldenTextsAndValues) {
       {84, 'c', "-", 0},
       {96, 'c', "", 0},
       {116, 'c', "Oda Clan\nClan", -1},
+      {10, 'n', "", -1},
   };
   for (const auto& c : cases) {
     CKyoten* base = Pick(c.base);
