@@ -18,14 +18,7 @@ namespace {
 class KyotenColumnsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    world_.StartGame(CGameDate(1560, 4, 1));
-    player_ = &world_.Seiryoku(1);
-    other_ = &world_.Seiryoku(2);
-    world_.MakeSeiryokuValid(player_);
-    world_.MakeSeiryokuValid(other_);
-    player_->SetName("Oda");
-    other_->SetName("Asai");
-    player_->SetPlayer(true);
+    record_table_test::StartTwoClanWorld(world_, player_, other_);
     castle_ = world_.PlaceKyoten(130, player_, true);
     fort_ = world_.PlaceKyoten(131, player_, false);
     enemy_ = world_.PlaceKyoten(132, other_, true);

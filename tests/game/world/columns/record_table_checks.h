@@ -2,6 +2,7 @@
 // written for, over records of any kind, and the table-wide checks of the comparators.
 #pragma once
 
+#include "fixtures/world/test_world.h"
 #include "game/world/columns/column_desc.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,19 @@ void ExpectIrreflexive(std::span<const column_desc> table, const std::vector<Rec
       desc.value_getter(record);
     }
   }
+}
+
+// A world dated 1 April 1560 with two valid clans: the player's clan 1 "Oda" (its flag set; the
+// tests name its corps the player's) and clan 2 "Asai".
+inline void StartTwoClanWorld(fixtures::TestWorld& world, CSeiryoku*& player, CSeiryoku*& other) {
+  world.StartGame(CGameDate(1560, 4, 1));
+  player = &world.Seiryoku(1);
+  other = &world.Seiryoku(2);
+  world.MakeSeiryokuValid(player);
+  world.MakeSeiryokuValid(other);
+  player->SetName("Oda");
+  other->SetName("Asai");
+  player->SetPlayer(true);
 }
 
 }  // namespace record_table_test

@@ -27,14 +27,7 @@ class UnboundedBase final : public CKyoten {
 class SeiryokuColumnsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    world_.StartGame(CGameDate(1560, 4, 1));
-    player_ = &world_.Seiryoku(1);
-    other_ = &world_.Seiryoku(2);
-    world_.MakeSeiryokuValid(player_);
-    world_.MakeSeiryokuValid(other_);
-    player_->SetName("Oda");
-    other_->SetName("Asai");
-    player_->SetPlayer(true);
+    record_table_test::StartTwoClanWorld(world_, player_, other_);
     castle_ = world_.PlaceKyotenAt(130, *player_, {40, 40});
     enemy_ = world_.PlaceKyotenAt(132, *other_, {80, 80});
     world_.GameState().SetPlayerGundan(castle_->GetGundan());
