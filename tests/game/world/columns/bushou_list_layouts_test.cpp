@@ -81,6 +81,9 @@ const char* CellKindLetter(list_cell_kind kind) {
     case list_cell_kind::kTreasure:
     case list_cell_kind::kTribe:
     case list_cell_kind::kPlain:
+    case list_cell_kind::kCorps:
+    case list_cell_kind::kUnit:
+    case list_cell_kind::kUnitTarget:
       break;
   }
   return "?";
