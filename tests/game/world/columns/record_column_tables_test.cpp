@@ -159,6 +159,45 @@ TEST(RecordColumnTablesTest, TheCorpsAndUnitListsShowTheirTabs) {
   EXPECT_EQ(GetButaiListTabs(3), nullptr);
 }
 
+TEST(RecordColumnTablesTest, TheFixedDataAndDialogListsShowTheirTabs) {
+  constexpr list_cell_kind kP = list_cell_kind::kPlain;
+  const struct {
+    const char* list;
+    const ListDefinition* tabs;
+    std::vector<expected_tab> expected;
+  } kLists[] = {
+      {"policies 1", GetSeisakuListTabs(1), {{"Feature", {12, 2, 3, 4, 5}, kP}}},
+      {"policies 2", GetSeisakuListTabs(2), {{"Feature", {12}, kP}}},
+      {"policies 3", GetSeisakuListTabs(3), {{"Main", {12}, kP}, {"Feature", {12}, kP}}},
+      {"policies 4", GetSeisakuListTabs(4), {{"Condition", {12, 9, 11}, kP}}},
+      {"tactics", GetSenpouListTabs(1), {{"Basic", {5, 3, 4}, kP}}},
+      {"traits 1", GetTokuseiListTabs(1), {{"Main", {0}, kP}}},
+      {"traits 2", GetTokuseiListTabs(2), {{"Main", {0, 1, 2, 3}, kP}, {"Effect", {0, 4}, kP}}},
+      {"traits 3", GetTokuseiListTabs(3), {{"Main", {9, 7}, kP}, {"Effect", {0, 4}, kP}}},
+      {"traits 4", GetTokuseiListTabs(4), {{"Main", {0, 7}, kP}, {"Effect", {0, 4}, kP}}},
+      {"traits 5", GetTokuseiListTabs(5), {{"Condition", {0, 5}, kP}}},
+      {"traits 6", GetTokuseiListTabs(6), {{"Condition", {0, 1, 2, 4, 3}, kP}}},
+      {"traits 7", GetTokuseiListTabs(7), {{"Condition", {0, 13, 11, 4}, kP}}},
+      {"traits 8", GetTokuseiListTabs(8), {{"Condition", {0, 12}, kP}}},
+      {"traits 9", GetTokuseiListTabs(9), {{"Effect", {0, 4}, kP}, {"Sub", {0, 1, 2, 3}, kP}}},
+      {"growth types", GetGrowthTypeListTabs(), {{"", {0}, kP}}},
+      {"edit files", GetEditFileListTabs(), {{"Basic", {0, 1}, kP}}},
+      {"endings", GetEndingListTabs(), {{"Condition", {0, 1, 2}, kP}}},
+      {"events", GetEventEntryListTabs(), {{"", {0, 1}, kP}}},
+      {"designs 1", GetKaishuuDesignListTabs(1), {{"Basic", {2}, kP}}},
+      {"designs 2", GetKaishuuDesignListTabs(2), {{"Condition", {2, 1}, kP}}},
+      {"order kinds", GetIninKindListTabs(), {{"Main", {0, 1, 2, 3}, kP}}},
+      {"quests", GetQuestListTabs(), {{"Condition", {0, 1}, kP}}},
+  };
+  for (const auto& list : kLists) {
+    SCOPED_TRACE(list.list);
+    ExpectTabs(list.tabs, list.expected);
+  }
+  EXPECT_EQ(GetSeisakuListTabs(5), nullptr);
+  EXPECT_EQ(GetTokuseiListTabs(0), nullptr);
+  EXPECT_EQ(GetKaishuuDesignListTabs(3), nullptr);
+}
+
 TEST(RecordColumnTablesTest, LookupsAnswerTheirTablesDescriptors) {
   EXPECT_EQ(GetGundanColumn(29), &GundanColumns()[29]);
   EXPECT_EQ(GetButaiColumn(37), &ButaiColumns()[37]);
