@@ -72,6 +72,7 @@ const char* CellKindLetter(list_cell_kind kind) {
       return "R";
     case list_cell_kind::kNoDecoration:
       return "N";
+    // The kinds of the other record lists never stand in an officer layout.
     case list_cell_kind::kBase:
     case list_cell_kind::kClan:
     case list_cell_kind::kValidClan:
@@ -80,6 +81,9 @@ const char* CellKindLetter(list_cell_kind kind) {
     case list_cell_kind::kTreasure:
     case list_cell_kind::kTribe:
     case list_cell_kind::kPlain:
+    case list_cell_kind::kCorps:
+    case list_cell_kind::kUnit:
+    case list_cell_kind::kUnitTarget:
       break;
   }
   return "?";
