@@ -18,6 +18,8 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/columns/bushou_columns.h"
 #include "game/world/columns/bushou_list_layouts.h"
+#include "game/world/columns/kahou_columns.h"
+#include "game/world/columns/kokujin_columns.h"
 #include "game/world/label_tables.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/player_view.h"
@@ -48,8 +50,8 @@ constexpr std::array<data_list_view, 8> kViews = {{
     {nullptr, nullptr, 29161},
     {GetBushouColumn, [] { return GetBushouListLayout(kOfficerDataListLayout); }, 29160},
     {GetBushouColumn, [] { return GetBushouListLayout(kMaidenDataListLayout); }, 29164},
-    {nullptr, nullptr, 29166},
-    {nullptr, nullptr, 29167},
+    {GetKahouColumn, GetKahouDataListTabs, 29166},
+    {GetKokujinColumn, GetKokujinDataListTabs, 29167},
     {nullptr, nullptr, 29171},
     {nullptr, nullptr, 29163},
 }};
@@ -289,9 +291,10 @@ void CDataListDlg::Update() {
 
 void CDataListDlg::BuildWidgets() {
   widget* panel = GetFramePanel();
-  content_ = new frame_widget(panel, kContentFrameImage, 0, 0, kContentSizes[0].width,
-                              kContentSizes[0].height);
+  const content_size menu = kContentSizes[0];
+  content_ = new widget(panel, 0, 0, menu.width, menu.height, widget_state::kInput);
   content_->SetPassEventsToParent(true);
+  content_frame_ = new frame_widget(content_, kContentFrameImage, 0, 0, menu.width, menu.height);
   title_back_ = new picture_widget(content_, kTitleBackImage, kTitleBackPosition.x,
                                    kTitleBackPosition.y, nullptr);
   title_ =
@@ -315,6 +318,8 @@ image_button* CDataListDlg::MakeButton(int32_t index, widget* parentWidget) {
   const button_layout& b = kButtons[size_t(index)];
   auto* button = new image_button(parentWidget, ButtonCaption(index), b.x, b.y, b.width, b.height,
                                   ToStateImages(b.images), 1, index);
+  // The whole rectangle takes the pointer, not only the picture's opaque pixels.
+  button->state |= widget_state::kRectangleHit;
   if (index <= db::kLog) button->enter_sound = kModeButtonEnterSound;
   button->SetCallback(
       button_signal::kClick,
@@ -354,7 +359,9 @@ void CDataListDlg::SetGuide(int32_t message) {
 void CDataListDlg::Relayout() {
   const CSize screen = GetUiHost().GetScreenSize();
   const content_size size = kContentSizes[size_t(state_)];
-  content_->SetSize(CPoint(size.width, size.height));
+  content_->width = size.width;
+  content_->height = size.height;
+  content_frame_->SetSize(CPoint(size.width, size.height));
   if (state_ == data_list_state::kMap)
     content_->MoveTo(kMapBarPosition.x, kMapBarPosition.y);
   else

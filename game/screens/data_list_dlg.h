@@ -14,6 +14,7 @@
 
 #include "game/screens/data_list_seams.h"
 #include "game/screens/game_view_screen.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/dialogs/dialog_base.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/world/columns/data_list_query.h"
@@ -21,10 +22,8 @@
 class CDataListDlg;
 class CMapObject;
 class column_list_widget;
-class frame_widget;
 class framed_text_widget;
 class image_button;
-class picture_widget;
 class text_widget;
 
 namespace widget_type {
@@ -177,7 +176,9 @@ class CDataListDlg : public dialog_base {
   int32_t mode_ = -1;
   data_list_map_action pending_action_ = data_list_map_action::kNone;
   void* picked_ = nullptr;
-  frame_widget* content_ = nullptr;
+  // The content: a frame picture under the widgets of the state.
+  widget* content_ = nullptr;
+  frame_widget* content_frame_ = nullptr;
   picture_widget* title_back_ = nullptr;
   picture_widget* title_ = nullptr;
   std::array<framed_text_widget*, 2> column_labels_{};

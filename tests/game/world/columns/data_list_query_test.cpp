@@ -10,6 +10,7 @@
 #include "game/world/records/kahou.h"
 #include "game/world/turn/player_view.h"
 #include "game/world/world_accessors.h"
+#include "tests/game/world/columns/data_list_test_world.h"
 
 #include <gtest/gtest.h>
 
@@ -48,13 +49,7 @@ std::vector<void*> AsRecords(const std::vector<T*>& typed) {
 
 class DataListQueryTest : public ::testing::Test {
  protected:
-  // The world lists as a loaded game has them.
-  void SetUp() override {
-    fixtures::BuildPlayableWorld(world_);
-    world_.SetSeiryokuInPlay({Clan(kPlayableClanPlayer), Clan(kPlayableClanHostile),
-                              Clan(kPlayableClanPact)});
-    Clan(kPlayableClanPlayer)->SetPlayer(true);
-  }
+  void SetUp() override { data_list_test::BuildDataListWorld(world_); }
 
   CSeiryoku* Clan(std::int32_t id) { return &world_.Seiryoku(id); }
   CWorld& W() { return world_.World(); }
