@@ -5,6 +5,7 @@
 
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/kahou.h"
@@ -279,6 +280,75 @@ TEST(DataListQueryFullSizeTest, OfficerOrderEqualsTheOracleAndItsOwnClanHalf) {
   for (void* r : oracle)
     if (static_cast<CBushou*>(r)->GetSeiryoku() == player) own.push_back(r);
   EXPECT_EQ(GatherDataListRecords(5, {}), own);
+}
+
+// Units with a leader and no tribe flag, in the unit order spelled out from its keys: player
+// first, clan in use first, clan index, home base the lord's first, home base index, then the
+// larger unit.
+TEST(DataListQueryFullSizeTest, UnitOrderEqualsTheOracleAndTribeUnitsStayOut) {
+  fixtures::TestWorld world;
+  fixtures::BuildFullSizeWorld(world);
+  CWorld& w = world.World();
+  std::int32_t officer = 0;
+  for (CButai* unit : w.GetButaiList()) {
+    if (unit->GetIndex() % 5 == 4) continue;  // no leader: left out
+    unit->Officers().push_back(w.GetBushou(officer++));
+    unit->SetSoldiers((unit->GetIndex() * 37) % 900 + 100);
+    if (unit->GetIndex() % 11 == 3) unit->SetHome(CEntityRef());
+  }
+  CButai* tribeUnit = w.GetButaiList().front();
+  tribeUnit->SetFlags(tribeUnit->GetFlags() | CButai::kFlagTribeUnit);
+  const CSeiryoku* player = GetPlayerSeiryoku();
+  auto key = [player](const CButai* u) {
+    const CSeiryoku* c = u->GetSeiryoku();
+    const bool valid = c != nullptr && c->IsValid();
+    const CKyoten* home = u->GetHomeKyoten();
+    const bool lord = home != nullptr && c != nullptr && c->GetDaimyouLocation() == home;
+    return std::make_tuple(c != player, valid ? c->GetIndex() : 0x7FFFFFFF, !lord,
+                           home != nullptr ? home->GetIndex() : -1, -u->GetSoldiers());
+  };
+  std::vector<void*> oracle = CollectDataListRecords(2, {});
+  ASSERT_GT(oracle.size(), 400u);
+  EXPECT_EQ(std::find(oracle.begin(), oracle.end(), tribeUnit), oracle.end());
+  for (void* r : oracle) EXPECT_NE(static_cast<CButai*>(r)->GetCommander(), nullptr);
+  std::stable_sort(oracle.begin(), oracle.end(), [&](const void* a, const void* b) {
+    return key(static_cast<const CButai*>(a)) < key(static_cast<const CButai*>(b));
+  });
+  EXPECT_EQ(GatherDataListRecords(2, {}), oracle);
+}
+
+// The player's corps by slot, then by index; the clans' corps of other clans are not listed.
+TEST(DataListQueryFullSizeTest, CorpsModeListsThePlayersCorpsBySlotThenIndex) {
+  fixtures::TestWorld world;
+  fixtures::BuildFullSizeWorld(world);
+  fixtures::PutFullSizeClansInPlay(world);
+  CSeiryoku* player = GetPlayerSeiryoku();
+  ASSERT_NE(player, nullptr);
+  player->SetPlayer(true);
+  std::vector<void*> oracle;
+  for (CGundan* corps : world.World().GetGundanList())
+    if (corps->GetSeiryoku() == player) oracle.push_back(corps);
+  ASSERT_GE(oracle.size(), 2u);
+  std::stable_sort(oracle.begin(), oracle.end(), [](const void* a, const void* b) {
+    const auto* x = static_cast<const CGundan*>(a);
+    const auto* y = static_cast<const CGundan*>(b);
+    return std::make_pair(x->GetSlotIndex(), x->GetIndex()) <
+           std::make_pair(y->GetSlotIndex(), y->GetIndex());
+  });
+  EXPECT_EQ(GatherDataListRecords(13, {}), oracle);
+}
+
+TEST_F(DataListQueryTest, TribesWithAHeadAreListedThePlayersFirst) {
+  CKokujin* hostile = W().GetKokujinList().front();
+  ASSERT_NE(hostile, nullptr);
+  hostile->SetHead(W().GetBushou(5));
+  CKokujin* own = world_.PlaceKokujin(1, Clan(kPlayableClanPlayer));
+  own->SetHead(W().GetBushou(6));
+  CKokujin* headless = world_.PlaceKokujin(2, Clan(kPlayableClanPlayer));
+  headless->SetHead(nullptr);
+  EXPECT_EQ(CollectDataListRecords(10, {}), AsRecords<CKokujin>({hostile, own}));
+  EXPECT_EQ(GatherDataListRecords(10, {}).front(), own);
+  EXPECT_EQ(CollectDataListRecords(11, {}), AsRecords<CKokujin>({own}));
 }
 
 }  // namespace
