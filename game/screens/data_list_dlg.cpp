@@ -617,14 +617,19 @@ void CDataListDlg::RunMapAction() {
   pending_action_ = data_list_map_action::kNone;
   picked_ = nullptr;
   switch (action) {
-    case data_list_map_action::kPicked:
+    case data_list_map_action::kPicked: {
+      // A pick that names no record of the list (a clan gone meanwhile) shows the list.
+      void* record = AsKyoten(static_cast<CMapObject*>(picked));
       if (mode_ == kDataListClanMode) {
         CSeiryoku* clan = static_cast<CMapObject*>(picked)->GetSeiryoku();
-        if (clan != nullptr && clan->IsValid()) ShowRecord(clan);
-      } else {
-        ShowRecord(AsKyoten(static_cast<CMapObject*>(picked)));
+        record = clan != nullptr && clan->IsValid() ? clan : nullptr;
       }
+      if (record != nullptr)
+        ShowRecord(record);
+      else
+        ShowList(mode_);
       break;
+    }
     case data_list_map_action::kList:
       ShowList(mode_);
       break;
@@ -706,7 +711,10 @@ void CDataListDlg::GoBackInHistory() {
   filters_.pop_back();
   mode_ = mode;
   RebuildList();
-  ShowRecord(DataListRefRecord(mode, named));
+  if (void* record = DataListRefRecord(mode, named))
+    ShowRecord(record);
+  else
+    ShowList(mode);
 }
 
 // ---- buttons

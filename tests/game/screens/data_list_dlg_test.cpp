@@ -19,6 +19,7 @@
 #include "game/world/columns/bushou_list_layouts.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/kahou.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/turn/player_view.h"
 #include "game/world/world_accessors.h"
 #include "tests/game/ui/dialogs/dialog_test_fixture.h"
@@ -270,6 +271,135 @@ TEST_F(DataListDlgTest, OwnOfficersLinkToOwnTreasuresAndBackRefocusesTheOfficer)
                  [&] {
                    dlg.DrillDown(3);
                    EXPECT_EQ(dlg.GetMode(), 7);
+                 }});
+}
+
+// The camera the game state's camera stack moves: its moves (transition, first-move flag).
+class RecordingMapCamera final : public IMapCamera {
+ public:
+  CameraRecord Read() const override { return {}; }
+  void ResetMotion() override {}
+  void MoveTo(const CameraRecord&, int32_t transition, bool firstMove) override {
+    moves.emplace_back(transition, firstMove);
+  }
+  std::vector<std::pair<int32_t, bool>> moves;
+};
+
+// The top bar's states as the HUD is told them.
+class RecordingTopBar final : public IPlayerViewHud {
+ public:
+  void SetTopBarState(int32_t mode) override { states.push_back(mode); }
+  void RefreshPlayerLists() override {}
+  std::vector<int32_t> states;
+};
+
+TEST_F(DataListDlgTest, TheMapTakesOnlyTheHighlightedClansBasesAndLeavingItPopsTheCameraOnce) {
+  data_list_test::BuildDataListWorld(world_);
+  CSeiryoku* player = GetPlayerSeiryoku();
+  CKyoten* own = nullptr;
+  CKyoten* other = nullptr;
+  for (CKyoten* base : world_.World().GetKyotenList())
+    (base->GetSeiryoku() == player ? own : other) = base;
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(other, nullptr);
+  RecordingMapCamera camera;
+  IMapCamera* previousCamera = SetMapCamera(&camera);
+  RecordingTopBar topBar;
+  IPlayerViewHud* previousHud = SetPlayerViewHud(&topBar);
+  CDataListDlg dlg;
+  auto clickMap = [&] { Click(900, 600); };
+  RunModal(dlg, {[&] { dlg.ShowList(1); },
+                 [&] {
+                   EXPECT_TRUE(dlg.GetButton(db::kMap)->IsEnabled());
+                   host_.blur.clear();
+                   ClickOn(dlg.GetButton(db::kMap));
+                 },
+                 [&] {
+                   ASSERT_EQ(dlg.GetState(), data_list_state::kMap);
+                   EXPECT_EQ(seams_.GetMapActivePanel(), dlg.GetMapPick());
+                   EXPECT_TRUE(dlg.GetMapPick()->IsActive());
+                   EXPECT_EQ(seams_.highlighted_clan, player);
+                   EXPECT_TRUE(seams_.overlay);
+                   EXPECT_EQ(world_.GameState().GetCameraDepth(), 1);
+                   EXPECT_EQ(topBar.states, std::vector<int32_t>{0});
+                   EXPECT_EQ(host_.blur, std::vector<std::string>{"off"});
+                   EXPECT_TRUE(dlg.GetButton(db::kList)->IsEnabled());
+                   EXPECT_EQ(dlg.GetButton(db::kBack)->y, 720 - 138);
+                   seams_.hovered = other;
+                 },
+                 [&] {
+                   EXPECT_EQ(dlg.GetMapPick()->GetTaken(), nullptr);
+                   EXPECT_EQ(host_.GetCursorKind(), 14);
+                   host_.sounds.clear();
+                   clickMap();
+                   EXPECT_EQ(host_.sounds, std::vector<int32_t>{kDataListRefusedPickSound});
+                   seams_.hovered = own;
+                 },
+                 [&] {
+                   EXPECT_EQ(dlg.GetMapPick()->GetTaken(), own);
+                   EXPECT_EQ(host_.GetCursorKind(), 0);
+                   host_.sounds.clear();
+                   clickMap();
+                   EXPECT_EQ(host_.sounds, std::vector<int32_t>{kDataListPickSound});
+                   EXPECT_EQ(seams_.highlighted_clan, nullptr);
+                   EXPECT_EQ(seams_.GetMapActivePanel(), nullptr);
+                   EXPECT_EQ(host_.blur.back(), "on");
+                 },
+                 [&] {
+                   EXPECT_EQ(dlg.GetState(), data_list_state::kRecord);
+                   EXPECT_EQ(seams_.details_kind, 2);
+                   EXPECT_EQ(seams_.details_record, own);
+                   // A state change made in an update holds Back off until the next one.
+                   dlg.Back();
+                   EXPECT_EQ(dlg.GetState(), data_list_state::kRecord);
+                 },
+                 // Back from the record returns to the map, which it entered already.
+                 [&] { dlg.Back(); },
+                 [&] {
+                   EXPECT_EQ(dlg.GetState(), data_list_state::kMap);
+                   EXPECT_EQ(world_.GameState().GetCameraDepth(), 1);
+                   dlg.Back();
+                 },
+                 [&] {
+                   EXPECT_EQ(dlg.GetState(), data_list_state::kMenu);
+                   EXPECT_FALSE(seams_.overlay);
+                 }});
+  EXPECT_EQ(camera.moves, (std::vector<std::pair<int32_t, bool>>{{500, false}}));
+  EXPECT_EQ(world_.GameState().GetCameraDepth(), 0);
+  SetPlayerViewHud(previousHud);
+  SetMapCamera(previousCamera);
+}
+
+TEST_F(DataListDlgTest, InTheMapStateTheInputGoesToTheMapViewAndTheRightReleaseOnlyThere) {
+  data_list_test::BuildDataListWorld(world_);
+  CDataListDlg dlg;
+  RunModal(dlg, {[&] { dlg.ShowMap(0); },
+                 [&] {
+                   seams_.map_inputs.clear();
+                   RightClick(900, 600);
+                   PressKey('A');
+                 },
+                 [&] {
+                   EXPECT_EQ(dlg.GetState(), data_list_state::kMap);
+                   const std::vector<map_view_input> want = {
+                       map_view_input::kMouseMove, map_view_input::kRButtonDown,
+                       map_view_input::kRButtonUp, map_view_input::kKeyDown,
+                       map_view_input::kKeyUp};
+                   EXPECT_EQ(seams_.map_inputs, want);
+                   // Out of the map, the right release goes back (to the menu).
+                   ClickOn(dlg.GetButton(db::kBack));
+                 },
+                 [&] {
+                   EXPECT_EQ(dlg.GetState(), data_list_state::kMenu);
+                   seams_.map_inputs.clear();
+                   dlg.ShowList(4);
+                 },
+                 [&] {
+                   host_.sounds.clear();
+                   RightClick(900, 600);
+                   EXPECT_EQ(dlg.GetState(), data_list_state::kMenu);
+                   EXPECT_EQ(host_.sounds, std::vector<int32_t>{37});
+                   EXPECT_TRUE(seams_.map_inputs.empty());
                  }});
 }
 
