@@ -1,4 +1,4 @@
-// The fixed layout tables of the information screens (columns, ability rows, tray texts,
+// The fixed layout tables of the information screens (ability rows, tray texts,
 // tab and mode buttons, filter labels, the historical-edit buttons) and two shared values:
 // the default display size and the map point that stands for a missing position. The
 // numbers are the screens' own; the captions are the game's built-in label texts. The

@@ -72,7 +72,9 @@ const char* LeaderDisplayName(void* r) {
 const char* UnitNameText(void* r) { return Unit(r).GetName(); }
 const char* UnitNameTwoLinesText(void* r) { return Unit(r).GetNameTwoLines(); }
 const char* UnitLeaderNameText(void* r) { return Unit(r).GetCommanderNameText(); }
+// Units without leader stay last in both directions.
 constexpr column_less_fn kLeaderNameLess = NameOrderLess<LeaderDisplayName, false>;
+constexpr column_less_fn kLeaderNameLessDesc = NameOrderLess<LeaderDisplayName, false, true>;
 
 // ---- clan (1, 34)
 
@@ -395,11 +397,11 @@ constexpr column_desc kButaiEndRecord{
     COLUMN_RIGHT, -2, "", ColumnEndText, ColumnEndLess, nullptr, ColumnEndValue, nullptr};
 
 constexpr column_desc kButaiColumns[kButaiColumnCount + 1] = {
-    Column(kLeft, 330, "Unit", UnitNameText, kLeaderNameLess, nullptr, ColumnNoValue),
+    Column(kLeft, 330, "Unit", UnitNameText, kLeaderNameLess, kLeaderNameLessDesc, ColumnNoValue),
     Column(kLeft, 143, "Clan", ClanDisplayText, ClanOrderLess<UnitClan>,
            ClanOrderLess<UnitClan, true>, ColumnNoValue),
     Column(kLeft, 166, "Province", ProvinceText, NameOrderLess<ProvinceCommanderSortName, false>,
-           nullptr, ProvinceValue),
+           NameOrderLess<ProvinceCommanderSortName, false, true>, ProvinceValue),
     Column(kLeft, 106, "Affiliation", OriginBaseText, AscendingLess<OriginBaseValue>, nullptr,
            OriginBaseValue),
     Column(kLeft, 106, "Location", EmptyColumnText, NeverLess, nullptr, ColumnNoValue),
@@ -432,11 +434,13 @@ constexpr column_desc kButaiColumns[kButaiColumnCount + 1] = {
            ProvisionsValue),
     Column(kLeft, 91, "Camp", CampText, MarkFirstLess<SelfArmyMark>, nullptr,
            MarkValueOf<SelfArmyMark>),
-    Column(kLeft, 209, "Unit", UnitNameTwoLinesText, kLeaderNameLess, nullptr, ColumnNoValue),
+    Column(kLeft, 209, "Unit", UnitNameTwoLinesText, kLeaderNameLess, kLeaderNameLessDesc,
+           ColumnNoValue),
     Column(kLeft, 110, "Affiliation", OriginBaseWrappedText, AscendingLess<OriginBaseValue>,
            nullptr, OriginBaseValue),
     Column(kLeft, 223, "Target", TargetTwoLinesText, TargetLess, TargetLessDesc, TargetValue),
-    Column(kLeft, 166, "Unit", UnitLeaderNameText, kLeaderNameLess, nullptr, ColumnNoValue),
+    Column(kLeft, 166, "Unit", UnitLeaderNameText, kLeaderNameLess, kLeaderNameLessDesc,
+           ColumnNoValue),
     Column(kLeft, 126, "Clan", ClanWrappedText, ClanOrderLess<UnitClan>,
            ClanOrderLess<UnitClan, true>, ColumnNoValue),
     TacticColumn<0, TacticWrappedText<0>>("Tactic 1"),

@@ -79,13 +79,12 @@ std::int32_t GundanProjectedHarvest(const CGundan& corps) {
   const CSeiryoku* clan = corps.GetSeiryoku();
   const CGameState* state = CurrentGameState();
   IKyotenSources* sources = GetKyotenSources();
-  if (!IsValidRecord(clan) || state == nullptr) return 0;
+  if (!IsValidRecord(clan) || state == nullptr || sources == nullptr) return 0;
   const std::int32_t month = state->GetCurrentDate().month;
   const std::int32_t monthsLeft = month > kLastGrowthMonth ? 20 - month + 1 : 8 - month + 1;
-  const std::int64_t rate = sources != nullptr ? sources->GetClanRate(clan, ClanRate::Rice) : 0;
-  const std::int64_t growth =
-      rate +
-      static_cast<std::int64_t>(GetClanEffect(clan, kHarvestGrowthEffect, true)) * monthsLeft;
+  const std::int64_t rate = sources->GetClanRate(clan, ClanRate::Rice);
+  const std::int64_t effect = sources->GetClanEffect(clan, kHarvestGrowthEffect, true);
+  const std::int64_t growth = rate + effect * monthsLeft;
   const std::int32_t g =
       static_cast<std::int32_t>(std::clamp<std::int64_t>(growth, INT32_MIN, INT32_MAX));
   return CapGundanColumnSum(SumOverBases(

@@ -1,0 +1,192 @@
+// The record column tables against their transcription (record_column_tables.csv: one line
+// per column with its flags, width and caption): their sizes, the end records that close
+// them, and that every column orders no row before itself, over the full-size world's corps
+// and units and over every record of the fixed-data tables.
+#include "fixtures/world/scenario_builder.h"
+#include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
+#include "game/world/bases/kaishuu_design.h"
+#include "game/world/clans/seisaku.h"
+#include "game/world/columns/butai_columns.h"
+#include "game/world/columns/dialog_list_columns.h"
+#include "game/world/columns/gundan_columns.h"
+#include "game/world/columns/seisaku_senpou_columns.h"
+#include "game/world/columns/tokusei_columns.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/officers/tokusei.h"
+#include "game/world/record_table.h"
+#include "game/world/records/ending.h"
+#include "game/world/records/event_entry.h"
+#include "game/world/records/kaihatsu_kind.h"
+#include "game/world/records/quest.h"
+#include "game/world/tactics/senpou.h"
+#include "game/world/world.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+namespace record_tables_test {
+
+constexpr const char* kRecordColumnTablesCsv =
+#include "tests/game/world/columns/record_column_tables.csv"
+    ;
+
+struct column_line {
+  std::int32_t id = 0;
+  std::uint32_t flags = 0;
+  std::int32_t width = 0;
+  std::string caption;
+};
+
+// "\xNN" in a caption stands for the byte NN.
+std::string DecodeCaption(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text.compare(i, 2, "\\x") == 0 && i + 3 < text.size()) {
+      out.push_back(static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16)));
+      i += 3;
+    } else {
+      out.push_back(text[i]);
+    }
+  }
+  return out;
+}
+
+std::map<std::string, std::vector<column_line>> ReadTranscription() {
+  std::map<std::string, std::vector<column_line>> tables;
+  std::istringstream in(kRecordColumnTablesCsv);
+  std::string line;
+  std::getline(in, line);  // the opening line break
+  std::getline(in, line);  // the header
+  while (std::getline(in, line)) {
+    if (line.empty()) continue;
+    std::istringstream fields(line);
+    std::string table, id, flags, width, caption;
+    std::getline(fields, table, ',');
+    std::getline(fields, id, ',');
+    std::getline(fields, flags, ',');
+    std::getline(fields, width, ',');
+    std::getline(fields, caption);
+    tables[table].push_back({std::stoi(id),
+                             static_cast<std::uint32_t>(std::stoul(flags, nullptr, 16)),
+                             std::stoi(width), DecodeCaption(caption)});
+  }
+  return tables;
+}
+
+struct table_under_test {
+  const char* name;
+  std::span<const column_desc> columns;
+  std::int32_t end_width;
+};
+
+std::vector<table_under_test> Tables() {
+  return {
+      {"gundan", GundanColumns(), -1},          {"butai", ButaiColumns(), -2},
+      {"seisaku", SeisakuColumns(), -1},        {"senpou", SenpouColumns(), -1},
+      {"tokusei", TokuseiColumns(), -1},        {"growth_type", GrowthTypeColumns(), -1},
+      {"edit_file", EditFileColumns(), -1},     {"ending", EndingColumns(), -1},
+      {"event_entry", EventEntryColumns(), -1}, {"kaishuu_design", KaishuuDesignColumns(), -1},
+      {"inin_kind", IninKindColumns(), -1},     {"quest", QuestColumns(), -1},
+  };
+}
+
+TEST(RecordColumnTablesTest, CaptionsWidthsAndFlagsEqualTheTranscription) {
+  const auto transcription = ReadTranscription();
+  for (const table_under_test& table : Tables()) {
+    SCOPED_TRACE(table.name);
+    const auto it = transcription.find(table.name);
+    ASSERT_NE(it, transcription.end());
+    const std::vector<column_line>& lines = it->second;
+    ASSERT_EQ(table.columns.size(), lines.size() + 1);
+    for (const column_line& line : lines) {
+      SCOPED_TRACE(line.id);
+      const column_desc& desc = table.columns[static_cast<std::size_t>(line.id)];
+      EXPECT_EQ(desc.flags, line.flags);
+      EXPECT_EQ(desc.width, line.width);
+      EXPECT_EQ(std::string(desc.caption), line.caption);
+      EXPECT_EQ(desc.flags & 0x80000000U, 0U);
+      EXPECT_EQ(desc.caption_getter, nullptr);
+      EXPECT_NE(desc.text_getter, nullptr);
+      EXPECT_NE(desc.less, nullptr);
+      EXPECT_NE(desc.value_getter, nullptr);
+    }
+    const column_desc& end = table.columns.back();
+    EXPECT_EQ(end.width, table.end_width);
+    EXPECT_EQ(end.flags, COLUMN_RIGHT);
+    EXPECT_EQ(end.less, &ColumnEndLess);
+  }
+}
+
+TEST(RecordColumnTablesTest, LookupsAnswerTheirTablesDescriptors) {
+  EXPECT_EQ(GetGundanColumn(29), &GundanColumns()[29]);
+  EXPECT_EQ(GetButaiColumn(37), &ButaiColumns()[37]);
+  EXPECT_EQ(GetSeisakuColumn(12), &SeisakuColumns()[12]);
+  EXPECT_EQ(GetSenpouColumn(5), &SenpouColumns()[5]);
+  EXPECT_EQ(GetTokuseiColumn(13), &TokuseiColumns()[13]);
+  EXPECT_EQ(GetGrowthTypeColumn(0), &GrowthTypeColumns()[0]);
+  EXPECT_EQ(GetEditFileColumn(1), &EditFileColumns()[1]);
+  EXPECT_EQ(GetEndingColumn(2), &EndingColumns()[2]);
+  EXPECT_EQ(GetEventEntryColumn(1), &EventEntryColumns()[1]);
+  EXPECT_EQ(GetKaishuuDesignColumn(2), &KaishuuDesignColumns()[2]);
+  EXPECT_EQ(GetMeireiKindColumn(3), &IninKindColumns()[3]);
+  EXPECT_EQ(GetQuestColumn(1), &QuestColumns()[1]);
+}
+
+void ExpectIrreflexive(std::span<const column_desc> columns, const std::vector<void*>& records,
+                       const char* table) {
+  for (std::size_t id = 0; id + 1 < columns.size(); ++id) {
+    const column_desc& desc = columns[id];
+    for (void* record : records) {
+      const list_row_state row{0, record, 1};
+      ASSERT_FALSE(desc.less(row, row)) << table << " column " << id;
+      if (desc.less_desc != nullptr) {
+        ASSERT_FALSE(desc.less_desc(row, row)) << table << " column " << id;
+      }
+    }
+  }
+}
+
+template <class Record>
+std::vector<void*> TableRecords(std::int32_t count) {
+  std::vector<void*> records;
+  for (std::int32_t id = 0; id < count; ++id)
+    if (Record* record = LookupRecord<Record>(id)) records.push_back(record);
+  return records;
+}
+
+TEST(RecordColumnTablesTest, NoColumnOrdersARowBeforeItself) {
+  fixtures::TestWorld world;
+  fixtures::BuildFullSizeWorld(world);
+  ExpectIrreflexive(GundanColumns(), TableRecords<CGundan>(fixtures::kFullSizeCorps), "gundan");
+  ExpectIrreflexive(ButaiColumns(), TableRecords<CButai>(fixtures::kFullSizeUnits), "butai");
+  ExpectIrreflexive(SeisakuColumns(), TableRecords<CSeisaku>(CSeisaku::kCount), "seisaku");
+  ExpectIrreflexive(SenpouColumns(), TableRecords<CSenpou>(100), "senpou");
+  ExpectIrreflexive(TokuseiColumns(), TableRecords<CTokusei>(CTokuseiProfile::kTraitCount),
+                    "tokusei");
+  ExpectIrreflexive(GrowthTypeColumns(), TableRecords<CTokuseiProfile>(10), "growth type");
+  ExpectIrreflexive(EndingColumns(), TableRecords<CEnding>(CEnding::kCount), "ending");
+  ExpectIrreflexive(KaishuuDesignColumns(), TableRecords<CKaishuuDesign>(CKaishuuDesign::kCount),
+                    "design");
+  ExpectIrreflexive(QuestColumns(), TableRecords<CQuest>(16), "quest");
+  std::vector<std::unique_ptr<CIninKind>> kinds;
+  std::vector<void*> kindRecords;
+  for (std::int32_t id = 0; id < CIninKind::kCount; ++id)
+    kindRecords.push_back(kinds.emplace_back(std::make_unique<CIninKind>(id)).get());
+  ExpectIrreflexive(IninKindColumns(), kindRecords, "order kind");
+  CEventEntry seen;
+  CEventEntry none;
+  seen.SetIndex(0);
+  ExpectIrreflexive(EventEntryColumns(), {&seen, &none}, "event");
+  edit_file_entry file{"A.DAT", "EDIT", 3};
+  ExpectIrreflexive(EditFileColumns(), {&file}, "edit file");
+}
+
+}  // namespace record_tables_test
+}  // namespace
