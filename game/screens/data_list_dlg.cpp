@@ -20,6 +20,8 @@
 #include "game/world/columns/bushou_list_layouts.h"
 #include "game/world/columns/kahou_columns.h"
 #include "game/world/columns/kokujin_columns.h"
+#include "game/world/columns/kyoten_columns.h"
+#include "game/world/columns/seiryoku_columns.h"
 #include "game/world/label_tables.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/player_view.h"
@@ -46,13 +48,13 @@ constexpr int32_t kMaidenDataListLayout = 47;
 
 // In DataListKind order; a kind without a table yet lists nothing.
 constexpr std::array<data_list_view, 8> kViews = {{
-    {nullptr, nullptr, 29168},
+    {GetKyotenColumn, GetKyotenDataListTabs, 29168},
     {nullptr, nullptr, 29161},
     {GetBushouColumn, [] { return GetBushouListLayout(kOfficerDataListLayout); }, 29160},
     {GetBushouColumn, [] { return GetBushouListLayout(kMaidenDataListLayout); }, 29164},
     {GetKahouColumn, GetKahouDataListTabs, 29166},
     {GetKokujinColumn, GetKokujinDataListTabs, 29167},
-    {nullptr, nullptr, 29171},
+    {GetClanColumn, GetClanDataListTabs, 29171},
     {nullptr, nullptr, 29163},
 }};
 

@@ -127,10 +127,17 @@ TEST_F(DataListDlgTest, TheMenuEnablesModesWithRecordsAndWatchModeNoOwnClanMode)
     CDataListDlg dlg;
     RunModal(dlg, {[&] {
                EXPECT_EQ(dlg.GetState(), data_list_state::kMenu);
-               EXPECT_TRUE(dlg.GetButton(4)->IsEnabled());
-               EXPECT_EQ(dlg.GetButton(5)->IsEnabled(), !watch);
-               for (const int32_t own : {1, 3, 7, 9, 11})
-                 EXPECT_FALSE(dlg.GetButton(own)->IsEnabled());
+               for (const int32_t all : {0, 4, int32_t(db::kClan)})
+                 EXPECT_TRUE(dlg.GetButton(all)->IsEnabled()) << all;
+               // The player's bases and officers; no unit, maiden, treasure or tribe is the
+               // player's, and in watch mode there is no player's corps.
+               for (const int32_t own : {1, 5})
+                 EXPECT_EQ(dlg.GetButton(own)->IsEnabled(), !watch) << own;
+               if (watch) {
+                 EXPECT_FALSE(dlg.GetButton(db::kProvince)->IsEnabled());
+               }
+               for (const int32_t own : {3, 7, 9, 11})
+                 EXPECT_FALSE(dlg.GetButton(own)->IsEnabled()) << own;
                EXPECT_TRUE(dlg.GetButton(db::kLog)->IsEnabled());
                EXPECT_TRUE(dlg.GetButton(db::kBack)->IsEnabled());
                // A click on a disabled mode button changes nothing.
