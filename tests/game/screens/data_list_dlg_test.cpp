@@ -15,6 +15,7 @@
 #include "game/ui/controls/tab_widget.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/lists/column_list_widget.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/columns/bushou_columns.h"
 #include "game/world/columns/bushou_list_layouts.h"
 #include "game/world/officers/bushou.h"
@@ -408,6 +409,92 @@ TEST_F(DataListDlgTest, InTheMapStateTheInputGoesToTheMapViewAndTheRightReleaseO
                    EXPECT_EQ(host_.sounds, std::vector<int32_t>{37});
                    EXPECT_TRUE(seams_.map_inputs.empty());
                  }});
+}
+
+// Clan X's link 0 lists exactly X's bases; Back gives the clan list again on the tab and at the
+// scroll offset it was left with, X selected in the name column.
+TEST_F(DataListDlgTest, AClansBaseLinkListsItsBasesAndBackRestoresTheClanList) {
+  fixtures::BuildFullSizeWorld(world_);
+  fixtures::PutFullSizeClansInPlay(world_);
+  constexpr int32_t kTab = 2;
+  constexpr int32_t kOffset = 560;
+  CDataListDlg dlg;
+  CSeiryoku* clan = nullptr;
+  RunModal(dlg, {[&] { dlg.ShowList(kDataListClanMode); },
+                 [&] { dlg.GetList()->GetTabWidget()->SelectTab(kTab); },
+                 [&] {
+                   column_list_widget* page = dlg.GetList()->GetCurrentList();
+                   page->SetScrollOffset(kOffset);
+                   ASSERT_EQ(page->GetScrollOffset(), kOffset);
+                 },
+                 [&] { ClickFirstRow(dlg.GetList()->GetCurrentList()); },
+                 [&] {
+                   ASSERT_EQ(dlg.GetState(), data_list_state::kRecord);
+                   clan = static_cast<CSeiryoku*>(seams_.details_record);
+                   ASSERT_NE(clan, nullptr);
+                   EXPECT_EQ(seams_.details_kind, 0);
+                   EXPECT_EQ(dlg.GetNameColumn()->GetScrollOffset(), kOffset);
+                   EXPECT_TRUE(seams_.links[0]);
+                   dlg.DrillDown(0);
+                 },
+                 [&] {
+                   ASSERT_EQ(dlg.GetMode(), 0);
+                   const std::vector<void*> bases = Rows(dlg.GetList()->GetCurrentList());
+                   ASSERT_FALSE(bases.empty());
+                   for (void* base : bases)
+                     EXPECT_EQ(static_cast<CKyoten*>(base)->GetSeiryoku(), clan);
+                   DataListFilters filter(1);
+                   filter[0].SetSeiryoku(clan);
+                   EXPECT_EQ(bases, GatherDataListRecords(0, filter));
+                   EXPECT_EQ(dlg.GetList()->GetCurrentTab(), 0);
+                   ClickOn(dlg.GetButton(db::kBack));
+                 },
+                 [&] {
+                   ASSERT_EQ(dlg.GetMode(), kDataListClanMode);
+                   EXPECT_EQ(dlg.GetState(), data_list_state::kRecord);
+                   EXPECT_EQ(dlg.GetList()->GetCurrentTab(), kTab);
+                   EXPECT_EQ(dlg.GetNameColumn()->GetScrollOffset(), kOffset);
+                   std::vector<void*> selected;
+                   dlg.GetNameColumn()->CollectSelectedItems(selected);
+                   EXPECT_EQ(selected, std::vector<void*>{clan});
+                   EXPECT_EQ(seams_.details_record, clan);
+                 }});
+}
+
+TEST_F(DataListDlgTest, TheClanMapTakesALordsBaseAndShowsItsClan) {
+  data_list_test::BuildDataListWorld(world_);
+  CKyoten* lordBase = nullptr;
+  CKyoten* otherBase = nullptr;
+  for (CKyoten* base : world_.World().GetKyotenList()) {
+    const CSeiryoku* owner = base->GetSeiryoku();
+    (owner != nullptr && owner->GetDaimyouLocation() == base ? lordBase : otherBase) = base;
+  }
+  ASSERT_NE(lordBase, nullptr);
+  ASSERT_NE(otherBase, nullptr);
+  RecordingTopBar topBar;
+  IPlayerViewHud* previousHud = SetPlayerViewHud(&topBar);
+  CDataListDlg dlg;
+  RunModal(dlg, {[&] { dlg.ShowMap(kDataListClanMode); },
+                 [&] {
+                   EXPECT_EQ(topBar.states, std::vector<int32_t>{2});
+                   EXPECT_EQ(seams_.highlighted_clan, nullptr);
+                   seams_.hovered = otherBase;
+                 },
+                 [&] {
+                   EXPECT_EQ(dlg.GetMapPick()->GetTaken(), nullptr);
+                   seams_.hovered = lordBase;
+                 },
+                 [&] {
+                   host_.sounds.clear();
+                   Click(900, 600);
+                   EXPECT_EQ(host_.sounds, std::vector<int32_t>{kDataListPickSound});
+                 },
+                 [&] {
+                   EXPECT_EQ(dlg.GetState(), data_list_state::kRecord);
+                   EXPECT_EQ(seams_.details_kind, 0);
+                   EXPECT_EQ(seams_.details_record, lordBase->GetSeiryoku());
+                 }});
+  SetPlayerViewHud(previousHud);
 }
 
 }  // namespace
