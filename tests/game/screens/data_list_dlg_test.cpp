@@ -218,6 +218,12 @@ TEST_F(DataListDlgTest, OfficersListInTheirOrderAndARowOpensTheRecordBesideItsNa
                    EXPECT_EQ(names->GetStyleFlags() & row_style::kSingleSelect,
                              row_style::kSingleSelect);
                    EXPECT_EQ(names->GetCurrentData(), first);
+                   // The first column's decorations and styles are the main list's.
+                   const column_list_widget* page = dlg.GetList()->GetList(0);
+                   EXPECT_EQ(names->cell_builder, page->cell_builder);
+                   EXPECT_EQ(names->cell_badge_builder, page->cell_badge_builder);
+                   EXPECT_EQ(names->cell_style, page->cell_style);
+                   EXPECT_EQ(names->row_style, nullptr);
                    EXPECT_TRUE(dlg.GetList()->HasState(widget_state::kHidden));
                    ClickOn(dlg.GetButton(db::kBack));
                  },
