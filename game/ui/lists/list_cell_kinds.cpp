@@ -9,7 +9,7 @@
 namespace {
 
 // In the order of list_cell_kind.
-constexpr std::array<list_cell_functions, 17> kListCellKindFunctions = {{
+constexpr std::array<list_cell_functions, 20> kListCellKindFunctions = {{
     {nullptr, &DecorateOfficerCell, &StyleOfficerCell},
     {nullptr, &DecorateLordOfficerCell, &StyleOfficerCell},
     {nullptr, &DecorateOfficerCharacterCell, &StyleOfficerCell},
@@ -27,8 +27,11 @@ constexpr std::array<list_cell_functions, 17> kListCellKindFunctions = {{
     {nullptr, &DecorateTreasureCell, nullptr},
     {nullptr, &DecorateTribeCell, nullptr},
     {nullptr, nullptr, nullptr},
+    {nullptr, &DecorateCorpsCell, nullptr},
+    {nullptr, &DecorateUnitCell, nullptr},
+    {nullptr, &DecorateUnitTargetCell, nullptr},
 }};
-static_assert(int32_t(list_cell_kind::kPlain) + 1 == int32_t(kListCellKindFunctions.size()));
+static_assert(int32_t(list_cell_kind::kUnitTarget) + 1 == int32_t(kListCellKindFunctions.size()));
 
 }  // namespace
 

@@ -451,6 +451,17 @@ constexpr column_desc kButaiColumns[kButaiColumnCount + 1] = {
 
 const char* TrayNameText(void* r) { return Unit(r).GetNameTwoLines(); }
 
+constexpr std::int32_t kBasicTabA[] = {33, 34, 31, 10, 32, 20, 28, kColumnListEnd};
+constexpr std::int32_t kBasicTabB[] = {33, 34, 31, 10, 15, 20, 28, 29, kColumnListEnd};
+constexpr std::int32_t kTacticTab[] = {33, 35, 36, 37, kColumnListEnd};
+// The target's crest stands in the fifth column of the "Basic" tabs.
+constexpr ListDefinition kSetA[] = {{kBasicTabA, "Basic", list_cell_kind::kUnitTarget, 1},
+                                    {kTacticTab, "Tactic", list_cell_kind::kUnit, 1},
+                                    {}};
+constexpr ListDefinition kSetB[] = {{kBasicTabB, "Basic", list_cell_kind::kUnitTarget, 1},
+                                    {kTacticTab, "Tactic", list_cell_kind::kUnit, 1},
+                                    {}};
+
 }  // namespace butai_col
 }  // namespace
 
@@ -473,4 +484,9 @@ const std::array<column_text_fn, kButaiTrayTextCount>& ButaiTrayTexts() {
       butai_col::kButaiColumns[8].text_getter,
   };
   return kTray;
+}
+
+const ListDefinition* GetButaiListTabs(std::int32_t set) {
+  if (set == 1) return butai_col::kSetA;
+  return set == 2 ? butai_col::kSetB : nullptr;
 }

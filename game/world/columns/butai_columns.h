@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/world/columns/column_desc.h"
+#include "game/world/columns/list_definition.h"
 
 #include <array>
 #include <cstdint>
@@ -22,3 +23,8 @@ std::span<const column_desc> ButaiColumns();
 // (28), LEA (6), VAL (7), INT (8) and INT again.
 inline constexpr std::int32_t kButaiTrayTextCount = 7;
 const std::array<column_text_fn, kButaiTrayTextCount>& ButaiTrayTexts();
+
+// The unit lists' tab sets, "Basic" and "Tactic" each: 1 with the two-line target (the data
+// list's), 2 with the single-line target and the camp. Null for another set.
+const ListDefinition* GetButaiListTabs(std::int32_t set);
+inline const ListDefinition* GetButaiDataListTabs() { return GetButaiListTabs(1); }

@@ -9,6 +9,7 @@
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seisaku.h"
+#include "game/world/columns/seiryoku_column_values.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/turn/game_state.h"
@@ -16,12 +17,11 @@
 
 #include <algorithm>
 
+// Every helper's name at file scope is unique in a unity batch only inside its own namespace.
 namespace {
+namespace gundan_values {
 
 constexpr std::int32_t kAutumn = 2;
-constexpr std::int32_t kHarvestGrowthEffect = 3;
-// The months after which the projection counts toward next year's autumn.
-constexpr std::int32_t kLastGrowthMonth = 7;
 
 template <class Term>
 std::int64_t SumOverBases(const CGundan& corps, Term term) {
@@ -36,6 +36,7 @@ const CGameState* CurrentGameState() {
   return world != nullptr ? world->GetGameState() : nullptr;
 }
 
+}  // namespace gundan_values
 }  // namespace
 
 std::int32_t CapGundanColumnSum(std::int64_t sum) {
@@ -43,24 +44,24 @@ std::int32_t CapGundanColumnSum(std::int64_t sum) {
 }
 
 std::int32_t GundanBaseTroops(const CGundan& corps) {
-  return CapGundanColumnSum(SumOverBases(corps, [](const CKyoten& base) {
+  return CapGundanColumnSum(gundan_values::SumOverBases(corps, [](const CKyoten& base) {
     return static_cast<std::int64_t>(base.GetSoldiers()) + base.GetButaiSoldiers();
   }));
 }
 
 std::int32_t GundanMilitiaLimit(const CGundan& corps) {
-  return CapGundanColumnSum(SumOverBases(corps, [](const CKyoten& base) {
+  return CapGundanColumnSum(gundan_values::SumOverBases(corps, [](const CKyoten& base) {
     return CalcMinpei(&base, base.GetJinkou(), base.GetTamichuu(), true);
   }));
 }
 
 std::int32_t GundanKokudakaSoldiers(const CGundan& corps) {
-  return CapGundanColumnSum(SumOverBases(
+  return CapGundanColumnSum(gundan_values::SumOverBases(
       corps, [](const CKyoten& base) { return CKyoten::CalcKokudakaSoldiers(&base, true); }));
 }
 
 std::int32_t GundanFacilities(const CGundan& corps, std::int32_t firstKind, std::int32_t lastKind) {
-  return static_cast<std::int32_t>(SumOverBases(corps, [&](const CKyoten& base) {
+  return static_cast<std::int32_t>(gundan_values::SumOverBases(corps, [&](const CKyoten& base) {
     std::int64_t count = 0;
     for (const CShisetsuObj* facility : base.Shisetsu()) {
       if (facility == nullptr || facility->GetKyoten() != &base) continue;
@@ -77,18 +78,11 @@ std::int32_t GundanHarvest(const CGundan& corps, std::int32_t season) {
 
 std::int32_t GundanProjectedHarvest(const CGundan& corps) {
   const CSeiryoku* clan = corps.GetSeiryoku();
-  const CGameState* state = CurrentGameState();
-  IKyotenSources* sources = GetKyotenSources();
-  if (!IsValidRecord(clan) || state == nullptr || sources == nullptr) return 0;
-  const std::int32_t month = state->GetCurrentDate().month;
-  const std::int32_t monthsLeft = month > kLastGrowthMonth ? 20 - month + 1 : 8 - month + 1;
-  const std::int64_t rate = sources->GetClanRate(clan, ClanRate::Rice);
-  const std::int64_t effect = sources->GetClanEffect(clan, kHarvestGrowthEffect, true);
-  const std::int64_t growth = rate + effect * monthsLeft;
-  const std::int32_t g =
-      static_cast<std::int32_t>(std::clamp<std::int64_t>(growth, INT32_MIN, INT32_MAX));
-  return CapGundanColumnSum(SumOverBases(
-      corps, [&](const CKyoten& base) { return CalcRiceIncomeOfBase(&base, kAutumn, &g); }));
+  if (!IsValidRecord(clan)) return 0;
+  const std::int32_t growth = ClanHarvestGrowthFigure(clan);
+  return CapGundanColumnSum(gundan_values::SumOverBases(corps, [&](const CKyoten& base) {
+    return CalcRiceIncomeOfBase(&base, gundan_values::kAutumn, &growth);
+  }));
 }
 
 std::int32_t GundanIncome(const CGundan& corps) {
@@ -133,7 +127,7 @@ const CKyoten* GundanFirstTargetBase(const CGundan& corps) {
 }
 
 std::int32_t GundanTargetSlotsListed(const CGundan& corps) {
-  const CGameState* state = CurrentGameState();
+  const CGameState* state = gundan_values::CurrentGameState();
   if (state == nullptr) return 0;
   std::int32_t listed = 0;
   for (const CMapObject* object : state->MapObjectList) {

@@ -22,8 +22,8 @@ std::int32_t GundanFacilities(const CGundan& corps, std::int32_t firstKind, std:
 
 // The rice of the member bases in a season, not capped.
 std::int32_t GundanHarvest(const CGundan& corps, std::int32_t season);
-// The autumn projection: the clan's rice rate plus its effect 3 for every month left until
-// the harvest (20 - m + 1 after July, else 8 - m + 1), capped; 0 without a clan.
+// The autumn harvest of the member bases at the clan's growth figure for the coming autumn,
+// capped; 0 without a clan.
 std::int32_t GundanProjectedHarvest(const CGundan& corps);
 
 // The gold income of the member bases, capped.

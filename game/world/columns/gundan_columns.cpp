@@ -394,6 +394,18 @@ constexpr column_desc kGundanColumns[kGundanColumnCount + 1] = {
     COLUMN_END_RECORD,
 };
 
+constexpr std::int32_t kBasicTab[] = {56, 57, 12, 19, 9, 5, 38, 39, kColumnListEnd};
+constexpr std::int32_t kPropertyTab[] = {56, 36, 37, 53, 54, kColumnListEnd};
+constexpr std::int32_t kBalanceTab[] = {56, 12, 13, 15, 16, 19, 22, kColumnListEnd};
+constexpr std::int32_t kMilitaryTab[] = {56, 9, 10, 11, 26, 27, kColumnListEnd};
+constexpr std::int32_t kRegentTab[] = {56, 46, 50, 51, 52, kColumnListEnd};
+constexpr list_cell_kind kCells = list_cell_kind::kCorps;
+constexpr ListDefinition kTabs[] = {
+    {kBasicTab, "Basic", kCells, 1},     {kPropertyTab, "Property", kCells, 1},
+    {kBalanceTab, "Balance", kCells, 1}, {kMilitaryTab, "Military", kCells, 1},
+    {kRegentTab, "Regent", kCells, 1},   {},
+};
+
 }  // namespace gundan_col
 }  // namespace
 
@@ -402,3 +414,5 @@ const column_desc* GetGundanColumn(std::int32_t id) {
 }
 
 std::span<const column_desc> GundanColumns() { return gundan_col::kGundanColumns; }
+
+const ListDefinition* GetGundanListTabs() { return gundan_col::kTabs; }

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/world/columns/column_desc.h"
+#include "game/world/columns/list_definition.h"
 
 #include <cstdint>
 #include <span>
@@ -15,3 +16,8 @@ inline constexpr std::int32_t kGundanColumnCount = 58;
 const column_desc* GetGundanColumn(std::int32_t id);
 // The whole table, the end record last (kGundanColumnCount + 1 records).
 std::span<const column_desc> GundanColumns();
+
+// The corps lists' tabs ("Basic", "Property", "Balance", "Military", "Regent"), as the corps
+// selection dialog and the data list show them.
+const ListDefinition* GetGundanListTabs();
+inline const ListDefinition* GetGundanDataListTabs() { return GetGundanListTabs(); }

@@ -36,6 +36,10 @@ enum class list_cell_kind : std::int32_t {
   kTribe,
   // No decorations and no styles: lists of records the officer styles do not read.
   kPlain,
+  // The corps lists: the clan's crest; the unit lists: the unit's crest, with its target's.
+  kCorps,
+  kUnit,
+  kUnitTarget,
 };
 
 inline constexpr std::int32_t kColumnListEnd = -1;

@@ -291,7 +291,11 @@ class HarvestWorld : public CorpsWorld {
     params.Set(ParamId::NAISEI_H07_HYOUROU_SHUUNYUU_KEISUU, 100);
     sources.SetSystemOption(2, 1);
     sources.SetSystemOption(3, 1);
-    sources.SetClanEffect(&world.Seiryoku(0), 3, 10);
+    // An adopted policy gives the clan its growth effect.
+    CSeisaku* policy = world.World().GetSeisaku(30);
+    std::snprintf(policy->name, sizeof policy->name, "Irrigation");
+    policy->effect[3] = 10;
+    world.Seiryoku(0).SetPolicyAdopted(30, true);
     world.World().GetKyoten(0)->SetKokudaka(1000);
   }
   void SetMonth(std::int32_t month) {

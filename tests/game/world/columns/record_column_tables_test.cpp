@@ -124,6 +124,41 @@ TEST(RecordColumnTablesTest, CaptionsWidthsAndFlagsEqualTheTranscription) {
   }
 }
 
+struct expected_tab {
+  const char* caption;
+  std::vector<std::int32_t> columns;
+  list_cell_kind cells;
+};
+
+void ExpectTabs(const ListDefinition* tabs, const std::vector<expected_tab>& expected) {
+  ASSERT_NE(tabs, nullptr);
+  std::size_t i = 0;
+  for (; tabs[i].column_ids != nullptr; ++i) {
+    ASSERT_LT(i, expected.size());
+    EXPECT_STREQ(tabs[i].caption, expected[i].caption);
+    EXPECT_EQ(tabs[i].cells, expected[i].cells);
+    std::vector<std::int32_t> ids;
+    for (const std::int32_t* id = tabs[i].column_ids; *id != kColumnListEnd; ++id)
+      ids.push_back(*id);
+    EXPECT_EQ(ids, expected[i].columns) << expected[i].caption;
+  }
+  EXPECT_EQ(i, expected.size());
+}
+
+TEST(RecordColumnTablesTest, TheCorpsAndUnitListsShowTheirTabs) {
+  constexpr list_cell_kind kCorps = list_cell_kind::kCorps;
+  ExpectTabs(GetGundanDataListTabs(), {{"Basic", {56, 57, 12, 19, 9, 5, 38, 39}, kCorps},
+                                       {"Property", {56, 36, 37, 53, 54}, kCorps},
+                                       {"Balance", {56, 12, 13, 15, 16, 19, 22}, kCorps},
+                                       {"Military", {56, 9, 10, 11, 26, 27}, kCorps},
+                                       {"Regent", {56, 46, 50, 51, 52}, kCorps}});
+  constexpr list_cell_kind kTarget = list_cell_kind::kUnitTarget;
+  const expected_tab tactic{"Tactic", {33, 35, 36, 37}, list_cell_kind::kUnit};
+  ExpectTabs(GetButaiDataListTabs(), {{"Basic", {33, 34, 31, 10, 32, 20, 28}, kTarget}, tactic});
+  ExpectTabs(GetButaiListTabs(2), {{"Basic", {33, 34, 31, 10, 15, 20, 28, 29}, kTarget}, tactic});
+  EXPECT_EQ(GetButaiListTabs(3), nullptr);
+}
+
 TEST(RecordColumnTablesTest, LookupsAnswerTheirTablesDescriptors) {
   EXPECT_EQ(GetGundanColumn(29), &GundanColumns()[29]);
   EXPECT_EQ(GetButaiColumn(37), &ButaiColumns()[37]);
