@@ -18,6 +18,8 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/columns/bushou_columns.h"
 #include "game/world/columns/bushou_list_layouts.h"
+#include "game/world/columns/butai_columns.h"
+#include "game/world/columns/gundan_columns.h"
 #include "game/world/columns/kahou_columns.h"
 #include "game/world/columns/kokujin_columns.h"
 #include "game/world/columns/kyoten_columns.h"
@@ -46,16 +48,16 @@ struct data_list_view {
 constexpr int32_t kOfficerDataListLayout = 1;
 constexpr int32_t kMaidenDataListLayout = 47;
 
-// In DataListKind order; a kind without a table yet lists nothing.
+// In DataListKind order.
 constexpr std::array<data_list_view, 8> kViews = {{
     {GetKyotenColumn, GetKyotenDataListTabs, 29168},
-    {nullptr, nullptr, 29161},
+    {GetButaiColumn, GetButaiDataListTabs, 29161},
     {GetBushouColumn, [] { return GetBushouListLayout(kOfficerDataListLayout); }, 29160},
     {GetBushouColumn, [] { return GetBushouListLayout(kMaidenDataListLayout); }, 29164},
     {GetKahouColumn, GetKahouDataListTabs, 29166},
     {GetKokujinColumn, GetKokujinDataListTabs, 29167},
     {GetClanColumn, GetClanDataListTabs, 29171},
-    {nullptr, nullptr, 29163},
+    {GetGundanColumn, GetGundanDataListTabs, 29163},
 }};
 
 const data_list_view& ViewOf(int32_t mode) {
@@ -377,6 +379,7 @@ void CDataListDlg::Relayout() {
     image = kLogTitleImage;
   else if (!menu)
     image = ViewOf(mode_).title_image;
+  title_image_ = image;
   title_->SetImage(image);
   if (list_ != nullptr) list_->SetHidden(state_ != data_list_state::kList);
   if (names_ != nullptr) names_->SetHidden(state_ != data_list_state::kRecord);

@@ -141,7 +141,8 @@ class CDataListDlg : public dialog_base {
   column_list_widget* GetNameColumn() const { return names_; }
   image_button* GetButton(int32_t index) const;
   text_widget* GetGuide() const { return guide_; }
-  picture_widget* GetTitle() const { return title_; }
+  // The title picture the state and mode show.
+  int32_t GetTitleImage() const { return title_image_; }
   widget* GetDetails() const { return details_; }
   CDataListMapPick* GetMapPick() const { return pick_.get(); }
   const DataListFilters& GetFilters() const { return filters_; }
@@ -181,6 +182,7 @@ class CDataListDlg : public dialog_base {
   frame_widget* content_frame_ = nullptr;
   picture_widget* title_back_ = nullptr;
   picture_widget* title_ = nullptr;
+  int32_t title_image_ = -1;
   std::array<framed_text_widget*, 2> column_labels_{};
   std::array<image_button*, data_list_button::kCount> buttons_{};
   widget* details_ = nullptr;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/army/butai.h"
 #include "game/screens/data_list_seams.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/tab_widget.h"
@@ -130,13 +131,10 @@ TEST_F(DataListDlgTest, TheMenuEnablesModesWithRecordsAndWatchModeNoOwnClanMode)
                EXPECT_EQ(dlg.GetState(), data_list_state::kMenu);
                for (const int32_t all : {0, 4, int32_t(db::kClan)})
                  EXPECT_TRUE(dlg.GetButton(all)->IsEnabled()) << all;
-               // The player's bases and officers; no unit, maiden, treasure or tribe is the
-               // player's, and in watch mode there is no player's corps.
-               for (const int32_t own : {1, 5})
+               // The player's bases, officers and corps; no unit, maiden, treasure or tribe
+               // is the player's.
+               for (const int32_t own : {1, 5, int32_t(db::kProvince)})
                  EXPECT_EQ(dlg.GetButton(own)->IsEnabled(), !watch) << own;
-               if (watch) {
-                 EXPECT_FALSE(dlg.GetButton(db::kProvince)->IsEnabled());
-               }
                for (const int32_t own : {3, 7, 9, 11})
                  EXPECT_FALSE(dlg.GetButton(own)->IsEnabled()) << own;
                EXPECT_TRUE(dlg.GetButton(db::kLog)->IsEnabled());
@@ -501,6 +499,47 @@ TEST_F(DataListDlgTest, TheClanMapTakesALordsBaseAndShowsItsClan) {
                    EXPECT_EQ(seams_.details_record, lordBase->GetSeiryoku());
                  }});
   SetPlayerViewHud(previousHud);
+}
+
+// Every mode shows its records in the query's default order, on the tabs of its kind's table,
+// its title picture by kind.
+TEST_F(DataListDlgTest, EveryModeListsItsRecordsInTheirDefaultOrder) {
+  data_list_test::BuildDataListWorld(world_);
+  CWorld& w = world_.World();
+  CSeiryoku* player = GetPlayerSeiryoku();
+  CBushou* maiden = w.GetBushou(9);
+  maiden->SetStatus(BushouStatus::Hime);
+  player->AddHime(maiden);
+  CKahou* treasure = w.GetKahou(0);
+  treasure->SetNameHead("Tea Bowl");
+  treasure->SetState(CKahou::kStateOwned);
+  treasure->SetOwnerClan(player);
+  w.AddKahou(treasure);
+  w.GetKokujinList().front()->SetHead(w.GetBushou(10));
+  world_.PlaceKokujin(1, player)->SetHead(w.GetBushou(8));
+  CButai* unit = world_.PlaceButai(0, player);
+  unit->Officers().push_back(w.GetBushou(11));
+  struct Case {
+    int32_t mode;
+    int32_t title;
+  };
+  constexpr Case kCases[] = {{0, 29168},  {1, 29168},  {2, 29161},  {3, 29161}, {4, 29160},
+                             {5, 29160},  {6, 29164},  {7, 29164},  {8, 29166}, {9, 29166},
+                             {10, 29167}, {11, 29167}, {12, 29171}, {13, 29163}};
+  CDataListDlg dlg;
+  std::vector<std::function<void()>> script;
+  for (const Case& c : kCases) {
+    script.push_back([&dlg, c] { dlg.ShowList(c.mode); });
+    script.push_back([&dlg, c] {
+      SCOPED_TRACE(c.mode);
+      ASSERT_NE(dlg.GetList(), nullptr);
+      const std::vector<void*> expected = GatherDataListRecords(c.mode, {});
+      EXPECT_FALSE(expected.empty());
+      EXPECT_EQ(Rows(dlg.GetList()->GetCurrentList()), expected);
+      EXPECT_EQ(dlg.GetTitleImage(), c.title);
+    });
+  }
+  RunModal(dlg, script);
 }
 
 }  // namespace
