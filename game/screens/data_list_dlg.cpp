@@ -271,8 +271,11 @@ void CDataListDlg::Finalize() {
   IDataListSeams& seams = GetDataListSeams();
   seams.SetMainHudDisabled(false);
   dialog_base::Finalize();
+  // Closed on the map (the program ending under it): the map view gets its panel, flags and
+  // highlight back before the pick goes, and the camera returns.
   if (pick_ != nullptr && seams.GetMapActivePanel() == pick_.get())
-    seams.SetMapActivePanel(previous_panel_);
+    LeaveMap(data_list_map_action::kNone, nullptr);
+  if (map_entered_) RestoreMapView();
   pick_.reset();
   if (g_currentDataList == this) g_currentDataList = nullptr;
   GetUiHost().SetScreenBlur(false);

@@ -9,8 +9,8 @@
 
 #include "game/screens/data_list_dlg.h"
 #include "game/ui/core/widget_frame.h"
-#include "game/ui/lists/column_row.h"
 #include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/column_row.h"
 #include "tests/game/ui/lists/list_pictures.h"
 #include "tests/game/ui/ui_pixel_fixture.h"
 #include "tests/game/world/columns/data_list_test_world.h"

@@ -542,4 +542,29 @@ TEST_F(DataListDlgTest, EveryModeListsItsRecordsInTheirDefaultOrder) {
   RunModal(dlg, script);
 }
 
+// A close on the map (the program ending under the dialog) gives the map view its panel,
+// selection flags and highlight back and returns the camera.
+TEST_F(DataListDlgTest, ClosingOnTheMapGivesTheMapViewBackWhatItTook) {
+  data_list_test::BuildDataListWorld(world_);
+  RecordingMapCamera camera;
+  IMapCamera* previousCamera = SetMapCamera(&camera);
+  CMapInputListener before;
+  seams_.SetMapActivePanel(&before);
+  seams_.selection_flags = 0x10;
+  CDataListDlg dlg;
+  RunModal(dlg, {[&] { dlg.ShowMap(1); },
+                 [&] {
+                   EXPECT_EQ(seams_.GetMapActivePanel(), dlg.GetMapPick());
+                   EXPECT_NE(seams_.highlighted_clan, nullptr);
+                 }});
+  EXPECT_EQ(seams_.GetMapActivePanel(), &before);
+  EXPECT_EQ(seams_.selection_flags, 0x10u);
+  EXPECT_EQ(seams_.highlighted_clan, nullptr);
+  EXPECT_FALSE(seams_.overlay);
+  EXPECT_EQ(camera.moves.size(), 1u);
+  EXPECT_EQ(world_.GameState().GetCameraDepth(), 0);
+  seams_.SetMapActivePanel(nullptr);
+  SetMapCamera(previousCamera);
+}
+
 }  // namespace
