@@ -127,6 +127,24 @@ constexpr column_desc kQuestColumns[kQuestColumnCount + 1] = {
     COLUMN_END_RECORD,
 };
 
+// ---- tabs
+
+constexpr list_cell_kind kPlainCells = list_cell_kind::kPlain;
+constexpr std::int32_t kFileTab[] = {0, 1, kColumnListEnd};
+constexpr std::int32_t kEndingTab[] = {0, 1, 2, kColumnListEnd};
+constexpr std::int32_t kEventTab[] = {0, 1, kColumnListEnd};
+constexpr std::int32_t kDesignBasicTab[] = {2, kColumnListEnd};
+constexpr std::int32_t kDesignConditionTab[] = {2, 1, kColumnListEnd};
+constexpr std::int32_t kKindTab[] = {0, 1, 2, 3, kColumnListEnd};
+constexpr std::int32_t kQuestTab[] = {0, 1, kColumnListEnd};
+constexpr ListDefinition kFileTabs[] = {{kFileTab, "Basic", kPlainCells, 1}, {}};
+constexpr ListDefinition kEndingTabs[] = {{kEndingTab, "Condition", kPlainCells, 1}, {}};
+constexpr ListDefinition kEventTabs[] = {{kEventTab, "", kPlainCells, 1}, {}};
+constexpr ListDefinition kDesignSet1[] = {{kDesignBasicTab, "Basic", kPlainCells, 1}, {}};
+constexpr ListDefinition kDesignSet2[] = {{kDesignConditionTab, "Condition", kPlainCells, 1}, {}};
+constexpr ListDefinition kKindTabs[] = {{kKindTab, "Main", kPlainCells, 1}, {}};
+constexpr ListDefinition kQuestTabs[] = {{kQuestTab, "Condition", kPlainCells, 1}, {}};
+
 }  // namespace dialog_col
 }  // namespace
 
@@ -154,3 +172,13 @@ std::span<const column_desc> EventEntryColumns() { return dialog_col::kEventEntr
 std::span<const column_desc> KaishuuDesignColumns() { return dialog_col::kKaishuuDesignColumns; }
 std::span<const column_desc> IninKindColumns() { return dialog_col::kIninKindColumns; }
 std::span<const column_desc> QuestColumns() { return dialog_col::kQuestColumns; }
+
+const ListDefinition* GetEditFileListTabs() { return dialog_col::kFileTabs; }
+const ListDefinition* GetEndingListTabs() { return dialog_col::kEndingTabs; }
+const ListDefinition* GetEventEntryListTabs() { return dialog_col::kEventTabs; }
+const ListDefinition* GetKaishuuDesignListTabs(std::int32_t set) {
+  if (set == 1) return dialog_col::kDesignSet1;
+  return set == 2 ? dialog_col::kDesignSet2 : nullptr;
+}
+const ListDefinition* GetIninKindListTabs() { return dialog_col::kKindTabs; }
+const ListDefinition* GetQuestListTabs() { return dialog_col::kQuestTabs; }

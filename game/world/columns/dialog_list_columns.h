@@ -4,6 +4,7 @@
 #pragma once
 
 #include "game/world/columns/column_desc.h"
+#include "game/world/columns/list_definition.h"
 
 #include <cstdint>
 #include <span>
@@ -41,3 +42,13 @@ std::span<const column_desc> EventEntryColumns();
 std::span<const column_desc> KaishuuDesignColumns();
 std::span<const column_desc> IninKindColumns();
 std::span<const column_desc> QuestColumns();
+
+// The dialog lists' tabs: each table's one set ("Basic", "Condition", an empty caption for the
+// event viewer, "Main"), the renovation designs' two (1 "Basic", 2 "Condition"). Null for
+// another set.
+const ListDefinition* GetEditFileListTabs();
+const ListDefinition* GetEndingListTabs();
+const ListDefinition* GetEventEntryListTabs();
+const ListDefinition* GetKaishuuDesignListTabs(std::int32_t set);
+const ListDefinition* GetIninKindListTabs();
+const ListDefinition* GetQuestListTabs();

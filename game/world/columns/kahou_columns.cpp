@@ -134,9 +134,7 @@ const char* TreasureLoyaltyInfluenceText(void* record) {
   const std::int32_t influence = holder->chuuseiFactors[kTreasureLoyaltyFactor];
   return ComposeColumnText("+%2d", influence < 0 ? 0 : influence);
 }
-std::int32_t TreasureInnovation(void* record) {
-  return CalcKahouEffect(Treasure(record));
-}
+std::int32_t TreasureInnovation(void* record) { return CalcKahouEffect(Treasure(record)); }
 
 // ---- valid (11), recorded (12, 13), condition 1 (14)
 bool TreasureIsValid(void* record) { return IsValidRecord(Treasure(record)); }
@@ -173,8 +171,7 @@ constexpr std::array<column_desc, kKahouColumnCount + 1> kKahouColumns = {{
      NameOrderLess<TreasureHolderSortName, true, true>, TreasureHolderIndex},
     {COLUMN_CENTER, 67, "Grade", TreasureGradeText, DescendingLess<TreasureGrade>, nullptr,
      TreasureGrade},
-    {COLUMN_LEFT, 85, "Type", TreasureTypeText, AscendingLess<TreasureType>, nullptr,
-     TreasureType},
+    {COLUMN_LEFT, 85, "Type", TreasureTypeText, AscendingLess<TreasureType>, nullptr, TreasureType},
     {COLUMN_LEFT, 46, "Condition", KeyNumberText<TreasureCondition>,
      NegativeFirstLess<TreasureCondition>, nullptr, TreasureCondition},
     {COLUMN_CENTER, 52, "Source", TreasureSourceText, AscendingLess<TreasureSource>, nullptr,
@@ -211,10 +208,8 @@ constexpr ListDefinition kTreasureSet1[] = {{kTreasureFeatureColumns, "Basic", k
 constexpr ListDefinition kTreasureSet2[] = {{kTreasureMainColumns, "Main", kTreasureCells, 1},
                                             {kTreasureFeatureColumns, "Feature", kTreasureCells, 1},
                                             {}};
-constexpr ListDefinition kTreasureSet3[] = {{kTreasureShortColumns, "Main", kTreasureCells, 1},
-                                            {}};
-constexpr ListDefinition kTreasureSet4[] = {{kTreasureGrantColumns, "Main", kTreasureCells, 1},
-                                            {}};
+constexpr ListDefinition kTreasureSet3[] = {{kTreasureShortColumns, "Main", kTreasureCells, 1}, {}};
+constexpr ListDefinition kTreasureSet4[] = {{kTreasureGrantColumns, "Main", kTreasureCells, 1}, {}};
 constexpr ListDefinition kTreasureSet5[] = {
     {kTreasureConditionColumns, "Condition", kTreasureCells, 1}, {}};
 constexpr const ListDefinition* kTreasureSets[] = {kTreasureSet1, kTreasureSet2, kTreasureSet3,

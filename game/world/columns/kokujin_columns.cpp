@@ -18,11 +18,11 @@ constexpr std::int32_t kTribeClanWrapWidth = 121;
 constexpr std::int32_t kTribeBossWrapWidth = 115;
 constexpr std::int32_t kTribeNameWrapWidth = 105;
 
-constexpr std::array<std::int32_t, 16> kTribeActivityRanks = {3, 14, 4, 8,  7, 10, 15, 13,
-                                                              9, 12, 1, 2,  6, 0,  5,  11};
+constexpr std::array<std::int32_t, 16> kTribeActivityRanks = {3, 14, 4, 8, 7, 10, 15, 13,
+                                                              9, 12, 1, 2, 6, 0,  5,  11};
 constexpr std::array<const char*, 16> kTribeKindTexts = {
-    "Volunteers", "Peddlers", "Farmers", "Mercenary",   "Carpentry", "Muskets", "Horses", "Tunnel",
-    "Blademaster", "Navy",    "Temples", "Stealth",     "Dummy",     "Dummy",   "Dummy",  "Dummy"};
+    "Volunteers",  "Peddlers", "Farmers", "Mercenary", "Carpentry", "Muskets", "Horses", "Tunnel",
+    "Blademaster", "Navy",     "Temples", "Stealth",   "Dummy",     "Dummy",   "Dummy",  "Dummy"};
 
 // A row's tribe; null for an empty row.
 const CKokujin* Tribe(void* record) { return static_cast<const CKokujin*>(record); }

@@ -93,9 +93,9 @@ const ListDefinition* GetKyotenBasicTabs() { return kBaseBasicTabs; }
 
 const std::array<column_text_fn, 12>& KyotenTrayTexts() {
   static const std::array<column_text_fn, 12> texts = {
-      TrayBaseName,        TrayClanName,        TrayColumnText(115), TrayColumnText(13),
-      TrayColumnText(91),  TrayColumnText(92),  TrayColumnText(39),  TrayColumnText(64),
-      TrayColumnText(35),  TrayColumnText(84),  TrayColumnText(85),  TrayColumnText(86)};
+      TrayBaseName,       TrayClanName,       TrayColumnText(115), TrayColumnText(13),
+      TrayColumnText(91), TrayColumnText(92), TrayColumnText(39),  TrayColumnText(64),
+      TrayColumnText(35), TrayColumnText(84), TrayColumnText(85),  TrayColumnText(86)};
   return texts;
 }
 

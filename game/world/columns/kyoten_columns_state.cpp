@@ -180,9 +180,7 @@ bool BaseIsEngaged(void* record) { return IsInKaisen(&Base(record)); }
 std::int32_t BaseConditionValue(void* record) {
   return BaseIsEngaged(record) ? kStateEngagedValue : 0;
 }
-const char* BaseConditionText(void* record) {
-  return BaseIsEngaged(record) ? "Defense" : "Normal";
-}
+const char* BaseConditionText(void* record) { return BaseIsEngaged(record) ? "Defense" : "Normal"; }
 bool BaseIsBlockaded(void* record) { return Base(record).TestFlag(2); }
 
 // ---- incomes (23 to 28)
@@ -288,8 +286,13 @@ bool BaseCountryFlagLess(const list_row_state& a, const list_row_state& b) {
 }
 template <std::int32_t Flag>
 constexpr column_desc BaseCountryFlagColumn(std::int32_t width, const char* caption) {
-  return {kStateDescCenter,         width,   caption, BaseCountryFlagText<Flag>,
-          BaseCountryFlagLess<Flag>, nullptr, BaseCountryFlag<Flag>};
+  return {kStateDescCenter,
+          width,
+          caption,
+          BaseCountryFlagText<Flag>,
+          BaseCountryFlagLess<Flag>,
+          nullptr,
+          BaseCountryFlag<Flag>};
 }
 bool BaseIsInRevolt(void* record) { return Base(record).GetBusyState() >= kStateRevoltUnrest; }
 bool BaseRevoltLess(const list_row_state& a, const list_row_state& b) {
@@ -369,9 +372,7 @@ std::int32_t BaseSnow(void* record) {
 std::int32_t BaseTypeRank(void* record) {
   return Base(record).IsHonjou() ? 0 : (Base(record).IsShijou() ? 1 : 2);
 }
-const char* BaseTypeText(void* record) {
-  return Base(record).IsShijou() ? "Fortress" : "Castle";
-}
+const char* BaseTypeText(void* record) { return Base(record).IsShijou() ? "Fortress" : "Castle"; }
 std::int32_t BasePopularity(void* record) {
   return record != nullptr ? Base(record).GetTamichuu() : COLUMN_NO_VALUE;
 }

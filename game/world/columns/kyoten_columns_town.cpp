@@ -4,8 +4,8 @@
 
 #include "game/resource/wrap_text.h"
 #include "game/world/bases/kaishuu_design.h"
-#include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/kukaku.h"
+#include "game/world/bases/kyoten_formulas.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/columns/column_text.h"
 #include "game/world/columns/record_column_shapes.h"
@@ -156,9 +156,7 @@ const char* DistrictValueText(void* record) {
 }
 std::int32_t BaseMaxCrops(void* record) { return TownBase(record).GetKokudakaMax(); }
 std::int32_t BaseMaxCrafts(void* record) { return TownBase(record).GetShougyouMax(); }
-std::int32_t BaseMaxConscripts(void* record) {
-  return TownBase(record).GetEffectiveHeishitsuMax();
-}
+std::int32_t BaseMaxConscripts(void* record) { return TownBase(record).GetEffectiveHeishitsuMax(); }
 std::int32_t BaseStoredMaxConscripts(void* record) { return TownBase(record).GetHeishitsuMax(); }
 const CBushou* BaseOverseer(void* record) { return TownBase(record).GetKaihatsuBushou(); }
 const char* BaseOverseerText(void* record) {
@@ -205,18 +203,21 @@ bool BaseDesignLess(const list_row_state& a, const list_row_state& b) {
   const std::int32_t ta = BaseDesignTier<Slot>(a.data);
   const std::int32_t tb = BaseDesignTier<Slot>(b.data);
   if (ta != tb) return ta < tb;
-  return CompareRecordNames(BaseDesignText<Slot>(a.data), BaseDesignText<Slot>(b.data), false) <
-         0;
+  return CompareRecordNames(BaseDesignText<Slot>(a.data), BaseDesignText<Slot>(b.data), false) < 0;
 }
 template <std::int32_t Slot>
 constexpr column_desc BaseDesignColumn(std::int32_t width, const char* caption) {
-  return {kTownDescLeft,        width,   caption, BaseDesignText<Slot>,
-          BaseDesignLess<Slot>, nullptr, BaseDesignTier<Slot>};
+  return {kTownDescLeft,       width, caption, BaseDesignText<Slot>, BaseDesignLess<Slot>, nullptr,
+          BaseDesignTier<Slot>};
 }
 
 // ---- ports (103, 104), resources (105 to 113)
-std::int32_t BaseTradePorts(void* record) { return KyotenBuildingsOfKinds(TownBase(record), 54, 54); }
-std::int32_t BaseNavalPorts(void* record) { return KyotenBuildingsOfKinds(TownBase(record), 55, 55); }
+std::int32_t BaseTradePorts(void* record) {
+  return KyotenBuildingsOfKinds(TownBase(record), 54, 54);
+}
+std::int32_t BaseNavalPorts(void* record) {
+  return KyotenBuildingsOfKinds(TownBase(record), 55, 55);
+}
 template <std::int32_t Kind>
 std::int32_t BaseResourceDistricts(void* record) {
   std::int32_t count = 0;
@@ -229,7 +230,7 @@ std::int32_t BaseResourceDistricts(void* record) {
 template <std::int32_t Kind>
 constexpr column_desc BaseResourceColumn(std::int32_t width, const char* caption) {
   return NumberColumn<BaseResourceDistricts<Kind>>(COLUMN_CENTER, width, caption,
-                                                  AscendingLess<BaseResourceDistricts<Kind>>);
+                                                   AscendingLess<BaseResourceDistricts<Kind>>);
 }
 
 // ---- wrapped names (114 to 119)

@@ -84,9 +84,9 @@ std::int32_t ClanHarvestGrowthFigure(const CSeiryoku* clan) {
   const std::int32_t month = state->GetCurrentDate().month;
   const std::int32_t monthsLeft = month > kClanLastGrowthMonth ? 20 - month + 1 : 8 - month + 1;
   const std::int64_t stored = sources != nullptr ? sources->GetClanRate(clan, ClanRate::Rice) : 0;
-  return SaturateClanSum(stored +
-                    static_cast<std::int64_t>(GetClanEffect(clan, kClanHarvestGrowthEffect, true)) *
-                        monthsLeft);
+  return SaturateClanSum(
+      stored +
+      static_cast<std::int64_t>(GetClanEffect(clan, kClanHarvestGrowthEffect, true)) * monthsLeft);
 }
 
 std::int32_t ClanTroopTotal(const CSeiryoku& clan) {
@@ -105,7 +105,8 @@ std::int32_t ClanIncome(const CSeiryoku& clan) {
       return CalcGoldIncomeOfBase(&base, false, nullptr);
     }));
   }
-  return SaturateClanSum(SumCorps(clan, [](const CGundan& corps) { return SumBaseValue(&corps, true); }));
+  return SaturateClanSum(
+      SumCorps(clan, [](const CGundan& corps) { return SumBaseValue(&corps, true); }));
 }
 
 std::int32_t ClanHarvest(const CSeiryoku& clan, std::int32_t season) {
@@ -114,17 +115,16 @@ std::int32_t ClanHarvest(const CSeiryoku& clan, std::int32_t season) {
       return CalcRiceIncomeOfBase(&base, season, nullptr);
     }));
   }
-  return SaturateClanSum(SumCorps(
-      clan, [season](const CGundan& corps) { return SumBaseHarvest(&corps, season, 0); }));
+  return SaturateClanSum(
+      SumCorps(clan, [season](const CGundan& corps) { return SumBaseHarvest(&corps, season, 0); }));
 }
 
 std::int32_t ClanComingHarvest(const CSeiryoku& clan) {
   if (ActiveClanSetupOverride() != nullptr) return ClanHarvest(clan, kClanAutumn);
   const std::int32_t growth = ClanHarvestGrowthFigure(&clan);
   std::int64_t sum = 0;
-  ForEachClanBase(clan, [&](const CKyoten& base) {
-    sum += CalcRiceIncomeOfBase(&base, kClanAutumn, &growth);
-  });
+  ForEachClanBase(
+      clan, [&](const CKyoten& base) { sum += CalcRiceIncomeOfBase(&base, kClanAutumn, &growth); });
   return SaturateClanSum(sum);
 }
 

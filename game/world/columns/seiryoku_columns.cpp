@@ -116,6 +116,6 @@ std::int16_t ClanFigureColumn(const CSeiryoku* clan) {
   if (!IsValidRecord(clan)) return 0;
   const column_desc* column = GetClanColumn(kClanFigureColumnId);
   const std::int32_t officers = column->value_getter(const_cast<CSeiryoku*>(clan));
-  return static_cast<std::int16_t>(std::clamp<std::int32_t>(
-      officers, 0, std::numeric_limits<std::int16_t>::max()));
+  return static_cast<std::int16_t>(
+      std::clamp<std::int32_t>(officers, 0, std::numeric_limits<std::int16_t>::max()));
 }

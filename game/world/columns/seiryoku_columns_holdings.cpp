@@ -158,8 +158,8 @@ const char* ClanForeignExpenseText(void* record) {
   return ColumnNumberText(ClanForeignExpense(record), 0);
 }
 std::int32_t ClanBalance(void* record) {
-  std::int64_t balance = static_cast<std::int64_t>(ClanIncomeValue(record)) -
-                         ClanPolicyExpense(record);
+  std::int64_t balance =
+      static_cast<std::int64_t>(ClanIncomeValue(record)) - ClanPolicyExpense(record);
   if (ClanOfRecord(record).IsPlayer()) balance -= ClanForeignExpense(record);
   return ClanSaturated(balance);
 }
@@ -171,8 +171,8 @@ std::int32_t ClanSpringHarvest(void* record) { return ClanHarvest(ClanOfRecord(r
 std::int32_t ClanSummerHarvest(void* record) { return ClanHarvest(ClanOfRecord(record), 1); }
 template <std::int32_t Season>
 std::int32_t ClanCorpsHarvest(void* record) {
-  return ClanSaturated(SumClanCorps(
-      record, [](const CGundan& corps) { return SumBaseHarvest(&corps, Season, 0); }));
+  return ClanSaturated(
+      SumClanCorps(record, [](const CGundan& corps) { return SumBaseHarvest(&corps, Season, 0); }));
 }
 std::int32_t ClanComingHarvestValue(void* record) {
   return ClanComingHarvest(ClanOfRecord(record));
@@ -184,8 +184,8 @@ std::int32_t ClanHorses(void* record) { return ClanOfRecord(record).SumGundanSto
 std::int32_t ClanMuskets(void* record) { return ClanOfRecord(record).SumGundanStock(2); }
 template <std::int32_t Category>
 std::int32_t ClanResidents(void* record) {
-  return ClanSaturated(SumClanCorps(
-      record, [](const CGundan& corps) { return corps.CountResidents(Category); }));
+  return ClanSaturated(
+      SumClanCorps(record, [](const CGundan& corps) { return corps.CountResidents(Category); }));
 }
 std::int32_t ClanOfficers(void* record) { return ClanOfficerCount(ClanOfRecord(record)); }
 // The clan's own lists are reached through their non-const accessors only.

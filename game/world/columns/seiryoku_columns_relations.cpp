@@ -51,8 +51,7 @@ std::int32_t ClanTrust(void* record) {
   return relation != nullptr ? relation->GetFriendship() : 0;
 }
 const char* ClanTrustText(void* record) {
-  return OtherThanReference(record) != nullptr ? ColumnNumberText(ClanTrust(record), 0)
-                                               : DASH_TEXT;
+  return OtherThanReference(record) != nullptr ? ColumnNumberText(ClanTrust(record), 0) : DASH_TEXT;
 }
 
 // ---- diplomacy (41)
@@ -71,8 +70,7 @@ std::int32_t ClanAllianceMonths(void* record) {
   return reference != nullptr ? reference->GetDoumeiMonths(ClanRecord(record)) : COLUMN_NO_VALUE;
 }
 const char* ClanAllianceText(void* record) {
-  return ReferenceClan() != nullptr ? ColumnNumberText(ClanAllianceMonths(record), 0)
-                                    : EMPTY_TEXT;
+  return ReferenceClan() != nullptr ? ColumnNumberText(ClanAllianceMonths(record), 0) : EMPTY_TEXT;
 }
 bool ClanHasAlliance(void* record) {
   return ReferenceClan() != nullptr && ClanAllianceMonths(record) > 0;

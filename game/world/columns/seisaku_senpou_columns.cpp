@@ -14,6 +14,7 @@
 #include "lib/owinsys/text/text_buffer_ring.h"
 
 #include <array>
+#include <iterator>
 
 // Every helper's name at file scope is unique in a unity batch only inside its own namespace.
 namespace {
@@ -126,6 +127,22 @@ constexpr column_desc kSenpouColumns[kSenpouColumnCount + 1] = {
     COLUMN_END_RECORD,
 };
 
+// ---- tabs
+
+constexpr list_cell_kind kPlainCells = list_cell_kind::kPlain;
+constexpr std::int32_t kPolicyFeature[] = {12, 2, 3, 4, 5, kColumnListEnd};
+constexpr std::int32_t kPolicyName[] = {12, kColumnListEnd};
+constexpr std::int32_t kPolicyCondition[] = {12, 9, 11, kColumnListEnd};
+constexpr std::int32_t kTacticBasic[] = {5, 3, 4, kColumnListEnd};
+constexpr ListDefinition kPolicySet1[] = {{kPolicyFeature, "Feature", kPlainCells, 1}, {}};
+constexpr ListDefinition kPolicySet2[] = {{kPolicyName, "Feature", kPlainCells, 1}, {}};
+constexpr ListDefinition kPolicySet3[] = {
+    {kPolicyName, "Main", kPlainCells, 1}, {kPolicyName, "Feature", kPlainCells, 1}, {}};
+constexpr ListDefinition kPolicySet4[] = {{kPolicyCondition, "Condition", kPlainCells, 1}, {}};
+constexpr const ListDefinition* kPolicySets[] = {kPolicySet1, kPolicySet2, kPolicySet3,
+                                                 kPolicySet4};
+constexpr ListDefinition kTacticSet1[] = {{kTacticBasic, "Basic", kPlainCells, 1}, {}};
+
 }  // namespace seisaku_col
 }  // namespace
 
@@ -137,3 +154,11 @@ const column_desc* GetSenpouColumn(std::int32_t id) {
 }
 std::span<const column_desc> SeisakuColumns() { return seisaku_col::kSeisakuColumns; }
 std::span<const column_desc> SenpouColumns() { return seisaku_col::kSenpouColumns; }
+
+const ListDefinition* GetSeisakuListTabs(std::int32_t set) {
+  constexpr auto kSets = static_cast<std::int32_t>(std::size(seisaku_col::kPolicySets));
+  return set >= 1 && set <= kSets ? seisaku_col::kPolicySets[set - 1] : nullptr;
+}
+const ListDefinition* GetSenpouListTabs(std::int32_t set) {
+  return set == 1 ? seisaku_col::kTacticSet1 : nullptr;
+}

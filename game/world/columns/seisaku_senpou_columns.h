@@ -3,6 +3,7 @@
 #pragma once
 
 #include "game/world/columns/column_desc.h"
+#include "game/world/columns/list_definition.h"
 
 #include <cstdint>
 #include <span>
@@ -17,3 +18,9 @@ const column_desc* GetSenpouColumn(std::int32_t id);
 // The whole tables, the end record last.
 std::span<const column_desc> SeisakuColumns();
 std::span<const column_desc> SenpouColumns();
+
+// The policy lists' tab sets: 1 "Feature" with the numbers, 2 "Feature" alone, 3 "Main" and
+// "Feature", 4 "Condition" with the record marks; the tactic lists' one set ("Basic"). Null
+// for another set.
+const ListDefinition* GetSeisakuListTabs(std::int32_t set);
+const ListDefinition* GetSenpouListTabs(std::int32_t set);

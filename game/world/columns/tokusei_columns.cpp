@@ -15,6 +15,7 @@
 #include "game/world/world.h"
 
 #include <array>
+#include <iterator>
 
 // Every helper's name at file scope is unique in a unity batch only inside its own namespace.
 namespace {
@@ -157,6 +158,36 @@ constexpr column_desc kGrowthTypeColumns[kGrowthTypeColumnCount + 1] = {
     COLUMN_END_RECORD,
 };
 
+// ---- tabs
+
+constexpr list_cell_kind kPlainCells = list_cell_kind::kPlain;
+constexpr std::int32_t kName[] = {0, kColumnListEnd};
+constexpr std::int32_t kMain[] = {0, 1, 2, 3, kColumnListEnd};
+constexpr std::int32_t kEffect[] = {0, 4, kColumnListEnd};
+constexpr std::int32_t kPostRank[] = {9, 7, kColumnListEnd};
+constexpr std::int32_t kNameRank[] = {0, 7, kColumnListEnd};
+constexpr std::int32_t kRecorded[] = {0, 5, kColumnListEnd};
+constexpr std::int32_t kTierTypeEffect[] = {0, 1, 2, 4, 3, kColumnListEnd};
+constexpr std::int32_t kProspect[] = {0, 13, 11, 4, kColumnListEnd};
+constexpr std::int32_t kTerms[] = {0, 12, kColumnListEnd};
+constexpr std::int32_t kGrowthType[] = {0, kColumnListEnd};
+constexpr ListDefinition kSet1[] = {{kName, "Main", kPlainCells, 1}, {}};
+constexpr ListDefinition kSet2[] = {
+    {kMain, "Main", kPlainCells, 1}, {kEffect, "Effect", kPlainCells, 1}, {}};
+constexpr ListDefinition kSet3[] = {
+    {kPostRank, "Main", kPlainCells, 1}, {kEffect, "Effect", kPlainCells, 1}, {}};
+constexpr ListDefinition kSet4[] = {
+    {kNameRank, "Main", kPlainCells, 1}, {kEffect, "Effect", kPlainCells, 1}, {}};
+constexpr ListDefinition kSet5[] = {{kRecorded, "Condition", kPlainCells, 1}, {}};
+constexpr ListDefinition kSet6[] = {{kTierTypeEffect, "Condition", kPlainCells, 1}, {}};
+constexpr ListDefinition kSet7[] = {{kProspect, "Condition", kPlainCells, 1}, {}};
+constexpr ListDefinition kSet8[] = {{kTerms, "Condition", kPlainCells, 1}, {}};
+constexpr ListDefinition kSet9[] = {
+    {kEffect, "Effect", kPlainCells, 1}, {kMain, "Sub", kPlainCells, 1}, {}};
+constexpr const ListDefinition* kSets[] = {kSet1, kSet2, kSet3, kSet4, kSet5,
+                                           kSet6, kSet7, kSet8, kSet9};
+constexpr ListDefinition kGrowthTypeSet[] = {{kGrowthType, "", kPlainCells, 1}, {}};
+
 }  // namespace tokusei_col
 }  // namespace
 
@@ -168,3 +199,9 @@ const column_desc* GetGrowthTypeColumn(std::int32_t id) {
 }
 std::span<const column_desc> TokuseiColumns() { return tokusei_col::kTokuseiColumns; }
 std::span<const column_desc> GrowthTypeColumns() { return tokusei_col::kGrowthTypeColumns; }
+
+const ListDefinition* GetTokuseiListTabs(std::int32_t set) {
+  constexpr auto kSets = static_cast<std::int32_t>(std::size(tokusei_col::kSets));
+  return set >= 1 && set <= kSets ? tokusei_col::kSets[set - 1] : nullptr;
+}
+const ListDefinition* GetGrowthTypeListTabs() { return tokusei_col::kGrowthTypeSet; }

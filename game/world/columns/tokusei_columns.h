@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/world/columns/column_desc.h"
+#include "game/world/columns/list_definition.h"
 
 #include <cstdint>
 #include <span>
@@ -23,3 +24,8 @@ const column_desc* GetGrowthTypeColumn(std::int32_t id);
 // The whole tables, the end record last.
 std::span<const column_desc> TokuseiColumns();
 std::span<const column_desc> GrowthTypeColumns();
+
+// The trait lists' tab sets 1 to 9 and the growth-type list's one set (one tab without a
+// caption). Null for another set.
+const ListDefinition* GetTokuseiListTabs(std::int32_t set);
+const ListDefinition* GetGrowthTypeListTabs();

@@ -3,6 +3,8 @@
 // edit-file columns, with the trait columns' context, the achievement record's marks and the
 // message texts; and the orders the dialogs rely on ("Tenet", "Prospective", unseen events,
 // quests by completion).
+#include "tests/game/world/columns/record_column_sort.h"
+
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/achievement_record.h"
@@ -279,20 +281,7 @@ TEST(FixedDataColumnsTest, EveryColumnHasACase) {
   }
 }
 
-template <class Row>
-std::vector<Row*> SortRows(std::vector<Row*> rows, const column_desc& desc, bool descending) {
-  std::vector<Row*> valued;
-  std::vector<Row*> rest;
-  for (Row* row : rows) (desc.value_getter(row) != COLUMN_NO_VALUE ? valued : rest).push_back(row);
-  std::stable_sort(valued.begin(), valued.end(), [&](Row* a, Row* b) {
-    const list_row_state ra{0, a, 1};
-    const list_row_state rb{0, b, 1};
-    if (!descending) return desc.less(ra, rb);
-    return desc.less_desc != nullptr ? desc.less_desc(ra, rb) : desc.less(rb, ra);
-  });
-  valued.insert(valued.end(), rest.begin(), rest.end());
-  return valued;
-}
+using record_column_sort::SortByColumn;
 
 TEST(FixedDataColumnsTest, TenetRunsTheStancesThenSharedClanAndGameClearPolicies) {
   FixedDataWorld w;
@@ -303,7 +292,7 @@ TEST(FixedDataColumnsTest, TenetRunsTheStancesThenSharedClanAndGameClearPolicies
     policies.push_back(LookupRecord<CSeisaku>(id));
   }
   std::vector<std::int32_t> categories;
-  for (const CSeisaku* policy : SortRows(policies, *GetSeisakuColumn(11), false))
+  for (const CSeisaku* policy : SortByColumn(policies, *GetSeisakuColumn(11), false))
     categories.push_back(policy->policyClass);
   EXPECT_EQ(categories, (std::vector<std::int32_t>{2, 3, 4, 5, 1, 0}));
 }
@@ -315,7 +304,7 @@ TEST(FixedDataColumnsTest, ProspectiveTraitsMetWithTheBonusComeBeforeTheDefaultO
   CTokusei* byDefault = LookupRecord<CTokusei>(11);
   CTokusei* never = LookupRecord<CTokusei>(12);
   const column_desc& desc = *GetTokuseiColumn(11);
-  EXPECT_EQ(SortRows<CTokusei>({never, byDefault, bonus}, desc, false),
+  EXPECT_EQ(SortByColumn<CTokusei>({never, byDefault, bonus}, desc, false),
             (std::vector<CTokusei*>{bonus, byDefault, never}));
 }
 
@@ -336,7 +325,7 @@ TEST(FixedDataColumnsTest, UnseenEventsShowQuestionMarksAndStayLast) {
   EXPECT_STREQ(GetEventEntryColumn(0)->text_getter(&seen), "2");
   EXPECT_EQ(GetEventEntryColumn(0)->value_getter(&seen), 1);
   for (const bool descending : {false, true})
-    EXPECT_EQ(SortRows<CEventEntry>({&unseen, &seen}, name, descending),
+    EXPECT_EQ(SortByColumn<CEventEntry>({&unseen, &seen}, name, descending),
               (std::vector<CEventEntry*>{&seen, &unseen}));
   CEventEntry::SetEventTable(previous);
 }
@@ -379,7 +368,7 @@ TEST(FixedDataColumnsTest, QuestsShowTheirStateAndSortCompletedFirst) {
   EXPECT_STREQ(complete.text_getter(completed), "\xCC");
   EXPECT_STREQ(complete.text_getter(seen), "");
   EXPECT_STREQ(complete.text_getter(unseen), "");
-  EXPECT_EQ(SortRows<CQuest>({unseen, seen, completed}, complete, false),
+  EXPECT_EQ(SortByColumn<CQuest>({unseen, seen, completed}, complete, false),
             (std::vector<CQuest*>{completed, seen, unseen}));
 }
 

@@ -5,6 +5,8 @@
 // the request columns are empty.
 #include "game/world/columns/gundan_columns.h"
 
+#include "tests/game/world/columns/record_column_sort.h"
+
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
@@ -334,19 +336,10 @@ TEST(GundanColumnsTest, SumsAreCappedButTheNextHarvestIsNot) {
   EXPECT_EQ(std::string(GetGundanColumn(25)->text_getter(w.lord)), std::to_string(next));
 }
 
-std::vector<const CGundan*> Sorted(std::vector<CGundan*> corps, const column_desc& desc,
+std::vector<const CGundan*> Sorted(const std::vector<CGundan*>& corps, const column_desc& desc,
                                    bool descending) {
-  std::vector<const CGundan*> valued;
-  std::vector<const CGundan*> rest;
-  for (CGundan* c : corps) (desc.value_getter(c) != COLUMN_NO_VALUE ? valued : rest).push_back(c);
-  std::stable_sort(valued.begin(), valued.end(), [&](const CGundan* a, const CGundan* b) {
-    const list_row_state ra{0, const_cast<CGundan*>(a), 1};
-    const list_row_state rb{0, const_cast<CGundan*>(b), 1};
-    if (!descending) return desc.less(ra, rb);
-    return desc.less_desc != nullptr ? desc.less_desc(ra, rb) : desc.less(rb, ra);
-  });
-  valued.insert(valued.end(), rest.begin(), rest.end());
-  return valued;
+  const std::vector<CGundan*> sorted = record_column_sort::SortByColumn(corps, desc, descending);
+  return {sorted.begin(), sorted.end()};
 }
 
 TEST(GundanColumnsTest, ThePlayersClanFirstAndTheClanlessLastInBothDirections) {
@@ -387,6 +380,22 @@ TEST(GundanColumnsTest, InAWatchedGameTheRequestColumnsAreEmpty) {
     EXPECT_STREQ(GetGundanColumn(column)->text_getter(w.second), "") << column;
     EXPECT_EQ(GetGundanColumn(column)->value_getter(w.second), -1) << column;
   }
+}
+
+TEST(GundanColumnsTest, ACorpsWithoutCommanderOrClanGivesEmptyTexts) {
+  CorpsWorld w;
+  CGundan* corps = NoClan(w);
+  for (std::int32_t column = 0; column < kGundanColumnCount; ++column) {
+    const column_desc& desc = *GetGundanColumn(column);
+    EXPECT_NE(desc.text_getter(corps), nullptr) << column;
+    desc.value_getter(corps);
+  }
+  for (std::int32_t column : {1, 2, 22, 31, 57}) {
+    const column_desc& desc = *GetGundanColumn(column);
+    EXPECT_STREQ(desc.text_getter(corps), column == 22 ? "0" : "") << column;
+  }
+  EXPECT_STREQ(GetGundanColumn(33)->text_getter(corps), "0");
+  EXPECT_EQ(GetGundanColumn(31)->value_getter(corps), -1);
 }
 
 }  // namespace gundan_columns_test

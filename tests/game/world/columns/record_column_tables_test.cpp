@@ -1,227 +1,161 @@
-// The record column tables against their transcription (record_column_tables.csv: one line
-// per column with its flags, width and caption): their sizes, the end records that close
-// them, and that every column orders no row before itself, over the full-size world's corps
-// and units and over every record of the fixed-data tables.
+// The base, clan, order, facility-kind, treasure and tribe column tables against their
+// transcription (record_column_captions.csv: caption, width and flags of every column), their
+// ends and lookups, and comparators that never put a row before itself on the playable world.
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
-#include "game/army/butai.h"
-#include "game/world/bases/kaishuu_design.h"
-#include "game/world/clans/seisaku.h"
-#include "game/world/columns/butai_columns.h"
-#include "game/world/columns/dialog_list_columns.h"
-#include "game/world/columns/gundan_columns.h"
-#include "game/world/columns/seisaku_senpou_columns.h"
-#include "game/world/columns/tokusei_columns.h"
-#include "game/world/corps/gundan.h"
-#include "game/world/officers/tokusei.h"
-#include "game/world/record_table.h"
-#include "game/world/records/ending.h"
-#include "game/world/records/event_entry.h"
-#include "game/world/records/kaihatsu_kind.h"
-#include "game/world/records/quest.h"
-#include "game/world/tactics/senpou.h"
-#include "game/world/world.h"
+#include "game/world/columns/kahou_columns.h"
+#include "game/world/columns/kokujin_columns.h"
+#include "game/world/columns/kyoten_columns.h"
+#include "game/world/columns/meirei_columns.h"
+#include "game/world/columns/seiryoku_columns.h"
+#include "game/world/records/kahou.h"
+#include "tests/game/world/columns/record_table_checks.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
-#include <memory>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace {
-namespace record_tables_test {
 
-constexpr const char* kRecordColumnTablesCsv =
-#include "tests/game/world/columns/record_column_tables.csv"
+constexpr const char* kRecordColumnCaptionsCsv =
+#include "tests/game/world/columns/record_column_captions.csv"
     ;
 
-struct column_line {
+struct caption_line {
   std::int32_t id = 0;
-  std::uint32_t flags = 0;
-  std::int32_t width = 0;
   std::string caption;
+  std::int32_t width = 0;
+  std::uint32_t flags = 0;
 };
 
-// "\xNN" in a caption stands for the byte NN.
-std::string DecodeCaption(const std::string& text) {
-  std::string out;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text.compare(i, 2, "\\x") == 0 && i + 3 < text.size()) {
-      out.push_back(static_cast<char>(std::stoi(text.substr(i + 2, 2), nullptr, 16)));
-      i += 3;
-    } else {
-      out.push_back(text[i]);
-    }
-  }
-  return out;
-}
-
-std::map<std::string, std::vector<column_line>> ReadTranscription() {
-  std::map<std::string, std::vector<column_line>> tables;
-  std::istringstream in(kRecordColumnTablesCsv);
+// The transcription by table name; the macron o of the captions as the game's byte 0xAA.
+std::map<std::string, std::vector<caption_line>> ReadCaptionTranscription() {
+  std::map<std::string, std::vector<caption_line>> tables;
+  std::istringstream in(kRecordColumnCaptionsCsv);
   std::string line;
-  std::getline(in, line);  // the opening line break
-  std::getline(in, line);  // the header
-  while (std::getline(in, line)) {
-    if (line.empty()) continue;
+  std::getline(in, line);
+  std::getline(in, line);
+  while (std::getline(in, line) && !line.empty()) {
     std::istringstream fields(line);
-    std::string table, id, flags, width, caption;
+    std::string table, id, caption, width, flags;
     std::getline(fields, table, ',');
     std::getline(fields, id, ',');
-    std::getline(fields, flags, ',');
+    std::getline(fields, caption, ',');
     std::getline(fields, width, ',');
-    std::getline(fields, caption);
-    tables[table].push_back({std::stoi(id),
-                             static_cast<std::uint32_t>(std::stoul(flags, nullptr, 16)),
-                             std::stoi(width), DecodeCaption(caption)});
+    std::getline(fields, flags);
+    for (std::size_t at; (at = caption.find("\xC5\x8D")) != std::string::npos;)
+      caption.replace(at, 2, "\xAA");
+    tables[table].push_back({std::stoi(id), caption, std::stoi(width),
+                             static_cast<std::uint32_t>(std::stoul(flags, nullptr, 16))});
   }
   return tables;
 }
 
 struct table_under_test {
   const char* name;
-  std::span<const column_desc> columns;
-  std::int32_t end_width;
+  std::span<const column_desc> (*columns)();
+  column_lookup_fn lookup;
+  std::int32_t count;
 };
 
-std::vector<table_under_test> Tables() {
-  return {
-      {"gundan", GundanColumns(), -1},          {"butai", ButaiColumns(), -2},
-      {"seisaku", SeisakuColumns(), -1},        {"senpou", SenpouColumns(), -1},
-      {"tokusei", TokuseiColumns(), -1},        {"growth_type", GrowthTypeColumns(), -1},
-      {"edit_file", EditFileColumns(), -1},     {"ending", EndingColumns(), -1},
-      {"event_entry", EventEntryColumns(), -1}, {"kaishuu_design", KaishuuDesignColumns(), -1},
-      {"inin_kind", IninKindColumns(), -1},     {"quest", QuestColumns(), -1},
-  };
-}
+constexpr table_under_test kTables[] = {
+    {"kyoten", KyotenColumns, GetKyotenColumn, 120},
+    {"seiryoku", ClanColumns, GetClanColumn, 89},
+    {"meirei", MeireiColumns, GetMeireiColumn, 4},
+    {"shisetsu", ShisetsuColumns, GetShisetsuColumn, 8},
+    {"kahou", KahouColumns, GetKahouColumn, 17},
+    {"kokujin", KokujinColumns, GetKokujinColumn, 12},
+};
 
-TEST(RecordColumnTablesTest, CaptionsWidthsAndFlagsEqualTheTranscription) {
-  const auto transcription = ReadTranscription();
-  for (const table_under_test& table : Tables()) {
+TEST(RecordColumnTables, CaptionsWidthsAndFlagsEqualTheTranscription) {
+  const auto transcription = ReadCaptionTranscription();
+  for (const table_under_test& table : kTables) {
     SCOPED_TRACE(table.name);
-    const auto it = transcription.find(table.name);
-    ASSERT_NE(it, transcription.end());
-    const std::vector<column_line>& lines = it->second;
-    ASSERT_EQ(table.columns.size(), lines.size() + 1);
-    for (const column_line& line : lines) {
-      SCOPED_TRACE(line.id);
-      const column_desc& desc = table.columns[static_cast<std::size_t>(line.id)];
-      EXPECT_EQ(desc.flags, line.flags);
-      EXPECT_EQ(desc.width, line.width);
-      EXPECT_EQ(std::string(desc.caption), line.caption);
-      EXPECT_EQ(desc.flags & 0x80000000U, 0U);
+    const auto& lines = transcription.at(table.name);
+    const std::span<const column_desc> columns = table.columns();
+    ASSERT_EQ(static_cast<std::int32_t>(lines.size()), table.count);
+    ASSERT_EQ(static_cast<std::int32_t>(columns.size()), table.count + 1);
+    for (const caption_line& line : lines) {
+      const column_desc& desc = columns[static_cast<std::size_t>(line.id)];
+      EXPECT_EQ(desc.caption, line.caption) << "column " << line.id;
+      EXPECT_EQ(desc.width, line.width) << "column " << line.id;
+      EXPECT_EQ(desc.flags, line.flags) << "column " << line.id;
+      EXPECT_EQ(desc.flags & 0x80000000u, 0u) << "column " << line.id;
       EXPECT_EQ(desc.caption_getter, nullptr);
       EXPECT_NE(desc.text_getter, nullptr);
       EXPECT_NE(desc.less, nullptr);
       EXPECT_NE(desc.value_getter, nullptr);
+      EXPECT_EQ(table.lookup(line.id), &desc);
     }
-    const column_desc& end = table.columns.back();
-    EXPECT_EQ(end.width, table.end_width);
+    const column_desc& end = columns.back();
     EXPECT_EQ(end.flags, COLUMN_RIGHT);
-    EXPECT_EQ(end.less, &ColumnEndLess);
+    EXPECT_EQ(end.width, -1);
+    EXPECT_STREQ(end.caption, "");
+  }
+  EXPECT_TRUE(FindMissingKyotenColumns().empty());
+  EXPECT_TRUE(FindMissingClanColumns().empty());
+}
+
+TEST(RecordColumnTables, LookupsOutsideTheTablesGiveTheEndRecord) {
+  if (ColumnLookupsAssert()) GTEST_SKIP() << "lookups outside a table assert in this build";
+  for (const table_under_test& table : kTables) {
+    EXPECT_EQ(table.lookup(table.count)->width, -1) << table.name;
+    EXPECT_EQ(table.lookup(-1)->width, -1) << table.name;
   }
 }
 
-struct expected_tab {
-  const char* caption;
-  std::vector<std::int32_t> columns;
-  list_cell_kind cells;
-};
-
-void ExpectTabs(const ListDefinition* tabs, const std::vector<expected_tab>& expected) {
-  ASSERT_NE(tabs, nullptr);
-  std::size_t i = 0;
-  for (; tabs[i].column_ids != nullptr; ++i) {
-    ASSERT_LT(i, expected.size());
-    EXPECT_STREQ(tabs[i].caption, expected[i].caption);
-    EXPECT_EQ(tabs[i].cells, expected[i].cells);
-    std::vector<std::int32_t> ids;
-    for (const std::int32_t* id = tabs[i].column_ids; *id != kColumnListEnd; ++id)
-      ids.push_back(*id);
-    EXPECT_EQ(ids, expected[i].columns) << expected[i].caption;
+// Every column id the tabs name is in its table, and every tab set ends.
+TEST(RecordColumnTables, TabsNameColumnsOfTheirTables) {
+  const struct {
+    const ListDefinition* tabs;
+    std::int32_t count;
+    std::int32_t tabCount;
+  } sets[] = {
+      {GetKyotenDataListTabs(), 120, 7},
+      {GetKyotenBasicTabs(), 120, 1},
+      {GetClanListTabs(clan_list_set::kBrowser), 89, 7},
+      {GetClanListTabs(clan_list_set::kSummary), 89, 4},
+      {GetClanListTabs(clan_list_set::kNewGame), 89, 3},
+      {GetClanListTabs(clan_list_set::kLordSelect), 89, 1},
+      {GetMeireiListTabs(), 4, 1},
+      {GetShisetsuFeatureTabs(true), 8, 1},
+      {GetShisetsuFeatureTabs(false), 8, 1},
+      {GetShisetsuConditionTabs(), 8, 1},
+      {GetKahouListTabs(2), 17, 2},
+      {GetKahouListTabs(4), 17, 1},
+      {GetKokujinDataListTabs(), 12, 1},
+  };
+  for (const auto& set : sets) {
+    std::int32_t tabs = 0;
+    for (const ListDefinition* tab = set.tabs; tab->column_ids != nullptr; ++tab, ++tabs)
+      for (const std::int32_t* id = tab->column_ids; *id != kColumnListEnd; ++id)
+        EXPECT_TRUE(*id >= 0 && *id < set.count) << tab->caption << " " << *id;
+    EXPECT_EQ(tabs, set.tabCount);
   }
-  EXPECT_EQ(i, expected.size());
+  EXPECT_EQ(GetKahouListTabs(0), nullptr);
+  EXPECT_EQ(GetKahouListTabs(6), nullptr);
+  EXPECT_EQ(GetKyotenDataListTabs()[6].caption, std::string("Resources"));
+  EXPECT_EQ(GetKahouListTabs(4)[0].column_ids[4], 15);
 }
 
-TEST(RecordColumnTablesTest, TheCorpsAndUnitListsShowTheirTabs) {
-  constexpr list_cell_kind kCorps = list_cell_kind::kCorps;
-  ExpectTabs(GetGundanDataListTabs(), {{"Basic", {56, 57, 12, 19, 9, 5, 38, 39}, kCorps},
-                                       {"Property", {56, 36, 37, 53, 54}, kCorps},
-                                       {"Balance", {56, 12, 13, 15, 16, 19, 22}, kCorps},
-                                       {"Military", {56, 9, 10, 11, 26, 27}, kCorps},
-                                       {"Regent", {56, 46, 50, 51, 52}, kCorps}});
-  constexpr list_cell_kind kTarget = list_cell_kind::kUnitTarget;
-  const expected_tab tactic{"Tactic", {33, 35, 36, 37}, list_cell_kind::kUnit};
-  ExpectTabs(GetButaiDataListTabs(), {{"Basic", {33, 34, 31, 10, 32, 20, 28}, kTarget}, tactic});
-  ExpectTabs(GetButaiListTabs(2), {{"Basic", {33, 34, 31, 10, 15, 20, 28, 29}, kTarget}, tactic});
-  EXPECT_EQ(GetButaiListTabs(3), nullptr);
-}
-
-TEST(RecordColumnTablesTest, LookupsAnswerTheirTablesDescriptors) {
-  EXPECT_EQ(GetGundanColumn(29), &GundanColumns()[29]);
-  EXPECT_EQ(GetButaiColumn(37), &ButaiColumns()[37]);
-  EXPECT_EQ(GetSeisakuColumn(12), &SeisakuColumns()[12]);
-  EXPECT_EQ(GetSenpouColumn(5), &SenpouColumns()[5]);
-  EXPECT_EQ(GetTokuseiColumn(13), &TokuseiColumns()[13]);
-  EXPECT_EQ(GetGrowthTypeColumn(0), &GrowthTypeColumns()[0]);
-  EXPECT_EQ(GetEditFileColumn(1), &EditFileColumns()[1]);
-  EXPECT_EQ(GetEndingColumn(2), &EndingColumns()[2]);
-  EXPECT_EQ(GetEventEntryColumn(1), &EventEntryColumns()[1]);
-  EXPECT_EQ(GetKaishuuDesignColumn(2), &KaishuuDesignColumns()[2]);
-  EXPECT_EQ(GetMeireiKindColumn(3), &IninKindColumns()[3]);
-  EXPECT_EQ(GetQuestColumn(1), &QuestColumns()[1]);
-}
-
-void ExpectIrreflexive(std::span<const column_desc> columns, const std::vector<void*>& records,
-                       const char* table) {
-  for (std::size_t id = 0; id + 1 < columns.size(); ++id) {
-    const column_desc& desc = columns[id];
-    for (void* record : records) {
-      const list_row_state row{0, record, 1};
-      ASSERT_FALSE(desc.less(row, row)) << table << " column " << id;
-      if (desc.less_desc != nullptr) {
-        ASSERT_FALSE(desc.less_desc(row, row)) << table << " column " << id;
-      }
-    }
-  }
-}
-
-template <class Record>
-std::vector<void*> TableRecords(std::int32_t count) {
-  std::vector<void*> records;
+template <class T>
+std::vector<T*> RecordsOf(fixtures::TestWorld& world, std::int32_t count) {
+  std::vector<T*> records;
   for (std::int32_t id = 0; id < count; ++id)
-    if (Record* record = LookupRecord<Record>(id)) records.push_back(record);
+    if (T* record = world.Record<T>(id)) records.push_back(record);
   return records;
 }
 
-TEST(RecordColumnTablesTest, NoColumnOrdersARowBeforeItself) {
+TEST(RecordColumnTables, NoRowSortsBeforeItselfOnThePlayableWorld) {
   fixtures::TestWorld world;
-  fixtures::BuildFullSizeWorld(world);
-  ExpectIrreflexive(GundanColumns(), TableRecords<CGundan>(fixtures::kFullSizeCorps), "gundan");
-  ExpectIrreflexive(ButaiColumns(), TableRecords<CButai>(fixtures::kFullSizeUnits), "butai");
-  ExpectIrreflexive(SeisakuColumns(), TableRecords<CSeisaku>(CSeisaku::kCount), "seisaku");
-  ExpectIrreflexive(SenpouColumns(), TableRecords<CSenpou>(100), "senpou");
-  ExpectIrreflexive(TokuseiColumns(), TableRecords<CTokusei>(CTokuseiProfile::kTraitCount),
-                    "tokusei");
-  ExpectIrreflexive(GrowthTypeColumns(), TableRecords<CTokuseiProfile>(10), "growth type");
-  ExpectIrreflexive(EndingColumns(), TableRecords<CEnding>(CEnding::kCount), "ending");
-  ExpectIrreflexive(KaishuuDesignColumns(), TableRecords<CKaishuuDesign>(CKaishuuDesign::kCount),
-                    "design");
-  ExpectIrreflexive(QuestColumns(), TableRecords<CQuest>(16), "quest");
-  std::vector<std::unique_ptr<CIninKind>> kinds;
-  std::vector<void*> kindRecords;
-  for (std::int32_t id = 0; id < CIninKind::kCount; ++id)
-    kindRecords.push_back(kinds.emplace_back(std::make_unique<CIninKind>(id)).get());
-  ExpectIrreflexive(IninKindColumns(), kindRecords, "order kind");
-  CEventEntry seen;
-  CEventEntry none;
-  seen.SetIndex(0);
-  ExpectIrreflexive(EventEntryColumns(), {&seen, &none}, "event");
-  edit_file_entry file{"A.DAT", "EDIT", 3};
-  ExpectIrreflexive(EditFileColumns(), {&file}, "edit file");
+  fixtures::BuildPlayableWorld(world);
+  record_table_test::ExpectIrreflexive(KyotenColumns(), RecordsOf<CKyoten>(world, 8));
+  record_table_test::ExpectIrreflexive(ClanColumns(), RecordsOf<CSeiryoku>(world, 4));
+  record_table_test::ExpectIrreflexive(KahouColumns(), RecordsOf<CKahou>(world, 4));
+  record_table_test::ExpectIrreflexive(KokujinColumns(), RecordsOf<CKokujin>(world, 2));
+  record_table_test::ExpectIrreflexive(ShisetsuColumns(), RecordsOf<CShisetsu>(world, 60));
 }
 
-}  // namespace record_tables_test
 }  // namespace

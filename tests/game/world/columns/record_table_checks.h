@@ -1,0 +1,51 @@
+// What the tests of the record column tables share: the list's sort as the descriptors are
+// written for, over records of any kind, and the table-wide checks of the comparators.
+#pragma once
+
+#include "game/world/columns/column_desc.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <span>
+#include <vector>
+
+namespace record_table_test {
+
+// Rows with a value first (each group keeping its order), only they sorted stably, ascending
+// with less, descending with less_desc or with less on exchanged rows.
+template <class Record>
+std::vector<Record*> SortByColumn(const std::vector<Record*>& records, const column_desc& desc,
+                                  bool descending) {
+  std::vector<list_row_state> rows;
+  for (Record* record : records) rows.push_back({0, record, 1});
+  const auto valued = std::stable_partition(rows.begin(), rows.end(), [&](const auto& row) {
+    return desc.value_getter(row.data) != COLUMN_NO_VALUE;
+  });
+  std::stable_sort(rows.begin(), valued, [&](const list_row_state& a, const list_row_state& b) {
+    if (!descending) return desc.less(a, b);
+    return desc.less_desc != nullptr ? desc.less_desc(a, b) : desc.less(b, a);
+  });
+  std::vector<Record*> sorted;
+  for (const list_row_state& row : rows) sorted.push_back(static_cast<Record*>(row.data));
+  return sorted;
+}
+
+// No row sorts before itself, in either direction, in any column; every getter answers.
+template <class Record>
+void ExpectIrreflexive(std::span<const column_desc> table, const std::vector<Record*>& records) {
+  for (std::size_t id = 0; id + 1 < table.size(); ++id) {
+    const column_desc& desc = table[id];
+    for (Record* record : records) {
+      const list_row_state row{0, record, 1};
+      EXPECT_FALSE(desc.less(row, row)) << "column " << id;
+      if (desc.less_desc != nullptr) {
+        EXPECT_FALSE(desc.less_desc(row, row)) << "column " << id;
+      }
+      EXPECT_NE(GetColumnCellText(desc, record), nullptr) << "column " << id;
+      desc.value_getter(record);
+    }
+  }
+}
+
+}  // namespace record_table_test
