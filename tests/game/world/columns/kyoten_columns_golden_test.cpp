@@ -7,6 +7,7 @@
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/clans/seisaku.h"
 #include "game/world/columns/seiryoku_column_values.h"
+#include "game/world/map/map_node.h"
 #include "tests/game/world/columns/record_table_checks.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,30 @@ TEST_F(KyotenColumnsTest, HarvestForecastCountsTheMonthsToTheAutumn) {
     EXPECT_EQ(figure, rate + 2 * m.monthsLeft) << m.month;
     EXPECT_EQ(Value(32, castle_), CalcRiceIncomeOfBase(castle_, 2, &figure)) << m.month;
   }
+}
+
+// The neighbours' names stand in list order, separated by the one byte 0xC5, and stop at the
+// column texts' limit on a whole character.
+TEST_F(KyotenColumnsTest, NeighbourNamesAreSeparatedAndBounded) {
+  CKuni* home = world_.World().GetKuni(1);
+  CKuni* west = world_.World().GetKuni(2);
+  CKuni* east = world_.World().GetKuni(3);
+  home->SetName("Owari");
+  west->SetName("Mino");
+  east->SetName("Mikawa");
+  castle_->SetNodeIndex(200);
+  world_.World().GetMapNode(200)->SetKuni(home);
+  home->Neighbours().push_back(west);
+  home->Neighbours().push_back(east);
+  EXPECT_EQ(Text(55, castle_), std::string(west->GetName()) + "\xC5" + east->GetName());
+  EXPECT_EQ(Value(55, castle_), 1);
+  EXPECT_EQ(Text(55, fort_), "");
+  EXPECT_EQ(Value(55, fort_), -1);
+  EXPECT_EQ(Sorted(55, false).front(), castle_);
+  for (int i = 0; i < 500; ++i) home->Neighbours().push_back(west);
+  const std::string bounded = Text(55, castle_);
+  EXPECT_LE(bounded.size(), 2047u);
+  EXPECT_GT(bounded.size(), 2000u);
 }
 
 TEST_F(KyotenColumnsTest, TheTrayReadsItsColumnsByPosition) {
