@@ -5,6 +5,7 @@
 #include "game/world/bases/kuni.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/columns/column_text.h"
+#include "game/world/columns/missing_last_shapes.h"
 #include "game/world/columns/record_column_shapes.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/tribes/kokujin.h"
@@ -59,13 +60,6 @@ std::int32_t TribeActivityKey(void* record) {
   const CKokujin* tribe = Tribe(record);
   return tribe != nullptr ? KokujinActivityRank(tribe->GetIndex()) : -1;
 }
-bool TribeActivityLess(const list_row_state& a, const list_row_state& b) {
-  const std::int32_t ka = TribeActivityKey(a.data);
-  const std::int32_t kb = TribeActivityKey(b.data);
-  if (ka < 0 || kb < 0) return ka >= 0 && kb < 0;
-  return ka < kb;
-}
-
 // ---- valid (3), number (4)
 bool TribeIsActive(void* record) {
   const CKokujin* tribe = Tribe(record);
@@ -84,15 +78,6 @@ const char* TribeCountryText(void* record) {
 std::int32_t TribeCountryIndex(void* record) {
   const CKuni* country = TribeCountry(record);
   return country != nullptr ? country->GetIndex() : -1;
-}
-
-// Larger keys first, rows whose key is -1 last in both directions.
-template <record_key_fn Key>
-bool DescendingMissingLastLess(const list_row_state& a, const list_row_state& b) {
-  const std::int32_t ka = Key(a.data);
-  const std::int32_t kb = Key(b.data);
-  if (ka < 0 || kb < 0) return ka >= 0 && kb < 0;
-  return ka > kb;
 }
 
 // ---- clan (6)
@@ -151,7 +136,8 @@ const char* TribeSoldiersText(void* record) {
 constexpr std::array<column_desc, kKokujinColumnCount + 1> kKokujinColumns = {{
     {COLUMN_LEFT, 126, "Tribe", TribeDisplayName, TribeNameLess, nullptr, TribeIndex},
     {COLUMN_LEFT, 266, "Reading", TribeDisplayName, TribeNameLess, nullptr, TribeIndex},
-    {COLUMN_LEFT, 406, "Activity", TribeActivityText, TribeActivityLess, nullptr, TribeIndex},
+    {COLUMN_LEFT, 406, "Activity", TribeActivityText, AscendingMissingLastLess<TribeActivityKey>,
+     nullptr, TribeIndex},
     {COLUMN_RIGHT, 46, "VALID", MarkTextOf<TribeIsActive>, MarkFirstLess<TribeIsActive>, nullptr,
      TribeIndex},
     {COLUMN_RIGHT, 46, "No.", KeyNumberText<TribeIndex>, NegativeFirstLess<TribeIndex>, nullptr,

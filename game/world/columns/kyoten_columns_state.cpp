@@ -12,6 +12,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/columns/bushou_column_common.h"
 #include "game/world/columns/column_text.h"
+#include "game/world/columns/missing_last_shapes.h"
 #include "game/world/columns/record_column_shapes.h"
 #include "game/world/columns/seiryoku_column_values.h"
 #include "game/world/corps/gundan.h"
@@ -44,15 +45,6 @@ const CKyoten& Base(void* record) { return BaseOfRecord(record); }
 const CGameState* StateGameState() {
   const CWorld* world = GetWorld();
   return world != nullptr ? world->GetGameState() : nullptr;
-}
-
-// -1 and a missing record after all others in both directions, else ascending.
-template <record_key_fn Key>
-bool AscendingMissingLastLess(const list_row_state& a, const list_row_state& b) {
-  const std::int32_t ka = Key(a.data);
-  const std::int32_t kb = Key(b.data);
-  if (ka < 0 || kb < 0) return ka >= 0 && kb < 0;
-  return ka < kb;
 }
 
 // H: main castles first (by key, ascending unless Descending), the other bases after them, tied.
@@ -287,21 +279,13 @@ template <std::int32_t Flag>
 const char* BaseCountryFlagText(void* record) {
   return BaseCountryFlag<Flag>(record) == 1 ? MARK_TEXT : EMPTY_TEXT;
 }
-// M with the bases without a country last.
-template <std::int32_t Flag>
-bool BaseCountryFlagLess(const list_row_state& a, const list_row_state& b) {
-  const std::int32_t fa = BaseCountryFlag<Flag>(a.data);
-  const std::int32_t fb = BaseCountryFlag<Flag>(b.data);
-  if (fa < 0 || fb < 0) return fa >= 0 && fb < 0;
-  return fa > fb;
-}
 template <std::int32_t Flag>
 constexpr column_desc BaseCountryFlagColumn(std::int32_t width, const char* caption) {
   return {kStateDescCenter,
           width,
           caption,
           BaseCountryFlagText<Flag>,
-          BaseCountryFlagLess<Flag>,
+          DescendingMissingLastLess<BaseCountryFlag<Flag>>,
           nullptr,
           BaseCountryFlag<Flag>};
 }
@@ -361,13 +345,6 @@ std::int32_t BaseWeather(void* record) {
 const char* BaseWeatherText(void* record) {
   const CChihou* region = BaseRegion(record);
   return region != nullptr ? GetWeatherLabel(region->GetWeather()) : EMPTY_TEXT;
-}
-template <record_key_fn Key>
-bool DescendingMissingLastKeyLess(const list_row_state& a, const list_row_state& b) {
-  const std::int32_t ka = Key(a.data);
-  const std::int32_t kb = Key(b.data);
-  if (ka < 0 || kb < 0) return ka >= 0 && kb < 0;
-  return ka > kb;
 }
 std::int32_t BaseRain(void* record) {
   const CChihou* region = BaseRegion(record);
@@ -490,7 +467,7 @@ constexpr kyoten_column_row kKyotenStateRows[] = {
     {55, {COLUMN_LEFT, 506, "Neighbors", BaseNeighboursText, BaseNeighboursLess, nullptr,
           BaseCountryIndex}},
     {56, {COLUMN_LEFT, 166, "Target", BaseTargetText, NeverLess, nullptr, ColumnNoValue}},
-    {57, {COLUMN_LEFT, 46, "Weather", BaseWeatherText, DescendingMissingLastKeyLess<BaseWeather>,
+    {57, {COLUMN_LEFT, 46, "Weather", BaseWeatherText, DescendingMissingLastLess<BaseWeather>,
           nullptr, BaseWeather}},
     {58, NumberColumn<BaseRain>(COLUMN_RIGHT, 76, "Rain", AscendingMissingLastLess<BaseRain>)},
     {59, NumberColumn<BaseSnow>(COLUMN_RIGHT, 76, "Snow", AscendingMissingLastLess<BaseSnow>)},

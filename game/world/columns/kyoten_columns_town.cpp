@@ -8,6 +8,7 @@
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/columns/column_text.h"
+#include "game/world/columns/missing_last_shapes.h"
 #include "game/world/columns/record_column_shapes.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
@@ -117,12 +118,6 @@ bool BaseRetainerTribeLessDesc(const list_row_state& a, const list_row_state& b)
 }
 std::int32_t BaseTribeCount(void* record) {
   return IsActiveMapObject(&TownBase(record)) ? TownBase(record).GetKokujinCount() : -1;
-}
-bool BaseTribeCountLess(const list_row_state& a, const list_row_state& b) {
-  const std::int32_t ka = BaseTribeCount(a.data);
-  const std::int32_t kb = BaseTribeCount(b.data);
-  if (ka < 0 || kb < 0) return ka >= 0 && kb < 0;
-  return ka > kb;
 }
 const char* BaseResourcesText(void*) { return "-1"; }
 
@@ -285,7 +280,7 @@ constexpr kyoten_column_row kKyotenTownRows[] = {
           MarkFirstLess<BaseHasRetainerTribe>, BaseRetainerTribeLessDesc,
           MarkValueOf<BaseHasRetainerTribe>}},
     {78, {COLUMN_CENTER, 46, "Resources", BaseResourcesText, NeverLess, nullptr, ColumnNoValue}},
-    {79, {COLUMN_CENTER, 66, "Tribe", KeyNumberText<BaseTribeCount>, BaseTribeCountLess, nullptr,
+    {79, {COLUMN_CENTER, 66, "Tribe", KeyNumberText<BaseTribeCount>, DescendingMissingLastLess<BaseTribeCount>, nullptr,
           BaseTribeCount}},
     {80, {kTownDescLeft, 86, "Sieging Castle", EmptyColumnText, NeverLess, nullptr,
           ColumnNoValue}},

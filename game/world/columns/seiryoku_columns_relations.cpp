@@ -10,6 +10,7 @@
 #include "game/world/clans/rengou.h"
 #include "game/world/columns/bushou_column_common.h"
 #include "game/world/columns/column_text.h"
+#include "game/world/columns/missing_last_shapes.h"
 #include "game/world/columns/record_column_shapes.h"
 #include "game/world/columns/seiryoku_column_values.h"
 #include "game/world/officers/bushou.h"
@@ -299,12 +300,6 @@ std::int32_t ClanCoalitionIndex(void* record) {
   const CRengou* coalition = ClanCoalition(record);
   return coalition != nullptr ? coalition->GetIndex() : -1;
 }
-bool ClanCoalitionLess(const list_row_state& a, const list_row_state& b) {
-  const std::int32_t ka = ClanCoalitionIndex(a.data);
-  const std::int32_t kb = ClanCoalitionIndex(b.data);
-  if (ka < 0 || kb < 0) return ka >= 0 && kb < 0;
-  return ka < kb;
-}
 const CSeiryoku* ClanCoalitionLeader(void* record) {
   const CRengou* coalition = ClanCoalition(record);
   return coalition != nullptr ? coalition->GetLeader() : nullptr;
@@ -388,7 +383,7 @@ constexpr seiryoku_column_row kSeiryokuRelationRows[] = {
           MarkFirstLess<ClanIsMarried>, nullptr, RelationMarkValue<ClanIsMarried>}},
     {67, {COLUMN_CENTER, 67, "Vassal", RelationMarkText<ClanIsVassal>, MarkFirstLess<ClanIsVassal>,
           nullptr, RelationMarkValue<ClanIsVassal>}},
-    {73, {COLUMN_LEFT, 146, "Coalition", ClanCoalitionText, ClanCoalitionLess, nullptr,
+    {73, {COLUMN_LEFT, 146, "Coalition", ClanCoalitionText, AscendingMissingLastLess<ClanCoalitionIndex>, nullptr,
           ClanCoalitionIndex}},
     {74, {COLUMN_LEFT, 126, "Leader", ClanCoalitionLeaderText,
           AscendingLess<ClanCoalitionLeaderIndex>, nullptr, ClanCoalitionLeaderIndex}},
