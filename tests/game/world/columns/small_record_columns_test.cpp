@@ -91,6 +91,24 @@ TEST(KahouColumns, GradeTypeSourceAndPrice) {
   EXPECT_EQ(CellText(GetKahouColumn(14), treasure), "");
 }
 
+// A lord has no loyalty: his treasure shows "-" and stays behind the ranked treasures; treasures
+// without holder (-1) come after those with a holder in the first order.
+TEST(KahouColumns, LoyaltyInfluenceOfTheHolders) {
+  fixtures::TestWorld world;
+  CSeiryoku* clan = &world.Seiryoku(4);
+  world.MakeSeiryokuValid(clan);
+  CKahou* lords = world.World().GetKahou(1);
+  CKahou* none = world.World().GetKahou(2);
+  lords->SetHolder(clan->GetDaimyou());
+  EXPECT_EQ(CellText(GetKahouColumn(9), lords), "-");
+  EXPECT_EQ(GetKahouColumn(9)->value_getter(lords), COLUMN_NO_VALUE);
+  EXPECT_EQ(CellText(GetKahouColumn(3), lords), clan->GetDaimyou()->GetNameTwoLines());
+  const std::vector<CKahou*> sorted = record_column_sort::SortByColumn(
+      std::vector<CKahou*>{lords, none}, *GetKahouColumn(9), false);
+  EXPECT_EQ(sorted, (std::vector<CKahou*>{none, lords}));
+  lords->SetHolder(nullptr);
+}
+
 TEST(KahouColumns, RecordedTreasuresAreMarkedAndSortFirst) {
   fixtures::TestWorld world;
   CAchievementRecord& record = CSystemConfig::GetInstance().GetAchievements();
