@@ -5,7 +5,7 @@
 // the request columns are empty.
 #include "game/world/columns/gundan_columns.h"
 
-#include "tests/game/world/columns/record_column_sort.h"
+#include "tests/game/world/columns/record_table_checks.h"
 
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/scenario_builder.h"
@@ -338,7 +338,7 @@ TEST(GundanColumnsTest, SumsAreCappedButTheNextHarvestIsNot) {
 
 std::vector<const CGundan*> Sorted(const std::vector<CGundan*>& corps, const column_desc& desc,
                                    bool descending) {
-  const std::vector<CGundan*> sorted = record_column_sort::SortByColumn(corps, desc, descending);
+  const std::vector<CGundan*> sorted = record_table_test::SortByColumn(corps, desc, descending);
   return {sorted.begin(), sorted.end()};
 }
 
