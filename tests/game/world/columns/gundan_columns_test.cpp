@@ -19,6 +19,7 @@
 #include "game/world/corps/gundan_houshin.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/player_view.h"
 #include "game/world/world.h"
 
 #include <gtest/gtest.h>
@@ -379,6 +380,31 @@ TEST(GundanColumnsTest, InAWatchedGameTheRequestColumnsAreEmpty) {
   for (std::int32_t column : {47, 48, 49}) {
     EXPECT_STREQ(GetGundanColumn(column)->text_getter(w.second), "") << column;
     EXPECT_EQ(GetGundanColumn(column)->value_getter(w.second), -1) << column;
+  }
+}
+
+// The full-size world watched: no clan is the player's, so no corps has a request of the
+// player's to show, though every corps holds a request target and deadline.
+TEST(GundanColumnsTest, AWatchedFullSizeGameShowsNoRequests) {
+  fixtures::TestWorld world;
+  fixtures::BuildFullSizeWorld(world);
+  fixtures::PutFullSizeClansInPlay(world);
+  // While clan 0 is the player's, a request shows.
+  SetPlayerSeiryoku(&world.Seiryoku(0), true);
+  CGundan* first = world.World().GetGundan(0);
+  first->SetTarget(world.World().GetKyoten(0));
+  ASSERT_NE(GetGundanColumn(48)->value_getter(first), -1);
+  for (std::int32_t c = 0; c < fixtures::kFullSizeClans; ++c)
+    SetPlayerSeiryoku(&world.Seiryoku(c), false);
+  world.GameState().SetWatchMode(true);
+  for (std::int32_t id = 0; id < fixtures::kFullSizeCorps; ++id) {
+    CGundan* corps = world.World().GetGundan(id);
+    corps->SetTarget(world.World().GetKyoten(id % fixtures::kFullSizeBases));
+    corps->SetTargetDeadline(world.GameState().GetCurrentDate());
+    for (std::int32_t column : {47, 48, 49}) {
+      ASSERT_STREQ(GetGundanColumn(column)->text_getter(corps), "") << id << " " << column;
+      ASSERT_EQ(GetGundanColumn(column)->value_getter(corps), -1) << id << " " << column;
+    }
   }
 }
 
