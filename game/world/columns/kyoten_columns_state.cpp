@@ -2,7 +2,6 @@
 // marks, the country's conditions and the region's weather. Message texts reach these by id.
 #include "game/world/columns/kyoten_column_rows.h"
 
-#include "game/ai/analysis/front_line.h"
 #include "game/resource/text_format.h"
 #include "game/resource/text_tables.h"
 #include "game/world/bases/chihou.h"
@@ -21,6 +20,7 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
+#include "game/world/world_contract.h"
 #include "game/world/world_cursors.h"
 
 #include <cstring>
@@ -132,11 +132,15 @@ const char* BaseCorpsText(void* record) {
   const CGundan* corps = BaseCorps(record);
   return corps != nullptr ? corps->GetName() : EMPTY_TEXT;
 }
-const char* BaseAffiliationText(void* record) {
-  const CGundan* corps = BaseCorps(record);
-  return ComposeColumnText("%-10s %-16s", BaseClanText(record),
-                           corps != nullptr ? corps->GetName() : EMPTY_TEXT);
+// The affiliation needs both the clan and the corps; without either, "" and -1.
+bool BaseHasAffiliation(void* record) {
+  return BaseClan(record) != nullptr && BaseCorps(record) != nullptr;
 }
+const char* BaseAffiliationText(void* record) {
+  if (!BaseHasAffiliation(record)) return EMPTY_TEXT;
+  return ComposeColumnText("%-10s %-16s", BaseClanText(record), BaseCorps(record)->GetName());
+}
+std::int32_t BaseAffiliationValue(void* record) { return BaseHasAffiliation(record) ? 0 : -1; }
 const CShisetsuObj* BaseMainBuilding(void* record) { return Base(record).GetMainBuilding(); }
 const char* BaseStructureText(void* record) {
   const CShisetsuObj* building = BaseMainBuilding(record);
@@ -241,6 +245,9 @@ const char* BaseMaxDurabilityText(void* record) {
   return BaseMainBuilding(record) != nullptr ? ColumnNumberText(BaseMaxDurability(record), 0)
                                              : EMPTY_TEXT;
 }
+std::int32_t BaseDurabilityPairValue(void* record) {
+  return BaseMainBuilding(record) != nullptr ? 0 : -1;
+}
 const char* BaseDurabilityPairText(void* record) {
   if (BaseMainBuilding(record) == nullptr) return EMPTY_TEXT;
   return ComposeColumnText("%5d/%5d", BaseDurability(record), BaseMaxDurability(record));
@@ -252,7 +259,10 @@ bool BaseIsFortress(void* record) { return Base(record).IsShijou(); }
 std::int32_t BaseUnits(void* record) { return Base(record).GetButaiCount(); }
 std::int32_t BaseCommands(void* record) { return Base(record).GetMeireiCount(); }
 bool BaseIsPlayers(void* record) { return Base(record).IsPlayerClan(); }
-bool BaseIsFrontLine(void* record) { return IsFrontLineCached(&Base(record), 0); }
+bool BaseIsFrontLine(void* record) {
+  IWorldContract* contract = GetWorldContract();
+  return contract != nullptr && contract->IsFrontLineCached(&Base(record));
+}
 bool BaseFrontLineLess(const list_row_state& a, const list_row_state& b) {
   const bool ma = BaseIsFrontLine(a.data);
   const bool mb = BaseIsFrontLine(b.data);
@@ -408,7 +418,7 @@ constexpr kyoten_column_row kKyotenStateRows[] = {
     {9, {COLUMN_LEFT, 46, "Region", BaseRegionText, NameOrderLess<BaseRegionName, false>, nullptr,
          BaseRegionIndex}},
     {10, {COLUMN_LEFT, 86, "Affiliation", BaseAffiliationText, NeverLess, nullptr,
-          ZeroColumnValue}},
+          BaseAffiliationValue}},
     {11, {COLUMN_LEFT, 126, "Structure", BaseStructureText,
           NameOrderLess<BaseStructureKindName, false>, nullptr, BaseStructureIndex}},
     {12, NumberColumn<BaseStationed>(COLUMN_RIGHT, 46, "Officer", DescendingLess<BaseStationed>)},
@@ -459,7 +469,7 @@ constexpr kyoten_column_row kKyotenStateRows[] = {
     {40, {kStateDescRight, 86, "Max HP", BaseMaxDurabilityText, AscendingLess<BaseMaxDurability>,
           nullptr, BaseMaxDurability}},
     {41, {kStateDescRight, 56, "HP", BaseDurabilityPairText, NeverLess, nullptr,
-          ZeroColumnValue}},
+          BaseDurabilityPairValue}},
     {42, MarkColumn<BaseIsCastle>(COLUMN_RIGHT, 66, "Castle")},
     {43, MarkColumn<BaseIsFortress>(COLUMN_RIGHT, 66, "Fortress")},
     {44, NumberColumn<BaseUnits>(COLUMN_RIGHT, 66, "Units", DescendingLess<BaseUnits>)},
