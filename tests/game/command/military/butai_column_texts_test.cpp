@@ -124,4 +124,30 @@ TEST_F(ButaiColumnTextsTest, AFieldBattleTargetNamesItsLeaderWhenShown) {
   EXPECT_STREQ(GetButaiTargetText(unit_, false), "New\xD6s Unit");
 }
 
+TEST_F(ButaiColumnTextsTest, TheUnitTableShowsTheseTexts) {
+  unit_->Officers().push_back(&Officer(10, "Charge"));
+  unit_->SetFlags(unit_->GetFlags() | (1U << 29));
+  CEntityRef ref;
+  ref.SetKyoten(world_.PlaceKyoten(400, &world_.Seiryoku(1)));
+  static_cast<CMapObject&>(*unit_).ClearGoal();
+  static_cast<CMapObject&>(*unit_).Destination() = ref;
+  SetOption4(0);
+  const struct {
+    std::int32_t column;
+    std::string text;
+  } kColumns[] = {
+      {6, GetButaiLeadershipText(unit_)},
+      {11, GetButaiTacticText(unit_)},
+      {12, GetButaiOfficerTacticText(unit_, 0)},
+      {15, GetButaiTargetText(unit_, false)},
+      {22, GetButaiMusketText(unit_)},
+      {32, GetButaiTargetText(unit_, true)},
+      {35, GetButaiOfficerTacticTextWrapped(unit_, 0)},
+  };
+  for (const auto& c : kColumns) {
+    EXPECT_FALSE(c.text.empty()) << c.column;
+    EXPECT_EQ(GetButaiColumn(c.column)->text_getter(unit_), c.text) << c.column;
+  }
+}
+
 }  // namespace

@@ -21,6 +21,7 @@
 #include "game/world/records/quest.h"
 #include "game/world/tactics/senpou.h"
 #include "game/world/world.h"
+#include "tests/game/world/columns/record_table_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -215,16 +216,8 @@ TEST(ArmyAndFixedDataTablesTest, LookupsAnswerTheirTablesDescriptors) {
 
 void ExpectIrreflexive(std::span<const column_desc> columns, const std::vector<void*>& records,
                        const char* table) {
-  for (std::size_t id = 0; id + 1 < columns.size(); ++id) {
-    const column_desc& desc = columns[id];
-    for (void* record : records) {
-      const list_row_state row{0, record, 1};
-      ASSERT_FALSE(desc.less(row, row)) << table << " column " << id;
-      if (desc.less_desc != nullptr) {
-        ASSERT_FALSE(desc.less_desc(row, row)) << table << " column " << id;
-      }
-    }
-  }
+  SCOPED_TRACE(table);
+  record_table_test::ExpectIrreflexive(columns, records);
 }
 
 template <class Record>

@@ -3,7 +3,7 @@
 // edit-file columns, with the trait columns' context, the achievement record's marks and the
 // message texts; and the orders the dialogs rely on ("Tenet", "Prospective", unseen events,
 // quests by completion).
-#include "tests/game/world/columns/record_column_sort.h"
+#include "tests/game/world/columns/record_table_checks.h"
 
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
@@ -281,7 +281,7 @@ TEST(FixedDataColumnsTest, EveryColumnHasACase) {
   }
 }
 
-using record_column_sort::SortByColumn;
+using record_table_test::SortByColumn;
 
 TEST(FixedDataColumnsTest, TenetRunsTheStancesThenSharedClanAndGameClearPolicies) {
   FixedDataWorld w;

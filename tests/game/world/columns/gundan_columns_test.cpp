@@ -5,7 +5,7 @@
 // the request columns are empty.
 #include "game/world/columns/gundan_columns.h"
 
-#include "tests/game/world/columns/record_column_sort.h"
+#include "tests/game/world/columns/record_table_checks.h"
 
 #include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/scenario_builder.h"
@@ -19,6 +19,7 @@
 #include "game/world/corps/gundan_houshin.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/player_view.h"
 #include "game/world/world.h"
 
 #include <gtest/gtest.h>
@@ -338,7 +339,7 @@ TEST(GundanColumnsTest, SumsAreCappedButTheNextHarvestIsNot) {
 
 std::vector<const CGundan*> Sorted(const std::vector<CGundan*>& corps, const column_desc& desc,
                                    bool descending) {
-  const std::vector<CGundan*> sorted = record_column_sort::SortByColumn(corps, desc, descending);
+  const std::vector<CGundan*> sorted = record_table_test::SortByColumn(corps, desc, descending);
   return {sorted.begin(), sorted.end()};
 }
 
@@ -379,6 +380,31 @@ TEST(GundanColumnsTest, InAWatchedGameTheRequestColumnsAreEmpty) {
   for (std::int32_t column : {47, 48, 49}) {
     EXPECT_STREQ(GetGundanColumn(column)->text_getter(w.second), "") << column;
     EXPECT_EQ(GetGundanColumn(column)->value_getter(w.second), -1) << column;
+  }
+}
+
+// The full-size world watched: no clan is the player's, so no corps has a request of the
+// player's to show, though every corps holds a request target and deadline.
+TEST(GundanColumnsTest, AWatchedFullSizeGameShowsNoRequests) {
+  fixtures::TestWorld world;
+  fixtures::BuildFullSizeWorld(world);
+  fixtures::PutFullSizeClansInPlay(world);
+  // While clan 0 is the player's, a request shows.
+  SetPlayerSeiryoku(&world.Seiryoku(0), true);
+  CGundan* first = world.World().GetGundan(0);
+  first->SetTarget(world.World().GetKyoten(0));
+  ASSERT_NE(GetGundanColumn(48)->value_getter(first), -1);
+  for (std::int32_t c = 0; c < fixtures::kFullSizeClans; ++c)
+    SetPlayerSeiryoku(&world.Seiryoku(c), false);
+  world.GameState().SetWatchMode(true);
+  for (std::int32_t id = 0; id < fixtures::kFullSizeCorps; ++id) {
+    CGundan* corps = world.World().GetGundan(id);
+    corps->SetTarget(world.World().GetKyoten(id % fixtures::kFullSizeBases));
+    corps->SetTargetDeadline(world.GameState().GetCurrentDate());
+    for (std::int32_t column : {47, 48, 49}) {
+      ASSERT_STREQ(GetGundanColumn(column)->text_getter(corps), "") << id << " " << column;
+      ASSERT_EQ(GetGundanColumn(column)->value_getter(corps), -1) << id << " " << column;
+    }
   }
 }
 
