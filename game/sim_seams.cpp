@@ -231,6 +231,9 @@ constexpr std::array kSimSeams = {
         "SetCommandPhaseUpkeepServices", "CLiveUpkeepServices"),
     DefaultSeam<&SetCommandPhaseWorld>("SetCommandPhaseWorld", "the game's command-phase rules"),
     UiSeam("SetDataEditStage", "the strategy map's stage renderer (the road layer)"),
+    UiSeam("SetDataListSeams",
+           "the details panel host, the log panel, the main HUD and the strategy-map view, for "
+           "the data-list browser"),
     LiveSeam<&SetDayChangeListener, &GetLiveQuestDayListener>("SetDayChangeListener",
                                                               "CLiveQuestDayListener"),
     LiveSeam<&SetDeathRules, &GetLiveDeathRules>("SetDeathRules", "CDeathRules"),

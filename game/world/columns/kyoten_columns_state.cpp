@@ -23,6 +23,7 @@
 #include "game/world/world_contract.h"
 #include "game/world/world_cursors.h"
 
+#include <array>
 #include <cstring>
 
 namespace {
@@ -310,26 +311,25 @@ bool BaseRevoltLess(const list_row_state& a, const list_row_state& b) {
 }
 
 // ---- neighbours (55)
+// Composed in a buffer of its own: the names are scratch texts, and more than the ring's twenty
+// would overwrite a scratch buffer taken first.
 const char* BaseNeighboursText(void* record) {
   const CKuni* country = BaseCountry(record);
   if (country == nullptr) return EMPTY_TEXT;
-  char* out = const_cast<char*>(ComposeColumnText("%s", ""));
+  std::array<char, kColumnTextLimit + 1> text{};
   std::int32_t length = 0;
-  bool first = true;
   for (const CKuni* neighbour : country->Neighbours()) {
     if (neighbour == nullptr) continue;
     const char* name = neighbour->GetName();
-    const std::int32_t room = kColumnTextLimit - length - (first ? 0 : 1);
+    const std::int32_t room = kColumnTextLimit - length - (length > 0 ? 1 : 0);
     if (room <= 0) break;
-    if (!first) out[length++] = kStateNeighbourSeparator;
+    if (length > 0) text[static_cast<std::size_t>(length++)] = kStateNeighbourSeparator;
     const std::int32_t kept = WholeCharacterLength(name, room);
-    std::memcpy(out + length, name, static_cast<std::size_t>(kept));
+    std::memcpy(text.data() + length, name, static_cast<std::size_t>(kept));
     length += kept;
-    first = false;
     if (name[kept] != '\0') break;
   }
-  out[length] = '\0';
-  return out;
+  return ComposeColumnText("%s", text.data());
 }
 bool BaseNeighboursLess(const list_row_state& a, const list_row_state& b) {
   const CKuni* ca = BaseCountry(a.data);

@@ -135,11 +135,8 @@ template <std::int32_t Bit>
 bool BaseDevelopsLess(const list_row_state& a, const list_row_state& b) {
   return BaseDevelops<Bit>(a.data) < BaseDevelops<Bit>(b.data);
 }
-const char* BaseClearingText(void* record) {
-  return BaseDevelops<0>(record) != 0 ? MARK_TEXT : CROSS_TEXT;
-}
-// The two development columns whose marks are double-byte in the game's other code page show the
-// one-byte circle and cross of the game font.
+// The mark of an active development, else the cross; the crafts and conscripts columns too show
+// the one-byte marks of the game's code page.
 template <std::int32_t Bit>
 const char* BaseDevelopmentMarkText(void* record) {
   return BaseDevelops<Bit>(record) != 0 ? MARK_TEXT : CROSS_TEXT;
@@ -292,7 +289,7 @@ constexpr kyoten_column_row kKyotenTownRows[] = {
           BaseTribeCount}},
     {80, {kTownDescLeft, 86, "Sieging Castle", EmptyColumnText, NeverLess, nullptr,
           ColumnNoValue}},
-    {81, {COLUMN_CENTER, 46, "Clear", BaseClearingText, BaseDevelopsLess<0>, nullptr,
+    {81, {COLUMN_CENTER, 46, "Clear", BaseDevelopmentMarkText<0>, BaseDevelopsLess<0>, nullptr,
           BaseDevelops<0>}},
     {82, {COLUMN_CENTER, 46, "Crafts", BaseDevelopmentMarkText<1>, BaseDevelopsLess<1>, nullptr,
           BaseDevelops<1>}},

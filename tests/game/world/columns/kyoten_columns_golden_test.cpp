@@ -7,6 +7,7 @@
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/clans/seisaku.h"
 #include "game/world/columns/seiryoku_column_values.h"
+#include "game/world/map/map_node.h"
 #include "tests/game/world/columns/record_table_checks.h"
 
 #include <gtest/gtest.h>
@@ -18,14 +19,7 @@ namespace {
 class KyotenColumnsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    world_.StartGame(CGameDate(1560, 4, 1));
-    player_ = &world_.Seiryoku(1);
-    other_ = &world_.Seiryoku(2);
-    world_.MakeSeiryokuValid(player_);
-    world_.MakeSeiryokuValid(other_);
-    player_->SetName("Oda");
-    other_->SetName("Asai");
-    player_->SetPlayer(true);
+    record_table_test::StartTwoClanWorld(world_, player_, other_);
     castle_ = world_.PlaceKyoten(130, player_, true);
     fort_ = world_.PlaceKyoten(131, player_, false);
     enemy_ = world_.PlaceKyoten(132, other_, true);
@@ -55,8 +49,8 @@ class KyotenColumnsTest : public ::testing::Test {
     }
   }
   std::vector<CKyoten*> Sorted(std::int32_t column, bool descending) {
-    return record_table_test::SortByColumn(std::vector<CKyoten*>{free_, enemy_, fort_, castle_},
-                                           *GetKyotenColumn(column), descending);
+    return record_column_sort::SortByColumn(std::vector<CKyoten*>{free_, enemy_, fort_, castle_},
+                                            *GetKyotenColumn(column), descending);
   }
 
   fixtures::TestWorld world_;
@@ -151,9 +145,9 @@ TEST_F(KyotenColumnsTest, ClanOrderPutsThePlayerFirstAndClanlessLast) {
   third->SetName("Mori");
   CKyoten* mori = world_.PlaceKyoten(134, third, true);
   const std::vector<CKyoten*> rows{free_, mori, enemy_, castle_};
-  EXPECT_EQ(record_table_test::SortByColumn(rows, *GetKyotenColumn(3), false),
+  EXPECT_EQ(record_column_sort::SortByColumn(rows, *GetKyotenColumn(3), false),
             (std::vector<CKyoten*>{castle_, enemy_, mori, free_}));
-  EXPECT_EQ(record_table_test::SortByColumn(rows, *GetKyotenColumn(3), true),
+  EXPECT_EQ(record_column_sort::SortByColumn(rows, *GetKyotenColumn(3), true),
             (std::vector<CKyoten*>{castle_, mori, enemy_, free_}));
 }
 
@@ -163,7 +157,7 @@ TEST_F(KyotenColumnsTest, MainCastleOnlyValuesLeaveTheOtherBasesInPlace) {
   const std::vector<CKyoten*> rows{fort2, castle_, fort_, enemy_};
   for (const bool descending : {false, true}) {
     const std::vector<CKyoten*> sorted =
-        record_table_test::SortByColumn(rows, *GetKyotenColumn(30), descending);
+        record_column_sort::SortByColumn(rows, *GetKyotenColumn(30), descending);
     EXPECT_EQ(std::vector<CKyoten*>(sorted.begin() + 2, sorted.end()),
               (std::vector<CKyoten*>{fort2, fort_}));
   }
@@ -194,6 +188,30 @@ TEST_F(KyotenColumnsTest, HarvestForecastCountsTheMonthsToTheAutumn) {
     EXPECT_EQ(figure, rate + 2 * m.monthsLeft) << m.month;
     EXPECT_EQ(Value(32, castle_), CalcRiceIncomeOfBase(castle_, 2, &figure)) << m.month;
   }
+}
+
+// The neighbours' names stand in list order, separated by the one byte 0xC5, and stop at the
+// column texts' limit on a whole character.
+TEST_F(KyotenColumnsTest, NeighbourNamesAreSeparatedAndBounded) {
+  CKuni* home = world_.World().GetKuni(1);
+  CKuni* west = world_.World().GetKuni(2);
+  CKuni* east = world_.World().GetKuni(3);
+  home->SetName("Owari");
+  west->SetName("Mino");
+  east->SetName("Mikawa");
+  castle_->SetNodeIndex(200);
+  world_.World().GetMapNode(200)->SetKuni(home);
+  home->Neighbours().push_back(west);
+  home->Neighbours().push_back(east);
+  EXPECT_EQ(Text(55, castle_), std::string(west->GetName()) + "\xC5" + east->GetName());
+  EXPECT_EQ(Value(55, castle_), 1);
+  EXPECT_EQ(Text(55, fort_), "");
+  EXPECT_EQ(Value(55, fort_), -1);
+  EXPECT_EQ(Sorted(55, false).front(), castle_);
+  for (int i = 0; i < 500; ++i) home->Neighbours().push_back(west);
+  const std::string bounded = Text(55, castle_);
+  EXPECT_LE(bounded.size(), 2047u);
+  EXPECT_GT(bounded.size(), 2000u);
 }
 
 TEST_F(KyotenColumnsTest, TheTrayReadsItsColumnsByPosition) {

@@ -158,4 +158,29 @@ TEST(RecordColumnTables, NoRowSortsBeforeItselfOnThePlayableWorld) {
   record_table_test::ExpectIrreflexive(ShisetsuColumns(), RecordsOf<CShisetsu>(world, 60));
 }
 
+// The full-size world, with a player and in watch mode: every row of every table against
+// itself, and the clans sorted by every clan column both ways (the sanitizers watch the
+// getters and comparators on every record).
+TEST(RecordColumnTables, TheFullSizeWorldWithAndWithoutAPlayer) {
+  fixtures::TestWorld world;
+  fixtures::BuildFullSizeWorld(world);
+  const std::vector<CKyoten*> bases = RecordsOf<CKyoten>(world, fixtures::kFullSizeBases);
+  const std::vector<CSeiryoku*> clans = RecordsOf<CSeiryoku>(world, fixtures::kFullSizeClans);
+  for (const bool watch : {false, true}) {
+    SCOPED_TRACE(watch ? "watch mode" : "with a player");
+    if (watch) world.GameState().SetPlayerGundan(nullptr);
+    record_table_test::ExpectIrreflexive(KyotenColumns(), bases);
+    record_table_test::ExpectIrreflexive(ClanColumns(), clans);
+    record_table_test::ExpectIrreflexive(KokujinColumns(), RecordsOf<CKokujin>(world, 256));
+    record_table_test::ExpectIrreflexive(KahouColumns(), RecordsOf<CKahou>(world, 200));
+    for (std::int32_t id = 0; id < kClanColumnCount; ++id) {
+      for (const bool descending : {false, true}) {
+        const std::vector<CSeiryoku*> sorted =
+            record_column_sort::SortByColumn(clans, *GetClanColumn(id), descending);
+        EXPECT_EQ(sorted.size(), clans.size()) << id;
+      }
+    }
+  }
+}
+
 }  // namespace

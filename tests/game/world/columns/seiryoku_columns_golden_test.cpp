@@ -27,14 +27,7 @@ class UnboundedBase final : public CKyoten {
 class SeiryokuColumnsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    world_.StartGame(CGameDate(1560, 4, 1));
-    player_ = &world_.Seiryoku(1);
-    other_ = &world_.Seiryoku(2);
-    world_.MakeSeiryokuValid(player_);
-    world_.MakeSeiryokuValid(other_);
-    player_->SetName("Oda");
-    other_->SetName("Asai");
-    player_->SetPlayer(true);
+    record_table_test::StartTwoClanWorld(world_, player_, other_);
     castle_ = world_.PlaceKyotenAt(130, *player_, {40, 40});
     enemy_ = world_.PlaceKyotenAt(132, *other_, {80, 80});
     world_.GameState().SetPlayerGundan(castle_->GetGundan());
@@ -158,9 +151,9 @@ TEST_F(SeiryokuColumnsTest, TheClanOrderKeepsThePlayerFirstAndInvalidClansLast) 
   world_.MakeSeiryokuValid(mori);
   mori->SetName("Mori");
   const std::vector<CSeiryoku*> rows{free_, mori, other_, player_};
-  EXPECT_EQ(record_table_test::SortByColumn(rows, *GetClanColumn(0), false),
+  EXPECT_EQ(record_column_sort::SortByColumn(rows, *GetClanColumn(0), false),
             (std::vector<CSeiryoku*>{player_, other_, mori, free_}));
-  EXPECT_EQ(record_table_test::SortByColumn(rows, *GetClanColumn(0), true),
+  EXPECT_EQ(record_column_sort::SortByColumn(rows, *GetClanColumn(0), true),
             (std::vector<CSeiryoku*>{player_, mori, other_, free_}));
 }
 
@@ -178,7 +171,7 @@ TEST_F(SeiryokuColumnsTest, TheAllianceTermPutsThePlayerFirstThenLongerTerms) {
   EXPECT_TRUE(term.less(self, longer));
   EXPECT_TRUE(term.less(longer, shorter));
   EXPECT_FALSE(term.less(shorter, longer));
-  EXPECT_EQ(record_table_test::SortByColumn(rows, term, false),
+  EXPECT_EQ(record_column_sort::SortByColumn(rows, term, false),
             (std::vector<CSeiryoku*>{mori, other_, player_}));
 }
 
