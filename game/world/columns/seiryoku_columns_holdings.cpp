@@ -15,6 +15,7 @@
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 
 #include <array>

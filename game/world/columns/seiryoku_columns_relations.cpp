@@ -4,6 +4,7 @@
 #include "game/world/columns/seiryoku_column_rows.h"
 
 #include "game/command/diplomacy/gaikou_yosan_command.h"
+#include "game/resource/text_format.h"
 #include "game/resource/text_tables.h"
 #include "game/resource/wrap_text.h"
 #include "game/world/bases/kyoten.h"

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 namespace {
@@ -174,7 +175,7 @@ TEST_F(KyotenColumnsTest, KeylessColumnsKeepTheOrder) {
 
 TEST_F(KyotenColumnsTest, HarvestForecastCountsTheMonthsToTheAutumn) {
   CSeisaku* policy = world_.World().GetSeisaku(3);
-  std::strcpy(policy->name, "Rice");
+  std::snprintf(policy->name, sizeof policy->name, "%s", "Rice");
   policy->effect[3] = 2;
   player_->SetPolicyAdopted(3, true);
   const std::int32_t rate = ClanHarvestGrowthFigure(player_) - 2 * (8 - 4 + 1);
@@ -183,7 +184,7 @@ TEST_F(KyotenColumnsTest, HarvestForecastCountsTheMonthsToTheAutumn) {
     std::int32_t monthsLeft;
   } months[] = {{1, 8}, {7, 2}, {8, 13}, {12, 9}};
   for (const auto& m : months) {
-    world_.GameState().CurrentDate.Assign(CGameDate(1560, m.month, 1));
+    world_.GameState().CurrentDate.Assign(CGameDate().Set(1560, m.month, 1, 0));
     const std::int32_t figure = ClanHarvestGrowthFigure(player_);
     EXPECT_EQ(figure, rate + 2 * m.monthsLeft) << m.month;
     EXPECT_EQ(Value(32, castle_), CalcRiceIncomeOfBase(castle_, 2, &figure)) << m.month;

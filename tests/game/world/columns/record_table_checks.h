@@ -53,7 +53,7 @@ void ExpectIrreflexive(std::span<const column_desc> table, const std::vector<Rec
 // A world dated 1 April 1560 with two valid clans: the player's clan 1 "Oda" (its flag set; the
 // tests name its corps the player's) and clan 2 "Asai".
 inline void StartTwoClanWorld(fixtures::TestWorld& world, CSeiryoku*& player, CSeiryoku*& other) {
-  world.StartGame(CGameDate(1560, 4, 1));
+  world.StartGame(CGameDate().Set(1560, 4, 1, 0));
   player = &world.Seiryoku(1);
   other = &world.Seiryoku(2);
   world.MakeSeiryokuValid(player);
