@@ -20,7 +20,7 @@ namespace {
 constexpr std::int32_t kTreasureWrapSize = 13;
 constexpr std::int32_t kTreasureClanWrapWidth = 121;
 // The officer's loyalty factor that his treasure sets.
-constexpr std::size_t kTreasureLoyaltyFactor = 12;
+constexpr std::size_t kTreasureColumnLoyaltyFactor = 12;
 
 constexpr std::array<const char*, 12> kTreasureGradeTexts = {
     "",        "Grade 10", "Grade 9", "Grade 8", "Grade 7", "Grade 6",
@@ -125,13 +125,13 @@ std::int32_t TreasureLoyaltyInfluence(void* record) {
   const CBushou* holder = TreasureHolder(record);
   if (holder == nullptr) return -1;
   if (HasNoLoyalty(holder)) return COLUMN_NO_VALUE;
-  return holder->chuuseiFactors[kTreasureLoyaltyFactor];
+  return holder->chuuseiFactors[kTreasureColumnLoyaltyFactor];
 }
 const char* TreasureLoyaltyInfluenceText(void* record) {
   const CBushou* holder = TreasureHolder(record);
   if (holder == nullptr) return EMPTY_TEXT;
   if (HasNoLoyalty(holder)) return DASH_TEXT;
-  const std::int32_t influence = holder->chuuseiFactors[kTreasureLoyaltyFactor];
+  const std::int32_t influence = holder->chuuseiFactors[kTreasureColumnLoyaltyFactor];
   return ComposeColumnText("+%2d", influence < 0 ? 0 : influence);
 }
 std::int32_t TreasureInnovation(void* record) { return CalcKahouEffect(Treasure(record)); }

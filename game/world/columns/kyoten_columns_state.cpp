@@ -375,7 +375,7 @@ const char* BaseMaxPopularityText(void* record) {
   return limit == COLUMN_NO_VALUE ? DASH_TEXT : ColumnNumberText(limit, 0);
 }
 
-std::int32_t BaseIndex(void* record) { return Base(record).GetIndex(); }
+std::int32_t BaseNumber(void* record) { return Base(record).GetIndex(); }
 
 // clang-format off
 constexpr kyoten_column_row kKyotenStateRows[] = {
@@ -483,7 +483,7 @@ constexpr kyoten_column_row kKyotenStateRows[] = {
           AscendingLess<BaseMaxPopularity>, nullptr, BaseMaxPopularity}},
     {66, {COLUMN_RIGHT, 86, "Scheduled Arrival", EmptyColumnText, AscendingLess<NoColumnValue>,
           nullptr, NoColumnValue}},
-    {67, NumberColumn<BaseIndex>(COLUMN_RIGHT, 46, "No.", NegativeFirstLess<BaseIndex>)},
+    {67, NumberColumn<BaseNumber>(COLUMN_RIGHT, 46, "No.", NegativeFirstLess<BaseNumber>)},
 };
 // clang-format on
 

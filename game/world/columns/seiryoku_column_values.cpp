@@ -49,7 +49,7 @@ std::int64_t SumCorps(const CSeiryoku& clan, Term term) {
   return sum;
 }
 
-std::int64_t BaseTroops(const CKyoten& base) {
+std::int64_t ClanBaseTroops(const CKyoten& base) {
   return static_cast<std::int64_t>(base.GetSoldiers()) + base.GetButaiSoldiers();
 }
 
@@ -92,9 +92,9 @@ std::int32_t ClanHarvestGrowthFigure(const CSeiryoku* clan) {
 std::int32_t ClanTroopTotal(const CSeiryoku& clan) {
   std::int64_t sum = 0;
   if (const IClanSetupOverride* setup = ActiveClanSetupOverride()) {
-    sum = SumCountedBases(clan, *setup, BaseTroops);
+    sum = SumCountedBases(clan, *setup, ClanBaseTroops);
   } else {
-    ForEachClanBase(clan, [&](const CKyoten& base) { sum += BaseTroops(base); });
+    ForEachClanBase(clan, [&](const CKyoten& base) { sum += ClanBaseTroops(base); });
   }
   return CapClanColumnSum(sum);
 }

@@ -188,7 +188,7 @@ std::int32_t ClanResidents(void* record) {
   return ClanSaturated(
       SumClanCorps(record, [](const CGundan& corps) { return corps.CountResidents(Category); }));
 }
-std::int32_t ClanOfficers(void* record) { return ClanOfficerCount(ClanOfRecord(record)); }
+std::int32_t ClanOfficerTotal(void* record) { return ClanOfficerCount(ClanOfRecord(record)); }
 // The clan's own lists are reached through their non-const accessors only.
 CSeiryoku& MutableClan(void* record) { return *static_cast<CSeiryoku*>(record); }
 std::int32_t ClanHostagesHeld(void* record) {
@@ -203,9 +203,9 @@ std::int32_t ClanMaidens(void* record) {
 std::int32_t ClanUnderage(void* record) {
   return static_cast<std::int32_t>(ClanOfRecord(record).GetUnderage().size());
 }
-std::int32_t ClanBases(void* record) { return ClanOfRecord(record).CountKyoten(false); }
+std::int32_t ClanBaseCount(void* record) { return ClanOfRecord(record).CountKyoten(false); }
 std::int32_t ClanCastles(void* record) { return ClanOfRecord(record).CountKyoten(true); }
-std::int32_t ClanOtherBases(void* record) { return ClanBases(record) - ClanCastles(record); }
+std::int32_t ClanOtherBases(void* record) { return ClanBaseCount(record) - ClanCastles(record); }
 std::int32_t ClanMines(void* record) { return ClanFacilities(record, 56, 57); }
 std::int32_t ClanPorts(void* record) { return ClanFacilities(record, 53, 55); }
 std::int32_t ClanTradePorts(void* record) { return ClanFacilities(record, 54, 54); }
@@ -239,7 +239,7 @@ const char* ClanTierText(void* record) {
 // ---- emblems, validity, number, house (54, 55, 62, 63, 82)
 std::int32_t ClanCrest(void* record) { return ClanOfRecord(record).GetKamon(); }
 std::int32_t ClanBanner(void* record) { return ClanOfRecord(record).GetColourIndex(); }
-std::int32_t ClanIndex(void* record) { return ClanOfRecord(record).GetIndex(); }
+std::int32_t ClanNumber(void* record) { return ClanOfRecord(record).GetIndex(); }
 std::int32_t ClanHouseCode(void* record) { return ClanOfRecord(record).GetHouseCode(); }
 
 // ---- date (59)
@@ -372,8 +372,8 @@ constexpr seiryoku_column_row kSeiryokuHoldingRows[] = {
     {24, {kHoldDescRight, 46, "Officer", ValidClanNumberText<ClanResidents<0>>,
           AscendingLess<ValidClanValue<ClanResidents<0>>>, nullptr,
           ValidClanValue<ClanResidents<0>>}},
-    {25, {kHoldDescRight, 76, "Officer", ValidClanNumberText<ClanOfficers>,
-          AscendingLess<ValidClanValue<ClanOfficers>>, nullptr, ValidClanValue<ClanOfficers>}},
+    {25, {kHoldDescRight, 76, "Officer", ValidClanNumberText<ClanOfficerTotal>,
+          AscendingLess<ValidClanValue<ClanOfficerTotal>>, nullptr, ValidClanValue<ClanOfficerTotal>}},
     {26, NumberColumn<ClanResidents<1>>(kHoldDescRight, 46, "Prisoner",
                                       AscendingLess<ClanResidents<1>>)},
     {27, NumberColumn<ClanHostagesHeld>(kHoldDescRight, 46, "Hostage", AscendingLess<ClanHostagesHeld>)},
@@ -384,7 +384,7 @@ constexpr seiryoku_column_row kSeiryokuHoldingRows[] = {
                                       AscendingLess<ClanResidents<3>>)},
     {31, NumberColumn<ClanMaidens>(kHoldDescRight, 76, "Maiden", AscendingLess<ClanMaidens>)},
     {32, NumberColumn<ClanUnderage>(kHoldDescRight, 66, "Underage", AscendingLess<ClanUnderage>)},
-    {33, NumberColumn<ClanBases>(kHoldDescRight, 46, "Base", AscendingLess<ClanBases>)},
+    {33, NumberColumn<ClanBaseCount>(kHoldDescRight, 46, "Base", AscendingLess<ClanBaseCount>)},
     {34, NumberColumn<ClanMines>(kHoldDescRight, 36, "Mine", AscendingLess<ClanMines>)},
     {35, NumberColumn<ClanPorts>(kHoldDescRight, 46, "Port", AscendingLess<ClanPorts>)},
     {36, NumberColumn<ClanUnits>(kHoldDescRight, 66, "Units", AscendingLess<ClanUnits>)},
@@ -401,7 +401,7 @@ constexpr seiryoku_column_row kSeiryokuHoldingRows[] = {
     {61, NumberColumn<ClanOtherBases>(COLUMN_RIGHT, 86, "Fortress", DescendingLess<ClanOtherBases>)},
     {62, {kHoldDescRight, 56, "VALID", MarkTextOf<ClanIsValid>, MarkFirstLess<ClanIsValid>, nullptr,
           MarkValueOf<ClanIsValid>}},
-    {63, NumberColumn<ClanIndex>(kHoldDescRight, 46, "No.", NegativeFirstLess<ClanIndex>)},
+    {63, NumberColumn<ClanNumber>(kHoldDescRight, 46, "No.", NegativeFirstLess<ClanNumber>)},
     {68, {kHoldDescRight, 115, "Innovation", ValidClanNumberText<ClanInnovation>,
           AscendingLess<ValidClanValue<ClanInnovation>>, nullptr, ValidClanValue<ClanInnovation>}},
     {69, {COLUMN_CENTER, 46, "Tenet", ClanTenetText, AscendingLess<ValidClanValue<ClanTenet>>,

@@ -28,7 +28,7 @@ constexpr std::int32_t kShogunRefusalBit = 2;
 constexpr std::int32_t kAdvisorRefusalBit = 3;
 constexpr std::uint32_t kRelDescRight = COLUMN_DESCENDING_FIRST | COLUMN_RIGHT;
 
-const CGameState* RelationGameState() {
+const CGameState* ClanRelationGameState() {
   const CWorld* world = GetWorld();
   return world != nullptr ? world->GetGameState() : nullptr;
 }
@@ -213,7 +213,7 @@ bool ClanRefusesShogun(void* record) { return ClanOfRecord(record).TestFlag(kSho
 bool ClanRefusesAdvisor(void* record) { return ClanOfRecord(record).TestFlag(kAdvisorRefusalBit); }
 bool ClanIsPlayer(void* record) { return ClanOfRecord(record).IsPlayer(); }
 std::int32_t ClanForeignDaysLeft(void* record) {
-  const CGameState* state = RelationGameState();
+  const CGameState* state = ClanRelationGameState();
   if (record == nullptr || state == nullptr) return 0;
   const std::int32_t days =
       ClanOfRecord(record).GetDate(1).ToDays() - state->GetCurrentDate().ToDays();
@@ -314,7 +314,7 @@ std::int32_t ClanCoalitionLeaderIndex(void* record) {
   return IsValidRecord(leader) ? leader->GetIndex() : -1;
 }
 std::int32_t ClanCoalitionMonths(void* record) {
-  const CGameState* state = RelationGameState();
+  const CGameState* state = ClanRelationGameState();
   if (ClanCoalition(record) == nullptr) return -1;
   return state != nullptr ? state->CoalitionFormationCounter : 0;
 }

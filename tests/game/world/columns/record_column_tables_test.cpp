@@ -53,14 +53,14 @@ std::map<std::string, std::vector<caption_line>> ReadCaptionTranscription() {
   return tables;
 }
 
-struct table_under_test {
+struct site_table_under_test {
   const char* name;
   std::span<const column_desc> (*columns)();
   column_lookup_fn lookup;
   std::int32_t count;
 };
 
-constexpr table_under_test kTables[] = {
+constexpr site_table_under_test kSiteTables[] = {
     {"kyoten", KyotenColumns, GetKyotenColumn, 120},
     {"seiryoku", ClanColumns, GetClanColumn, 89},
     {"meirei", MeireiColumns, GetMeireiColumn, 4},
@@ -71,7 +71,7 @@ constexpr table_under_test kTables[] = {
 
 TEST(RecordColumnTables, CaptionsWidthsAndFlagsEqualTheTranscription) {
   const auto transcription = ReadCaptionTranscription();
-  for (const table_under_test& table : kTables) {
+  for (const site_table_under_test& table : kSiteTables) {
     SCOPED_TRACE(table.name);
     const auto& lines = transcription.at(table.name);
     const std::span<const column_desc> columns = table.columns();
@@ -100,7 +100,7 @@ TEST(RecordColumnTables, CaptionsWidthsAndFlagsEqualTheTranscription) {
 
 TEST(RecordColumnTables, LookupsOutsideTheTablesGiveTheEndRecord) {
   if (ColumnLookupsAssert()) GTEST_SKIP() << "lookups outside a table assert in this build";
-  for (const table_under_test& table : kTables) {
+  for (const site_table_under_test& table : kSiteTables) {
     EXPECT_EQ(table.lookup(table.count)->width, -1) << table.name;
     EXPECT_EQ(table.lookup(-1)->width, -1) << table.name;
   }
