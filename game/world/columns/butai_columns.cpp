@@ -5,7 +5,6 @@
 #include "game/army/butai.h"
 #include "game/command/military/butai_column_texts.h"
 #include "game/resource/wrap_text.h"
-#include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/columns/column_text.h"

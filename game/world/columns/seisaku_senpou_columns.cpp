@@ -9,7 +9,6 @@
 #include "game/world/columns/column_text.h"
 #include "game/world/columns/record_column_shapes.h"
 #include "game/world/record_names.h"
-#include "game/world/sort_key.h"
 #include "game/world/tactics/senpou.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 

@@ -281,7 +281,7 @@ TEST(FixedDataColumnsTest, EveryColumnHasACase) {
   }
 }
 
-using record_table_test::SortByColumn;
+using record_column_sort::SortByColumn;
 
 TEST(FixedDataColumnsTest, TenetRunsTheStancesThenSharedClanAndGameClearPolicies) {
   FixedDataWorld w;

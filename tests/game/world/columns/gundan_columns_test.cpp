@@ -339,7 +339,7 @@ TEST(GundanColumnsTest, SumsAreCappedButTheNextHarvestIsNot) {
 
 std::vector<const CGundan*> Sorted(const std::vector<CGundan*>& corps, const column_desc& desc,
                                    bool descending) {
-  const std::vector<CGundan*> sorted = record_table_test::SortByColumn(corps, desc, descending);
+  const std::vector<CGundan*> sorted = record_column_sort::SortByColumn(corps, desc, descending);
   return {sorted.begin(), sorted.end()};
 }
 
