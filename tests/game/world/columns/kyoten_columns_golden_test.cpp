@@ -50,8 +50,8 @@ class KyotenColumnsTest : public ::testing::Test {
     }
   }
   std::vector<CKyoten*> Sorted(std::int32_t column, bool descending) {
-    return record_table_test::SortByColumn(std::vector<CKyoten*>{free_, enemy_, fort_, castle_},
-                                           *GetKyotenColumn(column), descending);
+    return record_column_sort::SortByColumn(std::vector<CKyoten*>{free_, enemy_, fort_, castle_},
+                                            *GetKyotenColumn(column), descending);
   }
 
   fixtures::TestWorld world_;
@@ -146,9 +146,9 @@ TEST_F(KyotenColumnsTest, ClanOrderPutsThePlayerFirstAndClanlessLast) {
   third->SetName("Mori");
   CKyoten* mori = world_.PlaceKyoten(134, third, true);
   const std::vector<CKyoten*> rows{free_, mori, enemy_, castle_};
-  EXPECT_EQ(record_table_test::SortByColumn(rows, *GetKyotenColumn(3), false),
+  EXPECT_EQ(record_column_sort::SortByColumn(rows, *GetKyotenColumn(3), false),
             (std::vector<CKyoten*>{castle_, enemy_, mori, free_}));
-  EXPECT_EQ(record_table_test::SortByColumn(rows, *GetKyotenColumn(3), true),
+  EXPECT_EQ(record_column_sort::SortByColumn(rows, *GetKyotenColumn(3), true),
             (std::vector<CKyoten*>{castle_, mori, enemy_, free_}));
 }
 
@@ -158,7 +158,7 @@ TEST_F(KyotenColumnsTest, MainCastleOnlyValuesLeaveTheOtherBasesInPlace) {
   const std::vector<CKyoten*> rows{fort2, castle_, fort_, enemy_};
   for (const bool descending : {false, true}) {
     const std::vector<CKyoten*> sorted =
-        record_table_test::SortByColumn(rows, *GetKyotenColumn(30), descending);
+        record_column_sort::SortByColumn(rows, *GetKyotenColumn(30), descending);
     EXPECT_EQ(std::vector<CKyoten*>(sorted.begin() + 2, sorted.end()),
               (std::vector<CKyoten*>{fort2, fort_}));
   }

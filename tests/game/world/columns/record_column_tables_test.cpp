@@ -176,7 +176,7 @@ TEST(RecordColumnTables, TheFullSizeWorldWithAndWithoutAPlayer) {
     for (std::int32_t id = 0; id < kClanColumnCount; ++id) {
       for (const bool descending : {false, true}) {
         const std::vector<CSeiryoku*> sorted =
-            record_table_test::SortByColumn(clans, *GetClanColumn(id), descending);
+            record_column_sort::SortByColumn(clans, *GetClanColumn(id), descending);
         EXPECT_EQ(sorted.size(), clans.size()) << id;
       }
     }

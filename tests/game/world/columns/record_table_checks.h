@@ -1,37 +1,17 @@
-// What the tests of the record column tables share: the list's sort as the descriptors are
-// written for, over records of any kind, the table-wide check of the comparators and a world of
-// two clans.
+// What the tests of the record column tables share beside the sort of rows (record_column_sort.h):
+// the table-wide check of the comparators and a world of two clans.
 #pragma once
 
 #include "fixtures/world/test_world.h"
 #include "game/world/columns/column_desc.h"
+#include "tests/game/world/columns/record_column_sort.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <span>
 #include <vector>
 
 namespace record_table_test {
-
-// Rows with a value first (each group keeping its order), only they sorted stably, ascending
-// with less, descending with less_desc or with less on exchanged rows.
-template <class Record>
-std::vector<Record*> SortByColumn(const std::vector<Record*>& records, const column_desc& desc,
-                                  bool descending) {
-  std::vector<list_row_state> rows;
-  for (Record* record : records) rows.push_back({0, record, 1});
-  const auto valued = std::stable_partition(rows.begin(), rows.end(), [&](const auto& row) {
-    return desc.value_getter(row.data) != COLUMN_NO_VALUE;
-  });
-  std::stable_sort(rows.begin(), valued, [&](const list_row_state& a, const list_row_state& b) {
-    if (!descending) return desc.less(a, b);
-    return desc.less_desc != nullptr ? desc.less_desc(a, b) : desc.less(b, a);
-  });
-  std::vector<Record*> sorted;
-  for (const list_row_state& row : rows) sorted.push_back(static_cast<Record*>(row.data));
-  return sorted;
-}
 
 // No row sorts before itself, in either direction, in any column; every getter answers.
 template <class Record>

@@ -151,9 +151,9 @@ TEST_F(SeiryokuColumnsTest, TheClanOrderKeepsThePlayerFirstAndInvalidClansLast) 
   world_.MakeSeiryokuValid(mori);
   mori->SetName("Mori");
   const std::vector<CSeiryoku*> rows{free_, mori, other_, player_};
-  EXPECT_EQ(record_table_test::SortByColumn(rows, *GetClanColumn(0), false),
+  EXPECT_EQ(record_column_sort::SortByColumn(rows, *GetClanColumn(0), false),
             (std::vector<CSeiryoku*>{player_, other_, mori, free_}));
-  EXPECT_EQ(record_table_test::SortByColumn(rows, *GetClanColumn(0), true),
+  EXPECT_EQ(record_column_sort::SortByColumn(rows, *GetClanColumn(0), true),
             (std::vector<CSeiryoku*>{player_, mori, other_, free_}));
 }
 
@@ -171,7 +171,7 @@ TEST_F(SeiryokuColumnsTest, TheAllianceTermPutsThePlayerFirstThenLongerTerms) {
   EXPECT_TRUE(term.less(self, longer));
   EXPECT_TRUE(term.less(longer, shorter));
   EXPECT_FALSE(term.less(shorter, longer));
-  EXPECT_EQ(record_table_test::SortByColumn(rows, term, false),
+  EXPECT_EQ(record_column_sort::SortByColumn(rows, term, false),
             (std::vector<CSeiryoku*>{mori, other_, player_}));
 }
 

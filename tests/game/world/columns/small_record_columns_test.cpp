@@ -52,7 +52,7 @@ TEST(KokujinColumns, ActivityOrdersByTheFixedRanks) {
   std::vector<CKokujin*> tribes;
   for (std::int32_t id = 0; id < 18; ++id) tribes.push_back(world.World().GetKokujin(id));
   const std::vector<CKokujin*> sorted =
-      record_table_test::SortByColumn(tribes, *GetKokujinColumn(2), false);
+      record_column_sort::SortByColumn(tribes, *GetKokujinColumn(2), false);
   // Ranks 0 to 4 belong to tribes 13, 10, 11, 0, 2; tribes 16 and 17 share rank 0 with 13 and
   // keep their order after it.
   const std::vector<std::int32_t> expected = {13, 16, 17, 10, 11, 0, 2};
@@ -103,8 +103,8 @@ TEST(KahouColumns, LoyaltyInfluenceOfTheHolders) {
   EXPECT_EQ(CellText(GetKahouColumn(9), lords), "-");
   EXPECT_EQ(GetKahouColumn(9)->value_getter(lords), COLUMN_NO_VALUE);
   EXPECT_EQ(CellText(GetKahouColumn(3), lords), clan->GetDaimyou()->GetNameTwoLines());
-  const std::vector<CKahou*> sorted =
-      record_table_test::SortByColumn(std::vector<CKahou*>{lords, none}, *GetKahouColumn(9), false);
+  const std::vector<CKahou*> sorted = record_column_sort::SortByColumn(
+      std::vector<CKahou*>{lords, none}, *GetKahouColumn(9), false);
   EXPECT_EQ(sorted, (std::vector<CKahou*>{none, lords}));
   lords->SetHolder(nullptr);
 }
@@ -119,8 +119,8 @@ TEST(KahouColumns, RecordedTreasuresAreMarkedAndSortFirst) {
   record.SetKahouSeen(5, false);
   EXPECT_EQ(CellText(GetKahouColumn(13), seen), "\xCC");
   EXPECT_EQ(CellText(GetKahouColumn(13), unseen), "");
-  EXPECT_EQ(record_table_test::SortByColumn(std::vector<CKahou*>{unseen, seen}, *GetKahouColumn(12),
-                                            false)
+  EXPECT_EQ(record_column_sort::SortByColumn(std::vector<CKahou*>{unseen, seen},
+                                             *GetKahouColumn(12), false)
                 .front(),
             seen);
   record.SetKahouSeen(2, before);
@@ -180,8 +180,8 @@ TEST(MeireiColumns, ObjectivesOrderByKindThenTargetBothWays) {
   employA.AddTarget(ref);
   const column_desc& objective = *GetMeireiColumn(1);
   const std::vector<CMeirei*> rows{&employB, &trade, &employA};
-  const auto up = record_table_test::SortByColumn(rows, objective, false);
-  const auto down = record_table_test::SortByColumn(rows, objective, true);
+  const auto up = record_column_sort::SortByColumn(rows, objective, false);
+  const auto down = record_column_sort::SortByColumn(rows, objective, true);
   EXPECT_EQ(up, (std::vector<CMeirei*>{&trade, &employA, &employB}));
   EXPECT_EQ(down, (std::vector<CMeirei*>{&employA, &employB, &trade}));
 }
