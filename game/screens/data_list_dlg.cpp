@@ -553,6 +553,10 @@ void CDataListDlg::ShowMenu() {
   mode_ = -1;
   map_link_ = false;
   shown_record_ = nullptr;
+  // The next mode starts at its top and first tab, not at the place of the list left before
+  // (whose tab it may not even have).
+  saved_offset_ = 0;
+  saved_tab_ = 0;
   GetDataListSeams().ClearDetailsContext();
   ClearCaches();
   if (list_ != nullptr) list_->SetHidden(true);

@@ -567,4 +567,32 @@ TEST_F(DataListDlgTest, ClosingOnTheMapGivesTheMapViewBackWhatItTook) {
   SetMapCamera(previousCamera);
 }
 
+// A list left for the menu on a later tab: the next mode starts on its first tab at its top.
+TEST_F(DataListDlgTest, AModeFromTheMenuStartsOnItsFirstTabAtItsTop) {
+  data_list_test::BuildDataListWorld(world_);
+  CKahou* treasure = world_.World().GetKahou(0);
+  treasure->SetNameHead("Tea Bowl");
+  treasure->SetState(CKahou::kStateOwned);
+  treasure->SetOwnerClan(GetPlayerSeiryoku());
+  world_.World().AddKahou(treasure);
+  CDataListDlg dlg;
+  RunModal(dlg, {[&] { dlg.ShowList(4); }, [&] { dlg.GetList()->GetTabWidget()->SelectTab(5); },
+                 [&] { ClickFirstRow(dlg.GetList()->GetCurrentList()); },
+                 [&] { ASSERT_EQ(dlg.GetState(), data_list_state::kRecord); }, [&] { dlg.Back(); },
+                 [&] {
+                   EXPECT_EQ(dlg.GetList()->GetCurrentTab(), 5);
+                   dlg.Back();
+                 },
+                 [&] {
+                   ASSERT_EQ(dlg.GetState(), data_list_state::kMenu);
+                   ClickOn(dlg.GetButton(8));
+                 },
+                 [&] {
+                   ASSERT_EQ(dlg.GetMode(), 8);
+                   EXPECT_EQ(dlg.GetList()->GetCurrentTab(), 0);
+                   EXPECT_EQ(dlg.GetList()->GetCurrentList()->GetScrollOffset(), 0);
+                   EXPECT_EQ(Rows(dlg.GetList()->GetCurrentList()), std::vector<void*>{treasure});
+                 }});
+}
+
 }  // namespace
