@@ -664,7 +664,10 @@ void CDataListDlg::RestoreMapView() {
 // ---------------------------------------------------------------------------------------
 
 void CDataListDlg::DrillDown(int32_t link) {
-  if (!DataListModeOffersLink(mode_, link) || names_ == nullptr) return;
+  // The links stand on the details panel, which shows only in the record state.
+  if (state_ != data_list_state::kRecord || !DataListModeOffersLink(mode_, link) ||
+      names_ == nullptr)
+    return;
   void* record = names_->GetCurrentData();
   if (record == nullptr) return;
   filters_.push_back(DataListRecordRef(mode_, record));

@@ -258,7 +258,13 @@ TEST_F(DataListDlgTest, OwnOfficersLinkToOwnTreasuresAndBackRefocusesTheOfficer)
   treasure->SetHolder(officer);
   world_.World().AddKahou(treasure);
   CDataListDlg dlg;
-  RunModal(dlg, {[&] { dlg.ShowList(5); }, [&] { dlg.ShowRecord(officer); },
+  RunModal(dlg, {[&] { dlg.ShowList(5); },
+                 [&] {
+                   // Outside the record state there is no panel and so no link.
+                   dlg.DrillDown(3);
+                   EXPECT_EQ(dlg.GetMode(), 5);
+                   dlg.ShowRecord(officer);
+                 },
                  [&] {
                    EXPECT_TRUE(seams_.links[3]);
                    EXPECT_FALSE(seams_.links[0]);
