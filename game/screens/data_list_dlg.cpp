@@ -553,6 +553,10 @@ void CDataListDlg::ShowMenu() {
   mode_ = -1;
   map_link_ = false;
   shown_record_ = nullptr;
+  // The next mode starts at its top and first tab, not at the place of the list left before
+  // (whose tab it may not even have).
+  saved_offset_ = 0;
+  saved_tab_ = 0;
   GetDataListSeams().ClearDetailsContext();
   ClearCaches();
   if (list_ != nullptr) list_->SetHidden(true);
@@ -660,7 +664,10 @@ void CDataListDlg::RestoreMapView() {
 // ---------------------------------------------------------------------------------------
 
 void CDataListDlg::DrillDown(int32_t link) {
-  if (!DataListModeOffersLink(mode_, link) || names_ == nullptr) return;
+  // The links stand on the details panel, which shows only in the record state.
+  if (state_ != data_list_state::kRecord || !DataListModeOffersLink(mode_, link) ||
+      names_ == nullptr)
+    return;
   void* record = names_->GetCurrentData();
   if (record == nullptr) return;
   filters_.push_back(DataListRecordRef(mode_, record));

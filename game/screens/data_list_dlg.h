@@ -121,7 +121,7 @@ class CDataListDlg : public dialog_base {
   static CDataListDlg* GetCurrent();
 
   // Follows link 0..3 of the details panel from the record the name column points at, in
-  // modes 0, 1, 4, 5, 12 and 13 only.
+  // the record state of modes 0, 1, 4, 5, 12 and 13 only.
   void DrillDown(int32_t link);
   void ShowList(int32_t mode);
   void ShowRecord(void* record);

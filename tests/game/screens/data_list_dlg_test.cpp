@@ -16,6 +16,7 @@
 #include "game/ui/controls/tab_widget.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/info_list_dialogs.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/columns/bushou_columns.h"
 #include "game/world/columns/bushou_list_layouts.h"
@@ -258,7 +259,13 @@ TEST_F(DataListDlgTest, OwnOfficersLinkToOwnTreasuresAndBackRefocusesTheOfficer)
   treasure->SetHolder(officer);
   world_.World().AddKahou(treasure);
   CDataListDlg dlg;
-  RunModal(dlg, {[&] { dlg.ShowList(5); }, [&] { dlg.ShowRecord(officer); },
+  RunModal(dlg, {[&] { dlg.ShowList(5); },
+                 [&] {
+                   // Outside the record state there is no panel and so no link.
+                   dlg.DrillDown(3);
+                   EXPECT_EQ(dlg.GetMode(), 5);
+                   dlg.ShowRecord(officer);
+                 },
                  [&] {
                    EXPECT_TRUE(seams_.links[3]);
                    EXPECT_FALSE(seams_.links[0]);
@@ -565,6 +572,71 @@ TEST_F(DataListDlgTest, ClosingOnTheMapGivesTheMapViewBackWhatItTook) {
   EXPECT_EQ(world_.GameState().GetCameraDepth(), 0);
   seams_.SetMapActivePanel(nullptr);
   SetMapCamera(previousCamera);
+}
+
+// A list left for the menu on a later tab: the next mode starts on its first tab at its top.
+TEST_F(DataListDlgTest, AModeFromTheMenuStartsOnItsFirstTabAtItsTop) {
+  data_list_test::BuildDataListWorld(world_);
+  CKahou* treasure = world_.World().GetKahou(0);
+  treasure->SetNameHead("Tea Bowl");
+  treasure->SetState(CKahou::kStateOwned);
+  treasure->SetOwnerClan(GetPlayerSeiryoku());
+  world_.World().AddKahou(treasure);
+  CDataListDlg dlg;
+  RunModal(dlg, {[&] { dlg.ShowList(4); }, [&] { dlg.GetList()->GetTabWidget()->SelectTab(5); },
+                 [&] { ClickFirstRow(dlg.GetList()->GetCurrentList()); },
+                 [&] { ASSERT_EQ(dlg.GetState(), data_list_state::kRecord); }, [&] { dlg.Back(); },
+                 [&] {
+                   EXPECT_EQ(dlg.GetList()->GetCurrentTab(), 5);
+                   dlg.Back();
+                 },
+                 [&] {
+                   ASSERT_EQ(dlg.GetState(), data_list_state::kMenu);
+                   ClickOn(dlg.GetButton(8));
+                 },
+                 [&] {
+                   ASSERT_EQ(dlg.GetMode(), 8);
+                   EXPECT_EQ(dlg.GetList()->GetCurrentTab(), 0);
+                   EXPECT_EQ(dlg.GetList()->GetCurrentList()->GetScrollOffset(), 0);
+                   EXPECT_EQ(Rows(dlg.GetList()->GetCurrentList()), std::vector<void*>{treasure});
+                 }});
+}
+
+TEST_F(DataListDlgTest, TheLogButtonShowsTheLogPanelAndTheTraitSortRunsWithTheScreenHidden) {
+  data_list_test::BuildDataListWorld(world_);
+  CInfoListDialogRecorder dialogs;
+  IInfoListDialogs* previousDialogs = SetInfoListDialogs(&dialogs);
+  CDataListDlg dlg;
+  bool hiddenMeanwhile = false;
+  dialogs.on_trait_sort = [&] { hiddenMeanwhile = dlg.HasState(widget_state::kHidden); };
+  RunModal(dlg,
+           {[&] { ClickOn(dlg.GetButton(db::kLog)); },
+            [&] {
+              EXPECT_EQ(dlg.GetState(), data_list_state::kLog);
+              EXPECT_EQ(seams_.log_shows, 1);
+              EXPECT_EQ(dlg.GetTitleImage(), 29165);
+              EXPECT_EQ(dlg.GetContent()->width, 652);
+              ClickOn(dlg.GetButton(db::kBack));
+            },
+            [&] {
+              EXPECT_EQ(dlg.GetState(), data_list_state::kMenu);
+              EXPECT_EQ(dlg.GetContent()->width, 388);
+              seams_.journal.clear();
+              ClickOn(dlg.GetButton(db::kLog));
+            },
+            [&] {
+              // The panel went with the menu: the second press makes a new one.
+              EXPECT_EQ(Find("log create"), 0);
+              EXPECT_EQ(seams_.log_shows, 2);
+              dlg.Back();
+            },
+            [&] { ClickOn(dlg.GetButton(4)); }, [&] { ClickOn(dlg.GetButton(db::kTraitSort)); },
+            [&] {
+              EXPECT_EQ(dialogs.journal, std::vector<std::string>{"trait sort settings"});
+              EXPECT_TRUE(hiddenMeanwhile);
+              EXPECT_FALSE(dlg.HasState(widget_state::kHidden));
+            }});
+  SetInfoListDialogs(previousDialogs);
 }
 
 }  // namespace
