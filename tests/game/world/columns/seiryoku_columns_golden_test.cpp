@@ -175,6 +175,40 @@ TEST_F(SeiryokuColumnsTest, TheAllianceTermPutsThePlayerFirstThenLongerTerms) {
             (std::vector<CSeiryoku*>{mori, other_, player_}));
 }
 
+// Relief: the base of an order, else of a defence, named with its word; requests by whichever
+// clan's months run; the truce term hidden where an alliance or a vassal tie stands.
+TEST_F(SeiryokuColumnsTest, ReliefRequestAndTruceTowardThePlayer) {
+  CSeiryoku* mori = &world_.Seiryoku(3);
+  world_.MakeSeiryokuValid(mori);
+  other_->SetEngunTarget(player_->GetIndex(), enemy_);
+  mori->SetEngunDefence(player_->GetIndex(), castle_);
+  EXPECT_EQ(Text(45, other_), std::string(enemy_->GetName()) + "Orders");
+  EXPECT_EQ(Value(45, other_), enemy_->GetIndex());
+  EXPECT_EQ(Text(45, mori), std::string(castle_->GetName()) + "Defend");
+  EXPECT_EQ(Text(45, player_), "-");
+  const column_desc& details = *GetClanColumn(45);
+  const list_row_state orders{0, other_, 1};
+  const list_row_state defend{0, mori, 1};
+  EXPECT_TRUE(details.less(orders, defend));
+  EXPECT_TRUE(details.less_desc(defend, orders));
+
+  other_->SetEngunMonths(player_, 3);
+  player_->SetEngunMonths(mori, 5);
+  EXPECT_EQ(Text(46, other_), "3 months");
+  EXPECT_EQ(Text(46, mori), "5 months");
+  EXPECT_EQ(Text(47, other_), "Requesting");
+  EXPECT_EQ(Value(47, other_), 2);
+  EXPECT_EQ(Text(47, mori), "IWIWIW");
+  EXPECT_EQ(Value(47, mori), 1);
+
+  player_->SetTeisenMonths(other_, 4);
+  EXPECT_EQ(Text(44, other_), "4 months");
+  EXPECT_EQ(Value(44, other_), 4);
+  other_->SetDoumeiMonths(player_, 12);
+  EXPECT_EQ(Text(44, other_), "");
+  EXPECT_EQ(Value(44, other_), 4);
+}
+
 class SetupOverride final : public IClanSetupOverride {
  public:
   bool IsOverrideSet() const override { return set; }
