@@ -6,6 +6,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/command/order_frame.h"
 #include "game/world/columns/seiryoku_column_values.h"
+#include "game/world/map/map_node.h"
 #include "lib/owinsys/text/mbcs.h"
 #include "tests/game/world/columns/record_table_checks.h"
 
@@ -234,8 +235,25 @@ TEST_F(SeiryokuColumnsTest, TheSetupOverrideAppliesInSceneTwoOnly) {
   EXPECT_EQ(ActiveClanSetupOverride(), nullptr);
   setup.set = true;
   // Main castles always count; another base not when its country's main castle belongs to a
-  // marked clan.
+  // marked clan. The player's other base (500 soldiers) stands in a country whose main castle is
+  // the other clan's.
+  CKuni* country = world_.World().GetKuni(4);
+  country->SetName("Omi");
+  country->AddBase(enemy_);
+  world_.World().GetMapNode(201)->SetKuni(country);
+  UnboundedBase outpost(500);
+  outpost.SetNodeIndex(201);
+  castle_->GetGundan()->AddMemberBase(&outpost);
   EXPECT_TRUE(CountsUnderSetupOverride(setup, *castle_));
+  EXPECT_TRUE(CountsUnderSetupOverride(setup, outpost));
+  const std::int32_t counted = Value(6, player_);
+  setup.marks[other_] = 1;
+  EXPECT_FALSE(CountsUnderSetupOverride(setup, outpost));
+  EXPECT_TRUE(CountsUnderSetupOverride(setup, *castle_));
+  EXPECT_EQ(Value(6, player_), counted - 500);
+  SetSceneTypeSource(SceneTen);
+  EXPECT_EQ(Value(6, player_), counted);
+  castle_->GetGundan()->RemoveMemberBase(&outpost);
   SetSceneTypeSource(previousScene);
   SetClanSetupOverride(previous);
 }
