@@ -11,6 +11,7 @@
 #include "game/world/columns/gundan_column_values.h"
 #include "game/world/columns/record_column_shapes.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_evaluation.h"
 #include "game/world/corps/gundan_houshin.h"
 #include "game/world/corps/gundan_policy.h"
 #include "game/world/officers/bushou.h"
