@@ -38,7 +38,7 @@ bool SlotHasValue(ParamStorage storage) {
 // Register writes of float4 rows into a register set (0 bool, 1 int4, 2 float4).
 constexpr uint32_t kRowsPerWrite = 32;
 void WriteRegisterRows(gfx9::IDirect3DDevice9* d3d, bool pixel, uint32_t set, uint32_t index,
-               const float* rows, uint32_t n) {
+                       const float* rows, uint32_t n) {
   if (n == 0) return;
   if (set == 2) {
     if (pixel) {
@@ -264,7 +264,7 @@ namespace {
 // Copies `count` elements of `size` bytes into a bound array at element `first`, as many
 // as fit; the number copied.
 uint32_t CopyIntoBoundArray(S_SHADER_PARAM_SLOT& s, uint32_t first, uint32_t count, uint32_t size,
-                       const void* values) {
+                            const void* values) {
   if (!SlotHasValue(s.storage) || s.storage == ParamStorage::Slot || !values || size == 0) return 0;
   const uint32_t capacity = s.value.array.bytes / size;
   if (first >= capacity) return 0;
@@ -548,7 +548,7 @@ void WriteSlotRegisters(const ParamStageTarget& t, uint16_t code, const S_SHADER
     case ShaderParamType::Vector:
       if (set == 2) {
         WriteRegisterRows(t.d3d, t.pixel, set, index + first,
-                  reinterpret_cast<const float*>(data + size_t{first} * 16), n);
+                          reinterpret_cast<const float*>(data + size_t{first} * 16), n);
         return;
       }
       [[fallthrough]];
@@ -607,8 +607,8 @@ void WriteSlotRegisters(const ParamStageTarget& t, uint16_t code, const S_SHADER
 }
 
 // Sends elements 0..n through the program's constant table.
-void SendSlotByHandle(const ParamStageTarget& t, gfx9::D3DXHANDLE handle, const S_SHADER_PARAM_SLOT& s,
-                      const uint8_t* data, uint32_t n) {
+void SendSlotByHandle(const ParamStageTarget& t, gfx9::D3DXHANDLE handle,
+                      const S_SHADER_PARAM_SLOT& s, const uint8_t* data, uint32_t n) {
   const bool single = s.count == 0;
   const auto* floats = reinterpret_cast<const float*>(data);
   const auto* ints = reinterpret_cast<const int32_t*>(data);
@@ -662,7 +662,7 @@ void CShaderParamBlock::CommitSlot(CDX9GraphicsDevice* device, uint32_t slot) {
     const uint32_t declared = std::min<uint32_t>(
         capacity, s.count == 0 ? 1 : (pixel ? s.pixelDeclared : s.vertexDeclared));
     const ParamStageTarget target{device->D3DDevice(), program ? program->ConstantTable() : nullptr,
-                             pixel};
+                                  pixel};
     if (code != kNoRegister) {
       const uint32_t first = s.count == 0 ? 0 : s.firstChanged;
       const uint32_t end =
@@ -712,7 +712,7 @@ void CShaderParamBlock::SendRows(CDX9GraphicsDevice* device, uint32_t slot, cons
     if (n == 0) continue;
     if (code != kNoRegister) {
       WriteRegisterRows(device->D3DDevice(), pixel, code >> 12, code & 0xFFF,
-                reinterpret_cast<const float*>(rows), n);
+                        reinterpret_cast<const float*>(rows), n);
     } else if (handle && program && program->ConstantTable()) {
       program->ConstantTable()->SetVectorArray(device->D3DDevice(), handle, rows, n);
     }

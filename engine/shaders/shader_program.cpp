@@ -10,7 +10,9 @@ namespace obgl {
 namespace {
 
 // The n-bit mask from bit 0, for n up to 64.
-constexpr uint64_t LowBitMask(uint32_t n) { return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1; }
+constexpr uint64_t LowBitMask(uint32_t n) {
+  return n >= 64 ? ~uint64_t{0} : (uint64_t{1} << n) - 1;
+}
 
 enum class FlagRangeOp { Test, Set, Clear };
 
@@ -70,7 +72,7 @@ constexpr ProfileNeed kPixelNeeds[] = {
 
 template <size_t N>
 bool SupportsProfile(const ProfileNeed (&needs)[N], uint32_t profile, uint32_t deviceVersion,
-              uint32_t extendedWord) {
+                     uint32_t extendedWord) {
   for (const ProfileNeed& need : needs) {
     if (need.code != profile) continue;
     if (need.code == 0) return true;
@@ -88,14 +90,17 @@ bool TestFlagRange(const S_FLAG_SET& set, uint16_t code, uint32_t n) {
   return FlagRange(const_cast<S_FLAG_SET&>(set), code, n, FlagRangeOp::Test);
 }
 
-void SetFlagRange(S_FLAG_SET& set, uint16_t code, uint32_t n) { FlagRange(set, code, n, FlagRangeOp::Set); }
+void SetFlagRange(S_FLAG_SET& set, uint16_t code, uint32_t n) {
+  FlagRange(set, code, n, FlagRangeOp::Set);
+}
 
 void ClearFlagRange(S_FLAG_SET& set, uint16_t code, uint32_t n) {
   FlagRange(set, code, n, FlagRangeOp::Clear);
 }
 
 bool IsProfileSupported(const gfx9::D3DCAPS9& caps, uint32_t vertexProfile, uint32_t pixelProfile) {
-  return SupportsProfile(kVertexNeeds, vertexProfile, caps.VertexShaderVersion, caps.VS20Caps.Caps) &&
+  return SupportsProfile(kVertexNeeds, vertexProfile, caps.VertexShaderVersion,
+                         caps.VS20Caps.Caps) &&
          SupportsProfile(kPixelNeeds, pixelProfile, caps.PixelShaderVersion, caps.PS20Caps.Caps);
 }
 
