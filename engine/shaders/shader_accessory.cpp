@@ -18,7 +18,7 @@ constexpr uint32_t RoundUp16(uint32_t bytes) { return (bytes + 15u) & ~15u; }
 
 }  // namespace
 
-uint32_t HashAccessoryName(const char* name) {
+uint32_t AccessoryNameHash(const char* name) {
   uint32_t h = 0;
   for (; name && *name; ++name)
     h = h * 27u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(*name)));
@@ -26,11 +26,11 @@ uint32_t HashAccessoryName(const char* name) {
 }
 
 bool CShaderAccessory::IsNamed(const char* name, uint32_t hash) const {
-  return record_ && hash == record_->nameHash && name && std::strcmp(name, record_->Name()) == 0;
+  return record_ && hash == record_->hash && name && std::strcmp(name, record_->Name()) == 0;
 }
 
 CShaderAccessoryCreator::CShaderAccessoryCreator(const char* name)
-    : hash_(HashAccessoryName(name)), name_(name) {
+    : hash_(AccessoryNameHash(name)), name_(name) {
   CShaderAccessoryCreator** link = &RegistryHead();
   while (*link && (*link)->hash_ < hash_) link = &(*link)->next_;
   next_ = *link;
@@ -46,22 +46,22 @@ CShaderAccessoryCreator::~CShaderAccessoryCreator() {
   }
 }
 
-CShaderAccessoryCreator* CShaderAccessoryCreator::Find(const S_SHADER_ACCESSORY_RECORD& record) {
+CShaderAccessoryCreator* CShaderAccessoryCreator::Find(const S_ACCESSORY_RECORD& record) {
   for (CShaderAccessoryCreator* creator = RegistryHead(); creator; creator = creator->next_) {
-    if (creator->hash_ > record.nameHash) return nullptr;
-    if (creator->hash_ == record.nameHash && std::strcmp(creator->name_, record.Name()) == 0)
+    if (creator->hash_ > record.hash) return nullptr;
+    if (creator->hash_ == record.hash && std::strcmp(creator->name_, record.Name()) == 0)
       return creator;
   }
   return nullptr;
 }
 
-bool AddAccessorySizes(uint32_t count, const S_SHADER_ACCESSORY_RECORD* const* records,
-                       uint32_t& bytes, uint32_t& params) {
+bool AddAccessorySizes(uint32_t count, const S_ACCESSORY_RECORD* const* records, uint32_t& bytes,
+                       uint32_t& params) {
   for (uint32_t i = 0; i < count; ++i) {
-    const S_SHADER_ACCESSORY_RECORD& record = *records[i];
+    const S_ACCESSORY_RECORD& record = *records[i];
     const CShaderAccessoryCreator* creator = CShaderAccessoryCreator::Find(record);
     if (!creator) {
-      if (record.IsRequired()) return false;
+      if ((record.flags & kAccessoryRequired) != 0) return false;
       continue;
     }
     bytes += RoundUp16(creator->GetObjectSize(record));
@@ -70,14 +70,13 @@ bool AddAccessorySizes(uint32_t count, const S_SHADER_ACCESSORY_RECORD* const* r
   return true;
 }
 
-bool BuildAccessoryChain(void* memory, uint32_t count,
-                         const S_SHADER_ACCESSORY_RECORD* const* records, uint32_t extraCount,
-                         const S_SHADER_ACCESSORY_RECORD* const* extraRecords,
+bool BuildAccessoryChain(void* memory, uint32_t count, const S_ACCESSORY_RECORD* const* records,
+                         uint32_t extraCount, const S_ACCESSORY_RECORD* const* extraRecords,
                          CShaderAccessory** first) {
   *first = nullptr;
   CShaderAccessory** link = first;
   auto* place = static_cast<uint8_t*>(memory);
-  const auto build = [&](const S_SHADER_ACCESSORY_RECORD& record) {
+  const auto build = [&](const S_ACCESSORY_RECORD& record) {
     CShaderAccessoryCreator* creator = CShaderAccessoryCreator::Find(record);
     if (!creator) return true;
     CShaderAccessory* accessory = creator->Construct(place, record);
@@ -145,7 +144,7 @@ void ChainHook(CShaderAccessory* first, uint32_t a, const void* b, const void* c
 }
 
 CShaderAccessory* FindInChain(CShaderAccessory* first, const char* name) {
-  const uint32_t hash = HashAccessoryName(name);
+  const uint32_t hash = AccessoryNameHash(name);
   for (CShaderAccessory* a = first; a; a = a->GetNext())
     if (a->IsNamed(name, hash)) return a;
   return nullptr;

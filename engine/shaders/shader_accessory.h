@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/shaders/shader_file.h"
+
 namespace obgl {
 
 class CShader;
@@ -13,24 +15,7 @@ class CShaderParamBlock;
 class IMemoryAllocator;
 struct S_SHADER_PARAM_DESC;
 
-// Accessory record of a library: name hash, flags, k items of 8 bytes, then the name.
-struct S_SHADER_ACCESSORY_RECORD {
-  uint32_t nameHash = 0;
-  uint32_t flags = 0;
-  uint32_t itemCount = 0;
-
-  // The library cannot be used without this accessory.
-  static constexpr uint32_t kRequired = 0x2;
-  bool IsRequired() const { return (flags & kRequired) != 0; }
-  const uint8_t* Items() const { return reinterpret_cast<const uint8_t*>(this + 1); }
-  const char* Name() const {
-    return reinterpret_cast<const char*>(Items() + size_t{itemCount} * 8);
-  }
-};
-static_assert(sizeof(S_SHADER_ACCESSORY_RECORD) == 12);
-
-// h = h x 27 + c over the name's characters (signed), from 0, in 32 bits.
-uint32_t HashAccessoryName(const char* name);
+// The hash of a name is `AccessoryNameHash`; library records carry the same value.
 
 class CShaderAccessory {
  public:
@@ -53,14 +38,13 @@ class CShaderAccessory {
   virtual bool IsNamed(const char* name, uint32_t hash) const;
 
   CShaderAccessory* GetNext() const { return next_; }
-  const S_SHADER_ACCESSORY_RECORD* GetRecord() const { return record_; }
+  const S_ACCESSORY_RECORD* GetRecord() const { return record_; }
 
  private:
-  friend bool BuildAccessoryChain(void*, uint32_t, const S_SHADER_ACCESSORY_RECORD* const*,
-                                  uint32_t, const S_SHADER_ACCESSORY_RECORD* const*,
-                                  CShaderAccessory**);
+  friend bool BuildAccessoryChain(void*, uint32_t, const S_ACCESSORY_RECORD* const*, uint32_t,
+                                  const S_ACCESSORY_RECORD* const*, CShaderAccessory**);
   CShaderAccessory* next_ = nullptr;
-  const S_SHADER_ACCESSORY_RECORD* record_ = nullptr;
+  const S_ACCESSORY_RECORD* record_ = nullptr;
 };
 
 // A registered maker of one accessory kind. Creators live for the whole run; constructing
@@ -73,15 +57,15 @@ class CShaderAccessoryCreator {
   CShaderAccessoryCreator& operator=(const CShaderAccessoryCreator&) = delete;
   virtual ~CShaderAccessoryCreator();
   // Parameters the accessory adds to the shader's own block.
-  virtual uint32_t GetParamCount(const S_SHADER_ACCESSORY_RECORD& /*record*/) const { return 0; }
-  virtual uint32_t GetObjectSize(const S_SHADER_ACCESSORY_RECORD& record) const = 0;
+  virtual uint32_t GetParamCount(const S_ACCESSORY_RECORD& /*record*/) const { return 0; }
+  virtual uint32_t GetObjectSize(const S_ACCESSORY_RECORD& record) const = 0;
   // Builds the accessory in `memory`; null when it cannot.
-  virtual CShaderAccessory* Construct(void* memory, const S_SHADER_ACCESSORY_RECORD& record) = 0;
+  virtual CShaderAccessory* Construct(void* memory, const S_ACCESSORY_RECORD& record) = 0;
 
   uint32_t GetNameHash() const { return hash_; }
   const char* GetName() const { return name_; }
   // The registered creator for a record: by hash, then by exact name; null when none.
-  static CShaderAccessoryCreator* Find(const S_SHADER_ACCESSORY_RECORD& record);
+  static CShaderAccessoryCreator* Find(const S_ACCESSORY_RECORD& record);
 
  private:
   uint32_t hash_;
@@ -92,16 +76,15 @@ class CShaderAccessoryCreator {
 // Bytes (each accessory's size raised to a multiple of 16) and parameters that the records'
 // accessories need, added to `bytes` and `params`; false when a required record has no
 // creator (the counts gathered so far are left in the outputs).
-bool AddAccessorySizes(uint32_t count, const S_SHADER_ACCESSORY_RECORD* const* records,
-                       uint32_t& bytes, uint32_t& params);
+bool AddAccessorySizes(uint32_t count, const S_ACCESSORY_RECORD* const* records, uint32_t& bytes,
+                       uint32_t& params);
 
 // Builds the accessories of the library's records, then of the extra records, one behind
 // the other from `memory`, skipping records without a creator. `first` gets the chain (null
 // when nothing was built). False when a creator refuses or nothing was built; the
 // accessories built before a refusal stay linked in `first` for `DestroyAccessoryChain`.
-bool BuildAccessoryChain(void* memory, uint32_t count,
-                         const S_SHADER_ACCESSORY_RECORD* const* records, uint32_t extraCount,
-                         const S_SHADER_ACCESSORY_RECORD* const* extraRecords,
+bool BuildAccessoryChain(void* memory, uint32_t count, const S_ACCESSORY_RECORD* const* records,
+                         uint32_t extraCount, const S_ACCESSORY_RECORD* const* extraRecords,
                          CShaderAccessory** first);
 
 // Chain walks, from the first accessory.

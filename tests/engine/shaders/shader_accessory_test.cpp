@@ -22,10 +22,10 @@ std::vector<uint32_t> RecordWithHash(const char* name, uint32_t hash, uint32_t f
   return words;
 }
 std::vector<uint32_t> Record(const char* name, uint32_t flags = 0, uint32_t items = 0) {
-  return RecordWithHash(name, HashAccessoryName(name), flags, items);
+  return RecordWithHash(name, AccessoryNameHash(name), flags, items);
 }
-const S_SHADER_ACCESSORY_RECORD* View(const std::vector<uint32_t>& words) {
-  return reinterpret_cast<const S_SHADER_ACCESSORY_RECORD*>(words.data());
+const S_ACCESSORY_RECORD* View(const std::vector<uint32_t>& words) {
+  return reinterpret_cast<const S_ACCESSORY_RECORD*>(words.data());
 }
 
 // Writes every call into a shared log; refuses a step when told to.
@@ -68,9 +68,9 @@ class TestCreator final : public CShaderAccessoryCreator {
   TestCreator(const char* name, Log& log, char tag, uint32_t size = kAccessoryBytes,
               uint32_t params = 2)
       : CShaderAccessoryCreator(name), log_(log), tag_(tag), size_(size), params_(params) {}
-  uint32_t GetParamCount(const S_SHADER_ACCESSORY_RECORD&) const override { return params_; }
-  uint32_t GetObjectSize(const S_SHADER_ACCESSORY_RECORD&) const override { return size_; }
-  CShaderAccessory* Construct(void* memory, const S_SHADER_ACCESSORY_RECORD&) override {
+  uint32_t GetParamCount(const S_ACCESSORY_RECORD&) const override { return params_; }
+  uint32_t GetObjectSize(const S_ACCESSORY_RECORD&) const override { return size_; }
+  CShaderAccessory* Construct(void* memory, const S_ACCESSORY_RECORD&) override {
     if (refuse_) return nullptr;
     return new (memory) LoggingAccessory(log_, tag_, refuseBegin_);
   }
@@ -89,15 +89,15 @@ alignas(16) unsigned char unusedShader[16];
 CShader& NoShader() { return reinterpret_cast<CShader&>(unusedShader); }
 
 TEST(ShaderAccessory, NameHashesMultiplyBy27) {
-  EXPECT_EQ(HashAccessoryName("Dir"), 52'521u);
-  EXPECT_EQ(HashAccessoryName(""), 0u);
-  EXPECT_EQ(HashAccessoryName("\xff"), 0xFFFF'FFFFu);  // characters are signed
+  EXPECT_EQ(AccessoryNameHash("Dir"), 52'521u);
+  EXPECT_EQ(AccessoryNameHash(""), 0u);
+  EXPECT_EQ(AccessoryNameHash("\xff"), 0xFFFF'FFFFu);  // characters are signed
 }
 
 TEST(ShaderAccessory, EqualHashesResolveByNameAndLowHashesStopEarly) {
   Log log;
   // "Ab" and "BG" hash alike: 65 x 27 + 98 = 66 x 27 + 71.
-  ASSERT_EQ(HashAccessoryName("Ab"), HashAccessoryName("BG"));
+  ASSERT_EQ(AccessoryNameHash("Ab"), AccessoryNameHash("BG"));
   TestCreator first("Ab", log, 'a');
   TestCreator second("BG", log, 'b');
   TestCreator high("Zzzz", log, 'z');
@@ -126,9 +126,9 @@ TEST(ShaderAccessory, SizesRoundToSixteenAndRequiredRecordsNeedACreator) {
   TestCreator detail("DetailMap", log, 'd', 40, 2);
   TestCreator pattern("PatternMap", log, 'p', 16, 1);
   const auto d = Record("DetailMap", 0, 3), p = Record("PatternMap"), optional = Record("Dir"),
-             required = Record("BlendColor", S_SHADER_ACCESSORY_RECORD::kRequired);
+             required = Record("BlendColor", kAccessoryRequired);
   struct Case {
-    std::vector<const S_SHADER_ACCESSORY_RECORD*> records;
+    std::vector<const S_ACCESSORY_RECORD*> records;
     bool ok;
     uint32_t bytes, params;
   };
@@ -150,8 +150,8 @@ TEST(ShaderAccessory, ChainRunsInRecordOrderAndStopsAtARefusal) {
   TestCreator detail("DetailMap", log, 'd');
   TestCreator pattern("PatternMap", log, 'p');
   const auto d = Record("DetailMap"), skipped = Record("Dir"), p = Record("PatternMap");
-  const S_SHADER_ACCESSORY_RECORD* library[] = {View(p), View(skipped)};
-  const S_SHADER_ACCESSORY_RECORD* extra[] = {View(d)};
+  const S_ACCESSORY_RECORD* library[] = {View(p), View(skipped)};
+  const S_ACCESSORY_RECORD* extra[] = {View(d)};
   alignas(16) uint8_t memory[2 * kAccessoryStride];
   CShaderAccessory* first = nullptr;
   ASSERT_TRUE(BuildAccessoryChain(memory, 2, library, 1, extra, &first));
@@ -189,12 +189,12 @@ TEST(ShaderAccessory, BuildFailsWhenACreatorRefusesOrNothingIsBuilt) {
   const auto d = Record("DetailMap"), p = Record("PatternMap"), none = Record("Dir");
   alignas(16) uint8_t memory[2 * kAccessoryStride];
   CShaderAccessory* first = nullptr;
-  const S_SHADER_ACCESSORY_RECORD* unknown[] = {View(none)};
+  const S_ACCESSORY_RECORD* unknown[] = {View(none)};
   EXPECT_FALSE(BuildAccessoryChain(memory, 1, unknown, 0, nullptr, &first));
   EXPECT_EQ(first, nullptr);
 
   pattern.refuse_ = true;
-  const S_SHADER_ACCESSORY_RECORD* both[] = {View(d), View(p)};
+  const S_ACCESSORY_RECORD* both[] = {View(d), View(p)};
   EXPECT_FALSE(BuildAccessoryChain(memory, 2, both, 0, nullptr, &first));
   ASSERT_NE(first, nullptr);  // what was built stays linked for destruction
   EXPECT_EQ(first->GetNext(), nullptr);
@@ -206,8 +206,7 @@ TEST(ShaderAccessory, SharedBlocksStopAtFour) {
   Log log;
   TestCreator detail("DetailMap", log, 'd');
   const auto d = Record("DetailMap");
-  const S_SHADER_ACCESSORY_RECORD* records[] = {View(d), View(d), View(d),
-                                                View(d), View(d), View(d)};
+  const S_ACCESSORY_RECORD* records[] = {View(d), View(d), View(d), View(d), View(d), View(d)};
   alignas(16) uint8_t memory[6 * kAccessoryStride];
   CShaderAccessory* first = nullptr;
   ASSERT_TRUE(BuildAccessoryChain(memory, 6, records, 0, nullptr, &first));
