@@ -190,10 +190,13 @@ class CShaderFile final : public CResource {
   ~CShaderFile() override = default;
   static CShaderFile* ReadHeaderAndTables(IInputStream& stream, IMemoryAllocator* allocator);
   bool Validate();
+  bool ValidateDefaults();
+  // Whether a zero-terminated text starts at `offset` inside the loaded region.
+  bool IsText(uint64_t offset) const;
   const uint8_t* Bytes() const { return reinterpret_cast<const uint8_t*>(this + 1); }
   uint32_t Word(uint32_t offset) const;
   const uint8_t* At(uint32_t headerField, uint32_t index, uint32_t entrySize, uint32_t count) const;
-  bool ReadBlob(bool vertex, uint32_t index, const uint32_t** code, size_t* words);
+  bool ReadBlob(bool pixel, uint32_t index, const uint32_t** code, size_t* words);
 
   IMemoryAllocator* allocator_ = nullptr;
   uint64_t file_ = 0;
@@ -201,7 +204,7 @@ class CShaderFile final : public CResource {
   IMemoryAllocator* blobAllocator_ = nullptr;
   uint32_t defaultBlock_ = 0;  // offset of a usable default block, 0 for none
   uint32_t defaultCount_ = 0;
-  uint32_t reserved_ = 0;
+  int64_t lastZero_ = -1;  // the region's last zero byte
 };
 
 }  // namespace obgl

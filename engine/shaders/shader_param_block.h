@@ -185,6 +185,9 @@ class CShaderParamBlock {
   // Selective blocks: the slots that may be bound and sent.
   void SetSelection(uint64_t mask);
   uint64_t Selection() const { return selection_; }
+  // Parameters of a stage whose bit of `selection` is set: the bindings a program list
+  // holds for this block.
+  uint32_t StageParamCount(bool pixel, uint64_t selection) const;
 
  private:
   CShaderParamBlock() = default;
