@@ -14,16 +14,9 @@ CShaderAccessoryCreator*& RegistryHead() {
   return head;
 }
 
-constexpr uint32_t RoundUp16(uint32_t bytes) { return (bytes + 15u) & ~15u; }
+constexpr uint32_t AccessoryStride(uint32_t bytes) { return (bytes + 15u) & ~15u; }
 
 }  // namespace
-
-uint32_t AccessoryNameHash(const char* name) {
-  uint32_t h = 0;
-  for (; name && *name; ++name)
-    h = h * 27u + static_cast<uint32_t>(static_cast<int32_t>(static_cast<int8_t>(*name)));
-  return h;
-}
 
 bool CShaderAccessory::IsNamed(const char* name, uint32_t hash) const {
   return record_ && hash == record_->hash && name && std::strcmp(name, record_->Name()) == 0;
@@ -64,7 +57,7 @@ bool AddAccessorySizes(uint32_t count, const S_ACCESSORY_RECORD* const* records,
       if ((record.flags & kAccessoryRequired) != 0) return false;
       continue;
     }
-    bytes += RoundUp16(creator->GetObjectSize(record));
+    bytes += AccessoryStride(creator->GetObjectSize(record));
     params += creator->GetParamCount(record);
   }
   return true;
@@ -85,7 +78,7 @@ bool BuildAccessoryChain(void* memory, uint32_t count, const S_ACCESSORY_RECORD*
     accessory->next_ = nullptr;
     *link = accessory;
     link = &accessory->next_;
-    place += RoundUp16(creator->GetObjectSize(record));
+    place += AccessoryStride(creator->GetObjectSize(record));
     return true;
   };
   for (uint32_t i = 0; i < count; ++i)
