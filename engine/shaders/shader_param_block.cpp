@@ -486,10 +486,11 @@ void CShaderParamBlock::Attach(bool pixel, const CShaderBindingList* program, ui
       code = b.registerCode;
       s.firstChanged = 0;
       s.changedCount = static_cast<uint16_t>(std::min<uint32_t>(s.count, b.elements));
-      if (SlotHasValue(s.storage)) SetChanged(i);
+      // Slots their owner sends are marked too, so that the owner sends them again.
+      if (s.storage != ParamStorage::None) SetChanged(i);
     } else if (b.elements > declared) {
       Widen(s, declared, b.elements - declared);
-      if (SlotHasValue(s.storage)) SetChanged(i);
+      if (s.storage != ParamStorage::None) SetChanged(i);
     }
     declared = b.elements;
     RefreshUseBit(i);

@@ -160,6 +160,8 @@ class CShaderParamBlock {
   void SetDirect(uint32_t slot);
   // Widens a slot's change range over first..first+count and sets its change bit.
   void MarkRowsChanged(uint32_t slot, uint32_t first, uint32_t count);
+  // Forgets every pending change (for blocks that are never sent).
+  void ClearChanges() { changeMask_ = 0; }
   // Every slot with storage changed from element 0 over min(count, larger declared count).
   void MarkArraysChanged();
 

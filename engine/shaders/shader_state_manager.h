@@ -73,15 +73,6 @@ struct S_CURRENT_SHADER {
   const S_LIGHTING_ENTRY* lighting = nullptr;  // null without a lighting variation
 };
 
-// A program pair whose register bases are fixed: while set, program changes on a fixed
-// stage do not re-attach the blocks.
-struct S_PROGRAM_OVERRIDE {
-  uint64_t mask = 0;             // must equal the current shader's library selection mask
-  uint16_t vertexBase = 0x8000;  // top bit: not fixed
-  uint16_t pixelBase = 0x8000;
-};
-inline constexpr uint16_t kOverrideNotFixed = 0x8000;
-
 class CShaderStateManager final : public CSafeResource {
  public:
   // The process's manager with one more reference, made on first use (the engine system's
@@ -92,6 +83,7 @@ class CShaderStateManager final : public CSafeResource {
   void Destroy() override;
 
   CDX9GraphicsDevice* Device() const { return device_; }
+  // Positions 0..4 are the built-in blocks 0..4, 5..9 the extra slots.
   CShaderParamBlock* Block(uint32_t position) const;
   CShaderParamBlock* Builtin(BuiltinBlock block) const {
     return builtin_[static_cast<uint32_t>(block)];
@@ -106,9 +98,9 @@ class CShaderStateManager final : public CSafeResource {
   void SetPixelProgram(const CShaderBindingList* program);
   const CShaderBindingList* VertexProgram() const { return vertexProgram_; }
   const CShaderBindingList* PixelProgram() const { return pixelProgram_; }
-  // Accepted (true) only when the mask equals the current library's and the fixed register
-  // counts equal the current shader's needs; re-attaches every block at the fixed bases.
-  bool SetProgramOverride(const S_PROGRAM_OVERRIDE* override);
+  // The next program of each stage re-attaches every block (after another user of the
+  // device, such as a new frame, changed its programs).
+  void SetReattachFlags() { reattach_[0] = reattach_[1] = true; }
   // Binds the built-in blocks (0..3 at consecutive bases, then block 4 with the library's
   // selection) to a new program's binding list; false when the list is too short.
   bool RegisterVertexProgram(CShaderBindingList* program, const CShaderFile* library);
@@ -118,11 +110,11 @@ class CShaderStateManager final : public CSafeResource {
   uint32_t VertexRegisterBase(const CShaderFile* library) const;
   uint32_t PixelRegisterBase(const CShaderFile* library) const;
 
-  // Derives mL2P and mL2WT when needed, computes scattering when due and commits every
-  // block but the light arrays.
+  // Packs the lights when they changed, derives mL2P and mL2WT when needed, computes the
+  // scattering terms when due and commits every block but the light arrays.
   void CommitAll();
-  void CommitVertexStage();
-  void CommitPixelStage();
+  // The manager's own 384-row mL2W storage, which block 0 holds after creation.
+  Vector4* BoneStorage();
 
   // ---- Material, skinning, stages -----------------------------------------------------
   // colours: diffuse, ambient, specular, emissive.
@@ -149,7 +141,10 @@ class CShaderStateManager final : public CSafeResource {
   void SetFog(const S_FOG& fog);
   void SetFogEnable(bool enable);
   void SetFogColor(const float* colour);
+  // The fog type and evaluation mode of the current lighting variation.
   void SetFogType(uint32_t type, uint32_t mode);
+  uint32_t FogType() const { return fogType_; }
+  uint32_t FogMode() const { return fogMode_; }
   void SetShadowSamplingMode(uint32_t mode) { shadowSampling_ = mode; }
   void UpdateShadowSampling();
   void SetShadowDepthRange(float nearZ, float farZ);
@@ -163,12 +158,15 @@ class CShaderStateManager final : public CSafeResource {
   void Reattach(bool pixel, const CShaderBindingList* program);
   void SetProgram(bool pixel, const CShaderBindingList* program);
   bool RegisterProgram(bool pixel, CShaderBindingList* program, const CShaderFile* library);
+  uint32_t RegisterBase(bool pixel, const CShaderFile* library) const;
   void DeriveLocalMatrices();
   void ComputeScattering();
   void RefreshLightCount(LightKind kind, bool onlyWhenPositive);
   uint32_t AvailableLights(LightKind kind) const;
-  void SetFogConstants();
-  void CommitStage(int stage);
+  uint32_t SetCount(LightKind kind) const;
+  const Vector4* LightRecord(LightKind kind, uint32_t index) const;
+  void SetDeviceFog(bool on, const float* colour);
+  void SetThreePointFog(const S_FOG& fog);
 
   CDX9GraphicsDevice* device_ = nullptr;
   IMemoryAllocator* allocator_ = nullptr;
@@ -178,7 +176,6 @@ class CShaderStateManager final : public CSafeResource {
   const S_SCENE_LIGHT_SET* lights_ = nullptr;
   CShaderParamBlock* builtin_[kBuiltinBlockCount] = {};
   CShaderParamBlock* extra_[kExtraBlockCount] = {};
-  const S_PROGRAM_OVERRIDE* override_ = nullptr;
   uint32_t lightLoopMode_ = 0;
   uint32_t shadowSampling_ = 0;
   bool fogEnabled_ = true;
@@ -199,7 +196,6 @@ class CShaderStateManager final : public CSafeResource {
   float shadowNear_ = 0.0f;
   float shadowFar_ = 0.0f;
   Matrix44 viewProjection_{};
-  Matrix44 viewTransposed_{};
   struct CpuData;
   CpuData* data_ = nullptr;
 };
