@@ -8,6 +8,7 @@
 #include "engine/fs/file_system.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/shaders/shader_param_block.h"
+#include "platform/little_endian.h"
 
 namespace obgl {
 namespace {
@@ -41,10 +42,6 @@ constexpr uint32_t kTableEntrySize[CShaderFile::kTableCount] = {48, 4, 16, 8, 40
 constexpr uint32_t kDefaultsHeaderSize = 24;
 constexpr uint32_t kDefaultEntrySize = 36;
 
-uint32_t ReadLE32(const uint8_t* p) {
-  return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
-
 // Floats stored per element of a default entry by type.
 uint32_t DefaultFloatsPerElement(uint32_t type) {
   switch (type) {
@@ -69,7 +66,7 @@ IMemoryAllocator* LibraryAllocator(IMemoryAllocator* allocator) {
   return system ? system->GetDefaultAllocator() : nullptr;
 }
 
-CFileSystem* EngineFileSystem() {
+CFileSystem* LibraryFileSystem() {
   CDX9System* system = CDX9System::Get();
   return system ? system->GetFileSystem() : nullptr;
 }
@@ -80,7 +77,7 @@ class LibraryFileStream final : public IInputStream {
   explicit LibraryFileStream(uint64_t file) : file_(file) {}
   uint32_t ReadByte(uint8_t* out) override { return Read(out, 0, 1); }
   uint32_t Read(void* buffer, uint32_t offset, uint32_t count) override {
-    CFileSystem* fs = EngineFileSystem();
+    CFileSystem* fs = LibraryFileSystem();
     uint64_t got = 0;
     if (!fs || fs->ReadAt(file_, position_, static_cast<uint8_t*>(buffer) + offset, count, &got,
                           false) != 0) {
@@ -90,7 +87,7 @@ class LibraryFileStream final : public IInputStream {
     return static_cast<uint32_t>(got);
   }
   uint64_t BytesLeft() const override {
-    CFileSystem* fs = EngineFileSystem();
+    CFileSystem* fs = LibraryFileSystem();
     const uint64_t size = fs ? fs->GetSize(file_) : 0;
     return size > position_ ? size - position_ : 0;
   }
@@ -102,7 +99,7 @@ class LibraryFileStream final : public IInputStream {
 
 void CloseLibraryFile(uint64_t& file) {
   if (file == 0) return;
-  if (CFileSystem* fs = EngineFileSystem()) fs->CloseFile(&file, false);
+  if (CFileSystem* fs = LibraryFileSystem()) fs->CloseFile(&file, false);
   file = 0;
 }
 
@@ -116,7 +113,7 @@ uint32_t AccessoryNameHash(const char* name) {
   return h;
 }
 
-uint32_t CShaderFile::Word(uint32_t offset) const { return ReadLE32(Bytes() + offset); }
+uint32_t CShaderFile::Word(uint32_t offset) const { return plat::LoadLe32(Bytes() + offset); }
 
 uint64_t CShaderFile::SelectionMask() const {
   return uint64_t{Word(64)} | uint64_t{Word(68)} << 32;
@@ -130,9 +127,10 @@ CShaderFile* CShaderFile::ReadHeaderAndTables(IInputStream& stream, IMemoryAlloc
   if (std::memcmp(header, kLibraryMagic, 4) != 0 || std::memcmp(header + 4, kLibraryVersion, 4)) {
     return nullptr;
   }
-  const uint32_t blobStart = ReadLE32(header + kBlobStartField);
-  const uint64_t blobSize = ReadLE32(header + kBlobSizeField);
-  if (blobStart <= kHeaderSize || blobStart + blobSize != ReadLE32(header + kTotalSizeField)) {
+  const uint32_t blobStart = plat::LoadLe32(header + kBlobStartField);
+  const uint64_t blobSize = plat::LoadLe32(header + kBlobSizeField);
+  if (blobStart <= kHeaderSize ||
+      blobStart + blobSize != plat::LoadLe32(header + kTotalSizeField)) {
     return nullptr;
   }
   const uint64_t left = stream.BytesLeft();
@@ -199,7 +197,8 @@ CShaderFile* CShaderFile::OpenStreaming(uint64_t file, IMemoryAllocator* allocat
     const uint32_t field = stage ? kPixelProgramField : kVertexProgramField;
     const uint32_t count = stage ? library->PixelProgramCount() : library->VertexProgramCount();
     for (uint32_t i = 0; i < count; ++i) {
-      largest = std::max(largest, ReadLE32(library->Bytes() + library->Word(field) + 8 * i + 4));
+      largest =
+          std::max(largest, plat::LoadLe32(library->Bytes() + library->Word(field) + 8 * i + 4));
     }
   }
   if (largest == 0) {
@@ -265,9 +264,9 @@ bool CShaderFile::Validate() {
     return false;
   }
   for (uint64_t r = 0; r < records; ++r) {
-    const uint32_t list = ReadLE32(bytes + Word(kCombinationOffsetField) + 8 * r + 4);
+    const uint32_t list = plat::LoadLe32(bytes + Word(kCombinationOffsetField) + 8 * r + 4);
     if (list == 0) continue;
-    if (!span(list, 4) || !span(list, 4 + uint64_t{ReadLE32(bytes + list) & 0xFFFF} * 12)) {
+    if (!span(list, 4) || !span(list, 4 + uint64_t{plat::LoadLe32(bytes + list) & 0xFFFF} * 12)) {
       return false;
     }
   }
@@ -277,15 +276,15 @@ bool CShaderFile::Validate() {
     if (!table(field, count, 8)) return false;
     for (uint32_t i = 0; i < count; ++i) {
       const uint8_t* entry = bytes + Word(field) + 8 * i;
-      if (uint64_t{ReadLE32(entry)} + ReadLE32(entry + 4) > BlobSize()) return false;
+      if (uint64_t{plat::LoadLe32(entry)} + plat::LoadLe32(entry + 4) > BlobSize()) return false;
     }
   }
   if (!table(kAccessoryField, AccessoryCount(), 4)) return false;
   for (uint32_t i = 0; i < AccessoryCount(); ++i) {
     const uint64_t record =
-        uint64_t{Word(kAccessoryField)} + ReadLE32(bytes + Word(kAccessoryField) + 4 * i);
+        uint64_t{Word(kAccessoryField)} + plat::LoadLe32(bytes + Word(kAccessoryField) + 4 * i);
     if (!span(record, 12)) return false;
-    const uint64_t items = ReadLE32(bytes + record + 8);
+    const uint64_t items = plat::LoadLe32(bytes + record + 8);
     if (!span(record, 12 + items * 8) || !IsText(record + 12 + items * 8)) return false;
   }
   return ValidateDefaults();
@@ -305,17 +304,17 @@ bool CShaderFile::ValidateDefaults() {
       std::memcmp(bytes + block + 4, kDefaultsVersion5, 4) != 0) {
     return true;  // another version: no defaults
   }
-  const uint64_t count = ReadLE32(bytes + block + 8);
-  const uint64_t entries = block + ReadLE32(bytes + block + 20);
+  const uint64_t count = plat::LoadLe32(bytes + block + 8);
+  const uint64_t entries = block + plat::LoadLe32(bytes + block + 20);
   if (entries % 4 != 0 || entries + count * 4 > region) return false;
   for (uint64_t i = 0; i < count; ++i) {
-    const uint64_t entry = entries + ReadLE32(bytes + entries + 4 * i);
+    const uint64_t entry = entries + plat::LoadLe32(bytes + entries + 4 * i);
     if (entry % 4 != 0 || entry + kDefaultEntrySize > region) return false;
-    if (!IsText(entry + ReadLE32(bytes + entry + 16))) return false;
-    const uint32_t data = ReadLE32(bytes + entry + 32);
+    if (!IsText(entry + plat::LoadLe32(bytes + entry + 16))) return false;
+    const uint32_t data = plat::LoadLe32(bytes + entry + 32);
     if (data == 0) continue;
-    const uint64_t elements = std::max<uint32_t>(1, ReadLE32(bytes + entry + 8));
-    const uint64_t floats = elements * DefaultFloatsPerElement(ReadLE32(bytes + entry + 4));
+    const uint64_t elements = std::max<uint32_t>(1, plat::LoadLe32(bytes + entry + 8));
+    const uint64_t floats = elements * DefaultFloatsPerElement(plat::LoadLe32(bytes + entry + 4));
     if ((entry + data) % 4 != 0 || entry + data + floats * 4 > region) return false;
   }
   defaultBlock_ = static_cast<uint32_t>(block);
@@ -368,19 +367,19 @@ const S_ACCESSORY_RECORD* CShaderFile::Accessory(uint32_t index) const {
   const uint8_t* entry = At(kAccessoryField, index, 4, AccessoryCount());
   if (!entry) return nullptr;
   return reinterpret_cast<const S_ACCESSORY_RECORD*>(Bytes() + Word(kAccessoryField) +
-                                                     ReadLE32(entry));
+                                                     plat::LoadLe32(entry));
 }
 
 bool CShaderFile::Default(uint32_t index, S_SHADER_DEFAULT* out) const {
   if (index >= defaultCount_ || !out) return false;
   const uint8_t* bytes = Bytes();
-  const uint32_t entries = defaultBlock_ + ReadLE32(bytes + defaultBlock_ + 20);
-  const uint32_t entry = entries + ReadLE32(bytes + entries + 4 * index);
-  out->flags = ReadLE32(bytes + entry);
-  out->type = ReadLE32(bytes + entry + 4);
-  out->count = ReadLE32(bytes + entry + 8);
-  out->name = reinterpret_cast<const char*>(bytes + entry + ReadLE32(bytes + entry + 16));
-  const uint32_t data = ReadLE32(bytes + entry + 32);
+  const uint32_t entries = defaultBlock_ + plat::LoadLe32(bytes + defaultBlock_ + 20);
+  const uint32_t entry = entries + plat::LoadLe32(bytes + entries + 4 * index);
+  out->flags = plat::LoadLe32(bytes + entry);
+  out->type = plat::LoadLe32(bytes + entry + 4);
+  out->count = plat::LoadLe32(bytes + entry + 8);
+  out->name = reinterpret_cast<const char*>(bytes + entry + plat::LoadLe32(bytes + entry + 16));
+  const uint32_t data = plat::LoadLe32(bytes + entry + 32);
   out->data = data ? reinterpret_cast<const float*>(bytes + entry + data) : nullptr;
   out->floats = data ? std::max<uint32_t>(1, out->count) * DefaultFloatsPerElement(out->type) : 0;
   return true;
@@ -431,14 +430,14 @@ bool CShaderFile::ReadBlob(bool pixel, uint32_t index, const uint32_t** code, si
   if (!blobs_ || index >= count) return false;
   const uint8_t* entry =
       Bytes() + Word(pixel ? kPixelProgramField : kVertexProgramField) + 8 * index;
-  const uint32_t offset = ReadLE32(entry);
-  const uint32_t size = ReadLE32(entry + 4);
+  const uint32_t offset = plat::LoadLe32(entry);
+  const uint32_t size = plat::LoadLe32(entry + 4);
   if (size < 4) return false;
   if (file_ == 0) {
     if (offset % 4 != 0) return false;
     *code = reinterpret_cast<const uint32_t*>(blobs_ + offset);
   } else {
-    CFileSystem* fs = EngineFileSystem();
+    CFileSystem* fs = LibraryFileSystem();
     uint64_t got = 0;
     if (!fs || fs->ReadAt(file_, uint64_t{BlobStart()} + offset, blobs_, size, &got, false) != 0 ||
         got != size) {

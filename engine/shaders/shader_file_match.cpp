@@ -10,12 +10,12 @@ namespace {
 
 constexpr uint32_t kOutputKeyMask = 0xF1FF1;
 
-int64_t Distance(uint32_t a, uint32_t b) {
+int64_t MatchDistance(uint32_t a, uint32_t b) {
   return std::llabs(static_cast<int64_t>(a) - static_cast<int64_t>(b));
 }
 
 // Keeps the first entry with the lowest score; an exact entry ends the scan.
-struct BestMatch {
+struct BestVariation {
   int32_t index = -1;
   int64_t score = 0;
   bool exact = false;
@@ -37,7 +37,7 @@ struct BestMatch {
 }  // namespace
 
 int32_t CShaderFile::FindOutput(uint32_t key, bool* exact) const {
-  BestMatch best;
+  BestVariation best;
   const uint32_t k = key & kOutputKeyMask;
   for (uint32_t i = 0; i < TableCount(1); ++i) {
     const uint32_t e = *Output(i);
@@ -47,7 +47,7 @@ int32_t CShaderFile::FindOutput(uint32_t key, bool* exact) const {
 }
 
 int32_t CShaderFile::FindAux(uint32_t key, bool* exact) const {
-  BestMatch best;
+  BestVariation best;
   auto byte = [](uint32_t word, int shift) {
     return static_cast<int64_t>(static_cast<int8_t>(static_cast<uint8_t>(word >> shift)));
   };
@@ -62,7 +62,7 @@ int32_t CShaderFile::FindAux(uint32_t key, bool* exact) const {
 }
 
 int32_t CShaderFile::FindColorSource(const S_COLOR_SOURCE_ENTRY& request, bool* exact) const {
-  BestMatch best;
+  BestVariation best;
   const uint32_t r = request.mask & 0xF;
   for (uint32_t i = 0; i < TableCount(3); ++i) {
     const S_COLOR_SOURCE_ENTRY& e = *ColorSource(i);
@@ -85,7 +85,7 @@ int32_t CShaderFile::FindColorSource(const S_COLOR_SOURCE_ENTRY& request, bool* 
 }
 
 int32_t CShaderFile::FindSkinning(const S_SKINNING_ENTRY& q, bool* exact) const {
-  BestMatch best;
+  BestVariation best;
   const int64_t need = std::max<int64_t>(int64_t{q.influences} + 1, q.capacity);
   for (uint32_t i = 0; i < TableCount(2); ++i) {
     const S_SKINNING_ENTRY& e = *Skinning(i);
@@ -97,7 +97,7 @@ int32_t CShaderFile::FindSkinning(const S_SKINNING_ENTRY& q, bool* exact) const 
     if ((q.flags & 0xC0) != (e.flags & 0xC0)) s += 16777216;
     const int64_t capacity = std::max<int64_t>(int64_t{e.influences} + 1, e.capacity);
     if (need > capacity) s += (need - capacity) * 4096;
-    if (!(e.flags & 0x1)) s += Distance(e.influences, q.influences);
+    if (!(e.flags & 0x1)) s += MatchDistance(e.influences, q.influences);
     if (e.extra < q.extra) s += e.extra != 0 ? int64_t{q.extra - e.extra} * 65536 : 16777216;
     if (q.extra == 0 && e.extra != 0) s += 16777216;
     if (best.Offer(static_cast<int32_t>(i), s, s == 0, s == 0)) break;
@@ -106,7 +106,7 @@ int32_t CShaderFile::FindSkinning(const S_SKINNING_ENTRY& q, bool* exact) const 
 }
 
 int32_t CShaderFile::FindStages(const S_STAGE_REQUEST& request, bool* exact) const {
-  BestMatch best;
+  BestVariation best;
   uint32_t m = request.flags & 0xFFF;
   if (!(m & 0x20)) m &= ~0x80u;
   if (!(m & 0x60)) m &= ~0x10u;
@@ -131,7 +131,7 @@ int32_t CShaderFile::FindStages(const S_STAGE_REQUEST& request, bool* exact) con
     if (f & 0x1) {
       s += e.count < n ? int64_t{n - e.count} * 16 : int64_t{e.count - n};
     } else {
-      s += Distance(n, e.count) * 16;
+      s += MatchDistance(n, e.count) * 16;
     }
     if (n != 0 && e.count != 0) {
       const uint16_t entrySecond = e.words[0][1];
@@ -144,8 +144,8 @@ int32_t CShaderFile::FindStages(const S_STAGE_REQUEST& request, bool* exact) con
       if (!(f & 0x2)) {
         const uint32_t stages = std::min({n, e.count, kStageEntryStages});
         for (uint32_t j = 1; j < stages; ++j) {
-          s += 16 * (Distance(e.words[j][0], request.words[j][0]) +
-                     Distance(e.words[j][1], request.words[j][1]));
+          s += 16 * (MatchDistance(e.words[j][0], request.words[j][0]) +
+                     MatchDistance(e.words[j][1], request.words[j][1]));
         }
       }
     }
@@ -179,11 +179,11 @@ int32_t CShaderFile::FindLighting(const S_LIGHTING_ENTRY& q, bool* exact) const 
     if (q.fogType == 0) {
       s += e.fogType;
     } else {
-      if (!(e.fogType == 5 && q.fogType != 4)) h += Distance(e.fogType, q.fogType);
-      h += Distance(e.fogMode, q.fogMode);
+      if (!(e.fogType == 5 && q.fogType != 4)) h += MatchDistance(e.fogType, q.fogType);
+      h += MatchDistance(e.fogMode, q.fogMode);
     }
-    h += Distance(q.loopMode, e.loopMode) * 4096;
-    const int64_t shadowDistance = Distance(q.shadowFlags, e.shadowFlags);
+    h += MatchDistance(q.loopMode, e.loopMode) * 4096;
+    const int64_t shadowDistance = MatchDistance(q.shadowFlags, e.shadowFlags);
     if (!(e.flags & 0x100)) {
       h += shadowDistance;
     } else if (q.shadowFlags >= 7 && e.shadowFlags >= 7 && q.shadowFlags != e.shadowFlags) {
@@ -194,8 +194,8 @@ int32_t CShaderFile::FindLighting(const S_LIGHTING_ENTRY& q, bool* exact) const 
       h += shadowDistance;
     }
     if (q.shadowFlags != 0) {
-      h += Distance(q.shadowType, e.shadowType) * 4096;
-      if (!(e.key == 5 && q.key != 2)) h += Distance(q.key, e.key) * 256;
+      h += MatchDistance(q.shadowType, e.shadowType) * 4096;
+      if (!(e.key == 5 && q.key != 2)) h += MatchDistance(q.key, e.key) * 256;
     }
     if (h == 0) {
       if (fitting < 0 || s < fittingScore) {

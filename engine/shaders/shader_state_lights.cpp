@@ -11,7 +11,7 @@
 namespace obgl {
 namespace {
 
-constexpr float kLargestFloat = FLT_MAX;  // 3.4028235e38
+constexpr float kLargestFogFloat = FLT_MAX;  // 3.4028235e38
 constexpr uint32_t kLightCountSlots[kLightKindCount] = {draw_slot::nDirLit, draw_slot::nPtLit,
                                                         draw_slot::nSpotLit, draw_slot::nHemiLit};
 // Lights a light array of block 5 holds.
@@ -35,7 +35,9 @@ constexpr PackedLightParam kPackedLights[] = {
     {light_slot::litCos, {-1, -1, 5, -1}, LightFill::Zero, 8},
 };
 
-Vector4 Scale(const Vector4& v, float s) { return Vector4{v.x * s, v.y * s, v.z * s, v.w * s}; }
+Vector4 ScaleVector4(const Vector4& v, float s) {
+  return Vector4{v.x * s, v.y * s, v.z * s, v.w * s};
+}
 
 }  // namespace
 
@@ -221,8 +223,8 @@ void CShaderStateManager::SetThreePointFog(const S_FOG& fog) {
   const float farSpan = fog.end - fog.middle;
   const float a = std::clamp(fog.blend, 0.0f, 1.0f);
   draw->SetVector(draw_slot::fogParam1For3PL,
-                  Vector4{nearSpan > 0 ? -1.0f / nearSpan : kLargestFloat,
-                          farSpan > 0 ? -1.0f / farSpan : kLargestFloat, a, 1.0f - a});
+                  Vector4{nearSpan > 0 ? -1.0f / nearSpan : kLargestFogFloat,
+                          farSpan > 0 ? -1.0f / farSpan : kLargestFogFloat, a, 1.0f - a});
   draw->SetVector(
       draw_slot::fogParam2For3PL,
       Vector4{fog.colour[0] - fog.secondColour[0], fog.colour[1] - fog.secondColour[1],
@@ -245,7 +247,7 @@ void CShaderStateManager::SetFog(const S_FOG& fog) {
     lights->SetVector(light_slot::cFog, colour);
   }
   const float start = fog.start, end = fog.end;
-  const float f = start < end ? 1.0f / (end - start) : kLargestFloat;
+  const float f = start < end ? 1.0f / (end - start) : kLargestFogFloat;
   const float L = std::log2(0.05f);
   const uint32_t type = fogType_ == 5 ? static_cast<uint32_t>(fog.type) : fogType_;
   float x = 0.0f, y = 0.0f;
@@ -271,7 +273,7 @@ void CShaderStateManager::SetFog(const S_FOG& fog) {
         y = -start * L * f;
         break;
       case 3:
-        x = start < end ? L / (end * end - start * start) : -kLargestFloat;
+        x = start < end ? L / (end * end - start * start) : -kLargestFogFloat;
         y = -(start * start) * x;
         break;
       case 4:
@@ -371,8 +373,8 @@ void CShaderStateManager::UpdateShadowPlane() {
   Vector4 plane{0, 0, 0, 1};
   const Matrix44& m = data_->worldToProjection;
   if (shadowNear_ < shadowFar_) {
-    plane = Scale(Vector4{m.m[0][3], m.m[1][3], m.m[2][3], m.m[3][3] - shadowFar_},
-                  -1.0f / (shadowFar_ - shadowNear_));
+    plane = ScaleVector4(Vector4{m.m[0][3], m.m[1][3], m.m[2][3], m.m[3][3] - shadowFar_},
+                         -1.0f / (shadowFar_ - shadowNear_));
   }
   Matrix44 inverse = IdentityMatrix44();
   gfx9::D3DXMatrixInverse(&inverse, nullptr, &data_->worldToShadow[0]);

@@ -50,8 +50,9 @@ std::vector<uint32_t> PerDrawProgram() {
       .code;
 }
 
-constexpr uint32_t kChangedSlots[5] = {draw_slot::vSpMap, draw_slot::vSAMap, draw_slot::txTrs01,
-                                       draw_slot::txTrs23, draw_slot::jitter};
+// Five vectors the vertex program reads.
+constexpr uint32_t kChangedSlots[5] = {draw_slot::txTrs01, draw_slot::txTrs23, draw_slot::txTrs45,
+                                       draw_slot::txTrs67, draw_slot::fogParam1For3PL};
 
 void BM_CommitPerDrawBlockFiveOf44Changed(benchmark::State& state) {
   bench::RecorderDevice r;
