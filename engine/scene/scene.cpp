@@ -133,6 +133,7 @@ bool CScene::Begin(const S_CAMERA& camera, const S_FOG* fog, CSceneContext* cont
   if (base_ || !context || context->GetKind() != kContextReplaces) return false;
   CShaderStateManager* manager = CShaderStateManager::Instance();
   if (!manager) return false;
+  manager->SetReattachFlags();
   manager->AddRef();
   manager_ = manager;
   context->AddRef();

@@ -66,8 +66,9 @@ CShader::~CShader() {
     ReleasePrograms();
     library_->Release();
   }
-  if (manager_ && ownBlock_ && manager_->CurrentShader() == this)
-    manager_->SetCurrentShader(nullptr);
+  // The manager keeps this shader's blocks and lighting entry while it is current, so it
+  // forgets the shader whether or not it has an own block.
+  if (manager_ && manager_->CurrentShader() == this) manager_->SetCurrentShader(nullptr);
   for (CShaderParamBlock*& block : shared_) {
     if (block) block->Release();
     block = nullptr;
@@ -172,14 +173,20 @@ bool CShader::Initialize(const S_SHADER_INIT& init) {
 
 void CShader::ReleasePrograms() {
   if (!library_) return;
-  const auto release = [](CShaderBindingList** programs, uint32_t count) {
+  // A program still current in the manager (and bound on the device) is unbound first.
+  const auto release = [this](CShaderBindingList** programs, uint32_t count, bool pixel) {
     for (uint32_t i = 0; programs && i < count; ++i) {
-      if (programs[i]) programs[i]->Destroy();
+      if (!programs[i]) continue;
+      if (manager_ && pixel && manager_->PixelProgram() == programs[i])
+        manager_->SetPixelProgram(nullptr);
+      if (manager_ && !pixel && manager_->VertexProgram() == programs[i])
+        manager_->SetVertexProgram(nullptr);
+      programs[i]->Destroy();
       programs[i] = nullptr;
     }
   };
-  release(vertexPrograms_, library_->VertexProgramCount());
-  release(pixelPrograms_, library_->PixelProgramCount());
+  release(vertexPrograms_, library_->VertexProgramCount(), false);
+  release(pixelPrograms_, library_->PixelProgramCount(), true);
 }
 
 CShaderBindingList* CShader::GetVertexProgram(uint32_t index) const {
@@ -204,7 +211,7 @@ bool CShader::CreateProgram(bool pixel, uint32_t index) {
       pixel ? manager_->PixelRegisterBase(library_) : manager_->VertexRegisterBase(library_);
   uint32_t count = base;
   for (const CShaderParamBlock* block : blocks)
-    if (block) count += pixel ? block->PixelParamCount() : block->VertexParamCount();
+    if (block) count += block->StageParamCount(pixel, ~uint64_t{0});
   CShaderBindingList* list = CShaderBindingList::Create(count, code, allocator_);
   code->Release();  // the list holds its own reference
   if (!list) return false;
@@ -214,7 +221,7 @@ bool CShader::CreateProgram(bool pixel, uint32_t index) {
     if (!block || !bound) continue;
     bound = pixel ? list->ResolvePixelBindings(*block, base, ~uint64_t{0})
                   : list->ResolveVertexBindings(*block, base, ~uint64_t{0});
-    base += pixel ? block->PixelParamCount() : block->VertexParamCount();
+    base += block->StageParamCount(pixel, ~uint64_t{0});
   }
   if (!bound) {
     list->Destroy();
@@ -483,8 +490,8 @@ bool CShader::Begin() {
     lights->shadowMapper->PrepareShader(*this);
     flags_ |= kBindShadows;
   }
-  // The manager evaluates its fog record again only when type or mode differ.
-  manager_->SetFogType(lighting_.fogType, lighting_.fogMode);
+  if (manager_->FogType() != lighting_.fogType || manager_->FogMode() != lighting_.fogMode)
+    manager_->SetFogType(lighting_.fogType, lighting_.fogMode);
   if (!ApplyPass(0)) {
     manager_->SetExtraBlock(0, nullptr);
     return false;
@@ -916,7 +923,7 @@ void CShader::CommitChanges() {
   for (uint32_t stage = 0; stage < kShaderSamplers; ++stage)
     if (!(unchangedSamplers_ >> stage & 1u)) device_->SetTexture(stage, samplerTextures_[stage]);
   if (flags_ & kCreatePrograms) ApplyPass(currentPass_ < 0 ? 0 : currentPass_);
-  if (manager_->LightsNeedPacking()) manager_->PackLights();
+  // The manager packs the lights again itself when they changed.
   manager_->CommitAll();
 }
 

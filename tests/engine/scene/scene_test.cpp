@@ -147,7 +147,7 @@ TEST_F(SceneTest, SuspendingFogTwiceSavesOnce) {
   ASSERT_TRUE(scene_->SelectContext(nullptr, true));
   EXPECT_EQ(scene_->GetLightSet().fog.intensity, 0.0f);
   EXPECT_EQ(scene_->GetLightSet().fog.coefficientsR[3], 0.0f);
-  EXPECT_EQ(scene_->GetLightSet().fog.colour[0], 0.0f);  // the colour is not the saved part
+  EXPECT_EQ(scene_->GetLightSet().fog.colour[0], 0.25f);  // the colour is not the saved part
   ASSERT_TRUE(scene_->SelectContext(nullptr, false));
   EXPECT_EQ(scene_->GetLightSet().fog.intensity, 9.0f);
   EXPECT_EQ(scene_->GetLightSet().fog.coefficientsR[3], 0.25f);

@@ -166,7 +166,7 @@ TEST_F(ShaderBaseTest, BeginAlwaysAppliesPassZero) {
   EXPECT_EQ(manager_->PixelProgram(), shader->GetPixelProgram(0));
   shader->EndPass();
   EXPECT_EQ(shader->GetCurrentPass(), -1);
-  shader->Release();
+  EXPECT_EQ(shader->Release(), 0);
   EXPECT_EQ(manager_->CurrentShader(), nullptr);
 }
 
