@@ -281,14 +281,9 @@ void CShaderParamBlock::SetArrayValues(uint32_t slot, ShaderParamType type, uint
   switch (type) {
     case ShaderParamType::Float:
     case ShaderParamType::Float2:
-    case ShaderParamType::Float3: {
-      S_SHADER_PARAM_SLOT& s = Slots()[slot];
-      const uint32_t size = kShaderParamElementSize[static_cast<uint32_t>(type)];
-      if (CopyIntoBoundArray(s, 0, count, size, values) == 0) return;
-      Widen(s, 0, count);
-      SetChanged(slot);
+    case ShaderParamType::Float3:
+      SetElements(slot, 0, count, kShaderParamElementSize[static_cast<uint32_t>(type)], values);
       return;
-    }
     case ShaderParamType::Vector:
       SetVectorArray(slot, 0, count, static_cast<const Vector4*>(values));
       return;
@@ -304,24 +299,24 @@ void CShaderParamBlock::SetArrayValues(uint32_t slot, ShaderParamType type, uint
   }
 }
 
-void CShaderParamBlock::SetVectorArray(uint32_t slot, uint32_t first, uint32_t count,
-                                       const Vector4* vectors) {
+void CShaderParamBlock::SetElements(uint32_t slot, uint32_t first, uint32_t count, uint32_t size,
+                                    const void* values) {
   if (slot >= slotCount_) return;
   S_SHADER_PARAM_SLOT& s = Slots()[slot];
-  const uint32_t n = CopyIntoBoundArray(s, first, count, 16, vectors);
+  const uint32_t n = CopyIntoBoundArray(s, first, count, size, values);
   if (n == 0) return;
   Widen(s, first, n);
   SetChanged(slot);
 }
 
+void CShaderParamBlock::SetVectorArray(uint32_t slot, uint32_t first, uint32_t count,
+                                       const Vector4* vectors) {
+  SetElements(slot, first, count, 16, vectors);
+}
+
 void CShaderParamBlock::SetMatrixArray(uint32_t slot, uint32_t first, uint32_t count,
                                        const Matrix44* matrices) {
-  if (slot >= slotCount_) return;
-  S_SHADER_PARAM_SLOT& s = Slots()[slot];
-  const uint32_t n = CopyIntoBoundArray(s, first, count, 64, matrices);
-  if (n == 0) return;
-  Widen(s, first, n);
-  SetChanged(slot);
+  SetElements(slot, first, count, 64, matrices);
 }
 
 void CShaderParamBlock::SetIntArray(uint32_t slot, uint32_t first, uint32_t count,
@@ -340,10 +335,7 @@ void CShaderParamBlock::SetIntArray(uint32_t slot, uint32_t first, uint32_t coun
     SetChanged(slot);
     return;
   }
-  const uint32_t n = CopyIntoBoundArray(s, first, count, 4, values);
-  if (n == 0) return;
-  Widen(s, first, n);
-  SetChanged(slot);
+  SetElements(slot, first, count, 4, values);
 }
 
 void CShaderParamBlock::SetBoolArray(uint32_t slot, uint32_t first, uint32_t count,

@@ -201,6 +201,9 @@ class CShaderParamBlock {
     return reinterpret_cast<const S_SHADER_PARAM_SLOT*>(this + 1);
   }
   bool BindArray(uint32_t slot, void* data, uint32_t bytes, ParamStorage storage);
+  // Copies elements of `size` bytes into the bound array and widens the change range.
+  void SetElements(uint32_t slot, uint32_t first, uint32_t count, uint32_t size,
+                   const void* values);
   void Attach(bool pixel, const CShaderBindingList* program, uint32_t first, bool force);
   void RefreshUseBit(uint32_t slot);
   void CommitSlot(CDX9GraphicsDevice* device, uint32_t slot);

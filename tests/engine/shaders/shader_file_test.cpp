@@ -289,6 +289,19 @@ CShaderFile* LoadTables(const ShaderLibraryContent& content, fixtures::HeapAlloc
   return LoadBytes(WriteShaderLibrary(content), &heap);
 }
 
+// Loads a library of `content`, asks it `query` and checks the entry and the fit.
+template <class Query>
+void ExpectBest(const ShaderLibraryContent& content, Query query, int32_t index, bool exact,
+                const char* what) {
+  fixtures::HeapAllocator heap;
+  CShaderFile* library = LoadTables(content, heap);
+  ASSERT_NE(library, nullptr) << what;
+  bool fits = !exact;
+  EXPECT_EQ(query(*library, &fits), index) << what;
+  EXPECT_EQ(fits, exact) << what;
+  library->Release();
+}
+
 TEST(ShaderFileMatch, ColourSourceFieldsAreForgivenByTheCompatibilityMask) {
   fixtures::HeapAllocator heap;
   ShaderLibraryContent content = EmptyLibrary();
@@ -347,15 +360,11 @@ TEST(ShaderFileMatch, SkinningScores) {
       {"extra count", {{0, 1, 8, 1}, {0, 1, 8, 2}}, {0, 1, 8, 2}, 1, true},
   };
   for (const Case& c : cases) {
-    fixtures::HeapAllocator heap;
     ShaderLibraryContent content = EmptyLibrary();
     content.skinning = c.entries;
-    CShaderFile* library = LoadTables(content, heap);
-    ASSERT_NE(library, nullptr);
-    bool exact = !c.exact;
-    EXPECT_EQ(library->FindSkinning(c.request, &exact), c.index) << c.what;
-    EXPECT_EQ(exact, c.exact) << c.what;
-    library->Release();
+    ExpectBest(
+        content, [&](const CShaderFile& l, bool* fits) { return l.FindSkinning(c.request, fits); },
+        c.index, c.exact, c.what);
   }
 }
 
@@ -414,15 +423,11 @@ TEST(ShaderFileMatch, LightingScores) {
        true},
   };
   for (const Case& c : cases) {
-    fixtures::HeapAllocator heap;
     ShaderLibraryContent content = EmptyLibrary();
     content.lighting = c.entries;
-    CShaderFile* library = LoadTables(content, heap);
-    ASSERT_NE(library, nullptr);
-    bool exact = !c.exact;
-    EXPECT_EQ(library->FindLighting(c.request, &exact), c.index) << c.what;
-    EXPECT_EQ(exact, c.exact) << c.what;
-    library->Release();
+    ExpectBest(
+        content, [&](const CShaderFile& l, bool* fits) { return l.FindLighting(c.request, fits); },
+        c.index, c.exact, c.what);
   }
 }
 
@@ -460,15 +465,11 @@ TEST(ShaderFileMatch, StageScores) {
       {"nothing near", {entry(0, 8)}, request(0, 1), 0, false},
   };
   for (const Case& c : cases) {
-    fixtures::HeapAllocator heap;
     ShaderLibraryContent content = EmptyLibrary();
     content.stages = c.entries;
-    CShaderFile* library = LoadTables(content, heap);
-    ASSERT_NE(library, nullptr);
-    bool exact = !c.exact;
-    EXPECT_EQ(library->FindStages(c.request, &exact), c.index) << c.what;
-    EXPECT_EQ(exact, c.exact) << c.what;
-    library->Release();
+    ExpectBest(
+        content, [&](const CShaderFile& l, bool* fits) { return l.FindStages(c.request, fits); },
+        c.index, c.exact, c.what);
   }
 }
 
