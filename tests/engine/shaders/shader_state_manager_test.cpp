@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cfloat>
 #include <cmath>
@@ -241,6 +242,60 @@ TEST_F(StateManagerTest, StageBlendWritesAtMostTheTwentyOneVectorsOfTexBlend) {
   Draw()->ClearChanges();
   manager_->SetStageBlend(16, modes);
   EXPECT_EQ(Draw()->ChangeMask() & (uint64_t{1} << draw_slot::texBlend), 0u);
+}
+
+TEST_F(StateManagerTest, ScatteringTermsComeFromTheFogRecordTheSunAndTheAmbient) {
+  Vector4 sun[2] = {{0, -1, 0, 0}, {1, 1, 1, 1}};
+  S_SCENE_LIGHT_SET set;
+  set.counts[0] = 1;
+  set.lights[0] = sun;
+  set.ambient = Vector4{0.1f, 0.2f, 0.3f, 1};
+  set.fog.type = 4;
+  set.fog.colour[3] = 0.75f;
+  set.fog.intensity = 2;
+  const float R[4] = {1, 2, 3, 0.5f}, M[4] = {1, 1, 1, 0.5f};  // scale 0.5, asymmetry 0.5
+  std::copy(R, R + 4, set.fog.coefficientsR);
+  std::copy(M, M + 4, set.fog.coefficientsM);
+  manager_->SetFogType(4, 1);
+  manager_->SetLightSet(&set);
+  manager_->CommitAll();
+  const auto* scat = static_cast<const Vector4*>(Draw()->Slot(draw_slot::Scat).value.array.data);
+  const float S[3] = {2, 3, 4};
+  const float kRayleigh = 3.0f / (16.0f * 3.14159265f);
+  const float kMie = 0.25f / (4.0f * 3.14159265f);
+  const float* v0 = &scat[0].x;
+  const float* v2 = &scat[2].x;
+  const float* v3 = &scat[3].x;
+  for (int i = 0; i < 3; ++i) {
+    const float r = 0.5f / S[i];
+    EXPECT_NEAR(v0[i], -S[i] / std::log(2.0f), 1e-4f) << i;
+    EXPECT_NEAR(v2[i], R[i] * kRayleigh * r, 1e-6f) << i;
+    EXPECT_NEAR(v3[i], M[i] * kMie * r, 1e-6f) << i;
+  }
+  EXPECT_EQ(scat[0].w, 0.75f);
+  EXPECT_NEAR(scat[1].x, 0.2f, 1e-6f);
+  EXPECT_NEAR(scat[1].z, 0.6f, 1e-6f);
+  EXPECT_EQ(scat[2].w, -1.0f);
+  EXPECT_EQ(scat[3].w, 1.25f);
+  // Without fog the terms are cleared.
+  set.fog.type = 0;
+  manager_->SetFog(set.fog);
+  EXPECT_EQ(scat[2].x, 0.0f);
+  EXPECT_EQ(scat[3].w, 1.0f);
+}
+
+TEST_F(StateManagerTest, TheShadowPlaneComesFromTheFourthColumnOfTheViewProjection) {
+  const auto* w2p = static_cast<const Matrix44*>(
+      manager_->Builtin(BuiltinBlock::Transforms)->Slot(transform_slot::mW2P).value.array.data);
+  manager_->SetShadowDepthRange(1, 11);
+  manager_->UpdateShadowPlane();
+  const std::array<float, 4> plane = Value(BuiltinBlock::PerDraw, draw_slot::sdplane);
+  EXPECT_FLOAT_EQ(plane[0], -0.1f * w2p->m[0][3]);
+  EXPECT_FLOAT_EQ(plane[2], -0.1f * w2p->m[2][3]);
+  EXPECT_FLOAT_EQ(plane[3], -0.1f * (w2p->m[3][3] - 11));
+  manager_->SetShadowDepthRange(5, 5);
+  manager_->UpdateShadowPlane();
+  EXPECT_EQ(Value(BuiltinBlock::PerDraw, draw_slot::sdplane), (std::array<float, 4>{0, 0, 0, 1}));
 }
 
 TEST_F(StateManagerTest, ALibrarySelectsThePerDrawParametersItsProgramsRead) {
