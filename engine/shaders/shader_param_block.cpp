@@ -638,7 +638,8 @@ void SendSlotByHandle(const ParamStageTarget& t, gfx9::D3DXHANDLE handle,
 
 }  // namespace
 
-void CShaderParamBlock::CommitSlot(CDX9GraphicsDevice* device, uint32_t slot) {
+void CShaderParamBlock::CommitSlot(CDX9GraphicsDevice* device, uint32_t slot, uint32_t stages,
+                                   bool byHandle) {
   S_SHADER_PARAM_SLOT& s = Slots()[slot];
   if (!SlotHasValue(s.storage)) return;
   const bool held = s.storage == ParamStorage::Slot;
@@ -648,8 +649,9 @@ void CShaderParamBlock::CommitSlot(CDX9GraphicsDevice* device, uint32_t slot) {
   if (!data || size == 0) return;
   const uint32_t capacity = held ? (s.count == 0 ? 1 : 4) : s.value.array.bytes / size;
   for (int stage = 0; stage < 2; ++stage) {
+    if (!((stages >> stage) & 1)) continue;
     const bool pixel = stage == 1;
-    const uint16_t code = pixel ? s.pixelRegister : s.vertexRegister;
+    const uint16_t code = byHandle ? kNoRegister : (pixel ? s.pixelRegister : s.vertexRegister);
     const gfx9::D3DXHANDLE handle = pixel ? s.pixelHandle : s.vertexHandle;
     const CShaderBindingList* program = pixel ? pixelProgram_ : vertexProgram_;
     const uint32_t declared = std::min<uint32_t>(
@@ -671,12 +673,18 @@ void CShaderParamBlock::CommitSlot(CDX9GraphicsDevice* device, uint32_t slot) {
   s.changedCount = 0;
 }
 
-void CShaderParamBlock::Commit(CDX9GraphicsDevice* device) {
+void CShaderParamBlock::Commit(CDX9GraphicsDevice* device) { CommitStages(device, 0x3, false); }
+
+void CShaderParamBlock::CommitStage(CDX9GraphicsDevice* device, bool pixel) {
+  CommitStages(device, pixel ? 0x2 : 0x1, true);
+}
+
+void CShaderParamBlock::CommitStages(CDX9GraphicsDevice* device, uint32_t stages, bool byHandle) {
   const uint64_t due = changeMask_ & useMask_;
   if (device && device->D3DDevice() && due) {
     if (selective_) {
       for (uint32_t k = 0; k < selectedCount_; ++k) {
-        if ((due >> selected_[k]) & 1) CommitSlot(device, selected_[k]);
+        if ((due >> selected_[k]) & 1) CommitSlot(device, selected_[k], stages, byHandle);
       }
     } else {
       for (uint32_t base = 0; base < 64; base += 8) {
@@ -684,7 +692,7 @@ void CShaderParamBlock::Commit(CDX9GraphicsDevice* device) {
         while (byte) {
           const uint32_t bit = static_cast<uint32_t>(std::countr_zero(byte));
           byte &= byte - 1;
-          CommitSlot(device, base + bit);
+          CommitSlot(device, base + bit, stages, byHandle);
         }
       }
     }

@@ -180,6 +180,9 @@ class CShaderParamBlock {
 
   // Sends every slot whose change and use bits are set, then clears the change bits.
   void Commit(CDX9GraphicsDevice* device);
+  // The same for one stage, through its program's constant table only (for effects that
+  // draw with one stage of their own).
+  void CommitStage(CDX9GraphicsDevice* device, bool pixel);
   // Writes `count` rows of a slot straight to both stages' registers or handles, at most
   // the declared counts (for storage-5 slots).
   void SendRows(CDX9GraphicsDevice* device, uint32_t slot, const Vector4* rows, uint32_t count);
@@ -206,7 +209,9 @@ class CShaderParamBlock {
                    const void* values);
   void Attach(bool pixel, const CShaderBindingList* program, uint32_t first, bool force);
   void RefreshUseBit(uint32_t slot);
-  void CommitSlot(CDX9GraphicsDevice* device, uint32_t slot);
+  // stages: bit 0 vertex, bit 1 pixel; byHandle: through the constant tables only.
+  void CommitStages(CDX9GraphicsDevice* device, uint32_t stages, bool byHandle);
+  void CommitSlot(CDX9GraphicsDevice* device, uint32_t slot, uint32_t stages, bool byHandle);
   void SetChanged(uint32_t slot) { changeMask_ |= uint64_t{1} << slot; }
   void Widen(S_SHADER_PARAM_SLOT& s, uint32_t first, uint32_t count);
 

@@ -301,15 +301,33 @@ void CShaderStateManager::DeriveLocalMatrices() {
   }
 }
 
-void CShaderStateManager::CommitAll() {
+void CShaderStateManager::PrepareCommit(bool vertex) {
   if (LightsNeedPacking()) PackLights();
-  DeriveLocalMatrices();
+  if (vertex) DeriveLocalMatrices();
   if (lightsDirty_ && fogType_ == 4) {
     ComputeScattering();
     lightsDirty_ = false;
   }
+}
+
+void CShaderStateManager::CommitAll() {
+  PrepareCommit(true);
   for (uint32_t position = 0; position < 5 + kExtraBlockCount; ++position) {
     if (CShaderParamBlock* block = Block(position)) block->Commit(device_);
+  }
+}
+
+void CShaderStateManager::CommitVertexStage() {
+  PrepareCommit(true);
+  for (uint32_t position = 0; position < 5 + kExtraBlockCount; ++position) {
+    if (CShaderParamBlock* block = Block(position)) block->CommitStage(device_, false);
+  }
+}
+
+void CShaderStateManager::CommitPixelStage() {
+  PrepareCommit(false);
+  for (uint32_t position = 0; position < 5 + kExtraBlockCount; ++position) {
+    if (CShaderParamBlock* block = Block(position)) block->CommitStage(device_, true);
   }
 }
 

@@ -113,6 +113,10 @@ class CShaderStateManager final : public CSafeResource {
   // Packs the lights when they changed, derives mL2P and mL2WT when needed, computes the
   // scattering terms when due and commits every block but the light arrays.
   void CommitAll();
+  // The same walk for one stage, sent through its program's constant table (for effect
+  // shaders that draw with one stage of their own).
+  void CommitVertexStage();
+  void CommitPixelStage();
   // The manager's own 384-row mL2W storage, which block 0 holds after creation.
   Vector4* BoneStorage();
 
@@ -160,6 +164,8 @@ class CShaderStateManager final : public CSafeResource {
   bool RegisterProgram(bool pixel, CShaderBindingList* program, const CShaderFile* library);
   uint32_t RegisterBase(bool pixel, const CShaderFile* library) const;
   void DeriveLocalMatrices();
+  // The steps before the commit that CommitAll and the stage commits share.
+  void PrepareCommit(bool vertex);
   void ComputeScattering();
   void RefreshLightCount(LightKind kind, bool onlyWhenPositive);
   uint32_t AvailableLights(LightKind kind) const;

@@ -298,6 +298,24 @@ TEST_F(StateManagerTest, TheShadowPlaneComesFromTheFourthColumnOfTheViewProjecti
   EXPECT_EQ(Value(BuiltinBlock::PerDraw, draw_slot::sdplane), (std::array<float, 4>{0, 0, 0, 1}));
 }
 
+TEST_F(StateManagerTest, AStageCommitSendsOnlyThatStageThroughTheConstantTable) {
+  UseVertexProgram({Constant("cDiff", D3DXREGISTER_SET::D3DXRS_FLOAT4, 3)});
+  manager_->CommitAll();
+  manager_->Builtin(BuiltinBlock::Material)
+      ->SetVector(material_slot::cDiff, Vector4{0.25f, 0.5f, 0.75f, 1});
+  Log().SetEnabled(true);
+  size_t mark = Log().Mark();
+  manager_->CommitPixelStage();  // no pixel program: nothing is sent
+  EXPECT_EQ(Log().CountSince(mark), 0u) << Log().Dump(mark);
+  manager_->Builtin(BuiltinBlock::Material)
+      ->SetVector(material_slot::cDiff, Vector4{0.5f, 0.5f, 0.75f, 1});
+  mark = Log().Mark();
+  manager_->CommitVertexStage();
+  EXPECT_EQ(Log().CountSince(mark, Op::kSetVertexShaderConstantF), 1u);
+  EXPECT_EQ(Log().CountSince(mark, Op::kSetPixelShaderConstantF), 0u);
+  EXPECT_EQ(State().vs_constants.f[3], (std::array<float, 4>{0.5f, 0.5f, 0.75f, 1}));
+}
+
 TEST_F(StateManagerTest, ALibrarySelectsThePerDrawParametersItsProgramsRead) {
   fixtures::ShaderLibraryContent content;
   content.passes = 0;
