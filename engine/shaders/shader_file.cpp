@@ -124,7 +124,8 @@ uint64_t CShaderFile::SelectionMask() const {
 CShaderFile* CShaderFile::ReadHeaderAndTables(IInputStream& stream, IMemoryAllocator* allocator) {
   uint8_t header[kHeaderSize];
   if (stream.Read(header, 0, kHeaderSize) != kHeaderSize) return nullptr;
-  if (std::memcmp(header, kLibraryMagic, 4) != 0 || std::memcmp(header + 4, kLibraryVersion, 4)) {
+  if (std::memcmp(header, kLibraryMagic, 4) != 0 ||
+      std::memcmp(header + 4, kLibraryVersion, 4) != 0) {
     return nullptr;
   }
   const uint32_t blobStart = plat::LoadLe32(header + kBlobStartField);

@@ -183,16 +183,14 @@ int32_t CShaderFile::FindLighting(const S_LIGHTING_ENTRY& q, bool* exact) const 
       h += MatchDistance(e.fogMode, q.fogMode);
     }
     h += MatchDistance(q.loopMode, e.loopMode) * 4096;
+    // An entry with flag 0x100 takes more shadow features softly, unless both sides are
+    // distinct modes from 7 up.
     const int64_t shadowDistance = MatchDistance(q.shadowFlags, e.shadowFlags);
-    if (!(e.flags & 0x100)) {
-      h += shadowDistance;
-    } else if (q.shadowFlags >= 7 && e.shadowFlags >= 7 && q.shadowFlags != e.shadowFlags) {
-      h += shadowDistance;
-    } else if (e.shadowFlags >= q.shadowFlags && (!(q.shadowFlags & 0x4) || e.shadowFlags <= 7)) {
-      s += shadowDistance;
-    } else {
-      h += shadowDistance;
-    }
+    const bool distinctModes =
+        q.shadowFlags >= 7 && e.shadowFlags >= 7 && q.shadowFlags != e.shadowFlags;
+    const bool softShadow = (e.flags & 0x100) && !distinctModes && e.shadowFlags >= q.shadowFlags &&
+                            (!(q.shadowFlags & 0x4) || e.shadowFlags <= 7);
+    (softShadow ? s : h) += shadowDistance;
     if (q.shadowFlags != 0) {
       h += MatchDistance(q.shadowType, e.shadowType) * 4096;
       if (!(e.key == 5 && q.key != 2)) h += MatchDistance(q.key, e.key) * 256;

@@ -178,7 +178,7 @@ namespace {
 // Stores `words` 32-bit words into the slot value; true when they differ or the value was
 // not held.
 bool StoreSlotWords(S_SHADER_PARAM_SLOT& s, const void* words, size_t n) {
-  if (s.storage == ParamStorage::Slot && std::memcmp(s.value.i, words, n * 4) == 0) return false;
+  if (s.storage == ParamStorage::Slot && SameBits(s.value.i, words, n * 4)) return false;
   std::memset(s.value.i, 0, sizeof(s.value.i));
   std::memcpy(s.value.i, words, n * 4);
   s.storage = ParamStorage::Slot;
@@ -229,7 +229,7 @@ bool CShaderParamBlock::SetMatrix(uint32_t slot, const Matrix44& value) {
   if (!SlotHasValue(s.storage) || s.storage == ParamStorage::Slot || s.value.array.bytes < 64) {
     return false;
   }
-  if (std::memcmp(s.value.array.data, &value, 64) == 0) return false;
+  if (SameBits(s.value.array.data, &value, 64)) return false;
   std::memcpy(s.value.array.data, &value, 64);
   Widen(s, 0, 1);
   SetChanged(slot);

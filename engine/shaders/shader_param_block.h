@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/core/memory_allocator.h"
 #include "engine/math/matrix_builders.h"
@@ -16,6 +17,12 @@ class CDX9GraphicsDevice;
 class CShaderBindingList;
 
 inline constexpr S_ALLOCATION_TAG kShaderAllocationTag{6, 0};
+
+// Whether two values hold the same bits: change detection compares bits, so that a value
+// written again makes no traffic while -0 after 0 or any NaN still counts as a change.
+inline bool SameBits(const void* a, const void* b, size_t bytes) {
+  return std::memcmp(a, b, bytes) == 0;
+}
 
 // Element types of a parameter.
 enum class ShaderParamType : uint8_t {

@@ -122,7 +122,7 @@ void CShaderStateManager::SetLightSet(const S_SCENE_LIGHT_SET* lights) {
     eye->SetVector(eye_slot::vCamD,
                    Vector4{range != 0.0f ? 1.0f / range : 0.0f,
                            range != 0.0f ? -camera->nearZ / range : 0.0f, range, camera->nearZ});
-    if (std::memcmp(&viewProjection_, &camera->viewProjectionMatrix, sizeof(Matrix44)) != 0) {
+    if (!SameBits(&viewProjection_, &camera->viewProjectionMatrix, sizeof(Matrix44))) {
       viewProjection_ = camera->viewProjectionMatrix;
       Builtin(BuiltinBlock::Transforms)->SetMatrix(transform_slot::mW2P, viewProjection_);
     }

@@ -364,7 +364,7 @@ void CShaderStateManager::ApplyColorSource(uint32_t word, const Vector4* colours
     return Vector4{c.x * colourFactor_.x, c.y * colourFactor_.y, c.z * colourFactor_.z,
                    c.w * colourFactor_.w};
   };
-  auto same = [](const Vector4& a, const Vector4& b) { return std::memcmp(&a, &b, 16) == 0; };
+  auto same = [](const Vector4& a, const Vector4& b) { return SameBits(&a, &b, 16); };
   if ((word & 0x1) && !same(colours[0], diffuseColour_)) {
     material->SetVector(material_slot::cDiff, scaled(colours[0]));
     diffuseColour_ = colours[0];
@@ -387,7 +387,7 @@ void CShaderStateManager::SetSkinInfluences(uint32_t influences) {
   Vector4 mask[2]{};
   float* lanes = &mask[0].x;
   for (uint32_t i = 0; i < 8; ++i) lanes[i] = i < influences ? 1.0f : 0.0f;
-  if (std::memcmp(mask, data_->weightMask, sizeof(mask)) != 0) {
+  if (!SameBits(mask, data_->weightMask, sizeof(mask))) {
     draw->SetVectorArray(draw_slot::wmask, 0, 2, mask);
   }
 }
