@@ -189,7 +189,10 @@ void UploadPalette(S_MESH_DRAW& state, const Submesh& submesh, CShader& shader,
   } else {
     // Without a palette the bones are built here, at most as many as the storage and the
     // shader's variation hold.
-    const uint32_t capacity = std::max<uint32_t>(shader.GetSkinningEntry().capacity, 1);
+    constexpr uint32_t kHasSkinningTable = 1u << 4;
+    const uint32_t capacity = (shader.GetCapabilities() & kHasSkinningTable)
+                                  ? shader.GetSkinningEntry().capacity
+                                  : kOwnBoneCapacity;
     const uint32_t count = std::min({m, kOwnBoneCapacity, capacity});
     Vector4* storage = manager.BoneStorage();
     UploadBoneMatrices(manager, count, storage);

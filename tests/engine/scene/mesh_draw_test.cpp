@@ -170,6 +170,32 @@ TEST_F(MeshDrawTest, InstanceCountsChooseThePassesThatDraw) {
   streams->Release();
 }
 
+TEST_F(MeshDrawTest, WithoutAPaletteBonesAreBuiltFromTheNodeMatrices) {
+  fixtures::ModelFileContent content = fixtures::UnitCubeModel();
+  // Bone 0 is its node; bone 1 goes through inverse bind matrix 0 of the model.
+  content.geometry->boneMaps = {{{0, 0, 0}, {0, 0, 1}}};
+  content.matrices = {{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, -1, 0, 1}};
+  CModelData* model = Load(content);
+  ASSERT_NE(model, nullptr);
+  Prepare(model);
+  ModelMatrix nodes[2];
+  for (ModelMatrix& n : nodes)
+    for (int i = 0; i < 4; ++i) n.m[i][i] = 1;
+  nodes[0].m[3][0] = 5;  // node 0 moved along x
+  nodes[1].m[3][2] = 2;  // node 1 along z
+  params_.nodeTables[0] = nodes;
+  ASSERT_TRUE(shader_->Begin());
+  DrawMesh(state_, *device_, *shader_);
+  const Vector4* bones = manager_->BoneStorage();
+  const S_SHADER_PARAM_SLOT& slot =
+      manager_->Builtin(BuiltinBlock::Transforms)->Slot(transform_slot::mL2W);
+  EXPECT_EQ(slot.value.array.data, bones);
+  EXPECT_EQ(slot.count, 6u);
+  EXPECT_EQ(bones[0].w, 5.0f);  // the rows are the matrix's columns
+  EXPECT_EQ(bones[3 + 1].w, -1.0f);
+  EXPECT_EQ(bones[3 + 2].w, 2.0f);
+}
+
 TEST_F(MeshDrawTest, MaterialsMatchOnTheWordsThatBind) {
   ModelMaterial a;
   a.textureCount = 3;

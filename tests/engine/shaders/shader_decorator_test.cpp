@@ -123,6 +123,28 @@ TEST_F(ShaderDecoratorTest, TheChainRunsAfterTheClassInTheDocumentedOrder) {
   EXPECT_EQ(ChainLog(), "~ ");
 }
 
+TEST_F(ShaderDecoratorTest, ParameterReferencesResolveToTheirBlocks) {
+  CShaderParamBlock* shared = Block();
+  creator_.shared_ = {shared};
+  CShader* shader = Make<CStandardShader>(WithDetailMaps(1));
+  ASSERT_NE(shader, nullptr);
+  ModelShaderParam params[3] = {};
+  params[0].name = "vDetail";
+  params[1].name = "vS";
+  params[2].name = "none";
+  ModelShaderParamSet set{3, params};
+  shader->ResolveParamRefs(set);
+  EXPECT_EQ(params[0].lookupCode, 0);           // the own block's code
+  EXPECT_EQ(params[1].lookupCode, 16'384 + 0);  // shared block 0
+  EXPECT_EQ(params[2].lookupCode, 0xFFFF);
+  const Vector4 v{1, 2, 3, 4};
+  EXPECT_TRUE(shader->SetParamByCode(params[1].lookupCode, 0, 1, &v, "vS"));
+  EXPECT_EQ(shared->Slot(0).value.f[3], 4.0f);
+  EXPECT_FALSE(shader->SetParamByCode(0xFFFF, 0, 1, &v, "none"));
+  shader->Release();
+  EXPECT_EQ(shared->Release(), 0);
+}
+
 TEST_F(ShaderDecoratorTest, ARequiredAccessoryWithoutCreatorFailsCreation) {
   ShaderLibraryContent content = WithDetailMaps(1);
   content.accessories.push_back({"BlendColor", kAccessoryRequired, {}});
