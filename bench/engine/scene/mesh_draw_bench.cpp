@@ -48,6 +48,7 @@ struct QuadScene {
     MakeInstanceElements(rows, 8, kRows, 3);
     model->PrepareInstancing(rows, 3, kQuads);
     streams = CModelInstanceContext::Create(*model, kStreamUsageDynamic, 0, &r.heap, 0);
+    streams->SetStreamFlag(0, false);
     fixtures::ShaderLibraryContent library;
     library.vertexPrograms = {
         Program("vs_3_0\ndcl_position v0\ndcl_position o0\nmov o0, v0\n", "mW2P")};
