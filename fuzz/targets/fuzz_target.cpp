@@ -46,6 +46,7 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"shape_file", RunShapeFileInput, ShapeFileSeeds},
     FuzzTarget{"model_motion", RunModelMotionInput, ModelMotionSeeds},
     FuzzTarget{"model_motion2", RunModelMotion2Input, ModelMotion2Seeds},
+    FuzzTarget{"shader_library", RunShaderLibraryInput, ShaderLibrarySeeds},
 };
 
 }  // namespace

@@ -105,6 +105,8 @@ bool RunModelMotionInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> ModelMotionSeeds();
 bool RunModelMotion2Input(std::span<const uint8_t> input);
 std::vector<FuzzBytes> ModelMotion2Seeds();
+bool RunShaderLibraryInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> ShaderLibrarySeeds();
 // The set-up of the targets that load world files (fuzz_world_files.h); the world load's
 // also keeps what each of its inputs starts from.
 void PrepareWorldFilesTarget();
