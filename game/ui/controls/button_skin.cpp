@@ -65,7 +65,7 @@ void ShutdownButtonSkins() { GetButtonSkinRegistry().Clear(); }
 // ---- Default skin --------------------------------------------------------------------------
 
 default_button_skin& GetDefaultButtonSkin() {
-  static default_button_skin skin{button_skin::unregistered_t{}};
+  static default_button_skin skin{default_button_skin::unregistered_t{}};
   return skin;
 }
 
