@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "game/map/geometry/geometry_2d.h"
+#include "game/map/geometry/map_scales.h"
+#include "game/map/geometry/polygon_measures.h"
 #include "game/map/terrain/base_display_rect.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "game/world/bases/kyoten.h"
@@ -51,8 +53,7 @@ DistrictOutlineSet GatherDistrictOutlines(const CKyoten& base) {
 bool InsideAnyDistrict(const std::vector<DistrictOutlineSet>& sets, Vec2 centre) {
   for (const DistrictOutlineSet& set : sets) {
     for (const DistrictOutline& o : set.outlines) {
-      if (!o.points.empty() &&
-          PointInPolygon(std::uint32_t(o.points.size()), o.points.data(), centre, &o.bounds)) {
+      if (PointInPolygonOf(o.points, centre, &o.bounds)) {
         return true;
       }
     }
