@@ -207,6 +207,7 @@ constexpr std::array kSimSeams = {
                                            "the clan alert analysis (BuildClanAlertAnalysis)"),
     DefaultSeam<&SetAiEvaluationPeers>("SetAiEvaluationPeers", "the live evaluation peers"),
     DefaultSeam<&SetAiThinkModules>("SetAiThinkModules", "the program's think modules"),
+    WaitingSeam("SetBaseDisplayRectQuery", "the castle towns on the map (their rectangles)"),
     WaitingSeam("SetBattleUnitLeaders", "the field battle's units"),
     UiSeam("SetBushouRuleHooks",
            "the HUD and the map (jump list, building models, seen bases, selections); the crest "
