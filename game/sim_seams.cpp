@@ -322,6 +322,7 @@ constexpr std::array kSimSeams = {
             &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
     DefaultSeam<&SetTorikomiExecFunction>("SetTorikomiExecFunction", "ExecuteKokujinTorikomi"),
     DefaultSeam<&SetTouyouHireFunction>("SetTouyouHireFunction", "HireRonin"),
+    WaitingSeam("SetTerrainHeightQuery", "the strategy map's terrain grid (its ground height)"),
     UiSeam("SetTextInputWindowFactory", "the text-entry window, for the text fields"),
     UiSeam("SetTownDisplay", "the castle towns on the strategy map"),
     LiveSeam<&SetTradeMarket, &GetLiveTradeMarket>("SetTradeMarket", "CLiveTradeMarket"),

@@ -128,8 +128,8 @@ Rect2 RectAround(Vec2 p, float r);
 Rect2 RectIntersection(const Rect2& a, const Rect2& b);
 bool RectIsEmpty(const Rect2& r);
 bool PointInRect(Vec2 p, const Rect2& r);
-// Inside or on a triangle whose corners turn clockwise in x-right, y-up terms (no cross
-// product of the corners seen from p is positive).
+// Inside or on a triangle whose corners run counter-clockwise (x right, y up): no cross
+// product of two corners seen from p is positive.
 bool PointInTriangle(Vec2 p, Vec2 v0, Vec2 v1, Vec2 v2);
 
 // The corners (a.x, a.y), (b.x, a.y), (b.x, b.y), (a.x, b.y) turned by -angle about the
