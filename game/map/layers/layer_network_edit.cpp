@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "game/map/geometry/layer_polyline_queries.h"
 #include "game/map/terrain/terrain_height_field.h"
 
 namespace {
@@ -14,16 +15,16 @@ using EditPoint = CMapLayerData::MapPoint;
 constexpr float kSmoothMinAngle = 0.2617994f;
 constexpr std::uint32_t kSmoothMinSteps = 3;
 
-bool SamePosition(const EditPoint& a, const EditPoint& b) { return a.x == b.x && a.y == b.y; }
+bool SameEditPosition(const EditPoint& a, const EditPoint& b) { return a.x == b.x && a.y == b.y; }
 
-EditPoint Blend(const EditPoint& a, float wa, const EditPoint& b, float wb) {
+EditPoint BlendEditPoints(const EditPoint& a, float wa, const EditPoint& b, float wb) {
   return EditPoint{a.x * wa + b.x * wb, a.y * wa + b.y * wb, a.width * wa + b.width * wb};
 }
 
-Vec2 XY(const EditPoint& p) { return Vec2{p.x, p.y}; }
+Vec2 EditXY(const EditPoint& p) { return Vec2{p.x, p.y}; }
 
 // The clamped, ordered index range of a polyline of count points.
-void OrderRange(std::uint32_t count, std::uint32_t* from, std::uint32_t* to) {
+void OrderEditRange(std::uint32_t count, std::uint32_t* from, std::uint32_t* to) {
   *from = std::min(*from, count - 1);
   *to = std::min(*to, count - 1);
   if (*from > *to) std::swap(*from, *to);
@@ -150,7 +151,7 @@ void CMapLayerEditor::FindPointsNearPoint(std::vector<PointRef>* out, const Poin
     out->clear();
     return;
   }
-  FindPointsNear(out, XY(*at), radius, &p);
+  FindPointsNear(out, EditXY(*at), radius, &p);
 }
 
 // ---- point list edits
@@ -160,7 +161,7 @@ bool CMapLayerEditor::InsertPointsAfter(std::uint32_t polyline, std::uint32_t co
   const std::vector<MapPoint> old = Points(polyline);
   if (old.empty() || count == 0) return false;
   for (std::uint32_t k = 0; k < count; ++k) {
-    const auto same = [&](const MapPoint& p) { return SamePosition(p, points[k]); };
+    const auto same = [&](const MapPoint& p) { return SameEditPosition(p, points[k]); };
     if (std::any_of(old.begin(), old.end(), same)) return false;
   }
   std::vector<MapPoint> result;
@@ -208,7 +209,7 @@ void CMapLayerData::RemoveDuplicatePoints() {
   for (MapPolyline& p : polylines_) {
     std::vector<MapPoint> kept;
     for (std::uint32_t k = 0; k < p.pointCount; ++k) {
-      const auto same = [&](const MapPoint& q) { return SamePosition(q, p.points[k]); };
+      const auto same = [&](const MapPoint& q) { return SameEditPosition(q, p.points[k]); };
       if (std::none_of(kept.begin(), kept.end(), same)) kept.push_back(p.points[k]);
     }
     if (kept.size() == p.pointCount) continue;
@@ -302,6 +303,7 @@ void CMapLayerEditor::Connect(const PointRef& a0, const PointRef& b0) {
   shortened.erase(aLast ? shortened.end() - 1 : shortened.begin());
   if (!SetPoints(a.polyline, shortened)) return;
   std::vector<EndRef> refs = {EndRef(firstPart | kEndRefLastBit), EndRef(secondPart), aMeet};
+  SortRefsByPolyline(&refs);
   layer_.AddJunction(MapJunction{at.x, at.y, std::uint32_t(refs.size()), refs.data()});
 }
 
@@ -335,6 +337,8 @@ std::uint32_t CMapLayerEditor::MakeJunction(std::uint32_t count, const PointRef*
     if (secondPart != kNoSplitPart) refs.push_back(EndRef(secondPart));
   }
   if (refs.empty()) return kNoLayerSlot;
+  // The orderings treat equal keys as ordered, so only a merge sort takes them safely.
+  std::stable_sort(refs.begin(), refs.end(), EndHeadingGreater(layer_));
   const float n = float(count);
   return layer_.AddJunction(MapJunction{sx / n, sy / n, std::uint32_t(refs.size()), refs.data()});
 }
@@ -359,12 +363,27 @@ void CMapLayerEditor::RemoveDuplicateRefs() {
   }
 }
 
+void CMapLayerEditor::SortJunctionRefs() {
+  for (std::uint32_t j = 0; j < layer_.JunctionSlotCount(); ++j) {
+    MapJunction& junction = *layer_.GetJunction(j);
+    std::stable_sort(junction.refs, junction.refs + junction.refCount, EndHeadingGreater(layer_));
+  }
+}
+
+void CMapLayerEditor::SortRefsByPolyline(std::vector<EndRef>* refs) const {
+  std::stable_sort(refs->begin(), refs->end(), HeadingLessByEndRef(layer_));
+}
+
+void CMapLayerEditor::SortIndices(std::vector<std::uint32_t>* indices) const {
+  std::stable_sort(indices->begin(), indices->end(), HeadingLessByIndex(layer_));
+}
+
 // ---- shape edits
 
 void CMapLayerEditor::SmoothCorners(std::uint32_t polyline, std::uint32_t from, std::uint32_t to) {
   const std::vector<MapPoint> old = Points(polyline);
   if (old.empty() || field_ == nullptr) return;
-  OrderRange(std::uint32_t(old.size()), &from, &to);
+  OrderEditRange(std::uint32_t(old.size()), &from, &to);
   const float r = 2.0f * field_->GetCellSizeX() * 0.25f;
   std::vector<MapPoint> emitted;
   for (std::uint32_t k = from; k <= to; ++k) {
@@ -384,14 +403,14 @@ void CMapLayerEditor::SmoothCorners(std::uint32_t polyline, std::uint32_t from, 
       emitted.push_back(p);
       continue;
     }
-    const MapPoint s = Blend(a, 0.25f, p, 0.75f);
-    const MapPoint e = Blend(p, 0.75f, b, 0.25f);
-    const float span = Distance2D(XY(s), XY(p)) + Distance2D(XY(p), XY(e));
+    const MapPoint s = BlendEditPoints(a, 0.25f, p, 0.75f);
+    const MapPoint e = BlendEditPoints(p, 0.75f, b, 0.25f);
+    const float span = Distance2D(EditXY(s), EditXY(p)) + Distance2D(EditXY(p), EditXY(e));
     const std::uint32_t steps = std::max(kSmoothMinSteps, std::uint32_t(span));
     for (std::uint32_t j = 1; j <= steps; ++j) {
       const float t = float(j) / float(steps);
       const float u = 1.0f - t;
-      const MapPoint sp = Blend(s, u * u, p, 2.0f * t * u);
+      const MapPoint sp = BlendEditPoints(s, u * u, p, 2.0f * t * u);
       emitted.push_back(
           MapPoint{sp.x + t * t * e.x, sp.y + t * t * e.y, sp.width + t * t * e.width});
     }
@@ -406,13 +425,13 @@ void CMapLayerEditor::SmoothPolyline(std::uint32_t polyline) {
 void CMapLayerEditor::SnapToHalfGrid(std::uint32_t polyline, std::uint32_t from, std::uint32_t to) {
   const std::vector<MapPoint> old = Points(polyline);
   if (old.empty() || field_ == nullptr) return;
-  OrderRange(std::uint32_t(old.size()), &from, &to);
+  OrderEditRange(std::uint32_t(old.size()), &from, &to);
   const float r = 2.0f * field_->GetCellSizeX() * 0.25f;
-  const GridCell lastCell = HalfGridCell(XY(old[to]));
+  const GridCell lastCell = HalfGridCell(EditXY(old[to]));
   std::vector<MapPoint> kept = {old[from]};
-  std::vector<GridCell> taken = {HalfGridCell(XY(old[from]))};
+  std::vector<GridCell> taken = {HalfGridCell(EditXY(old[from]))};
   for (std::uint32_t k = from + 1; k < to; ++k) {
-    const GridCell cell = HalfGridCell(XY(old[k]));
+    const GridCell cell = HalfGridCell(EditXY(old[k]));
     if (cell == lastCell) continue;
     const Vec2 centre = HalfGridCentre(cell);
     const float dx = old[k].x - centre.x;

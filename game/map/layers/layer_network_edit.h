@@ -57,6 +57,11 @@ class CMapLayerEditor {
   std::uint32_t MakeJunction(std::uint32_t count, const PointRef* points);
   // Drops every reference of a junction to a polyline an earlier reference names.
   void RemoveDuplicateRefs();
+  // Every junction's references by the heading from their end into the polyline, largest
+  // first; a list of ends, or of polylines, by the polylines' mean heading.
+  void SortJunctionRefs();
+  void SortRefsByPolyline(std::vector<EndRef>* refs) const;
+  void SortIndices(std::vector<std::uint32_t>* indices) const;
 
   // Rounds the corners of points from..to (clamped, ordered) into quadratic curves.
   void SmoothCorners(std::uint32_t polyline, std::uint32_t from, std::uint32_t to);

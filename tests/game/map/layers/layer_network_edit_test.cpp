@@ -137,6 +137,24 @@ TEST_F(LayerNetworkEditTest, ConnectingTwoEndsMergesIntoTheFirstPolyline) {
   EXPECT_FLOAT_EQ(j->x, 30);
 }
 
+TEST_F(LayerNetworkEditTest, AJunctionOfEndsTakesTheirPointsAndOrdersThemByHeading) {
+  const std::uint32_t east = Add({{0, 0}, {1, 0}, {2, 0}});
+  const std::uint32_t north = Add({{0, 0}, {0, 1}, {0, 2}});
+  const std::uint32_t west = Add({{-2, 0}, {-1, 0}, {0, 0}});
+  const PointRef ends[] = {{west, 2}, {east, 0}, {north, 0}};
+  const std::uint32_t j = edit_.MakeJunction(3, ends);
+  ASSERT_TRUE(layer_.IsJunctionUsed(j));
+  EXPECT_FLOAT_EQ(layer_.GetJunction(j)->x, 0);
+  ExpectPoints(Xy(west), {{-2, 0}, {-1, 0}});
+  // Headings from each end into its polyline: east pi/2, north 0, west -pi/2.
+  const std::vector<EndRef> refs(layer_.GetJunction(j)->refs, layer_.GetJunction(j)->refs + 3);
+  EXPECT_EQ(refs,
+            (std::vector<EndRef>{EndRef(east), EndRef(north), EndRef(west | kEndRefLastBit)}));
+  std::swap(layer_.GetJunction(j)->refs[0], layer_.GetJunction(j)->refs[2]);
+  edit_.SortJunctionRefs();
+  EXPECT_EQ(layer_.GetJunction(j)->refs[0], EndRef(east));
+}
+
 TEST_F(LayerNetworkEditTest, SnappingMovesInnerPointsToSquareCentres) {
   const std::uint32_t line = Add({{0, 0}, {7.0f, 7.4f}, {7.8f, 7.2f}, {12.0f, 16.1f}, {30, 30}});
   edit_.SnapPolylineToHalfGrid(line);
