@@ -1,7 +1,6 @@
 #include "game/map/layers/map_layer_data.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -534,10 +533,6 @@ void CMapLayerData::TailEnd(const MapPolyline& polyline, float pos[4], float dir
   WriteLayerEnd(polyline.points[last], polyline.points[last - 1], pos, dir, halfWidth);
 }
 
-float Distance2D(const Vec2& a, const Vec2& b) {
-  const float dx = a.x - b.x;
-  const float dy = a.y - b.y;
-  return float(std::sqrt(double(dx * dx + dy * dy)));
-}
+float Distance2D(const Vec2& a, const Vec2& b) { return Distance(a, b); }
 
-float Length2D(const Vec2& v) { return float(std::sqrt(double(v.x * v.x + v.y * v.y))); }
+float Length2D(const Vec2& v) { return GeomSqrt(v.x * v.x + v.y * v.y); }

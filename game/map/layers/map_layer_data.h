@@ -147,6 +147,9 @@ class CMapLayerData {
   // Packs the used polylines to the front and the used junctions likewise, renumbering the
   // references; OnPolylineRemoved is not called.
   void Compact();
+  // Drops every point with the x and y of an earlier point of its polyline; a polyline
+  // whose new array cannot be had keeps its points (layer_network_edit.cpp).
+  void RemoveDuplicatePoints();
 
   std::uint32_t FirstFreePolyline() const;
   std::uint32_t FirstFreeJunction() const;

@@ -30,8 +30,8 @@ std::vector<Point> Line(float x0, float y0, float x1, float y1, float width = 1.
 int LoadBytes(CMapLayerData& layer, const std::vector<std::uint8_t>& bytes) {
   static const std::uint8_t kNothing = 0;
   obgl::CByteArrayInputStream stream;
-  EXPECT_TRUE(stream.Open(bytes.empty() ? &kNothing : bytes.data(), 0,
-                          std::uint32_t(bytes.size())));
+  EXPECT_TRUE(
+      stream.Open(bytes.empty() ? &kNothing : bytes.data(), 0, std::uint32_t(bytes.size())));
   return layer.Load(stream);
 }
 
