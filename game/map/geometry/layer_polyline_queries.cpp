@@ -99,9 +99,45 @@ Vec2 MovedSideways(const LayerPoint& p, float heading) {
   return {p.x + std::sin(h) * d, p.y + std::cos(h) * d};
 }
 
+// Empties out, then appends every used slot the predicate takes.
+template <class Predicate>
+void CollectMatching(const CMapLayerData& layer, std::vector<std::uint32_t>* out,
+                     const Predicate& predicate) {
+  out->clear();
+  for (std::uint32_t i = 0; i < layer.PolylineSlotCount(); ++i) {
+    const MapPolyline* polyline = layer.GetPolyline(i);
+    if (polyline->pointCount != 0 && predicate.Test(*polyline)) out->push_back(i);
+  }
+}
+
 }  // namespace
 
+PolylineMeetsRect::PolylineMeetsRect(const Rect2& rect) : rect_(rect) {
+  const float magnitude =
+      std::max({std::fabs(rect.x0), std::fabs(rect.y0), std::fabs(rect.x1), std::fabs(rect.y1)});
+  const float margin = 1e-4f * (1.0f + magnitude);
+  near_ = {rect.x0 - margin, rect.y0 - margin, rect.x1 + margin, rect.y1 + margin};
+}
+
+bool PolylineMeetsRect::WhollyBeside(const MapPolyline& polyline) const {
+  const LayerPoint* p = polyline.points;
+  const std::uint32_t n = polyline.pointCount;
+  // The first point picks the side; every later point must lie there too.
+  const auto all = [p, n](auto beside) {
+    for (std::uint32_t k = 1; k < n; ++k)
+      if (!beside(p[k])) return false;
+    return true;
+  };
+  const Rect2 r = near_;
+  if (p[0].x < r.x0) return all([r](const LayerPoint& q) { return q.x < r.x0; });
+  if (p[0].x > r.x1) return all([r](const LayerPoint& q) { return q.x > r.x1; });
+  if (p[0].y < r.y0) return all([r](const LayerPoint& q) { return q.y < r.y0; });
+  if (p[0].y > r.y1) return all([r](const LayerPoint& q) { return q.y > r.y1; });
+  return false;
+}
+
 bool PolylineMeetsRect::Test(const MapPolyline& polyline) const {
+  if (polyline.pointCount == 0 || WhollyBeside(polyline)) return false;
   const Segment2 edges[] = {{rect_.x0, rect_.y0, rect_.x1, rect_.y0},
                             {rect_.x1, rect_.y0, rect_.x1, rect_.y1},
                             {rect_.x1, rect_.y1, rect_.x0, rect_.y1},
@@ -129,17 +165,15 @@ float LayerPolylineLength(const MapPolyline& polyline) {
 
 const CMapLayerData& CollectPolylinesIf(const CMapLayerData& layer, std::vector<std::uint32_t>* out,
                                         const PolylinePredicate& predicate) {
-  out->clear();
-  for (std::uint32_t i = 0; i < layer.PolylineSlotCount(); ++i) {
-    const MapPolyline* polyline = layer.GetPolyline(i);
-    if (polyline->pointCount != 0 && predicate.Test(*polyline)) out->push_back(i);
-  }
+  CollectMatching(layer, out, predicate);
   return layer;
 }
 
 const CMapLayerData& CollectPolylinesInRect(const CMapLayerData& layer,
                                             std::vector<std::uint32_t>* out, const Rect2& rect) {
-  return CollectPolylinesIf(layer, out, PolylineMeetsRect(rect));
+  // The final predicate's test is called directly: the road queries run every frame.
+  CollectMatching(layer, out, PolylineMeetsRect(rect));
+  return layer;
 }
 
 float LayerPolylineHeading(const MapPolyline& polyline) {
@@ -182,27 +216,21 @@ float MeanWidth(const MapPolyline& polyline) {
   return sum / static_cast<float>(polyline.pointCount);
 }
 
-bool HeadingLessByIndex::operator()(std::uint32_t a, std::uint32_t b) const {
-  return PolylineHeadingLess(*layer_, a, b);
+bool PolylineHeadingGreater(const CMapLayerData& layer, std::uint32_t a, std::uint32_t b) {
+  return PolylineHeadingLess(layer, b, a);
 }
 
-// The reverse order: for two different slots exactly one of them is less, so this is the
-// negation of the less order without holding for a slot against itself.
-bool HeadingNotLessByIndex::operator()(std::uint32_t a, std::uint32_t b) const {
-  return PolylineHeadingLess(*layer_, b, a);
+bool EndPolylineHeadingLess(const CMapLayerData& layer, EndRef a, EndRef b) {
+  return PolylineHeadingLess(layer, IndexOfEnd(a), IndexOfEnd(b));
 }
 
-bool HeadingLessByEndRef::operator()(EndRef a, EndRef b) const {
-  return PolylineHeadingLess(*layer_, IndexOfEnd(a), IndexOfEnd(b));
+bool EndPolylineHeadingGreater(const CMapLayerData& layer, EndRef a, EndRef b) {
+  return PolylineHeadingLess(layer, IndexOfEnd(b), IndexOfEnd(a));
 }
 
-bool HeadingNotLessByEndRef::operator()(EndRef a, EndRef b) const {
-  return PolylineHeadingLess(*layer_, IndexOfEnd(b), IndexOfEnd(a));
-}
-
-bool EndHeadingGreater::operator()(EndRef a, EndRef b) const {
-  const float ha = EndHeading(*layer_, a);
-  const float hb = EndHeading(*layer_, b);
+bool EndHeadingPrecedes(const CMapLayerData& layer, EndRef a, EndRef b) {
+  const float ha = EndHeading(layer, a);
+  const float hb = EndHeading(layer, b);
   if (ha != hb) return ha > hb;
   return IndexOfEnd(b) < IndexOfEnd(a);
 }

@@ -21,11 +21,17 @@ class PolylinePredicate {
 // A point of the polyline in the rectangle (half-open), or a segment meeting one of its edges.
 class PolylineMeetsRect final : public PolylinePredicate {
  public:
-  explicit PolylineMeetsRect(const Rect2& rect) : rect_(rect) {}
+  explicit PolylineMeetsRect(const Rect2& rect);
   bool Test(const MapPolyline& polyline) const override;
 
  private:
+  // True when every point lies on one side beyond the widened rectangle: then no point is
+  // inside and no segment comes near an edge.
+  bool WhollyBeside(const MapPolyline& polyline) const;
+
   Rect2 rect_;
+  // The rectangle widened by a margin far above the rounding of the edge tests.
+  Rect2 near_;
 };
 
 // Points from..to of one polyline, backwards when from > to.
@@ -65,49 +71,30 @@ float HeadingAtPoint(const CMapLayerData& layer, std::uint32_t index, std::uint3
 // The mean of the points' widths; 0 without points.
 float MeanWidth(const MapPolyline& polyline);
 
-// Orderings for std::sort.
-class HeadingLessByIndex {
+// The orderings' tests: the reverse heading order (for two different slots the negation
+// of PolylineHeadingLess, yet false for a slot against itself); the same two over the
+// polylines of two ends (their 15-bit index); and the larger EndHeading first, equal end
+// headings putting the larger polyline index first.
+bool PolylineHeadingGreater(const CMapLayerData& layer, std::uint32_t a, std::uint32_t b);
+bool EndPolylineHeadingLess(const CMapLayerData& layer, EndRef a, EndRef b);
+bool EndPolylineHeadingGreater(const CMapLayerData& layer, EndRef a, EndRef b);
+bool EndHeadingPrecedes(const CMapLayerData& layer, EndRef a, EndRef b);
+
+// An ordering of a layer's polylines or ends for std::sort.
+template <class Key, bool (*Precedes)(const CMapLayerData&, Key, Key)>
+class LayerOrdering {
  public:
-  explicit HeadingLessByIndex(const CMapLayerData& layer) : layer_(&layer) {}
-  bool operator()(std::uint32_t a, std::uint32_t b) const;
+  explicit LayerOrdering(const CMapLayerData& layer) : layer_(&layer) {}
+  bool operator()(Key a, Key b) const { return Precedes(*layer_, a, b); }
 
  private:
   const CMapLayerData* layer_;
 };
-class HeadingNotLessByIndex {
- public:
-  explicit HeadingNotLessByIndex(const CMapLayerData& layer) : layer_(&layer) {}
-  bool operator()(std::uint32_t a, std::uint32_t b) const;
-
- private:
-  const CMapLayerData* layer_;
-};
-// Over the polylines the ends belong to (their 15-bit index).
-class HeadingLessByEndRef {
- public:
-  explicit HeadingLessByEndRef(const CMapLayerData& layer) : layer_(&layer) {}
-  bool operator()(EndRef a, EndRef b) const;
-
- private:
-  const CMapLayerData* layer_;
-};
-class HeadingNotLessByEndRef {
- public:
-  explicit HeadingNotLessByEndRef(const CMapLayerData& layer) : layer_(&layer) {}
-  bool operator()(EndRef a, EndRef b) const;
-
- private:
-  const CMapLayerData* layer_;
-};
-// The larger EndHeading first; equal headings put the larger polyline index first.
-class EndHeadingGreater {
- public:
-  explicit EndHeadingGreater(const CMapLayerData& layer) : layer_(&layer) {}
-  bool operator()(EndRef a, EndRef b) const;
-
- private:
-  const CMapLayerData* layer_;
-};
+using HeadingLessByIndex = LayerOrdering<std::uint32_t, &PolylineHeadingLess>;
+using HeadingNotLessByIndex = LayerOrdering<std::uint32_t, &PolylineHeadingGreater>;
+using HeadingLessByEndRef = LayerOrdering<EndRef, &EndPolylineHeadingLess>;
+using HeadingNotLessByEndRef = LayerOrdering<EndRef, &EndPolylineHeadingGreater>;
+using EndHeadingGreater = LayerOrdering<EndRef, &EndHeadingPrecedes>;
 
 // The range's points (with their widths); with junctions, the position of a junction that
 // holds an end the range reaches goes before or after it, with that end's width. False
