@@ -14,7 +14,8 @@ Vec2 Difference(Vec2 a, Vec2 b) { return {a.x - b.x, a.y - b.y}; }
 
 // One axis of the segment test: the four coordinates span no more than the two extents.
 bool ExtentsMeet(float a0, float a1, float b0, float b1) {
-  const float span = std::max({a0, a1, b0, b1}) - std::min({a0, a1, b0, b1});
+  const float span =
+      std::max(std::max(a0, a1), std::max(b0, b1)) - std::min(std::min(a0, a1), std::min(b0, b1));
   return span <= std::fabs(a0 - a1) + std::fabs(b0 - b1);
 }
 
