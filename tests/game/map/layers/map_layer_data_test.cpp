@@ -2,12 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/core/input_stream.h"
 #include "fixtures/map/layer_file_writer.h"
+#include "fixtures/owinsys/link_archive_builder.h"
 #include "game/map/geometry/geometry_2d.h"
+#include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/file/file_object.h"
 #include "lib/owinsys/system/game_heap.h"
 
 namespace {
@@ -252,6 +259,27 @@ TEST_F(MapLayerDataTest, DamagedStreamsStayWithinTheCapacities) {
   EXPECT_EQ(LoadBytes(layer_, big.Bytes()), 0);
   EXPECT_EQ(UsedPolylines(layer_), 0u);
   EXPECT_EQ(LayerDataPool::AllocatedBlockCount(), 0);
+}
+
+TEST_F(MapLayerDataTest, ArchiveFilesLoadAndAMissingOneLeavesTheLayer) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("hz_layers_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const auto line = StarFile({0, 1 | kEndRefLastBit, 2});
+  ASSERT_TRUE(fixtures::WriteResourceArchives(folder.string(), fixtures::kFullArchiveCounts,
+                                              {{721, {line.begin(), line.end()}}}));
+  SetHostFolder(folder.string());
+  ASSERT_TRUE(CDataFileLoader::Init());
+  layer_.LoadFromFile(721);
+  EXPECT_EQ(UsedPolylines(layer_), 4u);
+  layer_.LoadFromFile(749);  // an absent entry
+  EXPECT_EQ(UsedPolylines(layer_), 4u);
+  EXPECT_EQ(UsedJunctions(layer_), 1u);
+  EXPECT_FALSE(layer_.LoadFromNamedFile(""));
+  CDataFileLoader::Destroy();
+  SetHostFolder("");
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 TEST(LayerFileWriter, RoadFileCarriesAnItemForEveryWorldRoad) {
