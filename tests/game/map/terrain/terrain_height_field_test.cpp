@@ -68,6 +68,20 @@ TEST(TerrainHeightField, AWaterByteOfZeroAmongTensBreaksTheUniformLevel) {
   EXPECT_EQ(field.GetBlock(1, 0)->kind, kBlockWater | kBlockFlooded);
 }
 
+TEST(TerrainHeightField, HillsSpanTheirHeightInEveryBlock) {
+  for (const std::uint8_t span : {10, 37}) {
+    TerrainBuilder b(64, 64);
+    b.Hills(20, span);
+    CTerrainHeightField field;
+    ASSERT_EQ(field.Init(b.Desc()), 1);
+    for (std::uint32_t bx = 0; bx < 2; ++bx) {
+      const TerrainBlock& block = *field.GetBlock(bx, 1);
+      EXPECT_FLOAT_EQ(block.minHeight, ByteHeight(20));
+      EXPECT_FLOAT_EQ(block.maxHeight, ByteHeight(20.0f + span));
+    }
+  }
+}
+
 TEST(TerrainHeightField, CornersAndRangesStayInsideTheGrid) {
   TerrainBuilder b = KindsTerrain();
   b.Origin(100, -50);
