@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/core/input_stream.h"
 #include "engine/core/memory_allocator.h"
