@@ -337,8 +337,7 @@ std::uint32_t CMapLayerEditor::MakeJunction(std::uint32_t count, const PointRef*
     if (secondPart != kNoSplitPart) refs.push_back(EndRef(secondPart));
   }
   if (refs.empty()) return kNoLayerSlot;
-  // The orderings treat equal keys as ordered, so only a merge sort takes them safely.
-  std::stable_sort(refs.begin(), refs.end(), EndHeadingGreater(layer_));
+  std::sort(refs.begin(), refs.end(), EndHeadingGreater(layer_));
   const float n = float(count);
   return layer_.AddJunction(MapJunction{sx / n, sy / n, std::uint32_t(refs.size()), refs.data()});
 }
@@ -366,16 +365,16 @@ void CMapLayerEditor::RemoveDuplicateRefs() {
 void CMapLayerEditor::SortJunctionRefs() {
   for (std::uint32_t j = 0; j < layer_.JunctionSlotCount(); ++j) {
     MapJunction& junction = *layer_.GetJunction(j);
-    std::stable_sort(junction.refs, junction.refs + junction.refCount, EndHeadingGreater(layer_));
+    std::sort(junction.refs, junction.refs + junction.refCount, EndHeadingGreater(layer_));
   }
 }
 
 void CMapLayerEditor::SortRefsByPolyline(std::vector<EndRef>* refs) const {
-  std::stable_sort(refs->begin(), refs->end(), HeadingLessByEndRef(layer_));
+  std::sort(refs->begin(), refs->end(), HeadingLessByEndRef(layer_));
 }
 
 void CMapLayerEditor::SortIndices(std::vector<std::uint32_t>* indices) const {
-  std::stable_sort(indices->begin(), indices->end(), HeadingLessByIndex(layer_));
+  std::sort(indices->begin(), indices->end(), HeadingLessByIndex(layer_));
 }
 
 // ---- shape edits

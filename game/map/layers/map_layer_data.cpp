@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "engine/core/input_stream.h"
 #include "engine/core/memory_allocator.h"
@@ -18,28 +19,28 @@ struct LayerPoolState {
   std::uint32_t references = 0;
 };
 
-LayerPoolState& PoolState() {
+LayerPoolState& LayerPool() {
   static LayerPoolState state;
   return state;
 }
 
 // Reads exactly size bytes; false when the stream ends first.
-bool ReadExact(obgl::IInputStream& stream, void* out, std::uint32_t size) {
+bool LayerReadExact(obgl::IInputStream& stream, void* out, std::uint32_t size) {
   return size == 0 || stream.Read(out, 0, size) == size;
 }
 
 template <typename T>
-bool ReadValue(obgl::IInputStream& stream, T* out) {
-  return ReadExact(stream, out, sizeof(T));
+bool LayerReadValue(obgl::IInputStream& stream, T* out) {
+  return LayerReadExact(stream, out, sizeof(T));
 }
 
 // A record that claims more bytes than the stream still holds cannot be whole.
-bool StreamHolds(const obgl::IInputStream& stream, std::uint64_t size) {
+bool LayerStreamHolds(const obgl::IInputStream& stream, std::uint64_t size) {
   const std::uint64_t left = stream.BytesLeft();
   return left == obgl::IInputStream::kUnknownLength || size <= left;
 }
 
-bool SkipExact(obgl::IInputStream& stream, std::uint32_t size) {
+bool LayerSkipExact(obgl::IInputStream& stream, std::uint32_t size) {
   return size == 0 || stream.Skip(size) == size;
 }
 
@@ -54,7 +55,7 @@ LayerTag LayerTag::FromText(const char (&text)[5]) {
 // ---- pool
 
 void LayerDataPool::Acquire() {
-  LayerPoolState& pool = PoolState();
+  LayerPoolState& pool = LayerPool();
   if (pool.references == 0) {
     pool.block = GameHeapAlloc(kBlockSize, 0);
     if (pool.block != nullptr && !pool.allocator.Initialize(pool.block, kBlockSize, 4, 4, 16)) {
@@ -66,7 +67,7 @@ void LayerDataPool::Acquire() {
 }
 
 void LayerDataPool::Release() {
-  LayerPoolState& pool = PoolState();
+  LayerPoolState& pool = LayerPool();
   if (pool.references == 0) return;
   if (--pool.references != 0) return;
   if (pool.block != nullptr) {
@@ -77,23 +78,23 @@ void LayerDataPool::Release() {
 }
 
 void* LayerDataPool::Alloc(std::uint32_t size) {
-  LayerPoolState& pool = PoolState();
+  LayerPoolState& pool = LayerPool();
   if (pool.block == nullptr) return nullptr;
   obgl::CQuietAllocatorFailures quiet;
   return pool.allocator.Allocate(size, obgl::S_ALLOCATION_TAG{kTag, 0});
 }
 
 void LayerDataPool::Free(void* block) {
-  LayerPoolState& pool = PoolState();
+  LayerPoolState& pool = LayerPool();
   if (block != nullptr && pool.block != nullptr) pool.allocator.Free(block);
 }
 
-std::uint32_t LayerDataPool::ReferenceCount() { return PoolState().references; }
+std::uint32_t LayerDataPool::ReferenceCount() { return LayerPool().references; }
 
-bool LayerDataPool::HasBlock() { return PoolState().block != nullptr; }
+bool LayerDataPool::HasBlock() { return LayerPool().block != nullptr; }
 
 int LayerDataPool::AllocatedBlockCount() {
-  LayerPoolState& pool = PoolState();
+  LayerPoolState& pool = LayerPool();
   return pool.block == nullptr ? 0 : pool.allocator.GetAllocatedBlockCount();
 }
 
@@ -146,14 +147,14 @@ void CMapLayerData::ClearJunctions() {
 
 bool CMapLayerData::LoadPolylines(obgl::IInputStream& stream) {
   std::uint32_t count = 0;
-  if (!ReadValue(stream, &count)) return false;
+  if (!LayerReadValue(stream, &count)) return false;
   for (std::uint32_t i = 0; i < count; ++i) {
     std::uint16_t head[2] = {};
-    if (!ReadExact(stream, head, sizeof(head))) return false;
+    if (!LayerReadExact(stream, head, sizeof(head))) return false;
     const std::uint32_t bytes = std::uint32_t(head[0]) * sizeof(MapPoint);
-    if (!StreamHolds(stream, bytes)) return false;
+    if (!LayerStreamHolds(stream, bytes)) return false;
     if (i >= polylines_.size()) {
-      if (!SkipExact(stream, bytes)) return false;
+      if (!LayerSkipExact(stream, bytes)) return false;
       continue;
     }
     MapPolyline& slot = polylines_[i];
@@ -161,7 +162,7 @@ bool CMapLayerData::LoadPolylines(obgl::IInputStream& stream) {
     if (head[0] == 0) continue;
     auto* points = static_cast<MapPoint*>(LayerDataPool::Alloc(bytes));
     if (points == nullptr) return false;
-    if (!ReadExact(stream, points, bytes)) {
+    if (!LayerReadExact(stream, points, bytes)) {
       LayerDataPool::Free(points);
       return false;
     }
@@ -173,17 +174,17 @@ bool CMapLayerData::LoadPolylines(obgl::IInputStream& stream) {
 
 bool CMapLayerData::LoadJunctions(obgl::IInputStream& stream) {
   std::uint32_t count = 0;
-  if (!ReadValue(stream, &count)) return false;
+  if (!LayerReadValue(stream, &count)) return false;
   for (std::uint32_t j = 0; j < count; ++j) {
     float position[2] = {};
     std::uint32_t refCount = 0;
-    if (!ReadExact(stream, position, sizeof(position)) || !ReadValue(stream, &refCount)) {
+    if (!LayerReadExact(stream, position, sizeof(position)) || !LayerReadValue(stream, &refCount)) {
       return false;
     }
     const std::uint64_t bytes = std::uint64_t(refCount) * sizeof(EndRef);
-    if (!StreamHolds(stream, bytes) || bytes > LayerDataPool::kBlockSize) return false;
+    if (!LayerStreamHolds(stream, bytes) || bytes > LayerDataPool::kBlockSize) return false;
     if (j >= junctions_.size()) {
-      if (!SkipExact(stream, std::uint32_t(bytes))) return false;
+      if (!LayerSkipExact(stream, std::uint32_t(bytes))) return false;
       continue;
     }
     MapJunction& slot = junctions_[j];
@@ -192,7 +193,7 @@ bool CMapLayerData::LoadJunctions(obgl::IInputStream& stream) {
     if (refCount == 0) continue;
     auto* refs = static_cast<EndRef*>(LayerDataPool::Alloc(std::uint32_t(bytes)));
     if (refs == nullptr) return false;
-    if (!ReadExact(stream, refs, std::uint32_t(bytes))) {
+    if (!LayerReadExact(stream, refs, std::uint32_t(bytes))) {
       LayerDataPool::Free(refs);
       return false;
     }
@@ -206,7 +207,7 @@ int CMapLayerData::Load(obgl::IInputStream& stream) {
   ClearPolylines();
   ClearJunctions();
   LayerTag tag;
-  if (!ReadExact(stream, &tag, sizeof(tag)) || !IsType(tag)) return 0;
+  if (!LayerReadExact(stream, &tag, sizeof(tag)) || !IsType(tag)) return 0;
   if (!LoadPolylines(stream) || !LoadJunctions(stream)) {
     Clear();
     return 0;

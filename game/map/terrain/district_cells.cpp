@@ -1,6 +1,6 @@
 // The district marking of CTerrainHeightField: gathers the district outlines of the bases
-// whose castle town overlaps a rectangle and sets the district bit on the rectangle's cells
-// whose centre lies in one of them.
+// whose castle town overlaps a rectangle, clears the district bit on the rectangle's cells
+// and sets it on those whose centre lies in one of the outlines.
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -50,17 +50,6 @@ DistrictOutlineSet GatherDistrictOutlines(const CKyoten& base) {
   return set;
 }
 
-bool InsideAnyDistrict(const std::vector<DistrictOutlineSet>& sets, Vec2 centre) {
-  for (const DistrictOutlineSet& set : sets) {
-    for (const DistrictOutline& o : set.outlines) {
-      if (PointInPolygonOf(o.points, centre, &o.bounds)) {
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 // trunc((v - origin) / size) limited to the grid's 0..cells.
 std::int32_t CellIndexClamped(float v, float origin, float size, std::uint32_t cells) {
   const float t = (v - origin) / size;
@@ -96,12 +85,35 @@ void CTerrainHeightField::MarkDistrictCells(const Rect2& world) {
   const std::int32_t z0 = CellIndexClamped(world.y0, originZ_, cellSizeZ_, cellsZ_);
   const std::int32_t z1 = CellIndexClamped(world.y1, originZ_, cellSizeZ_, cellsZ_);
   for (std::int32_t x = x0; x < x1; ++x) {
+    TerrainCell* column = cells_ + std::size_t(x) * cellsZ_;
     for (std::int32_t z = z0; z < z1; ++z) {
-      const Vec2 centre{originX_ + (float(x) + 0.5f) * cellSizeX_,
-                        originZ_ + (float(z) + 0.5f) * cellSizeZ_};
-      TerrainCell& cell = cells_[std::size_t(x) * cellsZ_ + std::size_t(z)];
-      cell.flags = InsideAnyDistrict(sets, centre) ? std::uint16_t(cell.flags | kCellFlagDistrict)
-                                                   : std::uint16_t(cell.flags & ~kCellFlagDistrict);
+      column[z].flags = std::uint16_t(column[z].flags & ~kCellFlagDistrict);
+    }
+  }
+  // A cell is marked when any outline holds its centre, so each outline visits only the
+  // cells around its own box (one cell of margin on each side).
+  for (const DistrictOutlineSet& set : sets) {
+    for (const DistrictOutline& o : set.outlines) {
+      if (o.points.empty()) continue;
+      const std::int32_t ox0 =
+          std::max(x0, CellIndexClamped(o.bounds.x0, originX_, cellSizeX_, cellsX_) - 1);
+      const std::int32_t ox1 =
+          std::min(x1, CellIndexClamped(o.bounds.x1, originX_, cellSizeX_, cellsX_) + 2);
+      const std::int32_t oz0 =
+          std::max(z0, CellIndexClamped(o.bounds.y0, originZ_, cellSizeZ_, cellsZ_) - 1);
+      const std::int32_t oz1 =
+          std::min(z1, CellIndexClamped(o.bounds.y1, originZ_, cellSizeZ_, cellsZ_) + 2);
+      for (std::int32_t x = ox0; x < ox1; ++x) {
+        for (std::int32_t z = oz0; z < oz1; ++z) {
+          TerrainCell& cell = cells_[std::size_t(x) * cellsZ_ + std::size_t(z)];
+          if ((cell.flags & kCellFlagDistrict) != 0) continue;
+          const Vec2 centre{originX_ + (float(x) + 0.5f) * cellSizeX_,
+                            originZ_ + (float(z) + 0.5f) * cellSizeZ_};
+          if (PointInPolygonOf(o.points, centre, &o.bounds)) {
+            cell.flags = std::uint16_t(cell.flags | kCellFlagDistrict);
+          }
+        }
+      }
     }
   }
 }

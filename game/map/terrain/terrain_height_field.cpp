@@ -16,11 +16,11 @@ namespace {
 constexpr float kDetailFadeNear = 362.0f;
 constexpr float kDetailFadeFar = 1067.4f;
 // Water byte b > 0 lies at (b + this) x heightScale x 0.001.
-constexpr float kWaterByteOffset = 0.075f;
-constexpr std::uint8_t kCoverFull = 255;
+constexpr float kTerrainWaterByteOffset = 0.075f;
+constexpr std::uint8_t kTerrainCoverFull = 255;
 
 // trunc(v) + add limited to 0..limit; not-a-number gives 0.
-std::int32_t ClampedTrunc(float v, std::int32_t add, std::uint32_t limit) {
+std::int32_t TerrainClampedTrunc(float v, std::int32_t add, std::uint32_t limit) {
   if (std::isnan(v)) return 0;
   const double t = std::trunc(double(v)) + add;
   return std::int32_t(std::clamp(t, 0.0, double(limit)));
@@ -109,7 +109,7 @@ float CTerrainHeightField::VertexHeight(const TerrainVertex& v) const {
 }
 
 float CTerrainHeightField::WaterByteHeight(std::uint8_t b) const {
-  return b == 0 ? 0.0f : (float(b) + kWaterByteOffset) * heightScale_ * 0.001f;
+  return b == 0 ? 0.0f : (float(b) + kTerrainWaterByteOffset) * heightScale_ * 0.001f;
 }
 
 bool CTerrainHeightField::BlockExcluded(std::uint32_t bx, std::uint32_t bz) const {
@@ -205,7 +205,7 @@ bool CTerrainHeightField::IsSquareDry(std::uint32_t qx, std::uint32_t qz) const 
 }
 
 bool CTerrainHeightField::IsSquareFlooded(std::uint32_t qx, std::uint32_t qz) const {
-  return SquareCoveredAll<kCoverFull>(vertices_, cellsX_, cellsZ_, qx, qz);
+  return SquareCoveredAll<kTerrainCoverFull>(vertices_, cellsX_, cellsZ_, qx, qz);
 }
 
 void CTerrainHeightField::GetBlockCorners(std::int32_t bx, std::int32_t bz, float out[8][4]) const {
@@ -231,10 +231,10 @@ void CTerrainHeightField::GetBlockCorners(std::int32_t bx, std::int32_t bz, floa
 }
 
 void CTerrainHeightField::GetCellRange(const Rect2& world, TerrainRect* out) const {
-  out->left = ClampedTrunc((world.x0 - originX_) / cellSizeX_, 0, cellsX_);
-  out->right = ClampedTrunc((world.x1 - originX_) / cellSizeX_, 1, cellsX_);
-  out->top = ClampedTrunc((world.y0 - originZ_) / cellSizeZ_, 0, cellsZ_);
-  out->bottom = ClampedTrunc((world.y1 - originZ_) / cellSizeZ_, 1, cellsZ_);
+  out->left = TerrainClampedTrunc((world.x0 - originX_) / cellSizeX_, 0, cellsX_);
+  out->right = TerrainClampedTrunc((world.x1 - originX_) / cellSizeX_, 1, cellsX_);
+  out->top = TerrainClampedTrunc((world.y0 - originZ_) / cellSizeZ_, 0, cellsZ_);
+  out->bottom = TerrainClampedTrunc((world.y1 - originZ_) / cellSizeZ_, 1, cellsZ_);
 }
 
 void CTerrainHeightField::GetBlockRange(const Rect2& world, TerrainRect* out) const {
@@ -242,10 +242,10 @@ void CTerrainHeightField::GetBlockRange(const Rect2& world, TerrainRect* out) co
   const float stepZ = float(blockCellsZ_) * cellSizeZ_;
   const std::uint32_t blocksX = GetBlocksX();
   const std::uint32_t blocksZ = GetBlocksZ();
-  out->left = ClampedTrunc((world.x0 - originX_) / stepX, 0, blocksX);
-  out->right = ClampedTrunc((world.x1 - originX_) / stepX, 1, blocksX);
-  out->top = ClampedTrunc((world.y0 - originZ_) / stepZ, 0, blocksZ);
-  out->bottom = ClampedTrunc((world.y1 - originZ_) / stepZ, 1, blocksZ);
+  out->left = TerrainClampedTrunc((world.x0 - originX_) / stepX, 0, blocksX);
+  out->right = TerrainClampedTrunc((world.x1 - originX_) / stepX, 1, blocksX);
+  out->top = TerrainClampedTrunc((world.y0 - originZ_) / stepZ, 0, blocksZ);
+  out->bottom = TerrainClampedTrunc((world.y1 - originZ_) / stepZ, 1, blocksZ);
 }
 
 float CTerrainHeightField::CameraDetailFade(const obgl::S_CAMERA& camera) {

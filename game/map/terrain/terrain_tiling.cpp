@@ -6,8 +6,8 @@
 
 namespace {
 
-constexpr std::int32_t kAtlasSide = 64;
-constexpr std::uint32_t kLastMaterial = kTerrainMaterials - 1;
+constexpr std::int32_t kTerrainAtlasSide = 64;
+constexpr std::uint32_t kLastTerrainMaterial = kTerrainMaterials - 1;
 constexpr std::uint16_t kLayerFlagsMask = 0x0F00;
 constexpr std::uint16_t kLayerFlagFirst = 0x0100;
 constexpr std::uint16_t kOddVariantFlag = 0x4000;
@@ -61,31 +61,32 @@ struct MaskVariants {
   std::uint8_t even;
   std::uint8_t odd;
   VariantParity parity;
-  std::uint8_t second;  // kNoSecond when one layer serves
+  std::uint8_t second;  // kNoSecondVariant when one layer serves
 };
-constexpr std::uint8_t kNoSecond = 0xff;
+constexpr std::uint8_t kNoSecondVariant = 0xff;
 constexpr MaskVariants kMaskVariantTable[15] = {
-    {0, 0, VariantParity::kNone, kNoSecond},      // 0: nothing
-    {15, 15, VariantParity::kNone, kNoSecond},    // 1
-    {12, 12, VariantParity::kNone, kNoSecond},    // 2
-    {14, 13, VariantParity::kColumn, kNoSecond},  // 3
-    {3, 3, VariantParity::kNone, kNoSecond},      // 4
-    {11, 7, VariantParity::kRow, kNoSecond},      // 5
-    {3, 3, VariantParity::kNone, 12},             // 6
-    {5, 5, VariantParity::kNone, kNoSecond},      // 7
-    {0, 0, VariantParity::kNone, kNoSecond},      // 8
-    {0, 0, VariantParity::kNone, 15},             // 9
-    {8, 4, VariantParity::kRow, kNoSecond},       // 10
-    {6, 6, VariantParity::kNone, kNoSecond},      // 11
-    {2, 1, VariantParity::kColumn, kNoSecond},    // 12
-    {9, 9, VariantParity::kNone, kNoSecond},      // 13
-    {10, 10, VariantParity::kNone, kNoSecond},    // 14
+    {0, 0, VariantParity::kNone, kNoSecondVariant},      // 0: nothing
+    {15, 15, VariantParity::kNone, kNoSecondVariant},    // 1
+    {12, 12, VariantParity::kNone, kNoSecondVariant},    // 2
+    {14, 13, VariantParity::kColumn, kNoSecondVariant},  // 3
+    {3, 3, VariantParity::kNone, kNoSecondVariant},      // 4
+    {11, 7, VariantParity::kRow, kNoSecondVariant},      // 5
+    {3, 3, VariantParity::kNone, 12},                    // 6
+    {5, 5, VariantParity::kNone, kNoSecondVariant},      // 7
+    {0, 0, VariantParity::kNone, kNoSecondVariant},      // 8
+    {0, 0, VariantParity::kNone, 15},                    // 9
+    {8, 4, VariantParity::kRow, kNoSecondVariant},       // 10
+    {6, 6, VariantParity::kNone, kNoSecondVariant},      // 11
+    {2, 1, VariantParity::kColumn, kNoSecondVariant},    // 12
+    {9, 9, VariantParity::kNone, kNoSecondVariant},      // 13
+    {10, 10, VariantParity::kNone, kNoSecondVariant},    // 14
 };
 
 std::uint16_t MaterialTile(const TerrainRect& r, std::uint32_t x, std::uint32_t z) {
   const std::uint32_t w = std::uint32_t(std::max(r.right - r.left, 1));
   const std::uint32_t h = std::uint32_t(std::max(r.bottom - r.top, 1));
-  return std::uint16_t((std::uint32_t(r.top) + z % h) * kAtlasSide + std::uint32_t(r.left) + x % w);
+  return std::uint16_t((std::uint32_t(r.top) + z % h) * kTerrainAtlasSide + std::uint32_t(r.left) +
+                       x % w);
 }
 
 }  // namespace
@@ -107,7 +108,7 @@ TerrainAtlasTables& TerrainAtlas() {
 
 std::uint32_t CTerrainHeightField::EffectiveMaterial(std::uint32_t x, std::uint32_t z) const {
   const TerrainCell& cell = cells_[std::size_t(x) * cellsZ_ + z];
-  std::uint32_t m = std::min<std::uint32_t>(cell.material, kLastMaterial);
+  std::uint32_t m = std::min<std::uint32_t>(cell.material, kLastTerrainMaterial);
   if (cell.overlayCode >= 1 && cell.overlayCode <= 8) m = kOverlayMaterials[cell.overlayCode - 1];
   if ((cell.flags & kOddVariantFlag) != 0 && m % 2 == 0 && m != kNoOddVariant) ++m;
   return m;
@@ -151,7 +152,7 @@ void CTerrainHeightField::RebuildCellTile(std::int32_t x, std::int32_t z) {
     const bool odd = (v.parity == VariantParity::kColumn && ux % 2 != 0) ||
                      (v.parity == VariantParity::kRow && uz % 2 != 0);
     addLayer(m, odd ? v.odd : v.even);
-    if (v.second != kNoSecond) addLayer(m, v.second);
+    if (v.second != kNoSecondVariant) addLayer(m, v.second);
   }
 }
 
@@ -183,8 +184,8 @@ void CTerrainHeightField::ClearOverlaysAndRebuild() {
 
 void CTerrainHeightField::BuildAtlasTable(AtlasEntry* table, std::uint32_t repeat) const {
   if (materialRects_ == nullptr) return;
-  for (std::int32_t r = 0; r < kAtlasSide; ++r) {
-    for (std::int32_t c = 0; c < kAtlasSide; ++c) {
+  for (std::int32_t r = 0; r < kTerrainAtlasSide; ++r) {
+    for (std::int32_t c = 0; c < kTerrainAtlasSide; ++c) {
       std::uint32_t material = 0;
       while (material < kTerrainMaterials) {
         const TerrainRect& rect = materialRects_[material];
@@ -203,7 +204,7 @@ void CTerrainHeightField::BuildAtlasTable(AtlasEntry* table, std::uint32_t repea
       const std::uint32_t v0 = std::uint32_t(rect.top) + (std::uint32_t(r - rect.top) * m) % h;
       const std::uint32_t u1 = u0 + m;
       const std::uint32_t v1 = v0 + m;
-      table[std::size_t(r) * kAtlasSide + std::size_t(c)] =
+      table[std::size_t(r) * kTerrainAtlasSide + std::size_t(c)] =
           AtlasEntry{float(u0) / 64.0f + (u0 == std::uint32_t(rect.left) ? inset : 0.0f),
                      float(v0) / 64.0f + (v0 == std::uint32_t(rect.top) ? inset : 0.0f),
                      float(u1) / 64.0f - (u1 == std::uint32_t(rect.right) ? inset : 0.0f),

@@ -9,7 +9,7 @@
 
 namespace {
 
-using Point = CMapLayerData::MapPoint;
+using EditPoint = CMapLayerData::MapPoint;
 
 class LayerNetworkEditTest : public ::testing::Test {
  protected:
@@ -35,7 +35,7 @@ class LayerNetworkEditTest : public ::testing::Test {
   CMapLayerEditor edit_{layer_, &field_};
 };
 
-void ExpectPoints(const std::vector<Vec2>& got, const std::vector<Vec2>& want) {
+void ExpectEditedPoints(const std::vector<Vec2>& got, const std::vector<Vec2>& want) {
   ASSERT_EQ(got.size(), want.size());
   for (std::size_t i = 0; i < got.size(); ++i) {
     EXPECT_NEAR(got[i].x, want[i].x, 1e-5f) << i;
@@ -59,8 +59,8 @@ TEST_F(LayerNetworkEditTest, SplittingKeepsOnlyPartsOfTwoPointsOrMore) {
   ASSERT_EQ(layer_.AddJunction(MapJunction{4, 0, 3, const_cast<EndRef*>(refs)}), 0u);
   edit_.SplitAtPoint(five, 2, &first, &second);
   EXPECT_EQ(first, five);
-  ExpectPoints(Xy(first), {{0, 0}, {1, 0}});
-  ExpectPoints(Xy(second), {{3, 0}, {4, 0}});
+  ExpectEditedPoints(Xy(first), {{0, 0}, {1, 0}});
+  ExpectEditedPoints(Xy(second), {{3, 0}, {4, 0}});
   EXPECT_EQ(layer_.GetJunction(0)->refs[0], EndRef(second | kEndRefLastBit));
 
   // One surviving part: the dead end's junction reference goes, the junction dissolves.
@@ -77,11 +77,11 @@ TEST_F(LayerNetworkEditTest, SmoothingRoundsCornersButNotShortSides) {
     const float u = 1 - t;
     return Vec2{u * u * 3 + 2 * t * u * 4 + t * t * 4, t * t * 1};
   };
-  ExpectPoints(Xy(corner), {{0, 0}, at(1 / 3.0f), at(2 / 3.0f), {4, 1}, {4, 4}});
+  ExpectEditedPoints(Xy(corner), {{0, 0}, at(1 / 3.0f), at(2 / 3.0f), {4, 1}, {4, 4}});
 
   const std::uint32_t shortSide = Add({{0, 0}, {4, 0}, {4, 1}});
   edit_.SmoothPolyline(shortSide);
-  ExpectPoints(Xy(shortSide), {{0, 0}, {4, 0}, {4, 1}});
+  ExpectEditedPoints(Xy(shortSide), {{0, 0}, {4, 0}, {4, 1}});
   const std::uint32_t straight = Add({{0, 0}, {4, 0}, {8, 0.5f}});
   edit_.SmoothPolyline(straight);
   EXPECT_EQ(layer_.GetPolyline(straight)->pointCount, 3);
@@ -90,18 +90,18 @@ TEST_F(LayerNetworkEditTest, SmoothingRoundsCornersButNotShortSides) {
 TEST_F(LayerNetworkEditTest, InsertAfterRefusesADuplicateThatInsertBeforeTakes) {
   const std::uint32_t line = Add({{0, 0}, {2, 0}, {4, 0}});
   const std::uint32_t positions[] = {0, 1};
-  const Point duplicate[] = {{1, 0, 1}, {4, 0, 1}};
+  const EditPoint duplicate[] = {{1, 0, 1}, {4, 0, 1}};
   EXPECT_FALSE(edit_.InsertPointsAfter(line, 2, positions, duplicate));
-  ExpectPoints(Xy(line), {{0, 0}, {2, 0}, {4, 0}});
+  ExpectEditedPoints(Xy(line), {{0, 0}, {2, 0}, {4, 0}});
   EXPECT_TRUE(edit_.InsertPointsBefore(line, 2, positions, duplicate));
-  ExpectPoints(Xy(line), {{1, 0}, {0, 0}, {4, 0}, {2, 0}, {4, 0}});
-  const Point fresh[] = {{1, 1, 1}, {3, 1, 1}};
+  ExpectEditedPoints(Xy(line), {{1, 0}, {0, 0}, {4, 0}, {2, 0}, {4, 0}});
+  const EditPoint fresh[] = {{1, 1, 1}, {3, 1, 1}};
   EXPECT_TRUE(edit_.InsertPointsAfter(line, 2, positions, fresh));
-  ExpectPoints(Xy(line), {{1, 0}, {1, 1}, {0, 0}, {3, 1}, {4, 0}, {2, 0}, {4, 0}});
+  ExpectEditedPoints(Xy(line), {{1, 0}, {1, 1}, {0, 0}, {3, 1}, {4, 0}, {2, 0}, {4, 0}});
   layer_.RemoveDuplicatePoints();
-  ExpectPoints(Xy(line), {{1, 0}, {1, 1}, {0, 0}, {3, 1}, {4, 0}, {2, 0}});
+  ExpectEditedPoints(Xy(line), {{1, 0}, {1, 1}, {0, 0}, {3, 1}, {4, 0}, {2, 0}});
   EXPECT_EQ(edit_.ReplacePointRange(line, 1, 99, {{9, 9, 1}}), 2u);
-  ExpectPoints(Xy(line), {{1, 0}, {9, 9}});
+  ExpectEditedPoints(Xy(line), {{1, 0}, {9, 9}});
 }
 
 TEST_F(LayerNetworkEditTest, FindPointsNearGivesTheFirstPointOfEachPolyline) {
@@ -122,7 +122,7 @@ TEST_F(LayerNetworkEditTest, ConnectingTwoEndsMergesIntoTheFirstPolyline) {
   const std::uint32_t a = Add({{0, 0}, {5, 0}});
   const std::uint32_t b = Add({{10, 3}, {5, 0}});
   edit_.Connect(PointRef{a, 1}, PointRef{b, 1});
-  ExpectPoints(Xy(a), {{0, 0}, {5, 0}, {10, 3}});
+  ExpectEditedPoints(Xy(a), {{0, 0}, {5, 0}, {10, 3}});
   EXPECT_FALSE(layer_.IsPolylineUsed(b));
 
   // An end tied into another polyline's inner point makes a junction of three ends.
@@ -145,7 +145,7 @@ TEST_F(LayerNetworkEditTest, AJunctionOfEndsTakesTheirPointsAndOrdersThemByHeadi
   const std::uint32_t j = edit_.MakeJunction(3, ends);
   ASSERT_TRUE(layer_.IsJunctionUsed(j));
   EXPECT_FLOAT_EQ(layer_.GetJunction(j)->x, 0);
-  ExpectPoints(Xy(west), {{-2, 0}, {-1, 0}});
+  ExpectEditedPoints(Xy(west), {{-2, 0}, {-1, 0}});
   // Headings from each end into its polyline: east pi/2, north 0, west -pi/2.
   const std::vector<EndRef> refs(layer_.GetJunction(j)->refs, layer_.GetJunction(j)->refs + 3);
   EXPECT_EQ(refs,
@@ -160,7 +160,7 @@ TEST_F(LayerNetworkEditTest, SnappingMovesInnerPointsToSquareCentres) {
   edit_.SnapPolylineToHalfGrid(line);
   // (7, 7.4) lies in square (1, 1) near its centre (7.5, 7.5); (7.8, 7.2) finds the square
   // taken; (12, 16.1) lies farther than 1.25 from its centre (12.5, 17.5).
-  ExpectPoints(Xy(line), {{0, 0}, {7.5f, 7.5f}, {30, 30}});
+  ExpectEditedPoints(Xy(line), {{0, 0}, {7.5f, 7.5f}, {30, 30}});
 }
 
 }  // namespace

@@ -2,18 +2,25 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "engine/core/input_stream.h"
 #include "fixtures/map/layer_file_writer.h"
+#include "fixtures/owinsys/link_archive_builder.h"
 #include "game/map/geometry/geometry_2d.h"
+#include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/file/file_object.h"
 #include "lib/owinsys/system/game_heap.h"
 
 namespace {
 
 using fixtures::LayerFileWriter;
-using Point = MapLayerPoint;
+using LayerPoint = MapLayerPoint;
 
 // A layer that takes only "07VG" streams, as the line layer does.
 class LineLayerDouble final : public CMapLayerData {
@@ -23,11 +30,11 @@ class LineLayerDouble final : public CMapLayerData {
   std::vector<std::uint32_t> removed;
 };
 
-std::vector<Point> Line(float x0, float y0, float x1, float y1, float width = 1.0f) {
+std::vector<LayerPoint> LayerTestLine(float x0, float y0, float x1, float y1, float width = 1.0f) {
   return {{x0, y0, width}, {x1, y1, width}};
 }
 
-int LoadBytes(CMapLayerData& layer, const std::vector<std::uint8_t>& bytes) {
+int LoadLayerBytes(CMapLayerData& layer, const std::vector<std::uint8_t>& bytes) {
   static const std::uint8_t kNothing = 0;
   obgl::CByteArrayInputStream stream;
   EXPECT_TRUE(
@@ -35,30 +42,30 @@ int LoadBytes(CMapLayerData& layer, const std::vector<std::uint8_t>& bytes) {
   return layer.Load(stream);
 }
 
-std::uint32_t UsedPolylines(const CMapLayerData& layer) {
+std::uint32_t UsedPolylineSlots(const CMapLayerData& layer) {
   std::uint32_t used = 0;
   for (std::uint32_t i = 0; i < layer.PolylineSlotCount(); ++i) used += layer.IsPolylineUsed(i);
   return used;
 }
 
-std::uint32_t UsedJunctions(const CMapLayerData& layer) {
+std::uint32_t UsedJunctionSlots(const CMapLayerData& layer) {
   std::uint32_t used = 0;
   for (std::uint32_t j = 0; j < layer.JunctionSlotCount(); ++j) used += layer.IsJunctionUsed(j);
   return used;
 }
 
-std::vector<EndRef> Refs(const CMapLayerData& layer, std::uint32_t junction) {
+std::vector<EndRef> JunctionRefs(const CMapLayerData& layer, std::uint32_t junction) {
   const MapJunction* j = layer.GetJunction(junction);
   return std::vector<EndRef>(j->refs, j->refs + j->refCount);
 }
 
 // Three lines leaving (10, 10) and a fourth one; a junction of the given ends at (10, 10).
-std::vector<std::uint8_t> StarFile(std::vector<EndRef> refs) {
+std::vector<std::uint8_t> StarLayerFile(std::vector<EndRef> refs) {
   return LayerFileWriter("07VG")
-      .Polyline(1, Line(10.5f, 10.0f, 20.0f, 10.0f))
-      .Polyline(2, Line(0.0f, 10.0f, 9.5f, 10.0f))
-      .Polyline(3, Line(10.0f, 10.5f, 10.0f, 20.0f))
-      .Polyline(4, Line(10.0f, 0.0f, 10.0f, 9.5f))
+      .Polyline(1, LayerTestLine(10.5f, 10.0f, 20.0f, 10.0f))
+      .Polyline(2, LayerTestLine(0.0f, 10.0f, 9.5f, 10.0f))
+      .Polyline(3, LayerTestLine(10.0f, 10.5f, 10.0f, 20.0f))
+      .Polyline(4, LayerTestLine(10.0f, 0.0f, 10.0f, 9.5f))
       .Junction(10.0f, 10.0f, std::move(refs))
       .Bytes();
 }
@@ -74,11 +81,11 @@ TEST_F(MapLayerDataTest, LineFileFillsItsSlotsAsWritten) {
   const auto bytes = LayerFileWriter("07VG")
                          .Polyline(7, {{1, 2, 0.5f}, {3, 4, 0.25f}, {5, 6, 1}})
                          .Polyline(0, {})
-                         .Polyline(9, Line(0, 0, 1, 1))
+                         .Polyline(9, LayerTestLine(0, 0, 1, 1))
                          .Junction(1.5f, 2.5f, {EndRef(0), EndRef(2 | kEndRefLastBit)})
                          .Junction(4, 4, {})
                          .Bytes();
-  EXPECT_EQ(LoadBytes(layer_, bytes), 1);
+  EXPECT_EQ(LoadLayerBytes(layer_, bytes), 1);
   const MapPolyline* first = layer_.GetPolyline(0);
   ASSERT_EQ(first->pointCount, 3);
   EXPECT_EQ(first->kind, 7);
@@ -87,34 +94,34 @@ TEST_F(MapLayerDataTest, LineFileFillsItsSlotsAsWritten) {
   EXPECT_FALSE(layer_.IsPolylineUsed(1));
   EXPECT_EQ(layer_.GetPolyline(1)->points, nullptr);
   EXPECT_EQ(layer_.GetPolyline(2)->kind, 9);
-  EXPECT_EQ(UsedPolylines(layer_), 2u);
-  EXPECT_EQ(Refs(layer_, 0), (std::vector<EndRef>{0, 2 | kEndRefLastBit}));
+  EXPECT_EQ(UsedPolylineSlots(layer_), 2u);
+  EXPECT_EQ(JunctionRefs(layer_, 0), (std::vector<EndRef>{0, 2 | kEndRefLastBit}));
   EXPECT_FLOAT_EQ(layer_.GetJunction(0)->y, 2.5f);
   EXPECT_EQ(layer_.GetJunction(1)->refs, nullptr);
-  EXPECT_EQ(UsedJunctions(layer_), 1u);
+  EXPECT_EQ(UsedJunctionSlots(layer_), 1u);
   EXPECT_EQ(layer_.FindJunctionOfRef(2 | kEndRefLastBit, nullptr), 0u);
   EXPECT_EQ(layer_.FindJunctionOfPoint({2, 1}, nullptr), 0u);
   EXPECT_EQ(layer_.FindJunctionOfRef(2, nullptr), kNoJunction);
 }
 
 TEST_F(MapLayerDataTest, AnotherLayersTagLoadsNothingButTheBaseTakesAnyTag) {
-  const auto line = StarFile({0, 1 | kEndRefLastBit, 2});
-  ASSERT_EQ(LoadBytes(layer_, line), 1);
+  const auto line = StarLayerFile({0, 1 | kEndRefLastBit, 2});
+  ASSERT_EQ(LoadLayerBytes(layer_, line), 1);
   auto road = line;
   std::memcpy(road.data(), "07RG", 4);
-  EXPECT_EQ(LoadBytes(layer_, road), 0);
-  EXPECT_EQ(UsedPolylines(layer_), 0u);
-  EXPECT_EQ(UsedJunctions(layer_), 0u);
+  EXPECT_EQ(LoadLayerBytes(layer_, road), 0);
+  EXPECT_EQ(UsedPolylineSlots(layer_), 0u);
+  EXPECT_EQ(UsedJunctionSlots(layer_), 0u);
 
   CMapLayerData base;
   base.Init({8, 4});
-  EXPECT_EQ(LoadBytes(base, road), 1);
-  EXPECT_EQ(UsedPolylines(base), 4u);
+  EXPECT_EQ(LoadLayerBytes(base, road), 1);
+  EXPECT_EQ(UsedPolylineSlots(base), 4u);
   base.Release();
 }
 
 TEST_F(MapLayerDataTest, RemovingOneOfThreeAtAJunctionDissolvesItOntoItsPosition) {
-  ASSERT_EQ(LoadBytes(layer_, StarFile({0, 1 | kEndRefLastBit, 2})), 1);
+  ASSERT_EQ(LoadLayerBytes(layer_, StarLayerFile({0, 1 | kEndRefLastBit, 2})), 1);
   layer_.RemovePolyline(2);
   EXPECT_FALSE(layer_.IsJunctionUsed(0));
   EXPECT_EQ(layer_.GetJunction(0)->refs, nullptr);
@@ -126,33 +133,36 @@ TEST_F(MapLayerDataTest, RemovingOneOfThreeAtAJunctionDissolvesItOntoItsPosition
 }
 
 TEST_F(MapLayerDataTest, RemovingOneOfFourShortensTheList) {
-  ASSERT_EQ(LoadBytes(layer_, StarFile({0, 1 | kEndRefLastBit, 2, 3 | kEndRefLastBit})), 1);
+  ASSERT_EQ(LoadLayerBytes(layer_, StarLayerFile({0, 1 | kEndRefLastBit, 2, 3 | kEndRefLastBit})),
+            1);
   layer_.RemovePolylineList({1});
-  EXPECT_EQ(Refs(layer_, 0), (std::vector<EndRef>{0, 2, 3 | kEndRefLastBit}));
+  EXPECT_EQ(JunctionRefs(layer_, 0), (std::vector<EndRef>{0, 2, 3 | kEndRefLastBit}));
   EXPECT_FLOAT_EQ(layer_.GetPolyline(0)->points[0].x, 10.5f);
 }
 
 TEST_F(MapLayerDataTest, RemoveAndDissolveIgnoreInvalidSlotsAndReferences) {
-  ASSERT_EQ(LoadBytes(layer_, StarFile({0, 6, 7 | kEndRefLastBit, 0x7fff, 40})), 1);
+  ASSERT_EQ(LoadLayerBytes(layer_, StarLayerFile({0, 6, 7 | kEndRefLastBit, 0x7fff, 40})), 1);
   layer_.RemovePolylines(3, std::vector<std::uint32_t>{99, 5, 0x7fff}.data());
   EXPECT_TRUE(layer_.removed.empty());
-  EXPECT_EQ(UsedPolylines(layer_), 4u);
+  EXPECT_EQ(UsedPolylineSlots(layer_), 4u);
   layer_.DissolveJunction(0);
   layer_.DissolveJunction(3);
   layer_.DissolveJunction(1000);
-  EXPECT_EQ(UsedJunctions(layer_), 0u);
+  EXPECT_EQ(UsedJunctionSlots(layer_), 0u);
   EXPECT_FLOAT_EQ(layer_.GetPolyline(0)->points[0].x, 10.0f);
 }
 
 TEST_F(MapLayerDataTest, CompactPacksSlotsAndKeepsEndBits) {
-  ASSERT_EQ(LoadBytes(layer_, StarFile({0, 1 | kEndRefLastBit, 2, 3 | kEndRefLastBit})), 1);
+  ASSERT_EQ(LoadLayerBytes(layer_, StarLayerFile({0, 1 | kEndRefLastBit, 2, 3 | kEndRefLastBit})),
+            1);
   layer_.RemovePolylines(2, std::vector<std::uint32_t>{0, 2}.data());
-  ASSERT_EQ(Refs(layer_, 0), (std::vector<EndRef>{}));  // two left: dissolved
+  ASSERT_EQ(JunctionRefs(layer_, 0), (std::vector<EndRef>{}));  // two left: dissolved
   const EndRef refs[] = {1 | kEndRefLastBit, 3, 3 | kEndRefLastBit};
   ASSERT_EQ(layer_.AddJunction(MapJunction{5, 5, 3, const_cast<EndRef*>(refs)}), 0u);
   layer_.removed.clear();
   layer_.Compact();
-  EXPECT_EQ(Refs(layer_, 0), (std::vector<EndRef>{0 | kEndRefLastBit, 1, 1 | kEndRefLastBit}));
+  EXPECT_EQ(JunctionRefs(layer_, 0),
+            (std::vector<EndRef>{0 | kEndRefLastBit, 1, 1 | kEndRefLastBit}));
   EXPECT_EQ(layer_.GetPolyline(0)->kind, 2);
   EXPECT_EQ(layer_.GetPolyline(1)->kind, 4);
   EXPECT_FALSE(layer_.IsPolylineUsed(2));
@@ -227,36 +237,58 @@ TEST(MapLayerDataPool, TwoLayersShareThePoolAndTheHeapGetsItsBlockBack) {
 // Every cut of a file refuses the load with the layer empty; records past the capacities
 // are dropped; a pool too small for the file refuses it with the layer cleared.
 TEST_F(MapLayerDataTest, DamagedStreamsStayWithinTheCapacities) {
-  const auto bytes = StarFile({0, 1 | kEndRefLastBit, 2});
+  const auto bytes = StarLayerFile({0, 1 | kEndRefLastBit, 2});
   for (std::size_t cut = 0; cut < bytes.size(); ++cut) {
     const std::vector<std::uint8_t> part(bytes.begin(), bytes.begin() + std::ptrdiff_t(cut));
-    EXPECT_EQ(LoadBytes(layer_, part), 0) << cut;
-    EXPECT_EQ(UsedPolylines(layer_) + UsedJunctions(layer_), 0u) << cut;
+    EXPECT_EQ(LoadLayerBytes(layer_, part), 0) << cut;
+    EXPECT_EQ(UsedPolylineSlots(layer_) + UsedJunctionSlots(layer_), 0u) << cut;
   }
   LayerFileWriter over("07VG");
-  for (int i = 0; i < 11; ++i) over.Polyline(std::uint16_t(i), Line(0, float(i), 1, float(i)));
+  for (int i = 0; i < 11; ++i)
+    over.Polyline(std::uint16_t(i), LayerTestLine(0, float(i), 1, float(i)));
   for (int j = 0; j < 6; ++j) over.Junction(float(j), 0, {EndRef(j)});
-  EXPECT_EQ(LoadBytes(layer_, over.Bytes()), 1);
-  EXPECT_EQ(UsedPolylines(layer_), 8u);
-  EXPECT_EQ(UsedJunctions(layer_), 4u);
+  EXPECT_EQ(LoadLayerBytes(layer_, over.Bytes()), 1);
+  EXPECT_EQ(UsedPolylineSlots(layer_), 8u);
+  EXPECT_EQ(UsedJunctionSlots(layer_), 4u);
   EXPECT_EQ(layer_.GetPolyline(7)->kind, 7);
 
   auto huge = bytes;
   const std::uint32_t claim = 0xfffffff0;
   std::memcpy(huge.data() + 8, &claim, 4);
-  EXPECT_EQ(LoadBytes(layer_, huge), 0);
+  EXPECT_EQ(LoadLayerBytes(layer_, huge), 0);
 
   LayerFileWriter big("07VG");
-  std::vector<Point> points(60000, Point{1, 1, 1});
+  std::vector<LayerPoint> points(60000, LayerPoint{1, 1, 1});
   for (int i = 0; i < 4; ++i) big.Polyline(0, points);
-  EXPECT_EQ(LoadBytes(layer_, big.Bytes()), 0);
-  EXPECT_EQ(UsedPolylines(layer_), 0u);
+  EXPECT_EQ(LoadLayerBytes(layer_, big.Bytes()), 0);
+  EXPECT_EQ(UsedPolylineSlots(layer_), 0u);
   EXPECT_EQ(LayerDataPool::AllocatedBlockCount(), 0);
+}
+
+TEST_F(MapLayerDataTest, ArchiveFilesLoadAndAMissingOneLeavesTheLayer) {
+  const std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / ("hz_layers_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder);
+  const auto line = StarLayerFile({0, 1 | kEndRefLastBit, 2});
+  ASSERT_TRUE(fixtures::WriteResourceArchives(folder.string(), fixtures::kFullArchiveCounts,
+                                              {{721, {line.begin(), line.end()}}}));
+  SetHostFolder(folder.string());
+  ASSERT_TRUE(CDataFileLoader::Init());
+  layer_.LoadFromFile(721);
+  EXPECT_EQ(UsedPolylineSlots(layer_), 4u);
+  layer_.LoadFromFile(749);  // an absent entry
+  EXPECT_EQ(UsedPolylineSlots(layer_), 4u);
+  EXPECT_EQ(UsedJunctionSlots(layer_), 1u);
+  EXPECT_FALSE(layer_.LoadFromNamedFile(""));
+  CDataFileLoader::Destroy();
+  SetHostFolder("");
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 TEST(LayerFileWriter, RoadFileCarriesAnItemForEveryWorldRoad) {
   const auto bytes =
-      LayerFileWriter("07RG").Polyline(0, Line(0, 0, 1, 0)).RoadItem({0, 0, 1}).Bytes();
+      LayerFileWriter("07RG").Polyline(0, LayerTestLine(0, 0, 1, 0)).RoadItem({0, 0, 1}).Bytes();
   const std::size_t network = 4 + 4 + 4 + 4 + 24 + 4;
   ASSERT_EQ(bytes.size(), network + 4 + 6 * fixtures::kLayerFileRoadCount);
   std::uint32_t count = 0;

@@ -14,7 +14,7 @@
 
 namespace {
 
-std::vector<Vec2> WorldOutline(const CKukaku& district) {
+std::vector<Vec2> DistrictWorldOutline(const CKukaku& district) {
   std::vector<Vec2> points;
   for (std::int32_t k = 0; k < district.outlineCount; ++k) {
     const MapPoint& p = district.outline[std::min(k, CKukaku::kOutlinePoints - 1)];
@@ -29,7 +29,7 @@ bool OutlineBoxOfBase(const CKyoten& base, Rect2* out) {
   gAskedBases.push_back(&base);
   Rect2 box{1e30f, 1e30f, -1e30f, -1e30f};
   for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
-    for (const Vec2& p : WorldOutline(base.District(d))) {
+    for (const Vec2& p : DistrictWorldOutline(base.District(d))) {
       box = Rect2{std::min(box.x0, p.x), std::min(box.y0, p.y), std::max(box.x1, p.x),
                   std::max(box.y1, p.y)};
     }
@@ -67,7 +67,8 @@ class DistrictCellsTest : public ::testing::Test {
       if (!RectsOverlap(boxes_[i], rect)) continue;
       for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
         const CKukaku& district = base->District(d);
-        if (district.IsValid() && PointInPolygonOf(WorldOutline(district), centre, nullptr)) {
+        if (district.IsValid() &&
+            PointInPolygonOf(DistrictWorldOutline(district), centre, nullptr)) {
           return true;
         }
       }

@@ -12,7 +12,7 @@ namespace {
 
 using fixtures::TerrainBuilder;
 
-float Height(float byte, float scale = kCampaignHeightScale) { return byte * scale * 0.001f; }
+float ByteHeight(float byte, float scale = kCampaignHeightScale) { return byte * scale * 0.001f; }
 
 // 3 x 2 blocks: (0, 0) dry, (2, 0) partly watered, (2, 1) flooded, (0, 1) excluded.
 TerrainBuilder KindsTerrain() {
@@ -36,8 +36,8 @@ TEST(TerrainHeightField, BlocksAreClassedByTheirWaterAndRectangles) {
   EXPECT_EQ(field.GetBlock(2, 1)->kind, kBlockWater | kBlockFlooded);
   EXPECT_EQ(field.GetBlock(0, 1)->kind, kBlockExcluded);
   const TerrainBlock& dry = *field.GetBlock(0, 0);
-  EXPECT_FLOAT_EQ(dry.minHeight, Height(10));
-  EXPECT_FLOAT_EQ(dry.maxHeight, Height(10 + 32 + 64));
+  EXPECT_FLOAT_EQ(dry.minHeight, ByteHeight(10));
+  EXPECT_FLOAT_EQ(dry.maxHeight, ByteHeight(10 + 32 + 64));
   EXPECT_EQ(dry.waterLevel, 0.0f);
   const TerrainBlock& flooded = *field.GetBlock(2, 1);
   EXPECT_FLOAT_EQ(flooded.waterLevel, (12 + 0.075f) * 165 * 0.001f);
@@ -53,7 +53,7 @@ TEST(TerrainHeightField, BlocksAreClassedByTheirWaterAndRectangles) {
   field.SetStage(TerrainStage::kBattle);
   field.ComputeBlockBounds();
   EXPECT_EQ(field.GetBlock(0, 1)->kind, kBlockWater);
-  EXPECT_FLOAT_EQ(field.GetBlock(0, 0)->minHeight, Height(10, kBattleHeightScale));
+  EXPECT_FLOAT_EQ(field.GetBlock(0, 0)->minHeight, ByteHeight(10, kBattleHeightScale));
 }
 
 TEST(TerrainHeightField, AWaterByteOfZeroAmongTensBreaksTheUniformLevel) {
@@ -66,6 +66,20 @@ TEST(TerrainHeightField, AWaterByteOfZeroAmongTensBreaksTheUniformLevel) {
   EXPECT_FLOAT_EQ(broken.waterLevel, (10 + 0.075f) * 165 * 0.001f);
   EXPECT_FLOAT_EQ(broken.maxHeight, broken.waterLevel);
   EXPECT_EQ(field.GetBlock(1, 0)->kind, kBlockWater | kBlockFlooded);
+}
+
+TEST(TerrainHeightField, HillsSpanTheirHeightInEveryBlock) {
+  for (const std::uint8_t span : {10, 37}) {
+    TerrainBuilder b(64, 64);
+    b.Hills(20, span);
+    CTerrainHeightField field;
+    ASSERT_EQ(field.Init(b.Desc()), 1);
+    for (std::uint32_t bx = 0; bx < 2; ++bx) {
+      const TerrainBlock& block = *field.GetBlock(bx, 1);
+      EXPECT_FLOAT_EQ(block.minHeight, ByteHeight(20));
+      EXPECT_FLOAT_EQ(block.maxHeight, ByteHeight(20.0f + span));
+    }
+  }
 }
 
 TEST(TerrainHeightField, CornersAndRangesStayInsideTheGrid) {

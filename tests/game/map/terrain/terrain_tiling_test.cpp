@@ -11,7 +11,7 @@ namespace {
 
 using fixtures::TerrainBuilder;
 
-constexpr std::uint16_t Tile(std::int32_t column, std::int32_t row) {
+constexpr std::uint16_t AtlasTileIndex(std::int32_t column, std::int32_t row) {
   return std::uint16_t(row * 64 + column);
 }
 
@@ -22,16 +22,16 @@ TEST(TerrainTiling, AHigherCornerMaterialAddsATransitionLayer) {
   CTerrainHeightField field;
   ASSERT_EQ(field.Init(b.Desc()), 1);
   const TerrainCell& one = *field.GetCell(10, 10);
-  EXPECT_EQ(one.baseTile, Tile(48 + 10, 10));  // material 3's square at column 48
+  EXPECT_EQ(one.baseTile, AtlasTileIndex(48 + 10, 10));  // material 3's square at column 48
   EXPECT_EQ(one.flags & 0x0F00, 0x0100);
-  EXPECT_EQ(one.layerTile[0], Tile(16 + 10, 16 + 10));  // material 5 at (16, 16)
+  EXPECT_EQ(one.layerTile[0], AtlasTileIndex(16 + 10, 16 + 10));  // material 5 at (16, 16)
   EXPECT_EQ(one.layerVariant[0], 12);
   const TerrainCell& diagonal = *field.GetCell(20, 20);
   EXPECT_EQ(diagonal.flags & 0x0F00, 0x0300);
   EXPECT_EQ(diagonal.layerVariant[0], 3);
   EXPECT_EQ(diagonal.layerVariant[1], 12);
   const TerrainCell& plain = *field.GetCell(30, 30);
-  EXPECT_EQ(plain.baseTile, Tile(30 % 16, 30 % 16));
+  EXPECT_EQ(plain.baseTile, AtlasTileIndex(30 % 16, 30 % 16));
   EXPECT_EQ(plain.flags & 0x0F00, 0);
   // The last column and row take only their corners inside the grid.
   const TerrainCell& last = *field.GetCell(63, 63);
@@ -68,16 +68,17 @@ TEST(TerrainTiling, AtlasWindowsStepThroughTheirMaterial) {
   CTerrainHeightField field;
   ASSERT_EQ(field.Init(b.Desc()), 1);
   const auto& atlas = TerrainAtlas();
-  EXPECT_FLOAT_EQ(atlas.tableA[Tile(17, 0)].u0, 17 / 64.0f);  // repeat 1: the tile itself
+  EXPECT_FLOAT_EQ(atlas.tableA[AtlasTileIndex(17, 0)].u0, 17 / 64.0f);  // repeat 1: the tile itself
   field.BuildAtlasTableA(4);
   const float inset16 = 16 / 4096.0f;
-  EXPECT_FLOAT_EQ(atlas.tableA[Tile(16, 0)].u0, 16 / 64.0f + inset16);
-  EXPECT_FLOAT_EQ(atlas.tableA[Tile(16, 0)].u1, 20 / 64.0f);
-  EXPECT_FLOAT_EQ(atlas.tableA[Tile(17, 0)].u0, 20 / 64.0f);
-  EXPECT_FLOAT_EQ(atlas.tableA[Tile(17, 0)].u1, 24 / 64.0f);
-  EXPECT_FLOAT_EQ(atlas.tableA[Tile(19, 0)].u1, 32 / 64.0f - inset16);
-  EXPECT_FLOAT_EQ(atlas.tableA[Tile(49, 32)].u0, 50 / 64.0f);  // material 11: windows of 2
-  EXPECT_FLOAT_EQ(atlas.tableA[Tile(49, 32)].u1, 52 / 64.0f);
+  EXPECT_FLOAT_EQ(atlas.tableA[AtlasTileIndex(16, 0)].u0, 16 / 64.0f + inset16);
+  EXPECT_FLOAT_EQ(atlas.tableA[AtlasTileIndex(16, 0)].u1, 20 / 64.0f);
+  EXPECT_FLOAT_EQ(atlas.tableA[AtlasTileIndex(17, 0)].u0, 20 / 64.0f);
+  EXPECT_FLOAT_EQ(atlas.tableA[AtlasTileIndex(17, 0)].u1, 24 / 64.0f);
+  EXPECT_FLOAT_EQ(atlas.tableA[AtlasTileIndex(19, 0)].u1, 32 / 64.0f - inset16);
+  EXPECT_FLOAT_EQ(atlas.tableA[AtlasTileIndex(49, 32)].u0,
+                  50 / 64.0f);  // material 11: windows of 2
+  EXPECT_FLOAT_EQ(atlas.tableA[AtlasTileIndex(49, 32)].u1, 52 / 64.0f);
 
   field.BuildAtlasTableB(32);
   const std::vector<AtlasEntry> at32(atlas.maskAndTableB.begin(), atlas.maskAndTableB.end());
@@ -102,9 +103,9 @@ TEST(TerrainTiling, BattleStagesTakeTheirOwnMaterialSquares) {
   ASSERT_EQ(field.Init(b.Desc()), 1);
   field.SetStage(TerrainStage::kBattle);
   field.RebuildBlockTiles(0, 0);
-  EXPECT_EQ(field.GetCell(17, 18)->baseTile, Tile(48 + 1, 32 + 2));
+  EXPECT_EQ(field.GetCell(17, 18)->baseTile, AtlasTileIndex(48 + 1, 32 + 2));
   EXPECT_EQ(field.GetCell(40, 40)->baseTile,
-            Tile(40 % 16, 16 + 40 % 16));  // campaign's, not rebuilt
+            AtlasTileIndex(40 % 16, 16 + 40 % 16));  // campaign's, not rebuilt
 }
 
 }  // namespace
