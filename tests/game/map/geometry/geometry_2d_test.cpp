@@ -93,14 +93,14 @@ TEST(Geometry2d, SlopesAndSegmentMeasures) {
   EXPECT_EQ(SegmentUnitDirection({0, 0, 0, 4}), (Vec2{0, 1}));
 }
 
-struct LineCase {
+struct LineBuilderCase {
   const char* what;
   std::optional<Line2> line;
   std::optional<Line2> expected;
 };
 
 TEST(Geometry2d, LineBuildersKeepTheSlopeFormAndRefuseZeroCoordinates) {
-  const LineCase cases[] = {
+  const LineBuilderCase cases[] = {
       {"sloped", LineThroughPoints({0, 1}, {2, 5}), Line2{2, -1, 1}},
       {"vertical x = 4", LineThroughPoints({4, 0}, {4, 3}), Line2{-0.25f, 0, 1}},
       {"vertical x = 0", LineThroughPoints({0, 0}, {0, 3}), std::nullopt},
@@ -112,7 +112,7 @@ TEST(Geometry2d, LineBuildersKeepTheSlopeFormAndRefuseZeroCoordinates) {
       {"direction form, horizontal", LineThroughPointDir(Vec2{1, 2}, {3, 0}), Line2{0, -1, 2}},
       {"direction form, x = 0", LineThroughPointDir(Vec2{0, 2}, {0, 1}), std::nullopt},
   };
-  for (const LineCase& c : cases) {
+  for (const LineBuilderCase& c : cases) {
     ASSERT_EQ(c.line.has_value(), c.expected.has_value()) << c.what;
     if (!c.line) continue;
     EXPECT_FLOAT_EQ(c.line->a, c.expected->a) << c.what;
