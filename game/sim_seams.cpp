@@ -215,6 +215,7 @@ constexpr std::array kSimSeams = {
                                            "the clan alert analysis (BuildClanAlertAnalysis)"),
     DefaultSeam<&SetAiEvaluationPeers>("SetAiEvaluationPeers", "the live evaluation peers"),
     DefaultSeam<&SetAiThinkModules>("SetAiThinkModules", "the program's think modules"),
+    WaitingSeam("SetBaseDisplayRectQuery", "the castle towns on the map (their rectangles)"),
     WaitingSeam("SetBattleUnitLeaders", "the field battle's units"),
     UiSeam("SetBushouRuleHooks",
            "the HUD and the map (jump list, building models, seen bases, selections); the crest "
@@ -335,6 +336,7 @@ constexpr std::array kSimSeams = {
             &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
     DefaultSeam<&SetTorikomiExecFunction>("SetTorikomiExecFunction", "ExecuteKokujinTorikomi"),
     DefaultSeam<&SetTouyouHireFunction>("SetTouyouHireFunction", "HireRonin"),
+    WaitingSeam("SetTerrainHeightQuery", "the strategy map's terrain grid (its ground height)"),
     UiSeam("SetTextInputWindowFactory", "the text-entry window, for the text fields"),
     UiSeam("SetTownDisplay", "the castle towns on the strategy map"),
     LiveSeam<&SetTradeMarket, &GetLiveTradeMarket>("SetTradeMarket", "CLiveTradeMarket"),

@@ -28,6 +28,7 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"quest_files", RunQuestFilesInput, QuestFilesSeeds},
     FuzzTarget{"map_data", RunMapDataInput, MapDataSeeds},
     FuzzTarget{"region_border", RunRegionBorderInput, RegionBorderSeeds},
+    FuzzTarget{"layer_stream", RunLayerStreamInput, LayerStreamSeeds},
     FuzzTarget{"event_file", RunEventFileInput, EventFileSeeds},
     FuzzTarget{"scenario_files", RunScenarioFilesInput, ScenarioFilesSeeds,
                PrepareScenarioFilesTarget},

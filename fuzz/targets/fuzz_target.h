@@ -71,6 +71,8 @@ bool RunMapDataInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> MapDataSeeds();
 bool RunRegionBorderInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> RegionBorderSeeds();
+bool RunLayerStreamInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> LayerStreamSeeds();
 bool RunEventFileInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> EventFileSeeds();
 bool RunScenarioFilesInput(std::span<const uint8_t> input);

@@ -1,11 +1,10 @@
 // Map position conversions.
 #include "game/world/map/map_conversions.h"
 
+#include "game/core/clamp_to_range.h"
 #include "game/core/param_table.h"
 
-#include <cmath>
 #include <cstdint>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -27,16 +26,6 @@ void SetWorldOnGround(float x, float z, Vector4* world) {
   world->y = MapGroundHeightAt(x, z);
   world->z = z;
   world->w = 1.0f;
-}
-
-// The value truncated toward zero and kept in the 32-bit range.
-std::int32_t TruncateMapCoordinate(float v) {
-  if (std::isnan(v)) return 0;
-  constexpr float kLow = static_cast<float>(std::numeric_limits<std::int32_t>::min());
-  constexpr float kHigh = 2147483520.0f;  // the largest float below 2^31
-  if (v <= kLow) return std::numeric_limits<std::int32_t>::min();
-  if (v >= kHigh) return std::numeric_limits<std::int32_t>::max();
-  return static_cast<std::int32_t>(v);
 }
 
 std::int32_t ScaleUnsigned(std::int32_t v, std::uint32_t mul, std::uint32_t div) {
@@ -81,8 +70,8 @@ void CellToPoint(const MapPoint* square, MapPoint* point) {
 
 void WorldToPoint(const Vector4* world, MapPoint* point) {
   const auto square = static_cast<float>(MapSquareUnits());
-  point->x = TruncateMapCoordinate(square * world->x / kWorldPerSquare);
-  point->y = TruncateMapCoordinate(square * world->z / kWorldPerSquare);
+  point->x = TruncateToInt32(square * world->x / kWorldPerSquare);
+  point->y = TruncateToInt32(square * world->z / kWorldPerSquare);
 }
 
 void PointToFine(const MapPoint* point, MapPoint* fine) {

@@ -1,0 +1,240 @@
+#include "game/map/terrain/terrain_tiling.h"
+
+#include <algorithm>
+
+#include "game/map/terrain/terrain_height_field.h"
+
+namespace {
+
+constexpr std::int32_t kTerrainAtlasSide = 64;
+constexpr std::uint32_t kLastTerrainMaterial = kTerrainMaterials - 1;
+constexpr std::uint16_t kLayerFlagsMask = 0x0F00;
+constexpr std::uint16_t kLayerFlagFirst = 0x0100;
+constexpr std::uint16_t kOddVariantFlag = 0x4000;
+// The material the campaign map's detail window of two tiles is kept for.
+constexpr std::uint32_t kNarrowWindowMaterial = 11;
+constexpr std::uint32_t kNarrowWindow = 2;
+// The material whose odd variant is never taken, though it is even.
+constexpr std::uint32_t kNoOddVariant = 20;
+constexpr float kMaskStep = 0.0625f;
+constexpr float kMaskInset = 0.0078125f;
+
+// Overlay codes 1..8 show these materials instead of the cell's own.
+constexpr std::uint8_t kOverlayMaterials[8] = {18, 16, 22, 24, 26, 18, 18, 16};
+
+MaterialTiling MakeCampaignTiling() {
+  MaterialTiling tiling{};
+  for (std::int32_t k = 0; k < 12; ++k) {
+    const std::int32_t left = 16 * (k % 4);
+    const std::int32_t top = 16 * (k / 4);
+    tiling.rects[std::size_t(k)] = {left, top, left + 16, top + 16};
+    tiling.tileSizes[std::size_t(k)] = 16;
+  }
+  for (std::int32_t k = 0; k < 16; ++k) {
+    const std::int32_t left = 8 * (k % 8);
+    const std::int32_t top = 48 + 8 * (k / 8);
+    tiling.rects[std::size_t(12 + k)] = {left, top, left + 8, top + 8};
+    tiling.tileSizes[std::size_t(12 + k)] = 8;
+  }
+  return tiling;
+}
+
+MaterialTiling MakeBattleTiling() {
+  constexpr TerrainRect kFirst[7] = {{0, 0, 32, 32},   {32, 0, 64, 32},  {0, 32, 32, 64},
+                                     {32, 32, 48, 48}, {48, 32, 64, 48}, {32, 48, 48, 64},
+                                     {48, 48, 64, 64}};
+  constexpr std::int32_t kFirstSizes[7] = {32, 32, 32, 16, 16, 16, 16};
+  MaterialTiling tiling{};
+  for (std::size_t k = 0; k < kTerrainMaterials; ++k) {
+    tiling.rects[k] = k < 7 ? kFirst[k] : TerrainRect{0, 0, 32, 32};
+    tiling.tileSizes[k] = k < 7 ? kFirstSizes[k] : 32;
+  }
+  return tiling;
+}
+
+// The transition layers of a material above the base, by the mask of the cell corners it
+// covers (bit 0 the cell, 1 the next column, 2 the next row, 3 the diagonal). A variant
+// that depends on the column's or row's parity takes `odd` on odd ones; mask 6 and 9 add
+// a second layer.
+enum class VariantParity : std::uint8_t { kNone, kColumn, kRow };
+struct MaskVariants {
+  std::uint8_t even;
+  std::uint8_t odd;
+  VariantParity parity;
+  std::uint8_t second;  // kNoSecondVariant when one layer serves
+};
+constexpr std::uint8_t kNoSecondVariant = 0xff;
+constexpr MaskVariants kMaskVariantTable[15] = {
+    {0, 0, VariantParity::kNone, kNoSecondVariant},      // 0: nothing
+    {15, 15, VariantParity::kNone, kNoSecondVariant},    // 1
+    {12, 12, VariantParity::kNone, kNoSecondVariant},    // 2
+    {14, 13, VariantParity::kColumn, kNoSecondVariant},  // 3
+    {3, 3, VariantParity::kNone, kNoSecondVariant},      // 4
+    {11, 7, VariantParity::kRow, kNoSecondVariant},      // 5
+    {3, 3, VariantParity::kNone, 12},                    // 6
+    {5, 5, VariantParity::kNone, kNoSecondVariant},      // 7
+    {0, 0, VariantParity::kNone, kNoSecondVariant},      // 8
+    {0, 0, VariantParity::kNone, 15},                    // 9
+    {8, 4, VariantParity::kRow, kNoSecondVariant},       // 10
+    {6, 6, VariantParity::kNone, kNoSecondVariant},      // 11
+    {2, 1, VariantParity::kColumn, kNoSecondVariant},    // 12
+    {9, 9, VariantParity::kNone, kNoSecondVariant},      // 13
+    {10, 10, VariantParity::kNone, kNoSecondVariant},    // 14
+};
+
+std::uint16_t MaterialTile(const TerrainRect& r, std::uint32_t x, std::uint32_t z) {
+  const std::uint32_t w = std::uint32_t(std::max(r.right - r.left, 1));
+  const std::uint32_t h = std::uint32_t(std::max(r.bottom - r.top, 1));
+  return std::uint16_t((std::uint32_t(r.top) + z % h) * kTerrainAtlasSide + std::uint32_t(r.left) +
+                       x % w);
+}
+
+}  // namespace
+
+const MaterialTiling& CampaignMaterialTiling() {
+  static const MaterialTiling tiling = MakeCampaignTiling();
+  return tiling;
+}
+
+const MaterialTiling& BattleMaterialTiling() {
+  static const MaterialTiling tiling = MakeBattleTiling();
+  return tiling;
+}
+
+TerrainAtlasTables& TerrainAtlas() {
+  static TerrainAtlasTables tables{};
+  return tables;
+}
+
+std::uint32_t CTerrainHeightField::EffectiveMaterial(std::uint32_t x, std::uint32_t z) const {
+  const TerrainCell& cell = cells_[std::size_t(x) * cellsZ_ + z];
+  std::uint32_t m = std::min<std::uint32_t>(cell.material, kLastTerrainMaterial);
+  if (cell.overlayCode >= 1 && cell.overlayCode <= 8) m = kOverlayMaterials[cell.overlayCode - 1];
+  if ((cell.flags & kOddVariantFlag) != 0 && m % 2 == 0 && m != kNoOddVariant) ++m;
+  return m;
+}
+
+void CTerrainHeightField::RebuildCellTile(std::int32_t x, std::int32_t z) {
+  if (cells_ == nullptr || materialRects_ == nullptr || x < 0 || z < 0 ||
+      std::uint32_t(x) >= cellsX_ || std::uint32_t(z) >= cellsZ_) {
+    return;
+  }
+  const std::uint32_t ux = std::uint32_t(x);
+  const std::uint32_t uz = std::uint32_t(z);
+  TerrainCell& cell = cells_[std::size_t(ux) * cellsZ_ + uz];
+  cell.flags = std::uint16_t(cell.flags & ~kLayerFlagsMask);
+  cell.baseTile = 0;
+  std::fill(std::begin(cell.layerTile), std::end(cell.layerTile), std::uint16_t(0));
+  std::fill(std::begin(cell.layerVariant), std::end(cell.layerVariant), std::uint8_t(0));
+  std::uint8_t masks[kTerrainMaterials] = {};
+  std::uint32_t base = kTerrainMaterials;
+  for (std::uint32_t dz = 0; dz < 2; ++dz) {
+    for (std::uint32_t dx = 0; dx < 2; ++dx) {
+      if (ux + dx >= cellsX_ || uz + dz >= cellsZ_) continue;
+      const std::uint32_t m = EffectiveMaterial(ux + dx, uz + dz);
+      base = std::min(base, m);
+      masks[m] = std::uint8_t(masks[m] | (1u << (dx + 2 * dz)));
+    }
+  }
+  if (base == kTerrainMaterials) base = kFallbackMaterial;
+  cell.baseTile = MaterialTile(materialRects_[base], ux, uz);
+  std::uint32_t layer = 0;
+  const auto addLayer = [&](std::uint32_t m, std::uint8_t variant) {
+    if (layer >= 4) return;
+    cell.layerTile[layer] = MaterialTile(materialRects_[m], ux, uz);
+    cell.layerVariant[layer] = variant;
+    cell.flags = std::uint16_t(cell.flags | (kLayerFlagFirst << layer));
+    ++layer;
+  };
+  for (std::uint32_t m = base + 1; m < kTerrainMaterials; ++m) {
+    if (masks[m] == 0 || masks[m] == 15) continue;
+    const MaskVariants& v = kMaskVariantTable[masks[m]];
+    const bool odd = (v.parity == VariantParity::kColumn && ux % 2 != 0) ||
+                     (v.parity == VariantParity::kRow && uz % 2 != 0);
+    addLayer(m, odd ? v.odd : v.even);
+    if (v.second != kNoSecondVariant) addLayer(m, v.second);
+  }
+}
+
+void CTerrainHeightField::RebuildTileRect(std::int32_t x0, std::int32_t z0, std::int32_t x1,
+                                          std::int32_t z1) {
+  const std::int32_t right = std::min(x1, std::int32_t(cellsX_));
+  const std::int32_t bottom = std::min(z1, std::int32_t(cellsZ_));
+  for (std::int32_t z = std::max(z0, 0); z < bottom; ++z) {
+    for (std::int32_t x = std::max(x0, 0); x < right; ++x) RebuildCellTile(x, z);
+  }
+}
+
+void CTerrainHeightField::RebuildTiles() {
+  RebuildTileRect(0, 0, std::int32_t(cellsX_), std::int32_t(cellsZ_));
+}
+
+void CTerrainHeightField::RebuildBlockTiles(std::int32_t bx, std::int32_t bz) {
+  const std::int32_t w = std::int32_t(blockCellsX_);
+  const std::int32_t h = std::int32_t(blockCellsZ_);
+  RebuildTileRect(bx * w, bz * h, (bx + 1) * w, (bz + 1) * h);
+}
+
+void CTerrainHeightField::ClearOverlaysAndRebuild() {
+  if (cells_ == nullptr) return;
+  std::for_each(cells_, cells_ + std::size_t(cellsX_) * cellsZ_,
+                [](TerrainCell& c) { c.overlayCode = 0; });
+  RebuildTiles();
+}
+
+void CTerrainHeightField::BuildAtlasTable(AtlasEntry* table, std::uint32_t repeat) const {
+  if (materialRects_ == nullptr) return;
+  for (std::int32_t r = 0; r < kTerrainAtlasSide; ++r) {
+    for (std::int32_t c = 0; c < kTerrainAtlasSide; ++c) {
+      std::uint32_t material = 0;
+      while (material < kTerrainMaterials) {
+        const TerrainRect& rect = materialRects_[material];
+        if (rect.left <= c && c < rect.right && rect.top <= r && r < rect.bottom) break;
+        ++material;
+      }
+      if (material == kTerrainMaterials) continue;
+      const TerrainRect& rect = materialRects_[material];
+      const std::uint32_t size = std::uint32_t(materialTileSizes_[material]);
+      std::uint32_t m = std::min(size, repeat);
+      if (stage_ == TerrainStage::kCampaign && material == kNarrowWindowMaterial) m = kNarrowWindow;
+      const float inset = float(size) / 4096.0f;
+      const std::uint32_t w = std::uint32_t(rect.right - rect.left);
+      const std::uint32_t h = std::uint32_t(rect.bottom - rect.top);
+      const std::uint32_t u0 = std::uint32_t(rect.left) + (std::uint32_t(c - rect.left) * m) % w;
+      const std::uint32_t v0 = std::uint32_t(rect.top) + (std::uint32_t(r - rect.top) * m) % h;
+      const std::uint32_t u1 = u0 + m;
+      const std::uint32_t v1 = v0 + m;
+      table[std::size_t(r) * kTerrainAtlasSide + std::size_t(c)] =
+          AtlasEntry{float(u0) / 64.0f + (u0 == std::uint32_t(rect.left) ? inset : 0.0f),
+                     float(v0) / 64.0f + (v0 == std::uint32_t(rect.top) ? inset : 0.0f),
+                     float(u1) / 64.0f - (u1 == std::uint32_t(rect.right) ? inset : 0.0f),
+                     float(v1) / 64.0f - (v1 == std::uint32_t(rect.bottom) ? inset : 0.0f)};
+    }
+  }
+}
+
+void CTerrainHeightField::BuildAtlasTableA(std::int32_t repeat) {
+  atlasRepeatA_ = std::uint32_t(std::clamp<std::int32_t>(repeat, 1, kMaxAtlasRepeat));
+  BuildAtlasTable(TerrainAtlas().tableA.data(), atlasRepeatA_);
+}
+
+void CTerrainHeightField::BuildAtlasTableB(std::int32_t repeat) {
+  atlasRepeatB_ = std::uint32_t(std::clamp<std::int32_t>(repeat, 1, kMaxAtlasRepeat));
+  BuildAtlasTable(TerrainAtlas().maskAndTableB.data() + kMaskVariants, atlasRepeatB_);
+}
+
+void CTerrainHeightField::BuildMaskTable() {
+  AtlasEntry* masks = TerrainAtlas().maskAndTableB.data();
+  for (std::uint32_t i = 0; i < 4; ++i) {
+    for (std::uint32_t j = 0; j < 4; ++j) {
+      masks[j + 4 * i] = AtlasEntry{float(j) * kMaskStep + (j == 0 ? kMaskInset : 0.0f),
+                                    float(i) * kMaskStep + (i == 0 ? kMaskInset : 0.0f),
+                                    float(j + 1) * kMaskStep - (j == 3 ? kMaskInset : 0.0f),
+                                    float(i + 1) * kMaskStep - (i == 3 ? kMaskInset : 0.0f)};
+    }
+  }
+}
+
+const AtlasEntry* CTerrainHeightField::GetAtlasTableBEntry(std::uint32_t tile) {
+  return tile < kAtlasTiles ? TerrainAtlas().TableB(tile) : nullptr;
+}
