@@ -185,11 +185,9 @@ Vector4 LightRangeRow(float range, float falloff) {
   return {1.0f, 0.0f, (1.0f - falloff) / (squared * falloff), squared};
 }
 
-CMotionData::CMotionData(IMemoryAllocator* allocator, uint8_t* image, uint32_t imageSize,
-                         uint32_t listCount)
+CMotionData::CMotionData(IMemoryAllocator* allocator, uint8_t* image, uint32_t listCount)
     : allocator_(allocator),
       image_(image),
-      imageSize_(imageSize),
       listCount_(listCount),
       duration_(MotionFloat(image + 16)) {
   refCount_ = 1;
@@ -227,8 +225,7 @@ CMotionData* CMotionData::Load(IInputStream& stream, IMemoryAllocator* allocator
     allocator->Free(block);
     return nullptr;
   }
-  return new (image + objectAt)
-      CMotionData(allocator, image, static_cast<uint32_t>(size), static_cast<uint32_t>(lists));
+  return new (image + objectAt) CMotionData(allocator, image, static_cast<uint32_t>(lists));
 }
 
 void CMotionData::Destroy() {

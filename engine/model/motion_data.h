@@ -159,7 +159,7 @@ class CMotionData final : public CResource {
   bool SampleScalarTrack(float* out, uint32_t track, float time) const;
 
  private:
-  CMotionData(IMemoryAllocator* allocator, uint8_t* image, uint32_t imageSize, uint32_t listCount);
+  CMotionData(IMemoryAllocator* allocator, uint8_t* image, uint32_t listCount);
   ~CMotionData() override = default;
   // The track of entry `track` of `list` when it has the given type.
   bool TrackOfType(uint32_t list, uint32_t track, MotionTrackType type, MotionTrack* out) const;
@@ -167,7 +167,6 @@ class CMotionData final : public CResource {
 
   IMemoryAllocator* allocator_;
   uint8_t* image_;
-  uint32_t imageSize_;
   uint32_t listCount_;
   float duration_;
 };

@@ -60,6 +60,9 @@ inline constexpr size_t kButtonSignalCount = 10;
 void ToggleChecked(widget* w);
 
 class button_widget : public widget {
+  // First of the members: the named signal references below bind to its elements.
+  std::array<widget_signal, kButtonSignalCount> signals_;
+
  public:
   button_widget();
   button_widget(widget* parent, int32_t x, int32_t y, int32_t width, int32_t height, uint32_t kind,
@@ -141,7 +144,6 @@ class button_widget : public widget {
   void RestoreCapture();
 
  private:
-  std::array<widget_signal, kButtonSignalCount> signals_;
   std::array<widget_callback_pair, kButtonSignalCount> callbacks_{};
   widget* saved_capture_ = nullptr;
   bool holds_saved_capture_ = false;

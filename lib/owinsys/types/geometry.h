@@ -170,6 +170,9 @@ class CRect : public RECT {
   bool EqualRect(const RECT* other) const { return ::EqualRect(this, other); }
   bool operator==(const RECT& other) const { return EqualRect(&other); }
   bool operator!=(const RECT& other) const { return !EqualRect(&other); }
+  // Exact matches for two rectangles, so that C++20's reversed candidates tie with nothing.
+  bool operator==(const CRect& other) const { return EqualRect(&other); }
+  bool operator!=(const CRect& other) const { return !EqualRect(&other); }
 
   void InflateRect(int32_t dx, int32_t dy) { ::InflateRect(this, dx, dy); }
   void InflateRect(const CSize& s) { ::InflateRect(this, s.cx, s.cy); }

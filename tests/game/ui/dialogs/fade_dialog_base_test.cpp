@@ -39,7 +39,7 @@ class FadeDialogTest : public DialogFrameTest {
   // Steps of 20 ms; the hang guard ends the loop at step 200.
   void Step20Ms(fade_dialog_base& dialog, std::function<void(int32_t)> act) {
     host_.steps = 0;
-    host_.onStep = [this, &dialog, act](int32_t step) {
+    host_.onStep = [&dialog, act](int32_t step) {
       AdvanceMs(20);
       act(step);
       if (step == 200) dialog.modal_window::EndModal();

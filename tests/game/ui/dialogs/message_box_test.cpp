@@ -36,7 +36,7 @@ class MessageBoxTest : public DialogFrameTest {
   // Every step is 100 ms: one tick of the automatic close.
   void StepEvery100Ms(std::function<void(int32_t)> act) {
     host_.steps = 0;
-    host_.onStep = [this, act](int32_t step) {
+    host_.onStep = [act](int32_t step) {
       AdvanceMs(100);
       act(step);
       // The hang guard.

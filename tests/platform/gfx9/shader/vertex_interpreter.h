@@ -61,7 +61,6 @@ class VertexInterpreter {
                       uint64_t step_limit = ShaderMachine::kDefaultStepLimit) const;
 
  private:
-  const shader::ShaderProgram& program_;
   std::optional<ShaderMachine> machine_;
   std::string refusal_;
 };

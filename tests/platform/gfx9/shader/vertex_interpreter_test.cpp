@@ -17,8 +17,7 @@ Float4 VertexOutputs::Read(shader::DeclUsage usage, uint32_t index) const {
 }
 
 VertexInterpreter::VertexInterpreter(const shader::ShaderProgram& program,
-                                     const ShaderConstants& constants)
-    : program_(program) {
+                                     const ShaderConstants& constants) {
   if (!program.version.IsVertex()) {
     refusal_ = "not a vertex program";
     return;
