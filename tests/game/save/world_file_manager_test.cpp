@@ -25,6 +25,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace {
@@ -634,3 +635,28 @@ TEST_F(WorldFilesTest, TheQuestAndTutorialSectionsEqualTheWrittenGolden) {
 }
 
 }  // namespace
+
+// The body comparison names each part that differs, and only those.
+TEST(SaveBodyComparison, NamesThePartsThatDiffer) {
+  fixtures::WorldBodyImage before;
+  before.bytes = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+  before.marks = {{"head", -1, 0}, {"rows", 0, 4}, {"rows", 1, 8}};
+  EXPECT_TRUE(fixtures::DescribeBodyDifferences(before, before).empty());
+  EXPECT_EQ(fixtures::SummarizeBodyDifferences(before, before), "");
+
+  fixtures::WorldBodyImage changed = before;
+  changed.bytes[9] ^= 0xFF;
+  changed.bytes[11] ^= 0xFF;
+  const std::vector<std::string> lines = fixtures::DescribeBodyDifferences(before, changed);
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_TRUE(lines[0].starts_with("rows 1: 2 bytes differ, first at +1 ")) << lines[0];
+
+  fixtures::WorldBodyImage longer = before;
+  longer.bytes.insert(longer.bytes.begin() + 4, 0);
+  longer.marks[1].position = 4;
+  longer.marks[2].position = 9;
+  const std::vector<std::string> grown = fixtures::DescribeBodyDifferences(before, longer);
+  ASSERT_EQ(grown.size(), 1u);
+  EXPECT_TRUE(grown[0].starts_with("rows 0: 4 bytes before, 5 after;")) << grown[0];
+  EXPECT_EQ(fixtures::SummarizeBodyDifferences(before, longer), "rows");
+}

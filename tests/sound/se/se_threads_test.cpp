@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "fixtures/sound/wave_bank_builder.h"
@@ -32,8 +33,14 @@ TEST(SeThreads, FramesPassesAndRequestsRunSideBySide) {
             0);
 
   std::atomic<bool> mixing{true};
+  // The mixer takes the voices' lock for each pass; with no pause between passes it took the
+  // lock back before a woken frame got it, and the frames (and the test) waited for seconds
+  // on two cores. A device's mixer, too, rests between its passes.
   std::thread mixer([&] {
-    while (mixing.load()) rig.sink->RunPasses(1);
+    while (mixing.load()) {
+      rig.sink->RunPasses(1);
+      std::this_thread::sleep_for(std::chrono::microseconds(50));
+    }
   });
   SSeRequestRecord records[4];
   for (std::uint32_t i = 0; i < 4; ++i) {
