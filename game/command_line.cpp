@@ -9,9 +9,10 @@
 namespace {
 
 constexpr char kProgramUsage[] =
-    "Usage: HAZU07ZV [--headless] [--frames N] [-i ADAPTER] [-m]\n"
+    "Usage: HAZU07ZV [--headless] [--frames N] [-i ADAPTER] [-m] [FILE]\n"
     "       HAZU07ZV --help | --version\n"
-    "Runs the game on the data in its own folder (or the current folder).\n"
+    "Runs the game on the data in its own folder (or the current folder); FILE, a scenario\n"
+    "  or a save, is what the start menu opens.\n"
     "  --headless     run without a window (also with HZ_HEADLESS=1, or without a display)\n"
     "  --frames N     end after N drawn frames (N from 1); also --frames=N\n"
     "  -i ADAPTER     use that graphics adapter (also /i)\n"
@@ -110,6 +111,8 @@ ProgramArguments ReadProgramArguments(int argc, const char* const* argv) {
       result.frameworkSwitches += word;
     } else if (!word.empty() && (word[0] == '-' || word[0] == '/')) {
       return UsageError("unknown option " + Quoted(word));
+    } else if (result.startupFile.empty() && !word.empty()) {
+      result.startupFile = word;
     } else {
       return UsageError("unexpected argument " + Quoted(word));
     }

@@ -1,10 +1,10 @@
 // The program's command line, its usage text and its exit statuses.
 //
-//   HAZU07ZV [--headless] [--frames N] [-i ADAPTER] [-m]
+//   HAZU07ZV [--headless] [--frames N] [-i ADAPTER] [-m] [FILE]
 //   HAZU07ZV --help | --version
 //
 // -i and -m (also written /i and /m) are the framework's own switches; the program passes
-// them on to od3d_app::ParseCommandLine unchanged.
+// them on to od3d_app::ParseCommandLine unchanged. FILE is a scenario or a save to start on.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +28,8 @@ struct ProgramArguments {
   uint32_t frames = 0;  // end after that many drawn frames; 0: never
   // The framework's switches, words joined by blanks, for od3d_app::ParseCommandLine.
   std::string frameworkSwitches;
+  // The one file argument (a scenario or a save); empty without one.
+  std::string startupFile;
   // kUsageError: one line naming the option or the value.
   std::string error;
 };

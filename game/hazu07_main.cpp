@@ -131,11 +131,13 @@ int main(int argc, char** argv) {
     std::string commandLine = argc > 0 ? argv[0] : "HAZU07ZV";
     if (!args.frameworkSwitches.empty()) commandLine += " " + args.frameworkSwitches;
     od3d_app::SetCommandLine(commandLine);
+    app.SetStartupFile(args.startupFile);
     app.SetQuitAfterFrames(args.frames ? args.frames : env.frames);
     if (env.eglGraphics) app.SetHeadlessGraphics(plat::DriverKind::kReal);
-    // 4. The base data folder.
-    app.SetBaseDataFolder(FindBaseDataFolder());
-    BindHostFolder(app.GetBaseDataFolder());
+    // 4. The program data folder, "host:" (Create finds the base data folder once the log is
+    // open).
+    app.SetDataFolder(FindProgramDataFolder());
+    BindHostFolder(app.GetDataFolder());
     // 5. The archive pool and the system configuration, once the folders they write to
     // are known to be writable. The settings the start-up changes (a first start's keys and
     // values, the framework's own) reach the settings file in one write when it is through.

@@ -26,12 +26,14 @@
 #include "game/scene_screen_seams.h"
 #include "game/sim_seams.h"
 #include "game/sound_startup.h"
+#include "game/startup_file.h"
 #include "game/texture_presentation.h"
 #include "game/toolkit_scene_hook.h"
 #include "game/ui/core/toolkit_frame_hooks.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/core/widget_input.h"
 #include "game/ui/dialogs/box_presentation.h"
+#include "game/ui/dialogs/message_boxes.h"
 #include "game/ui/elements/cursor_picture_element.h"
 #include "game/ui/elements/draw_element.h"
 #include "game/ui/elements/overlay_elements.h"
@@ -62,29 +64,16 @@
 
 namespace win = plat::win;
 
-std::string FindBaseDataFolder() {
-  std::string folder;
-  plat::fs::GetProgramFolder(&folder);
-  if (plat::fs::GetFileAttributes(folder + "RES_ZV\\res_else.bin") !=
-      plat::fs::INVALID_FILE_ATTRIBUTES)
-    return folder;
-  std::string current;
-  plat::fs::GetCurrentDirectory(&current);
-  AppendPathSeparator(current);
-  ToBackslashPath(current);
-  return current;
-}
+namespace {
 
-void BindHostFolder(const std::string& folder) {
-  std::string native;
-  if (plat::fs::ToNativePath(folder, &native) != plat::fs::SysError::Success) return;
-  SetHostFolder(native);
-  obgl::CDX9System* system = obgl::CDX9System::Get();
-  if (system && system->GetFileSystem()) {
-    system->GetFileSystem()->Unmount("host:");
-    system->GetFileSystem()->Mount(native.c_str(), "host:", 0);
-  }
-}
+// The close button's question; no data file gives its text.
+constexpr char kCloseQuestion[] = "End the game?";
+
+// The toolkit's boxes for ShowMessage.
+bool AskYesNoBox(const std::string& text) { return AskYesNoStr(text); }
+void ShowMessageBox(const std::string& text) { ::ShowMessage(text.c_str()); }
+
+}  // namespace
 
 // The program's nested frames: the window's messages (a quit message is posted again for
 // the main loop), the scene manager's services, the sound manager and a drawn frame.
@@ -126,13 +115,18 @@ bool hazu07app::TakeInstanceLock() {
 
 HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   m_startup_exit_status = kExitOk;
-  if (m_base_folder.empty()) m_base_folder = FindBaseDataFolder();
+  if (m_base_folder.empty()) m_base_folder = FindProgramDataFolder();
   BindHostFolder(m_base_folder);
   // The lock comes first: a second instance must not empty the running instance's log.
   if (!TakeInstanceLock()) return gfx9::E_FAIL;
   std::string userFolder;
   GetUserFolder(userFolder);
   CProcessLog::Instance().Open(userFolder + "\\H07ERROR.TXT");
+  if (m_base_data_folder.empty()) {
+    std::string notice;
+    m_base_data_folder = FindBaseDataFolder(&notice);
+    if (!notice.empty()) CProcessLog::Instance().PrintString(notice + "\n");
+  }
   std::string error;
   if (!CDataFileLoader::Init(&error)) {
     m_startup_exit_status = kExitStartupFailed;
@@ -198,7 +192,10 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
     StartGameSound(m_base_folder);
     // In a window the rules' messages and questions appear as the game's boxes, in front of
     // the sound; headless, the recorder and its script answer them.
-    if (win::CurrentDriver() == plat::DriverKind::kReal) InstallBoxPresentation(&ModalPause);
+    if (win::CurrentDriver() == plat::DriverKind::kReal) {
+      InstallBoxPresentation(&ModalPause);
+      m_game_boxes = GameMessageBoxes{&AskYesNoBox, &ShowMessageBox};
+    }
     ChangeScene(scene_type::kBoot);
   }
   content.WaitScan();
@@ -218,11 +215,47 @@ void hazu07app::RunFrame(MSG* msg) {
     m_stop_pending = true;
   }
   // While a modal window runs, its loop sees the pending close and ends first.
-  if (m_stop_pending && m_hwnd && QueryClose()) {
+  if (m_stop_pending && m_hwnd && od3d_app::QueryClose()) {
+    m_close_unasked = true;
     win::PostMessage(m_hwnd, win::WM_CLOSE, 0, 0);
     m_stop_pending = false;
   }
   od3d_app::RunFrame(msg);
+}
+
+bool hazu07app::QueryClose() {
+  if (!od3d_app::QueryClose()) return false;
+  if (m_close_unasked) {
+    m_close_unasked = false;
+    return true;
+  }
+  m_can_activate = false;
+  const int answer = ShowMessage(kCloseQuestion, win::MB_YESNO);
+  m_can_activate = true;
+  CProcessLog::Instance().Printf("close question: %s\n", answer == win::IDYES ? "yes" : "no");
+  return answer == win::IDYES;
+}
+
+int hazu07app::ShowMessage(const std::string& text, UINT type) {
+  const bool shown = m_hwnd != nullptr && !win::IsIconic(m_hwnd) && m_active && m_ready;
+  if (shown && (type & 0xF) == win::MB_YESNO && m_game_boxes.askYesNo != nullptr)
+    return m_game_boxes.askYesNo(text) ? win::IDYES : win::IDNO;
+  if (shown && (type & 0xF) != win::MB_YESNO && m_game_boxes.show != nullptr) {
+    m_game_boxes.show(text);
+    return win::IDOK;
+  }
+  return ShowSystemMessage(text, type);
+}
+
+// The start-up file first: a relative path names a file of the folder the program was
+// started in, which the framework's step then leaves for the program's folder.
+bool hazu07app::ParseCommandLine(const char* text) {
+  ApplyStartupFile(m_startup_file);
+  return od3d_app::ParseCommandLine(text);
+}
+
+std::string hazu07app::MakeBaseDataPath(const std::string& relative) const {
+  return JoinBaseDataPath(m_base_data_folder, relative);
 }
 
 void hazu07app::Destroy() {

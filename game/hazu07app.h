@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "game/app_folders.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "platform/driver/driver.h"
 
@@ -65,10 +66,37 @@ class hazu07app : public od3d_app {
   // A close of the program's own (a stop signal, the frame limit) waits: it first ends the
   // open modal loops with their cancel results, then closes the window.
   bool IsClosePending() const { return m_stop_pending; }
+  // The desktop's close request: when the framework's rule allows it (no modal window, the
+  // device ready), the player is asked through ShowMessage whether to end the game, with
+  // m_can_activate cleared while the question runs; yes closes. A close of the program's own
+  // is not asked.
+  bool QueryClose() override;
+  // While the window is shown and active and the game's boxes are there, a question
+  // (MB_YESNO) is the game's yes/no box (IDYES or IDNO) and anything else the game's message
+  // box (IDOK); otherwise the system's message box.
+  int ShowMessage(const std::string& text, UINT type) override;
+  // The game's boxes ShowMessage uses (null members: none). A window installs the toolkit's
+  // boxes at start-up; headless there are none, and tests give their own.
+  struct GameMessageBoxes {
+    bool (*askYesNo)(const std::string& text) = nullptr;
+    void (*show)(const std::string& text) = nullptr;
+  };
+  void SetGameMessageBoxes(const GameMessageBoxes& boxes) { m_game_boxes = boxes; }
 
-  // The folder the archives and the parameter file are read from.
-  void SetBaseDataFolder(const std::string& folder) { m_base_folder = folder; }
-  const std::string& GetBaseDataFolder() const { return m_base_folder; }
+  // The program data folder (archives, parameter file, messages, scenarios, "host:"); Create
+  // finds it when none is set (FindProgramDataFolder).
+  void SetDataFolder(const std::string& folder) { m_base_folder = folder; }
+  const std::string& GetDataFolder() const { return m_base_folder; }
+  // The base data folder (movies, music, voices); Create finds it when none is set
+  // (FindBaseDataFolder). MakeBaseDataPath puts it in front of a relative path.
+  void SetBaseDataFolder(const std::string& folder) { m_base_data_folder = folder; }
+  const std::string& GetBaseDataFolder() const { return m_base_data_folder; }
+  std::string MakeBaseDataPath(const std::string& relative) const;
+  // The file the program was started on (native or Windows form; empty: none). The command
+  // line step probes it by its version text: a scenario sets the start-up scenario path, a
+  // save the start-up save path (CSystemConfig); any other file is ignored and logged.
+  void SetStartupFile(const std::string& path) { m_startup_file = path; }
+  bool ParseCommandLine(const char* text) override;
   // The graphics driver when no window is shown: null (the recording device) or real
   // (OpenGL over EGL).
   void SetHeadlessGraphics(plat::DriverKind kind) { m_headless_graphics = kind; }
@@ -123,6 +151,11 @@ class hazu07app : public od3d_app {
   bool TakeInstanceLock();
 
   std::string m_base_folder;
+  std::string m_base_data_folder;
+  std::string m_startup_file;
+  GameMessageBoxes m_game_boxes;
+  // A close the program asked for itself: the close request that follows is not asked.
+  bool m_close_unasked = false;
   // The map managers (relation cache, formula store with the formula files) from start-up.
   std::unique_ptr<CMapManagerBlock> m_map_managers;
   // The frames a wait or a long step runs: window messages, sound and a drawn frame.
@@ -147,10 +180,3 @@ class hazu07app : public od3d_app {
   bool m_close_queued = false;
   int m_startup_exit_status = 0;
 };
-
-// The program folder when "RES_ZV/res_else.bin" lies there, else the current folder (the
-// run script starts the game inside its data folder). Windows form, with a trailing
-// separator.
-std::string FindBaseDataFolder();
-// Points the alias "host:" at the folder (engine file system and file objects).
-void BindHostFolder(const std::string& folder);

@@ -1,4 +1,4 @@
-// The automatic music switch.
+// The music keeper's switch.
 #include "game/core/sound/auto_bgm.h"
 
 namespace {
@@ -7,6 +7,10 @@ bool g_auto_bgm_allowed = true;
 
 }  // namespace
 
-void SuspendAutoBgm() { g_auto_bgm_allowed = false; }
-void ResumeAutoBgm() { g_auto_bgm_allowed = true; }
+void SetBgmKeeper(bool on) { g_auto_bgm_allowed = on; }
+void SuspendAutoBgm() { SetBgmKeeper(false); }
+void ResumeAutoBgm() { SetBgmKeeper(true); }
+void EnableSceneBgm() { SetBgmKeeper(true); }
+void DisableSceneBgm() { SetBgmKeeper(false); }
+void SetSceneFlowMusicFlag(bool on) { SetBgmKeeper(on); }
 bool IsAutoBgmAllowed() { return g_auto_bgm_allowed; }

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "game/core/sound/auto_bgm.h"
 #include "game/resource/dlc_lookup.h"
 #include "sound/stream/music_table.h"
 
@@ -389,6 +390,10 @@ bool CSoundManager::IsSeChannelPlaying(std::int32_t channel) const {
   return (record.action & se::kActionPlay) != 0 || SoundActive(record.request.id);
 }
 
+std::int32_t CSoundManager::PlayingSeId(std::int32_t channel) const {
+  return IsSeChannelPlaying(channel) ? channels_[channel].se_id : -1;
+}
+
 void CSoundManager::SetSeVolume(std::int32_t volume) {
   settings_.se_volume = volume;
   if (running_) se_->SetMasterVolume(VolumeFraction(volume), 0);
@@ -755,6 +760,27 @@ std::string BgmFilePath(std::int32_t id) {
 }
 
 bool IsBgmPlaying() { return g_sound_manager && g_sound_manager->IsBgmPlaying(); }
+
+bool IsBlockingSoundPlaying() {
+  if (g_sound_manager == nullptr) return false;
+  const std::int32_t bgm = g_sound_manager->GetCurrentBgm();
+  if (bgm >= 54 && bgm <= 56 && g_sound_manager->IsBgmPlaying()) return true;
+  constexpr std::int32_t kBlockingSe[] = {8, 9, 10, 11, 20, 29, 45, 46, 47, 48};
+  for (std::int32_t channel = 0; channel < CSoundManager::kGameSeChannels; ++channel) {
+    const std::int32_t id = g_sound_manager->PlayingSeId(channel);
+    if ((id >= 202 && id <= 215) || std::ranges::find(kBlockingSe, id) != std::end(kBlockingSe))
+      return true;
+  }
+  return false;
+}
+
+void KeepBgmPlaying() {
+  CSoundManager* manager = g_sound_manager;
+  if (manager == nullptr || !IsAutoBgmAllowed() || !manager->IsBgmEnabled()) return;
+  const std::int32_t track = manager->GetCurrentBgm();
+  if (track < 0 || manager->IsBgmPlaying()) return;
+  if (manager->PlayBgm(track, 0, 0) != 0) manager->StopBgm(0);
+}
 
 CBgmStream* GetBgmStream() { return g_sound_manager ? &g_sound_manager->BgmStream() : nullptr; }
 

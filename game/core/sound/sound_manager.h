@@ -151,6 +151,8 @@ class CSoundManager {
   void StopSeChannelsLow();
   void StopSeChannelsHigh();
   bool IsSeChannelPlaying(std::int32_t channel) const;
+  // The effect the channel plays, or -1.
+  std::int32_t PlayingSeId(std::int32_t channel) const;
   void SetSeVolume(std::int32_t volume);
   // While set, new sound effects are not started.
   void SetSeSuppressed(bool on) { se_suppressed_ = on; }
@@ -167,6 +169,7 @@ class CSoundManager {
   // outside 0..75, a track without a row or downloadable content that is not installed.
   std::optional<SBgmFile> BgmFile(std::int32_t id) const;
   bool IsBgmPlaying() const;
+  bool IsBgmEnabled() const { return running_ && settings_.bgm; }
   // A music setting value the title records (70); kept for whoever asks.
   void SetBgmParameter(std::int32_t value) { bgm_parameter_ = value; }
   std::int32_t BgmParameter() const { return bgm_parameter_; }
@@ -350,6 +353,12 @@ bool SetBgmAssignment(std::int32_t situation, std::int32_t kind, std::int32_t id
 // The path of the file a situation plays; empty when there is none.
 std::string BgmFilePath(std::int32_t id);
 bool IsBgmPlaying();
+// A sound plays that others wait for: music 54, 55 or 56, or on one of the channels 0..7 an
+// effect 8..11, 20, 29, 45..48 or 202..215.
+bool IsBlockingSoundPlaying();
+// The music keeper's step: while the keeper is on (auto_bgm.h), the last requested track is
+// started again when it has stopped; a track that cannot start again is forgotten.
+void KeepBgmPlaying();
 // The sound manager's music stream; null without a sound manager.
 CBgmStream* GetBgmStream();
 void SetBgmParameter(std::int32_t value);

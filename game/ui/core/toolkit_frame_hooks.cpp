@@ -1,7 +1,6 @@
 // CToolkitFrameHooks: the framework's calls reach the toolkit's frame passes and router.
 #include "game/ui/core/toolkit_frame_hooks.h"
 
-#include "game/ui/controls/button_skin.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/core/widget_input.h"
 
@@ -23,8 +22,6 @@ bool CToolkitFrameHooks::HasWidgets() {
   return GetRootWidget() != nullptr || GetTopModalWindow() != nullptr ||
          GetTopPopupWindow() != nullptr;
 }
-
-void CToolkitFrameHooks::ReleaseWidgetRegistries() { ShutdownButtonSkins(); }
 
 CToolkitFrameHooks& GetToolkitFrameHooks() {
   static CToolkitFrameHooks hooks;

@@ -16,8 +16,6 @@ class CToolkitFrameHooks final : public WidgetFrameHooks {
   void RequestRelayout() override;
   // A root or an open modal or popup window.
   bool HasWidgets() override;
-  // Empties the button skin registry.
-  void ReleaseWidgetRegistries() override;
 };
 
 // The program's one instance.

@@ -82,10 +82,18 @@ void CBoxPresentation::WaitSeconds(float seconds) {
   pause_(seconds, 0);
 }
 
-void InstallBoxPresentation(CBoxPresentation::PauseFunction pause) {
+void CBoxPresentation::FadeOutScreen(std::int32_t paletteColour, float seconds) {
+  if (fade_ != nullptr)
+    fade_(paletteColour, seconds);
+  else
+    CForwardingPresentation::FadeOutScreen(paletteColour, seconds);
+}
+
+void InstallBoxPresentation(CBoxPresentation::PauseFunction pause,
+                            CBoxPresentation::FadeFunction fade) {
   std::unique_ptr<CBoxPresentation>& installed = InstalledBoxPresentation();
   if (installed) return;
-  installed = std::make_unique<CBoxPresentation>(GetSimPresentation(), pause);
+  installed = std::make_unique<CBoxPresentation>(GetSimPresentation(), pause, fade);
   SetSimPresentation(installed.get());
 }
 

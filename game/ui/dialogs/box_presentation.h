@@ -2,7 +2,8 @@
 // pictures and questions appear as the game's message boxes and are answered there; the
 // month cycle's pauses run as timed pauses of nested frames. Every other request (sound,
 // map effects, the selection and confirmation dialogs that have no screen yet) goes on,
-// unchanged, to the presentation installed before it.
+// unchanged, to the presentation installed before it, the screen fades too unless the
+// application gives its fade.
 //
 // What a question decides is the rule's to write after the answer, so a game answered on
 // these boxes and one answered by the headless script leave the same world.
@@ -18,9 +19,11 @@ class CBoxPresentation final : public CForwardingPresentation {
   // A timed pause of nested frames (the month cycle's ModalPause); the presentation has no
   // frames of its own to run.
   using PauseFunction = void (*)(float seconds, std::int32_t flag);
+  // A fade of the whole screen to a palette colour, waited for (the application's fader).
+  using FadeFunction = void (*)(std::int32_t paletteColour, float seconds);
 
-  CBoxPresentation(ISimPresentation& inner, PauseFunction pause)
-      : CForwardingPresentation(inner), pause_(pause) {}
+  CBoxPresentation(ISimPresentation& inner, PauseFunction pause, FadeFunction fade = nullptr)
+      : CForwardingPresentation(inner), pause_(pause), fade_(fade) {}
 
   // The plain box that waits for a click.
   void ShowMessage(const char* text) override;
@@ -43,14 +46,18 @@ class CBoxPresentation final : public CForwardingPresentation {
   // False when the last box was ended by the closing program rather than answered.
   bool LastQuestionAnswered() override { return lastAnswered_; }
   void WaitSeconds(float seconds) override;
+  // Through the application's fade when there is one.
+  void FadeOutScreen(std::int32_t paletteColour, float seconds) override;
 
  private:
   PauseFunction pause_;
+  FadeFunction fade_;
   bool lastAnswered_ = false;
 };
 
 // Puts a box presentation over the installed one (once), and takes it away again.
-void InstallBoxPresentation(CBoxPresentation::PauseFunction pause);
+void InstallBoxPresentation(CBoxPresentation::PauseFunction pause,
+                            CBoxPresentation::FadeFunction fade = nullptr);
 void RemoveBoxPresentation();
 // The installed box presentation; null while none is.
 CBoxPresentation* GetBoxPresentation();

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "game/ui/controls/part_widget.h"
 #include "game/ui/controls/transition_widget.h"
 #include "game/ui/core/window_widget.h"
 

@@ -9,9 +9,6 @@
 
 namespace {
 
-// The music situation during which a box does not close by itself.
-constexpr int32_t kDialogBlockingBgm = 54;
-
 IDialogSeams* g_dialog_seams = nullptr;
 
 // One journal line; numbers in %g form.
@@ -85,7 +82,7 @@ void CDialogSeamRecorder::ContinueBattleScene() { journal.push_back("BattleConti
 
 bool CDialogSeamRecorder::IsBlockingSoundPlaying() {
   if (blocking_sound) return *blocking_sound;
-  return GetCurrentBgm() == kDialogBlockingBgm && IsBgmPlaying();
+  return ::IsBlockingSoundPlaying();
 }
 
 bool CDialogSeamRecorder::IsMainWindowMinimised() {

@@ -45,7 +45,7 @@ class IDialogSeams {
 
   // ---- The rest ----------------------------------------------------------------------------
   virtual bool IsTutorialRunning() = 0;
-  // A sound plays that a box's automatic close waits for (the music of situation 54).
+  // A sound plays that a box's automatic close waits for (IsBlockingSoundPlaying).
   virtual bool IsBlockingSoundPlaying() = 0;
   virtual bool IsMainWindowMinimised() = 0;
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/core/resource.h"
 #include "engine/core/safe_memory_allocator.h"
 #include "engine/core/system.h"
 #include "engine/fs/file_system.h"
@@ -96,6 +97,10 @@ od3d_app::od3d_app() {
 }
 
 od3d_app::~od3d_app() {
+  ReleasePending();
+  // The stage's registry outlives the application.
+  if (CD3D9System* system = CD3D9System::GetInstance())
+    system->DeviceObjects().Unregister(&m_fader);
   ReleaseGraphics();
   if (m_system) {
     m_system->Release();
@@ -129,6 +134,7 @@ int od3d_app::ShowMessageText(const std::string& text, UINT type) {
 void od3d_app::UpdateGame(double) {}
 HRESULT od3d_app::InitFrameBuffer() { return S_OK; }
 HRESULT od3d_app::InitFont() { return S_OK; }
+void od3d_app::OnScreenshotSaved() {}
 bool od3d_app::TakeRedrawRequest() { return false; }
 void od3d_app::QueueCloseScene() {}
 void od3d_app::SetSoundActive(bool) {}
@@ -426,6 +432,22 @@ HRESULT od3d_app::AfterInitDevice() {
   return S_OK;
 }
 
+HRESULT od3d_app::InitFader() {
+  if (CD3D9System* system = CD3D9System::GetInstance()) system->DeviceObjects().Register(&m_fader);
+  return m_fader.CreateDeviceObjects();
+}
+
+void od3d_app::SetPendingRelease(obgl::CResource* object) {
+  ReleasePending();
+  m_p_pending_release = object;
+}
+
+void od3d_app::ReleasePending() {
+  if (m_p_pending_release == nullptr) return;
+  m_p_pending_release->Release();
+  m_p_pending_release = nullptr;
+}
+
 HRESULT od3d_app::EndApp() {
   m_mutex.Release();
   CProcessLog::Instance().Write("od3dapp::EndApp..ok\n");
@@ -435,12 +457,15 @@ HRESULT od3d_app::EndApp() {
 
 void od3d_app::Destroy() {
   CProcessLog::Instance().Write("od3d_app::Destroy\n");
-  if (WidgetFrameHooks* widgets = GetWidgetFrameHooks()) widgets->ReleaseWidgetRegistries();
+  ReleasePending();
   m_p_cursor_image.reset();
   m_p_overlay2.reset();
   m_p_overlay1.reset();
   m_p_image_cache.reset();
-  if (CD3D9System* system = CD3D9System::GetInstance()) system->ReleaseDeviceObjects();
+  if (CD3D9System* system = CD3D9System::GetInstance()) {
+    system->ReleaseDeviceObjects();
+    system->DeviceObjects().Unregister(&m_fader);
+  }
   ReleaseGraphics();
   EndApp();
   if (m_hwnd && win::IsWindow(m_hwnd)) win::DestroyWindow(m_hwnd);

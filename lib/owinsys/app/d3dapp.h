@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/gfx/graphics_device.h"
+#include "lib/owinsys/app/screen_fader.h"
 #include "platform/gfx9/types.h"
 #include "platform/movie/filter_graph.h"
 #include "platform/shell/shell.h"
@@ -19,6 +20,7 @@
 
 namespace obgl {
 class CFontset;
+class CResource;
 class CDX9System;
 class CDX9Texture;
 class CSafeMemoryAllocator;
@@ -64,9 +66,6 @@ class WidgetFrameHooks {
   // Whether the toolkit has widgets to draw; it does not tell their changes, so every paced
   // frame is drawn while it has.
   virtual bool HasWidgets() { return true; }
-  // The application is being destroyed: the toolkit empties its registries (the button
-  // skins).
-  virtual void ReleaseWidgetRegistries() {}
 };
 
 // The software cursor: the toolkit's image element of the cursor image, drawn by the base
@@ -236,6 +235,12 @@ class od3d_app {
   // The application's start-up steps after the base Create: its image cache, its font.
   virtual HRESULT InitFrameBuffer();
   virtual HRESULT InitFont();
+  // A named screenshot was saved: the application plays its sound (the framework has no
+  // sound manager). The white flash on m_fader follows.
+  virtual void OnScreenshotSaved();
+  // Prepares the fader's captured-frame fade: the next drawn frame is copied into the stage's
+  // capture texture.
+  virtual void RefreshFader();
 
   // ---- Non-virtual operations -----------------------------------------------------------
   // A message box of UTF-8 text with the title of GetTitleName, also written to stderr.
@@ -248,6 +253,15 @@ class od3d_app {
   static void SetActivationCode(int32_t code);
   static int32_t GetActivationCode();
   void RedrawBlack();
+  // Registers m_fader with the stage's device objects and initialises it; its result.
+  HRESULT InitFader();
+  // The fader in the render body's 2D phase: advanced by this frame's time, then its cover
+  // drawn; and after the 2D phase, the fading captured frame.
+  void DrawFader();
+  void DrawCapture();
+  // An object released at the end of the next frame that saves no screenshot, or by Destroy
+  // (one held before is released now); the application takes over the caller's reference.
+  void SetPendingRelease(obgl::CResource* object);
   bool ResetDevice(bool flag);
   void RestoreAfterReset(bool keepCursor);
   // The device-dependent objects around a reset the application asks for itself (the movie
@@ -384,12 +398,22 @@ class od3d_app {
   plat::shell::InstanceLock m_mutex;
   HRESULT m_com_result = gfx9::E_FAIL;
   uint32_t m_background_colour = 0;
+  // The screen fader: the game's fades and the screenshot flash.
+  CFader m_fader;
+  // Released at the end of a frame that saves no screenshot, and by Destroy.
+  obgl::CResource* m_p_pending_release = nullptr;
   bool m_f9_enabled = false;
   bool m_switch_m = false;
   bool m_can_minimize = true;
   bool m_can_activate = true;
   bool m_clear_request = false;
   bool m_text_entry = false;
+  // The game's frame state beside m_frame_ms: the fade switch the season change reads, the
+  // fader-prepare request, and the fade-back flag a dialog sets when it faded the screen
+  // back in.
+  bool m_fade_switch = false;
+  bool m_fader_prepare = false;
+  bool m_fade_back = false;
 
  protected:
   // The resolver the graphics device calls around a device loss.
@@ -405,6 +429,7 @@ class od3d_app {
   std::string ProfilePath();
   void MakeUserFolder(const char* lastLevel, std::string& out);
   void SaveScreenshots();
+  void ReleasePending();
   void ReleaseGraphics();
   // The screenshot keys held while the application is active: F9 (when enabled) for the
   // numbered bitmap, Print for the named JPEG.

@@ -22,6 +22,10 @@ namespace {
 uint32_t NowMs() { return static_cast<uint32_t>(GetTimeMs()); }
 
 constexpr uint32_t kClearAll = 0x3F;
+// The screenshot flash: white at once, cleared over half a second.
+constexpr uint32_t kFlashColour = 0x00FFFFFF;
+constexpr float kFlashInSeconds = 0.0001f;
+constexpr float kFlashOutSeconds = 0.5f;
 
 }  // namespace
 
@@ -188,7 +192,7 @@ od3d_app::ScreenshotKeys od3d_app::HeldScreenshotKeys() const {
 bool od3d_app::IsFrameWanted() {
   // The body's answer is asked first and always: it may take the changes it reports.
   if (HasFrameContentChanged()) m_frame_invalid = true;
-  if (m_frame_invalid || m_capture_request || m_clear_request) return true;
+  if (m_frame_invalid || m_capture_request || m_clear_request || m_fader.IsFading()) return true;
   if (WidgetFrameHooks* widgets = GetWidgetFrameHooks(); widgets && widgets->HasWidgets())
     return true;
   const ScreenshotKeys keys = HeldScreenshotKeys();
@@ -277,8 +281,28 @@ void od3d_app::SaveScreenshots() {
   } else if (m_jpeg_request) {
     HRESULT hr = OD3D_SaveNamedScreenshot(m_jpeg_name);
     m_jpeg_request = false;
-    if (hr < 0) ShowMessageText(FrameworkText(GetAppMessage(32)), win::MB_ICONERROR);
+    if (hr < 0) {
+      ShowMessageText(FrameworkText(GetAppMessage(32)), win::MB_ICONERROR);
+      return;
+    }
+    OnScreenshotSaved();
+    m_fader.FadeOut(kFlashColour, kFlashInSeconds);
+    m_fader.FadeIn(kFlashColour, kFlashOutSeconds);
+  } else {
+    ReleasePending();
   }
+}
+
+void od3d_app::DrawFader() {
+  m_fader.Update(float(m_frame_ms) / 1000.0f);
+  m_fader.Draw(obgl::CDX9GraphicsDevice::GetDevice());
+}
+
+void od3d_app::DrawCapture() { m_fader.DrawCapture(obgl::CDX9GraphicsDevice::GetDevice()); }
+
+void od3d_app::RefreshFader() {
+  m_capture_request = true;
+  InvalidateFrame();
 }
 
 bool od3d_app::ResetDevice(bool flag) {

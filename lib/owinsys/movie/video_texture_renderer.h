@@ -13,6 +13,7 @@ class CDX9Texture;
 }  // namespace obgl
 
 using plat::movie::AM_MEDIA_TYPE;
+using plat::movie::HRESULT;
 using plat::movie::IMediaSample;
 
 // Texture capability: sides must be powers of two.

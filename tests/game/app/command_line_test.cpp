@@ -21,6 +21,7 @@ TEST(ProgramArguments, OptionsAndValues) {
     bool headless;
     uint32_t frames;
     const char* switches;  // the framework's, or the error line for a usage error
+    const char* file = "";
   } cases[] = {
       {{}, Action::kRun, false, 0, ""},
       {{"--headless", "--frames", "10"}, Action::kRun, true, 10, ""},
@@ -53,6 +54,8 @@ TEST(ProgramArguments, OptionsAndValues) {
       {{"-x"}, Action::kUsageError, false, 0, "unknown option '-x'"},
       {{"--headless=1"}, Action::kUsageError, false, 0, "unknown option '--headless=1'"},
       {{"-mode"}, Action::kUsageError, false, 0, "unknown option '-mode'"},
+      {{"--headless", "saves/a b.h07", "-m"}, Action::kRun, true, 0, "-m", "saves/a b.h07"},
+      {{"one.h07", "two.h07"}, Action::kUsageError, false, 0, "unexpected argument 'two.h07'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words.empty() ? "(none)" : c.words[0]);
@@ -65,6 +68,7 @@ TEST(ProgramArguments, OptionsAndValues) {
     EXPECT_EQ(args.headless, c.headless);
     EXPECT_EQ(args.frames, c.frames);
     EXPECT_EQ(args.frameworkSwitches, c.switches);
+    EXPECT_EQ(args.startupFile, c.file);
   }
 }
 
@@ -96,7 +100,7 @@ TEST(ProgramEnvironment, KnownValuesServeAndOthersAreTold) {
 TEST(ProgramUsage, ListsEveryOptionAndExitStatus) {
   const std::string usage = ProgramUsage();
   for (const char* word : {"--headless", "--frames N", "-i ADAPTER", "-m", "--help", "--version",
-                           "HZ_GRAPHICS", "SIGINT", "Exit status"})
+                           "FILE", "HZ_GRAPHICS", "SIGINT", "Exit status"})
     EXPECT_NE(usage.find(word), std::string::npos) << word;
   EXPECT_EQ(usage.back(), '\n');
 }

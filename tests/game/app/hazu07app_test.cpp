@@ -75,57 +75,17 @@
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/win/window.h"
+#include "tests/game/app/game_start_fixture.h"
 #include "tests/platform/gfx9/backends.h"
 
 namespace {
 
 namespace win = plat::win;
-
-// A data folder with the eight archives, and every user store in a temporary folder.
-class GameStart : public ::testing::Test {
- protected:
-  void SetUp() override {
-    root_ = std::filesystem::temp_directory_path() /
-            ("hz_game_" + std::to_string(getpid()) + "_" +
-             ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(root_);
-    std::filesystem::create_directories(root_ / "home" / "Documents");
-    std::filesystem::create_directories(root_ / "data");
-    ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string()));
-    ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string()));
-    ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
-    setenv("HOME", (root_ / "home").c_str(), 1);
-    plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (root_ / "user.reg").string());
-    plat::registry::SetDword(plat::registry::Root::CurrentUser,
-                             "software\\BelduOrva\\HAZU07ZV_EN\\CONFIG", "CPU_CHECK", 0);
-    plat::shell::SetLockFolder(root_.string());
-    win::Initialize(plat::DriverKind::kNull);
-    win::ClearShownMessageBoxes();
-    od3d_config::Instance() = od3d_config{};
-    od3d_config::Instance().width = 1280;
-    od3d_config::Instance().height = 720;
-  }
-  void TearDown() override {
-    win::Shutdown();
-    plat::registry::SetStorePath(plat::registry::Root::CurrentUser, "");
-    plat::shell::SetLockFolder("");
-    std::filesystem::remove_all(root_);
-  }
-  std::string DataFolder() { return plat::fs::ToWindowsPath((root_ / "data").string()) + "\\"; }
-  std::string Log() {
-    CProcessLog::Instance().Flush();
-    std::ifstream in(root_ / "home" / "Documents" / "BelduOrva" / "HAZU07ZV_EN" / "H07ERROR.TXT",
-                     std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  std::filesystem::path root_;
-};
+using app_test::GameStart;
 
 TEST_F(GameStart, HeadlessStartRunsFramesAndEndsWithExitCodeZero) {
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   app.SetQuitAfterFrames(5);
   app.SetIdleSleep(false);
   ASSERT_EQ(app.Create(nullptr, 0), 0);
@@ -144,7 +104,7 @@ TEST_F(GameStart, HeadlessStartRunsFramesAndEndsWithExitCodeZero) {
 
 TEST_F(GameStart, HeadlessStartBuildsTheScenesRunsTheBootSceneAndClosesThroughTheCloseScene) {
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   app.SetIdleSleep(false);
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   CSceneManager& scenes = CSceneManager::Instance();
@@ -182,7 +142,7 @@ TEST_F(GameStart, HeadlessStartBuildsTheScenesRunsTheBootSceneAndClosesThroughTh
 // batch's pixel-mode-5 program.
 TEST_F(GameStart, HeadlessOnOpenGlPassesTheShaderModelCheckAndDrawsPixelModeFive) {
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   app.SetIdleSleep(false);
   app.SetHeadlessGraphics(plat::DriverKind::kReal);
   ASSERT_EQ(app.Create(nullptr, 0), 0);
@@ -255,7 +215,7 @@ TEST_F(GameStart, HeadlessOnOpenGlPlaysADemoMovieWithItsSoundOnSoundDeviceZero) 
   });
   ASSERT_TRUE(fixtures::WriteDemoMovies((root_ / "data").string(), {"MOVIE\\OP.wmv"}));
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   app.SetIdleSleep(false);
   app.SetHeadlessGraphics(plat::DriverKind::kReal);
   ASSERT_EQ(app.Create(nullptr, 0), 0);
@@ -306,7 +266,7 @@ TEST_F(GameStart, TheContentScanEndsWithinCreateAndDestroyForgetsIt) {
                                             fixtures::DlcBytes(100, 7)));
   ASSERT_TRUE(fixtures::WriteDlcFace(data, 7120, 42));
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   EXPECT_FALSE(dlc::DlcManager::Instance().IsScanRunning());
   EXPECT_TRUE(IsContentPresent(205));
@@ -329,7 +289,7 @@ TEST_F(GameStart, TheContentScanEndsWithinCreateAndDestroyForgetsIt) {
 // to the next scene in the same update (a stop signal right after start-up).
 TEST_F(GameStart, ACloseAskedBeforeTheBootSceneRunsStillEndsTheLoop) {
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   app.SetIdleSleep(false);
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   CSceneManager& scenes = CSceneManager::Instance();
@@ -348,7 +308,7 @@ TEST_F(GameStart, ACloseAskedBeforeTheBootSceneRunsStillEndsTheLoop) {
 // then is kept and closes the window once the device is ready again.
 TEST_F(GameStart, AStopSignalWaitsUntilTheDeviceIsReadyThenCloses) {
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   app.SetIdleSleep(false);
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   plat::os::InstallStopSignalHandlers();
@@ -368,7 +328,7 @@ TEST_F(GameStart, AStopSignalWaitsUntilTheDeviceIsReadyThenCloses) {
 // scene's redraw request, the window's exposure) and none otherwise; its steps go on.
 TEST_F(GameStart, AnIdleGameDrawsOnlyTheFramesWhoseImageChanged) {
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   app.SetIdleSleep(false);
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   plat::os::ScopedTestClock clock(plat::os::TestClockMode::Manual, 1000 * 1'000'000ull);
@@ -404,7 +364,7 @@ TEST_F(GameStart, AnIdleGameDrawsOnlyTheFramesWhoseImageChanged) {
 
 TEST_F(GameStart, ANestedFrameDrawsThroughTheAppUntilDestroy) {
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   const uint32_t drawn = app.DrawnFrames();
   RunOneFrame(16.0f, 0);
@@ -418,7 +378,7 @@ TEST_F(GameStart, ANestedFrameDrawsThroughTheAppUntilDestroy) {
 
 TEST_F(GameStart, TheWorldLivesFromCreateToDestroyAndNoDoubleIsInstalled) {
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   ASSERT_NE(GetWorld(), nullptr);
   EXPECT_NE(GetWorld()->GetBushou(3621), nullptr);
@@ -458,7 +418,7 @@ TEST_F(GameStart, TheScreenEffectTaskManagerLivesFromCreateToDestroy) {
     bool& finished_;
   };
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   EXPECT_FALSE(HasScreenEffectTaskManager());
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   screen_effect_task_manager* manager = GetScreenEffectTaskManager();
@@ -476,7 +436,7 @@ TEST_F(GameStart, TheScreenEffectTaskManagerLivesFromCreateToDestroy) {
 // setting labels serve until Destroy.
 TEST_F(GameStart, TheMessageServicesLiveFromCreateToDestroy) {
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   EXPECT_STREQ(GetMsg(10930), "Demo data set");
   EXPECT_EQ(GetMsgArgResolver(), &GetWorldMsgArgResolver());
@@ -496,7 +456,7 @@ TEST_F(GameStart, TheMessageServicesLiveFromCreateToDestroy) {
 // The one map highlight lives from Create to Destroy.
 TEST_F(GameStart, TheMapHighlightLivesFromCreateToDestroy) {
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   EXPECT_EQ(GetMapHighlight(), nullptr);
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   ASSERT_NE(GetMapHighlight(), nullptr);
@@ -509,7 +469,7 @@ TEST_F(GameStart, TheMapHighlightLivesFromCreateToDestroy) {
 TEST_F(GameStart, MissingMessageDataIsToldAndTheGameStarts) {
   std::filesystem::remove_all(root_ / "data" / "MSG_ZV");
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   ::testing::internal::CaptureStderr();
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   const std::string err = ::testing::internal::GetCapturedStderr();
@@ -528,7 +488,7 @@ TEST_F(GameStart, MissingMessageDataIsToldAndTheGameStarts) {
 
 TEST_F(GameStart, MissingArchivesEndCreateWithOne) {
   hazu07app app;
-  app.SetBaseDataFolder(plat::fs::ToWindowsPath(root_.string()) + "\\");
+  app.SetDataFolder(plat::fs::ToWindowsPath(root_.string()) + "\\");
   EXPECT_EQ(app.Create(nullptr, 0), 1);
   EXPECT_EQ(app.StartupExitStatus(), kExitStartupFailed);
   const std::string line =
@@ -549,7 +509,7 @@ TEST_F(GameStart, SecondInstanceIsRefusedBeforeItTouchesTheLog) {
   std::filesystem::create_directories(log.parent_path());
   std::ofstream(log) << "the running instance's lines\n";
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   EXPECT_EQ(app.Create(nullptr, 0), gfx9::E_FAIL);
   EXPECT_EQ(app.StartupExitStatus(), kExitAlreadyRunning);
   app.Destroy();
@@ -562,7 +522,7 @@ TEST_F(GameStart, ALockFileThatCannotBeOpenedIsToldWithItsPath) {
   std::ofstream(root_ / "plain") << "x";
   plat::shell::SetLockFolder((root_ / "plain").string());
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   EXPECT_EQ(app.Create(nullptr, 0), gfx9::E_FAIL);
   EXPECT_EQ(app.StartupExitStatus(), kExitLockUnavailable);
   ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
@@ -583,7 +543,7 @@ TEST_F(GameStart, SmallWorkAreaClearsTheWindowBitsOfBothOptionRecords) {
   config.SetOptions(active);
   config.SetStoredOptions(stored);
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   EXPECT_EQ(config.GetOptions().GetFlagWord() & 0x20, 0u);
   EXPECT_EQ(config.GetStoredOptions().GetFlagWord() & (0x20 | (uint64_t(0x10000) << 32)), 0u);
@@ -616,7 +576,7 @@ class ToolkitInTheProgram : public GameStart,
 
 TEST_P(ToolkitInTheProgram, ARootDrawsInTheNextFrameTakesAClickAndIsGoneAfterShutdown) {
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   app.SetIdleSleep(false);
   app.SetHeadlessGraphics(GetParam());
   ASSERT_EQ(app.Create(nullptr, 0), 0);
@@ -698,7 +658,7 @@ class OpeningRoot : public widget {
 // the open modal loop with its cancel result, then the program with status 0.
 TEST_F(GameStart, TheProgramsOwnCloseEndsTheOpenModalLoopWithItsCancelResultAndThenTheProgram) {
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   app.SetIdleSleep(false);
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   int32_t result = 0;
@@ -719,7 +679,7 @@ TEST_F(GameStart, ADamagedPicturePackEndsTheStartWithOne) {
   ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string(),
                                                 {{652, std::vector<uint8_t>(64, 0x5A)}}));
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   EXPECT_EQ(app.Create(nullptr, 0), gfx9::E_FAIL);
   EXPECT_EQ(app.StartupExitStatus(), kExitStartupFailed);
   EXPECT_NE(Log().find("the interface pictures cannot be read"), std::string::npos);
@@ -733,7 +693,7 @@ TEST_F(GameStart, AMissingPicturePackShowsTheGraphicsDataMessageOnce) {
                                                 {{661, std::vector<uint8_t>{}}}));
   {
     hazu07app app;
-    app.SetBaseDataFolder(DataFolder());
+    app.SetDataFolder(DataFolder());
     EXPECT_EQ(app.Create(nullptr, 0), gfx9::E_FAIL);
     const std::vector<win::MessageBoxRecord>& boxes = win::ShownMessageBoxes();
     ASSERT_EQ(boxes.size(), 1u);
@@ -743,7 +703,7 @@ TEST_F(GameStart, AMissingPicturePackShowsTheGraphicsDataMessageOnce) {
   win::ClearShownMessageBoxes();
   ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string()));
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   EXPECT_TRUE(win::ShownMessageBoxes().empty());
   ASSERT_NE(app.GetTextureCache(), nullptr);
@@ -757,7 +717,7 @@ TEST_F(GameStart, AMissingPicturePackShowsTheGraphicsDataMessageOnce) {
 // glyph pass through the application, and its text measures with the font's fonts.
 TEST_F(GameStart, TheFontComesFromFile644AndTheToolkitsFrameRunsItsGlyphPass) {
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   ui_font* font = app.GetGlyphSet();
   ASSERT_NE(font, nullptr);
@@ -791,7 +751,7 @@ TEST_F(GameStart, TheFontComesFromFile644AndTheToolkitsFrameRunsItsGlyphPass) {
 TEST_F(GameStart, CursorKindsShowTheirOwnPicturesEachReadOnce) {
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   const int32_t kinds[] = {14, 2, 5, 4, 1};
   std::set<const CursorImage*> pictures;
@@ -834,7 +794,7 @@ TEST_F(GameStart, ATruncatedCursorFileKeepsTheCurrentCursor) {
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   std::filesystem::resize_file(root_ / "data" / "CURSOR" / "carry.cur", 100);
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   app.SetCursorId(2, 0, 0);
   const CursorImage* pan = app.m_hcursor;
@@ -852,7 +812,7 @@ TEST_F(GameStart, ATruncatedCursorFileKeepsTheCurrentCursor) {
 // ScreenInfo holds the configured resolution from the start and after a change.
 TEST_F(GameStart, ScreenInfoFollowsTheResolution) {
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   EXPECT_EQ(ScreenInfo->W, 1280);
   EXPECT_EQ(ScreenInfo->H, 720);
@@ -867,7 +827,7 @@ TEST_F(GameStart, ScreenInfoFollowsTheResolution) {
 TEST_F(GameStart, DownloadableFacesHaveTheirStandardRectangles) {
   ASSERT_TRUE(fixtures::WriteDlcFace((root_ / "data").string(), 7100, -1));
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   CTextureCache* cache = app.GetTextureCache();
   ASSERT_NE(cache, nullptr);
@@ -890,7 +850,7 @@ TEST_F(GameStart, DownloadableFacesHaveTheirStandardRectangles) {
 // and questions stay with the recorder and its script.
 TEST_F(GameStart, WithoutADesktopTheRulesQuestionsStayWithTheRecorder) {
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   EXPECT_EQ(GetBoxPresentation(), nullptr);
   CRecordingPresentation& recorder = GetHeadlessPresentation();
@@ -905,7 +865,7 @@ TEST_F(GameStart, WithoutADesktopTheRulesQuestionsStayWithTheRecorder) {
 // 644 inks its box with the font's glyphs and nothing outside it.
 TEST_F(GameStart, OnOpenGlALabelShowsTheFontsGlyphsInsideItsBoxOnly) {
   hazu07app app;
-  app.SetBaseDataFolder(DataFolder());
+  app.SetDataFolder(DataFolder());
   app.SetIdleSleep(false);
   app.SetHeadlessGraphics(plat::DriverKind::kReal);
   ASSERT_EQ(app.Create(nullptr, 0), 0);

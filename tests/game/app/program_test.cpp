@@ -233,7 +233,7 @@ TEST_F(ProgramRun, CommandLineTable) {
     int status;
     const char* firstOut;  // the first line of stdout, or of stderr when stdout is empty
   } cases[] = {
-      {{"--help"}, 0, "Usage: HAZU07ZV [--headless] [--frames N] [-i ADAPTER] [-m]"},
+      {{"--help"}, 0, "Usage: HAZU07ZV [--headless] [--frames N] [-i ADAPTER] [-m] [FILE]"},
       {{"--version"}, 0, "HAZU07ZV "},
       {{"--no-such-option"}, 2, "HAZU07ZV: unknown option '--no-such-option'"},
       {{"--frames", "abc"},
@@ -243,7 +243,7 @@ TEST_F(ProgramRun, CommandLineTable) {
        2,
        "HAZU07ZV: option '--frames' needs a whole number from 1 to 4294967295, not '0'"},
       {{"--frames"}, 2, "HAZU07ZV: option '--frames' needs a number of frames"},
-      {{"stray"}, 2, "HAZU07ZV: unexpected argument 'stray'"},
+      {{"stray", "second"}, 2, "HAZU07ZV: unexpected argument 'second'"},
       {{"--frames=10"}, 0, ""},
       {{"--headless", "--frames", "3", "-m", "/i", "0"}, 0, ""},
   };

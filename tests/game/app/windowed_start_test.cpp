@@ -97,7 +97,7 @@ class WindowedStart : public ::testing::Test {
 TEST_F(WindowedStart, WindowShowsFramesSavesTheClearColourAndClosesWithZero) {
   ASSERT_TRUE(win::Initialize(plat::DriverKind::kReal));
   hazu07app app;
-  app.SetBaseDataFolder(plat::fs::ToWindowsPath((root_ / "data").string()) + "\\");
+  app.SetDataFolder(plat::fs::ToWindowsPath((root_ / "data").string()) + "\\");
   app.SetQuitAfterFrames(20);
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   ASSERT_TRUE(win::GetNativeWindow(app.GetWindow()));

@@ -11,6 +11,7 @@
 
 #include "fixtures/sound/stream_file_builder.h"
 #include "fixtures/sound/wave_bank_builder.h"
+#include "game/core/sound/auto_bgm.h"
 #include "game/resource/dlc_scrambler.h"
 #include "platform/audio/driver.h"
 #include "platform/audio/offline_backend.h"
@@ -449,6 +450,72 @@ TEST_F(SoundManagerTest, MusicThatRepeatsStartsAgainWhenItEnds) {
   settings_.bgm = false;
   Start();
   EXPECT_EQ(GetBgmStream()->QueueFile((folder_ / "BGM" / "BGM01.ovs").string(), {}, 1, 0, 0), 0);
+}
+
+// While the keeper is on, a track that ended is started again; off, or after a stop, not.
+TEST_F(SoundManagerTest, TheMusicKeeperStartsTheLastTrackAgain) {
+  EXPECT_TRUE(
+      fixtures::WriteSoundFixtureFile(folder_ / "BGM" / "BGM49.ovs", SoundTestWav(12'000, 2'400)));
+  Start();
+  for (const bool keeper : {false, true}) {
+    SCOPED_TRACE(keeper ? "keeper on" : "keeper off");
+    SetBgmKeeper(keeper);
+    ASSERT_EQ(PlayBgm(kSoundTestTitleBgm, 0, 0), 0);
+    ASSERT_TRUE(HearsSound());
+    ASSERT_TRUE(StepUntil([] { return !IsBgmPlaying(); }));
+    KeepBgmPlaying();
+    EXPECT_EQ(IsBgmPlaying(), keeper);
+    if (keeper) {
+      EXPECT_TRUE(HearsSound());
+    }
+  }
+  StopBgm(0);
+  ASSERT_TRUE(StepUntil([] { return !IsBgmPlaying(); }));
+  KeepBgmPlaying();
+  EXPECT_FALSE(IsBgmPlaying());
+  // The other names switch the same keeper.
+  const struct {
+    void (*turn)();
+    bool on;
+  } names[] = {{&SuspendAutoBgm, false},
+               {&ResumeAutoBgm, true},
+               {&DisableSceneBgm, false},
+               {&EnableSceneBgm, true}};
+  for (const auto& name : names) {
+    name.turn();
+    EXPECT_EQ(IsAutoBgmAllowed(), name.on);
+  }
+  SetSceneFlowMusicFlag(false);
+  EXPECT_FALSE(IsAutoBgmAllowed());
+  SetSceneFlowMusicFlag(true);
+  EXPECT_TRUE(IsAutoBgmAllowed());
+}
+
+TEST_F(SoundManagerTest, BlockingSoundsAreTheEventMusicAndTheCheckedEffects) {
+  Start();
+  EXPECT_FALSE(IsBlockingSoundPlaying());
+  const std::string music = BgmFilePath(55);
+  ASSERT_FALSE(music.empty());
+  ASSERT_TRUE(fixtures::WriteSoundFixtureFile(music, SoundTestWav(12'000)));
+  ASSERT_EQ(PlayBgm(55, 0, 0), 0);
+  EXPECT_TRUE(IsBlockingSoundPlaying());
+  StopBgm(0);
+  ASSERT_TRUE(StepUntil([] { return !IsBgmPlaying(); }));
+  ASSERT_EQ(PlayBgm(kSoundTestTitleBgm, 0, 0), 0);
+  EXPECT_FALSE(IsBlockingSoundPlaying());
+  StopBgm(0);
+  // The effects hold their channel until the next step.
+  const struct {
+    std::int32_t id;
+    bool blocking;
+  } effects[] = {{12, false}, {203, true}, {8, true}, {30, false}, {215, true}};
+  for (const auto& effect : effects) {
+    SCOPED_TRACE(effect.id);
+    ASSERT_GE(PlaySe(effect.id, 0, 1), 0);
+    EXPECT_EQ(IsBlockingSoundPlaying(), effect.blocking);
+    StopAllSe();
+    EXPECT_FALSE(IsBlockingSoundPlaying());
+  }
 }
 
 TEST_F(SoundManagerTest, DownloadableMusicIsReadWithItsKey) {

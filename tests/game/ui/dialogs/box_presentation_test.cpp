@@ -31,6 +31,13 @@ std::vector<float>& BoxPresentationPauses() {
 void RecordBoxPresentationPause(float seconds, std::int32_t) {
   BoxPresentationPauses().push_back(seconds);
 }
+std::vector<std::pair<std::int32_t, float>>& BoxPresentationFades() {
+  static std::vector<std::pair<std::int32_t, float>> fades;
+  return fades;
+}
+void RecordBoxPresentationFade(std::int32_t colour, float seconds) {
+  BoxPresentationFades().push_back({colour, seconds});
+}
 
 class BoxPresentationTest : public DialogFrameTest {
  protected:
@@ -264,6 +271,20 @@ TEST_F(BoxPresentationTest, EverythingElseGoesToThePresentationBehind) {
   EXPECT_EQ(BoxPresentationPauses(), std::vector<float>{0.5f});
   EXPECT_TRUE(recorder_.waits.empty()) << "the pause ran instead of the recorder's wait";
   EXPECT_EQ(GetTopModalWindow(), nullptr) << "no box for them";
+}
+
+// The rules' screen fade goes to the application's fade when the boxes have one, else on to
+// the presentation behind.
+TEST_F(BoxPresentationTest, TheScreenFadeRunsOnTheApplicationsFadeWhenGiven) {
+  BoxPresentationFades().clear();
+  CBoxPresentation withFade{recorder_, &RecordBoxPresentationPause, &RecordBoxPresentationFade};
+  withFade.FadeOutScreen(34, 0.35f);
+  EXPECT_EQ(BoxPresentationFades(), (std::vector<std::pair<std::int32_t, float>>{{34, 0.35f}}));
+  EXPECT_TRUE(recorder_.screenFades.empty());
+  boxes_.FadeOutScreen(12, 1.0f);
+  ASSERT_EQ(recorder_.screenFades.size(), 1u);
+  EXPECT_EQ(recorder_.screenFades[0].paletteColour, 12);
+  EXPECT_EQ(BoxPresentationFades().size(), 1u);
 }
 
 // Installed over the current presentation and taken away again, the one before is back.

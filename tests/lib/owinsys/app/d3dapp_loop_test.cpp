@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/core/resource.h"
 #include "engine/gfx/texture.h"
 #include "lib/owinsys/app/d3d_system.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "platform/gfx9/device.h"
+#include "platform/os/clock.h"
 #include "tests/lib/owinsys/app/app_fixture.h"
 
 namespace {
@@ -265,6 +269,124 @@ TEST_F(RenderBodyTest, RenderRunsTheBaseBodyOnce) {
   const std::vector<std::string> expected = {"DrawWidgets", "UpdatePopupWindows",
                                              "DrawPopupWindows"};
   EXPECT_EQ(app_.ui.calls, expected);
+}
+
+// ---- Screenshot flash, pending release, fader ---------------------------------------------
+
+// An application whose render body draws the fader, as the game's does, and counts the
+// screenshot hook.
+class FlashApp : public od3d_app {
+ public:
+  int32_t screenshotSounds = 0;
+  HRESULT OnRender() override {
+    DrawFader();
+    return 0;
+  }
+  void OnScreenshotSaved() override { ++screenshotSounds; }
+};
+
+// A reference-counted object that notes its end.
+class NotedResource final : public obgl::CResource {
+ public:
+  explicit NotedResource(int32_t* destroyed) : destroyed_(destroyed) { SetRefCount(1); }
+  void Destroy() override {
+    ++*destroyed_;
+    delete this;
+  }
+
+ private:
+  int32_t* destroyed_;
+};
+
+class FlashTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(app_.Create(nullptr, 0), 0);
+    ASSERT_EQ(app_.InitFader(), 0);
+    app_.m_active = true;
+  }
+  void TearDown() override { app_.Destroy(); }
+  std::filesystem::path Shots() {
+    return env_.Root() / "home" / "Documents" / "BelduOrva" / "Hazumira??" / "SCREENSHOT";
+  }
+  // One drawn frame 16 ms after the last.
+  void Frame() {
+    plat::os::AdvanceTestClockMs(16);
+    ASSERT_EQ(app_.Render(), 0);
+  }
+  void PrintScreenFrame() {
+    plat::win::SetKeyDown(plat::win::VK_SNAPSHOT, true);
+    Frame();
+    plat::win::SetKeyDown(plat::win::VK_SNAPSHOT, false);
+  }
+
+  plat::os::ScopedTestClock clock_{plat::os::TestClockMode::Manual, 1'000'000'000};
+  HeadlessEnvironment env_;
+  FlashApp app_;
+};
+
+TEST_F(FlashTest, ASavedScreenshotPlaysItsSoundOnceAndFlashesTheNextFramesWhite) {
+  Frame();
+  PrintScreenFrame();
+  ASSERT_TRUE(std::filesystem::exists(Shots() / app_.m_jpeg_name));
+  EXPECT_EQ(app_.screenshotSounds, 1);
+  EXPECT_TRUE(app_.m_fader.IsFading());
+  EXPECT_TRUE(app_.m_fader.IsCovered());
+  Frame();
+  EXPECT_EQ(app_.m_fader.Colour() & 0xFFFFFF, 0xFFFFFFu) << "white";
+  EXPECT_EQ(app_.m_fader.Colour() >> 24, 246u) << "255 x (1 - 16 / 500)";
+  int32_t frames = 1;
+  while (app_.m_fader.IsFading() && frames < 100) {
+    Frame();
+    ++frames;
+  }
+  EXPECT_EQ(frames, 32) << "cleared within half a second and a frame";
+  EXPECT_FALSE(app_.m_fader.IsCovered());
+  EXPECT_EQ(app_.screenshotSounds, 1);
+}
+
+TEST_F(FlashTest, AFailedScreenshotShowsItsMessageWithoutSoundOrFlash) {
+  // A file where the screenshot folder should be.
+  std::filesystem::create_directories(Shots().parent_path());
+  std::ofstream(Shots()) << "x";
+  plat::win::ClearShownMessageBoxes();
+  PrintScreenFrame();
+  EXPECT_EQ(app_.screenshotSounds, 0);
+  EXPECT_FALSE(app_.m_fader.IsFading());
+  ASSERT_EQ(plat::win::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::win::ShownMessageBoxes()[0].type, plat::win::MB_ICONERROR);
+}
+
+TEST_F(FlashTest, ThePendingObjectGoesAtTheEndOfAFrameWithoutAScreenshot) {
+  int32_t destroyed = 0;
+  app_.SetPendingRelease(new NotedResource(&destroyed));
+  PrintScreenFrame();
+  EXPECT_EQ(destroyed, 0) << "a screenshot frame keeps it";
+  Frame();
+  EXPECT_EQ(destroyed, 1);
+  EXPECT_EQ(app_.m_p_pending_release, nullptr);
+  // Destroy releases the one it holds.
+  app_.SetPendingRelease(new NotedResource(&destroyed));
+  app_.Destroy();
+  EXPECT_EQ(destroyed, 2);
+}
+
+TEST_F(FlashTest, TheFaderIsADeviceObjectOfTheStageUntilDestroy) {
+  CDeviceObjectRegistry& objects = CD3D9System::GetInstance()->DeviceObjects();
+  const size_t registered = objects.Count();
+  EXPECT_GE(registered, 1u);
+  objects.Register(&app_.m_fader);
+  EXPECT_EQ(objects.Count(), registered) << "registered once";
+  app_.Destroy();
+  EXPECT_EQ(objects.Count(), registered - 1);
+}
+
+TEST_F(FlashTest, RefreshingTheFaderCapturesTheNextFrame) {
+  app_.RefreshFader();
+  EXPECT_TRUE(app_.m_capture_request);
+  Frame();
+  EXPECT_FALSE(app_.m_capture_request);
+  EXPECT_TRUE(app_.m_capture_failed) << "this stage has no capture texture";
 }
 
 }  // namespace

@@ -1,0 +1,69 @@
+// A data folder with the eight archives and every user store in a temporary folder, for the
+// tests that start the application itself.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "fixtures/msg/demo_messages.h"
+#include "fixtures/ui/ui_resource_archives.h"
+#include "fixtures/world/map_data_files.h"
+#include "lib/owinsys/app/config.h"
+#include "lib/owinsys/system/process_log.h"
+#include "platform/fs/drives.h"
+#include "platform/registry/registry.h"
+#include "platform/shell/shell.h"
+#include "platform/win/window.h"
+
+namespace app_test {
+
+namespace win = plat::win;
+
+// A data folder with the eight archives, and every user store in a temporary folder.
+class GameStart : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() /
+            ("hz_game_" + std::to_string(getpid()) + "_" +
+             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(root_);
+    std::filesystem::create_directories(root_ / "home" / "Documents");
+    std::filesystem::create_directories(root_ / "data");
+    ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string()));
+    ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string()));
+    ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
+    setenv("HOME", (root_ / "home").c_str(), 1);
+    plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (root_ / "user.reg").string());
+    plat::registry::SetDword(plat::registry::Root::CurrentUser,
+                             "software\\BelduOrva\\HAZU07ZV_EN\\CONFIG", "CPU_CHECK", 0);
+    plat::shell::SetLockFolder(root_.string());
+    win::Initialize(plat::DriverKind::kNull);
+    win::ClearShownMessageBoxes();
+    od3d_config::Instance() = od3d_config{};
+    od3d_config::Instance().width = 1280;
+    od3d_config::Instance().height = 720;
+  }
+  void TearDown() override {
+    win::Shutdown();
+    plat::registry::SetStorePath(plat::registry::Root::CurrentUser, "");
+    plat::shell::SetLockFolder("");
+    std::filesystem::remove_all(root_);
+  }
+  std::string DataFolder() { return plat::fs::ToWindowsPath((root_ / "data").string()) + "\\"; }
+  std::string Log() {
+    CProcessLog::Instance().Flush();
+    std::ifstream in(root_ / "home" / "Documents" / "BelduOrva" / "HAZU07ZV_EN" / "H07ERROR.TXT",
+                     std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+  std::filesystem::path root_;
+};
+
+}  // namespace app_test
