@@ -26,6 +26,7 @@
 #include "game/scene_screen_seams.h"
 #include "game/sim_seams.h"
 #include "game/sound_startup.h"
+#include "game/startup_flow_seams.h"
 #include "game/startup_file.h"
 #include "game/texture_presentation.h"
 #include "game/toolkit_scene_hook.h"
@@ -188,6 +189,7 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
     InstallTexturePresentation();
     // The scenes make the screens that exist as their roots.
     SetSceneScreenSeams(&GetProgramSceneScreens());
+    SetStartupFlowSeams(&GetProgramStartupFlow());
     // The boot scene runs first.
     StartGameSound(m_base_folder);
     // In a window the rules' messages and questions appear as the game's boxes, in front of
@@ -284,6 +286,7 @@ void hazu07app::Destroy() {
   StopGameSound();
   RemoveTexturePresentation();
   if (&GetSceneScreenSeams() == &GetProgramSceneScreens()) SetSceneScreenSeams(nullptr);
+  if (&GetStartupFlowSeams() == &GetProgramStartupFlow()) SetStartupFlowSeams(nullptr);
   WorkerThread::Instance().Stop();
   StopMessageServices();
   m_map_managers.reset();

@@ -25,6 +25,7 @@
 #include "game/command/trade/baibai_command.h"
 #include "game/main_game_callees.h"
 #include "game/nested_frames.h"
+#include "game/play_begin.h"
 #include "game/resource/msg_args.h"
 #include "game/resource/msg_column_source.h"
 #include "game/run_scene_answers.h"
@@ -32,6 +33,7 @@
 #include "game/save/save_log.h"
 #include "game/save/world_file_manager.h"
 #include "game/scene_requests.h"
+#include "game/startup_flow_seams.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/kyoten_siege.h"
 #include "game/world/bases/kyoten_sources.h"
@@ -289,6 +291,9 @@ constexpr std::array kSimSeams = {
     UiSeam("SetPanelFactorySeams", "the command panels and the scene-10 command context"),
     LiveSeam<&SetPersonnelChangeRules, &GetLivePersonnelChangeRules>("SetPersonnelChangeRules",
                                                                      "CLivePersonnelChangeRules"),
+    WaitingSeam("SetPlayBeginSteps",
+                "the strategy map in the running game (the stage reload), the castle towns on the "
+                "map (their layouts, rebuild and the view on the player's towns) and the HUD"),
     UiSeam("SetPlayerViewHud", "the HUD"),
     OwnedSeam("SetQuestData", "the quest descriptions (CQuestInfoTable)", &QuestDescriptionsAnswer),
     LiveSeam<&SetQuestFailureServices, &GetLiveQuestFailureServices>("SetQuestFailureServices",
@@ -318,6 +323,10 @@ constexpr std::array kSimSeams = {
            "recorder and, in a window, the message boxes in front of the sound)"),
     SimSeam{"SetSimSceneRequests", SeamState::kReal, "the program's scene manager",
             &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
+    UiSeam("SetStartupFlowSeams",
+           "the title dialog, the start-up screens, the settings menu and its pages, the loading "
+           "and blank windows, the history screen and the editor's dialogs (CProgramStartupFlow "
+           "in the program, with the fader, movies and music)"),
     DefaultSeam<&SetTorikomiExecFunction>("SetTorikomiExecFunction", "ExecuteKokujinTorikomi"),
     DefaultSeam<&SetTouyouHireFunction>("SetTouyouHireFunction", "HireRonin"),
     UiSeam("SetTextInputWindowFactory", "the text-entry window, for the text fields"),

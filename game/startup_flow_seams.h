@@ -170,3 +170,38 @@ class CStartupFlowRecorder final : public IStartupFlowSeams {
 IStartupFlowSeams* SetStartupFlowSeams(IStartupFlowSeams* seams);
 IStartupFlowSeams& GetStartupFlowSeams();
 CStartupFlowRecorder& GetStartupFlowRecorder();
+
+// The program's answers: the application's fader, movies, music and music keeper, and the
+// development start menu's boxes as menu_dialog boxes; the screens that do not exist yet
+// answer as if they were closed at once (no title replay, the settings menu's back, the
+// editor menu's leave, no history records, the loading window shown).
+class CProgramStartupFlow final : public IStartupFlowSeams {
+ public:
+  void StartFade(std::int32_t colour, float seconds, bool wait) override;
+  void PlayMovie(std::int32_t id, std::int32_t& flag, bool fade) override;
+  void SetMusicKeeper(bool on) override;
+  void PlayMusic(std::int32_t id) override;
+  void StopMusic() override;
+  bool RunTitleDialog() override { return false; }
+  void RunFirstBootSettings() override {}
+  std::int32_t RunSettingsMenu() override { return startup_flow::kSettingsBack; }
+  bool TakeDisplayChanged() override { return false; }
+  widget* CreateStartupRoot() override { return nullptr; }
+  std::int32_t RunMenu(std::span<const char* const> items, bool withReturn) override;
+  void RunStartupPanel(std::int32_t) override {}
+  bool HasStartupScreen() override { return false; }
+  void ResetStartupZoom() override {}
+  void SetStartupZoom(float) override {}
+  void CancelStartupScreen() override {}
+  // A nested frame of the frame loop.
+  void PumpLoadingFrame() override;
+  widget* CreateLoadingWindow() override { return nullptr; }
+  bool WaitLoadingShown(std::int32_t) override { return true; }
+  widget* CreateBlankWindow() override { return nullptr; }
+  bool ShowHistoryScreen(std::int32_t) override { return true; }
+  std::int32_t GetHistoryRecordCount() override { return 0; }
+  bool SetHistoryRecord(std::int32_t) override { return false; }
+  void CloseHistoryScreen() override {}
+  std::int32_t RunEditorDialog(startup_flow::EditorCode code) override;
+};
+CProgramStartupFlow& GetProgramStartupFlow();

@@ -6,7 +6,7 @@
 
 #include <vector>
 
-#include "game/boot_scene.h"
+#include "game/title_scene.h"
 #include "game/close_scene.h"
 #include "game/core/scene_types.h"
 #include "game/save/archive.h"
@@ -40,7 +40,7 @@ TEST(SceneTable, EveryTypeHasASceneOfItsOwnType) {
   EXPECT_EQ(CreateTableScene(-1), nullptr);
   EXPECT_EQ(CreateTableScene(scene_type::kCount), nullptr);
   EXPECT_NE(dynamic_cast<CCloseScene*>(CreateTableScene(scene_type::kClose).get()), nullptr);
-  EXPECT_NE(dynamic_cast<CBootScene*>(CreateTableScene(scene_type::kBoot).get()), nullptr);
+  EXPECT_NE(dynamic_cast<CTitleScene*>(CreateTableScene(scene_type::kBoot).get()), nullptr);
 }
 
 TEST_F(ProgramScenes, TheProgramManagerBuildsAllTwentySevenScenes) {
