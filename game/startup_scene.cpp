@@ -118,7 +118,11 @@ void CStartupScene::OnLeave() {
   CGameScene::OnLeave();
 }
 
-void CStartupScene::Update() { RunStep(); }
+void CStartupScene::Update() {
+  // A scene change (a close) is queued: no box opens over it.
+  if (CSceneManager::Instance().GetPendingRequestCount() > 0) return;
+  RunStep();
+}
 
 void CStartupScene::ScanScenarios() {
   scenarios_.clear();

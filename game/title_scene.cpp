@@ -24,6 +24,8 @@ CTitleScene::CTitleScene() : CGameScene(scene_type::kBoot) {}
 
 void CTitleScene::Update() {
   CSceneManager& scenes = CSceneManager::Instance();
+  // A scene change (a close) is queued: the opening does not start over it.
+  if (scenes.GetPendingRequestCount() > 0) return;
   if (!CSystemConfig::GetInstance().GetOptions().GetFlag(option_flag::kFirstBoot)) {
     scenes.ChangeScene(scene_type::kFirstBootSetting);
     return;
