@@ -8,6 +8,7 @@
 #include "engine/font/fontset.h"
 #include "engine/fs/file_system.h"
 #include "game/app_cursors.h"
+#include "game/app_stage.h"
 #include "game/app_ui_host.h"
 #include "game/battle/scene/map_scene_managers.h"
 #include "game/battle/scene/sound_emitter_manager.h"
@@ -15,6 +16,7 @@
 #include "game/core/param_table.h"
 #include "game/core/scene_types.h"
 #include "game/core/sound/sound_device_table.h"
+#include "game/core/sound/sound_manager.h"
 #include "game/message_services.h"
 #include "game/nested_frames.h"
 #include "game/program_report.h"
@@ -28,8 +30,10 @@
 #include "game/sound_startup.h"
 #include "game/startup_flow_seams.h"
 #include "game/startup_file.h"
+#include "game/startup_hooks.h"
 #include "game/texture_presentation.h"
 #include "game/toolkit_scene_hook.h"
+#include "game/ui/controls/button_skin.h"
 #include "game/ui/core/toolkit_frame_hooks.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/core/widget_input.h"
@@ -114,101 +118,143 @@ bool hazu07app::TakeInstanceLock() {
   return false;
 }
 
+void hazu07app::LogStep(const char* name) {
+  CProcessLog::Instance().Printf("start-up: %s\n", name);
+}
+
+HRESULT hazu07app::FailStep(const char* name, HRESULT hr, const std::string& why) {
+  if (m_startup_exit_status == kExitOk) m_startup_exit_status = kExitStartupFailed;
+  CProcessLog::Instance().Printf("start-up: %s failed%s%s\n", name, why.empty() ? "" : ": ",
+                                 why.c_str());
+  CProcessLog::Instance().Flush();
+  return hr != 0 ? hr : gfx9::E_FAIL;
+}
+
 HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   m_startup_exit_status = kExitOk;
   if (m_base_folder.empty()) m_base_folder = FindProgramDataFolder();
   BindHostFolder(m_base_folder);
+  CProcessLog& log = CProcessLog::Instance();
   // The lock comes first: a second instance must not empty the running instance's log.
-  if (!TakeInstanceLock()) return gfx9::E_FAIL;
+  LogStep("instance lock");
+  if (!TakeInstanceLock()) return FailStep("instance lock", gfx9::E_FAIL);
+  LogStep("process log");
   std::string userFolder;
   GetUserFolder(userFolder);
-  CProcessLog::Instance().Open(userFolder + "\\H07ERROR.TXT");
+  log.Open(userFolder + "\\H07ERROR.TXT");
+  LogStep("base data folder");
   if (m_base_data_folder.empty()) {
     std::string notice;
     m_base_data_folder = FindBaseDataFolder(&notice);
-    if (!notice.empty()) CProcessLog::Instance().PrintString(notice + "\n");
+    if (!notice.empty()) log.PrintString(notice + "\n");
   }
+  LogStep("resource archives");
   std::string error;
   if (!CDataFileLoader::Init(&error)) {
-    m_startup_exit_status = kExitStartupFailed;
     ReportProgramFailure("the game's data cannot be read: " + error);
-    return 1;
+    return FailStep("resource archives", 1);
   }
+  LogStep("parameter file");
   std::string native;
   plat::fs::ToNativePath(m_base_folder, &native);
   LogParamFileReport(LoadParamFile(native));
+  LogStep("save writer");
   WorkerThread::Instance().Start();
   // The toolkit answers the framework from here: its host, its scene hook.
+  LogStep("toolkit");
   m_ui_host = std::make_unique<CAppUiHost>(*this, CSceneManager::Instance());
   SetUiHost(m_ui_host.get());
   m_toolkit_hook = std::make_unique<CToolkitSceneHook>();
   CSceneManager::Instance().AddHook(m_toolkit_hook.get());
-  // The screen-effect tasks and the shared UI state live as long as the application; the
-  // screens that read them cope with their absence.
-  if (!CreateScreenEffectTaskManager())
-    CProcessLog::Instance().Write("CreateScreenEffectTaskManager failed\n");
   // Every seam of the simulation gets its production answer from the seam table, as in the
   // headless runner: the rules' questions to the world, the map and the formula objects, the
   // scene requests. They stay until Destroy.
+  LogStep("simulation seams");
   InstallSimulationSeams();
   // The world lives from here, before the first scene, until Destroy; its order registry
   // is the orders' own. Saves, scenarios and the fixed data go through the world file
-  // manager; the scenario files lie under the data folder.
+  // manager; the scenario files lie under the data folder. Map data that cannot be used is
+  // told; the world comes up without a map and the game goes on.
+  LogStep("world");
   InstallMeireiManager();
   InstallWorldFileManager();
   SetScenarioFolder(m_base_folder);
-  // Map data that cannot be used is told; the world comes up without a map and the game
-  // goes on.
   std::string mapNotice;
   CWorld::Create(&mapNotice);
   if (!mapNotice.empty()) ReportProgramNotice(mapNotice);
-  CreateMapDisplayMode();
-  // The one reference to the map object shown highlighted lives as long as the world.
-  CreateMapHighlight();
-  CProcessLog::Instance().PrintString(DescribeWorldTables(*GetWorld()) + "\n");
+  log.PrintString(DescribeWorldTables(*GetWorld()) + "\n");
+  LogStep("message data");
   StartMessageServices(native);
-  // The content scan runs beside the framework's start-up; the first frame waits for it.
+  // The content scan runs beside the framework's start-up; its wait comes after the hooks.
+  LogStep("content scan");
   dlc::DlcManager& content = dlc::DlcManager::Instance();
   content.SetBonusKaoLookup(&GetBonusBushouIdForKao);
   content.Start(m_base_folder);
   // Until the strategy map's stage exists, its managers come up with the world.
+  LogStep("map managers");
   SetMapSceneManagers(&GetMapSceneManagers());
   m_map_managers = std::make_unique<CMapManagerBlock>();
   m_map_managers->Init();
-  HRESULT hr = od3d_app::Create(instance, iconId);
-  if (hr < 0) {
-    CProcessLog::Instance().Write("od3d_app::Create failed\n");
-    m_startup_exit_status = kExitStartupFailed;
-  }
+  LogStep("od3d_app::Create");
+  if (const HRESULT hr = od3d_app::Create(instance, iconId); hr != 0)
+    return FailStep("od3d_app::Create", hr);
   // Text draws nothing without the font; the game goes on.
-  if (hr == 0 && InitFont() != 0)
-    CProcessLog::Instance().Write("InitFont failed: data file 644 is no font set\n");
-  if (hr == 0) hr = InitFrameBuffer();
-  if (hr == 0) {
-    // A new game's downloadable portraits reach the texture cache.
-    InstallTexturePresentation();
-    // The scenes make the screens that exist as their roots.
-    SetSceneScreenSeams(&GetProgramSceneScreens());
-    SetStartupFlowSeams(&GetProgramStartupFlow());
-    // The boot scene runs first.
-    StartGameSound(m_base_folder);
-    // In a window the rules' messages and questions appear as the game's boxes, in front of
-    // the sound; headless, the recorder and its script answer them.
-    if (win::CurrentDriver() == plat::DriverKind::kReal) {
-      InstallBoxPresentation(&ModalPause);
-      m_game_boxes = GameMessageBoxes{&AskYesNoBox, &ShowMessageBox};
-    }
-    ChangeScene(scene_type::kBoot);
+  LogStep("InitFont");
+  if (InitFont() != 0) log.Write("start-up: InitFont failed: data file 644 is no font set\n");
+  LogStep("InitFrameBuffer");
+  if (const HRESULT hr = InitFrameBuffer(); hr != 0) return FailStep("InitFrameBuffer", hr);
+  // Music, effects and voices as configured; their files lie under the base data folder.
+  LogStep("InitSoundManager");
+  StartGameSound(m_base_data_folder);
+  // Without the fader's device objects the fades draw nothing; the game goes on.
+  LogStep("InitFader");
+  if (InitFader() != 0) log.Write("start-up: InitFader failed: the fades are not drawn\n");
+  LogStep("LoadMapStage");
+  m_stage_loading = true;
+  if (!Stage().LoadMapStage()) return FailStep("LoadMapStage", gfx9::E_FAIL);
+  LogStep("start-up hooks");
+  for (const StartupHook& hook : GetStartupHooks()) {
+    log.Printf("start-up hook: %s\n", hook.name);
+    ++m_hooks_run;
+    if (!hook.create()) log.Printf("start-up hook: %s failed\n", hook.name);
   }
-  content.WaitScan();
+  // In a window ShowMessage shows the game's boxes.
+  if (win::CurrentDriver() == plat::DriverKind::kReal)
+    m_game_boxes = GameMessageBoxes{&AskYesNoBox, &ShowMessageBox};
+  // The scenes make the screens that exist as their roots; the boot scene runs first.
+  LogStep("boot scene");
+  SetSceneScreenSeams(&GetProgramSceneScreens());
+  SetStartupFlowSeams(&GetProgramStartupFlow());
+  ChangeScene(scene_type::kBoot);
   // The downloadable faces' pictures have their standard sizes from the first frame.
-  if (hr == 0) GetTextureCache()->RegisterDlcFaceTextures();
+  LogStep("content scan wait");
+  content.WaitScan();
+  GetTextureCache()->RegisterDlcFaceTextures();
   // The quest descriptions are indexed once the content is known; the quest engine lives
   // from here to the end.
+  LogStep("quest table");
   StartQuestEngine(m_base_folder);
+  LogStep("SetFrameFunction");
+  SetFrameFunction(&GameFrame);
   // The whole start-up is in the file before the first frame, whatever ends the run.
-  CProcessLog::Instance().Flush();
-  return hr;
+  log.Flush();
+  return 0;
+}
+
+// The game's frame: the framework's, then the post-frame step unless the window is
+// minimised (or the frame ended the loop).
+void hazu07app::GameFrame(MSG* msg) {
+  DefaultFrame(msg);
+  auto* app = dynamic_cast<hazu07app*>(od3d_app::GetInstance());
+  if (app == nullptr || msg->message == win::WM_QUIT) return;
+  if (app->m_hwnd != nullptr && win::IsIconic(app->m_hwnd)) return;
+  app->RunPostFrameStep();
+}
+
+void hazu07app::RunPostFrameStep() {
+  ++m_post_frame_steps;
+  KeepBgmPlaying();
+  if (CWorld* world = GetWorld()) world->ReportPendingSaveResult();
 }
 
 void hazu07app::RunFrame(MSG* msg) {
@@ -261,17 +307,46 @@ std::string hazu07app::MakeBaseDataPath(const std::string& relative) const {
 }
 
 void hazu07app::Destroy() {
+  CProcessLog& log = CProcessLog::Instance();
   if (m_frame_host) {
     // Only the app's own host is taken away.
     INestedFrameHost* previous = SetNestedFrameHost(nullptr);
     if (previous != m_frame_host.get()) SetNestedFrameHost(previous);
     m_frame_host.reset();
   }
+  m_game_boxes = {};
+  // What the start-up made, in reverse: the hooks that were run, then the stage.
+  const std::span<const StartupHook> hooks = GetStartupHooks();
+  for (; m_hooks_run > 0; --m_hooks_run) {
+    const StartupHook& hook = hooks[m_hooks_run - 1];
+    log.Printf("shutdown hook: %s\n", hook.name);
+    hook.destroy();
+  }
+  if (m_stage_loading) {
+    log.Write("shutdown: ReleaseMapStage\n");
+    Stage().ReleaseMapStage();
+    m_stage_loading = false;
+  }
+  // The toolkit's button skins, once, before the image cache goes.
+  ShutdownButtonSkins();
+  if (&GetSceneScreenSeams() == &GetProgramSceneScreens()) SetSceneScreenSeams(nullptr);
+  if (&GetStartupFlowSeams() == &GetProgramStartupFlow()) SetStartupFlowSeams(nullptr);
+  log.Write("shutdown: world\n");
+  StopQuestEngine();
+  StopMessageServices();
+  m_map_managers.reset();
+  SetMapSceneManagers(nullptr);
+  DestroyWorld();
+  SetSaveManagerFactory(nullptr);
+  SetScenarioFolder("");
+  RemoveSimulationSeams();
   // Before anything a running scan or its completion hook uses goes away.
+  log.Write("shutdown: content scan\n");
   dlc::DlcManager::Instance().Shutdown();
+  log.Write("shutdown: worker\n");
+  WorkerThread::Instance().Stop();
+  log.Write("shutdown: scenes\n");
   CSceneManager::Instance().Shutdown();
-  // The scenes are gone: their running effects finish and the shared UI state goes.
-  DestroyScreenEffectTaskManager();
   if (m_toolkit_hook) {
     CSceneManager::Instance().RemoveHook(m_toolkit_hook.get());
     m_toolkit_hook.reset();
@@ -281,26 +356,9 @@ void hazu07app::Destroy() {
     if (previous != m_ui_host.get()) SetUiHost(previous);
     m_ui_host.reset();
   }
-  // The boxes stand in front of the sound presentation, so they go first.
-  RemoveBoxPresentation();
+  log.Write("shutdown: sound\n");
   StopGameSound();
-  RemoveTexturePresentation();
-  if (&GetSceneScreenSeams() == &GetProgramSceneScreens()) SetSceneScreenSeams(nullptr);
-  if (&GetStartupFlowSeams() == &GetProgramStartupFlow()) SetStartupFlowSeams(nullptr);
-  WorkerThread::Instance().Stop();
-  StopMessageServices();
-  m_map_managers.reset();
-  SetMapSceneManagers(nullptr);
-  RemoveSimulationSeams();
-  StopQuestEngine();
-  DestroyMapHighlight();
-  DestroyWorld();
-  DeleteMapDisplayMode();
-  SetSaveManagerFactory(nullptr);
-  SetScenarioFolder("");
-  // The pictures, the font and the UI's programs go before the device; the framework deletes
-  // the emptied cache.
-  ReleaseUiShaders();
+  // The pictures and the font go before the device; the framework deletes the emptied cache.
   if (m_font) {
     if (GetUiFont() == m_font.get()) SetUiFont(nullptr);
     SetTextFonts(TextFontSets{});
@@ -315,20 +373,32 @@ void hazu07app::Destroy() {
   od3d_app::Destroy();
 }
 
+// The render body after the clear: the picture target, the toolkit's pre-draw pass, the
+// stage's frame and the scene's drawing, then the 2D phase from the interface's states (the
+// widgets, the popups, the cursor, the fader) and the fading captured frame.
 HRESULT hazu07app::OnRender() {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   if (!device) return gfx9::E_FAIL;
   device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, m_background_colour,
                 1.0f, 0);
   m_drawn_background = m_background_colour;
+  Stage().RenderPictureTarget();
   PreDrawWidgets();
+  Stage().DrawStageFrame();
   CSceneManager::Instance().Draw();
-  // The 2D phase starts from the interface's states whatever the stage left.
   ResetUiRenderStates();
+  if (WidgetFrameHooks* widgets = GetWidgetFrameHooks()) {
+    widgets->DrawWidgets();
+    widgets->UpdatePopupWindows();
+    widgets->DrawPopupWindows();
+  }
+  DrawCursor();
+  DrawFader();
+  DrawCapture();
   ++m_drawn_frames;
   // The frame limit closes as a stop signal does, after the open modal loops end.
   if (m_quit_after_frames && m_drawn_frames == m_quit_after_frames) m_stop_pending = true;
-  return od3d_app::OnRender();
+  return 0;
 }
 
 bool hazu07app::HasFrameContentChanged() {
@@ -354,6 +424,8 @@ plat::movie::MovieAudioOutput hazu07app::AcquireMovieAudioOutput() {
   if (engine == nullptr) return {};
   return {engine, device->Core().MainOutput()};
 }
+
+void hazu07app::OnScreenshotSaved() { PlaySe(49, 0, 3); }
 
 void hazu07app::OnForceFullScreen() {
   CSystemConfig& config = CSystemConfig::GetInstance();
@@ -405,9 +477,6 @@ void hazu07app::SetSoundActive(bool active) {
 }
 
 HRESULT hazu07app::InitFrameBuffer() {
-  // The UI's pixel programs; a program that does not build leaves its elements undrawn.
-  if (!LoadUiShaders())
-    ReportProgramNotice("the interface's pixel programs (data files 630, 631) cannot be built");
   auto cache = std::make_unique<CTextureCache>();
   CTextureCache* built = cache.get();
   m_p_image_cache = std::move(cache);

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "game/app_folders.h"
+#include "game/app_stage.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "platform/driver/driver.h"
 
@@ -49,6 +50,8 @@ class hazu07app : public od3d_app {
   void UpdateMovieSound() override;
   plat::movie::MovieAudioOutput AcquireMovieAudioOutput() override;
   void OnForceFullScreen() override;
+  // A saved screenshot plays effect 49.
+  void OnScreenshotSaved() override;
   void PrepareGraphics(HWND window) override;
   // The scene flow: the device's follow-up builds the scene table (ResetInputState), a game
   // step runs the scene manager and then the sound manager, a close request queues the
@@ -105,6 +108,13 @@ class hazu07app : public od3d_app {
   uint32_t DrawnFrames() const { return m_drawn_frames; }
   // The exit status of a failed Create (ExitStatus of game/command_line.h); 0 after success.
   int StartupExitStatus() const { return m_startup_exit_status; }
+  // The stage's parts of the start-up and of the render body (null: the empty answer until
+  // the stage exists). Set before Create; it must live until Destroy.
+  void SetStage(IAppStage* stage) { m_stage = stage; }
+  // The step the game's frame function runs after each frame while the window is not
+  // minimised: the music keeper, then a failed background save's report.
+  void RunPostFrameStep();
+  uint32_t PostFrameSteps() const { return m_post_frame_steps; }
 
   // After the device: the UI's pixel programs and the texture cache (m_p_image_cache) over
   // the resource archives' picture packs, with the downloadable faces' standard rectangles
@@ -149,11 +159,25 @@ class hazu07app : public od3d_app {
  private:
   // Takes the single-instance lock before anything touches the log; a refusal is reported.
   bool TakeInstanceLock();
+  // Create's steps: each is written in the log as it starts; a failure is written under the
+  // step's name, and gives the exit status (kExitStartupFailed unless the step set its own)
+  // and Create's result.
+  static void LogStep(const char* name);
+  HRESULT FailStep(const char* name, HRESULT hr, const std::string& why = {});
+  // The frame function: DefaultFrame, then the post-frame step.
+  static void GameFrame(MSG* msg);
+  IAppStage& Stage() { return m_stage != nullptr ? *m_stage : GetEmptyAppStage(); }
 
   std::string m_base_folder;
   std::string m_base_data_folder;
   std::string m_startup_file;
   GameMessageBoxes m_game_boxes;
+  IAppStage* m_stage = nullptr;
+  // The data-load stage was started (its release is due) and how many of the start-up
+  // hooks were run (their destroyers are due, in reverse).
+  bool m_stage_loading = false;
+  size_t m_hooks_run = 0;
+  uint32_t m_post_frame_steps = 0;
   // A close the program asked for itself: the close request that follows is not asked.
   bool m_close_unasked = false;
   // The map managers (relation cache, formula store with the formula files) from start-up.

@@ -26,8 +26,8 @@ void CDialogSeamRecorder::StartFade(int32_t kind, float seconds) {
   fade_busy_left_ = fade_busy_polls;
 }
 
-void CDialogSeamRecorder::StartFadeIn() {
-  journal.push_back("StartFadeIn");
+void CDialogSeamRecorder::StartFadeIn(int32_t kind, float seconds) {
+  journal.push_back(DialogSeamLine("StartFadeIn %d %g", kind, double(seconds)));
   fade_busy_left_ = fade_busy_polls;
 }
 

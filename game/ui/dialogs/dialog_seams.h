@@ -16,8 +16,9 @@
 class IDialogSeams {
  public:
   // ---- The screen fader ------------------------------------------------------------------
+  // Out to the palette colour, and back in from it, over that many seconds.
   virtual void StartFade(int32_t kind, float seconds) = 0;
-  virtual void StartFadeIn() = 0;
+  virtual void StartFadeIn(int32_t kind, float seconds) = 0;
   // True while a fade runs.
   virtual bool IsFadeBusy() = 0;
 
@@ -56,7 +57,7 @@ class IDialogSeams {
 class CDialogSeamRecorder final : public IDialogSeams {
  public:
   void StartFade(int32_t kind, float seconds) override;
-  void StartFadeIn() override;
+  void StartFadeIn(int32_t kind, float seconds) override;
   bool IsFadeBusy() override;
   bool HasMainGameScreen() override { return main_game_screen; }
   float GetCameraDistance() override { return camera_distance; }

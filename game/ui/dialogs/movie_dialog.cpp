@@ -159,7 +159,7 @@ void movie_dialog::Update() {
       break;
     case movie_state::fade_in:
       if (fade_) {
-        seams.StartFadeIn();
+        seams.StartFadeIn(kFadeColour, kFadeSeconds);
         services.SetFadeBackFlag();
       }
       state_ = movie_state::wait_fade_in;

@@ -259,6 +259,10 @@ class od3d_app {
   // drawn; and after the 2D phase, the fading captured frame.
   void DrawFader();
   void DrawCapture();
+  // The cursor of the render body: the software cursor image at the toolkit's mouse in
+  // cursor mode 2, the device cursor moved to the mouse in full screen mode 0; none in a
+  // frame that both screenshot keys capture.
+  void DrawCursor();
   // An object released at the end of the next frame that saves no screenshot, or by Destroy
   // (one held before is released now); the application takes over the caller's reference.
   void SetPendingRelease(obgl::CResource* object);

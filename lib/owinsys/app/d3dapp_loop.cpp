@@ -202,29 +202,32 @@ bool od3d_app::IsFrameWanted() {
 HRESULT od3d_app::OnRender() {
   WidgetFrameHooks* widgets = GetWidgetFrameHooks();
   if (widgets) widgets->DrawWidgets();
-  // A frame that both screenshot keys capture is drawn without the cursor.
-  if (!(m_bmp_request && m_jpeg_request)) {
-    if (m_p_cursor_image && m_cursor_mode == 2) {
-      // The software cursor follows the toolkit's mouse; without the toolkit it is not drawn.
-      if (widgets) {
-        const win::POINT at = widgets->GetMousePos();
-        m_p_cursor_image->SetPosition(float(at.x), float(at.y));
-        m_p_cursor_image->Update(0);
-        m_p_cursor_image->Draw();
-      }
-    } else if (m_cursor_mode == 0 && IsSystemFullScreen()) {
-      if (gfx9::IDirect3DDevice9* device = CurrentD3DDevice()) {
-        win::POINT at;
-        win::GetCursorPos(&at);
-        device->SetCursorPosition(at.x, at.y, gfx9::D3DCURSOR_IMMEDIATE_UPDATE);
-      }
-    }
-  }
+  DrawCursor();
   if (widgets) {
     widgets->UpdatePopupWindows();
     widgets->DrawPopupWindows();
   }
   return 0;
+}
+
+void od3d_app::DrawCursor() {
+  // A frame that both screenshot keys capture is drawn without the cursor.
+  if (m_bmp_request && m_jpeg_request) return;
+  if (m_p_cursor_image && m_cursor_mode == 2) {
+    // The software cursor follows the toolkit's mouse; without the toolkit it is not drawn.
+    if (WidgetFrameHooks* widgets = GetWidgetFrameHooks()) {
+      const win::POINT at = widgets->GetMousePos();
+      m_p_cursor_image->SetPosition(float(at.x), float(at.y));
+      m_p_cursor_image->Update(0);
+      m_p_cursor_image->Draw();
+    }
+  } else if (m_cursor_mode == 0 && IsSystemFullScreen()) {
+    if (gfx9::IDirect3DDevice9* device = CurrentD3DDevice()) {
+      win::POINT at;
+      win::GetCursorPos(&at);
+      device->SetCursorPosition(at.x, at.y, gfx9::D3DCURSOR_IMMEDIATE_UPDATE);
+    }
+  }
 }
 
 HRESULT od3d_app::Render() {
@@ -256,6 +259,7 @@ HRESULT od3d_app::Render() {
       m_capture_failed = true;
     }
     m_capture_request = false;
+    m_fader_prepare = false;
   }
   device->EndFrame();
   if (m_jpeg_time_only && m_jpeg_request) {

@@ -1,4 +1,4 @@
-// The screen fader.
+// The screen fader. Its draws are 2D draws: they open the device's 2D mode unless it is open.
 #include "lib/owinsys/app/screen_fader.h"
 
 #include <algorithm>
@@ -89,11 +89,15 @@ void CScreenFader::Draw(obgl::CDX9GraphicsDevice* device) {
   if (device != nullptr) device->GetRenderTargetSize(width, height);
   SetQuad({0.0f, 0.0f, float(width), float(height)}, {0.0f, 0.0f, 1.0f, 1.0f}, colour);
   if (device == nullptr) return;
-  device->SetTexture(0, nullptr);
+  const bool began = device->Begin2D();
   const int32_t mode = device->Get2DPixelMode();
+  device->SetAlphaBlendEnable(0, true);
+  device->SetBlendMode(kDefaultBlendWord);
+  device->SetTexture(0, nullptr);
   device->Set2DPixelMode(kPixelModeUntextured, nullptr);
   CScreenQuad::Draw(device);
   device->Set2DPixelMode(mode, nullptr);
+  if (began) device->End2D();
 }
 
 void CScreenFader::DrawCapture(obgl::CDX9GraphicsDevice* device) {
@@ -101,6 +105,7 @@ void CScreenFader::DrawCapture(obgl::CDX9GraphicsDevice* device) {
   const float t = Progress();
   const auto alpha = uint8_t((1.0f - t) * 255.0f);
   const obgl::S_DX9_GD_TEX_RECORD& record = capture_->Record();
+  const bool began = device->Begin2D();
   const int32_t mode = device->Get2DPixelMode();
   device->SetAlphaBlendEnable(0, true);
   device->SetBlendMode(kDefaultBlendWord);
@@ -110,4 +115,5 @@ void CScreenFader::DrawCapture(obgl::CDX9GraphicsDevice* device) {
   device->DrawRect2D(0.0f, 0.0f, float(record.width), float(record.height), 0.0f, 0.0f, 1.0f, 1.0f,
                      WithAlpha(kWhite, alpha), 0.0f);
   device->Set2DPixelMode(mode, nullptr);
+  if (began) device->End2D();
 }

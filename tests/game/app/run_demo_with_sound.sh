@@ -6,6 +6,8 @@ set -eu
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 "$1" "$work/demo"
+# The title's opening movie is part of the set.
+test -s "$work/demo/MOVIE/MV01.wmv"
 cp "$2" "$work/demo/HAZU07ZV"
 mkdir "$work/home" "$work/run"
 cd "$work/demo"

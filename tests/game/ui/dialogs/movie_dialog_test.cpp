@@ -132,7 +132,7 @@ TEST_F(MovieDialogTest, AMovieFadesOutResetsPlaysResetsBackAndFadesIn) {
       "ResetDevice 0",
       "Restore 1",
       "Redraw",
-      "StartFadeIn",
+      "StartFadeIn 34 1",
       "FadeBack",
       "PlayBgm 12 2000 0",
       "ResumeAutoBgm",
