@@ -18,6 +18,7 @@
 #include "lib/owinsys/system/archive_pool.h"
 #include "lib/owinsys/system/game_heap_operators.h"
 #include "lib/owinsys/system/process_log.h"
+#include "lib/owinsys/text/mbcs.h"
 #include "platform/audio/driver.h"
 #include "platform/audio/sdl_backend.h"
 #include "platform/fs/drives.h"
@@ -30,6 +31,16 @@
 namespace win = plat::win;
 
 namespace {
+
+// The entry's steps in the process log (kept until the log file opens).
+void LogEntryStep(const char* name) { CProcessLog::Instance().Printf("entry: %s\n", name); }
+
+// Game text is code page 1252; the C runtime keeps its "C" locale, whose number and text
+// forms the files need, and the game's own locale, English (United States), is noted.
+void SetGameLocale() {
+  SetRuntimeCodePage(1252);
+  CProcessLog::Instance().Write("locale: english-us, code page 1252 (C runtime locale \"C\")\n");
+}
 
 void ApplyDisplayConfig() {
   DisplayConfigValues values = GetDisplayConfigValues();
@@ -118,15 +129,18 @@ int main(int argc, char** argv) {
     plat::audio::InstallAudioDriver(&plat::audio::CreateSdlBackend);
 
   // 1. The store client.
+  LogEntryStep("store client");
   if (!plat::store::Startup()) {
     ReportProgramFailure("the storage client could not start");
     return kExitStartupFailed;
   }
   // 2. The node pools of the standard containers.
+  LogEntryStep("node pools");
   FillNodePools();
   int exitCode = kExitOk;
   {
     // 3. The application object, with the engine system and "host:".
+    LogEntryStep("application");
     hazu07app app;
     std::string commandLine = argc > 0 ? argv[0] : "HAZU07ZV";
     if (!args.frameworkSwitches.empty()) commandLine += " " + args.frameworkSwitches;
@@ -136,18 +150,26 @@ int main(int argc, char** argv) {
     if (env.eglGraphics) app.SetHeadlessGraphics(plat::DriverKind::kReal);
     // 4. The program data folder, "host:" (Create finds the base data folder once the log is
     // open).
+    LogEntryStep("program data folder");
     app.SetDataFolder(FindProgramDataFolder());
     BindHostFolder(app.GetDataFolder());
-    // 5. The archive pool and the system configuration, once the folders they write to
-    // are known to be writable. The settings the start-up changes (a first start's keys and
-    // values, the framework's own) reach the settings file in one write when it is through.
-    ArchivePoolInit();
+    // 5. The archive pool, the locale and the system configuration, once the folders they
+    // write to are known to be writable. The settings the start-up changes (a first start's
+    // keys and values, the framework's own) reach the settings file in one write when it is
+    // through.
+    LogEntryStep("archive pool");
+    const bool pool = ArchivePoolInit();
+    LogEntryStep("locale");
+    SetGameLocale();
     std::optional<plat::registry::WriteBatch> startupSettings;
     startupSettings.emplace();
     std::string configNotice;
-    if (!CheckSettingsFolders(app)) {
+    if (!pool) {
+      ReportProgramFailure("the archive pool (36 MiB) cannot be reserved");
+      exitCode = kExitStartupFailed;
+    } else if (!CheckSettingsFolders(app)) {
       exitCode = kExitFolderNotWritable;
-    } else if (!LoadSystemConfigAtStartup(&configNotice)) {
+    } else if (LogEntryStep("configuration"); !LoadSystemConfigAtStartup(&configNotice)) {
       ReportProgramFailure("the configuration file " + plat::store::GetBaseFolder() +
                                "/systemcfgZVEN.h07 can neither be read nor written",
                            FrameworkText(GetAppMessage(28)));
@@ -155,26 +177,33 @@ int main(int argc, char** argv) {
     } else {
       if (!configNotice.empty()) PrintProgramLine(configNotice);
       ApplyDisplayConfig();
-      // 6. Lock, process log, archives, parameter file, save writer, window and device.
+      // 6. and 7. The application's steps: lock, process log, archives, parameter file,
+      // save writer, world, window and device, the start-up hooks, the boot scene.
+      LogEntryStep("create");
       const HRESULT hr = app.Create(nullptr, 0);
       startupSettings.reset();
       if (hr != 0) {
         exitCode = app.StartupExitStatus() ? app.StartupExitStatus() : kExitStartupFailed;
       } else {
         // 8. The main loop, then the shutdown in reverse.
+        LogEntryStep("main loop");
         exitCode = app.MainLoop();
+        LogEntryStep("SystemSave");
         if (!SaveSystemConfigAtShutdown())
           ReportProgramNotice("the settings could not be saved to " + plat::store::GetBaseFolder() +
                               "/systemcfgZVEN.h07");
       }
     }
+    // The application's shutdown closes the log: the steps after it are not written.
+    LogEntryStep("destroy");
     app.Destroy();
+    ArchivePoolRelease();
   }
   plat::registry::SetNoticeHandler(nullptr);
   CProcessLog::Instance().SetNoticeHandler(nullptr);
   plat::audio::SetAudioNoticeHandler(nullptr);
-  ArchivePoolRelease();
-  plat::store::Shutdown();
+  EmptyNodePools();
   win::Shutdown();
+  plat::store::Shutdown();
   return exitCode;
 }

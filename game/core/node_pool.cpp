@@ -22,6 +22,26 @@ void FillPoolOf() {
   allocator.deallocate(node, 1);
 }
 
+template <class Node>
+void EmptyPoolOf() {
+  boost::singleton_pool<boost::fast_pool_allocator_tag, sizeof(Node), NodePoolUserAllocator,
+                        boost::details::pool::null_mutex, kNodePoolFirstBlockNodes,
+                        kNodePoolMaxBlockNodes>::purge_memory();
+}
+
+// List nodes of pointers and 32-bit values, and map nodes of pointer keys with 32-bit
+// counters: the shapes the records' containers use.
+struct CommonListNode {
+  void* links[2];
+  void* value;
+};
+struct CommonMapNode {
+  void* links[3];
+  int colour;
+  void* key;
+  int value;
+};
+
 }  // namespace
 
 NodePoolChunkSource DefaultNodePoolChunkSource() { return {&DefaultAllocate, &DefaultRelease}; }
@@ -39,19 +59,13 @@ char* NodePoolUserAllocator::malloc(size_type bytes) {
 void NodePoolUserAllocator::free(char* block) { CurrentSource().release(block); }
 
 void FillNodePools() {
-  // List nodes of pointers and 32-bit values, and map nodes of pointer keys with 32-bit
-  // counters: the shapes the records' containers use.
-  struct ListNode {
-    void* links[2];
-    void* value;
-  };
-  struct MapNode {
-    void* links[3];
-    int colour;
-    void* key;
-    int value;
-  };
   FillPoolOf<void*>();
-  FillPoolOf<ListNode>();
-  FillPoolOf<MapNode>();
+  FillPoolOf<CommonListNode>();
+  FillPoolOf<CommonMapNode>();
+}
+
+void EmptyNodePools() {
+  EmptyPoolOf<void*>();
+  EmptyPoolOf<CommonListNode>();
+  EmptyPoolOf<CommonMapNode>();
 }

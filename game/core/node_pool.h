@@ -69,3 +69,6 @@ using GameSet = std::set<K, Less, PooledNodeAllocator<K>>;
 // Fills the pools of the game's common node sizes once, so that their first blocks exist
 // before play (the program entry calls it at start-up).
 void FillNodePools();
+// Gives the blocks of those pools back (the program entry calls it at exit, when no game
+// container holds a node any more).
+void EmptyNodePools();
