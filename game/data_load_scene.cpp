@@ -64,8 +64,9 @@ bool CDataLoadScene::Load() {
       case DataLoadMode::kEditData:
         loaded = world->LoadScenario(kEditDataScenario);
         if (loaded) {
-          CEditBushouStore::Instance().Load();
-          CreateHistEditStore();
+          CEditBushouStore& store = CEditBushouStore::Instance();
+          store.Load();
+          CreateHistEditStore(store.GetFolders());
         }
         break;
     }

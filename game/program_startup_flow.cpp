@@ -11,6 +11,12 @@ void CProgramStartupFlow::StartFade(std::int32_t colour, float seconds, bool wai
   ::StartFade(colour, seconds, wait);
 }
 
+void CProgramStartupFlow::StartFadeIn(std::int32_t colour, float seconds) {
+  ::StartFadeIn(colour, seconds, false);
+}
+
+bool CProgramStartupFlow::IsFadeBusy() { return ::IsFadeBusy(); }
+
 void CProgramStartupFlow::PlayMovie(std::int32_t id, std::int32_t& flag, bool fade) {
   std::uint8_t inOut = flag != 0 ? 1 : 0;
   PlayMovieById(id, &inOut, fade);

@@ -31,6 +31,20 @@ void CStartupFlowRecorder::StartFade(std::int32_t colour, float seconds, bool wa
   std::snprintf(text, sizeof text, "fade:%d/%g%s", static_cast<int>(colour),
                 static_cast<double>(seconds), wait ? "/wait" : "");
   journal.emplace_back(text);
+  fade_busy_left = fade_busy_updates;
+}
+
+void CStartupFlowRecorder::StartFadeIn(std::int32_t colour, float seconds) {
+  char text[64];
+  std::snprintf(text, sizeof text, "fade-in:%d/%g", static_cast<int>(colour),
+                static_cast<double>(seconds));
+  journal.emplace_back(text);
+}
+
+bool CStartupFlowRecorder::IsFadeBusy() {
+  if (fade_busy_left <= 0) return false;
+  --fade_busy_left;
+  return true;
 }
 
 void CStartupFlowRecorder::PlayMovie(std::int32_t id, std::int32_t& flag, bool) {

@@ -43,6 +43,10 @@ class IStartupFlowSeams {
   // ---- the application ---------------------------------------------------------------------
   // A screen fade to the palette colour; with wait it returns when the fade has ended.
   virtual void StartFade(std::int32_t colour, float seconds, bool wait) = 0;
+  // Fades a covered screen back in from the palette colour.
+  virtual void StartFadeIn(std::int32_t colour, float seconds) = 0;
+  // True while a fade runs.
+  virtual bool IsFadeBusy() = 0;
   // Plays a movie (when movies are on); flag: in, non-zero lets the player skip it; out, 1
   // when it was skipped.
   virtual void PlayMovie(std::int32_t id, std::int32_t& flag, bool fade) = 0;
@@ -113,6 +117,9 @@ class IStartupFlowSeams {
 class CStartupFlowRecorder final : public IStartupFlowSeams {
  public:
   void StartFade(std::int32_t colour, float seconds, bool wait) override;
+  void StartFadeIn(std::int32_t colour, float seconds) override;
+  // True for the next fade_busy_updates asks after a fade started.
+  bool IsFadeBusy() override;
   void PlayMovie(std::int32_t id, std::int32_t& flag, bool fade) override;
   void SetMusicKeeper(bool on) override;
   void PlayMusic(std::int32_t id) override;
@@ -157,6 +164,8 @@ class CStartupFlowRecorder final : public IStartupFlowSeams {
   bool startup_screen = false;
   float startup_zoom = 1.0f;
   std::int32_t pumped_frames = 0;
+  std::int32_t fade_busy_updates = 0;
+  std::int32_t fade_busy_left = 0;
   bool loading_shown = true;
   std::int32_t history_records = 0;
   // The 1-based record after which SetHistoryRecord says final; 0: none.
@@ -178,6 +187,9 @@ CStartupFlowRecorder& GetStartupFlowRecorder();
 class CProgramStartupFlow final : public IStartupFlowSeams {
  public:
   void StartFade(std::int32_t colour, float seconds, bool wait) override;
+  void StartFadeIn(std::int32_t colour, float seconds) override;
+  // True for the next fade_busy_updates asks after a fade started.
+  bool IsFadeBusy() override;
   void PlayMovie(std::int32_t id, std::int32_t& flag, bool fade) override;
   void SetMusicKeeper(bool on) override;
   void PlayMusic(std::int32_t id) override;

@@ -22,34 +22,53 @@ CGameScene* CurrentSceneOfType(std::int32_t type) {
 
 CTitleScene::CTitleScene() : CGameScene(scene_type::kBoot) {}
 
-void CTitleScene::Update() {
-  CSceneManager& scenes = CSceneManager::Instance();
-  // A scene change (a close) is queued: the opening does not start over it.
-  if (scenes.GetPendingRequestCount() > 0) return;
-  if (!CSystemConfig::GetInstance().GetOptions().GetFlag(option_flag::kFirstBoot)) {
-    scenes.ChangeScene(scene_type::kFirstBootSetting);
-    return;
-  }
-  IStartupFlowSeams& flow = GetStartupFlowSeams();
-  RunOpening();
-  while (flow.RunTitleDialog()) {
-    flow.StopMusic();
-    RunOpening();
-  }
-  if (auto* startup = dynamic_cast<CStartupScene*>(scenes.ChangeScene(scene_type::kStartup)))
-    startup->SetStep(0);
+void CTitleScene::OnEnter() {
+  CGameScene::OnEnter();
+  step_ = Step::kOpening;
 }
 
-void CTitleScene::RunOpening() {
+void CTitleScene::Update() {
+  CSceneManager& scenes = CSceneManager::Instance();
+  // A scene change (a close) is queued: the title does not go on over it.
+  if (scenes.GetPendingRequestCount() > 0) return;
+  IStartupFlowSeams& flow = GetStartupFlowSeams();
+  switch (step_) {
+    case Step::kOpening:
+      if (!CSystemConfig::GetInstance().GetOptions().GetFlag(option_flag::kFirstBoot)) {
+        scenes.ChangeScene(scene_type::kFirstBootSetting);
+        return;
+      }
+      flow.StartFade(startup_flow::kFadeColour, kOpeningFadeSeconds, false);
+      step_ = Step::kFading;
+      return;
+    case Step::kFading:
+      if (flow.IsFadeBusy()) return;
+      PlayOpening();
+      step_ = Step::kTitle;
+      return;
+    case Step::kTitle:
+      if (flow.RunTitleDialog()) {
+        flow.StopMusic();
+        step_ = Step::kOpening;
+        return;
+      }
+      if (auto* startup = dynamic_cast<CStartupScene*>(scenes.ChangeScene(scene_type::kStartup)))
+        startup->SetStep(0);
+      return;
+  }
+}
+
+void CTitleScene::PlayOpening() {
   IStartupFlowSeams& flow = GetStartupFlowSeams();
   CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
-  flow.StartFade(startup_flow::kFadeColour, kOpeningFadeSeconds, true);
   std::int32_t skippable = options.IsMovieViewed(startup_flow::kOpeningMovie) ? 1 : 0;
   flow.PlayMovie(startup_flow::kOpeningMovie, skippable, true);
   options.SetMovieViewed(startup_flow::kOpeningMovie, true);
   flow.SetMusicKeeper(false);
   flow.PlayMusic(startup_flow::kTitleMusic);
   flow.SetMusicKeeper(true);
+  // Without a movie the screen is still covered by the opening's fade.
+  flow.StartFadeIn(startup_flow::kFadeColour, kOpeningFadeSeconds);
 }
 
 CFirstBootScene::CFirstBootScene() : CGameScene(scene_type::kFirstBootSetting) {}

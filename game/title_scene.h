@@ -1,8 +1,10 @@
 // CTitleScene, scene 1: the first scene the application queues once it has started. A first
 // boot (the first-boot flag clear) goes to the first-boot settings, which come back here.
-// Otherwise it runs the opening: a fade, the opening movie (skippable once it has been seen)
-// and the title music; then the title dialog runs modally. The dialog's replay runs the
-// opening again; anything else changes to the start-up scene at its step 0.
+// Otherwise it runs the opening: a 0.75 s fade, waited for over the next updates (so that the
+// frame loop and a close go on meanwhile), the opening movie (skippable once it has been seen),
+// the title music and the fade back in; then the title dialog runs modally. The dialog's
+// replay stops the music and runs the opening again; anything else changes to the start-up
+// scene at its step 0.
 #pragma once
 
 #include "game/game_scene.h"
@@ -10,10 +12,14 @@
 class CTitleScene final : public CGameScene {
  public:
   CTitleScene();
+  void OnEnter() override;
   void Update() override;
 
  private:
-  void RunOpening();
+  enum class Step { kOpening, kFading, kTitle };
+  void PlayOpening();
+
+  Step step_ = Step::kOpening;
 };
 
 // CFirstBootScene, scene 22: the settings of the first start, run modally on its first
