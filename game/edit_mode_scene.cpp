@@ -54,8 +54,7 @@ void CEditModeScene::RunDialogs() {
         break;
       }
       case EditorCode::kFileIo:
-        while (flow.RunEditorDialog(EditorCode::kFileIo) != 0) {
-        }
+        while (flow.RunEditorDialog(EditorCode::kFileIo) != 0) {}
         code_ = EditorCode::kMenu;
         break;
       case EditorCode::kBackToMenu:

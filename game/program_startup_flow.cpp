@@ -32,9 +32,7 @@ std::int32_t CProgramStartupFlow::RunMenu(std::span<const char* const> items, bo
   return box.DoModal();
 }
 
-void CProgramStartupFlow::PumpLoadingFrame() {
-  RunOneFrame(static_cast<float>(kNestedFrameMs), 0);
-}
+void CProgramStartupFlow::PumpLoadingFrame() { RunOneFrame(static_cast<float>(kNestedFrameMs), 0); }
 
 std::int32_t CProgramStartupFlow::RunEditorDialog(startup_flow::EditorCode code) {
   return code == startup_flow::EditorCode::kMenu ? std::int32_t(startup_flow::EditorCode::kLeave)

@@ -5,8 +5,8 @@
 
 #include "game/close_scene.h"
 #include "game/command_phase_scene.h"
-#include "game/data_load_scene.h"
 #include "game/core/scene_types.h"
+#include "game/data_load_scene.h"
 #include "game/delegated_phase_scene.h"
 #include "game/edit_mode_scene.h"
 #include "game/ending_scenes.h"

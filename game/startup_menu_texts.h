@@ -10,8 +10,9 @@
 namespace startup_menu {
 
 inline constexpr std::array<const char*, 9> kTopItems = {
-    "New game", "Load",   "Officer editor", "Settings", "Play records", "Historical data",
-    "Officer directory", "Photos", "Quit"};
+    "New game",          "Load",         "Officer editor",
+    "Settings",          "Play records", "Historical data",
+    "Officer directory", "Photos",       "Quit"};
 // The top box's items (1-based); Officer editor .. Photos are the menu steps 17..22.
 inline constexpr std::int32_t kNewGameItem = 1;
 inline constexpr std::int32_t kLoadItem = 2;

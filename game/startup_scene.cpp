@@ -42,8 +42,8 @@ struct MenuStepScene {
   std::int32_t scene;
 };
 constexpr std::array kMenuStepScenes = {
-    MenuStepScene{17, scene_type::kEditMode},     MenuStepScene{18, scene_type::kSettingMenu},
-    MenuStepScene{19, scene_type::kPlayRecord},   MenuStepScene{20, scene_type::kHistEdit},
+    MenuStepScene{17, scene_type::kEditMode},        MenuStepScene{18, scene_type::kSettingMenu},
+    MenuStepScene{19, scene_type::kPlayRecord},      MenuStepScene{20, scene_type::kHistEdit},
     MenuStepScene{21, scene_type::kBushouDirectory}, MenuStepScene{22, scene_type::kPhotoPost},
 };
 
@@ -297,8 +297,10 @@ void CStartupScene::RunLoadPanel() {
   for (const std::string& text : texts) items.push_back(text.c_str());
   const std::int32_t item = RunStartMenuBox(items, true);
   if (item <= 0) {
-    if (IsProgramClosing()) SetStep(step::kQuit);
-    else EnterStep(step::kBack);
+    if (IsProgramClosing())
+      SetStep(step::kQuit);
+    else
+      EnterStep(step::kBack);
     return;
   }
   CDataLoadScene* loading = GetDataLoadScene();
@@ -316,8 +318,10 @@ void CStartupScene::RunScenarioChoice() {
   for (const std::string& text : texts) items.push_back(text.c_str());
   const std::int32_t item = RunStartMenuBox(items, true);
   if (item <= 0 || item > std::int32_t(scenarios_.size())) {
-    if (IsProgramClosing()) SetStep(step::kQuit);
-    else EnterStep(step::kBack);
+    if (IsProgramClosing())
+      SetStep(step::kQuit);
+    else
+      EnterStep(step::kBack);
     return;
   }
   setup_.scenario = scenarios_[std::size_t(item - 1)].GetScenarioNumber();
@@ -370,8 +374,10 @@ void CStartupScene::RunClanChoice() {
   const std::int32_t item = RunStartMenuBox(items, true);
   if (item <= 0 || item > std::int32_t(offered.size())) {
     setup_.clanChosen = false;
-    if (IsProgramClosing()) SetStep(step::kQuit);
-    else EnterStep(step::kBack);
+    if (IsProgramClosing())
+      SetStep(step::kQuit);
+    else
+      EnterStep(step::kBack);
     return;
   }
   setup_.clan = offered[std::size_t(item - 1)];
@@ -384,8 +390,10 @@ void CStartupScene::RunClanChoice() {
 void CStartupScene::RunConfirmation() {
   const std::int32_t item = RunStartMenuBox(startup_menu::kConfirmItems, true);
   if (item <= 0) {
-    if (IsProgramClosing()) SetStep(step::kQuit);
-    else EnterStep(step::kBack);
+    if (IsProgramClosing())
+      SetStep(step::kQuit);
+    else
+      EnterStep(step::kBack);
     return;
   }
   EnterStep(step::kForward);

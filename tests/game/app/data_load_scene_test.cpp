@@ -5,12 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <string>
-#include <vector>
-#include <chrono>
 #include <thread>
+#include <vector>
 
 #include "game/save/edit_bushou_store.h"
 #include "game/save/hist_edit_store.h"
@@ -140,8 +140,8 @@ TEST_F(DataLoadSceneTest, TheEditDataModeLoadsScenarioSevenAndTheStoresThenGoesB
   fixtures::ScenarioFileDesc seven;
   seven.number = CDataLoadScene::kEditDataScenario;
   seven.title = "Demo Seven";
-  ASSERT_TRUE(fixtures::WriteWorldScenarioFile(fixtures::ScenarioFilePath(folder_.Path(), 7),
-                                               seven));
+  ASSERT_TRUE(
+      fixtures::WriteWorldScenarioFile(fixtures::ScenarioFilePath(folder_.Path(), 7), seven));
   Scenes().ChangeScene(scene_type::kReserved21);
   Scenes().Update();
   CDataLoadScene& loading = *GetDataLoadScene();

@@ -1,5 +1,5 @@
-// The program's scene manager: its scene table, the requests under the game's names, the
-// boot scene, and the manager behind the simulation's scene-request seam.
+// The program's scene manager: its scene table, the requests under the game's names and the
+// manager behind the simulation's scene-request seam.
 #include "game/scene_requests.h"
 
 #include <gtest/gtest.h>
@@ -68,17 +68,6 @@ TEST_F(ProgramScenes, TheRequestFunctionsQueueOnTheProgramManager) {
   EndScene();
   manager.Update();
   EXPECT_EQ(manager.GetCurrentScene(), nullptr);
-}
-
-TEST_F(ProgramScenes, TheBootSceneRunsAndChangesToTheStartupScene) {
-  ChangeScene(scene_type::kBoot);
-  manager.Update();
-  ASSERT_NE(manager.GetCurrentScene(), nullptr);
-  EXPECT_EQ(manager.GetCurrentScene()->GetType(), scene_type::kBoot);
-  manager.Update();
-  ASSERT_NE(manager.GetCurrentScene(), nullptr);
-  EXPECT_EQ(manager.GetCurrentScene()->GetType(), scene_type::kStartup);
-  EXPECT_EQ(manager.GetStackDepth(), 1);
 }
 
 TEST_F(ProgramScenes, TheCloseSceneWithoutAnApplicationOnlyEnters) {

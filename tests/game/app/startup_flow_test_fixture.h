@@ -7,11 +7,14 @@
 
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <thread>
 #include <vector>
 
 #include "game/core/scene_types.h"
+#include "game/data_load_scene.h"
+#include "game/edit_mode_scene.h"
 #include "game/headless_game.h"
 #include "game/load_pending.h"
 #include "game/play_begin.h"
@@ -20,8 +23,6 @@
 #include "game/save/system_config.h"
 #include "game/scene_manager.h"
 #include "game/startup_flow_seams.h"
-#include "game/data_load_scene.h"
-#include "game/edit_mode_scene.h"
 #include "game/startup_scene.h"
 #include "game/world/bases/kyoten.h"
 #include "tests/game/app/headless_scenario_test.h"
@@ -40,6 +41,8 @@ class StartupFlowTest : public HeadlessScenarioTest {
     GetPlayBeginRecorder().journal.clear();
     SetLoadPending(false);
     // The edit data lives in the test's folders.
+    for (const char* folder : {"/user", "/base", "/docs"})
+      std::filesystem::create_directories(editFolder_.Path() + folder);
     CEditBushouStore::Instance().SetFolders(
         {editFolder_.Path() + "/user", editFolder_.Path() + "/base", editFolder_.Path() + "/docs"});
     game_ = std::make_unique<CHeadlessGame>();
@@ -89,8 +92,8 @@ class StartupFlowTest : public HeadlessScenarioTest {
 
 inline bool StartupFlowTest::WorkerRuns() {
   const CDataLoadScene* loading = GetDataLoadScene();
-  const auto* editor =
-      dynamic_cast<const CEditModeScene*>(CSceneManager::Instance().GetScene(scene_type::kEditMode));
+  const auto* editor = dynamic_cast<const CEditModeScene*>(
+      CSceneManager::Instance().GetScene(scene_type::kEditMode));
   return (loading != nullptr && loading->IsLoaderRunning()) ||
          (editor != nullptr && editor->IsSaving());
 }

@@ -75,8 +75,8 @@ TEST_F(StartupSceneTest, StepTwentyNineGoesForwardUnlessTheClanChoiceRedirectsAn
 }
 
 TEST_F(StartupSceneTest, TheMenuStepsPushTheirScenesAndQuitEndsTheProgram) {
-  const std::int32_t scenes[] = {scene_type::kEditMode,   scene_type::kSettingMenu,
-                                 scene_type::kPlayRecord, scene_type::kHistEdit,
+  const std::int32_t scenes[] = {scene_type::kEditMode,        scene_type::kSettingMenu,
+                                 scene_type::kPlayRecord,      scene_type::kHistEdit,
                                  scene_type::kBushouDirectory, scene_type::kPhotoPost};
   for (std::int32_t i = 0; i < 6; ++i) {
     CStartupScene& startup = EnterStartup(step::kEditorItem + i);
@@ -103,8 +103,8 @@ TEST_F(StartupSceneTest, StepsSetTheStartupScreensZoomOnlyWhenAScreenExists) {
     std::int32_t step;
     float zoom;
   };
-  const Case cases[] = {{6, 0.8f}, {5, 1.0f}, {16, 0.8f}, {5, 1.0f}, {22, 0.8f}, {23, 0.8f},
-                        {5, 1.0f}, {9, 1.0f}};
+  const Case cases[] = {{6, 0.8f},  {5, 1.0f},  {16, 0.8f}, {5, 1.0f},
+                        {22, 0.8f}, {23, 0.8f}, {5, 1.0f},  {9, 1.0f}};
   for (const Case& c : cases) {
     EXPECT_EQ(startup.SetStep(c.step), c.step);
     EXPECT_FLOAT_EQ(Flow().startup_zoom, c.zoom) << c.step;
@@ -188,7 +188,7 @@ TEST_F(StartupSceneTest, TheDevelopmentMenusNewGameChoosesAScenarioAClanAndQueue
 TEST_F(StartupSceneTest, ReturnItemsWalkBackToTheMenuAndALoadChoiceQueuesTheSlot) {
   // New game, back from the scenarios; load, back; load, slot 3.
   Flow().menu_items = {startup_menu::kNewGameItem, 0, startup_menu::kLoadItem, 0,
-                       startup_menu::kLoadItem, 3};
+                       startup_menu::kLoadItem,    3};
   EnterStartup(step::kMenu);
   ASSERT_TRUE(RunUntilScene(scene_type::kDataLoad, 40)) << game_->GetError();
   ASSERT_EQ(Flow().menus.size(), 6u);
