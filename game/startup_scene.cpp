@@ -2,6 +2,7 @@
 #include "game/startup_scene.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "game/core/scene_types.h"
@@ -19,7 +20,9 @@
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "platform/fs/drives.h"
 #include "platform/os/thread.h"
+#include "platform/store/store.h"
 #include "platform/win/window.h"
 
 namespace {
@@ -58,6 +61,18 @@ constexpr std::int32_t kScenarioEnd = 40;
 constexpr std::int32_t kSaveSlots = 10;
 
 // The program is closing (a stop signal or the frame limit ended the open box).
+// The store's name of a save file at a path (Windows form), empty when the file lies outside
+// the save store's folder: saves load from the store only.
+std::string SaveStoreName(const std::string& path) {
+  std::string native = path;
+  if (plat::fs::ToNativePath(path, &native) != plat::fs::SysError::Success) native = path;
+  const std::filesystem::path file(native);
+  std::error_code error;
+  if (!std::filesystem::equivalent(file.parent_path(), plat::store::GetBaseFolder(), error))
+    return {};
+  return file.filename().string();
+}
+
 bool IsProgramClosing() {
   const auto* app = dynamic_cast<const hazu07app*>(od3d_app::GetInstance());
   return app != nullptr && app->IsClosePending();
@@ -239,8 +254,13 @@ bool CStartupScene::TakeStartupFile() {
   CSystemConfig& config = CSystemConfig::GetInstance();
   if (const std::string save = config.GetStartupSavePath(); !save.empty()) {
     config.SetStartupSavePath({});
-    if (CDataLoadScene* loading = GetDataLoadScene()) {
-      loading->SetSave(-1, save);
+    const std::string name = SaveStoreName(save);
+    CDataLoadScene* loading = GetDataLoadScene();
+    if (name.empty()) {
+      const std::string text = "The save " + save + " is not in the save folder.";
+      GetSimPresentation().ShowMessage(text.c_str());
+    } else if (loading != nullptr) {
+      loading->SetSave(-1, name);
       SetLoadPending(true);
       EnterStep(step::kIdle);
       CSceneManager::Instance().ChangeScene(scene_type::kDataLoad);

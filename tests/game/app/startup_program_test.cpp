@@ -1,0 +1,150 @@
+// The start-up flow in the running program (the in-process application on the null window
+// driver): the title gives way to the development start menu, whose boxes are recorded, and a
+// stop signal at the menu is taken as its Quit.
+#include <gtest/gtest.h>
+#include <signal.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/core/scene_types.h"
+#include "game/data_load_scene.h"
+#include "game/hazu07app.h"
+#include "game/nested_frames.h"
+#include "game/save/system_config.h"
+#include "game/scene_manager.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/ui/dialogs/menu_dialog.h"
+#include "game/ui/elements/text_element.h"
+#include "lib/owinsys/system/system_clock.h"
+#include "platform/os/clock.h"
+#include "platform/os/stop_signals.h"
+#include "tests/game/app/game_start_fixture.h"
+
+namespace {
+
+namespace win = plat::win;
+using app_test::GameStart;
+
+// The application's nested frames with a recorder in front: the texts of each menu box that
+// opens are recorded, and the box is cancelled after a few frames so that the flow goes on;
+// every nested frame moves the manual clock a frame on.
+class MenuRecordingHost final : public INestedFrameHost {
+ public:
+  explicit MenuRecordingHost(INestedFrameHost& inner) : inner_(inner) {}
+  CSceneManager& Scenes() override { return inner_.Scenes(); }
+  void PumpInput() override {
+    if (auto* menu = dynamic_cast<menu_dialog*>(GetTopModalWindow())) {
+      std::vector<std::string> texts;
+      for (const image_button* button : menu->GetButtons())
+        texts.emplace_back(button->GetTextElement() != nullptr ? button->GetTextElement()->GetText()
+                                                               : "");
+      if (boxes.empty() || texts != boxes.back() || age_ == 0) {
+        boxes.push_back(texts);
+        age_ = 1;
+      }
+      if (++age_ > kOpenFrames) {
+        menu->modal_window::EndModal();
+        age_ = 0;
+      }
+    }
+    inner_.PumpInput();
+  }
+  void UpdateSound(double frameMs) override { inner_.UpdateSound(frameMs); }
+  void DrawFrame() override {
+    inner_.DrawFrame();
+    plat::os::AdvanceTestClockMs(16);
+  }
+  std::uint64_t NowMs() override { return inner_.NowMs(); }
+
+  static constexpr std::int32_t kOpenFrames = 20;
+  // The texts of each box, in order.
+  std::vector<std::vector<std::string>> boxes;
+
+ private:
+  INestedFrameHost& inner_;
+  std::int32_t age_ = 0;
+};
+
+class StartupProgram : public GameStart {
+ protected:
+  void TearDown() override {
+    if (app_) {
+      SetNestedFrameHost(previousHost_);
+      app_->Destroy();
+      app_.reset();
+    }
+    clock_.reset();
+    GameStart::TearDown();
+  }
+  // The application made, on the manual clock, with the click script in front of its frames.
+  void Start() {
+    app_ = std::make_unique<hazu07app>();
+    app_->SetDataFolder(DataFolder());
+    app_->SetIdleSleep(false);
+    ASSERT_EQ(app_->Create(nullptr, 0), 0);
+    // Not a first boot.
+    CSystemConfig::GetInstance().GetOptions().Set(41, 1);
+    clock_ = std::make_unique<plat::os::ScopedTestClock>(plat::os::TestClockMode::Manual,
+                                                         1000 * 1'000'000ull);
+    app_->m_last_render_ms = uint32_t(GetTimeMs());
+    app_->Pacing().lastYieldMs = uint32_t(GetTimeMs());
+    host_ = std::make_unique<MenuRecordingHost>(GetNestedFrameHost());
+    previousHost_ = SetNestedFrameHost(host_.get());
+  }
+  // Main-loop frames until the current scene is of the type; a loader runs in real time.
+  bool RunUntil(std::int32_t type, std::int32_t maxFrames = 3000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (std::int32_t i = 0; i < maxFrames; ++i) {
+      const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
+      const std::int32_t now = current != nullptr ? current->GetType() : -1;
+      if (seen_.empty() || seen_.back() != now) seen_.push_back(now);
+      if (now == type) return true;
+      if (!win::IsWindow(app_->GetWindow())) return false;
+      plat::os::AdvanceTestClockMs(16);
+      app_->RunFrame(app_->GetMessageRecord());
+      const CDataLoadScene* loading = GetDataLoadScene();
+      if (loading != nullptr && loading->IsLoaderRunning() &&
+          std::chrono::steady_clock::now() < deadline) {
+        --i;
+        std::this_thread::yield();
+      }
+    }
+    return false;
+  }
+  bool Seen(std::int32_t type) const {
+    return std::find(seen_.begin(), seen_.end(), type) != seen_.end();
+  }
+
+  std::unique_ptr<hazu07app> app_;
+  std::unique_ptr<plat::os::ScopedTestClock> clock_;
+  std::unique_ptr<MenuRecordingHost> host_;
+  INestedFrameHost* previousHost_ = nullptr;
+  std::vector<std::int32_t> seen_;
+};
+
+TEST_F(StartupProgram, AStopSignalAtTheMenuIsTakenAsItsQuitAndTheLoopEndsWithZero) {
+  Start();
+  ASSERT_TRUE(RunUntil(scene_type::kStartup));
+  EXPECT_TRUE(Seen(scene_type::kBoot));
+  // The menu opens and is cancelled: it opens again, until the stop signal.
+  for (std::int32_t i = 0; i < 10 && host_->boxes.size() < 2; ++i) {
+    plat::os::AdvanceTestClockMs(16);
+    app_->RunFrame(app_->GetMessageRecord());
+  }
+  ASSERT_EQ(host_->boxes.size(), 2u);
+  EXPECT_EQ(host_->boxes[0], host_->boxes[1]);
+  EXPECT_EQ(host_->boxes[0].front(), "New game");
+  EXPECT_EQ(host_->boxes[0].back(), "Quit");
+  plat::os::InstallStopSignalHandlers();
+  ASSERT_EQ(raise(SIGTERM), 0);
+  EXPECT_EQ(app_->MainLoop(), 0);
+  EXPECT_EQ(CSceneManager::Instance().GetCurrentScene()->GetType(), scene_type::kClose);
+}
+
+}  // namespace
