@@ -40,6 +40,8 @@
 #include "game/world/bases/kyoten_world_sources.h"
 #include "game/world/bases/town_display.h"
 #include "game/world/coalitions/rengou_logic.h"
+#include "game/world/columns/msg_column_tables.h"
+#include "game/world/columns/seiryoku_column_values.h"
 #include "game/world/corps/gundan_services.h"
 #include "game/world/formula_values.h"
 #include "game/world/game_rules.h"
@@ -191,6 +193,12 @@ void RemoveWorldMsgArgs() {
 }
 bool WorldMsgArgsAnswer() { return GetMsgArgResolver() == &GetWorldMsgArgResolver(); }
 
+void InstallWorldMsgColumns() { SetMsgColumnSource(&GetWorldMsgColumnSource()); }
+void RemoveWorldMsgColumns() {
+  if (GetMsgColumnSource() == &GetWorldMsgColumnSource()) SetMsgColumnSource(nullptr);
+}
+bool WorldMsgColumnsAnswer() { return GetMsgColumnSource() == &GetWorldMsgColumnSource(); }
+
 bool WorldGroupAbilityAnswers() {
   return SeamInstalled<&SetGroupAbilitySource>() == &WorldGroupAbilitySource();
 }
@@ -217,12 +225,17 @@ constexpr std::array kSimSeams = {
     UiSeam("SetButaiReportView", "the army units' display on the strategy map"),
     LiveSeam<&SetButaiServices, &GetLiveButaiServices>("SetButaiServices", "CLiveButaiServices"),
     WaitingSeam("SetChikujouSiteValueSource", "the strategy map's stage data (site values)"),
+    WaitingSeam("SetClanSetupOverride",
+                "the start-up scenes' title-sequence set-up data (its override flag and map)"),
     DefaultSeam<&SetChildBushouChoices>("SetChildBushouChoices", "CRuleChildBushouChoices"),
     DefaultSeam<&SetChuuseiTradeFunction>("SetChuuseiTradeFunction", "ExecuteBaibai"),
     LiveSeam<&SetCommandPhaseUpkeepServices, &GetLiveUpkeepServices>(
         "SetCommandPhaseUpkeepServices", "CLiveUpkeepServices"),
     DefaultSeam<&SetCommandPhaseWorld>("SetCommandPhaseWorld", "the game's command-phase rules"),
     UiSeam("SetDataEditStage", "the strategy map's stage renderer (the road layer)"),
+    UiSeam("SetDataListSeams",
+           "the details panel host, the log panel, the main HUD and the strategy-map view, for "
+           "the data-list browser"),
     LiveSeam<&SetDayChangeListener, &GetLiveQuestDayListener>("SetDayChangeListener",
                                                               "CLiveQuestDayListener"),
     LiveSeam<&SetDeathRules, &GetLiveDeathRules>("SetDeathRules", "CDeathRules"),
@@ -283,7 +296,8 @@ constexpr std::array kSimSeams = {
     UiSeam("SetMonthTurnServices", "the strategy map and the HUD"),
     SimSeam{"SetMsgArgResolver", SeamState::kReal, "the world's message arguments",
             &InstallWorldMsgArgs, &RemoveWorldMsgArgs, &WorldMsgArgsAnswer},
-    WaitingSeam("SetMsgColumnSource", "the information lists' column tables"),
+    SimSeam{"SetMsgColumnSource", SeamState::kReal, "the column tables of the information lists",
+            &InstallWorldMsgColumns, &RemoveWorldMsgColumns, &WorldMsgColumnsAnswer},
     LiveSeam<&SetNegaeriServices, &GetLiveNegaeriServices>("SetNegaeriServices",
                                                            "CLiveNegaeriServices"),
     OwnedSeam("SetNestedFrameHost", "the program's frame loop or the headless runner",

@@ -6,6 +6,7 @@
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/columns/seiryoku_columns.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
@@ -39,6 +40,7 @@ void FillHeaderClanFigures(CSaveHeader& header, const CWorld& world, const CSeir
   }
   header.castles = static_cast<std::int16_t>(castles);
   header.otherBases = static_cast<std::int16_t>(bases - castles);
+  header.clanFigure = ClanFigureColumn(&clan);
   // The corps totals: soldiers over the member bases, then the stocks 0, 1, 3 and 2.
   constexpr std::int32_t kStockOfTotal[4] = {0, 1, 3, 2};
   bool first = true;

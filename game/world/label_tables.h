@@ -1,4 +1,4 @@
-// The fixed layout tables of the information screens (columns, ability rows, tray texts,
+// The fixed layout tables of the information screens (ability rows, tray texts,
 // tab and mode buttons, filter labels, the historical-edit buttons) and two shared values:
 // the default display size and the map point that stands for a missing position. The
 // numbers are the screens' own; the captions are the game's built-in label texts. The
@@ -12,14 +12,6 @@
 #include <cstdint>
 
 namespace label_tables {
-
-// A list column: the list control's kind word, width in pixels and caption.
-struct Column {
-  std::int32_t id;
-  const char* caption;
-  std::int32_t kind;
-  std::int32_t width;
-};
 
 // One information row, 24 pixels high and caption width plus value width wide; every row
 // of these tables carries the values 2, 1, 0.
@@ -65,12 +57,6 @@ struct TextLabel {
   std::int32_t colour;
   Rect rect;
 };
-
-// The event viewer's list, by column id.
-inline constexpr std::array<Column, 2> kEventViewerColumns = {{
-    {0, "No.", 2, 46},
-    {1, "Name", 1, 446},
-}};
 
 // Ability rows of an information page of the detail windows.
 inline constexpr std::array<InfoRow, 4> kDetailAbilityRows = {{

@@ -10,7 +10,6 @@
 #include "game/world/tactics/senpou.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 
-#include <algorithm>
 #include <utility>
 
 namespace {
@@ -34,15 +33,6 @@ bool HidesForeignInformation() { return CSystemConfig::GetInstance().GetOption4(
 const char* BattleLeaderName(const CBushou* leader, bool twoLines) {
   return twoLines ? BushouNameOrNewText(*leader) : BushouNameOrNewTextSingle(*leader);
 }
-
-const char* TacticColumn1(const CButai* u) { return GetButaiOfficerTacticText(u, 0); }
-const char* TacticColumn2(const CButai* u) { return GetButaiOfficerTacticText(u, 1); }
-const char* TacticColumn3(const CButai* u) { return GetButaiOfficerTacticText(u, 2); }
-const char* WrappedTacticColumn1(const CButai* u) { return GetButaiOfficerTacticTextWrapped(u, 0); }
-const char* WrappedTacticColumn2(const CButai* u) { return GetButaiOfficerTacticTextWrapped(u, 1); }
-const char* WrappedTacticColumn3(const CButai* u) { return GetButaiOfficerTacticTextWrapped(u, 2); }
-const char* TargetColumnSingle(const CButai* u) { return GetButaiTargetText(u, false); }
-const char* TargetColumnDouble(const CButai* u) { return GetButaiTargetText(u, true); }
 
 }  // namespace
 
@@ -74,46 +64,33 @@ const char* GetButaiMusketText(const CButai* unit) {
   return ScratchPrintf("%d", unit != nullptr && (unit->GetFlags() & kMusketFlag) != 0 ? 1 : 0);
 }
 
-const char* GetButaiTargetText(const CButai* unit, bool twoLines) {
-  if (unit == nullptr) return "";
+const CEntityRef* GetButaiShownTarget(const CButai* unit) {
+  if (unit == nullptr) return nullptr;
   const CMapObject& object = *unit;
   const CEntityRef& ref =
       object.Goal().GetKind() != EntityKind::Empty ? object.Goal() : object.Destination();
-  if (ref.GetKind() == EntityKind::BattleUnit) {
-    if (ref.IsEmpty()) return "";
-    if ((unit->GetFlags() & kBattleTargetShownFlag) == 0 && HidesForeignInformation()) return "";
-    IBattleUnitLeaders* leaders = GetBattleUnitLeaders();
-    const CBushou* leader = leaders != nullptr ? leaders->GetBattleUnitLeader(ref) : nullptr;
+  if (ref.GetKind() == EntityKind::Empty || ref.IsEmpty()) return nullptr;
+  if (!HidesForeignInformation()) return &ref;
+  const CGundan* corps = unit->GetGundan();
+  const bool playerClan = corps != nullptr && corps->IsPlayerClan();
+  if (!playerClan && (unit->GetFlags() & kTargetHiddenFlag) != 0) return nullptr;
+  if (ref.GetKind() == EntityKind::BattleUnit && (unit->GetFlags() & kBattleTargetShownFlag) == 0)
+    return nullptr;
+  return &ref;
+}
+
+CBushou* GetButaiTargetBattleLeader(const CEntityRef& target) {
+  IBattleUnitLeaders* leaders = GetBattleUnitLeaders();
+  return leaders != nullptr ? leaders->GetBattleUnitLeader(target) : nullptr;
+}
+
+const char* GetButaiTargetText(const CButai* unit, bool twoLines) {
+  const CEntityRef* ref = GetButaiShownTarget(unit);
+  if (ref == nullptr) return "";
+  if (ref->GetKind() == EntityKind::BattleUnit) {
+    const CBushou* leader = GetButaiTargetBattleLeader(*ref);
     if (!IsValidRecord(leader)) return "";
     return ScratchPrintf("%s\xD6s Unit", BattleLeaderName(leader, twoLines));
   }
-  const CGundan* corps = unit->GetGundan();
-  const bool playerClan = corps != nullptr && corps->IsPlayerClan();
-  if (!playerClan && HidesForeignInformation() && (unit->GetFlags() & kTargetHiddenFlag) != 0)
-    return "";
-  return twoLines ? ref.GetNameTwoLines() : ref.GetName();
-}
-
-const std::array<ButaiColumnDesc, 11>& GetButaiTextColumns() {
-  static const std::array<ButaiColumnDesc, 11> kButaiTextColumns = {{
-      {6, "LEA", 0x20000002U, 46, &GetButaiLeadershipText},
-      {11, "Tactic", 1, 86, &GetButaiTacticText},
-      {12, "Tactic 1", 1, 93, &TacticColumn1},
-      {13, "Tactic 2", 1, 93, &TacticColumn2},
-      {14, "Tactic 3", 1, 93, &TacticColumn3},
-      {15, "Target", 1, 166, &TargetColumnSingle},
-      {22, "Muskets", 2, 66, &GetButaiMusketText},
-      {32, "Target", 1, 223, &TargetColumnDouble},
-      {35, "Tactic 1", 1, 93, &WrappedTacticColumn1},
-      {36, "Tactic 2", 1, 93, &WrappedTacticColumn2},
-      {37, "Tactic 3", 1, 93, &WrappedTacticColumn3},
-  }};
-  return kButaiTextColumns;
-}
-
-const ButaiColumnDesc* FindButaiTextColumn(std::int32_t id) {
-  const auto& columns = GetButaiTextColumns();
-  const auto it = std::find_if(columns.begin(), columns.end(),
-                               [id](const ButaiColumnDesc& c) { return c.id == id; });
-  return it != columns.end() ? &*it : nullptr;
+  return twoLines ? ref->GetNameTwoLines() : ref->GetName();
 }

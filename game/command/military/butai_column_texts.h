@@ -1,11 +1,11 @@
 // The text getters of the army-unit list columns that show a unit's tactics, its target,
-// its commander's leadership and its musket mark, and the descriptors of those columns.
+// its commander's leadership and its musket mark, and the target rule those columns share.
+// The unit column table (game/world/columns/butai_columns.h) carries them.
 //
 // Every getter takes the row's unit and returns a scratch text (valid until the scratch ring
 // has handed out 20 further buffers) or the shared empty text, never null.
 #pragma once
 
-#include <array>
 #include <cstdint>
 
 class CBushou;
@@ -38,15 +38,9 @@ const char* GetButaiMusketText(const CButai* unit);
 // "Target" (15 single-line, 32 two-line).
 const char* GetButaiTargetText(const CButai* unit, bool twoLines);
 
-using ButaiColumnText = const char* (*)(const CButai* unit);
-struct ButaiColumnDesc {
-  std::int32_t id;
-  const char* caption;
-  std::uint32_t kind;
-  std::int32_t width;
-  ButaiColumnText text;
-};
-// The descriptors of the columns above, in id order.
-const std::array<ButaiColumnDesc, 11>& GetButaiTextColumns();
-// The descriptor of a column id, or null when it is not one of them.
-const ButaiColumnDesc* FindButaiTextColumn(std::int32_t id);
+// The target a unit's "Target" columns show: the requested destination when it names
+// something, else the destination; null when neither does or when game setting 4 hides it
+// (another clan's concealed unit, or a field-battle target of a unit not the player's own army).
+const CEntityRef* GetButaiShownTarget(const CButai* unit);
+// The leader of a field-battle target, null when the source is missing or names none.
+CBushou* GetButaiTargetBattleLeader(const CEntityRef& target);

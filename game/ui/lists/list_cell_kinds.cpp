@@ -9,7 +9,7 @@
 namespace {
 
 // In the order of list_cell_kind.
-constexpr std::array<list_cell_functions, 9> kListCellKindFunctions = {{
+constexpr std::array<list_cell_functions, 20> kListCellKindFunctions = {{
     {nullptr, &DecorateOfficerCell, &StyleOfficerCell},
     {nullptr, &DecorateLordOfficerCell, &StyleOfficerCell},
     {nullptr, &DecorateOfficerCharacterCell, &StyleOfficerCell},
@@ -19,8 +19,19 @@ constexpr std::array<list_cell_functions, 9> kListCellKindFunctions = {{
     {nullptr, &DecorateEditOfficerCell, &StyleEditConditionCell},
     {nullptr, nullptr, &StyleEditOfficerCell},
     {nullptr, nullptr, &StyleOfficerCell},
+    {nullptr, &DecorateBaseCell, &StyleBaseCell},
+    {nullptr, &DecorateClanCell, nullptr},
+    {nullptr, &DecorateValidClanCell, nullptr},
+    {nullptr, &DecorateClanLiegeCell, nullptr},
+    {nullptr, &DecorateOrderCell, nullptr},
+    {nullptr, &DecorateTreasureCell, nullptr},
+    {nullptr, &DecorateTribeCell, nullptr},
+    {nullptr, nullptr, nullptr},
+    {nullptr, &DecorateCorpsCell, nullptr},
+    {nullptr, &DecorateUnitCell, nullptr},
+    {nullptr, &DecorateUnitTargetCell, nullptr},
 }};
-static_assert(int32_t(list_cell_kind::kNoDecoration) + 1 == int32_t(kListCellKindFunctions.size()));
+static_assert(int32_t(list_cell_kind::kUnitTarget) + 1 == int32_t(kListCellKindFunctions.size()));
 
 }  // namespace
 

@@ -547,7 +547,7 @@ std::int32_t GoldFromShougyou(std::int32_t value) {
   return Saturate32(static_cast<I64>(value) * P(ParamId::NAISEI_H07_KINSEN_SHUUNYUU_KEISUU) / 100);
 }
 
-std::int32_t CalcBuildingGold(const CKyoten* base, bool effectFlag) {
+std::int32_t CalcBuildingGold(const CKyoten* base, bool effectFlag, BuildingGoldPart part) {
   if (base == nullptr) return 0;
   const CSeiryoku* clan = base->GetSeiryoku();
   const CShisetsu* market = GetWorld() != nullptr ? GetWorld()->GetShisetsu(50) : nullptr;
@@ -560,10 +560,14 @@ std::int32_t CalcBuildingGold(const CKyoten* base, bool effectFlag) {
   I64 sum = 0;
   for (const CShisetsuObj* building : base->Shisetsu()) {
     if (building == nullptr || building->GetKyoten() != base) continue;
+    const bool mine = building->IsKind56or57();
+    const bool port = building->IsKind53to55();
+    if ((part == BuildingGoldPart::kMines && !mine) || (part == BuildingGoldPart::kPorts && !port))
+      continue;
     const I64 v = sources != nullptr ? sources->GetBuildingIncome(building) : 0;
-    if (building->IsKindId(56) || building->IsKindId(57)) {
+    if (mine) {
       sum += v * (a + 100) / 100;
-    } else if (building->IsKindId(53) || building->IsKindId(54) || building->IsKindId(55)) {
+    } else if (port) {
       sum += v * (b + 100) / 100 * (e + 100) / 100;
     } else {
       sum += v;

@@ -79,7 +79,11 @@ std::int32_t CalcGoldIncome(const CKyoten* base, std::int32_t shougyou, bool eff
                             CExpenseLedger* ledger);
 std::int32_t CalcGoldIncomeOfBase(const CKyoten* base, bool effectFlag, CExpenseLedger* ledger);
 std::int32_t GoldFromShougyou(std::int32_t value);
-std::int32_t CalcBuildingGold(const CKyoten* base, bool effectFlag);
+// Which buildings' gold CalcBuildingGold sums: all, or only the mines (kinds 56, 57) or only the
+// ports (kinds 53 to 55).
+enum class BuildingGoldPart : std::int8_t { kAll, kMines, kPorts };
+std::int32_t CalcBuildingGold(const CKyoten* base, bool effectFlag,
+                              BuildingGoldPart part = BuildingGoldPart::kAll);
 std::int32_t CalcDistrictGold(const CKyoten* base);
 // season -1 is the current season; only autumn (2) yields rice.
 std::int32_t CalcRiceIncome(const CKyoten* base, std::int32_t kokudaka, std::int32_t season,

@@ -15,9 +15,6 @@ inline constexpr const char* QUERY_TEXT = "?";
 inline constexpr const char* MARK_TEXT = "\xCC";
 inline constexpr const char* DOUBLE_MARK_TEXT = "\xCE";
 inline constexpr const char* CROSS_TEXT = "\xC6";
-// The double-byte circle and cross of two development columns.
-inline constexpr const char* WIDE_CIRCLE_TEXT = "\x81\x9B";
-inline constexpr const char* WIDE_CROSS_TEXT = "\x81\x7E";
 
 // The largest text a column composes: one scratch buffer less its terminator.
 inline constexpr std::int32_t kColumnTextLimit = 2047;

@@ -23,6 +23,23 @@ enum class list_cell_kind : std::int32_t {
   kEditOfficerRow,
   // N: no decorations, the usual styles.
   kNoDecoration,
+  // The base lists: the base decorations and styles.
+  kBase,
+  // The clan lists: the clan decorations, those of valid clans only, and with the liege's crest.
+  kClan,
+  kValidClan,
+  kClanLiege,
+  // The order lists: the order decorations.
+  kOrder,
+  // The treasure and the tribe lists: their decorations.
+  kTreasure,
+  kTribe,
+  // No decorations and no styles: lists of records the officer styles do not read.
+  kPlain,
+  // The corps lists: the clan's crest; the unit lists: the unit's crest, with its target's.
+  kCorps,
+  kUnit,
+  kUnitTarget,
 };
 
 inline constexpr std::int32_t kColumnListEnd = -1;

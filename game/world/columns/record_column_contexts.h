@@ -7,7 +7,16 @@
 
 class CBushou;
 class CTokuseiProfile;
-class EditSeiryokuData;
+
+// What the clan edit dialog shows as the acquired value of each trait; the dialog answers it
+// while it is open.
+class IClanEditTraitValues {
+ public:
+  virtual std::int32_t GetTokuseiValue(std::int32_t trait) const = 0;
+
+ protected:
+  ~IClanEditTraitValues() = default;
+};
 
 // The treasure-granting command's receiver; null when none.
 const CBushou* KahouColumnReceiver();
@@ -15,7 +24,7 @@ void SetKahouColumnReceiver(const CBushou* officer);
 
 struct tokusei_column_context {
   // The clan edit dialog's data while it is open.
-  const EditSeiryokuData* clan_edit_data = nullptr;
+  const IClanEditTraitValues* clan_edit_data = nullptr;
   // The officer editor's trait pages: the edited officer's trait profile and the allowance
   // passed to the requirement test.
   const CTokuseiProfile* profile = nullptr;

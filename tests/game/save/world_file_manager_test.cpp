@@ -147,6 +147,39 @@ TEST_F(WorldFilesTest, SaveToSlotThreeHasTheHeaderAndARepeatableBody) {
   EXPECT_EQ(std::memcmp(again.data() + 332, carried.data(), carried.size()), 0);
 }
 
+// The clan figure is the player clan's officer count (clan column 25), in the header's bytes and
+// read back from the file.
+TEST_F(WorldFilesTest, TheClanFigureIsThePlayerClansOfficerCount) {
+  LoadPlayableScenario();
+  // The clans reach their bases through their corps, as a started game links them.
+  for (std::int32_t id : fixtures::kPlayableBases) {
+    CKyoten* base = world_.World().GetKyoten(id);
+    CGundan* corps = base->GetGundan();
+    if (!corps->HasMemberBase(base)) corps->AddMemberBase(base);
+    CSeiryoku* clan = corps->GetSeiryoku();
+    if (clan->GetGundanCount() == 0) clan->AddGundan(corps, false);
+  }
+  const CSeiryoku* player = world_.World().GetSeiryoku(fixtures::kPlayableClanPlayer);
+  std::int16_t officers = 0;
+  for (auto it = player->BushouBegin(0), end = player->BushouEnd(0); it != end; ++it) ++officers;
+  ASSERT_GT(officers, 0);
+  ASSERT_EQ(SaveToSlot(5), 0) << world_.World().GetLastErrorText();
+  const std::vector<std::uint8_t> file = ReadCloudFileBytes(cloud_, "savedaZVEN05.h07");
+  ASSERT_GT(file.size(), 282u);
+  std::int16_t figure = 0;
+  std::memcpy(&figure, file.data() + 280, 2);
+  EXPECT_EQ(figure, officers);
+
+  CArchive archive(kWorldDataVersion);
+  ASSERT_TRUE(archive.Open("savedaZVEN05.h07", CArchive::kModeLoad, false));
+  std::int32_t version = 0;
+  archive.Transfer(version);
+  CSaveHeader header;
+  ASSERT_TRUE(header.Serialize(archive));
+  EXPECT_EQ(header.clanFigure, officers);
+  EXPECT_EQ(header.castles, 1);
+}
+
 // The ring of battle resume records is the last item of a save's body; a scenario file
 // (a typed archive) holds none, and every load starts from an empty ring.
 TEST_F(WorldFilesTest, TheBattleResumeRecordsTravelWithTheSaveButNotTheScenario) {

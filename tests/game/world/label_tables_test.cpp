@@ -38,8 +38,6 @@ TEST(LabelTablesTest, EveryImageButtonRepeatsItsFourthImage) {
     EXPECT_EQ(images[1], images[0] + 1);
   }
   EXPECT_EQ(label_tables::kDataListModeLabels.size() % 2, 0u) << "each mode labels two buttons";
-  EXPECT_EQ(std::string(label_tables::kEventViewerColumns[1].caption), "Name");
-  EXPECT_EQ(label_tables::kEventViewerColumns[1].width, 446);
 }
 
 }  // namespace

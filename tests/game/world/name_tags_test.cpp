@@ -6,6 +6,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/world_accessors.h"
 #include "lib/owinsys/text/mbcs.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 

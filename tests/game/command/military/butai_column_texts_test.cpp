@@ -1,9 +1,11 @@
 // The army-unit list column texts: tactics by officer position, the commander's leadership,
-// the musket mark and the target with what game setting 4 hides.
+// the musket mark and the target with what game setting 4 hides, as the unit table shows them.
 #include "game/command/military/butai_column_texts.h"
 
 #include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
 #include "game/save/system_config.h"
+#include "game/world/columns/butai_columns.h"
 #include "game/world/tactics/senpou.h"
 
 #include <gtest/gtest.h>
@@ -57,16 +59,16 @@ class ButaiColumnTextsTest : public ::testing::Test {
 TEST_F(ButaiColumnTextsTest, TacticsByOfficerPosition) {
   unit_->Officers().push_back(&Officer(10, "Charge"));
   EXPECT_STREQ(GetButaiTacticText(unit_), "Charge Art");
-  EXPECT_STREQ(FindButaiTextColumn(12)->text(unit_), "Charge Art");
-  EXPECT_STREQ(FindButaiTextColumn(13)->text(unit_), "");
-  EXPECT_STREQ(FindButaiTextColumn(14)->text(unit_), "");
-  EXPECT_STREQ(FindButaiTextColumn(35)->text(unit_), "Charge Art");
-  EXPECT_STREQ(FindButaiTextColumn(36)->text(unit_), "");
+  EXPECT_STREQ(GetButaiColumn(12)->text_getter(unit_), "Charge Art");
+  EXPECT_STREQ(GetButaiColumn(13)->text_getter(unit_), "");
+  EXPECT_STREQ(GetButaiColumn(14)->text_getter(unit_), "");
+  EXPECT_STREQ(GetButaiColumn(35)->text_getter(unit_), "Charge Art");
+  EXPECT_STREQ(GetButaiColumn(36)->text_getter(unit_), "");
 
   unit_->Officers().push_back(&Officer(11, nullptr));  // has learned no tactic
-  EXPECT_STREQ(FindButaiTextColumn(13)->text(unit_), "");
+  EXPECT_STREQ(GetButaiColumn(13)->text_getter(unit_), "");
   unit_->Officers().push_back(&Officer(12, "Volley"));
-  EXPECT_STREQ(FindButaiTextColumn(14)->text(unit_), "Volley Art");
+  EXPECT_STREQ(GetButaiColumn(14)->text_getter(unit_), "Volley Art");
   EXPECT_STREQ(GetButaiTacticText(nullptr), "");
   EXPECT_STREQ(GetButaiOfficerTacticTextWrapped(nullptr, 0), "");
 }
@@ -122,14 +124,30 @@ TEST_F(ButaiColumnTextsTest, AFieldBattleTargetNamesItsLeaderWhenShown) {
   EXPECT_STREQ(GetButaiTargetText(unit_, false), "New\xD6s Unit");
 }
 
-TEST_F(ButaiColumnTextsTest, DescriptorsOfTheColumns) {
-  const ButaiColumnDesc* lea = FindButaiTextColumn(6);
-  ASSERT_NE(lea, nullptr);
-  EXPECT_STREQ(lea->caption, "LEA");
-  EXPECT_EQ(lea->kind, 0x20000002U);
-  EXPECT_EQ(lea->width, 46);
-  EXPECT_EQ(FindButaiTextColumn(32)->width, 223);
-  EXPECT_EQ(FindButaiTextColumn(7), nullptr);
+TEST_F(ButaiColumnTextsTest, TheUnitTableShowsTheseTexts) {
+  unit_->Officers().push_back(&Officer(10, "Charge"));
+  unit_->SetFlags(unit_->GetFlags() | (1U << 29));
+  CEntityRef ref;
+  ref.SetKyoten(world_.PlaceKyoten(400, &world_.Seiryoku(1)));
+  static_cast<CMapObject&>(*unit_).ClearGoal();
+  static_cast<CMapObject&>(*unit_).Destination() = ref;
+  SetOption4(0);
+  const struct {
+    std::int32_t column;
+    std::string text;
+  } kColumns[] = {
+      {6, GetButaiLeadershipText(unit_)},
+      {11, GetButaiTacticText(unit_)},
+      {12, GetButaiOfficerTacticText(unit_, 0)},
+      {15, GetButaiTargetText(unit_, false)},
+      {22, GetButaiMusketText(unit_)},
+      {32, GetButaiTargetText(unit_, true)},
+      {35, GetButaiOfficerTacticTextWrapped(unit_, 0)},
+  };
+  for (const auto& c : kColumns) {
+    EXPECT_FALSE(c.text.empty()) << c.column;
+    EXPECT_EQ(GetButaiColumn(c.column)->text_getter(unit_), c.text) << c.column;
+  }
 }
 
 }  // namespace

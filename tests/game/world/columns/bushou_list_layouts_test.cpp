@@ -72,6 +72,19 @@ const char* CellKindLetter(list_cell_kind kind) {
       return "R";
     case list_cell_kind::kNoDecoration:
       return "N";
+    // The kinds of the other record lists never stand in an officer layout.
+    case list_cell_kind::kBase:
+    case list_cell_kind::kClan:
+    case list_cell_kind::kValidClan:
+    case list_cell_kind::kClanLiege:
+    case list_cell_kind::kOrder:
+    case list_cell_kind::kTreasure:
+    case list_cell_kind::kTribe:
+    case list_cell_kind::kPlain:
+    case list_cell_kind::kCorps:
+    case list_cell_kind::kUnit:
+    case list_cell_kind::kUnitTarget:
+      break;
   }
   return "?";
 }

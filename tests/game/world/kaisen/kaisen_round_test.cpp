@@ -18,6 +18,7 @@
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/relation_cache.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/teppou_christ.h"
 #include "tests/game/army/butai_services_double.h"
