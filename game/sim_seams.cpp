@@ -34,6 +34,7 @@
 #include "game/save/world_file_manager.h"
 #include "game/scene_requests.h"
 #include "game/startup_flow_seams.h"
+#include "game/startup_scene.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/kyoten_siege.h"
 #include "game/world/bases/kyoten_sources.h"
@@ -209,6 +210,10 @@ bool QuestDescriptionsAnswer() {
   const CQuestInfoTable* table = CQuestInfoTable::Instance();
   return table != nullptr && SeamInstalled<&SetQuestData>() == table;
 }
+bool StartupSceneAnswersSetupOverride() {
+  const CStartupScene* startup = GetStartupScene();
+  return startup != nullptr && SeamInstalled<&SetClanSetupOverride>() == startup;
+}
 bool SomeFrameHostAnswers() { return SeamInstalled<&SetNestedFrameHost>() != nullptr; }
 
 // Rows in the order of the installers' names.
@@ -225,8 +230,9 @@ constexpr std::array kSimSeams = {
     UiSeam("SetButaiReportView", "the army units' display on the strategy map"),
     LiveSeam<&SetButaiServices, &GetLiveButaiServices>("SetButaiServices", "CLiveButaiServices"),
     WaitingSeam("SetChikujouSiteValueSource", "the strategy map's stage data (site values)"),
-    WaitingSeam("SetClanSetupOverride",
-                "the start-up scenes' title-sequence set-up data (its override flag and map)"),
+    OwnedSeam("SetClanSetupOverride",
+              "the start-up scene (scene 2) of the scene table, from its set-up record",
+              &StartupSceneAnswersSetupOverride),
     DefaultSeam<&SetChildBushouChoices>("SetChildBushouChoices", "CRuleChildBushouChoices"),
     DefaultSeam<&SetChuuseiTradeFunction>("SetChuuseiTradeFunction", "ExecuteBaibai"),
     LiveSeam<&SetCommandPhaseUpkeepServices, &GetLiveUpkeepServices>(

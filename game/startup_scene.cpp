@@ -87,7 +87,17 @@ std::int32_t RunStartMenuBox(std::span<const char* const> items, bool withReturn
 const StartupWorldCalls CStartupScene::kRealWorldCalls = {&ApplyPortraitOption, &ApplyHistEdits,
                                                           &ReleaseHistEditStore};
 
-CStartupScene::CStartupScene() : CGameScene(scene_type::kStartup) {}
+CStartupScene::CStartupScene() : CGameScene(scene_type::kStartup) { SetClanSetupOverride(this); }
+
+CStartupScene::~CStartupScene() {
+  const IClanSetupOverride* installed = SetClanSetupOverride(nullptr);
+  if (installed != this) SetClanSetupOverride(installed);
+}
+
+std::int32_t CStartupScene::GetOverrideValue(const CSeiryoku* clan) const {
+  const auto flag = setup_.clanFlags.find(clan);
+  return flag != setup_.clanFlags.end() ? flag->second : 0;
+}
 
 std::int32_t CStartupScene::NextStepOf(std::int32_t key, std::int32_t position) {
   if (position < 0 || position > step::kLastPosition) return step::kIdle;

@@ -21,6 +21,7 @@
 
 #include "game/game_scene.h"
 #include "game/save/scenario_header.h"
+#include "game/world/columns/seiryoku_column_values.h"
 
 class CBushou;
 class CSeiryoku;
@@ -61,6 +62,9 @@ struct StartupSetupRecord {
   // Clan -> flag; clans with a non-zero flag are not offered. Filled with 0 for every valid
   // clan at the first show of the clan choice.
   std::map<const CSeiryoku*, std::uint8_t> clanFlags;
+  // Set while the clan flags override the clans' lands (the daimyou shuffle's panel sets it):
+  // the clan columns then leave out the flagged clans' lands.
+  std::uint8_t overrideFlag = 0;
   bool clanChosen = false;
 };
 
@@ -71,9 +75,15 @@ struct StartupWorldCalls {
   void (*releaseHistEditStore)();
 };
 
-class CStartupScene final : public CGameScene {
+// The scene answers the clan columns' set-up override from its set-up record for its life.
+class CStartupScene final : public CGameScene, public IClanSetupOverride {
  public:
   CStartupScene();
+  ~CStartupScene() override;
+
+  bool IsOverrideSet() const override { return setup_.overrideFlag != 0; }
+  // The clan's flag in the set-up record; 0 for a clan it does not hold.
+  std::int32_t GetOverrideValue(const CSeiryoku* clan) const override;
 
   // The step of the table for a path's key at a position; 28 for a key without a row or a
   // position outside 0..9.

@@ -6,12 +6,12 @@
 
 #include <vector>
 
-#include "game/title_scene.h"
 #include "game/close_scene.h"
 #include "game/core/scene_types.h"
 #include "game/save/archive.h"
 #include "game/scene_manager.h"
 #include "game/scene_table.h"
+#include "game/title_scene.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/month_turn.h"
 

@@ -137,6 +137,25 @@ TEST_F(StartupSceneTest, EnteringTheClanChoiceOutsidePlayModeOneAppliesTheEditsO
   startup.SetWorldCalls(CStartupScene::kRealWorldCalls);
 }
 
+TEST_F(StartupSceneTest, TheClanFlagsAreTheClanColumnsOverrideWhileTheSceneIsCurrent) {
+  CStartupScene& startup = EnterStartup(step::kIdle);
+  ASSERT_TRUE(GetWorld()->LoadScenario(1));
+  const CSeiryoku* marked = GetWorld()->GetSeiryoku(fixtures::kPlayableClanHostile);
+  const CSeiryoku* other = GetWorld()->GetSeiryoku(fixtures::kPlayableClanPact);
+  StartupSetupRecord& setup = startup.GetSetupRecord();
+  setup.clanFlags[marked] = 1;
+  setup.clanFlags[other] = 0;
+  EXPECT_EQ(ActiveClanSetupOverride(), nullptr);
+  setup.overrideFlag = 1;
+  ASSERT_EQ(ActiveClanSetupOverride(), &startup);
+  EXPECT_EQ(startup.GetOverrideValue(marked), 1);
+  EXPECT_EQ(startup.GetOverrideValue(other), 0);
+  EXPECT_EQ(startup.GetOverrideValue(nullptr), 0);
+  Scenes().ChangeScene(scene_type::kReserved14);
+  Scenes().Update();
+  EXPECT_EQ(ActiveClanSetupOverride(), nullptr);
+}
+
 TEST_F(StartupSceneTest, TheScenarioRecordsFindTheirNumberOrGiveTheFirst) {
   CStartupScene& startup = EnterStartup(step::kIdle);
   ASSERT_EQ(startup.GetScenarioRecords().size(), 1u);
