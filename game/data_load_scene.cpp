@@ -43,10 +43,9 @@ void CDataLoadScene::OnEnter() {
     flow.StartFade(startup_flow::kFadeColour, kFadeSeconds, false);
   }
   fadeStartMs_ = GetTimeMs();
-  state_ = loader_.Start([this] { return Load(); }, plat::os::THREAD_PRIORITY_HIGHEST)
-               ? State::kLoading
-               : State::kIdle;
-  if (state_ == State::kIdle) Fail();
+  // No computer turn of the old world goes on while the new one loads.
+  CSceneManager::Instance().GetAiTurnSequencer().Reset();
+  state_ = State::kStarting;
 }
 
 bool CDataLoadScene::Load() {
@@ -80,6 +79,15 @@ void CDataLoadScene::Update() {
     case State::kIdle:
     case State::kDone:
       return;
+    case State::kStarting:
+      // The loader starts in an update, after the frame that entered the scene has ended its
+      // passes: the world's containers take no lock.
+      if (!loader_.Start([this] { return Load(); }, plat::os::THREAD_PRIORITY_HIGHEST)) {
+        Fail();
+        return;
+      }
+      state_ = State::kLoading;
+      [[fallthrough]];
     case State::kLoading:
       // Without a display nothing is shown meanwhile: the update waits for the loader.
       if (!noDisplay_ && !loader_.IsDone()) return;

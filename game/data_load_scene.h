@@ -1,10 +1,10 @@
 // CDataLoadScene (also CLoadingScene), scene 11: loads a save, a scenario or the edit data
 // on a loader thread of the highest priority while the frames go on, then begins play.
 //
-// On entry it makes the loading window its root, starts a 0.5 s fade and starts the loader;
-// each update polls it. The display stays at least 3000 ms after the fade began and then until
-// the loading window says it has been shown; with the no-display flag there is neither root
-// nor fade nor wait, and the update waits for the loader. Then:
+// On entry it makes the loading window its root and starts a 0.5 s fade; its first update
+// starts the loader, and each update polls it. The display stays at least 3000 ms after the fade
+// began and then until the loading window says it has been shown; with the no-display flag there is
+// neither root nor fade nor wait, and the update waits for the loader. Then:
 // - a save: the loaded game begins (BeginLoadedGame), the map steps, the saved scene stack;
 // - a scenario (then the edit-data store's load): the new game begins (BeginNewGame with the
 //   chosen clan), the map steps, the phase selector;
@@ -58,7 +58,7 @@ class CDataLoadScene final : public CGameScene {
   bool IsLoaderRunning() const { return loader_.IsRunning(); }
 
  private:
-  enum class State { kIdle, kLoading, kShowing, kDone };
+  enum class State { kIdle, kStarting, kLoading, kShowing, kDone };
 
   bool Load();
   void Finish();

@@ -319,20 +319,28 @@ void CStartupScene::RunMenu() {
   }
 }
 
+std::int32_t CStartupScene::Choose(std::span<const char* const> items) {
+  const std::int32_t item = RunStartMenuBox(items, true);
+  if (item >= 1 && item <= std::int32_t(items.size())) return item;
+  if (IsProgramClosing())
+    SetStep(step::kQuit);
+  else
+    EnterStep(step::kBack);
+  return 0;
+}
+
+std::int32_t CStartupScene::Choose(const std::vector<std::string>& texts) {
+  std::vector<const char*> items;
+  for (const std::string& text : texts) items.push_back(text.c_str());
+  return Choose(items);
+}
+
 void CStartupScene::RunLoadPanel() {
   std::vector<std::string> texts;
   for (std::int32_t slot = 0; slot < kSaveSlots; ++slot)
     texts.push_back(startup_menu::SlotText(slot));
-  std::vector<const char*> items;
-  for (const std::string& text : texts) items.push_back(text.c_str());
-  const std::int32_t item = RunStartMenuBox(items, true);
-  if (item <= 0) {
-    if (IsProgramClosing())
-      SetStep(step::kQuit);
-    else
-      EnterStep(step::kBack);
-    return;
-  }
+  const std::int32_t item = Choose(texts);
+  if (item == 0) return;
   CDataLoadScene* loading = GetDataLoadScene();
   if (loading == nullptr) return;
   loading->SetSave(item - 1);
@@ -344,16 +352,8 @@ void CStartupScene::RunLoadPanel() {
 void CStartupScene::RunScenarioChoice() {
   std::vector<std::string> texts;
   for (const CScenarioHeader& header : scenarios_) texts.push_back(GetScenarioEntryText(header));
-  std::vector<const char*> items;
-  for (const std::string& text : texts) items.push_back(text.c_str());
-  const std::int32_t item = RunStartMenuBox(items, true);
-  if (item <= 0 || item > std::int32_t(scenarios_.size())) {
-    if (IsProgramClosing())
-      SetStep(step::kQuit);
-    else
-      EnterStep(step::kBack);
-    return;
-  }
+  const std::int32_t item = Choose(texts);
+  if (item == 0) return;
   setup_.scenario = scenarios_[std::size_t(item - 1)].GetScenarioNumber();
   // The clan choice shows the scenario's clans.
   if (LoadChosenScenario()) EnterStep(step::kForward);
@@ -401,13 +401,9 @@ void CStartupScene::RunClanChoice() {
     offered.push_back(clan);
     items.push_back(clan->GetName());
   }
-  const std::int32_t item = RunStartMenuBox(items, true);
-  if (item <= 0 || item > std::int32_t(offered.size())) {
+  const std::int32_t item = Choose(items);
+  if (item == 0) {
     setup_.clanChosen = false;
-    if (IsProgramClosing())
-      SetStep(step::kQuit);
-    else
-      EnterStep(step::kBack);
     return;
   }
   setup_.clan = offered[std::size_t(item - 1)];
@@ -418,15 +414,7 @@ void CStartupScene::RunClanChoice() {
 }
 
 void CStartupScene::RunConfirmation() {
-  const std::int32_t item = RunStartMenuBox(startup_menu::kConfirmItems, true);
-  if (item <= 0) {
-    if (IsProgramClosing())
-      SetStep(step::kQuit);
-    else
-      EnterStep(step::kBack);
-    return;
-  }
-  EnterStep(step::kForward);
+  if (Choose(startup_menu::kConfirmItems) != 0) EnterStep(step::kForward);
 }
 
 void CStartupScene::QueueLoading() {

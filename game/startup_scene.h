@@ -16,6 +16,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -35,10 +36,8 @@ inline constexpr std::int32_t kClanChoice = 10;
 inline constexpr std::int32_t kConfirmation = 13;
 inline constexpr std::int32_t kGameStart = 14;
 inline constexpr std::int32_t kEditorItem = 17;
-inline constexpr std::int32_t kPhotosItem = 22;
 inline constexpr std::int32_t kQuit = 23;
 inline constexpr std::int32_t kQueueLoading = 25;
-inline constexpr std::int32_t kAfterStart = 27;
 // Nothing to run: a load is under way, or a path ran out.
 inline constexpr std::int32_t kIdle = 28;
 inline constexpr std::int32_t kForward = 29;
@@ -129,6 +128,10 @@ class CStartupScene final : public CGameScene, public IClanSetupOverride {
   // Sets the step and runs the hooks of entering it.
   void EnterStep(std::int32_t step);
   void RunMenu();
+  // Runs a box with its return item: the item chosen, 1..count; or 0 after the return item or
+  // a cancel, which go one step back (or quit while the program closes).
+  std::int32_t Choose(std::span<const char* const> items);
+  std::int32_t Choose(const std::vector<std::string>& texts);
   void RunLoadPanel();
   void RunScenarioChoice();
   void RunClanChoice();

@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <string>
 
 #include "fixtures/game/full_size_game.h"
 #include "game/core/scene_types.h"
@@ -57,9 +58,13 @@ void BM_FullSizeSaveLoadGameAlone(benchmark::State& state) {
     state.SkipWithError("the full-size save was not made");
     return;
   }
+  // As in the loading scene, the saved stack is read while a scene of its own is current.
+  CSceneManager& scenes = CSceneManager::Instance();
+  scenes.ChangeScene(scene_type::kReserved14);
+  scenes.Update();
   for (auto _ : state) {
     if (!GetWorld()->LoadGame(kBenchSlot, nullptr)) {
-      state.SkipWithError("the load failed");
+      state.SkipWithError(("the load failed: " + GetWorld()->GetLastErrorText()).c_str());
       return;
     }
   }

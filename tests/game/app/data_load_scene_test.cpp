@@ -57,7 +57,6 @@ TEST_F(DataLoadSceneTest, ASaveLoadsOnAHighestPriorityThreadAndNothingMovesOnBef
   GetWorld()->Clear();
   const std::uint64_t start = GetTimeMs();
   CDataLoadScene& loading = LoadSlot(1, false);
-  EXPECT_EQ(loading.GetLoaderPriority(), plat::os::THREAD_PRIORITY_HIGHEST);
   std::uint64_t left = 0;
   const auto deadline = std::chrono::steady_clock::now() + kLoadLimit;
   while (Current() == scene_type::kDataLoad && std::chrono::steady_clock::now() < deadline) {
@@ -66,6 +65,7 @@ TEST_F(DataLoadSceneTest, ASaveLoadsOnAHighestPriorityThreadAndNothingMovesOnBef
     std::this_thread::yield();
   }
   EXPECT_GE(left - start, std::uint64_t(CDataLoadScene::kMinimumShownMs));
+  EXPECT_EQ(loading.GetLoaderPriority(), plat::os::THREAD_PRIORITY_HIGHEST);
   EXPECT_FALSE(IsLoadPending());
   EXPECT_EQ(Flow().journal.front(), "loading-window");
   EXPECT_EQ(Flow().journal[1], "fade:34/0.5");
