@@ -71,11 +71,13 @@ bool FadeWait() {
   while (IsFadeBusy()) {
     if (host.NowMs() - start >= kFadeWaitLimitMs) return false;
     RunOneFrame(float(kNestedFrameMs), 0);
-    // The frames keep a game step's pace: what is left of the step is slept, and the thread
-    // yields at least once between frames.
+    // The frames keep a game step's pace: what is left of the step is slept (unless the
+    // application's loop does not sleep either), and the thread yields at least once between
+    // frames.
     const uint64_t next = frameStart + uint64_t(kNestedFrameMs);
     const uint64_t now = host.NowMs();
-    if (now < next)
+    const od3d_app* app = od3d_app::GetInstance();
+    if (now < next && app != nullptr && app->IsIdleSleepOn())
       plat::os::Sleep(plat::os::DWORD(next - now));
     else
       plat::os::SwitchToThread();

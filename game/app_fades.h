@@ -27,8 +27,9 @@ void SetFade(uint32_t fromColour, float fromAlpha, uint32_t toColour, float toAl
 // The captured-frame fade over that many seconds (the frame RefreshFader captured), waited
 // for.
 void StartPointFade(float seconds);
-// Runs nested frames (RunOneFrame), yielding between them, until the fade has ended or
-// kFadeWaitLimitMs have passed on the nested frames' clock; true when it ended.
+// Runs nested frames (RunOneFrame) at a game step's pace, yielding between them, until the
+// fade has ended or kFadeWaitLimitMs have passed on the nested frames' clock; true when it
+// ended. An application that does not sleep when early (SetIdleSleep) only yields.
 bool FadeWait();
 // True while a fade runs.
 bool IsFadeBusy();

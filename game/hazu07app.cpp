@@ -119,19 +119,20 @@ bool hazu07app::TakeInstanceLock() {
 }
 
 void hazu07app::LogStep(const char* name) {
+  m_step_times.push_back({name, std::chrono::steady_clock::now()});
   CProcessLog::Instance().Printf("start-up: %s\n", name);
 }
 
-HRESULT hazu07app::FailStep(const char* name, HRESULT hr, const std::string& why) {
+HRESULT hazu07app::FailStep(const char* name, HRESULT hr) {
   if (m_startup_exit_status == kExitOk) m_startup_exit_status = kExitStartupFailed;
-  CProcessLog::Instance().Printf("start-up: %s failed%s%s\n", name, why.empty() ? "" : ": ",
-                                 why.c_str());
+  CProcessLog::Instance().Printf("start-up: %s failed\n", name);
   CProcessLog::Instance().Flush();
   return hr != 0 ? hr : gfx9::E_FAIL;
 }
 
 HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   m_startup_exit_status = kExitOk;
+  m_step_times.clear();
   if (m_base_folder.empty()) m_base_folder = FindProgramDataFolder();
   BindHostFolder(m_base_folder);
   CProcessLog& log = CProcessLog::Instance();

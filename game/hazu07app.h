@@ -1,14 +1,17 @@
 // hazu07app: the game's application object on the framework's od3d_app. It names the game
 // (window, lock, registry and folders), runs the game's own start-up steps around the
-// framework's Create (archives, parameter file, process log, save writer), picks the
-// graphics driver for the window (OpenGL on the window; headless, the recording device or
-// OpenGL over EGL), and draws a frame that clears to the background colour and presents.
+// framework's Create (archives, parameter file, process log, save writer, world) and after
+// it (font, frame buffer, sound, fader, data-load stage, start-up hooks, boot scene), picks
+// the graphics driver for the window (OpenGL on the window; headless, the recording device
+// or OpenGL over EGL), and draws its frames: the stage's parts, the toolkit and the fader.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "game/app_folders.h"
 #include "game/app_stage.h"
@@ -115,6 +118,12 @@ class hazu07app : public od3d_app {
   // minimised: the music keeper, then a failed background save's report.
   void RunPostFrameStep();
   uint32_t PostFrameSteps() const { return m_post_frame_steps; }
+  // When each step of the last Create began, in its order (steady clock).
+  struct StartupStepTime {
+    const char* name;
+    std::chrono::steady_clock::time_point start;
+  };
+  const std::vector<StartupStepTime>& StartupStepTimes() const { return m_step_times; }
 
   // After the device: the UI's pixel programs and the texture cache (m_p_image_cache) over
   // the resource archives' picture packs, with the downloadable faces' standard rectangles
@@ -162,8 +171,8 @@ class hazu07app : public od3d_app {
   // Create's steps: each is written in the log as it starts; a failure is written under the
   // step's name, and gives the exit status (kExitStartupFailed unless the step set its own)
   // and Create's result.
-  static void LogStep(const char* name);
-  HRESULT FailStep(const char* name, HRESULT hr, const std::string& why = {});
+  void LogStep(const char* name);
+  HRESULT FailStep(const char* name, HRESULT hr);
   // The frame function: DefaultFrame, then the post-frame step.
   static void GameFrame(MSG* msg);
   IAppStage& Stage() { return m_stage != nullptr ? *m_stage : GetEmptyAppStage(); }
@@ -178,6 +187,7 @@ class hazu07app : public od3d_app {
   bool m_stage_loading = false;
   size_t m_hooks_run = 0;
   uint32_t m_post_frame_steps = 0;
+  std::vector<StartupStepTime> m_step_times;
   // A close the program asked for itself: the close request that follows is not asked.
   bool m_close_unasked = false;
   // The map managers (relation cache, formula store with the formula files) from start-up.

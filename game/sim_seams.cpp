@@ -246,7 +246,8 @@ constexpr std::array kSimSeams = {
                                                               "CLiveQuestDayListener"),
     LiveSeam<&SetDeathRules, &GetLiveDeathRules>("SetDeathRules", "CDeathRules"),
     UiSeam("SetDialogSeams",
-           "the fader, the main game screen's camera and game view, the field-battle scene and the "
+           "the fader answered by the application's fades (CFaderDialogSeams, a start-up hook); "
+           "the main game screen's camera and game view, the field-battle scene and the "
            "tutorial, for the dialogs"),
     LiveSeam<&SetDisloyalOfferServices, &GetLiveDisloyalOfferServices>(
         "SetDisloyalOfferServices", "CLiveDisloyalOfferServices"),
@@ -297,8 +298,8 @@ constexpr std::array kSimSeams = {
     OwnedSeam("SetMeireiRegistryFactory", "CMeireiManager, installed by the world's maker",
               &IsMeireiManagerInstalled),
     UiSeam("SetMovieDialogServices",
-           "the movie table of the start-up code, for the movie dialog (device steps, player and "
-           "sound go to the application meanwhile)"),
+           "PlayMovieById installs the game's movie table (game/app_movies.h) for its call when "
+           "none is installed"),
     UiSeam("SetMonthTurnServices", "the strategy map and the HUD"),
     SimSeam{"SetMsgArgResolver", SeamState::kReal, "the world's message arguments",
             &InstallWorldMsgArgs, &RemoveWorldMsgArgs, &WorldMsgArgsAnswer},

@@ -1,6 +1,7 @@
 // The start-up hook table.
 #include "game/startup_hooks.h"
 
+#include "game/app_dialog_seams.h"
 #include "game/app_fades.h"
 #include "game/nested_frames.h"
 #include "game/texture_presentation.h"
@@ -26,6 +27,12 @@ bool InstallTexturePresentationHook() {
   return true;
 }
 
+// The dialogs' fades and busy test run on the application's fader.
+bool InstallFaderDialogSeamsHook() {
+  InstallFaderDialogSeams();
+  return true;
+}
+
 constexpr StartupHook kStartupHooks[] = {
     {"map display mode", &CreateMapDisplayMode, &DeleteMapDisplayMode},
     {"UI shaders", &LoadUiShaders, &ReleaseUiShaders},
@@ -33,6 +40,7 @@ constexpr StartupHook kStartupHooks[] = {
     {"screen effect tasks", &CreateScreenEffectTaskManager, &DestroyScreenEffectTaskManager},
     {"map highlight", &CreateMapHighlight, &DestroyMapHighlight},
     {"texture presentation", &InstallTexturePresentationHook, &RemoveTexturePresentation},
+    {"fader dialog seams", &InstallFaderDialogSeamsHook, &RemoveFaderDialogSeams},
 };
 
 }  // namespace

@@ -301,6 +301,7 @@ class od3d_app {
   void SetNormalRect(const plat::win::RECT& rect) { m_normal_rect = rect; }
   // Whether the loop sleeps until the next step's deadline when it is early (on by default).
   void SetIdleSleep(bool on) { m_idle_sleep = on; }
+  bool IsIdleSleepOn() const { return m_idle_sleep; }
   // The window may show other than the last presented frame (it was exposed, resized or
   // shown black, the device was reset): the next paced frame is drawn. A presented frame
   // clears it.

@@ -25,13 +25,14 @@ class FadeFrameHost final : public INestedFrameHost {
   void DrawFrame() override {
     ++frames;
     if (onFrame) onFrame(frames);
-    plat::os::AdvanceTestClockMs(16);
+    if (advanceClock) plat::os::AdvanceTestClockMs(16);
     app_.m_fader.Update(0.016f);
     app_.m_fader.Draw(nullptr);
   }
   std::uint64_t NowMs() override { return plat::os::GetTickCount64(); }
 
   int32_t frames = 0;
+  bool advanceClock = true;
   std::function<void(int32_t)> onFrame;
 
  private:
@@ -76,6 +77,16 @@ TEST_F(AppFadesTest, AWaitEndsAtTenSecondsWhateverTheFadeLasts) {
   app_.m_fader.FadeOut(0, 30.0f);
   EXPECT_FALSE(FadeWait());
   EXPECT_EQ(host_.frames, 1250);
+}
+
+// An application that does not sleep when early (as the tests on a stopped clock run it): the
+// wait only yields between its frames, so it ends on frames that take no time.
+TEST_F(AppFadesTest, AWaitOfAnApplicationThatDoesNotSleepOnlyYields) {
+  app_.SetIdleSleep(false);
+  host_.advanceClock = false;
+  EXPECT_EQ(StartFade(kBlack, 0.05f, true), 0);
+  EXPECT_EQ(host_.frames, 4);
+  EXPECT_FALSE(IsFadeBusy());
 }
 
 TEST_F(AppFadesTest, AFadeInActsOnACoveredScreenOnly) {

@@ -7,13 +7,28 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "fixtures/ui/ui_resource_archives.h"
+#include "game/app_fades.h"
 #include "game/app_folders.h"
+#include "game/app_stage.h"
+#include "game/command_line.h"
+#include "game/core/scene_types.h"
 #include "game/hazu07app.h"
 #include "game/save/system_config.h"
+#include "game/scene_manager.h"
 #include "game/startup_file.h"
+#include "game/ui/controls/button_skin.h"
+#include "game/ui/core/toolkit_frame_hooks.h"
+#include "game/ui/core/widget.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/world/world.h"
+#include "lib/owinsys/app/app_messages.h"
 #include "platform/fs/drives.h"
 #include "platform/fs/known_folders.h"
 #include "platform/win/window.h"
@@ -284,12 +299,206 @@ TEST_F(GameStart, TheCloseButtonAsksOnceAndTheFrameLimitDoesNot) {
     // No ran the game on to the frame limit, yes ended it at once.
     if (yes) {
       EXPECT_LT(app.DrawnFrames(), 30u);
+      const CGameScene* scene = CSceneManager::Instance().GetCurrentScene();
+      ASSERT_NE(scene, nullptr);
+      EXPECT_EQ(scene->GetType(), scene_type::kClose);
     } else {
       EXPECT_EQ(app.DrawnFrames(), 30u);
     }
     EXPECT_TRUE(win::ShownMessageBoxes().empty());
     app.Destroy();
   }
+}
+
+// The stage's parts as a test sees them: each call written in the shared journal; the
+// data-load stage fails when asked to.
+class JournalStage final : public IAppStage {
+ public:
+  explicit JournalStage(std::vector<std::string>& journal) : journal_(journal) {}
+  bool LoadMapStage() override {
+    journal_.push_back("LoadMapStage");
+    return !fail;
+  }
+  void ReleaseMapStage() override { journal_.push_back("ReleaseMapStage"); }
+  void RenderPictureTarget() override { journal_.push_back("picture target"); }
+  void DrawStageFrame() override { journal_.push_back("stage"); }
+  bool fail = false;
+
+ private:
+  std::vector<std::string>& journal_;
+};
+
+// The log's lines that tell a failed start-up step.
+std::vector<std::string> FailedStepLines(const std::string& log) {
+  std::vector<std::string> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);)
+    if (line.rfind("start-up: ", 0) == 0 && line.find(" failed") != std::string::npos)
+      lines.push_back(line.substr(0, line.find(" failed") + 7));
+  return lines;
+}
+
+// A failing step ends Create with its exit status and one log line naming it; Destroy then
+// undoes what was made (clean under the sanitizers): the stage when its load was started, no
+// hook before the hooks ran.
+TEST_F(GameStart, AFailingStepIsLoggedUnderItsNameAndDestroyUndoesWhatExists) {
+  const struct {
+    const char* name;
+    std::function<void()> prepare;
+    bool failStage;
+    const char* step;
+    std::vector<std::string> journal;
+  } cases[] = {
+      {"a missing archive",
+       [&] { fs::remove(root_ / "data" / "RES_ZV" / "res_eff.bin"); },
+       false,
+       "start-up: resource archives failed",
+       {}},
+      {"a damaged picture pack",
+       [&] {
+         ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string(),
+                                                       {{652, std::vector<uint8_t>(64, 0x5A)}}));
+       },
+       false,
+       "start-up: InitFrameBuffer failed",
+       {}},
+      {"the data-load stage",
+       [&] { ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string())); },
+       true,
+       "start-up: LoadMapStage failed",
+       {"LoadMapStage", "ReleaseMapStage"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.prepare();
+    std::vector<std::string> journal;
+    JournalStage stage(journal);
+    stage.fail = c.failStage;
+    hazu07app app;
+    app.SetDataFolder(DataFolder());
+    app.SetStage(&stage);
+    EXPECT_NE(app.Create(nullptr, 0), 0);
+    EXPECT_EQ(app.StartupExitStatus(), kExitStartupFailed);
+    app.Destroy();
+    const std::string log = Log();
+    EXPECT_EQ(FailedStepLines(log), std::vector<std::string>{c.step}) << log;
+    EXPECT_EQ(log.find("hook: "), std::string::npos);
+    EXPECT_EQ(journal, c.journal);
+    EXPECT_EQ(GetWorld(), nullptr);
+    EXPECT_EQ(GetButtonSkinRegistry().Count(), 0);
+    win::ClearShownMessageBoxes();
+  }
+}
+
+// The toolkit's frame calls as the render body makes them, written in the journal and passed
+// on to the toolkit.
+class JournalWidgetHooks final : public WidgetFrameHooks {
+ public:
+  explicit JournalWidgetHooks(std::vector<std::string>& journal) : journal_(journal) {}
+  void DrawWidgets() override {
+    journal_.push_back("DrawWidgets");
+    GetToolkitFrameHooks().DrawWidgets();
+  }
+  void UpdatePopupWindows() override {
+    journal_.push_back("UpdatePopupWindows");
+    GetToolkitFrameHooks().UpdatePopupWindows();
+  }
+  void DrawPopupWindows() override {
+    journal_.push_back("DrawPopupWindows");
+    GetToolkitFrameHooks().DrawPopupWindows();
+  }
+  win::POINT GetMousePos() override { return GetToolkitFrameHooks().GetMousePos(); }
+  bool HasModalWindow() override { return GetToolkitFrameHooks().HasModalWindow(); }
+
+ private:
+  std::vector<std::string>& journal_;
+};
+
+class JournalApp final : public hazu07app {
+ public:
+  explicit JournalApp(std::vector<std::string>& journal) : hooks_(journal) {}
+  WidgetFrameHooks* GetWidgetFrameHooks() override { return &hooks_; }
+
+ private:
+  JournalWidgetHooks hooks_;
+};
+
+// A root widget that writes its two passes in the journal.
+class JournalRoot final : public widget {
+ public:
+  explicit JournalRoot(std::vector<std::string>& journal)
+      : widget(nullptr, 0, 0, 1280, 720, 1), journal_(journal) {}
+  void PreDraw() override {
+    journal_.push_back("PreDraw");
+    widget::PreDraw();
+  }
+  void Draw() override {
+    journal_.push_back("Draw");
+    widget::Draw();
+  }
+
+ private:
+  std::vector<std::string>& journal_;
+};
+
+// One frame: the clear to the scene's background colour, the picture target, the toolkit's
+// pre-draw pass, the stage, the widgets, the popups, then the fader (advanced by the frame).
+TEST_F(GameStart, OneFrameFollowsTheRenderBodysOrder) {
+  std::vector<std::string> journal;
+  JournalStage stage(journal);
+  JournalApp app(journal);
+  app.SetDataFolder(DataFolder());
+  app.SetStage(&stage);
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  auto* root = new JournalRoot(journal);
+  SetRootWidget(root);
+  root->Initialize();
+  app.m_background_colour = 0xFF336699u;  // red 0x99, green 0x66, blue 0x33
+  ASSERT_EQ(StartFade(34, 0.75f, false), 0);
+  journal.clear();
+  // F9 keeps the frame as a bitmap: the recording device shows the clear alone.
+  app.m_f9_enabled = true;
+  app.m_active = true;
+  win::SetKeyDown(win::VK_F9, true);
+  ASSERT_EQ(app.Render(), 0);
+  win::SetKeyDown(win::VK_F9, false);
+  const std::vector<std::string> order = {"picture target",  "PreDraw", "stage",
+                                          "DrawWidgets",     "Draw",    "UpdatePopupWindows",
+                                          "DrawPopupWindows"};
+  EXPECT_EQ(journal, order);
+  EXPECT_TRUE(app.m_fader.IsFading());
+  EXPECT_GT(app.m_fader.GetElapsed(), 0.0f);
+  std::ifstream in(root_ / "home" / "Documents" / "BelduOrva" / "HAZU07ZV_EN" / "SCREENSHOT" /
+                       "HAZU07ZV_EN_0000.BMP",
+                   std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_GT(bytes.size(), 60u);
+  if (bytes.size() > 60u) {
+    const uint32_t offset = bytes[10] | (bytes[11] << 8);
+    EXPECT_EQ(bytes[offset + 0], 0x33);
+    EXPECT_EQ(bytes[offset + 1], 0x66);
+    EXPECT_EQ(bytes[offset + 2], 0x99);
+  }
+  app.Destroy();
+}
+
+// The post-frame step runs after the frames of a window that is not minimised: it reports a
+// failed background save there, and not while the window is minimised.
+TEST_F(GameStart, ThePostFrameStepSkipsMinimisedFrames) {
+  hazu07app app;
+  app.SetDataFolder(DataFolder());
+  app.SetIdleSleep(false);
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  GetWorld()->SetPendingSaveResult(3);
+  win::ShowWindow(app.m_hwnd, win::SW_MINIMIZE);
+  for (int i = 0; i < 5; ++i) app.RunFrame(app.GetMessageRecord());
+  EXPECT_EQ(app.PostFrameSteps(), 0u);
+  EXPECT_EQ(GetWorld()->GetPendingSaveResult(), 3);
+  win::ShowWindow(app.m_hwnd, win::SW_RESTORE);
+  app.RunFrame(app.GetMessageRecord());
+  EXPECT_EQ(app.PostFrameSteps(), 1u);
+  EXPECT_EQ(GetWorld()->GetPendingSaveResult(), 0);
+  app.Destroy();
 }
 
 }  // namespace

@@ -10,11 +10,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -336,6 +339,9 @@ TEST_F(ProgramRun, StopSignalsEndAHeadlessRunInOrder) {
     EXPECT_NE(log.find(c.line), std::string::npos) << log;
     EXPECT_NE(log.find("od3dapp::EndApp..ok\n"), std::string::npos);
     EXPECT_EQ(log.substr(log.size() - 10), "\r\nlog end.");
+    // A stop signal's close is not asked.
+    EXPECT_EQ(log.find("close question"), std::string::npos) << log;
+    EXPECT_EQ(end.err.find("End the game?"), std::string::npos) << end.err;
     // Saved on the way out: the configuration file was written again (a new file, renamed
     // into place).
     struct stat after {};
@@ -433,6 +439,90 @@ TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   EXPECT_NE(log.find("; the game runs without sound\n"), std::string::npos);
 }
 
+// ---- Start-up and shutdown order -----------------------------------------------------------
+
+// The lines of the log that start with one of the prefixes, in their order.
+std::vector<std::string> LogLinesStartingWith(const std::string& log,
+                                              std::initializer_list<const char*> prefixes) {
+  std::vector<std::string> lines;
+  std::istringstream in(log);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    for (const char* prefix : prefixes)
+      if (line.rfind(prefix, 0) == 0) lines.push_back(line);
+  }
+  return lines;
+}
+
+// A headless start names the entry's and the application's steps in their order, ends with 0
+// after its frames, and shuts down in order: the settings saved before the worker stops, the
+// hooks destroyed in reverse, the log closed by the application's shutdown.
+TEST_F(ProgramRun, AHeadlessStartAndItsShutdownFollowTheBuiltOrder) {
+  const ProgramEnd end = Run({"--frames", "3"});
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0) << end.err;
+  const std::string log = ReadWholeFile(LogPath());
+  const std::vector<std::string> steps = {
+      "entry: store client",
+      "entry: node pools",
+      "entry: application",
+      "entry: program data folder",
+      "entry: archive pool",
+      "entry: locale",
+      "entry: configuration",
+      "entry: create",
+      "start-up: instance lock",
+      "start-up: process log",
+      "start-up: base data folder",
+      "start-up: resource archives",
+      "start-up: parameter file",
+      "start-up: save writer",
+      "start-up: toolkit",
+      "start-up: simulation seams",
+      "start-up: world",
+      "start-up: message data",
+      "start-up: content scan",
+      "start-up: map managers",
+      "start-up: od3d_app::Create",
+      "start-up: InitFont",
+      "start-up: InitFrameBuffer",
+      "start-up: InitSoundManager",
+      "start-up: InitFader",
+      "start-up: LoadMapStage",
+      "start-up: start-up hooks",
+      "start-up: boot scene",
+      "start-up: content scan wait",
+      "start-up: quest table",
+      "start-up: SetFrameFunction",
+      "entry: main loop",
+      "entry: SystemSave",
+      "entry: destroy",
+  };
+  EXPECT_EQ(LogLinesStartingWith(log, {"entry: ", "start-up: "}), steps) << log;
+  EXPECT_NE(log.find("locale: english-us, code page 1252"), std::string::npos);
+  // The hooks: made in the table's order, destroyed in the reverse one.
+  std::vector<std::string> made, destroyed;
+  for (const std::string& line : LogLinesStartingWith(log, {"start-up hook: "}))
+    made.push_back(line.substr(std::strlen("start-up hook: ")));
+  for (const std::string& line : LogLinesStartingWith(log, {"shutdown hook: "}))
+    destroyed.push_back(line.substr(std::strlen("shutdown hook: ")));
+  ASSERT_GE(made.size(), 5u);
+  EXPECT_EQ(made.front(), "map display mode");
+  EXPECT_EQ(destroyed, std::vector<std::string>(made.rbegin(), made.rend()));
+  const std::vector<std::string> shutdown = {
+      "shutdown: ReleaseMapStage", "shutdown: world",  "shutdown: content scan",
+      "shutdown: worker",          "shutdown: scenes", "shutdown: sound",
+  };
+  EXPECT_EQ(LogLinesStartingWith(log, {"shutdown: "}), shutdown) << log;
+  const std::size_t save = log.find("entry: SystemSave");
+  const std::size_t hooks = log.find("shutdown hook: ");
+  const std::size_t framework = log.find("od3d_app::Destroy");
+  ASSERT_NE(framework, std::string::npos);
+  EXPECT_LT(save, hooks);
+  EXPECT_LT(log.find("shutdown: sound"), framework);
+  EXPECT_LT(framework, log.find("od3dapp::EndApp..ok"));
+}
+
 // ---- Start-up failures ---------------------------------------------------------------------
 
 // Each failure gives its own exit status and one stderr line naming the file or folder.
@@ -478,6 +568,18 @@ TEST_F(ProgramRun, StartupFailureTable) {
     EXPECT_EQ(end.err.rfind(c.line, 0), 0u) << end.err;
     EXPECT_EQ(end.err.find('\n'), end.err.size() - 1) << "one line: " << end.err;
   }
+}
+
+// A configuration that can neither be read nor written (a folder in its place) ends the start
+// with 1 after one line naming the file; no application step ran.
+TEST_F(ProgramRun, AConfigurationThatCannotBeReadOrWrittenEndsTheStartWithOne) {
+  fs::create_directories(ConfigFile() / "in the way");
+  const ProgramEnd end = Run({"--frames", "2"});
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 1) << end.err;
+  EXPECT_EQ(end.err.rfind("HAZU07ZV: the configuration file ", 0), 0u) << end.err;
+  EXPECT_NE(end.err.find("systemcfgZVEN.h07 can neither be read nor written"), std::string::npos);
+  EXPECT_EQ(std::count(end.err.begin(), end.err.end(), '\n'), 1) << end.err;
 }
 
 // ---- Damaged resource files ----------------------------------------------------------------

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "game/ui/controls/button_skin.h"
 #include "game/ui/core/toolkit_frame_hooks.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/ui_timers.h"
@@ -30,6 +31,11 @@ namespace win = plat::win;
 class ToolkitTestApp : public od3d_app {
  public:
   WidgetFrameHooks* GetWidgetFrameHooks() override { return &GetToolkitFrameHooks(); }
+  // As the game's: the button skins go before the framework's teardown.
+  void Destroy() override {
+    ShutdownButtonSkins();
+    od3d_app::Destroy();
+  }
 };
 
 // Records the toolkit's requests; a main-loop step pumps the window's messages, ticks the UI

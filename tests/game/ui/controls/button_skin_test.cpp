@@ -161,7 +161,7 @@ TEST_F(ButtonSkinTest, TheButtonsOwnLabelStylesAndColoursFollowTheState) {
   }());
 }
 
-TEST_F(ButtonSkinTest, TheFrameworksDestroyEmptiesTheRegistry) {
+TEST_F(ButtonSkinTest, TheApplicationsDestroyEmptiesTheRegistry) {
   TestSkin extra(2, -1);
   EXPECT_EQ(GetButtonSkinRegistry().Count(), 2);
   app_->Destroy();

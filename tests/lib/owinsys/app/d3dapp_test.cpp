@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/core/resource.h"
 #include "engine/core/system.h"
 #include "lib/owinsys/app/app_messages.h"
 #include "lib/owinsys/app/d3d_system.h"
@@ -250,6 +251,71 @@ TEST(Overlays, EachSetReplacesItsOverlayAndDestroyDeletesTheSecondFirst) {
   EXPECT_EQ(app.journal.lines, (std::vector<std::string>{"delete 31193", "delete 31403"}));
   EXPECT_EQ(app.m_p_overlay1, nullptr);
   EXPECT_EQ(app.m_p_overlay2, nullptr);
+}
+
+// What Destroy lets go of, each noting it in the overlay journal.
+class NotingCursor final : public SoftwareCursorElement {
+ public:
+  explicit NotingCursor(OverlayJournal& journal) : journal_(journal) {}
+  ~NotingCursor() override { journal_.lines.push_back("cursor image"); }
+  void SetPosition(float, float) override {}
+  void Update(int32_t) override {}
+  void Draw() override {}
+
+ private:
+  OverlayJournal& journal_;
+};
+class NotingCache final : public ApplicationImageCache {
+ public:
+  explicit NotingCache(OverlayJournal& journal) : journal_(journal) {}
+  ~NotingCache() override { journal_.lines.push_back("image cache"); }
+
+ private:
+  OverlayJournal& journal_;
+};
+class NotingPending final : public obgl::CResource {
+ public:
+  explicit NotingPending(OverlayJournal& journal) : journal_(journal) { SetRefCount(1); }
+  void Destroy() override {
+    journal_.lines.push_back("pending release");
+    delete this;
+  }
+
+ private:
+  OverlayJournal& journal_;
+};
+class NotingDeviceObject final : public IDeviceObject {
+ public:
+  explicit NotingDeviceObject(OverlayJournal& journal) : journal_(journal) {}
+  gfx9::HRESULT CreateDeviceObjects() override { return 0; }
+  gfx9::HRESULT RestoreDeviceObjects() override { return 0; }
+  gfx9::HRESULT InvalidateDeviceObjects() override { return 0; }
+  gfx9::HRESULT DeleteDeviceObjects() override {
+    journal_.lines.push_back("device objects");
+    return 0;
+  }
+
+ private:
+  OverlayJournal& journal_;
+};
+
+TEST(Overlays, DestroyReleasesThePendingObjectThenTheImagesThenTheDeviceObjects) {
+  HeadlessEnvironment env;
+  OverlayApp app;
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  NotingDeviceObject deviceObject(app.journal);
+  CD3D9System::GetInstance()->DeviceObjects().Register(&deviceObject);
+  app.SetOverlay1(1, 1);
+  app.SetOverlay2(2, 2);
+  app.m_p_cursor_image = std::make_unique<NotingCursor>(app.journal);
+  app.m_p_image_cache = std::make_unique<NotingCache>(app.journal);
+  app.SetPendingRelease(new NotingPending(app.journal));
+  app.journal.lines.clear();
+  app.Destroy();
+  CD3D9System::GetInstance()->DeviceObjects().Unregister(&deviceObject);
+  EXPECT_EQ(app.journal.lines,
+            (std::vector<std::string>{"pending release", "cursor image", "delete 31193",
+                                      "delete 31403", "image cache", "device objects"}));
 }
 
 TEST(Overlays, AnOverlayThatCannotBeMadeLeavesNone) {

@@ -6,9 +6,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <string>
-#include <vector>
 
 #include "engine/gfx/graphics_device.h"
+#include "engine/gfx/surface.h"
 #include "fixtures/gfx/png/frame_png.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/app/d3dapp.h"
@@ -36,18 +36,7 @@ class FlashEglApp : public od3d_app {
     device->Clear(obgl::kClearColour, kSceneColour, 1.0f, 0);
     DrawFader();
     device->Flush2DBatch();
-    frame.width = uint32_t(kWidth);
-    frame.height = uint32_t(kHeight);
-    std::vector<uint8_t> bgra(size_t(kWidth) * kHeight * 4);
-    if (device->ReadRenderTarget(bgra.data(), uint32_t(bgra.size()), 0, kWidth * 4) != bgra.size())
-      return 0;
-    frame.rgba.resize(bgra.size());
-    for (size_t i = 0; i < bgra.size(); i += 4) {
-      frame.rgba[i] = bgra[i + 2];
-      frame.rgba[i + 1] = bgra[i + 1];
-      frame.rgba[i + 2] = bgra[i];
-      frame.rgba[i + 3] = 255;
-    }
+    fixtures::ReadFrame(device->CurrentRenderSurface()->D3DSurface(), &frame);
     return 0;
   }
   // Red, green and blue at the centre of the last frame.

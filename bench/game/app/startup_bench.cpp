@@ -1,0 +1,140 @@
+// The start of the game on the demo data set, headless on the recording device: from the
+// application's Create to its first presented frame, each step's share of that time reported
+// as a counter (its per cent), beside the framework's own start to its first frame (its window,
+// device and frame, without the game's steps). Destroy is not timed.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "fixtures/dlc/demo_content.h"
+#include "fixtures/formula/formula_file_builder.h"
+#include "fixtures/msg/demo_messages.h"
+#include "fixtures/params/param_file_builder.h"
+#include "fixtures/ui/ui_resource_archives.h"
+#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/scenario_builder.h"
+#include "game/hazu07app.h"
+#include "lib/owinsys/app/config.h"
+#include "platform/fs/drives.h"
+#include "platform/registry/registry.h"
+#include "platform/shell/shell.h"
+#include "platform/win/window.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// The demo data and every user store in a temporary folder, for the life of the program.
+class StartupBenchFolder {
+ public:
+  StartupBenchFolder()
+      : root_(fs::temp_directory_path() / ("hz_startup_bench_" + std::to_string(getpid()))) {
+    fs::remove_all(root_);
+    fs::create_directories(root_ / "home" / "Documents");
+    fs::create_directories(root_ / "data");
+    const std::string data = (root_ / "data").string();
+    ok_ = fixtures::WriteDemoParamFile(data) && fixtures::WriteUiResourceArchives(data) &&
+          fixtures::WriteDemoMapData(data) && fixtures::WriteDemoMessageData(data) &&
+          fixtures::WriteDemoDlcContent(data) && fixtures::WriteDemoFormulaFiles(data) &&
+          fixtures::WriteDemoScenarioFiles(data);
+    setenv("HOME", (root_ / "home").c_str(), 1);
+    plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (root_ / "user.reg").string());
+    // No processor check at either application's start.
+    for (const char* profile : {"HAZU07ZV_EN", "Hazumira??"})
+      plat::registry::SetDword(plat::registry::Root::CurrentUser,
+                               std::string("software\\BelduOrva\\") + profile + "\\CONFIG",
+                               "CPU_CHECK", 0);
+    plat::shell::SetLockFolder(root_.string());
+    plat::win::Initialize(plat::DriverKind::kNull);
+  }
+  ~StartupBenchFolder() {
+    plat::win::Shutdown();
+    fs::remove_all(root_);
+  }
+  bool Ok() const { return ok_; }
+  std::string DataFolder() const {
+    return plat::fs::ToWindowsPath((root_ / "data").string()) + "\\";
+  }
+
+ private:
+  fs::path root_;
+  bool ok_ = false;
+};
+
+StartupBenchFolder& BenchFolder() {
+  static StartupBenchFolder folder;
+  return folder;
+}
+
+void ResetDisplay() {
+  od3d_config::Instance() = od3d_config{};
+  od3d_config::Instance().width = 1280;
+  od3d_config::Instance().height = 720;
+}
+
+void BM_GameStartupToFirstFrame(benchmark::State& state) {
+  if (!BenchFolder().Ok()) {
+    state.SkipWithError("the demo data could not be written");
+    return;
+  }
+  std::map<std::string, double> stepSeconds;
+  double total = 0;
+  for (auto _ : state) {
+    ResetDisplay();
+    hazu07app app;
+    app.SetDataFolder(BenchFolder().DataFolder());
+    const Clock::time_point start = Clock::now();
+    const bool created = app.Create(nullptr, 0) == 0;
+    const Clock::time_point createdAt = Clock::now();
+    if (!created || app.Render() < 0) {
+      state.SkipWithError("the game did not start");
+      app.Destroy();
+      return;
+    }
+    const Clock::time_point end = Clock::now();
+    const double seconds = std::chrono::duration<double>(end - start).count();
+    state.SetIterationTime(seconds);
+    total += seconds;
+    const auto& steps = app.StartupStepTimes();
+    for (size_t i = 0; i < steps.size(); ++i) {
+      const Clock::time_point next = i + 1 < steps.size() ? steps[i + 1].start : createdAt;
+      stepSeconds[steps[i].name] += std::chrono::duration<double>(next - steps[i].start).count();
+    }
+    stepSeconds["first frame"] += std::chrono::duration<double>(end - createdAt).count();
+    app.Destroy();
+  }
+  for (const auto& [name, seconds] : stepSeconds)
+    state.counters["% " + name] = total > 0 ? 100.0 * seconds / total : 0.0;
+}
+BENCHMARK(BM_GameStartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The framework alone: its window, device and first frame.
+class FrameworkOnlyApp final : public od3d_app {};
+
+void BM_FrameworkStartupToFirstFrame(benchmark::State& state) {
+  if (!BenchFolder().Ok()) {
+    state.SkipWithError("the demo data could not be written");
+    return;
+  }
+  for (auto _ : state) {
+    ResetDisplay();
+    FrameworkOnlyApp app;
+    const Clock::time_point start = Clock::now();
+    if (app.Create(nullptr, 0) != 0 || app.Render() < 0) {
+      state.SkipWithError("the framework did not start");
+      app.Destroy();
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    app.Destroy();
+  }
+}
+BENCHMARK(BM_FrameworkStartupToFirstFrame)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
