@@ -232,7 +232,7 @@ void CStartupScene::Quit() {
 
 void CStartupScene::Forward() {
   position_ = std::min(position_ + 1, step::kLastPosition);
-  if (pathKey_ == step::kNewGamePath && step_ == step::kForward) {
+  if (pathKey_ == step::kNewGamePath) {
     if (shuffleRequested_) {
       shuffleRequested_ = false;
       EnterStep(step::kShuffle);

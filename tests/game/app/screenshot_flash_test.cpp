@@ -16,6 +16,7 @@
 namespace {
 
 using app_test::GameStart;
+namespace win = plat::win;
 
 constexpr int32_t kScreenshotSound = 49;
 
