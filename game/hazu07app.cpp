@@ -273,7 +273,10 @@ void hazu07app::RunFrame(MSG* msg) {
 }
 
 bool hazu07app::QueryClose() {
-  if (!od3d_app::QueryClose()) return false;
+  if (!od3d_app::QueryClose()) {
+    m_close_refused = true;
+    return false;
+  }
   if (m_close_unasked) {
     m_close_unasked = false;
     return true;

@@ -60,7 +60,6 @@ constexpr std::int32_t kFirstScenario = 1;
 constexpr std::int32_t kScenarioEnd = 40;
 constexpr std::int32_t kSaveSlots = 10;
 
-// The program is closing (a stop signal or the frame limit ended the open box).
 // The store's name of a save file at a path (Windows form), empty when the file lies outside
 // the save store's folder: saves load from the store only.
 std::string SaveStoreName(const std::string& path) {
@@ -73,9 +72,11 @@ std::string SaveStoreName(const std::string& path) {
   return file.filename().string();
 }
 
+// The program is closing: a stop signal or the frame limit ended the open box, or the box
+// ended on a close request that its modal rule refused.
 bool IsProgramClosing() {
-  const auto* app = dynamic_cast<const hazu07app*>(od3d_app::GetInstance());
-  return app != nullptr && app->IsClosePending();
+  auto* app = dynamic_cast<hazu07app*>(od3d_app::GetInstance());
+  return app != nullptr && (app->IsClosePending() || app->TakeRefusedClose());
 }
 
 std::int32_t RunStartMenuBox(std::span<const char* const> items, bool withReturn) {

@@ -147,4 +147,22 @@ TEST_F(StartupProgram, AStopSignalAtTheMenuIsTakenAsItsQuitAndTheLoopEndsWithZer
   EXPECT_EQ(CSceneManager::Instance().GetCurrentScene()->GetType(), scene_type::kClose);
 }
 
+TEST_F(StartupProgram, TheCloseButtonAtTheMenuIsTakenAsItsQuitWhichAsksOnce) {
+  Start();
+  ASSERT_TRUE(RunUntil(scene_type::kStartup));
+  for (std::int32_t i = 0; i < 10 && host_->boxes.empty(); ++i) {
+    plat::os::AdvanceTestClockMs(16);
+    app_->RunFrame(app_->GetMessageRecord());
+  }
+  ASSERT_EQ(host_->boxes.size(), 1u);
+  // The framework refuses the close while the box runs; the box ends and the menu's Quit
+  // closes the window, asking as the close button does.
+  win::PostMessage(app_->GetWindow(), win::WM_CLOSE, 0, 0);
+  EXPECT_EQ(app_->MainLoop(), 0);
+  EXPECT_EQ(CSceneManager::Instance().GetCurrentScene()->GetType(), scene_type::kClose);
+  EXPECT_EQ(host_->boxes.size(), 1u);
+  ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
+  EXPECT_NE(win::ShownMessageBoxes()[0].text.find("End the game?"), std::string::npos);
+}
+
 }  // namespace
