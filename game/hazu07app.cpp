@@ -235,6 +235,9 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   // from here to the end.
   LogStep("quest table");
   StartQuestEngine(m_base_folder);
+  // The start-up's wait cursor gives way to the normal one: the toolkit drops button presses
+  // while the wait cursor shows.
+  SetCursorId(kNormalCursorKind, 0, 0);
   LogStep("SetFrameFunction");
   SetFrameFunction(&GameFrame);
   // The whole start-up is in the file before the first frame, whatever ends the run.

@@ -27,6 +27,9 @@ class CAppCursors;
 class CTextureCache;
 class ui_font;
 
+// The game's normal cursor, shown once start-up is over.
+inline constexpr int32_t kNormalCursorKind = 14;
+
 class hazu07app : public od3d_app {
  public:
   hazu07app();

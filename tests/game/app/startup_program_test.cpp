@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+#include "fixtures/gfx/cursor_file_builder.h"
+#include "fixtures/world/scenario_builder.h"
 #include "game/core/scene_types.h"
 #include "game/data_load_scene.h"
 #include "game/hazu07app.h"
@@ -48,10 +50,16 @@ class MenuRecordingHost final : public INestedFrameHost {
         boxes.push_back(texts);
         age_ = 1;
       }
-      if (++age_ > kOpenFrames) {
+      if (!script.empty() && age_ == kClickFrame) {
+        ClickItem(*menu, texts);
+      } else if (!script.empty() && age_ == kGiveUpFrames) {
+        // A click that did not take: the program is closed so that the test ends.
+        win::PostMessage(od3d_app::GetInstance()->GetWindow(), win::WM_CLOSE, 0, 0);
+      } else if (script.empty() && ++age_ > kOpenFrames) {
         menu->modal_window::EndModal();
         age_ = 0;
       }
+      if (!script.empty()) ++age_;
     }
     inner_.PumpInput();
   }
@@ -63,10 +71,35 @@ class MenuRecordingHost final : public INestedFrameHost {
   std::uint64_t NowMs() override { return inner_.NowMs(); }
 
   static constexpr std::int32_t kOpenFrames = 20;
+  // With a script the boxes are answered by clicks, not cancelled: each box in turn gets a
+  // click on its first item whose text holds the script's next text, once its open fade is
+  // over.
+  static constexpr std::int32_t kClickFrame = 12;
+  static constexpr std::int32_t kGiveUpFrames = 200;
+  std::vector<std::string> script;
   // The texts of each box, in order.
   std::vector<std::vector<std::string>> boxes;
+  // The clicked texts, in order.
+  std::vector<std::string> clicked;
 
  private:
+  void ClickItem(const menu_dialog& menu, const std::vector<std::string>& texts) {
+    if (clicked.size() >= script.size()) return;
+    const std::string& wanted = script[clicked.size()];
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (texts[i].find(wanted) == std::string::npos) continue;
+      const image_button* button = menu.GetButtons()[i];
+      const CPoint at = button->GetAbsolutePosition();
+      const win::LPARAM where = win::LPARAM((std::uint32_t(at.y + button->height / 2) << 16) |
+                                            std::uint32_t(at.x + button->width / 2));
+      void* window = od3d_app::GetInstance()->GetWindow();
+      win::PostMessage(window, win::WM_MOUSEMOVE, 0, where);
+      win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
+      win::PostMessage(window, win::WM_LBUTTONUP, 0, where);
+      clicked.push_back(texts[i]);
+      return;
+    }
+  }
   INestedFrameHost& inner_;
   std::int32_t age_ = 0;
 };
@@ -117,6 +150,16 @@ class StartupProgram : public GameStart {
     }
     return false;
   }
+  // The boxes, the clicks and the scenes seen, for a failure's message.
+  std::string Describe() const {
+    std::string text = "boxes:";
+    for (const auto& box : host_->boxes) text += " [" + (box.empty() ? "" : box.front()) + "...]";
+    text += " clicked:";
+    for (const std::string& item : host_->clicked) text += " [" + item + "]";
+    text += " scenes:";
+    for (const std::int32_t type : seen_) text += " " + std::to_string(type);
+    return text;
+  }
   bool Seen(std::int32_t type) const {
     return std::find(seen_.begin(), seen_.end(), type) != seen_.end();
   }
@@ -145,6 +188,23 @@ TEST_F(StartupProgram, AStopSignalAtTheMenuIsTakenAsItsQuitAndTheLoopEndsWithZer
   ASSERT_EQ(raise(SIGTERM), 0);
   EXPECT_EQ(app_->MainLoop(), 0);
   EXPECT_EQ(CSceneManager::Instance().GetCurrentScene()->GetType(), scene_type::kClose);
+}
+
+TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartReachTheLoadingScene) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  Start();
+  // Start-up is over: the wait cursor, under which the toolkit takes no press, is gone.
+  EXPECT_EQ(app_->GetCursorId(), kNormalCursorKind);
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kDataLoad)) << Describe();
+  ASSERT_EQ(host_->clicked.size(), 4u) << Describe();
+  EXPECT_EQ(host_->clicked[0], "New game");
+  EXPECT_NE(host_->clicked[1].find("Demo Land"), std::string::npos);
+  // The clan box showed the loaded scenario's clans.
+  ASSERT_GE(host_->boxes.size(), 3u);
+  EXPECT_EQ(host_->boxes[2].front(), host_->clicked[2]);
+  EXPECT_EQ(host_->boxes[2].back(), "Return");
 }
 
 TEST_F(StartupProgram, TheCloseButtonAtTheMenuIsTakenAsItsQuitWhichAsksOnce) {
