@@ -29,6 +29,7 @@
 #include "game/sim_seams.h"
 #include "game/sound_startup.h"
 #include "game/startup_file.h"
+#include "game/startup_flow_seams.h"
 #include "game/startup_hooks.h"
 #include "game/texture_presentation.h"
 #include "game/toolkit_scene_hook.h"
@@ -224,6 +225,7 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   // The scenes make the screens that exist as their roots; the boot scene runs first.
   LogStep("boot scene");
   SetSceneScreenSeams(&GetProgramSceneScreens());
+  SetStartupFlowSeams(&GetProgramStartupFlow());
   ChangeScene(scene_type::kBoot);
   // The downloadable faces' pictures have their standard sizes from the first frame.
   LogStep("content scan wait");
@@ -233,6 +235,9 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   // from here to the end.
   LogStep("quest table");
   StartQuestEngine(m_base_folder);
+  // The start-up's wait cursor gives way to the normal one: the toolkit drops button presses
+  // while the wait cursor shows.
+  SetCursorId(kNormalCursorKind, 0, 0);
   LogStep("SetFrameFunction");
   SetFrameFunction(&GameFrame);
   // The whole start-up is in the file before the first frame, whatever ends the run.
@@ -271,7 +276,10 @@ void hazu07app::RunFrame(MSG* msg) {
 }
 
 bool hazu07app::QueryClose() {
-  if (!od3d_app::QueryClose()) return false;
+  if (!od3d_app::QueryClose()) {
+    m_close_refused = true;
+    return false;
+  }
   if (m_close_unasked) {
     m_close_unasked = false;
     return true;
@@ -329,6 +337,7 @@ void hazu07app::Destroy() {
   // The toolkit's button skins, once, before the image cache goes.
   ShutdownButtonSkins();
   if (&GetSceneScreenSeams() == &GetProgramSceneScreens()) SetSceneScreenSeams(nullptr);
+  if (&GetStartupFlowSeams() == &GetProgramStartupFlow()) SetStartupFlowSeams(nullptr);
   log.Write("shutdown: world\n");
   StopQuestEngine();
   StopMessageServices();

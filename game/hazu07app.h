@@ -11,6 +11,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "game/app_folders.h"
@@ -25,6 +26,9 @@ class CToolkitSceneHook;
 class CAppCursors;
 class CTextureCache;
 class ui_font;
+
+// The game's normal cursor, shown once start-up is over.
+inline constexpr int32_t kNormalCursorKind = 14;
 
 class hazu07app : public od3d_app {
  public:
@@ -72,6 +76,10 @@ class hazu07app : public od3d_app {
   // A close of the program's own (a stop signal, the frame limit) waits: it first ends the
   // open modal loops with their cancel results, then closes the window.
   bool IsClosePending() const { return m_stop_pending; }
+  // A desktop close request the framework's rule refused (a modal window ran) and not yet
+  // taken; the start menu's box ends on one and the menu takes it as its Quit.
+  bool HasRefusedClose() const { return m_close_refused; }
+  bool TakeRefusedClose() { return std::exchange(m_close_refused, false); }
   // The desktop's close request: when the framework's rule allows it (no modal window, the
   // device ready), the player is asked through ShowMessage whether to end the game, with
   // m_can_activate cleared while the question runs; yes closes. A close of the program's own
@@ -190,6 +198,8 @@ class hazu07app : public od3d_app {
   std::vector<StartupStepTime> m_step_times;
   // A close the program asked for itself: the close request that follows is not asked.
   bool m_close_unasked = false;
+  // The framework's rule refused a desktop close request; see TakeRefusedClose.
+  bool m_close_refused = false;
   // The map managers (relation cache, formula store with the formula files) from start-up.
   std::unique_ptr<CMapManagerBlock> m_map_managers;
   // The frames a wait or a long step runs: window messages, sound and a drawn frame.

@@ -5,25 +5,14 @@
 
 #include "engine/core/system.h"
 
-#include "game/core/scene_types.h"
-#include "game/save/edit_bushou_store.h"
 #include "game/save/world_file_names.h"
 #include "game/scene_manager.h"
 #include "game/sim_seams.h"
 #include "game/ui/core/widget_frame.h"
-#include "game/ui/shared/screen_effect_task_manager.h"
-#include "game/world/bases/kyoten.h"
-#include "game/world/clans/seiryoku.h"
-#include "game/world/officers/bushou.h"
 #include "game/world/quest/quest_engine.h"
-#include "game/world/rules/lifecycle/registered_bushou.h"
-#include "game/world/rules/start/game_start.h"
-#include "game/world/rules/start/lord_shuffle.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/map_display_mode.h"
-#include "game/world/turn/player_view.h"
-#include "game/world/turn/world_restamp.h"
 #include "game/world/world.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "lib/owinsys/system/system_clock.h"
@@ -35,19 +24,6 @@ namespace {
 // The engine system's block: its pools take what it does not keep for itself.
 constexpr std::size_t kHeadlessSystemBlock = std::size_t(6) << 20;
 constexpr obgl::S_SYSTEM_PARAM kHeadlessSystemParam{{0, 0, 0, 0, 0, 0}, nullptr};
-
-// A game start (not a load) begins with the overlay off and the map markers to be built.
-void HeadlessResetDisplayMode() {
-  if (CMapDisplayMode* display = GetMapDisplayMode()) display->Reset();
-}
-
-// Where the player's view opens: the base where the lord stands, else the clan's home base.
-CMapObject* HeadlessPlayerView(const CSeiryoku& clan) {
-  const CBushou* lord = clan.GetDaimyou();
-  CMapObject* location = lord != nullptr ? lord->GetLocationObject() : nullptr;
-  if (location != nullptr && location->IsKyoten()) return location;
-  return clan.GetHomeBase();
-}
 
 // The application's window, when there is one.
 void* HeadlessGameWindow() {
@@ -115,8 +91,6 @@ bool CHeadlessGame::CheckScript() {
   return true;
 }
 
-void CHeadlessGame::StartMonthCycle() { Scenes().ChangeScene(scene_type::kPhaseSelect); }
-
 // ---- Starting ------------------------------------------------------------------------------
 
 bool CHeadlessGame::StartFromScenario(std::int32_t scenario, std::int32_t playerClan,
@@ -126,41 +100,8 @@ bool CHeadlessGame::StartFromScenario(std::int32_t scenario, std::int32_t player
   if (world == nullptr) return Fail("no world");
   if (!world->LoadScenario(scenario))
     return Fail("scenario " + std::to_string(scenario) + ": " + world->GetLastErrorText());
-  if (shuffle != nullptr) {
-    LordShuffleSelection selection;
-    for (const auto& [id, value] : shuffle->selection) {
-      const CSeiryoku* clan = world->GetSeiryoku(id);
-      if (clan == nullptr)
-        return Fail("lord shuffle: clan " + std::to_string(id) + " is not in the scenario");
-      selection[clan] = value;
-    }
-    RebuildWorldAfterLordShuffle(selection, shuffle->repeat);
-  }
-  // The registered officers of the edit-data store join the scenario's.
-  if (CEditBushouStore::Instance().GetEntryCount() > 0) {
-    PrepareSpecialBushou();
-    AddRegisteredBushou();
-  }
-  CSeiryoku* clan = nullptr;
-  if (playerClan != kWatchMode) {
-    clan = world->GetSeiryoku(playerClan);
-    if (clan == nullptr || !clan->IsValid())
-      return Fail("clan " + std::to_string(playerClan) + " is not in the scenario");
-  }
-  CGameState* state = world->GetGameState();
-  if (state == nullptr) return Fail("no game state");
-  for (CSeiryoku* other : world->GetSeiryokuList())
-    if (other != clan && other->IsPlayer()) SetPlayerSeiryoku(other, false);
-  // Without a clan the call only re-checks: no player's clan left clears the player corps.
-  SetPlayerSeiryoku(clan, clan != nullptr);
-  if (clan != nullptr && state->GetPlayerSeiryoku() != clan)
-    return Fail("clan " + std::to_string(playerClan) + " has no lord corps to play");
-  state->SetWatchMode(clan == nullptr);
-  SetCurrentMapObject(clan != nullptr ? HeadlessPlayerView(*clan) : nullptr);
-  ::StartNewGame();
-  RestartScreenEffectTasks();
-  RestampDatesToToday();
-  HeadlessResetDisplayMode();
+  const std::string error = BeginNewGame(playerClan, shuffle);
+  if (!error.empty()) return Fail(error);
   StartMonthCycle();
   return true;
 }
@@ -175,8 +116,8 @@ bool CHeadlessGame::StartFromSave(std::int32_t slot) {
   scenes.ResetInputState();
   if (!world->LoadGame(slot, nullptr))
     return Fail("slot " + std::to_string(slot) + ": " + world->GetLastErrorText());
-  RestartScreenEffectTasks();
-  if (!scenes.RestoreLoadedStack() || scenes.GetLoadedStackDepth() == 0) StartMonthCycle();
+  BeginLoadedGame();
+  ResumeLoadedStack();
   return true;
 }
 

@@ -20,30 +20,24 @@
 #pragma once
 
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <string>
 
 #include "game/nested_frames.h"
+#include "game/play_begin.h"
 #include "game/world/turn/game_date.h"
 
 namespace obgl {
 class CDX9System;
 }
 
-// The lord shuffle the new-game set-up deals before the player's clan is chosen: clan id ->
-// 1 keeps the clan's lands, any other value or no entry shuffles them; repeat deals as the
-// previous shuffle did.
-struct HeadlessLordShuffle {
-  std::map<std::int32_t, std::uint8_t> selection;
-  bool repeat = false;
-};
+using HeadlessLordShuffle = PlayLordShuffle;
 
 class CHeadlessGame final : private INestedFrameHost {
  public:
   static constexpr std::uint64_t kFrameMs = 16;
   // A clan id of StartFromScenario: no player's clan, the game watches.
-  static constexpr std::int32_t kWatchMode = -1;
+  static constexpr std::int32_t kWatchMode = kWatchModeClan;
 
   // Switches the process clock to the manual test clock at 0, installs the simulation's
   // seams from the seam table as the program does (the scene manager as its scene requests
@@ -57,16 +51,14 @@ class CHeadlessGame final : private INestedFrameHost {
   CHeadlessGame& operator=(const CHeadlessGame&) = delete;
 
   // ---- starting
-  // The start menu's new-game path: loads scenario n, deals the lord shuffle when one is
-  // given, adds the edit-data store's registered officers when it holds any, makes the clan the
-  // only player's clan (SetPlayerSeiryoku; kWatchMode: no clan is the player's and the game
-  // watches) with the view on its lord's base, sets the game up (StartNewGame, seeded from the
-  // runner's clock), restamps the dated records with the start date and starts the month cycle at
-  // the phase selector. A clan without a lord corps (corps slot 0) cannot be played.
+  // The start menu's new-game path: loads scenario n, begins the new game (BeginNewGame: the
+  // lord shuffle when one is given, the registered officers, the player's clan or kWatchMode,
+  // StartNewGame seeded from the runner's clock, ...) and starts the month cycle at the phase
+  // selector. A clan without a lord corps (corps slot 0) cannot be played.
   bool StartFromScenario(std::int32_t scenario, std::int32_t playerClan,
                          const HeadlessLordShuffle* shuffle = nullptr);
-  // Loads the save of a slot and restores its scene stack (the phase selector when the
-  // save holds none).
+  // Loads the save of a slot, begins the loaded game (BeginLoadedGame) and restores its scene
+  // stack (the phase selector when the save holds none).
   bool StartFromSave(std::int32_t slot);
 
   // ---- frames
@@ -100,7 +92,6 @@ class CHeadlessGame final : private INestedFrameHost {
   bool Fail(const std::string& error);
   // A question failure of the headless script fails the run.
   bool CheckScript();
-  void StartMonthCycle();
 
   // The engine system whose counter GetTimeMs reads (a reference to the existing one when
   // there is one), built in this block.

@@ -3,17 +3,21 @@
 
 #include <array>
 
-#include "game/boot_scene.h"
 #include "game/close_scene.h"
 #include "game/command_phase_scene.h"
 #include "game/core/scene_types.h"
+#include "game/data_load_scene.h"
 #include "game/delegated_phase_scene.h"
+#include "game/edit_mode_scene.h"
+#include "game/ending_scenes.h"
 #include "game/kaisen_battle_scene.h"
 #include "game/main_game_scene.h"
 #include "game/month_turn_scene.h"
 #include "game/phase_select_scene.h"
 #include "game/photo_post_scene.h"
 #include "game/play_record_scene.h"
+#include "game/startup_scene.h"
+#include "game/title_scene.h"
 
 namespace {
 
@@ -35,8 +39,8 @@ std::unique_ptr<CGameScene> MakePlainScene(int32_t type) {
 // One maker per type, in type order.
 constexpr std::array<SceneMaker, scene_type::kCount> kSceneMakers = {
     &MakeOwnScene<CCloseScene>,           // kClose
-    &MakeOwnScene<CBootScene>,            // kBoot
-    &MakePlainScene,                      // kStartup
+    &MakeOwnScene<CTitleScene>,           // kBoot
+    &MakeOwnScene<CStartupScene>,         // kStartup
     &MakeOwnScene<CPhaseSelectScene>,     // kPhaseSelect
     &MakePassThroughScene,                // kMonthPhase1
     &MakeOwnScene<CDelegatedPhaseScene>,  // kAiTurn
@@ -45,18 +49,18 @@ constexpr std::array<SceneMaker, scene_type::kCount> kSceneMakers = {
     &MakeOwnScene<CKaisenBattleScene>,    // kFieldBattle
     &MakeOwnScene<CMonthTurnScene>,       // kMonthTurn
     &MakeOwnScene<CMainGameScene>,        // kMainGame
-    &MakePlainScene,                      // kDataLoad
+    &MakeOwnScene<CDataLoadScene>,        // kDataLoad
     &MakePlainScene,                      // kDataSave
-    &MakePlainScene,                      // kEditMode
+    &MakeOwnScene<CEditModeScene>,        // kEditMode
     &MakePlainScene,                      // kReserved14
-    &MakePlainScene,                      // kSettingMenu
-    &MakePlainScene,                      // kGameOver
-    &MakePlainScene,                      // kAfterGameOver
-    &MakePlainScene,                      // kHistoryReplay
-    &MakePlainScene,                      // kAfterReplay
+    &MakeOwnScene<CSettingMenuScene>,     // kSettingMenu
+    &MakeOwnScene<CGameOverScene>,        // kGameOver
+    &MakeOwnScene<CAfterGameOverScene>,   // kAfterGameOver
+    &MakeOwnScene<CHistoryReplayScene>,   // kHistoryReplay
+    &MakeOwnScene<CAfterReplayScene>,     // kAfterReplay
     &MakePlainScene,                      // kGameSetting
     &MakePlainScene,                      // kReserved21
-    &MakePlainScene,                      // kFirstBootSetting
+    &MakeOwnScene<CFirstBootScene>,       // kFirstBootSetting
     &MakeOwnScene<CPlayRecordScene>,      // kPlayRecord
     &MakePlainScene,                      // kHistEdit
     &MakePlainScene,                      // kBushouDirectory

@@ -25,6 +25,7 @@
 #include "game/command/trade/baibai_command.h"
 #include "game/main_game_callees.h"
 #include "game/nested_frames.h"
+#include "game/play_begin.h"
 #include "game/resource/msg_args.h"
 #include "game/resource/msg_column_source.h"
 #include "game/run_scene_answers.h"
@@ -32,6 +33,8 @@
 #include "game/save/save_log.h"
 #include "game/save/world_file_manager.h"
 #include "game/scene_requests.h"
+#include "game/startup_flow_seams.h"
+#include "game/startup_scene.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/kyoten_siege.h"
 #include "game/world/bases/kyoten_sources.h"
@@ -207,6 +210,10 @@ bool QuestDescriptionsAnswer() {
   const CQuestInfoTable* table = CQuestInfoTable::Instance();
   return table != nullptr && SeamInstalled<&SetQuestData>() == table;
 }
+bool StartupSceneAnswersSetupOverride() {
+  const CStartupScene* startup = GetStartupScene();
+  return startup != nullptr && SeamInstalled<&SetClanSetupOverride>() == startup;
+}
 bool SomeFrameHostAnswers() { return SeamInstalled<&SetNestedFrameHost>() != nullptr; }
 
 // Rows in the order of the installers' names.
@@ -224,8 +231,9 @@ constexpr std::array kSimSeams = {
     UiSeam("SetButaiReportView", "the army units' display on the strategy map"),
     LiveSeam<&SetButaiServices, &GetLiveButaiServices>("SetButaiServices", "CLiveButaiServices"),
     WaitingSeam("SetChikujouSiteValueSource", "the strategy map's stage data (site values)"),
-    WaitingSeam("SetClanSetupOverride",
-                "the start-up scenes' title-sequence set-up data (its override flag and map)"),
+    OwnedSeam("SetClanSetupOverride",
+              "the start-up scene (scene 2) of the scene table, from its set-up record",
+              &StartupSceneAnswersSetupOverride),
     DefaultSeam<&SetChildBushouChoices>("SetChildBushouChoices", "CRuleChildBushouChoices"),
     DefaultSeam<&SetChuuseiTradeFunction>("SetChuuseiTradeFunction", "ExecuteBaibai"),
     LiveSeam<&SetCommandPhaseUpkeepServices, &GetLiveUpkeepServices>(
@@ -305,6 +313,9 @@ constexpr std::array kSimSeams = {
     UiSeam("SetPanelFactorySeams", "the command panels and the scene-10 command context"),
     LiveSeam<&SetPersonnelChangeRules, &GetLivePersonnelChangeRules>("SetPersonnelChangeRules",
                                                                      "CLivePersonnelChangeRules"),
+    WaitingSeam("SetPlayBeginSteps",
+                "the strategy map in the running game (the stage reload), the castle towns on the "
+                "map (their layouts, rebuild and the view on the player's towns) and the HUD"),
     UiSeam("SetPlayerViewHud", "the HUD"),
     OwnedSeam("SetQuestData", "the quest descriptions (CQuestInfoTable)", &QuestDescriptionsAnswer),
     LiveSeam<&SetQuestFailureServices, &GetLiveQuestFailureServices>("SetQuestFailureServices",
@@ -334,6 +345,10 @@ constexpr std::array kSimSeams = {
            "recorder and, in a window, the message boxes in front of the sound)"),
     SimSeam{"SetSimSceneRequests", SeamState::kReal, "the program's scene manager",
             &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
+    UiSeam("SetStartupFlowSeams",
+           "the title dialog, the start-up screens, the settings menu and its pages, the loading "
+           "and blank windows, the history screen and the editor's dialogs (CProgramStartupFlow "
+           "in the program, with the fader, movies and music)"),
     DefaultSeam<&SetTorikomiExecFunction>("SetTorikomiExecFunction", "ExecuteKokujinTorikomi"),
     DefaultSeam<&SetTouyouHireFunction>("SetTouyouHireFunction", "HireRonin"),
     WaitingSeam("SetTerrainHeightQuery", "the strategy map's terrain grid (its ground height)"),

@@ -69,7 +69,32 @@ std::vector<std::uint8_t> ReadScenarioHeadBytes(std::int32_t n, DiagLog* log) {
   return bytes;
 }
 
+// The data version and the header from a file's first bytes; false when they are too few.
+bool ParseScenarioHead(std::vector<std::uint8_t>& bytes, CScenarioHeader& header) {
+  CArchive archive(kWorldDataVersion);
+  if (!archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
+                               CArchive::kModeLoad, true))
+    return false;
+  std::int32_t version = 0;
+  archive.Transfer(version);
+  archive.SetVersion(version);
+  header.Serialize(archive);
+  return true;
+}
+
 }  // namespace
+
+bool ReadScenarioHeaderFile(const std::string& path, CScenarioHeader& header) {
+  CFileObject file;
+  if (path.empty() || file.Open(path, file_open_mode::kRead | 0x10) == 0) return false;
+  std::vector<std::uint8_t> bytes(CScenarioHeader::kScanBytes);
+  const std::int32_t got = file.Read(bytes.data(), CScenarioHeader::kScanBytes);
+  file.Close();
+  if (got <= 0) return false;
+  bytes.resize(static_cast<std::size_t>(got));
+  return ParseScenarioHead(bytes, header) &&
+         std::strncmp(header.magic, CScenarioHeader::kMagic, sizeof header.magic) == 0;
+}
 
 void ScanScenarioHeaders(std::vector<CScenarioHeader>& list, const std::set<std::int32_t>& filter,
                          std::int32_t first, std::int32_t last, DiagLog* log) {
@@ -77,16 +102,8 @@ void ScanScenarioHeaders(std::vector<CScenarioHeader>& list, const std::set<std:
   for (std::int32_t n = first; n < last; ++n) {
     BeginSharedObjectPass();
     std::vector<std::uint8_t> bytes = ReadScenarioHeadBytes(n, log);
-    if (bytes.empty()) continue;
-    CArchive archive(kWorldDataVersion);
-    if (!archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
-                                 CArchive::kModeLoad, true))
-      continue;
-    std::int32_t version = 0;
-    archive.Transfer(version);
-    archive.SetVersion(version);
     CScenarioHeader header;
-    header.Serialize(archive);
+    if (bytes.empty() || !ParseScenarioHead(bytes, header)) continue;
     if (header.scenarioNumber != n) {
       DiagLogPrintf(log, "error: no much index %d\n", static_cast<int>(n));
       continue;

@@ -62,5 +62,9 @@ class CScenarioHeader {
 void ScanScenarioHeaders(std::vector<CScenarioHeader>& list, const std::set<std::int32_t>& filter,
                          std::int32_t first, std::int32_t last, DiagLog* log = nullptr);
 
+// The header of the scenario file at a path (Windows form or native); false when the file
+// cannot be read or is no scenario.
+bool ReadScenarioHeaderFile(const std::string& path, CScenarioHeader& header);
+
 // "month/year title" padded to a title of 12 characters; the title alone for category 6.
 std::string GetScenarioEntryText(const CScenarioHeader& header);

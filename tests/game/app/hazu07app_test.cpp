@@ -116,7 +116,8 @@ TEST_F(GameStart, HeadlessStartBuildsTheScenesRunsTheBootSceneAndClosesThroughTh
   EXPECT_EQ(scenes.GetScreenWidth(), 1280);
   EXPECT_EQ(scenes.GetScreenHeight(), 720);
   EXPECT_NE(&GetSimSceneRequests(), &GetHeadlessSceneRequests());
-  // The boot scene is queued; the first game step enters it, the next runs it.
+  // The boot scene is queued; the first game step enters it, the next runs it: the title's
+  // opening fade begins and the title stays meanwhile.
   EXPECT_EQ(scenes.GetCurrentScene(), nullptr);
   ASSERT_EQ(scenes.GetPendingRequestCount(), 1);
   EXPECT_EQ(scenes.GetPendingRequests().front().scene->GetType(), scene_type::kBoot);
@@ -124,7 +125,7 @@ TEST_F(GameStart, HeadlessStartBuildsTheScenesRunsTheBootSceneAndClosesThroughTh
   ASSERT_NE(scenes.GetCurrentScene(), nullptr);
   EXPECT_EQ(scenes.GetCurrentScene()->GetType(), scene_type::kBoot);
   app.UpdateGame(16.0);
-  EXPECT_EQ(scenes.GetCurrentScene()->GetType(), scene_type::kStartup);
+  EXPECT_EQ(scenes.GetCurrentScene()->GetType(), scene_type::kBoot);
   // The close request after the last frame ends the loop through the close scene.
   app.SetQuitAfterFrames(3);
   EXPECT_EQ(app.MainLoop(), 0);
@@ -345,16 +346,17 @@ TEST_F(GameStart, AnIdleGameDrawsOnlyTheFramesWhoseImageChanged) {
     return app.DrawnFrames() - before;
   };
   app.RunFrame(app.GetMessageRecord());  // takes the start time
-  // The boot scene is entered, then it changes to the start-up scene, which shows the same
-  // until something changes.
-  EXPECT_EQ(framesOver(2), 2u);
-  ASSERT_EQ(scenes.GetCurrentScene()->GetType(), scene_type::kStartup);
+  // A scene without drawing of its own in place of the title shows the same until something
+  // changes.
+  scenes.ChangeScene(scene_type::kReserved21);
+  EXPECT_EQ(framesOver(1), 1u);
+  ASSERT_EQ(scenes.GetCurrentScene()->GetType(), scene_type::kReserved21);
   EXPECT_EQ(framesOver(30), 0u);
   app.m_background_colour = 0xFF336699u;
   EXPECT_EQ(framesOver(3), 1u);
   scenes.RequestRedraw();
   EXPECT_EQ(framesOver(3), 1u);
-  scenes.ChangeScene(scene_type::kStartup);
+  scenes.ChangeScene(scene_type::kReserved14);
   EXPECT_EQ(framesOver(3), 1u);
   win::PostMessage(app.m_hwnd, win::WM_PAINT, 0, 0);
   EXPECT_EQ(framesOver(3), 1u);

@@ -1,17 +1,17 @@
-// The program's scene manager: its scene table, the requests under the game's names, the
-// boot scene, and the manager behind the simulation's scene-request seam.
+// The program's scene manager: its scene table, the requests under the game's names and the
+// manager behind the simulation's scene-request seam.
 #include "game/scene_requests.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "game/boot_scene.h"
 #include "game/close_scene.h"
 #include "game/core/scene_types.h"
 #include "game/save/archive.h"
 #include "game/scene_manager.h"
 #include "game/scene_table.h"
+#include "game/title_scene.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/month_turn.h"
 
@@ -40,7 +40,7 @@ TEST(SceneTable, EveryTypeHasASceneOfItsOwnType) {
   EXPECT_EQ(CreateTableScene(-1), nullptr);
   EXPECT_EQ(CreateTableScene(scene_type::kCount), nullptr);
   EXPECT_NE(dynamic_cast<CCloseScene*>(CreateTableScene(scene_type::kClose).get()), nullptr);
-  EXPECT_NE(dynamic_cast<CBootScene*>(CreateTableScene(scene_type::kBoot).get()), nullptr);
+  EXPECT_NE(dynamic_cast<CTitleScene*>(CreateTableScene(scene_type::kBoot).get()), nullptr);
 }
 
 TEST_F(ProgramScenes, TheProgramManagerBuildsAllTwentySevenScenes) {
@@ -68,17 +68,6 @@ TEST_F(ProgramScenes, TheRequestFunctionsQueueOnTheProgramManager) {
   EndScene();
   manager.Update();
   EXPECT_EQ(manager.GetCurrentScene(), nullptr);
-}
-
-TEST_F(ProgramScenes, TheBootSceneRunsAndChangesToTheStartupScene) {
-  ChangeScene(scene_type::kBoot);
-  manager.Update();
-  ASSERT_NE(manager.GetCurrentScene(), nullptr);
-  EXPECT_EQ(manager.GetCurrentScene()->GetType(), scene_type::kBoot);
-  manager.Update();
-  ASSERT_NE(manager.GetCurrentScene(), nullptr);
-  EXPECT_EQ(manager.GetCurrentScene()->GetType(), scene_type::kStartup);
-  EXPECT_EQ(manager.GetStackDepth(), 1);
 }
 
 TEST_F(ProgramScenes, TheCloseSceneWithoutAnApplicationOnlyEnters) {

@@ -17,6 +17,7 @@
 namespace {
 
 using app_test::GameStart;
+namespace win = plat::win;
 
 constexpr int32_t kScreenshotSound = 49;
 

@@ -85,7 +85,8 @@ TEST_F(DemoScenariosTest, EachDemoScenarioLoadsIntoAWorld) {
   const SaveManagerFactory previous = SetSaveManagerFactory(nullptr);
   InstallWorldFileManager();
   {
-    fixtures::TestWorld world;
+    // Read as the program reads them, with its order manager.
+    fixtures::TestWorld world(fixtures::TestOrderRegistry::kProgram);
     for (const fixtures::ScenarioFileDesc& desc : fixtures::DemoScenarioDescs()) {
       SCOPED_TRACE(desc.number);
       ASSERT_TRUE(world.World().LoadScenario(desc.number)) << world.World().GetLastErrorText();

@@ -1,0 +1,68 @@
+// The beginning of play after a load, shared by the loading scene and the headless runner so
+// that a windowed and a headless game give the same saves: the new-game steps after a
+// scenario load, the steps after a save load, the map steps of a game with a screen, and the
+// start of the month cycle.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+// The lord shuffle the new-game set-up deals before the player's clan is chosen: clan id ->
+// 1 keeps the clan's lands, any other value or no entry shuffles them; repeat deals as the
+// previous shuffle did.
+struct PlayLordShuffle {
+  std::map<std::int32_t, std::uint8_t> selection;
+  bool repeat = false;
+};
+
+// A clan id of BeginNewGame: no player's clan, the game watches.
+inline constexpr std::int32_t kWatchModeClan = -1;
+
+// What beginning a game asks of the strategy map, its castle towns and the HUD, none of
+// which exists yet: a recorder answers (it journals each call and changes nothing).
+class IPlayBeginSteps {
+ public:
+  // Writes the town layouts onto every base (a new game and a loaded one alike).
+  virtual void LayOutTowns() = 0;
+  // The map steps of a game with a screen.
+  virtual void ReloadStage() = 0;
+  virtual void RebuildTowns() = 0;
+  virtual void FocusDetailTownsOnPlayer() = 0;
+  virtual void BuildHud() = 0;
+
+ protected:
+  ~IPlayBeginSteps() = default;
+};
+
+class CPlayBeginRecorder final : public IPlayBeginSteps {
+ public:
+  void LayOutTowns() override { journal += "towns "; }
+  void ReloadStage() override { journal += "stage "; }
+  void RebuildTowns() override { journal += "rebuild "; }
+  void FocusDetailTownsOnPlayer() override { journal += "focus "; }
+  void BuildHud() override { journal += "hud "; }
+  std::string journal;
+};
+
+// Installs the steps (null: the process's recorder); returns the previous ones.
+IPlayBeginSteps* SetPlayBeginSteps(IPlayBeginSteps* steps);
+IPlayBeginSteps& GetPlayBeginSteps();
+CPlayBeginRecorder& GetPlayBeginRecorder();
+
+// After the scenario's load: deals the lord shuffle when one is given, adds the edit-data
+// store's registered officers when it holds any, makes the clan the only player's clan
+// (kWatchModeClan: no clan is, the game watches) with the view on its lord's base, sets the
+// game up (StartNewGame), lays the towns out, restamps the dated records with the start date
+// and resets the display mode. Empty on success, else why not (a clan that is not in the
+// scenario, or has no lord corps to play).
+std::string BeginNewGame(std::int32_t playerClan, const PlayLordShuffle* shuffle);
+// After a save's load: lays the towns out and restarts the screen effects.
+void BeginLoadedGame();
+// The map steps of a game with a screen: the stage, the towns, the view on the player's
+// towns and the HUD.
+void RunPlayBeginMapSteps();
+// Starts the month cycle at the phase selector.
+void StartMonthCycle();
+// Restores the loaded save's scene stack, or starts the month cycle when it holds none.
+void ResumeLoadedStack();

@@ -1,0 +1,99 @@
+// The fixture of the start-up flow's scene tests: the demo scenario of the fixture builders
+// in a temporary folder, the headless runner (the manual clock, the seams, the scene table),
+// the start-up flow's recorder with an empty script, and the play-begin recorder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "game/core/scene_types.h"
+#include "game/data_load_scene.h"
+#include "game/edit_mode_scene.h"
+#include "game/headless_game.h"
+#include "game/load_pending.h"
+#include "game/play_begin.h"
+#include "game/save/edit_bushou_store.h"
+#include "game/save/edit_data_files.h"
+#include "game/save/system_config.h"
+#include "game/scene_manager.h"
+#include "game/startup_flow_seams.h"
+#include "game/startup_scene.h"
+#include "game/world/bases/kyoten.h"
+#include "tests/game/app/headless_scenario_test.h"
+
+inline constexpr std::chrono::seconds kLoadLimit{60};
+
+class StartupFlowTest : public HeadlessScenarioTest {
+ protected:
+  void SetUp() override {
+    HeadlessScenarioTest::SetUp();
+    // The player's clan has its lord corps, so that it can be played.
+    world_.Seiryoku(fixtures::kPlayableClanPlayer)
+        .AddGundan(GetWorld()->GetKyoten(fixtures::kPlayableBases[0])->GetGundan(), false);
+    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
+    GetStartupFlowRecorder().Clear();
+    GetPlayBeginRecorder().journal.clear();
+    SetLoadPending(false);
+    // The edit data lives in the test's folders.
+    for (const char* folder : {"/user", "/base", "/docs"})
+      std::filesystem::create_directories(editFolder_.Path() + folder);
+    CEditBushouStore::Instance().SetFolders(
+        {editFolder_.Path() + "/user", editFolder_.Path() + "/base", editFolder_.Path() + "/docs"});
+    game_ = std::make_unique<CHeadlessGame>();
+    // Not a first boot.
+    CSystemConfig::GetInstance().GetOptions().Set(41, 1);
+  }
+  void TearDown() override {
+    game_.reset();
+    CEditBushouStore::Instance().Clear();
+    CEditBushouStore::Instance().SetFolders(DefaultEditDataFolders());
+    GetStartupFlowRecorder().Clear();
+    SetLoadPending(false);
+    HeadlessScenarioTest::TearDown();
+  }
+
+  CStartupFlowRecorder& Flow() { return GetStartupFlowRecorder(); }
+  CSceneManager& Scenes() { return CSceneManager::Instance(); }
+  std::int32_t Current() const { return game_->GetCurrentSceneType(); }
+  // Frames until the current scene is of the type; false when maxFrames pass first. A worker
+  // thread (a load, a save) runs in real time: while one runs the frames do not count, up to
+  // kLoadLimit.
+  bool RunUntilScene(std::int32_t type, std::int32_t maxFrames = 2000) {
+    const auto deadline = std::chrono::steady_clock::now() + kLoadLimit;
+    for (std::int32_t i = 0; i < maxFrames; ++i) {
+      if (Current() == type && Scenes().GetPendingRequestCount() == 0) return true;
+      if (!game_->RunFrame()) return false;
+      if (WorkerRuns() && std::chrono::steady_clock::now() < deadline) {
+        --i;
+        std::this_thread::yield();
+      }
+    }
+    return Current() == type;
+  }
+  static bool WorkerRuns();
+  // The start-up scene made current (its scenario records scanned) at a step.
+  CStartupScene& EnterStartup(std::int32_t step) {
+    Scenes().ChangeScene(scene_type::kStartup);
+    CStartupScene& startup = *GetStartupScene();
+    startup.SetStep(step);
+    Scenes().Update();
+    return startup;
+  }
+
+  fixtures::CTempFolder editFolder_;
+  std::unique_ptr<CHeadlessGame> game_;
+};
+
+inline bool StartupFlowTest::WorkerRuns() {
+  const CDataLoadScene* loading = GetDataLoadScene();
+  const auto* editor = dynamic_cast<const CEditModeScene*>(
+      CSceneManager::Instance().GetScene(scene_type::kEditMode));
+  return (loading != nullptr && loading->IsLoaderRunning()) ||
+         (editor != nullptr && editor->IsSaving());
+}

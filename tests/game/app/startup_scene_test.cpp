@@ -1,0 +1,222 @@
+// The start-up scene: its step table, the menu steps, the zoom of the start-up screen, the
+// set-up hooks around the clan choice, the scenario records and the development start menu's
+// new-game and load paths.
+#include "game/startup_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "game/data_load_scene.h"
+#include "game/startup_menu_texts.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+#include "tests/game/app/startup_flow_test_fixture.h"
+
+namespace {
+
+namespace step = startup_step;
+
+TEST(StartupSceneSteps, TheTableGivesEachPathsStepsByPosition) {
+  const std::vector<std::int32_t> newGame = {31, 9, 10, 32, 11, 12, 13, 14, 27, 0};
+  for (std::int32_t position = 0; position < 10; ++position)
+    EXPECT_EQ(CStartupScene::NextStepOf(step::kNewGamePath, position),
+              newGame[std::size_t(position)])
+        << position;
+  struct Case {
+    std::int32_t key;
+    std::int32_t position;
+    std::int32_t next;
+  };
+  const Case cases[] = {
+      {step::kNewGamePath, 10, 28}, {step::kNewGamePath, -1, 28}, {3, 1, 28},
+      {step::kLoadPath, 1, 7},      {step::kLoadPath, 2, 28},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CStartupScene::NextStepOf(c.key, c.position), c.next) << c.key << "/" << c.position;
+}
+
+class StartupSceneTest : public StartupFlowTest {};
+
+TEST_F(StartupSceneTest, StepTwentyNineGoesForwardUnlessTheClanChoiceRedirectsAndThirtyGoesBack) {
+  CStartupScene& startup = EnterStartup(step::kIdle);
+  startup.SetWorldCalls({[] {}, [] {}, [] {}});
+  struct Case {
+    bool shuffle;
+    bool newDaimyou;
+    std::int32_t next;
+  };
+  const Case cases[] = {{true, false, step::kShuffle},
+                        {false, true, step::kNewDaimyou},
+                        {true, true, step::kShuffle},
+                        {false, false, 32}};
+  for (const Case& c : cases) {
+    startup.SetPath(step::kNewGamePath, 2);
+    startup.SetShuffleRequested(c.shuffle);
+    startup.SetNewDaimyouRequested(c.newDaimyou);
+    startup.SetStep(step::kForward);
+    startup.RunStep();
+    EXPECT_EQ(startup.GetStep(), c.next);
+    EXPECT_EQ(startup.GetPosition(), 3);
+  }
+  startup.SetStep(step::kBack);
+  startup.RunStep();
+  EXPECT_EQ(startup.GetPosition(), 2);
+  EXPECT_EQ(startup.GetStep(), step::kClanChoice);
+  // The position stops at 9.
+  startup.SetPath(step::kNewGamePath, 9);
+  startup.SetStep(step::kForward);
+  startup.RunStep();
+  EXPECT_EQ(startup.GetPosition(), 9);
+  EXPECT_EQ(startup.GetStep(), 0);
+}
+
+TEST_F(StartupSceneTest, TheMenuStepsPushTheirScenesAndQuitEndsTheProgram) {
+  const std::int32_t scenes[] = {scene_type::kEditMode,        scene_type::kSettingMenu,
+                                 scene_type::kPlayRecord,      scene_type::kHistEdit,
+                                 scene_type::kBushouDirectory, scene_type::kPhotoPost};
+  for (std::int32_t i = 0; i < 6; ++i) {
+    CStartupScene& startup = EnterStartup(step::kEditorItem + i);
+    startup.RunStep();
+    ASSERT_EQ(Scenes().GetPendingRequestCount(), 1) << i;
+    EXPECT_EQ(Scenes().GetPendingRequests().front().op, SceneRequestOp::Push);
+    EXPECT_EQ(Scenes().GetPendingRequests().front().scene->GetType(), scenes[i]);
+    // The start menu comes back when the scene ends.
+    EXPECT_EQ(startup.GetStep(), step::kMenu);
+  }
+  // Without a window, Quit queues the close scene.
+  CStartupScene& startup = EnterStartup(step::kQuit);
+  startup.RunStep();
+  ASSERT_EQ(Scenes().GetPendingRequestCount(), 1);
+  EXPECT_EQ(Scenes().GetPendingRequests().front().scene->GetType(), scene_type::kClose);
+}
+
+TEST_F(StartupSceneTest, StepsSetTheStartupScreensZoomOnlyWhenAScreenExists) {
+  CStartupScene& startup = EnterStartup(step::kIdle);
+  startup.SetStep(6);
+  EXPECT_TRUE(Flow().journal.empty());
+  Flow().startup_screen = true;
+  struct Case {
+    std::int32_t step;
+    float zoom;
+  };
+  const Case cases[] = {{6, 0.8f},  {5, 1.0f},  {16, 0.8f}, {5, 1.0f},
+                        {22, 0.8f}, {23, 0.8f}, {5, 1.0f},  {9, 1.0f}};
+  for (const Case& c : cases) {
+    EXPECT_EQ(startup.SetStep(c.step), c.step);
+    EXPECT_FLOAT_EQ(Flow().startup_zoom, c.zoom) << c.step;
+  }
+}
+
+TEST_F(StartupSceneTest, EnteringTheClanChoiceOutsidePlayModeOneAppliesTheEditsOnce) {
+  static std::vector<std::string> calls;
+  calls.clear();
+  CStartupScene& startup = EnterStartup(step::kIdle);
+  startup.SetWorldCalls({[] { calls.push_back("portraits"); }, [] { calls.push_back("hist"); },
+                         [] { calls.push_back("release"); }});
+  ASSERT_TRUE(GetWorld()->LoadScenario(1));
+  GetWorld()->GetGameState()->PlayMode = 0;
+  startup.SetStep(step::kClanChoice);
+  startup.SetStep(step::kClanChoice);
+  EXPECT_EQ(calls, (std::vector<std::string>{"portraits", "hist"}));
+  startup.SetStep(step::kShuffle);
+  EXPECT_EQ(calls.size(), 4u);
+  calls.clear();
+  startup.SetStep(step::kIdle);
+  GetWorld()->GetGameState()->PlayMode = 1;
+  startup.SetStep(step::kClanChoice);
+  startup.SetStep(step::kShuffle);
+  EXPECT_TRUE(calls.empty());
+  // A change away from the scene releases the historical store once.
+  Scenes().ChangeScene(scene_type::kReserved14);
+  Scenes().Update();
+  EXPECT_EQ(calls, (std::vector<std::string>{"release"}));
+  startup.SetWorldCalls(CStartupScene::kRealWorldCalls);
+}
+
+TEST_F(StartupSceneTest, TheClanFlagsAreTheClanColumnsOverrideWhileTheSceneIsCurrent) {
+  CStartupScene& startup = EnterStartup(step::kIdle);
+  ASSERT_TRUE(GetWorld()->LoadScenario(1));
+  const CSeiryoku* marked = GetWorld()->GetSeiryoku(fixtures::kPlayableClanHostile);
+  const CSeiryoku* other = GetWorld()->GetSeiryoku(fixtures::kPlayableClanPact);
+  StartupSetupRecord& setup = startup.GetSetupRecord();
+  setup.clanFlags[marked] = 1;
+  setup.clanFlags[other] = 0;
+  EXPECT_EQ(ActiveClanSetupOverride(), nullptr);
+  setup.overrideFlag = 1;
+  ASSERT_EQ(ActiveClanSetupOverride(), &startup);
+  EXPECT_EQ(startup.GetOverrideValue(marked), 1);
+  EXPECT_EQ(startup.GetOverrideValue(other), 0);
+  EXPECT_EQ(startup.GetOverrideValue(nullptr), 0);
+  Scenes().ChangeScene(scene_type::kReserved14);
+  Scenes().Update();
+  EXPECT_EQ(ActiveClanSetupOverride(), nullptr);
+}
+
+TEST_F(StartupSceneTest, TheScenarioRecordsFindTheirNumberOrGiveTheFirst) {
+  CStartupScene& startup = EnterStartup(step::kIdle);
+  ASSERT_EQ(startup.GetScenarioRecords().size(), 1u);
+  CScenarioHeader second = startup.GetScenarioRecords().front();
+  second.scenarioNumber = 2;
+  std::snprintf(second.title, sizeof second.title, "%s", "Demo Winter");
+  startup.GetScenarioRecords().push_back(second);
+  CScenarioHeader found;
+  ASSERT_TRUE(startup.FindScenarioInfo(found, 2));
+  EXPECT_STREQ(found.title, "Demo Winter");
+  ASSERT_TRUE(startup.FindScenarioInfo(found, 9));
+  EXPECT_STREQ(found.title, "Demo Land");
+  EXPECT_EQ(startup.FindScenarioEntry(9), &startup.GetScenarioRecords().front());
+  startup.GetScenarioRecords().clear();
+  EXPECT_EQ(startup.FindScenarioEntry(1), nullptr);
+  EXPECT_FALSE(startup.FindScenarioInfo(found, 1));
+}
+
+TEST_F(StartupSceneTest, TheDevelopmentMenusNewGameChoosesAScenarioAClanAndQueuesTheLoad) {
+  // New game, the first scenario, the second clan offered, the confirmation.
+  Flow().menu_items = {startup_menu::kNewGameItem, 1, 2, 1};
+  EnterStartup(step::kMenu);
+  ASSERT_TRUE(RunUntilScene(scene_type::kDataLoad, 40)) << game_->GetError();
+  ASSERT_GE(Flow().menus.size(), 4u);
+  EXPECT_EQ(Flow().menus[0].front(), "New game");
+  EXPECT_EQ(Flow().menus[0].back(), "Quit");
+  ASSERT_EQ(Flow().menus[1].size(), 1u);
+  EXPECT_NE(Flow().menus[1][0].find("Demo Land"), std::string::npos);
+  const CSeiryoku* second = nullptr;
+  std::vector<std::string> clans;
+  for (const CSeiryoku* clan : GetWorld()->GetSeiryokuList())
+    if (clan->IsValid()) {
+      clans.emplace_back(clan->GetName());
+      if (clans.size() == 2) second = clan;
+    }
+  EXPECT_EQ(Flow().menus[2], clans);
+  EXPECT_EQ(Flow().menus[3], (std::vector<std::string>{"Start the game"}));
+  CDataLoadScene* loading = GetDataLoadScene();
+  ASSERT_NE(loading, nullptr);
+  EXPECT_EQ(loading->GetMode(), DataLoadMode::kScenario);
+  ASSERT_NE(second, nullptr);
+  const StartupSetupRecord& setup = GetStartupScene()->GetSetupRecord();
+  EXPECT_EQ(setup.scenario, 1);
+  EXPECT_EQ(setup.clan, second);
+  EXPECT_EQ(setup.lord, second->GetDaimyou());
+  EXPECT_TRUE(setup.clanChosen);
+}
+
+TEST_F(StartupSceneTest, ReturnItemsWalkBackToTheMenuAndALoadChoiceQueuesTheSlot) {
+  // New game, back from the scenarios; load, back; load, slot 3.
+  Flow().menu_items = {startup_menu::kNewGameItem, 0, startup_menu::kLoadItem, 0,
+                       startup_menu::kLoadItem,    3};
+  EnterStartup(step::kMenu);
+  ASSERT_TRUE(RunUntilScene(scene_type::kDataLoad, 40)) << game_->GetError();
+  ASSERT_EQ(Flow().menus.size(), 6u);
+  EXPECT_EQ(Flow().menus[2], Flow().menus[0]);
+  EXPECT_EQ(Flow().menus[4], Flow().menus[0]);
+  EXPECT_EQ(Flow().menus[5].front(), "Slot 1");
+  EXPECT_EQ(Flow().menus[5].size(), 10u);
+  EXPECT_EQ(GetDataLoadScene()->GetMode(), DataLoadMode::kSave);
+  EXPECT_EQ(GetDataLoadScene()->GetSlot(), 2);
+}
+
+}  // namespace
