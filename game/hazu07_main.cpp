@@ -20,6 +20,7 @@
 #include "lib/owinsys/system/process_log.h"
 #include "lib/owinsys/text/mbcs.h"
 #include "platform/audio/driver.h"
+#include "platform/audio/paced_backend.h"
 #include "platform/audio/sdl_backend.h"
 #include "platform/fs/drives.h"
 #include "platform/os/stop_signals.h"
@@ -123,10 +124,12 @@ int main(int argc, char** argv) {
   plat::shell::VersionRecord version;
   if (plat::shell::ParseVersion(HZ_VERSION, &version))
     plat::shell::SetProgramVersion("HAZU07ZV", version);
-  // With a desktop, sound goes out through SDL; headless, the engine mixes into the offline
-  // sink, so the sound manager still runs.
+  // With a desktop, sound goes out through SDL; headless, the engine mixes into a sink that
+  // drops it at the real pace, so the sound manager runs and sounds and movies take their time.
   if (StartWindowDriver(args.headless) == plat::DriverKind::kReal)
     plat::audio::InstallAudioDriver(&plat::audio::CreateSdlBackend);
+  else
+    plat::audio::InstallAudioDriver([] { return plat::audio::CreatePacedBackend(); });
 
   // 1. The store client.
   LogEntryStep("store client");

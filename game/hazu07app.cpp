@@ -261,11 +261,21 @@ void hazu07app::RunPostFrameStep() {
   if (CWorld* world = GetWorld()) world->ReportPendingSaveResult();
 }
 
-void hazu07app::RunFrame(MSG* msg) {
+void hazu07app::TakeStopSignal() {
   if (const int signal = plat::os::TakeStopSignal()) {
     CProcessLog::Instance().Printf("%s: closing\n", plat::os::StopSignalName(signal));
     m_stop_pending = true;
   }
+}
+
+void hazu07app::CountDrawnFrame() {
+  ++m_drawn_frames;
+  // The frame limit closes as a stop signal does, after the open modal loops end.
+  if (m_quit_after_frames && m_drawn_frames == m_quit_after_frames) m_stop_pending = true;
+}
+
+void hazu07app::RunFrame(MSG* msg) {
+  TakeStopSignal();
   // While a modal window runs, its loop sees the pending close and ends first.
   if (m_stop_pending && m_hwnd && od3d_app::QueryClose()) {
     m_close_unasked = true;
@@ -402,9 +412,7 @@ HRESULT hazu07app::OnRender() {
   DrawCursor();
   DrawFader();
   DrawCapture();
-  ++m_drawn_frames;
-  // The frame limit closes as a stop signal does, after the open modal loops end.
-  if (m_quit_after_frames && m_drawn_frames == m_quit_after_frames) m_stop_pending = true;
+  CountDrawnFrame();
   return 0;
 }
 
@@ -422,6 +430,12 @@ int32_t hazu07app::GetMusicVolume() { return CSystemConfig::GetInstance().GetBgm
 
 void hazu07app::UpdateMovieSound() {
   if (obgl::CSoundDevice* device = obgl::GetSoundDevice(0)) device->UpdateSoundEngine(0);
+}
+
+bool hazu07app::OnMovieFrame() {
+  TakeStopSignal();
+  CountDrawnFrame();
+  return m_stop_pending;
 }
 
 plat::movie::MovieAudioOutput hazu07app::AcquireMovieAudioOutput() {

@@ -56,6 +56,9 @@ class hazu07app : public od3d_app {
   int32_t GetMusicVolume() override;
   void UpdateMovieSound() override;
   plat::movie::MovieAudioOutput AcquireMovieAudioOutput() override;
+  // A movie's frame counts toward the frame limit, and a stop signal is taken during it as
+  // between frames: either ends the movie, and the close waits as it always does.
+  bool OnMovieFrame() override;
   void OnForceFullScreen() override;
   // A saved screenshot plays effect 49.
   void OnScreenshotSaved() override;
@@ -183,6 +186,10 @@ class hazu07app : public od3d_app {
   HRESULT FailStep(const char* name, HRESULT hr);
   // The frame function: DefaultFrame, then the post-frame step.
   static void GameFrame(MSG* msg);
+  // A stop signal that arrived, and a drawn frame reaching the frame limit, make the close
+  // pending.
+  void TakeStopSignal();
+  void CountDrawnFrame();
   IAppStage& Stage() { return m_stage != nullptr ? *m_stage : GetEmptyAppStage(); }
 
   std::string m_base_folder;

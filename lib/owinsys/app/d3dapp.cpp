@@ -142,6 +142,7 @@ int32_t od3d_app::GetConfiguredAdapter() { return 0; }
 int32_t od3d_app::GetMusicVolume() { return 100; }
 void od3d_app::UpdateMovieSound() {}
 plat::movie::MovieAudioOutput od3d_app::AcquireMovieAudioOutput() { return {}; }
+bool od3d_app::OnMovieFrame() { return false; }
 void od3d_app::OnForceFullScreen() {}
 void od3d_app::PrepareGraphics(HWND) {}
 obgl::CDX9Texture* od3d_app::GetStageCaptureTexture() { return nullptr; }

@@ -194,7 +194,8 @@ class od3d_app {
   virtual void GetFramePacing(double* step, double* bound);
   // Plays a movie file to its end, letter-boxed on a black screen (the rectangle is accepted
   // and not used); true when it could not be played. The flag: non-zero on entry lets a click
-  // skip; on return 1 when the user or minimising interrupted it, else 0.
+  // skip; on return 1 when the user, minimising, a close request or a stop of the program
+  // (OnMovieFrame) interrupted it, else 0.
   virtual bool PlayMovie(const char* path, uint8_t* interruptFlag, const plat::win::RECT* rect);
 
   // ---- Seams to the neighbouring subsystems (their owners fill them in) -----------------
@@ -216,6 +217,10 @@ class od3d_app {
   // The engine a movie's sound plays on, with a reference, and the voice it sends to; none
   // without a sound device.
   virtual plat::movie::MovieAudioOutput AcquireMovieAudioOutput();
+  // After each frame a movie presents while it holds the main loop: true when the program has
+  // been asked to stop meanwhile (a stop signal, the frame limit), which ends the movie as an
+  // interruption. Never by default.
+  virtual bool OnMovieFrame();
   // The option records' switch to full screen when the work area is too small.
   virtual void OnForceFullScreen();
   // Chooses the graphics driver for the window before the first Direct3D object is made.

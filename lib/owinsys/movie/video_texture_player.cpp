@@ -136,10 +136,17 @@ int32_t PlayMovieLoop(CMoviePlayback& playback, const std::u16string& path, int3
   while (player.GetState() != CVideoTexturePlayer::kStopped) {
     // A refused frame (a lost device) waits all the same, so the loop never spins.
     DrawMovieRound(player, playback.callback);
+    const bool stop = app != nullptr && app->OnMovieFrame();
     WaitMovieFrame(mark);
     mark = MovieCounterNow();
     win::SetThreadExecutionState(win::ES_SYSTEM_REQUIRED);
     if (player.PollEvents()->GetState() == CVideoTexturePlayer::kStopped) break;
+    // A program asked to stop does not wait for the movie's end; its close follows once the
+    // modal loops around the movie have ended.
+    if (stop) {
+      *flag = 1;
+      return 1;
+    }
     const bool active = app != nullptr && app->m_active && app->m_activated;
     player.SetVolumeLevel(active ? MovieSettingsLevel() : 0);
     if (app != nullptr) app->UpdateMovieSound();
@@ -154,10 +161,16 @@ int32_t PlayMovieLoop(CMoviePlayback& playback, const std::u16string& path, int3
       return 1;
     }
     if (msg.message == win::WM_SYSKEYDOWN && msg.wParam == win::VK_MENU) continue;
+    const bool close = msg.message == win::WM_CLOSE;
     // The Windows and menu keys in full screen: the original pressed Shift here so that the
     // desktop's start menu would not take the focus; no desktop does that here.
     win::TranslateMessage(&msg);
     win::DispatchMessage(&msg);
+    // The desktop's close request ends the movie too, after the window procedure had it.
+    if (close) {
+      *flag = 1;
+      return 1;
+    }
   }
   return 1;
 }

@@ -55,11 +55,20 @@ TEST(MoviePlayerTables, TheMusicVolumeGivesTheLevelAndTheLevelTheVolume) {
   EXPECT_EQ(MovieVolumeOfLevel(-3), -10'000);
 }
 
-// An application that counts the sound hook's calls.
+// An application that counts the sound hook's calls and the movie's frames, is asked to stop
+// at the frame `stop_at_frame` (from 1; 0: never) and counts the desktop's close requests.
 class MovieApp : public od3d_app {
  public:
   int sound_updates = 0;
+  int movie_frames = 0;
+  int stop_at_frame = 0;
+  int close_requests = 0;
   void UpdateMovieSound() override { ++sound_updates; }
+  bool OnMovieFrame() override { return ++movie_frames == stop_at_frame; }
+  void OnClose() override {
+    ++close_requests;
+    od3d_app::OnClose();
+  }
 };
 
 // Plays a movie on a thread of its own while the test moves the manual clock. Each step lands
@@ -439,6 +448,46 @@ TEST_F(MoviePlaybackTest, AClickSkipsASkippableMovieOnly) {
   EXPECT_FALSE(PlayStepped(clip_, &flag));
   EXPECT_EQ(flag, 0);
   EXPECT_GE(app_.sound_updates, 1);
+}
+
+// Whether or not the movie may be skipped, a stop of the program ends it after the frame it
+// came at, and the desktop's close request at once, once the window procedure had it; both
+// as an interruption.
+TEST_F(MoviePlaybackTest, AStopOfTheProgramOrACloseRequestEndsTheMovieAsAnInterruption) {
+  plat::os::ScopedTestClock clock;
+  struct Case {
+    const char* name;
+    uint8_t skippable;
+    int stop_at_frame;
+    bool close_request;
+    int frames;
+  };
+  const Case cases[] = {
+      {"stop, skippable", 1, 3, false, 3},
+      {"stop, not skippable", 0, 3, false, 3},
+      {"stop at the first frame", 0, 1, false, 1},
+      {"close request, not skippable", 0, 0, true, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    app_.movie_frames = 0;
+    app_.close_requests = 0;
+    app_.stop_at_frame = c.stop_at_frame;
+    if (c.close_request) plat::win::PostMessage(app_.m_hwnd, plat::win::WM_CLOSE, 0, 0);
+    uint8_t flag = c.skippable;
+    EXPECT_FALSE(PlayStepped(clip_, &flag));
+    EXPECT_EQ(flag, 1);
+    EXPECT_EQ(app_.movie_frames, c.frames) << "the 10-frame clip was cut short";
+    EXPECT_EQ(app_.close_requests, c.close_request ? 1 : 0);
+    EXPECT_EQ(CurrentMoviePlayback(), nullptr);
+  }
+  // Not asked to stop, the clip plays to its end.
+  app_.movie_frames = 0;
+  app_.stop_at_frame = 0;
+  uint8_t flag = 0;
+  EXPECT_FALSE(PlayStepped(clip_, &flag));
+  EXPECT_EQ(flag, 0);
+  EXPECT_EQ(app_.movie_frames, 10);
 }
 
 TEST_F(MoviePlaybackTest, AltsKeyDownIsDroppedAndItsKeyUpDispatched) {
