@@ -14,7 +14,7 @@
 #include "engine/shaders/standard_shaders.h"
 #include "fixtures/model/model_file_writer.h"
 #include "fixtures/shader/shader_library_writer.h"
-#include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/scene/mesh_pixel_test.h"
 #include "tests/engine/shaders/shader_fixture.h"
 
 namespace obgl {
@@ -23,7 +23,7 @@ namespace {
 using gfx9::D3DXREGISTER_SET;
 using testing::Constant;
 
-constexpr int kQuadFrameSide = 64;
+constexpr int kQuadFrameSide = testing::kMeshFrameSide;
 constexpr uint32_t kQuadBackground = 0xFF000000u;
 constexpr uint32_t kQuadColour = 0xFFFFFFFFu;
 constexpr uint16_t kQuadCopies = 5;
@@ -45,31 +45,10 @@ constexpr const char* kInstancedProgram =
     "dp4 o0.z, r1, c2\n"
     "dp4 o0.w, r1, c3\n";
 
-class InstancedQuadPixels : public testing::GlDeviceTest {
- protected:
-  void SetUp() override {
-    GlDeviceTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(ResetBackBuffer(kQuadFrameSide, kQuadFrameSide));
-    blocks_ = heap_.GetAllocatedBlockCount();
-    manager_ = CShaderStateManager::Create(device_, &heap_);
-    ASSERT_NE(manager_, nullptr);
-  }
-  void TearDown() override {
-    if (manager_) manager_->Release();
-    if (device_) {
-      device_->UnbindAll();
-      EXPECT_EQ(heap_.GetAllocatedBlockCount(), blocks_);
-    }
-    GlDeviceTest::TearDown();
-  }
-  CShaderStateManager* manager_ = nullptr;
-  int blocks_ = 0;
-};
+class InstancedQuadPixels : public testing::MeshPixelTest {};
 
 TEST_F(InstancedQuadPixels, FiveCopiesLandAtTheirOffsets) {
-  fixtures::ModelFileContent content = fixtures::InstanceableQuadModel();
-  content.geometry->submeshes[0].ranges = {{3, 0, 4, 0, 6}};  // the device's triangle list
+  const fixtures::ModelFileContent content = fixtures::InstanceableQuadModel();
   const std::vector<uint8_t> modelBytes = fixtures::ModelFileWriter::Write(content);
   CByteArrayInputStream stream;
   ASSERT_TRUE(stream.Open(modelBytes.data(), 0, static_cast<uint32_t>(modelBytes.size())));

@@ -15,7 +15,7 @@
 #include "engine/shaders/standard_shaders.h"
 #include "fixtures/model/model_file_writer.h"
 #include "fixtures/shader/shader_library_writer.h"
-#include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/scene/mesh_pixel_test.h"
 #include "tests/engine/shaders/shader_fixture.h"
 
 namespace obgl {
@@ -24,7 +24,7 @@ namespace {
 using gfx9::D3DXREGISTER_SET;
 using testing::Constant;
 
-constexpr int kCubeSide = 64;
+constexpr int kCubeSide = testing::kMeshFrameSide;
 constexpr uint32_t kCubeBackground = 0xFF401040u;  // red and blue alike
 
 // Position through the mL2W rows that a0 picks and mW2P; N.L summed over the nDirLit
@@ -72,27 +72,7 @@ fixtures::ShaderLibraryContent LitLibrary() {
   return c;
 }
 
-class LitCubePixels : public testing::GlDeviceTest {
- protected:
-  void SetUp() override {
-    GlDeviceTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(ResetBackBuffer(kCubeSide, kCubeSide));
-    blocks_ = heap_.GetAllocatedBlockCount();
-    manager_ = CShaderStateManager::Create(device_, &heap_);
-    ASSERT_NE(manager_, nullptr);
-  }
-  void TearDown() override {
-    if (manager_) manager_->Release();
-    if (device_) {
-      device_->UnbindAll();
-      EXPECT_EQ(heap_.GetAllocatedBlockCount(), blocks_);
-    }
-    GlDeviceTest::TearDown();
-  }
-  CShaderStateManager* manager_ = nullptr;
-  int blocks_ = 0;
-};
+class LitCubePixels : public testing::MeshPixelTest {};
 
 TEST_F(LitCubePixels, ThreeFacesReadAmbientPlusTheirLambertTerm) {
   // The cube with a white diffuse colour in its colour block.

@@ -16,7 +16,7 @@
 #include "fixtures/model/model_file_writer.h"
 #include "fixtures/model/motion_file_writer.h"
 #include "fixtures/shader/shader_library_writer.h"
-#include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/scene/mesh_pixel_test.h"
 #include "tests/engine/shaders/shader_fixture.h"
 
 namespace obgl {
@@ -25,7 +25,7 @@ namespace {
 using gfx9::D3DXREGISTER_SET;
 using testing::Constant;
 
-constexpr int kMeshLimbSide = 64;
+constexpr int kMeshLimbSide = testing::kMeshFrameSide;
 constexpr uint32_t kMeshLimbBackground = 0xFF000000u;
 constexpr uint32_t kMeshLowerColour = 0xFFC02020u;
 constexpr uint32_t kMeshUpperColour = 0xFF20C020u;
@@ -48,37 +48,17 @@ constexpr const char* kSkinnedProgram =
     "dp4 o0.w, r1, c3\n"
     "mov o1, v2\n";
 
-class SkinnedLimbMeshPixels : public testing::GlDeviceTest {
+class SkinnedLimbMeshPixels : public testing::MeshPixelTest {
  protected:
-  void SetUp() override {
-    GlDeviceTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(ResetBackBuffer(kMeshLimbSide, kMeshLimbSide));
-    blocks_ = heap_.GetAllocatedBlockCount();
-    manager_ = CShaderStateManager::Create(device_, &heap_);
-    ASSERT_NE(manager_, nullptr);
-  }
-  void TearDown() override {
-    if (manager_) manager_->Release();
-    if (device_) {
-      device_->UnbindAll();
-      EXPECT_EQ(heap_.GetAllocatedBlockCount(), blocks_);
-    }
-    GlDeviceTest::TearDown();
-  }
   // 16 pixels a unit, x from -2, y from 3 down.
   uint32_t AtWorld(const std::vector<uint8_t>& pixels, float x, float y) const {
     return PixelAt(pixels, static_cast<int>((x + 2.0f) * 16.0f),
                    static_cast<int>((3.0f - y) * 16.0f));
   }
-  CShaderStateManager* manager_ = nullptr;
-  int blocks_ = 0;
 };
 
 TEST_F(SkinnedLimbMeshPixels, TheBentLimbShowsThroughTheMeshRoutine) {
-  fixtures::ModelFileContent content = fixtures::SkinnedLimbModel();
-  // The range in the device's terms: triangle list, from vertex 0 over the 8 vertices.
-  content.geometry->submeshes[0].ranges = {{3, 0, 8, 0, 12}};
+  const fixtures::ModelFileContent content = fixtures::SkinnedLimbModel();
   const std::vector<uint8_t> modelBytes = fixtures::ModelFileWriter::Write(content);
   const std::vector<uint8_t> bend = fixtures::BuildMotionFile(fixtures::BendMotion());
   CByteArrayInputStream stream;
