@@ -6,7 +6,7 @@
 #include "engine/core/system.h"
 
 #include "game/save/world_file_names.h"
-#include "game/scene_manager.h"
+#include "game/scenes/scene_manager.h"
 #include "game/sim_seams.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/world/quest/quest_engine.h"

@@ -23,8 +23,8 @@
 #include <memory>
 #include <string>
 
-#include "game/nested_frames.h"
-#include "game/play_begin.h"
+#include "game/app/nested_frames.h"
+#include "game/scenes/play_begin.h"
 #include "game/world/turn/game_date.h"
 
 namespace obgl {

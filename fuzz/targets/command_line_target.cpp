@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "fuzz/targets/fuzz_target.h"
-#include "game/command_line.h"
+#include "game/app/command_line.h"
 
 namespace hzfuzz {
 namespace {

@@ -37,6 +37,11 @@ constexpr int kFigures = 39;
 constexpr int kNoFrame = 48;
 }  // namespace option_flag
 
+// Options (numbers of Get and Set) that more than one file names.
+namespace option_number {
+constexpr int32_t kVoiceLanguage = 68;  // on: the Japanese voices and movie folder
+}  // namespace option_number
+
 // One entry of the legacy map that only saves of data version below 29 carry.
 struct LegacyOptionEntry {
   std::string text;

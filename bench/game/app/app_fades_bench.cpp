@@ -5,9 +5,9 @@
 #include <chrono>
 
 #include "bench/lib/owinsys/headless_app_bench.h"
-#include "game/app_fades.h"
-#include "game/nested_frames.h"
-#include "game/scene_manager.h"
+#include "game/app/app_fades.h"
+#include "game/app/nested_frames.h"
+#include "game/scenes/scene_manager.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "platform/os/thread.h"
 

@@ -8,10 +8,10 @@
 
 #include "fixtures/game/full_size_game.h"
 #include "game/core/scene_types.h"
-#include "game/data_load_scene.h"
 #include "game/headless_game.h"
-#include "game/load_pending.h"
-#include "game/scene_manager.h"
+#include "game/scenes/data_load_scene.h"
+#include "game/scenes/load_pending.h"
+#include "game/scenes/scene_manager.h"
 #include "game/world/world.h"
 
 namespace {

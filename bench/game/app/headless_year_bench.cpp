@@ -17,14 +17,14 @@
 #include <string>
 
 #include "fixtures/game/full_size_game.h"
-#include "game/ai_turn_wait_row.h"
 #include "game/army/ai_think_queue.h"
-#include "game/command_phase_scene.h"
 #include "game/core/scene_types.h"
-#include "game/delegated_phase_scene.h"
 #include "game/headless_game.h"
+#include "game/month/ai_turn_wait_row.h"
+#include "game/month/command_phase_scene.h"
+#include "game/month/delegated_phase_scene.h"
 #include "game/save/system_config.h"
-#include "game/scene_manager.h"
+#include "game/scenes/scene_manager.h"
 #include "game/world/turn/game_date.h"
 
 namespace {

@@ -8,9 +8,9 @@
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
-#include "game/main_game_callees.h"
-#include "game/main_game_hour_passes.h"
-#include "game/main_game_scene.h"
+#include "game/month/main_game_callees.h"
+#include "game/month/main_game_hour_passes.h"
+#include "game/month/main_game_scene.h"
 #include "game/save/system_config.h"
 
 namespace {

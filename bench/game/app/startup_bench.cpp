@@ -18,7 +18,7 @@
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/map_data_files.h"
 #include "fixtures/world/scenario_builder.h"
-#include "game/hazu07app.h"
+#include "game/app/hazu07app.h"
 #include "lib/owinsys/app/config.h"
 #include "platform/fs/drives.h"
 #include "platform/registry/registry.h"

@@ -1,9 +1,9 @@
 // The dialogs' fader seams: the fades run on the application's fader, the rest goes on.
-#include "game/app_dialog_seams.h"
+#include "game/app/app_dialog_seams.h"
 
 #include <gtest/gtest.h>
 
-#include "game/app_fades.h"
+#include "game/app/app_fades.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "tests/lib/owinsys/app/app_fixture.h"
 

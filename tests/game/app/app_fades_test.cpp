@@ -1,13 +1,13 @@
 // The game's fades on the application's fader, run frame by frame on the manual test clock.
-#include "game/app_fades.h"
+#include "game/app/app_fades.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 
-#include "game/nested_frames.h"
-#include "game/scene_manager.h"
+#include "game/app/nested_frames.h"
+#include "game/scenes/scene_manager.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "platform/os/clock.h"
 #include "tests/lib/owinsys/app/app_fixture.h"

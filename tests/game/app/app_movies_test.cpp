@@ -1,5 +1,5 @@
 // PlayMovieById over the movie dialog, and the movie paths.
-#include "game/app_movies.h"
+#include "game/app/app_movies.h"
 
 #include <gtest/gtest.h>
 
@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "game/app_dialog_seams.h"
-#include "game/app_fades.h"
+#include "game/app/app_dialog_seams.h"
+#include "game/app/app_fades.h"
 #include "game/save/system_config.h"
 #include "game/ui/dialogs/movie_dialog.h"
 #include "lib/owinsys/app/config.h"

@@ -1,4 +1,4 @@
-#include "game/app_ui_host.h"
+#include "game/app/app_ui_host.h"
 
 #include <gtest/gtest.h>
 
@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "game/hazu07app.h"
-#include "game/nested_frames.h"
-#include "game/scene_manager.h"
-#include "game/toolkit_scene_hook.h"
+#include "game/app/hazu07app.h"
+#include "game/app/nested_frames.h"
+#include "game/app/toolkit_scene_hook.h"
+#include "game/scenes/scene_manager.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/core/window_widget.h"
 

@@ -16,10 +16,10 @@
 #include <string>
 #include <vector>
 
+#include "game/app/nested_frames.h"
 #include "game/core/scene_types.h"
-#include "game/main_game_callees.h"
-#include "game/month_turn_scene.h"
-#include "game/nested_frames.h"
+#include "game/month/main_game_callees.h"
+#include "game/month/month_turn_scene.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/core/toolkit_frame_hooks.h"
 #include "game/ui/core/ui_host.h"

@@ -1,5 +1,5 @@
 // The program's command line and environment, read without starting the program.
-#include "game/command_line.h"
+#include "game/app/command_line.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The loading scene: a save and a scenario loaded on the loader thread, the time the display
 // stays, the no-display flag, the play-begin steps against the headless runner's, the saved
 // scene stack, a failed load, the edit-data mode and a close during the load.
-#include "game/data_load_scene.h"
+#include "game/scenes/data_load_scene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The editor of registered officers: its dialog loop by code, the save on its worker, a save
 // that fails, and the active store.
-#include "game/edit_mode_scene.h"
+#include "game/scenes/edit_mode_scene.h"
 
 #include <gtest/gtest.h>
 

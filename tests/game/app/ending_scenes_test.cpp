@@ -1,6 +1,6 @@
 // The settings menu's scene and the scenes after a game's end: the game-over scene's reset and
 // follow-on flags, the territory history's records and the way back to the start menu.
-#include "game/ending_scenes.h"
+#include "game/scenes/ending_scenes.h"
 
 #include <gtest/gtest.h>
 

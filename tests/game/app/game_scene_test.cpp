@@ -1,4 +1,4 @@
-#include "game/game_scene.h"
+#include "game/scenes/game_scene.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "game/hazu07app.h"
-#include "game/nested_frames.h"
+#include "game/app/hazu07app.h"
+#include "game/app/nested_frames.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -24,8 +24,8 @@
 #include "fixtures/shader/shader_assembler.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/map_data_files.h"
-#include "game/app_cursors.h"
-#include "game/command_line.h"
+#include "game/app/app_cursors.h"
+#include "game/app/command_line.h"
 #include "game/core/scene_types.h"
 #include "game/core/sound/sound_device_table.h"
 #include "game/resource/dlc_file.h"
@@ -34,7 +34,7 @@
 #include "game/save/save_manager.h"
 #include "game/save/system_config.h"
 #include "game/save/world_file_manager.h"
-#include "game/scene_manager.h"
+#include "game/scenes/scene_manager.h"
 #include "game/sim_seams.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget.h"

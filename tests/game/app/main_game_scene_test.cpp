@@ -5,9 +5,9 @@
 
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
-#include "game/main_game_scene.h"
-#include "game/phase_select_scene.h"
-#include "game/scene_manager.h"
+#include "game/month/main_game_scene.h"
+#include "game/month/phase_select_scene.h"
+#include "game/scenes/scene_manager.h"
 #include "tests/game/app/main_game_test_doubles.h"
 
 namespace {

@@ -11,9 +11,9 @@
 
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
-#include "game/load_pending.h"
-#include "game/main_game_hour_passes.h"
-#include "game/main_game_step.h"
+#include "game/month/main_game_hour_passes.h"
+#include "game/month/main_game_step.h"
+#include "game/scenes/load_pending.h"
 #include "tests/game/app/main_game_test_doubles.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "game/main_game_callees.h"
-#include "game/main_game_hour_passes.h"
+#include "game/month/main_game_callees.h"
+#include "game/month/main_game_hour_passes.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan_passes.h"
 #include "game/world/record_table.h"

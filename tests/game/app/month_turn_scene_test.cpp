@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "fixtures/world/test_world.h"
-#include "game/month_turn_scene.h"
+#include "game/month/month_turn_scene.h"
 #include "game/save/archive.h"
-#include "game/scene_manager.h"
-#include "game/scene_table.h"
+#include "game/scenes/scene_manager.h"
+#include "game/scenes/scene_table.h"
 #include "game/world/turn/month_turn.h"
 #include "tests/game/app/main_game_test_doubles.h"
 

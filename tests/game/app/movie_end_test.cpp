@@ -10,8 +10,8 @@
 #include <string>
 
 #include "fixtures/movie/movie_clip_builder.h"
-#include "game/app_movies.h"
-#include "game/hazu07app.h"
+#include "game/app/app_movies.h"
+#include "game/app/hazu07app.h"
 #include "game/save/system_config.h"
 #include "platform/audio/driver.h"
 #include "platform/audio/paced_backend.h"

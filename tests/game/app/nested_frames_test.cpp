@@ -1,6 +1,6 @@
 // Nested frames and the timed waits: what a frame inside a running update runs, and how
 // long the waits last on the manual test clock.
-#include "game/nested_frames.h"
+#include "game/app/nested_frames.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "game/scene_manager.h"
+#include "game/scenes/scene_manager.h"
 #include "game/world/sim_presentation.h"
 #include "platform/os/clock.h"
 #include "tests/game/app/scene_test_doubles.h"

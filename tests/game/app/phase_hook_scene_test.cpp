@@ -1,6 +1,6 @@
 // Scenes 5 and 6: the phases as ordered hook tables on the program's scene manager, and the
 // end of the command phase that the simulation asks for through its scene requests.
-#include "game/phase_hook_scene.h"
+#include "game/month/phase_hook_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "game/command_phase_scene.h"
 #include "game/core/scene_types.h"
-#include "game/delegated_phase_scene.h"
-#include "game/scene_manager.h"
-#include "game/scene_requests.h"
+#include "game/month/command_phase_scene.h"
+#include "game/month/delegated_phase_scene.h"
+#include "game/scenes/scene_manager.h"
+#include "game/scenes/scene_requests.h"
 #include "game/world/sim_presentation.h"
 
 namespace {

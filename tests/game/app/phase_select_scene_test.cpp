@@ -3,10 +3,10 @@
 
 #include <vector>
 
-#include "game/phase_select_scene.h"
+#include "game/month/phase_select_scene.h"
 #include "game/save/archive.h"
-#include "game/scene_manager.h"
-#include "game/scene_table.h"
+#include "game/scenes/scene_manager.h"
+#include "game/scenes/scene_table.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "game/save/archive.h"
-#include "game/scene_manager.h"
+#include "game/scenes/scene_manager.h"
 #include "tests/game/app/scene_test_doubles.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "game/scene_manager.h"
+#include "game/scenes/scene_manager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 // The program's scene manager: its scene table, the requests under the game's names and the
 // manager behind the simulation's scene-request seam.
-#include "game/scene_requests.h"
+#include "game/scenes/scene_requests.h"
 
 #include <gtest/gtest.h>
 
 #include <vector>
 
-#include "game/close_scene.h"
 #include "game/core/scene_types.h"
 #include "game/save/archive.h"
-#include "game/scene_manager.h"
-#include "game/scene_table.h"
-#include "game/title_scene.h"
+#include "game/scenes/close_scene.h"
+#include "game/scenes/scene_manager.h"
+#include "game/scenes/scene_table.h"
+#include "game/scenes/title_scene.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/month_turn.h"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "game/core/scene_types.h"
-#include "game/game_scene.h"
 #include "game/save/archive.h"
-#include "game/scene_manager_hook.h"
+#include "game/scenes/game_scene.h"
+#include "game/scenes/scene_manager_hook.h"
 
 namespace scene_test {
 

@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "fixtures/sound/demo_sound.h"
-#include "game/app_folders.h"
+#include "game/app/app_folders.h"
+#include "game/app/hazu07app.h"
 #include "game/core/sound/sound_manager.h"
-#include "game/hazu07app.h"
 #include "platform/os/clock.h"
 #include "platform/win/window.h"
 #include "tests/game/app/game_start_fixture.h"

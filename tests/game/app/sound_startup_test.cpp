@@ -1,4 +1,4 @@
-#include "game/sound_startup.h"
+#include "game/app/sound_startup.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -7,9 +7,9 @@
 #include <fstream>
 
 #include "fixtures/sound/wave_bank_builder.h"
+#include "game/app/sound_presentation.h"
 #include "game/core/sound/sound_manager.h"
 #include "game/save/system_config.h"
-#include "game/sound_presentation.h"
 #include "game/world/sim_presentation.h"
 #include "platform/audio/driver.h"
 

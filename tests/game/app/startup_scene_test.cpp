@@ -1,7 +1,7 @@
 // The start-up scene: its step table, the menu steps, the zoom of the start-up screen, the
 // set-up hooks around the clan choice, the scenario records and the development start menu's
 // new-game and load paths.
-#include "game/startup_scene.h"
+#include "game/scenes/startup_scene.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "game/data_load_scene.h"
-#include "game/startup_menu_texts.h"
+#include "game/scenes/data_load_scene.h"
+#include "game/scenes/startup_menu_texts.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"

@@ -10,12 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include "game/command_phase_scene.h"
 #include "game/core/scene_types.h"
-#include "game/photo_post_scene.h"
-#include "game/play_record_scene.h"
-#include "game/scene_manager.h"
-#include "game/scene_screen_seams.h"
+#include "game/month/command_phase_scene.h"
+#include "game/scenes/photo_post_scene.h"
+#include "game/scenes/play_record_scene.h"
+#include "game/scenes/scene_manager.h"
+#include "game/scenes/scene_screen_seams.h"
 #include "game/ui/core/widget.h"
 #include "game/ui/shared/screen_effect_task_manager.h"
 

@@ -1,6 +1,6 @@
 // The title and the first-boot settings: a first boot through scene 22 and back, the
 // opening's fade, movie and music, the replay, and the scenes' lookups.
-#include "game/title_scene.h"
+#include "game/scenes/title_scene.h"
 
 #include <gtest/gtest.h>
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "fixtures/world/test_world.h"
-#include "game/sound_presentation.h"
+#include "game/app/sound_presentation.h"
 #include "game/world/sim_presentation.h"
 #include "lib/owinsys/system/random.h"
 

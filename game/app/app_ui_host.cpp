@@ -1,0 +1,51 @@
+// CAppUiHost: the toolkit's requests reach the application, the scene manager and the
+// sound manager.
+#include "game/app/app_ui_host.h"
+
+#include "game/app/hazu07app.h"
+#include "game/app/nested_frames.h"
+#include "game/core/sound/sound_manager.h"
+#include "game/scenes/scene_manager.h"
+#include "game/ui/resources/texture_cache.h"
+
+void CAppUiHost::ModalDepthChanged(bool leaving) {
+  const int32_t before = GetModalDepth();
+  IUiHost::ModalDepthChanged(leaving);
+  // The close lock counts the depth: Close is greyed while any modal window runs.
+  if (GetModalDepth() != before) app_.LockClose(leaving);
+}
+
+int32_t CAppUiHost::GetCursorKind() { return app_.GetCursorId(); }
+void CAppUiHost::SetCursorKind(int32_t kind) { app_.SetCursorId(kind, 0, 0); }
+void CAppUiHost::RequestInputFlush(bool flush) { app_.RequestInputFlush(flush); }
+void CAppUiHost::NotifyModalClosed() { scenes_.NotifyModalClosed(); }
+
+void CAppUiHost::RunMainLoopStep() {
+  // Inside a scene's update the frame is a nested one: it never runs a scene's update nor a
+  // queued scene request again, so a request made in the loop is carried out after the
+  // update that opened it has returned.
+  if (scenes_.IsInSceneUpdate()) {
+    RunOneFrame(float(kNestedFrameMs), 0);
+    return;
+  }
+  app_.RunFrame(app_.GetMessageRecord());
+}
+
+// Also once the loop took the quit message (the window went): the main loop sees it in the
+// message record when the modal loops have ended.
+bool CAppUiHost::IsClosing() {
+  return app_.IsClosePending() || app_.GetMessageRecord()->message == plat::win::WM_QUIT;
+}
+
+int32_t CAppUiHost::PlaySe(int32_t id, int32_t parameter, int32_t mode) {
+  return ::PlaySe(id, parameter, mode);
+}
+
+int32_t CAppUiHost::GetFaceState(int32_t faceIndex) {
+  return CTextureCache::GetDlcFaceState(faceIndex);
+}
+
+void CAppUiHost::BeginGlyphFrame() { app_.BeginGlyphPass(); }
+void CAppUiHost::EndGlyphFrame() { app_.RenderGlyphs(); }
+void CAppUiHost::SaveGlyphSet() { app_.SaveGlyphSet(); }
+void CAppUiHost::RestoreGlyphSet() { app_.RestoreGlyphSet(); }

@@ -1,0 +1,67 @@
+// The program's answers to the start-up flow's seams.
+#include "game/app/app_fades.h"
+#include "game/app/app_movies.h"
+#include "game/app/hazu07app.h"
+#include "game/app/nested_frames.h"
+#include "game/core/sound/auto_bgm.h"
+#include "game/scenes/startup_flow_seams.h"
+#include "game/ui/dialogs/menu_dialog.h"
+#include "game/world/sim_presentation.h"
+
+void CProgramStartupFlow::StartFade(std::int32_t colour, float seconds, bool wait) {
+  ::StartFade(colour, seconds, wait);
+}
+
+void CProgramStartupFlow::StartFadeIn(std::int32_t colour, float seconds) {
+  ::StartFadeIn(colour, seconds, false);
+}
+
+bool CProgramStartupFlow::IsFadeBusy() { return ::IsFadeBusy(); }
+
+void CProgramStartupFlow::PlayMovie(std::int32_t id, std::int32_t& flag, bool fade) {
+  std::uint8_t inOut = flag != 0 ? 1 : 0;
+  PlayMovieById(id, &inOut, fade);
+  flag = inOut;
+}
+
+void CProgramStartupFlow::SetMusicKeeper(bool on) { SetBgmKeeper(on); }
+void CProgramStartupFlow::PlayMusic(std::int32_t id) { GetSimPresentation().PlayBgm(id, 0); }
+void CProgramStartupFlow::StopMusic() { GetSimPresentation().StopBgm(0, false); }
+
+namespace {
+
+// The start menu's box: a desktop close request, refused while the box runs, ends it with
+// its cancel; the start menu then takes the refused close as its Quit.
+class StartMenuBox final : public menu_dialog {
+ public:
+  using menu_dialog::menu_dialog;
+  void Update() override {
+    menu_dialog::Update();
+    const auto* app = dynamic_cast<const hazu07app*>(od3d_app::GetInstance());
+    if (app != nullptr && app->HasRefusedClose() && (state & widget_state::kModalRunning) != 0) {
+      result = GetCancelResult();
+      EndModal();
+    }
+  }
+};
+
+}  // namespace
+
+std::int32_t CProgramStartupFlow::RunMenu(std::span<const char* const> items, bool withReturn) {
+  // A close refused before the box opened belonged to another box.
+  if (auto* app = dynamic_cast<hazu07app*>(od3d_app::GetInstance())) app->TakeRefusedClose();
+  StartMenuBox box(items.data(), static_cast<std::int32_t>(items.size()), -1, -1, withReturn);
+  return box.DoModal();
+}
+
+void CProgramStartupFlow::PumpLoadingFrame() { RunOneFrame(static_cast<float>(kNestedFrameMs), 0); }
+
+std::int32_t CProgramStartupFlow::RunEditorDialog(startup_flow::EditorCode code) {
+  return code == startup_flow::EditorCode::kMenu ? std::int32_t(startup_flow::EditorCode::kLeave)
+                                                 : 0;
+}
+
+CProgramStartupFlow& GetProgramStartupFlow() {
+  static CProgramStartupFlow flow;
+  return flow;
+}

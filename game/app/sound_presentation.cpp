@@ -1,0 +1,60 @@
+#include "game/app/sound_presentation.h"
+
+#include <memory>
+
+#include "game/core/sound/sound_manager.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/record_table.h"
+
+namespace {
+
+std::unique_ptr<CSoundPresentation>& InstalledSoundPresentation() {
+  static std::unique_ptr<CSoundPresentation> presentation;
+  return presentation;
+}
+
+}  // namespace
+
+void CSoundPresentation::PlaySe(std::int32_t id, std::int32_t parameter, std::int32_t mode) {
+  ::PlaySe(id, parameter, mode);
+}
+
+void CSoundPresentation::PlaySystemVoice(std::int32_t n) { ::PlaySystemVoice(n); }
+
+void CSoundPresentation::PlaySystemVoice2(std::int32_t line) { ::PlaySystemVoice2(line); }
+
+void CSoundPresentation::PlayBushouVoice(const CBushou* bushou, std::int32_t voice) {
+  if (bushou != nullptr && voice >= 0) ::PlayBushouVoice(RecordIdOf(bushou), voice);
+}
+
+void CSoundPresentation::PlayBushouVoiceAt(const CBushou* bushou, std::int32_t line,
+                                           const WorldPoint& at) {
+  if (bushou == nullptr || line < 0) return;
+  const obsl::SVector4 position{at.x, at.y, at.z, at.w};
+  ::PlayBushouVoice(RecordIdOf(bushou), line, &position);
+}
+
+void CSoundPresentation::PlayBgm(std::int32_t id, std::int32_t fadeMs) { ::PlayBgm(id, fadeMs, 0); }
+
+void CSoundPresentation::StopBgm(std::int32_t fadeMs, bool alsoSounds) {
+  ::StopBgm(fadeMs);
+  if (alsoSounds) ::StopAllSe();
+}
+
+void InstallSoundPresentation() {
+  std::unique_ptr<CSoundPresentation>& installed = InstalledSoundPresentation();
+  if (installed) return;
+  installed = std::make_unique<CSoundPresentation>(GetSimPresentation());
+  SetSimPresentation(installed.get());
+}
+
+void RemoveSoundPresentation() {
+  std::unique_ptr<CSoundPresentation>& installed = InstalledSoundPresentation();
+  if (!installed) return;
+  // Whatever was installed before comes back, unless someone installed another one since.
+  if (&GetSimPresentation() == installed.get()) {
+    ISimPresentation* inner = &installed->Inner();
+    SetSimPresentation(inner == &GetHeadlessPresentation() ? nullptr : inner);
+  }
+  installed.reset();
+}

@@ -1,0 +1,48 @@
+// The start-up hook table.
+#include "game/app/startup_hooks.h"
+
+#include "game/app/app_dialog_seams.h"
+#include "game/app/app_fades.h"
+#include "game/app/nested_frames.h"
+#include "game/app/texture_presentation.h"
+#include "game/ui/dialogs/box_presentation.h"
+#include "game/ui/map/map_overlay.h"
+#include "game/ui/resources/ui_shaders.h"
+#include "game/ui/shared/screen_effect_task_manager.h"
+#include "game/world/turn/map_display_mode.h"
+#include "platform/win/window.h"
+
+namespace {
+
+// In a window the rules' messages and questions appear as the game's boxes; headless, the
+// recorder and its script answer them.
+bool InstallWindowBoxPresentation() {
+  if (plat::win::CurrentDriver() == plat::DriverKind::kReal)
+    InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
+  return true;
+}
+
+bool InstallTexturePresentationHook() {
+  InstallTexturePresentation();
+  return true;
+}
+
+// The dialogs' fades and busy test run on the application's fader.
+bool InstallFaderDialogSeamsHook() {
+  InstallFaderDialogSeams();
+  return true;
+}
+
+constexpr StartupHook kStartupHooks[] = {
+    {"map display mode", &CreateMapDisplayMode, &DeleteMapDisplayMode},
+    {"UI shaders", &LoadUiShaders, &ReleaseUiShaders},
+    {"dialog presenter", &InstallWindowBoxPresentation, &RemoveBoxPresentation},
+    {"screen effect tasks", &CreateScreenEffectTaskManager, &DestroyScreenEffectTaskManager},
+    {"map highlight", &CreateMapHighlight, &DestroyMapHighlight},
+    {"texture presentation", &InstallTexturePresentationHook, &RemoveTexturePresentation},
+    {"fader dialog seams", &InstallFaderDialogSeamsHook, &RemoveFaderDialogSeams},
+};
+
+}  // namespace
+
+std::span<const StartupHook> GetStartupHooks() { return kStartupHooks; }

@@ -1,0 +1,30 @@
+// The phase row that runs the strategy turns of a month phase: it requests them on its first
+// ask of each entry and is done once the sequencer falls idle. Until the strategy screen
+// exists to release the sequencer's hold, the row releases it at once; the full-delegation
+// mode and the strategy screen's start flag do not exist yet either and count as clear.
+#pragma once
+
+#include "game/ai/plan/ai_turn_sequencer.h"
+#include "game/scenes/scene_manager.h"
+#include "game/world/turn/turn_predicates.h"
+
+template <void (*Request)(CAiTurnSequencer&, const AiTurnPhaseStart&)>
+class AiTurnWaitRow {
+ public:
+  bool operator()() {
+    CAiTurnSequencer& sequencer = CSceneManager::Instance().GetAiTurnSequencer();
+    if (!requested_) {
+      AiTurnPhaseStart start;
+      start.fieldBattle = IsKaisenActive();
+      Request(sequencer, start);
+      sequencer.Release();
+      requested_ = true;
+    }
+    if (!sequencer.IsIdle()) return false;
+    requested_ = false;
+    return true;
+  }
+
+ private:
+  bool requested_ = false;
+};

@@ -1,0 +1,115 @@
+// Scene 6's hook table.
+#include "game/month/command_phase_scene.h"
+
+#include <array>
+#include <utility>
+
+#include "game/command/phase/command_phase_rules.h"
+#include "game/core/scene_types.h"
+#include "game/month/ai_turn_wait_row.h"
+#include "game/month/main_game_scene.h"
+#include "game/scenes/scene_manager.h"
+#include "game/scenes/scene_screen_seams.h"
+#include "game/ui/shared/screen_effect_task_manager.h"
+#include "game/world/bases/kyoten_cells.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/turn/command_phase_upkeep.h"
+#include "game/world/turn/turn_predicates.h"
+#include "game/world/world_accessors.h"
+
+namespace {
+
+using CommandPhaseRowTable = std::array<PhaseHook, size_t(CommandPhaseStep::kCount)>;
+
+// What the set-up decided for the rows after the computer turns: a watched phase, a
+// resumed one or one without a player's clan has no start-of-phase events.
+struct CommandPhaseRun {
+  bool startEvents = false;
+};
+
+CommandPhaseRun& CurrentCommandPhaseRun() {
+  static CommandPhaseRun run;
+  return run;
+}
+
+// The panels' bookkeeping, then by branch: the watched phase's upkeep; a resumed phase
+// nothing more; else the start (the first phase's quest triggers), the greeting and the
+// reports, and the development upkeep.
+bool RunCommandPhaseSetUp() {
+  CCommandPhaseRules rules;
+  CommandPhaseRun& run = CurrentCommandPhaseRun();
+  run.startEvents = false;
+  SetMonthEntryAction(false);
+  rules.SetUpPhase();
+  if (CCommandPhaseRules::IsWatchOnly()) {
+    rules.RunWatchOnly();
+    return true;
+  }
+  if (GetPlayerSeiryoku() == nullptr) {
+    rules.ChargeDevelopmentUpkeep();
+    return true;
+  }
+  if (rules.StartPhase() == PhaseStart::kResumed) return true;
+  rules.GreetAndReport();
+  rules.ChargeDevelopmentUpkeep();
+  run.startEvents = true;
+  return true;
+}
+
+bool RunCommandPhaseAfterTurns() {
+  if (!CurrentCommandPhaseRun().startEvents) return true;
+  CCommandPhaseRules rules;
+  rules.AfterComputerTurns();
+  rules.RunStartEvents();
+  return true;
+}
+
+bool RunCommandPhaseEnd() {
+  const PhaseEndRequest request = CCommandPhaseRules().EndPhase();
+  SetMonthEntryAction(request.entryAction);
+  SetMonthStartCountdown(request.countdown);
+  return true;
+}
+
+CommandPhaseRowTable DefaultCommandPhaseRows() {
+  return {RunCommandPhaseUpkeep,
+          RunCommandPhaseSetUp,
+          AiTurnWaitRow<&RequestCommandPhaseAiTurns>{},
+          RunCommandPhaseAfterTurns,
+          nullptr,
+          RunCommandPhaseEnd};
+}
+
+CommandPhaseRowTable& CommandPhaseRows() {
+  static CommandPhaseRowTable rows = DefaultCommandPhaseRows();
+  return rows;
+}
+
+}  // namespace
+
+CCommandPhaseScene::CCommandPhaseScene()
+    : CPhaseHookScene(scene_type::kStrategy, CommandPhaseRows()) {}
+
+void CCommandPhaseScene::OnActivate() {
+  CPhaseHookScene::OnActivate();
+  if (IsUiRootOfKind(scene_screen::kStrategyScreenType)) return;
+  if (widget* screen = GetSceneScreenSeams().CreateStrategyScreen())
+    CSceneManager::Instance().SetRootWidget(screen);
+  ClearPreviewHighlights();
+}
+
+void CCommandPhaseScene::Update() {
+  CPhaseHookScene::Update();
+  UpdateScreenEffectTasks();
+}
+
+void SetCommandPhaseHook(CommandPhaseStep step, PhaseHook hook) {
+  if (step < CommandPhaseStep::kUpkeep || step >= CommandPhaseStep::kCount) return;
+  CommandPhaseRows()[size_t(step)] = std::move(hook);
+}
+
+void ClearCommandPhaseHooks() {
+  for (PhaseHook& row : CommandPhaseRows()) row = nullptr;
+}
+
+void RestoreCommandPhaseHooks() { CommandPhaseRows() = DefaultCommandPhaseRows(); }

@@ -1,0 +1,39 @@
+// Scene 5's hook table.
+#include "game/month/delegated_phase_scene.h"
+
+#include <array>
+#include <utility>
+
+#include "game/core/scene_types.h"
+#include "game/month/ai_turn_wait_row.h"
+#include "game/scenes/scene_manager.h"
+#include "game/world/turn/turn_predicates.h"
+
+namespace {
+
+using DelegatedPhaseRowTable = std::array<PhaseHook, size_t(DelegatedPhaseStep::kCount)>;
+
+DelegatedPhaseRowTable DefaultDelegatedPhaseRows() {
+  return {nullptr, AiTurnWaitRow<&RequestDelegatedPhaseAiTurns>{}};
+}
+
+DelegatedPhaseRowTable& DelegatedPhaseRows() {
+  static DelegatedPhaseRowTable rows = DefaultDelegatedPhaseRows();
+  return rows;
+}
+
+}  // namespace
+
+CDelegatedPhaseScene::CDelegatedPhaseScene()
+    : CPhaseHookScene(scene_type::kAiTurn, DelegatedPhaseRows()) {}
+
+void SetDelegatedPhaseHook(DelegatedPhaseStep step, PhaseHook hook) {
+  if (step < DelegatedPhaseStep::kSetUp || step >= DelegatedPhaseStep::kCount) return;
+  DelegatedPhaseRows()[size_t(step)] = std::move(hook);
+}
+
+void ClearDelegatedPhaseHooks() {
+  for (PhaseHook& row : DelegatedPhaseRows()) row = nullptr;
+}
+
+void RestoreDelegatedPhaseHooks() { DelegatedPhaseRows() = DefaultDelegatedPhaseRows(); }

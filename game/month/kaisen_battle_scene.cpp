@@ -1,0 +1,28 @@
+// Scene 8: the field battle on the strategy map.
+#include "game/month/kaisen_battle_scene.h"
+
+#include "game/month/main_game_callees.h"
+#include "game/month/main_game_scene.h"
+#include "game/scenes/scene_requests.h"
+
+void CKaisenBattleScene::OnEnter() {
+  CGameScene::OnEnter();
+  leaveQueued_ = false;
+}
+
+void CKaisenBattleScene::Update() {
+  IMainGameCallees& callees = GetMainGameCallees();
+  CMainGameScene* month = GetMainGameScene();
+  const bool goesOn =
+      !leaveQueued_ && month != nullptr && !month->IsMonthOver() && callees.KaisenState() != 0;
+  if (!goesOn) {
+    callees.SetRefreshSuspended(false);
+  } else {
+    month->RunTimeFrame(false);
+  }
+  if (leaveQueued_) return;
+  if (month == nullptr || month->IsMonthOver() || callees.KaisenState() == 0) {
+    leaveQueued_ = true;
+    EndScene();
+  }
+}

@@ -1,0 +1,174 @@
+// Scene 11.
+#include "game/scenes/data_load_scene.h"
+
+#include "game/core/scene_types.h"
+#include "game/save/edit_bushou_store.h"
+#include "game/save/hist_edit_store.h"
+#include "game/scenes/load_pending.h"
+#include "game/scenes/scene_manager.h"
+#include "game/scenes/startup_flow_seams.h"
+#include "game/scenes/startup_scene.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/world.h"
+#include "lib/owinsys/system/system_clock.h"
+#include "platform/os/thread.h"
+
+CDataLoadScene::CDataLoadScene() : CGameScene(scene_type::kDataLoad) {}
+
+CDataLoadScene::~CDataLoadScene() { loader_.Join(); }
+
+void CDataLoadScene::SetSave(std::int32_t slot, const std::string& fileName) {
+  mode_ = DataLoadMode::kSave;
+  slot_ = slot;
+  fileName_ = fileName;
+}
+
+void CDataLoadScene::SetScenario(std::int32_t scenario, std::int32_t playerClan,
+                                 std::optional<PlayLordShuffle> shuffle) {
+  mode_ = DataLoadMode::kScenario;
+  scenario_ = scenario;
+  playerClan_ = playerClan;
+  shuffle_ = std::move(shuffle);
+}
+
+void CDataLoadScene::SetEditData() { mode_ = DataLoadMode::kEditData; }
+
+void CDataLoadScene::OnEnter() {
+  CGameScene::OnEnter();
+  loaded_ = false;
+  if (!noDisplay_) {
+    IStartupFlowSeams& flow = GetStartupFlowSeams();
+    if (widget* window = flow.CreateLoadingWindow())
+      CSceneManager::Instance().SetRootWidget(window);
+    flow.StartFade(startup_flow::kFadeColour, kFadeSeconds, false);
+  }
+  fadeStartMs_ = GetTimeMs();
+  // No computer turn of the old world goes on while the new one loads.
+  CSceneManager::Instance().GetAiTurnSequencer().Reset();
+  state_ = State::kStarting;
+}
+
+bool CDataLoadScene::Load() {
+  CWorld* world = GetWorld();
+  bool loaded = false;
+  if (world != nullptr) {
+    switch (mode_) {
+      case DataLoadMode::kSave:
+        loaded = world->LoadGame(slot_, fileName_.empty() ? nullptr : fileName_.c_str());
+        break;
+      case DataLoadMode::kScenario:
+        loaded = world->LoadScenario(scenario_);
+        if (loaded) CEditBushouStore::Instance().Load();
+        break;
+      case DataLoadMode::kEditData:
+        loaded = world->LoadScenario(kEditDataScenario);
+        if (loaded) {
+          CEditBushouStore& store = CEditBushouStore::Instance();
+          store.Load();
+          CreateHistEditStore(store.GetFolders());
+        }
+        break;
+    }
+  }
+  SetLoadPending(false);
+  return loaded;
+}
+
+void CDataLoadScene::Update() {
+  switch (state_) {
+    case State::kIdle:
+    case State::kDone:
+      return;
+    case State::kStarting:
+      // The loader starts in an update, after the frame that entered the scene has ended its
+      // passes: the world's containers take no lock.
+      if (!loader_.Start([this] { return Load(); }, plat::os::THREAD_PRIORITY_HIGHEST)) {
+        Fail();
+        return;
+      }
+      state_ = State::kLoading;
+      [[fallthrough]];
+    case State::kLoading:
+      // Without a display nothing is shown meanwhile: the update waits for the loader.
+      if (!noDisplay_ && !loader_.IsDone()) return;
+      loaded_ = loader_.Join();
+      if (!loaded_) {
+        Fail();
+        return;
+      }
+      state_ = State::kShowing;
+      [[fallthrough]];
+    case State::kShowing:
+      if (!noDisplay_) {
+        if (GetTimeMs() - fadeStartMs_ < std::uint64_t(kMinimumShownMs)) return;
+        if (!GetStartupFlowSeams().WaitLoadingShown(kLoadingShownMs)) return;
+      }
+      Finish();
+      return;
+  }
+}
+
+void CDataLoadScene::Finish() {
+  state_ = State::kDone;
+  CSceneManager& scenes = CSceneManager::Instance();
+  switch (mode_) {
+    case DataLoadMode::kSave:
+      BeginLoadedGame();
+      if (!noDisplay_) RunPlayBeginMapSteps();
+      ResumeLoadedStack();
+      return;
+    case DataLoadMode::kScenario: {
+      const std::string error = BeginNewGame(playerClan_, shuffle_ ? &*shuffle_ : nullptr);
+      if (!error.empty()) {
+        GetSimPresentation().ShowMessage(error.c_str());
+        ResetWorld();
+        scenes.ChangeScene(scene_type::kStartup);
+        if (CStartupScene* startup = GetStartupScene()) startup->SetStep(startup_step::kMenu);
+        return;
+      }
+      if (!noDisplay_) RunPlayBeginMapSteps();
+      StartMonthCycle();
+      return;
+    }
+    case DataLoadMode::kEditData:
+      scenes.ReturnToPreviousScene();
+      return;
+  }
+}
+
+void CDataLoadScene::Fail() {
+  state_ = State::kDone;
+  if (CWorld* world = GetWorld()) {
+    const std::string text = world->GetLastErrorText();
+    GetSimPresentation().ShowMessage(text.c_str());
+  }
+  // The month cycle never starts on a partly loaded world.
+  ResetWorld();
+  SetLoadPending(false);
+  CSceneManager& scenes = CSceneManager::Instance();
+  if (mode_ == DataLoadMode::kEditData) {
+    ReleaseHistEditStore();
+    scenes.ReturnToPreviousScene();
+    return;
+  }
+  scenes.ChangeScene(scene_type::kStartup);
+  if (CStartupScene* startup = GetStartupScene()) {
+    if (mode_ == DataLoadMode::kSave) {
+      startup->SetPath(startup_step::kLoadPath, 1);
+      startup->SetStep(startup_step::kLoadPanel);
+    } else {
+      startup->SetStep(startup_step::kMenu);
+    }
+  }
+}
+
+void CDataLoadScene::OnLeave() {
+  // A close request during the load waits for the loader before anything goes away.
+  loader_.Join();
+  state_ = State::kIdle;
+  CGameScene::OnLeave();
+}
+
+CDataLoadScene* GetDataLoadScene() {
+  return dynamic_cast<CDataLoadScene*>(CSceneManager::Instance().GetScene(scene_type::kDataLoad));
+}

@@ -1,0 +1,114 @@
+// The beginning of play after a load.
+#include "game/scenes/play_begin.h"
+
+#include "game/core/scene_types.h"
+#include "game/save/edit_bushou_store.h"
+#include "game/scenes/scene_manager.h"
+#include "game/ui/shared/screen_effect_task_manager.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/rules/lifecycle/registered_bushou.h"
+#include "game/world/rules/start/game_start.h"
+#include "game/world/rules/start/lord_shuffle.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/turn/map_display_mode.h"
+#include "game/world/turn/player_view.h"
+#include "game/world/turn/world_restamp.h"
+#include "game/world/world.h"
+
+namespace {
+
+IPlayBeginSteps*& InstalledPlayBeginSteps() {
+  static IPlayBeginSteps* installed = nullptr;
+  return installed;
+}
+
+// Where the player's view opens: the base where the lord stands, else the clan's home base.
+CMapObject* PlayerViewOfClan(const CSeiryoku& clan) {
+  const CBushou* lord = clan.GetDaimyou();
+  CMapObject* location = lord != nullptr ? lord->GetLocationObject() : nullptr;
+  if (location != nullptr && location->IsKyoten()) return location;
+  return clan.GetHomeBase();
+}
+
+}  // namespace
+
+IPlayBeginSteps* SetPlayBeginSteps(IPlayBeginSteps* steps) {
+  IPlayBeginSteps* previous = InstalledPlayBeginSteps();
+  InstalledPlayBeginSteps() = steps;
+  return previous;
+}
+
+IPlayBeginSteps& GetPlayBeginSteps() {
+  IPlayBeginSteps* installed = InstalledPlayBeginSteps();
+  return installed != nullptr ? *installed : GetPlayBeginRecorder();
+}
+
+CPlayBeginRecorder& GetPlayBeginRecorder() {
+  static CPlayBeginRecorder recorder;
+  return recorder;
+}
+
+std::string BeginNewGame(std::int32_t playerClan, const PlayLordShuffle* shuffle) {
+  CWorld* world = GetWorld();
+  if (world == nullptr) return "no world";
+  if (shuffle != nullptr) {
+    LordShuffleSelection selection;
+    for (const auto& [id, value] : shuffle->selection) {
+      const CSeiryoku* clan = world->GetSeiryoku(id);
+      if (clan == nullptr)
+        return "lord shuffle: clan " + std::to_string(id) + " is not in the scenario";
+      selection[clan] = value;
+    }
+    RebuildWorldAfterLordShuffle(selection, shuffle->repeat);
+  }
+  // The registered officers of the edit-data store join the scenario's.
+  if (CEditBushouStore::Instance().GetEntryCount() > 0) {
+    PrepareSpecialBushou();
+    AddRegisteredBushou();
+  }
+  CSeiryoku* clan = nullptr;
+  if (playerClan != kWatchModeClan) {
+    clan = world->GetSeiryoku(playerClan);
+    if (clan == nullptr || !clan->IsValid())
+      return "clan " + std::to_string(playerClan) + " is not in the scenario";
+  }
+  CGameState* state = world->GetGameState();
+  if (state == nullptr) return "no game state";
+  for (CSeiryoku* other : world->GetSeiryokuList())
+    if (other != clan && other->IsPlayer()) SetPlayerSeiryoku(other, false);
+  // Without a clan the call only re-checks: no player's clan left clears the player corps.
+  SetPlayerSeiryoku(clan, clan != nullptr);
+  if (clan != nullptr && state->GetPlayerSeiryoku() != clan)
+    return "clan " + std::to_string(playerClan) + " has no lord corps to play";
+  state->SetWatchMode(clan == nullptr);
+  SetCurrentMapObject(clan != nullptr ? PlayerViewOfClan(*clan) : nullptr);
+  ::StartNewGame();
+  GetPlayBeginSteps().LayOutTowns();
+  RestartScreenEffectTasks();
+  RestampDatesToToday();
+  // A game start (not a load) begins with the overlay off and the map markers to be built.
+  if (CMapDisplayMode* display = GetMapDisplayMode()) display->Reset();
+  return {};
+}
+
+void BeginLoadedGame() {
+  GetPlayBeginSteps().LayOutTowns();
+  RestartScreenEffectTasks();
+}
+
+void RunPlayBeginMapSteps() {
+  IPlayBeginSteps& steps = GetPlayBeginSteps();
+  steps.ReloadStage();
+  steps.RebuildTowns();
+  steps.FocusDetailTownsOnPlayer();
+  steps.BuildHud();
+}
+
+void StartMonthCycle() { CSceneManager::Instance().ChangeScene(scene_type::kPhaseSelect); }
+
+void ResumeLoadedStack() {
+  CSceneManager& scenes = CSceneManager::Instance();
+  if (!scenes.RestoreLoadedStack() || scenes.GetLoadedStackDepth() == 0) StartMonthCycle();
+}

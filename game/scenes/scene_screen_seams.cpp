@@ -1,0 +1,77 @@
+// The screen seams of the start menu's and the strategy phase's scenes.
+#include "game/scenes/scene_screen_seams.h"
+
+#include "game/scenes/scene_manager.h"
+#include "game/screens/progress_screen.h"
+#include "game/ui/core/widget.h"
+
+namespace {
+
+ISceneScreenSeams*& InstalledSceneScreenSeams() {
+  static ISceneScreenSeams* installed = nullptr;
+  return installed;
+}
+
+}  // namespace
+
+widget* CSceneScreenRecorder::CreateStrategyScreen() {
+  ++strategy_screens;
+  return nullptr;
+}
+
+widget* CSceneScreenRecorder::CreateStartupScreen() {
+  ++startup_screens;
+  return nullptr;
+}
+
+widget* CSceneScreenRecorder::CreateProgressScreen() {
+  ++progress_screens;
+  return nullptr;
+}
+
+widget* CProgramSceneScreens::CreateProgressScreen() { return new CProgressScreen(); }
+
+CProgramSceneScreens& GetProgramSceneScreens() {
+  static CProgramSceneScreens screens;
+  return screens;
+}
+
+std::int32_t CSceneScreenRecorder::RunPlayRecordDialog() {
+  ++play_record_dialogs;
+  if (play_record_results.empty()) return closed_result;
+  const std::int32_t result = play_record_results.front();
+  play_record_results.pop_front();
+  return result;
+}
+
+IPhotoPage* CSceneScreenRecorder::CreatePhotoPage(std::int32_t, widget*, CPhotoPostScene&) {
+  ++photo_pages;
+  return nullptr;
+}
+
+ISceneScreenSeams* SetSceneScreenSeams(ISceneScreenSeams* seams) {
+  ISceneScreenSeams* previous = InstalledSceneScreenSeams();
+  InstalledSceneScreenSeams() = seams;
+  return previous;
+}
+
+ISceneScreenSeams& GetSceneScreenSeams() {
+  ISceneScreenSeams* installed = InstalledSceneScreenSeams();
+  return installed != nullptr ? *installed : GetSceneScreenRecorder();
+}
+
+CSceneScreenRecorder& GetSceneScreenRecorder() {
+  static CSceneScreenRecorder recorder;
+  return recorder;
+}
+
+bool IsUiRootOfKind(std::int32_t type) {
+  const widget* root = CSceneManager::Instance().GetUiRoot();
+  return root != nullptr && root->IsKindOf(type);
+}
+
+void EnsureStartupScreenRoot() {
+  if (IsUiRootOfKind(scene_screen::kStartupScreenType)) return;
+  if (widget* screen = GetSceneScreenSeams().CreateStartupScreen())
+    CSceneManager::Instance().SetRootWidget(screen);
+}

@@ -1,0 +1,434 @@
+// Scene 2: the step machine and the development start menu.
+#include "game/scenes/startup_scene.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string>
+
+#include "game/app/hazu07app.h"
+#include "game/core/scene_types.h"
+#include "game/save/hist_edit_store.h"
+#include "game/save/system_config.h"
+#include "game/scenes/data_load_scene.h"
+#include "game/scenes/load_pending.h"
+#include "game/scenes/scene_manager.h"
+#include "game/scenes/scene_worker.h"
+#include "game/scenes/startup_flow_seams.h"
+#include "game/scenes/startup_menu_texts.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/rules/world_small_rules.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+#include "platform/fs/drives.h"
+#include "platform/os/thread.h"
+#include "platform/store/store.h"
+#include "platform/win/window.h"
+
+namespace {
+
+namespace step = startup_step;
+
+// The paths of the step table: the step at each position 0..9.
+struct StepPath {
+  std::int32_t key;
+  std::array<std::int32_t, step::kLastPosition + 1> steps;
+};
+constexpr std::array kStepPaths = {
+    StepPath{step::kNewGamePath, {31, 9, 10, 32, 11, 12, 13, 14, 27, 0}},
+    StepPath{step::kLoadPath, {31, 7, 28, 28, 28, 28, 28, 28, 28, 28}},
+};
+
+// The menu steps and the scenes they switch to.
+struct MenuStepScene {
+  std::int32_t step;
+  std::int32_t scene;
+};
+constexpr std::array kMenuStepScenes = {
+    MenuStepScene{17, scene_type::kEditMode},        MenuStepScene{18, scene_type::kSettingMenu},
+    MenuStepScene{19, scene_type::kPlayRecord},      MenuStepScene{20, scene_type::kHistEdit},
+    MenuStepScene{21, scene_type::kBushouDirectory}, MenuStepScene{22, scene_type::kPhotoPost},
+};
+
+// The start-up screen's map zoom of the steps that set it.
+constexpr float kStepZoom = 0.8f;
+constexpr bool StepSetsZoom(std::int32_t s) { return s == 6 || (s >= 16 && s <= 22); }
+
+// The playable categories of the scenario list.
+const std::set<std::int32_t> kPlayableCategories = {1, 2, 4, 5, 6};
+constexpr std::int32_t kFirstScenario = 1;
+constexpr std::int32_t kScenarioEnd = 40;
+constexpr std::int32_t kSaveSlots = 10;
+
+// The store's name of a save file at a path (Windows form), empty when the file lies outside
+// the save store's folder: saves load from the store only.
+std::string SaveStoreName(const std::string& path) {
+  std::string native = path;
+  if (plat::fs::ToNativePath(path, &native) != plat::fs::SysError::Success) native = path;
+  const std::filesystem::path file(native);
+  std::error_code error;
+  if (!std::filesystem::equivalent(file.parent_path(), plat::store::GetBaseFolder(), error))
+    return {};
+  return file.filename().string();
+}
+
+// The program is closing: a stop signal or the frame limit ended the open box, or the box
+// ended on a close request that its modal rule refused.
+bool IsProgramClosing() {
+  auto* app = dynamic_cast<hazu07app*>(od3d_app::GetInstance());
+  return app != nullptr && (app->IsClosePending() || app->TakeRefusedClose());
+}
+
+std::int32_t RunStartMenuBox(std::span<const char* const> items, bool withReturn) {
+  return GetStartupFlowSeams().RunMenu(items, withReturn);
+}
+
+}  // namespace
+
+const StartupWorldCalls CStartupScene::kRealWorldCalls = {&ApplyPortraitOption, &ApplyHistEdits,
+                                                          &ReleaseHistEditStore};
+
+CStartupScene::CStartupScene() : CGameScene(scene_type::kStartup) { SetClanSetupOverride(this); }
+
+CStartupScene::~CStartupScene() {
+  const IClanSetupOverride* installed = SetClanSetupOverride(nullptr);
+  if (installed != this) SetClanSetupOverride(installed);
+}
+
+std::int32_t CStartupScene::GetOverrideValue(const CSeiryoku* clan) const {
+  const auto flag = setup_.clanFlags.find(clan);
+  return flag != setup_.clanFlags.end() ? flag->second : 0;
+}
+
+std::int32_t CStartupScene::NextStepOf(std::int32_t key, std::int32_t position) {
+  if (position < 0 || position > step::kLastPosition) return step::kIdle;
+  for (const StepPath& path : kStepPaths)
+    if (path.key == key) return path.steps[std::size_t(position)];
+  return step::kIdle;
+}
+
+std::int32_t CStartupScene::SetStep(std::int32_t s) {
+  IStartupFlowSeams& flow = GetStartupFlowSeams();
+  if (flow.HasStartupScreen()) {
+    if (s == step::kStartMenu) flow.ResetStartupZoom();
+    if (StepSetsZoom(s)) flow.SetStartupZoom(kStepZoom);
+  }
+  EnterStep(s);
+  return s;
+}
+
+void CStartupScene::EnterStep(std::int32_t s) {
+  const bool entersSetup = (s == step::kClanChoice || s == step::kShuffle) && s != step_;
+  step_ = s;
+  if (!entersSetup) return;
+  CWorld* world = GetWorld();
+  const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
+  if (state != nullptr && state->GetPlayMode() == 1) return;
+  calls_.applyPortraitOption();
+  calls_.applyHistEdits();
+}
+
+void CStartupScene::SetPath(std::int32_t key, std::int32_t position) {
+  pathKey_ = key;
+  position_ = position;
+}
+
+void CStartupScene::OnEnter() {
+  CGameScene::OnEnter();
+  if (!IsLoaded()) ScanScenarios();
+}
+
+void CStartupScene::OnLeave() {
+  calls_.releaseHistEditStore();
+  loadedScenario_ = 0;
+  CGameScene::OnLeave();
+}
+
+void CStartupScene::Update() {
+  // A scene change (a close) is queued: no box opens over it.
+  if (CSceneManager::Instance().GetPendingRequestCount() > 0) return;
+  RunStep();
+}
+
+void CStartupScene::ScanScenarios() {
+  scenarios_.clear();
+  ScanScenarioHeaders(scenarios_, kPlayableCategories, kFirstScenario, kScenarioEnd);
+}
+
+const CScenarioHeader* CStartupScene::FindScenarioEntry(std::int32_t number) const {
+  if (scenarios_.empty()) return nullptr;
+  for (const CScenarioHeader& header : scenarios_)
+    if (header.GetScenarioNumber() == number) return &header;
+  return &scenarios_.front();
+}
+
+bool CStartupScene::FindScenarioInfo(CScenarioHeader& destination, std::int32_t number) const {
+  const CScenarioHeader* entry = FindScenarioEntry(number);
+  if (entry == nullptr) return false;
+  destination = *entry;
+  return true;
+}
+
+void CStartupScene::RunStep() {
+  switch (step_) {
+    case step::kMenu:
+    case step::kStartMenu:
+      RunMenu();
+      return;
+    case step::kLoadPanel:
+      RunLoadPanel();
+      return;
+    case step::kScenarioChoice:
+      RunScenarioChoice();
+      return;
+    case step::kClanChoice:
+      RunClanChoice();
+      return;
+    case step::kConfirmation:
+      RunConfirmation();
+      return;
+    case step::kGameStart:
+    case step::kQueueLoading:
+      QueueLoading();
+      return;
+    case step::kQuit:
+      Quit();
+      return;
+    case step::kForward:
+      Forward();
+      return;
+    case step::kBack:
+      Back();
+      return;
+    case step::kToMenu:
+      EnterStep(step::kMenu);
+      return;
+    case step::kIdle:
+      return;
+    default:
+      break;
+  }
+  for (const MenuStepScene& item : kMenuStepScenes) {
+    if (item.step != step_) continue;
+    // The start menu comes back when the item's scene ends.
+    EnterStep(step::kMenu);
+    CSceneManager::Instance().PushScene(item.scene);
+    return;
+  }
+  // A panel without a menu form shows, then the path goes on.
+  GetStartupFlowSeams().RunStartupPanel(step_);
+  EnterStep(step::kForward);
+}
+
+void CStartupScene::Quit() {
+  // The window's close ends the program as its close button does; without one the close scene.
+  const od3d_app* app = od3d_app::GetInstance();
+  void* window = app != nullptr ? app->GetWindow() : nullptr;
+  if (window != nullptr && plat::win::IsWindow(window))
+    plat::win::PostMessage(window, plat::win::WM_CLOSE, 0, 0);
+  else
+    CSceneManager::Instance().ChangeScene(scene_type::kClose);
+  EnterStep(step::kIdle);
+}
+
+void CStartupScene::Forward() {
+  position_ = std::min(position_ + 1, step::kLastPosition);
+  if (pathKey_ == step::kNewGamePath) {
+    if (shuffleRequested_) {
+      shuffleRequested_ = false;
+      EnterStep(step::kShuffle);
+      return;
+    }
+    if (newDaimyouRequested_) {
+      newDaimyouRequested_ = false;
+      EnterStep(step::kNewDaimyou);
+      return;
+    }
+  }
+  EnterStep(NextStep());
+}
+
+void CStartupScene::Back() {
+  position_ = std::max(position_ - 1, 0);
+  EnterStep(NextStep());
+}
+
+void CStartupScene::BeginNewSetup() {
+  setup_ = StartupSetupRecord{};
+  shuffleRequested_ = false;
+  newDaimyouRequested_ = false;
+}
+
+bool CStartupScene::TakeStartupFile() {
+  if (startupFileTaken_) return false;
+  startupFileTaken_ = true;
+  CSystemConfig& config = CSystemConfig::GetInstance();
+  if (const std::string save = config.GetStartupSavePath(); !save.empty()) {
+    config.SetStartupSavePath({});
+    const std::string name = SaveStoreName(save);
+    CDataLoadScene* loading = GetDataLoadScene();
+    if (name.empty()) {
+      const std::string text = "The save " + save + " is not in the save folder.";
+      GetSimPresentation().ShowMessage(text.c_str());
+    } else if (loading != nullptr) {
+      loading->SetSave(-1, name);
+      SetLoadPending(true);
+      EnterStep(step::kIdle);
+      CSceneManager::Instance().ChangeScene(scene_type::kDataLoad);
+      return true;
+    }
+  }
+  if (const std::string path = config.GetStartupScenarioPath(); !path.empty()) {
+    config.SetStartupScenarioPath({});
+    CScenarioHeader header;
+    if (ReadScenarioHeaderFile(path, header)) {
+      BeginNewSetup();
+      setup_.scenario = header.GetScenarioNumber();
+      if (LoadChosenScenario()) {
+        SetPath(step::kNewGamePath, 2);
+        SetStep(step::kClanChoice);
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+void CStartupScene::RunMenu() {
+  if (TakeStartupFile()) return;
+  const std::int32_t item = RunStartMenuBox(startup_menu::kTopItems, false);
+  switch (item) {
+    case startup_menu::kNewGameItem:
+      BeginNewSetup();
+      SetPath(step::kNewGamePath, 0);
+      EnterStep(step::kForward);
+      return;
+    case startup_menu::kLoadItem:
+      SetPath(step::kLoadPath, 0);
+      EnterStep(step::kForward);
+      return;
+    case startup_menu::kQuitItem:
+      SetStep(step::kQuit);
+      return;
+    case 0:
+      // A close the open box had to refuse ended it: the menu's Quit.
+      if (IsProgramClosing()) SetStep(step::kQuit);
+      return;
+    default:
+      SetStep(step::kEditorItem + (item - startup_menu::kEditorItem));
+      return;
+  }
+}
+
+std::int32_t CStartupScene::Choose(std::span<const char* const> items) {
+  const std::int32_t item = RunStartMenuBox(items, true);
+  if (item >= 1 && item <= std::int32_t(items.size())) return item;
+  if (IsProgramClosing())
+    SetStep(step::kQuit);
+  else
+    EnterStep(step::kBack);
+  return 0;
+}
+
+std::int32_t CStartupScene::Choose(const std::vector<std::string>& texts) {
+  std::vector<const char*> items;
+  for (const std::string& text : texts) items.push_back(text.c_str());
+  return Choose(items);
+}
+
+void CStartupScene::RunLoadPanel() {
+  std::vector<std::string> texts;
+  for (std::int32_t slot = 0; slot < kSaveSlots; ++slot)
+    texts.push_back(startup_menu::SlotText(slot));
+  const std::int32_t item = Choose(texts);
+  if (item == 0) return;
+  CDataLoadScene* loading = GetDataLoadScene();
+  if (loading == nullptr) return;
+  loading->SetSave(item - 1);
+  SetLoadPending(true);
+  EnterStep(step::kIdle);
+  CSceneManager::Instance().ChangeScene(scene_type::kDataLoad);
+}
+
+void CStartupScene::RunScenarioChoice() {
+  std::vector<std::string> texts;
+  for (const CScenarioHeader& header : scenarios_) texts.push_back(GetScenarioEntryText(header));
+  const std::int32_t item = Choose(texts);
+  if (item == 0) return;
+  setup_.scenario = scenarios_[std::size_t(item - 1)].GetScenarioNumber();
+  // The clan choice shows the scenario's clans.
+  if (LoadChosenScenario()) EnterStep(step::kForward);
+}
+
+bool CStartupScene::LoadChosenScenario() {
+  if (loadedScenario_ == setup_.scenario) return true;
+  CWorld* world = GetWorld();
+  if (world == nullptr) return false;
+  CSceneWorker worker;
+  const std::int32_t scenario = setup_.scenario;
+  if (!worker.Start([world, scenario] { return world->LoadScenario(scenario); },
+                    plat::os::THREAD_PRIORITY_NORMAL))
+    return false;
+  while (!worker.IsDone()) {
+    GetStartupFlowSeams().PumpLoadingFrame();
+    plat::os::SwitchToThread();
+  }
+  if (!worker.Join()) {
+    const std::string text = world->GetLastErrorText();
+    GetSimPresentation().ShowMessage(text.c_str());
+    ResetWorld();
+    loadedScenario_ = 0;
+    return false;
+  }
+  loadedScenario_ = scenario;
+  setup_.clanFlags.clear();
+  return true;
+}
+
+void CStartupScene::RunClanChoice() {
+  CWorld* world = GetWorld();
+  if (world == nullptr || loadedScenario_ == 0) {
+    EnterStep(step::kBack);
+    return;
+  }
+  if (setup_.clanFlags.empty())
+    for (const CSeiryoku* clan : world->GetSeiryokuList())
+      if (clan->IsValid()) setup_.clanFlags[clan] = 0;
+  std::vector<CSeiryoku*> offered;
+  std::vector<const char*> items;
+  for (CSeiryoku* clan : world->GetSeiryokuList()) {
+    const auto flag = setup_.clanFlags.find(clan);
+    if (flag == setup_.clanFlags.end() || flag->second != 0) continue;
+    offered.push_back(clan);
+    items.push_back(clan->GetName());
+  }
+  const std::int32_t item = Choose(items);
+  if (item == 0) {
+    setup_.clanChosen = false;
+    return;
+  }
+  setup_.clan = offered[std::size_t(item - 1)];
+  setup_.lord = setup_.clan->GetDaimyou();
+  setup_.startLord = setup_.lord;
+  setup_.clanChosen = true;
+  EnterStep(step::kForward);
+}
+
+void CStartupScene::RunConfirmation() {
+  if (Choose(startup_menu::kConfirmItems) != 0) EnterStep(step::kForward);
+}
+
+void CStartupScene::QueueLoading() {
+  CDataLoadScene* loading = GetDataLoadScene();
+  if (loading == nullptr || setup_.clan == nullptr) {
+    EnterStep(step::kMenu);
+    return;
+  }
+  loading->SetScenario(setup_.scenario, setup_.clan->GetIndex());
+  EnterStep(step::kIdle);
+  CSceneManager::Instance().ChangeScene(scene_type::kDataLoad);
+}
+
+CStartupScene* GetStartupScene() {
+  return dynamic_cast<CStartupScene*>(CSceneManager::Instance().GetScene(scene_type::kStartup));
+}

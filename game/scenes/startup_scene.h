@@ -1,0 +1,164 @@
+// CStartupScene, scene 2: the title's start-up sequence, in which the start menu and the
+// new-game set-up run (callers also name it the title sequence, CStartupSequenceScene and
+// CSequenceScene; SetStep is also SetState and SetMode). A step machine: each update runs the
+// current step. The new-game and load paths walk a table by the path's key and a position
+// 0..9 (step 29 forward, 30 back); the menu steps switch to the scenes of the start menu's
+// items. Until the start-up screens exist, steps 0 and 5 show the development start menu,
+// chained menu boxes of our own texts (see the README).
+//
+// The scene owns the new-game set-up record and the scenario information records of every
+// playable scenario. Entering step 10 or 33 (the ways into a new game's clan choice) outside
+// play mode 1 applies the portrait option and the historical edits to the loaded world; the
+// scene's leave releases the historical edit store. The scenario a new game's clan choice
+// shows is loaded on a worker while frames are pumped.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "game/save/scenario_header.h"
+#include "game/scenes/game_scene.h"
+#include "game/world/columns/seiryoku_column_values.h"
+
+class CBushou;
+class CSeiryoku;
+
+namespace startup_step {
+inline constexpr std::int32_t kMenu = 0;
+inline constexpr std::int32_t kStartMenu = 5;
+inline constexpr std::int32_t kLoadPanel = 7;
+inline constexpr std::int32_t kScenarioChoice = 9;
+inline constexpr std::int32_t kClanChoice = 10;
+inline constexpr std::int32_t kConfirmation = 13;
+inline constexpr std::int32_t kGameStart = 14;
+inline constexpr std::int32_t kEditorItem = 17;
+inline constexpr std::int32_t kQuit = 23;
+inline constexpr std::int32_t kQueueLoading = 25;
+// Nothing to run: a load is under way, or a path ran out.
+inline constexpr std::int32_t kIdle = 28;
+inline constexpr std::int32_t kForward = 29;
+inline constexpr std::int32_t kBack = 30;
+inline constexpr std::int32_t kToMenu = 31;
+inline constexpr std::int32_t kShuffle = 33;
+inline constexpr std::int32_t kNewDaimyou = 34;
+// The paths' keys.
+inline constexpr std::int32_t kLoadPath = 6;
+inline constexpr std::int32_t kNewGamePath = 8;
+inline constexpr std::int32_t kLastPosition = 9;
+}  // namespace startup_step
+
+// The new-game set-up the start-up screens fill in.
+struct StartupSetupRecord {
+  std::int32_t scenario = 0;
+  CSeiryoku* clan = nullptr;
+  CBushou* lord = nullptr;
+  // The lord to start with (the confirmation's change of lord).
+  CBushou* startLord = nullptr;
+  // Clan -> flag; clans with a non-zero flag are not offered. Filled with 0 for every valid
+  // clan at the first show of the clan choice.
+  std::map<const CSeiryoku*, std::uint8_t> clanFlags;
+  // Set while the clan flags override the clans' lands (the daimyou shuffle's panel sets it):
+  // the clan columns then leave out the flagged clans' lands.
+  std::uint8_t overrideFlag = 0;
+  bool clanChosen = false;
+};
+
+// What the scene calls on the loaded world around the clan choice; the real ones by default.
+struct StartupWorldCalls {
+  void (*applyPortraitOption)();
+  void (*applyHistEdits)();
+  void (*releaseHistEditStore)();
+};
+
+// The scene answers the clan columns' set-up override from its set-up record for its life.
+class CStartupScene final : public CGameScene, public IClanSetupOverride {
+ public:
+  CStartupScene();
+  ~CStartupScene() override;
+
+  bool IsOverrideSet() const override { return setup_.overrideFlag != 0; }
+  // The clan's flag in the set-up record; 0 for a clan it does not hold.
+  std::int32_t GetOverrideValue(const CSeiryoku* clan) const override;
+
+  // The step of the table for a path's key at a position; 28 for a key without a row or a
+  // position outside 0..9.
+  static std::int32_t NextStepOf(std::int32_t key, std::int32_t position);
+  std::int32_t NextStep() const { return NextStepOf(pathKey_, position_); }
+
+  // Sets the step the machine runs next; with a start-up screen, 5 resets its map zoom and 6
+  // and 16..22 set it to 0.8. Returns the step.
+  std::int32_t SetStep(std::int32_t step);
+  std::int32_t SetState(std::int32_t step) { return SetStep(step); }
+  std::int32_t SetMode(std::int32_t step) { return SetStep(step); }
+  std::int32_t GetStep() const { return step_; }
+  // Runs the current step once.
+  void RunStep();
+
+  void OnEnter() override;
+  void Update() override;
+  // Releases the historical edit store.
+  void OnLeave() override;
+
+  // The scenario information records: the entry of a number, else the first (null with none).
+  const CScenarioHeader* FindScenarioEntry(std::int32_t number) const;
+  // Copies the record of a number, else the first; false (nothing copied) with none.
+  bool FindScenarioInfo(CScenarioHeader& destination, std::int32_t number) const;
+  // Scans the playable scenarios into the records.
+  void ScanScenarios();
+  std::vector<CScenarioHeader>& GetScenarioRecords() { return scenarios_; }
+  StartupSetupRecord& GetSetupRecord() { return setup_; }
+
+  std::int32_t GetPathKey() const { return pathKey_; }
+  std::int32_t GetPosition() const { return position_; }
+  void SetPath(std::int32_t key, std::int32_t position);
+  std::int32_t GetReturnStep() const { return returnStep_; }
+  void SetReturnStep(std::int32_t step) { returnStep_ = step; }
+  // The clan choice's requests, which redirect step 29.
+  void SetShuffleRequested(bool on) { shuffleRequested_ = on; }
+  void SetNewDaimyouRequested(bool on) { newDaimyouRequested_ = on; }
+
+  void SetWorldCalls(const StartupWorldCalls& calls) { calls_ = calls; }
+  static const StartupWorldCalls kRealWorldCalls;
+
+ private:
+  // Sets the step and runs the hooks of entering it.
+  void EnterStep(std::int32_t step);
+  void RunMenu();
+  // Runs a box with its return item: the item chosen, 1..count; or 0 after the return item or
+  // a cancel, which go one step back (or quit while the program closes).
+  std::int32_t Choose(std::span<const char* const> items);
+  std::int32_t Choose(const std::vector<std::string>& texts);
+  void RunLoadPanel();
+  void RunScenarioChoice();
+  void RunClanChoice();
+  void RunConfirmation();
+  void QueueLoading();
+  void Quit();
+  void Forward();
+  void Back();
+  // A start-up save or scenario path, taken once at the first menu.
+  bool TakeStartupFile();
+  // Loads the chosen scenario into the world on a worker, pumping frames meanwhile.
+  bool LoadChosenScenario();
+  void BeginNewSetup();
+
+  StartupSetupRecord setup_;
+  std::vector<CScenarioHeader> scenarios_;
+  std::int32_t step_ = 0;
+  std::int32_t returnStep_ = 0;
+  std::int32_t pathKey_ = 0;
+  std::int32_t position_ = 0;
+  bool shuffleRequested_ = false;
+  bool newDaimyouRequested_ = false;
+  // The scenario now loaded for the clan choice; 0 for none.
+  std::int32_t loadedScenario_ = 0;
+  bool startupFileTaken_ = false;
+  StartupWorldCalls calls_ = kRealWorldCalls;
+};
+
+// The start-up scene of the program's scene table; null before the table exists.
+CStartupScene* GetStartupScene();
