@@ -109,9 +109,6 @@ class BoxPresentationGameTest : public HeadlessScenarioTest {
  protected:
   void SetUp() override {
     HeadlessScenarioTest::SetUp();
-    world_.Seiryoku(fixtures::kPlayableClanPlayer)
-        .AddGundan(GetWorld()->GetKyoten(fixtures::kPlayableBases[0])->GetGundan(), false);
-    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
     env_ = std::make_unique<app_test::HeadlessEnvironment>();
     app_ = std::make_unique<BoxGameApp>();
     ASSERT_EQ(app_->Create(nullptr, 0), 0);

@@ -78,9 +78,6 @@ class HeadlessCommandPhaseTest : public HeadlessScenarioTest {
  protected:
   void SetUp() override {
     HeadlessScenarioTest::SetUp();
-    world_.Seiryoku(fixtures::kPlayableClanPlayer)
-        .AddGundan(GetWorld()->GetKyoten(fixtures::kPlayableBases[0])->GetGundan(), false);
-    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
     RestoreCommandPhaseHooks();
   }
   // Frames until the command phase has been entered `entries` times and is over.
@@ -101,19 +98,31 @@ TEST_F(HeadlessCommandPhaseTest, TheFirstAndSecondPhasesRunTheirWorldStepsInOrde
   GetHeadlessPresentation().ScriptAnswer(16901, 0, 100);
   ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
   const std::size_t bases = GetWorld()->GetKyotenList().size();
+  // The workers are recounted for each corps of the player's clan (the assignment opens a
+  // corps for the bases the lord corps cannot reach).
+  const auto corpsSteps = [](std::vector<std::string> steps, const char* step) {
+    const std::size_t corps =
+        GetWorld()->GetSeiryoku(fixtures::kPlayableClanPlayer)->GetGundanList().size();
+    steps.insert(steps.end(), corps, step);
+    return steps;
+  };
   {
     PhaseStepLog log;
     RunThroughPhase(game, 1);
-    const std::vector<std::string> first(log.steps.begin(), log.steps.begin() + 4);
     // The panels' bookkeeping, then the first phase's quest triggers and held recount.
-    EXPECT_EQ(first,
-              (std::vector<std::string>{"assign quiet", "workers", "quests 1", "workers held"}));
+    std::vector<std::string> expected = corpsSteps({"assign quiet"}, "workers");
+    expected.push_back("quests 1");
+    expected = corpsSteps(expected, "workers held");
+    ASSERT_GE(log.steps.size(), expected.size());
+    EXPECT_EQ(std::vector<std::string>(log.steps.begin(), log.steps.begin() + expected.size()),
+              expected);
     EXPECT_EQ(log.developments.size(), 3 * bases);
   }
   PhaseStepLog log;
   RunThroughPhase(game, 2);
-  EXPECT_EQ(log.steps, (std::vector<std::string>{"assign notify", "workers", "develop",
-                                                 "refresh all after the turns", "autosave"}));
+  std::vector<std::string> expected = corpsSteps({"assign notify"}, "workers");
+  expected.insert(expected.end(), {"develop", "refresh all after the turns", "autosave"});
+  EXPECT_EQ(log.steps, expected);
   ASSERT_EQ(log.developments.size(), 3 * bases);
   const std::vector<CKyoten*> list(GetWorld()->GetKyotenList().begin(),
                                    GetWorld()->GetKyotenList().end());

@@ -137,9 +137,6 @@ std::int32_t MonthEndQuestionsAsked() {
 // During a running field battle the program's callees ask the player's lord at the month's
 // end whether to end the battle: a yes keeps it going.
 TEST_F(HeadlessGameTest, TheMonthEndQuestionOfAPlayedMonthTakesItsScriptedAnswer) {
-  world_.Seiryoku(fixtures::kPlayableClanPlayer)
-      .AddGundan(GetWorld()->GetKyoten(fixtures::kPlayableBases[0])->GetGundan(), false);
-  ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
   for (bool scripted : {true, false}) {
     SCOPED_TRACE(scripted);
     GetHeadlessPresentation().Clear();
@@ -174,9 +171,6 @@ TEST_F(HeadlessGameTest, TheMonthEndQuestionOfAPlayedMonthTakesItsScriptedAnswer
 
 // Without a field battle the month ends without a question.
 TEST_F(HeadlessGameTest, APlayedMonthWithoutAFieldBattleAsksNothingAtItsEnd) {
-  world_.Seiryoku(fixtures::kPlayableClanPlayer)
-      .AddGundan(GetWorld()->GetKyoten(fixtures::kPlayableBases[0])->GetGundan(), false);
-  ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
   CHeadlessGame game;
   ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
   CGameDate nextMonth;
@@ -304,17 +298,6 @@ TEST_F(HeadlessGameTest, StartsThatCannotHappenFailWithAReason) {
 }
 
 TEST_F(HeadlessGameTest, APlayersClanOrNone) {
-  // The demo scenario's clans keep no corps in their slots; the player's clan gets its main
-  // castle's corps as its lord corps.
-  {
-    CHeadlessGame game;
-    EXPECT_FALSE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer));
-    EXPECT_EQ(game.GetError(), "clan 0 has no lord corps to play");
-  }
-  fixtures::BuildPlayableWorld(world_);
-  world_.Seiryoku(fixtures::kPlayableClanPlayer)
-      .AddGundan(GetWorld()->GetKyoten(fixtures::kPlayableBases[0])->GetGundan(), false);
-  ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
   struct Case {
     std::int32_t clan;
     bool watch;

@@ -23,10 +23,6 @@ namespace {
 using NewGameStartTest = HeadlessScenarioTest;
 
 TEST_F(NewGameStartTest, TwoStartsOnTheFixedClockGiveTheSameWorldWithEveryBaseFull) {
-  // The player's clan plays its first base's corps as its lord corps.
-  world_.Seiryoku(fixtures::kPlayableClanPlayer)
-      .AddGundan(GetWorld()->GetKyoten(fixtures::kPlayableBases[0])->GetGundan(), false);
-  ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
   for (const std::int32_t slot : {1, 2}) {
     SCOPED_TRACE(slot);
     CHeadlessGame game;

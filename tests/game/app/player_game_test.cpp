@@ -112,9 +112,6 @@ class PlayerGameTest : public HeadlessScenarioTest {
  protected:
   void SetUp() override {
     HeadlessScenarioTest::SetUp();
-    // The player's clan plays its first base's corps as its lord corps.
-    world_.Seiryoku(fixtures::kPlayableClanPlayer)
-        .AddGundan(GetWorld()->GetKyoten(fixtures::kPlayableBases[0])->GetGundan(), false);
     // The player's lord is 110 years old: he falls ill and dies once the game is past its
     // first year, and his son succeeds him.
     CBushou* lord = GetWorld()->GetBushou(kPlayerLord);

@@ -33,9 +33,6 @@ class StartupFlowTest : public HeadlessScenarioTest {
  protected:
   void SetUp() override {
     HeadlessScenarioTest::SetUp();
-    // The player's clan has its lord corps, so that it can be played.
-    world_.Seiryoku(fixtures::kPlayableClanPlayer)
-        .AddGundan(GetWorld()->GetKyoten(fixtures::kPlayableBases[0])->GetGundan(), false);
     ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
     GetStartupFlowRecorder().Clear();
     GetPlayBeginRecorder().journal.clear();

@@ -44,19 +44,14 @@ class CorpsWorld {
       CBushou& officer = world.Bushou(id);
       std::snprintf(officer.sortName, sizeof officer.sortName, "%.14s", officer.givenName);
     }
+    // Each clan's lord corps holds its bases and is led by its lord.
     for (std::int32_t c : fixtures::kPlayableClans) {
-      CSeiryoku& clan = world.Seiryoku(c);
-      CGundan* corps = world.CorpsOf(&clan);
-      clan.AddGundan(corps, false);
+      CGundan* corps = world.CorpsOf(&world.Seiryoku(c));
       corps->SetActive(true);
-      corps->SetCommander(&world.Bushou(c * 4));
       corps->SetPolicyById(c);
     }
-    for (std::int32_t b : fixtures::kPlayableBases) {
-      CKyoten* base = w.GetKyoten(b);
-      sources.SetNodeProvince(base->GetNodeIndex(), b / 2);
-      if (b != 1) base->GetGundan()->AddMemberBase(base);
-    }
+    for (std::int32_t b : fixtures::kPlayableBases)
+      sources.SetNodeProvince(w.GetKyoten(b)->GetNodeIndex(), b / 2);
     lord = world.CorpsOf(&world.Seiryoku(0));
     second = w.GetGundan(100);
     world.MakeGundanValid(second, &world.Seiryoku(0));
@@ -64,6 +59,7 @@ class CorpsWorld {
     second->SetActive(true);
     second->SetCommander(&world.Bushou(2));
     CKyoten* base1 = w.GetKyoten(1);
+    lord->RemoveMemberBase(base1);
     base1->SetGundan(second);
     second->AddMemberBase(base1);
   }

@@ -1,0 +1,217 @@
+// The fixture of the start-up flow's tests in the running program (the in-process application
+// on the null window driver): the menu boxes that open are recorded and answered by scripted
+// clicks, and frames run on the manual clock.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/gfx/graphics_device.h"
+#include "fixtures/gfx/cursor_file_builder.h"
+#include "fixtures/gfx/png/frame_png.h"
+#include "fixtures/world/scenario_builder.h"
+#include "game/app/hazu07app.h"
+#include "game/app/nested_frames.h"
+#include "game/core/scene_types.h"
+#include "game/save/system_config.h"
+#include "game/scenes/data_load_scene.h"
+#include "game/scenes/scene_manager.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/ui/dialogs/menu_dialog.h"
+#include "game/ui/elements/text_element.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+#include "lib/owinsys/system/system_clock.h"
+#include "platform/os/clock.h"
+#include "platform/os/stop_signals.h"
+#include "tests/game/app/game_start_fixture.h"
+#include "tests/platform/gfx9/backends.h"
+
+namespace app_test {
+
+namespace win = plat::win;
+
+// The application's nested frames with a recorder in front: the texts of each menu box that
+// opens are recorded, and the box is cancelled after a few frames so that the flow goes on;
+// every nested frame moves the manual clock a frame on.
+class MenuRecordingHost final : public INestedFrameHost {
+ public:
+  explicit MenuRecordingHost(INestedFrameHost& inner) : inner_(inner) {}
+  CSceneManager& Scenes() override { return inner_.Scenes(); }
+  void PumpInput() override {
+    if (auto* menu = dynamic_cast<menu_dialog*>(GetTopModalWindow())) {
+      std::vector<std::string> texts;
+      for (const image_button* button : menu->GetButtons())
+        texts.emplace_back(button->GetTextElement() != nullptr ? button->GetTextElement()->GetText()
+                                                               : "");
+      if (boxes.empty() || texts != boxes.back() || age_ == 0) {
+        boxes.push_back(texts);
+        age_ = 1;
+      }
+      if (!script.empty() && age_ == kClickFrame) {
+        ClickItem(*menu, texts);
+      } else if (!script.empty() && age_ == kGiveUpFrames) {
+        // A click that did not take: the program is closed so that the test ends.
+        win::PostMessage(od3d_app::GetInstance()->GetWindow(), win::WM_CLOSE, 0, 0);
+      } else if (script.empty() && ++age_ > kOpenFrames) {
+        menu->modal_window::EndModal();
+        age_ = 0;
+      }
+      if (!script.empty()) ++age_;
+    }
+    inner_.PumpInput();
+  }
+  void UpdateSound(double frameMs) override { inner_.UpdateSound(frameMs); }
+  void DrawFrame() override {
+    inner_.DrawFrame();
+    if (captureBox_ >= 0 && boxes.size() == std::size_t(captureBox_) + 1 && age_ == kClickFrame)
+      CaptureBox();
+    plat::os::AdvanceTestClockMs(16);
+  }
+  // The frame drawn when box `index` (0 first) is about to be clicked is read back, with
+  // the box's rectangle.
+  void CaptureBoxPixels(std::int32_t index) { captureBox_ = index; }
+  std::uint64_t NowMs() override { return inner_.NowMs(); }
+
+  static constexpr std::int32_t kOpenFrames = 20;
+  // With a script the boxes are answered by clicks, not cancelled: each box in turn gets a
+  // click on its first item whose text holds the script's next text, once its open fade is
+  // over.
+  static constexpr std::int32_t kClickFrame = 12;
+  static constexpr std::int32_t kGiveUpFrames = 200;
+  std::vector<std::string> script;
+  // The texts of each box, in order.
+  std::vector<std::vector<std::string>> boxes;
+  // The clicked texts, in order.
+  std::vector<std::string> clicked;
+  // The captured frame (red, green, blue, alpha) and the box's rectangle on it.
+  fixtures::FrameImage frame;
+  CRect boxRect;
+
+ private:
+  void ClickItem(const menu_dialog& menu, const std::vector<std::string>& texts) {
+    if (clicked.size() >= script.size()) return;
+    const std::string& wanted = script[clicked.size()];
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+      if (texts[i].find(wanted) == std::string::npos) continue;
+      const image_button* button = menu.GetButtons()[i];
+      const CPoint at = button->GetAbsolutePosition();
+      const win::LPARAM where = win::LPARAM((std::uint32_t(at.y + button->height / 2) << 16) |
+                                            std::uint32_t(at.x + button->width / 2));
+      void* window = od3d_app::GetInstance()->GetWindow();
+      win::PostMessage(window, win::WM_MOUSEMOVE, 0, where);
+      win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
+      win::PostMessage(window, win::WM_LBUTTONUP, 0, where);
+      clicked.push_back(texts[i]);
+      return;
+    }
+  }
+  // The presented frame, read from the back buffer (resolved first: it may be multisampled).
+  void CaptureBox() {
+    captureBox_ = -1;
+    obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+    const auto* menu = dynamic_cast<const menu_dialog*>(GetTopModalWindow());
+    if (device == nullptr || menu == nullptr) return;
+    gfx9::IDirect3DDevice9* d3d = device->D3DDevice();
+    gfx9::IDirect3DSurface9* back = nullptr;
+    if (d3d->GetBackBuffer(0, 0, gfx9::D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, &back) !=
+        gfx9::D3D_OK)
+      return;
+    const gfx9::D3DSURFACE_DESC& desc = back->Desc();
+    gfx9::IDirect3DSurface9* resolved = nullptr;
+    if (d3d->CreateRenderTarget(desc.Width, desc.Height, desc.Format,
+                                gfx9::D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0, 0, &resolved,
+                                nullptr) == gfx9::D3D_OK) {
+      if (d3d->StretchRect(back, nullptr, resolved, nullptr,
+                           gfx9::D3DTEXTUREFILTERTYPE::D3DTEXF_POINT) != gfx9::D3D_OK ||
+          !fixtures::ReadFrame(resolved, &frame))
+        frame = {};
+      resolved->Release();
+    }
+    back->Release();
+    const CPoint at = menu->GetAbsolutePosition();
+    boxRect = CRect(at.x, at.y, at.x + menu->width, at.y + menu->height);
+  }
+  INestedFrameHost& inner_;
+  std::int32_t age_ = 0;
+  std::int32_t captureBox_ = -1;
+};
+
+class StartupProgram : public GameStart {
+ protected:
+  void TearDown() override {
+    if (app_) {
+      SetNestedFrameHost(previousHost_);
+      app_->Destroy();
+      app_.reset();
+    }
+    clock_.reset();
+    GameStart::TearDown();
+  }
+  // The application made, on the manual clock, with the click script in front of its frames;
+  // with `graphics` real it draws with OpenGL on EGL.
+  void Start(plat::DriverKind graphics = plat::DriverKind::kNull) {
+    app_ = std::make_unique<hazu07app>();
+    app_->SetDataFolder(DataFolder());
+    app_->SetIdleSleep(false);
+    if (graphics == plat::DriverKind::kReal) app_->SetHeadlessGraphics(graphics);
+    ASSERT_EQ(app_->Create(nullptr, 0), 0);
+    // Not a first boot.
+    CSystemConfig::GetInstance().GetOptions().Set(41, 1);
+    clock_ = std::make_unique<plat::os::ScopedTestClock>(plat::os::TestClockMode::Manual,
+                                                         1000 * 1'000'000ull);
+    app_->m_last_render_ms = uint32_t(GetTimeMs());
+    app_->Pacing().lastYieldMs = uint32_t(GetTimeMs());
+    host_ = std::make_unique<MenuRecordingHost>(GetNestedFrameHost());
+    previousHost_ = SetNestedFrameHost(host_.get());
+  }
+  // Main-loop frames until the current scene is of the type; a loader runs in real time.
+  bool RunUntil(std::int32_t type, std::int32_t maxFrames = 3000) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (std::int32_t i = 0; i < maxFrames; ++i) {
+      const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
+      const std::int32_t now = current != nullptr ? current->GetType() : -1;
+      if (seen_.empty() || seen_.back() != now) seen_.push_back(now);
+      if (now == type) return true;
+      if (!win::IsWindow(app_->GetWindow())) return false;
+      plat::os::AdvanceTestClockMs(16);
+      app_->RunFrame(app_->GetMessageRecord());
+      const CDataLoadScene* loading = GetDataLoadScene();
+      if (loading != nullptr && loading->IsLoaderRunning() &&
+          std::chrono::steady_clock::now() < deadline) {
+        --i;
+        std::this_thread::yield();
+      }
+    }
+    return false;
+  }
+  // The boxes, the clicks and the scenes seen, for a failure's message.
+  std::string Describe() const {
+    std::string text = "boxes:";
+    for (const auto& box : host_->boxes) text += " [" + (box.empty() ? "" : box.front()) + "...]";
+    text += " clicked:";
+    for (const std::string& item : host_->clicked) text += " [" + item + "]";
+    text += " scenes:";
+    for (const std::int32_t type : seen_) text += " " + std::to_string(type);
+    return text;
+  }
+  bool Seen(std::int32_t type) const {
+    return std::find(seen_.begin(), seen_.end(), type) != seen_.end();
+  }
+
+  std::unique_ptr<hazu07app> app_;
+  std::unique_ptr<plat::os::ScopedTestClock> clock_;
+  std::unique_ptr<MenuRecordingHost> host_;
+  INestedFrameHost* previousHost_ = nullptr;
+  std::vector<std::int32_t> seen_;
+};
+
+}  // namespace app_test
