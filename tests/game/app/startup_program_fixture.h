@@ -148,21 +148,18 @@ class MenuRecordingHost final : public INestedFrameHost {
 class StartupProgram : public GameStart {
  protected:
   void TearDown() override {
-    if (app_) {
-      SetNestedFrameHost(previousHost_);
-      app_->Destroy();
-      app_.reset();
-    }
-    clock_.reset();
+    Stop();
     GameStart::TearDown();
   }
   // The application made, on the manual clock, with the click script in front of its frames;
-  // with `graphics` real it draws with OpenGL on EGL.
-  void Start(plat::DriverKind graphics = plat::DriverKind::kNull) {
+  // with `graphics` real it draws with OpenGL on EGL; with a start-up file it is started on it.
+  void Start(plat::DriverKind graphics = plat::DriverKind::kNull,
+             const std::string& startupFile = {}) {
     app_ = std::make_unique<hazu07app>();
     app_->SetDataFolder(DataFolder());
     app_->SetIdleSleep(false);
     if (graphics == plat::DriverKind::kReal) app_->SetHeadlessGraphics(graphics);
+    if (!startupFile.empty()) app_->SetStartupFile(startupFile);
     ASSERT_EQ(app_->Create(nullptr, 0), 0);
     // Not a first boot.
     CSystemConfig::GetInstance().GetOptions().Set(41, 1);
@@ -172,6 +169,17 @@ class StartupProgram : public GameStart {
     app_->Pacing().lastYieldMs = uint32_t(GetTimeMs());
     host_ = std::make_unique<MenuRecordingHost>(GetNestedFrameHost());
     previousHost_ = SetNestedFrameHost(host_.get());
+  }
+  // The application destroyed, with its host and clock.
+  void Stop() {
+    if (app_) {
+      SetNestedFrameHost(previousHost_);
+      app_->Destroy();
+      app_.reset();
+    }
+    host_.reset();
+    clock_.reset();
+    seen_.clear();
   }
   // Main-loop frames until the current scene is of the type; a loader runs in real time.
   bool RunUntil(std::int32_t type, std::int32_t maxFrames = 3000) {
