@@ -403,6 +403,9 @@ HRESULT hazu07app::OnRender() {
   PreDrawWidgets();
   Stage().DrawStageFrame();
   CSceneManager::Instance().Draw();
+  // The interface draws in the device's 2D phase: without it the widgets' quads would meet
+  // the 3D depth test and states and leave no pixel.
+  const bool began2D = device->Begin2D();
   ResetUiRenderStates();
   if (WidgetFrameHooks* widgets = GetWidgetFrameHooks()) {
     widgets->DrawWidgets();
@@ -412,6 +415,7 @@ HRESULT hazu07app::OnRender() {
   DrawCursor();
   DrawFader();
   DrawCapture();
+  if (began2D) device->End2D();
   CountDrawnFrame();
   return 0;
 }

@@ -95,6 +95,8 @@ class MenuRecordingHost final : public INestedFrameHost {
   // The captured frame (red, green, blue, alpha) and the box's rectangle on it.
   fixtures::FrameImage frame;
   CRect boxRect;
+  // A point inside the box's first button, off its text.
+  CPoint firstButton;
 
  private:
   void ClickItem(const menu_dialog& menu, const std::vector<std::string>& texts) {
@@ -139,6 +141,9 @@ class MenuRecordingHost final : public INestedFrameHost {
     back->Release();
     const CPoint at = menu->GetAbsolutePosition();
     boxRect = CRect(at.x, at.y, at.x + menu->width, at.y + menu->height);
+    const image_button* first = menu->GetButtons().front();
+    const CPoint corner = first->GetAbsolutePosition();
+    firstButton = CPoint(corner.x + 3, corner.y + first->height / 2);
   }
   INestedFrameHost& inner_;
   std::int32_t age_ = 0;

@@ -60,7 +60,21 @@ TEST_F(StartupProgram, ClicksOnNewGameTheScenarioItsFirstClanAndStartBeginTheMon
     const fixtures::FrameImage& frame = host_->frame;
     ASSERT_FALSE(frame.rgba.empty());
     fixtures::WriteFramePng("startup_menu_clan_box", frame);
-    EXPECT_GT(host_->boxRect.Width(), 0);
+    const CRect box = host_->boxRect;
+    ASSERT_GT(box.Width(), 0);
+    // The box is drawn over the start-up screen: most of its sampled pixels differ from the
+    // colour just outside it, and its first button shows its picture.
+    const auto pixel = [&](std::int32_t x, std::int32_t y) {
+      const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
+      return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+    };
+    const std::uint32_t outside = pixel(std::max(box.left - 4, 0), std::max(box.top - 4, 0));
+    std::int32_t differing = 0, sampled = 0;
+    for (std::int32_t y = box.top; y < box.bottom; y += 4)
+      for (std::int32_t x = box.left; x < box.right; x += 4, ++sampled)
+        differing += pixel(x, y) != outside;
+    EXPECT_GT(differing, sampled / 2);
+    EXPECT_NE(pixel(host_->firstButton.x, host_->firstButton.y), outside);
   }
 }
 
