@@ -475,6 +475,8 @@ void CShader::MakePassResourcesCurrent(int32_t pass) {
   BuildSamplerNames();
   ResetSamplerRegisters();
   ApplySamplerList();
+  // The new pass's registers know no stage yet: every stage of the list is assigned again.
+  firstUnassigned_ = 0;
   flags_ |= kRefreshSamplers;
 }
 
