@@ -111,6 +111,7 @@ void CShadowMapShader::SetShadowSource(CShadowMapper* mapper) {
     mapper_ = nullptr;
     ownsMapper_ = false;
     SetParamBlock(0, nullptr);
+    LeaveManager();  // the manager must not keep the block the slot held
   }
   externalSource_ = true;
 }

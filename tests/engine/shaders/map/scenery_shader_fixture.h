@@ -37,11 +37,21 @@ class SceneryShaderTest : public ShaderTest {
  protected:
   void SetUp() override {
     ShaderTest::SetUp();
-    textures_ = device_->CreateTexContext(4, 4, 0);
+    // Device textures behind the context, so that binding one reaches the device.
+    textures_ = device_->CreateTexContext(kSceneryTextures, 0, 0);
     ASSERT_NE(textures_, nullptr);
+    for (uint32_t i = 0; i < kSceneryTextures; ++i) {
+      owned_[i] = device_->CreateTexture(4, 4, 1, 1, 0, 0);
+      ASSERT_NE(owned_[i], nullptr);
+      textures_->Records()[i] = &owned_[i]->Record();
+    }
   }
   void TearDown() override {
     if (textures_) textures_->Release();
+    for (CDX9Texture*& texture : owned_) {
+      if (texture) texture->Release();
+      texture = nullptr;
+    }
     ShaderTest::TearDown();
   }
   // Begin, pass 0, commit: the draw loop up to the draw call.
@@ -54,7 +64,9 @@ class SceneryShaderTest : public ShaderTest {
   }
   const S_DX9_GD_TEX_RECORD* Texture(int32_t index) const { return textures_->Record(index); }
 
+  static constexpr uint32_t kSceneryTextures = 4;
   CDX9TexContext* textures_ = nullptr;
+  CDX9Texture* owned_[kSceneryTextures] = {};
 };
 
 }  // namespace obgl::testing
