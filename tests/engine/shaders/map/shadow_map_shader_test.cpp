@@ -114,6 +114,9 @@ TEST_F(ShadowMapShaderTest, TheMapperKindChoosesTheTechniqueAndKind5KeepsIt) {
   Draw(*shader_);
   EXPECT_EQ(shader_->GetTechnique(), kOpaque1);
   EXPECT_EQ(shader_->RequestedKeyWord(shadow_map_key::kMapperKind), 1);
+  device_->SetAlphaTestEnable(true);  // the alpha technique of the kind kept
+  Draw(*shader_);
+  EXPECT_EQ(shader_->GetTechnique(), kAlpha1);
   shader_->SetMapperKindKey(shadow_map_key::kKeepKind);
   EXPECT_EQ(shader_->RequestedKeyWord(shadow_map_key::kMapperKind), 1);
   shader_->SetMapperKindKey(0);

@@ -50,6 +50,7 @@ TEST_F(WavingShaderTest, TheTrunkTermsAtTheDefaultsAndAClockOf2Point5Seconds) {
   ASSERT_NE(shader, nullptr);
   SetClock(2.5f, 0, 3600);
   Draw(*shader);
+  EXPECT_EQ(shader->GetTechnique(), kBoth);
   const std::array<float, 4> tatt = Row(*shader->GetOwnBlock(), waTatt);
   EXPECT_FLOAT_EQ(tatt[0], 2.5f);
   EXPECT_FLOAT_EQ(tatt[1], 0.3f);
@@ -265,6 +266,28 @@ class WavingShadowMapShaderTest : public WavingShaderTest {
 
 TEST_F(WavingShadowMapShaderTest, WithoutASharedBlockInitFails) {
   EXPECT_EQ(MakeShadow(nullptr), nullptr);
+  EXPECT_EQ(mapper_.GetRefCount(), 1);
+}
+
+TEST_F(WavingShadowMapShaderTest, TheMappersBlockNeedsAFreeSlotBehindTheCallersBlocks) {
+  CWavingAnimationShader* colour = MakeWaving();
+  ASSERT_NE(colour, nullptr);
+  CShaderParamBlock* blocks[4] = {colour->GetWavingBlock(), colour->GetWavingBlock(),
+                                  colour->GetWavingBlock(), colour->GetWavingBlock()};
+  bytes_ = fixtures::WriteShaderLibrary(fixtures::WavingAnimationShadowMapShaderLibrary());
+  CByteArrayInputStream stream;
+  ASSERT_TRUE(stream.Open(bytes_.data(), 0, static_cast<uint32_t>(bytes_.size())));
+  S_SHADER_CREATE_ARGS args = Args();
+  args.sharedBlocks = blocks;
+  args.sharedBlockCount = 4;
+  EXPECT_EQ(CreateWavingAnimationShadowMapShader(stream, &mapper_, args, &heap_), nullptr);
+  args.sharedBlockCount = 3;
+  ASSERT_TRUE(stream.Open(bytes_.data(), 0, static_cast<uint32_t>(bytes_.size())));
+  CShader* shadow = CreateWavingAnimationShadowMapShader(stream, &mapper_, args, &heap_);
+  ASSERT_NE(shadow, nullptr);
+  EXPECT_EQ(shadow->GetSharedBlock(3), mapperBlock_);
+  shadow->Release();
+  colour->Release();
 }
 
 TEST_F(WavingShadowMapShaderTest, ItReadsTheColourShadersBlockAndNeverAdvancesThePhase) {
