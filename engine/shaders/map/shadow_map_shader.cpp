@@ -7,6 +7,12 @@ namespace obgl {
 
 using namespace shadow_map_key;
 
+namespace {
+// The state manager's block position of shared slot 0: built-in blocks 0..4, then the own
+// block, then the shared ones.
+constexpr uint32_t kManagerSharedBlocks = 6;
+}  // namespace
+
 CShadowMapShader::CShadowMapShader(IMemoryAllocator* allocator) : CShader(allocator) {
   SetFlags(shader_flag::kDepthPass);
 }
@@ -35,14 +41,21 @@ bool CShadowMapShader::Begin() {
   if (active->GetKind() != kKeepKind && active->GetKind() != RequestedKeyWord(kMapperKind))
     RequestKeyWord(kMapperKind, active->GetKind());
   CShaderParamBlock* own = mapper_->GetParamBlock();
-  const int32_t slot = active != mapper_ ? SlotOf(own) : -1;
-  if (slot >= 0) {
+  const int32_t slot = SlotOf(own);
+  const bool lend = slot >= 0 && active != mapper_;
+  // The manager keeps the blocks it was given: a shader still current with another
+  // sub-mapper's block (or its own after a sub-mapper's) is made current again.
+  CShaderStateManager* manager = GetStateManager();
+  if (slot >= 0 && manager->CurrentShader() == this &&
+      manager->Block(kManagerSharedBlocks + static_cast<uint32_t>(slot)) !=
+          (lend ? active->GetParamBlock() : own))
     LeaveManager();
+  if (lend) {
     if (own) own->AddRef();  // the slot lends its reference while the sub-mapper's block sits there
     SetParamBlock(static_cast<uint32_t>(slot), active->GetParamBlock());
   }
   SetCurrentInManager();
-  if (slot >= 0) {
+  if (lend) {
     SetParamBlock(static_cast<uint32_t>(slot), own);
     if (own) own->Release();
   }

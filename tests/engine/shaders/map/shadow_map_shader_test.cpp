@@ -135,6 +135,10 @@ TEST_F(ShadowMapShaderTest, BeginNeedsAnActiveMapperAndCurrentHoldsTheSubMappers
   EXPECT_EQ(shader_->RequestedKeyWord(shadow_map_key::kMapperKind), 1);
   EXPECT_EQ(split.block->GetRefCount(), 1);
   EXPECT_EQ(mapper_->block->GetRefCount(), 2);  // the test's and the shader's slot
+  // The mapper itself next: its own block replaces the split's in the manager.
+  mapper_->mapper.SetActiveMapper(&mapper_->mapper);
+  ASSERT_TRUE(shader_->Begin());
+  EXPECT_EQ(manager_->Block(5 + 1), mapper_->block);
   manager_->SetCurrentShader(nullptr);
 }
 
