@@ -41,7 +41,7 @@ bool CShadowMapShader::Begin() {
   if (active->GetKind() != kKeepKind && active->GetKind() != RequestedKeyWord(kMapperKind))
     RequestKeyWord(kMapperKind, active->GetKind());
   CShaderParamBlock* own = mapper_->GetParamBlock();
-  const int32_t slot = SlotOf(own);
+  const int32_t slot = own ? SlotOf(own) : -1;
   const bool lend = slot >= 0 && active != mapper_;
   // The manager keeps the blocks it was given: a shader still current with another
   // sub-mapper's block (or its own after a sub-mapper's) is made current again.
