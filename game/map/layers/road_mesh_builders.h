@@ -98,7 +98,7 @@ class RoadMeshBuilder {
   bool IsWet(float x, float y) const;
   float SurfaceHeight(float x, float y) const;
 
-  const RoadMeshSources& src_;
+  RoadMeshSources src_;
   std::span<std::byte> scratch_;
   obgl::CDX9GraphicsDevice* device_;
 };

@@ -11,6 +11,11 @@
 #include <vector>
 
 #include "engine/gfx/graphics_device.h"
+#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/test_world.h"
+#include "game/map/geometry/map_scales.h"
+#include "game/world/map/kaidou.h"
+#include "game/world/map/map_graph.h"
 #include "tests/engine/gfx/device_fixture.h"
 #include "tests/game/map/layers/road_test_network.h"
 
@@ -444,6 +449,30 @@ TEST_F(RoadMeshBuilders, TheDynamicMeshCoversTheSlotsFromTheDynamicStart) {
   EXPECT_EQ(HalfToFloat(VerticesOf(dynamic[0])[1].uv1[0]), 0.75f);
   builder.BuildDynamicMesh(&dynamic, 20000);
   EXPECT_TRUE(dynamic.empty());
+}
+
+TEST(RoadRibbonRecords, AWorldRoadGivesItsFlagsKindAndNodePositions) {
+  fixtures::TestWorld world;
+  fixtures::MapGraphBuilder graph;
+  const auto a = graph.AddVertex(0, {1600, 3200});
+  const auto b = graph.AddVertex(1, {4800, 3200});
+  graph.Connect(a, b);
+  const std::vector<std::uint8_t> bytes = graph.Build();
+  ASSERT_TRUE(CMapGraph::GetInstance().BuildFromData(bytes.data(), bytes.size()));
+  CKaidou* road = world.World().GetKaidou(7);
+  road->ends[0] = world.World().GetMapNode(0);
+  road->ends[1] = world.World().GetMapNode(5);  // a node without a network vertex
+  road->SetRoadKind(2);
+  road->SetClosed();
+  const std::optional<RibbonRoad> got = RibbonRoadOfWorld(7);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->flags, CKaidou::kClosedFlag);
+  EXPECT_EQ(got->kind, 2);
+  ASSERT_TRUE(got->nodeA.has_value());
+  EXPECT_EQ(*got->nodeA, MapPointToWorldXZ(CPoint(1600, 3200)));
+  EXPECT_FALSE(got->nodeB.has_value());
+  EXPECT_FALSE(RibbonRoadOfWorld(8).has_value()) << "no ends: not a valid road";
+  CMapGraph::GetInstance().Release();
 }
 
 }  // namespace
