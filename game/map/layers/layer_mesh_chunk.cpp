@@ -69,20 +69,21 @@ void LayerMeshChunk::Release() {
 }
 
 bool UploadLayerChunk(obgl::CDX9GraphicsDevice* device, std::span<const std::byte> vertices,
-                      std::uint32_t vertexCount, std::span<const std::uint16_t> indices,
+                      std::uint32_t vertexCount, std::span<const std::byte> indices,
                       LayerMeshChunkList* target) {
   if (device == nullptr || vertices.empty() || indices.empty()) return false;
   obgl::CDX9VertexStream* vs =
       device->CreateVertexStream(nullptr, static_cast<std::int32_t>(vertices.size()), 0);
   obgl::CDX9IndexStream* is = device->CreateIndexStream(
-      nullptr, static_cast<std::int32_t>(indices.size_bytes()), kChunkIndexFormat16, 0);
-  const bool ok = vs != nullptr && is != nullptr && FillStream(vs, vertices.data(), vertices.size()) &&
-                  FillStream(is, indices.data(), indices.size_bytes());
+      nullptr, static_cast<std::int32_t>(indices.size()), kChunkIndexFormat16, 0);
+  const bool ok = vs != nullptr && is != nullptr &&
+                  FillStream(vs, vertices.data(), vertices.size()) &&
+                  FillStream(is, indices.data(), indices.size());
   if (!ok) {
     DropStream(vs);
     DropStream(is);
     return false;
   }
-  target->emplace_back(vs, is, vertexCount, static_cast<std::uint32_t>(indices.size()));
+  target->emplace_back(vs, is, vertexCount, static_cast<std::uint32_t>(indices.size() / 2));
   return true;
 }

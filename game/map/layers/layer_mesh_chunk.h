@@ -52,9 +52,9 @@ class LayerMeshChunk {
 
 using LayerMeshChunkList = std::vector<LayerMeshChunk>;
 
-// Copies the vertices (vertexCount of stride bytes) and the 16-bit indices into new streams
+// Copies the vertex bytes (vertexCount vertices) and the 16-bit index bytes into new streams
 // of the device and appends the chunk. False, with nothing appended and nothing held, when
 // there is no device or a stream cannot be created or locked.
 bool UploadLayerChunk(obgl::CDX9GraphicsDevice* device, std::span<const std::byte> vertices,
-                      std::uint32_t vertexCount, std::span<const std::uint16_t> indices,
+                      std::uint32_t vertexCount, std::span<const std::byte> indices,
                       LayerMeshChunkList* target);

@@ -67,11 +67,9 @@ class ChunkWriter {
   // is left out.
   void Flush() {
     if (vertexCount_ > 0 && indexCount_ > 0) {
-      std::vector<std::uint16_t> indices(indexCount_);
-      std::memcpy(indices.data(), indices_, std::size_t{indexCount_} * 2);
-      UploadLayerChunk(device_,
-                       std::span<const std::byte>(vertices_, vertexCount_ * sizeof(RoadVertex)),
-                       vertexCount_, indices, target_);
+      UploadLayerChunk(
+          device_, std::span<const std::byte>(vertices_, vertexCount_ * sizeof(RoadVertex)),
+          vertexCount_, std::span<const std::byte>(indices_, indexCount_ * 2u), target_);
     }
     vertexCount_ = 0;
     indexCount_ = 0;
@@ -229,8 +227,9 @@ void RoadMeshBuilder::BuildPolylineStrips(LayerMeshChunkList* target,
     const MapPolyline* line = src_.network.GetPolyline(index);
     if (line == nullptr || line->pointCount < 2) continue;
     const auto rangesIt = src_.suppressed.find(index);
-    const std::vector<SuppressedRange>* ranges =
-        rangesIt != src_.suppressed.end() ? &rangesIt->second : nullptr;
+    const std::span<const SuppressedRange> ranges =
+        rangesIt != src_.suppressed.end() ? std::span<const SuppressedRange>(rangesIt->second)
+                                          : std::span<const SuppressedRange>();
     const std::uint32_t n = line->pointCount;
     StripState strip;
     strip.Begin(w);
@@ -238,7 +237,7 @@ void RoadMeshBuilder::BuildPolylineStrips(LayerMeshChunkList* target,
     for (std::uint32_t i = 0; i < n; ++i) {
       bool hidden = false;
       bool gapBefore = false;
-      for (const SuppressedRange& r : ranges ? *ranges : std::vector<SuppressedRange>{}) {
+      for (const SuppressedRange& r : ranges) {
         hidden = hidden || (r.first < i && i < r.end);
         gapBefore = gapBefore || r.end == i;
       }

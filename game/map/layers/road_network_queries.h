@@ -29,7 +29,7 @@ class JunctionNearPoint final : public RoadJunctionTest {
   bool Test(std::uint32_t index) const override;
 
  private:
-  const RoadNetwork& net_;
+  RoadNetwork net_;
   Vec2 p_;
   float r2_;
 };
@@ -42,7 +42,7 @@ class PolylineNearPoint final : public RoadPolylineTest {
   const RoadNetwork& Network() const { return net_; }
 
  private:
-  const RoadNetwork& net_;
+  RoadNetwork net_;
   Vec2 p_;
   float r2_;
 };
@@ -54,7 +54,7 @@ class PolylineInRect final : public RoadPolylineTest {
   bool Test(std::uint32_t index) const override;
 
  private:
-  const RoadNetwork& net_;
+  RoadNetwork net_;
   Rect2 rect_;
 };
 
@@ -84,7 +84,7 @@ class PolylineWidthAnd final : public RoadPolylineTest {
   }
 
  private:
-  const RoadNetwork& net_;
+  RoadNetwork net_;
   Inner inner_;
 };
 template <class Inner>
