@@ -130,6 +130,12 @@ TEST_F(RoadNetworkQueries, RoadCrossingsAwayFromTheEnds) {
   // a and c share the point (40, 10): that is no crossing.
   EXPECT_FALSE(RoadCrossings(net, a_, c_, &out));
   EXPECT_EQ(out.size(), 1u);
+  // Within a fiftieth of a cell (0.05) of a's point (10, 10) a crossing does not count.
+  const std::uint32_t near = net_.Line({{10.03f, 0}, {10.03f, 20}});
+  const std::uint32_t past = net_.Line({{10.1f, 0}, {10.1f, 20}});
+  EXPECT_FALSE(RoadCrossings(net, a_, near, &out));
+  EXPECT_TRUE(RoadCrossings(net, a_, past, &out));
+  EXPECT_EQ(out.back().startA, 1u);
 }
 
 TEST_F(RoadNetworkQueries, SegmentsCrossingSpansAndLines) {
