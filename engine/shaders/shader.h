@@ -217,6 +217,13 @@ class CShader : public CResource, public IShaderHook {
   CShaderBindingList* GetVertexProgram(uint32_t index) const;
   CShaderBindingList* GetPixelProgram(uint32_t index) const;
   const uint8_t* GetWorkingTechnique() const { return techniqueWorking_; }
+  // The key of the technique in use, and the requested key that the next technique choice
+  // resolves (writable, so that a class can request its own key words); null without a
+  // technique table.
+  const uint8_t* GetCurrentTechniqueKey() const { return techniqueStored_; }
+  uint8_t* GetRequestedTechniqueKey() { return techniqueWorking_; }
+  // Makes the texture of a stage the one the next commit binds.
+  void SetSamplerTexture(uint32_t stage, const S_DX9_GD_TEX_RECORD* texture);
 
   // Built in place by the create functions; the allocation that holds the shader goes back
   // to `allocator` in `Destroy`.
@@ -224,8 +231,6 @@ class CShader : public CResource, public IShaderHook {
 
  protected:
   ~CShader() override;
-  // Makes the texture of a stage the one the next commit binds.
-  void SetSamplerTexture(uint32_t stage, const S_DX9_GD_TEX_RECORD* texture);
 
  private:
   const S_PASS_RECORD* PassRecordAt(int32_t pass) const;
