@@ -64,8 +64,6 @@ class BillboardTest : public testing::ShaderTest {
  protected:
   void SetUp() override {
     ShaderTest::SetUp();
-    CBillboardAccessoryCreator::RegisterInstance();
-    CBillboardShadowAccessoryCreator::RegisterInstance();
     // Looking along -x at the origin from (10, 0, 0): the camera-facing frame's Z is +x.
     camera_.Setup({10, 0, 0, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, 0.0f, 1.0f, 1.0f, 100.0f, 1.0f, 0.0f);
     lights_.camera = &camera_;
@@ -103,12 +101,15 @@ class BillboardTest : public testing::ShaderTest {
     shader.EndPass();
   }
 
+  // The creators of this test, found before any the process registered.
+  CBillboardAccessoryCreator billboard_;
+  CBillboardShadowAccessoryCreator shadow_;
   CCamera camera_;
   S_SCENE_LIGHT_SET lights_;
 };
 
 TEST_F(BillboardTest, ParameterCountsByTypeAndSwitch) {
-  const CBillboardAccessoryCreator& creator = CBillboardAccessoryCreator::RegisterInstance();
+  const CBillboardAccessoryCreator& creator = billboard_;
   // Columns: no "Switch", Switch 0, Switch 1, Switch 4. Types 3 to 9 read no switch, but
   // the count reserves it all the same (type 3 with switch 4 reserves two it never reads).
   const uint32_t expected[kBillboardTypeCount][4] = {
@@ -287,6 +288,15 @@ TEST_F(BillboardTest, AStereoAccessoryFollowsACopyOfTheCentreCamera) {
   Commit(*shader);
   EXPECT_NEAR(Row(*shader, 0, 2).x, 1.0f, 1e-6f);
   shader->Release();
+}
+
+TEST(BillboardCreators, RegisterOnceUnderTheirNames) {
+  CBillboardAccessoryCreator& billboard = CBillboardAccessoryCreator::RegisterInstance();
+  CBillboardShadowAccessoryCreator& shadow = CBillboardShadowAccessoryCreator::RegisterInstance();
+  EXPECT_EQ(&CBillboardAccessoryCreator::RegisterInstance(), &billboard);
+  EXPECT_EQ(CShaderAccessoryCreator::Find(Record("Billboard", 1, std::nullopt).Get()), &billboard);
+  EXPECT_EQ(CShaderAccessoryCreator::Find(Record("BillboardShadow", 1, std::nullopt).Get()),
+            &shadow);
 }
 
 TEST(BillboardFrames, RotateAndAxisScales) {

@@ -41,11 +41,6 @@ DetailMapLibraryOptions DetailOptions(std::optional<int32_t> mirror,
 
 class PatternMapTest : public testing::ShaderTest {
  protected:
-  void SetUp() override {
-    ShaderTest::SetUp();
-    CPatternMapAccessoryCreator::RegisterInstance();
-    CDetailMapAccessoryCreator::RegisterInstance();
-  }
   CShader* MakePattern(const PatternMapLibraryOptions& options) {
     return Make<CStandardShader>(fixtures::PatternMapShaderLibrary(options));
   }
@@ -55,6 +50,11 @@ class PatternMapTest : public testing::ShaderTest {
   static CDetailMapAccessory* DetailOf(CShader& shader) {
     return dynamic_cast<CDetailMapAccessory*>(shader.FindAccessory("DetailMap"));
   }
+
+  // The creators of this test (the process's own stay unregistered, so that no other test
+  // of the registry meets them).
+  CPatternMapAccessoryCreator pattern_;
+  CDetailMapAccessoryCreator detail_;
 };
 
 TEST_F(PatternMapTest, APassWithoutCodeSevenKeepsTheRecordedStage) {
