@@ -169,6 +169,16 @@ bool CWaterShaderBase::OnInitialize() {
   return true;
 }
 
+void CWaterShaderBase::SetEyeMatrix(const Matrix44& m) {
+  w2e_ = m;
+  GetOwnBlock()->MarkRowsChanged(wslot::wtW2E, 0, 3);
+}
+
+void CWaterShaderBase::SetTextureMatrix(const Matrix44& m) {
+  w2t_ = m;
+  GetOwnBlock()->MarkRowsChanged(wslot::wtW2T, 0, 3);
+}
+
 void CWaterShaderBase::ReleaseTextureArray() {
   GetDevice()->SetTexture(0, nullptr);
   GetDevice()->SetTexture(1, nullptr);

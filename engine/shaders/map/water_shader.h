@@ -88,9 +88,12 @@ class CWaterShaderBase : public CShader {
   static float GetTextureScale(const S_DX9_GD_TEX_RECORD* context);
   static int32_t GetTextureKind(const S_DX9_GD_TEX_RECORD* context);
 
-  // The reflection projection the owner writes (rows 0..2 reach "wtW2E"), and "wtW2T"'s.
-  Matrix44& EyeMatrix() { return w2e_; }
-  Matrix44& TextureMatrix() { return w2t_; }
+  // The reflection projection (rows 0..2 reach "wtW2E": the projective coordinates x, y and
+  // w) and the matrix of "wtW2T"; both mark their three rows for the next commit.
+  void SetEyeMatrix(const Matrix44& m);
+  void SetTextureMatrix(const Matrix44& m);
+  const Matrix44& GetEyeMatrix() const { return w2e_; }
+  const Matrix44& GetTextureMatrix() const { return w2t_; }
   const S_DX9_GD_TEX_RECORD* GetReflectionContext() const { return reflection_; }
   float GetReflectionScale() const { return reflectionScale_; }
   float GetHalfTexelU() const { return halfTexelU_; }
