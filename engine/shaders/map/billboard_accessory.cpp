@@ -73,7 +73,8 @@ void BillboardFrameRows(Matrix44& out, const BillboardVec3& x, const BillboardVe
 }
 
 // Z along the direction, X = normalize(up x direction), Y = Z x X.
-void MakeLookFrame(Matrix44& out, const BillboardVec3& direction, const BillboardVec3& up) {
+void MakeBillboardLookFrame(Matrix44& out, const BillboardVec3& direction,
+                            const BillboardVec3& up) {
   const BillboardVec3 z = BillboardNormalize(direction);
   const BillboardVec3 x = BillboardNormalize(BillboardCross(up, direction));
   BillboardFrameRows(out, x, BillboardCross(z, x), z);
@@ -132,7 +133,7 @@ Matrix44 BillboardScaled(Matrix44 m, const float scale[3]) {
   return m;
 }
 
-Vector4 CameraDirection(const S_CAMERA& camera) {
+Vector4 BillboardCameraDirection(const S_CAMERA& camera) {
   return Vector4{camera.eye.x - camera.target.x, camera.eye.y - camera.target.y,
                  camera.eye.z - camera.target.z, 0.0f};
 }
@@ -205,7 +206,7 @@ void MakeShadowFacingFrame(Matrix44& out, const Matrix44& worldToProjection, con
   const BillboardVec3 direction{-(inverse.m[2][0] + h * inverse.m[3][0]),
                                 -(inverse.m[2][1] + h * inverse.m[3][1]),
                                 -(inverse.m[2][2] + h * inverse.m[3][2])};
-  MakeLookFrame(out, direction, BillboardXyz(up));
+  MakeBillboardLookFrame(out, direction, BillboardXyz(up));
 }
 
 void GetAxisScales(float out[3], const Matrix44& m) {
@@ -357,7 +358,7 @@ void CBillboardAccessoryImplement::OnCommit(CShader& shader) {
   BillboardInputs in;
   if (!ReadsMatrices(block) || !GatherBillboardInputs(shader, stereo_, in)) return;
   Matrix44 frame{};
-  MakeCylinderFrame(frame, CameraDirection(*in.chosen), in.up);
+  MakeCylinderFrame(frame, BillboardCameraDirection(*in.chosen), in.up);
   const Matrix44 m = BillboardScaled(frame, in.scale);
   SetMatrices(block, m, in.state->viewProjectionMatrix);
   float a = m.m[2][0], b = m.m[2][2];
@@ -382,7 +383,7 @@ void CBillboardShadowTypeCAccessoryImplement::OnCommit(CShader& shader) {
   BillboardInputs in;
   if (!ReadsMatrices(block) || !GatherBillboardInputs(shader, stereo_, in)) return;
   Matrix44 frame{};
-  MakeCylinderFrame(frame, CameraDirection(*in.chosen), in.up);
+  MakeCylinderFrame(frame, BillboardCameraDirection(*in.chosen), in.up);
   SetMatrices(block, BillboardScaled(frame, in.scale), in.worldToProjection);
 }
 

@@ -19,11 +19,11 @@ namespace {
 
 using fixtures::BillboardLibraryOptions;
 
-BillboardLibraryOptions Options(std::optional<int32_t> type,
-                                std::optional<int32_t> switchValue = std::nullopt,
-                                std::optional<int32_t> stereo = 0,
-                                std::vector<std::string> reads = {},
-                                const char* accessory = "Billboard") {
+BillboardLibraryOptions BillboardOptions(std::optional<int32_t> type,
+                                         std::optional<int32_t> switchValue = std::nullopt,
+                                         std::optional<int32_t> stereo = 0,
+                                         std::vector<std::string> reads = {},
+                                         const char* accessory = "Billboard") {
   BillboardLibraryOptions o;
   o.accessory = accessory;
   o.type = type;
@@ -34,10 +34,10 @@ BillboardLibraryOptions Options(std::optional<int32_t> type,
 }
 
 // An accessory record as the library stores it: header, option pairs, then the name.
-class Record {
+class BillboardRecord {
  public:
-  Record(const char* name, std::optional<int32_t> type, std::optional<int32_t> switchValue,
-         std::optional<int32_t> stereo = 0) {
+  BillboardRecord(const char* name, std::optional<int32_t> type, std::optional<int32_t> switchValue,
+                  std::optional<int32_t> stereo = 0) {
     std::vector<std::pair<uint32_t, int32_t>> items;
     if (type) items.emplace_back(AccessoryNameHash("Type"), *type);
     if (switchValue) items.emplace_back(AccessoryNameHash("Switch"), *switchValue);
@@ -118,15 +118,15 @@ TEST_F(BillboardTest, ParameterCountsByTypeAndSwitch) {
   const std::optional<int32_t> switches[4] = {std::nullopt, 0, 1, 4};
   for (int32_t type = 0; type < kBillboardTypeCount; ++type) {
     for (int s = 0; s < 4; ++s) {
-      const Record record("Billboard", type, switches[s]);
+      const BillboardRecord record("Billboard", type, switches[s]);
       EXPECT_EQ(creator.GetParamCount(record.Get()), expected[type][s]) << type << "," << s;
     }
   }
-  EXPECT_EQ(creator.GetParamCount(Record("Billboard", std::nullopt, 1).Get()), 0u);
+  EXPECT_EQ(creator.GetParamCount(BillboardRecord("Billboard", std::nullopt, 1).Get()), 0u);
 }
 
 TEST_F(BillboardTest, AReservedSwitchOfAShadowTypeIsNeverRead) {
-  CShader* shader = MakeBillboard(Options(3, 4));
+  CShader* shader = MakeBillboard(BillboardOptions(3, 4));
   ASSERT_NE(shader, nullptr);
   CBillboardAccessory* accessory = AccessoryOf(*shader);
   ASSERT_NE(accessory, nullptr);
@@ -143,11 +143,11 @@ TEST_F(BillboardTest, RecordsThatCannotBeReadFailTheShader) {
     const char* name;
     BillboardLibraryOptions options;
   } cases[] = {
-      {"no type", Options(std::nullopt)},
-      {"type 10", Options(10)},
-      {"type -1", Options(-1)},
-      {"switch without S3D", Options(1, 1, std::nullopt)},
-      {"shadow type without S3D", Options(4, std::nullopt, std::nullopt)},
+      {"no type", BillboardOptions(std::nullopt)},
+      {"type 10", BillboardOptions(10)},
+      {"type -1", BillboardOptions(-1)},
+      {"switch without S3D", BillboardOptions(1, 1, std::nullopt)},
+      {"shadow type without S3D", BillboardOptions(4, std::nullopt, std::nullopt)},
   };
   const int before = heap_.GetAllocatedBlockCount();
   for (const auto& c : cases) {
@@ -157,7 +157,7 @@ TEST_F(BillboardTest, RecordsThatCannotBeReadFailTheShader) {
     EXPECT_EQ(heap_.GetAllocatedBlockCount(), before);
   }
   // Type 1 without "Switch" is made without reading "S3D".
-  CShader* plain = MakeBillboard(Options(1, std::nullopt, std::nullopt));
+  CShader* plain = MakeBillboard(BillboardOptions(1, std::nullopt, std::nullopt));
   ASSERT_NE(plain, nullptr);
   EXPECT_FALSE(AccessoryOf(*plain)->IsStereo());
   plain->Release();
@@ -167,7 +167,7 @@ TEST_F(BillboardTest, ABillboardCommitWritesTheCylinderFrame) {
   // Scale 2 at (5, 1, -3), the camera along -x: X = (0, 0, -1), Y = (0, 1, 0), Z = (1, 0, 0),
   // each column times 2.
   Place(2.0f, Vector4{5, 1, -3, 0});
-  CShader* shader = MakeBillboard(Options(1));
+  CShader* shader = MakeBillboard(BillboardOptions(1));
   ASSERT_NE(shader, nullptr);
   Commit(*shader);
   const float expected[3][4] = {{0, 0, -2, 0}, {0, 2, 0, 0}, {2, 0, 0, 0}};
@@ -208,7 +208,7 @@ TEST_F(BillboardTest, TheDirectionTurnsByTheSwitch) {
   for (const auto& c : cases) {
     SCOPED_TRACE(::testing::Message() << c.type << "/" << c.switchValue);
     CShader* shader =
-        MakeBillboard(Options(c.type, c.switchValue, 0, {"BbPos", "BbDir", "BbStep"}));
+        MakeBillboard(BillboardOptions(c.type, c.switchValue, 0, {"BbPos", "BbDir", "BbStep"}));
     ASSERT_NE(shader, nullptr);
     int32_t dir = -1;
     ASSERT_NE(shader->FindParamOwner("BbDir", &dir), nullptr);
@@ -229,8 +229,41 @@ TEST_F(BillboardTest, TheDirectionTurnsByTheSwitch) {
   }
 }
 
+TEST_F(BillboardTest, ThePositionAndViewSetsWriteTheirVectors) {
+  Place(2.0f, Vector4{5, 1, -3, 0});
+  // The eye-oriented billboard: the eye, the unit up axis and the axis scales.
+  CShader* eyeOriented =
+      MakeBillboard(BillboardOptions(2, std::nullopt, 0, {"BbPos", "BbAxisY", "BbL2WScl"}));
+  ASSERT_NE(eyeOriented, nullptr);
+  Commit(*eyeOriented);
+  int32_t first = -1;
+  ASSERT_NE(eyeOriented->FindParamOwner("BbPos", &first), nullptr);
+  const auto slot = static_cast<uint32_t>(first);
+  const Vector4 position = Value(*eyeOriented, slot);
+  const Vector4 axis = Value(*eyeOriented, slot + 1);
+  const Vector4 scale = Value(*eyeOriented, slot + 2);
+  EXPECT_EQ(position.x, 10.0f);
+  EXPECT_EQ(position.y, 0.0f);
+  EXPECT_EQ(axis.y, 1.0f);
+  EXPECT_EQ(scale.x, 2.0f);
+  EXPECT_EQ(scale.z, 2.0f);
+  eyeOriented->Release();
+  // The sprite: the projection's diagonal times the axis scales, and its P(3,4).
+  CShader* sprite = MakeBillboard(BillboardOptions(0, std::nullopt, 0, {"BbScl"}));
+  ASSERT_NE(sprite, nullptr);
+  Commit(*sprite);
+  ASSERT_NE(sprite->FindParamOwner("BbScl", &first), nullptr);
+  const Vector4 bbScale = Value(*sprite, static_cast<uint32_t>(first));
+  const Matrix44& p = camera_.projectionMatrix;
+  EXPECT_FLOAT_EQ(bbScale.x, 2.0f * p.m[0][0]);
+  EXPECT_FLOAT_EQ(bbScale.y, 2.0f * p.m[1][1]);
+  EXPECT_FLOAT_EQ(bbScale.z, 2.0f * p.m[2][2]);
+  EXPECT_FLOAT_EQ(bbScale.w, p.m[2][3]);
+  sprite->Release();
+}
+
 TEST_F(BillboardTest, TypeNineTakesNoParameterAndLeavesTheRotation) {
-  CShader* shader = MakeBillboard(Options(9));
+  CShader* shader = MakeBillboard(BillboardOptions(9));
   ASSERT_NE(shader, nullptr);
   EXPECT_NE(AccessoryOf(*shader), nullptr);
   EXPECT_EQ(shader->GetOwnBlock(), nullptr);
@@ -239,7 +272,7 @@ TEST_F(BillboardTest, TypeNineTakesNoParameterAndLeavesTheRotation) {
 }
 
 TEST_F(BillboardTest, ABillboardShadowRecordOfTypeOneFacesTheCamera) {
-  CShader* shader = MakeBillboard(Options(1, std::nullopt, 0, {}, "BillboardShadow"));
+  CShader* shader = MakeBillboard(BillboardOptions(1, std::nullopt, 0, {}, "BillboardShadow"));
   ASSERT_NE(shader, nullptr);
   EXPECT_NE(dynamic_cast<CBillboardAccessoryImplement*>(shader->FindAccessory("BillboardShadow")),
             nullptr);
@@ -260,7 +293,7 @@ TEST_F(BillboardTest, ShadowBillboardsFaceTheProjection) {
       ->SetMatrix(transform_slot::mW2P, light.viewProjectionMatrix);
   const Vector4 rows[3] = {{1, 0, 0, 0}, {0, 0.6f, -0.8f, 0}, {0, 0.8f, 0.6f, 0}};
   manager_->Builtin(BuiltinBlock::Transforms)->SetVectorArray(transform_slot::mL2W, 0, 3, rows);
-  CShader* shader = MakeBillboard(Options(4));
+  CShader* shader = MakeBillboard(BillboardOptions(4));
   ASSERT_NE(shader, nullptr);
   Commit(*shader);
   const Vector4 z = Row(*shader, 0, 2);
@@ -270,7 +303,7 @@ TEST_F(BillboardTest, ShadowBillboardsFaceTheProjection) {
 }
 
 TEST_F(BillboardTest, AStereoAccessoryFollowsACopyOfTheCentreCamera) {
-  CShader* shader = MakeBillboard(Options(1, 0, 1));  // "S3D" is read after a "Switch"
+  CShader* shader = MakeBillboard(BillboardOptions(1, 0, 1));  // "S3D" is read after a "Switch"
   ASSERT_NE(shader, nullptr);
   ASSERT_TRUE(AccessoryOf(*shader)->IsStereo());
   {
@@ -294,9 +327,11 @@ TEST(BillboardCreators, RegisterOnceUnderTheirNames) {
   CBillboardAccessoryCreator& billboard = CBillboardAccessoryCreator::RegisterInstance();
   CBillboardShadowAccessoryCreator& shadow = CBillboardShadowAccessoryCreator::RegisterInstance();
   EXPECT_EQ(&CBillboardAccessoryCreator::RegisterInstance(), &billboard);
-  EXPECT_EQ(CShaderAccessoryCreator::Find(Record("Billboard", 1, std::nullopt).Get()), &billboard);
-  EXPECT_EQ(CShaderAccessoryCreator::Find(Record("BillboardShadow", 1, std::nullopt).Get()),
-            &shadow);
+  EXPECT_EQ(CShaderAccessoryCreator::Find(BillboardRecord("Billboard", 1, std::nullopt).Get()),
+            &billboard);
+  EXPECT_EQ(
+      CShaderAccessoryCreator::Find(BillboardRecord("BillboardShadow", 1, std::nullopt).Get()),
+      &shadow);
 }
 
 TEST(BillboardFrames, RotateAndAxisScales) {

@@ -74,7 +74,7 @@ class WaterShaderTest : public testing::ShaderTest {
   std::vector<std::vector<uint8_t>> files_;
 };
 
-uint32_t FloatBits(float f) {
+uint32_t WaterFloatBits(float f) {
   uint32_t bits;
   std::memcpy(&bits, &f, 4);
   return bits;
@@ -164,8 +164,8 @@ TEST_F(WaterShaderTest, AnOpacityOfOneOrMoreCountsAs0_9999) {
     scene_->Material(Vector4{0.2f, 0.5f, 0.8f, opacity});
     CommitOnce(*water);
     const Vector4 sun = ParamOf(*water, wtp::wtCol0);
-    EXPECT_EQ(FloatBits(sun.x), FloatBits(reference.x)) << opacity;
-    EXPECT_EQ(FloatBits(sun.z), FloatBits(reference.z)) << opacity;
+    EXPECT_EQ(WaterFloatBits(sun.x), WaterFloatBits(reference.x)) << opacity;
+    EXPECT_EQ(WaterFloatBits(sun.z), WaterFloatBits(reference.z)) << opacity;
   }
   water->Release();
 }
@@ -245,7 +245,7 @@ TEST(WaterFresnel, MatchesSnellsLawForUnpolarisedLight) {
 }
 
 TEST_F(WaterShaderTest, TheReflectionScaleDecidesTheScaledKeyFlag) {
-  const uint32_t half = FloatBits(0.5f), one = FloatBits(1.0f);
+  const uint32_t half = WaterFloatBits(0.5f), one = WaterFloatBits(1.0f);
   const struct {
     const char* name;
     std::vector<fixtures::TextureParameterContent> parameters;
