@@ -45,6 +45,12 @@ class CShadowMapper : public CResource {
     return index < kMaxShadowTextures ? shadowTextures_[index] : nullptr;
   }
   const S_DX9_GD_TEX_RECORD* GetJitterTexture() const { return jitterTexture_; }
+  // The mapper being rendered now: a cascade split, a cube face or the mapper itself; null
+  // while none is.
+  CShadowMapper* GetActiveMapper() const { return activeMapper_; }
+  // The mapper's kind, which shadow-map shaders put in their technique key; kind 5 leaves
+  // the key as it is.
+  int32_t GetKind() const { return kind_; }
 
  protected:
   CShadowMapper() = default;
@@ -53,6 +59,8 @@ class CShadowMapper : public CResource {
     if (index < kMaxShadowTextures) shadowTextures_[index] = texture;
   }
   void SetJitterTexture(const S_DX9_GD_TEX_RECORD* texture) { jitterTexture_ = texture; }
+  void SetActiveMapper(CShadowMapper* mapper) { activeMapper_ = mapper; }
+  void SetKind(int32_t kind) { kind_ = kind; }
 
  private:
   int32_t useCount_ = 0;
@@ -61,6 +69,8 @@ class CShadowMapper : public CResource {
   CShaderParamBlock* paramBlock_ = nullptr;
   const S_DX9_GD_TEX_RECORD* shadowTextures_[kMaxShadowTextures] = {};
   const S_DX9_GD_TEX_RECORD* jitterTexture_ = nullptr;
+  CShadowMapper* activeMapper_ = nullptr;
+  int32_t kind_ = 0;
 };
 
 }  // namespace obgl

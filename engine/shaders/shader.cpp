@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/texture.h"
@@ -51,6 +52,10 @@ void S_SAMPLER_REGISTER_TABLE::Reset() {
 }
 
 S_SAMPLER_REGISTER* S_SAMPLER_REGISTER_TABLE::Find(uint32_t code) {
+  return const_cast<S_SAMPLER_REGISTER*>(std::as_const(*this).Find(code));
+}
+
+const S_SAMPLER_REGISTER* S_SAMPLER_REGISTER_TABLE::Find(uint32_t code) const {
   const uint32_t index = code % 8 + 8 * ((code / 8) % 16 + 6 * (code / 128));
   return index < kSamplerRegisterRecords ? &records[index] : nullptr;
 }
@@ -444,6 +449,22 @@ bool CShader::ChooseTechnique() {
   return false;
 }
 
+int32_t CShader::KeyWord(const uint8_t* key, uint32_t word) const {
+  if (!key || !library_ || (uint64_t{word} + 1) * 4 > library_->TechniqueSize()) return 0;
+  int32_t value = 0;
+  std::memcpy(&value, key + 4 * size_t{word}, sizeof value);
+  return value;
+}
+
+bool CShader::RequestKeyWord(uint32_t word, int32_t value) {
+  if (!techniqueWorking_ || (uint64_t{word} + 1) * 4 > library_->TechniqueSize() ||
+      RequestedKeyWord(word) == value)
+    return false;
+  std::memcpy(techniqueWorking_ + 4 * size_t{word}, &value, sizeof value);
+  flags_ |= kChooseTechnique;
+  return true;
+}
+
 // ---- Passes ---------------------------------------------------------------------------
 
 void CShader::MakePassResourcesCurrent(int32_t pass) {
@@ -454,6 +475,8 @@ void CShader::MakePassResourcesCurrent(int32_t pass) {
   BuildSamplerNames();
   ResetSamplerRegisters();
   ApplySamplerList();
+  // The new pass's registers know no stage yet: every stage of the list is assigned again.
+  firstUnassigned_ = 0;
   flags_ |= kRefreshSamplers;
 }
 
@@ -464,7 +487,7 @@ void CShader::ResolvePassTable() {
   MakePassResourcesCurrent(currentPass_ <= 0 ? 0 : currentPass_);
 }
 
-uint32_t CShader::GetPassCount() const { return library_ ? library_->PassCount() : 0; }
+uint32_t CShader::GetPassCount() { return library_ ? library_->PassCount() : 0; }
 
 bool CShader::BeginPass(int32_t index) {
   MakePassResourcesCurrent(index);
@@ -897,8 +920,13 @@ void CShader::UploadTexIdx(uint32_t used) {
   draw->SetVectorArray(draw_slot::texIdx, 0, 2, reinterpret_cast<const Vector4*>(texIdx_));
 }
 
-void CShader::CommitChanges() {
-  if (flags_ & kChooseTechnique) ChooseTechnique();
+void CShader::RefreshStageBinding() {
+  if (!(flags_ & kRefreshSamplers)) return;
+  if (!registers_[0].notApplied || !registers_[1].notApplied) AssignStageTextures();
+  flags_ &= ~kRefreshSamplers;
+}
+
+void CShader::PrepareCommit() {
   uint32_t stageResult = stageConstantCount_;
   if (flags_ & kRebuildStages) {
     stageResult = (flags_ & kBumpStages) ? BuildBumpStageTable() : BuildStageTable();
@@ -906,10 +934,7 @@ void CShader::CommitChanges() {
     flags_ = (flags_ & ~kRebuildStages) | kUploadStageConstants;
   }
   if (flags_ & kCombinationChanged) ResolvePassTable();
-  if (flags_ & kRefreshSamplers) {
-    if (!registers_[0].notApplied || !registers_[1].notApplied) AssignStageTextures();
-    flags_ &= ~kRefreshSamplers;
-  }
+  RefreshStageBinding();
   if (flags_ & kBindShadows) {
     BindShadowTextures();
     flags_ &= ~kBindShadows;
@@ -922,6 +947,11 @@ void CShader::CommitChanges() {
   }
   for (uint32_t stage = 0; stage < kShaderSamplers; ++stage)
     if (!(unchangedSamplers_ >> stage & 1u)) device_->SetTexture(stage, samplerTextures_[stage]);
+}
+
+void CShader::CommitChanges() {
+  if (flags_ & kChooseTechnique) ChooseTechnique();
+  PrepareCommit();
   if (flags_ & kCreatePrograms) ApplyPass(currentPass_ < 0 ? 0 : currentPass_);
   // The manager packs the lights again itself when they changed.
   manager_->CommitAll();

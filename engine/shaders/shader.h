@@ -71,6 +71,7 @@ struct S_SAMPLER_REGISTER_TABLE {
   void Reset();
   // Record of a register code; null outside the table.
   S_SAMPLER_REGISTER* Find(uint32_t code);
+  const S_SAMPLER_REGISTER* Find(uint32_t code) const;
 };
 
 // Everything `Initialize` takes.
@@ -108,7 +109,9 @@ class CShader : public CResource, public IShaderHook {
   virtual bool Begin();
   // Drops the texture context and marks stages, stage variation and samplers for rebuilding.
   virtual void ReleaseTextureArray();
-  virtual uint32_t GetPassCount() const;
+  // Shaders that follow device states (alpha blending or testing) may ask for another
+  // technique here.
+  virtual uint32_t GetPassCount();
   virtual void EndPasses() {}
   virtual bool BeginPass(int32_t index);
   virtual void EndPass() { currentPass_ = -1; }
@@ -163,6 +166,15 @@ class CShader : public CResource, public IShaderHook {
   bool SetMaterial(const ModelMaterial& material, CDX9TexContext* textures, int32_t indexOffset);
   bool SetTextureStages(const ModelMaterial& stages, CDX9TexContext* textures);
   bool ChooseTechnique();
+  // The commit's texture work: the stage table (flag 0x40), the pass table (0x10), the
+  // sampler assignment (0x100), shadow textures (0x400), the texIdx constants (0x200) and
+  // the sixteen sampler stages on the device. `CommitChanges` runs it; classes that replace
+  // the commit run it when they need textures.
+  void PrepareCommit();
+  // The sampler assignment alone: with flag 0x100, the stage list's textures go to the
+  // stages the pass's register tables name (once a pass's sampler list is entered); the
+  // flag is cleared either way.
+  void RefreshStageBinding();
   void BuildSamplerNames();
   void ResolvePassTable();
   void ApplyDefaultParams();
@@ -178,6 +190,7 @@ class CShader : public CResource, public IShaderHook {
 
   // ---- Reading ------------------------------------------------------------------------
   CDX9GraphicsDevice* GetDevice() const { return device_; }
+  IMemoryAllocator* GetAllocator() const { return allocator_; }
   CShaderFile* GetLibrary() const { return library_; }
   CShaderStateManager* GetStateManager() const { return manager_; }
   CShaderParamBlock* GetOwnBlock() const { return ownBlock_; }
@@ -217,13 +230,19 @@ class CShader : public CResource, public IShaderHook {
   CShaderBindingList* GetVertexProgram(uint32_t index) const;
   CShaderBindingList* GetPixelProgram(uint32_t index) const;
   const uint8_t* GetWorkingTechnique() const { return techniqueWorking_; }
-  // The key of the technique in use, and the requested key that the next technique choice
-  // resolves (writable, so that a class can request its own key words); null without a
-  // technique table.
-  const uint8_t* GetCurrentTechniqueKey() const { return techniqueStored_; }
-  uint8_t* GetRequestedTechniqueKey() { return techniqueWorking_; }
   // Makes the texture of a stage the one the next commit binds.
   void SetSamplerTexture(uint32_t stage, const S_DX9_GD_TEX_RECORD* texture);
+
+  // ---- Technique keys -----------------------------------------------------------------
+  // The key of the technique in use (null when the library has no techniques) and the
+  // requested key, which the next choice of technique (flag 0x20) must satisfy.
+  const uint8_t* GetCurrentTechnique() const { return techniqueStored_; }
+  // Word `word` of a key record of this library; 0 for a null key or past its size.
+  int32_t KeyWord(const uint8_t* key, uint32_t word) const;
+  int32_t CurrentKeyWord(uint32_t word) const { return KeyWord(techniqueStored_, word); }
+  int32_t RequestedKeyWord(uint32_t word) const { return KeyWord(techniqueWorking_, word); }
+  // Writes a requested word; a change raises flag 0x20. False when nothing changed.
+  bool RequestKeyWord(uint32_t word, int32_t value);
 
   // Built in place by the create functions; the allocation that holds the shader goes back
   // to `allocator` in `Destroy`.
@@ -231,6 +250,8 @@ class CShader : public CResource, public IShaderHook {
 
  protected:
   ~CShader() override;
+  // Hands the state manager this shader's blocks, library and lighting entry.
+  void SetCurrentInManager();
 
  private:
   const S_PASS_RECORD* PassRecordAt(int32_t pass) const;
@@ -246,7 +267,6 @@ class CShader : public CResource, public IShaderHook {
   void SetVectorParam(uint32_t slot, const Vector4& value);
   void SetSpMapAndSAMap(uint32_t firstPixelCode, bool halve);
   bool StageEntryFits(uint32_t count, bool bump, bool outOfOrder, uint16_t firstWord) const;
-  void SetCurrentInManager();
 
   CDX9GraphicsDevice* device_ = nullptr;
   IMemoryAllocator* allocator_ = nullptr;

@@ -69,9 +69,7 @@ void CPatternMapAccessory::OnCommit(CShader& shader) {
 
 void CPatternMapAccessory::OnApplySamplerList(CShader& shader) {
   for (const bool pixel : {true, false}) {
-    // The lookup only reads the table.
-    auto& table = const_cast<S_SAMPLER_REGISTER_TABLE&>(shader.GetRegisterTable(pixel));
-    const S_SAMPLER_REGISTER* record = table.Find(kPatternMapCode);
+    const S_SAMPLER_REGISTER* record = shader.GetRegisterTable(pixel).Find(kPatternMapCode);
     if (record && record->stage < kShaderSamplers) {
       stage_ = record->stage;
       return;

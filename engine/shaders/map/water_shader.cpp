@@ -127,8 +127,7 @@ float SceneClockPhase(const CShaderStateManager& manager, float rate) {
 
 // ---- CWaterShaderBase --------------------------------------------------------------------
 
-CWaterShaderBase::CWaterShaderBase(IMemoryAllocator* allocator)
-    : CShader(allocator), blockAllocator_(allocator) {
+CWaterShaderBase::CWaterShaderBase(IMemoryAllocator* allocator) : CShader(allocator) {
   gfx9::D3DXMatrixIdentity(&w2e_);
   gfx9::D3DXMatrixIdentity(&w2t_);
 }
@@ -151,7 +150,7 @@ bool CWaterShaderBase::OnInitialize() {
   if (waterBlock_) {
     waterBlock_->AddRef();
   } else {
-    waterBlock_ = CShaderParamBlock::Create(blockAllocator_, &kSharedWaterDesc, 0);
+    waterBlock_ = CShaderParamBlock::Create(GetAllocator(), &kSharedWaterDesc, 0);
     if (!waterBlock_) return false;
     waterBlock_->SetVector(0, Vector4{0, 0, 0, 0});
     if (!AttachParamBlock(waterBlock_)) return false;
@@ -338,37 +337,42 @@ void CWaterShaderBase::StoreReflection(const S_DX9_GD_TEX_RECORD* context, CReso
   RequestKey(key);
 }
 
+namespace {
+
+// Key words of the water key, in the record's order.
+constexpr uint32_t kWaterKeyA = 0, kWaterLightingMode = 1, kWaterTextureKind = 2,
+                   kWaterReflectionScaled = 3;
+
+}  // namespace
+
 S_WATER_KEY CWaterShaderBase::GetCurrentKey() const {
-  S_WATER_KEY key;
-  const uint8_t* stored = GetCurrentTechniqueKey();
-  if (stored && GetLibrary()->TechniqueSize() >= sizeof key) std::memcpy(&key, stored, sizeof key);
-  return key;
+  return S_WATER_KEY{CurrentKeyWord(kWaterKeyA), CurrentKeyWord(kWaterLightingMode),
+                     CurrentKeyWord(kWaterTextureKind),
+                     static_cast<uint32_t>(CurrentKeyWord(kWaterReflectionScaled))};
 }
 
 S_WATER_KEY CWaterShaderBase::GetRequestedKey() const {
-  S_WATER_KEY key;
-  const uint8_t* requested = GetWorkingTechnique();
-  if (requested && GetLibrary()->TechniqueSize() >= sizeof key)
-    std::memcpy(&key, requested, sizeof key);
-  return key;
+  return S_WATER_KEY{RequestedKeyWord(kWaterKeyA), RequestedKeyWord(kWaterLightingMode),
+                     RequestedKeyWord(kWaterTextureKind),
+                     static_cast<uint32_t>(RequestedKeyWord(kWaterReflectionScaled))};
 }
 
 void CWaterShaderBase::RequestKey(const S_WATER_KEY& key) {
-  uint8_t* requested = GetRequestedTechniqueKey();
-  if (!requested || GetLibrary()->TechniqueSize() < sizeof key) return;
-  if (std::memcmp(requested, &key, sizeof key) == 0) return;
-  std::memcpy(requested, &key, sizeof key);
-  SetFlags(shader_flag::kChooseTechnique);
+  RequestKeyWord(kWaterKeyA, key.keyA);
+  RequestKeyWord(kWaterLightingMode, key.lightingMode);
+  RequestKeyWord(kWaterTextureKind, key.textureKind);
+  RequestKeyWord(kWaterReflectionScaled, static_cast<int32_t>(key.reflectionScaled));
 }
 
 bool CWaterShaderBase::IsTechniqueUsable(const uint8_t* candidate, uint8_t* requested) {
   if (!CShader::IsTechniqueUsable(candidate, requested)) return false;
   if (!candidate || !requested || GetLibrary()->TechniqueSize() < sizeof(S_WATER_KEY)) return true;
-  S_WATER_KEY a, b;
-  std::memcpy(&a, candidate, sizeof a);
-  std::memcpy(&b, requested, sizeof b);
-  return a.keyA == b.keyA && a.lightingMode == b.lightingMode && a.textureKind == b.textureKind &&
-         (a.reflectionScaled != 0) == (b.reflectionScaled != 0);
+  const auto same = [&](uint32_t word) {
+    return KeyWord(candidate, word) == KeyWord(requested, word);
+  };
+  return same(kWaterKeyA) && same(kWaterLightingMode) && same(kWaterTextureKind) &&
+         (KeyWord(candidate, kWaterReflectionScaled) != 0) ==
+             (KeyWord(requested, kWaterReflectionScaled) != 0);
 }
 
 namespace {

@@ -130,7 +130,6 @@ class CWaterShaderBase : public CShader {
   void ComputeScattering();
   bool ScatteringInputsChanged() const;
 
-  IMemoryAllocator* blockAllocator_ = nullptr;
   Matrix44 w2e_{};
   Matrix44 w2t_{};
   CResource* reflectionHolder_ = nullptr;

@@ -20,7 +20,9 @@ class RecordingShadowMapper final : public CShadowMapper {
   void PrepareShader(CShader&) override { log_ += "prepare "; }
   // Owned by the test: the last release only marks it.
   void Destroy() override { destroyed_ = true; }
+  using CShadowMapper::SetActiveMapper;
   using CShadowMapper::SetJitterTexture;
+  using CShadowMapper::SetKind;
   using CShadowMapper::SetParamBlock;
   using CShadowMapper::SetShadowTexture;
 
