@@ -302,6 +302,39 @@ TEST_F(BillboardTest, ShadowBillboardsFaceTheProjection) {
   shader->Release();
 }
 
+TEST_F(BillboardTest, ShadowAndTypeCFormsProjectTheirFrameThroughTheShadowProjection) {
+  // During a shadow pass "mW2P" is the shadow map's projection: each form's second matrix is
+  // its first through it.
+  CCamera light;
+  light.Setup({4, 12, 3, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, 0.0f, 0.9f, 1.0f, 40.0f, 1.0f, 0.0f);
+  manager_->Builtin(BuiltinBlock::Transforms)
+      ->SetMatrix(transform_slot::mW2P, light.viewProjectionMatrix);
+  Place(1.5f, Vector4{2, 0, 1, 0});
+  for (const int32_t type : {3, 4, 5, 7}) {
+    SCOPED_TRACE(type);
+    CShader* shader = MakeBillboard(BillboardOptions(type));
+    ASSERT_NE(shader, nullptr);
+    Commit(*shader);
+    Matrix44 frame{};
+    gfx9::D3DXMatrixIdentity(&frame);
+    for (uint32_t r = 0; r < 3; ++r) {
+      const Vector4 row = Row(*shader, 0, r);
+      for (int c = 0; c < 4; ++c) frame.m[r][c] = (&row.x)[c];
+    }
+    // Unit axes times the object's scale 1.5.
+    for (uint32_t r = 0; r < 3; ++r) {
+      const Vector4 row = Row(*shader, 0, r);
+      EXPECT_NEAR(std::sqrt(row.x * row.x + row.y * row.y + row.z * row.z), 1.5f, 1e-5f) << r;
+    }
+    const Matrix44 product = MatrixProduct(frame, light.viewProjectionMatrix);
+    for (uint32_t r = 0; r < 3; ++r) {
+      const Vector4 row = Row(*shader, 1, r);
+      for (int c = 0; c < 4; ++c) EXPECT_NEAR((&row.x)[c], product.m[r][c], 1e-4f) << r;
+    }
+    shader->Release();
+  }
+}
+
 TEST_F(BillboardTest, AStereoAccessoryFollowsACopyOfTheCentreCamera) {
   CShader* shader = MakeBillboard(BillboardOptions(1, 0, 1));  // "S3D" is read after a "Switch"
   ASSERT_NE(shader, nullptr);

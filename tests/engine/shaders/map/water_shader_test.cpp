@@ -12,6 +12,7 @@
 
 #include "engine/core/input_stream.h"
 #include "engine/shaders/map/water_camera.h"
+#include "engine/shaders/standard_shaders.h"
 #include "fixtures/gfx/texture_file_builder.h"
 #include "fixtures/shader/map_shader_libraries_water.h"
 #include "tests/engine/shaders/map/water_test_support.h"
@@ -419,6 +420,44 @@ TEST_F(WaterShaderTest, ASecondCommitWithoutChangesUploadsNothing) {
   CommitOnce(*water);
   EXPECT_GT(Log().CountSince(mark, Op::kSetPixelShaderConstantF), 0u);
   EXPECT_FLOAT_EQ(ParamOf(*water, wtp::wtCol0).x, 2.0f * before.x);
+  water->Release();
+}
+
+TEST_F(WaterShaderTest, ALightChangeAnotherShaderCommittedFirstStillReachesTheWater) {
+  scene_->Light({Vector4{0, -1, 0, 0}, Vector4{1, 1, 1, 1}}, Vector4{0.2f, 0.2f, 0.2f, 1});
+  scene_->Material(Vector4{0.2f, 0.5f, 0.8f, 0.5f});
+  auto* water = MakeWater<CCalmWaterShader2>(fixtures::CalmWaterShader2Library());
+  fixtures::ShaderLibraryContent lit = testing::MovLibrary();
+  lit.lighting = {testing::LightingEntry(1)};
+  CShader* terrain = Make<CStandardShader>(lit);
+  ASSERT_TRUE(water && terrain);
+  CommitOnce(*water);
+  const float before = ParamOf(*water, wtp::wtCol1).x;
+  // The lit terrain draws first after the ambient light changed: its commit packs the lights
+  // and sends (and clears) the manager's changes.
+  scene_->Light({Vector4{0, -1, 0, 0}, Vector4{1, 1, 1, 1}}, Vector4{0.4f, 0.2f, 0.2f, 1});
+  CommitOnce(*terrain);
+  CommitOnce(*water);
+  EXPECT_FLOAT_EQ(ParamOf(*water, wtp::wtCol1).x, 2.0f * before);
+  terrain->Release();
+  water->Release();
+}
+
+TEST_F(WaterShaderTest, TheSkyLightOfTheSunModelFollowsTheCamera) {
+  scene_->Light({}, Vector4{0.5f, 0.5f, 0.5f, 1});
+  scene_->Material(Vector4{0.2f, 0.5f, 0.8f, 0.5f});
+  auto* water = MakeWater<CStreamWaterShader>(fixtures::StreamWaterShaderLibrary());
+  ASSERT_NE(water, nullptr);
+  // Level with the water the camera term is 1; straight down onto it 1 / (1 + 1).
+  scene_->Camera().Setup({0, 0, 10, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, 0.0f, 1.0f, 1.0f, 100.0f, 1.0f,
+                         0.0f);
+  CommitOnce(*water);
+  const float level = ParamOf(*water, wtp::wtCol1).y;
+  EXPECT_GT(level, 0.0f);
+  scene_->Camera().Setup({0, 10, 0, 1}, {0, 0, 0, 1}, {0, 0, -1, 0}, 0.0f, 1.0f, 1.0f, 100.0f, 1.0f,
+                         0.0f);
+  CommitOnce(*water);
+  EXPECT_FLOAT_EQ(ParamOf(*water, wtp::wtCol1).y, 0.5f * level);
   water->Release();
 }
 
