@@ -294,11 +294,21 @@ void CWaterShaderBase::SetTexture(uint32_t kind, const void* context, const void
 }
 
 void CWaterShaderBase::SetReflectionTexture(CDX9Texture* texture) {
-  StoreReflection(texture ? &texture->Record() : nullptr, texture, true);
-  if (!texture) return;
-  const S_DX9_GD_TEX_RECORD& record = texture->Record();
-  halfTexelU_ = record.width ? 0.5f / record.width : 0.0f;
-  halfTexelV_ = record.height ? 0.5f / record.height : 0.0f;
+  const S_DX9_GD_TEX_RECORD* context = texture ? &texture->Record() : nullptr;
+  StoreReflection(context, texture, true);
+  SetHalfTexels(context);
+}
+
+void CWaterShaderBase::SetReflectionTexture(CDX9TexContext* textures, int32_t index) {
+  const S_DX9_GD_TEX_RECORD* context = textures ? textures->Record(index) : nullptr;
+  StoreReflection(context, textures, true);
+  SetHalfTexels(context);
+}
+
+void CWaterShaderBase::SetHalfTexels(const S_DX9_GD_TEX_RECORD* context) {
+  if (!context) return;
+  halfTexelU_ = context->width ? 0.5f / context->width : 0.0f;
+  halfTexelV_ = context->height ? 0.5f / context->height : 0.0f;
 }
 
 void CWaterShaderBase::SetReflectionTextureFromList(const S_REFLECTION_LIST* list, uint32_t index) {
@@ -464,15 +474,19 @@ CTwoTextureWaterShader::~CTwoTextureWaterShader() {
   if (secondHolder_) secondHolder_->Release();
 }
 
-void CTwoTextureWaterShader::SetTextures(CDX9TexContext* first, CDX9TexContext* second) {
+void CTwoTextureWaterShader::SetTextures(CDX9TexContext* first, CDX9TexContext* second,
+                                         int32_t firstIndex, int32_t secondIndex) {
+  const S_DX9_GD_TEX_RECORD* newFirst = first ? first->Record(firstIndex) : nullptr;
+  const S_DX9_GD_TEX_RECORD* newSecond = second ? second->Record(secondIndex) : nullptr;
+  OnTexturesReplaced(newFirst, newSecond);
   if (first) first->AddRef();
   if (second) second->AddRef();
   if (firstHolder_) firstHolder_->Release();
   if (secondHolder_) secondHolder_->Release();
   firstHolder_ = first;
   secondHolder_ = second;
-  first_ = first ? first->Record(0) : nullptr;
-  second_ = second ? second->Record(0) : nullptr;
+  first_ = newFirst;
+  second_ = newSecond;
   SetFlags(shader_flag::kRefreshSamplers);
 }
 
@@ -544,19 +558,17 @@ bool CStreamWaterShader::OnInitialize() {
   return true;
 }
 
-void CStreamWaterShader::SetTextures(CDX9TexContext* first, CDX9TexContext* second) {
-  const S_DX9_GD_TEX_RECORD* newFirst = first ? first->Record(0) : nullptr;
-  const S_DX9_GD_TEX_RECORD* newSecond = second ? second->Record(0) : nullptr;
+void CStreamWaterShader::OnTexturesReplaced(const S_DX9_GD_TEX_RECORD* first,
+                                            const S_DX9_GD_TEX_RECORD* second) {
   for (uint32_t stage = 0; stage < kShaderSamplers; ++stage) {
     bool unchanged = true;
     const S_DX9_GD_TEX_RECORD* texture = GetSamplerTexture(stage, &unchanged);
     if (unchanged || !texture) continue;
     if (texture == first_)
-      SetSamplerTexture(stage, newFirst);
+      SetSamplerTexture(stage, first);
     else if (texture == second_)
-      SetSamplerTexture(stage, newSecond);
+      SetSamplerTexture(stage, second);
   }
-  CTwoTextureWaterShader::SetTextures(first, second);
 }
 
 void CStreamWaterShader::CommitChanges() {

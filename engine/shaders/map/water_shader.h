@@ -72,8 +72,10 @@ class CWaterShaderBase : public CShader {
 
   // The texture stages the base binds from the first free one.
   static constexpr uint32_t GetBaseTextureCount() { return 2; }
-  // The stage's setter: a render texture, with the half-texel offsets of its size.
+  // The stage's setters: a render texture, or texture `index` of a set (none outside it);
+  // the half-texel offsets follow the texture's size.
   void SetReflectionTexture(CDX9Texture* texture);
+  void SetReflectionTexture(CDX9TexContext* textures, int32_t index);
   // Entry `index` of the list; a null list clears the reflection.
   void SetReflectionTextureFromList(const S_REFLECTION_LIST* list, uint32_t index);
   // Record 0 of `textures` at the second base stage; null clears it.
@@ -125,6 +127,7 @@ class CWaterShaderBase : public CShader {
   };
   ScatterInputs GatherScatterInputs() const;
   void StoreReflection(const S_DX9_GD_TEX_RECORD* context, CResource* holder, bool fromTexture);
+  void SetHalfTexels(const S_DX9_GD_TEX_RECORD* context);
   void RequestKey(const S_WATER_KEY& key);
   void ComputeFresnel();
   void ComputeScattering();
@@ -171,8 +174,11 @@ class CCalmWaterShader : public CWaterShaderBase {
 class CTwoTextureWaterShader : public CWaterShaderBase {
  public:
   using CWaterShaderBase::CWaterShaderBase;
-  // Record 0 of each set (null for a null set); the old holders are released.
-  virtual void SetTextures(CDX9TexContext* first, CDX9TexContext* second);
+  // Texture `firstIndex` of the first set and `secondIndex` of the second (none for a null
+  // set or an index outside it); each set is held once, also when both are the same; the
+  // old holders are released.
+  void SetTextures(CDX9TexContext* first, CDX9TexContext* second, int32_t firstIndex = 0,
+                   int32_t secondIndex = 0);
   bool CanUseListTextures(const CDX9TexContext* textures, int32_t i, int32_t j) const;
   const S_DX9_GD_TEX_RECORD* GetFirstTexture() const { return first_; }
   const S_DX9_GD_TEX_RECORD* GetSecondTexture() const { return second_; }
@@ -180,6 +186,9 @@ class CTwoTextureWaterShader : public CWaterShaderBase {
  protected:
   ~CTwoTextureWaterShader() override;
   void BindTextures();
+  // Before the new textures replace the old ones.
+  virtual void OnTexturesReplaced(const S_DX9_GD_TEX_RECORD* /*first*/,
+                                  const S_DX9_GD_TEX_RECORD* /*second*/) {}
 
   CDX9TexContext* firstHolder_ = nullptr;
   CDX9TexContext* secondHolder_ = nullptr;
@@ -208,12 +217,13 @@ class CStreamWaterShader : public CTwoTextureWaterShader {
   static const S_SHADER_PARAM_DESC* OwnParamDescription();
   void CommitChanges() override;
   bool OnInitialize() override;
-  // Also puts the new textures where the old ones were in the stage table.
-  void SetTextures(CDX9TexContext* first, CDX9TexContext* second) override;
   bool CanUseTextures(const CDX9TexContext* a, const CDX9TexContext* b) const;
 
  protected:
   ~CStreamWaterShader() override;
+  // Puts the new textures where the old ones were in the stage table.
+  void OnTexturesReplaced(const S_DX9_GD_TEX_RECORD* first,
+                          const S_DX9_GD_TEX_RECORD* second) override;
 };
 
 CShader* CreateCalmWaterShader(IInputStream& stream, const S_SHADER_CREATE_ARGS& args,

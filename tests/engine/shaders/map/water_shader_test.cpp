@@ -520,14 +520,39 @@ TEST_F(WaterShaderTest, TheSameTextureTwiceIsHeldTwice) {
   const uint32_t stage = stream->GetTotalSamplerCount() + 2;
   EXPECT_EQ(stream->GetSamplerTexture(stage, &unchanged), texture->Record(0));
   EXPECT_EQ(stream->GetSamplerTexture(stage + 1, &unchanged), texture->Record(0));
-  // New textures take the old ones' stages at once.
-  CDX9TexContext* other = LoadTextures({Attributed({})});
-  ASSERT_NE(other, nullptr);
-  stream->SetTextures(other, nullptr);
-  EXPECT_EQ(stream->GetSamplerTexture(stage, &unchanged), other->Record(0));
+  // New textures take the old ones' stages at once: the stage's wave textures, entries 1
+  // and 0 of one set, which is held twice.
+  CDX9TexContext* waves = LoadTextures({Attributed({}), Attributed({})});
+  ASSERT_NE(waves, nullptr);
+  stream->SetTextures(waves, waves, 1, 0);
+  EXPECT_EQ(stream->GetSamplerTexture(stage, &unchanged), waves->Record(1));
+  EXPECT_EQ(stream->GetSecondTexture(), waves->Record(0));
   EXPECT_EQ(texture->GetRefCount(), refs);
+  EXPECT_EQ(waves->GetRefCount(), refs + 2);
+  stream->SetTextures(waves, nullptr, 5, 0);  // outside the set: no texture
+  EXPECT_EQ(stream->GetFirstTexture(), nullptr);
   stream->Release();
-  EXPECT_EQ(other->GetRefCount(), refs);
+  EXPECT_EQ(waves->GetRefCount(), refs);
+}
+
+TEST_F(WaterShaderTest, TheStageSetsTheReflectionFromATextureSet) {
+  fixtures::TextureContent wide = Attributed({{0, {1, WaterFloatBits(2.0f)}}});
+  wide.log2Width = 3;
+  wide.log2Height = 2;
+  CDX9TexContext* set = LoadTextures({Attributed({}), wide});
+  ASSERT_NE(set, nullptr);
+  auto* water = MakeWater<CCalmWaterShader2>(fixtures::CalmWaterShader2Library());
+  ASSERT_NE(water, nullptr);
+  water->SetReflectionTexture(set, 1);
+  EXPECT_EQ(water->GetReflectionContext(), set->Record(1));
+  EXPECT_FLOAT_EQ(water->GetHalfTexelU(), 0.5f / 8.0f);
+  EXPECT_FLOAT_EQ(water->GetHalfTexelV(), 0.5f / 4.0f);
+  EXPECT_EQ(water->GetRequestedKey().reflectionScaled, 1u);
+  // An index outside the set clears the texture; the scale stays.
+  water->SetReflectionTexture(set, 9);
+  EXPECT_EQ(water->GetReflectionContext(), nullptr);
+  EXPECT_FLOAT_EQ(water->GetReflectionScale(), 2.0f);
+  water->Release();
 }
 
 }  // namespace
