@@ -12,46 +12,46 @@ struct StageVec3 {
   float x, y, z;
 };
 
-StageVec3 Sub3(const Vector4& a, const Vector4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
-StageVec3 Cross3(const StageVec3& a, const StageVec3& b) {
+StageVec3 StageSub(const Vector4& a, const Vector4& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+StageVec3 StageCross(const StageVec3& a, const StageVec3& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-float Dot3(const StageVec3& a, const StageVec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
-float Dot3(const StagePlane& p, const Vector4& v) { return p.a * v.x + p.b * v.y + p.c * v.z; }
-float Length3(const StageVec3& v) { return std::sqrt(Dot3(v, v)); }
+float StageDot(const StageVec3& a, const StageVec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
+float StageDot(const StagePlane& p, const Vector4& v) { return p.a * v.x + p.b * v.y + p.c * v.z; }
+float StageLength(const StageVec3& v) { return std::sqrt(StageDot(v, v)); }
 // v / |v|; a zero vector stays zero.
-StageVec3 Normalised3(const StageVec3& v) {
-  const float length = Length3(v);
+StageVec3 StageNormalised(const StageVec3& v) {
+  const float length = StageLength(v);
   if (length == 0.0f) return v;
   return {v.x / length, v.y / length, v.z / length};
 }
-StagePlane PlaneOfNormal(const StageVec3& n, const Vector4& point) {
+StagePlane StagePlaneOfNormal(const StageVec3& n, const Vector4& point) {
   return {n.x, n.y, n.z, -(n.x * point.x + n.y * point.y + n.z * point.z)};
 }
 
-constexpr float kSphericalPi = 3.1415927f;
+constexpr float kStageSphericalPi = 3.1415927f;
 
 }  // namespace
 
 StagePlane PlaneFromPoints(const Vector4& p0, const Vector4& p1, const Vector4& p2) {
-  return PlaneOfNormal(Normalised3(Cross3(Sub3(p1, p0), Sub3(p2, p0))), p0);
+  return StagePlaneOfNormal(StageNormalised(StageCross(StageSub(p1, p0), StageSub(p2, p0))), p0);
 }
 
 StagePlane TriangleNormal(const Vector4& p0, const Vector4& p1, const Vector4& p2) {
-  const StageVec3 n = Normalised3(Cross3(Sub3(p2, p0), Sub3(p1, p0)));
+  const StageVec3 n = StageNormalised(StageCross(StageSub(p2, p0), StageSub(p1, p0)));
   return {n.x, n.y, n.z, 0.0f};
 }
 
 StagePlane PlaneFromPointNormal(const Vector4& point, const Vector4& normal) {
-  return PlaneOfNormal({normal.x, normal.y, normal.z}, point);
+  return StagePlaneOfNormal({normal.x, normal.y, normal.z}, point);
 }
 
 bool IntersectRayPlane(const StagePlane& plane, const Vector4& origin, const Vector4& through,
                        Vector4* point, float* t) {
   const Vector4 direction{through.x - origin.x, through.y - origin.y, through.z - origin.z, 0.0f};
-  const float along = Dot3(plane, direction);
+  const float along = StageDot(plane, direction);
   if (std::fabs(along) < kStageEpsilon) return false;
-  const float at = -(Dot3(plane, origin) + plane.d * origin.w) / along;
+  const float at = -(StageDot(plane, origin) + plane.d * origin.w) / along;
   *point = {origin.x + at * direction.x, origin.y + at * direction.y, origin.z + at * direction.z,
             origin.w};
   *t = at;
@@ -74,23 +74,23 @@ float PlaneHeightAt(const StagePlane& plane, float x, float z) {
 bool PointInTriangle(const Vector4& point, const Vector4& a, const Vector4& b, const Vector4& c) {
   // Inside (edges included) the sub-triangles the point forms with the three edges all wind
   // one way: no two of their normals point apart. A point on an edge gives a zero normal.
-  const StageVec3 n0 = Normalised3(Cross3(Sub3(b, a), Sub3(point, a)));
-  const StageVec3 n1 = Normalised3(Cross3(Sub3(c, b), Sub3(point, b)));
-  const StageVec3 n2 = Normalised3(Cross3(Sub3(a, c), Sub3(point, c)));
-  return Dot3(n0, n1) >= 0.0f && Dot3(n1, n2) >= 0.0f && Dot3(n0, n2) >= 0.0f;
+  const StageVec3 n0 = StageNormalised(StageCross(StageSub(b, a), StageSub(point, a)));
+  const StageVec3 n1 = StageNormalised(StageCross(StageSub(c, b), StageSub(point, b)));
+  const StageVec3 n2 = StageNormalised(StageCross(StageSub(a, c), StageSub(point, c)));
+  return StageDot(n0, n1) >= 0.0f && StageDot(n1, n2) >= 0.0f && StageDot(n0, n2) >= 0.0f;
 }
 
 bool SegmentTriangleDistance(const Vector4& start, const Vector4& direction, const Vector4& a,
                              const Vector4& b, const Vector4& c, Vector4* hit, float* distance) {
   const StagePlane plane = PlaneFromPoints(a, b, c);
-  if (Dot3(plane, direction) > 0.0f) return false;
+  if (StageDot(plane, direction) > 0.0f) return false;
   const Vector4 end{start.x + direction.x, start.y + direction.y, start.z + direction.z, start.w};
   Vector4 point{};
   float t = 0.0f;
   if (!IntersectRayPlane(plane, start, end, &point, &t)) return false;
   if (t < 0.0f || !PointInTriangle(point, a, b, c)) return false;
   *hit = point;
-  *distance = Length3(Sub3(point, start));
+  *distance = StageLength(StageSub(point, start));
   return true;
 }
 
@@ -135,13 +135,13 @@ Matrix44* ScreenQuadMatrix(Matrix44* out, float width, float height, float nearZ
 }
 
 Matrix44* BasisFromDirection(Matrix44* out, const Vector4& direction, const Vector4& up) {
-  const StageVec3 third = Normalised3({direction.x, direction.y, direction.z});
+  const StageVec3 third = StageNormalised({direction.x, direction.y, direction.z});
   StageVec3 u{up.x, up.y, up.z};
   // Looking straight up or down, the up vector would lie along the direction.
   if (std::fabs(third.x) < kStageEpsilon && std::fabs(third.z) < kStageEpsilon)
     u = up.y > 0.0f ? StageVec3{0.0f, 0.0f, -third.y} : StageVec3{0.0f, 0.0f, third.y};
-  const StageVec3 first = Normalised3(Cross3(u, third));
-  const StageVec3 second = Cross3(third, first);
+  const StageVec3 first = StageNormalised(StageCross(u, third));
+  const StageVec3 second = StageCross(third, first);
   const StageVec3 rows[3] = {first, second, third};
   for (int row = 0; row < 3; ++row) {
     out->m[row][0] = rows[row].x;
@@ -170,7 +170,7 @@ SphericalDirection DirectionToSpherical(const Vector4& v) {
   const double cosPitch = std::cos(s.pitch);
   if (std::fabs(cosPitch) < kStageEpsilon) return {s.length, s.pitch, 0.0};
   s.yaw = std::asin(std::clamp(double(v.x) / s.length / cosPitch, -1.0, 1.0));
-  if (double(v.z) / s.length < 0.0) s.yaw = double(kSphericalPi) - s.yaw;
+  if (double(v.z) / s.length < 0.0) s.yaw = double(kStageSphericalPi) - s.yaw;
   return s;
 }
 
@@ -209,7 +209,7 @@ Vector4 GetLightDirection(const StageLightSet& lights, std::uint32_t entry) {
 }
 
 void SetLightDirection(StageLightSet* lights, std::uint32_t entry, const Vector4& direction) {
-  const StageVec3 n = Normalised3({direction.x, direction.y, direction.z});
+  const StageVec3 n = StageNormalised({direction.x, direction.y, direction.z});
   Vector4& d = lights->entries[entry].direction;
   d = {-n.x, -n.y, -n.z, d.w};
 }

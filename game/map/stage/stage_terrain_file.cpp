@@ -115,7 +115,15 @@ StageTerrainFault ReadStageTerrainFile(std::span<const std::uint8_t> file,
       }
     }
   } else {
-    for (std::size_t i = 0; i < cellCount; ++i) target.cells[i] = CellOfEntry(kept + i * 3);
+    // Cleared in one sweep, then the three fields of each record set.
+    std::memset(static_cast<void*>(target.cells), 0, cellCount * sizeof(TerrainCell));
+    TerrainCell* cells = target.cells;
+    for (std::size_t i = 0; i < cellCount; ++i) {
+      const std::uint8_t* entry = kept + i * 3;
+      cells[i].flags = std::uint16_t(entry[0] * 8);
+      cells[i].material = entry[1];
+      cells[i].overlayCode = entry[2];
+    }
     // The block directly after the entries of all columns, its first columns taken.
     std::memcpy(target.coarse, entries + std::size_t(h.cellsX) * cellsZ * 3,
                 std::size_t(target.cellsX / 4) * coarseZ);

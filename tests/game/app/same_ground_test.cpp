@@ -45,7 +45,7 @@ class SameGroundTest : public HeadlessScenarioTest {
 };
 
 // The heights the conversions give at the minimal map's nodes and along the ridge.
-std::vector<float> ConvertedHeights() {
+std::vector<float> SameGroundConvertedHeights() {
   std::vector<float> heights;
   Vector4 world{};
   for (const std::int32_t node : fixtures::kMinimalMapNodes) {
@@ -75,7 +75,7 @@ TEST_F(SameGroundTest, AHeadlessGameAndOneBesideAStageReadOneGroundAndSaveAlike)
       ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
       ASSERT_TRUE(MapGroundAnswers());
       ASSERT_NE(GetMapGround(), nullptr) << MapGroundFault();
-      heights[withStage] = ConvertedHeights();
+      heights[withStage] = SameGroundConvertedHeights();
       const CGameDate start = game.GetDate();
       CGameDate end;
       start.AddHoursTo(end, 3 * CGameDate::kHoursPerMonth);

@@ -8,7 +8,7 @@
 
 namespace {
 
-float Dot(const Matrix44& m, int a, int b) {
+float RowDot(const Matrix44& m, int a, int b) {
   return m.m[a][0] * m.m[b][0] + m.m[a][1] * m.m[b][1] + m.m[a][2] * m.m[b][2];
 }
 
@@ -110,7 +110,7 @@ TEST(StageGeometryTest, BasisFromDirectionIsOrthonormalAlsoLookingStraightUp) {
     m.m[3][0] = 7.0f;
     BasisFromDirection(&m, c.direction, c.up);
     for (int a = 0; a < 3; ++a) {
-      for (int b = 0; b < 3; ++b) EXPECT_NEAR(Dot(m, a, b), a == b ? 1.0f : 0.0f, 1e-5f);
+      for (int b = 0; b < 3; ++b) EXPECT_NEAR(RowDot(m, a, b), a == b ? 1.0f : 0.0f, 1e-5f);
       EXPECT_EQ(m.m[a][3], 0.0f);
     }
     EXPECT_FLOAT_EQ(m.m[3][0], 7.0f);  // the fourth row is kept

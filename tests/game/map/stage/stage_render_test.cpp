@@ -13,12 +13,12 @@
 
 namespace {
 
-constexpr float kCell = 2.5f;
+constexpr float kStageTestCell = 2.5f;
 
-float Decode(std::uint8_t b) { return float(b) * 2.0f / 255.0f - 1.0f; }
+float DecodeStageByte(std::uint8_t b) { return float(b) * 2.0f / 255.0f - 1.0f; }
 // Whether three bytes decode to a vector of length 1 +- 0.02: the sum of (2b - 255)^2 against
 // 255^2 x (1 +- 0.02)^2, in integers.
-bool DecodesToUnit(const std::uint8_t* b) {
+bool StageBytesDecodeToUnit(const std::uint8_t* b) {
   const int x = 2 * b[0] - 255;
   const int y = 2 * b[1] - 255;
   const int z = 2 * b[2] - 255;
@@ -140,7 +140,7 @@ TEST_F(StageRenderTest, VertexQueriesClampToTheGridAndScaleTheHeightByte) {
   EXPECT_FLOAT_EQ(Stage().VertexHeight(1535, 10), 42.075f);
   Vector4 corners[4];
   Stage().GetQuadCorners(1536, 10, 1, corners);
-  EXPECT_FLOAT_EQ(corners[1].x, 1537.0f * kCell);
+  EXPECT_FLOAT_EQ(corners[1].x, 1537.0f * kStageTestCell);
   EXPECT_FLOAT_EQ(corners[1].y, 33.0f);  // the clamped column's height
   EXPECT_FLOAT_EQ(corners[3].w, 1.0f);
 }
@@ -148,8 +148,8 @@ TEST_F(StageRenderTest, VertexQueriesClampToTheGridAndScaleTheHeightByte) {
 TEST_F(StageRenderTest, HeightsReadTheHeightByteAndTheWaterByte) {
   const std::uint8_t flat[4] = {255, 255, 255, 255};
   CellHeights cell(*this, 40, 40, flat);
-  const float x = 40.5f * kCell;
-  const float z = 40.5f * kCell;
+  const float x = 40.5f * kStageTestCell;
+  const float z = 40.5f * kStageTestCell;
   EXPECT_FLOAT_EQ(Stage().MainTerrain().GetHeightAt(x, z), 42.075f);
   EXPECT_FLOAT_EQ(Stage().GetTriangleHeight({x, 0, z, 1}), 42.075f);
   EXPECT_FLOAT_EQ(Stage().GetSurfaceHeightAt(x, z), 42.075f);  // no water there
@@ -157,16 +157,16 @@ TEST_F(StageRenderTest, HeightsReadTheHeightByteAndTheWaterByte) {
   std::uint8_t& water = Main().coarse[10 * 192 + 10];
   const std::uint8_t saved = water;
   water = 10;
-  const float wx = 41.0f * kCell;  // coarse square (10, 10)
-  const float wz = 42.0f * kCell;
+  const float wx = 41.0f * kStageTestCell;  // coarse square (10, 10)
+  const float wz = 42.0f * kStageTestCell;
   EXPECT_FLOAT_EQ(Stage().MainTerrain().GetWaterHeight(wx, wz), 1.662375f);
   // There the land (byte 40, 6.6) stands above the water.
   EXPECT_FLOAT_EQ(Stage().GetSurfaceHeight({wx, 0, wz, 1}), 6.6f);
   EXPECT_FALSE(IsUnderWater(Stage().MainTerrain(), wx, wz));
   water = saved;
   // In the sea: ground below 1 unit, water (20 + 0.075) x 0.165.
-  const float seaX = fixtures::SyntheticSeaCentreX() * kCell;
-  const float seaZ = fixtures::SyntheticSeaCentreZ() * kCell;
+  const float seaX = fixtures::SyntheticSeaCentreX() * kStageTestCell;
+  const float seaZ = fixtures::SyntheticSeaCentreZ() * kStageTestCell;
   const float ground = Stage().MainTerrain().GetHeightAt(seaX, seaZ);
   EXPECT_LT(ground, 1.0f);
   EXPECT_FLOAT_EQ(Stage().GetSurfaceHeightAt(seaX, seaZ), (20.0f + 0.075f) * 0.165f);
@@ -192,7 +192,7 @@ TEST_F(StageRenderTest, TheCellIsSplitOnItsC1C2Diagonal) {
       {"past the diagonal", 2.0f, 2.0f, &second}, {"just past it", 1.3f, 1.3f, &second}};
   for (const auto& k : cases) {
     SCOPED_TRACE(k.name);
-    const Vector4 p{60.0f * kCell + k.dx, 0.0f, 70.0f * kCell + k.dz, 1.0f};
+    const Vector4 p{60.0f * kStageTestCell + k.dx, 0.0f, 70.0f * kStageTestCell + k.dz, 1.0f};
     StagePlane plane{};
     ASSERT_TRUE(Stage().GetTrianglePlane(p, &plane));
     EXPECT_FLOAT_EQ(plane.a, k.plane->a);
@@ -203,11 +203,13 @@ TEST_F(StageRenderTest, TheCellIsSplitOnItsC1C2Diagonal) {
     EXPECT_FLOAT_EQ(Stage().MainTerrain().GetHeightAt(p.x, p.z), Stage().GetTriangleHeight(p));
   }
   // On the diagonal both planes meet: halfway between c1 and c2.
-  EXPECT_NEAR(Stage().GetTriangleHeight({60.0f * kCell + 1.25f, 0, 70.0f * kCell + 1.25f, 1}),
+  EXPECT_NEAR(Stage().GetTriangleHeight(
+                  {60.0f * kStageTestCell + 1.25f, 0, 70.0f * kStageTestCell + 1.25f, 1}),
               15.0f * 0.165f, 1e-4f);
   // A position on the left edge (dx = 0) reads the edge's height, not a division by zero.
-  EXPECT_NEAR(Stage().MainTerrain().GetHeightAt(60.0f * kCell, 70.0f * kCell + 1.25f),
-              10.0f * 0.165f, 1e-4f);
+  EXPECT_NEAR(
+      Stage().MainTerrain().GetHeightAt(60.0f * kStageTestCell, 70.0f * kStageTestCell + 1.25f),
+      10.0f * 0.165f, 1e-4f);
 }
 
 TEST_F(StageRenderTest, QueriesOutsideTheGridAnswerZeroOrRefuse) {
@@ -238,8 +240,8 @@ TEST_F(StageRenderTest, TheSecondTerrainsHeightsStayOnItsGridWhereverAskedInItsB
 
 TEST_F(StageRenderTest, CellFlagsAndMarksReadTheCellUnderThePoint) {
   const CTerrainHeightField& field = Stage().MainTerrain();
-  const float x = (float(fixtures::kSyntheticSnowCells.left) + 0.5f) * kCell;
-  const float z = (float(fixtures::kSyntheticSnowCells.top) + 0.5f) * kCell;
+  const float x = (float(fixtures::kSyntheticSnowCells.left) + 0.5f) * kStageTestCell;
+  const float z = (float(fixtures::kSyntheticSnowCells.top) + 0.5f) * kStageTestCell;
   EXPECT_TRUE(CellFlag4000(field, {x, 0, z, 1}));
   EXPECT_FALSE(CellFlag4000(field, {x - 5.0f, 0, z, 1}));
   EXPECT_FALSE(CellFlag4000(field, {-3.0f, 0, z, 1}));
@@ -256,8 +258,8 @@ TEST_F(StageRenderTest, CellFlagsAndMarksReadTheCellUnderThePoint) {
 TEST_F(StageRenderTest, IntersectCellHitsTheGroundTheWaterAndASegmentWhollyUnder) {
   const std::uint8_t slope[4] = {40, 60, 80, 100};  // 6.6, 9.9, 13.2, 16.5
   CellHeights cell(*this, 200, 300, slope);
-  const float x0 = 200.0f * kCell;
-  const float z0 = 300.0f * kCell;
+  const float x0 = 200.0f * kStageTestCell;
+  const float z0 = 300.0f * kStageTestCell;
   Vector4 hit{};
   // Straight down through a point of the first triangle: the plane's height there.
   const Vector4 p{x0 + 0.5f, 0.0f, z0 + 0.5f, 1.0f};
@@ -283,8 +285,8 @@ TEST_F(StageRenderTest, IntersectCellHitsTheGroundTheWaterAndASegmentWhollyUnder
   // In the sea the cell is flat at the water's height.
   const auto sx = std::int32_t(fixtures::SyntheticSeaCentreX());
   const auto sz = std::int32_t(fixtures::SyntheticSeaCentreZ());
-  const float wx = (float(sx) + 0.3f) * kCell;
-  const float wz = (float(sz) + 0.6f) * kCell;
+  const float wx = (float(sx) + 0.3f) * kStageTestCell;
+  const float wz = (float(sz) + 0.6f) * kStageTestCell;
   ASSERT_TRUE(Stage().IntersectCell(&hit, {wx, 20.0f, wz, 1}, {wx, -2.0f, wz, 1}, sx, sz));
   EXPECT_NEAR(hit.y, 20.075f * 0.165f, 1e-4f);
 }
@@ -341,7 +343,8 @@ TEST_F(StageRenderTest, NormalsOfTheWholeMapAreUnitAndTheBorderKeepsItsRecords) 
         if (std::memcmp(&a.vertices[i], &before[i], sizeof(TerrainVertex)) != 0) ++changedBorder;
         continue;
       }
-      if (!DecodesToUnit(a.vertices[i].stageBytes) || !DecodesToUnit(a.vertices[i].stageBytes + 3))
+      if (!StageBytesDecodeToUnit(a.vertices[i].stageBytes) ||
+          !StageBytesDecodeToUnit(a.vertices[i].stageBytes + 3))
         ++badLength;
     }
   }
@@ -353,8 +356,8 @@ TEST_F(StageRenderTest, NormalsOfTheWholeMapAreUnitAndTheBorderKeepsItsRecords) 
   EXPECT_EQ(0, std::memcmp(flat, up, 6));
   // The ridge's north flank faces -z, its south flank +z.
   const auto crest = std::uint32_t(fixtures::kSyntheticRidgeCrestZ);
-  EXPECT_LT(Decode(Vertex(800, crest - 20).stageBytes[2]), -0.2f);
-  EXPECT_GT(Decode(Vertex(800, crest + 20).stageBytes[2]), 0.2f);
+  EXPECT_LT(DecodeStageByte(Vertex(800, crest - 20).stageBytes[2]), -0.2f);
+  EXPECT_GT(DecodeStageByte(Vertex(800, crest + 20).stageBytes[2]), 0.2f);
   // A rectangle changes only the vertices inside it.
   std::copy(before.begin(), before.end(), a.vertices);
   const StageCellRect rect{798, 360, 802, 364};

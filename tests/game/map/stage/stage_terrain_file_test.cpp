@@ -16,11 +16,12 @@ namespace {
 
 using fixtures::StagTerrain;
 
-constexpr std::uint8_t kBorderBytes[6] = {0x7F, 0xFF, 0x7F, 0x7F, 0x7F, 0x00};
+constexpr std::uint8_t kStagBorderBytes[6] = {0x7F, 0xFF, 0x7F, 0x7F, 0x7F, 0x00};
 
 // A renderer with storage for its three sets and nothing loaded.
-struct BareStage {
-  BareStage() : strategy(1536, 768), second(576, 384), battle(256, 256), stage(new CStageRender) {
+struct BareStageSets {
+  BareStageSets()
+      : strategy(1536, 768), second(576, 384), battle(256, 256), stage(new CStageRender) {
     stage->SetTerrainArrays(StageMapSet::kStrategy, strategy.Arrays());
     stage->SetTerrainArrays(StageMapSet::kSecond, second.Arrays());
     stage->SetTerrainArrays(StageMapSet::kBattle, battle.Arrays());
@@ -32,7 +33,7 @@ struct BareStage {
 };
 
 // The bytes of a set's three arrays.
-std::vector<std::uint8_t> Snapshot(StageTerrainArrays a) {
+std::vector<std::uint8_t> StageSetSnapshot(StageTerrainArrays a) {
   const std::size_t v = (std::size_t(a.cellsX) + 1) * (a.cellsZ + 1) * sizeof(TerrainVertex);
   const std::size_t c = std::size_t(a.cellsX) * a.cellsZ * sizeof(TerrainCell);
   const std::size_t q = std::size_t(a.cellsX / 4) * (a.cellsZ / 4);
@@ -43,7 +44,8 @@ std::vector<std::uint8_t> Snapshot(StageTerrainArrays a) {
   return out;
 }
 
-bool IsBorder(std::uint32_t x, std::uint32_t z, std::uint32_t cellsX, std::uint32_t cellsZ) {
+bool IsStageBorderVertex(std::uint32_t x, std::uint32_t z, std::uint32_t cellsX,
+                         std::uint32_t cellsZ) {
   return x == 0 || z == 0 || x == cellsX || z == cellsZ;
 }
 
@@ -59,7 +61,7 @@ class StageTerrainFileTest : public ::testing::Test {
 StagTerrain* StageTerrainFileTest::terrain_ = nullptr;
 
 TEST_F(StageTerrainFileTest, TheStrategyMapLoadsAsTheFileHoldsItWithUpwardBorderNormals) {
-  BareStage s;
+  BareStageSets s;
   ASSERT_TRUE(s.stage->LoadTerrain(fixtures::SyntheticStrategyFile(), 0));
   EXPECT_EQ(s.stage->TerrainFileFormat(), std::uint32_t(StageTerrainFormat::kCoarseBlock));
   const StageTerrainArrays a = s.strategy.Arrays();
@@ -68,7 +70,8 @@ TEST_F(StageTerrainFileTest, TheStrategyMapLoadsAsTheFileHoldsItWithUpwardBorder
     for (std::uint32_t z = 0; z <= a.cellsZ; ++z) {
       const TerrainVertex& got = a.vertices[std::size_t(x) * (a.cellsZ + 1) + z];
       TerrainVertex want = terrain_->Vertex(x, z);
-      if (IsBorder(x, z, a.cellsX, a.cellsZ)) std::memcpy(want.stageBytes, kBorderBytes, 6);
+      if (IsStageBorderVertex(x, z, a.cellsX, a.cellsZ))
+        std::memcpy(want.stageBytes, kStagBorderBytes, 6);
       if (std::memcmp(&got, &want, sizeof want) != 0) ++mismatches;
     }
   }
@@ -76,7 +79,7 @@ TEST_F(StageTerrainFileTest, TheStrategyMapLoadsAsTheFileHoldsItWithUpwardBorder
   // A border record as stored: bytes 1..6 replaced, height and byte 7 kept.
   const TerrainVertex& corner = a.vertices[a.cellsZ];
   EXPECT_EQ(corner.height, terrain_->Vertex(0, a.cellsZ).height);
-  EXPECT_EQ(0, std::memcmp(corner.stageBytes, kBorderBytes, 6));
+  EXPECT_EQ(0, std::memcmp(corner.stageBytes, kStagBorderBytes, 6));
   // Cell entries: flags b0 x 8, material b1, overlay code b2, the rest zero.
   std::size_t cellMismatches = 0;
   for (std::uint32_t x = 0; x < a.cellsX; ++x) {
@@ -99,7 +102,7 @@ TEST_F(StageTerrainFileTest, TheStrategyMapLoadsAsTheFileHoldsItWithUpwardBorder
 }
 
 TEST_F(StageTerrainFileTest, AFormat0002FileTakesTheCoarseBytesOfTheCellsAtMultiplesOfFour) {
-  BareStage s;
+  BareStageSets s;
   const std::vector<std::uint8_t> file = fixtures::WriteStagFile(
       fixtures::SyntheticStrategyTerrain(StageTerrainFormat::kCoarseInCells));
   ASSERT_TRUE(s.stage->LoadTerrain(file, 0));
@@ -112,13 +115,13 @@ TEST_F(StageTerrainFileTest, AFormat0002FileTakesTheCoarseBytesOfTheCellsAtMulti
   EXPECT_EQ(cell.flags, terrain_->Entry(1, 1)[0] * 8);
   EXPECT_EQ(cell.overlayCode, terrain_->Entry(1, 1)[2]);
   // The same terrain as its "1002" file, cell for cell.
-  BareStage other;
+  BareStageSets other;
   ASSERT_TRUE(other.stage->LoadTerrain(fixtures::SyntheticStrategyFile(), 0));
-  EXPECT_EQ(Snapshot(a), Snapshot(other.strategy.Arrays()));
+  EXPECT_EQ(StageSetSnapshot(a), StageSetSnapshot(other.strategy.Arrays()));
 }
 
 TEST_F(StageTerrainFileTest, AWiderSecondTerrainDropsItsFirstColumns) {
-  BareStage s;
+  BareStageSets s;
   StagTerrain wide = fixtures::SyntheticSecondTerrain(580);
   ASSERT_TRUE(s.stage->LoadSecondTerrain(fixtures::WriteStagFile(wide)));
   const StageTerrainArrays a = s.second.Arrays();
@@ -139,7 +142,7 @@ TEST_F(StageTerrainFileTest, AWiderSecondTerrainDropsItsFirstColumns) {
 }
 
 TEST_F(StageTerrainFileTest, ABattleGroundLoadsIntoItsOwnSetAndOtherSetIndicesAreRefused) {
-  BareStage s;
+  BareStageSets s;
   StagTerrain ground(256, 256);
   ground.Vertex(10, 20).height = 99;
   const std::vector<std::uint8_t> file = fixtures::WriteStagFile(ground);
@@ -150,9 +153,9 @@ TEST_F(StageTerrainFileTest, ABattleGroundLoadsIntoItsOwnSetAndOtherSetIndicesAr
 }
 
 TEST(StageTerrainRefusalTest, AMalformedStrategyMapIsRefusedWithTheArraysUnchanged) {
-  BareStage s;
+  BareStageSets s;
   ASSERT_TRUE(s.stage->LoadTerrain(fixtures::SyntheticStrategyFile(), 0));
-  const std::vector<std::uint8_t> before = Snapshot(s.strategy.Arrays());
+  const std::vector<std::uint8_t> before = StageSetSnapshot(s.strategy.Arrays());
   const struct {
     const char* name;
     fixtures::MalformedStag kind;
@@ -164,15 +167,15 @@ TEST(StageTerrainRefusalTest, AMalformedStrategyMapIsRefusedWithTheArraysUnchang
     SCOPED_TRACE(c.name);
     EXPECT_FALSE(s.stage->LoadTerrain(fixtures::MalformedStagFile(c.kind), 0));
     EXPECT_EQ(s.stage->TerrainFileFormat(), 0u);
-    EXPECT_TRUE(Snapshot(s.strategy.Arrays()) == before);
+    EXPECT_TRUE(StageSetSnapshot(s.strategy.Arrays()) == before);
   }
 }
 
 TEST(StageSecondTerrainRefusalTest, NarrowShallowAndShortSecondTerrainsAreRefused) {
-  BareStage s;
+  BareStageSets s;
   ASSERT_TRUE(
       s.stage->LoadSecondTerrain(fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain())));
-  const std::vector<std::uint8_t> before = Snapshot(s.second.Arrays());
+  const std::vector<std::uint8_t> before = StageSetSnapshot(s.second.Arrays());
   std::vector<std::uint8_t> shortFile =
       fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain(580));
   shortFile.pop_back();
@@ -184,7 +187,7 @@ TEST(StageSecondTerrainRefusalTest, NarrowShallowAndShortSecondTerrainsAreRefuse
                                 fixtures::SyntheticStrategyFile().begin() + 15)};
   for (const std::vector<std::uint8_t>& file : files)
     EXPECT_FALSE(s.stage->LoadSecondTerrain(file));
-  EXPECT_TRUE(Snapshot(s.second.Arrays()) == before);
+  EXPECT_TRUE(StageSetSnapshot(s.second.Arrays()) == before);
 }
 
 TEST(StageTerrainHeaderTest, TheFileSizeFollowsTheFormat) {
