@@ -30,6 +30,8 @@ StagePlane StagePlaneOfNormal(const StageVec3& n, const Vector4& point) {
 }
 
 constexpr float kStageSphericalPi = 3.1415927f;
+// The share of a triangle's barycentric range beyond its edges that PointInTriangle accepts.
+constexpr float kPointInTriangleTolerance = 1e-3f;
 
 }  // namespace
 
@@ -72,12 +74,17 @@ float PlaneHeightAt(const StagePlane& plane, float x, float z) {
 }
 
 bool PointInTriangle(const Vector4& point, const Vector4& a, const Vector4& b, const Vector4& c) {
-  // Inside (edges included) the sub-triangles the point forms with the three edges all wind
-  // one way: no two of their normals point apart. A point on an edge gives a zero normal.
-  const StageVec3 n0 = StageNormalised(StageCross(StageSub(b, a), StageSub(point, a)));
-  const StageVec3 n1 = StageNormalised(StageCross(StageSub(c, b), StageSub(point, b)));
-  const StageVec3 n2 = StageNormalised(StageCross(StageSub(a, c), StageSub(point, c)));
-  return StageDot(n0, n1) >= 0.0f && StageDot(n1, n2) >= 0.0f && StageDot(n0, n2) >= 0.0f;
+  // The sub-triangles the point forms with the three edges, measured along the triangle's
+  // normal n: inside, all three wind as the triangle does and their measures sum to |n|^2.
+  // A point within a small share of the triangle beyond an edge counts as on it, so that a
+  // hit computed on a cell's edge is not lost between two triangles to rounding.
+  const StageVec3 n = StageCross(StageSub(b, a), StageSub(c, a));
+  const float squared = StageDot(n, n);
+  if (squared == 0.0f) return false;
+  const float least = -kPointInTriangleTolerance * squared;
+  return StageDot(n, StageCross(StageSub(b, a), StageSub(point, a))) >= least &&
+         StageDot(n, StageCross(StageSub(c, b), StageSub(point, b))) >= least &&
+         StageDot(n, StageCross(StageSub(a, c), StageSub(point, c))) >= least;
 }
 
 bool SegmentTriangleDistance(const Vector4& start, const Vector4& direction, const Vector4& a,

@@ -36,7 +36,8 @@ bool IntersectRayPlane(const StagePlane& plane, const Vector4& origin, const Vec
 StagePlane CellTrianglePlane(const Vector4 corners[4], float x, float z);
 // y of the plane at (x, z).
 float PlaneHeightAt(const StagePlane& plane, float x, float z);
-// Whether the point lies inside the triangle seen along its normal.
+// Whether the point lies inside the triangle seen along its normal, its edges included (with
+// a band of a thousandth of the triangle beyond them, for rounding).
 bool PointInTriangle(const Vector4& point, const Vector4& a, const Vector4& b, const Vector4& c);
 // The segment start..start + direction against the triangle: false for a triangle facing
 // away, a hit behind the start or outside; else the hit point and its distance.

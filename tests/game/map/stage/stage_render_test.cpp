@@ -282,6 +282,12 @@ TEST_F(StageRenderTest, IntersectCellHitsTheGroundTheWaterAndASegmentWhollyUnder
       Stage().IntersectCell(&hit, {-1.0f, 30.0f, 1.0f, 1}, {-1.0f, -1.0f, 1.0f, 1}, -1, 0));
   EXPECT_FALSE(
       Stage().IntersectCell(&hit, {1.0f, 30.0f, 1.0f, 1}, {1.0f, -1.0f, 1.0f, 1}, 1536, 0));
+  // A ray down the flank of the ridge exactly along a cell's left edge (x = 1900): its hit,
+  // computed on the edge, belongs to the cell.
+  ASSERT_TRUE(Stage().IntersectCell(&hit, {1900.0f, 33.74f, 939.88f, 1},
+                                    {1900.0f, 25.41f, 942.38f, 1}, 760, 376));
+  EXPECT_NEAR(hit.y, Stage().GetSurfaceHeightAt(hit.x, hit.z), 1e-3f);
+  EXPECT_NEAR(hit.z, 941.56f, 0.01f);
   // In the sea the cell is flat at the water's height.
   const auto sx = std::int32_t(fixtures::SyntheticSeaCentreX());
   const auto sz = std::int32_t(fixtures::SyntheticSeaCentreZ());
