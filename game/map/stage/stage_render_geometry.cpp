@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/gfx/streams.h"
 #include "engine/math/fast_trig.h"
 #include "engine/scene/camera.h"
 
@@ -219,6 +220,15 @@ void SetLightDirection(StageLightSet* lights, std::uint32_t entry, const Vector4
   const StageVec3 n = StageNormalised({direction.x, direction.y, direction.z});
   Vector4& d = lights->entries[entry].direction;
   d = {-n.x, -n.y, -n.z, d.w};
+}
+
+void LockIndexStream(obgl::CDX9IndexStream* stream, void** out, std::uint32_t mode) {
+  *out = nullptr;
+  if (stream == nullptr || stream->Buffer() == nullptr) return;
+  gfx9::D3DINDEXBUFFER_DESC desc{};
+  if (gfx9::FAILED(stream->Buffer()->GetDesc(&desc)) || desc.Pool != gfx9::D3DPOOL::D3DPOOL_MANAGED)
+    return;
+  *out = stream->Lock(mode);
 }
 
 bool IsUnderWater(const CTerrainHeightField& terrain, float x, float z) {

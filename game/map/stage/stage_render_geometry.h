@@ -95,6 +95,10 @@ void SetLightColour(StageLightSet* lights, std::uint32_t entry, const Vector4& c
 Vector4 GetLightDirection(const StageLightSet& lights, std::uint32_t entry);
 void SetLightDirection(StageLightSet* lights, std::uint32_t entry, const Vector4& direction);
 
+// The whole buffer of an index stream in the managed pool, locked for the mode (0 read-only);
+// null in *out for a stream without a device buffer or in another pool.
+void LockIndexStream(obgl::CDX9IndexStream* stream, void** out, std::uint32_t mode);
+
 // ---- points on the main terrain
 bool IsUnderWater(const CTerrainHeightField& terrain, float x, float z);
 bool IsUnderWater(const CTerrainHeightField& terrain, const Vector4& point);
