@@ -1,7 +1,13 @@
 #include "game/map/stage/stage_terrain_file.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "platform/little_endian.h"
 
@@ -39,6 +45,44 @@ TerrainCell CellOfEntry(const std::uint8_t* entry) {
   cell.material = entry[1];
   cell.overlayCode = entry[2];
   return cell;
+}
+
+// The cell records of `count` three-byte entries, written in place (no record is read). They
+// are several times the entries' bytes: where the processor has streaming stores, groups of
+// eight records (144 bytes, nine 16-byte blocks, each made in a register) go straight to
+// memory without the cache first reading the destination in.
+void WriteCellRecords(TerrainCell* cells, const std::uint8_t* entries, std::size_t count) {
+  std::size_t i = 0;
+#if defined(__SSE2__)
+  static_assert(sizeof(TerrainCell) == 18 && offsetof(TerrainCell, material) == 16 &&
+                offsetof(TerrainCell, overlayCode) == 17);
+  const auto offset = std::size_t(reinterpret_cast<std::uintptr_t>(cells) % 16);
+  if (offset % 2 == 0) {
+    // Record i starts 18 i bytes in: the first whose start is on a 16-byte boundary.
+    const std::size_t head = std::min(count, (16 - offset) % 16 / 2);
+    for (; i < head; ++i) cells[i] = CellOfEntry(entries + 3 * i);
+    const __m128i zero = _mm_setzero_si128();
+    for (; i + 8 <= count; i += 8) {
+      const std::uint8_t* e = entries + 3 * i;
+      // Of record k of the group: its flags word (word 9 k) and its material and overlay
+      // bytes (word 9 k + 8); block b holds words 8 b .. 8 b + 7.
+      auto f = [e](int k) { return int(e[3 * k] * 8); };
+      auto m = [e](int k) { return int(e[3 * k + 1] | e[3 * k + 2] << 8); };
+      auto* to = reinterpret_cast<__m128i*>(cells + i);
+      _mm_stream_si128(to + 0, _mm_insert_epi16(zero, f(0), 0));
+      _mm_stream_si128(to + 1, _mm_insert_epi16(_mm_insert_epi16(zero, m(0), 0), f(1), 1));
+      _mm_stream_si128(to + 2, _mm_insert_epi16(_mm_insert_epi16(zero, m(1), 1), f(2), 2));
+      _mm_stream_si128(to + 3, _mm_insert_epi16(_mm_insert_epi16(zero, m(2), 2), f(3), 3));
+      _mm_stream_si128(to + 4, _mm_insert_epi16(_mm_insert_epi16(zero, m(3), 3), f(4), 4));
+      _mm_stream_si128(to + 5, _mm_insert_epi16(_mm_insert_epi16(zero, m(4), 4), f(5), 5));
+      _mm_stream_si128(to + 6, _mm_insert_epi16(_mm_insert_epi16(zero, m(5), 5), f(6), 6));
+      _mm_stream_si128(to + 7, _mm_insert_epi16(_mm_insert_epi16(zero, m(6), 6), f(7), 7));
+      _mm_stream_si128(to + 8, _mm_insert_epi16(zero, m(7), 7));
+    }
+    _mm_sfence();
+  }
+#endif
+  for (; i < count; ++i) cells[i] = CellOfEntry(entries + 3 * i);
 }
 
 }  // namespace
@@ -115,15 +159,7 @@ StageTerrainFault ReadStageTerrainFile(std::span<const std::uint8_t> file,
       }
     }
   } else {
-    // Cleared in one sweep, then the three fields of each record set.
-    std::memset(static_cast<void*>(target.cells), 0, cellCount * sizeof(TerrainCell));
-    TerrainCell* cells = target.cells;
-    for (std::size_t i = 0; i < cellCount; ++i) {
-      const std::uint8_t* entry = kept + i * 3;
-      cells[i].flags = std::uint16_t(entry[0] * 8);
-      cells[i].material = entry[1];
-      cells[i].overlayCode = entry[2];
-    }
+    WriteCellRecords(target.cells, kept, cellCount);
     // The block directly after the entries of all columns, its first columns taken.
     std::memcpy(target.coarse, entries + std::size_t(h.cellsX) * cellsZ * 3,
                 std::size_t(target.cellsX / 4) * coarseZ);
