@@ -1,0 +1,160 @@
+// What the camera tests share: the engine system on the manual test clock (GetTimeMs reads
+// it), the screen size, recording map-view hooks, and a registered stage over a full-size
+// strategy grid whose vertex heights come from a function of the vertex column and row.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "engine/core/system.h"
+#include "engine/scene/camera.h"
+#include "game/map/geometry/stage_access.h"
+#include "game/map/stage/stage_render.h"
+#include "game/map/view/camera_height_grid.h"
+#include "game/map/view/map_view_hooks.h"
+#include "lib/owinsys/app/config.h"
+#include "platform/os/clock.h"
+#include "tests/engine/core/aligned_block.h"
+
+namespace camera_test {
+
+// Every call the cameras made, in the order they came.
+class RecordingMapViewHooks final : public MapViewHooks {
+ public:
+  void SetOverviewFade(std::uint8_t fade) override { fades.push_back(fade); }
+  void RefreshZoomParts() override { ++zoomRefreshes; }
+  void SetOverviewHud(bool overview) override { overviewHud.push_back(overview); }
+  void ClearSelections() override { ++selectionClears; }
+  void SetSceneOverviewFlag(bool overview) override { sceneFlags.push_back(overview); }
+  bool IsCommandPanelActive() override { return commandPanel; }
+  bool GetPinnedObjectPosition(Vector4* world) override {
+    if (!pinned) return false;
+    *world = pinnedPosition;
+    return true;
+  }
+  const obgl::CCamera* GetStageCamera() override { return stageCamera; }
+  void SetBlurCenter(float x, float y) override { blurCentres.push_back({x, y}); }
+  void SetViewElevation(float e, float ratio, float zoom) override {
+    elevations.push_back({e, ratio, zoom, 0.0f});
+  }
+  float GetCameraNear() override { return cameraNear; }
+  float GetCameraFar() override { return cameraFar; }
+  CPoint GetCursorPosition() override { return cursor; }
+
+  std::vector<std::uint8_t> fades;
+  std::int32_t zoomRefreshes = 0;
+  std::vector<bool> overviewHud;
+  std::int32_t selectionClears = 0;
+  std::vector<bool> sceneFlags;
+  std::vector<std::array<float, 2>> blurCentres;
+  std::vector<Vector4> elevations;  // elevation, ratio, zoom ratio
+  bool commandPanel = false;
+  bool pinned = false;
+  Vector4 pinnedPosition{};
+  const obgl::CCamera* stageCamera = nullptr;
+  float cameraNear = 1.0f;
+  float cameraFar = 3500.0f;
+  CPoint cursor{0, 0};
+};
+
+// The manual test clock, the engine system reading it, a 1,280 x 720 screen and the
+// recording hooks, for one test.
+class CameraTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    block_ = obgl::testing::MakeAlignedBlock(obgl::testing::kSixMiB);
+    constexpr obgl::S_SYSTEM_PARAM kBare{{0, 0, 0, 0, 0, 0}, nullptr};
+    system_ = obgl::CDX9System::CreateInPlace(block_.get(), obgl::testing::kSixMiB, &kBare);
+    ASSERT_NE(system_, nullptr);
+    savedWidth_ = od3d_config::Instance().width;
+    savedHeight_ = od3d_config::Instance().height;
+    SetScreen(1280, 720);
+    previousHooks_ = SetMapViewHooks(&hooks);
+  }
+  void TearDown() override {
+    SetMapViewHooks(previousHooks_);
+    od3d_config::Instance().width = savedWidth_;
+    od3d_config::Instance().height = savedHeight_;
+    if (system_ != nullptr) system_->Release();
+  }
+
+  static void SetScreen(std::int32_t width, std::int32_t height) {
+    od3d_config::Instance().width = width;
+    od3d_config::Instance().height = height;
+  }
+  static void Step(std::uint64_t ms) { plat::os::AdvanceTestClockMs(ms); }
+
+  // An engine camera as the stage keeps it: up +y, the screen's aspect.
+  static obgl::CCamera StageCamera() {
+    obgl::CCamera camera;
+    camera.Setup({0, 100, 100, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, 0.0f, 0.6108653f, 1.0f, 3500.0f,
+                 1280.0f / 720.0f, 0.0f);
+    return camera;
+  }
+
+  RecordingMapViewHooks hooks;
+
+ private:
+  plat::os::ScopedTestClock clock_{plat::os::TestClockMode::Manual, 1'000'000'000};
+  obgl::testing::AlignedBlock block_;
+  obgl::CDX9System* system_ = nullptr;
+  std::int32_t savedWidth_ = 0;
+  std::int32_t savedHeight_ = 0;
+  MapViewHooks* previousHooks_ = nullptr;
+};
+
+// A stage over the full-size strategy grid (1,536 x 768 terrain cells) with the vertex
+// height bytes of `height` (column, row) and no water, registered as the process's stage,
+// and the camera height grid built from it; both go when it does.
+class RegisteredStage {
+ public:
+  explicit RegisteredStage(const std::function<std::uint8_t(std::int32_t, std::int32_t)>& height) {
+    const StageMapConstants& k = MapConstants();
+    vertices_.resize(std::size_t(k.mapVerticesX) * std::size_t(k.mapVerticesZ));
+    cells_.resize(std::size_t(k.mapCellsX) * std::size_t(k.mapCellsZ));
+    coarse_.resize(std::size_t(k.mapCellsX / 4) * std::size_t(k.mapCellsZ / 4));
+    for (std::int32_t x = 0; x < k.mapVerticesX; ++x)
+      for (std::int32_t z = 0; z < k.mapVerticesZ; ++z)
+        vertices_[std::size_t(x) * std::size_t(k.mapVerticesZ) + std::size_t(z)].height =
+            height(x, z);
+    stage_ = std::make_unique<CStageRender>();
+    stage_->SetTerrainArrays(StageMapSet::kStrategy,
+                             {std::uint32_t(k.mapCellsX), std::uint32_t(k.mapCellsZ),
+                              vertices_.data(), cells_.data(), coarse_.data()});
+    stage_->SelectMap(0);
+    RegisterStageInstances(stage_.get(), &stage_->MainTerrain());
+    CreateCameraHeightGrid();
+    GetCameraHeightGrid()->Build(*stage_);
+  }
+  ~RegisteredStage() {
+    DestroyCameraHeightGrid();
+    RegisterStageInstances(nullptr, nullptr);
+  }
+  RegisteredStage(const RegisteredStage&) = delete;
+  RegisteredStage& operator=(const RegisteredStage&) = delete;
+
+  const CStageRender& Stage() const { return *stage_; }
+  float ExactHeight(float x, float z) const {
+    return stage_->GetTriangleHeight({x, 0.0f, z, 1.0f});
+  }
+
+ private:
+  std::vector<TerrainVertex> vertices_;
+  std::vector<TerrainCell> cells_;
+  std::vector<std::uint8_t> coarse_;
+  std::unique_ptr<CStageRender> stage_;
+};
+
+// A ridge along z at vertex column 768 (world x 1,920): height byte 200 on its crest,
+// falling by 2 a column to the plain's 40.
+inline std::uint8_t RidgeHeight(std::int32_t x, std::int32_t) {
+  const std::int32_t fromCrest = x > 768 ? x - 768 : 768 - x;
+  const std::int32_t h = 200 - 2 * fromCrest;
+  return static_cast<std::uint8_t>(h > 40 ? h : 40);
+}
+
+}  // namespace camera_test
