@@ -135,6 +135,10 @@ class CStageRender {
   const TerrainVertex* Vertices() const { return current_.vertices; }
   const TerrainCell* Cells() const { return current_.cells; }
   const std::uint8_t* CoarseBytes() const { return current_.coarse; }
+  // Builds the main terrain's height field over the current map's arrays and the second
+  // terrain's over its set at (secondTerrainOriginX, secondTerrainOriginZ) x 2.5: cells of
+  // 2.5, blocks of 32 cells, no exclusion rectangles. False when a build fails.
+  bool InitTerrainFields();
   CTerrainHeightField& MainTerrain() { return mainTerrain_; }
   const CTerrainHeightField& MainTerrain() const { return mainTerrain_; }
   CTerrainHeightField& SecondTerrain() { return secondTerrain_; }
@@ -183,6 +187,8 @@ class CStageRender {
 
  private:
   StageTerrainArrays& SetArrays(StageMapSet set) { return sets_[std::size_t(set)]; }
+  // The water height of the cell's coarse byte, 0 for none.
+  float CellWaterHeight(std::int32_t cellX, std::int32_t cellZ) const;
 
   std::int32_t mapMode_ = 0;
   StageTerrainArrays current_;
