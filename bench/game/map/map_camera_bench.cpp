@@ -36,8 +36,8 @@ struct RidgeStage {
             static_cast<std::uint8_t>(h);
     }
     stage.SetTerrainArrays(StageMapSet::kStrategy,
-                           {std::uint32_t(k.mapCellsX), std::uint32_t(k.mapCellsZ),
-                            vertices.data(), cells.data(), coarse.data()});
+                           {std::uint32_t(k.mapCellsX), std::uint32_t(k.mapCellsZ), vertices.data(),
+                            cells.data(), coarse.data()});
     stage.SelectMap(0);
     RegisterStageInstances(&stage, &stage.MainTerrain());
     CreateCameraHeightGrid();

@@ -60,8 +60,7 @@ float CKaisenCameraController::GetZoomLevelFraction(float distance) const {
   float below = 0.0f;
   for (std::int32_t j = 0; j < n; ++j) {
     const float level = GetZoomLevelDistance(j);
-    if (distance < level)
-      return (distance - below) / (level - below) + static_cast<float>(j - 1);
+    if (distance < level) return (distance - below) / (level - below) + static_cast<float>(j - 1);
     below = level;
   }
   return static_cast<float>(n - 1);

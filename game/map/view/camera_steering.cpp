@@ -54,8 +54,8 @@ obgl::S_DX9_GD_VIEWPORT ScreenViewport() {
 }
 
 // Where the ray through the screen point meets the plane y = 0, in front of the camera.
-bool GroundPlaneUnder(const obgl::CCamera& camera, const obgl::S_DX9_GD_VIEWPORT& viewport,
-                      float x, float y, Vector4* hit) {
+bool GroundPlaneUnder(const obgl::CCamera& camera, const obgl::S_DX9_GD_VIEWPORT& viewport, float x,
+                      float y, Vector4* hit) {
   Vector4 origin{}, direction{};
   ScreenPointToRay(camera, x, y, static_cast<float>(viewport.width),
                    static_cast<float>(viewport.height), &origin, &direction);
@@ -203,8 +203,8 @@ std::int32_t CMapCameraController::StartMoveToZoomLevel(std::int32_t ms, std::in
                                                         float pitch) {
   const float distance = GetZoomLevelDistance(level);
   Vector4 p = position;
-  ApplyOverviewTransition(distance, static_cast<float>(state_.distance), true, true, true, &p,
-                          &yaw, &pitch);
+  ApplyOverviewTransition(distance, static_cast<float>(state_.distance), true, true, true, &p, &yaw,
+                          &pitch);
   return StartMove(ms, p, distance, yaw, pitch, false);
 }
 
@@ -269,8 +269,7 @@ void CMapCameraController::FocusOnBase(bool on, const CKyoten* base) {
       const BaseFocusPoint& p = kBaseFocusTable[std::size_t(index)];
       point = {p.x, p.y, p.z, 1.0f};
     } else if (GetBaseDisplayRect(*base, &rect)) {
-      point = {(rect.x0 + rect.x1) * 0.5f, kBaseFocusHeight, (rect.y0 + rect.y1) * 0.5f,
-               1.0f};
+      point = {(rect.x0 + rect.x1) * 0.5f, kBaseFocusHeight, (rect.y0 + rect.y1) * 0.5f, 1.0f};
     }
   }
   SetFocusLock(on, point);

@@ -188,10 +188,9 @@ void CMapCameraController::ApplyClipPlanes(obgl::CCamera& camera) {
 }
 
 void CMapCameraController::ApplyDepthFade(obgl::CCamera& camera) {
-  const auto fade =
-      GetZoomRow() == 0
-          ? ReadTable(kMapDepthFade, camera.eye.y - camera.target.y)
-          : ReadTable(kCloseUpDepthFade, static_cast<float>(state_.distance));
+  const auto fade = GetZoomRow() == 0
+                        ? ReadTable(kMapDepthFade, camera.eye.y - camera.target.y)
+                        : ReadTable(kCloseUpDepthFade, static_cast<float>(state_.distance));
   fadeNear_ = fade[0];
   fadeFar_ = fade[1];
 }

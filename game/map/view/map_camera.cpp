@@ -110,9 +110,9 @@ std::int32_t CMapCameraController::GetZoomLevelOfDistance(float distance) const 
 double CMapCameraController::GetMinPitch(double distance) const {
   const double x = distance - 2.0;
   const double a = (static_cast<double>(GetMapViewHooks().GetCameraFar()) - 3500.0) / 2500.0 * 0.4;
-  const double v = (x * x * x / kPitchCurveK3 * a + x * x / kPitchCurveK2 * (1.0 - a)) *
-                       state_.maxPitch +
-                   state_.minPitch * (1.0 - a);
+  const double v =
+      (x * x * x / kPitchCurveK3 * a + x * x / kPitchCurveK2 * (1.0 - a)) * state_.maxPitch +
+      state_.minPitch * (1.0 - a);
   if (v >= state_.maxPitch) return state_.maxPitch;
   if (v <= state_.minPitch) return state_.minPitch;
   return v;
@@ -140,7 +140,8 @@ Vector4 CMapCameraController::GetMoveEndPosition() const {
 float CMapCameraController::GetGroundHeight(double x, double z) const {
   if (GetZoomRow() == 0) {
     const CCameraHeightGrid* grid = GetCameraHeightGrid();
-    return grid != nullptr ? static_cast<float>(grid->HeightAt({x, 0.0, z, 1.0})) : 0.0f;
+    return grid != nullptr ? static_cast<float>(grid->HeightAt({float(x), 0.0f, float(z), 1.0f}))
+                           : 0.0f;
   }
   const CStageRender* stage = StageRenderInstance();
   return stage != nullptr ? stage->GetTriangleHeight({float(x), 0.0f, float(z), 1.0f}) : 0.0f;
@@ -180,10 +181,11 @@ void CMapCameraController::SetDistance(double distance) {
   state_.changed = 1;
 
   const float far = GetZoomTableEntry(0);
-  const float v = std::clamp((static_cast<float>(state_.distance) - kFarViewDistance) /
-                                 (far - kFarViewDistance),
-                             0.0f, 1.0f);
-  GetMapViewHooks().SetOverviewFade(static_cast<std::uint8_t>(std::clamp(v * 128.0f, 0.0f, 128.0f)));
+  const float v = std::clamp(
+      (static_cast<float>(state_.distance) - kFarViewDistance) / (far - kFarViewDistance), 0.0f,
+      1.0f);
+  GetMapViewHooks().SetOverviewFade(
+      static_cast<std::uint8_t>(std::clamp(v * 128.0f, 0.0f, 128.0f)));
   state_.farView = FarViewOf(distance);
 }
 
@@ -195,7 +197,8 @@ void CMapCameraController::SetFromEyeAndTarget(const Vector4& eye, const Vector4
   state_.pitch = s.pitch;
   state_.yaw = WrapCameraYaw(s.yaw);
   const double m = GetMinPitch(state_.distance);
-  if (s.pitch >= m && state_.maxPitch > m) state_.pitchFraction = (s.pitch - m) / (state_.maxPitch - m);
+  if (s.pitch >= m && state_.maxPitch > m)
+    state_.pitchFraction = (s.pitch - m) / (state_.maxPitch - m);
   state_.changed = 1;
 }
 
@@ -312,7 +315,8 @@ void CMapCameraController::StopMove() {
   state_.moveWeight = 0.0f;
   const ScreenSizeRecord size = GetScreenSize();
   MapViewHooks& hooks = GetMapViewHooks();
-  hooks.SetBlurCenter(static_cast<float>(size.width) * 0.5f, static_cast<float>(size.height) * 0.5f);
+  hooks.SetBlurCenter(static_cast<float>(size.width) * 0.5f,
+                      static_cast<float>(size.height) * 0.5f);
   hooks.RefreshZoomParts();
 }
 

@@ -35,8 +35,8 @@ struct MapCameraView {
   double pitch = 0.0;
   double yaw = 0.0;  // wrapped into (-pi, pi]
   double distance = 0.0;
-  double maxPitch = 1.326450228691101;     // 76 degrees
-  double minPitch = 0.19198623299598694;   // 11 degrees
+  double maxPitch = 1.326450228691101;    // 76 degrees
+  double minPitch = 0.19198623299598694;  // 11 degrees
   double minDistance = 2.0;
   double maxDistance = 5170.0;
 };
@@ -182,10 +182,9 @@ class CMapCameraController {
   void PanRelative(double forward, double right);
   std::int32_t StartMoveToZoomLevel(std::int32_t ms, std::int32_t level, const Vector4& position,
                                     float yaw, float pitch);
-  std::int32_t StartMoveToZoomLevelAt(std::int32_t ms, std::int32_t level,
-                                      const Vector4& position);
-  std::int32_t StartMoveToZoomLevelHere(std::int32_t ms, std::int32_t level, bool save,
-                                        bool notify, bool sceneFlag);
+  std::int32_t StartMoveToZoomLevelAt(std::int32_t ms, std::int32_t level, const Vector4& position);
+  std::int32_t StartMoveToZoomLevelHere(std::int32_t ms, std::int32_t level, bool save, bool notify,
+                                        bool sceneFlag);
   std::int32_t StartZoomToLevel(std::int32_t ms, std::int32_t level);
   // Back to yaw 0 (-180 degrees on a mini map turned by 180 degrees), holding input.
   void StartResetYaw(std::int32_t ms);

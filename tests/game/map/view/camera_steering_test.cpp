@@ -12,8 +12,7 @@
 namespace {
 
 using camera_test::CameraTest;
-
-constexpr double kMaxPitch = 1.326450228691101;
+using camera_test::kMaxPitch;
 
 class CameraSteering : public CameraTest {
  protected:
@@ -36,8 +35,8 @@ class CameraSteering : public CameraTest {
   // Where the ray through the cursor meets y = 0 in the current view.
   bool GroundUnderCursor(Vector4* hit) const {
     Vector4 origin{}, direction{};
-    ScreenPointToRay(engine, static_cast<float>(hooks.cursor.x),
-                     static_cast<float>(hooks.cursor.y), 1280.0f, 720.0f, &origin, &direction);
+    ScreenPointToRay(engine, static_cast<float>(hooks.cursor.x), static_cast<float>(hooks.cursor.y),
+                     1280.0f, 720.0f, &origin, &direction);
     return IntersectRayWithHeightPlane(hit, origin, direction, 0.0f);
   }
 
@@ -173,7 +172,10 @@ TEST_F(CameraSteering, TheWheelZoomsSmoothlyAndSnapsOntoLevels) {
   const Case cases[] = {
       {"stops exactly at the minimum", 10.0, {-10.0, 0.0}, 2.0},
       {"lands on a level within 2 %", 100.0, {-3.6, 0.0}, 80.0},
-      {"two quick steps add up", 300.0, {2.0, 2.0}, 300.0 + 2.0 * (15.0 * 298.0 / 5168.0 + 5.0) * 2.0},
+      {"two quick steps add up",
+       300.0,
+       {2.0, 2.0},
+       300.0 + 2.0 * (15.0 * 298.0 / 5168.0 + 5.0) * 2.0},
   };
   for (const Case& c : cases) {
     CMapCameraController camera;

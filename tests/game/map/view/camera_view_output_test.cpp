@@ -13,12 +13,12 @@
 namespace {
 
 using camera_test::CameraTest;
+using camera_test::kMaxPitch;
 using camera_test::RegisteredStage;
 
-constexpr double kMaxPitch = 1.326450228691101;
 constexpr float kDegrees = 180.0f / 3.1415927f;
 
-float Length(const Vector4& a, const Vector4& b) {
+float EyeDistance(const Vector4& a, const Vector4& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
@@ -36,7 +36,7 @@ TEST_F(CameraViewOutput, TheMapEyeOrbitsTheTargetThroughA35DegreeView) {
   EXPECT_EQ(engine.target.z, 800.0f);
   EXPECT_NEAR(engine.eye.x, 1000.0f, 1e-3f);  // yaw 0: on the +z side, looking toward -z
   EXPECT_GT(engine.eye.z, 800.0f);
-  EXPECT_NEAR(Length(engine.eye, engine.target), 362.0f, 0.02f);
+  EXPECT_NEAR(EyeDistance(engine.eye, engine.target), 362.0f, 0.02f);
   EXPECT_NEAR(std::asin((engine.eye.y - engine.target.y) / 362.0f), camera.GetPitch(), 1e-3);
   EXPECT_NEAR(engine.fovY * kDegrees, 35.0f, 1e-4f);
 }
@@ -48,9 +48,9 @@ TEST_F(CameraViewOutput, ClipPlanesScaleTheNearPlaneWithTheDistance) {
     float nearZ, farZ;
   };
   const Case cases[] = {
-      {1.0f, 3500.0f, 10.0, 1.0f, 3500.0f},   {1.0f, 3500.0f, 20.0, 1.0f, 3500.0f},
-      {1.0f, 3500.0f, 100.0, 5.0f, 3500.0f},  {1.0f, 3500.0f, 2000.0, 60.0f, 3500.0f},
-      {1.0f, 2000.0f, 100.0, 5.0f, 3500.0f},  {1.0f, 6000.0f, 300.0, 15.0f, 6000.0f},
+      {1.0f, 3500.0f, 10.0, 1.0f, 3500.0f},       {1.0f, 3500.0f, 20.0, 1.0f, 3500.0f},
+      {1.0f, 3500.0f, 100.0, 5.0f, 3500.0f},      {1.0f, 3500.0f, 2000.0, 60.0f, 3500.0f},
+      {1.0f, 2000.0f, 100.0, 5.0f, 3500.0f},      {1.0f, 6000.0f, 300.0, 15.0f, 6000.0f},
       {4000.0f, 3500.0f, 10.0, 4000.0f, 4050.0f},
   };
   for (const Case& c : cases) {
@@ -92,10 +92,10 @@ TEST_F(CameraViewOutput, TheMapDepthFadeFollowsTheEyeHeight) {
     float fadeNear, fadeFar;
   };
   const Case cases[] = {
-      {24.0, 0.2, 50.0f, 100.0f},                  // 4.8: held at the first row
-      {100.0, std::asin(0.52), 60.0f, 200.0f},     // 52: halfway between 24 and 80
-      {400.0, std::asin(0.325), 35.0f, 150.5f},    // 130: halfway between 80 and 180
-      {5170.0, kMaxPitch, 0.0f, 1.0f},             // far above 180
+      {24.0, 0.2, 50.0f, 100.0f},                // 4.8: held at the first row
+      {100.0, std::asin(0.52), 60.0f, 200.0f},   // 52: halfway between 24 and 80
+      {400.0, std::asin(0.325), 35.0f, 150.5f},  // 130: halfway between 80 and 180
+      {5170.0, kMaxPitch, 0.0f, 1.0f},           // far above 180
   };
   for (const Case& c : cases) {
     CMapCameraController camera;
@@ -166,7 +166,7 @@ TEST_F(CameraViewOverRidge, TheEyeStandsClearOfTheGroundItLooksOver) {
         const float clearance = d < 52.0 ? 5.0f : 10.0f;
         EXPECT_GE(e.y, sampled + clearance - 1e-3f) << x << " " << d << " " << yaw;
         // Raised or not, the eye keeps its orbit around the look-at point.
-        EXPECT_NEAR(Length(e, l), static_cast<float>(d), 0.01f) << x << " " << d << " " << yaw;
+        EXPECT_NEAR(EyeDistance(e, l), static_cast<float>(d), 0.01f) << x << " " << d << " " << yaw;
         EXPECT_GE(l.y, static_cast<float>(camera.GetTarget().y) - 1e-4f);
       }
     }

@@ -13,13 +13,12 @@
 namespace {
 
 using camera_test::CameraTest;
+using camera_test::kFullTurn;
 
-constexpr double kTurn = 6.283185308;
-
-using MapCamera = CameraTest;
+using MapCameraControl = CameraTest;
 
 // Runs 16 ms frames until the move ends (at most `limit` frames); the number of frames.
-int RunMove(CMapCameraController& camera, obgl::CCamera& engine, int limit = 200) {
+int RunCameraMove(CMapCameraController& camera, obgl::CCamera& engine, int limit = 200) {
   int frames = 0;
   while (camera.IsMoving() && frames < limit) {
     plat::os::AdvanceTestClockMs(16);
@@ -29,7 +28,7 @@ int RunMove(CMapCameraController& camera, obgl::CCamera& engine, int limit = 200
   return frames;
 }
 
-TEST_F(MapCamera, ANewControllerOrbitsAt362WithTheStartYawAndPitch) {
+TEST_F(MapCameraControl, ANewControllerOrbitsAt362WithTheStartYawAndPitch) {
   const CMapCameraController camera;
   EXPECT_EQ(camera.GetDistance(), 362.0);
   EXPECT_NEAR(camera.GetYaw(), -0.6108652949, 1e-10);
@@ -41,7 +40,7 @@ TEST_F(MapCamera, ANewControllerOrbitsAt362WithTheStartYawAndPitch) {
   EXPECT_FALSE(camera.IsMoving());
 }
 
-TEST_F(MapCamera, TheFirstUpdateWritesTheViewAndARestingOneDoesNot) {
+TEST_F(MapCameraControl, TheFirstUpdateWritesTheViewAndARestingOneDoesNot) {
   CMapCameraController camera;
   obgl::CCamera engine = StageCamera();
   EXPECT_TRUE(camera.Update(engine));
@@ -50,15 +49,15 @@ TEST_F(MapCamera, TheFirstUpdateWritesTheViewAndARestingOneDoesNot) {
   EXPECT_TRUE(camera.Update(engine));
 }
 
-TEST_F(MapCamera, ZoomLevelsOfDistancesFollowTheBands) {
+TEST_F(MapCameraControl, ZoomLevelsOfDistancesFollowTheBands) {
   struct Case {
     float distance;
     int width, height;
     std::int32_t level;
   };
   const Case cases[] = {
-      {24.1f, 1920, 1080, 0}, {24.2f, 1920, 1080, 1},  {104.0f, 1920, 1080, 1},
-      {104.5f, 1920, 1080, 2}, {542.0f, 1920, 1080, 3}, {1548.0f, 1920, 1080, 4},
+      {24.1f, 1920, 1080, 0},   {24.2f, 1920, 1080, 1},   {104.0f, 1920, 1080, 1},
+      {104.5f, 1920, 1080, 2},  {542.0f, 1920, 1080, 3},  {1548.0f, 1920, 1080, 4},
       {5170.0f, 1920, 1080, 5}, {5377.0f, 1920, 1080, 6}, {5377.0f, 1024, 768, 5},
       {5887.0f, 1024, 768, 6},
   };
@@ -75,7 +74,7 @@ TEST_F(MapCamera, ZoomLevelsOfDistancesFollowTheBands) {
   EXPECT_EQ(camera.GetZoomLevelDistance(2, 1), 40.0f);
 }
 
-TEST_F(MapCamera, AMoveEasesOutAndEndsExactlyAtItsEndState) {
+TEST_F(MapCameraControl, AMoveEasesOutAndEndsExactlyAtItsEndState) {
   CMapCameraController camera;
   obgl::CCamera engine = StageCamera();
   camera.SetTarget(Vector4{1000.0f, 0.0f, 500.0f, 1.0f});
@@ -102,7 +101,7 @@ TEST_F(MapCamera, AMoveEasesOutAndEndsExactlyAtItsEndState) {
   EXPECT_NEAR(camera.GetTarget().z, 500.0 + 400.0 * 0.75, 1e-9);
   EXPECT_NEAR(camera.State().moveWeight, 0.25f, 1e-7f);
 
-  RunMove(camera, engine);
+  RunCameraMove(camera, engine);
   EXPECT_EQ(camera.GetTarget().x, 1400.0);
   EXPECT_EQ(camera.GetTarget().z, 900.0);
   EXPECT_EQ(camera.GetDistance(), 180.0);
@@ -112,7 +111,7 @@ TEST_F(MapCamera, AMoveEasesOutAndEndsExactlyAtItsEndState) {
   EXPECT_GT(hooks.zoomRefreshes, 0);
 }
 
-TEST_F(MapCamera, AMoveOfNoTimeEndsOnTheNextUpdate) {
+TEST_F(MapCameraControl, AMoveOfNoTimeEndsOnTheNextUpdate) {
   for (const std::int32_t ms : {0, -5}) {
     CMapCameraController camera;
     obgl::CCamera engine = StageCamera();
@@ -127,7 +126,7 @@ TEST_F(MapCamera, AMoveOfNoTimeEndsOnTheNextUpdate) {
   }
 }
 
-TEST_F(MapCamera, ADirectChangeDuringAMoveJumpsToItsEnd) {
+TEST_F(MapCameraControl, ADirectChangeDuringAMoveJumpsToItsEnd) {
   CMapCameraController camera;
   obgl::CCamera engine = StageCamera();
   camera.Update(engine);
@@ -145,12 +144,12 @@ TEST_F(MapCamera, ADirectChangeDuringAMoveJumpsToItsEnd) {
   EXPECT_EQ(camera.GetDistance(), 1000.0);
 }
 
-TEST_F(MapCamera, YawWrapsAndATurnAcrossTheBackSweepsThroughZero) {
+TEST_F(MapCameraControl, YawWrapsAndATurnAcrossTheBackSweepsThroughZero) {
   CMapCameraController camera;
   camera.SetYaw(4.0);
-  EXPECT_DOUBLE_EQ(camera.GetYaw(), 4.0 - kTurn);
+  EXPECT_DOUBLE_EQ(camera.GetYaw(), 4.0 - kFullTurn);
   camera.SetYaw(-3.141592654);
-  EXPECT_DOUBLE_EQ(camera.GetYaw(), -3.141592654 + kTurn);
+  EXPECT_DOUBLE_EQ(camera.GetYaw(), -3.141592654 + kFullTurn);
 
   obgl::CCamera engine = StageCamera();
   camera.SetYaw(3.0);
@@ -169,12 +168,12 @@ TEST_F(MapCamera, YawWrapsAndATurnAcrossTheBackSweepsThroughZero) {
   EXPECT_NEAR(camera.GetYaw(), -3.0, 1e-6);
 }
 
-TEST_F(MapCamera, TheDefaultStateRecordLoadsWithItsYawWrapped) {
+TEST_F(MapCameraControl, TheDefaultStateRecordLoadsWithItsYawWrapped) {
   CMapCameraController camera;
   camera.LoadState(MapCameraState::Default());
   EXPECT_GT(camera.GetYaw(), -3.141592654);
   EXPECT_LE(camera.GetYaw(), 3.141592654);
-  EXPECT_NEAR(std::remainder(camera.GetYaw() - 362.0, kTurn), 0.0, 1e-6);
+  EXPECT_NEAR(std::remainder(camera.GetYaw() - 362.0, kFullTurn), 0.0, 1e-6);
 
   obgl::CCamera engine = StageCamera();
   EXPECT_TRUE(camera.Update(engine));
@@ -186,7 +185,7 @@ TEST_F(MapCamera, TheDefaultStateRecordLoadsWithItsYawWrapped) {
   EXPECT_LE(std::fabs(camera.State().toYaw - start), 3.141592654);
 }
 
-TEST_F(MapCamera, SavedStateComesBackWhole) {
+TEST_F(MapCameraControl, SavedStateComesBackWhole) {
   CMapCameraController camera;
   camera.SetTarget(Vector4{700.0f, 0.0f, 300.0f, 1.0f});
   camera.SetDistance(900.0);
@@ -203,7 +202,7 @@ TEST_F(MapCamera, SavedStateComesBackWhole) {
 }
 
 // The controller's limits, one case a row: each acts on a fresh controller and checks it.
-TEST_F(MapCamera, LimitsHoldTheStateInItsRanges) {
+TEST_F(MapCameraControl, LimitsHoldTheStateInItsRanges) {
   struct Case {
     std::string name;
     std::function<void(CMapCameraController&)> act;
@@ -224,7 +223,9 @@ TEST_F(MapCamera, LimitsHoldTheStateInItsRanges) {
          EXPECT_EQ(c.GetPitch(), 1.326450228691101);
        }},
       {"a target outside the bounds stands on the bound, on the ground",
-       [](CMapCameraController& c) { c.SetTarget(Vector4{-5.0f, 200.0f, 2500.0f, 7.0f}); },
+       [](CMapCameraController& c) {
+         c.SetTarget(Vector4{-5.0f, 200.0f, 2500.0f, 7.0f});
+       },
        [](const CMapCameraController& c, const MapCameraState&) {
          EXPECT_EQ(c.GetTarget().x, 0.0);
          EXPECT_EQ(c.GetTarget().y, 0.0);  // no height grid: the ground lies at 0
@@ -284,11 +285,12 @@ TEST_F(MapCamera, LimitsHoldTheStateInItsRanges) {
   }
 }
 
-TEST_F(MapCamera, ThePitchStaysBetweenTheCurveAndTheMaximumOverTheWholeRange) {
+TEST_F(MapCameraControl, ThePitchStaysBetweenTheCurveAndTheMaximumOverTheWholeRange) {
   CMapCameraController camera;
   for (const double fraction : {0.0, 0.3, 1.0}) {
     camera.SetDistance(2.0);
-    camera.SetPitch(camera.GetMinPitch(2.0) + fraction * (1.326450228691101 - camera.GetMinPitch(2.0)));
+    camera.SetPitch(camera.GetMinPitch(2.0) +
+                    fraction * (1.326450228691101 - camera.GetMinPitch(2.0)));
     for (double d = 2.0; d <= 5170.0; d += 37.0) {
       camera.SetDistance(d);
       const double m = camera.GetMinPitch(d);
@@ -302,7 +304,7 @@ TEST_F(MapCamera, ThePitchStaysBetweenTheCurveAndTheMaximumOverTheWholeRange) {
   EXPECT_EQ(camera.GetMinPitch(5170.0), 1.326450228691101);
 }
 
-TEST_F(MapCamera, TheFarPlaneSettingBendsThePitchCurve) {
+TEST_F(MapCameraControl, TheFarPlaneSettingBendsThePitchCurve) {
   CMapCameraController camera;
   const double standard = camera.GetMinPitch(1000.0);
   hooks.cameraFar = 6000.0f;  // a = 0.4: part of the square becomes a cube, flatter early on
@@ -310,7 +312,7 @@ TEST_F(MapCamera, TheFarPlaneSettingBendsThePitchCurve) {
   EXPECT_EQ(camera.GetMinPitch(2.0), 0.19198623299598694);  // held at the minimum
 }
 
-TEST_F(MapCamera, DistanceChangesWriteTheOverviewFade) {
+TEST_F(MapCameraControl, DistanceChangesWriteTheOverviewFade) {
   SetScreen(1920, 1080);
   CMapCameraController camera;
   for (const double d : {500.0, 1186.0, 2688.0, 4190.0, 5170.0}) camera.SetDistance(d);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -13,14 +14,17 @@
 #include "engine/core/system.h"
 #include "engine/scene/camera.h"
 #include "game/map/geometry/stage_access.h"
-#include "game/map/stage/stage_render.h"
 #include "game/map/view/camera_height_grid.h"
 #include "game/map/view/map_view_hooks.h"
 #include "lib/owinsys/app/config.h"
 #include "platform/os/clock.h"
 #include "tests/engine/core/aligned_block.h"
+#include "tests/game/map/view/view_test_stage.h"
 
 namespace camera_test {
+
+inline constexpr double kMaxPitch = 1.326450228691101;  // 76 degrees
+inline constexpr double kFullTurn = 6.283185308;
 
 // Every call the cameras made, in the order they came.
 class RecordingMapViewHooks final : public MapViewHooks {
@@ -113,22 +117,13 @@ class CameraTest : public ::testing::Test {
 class RegisteredStage {
  public:
   explicit RegisteredStage(const std::function<std::uint8_t(std::int32_t, std::int32_t)>& height) {
-    const StageMapConstants& k = MapConstants();
-    vertices_.resize(std::size_t(k.mapVerticesX) * std::size_t(k.mapVerticesZ));
-    cells_.resize(std::size_t(k.mapCellsX) * std::size_t(k.mapCellsZ));
-    coarse_.resize(std::size_t(k.mapCellsX / 4) * std::size_t(k.mapCellsZ / 4));
-    for (std::int32_t x = 0; x < k.mapVerticesX; ++x)
-      for (std::int32_t z = 0; z < k.mapVerticesZ; ++z)
-        vertices_[std::size_t(x) * std::size_t(k.mapVerticesZ) + std::size_t(z)].height =
-            height(x, z);
-    stage_ = std::make_unique<CStageRender>();
-    stage_->SetTerrainArrays(StageMapSet::kStrategy,
-                             {std::uint32_t(k.mapCellsX), std::uint32_t(k.mapCellsZ),
-                              vertices_.data(), cells_.data(), coarse_.data()});
-    stage_->SelectMap(0);
-    RegisterStageInstances(stage_.get(), &stage_->MainTerrain());
+    for (std::int32_t x = 0; x <= 1536; ++x)
+      for (std::int32_t z = 0; z <= 768; ++z)
+        view_.Terrain().Vertex(std::uint32_t(x), std::uint32_t(z)).height = height(x, z);
+    view_.Attach();
+    RegisterStageInstances(&view_.Stage(), &view_.Stage().MainTerrain());
     CreateCameraHeightGrid();
-    GetCameraHeightGrid()->Build(*stage_);
+    GetCameraHeightGrid()->Build(view_.Stage());
   }
   ~RegisteredStage() {
     DestroyCameraHeightGrid();
@@ -137,16 +132,13 @@ class RegisteredStage {
   RegisteredStage(const RegisteredStage&) = delete;
   RegisteredStage& operator=(const RegisteredStage&) = delete;
 
-  const CStageRender& Stage() const { return *stage_; }
-  float ExactHeight(float x, float z) const {
-    return stage_->GetTriangleHeight({x, 0.0f, z, 1.0f});
+  float ExactHeight(float x, float z) {
+    return view_.Stage().GetTriangleHeight({x, 0.0f, z, 1.0f});
   }
 
  private:
-  std::vector<TerrainVertex> vertices_;
-  std::vector<TerrainCell> cells_;
-  std::vector<std::uint8_t> coarse_;
-  std::unique_ptr<CStageRender> stage_;
+  viewtest::StandardSquareSize squareSize_;
+  viewtest::ViewTestStage view_;
 };
 
 // A ridge along z at vertex column 768 (world x 1,920): height byte 200 on its crest,
