@@ -6,9 +6,11 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <vector>
+#include <cstdint>
 
 #include "engine/scene/camera.h"
+#include "fixtures/map/terrain_builder.h"
+#include "game/core/param_table.h"
 #include "game/map/geometry/stage_access.h"
 #include "game/map/stage/stage_render.h"
 #include "game/map/view/camera_height_grid.h"
@@ -16,28 +18,23 @@
 
 namespace {
 
-// The strategy map's grid with a ridge along z at x 1,920, registered as the stage.
+// The strategy map's grid with a ridge along z at x 1,920, registered as the stage, at the
+// game's square size.
 struct RidgeStage {
-  std::vector<TerrainVertex> vertices;
-  std::vector<TerrainCell> cells;
-  std::vector<std::uint8_t> coarse;
+  fixtures::TerrainBuilder terrain{1536, 768, 32};
   CStageRender stage;
 
   RidgeStage() {
-    const StageMapConstants& k = MapConstants();
-    vertices.resize(std::size_t(k.mapVerticesX) * std::size_t(k.mapVerticesZ));
-    cells.resize(std::size_t(k.mapCellsX) * std::size_t(k.mapCellsZ));
-    coarse.resize(std::size_t(k.mapCellsX / 4) * std::size_t(k.mapCellsZ / 4));
-    for (std::int32_t x = 0; x < k.mapVerticesX; ++x) {
-      const std::int32_t fromCrest = x > 768 ? x - 768 : 768 - x;
-      const std::int32_t h = std::max(40, 200 - 2 * fromCrest);
-      for (std::int32_t z = 0; z < k.mapVerticesZ; ++z)
-        vertices[std::size_t(x) * std::size_t(k.mapVerticesZ) + std::size_t(z)].height =
-            static_cast<std::uint8_t>(h);
+    SetParam(ParamId::szSQUARE, 1024);
+    for (std::uint32_t x = 0; x <= 1536; ++x) {
+      const std::int32_t fromCrest = x > 768 ? std::int32_t(x) - 768 : 768 - std::int32_t(x);
+      const auto h = static_cast<std::uint8_t>(std::max(40, 200 - 2 * fromCrest));
+      for (std::uint32_t z = 0; z <= 768; ++z) terrain.Vertex(x, z).height = h;
     }
-    stage.SetTerrainArrays(StageMapSet::kStrategy,
-                           {std::uint32_t(k.mapCellsX), std::uint32_t(k.mapCellsZ), vertices.data(),
-                            cells.data(), coarse.data()});
+    stage.MainTerrain().Init(terrain.Desc());
+    stage.SetTerrainArrays(
+        StageMapSet::kStrategy,
+        {1536, 768, terrain.Vertices().data(), terrain.Cells().data(), terrain.WaterMap().data()});
     stage.SelectMap(0);
     RegisterStageInstances(&stage, &stage.MainTerrain());
     CreateCameraHeightGrid();

@@ -5,8 +5,12 @@
 
 #include <cmath>
 
+#include "fixtures/world/test_world.h"
+#include "game/map/geometry/geometry_2d.h"
+#include "game/map/terrain/base_display_rect.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_projection.h"
+#include "game/world/bases/kyoten.h"
 #include "tests/game/map/view/map_camera_test_support.h"
 
 namespace {
@@ -236,6 +240,33 @@ TEST_F(CameraSteering, AFocusLockFliesToThePointAndHoldsTheCamera) {
   Settle(camera);
   EXPECT_EQ(camera.GetTarget().x, 600.0);
   EXPECT_EQ(camera.GetDistance(), 80.0);
+}
+
+// The castle town of every base spans x 100..300 and z 200..400.
+bool TownOfEveryBase(const CKyoten&, Rect2* out) {
+  *out = {100.0f, 200.0f, 300.0f, 400.0f};
+  return true;
+}
+bool NoTownForAnyBase(const CKyoten&, Rect2*) { return false; }
+
+TEST_F(CameraSteering, FocusingOnABaseFliesToTheMiddleOfItsTown) {
+  fixtures::TestWorld world;
+  const CKyoten* base = world.PlaceKyoten(3, nullptr);
+  const BaseDisplayRectQuery previous = SetBaseDisplayRectQuery(&TownOfEveryBase);
+  CMapCameraController camera;
+  camera.SetTarget(Vector4{900.0f, 0.0f, 900.0f, 1.0f});
+  camera.FocusOnBase(true, base);
+  Settle(camera);
+  EXPECT_EQ(camera.GetTarget().x, 200.0);
+  EXPECT_EQ(camera.GetTarget().z, 300.0);
+  EXPECT_EQ(camera.GetDistance(), 80.0);
+  camera.FocusOnBase(false, base);
+
+  SetBaseDisplayRectQuery(&NoTownForAnyBase);  // no rectangle: the camera stays over its target
+  camera.FocusOnBase(true, base);
+  Settle(camera);
+  EXPECT_EQ(camera.GetTarget().x, 200.0);
+  SetBaseDisplayRectQuery(previous);
 }
 
 TEST_F(CameraSteering, PanningMovesRelativeToTheView) {
