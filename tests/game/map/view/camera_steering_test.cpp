@@ -10,6 +10,7 @@
 #include "game/map/terrain/base_display_rect.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_projection.h"
+#include "game/map/view/minimap_projector.h"
 #include "game/world/bases/kyoten.h"
 #include "tests/game/map/view/map_camera_test_support.h"
 
@@ -309,6 +310,16 @@ TEST_F(CameraSteering, TiltAndTurnRespectTheLimitsAndLocks) {
   camera.SetDistance(1186.0);  // the far view blocks rotation
   camera.AddYaw(1.0);
   EXPECT_EQ(camera.GetYaw(), 0.0);
+}
+
+TEST_F(CameraSteering, OnAMiniMapTurnedAroundTheYawResetsToTheSouth) {
+  ASSERT_TRUE(CreateMiniMapProjector());
+  GetMiniMapProjector()->SetRotated(true);
+  CMapCameraController camera;
+  camera.StartResetYaw(300);
+  Settle(camera);
+  EXPECT_NEAR(camera.GetYaw(), 3.1415927, 1e-6);  // -180 degrees, wrapped to +180
+  DestroyMiniMapProjector();
 }
 
 }  // namespace

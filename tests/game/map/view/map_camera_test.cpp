@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -108,7 +109,9 @@ TEST_F(MapCameraControl, AMoveEasesOutAndEndsExactlyAtItsEndState) {
   EXPECT_DOUBLE_EQ(camera.GetYaw(), static_cast<double>(0.5f));
   EXPECT_NEAR(camera.GetPitch(), 0.9, 1e-6);
   EXPECT_EQ(camera.State().moveWeight, 0.0f);
-  EXPECT_GT(hooks.zoomRefreshes, 0);
+  EXPECT_GT(hooks.zoomRefreshes, 0);  // the stop refreshed the scale label
+  ASSERT_FALSE(hooks.blurCentres.empty());
+  EXPECT_EQ(hooks.blurCentres.back(), (std::array<float, 2>{640.0f, 360.0f}));
 }
 
 TEST_F(MapCameraControl, AMoveOfNoTimeEndsOnTheNextUpdate) {
@@ -183,6 +186,21 @@ TEST_F(MapCameraControl, TheDefaultStateRecordLoadsWithItsYawWrapped) {
   const double start = camera.GetYaw();
   camera.StartOrbitKeepPitch(100, 0.0f, 0.0f, false);
   EXPECT_LE(std::fabs(camera.State().toYaw - start), 3.141592654);
+}
+
+TEST_F(MapCameraControl, AnEyeAndTargetGiveDistancePitchAndYaw) {
+  CMapCameraController camera;
+  camera.SetFromEyeAndTarget({1100.0f, 100.0f, 600.0f, 1.0f}, {1000.0f, 0.0f, 600.0f, 1.0f});
+  EXPECT_EQ(camera.GetTarget().x, 1000.0);
+  EXPECT_NEAR(camera.GetDistance(), 141.42136, 1e-4);
+  EXPECT_NEAR(camera.GetPitch(), 0.7853982, 1e-6);
+  EXPECT_NEAR(camera.GetYaw(), 1.5707963, 1e-6);  // the eye on the +x side
+  const double m = camera.GetMinPitch(camera.GetDistance());
+  EXPECT_NEAR(camera.GetPitchFraction(), (camera.GetPitch() - m) / (1.326450228691101 - m), 1e-12);
+
+  camera.SetFromEyeAndTarget({1000.0f, 9000.0f, 600.0f, 1.0f}, {1000.0f, 0.0f, 600.0f, 1.0f});
+  EXPECT_EQ(camera.GetDistance(), 5170.0);  // clamped; the pitch taken as it comes
+  EXPECT_NEAR(camera.GetPitch(), 1.5707963, 1e-6);
 }
 
 TEST_F(MapCameraControl, SavedStateComesBackWhole) {
