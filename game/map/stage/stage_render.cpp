@@ -24,10 +24,17 @@ std::uint8_t EncodeUnit(float v) {
 }
 float DecodeUnit(std::uint8_t b) { return float(b) * 2.0f / 255.0f - 1.0f; }
 
+struct NormalPoint {
+  float x, y, z;
+};
+
+// The sum of unit triangle normals around a vertex.
 struct NormalSum {
   float x = 0.0f, y = 0.0f, z = 0.0f;
-  // Adds normalise(a x b).
-  void AddCross(float ax, float ay, float az, float bx, float by, float bz) {
+  // Adds normalise((a - o) x (b - o)).
+  void Add(const NormalPoint& o, const NormalPoint& a, const NormalPoint& b) {
+    const float ax = a.x - o.x, ay = a.y - o.y, az = a.z - o.z;
+    const float bx = b.x - o.x, by = b.y - o.y, bz = b.z - o.z;
     const float cx = ay * bz - az * by;
     const float cy = az * bx - ax * bz;
     const float cz = ax * by - ay * bx;
@@ -36,16 +43,6 @@ struct NormalSum {
     x += cx / length;
     y += cy / length;
     z += cz / length;
-  }
-  // The first triangle (c0, c1, c2) of a quad: normalise((c2 - c0) x (c1 - c0)).
-  void AddFirst(const Vector4 c[4]) {
-    AddCross(c[2].x - c[0].x, c[2].y - c[0].y, c[2].z - c[0].z, c[1].x - c[0].x, c[1].y - c[0].y,
-             c[1].z - c[0].z);
-  }
-  // The second (c1, c2, c3): normalise((c1 - c3) x (c2 - c3)).
-  void AddSecond(const Vector4 c[4]) {
-    AddCross(c[1].x - c[3].x, c[1].y - c[3].y, c[1].z - c[3].z, c[2].x - c[3].x, c[2].y - c[3].y,
-             c[2].z - c[3].z);
   }
 };
 
@@ -206,25 +203,33 @@ void CStageRender::UpdateNormals(const StageCellRect& rect) {
   if (current_.vertices == nullptr) return;
   const std::int32_t x1 = std::min(rect.right, std::int32_t(current_.cellsX) - 1);
   const std::int32_t z1 = std::min(rect.bottom, std::int32_t(current_.cellsZ) - 1);
+  const float size = MapConstants().cellSize;
+  const float scale = float(MapConstants().heightScale) * 0.001f;
   float sine = 0.0f;
   float cosine = 0.0f;
   SinCos(-kStagePi / 2.0f, &sine, &cosine);
-  Vector4 quad[4];
+  const std::size_t stride = std::size_t(current_.cellsZ) + 1;
   for (std::int32_t x = std::max(rect.left, 1); x < x1; ++x) {
+    // The interior vertices' neighbours all lie on the grid: no clamping.
+    const TerrainVertex* columns[3] = {current_.vertices + std::size_t(x - 1) * stride,
+                                       current_.vertices + std::size_t(x) * stride,
+                                       current_.vertices + std::size_t(x + 1) * stride};
     for (std::int32_t z = std::max(rect.top, 1); z < z1; ++z) {
-      // The six triangles that meet at the vertex: its corner of each of the four quads.
+      // Corner (dx, dz) of the vertex's neighbourhood, relative to the vertex.
+      auto p = [&](int dx, int dz) {
+        return NormalPoint{float(dx) * size, float(columns[dx + 1][z + dz].height) * scale,
+                           float(dz) * size};
+      };
+      // The six triangles that meet at the vertex. A quad's first triangle (c0, c1, c2) has
+      // the normal (c2 - c0) x (c1 - c0), its second (c1, c2, c3) (c1 - c3) x (c2 - c3).
       NormalSum sum;
-      GetQuadCorners(x - 1, z - 1, 1, quad);
-      sum.AddSecond(quad);
-      GetQuadCorners(x, z - 1, 1, quad);
-      sum.AddFirst(quad);
-      sum.AddSecond(quad);
-      GetQuadCorners(x - 1, z, 1, quad);
-      sum.AddFirst(quad);
-      sum.AddSecond(quad);
-      GetQuadCorners(x, z, 1, quad);
-      sum.AddFirst(quad);
-      std::uint8_t* bytes = current_.vertices[VertexIndex(x, z)].stageBytes;
+      sum.Add(p(0, 0), p(0, -1), p(-1, 0));  // second of quad (x - 1, z - 1)
+      sum.Add(p(0, -1), p(0, 0), p(1, -1));  // first of quad (x, z - 1)
+      sum.Add(p(1, 0), p(1, -1), p(0, 0));   // second of quad (x, z - 1)
+      sum.Add(p(-1, 0), p(-1, 1), p(0, 0));  // first of quad (x - 1, z)
+      sum.Add(p(0, 1), p(0, 0), p(-1, 1));   // second of quad (x - 1, z)
+      sum.Add(p(0, 0), p(0, 1), p(1, 0));    // first of quad (x, z)
+      std::uint8_t* bytes = current_.vertices[std::size_t(x) * stride + std::size_t(z)].stageBytes;
       StoreUnit(bytes, sum.x, sum.y, sum.z);
       // The tangent: the stored normal turned by -90 degrees about x.
       const float nx = DecodeUnit(bytes[0]);

@@ -72,13 +72,12 @@ float PlaneHeightAt(const StagePlane& plane, float x, float z) {
 }
 
 bool PointInTriangle(const Vector4& point, const Vector4& a, const Vector4& b, const Vector4& c) {
-  // The sub-triangles the point forms with the three edges all wind as the triangle does.
+  // Inside (edges included) the sub-triangles the point forms with the three edges all wind
+  // one way: no two of their normals point apart. A point on an edge gives a zero normal.
   const StageVec3 n0 = Normalised3(Cross3(Sub3(b, a), Sub3(point, a)));
   const StageVec3 n1 = Normalised3(Cross3(Sub3(c, b), Sub3(point, b)));
   const StageVec3 n2 = Normalised3(Cross3(Sub3(a, c), Sub3(point, c)));
-  const float d01 = Dot3(n0, n1);
-  const float d12 = Dot3(n1, n2);
-  return (d01 > 0.0f && d12 > 0.0f) || (d01 < 0.0f && d12 < 0.0f);
+  return Dot3(n0, n1) >= 0.0f && Dot3(n1, n2) >= 0.0f && Dot3(n0, n2) >= 0.0f;
 }
 
 bool SegmentTriangleDistance(const Vector4& start, const Vector4& direction, const Vector4& a,

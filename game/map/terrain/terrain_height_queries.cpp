@@ -22,7 +22,7 @@ float CTerrainHeightField::GetHeightAt(float x, float z) const {
         z < float(cellsZ_) * cellSizeZ_))
     return 0.0f;
   // Clamped after the division: with the origin away from 0 the offsets can leave the grid
-  // although the bounds test passed.
+  // although the bounds test passed. Such a point reads the nearest point of the grid's edge.
   const std::uint32_t i = HeightQueryIndex(x - originX_, cellSizeX_, cellsX_ - 1);
   const std::uint32_t j = HeightQueryIndex(z - originZ_, cellSizeZ_, cellsZ_ - 1);
   const float x0 = float(i) * cellSizeX_ + originX_;
@@ -35,7 +35,9 @@ float CTerrainHeightField::GetHeightAt(float x, float z) const {
                               {x1, VertexHeight(vertices_[a + column]), z0, 1.0f},
                               {x0, VertexHeight(vertices_[a + 1]), z1, 1.0f},
                               {x1, VertexHeight(vertices_[a + column + 1]), z1, 1.0f}};
-  return PlaneHeightAt(CellTrianglePlane(corners, x, z), x, z);
+  const float px = std::clamp(x, x0, x1);
+  const float pz = std::clamp(z, z0, z1);
+  return PlaneHeightAt(CellTrianglePlane(corners, px, pz), px, pz);
 }
 
 float CTerrainHeightField::GetWaterHeight(float x, float z) const {
