@@ -151,10 +151,14 @@ bool MarchRayToGround(const CStageRender& stage, const Vector4& origin, const Ve
   for (std::int32_t i = 1; i < kGroundMarchSteps; ++i) {
     const FineCell p = WorldToFineCell(previous);
     const FineCell n = WorldToFineCell(next);
+    // The cells the step crosses: its start's, the two corner neighbours where it changes
+    // column and row, and its end's; a cell that is the start's again is not tested twice.
+    const bool newColumn = p.x != n.x;
+    const bool newRow = p.y != n.y;
     if (stage.IntersectCell(hit, previous, next, p.x, p.y)) return true;
-    if (p.x != n.x && stage.IntersectCell(hit, previous, next, p.x, n.y)) return true;
-    if (p.y != n.y && stage.IntersectCell(hit, previous, next, n.x, p.y)) return true;
-    if (stage.IntersectCell(hit, previous, next, n.x, n.y)) return true;
+    if (newColumn && newRow && stage.IntersectCell(hit, previous, next, p.x, n.y)) return true;
+    if (newRow && newColumn && stage.IntersectCell(hit, previous, next, n.x, p.y)) return true;
+    if ((newColumn || newRow) && stage.IntersectCell(hit, previous, next, n.x, n.y)) return true;
     if (LeavesMarchVolume(next)) return false;
     previous = next;
     next = Along(start, direction, step * static_cast<float>(i + 1));
