@@ -67,9 +67,9 @@ Vector4 MapPointToWorld(const CStageRender& stage, MapPoint point, bool onSurfac
 bool IsMapCellVisible(const CStageRender& stage, MapCell cell) {
   const FineCell fine = MapCellToFineCell(cell);
   if (!IsOnFineGrid(fine)) return false;
-  const TerrainCell* cells = stage.TerrainArrays(StageMapSet::kStrategy).cells;
-  if (cells == nullptr) return false;
-  return stage.IsCellMarked(cells + fine.x * kFineCellsY + fine.y);
+  // The marks cover the strategy map's cells; a battle ground clears them.
+  if (stage.MapMode() != 0 || stage.Cells() == nullptr) return false;
+  return stage.IsCellMarked(stage.Cells() + fine.x * kFineCellsY + fine.y);
 }
 
 MapScreenView MakeMapScreenView(const obgl::S_CAMERA& camera,

@@ -188,6 +188,10 @@ TEST_F(MapProjectionTest, AMapCellIsVisibleByItsFirstFineCell) {
   for (const Case& c : kCases) {
     EXPECT_EQ(IsMapCellVisible(stage, c.cell), c.visible) << c.cell.x << ", " << c.cell.y;
   }
+  stage.SelectMap(1);  // a battle ground: the strategy map's marks do not apply
+  EXPECT_FALSE(IsMapCellVisible(stage, {10, 20}));
+  stage.SelectMap(0);
+  EXPECT_TRUE(IsMapCellVisible(stage, {10, 20}));
   stage.SetCellMark(20 * 768 + 40, false);
   stage.SetCellMark(23 * 768 + 40, false);
 }
