@@ -16,16 +16,23 @@ constexpr float kStep = 0.165f;  // one height byte
 
 // Heights that step once a grid cell along x and z: every sample of grid cell (gx, gz) stands
 // on byte gx + gz, so the grid is a plane that rises one byte a cell on both axes.
-std::unique_ptr<ViewTestStage> RampStage() {
-  auto world = std::make_unique<ViewTestStage>();
-  for (std::uint32_t x = 0; x <= 1536; ++x) {
-    for (std::uint32_t z = 0; z <= 768; ++z) {
-      world->Terrain().Vertex(x, z).height = std::uint8_t(x / 12 + z / 12);
+class CameraHeightGridTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    world_ = std::make_unique<ViewTestStage>();
+    for (std::uint32_t x = 0; x <= 1536; ++x) {
+      for (std::uint32_t z = 0; z <= 768; ++z) {
+        world_->Terrain().Vertex(x, z).height = std::uint8_t(x / 12 + z / 12);
+      }
     }
+    world_->Attach();
   }
-  world->Attach();
-  return world;
-}
+  static void TearDownTestSuite() { world_.reset(); }
+
+  static std::unique_ptr<ViewTestStage> world_;
+};
+
+std::unique_ptr<ViewTestStage> CameraHeightGridTest::world_;
 
 TEST(CameraHeightGrid, IsZeroBeforeItsFirstBuild) {
   const CCameraHeightGrid grid;
@@ -48,10 +55,9 @@ TEST(CameraHeightGrid, OneGridIsMadeKeptAndDestroyed) {
   DestroyCameraHeightGrid();  // nothing to free
 }
 
-TEST(CameraHeightGrid, ARampReadsBackAsTheBilinearPlane) {
-  const std::unique_ptr<ViewTestStage> world = RampStage();
+TEST_F(CameraHeightGridTest, ARampReadsBackAsTheBilinearPlane) {
   CCameraHeightGrid grid;
-  grid.Build(world->Stage());
+  grid.Build(world_->Stage());
   for (std::int32_t gx : {0, 1, 64, 127}) {
     for (std::int32_t gz : {0, 33, 63}) {
       EXPECT_NEAR(grid.Height(gx, gz), float(gx + gz) * kStep, 1e-4f) << gx << ", " << gz;
@@ -72,18 +78,19 @@ TEST(CameraHeightGrid, ARampReadsBackAsTheBilinearPlane) {
   EXPECT_NEAR(edge, (1 - fz) * grid.Height(127, 0) + fz * grid.Height(127, 1), 1e-9);
 }
 
-TEST(CameraHeightGrid, ASmallerTerrainFillsTheCellsItCovers) {
+TEST_F(CameraHeightGridTest, ASmallerTerrainFillsTheCellsItCovers) {
   // A field-battle ground of 256 x 256 terrain cells (128 map cells) fills 21 x 21 cells.
-  ViewTestStage world;
+  CStageRender& stage = world_->Stage();
   std::vector<TerrainVertex> vertices(257 * 257);
   for (TerrainVertex& v : vertices) v.height = 100;
   std::vector<TerrainCell> cells(256 * 256);
   std::vector<std::uint8_t> coarse(64 * 64);
-  world.Stage().SetTerrainArrays(StageMapSet::kBattle,
-                                 {256, 256, vertices.data(), cells.data(), coarse.data()});
-  world.Stage().SelectMap(1);
+  stage.SetTerrainArrays(StageMapSet::kBattle,
+                         {256, 256, vertices.data(), cells.data(), coarse.data()});
+  stage.SelectMap(1);
   CCameraHeightGrid grid;
-  grid.Build(world.Stage());
+  grid.Build(stage);
+  stage.SelectMap(0);
   EXPECT_NEAR(grid.Height(0, 0), 100 * kStep, 1e-4f);
   EXPECT_NEAR(grid.Height(20, 20), 100 * kStep, 1e-4f);
   EXPECT_EQ(grid.Height(21, 0), 0.0f);
