@@ -34,12 +34,12 @@ struct PickStage {
   }
 };
 
-PickStage& Stage() {
+PickStage& PickBenchStage() {
   static auto* stage = new PickStage;
   return *stage;
 }
 
-constexpr obgl::S_DX9_GD_VIEWPORT kViewport{1920, 1080, 0, 0, 0.0f, 1.0f};
+constexpr obgl::S_DX9_GD_VIEWPORT kPickBenchViewport{1920, 1080, 0, 0, 0.0f, 1.0f};
 
 // The opening camera: 362 from a target in the middle of the map, yaw -35 degrees, pitch
 // 0.36128318.
@@ -47,7 +47,8 @@ obgl::CCamera OpeningCamera() {
   const float yaw = -0.6108652949f;
   const float pitch = 0.36128318f;
   const float distance = 362.0f;
-  const Vector4 target{1920.0f, Stage().stage.GetSurfaceHeightAt(1920.0f, 960.0f), 960.0f, 1.0f};
+  const Vector4 target{1920.0f, PickBenchStage().stage.GetSurfaceHeightAt(1920.0f, 960.0f), 960.0f,
+                       1.0f};
   const Vector4 eye{target.x + std::cos(pitch) * distance * std::sin(yaw),
                     target.y + std::sin(pitch) * distance,
                     target.z + std::cos(pitch) * distance * std::cos(yaw), 1.0f};
@@ -64,29 +65,29 @@ obgl::CCamera GrazingCamera() {
   return camera;
 }
 
+// A camera, the pixel picked and the ground point under it.
 struct PickCase {
+  explicit PickCase(const obgl::CCamera& c) : camera(c) {}
+  PickCase(const PickCase&) = delete;
+  PickCase& operator=(const PickCase&) = delete;
+
   obgl::CCamera camera;
-  MapScreenView view;
-  gfx9::POINT pixel;
-  Vector4 ground;
+  MapScreenView view = MakeMapScreenView(camera, kPickBenchViewport);
+  gfx9::POINT pixel{960, 540};
+  Vector4 ground{};
 };
 
-PickCase CentreCase() {
-  PickCase c{OpeningCamera(), {}, {960, 540}, {}};
-  c.view = MakeMapScreenView(c.camera, kViewport);
-  PickGroundAtScreen(c.view, Stage().stage, c.pixel.x, c.pixel.y, &c.ground);
-  return c;
+void PickCentre(PickCase* c) {
+  PickGroundAtScreen(c->view, PickBenchStage().stage, c->pixel.x, c->pixel.y, &c->ground);
 }
 
-PickCase GrazingCase() {
-  PickCase c{GrazingCamera(), {}, {}, {}};
-  c.view = MakeMapScreenView(c.camera, kViewport);
+void PickGrazing(PickCase* c) {
   // Halfway up the ridge's face, where a pixel's width (some 2 units this far out) still
   // lands on the face.
-  const Vector4 face{3480.0f, Stage().stage.GetSurfaceHeightAt(3480.0f, 960.0f), 960.0f, 1.0f};
-  c.pixel = WorldToScreen(c.view, face);
-  PickGroundAtScreen(c.view, Stage().stage, c.pixel.x, c.pixel.y, &c.ground);
-  return c;
+  const Vector4 face{3480.0f, PickBenchStage().stage.GetSurfaceHeightAt(3480.0f, 960.0f), 960.0f,
+                     1.0f};
+  c->pixel = WorldToScreen(c->view, face);
+  PickGroundAtScreen(c->view, PickBenchStage().stage, c->pixel.x, c->pixel.y, &c->ground);
 }
 
 // Every fine cell the ray's ground track crosses, from its origin to the map's edge, each
@@ -133,7 +134,8 @@ bool BruteForcePick(const CStageRender& stage, const Vector4& origin, const Vect
 void RunPick(benchmark::State& state, const PickCase& c) {
   Vector4 hit{};
   for (auto _ : state) {
-    benchmark::DoNotOptimize(PickGroundAtScreen(c.view, Stage().stage, c.pixel.x, c.pixel.y, &hit));
+    benchmark::DoNotOptimize(
+        PickGroundAtScreen(c.view, PickBenchStage().stage, c.pixel.x, c.pixel.y, &hit));
   }
   state.counters["x"] = hit.x;
 }
@@ -149,27 +151,51 @@ void RunBruteForce(benchmark::State& state, const PickCase& c) {
                    &direction);
   Vector4 hit{};
   for (auto _ : state) {
-    benchmark::DoNotOptimize(BruteForcePick(Stage().stage, origin, direction, &hit));
+    benchmark::DoNotOptimize(BruteForcePick(PickBenchStage().stage, origin, direction, &hit));
   }
   state.counters["x"] = hit.x;
 }
 
-void BM_PickGroundAtScreenCentre(benchmark::State& state) { RunPick(state, CentreCase()); }
+void BM_PickGroundAtScreenCentre(benchmark::State& state) {
+  PickCase c(OpeningCamera());
+  PickCentre(&c);
+  RunPick(state, c);
+}
 BENCHMARK(BM_PickGroundAtScreenCentre)->Unit(benchmark::kMicrosecond);
 
-void BM_WorldToScreenCentre(benchmark::State& state) { RunWorldToScreen(state, CentreCase()); }
+void BM_WorldToScreenCentre(benchmark::State& state) {
+  PickCase c(OpeningCamera());
+  PickCentre(&c);
+  RunWorldToScreen(state, c);
+}
 BENCHMARK(BM_WorldToScreenCentre)->Unit(benchmark::kMicrosecond);
 
-void BM_BruteForcePickCentre(benchmark::State& state) { RunBruteForce(state, CentreCase()); }
+void BM_BruteForcePickCentre(benchmark::State& state) {
+  PickCase c(OpeningCamera());
+  PickCentre(&c);
+  RunBruteForce(state, c);
+}
 BENCHMARK(BM_BruteForcePickCentre)->Unit(benchmark::kMicrosecond);
 
-void BM_PickGroundAtScreenGrazing(benchmark::State& state) { RunPick(state, GrazingCase()); }
+void BM_PickGroundAtScreenGrazing(benchmark::State& state) {
+  PickCase c(GrazingCamera());
+  PickGrazing(&c);
+  RunPick(state, c);
+}
 BENCHMARK(BM_PickGroundAtScreenGrazing)->Unit(benchmark::kMicrosecond);
 
-void BM_WorldToScreenGrazing(benchmark::State& state) { RunWorldToScreen(state, GrazingCase()); }
+void BM_WorldToScreenGrazing(benchmark::State& state) {
+  PickCase c(GrazingCamera());
+  PickGrazing(&c);
+  RunWorldToScreen(state, c);
+}
 BENCHMARK(BM_WorldToScreenGrazing)->Unit(benchmark::kMicrosecond);
 
-void BM_BruteForcePickGrazing(benchmark::State& state) { RunBruteForce(state, GrazingCase()); }
+void BM_BruteForcePickGrazing(benchmark::State& state) {
+  PickCase c(GrazingCamera());
+  PickGrazing(&c);
+  RunBruteForce(state, c);
+}
 BENCHMARK(BM_BruteForcePickGrazing)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

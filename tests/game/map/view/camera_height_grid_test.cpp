@@ -12,7 +12,7 @@ namespace {
 
 using viewtest::ViewTestStage;
 
-constexpr float kStep = 0.165f;  // one height byte
+constexpr float kRampByteHeight = 0.165f;  // one height byte
 
 // Heights that step once a grid cell along x and z: every sample of grid cell (gx, gz) stands
 // on byte gx + gz, so the grid is a plane that rises one byte a cell on both axes.
@@ -60,7 +60,7 @@ TEST_F(CameraHeightGridTest, ARampReadsBackAsTheBilinearPlane) {
   grid.Build(world_->Stage());
   for (std::int32_t gx : {0, 1, 64, 127}) {
     for (std::int32_t gz : {0, 33, 63}) {
-      EXPECT_NEAR(grid.Height(gx, gz), float(gx + gz) * kStep, 1e-4f) << gx << ", " << gz;
+      EXPECT_NEAR(grid.Height(gx, gz), float(gx + gz) * kRampByteHeight, 1e-4f) << gx << ", " << gz;
     }
   }
   // Within the grid the blend of a plane is the plane: (x / 30 + z / 30) bytes.
@@ -69,7 +69,7 @@ TEST_F(CameraHeightGridTest, ARampReadsBackAsTheBilinearPlane) {
   };
   constexpr Case kCases[] = {{0, 0}, {15, 45}, {1000.5f, 700.25f}, {3800, 1880}};
   for (const Case& c : kCases) {
-    const double expected = (double(c.x) / 30.0 + double(c.z) / 30.0) * double(kStep);
+    const double expected = (double(c.x) / 30.0 + double(c.z) / 30.0) * double(kRampByteHeight);
     EXPECT_NEAR(grid.HeightAt({c.x, 99, c.z, 7}), expected, 1e-4) << c.x << ", " << c.z;
   }
   // The last cells have no upper neighbour: x 3,839 blends cell 127 with itself.
@@ -91,8 +91,8 @@ TEST_F(CameraHeightGridTest, ASmallerTerrainFillsTheCellsItCovers) {
   CCameraHeightGrid grid;
   grid.Build(stage);
   stage.SelectMap(0);
-  EXPECT_NEAR(grid.Height(0, 0), 100 * kStep, 1e-4f);
-  EXPECT_NEAR(grid.Height(20, 20), 100 * kStep, 1e-4f);
+  EXPECT_NEAR(grid.Height(0, 0), 100 * kRampByteHeight, 1e-4f);
+  EXPECT_NEAR(grid.Height(20, 20), 100 * kRampByteHeight, 1e-4f);
   EXPECT_EQ(grid.Height(21, 0), 0.0f);
   EXPECT_EQ(grid.Height(0, 21), 0.0f);
 }

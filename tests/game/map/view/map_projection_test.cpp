@@ -43,7 +43,7 @@ class MapProjectionTest : public ::testing::Test {
 
 std::unique_ptr<fixtures::SyntheticMapStage> MapProjectionTest::world_;
 
-float Distance(const Vector4& a, const Vector4& b) {
+float PickDistance(const Vector4& a, const Vector4& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
                    (a.z - b.z) * (a.z - b.z));
 }
@@ -65,7 +65,7 @@ TEST_F(MapProjectionTest, PickingReturnsTheProjectedGroundPoint) {
     Vector4 hit;
     ASSERT_TRUE(PickGroundAtScreen(view, Stage(), screen.x, screen.y, &hit))
         << x << ", " << z << " at " << screen.x << ", " << screen.y;
-    worst = std::max(worst, Distance(hit, p));
+    worst = std::max(worst, PickDistance(hit, p));
     ++checked;
   }
   EXPECT_LT(worst, 0.1f);
@@ -82,7 +82,7 @@ TEST_F(MapProjectionTest, TheTargetProjectsToTheViewportCentreInDevicePixels) {
   EXPECT_NEAR(moved.y, 50 + 180, 1);
   Vector4 hit;
   ASSERT_TRUE(PickGroundAtScreen(offset, Stage(), moved.x, moved.y, &hit));
-  EXPECT_LT(Distance(hit, camera.target), 0.2f);
+  EXPECT_LT(PickDistance(hit, camera.target), 0.2f);
 }
 
 TEST_F(MapProjectionTest, PointsOutsideTheViewportNeverPick) {
