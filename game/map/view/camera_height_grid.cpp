@@ -13,7 +13,7 @@ namespace {
 std::unique_ptr<CCameraHeightGrid> gCameraHeightGrid;
 
 // The grid cell of a coordinate, truncated toward zero; far-off values stay far off.
-std::int32_t GridIndex(double v) {
+std::int32_t HeightGridIndex(double v) {
   return static_cast<std::int32_t>(std::clamp(v / CCameraHeightGrid::kCellSize, -1.0e6, 1.0e6));
 }
 
@@ -47,8 +47,8 @@ void CCameraHeightGrid::Build(const CStageRender& stage) {
 double CCameraHeightGrid::HeightAt(const Vector4& position) const {
   const double x = position.x;
   const double z = position.z;
-  const std::int32_t ix = GridIndex(x);
-  const std::int32_t iz = GridIndex(z);
+  const std::int32_t ix = HeightGridIndex(x);
+  const std::int32_t iz = HeightGridIndex(z);
   const double fx = (x - kCellSize * ix) / kCellSize;
   const double fz = (z - kCellSize * iz) / kCellSize;
   const std::int32_t x0 = std::clamp(ix, 0, kCellsX - 1);

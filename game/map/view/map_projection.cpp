@@ -20,7 +20,7 @@ bool IsOnFineGrid(FineCell cell) {
   return cell.x >= 0 && cell.x < kFineCellsX && cell.y >= 0 && cell.y < kFineCellsY;
 }
 
-Vector4 Along(const Vector4& origin, const Vector4& direction, float t) {
+Vector4 PointAlongRay(const Vector4& origin, const Vector4& direction, float t) {
   return {origin.x + direction.x * t, origin.y + direction.y * t, origin.z + direction.z * t,
           origin.w};
 }
@@ -31,12 +31,12 @@ bool LeavesMarchVolume(const Vector4& p) {
          p.y >= kMaxGroundHeight;
 }
 
-Vector4 Unproject(const Matrix44& inverse, float x, float y, float z) {
+Vector4 UnprojectClipPoint(const Matrix44& inverse, float x, float y, float z) {
   const Vector4 p = TransformRowVector({x, y, z, 1.0f}, inverse);
   return {p.x / p.w, p.y / p.w, p.z / p.w, 1.0f};
 }
 
-float SquaredDistance3(const Vector4& a, const Vector4& b) {
+float SquaredEyeDistance(const Vector4& a, const Vector4& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
   return dx * dx + dy * dy + dz * dz;
 }
@@ -67,9 +67,9 @@ Vector4 MapPointToWorld(const CStageRender& stage, MapPoint point, bool onSurfac
 bool IsMapCellVisible(const CStageRender& stage, MapCell cell) {
   const FineCell fine = MapCellToFineCell(cell);
   if (!IsOnFineGrid(fine)) return false;
-  const TerrainCell* cells = stage.TerrainArrays(StageMapSet::kStrategy).cells;
-  if (cells == nullptr) return false;
-  return stage.IsCellMarked(cells + fine.x * kFineCellsY + fine.y);
+  // The marks cover the strategy map's cells; a battle ground clears them.
+  if (stage.MapMode() != 0 || stage.Cells() == nullptr) return false;
+  return stage.IsCellMarked(stage.Cells() + fine.x * kFineCellsY + fine.y);
 }
 
 MapScreenView MakeMapScreenView(const obgl::S_CAMERA& camera,
@@ -104,9 +104,9 @@ void ScreenPointToRay(const obgl::S_CAMERA& camera, float x, float y, float widt
   // Two depths that lie on the ray whatever the depth range and its direction; the one
   // nearer the eye is the near plane.
   const float lowZ = (obgl::GetProjectionConvention() & obgl::kDepthZeroToOne) != 0 ? 0.0f : -1.0f;
-  Vector4 nearPoint = Unproject(inverse, nx, ny, lowZ);
-  Vector4 farPoint = Unproject(inverse, nx, ny, 1.0f);
-  if (SquaredDistance3(farPoint, camera.eye) < SquaredDistance3(nearPoint, camera.eye)) {
+  Vector4 nearPoint = UnprojectClipPoint(inverse, nx, ny, lowZ);
+  Vector4 farPoint = UnprojectClipPoint(inverse, nx, ny, 1.0f);
+  if (SquaredEyeDistance(farPoint, camera.eye) < SquaredEyeDistance(nearPoint, camera.eye)) {
     std::swap(nearPoint, farPoint);
   }
   Vector4 d{farPoint.x - nearPoint.x, farPoint.y - nearPoint.y, farPoint.z - nearPoint.z, 0.0f};
@@ -141,23 +141,27 @@ bool MarchRayToGround(const CStageRender& stage, const Vector4& origin, const Ve
   if (ground <= 0.0001f) {
     if (direction.y >= 0.0f) return false;
     // Straight down through the cell under the start, to the height 0.
-    const Vector4 bottom = Along(start, direction, start.y / -direction.y);
+    const Vector4 bottom = PointAlongRay(start, direction, start.y / -direction.y);
     const FineCell cell = WorldToFineCell(start);
     return stage.IntersectCell(hit, start, bottom, cell.x, cell.y);
   }
   const float step = kFineCellSize / ground;
   Vector4 previous = start;
-  Vector4 next = Along(start, direction, step);
+  Vector4 next = PointAlongRay(start, direction, step);
   for (std::int32_t i = 1; i < kGroundMarchSteps; ++i) {
     const FineCell p = WorldToFineCell(previous);
     const FineCell n = WorldToFineCell(next);
+    // The cells the step crosses: its start's, the two corner neighbours where it changes
+    // column and row, and its end's; a cell that is the start's again is not tested twice.
+    const bool newColumn = p.x != n.x;
+    const bool newRow = p.y != n.y;
     if (stage.IntersectCell(hit, previous, next, p.x, p.y)) return true;
-    if (p.x != n.x && stage.IntersectCell(hit, previous, next, p.x, n.y)) return true;
-    if (p.y != n.y && stage.IntersectCell(hit, previous, next, n.x, p.y)) return true;
-    if (stage.IntersectCell(hit, previous, next, n.x, n.y)) return true;
+    if (newColumn && newRow && stage.IntersectCell(hit, previous, next, p.x, n.y)) return true;
+    if (newRow && newColumn && stage.IntersectCell(hit, previous, next, n.x, p.y)) return true;
+    if ((newColumn || newRow) && stage.IntersectCell(hit, previous, next, n.x, n.y)) return true;
     if (LeavesMarchVolume(next)) return false;
     previous = next;
-    next = Along(start, direction, step * static_cast<float>(i + 1));
+    next = PointAlongRay(start, direction, step * static_cast<float>(i + 1));
   }
   return false;
 }

@@ -12,6 +12,8 @@ namespace {
 constexpr obgl::S_ALLOCATION_TAG kMiniMapTag{43, 0};
 
 CMiniMapProjector* gMiniMapProjector = nullptr;
+// The allocator the instance came from, to return it to.
+obgl::IMemoryAllocator* gMiniMapAllocator = nullptr;
 
 }  // namespace
 
@@ -113,17 +115,20 @@ bool CreateMiniMapProjector() {
   if (gMiniMapProjector != nullptr) return true;
   obgl::CDX9System* system = obgl::CDX9System::Get();
   if (system == nullptr) return false;
-  void* memory = system->GetSystemAllocator().Allocate(sizeof(CMiniMapProjector), kMiniMapTag);
+  obgl::IMemoryAllocator& allocator = system->GetSystemAllocator();
+  void* memory = allocator.Allocate(sizeof(CMiniMapProjector), kMiniMapTag);
   if (memory == nullptr) return false;
   gMiniMapProjector = new (memory) CMiniMapProjector();
+  gMiniMapAllocator = &allocator;
   return true;
 }
 
 void DestroyMiniMapProjector() {
   if (gMiniMapProjector == nullptr) return;
   gMiniMapProjector->~CMiniMapProjector();
-  obgl::CDX9System::Get()->GetSystemAllocator().Free(gMiniMapProjector);
+  gMiniMapAllocator->Free(gMiniMapProjector);
   gMiniMapProjector = nullptr;
+  gMiniMapAllocator = nullptr;
 }
 
 CMiniMapProjector* GetMiniMapProjector() { return gMiniMapProjector; }

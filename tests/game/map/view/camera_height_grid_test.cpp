@@ -12,20 +12,27 @@ namespace {
 
 using viewtest::ViewTestStage;
 
-constexpr float kStep = 0.165f;  // one height byte
+constexpr float kRampByteHeight = 0.165f;  // one height byte
 
 // Heights that step once a grid cell along x and z: every sample of grid cell (gx, gz) stands
 // on byte gx + gz, so the grid is a plane that rises one byte a cell on both axes.
-std::unique_ptr<ViewTestStage> RampStage() {
-  auto world = std::make_unique<ViewTestStage>();
-  for (std::uint32_t x = 0; x <= 1536; ++x) {
-    for (std::uint32_t z = 0; z <= 768; ++z) {
-      world->Terrain().Vertex(x, z).height = std::uint8_t(x / 12 + z / 12);
+class CameraHeightGridTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    world_ = std::make_unique<ViewTestStage>();
+    for (std::uint32_t x = 0; x <= 1536; ++x) {
+      for (std::uint32_t z = 0; z <= 768; ++z) {
+        world_->Terrain().Vertex(x, z).height = std::uint8_t(x / 12 + z / 12);
+      }
     }
+    world_->Attach();
   }
-  world->Attach();
-  return world;
-}
+  static void TearDownTestSuite() { world_.reset(); }
+
+  static std::unique_ptr<ViewTestStage> world_;
+};
+
+std::unique_ptr<ViewTestStage> CameraHeightGridTest::world_;
 
 TEST(CameraHeightGrid, IsZeroBeforeItsFirstBuild) {
   const CCameraHeightGrid grid;
@@ -48,13 +55,12 @@ TEST(CameraHeightGrid, OneGridIsMadeKeptAndDestroyed) {
   DestroyCameraHeightGrid();  // nothing to free
 }
 
-TEST(CameraHeightGrid, ARampReadsBackAsTheBilinearPlane) {
-  const std::unique_ptr<ViewTestStage> world = RampStage();
+TEST_F(CameraHeightGridTest, ARampReadsBackAsTheBilinearPlane) {
   CCameraHeightGrid grid;
-  grid.Build(world->Stage());
+  grid.Build(world_->Stage());
   for (std::int32_t gx : {0, 1, 64, 127}) {
     for (std::int32_t gz : {0, 33, 63}) {
-      EXPECT_NEAR(grid.Height(gx, gz), float(gx + gz) * kStep, 1e-4f) << gx << ", " << gz;
+      EXPECT_NEAR(grid.Height(gx, gz), float(gx + gz) * kRampByteHeight, 1e-4f) << gx << ", " << gz;
     }
   }
   // Within the grid the blend of a plane is the plane: (x / 30 + z / 30) bytes.
@@ -63,7 +69,7 @@ TEST(CameraHeightGrid, ARampReadsBackAsTheBilinearPlane) {
   };
   constexpr Case kCases[] = {{0, 0}, {15, 45}, {1000.5f, 700.25f}, {3800, 1880}};
   for (const Case& c : kCases) {
-    const double expected = (double(c.x) / 30.0 + double(c.z) / 30.0) * double(kStep);
+    const double expected = (double(c.x) / 30.0 + double(c.z) / 30.0) * double(kRampByteHeight);
     EXPECT_NEAR(grid.HeightAt({c.x, 99, c.z, 7}), expected, 1e-4) << c.x << ", " << c.z;
   }
   // The last cells have no upper neighbour: x 3,839 blends cell 127 with itself.
@@ -72,20 +78,21 @@ TEST(CameraHeightGrid, ARampReadsBackAsTheBilinearPlane) {
   EXPECT_NEAR(edge, (1 - fz) * grid.Height(127, 0) + fz * grid.Height(127, 1), 1e-9);
 }
 
-TEST(CameraHeightGrid, ASmallerTerrainFillsTheCellsItCovers) {
+TEST_F(CameraHeightGridTest, ASmallerTerrainFillsTheCellsItCovers) {
   // A field-battle ground of 256 x 256 terrain cells (128 map cells) fills 21 x 21 cells.
-  ViewTestStage world;
+  CStageRender& stage = world_->Stage();
   std::vector<TerrainVertex> vertices(257 * 257);
   for (TerrainVertex& v : vertices) v.height = 100;
   std::vector<TerrainCell> cells(256 * 256);
   std::vector<std::uint8_t> coarse(64 * 64);
-  world.Stage().SetTerrainArrays(StageMapSet::kBattle,
-                                 {256, 256, vertices.data(), cells.data(), coarse.data()});
-  world.Stage().SelectMap(1);
+  stage.SetTerrainArrays(StageMapSet::kBattle,
+                         {256, 256, vertices.data(), cells.data(), coarse.data()});
+  stage.SelectMap(1);
   CCameraHeightGrid grid;
-  grid.Build(world.Stage());
-  EXPECT_NEAR(grid.Height(0, 0), 100 * kStep, 1e-4f);
-  EXPECT_NEAR(grid.Height(20, 20), 100 * kStep, 1e-4f);
+  grid.Build(stage);
+  stage.SelectMap(0);
+  EXPECT_NEAR(grid.Height(0, 0), 100 * kRampByteHeight, 1e-4f);
+  EXPECT_NEAR(grid.Height(20, 20), 100 * kRampByteHeight, 1e-4f);
   EXPECT_EQ(grid.Height(21, 0), 0.0f);
   EXPECT_EQ(grid.Height(0, 21), 0.0f);
 }

@@ -10,53 +10,40 @@
 #include <random>
 
 #include "engine/scene/camera.h"
+#include "fixtures/map/synthetic_strategy_map.h"
 #include "tests/game/map/view/view_test_stage.h"
 
 namespace {
 
-using viewtest::ViewTestStage;
-
-// The ridge's crest runs along z at x = 1,000 (vertex column 400), 160 bytes above the land
-// at byte 40; a shallow sea of water byte 20 over ground byte 2 covers fine cells 40..47.
-constexpr std::int32_t kCrestColumn = 400;
-constexpr float kSeaWorld = 110.0f;  // a point in the sea, x and z
-
+// The shared synthetic map: a ridge of byte 200 whose crest runs along z = 960 from x 1,000
+// to 3,000, its flanks falling to the land (byte 40) over 100 units, and a sea of water byte
+// 20 over ground bytes 0..5.
 class MapProjectionTest : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() {
-    world_ = std::make_unique<ViewTestStage>();
-    world_->Ridge(kCrestColumn, 40, 200, 4);
-    for (std::uint32_t x = 40; x <= 48; ++x) {
-      for (std::uint32_t z = 40; z <= 48; ++z) world_->Terrain().Vertex(x, z).height = 2;
-    }
-    for (std::uint32_t q = 10; q < 12; ++q) {
-      world_->Terrain().WaterByte(q, 10, 20).WaterByte(q, 11, 20);
-    }
-    world_->Attach();
-  }
+  static void SetUpTestSuite() { world_ = std::make_unique<fixtures::SyntheticMapStage>(); }
   static void TearDownTestSuite() { world_.reset(); }
 
   static const CStageRender& Stage() { return world_->Stage(); }
   static CStageRender& MutableStage() { return world_->Stage(); }
 
-  // A camera 40 units from a target on the ridge's near slope, looking at it from -x at 45
+  // A camera 40 units from a target on the ridge's south flank, looking north at it at 45
   // degrees, in a 1,920 x 1,080 viewport.
   static obgl::CCamera RidgeCamera() {
-    const Vector4 target{990.0f, Stage().GetSurfaceHeightAt(990.0f, 960.0f), 960.0f, 1.0f};
+    const Vector4 target{1900.0f, Stage().GetSurfaceHeightAt(1900.0f, 930.0f), 930.0f, 1.0f};
     const float side = 40.0f / std::sqrt(2.0f);
     obgl::CCamera camera;
-    camera.Setup({target.x - side, target.y + side, target.z, 1.0f}, target, {0, 1, 0, 0}, 0.0f,
+    camera.Setup({target.x, target.y + side, target.z - side, 1.0f}, target, {0, 1, 0, 0}, 0.0f,
                  0.6108653f, 1.0f, 3500.0f, 1920.0f / 1080.0f, 0.0f);
     return camera;
   }
   static constexpr obgl::S_DX9_GD_VIEWPORT kFullHd{1920, 1080, 0, 0, 0.0f, 1.0f};
 
-  static std::unique_ptr<ViewTestStage> world_;
+  static std::unique_ptr<fixtures::SyntheticMapStage> world_;
 };
 
-std::unique_ptr<ViewTestStage> MapProjectionTest::world_;
+std::unique_ptr<fixtures::SyntheticMapStage> MapProjectionTest::world_;
 
-float Distance(const Vector4& a, const Vector4& b) {
+float PickDistance(const Vector4& a, const Vector4& b) {
   return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
                    (a.z - b.z) * (a.z - b.z));
 }
@@ -65,8 +52,8 @@ TEST_F(MapProjectionTest, PickingReturnsTheProjectedGroundPoint) {
   const obgl::CCamera camera = RidgeCamera();
   const MapScreenView view = MakeMapScreenView(camera, kFullHd);
   std::mt19937 random(96);
-  std::uniform_real_distribution<float> alongX(975.0f, 999.0f);
-  std::uniform_real_distribution<float> alongZ(948.0f, 972.0f);
+  std::uniform_real_distribution<float> alongX(1885.0f, 1915.0f);
+  std::uniform_real_distribution<float> alongZ(918.0f, 955.0f);
   int checked = 0;
   float worst = 0.0f;
   while (checked < 200) {
@@ -78,7 +65,7 @@ TEST_F(MapProjectionTest, PickingReturnsTheProjectedGroundPoint) {
     Vector4 hit;
     ASSERT_TRUE(PickGroundAtScreen(view, Stage(), screen.x, screen.y, &hit))
         << x << ", " << z << " at " << screen.x << ", " << screen.y;
-    worst = std::max(worst, Distance(hit, p));
+    worst = std::max(worst, PickDistance(hit, p));
     ++checked;
   }
   EXPECT_LT(worst, 0.1f);
@@ -95,7 +82,7 @@ TEST_F(MapProjectionTest, TheTargetProjectsToTheViewportCentreInDevicePixels) {
   EXPECT_NEAR(moved.y, 50 + 180, 1);
   Vector4 hit;
   ASSERT_TRUE(PickGroundAtScreen(offset, Stage(), moved.x, moved.y, &hit));
-  EXPECT_LT(Distance(hit, camera.target), 0.2f);
+  EXPECT_LT(PickDistance(hit, camera.target), 0.2f);
 }
 
 TEST_F(MapProjectionTest, PointsOutsideTheViewportNeverPick) {
@@ -120,14 +107,14 @@ TEST_F(MapProjectionTest, TheMarchFindsTheGroundOrGivesUp) {
     bool hits;
   };
   const Case kCases[] = {
-      {"from below the ground", {990, -0.5f, 960, 1}, {0.2f, 1, 0, 0}, false},
-      {"from below, looking down", {990, -0.5f, 960, 1}, {0, -1, 0, 0}, false},
-      {"straight down onto the crest", {1000.3f, 100, 960.2f, 1}, {0, -1, 0, 0}, true},
-      {"straight up", {990, 35, 960, 1}, {0, 1, 0, 0}, false},
+      {"from below the ground", {1900, -0.5f, 930, 1}, {0, 1, 0.2f, 0}, false},
+      {"from below, looking down", {1900, -0.5f, 930, 1}, {0, -1, 0, 0}, false},
+      {"straight down onto the crest", {1900.3f, 100, 960.2f, 1}, {0, -1, 0, 0}, true},
+      {"straight up", {1900, 35, 930, 1}, {0, 1, 0, 0}, false},
       {"above the highest ground, rising", {500, 50, 500, 1}, {1, 0.1f, 0, 0}, false},
-      {"from high above, down onto the slope", {900, 300, 960, 1}, {0.3f, -1, 0, 0}, true},
-      {"grazing along x into the ridge", {10, 31, 960, 1}, {1, -0.001f, 0, 0}, true},
-      {"level over the land, off the map", {1100, 10, 960, 1}, {1, 0, 0, 0}, false},
+      {"from high above, down onto the flank", {1900, 300, 860, 1}, {0, -1, 0.3f, 0}, true},
+      {"grazing along z into the ridge", {1900, 31, 10, 1}, {0, -0.001f, 1, 0}, true},
+      {"level over the land, off the map", {1900, 10, 1100, 1}, {0, 0, 1, 0}, false},
   };
   for (const Case& c : kCases) {
     Vector4 hit{};
@@ -135,18 +122,18 @@ TEST_F(MapProjectionTest, TheMarchFindsTheGroundOrGivesUp) {
     if (!c.hits) continue;
     EXPECT_NEAR(hit.y, Stage().GetSurfaceHeightAt(hit.x, hit.z), 0.01f) << c.what;
     // The hit lies on the ray.
-    const float t = c.direction.y != 0 ? (hit.y - c.origin.y) / c.direction.y
-                                       : (hit.x - c.origin.x) / c.direction.x;
+    const float t = std::abs(c.direction.y) > 0.5f ? (hit.y - c.origin.y) / c.direction.y
+                                                   : (hit.z - c.origin.z) / c.direction.z;
     EXPECT_NEAR(hit.x, c.origin.x + t * c.direction.x, 0.01f) << c.what;
     EXPECT_NEAR(hit.z, c.origin.z + t * c.direction.z, 0.01f) << c.what;
   }
 }
 
-TEST_F(MapProjectionTest, AGrazingRayStopsOnTheNearSlope) {
+TEST_F(MapProjectionTest, AGrazingRayStopsOnTheNearFlank) {
   Vector4 hit{};
-  ASSERT_TRUE(MarchRayToGround(Stage(), {10, 31, 960, 1}, {1, -0.001f, 0, 0}, &hit));
-  EXPECT_LT(hit.x, 1000.0f);
-  EXPECT_GT(hit.x, 900.0f);
+  ASSERT_TRUE(MarchRayToGround(Stage(), {1900, 31, 10, 1}, {0, -0.001f, 1, 0}, &hit));
+  EXPECT_LT(hit.z, 960.0f);
+  EXPECT_GT(hit.z, 900.0f);
 }
 
 TEST_F(MapProjectionTest, CellCentresStandOnTheirMiddleVertexClampedToTheLast) {
@@ -171,14 +158,21 @@ TEST_F(MapProjectionTest, CellCentresStandOnTheirMiddleVertexClampedToTheLast) {
 
 TEST_F(MapProjectionTest, MapPointsStandOnTheSurfaceOrOnTheGround) {
   const viewtest::StandardSquareSize square;
-  const MapPoint sea{std::int32_t(kSeaWorld * 1024 / 5), std::int32_t(kSeaWorld * 1024 / 5)};
+  // The sea's centre: ground byte 0 under water byte 20.
+  const float x = fixtures::SyntheticSeaCentreX() * 2.5f;
+  const float z = fixtures::SyntheticSeaCentreZ() * 2.5f;
+  const MapPoint sea{std::int32_t(x * 1024 / 5), std::int32_t(z * 1024 / 5)};
   const Vector4 surface = MapPointToWorld(Stage(), sea, true);
   const Vector4 ground = MapPointToWorld(Stage(), sea, false);
-  EXPECT_FLOAT_EQ(surface.x, kSeaWorld);
-  EXPECT_FLOAT_EQ(surface.z, kSeaWorld);
+  EXPECT_NEAR(surface.x, x, 0.01f);
+  EXPECT_NEAR(surface.z, z, 0.01f);
   EXPECT_NEAR(surface.y, (20 + 0.075f) * 0.165f, 1e-4f);
-  EXPECT_NEAR(ground.y, 2 * 0.165f, 1e-4f);
+  EXPECT_LT(ground.y, 2 * 0.165f);
+  EXPECT_EQ(ground.y, Stage().GetTriangleHeight(ground));
   EXPECT_EQ(ground.w, 1.0f);
+  // On the land both are the ground.
+  const MapPoint land{std::int32_t(1900 * 1024 / 5), std::int32_t(930 * 1024 / 5)};
+  EXPECT_FLOAT_EQ(MapPointToWorld(Stage(), land, true).y, MapPointToWorld(Stage(), land, false).y);
 }
 
 TEST_F(MapProjectionTest, AMapCellIsVisibleByItsFirstFineCell) {
@@ -194,6 +188,10 @@ TEST_F(MapProjectionTest, AMapCellIsVisibleByItsFirstFineCell) {
   for (const Case& c : kCases) {
     EXPECT_EQ(IsMapCellVisible(stage, c.cell), c.visible) << c.cell.x << ", " << c.cell.y;
   }
+  stage.SelectMap(1);  // a battle ground: the strategy map's marks do not apply
+  EXPECT_FALSE(IsMapCellVisible(stage, {10, 20}));
+  stage.SelectMap(0);
+  EXPECT_TRUE(IsMapCellVisible(stage, {10, 20}));
   stage.SetCellMark(20 * 768 + 40, false);
   stage.SetCellMark(23 * 768 + 40, false);
 }
