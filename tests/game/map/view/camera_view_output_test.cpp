@@ -14,7 +14,7 @@ namespace {
 
 using camera_test::CameraTest;
 using camera_test::kMaxPitch;
-using camera_test::RegisteredStage;
+using camera_test::RegisteredSyntheticMap;
 
 constexpr float kDegrees = 180.0f / 3.1415927f;
 
@@ -134,28 +134,30 @@ TEST_F(CameraViewOutput, TheCloseUpHasItsOwnViewTables) {
   }
 }
 
-// One ridge along z at x 1,920 for the suite: the map's full grid takes a moment to build.
+// One synthetic map for the suite: its full grid takes a moment to build.
 class CameraViewOverRidge : public CameraTest {
  protected:
-  static void SetUpTestSuite() { ridge_ = new RegisteredStage(camera_test::RidgeHeight); }
+  static void SetUpTestSuite() { ridge_ = new RegisteredSyntheticMap; }
   static void TearDownTestSuite() {
     delete ridge_;
     ridge_ = nullptr;
   }
-  static RegisteredStage* ridge_;
+  static RegisteredSyntheticMap* ridge_;
 };
-RegisteredStage* CameraViewOverRidge::ridge_ = nullptr;
+RegisteredSyntheticMap* CameraViewOverRidge::ridge_ = nullptr;
 
 TEST_F(CameraViewOverRidge, TheEyeStandsClearOfTheGroundItLooksOver) {
   const float kYaws[] = {0.0f, 1.5707964f, 3.1415927f, -1.5707964f, 0.7f};
   const double kDistances[] = {8.0, 30.0, 51.0, 60.0, 180.0};
-  const float kTargetsX[] = {1920.0f, 1800.0f, 2040.0f};
-  for (const float x : kTargetsX) {
+  // On the crest and on both flanks.
+  const float kTargetsZ[] = {960.0f, 900.0f, 1040.0f};
+  int raised = 0;
+  for (const float z : kTargetsZ) {
     for (const double d : kDistances) {
       for (const float yaw : kYaws) {
         CMapCameraController camera;
         obgl::CCamera engine = StageCamera();
-        camera.SetTarget(Vector4{x, 0.0f, 960.0f, 1.0f});
+        camera.SetTarget(Vector4{2000.0f, 0.0f, z, 1.0f});
         camera.SetDistance(d);
         camera.SetYaw(yaw);
         camera.SetPitch(0.0);  // as low as the curve allows
@@ -164,19 +166,21 @@ TEST_F(CameraViewOverRidge, TheEyeStandsClearOfTheGroundItLooksOver) {
         const Vector4& l = engine.target;
         const float sampled = ridge_->ExactHeight(0.9f * e.x + 0.1f * l.x, 0.9f * e.z + 0.1f * l.z);
         const float clearance = d < 52.0 ? 5.0f : 10.0f;
-        EXPECT_GE(e.y, sampled + clearance - 1e-3f) << x << " " << d << " " << yaw;
+        EXPECT_GE(e.y, sampled + clearance - 1e-3f) << z << " " << d << " " << yaw;
         // Raised or not, the eye keeps its orbit around the look-at point.
-        EXPECT_NEAR(EyeDistance(e, l), static_cast<float>(d), 0.01f) << x << " " << d << " " << yaw;
+        EXPECT_NEAR(EyeDistance(e, l), static_cast<float>(d), 0.01f) << z << " " << d << " " << yaw;
         EXPECT_GE(l.y, static_cast<float>(camera.GetTarget().y) - 1e-4f);
+        raised += l.y > static_cast<float>(camera.GetTarget().y) + 1e-3f ? 1 : 0;
       }
     }
   }
+  EXPECT_GT(raised, 10);  // low eyes over the flanks were lifted
 }
 
 TEST_F(CameraViewOverRidge, TheTargetRidesTheSmoothedGround) {
   CMapCameraController camera;
-  camera.SetTarget(Vector4{1920.0f, 500.0f, 960.0f, 1.0f});
-  EXPECT_NEAR(camera.GetTarget().y, GetCameraHeightGrid()->HeightAt({1920.0f, 0.0f, 960.0f, 1.0f}),
+  camera.SetTarget(Vector4{2000.0f, 500.0f, 960.0f, 1.0f});
+  EXPECT_NEAR(camera.GetTarget().y, GetCameraHeightGrid()->HeightAt({2000.0f, 0.0f, 960.0f, 1.0f}),
               1e-4);
   EXPECT_GT(camera.GetTarget().y, 20.0);  // the crest, averaged over a 30-unit cell
   EXPECT_LT(camera.GetTarget().y, 200 * 0.165);

@@ -1,18 +1,18 @@
 // What the camera tests share: the engine system on the manual test clock (GetTimeMs reads
-// it), the screen size, recording map-view hooks, and a registered stage over a full-size
-// strategy grid whose vertex heights come from a function of the vertex column and row.
+// it), the screen size, recording map-view hooks, and the synthetic strategy map registered
+// as the stage.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/core/system.h"
 #include "engine/scene/camera.h"
+#include "fixtures/map/synthetic_strategy_map.h"
 #include "game/map/geometry/stage_access.h"
 #include "game/map/view/camera_height_grid.h"
 #include "game/map/view/map_view_hooks.h"
@@ -111,42 +111,28 @@ class CameraTest : public ::testing::Test {
   MapViewHooks* previousHooks_ = nullptr;
 };
 
-// A stage over the full-size strategy grid (1,536 x 768 terrain cells) with the vertex
-// height bytes of `height` (column, row) and no water, registered as the process's stage,
-// and the camera height grid built from it; both go when it does.
-class RegisteredStage {
+// The synthetic strategy map (its ridge's crest along z 960 from x 1,000 to 3,000, top byte
+// 200) registered as the process's stage at the game's square size, and the camera height
+// grid built from it; both go when it does.
+class RegisteredSyntheticMap {
  public:
-  explicit RegisteredStage(const std::function<std::uint8_t(std::int32_t, std::int32_t)>& height) {
-    for (std::int32_t x = 0; x <= 1536; ++x)
-      for (std::int32_t z = 0; z <= 768; ++z)
-        view_.Terrain().Vertex(std::uint32_t(x), std::uint32_t(z)).height = height(x, z);
-    view_.Attach();
-    RegisterStageInstances(&view_.Stage(), &view_.Stage().MainTerrain());
+  RegisteredSyntheticMap() {
+    RegisterStageInstances(&map_.Stage(), &map_.Stage().MainTerrain());
     CreateCameraHeightGrid();
-    GetCameraHeightGrid()->Build(view_.Stage());
+    GetCameraHeightGrid()->Build(map_.Stage());
   }
-  ~RegisteredStage() {
+  ~RegisteredSyntheticMap() {
     DestroyCameraHeightGrid();
     RegisterStageInstances(nullptr, nullptr);
   }
-  RegisteredStage(const RegisteredStage&) = delete;
-  RegisteredStage& operator=(const RegisteredStage&) = delete;
+  RegisteredSyntheticMap(const RegisteredSyntheticMap&) = delete;
+  RegisteredSyntheticMap& operator=(const RegisteredSyntheticMap&) = delete;
 
-  float ExactHeight(float x, float z) {
-    return view_.Stage().GetTriangleHeight({x, 0.0f, z, 1.0f});
-  }
+  float ExactHeight(float x, float z) { return map_.Stage().GetTriangleHeight({x, 0.0f, z, 1.0f}); }
 
  private:
   viewtest::StandardSquareSize squareSize_;
-  viewtest::ViewTestStage view_;
+  fixtures::SyntheticMapStage map_;
 };
-
-// A ridge along z at vertex column 768 (world x 1,920): height byte 200 on its crest,
-// falling by 2 a column to the plain's 40.
-inline std::uint8_t RidgeHeight(std::int32_t x, std::int32_t) {
-  const std::int32_t fromCrest = x > 768 ? x - 768 : 768 - x;
-  const std::int32_t h = 200 - 2 * fromCrest;
-  return static_cast<std::uint8_t>(h > 40 ? h : 40);
-}
 
 }  // namespace camera_test
