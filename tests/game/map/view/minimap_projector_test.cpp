@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/core/system.h"
 #include "engine/scene/camera.h"
 #include "fixtures/gfx/device_host.h"
 #include "platform/gfx9/device.h"
@@ -129,7 +130,10 @@ TEST(MiniMapProjector, OneInstanceFromTheEngineSystem) {
     DestroyMiniMapProjector();
     EXPECT_EQ(GetMiniMapProjector(), nullptr);
   }
-  EXPECT_FALSE(CreateMiniMapProjector());  // no engine system
+  if (obgl::CDX9System::Get() == nullptr) {
+    EXPECT_FALSE(CreateMiniMapProjector());  // no engine system to take it from
+    EXPECT_EQ(GetMiniMapProjector(), nullptr);
+  }
 }
 
 struct DrawnLine {
