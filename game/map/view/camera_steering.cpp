@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr std::int32_t kStepMs = 500;
+constexpr std::int32_t kZoomStepMs = 500;
 constexpr std::int32_t kOverviewLevel = 5;
 constexpr std::int32_t kFarViewLevel = 4;
 constexpr float kOverviewCentreX = 1812.5f;
@@ -45,7 +45,7 @@ constexpr std::array<BaseFocusPoint, kBaseFocusEntries> MakeBaseFocusTable() {
 }
 constexpr std::array<BaseFocusPoint, kBaseFocusEntries> kBaseFocusTable = MakeBaseFocusTable();
 
-obgl::S_DX9_GD_VIEWPORT ScreenViewport() {
+obgl::S_DX9_GD_VIEWPORT CameraScreenViewport() {
   const ScreenSizeRecord size = GetScreenSize();
   obgl::S_DX9_GD_VIEWPORT viewport;
   viewport.width = size.width;
@@ -63,8 +63,8 @@ bool GroundPlaneUnder(const obgl::CCamera& camera, const obgl::S_DX9_GD_VIEWPORT
 }
 
 // The camera looking at the position from the orbit of (distance, pitch, yaw).
-void AimCamera(obgl::CCamera* camera, const Vector4& position, float distance, double yaw,
-               double pitch) {
+void AimPlannedCamera(obgl::CCamera* camera, const Vector4& position, float distance, double yaw,
+                      double pitch) {
   const Vector4 offset =
       SphericalToDirection(distance, static_cast<float>(pitch), static_cast<float>(yaw));
   camera->SetTarget(position);
@@ -72,7 +72,7 @@ void AimCamera(obgl::CCamera* camera, const Vector4& position, float distance, d
   camera->UpdateMatrices(true, true);
 }
 
-float ClampToBound(float v, float lo, float hi) {
+float ClampToCameraBound(float v, float lo, float hi) {
   if (v >= hi) return hi;
   if (v <= lo) return lo;
   return v;
@@ -97,7 +97,7 @@ void CMapCameraController::ZoomBy(double delta) {
       break;
     }
   }
-  StartZoom(kStepMs, static_cast<float>(from + change), false);
+  StartZoom(kZoomStepMs, static_cast<float>(from + change), false);
 }
 
 void CMapCameraController::ZoomStep(bool in) {
@@ -137,7 +137,7 @@ void CMapCameraController::ZoomStep(bool in) {
   float pitch = static_cast<float>(state_.pitch);
   ApplyOverviewTransition(target, d, true, true, true, &position, &yaw, &pitch);
   if (in || f < kFarViewLevel) ZoomTowardCursor(&position, target, yaw, pitch);
-  StartMove(kStepMs, position, target, yaw, pitch, false);
+  StartMove(kZoomStepMs, position, target, yaw, pitch, false);
   if (f != GetZoomLevelOfDistance(d)) state_.levelChanged = 1;
 }
 
@@ -149,11 +149,11 @@ void CMapCameraController::ZoomTowardCursor(Vector4* position, float distance, d
   obgl::CCamera planned = *stageCamera;
   const CPoint cursor = hooks.GetCursorPosition();
   const float cx = static_cast<float>(cursor.x), cy = static_cast<float>(cursor.y);
-  const obgl::S_DX9_GD_VIEWPORT viewport = ScreenViewport();
+  const obgl::S_DX9_GD_VIEWPORT viewport = CameraScreenViewport();
 
   Vector4 a{}, b{};
   if (!GroundPlaneUnder(*stageCamera, viewport, cx, cy, &a)) return;
-  AimCamera(&planned, *position, distance, yaw, pitch);
+  AimPlannedCamera(&planned, *position, distance, yaw, pitch);
   if (!GroundPlaneUnder(planned, viewport, cx, cy, &b)) return;
   const Vector4 before = *position;
   position->x += a.x - b.x;
@@ -161,7 +161,7 @@ void CMapCameraController::ZoomTowardCursor(Vector4* position, float distance, d
 
   Vector4 pinned{};
   if (hooks.GetPinnedObjectPosition(&pinned)) {
-    AimCamera(&planned, *position, distance, yaw, pitch);
+    AimPlannedCamera(&planned, *position, distance, yaw, pitch);
     const gfx9::POINT screen = WorldToScreen(MakeMapScreenView(planned, viewport), pinned);
     Vector4 c{}, e{};
     if (!GroundPlaneUnder(planned, viewport, cx, cy, &c) ||
@@ -173,9 +173,9 @@ void CMapCameraController::ZoomTowardCursor(Vector4* position, float distance, d
     position->x += c.x - e.x;
     position->z += c.z - e.z;
   }
-  position->x = ClampToBound(position->x, state_.boundsMin.x, state_.boundsMax.x);
-  position->y = ClampToBound(position->y, state_.boundsMin.y, state_.boundsMax.y);
-  position->z = ClampToBound(position->z, state_.boundsMin.z, state_.boundsMax.z);
+  position->x = ClampToCameraBound(position->x, state_.boundsMin.x, state_.boundsMax.x);
+  position->y = ClampToCameraBound(position->y, state_.boundsMin.y, state_.boundsMax.y);
+  position->z = ClampToCameraBound(position->z, state_.boundsMin.z, state_.boundsMax.z);
   hooks.SetBlurCenter(cx, cy);
 }
 
@@ -243,7 +243,7 @@ void CMapCameraController::SetFocusLock(bool on, const Vector4& position) {
   if (GetZoomRow() != 0) return;
   if (on) {
     StopMove();
-    StartMove(kStepMs, position, kFocusDistance, 0.0f, kFocusPitch, true);
+    StartMove(kZoomStepMs, position, kFocusDistance, 0.0f, kFocusPitch, true);
   }
   state_.focusLock = on ? 1 : 0;
 }
@@ -252,7 +252,7 @@ void CMapCameraController::SetFarViewLock(bool on) {
   if (GetZoomRow() != 0) return;
   if (on) {
     StopMove();
-    StartOrbitKeepPitch(kStepMs, GetZoomLevelDistance(kFarViewLevel), 0.0f, true);
+    StartOrbitKeepPitch(kZoomStepMs, GetZoomLevelDistance(kFarViewLevel), 0.0f, true);
   }
   state_.farViewLock = on ? 1 : 0;
 }

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr double kPi = 3.141592654;
-constexpr double kFullTurn = 6.283185308;
+constexpr double kYawHalfTurn = 3.141592654;
+constexpr double kYawFullTurn = 6.283185308;
 constexpr double kStartYaw = -0.6108652949333191;  // -35 degrees
 constexpr double kStartPitch = 0.36128318309783936;
 constexpr double kStartDistance = 362.0;
@@ -27,7 +27,7 @@ constexpr float kNarrowScreenFar = 4700.0f;
 constexpr float kFarViewDistance = 1186.0f;  // the level 4 distance of the map row
 
 // Entry 0 the farthest map distance, then row 0 (map) and row 1 (battle close-up).
-std::array<float, 1 + 2 * kZoomLevelsPerRow>& ZoomTable() {
+std::array<float, 1 + 2 * kZoomLevelsPerRow>& ZoomDistanceTable() {
   static std::array<float, 1 + 2 * kZoomLevelsPerRow> table = {
       kWideScreenFar, 24.0f, 80.0f, 180.0f, 362.0f, 1186.0f, kWideScreenFar,
       5.0f,           12.0f, 40.0f, 128.0f, 128.0f, 128.0f};
@@ -36,13 +36,13 @@ std::array<float, 1 + 2 * kZoomLevelsPerRow>& ZoomTable() {
 
 // v clamped to [lo, hi], the maximum tested first.
 template <class T, class B>
-T ClampMaxFirst(T v, B lo, B hi) {
+T ClampCameraValue(T v, B lo, B hi) {
   if (v >= static_cast<T>(hi)) return static_cast<T>(hi);
   if (v <= static_cast<T>(lo)) return static_cast<T>(lo);
   return v;
 }
 
-MapCameraPoint ToPoint(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
+MapCameraPoint ToCameraPoint(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
 
 }  // namespace
 
@@ -57,7 +57,7 @@ MapCameraState MapCameraState::Default() {
   return state;
 }
 
-float GetZoomTableEntry(std::int32_t index) { return ZoomTable()[std::size_t(index)]; }
+float GetZoomTableEntry(std::int32_t index) { return ZoomDistanceTable()[std::size_t(index)]; }
 
 bool IsWideScreen() {
   const ScreenSizeRecord size = GetScreenSize();
@@ -67,13 +67,13 @@ bool IsWideScreen() {
 
 void UpdateFarZoomDistance() {
   const float far = IsWideScreen() ? kWideScreenFar : kNarrowScreenFar;
-  ZoomTable()[0] = far;
-  ZoomTable()[kZoomLevelsPerRow] = far;
+  ZoomDistanceTable()[0] = far;
+  ZoomDistanceTable()[kZoomLevelsPerRow] = far;
 }
 
 double WrapCameraYaw(double yaw) {
-  while (yaw > kPi) yaw -= kFullTurn;
-  while (yaw <= -kPi) yaw += kFullTurn;
+  while (yaw > kYawHalfTurn) yaw -= kYawFullTurn;
+  while (yaw <= -kYawHalfTurn) yaw += kYawFullTurn;
   return yaw;
 }
 
@@ -94,7 +94,7 @@ CMapCameraController::CMapCameraController() {
 
 float CMapCameraController::GetZoomLevelDistance(std::int32_t level, std::int32_t row) const {
   if (level < 0 || level >= GetZoomLevelCount()) return 1.0f;
-  return ZoomTable()[std::size_t(row * kZoomLevelsPerRow + level + 1)];
+  return ZoomDistanceTable()[std::size_t(row * kZoomLevelsPerRow + level + 1)];
 }
 
 std::int32_t CMapCameraController::GetZoomLevelOfDistance(float distance) const {
@@ -147,13 +147,13 @@ float CMapCameraController::GetGroundHeight(double x, double z) const {
   return stage != nullptr ? stage->GetTriangleHeight({float(x), 0.0f, float(z), 1.0f}) : 0.0f;
 }
 
-void CMapCameraController::SetTarget(const Vector4& target) { SetTarget(ToPoint(target)); }
+void CMapCameraController::SetTarget(const Vector4& target) { SetTarget(ToCameraPoint(target)); }
 
 void CMapCameraController::SetTarget(const MapCameraPoint& target) {
   MapCameraPoint& t = state_.target;
-  t.x = ClampMaxFirst(target.x, state_.boundsMin.x, state_.boundsMax.x);
-  t.y = ClampMaxFirst(target.y, state_.boundsMin.y, state_.boundsMax.y);
-  t.z = ClampMaxFirst(target.z, state_.boundsMin.z, state_.boundsMax.z);
+  t.x = ClampCameraValue(target.x, state_.boundsMin.x, state_.boundsMax.x);
+  t.y = ClampCameraValue(target.y, state_.boundsMin.y, state_.boundsMax.y);
+  t.z = ClampCameraValue(target.z, state_.boundsMin.z, state_.boundsMax.z);
   t.w = 1.0;
   t.y = GetGroundHeight(t.x, t.z);
   state_.changed = 1;
@@ -166,7 +166,7 @@ void CMapCameraController::SetYaw(double yaw) {
 
 void CMapCameraController::SetPitch(double pitch) {
   const double m = GetMinPitch(state_.distance);
-  const double p = ClampMaxFirst(pitch, m, state_.maxPitch);
+  const double p = ClampCameraValue(pitch, m, state_.maxPitch);
   state_.pitch = p;
   if (state_.maxPitch > m) state_.pitchFraction = (p - m) / (state_.maxPitch - m);
   state_.changed = 1;
@@ -174,10 +174,10 @@ void CMapCameraController::SetPitch(double pitch) {
 
 void CMapCameraController::SetDistance(double distance) {
   if ((state_.focusLock != 0 || state_.farViewLock != 0) && !state_.moveHoldsInput) return;
-  state_.distance = ClampMaxFirst(distance, state_.minDistance, state_.maxDistance);
+  state_.distance = ClampCameraValue(distance, state_.minDistance, state_.maxDistance);
   const double m = GetMinPitch(state_.distance);
   const double p = (state_.maxPitch - m) * state_.pitchFraction + m;
-  state_.pitch = ClampMaxFirst(p, m, state_.maxPitch);
+  state_.pitch = ClampCameraValue(p, m, state_.maxPitch);
   state_.changed = 1;
 
   const float far = GetZoomTableEntry(0);
@@ -190,10 +190,10 @@ void CMapCameraController::SetDistance(double distance) {
 }
 
 void CMapCameraController::SetFromEyeAndTarget(const Vector4& eye, const Vector4& target) {
-  state_.target = ToPoint(target);
+  state_.target = ToCameraPoint(target);
   const SphericalDirection s =
       DirectionToSpherical({eye.x - target.x, eye.y - target.y, eye.z - target.z, 0.0f});
-  state_.distance = ClampMaxFirst(s.length, state_.minDistance, state_.maxDistance);
+  state_.distance = ClampCameraValue(s.length, state_.minDistance, state_.maxDistance);
   state_.pitch = s.pitch;
   state_.yaw = WrapCameraYaw(s.yaw);
   const double m = GetMinPitch(state_.distance);
@@ -222,19 +222,19 @@ std::int32_t CMapCameraController::FarViewOf(double requestedDistance) const {
 
 double CMapCameraController::EndDistance(float requested) const {
   if (requested <= 0.0f) return state_.distance;
-  return ClampMaxFirst(static_cast<double>(requested), state_.minDistance, state_.maxDistance);
+  return ClampCameraValue(static_cast<double>(requested), state_.minDistance, state_.maxDistance);
 }
 
 double CMapCameraController::EndYaw(double requested) const {
-  if (requested < 0.0 && state_.yaw - requested > kFullTurn) return requested + kFullTurn;
-  if (requested > 0.0 && requested - state_.yaw > kFullTurn) return requested - kFullTurn;
+  if (requested < 0.0 && state_.yaw - requested > kYawFullTurn) return requested + kYawFullTurn;
+  if (requested > 0.0 && requested - state_.yaw > kYawFullTurn) return requested - kYawFullTurn;
   return requested;
 }
 
 double CMapCameraController::EndPitchFraction(double pitch, double endDistance) const {
   const double m = GetMinPitch(endDistance);
   if (state_.maxPitch <= m) return state_.pitchFraction;
-  return (ClampMaxFirst(pitch, m, state_.maxPitch) - m) / (state_.maxPitch - m);
+  return (ClampCameraValue(pitch, m, state_.maxPitch) - m) / (state_.maxPitch - m);
 }
 
 void CMapCameraController::BeginMove(std::int32_t ms, double distance, bool hold) {
@@ -258,7 +258,7 @@ std::int32_t CMapCameraController::StartMove(std::int32_t ms, const Vector4& pos
   const double toYaw = EndYaw(yaw);
   const double toFraction = EndPitchFraction(pitch, end);
   BeginMove(ms, end, hold);
-  state_.moveTo = ToPoint(position);
+  state_.moveTo = ToCameraPoint(position);
   state_.toYaw = toYaw;
   state_.toPitchFraction = toFraction;
   state_.farView = FarViewOf(distance > 0.0f ? distance : end);
@@ -270,7 +270,7 @@ std::int32_t CMapCameraController::StartMoveKeepPitch(std::int32_t ms, const Vec
   const double end = EndDistance(distance);
   const double toYaw = EndYaw(yaw);
   BeginMove(ms, end, hold);
-  state_.moveTo = ToPoint(position);
+  state_.moveTo = ToCameraPoint(position);
   state_.toYaw = toYaw;
   state_.farView = FarViewOf(distance > 0.0f ? distance : end);
   return GetZoomLevelOfDistance(static_cast<float>(end));
@@ -280,7 +280,7 @@ std::int32_t CMapCameraController::StartMoveTo(std::int32_t ms, const Vector4& p
                                                float distance, bool hold) {
   const double end = EndDistance(distance);
   BeginMove(ms, end, hold);
-  state_.moveTo = ToPoint(position);
+  state_.moveTo = ToCameraPoint(position);
   state_.farView = FarViewOf(distance > 0.0f ? distance : end);
   return GetZoomLevelOfDistance(static_cast<float>(end));
 }

@@ -16,7 +16,7 @@ using camera_test::CameraTest;
 using camera_test::kMaxPitch;
 using camera_test::RegisteredSyntheticMap;
 
-constexpr float kDegrees = 180.0f / 3.1415927f;
+constexpr float kRadiansToDegrees = 180.0f / 3.1415927f;
 
 float EyeDistance(const Vector4& a, const Vector4& b) {
   const float dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
@@ -38,7 +38,7 @@ TEST_F(CameraViewOutput, TheMapEyeOrbitsTheTargetThroughA35DegreeView) {
   EXPECT_GT(engine.eye.z, 800.0f);
   EXPECT_NEAR(EyeDistance(engine.eye, engine.target), 362.0f, 0.02f);
   EXPECT_NEAR(std::asin((engine.eye.y - engine.target.y) / 362.0f), camera.GetPitch(), 1e-3);
-  EXPECT_NEAR(engine.fovY * kDegrees, 35.0f, 1e-4f);
+  EXPECT_NEAR(engine.fovY * kRadiansToDegrees, 35.0f, 1e-4f);
 }
 
 TEST_F(CameraViewOutput, ClipPlanesScaleTheNearPlaneWithTheDistance) {
@@ -124,7 +124,7 @@ TEST_F(CameraViewOutput, TheCloseUpHasItsOwnViewTables) {
     camera.EnterCloseUp();
     camera.SetDistance(c.distance);
     camera.Update(engine);
-    EXPECT_NEAR(engine.fovY * kDegrees, c.fovDegrees, 0.01f) << c.distance;
+    EXPECT_NEAR(engine.fovY * kRadiansToDegrees, c.fovDegrees, 0.01f) << c.distance;
     EXPECT_FLOAT_EQ(engine.nearZ, c.nearZ) << c.distance;
     EXPECT_FLOAT_EQ(engine.farZ, 4625.0f) << c.distance;
     EXPECT_NEAR(camera.GetFadeNear(), c.fadeNear, 1e-4f) << c.distance;
