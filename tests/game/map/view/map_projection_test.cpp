@@ -1,0 +1,233 @@
+// Map cells and world positions over the stage's terrain, the screen projection and the
+// ground march: picking returns the ground point that was projected, refuses points outside
+// the viewport and rays from below the ground, and clamps cells to the last vertex.
+#include "game/map/view/map_projection.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+
+#include "engine/scene/camera.h"
+#include "fixtures/map/synthetic_strategy_map.h"
+#include "tests/game/map/view/view_test_stage.h"
+
+namespace {
+
+// The shared synthetic map: a ridge of byte 200 whose crest runs along z = 960 from x 1,000
+// to 3,000, its flanks falling to the land (byte 40) over 100 units, and a sea of water byte
+// 20 over ground bytes 0..5.
+class MapProjectionTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { world_ = std::make_unique<fixtures::SyntheticMapStage>(); }
+  static void TearDownTestSuite() { world_.reset(); }
+
+  static const CStageRender& Stage() { return world_->Stage(); }
+  static CStageRender& MutableStage() { return world_->Stage(); }
+
+  // A camera 40 units from a target on the ridge's south flank, looking north at it at 45
+  // degrees, in a 1,920 x 1,080 viewport.
+  static obgl::CCamera RidgeCamera() {
+    const Vector4 target{1900.0f, Stage().GetSurfaceHeightAt(1900.0f, 930.0f), 930.0f, 1.0f};
+    const float side = 40.0f / std::sqrt(2.0f);
+    obgl::CCamera camera;
+    camera.Setup({target.x, target.y + side, target.z - side, 1.0f}, target, {0, 1, 0, 0}, 0.0f,
+                 0.6108653f, 1.0f, 3500.0f, 1920.0f / 1080.0f, 0.0f);
+    return camera;
+  }
+  static constexpr obgl::S_DX9_GD_VIEWPORT kFullHd{1920, 1080, 0, 0, 0.0f, 1.0f};
+
+  static std::unique_ptr<fixtures::SyntheticMapStage> world_;
+};
+
+std::unique_ptr<fixtures::SyntheticMapStage> MapProjectionTest::world_;
+
+float PickDistance(const Vector4& a, const Vector4& b) {
+  return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) +
+                   (a.z - b.z) * (a.z - b.z));
+}
+
+TEST_F(MapProjectionTest, PickingReturnsTheProjectedGroundPoint) {
+  const obgl::CCamera camera = RidgeCamera();
+  const MapScreenView view = MakeMapScreenView(camera, kFullHd);
+  std::mt19937 random(96);
+  std::uniform_real_distribution<float> alongX(1885.0f, 1915.0f);
+  std::uniform_real_distribution<float> alongZ(918.0f, 955.0f);
+  int checked = 0;
+  float worst = 0.0f;
+  while (checked < 200) {
+    const float x = alongX(random);
+    const float z = alongZ(random);
+    const Vector4 p{x, Stage().GetSurfaceHeightAt(x, z), z, 1.0f};
+    const gfx9::POINT screen = WorldToScreen(view, p);
+    if (screen.x < 0 || screen.y < 0 || screen.x >= 1920 || screen.y >= 1080) continue;
+    Vector4 hit;
+    ASSERT_TRUE(PickGroundAtScreen(view, Stage(), screen.x, screen.y, &hit))
+        << x << ", " << z << " at " << screen.x << ", " << screen.y;
+    worst = std::max(worst, PickDistance(hit, p));
+    ++checked;
+  }
+  EXPECT_LT(worst, 0.1f);
+}
+
+TEST_F(MapProjectionTest, TheTargetProjectsToTheViewportCentreInDevicePixels) {
+  const obgl::CCamera camera = RidgeCamera();
+  const gfx9::POINT centre = WorldToScreen(MakeMapScreenView(camera, kFullHd), camera.target);
+  EXPECT_NEAR(centre.x, 960, 1);
+  EXPECT_NEAR(centre.y, 540, 1);
+  const MapScreenView offset = MakeMapScreenView(camera, {640, 360, 100, 50, 0.0f, 1.0f});
+  const gfx9::POINT moved = WorldToScreen(offset, camera.target);
+  EXPECT_NEAR(moved.x, 100 + 320, 1);
+  EXPECT_NEAR(moved.y, 50 + 180, 1);
+  Vector4 hit;
+  ASSERT_TRUE(PickGroundAtScreen(offset, Stage(), moved.x, moved.y, &hit));
+  EXPECT_LT(PickDistance(hit, camera.target), 0.2f);
+}
+
+TEST_F(MapProjectionTest, PointsOutsideTheViewportNeverPick) {
+  const obgl::CCamera camera = RidgeCamera();
+  const MapScreenView view = MakeMapScreenView(camera, {640, 360, 100, 50, 0.0f, 1.0f});
+  struct Case {
+    std::int32_t x, y;
+    bool picks;
+  };
+  constexpr Case kCases[] = {{100, 50, true},   {739, 409, true}, {99, 200, false},
+                             {740, 200, false}, {300, 49, false}, {300, 410, false}};
+  for (const Case& c : kCases) {
+    Vector4 hit{-1, -1, -1, -1};
+    EXPECT_EQ(PickGroundAtScreen(view, Stage(), c.x, c.y, &hit), c.picks) << c.x << ", " << c.y;
+  }
+}
+
+TEST_F(MapProjectionTest, TheMarchFindsTheGroundOrGivesUp) {
+  struct Case {
+    const char* what;
+    Vector4 origin, direction;
+    bool hits;
+  };
+  const Case kCases[] = {
+      {"from below the ground", {1900, -0.5f, 930, 1}, {0, 1, 0.2f, 0}, false},
+      {"from below, looking down", {1900, -0.5f, 930, 1}, {0, -1, 0, 0}, false},
+      {"straight down onto the crest", {1900.3f, 100, 960.2f, 1}, {0, -1, 0, 0}, true},
+      {"straight up", {1900, 35, 930, 1}, {0, 1, 0, 0}, false},
+      {"above the highest ground, rising", {500, 50, 500, 1}, {1, 0.1f, 0, 0}, false},
+      {"from high above, down onto the flank", {1900, 300, 860, 1}, {0, -1, 0.3f, 0}, true},
+      {"grazing along z into the ridge", {1900, 31, 10, 1}, {0, -0.001f, 1, 0}, true},
+      {"level over the land, off the map", {1900, 10, 1100, 1}, {0, 0, 1, 0}, false},
+  };
+  for (const Case& c : kCases) {
+    Vector4 hit{};
+    ASSERT_EQ(MarchRayToGround(Stage(), c.origin, c.direction, &hit), c.hits) << c.what;
+    if (!c.hits) continue;
+    EXPECT_NEAR(hit.y, Stage().GetSurfaceHeightAt(hit.x, hit.z), 0.01f) << c.what;
+    // The hit lies on the ray.
+    const float t = std::abs(c.direction.y) > 0.5f ? (hit.y - c.origin.y) / c.direction.y
+                                                   : (hit.z - c.origin.z) / c.direction.z;
+    EXPECT_NEAR(hit.x, c.origin.x + t * c.direction.x, 0.01f) << c.what;
+    EXPECT_NEAR(hit.z, c.origin.z + t * c.direction.z, 0.01f) << c.what;
+  }
+}
+
+TEST_F(MapProjectionTest, AGrazingRayStopsOnTheNearFlank) {
+  Vector4 hit{};
+  ASSERT_TRUE(MarchRayToGround(Stage(), {1900, 31, 10, 1}, {0, -0.001f, 1, 0}, &hit));
+  EXPECT_LT(hit.z, 960.0f);
+  EXPECT_GT(hit.z, 900.0f);
+}
+
+TEST_F(MapProjectionTest, CellCentresStandOnTheirMiddleVertexClampedToTheLast) {
+  struct Case {
+    MapCell cell;
+    std::int32_t vx, vz;
+  };
+  constexpr Case kCases[] = {
+      {{0, 0}, 1, 1}, {{200, 100}, 401, 201}, {{767, 383}, 1535, 767}, {{768, 384}, 1536, 768}};
+  for (const Case& c : kCases) {
+    const Vector4 w = MapCellToWorld(Stage(), c.cell);
+    EXPECT_EQ(w.x, (float(c.cell.x) + 0.5f) * 5.0f);
+    EXPECT_EQ(w.z, (float(c.cell.y) + 0.5f) * 5.0f);
+    EXPECT_EQ(w.y, Stage().VertexHeight(c.vx, c.vz)) << c.cell.x << ", " << c.cell.y;
+    EXPECT_EQ(w.w, 1.0f);
+  }
+  const Vector4 fine = FineCellToWorld(Stage(), {1600, 800});
+  EXPECT_EQ(fine.x, 1600.5f * 2.5f);
+  EXPECT_EQ(fine.y, Stage().VertexHeight(1536, 768));
+  EXPECT_EQ(FineCellToWorld(Stage(), {401, 10}).y, Stage().VertexHeight(401, 10));
+}
+
+TEST_F(MapProjectionTest, MapPointsStandOnTheSurfaceOrOnTheGround) {
+  const viewtest::StandardSquareSize square;
+  // The sea's centre: ground byte 0 under water byte 20.
+  const float x = fixtures::SyntheticSeaCentreX() * 2.5f;
+  const float z = fixtures::SyntheticSeaCentreZ() * 2.5f;
+  const MapPoint sea{std::int32_t(x * 1024 / 5), std::int32_t(z * 1024 / 5)};
+  const Vector4 surface = MapPointToWorld(Stage(), sea, true);
+  const Vector4 ground = MapPointToWorld(Stage(), sea, false);
+  EXPECT_NEAR(surface.x, x, 0.01f);
+  EXPECT_NEAR(surface.z, z, 0.01f);
+  EXPECT_NEAR(surface.y, (20 + 0.075f) * 0.165f, 1e-4f);
+  EXPECT_LT(ground.y, 2 * 0.165f);
+  EXPECT_EQ(ground.y, Stage().GetTriangleHeight(ground));
+  EXPECT_EQ(ground.w, 1.0f);
+  // On the land both are the ground.
+  const MapPoint land{std::int32_t(1900 * 1024 / 5), std::int32_t(930 * 1024 / 5)};
+  EXPECT_FLOAT_EQ(MapPointToWorld(Stage(), land, true).y, MapPointToWorld(Stage(), land, false).y);
+}
+
+TEST_F(MapProjectionTest, AMapCellIsVisibleByItsFirstFineCell) {
+  CStageRender& stage = MutableStage();
+  stage.SetCellMark(20 * 768 + 40, true);  // fine cell (20, 40): map cell (10, 20)
+  stage.SetCellMark(23 * 768 + 40, true);  // fine cell (23, 40): not the first of (11, 20)
+  struct Case {
+    MapCell cell;
+    bool visible;
+  };
+  constexpr Case kCases[] = {{{10, 20}, true},  {{11, 20}, false}, {{768, 0}, false},
+                             {{0, 384}, false}, {{-1, 0}, false},  {{0, 0}, false}};
+  for (const Case& c : kCases) {
+    EXPECT_EQ(IsMapCellVisible(stage, c.cell), c.visible) << c.cell.x << ", " << c.cell.y;
+  }
+  stage.SelectMap(1);  // a battle ground: the strategy map's marks do not apply
+  EXPECT_FALSE(IsMapCellVisible(stage, {10, 20}));
+  stage.SelectMap(0);
+  EXPECT_TRUE(IsMapCellVisible(stage, {10, 20}));
+  stage.SetCellMark(20 * 768 + 40, false);
+  stage.SetCellMark(23 * 768 + 40, false);
+}
+
+TEST(MapHeightPlane, RaysMeetAHeightOnlyAhead) {
+  struct Case {
+    Vector4 origin, direction;
+    bool meets;
+    float t;
+  };
+  const Case kCases[] = {
+      {{0, 10, 0, 1}, {1, -2, 0, 0}, true, 4.0f},
+      {{0, 10, 0, 1}, {0, 1, 0, 0}, false, 0},   // behind the origin
+      {{0, 10, 0, 1}, {1, 0, 0, 0}, false, 0},   // parallel
+      {{3, 2, 4, 1}, {0, 0.5f, 0, 0}, true, 0},  // already on the plane
+  };
+  for (const Case& c : kCases) {
+    Vector4 point{-7, -7, -7, -7};
+    float t = -1;
+    ASSERT_EQ(IntersectRayWithHeightPlane(&point, c.origin, c.direction, 2.0f, &t), c.meets);
+    if (!c.meets) {
+      EXPECT_EQ(point.x, -7.0f);
+      EXPECT_EQ(t, -1.0f);
+      continue;
+    }
+    EXPECT_FLOAT_EQ(t, c.t);
+    EXPECT_FLOAT_EQ(point.y, 2.0f);
+    EXPECT_FLOAT_EQ(point.x, c.origin.x + c.t * c.direction.x);
+    EXPECT_EQ(point.w, c.origin.w);
+  }
+}
+
+TEST(MapOverlayColours, Gamma22DecodesEachChannelWithOpaqueAlpha) {
+  EXPECT_EQ(DecodeGamma22(0, 0, 0), 0xFF000000u);
+  EXPECT_EQ(DecodeGamma22(255, 255, 255), 0xFFFFFFFFu);
+  EXPECT_EQ(DecodeGamma22(128, 200, 1), 0xFF379500u);  // 55, 149, 0
+}
+
+}  // namespace
