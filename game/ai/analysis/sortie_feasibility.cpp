@@ -74,9 +74,11 @@ std::int32_t SortieRouteDays(const CGundan* corps, const CKyoten* source, const 
   GetAiEvaluationPeers().CollectRouteBlockers(list, corps, source, to);
   if (beyond) return -1;
   const std::int32_t limit = MarchCostClass4(std::int64_t{budget} * DayMarchDistance());
+  // Only the days are wanted: the route of one leg costs the same whether or not it is
+  // expanded to the links a unit walks, so it stays at vertex level.
   CRoute route;
   return UnitRouteDaysWithin(route, from, dest, false, false, list.empty() ? nullptr : &list, false,
-                             true, limit);
+                             false, limit);
 }
 
 bool SortieJudgeDays(std::int32_t days, std::int32_t budget, bool anyRoute,
