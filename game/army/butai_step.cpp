@@ -564,7 +564,13 @@ void ExchangeButaiPlaces(CButai& unit) {
 
 void RefreshButaiGroupHead(CButai& unit) { unit.SetGroupLink(unit.GetGroupHead()); }
 
+TraitValueColumn MarchTraitValues() { return TraitValueColumn(kStepMarchValueIndex); }
+
 void RefreshButaiMarchModifiers(CButai& unit) {
+  RefreshButaiMarchModifiers(unit, MarchTraitValues());
+}
+
+void RefreshButaiMarchModifiers(CButai& unit, const TraitValueColumn& marchValues) {
   unit.SetFlags(unit.GetFlags() & ~(CButai::kFlagRoadIndifferent | CButai::kFlagSeaIndifferent));
   std::int32_t sum = 0;
   for (const CBushou* officer : unit.Officers()) {
@@ -574,7 +580,7 @@ void RefreshButaiMarchModifiers(CButai& unit) {
          StepOfficerHasTrait(officer, kStepRoadTraitB))) {
       unit.SetFlags(unit.GetFlags() | CButai::kFlagRoadIndifferent);
     }
-    sum += SumOfficerTraitValues(officer, kStepMarchValueIndex);
+    sum += marchValues.SumFor(officer);
   }
   const CKyoten* home = unit.GetHomeKyoten();
   if (home != nullptr && home->SumDesignStat(kStepSeaDesignStat, false) != 0)

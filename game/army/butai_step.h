@@ -9,6 +9,7 @@
 #include <vector>
 
 class CButai;
+class TraitValueColumn;
 
 // Step constants of the unit movement and settling.
 inline constexpr std::int32_t kMarchBudgetPosture1 = 64;
@@ -39,6 +40,10 @@ CButai* ChooseSwapPartner(const CButai& unit, const std::vector<CButai*>& candid
 void ExchangeButaiPlaces(CButai& unit);
 void RefreshButaiGroupHead(CButai& unit);
 void RefreshButaiMarchModifiers(CButai& unit);
+// The same with the march column of the trait table (MarchTraitValues) read once for a
+// pass over many units.
+void RefreshButaiMarchModifiers(CButai& unit, const TraitValueColumn& marchValues);
+TraitValueColumn MarchTraitValues();
 void RefreshButaiTraitFlags(CButai& unit, bool notify);
 // The unit recomputes its values after its clan's policies changed: the march modifiers and
 // the trait flags, without the first-time help a newly activated trait brings.

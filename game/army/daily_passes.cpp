@@ -17,6 +17,7 @@
 #include "game/world/map/map_graph.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
+#include "game/world/officers/tokusei_functions.h"
 #include "game/world/record_table.h"
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
@@ -199,10 +200,11 @@ void UpdateButaiDailyTraits() {
         if (officer != nullptr && officer->HasTokusei(id) == 1) TryActivateTokusei(officer, id);
     }
   }
+  const TraitValueColumn marchValues = MarchTraitValues();
   for (CButai* unit : units) {
     if (!unit->HasFlags(CButai::kFlagTraitActivated)) continue;
     unit->SetFlags(unit->GetFlags() & ~CButai::kFlagTraitActivated);
-    RefreshButaiMarchModifiers(*unit);
+    RefreshButaiMarchModifiers(*unit, marchValues);
     RefreshButaiTraitFlags(*unit, true);
   }
 }

@@ -332,6 +332,8 @@ bool UnitListHoldsHostileClan(const PoolNode* head, const CSeiryoku* clan, bool 
 bool CRouteSearch::ClanAdmits(std::int32_t candidate, std::int32_t goal, std::int32_t flags,
                               std::uint16_t road) {
   if (roadStates_[road].closed && IsPlayerControlled(originClan_)) return false;
+  // A request that avoids no hostile object refuses nothing more.
+  if ((working_ & (kAvoidHostileBases | kAvoidHostileUnits)) == 0) return true;
   return candidate == goal || !HostileRefuses(candidate, flags, roadInfo_[road].road);
 }
 

@@ -21,12 +21,18 @@ class LiveEvaluationPeers final : public IAiEvaluationPeers {
   }
   void CollectRouteBlockers(GameList<CEntityRef>& out, const CGundan* corps, const CKyoten* from,
                             const CMapObject* to) override {
+    CollectRouteBlockersWithDays(out, corps, from, to);
+  }
+  std::int32_t CollectRouteBlockersWithDays(GameList<CEntityRef>& out, const CGundan* corps,
+                                            const CKyoten* from, const CMapObject* to) override {
     out.clear();
     CEntityRef start;
     start.SetKyoten(const_cast<CKyoten*>(from));
     CEntityRef goal;
     goal.SetMapObject(const_cast<CMapObject*>(to));
-    ::CollectRouteBlockers(out, corps, start, goal);
+    std::int32_t days = -1;
+    ::CollectRouteBlockers(out, corps, start, goal, &days);
+    return days;
   }
   void BuildClanAlert(const CSeiryoku* clan, AiClanAnalysis& out) override {
     out = AiClanAnalysis{};

@@ -9,6 +9,7 @@
 #include "game/ai/analysis/nearby_objects.h"
 #include "game/core/node_pool.h"
 
+#include <climits>
 #include <cstdint>
 #include <vector>
 
@@ -29,6 +30,15 @@ class IAiEvaluationPeers {
   // out becomes what a march of the corps from one base to a destination keeps away from.
   virtual void CollectRouteBlockers(GameList<CEntityRef>& out, const CGundan* corps,
                                     const CKyoten* from, const CMapObject* to) = 0;
+  // CollectRouteBlockers, and the whole days of the road route the blockers are read from,
+  // which keeps off nothing: -1 when there is none, kRouteDaysUnknown when the peers do not
+  // say (then nothing follows from it).
+  static constexpr std::int32_t kRouteDaysUnknown = INT32_MIN;
+  virtual std::int32_t CollectRouteBlockersWithDays(GameList<CEntityRef>& out, const CGundan* corps,
+                                                    const CKyoten* from, const CMapObject* to) {
+    CollectRouteBlockers(out, corps, from, to);
+    return kRouteDaysUnknown;
+  }
   // The clan's alert tables built now.
   virtual void BuildClanAlert(const CSeiryoku* clan, AiClanAnalysis& out) = 0;
   // The alert level of a base in the clan's alert tables.

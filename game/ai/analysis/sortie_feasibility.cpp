@@ -8,6 +8,7 @@
 #include "game/army/ai_think_queue.h"
 #include "game/army/kuni_search.h"
 #include "game/army/route_search.h"
+#include "game/army/travel_cost.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
@@ -71,12 +72,23 @@ std::int32_t SortieRouteDays(const CGundan* corps, const CKyoten* source, const 
   // learns from the straight line first that no march can make it.
   const bool beyond = IsBeyondMarchDays(from, dest, budget);
   if (beyond && blocked == nullptr) return -1;
-  GetAiEvaluationPeers().CollectRouteBlockers(list, corps, source, to);
+  const std::int32_t openDays =
+      GetAiEvaluationPeers().CollectRouteBlockersWithDays(list, corps, source, to);
   if (beyond) return -1;
   const std::int32_t limit = MarchCostClass4(std::int64_t{budget} * DayMarchDistance());
+  // The blockers were read off the cheapest route that keeps off nothing. A search that
+  // keeps off them finds no route where that one found none, and none cheaper than it
+  // (taking the first way into each node only ever costs more), so a route dearer than the
+  // limit rules out the second search.
+  if (openDays == -1) return -1;
+  if (openDays != IAiEvaluationPeers::kRouteDaysUnknown && limit >= 0 &&
+      std::int64_t{openDays} * kCostPerDay > limit)
+    return -1;
+  // Only the days are wanted: the route of one leg costs the same whether or not it is
+  // expanded to the links a unit walks, so it stays at vertex level.
   CRoute route;
   return UnitRouteDaysWithin(route, from, dest, false, false, list.empty() ? nullptr : &list, false,
-                             true, limit);
+                             false, limit);
 }
 
 bool SortieJudgeDays(std::int32_t days, std::int32_t budget, bool anyRoute,

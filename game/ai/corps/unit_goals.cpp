@@ -172,14 +172,18 @@ bool GoalsNamesOwnObject(const GameList<CEntityRef>& places, const CSeiryoku* cl
 }  // namespace
 
 std::int32_t CollectRouteBlockers(GameList<CEntityRef>& out, const CGundan* corps,
-                                  const CEntityRef& from, const CEntityRef& goal) {
+                                  const CEntityRef& from, const CEntityRef& goal,
+                                  std::int32_t* routeDays) {
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   const CMapObject* g = goal.GetMapObject();
   const bool goalActive = IsActiveMapObject(g);
   std::vector<CMapGraphElement*> blocked;
   std::vector<CMapGraphElement*> allowed;
   CRoute route;
-  if (UnitRouteDaysTo(route, from, goal, nullptr, false, false, nullptr, true, false, -1) >= 0) {
+  const std::int32_t days =
+      UnitRouteDaysTo(route, from, goal, nullptr, false, false, nullptr, true, false, -1);
+  if (routeDays != nullptr) *routeDays = days;
+  if (days >= 0) {
     for (const CMapGraphElement* element : route.Elements()) {
       const CKyoten* object = element != nullptr ? element->GetKyoten() : nullptr;
       if (!IsActiveMapObject(object) || !IsValidRecord(object->GetSeiryoku())) continue;

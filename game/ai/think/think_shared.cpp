@@ -56,8 +56,11 @@ bool CanCreateButai(const CGundan* corps) { return GetButaiLimitState(corps) == 
 std::int32_t GetRiceStock(const CGundan* corps) { return corps->GetSupplies(); }
 
 CKyoten* GetEngunKyoten(const CSeiryoku* clan, const CSeiryoku* other) {
-  if (!IsValidRecord(clan) || !IsValidRecord(other) || clan == other) return nullptr;
+  if (clan == nullptr || other == nullptr || clan == other) return nullptr;
+  // Asked for every pair of clans by several think modules, and most entries are empty: the
+  // table answers before the records are tested.
   CKyoten* base = clan->GetEngunDefence(other->GetIndex());
+  if (base == nullptr || !IsValidRecord(clan) || !IsValidRecord(other)) return nullptr;
   return IsActiveMapObject(base) ? base : nullptr;
 }
 

@@ -214,19 +214,29 @@ std::int32_t OfficerTraitValue(const CBushou* officer, const CTokusei* trait) {
 }
 
 std::int32_t SumOfficerTraitValues(const CBushou* officer, std::int32_t index) {
-  if (!IsValidRecord(officer)) return 0;
-  std::int32_t sum = 0;
-  for (const auto& [trait, counter] : officer->tempTokusei) {
-    if (trait != nullptr) sum += trait->GetValue(index);
-  }
+  return TraitValueColumn(index).SumFor(officer);
+}
+
+TraitValueColumn::TraitValueColumn(std::int32_t index) : index_(index) {
   const RecordTableView traits = GetRecordTable(RecordTable::Tokusei);
   for (std::int32_t id = 0; id < kTokuseiCount; ++id) {
     const auto* trait = static_cast<const CTokusei*>(traits.At(id));
-    // A temporary trait counts through the map above, not through its bit; most traits
+    // A temporary trait counts through the timed list, not through its bit; most traits
     // hold nothing at the index, and their holders need no look.
     if (trait == nullptr || trait->IsTemporary()) continue;
     const std::int32_t value = trait->GetValue(index);
-    if (value != 0 && HoldsTrait(officer, trait)) sum += value;
+    if (value != 0) entries_.push_back({id, value});
+  }
+}
+
+std::int32_t TraitValueColumn::SumFor(const CBushou* officer) const {
+  if (!IsValidRecord(officer)) return 0;
+  std::int32_t sum = 0;
+  for (const auto& [trait, counter] : officer->tempTokusei) {
+    if (trait != nullptr) sum += trait->GetValue(index_);
+  }
+  for (const Entry& entry : entries_) {
+    if (officer->HasTokusei(entry.id) == 1) sum += entry.value;
   }
   return sum;
 }

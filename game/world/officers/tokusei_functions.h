@@ -8,6 +8,7 @@
 #include "game/core/node_pool.h"
 
 #include <cstdint>
+#include <vector>
 
 class CBushou;
 class CEditBushouData;
@@ -51,6 +52,25 @@ std::int32_t OfficerTraitValue(const CBushou* officer, const CTokusei* trait);
 // Effect value index summed over the officer's temporary traits and the other traits he
 // holds; 0 for an invalid officer.
 std::int32_t SumOfficerTraitValues(const CBushou* officer, std::int32_t index);
+
+// The traits that hold a value at one effect index and count through their bits (a
+// temporary trait counts through the officer's timed list instead), read once from the trait
+// table for a pass over many officers: the table must stay as it is while the column lives.
+class TraitValueColumn {
+ public:
+  explicit TraitValueColumn(std::int32_t index);
+  // SumOfficerTraitValues(officer, index).
+  std::int32_t SumFor(const CBushou* officer) const;
+
+ private:
+  struct Entry {
+    std::int32_t id;
+    std::int32_t value;
+  };
+  std::int32_t index_;
+  // In trait id order.
+  std::vector<Entry> entries_;
+};
 
 // Whether trait is reached from start by its next links (at most 247 steps); false when
 // either is null, they are equal, or start has no next link.

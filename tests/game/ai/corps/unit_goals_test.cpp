@@ -5,6 +5,7 @@
 #include "fixtures/world/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
+#include "game/army/route_search.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/entity_ref.h"
@@ -143,6 +144,27 @@ TEST_F(UnitGoalsTest, RoadsIntoHostileBasesOnTheWayAreBlocked) {
   out.clear();
   EXPECT_EQ(CollectRouteBlockers(out, world_.CorpsOf(Clan(1)), from, to), 0)
       << "only friendly bases on the way";
+}
+
+TEST_F(UnitGoalsTest, TheBlockersRouteGivesItsDaysAndMinusOneWithoutARoute) {
+  CButai* unit = Unit(3, v_[0]);
+  CEntityRef from;
+  from.SetButai(unit);
+  CEntityRef to;
+  to.SetMapNetworkElement(map_.Element(v_[3]));
+  CRoute route;
+  const std::int32_t open =
+      UnitRouteDaysTo(route, from, to, nullptr, false, false, nullptr, true, false, -1);
+  ASSERT_GE(open, 0);
+  GameList<CEntityRef> out;
+  std::int32_t days = -2;
+  CollectRouteBlockers(out, world_.CorpsOf(Clan(1)), from, to, &days);
+  EXPECT_EQ(days, open);
+
+  CEntityRef nowhere;
+  days = -2;
+  CollectRouteBlockers(out, world_.CorpsOf(Clan(1)), from, nowhere, &days);
+  EXPECT_EQ(days, -1);
 }
 
 TEST_F(UnitGoalsTest, NoThreatNoInterceptionLinks) {

@@ -223,6 +223,13 @@ TEST_F(TokuseiFunctionsTest, TraitValuesCountHeldAndTemporaryTraitsOnce) {
   EXPECT_EQ(OfficerTraitValue(&officer, &plain), 4);
   EXPECT_EQ(OfficerTraitValue(&officer, &granted), 0);
   EXPECT_EQ(SumOfficerTraitValues(nullptr, 5), 0);
+
+  // One read of the table serves a pass over several officers alike.
+  const TraitValueColumn column(5);
+  EXPECT_EQ(column.SumFor(&officer), 1010);
+  EXPECT_EQ(column.SumFor(&Officer(12, {90, 92})), 10) << "a granted trait counts by its timer";
+  EXPECT_EQ(column.SumFor(&Officer(13, {})), 0);
+  EXPECT_EQ(column.SumFor(nullptr), 0);
 }
 
 TEST_F(TokuseiFunctionsTest, ChainsAreFollowedByTheirNextLinks) {
