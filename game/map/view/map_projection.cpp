@@ -309,3 +309,15 @@ std::uint32_t DecodeGamma22(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
   };
   return PackArgb(linear(r), linear(g), linear(b), 0xFF);
 }
+
+void EnableFixedLighting(obgl::CDX9GraphicsDevice& device) { device.SetLightingEnable(true); }
+
+void SetDefaultLight(obgl::CDX9GraphicsDevice& device) {
+  EnableFixedLighting(device);
+  gfx9::D3DLIGHT9 light{};
+  light.Type = gfx9::D3DLIGHTTYPE::D3DLIGHT_DIRECTIONAL;
+  light.Ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+  light.Direction = {0.0f, -1.0f, 0.0f};
+  device.SetLight(0, light);
+  device.EnableLight(0, true);
+}

@@ -12,7 +12,8 @@
 
 namespace obgl {
 struct S_CAMERA;
-}
+class CDX9GraphicsDevice;
+}  // namespace obgl
 class CStageRender;
 
 // The strategy map's height scale: a height byte x 165 x 0.001 world units.
@@ -73,3 +74,9 @@ inline Vector4 TransformRowVector(const Vector4& p, const Matrix44& m) {
 
 // An overlay colour from 8-bit sRGB: each channel trunc((c / 255)^2.2 x 255), alpha 0xFF.
 std::uint32_t DecodeGamma22(std::uint32_t r, std::uint32_t g, std::uint32_t b);
+
+// Fixed-function lighting on, through the device's state cache.
+void EnableFixedLighting(obgl::CDX9GraphicsDevice& device);
+// Lighting on, and light 0 switched on as a directional light straight down whose only
+// colour is a white ambient: fixed-function geometry shows its material's ambient.
+void SetDefaultLight(obgl::CDX9GraphicsDevice& device);

@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "engine/scene/camera.h"
+#include "fixtures/gfx/device_host.h"
 #include "fixtures/map/synthetic_strategy_map.h"
+#include "platform/gfx9/device.h"
 #include "tests/game/map/view/view_test_stage.h"
 
 namespace {
@@ -417,6 +419,35 @@ TEST(MapOverlayColours, Gamma22DecodesEachChannelWithOpaqueAlpha) {
   EXPECT_EQ(DecodeGamma22(0, 0, 0), 0xFF000000u);
   EXPECT_EQ(DecodeGamma22(255, 255, 255), 0xFFFFFFFFu);
   EXPECT_EQ(DecodeGamma22(128, 200, 1), 0xFF379500u);  // 55, 149, 0
+}
+
+TEST(MapFixedLighting, TheDefaultLightIsAWhiteAmbientFromAbove) {
+  fixtures::RecordingDeviceHost host;
+  obgl::CDX9GraphicsDevice* device = host.Device();
+  ASSERT_NE(device, nullptr);
+  gfx9::IDirect3DDevice9* d3d = device->D3DDevice();
+  d3d->Log().SetEnabled(true);
+  const std::size_t mark = d3d->Log().Mark();
+  SetDefaultLight(*device);
+  const gfx9::DeviceState& state = d3d->State();
+  EXPECT_EQ(state.Render(gfx9::D3DRENDERSTATETYPE::D3DRS_LIGHTING), 1u);
+  EXPECT_EQ(state.light_enabled[0], 1);
+  const gfx9::D3DLIGHT9& light = state.lights[0];
+  EXPECT_EQ(light.Type, gfx9::D3DLIGHTTYPE::D3DLIGHT_DIRECTIONAL);
+  const auto channels = [](const gfx9::D3DCOLORVALUE& c) {
+    return std::vector<float>{c.r, c.g, c.b, c.a};
+  };
+  EXPECT_EQ(channels(light.Ambient), (std::vector<float>{1, 1, 1, 1}));
+  EXPECT_EQ(channels(light.Diffuse), (std::vector<float>{0, 0, 0, 0}));
+  EXPECT_EQ(channels(light.Specular), (std::vector<float>{0, 0, 0, 0}));
+  EXPECT_EQ(light.Direction.x, 0.0f);
+  EXPECT_EQ(light.Direction.y, -1.0f);
+  EXPECT_EQ(light.Direction.z, 0.0f);
+  EXPECT_EQ(d3d->Log().CountSince(mark, gfx9::Op::kSetLight, 0), 1u);
+  // Lighting already on: the cache makes no second call.
+  const std::size_t again = d3d->Log().Mark();
+  EnableFixedLighting(*device);
+  EXPECT_EQ(d3d->Log().CountSince(again), 0u) << d3d->Log().Dump(again);
 }
 
 }  // namespace
