@@ -56,7 +56,9 @@ void ScreenPointToRay(const obgl::S_CAMERA& camera, float x, float y, float widt
 // written then.
 bool PickGroundAtScreen(const MapScreenView& view, const CStageRender& stage, std::int32_t x,
                         std::int32_t y, Vector4* hit);
-// The march of a ray over the terrain, a fine cell a step; true with the first hit.
+// The march of a ray over the terrain, a fine cell a step; true with the first hit. Runs of
+// steps over blocks of cells the ray passes above (the stage's height pyramid) are taken at
+// once: the answers are those of testing every step.
 bool MarchRayToGround(const CStageRender& stage, const Vector4& origin, const Vector4& direction,
                       Vector4* hit);
 // Whether the ray origin + t direction meets the plane y = h at some t >= 0; the point (w of
