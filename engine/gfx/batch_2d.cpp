@@ -142,6 +142,7 @@ void CDX9GraphicsDevice::Set2DTransform() {
     d->SetTransform(D3DTRANSFORMSTATETYPE::D3DTS_WORLD, &world);
     d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_VERTEXBLEND, 0);
     d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_LIGHTING, 0);
+    m_lighting = false;
     d->SetRenderState(D3DRENDERSTATETYPE::D3DRS_COLORVERTEX, 1);
   } else {
     d->SetVertexDeclaration(m_2dDeclPretransformed);

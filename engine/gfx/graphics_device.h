@@ -186,6 +186,13 @@ class CDX9GraphicsDevice final : public CSafeResource {
   void SetDepthBiasPreset(uint8_t preset);
   void SetDepthBiasEnable(bool enable) { SetDepthBiasPreset(enable ? 1 : 0); }
   void SetClipPlaneEnable(uint32_t word);
+  // Fixed-function lighting (LIGHTING); the 2D batch turns it off for its transformed
+  // vertices, and the cache follows.
+  void SetLightingEnable(bool enable);
+  bool GetLightingEnable() const { return m_lighting; }
+  // A fixed-function light slot and its switch, straight to the Direct3D device.
+  void SetLight(uint32_t index, const gfx9::D3DLIGHT9& light);
+  void EnableLight(uint32_t index, bool enable);
   void Set2DPixelMode(int32_t mode, CDX9HLPixelShader* shader);
   void SetVertexShader(CDX9HLVertexShader* shader);
   void SetPixelShader(CDX9HLPixelShader* shader);
@@ -521,6 +528,7 @@ class CDX9GraphicsDevice final : public CSafeResource {
   int32_t m_2dPixelMode = 0;
   float m_slopeScaleBias = 0.0f, m_depthBias = 0.0f;
   uint32_t m_clipPlaneWord = 0;
+  bool m_lighting = false;
   bool m_zEnableSuspended = false, m_zWriteSuspended = false;
 
   CDX9VertexStream* m_streams[kMaxVertexStreams] = {};

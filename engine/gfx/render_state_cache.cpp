@@ -50,6 +50,7 @@ void CDX9GraphicsDevice::InitStateCache() {
   m_2dPixelMode = 0;
   m_slopeScaleBias = m_depthBias = 0.0f;
   m_clipPlaneWord = 0;
+  m_lighting = false;
 }
 
 void CDX9GraphicsDevice::FlushIfLocked() {
@@ -282,6 +283,20 @@ void CDX9GraphicsDevice::SetClipPlaneEnable(uint32_t word) {
   m_d3dDevice->SetRenderState(D3DRENDERSTATETYPE::D3DRS_CLIPPLANEENABLE, ClipMask(word));
 }
 
+void CDX9GraphicsDevice::SetLightingEnable(bool enable) {
+  if (enable == m_lighting) return;
+  m_lighting = enable;
+  m_d3dDevice->SetRenderState(D3DRENDERSTATETYPE::D3DRS_LIGHTING, enable ? 1 : 0);
+}
+
+void CDX9GraphicsDevice::SetLight(uint32_t index, const gfx9::D3DLIGHT9& light) {
+  m_d3dDevice->SetLight(index, &light);
+}
+
+void CDX9GraphicsDevice::EnableLight(uint32_t index, bool enable) {
+  m_d3dDevice->LightEnable(index, enable ? 1 : 0);
+}
+
 void CDX9GraphicsDevice::Set2DPixelMode(int32_t mode, CDX9HLPixelShader* shader) {
   if (mode != m_2dPixelMode) {
     FlushIfLocked();
@@ -493,6 +508,9 @@ bool CDX9GraphicsDevice::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value
     case D3DRENDERSTATETYPE::D3DRS_SCISSORTESTENABLE:
       SetScissorTestEnable(value != 0);
       return true;
+    case D3DRENDERSTATETYPE::D3DRS_LIGHTING:
+      SetLightingEnable(value != 0);
+      return true;
     default:
       return false;
   }
@@ -589,6 +607,7 @@ void CDX9GraphicsDevice::WriteAllStates() {
   for (uint32_t i = 0; i < 6; ++i) d->SetClipPlane(i, kNoPlane);
   rs(D3DRENDERSTATETYPE::D3DRS_POINTSIZE, FloatWord(1.0f));
   rs(D3DRENDERSTATETYPE::D3DRS_POINTSPRITEENABLE, 0);
+  rs(D3DRENDERSTATETYPE::D3DRS_LIGHTING, m_lighting);
 }
 
 void CDX9GraphicsDevice::SoftwareSwitch() {

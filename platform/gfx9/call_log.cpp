@@ -62,6 +62,8 @@ constexpr std::array<const char*, static_cast<size_t>(Op::kCount)> kOpNames = {
     "ShowCursor",
     "EvictManagedResources",
     "SetCursorPosition",
+    "SetLight",
+    "LightEnable",
 };
 
 }  // namespace

@@ -69,6 +69,8 @@ enum class Op : uint16_t {
   kShowCursor,
   kEvictManagedResources,
   kSetCursorPosition,
+  kSetLight,
+  kLightEnable,
   kCount
 };
 

@@ -839,6 +839,39 @@ HRESULT IDirect3DDevice9::GetClipPlane(DWORD index, float* plane) const {
   return D3D_OK;
 }
 
+HRESULT IDirect3DDevice9::SetLight(DWORD index, const D3DLIGHT9* light) {
+  log_.Record(Op::kSetLight,
+              {index, light ? static_cast<uint32_t>(light->Type) : 0,
+               light ? FloatBits(light->Direction.x) : 0, light ? FloatBits(light->Direction.y) : 0,
+               light ? FloatBits(light->Direction.z) : 0});
+  if (!light || index >= kLightCount) return D3DERR_INVALIDCALL;
+  const auto type = static_cast<uint32_t>(light->Type);
+  if (type < static_cast<uint32_t>(D3DLIGHTTYPE::D3DLIGHT_POINT) ||
+      type > static_cast<uint32_t>(D3DLIGHTTYPE::D3DLIGHT_DIRECTIONAL))
+    return D3DERR_INVALIDCALL;
+  state_.lights[index] = *light;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetLight(DWORD index, D3DLIGHT9* light) const {
+  if (!light || index >= kLightCount) return D3DERR_INVALIDCALL;
+  *light = state_.lights[index];
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::LightEnable(DWORD index, BOOL enable) {
+  log_.Record(Op::kLightEnable, {index, static_cast<uint32_t>(enable)});
+  if (index >= kLightCount) return D3DERR_INVALIDCALL;
+  state_.light_enabled[index] = enable ? 1 : 0;
+  return D3D_OK;
+}
+
+HRESULT IDirect3DDevice9::GetLightEnable(DWORD index, BOOL* enable) const {
+  if (!enable || index >= kLightCount) return D3DERR_INVALIDCALL;
+  *enable = state_.light_enabled[index];
+  return D3D_OK;
+}
+
 HRESULT IDirect3DDevice9::SetSoftwareVertexProcessing(BOOL software) {
   log_.Record(Op::kSetSoftwareVertexProcessing, {static_cast<uint32_t>(software)});
   if (!(behavior_ & D3DCREATE_MIXED_VERTEXPROCESSING)) {

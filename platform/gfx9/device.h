@@ -115,6 +115,13 @@ class IDirect3DDevice9 : public Unknown {
   HRESULT GetScissorRect(RECT* rect) const;
   HRESULT SetClipPlane(DWORD index, const float* plane);
   HRESULT GetClipPlane(DWORD index, float* plane) const;
+  // A light slot below kLightCount (recorded: index, type, direction x, y, z). A light of
+  // no known type or a null light is refused.
+  HRESULT SetLight(DWORD index, const D3DLIGHT9* light);
+  HRESULT GetLight(DWORD index, D3DLIGHT9* light) const;
+  // Recorded: index, enable.
+  HRESULT LightEnable(DWORD index, BOOL enable);
+  HRESULT GetLightEnable(DWORD index, BOOL* enable) const;
   HRESULT SetSoftwareVertexProcessing(BOOL software);
   BOOL GetSoftwareVertexProcessing() const;
 

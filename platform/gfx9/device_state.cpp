@@ -135,6 +135,8 @@ void SetDefaultStates(DeviceState& state) {
   state.world = state.view = state.projection = IdentityMatrix();
   state.texture_transform.fill(IdentityMatrix());
   for (auto& plane : state.clip_planes) plane.fill(0.0f);
+  state.lights.fill(D3DLIGHT9{});
+  state.light_enabled.fill(0);
   state.vs_constants = ShaderConstants{};
   state.ps_constants = ShaderConstants{};
   for (auto& stream : state.streams) stream.frequency = 1;

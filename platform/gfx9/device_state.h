@@ -23,6 +23,8 @@ inline constexpr uint32_t kVertexShaderConstantsF = 256;
 inline constexpr uint32_t kPixelShaderConstantsF = 224;
 inline constexpr uint32_t kShaderConstantsI = 16;
 inline constexpr uint32_t kShaderConstantsB = 16;
+// Fixed-function light slots the device keeps.
+inline constexpr uint32_t kLightCount = 8;
 
 struct StreamBinding {
   IDirect3DVertexBuffer9* buffer = nullptr;
@@ -46,6 +48,10 @@ struct DeviceState {
   D3DVIEWPORT9 viewport{};
   RECT scissor{};
   std::array<std::array<float, 4>, 6> clip_planes{};
+  // The fixed-function lights. The OpenGL backend's fixed-function programs do no lighting:
+  // the lights and LIGHTING are kept for the callers that read them back.
+  std::array<D3DLIGHT9, kLightCount> lights{};
+  std::array<BOOL, kLightCount> light_enabled{};
   std::array<IDirect3DBaseTexture9*, kSamplerCount> textures{};
   std::array<IDirect3DSurface9*, kMaxRenderTargets> render_targets{};
   IDirect3DSurface9* depth_stencil = nullptr;
@@ -66,8 +72,9 @@ struct DeviceState {
   }
 };
 
-// Fills the render, sampler and texture-stage states and transforms with the documented
-// defaults a new or reset device starts with. Bindings are left as they are.
+// Fills the render, sampler and texture-stage states, transforms and lights with the
+// documented defaults a new or reset device starts with (every light zero and disabled).
+// Bindings are left as they are.
 void SetDefaultStates(DeviceState& state);
 
 D3DMATRIX IdentityMatrix();

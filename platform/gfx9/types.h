@@ -468,6 +468,26 @@ struct D3DVIEWPORT9 {
 struct D3DMATRIX {
   float m[4][4];
 };
+// The fixed-function lights: colours with channels nominally 0..1, and the kinds of light.
+struct D3DCOLORVALUE {
+  float r, g, b, a;
+};
+struct D3DVECTOR {
+  float x, y, z;
+};
+enum class D3DLIGHTTYPE : uint32_t {
+  D3DLIGHT_POINT = 1,
+  D3DLIGHT_SPOT = 2,
+  D3DLIGHT_DIRECTIONAL = 3,
+};
+struct D3DLIGHT9 {
+  D3DLIGHTTYPE Type;
+  D3DCOLORVALUE Diffuse, Specular, Ambient;
+  D3DVECTOR Position, Direction;
+  float Range, Falloff;
+  float Attenuation0, Attenuation1, Attenuation2;
+  float Theta, Phi;  // spot cone angles
+};
 struct D3DDISPLAYMODE {
   UINT Width, Height, RefreshRate;
   D3DFORMAT Format;

@@ -116,6 +116,7 @@ void CStageRender::SelectMap(std::int32_t mode) {
   current_ = TerrainArrays(mode == 0 ? StageMapSet::kStrategy : StageMapSet::kBattle);
   mainTerrain_.SwitchSlot(current_.cellsX, current_.cellsZ, current_.vertices, current_.cells,
                           current_.coarse);
+  heightPyramid_.Build(current_);
 }
 
 std::size_t CStageRender::VertexIndex(std::int32_t x, std::int32_t z) const {
@@ -185,6 +186,7 @@ bool CStageRender::LoadTerrain(std::span<const std::uint8_t> file, std::int32_t 
   StageTerrainHeader header;
   if (ReadStageTerrainFile(file, arrays, false, &header) != StageTerrainFault::kNone) return false;
   terrainFormat_ = std::uint32_t(header.format);
+  if (arrays.vertices == current_.vertices) heightPyramid_.Build(current_);
   return true;
 }
 
@@ -201,6 +203,7 @@ bool CStageRender::LoadSecondTerrain(std::span<const std::uint8_t> file) {
 
 void CStageRender::UpdateNormals(const StageCellRect& rect) {
   if (current_.vertices == nullptr) return;
+  heightPyramid_.Refresh(current_, rect);
   const std::int32_t x1 = std::min(rect.right, std::int32_t(current_.cellsX) - 1);
   const std::int32_t z1 = std::min(rect.bottom, std::int32_t(current_.cellsZ) - 1);
   const float size = MapConstants().cellSize;

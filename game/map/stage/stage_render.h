@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/math/matrix_builders.h"
+#include "game/map/stage/stage_height_pyramid.h"
 #include "game/map/terrain/terrain_height_field.h"
 
 using StagePlane = gfx9::D3DXPLANE;
@@ -135,6 +136,9 @@ class CStageRender {
   const TerrainVertex* Vertices() const { return current_.vertices; }
   const TerrainCell* Cells() const { return current_.cells; }
   const std::uint8_t* CoarseBytes() const { return current_.coarse; }
+  // Block bounds of the current map's surface, for rays that step over the ground: built on
+  // SelectMap and on a load into the current map, refreshed by UpdateNormals.
+  const CStageHeightPyramid& HeightPyramid() const { return heightPyramid_; }
   // Builds the main terrain's height field over the current map's arrays and the second
   // terrain's over its set at (secondTerrainOriginX, secondTerrainOriginZ) x 2.5: cells of
   // 2.5, blocks of 32 cells, no exclusion rectangles. False when a build fails.
@@ -160,7 +164,8 @@ class CStageRender {
   float VertexHeight(std::int32_t x, std::int32_t z) const;
   // (x, z), (x + step, z), (x, z + step), (x + step, z + step) as (x, height, z, 1).
   void GetQuadCorners(std::int32_t x, std::int32_t z, std::int32_t step, Vector4 out[4]) const;
-  // Normals and tangents of the vertices in the rectangle; border vertices keep theirs.
+  // Normals and tangents of the vertices in the rectangle; border vertices keep theirs. The
+  // surface's block bounds over the rectangle follow its heights.
   void UpdateNormals(const StageCellRect& rect);
   // After heights changed: the rectangle widened by one cell (clamped to the map), or the
   // whole map for null; re-snaps the objects on it, then recomputes the normals.
@@ -195,6 +200,7 @@ class CStageRender {
   StageTerrainArrays sets_[kStageMapSetCount];
   CTerrainHeightField mainTerrain_;
   CTerrainHeightField secondTerrain_;
+  CStageHeightPyramid heightPyramid_;
   std::uint32_t terrainFormat_ = 0;
   StageSeasonRecord* season_ = nullptr;
   IStageCellObjects* cellObjects_ = nullptr;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "engine/math/projection.h"
 #include "engine/scene/camera.h"
@@ -41,6 +42,114 @@ float SquaredEyeDistance(const Vector4& a, const Vector4& b) {
   return dx * dx + dy * dy + dz * dz;
 }
 
+// The march's points: step i lies at start + direction x (stride x i), computed alike
+// wherever the march takes it, so every coordinate and fine cell only grows (or only falls)
+// with i. The reciprocals serve estimates only.
+struct MarchRay {
+  MarchRay(const Vector4& s, const Vector4& d, float step)
+      : start(s),
+        direction(d),
+        stride(step),
+        perX(Reciprocal(d.x)),
+        perY(Reciprocal(d.y)),
+        perZ(Reciprocal(d.z)),
+        perStride(1.0f / step) {}
+  static float Reciprocal(float v) { return v == 0.0f ? 0.0f : 1.0f / v; }
+  Vector4 Point(std::int32_t i) const {
+    return PointAlongRay(start, direction, stride * static_cast<float>(i));
+  }
+
+  Vector4 start;
+  Vector4 direction;
+  float stride;
+  float perX, perY, perZ, perStride;
+};
+
+// Whether no cell the step from a (in fine cell p) to b tests can be hit, judged by the
+// tops of the level's blocks that hold those cells (the cell ray test needs a corner at or
+// above the segment's lower end), and b stays inside the march volume.
+bool StepClearsBlocks(const CStageHeightPyramid& pyramid, const StageSurfaceScale& scale,
+                      std::size_t level, FineCell p, const Vector4& a, const Vector4& b) {
+  if (LeavesMarchVolume(b)) return false;
+  const FineCell n = WorldToFineCell(b);
+  if (!pyramid.Covers(n.x, n.y)) return false;
+  const std::int32_t shift = CStageHeightPyramid::kBlockShift[level];
+  const float low = std::min(a.y, b.y);
+  // The step's cells lie in the blocks of its ends' columns and rows.
+  for (const std::int32_t bx : {p.x >> shift, n.x >> shift}) {
+    for (const std::int32_t bz : {p.y >> shift, n.y >> shift}) {
+      if (!(low > pyramid.BlockTop(level, bx, bz, scale))) return false;
+    }
+  }
+  return true;
+}
+
+// The last step, from step `first` on (its segment runs from `previous` to `next`), up to
+// which the march passes above the level's blocks without entering the cells of any of
+// them it could hit, and stays inside the march volume; first - 1 when step `first` does
+// not. The run keeps to the block under `previous`, then takes the step that crosses into
+// the next block where it clears both. As the points move monotonically, a run whose ends
+// lie in the block and above its top has every point between there too, and the steps
+// that do form a prefix, found by bisection.
+std::int32_t LastStepAboveBlocks(const CStageHeightPyramid& pyramid, const StageSurfaceScale& scale,
+                                 std::size_t level, const MarchRay& ray, std::int32_t first,
+                                 const Vector4& previous, const Vector4& next) {
+  const FineCell from = WorldToFineCell(previous);
+  if (!pyramid.Covers(from.x, from.y)) return first - 1;
+  const std::int32_t shift = CStageHeightPyramid::kBlockShift[level];
+  const std::int32_t bx = from.x >> shift;
+  const std::int32_t bz = from.y >> shift;
+  const float top = pyramid.BlockTop(level, bx, bz, scale);
+  if (!(previous.y > top)) return first - 1;
+  // The last point found in the run and its cell.
+  Vector4 end = previous;
+  FineCell endCell = from;
+  const auto staysAbove = [&](const Vector4& q) {
+    const FineCell to = WorldToFineCell(q);
+    if (to.x < 0 || to.y < 0 || to.x >> shift != bx || to.y >> shift != bz || !(q.y > top) ||
+        LeavesMarchVolume(q))
+      return false;
+    end = q;
+    endCell = to;
+    return true;
+  };
+  std::int32_t good = first - 1;
+  if (staysAbove(next)) {
+    good = first;
+    // A step advances one cell's width, so no run in a block is longer than its diagonal.
+    const std::int32_t cap =
+        std::min(kGroundMarchSteps - 1, first + CStageHeightPyramid::BlockCells(level) * 3 / 2 + 1);
+    // First guess: where the ray leaves the block's columns and rows, or falls to its top
+    // or rises out of the march's height range. A ray along a block's edge leaves it in
+    // exact arithmetic but not in float, so the guess only narrows the search.
+    const Vector4& s = ray.start;
+    const Vector4& d = ray.direction;
+    const float blockSize = static_cast<float>(1 << shift) * kFineCellSize;
+    float t = std::numeric_limits<float>::max();
+    if (d.x > 0.0f) t = std::min(t, (static_cast<float>(bx + 1) * blockSize - s.x) * ray.perX);
+    if (d.x < 0.0f) t = std::min(t, (static_cast<float>(bx) * blockSize - s.x) * ray.perX);
+    if (d.z > 0.0f) t = std::min(t, (static_cast<float>(bz + 1) * blockSize - s.z) * ray.perZ);
+    if (d.z < 0.0f) t = std::min(t, (static_cast<float>(bz) * blockSize - s.z) * ray.perZ);
+    if (d.y < 0.0f) t = std::min(t, (top - s.y) * ray.perY);
+    if (d.y > 0.0f) t = std::min(t, (kMaxGroundHeight - s.y) * ray.perY);
+    const float steps = t * ray.perStride;
+    std::int32_t bad = cap + 1;
+    if (steps > static_cast<float>(first) && steps < static_cast<float>(cap)) {
+      const auto guess = static_cast<std::int32_t>(steps);
+      if (guess > first) (staysAbove(ray.Point(guess)) ? good : bad) = guess;
+    }
+    if (good == first) {
+      while (bad - good > 1) {
+        const std::int32_t middle = good + (bad - good) / 2;
+        (staysAbove(ray.Point(middle)) ? good : bad) = middle;
+      }
+    }
+  }
+  if (good + 1 < kGroundMarchSteps &&
+      StepClearsBlocks(pyramid, scale, level, endCell, end, ray.Point(good + 1)))
+    return good + 1;
+  return good;
+}
 }  // namespace
 
 Vector4 MapCellToWorld(const CStageRender& stage, MapCell cell) {
@@ -145,10 +254,24 @@ bool MarchRayToGround(const CStageRender& stage, const Vector4& origin, const Ve
     const FineCell cell = WorldToFineCell(start);
     return stage.IntersectCell(hit, start, bottom, cell.x, cell.y);
   }
-  const float step = kFineCellSize / ground;
+  const MarchRay ray{start, direction, kFineCellSize / ground};
+  const CStageHeightPyramid& pyramid = stage.HeightPyramid();
+  const StageSurfaceScale scale = StageSurfaceScale::Current();
   Vector4 previous = start;
-  Vector4 next = PointAlongRay(start, direction, step);
-  for (std::int32_t i = 1; i < kGroundMarchSteps; ++i) {
+  Vector4 next = ray.Point(1);
+  std::int32_t i = 1;
+  while (i < kGroundMarchSteps) {
+    // Steps over blocks the ray passes above, the largest first; their cells cannot be hit.
+    std::int32_t skipTo = i - 1;
+    for (std::size_t level = CStageHeightPyramid::kLevels; level-- > 0 && skipTo < i;)
+      skipTo = LastStepAboveBlocks(pyramid, scale, level, ray, i, previous, next);
+    if (skipTo >= i) {
+      i = skipTo + 1;
+      if (i >= kGroundMarchSteps) return false;
+      previous = ray.Point(skipTo);
+      next = ray.Point(i);
+      continue;
+    }
     const FineCell p = WorldToFineCell(previous);
     const FineCell n = WorldToFineCell(next);
     // The cells the step crosses: its start's, the two corner neighbours where it changes
@@ -161,7 +284,8 @@ bool MarchRayToGround(const CStageRender& stage, const Vector4& origin, const Ve
     if ((newColumn || newRow) && stage.IntersectCell(hit, previous, next, n.x, n.y)) return true;
     if (LeavesMarchVolume(next)) return false;
     previous = next;
-    next = PointAlongRay(start, direction, step * static_cast<float>(i + 1));
+    ++i;
+    next = ray.Point(i);
   }
   return false;
 }
@@ -184,4 +308,16 @@ std::uint32_t DecodeGamma22(std::uint32_t r, std::uint32_t g, std::uint32_t b) {
     return static_cast<std::uint32_t>(std::pow(static_cast<double>(c & 0xFF) / 255.0, 2.2) * 255.0);
   };
   return PackArgb(linear(r), linear(g), linear(b), 0xFF);
+}
+
+void EnableFixedLighting(obgl::CDX9GraphicsDevice& device) { device.SetLightingEnable(true); }
+
+void SetDefaultLight(obgl::CDX9GraphicsDevice& device) {
+  EnableFixedLighting(device);
+  gfx9::D3DLIGHT9 light{};
+  light.Type = gfx9::D3DLIGHTTYPE::D3DLIGHT_DIRECTIONAL;
+  light.Ambient = {1.0f, 1.0f, 1.0f, 1.0f};
+  light.Direction = {0.0f, -1.0f, 0.0f};
+  device.SetLight(0, light);
+  device.EnableLight(0, true);
 }

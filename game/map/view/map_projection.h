@@ -12,7 +12,8 @@
 
 namespace obgl {
 struct S_CAMERA;
-}
+class CDX9GraphicsDevice;
+}  // namespace obgl
 class CStageRender;
 
 // The strategy map's height scale: a height byte x 165 x 0.001 world units.
@@ -55,7 +56,9 @@ void ScreenPointToRay(const obgl::S_CAMERA& camera, float x, float y, float widt
 // written then.
 bool PickGroundAtScreen(const MapScreenView& view, const CStageRender& stage, std::int32_t x,
                         std::int32_t y, Vector4* hit);
-// The march of a ray over the terrain, a fine cell a step; true with the first hit.
+// The march of a ray over the terrain, a fine cell a step; true with the first hit. Runs of
+// steps over blocks of cells the ray passes above (the stage's height pyramid) are taken at
+// once: the answers are those of testing every step.
 bool MarchRayToGround(const CStageRender& stage, const Vector4& origin, const Vector4& direction,
                       Vector4* hit);
 // Whether the ray origin + t direction meets the plane y = h at some t >= 0; the point (w of
@@ -73,3 +76,9 @@ inline Vector4 TransformRowVector(const Vector4& p, const Matrix44& m) {
 
 // An overlay colour from 8-bit sRGB: each channel trunc((c / 255)^2.2 x 255), alpha 0xFF.
 std::uint32_t DecodeGamma22(std::uint32_t r, std::uint32_t g, std::uint32_t b);
+
+// Fixed-function lighting on, through the device's state cache.
+void EnableFixedLighting(obgl::CDX9GraphicsDevice& device);
+// Lighting on, and light 0 switched on as a directional light straight down whose only
+// colour is a white ambient: fixed-function geometry shows its material's ambient.
+void SetDefaultLight(obgl::CDX9GraphicsDevice& device);

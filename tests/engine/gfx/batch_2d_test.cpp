@@ -125,12 +125,19 @@ TEST_F(Batch2DTest, ViewportOffsetDrawsThroughTheWorldMatrix) {
   viewport.width = 200;
   viewport.height = 100;
   device_->SetViewport(viewport);
+  device_->SetLightingEnable(true);
   ASSERT_TRUE(device_->Begin2D());
   device_->DrawRect2D(0, 0, 4, 4, 0.f, 0.f, 1.f, 1.f, 0xFFFFFFFFu, 0.f);
   device_->End2D();
   EXPECT_FLOAT_EQ(State().world.m[0][0], 2.0f / 200.0f);
   EXPECT_FLOAT_EQ(State().world.m[1][1], -2.0f / 100.0f);
   EXPECT_FLOAT_EQ(State().world.m[3][0], -1.0f);
+  // The transformed quads are drawn unlit, and the lighting cache knows it: turning it on
+  // again writes the state.
+  EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_LIGHTING), 0u);
+  EXPECT_FALSE(device_->GetLightingEnable());
+  device_->SetLightingEnable(true);
+  EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_LIGHTING), 1u);
 }
 
 TEST_F(Batch2DTest, StreamsetRefusesAnUnknownUsageKind) {

@@ -54,6 +54,32 @@ TEST_F(StateCacheTest, RedundantSettersMakeNoCall) {
   EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_ALPHAFUNC), D3DCMP_GREATER);
 }
 
+TEST_F(StateCacheTest, LightingIsCachedAndReachesTheLightSlots) {
+  // A reset writes the cache's lighting off.
+  EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_LIGHTING), 0u);
+  EXPECT_FALSE(device_->GetLightingEnable());
+  const size_t mark = Log().Mark();
+  device_->SetLightingEnable(false);
+  EXPECT_EQ(Log().CountSince(mark), 0u) << Log().Dump(mark);
+  device_->SetLightingEnable(true);
+  device_->SetLightingEnable(true);
+  EXPECT_EQ(Log().CountSince(mark, Op::kSetRenderState, Rs(D3DRENDERSTATETYPE::D3DRS_LIGHTING)),
+            1u);
+  EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_LIGHTING), 1u);
+  // The thin form goes through the same cache.
+  EXPECT_TRUE(device_->SetRenderState(D3DRENDERSTATETYPE::D3DRS_LIGHTING, 0));
+  EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_LIGHTING), 0u);
+  EXPECT_FALSE(device_->GetLightingEnable());
+
+  D3DLIGHT9 light{};
+  light.Type = D3DLIGHTTYPE::D3DLIGHT_POINT;
+  light.Range = 40.0f;
+  device_->SetLight(2, light);
+  device_->EnableLight(2, true);
+  EXPECT_EQ(State().lights[2].Range, 40.0f);
+  EXPECT_EQ(State().light_enabled[2], 1);
+}
+
 TEST_F(StateCacheTest, TextureRecordDifferingOnlyInAddressWritesTwoSamplerStates) {
   S_DX9_GD_TEX_RECORD a;
   InitTextureRecord(a, nullptr, 4, 4, 1, 1);

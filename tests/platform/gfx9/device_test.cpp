@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "fixtures/shader/shader_assembler.h"
@@ -283,6 +284,45 @@ TEST(DeviceTest, RecorderLogsScriptedCallsWithArguments) {
   EXPECT_EQ(log.CountSince(later), 1u);
   EXPECT_EQ(log.CountSince(later, Op::kSetSamplerState), 0u);
   EXPECT_EQ(calls[0].ToString(), "SetRenderState(27, 1)");
+}
+
+TEST(DeviceTest, LightsAreKeptLoggedAndClearedByReset) {
+  DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
+  D3DLIGHT9 light{};
+  light.Type = D3DLIGHTTYPE::D3DLIGHT_DIRECTIONAL;
+  light.Ambient = {1.0f, 0.5f, 0.25f, 1.0f};
+  light.Direction = {0.0f, -1.0f, 0.0f};
+  CallLog& log = device->Log();
+  const size_t mark = log.Mark();
+  ASSERT_EQ(device->SetLight(7, &light), D3D_OK);
+  ASSERT_EQ(device->LightEnable(7, 1), D3D_OK);
+  const auto calls = log.CallsSince(mark);
+  ASSERT_EQ(calls.size(), 2u) << log.Dump(mark);
+  EXPECT_EQ(calls[0].ToString(), "SetLight(7, 3, 0, " + std::to_string(FloatBits(-1.0f)) + ", 0)");
+  EXPECT_EQ(calls[1].ToString(), "LightEnable(7, 1)");
+  D3DLIGHT9 read{};
+  ASSERT_EQ(device->GetLight(7, &read), D3D_OK);
+  EXPECT_EQ(std::memcmp(&read, &light, sizeof light), 0);
+  BOOL enabled = 0;
+  ASSERT_EQ(device->GetLightEnable(7, &enabled), D3D_OK);
+  EXPECT_EQ(enabled, 1);
+
+  // Refusals leave the slots as they were.
+  D3DLIGHT9 untyped = light;
+  untyped.Type = D3DLIGHTTYPE{};
+  const struct {
+    DWORD index;
+    const D3DLIGHT9* light;
+  } kRefused[] = {{8, &light}, {0, nullptr}, {0, &untyped}};
+  for (const auto& c : kRefused) EXPECT_EQ(device->SetLight(c.index, c.light), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device->LightEnable(8, 1), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device->GetLight(8, &read), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device->GetLightEnable(0, nullptr), D3DERR_INVALIDCALL);
+  EXPECT_EQ(device->State().lights[0].Type, D3DLIGHTTYPE{});
+
+  ASSERT_EQ(device->Reset(&device.params()), D3D_OK);
+  EXPECT_EQ(device->State().light_enabled[7], 0);
+  EXPECT_EQ(device->State().lights[7].Ambient.r, 0.0f);
 }
 
 TEST(DeviceTest, DrawsWithoutDeclarationOrOutsideTheBufferAreRefused) {
