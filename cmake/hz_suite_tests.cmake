@@ -26,7 +26,11 @@ function(hz_add_suite_tests executable label per_process)
     # Suite lines start in the first column and end with a dot, before an optional comment
     # ("Prefix/Suite.  # TypeParam = int"); case lines are indented.
     if(line MATCHES "^([^ #]+)\\.( +#.*)?$")
-      list(APPEND suites "${CMAKE_MATCH_1}")
+      set(suite "${CMAKE_MATCH_1}")
+      list(APPEND suites "${suite}")
+      set(cases_${suite} 0)
+    elseif(line MATCHES "^  [^ ]")
+      math(EXPR cases_${suite} "${cases_${suite}} + 1")
     endif()
   endforeach()
   # Temporary files of the tests go to a folder of the build's own, so that two builds (or
@@ -59,6 +63,13 @@ function(hz_add_suite_tests executable label per_process)
     add_test("${label}/${first}" "${executable}" "--gtest_filter=${filter}.*")
     set_tests_properties("${label}/${first}" PROPERTIES LABELS "${label};${group}"
                          ENVIRONMENT "${environment}")
+    # Without the timings of an earlier run (a fresh checkout, as in CI) ctest starts the
+    # tests in the order they were added, and the programs whose suites each take seconds
+    # come last: one of them would end the run alone on one core. Their suites start first,
+    # the suites with the most cases (a fair measure of their time) before the others.
+    if(per_process EQUAL 1)
+      set_tests_properties("${label}/${first}" PROPERTIES COST ${cases_${first}})
+    endif()
     math(EXPR start "${start} + ${per_process}")
   endwhile()
 endfunction()

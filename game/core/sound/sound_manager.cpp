@@ -582,7 +582,7 @@ std::int32_t CSoundManager::PlayVoiceFile(const std::string& key, const obsl::SV
 std::int32_t CSoundManager::PlayVoiceLine(std::int32_t voice_type, std::int32_t line,
                                           const obsl::SVector4* position) {
   if (voice_type < 0 || line < 0) return 0;
-  char pack[8];
+  char pack[16];
   std::snprintf(pack, sizeof pack, "BV%02d", static_cast<int>(voice_type));
   return PlayVoiceFile(VoiceKey(pack, line), position);
 }
