@@ -24,6 +24,9 @@
 #include "game/command/personnel/personnel_change_rules.h"
 #include "game/command/phase/command_phase_rules.h"
 #include "game/command/trade/baibai_command.h"
+#include "game/map/geometry/map_queries.h"
+#include "game/map/stage/stage_terrain_ground.h"
+#include "game/map/terrain/terrain_height_field.h"
 #include "game/month/main_game_callees.h"
 #include "game/month/run_scene_answers.h"
 #include "game/resource/msg_args.h"
@@ -216,6 +219,18 @@ bool StartupSceneAnswersSetupOverride() {
 }
 bool SomeFrameHostAnswers() { return SeamInstalled<&SetNestedFrameHost>() != nullptr; }
 
+float TerrainFieldHeight(const CTerrainHeightField& field, float x, float z) {
+  return field.GetHeightAt(x, z);
+}
+void InstallTerrainFieldHeight() { SetTerrainHeightQuery(&TerrainFieldHeight); }
+void RemoveTerrainFieldHeight() {
+  if (SeamInstalled<&SetTerrainHeightQuery>() == &TerrainFieldHeight)
+    SetTerrainHeightQuery(nullptr);
+}
+bool TerrainFieldHeightAnswers() {
+  return SeamInstalled<&SetTerrainHeightQuery>() == &TerrainFieldHeight;
+}
+
 // Rows in the order of the installers' names.
 constexpr std::array kSimSeams = {
     DefaultSeam<&SetAiClanAnalysisBuilder>("SetAiClanAnalysisBuilder",
@@ -286,7 +301,10 @@ constexpr std::array kSimSeams = {
     DefaultSeam<&SetMainGameCallees>("SetMainGameCallees", "the program's main-game callees"),
     UiSeam("SetMapCamera", "the strategy map's camera"),
     LiveSeam<&SetMapContract, &GetLiveMapContract>("SetMapContract", "CLiveMapContract"),
-    WaitingSeam("SetMapGroundHeightQuery", "the strategy map's terrain height field"),
+    SimSeam{"SetMapGroundHeightQuery", SeamState::kReal,
+            "the strategy map's terrain file, loaded whether or not a stage draws it "
+            "(MapGroundSurfaceHeight)",
+            &InstallMapGround, &RemoveMapGround, &MapGroundAnswers},
     LiveSeam<&SetMapRouteSearch, &GetRouteSearchQueries>("SetMapRouteSearch",
                                                          "the route search queries"),
     UiSeam("SetMapSceneManagers", "the map's effect and positional-sound managers"),
@@ -351,7 +369,9 @@ constexpr std::array kSimSeams = {
            "in the program, with the fader, movies and music)"),
     DefaultSeam<&SetTorikomiExecFunction>("SetTorikomiExecFunction", "ExecuteKokujinTorikomi"),
     DefaultSeam<&SetTouyouHireFunction>("SetTouyouHireFunction", "HireRonin"),
-    WaitingSeam("SetTerrainHeightQuery", "the strategy map's terrain grid (its ground height)"),
+    SimSeam{"SetTerrainHeightQuery", SeamState::kReal,
+            "the height field's triangle plane (CTerrainHeightField::GetHeightAt)",
+            &InstallTerrainFieldHeight, &RemoveTerrainFieldHeight, &TerrainFieldHeightAnswers},
     UiSeam("SetTextInputWindowFactory", "the text-entry window, for the text fields"),
     UiSeam("SetTownDisplay", "the castle towns on the strategy map"),
     LiveSeam<&SetTradeMarket, &GetLiveTradeMarket>("SetTradeMarket", "CLiveTradeMarket"),

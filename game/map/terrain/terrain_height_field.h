@@ -117,6 +117,16 @@ class CTerrainHeightField {
   void MarkDistrictCells(const Rect2& world);
   bool IsSquareDry(std::uint32_t qx, std::uint32_t qz) const;
   bool IsSquareFlooded(std::uint32_t qx, std::uint32_t qz) const;
+  // ---- height queries (terrain_height_queries.cpp), world units
+  // The ground height at world (x, z): the plane of the cell's triangle, the cell split on
+  // its diagonal from (x0 + 1, z0) to (x0, z0 + 1). 0 where x or z is negative or at least
+  // the grid's extent (cells x cell size, the origin not added).
+  float GetHeightAt(float x, float z) const;
+  // The water height of the 4 x 4-cell square under (x, z); 0 where its byte is 0.
+  float GetWaterHeight(float x, float z) const;
+  // The higher of the two.
+  float GetSurfaceHeight(float x, float z) const;
+
   // 1 for a camera up to 362 from its target, falling linearly to 0 at 1067.4.
   static float CameraDetailFade(const obgl::S_CAMERA& camera);
 

@@ -1,0 +1,207 @@
+// CStageRender: the renderer object of the strategy map. This file holds what the cameras,
+// the picking and the map objects read of it: the program-wide map constants and the values
+// derived from them, the season record, the three terrain sets (strategy map, second
+// terrain, field-battle ground) with the selection of the one in use, the "STAG" terrain
+// loaders, the normals after a terrain edit, and the height, water and ray queries.
+//
+// Grids are column-major like CTerrainHeightField's: vertex (x, z) is at
+// min(z, cellsZ) + min(x, cellsX) x (cellsZ + 1), so coordinates past the grid read its last
+// vertex.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/math/matrix_builders.h"
+#include "game/map/terrain/terrain_height_field.h"
+
+using StagePlane = gfx9::D3DXPLANE;
+
+// The map constants every map piece reads. They are program-wide: the stage root's renderer
+// settings write the strategy map's values back on creation (ResetMapConstants), and the
+// field-battle setup changes the height scale.
+struct StageMapConstants {
+  float cellSize = 2.5f;  // world units per terrain cell on both axes
+  std::int32_t mapCellsX = 1536;
+  std::int32_t mapCellsZ = 768;
+  std::int32_t mapVerticesX = 1537;
+  std::int32_t mapVerticesZ = 769;
+  std::int32_t secondCellsX = 576;
+  std::int32_t secondCellsZ = 384;
+  std::int32_t battleCellsX = 256;
+  std::int32_t battleCellsZ = 256;
+  std::int32_t occupancyFactor = 2;  // terrain cells per map cell on each axis
+  std::int32_t coarseFactor = 4;     // terrain cells per coarse (water) byte on each axis
+  float cellViewDistance = 500.0f;
+  std::int32_t heightScale = 165;  // thousandths of a world unit per height step
+  float waterBase = 0.075f;        // added to a water byte before the height scale
+};
+StageMapConstants& MapConstants();
+
+// Values derived from the map constants once, at the first call: later changes of the
+// constants do not reach them.
+struct DerivedGridConstants {
+  std::int32_t secondTerrainOriginX = 0;  // cells; the second terrain lies at (x, z) x 2.5
+  std::int32_t secondTerrainOriginZ = 0;
+  std::int32_t mainCoarseCellsX = 0;
+  std::int32_t mainCoarseCellsZ = 0;
+  std::int32_t secondCoarseCellsX = 0;
+  std::int32_t secondCoarseCellsZ = 0;
+  std::int32_t battleVertexCountX = 0;
+  std::int32_t battleVertexCountZ = 0;
+  std::int32_t battleCoarseCellsX = 0;
+  std::int32_t battleCoarseCellsZ = 0;
+};
+DerivedGridConstants DeriveGridConstants(const StageMapConstants& constants);
+const DerivedGridConstants& GridConstants();
+
+// The current season record: the second value is the season 0..3.
+struct StageSeasonRecord {
+  std::int32_t value0 = 0;
+  std::int32_t season = 0;
+  std::int32_t value2 = 0;
+  std::int32_t value3 = 0;
+};
+
+// The three terrain sets by their index in the terrain files' loaders.
+enum class StageMapSet : std::uint8_t { kStrategy = 0, kSecond = 1, kBattle = 2 };
+inline constexpr std::size_t kStageMapSetCount = 3;
+
+// One set's arrays: (cellsX + 1) x (cellsZ + 1) vertex records, cellsX x cellsZ cell
+// records and (cellsX / 4) x (cellsZ / 4) coarse (water) bytes, all column-major.
+struct StageTerrainArrays {
+  std::uint32_t cellsX = 0;
+  std::uint32_t cellsZ = 0;
+  TerrainVertex* vertices = nullptr;
+  TerrainCell* cells = nullptr;
+  std::uint8_t* coarse = nullptr;
+};
+
+// A cell rectangle in terrain cells: left and top inclusive, right and bottom exclusive for
+// the normals (vertex ranges), as the callers pass them.
+struct StageCellRect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+};
+
+// An object standing on the map that follows the ground (model placement).
+class IStageGroundObject {
+ public:
+  virtual ~IStageGroundObject() = default;
+  virtual bool IsVisited() const = 0;
+  virtual void SetVisited(bool visited) = 0;
+  virtual void SnapToGround() = 0;
+};
+// The object that owns an occupancy cell (one map cell: 2 x 2 terrain cells), or null.
+class IStageCellObjects {
+ public:
+  virtual ~IStageCellObjects() = default;
+  virtual IStageGroundObject* ObjectOnCell(std::uint32_t occupancyX, std::uint32_t occupancyZ) = 0;
+};
+
+class CStageRender {
+ public:
+  CStageRender();
+  CStageRender(const CStageRender&) = delete;
+  CStageRender& operator=(const CStageRender&) = delete;
+
+  // Writes the cell size, the strategy map's cell and vertex counts and the occupancy
+  // factor back into MapConstants().
+  static void ResetMapConstants();
+
+  // Points the stage at the default season record (0, 0, 0, 1) when it has none yet.
+  void EnsureSeasonRecord();
+  const StageSeasonRecord* CurrentSeasonRecord() const { return season_; }
+  void SetCurrentSeasonRecord(StageSeasonRecord* record) { season_ = record; }
+
+  // ---- terrain sets
+  // Hands a set its arrays (until the renderer's arena carves them); the counts must be the
+  // set's own.
+  void SetTerrainArrays(StageMapSet set, const StageTerrainArrays& arrays);
+  const StageTerrainArrays& TerrainArrays(StageMapSet set) const;
+  // 0 selects the strategy map, 1 the field-battle ground: the current counts and arrays
+  // and the main terrain's grid follow.
+  void SelectMap(std::int32_t mode);
+  std::int32_t MapMode() const { return mapMode_; }
+  std::uint32_t CellsX() const { return current_.cellsX; }
+  std::uint32_t CellsZ() const { return current_.cellsZ; }
+  float CellSize() const { return MapConstants().cellSize; }
+  // The world position of vertex (0, 0) of the current map.
+  float OriginX() const { return 0.0f; }
+  float OriginZ() const { return 0.0f; }
+  const TerrainVertex* Vertices() const { return current_.vertices; }
+  const TerrainCell* Cells() const { return current_.cells; }
+  const std::uint8_t* CoarseBytes() const { return current_.coarse; }
+  // Builds the main terrain's height field over the current map's arrays and the second
+  // terrain's over its set at (secondTerrainOriginX, secondTerrainOriginZ) x 2.5: cells of
+  // 2.5, blocks of 32 cells, no exclusion rectangles. False when a build fails.
+  bool InitTerrainFields();
+  CTerrainHeightField& MainTerrain() { return mainTerrain_; }
+  const CTerrainHeightField& MainTerrain() const { return mainTerrain_; }
+  CTerrainHeightField& SecondTerrain() { return secondTerrain_; }
+
+  // ---- terrain files ("STAG")
+  // Set index 0 (strategy map) or 2 (field-battle ground); false, arrays unchanged, for a
+  // file of another kind, size or length.
+  bool LoadTerrain(std::span<const std::uint8_t> file, std::int32_t setIndex);
+  // The second terrain: H must be 384 and W at least 576; the first W - 576 columns are
+  // dropped. Then the second terrain's block bounds are recomputed.
+  bool LoadSecondTerrain(std::span<const std::uint8_t> file);
+  // The format field of the last file loaded ("1002" or "0002" as a little-endian word),
+  // 0 after a refusal.
+  std::uint32_t TerrainFileFormat() const { return terrainFormat_; }
+
+  // ---- vertex grid
+  std::size_t VertexIndex(std::int32_t x, std::int32_t z) const;
+  // Height of vertex (x, z) of the current map (clamped to the grid), in world units.
+  float VertexHeight(std::int32_t x, std::int32_t z) const;
+  // (x, z), (x + step, z), (x, z + step), (x + step, z + step) as (x, height, z, 1).
+  void GetQuadCorners(std::int32_t x, std::int32_t z, std::int32_t step, Vector4 out[4]) const;
+  // Normals and tangents of the vertices in the rectangle; border vertices keep theirs.
+  void UpdateNormals(const StageCellRect& rect);
+  // After heights changed: the rectangle widened by one cell (clamped to the map), or the
+  // whole map for null; re-snaps the objects on it, then recomputes the normals.
+  void OnTerrainChanged(const StageCellRect* rect);
+  void ResnapObjectsIn(const StageCellRect& rect);
+  void SetCellObjects(IStageCellObjects* objects) { cellObjects_ = objects; }
+
+  // ---- height and ray queries (world units)
+  // The higher of the main terrain's ground and water at (x, z).
+  float GetSurfaceHeight(const Vector4& position) const;
+  float GetSurfaceHeightAt(float x, float z) const;
+  // The plane of the terrain triangle under (x, z); false outside the strategy map's cells.
+  bool GetTrianglePlane(const Vector4& position, StagePlane* plane) const;
+  // y of that plane at (x, z), 0 without a plane.
+  float GetTriangleHeight(const Vector4& position) const;
+  // Whether the segment start..end hits the surface of terrain cell (cellX, cellZ); water
+  // above the ground makes the cell flat at the water height.
+  bool IntersectCell(Vector4* hit, const Vector4& start, const Vector4& end, std::int32_t cellX,
+                     std::int32_t cellZ) const;
+
+  // ---- cell marks (one bit per strategy-map cell record)
+  bool IsCellMarked(const TerrainCell* cell) const;
+  void SetCellMark(std::uint32_t cellIndex, bool marked);
+
+ private:
+  StageTerrainArrays& SetArrays(StageMapSet set) { return sets_[std::size_t(set)]; }
+  // The water height of the cell's coarse byte, 0 for none.
+  float CellWaterHeight(std::int32_t cellX, std::int32_t cellZ) const;
+
+  std::int32_t mapMode_ = 0;
+  StageTerrainArrays current_;
+  StageTerrainArrays sets_[kStageMapSetCount];
+  CTerrainHeightField mainTerrain_;
+  CTerrainHeightField secondTerrain_;
+  std::uint32_t terrainFormat_ = 0;
+  StageSeasonRecord* season_ = nullptr;
+  IStageCellObjects* cellObjects_ = nullptr;
+  std::vector<std::uint32_t> cellMarks_;
+};
+
+// Radians of a facing in 2-degree steps, wrapped into [-pi, pi).
+float DirectionToAngle(float direction);
+// The angle wrapped into [-pi, pi).
+float WrapAngle(float angle);
