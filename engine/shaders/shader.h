@@ -230,6 +230,8 @@ class CShader : public CResource, public IShaderHook {
   CShaderBindingList* GetVertexProgram(uint32_t index) const;
   CShaderBindingList* GetPixelProgram(uint32_t index) const;
   const uint8_t* GetWorkingTechnique() const { return techniqueWorking_; }
+  // Makes the texture of a stage the one the next commit binds.
+  void SetSamplerTexture(uint32_t stage, const S_DX9_GD_TEX_RECORD* texture);
 
   // ---- Technique keys -----------------------------------------------------------------
   // The key of the technique in use (null when the library has no techniques) and the
@@ -248,8 +250,6 @@ class CShader : public CResource, public IShaderHook {
 
  protected:
   ~CShader() override;
-  // Makes the texture of a stage the one the next commit binds.
-  void SetSamplerTexture(uint32_t stage, const S_DX9_GD_TEX_RECORD* texture);
   // Hands the state manager this shader's blocks, library and lighting entry.
   void SetCurrentInManager();
 

@@ -18,6 +18,14 @@ constexpr uint32_t AccessoryStride(uint32_t bytes) { return (bytes + 15u) & ~15u
 
 }  // namespace
 
+const int32_t* GetAccessoryOption(const S_ACCESSORY_RECORD& record, const char* name) {
+  const uint32_t hash = AccessoryNameHash(name);
+  const uint32_t* items = record.Items();
+  for (uint32_t i = 0; i < record.itemCount; ++i)
+    if (items[2 * i] == hash) return reinterpret_cast<const int32_t*>(&items[2 * i + 1]);
+  return nullptr;
+}
+
 bool CShaderAccessory::IsNamed(const char* name, uint32_t hash) const {
   return record_ && hash == record_->hash && name && std::strcmp(name, record_->Name()) == 0;
 }

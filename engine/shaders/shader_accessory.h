@@ -73,6 +73,9 @@ class CShaderAccessoryCreator {
   CShaderAccessoryCreator* next_ = nullptr;
 };
 
+// The value of a record's option called `name` (found by its name hash), or null.
+const int32_t* GetAccessoryOption(const S_ACCESSORY_RECORD& record, const char* name);
+
 // Bytes (each accessory's size raised to a multiple of 16) and parameters that the records'
 // accessories need, added to `bytes` and `params`; false when a required record has no
 // creator (the counts gathered so far are left in the outputs).

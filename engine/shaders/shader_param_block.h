@@ -50,6 +50,15 @@ struct S_SHADER_PARAM_ENTRY {
   uint16_t count;  // 0: a single value, else the array length
 };
 
+// An entry from a packed descriptor word: the low byte names the programs that read the
+// parameter (0: the CPU side only), the second byte is its element type, the upper 16 bits
+// the row count of an array.
+constexpr S_SHADER_PARAM_ENTRY ParamEntryFromWord(const char* name, uint32_t word) {
+  return S_SHADER_PARAM_ENTRY{name, static_cast<uint8_t>(word & 0xFFu),
+                              static_cast<ShaderParamType>(word >> 8 & 0xFFu),
+                              static_cast<uint16_t>(word >> 16)};
+}
+
 // One link of a description chain: its parameters follow those of its parent.
 struct S_SHADER_PARAM_DESC {
   const S_SHADER_PARAM_DESC* parent;
