@@ -12,6 +12,7 @@
 #include "engine/gfx/streams.h"
 #include "fixtures/map/province_border_files.h"
 #include "fixtures/map/terrain_builder.h"
+#include "fixtures/world/ai_province_world.h"
 #include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
@@ -74,6 +75,30 @@ TEST(ProvinceBorderColours, TheOwnersStandingToThePlayerChoosesTheColour) {
   };
   for (const Case& c : cases)
     EXPECT_EQ(ProvinceBorderColour(c.owner, c.player), c.colour) << c.what;
+  RelationCache::GetInstance().Release();
+}
+
+TEST(ProvinceBorderColours, AProvincesOwnerIsItsMainCastlesClan) {
+  fixtures::AiProvinceWorld world(4);
+  fixtures::CountingAllocator allocator{8 * 1024 * 1024};
+  CSeiryoku* player = world.Clan(1);
+  player->SetPlayer(true);
+  CSeiryoku* vassal = world.Clan(2);
+  vassal->SetSuzerain(player);
+  CSeiryoku* other = world.Clan(3);
+  world.World().GameState().SetPlayerGundan(world.NewCorps(player));
+  world.PlaceIn(100, player, 0);
+  world.PlaceIn(101, vassal, 1);
+  world.PlaceIn(102, other, 2);
+  world.PlaceIn(103, other, 3, false);  // no main castle: no owner
+  ASSERT_EQ(RelationCache::GetInstance().Init(&allocator), 1);
+  RelationCache::GetInstance().Reset();
+  RelationCache::GetInstance().MarkPairsStale();
+  const std::uint32_t expected[4] = {kBorderPlayerColour, kBorderFriendlyColour,
+                                     kBorderHostileColour, kBorderHostileColour};
+  for (std::int32_t i = 0; i < 4; ++i)
+    EXPECT_EQ(ProvinceBorderColourOf(world.Kuni(i)->GetIndex()), expected[i]) << i;
+  EXPECT_EQ(ProvinceBorderColourOf(kBorderProvinceCount), kBorderHostileColour);
   RelationCache::GetInstance().Release();
 }
 
@@ -293,6 +318,28 @@ TEST_F(ProvinceBorderLayerTest, AProvinceThatWouldPassTheBuffersIsLeftOut) {
   EXPECT_EQ(layer_.IndexCount(), 74u * 106u + 73u * 2u);
   const std::vector<BorderVertex> v = Vertices();
   EXPECT_EQ(v.back().colour, 0xFF000000u | 73u);
+}
+
+TEST_F(ProvinceBorderLayerTest, BuildReadsTheBorderFileFromTheArchives) {
+  std::map<std::uint32_t, fixtures::Bytes> files = sky_test::DefaultLayerFiles();
+  files[kProvinceBorderFile] = fixtures::SingleProvinceBorderFile(9, 10240, 10240, 10240, 3);
+  {
+    sky_test::LayerArchives archives(files);
+    ASSERT_TRUE(archives.ok());
+    layer_.Build(resources_, field_);
+  }
+  layer_.BuildOutlines();
+  EXPECT_EQ(layer_.Outline(9).points.size(), 8u);
+  EXPECT_NE(layer_.VertexStream(), nullptr);
+  {
+    files.erase(kProvinceBorderFile);
+    sky_test::LayerArchives archives(files);
+    ASSERT_TRUE(archives.ok());
+    layer_.Build(resources_, field_);
+  }
+  layer_.BuildOutlines();
+  EXPECT_TRUE(layer_.Outline(9).points.empty());
+  EXPECT_EQ(layer_.VertexStream(), nullptr);
 }
 
 TEST_F(ProvinceBorderLayerTest, ADamagedOrMissingFileLeavesTheLayerEmpty) {
