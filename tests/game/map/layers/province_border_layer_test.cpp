@@ -36,7 +36,7 @@ class BorderUnits {
   std::int32_t saved_;
 };
 
-std::vector<float> HeightsOf(std::span<const std::uint8_t> file) {
+std::vector<float> BorderHeightsOf(std::span<const std::uint8_t> file) {
   CBorderData data;
   EXPECT_TRUE(data.Load(file));
   std::vector<float> out;
@@ -138,7 +138,7 @@ TEST_F(BorderHeightTest, PointsTakeTheSurfaceAndSegmentsClearTheGround) {
                        FloatHeightPoint(30 * unit, 2 * unit, 9.0f)});
   std::vector<std::uint8_t> file = b.Bytes();
   PrepareBorderHeights(file, field);
-  const std::vector<float> h = HeightsOf(file);
+  const std::vector<float> h = BorderHeightsOf(file);
   ASSERT_EQ(h.size(), 3u);
   const float hill = 200 * 165 * 0.001f;
   // The first point lies in the water; the segment to the hill top needs no lift (the line
@@ -174,7 +174,7 @@ TEST_F(BorderHeightTest, CloseLineEndsShareTheHigherHeight) {
     b.Entry(1, 76).Line({FloatHeightPoint(5000 + c.gap, 1000, 0), FloatHeightPoint(9000, 1000, 0)});
     std::vector<std::uint8_t> file = b.Bytes();
     PrepareBorderHeights(file, field);
-    const std::vector<float> h = HeightsOf(file);
+    const std::vector<float> h = BorderHeightsOf(file);
     ASSERT_EQ(h.size(), 4u);
     EXPECT_EQ(h[1] == h[2], c.shared) << c.gap;
     if (c.shared) {
@@ -383,6 +383,9 @@ TEST_F(ProvinceBorderLayerTest, AResetReleasesTheBuffersAndRebuildsTheSameMesh) 
   const std::vector<BorderVertex> before = Vertices();
   const std::vector<std::uint16_t> indices = Indices();
   layer_.Draw(frame_);
+  std::size_t frameMark = Log().Mark();
+  layer_.Draw(frame_);
+  const std::vector<std::string> golden = FrameLogSince(frameMark);
   const std::size_t mark = Log().Mark();
   EXPECT_EQ(layer_.InvalidateDeviceObjects(), 0);
   EXPECT_EQ(layer_.VertexStream(), nullptr);
@@ -394,6 +397,10 @@ TEST_F(ProvinceBorderLayerTest, AResetReleasesTheBuffersAndRebuildsTheSameMesh) 
   ASSERT_EQ(after.size(), before.size());
   EXPECT_EQ(std::memcmp(after.data(), before.data(), before.size() * sizeof(BorderVertex)), 0);
   EXPECT_EQ(Indices(), indices);
+  layer_.Draw(frame_);
+  frameMark = Log().Mark();
+  layer_.Draw(frame_);
+  EXPECT_EQ(FrameLogSince(frameMark), golden);
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ class SkyDomeLayerTest : public sky_test::SkyLayerTest {
   CStageSkyLayer layer_;
 };
 
-using Draws = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+using SkyDraws = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
 constexpr std::pair<std::uint64_t, std::uint64_t> kDomeDraw{2701, 10508};
 constexpr std::pair<std::uint64_t, std::uint64_t> kSpriteDraw{4, 2};
 
@@ -139,12 +139,12 @@ TEST_F(SkyDomeLayerTest, TheFirstDrawEndsTheBuildsFadeAndDrawsTheDomeHazeAndHalo
   EXPECT_EQ(layer_.TargetIndex(), 0);
   EXPECT_EQ(layer_.Fade(), 1.0f);
   // Pass 0 with the default parameters: the state dome, the haze dome, the halo alone.
-  EXPECT_EQ(DrawOnce(0), (Draws{kDomeDraw, kDomeDraw, kSpriteDraw}));
+  EXPECT_EQ(DrawOnce(0), (SkyDraws{kDomeDraw, kDomeDraw, kSpriteDraw}));
   EXPECT_EQ(layer_.CurrentIndex(), 0);
   EXPECT_EQ(layer_.TargetIndex(), -1);
   EXPECT_EQ(layer_.Fade(), 0.0f);
   // Pass 1 (the water reflection) draws the glow and the halo; the disc never shows.
-  EXPECT_EQ(DrawOnce(1), (Draws{kDomeDraw, kDomeDraw, kSpriteDraw, kSpriteDraw}));
+  EXPECT_EQ(DrawOnce(1), (SkyDraws{kDomeDraw, kDomeDraw, kSpriteDraw, kSpriteDraw}));
 }
 
 TEST_F(SkyDomeLayerTest, AFadeRunsOneHundredAndOneDrawsWithTheHazeBlended) {
@@ -169,7 +169,7 @@ TEST_F(SkyDomeLayerTest, AFadeRunsOneHundredAndOneDrawsWithTheHazeBlended) {
       EXPECT_EQ(haze.texture, -1);
     }
     // While the fade runs both states are drawn: two domes and the haze.
-    const Draws d = DrawOnce(0);
+    const SkyDraws d = DrawOnce(0);
     if (layer_.TargetIndex() != -1 && layer_.Fade() > 0.0f) {
       EXPECT_EQ(d.size(), 4u);
     }
@@ -288,13 +288,17 @@ TEST_F(SkyDomeLayerTest, AMissingSpriteTextureStopsTheSpritesButNotTheDome) {
   archives_ = std::make_unique<LayerArchives>(files);
   ASSERT_TRUE(archives_->ok());
   Build();
-  EXPECT_EQ(DrawOnce(1), (Draws{kDomeDraw, kDomeDraw}));
+  EXPECT_EQ(DrawOnce(1), (SkyDraws{kDomeDraw, kDomeDraw}));
 }
 
 TEST_F(SkyDomeLayerTest, AResetReleasesAndRecreatesEveryStreamAndDrawsAlike) {
   Build();
   layer_.Draw(frame_, 1);
-  const Draws before = DrawOnce(1);
+  layer_.Draw(frame_, 1);
+  std::size_t frameMark = Log().Mark();
+  layer_.Draw(frame_, 1);
+  const std::vector<std::string> golden = FrameLogSince(frameMark);
+  const SkyDraws before = DrawOnce(1);
   const std::size_t mark = Log().Mark();
   EXPECT_EQ(layer_.InvalidateDeviceObjects(), 0);
   EXPECT_FALSE(layer_.HasDome());
@@ -305,6 +309,10 @@ TEST_F(SkyDomeLayerTest, AResetReleasesAndRecreatesEveryStreamAndDrawsAlike) {
   EXPECT_EQ(Log().CountSince(mark, gfx9::Op::kCreateIndexBuffer), 1u + 3u);
   EXPECT_EQ(DrawOnce(1), before);
   EXPECT_EQ(layer_.CurrentIndex(), 0);
+  // The frame after the reset's first one issues the same calls as the frames before it.
+  frameMark = Log().Mark();
+  layer_.Draw(frame_, 1);
+  EXPECT_EQ(FrameLogSince(frameMark), golden);
 }
 
 }  // namespace

@@ -130,6 +130,19 @@ class SkyLayerTest : public obgl::testing::ShaderTest {
     return out;
   }
 
+  // The operations the device saw since `mark`, with their arguments where they are not
+  // resources (whose serial numbers change with every creation): a frame's golden log.
+  std::vector<std::string> FrameLogSince(std::size_t mark) {
+    std::vector<std::string> out;
+    for (const gfx9::Call& call : Log().CallsSince(mark)) {
+      const bool resource = call.op == gfx9::Op::kSetStreamSource ||
+                            call.op == gfx9::Op::kSetIndices || call.op == gfx9::Op::kSetTexture ||
+                            call.op == gfx9::Op::kSetVertexDeclaration;
+      out.push_back(resource ? gfx9::OpName(call.op) : call.ToString());
+    }
+    return out;
+  }
+
   obgl::CShader* shader_ = nullptr;
   obgl::CDX9TexContext* skyTextures_ = nullptr;
   std::vector<std::byte> scratch_;
