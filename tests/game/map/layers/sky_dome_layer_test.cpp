@@ -143,6 +143,8 @@ TEST_F(SkyDomeLayerTest, TheFirstDrawEndsTheBuildsFadeAndDrawsTheDomeHazeAndHalo
   EXPECT_EQ(layer_.CurrentIndex(), 0);
   EXPECT_EQ(layer_.TargetIndex(), -1);
   EXPECT_EQ(layer_.Fade(), 0.0f);
+  // The state draw turns the fog off, the haze draw on; it is on after the draw.
+  EXPECT_TRUE(manager_->FogSwitch());
   // Pass 1 (the water reflection) draws the glow and the halo; the disc never shows.
   EXPECT_EQ(DrawOnce(1), (SkyDraws{kDomeDraw, kDomeDraw, kSpriteDraw, kSpriteDraw}));
 }
