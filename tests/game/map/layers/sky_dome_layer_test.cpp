@@ -216,6 +216,25 @@ TEST_F(SkyDomeLayerTest, AStateAboveSevenChangesNothing) {
   EXPECT_EQ(layer_.NextState(), next);
 }
 
+TEST_F(SkyDomeLayerTest, TheFogSwitchAppliesTheStoredFogAgainWhenItChanges) {
+  manager_->SetFogType(1, 0);  // linear fog in the device's fog unit
+  obgl::S_FOG fog;
+  fog.type = 1;
+  fog.start = 10.0f;
+  fog.end = 100.0f;
+  manager_->SetFog(fog);
+  const auto fogEnable = [&] { return RS(gfx9::D3DRENDERSTATETYPE::D3DRS_FOGENABLE); };
+  EXPECT_EQ(fogEnable(), 1u);
+  manager_->SetFogSwitch(false);
+  EXPECT_FALSE(manager_->FogSwitch());
+  EXPECT_EQ(fogEnable(), 0u);
+  manager_->SetFogSwitch(true);
+  EXPECT_EQ(fogEnable(), 1u);
+  const std::size_t mark = Log().Mark();
+  manager_->SetFogSwitch(true);  // unchanged: nothing applied
+  EXPECT_EQ(Log().CountSince(mark), 0u);
+}
+
 TEST_F(SkyDomeLayerTest, BeyondTheFarDistanceNothingIsDrawnButTheFadeRunsOn) {
   Build();
   layer_.Draw(frame_, 0);
