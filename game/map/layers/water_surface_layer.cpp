@@ -197,11 +197,12 @@ float CWaterSurfaceLayer::SquareHeight(std::uint32_t sx, std::uint32_t sz) const
 std::uint32_t CWaterSurfaceLayer::SquareCover(std::uint32_t sx, std::uint32_t sz) const {
   bool none = true;
   bool full = true;
-  for (std::uint32_t x = sx * kSquareCells; x <= (sx + 1) * kSquareCells; ++x) {
-    for (std::uint32_t z = sz * kSquareCells; z <= (sz + 1) * kSquareCells; ++z) {
-      const std::uint8_t cover = field_->GetVertex(x, z)->waterCover;
-      none = none && cover == kCoverNone;
-      full = full && cover == kCoverFull;
+  // A column's five vertices follow each other in the column-major grid.
+  for (std::uint32_t x = sx * kSquareCells; x <= (sx + 1) * kSquareCells && (none || full); ++x) {
+    const TerrainVertex* column = field_->GetVertex(x, sz * kSquareCells);
+    for (std::uint32_t k = 0; k <= kSquareCells; ++k) {
+      none = none && column[k].waterCover == kCoverNone;
+      full = full && column[k].waterCover == kCoverFull;
     }
   }
   return none ? kSquareDry : full ? kSquareWholly : kSquarePartly;
