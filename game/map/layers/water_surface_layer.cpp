@@ -154,10 +154,11 @@ void CWaterSurfaceLayer::CreateSharedQuad() {
 
 void CWaterSurfaceLayer::FillSharedQuad() {
   if (quadVertices_ == nullptr || field_ == nullptr) return;
-  const float s = BlockWidth();
-  // The quad is square: its z side takes the block's width too.
+  // The block's width along x and its depth along z (also where cells are not square).
+  const float w = BlockWidth();
+  const float d = BlockDepth();
   const WaterVertex quad[4] = {
-      {0, 0, 0, 0xFFFFFFFF}, {s, 0, 0, 0xFFFFFFFF}, {0, 0, s, 0xFFFFFFFF}, {s, 0, s, 0xFFFFFFFF}};
+      {0, 0, 0, 0xFFFFFFFF}, {w, 0, 0, 0xFFFFFFFF}, {0, 0, d, 0xFFFFFFFF}, {w, 0, d, 0xFFFFFFFF}};
   CopyInto(quadVertices_, quad, sizeof(quad));
 }
 

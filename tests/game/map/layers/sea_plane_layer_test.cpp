@@ -243,4 +243,20 @@ TEST_F(SeaPlaneLayerTest, AResetRemakesEveryStreamOnceAndTheNextFrameDrawsTheSam
   EXPECT_EQ(DrawsSince(Log(), mark), before);
 }
 
+TEST_F(SeaPlaneLayerTest, StreamsThatCannotBeMadeLeaveTheirMeshOut) {
+  const auto fail = [](void**, const obgl::S_DX9_GD_HOOK_PARAMS&, uintptr_t) -> gfx9::HRESULT {
+    return -1;
+  };
+  device_->SetCreationHook(obgl::CreationHookSlot::VertexStream, fail, 0);
+  Build();
+  EXPECT_EQ(layer_.SurfaceVertexCount(), 0u);
+  EXPECT_EQ(layer_.FloorIndexCount(), 0u);
+  layer_.ShowPatch(true);
+  EXPECT_EQ(layer_.PatchVertexCount(), 0u);
+  const std::size_t mark = StartLog();
+  layer_.DrawFloor(frame_);
+  layer_.Draw(frame_);
+  EXPECT_TRUE(DrawsSince(Log(), mark).empty());
+}
+
 }  // namespace

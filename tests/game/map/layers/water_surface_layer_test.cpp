@@ -169,7 +169,6 @@ TEST_F(WaterSurfaceLayerTest, FloodedBlocksHaveTheSharedIndicesFromTheStartAndDr
   const BlockWaterMesh* mesh = layer_.Block(2, 1);
   EXPECT_EQ(mesh->vertices, nullptr);
   EXPECT_EQ(mesh->indices, layer_.SharedQuadIndices());
-  // The quad is square, its z side the block's width.
   const auto quad = StreamContents<WaterVertex>(layer_.SharedQuadVertices(), 4);
   EXPECT_FLOAT_EQ(quad[3].x, 40.0f);
   EXPECT_FLOAT_EQ(quad[3].z, 40.0f);
@@ -193,6 +192,18 @@ TEST_F(WaterSurfaceLayerTest, FloodedBlocksHaveTheSharedIndicesFromTheStartAndDr
   EXPECT_EQ(RS(gfx9::D3DRENDERSTATETYPE::D3DRS_ALPHABLENDENABLE), 1u);
   EXPECT_EQ(RS(gfx9::D3DRENDERSTATETYPE::D3DRS_CULLMODE), 2u);
   EXPECT_EQ(frame_.currentShader, resources_.shaders[stage_shader_slot::kWater]);
+}
+
+TEST_F(WaterSurfaceLayerTest, TheSharedQuadSpansTheBlocksDepthAlongZ) {
+  desc_ = terrain_.Desc();
+  desc_.cellSizeZ = 5.0f;  // blocks of 40 x 80
+  ASSERT_EQ(field_.Init(desc_), 1);
+  ASSERT_EQ(layer_.Init(&field_, &resources_), 1);
+  const auto quad = StreamContents<WaterVertex>(layer_.SharedQuadVertices(), 4);
+  EXPECT_FLOAT_EQ(quad[1].x, 40.0f);
+  EXPECT_FLOAT_EQ(quad[2].z, 80.0f);
+  EXPECT_FLOAT_EQ(quad[3].x, 40.0f);
+  EXPECT_FLOAT_EQ(quad[3].z, 80.0f);
 }
 
 TEST_F(WaterSurfaceLayerTest, TheColourIsTheWaterVectorFadedWithTheCamera) {
