@@ -207,6 +207,12 @@ void CShaderStateManager::SetDeviceFog(bool on, const float* colour) {
 
 void CShaderStateManager::SetFogEnable(bool enable) { SetDeviceFog(enable, nullptr); }
 
+void CShaderStateManager::SetFogSwitch(bool on) {
+  if (fogEnabled_ == on) return;
+  fogEnabled_ = on;
+  SetFog(fog_);
+}
+
 void CShaderStateManager::SetFogColor(const float* colour) {
   gfx9::IDirect3DDevice9* d3d = device_->D3DDevice();
   if (!d3d || !colour) return;

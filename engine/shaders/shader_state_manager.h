@@ -144,6 +144,10 @@ class CShaderStateManager final : public CSafeResource {
   void PackLights();
   void SetFog(const S_FOG& fog);
   void SetFogEnable(bool enable);
+  // The fog switch: off keeps every fog out of the draws that follow; a change applies the
+  // stored fog record again (the sky's horizon haze turns it off for its state draw).
+  void SetFogSwitch(bool on);
+  bool FogSwitch() const { return fogEnabled_; }
   void SetFogColor(const float* colour);
   // The fog type and evaluation mode of the current lighting variation.
   void SetFogType(uint32_t type, uint32_t mode);
