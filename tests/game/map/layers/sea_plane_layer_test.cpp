@@ -259,4 +259,21 @@ TEST_F(SeaPlaneLayerTest, StreamsThatCannotBeMadeLeaveTheirMeshOut) {
   EXPECT_TRUE(DrawsSince(Log(), mark).empty());
 }
 
+TEST_F(SeaPlaneLayerTest, TheLightingWordsAndTheSurfacesColourScale) {
+  Build();
+  for (const bool quality : {false, true}) {
+    frame_.qualityFlag = quality;
+    layer_.DrawFloor(frame_);
+    EXPECT_EQ(manager_->ColorSourceWord(), quality ? 0x111u : 0x11u);
+  }
+  frame_.waterVector = {0.5f, 0.75f, 1.0f, 0.6f};
+  frame_.camera.eye = {100, 714.7f, 120, 1};  // half way through the detail fade
+  layer_.Draw(frame_);
+  EXPECT_EQ(manager_->ColorSourceWord(), 0x102u);
+  const float* diffuse =
+      manager_->Builtin(obgl::BuiltinBlock::Material)->Slot(obgl::material_slot::cDiff).value.f;
+  EXPECT_FLOAT_EQ(diffuse[1], 0.75f);
+  EXPECT_NEAR(diffuse[3], 0.3f, 1e-4f);
+}
+
 }  // namespace
