@@ -17,7 +17,7 @@ constexpr std::uint32_t kFarPlaneLockWrite = 1;
 constexpr std::int32_t kFarPlaneTriangleStrip = 4;
 constexpr std::int32_t kFarPlaneLessEqual = 3;  // the engine's index of D3DCMP_LESSEQUAL
 constexpr std::uint32_t kFarPlaneLightWord = 0x33;
-constexpr float kWideScreen = 1.3333334f;
+constexpr float kFarPlaneWideScreen = 1.3333334f;
 // The visibility threshold lies midway between the farthest zoom and this distance.
 constexpr float kFarPlaneNearEdge = 1186.0f;
 
@@ -25,13 +25,14 @@ struct FarPlaneAnchor {
   Vector4 anchor;
   float depthFactor;
 };
-constexpr FarPlaneAnchor kWideAnchor{{1812.5f, 4069.35f, 1973.65f, 0.0f}, 0.72f};
-constexpr FarPlaneAnchor kNarrowAnchor{{1812.5f, 4855.29f, 2169.61f, 0.0f}, 0.78f};
+constexpr FarPlaneAnchor kFarPlaneWideAnchor{{1812.5f, 4069.35f, 1973.65f, 0.0f}, 0.72f};
+constexpr FarPlaneAnchor kFarPlaneNarrowAnchor{{1812.5f, 4855.29f, 2169.61f, 0.0f}, 0.78f};
 
 }  // namespace
 
 FarPlanePlacement PlaceFarPlane(const CTerrainHeightField& terrain, float aspect) {
-  const FarPlaneAnchor& a = aspect > kWideScreen ? kWideAnchor : kNarrowAnchor;
+  const FarPlaneAnchor& a =
+      aspect > kFarPlaneWideScreen ? kFarPlaneWideAnchor : kFarPlaneNarrowAnchor;
   FarPlanePlacement out;
   out.scale = {static_cast<float>(terrain.GetCellsX()) * terrain.GetCellSizeX() * 0.7f, 1.0f,
                static_cast<float>(terrain.GetCellsZ()) * terrain.GetCellSizeZ() * a.depthFactor,

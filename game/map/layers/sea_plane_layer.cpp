@@ -42,7 +42,7 @@ void DropSeaStream(Stream*& stream) {
   stream = nullptr;
 }
 
-void DropDeclaration(obgl::CDX9VertexDeclaration*& declaration) {
+void DropSeaDeclaration(obgl::CDX9VertexDeclaration*& declaration) {
   if (declaration != nullptr) declaration->Release();
   declaration = nullptr;
 }
@@ -57,13 +57,13 @@ bool WriteSeaStream(Stream* stream, const void* data, std::size_t bytes) {
   return true;
 }
 
-void Halves(const float (&v)[4], std::uint16_t (&out)[4]) {
+void SeaHalves(const float (&v)[4], std::uint16_t (&out)[4]) {
   for (int k = 0; k < 4; ++k) out[k] = FloatToHalf(v[k]);
 }
 
 // One strip over the 17 quads: corners l, l + 2, l + 1, l + 3, joined by repeating the
 // previous index and the next quad's first.
-std::array<std::uint16_t, kSeaMeshIndices> RectStripIndices() {
+std::array<std::uint16_t, kSeaMeshIndices> SeaRectStripIndices() {
   std::array<std::uint16_t, kSeaMeshIndices> out{};
   std::size_t n = 0;
   for (std::uint32_t i = 0; i < kSeaRectCount; ++i) {
@@ -82,11 +82,11 @@ std::array<std::uint16_t, kSeaMeshIndices> RectStripIndices() {
 }
 
 // The corners of a rectangle in mesh order.
-std::array<Vec2, 4> Corners(const Rect2& r) {
+std::array<Vec2, 4> SeaRectCorners(const Rect2& r) {
   return {Vec2{r.x0, r.y0}, Vec2{r.x1, r.y0}, Vec2{r.x0, r.y1}, Vec2{r.x1, r.y1}};
 }
 
-float Clamped(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+float SeaClamped(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
 
 }  // namespace
 
@@ -166,32 +166,33 @@ void CSeaPlaneLayer::BuildFloorMesh() {
     const Rect2& r = rects_[i];
     const Rect2 grown{r.x0 - kSeaFloorGrowth, r.y0 - kSeaFloorGrowth, r.x1 + kSeaFloorGrowth,
                       r.y1 + kSeaFloorGrowth};
-    const std::array<Vec2, 4> corners = Corners(grown);
+    const std::array<Vec2, 4> corners = SeaRectCorners(grown);
     for (std::uint32_t k = 0; k < 4; ++k) {
       const Vec2 p = corners[k];
       SeaFloorVertex& v = vertices[4 * i + k];
       v.position[0] = p.x;
       v.position[1] = 0.0f;
       v.position[2] = p.y;
-      Halves(kNormal, v.normal);
-      Halves(kTangent, v.tangent);
+      SeaHalves(kNormal, v.normal);
+      SeaHalves(kTangent, v.tangent);
       v.uv0[0] = FloatToHalf((p.x + w) / (16.0f * t.GetCellSizeX()));
       v.uv0[1] = FloatToHalf((p.y + d) / (16.0f * t.GetCellSizeZ()));
       Vec2 uv1 = kFixedUv[k];
       if ((i >= 7 && i <= 11) || i == 13) {
-        uv1 = {Clamped(p.x / kSeaMapTextureWidth, kSeaMapTextureMargin, 1 - kSeaMapTextureMargin),
-               Clamped(p.y / kSeaMapTextureDepth, kSeaMapTextureMargin, 1 - kSeaMapTextureMargin)};
+        uv1 = {
+            SeaClamped(p.x / kSeaMapTextureWidth, kSeaMapTextureMargin, 1 - kSeaMapTextureMargin),
+            SeaClamped(p.y / kSeaMapTextureDepth, kSeaMapTextureMargin, 1 - kSeaMapTextureMargin)};
       } else if (i >= 14) {
         const float fx = (p.x - sx0) / (sx1 - sx0);
         const float fy = (p.y - sy0) / (sy1 - sy0);
-        uv1 = {Clamped((1 - fx) * s.GetUvOffsetU() + fx * s.GetUvScaleU(), 0, 1),
-               Clamped((1 - fy) * s.GetUvOffsetV() + fy * s.GetUvScaleV(), 0, 1)};
+        uv1 = {SeaClamped((1 - fx) * s.GetUvOffsetU() + fx * s.GetUvScaleU(), 0, 1),
+               SeaClamped((1 - fy) * s.GetUvOffsetV() + fy * s.GetUvScaleV(), 0, 1)};
       }
       v.uv1[0] = FloatToHalf(uv1.x);
       v.uv1[1] = FloatToHalf(uv1.y);
     }
   }
-  const std::array<std::uint16_t, kSeaMeshIndices> indices = RectStripIndices();
+  const std::array<std::uint16_t, kSeaMeshIndices> indices = SeaRectStripIndices();
   floorDeclaration_ = device->GetVertexDeclaration(kSeaFloorVertexElements.data(),
                                                    std::uint32_t{kSeaFloorVertexElements.size()});
   floorVertices_ = device->CreateVertexStream(nullptr, sizeof(vertices), 0);
@@ -213,17 +214,17 @@ void CSeaPlaneLayer::BuildSurfaceMesh() {
   const float h = SeaLevel();
   std::array<SeaSurfaceVertex, kSeaMeshVertices> vertices{};
   for (std::uint32_t i = 0; i < kSeaRectCount; ++i) {
-    const std::array<Vec2, 4> corners = Corners(rects_[i]);
+    const std::array<Vec2, 4> corners = SeaRectCorners(rects_[i]);
     for (std::uint32_t k = 0; k < 4; ++k) {
       SeaSurfaceVertex& v = vertices[4 * i + k];
       v.position[0] = corners[k].x;
       v.position[1] = h;
       v.position[2] = corners[k].y;
-      Halves(kNormal, v.normal);
+      SeaHalves(kNormal, v.normal);
       v.colour = 0xFFFFFFFF;
     }
   }
-  const std::array<std::uint16_t, kSeaMeshIndices> indices = RectStripIndices();
+  const std::array<std::uint16_t, kSeaMeshIndices> indices = SeaRectStripIndices();
   surfaceDeclaration_ = device->GetVertexDeclaration(
       kSeaSurfaceVertexElements.data(), std::uint32_t{kSeaSurfaceVertexElements.size()});
   surfaceVertices_ = device->CreateVertexStream(nullptr, sizeof(vertices), 0);
@@ -286,7 +287,7 @@ void CSeaPlaneLayer::BuildPatch(float level) {
       v.position[0] = points[r * kSide + c].x;
       v.position[1] = h;
       v.position[2] = points[r * kSide + c].y;
-      Halves(kNormal, v.normal);
+      SeaHalves(kNormal, v.normal);
       const auto alpha = static_cast<std::uint32_t>(level * g * 255.0f);
       v.colour = alpha << 24 | 0xFFFFFFu;
     }
@@ -329,7 +330,7 @@ void CSeaPlaneLayer::HidePatch(bool immediate) {
 
 void CSeaPlaneLayer::Update() {
   const float moved = fadeTarget_ ? fadeLevel_ + kSeaPatchFadeStep : fadeLevel_ - kSeaPatchFadeStep;
-  const float level = Clamped(moved, 0.0f, 1.0f);
+  const float level = SeaClamped(moved, 0.0f, 1.0f);
   if (level == fadeLevel_) return;
   fadeLevel_ = level;
   BuildPatch(fadeLevel_);
@@ -342,8 +343,8 @@ void CSeaPlaneLayer::ReleaseStreams() {
   DropSeaStream(surfaceIndices_);
   DropSeaStream(patchVertices_);
   DropSeaStream(patchIndices_);
-  DropDeclaration(floorDeclaration_);
-  DropDeclaration(surfaceDeclaration_);
+  DropSeaDeclaration(floorDeclaration_);
+  DropSeaDeclaration(surfaceDeclaration_);
   floorVertexCount_ = floorIndexCount_ = 0;
   surfaceVertexCount_ = surfaceIndexCount_ = 0;
   patchVertexCount_ = patchIndexCount_ = 0;

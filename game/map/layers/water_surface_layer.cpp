@@ -24,25 +24,31 @@ constexpr std::uint32_t kWaterCullClockwise = 2;
 constexpr std::uint32_t kWaterBlendWord = 0x554400;  // source alpha over the inverse
 constexpr std::uint32_t kWaterLightWord = 0x102;
 constexpr std::uint32_t kWaterStride = sizeof(WaterVertex);
-constexpr std::uint32_t kSquareCells = 4;
-constexpr std::uint8_t kCoverNone = 0;
-constexpr std::uint8_t kCoverFull = 255;
+constexpr std::uint32_t kWaterSquareCells = 4;
+constexpr std::uint8_t kWaterCoverNone = 0;
+constexpr std::uint8_t kWaterCoverFull = 255;
 // Below this many vertices every index of a block's strip fits 16 bits.
 constexpr std::uint32_t kWaterVertexLimit = 65535;
-constexpr std::uint16_t kSharedQuadIndices[4] = {0, 2, 1, 3};
+constexpr std::uint16_t kWaterSharedQuadIndices[4] = {0, 2, 1, 3};
 
-enum SquareCoverKind : std::uint32_t { kSquareDry = 0, kSquarePartly = 1, kSquareWholly = 2 };
+enum WaterSquareCover : std::uint32_t {
+  kWaterSquareDry = 0,
+  kWaterSquarePartly = 1,
+  kWaterSquareWholly = 2
+};
 
-std::uint32_t ColourOfCover(std::uint8_t cover) { return 0xFFFFFFu | std::uint32_t{cover} << 24; }
+std::uint32_t WaterColourOfCover(std::uint8_t cover) {
+  return 0xFFFFFFu | std::uint32_t{cover} << 24;
+}
 
 template <class Stream>
-void ReleaseStream(Stream*& stream) {
+void ReleaseWaterStream(Stream*& stream) {
   if (stream != nullptr) stream->Release();
   stream = nullptr;
 }
 
 template <class Stream>
-bool CopyInto(Stream* stream, const void* data, std::size_t bytes) {
+bool CopyIntoWaterStream(Stream* stream, const void* data, std::size_t bytes) {
   void* bits = stream->Lock(kWaterLockWrite);
   if (bits == nullptr) return false;
   std::memcpy(bits, data, bytes);
@@ -146,7 +152,7 @@ void CWaterSurfaceLayer::CreateSharedQuad() {
   obgl::CDX9GraphicsDevice* device = resources_ != nullptr ? resources_->device : nullptr;
   if (device == nullptr) return;
   quadVertices_ = device->CreateVertexStream(nullptr, 4 * kWaterStride, 0);
-  quadIndices_ = device->CreateIndexStream(kSharedQuadIndices, sizeof(kSharedQuadIndices),
+  quadIndices_ = device->CreateIndexStream(kWaterSharedQuadIndices, sizeof(kWaterSharedQuadIndices),
                                            kWaterIndexFormat16, 0);
   FillSharedQuad();
   ResetFullBlocks();
@@ -159,12 +165,12 @@ void CWaterSurfaceLayer::FillSharedQuad() {
   const float d = BlockDepth();
   const WaterVertex quad[4] = {
       {0, 0, 0, 0xFFFFFFFF}, {w, 0, 0, 0xFFFFFFFF}, {0, 0, d, 0xFFFFFFFF}, {w, 0, d, 0xFFFFFFFF}};
-  CopyInto(quadVertices_, quad, sizeof(quad));
+  CopyIntoWaterStream(quadVertices_, quad, sizeof(quad));
 }
 
 void CWaterSurfaceLayer::ReleaseSharedQuad() {
-  ReleaseStream(quadVertices_);
-  ReleaseStream(quadIndices_);
+  ReleaseWaterStream(quadVertices_);
+  ReleaseWaterStream(quadIndices_);
 }
 
 void CWaterSurfaceLayer::ResetFullBlocks() {
@@ -191,7 +197,7 @@ const BlockWaterMesh* CWaterSurfaceLayer::Block(std::uint32_t bx, std::uint32_t 
 
 float CWaterSurfaceLayer::SquareHeight(std::uint32_t sx, std::uint32_t sz) const {
   const std::uint8_t* water = field_->GetWaterMap();
-  const std::uint8_t b = water[sx * (field_->GetCellsZ() / kSquareCells) + sz];
+  const std::uint8_t b = water[sx * (field_->GetCellsZ() / kWaterSquareCells) + sz];
   return WaterByteHeight(b, field_->GetHeightScale(), kStageWaterHeightOffset);
 }
 
@@ -199,14 +205,15 @@ std::uint32_t CWaterSurfaceLayer::SquareCover(std::uint32_t sx, std::uint32_t sz
   bool none = true;
   bool full = true;
   // A column's five vertices follow each other in the column-major grid.
-  for (std::uint32_t x = sx * kSquareCells; x <= (sx + 1) * kSquareCells && (none || full); ++x) {
-    const TerrainVertex* column = field_->GetVertex(x, sz * kSquareCells);
-    for (std::uint32_t k = 0; k <= kSquareCells; ++k) {
-      none = none && column[k].waterCover == kCoverNone;
-      full = full && column[k].waterCover == kCoverFull;
+  for (std::uint32_t x = sx * kWaterSquareCells;
+       x <= (sx + 1) * kWaterSquareCells && (none || full); ++x) {
+    const TerrainVertex* column = field_->GetVertex(x, sz * kWaterSquareCells);
+    for (std::uint32_t k = 0; k <= kWaterSquareCells; ++k) {
+      none = none && column[k].waterCover == kWaterCoverNone;
+      full = full && column[k].waterCover == kWaterCoverFull;
     }
   }
-  return none ? kSquareDry : full ? kSquareWholly : kSquarePartly;
+  return none ? kWaterSquareDry : full ? kWaterSquareWholly : kWaterSquarePartly;
 }
 
 std::uint8_t CWaterSurfaceLayer::VertexWaterCover(std::uint32_t x, std::uint32_t z) const {
@@ -249,10 +256,10 @@ bool CWaterSurfaceLayer::WriteBlockMesh(std::uint32_t bx, std::uint32_t bz,
       return;
     }
     const auto a = static_cast<std::uint16_t>(nv);
-    vertices[nv++] = {x0, y, z0, ColourOfCover(cover[0])};
-    vertices[nv++] = {x1, y, z0, ColourOfCover(cover[1])};
-    vertices[nv++] = {x0, y, z1, ColourOfCover(cover[2])};
-    vertices[nv++] = {x1, y, z1, ColourOfCover(cover[3])};
+    vertices[nv++] = {x0, y, z0, WaterColourOfCover(cover[0])};
+    vertices[nv++] = {x1, y, z0, WaterColourOfCover(cover[1])};
+    vertices[nv++] = {x0, y, z1, WaterColourOfCover(cover[2])};
+    vertices[nv++] = {x1, y, z1, WaterColourOfCover(cover[3])};
     if (joins != 0) {
       indices[ni] = indices[ni - 1];
       indices[ni + 1] = a;
@@ -270,20 +277,20 @@ bool CWaterSurfaceLayer::WriteBlockMesh(std::uint32_t bx, std::uint32_t bz,
   const float originX = field_->GetOriginX();
   const float originZ = field_->GetOriginZ();
   const std::uint8_t* water = field_->GetWaterMap();
-  const std::uint32_t squaresZ = field_->GetCellsZ() / kSquareCells;
-  const std::uint32_t rows = field_->GetBlockCellsZ() / kSquareCells;
-  const std::uint32_t columns = field_->GetBlockCellsX() / kSquareCells;
+  const std::uint32_t squaresZ = field_->GetCellsZ() / kWaterSquareCells;
+  const std::uint32_t rows = field_->GetBlockCellsZ() / kWaterSquareCells;
+  const std::uint32_t columns = field_->GetBlockCellsX() / kWaterSquareCells;
   for (std::uint32_t l = 0; l < rows && fits; ++l) {
     for (std::uint32_t i = 0; i < columns && fits; ++i) {
       const std::uint32_t sx = bx * columns + i;
       const std::uint32_t sz = bz * rows + l;
       if (water[sx * squaresZ + sz] == 0) continue;
       const std::uint32_t cover = SquareCover(sx, sz);
-      if (cover == kSquareDry) continue;
+      if (cover == kWaterSquareDry) continue;
       const float y = SquareHeight(sx, sz);
-      const std::uint32_t vx = sx * kSquareCells;
-      const std::uint32_t vz = sz * kSquareCells;
-      if (cover == kSquareWholly) {
+      const std::uint32_t vx = sx * kWaterSquareCells;
+      const std::uint32_t vz = sz * kWaterSquareCells;
+      if (cover == kWaterSquareWholly) {
         const std::uint8_t corners[4] = {VertexWaterCover(vx, vz), VertexWaterCover(vx + 4, vz),
                                          VertexWaterCover(vx, vz + 4),
                                          VertexWaterCover(vx + 4, vz + 4)};
@@ -293,8 +300,8 @@ bool CWaterSurfaceLayer::WriteBlockMesh(std::uint32_t bx, std::uint32_t bz,
              static_cast<float>(sz + 1) * squareZ + originZ, y, corners);
         continue;
       }
-      for (std::uint32_t cz = vz; cz < vz + kSquareCells; ++cz) {
-        for (std::uint32_t cx = vx; cx < vx + kSquareCells; ++cx) {
+      for (std::uint32_t cz = vz; cz < vz + kWaterSquareCells; ++cz) {
+        for (std::uint32_t cx = vx; cx < vx + kWaterSquareCells; ++cx) {
           const std::uint8_t corners[4] = {VertexWaterCover(cx, cz), VertexWaterCover(cx + 1, cz),
                                            VertexWaterCover(cx, cz + 1),
                                            VertexWaterCover(cx + 1, cz + 1)};
@@ -321,12 +328,13 @@ bool CWaterSurfaceLayer::UploadBlockMesh(BlockWaterMesh* mesh, std::uint32_t ver
   if (vertexCount != 0) {
     const std::uint32_t bytes = vertexCount * kWaterStride / 16 * 16;
     vertices = vertexPool != nullptr ? vertexPool->Acquire(bytes, 0) : nullptr;
-    ok = vertices != nullptr && CopyInto(vertices, resources_->scratch.data(), bytes);
+    ok = vertices != nullptr && CopyIntoWaterStream(vertices, resources_->scratch.data(), bytes);
   }
   if (ok && indexCount != 0) {
     indices = indexPool != nullptr ? indexPool->Acquire(indexCount * 2, 0) : nullptr;
     ok = indices != nullptr &&
-         CopyInto(indices, resources_->scratch.data() + kWaterIndexOffset, indexCount * 2);
+         CopyIntoWaterStream(indices, resources_->scratch.data() + kWaterIndexOffset,
+                             indexCount * 2);
   }
   if (!ok) {
     if (vertices != nullptr) vertexPool->Return(vertices, 0);
@@ -395,8 +403,8 @@ void CWaterSurfaceLayer::PlanPoolSizes(std::vector<StreamGroupSpec>* vertexClass
   std::vector<std::uint32_t> vertexCounts;
   std::vector<std::uint32_t> indexCounts;
   if (field_ != nullptr && field_->GetVertex(0, 0) != nullptr) {
-    const std::uint32_t rows = field_->GetBlockCellsZ() / kSquareCells;
-    const std::uint32_t columns = field_->GetBlockCellsX() / kSquareCells;
+    const std::uint32_t rows = field_->GetBlockCellsZ() / kWaterSquareCells;
+    const std::uint32_t columns = field_->GetBlockCellsX() / kWaterSquareCells;
     for (std::uint32_t bz = 0; bz < field_->GetBlocksZ(); ++bz) {
       for (std::uint32_t bx = 0; bx < field_->GetBlocksX(); ++bx) {
         std::uint32_t v = 0;
@@ -405,10 +413,10 @@ void CWaterSurfaceLayer::PlanPoolSizes(std::vector<StreamGroupSpec>* vertexClass
         for (std::uint32_t l = 0; l < rows; ++l) {
           for (std::uint32_t i = 0; i < columns; ++i) {
             switch (SquareCover(bx * columns + i, bz * rows + l)) {
-              case kSquareDry:
+              case kWaterSquareDry:
                 allCovered = false;
                 break;
-              case kSquareWholly:
+              case kWaterSquareWholly:
                 v += 4;
                 n += 6;
                 break;

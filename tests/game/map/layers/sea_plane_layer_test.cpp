@@ -15,13 +15,13 @@ namespace {
 using water_layers_test::DrawsSince;
 using water_layers_test::StreamContents;
 
-constexpr float kSeaLevel = (23 + 0.075f) * 165.0f * 0.001f;  // 3.807375
-constexpr std::uint64_t kIndexedDraw = std::uint64_t(gfx9::Op::kDrawIndexedPrimitive);
+constexpr float kSeaTestLevel = (23 + 0.075f) * 165.0f * 0.001f;  // 3.807375
+constexpr std::uint64_t kSeaIndexedDraw = std::uint64_t(gfx9::Op::kDrawIndexedPrimitive);
 
 // The main terrain's exclusion rectangles as the campaign map has them, in blocks.
-constexpr TerrainRect kMainRects[8] = {{0, 0, 15, 9},   {15, 0, 39, 9},   {42, 14, 48, 24},
-                                       {6, 21, 18, 24}, {22, 21, 28, 24}, {39, 18, 42, 24},
-                                       {4, 9, 15, 11},  {17, 9, 27, 12}};
+constexpr TerrainRect kSeaMainRects[8] = {{0, 0, 15, 9},   {15, 0, 39, 9},   {42, 14, 48, 24},
+                                          {6, 21, 18, 24}, {22, 21, 28, 24}, {39, 18, 42, 24},
+                                          {4, 9, 15, 11},  {17, 9, 27, 12}};
 
 class SeaPlaneLayerTest : public water_layers_test::WaterLayersTest {
  protected:
@@ -33,7 +33,7 @@ class SeaPlaneLayerTest : public water_layers_test::WaterLayersTest {
       for (std::uint32_t x = 512; x <= 520; ++x) main_.Vertex(x, z).height = 40;
     }
     main_.Vertex(0, 0).height = 10;
-    for (const TerrainRect& r : kMainRects) main_.Exclude(r);
+    for (const TerrainRect& r : kSeaMainRects) main_.Exclude(r);
     second_.Origin(1000.0f, -400.0f);
   }
   void TearDown() override {
@@ -122,15 +122,15 @@ TEST_F(SeaPlaneLayerTest, TheSurfaceLiesAtSeaLevelInOneStrip) {
   Build();
   EXPECT_EQ(layer_.SurfaceVertexCount(), 68u);
   EXPECT_EQ(layer_.SurfaceIndexCount(), 100u);
-  EXPECT_FLOAT_EQ(layer_.SeaLevel(), kSeaLevel);
+  EXPECT_FLOAT_EQ(layer_.SeaLevel(), kSeaTestLevel);
   const auto v = StreamContents<SeaSurfaceVertex>(layer_.SurfaceVertices(), 68);
   EXPECT_FLOAT_EQ(v[0].position[0], -2560.0f);
-  EXPECT_FLOAT_EQ(v[5].position[1], kSeaLevel);
+  EXPECT_FLOAT_EQ(v[5].position[1], kSeaTestLevel);
   EXPECT_EQ(v[9].colour, 0xFFFFFFFFu);
   const std::size_t mark = StartLog();
   layer_.Draw(frame_);
   EXPECT_EQ(DrawsSince(Log(), mark)[0],
-            (std::vector<std::uint64_t>{kIndexedDraw, 5, 0, 0, 68, 0, 98}));
+            (std::vector<std::uint64_t>{kSeaIndexedDraw, 5, 0, 0, 68, 0, 98}));
 }
 
 TEST_F(SeaPlaneLayerTest, ThePatchFadesTowardsTheShore) {
@@ -145,7 +145,7 @@ TEST_F(SeaPlaneLayerTest, ThePatchFadesTowardsTheShore) {
   for (std::uint32_t row : {0u, 3u, 7u}) EXPECT_EQ(PatchAlphaRow(row), alphas) << row;
   const auto v = StreamContents<SeaSurfaceVertex>(layer_.PatchVertices(), 64);
   EXPECT_FLOAT_EQ(v[9].position[0], 2.5f * 508);
-  EXPECT_FLOAT_EQ(v[9].position[1], kSeaLevel);
+  EXPECT_FLOAT_EQ(v[9].position[1], kSeaTestLevel);
   EXPECT_FLOAT_EQ(v[9].position[2], 2.5f * 484);
   const auto i = StreamContents<std::uint16_t>(layer_.PatchIndices(), 124);
   EXPECT_EQ(std::vector<std::uint16_t>(i.begin(), i.begin() + 4),
@@ -194,7 +194,7 @@ TEST_F(SeaPlaneLayerTest, TheMainPassDrawsTheSurfaceThenThePatchInEachPass) {
   layer_.Draw(frame_);
   const auto draws = DrawsSince(Log(), mark);
   ASSERT_EQ(draws.size(), 2 * passes);
-  EXPECT_EQ(draws[1], (std::vector<std::uint64_t>{kIndexedDraw, 5, 0, 0, 64, 0, 122}));
+  EXPECT_EQ(draws[1], (std::vector<std::uint64_t>{kSeaIndexedDraw, 5, 0, 0, 64, 0, 122}));
   EXPECT_EQ(frame_.currentShader, resources_.shaders[stage_shader_slot::kWater]);
   EXPECT_EQ(RS(gfx9::D3DRENDERSTATETYPE::D3DRS_ALPHABLENDENABLE), 1u);
   EXPECT_EQ(RS(gfx9::D3DRENDERSTATETYPE::D3DRS_ALPHAFUNC), 5u);  // greater
@@ -208,7 +208,7 @@ TEST_F(SeaPlaneLayerTest, TheFloorDrawsInThePrePassAtTheFirstGroundHeight) {
   layer_.DrawFloor(frame_);
   const auto draws = DrawsSince(Log(), mark);
   ASSERT_EQ(draws.size(), passes);
-  EXPECT_EQ(draws[0], (std::vector<std::uint64_t>{kIndexedDraw, 5, 0, 0, 68, 0, 98}));
+  EXPECT_EQ(draws[0], (std::vector<std::uint64_t>{kSeaIndexedDraw, 5, 0, 0, 68, 0, 98}));
   EXPECT_EQ(frame_.currentShader, resources_.shaders[stage_shader_slot::kSeaFloor]);
   EXPECT_FLOAT_EQ(manager_->BoneStorage()[1].w, 10 * 0.165f);
   EXPECT_EQ(RS(gfx9::D3DRENDERSTATETYPE::D3DRS_ALPHABLENDENABLE), 0u);

@@ -17,8 +17,8 @@ namespace {
 using water_layers_test::DrawsSince;
 using water_layers_test::StreamContents;
 
-constexpr std::uint8_t kWaterByte = 10;
-constexpr float kWaterHeight = (10 + 0.075f) * 165.0f * 0.001f;
+constexpr std::uint8_t kWaterTestByte = 10;
+constexpr float kWaterTestHeight = (10 + 0.075f) * 165.0f * 0.001f;
 
 class WaterSurfaceLayerTest : public water_layers_test::WaterLayersTest {
  protected:
@@ -30,7 +30,7 @@ class WaterSurfaceLayerTest : public water_layers_test::WaterLayersTest {
   // 64 x 64 cells in blocks of 16: block (1, 1) holds squares (4..7, 4..7).
   // Square (4, 4) has water and cover inside it only: its corners' neighbours stay dry.
   void PartlyCoveredSquare(std::uint32_t qx = 4, std::uint32_t qz = 4) {
-    terrain_.WaterByte(qx, qz, kWaterByte)
+    terrain_.WaterByte(qx, qz, kWaterTestByte)
         .Cover(qx * 4 + 1, qz * 4 + 1, qx * 4 + 3, qz * 4 + 3, 128);
   }
   void Start(bool planPools = true) {
@@ -73,7 +73,7 @@ TEST_F(WaterSurfaceLayerTest, APartlyCoveredSquareGivesSixteenCellQuadsInOneStri
   EXPECT_FLOAT_EQ(v[4].x, 42.5f);
   EXPECT_FLOAT_EQ(v[63].x, 50.0f);
   EXPECT_FLOAT_EQ(v[63].z, 50.0f);
-  for (const WaterVertex& w : v) EXPECT_FLOAT_EQ(w.y, kWaterHeight);
+  for (const WaterVertex& w : v) EXPECT_FLOAT_EQ(w.y, kWaterTestHeight);
   EXPECT_EQ(v[0].colour, 0x00FFFFFFu);
   EXPECT_EQ(v[3].colour, 0x80FFFFFFu);  // vertex (17, 17)
   const auto i = StreamContents<std::uint16_t>(mesh->indices, 94);
@@ -106,7 +106,7 @@ TEST_F(WaterSurfaceLayerTest, BlocksThatGetTheSharedQuadOrNothing) {
   const Case cases[] = {
       {"a wholly covered square is one quad",
        [](fixtures::TerrainBuilder& t) {
-         t.WaterByte(4, 4, kWaterByte).Cover(16, 16, 20, 20, 255);
+         t.WaterByte(4, 4, kWaterTestByte).Cover(16, 16, 20, 20, 255);
        },
        false, true, true, false, 4, 4},
       {"water cover without a water byte draws nothing",
@@ -115,16 +115,16 @@ TEST_F(WaterSurfaceLayerTest, BlocksThatGetTheSharedQuadOrNothing) {
       {"a dry block is never built", [](fixtures::TerrainBuilder&) {}, true, true, false, false, 0,
        0},
       {"a flooded block takes the shared quad",
-       [](fixtures::TerrainBuilder& t) { t.BlockWater(1, 1, kWaterByte, 255); }, false, true, true,
-       true, 4, 4},
+       [](fixtures::TerrainBuilder& t) { t.BlockWater(1, 1, kWaterTestByte, 255); }, false, true,
+       true, true, 4, 4},
       {"a far block takes the shared quad",
        [](fixtures::TerrainBuilder& t) {
-         t.WaterByte(4, 4, kWaterByte).Cover(17, 17, 19, 19, 128);
+         t.WaterByte(4, 4, kWaterTestByte).Cover(17, 17, 19, 19, 128);
        },
        true, true, true, true, 4, 4},
       {"an empty pool gives the shared quad",
        [](fixtures::TerrainBuilder& t) {
-         t.WaterByte(4, 4, kWaterByte).Cover(17, 17, 19, 19, 128);
+         t.WaterByte(4, 4, kWaterTestByte).Cover(17, 17, 19, 19, 128);
        },
        false, false, true, true, 4, 4},
   };
@@ -153,7 +153,7 @@ TEST_F(WaterSurfaceLayerTest, BlocksThatGetTheSharedQuadOrNothing) {
 }
 
 TEST_F(WaterSurfaceLayerTest, TheWhollyCoveredSquareSpansTheSquare) {
-  terrain_.WaterByte(4, 4, kWaterByte).Cover(16, 16, 20, 20, 255);
+  terrain_.WaterByte(4, 4, kWaterTestByte).Cover(16, 16, 20, 20, 255);
   Start();
   layer_.BuildBlock(1, 1, false);
   const auto v = StreamContents<WaterVertex>(layer_.Block(1, 1)->vertices, 4);
@@ -164,7 +164,7 @@ TEST_F(WaterSurfaceLayerTest, TheWhollyCoveredSquareSpansTheSquare) {
 }
 
 TEST_F(WaterSurfaceLayerTest, FloodedBlocksHaveTheSharedIndicesFromTheStartAndDrawAtTheirLevel) {
-  terrain_.BlockWater(2, 1, kWaterByte, 255);
+  terrain_.BlockWater(2, 1, kWaterTestByte, 255);
   Start();
   const BlockWaterMesh* mesh = layer_.Block(2, 1);
   EXPECT_EQ(mesh->vertices, nullptr);
@@ -223,7 +223,7 @@ TEST_F(WaterSurfaceLayerTest, TheColourIsTheWaterVectorFadedWithTheCamera) {
 
 TEST_F(WaterSurfaceLayerTest, FreeingReturnsPoolStreamsButNeverTheSharedQuad) {
   PartlyCoveredSquare();
-  terrain_.BlockWater(2, 2, kWaterByte, 255);
+  terrain_.BlockWater(2, 2, kWaterTestByte, 255);
   Start();
   layer_.BuildBlock(1, 1, false);
   layer_.BuildBlock(2, 2, false);
@@ -295,7 +295,7 @@ TEST_F(WaterSurfaceLayerTest, PlanningCountsEveryBlockThatIsNotWhollyCovered) {
 
 TEST_F(WaterSurfaceLayerTest, WhollyCoveredBlocksAreLeftOutOfThePlan) {
   terrain_ = fixtures::TerrainBuilder(32, 32, 16);
-  for (std::uint32_t b = 0; b < 4; ++b) terrain_.BlockWater(b % 2, b / 2, kWaterByte, 255);
+  for (std::uint32_t b = 0; b < 4; ++b) terrain_.BlockWater(b % 2, b / 2, kWaterTestByte, 255);
   desc_ = terrain_.Desc();
   ASSERT_EQ(field_.Init(desc_), 1);
   ASSERT_EQ(layer_.Init(&field_, &resources_), 1);
@@ -308,7 +308,7 @@ TEST_F(WaterSurfaceLayerTest, WhollyCoveredBlocksAreLeftOutOfThePlan) {
 
 TEST_F(WaterSurfaceLayerTest, AResetReleasesAndRemakesTheStreamsAndTheNextFrameDrawsTheSame) {
   PartlyCoveredSquare();
-  terrain_.BlockWater(2, 2, kWaterByte, 255);
+  terrain_.BlockWater(2, 2, kWaterTestByte, 255);
   Start();
   layer_.BuildBlock(1, 1, false);
   layer_.BuildBlock(2, 2, false);
