@@ -112,6 +112,9 @@ CWaterSurfaceLayer::~CWaterSurfaceLayer() { Destroy(); }
 
 int CWaterSurfaceLayer::Init(const CTerrainHeightField* field,
                              const StageLayerResources* resources) {
+  // Set up again (the renderer rebuilds its device objects so): the built blocks' streams go
+  // back to the pools first.
+  FreeAllBlocks();
   Destroy();
   field_ = field;
   resources_ = resources;

@@ -75,7 +75,7 @@ class CWaterSurfaceLayer final : public CDeviceResourceListener {
   // Takes the field and the stage's resources (both must outlive the layer), the vertex
   // declaration, one zeroed mesh record per block and the shared quad. 1; 0 when the block
   // records cannot be allocated (the layer then builds and draws nothing). Called again, it
-  // starts afresh.
+  // returns the built blocks' streams to the pools and starts afresh.
   int Init(const CTerrainHeightField* field, const StageLayerResources* resources);
   // Gives the block its mesh (see the .cpp); a dry block, or one already built, is left.
   void BuildBlock(std::uint32_t bx, std::uint32_t bz, bool far);

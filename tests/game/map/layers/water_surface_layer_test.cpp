@@ -238,9 +238,12 @@ TEST_F(WaterSurfaceLayerTest, FreeingReturnsPoolStreamsButNeverTheSharedQuad) {
   EXPECT_EQ(indexPool_.UsedCount(0), 0u);
   EXPECT_EQ(layer_.Block(1, 1)->indices, nullptr);
   EXPECT_EQ(layer_.Block(1, 1)->indexCount, 0u);
-  // Built again, it takes the pools' streams again.
+  // Built again, it takes the pools' streams again; setting the layer up again gives them back.
   layer_.BuildBlock(1, 1, false);
   EXPECT_EQ(layer_.Block(1, 1)->vertexCount, 64u);
+  ASSERT_EQ(layer_.Init(&field_, &resources_), 1);
+  EXPECT_EQ(vertexPool_.UsedCount(0), 0u);
+  EXPECT_EQ(layer_.Block(1, 1)->vertices, nullptr);
 }
 
 TEST(WaterPoolPlan, ClassesStepDownFromTheLargestCount) {
