@@ -11,6 +11,7 @@
 #include <span>
 
 #include "engine/math/matrix_builders.h"
+#include "engine/model/model_tables.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_light_set.h"
 #include "game/map/geometry/stream_pool.h"
@@ -121,3 +122,10 @@ bool IsStageCameraNear(const StageFrameState& frame);
 // Makes the shader the stage's current shader and begins it; nothing when it already is.
 // False when the shader is null or does not begin (the slot is then empty).
 bool SetStageShader(StageFrameState& frame, obgl::CShader* shader);
+// Stores the matrix as world matrix 0 of the shader's state manager (the three columns as
+// rows at the start of its mL2W storage), binds those rows and marks them for upload.
+void SetStageWorldMatrix(obgl::CShader& shader, const Matrix44& world);
+// A material descriptor from the sixteen 16-bit fields the layers give: entry count, entries
+// in use, sphere-map stage, the fourth field (the layers never set it: written as 0), then
+// two texture entries of six fields.
+obgl::ModelMaterial LayerMaterial(const std::array<std::uint16_t, 16>& fields);

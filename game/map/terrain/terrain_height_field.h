@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "game/map/terrain/terrain_tiling.h"
 
@@ -170,6 +171,10 @@ class CTerrainHeightField {
   void SetUvTransform(float offsetU, float offsetV, float scaleU, float scaleV);
   float GetUvScaleU() const { return uvScaleU_; }
   float GetUvScaleV() const { return uvScaleV_; }
+  float GetUvOffsetU() const { return uvOffsetU_; }
+  float GetUvOffsetV() const { return uvOffsetV_; }
+  // The exclusion rectangles, in blocks (also on a battle stage, where they do not apply).
+  std::span<const TerrainRect> ExclusionRects() const { return {rects_, rectCount_}; }
 
  private:
   float VertexHeight(const TerrainVertex& v) const;
