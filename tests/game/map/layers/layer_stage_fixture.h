@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstring>
 #include <memory>
+#include <span>
+#include <string>
 #include <vector>
 
 #include "engine/gfx/graphics_device.h"
@@ -50,6 +52,21 @@ inline std::vector<std::uint16_t> ChunkIndices(const LayerMeshChunk& chunk) {
   const void* data = chunk.Indices()->Lock(0);
   std::memcpy(out.data(), data, out.size() * 2);
   chunk.Indices()->Unlock();
+  return out;
+}
+
+inline constexpr auto kZWrite =
+    static_cast<std::uint64_t>(gfx9::D3DRENDERSTATETYPE::D3DRS_ZWRITEENABLE);
+inline constexpr auto kStrip =
+    static_cast<std::uint64_t>(gfx9::D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP);
+
+// The draw as a sequence: depth writes off (0) or on (1), strip (S) and list (L) draws.
+inline std::string DrawSequence(std::span<const gfx9::Call> calls) {
+  std::string out;
+  for (const gfx9::Call& c : calls) {
+    if (c.op == gfx9::Op::kSetRenderState && c.Arg(0) == kZWrite) out += c.Arg(1) ? '1' : '0';
+    if (c.op == gfx9::Op::kDrawIndexedPrimitive) out += c.Arg(0) == kStrip ? 'S' : 'L';
+  }
   return out;
 }
 

@@ -19,6 +19,7 @@ namespace {
 
 using layer_test::ChunkIndices;
 using layer_test::ChunkVertices;
+using layer_test::DrawSequence;
 using layer_test::HalfValue;
 
 class LineLayerTest : public layer_test::LayerStageTest {
@@ -223,19 +224,6 @@ TEST_F(LineLayerTest, AChunkWhoseStreamsCannotBeMadeIsLeftOut) {
   device_->SetCreationHook(obgl::CreationHookSlot::IndexStream, nullptr, 0);
 }
 
-constexpr auto kZWrite = static_cast<std::uint64_t>(gfx9::D3DRENDERSTATETYPE::D3DRS_ZWRITEENABLE);
-constexpr auto kStrip = static_cast<std::uint64_t>(gfx9::D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP);
-
-// The draw as a sequence: depth writes off (0) or on (1), strip (S) and list (L) draws.
-std::string DrawSequence(std::span<const gfx9::Call> calls) {
-  std::string out;
-  for (const gfx9::Call& c : calls) {
-    if (c.op == gfx9::Op::kSetRenderState && c.Arg(0) == kZWrite) out += c.Arg(1) ? '1' : '0';
-    if (c.op == gfx9::Op::kDrawIndexedPrimitive) out += c.Arg(0) == kStrip ? 'S' : 'L';
-  }
-  return out;
-}
-
 TEST_F(LineLayerTest, EachDrawRunsBothPassesOverStripsAndCapsWithoutDepthWrites) {
   InitLayer();
   Load(fixtures::SmallLineLayerFile());
@@ -250,7 +238,7 @@ TEST_F(LineLayerTest, EachDrawRunsBothPassesOverStripsAndCapsWithoutDepthWrites)
   EXPECT_EQ(frame_.currentShader, resources_.shaders[stage_shader_slot::kLineB]);
   for (const gfx9::Call& c : Log().CallsSince(mark)) {
     if (c.op != gfx9::Op::kDrawIndexedPrimitive) continue;
-    const bool strip = c.Arg(0) == kStrip;
+    const bool strip = c.Arg(0) == layer_test::kStrip;
     EXPECT_EQ(c.Arg(3), 18u);               // vertices
     EXPECT_EQ(c.Arg(5), strip ? 20u : 6u);  // primitives
   }
