@@ -90,6 +90,10 @@ void SetHalves(std::uint16_t* out, std::initializer_list<float> values) {
   for (float v : values) *out++ = FloatToHalf(v);
 }
 
+// The halves every vertex shares: 0 and 1.
+const std::uint16_t kHalfZero = FloatToHalf(0.0f);
+const std::uint16_t kHalfOne = FloatToHalf(1.0f);
+
 LineVertex MakeLineVertex(Vec2 p, float height, Vec2 uv0, Vec2 uv1, Vec2 tangent,
                           std::uint32_t colour) {
   LineVertex v;
@@ -98,8 +102,12 @@ LineVertex MakeLineVertex(Vec2 p, float height, Vec2 uv0, Vec2 uv1, Vec2 tangent
   v.position[2] = p.y;
   SetHalves(v.uv0, {uv0.x, uv0.y});
   SetHalves(v.uv1, {uv1.x, uv1.y});
-  SetHalves(v.normal, {0.0f, 1.0f, 0.0f, 0.0f});
-  SetHalves(v.tangent, {tangent.x, 0.0f, tangent.y, 1.0f});
+  v.normal[0] = v.normal[2] = v.normal[3] = kHalfZero;
+  v.normal[1] = kHalfOne;
+  v.tangent[0] = FloatToHalf(tangent.x);
+  v.tangent[1] = kHalfZero;
+  v.tangent[2] = FloatToHalf(tangent.y);
+  v.tangent[3] = kHalfOne;
   v.colour = colour;
   return v;
 }
@@ -270,7 +278,7 @@ void CLineLayer::BuildJunctionCaps() {
       const EndRef ref = junction.refs[k];
       const MapPolyline* line = GetPolyline(ref & kEndRefIndexMask);
       if (line == nullptr || line->pointCount < 2) continue;
-      float pos[4], dir[4], half = 0;
+      float pos[4] = {}, dir[4] = {}, half = 0;
       if ((ref & kEndRefLastBit) != 0) {
         TailEnd(*line, pos, dir, &half);
       } else {

@@ -372,7 +372,7 @@ void RoadMeshBuilder::BuildJunctionCaps(LayerMeshChunkList* caps, std::uint32_t 
     };
     const auto edgeOf = [&](EndRef ref) {
       const MapPolyline& line = *src_.network.GetPolyline(ref & kEndRefIndexMask);
-      float pos[4], dir[4], half = 0;
+      float pos[4] = {}, dir[4] = {}, half = 0;
       if ((ref & kEndRefLastBit) != 0) {
         CMapLayerData::TailEnd(line, pos, dir, &half);
       } else {
