@@ -340,11 +340,15 @@ void CLineLayer::DrawPass(StageFrameState& frame, const PassSetup& pass) {
   device.SetBlendMode(kLineBlendWord);
   device.SetZWriteEnable(false);
   device.SetCullMode(gfx9::D3DCULL_CW);
+  // The colour scale is the state manager's one colour factor: pass A's shader keeps the
+  // scale 1, pass B's is the light parameters, which are its colour too.
   if (pass.stageLights) {
-    if (frame.lights != nullptr && manager != nullptr) manager->SetLightSet(frame.lights);
+    if (manager != nullptr) {
+      manager->SetColorFactor(Vector4{1.0f, 1.0f, 1.0f, 1.0f});
+      if (frame.lights != nullptr) manager->SetLightSet(frame.lights);
+    }
     shader->SetColorSource(pass.colourSource, nullptr);
   } else {
-    // The light parameters are both the pass's colour and its colour scale.
     if (manager != nullptr) manager->SetColorFactor(frame.lightParams);
     const Vector4 colours[4] = {frame.lightParams, frame.lightParams, {}, {}};
     shader->SetColorSource(pass.colourSource, colours);

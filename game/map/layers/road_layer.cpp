@@ -8,6 +8,7 @@
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/streams.h"
 #include "engine/shaders/shader.h"
+#include "engine/shaders/shader_state_manager.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/world.h"
@@ -186,8 +187,11 @@ void CRoadLayer::SetDisplayMode(std::uint32_t mode) {
 void CRoadLayer::EditRange(std::uint32_t polyline, std::uint32_t first, std::uint32_t end,
                            EditKind kind) {
   const MapPolyline* line = GetPolyline(polyline);
-  if (line == nullptr) return;
+  if (line == nullptr || line->pointCount == 0) return;
   const std::uint32_t n = line->pointCount;
+  // A road item may name points past its polyline: the range ends at the last point.
+  end = std::min(end, n - 1);
+  first = std::min(first, end);
   std::vector<SuppressedRange>& ranges = suppressed_[polyline];
   if (kind == EditKind::kSuppress && ranges.empty()) {
     ranges.push_back({static_cast<std::uint16_t>(first), static_cast<std::uint16_t>(end)});
@@ -212,7 +216,7 @@ void CRoadLayer::EditRange(std::uint32_t polyline, std::uint32_t first, std::uin
     }
   }
   std::vector<std::uint8_t>& bits = polyline < dynamicStart_ ? staticDirty_ : dynamicDirty_;
-  for (std::uint32_t i = first; n > 0 && i <= std::min(end, n - 1); ++i) {
+  for (std::uint32_t i = first; i <= end; ++i) {
     const std::int64_t bit = BlockBitOf(line->points[i].x, line->points[i].y);
     if (bit >= 0) SetBit(bits, static_cast<std::uint32_t>(bit));
   }
@@ -485,6 +489,9 @@ void CRoadLayer::Draw(StageFrameState& frame) {
   Matrix44 world{};
   MatrixTranslation(&world, Vector4{0.0f, kRoadLift, 0.0f, 0.0f});
   SetStageWorldMatrix(*shader, world);
+  // The road shader's colour scale stays 1 (the state manager's one colour factor).
+  if (obgl::CShaderStateManager* manager = shader->GetStateManager())
+    manager->SetColorFactor(Vector4{1.0f, 1.0f, 1.0f, 1.0f});
   const Vector4 colours[4] = {{1, 1, 1, 1}, {0.2f, 0.2f, 0.2f, 1}, {}, {}};
   shader->SetColorSource(kRoadColourSource, colours);
   if (displayMode_ == 0) DrawMeshes(*shader, true);

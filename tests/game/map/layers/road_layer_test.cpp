@@ -13,7 +13,9 @@
 #include "engine/gfx/graphics_device.h"
 #include "fixtures/map/layer_file_writer.h"
 #include "fixtures/map/line_layer_files.h"
+#include "fixtures/world/test_world.h"
 #include "game/map/layers/line_layer.h"
+#include "game/world/map/kaidou.h"
 #include "tests/game/map/layers/layer_stage_fixture.h"
 
 namespace {
@@ -71,9 +73,14 @@ class RoadLayerTest : public layer_test::LayerStageTest {
 TEST_F(RoadLayerTest, SuppressionEditsMergeAndSplitRanges) {
   InitLayer();
   fixtures::LayerFileWriter file("07RG");
-  file.Polyline(0, Row(5, 5, 12)).RoadItem({0, 4, 9});
+  file.Polyline(0, Row(5, 5, 12)).RoadItem({0, 4, 9}).RoadItem({0, 8, 30});
   Load(file);
   using Ranges = std::vector<SuppressedRange>;
+  // An item naming points past its polyline suppresses up to the last point.
+  layer_->SuppressRoad(1);
+  EXPECT_EQ(layer_->SuppressedRanges().at(0), (Ranges{{8, 11}}));
+  layer_->UnsuppressRoad(1);
+  EXPECT_TRUE(layer_->HasNoSuppressedRanges(0));
   layer_->SuppressRange(0, 3, 7);
   layer_->SuppressRange(0, 5, 9);
   EXPECT_EQ(layer_->SuppressedRanges().at(0), (Ranges{{3, 9}}));
@@ -368,6 +375,21 @@ TEST_F(RoadLayerTest, AResetRebuildsEveryLayerStreamOnceAndTheNextFrameDrawsTheS
   EXPECT_EQ(Log().CountSince(restore, gfx9::Op::kCreateIndexBuffer), 5u);
   EXPECT_EQ(DrawCallsOf(Log().CallsSince(next)), before);
   lines.Release();
+}
+
+TEST(RoadLayerWorldRoads, AValidRoadGivesItsFlagsAndGrade) {
+  fixtures::TestWorld world;
+  CKaidou* road = world.World().GetKaidou(11);
+  road->ends[0] = world.World().GetMapNode(0);
+  road->ends[1] = world.World().GetMapNode(1);
+  road->SetGrade(3);
+  road->SetClosedForGood(true);
+  const std::optional<RoadLayerRoad> got = RoadLayerRoadOfWorld(11);
+  ASSERT_TRUE(got.has_value());
+  EXPECT_EQ(got->flags, CKaidou::kClosedForGoodFlag);
+  EXPECT_EQ(got->level, 3);
+  EXPECT_FALSE(RoadLayerRoadOfWorld(12).has_value()) << "no ends: not a valid road";
+  EXPECT_FALSE(RoadLayerRoadOfWorld(kRoadItemCount).has_value());
 }
 
 }  // namespace
