@@ -93,10 +93,10 @@ bool SegmentTriangleDistance(const Vector4& start, const Vector4& direction, con
   const StagePlane plane = PlaneFromPoints(a, b, c);
   const float along = StageDot(plane, direction);
   if (along > 0.0f || std::fabs(along) < kStageEpsilon) return false;
-  // The plane is met from the corner a, not through its constant -(normal . a): over world
+  // The plane is met from the corner a, not through its constant -(normal . a): at world
   // coordinates that constant's rounding, divided by a grazing ray's small `along`, moves the
-  // hit by hundredths of a unit, enough for a point on an edge two cells share to fall inside
-  // one and outside the other. The offset from a keeps the error to the last bits of t.
+  // hit by up to a hundredth of a unit, enough for a point on an edge two cells share to fall
+  // inside one and outside the other. The offset from a keeps the error to t's last bits.
   const Vector4 offset{a.x - start.x, a.y - start.y, a.z - start.z, 0.0f};
   const float t = StageDot(plane, offset) / along;
   const Vector4 point{start.x + t * direction.x, start.y + t * direction.y,
