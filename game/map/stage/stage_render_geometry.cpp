@@ -91,11 +91,16 @@ bool PointInTriangle(const Vector4& point, const Vector4& a, const Vector4& b, c
 bool SegmentTriangleDistance(const Vector4& start, const Vector4& direction, const Vector4& a,
                              const Vector4& b, const Vector4& c, Vector4* hit, float* distance) {
   const StagePlane plane = PlaneFromPoints(a, b, c);
-  if (StageDot(plane, direction) > 0.0f) return false;
-  const Vector4 end{start.x + direction.x, start.y + direction.y, start.z + direction.z, start.w};
-  Vector4 point{};
-  float t = 0.0f;
-  if (!IntersectRayPlane(plane, start, end, &point, &t)) return false;
+  const float along = StageDot(plane, direction);
+  if (along > 0.0f || std::fabs(along) < kStageEpsilon) return false;
+  // The plane is met from the corner a, not through its constant -(normal . a): at world
+  // coordinates that constant's rounding, divided by a grazing ray's small `along`, moves the
+  // hit by up to a hundredth of a unit, enough for a point on an edge two cells share to fall
+  // inside one and outside the other. The offset from a keeps the error to t's last bits.
+  const Vector4 offset{a.x - start.x, a.y - start.y, a.z - start.z, 0.0f};
+  const float t = StageDot(plane, offset) / along;
+  const Vector4 point{start.x + t * direction.x, start.y + t * direction.y,
+                      start.z + t * direction.z, start.w};
   if (t < 0.0f || !PointInTriangle(point, a, b, c)) return false;
   *hit = point;
   *distance = StageLength(StageSub(point, start));

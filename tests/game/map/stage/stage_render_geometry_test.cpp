@@ -67,6 +67,39 @@ TEST(StageGeometryTest, SegmentsMeetTrianglesFromTheFrontInsideTheirEdges) {
   EXPECT_FALSE(PointInTriangle({5, 0, -1, 1}, a, b, c));
 }
 
+TEST(StageGeometryTest, AGrazingSegmentMeetsBothTrianglesOfAnEdgeWhereItTouchesIt) {
+  // Two triangles sloping away on either side of the level edge from (x, h, z) to
+  // (x + 2.5, h, z), wound to face up; the segment runs in the edge's vertical plane, one
+  // step of 2.5 units that drops to height h at `reach` along the edge. The drops are powers
+  // of two so that every input is exact and so is the meeting point.
+  struct Case {
+    const char* what;
+    float x, h, z, drop, reach;
+  };
+  constexpr Case kCases[] = {
+      {"near the origin, mid-edge", 0.0f, 3.0f, 0.0f, 1.0f / 256, 1.25f},
+      {"far out, mid-edge", 2897.5f, 33.0f, 960.0f, 1.0f / 256, 1.25f},
+      {"far out, at the edge's end", 2897.5f, 33.0f, 960.0f, 1.0f / 256, 2.5f},
+      {"far out, flatter, at the edge's end", 3795.0f, 40.0f, 1900.0f, 1.0f / 1024, 2.5f},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.what);
+    const Vector4 a{c.x, c.h, c.z, 1}, end{c.x + 2.5f, c.h, c.z, 1};
+    const Vector4 north{c.x, c.h - 0.66f, c.z + 2.5f, 1}, south{c.x, c.h - 0.66f, c.z - 2.5f, 1};
+    const Vector4 start{c.x + c.reach - 2.5f, c.h + c.drop, c.z, 1};
+    const Vector4 direction{2.5f, -c.drop, 0, 0};
+    Vector4 hits[2]{};
+    float distance = 0.0f;
+    ASSERT_TRUE(SegmentTriangleDistance(start, direction, a, north, end, &hits[0], &distance));
+    ASSERT_TRUE(SegmentTriangleDistance(start, direction, a, end, south, &hits[1], &distance));
+    for (const Vector4& hit : hits) {
+      EXPECT_NEAR(hit.x, c.x + c.reach, 1e-3f);
+      EXPECT_NEAR(hit.y, c.h, 1e-5f);
+      EXPECT_EQ(hit.z, c.z);
+    }
+  }
+}
+
 TEST(StageGeometryTest, MatrixHelpersInvertScaleAndMapTheScreen) {
   Matrix44 rotation{};
   MatrixRotationAxis(&rotation, {0, 1, 0, 0}, 0.7f);

@@ -261,10 +261,12 @@ TEST_F(StageRenderTest, IntersectCellHitsTheGroundTheWaterAndASegmentWhollyUnder
   const float x0 = 200.0f * kStageTestCell;
   const float z0 = 300.0f * kStageTestCell;
   Vector4 hit{};
-  // Straight down through a point of the first triangle: the plane's height there.
+  // Straight down through a point of the first triangle: the height its corners give there,
+  // 6.6 + 0.2 x 3.3 + 0.2 x 6.6 (solving the plane for y rounds its constant, 2e-4 off).
   const Vector4 p{x0 + 0.5f, 0.0f, z0 + 0.5f, 1.0f};
   ASSERT_TRUE(Stage().IntersectCell(&hit, {p.x, 50.0f, p.z, 1}, {p.x, -1.0f, p.z, 1}, 200, 300));
-  EXPECT_NEAR(hit.y, Stage().GetTriangleHeight(p), 1e-4f);
+  EXPECT_NEAR(hit.y, 8.58f, 2e-5f);
+  EXPECT_NEAR(hit.y, Stage().GetTriangleHeight(p), 1e-3f);
   EXPECT_NEAR(hit.x, p.x, 1e-4f);
   // A slanted ray into the second triangle, entering the cell above its ground.
   ASSERT_TRUE(Stage().IntersectCell(&hit, {x0 + 1.0f, 40.0f, z0 + 1.5f, 1},
@@ -295,6 +297,22 @@ TEST_F(StageRenderTest, IntersectCellHitsTheGroundTheWaterAndASegmentWhollyUnder
   const float wz = (float(sz) + 0.6f) * kStageTestCell;
   ASSERT_TRUE(Stage().IntersectCell(&hit, {wx, 20.0f, wz, 1}, {wx, -2.0f, wz, 1}, sx, sz));
   EXPECT_NEAR(hit.y, 20.075f * 0.165f, 1e-4f);
+}
+
+TEST_F(StageRenderTest, CellsOnBothSidesOfARowEdgeAgreeOnARayGrazingIt) {
+  // A ray along the crest's row edge (z = 960, between cell rows 383 and 384), dropping a
+  // five-hundredth of a unit per unit, touches the crest's last vertex at the top byte
+  // (x = 2,900) where the east taper begins: both cells west of that vertex meet it there.
+  const Vector4 start{2897.5f, 33.005f, 960.0f, 1};
+  const Vector4 end{2900.0f, 33.0f, 960.0f, 1};
+  for (const std::int32_t row : {383, 384}) {
+    SCOPED_TRACE(row);
+    Vector4 hit{};
+    ASSERT_TRUE(Stage().IntersectCell(&hit, start, end, 1159, row));
+    EXPECT_NEAR(hit.x, 2900.0f, 1e-3f);
+    EXPECT_NEAR(hit.y, 33.0f, 1e-5f);
+    EXPECT_EQ(hit.z, 960.0f);
+  }
 }
 
 // An object over 2 x 2 map cells (4 x 4 terrain cells) that counts its snaps.

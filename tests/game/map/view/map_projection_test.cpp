@@ -120,16 +120,26 @@ TEST_F(MapProjectionTest, TheMarchFindsTheGroundOrGivesUp) {
       {"from high above, down onto the flank", {1900, 300, 860, 1}, {0, -1, 0.3f, 0}, true},
       {"grazing along z into the ridge", {1900, 31, 10, 1}, {0, -0.001f, 1, 0}, true},
       {"level over the land, off the map", {1900, 10, 1100, 1}, {0, 0, 1, 0}, false},
+      // Along the crest's row edge z = 960 (between rows 383 and 384), touching the crest's
+      // last vertex at the top byte, (2900, 33, 960), where the east taper begins.
+      {"grazing the crest along its row edge",
+       {2400, 34, 960, 1},
+       {0.999997973f, -0.00199999614f, 0, 0},
+       true},
   };
   for (const Case& c : kCases) {
     Vector4 hit{};
     ASSERT_EQ(MarchRayToGround(Stage(), c.origin, c.direction, &hit), c.hits) << c.what;
     if (!c.hits) continue;
     EXPECT_NEAR(hit.y, Stage().GetSurfaceHeightAt(hit.x, hit.z), 0.01f) << c.what;
-    // The hit lies on the ray.
-    const float t = std::abs(c.direction.y) > 0.5f ? (hit.y - c.origin.y) / c.direction.y
-                                                   : (hit.z - c.origin.z) / c.direction.z;
+    // The hit lies on the ray, its parameter taken along the direction's largest component.
+    const float dx = std::abs(c.direction.x), dy = std::abs(c.direction.y);
+    const float dz = std::abs(c.direction.z);
+    const float t = dy >= dx && dy >= dz ? (hit.y - c.origin.y) / c.direction.y
+                    : dz >= dx           ? (hit.z - c.origin.z) / c.direction.z
+                                         : (hit.x - c.origin.x) / c.direction.x;
     EXPECT_NEAR(hit.x, c.origin.x + t * c.direction.x, 0.01f) << c.what;
+    EXPECT_NEAR(hit.y, c.origin.y + t * c.direction.y, 0.01f) << c.what;
     EXPECT_NEAR(hit.z, c.origin.z + t * c.direction.z, 0.01f) << c.what;
   }
 }
