@@ -21,10 +21,12 @@ namespace {
 
 using CommandPhaseRowTable = std::array<PhaseHook, size_t(CommandPhaseStep::kCount)>;
 
-// What the set-up decided for the rows after the computer turns: a watched phase, a
-// resumed one or one without a player's clan has no start-of-phase events.
+// What the set-up decided for the rows after it: a watched phase, a resumed one or one
+// without a player's clan has no start-of-phase events; a resumed one takes no computer
+// turns.
 struct CommandPhaseRun {
   bool startEvents = false;
+  bool resumed = false;
 };
 
 CommandPhaseRun& CurrentCommandPhaseRun() {
@@ -39,6 +41,7 @@ bool RunCommandPhaseSetUp() {
   CCommandPhaseRules rules;
   CommandPhaseRun& run = CurrentCommandPhaseRun();
   run.startEvents = false;
+  run.resumed = false;
   SetMonthEntryAction(false);
   rules.SetUpPhase();
   if (CCommandPhaseRules::IsWatchOnly()) {
@@ -49,11 +52,22 @@ bool RunCommandPhaseSetUp() {
     rules.ChargeDevelopmentUpkeep();
     return true;
   }
-  if (rules.StartPhase() == PhaseStart::kResumed) return true;
+  if (rules.StartPhase() == PhaseStart::kResumed) {
+    run.resumed = true;
+    return true;
+  }
   rules.GreetAndReport();
   rules.ChargeDevelopmentUpkeep();
   run.startEvents = true;
   return true;
+}
+
+// The set-up has spent the game state's resumed flag by the time the turns are requested: a
+// game saved in the phase (after its computer turns) would take them a second time.
+void RequestCommandPhaseTurns(CAiTurnSequencer& sequencer, const AiTurnPhaseStart& start) {
+  AiTurnPhaseStart phaseStart = start;
+  phaseStart.resume = CurrentCommandPhaseRun().resumed;
+  RequestCommandPhaseAiTurns(sequencer, phaseStart);
 }
 
 bool RunCommandPhaseAfterTurns() {
@@ -74,7 +88,7 @@ bool RunCommandPhaseEnd() {
 CommandPhaseRowTable DefaultCommandPhaseRows() {
   return {RunCommandPhaseUpkeep,
           RunCommandPhaseSetUp,
-          AiTurnWaitRow<&RequestCommandPhaseAiTurns>{},
+          AiTurnWaitRow<&RequestCommandPhaseTurns>{},
           RunCommandPhaseAfterTurns,
           nullptr,
           RunCommandPhaseEnd};

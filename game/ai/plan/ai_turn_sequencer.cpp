@@ -25,6 +25,24 @@ void PrepareCorpsTurn(CGundan* corps, const CGameState& state) {
     if (IsActiveMapObject(base)) base->ClearKaihatsuFlags();
 }
 
+// The player's corps take their turns in the order they joined his clan, which the save
+// keeps. The world's list would not do: it appends a corps opened in play, but a load
+// rebuilds it in id order, so a loaded game would run the clan's corps in another order
+// (and another corps would meet the merchant last) than the game it was saved from.
+void SortCorpsByJoining(GameList<CGundan*>& list) {
+  const auto joined = [](const CGundan* corps) {
+    std::int32_t position = 0;
+    for (const CGundan* listed : corps->GetSeiryoku()->GetGundanList()) {
+      if (listed == corps) break;
+      ++position;
+    }
+    return position;
+  };
+  // std::list::sort is stable: a corps missing from its clan's list keeps its place among
+  // the others missing.
+  list.sort([&joined](const CGundan* x, const CGundan* y) { return joined(x) < joined(y); });
+}
+
 }  // namespace
 
 CAiTurnSequencer::CAiTurnSequencer(Runner runner) : runner_(runner != nullptr ? runner : &AiTurn) {}
@@ -62,23 +80,21 @@ void CAiTurnSequencer::BuildCorpsList(Request request, GameList<CGundan*>& out) 
   const CWorld* world = GetWorld();
   if (world == nullptr || request == Request::kNone) return;
   GameList<CGundan*> computer;
-  GameList<CGundan*> playerOthers;
-  CGundan* playerLord = nullptr;
   GameList<CGundan*> playerAll;
   for (CGundan* corps : world->GetGundanList()) {
     if (!IsValidRecord(corps)) continue;
-    if (!corps->IsPlayerClan()) {
-      computer.push_back(corps);
-      continue;
-    }
-    playerAll.push_back(corps);
-    if (corps->IsPlayerLordCorps()) {
-      if (playerLord == nullptr) playerLord = corps;
-    } else {
-      playerOthers.push_back(corps);
-    }
+    (corps->IsPlayerClan() ? playerAll : computer).push_back(corps);
   }
   SortCorpsByClanOrder(computer);
+  SortCorpsByJoining(playerAll);
+  GameList<CGundan*> playerOthers;
+  CGundan* playerLord = nullptr;
+  for (CGundan* corps : playerAll) {
+    if (!corps->IsPlayerLordCorps())
+      playerOthers.push_back(corps);
+    else if (playerLord == nullptr)
+      playerLord = corps;
+  }
   const auto append = [&out](const GameList<CGundan*>& list) {
     out.insert(out.end(), list.begin(), list.end());
   };

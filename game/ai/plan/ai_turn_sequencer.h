@@ -67,7 +67,8 @@ class CAiTurnSequencer {
   // a modal window is open after a step that ran a corps of the player's clan.
   void AiTurnSequencerStep(bool modalOpen);
 
-  // The corps list of a request as the world stands (valid corps only).
+  // The corps list of a request as the world stands (valid corps only): the computer corps
+  // by the clan order, the player's corps in the order they joined his clan.
   static void BuildCorpsList(Request request, GameList<CGundan*>& out);
 
  private:

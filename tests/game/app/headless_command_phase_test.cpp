@@ -1,7 +1,7 @@
 // The command phase's world steps run by the month cycle with a player's clan: the first
 // phase of a new game (quest triggers, workers under the recompute hold) and the second
 // (the headquarters with notify, every base's development after the upkeep, the stratagem
-// re-check after the computer turns, the start countdown at the end).
+// re-check after the computer turns, the start countdown at the end); a loaded phase's resume.
 #include "game/headless_game.h"
 
 #include "tests/game/app/headless_scenario_test.h"
@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "fixtures/world/scenario_builder.h"
+#include "game/ai/plan/ai_turn_sequencer.h"
 #include "game/command/phase/command_phase_rules.h"
 #include "game/command/phase/phase_start_events.h"
 #include "game/core/scene_types.h"
@@ -150,19 +151,35 @@ TEST_F(HeadlessCommandPhaseTest, AWatchedPhaseOnlyDevelopsAndTwoRunsSaveAlike) {
   ExpectSlotsOneAndTwoAlike();
 }
 
-// The advice flags ride in the save; a game loaded into its command phase resumes it without
-// the greeting, the reports and the offers, and the phase clears the resumed flag.
+// The advice flags ride in the save; a game loaded into its command phase (saved at the
+// player's row, after the computer turns) resumes it without the greeting, the reports, the
+// offers and a second run of the computer turns, and the phase clears the resumed flag.
 TEST_F(HeadlessCommandPhaseTest, ALoadedPhaseResumesWithoutItsStartAndKeepsTheAdviceFlags) {
   GetHeadlessPresentation().ScriptAnswer(16901, 0, 100);
   bool hold = true;
   SetCommandPhaseHook(CommandPhaseStep::kPlayerScript, [&] { return !hold; });
+  const CAiTurnSequencer& sequencer = CSceneManager::Instance().GetAiTurnSequencer();
+  // Frames of the command phase in which computer turns were pending.
+  const auto runTurnFrames = [&](CHeadlessGame& game, std::int32_t frames) {
+    std::int32_t turnFrames = 0;
+    for (std::int32_t i = 0; i < frames; ++i) {
+      if (game.GetCurrentSceneType() == scene_type::kStrategy && !sequencer.IsIdle() &&
+          sequencer.GetRequest() == CAiTurnSequencer::Request::kComputerTurns)
+        ++turnFrames;
+      if (!game.RunFrame()) ADD_FAILURE() << game.GetError();
+    }
+    return turnFrames;
+  };
   {
     CHeadlessGame game;
     ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
     for (int i = 0; i < 40 && game.GetCurrentSceneType() != scene_type::kStrategy; ++i)
       ASSERT_TRUE(game.RunFrame()) << game.GetError();
-    ASSERT_TRUE(game.RunFrames(4)) << game.GetError();
+    EXPECT_GT(runTurnFrames(game, 40), 0);
+    const auto* phase =
+        static_cast<const CPhaseHookScene*>(game.Scenes().GetScene(scene_type::kStrategy));
     ASSERT_EQ(game.GetCurrentSceneType(), scene_type::kStrategy);
+    ASSERT_EQ(phase->GetRow(), static_cast<std::int32_t>(CommandPhaseStep::kPlayerScript));
     CGameState& state = *GetWorld()->GetGameState();
     for (PhaseAdvice advice : {PhaseAdvice::kConstruction, PhaseAdvice::kPolicy,
                                PhaseAdvice::kRenovation, PhaseAdvice::kNationalPower})
@@ -182,6 +199,7 @@ TEST_F(HeadlessCommandPhaseTest, ALoadedPhaseResumesWithoutItsStartAndKeepsTheAd
   for (PhaseAdvice advice : {PhaseAdvice::kConstruction, PhaseAdvice::kPolicy,
                              PhaseAdvice::kRenovation, PhaseAdvice::kNationalPower})
     EXPECT_TRUE(IsAdviceGiven(state, advice));
+  EXPECT_EQ(runTurnFrames(game, 8), 0) << "the computer turns ran before the save";
   RunThroughPhase(game, 1);
   EXPECT_FALSE(state.IsResumed());
   EXPECT_TRUE(log.steps.empty()) << ::testing::PrintToString(log.steps);

@@ -1,7 +1,8 @@
 // The strategy turn: the sequencer's order, hold, idle and dropped requests, its list taken
-// at the request (a corps that dies or changes clan mid-turn), the run kinds it passes, the
-// phase-0 preparation of development flags, the month phases' requests; and the gates of
-// the 24 steps over run kind x corps kind x the delegation flags, through a recording table.
+// at the request (a corps that dies or changes clan mid-turn), the player's corps' order
+// through a rebuild of the world's lists, the run kinds it passes, the phase-0 preparation
+// of development flags, the month phases' requests; and the gates of the 24 steps over run
+// kind x corps kind x the delegation flags, through a recording table.
 #include "game/ai/plan/ai_turn.h"
 #include "game/ai/plan/ai_turn_sequencer.h"
 
@@ -169,6 +170,42 @@ TEST_F(AiTurnSequencerTest, EachRequestGivesItsCorpsAndRunKinds) {
     for (const TurnCall& call : gTurnCalls)
       if (call.phase == 0) phase0.push_back(call);
     EXPECT_EQ(phase0, c.phase0);
+  }
+}
+
+// A corps opened in play stands last in the world's list, but a load rebuilds the list in id
+// order: the player's corps keep the order they joined his clan either way.
+TEST_F(AiTurnSequencerTest, ThePlayersCorpsKeepTheirOrderWhenALoadRebuildsTheWorldsList) {
+  MakePlayer(clanA);
+  CGundan* opened = world_.World().AllocGundan();
+  ASSERT_NE(opened, nullptr);
+  world_.MakeGundanValid(opened, clanA);
+  opened->SetActive(true);
+  clanA->AddGundan(opened, false);
+  const std::int32_t openedId = opened->GetIndex();
+  ASSERT_LT(openedId, corpsA->GetIndex()) << "the rebuilt list puts the opened corps first";
+  const struct {
+    void (CAiTurnSequencer::*request)();
+    std::vector<std::int32_t> corps;
+  } cases[] = {
+      {&CAiTurnSequencer::RequestPlayerClanTurns, {10, 11, openedId}},
+      {&CAiTurnSequencer::RequestDelegatedClanTurns, {10, 11, openedId}},
+      {&CAiTurnSequencer::RequestAllWithDelegatedClan, {20, 30, 10, 11, openedId}},
+      {&CAiTurnSequencer::RequestComputerAndPlayerCorps, {20, 30, 11, openedId}},
+  };
+  for (const bool loaded : {false, true}) {
+    if (loaded) world_.World().RelinkAllRecords();
+    ASSERT_EQ(world_.World().GetGundanList().front() == opened, loaded);
+    for (const auto& c : cases) {
+      gTurnCalls.clear();
+      (sequencer_.*c.request)();
+      Step(2 * static_cast<std::int32_t>(c.corps.size()) + 1);
+      EXPECT_TRUE(sequencer_.IsIdle());
+      std::vector<std::int32_t> seen;
+      for (const TurnCall& call : gTurnCalls)
+        if (call.phase == 0) seen.push_back(call.corps->GetIndex());
+      EXPECT_EQ(seen, c.corps) << (loaded ? "after the rebuild" : "as opened");
+    }
   }
 }
 
