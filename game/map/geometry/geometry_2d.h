@@ -69,6 +69,11 @@ struct IntPointBounds {
 // sqrt of a single-precision value taken in double precision and rounded back.
 float GeomSqrt(float v);
 float Distance(Vec2 a, Vec2 b);
+inline float DistanceSquared(Vec2 a, Vec2 b) {
+  const float dx = a.x - b.x;
+  const float dy = a.y - b.y;
+  return dx * dx + dy * dy;
+}
 
 // True when the closed segments share a point (touching ends and collinear overlaps count).
 bool SegmentsIntersect(const Segment2& a, const Segment2& b);

@@ -28,58 +28,7 @@ constexpr float kRepeatHalfWidths = 32.0f;
 // The texture column (left u, right u) of each kind; kinds past the table take kind 0's.
 constexpr float kLineColumns[4][2] = {{0.25f, 0.5f}, {0.5f, 0.75f}, {0.75f, 1.0f}, {0.75f, 1.0f}};
 
-// The scratch as one chunk in the making: vertices from the start of the scratch up to the
-// index area, indices from its offset to the scratch's end, and fewer than 65,535 vertices.
-class LineChunkWriter {
- public:
-  LineChunkWriter(std::span<std::byte> scratch, std::uint32_t indexOffset,
-                  obgl::CDX9GraphicsDevice* device, LayerMeshChunkList* target)
-      : device_(device), target_(target) {
-    const std::size_t vertexBytes = std::min<std::size_t>(indexOffset, scratch.size());
-    vertices_ = scratch.data();
-    vertexCapacity_ = static_cast<std::uint32_t>(
-        std::min<std::size_t>(vertexBytes / sizeof(LineVertex), kLineChunkVertexLimit - 1));
-    if (scratch.size() > indexOffset) {
-      indices_ = scratch.data() + indexOffset;
-      indexCapacity_ = static_cast<std::uint32_t>((scratch.size() - indexOffset) / 2);
-    }
-  }
-
-  std::uint32_t VertexCount() const { return vertexCount_; }
-  bool HasRoom(std::uint32_t vertices, std::uint32_t indices) const {
-    return vertexCount_ + vertices <= vertexCapacity_ && indexCount_ + indices <= indexCapacity_;
-  }
-  void Vertex(const LineVertex& v) {
-    std::memcpy(vertices_ + std::size_t{vertexCount_} * sizeof(LineVertex), &v, sizeof v);
-    ++vertexCount_;
-  }
-  void Index(std::uint32_t i) {
-    const auto value = static_cast<std::uint16_t>(i);
-    std::memcpy(indices_ + std::size_t{indexCount_} * 2, &value, 2);
-    ++indexCount_;
-  }
-  // Uploads what the scratch holds and starts again; a chunk whose streams cannot be made
-  // is left out.
-  void Flush() {
-    if (vertexCount_ > 0) {
-      UploadLayerChunk(
-          device_, std::span<const std::byte>(vertices_, vertexCount_ * sizeof(LineVertex)),
-          vertexCount_, std::span<const std::byte>(indices_, indexCount_ * 2u), target_);
-    }
-    vertexCount_ = 0;
-    indexCount_ = 0;
-  }
-
- private:
-  obgl::CDX9GraphicsDevice* device_;
-  LayerMeshChunkList* target_;
-  std::byte* vertices_ = nullptr;
-  std::byte* indices_ = nullptr;
-  std::uint32_t vertexCapacity_ = 0;
-  std::uint32_t indexCapacity_ = 0;
-  std::uint32_t vertexCount_ = 0;
-  std::uint32_t indexCount_ = 0;
-};
+using LineChunks = LayerChunkWriter<LineVertex>;
 
 Vec2 LineNormalised(Vec2 v) {
   const float length = GeomSqrt(v.x * v.x + v.y * v.y);
@@ -188,7 +137,7 @@ bool CLineLayer::IsDark(float x, float y) const {
 void CLineLayer::BuildStrips() {
   strips_.clear();
   if (resources_ == nullptr) return;
-  LineChunkWriter w(resources_->scratch, kLineStripIndexOffset, resources_->device, &strips_);
+  LineChunks w(resources_->scratch, kLineStripIndexOffset, resources_->device, &strips_);
   for (std::uint32_t index = 0; index < PolylineSlotCount(); ++index) {
     const MapPolyline& line = *GetPolyline(index);
     const std::uint32_t n = line.pointCount;
@@ -234,22 +183,22 @@ void CLineLayer::BuildStrips() {
         w.Flush();
         joined = true;
         if (i > 0) {
-          w.Vertex(lastLeft);
-          w.Vertex(lastRight);
-          w.Index(1);
-          w.Index(0);
+          w.AddVertex(lastLeft);
+          w.AddVertex(lastRight);
+          w.AddIndex(1);
+          w.AddIndex(0);
         }
       }
       const std::uint32_t c = w.VertexCount();
       if (!joined) {
-        w.Index(c - 2);
-        w.Index(c + 1);
+        w.AddIndex(c - 2);
+        w.AddIndex(c + 1);
         joined = true;
       }
-      w.Vertex(lv);
-      w.Vertex(rv);
-      w.Index(c + 1);
-      w.Index(c);
+      w.AddVertex(lv);
+      w.AddVertex(rv);
+      w.AddIndex(c + 1);
+      w.AddIndex(c);
       lastLeft = lv;
       lastRight = rv;
       const float segment = GeomSqrt(e.x * e.x + e.y * e.y);
@@ -264,7 +213,7 @@ void CLineLayer::BuildStrips() {
 void CLineLayer::BuildJunctionCaps() {
   caps_.clear();
   if (resources_ == nullptr) return;
-  LineChunkWriter w(resources_->scratch, kLineCapIndexOffset, resources_->device, &caps_);
+  LineChunks w(resources_->scratch, kLineCapIndexOffset, resources_->device, &caps_);
   struct End {
     Vec2 minus, plus;
     Vec2 inward;
@@ -302,13 +251,13 @@ void CLineLayer::BuildJunctionCaps() {
       };
       if (!w.HasRoom(6, 6)) w.Flush();
       const std::uint32_t base = w.VertexCount();
-      w.Vertex(vertex(a.minus, SurfaceHeightAt(a.minus.x, a.minus.y), {0, 0}));
-      w.Vertex(vertex(centre, centreHeight, {0.5f, 0.5f}));
-      w.Vertex(vertex(a.plus, SurfaceHeightAt(a.plus.x, a.plus.y), {1, 0}));
-      w.Vertex(vertex(a.plus, SurfaceHeightAt(a.plus.x, a.plus.y), {0, 1}));
-      w.Vertex(vertex(centre, centreHeight, {0.5f, 0.5f}));
-      w.Vertex(vertex(b.minus, SurfaceHeightAt(b.minus.x, b.minus.y), {0, 0}));
-      for (std::uint32_t i = 0; i < 6; ++i) w.Index(base + i);
+      w.AddVertex(vertex(a.minus, SurfaceHeightAt(a.minus.x, a.minus.y), {0, 0}));
+      w.AddVertex(vertex(centre, centreHeight, {0.5f, 0.5f}));
+      w.AddVertex(vertex(a.plus, SurfaceHeightAt(a.plus.x, a.plus.y), {1, 0}));
+      w.AddVertex(vertex(a.plus, SurfaceHeightAt(a.plus.x, a.plus.y), {0, 1}));
+      w.AddVertex(vertex(centre, centreHeight, {0.5f, 0.5f}));
+      w.AddVertex(vertex(b.minus, SurfaceHeightAt(b.minus.x, b.minus.y), {0, 0}));
+      for (std::uint32_t i = 0; i < 6; ++i) w.AddIndex(base + i);
     }
     if (w.VertexCount() > kLineChunkSoftVertices) w.Flush();
   }

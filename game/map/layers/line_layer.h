@@ -49,8 +49,6 @@ inline constexpr std::uint32_t kLineStripIndexOffset = 2048000;
 inline constexpr std::uint32_t kLineCapIndexOffset = 512000;
 // A chunk closes after the polyline or junction that takes it past this many vertices.
 inline constexpr std::uint32_t kLineChunkSoftVertices = 30000;
-// No chunk reaches this many vertices (the largest index stays below 0xFFFF).
-inline constexpr std::uint32_t kLineChunkVertexLimit = 65535;
 
 class CLineLayer final : public CMapLayerData, public CDeviceResourceListener {
  public:

@@ -20,71 +20,7 @@ constexpr std::uint8_t kRibbonSkipFlags = 0x12;
 constexpr std::uint32_t kWaterColourIndex = 4;
 constexpr float kNodeReach = 1.5f;
 
-// The scratch as one chunk in the making: vertices from the start of its area, indices from
-// the index offset, each bounded by its area and the chunk's vertex limit.
-class ChunkWriter {
- public:
-  ChunkWriter(std::span<std::byte> scratch, std::uint32_t indexOffset,
-              obgl::CDX9GraphicsDevice* device, LayerMeshChunkList* target)
-      : device_(device), target_(target) {
-    const std::size_t vertexBytes = std::min<std::size_t>(indexOffset, scratch.size());
-    vertices_ = scratch.data();
-    vertexCapacity_ = static_cast<std::uint32_t>(
-        std::min<std::size_t>(vertexBytes / sizeof(RoadVertex), kChunkVertexLimit - 1));
-    if (scratch.size() > indexOffset) {
-      indices_ = scratch.data() + indexOffset;
-      indexCapacity_ = static_cast<std::uint32_t>((scratch.size() - indexOffset) / 2);
-    }
-  }
-
-  std::uint32_t VertexCount() const { return vertexCount_; }
-  bool HasRoom(std::uint32_t vertices, std::uint32_t indices) const {
-    return vertexCount_ + vertices <= vertexCapacity_ && indexCount_ + indices <= indexCapacity_;
-  }
-  void Vertex(const RoadVertex& v) {
-    std::memcpy(vertices_ + std::size_t{vertexCount_} * sizeof(RoadVertex), &v, sizeof v);
-    ++vertexCount_;
-  }
-  void Index(std::uint32_t i) {
-    const auto value = static_cast<std::uint16_t>(i);
-    std::memcpy(indices_ + std::size_t{indexCount_} * 2, &value, 2);
-    ++indexCount_;
-  }
-  // A strip's next left and right vertices with their indices (right, left).
-  void Pair(const RoadVertex& left, const RoadVertex& right) {
-    const std::uint32_t c = vertexCount_;
-    Vertex(left);
-    Vertex(right);
-    Index(c + 1);
-    Index(c);
-  }
-  // The degenerate triangles that leave the quad before the next pair undrawn.
-  void Join() {
-    Index(vertexCount_ - 2);
-    Index(vertexCount_ + 1);
-  }
-  // Uploads what the scratch holds as a chunk and starts again; a chunk whose streams fail
-  // is left out.
-  void Flush() {
-    if (vertexCount_ > 0 && indexCount_ > 0) {
-      UploadLayerChunk(
-          device_, std::span<const std::byte>(vertices_, vertexCount_ * sizeof(RoadVertex)),
-          vertexCount_, std::span<const std::byte>(indices_, indexCount_ * 2u), target_);
-    }
-    vertexCount_ = 0;
-    indexCount_ = 0;
-  }
-
- private:
-  obgl::CDX9GraphicsDevice* device_;
-  LayerMeshChunkList* target_;
-  std::byte* vertices_ = nullptr;
-  std::byte* indices_ = nullptr;
-  std::uint32_t vertexCapacity_ = 0;
-  std::uint32_t indexCapacity_ = 0;
-  std::uint32_t vertexCount_ = 0;
-  std::uint32_t indexCount_ = 0;
-};
+using ChunkWriter = LayerChunkWriter<RoadVertex>;
 
 // Carries a strip on across chunks: the last pair drawn of the current polyline or road,
 // drawn again at the start of the next chunk when this one is full.
@@ -403,13 +339,13 @@ void RoadMeshBuilder::BuildJunctionCaps(LayerMeshChunkList* caps, std::uint32_t 
       const EndEdge next = edgeOf(shown[(k + 1) % shown.size()]);
       if (!w.HasRoom(6, 6)) w.Flush();
       const std::uint32_t b = w.VertexCount();
-      w.Vertex(vertex(e.minus, e.hMinus, 0, 0, e.colour));
-      w.Vertex(vertex(centre, centreHeight, 0.25f, 0.125f, e.colour));
-      w.Vertex(vertex(e.plus, e.hPlus, 0.5f, 0, e.colour));
-      w.Vertex(vertex(e.plus, e.hPlus, 0.5f, 0, e.colour));
-      w.Vertex(vertex(centre, centreHeight, 0.25f, 0.125f, e.colour));
-      w.Vertex(vertex(next.minus, next.hMinus, 0.5f, 0.25f, e.colour));
-      for (std::uint32_t i = 0; i < 6; ++i) w.Index(b + i);
+      w.AddVertex(vertex(e.minus, e.hMinus, 0, 0, e.colour));
+      w.AddVertex(vertex(centre, centreHeight, 0.25f, 0.125f, e.colour));
+      w.AddVertex(vertex(e.plus, e.hPlus, 0.5f, 0, e.colour));
+      w.AddVertex(vertex(e.plus, e.hPlus, 0.5f, 0, e.colour));
+      w.AddVertex(vertex(centre, centreHeight, 0.25f, 0.125f, e.colour));
+      w.AddVertex(vertex(next.minus, next.hMinus, 0.5f, 0.25f, e.colour));
+      for (std::uint32_t i = 0; i < 6; ++i) w.AddIndex(b + i);
     }
     if (w.VertexCount() > kRoadChunkSoftVertices) w.Flush();
   }

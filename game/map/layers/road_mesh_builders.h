@@ -60,8 +60,6 @@ inline constexpr std::uint32_t kRoadCapIndexOffset = 921600;
 inline constexpr std::uint32_t kGeometryScratchBytes = 4u << 20;
 // A chunk past this many vertices closes after its polyline, road or junction.
 inline constexpr std::uint32_t kRoadChunkSoftVertices = 50000;
-// No chunk reaches this many vertices (the largest index stays below 0xFFFF).
-inline constexpr std::uint32_t kChunkVertexLimit = 65535;
 
 // The colour words of display mode 0 (land, dark cell, water) and of display mode 1 (by
 // kind colour index; index 4 is a ribbon's water).

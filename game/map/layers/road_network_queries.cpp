@@ -4,27 +4,10 @@
 #include <algorithm>
 #include <optional>
 
+#include "game/map/layers/layer_point_access.h"
 #include "game/map/terrain/terrain_height_field.h"
 
 namespace {
-
-Vec2 PointXY(const MapLayerPoint& p) { return {p.x, p.y}; }
-
-float SquaredDistance(Vec2 a, Vec2 b) {
-  const float dx = a.x - b.x;
-  const float dy = a.y - b.y;
-  return dx * dx + dy * dy;
-}
-
-// The junction holding point k, as a position.
-std::optional<Vec2> JunctionHolding(const CMapLayerData& roads, std::uint32_t polyline,
-                                    std::uint32_t k) {
-  std::uint32_t position = 0;
-  const std::uint32_t j = roads.FindJunctionOfPoint(PointRef{polyline, k}, &position);
-  if (j == kNoJunction || j >= roads.JunctionSlotCount()) return std::nullopt;
-  const MapJunction* junction = roads.GetJunction(j);
-  return Vec2{junction->x, junction->y};
-}
 
 // The crossing point of two segments that meet; none for collinear ones.
 std::optional<Vec2> CrossingOf(const Segment2& s, const Segment2& t) {
@@ -38,7 +21,7 @@ std::uint32_t WalkInside(const MapPolyline& line, std::uint32_t b, int step, Vec
   std::uint32_t farthest = b;
   float farthestDistance = -1;
   for (std::int64_t k = std::int64_t{b} + step; k >= 0 && k < line.pointCount; k += step) {
-    const float d = SquaredDistance(PointXY(line.points[k]), p);
+    const float d = DistanceSquared(LayerPointXY(line.points[k]), p);
     if (d > r2) return static_cast<std::uint32_t>(k);
     if (d > farthestDistance) {
       farthestDistance = d;
@@ -73,10 +56,10 @@ float AlongFraction(std::span<const Vec2> line, std::size_t segment, Vec2 at) {
 bool JunctionNearPoint::Test(std::uint32_t index) const {
   const MapJunction* junction = net_.roads.GetJunction(index);
   if (junction == nullptr) return false;
-  if (SquaredDistance({junction->x, junction->y}, p_) < r2_) return true;
+  if (DistanceSquared({junction->x, junction->y}, p_) < r2_) return true;
   for (std::uint32_t k = 0; k < junction->refCount; ++k) {
     const MapLayerPoint* end = net_.roads.PointAt(net_.roads.DecodeEndRef(junction->refs[k]));
-    if (end != nullptr && SquaredDistance(PointXY(*end), p_) < r2_) return true;
+    if (end != nullptr && DistanceSquared(LayerPointXY(*end), p_) < r2_) return true;
   }
   return false;
 }
@@ -85,7 +68,7 @@ bool PolylineNearPoint::Test(std::uint32_t index) const {
   const MapPolyline* line = net_.roads.GetPolyline(index);
   if (line == nullptr) return false;
   for (std::uint32_t k = 0; k < line->pointCount; ++k) {
-    if (SquaredDistance(PointXY(line->points[k]), p_) < r2_) return true;
+    if (DistanceSquared(LayerPointXY(line->points[k]), p_) < r2_) return true;
   }
   return false;
 }
@@ -94,7 +77,7 @@ bool PolylineInRect::Test(std::uint32_t index) const {
   const MapPolyline* line = net_.roads.GetPolyline(index);
   if (line == nullptr) return false;
   for (std::uint32_t k = 0; k < line->pointCount; ++k) {
-    if (PointInRect(PointXY(line->points[k]), rect_)) return true;
+    if (PointInRect(LayerPointXY(line->points[k]), rect_)) return true;
   }
   return false;
 }
@@ -108,7 +91,7 @@ bool PolylineNearPointOrJunctions::Test(std::uint32_t index) const {
     for (std::uint32_t k = 0; k < junction->refCount; ++k) {
       if ((junction->refs[k] & kEndRefIndexMask) != index) continue;
       const MapLayerPoint* end = roads.PointAt(roads.DecodeEndRef(junction->refs[k]));
-      if (end != nullptr && SquaredDistance(PointXY(*end), p_) < r2_) return true;
+      if (end != nullptr && DistanceSquared(LayerPointXY(*end), p_) < r2_) return true;
     }
   }
   return false;
@@ -163,12 +146,12 @@ void RoadSpansAroundPoint(const RoadNetwork& net, std::vector<PolylineSpan>* out
   const std::uint32_t b = RoadNearestPointWithin(net, polyline, p, r);
   if (b == kNoRoadPoint) return;
   const MapPolyline& line = *net.roads.GetPolyline(polyline);
-  Vec2 q = PointXY(line.points[b]);
+  Vec2 q = LayerPointXY(line.points[b]);
   if (b == 0 || b + 1u == line.pointCount) {
-    if (std::optional<Vec2> j = JunctionHolding(net.roads, polyline, b)) q = *j;
+    if (std::optional<Vec2> j = JunctionPositionOfPoint(net.roads, polyline, b)) q = *j;
   }
   const float cell = net.terrain.GetCellSizeX();
-  if (SquaredDistance(q, p) > cell * cell) return;
+  if (DistanceSquared(q, p) > cell * cell) return;
   const float r2 = r * r;
   if (b > 0) out->push_back({polyline, b, WalkInside(line, b, -1, p, r2)});
   if (b + 1u < line.pointCount) out->push_back({polyline, b, WalkInside(line, b, 1, p, r2)});
@@ -215,14 +198,15 @@ bool CircleTouchesRoads(const RoadNetwork& net, Vec2 p, float r,
     const MapLayerPoint* pts = line->points;
     for (std::uint32_t i = 0; i + 1u < line->pointCount; ++i) {
       const float reach = ((pts[i].width + pts[i + 1].width) * 0.25f + r) * 0.9f;
-      if (IsPointNearSegment(Segment2::Between(PointXY(pts[i]), PointXY(pts[i + 1])), p, reach))
+      if (IsPointNearSegment(Segment2::Between(LayerPointXY(pts[i]), LayerPointXY(pts[i + 1])), p,
+                             reach))
         return true;
     }
     for (std::uint32_t end : {0u, line->pointCount - 1u}) {
-      const std::optional<Vec2> junction = JunctionHolding(net.roads, k, end);
+      const std::optional<Vec2> junction = JunctionPositionOfPoint(net.roads, k, end);
       if (!junction) continue;
       const float reach = (pts[end].width * 0.5f + r) * 0.9f;
-      if (IsPointNearSegment(Segment2::Between(*junction, PointXY(pts[end])), p, reach))
+      if (IsPointNearSegment(Segment2::Between(*junction, LayerPointXY(pts[end])), p, reach))
         return true;
     }
   }
@@ -238,14 +222,16 @@ bool RoadCrossings(const RoadNetwork& net, std::uint32_t a, std::uint32_t b,
   const float margin2 = margin * margin;
   bool appended = false;
   for (std::uint32_t i = 0; i + 1u < la->pointCount; ++i) {
-    const Segment2 s = Segment2::Between(PointXY(la->points[i]), PointXY(la->points[i + 1]));
+    const Segment2 s =
+        Segment2::Between(LayerPointXY(la->points[i]), LayerPointXY(la->points[i + 1]));
     for (std::uint32_t j = 0; j + 1u < lb->pointCount; ++j) {
-      const Segment2 t = Segment2::Between(PointXY(lb->points[j]), PointXY(lb->points[j + 1]));
+      const Segment2 t =
+          Segment2::Between(LayerPointXY(lb->points[j]), LayerPointXY(lb->points[j + 1]));
       const std::optional<Vec2> x = CrossingOf(s, t);
       if (!x) continue;
       const bool nearEnd =
-          SquaredDistance(*x, s.Start()) < margin2 || SquaredDistance(*x, s.End()) < margin2 ||
-          SquaredDistance(*x, t.Start()) < margin2 || SquaredDistance(*x, t.End()) < margin2;
+          DistanceSquared(*x, s.Start()) < margin2 || DistanceSquared(*x, s.End()) < margin2 ||
+          DistanceSquared(*x, t.Start()) < margin2 || DistanceSquared(*x, t.End()) < margin2;
       if (nearEnd) continue;
       out->push_back({a, i, i + 1, b, j, j + 1, x->x, x->y});
       appended = true;
@@ -263,13 +249,14 @@ bool SpanCrossesSegment(const RoadNetwork& net, const PolylineSpan& span, Vec2 p
   const std::uint32_t hi = std::max(span.from, span.to);
   std::optional<Vec2> hit;
   for (std::uint32_t k = lo; k < hi && !hit; ++k) {
-    hit = CrossingOf(Segment2::Between(PointXY(line->points[k]), PointXY(line->points[k + 1])), pq);
+    hit = CrossingOf(
+        Segment2::Between(LayerPointXY(line->points[k]), LayerPointXY(line->points[k + 1])), pq);
   }
   for (std::uint32_t end : {lo, hi}) {
     if (hit) break;
     if (end != 0 && end + 1u != line->pointCount) continue;
-    if (std::optional<Vec2> junction = JunctionHolding(net.roads, span.polyline, end))
-      hit = CrossingOf(Segment2::Between(*junction, PointXY(line->points[end])), pq);
+    if (std::optional<Vec2> junction = JunctionPositionOfPoint(net.roads, span.polyline, end))
+      hit = CrossingOf(Segment2::Between(*junction, LayerPointXY(line->points[end])), pq);
   }
   if (!hit) return false;
   if (out != nullptr) *out = *hit;
@@ -314,7 +301,7 @@ bool ClipPathAtRoads(const RoadNetwork& net, std::vector<Vec2>* path, Vec2 p, fl
   for (std::size_t i = 0; i + 1 < path->size(); ++i) {
     const Vec2 a = (*path)[i];
     const Vec2 b = (*path)[i + 1];
-    if (SquaredDistance(a, p) > r2) {
+    if (DistanceSquared(a, p) > r2) {
       path->resize(i);
       return true;
     }
@@ -322,7 +309,7 @@ bool ClipPathAtRoads(const RoadNetwork& net, std::vector<Vec2>* path, Vec2 p, fl
     for (const PolylineSpan& span : spans) {
       Vec2 x;
       if (!SpanCrossesSegment(net, span, a, b, &x)) continue;
-      if (!nearest || SquaredDistance(x, a) < SquaredDistance(*nearest, a)) nearest = x;
+      if (!nearest || DistanceSquared(x, a) < DistanceSquared(*nearest, a)) nearest = x;
     }
     if (nearest) {
       path->resize(i);
@@ -366,13 +353,13 @@ void MarkRoadCells(const RoadNetwork& net, std::span<std::uint8_t> records,
   for (std::uint32_t k = 0; k < net.roads.PolylineSlotCount(); ++k) {
     const MapPolyline* line = net.roads.GetPolyline(k);
     for (std::uint32_t i = 0; i + 1u < line->pointCount; ++i)
-      markSegment(PointXY(line->points[i]), PointXY(line->points[i + 1]));
+      markSegment(LayerPointXY(line->points[i]), LayerPointXY(line->points[i + 1]));
   }
   for (std::uint32_t j = 0; j < net.roads.JunctionSlotCount(); ++j) {
     const MapJunction* junction = net.roads.GetJunction(j);
     for (std::uint32_t k = 0; k < junction->refCount; ++k) {
       const MapLayerPoint* end = net.roads.PointAt(net.roads.DecodeEndRef(junction->refs[k]));
-      if (end != nullptr) markSegment({junction->x, junction->y}, PointXY(*end));
+      if (end != nullptr) markSegment({junction->x, junction->y}, LayerPointXY(*end));
     }
   }
   if (refresh) refresh();

@@ -5,29 +5,12 @@
 #include <array>
 #include <cmath>
 
+#include "game/map/layers/layer_point_access.h"
 #include "game/map/terrain/terrain_height_field.h"
 
 namespace {
 
 constexpr float kHalfPi = 1.5707964f;  // bits 0x3FC90FDB
-
-Vec2 XYOfPoint(const MapLayerPoint& p) { return {p.x, p.y}; }
-
-float DistanceSquared(Vec2 a, Vec2 b) {
-  const float dx = a.x - b.x;
-  const float dy = a.y - b.y;
-  return dx * dx + dy * dy;
-}
-
-// The position of the junction holding point k of the polyline, if one does.
-std::optional<Vec2> JunctionOfPoint(const CMapLayerData& roads, std::uint32_t polyline,
-                                    std::uint32_t k) {
-  std::uint32_t position = 0;
-  const std::uint32_t j = roads.FindJunctionOfPoint(PointRef{polyline, k}, &position);
-  if (j == kNoJunction || j >= roads.JunctionSlotCount()) return std::nullopt;
-  const MapJunction* junction = roads.GetJunction(j);
-  return Vec2{junction->x, junction->y};
-}
 
 bool IsEndPoint(const MapPolyline& polyline, std::uint32_t k) {
   return k == 0 || k + 1u == polyline.pointCount;
@@ -75,11 +58,13 @@ bool RoadSpanOutline(const RoadNetwork& net, const PolylineSpan& span, std::vect
   const std::uint32_t lo = std::min(span.from, span.to);
   const std::uint32_t hi = std::max(span.from, span.to);
   if (withJunctions && IsEndPoint(*polyline, lo)) {
-    if (std::optional<Vec2> j = JunctionOfPoint(net.roads, span.polyline, lo)) out->push_back(*j);
+    if (std::optional<Vec2> j = JunctionPositionOfPoint(net.roads, span.polyline, lo))
+      out->push_back(*j);
   }
-  for (std::uint32_t k = lo; k <= hi; ++k) out->push_back(XYOfPoint(polyline->points[k]));
+  for (std::uint32_t k = lo; k <= hi; ++k) out->push_back(LayerPointXY(polyline->points[k]));
   if (withJunctions && hi != lo && IsEndPoint(*polyline, hi)) {
-    if (std::optional<Vec2> j = JunctionOfPoint(net.roads, span.polyline, hi)) out->push_back(*j);
+    if (std::optional<Vec2> j = JunctionPositionOfPoint(net.roads, span.polyline, hi))
+      out->push_back(*j);
   }
   if (span.to < span.from) std::reverse(out->begin(), out->end());
   return true;
@@ -95,7 +80,7 @@ bool RoadSpanEdge(const RoadNetwork& net, const PolylineSpan& span, std::vector<
   if (angle != nullptr) return RibbonEdge(net.roads, span, out, withJunctions, *angle);
   std::vector<MapLayerPoint> points;
   if (!ExtractPointRange(net.roads, span, &points, withJunctions)) return false;
-  for (const MapLayerPoint& p : points) out->push_back(XYOfPoint(p));
+  for (const MapLayerPoint& p : points) out->push_back(LayerPointXY(p));
   return true;
 }
 
@@ -128,15 +113,16 @@ bool RoadSpanPointsAndWidth(const RoadNetwork& net, std::uint32_t polyline, std:
   if (p == nullptr || p->pointCount == 0 || from >= p->pointCount) return false;
   const std::uint32_t last = std::min<std::uint32_t>(p->pointCount - 1u, to);
   if (withJunctions && from == 0) {
-    if (std::optional<Vec2> j = JunctionOfPoint(net.roads, polyline, 0)) out->push_back(*j);
+    if (std::optional<Vec2> j = JunctionPositionOfPoint(net.roads, polyline, 0)) out->push_back(*j);
   }
   float widths = 0;
   for (std::uint32_t k = from; k <= last; ++k) {
-    out->push_back(XYOfPoint(p->points[k]));
+    out->push_back(LayerPointXY(p->points[k]));
     widths += p->points[k].width;
   }
   if (withJunctions && last + 1u == p->pointCount) {
-    if (std::optional<Vec2> j = JunctionOfPoint(net.roads, polyline, last)) out->push_back(*j);
+    if (std::optional<Vec2> j = JunctionPositionOfPoint(net.roads, polyline, last))
+      out->push_back(*j);
   }
   if (meanWidth != nullptr) *meanWidth = widths / static_cast<float>(last - from + 1u);
   return true;
@@ -150,9 +136,9 @@ float RoadPointTurn(const RoadNetwork& net, const PointRef& point) {
   const MapPolyline* p = net.roads.GetPolyline(point.polyline);
   const std::uint32_t k = point.point;
   if (p == nullptr || k == 0 || k + 1u >= p->pointCount) return 0.0f;
-  const Vec2 prev = XYOfPoint(p->points[k - 1]);
-  const Vec2 here = XYOfPoint(p->points[k]);
-  const Vec2 next = XYOfPoint(p->points[k + 1]);
+  const Vec2 prev = LayerPointXY(p->points[k - 1]);
+  const Vec2 here = LayerPointXY(p->points[k]);
+  const Vec2 next = LayerPointXY(p->points[k + 1]);
   const float out = Heading({next.x - here.x, next.y - here.y});
   const float in = Heading({here.x - prev.x, here.y - prev.y});
   return AngleFromTo(in, out);
@@ -209,11 +195,11 @@ float SpanFarEndBearing(const RoadNetwork& net, const PolylineSpan& span, Vec2 p
   if (!hasFrom && !hasTo) return 0.0f;
   Vec2 far;
   if (hasFrom && hasTo) {
-    const Vec2 a = XYOfPoint(polyline->points[span.from]);
-    const Vec2 b = XYOfPoint(polyline->points[span.to]);
+    const Vec2 a = LayerPointXY(polyline->points[span.from]);
+    const Vec2 b = LayerPointXY(polyline->points[span.to]);
     far = DistanceSquared(b, p) > DistanceSquared(a, p) ? b : a;
   } else {
-    far = XYOfPoint(polyline->points[hasFrom ? span.from : span.to]);
+    far = LayerPointXY(polyline->points[hasFrom ? span.from : span.to]);
   }
   return std::atan2(far.x - p.x, far.y - p.y);
 }
@@ -313,7 +299,7 @@ std::uint32_t RoadNearestPointWithin(const RoadNetwork& net, std::uint32_t polyl
   std::uint32_t best = kNoRoadPoint;
   float bestDistance = r * r;
   for (std::uint32_t k = 0; k < line->pointCount; ++k) {
-    const float d = DistanceSquared(XYOfPoint(line->points[k]), p);
+    const float d = DistanceSquared(LayerPointXY(line->points[k]), p);
     if (d < bestDistance) {
       bestDistance = d;
       best = k;
@@ -330,7 +316,7 @@ bool RoadNearestFootOnSpan(const RoadNetwork& net, Vec2* out, const PolylineSpan
   float best = 0;
   for (std::uint32_t k = std::min(span.from, span.to); k < std::max(span.from, span.to); ++k) {
     const std::optional<Line2> line =
-        LineThroughPoints(XYOfPoint(polyline->points[k]), XYOfPoint(polyline->points[k + 1]));
+        LineThroughPoints(LayerPointXY(polyline->points[k]), LayerPointXY(polyline->points[k + 1]));
     if (!line) continue;
     const std::optional<Line2> across = LineThroughPoint(Vec2{line->a, line->b}, p);
     if (!across) continue;
@@ -349,8 +335,8 @@ bool RoadNearestFootOnSpan(const RoadNetwork& net, Vec2* out, const PolylineSpan
 void OrientSpanTowards(const RoadNetwork& net, PolylineSpan* span, Vec2 p) {
   const MapPolyline* polyline = SpanPolyline(net, *span);
   if (polyline == nullptr) return;
-  if (DistanceSquared(XYOfPoint(polyline->points[span->from]), p) >
-      DistanceSquared(XYOfPoint(polyline->points[span->to]), p)) {
+  if (DistanceSquared(LayerPointXY(polyline->points[span->from]), p) >
+      DistanceSquared(LayerPointXY(polyline->points[span->to]), p)) {
     std::swap(span->from, span->to);
   }
 }

@@ -375,7 +375,7 @@ TEST_F(RoadMeshBuilders, LongPolylinesSplitBeforeTheVertexLimitWithoutAGap) {
   LayerMeshChunkList chunks;
   RoadMeshBuilder(Sources(), scratch_, device_).BuildPolylineStrips(&chunks, list, false);
   ASSERT_EQ(chunks.size(), 2u);
-  EXPECT_LT(chunks[0].VertexCount(), kChunkVertexLimit);
+  EXPECT_LT(chunks[0].VertexCount(), kLayerChunkVertexLimit);
   EXPECT_EQ(chunks[0].VertexCount() + chunks[1].VertexCount(), 80002u);
   const std::vector<RoadVertex> end = VerticesOf(chunks[0]);
   const std::vector<RoadVertex> start = VerticesOf(chunks[1]);
