@@ -138,8 +138,8 @@ struct AllLayersStage : map_layer_bench::KeptBenchStage {
 
     // The water blocks in view are built once, as the stage keeps them while they stay in view.
     water.Init(&base.terrain, &r);
-    std::vector<StreamGroupSpec> vertexClasses;
-    std::vector<StreamGroupSpec> indexClasses;
+    std::vector<StreamGroupSize> vertexClasses;
+    std::vector<StreamGroupSize> indexClasses;
     water.PlanPoolSizes(&vertexClasses, &indexClasses);
     CWaterSurfaceLayer::ConfigureVertexPool(vertexPool, vertexClasses);
     CWaterSurfaceLayer::ConfigureIndexPool(indexPool, indexClasses);

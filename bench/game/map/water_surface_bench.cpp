@@ -40,8 +40,8 @@ struct WaterScene {
     resources.vertexPool = &vertexPool;
     resources.indexPool = &indexPool;
     layer.Init(&terrain, &resources);
-    std::vector<StreamGroupSpec> vertexClasses;
-    std::vector<StreamGroupSpec> indexClasses;
+    std::vector<StreamGroupSize> vertexClasses;
+    std::vector<StreamGroupSize> indexClasses;
     layer.PlanPoolSizes(&vertexClasses, &indexClasses);
     CWaterSurfaceLayer::ConfigureVertexPool(vertexPool, vertexClasses);
     CWaterSurfaceLayer::ConfigureIndexPool(indexPool, indexClasses);
@@ -95,8 +95,8 @@ BENCHMARK(BM_ReadOfEveryVertexCover)->Unit(benchmark::kMillisecond);
 
 void BM_WaterPoolPlanOverEveryBlock(benchmark::State& state) {
   WaterScene& scene = TheWaterScene();
-  std::vector<StreamGroupSpec> vertexClasses;
-  std::vector<StreamGroupSpec> indexClasses;
+  std::vector<StreamGroupSize> vertexClasses;
+  std::vector<StreamGroupSize> indexClasses;
   for (auto _ : state) {
     scene.layer.PlanPoolSizes(&vertexClasses, &indexClasses);
     benchmark::DoNotOptimize(vertexClasses.data());

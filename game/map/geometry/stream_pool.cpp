@@ -64,16 +64,17 @@ CStreamPool<Kind>::~CStreamPool() {
 }
 
 template <class Kind>
-bool CStreamPool<Kind>::Init(std::uint32_t groupCount, const StreamGroupSpec* specs) {
+bool CStreamPool<Kind>::Init(std::uint32_t groupCount, const StreamGroupSize* groupSizes) {
   if (registered_) Shutdown();
   bool failed = false;
   groupCount_ = groupCount;
-  specs_ = AllocZeroed<StreamGroupSpec>(groupCount, &failed);
+  groupSizes_ = AllocZeroed<StreamGroupSize>(groupCount, &failed);
   if (!failed) groups_ = AllocZeroed<Group>(groupCount, &failed);
   for (std::uint32_t g = 0; g < groupCount && !failed; ++g) {
-    specs_[g] = specs[g];
-    groups_[g].streams = AllocZeroed<Stream*>(specs[g].count, &failed);
-    if (!failed) groups_[g].inUse = AllocZeroed<std::uint8_t>(BitBytes(specs[g].count), &failed);
+    groupSizes_[g] = groupSizes[g];
+    groups_[g].streams = AllocZeroed<Stream*>(groupSizes[g].count, &failed);
+    if (!failed)
+      groups_[g].inUse = AllocZeroed<std::uint8_t>(BitBytes(groupSizes[g].count), &failed);
   }
   if (failed) {
     FreeBookkeeping();
@@ -92,9 +93,9 @@ void CStreamPool<Kind>::FreeBookkeeping() {
     GameHeapFree(groups_[g].inUse);
   }
   GameHeapFree(groups_);
-  GameHeapFree(specs_);
+  GameHeapFree(groupSizes_);
   groups_ = nullptr;
-  specs_ = nullptr;
+  groupSizes_ = nullptr;
   groupCount_ = 0;
 }
 
@@ -110,9 +111,9 @@ template <class Kind>
 void CStreamPool<Kind>::CreateStreams() {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   for (std::uint32_t g = 0; groups_ != nullptr && g < groupCount_; ++g) {
-    for (std::uint32_t j = 0; j < specs_[g].count; ++j) {
+    for (std::uint32_t j = 0; j < groupSizes_[g].count; ++j) {
       if (groups_[g].streams[j] != nullptr) continue;
-      groups_[g].streams[j] = device ? Kind::Create(*device, specs_[g].byteSize) : nullptr;
+      groups_[g].streams[j] = device ? Kind::Create(*device, groupSizes_[g].byteSize) : nullptr;
     }
   }
 }
@@ -120,7 +121,7 @@ void CStreamPool<Kind>::CreateStreams() {
 template <class Kind>
 void CStreamPool<Kind>::ReleaseStreams() {
   for (std::uint32_t g = 0; groups_ != nullptr && g < groupCount_; ++g) {
-    for (std::uint32_t j = 0; j < specs_[g].count; ++j) {
+    for (std::uint32_t j = 0; j < groupSizes_[g].count; ++j) {
       Stream*& stream = groups_[g].streams[j];
       if (stream == nullptr) continue;
       stream->Release();
@@ -159,8 +160,8 @@ template <class Kind>
 typename CStreamPool<Kind>::Stream* CStreamPool<Kind>::Acquire(std::uint32_t minBytes,
                                                                std::uint32_t firstGroup) {
   for (std::uint32_t g = firstGroup; groups_ != nullptr && g < groupCount_; ++g) {
-    if (specs_[g].byteSize < minBytes) continue;
-    const std::uint32_t n = specs_[g].count;
+    if (groupSizes_[g].byteSize < minBytes) continue;
+    const std::uint32_t n = groupSizes_[g].count;
     Group& group = groups_[g];
     std::uint32_t j = group.cursor;
     for (std::uint32_t tries = 0; tries < n; ++tries) {
@@ -177,7 +178,7 @@ typename CStreamPool<Kind>::Stream* CStreamPool<Kind>::Acquire(std::uint32_t min
 template <class Kind>
 void CStreamPool<Kind>::Return(const Stream* stream, std::uint32_t firstGroup) {
   for (std::uint32_t g = firstGroup; groups_ != nullptr && g < groupCount_; ++g) {
-    const std::uint32_t n = specs_[g].count;
+    const std::uint32_t n = groupSizes_[g].count;
     for (std::uint32_t j = 0; j < n; ++j) {
       if (groups_[g].streams[j] != stream) continue;
       Untake(groups_[g], j, n);
@@ -188,13 +189,13 @@ void CStreamPool<Kind>::Return(const Stream* stream, std::uint32_t firstGroup) {
 
 template <class Kind>
 bool CStreamPool<Kind>::HasSlot(std::uint32_t group, std::uint32_t index) const {
-  return groups_ != nullptr && group < groupCount_ && index < specs_[group].count;
+  return groups_ != nullptr && group < groupCount_ && index < groupSizes_[group].count;
 }
 
 template <class Kind>
 std::uint32_t CStreamPool<Kind>::UsedCount(std::uint32_t group) const {
   if (groups_ == nullptr || group >= groupCount_) return 0;
-  return CountSetBits(groups_[group].inUse, specs_[group].count);
+  return CountSetBits(groups_[group].inUse, groupSizes_[group].count);
 }
 
 template <class Kind>
@@ -207,8 +208,8 @@ std::uint32_t CStreamPool<Kind>::UsedCountUpdatingHighWater(std::uint32_t group)
 
 template <class Kind>
 std::uint32_t CStreamPool<Kind>::FindGroupBySize(std::uint32_t byteSize) const {
-  for (std::uint32_t g = 0; specs_ != nullptr && g < groupCount_; ++g) {
-    if (specs_[g].byteSize == byteSize) return g;
+  for (std::uint32_t g = 0; groupSizes_ != nullptr && g < groupCount_; ++g) {
+    if (groupSizes_[g].byteSize == byteSize) return g;
   }
   return kNoGroup;
 }

@@ -17,12 +17,12 @@ class CDX9VertexStream;
 }  // namespace obgl
 
 // The size of each stream of a group, in bytes, and how many streams the group has.
-struct StreamGroupSpec {
+struct StreamGroupSize {
   std::uint32_t byteSize = 0;
   std::uint32_t count = 0;
 };
-static_assert(sizeof(StreamGroupSpec) == 8);
-using IndexStreamGroupSpec = StreamGroupSpec;
+static_assert(sizeof(StreamGroupSize) == 8);
+using IndexStreamGroupSize = StreamGroupSize;
 
 // How a pool makes its streams: dynamic 16-bit index streams, or dynamic vertex streams.
 struct IndexStreamKind {
@@ -47,11 +47,11 @@ class CStreamPool final : public CDeviceResourceListener {
   CStreamPool(const CStreamPool&) = delete;
   CStreamPool& operator=(const CStreamPool&) = delete;
 
-  // Copies the specs, makes every group's bookkeeping from the game heap, registers the pool
+  // Copies the groupSizes, makes every group's bookkeeping from the game heap, registers the pool
   // and creates the streams. False, with nothing held and the pool not registered, when an
   // allocation fails (a count whose byte size does not fit 32 bits is refused so). A pool
   // that is set up is shut down first.
-  bool Init(std::uint32_t groupCount, const StreamGroupSpec* specs);
+  bool Init(std::uint32_t groupCount, const StreamGroupSize* groupSizes);
   // Releases the streams, frees the bookkeeping and leaves the registry.
   void Shutdown();
   bool IsActive() const { return registered_; }
@@ -103,7 +103,7 @@ class CStreamPool final : public CDeviceResourceListener {
   void FreeBookkeeping();
 
   std::uint32_t groupCount_ = 0;
-  StreamGroupSpec* specs_ = nullptr;
+  StreamGroupSize* groupSizes_ = nullptr;
   Group* groups_ = nullptr;
   bool registered_ = false;
 };

@@ -62,9 +62,9 @@ float WaterByteHeight(std::uint8_t b, float heightScale, float offset) {
   return (static_cast<float>(b) + offset) * heightScale * 0.001f;
 }
 
-std::vector<StreamGroupSpec> PlanStreamClasses(std::vector<std::uint32_t> counts,
+std::vector<StreamGroupSize> PlanStreamClasses(std::vector<std::uint32_t> counts,
                                                std::uint32_t elementBytes) {
-  std::vector<StreamGroupSpec> out;
+  std::vector<StreamGroupSize> out;
   if (counts.empty()) return out;
   const std::int64_t bytesPerElement = elementBytes;
   std::sort(counts.begin(), counts.end(), std::greater<>());
@@ -84,25 +84,25 @@ std::vector<StreamGroupSpec> PlanStreamClasses(std::vector<std::uint32_t> counts
     out.push_back({static_cast<std::uint32_t>((lo + kStep) * bytesPerElement),
                    static_cast<std::uint32_t>(counts.size() - start)});
   }
-  std::sort(out.begin(), out.end(), [](const StreamGroupSpec& a, const StreamGroupSpec& b) {
+  std::sort(out.begin(), out.end(), [](const StreamGroupSize& a, const StreamGroupSize& b) {
     return a.byteSize < b.byteSize;
   });
   return out;
 }
 
-std::vector<StreamGroupSpec> MergePoolClasses(const std::vector<StreamGroupSpec>& a,
-                                              const std::vector<StreamGroupSpec>& b) {
-  std::vector<StreamGroupSpec> all(a);
+std::vector<StreamGroupSize> MergePoolClasses(const std::vector<StreamGroupSize>& a,
+                                              const std::vector<StreamGroupSize>& b) {
+  std::vector<StreamGroupSize> all(a);
   all.insert(all.end(), b.begin(), b.end());
-  std::sort(all.begin(), all.end(), [](const StreamGroupSpec& x, const StreamGroupSpec& y) {
+  std::sort(all.begin(), all.end(), [](const StreamGroupSize& x, const StreamGroupSize& y) {
     return x.byteSize < y.byteSize;
   });
-  std::vector<StreamGroupSpec> merged;
-  for (const StreamGroupSpec& spec : all) {
-    if (!merged.empty() && merged.back().byteSize == spec.byteSize) {
-      merged.back().count += spec.count;
+  std::vector<StreamGroupSize> merged;
+  for (const StreamGroupSize& groupSize : all) {
+    if (!merged.empty() && merged.back().byteSize == groupSize.byteSize) {
+      merged.back().count += groupSize.count;
     } else {
-      merged.push_back(spec);
+      merged.push_back(groupSize);
     }
   }
   return merged;
@@ -401,8 +401,8 @@ gfx9::HRESULT CWaterSurfaceLayer::RestoreDeviceObjects() {
   return 0;
 }
 
-void CWaterSurfaceLayer::PlanPoolSizes(std::vector<StreamGroupSpec>* vertexClasses,
-                                       std::vector<StreamGroupSpec>* indexClasses) const {
+void CWaterSurfaceLayer::PlanPoolSizes(std::vector<StreamGroupSize>* vertexClasses,
+                                       std::vector<StreamGroupSize>* indexClasses) const {
   std::vector<std::uint32_t> vertexCounts;
   std::vector<std::uint32_t> indexCounts;
   if (field_ != nullptr && field_->GetVertex(0, 0) != nullptr) {
@@ -444,12 +444,12 @@ void CWaterSurfaceLayer::PlanPoolSizes(std::vector<StreamGroupSpec>* vertexClass
 }
 
 bool CWaterSurfaceLayer::ConfigureVertexPool(StageVertexPool& pool,
-                                             const std::vector<StreamGroupSpec>& classes) {
+                                             const std::vector<StreamGroupSize>& classes) {
   return pool.Init(static_cast<std::uint32_t>(classes.size()), classes.data());
 }
 
 bool CWaterSurfaceLayer::ConfigureIndexPool(CIndexStreamPool& pool,
-                                            const std::vector<StreamGroupSpec>& classes) {
+                                            const std::vector<StreamGroupSize>& classes) {
   return pool.Init(static_cast<std::uint32_t>(classes.size()), classes.data());
 }
 

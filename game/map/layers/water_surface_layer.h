@@ -58,12 +58,12 @@ inline constexpr float kStageWaterHeightOffset = 0.075f;
 // The pool classes for meshes of these element counts: from the largest count rounded up to
 // 256 elements, one class per 256-element step down that a count falls to (so each count gets
 // a class at least as large as it needs), smallest first.
-std::vector<StreamGroupSpec> PlanStreamClasses(std::vector<std::uint32_t> counts,
+std::vector<StreamGroupSize> PlanStreamClasses(std::vector<std::uint32_t> counts,
                                                std::uint32_t elementBytes);
 // Pool classes of equal size merged into one, smallest first (both instances' plans go
 // through it before the pools are configured).
-std::vector<StreamGroupSpec> MergePoolClasses(const std::vector<StreamGroupSpec>& a,
-                                              const std::vector<StreamGroupSpec>& b);
+std::vector<StreamGroupSize> MergePoolClasses(const std::vector<StreamGroupSize>& a,
+                                              const std::vector<StreamGroupSize>& b);
 
 class CWaterSurfaceLayer final : public CDeviceResourceListener {
  public:
@@ -90,10 +90,10 @@ class CWaterSurfaceLayer final : public CDeviceResourceListener {
   void Destroy();
 
   // The pools' classes {buffer bytes, buffer count} this terrain needs, smallest first.
-  void PlanPoolSizes(std::vector<StreamGroupSpec>* vertexClasses,
-                     std::vector<StreamGroupSpec>* indexClasses) const;
-  static bool ConfigureVertexPool(StageVertexPool& pool, const std::vector<StreamGroupSpec>& c);
-  static bool ConfigureIndexPool(CIndexStreamPool& pool, const std::vector<StreamGroupSpec>& c);
+  void PlanPoolSizes(std::vector<StreamGroupSize>* vertexClasses,
+                     std::vector<StreamGroupSize>* indexClasses) const;
+  static bool ConfigureVertexPool(StageVertexPool& pool, const std::vector<StreamGroupSize>& c);
+  static bool ConfigureIndexPool(CIndexStreamPool& pool, const std::vector<StreamGroupSize>& c);
   static void ResetVertexPool(StageVertexPool& pool) { pool.Shutdown(); }
   static void ResetIndexPool(CIndexStreamPool& pool) { pool.Shutdown(); }
 

@@ -14,7 +14,7 @@ namespace {
 
 using obgl::CDX9IndexStream;
 
-constexpr std::array<StreamGroupSpec, 2> kSmallAndLarge = {{{1200, 2}, {4800, 1}}};
+constexpr std::array<StreamGroupSize, 2> kSmallAndLarge = {{{1200, 2}, {4800, 1}}};
 
 class StreamPoolTest : public obgl::testing::DeviceTest {
  protected:
@@ -43,9 +43,9 @@ TEST_F(StreamPoolTest, AcquireTakesTheFirstGroupLargeEnoughWithAFreeStream) {
 }
 
 TEST_F(StreamPoolTest, TheSearchStartsPastTheReturnedStreamAndHighWaterStays) {
-  const StreamGroupSpec spec{64, 4};
+  const StreamGroupSize groupSize{64, 4};
   CIndexStreamPool pool;
-  ASSERT_TRUE(pool.Init(1, &spec));
+  ASSERT_TRUE(pool.Init(1, &groupSize));
   std::vector<CDX9IndexStream*> taken;
   for (int i = 0; i < 3; ++i) taken.push_back(pool.Acquire(64, 0));
   EXPECT_EQ(pool.HighWater(0), 3u);
@@ -88,9 +88,9 @@ TEST_F(StreamPoolTest, ShutdownLeavesTheRegistry) {
   const std::size_t before = DeviceListenerCount();
   StageVertexPool vertices;
   CIndexStreamPool indices;
-  const StreamGroupSpec spec{256, 2};
-  ASSERT_TRUE(vertices.Init(1, &spec));
-  ASSERT_TRUE(indices.Init(1, &spec));
+  const StreamGroupSize groupSize{256, 2};
+  ASSERT_TRUE(vertices.Init(1, &groupSize));
+  ASSERT_TRUE(indices.Init(1, &groupSize));
   EXPECT_EQ(DeviceListenerCount(), before + 2);
   EXPECT_EQ(vertices.StreamAt(0, 1)->Length(), 256);
   indices.Shutdown();
@@ -108,10 +108,10 @@ TEST_F(StreamPoolTest, ShutdownLeavesTheRegistry) {
 TEST_F(StreamPoolTest, ASetUpWhoseAllocationFailsHoldsNothingAndStaysUnregistered) {
   const std::size_t before = DeviceListenerCount();
   // 2^29 slots need 2^32 bytes of stream pointers: past a 32-bit request.
-  const std::array<StreamGroupSpec, 2> specs = {{{64, 1}, {64, 0x20000000}}};
+  const std::array<StreamGroupSize, 2> groupSizes = {{{64, 1}, {64, 0x20000000}}};
   const size_t mark = Log().Mark();
   CIndexStreamPool pool;
-  EXPECT_FALSE(pool.Init(2, specs.data()));
+  EXPECT_FALSE(pool.Init(2, groupSizes.data()));
   EXPECT_FALSE(pool.IsActive());
   EXPECT_EQ(pool.GroupCount(), 0u);
   EXPECT_EQ(DeviceListenerCount(), before);
@@ -123,9 +123,9 @@ TEST_F(StreamPoolTest, AStreamThatCannotBeCreatedIsHandedOutAsNull) {
   device_->SetCreationHook(
       obgl::CreationHookSlot::IndexStream,
       [](void**, const obgl::S_DX9_GD_HOOK_PARAMS&, uintptr_t) -> gfx9::HRESULT { return -1; }, 0);
-  const StreamGroupSpec spec{64, 2};
+  const StreamGroupSize groupSize{64, 2};
   CIndexStreamPool pool;
-  ASSERT_TRUE(pool.Init(1, &spec));
+  ASSERT_TRUE(pool.Init(1, &groupSize));
   EXPECT_EQ(pool.Acquire(64, 0), nullptr);
   EXPECT_TRUE(pool.IsInUse(0, 0));
   pool.Shutdown();
@@ -133,9 +133,9 @@ TEST_F(StreamPoolTest, AStreamThatCannotBeCreatedIsHandedOutAsNull) {
 
 TEST(StreamPoolQueries, GroupsBySizeAndBits) {
   // No device: every slot stays null, the bookkeeping works alone.
-  const std::array<StreamGroupSpec, 3> specs = {{{100, 9}, {200, 1}, {100, 1}}};
+  const std::array<StreamGroupSize, 3> groupSizes = {{{100, 9}, {200, 1}, {100, 1}}};
   CIndexStreamPool pool;
-  ASSERT_TRUE(pool.Init(3, specs.data()));
+  ASSERT_TRUE(pool.Init(3, groupSizes.data()));
   EXPECT_EQ(pool.FindGroupBySize(100), 0u);
   EXPECT_EQ(pool.FindGroupBySize(200), 1u);
   EXPECT_EQ(pool.FindGroupBySize(300), CIndexStreamPool::kNoGroup);

@@ -38,8 +38,8 @@ class WaterSurfaceLayerTest : public water_layers_test::WaterLayersTest {
     ASSERT_EQ(field_.Init(desc_), 1);
     ASSERT_EQ(layer_.Init(&field_, &resources_), 1);
     if (!planPools) return;
-    std::vector<StreamGroupSpec> vertexClasses;
-    std::vector<StreamGroupSpec> indexClasses;
+    std::vector<StreamGroupSize> vertexClasses;
+    std::vector<StreamGroupSize> indexClasses;
     layer_.PlanPoolSizes(&vertexClasses, &indexClasses);
     ASSERT_TRUE(CWaterSurfaceLayer::ConfigureVertexPool(vertexPool_, vertexClasses));
     ASSERT_TRUE(CWaterSurfaceLayer::ConfigureIndexPool(indexPool_, indexClasses));
@@ -250,7 +250,7 @@ TEST(WaterPoolPlan, ClassesStepDownFromTheLargestCount) {
   struct Case {
     std::vector<std::uint32_t> counts;
     std::uint32_t elementBytes;
-    std::vector<StreamGroupSpec> classes;
+    std::vector<StreamGroupSize> classes;
   };
   const Case cases[] = {
       {{1000}, 16, {{16384, 1}}},
@@ -261,7 +261,7 @@ TEST(WaterPoolPlan, ClassesStepDownFromTheLargestCount) {
       {{}, 16, {}},
   };
   for (const Case& c : cases) {
-    const std::vector<StreamGroupSpec> got = PlanStreamClasses(c.counts, c.elementBytes);
+    const std::vector<StreamGroupSize> got = PlanStreamClasses(c.counts, c.elementBytes);
     ASSERT_EQ(got.size(), c.classes.size());
     for (std::size_t k = 0; k < got.size(); ++k) {
       EXPECT_EQ(got[k].byteSize, c.classes[k].byteSize) << k;
@@ -271,7 +271,7 @@ TEST(WaterPoolPlan, ClassesStepDownFromTheLargestCount) {
 }
 
 TEST(WaterPoolPlan, EqualClassesOfBothTerrainsMerge) {
-  const std::vector<StreamGroupSpec> merged =
+  const std::vector<StreamGroupSize> merged =
       MergePoolClasses({{4096, 2}, {8192, 1}}, {{1024, 1}, {4096, 3}});
   ASSERT_EQ(merged.size(), 3u);
   EXPECT_EQ(merged[0].byteSize, 1024u);
@@ -285,8 +285,8 @@ TEST_F(WaterSurfaceLayerTest, PlanningCountsEveryBlockThatIsNotWhollyCovered) {
   desc_ = terrain_.Desc();
   ASSERT_EQ(field_.Init(desc_), 1);
   ASSERT_EQ(layer_.Init(&field_, &resources_), 1);
-  std::vector<StreamGroupSpec> vertexClasses;
-  std::vector<StreamGroupSpec> indexClasses;
+  std::vector<StreamGroupSize> vertexClasses;
+  std::vector<StreamGroupSize> indexClasses;
   layer_.PlanPoolSizes(&vertexClasses, &indexClasses);
   ASSERT_EQ(vertexClasses.size(), 1u);
   EXPECT_EQ(vertexClasses[0].byteSize, 4096u);
@@ -302,8 +302,8 @@ TEST_F(WaterSurfaceLayerTest, WhollyCoveredBlocksAreLeftOutOfThePlan) {
   desc_ = terrain_.Desc();
   ASSERT_EQ(field_.Init(desc_), 1);
   ASSERT_EQ(layer_.Init(&field_, &resources_), 1);
-  std::vector<StreamGroupSpec> vertexClasses{{1, 1}};
-  std::vector<StreamGroupSpec> indexClasses{{1, 1}};
+  std::vector<StreamGroupSize> vertexClasses{{1, 1}};
+  std::vector<StreamGroupSize> indexClasses{{1, 1}};
   layer_.PlanPoolSizes(&vertexClasses, &indexClasses);
   EXPECT_TRUE(vertexClasses.empty());
   EXPECT_TRUE(indexClasses.empty());
