@@ -215,8 +215,7 @@ bool CStageDrawCoordinator::Insert(S_STAGE_DRAW_ENTRY* entry) {
   const S_STAGE_DRAW_MESH& mesh = *entry->mesh;
   const uint32_t parts = mesh.PartCount();
   if (parts > 0 && !mesh.parts) return false;
-  if (entryCount_ >= recordCapacity_ || parts > itemCapacity_ - opaqueTotal_ - blendedTotal_)
-    return false;
+  if (parts > itemCapacity_ - opaqueTotal_ - blendedTotal_) return false;
   for (uint32_t i = 0; i < parts; ++i) {
     const uint32_t key = StagePartKey(entry->key, mesh.parts[i].key);
     if (IsBlendedPart(entry->kind, i, mesh.opaqueCount)) {
@@ -292,6 +291,7 @@ S_STAGE_DRAW_RECORD* CStageDrawCoordinator::ProduceRecord(S_STAGE_DRAW_ENTRY& en
     count = forceBlended ? 1 : range;
     last = lastPending;
   }
+  // Past the records' capacity the entry's parts are kept but not drawn.
   if (recordCount_ >= recordCapacity_) return nullptr;
   S_STAGE_DRAW_RECORD& record = records_[recordCount_++];
   std::copy(std::begin(entry.values), std::end(entry.values), record.values);

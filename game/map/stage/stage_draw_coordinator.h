@@ -157,7 +157,7 @@ class CStageDrawCoordinator final : public obgl::ISceneCoordinator {
   bool Begin(obgl::CSceneContext* context);
   // Queues an entry (kept by the caller until the flush): counts its parts per key and
   // widens the depth range. False when not collecting, without owner or mesh, or when the
-  // pairs or the records would run out.
+  // pairs would run out. Entries past the records' capacity keep their parts undrawn.
   bool Insert(S_STAGE_DRAW_ENTRY* entry);
   // Turns the entries into pairs and records and ends collecting. `countsOut` (bucket count
   // entries, may be null) receives the entries per bucket.

@@ -151,7 +151,7 @@ TEST_F(StageDrawQueueTest, InsertRefusesWhatDoesNotFit) {
   FourPartMesh m;
   S_STAGE_DRAW_ENTRY& early = Entry(0, m.mesh, StageDrawKind::kSplit, 0);
   EXPECT_FALSE(queue_.Insert(&early));  // not collecting
-  ASSERT_TRUE(queue_.Reserve(&heap_, 4, 6, 2));
+  ASSERT_TRUE(queue_.Reserve(&heap_, 4, 6, 1));
   ASSERT_TRUE(queue_.Begin(nullptr));
   S_STAGE_DRAW_ENTRY& ownerless = Entry(0, m.mesh, StageDrawKind::kSplit, 0);
   ownerless.owner = nullptr;
@@ -161,9 +161,13 @@ TEST_F(StageDrawQueueTest, InsertRefusesWhatDoesNotFit) {
   S_STAGE_DRAW_PART one;
   const S_STAGE_DRAW_MESH single{&one, 1, 0};
   Add(0, single, StageDrawKind::kSplit, 3);
-  EXPECT_FALSE(queue_.Insert(&Entry(0, single, StageDrawKind::kSplit, 4)));  // 2 records
+  EXPECT_FALSE(queue_.Insert(&Entry(0, m.mesh, StageDrawKind::kSplit, 4)));  // 9 parts > 6
   EXPECT_EQ(queue_.EntryCount(), 2u);
   EXPECT_EQ(queue_.OpaqueTotal() + queue_.BlendedTotal(), 5u);
+  // One record: the entry flushed second keeps its part without one.
+  queue_.Flush(nullptr, false, false, false);
+  EXPECT_EQ(queue_.RecordCount(), 1u);
+  EXPECT_EQ(Words(0, 5), (std::vector<int64_t>{-1, 1, 1, 1, 1}));  // key 0 first
 }
 
 TEST_F(StageDrawQueueTest, DepthsAreNormalisedIntoBuckets) {
