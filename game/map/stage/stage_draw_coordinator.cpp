@@ -145,7 +145,7 @@ bool StagePartKeyAsserts() {
 CStageDrawCoordinator::~CStageDrawCoordinator() { ReleaseStorage(); }
 
 size_t CStageDrawCoordinator::StorageBytes(uint32_t buckets, uint32_t items, uint32_t groups) {
-  return sizeof(S_STAGE_DRAW_ENTRY*) * buckets + sizeof(S_STAGE_DRAW_PAIR) * items +
+  return sizeof(Bucket) * buckets + sizeof(S_STAGE_DRAW_PAIR) * items +
          sizeof(S_STAGE_DRAW_RECORD) * groups;
 }
 
@@ -160,7 +160,7 @@ bool CStageDrawCoordinator::Reserve(obgl::IMemoryAllocator* allocator, uint32_t 
   allocator_ = allocator;
   block_ = block;
   auto* cursor = static_cast<unsigned char*>(block);
-  buckets_ = CarveStorage<S_STAGE_DRAW_ENTRY*>(cursor, buckets);
+  buckets_ = CarveStorage<Bucket>(cursor, buckets);
   pairs_ = CarveStorage<S_STAGE_DRAW_PAIR>(cursor, items);
   records_ = CarveStorage<S_STAGE_DRAW_RECORD>(cursor, groups);
   bucketCount_ = buckets;
@@ -234,7 +234,7 @@ void CStageDrawCoordinator::Distribute(bool sortedBuckets, uint32_t* countsOut) 
     const float t = NormalisedDepth(entry->depth, smallestDepth_, range);
     entry->depth = t;
     const uint32_t bucket = std::min(static_cast<uint32_t>(scale * t), bucketCount_ - 1);
-    S_STAGE_DRAW_ENTRY** link = &buckets_[bucket];
+    S_STAGE_DRAW_ENTRY** link = &buckets_[bucket].head;
     if (sortedBuckets)
       while (*link && (*link)->depth < t) link = &(*link)->next;
     entry->next = *link;
@@ -313,7 +313,7 @@ void CStageDrawCoordinator::Flush(uint32_t* countsOut, bool blendedUnkeyed, bool
     above += blended_[down];
   }
   for (uint32_t b = 0; b < bucketCount_; ++b) {
-    for (S_STAGE_DRAW_ENTRY* entry = buckets_[b]; entry; entry = entry->next) {
+    for (S_STAGE_DRAW_ENTRY* entry = buckets_[b].head; entry; entry = entry->next) {
       const S_STAGE_DRAW_RECORD* record = ProduceRecord(*entry, forceBlended);
       const S_STAGE_DRAW_MESH& mesh = *entry->mesh;
       const S_STAGE_DRAW_PART* parts = mesh.parts;
@@ -327,7 +327,7 @@ void CStageDrawCoordinator::Flush(uint32_t* countsOut, bool blendedUnkeyed, bool
         pairs_[--blendedEnd[key]] = {&parts[i], record};
       }
     }
-    buckets_[b] = nullptr;
+    buckets_[b].head = nullptr;
   }
   entryCount_ = 0;
   state_ = kIdle;

@@ -103,7 +103,7 @@ TEST(StageDrawStorageTest, ReserveTakesOneClearedBlockAndTheDestructorGivesItBac
     EXPECT_EQ(heap.LargestRequest(), CStageDrawCoordinator::StorageBytes(256, 1024, 360));
     // Bucket heads, then the pairs, then the records, in the one block of tag 7.
     const auto* pairs = reinterpret_cast<const char*>(queue.Pairs());
-    void* block = const_cast<char*>(pairs - 256 * sizeof(S_STAGE_DRAW_ENTRY*));
+    void* block = const_cast<char*>(pairs - CStageDrawCoordinator::StorageBytes(256, 0, 0));
     ASSERT_NE(heap.GetBlockTag(block), nullptr);
     EXPECT_EQ(heap.GetBlockTag(block)->word0, 7u);
     EXPECT_EQ(static_cast<const void*>(queue.Records()),
