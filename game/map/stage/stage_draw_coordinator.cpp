@@ -112,18 +112,6 @@ void BindNodeRows(obgl::CShader& shader, const obgl::S_DRAW_INSTANCE& instance, 
   if (shader.GetCapabilities() & kHasSkinningTable) block->MarkRowsChanged(kNodeRegister, 0, count);
 }
 
-// Makes `shader` the one drawing (null: none): the previous one ends, the new one begins
-// unless it is already current. False when beginning fails.
-bool ActivateShader(obgl::CShader*& active, obgl::CShader* shader) {
-  if (active == shader) return true;
-  if (active) active->EndPasses();
-  active = nullptr;
-  if (!shader) return true;
-  if (!shader->Begin()) return false;
-  active = shader;
-  return true;
-}
-
 }  // namespace
 
 uint32_t StagePartKey(uint32_t entryKey, uint32_t partKey) {
@@ -481,9 +469,9 @@ void CStageDrawCoordinator::DrawWindow(DrawPass& pass, uint32_t start, uint32_t 
       if (!pairs[end].part) break;
       if (pairs[end].record && PartShader(pass.scene, pairs[end]) != shader) break;
     }
-    if (shader && ActivateShader(pass.active, shader)) {
+    if (shader && obgl::SetActiveShader(pass.active, shader)) {
       drawRun(*shader, pairs + i, end - i);
-      ActivateShader(pass.active, nullptr);
+      obgl::SetActiveShader(pass.active, nullptr);
     }
     i = end;
   }

@@ -392,8 +392,13 @@ class StageDrawRecordingShader : public obgl::CShader {
     Note("endpass");
     CShader::EndPass();
   }
-  void EndPasses() override { Note("end"); }
+  // The end of a run: the shader lets its texture context go.
+  void ReleaseTextureArray() override {
+    Note("end");
+    CShader::ReleaseTextureArray();
+  }
   void CommitChanges() override {
+    drawnTextures = GetTextureContext();
     obgl::CDX9GraphicsDevice& device = *GetDevice();
     Note("draw cull" + std::to_string(device.GetCullMode()) + " ref" +
          std::to_string(device.GetAlphaRef()) + " fog" +
@@ -407,6 +412,7 @@ class StageDrawRecordingShader : public obgl::CShader {
   }
 
   std::vector<std::string>* log = nullptr;
+  const obgl::CDX9TexContext* drawnTextures = nullptr;
   char name = '?';
   bool failBegin = false;
   // Register 13 of the own block as the commit found it.
@@ -660,7 +666,8 @@ TEST_F(StageDrawRenderTest, MissingShadersAndFailedBeginsSkipTheirRuns) {
   Add(1.0f, offsetMesh, StageDrawKind::kSplit).shaderOffset = 2;  // slot 1 + 2 = C
   queue_.Flush(nullptr, false, false, false);
   device_->SetCullMode(gfx9::D3DCULL_CW);
-  EXPECT_EQ(Draw(), (std::vector<std::string>{"B begin", "C begin", "C pass0",
+  // A shader whose begin failed is still the current one: the next one ends it first.
+  EXPECT_EQ(Draw(), (std::vector<std::string>{"B begin", "B end", "C begin", "C pass0",
                                               "C draw cull2 ref0 fog1", "C endpass", "C end"}));
 }
 
@@ -700,16 +707,17 @@ TEST_F(StageDrawRenderTest, AnItemTakesItsPartsTexturesOrItsOwnersUnlessTextures
     Add(1.0f, mesh, StageDrawKind::kOpaque);
     queue_.Flush(nullptr, false, false, false);
     queue_.Render(*scene_);
-    EXPECT_EQ(shader->GetTextureContext(), part.textures ? partTextures : ownerTextures);
+    EXPECT_EQ(shader->drawnTextures, part.textures ? partTextures : ownerTextures);
   }
+  // Locked, the shader draws with what it was given before the run.
   queue_.SetStateLocks(stage_draw_lock::kTextures);
+  ASSERT_TRUE(shader->SetMaterial(material, partTextures, 0));
   const S_STAGE_DRAW_MESH mesh{&parts[0], 1, 0};
   ASSERT_TRUE(queue_.Begin(nullptr));
   Add(1.0f, mesh, StageDrawKind::kOpaque);
   queue_.Flush(nullptr, false, false, false);
   queue_.Render(*scene_);
-  EXPECT_EQ(shader->GetTextureContext(), partTextures);  // what the shader held
-  shader->ReleaseTextureArray();
+  EXPECT_EQ(shader->drawnTextures, partTextures);
   ownerTextures->Release();
   partTextures->Release();
   owner_.instance.textures = nullptr;
