@@ -17,6 +17,7 @@
 #include "engine/gfx/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_context.h"
+#include "engine/shaders/shader_state_manager.h"
 #include "engine/shaders/standard_shaders.h"
 #include "engine/shadow/null_shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
@@ -27,6 +28,8 @@
 #include "lib/owinsys/app/pixel_format.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
+#include "platform/gfx9/device.h"
+#include "platform/gfx9/recording_backend.h"
 #include "tests/engine/shaders/shader_fixture.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
@@ -42,10 +45,37 @@ CShader* StandInEffectShader(obgl::CShaderFile* library, const obgl::S_SHADER_CR
   return obgl::CreateShaderFromLibrary<obgl::CStandardShader>(library, args);
 }
 
+// The recorder, with the graphics work other threads handed over left waiting until the
+// test lets it run.
+class HandOverBackend final : public gfx9::RecordingBackend {
+ public:
+  bool RunHandedOverWork() override {
+    ++runs;
+    return workRuns;
+  }
+  int runs = 0;
+  bool workRuns = true;
+};
+
 class StageRootTest : public obgl::testing::ShaderTest {
  protected:
   void SetUp() override {
-    ShaderTest::SetUp();
+    // The shader fixture's set-up over the hand-over backend.
+    direct3d_ = gfx9::CreateDirect3D(gfx9::DefaultMachineProfile(),
+                                     [this](const gfx9::D3DPRESENT_PARAMETERS&) {
+                                       auto backend = std::make_unique<HandOverBackend>();
+                                       backend_ = backend.get();
+                                       return backend;
+                                     });
+    desc_.direct3d = direct3d_;
+    device_ = obgl::CDX9GraphicsDevice::Create(desc_, &heap_);
+    ASSERT_NE(device_, nullptr);
+    ASSERT_TRUE(ResetDevice());
+    blocks_ = heap_.GetAllocatedBlockCount();
+    manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
+    ASSERT_NE(manager_, nullptr);
+    deviceRefs_ = device_->GetRefCount();
+
     dir_ = std::make_unique<owtest::TempDir>();
     SetHostFolder(dir_->Path().string());
     ASSERT_TRUE(fixtures::WriteStageFixtureData(dir_->Path().string(), FixtureOptions()));
@@ -100,6 +130,7 @@ class StageRootTest : public obgl::testing::ShaderTest {
   }
 
   std::unique_ptr<owtest::TempDir> dir_;
+  HandOverBackend* backend_ = nullptr;
   CDeviceObjectRegistry registry_;
   size_t liveResources_ = 0;
 };
@@ -317,6 +348,23 @@ TEST_F(StageRootTest, AThreadedStartRunsTheStatesInOrderAndPollStartJoinsTheThre
   EXPECT_NE(root.Scene(), nullptr);
 }
 
+TEST_F(StageRootTest, PollStartWaitsForTheGraphicsWorkTheLoaderHandedOver) {
+  CStageRoot& root = Root(true);
+  backend_->workRuns = false;
+  ASSERT_EQ(root.Start(true), 0);
+  while (root.GetLoadState() != 13) root.LoaderSleep(1);
+  // Joined, but the loader's resources are not made yet.
+  EXPECT_FALSE(root.PollStart());
+  EXPECT_FALSE(root.HasLoaderThread());
+  EXPECT_EQ(root.GetLoadState(), 13);
+  EXPECT_FALSE(root.PollStart());
+  backend_->workRuns = true;
+  const int runs = backend_->runs;
+  EXPECT_TRUE(root.PollStart());
+  EXPECT_EQ(backend_->runs, runs + 1);
+  EXPECT_EQ(root.GetLoadState(), kIdle);
+}
+
 TEST_F(StageRootTest, AThreadThatCannotBeMadeFailsTheStartWithNothingHeld) {
   CStageRoot& root = Root();
   root.SetThreadStarter([](obgl::ThreadProcedure, void*) { return nullptr; });
@@ -426,6 +474,30 @@ TEST_F(StageRootTest, AMissingEffectShaderFailsStepNineAndShutdownReleasesWhatEx
   EXPECT_EQ(registry_.Count(), 0u);
   EXPECT_EQ(root.Shutdown(), 0);
   ExpectAllReleased(root);
+}
+
+TEST_F(StageRootTest, AFullArenaFailsTheSceneOrTheQueuesAndShutdownGivesBackWhatWasMade) {
+  struct ArenaCase {
+    size_t keepFree;
+    int32_t step;
+  };
+  // The scene needs a few kilobytes; the second queue alone 152,000 bytes.
+  for (const ArenaCase& c : {ArenaCase{0, 2}, ArenaCase{100'000, 5}}) {
+    SCOPED_TRACE(c.step);
+    CStageRoot& root = Root();
+    ASSERT_EQ(root.Start(false), 0);
+    root.Shutdown();
+    obgl::CMemoryAllocator& arena = root.Allocator();
+    void* held = arena.Allocate(arena.GetLargestFreeSize() - c.keepFree, {43, 0});
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(root.Initialize(), gfx9::E_FAIL);
+    EXPECT_EQ(root.FailedStep(), c.step);
+    EXPECT_EQ(root.Scene() != nullptr, c.step > 2);
+    root.Shutdown();
+    arena.Free(held);
+    ExpectAllReleased(root);
+    DestroyStageRoot();
+  }
 }
 
 struct RecoverableCase {
