@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "engine/shaders/shader_state_manager.h"
-#include "engine/shaders/standard_shaders.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/map/stage_fixture_data.h"
 #include "game/map/stage/render_options.h"
@@ -60,11 +59,6 @@ class StageBenchData {
   bool ready_ = false;
 };
 
-obgl::CShader* BenchEffectShader(obgl::CShaderFile* library, const obgl::S_SHADER_CREATE_ARGS& args,
-                                 bool) {
-  return obgl::CreateShaderFromLibrary<obgl::CStandardShader>(library, args);
-}
-
 void BM_StageInitialize(benchmark::State& state) {
   StageBenchData data;
   if (!data.Ready()) {
@@ -74,7 +68,6 @@ void BM_StageInitialize(benchmark::State& state) {
   for (auto _ : state) {
     CStageRoot* root = SetUpStageRoot();
     root->SetDeviceRegistry(&data.Registry());
-    root->SetEffectShaderCreator(&BenchEffectShader);
     const int32_t result = root->Start(false);
     benchmark::DoNotOptimize(result);
     state.PauseTiming();

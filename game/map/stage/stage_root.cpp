@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/system.h"
+#include "engine/effect/effect_shader.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
@@ -61,6 +62,12 @@ obgl::CDX9SimpleThread* StartEngineThread(obgl::ThreadProcedure procedure, void*
                               "StageLoader");
 }
 
+obgl::CShader* StageEffectShader(obgl::CShaderFile* library, const obgl::S_SHADER_CREATE_ARGS& args,
+                                 bool depth) {
+  return depth ? obgl::CreateStageEffectDepthShader(library, args)
+               : obgl::CreateStageEffectShader(library, args);
+}
+
 template <class T>
 void ReleaseAndClear(T*& object) {
   if (object != nullptr) object->Release();
@@ -107,7 +114,7 @@ gfx9::HRESULT CStageScreenCapture::InvalidateDeviceObjects() {
 
 // ---- construction -----------------------------------------------------------------------
 
-CStageRoot::CStageRoot() = default;
+CStageRoot::CStageRoot() : effectShaderCreator_(&StageEffectShader) {}
 
 CStageRoot::~CStageRoot() {
   // Members go in reverse order; the queues give their storage back first.

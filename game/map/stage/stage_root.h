@@ -182,8 +182,8 @@ class CStageRoot final : public CStageRootBase {
   static Matrix44 ViewportMatrix(float width, float height, float nearZ, float farZ);
 
   // Test and start-up hooks of this root: who makes the loader thread (null: the engine
-  // system), who hears the loading states, and who builds the effect shader of material
-  // slot 28 from its library.
+  // system), who hears the loading states, and who builds the effect shaders of material
+  // slots 28 and 29 from their libraries (the engine's stage effect creators unless set).
   using ThreadStarter =
       std::function<obgl::CDX9SimpleThread*(obgl::ThreadProcedure procedure, void* argument)>;
   void SetThreadStarter(ThreadStarter starter) { threadStarter_ = std::move(starter); }

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "engine/effect/effect_shader.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_context.h"
 #include "engine/shaders/shader_state_manager.h"
-#include "engine/shaders/standard_shaders.h"
 #include "engine/shadow/null_shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
 #include "fixtures/map/stage_fixture_data.h"
@@ -38,12 +38,6 @@ namespace {
 using obgl::CShader;
 
 constexpr int32_t kIdle = int32_t(StageLoadState::kIdle);
-
-// A standard shader stands in for the effect shader's material side.
-CShader* StandInEffectShader(obgl::CShaderFile* library, const obgl::S_SHADER_CREATE_ARGS& args,
-                             bool) {
-  return obgl::CreateShaderFromLibrary<obgl::CStandardShader>(library, args);
-}
 
 // The recorder, with the graphics work other threads handed over left waiting until the
 // test lets it run.
@@ -95,12 +89,11 @@ class StageRootTest : public obgl::testing::ShaderTest {
 
   virtual fixtures::StageFixtureOptions FixtureOptions() const { return {}; }
 
-  // A fresh root on this test's registry, with the stand-in effect shader.
+  // A fresh root on this test's registry.
   CStageRoot& Root(bool useShaders = false) {
     if (useShaders) CreateRenderOptions();
     CStageRoot* root = SetUpStageRoot();
     root->SetDeviceRegistry(&registry_);
-    root->SetEffectShaderCreator(&StandInEffectShader);
     return *root;
   }
 
@@ -257,7 +250,7 @@ TEST_F(StageRootTest, InitializeCreatesTheSceneContextsQueuesBlocksAndModules) {
   EXPECT_EQ(root.FrameScratch().CapacityWords(), kWords);
   EXPECT_EQ(root.FrameScratch().Block()[kWords], kWords);
   // The material table, through the scene's slots too.
-  ASSERT_NE(root.GetShader(28), nullptr);
+  ASSERT_NE(dynamic_cast<obgl::COBGLEffectShader*>(root.GetShader(28)), nullptr);
   EXPECT_EQ(root.Scene()->GetShader(28), root.GetShader(28));
   EXPECT_NE(root.GetShader(0), nullptr);
   // The pattern, the sun flare and the modules.
@@ -498,6 +491,25 @@ TEST_F(StageRootTest, AFullArenaFailsTheSceneOrTheQueuesAndShutdownGivesBackWhat
     ExpectAllReleased(root);
     DestroyStageRoot();
   }
+}
+
+class StageRootWithoutEffectLibraryTest : public StageRootTest {
+ protected:
+  fixtures::StageFixtureOptions FixtureOptions() const override {
+    fixtures::StageFixtureOptions options;
+    options.extraEntries[608] = {};
+    return options;
+  }
+};
+
+TEST_F(StageRootWithoutEffectLibraryTest, AMissingEffectLibraryFailsTheStart) {
+  CStageRoot& root = Root();
+  EXPECT_EQ(root.Start(false), gfx9::E_FAIL);
+  EXPECT_EQ(root.FailedStep(), 9);
+  EXPECT_NE(root.GetShader(0), nullptr);
+  EXPECT_EQ(root.GetShader(28), nullptr);
+  root.Shutdown();
+  ExpectAllReleased(root);
 }
 
 struct RecoverableCase {
