@@ -319,6 +319,9 @@ TEST_F(StageRootTest, AThreadedStartRunsTheStatesInOrderAndPollStartJoinsTheThre
   EXPECT_FALSE(root.PollStart());
   EXPECT_TRUE(root.HasLoaderThread());
   EXPECT_TRUE(registry_.DeviceEventsHeld());
+  // A device reset the load loop's messages bring waits for the loader.
+  bool resetRan = false;
+  EXPECT_TRUE(registry_.DeferWhileHeld([&] { resetRan = true; }));
   {
     std::lock_guard<std::mutex> lock(mutex);
     open = true;
@@ -330,9 +333,11 @@ TEST_F(StageRootTest, AThreadedStartRunsTheStatesInOrderAndPollStartJoinsTheThre
   }
   // Initialize left the state alone at its end: only the poll reports idle.
   EXPECT_EQ(root.GetLoadState(), 13);
+  EXPECT_FALSE(resetRan);
   EXPECT_TRUE(root.PollStart());
   EXPECT_FALSE(root.HasLoaderThread());
   EXPECT_FALSE(registry_.DeviceEventsHeld());
+  EXPECT_TRUE(resetRan);
   EXPECT_EQ(root.GetLoadState(), kIdle);
   EXPECT_TRUE(root.PollStart());
   EXPECT_EQ(root.LoaderResult(), 0);
