@@ -242,6 +242,9 @@ class CStageRoot final : public CStageRootBase {
   S_STAGE_LIGHT_MATRIX& LightMatrixA() { return lightMatrixA_; }
   S_STAGE_LIGHT_MATRIX& LightMatrixB() { return lightMatrixB_; }
   S_STAGE_MODE_PAIR& ModePair() { return modePair_; }
+  // The cloud layer's and the map layers' environment records.
+  S_STAGE_CLOUD_PARAMS& CloudParams() { return cloudParams_; }
+  S_STAGE_LAYER_PARAMS& LayerParams() { return layerParams_; }
   // Records 0..5 for pass contexts 0, 1, 10, 15, 16 and 17, record 6 for context 18.
   S_LIGHT_SET_RECORD& PassLighting(int32_t index) {
     return passLighting_[ClampIndex(index, kStagePassLightSets)];
@@ -326,6 +329,8 @@ class CStageRoot final : public CStageRootBase {
   CPlacedObjectStore placedObjects_;
   std::array<CStageEnvTable, 2> environmentTables_;
   S_STAGE_MODE_PAIR modePair_{};
+  S_STAGE_CLOUD_PARAMS cloudParams_{};
+  S_STAGE_LAYER_PARAMS layerParams_{};
   obgl::CDX9SimpleThread* loaderThread_ = nullptr;
   std::atomic<int32_t> loadState_{int32_t(StageLoadState::kIdle)};
   std::atomic<int32_t> loaderResult_{0};
