@@ -9,6 +9,7 @@
 #include "engine/model/model_data.h"
 #include "engine/scene/camera.h"
 #include "fixtures/owinsys/malloc_allocator.h"
+#include "game/map/stage/render_options.h"
 
 namespace {
 
@@ -54,6 +55,18 @@ TEST_F(PartModelPoolTest, FramesAnimateOnlyWithInstancing) {
   EXPECT_EQ(animated, 0);
   AnimatePartModels(true);
   EXPECT_EQ(animated, 1) << "one slot holds a model";
+  // The published options' switch.
+  ResetRenderOptionsForTest();
+  AnimatePartModels();
+  EXPECT_EQ(animated, 1);
+  CRenderOptions* options = CreateRenderOptions();
+  options->instancing = 0;
+  AnimatePartModels();
+  EXPECT_EQ(animated, 1);
+  options->instancing = 1;
+  AnimatePartModels();
+  EXPECT_EQ(animated, 2);
+  ResetRenderOptionsForTest();
 }
 
 TEST(PartIds, TheIdTestsAndColours) {
