@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/gfx/streams.h"
 #include "engine/model/model_data.h"
 #include "engine/model/model_instance_context.h"
 #include "engine/scene/camera.h"
@@ -57,7 +58,7 @@ gfx9::HRESULT CPartModelPool::RestoreDeviceObjects() {
     obgl::CModelData* model = slot.GetModel();
     if (!model) continue;
     obgl::CModelInstanceContext* state =
-        obgl::CModelInstanceContext::Create(*model, 0, 0, allocator_, 0);
+        obgl::CModelInstanceContext::Create(*model, obgl::kStreamUsageDynamic, 0, allocator_, 0);
     if (!state) continue;
     slot.SetInstanceContext(state);
     state->Release();

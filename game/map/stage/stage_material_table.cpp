@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/input_stream.h"
+#include "engine/effect/effect_shader.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_context.h"
 #include "engine/scene/shadow_mapper.h"
@@ -141,9 +142,7 @@ constexpr float kBiasScale = 1.0f, kBiasOffset = 0.004f, kBiasThird = -1.0f;
 
 // Changes the technique only when the index is one of the library's and not the current.
 void SelectTechnique(CShader* shader, int32_t index) {
-  if (!shader || !shader->GetLibrary() || index < 0) return;
-  if (static_cast<uint32_t>(index) >= shader->GetLibrary()->TechniqueCount()) return;
-  if (shader->GetTechnique() != index) shader->SetTechnique(index);
+  if (shader) shader->SelectTechniqueChecked(index);
 }
 
 // A technique clamped to the library's last one.
@@ -256,11 +255,10 @@ bool CStageMaterialTable::BuildStageShader(obgl::CDX9GraphicsDevice* device,
       shader = obgl::CreateShaderFromLibrary<obgl::CShadowMapShader>(library, args);
       break;
     case Class::kEffect:
+      shader = obgl::CreateStageEffectShader(library, args);
+      break;
     case Class::kEffectDepth:
-      if (setup_.createEffectShader)
-        shader = setup_.createEffectShader(library, args, entry.kind == Class::kEffectDepth);
-      else
-        library->Release();
+      shader = obgl::CreateStageEffectDepthShader(library, args);
       break;
     case Class::kNone:
       library->Release();

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/effect/effect_shader.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_context.h"
@@ -67,11 +68,6 @@ class StageMaterialTableTest : public obgl::testing::ShaderTest {
       data = found->second;
       return true;
     };
-    // A standard shader stands in for the effect shader's material side.
-    s.createEffectShader = [](obgl::CShaderFile* library, const obgl::S_SHADER_CREATE_ARGS& args,
-                              bool) {
-      return obgl::CreateShaderFromLibrary<obgl::CStandardShader>(library, args);
-    };
     s.refreshQualityState = [this] { ++refreshes_; };
     return s;
   }
@@ -107,6 +103,7 @@ TEST_F(StageMaterialTableTest, EverySlotHoldsItsOwnShaderOrTheOneItRepeats) {
   }
   EXPECT_EQ(table_.Get(27), nullptr);
   EXPECT_EQ(table_.Get(29), nullptr);
+  EXPECT_NE(dynamic_cast<obgl::COBGLEffectShader*>(table_.Get(28)), nullptr);
   std::set<CShader*> own;
   for (uint32_t slot = 0; slot < kStageShaderSlots; ++slot) {
     EXPECT_EQ(scene_->GetShader(slot), table_.Get(slot)) << slot;
@@ -248,7 +245,12 @@ TEST_F(StageMaterialTableTest, WithShadersOffOnlySlot0RunsADryCycleAndNothingIsB
   S_STAGE_QUALITY quality;
   quality.useShaders = false;
   quality.shadow = false;
+  const size_t mark = Log().Mark();
   table_.ApplyQualityOptions(quality);
+  EXPECT_GT(Log().CountSince(mark, gfx9::Op::kSetVertexShader), 0u) << "slot 0 began";
+  EXPECT_FALSE(scene_->IsInShadowPass());
+  ASSERT_TRUE(scene_->Begin(camera_, nullptr, context_)) << "the dry cycle's frame has ended";
+  scene_->End();
   EXPECT_EQ(context_->GetCount(obgl::LightKind::Directional), 0u);
   EXPECT_FALSE(context_->HasAmbient());
   EXPECT_EQ(table_.Get(0)->GetTechnique(), before);
