@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "engine/core/input_stream.h"
-#include "engine/effect/effect_shader.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_context.h"
 #include "engine/scene/shadow_mapper.h"
@@ -255,10 +254,11 @@ bool CStageMaterialTable::BuildStageShader(obgl::CDX9GraphicsDevice* device,
       shader = obgl::CreateShaderFromLibrary<obgl::CShadowMapShader>(library, args);
       break;
     case Class::kEffect:
-      shader = obgl::CreateStageEffectShader(library, args);
-      break;
     case Class::kEffectDepth:
-      shader = obgl::CreateStageEffectDepthShader(library, args);
+      if (setup_.createEffectShader)
+        shader = setup_.createEffectShader(library, args, entry.kind == Class::kEffectDepth);
+      else
+        library->Release();
       break;
     case Class::kNone:
       library->Release();
@@ -294,7 +294,9 @@ void CStageMaterialTable::NameKinds() {
   }
 }
 
-S_STAGE_QUALITY StageQuality(const CRenderOptions& options) {
+namespace {
+
+S_STAGE_QUALITY QualityOf(const CRenderOptions& options) {
   S_STAGE_QUALITY quality;
   quality.useShaders = options.useShaders != 0;
   quality.limitedDevice = options.limitedDevice != 0;
@@ -303,9 +305,10 @@ S_STAGE_QUALITY StageQuality(const CRenderOptions& options) {
   return quality;
 }
 
+}  // namespace
+
 void CStageMaterialTable::ApplyQualityOptions() {
-  if (const CRenderOptions* options = GetRenderOptions())
-    ApplyQualityOptions(StageQuality(*options));
+  if (const CRenderOptions* options = GetRenderOptions()) ApplyQualityOptions(QualityOf(*options));
 }
 
 void CStageMaterialTable::ApplyQualityOptions(const S_STAGE_QUALITY& quality) {

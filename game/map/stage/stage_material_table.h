@@ -35,6 +35,12 @@ enum class StageShaderClass : uint8_t {
 
 // The archive's data of a file id; false when the file is missing.
 using StageFileLoader = std::function<bool(uint32_t fileId, std::vector<uint8_t>& data)>;
+// Builds the effect shader (depth form when asked) from a library it always consumes; the
+// table keeps the shader's material side. The stage's creators are CreateStageEffectShader
+// and CreateStageEffectDepthShader; none leaves the effect slots empty.
+using StageEffectShaderCreator = std::function<obgl::CShader*(
+    obgl::CShaderFile* library, const obgl::S_SHADER_CREATE_ARGS& args, bool depth)>;
+
 // What the stage root hands the table.
 struct S_STAGE_MATERIAL_SETUP {
   obgl::CDX9GraphicsDevice* device = nullptr;
@@ -47,6 +53,7 @@ struct S_STAGE_MATERIAL_SETUP {
   int32_t shaderClass = 0;                            // the adapter's capability level
   bool shadowFlip = false;                            // the mapper's depth flip
   StageFileLoader loadFile;                           // null: the data-file loader
+  StageEffectShaderCreator createEffectShader;
   // The renderer's quality-dependent state and the calm and stream water parameters, after
   // the techniques are chosen.
   std::function<void()> refreshQualityState;
@@ -59,8 +66,6 @@ struct S_STAGE_QUALITY {
   bool shadow = true;
   int32_t fogType = 0;
 };
-struct CRenderOptions;
-S_STAGE_QUALITY StageQuality(const CRenderOptions& options);
 
 // The shadow mapper's bias constant (register 0 of its block) as last written, and what it
 // was written from, so the mapper can have it written again.

@@ -68,6 +68,11 @@ class StageMaterialTableTest : public obgl::testing::ShaderTest {
       data = found->second;
       return true;
     };
+    s.createEffectShader = [](obgl::CShaderFile* library, const obgl::S_SHADER_CREATE_ARGS& args,
+                              bool depth) {
+      return depth ? obgl::CreateStageEffectDepthShader(library, args)
+                   : obgl::CreateStageEffectShader(library, args);
+    };
     s.refreshQualityState = [this] { ++refreshes_; };
     return s;
   }
@@ -155,6 +160,14 @@ TEST_F(StageMaterialTableTest, WhenSlot2FailsToLoadStdNNamesSlot0) {
   EXPECT_EQ(scene_->GetSlotHash(0), obgl::HashName("STD-N"));
   EXPECT_STREQ(table_.GetKindName(0), "STD-N");
   EXPECT_EQ(scene_->GetSlotHash(2), 0u);
+}
+
+TEST_F(StageMaterialTableTest, WithoutAnEffectCreatorTheEffectSlotStaysEmpty) {
+  S_STAGE_MATERIAL_SETUP setup = Setup();
+  setup.createEffectShader = nullptr;
+  table_.Load(setup);
+  EXPECT_EQ(table_.Get(28), nullptr);
+  EXPECT_NE(table_.Get(26), nullptr);
 }
 
 TEST_F(StageMaterialTableTest, AnAliasOfAnEmptySlotIsEmpty) {
