@@ -133,3 +133,8 @@ struct S_STAGE_SHADER_SLOT {
   uint32_t lightingWord = 0;
 };
 const S_STAGE_SHADER_SLOT& StageShaderSlot(uint32_t slot);
+
+// The lighting-state word selects the shader's output variation; written only when it differs
+// in the bits the variation matches (0xF1FF1) and the library has lighting states. True when
+// it was written.
+bool SetLightingWord(obgl::CShader& shader, uint32_t word);

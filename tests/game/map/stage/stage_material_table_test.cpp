@@ -192,6 +192,20 @@ TEST_F(StageMaterialTableTest, LoadedSlotsGetTheirLightingWords) {
   }
 }
 
+TEST_F(StageMaterialTableTest, ALightingWordIsWrittenOnlyWhenItsMatchedBitsDiffer) {
+  table_.Load(Setup());
+  CShader& shader = *table_.Get(58);
+  EXPECT_FALSE(SetLightingWord(shader, 0)) << "the word it holds";
+  EXPECT_TRUE(SetLightingWord(shader, 2816));
+  EXPECT_EQ(shader.GetOutputKey(), 2816u);
+  EXPECT_FALSE(SetLightingWord(shader, 2816 | 0x2)) << "bit 1 is not matched";
+  EXPECT_TRUE(SetLightingWord(shader, 0));
+  CShader* plain = Make<CShader>(obgl::testing::MovLibrary());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(SetLightingWord(*plain, 256)) << "no lighting states";
+  plain->Release();
+}
+
 TEST_F(StageMaterialTableTest, TheLoaderRefusesAliasOnlySlotsAndForeignData) {
   table_.Load(Setup());
   for (uint32_t slot : {4u, 9u, 15u, 17u, 27u, 37u, 39u, 42u, 44u, 46u, 48u, 50u})
