@@ -1,0 +1,299 @@
+// The stage root: the one object that owns the 3D strategy map's stage. It holds the engine
+// scene and its nineteen pass contexts, the six draw queues, the shadow-map resources, the
+// camera, the water, fog and light blocks the renderer and the shaders read, the renderer,
+// the map effect manager, the post-effect chain, the two environment tables and the sixty
+// stage material shaders. It lives in static storage behind one global pointer: the
+// data-load stage sets it up, runs Initialize on a loader thread (or at once) and polls for
+// the end; the frame draws through it; the application's end destroys it.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/memory_allocator.h"
+#include "engine/scene/camera.h"
+#include "engine/scene/scene_light_set.h"
+#include "game/map/stage/stage_render.h"
+#include "game/map/stage/stage_seams.h"
+#include "lib/owinsys/app/device_objects.h"
+#include "platform/gfx9/types.h"
+
+namespace obgl {
+class CDX9GraphicsDevice;
+class CDX9SimpleThread;
+class CDX9Surface;
+class CDX9Texture;
+class CScene;
+class CSceneContext;
+class CShader;
+class CShadowMapChannel;
+class CShadowMapper;
+class CShadowWorkItem;
+}  // namespace obgl
+
+class CRandomStream;
+class CStageDrawCoordinator;
+class CStageEnvTable;
+class CStageMaterialTable;
+class CStageRoot;
+struct S_LIGHT_SET_RECORD;
+struct S_STAGE_FOG_RECORD;
+
+// Loading states (loadState).
+enum class StageLoadState : int32_t {
+  kLoaderStarted = 0,
+  kRegistering = 1,
+  kPartModels = 3,
+  kPartModelStep0 = 4,  // ... kPartModelStep0 + 5 for the pool's steps 0..5
+  kEffects = 10,
+  kLoaderFinished = 13,
+  kIdle = 14,
+};
+
+inline constexpr int32_t kStagePassContexts = 19;
+inline constexpr int32_t kStageCoordinators = 6;
+inline constexpr int32_t kStagePassLightSets = 7;
+inline constexpr uint32_t kStagePassContextWord = 0x9001;
+inline constexpr size_t kStageArenaBytes = 0x140000;
+inline constexpr size_t kStageFrameScratchBytes = 1952 * 56 + 77536;
+inline constexpr int32_t kStageWaterFloats = 23;
+// Start answers this when the loader thread cannot be created.
+inline constexpr int32_t kStageThreadFailed = -13;
+
+// Capacities of one draw queue: depth buckets, items, draw groups.
+struct StageCoordinatorCapacity {
+  uint32_t buckets;
+  uint32_t items;
+  uint32_t groups;
+};
+inline constexpr std::array<StageCoordinatorCapacity, kStageCoordinators>
+    kStageCoordinatorCapacities = {{{256, 1024, 360},
+                                    {256, 8192, 1952},
+                                    {256, 1024, 360},
+                                    {256, 1024, 360},
+                                    {256, 1024, 1952},
+                                    {256, 1024, 360}}};
+
+// The frame's bump allocator over one block of the stage allocator: a request of n bytes
+// takes (n + 3) / 4 + 1 words, the first holding the request's word count.
+class CStageFrameScratch {
+ public:
+  void Attach(uint32_t* block, uint32_t capacityWords);
+  void Detach();
+  // Null when the block would overflow.
+  void* Allocate(size_t bytes);
+  void Reset() { used_ = 0; }
+  uint32_t* Block() const { return block_; }
+  uint32_t UsedWords() const { return used_; }
+  uint32_t CapacityWords() const { return capacity_; }
+
+ private:
+  uint32_t* block_ = nullptr;
+  uint32_t used_ = 0;
+  uint32_t capacity_ = 0;
+};
+
+// Keeps a texture of the back buffer's size for the captured-screen fade.
+class CStageScreenCapture : public IDeviceObject {
+ public:
+  void SetRoot(CStageRoot* root) { root_ = root; }
+  CStageRoot* Root() const { return root_; }
+  obgl::CDX9Texture* Texture(int32_t slot) const {
+    return slot == 0 || slot == 1 ? textures_[slot] : nullptr;
+  }
+
+  // Initialize and Shutdown: nothing to do.
+  gfx9::HRESULT CreateDeviceObjects() override { return 0; }
+  gfx9::HRESULT DeleteDeviceObjects() override { return 0; }
+  // With use shaders on and enough texture memory: a render-target texture of the back
+  // buffer's size.
+  gfx9::HRESULT RestoreDeviceObjects() override;
+  // Detaches the texture from material slot 28's effect shader and releases both slots.
+  gfx9::HRESULT InvalidateDeviceObjects() override;
+
+ private:
+  CStageRoot* root_ = nullptr;
+  obgl::CDX9Texture* textures_[2] = {};
+};
+
+// The first operations every stage root answers.
+class CStageRootBase {
+ public:
+  virtual ~CStageRootBase() = default;
+  virtual obgl::CCamera& GetCamera() = 0;
+  virtual const S_STAGE_FOG_RECORD& GetFogEntry() const = 0;
+  virtual obgl::CDX9GraphicsDevice* GetDevice() const = 0;
+};
+
+class CStageRoot final : public CStageRootBase {
+ public:
+  CStageRoot();
+  ~CStageRoot() override;
+  CStageRoot(const CStageRoot&) = delete;
+  CStageRoot& operator=(const CStageRoot&) = delete;
+
+  // ---- Operations in their slot order ---------------------------------------------------
+  obgl::CCamera& GetCamera() override { return camera_; }
+  const S_STAGE_FOG_RECORD& GetFogEntry() const override;
+  obgl::CDX9GraphicsDevice* GetDevice() const override;
+  // Loads and creates everything; 0 or a negative code (its failing step is logged).
+  virtual int32_t Initialize();
+  // Prepares the camera and the viewport matrix, then runs Initialize on the loader thread
+  // (threaded) or at once. -13 when the thread cannot be made.
+  virtual int32_t Start(bool threaded);
+  // Releases whatever Initialize created; 0.
+  virtual int32_t Shutdown();
+  virtual const Matrix44& GetScreenMatrix() const { return screenMatrix_; }
+  virtual const obgl::S_FOG& GetFogBlock() const { return fogBlock_; }
+  virtual const std::array<float, 12>& GetShadingColours() const { return shadingColours_; }
+  virtual const Matrix44& GetLightMatrixB() const { return lightMatrixB_; }
+  virtual const Matrix44& GetLightMatrixA() const { return lightMatrixA_; }
+  virtual const std::array<int32_t, 2>& GetModePair() const { return modePair_; }
+
+  // ---- Loading --------------------------------------------------------------------------
+  // True once the loading has finished: on the threaded path only after the loader thread
+  // was joined and the work it handed to the main thread has run.
+  bool PollStart();
+  int32_t GetLoadState() const { return loadState_.load(); }
+  void SetLoadState(int32_t state) { loadState_.exchange(state); }
+  // Sleeps only while the loader thread object exists.
+  void LoaderSleep(uint32_t milliseconds) const;
+  // Initialize's result on the loader thread; 0 before.
+  int32_t LoaderResult() const { return loaderResult_.load(); }
+  // The step Initialize failed at (1..17), 0 when none did.
+  int32_t FailedStep() const { return failedStep_; }
+  bool HasLoaderThread() const { return loaderThread_ != nullptr; }
+  // The loader thread's procedure.
+  static int32_t StageLoaderMain(obgl::CDX9SimpleThread* thread, void* root);
+  // The castle part pool's progress steps 0..5 as loading states 4..9.
+  static void StageLoadProgress(void* root, int32_t step);
+
+  // ---- Frame (stage frame) --------------------------------------------------------------
+  void RenderFrame(obgl::CDX9GraphicsDevice* device);
+  void SetUpPassLights();
+  bool PrepareShadowMap();
+  void BeginFrameTargets(obgl::CDX9GraphicsDevice* device);
+  void RenderShadowPass(obgl::CDX9GraphicsDevice* device);
+  void DrawRenderer();
+
+  // ---- Other operations ------------------------------------------------------------------
+  void SetPatternPresetBattle();
+  void SetPatternPresetMap();
+  // With use shaders off: the fixed-function states the game views draw with.
+  void ApplyFixedFunctionStates(obgl::CDX9GraphicsDevice* device);
+  bool BeginPostEffect(obgl::CDX9GraphicsDevice* device);
+  // A depth-stencil surface through the device's creation callback; null when that fails.
+  static obgl::CDX9Surface* CreateDepthSurface(obgl::CDX9GraphicsDevice* device, uint32_t width,
+                                               uint32_t height, uint32_t format,
+                                               uint32_t multisample, uint32_t quality,
+                                               bool deviceDefault = false);
+  // Hands the shadow work to the channel once its event is set; true when there is nothing
+  // to wait for.
+  bool WaitShadowWorker();
+
+  // ---- Members the other stage parts read ---------------------------------------------
+  obgl::CScene* Scene() const { return scene_; }
+  obgl::CSceneContext* PassContext(int32_t index) const {
+    return index >= 0 && index < kStagePassContexts ? passContexts_[size_t(index)] : nullptr;
+  }
+  CStageDrawCoordinator& Coordinator(int32_t index);
+  CStageEnvTable& EnvironmentTable(int32_t index);
+  CStageMaterialTable& MaterialTable();
+  // Material slot `slot` (0..59) or null.
+  obgl::CShader* GetShader(int32_t slot) const;
+  S_STAGE_FOG_RECORD& FogEntry();
+  obgl::S_FOG& FogBlock() { return fogBlock_; }
+  std::array<float, 12>& ShadingColours() { return shadingColours_; }
+  Matrix44& LightMatrixA() { return lightMatrixA_; }
+  Matrix44& LightMatrixB() { return lightMatrixB_; }
+  std::array<int32_t, 2>& ModePair() { return modePair_; }
+  S_LIGHT_SET_RECORD& PassLighting(int32_t index);
+  std::array<float, kStageWaterFloats>& StreamWater() { return streamWater_; }
+  std::array<float, kStageWaterFloats>& CalmWater() { return calmWater_; }
+  CStageFrameScratch& FrameScratch() { return frameScratch_; }
+  obgl::CMemoryAllocator& Allocator() { return allocator_; }
+  CRandomStream& RandomStream();
+
+  obgl::CShadowMapper* ShadowMapper() const { return shadowMapper_; }
+  obgl::CShadowMapChannel* ShadowChannel() const { return shadowChannel_; }
+  obgl::CShadowWorkItem* ShadowWork() const { return shadowWork_; }
+  obgl::CDX9Texture* ShadowColour(bool large) const {
+    return large ? shadowColor2048_ : shadowColor1024_;
+  }
+  obgl::CDX9Surface* ShadowDepth(bool large) const {
+    return large ? shadowDepth2048_ : shadowDepth1024_;
+  }
+
+  CStageRender& Render() { return render_; }
+  CStageRenderMembers& RenderMembers() { return renderMembers_; }
+  CStageScreenCapture& ScreenCapture() { return screenCapture_; }
+  CMapEffectManager& Effects() { return effects_; }
+  CStagePostEffect& PostEffect() { return postEffect_; }
+  CBannerStripBatch& BannerBatch() { return bannerBatch_; }
+  CStagePattern& Pattern() { return pattern_; }
+  CSunFlare& SunFlare() { return sunFlare_; }
+  CBattleMapStore& BattleStore() { return battleStore_; }
+  CPlacedObjectStore& PlacedObjects() { return placedObjects_; }
+
+  // The device resource list the stage registers its modules with (the framework's; null:
+  // none).
+  void SetDeviceRegistry(CDeviceObjectRegistry* registry) { deviceRegistry_ = registry; }
+  CDeviceObjectRegistry* DeviceRegistry() const { return deviceRegistry_; }
+
+ private:
+  struct Parts;
+
+  int32_t Fail(int32_t step, int32_t code);
+  void ReleaseShadowObjects();
+
+  obgl::CScene* scene_ = nullptr;
+  std::array<obgl::CSceneContext*, kStagePassContexts> passContexts_{};
+  std::array<float, kStageWaterFloats> streamWater_{};
+  std::array<float, kStageWaterFloats> calmWater_{};
+  obgl::CShadowMapper* shadowMapper_ = nullptr;
+  obgl::CShadowMapChannel* shadowChannel_ = nullptr;
+  obgl::CShadowWorkItem* shadowWork_ = nullptr;
+  obgl::CDX9Texture* shadowColor1024_ = nullptr;
+  obgl::CDX9Texture* shadowColor2048_ = nullptr;
+  obgl::CDX9Surface* shadowDepth1024_ = nullptr;
+  obgl::CDX9Surface* shadowDepth2048_ = nullptr;
+  CStagePattern pattern_;
+  CSunFlare sunFlare_;
+  obgl::CCamera camera_;
+  Matrix44 screenMatrix_{};
+  obgl::S_FOG fogBlock_{};
+  std::array<float, 12> shadingColours_{};
+  Matrix44 lightMatrixB_{};
+  Matrix44 lightMatrixA_{};
+  CStageFrameScratch frameScratch_;
+  CStageRender render_;
+  CStageRenderMembers renderMembers_;
+  CStageScreenCapture screenCapture_;
+  CMapEffectManager effects_;
+  CStagePostEffect postEffect_;
+  CBannerStripBatch bannerBatch_;
+  CBattleMapStore battleStore_;
+  CPlacedObjectStore placedObjects_;
+  std::array<int32_t, 2> modePair_{};
+  obgl::CDX9SimpleThread* loaderThread_ = nullptr;
+  std::atomic<int32_t> loadState_{int32_t(StageLoadState::kIdle)};
+  std::atomic<int32_t> loaderResult_{0};
+  int32_t failedStep_ = 0;
+  obgl::CMemoryAllocator allocator_;
+  CDeviceObjectRegistry* deviceRegistry_ = nullptr;
+  // The queues, environment tables, material table, fog entry, pass lights and random
+  // stream.
+  std::unique_ptr<Parts> parts_;
+};
+
+// Constructs the static root on the first call (again after DestroyStageRoot) and points the
+// global pointer at it.
+CStageRoot* SetUpStageRoot();
+bool StageRootExists();
+// Shutdown and clear the pointer; nothing when there is no root.
+void DestroyStageRoot();
+// The root, null while none is set up.
+CStageRoot* GetStageRoot();
