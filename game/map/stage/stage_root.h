@@ -16,6 +16,7 @@
 #include "engine/core/memory_allocator.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_light_set.h"
+#include "game/map/stage/stage_frame.h"
 #include "game/map/stage/stage_render.h"
 #include "game/map/stage/stage_seams.h"
 #include "lib/owinsys/app/device_objects.h"
@@ -237,6 +238,7 @@ class CStageRoot final : public CStageRootBase {
   CSunFlare& SunFlare() { return sunFlare_; }
   CBattleMapStore& BattleStore() { return battleStore_; }
   CPlacedObjectStore& PlacedObjects() { return placedObjects_; }
+  StageFrameInputs& FrameInputs() { return frameInputs_; }
 
   // The device resource list the stage registers its modules with (the framework's; null:
   // none).
@@ -277,6 +279,7 @@ class CStageRoot final : public CStageRootBase {
   CBannerStripBatch bannerBatch_;
   CBattleMapStore battleStore_;
   CPlacedObjectStore placedObjects_;
+  StageFrameInputs frameInputs_;
   std::array<int32_t, 2> modePair_{};
   obgl::CDX9SimpleThread* loaderThread_ = nullptr;
   std::atomic<int32_t> loadState_{int32_t(StageLoadState::kIdle)};
