@@ -11,9 +11,12 @@
 #include "engine/gfx/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_context.h"
+#include "engine/shaders/map/shadow_map_shader.h"
 #include "engine/shaders/map/water_camera.h"
 #include "engine/shaders/map/water_shader.h"
 #include "engine/shaders/shader.h"
+#include "engine/shadow/null_shadow_mapper.h"
+#include "engine/shadow/shadow_map_channel.h"
 #include "game/map/stage/part_model_pool.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_draw_coordinator.h"
@@ -287,7 +290,8 @@ void SetContextLights(obgl::CSceneContext& context, const Vector4 light[2],
                       const Vector4 secondary[3], const Vector4* ambient) {
   context.SetDirectionalLights(1, light);
   context.SetHemisphereLights(1, secondary);
-  if (ambient && (context.GetCapacityWord() & obgl::kContextAmbientBit)) context.SetAmbient(*ambient);
+  if (ambient && (context.GetCapacityWord() & obgl::kContextAmbientBit))
+    context.SetAmbient(*ambient);
 }
 
 }  // namespace
@@ -312,7 +316,10 @@ void CStageRoot::SetUpPassLights() {
       const int32_t offset = index - row.firstContext;
       if (row.source == PassLightSource::kOwnerTint)
         light[1] = FrameInputs().ownerTints[size_t(offset)];
-      if (row.source == PassLightSource::kPartColour) light[1] = PartColour(offset);
+      if (row.source == PassLightSource::kPartColour) {
+        const S_PART_COLOUR& part = PartColour(uint32_t(offset));
+        light[1] = Vector4{part.r, part.g, part.b, part.a};
+      }
       if (halve) {
         light[1].x *= 0.5f;
         light[1].y *= 0.5f;
@@ -329,6 +336,109 @@ void CStageRoot::SetUpPassLights() {
       }
     }
   }
+}
+
+namespace {
+
+// The lighting word selects the output variation; written only when it differs in the bits
+// the variation matches and the library has lighting states.
+constexpr uint32_t kShadowLightingMask = 0xF1FF1;
+constexpr uint32_t kInstancedCasterWord = 256;
+void SetShadowLightingWord(obgl::CShader& shader, uint32_t word) {
+  const obgl::CShaderFile* library = shader.GetLibrary();
+  if (!library || library->TableCount(1) == 0) return;
+  if (((shader.GetOutputKey() ^ word) & kShadowLightingMask) == 0) return;
+  shader.SelectOutputVariation(word);
+}
+
+// The view-space box of the shadow casters and the camera's world matrix.
+struct StageShadowRegion {
+  Vector4 boxMin{};
+  Vector4 boxMax{};
+  Matrix44 world{};
+};
+
+// The frustum's corner at the far shadow distance, widened by 2, from the far distance to
+// just behind the camera's near plane.
+StageShadowRegion ShadowRegion(const obgl::CCamera& camera, float farZ) {
+  const Matrix44& p = camera.projectionMatrix;
+  const float far[4] = {0.0f, 0.0f, -farZ, 1.0f};
+  float clip[4] = {};
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) clip[j] += far[i] * p.m[i][j];
+  Matrix44 inverse{};
+  gfx9::D3DXMatrixInverse(&inverse, nullptr, &p);
+  const float corner[4] = {clip[3], clip[3], clip[2], clip[3]};
+  float view[4] = {};
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) view[j] += corner[i] * inverse.m[i][j];
+  StageShadowRegion region;
+  region.boxMin = Vector4{-view[0] - 2.0f, -view[1] - 2.0f, -farZ, 1.0f};
+  region.boxMax = Vector4{view[0] + 2.0f, view[1] + 2.0f, 2.0f - camera.nearZ, 1.0f};
+  camera.GetWorldMatrix(0, &region.world);
+  return region;
+}
+
+}  // namespace
+
+bool CStageRoot::PrepareShadowMap() {
+  const CRenderOptions* options = Options();
+  obgl::CShader* material = GetShader(kShadowMapSlot);
+  if (!options || !options->useShaders || options->limitedDevice || !options->shadow || !material ||
+      !shadowChannel_ || !shadowMapper_)
+    return false;
+  const bool large = CSystemConfig::GetInstance().GetOption58() != 0;
+  if (auto* mapper = dynamic_cast<obgl::CNullShadowMapper*>(shadowMapper_))
+    mapper->BindTargets(ShadowColour(large), ShadowDepth(large));
+
+  float nearZ = 50.0f, farZ = 100.0f;
+  if (const StageCameraView* view = FrameInputs().activeCamera) {
+    nearZ = view->shadowNear;
+    farZ = view->shadowFar;
+  }
+  if (nearZ > camera_.farZ) {
+    nearZ = camera_.farZ;
+    farZ = 1.5f * camera_.farZ;
+  }
+  if (auto* shadowMap = dynamic_cast<obgl::CShadowMapShader*>(material))
+    shadowMap->SetShadowRange(nearZ, farZ);
+
+  const StageShadowRegion region = ShadowRegion(camera_, farZ);
+  if (!shadowChannel_->BeginFrame(shadowMapper_, shadowWork_)) return true;
+  shadowChannel_->AppendRegion(region.boxMin, region.boxMax);
+  renderMembers_.Draw("ShadowCasters");
+  battleStore_.RegisterShadowCasters();
+  shadowChannel_->RenderShadowMap(camera_, PassLightingBlock().data(), false);
+  return true;
+}
+
+void CStageRoot::RenderShadowPass(obgl::CDX9GraphicsDevice* device) {
+  const CRenderOptions* options = Options();
+  if (!device || !options || !options->shadow || !shadowMapper_) return;
+  for (uint32_t stage = 0; stage < 16; ++stage) device->SetTexture(stage, nullptr);
+  device->FlushPending();
+  device->ApplyRenderTargets();
+  ScenePass(*this, camera_, nullptr, kOpaqueContext, [&](obgl::CScene& scene) {
+    if (!scene.BeginShadowPass(shadowMapper_, nullptr, 0, 0)) return;
+    Trace(FrameInputs(), "Shadow");
+    if (obgl::CShader* shadowMap = GetShader(kShadowMapSlot)) {
+      if (options->instancing) {
+        SetShadowLightingWord(*shadowMap, kInstancedCasterWord);
+        DrawCoordinator(*this, scene, 4);
+      }
+      SetShadowLightingWord(*shadowMap, 0);
+      DrawCoordinator(*this, scene, 3);
+      if (render_.MapMode() != 1) placedObjects_.DrawShadowCasters(0);
+      if (scene.GetBatch()) scene.GetBatch()->Flush();
+    }
+    if (GetShader(kSecondShadowSlot)) {
+      DrawCoordinator(*this, scene, 5);
+      if (scene.GetBatch()) scene.GetBatch()->Flush();
+    }
+    scene.EndShadowPass();
+  });
+  device->FlushPending();
+  device->Clear(obgl::kClearDepth | obgl::kClearStencil, 0, 1.0f, 0);
 }
 
 void CStageRoot::DrawRenderer() { renderMembers_.Draw("MapLayers"); }

@@ -123,9 +123,7 @@ void CPlacedObjectStore::Release() {
   ready_ = false;
 }
 
-void CPlacedObjectStore::PrepareGroup(int32_t group) {
-  Record("Prepare:" + std::to_string(group));
-}
+void CPlacedObjectStore::PrepareGroup(int32_t group) { Record("Prepare:" + std::to_string(group)); }
 void CPlacedObjectStore::DrawGroup(int32_t group) { Record("Draw:" + std::to_string(group)); }
 void CPlacedObjectStore::DrawShadowCasters(int32_t group) {
   Record("ShadowCasters:" + std::to_string(group));
