@@ -364,7 +364,6 @@ struct CStageDrawCoordinator::DrawPass {
   uint32_t defaultCull = 0;
   obgl::CShader* active = nullptr;
   obgl::CDX9TexContext* textures = nullptr;
-  bool texturesSet = false;
   obgl::S_MESH_DRAW mesh{};
 };
 
@@ -401,6 +400,9 @@ void CStageDrawCoordinator::Render(obgl::CScene& scene) {
     DrawWindow(pass, opaqueTotal_ + blendedStart_, count);
   }
   if (manager && !(locks_ & stage_draw_lock::kFog)) manager->SetFogSwitch(pass.passFog);
+  // The last item's colour does not tint what draws next.
+  if (manager && !(locks_ & stage_draw_lock::kColours))
+    manager->SetColorFactor(Vector4{1.0f, 1.0f, 1.0f, 1.0f});
 }
 
 void CStageDrawCoordinator::DrawWindow(DrawPass& pass, uint32_t start, uint32_t count) {
@@ -411,10 +413,8 @@ void CStageDrawCoordinator::DrawWindow(DrawPass& pass, uint32_t start, uint32_t 
   const auto setState = [&](const S_STAGE_DRAW_PAIR& pair) {
     const S_STAGE_DRAW_PART& part = *pair.part;
     const S_STAGE_DRAW_RECORD& record = *pair.record;
-    if (!(locks_ & stage_draw_lock::kTextures) || !pass.texturesSet) {
+    if (!(locks_ & stage_draw_lock::kTextures))
       pass.textures = part.textures ? part.textures : record.owner->DrawInstance().textures;
-      pass.texturesSet = true;
-    }
     if (pass.manager && !(locks_ & stage_draw_lock::kColours)) {
       static constexpr float kWhite[4] = {1, 1, 1, 1};
       const float* colour = part.colour ? part.colour : kWhite;
@@ -440,7 +440,9 @@ void CStageDrawCoordinator::DrawWindow(DrawPass& pass, uint32_t start, uint32_t 
     const S_STAGE_DRAW_RECORD& record = *pair.record;
     if (!record.params || !part.entry) return;
     obgl::S_DRAW_INSTANCE instance = record.owner->DrawInstance();
-    instance.textures = pass.textures;
+    // Locked textures stay those the shader holds.
+    instance.textures =
+        (locks_ & stage_draw_lock::kTextures) ? shader.GetTextureContext() : pass.textures;
     obgl::S_INSTANCE_DRAW_PARAMS params = *record.params;
     if (instance.streams) {
       // The record's range is what an instanced draw takes.

@@ -679,6 +679,42 @@ TEST_F(StageDrawRenderTest, PartsOfAnIncompleteGroupAreNotDrawnAndDoNotSplitARun
                                               "A endpass", "A end"}));
 }
 
+TEST_F(StageDrawRenderTest, AnItemTakesItsPartsTexturesOrItsOwnersUnlessTexturesAreLocked) {
+  RecordingShader* shader = AddShader(1, 'A');
+  ASSERT_NE(shader, nullptr);
+  obgl::ModelMaterial material;
+  obgl::ModelMaterialTable materials{1, &material};
+  main_->SetMaterials(&materials);
+  obgl::CDX9TexContext* ownerTextures = device_->CreateTexContext(1, 0, 0);
+  obgl::CDX9TexContext* partTextures = device_->CreateTexContext(1, 0, 0);
+  ASSERT_NE(ownerTextures, nullptr);
+  ASSERT_NE(partTextures, nullptr);
+  owner_.instance.textures = ownerTextures;
+  S_STAGE_DRAW_PART parts[2];
+  parts[0].entry = parts[1].entry = &MeshEntryFor(1);
+  parts[1].textures = partTextures;
+  for (const S_STAGE_DRAW_PART& part : parts) {
+    const S_STAGE_DRAW_MESH mesh{&part, 1, 0};
+    ASSERT_TRUE(queue_.Begin(nullptr));
+    Add(1.0f, mesh, StageDrawKind::kOpaque);
+    queue_.Flush(nullptr, false, false, false);
+    queue_.Render(*scene_);
+    EXPECT_EQ(shader->GetTextureContext(), part.textures ? partTextures : ownerTextures);
+  }
+  queue_.SetStateLocks(stage_draw_lock::kTextures);
+  const S_STAGE_DRAW_MESH mesh{&parts[0], 1, 0};
+  ASSERT_TRUE(queue_.Begin(nullptr));
+  Add(1.0f, mesh, StageDrawKind::kOpaque);
+  queue_.Flush(nullptr, false, false, false);
+  queue_.Render(*scene_);
+  EXPECT_EQ(shader->GetTextureContext(), partTextures);  // what the shader held
+  shader->ReleaseTextureArray();
+  ownerTextures->Release();
+  partTextures->Release();
+  owner_.instance.textures = nullptr;
+  main_->SetMaterials(nullptr);
+}
+
 TEST_F(StageDrawRenderTest, ABoundNodeSendsItsRowsAsRegister13) {
   RecordingShader* skinned = AddShader(1, 'A', 1, true);
   RecordingShader* plain = AddShader(2, 'B');
