@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,7 @@
 #include "game/map/stage/stage_root.h"
 #include "game/save/system_config.h"
 #include "tests/engine/shaders/shader_fixture.h"
+#include "tests/game/map/stage/stage_frame_data.h"
 
 namespace {
 
@@ -46,22 +48,25 @@ class StageFrameTest : public obgl::testing::ShaderTest {
     options_->limitedDevice = 0;
     options_->fogType = 1;
     SetQuality(1);
-    root_ = SetUpStageRoot();
-    ASSERT_EQ(root_->Start(false), 0);
+    data_ = std::make_unique<stagetest::StageFrameData>(EncodedTable());
+    root_ = stagetest::StartStageRoot(&registry_);
+    ASSERT_NE(root_, nullptr);
     ASSERT_NE(root_->Scene(), nullptr);
     root_->FrameInputs().passTrace = &trace_;
   }
   void TearDown() override {
     if (root_) {
       root_->FrameInputs() = StageFrameInputs{};
-      DestroyStageRoot();
     }
+    DestroyStageRoot();
+    data_.reset();
     for (obgl::CResource* r : made_) r->Release();
     ResetRenderOptionsForTest();
     CSystemConfig::GetInstance().GetOptions().Set(kCgQualityOption, 1);
     CSystemConfig::GetInstance().GetOptions().Set(58, 0);
     ShaderTest::TearDown();
   }
+  virtual bool EncodedTable() const { return false; }
   static void SetQuality(int32_t step) {
     CSystemConfig::GetInstance().GetOptions().Set(kCgQualityOption, step);
   }
@@ -97,6 +102,8 @@ class StageFrameTest : public obgl::testing::ShaderTest {
   }
 
   CRenderOptions* options_ = nullptr;
+  std::unique_ptr<stagetest::StageFrameData> data_;
+  CDeviceObjectRegistry registry_;
   CStageRoot* root_ = nullptr;
   std::vector<std::string> trace_;
   std::vector<obgl::CResource*> made_;
@@ -118,6 +125,8 @@ TEST_F(StageFrameTest, BeforeTheCapabilitiesAreCheckedTheFrameDrawsNothing) {
 
 TEST_F(StageFrameTest, TheReflectionStepDrawsTheMirroredStageFirstThenThePassesInOrder) {
   GiveReflectionSet();
+  root_->RenderMembers().ClearCalls();
+  root_->PlacedObjects().ClearCalls();
   const size_t mark = Log().Mark();
   Frame();
   const std::vector<std::string> expected = {
@@ -284,9 +293,13 @@ void ExpectColour(const Vector4& got, const Vector4& full, bool halved) {
   EXPECT_EQ(got.w, full.w);
 }
 
-TEST_F(StageFrameTest, PassLightsHalveTheirColoursByTheTable) {
-  const fixtures::Bytes table = fixtures::EnvTableBuilder::Encoded().Image();
-  ASSERT_TRUE(root_->EnvironmentTable(0).LoadImage(table.data(), table.size()));
+// Table 602 holds words that tell where they lie: every colour its own.
+class StagePassLightTest : public StageFrameTest {
+ protected:
+  bool EncodedTable() const override { return true; }
+};
+
+TEST_F(StagePassLightTest, PassLightsHalveTheirColoursByTheTable) {
   for (int32_t i = 0; i < kStageOwnerTints; ++i)
     root_->FrameInputs().ownerTints[size_t(i)] = Vector4{0.25f * float(i + 1), 0.5f, 2.0f, 0.75f};
   const struct {
@@ -349,11 +362,7 @@ TEST_F(StageFrameTest, PassLightsHalveTheirColoursByTheTable) {
   }
 }
 
-TEST_F(StageFrameTest, TheHighQualityShadowOptionTakesTheSecondTable) {
-  const fixtures::Bytes first = fixtures::EnvTableBuilder::Encoded().Image();
-  const fixtures::Bytes second = fixtures::EnvTableBuilder::Demo().Image();
-  ASSERT_TRUE(root_->EnvironmentTable(0).LoadImage(first.data(), first.size()));
-  ASSERT_TRUE(root_->EnvironmentTable(1).LoadImage(second.data(), second.size()));
+TEST_F(StagePassLightTest, TheHighQualityShadowOptionTakesTheSecondTable) {
   CSystemConfig::GetInstance().GetOptions().Set(58, 1);
   root_->SetUpPassLights();
   S_LIGHT_SET_RECORD demo{};

@@ -1,0 +1,67 @@
+// The data the stage frame's tests start the stage root on: fixture resource archives with
+// the environment tables 602 and 603 (the demo table, or the one whose words tell where they
+// lie) and the stage's material libraries, in a folder of the test's own; and a standard
+// shader that stands in for the effect shader's material side.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/shaders/standard_shaders.h"
+#include "fixtures/map/env_table_builder.h"
+#include "fixtures/map/stage_material_libraries.h"
+#include "fixtures/owinsys/link_archive_builder.h"
+#include "game/map/stage/stage_root.h"
+#include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/file/file_object.h"
+#include "tests/lib/owinsys/support/temp_dir.h"
+
+namespace stagetest {
+
+inline obgl::CShader* StandInEffectShader(obgl::CShaderFile* library,
+                                          const obgl::S_SHADER_CREATE_ARGS& args, bool) {
+  return obgl::CreateShaderFromLibrary<obgl::CStandardShader>(library, args);
+}
+
+// The archives exist and the data-file loader reads them while this lives.
+class StageFrameData {
+ public:
+  explicit StageFrameData(bool encoded602 = false) {
+    std::map<uint32_t, std::vector<uint8_t>> entries;
+    fixtures::AddStageMaterialLibraries(entries);
+    const fixtures::Bytes demo = fixtures::EnvTableBuilder::Demo().Image();
+    fixtures::AddEnvTableFiles(
+        &entries, encoded602 ? fixtures::EnvTableBuilder::Encoded().Image() : demo, demo);
+    EXPECT_TRUE(fixtures::WriteResourceArchives(dir_.Path().string(), fixtures::kFullArchiveCounts,
+                                                entries));
+    SetHostFolder(dir_.Path().string());
+    EXPECT_TRUE(CDataFileLoader::Init());
+  }
+  ~StageFrameData() {
+    CDataFileLoader::Destroy();
+    SetHostFolder("");
+  }
+  StageFrameData(const StageFrameData&) = delete;
+  StageFrameData& operator=(const StageFrameData&) = delete;
+
+ private:
+  owtest::TempDir dir_;
+};
+
+// The root set up and started at once on the current device, with the stand-in effect
+// shader and the given device list; its environment tables loaded from 602 and 603.
+inline CStageRoot* StartStageRoot(CDeviceObjectRegistry* registry) {
+  CStageRoot* root = SetUpStageRoot();
+  root->SetDeviceRegistry(registry);
+  root->SetEffectShaderCreator(&StandInEffectShader);
+  const int32_t result = root->Start(false);
+  EXPECT_EQ(result, 0) << "failed at step " << root->FailedStep();
+  EXPECT_TRUE(root->EnvironmentTable(0).Load(602));
+  EXPECT_TRUE(root->EnvironmentTable(1).Load(603));
+  return result == 0 ? root : nullptr;
+}
+
+}  // namespace stagetest
