@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -17,6 +18,7 @@
 #include "engine/shaders/map/shadow_map_shader.h"
 #include "engine/shaders/map/water_camera.h"
 #include "engine/shaders/map/water_shader.h"
+#include "engine/shadow/null_shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
 #include "fixtures/map/env_table_builder.h"
 #include "fixtures/shader/map_shader_libraries_scenery.h"
@@ -391,6 +393,74 @@ TEST_F(StageFrameTest, ShadowPreparationAnswersFalseWithoutShadowsInUse) {
     options_->shadow = c.shadow;
     EXPECT_FALSE(root_->PrepareShadowMap());
   }
+}
+
+TEST_F(StageFrameTest, TheRefusingChannelLeavesTheFrameWithoutShadowsButPrepared) {
+  ASSERT_NE(root_->ShadowChannel(), nullptr);
+  ASSERT_NE(root_->GetShader(32), nullptr);
+  const uint32_t refused = root_->ShadowChannel()->RefusedFrames();
+  root_->RenderMembers().ClearCalls();
+  EXPECT_TRUE(root_->PrepareShadowMap());
+  EXPECT_EQ(root_->ShadowChannel()->RefusedFrames(), refused + 1);
+  // Refused: no caster was registered.
+  EXPECT_EQ(root_->RenderMembers().CountOf("Draw:ShadowCasters"), 0u);
+  EXPECT_EQ(root_->BattleStore().CountOf("ShadowCasters"), 0u);
+  // The 1024 pair is bound without the high-quality option, the 2048 pair with it.
+  auto* mapper = dynamic_cast<obgl::CNullShadowMapper*>(root_->ShadowMapper());
+  ASSERT_NE(mapper, nullptr);
+  EXPECT_EQ(mapper->ColourTarget(), root_->ShadowColour(false));
+  CSystemConfig::GetInstance().GetOptions().Set(58, 1);
+  EXPECT_TRUE(root_->PrepareShadowMap());
+  EXPECT_EQ(mapper->ColourTarget(), root_->ShadowColour(true));
+}
+
+TEST_F(StageFrameTest, TheShadowRangeFollowsTheCameraAndIsClampedToItsFarDistance) {
+  auto* material = dynamic_cast<obgl::CShadowMapShader*>(root_->GetShader(32));
+  ASSERT_NE(material, nullptr);
+  const float far = root_->GetCamera().farZ;
+  ASSERT_GT(far, 100.0f);
+  StageCameraView view;
+  const struct {
+    const char* name;
+    const StageCameraView* camera;
+    float nearZ, farZ;
+    float expectedNear, expectedFar;
+  } cases[] = {
+      {"no controller", nullptr, 0, 0, 50.0f, 100.0f},
+      {"the controller's range", &view, 20.0f, 400.0f, 20.0f, 400.0f},
+      {"near beyond the camera's far", &view, far + 10.0f, far + 20.0f, far, 1.5f * far},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.shadowNear = c.nearZ;
+    view.shadowFar = c.farZ;
+    root_->FrameInputs().activeCamera = c.camera;
+    EXPECT_TRUE(root_->PrepareShadowMap());
+    EXPECT_EQ(material->GetShadowNear(), c.expectedNear);
+    EXPECT_EQ(material->GetShadowFar(), c.expectedFar);
+  }
+}
+
+TEST_F(StageFrameTest, TheShadowPassDrawsNoCasterForTheNullMapperAndClearsDepth) {
+  ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+  const size_t mark = Log().Mark();
+  root_->BeginFrameTargets(device_);
+  EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "Shadow"), 0);
+  EXPECT_EQ(Passes(), std::vector<std::string>{"0:nofog"});
+  const std::vector<Call> clears = CallsOf(mark, Op::kClear);
+  ASSERT_EQ(clears.size(), 1u);
+  EXPECT_EQ(clears[0].Arg(2), uint64_t(gfx9::D3DCLEAR_ZBUFFER | gfx9::D3DCLEAR_STENCIL));
+  EXPECT_FLOAT_EQ(clears[0].FloatArg(4), 1.0f);
+  // Then the post-effect chain's frame.
+  EXPECT_EQ(root_->PostEffect().CountOf("BeginFrame"), 1u);
+  device_->EndFrame();
+  // Without the shadow option there is no shadow pass at all.
+  options_->shadow = 0;
+  trace_.clear();
+  ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+  root_->RenderShadowPass(device_);
+  EXPECT_TRUE(trace_.empty());
+  device_->EndFrame();
 }
 
 }  // namespace
