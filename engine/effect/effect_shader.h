@@ -1,0 +1,43 @@
+// The effect shaders' material side: the shader objects the stage's material table holds
+// for effects (the effect shader and the effect depth shader), built from their libraries
+// like every material shader, with or without accessories. The effect side, which draws the
+// effect engine's display lists with them, comes with the effect engine.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/shaders/shader_create.h"
+
+namespace obgl {
+
+// Libraries older than this version (the stored characters "2300" as a little-endian word)
+// cannot serve the effect shader.
+inline constexpr uint32_t kEffectLibraryMinVersion = 0x30303332u;
+constexpr bool IsEffectLibraryVersionUsable(uint32_t versionWord) {
+  return versionWord >= kEffectLibraryMinVersion;
+}
+
+class COBGLEffectShader : public CShader {
+ public:
+  using CShader::CShader;
+  // Refuses a library older than "2300", then the base preparation.
+  bool OnInitialize() override;
+
+ protected:
+  ~COBGLEffectShader() override = default;
+};
+
+class COBGLEffectDepthShader : public CShader {
+ public:
+  using CShader::CShader;
+
+ protected:
+  ~COBGLEffectDepthShader() override = default;
+};
+
+// The stage's effect creators (the decorated class when the library or the caller names
+// accessories); null on any failure, the library reference consumed either way.
+CShader* CreateStageEffectShader(CShaderFile* library, const S_SHADER_CREATE_ARGS& args);
+CShader* CreateStageEffectDepthShader(CShaderFile* library, const S_SHADER_CREATE_ARGS& args);
+
+}  // namespace obgl
