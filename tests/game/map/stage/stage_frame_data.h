@@ -14,9 +14,11 @@
 #include "fixtures/map/env_table_builder.h"
 #include "fixtures/map/stage_material_libraries.h"
 #include "fixtures/owinsys/link_archive_builder.h"
+#include "game/map/stage/stage_material_table.h"
 #include "game/map/stage/stage_root.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
+#include "tests/engine/shaders/shader_fixture.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace stagetest {
@@ -26,18 +28,12 @@ inline obgl::CShader* StandInEffectShader(obgl::CShaderFile* library,
   return obgl::CreateShaderFromLibrary<obgl::CStandardShader>(library, args);
 }
 
-// The archives exist and the data-file loader reads them while this lives.
+// The archives exist and the data-file loader reads them while this lives. Each kind of
+// data set is written once for the test program (its folder goes at exit).
 class StageFrameData {
  public:
   explicit StageFrameData(bool encoded602 = false) {
-    std::map<uint32_t, std::vector<uint8_t>> entries;
-    fixtures::AddStageMaterialLibraries(entries);
-    const fixtures::Bytes demo = fixtures::EnvTableBuilder::Demo().Image();
-    fixtures::AddEnvTableFiles(
-        &entries, encoded602 ? fixtures::EnvTableBuilder::Encoded().Image() : demo, demo);
-    EXPECT_TRUE(fixtures::WriteResourceArchives(dir_.Path().string(), fixtures::kFullArchiveCounts,
-                                                entries));
-    SetHostFolder(dir_.Path().string());
+    SetHostFolder(Folder(encoded602).Path().string());
     EXPECT_TRUE(CDataFileLoader::Init());
   }
   ~StageFrameData() {
@@ -48,7 +44,25 @@ class StageFrameData {
   StageFrameData& operator=(const StageFrameData&) = delete;
 
  private:
-  owtest::TempDir dir_;
+  static const owtest::TempDir& Folder(bool encoded602) {
+    static std::unique_ptr<owtest::TempDir> folders[2];
+    std::unique_ptr<owtest::TempDir>& folder = folders[encoded602 ? 1 : 0];
+    if (folder) return *folder;
+    folder = std::make_unique<owtest::TempDir>();
+    std::map<uint32_t, std::vector<uint8_t>> entries;
+    fixtures::AddStageMaterialLibraries(entries);
+    // Slot 0's "STD" library with a lighting state of one directional light, so that the
+    // light's colour reaches "litCol".
+    fixtures::ShaderLibraryContent standard = fixtures::StageStandardShaderLibrary();
+    standard.lighting = {obgl::testing::LightingEntry(1)};
+    entries[StageShaderSlot(0).fileId] = fixtures::WriteShaderLibrary(standard);
+    const fixtures::Bytes demo = fixtures::EnvTableBuilder::Demo().Image();
+    fixtures::AddEnvTableFiles(
+        &entries, encoded602 ? fixtures::EnvTableBuilder::Encoded().Image() : demo, demo);
+    EXPECT_TRUE(fixtures::WriteResourceArchives(folder->Path().string(),
+                                                fixtures::kFullArchiveCounts, entries));
+    return *folder;
+  }
 };
 
 // The root set up and started at once on the current device, with the stand-in effect
