@@ -19,12 +19,31 @@ constexpr bool IsEffectLibraryVersionUsable(uint32_t versionWord) {
 
 class COBGLEffectShader : public CShader {
  public:
+  static constexpr uint32_t kColourConstants = 2;
+
   using CShader::CShader;
   // Refuses a library older than "2300", then the base preparation.
   bool OnInitialize() override;
 
+  // The two colour constants: each has a base colour (white until set) and the value the
+  // effect side uploads; a changed value marks its constant dirty (bit i). Indices past the
+  // last are ignored (the getters answer constant 0).
+  const Vector4& GetBaseColour(uint32_t i) const { return baseColour_[Index(i)]; }
+  void SetBaseColour(uint32_t i, const Vector4& colour);
+  const Vector4& GetColourConstant(uint32_t i) const { return colourConstant_[Index(i)]; }
+  void SetColourConstant(uint32_t i, const Vector4& value);
+  uint32_t DirtyColourConstants() const { return dirtyColours_; }
+  void ClearDirtyColourConstants() { dirtyColours_ = 0; }
+
  protected:
   ~COBGLEffectShader() override = default;
+
+ private:
+  static uint32_t Index(uint32_t i) { return i < kColourConstants ? i : 0; }
+
+  Vector4 baseColour_[kColourConstants] = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+  Vector4 colourConstant_[kColourConstants] = {{1, 1, 1, 1}, {1, 1, 1, 1}};
+  uint32_t dirtyColours_ = 0;
 };
 
 class COBGLEffectDepthShader : public CShader {

@@ -92,5 +92,28 @@ TEST_F(EffectShaderTest, AFailingCreationGivesNullAndReleasesTheLibrary) {
   }
 }
 
+TEST_F(EffectShaderTest, ColourConstantsKeepTheirBaseAndMarkOnlyChanges) {
+  CShaderFile* library = Library(MovLibrary());
+  ASSERT_NE(library, nullptr);
+  auto* effect = dynamic_cast<COBGLEffectShader*>(CreateStageEffectShader(library, Args()));
+  ASSERT_NE(effect, nullptr);
+  EXPECT_EQ(effect->GetBaseColour(1).x, 1.0f);
+  effect->SetBaseColour(1, {0.5f, 0.25f, 1.0f, 1.0f});
+  EXPECT_EQ(effect->GetBaseColour(1).y, 0.25f);
+  EXPECT_EQ(effect->DirtyColourConstants(), 0u);
+  effect->SetColourConstant(1, {0.5f, 0.25f, 1.0f, 1.0f});
+  EXPECT_EQ(effect->DirtyColourConstants(), 2u);
+  effect->ClearDirtyColourConstants();
+  effect->SetColourConstant(1, {0.5f, 0.25f, 1.0f, 1.0f});  // the same value
+  effect->SetColourConstant(0, {1.0f, 1.0f, 1.0f, 1.0f});
+  EXPECT_EQ(effect->DirtyColourConstants(), 0u);
+  effect->SetColourConstant(0, {2.0f, 1.0f, 1.0f, 1.0f});
+  effect->SetColourConstant(2, {9.0f, 9.0f, 9.0f, 9.0f});  // no such constant
+  EXPECT_EQ(effect->DirtyColourConstants(), 1u);
+  EXPECT_EQ(effect->GetColourConstant(0).x, 2.0f);
+  EXPECT_EQ(effect->GetColourConstant(1).z, 1.0f);
+  effect->Release();
+}
+
 }  // namespace
 }  // namespace obgl
