@@ -1,7 +1,6 @@
-// The data the stage frame's tests start the stage root on: fixture resource archives with
-// the environment tables 602 and 603 (the demo table, or the one whose words tell where they
-// lie) and the stage's material libraries, in a folder of the test's own; and a standard
-// shader that stands in for the effect shader's material side.
+// The data the stage frame's tests start the stage root on: the stage's fixture data set
+// (environment tables 602 and 603, 602 the demo table or the one whose words tell where
+// they lie, and the material libraries) in a folder of the test program's own.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -10,10 +9,8 @@
 #include <memory>
 #include <vector>
 
-#include "engine/shaders/standard_shaders.h"
-#include "fixtures/map/env_table_builder.h"
+#include "fixtures/map/stage_fixture_data.h"
 #include "fixtures/map/stage_material_libraries.h"
-#include "fixtures/owinsys/link_archive_builder.h"
 #include "game/map/stage/stage_material_table.h"
 #include "game/map/stage/stage_root.h"
 #include "lib/owinsys/archive/data_file_loader.h"
@@ -22,11 +19,6 @@
 #include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace stagetest {
-
-inline obgl::CShader* StandInEffectShader(obgl::CShaderFile* library,
-                                          const obgl::S_SHADER_CREATE_ARGS& args, bool) {
-  return obgl::CreateShaderFromLibrary<obgl::CStandardShader>(library, args);
-}
 
 // The archives exist and the data-file loader reads them while this lives. Each kind of
 // data set is written once for the test program (its folder goes at exit).
@@ -49,28 +41,23 @@ class StageFrameData {
     std::unique_ptr<owtest::TempDir>& folder = folders[encoded602 ? 1 : 0];
     if (folder) return *folder;
     folder = std::make_unique<owtest::TempDir>();
-    std::map<uint32_t, std::vector<uint8_t>> entries;
-    fixtures::AddStageMaterialLibraries(entries);
+    fixtures::StageFixtureOptions options;
+    options.encodedTable602 = encoded602;
     // Slot 0's "STD" library with a lighting state of one directional light, so that the
     // light's colour reaches "litCol".
     fixtures::ShaderLibraryContent standard = fixtures::StageStandardShaderLibrary();
     standard.lighting = {obgl::testing::LightingEntry(1)};
-    entries[StageShaderSlot(0).fileId] = fixtures::WriteShaderLibrary(standard);
-    const fixtures::Bytes demo = fixtures::EnvTableBuilder::Demo().Image();
-    fixtures::AddEnvTableFiles(
-        &entries, encoded602 ? fixtures::EnvTableBuilder::Encoded().Image() : demo, demo);
-    EXPECT_TRUE(fixtures::WriteResourceArchives(folder->Path().string(),
-                                                fixtures::kFullArchiveCounts, entries));
+    options.extraEntries[StageShaderSlot(0).fileId] = fixtures::WriteShaderLibrary(standard);
+    EXPECT_TRUE(fixtures::WriteStageFixtureData(folder->Path().string(), options));
     return *folder;
   }
 };
 
-// The root set up and started at once on the current device, with the stand-in effect
-// shader and the given device list; its environment tables loaded from 602 and 603.
+// The root set up and started at once on the current device with the given device list;
+// its environment tables loaded from 602 and 603.
 inline CStageRoot* StartStageRoot(CDeviceObjectRegistry* registry) {
   CStageRoot* root = SetUpStageRoot();
   root->SetDeviceRegistry(registry);
-  root->SetEffectShaderCreator(&StandInEffectShader);
   const int32_t result = root->Start(false);
   EXPECT_EQ(result, 0) << "failed at step " << root->FailedStep();
   EXPECT_TRUE(root->EnvironmentTable(0).Load(602));
