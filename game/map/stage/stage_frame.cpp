@@ -41,8 +41,10 @@ constexpr Vector4 kUnitScale{1.0f, 1.0f, 1.0f, 1.0f};
 
 const CRenderOptions* Options() { return GetRenderOptions(); }
 
-void Trace(StageFrameInputs& inputs, std::string entry) {
-  if (inputs.passTrace) inputs.passTrace->push_back(std::move(entry));
+// The entry is made only when a trace is kept.
+template <class Entry>
+void Trace(StageFrameInputs& inputs, Entry entry) {
+  if (inputs.passTrace) inputs.passTrace->push_back(entry());
 }
 
 // The stage's fog description unless the camera is in its overview mode, the options have
@@ -62,15 +64,16 @@ bool ScenePass(CStageRoot& root, const obgl::S_CAMERA& camera, const obgl::S_FOG
                int32_t context, Draw draw) {
   obgl::CScene* scene = root.Scene();
   if (!scene || !scene->Begin(camera, fog, root.PassContext(context))) return false;
-  Trace(root.FrameInputs(), "Pass:" + std::to_string(context) + (fog ? ":fog" : ":nofog"));
+  Trace(root.FrameInputs(),
+        [&] { return "Pass:" + std::to_string(context) + (fog ? ":fog" : ":nofog"); });
   draw(*scene);
   scene->End();
-  Trace(root.FrameInputs(), "End");
+  Trace(root.FrameInputs(), [] { return std::string("End"); });
   return true;
 }
 
 void DrawCoordinator(CStageRoot& root, obgl::CScene& scene, int32_t index) {
-  Trace(root.FrameInputs(), "Coordinator:" + std::to_string(index));
+  Trace(root.FrameInputs(), [&] { return "Coordinator:" + std::to_string(index); });
   root.Coordinator(index).Render(scene);
 }
 
@@ -96,7 +99,7 @@ void RenderReflection(CStageRoot& root, obgl::CDX9GraphicsDevice* device) {
           &colour, set.depth, 1, true, obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
           kStageReflectionClear, 1.0f, 0))
     return;
-  Trace(root.FrameInputs(), "Reflection");
+  Trace(root.FrameInputs(), [] { return std::string("Reflection"); });
   if (set.calmWater) set.calmWater->SetReflectionTexture(set.colour);
   obgl::CCamera reflected;
   obgl::MakeReflectionCameraY(reflected, root.GetCamera(), kStageWaterHeight, 1.0f);
@@ -420,7 +423,7 @@ void CStageRoot::RenderShadowPass(obgl::CDX9GraphicsDevice* device) {
   device->ApplyRenderTargets();
   ScenePass(*this, camera_, nullptr, kOpaqueContext, [&](obgl::CScene& scene) {
     if (!scene.BeginShadowPass(shadowMapper_, nullptr, 0, 0)) return;
-    Trace(FrameInputs(), "Shadow");
+    Trace(FrameInputs(), [] { return std::string("Shadow"); });
     if (obgl::CShader* shadowMap = GetShader(kShadowMapSlot)) {
       if (options->instancing) {
         SetShadowLightingWord(*shadowMap, kInstancedCasterWord);

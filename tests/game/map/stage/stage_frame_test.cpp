@@ -129,8 +129,13 @@ TEST_F(StageFrameTest, TheReflectionStepDrawsTheMirroredStageFirstThenThePassesI
   GiveReflectionSet();
   root_->RenderMembers().ClearCalls();
   root_->PlacedObjects().ClearCalls();
+  // A texture left on stage 2 by earlier drawing.
+  device_->SetTexture(2, &root_->FrameInputs().reflection.colour->Record());
   const size_t mark = Log().Mark();
   Frame();
+  EXPECT_EQ(State().textures[2], nullptr);
+  EXPECT_TRUE(device_->GetInstancing());
+  EXPECT_EQ(device_->GetInstanceLimit(), -1);
   const std::vector<std::string> expected = {
       "Reflection",    "Pass:0:fog",    "End",         "Pass:0:fog",  "End",           "Pass:1:fog",
       "Coordinator:0", "Coordinator:1", "End",         "Pass:10:fog", "Coordinator:2", "End",
