@@ -286,6 +286,23 @@ TEST_F(StageFrameTest, EveryPassResetsTheEffectColourScaleItBegan) {
   EXPECT_EQ(scale.w, 1.0f);
 }
 
+TEST_F(StageFrameTest, PassesTheSceneRefusesAreSkippedWithTheirColourScaleResets) {
+  // The scene begins no pass on a context of the adding kind: every pass after the opaque
+  // one is refused.
+  for (int32_t index : {1, 10, 15}) root_->PassContext(index)->SetKind(obgl::kContextAdds);
+  root_->FrameInputs().effectColourScale = Vector4{0.5f, 0.5f, 0.5f, 1.0f};
+  root_->RenderMembers().ClearCalls();
+  root_->PlacedObjects().ClearCalls();
+  Frame();
+  EXPECT_EQ(Passes(), std::vector<std::string>{"0:fog"});
+  EXPECT_EQ(root_->RenderMembers().Calls(),
+            (std::vector<std::string>{"Draw:Terrain", "Draw:SecondGround", "Draw:MapLayers"}));
+  EXPECT_TRUE(root_->PlacedObjects().Calls().empty());
+  EXPECT_EQ(root_->FrameInputs().effectColourScale.x, 0.5f);
+  EXPECT_EQ(root_->SunFlare().CountOf("Draw"), 1u);
+  for (int32_t index : {1, 10, 15}) root_->PassContext(index)->SetKind(obgl::kContextReplaces);
+}
+
 // ---- pass lights ---------------------------------------------------------------------
 
 Vector4 Light(const obgl::CSceneContext& context, int vector) {
