@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "engine/gfx/graphics_device.h"
 #include "engine/model/model_data.h"
@@ -22,7 +23,7 @@ constexpr float kFlatDepthRange = 1.1920929e-5f;
 
 constexpr int32_t kBlendedAlphaCompare = static_cast<int32_t>(gfx9::D3DCMP_NOTEQUAL);
 constexpr int32_t kBlendedAlphaReference = 1;
-constexpr uint32_t kCullNone = gfx9::D3DCULL_NONE;
+constexpr uint32_t kNoCulling = gfx9::D3DCULL_NONE;
 
 // A bound node's matrices: bit 15 of the entry's cloth reference picks the second model,
 // the rest an index into its first node table, or from 10,000 on into its second.
@@ -32,32 +33,22 @@ constexpr uint32_t kFirstSecondTableIndex = 10'000;
 constexpr uint32_t kNodeRowBytes = 16;
 constexpr uint32_t kHasSkinningTable = 1u << 4;  // capability bit of a skinning table
 
-bool IsBlendedPart(StageDrawKind kind, uint32_t part, uint32_t opaqueCount) {
-  switch (kind) {
-    case StageDrawKind::kBlended:
-      return true;
-    case StageDrawKind::kOpaque:
-      return false;
-    case StageDrawKind::kSplit:
-      break;
-  }
-  return part >= opaqueCount;
-}
-
-bool DrawsBlended(const S_STAGE_DRAW_ENTRY& entry) {
+// The entry's opaque parts are always the first of its mesh: all of them for kOpaque,
+// none for kBlended, the mesh's opaque ones otherwise.
+uint32_t OpaquePrefix(const S_STAGE_DRAW_ENTRY& entry) {
   switch (entry.kind) {
     case StageDrawKind::kBlended:
-      return true;
+      return 0;
     case StageDrawKind::kOpaque:
-      return false;
+      return entry.mesh->PartCount();
     case StageDrawKind::kSplit:
       break;
   }
-  return entry.mesh->blendedCount > 0;
+  return entry.mesh->opaqueCount;
 }
 
 template <class T>
-T* Carve(unsigned char*& cursor, uint32_t count) {
+T* CarveStorage(unsigned char*& cursor, uint32_t count) {
   T* first = reinterpret_cast<T*>(cursor);
   cursor += sizeof(T) * count;
   return first;
@@ -79,7 +70,7 @@ obgl::CShader* PartShader(const obgl::CScene& scene, const S_STAGE_DRAW_PAIR& pa
 }
 
 // Pairs without a record belong to an instanced group that its last entry draws.
-bool Draws(const S_STAGE_DRAW_PAIR& pair) { return pair.part && pair.record; }
+bool PairDraws(const S_STAGE_DRAW_PAIR& pair) { return pair.part && pair.record; }
 
 // The node's rows and their count; false when the model or the node is missing.
 bool FindNodeRows(const obgl::S_DRAW_INSTANCE& instance, uint32_t word,
@@ -154,7 +145,7 @@ bool StagePartKeyAsserts() {
 CStageDrawCoordinator::~CStageDrawCoordinator() { ReleaseStorage(); }
 
 size_t CStageDrawCoordinator::StorageBytes(uint32_t buckets, uint32_t items, uint32_t groups) {
-  return sizeof(S_STAGE_DRAW_ENTRY*) * buckets + sizeof(S_STAGE_DRAW_PAIR) * items +
+  return sizeof(Bucket) * buckets + sizeof(S_STAGE_DRAW_PAIR) * items +
          sizeof(S_STAGE_DRAW_RECORD) * groups;
 }
 
@@ -169,9 +160,9 @@ bool CStageDrawCoordinator::Reserve(obgl::IMemoryAllocator* allocator, uint32_t 
   allocator_ = allocator;
   block_ = block;
   auto* cursor = static_cast<unsigned char*>(block);
-  buckets_ = Carve<S_STAGE_DRAW_ENTRY*>(cursor, buckets);
-  pairs_ = Carve<S_STAGE_DRAW_PAIR>(cursor, items);
-  records_ = Carve<S_STAGE_DRAW_RECORD>(cursor, groups);
+  buckets_ = CarveStorage<Bucket>(cursor, buckets);
+  pairs_ = CarveStorage<S_STAGE_DRAW_PAIR>(cursor, items);
+  records_ = CarveStorage<S_STAGE_DRAW_RECORD>(cursor, groups);
   bucketCount_ = buckets;
   itemCapacity_ = items;
   recordCapacity_ = groups;
@@ -216,16 +207,11 @@ bool CStageDrawCoordinator::Insert(S_STAGE_DRAW_ENTRY* entry) {
   const uint32_t parts = mesh.PartCount();
   if (parts > 0 && !mesh.parts) return false;
   if (parts > itemCapacity_ - opaqueTotal_ - blendedTotal_) return false;
-  for (uint32_t i = 0; i < parts; ++i) {
-    const uint32_t key = StagePartKey(entry->key, mesh.parts[i].key);
-    if (IsBlendedPart(entry->kind, i, mesh.opaqueCount)) {
-      ++blended_[key];
-      ++blendedTotal_;
-    } else {
-      ++opaque_[key];
-      ++opaqueTotal_;
-    }
-  }
+  const uint32_t opaque = OpaquePrefix(*entry);
+  for (uint32_t i = 0; i < opaque; ++i) ++opaque_[StagePartKey(entry->key, mesh.parts[i].key)];
+  for (uint32_t i = opaque; i < parts; ++i) ++blended_[StagePartKey(entry->key, mesh.parts[i].key)];
+  opaqueTotal_ += opaque;
+  blendedTotal_ += parts - opaque;
   largestDepth_ = std::max(largestDepth_, entry->depth);
   smallestDepth_ = std::min(smallestDepth_, entry->depth);
   entry->next = entries_;
@@ -248,7 +234,7 @@ void CStageDrawCoordinator::Distribute(bool sortedBuckets, uint32_t* countsOut) 
     const float t = NormalisedDepth(entry->depth, smallestDepth_, range);
     entry->depth = t;
     const uint32_t bucket = std::min(static_cast<uint32_t>(scale * t), bucketCount_ - 1);
-    S_STAGE_DRAW_ENTRY** link = &buckets_[bucket];
+    S_STAGE_DRAW_ENTRY** link = &buckets_[bucket].head;
     if (sortedBuckets)
       while (*link && (*link)->depth < t) link = &(*link)->next;
     entry->next = *link;
@@ -279,7 +265,8 @@ S_STAGE_DRAW_RECORD* CStageDrawCoordinator::ProduceRecord(S_STAGE_DRAW_ENTRY& en
     const uint16_t start = group->firstInstance;
     range = group->pending;
     const uint16_t lastPending = static_cast<uint16_t>(start + range - 1);
-    const bool produced = complete || (forceBlended && DrawsBlended(entry));
+    const bool produced =
+        complete || (forceBlended && OpaquePrefix(entry) < entry.mesh->PartCount());
     if (complete) {
       group->firstInstance = static_cast<uint16_t>(start + range);
       group->pending = 0;
@@ -294,7 +281,7 @@ S_STAGE_DRAW_RECORD* CStageDrawCoordinator::ProduceRecord(S_STAGE_DRAW_ENTRY& en
   // Past the records' capacity the entry's parts are kept but not drawn.
   if (recordCount_ >= recordCapacity_) return nullptr;
   S_STAGE_DRAW_RECORD& record = records_[recordCount_++];
-  std::copy(std::begin(entry.values), std::end(entry.values), record.values);
+  std::memcpy(record.values, entry.values, sizeof record.values);
   record.params = entry.params;
   record.shaderOffset = entry.shaderOffset;
   record.key = entry.key;
@@ -302,7 +289,7 @@ S_STAGE_DRAW_RECORD* CStageDrawCoordinator::ProduceRecord(S_STAGE_DRAW_ENTRY& en
   record.firstInstance = first;
   record.rangeCount = range;
   record.lastInstance = last;
-  std::copy(std::begin(entry.bytes), std::end(entry.bytes), record.bytes);
+  std::memcpy(record.bytes, entry.bytes, sizeof record.bytes);
   record.word = entry.word;
   record.owner = entry.owner;
   return &record;
@@ -326,27 +313,21 @@ void CStageDrawCoordinator::Flush(uint32_t* countsOut, bool blendedUnkeyed, bool
     above += blended_[down];
   }
   for (uint32_t b = 0; b < bucketCount_; ++b) {
-    for (S_STAGE_DRAW_ENTRY* entry = buckets_[b]; entry; entry = entry->next) {
+    for (S_STAGE_DRAW_ENTRY* entry = buckets_[b].head; entry; entry = entry->next) {
       const S_STAGE_DRAW_RECORD* record = ProduceRecord(*entry, forceBlended);
       const S_STAGE_DRAW_MESH& mesh = *entry->mesh;
-      const uint32_t parts = mesh.PartCount();
-      const auto place = [&](uint32_t i) {
-        const S_STAGE_DRAW_PART& part = mesh.parts[i];
-        const uint32_t key = StagePartKey(entry->key, part.key);
-        if (IsBlendedPart(entry->kind, i, mesh.opaqueCount)) {
-          const uint32_t slot = --blendedEnd[blendedUnkeyed ? kStageLastKey : key];
-          pairs_[slot] = {&part, record};
-        } else {
-          pairs_[opaqueNext[key]++] = {&part, record};
-        }
-      };
-      // Opaque parts in order, blended ones last first (the back fills backwards).
-      for (uint32_t i = 0; i < parts; ++i)
-        if (!IsBlendedPart(entry->kind, i, mesh.opaqueCount)) place(i);
-      for (uint32_t i = parts; i-- > 0;)
-        if (IsBlendedPart(entry->kind, i, mesh.opaqueCount)) place(i);
+      const S_STAGE_DRAW_PART* parts = mesh.parts;
+      const uint32_t opaque = OpaquePrefix(*entry);
+      // Opaque parts in order; blended ones last first, as the back fills backwards.
+      for (uint32_t i = 0; i < opaque; ++i)
+        pairs_[opaqueNext[StagePartKey(entry->key, parts[i].key)]++] = {&parts[i], record};
+      for (uint32_t i = mesh.PartCount(); i-- > opaque;) {
+        const uint32_t key =
+            blendedUnkeyed ? kStageLastKey : StagePartKey(entry->key, parts[i].key);
+        pairs_[--blendedEnd[key]] = {&parts[i], record};
+      }
     }
-    buckets_[b] = nullptr;
+    buckets_[b].head = nullptr;
   }
   entryCount_ = 0;
   state_ = kIdle;
@@ -430,7 +411,7 @@ void CStageDrawCoordinator::DrawWindow(DrawPass& pass, uint32_t start, uint32_t 
     }
     const uint16_t noCull =
         pass.phase == 0 ? stage_part_flag::kNoCullOpaque : stage_part_flag::kNoCullBlended;
-    device.SetCullMode((part.flags & noCull) ? kCullNone
+    device.SetCullMode((part.flags & noCull) ? kNoCulling
                        : part.cullMode       ? part.cullMode
                                              : pass.defaultCull);
   };
@@ -467,7 +448,7 @@ void CStageDrawCoordinator::DrawWindow(DrawPass& pass, uint32_t start, uint32_t 
     const auto passes = static_cast<int32_t>(shader.GetPassCount());
     if (shader.GetFlags() & obgl::shader_flag::kMultiPass) {
       for (uint32_t i = 0; i < n; ++i) {
-        if (!Draws(run[i])) continue;
+        if (!PairDraws(run[i])) continue;
         setState(run[i]);
         for (int32_t p = 0; p < passes; ++p) {
           if (!shader.BeginPass(p)) continue;
@@ -480,7 +461,7 @@ void CStageDrawCoordinator::DrawWindow(DrawPass& pass, uint32_t start, uint32_t 
     for (int32_t p = 0; p < passes; ++p) {
       if (!shader.BeginPass(p)) continue;
       for (uint32_t i = 0; i < n; ++i) {
-        if (!Draws(run[i])) continue;
+        if (!PairDraws(run[i])) continue;
         setState(run[i]);
         drawItem(shader, run[i]);
       }
@@ -490,7 +471,7 @@ void CStageDrawCoordinator::DrawWindow(DrawPass& pass, uint32_t start, uint32_t 
 
   uint32_t i = 0;
   while (i < count) {
-    if (!Draws(pairs[i])) {
+    if (!PairDraws(pairs[i])) {
       ++i;
       continue;
     }

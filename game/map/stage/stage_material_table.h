@@ -36,7 +36,8 @@ enum class StageShaderClass : uint8_t {
 // The archive's data of a file id; false when the file is missing.
 using StageFileLoader = std::function<bool(uint32_t fileId, std::vector<uint8_t>& data)>;
 // Builds the effect shader (depth form when asked) from a library it always consumes; the
-// table keeps the shader's material side. Null or a null answer leaves the slot empty.
+// table keeps the shader's material side. The stage's creators are CreateStageEffectShader
+// and CreateStageEffectDepthShader; none leaves the effect slots empty.
 using StageEffectShaderCreator = std::function<obgl::CShader*(
     obgl::CShaderFile* library, const obgl::S_SHADER_CREATE_ARGS& args, bool depth)>;
 
@@ -100,6 +101,8 @@ class CStageMaterialTable {
   void NameKinds();
 
   void ApplyQualityOptions(const S_STAGE_QUALITY& quality);
+  // From the published render options; nothing before they exist.
+  void ApplyQualityOptions();
   void ApplyShadowBinding(const S_STAGE_QUALITY& quality);
   // Writes the bias register again from the recorded scale, offset and flip.
   void ReapplyShadowBias();
@@ -130,3 +133,8 @@ struct S_STAGE_SHADER_SLOT {
   uint32_t lightingWord = 0;
 };
 const S_STAGE_SHADER_SLOT& StageShaderSlot(uint32_t slot);
+
+// The lighting-state word selects the shader's output variation; written only when it differs
+// in the bits the variation matches (0xF1FF1) and the library has lighting states. True when
+// it was written.
+bool SetLightingWord(obgl::CShader& shader, uint32_t word);

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/effect/effect_shader.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_context.h"
@@ -17,6 +18,7 @@
 #include "engine/shaders/shader_param_block.h"
 #include "engine/shaders/standard_shaders.h"
 #include "fixtures/map/stage_material_libraries.h"
+#include "game/map/stage/render_options.h"
 #include "tests/engine/scene/recording_shadow_mapper.h"
 #include "tests/engine/shaders/shader_fixture.h"
 
@@ -66,10 +68,10 @@ class StageMaterialTableTest : public obgl::testing::ShaderTest {
       data = found->second;
       return true;
     };
-    // A standard shader stands in for the effect shader's material side.
     s.createEffectShader = [](obgl::CShaderFile* library, const obgl::S_SHADER_CREATE_ARGS& args,
-                              bool) {
-      return obgl::CreateShaderFromLibrary<obgl::CStandardShader>(library, args);
+                              bool depth) {
+      return depth ? obgl::CreateStageEffectDepthShader(library, args)
+                   : obgl::CreateStageEffectShader(library, args);
     };
     s.refreshQualityState = [this] { ++refreshes_; };
     return s;
@@ -106,6 +108,7 @@ TEST_F(StageMaterialTableTest, EverySlotHoldsItsOwnShaderOrTheOneItRepeats) {
   }
   EXPECT_EQ(table_.Get(27), nullptr);
   EXPECT_EQ(table_.Get(29), nullptr);
+  EXPECT_NE(dynamic_cast<obgl::COBGLEffectShader*>(table_.Get(28)), nullptr);
   std::set<CShader*> own;
   for (uint32_t slot = 0; slot < kStageShaderSlots; ++slot) {
     EXPECT_EQ(scene_->GetShader(slot), table_.Get(slot)) << slot;
@@ -159,6 +162,14 @@ TEST_F(StageMaterialTableTest, WhenSlot2FailsToLoadStdNNamesSlot0) {
   EXPECT_EQ(scene_->GetSlotHash(2), 0u);
 }
 
+TEST_F(StageMaterialTableTest, WithoutAnEffectCreatorTheEffectSlotStaysEmpty) {
+  S_STAGE_MATERIAL_SETUP setup = Setup();
+  setup.createEffectShader = nullptr;
+  table_.Load(setup);
+  EXPECT_EQ(table_.Get(28), nullptr);
+  EXPECT_NE(table_.Get(26), nullptr);
+}
+
 TEST_F(StageMaterialTableTest, AnAliasOfAnEmptySlotIsEmpty) {
   failing_ = {617};  // slot 38, which 37 repeats
   table_.Load(Setup());
@@ -179,6 +190,20 @@ TEST_F(StageMaterialTableTest, LoadedSlotsGetTheirLightingWords) {
     ASSERT_NE(table_.Get(w.slot), nullptr) << w.slot;
     EXPECT_EQ(table_.Get(w.slot)->GetOutputKey(), w.word) << w.slot;
   }
+}
+
+TEST_F(StageMaterialTableTest, ALightingWordIsWrittenOnlyWhenItsMatchedBitsDiffer) {
+  table_.Load(Setup());
+  CShader& shader = *table_.Get(58);
+  EXPECT_FALSE(SetLightingWord(shader, 0)) << "the word it holds";
+  EXPECT_TRUE(SetLightingWord(shader, 2816));
+  EXPECT_EQ(shader.GetOutputKey(), 2816u);
+  EXPECT_FALSE(SetLightingWord(shader, 2816 | 0x2)) << "bit 1 is not matched";
+  EXPECT_TRUE(SetLightingWord(shader, 0));
+  CShader* plain = Make<CShader>(obgl::testing::MovLibrary());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(SetLightingWord(*plain, 256)) << "no lighting states";
+  plain->Release();
 }
 
 TEST_F(StageMaterialTableTest, TheLoaderRefusesAliasOnlySlotsAndForeignData) {
@@ -247,7 +272,12 @@ TEST_F(StageMaterialTableTest, WithShadersOffOnlySlot0RunsADryCycleAndNothingIsB
   S_STAGE_QUALITY quality;
   quality.useShaders = false;
   quality.shadow = false;
+  const size_t mark = Log().Mark();
   table_.ApplyQualityOptions(quality);
+  EXPECT_GT(Log().CountSince(mark, gfx9::Op::kSetVertexShader), 0u) << "slot 0 began";
+  EXPECT_FALSE(scene_->IsInShadowPass());
+  ASSERT_TRUE(scene_->Begin(camera_, nullptr, context_)) << "the dry cycle's frame has ended";
+  scene_->End();
   EXPECT_EQ(context_->GetCount(obgl::LightKind::Directional), 0u);
   EXPECT_FALSE(context_->HasAmbient());
   EXPECT_EQ(table_.Get(0)->GetTechnique(), before);
@@ -281,6 +311,24 @@ TEST_F(StageMaterialTableTest, TheShadowBiasIsWrittenAndReappliedWithItsFlip) {
     EXPECT_FLOAT_EQ(reg[1], sign * 0.004f);
     EXPECT_EQ(reg[2], 7.0f);
   }
+}
+
+TEST_F(StageMaterialTableTest, ThePublishedRenderOptionsDriveTheQualityStep) {
+  table_.Load(Setup());
+  ResetRenderOptionsForTest();
+  table_.ApplyQualityOptions();
+  EXPECT_EQ(refreshes_, 0) << "nothing before the options exist";
+  CRenderOptions* options = CreateRenderOptions();
+  ASSERT_NE(options, nullptr);
+  options->useShaders = 1;
+  options->limitedDevice = 0;
+  options->shadow = 0;
+  options->fogType = 2;
+  table_.ApplyQualityOptions();
+  EXPECT_EQ(refreshes_, 1);
+  EXPECT_EQ(table_.Get(0)->GetTechnique(), 1);
+  EXPECT_EQ(table_.Get(28)->GetTechnique(), 1);
+  ResetRenderOptionsForTest();
 }
 
 }  // namespace
