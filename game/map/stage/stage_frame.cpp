@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/effect/effect_shader.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/texture.h"
 #include "engine/scene/scene.h"
@@ -21,6 +22,7 @@
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_draw_coordinator.h"
 #include "game/map/stage/stage_env_table.h"
+#include "game/map/stage/stage_material_table.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
 #include "game/save/system_config.h"
@@ -140,11 +142,18 @@ Matrix44 StageReflectionProjection(const obgl::S_CAMERA& reflected, float halfTe
   return out;
 }
 
-void SetEffectColorScale(const Vector4& scale, obgl::CShader* /*effectShader*/,
+void SetEffectColorScale(const Vector4& scale, obgl::CShader* effectShader,
                          StageFrameInputs& inputs) {
   const Vector4& now = inputs.effectColourScale;
   if (now.x == scale.x && now.y == scale.y && now.z == scale.z && now.w == scale.w) return;
   inputs.effectColourScale = scale;
+  auto* effect = dynamic_cast<obgl::COBGLEffectShader*>(effectShader);
+  if (!effect) return;
+  for (uint32_t i = 0; i < obgl::COBGLEffectShader::kColourConstants; ++i) {
+    const Vector4& base = effect->GetBaseColour(i);
+    effect->SetColourConstant(
+        i, Vector4{base.x * scale.x, base.y * scale.y, base.z * scale.z, base.w * scale.w});
+  }
 }
 
 void CStageRoot::RenderFrame(obgl::CDX9GraphicsDevice* device) {
@@ -343,16 +352,7 @@ void CStageRoot::SetUpPassLights() {
 
 namespace {
 
-// The lighting word selects the output variation; written only when it differs in the bits
-// the variation matches and the library has lighting states.
-constexpr uint32_t kShadowLightingMask = 0xF1FF1;
 constexpr uint32_t kInstancedCasterWord = 256;
-void SetShadowLightingWord(obgl::CShader& shader, uint32_t word) {
-  const obgl::CShaderFile* library = shader.GetLibrary();
-  if (!library || library->TableCount(1) == 0) return;
-  if (((shader.GetOutputKey() ^ word) & kShadowLightingMask) == 0) return;
-  shader.SelectOutputVariation(word);
-}
 
 // The view-space box of the shadow casters and the camera's world matrix.
 struct StageShadowRegion {
@@ -426,10 +426,10 @@ void CStageRoot::RenderShadowPass(obgl::CDX9GraphicsDevice* device) {
     Trace(FrameInputs(), [] { return std::string("Shadow"); });
     if (obgl::CShader* shadowMap = GetShader(kShadowMapSlot)) {
       if (options->instancing) {
-        SetShadowLightingWord(*shadowMap, kInstancedCasterWord);
+        SetLightingWord(*shadowMap, kInstancedCasterWord);
         DrawCoordinator(*this, scene, 4);
       }
-      SetShadowLightingWord(*shadowMap, 0);
+      SetLightingWord(*shadowMap, 0);
       DrawCoordinator(*this, scene, 3);
       if (render_.MapMode() != 1) placedObjects_.DrawShadowCasters(0);
       if (scene.GetBatch()) scene.GetBatch()->Flush();

@@ -10,12 +10,9 @@
 #include <vector>
 
 #include "fixtures/map/stage_fixture_data.h"
-#include "fixtures/map/stage_material_libraries.h"
-#include "game/map/stage/stage_material_table.h"
 #include "game/map/stage/stage_root.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
-#include "tests/engine/shaders/shader_fixture.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace stagetest {
@@ -43,11 +40,6 @@ class StageFrameData {
     folder = std::make_unique<owtest::TempDir>();
     fixtures::StageFixtureOptions options;
     options.encodedTable602 = encoded602;
-    // Slot 0's "STD" library with a lighting state of one directional light, so that the
-    // light's colour reaches "litCol".
-    fixtures::ShaderLibraryContent standard = fixtures::StageStandardShaderLibrary();
-    standard.lighting = {obgl::testing::LightingEntry(1)};
-    options.extraEntries[StageShaderSlot(0).fileId] = fixtures::WriteShaderLibrary(standard);
     EXPECT_TRUE(fixtures::WriteStageFixtureData(folder->Path().string(), options));
     return *folder;
   }

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/effect/effect_shader.h"
 #include "engine/gfx/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_context.h"
@@ -278,12 +279,28 @@ TEST_F(StageFrameTest, TheFogRuleOfEveryPass) {
   root_->Render().SelectMap(0);
 }
 
-TEST_F(StageFrameTest, EveryPassResetsTheEffectColourScaleItBegan) {
-  root_->FrameInputs().effectColourScale = Vector4{0.5f, 0.5f, 0.5f, 1.0f};
+TEST_F(StageFrameTest, TheColourScaleRewritesTheEffectShadersConstantsFromTheirBases) {
+  auto* effect = dynamic_cast<obgl::COBGLEffectShader*>(root_->GetShader(28));
+  ASSERT_NE(effect, nullptr);
+  effect->SetBaseColour(0, Vector4{0.8f, 0.6f, 0.4f, 1.0f});
+  effect->SetBaseColour(1, Vector4{0.2f, 0.4f, 1.0f, 0.5f});
+  StageFrameInputs& inputs = root_->FrameInputs();
+  effect->ClearDirtyColourConstants();
+  SetEffectColorScale(Vector4{0.5f, 0.25f, 1.0f, 1.0f}, effect, inputs);
+  EXPECT_EQ(effect->DirtyColourConstants(), 3u);
+  EXPECT_EQ(effect->GetColourConstant(0).x, 0.4f);
+  EXPECT_EQ(effect->GetColourConstant(0).y, 0.15f);
+  EXPECT_EQ(effect->GetColourConstant(1).z, 1.0f);
+  EXPECT_EQ(effect->GetColourConstant(1).w, 0.5f);
+  // The same scale again changes nothing.
+  effect->ClearDirtyColourConstants();
+  SetEffectColorScale(Vector4{0.5f, 0.25f, 1.0f, 1.0f}, effect, inputs);
+  EXPECT_EQ(effect->DirtyColourConstants(), 0u);
+  // Every pass of the frame hands the constants back at their base colours.
   Frame();
-  const Vector4& scale = root_->FrameInputs().effectColourScale;
-  EXPECT_EQ(scale.x, 1.0f);
-  EXPECT_EQ(scale.w, 1.0f);
+  EXPECT_EQ(inputs.effectColourScale.x, 1.0f);
+  EXPECT_EQ(effect->GetColourConstant(0).x, 0.8f);
+  EXPECT_EQ(effect->GetColourConstant(1).y, 0.4f);
 }
 
 TEST_F(StageFrameTest, PassesTheSceneRefusesAreSkippedWithTheirColourScaleResets) {
