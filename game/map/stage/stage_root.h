@@ -24,6 +24,7 @@
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_draw_coordinator.h"
 #include "game/map/stage/stage_env_table.h"
+#include "game/map/stage/stage_frame.h"
 #include "game/map/stage/stage_material_table.h"
 #include "game/map/stage/stage_render.h"
 #include "game/map/stage/stage_seams.h"
@@ -277,6 +278,7 @@ class CStageRoot final : public CStageRootBase {
   CSunFlare& SunFlare() { return sunFlare_; }
   CBattleMapStore& BattleStore() { return battleStore_; }
   CPlacedObjectStore& PlacedObjects() { return placedObjects_; }
+  StageFrameInputs& FrameInputs() { return frameInputs_; }
 
   // The device resource list the stage registers its modules with; null: the framework's.
   void SetDeviceRegistry(CDeviceObjectRegistry* registry) { deviceRegistry_ = registry; }
@@ -327,6 +329,7 @@ class CStageRoot final : public CStageRootBase {
   CBannerStripBatch bannerBatch_;
   CBattleMapStore battleStore_;
   CPlacedObjectStore placedObjects_;
+  StageFrameInputs frameInputs_;
   std::array<CStageEnvTable, 2> environmentTables_;
   S_STAGE_MODE_PAIR modePair_{};
   S_STAGE_CLOUD_PARAMS cloudParams_{};
