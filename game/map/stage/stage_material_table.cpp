@@ -407,4 +407,6 @@ void CStageMaterialTable::Release() {
     shaders_[slot] = nullptr;
     names_[slot] = nullptr;
   }
+  // The root's scene, mapper and contexts may go from here on.
+  setup_ = S_STAGE_MATERIAL_SETUP{};
 }

@@ -112,7 +112,7 @@ class CStageMaterialTable {
     return slot < kStageShaderSlots ? names_[slot] : nullptr;
   }
 
-  // Every slot emptied in the table and the scene.
+  // Every slot emptied in the table and the scene; the setup is forgotten.
   void Release();
 
  private:
