@@ -122,7 +122,11 @@ TEST_F(DeviceStateRulesTest, StreamSourceRebindsOnAnyChangeAndNeverForEqualValue
   stream->Release();
 }
 
-TEST_F(DeviceStateRulesTest, AStreamPastTheLastIsRefused) {
+// Death tests run first, before any other suite of the process has made threads or a GL
+// context.
+using DeviceStateRulesDeathTest = DeviceStateRulesTest;
+
+TEST_F(DeviceStateRulesDeathTest, AStreamPastTheLastIsRefused) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   if (DeviceIndexChecksAssert()) {
     EXPECT_DEATH(device_->SetStreamSource(16, nullptr, 4, 0), "");

@@ -83,7 +83,11 @@ TEST_F(ShaderHelpersBlockTest, FloatAndIntCompareBeforeTheyMark) {
   EXPECT_EQ(block_->ChangeMask(), uint64_t{1} << 8);
 }
 
-TEST_F(ShaderHelpersBlockTest, ARegisterPastSixtyThreeIsRefused) {
+// Death tests run first, before any other suite of the process has made threads or a GL
+// context.
+using ShaderHelpersBlockDeathTest = ShaderHelpersBlockTest;
+
+TEST_F(ShaderHelpersBlockDeathTest, ARegisterPastSixtyThreeIsRefused) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   if (DeviceIndexChecksAssert()) {
     EXPECT_DEATH(block_->SetVector(70, Vector4{1, 1, 1, 1}), "");

@@ -360,7 +360,9 @@ TEST_F(StageDrawQueueTest, ForcedBlendingGivesEachBlendedEntryItsOwnInstance) {
   EXPECT_EQ(owner_.groupsDone, 1);
 }
 
-TEST(StageDrawKeyTest, KeySumsPast255AreClamped) {
+// Death tests run first, before any other suite of the process has made threads or a GL
+// context.
+TEST(StageDrawKeyDeathTest, KeySumsPast255AreClamped) {
   EXPECT_EQ(StagePartKey(200, 55), 255u);
   EXPECT_EQ(StagePartKey(3, 4), 7u);
   GTEST_FLAG_SET(death_test_style, "threadsafe");
