@@ -287,17 +287,7 @@ void CStageMaterialTable::Store(uint32_t slot, obgl::CShader* shader) {
   if (setup_.scene) setup_.scene->SetShader(slot, shader);
 }
 
-void CStageMaterialTable::NameKinds() {
-  for (const S_STAGE_KIND_NAME& kind : kStageKindNames) {
-    const uint32_t slot = kind.toSlot0WhenEmpty && !shaders_[kind.slot] ? 0u : kind.slot;
-    names_[slot] = kind.name;
-    if (setup_.scene) setup_.scene->SetSlotName(slot, kind.name);
-  }
-}
-
-namespace {
-
-S_STAGE_QUALITY StageQualityOf(const CRenderOptions& options) {
+S_STAGE_QUALITY StageQuality(const CRenderOptions& options) {
   S_STAGE_QUALITY quality;
   quality.useShaders = options.useShaders != 0;
   quality.limitedDevice = options.limitedDevice != 0;
@@ -306,11 +296,17 @@ S_STAGE_QUALITY StageQualityOf(const CRenderOptions& options) {
   return quality;
 }
 
-}  // namespace
+void CStageMaterialTable::NameKinds() {
+  for (const S_STAGE_KIND_NAME& kind : kStageKindNames) {
+    const uint32_t slot = kind.toSlot0WhenEmpty && !shaders_[kind.slot] ? 0u : kind.slot;
+    names_[slot] = kind.name;
+    if (setup_.scene) setup_.scene->SetSlotName(slot, kind.name);
+  }
+}
 
 void CStageMaterialTable::ApplyQualityOptions() {
   if (const CRenderOptions* options = GetRenderOptions())
-    ApplyQualityOptions(StageQualityOf(*options));
+    ApplyQualityOptions(StageQuality(*options));
 }
 
 void CStageMaterialTable::ApplyQualityOptions(const S_STAGE_QUALITY& quality) {

@@ -67,6 +67,10 @@ struct S_STAGE_QUALITY {
   int32_t fogType = 0;
 };
 
+struct CRenderOptions;
+// The switches of a render options record that the quality and shadow steps read.
+S_STAGE_QUALITY StageQuality(const CRenderOptions& options);
+
 // The shadow mapper's bias constant (register 0 of its block) as last written, and what it
 // was written from, so the mapper can have it written again.
 struct S_SHADOW_BIAS {

@@ -65,15 +65,6 @@ const CRenderOptions& StageRenderOptions() {
   return published != nullptr ? *published : defaults;
 }
 
-S_STAGE_QUALITY StageQuality(const CRenderOptions& options) {
-  S_STAGE_QUALITY quality;
-  quality.useShaders = options.useShaders != 0;
-  quality.limitedDevice = options.limitedDevice != 0;
-  quality.shadow = options.shadow != 0;
-  quality.fogType = options.fogType;
-  return quality;
-}
-
 // ---- frame scratch ----------------------------------------------------------------------
 
 void CStageFrameScratch::Attach(uint32_t* block, uint32_t capacityWords) {

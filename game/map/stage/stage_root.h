@@ -359,8 +359,6 @@ class CStageRoot final : public CStageRootBase {
 // The render options the stage reads: the published record, or the defaults before one is
 // published.
 const CRenderOptions& StageRenderOptions();
-// The options the material table's quality and shadow steps read.
-S_STAGE_QUALITY StageQuality(const CRenderOptions& options);
 
 // Constructs the static root on the first call (again after DestroyStageRoot) and points the
 // global pointer at it.
