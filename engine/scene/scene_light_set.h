@@ -39,6 +39,15 @@ void InitFogMode4(S_FOG& fog, float start, float end, const float coefficientsM[
 void InitFogMode6(S_FOG& fog, float start, float middle, float end, float blend,
                   const float secondColour[4], const float colour[4]);
 inline void CopyFog(S_FOG& to, const S_FOG& from) { to = from; }
+// The stage's two fog forms: linear fog of a type from start to end in a colour, and the
+// extended (scattering) fog whose colour and vector are its two coefficient sets.
+inline void SetLinearFog(S_FOG& fog, int32_t type, float start, float end, const float colour[4]) {
+  InitFog(fog, type, start, end, colour);
+}
+inline void SetExtendedFog(S_FOG& fog, float start, float end, const float colour[4],
+                           const float vector[4], float asymmetry, float scale, float intensity) {
+  InitFogMode4(fog, start, end, colour, vector, asymmetry, scale, intensity);
+}
 
 // Light kinds in the order of the light counts and arrays.
 enum class LightKind : uint32_t { Directional = 0, Point = 1, Spot = 2, Hemisphere = 3 };
