@@ -412,6 +412,7 @@ HRESULT CD3D9System::Resize(int32_t width, int32_t height) {
 
 HRESULT CD3D9System::Reset() {
   if (!m_ready) return E_FAIL;
+  if (m_device_objects.DeferWhileHeld([this] { Reset(); })) return S_OK;
   if (m_windowed) {
     m_present_params.PresentationInterval = 0;
     m_present_params.BackBufferWidth = uint32_t(win::RectWidth(m_client_rect));
@@ -480,8 +481,15 @@ bool CD3D9System::GetWorkAreaRect(win::RECT* rect) const {
   return true;
 }
 
-HRESULT CD3D9System::OnDeviceLost() { return m_device_objects.InvalidateAll(); }
-HRESULT CD3D9System::OnDeviceRestored() { return m_device_objects.RestoreAll(); }
+// While a loader holds the device events, the device change waits for the hold's release.
+HRESULT CD3D9System::OnDeviceLost() {
+  if (m_device_objects.DeferWhileHeld([this] { OnDeviceLost(); })) return S_OK;
+  return m_device_objects.InvalidateAll();
+}
+HRESULT CD3D9System::OnDeviceRestored() {
+  if (m_device_objects.DeferWhileHeld([this] { OnDeviceRestored(); })) return S_OK;
+  return m_device_objects.RestoreAll();
+}
 HRESULT CD3D9System::PreRender() { return m_ready ? S_OK : E_FAIL; }
 
 HRESULT CD3D9System::Present() {

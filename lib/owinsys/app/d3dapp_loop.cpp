@@ -313,6 +313,8 @@ bool od3d_app::ResetDevice(bool flag) {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   if (!device) return true;
   CD3D9System* system = CD3D9System::GetInstance();
+  if (system && system->DeviceObjects().DeferWhileHeld([this, flag] { ResetDevice(flag); }))
+    return true;
   int32_t width = 0, height = 0;
   if (!system || system->IsWindowed()) {
     win::RECT client;
