@@ -210,6 +210,9 @@ class CStageRoot final : public CStageRootBase {
   Matrix44& LightMatrixA() { return lightMatrixA_; }
   Matrix44& LightMatrixB() { return lightMatrixB_; }
   std::array<int32_t, 2>& ModePair() { return modePair_; }
+  // The cloud layer's and the map layers' environment records (48 and 96 bytes).
+  std::array<float, 12>& CloudParams() { return cloudParams_; }
+  std::array<float, 24>& LayerParams() { return layerParams_; }
   S_LIGHT_SET_RECORD& PassLighting(int32_t index);
   std::array<float, kStageWaterFloats>& StreamWater() { return streamWater_; }
   std::array<float, kStageWaterFloats>& CalmWater() { return calmWater_; }
@@ -278,6 +281,8 @@ class CStageRoot final : public CStageRootBase {
   CBattleMapStore battleStore_;
   CPlacedObjectStore placedObjects_;
   std::array<int32_t, 2> modePair_{};
+  std::array<float, 12> cloudParams_{};
+  std::array<float, 24> layerParams_{};
   obgl::CDX9SimpleThread* loaderThread_ = nullptr;
   std::atomic<int32_t> loadState_{int32_t(StageLoadState::kIdle)};
   std::atomic<int32_t> loaderResult_{0};

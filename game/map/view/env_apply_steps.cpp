@@ -25,7 +25,7 @@ void ApplyThrough(Block& block, Apply apply) {
   Record record;
   std::memcpy(&record, &block, sizeof record);
   apply(&record);
-  std::memcpy(&block, &record, sizeof record);
+  std::memcpy(static_cast<void*>(&block), &record, sizeof record);
 }
 
 // Runs `step` with the root and its selected table, while the current entry is one of the 64.
@@ -100,8 +100,9 @@ void ApplyEnvBlendBlock() {
 
 void ApplyEnvColorSetA() {
   WithSelectedTable([](CStageRoot& root, const CStageEnvTable& table) {
-    ApplyThrough<S_STAGE_SHADING_COLOURS>(
-        root.ShadingColours(), [&](S_STAGE_SHADING_COLOURS* out) { table.ApplyShadingColours(out); });
+    ApplyThrough<S_STAGE_SHADING_COLOURS>(root.ShadingColours(), [&](S_STAGE_SHADING_COLOURS* out) {
+      table.ApplyShadingColours(out);
+    });
   });
 }
 

@@ -43,8 +43,8 @@ void PumpLoadMessages(bool* quitTaken, win::WPARAM* quitCode) {
   win::MSG msg;
   while (win::PeekMessage(&msg, nullptr, 0, win::WM_APP, win::PM_REMOVE)) {
     if (msg.message == win::WM_QUIT) {
+      if (!*quitTaken) *quitCode = msg.wParam;
       *quitTaken = true;
-      *quitCode = msg.wParam;
       return;
     }
     win::TranslateMessage(&msg);
@@ -163,7 +163,7 @@ gfx9::HRESULT LoadMapStage(CMapStageLoadHost& host) {
   win::WPARAM quitCode = 0;
   while (!host.PollStart(*root)) {
     DrawLoadFrame(host);
-    if (!quitTaken) PumpLoadMessages(&quitTaken, &quitCode);
+    PumpLoadMessages(&quitTaken, &quitCode);
     host.SleepAlertable(kStageLoadPeriodMs);
     const int64_t now = host.Counter();
     const double elapsed = double(now - periodStart) / double(frequency);
@@ -193,10 +193,10 @@ gfx9::HRESULT LoadMapStage(CMapStageLoadHost& host) {
   log.Write("map stage: environment steps\n");
   ApplyEnvironmentSteps();
   log.Write("map stage: ApplyQualityOptions\n");
-  root->MaterialTable().ApplyQualityOptions();
+  FinishStageSetup(*root);
   const CRenderOptions* options = GetRenderOptions();
-  const int32_t postEffect = options != nullptr ? options->postEffectType : CRenderOptions{}.postEffectType;
-  root->PostEffect().SetCaptureMode(StageCaptureModeFor(postEffect));
+  root->PostEffect().SetCaptureMode(StageCaptureModeFor(
+      options != nullptr ? options->postEffectType : CRenderOptions{}.postEffectType));
 
   log.Write("map stage: map singletons\n");
   for (const MapSingletonEntry& entry : kMapSingletons) entry.create();
@@ -214,6 +214,17 @@ void ReleaseMapStage(CMapStageLoadHost& host) {
     registry->Clear();
   }
   host.DestroyRoot();
+}
+
+void FinishStageSetup(CStageRoot& root) {
+  const CRenderOptions defaults;
+  const CRenderOptions& options = GetRenderOptions() != nullptr ? *GetRenderOptions() : defaults;
+  S_STAGE_QUALITY quality;
+  quality.useShaders = options.useShaders != 0;
+  quality.limitedDevice = options.limitedDevice != 0;
+  quality.shadow = options.shadow != 0;
+  quality.fogType = options.fogType;
+  root.MaterialTable().ApplyQualityOptions(quality);
 }
 
 void InitStageGraphicsSettings() {
