@@ -4,9 +4,7 @@
 
 #include "platform/os/thread.h"
 
-struct CStageRoot::Parts {
-  alignas(4) std::byte fogEntry[124] = {};
-};
+struct CStageRoot::Parts {};
 
 void CStageFrameScratch::Attach(uint32_t* block, uint32_t capacityWords) {
   block_ = block;
@@ -31,12 +29,6 @@ gfx9::HRESULT CStageScreenCapture::InvalidateDeviceObjects() { return 0; }
 CStageRoot::CStageRoot() : parts_(std::make_unique<Parts>()) {}
 CStageRoot::~CStageRoot() = default;
 
-const S_STAGE_FOG_RECORD& CStageRoot::GetFogEntry() const {
-  return *reinterpret_cast<const S_STAGE_FOG_RECORD*>(parts_->fogEntry);
-}
-S_STAGE_FOG_RECORD& CStageRoot::FogEntry() {
-  return *reinterpret_cast<S_STAGE_FOG_RECORD*>(parts_->fogEntry);
-}
 obgl::CDX9GraphicsDevice* CStageRoot::GetDevice() const { return nullptr; }
 int32_t CStageRoot::Initialize() { return 0; }
 int32_t CStageRoot::Start(bool threaded) { return threaded ? 0 : Initialize(); }

@@ -16,6 +16,8 @@
 #include "engine/core/memory_allocator.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_light_set.h"
+#include "game/map/stage/stage_draw_coordinator.h"
+#include "game/map/stage/stage_env_table.h"
 #include "game/map/stage/stage_render.h"
 #include "game/map/stage/stage_seams.h"
 #include "lib/owinsys/app/device_objects.h"
@@ -35,12 +37,8 @@ class CShadowWorkItem;
 }  // namespace obgl
 
 class CRandomStream;
-class CStageDrawCoordinator;
-class CStageEnvTable;
 class CStageMaterialTable;
 class CStageRoot;
-struct S_LIGHT_SET_RECORD;
-struct S_STAGE_FOG_RECORD;
 
 // Loading states (loadState).
 enum class StageLoadState : int32_t {
@@ -59,7 +57,6 @@ inline constexpr int32_t kStagePassLightSets = 7;
 inline constexpr uint32_t kStagePassContextWord = 0x9001;
 inline constexpr size_t kStageArenaBytes = 0x140000;
 inline constexpr size_t kStageFrameScratchBytes = 1952 * 56 + 77536;
-inline constexpr int32_t kStageWaterFloats = 23;
 // Start answers this when the loader thread cannot be created.
 inline constexpr int32_t kStageThreadFailed = -13;
 
@@ -137,7 +134,7 @@ class CStageRoot final : public CStageRootBase {
 
   // ---- Operations in their slot order ---------------------------------------------------
   obgl::CCamera& GetCamera() override { return camera_; }
-  const S_STAGE_FOG_RECORD& GetFogEntry() const override;
+  const S_STAGE_FOG_RECORD& GetFogEntry() const override { return fogEntry_; }
   obgl::CDX9GraphicsDevice* GetDevice() const override;
   // Loads and creates everything; 0 or a negative code (its failing step is logged).
   virtual int32_t Initialize();
@@ -148,10 +145,10 @@ class CStageRoot final : public CStageRootBase {
   virtual int32_t Shutdown();
   virtual const Matrix44& GetScreenMatrix() const { return screenMatrix_; }
   virtual const obgl::S_FOG& GetFogBlock() const { return fogBlock_; }
-  virtual const std::array<float, 12>& GetShadingColours() const { return shadingColours_; }
-  virtual const Matrix44& GetLightMatrixB() const { return lightMatrixB_; }
-  virtual const Matrix44& GetLightMatrixA() const { return lightMatrixA_; }
-  virtual const std::array<int32_t, 2>& GetModePair() const { return modePair_; }
+  virtual const S_STAGE_SHADING_COLOURS& GetShadingColours() const { return shadingColours_; }
+  virtual const S_STAGE_LIGHT_MATRIX& GetLightMatrixB() const { return lightMatrixB_; }
+  virtual const S_STAGE_LIGHT_MATRIX& GetLightMatrixA() const { return lightMatrixA_; }
+  virtual const S_STAGE_MODE_PAIR& GetModePair() const { return modePair_; }
 
   // ---- Loading --------------------------------------------------------------------------
   // True once the loading has finished: on the threaded path only after the loader thread
@@ -199,23 +196,33 @@ class CStageRoot final : public CStageRootBase {
   obgl::CSceneContext* PassContext(int32_t index) const {
     return index >= 0 && index < kStagePassContexts ? passContexts_[size_t(index)] : nullptr;
   }
-  CStageDrawCoordinator& Coordinator(int32_t index);
-  CStageEnvTable& EnvironmentTable(int32_t index);
+  // Queue 0..5 (an index outside is clamped).
+  CStageDrawCoordinator& Coordinator(int32_t index) {
+    return coordinators_[ClampIndex(index, kStageCoordinators)];
+  }
+  // Table 0 or 1 (an index outside is clamped).
+  CStageEnvTable& EnvironmentTable(int32_t index) {
+    return environmentTables_[ClampIndex(index, 2)];
+  }
   CStageMaterialTable& MaterialTable();
   // Material slot `slot` (0..59) or null.
   obgl::CShader* GetShader(int32_t slot) const;
-  S_STAGE_FOG_RECORD& FogEntry();
+  S_STAGE_FOG_RECORD& FogEntry() { return fogEntry_; }
   obgl::S_FOG& FogBlock() { return fogBlock_; }
-  std::array<float, 12>& ShadingColours() { return shadingColours_; }
-  Matrix44& LightMatrixA() { return lightMatrixA_; }
-  Matrix44& LightMatrixB() { return lightMatrixB_; }
-  std::array<int32_t, 2>& ModePair() { return modePair_; }
-  // The cloud layer's and the map layers' environment records (48 and 96 bytes).
-  std::array<float, 12>& CloudParams() { return cloudParams_; }
-  std::array<float, 24>& LayerParams() { return layerParams_; }
-  S_LIGHT_SET_RECORD& PassLighting(int32_t index);
-  std::array<float, kStageWaterFloats>& StreamWater() { return streamWater_; }
-  std::array<float, kStageWaterFloats>& CalmWater() { return calmWater_; }
+  S_STAGE_SHADING_COLOURS& ShadingColours() { return shadingColours_; }
+  S_STAGE_LIGHT_MATRIX& LightMatrixA() { return lightMatrixA_; }
+  S_STAGE_LIGHT_MATRIX& LightMatrixB() { return lightMatrixB_; }
+  S_STAGE_MODE_PAIR& ModePair() { return modePair_; }
+  // The cloud layer's and the map layers' environment records.
+  S_STAGE_CLOUD_PARAMS& CloudParams() { return cloudParams_; }
+  S_STAGE_LAYER_PARAMS& LayerParams() { return layerParams_; }
+  // Records 0..5 for pass contexts 0, 1, 10, 15, 16 and 17, record 6 for context 18.
+  S_LIGHT_SET_RECORD& PassLighting(int32_t index) {
+    return passLighting_[ClampIndex(index, kStagePassLightSets)];
+  }
+  std::array<S_LIGHT_SET_RECORD, kStagePassLightSets>& PassLightingBlock() { return passLighting_; }
+  S_STAGE_WATER_RECORD& StreamWater() { return streamWater_; }
+  S_STAGE_WATER_RECORD& CalmWater() { return calmWater_; }
   CStageFrameScratch& FrameScratch() { return frameScratch_; }
   obgl::CMemoryAllocator& Allocator() { return allocator_; }
   CRandomStream& RandomStream();
@@ -249,13 +256,17 @@ class CStageRoot final : public CStageRootBase {
  private:
   struct Parts;
 
+  static size_t ClampIndex(int32_t index, int32_t count) {
+    return size_t(index < 0 ? 0 : index >= count ? count - 1 : index);
+  }
   int32_t Fail(int32_t step, int32_t code);
   void ReleaseShadowObjects();
 
   obgl::CScene* scene_ = nullptr;
   std::array<obgl::CSceneContext*, kStagePassContexts> passContexts_{};
-  std::array<float, kStageWaterFloats> streamWater_{};
-  std::array<float, kStageWaterFloats> calmWater_{};
+  S_STAGE_WATER_RECORD streamWater_{};
+  S_STAGE_WATER_RECORD calmWater_{};
+  std::array<CStageDrawCoordinator, kStageCoordinators> coordinators_;
   obgl::CShadowMapper* shadowMapper_ = nullptr;
   obgl::CShadowMapChannel* shadowChannel_ = nullptr;
   obgl::CShadowWorkItem* shadowWork_ = nullptr;
@@ -268,10 +279,12 @@ class CStageRoot final : public CStageRootBase {
   obgl::CCamera camera_;
   Matrix44 screenMatrix_{};
   obgl::S_FOG fogBlock_{};
-  std::array<float, 12> shadingColours_{};
-  Matrix44 lightMatrixB_{};
-  Matrix44 lightMatrixA_{};
+  S_STAGE_FOG_RECORD fogEntry_{};
+  S_STAGE_SHADING_COLOURS shadingColours_{};
+  S_STAGE_LIGHT_MATRIX lightMatrixB_{};
+  S_STAGE_LIGHT_MATRIX lightMatrixA_{};
   CStageFrameScratch frameScratch_;
+  std::array<S_LIGHT_SET_RECORD, kStagePassLightSets> passLighting_{};
   CStageRender render_;
   CStageRenderMembers renderMembers_;
   CStageScreenCapture screenCapture_;
@@ -280,17 +293,17 @@ class CStageRoot final : public CStageRootBase {
   CBannerStripBatch bannerBatch_;
   CBattleMapStore battleStore_;
   CPlacedObjectStore placedObjects_;
-  std::array<int32_t, 2> modePair_{};
-  std::array<float, 12> cloudParams_{};
-  std::array<float, 24> layerParams_{};
+  std::array<CStageEnvTable, 2> environmentTables_;
+  S_STAGE_MODE_PAIR modePair_{};
+  S_STAGE_CLOUD_PARAMS cloudParams_{};
+  S_STAGE_LAYER_PARAMS layerParams_{};
   obgl::CDX9SimpleThread* loaderThread_ = nullptr;
   std::atomic<int32_t> loadState_{int32_t(StageLoadState::kIdle)};
   std::atomic<int32_t> loaderResult_{0};
   int32_t failedStep_ = 0;
   obgl::CMemoryAllocator allocator_;
   CDeviceObjectRegistry* deviceRegistry_ = nullptr;
-  // The queues, environment tables, material table, fog entry, pass lights and random
-  // stream.
+  // The material table and the random stream.
   std::unique_ptr<Parts> parts_;
 };
 

@@ -42,7 +42,7 @@ void CStagePostEffect::SetCaptureMode(int32_t mode) {
   captureMode_ = mode;
 }
 
-void CStagePostEffect::SetEnvironmentExtra(std::span<const uint8_t>) {
+void CStagePostEffect::SetEnvironmentExtra(const S_STAGE_ENV_EXTRA&) {
   Record("SetEnvironmentExtra");
 }
 

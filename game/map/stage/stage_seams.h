@@ -6,12 +6,12 @@
 #pragma once
 
 #include <cstdint>
-#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "engine/scene/camera.h"
+#include "game/map/stage/stage_env_table.h"
 #include "lib/owinsys/app/device_objects.h"
 
 namespace obgl {
@@ -52,26 +52,6 @@ class CMapEffectManager : public CStageSeamLog {
   int32_t nextHandle_ = 1;
 };
 
-// The post-effect chain's tone-mapping values, in the order the shaders name them.
-struct StageToneMappingValues {
-  float initAdaptedColor = 0;
-  float adaptBaseRate = 0;
-  float adaptTime = 0;
-  float middleGray = 0;
-  float exposureRange[2] = {};
-  float maxLum = 0;
-  float threshold = 0;
-};
-static_assert(sizeof(StageToneMappingValues) == 32);
-
-struct StageColourGradingValues {
-  float hue = 0;
-  float saturate = 0;
-  float value = 0;
-  float gamma = 0;
-};
-static_assert(sizeof(StageColourGradingValues) == 16);
-
 // The post-effect chain: a device resource, begun every frame with the stage camera.
 class CStagePostEffect : public CStageSeamLog, public IDeviceObject {
  public:
@@ -80,10 +60,10 @@ class CStagePostEffect : public CStageSeamLog, public IDeviceObject {
                   uint32_t clearMask, float depth, uint32_t stencil);
   void SetCaptureMode(int32_t mode);
   int32_t CaptureMode() const { return captureMode_; }
-  StageToneMappingValues& ToneMapping() { return toneMapping_; }
-  StageColourGradingValues& ColourGrading() { return colourGrading_; }
-  // The environment's 24-byte extra record; kept only as the call.
-  void SetEnvironmentExtra(std::span<const uint8_t> record);
+  S_STAGE_TONE_MAPPING& ToneMapping() { return toneMapping_; }
+  S_STAGE_COLOUR_GRADING& ColourGrading() { return colourGrading_; }
+  // The environment's extra record; kept only as the call.
+  void SetEnvironmentExtra(const S_STAGE_ENV_EXTRA& record);
   const obgl::S_CAMERA& LastCamera() const { return lastCamera_; }
 
   gfx9::HRESULT CreateDeviceObjects() override;
@@ -93,8 +73,8 @@ class CStagePostEffect : public CStageSeamLog, public IDeviceObject {
 
  private:
   int32_t captureMode_ = 0;
-  StageToneMappingValues toneMapping_;
-  StageColourGradingValues colourGrading_;
+  S_STAGE_TONE_MAPPING toneMapping_{};
+  S_STAGE_COLOUR_GRADING colourGrading_{};
   obgl::S_CAMERA lastCamera_{};
 };
 
