@@ -36,6 +36,10 @@ int32_t RandomInt(int32_t n) { return n < 2 ? 0 : RandomNext() % n; }
 
 bool RandomPercent(int32_t p) { return RandomNext() % 100 < p; }
 
+int32_t CRandomStream::Int(int32_t n) { return n < 2 ? 0 : Next() % n; }
+
+bool CRandomStream::Percent(int32_t p) { return Next() % 100 < p; }
+
 int32_t RandomIntKeyed(int32_t n, uint32_t key) { return n < 2 ? 0 : Result(Step(key)) % n; }
 
 bool RandomPercentKeyed(int32_t p, uint32_t key) { return Result(Step(key)) % 100 < p; }

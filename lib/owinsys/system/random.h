@@ -1,5 +1,6 @@
-// The game's random numbers: one global generator whose state is saved with the game, and
-// keyed forms that turn a caller's key into a repeatable number.
+// The game's random numbers: one global generator whose state is saved with the game, keyed
+// forms that turn a caller's key into a repeatable number, and streams with their own state
+// for what must never advance the game's sequence.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,23 @@ bool RandomPercentSalted(int32_t p, uint32_t key);
 // Repeatable 0..n - 1 from four keys, the game seed and the elapsed days / period.
 int32_t RandomKeyed(int32_t n, int32_t period, int32_t key1, int32_t key2, int32_t key3,
                     int32_t key4);
+
+// A generator with its own state, stepped as the game's: drawing from it never changes the
+// game's state, so what only looks random (the map's drawing) leaves saves as they are.
+class CRandomStream {
+ public:
+  explicit CRandomStream(uint32_t seed = 1) : state_(seed) {}
+  void Seed(uint32_t seed) { state_ = seed; }
+  uint32_t State() const { return state_; }
+  int32_t Next() { return RandomNextKeyed(&state_); }
+  // 0..n - 1; 0 without a step when n < 2, as RandomInt.
+  int32_t Int(int32_t n);
+  // True with p percent; always one step, as RandomPercent.
+  bool Percent(int32_t p);
+
+ private:
+  uint32_t state_;
+};
 
 // Names other parts of the game use for the same operations.
 inline int32_t KeyedRandom(uint32_t key) { return RandomNextKeyed(&key); }
