@@ -231,6 +231,7 @@ class CDX9GraphicsDevice final : public CSafeResource {
   bool GetAlphaTestEnable() const { return m_alphaTest; }
   int32_t GetAlphaFunc() const { return m_alphaFunc; }
   int32_t GetAlphaRef() const { return m_alphaRef; }
+  uint32_t GetCullMode() const { return m_cull; }
   bool GetAlphaBlendEnable(uint32_t slot) const { return slot < 4 && m_alphaBlend[slot] != 0; }
   bool GetScissorTestEnable() const { return m_scissorTest; }
 

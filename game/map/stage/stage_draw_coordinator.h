@@ -136,6 +136,8 @@ struct S_STAGE_DRAW_PAIR {
 
 // The key a part sorts by: entry key + part key, clamped to 255.
 uint32_t StagePartKey(uint32_t entryKey, uint32_t partKey);
+// Whether this build asserts on such a sum (tests ask at run time).
+bool StagePartKeyAsserts();
 
 class CStageDrawCoordinator final : public obgl::ISceneCoordinator {
  public:
@@ -155,7 +157,7 @@ class CStageDrawCoordinator final : public obgl::ISceneCoordinator {
   bool Begin(obgl::CSceneContext* context);
   // Queues an entry (kept by the caller until the flush): counts its parts per key and
   // widens the depth range. False when not collecting, without owner or mesh, or when the
-  // pairs or the records would run out.
+  // pairs would run out. Entries past the records' capacity keep their parts undrawn.
   bool Insert(S_STAGE_DRAW_ENTRY* entry);
   // Turns the entries into pairs and records and ends collecting. `countsOut` (bucket count
   // entries, may be null) receives the entries per bucket.
@@ -174,7 +176,6 @@ class CStageDrawCoordinator final : public obgl::ISceneCoordinator {
   bool IsCollecting() const { return state_ == kCollecting; }
   obgl::CSceneContext* GetContext() const { return context_; }
   uint32_t BucketCount() const { return bucketCount_; }
-  float BucketScale() const { return bucketScale_; }
   uint32_t ItemCapacity() const { return itemCapacity_; }
   uint32_t RecordCapacity() const { return recordCapacity_; }
   uint32_t EntryCount() const { return entryCount_; }
@@ -203,7 +204,6 @@ class CStageDrawCoordinator final : public obgl::ISceneCoordinator {
   void* block_ = nullptr;
   S_STAGE_DRAW_ENTRY** buckets_ = nullptr;
   uint32_t bucketCount_ = 0;
-  float bucketScale_ = 0;
   int32_t state_ = kIdle;
   uint32_t opaque_[kStageDrawKeys] = {};
   uint32_t blended_[kStageDrawKeys] = {};
