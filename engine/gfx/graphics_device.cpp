@@ -679,6 +679,7 @@ int64_t CDX9GraphicsDevice::Present(const S_DX9_GD_PRESENT_ARGS* args) {
 
 void CDX9GraphicsDevice::Clear(uint32_t clearFlags, uint32_t colour, float depth,
                                uint32_t stencil) {
+  if (clearFlags == 0) return;
   FlushIfLocked();
   ApplyRenderTargets();
   m_d3dDevice->Clear(0, nullptr, (clearFlags >> 3) & 7, ToD3DColour(colour), depth, stencil);

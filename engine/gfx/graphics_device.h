@@ -186,6 +186,20 @@ class CDX9GraphicsDevice final : public CSafeResource {
   void SetDepthBiasPreset(uint8_t preset);
   void SetDepthBiasEnable(bool enable) { SetDepthBiasPreset(enable ? 1 : 0); }
   void SetClipPlaneEnable(uint32_t word);
+  // User clip plane 0..5 (a, b, c, d) in clip space; the device call is made only when the
+  // plane differs from the cached one.
+  void SetClipPlane(uint32_t index, const float plane[4]);
+  const float* GetClipPlane(uint32_t index) const {
+    return index < kClipPlanes ? m_clipPlanes[index] : nullptr;
+  }
+  // Whether the drawing code may batch instances, and how many a draw may hold (-1: no
+  // limit beyond the index stream's).
+  void SetInstancing(bool enable, int32_t limit) {
+    m_instancing = enable;
+    m_instanceLimit = limit;
+  }
+  bool GetInstancing() const { return m_instancing; }
+  int32_t GetInstanceLimit() const { return m_instanceLimit; }
   // Fixed-function lighting (LIGHTING); the 2D batch turns it off for its transformed
   // vertices, and the cache follows.
   void SetLightingEnable(bool enable);
@@ -529,6 +543,10 @@ class CDX9GraphicsDevice final : public CSafeResource {
   int32_t m_2dPixelMode = 0;
   float m_slopeScaleBias = 0.0f, m_depthBias = 0.0f;
   uint32_t m_clipPlaneWord = 0;
+  static constexpr uint32_t kClipPlanes = 6;
+  float m_clipPlanes[kClipPlanes][4] = {};
+  bool m_instancing = false;
+  int32_t m_instanceLimit = 0;
   bool m_lighting = false;
   bool m_zEnableSuspended = false, m_zWriteSuspended = false;
 

@@ -283,6 +283,13 @@ void CDX9GraphicsDevice::SetClipPlaneEnable(uint32_t word) {
   m_d3dDevice->SetRenderState(D3DRENDERSTATETYPE::D3DRS_CLIPPLANEENABLE, ClipMask(word));
 }
 
+void CDX9GraphicsDevice::SetClipPlane(uint32_t index, const float plane[4]) {
+  if (index >= kClipPlanes || std::equal(plane, plane + 4, m_clipPlanes[index])) return;
+  FlushIfLocked();
+  std::copy(plane, plane + 4, m_clipPlanes[index]);
+  m_d3dDevice->SetClipPlane(index, plane);
+}
+
 void CDX9GraphicsDevice::SetLightingEnable(bool enable) {
   if (enable == m_lighting) return;
   m_lighting = enable;
@@ -604,7 +611,10 @@ void CDX9GraphicsDevice::WriteAllStates() {
   rs(D3DRENDERSTATETYPE::D3DRS_DEPTHBIAS, FloatWord(m_depthBiasPreset == 1 ? m_depthBias : 0.0f));
   rs(D3DRENDERSTATETYPE::D3DRS_CLIPPLANEENABLE, ClipMask(m_clipPlaneWord));
   constexpr float kNoPlane[4] = {};
-  for (uint32_t i = 0; i < 6; ++i) d->SetClipPlane(i, kNoPlane);
+  for (uint32_t i = 0; i < kClipPlanes; ++i) {
+    d->SetClipPlane(i, kNoPlane);
+    std::copy(kNoPlane, kNoPlane + 4, m_clipPlanes[i]);
+  }
   rs(D3DRENDERSTATETYPE::D3DRS_POINTSIZE, FloatWord(1.0f));
   rs(D3DRENDERSTATETYPE::D3DRS_POINTSPRITEENABLE, 0);
   rs(D3DRENDERSTATETYPE::D3DRS_LIGHTING, m_lighting);

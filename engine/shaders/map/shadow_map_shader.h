@@ -42,6 +42,16 @@ class CShadowMapShader : public CShader {
   bool GetAlphaKey() const { return CurrentKeyWord(shadow_map_key::kAlpha) != 0; }
   void SetMapperKindKey(int32_t kind);
   CShadowMapper* GetShadowMapper() const { return mapper_; }
+  // The near and far distances of the view-space region the casters are drawn for; false
+  // (nothing stored) when they are the ones held.
+  bool SetShadowRange(float nearZ, float farZ) {
+    if (nearZ == shadowNear_ && farZ == shadowFar_) return false;
+    shadowNear_ = nearZ;
+    shadowFar_ = farZ;
+    return true;
+  }
+  float GetShadowNear() const { return shadowNear_; }
+  float GetShadowFar() const { return shadowFar_; }
   bool HasExternalSource() const { return externalSource_; }
 
  protected:
@@ -57,6 +67,8 @@ class CShadowMapShader : public CShader {
   CShadowMapper* mapper_ = nullptr;
   bool ownsMapper_ = false;
   bool externalSource_ = false;
+  float shadowNear_ = 0.0f;
+  float shadowFar_ = 0.0f;
 };
 
 CShader* CreateShadowMapShader(IInputStream& stream, const S_SHADER_CREATE_ARGS& args,

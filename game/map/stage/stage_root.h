@@ -18,6 +18,7 @@
 #include "engine/scene/scene_light_set.h"
 #include "game/map/stage/stage_draw_coordinator.h"
 #include "game/map/stage/stage_env_table.h"
+#include "game/map/stage/stage_frame.h"
 #include "game/map/stage/stage_render.h"
 #include "game/map/stage/stage_seams.h"
 #include "lib/owinsys/app/device_objects.h"
@@ -247,6 +248,7 @@ class CStageRoot final : public CStageRootBase {
   CSunFlare& SunFlare() { return sunFlare_; }
   CBattleMapStore& BattleStore() { return battleStore_; }
   CPlacedObjectStore& PlacedObjects() { return placedObjects_; }
+  StageFrameInputs& FrameInputs() { return frameInputs_; }
 
   // The device resource list the stage registers its modules with (the framework's; null:
   // none).
@@ -293,6 +295,7 @@ class CStageRoot final : public CStageRootBase {
   CBannerStripBatch bannerBatch_;
   CBattleMapStore battleStore_;
   CPlacedObjectStore placedObjects_;
+  StageFrameInputs frameInputs_;
   std::array<CStageEnvTable, 2> environmentTables_;
   S_STAGE_MODE_PAIR modePair_{};
   S_STAGE_CLOUD_PARAMS cloudParams_{};

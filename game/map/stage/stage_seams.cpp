@@ -59,6 +59,7 @@ gfx9::HRESULT CStagePostEffect::DeleteDeviceObjects() {
   return Record("DeleteDeviceObjects") ? gfx9::E_FAIL : 0;
 }
 
+void CBannerStripBatch::Draw(obgl::CDX9GraphicsDevice*) { Record("Draw"); }
 gfx9::HRESULT CBannerStripBatch::CreateDeviceObjects() {
   return Record("CreateDeviceObjects") ? gfx9::E_FAIL : 0;
 }
@@ -89,9 +90,11 @@ void CStagePattern::SetPreset(float a, float b, float c, float d) {
 }
 
 void CStagePattern::ReleaseTexture() { Record("ReleaseTexture"); }
+void CStagePattern::Update() { Record("Update"); }
 
 void CSunFlare::Initialize() { Record("Initialize"); }
 void CSunFlare::Release() { Record("Release"); }
+void CSunFlare::Update() { Record("Update"); }
 void CSunFlare::Draw(obgl::CDX9GraphicsDevice*) { Record("Draw"); }
 
 bool CBattleMapStore::Initialize() {
@@ -101,6 +104,8 @@ bool CBattleMapStore::Initialize() {
 }
 
 void CBattleMapStore::ReleaseObjects() { Record("ReleaseObjects"); }
+
+void CBattleMapStore::RegisterShadowCasters() { Record("ShadowCasters"); }
 
 void CBattleMapStore::Teardown() {
   Record("Teardown");
@@ -116,6 +121,12 @@ bool CPlacedObjectStore::Initialize() {
 void CPlacedObjectStore::Release() {
   Record("Release");
   ready_ = false;
+}
+
+void CPlacedObjectStore::PrepareGroup(int32_t group) { Record("Prepare:" + std::to_string(group)); }
+void CPlacedObjectStore::DrawGroup(int32_t group) { Record("Draw:" + std::to_string(group)); }
+void CPlacedObjectStore::DrawShadowCasters(int32_t group) {
+  Record("ShadowCasters:" + std::to_string(group));
 }
 
 void CStageRenderMembers::Prepare() { Record("Prepare"); }

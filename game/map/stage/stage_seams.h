@@ -81,6 +81,8 @@ class CStagePostEffect : public CStageSeamLog, public IDeviceObject {
 // The banner strip batch: a device resource registered by the start-up.
 class CBannerStripBatch : public CStageSeamLog, public IDeviceObject {
  public:
+  // The model pass's strips.
+  void Draw(obgl::CDX9GraphicsDevice* device);
   gfx9::HRESULT CreateDeviceObjects() override;
   gfx9::HRESULT RestoreDeviceObjects() override;
   gfx9::HRESULT InvalidateDeviceObjects() override;
@@ -94,6 +96,8 @@ class CStagePattern : public CStageSeamLog {
   void SetPulseRange(float low, float high);
   void SetPreset(float a, float b, float c, float d);
   void ReleaseTexture();
+  // The frame's step of the moving pattern.
+  void Update();
   const float* Preset() const { return preset_; }
   float PulseLow() const { return pulse_[0]; }
   float PulseHigh() const { return pulse_[1]; }
@@ -108,6 +112,7 @@ class CSunFlare : public CStageSeamLog {
  public:
   void Initialize();
   void Release();
+  void Update();
   void Draw(obgl::CDX9GraphicsDevice* device);
 };
 
@@ -119,6 +124,8 @@ class CBattleMapStore : public CStageSeamLog {
   bool Initialize();
   void ReleaseObjects();
   void Teardown();
+  // The shadow preparation's casters.
+  void RegisterShadowCasters();
   bool IsReady() const { return ready_; }
 
  private:
@@ -132,6 +139,10 @@ class CPlacedObjectStore : public CStageSeamLog {
   static constexpr int32_t kSlots = 256;
   bool Initialize();
   void Release();
+  // The frame's three object groups (0..2): prepared, then drawn; group 0 also casts shadows.
+  void PrepareGroup(int32_t group);
+  void DrawGroup(int32_t group);
+  void DrawShadowCasters(int32_t group);
   bool IsReady() const { return ready_; }
 
  private:

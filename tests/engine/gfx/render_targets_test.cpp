@@ -220,5 +220,56 @@ TEST_F(RenderTargetTest, ManagedCubeAndVolumeTexturesLock) {
   volume->Release();
 }
 
+TEST_F(RenderTargetTest, APushClearsWithDirect3DFlagsAndColourOrder) {
+  const struct {
+    const char* name;
+    uint32_t flags;
+    size_t clears;
+    uint64_t d3dFlags;
+  } cases[] = {
+      {"nothing to clear", 0, 0, 0},
+      {"colour, depth and stencil", kClearColour | kClearDepth | kClearStencil, 1,
+       D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL},
+      {"depth only", kClearDepth, 1, D3DCLEAR_ZBUFFER},
+  };
+  ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+  CDX9Surface* colour = Target(320, 240);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const size_t mark = Log().Mark();
+    // (100, 160, 230, 255) in the engine's byte order: red in the low byte.
+    ASSERT_TRUE(device_->PushRenderTargetsAndClear(&colour, device_->GetBackBufferDepthSurface(), 1,
+                                                   true, c.flags, 0xFFE6A064u, 0.5f, 3));
+    std::vector<Call> clears;
+    for (const Call& call : Log().CallsSince(mark)) {
+      if (call.op == Op::kClear) clears.push_back(call);
+    }
+    ASSERT_EQ(clears.size(), c.clears) << Log().Dump(mark);
+    if (c.clears) {
+      EXPECT_EQ(clears[0].Arg(2), c.d3dFlags);
+      EXPECT_EQ(clears[0].Arg(3), 0xFF64A0E6u);  // D3DCOLOR: blue in the low byte
+      EXPECT_FLOAT_EQ(clears[0].FloatArg(4), 0.5f);
+      EXPECT_EQ(clears[0].Arg(5), 3u);
+    }
+    device_->PopRenderTarget();
+  }
+  device_->EndFrame();
+}
+
+TEST_F(RenderTargetTest, AClipPlaneReachesTheDeviceOnlyWhenItChanges) {
+  const float plane[4] = {0.0f, 1.0f, 0.0f, -3.807375f};
+  const size_t mark = Log().Mark();
+  device_->SetClipPlane(0, plane);
+  device_->SetClipPlane(0, plane);
+  device_->SetClipPlane(6, plane);  // no such plane
+  EXPECT_EQ(Log().CountSince(mark, Op::kSetClipPlane), 1u) << Log().Dump(mark);
+  EXPECT_EQ(State().clip_planes[0][3], -3.807375f);
+  EXPECT_EQ(device_->GetClipPlane(0)[1], 1.0f);
+  EXPECT_EQ(device_->GetClipPlane(6), nullptr);
+  const float other[4] = {0.0f, 1.0f, 0.0f, 0.0f};
+  device_->SetClipPlane(0, other);
+  EXPECT_EQ(Log().CountSince(mark, Op::kSetClipPlane), 2u);
+}
+
 }  // namespace
 }  // namespace obgl

@@ -555,5 +555,49 @@ TEST_F(WaterShaderTest, TheStageSetsTheReflectionFromATextureSet) {
   water->Release();
 }
 
+TEST_F(WaterShaderTest, AReflectionContextIsCountedAndOnlyASwitchChangeAsksForATechnique) {
+  const uint32_t half = WaterFloatBits(0.5f);
+  CDX9TexContext* plain = LoadTextures({Attributed({})});
+  CDX9TexContext* scaled = LoadTextures({Attributed({{0, {1, half}}})});
+  CDX9TexContext* scaled2 = LoadTextures({Attributed({{0, {1, half}}})});
+  ASSERT_TRUE(plain && scaled && scaled2);
+  auto* water = MakeWater<CCalmWaterShader2>(fixtures::CalmWaterShader2Library());
+  ASSERT_NE(water, nullptr);
+  CommitOnce(*water);
+  const auto choosing = [&] { return (water->GetFlags() & shader_flag::kChooseTechnique) != 0; };
+  ASSERT_FALSE(choosing());
+  const int32_t refs = plain->GetRefCount();
+  const struct {
+    const char* name;
+    CDX9TexContext* context;
+    bool choosing;
+    uint32_t scaledSwitch;
+  } steps[] = {
+      {"scale 1 keeps the switch off", plain, false, 0},
+      {"scale 0.5 turns it on", scaled, true, 1},
+      {"another scaled texture leaves it on", scaled2, false, 1},
+      {"back to scale 1 turns it off", plain, true, 0},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    water->SetReflectionTexture(step.context, 0);
+    EXPECT_EQ(water->GetReflectionContext(), step.context->Record(0));
+    EXPECT_EQ(step.context->GetRefCount(), refs + 1);
+    EXPECT_EQ(choosing(), step.choosing);
+    EXPECT_EQ(water->GetRequestedKey().reflectionScaled, step.scaledSwitch);
+    CommitOnce(*water);
+    EXPECT_EQ(water->GetCurrentKey().reflectionScaled, step.scaledSwitch);
+  }
+  // The previous holders were released as each new one came.
+  EXPECT_EQ(scaled->GetRefCount(), refs);
+  EXPECT_EQ(scaled2->GetRefCount(), refs);
+  // None clears the texture and drops the last holder; the switch is left as it was.
+  water->SetReflectionTexture(static_cast<CDX9TexContext*>(nullptr), 0);
+  EXPECT_EQ(water->GetReflectionContext(), nullptr);
+  EXPECT_EQ(plain->GetRefCount(), refs);
+  EXPECT_FALSE(choosing());
+  water->Release();
+}
+
 }  // namespace
 }  // namespace obgl
