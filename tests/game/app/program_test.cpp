@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "fixtures/formula/formula_file_builder.h"
+#include "fixtures/map/demo_stage_data.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/ui/ui_resource_archives.h"
@@ -73,7 +74,8 @@ class ProgramRun : public ::testing::Test {
     fs::create_directories(root_ / "home" / "Documents");
     fs::create_directories(root_ / "runtime");
     fs::permissions(root_ / "runtime", fs::perms::all);
-    ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string()));
+    ASSERT_TRUE(
+        fixtures::WriteUiResourceArchives((root_ / "data").string(), fixtures::WithDemoStage()));
     ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string()));
     ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
   }
