@@ -51,6 +51,7 @@ class CSceneContext final : public CResource {
   }
   // Nothing without ambient capacity.
   void SetAmbient(const Vector4& colour);
+  void ClearAmbient() { active_ &= ~kContextAmbientBit; }
 
   uint32_t GetCapacityWord() const { return capacity_; }
   uint32_t GetActiveWord() const { return active_; }

@@ -70,12 +70,16 @@ class CPartModelPool final : public IDeviceObject {
 
   // Every slot's model, the texture table and the instance contexts released.
   void Release();
+  // The list the pool was added to, for the unload.
+  void SetList(CDeviceObjectRegistry* list) { list_ = list; }
+  CDeviceObjectRegistry* GetList() const { return list_; }
 
  private:
   std::array<obgl::CModelObject, kPartModelCount> slots_;
   std::array<obgl::CResource*, kPartTextureCount> textures_{};
   obgl::IMemoryAllocator* allocator_ = nullptr;
   PartFrameAnimator animator_;
+  CDeviceObjectRegistry* list_ = nullptr;
 };
 
 // The castle objects' 20 model attachments, constructed on first use.

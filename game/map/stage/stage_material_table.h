@@ -69,7 +69,7 @@ struct S_STAGE_QUALITY {
 // The shadow mapper's bias constant (register 0 of its block) as last written, and what it
 // was written from, so the mapper can have it written again.
 struct S_SHADOW_BIAS {
-  Vector4 value{0.0f, 0.0f, 0.0f, 0.5f};
+  Vector4 value{0.0f, 0.0f, 0.0f, 0.0f};
   float scale = 0.0f;
   float offset = 0.0f;
   float third = 0.0f;
@@ -114,6 +114,7 @@ class CStageMaterialTable {
 
  private:
   void Store(uint32_t slot, obgl::CShader* shader);
+  void InitializeShadowBias();
   void WriteBias();
 
   S_STAGE_MATERIAL_SETUP setup_;
