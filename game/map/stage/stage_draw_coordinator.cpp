@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstring>
 
 #include "engine/gfx/graphics_device.h"
 #include "engine/model/model_data.h"
@@ -32,28 +33,18 @@ constexpr uint32_t kFirstSecondTableIndex = 10'000;
 constexpr uint32_t kNodeRowBytes = 16;
 constexpr uint32_t kHasSkinningTable = 1u << 4;  // capability bit of a skinning table
 
-bool IsBlendedPart(StageDrawKind kind, uint32_t part, uint32_t opaqueCount) {
-  switch (kind) {
-    case StageDrawKind::kBlended:
-      return true;
-    case StageDrawKind::kOpaque:
-      return false;
-    case StageDrawKind::kSplit:
-      break;
-  }
-  return part >= opaqueCount;
-}
-
-bool DrawsBlended(const S_STAGE_DRAW_ENTRY& entry) {
+// The entry's opaque parts are always the first of its mesh: all of them for kOpaque,
+// none for kBlended, the mesh's opaque ones otherwise.
+uint32_t OpaquePrefix(const S_STAGE_DRAW_ENTRY& entry) {
   switch (entry.kind) {
     case StageDrawKind::kBlended:
-      return true;
+      return 0;
     case StageDrawKind::kOpaque:
-      return false;
+      return entry.mesh->PartCount();
     case StageDrawKind::kSplit:
       break;
   }
-  return entry.mesh->blendedCount > 0;
+  return entry.mesh->opaqueCount;
 }
 
 template <class T>
@@ -216,16 +207,11 @@ bool CStageDrawCoordinator::Insert(S_STAGE_DRAW_ENTRY* entry) {
   const uint32_t parts = mesh.PartCount();
   if (parts > 0 && !mesh.parts) return false;
   if (parts > itemCapacity_ - opaqueTotal_ - blendedTotal_) return false;
-  for (uint32_t i = 0; i < parts; ++i) {
-    const uint32_t key = StagePartKey(entry->key, mesh.parts[i].key);
-    if (IsBlendedPart(entry->kind, i, mesh.opaqueCount)) {
-      ++blended_[key];
-      ++blendedTotal_;
-    } else {
-      ++opaque_[key];
-      ++opaqueTotal_;
-    }
-  }
+  const uint32_t opaque = OpaquePrefix(*entry);
+  for (uint32_t i = 0; i < opaque; ++i) ++opaque_[StagePartKey(entry->key, mesh.parts[i].key)];
+  for (uint32_t i = opaque; i < parts; ++i) ++blended_[StagePartKey(entry->key, mesh.parts[i].key)];
+  opaqueTotal_ += opaque;
+  blendedTotal_ += parts - opaque;
   largestDepth_ = std::max(largestDepth_, entry->depth);
   smallestDepth_ = std::min(smallestDepth_, entry->depth);
   entry->next = entries_;
@@ -279,7 +265,8 @@ S_STAGE_DRAW_RECORD* CStageDrawCoordinator::ProduceRecord(S_STAGE_DRAW_ENTRY& en
     const uint16_t start = group->firstInstance;
     range = group->pending;
     const uint16_t lastPending = static_cast<uint16_t>(start + range - 1);
-    const bool produced = complete || (forceBlended && DrawsBlended(entry));
+    const bool produced =
+        complete || (forceBlended && OpaquePrefix(entry) < entry.mesh->PartCount());
     if (complete) {
       group->firstInstance = static_cast<uint16_t>(start + range);
       group->pending = 0;
@@ -294,7 +281,7 @@ S_STAGE_DRAW_RECORD* CStageDrawCoordinator::ProduceRecord(S_STAGE_DRAW_ENTRY& en
   // Past the records' capacity the entry's parts are kept but not drawn.
   if (recordCount_ >= recordCapacity_) return nullptr;
   S_STAGE_DRAW_RECORD& record = records_[recordCount_++];
-  std::copy(std::begin(entry.values), std::end(entry.values), record.values);
+  std::memcpy(record.values, entry.values, sizeof record.values);
   record.params = entry.params;
   record.shaderOffset = entry.shaderOffset;
   record.key = entry.key;
@@ -302,7 +289,7 @@ S_STAGE_DRAW_RECORD* CStageDrawCoordinator::ProduceRecord(S_STAGE_DRAW_ENTRY& en
   record.firstInstance = first;
   record.rangeCount = range;
   record.lastInstance = last;
-  std::copy(std::begin(entry.bytes), std::end(entry.bytes), record.bytes);
+  std::memcpy(record.bytes, entry.bytes, sizeof record.bytes);
   record.word = entry.word;
   record.owner = entry.owner;
   return &record;
@@ -329,22 +316,16 @@ void CStageDrawCoordinator::Flush(uint32_t* countsOut, bool blendedUnkeyed, bool
     for (S_STAGE_DRAW_ENTRY* entry = buckets_[b]; entry; entry = entry->next) {
       const S_STAGE_DRAW_RECORD* record = ProduceRecord(*entry, forceBlended);
       const S_STAGE_DRAW_MESH& mesh = *entry->mesh;
-      const uint32_t parts = mesh.PartCount();
-      const auto place = [&](uint32_t i) {
-        const S_STAGE_DRAW_PART& part = mesh.parts[i];
-        const uint32_t key = StagePartKey(entry->key, part.key);
-        if (IsBlendedPart(entry->kind, i, mesh.opaqueCount)) {
-          const uint32_t slot = --blendedEnd[blendedUnkeyed ? kStageLastKey : key];
-          pairs_[slot] = {&part, record};
-        } else {
-          pairs_[opaqueNext[key]++] = {&part, record};
-        }
-      };
-      // Opaque parts in order, blended ones last first (the back fills backwards).
-      for (uint32_t i = 0; i < parts; ++i)
-        if (!IsBlendedPart(entry->kind, i, mesh.opaqueCount)) place(i);
-      for (uint32_t i = parts; i-- > 0;)
-        if (IsBlendedPart(entry->kind, i, mesh.opaqueCount)) place(i);
+      const S_STAGE_DRAW_PART* parts = mesh.parts;
+      const uint32_t opaque = OpaquePrefix(*entry);
+      // Opaque parts in order; blended ones last first, as the back fills backwards.
+      for (uint32_t i = 0; i < opaque; ++i)
+        pairs_[opaqueNext[StagePartKey(entry->key, parts[i].key)]++] = {&parts[i], record};
+      for (uint32_t i = mesh.PartCount(); i-- > opaque;) {
+        const uint32_t key =
+            blendedUnkeyed ? kStageLastKey : StagePartKey(entry->key, parts[i].key);
+        pairs_[--blendedEnd[key]] = {&parts[i], record};
+      }
     }
     buckets_[b] = nullptr;
   }
