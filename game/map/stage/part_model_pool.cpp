@@ -6,6 +6,7 @@
 #include "engine/model/model_data.h"
 #include "engine/model/model_instance_context.h"
 #include "engine/scene/camera.h"
+#include "game/map/stage/render_options.h"
 #include "lib/owinsys/app/d3d_system.h"
 
 namespace {
@@ -140,6 +141,11 @@ void UnloadPartModelPool() {
 
 void AnimatePartModels(bool instancing) {
   if (instancing) CPartModelPool::Instance().AnimateFrames();
+}
+
+void AnimatePartModels() {
+  const CRenderOptions* options = GetRenderOptions();
+  AnimatePartModels(options && options->instancing != 0);
 }
 
 const S_PART_COLOUR& PartColour(uint32_t i) { return kPartColours[i < kPartColourCount ? i : 0]; }

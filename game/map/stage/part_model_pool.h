@@ -109,8 +109,10 @@ bool LoadPartModelPool(PartPoolProgress progress, void* user, CDeviceObjectRegis
 // Releases the pool and takes both resources off the list they were added to.
 void UnloadPartModelPool();
 
-// Animates the pool's frames only when instancing is on.
+// Animates the pool's frames only when instancing is on (the published render options'
+// switch for the form without an argument).
 void AnimatePartModels(bool instancing);
+void AnimatePartModels();
 
 struct S_PART_COLOUR {
   float r, g, b, a;

@@ -12,6 +12,7 @@
 #include "engine/shaders/shader_file.h"
 #include "engine/shaders/shader_state_manager.h"
 #include "engine/shaders/standard_shaders.h"
+#include "game/map/stage/render_options.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 
 namespace {
@@ -293,6 +294,20 @@ void CStageMaterialTable::NameKinds() {
     names_[slot] = kind.name;
     if (setup_.scene) setup_.scene->SetSlotName(slot, kind.name);
   }
+}
+
+S_STAGE_QUALITY StageQuality(const CRenderOptions& options) {
+  S_STAGE_QUALITY quality;
+  quality.useShaders = options.useShaders != 0;
+  quality.limitedDevice = options.limitedDevice != 0;
+  quality.shadow = options.shadow != 0;
+  quality.fogType = options.fogType;
+  return quality;
+}
+
+void CStageMaterialTable::ApplyQualityOptions() {
+  if (const CRenderOptions* options = GetRenderOptions())
+    ApplyQualityOptions(StageQuality(*options));
 }
 
 void CStageMaterialTable::ApplyQualityOptions(const S_STAGE_QUALITY& quality) {

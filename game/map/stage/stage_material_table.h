@@ -65,6 +65,8 @@ struct S_STAGE_QUALITY {
   bool shadow = true;
   int32_t fogType = 0;
 };
+struct CRenderOptions;
+S_STAGE_QUALITY StageQuality(const CRenderOptions& options);
 
 // The shadow mapper's bias constant (register 0 of its block) as last written, and what it
 // was written from, so the mapper can have it written again.
@@ -100,6 +102,8 @@ class CStageMaterialTable {
   void NameKinds();
 
   void ApplyQualityOptions(const S_STAGE_QUALITY& quality);
+  // From the published render options; nothing before they exist.
+  void ApplyQualityOptions();
   void ApplyShadowBinding(const S_STAGE_QUALITY& quality);
   // Writes the bias register again from the recorded scale, offset and flip.
   void ReapplyShadowBias();

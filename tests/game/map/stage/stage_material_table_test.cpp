@@ -17,6 +17,7 @@
 #include "engine/shaders/shader_param_block.h"
 #include "engine/shaders/standard_shaders.h"
 #include "fixtures/map/stage_material_libraries.h"
+#include "game/map/stage/render_options.h"
 #include "tests/engine/scene/recording_shadow_mapper.h"
 #include "tests/engine/shaders/shader_fixture.h"
 
@@ -281,6 +282,24 @@ TEST_F(StageMaterialTableTest, TheShadowBiasIsWrittenAndReappliedWithItsFlip) {
     EXPECT_FLOAT_EQ(reg[1], sign * 0.004f);
     EXPECT_EQ(reg[2], 7.0f);
   }
+}
+
+TEST_F(StageMaterialTableTest, ThePublishedRenderOptionsDriveTheQualityStep) {
+  table_.Load(Setup());
+  ResetRenderOptionsForTest();
+  table_.ApplyQualityOptions();
+  EXPECT_EQ(refreshes_, 0) << "nothing before the options exist";
+  CRenderOptions* options = CreateRenderOptions();
+  ASSERT_NE(options, nullptr);
+  options->useShaders = 1;
+  options->limitedDevice = 0;
+  options->shadow = 0;
+  options->fogType = 2;
+  table_.ApplyQualityOptions();
+  EXPECT_EQ(refreshes_, 1);
+  EXPECT_EQ(table_.Get(0)->GetTechnique(), 1);
+  EXPECT_EQ(table_.Get(28)->GetTechnique(), 1);
+  ResetRenderOptionsForTest();
 }
 
 }  // namespace
