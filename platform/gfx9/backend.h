@@ -42,6 +42,9 @@ class Backend {
   // Whether the device keeps a log of every call from its creation on (a test's recorder);
   // other devices record only after the log is switched on.
   virtual bool KeepsCallLog() const { return false; }
+  // Runs the work other threads handed to the rendering thread (resources a loader made);
+  // true when none is left waiting. Call it on the rendering thread.
+  virtual bool RunHandedOverWork() { return true; }
   // Creates the backend objects of a new resource; false refuses the creation.
   virtual bool CreateSurface(IDirect3DSurface9& surface) = 0;
   virtual bool CreateTexture(IDirect3DBaseTexture9& texture) = 0;

@@ -48,6 +48,7 @@ class GlBackend final : public Backend {
   ~GlBackend() override;
 
   bool Rasterizes() const override { return true; }
+  bool RunHandedOverWork() override { return OnRenderThread() && Ready(); }
   bool CreateSurface(IDirect3DSurface9& surface) override;
   bool CreateTexture(IDirect3DBaseTexture9& texture) override;
   void DestroyResource(Resource& resource) override;

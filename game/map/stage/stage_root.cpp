@@ -1,10 +1,79 @@
 #include "game/map/stage/stage_root.h"
 
+#include <cstdio>
+#include <new>
 #include <optional>
 
+#include "engine/core/system.h"
+#include "engine/gfx/graphics_device.h"
+#include "engine/gfx/surface.h"
+#include "engine/gfx/texture.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_context.h"
+#include "engine/shaders/map/billboard_accessory.h"
+#include "engine/shaders/map/detail_map_accessory.h"
+#include "engine/shaders/map/pattern_map_accessory.h"
+#include "engine/shadow/null_shadow_mapper.h"
+#include "engine/shadow/shadow_map_channel.h"
+#include "game/map/stage/part_model_pool.h"
+#include "game/map/stage/render_options.h"
+#include "game/map/stage/stage_material_table.h"
+#include "game/map/stage/stage_tone_presentation.h"
+#include "lib/owinsys/app/d3d_system.h"
+#include "lib/owinsys/app/palette.h"
+#include "lib/owinsys/system/process_log.h"
+#include "platform/gfx9/device.h"
 #include "platform/os/thread.h"
 
-struct CStageRoot::Parts {};
+namespace {
+
+// The arena of the stage allocator: static, so the stage needs no heap for it.
+alignas(16) std::byte gStageArena[kStageArenaBytes];
+
+constexpr obgl::S_ALLOCATION_TAG kFrameScratchTag{7, 0};
+constexpr int32_t kMaterialEffectSlot = 28;
+constexpr int32_t kMaterialShadowSlot = 32;
+constexpr int32_t kShadowColourFormat = 1;
+constexpr int32_t kShadowDepthFormat = 5;
+constexpr int32_t kLoaderStackBytes = 0x800;
+constexpr int kLoaderPriorityAboveNormal = 4;
+
+// What the stage reads of the render options; the defaults when none are published.
+const CRenderOptions& StageOptions() {
+  static const CRenderOptions defaults;
+  const CRenderOptions* published = GetRenderOptions();
+  return published != nullptr ? *published : defaults;
+}
+
+S_STAGE_QUALITY QualityOf(const CRenderOptions& options) {
+  S_STAGE_QUALITY quality;
+  quality.useShaders = options.useShaders != 0;
+  quality.limitedDevice = options.limitedDevice != 0;
+  quality.shadow = options.shadow != 0;
+  quality.fogType = options.fogType;
+  return quality;
+}
+
+obgl::CDX9SimpleThread* StartEngineThread(obgl::ThreadProcedure procedure, void* argument) {
+  obgl::CDX9System* system = obgl::CDX9System::Get();
+  if (system == nullptr) return nullptr;
+  return system->CreateThread(procedure, argument, kLoaderStackBytes, kLoaderPriorityAboveNormal, 0,
+                              "StageLoader");
+}
+
+template <class T>
+void ReleaseAndClear(T*& object) {
+  if (object != nullptr) object->Release();
+  object = nullptr;
+}
+
+}  // namespace
+
+struct CStageRoot::Parts {
+  CStageMaterialTable materials;
+};
+
+// ---- frame scratch ----------------------------------------------------------------------
 
 void CStageFrameScratch::Attach(uint32_t* block, uint32_t capacityWords) {
   block_ = block;
@@ -23,60 +92,485 @@ void* CStageFrameScratch::Allocate(size_t bytes) {
   return at + 1;
 }
 
-gfx9::HRESULT CStageScreenCapture::RestoreDeviceObjects() { return 0; }
-gfx9::HRESULT CStageScreenCapture::InvalidateDeviceObjects() { return 0; }
+// ---- screen capture ---------------------------------------------------------------------
+
+gfx9::HRESULT CStageScreenCapture::RestoreDeviceObjects() {
+  const CRenderOptions& options = StageOptions();
+  if (options.useShaders == 0 || options.lowTextureMemory != 0 || textures_[0] != nullptr) return 0;
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  if (device == nullptr) return 0;
+  textures_[0] = device->CreateTexture(device->GetBackBufferWidth(), device->GetBackBufferHeight(),
+                                       1, kShadowColourFormat, 0, 0);
+  return 0;
+}
+
+gfx9::HRESULT CStageScreenCapture::InvalidateDeviceObjects() {
+  for (obgl::CDX9Texture*& texture : textures_) ReleaseAndClear(texture);
+  return 0;
+}
+
+// ---- construction -----------------------------------------------------------------------
 
 CStageRoot::CStageRoot() : parts_(std::make_unique<Parts>()) {}
-CStageRoot::~CStageRoot() = default;
 
-obgl::CDX9GraphicsDevice* CStageRoot::GetDevice() const { return nullptr; }
-int32_t CStageRoot::Initialize() { return 0; }
-int32_t CStageRoot::Start(bool threaded) { return threaded ? 0 : Initialize(); }
-int32_t CStageRoot::Shutdown() { return 0; }
+CStageRoot::~CStageRoot() {
+  // Members go in reverse order; the queues give their storage back first.
+  for (size_t i = coordinators_.size(); i-- > 0;) coordinators_[i].ReleaseStorage();
+}
 
-bool CStageRoot::PollStart() { return GetLoadState() == int32_t(StageLoadState::kIdle); }
+obgl::CDX9GraphicsDevice* CStageRoot::GetDevice() const {
+  return obgl::CDX9GraphicsDevice::GetDevice();
+}
+
+CStageMaterialTable& CStageRoot::MaterialTable() { return parts_->materials; }
+
+obgl::CShader* CStageRoot::GetShader(int32_t slot) const {
+  return slot >= 0 ? parts_->materials.Get(uint32_t(slot)) : nullptr;
+}
+
+void CStageRoot::SetLoadState(int32_t state) {
+  loadState_.exchange(state);
+  if (stateObserver_) stateObserver_(state);
+}
+
+void CStageRoot::Note(const std::string& line) {
+  {
+    std::lock_guard<std::mutex> hold(notesMutex_);
+    notes_.push_back(line);
+  }
+  CProcessLog::Instance().PrintString(line + "\r\n");
+}
+
+std::vector<std::string> CStageRoot::Notes() const {
+  std::lock_guard<std::mutex> hold(notesMutex_);
+  return notes_;
+}
+
+void CStageRoot::NoteStepFailure(int32_t step, const char* what, int32_t code) {
+  char line[160];
+  std::snprintf(line, sizeof line, "stage step %d: %s failed (%d); it stays inactive", step, what,
+                code);
+  Note(line);
+}
+
+int32_t CStageRoot::Fail(int32_t step, int32_t code) {
+  failedStep_ = step;
+  char line[96];
+  std::snprintf(line, sizeof line, "stage step %d failed (%d)", step, code);
+  Note(line);
+  return code;
+}
+
+// ---- start and loading ------------------------------------------------------------------
+
+int32_t CStageRoot::Start(bool threaded) {
+  renderMembers_.Prepare();
+  const CRenderOptions& options = StageOptions();
+  obgl::CDX9GraphicsDevice* device = GetDevice();
+  float aspect = 1.0f;
+  int32_t width = 0;
+  int32_t height = 0;
+  if (device != nullptr) {
+    if (device->GetBackBufferHeight() > 0)
+      aspect = float(device->GetBackBufferWidth()) / float(device->GetBackBufferHeight());
+    device->GetRenderTargetSize(width, height);
+  }
+  camera_.Setup({1925.0f, 40.0f, 1045.0f, 1.0f}, {1925.0f, 20.0f, 965.0f, 1.0f},
+                {0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.6108653f, options.constantB,
+                options.viewFarDistance, aspect, 0.475f);
+  screenMatrix_ = ViewportMatrix(float(width), float(height), camera_.nearZ, camera_.farZ);
+
+  if (!threaded) {
+    threaded_ = false;
+    return Initialize();
+  }
+  obgl::CDX9SimpleThread* thread = threadStarter_
+                                       ? threadStarter_(&CStageRoot::StageLoaderMain, this)
+                                       : StartEngineThread(&CStageRoot::StageLoaderMain, this);
+  if (thread == nullptr) return kStageThreadFailed;
+  threaded_ = true;
+  loaderResult_.store(0);
+  loaderThread_ = thread;
+  // The load loop pumps window messages: device events wait until the loader is joined.
+  heldRegistry_ = DeviceRegistry();
+  if (heldRegistry_ != nullptr) heldRegistry_->HoldDeviceEvents();
+  thread->Start();
+  SetLoadState(int32_t(StageLoadState::kLoaderStarted));
+  return 0;
+}
+
+Matrix44 CStageRoot::ViewportMatrix(float width, float height, float nearZ, float farZ) {
+  Matrix44 m{};
+  m(0, 0) = width / 2;
+  m(1, 1) = -height / 2;
+  m(2, 2) = farZ - nearZ;
+  m(3, 0) = width / 2;
+  m(3, 1) = height / 2;
+  m(3, 2) = nearZ;
+  m(3, 3) = 1.0f;
+  return m;
+}
+
+int32_t CStageRoot::StageLoaderMain(obgl::CDX9SimpleThread*, void* argument) {
+  auto* root = static_cast<CStageRoot*>(argument);
+  root->SetLoadState(int32_t(StageLoadState::kLoaderStarted));
+  const int32_t result = root->Initialize();
+  root->loaderResult_.store(result);
+  root->SetLoadState(int32_t(StageLoadState::kLoaderFinished));
+  return result;
+}
+
+void CStageRoot::StageLoadProgress(void* root, uint32_t step) {
+  if (step <= 5)
+    static_cast<CStageRoot*>(root)->SetLoadState(int32_t(StageLoadState::kPartModelStep0) +
+                                                 int32_t(step));
+}
+
+bool CStageRoot::PollStart() {
+  const int32_t state = GetLoadState();
+  if (state == int32_t(StageLoadState::kIdle)) return true;
+  if (state != int32_t(StageLoadState::kLoaderFinished)) return false;
+  if (loaderThread_ != nullptr) {
+    JoinLoader();
+    const int32_t result = loaderResult_.load();
+    if (result < 0) {
+      char line[96];
+      std::snprintf(line, sizeof line, "stage loader ended with %d at step %d", result,
+                    failedStep_);
+      Note(line);
+    }
+  }
+  // Resources the loader made wait for the rendering thread's graphics work.
+  if (!RunHandedOverWork()) return false;
+  SetLoadState(int32_t(StageLoadState::kIdle));
+  return true;
+}
+
+void CStageRoot::JoinLoader() {
+  if (loaderThread_ == nullptr) return;
+  loaderThread_->WaitForExit();
+  if (obgl::CDX9System* system = obgl::CDX9System::Get())
+    system->CloseThread(loaderThread_);
+  else
+    loaderThread_->Release();
+  loaderThread_ = nullptr;
+  if (heldRegistry_ != nullptr) heldRegistry_->ReleaseDeviceEvents();
+  heldRegistry_ = nullptr;
+}
+
+bool CStageRoot::RunHandedOverWork() const {
+  obgl::CDX9GraphicsDevice* device = GetDevice();
+  if (device == nullptr || device->D3DDevice() == nullptr) return true;
+  return device->D3DDevice()->GetBackend().RunHandedOverWork();
+}
 
 void CStageRoot::LoaderSleep(uint32_t milliseconds) const {
   if (loaderThread_ != nullptr) plat::os::Sleep(milliseconds);
 }
 
-int32_t CStageRoot::StageLoaderMain(obgl::CDX9SimpleThread*, void*) { return 0; }
-void CStageRoot::StageLoadProgress(void* root, int32_t step) {
-  if (step >= 0 && step <= 5)
-    static_cast<CStageRoot*>(root)->SetLoadState(int32_t(StageLoadState::kPartModelStep0) + step);
+// ---- Initialize -------------------------------------------------------------------------
+
+int32_t CStageRoot::Initialize() {
+  failedStep_ = 0;
+  const CRenderOptions& options = StageOptions();
+  obgl::CDX9GraphicsDevice* device = GetDevice();
+
+  // 1. The stage allocator over its static arena.
+  if (!allocator_.IsAttached() && !allocator_.Initialize(gStageArena, sizeof gStageArena, 4, 4, 16))
+    return Fail(1, gfx9::E_FAIL);
+
+  // 2. The scene.
+  if (scene_ == nullptr) scene_ = obgl::CScene::Create(device, &allocator_);
+  if (scene_ == nullptr) return Fail(2, gfx9::E_FAIL);
+
+  // 3. The pass contexts, in index order.
+  for (obgl::CSceneContext*& context : passContexts_) {
+    if (context != nullptr) continue;
+    context = obgl::CSceneContext::Create(kStagePassContextWord, &allocator_);
+    if (context == nullptr) return Fail(3, gfx9::E_FAIL);
+    context->SetKind(0);
+  }
+
+  // 4. The water blocks.
+  for (S_STAGE_WATER_RECORD* water : {&streamWater_, &calmWater_}) {
+    *water = {};
+    for (auto& row : water->rows)
+      for (float& value : row) value = 1.0f;
+    water->cycle[0] = 32.0f;
+    water->cycle[1] = 10.0f;
+    for (float& value : water->refractionColour) value = 1.0f;
+  }
+
+  // 5. The queues.
+  for (size_t i = 0; i < coordinators_.size(); ++i) {
+    const StageCoordinatorCapacity& c = kStageCoordinatorCapacities[i];
+    if (!coordinators_[i].Reserve(&allocator_, c.buckets, c.items, c.groups))
+      return Fail(5, gfx9::E_FAIL);
+  }
+  for (int32_t i = 0; i < 3; ++i) coordinators_[size_t(i)].SetBlendedAlphaBlend(true);
+
+  // 6. Shadows.
+  if (options.useShaders != 0 && options.limitedDevice == 0 && shadowMapper_ == nullptr)
+    CreateShadowObjects(device);
+
+  // 7. The frame scratch block.
+  if (frameScratch_.Block() == nullptr) {
+    void* block = allocator_.Allocate(kStageFrameScratchBytes + 4, kFrameScratchTag);
+    if (block == nullptr) return Fail(7, gfx9::E_FAIL);
+    constexpr uint32_t kWords = uint32_t(kStageFrameScratchBytes / 4);
+    static_cast<uint32_t*>(block)[kWords] = kWords;
+    frameScratch_.Attach(static_cast<uint32_t*>(block), kWords);
+  }
+
+  // 8. The shader accessory creators, once for the process.
+  obgl::CBillboardAccessoryCreator::RegisterInstance();
+  obgl::CBillboardShadowAccessoryCreator::RegisterInstance();
+  obgl::CPatternMapAccessoryCreator::RegisterInstance();
+  obgl::CDetailMapAccessoryCreator::RegisterInstance();
+
+  // 9. The material shaders; the effect shader is the one the stage cannot do without.
+  S_STAGE_MATERIAL_SETUP setup;
+  setup.device = device;
+  setup.scene = scene_;
+  setup.allocator = &allocator_;
+  setup.shadowMapper = shadowMapper_;
+  setup.camera = &camera_;
+  setup.passContext = passContexts_[0];
+  setup.createEffectShader = effectShaderCreator_;
+  parts_->materials.Load(setup);
+  if (parts_->materials.Get(kMaterialEffectSlot) == nullptr) return Fail(9, gfx9::E_FAIL);
+
+  // 10. The cloud-shadow pattern and the sun flare.
+  pattern_.Initialize();
+  pattern_.SetPulseRange(0.2f, 0.6f);
+  sunFlare_.Initialize();
+
+  // 11. The map effect manager.
+  SetLoadState(int32_t(StageLoadState::kEffects));
+  if (!effects_.IsInitialized()) {
+    if (const int32_t code = effects_.Initialize(); code < 0)
+      NoteStepFailure(11, "the map effect manager", -6);
+  }
+
+  // 12. The castle part model pool.
+  SetLoadState(int32_t(StageLoadState::kPartModels));
+  if (!partPoolLoaded_) {
+    CDeviceObjectRegistry* registry = DeviceRegistry();
+    partPoolLoaded_ =
+        registry != nullptr && LoadPartModelPool(&CStageRoot::StageLoadProgress, this, *registry);
+    if (!partPoolLoaded_) NoteStepFailure(12, "the castle part model pool", -4);
+  }
+
+  // 13. The banner strips, the renderer, the battle store and the post-effect chain.
+  if (!bannerAdded_) {
+    bannerAdded_ = true;
+    if (AddResource(bannerBatch_) < 0) NoteStepFailure(13, "the banner strip batch", -1);
+  }
+  SetLoadState(int32_t(StageLoadState::kRegistering));
+  if (!renderMembers_.InitMembers()) NoteStepFailure(13, "the renderer's members", -1);
+  if (!renderAdded_) {
+    renderAdded_ = true;
+    if (AddResource(renderMembers_) < 0) NoteStepFailure(13, "the renderer's registration", -1);
+  }
+  if (!battleStore_.IsReady() && !battleStore_.Initialize())
+    NoteStepFailure(13, "the battle map store", -1);
+  if (!postEffectAdded_) {
+    postEffectAdded_ = true;
+    if (AddResource(postEffect_) < 0) NoteStepFailure(13, "the post-effect chain", -1);
+  }
+
+  // 14. The screen capture module and the placed-object store.
+  screenCapture_.SetRoot(this);
+  if (!screenCaptureAdded_) {
+    screenCaptureAdded_ = true;
+    AddResource(screenCapture_);
+  }
+  if (!placedObjects_.IsReady() && !placedObjects_.Initialize())
+    NoteStepFailure(14, "the placed-object store", -1);
+
+  // 15. Idle again, but on the loader thread only PollStart may say so, after it has
+  // joined the thread.
+  if (!threaded_) SetLoadState(int32_t(StageLoadState::kIdle));
+
+  // 16. One empty pass, which readies the scene's state for the first frame.
+  if (scene_ != nullptr && scene_->Begin(camera_, nullptr, passContexts_[0])) scene_->End();
+  return 0;
 }
+
+CDeviceObjectRegistry* CStageRoot::DeviceRegistry() const {
+  if (deviceRegistry_ != nullptr) return deviceRegistry_;
+  CD3D9System* system = CD3D9System::GetInstance();
+  return system != nullptr ? &system->DeviceObjects() : nullptr;
+}
+
+gfx9::HRESULT CStageRoot::AddResource(IDeviceObject& resource) {
+  CDeviceObjectRegistry* registry = DeviceRegistry();
+  return registry != nullptr ? registry->Add(&resource) : 0;
+}
+
+void CStageRoot::RemoveResource(IDeviceObject& resource, bool& added) {
+  if (!added) return;
+  added = false;
+  if (CDeviceObjectRegistry* registry = DeviceRegistry()) registry->Remove(&resource);
+}
+
+void CStageRoot::CreateShadowObjects(obgl::CDX9GraphicsDevice* device) {
+  auto* mapper = obgl::CNullShadowMapper::Create(obgl::kDefaultShadowMapperDesc, &allocator_);
+  shadowMapper_ = mapper;
+  if (mapper != nullptr)
+    shadowChannel_ = obgl::CShadowMapChannel::Create(obgl::kStageShadowChannelDesc, &allocator_);
+  if (shadowChannel_ != nullptr) shadowWork_ = shadowChannel_->CreateWorkItem(2, 100);
+  if (shadowWork_ == nullptr) {
+    NoteStepFailure(6, "the shadow mapper", gfx9::E_FAIL);
+    ReleaseShadowObjects();
+    return;
+  }
+  if (device != nullptr) {
+    shadowColor1024_ = device->CreateTexture(1024, 1024, 1, kShadowColourFormat, 0, 0);
+    shadowDepth1024_ = CreateDepthSurface(device, 1024, 1024, kShadowDepthFormat, 0, 0);
+    shadowColor2048_ = device->CreateTexture(2048, 2048, 1, kShadowColourFormat, 0, 0);
+    shadowDepth2048_ = CreateDepthSurface(device, 2048, 2048, kShadowDepthFormat, 0, 0);
+  }
+  mapper->BindTargets(shadowColor1024_, shadowDepth1024_);
+  mapper->SetBiasValue(0.5f);
+  parts_->materials.ApplyShadowBinding(QualityOf(StageOptions()));
+}
+
+void CStageRoot::ReleaseShadowObjects() {
+  if (auto* mapper = static_cast<obgl::CNullShadowMapper*>(shadowMapper_)) mapper->DetachTargets();
+  ReleaseAndClear(shadowChannel_);
+  ReleaseAndClear(shadowWork_);
+  ReleaseAndClear(shadowMapper_);
+  ReleaseAndClear(shadowDepth2048_);
+  ReleaseAndClear(shadowDepth1024_);
+  ReleaseAndClear(shadowColor2048_);
+  ReleaseAndClear(shadowColor1024_);
+}
+
+// ---- Shutdown ---------------------------------------------------------------------------
+
+int32_t CStageRoot::Shutdown() {
+  // A loader still running finishes first.
+  JoinLoader();
+  // 1. The banner strips and the renderer's layers.
+  RemoveResource(bannerBatch_, bannerAdded_);
+  renderMembers_.ReleaseLayers();
+  // 2. The queues' storage, last first.
+  for (size_t i = coordinators_.size(); i-- > 0;) coordinators_[i].ReleaseStorage();
+  // 3. The sun flare and the pattern texture.
+  sunFlare_.Release();
+  pattern_.ReleaseTexture();
+  // 4. The shadow mapper's targets.
+  if (auto* mapper = static_cast<obgl::CNullShadowMapper*>(shadowMapper_)) mapper->DetachTargets();
+  // 5. The material shaders leave the scene with it; then the scene, the contexts and the
+  // shadow objects in their order.
+  parts_->materials.Release();
+  ReleaseAndClear(scene_);
+  for (int32_t index : {0, 2, 3, 4, 5, 6, 7, 8, 9, 1, 11, 12, 13, 14, 10, 15, 16, 17})
+    ReleaseAndClear(passContexts_[size_t(index)]);
+  ReleaseShadowObjects();
+  ReleaseAndClear(passContexts_[18]);
+  // 6. The frame scratch block.
+  if (frameScratch_.Block() != nullptr) allocator_.Free(frameScratch_.Block());
+  frameScratch_.Detach();
+  // 7. The placed objects and the field battle's store.
+  if (placedObjects_.IsReady()) placedObjects_.Release();
+  if (battleStore_.IsReady()) {
+    battleStore_.ReleaseObjects();
+    battleStore_.Teardown();
+  }
+  // 8. The map effect manager and the castle part pool; the other modules leave the list.
+  if (effects_.IsInitialized()) effects_.Release();
+  if (partPoolLoaded_) UnloadPartModelPool();
+  partPoolLoaded_ = false;
+  RemoveResource(renderMembers_, renderAdded_);
+  RemoveResource(postEffect_, postEffectAdded_);
+  RemoveResource(screenCapture_, screenCaptureAdded_);
+  screenCapture_.InvalidateDeviceObjects();
+  return 0;
+}
+
+// ---- other operations -------------------------------------------------------------------
 
 void CStageRoot::SetPatternPresetBattle() { pattern_.SetPreset(0.2f, 1.0f, 1.1f, 1.5f); }
 void CStageRoot::SetPatternPresetMap() { pattern_.SetPreset(0.2f, 0.6f, 0.8f, 1.0f); }
-void CStageRoot::ApplyFixedFunctionStates(obgl::CDX9GraphicsDevice*) {}
-bool CStageRoot::BeginPostEffect(obgl::CDX9GraphicsDevice*) { return true; }
-obgl::CDX9Surface* CStageRoot::CreateDepthSurface(obgl::CDX9GraphicsDevice*, uint32_t, uint32_t,
-                                                  uint32_t, uint32_t, uint32_t, bool) {
-  return nullptr;
+
+void CStageRoot::ApplyFixedFunctionStates(obgl::CDX9GraphicsDevice* device) {
+  if (StageOptions().useShaders != 0 || device == nullptr || device->D3DDevice() == nullptr) return;
+  gfx9::IDirect3DDevice9& d3d = *device->D3DDevice();
+  d3d.SetRenderState(gfx9::D3DRENDERSTATETYPE::D3DRS_LIGHTING, 0);
+  d3d.SetRenderState(gfx9::D3DRENDERSTATETYPE::D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu);
+  d3d.SetRenderState(gfx9::D3DRENDERSTATETYPE::D3DRS_INDEXEDVERTEXBLENDENABLE, 0);
+  d3d.SetRenderState(gfx9::D3DRENDERSTATETYPE::D3DRS_VERTEXBLEND, 0);
+  d3d.SetTextureStageState(0, gfx9::D3DTEXTURESTAGESTATETYPE::D3DTSS_COLOROP,
+                           gfx9::D3DTOP_MODULATE);
+  d3d.SetTextureStageState(0, gfx9::D3DTEXTURESTAGESTATETYPE::D3DTSS_COLORARG1,
+                           gfx9::D3DTA_TEXTURE);
+  d3d.SetTextureStageState(0, gfx9::D3DTEXTURESTAGESTATETYPE::D3DTSS_COLORARG2,
+                           gfx9::D3DTA_CURRENT);
+  d3d.SetTextureStageState(0, gfx9::D3DTEXTURESTAGESTATETYPE::D3DTSS_ALPHAOP,
+                           gfx9::D3DTOP_MODULATE);
+  d3d.SetTextureStageState(0, gfx9::D3DTEXTURESTAGESTATETYPE::D3DTSS_ALPHAARG1,
+                           gfx9::D3DTA_TEXTURE);
+  d3d.SetTextureStageState(0, gfx9::D3DTEXTURESTAGESTATETYPE::D3DTSS_ALPHAARG2,
+                           gfx9::D3DTA_CURRENT);
+  d3d.SetTextureStageState(1, gfx9::D3DTEXTURESTAGESTATETYPE::D3DTSS_COLOROP, gfx9::D3DTOP_DISABLE);
+  d3d.SetTexture(1, nullptr);
 }
-bool CStageRoot::WaitShadowWorker() { return true; }
-obgl::CShader* CStageRoot::GetShader(int32_t) const { return nullptr; }
+
+bool CStageRoot::BeginPostEffect(obgl::CDX9GraphicsDevice* device) {
+  return postEffect_.BeginFrame(device, camera_, 63, 1.0f, 0);
+}
+
+obgl::CDX9Surface* CStageRoot::CreateDepthSurface(obgl::CDX9GraphicsDevice* device, uint32_t width,
+                                                  uint32_t height, uint32_t format,
+                                                  uint32_t multisample, uint32_t /*quality*/,
+                                                  bool deviceDefault) {
+  if (device == nullptr) return nullptr;
+  // The device's creation callback takes no quality word.
+  return device->CreateDepthSurface(int32_t(width), int32_t(height), int32_t(format),
+                                    int32_t(multisample), 0, deviceDefault);
+}
+
+bool CStageRoot::WaitShadowWorker() {
+  if (StageOptions().shadow == 0 || GetShader(kMaterialShadowSlot) == nullptr ||
+      shadowChannel_ == nullptr)
+    return true;
+  if (shadowWork_ == nullptr || !shadowWork_->Wait()) return false;
+  return shadowChannel_->Submit(shadowMapper_, shadowWork_);
+}
+
+// ---- the static root --------------------------------------------------------------------
 
 namespace {
-std::optional<CStageRoot> gRootStorage;
-CStageRoot* gRoot = nullptr;
+
+std::optional<CStageRoot>& RootStorage() {
+  static std::optional<CStageRoot> storage;
+  return storage;
+}
+CStageRoot* gStageRoot = nullptr;
+
 }  // namespace
 
 CStageRoot* SetUpStageRoot() {
-  if (gRoot == nullptr) {
-    gRootStorage.reset();
-    gRootStorage.emplace();
-    gRoot = &*gRootStorage;
+  if (gStageRoot == nullptr) {
+    std::optional<CStageRoot>& storage = RootStorage();
+    storage.reset();
+    storage.emplace();
+    gStageRoot = &*storage;
+    SetStageTest(&StageRootExists);
+    InstallStageTonePresentation();
   }
-  return gRoot;
+  return gStageRoot;
 }
 
-bool StageRootExists() { return gRoot != nullptr; }
+bool StageRootExists() { return gStageRoot != nullptr; }
 
 void DestroyStageRoot() {
-  if (gRoot == nullptr) return;
-  gRoot->Shutdown();
-  gRoot = nullptr;
+  if (gStageRoot == nullptr) return;
+  gStageRoot->Shutdown();
+  gStageRoot = nullptr;
+  RemoveStageTonePresentation();
 }
 
-CStageRoot* GetStageRoot() { return gRoot; }
+CStageRoot* GetStageRoot() { return gStageRoot; }

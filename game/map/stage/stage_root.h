@@ -11,14 +11,20 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
 
 #include "engine/core/memory_allocator.h"
+#include "engine/core/simple_thread.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_light_set.h"
 #include "game/map/stage/stage_draw_coordinator.h"
 #include "game/map/stage/stage_env_table.h"
 #include "game/map/stage/stage_frame.h"
+#include "game/map/stage/stage_material_table.h"
 #include "game/map/stage/stage_render.h"
 #include "game/map/stage/stage_seams.h"
 #include "lib/owinsys/app/device_objects.h"
@@ -38,7 +44,6 @@ class CShadowWorkItem;
 }  // namespace obgl
 
 class CRandomStream;
-class CStageMaterialTable;
 class CStageRoot;
 
 // Loading states (loadState).
@@ -156,18 +161,37 @@ class CStageRoot final : public CStageRootBase {
   // was joined and the work it handed to the main thread has run.
   bool PollStart();
   int32_t GetLoadState() const { return loadState_.load(); }
-  void SetLoadState(int32_t state) { loadState_.exchange(state); }
+  // An interlocked exchange; the observer, when set, hears every change on the thread that
+  // made it.
+  void SetLoadState(int32_t state);
   // Sleeps only while the loader thread object exists.
   void LoaderSleep(uint32_t milliseconds) const;
   // Initialize's result on the loader thread; 0 before.
   int32_t LoaderResult() const { return loaderResult_.load(); }
   // The step Initialize failed at (1..17), 0 when none did.
   int32_t FailedStep() const { return failedStep_; }
+  // The lines the loading logged (failed steps, inactive modules), also in the process log.
+  std::vector<std::string> Notes() const;
   bool HasLoaderThread() const { return loaderThread_ != nullptr; }
   // The loader thread's procedure.
   static int32_t StageLoaderMain(obgl::CDX9SimpleThread* thread, void* root);
   // The castle part pool's progress steps 0..5 as loading states 4..9.
-  static void StageLoadProgress(void* root, int32_t step);
+  static void StageLoadProgress(void* root, uint32_t step);
+  // The viewport matrix of a target of width x height for the near and far distances.
+  static Matrix44 ViewportMatrix(float width, float height, float nearZ, float farZ);
+
+  // Test and start-up hooks of this root: who makes the loader thread (null: the engine
+  // system), who hears the loading states, and who builds the effect shader of material
+  // slot 28 from its library.
+  using ThreadStarter =
+      std::function<obgl::CDX9SimpleThread*(obgl::ThreadProcedure procedure, void* argument)>;
+  void SetThreadStarter(ThreadStarter starter) { threadStarter_ = std::move(starter); }
+  void SetLoadStateObserver(std::function<void(int32_t)> observer) {
+    stateObserver_ = std::move(observer);
+  }
+  void SetEffectShaderCreator(StageEffectShaderCreator creator) {
+    effectShaderCreator_ = std::move(creator);
+  }
 
   // ---- Frame (stage frame) --------------------------------------------------------------
   void RenderFrame(obgl::CDX9GraphicsDevice* device);
@@ -250,10 +274,9 @@ class CStageRoot final : public CStageRootBase {
   CPlacedObjectStore& PlacedObjects() { return placedObjects_; }
   StageFrameInputs& FrameInputs() { return frameInputs_; }
 
-  // The device resource list the stage registers its modules with (the framework's; null:
-  // none).
+  // The device resource list the stage registers its modules with; null: the framework's.
   void SetDeviceRegistry(CDeviceObjectRegistry* registry) { deviceRegistry_ = registry; }
-  CDeviceObjectRegistry* DeviceRegistry() const { return deviceRegistry_; }
+  CDeviceObjectRegistry* DeviceRegistry() const;
 
  private:
   struct Parts;
@@ -262,7 +285,14 @@ class CStageRoot final : public CStageRootBase {
     return size_t(index < 0 ? 0 : index >= count ? count - 1 : index);
   }
   int32_t Fail(int32_t step, int32_t code);
+  void Note(const std::string& line);
+  void NoteStepFailure(int32_t step, const char* what, int32_t code);
+  gfx9::HRESULT AddResource(IDeviceObject& resource);
+  void RemoveResource(IDeviceObject& resource, bool& added);
+  void CreateShadowObjects(obgl::CDX9GraphicsDevice* device);
   void ReleaseShadowObjects();
+  void JoinLoader();
+  bool RunHandedOverWork() const;
 
   obgl::CScene* scene_ = nullptr;
   std::array<obgl::CSceneContext*, kStagePassContexts> passContexts_{};
@@ -304,8 +334,20 @@ class CStageRoot final : public CStageRootBase {
   std::atomic<int32_t> loadState_{int32_t(StageLoadState::kIdle)};
   std::atomic<int32_t> loaderResult_{0};
   int32_t failedStep_ = 0;
+  bool threaded_ = false;
   obgl::CMemoryAllocator allocator_;
   CDeviceObjectRegistry* deviceRegistry_ = nullptr;
+  CDeviceObjectRegistry* heldRegistry_ = nullptr;
+  bool partPoolLoaded_ = false;
+  bool bannerAdded_ = false;
+  bool renderAdded_ = false;
+  bool postEffectAdded_ = false;
+  bool screenCaptureAdded_ = false;
+  ThreadStarter threadStarter_;
+  std::function<void(int32_t)> stateObserver_;
+  StageEffectShaderCreator effectShaderCreator_;
+  mutable std::mutex notesMutex_;
+  std::vector<std::string> notes_;
   // The material table and the random stream.
   std::unique_ptr<Parts> parts_;
 };
