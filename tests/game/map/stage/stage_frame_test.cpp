@@ -1,0 +1,387 @@
+// The stage frame on the recording device: nothing before the capabilities are checked, the
+// passes in their order with their contexts and fog, the reflection pre-pass's target, clip
+// plane and projection, the pass lights with their halving rule, and the shadow
+// preparation's refusals and range.
+#include "game/map/stage/stage_frame.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "engine/gfx/texture.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/scene_context.h"
+#include "engine/shaders/map/shadow_map_shader.h"
+#include "engine/shaders/map/water_camera.h"
+#include "engine/shaders/map/water_shader.h"
+#include "engine/shadow/shadow_map_channel.h"
+#include "fixtures/map/env_table_builder.h"
+#include "fixtures/shader/map_shader_libraries_scenery.h"
+#include "fixtures/shader/map_shader_libraries_water.h"
+#include "game/map/stage/part_model_pool.h"
+#include "game/map/stage/render_options.h"
+#include "game/map/stage/stage_env_table.h"
+#include "game/map/stage/stage_root.h"
+#include "game/save/system_config.h"
+#include "tests/engine/shaders/shader_fixture.h"
+
+namespace {
+
+using gfx9::Call;
+using gfx9::Op;
+
+constexpr int32_t kCgQualityOption = 13;
+
+class StageFrameTest : public obgl::testing::ShaderTest {
+ protected:
+  void SetUp() override {
+    ShaderTest::SetUp();
+    if (HasFatalFailure()) return;
+    ResetRenderOptionsForTest();
+    options_ = CreateRenderOptions();
+    options_->capabilitiesChecked = 1;
+    options_->useShaders = 1;
+    options_->limitedDevice = 0;
+    options_->fogType = 1;
+    SetQuality(1);
+    root_ = SetUpStageRoot();
+    ASSERT_EQ(root_->Start(false), 0);
+    ASSERT_NE(root_->Scene(), nullptr);
+    root_->FrameInputs().passTrace = &trace_;
+  }
+  void TearDown() override {
+    if (root_) {
+      root_->FrameInputs() = StageFrameInputs{};
+      DestroyStageRoot();
+    }
+    for (obgl::CResource* r : made_) r->Release();
+    ResetRenderOptionsForTest();
+    CSystemConfig::GetInstance().GetOptions().Set(kCgQualityOption, 1);
+    CSystemConfig::GetInstance().GetOptions().Set(58, 0);
+    ShaderTest::TearDown();
+  }
+  static void SetQuality(int32_t step) {
+    CSystemConfig::GetInstance().GetOptions().Set(kCgQualityOption, step);
+  }
+  // A 64 x 32 reflection target, its depth surface and both water materials.
+  void GiveReflectionSet() {
+    StageReflectionSet& set = root_->FrameInputs().reflection;
+    set.colour = device_->CreateTexture(64, 32, 1, 1, 0, 0);
+    set.depth = device_->CreateDepthSurface(64, 32, 5, 0, 0, false);
+    set.calmWater = dynamic_cast<obgl::CCalmWaterShader2*>(
+        Make<obgl::CCalmWaterShader2>(fixtures::CalmWaterShader2Library()));
+    set.streamWater = dynamic_cast<obgl::CStreamWaterShader*>(
+        Make<obgl::CStreamWaterShader>(fixtures::StreamWaterShaderLibrary()));
+    ASSERT_TRUE(set.colour && set.depth && set.calmWater && set.streamWater);
+    made_.insert(made_.end(), {set.colour, set.depth, set.calmWater, set.streamWater});
+  }
+  void Frame() {
+    ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+    root_->RenderFrame(device_);
+    device_->EndFrame();
+  }
+  std::vector<Call> CallsOf(size_t mark, Op op) const {
+    std::vector<Call> out;
+    for (const Call& c : const_cast<StageFrameTest*>(this)->Log().CallsSince(mark))
+      if (c.op == op) out.push_back(c);
+    return out;
+  }
+  // The passes of the trace: "<context>:<fog|nofog>".
+  std::vector<std::string> Passes() const {
+    std::vector<std::string> out;
+    for (const std::string& entry : trace_)
+      if (entry.rfind("Pass:", 0) == 0) out.push_back(entry.substr(5));
+    return out;
+  }
+
+  CRenderOptions* options_ = nullptr;
+  CStageRoot* root_ = nullptr;
+  std::vector<std::string> trace_;
+  std::vector<obgl::CResource*> made_;
+};
+
+TEST_F(StageFrameTest, BeforeTheCapabilitiesAreCheckedTheFrameDrawsNothing) {
+  GiveReflectionSet();
+  options_->capabilitiesChecked = 0;
+  ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+  const size_t mark = Log().Mark();
+  root_->RenderMembers().ClearCalls();
+  root_->RenderFrame(device_);
+  EXPECT_EQ(Log().CountSince(mark), 0u) << Log().Dump(mark);
+  EXPECT_TRUE(trace_.empty());
+  EXPECT_TRUE(root_->RenderMembers().Calls().empty());
+  EXPECT_EQ(root_->Pattern().CountOf("Update"), 0u);
+  device_->EndFrame();
+}
+
+TEST_F(StageFrameTest, TheReflectionStepDrawsTheMirroredStageFirstThenThePassesInOrder) {
+  GiveReflectionSet();
+  const size_t mark = Log().Mark();
+  Frame();
+  const std::vector<std::string> expected = {
+      "Reflection",    "Pass:0:fog",    "End",         "Pass:0:fog",  "End",           "Pass:1:fog",
+      "Coordinator:0", "Coordinator:1", "End",         "Pass:10:fog", "Coordinator:2", "End",
+      "Pass:15:fog",   "End",           "Pass:10:fog", "End"};
+  EXPECT_EQ(trace_, expected);
+  const std::vector<std::string> drawn = {
+      "Draw:ReflectionLayers", "Draw:Terrain",  "Draw:SecondGround",
+      "Draw:MapObjects",       "Draw:Grass",    "Draw:Walkers",
+      "Draw:PartModels",       "Draw:MapLayers"};
+  EXPECT_EQ(root_->RenderMembers().Calls(), drawn);
+  EXPECT_EQ(root_->PlacedObjects().Calls(),
+            (std::vector<std::string>{"Prepare:0", "Draw:0", "Prepare:1", "Draw:1", "Prepare:2",
+                                      "Draw:2"}));
+  EXPECT_EQ(root_->BannerBatch().CountOf("Draw"), 1u);
+  EXPECT_EQ(root_->SunFlare().CountOf("Update"), 1u);
+  EXPECT_EQ(root_->SunFlare().CountOf("Draw"), 1u);
+
+  // The target push clears colour, depth and stencil to (100, 160, 230, 255), 1.0 and 0.
+  const std::vector<Call> clears = CallsOf(mark, Op::kClear);
+  ASSERT_FALSE(clears.empty()) << Log().Dump(mark);
+  EXPECT_EQ(clears[0].Arg(2), 7u);
+  EXPECT_EQ(clears[0].Arg(3), 0xFF64A0E6u);
+  EXPECT_FLOAT_EQ(clears[0].FloatArg(4), 1.0f);
+  EXPECT_EQ(clears[0].Arg(5), 0u);
+
+  // Clockwise culling while coordinator 2 draws, none again after it.
+  std::vector<uint64_t> culls;
+  for (const Call& c : CallsOf(mark, Op::kSetRenderState))
+    if (c.Arg(0) == uint64_t(gfx9::D3DRENDERSTATETYPE::D3DRS_CULLMODE)) culls.push_back(c.Arg(1));
+  ASSERT_GE(culls.size(), 2u);
+  EXPECT_EQ(std::vector<uint64_t>(culls.end() - 2, culls.end()),
+            (std::vector<uint64_t>{gfx9::D3DCULL_CW, gfx9::D3DCULL_NONE}));
+  EXPECT_EQ(device_->RenderTargetStackDepth(), 0);
+}
+
+TEST_F(StageFrameTest, TheClipPlaneIsTheWaterPlaneInTheReflectedCamerasClipSpace) {
+  GiveReflectionSet();
+  size_t mark = Log().Mark();
+  Frame();
+  const std::vector<Call> planes = CallsOf(mark, Op::kSetClipPlane);
+  ASSERT_EQ(planes.size(), 1u);
+  EXPECT_EQ(planes[0].Arg(0), 0u);
+  const float plane[4] = {planes[0].FloatArg(1), planes[0].FloatArg(2), planes[0].FloatArg(3),
+                          planes[0].FloatArg(4)};
+  obgl::CCamera reflected;
+  obgl::MakeReflectionCameraY(reflected, root_->GetCamera(), 3.807375f, 1.0f);
+  // World points on the water give 0 in clip space, points above it are kept, below cut.
+  const auto side = [&](float x, float y, float z) {
+    const float world[4] = {x, y, z, 1.0f};
+    float clip[4] = {};
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) clip[j] += world[i] * reflected.viewProjectionMatrix.m[i][j];
+    return plane[0] * clip[0] + plane[1] * clip[1] + plane[2] * clip[2] + plane[3] * clip[3];
+  };
+  const float scale = std::fabs(side(1925.0f, 13.807375f, 1000.0f));
+  EXPECT_NEAR(side(1925.0f, 3.807375f, 1000.0f) / scale, 0.0f, 1e-4f);
+  EXPECT_NEAR(side(1900.0f, 3.807375f, 990.0f) / scale, 0.0f, 1e-4f);
+  EXPECT_GT(side(1925.0f, 10.0f, 1000.0f), 0.0f);
+  EXPECT_LT(side(1925.0f, -10.0f, 1000.0f), 0.0f);
+
+  // The same camera again: the cached plane, no device call.
+  mark = Log().Mark();
+  Frame();
+  EXPECT_TRUE(CallsOf(mark, Op::kSetClipPlane).empty());
+}
+
+TEST_F(StageFrameTest, TheWaterMaterialsProjectTheReflectionThroughTheReflectedCamera) {
+  GiveReflectionSet();
+  Frame();
+  const StageReflectionSet& set = root_->FrameInputs().reflection;
+  EXPECT_EQ(set.calmWater->GetReflectionContext(), &set.colour->Record());
+  EXPECT_FLOAT_EQ(set.calmWater->GetHalfTexelU(), 0.5f / 64.0f);
+  EXPECT_FLOAT_EQ(set.calmWater->GetHalfTexelV(), 0.5f / 32.0f);
+  obgl::CCamera reflected;
+  obgl::MakeReflectionCameraY(reflected, root_->GetCamera(), 3.807375f, 1.0f);
+  // A world point seen by the reflected camera lands where its clip position maps on the
+  // texture: u = 0.5 x / w + 0.5 + half texel, v = -0.5 y / w + 0.5 + half texel.
+  const float world[4] = {1930.0f, 2.0f, 980.0f, 1.0f};
+  float clip[4] = {};
+  for (int j = 0; j < 4; ++j)
+    for (int i = 0; i < 4; ++i) clip[j] += world[i] * reflected.viewProjectionMatrix.m[i][j];
+  for (obgl::CWaterShaderBase* water : {static_cast<obgl::CWaterShaderBase*>(set.calmWater),
+                                        static_cast<obgl::CWaterShaderBase*>(set.streamWater)}) {
+    const Matrix44& eye = water->GetEyeMatrix();
+    float row[3] = {};
+    for (int r = 0; r < 3; ++r)
+      for (int i = 0; i < 4; ++i) row[r] += eye.m[r][i] * world[i];
+    EXPECT_NEAR(row[2], clip[3], 1e-3f * std::fabs(clip[3]));
+    EXPECT_NEAR(row[0] / row[2], 0.5f * clip[0] / clip[3] + 0.5f + water->GetHalfTexelU(), 1e-4f);
+    EXPECT_NEAR(row[1] / row[2], -0.5f * clip[1] / clip[3] + 0.5f + water->GetHalfTexelV(), 1e-4f);
+  }
+}
+
+TEST_F(StageFrameTest, AtReflectionStepZeroNoTargetIsPushedAndThePlaneIsLeftAlone) {
+  GiveReflectionSet();
+  SetQuality(0);
+  const size_t mark = Log().Mark();
+  Frame();
+  EXPECT_TRUE(CallsOf(mark, Op::kSetClipPlane).empty());
+  EXPECT_TRUE(CallsOf(mark, Op::kSetRenderTarget).empty()) << Log().Dump(mark);
+  EXPECT_EQ(root_->RenderMembers().CountOf("Draw:ReflectionLayers"), 0u);
+  ASSERT_FALSE(trace_.empty());
+  EXPECT_EQ(trace_.front(), "Pass:0:fog");
+  EXPECT_EQ(root_->FrameInputs().reflection.calmWater->GetReflectionContext(), nullptr);
+}
+
+TEST_F(StageFrameTest, TheFogRuleOfEveryPass) {
+  GiveReflectionSet();
+  StageCameraView view;
+  const struct {
+    const char* name;
+    bool overview;
+    bool battle;
+    int32_t fogType;
+    std::vector<std::string> passes;
+  } cases[] = {
+      {"strategy map", false, false, 1, {"0:fog", "0:fog", "1:fog", "10:fog", "15:fog", "10:fog"}},
+      {"overview",
+       true,
+       false,
+       1,
+       {"0:nofog", "0:nofog", "1:nofog", "10:nofog", "15:nofog", "10:nofog"}},
+      {"no fog type",
+       false,
+       false,
+       0,
+       {"0:nofog", "0:nofog", "1:nofog", "10:nofog", "15:nofog", "10:nofog"}},
+      {"field battle", false, true, 2, {"0:fog", "0:fog", "1:fog", "10:fog", "15:fog", "10:nofog"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.overview = c.overview;
+    root_->FrameInputs().activeCamera = &view;
+    options_->fogType = c.fogType;
+    root_->Render().SelectMap(c.battle ? 1 : 0);
+    trace_.clear();
+    Frame();
+    EXPECT_EQ(Passes(), c.passes);
+  }
+  root_->Render().SelectMap(0);
+}
+
+TEST_F(StageFrameTest, EveryPassResetsTheEffectColourScaleItBegan) {
+  root_->FrameInputs().effectColourScale = Vector4{0.5f, 0.5f, 0.5f, 1.0f};
+  Frame();
+  const Vector4& scale = root_->FrameInputs().effectColourScale;
+  EXPECT_EQ(scale.x, 1.0f);
+  EXPECT_EQ(scale.w, 1.0f);
+}
+
+// ---- pass lights ---------------------------------------------------------------------
+
+Vector4 Light(const obgl::CSceneContext& context, int vector) {
+  return context.GetLights(obgl::LightKind::Directional)[vector];
+}
+
+void ExpectColour(const Vector4& got, const Vector4& full, bool halved) {
+  const float f = halved ? 0.5f : 1.0f;
+  EXPECT_EQ(got.x, full.x * f);
+  EXPECT_EQ(got.y, full.y * f);
+  EXPECT_EQ(got.z, full.z * f);
+  EXPECT_EQ(got.w, full.w);
+}
+
+TEST_F(StageFrameTest, PassLightsHalveTheirColoursByTheTable) {
+  const fixtures::Bytes table = fixtures::EnvTableBuilder::Encoded().Image();
+  ASSERT_TRUE(root_->EnvironmentTable(0).LoadImage(table.data(), table.size()));
+  for (int32_t i = 0; i < kStageOwnerTints; ++i)
+    root_->FrameInputs().ownerTints[size_t(i)] = Vector4{0.25f * float(i + 1), 0.5f, 2.0f, 0.75f};
+  const struct {
+    const char* name;
+    int32_t useShaders;
+    uint8_t limited;
+    bool plainHalved;    // contexts 0 and 15..17
+    bool limitedHalved;  // contexts 1..14
+  } cases[] = {
+      {"shaders on", 1, 0, false, false},
+      {"limited device", 1, 1, false, true},
+      {"shaders off", 0, 0, true, true},
+  };
+  // The context of each of the records 0..5.
+  constexpr int32_t kRecordContexts[] = {0, 1, 10, 15, 16, 17};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    options_->useShaders = c.useShaders;
+    options_->limitedDevice = c.limited;
+    root_->SetUpPassLights();
+    for (int32_t record = 0; record < 6; ++record) {
+      const int32_t index = kRecordContexts[record];
+      SCOPED_TRACE(index);
+      const obgl::CSceneContext& context = *root_->PassContext(index);
+      const S_LIGHT_SET_RECORD& full = root_->PassLighting(record);
+      const bool halved = (index == 1 || index == 10) ? c.limitedHalved : c.plainHalved;
+      EXPECT_EQ(context.GetCount(obgl::LightKind::Directional), 1u);
+      EXPECT_EQ(Light(context, 0).y, full.light0Direction.y);
+      ExpectColour(Light(context, 1), full.light0Colour, halved);
+      // Its secondary light is the record's last 48 bytes.
+      EXPECT_EQ(context.GetLights(obgl::LightKind::Hemisphere)[0].x, full.direction2.x);
+      EXPECT_EQ(context.GetLights(obgl::LightKind::Hemisphere)[2].w, full.values112.w);
+      EXPECT_FALSE(context.HasAmbient());
+    }
+    // The record keeps the full colour of the table.
+    S_LIGHT_SET_RECORD set1{};
+    root_->EnvironmentTable(0).GetLightSet1(&set1);
+    EXPECT_EQ(root_->PassLighting(1).light0Colour.x, set1.light0Colour.x);
+    for (int32_t tint = 0; tint < kStageOwnerTints; ++tint) {
+      const obgl::CSceneContext& context = *root_->PassContext(2 + tint);
+      EXPECT_EQ(Light(context, 0).x, root_->PassLighting(1).light0Direction.x);
+      ExpectColour(Light(context, 1), root_->FrameInputs().ownerTints[size_t(tint)],
+                   c.limitedHalved);
+      EXPECT_EQ(context.GetLights(obgl::LightKind::Hemisphere)[0].y, 1.0f);
+      EXPECT_EQ(context.GetLights(obgl::LightKind::Hemisphere)[1].x, 0.5f);
+    }
+    for (uint32_t part = 0; part < kPartColourCount; ++part) {
+      const obgl::CSceneContext& context = *root_->PassContext(11 + int32_t(part));
+      const S_PART_COLOUR& colour = PartColour(part);
+      EXPECT_EQ(Light(context, 0).z, root_->PassLighting(2).light0Direction.z);
+      ExpectColour(Light(context, 1), Vector4{colour.r, colour.g, colour.b, colour.a},
+                   c.limitedHalved);
+    }
+    // Context 18 is never halved and takes its ambient colour.
+    const obgl::CSceneContext& overlay = *root_->PassContext(18);
+    ExpectColour(Light(overlay, 1), Vector4{2.3f, 2.3f, 2.3f, 1.0f}, false);
+    ASSERT_TRUE(overlay.HasAmbient());
+    EXPECT_FLOAT_EQ(overlay.GetAmbient()->x, 0.1f);
+    EXPECT_EQ(root_->PassLighting(6).ambient.w, 1.0f);
+  }
+}
+
+TEST_F(StageFrameTest, TheHighQualityShadowOptionTakesTheSecondTable) {
+  const fixtures::Bytes first = fixtures::EnvTableBuilder::Encoded().Image();
+  const fixtures::Bytes second = fixtures::EnvTableBuilder::Demo().Image();
+  ASSERT_TRUE(root_->EnvironmentTable(0).LoadImage(first.data(), first.size()));
+  ASSERT_TRUE(root_->EnvironmentTable(1).LoadImage(second.data(), second.size()));
+  CSystemConfig::GetInstance().GetOptions().Set(58, 1);
+  root_->SetUpPassLights();
+  S_LIGHT_SET_RECORD demo{};
+  root_->EnvironmentTable(1).GetLightSet2(&demo);
+  EXPECT_EQ(root_->PassLighting(2).light0Colour.x, demo.light0Colour.x);
+  EXPECT_EQ(Light(*root_->PassContext(10), 1).x, demo.light0Colour.x);
+}
+
+// ---- shadow map ----------------------------------------------------------------------
+
+TEST_F(StageFrameTest, ShadowPreparationAnswersFalseWithoutShadowsInUse) {
+  const struct {
+    const char* name;
+    int32_t useShaders;
+    uint8_t limited;
+    int32_t shadow;
+  } cases[] = {
+      {"shaders off", 0, 0, 1},
+      {"limited device", 1, 1, 1},
+      {"shadow option off", 1, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    options_->useShaders = c.useShaders;
+    options_->limitedDevice = c.limited;
+    options_->shadow = c.shadow;
+    EXPECT_FALSE(root_->PrepareShadowMap());
+  }
+}
+
+}  // namespace
