@@ -112,7 +112,8 @@ class GatedLoaderHost final : public CMapStageLoadHost {
   }
   void LoaderSleep(CStageRoot&, uint32_t milliseconds) override {
     journal.push_back("pace " + std::to_string(milliseconds));
-    if (onPeriod) onPeriod(++periods);
+    ++periods;
+    if (onPeriod) onPeriod(periods);
     OpenGate(periods);
   }
   bool LoadEnvTable(CStageRoot& root, int32_t index, uint32_t fileId) override {
