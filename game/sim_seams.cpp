@@ -360,7 +360,8 @@ constexpr std::array kSimSeams = {
     UiSeam("SetSimMapView", "the strategy map's view"),
     UiSeam("SetSimPresentation",
            "the dialogs, the HUD and the map (the program puts the sound in front of the "
-           "recorder and, in a window, the message boxes in front of the sound)"),
+           "recorder and, in a window, the message boxes in front of the sound; while the "
+           "stage exists its tone presentation answers the packed colours)"),
     SimSeam{"SetSimSceneRequests", SeamState::kReal, "the program's scene manager",
             &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
     UiSeam("SetStartupFlowSeams",

@@ -781,4 +781,12 @@ void CDX9GraphicsDevice::FreeObject(CResource* object, IMemoryAllocator* allocat
   allocator->Free(object);
 }
 
+bool DeviceIndexChecksAssert() {
+#ifdef NDEBUG
+  return false;
+#else
+  return true;
+#endif
+}
+
 }  // namespace obgl

@@ -174,7 +174,8 @@ class CDX9GraphicsDevice final : public CSafeResource {
   void SetAlphaFunc(int32_t compare, int32_t reference);
   void SetAlphaBlendEnable(uint32_t slot, bool enable);
   void SetZEnable(bool enable);
-  void SetZWriteEnable(bool enable);
+  // The value goes to the device as given (a byte, not reduced to 0 or 1).
+  void SetZWriteEnable(uint8_t enable);
   void SetZFunc(int32_t compare);
   void SetColorWriteEnable(uint32_t target, bool rgb, bool alpha);
   void SetScissorTestEnable(bool enable);
@@ -538,7 +539,8 @@ class CDX9GraphicsDevice final : public CSafeResource {
   uint8_t m_alphaBlend[4] = {};
   bool m_colourWriteRGB[4] = {true, false, false, false};
   bool m_colourWriteAlpha[4] = {true, false, false, false};
-  bool m_zWrite = true, m_scissorTest = false;
+  uint8_t m_zWrite = 1;
+  bool m_scissorTest = false;
   uint8_t m_depthBiasPreset = 0;
   int32_t m_2dPixelMode = 0;
   float m_slopeScaleBias = 0.0f, m_depthBias = 0.0f;
@@ -587,5 +589,9 @@ class CDX9GraphicsDevice final : public CSafeResource {
   int32_t m_softwareProcessing = 0;
   uint16_t m_streamSoftwareMask = 0;
 };
+
+// Whether a register or stream index out of its range stops the program (builds with
+// assertions); elsewhere the index is ignored.
+bool DeviceIndexChecksAssert();
 
 }  // namespace obgl

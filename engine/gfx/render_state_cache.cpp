@@ -1,5 +1,6 @@
 // The graphics device's render-state cache, sampler cache, bindings and 3D draw calls.
 #include <algorithm>
+#include <cassert>
 #include <cstring>
 
 #include "engine/gfx/device_tables.h"
@@ -177,24 +178,28 @@ void CDX9GraphicsDevice::SetAlphaBlendEnable(uint32_t slot, bool enable) {
   m_d3dDevice->SetRenderState(D3DRENDERSTATETYPE::D3DRS_ALPHABLENDENABLE, enable);
 }
 
+// Without a depth surface the value waits in the cache for the next set with one; the
+// pending 2D batch is drawn only before a value that reaches the device.
 void CDX9GraphicsDevice::SetZEnable(bool enable) {
   if (enable == m_zEnable) return;
-  FlushIfLocked();
+  const bool reaches = HasDepthTarget();
+  if (reaches) FlushIfLocked();
   m_zEnable = enable;
   m_zEnableSuspended = false;
-  if (!HasDepthTarget()) return;
+  if (!reaches) return;
   m_d3dDevice->SetRenderState(D3DRENDERSTATETYPE::D3DRS_ZENABLE, enable);
   m_appliedZEnable = enable;
 }
 
-void CDX9GraphicsDevice::SetZWriteEnable(bool enable) {
+void CDX9GraphicsDevice::SetZWriteEnable(uint8_t enable) {
   if (enable == m_zWrite) return;
-  FlushIfLocked();
+  const bool reaches = HasDepthTarget();
+  if (reaches) FlushIfLocked();
   m_zWrite = enable;
   m_zWriteSuspended = false;
-  if (!HasDepthTarget()) return;
+  if (!reaches) return;
   m_d3dDevice->SetRenderState(D3DRENDERSTATETYPE::D3DRS_ZWRITEENABLE, enable);
-  m_appliedZWrite = enable;
+  m_appliedZWrite = enable != 0;
 }
 
 void CDX9GraphicsDevice::SetZFunc(int32_t compare) {
@@ -395,6 +400,8 @@ void CDX9GraphicsDevice::SetIndices(CDX9IndexStream* stream) {
 
 void CDX9GraphicsDevice::SetStreamSource(uint32_t index, CDX9VertexStream* stream, int32_t stride,
                                          int32_t offset) {
+  // A stream past the last is a caller's fault: never a write past the stream tables.
+  assert(index < kMaxVertexStreams);
   if (index >= kMaxVertexStreams) return;
   if (stream == m_streams[index] && stride == m_strides[index] && offset == m_offsets[index])
     return;
@@ -480,7 +487,7 @@ bool CDX9GraphicsDevice::SetRenderState(D3DRENDERSTATETYPE state, uint32_t value
       SetZEnable(value != 0);
       return true;
     case D3DRENDERSTATETYPE::D3DRS_ZWRITEENABLE:
-      SetZWriteEnable(value != 0);
+      SetZWriteEnable(static_cast<uint8_t>(value));
       return true;
     case D3DRENDERSTATETYPE::D3DRS_ZFUNC:
       SetZFunc(static_cast<int32_t>(value) - 1);

@@ -73,6 +73,10 @@ void MatrixScaling(Matrix44* out, const Vector4& s) {
   out->m[2][2] = s.z;
 }
 
+void MakeScaleMatrix(Matrix44* out, const gfx9::D3DXVECTOR3& scale) {
+  MatrixScaling(out, Vector4{scale.x, scale.y, scale.z, 1.0f});
+}
+
 void MatrixThenRotationX(Matrix44* out, const Matrix44& m, float angle) {
   float s = 0.0f, c = 1.0f;
   SinCos(angle, &s, &c);

@@ -32,6 +32,8 @@ void MatrixRotationZ(Matrix44* out, float angle);
 void MatrixTranslation(Matrix44* out, const Vector4& t);
 // Diagonal (s.x, s.y, s.z, 1).
 void MatrixScaling(Matrix44* out, const Vector4& s);
+// The same from a three-component scale: the renderer's scale matrix.
+void MakeScaleMatrix(Matrix44* out, const gfx9::D3DXVECTOR3& scale);
 
 // m times the rotation about X, Y or Z by `angle`; out may be m.
 void MatrixThenRotationX(Matrix44* out, const Matrix44& m, float angle);

@@ -1117,4 +1117,32 @@ uint32_t CShader::GetListItem(const char* text, uint32_t index, char* buffer, ui
   return length;
 }
 
+// ---- Checked selections ---------------------------------------------------------------
+
+bool CShader::SelectTechniqueChecked(int32_t index) {
+  if (!library_ || index < 0 || static_cast<uint32_t>(index) >= library_->TechniqueCount())
+    return false;
+  if (index == technique_) return true;
+  return SetTechnique(index);
+}
+
+bool CShader::SelectRenderStateSetChecked(int32_t index) {
+  if (!library_ || index < 0 || static_cast<uint32_t>(index) >= library_->TableCount(kOutputTable))
+    return false;
+  if (index == indices_[kOutputTable]) return true;
+  SetOutputVariation(index);
+  return indices_[kOutputTable] == index;
+}
+
+void CShader::SetFogEnable(bool on) {
+  if (manager_) manager_->SetFogSwitch(on);
+}
+
+bool SetActiveShader(CShader*& current, CShader* shader) {
+  if (shader == current) return true;
+  if (current) current->ReleaseTextureArray();
+  current = shader;
+  return shader ? shader->Begin() : true;
+}
+
 }  // namespace obgl

@@ -177,7 +177,25 @@ class CShader : public CResource, public IShaderHook {
   void RefreshStageBinding();
   void BuildSamplerNames();
   void ResolvePassTable();
+  // The deferred rebuild: with flag 0x10 the pass table of the current variations is looked
+  // up again and the current pass's state re-selected (pass 0 when none).
+  void UpdateDirtyParams() {
+    if (flags_ & shader_flag::kCombinationChanged) ResolvePassTable();
+  }
+  // Makes the resources of `pass` in the current pass table the current ones: when they
+  // differ, the sampler names are rebuilt, the sampler registers reset, the pass's sampler
+  // list applied and flag 0x100 set.
+  void SelectPassState(int32_t pass) { MakePassResourcesCurrent(pass); }
   void ApplyDefaultParams();
+
+  // ---- Checked selections -------------------------------------------------------------
+  // False without a library or for an index outside the library's techniques; true without
+  // a change for the technique in use; else the result of SetTechnique.
+  bool SelectTechniqueChecked(int32_t index);
+  // The same over the library's render-state sets (its output variations).
+  bool SelectRenderStateSetChecked(int32_t index);
+  // Switches the fog of the draws this shader makes (the state manager's fog switch).
+  void SetFogEnable(bool on);
 
   // ---- Parameter blocks ---------------------------------------------------------------
   bool AttachParamBlock(CShaderParamBlock* block);
@@ -306,5 +324,10 @@ class CShader : public CResource, public IShaderHook {
   uint32_t flags_ = 0;
   S_CURRENT_SHADER current_;
 };
+
+// Makes `shader` the current one of a draw context whose current shader is `current`: the
+// previous one is ended (ReleaseTextureArray), the new one begun, and its Begin answered.
+// The current shader again answers true at once; a null shader only ends the previous one.
+bool SetActiveShader(CShader*& current, CShader* shader);
 
 }  // namespace obgl

@@ -17,6 +17,12 @@ uint32_t CountChainParams(const S_SHADER_PARAM_DESC* description) {
   return count;
 }
 
+uint32_t CountChainAccessories(const CShaderAccessory* first) {
+  uint32_t count = 0;
+  for (; first; first = first->GetNext()) ++count;
+  return count;
+}
+
 uint32_t ListAccessoryRecords(const CShaderFile& library, const S_ACCESSORY_RECORD** out,
                               uint32_t capacity) {
   uint32_t n = 0;

@@ -19,9 +19,15 @@ struct S_SHADER_CREATE_ARGS {
   uint32_t sharedBlockCount = 0;
   CShaderParamBlock* const* sharedBlocks = nullptr;
   IMemoryAllocator* allocator = nullptr;  // null: the engine system's default
-  bool createPrograms = false;
+  bool createPrograms = false;            // validate: every program of the library is made now
   CShaderStateManager* stateManager = nullptr;
+  // Accessories the caller adds behind the library's own (its records outlive the shader).
+  uint32_t extraAccessoryCount = 0;
+  const S_ACCESSORY_RECORD* const* extraAccessories = nullptr;
 };
+
+// Accessories one shader may carry, the library's and the caller's together.
+inline constexpr uint32_t kMaxShaderAccessories = 4;
 
 // The sizes of the allocation's parts, in order.
 struct S_SHADER_LAYOUT {
@@ -53,14 +59,20 @@ uint32_t ListAccessoryRecords(const CShaderFile& library, const S_ACCESSORY_RECO
                               uint32_t capacity);
 inline constexpr uint32_t kMaxAccessoryRecords = 32;
 
+// Accessories of a chain.
+uint32_t CountChainAccessories(const CShaderAccessory* first);
+
 // T's shader from a library with one reference, or null. The library reference passed in
-// is always consumed.
+// is always consumed. With accessories (the library's or the caller's extra ones, at most
+// four in all) the object is the decorator over T.
 template <class T>
 CShader* CreateShaderFromLibrary(CShaderFile* library, const S_SHADER_CREATE_ARGS& args) {
   if (!library) return nullptr;
   IMemoryAllocator* allocator = ResolveModelAllocator(args.allocator);
   uint32_t accessoryBytes = 0, accessoryParams = 0;
-  if (!allocator || !GetAccessorySizes(*library, accessoryBytes, accessoryParams)) {
+  if (!allocator || !GetAccessorySizes(*library, accessoryBytes, accessoryParams) ||
+      !AddAccessorySizes(args.extraAccessoryCount, args.extraAccessories, accessoryBytes,
+                         accessoryParams)) {
     library->Release();
     return nullptr;
   }
@@ -89,7 +101,9 @@ CShader* CreateShaderFromLibrary(CShaderFile* library, const S_SHADER_CREATE_ARG
     const uint32_t count = ListAccessoryRecords(*library, records, kMaxAccessoryRecords);
     CShaderParamBlock* accessoryBlocks[kSharedBlockSlots] = {};
     uint32_t accessoryCount = 0;
-    bool built = decorated->BuildChain(count, records, 0, nullptr);
+    bool built =
+        decorated->BuildChain(count, records, args.extraAccessoryCount, args.extraAccessories) &&
+        CountChainAccessories(decorated->GetFirstAccessory()) <= kMaxShaderAccessories;
     if (built) {
       description = decorated->LinkChainParams(description);
       accessoryCount = decorated->CollectSharedBlocks(accessoryBlocks, allocator);
@@ -109,6 +123,11 @@ CShader* CreateShaderFromLibrary(CShaderFile* library, const S_SHADER_CREATE_ARG
                             allocator);
   library->Release();
   return shader;
+}
+
+template <class T>
+CShader* CShaderDecorator<T>::Create(CShaderFile* library, const S_SHADER_CREATE_ARGS& args) {
+  return CreateShaderFromLibrary<T>(library, args);
 }
 
 // Loads the library from `stream` (program blobs from `blobAllocator` when programs are

@@ -10,10 +10,16 @@
 
 namespace obgl {
 
+struct S_SHADER_CREATE_ARGS;
+
 template <class T>
 class CShaderDecorator final : public T {
  public:
   using T::T;
+
+  // T's creator: the decorated object when the library or the caller names accessories,
+  // else the plain T (defined in shader_create.h).
+  static CShader* Create(CShaderFile* library, const S_SHADER_CREATE_ARGS& args);
 
   // Where the chain begins: right behind the decorated object, 16-aligned.
   static constexpr size_t ObjectBytes() { return (sizeof(CShaderDecorator) + 15) & ~size_t{15}; }

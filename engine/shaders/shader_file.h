@@ -158,6 +158,8 @@ class CShaderFile final : public CResource {
   const char* SamplerName(const S_PASS_RESOURCE& resource) const;
 
   const char* Name() const;
+  // The library's version: its four stored characters as one little-endian word.
+  uint32_t VersionWord() const { return Word(4); }
   uint32_t VertexProfile() const { return Word(52); }
   uint32_t PixelProfile() const { return Word(56); }
   uint32_t PassCount() const { return Word(60); }

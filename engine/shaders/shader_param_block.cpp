@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cstring>
 #include <new>
 
@@ -160,6 +161,12 @@ const S_SHADER_PARAM_ENTRY* CShaderParamBlock::Entry(uint32_t slot) const {
   return nullptr;
 }
 
+bool CShaderParamBlock::Holds(uint32_t slot) const {
+  // A register past the 64 a block can hold is a caller's fault: never a write past the slots.
+  assert(slot < kMaxParamSlots);
+  return slot < slotCount_;
+}
+
 void CShaderParamBlock::Widen(S_SHADER_PARAM_SLOT& s, uint32_t first, uint32_t count) {
   uint32_t end = first + count;
   if (s.changedCount != 0) {
@@ -187,44 +194,44 @@ bool StoreSlotWords(S_SHADER_PARAM_SLOT& s, const void* words, size_t n) {
 }  // namespace
 
 bool CShaderParamBlock::SetFloat(uint32_t slot, float value) {
-  if (slot >= slotCount_ || !StoreSlotWords(Slots()[slot], &value, 1)) return false;
+  if (!Holds(slot) || !StoreSlotWords(Slots()[slot], &value, 1)) return false;
   SetChanged(slot);
   return true;
 }
 
 bool CShaderParamBlock::SetFloat2(uint32_t slot, const float* values) {
-  if (slot >= slotCount_ || !StoreSlotWords(Slots()[slot], values, 2)) return false;
+  if (!Holds(slot) || !StoreSlotWords(Slots()[slot], values, 2)) return false;
   SetChanged(slot);
   return true;
 }
 
 bool CShaderParamBlock::SetFloat3(uint32_t slot, const float* values) {
-  if (slot >= slotCount_ || !StoreSlotWords(Slots()[slot], values, 3)) return false;
+  if (!Holds(slot) || !StoreSlotWords(Slots()[slot], values, 3)) return false;
   SetChanged(slot);
   return true;
 }
 
 bool CShaderParamBlock::SetVector(uint32_t slot, const Vector4& value) {
-  if (slot >= slotCount_ || !StoreSlotWords(Slots()[slot], &value, 4)) return false;
+  if (!Holds(slot) || !StoreSlotWords(Slots()[slot], &value, 4)) return false;
   SetChanged(slot);
   return true;
 }
 
 bool CShaderParamBlock::SetInt(uint32_t slot, int32_t value) {
-  if (slot >= slotCount_ || !StoreSlotWords(Slots()[slot], &value, 1)) return false;
+  if (!Holds(slot) || !StoreSlotWords(Slots()[slot], &value, 1)) return false;
   SetChanged(slot);
   return true;
 }
 
 bool CShaderParamBlock::SetBool(uint32_t slot, bool value) {
   const int32_t word = value ? 1 : 0;
-  if (slot >= slotCount_ || !StoreSlotWords(Slots()[slot], &word, 1)) return false;
+  if (!Holds(slot) || !StoreSlotWords(Slots()[slot], &word, 1)) return false;
   SetChanged(slot);
   return true;
 }
 
 bool CShaderParamBlock::SetMatrix(uint32_t slot, const Matrix44& value) {
-  if (slot >= slotCount_) return false;
+  if (!Holds(slot)) return false;
   S_SHADER_PARAM_SLOT& s = Slots()[slot];
   if (!SlotHasValue(s.storage) || s.storage == ParamStorage::Slot || s.value.array.bytes < 64) {
     return false;
@@ -277,7 +284,7 @@ uint32_t CopyIntoBoundArray(S_SHADER_PARAM_SLOT& s, uint32_t first, uint32_t cou
 
 void CShaderParamBlock::SetArrayValues(uint32_t slot, ShaderParamType type, uint32_t count,
                                        const void* values) {
-  if (slot >= slotCount_) return;
+  if (!Holds(slot)) return;
   switch (type) {
     case ShaderParamType::Float:
     case ShaderParamType::Float2:
@@ -301,7 +308,7 @@ void CShaderParamBlock::SetArrayValues(uint32_t slot, ShaderParamType type, uint
 
 void CShaderParamBlock::SetElements(uint32_t slot, uint32_t first, uint32_t count, uint32_t size,
                                     const void* values) {
-  if (slot >= slotCount_) return;
+  if (!Holds(slot)) return;
   S_SHADER_PARAM_SLOT& s = Slots()[slot];
   const uint32_t n = CopyIntoBoundArray(s, first, count, size, values);
   if (n == 0) return;
@@ -321,7 +328,7 @@ void CShaderParamBlock::SetMatrixArray(uint32_t slot, uint32_t first, uint32_t c
 
 void CShaderParamBlock::SetIntArray(uint32_t slot, uint32_t first, uint32_t count,
                                     const int32_t* values) {
-  if (slot >= slotCount_ || !values) return;
+  if (!Holds(slot) || !values) return;
   S_SHADER_PARAM_SLOT& s = Slots()[slot];
   if (s.count > 0 && s.count <= 4) {
     bool differs = s.storage != ParamStorage::Slot;
@@ -344,7 +351,7 @@ void CShaderParamBlock::SetBoolArray(uint32_t slot, uint32_t first, uint32_t cou
 }
 
 bool CShaderParamBlock::BindArray(uint32_t slot, void* data, uint32_t bytes, ParamStorage storage) {
-  if (slot >= slotCount_) return false;
+  if (!Holds(slot)) return false;
   S_SHADER_PARAM_SLOT& s = Slots()[slot];
   const S_SHADER_PARAM_ENTRY* entry = Entry(slot);
   const uint16_t declared = entry ? entry->count : s.count;
@@ -384,13 +391,28 @@ bool CShaderParamBlock::SetCountedArray(uint32_t slot, S_PARAM_ARRAY_HEADER* hea
 }
 
 void CShaderParamBlock::SetDirect(uint32_t slot) {
-  if (slot < slotCount_) Slots()[slot].storage = ParamStorage::Direct;
+  if (Holds(slot)) Slots()[slot].storage = ParamStorage::Direct;
 }
 
 void CShaderParamBlock::MarkRowsChanged(uint32_t slot, uint32_t first, uint32_t count) {
-  if (slot >= slotCount_) return;
+  if (!Holds(slot)) return;
   Widen(Slots()[slot], first, count);
   SetChanged(slot);
+}
+
+void CShaderParamBlock::MarkRangeDirty(uint32_t slot, uint32_t first, uint32_t count) {
+  if (!Holds(slot)) return;
+  const ParamStorage storage = Slots()[slot].storage;
+  const bool attached = storage == ParamStorage::ArrayAlt || storage == ParamStorage::Counted ||
+                        storage == ParamStorage::Array;
+  if (attached) MarkRowsChanged(slot, first, count);
+}
+
+void CShaderParamBlock::SetWorldMatrix(uint32_t slot, uint32_t index, const Matrix44& m) {
+  const Vector4 rows[3] = {{m.m[0][0], m.m[1][0], m.m[2][0], m.m[3][0]},
+                           {m.m[0][1], m.m[1][1], m.m[2][1], m.m[3][1]},
+                           {m.m[0][2], m.m[1][2], m.m[2][2], m.m[3][2]}};
+  SetVectorArray(slot, index * kWorldMatrixRows, kWorldMatrixRows, rows);
 }
 
 void CShaderParamBlock::MarkArraysChanged() {
@@ -702,7 +724,7 @@ void CShaderParamBlock::CommitStages(CDX9GraphicsDevice* device, uint32_t stages
 
 void CShaderParamBlock::SendRows(CDX9GraphicsDevice* device, uint32_t slot, const Vector4* rows,
                                  uint32_t count) {
-  if (slot >= slotCount_ || !device || !device->D3DDevice() || !rows) return;
+  if (!Holds(slot) || !device || !device->D3DDevice() || !rows) return;
   const S_SHADER_PARAM_SLOT& s = Slots()[slot];
   for (int stage = 0; stage < 2; ++stage) {
     const bool pixel = stage == 1;

@@ -139,6 +139,10 @@ class CShaderParamBlock {
   uint32_t VertexParamCount() const { return vertexCount_; }
   uint32_t PixelParamCount() const { return pixelCount_; }
   uint64_t ChangeMask() const { return changeMask_; }
+  // The change bits as two words: registers 0..31 in word 0, 32..63 in word 1.
+  uint32_t ChangeWord(uint32_t word) const {
+    return word < 2 ? static_cast<uint32_t>(changeMask_ >> (32 * word)) : 0u;
+  }
   uint64_t UseMask() const { return useMask_; }
   const S_SHADER_PARAM_DESC* Description() const { return description_; }
   // Whether `description` is a link of this block's chain.
@@ -163,6 +167,14 @@ class CShaderParamBlock {
   // Array form by type; the change range grows to cover 0..count.
   void SetArrayValues(uint32_t slot, ShaderParamType type, uint32_t count, const void* values);
   void SetVectorArray(uint32_t slot, uint32_t first, uint32_t count, const Vector4* vectors);
+  // Four-float values from element `first` on: the change range only ever widens.
+  void SetArrayValues(uint32_t slot, uint32_t first, uint32_t count, const Vector4* values) {
+    SetVectorArray(slot, first, count, values);
+  }
+  // World matrix `index` of a slot's bound array, as three rows of four floats (the first
+  // three columns of the row-major matrix, each as a row: elements 3 x index .. + 2).
+  static constexpr uint32_t kWorldMatrixRows = 3;
+  void SetWorldMatrix(uint32_t slot, uint32_t index, const Matrix44& m);
   void SetMatrixArray(uint32_t slot, uint32_t first, uint32_t count, const Matrix44* matrices);
   void SetIntArray(uint32_t slot, uint32_t first, uint32_t count, const int32_t* values);
   void SetBoolArray(uint32_t slot, uint32_t first, uint32_t count, const int32_t* values);
@@ -176,6 +188,8 @@ class CShaderParamBlock {
   void SetDirect(uint32_t slot);
   // Widens a slot's change range over first..first+count and sets its change bit.
   void MarkRowsChanged(uint32_t slot, uint32_t first, uint32_t count);
+  // The same, only for a slot with a bound array: other slots are left alone.
+  void MarkRangeDirty(uint32_t slot, uint32_t first, uint32_t count);
   // Forgets every pending change (for blocks that are never sent).
   void ClearChanges() { changeMask_ = 0; }
   // Every slot with storage changed from element 0 over min(count, larger declared count).
@@ -219,6 +233,8 @@ class CShaderParamBlock {
   const S_SHADER_PARAM_SLOT* Slots() const {
     return reinterpret_cast<const S_SHADER_PARAM_SLOT*>(this + 1);
   }
+  // Whether the block has the slot; a slot past 63 is a caller's fault (asserted).
+  bool Holds(uint32_t slot) const;
   bool BindArray(uint32_t slot, void* data, uint32_t bytes, ParamStorage storage);
   // Copies elements of `size` bytes into the bound array and widens the change range.
   void SetElements(uint32_t slot, uint32_t first, uint32_t count, uint32_t size,

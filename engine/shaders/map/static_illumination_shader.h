@@ -17,6 +17,10 @@ class CStaticIlluminationShader : public CShader {
  public:
   using CShader::CShader;
   static const S_SHADER_PARAM_DESC* OwnParamDescription();
+  // The creator: the decorated class when the library or the caller names accessories.
+  static CShader* Create(CShaderFile* library, const S_SHADER_CREATE_ARGS& args) {
+    return CreateShaderFromLibrary<CStaticIlluminationShader>(library, args);
+  }
 
   // The base's, then the defaults: "cstAm" 0.15, "cstEm" 0, "cstSc" and "cstMax" 1.
   bool OnInitialize() override;

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "engine/core/system.h"
+#include "engine/effect/effect_shader.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
@@ -61,6 +62,12 @@ obgl::CDX9SimpleThread* StartEngineThread(obgl::ThreadProcedure procedure, void*
                               "StageLoader");
 }
 
+obgl::CShader* StageEffectShader(obgl::CShaderFile* library, const obgl::S_SHADER_CREATE_ARGS& args,
+                                 bool depth) {
+  return depth ? obgl::CreateStageEffectDepthShader(library, args)
+               : obgl::CreateStageEffectShader(library, args);
+}
+
 template <class T>
 void ReleaseAndClear(T*& object) {
   if (object != nullptr) object->Release();
@@ -68,10 +75,6 @@ void ReleaseAndClear(T*& object) {
 }
 
 }  // namespace
-
-struct CStageRoot::Parts {
-  CStageMaterialTable materials;
-};
 
 // ---- frame scratch ----------------------------------------------------------------------
 
@@ -111,7 +114,7 @@ gfx9::HRESULT CStageScreenCapture::InvalidateDeviceObjects() {
 
 // ---- construction -----------------------------------------------------------------------
 
-CStageRoot::CStageRoot() : parts_(std::make_unique<Parts>()) {}
+CStageRoot::CStageRoot() : effectShaderCreator_(&StageEffectShader) {}
 
 CStageRoot::~CStageRoot() {
   // Members go in reverse order; the queues give their storage back first.
@@ -120,12 +123,6 @@ CStageRoot::~CStageRoot() {
 
 obgl::CDX9GraphicsDevice* CStageRoot::GetDevice() const {
   return obgl::CDX9GraphicsDevice::GetDevice();
-}
-
-CStageMaterialTable& CStageRoot::MaterialTable() { return parts_->materials; }
-
-obgl::CShader* CStageRoot::GetShader(int32_t slot) const {
-  return slot >= 0 ? parts_->materials.Get(uint32_t(slot)) : nullptr;
 }
 
 void CStageRoot::SetLoadState(int32_t state) {
@@ -173,7 +170,11 @@ int32_t CStageRoot::Start(bool threaded) {
   if (device != nullptr) {
     if (device->GetBackBufferHeight() > 0)
       aspect = float(device->GetBackBufferWidth()) / float(device->GetBackBufferHeight());
-    device->GetRenderTargetSize(width, height);
+    // Outside a frame no target is current: the back buffer is what will be drawn.
+    if (!device->GetRenderTargetSize(width, height)) {
+      width = device->GetBackBufferWidth();
+      height = device->GetBackBufferHeight();
+    }
   }
   camera_.Setup({1925.0f, 40.0f, 1045.0f, 1.0f}, {1925.0f, 20.0f, 965.0f, 1.0f},
                 {0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.6108653f, options.constantB,
@@ -194,8 +195,9 @@ int32_t CStageRoot::Start(bool threaded) {
   // The load loop pumps window messages: device events wait until the loader is joined.
   heldRegistry_ = DeviceRegistry();
   if (heldRegistry_ != nullptr) heldRegistry_->HoldDeviceEvents();
-  thread->Start();
+  // The state is set before the thread may run, so it never overwrites the loader's.
   SetLoadState(int32_t(StageLoadState::kLoaderStarted));
+  thread->Start();
   return 0;
 }
 
@@ -337,8 +339,10 @@ int32_t CStageRoot::Initialize() {
   setup.camera = &camera_;
   setup.passContext = passContexts_[0];
   setup.createEffectShader = effectShaderCreator_;
-  parts_->materials.Load(setup);
-  if (parts_->materials.Get(kMaterialEffectSlot) == nullptr) return Fail(9, gfx9::E_FAIL);
+  materials_.Load(setup);
+  // The shadow binding needs the table's scene and mapper.
+  materials_.ApplyShadowBinding(QualityOf(options));
+  if (materials_.Get(kMaterialEffectSlot) == nullptr) return Fail(9, gfx9::E_FAIL);
 
   // 10. The cloud-shadow pattern and the sun flare.
   pattern_.Initialize();
@@ -433,7 +437,6 @@ void CStageRoot::CreateShadowObjects(obgl::CDX9GraphicsDevice* device) {
   }
   mapper->BindTargets(shadowColor1024_, shadowDepth1024_);
   mapper->SetBiasValue(0.5f);
-  parts_->materials.ApplyShadowBinding(QualityOf(StageOptions()));
 }
 
 void CStageRoot::ReleaseShadowObjects() {
@@ -464,7 +467,7 @@ int32_t CStageRoot::Shutdown() {
   if (auto* mapper = static_cast<obgl::CNullShadowMapper*>(shadowMapper_)) mapper->DetachTargets();
   // 5. The material shaders leave the scene with it; then the scene, the contexts and the
   // shadow objects in their order.
-  parts_->materials.Release();
+  materials_.Release();
   ReleaseAndClear(scene_);
   for (int32_t index : {0, 2, 3, 4, 5, 6, 7, 8, 9, 1, 11, 12, 13, 14, 10, 15, 16, 17})
     ReleaseAndClear(passContexts_[size_t(index)]);

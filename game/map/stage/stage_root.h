@@ -28,6 +28,7 @@
 #include "game/map/stage/stage_render.h"
 #include "game/map/stage/stage_seams.h"
 #include "lib/owinsys/app/device_objects.h"
+#include "lib/owinsys/system/random.h"
 #include "platform/gfx9/types.h"
 
 namespace obgl {
@@ -43,7 +44,6 @@ class CShadowMapper;
 class CShadowWorkItem;
 }  // namespace obgl
 
-class CRandomStream;
 class CStageRoot;
 
 // Loading states (loadState).
@@ -63,6 +63,8 @@ inline constexpr int32_t kStagePassLightSets = 7;
 inline constexpr uint32_t kStagePassContextWord = 0x9001;
 inline constexpr size_t kStageArenaBytes = 0x140000;
 inline constexpr size_t kStageFrameScratchBytes = 1952 * 56 + 77536;
+// The random stream's seed at set-up.
+inline constexpr uint32_t kStageRandomSeed = 0x2F6B1A37u;
 // Start answers this when the loader thread cannot be created.
 inline constexpr int32_t kStageThreadFailed = -13;
 
@@ -181,8 +183,8 @@ class CStageRoot final : public CStageRootBase {
   static Matrix44 ViewportMatrix(float width, float height, float nearZ, float farZ);
 
   // Test and start-up hooks of this root: who makes the loader thread (null: the engine
-  // system), who hears the loading states, and who builds the effect shader of material
-  // slot 28 from its library.
+  // system), who hears the loading states, and who builds the effect shaders of material
+  // slots 28 and 29 from their libraries (the engine's stage effect creators unless set).
   using ThreadStarter =
       std::function<obgl::CDX9SimpleThread*(obgl::ThreadProcedure procedure, void* argument)>;
   void SetThreadStarter(ThreadStarter starter) { threadStarter_ = std::move(starter); }
@@ -229,9 +231,11 @@ class CStageRoot final : public CStageRootBase {
   CStageEnvTable& EnvironmentTable(int32_t index) {
     return environmentTables_[ClampIndex(index, 2)];
   }
-  CStageMaterialTable& MaterialTable();
+  CStageMaterialTable& MaterialTable() { return materials_; }
   // Material slot `slot` (0..59) or null.
-  obgl::CShader* GetShader(int32_t slot) const;
+  obgl::CShader* GetShader(int32_t slot) const {
+    return slot >= 0 ? materials_.Get(uint32_t(slot)) : nullptr;
+  }
   S_STAGE_FOG_RECORD& FogEntry() { return fogEntry_; }
   obgl::S_FOG& FogBlock() { return fogBlock_; }
   S_STAGE_SHADING_COLOURS& ShadingColours() { return shadingColours_; }
@@ -250,7 +254,8 @@ class CStageRoot final : public CStageRootBase {
   S_STAGE_WATER_RECORD& CalmWater() { return calmWater_; }
   CStageFrameScratch& FrameScratch() { return frameScratch_; }
   obgl::CMemoryAllocator& Allocator() { return allocator_; }
-  CRandomStream& RandomStream();
+  // The drawing code's own numbers, seeded at set-up; the game's sequence never moves.
+  CRandomStream& RandomStream() { return random_; }
 
   obgl::CShadowMapper* ShadowMapper() const { return shadowMapper_; }
   obgl::CShadowMapChannel* ShadowChannel() const { return shadowChannel_; }
@@ -279,8 +284,6 @@ class CStageRoot final : public CStageRootBase {
   CDeviceObjectRegistry* DeviceRegistry() const;
 
  private:
-  struct Parts;
-
   static size_t ClampIndex(int32_t index, int32_t count) {
     return size_t(index < 0 ? 0 : index >= count ? count - 1 : index);
   }
@@ -348,8 +351,8 @@ class CStageRoot final : public CStageRootBase {
   StageEffectShaderCreator effectShaderCreator_;
   mutable std::mutex notesMutex_;
   std::vector<std::string> notes_;
-  // The material table and the random stream.
-  std::unique_ptr<Parts> parts_;
+  CStageMaterialTable materials_;
+  CRandomStream random_{kStageRandomSeed};
 };
 
 // Constructs the static root on the first call (again after DestroyStageRoot) and points the

@@ -55,6 +55,14 @@ TEST(MatrixBuildersTest, TranslationAndScalingFillOnlyTheirElements) {
   }
 }
 
+TEST(MatrixBuildersTest, TheScaleMatrixOverwritesEveryElement) {
+  Matrix44 m = SampleMatrix();
+  MakeScaleMatrix(&m, {0.5f, -2.0f, 7.0f});
+  const float expect[4][4] = {{0.5f, 0, 0, 0}, {0, -2.0f, 0, 0}, {0, 0, 7.0f, 0}, {0, 0, 0, 1}};
+  for (int r = 0; r < 4; ++r)
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(m.m[r][k], expect[r][k]) << r << k;
+}
+
 TEST(MatrixBuildersTest, ThenRotationsEqualTheProductAlsoInPlace) {
   using Builder = void (*)(Matrix44*, float);
   using Then = void (*)(Matrix44*, const Matrix44&, float);
