@@ -1,10 +1,12 @@
 // The application's stage answers.
 #include "game/app/app_stage.h"
 
+#include <string>
+
 #include "engine/gfx/graphics_device.h"
+#include "game/app/program_report.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_stage_load.h"
-#include "lib/owinsys/system/process_log.h"
 
 namespace {
 
@@ -13,7 +15,8 @@ class CMapAppStage final : public IAppStage {
   void InitGraphicsSettings() override { InitStageGraphicsSettings(); }
   bool LoadMapStage() override {
     if (::LoadMapStage() >= 0) return true;
-    CProcessLog::Instance().Printf("start-up: LoadMapStage: %s failed\n", MapStageFailedStep());
+    ReportProgramFailure(std::string("the map's stage cannot be loaded: ") + MapStageFailedStep() +
+                         " failed");
     return false;
   }
   void ReleaseMapStage() override { ::ReleaseMapStage(); }

@@ -19,6 +19,7 @@
 #include "lib/owinsys/app/d3d_system.h"
 #include "lib/owinsys/system/process_log.h"
 #include "platform/os/clock.h"
+#include "platform/os/sync.h"
 #include "platform/os/thread.h"
 #include "platform/win/window.h"
 
@@ -84,9 +85,32 @@ CStageRoot* CMapStageLoadHost::SetUpRoot() {
   return root;
 }
 
-int32_t CMapStageLoadHost::StartLoading(CStageRoot& root) { return root.Start(true); }
-bool CMapStageLoadHost::PollStart(CStageRoot& root) { return root.PollStart(); }
+CMapStageLoadHost::~CMapStageLoadHost() {
+  if (loaderDone_ != nullptr) plat::os::CloseHandle(loaderDone_);
+}
+
+int32_t CMapStageLoadHost::StartLoading(CStageRoot& root) {
+  if (loaderDone_ == nullptr) loaderDone_ = plat::os::CreateEvent(true, false);
+  plat::os::ResetEvent(loaderDone_);
+  plat::os::HANDLE done = loaderDone_;
+  root.SetLoadStateObserver([done](int32_t state) {
+    if (state == int32_t(StageLoadState::kLoaderFinished)) plat::os::SetEvent(done);
+  });
+  const int32_t result = root.Start(true);
+  if (result < 0) root.SetLoadStateObserver(nullptr);
+  return result;
+}
+
+bool CMapStageLoadHost::PollStart(CStageRoot& root) {
+  if (!root.PollStart()) return false;
+  // The loader has been joined: nothing calls the observer any more.
+  root.SetLoadStateObserver(nullptr);
+  return true;
+}
+
 void CMapStageLoadHost::LoaderSleep(CStageRoot& root, uint32_t milliseconds) {
+  // A loader that has finished needs no more time; the next poll takes it in.
+  if (root.GetLoadState() == int32_t(StageLoadState::kLoaderFinished)) return;
   root.LoaderSleep(milliseconds);
 }
 bool CMapStageLoadHost::LoadEnvTable(CStageRoot& root, int32_t index, uint32_t fileId) {
@@ -95,10 +119,7 @@ bool CMapStageLoadHost::LoadEnvTable(CStageRoot& root, int32_t index, uint32_t f
 void CMapStageLoadHost::DestroyRoot() { DestroyStageRoot(); }
 
 CDeviceObjectRegistry* CMapStageLoadHost::DeviceRegistry(CStageRoot& root) {
-  if (CDeviceObjectRegistry* own = root.DeviceRegistry()) return own;
-  CD3D9System* system = CD3D9System::GetInstance();
-  if (system == nullptr || obgl::CDX9GraphicsDevice::GetDevice() == nullptr) return nullptr;
-  return &system->DeviceObjects();
+  return obgl::CDX9GraphicsDevice::GetDevice() != nullptr ? root.DeviceRegistry() : nullptr;
 }
 
 bool CMapStageLoadHost::DeviceCanRender() {
@@ -133,7 +154,12 @@ int64_t CMapStageLoadHost::CounterFrequency() {
   return std::max<int64_t>(frequency, 1);
 }
 
-void CMapStageLoadHost::SleepAlertable(uint32_t milliseconds) { plat::os::Sleep(milliseconds); }
+void CMapStageLoadHost::SleepAlertable(uint32_t milliseconds) {
+  if (loaderDone_ != nullptr)
+    plat::os::WaitForSingleObject(loaderDone_, milliseconds);
+  else
+    plat::os::Sleep(milliseconds);
+}
 
 CMapStageLoadHost& GetMapStageLoadHost() {
   static CMapStageLoadHost host;
@@ -208,11 +234,7 @@ void ReleaseMapStage(CMapStageLoadHost& host) {
     if (entry->destroy != nullptr) entry->destroy();
   CStageRoot* root = GetStageRoot();
   if (root == nullptr) return;
-  if (CDeviceObjectRegistry* registry = host.DeviceRegistry(*root)) {
-    registry->InvalidateAll();
-    registry->DeleteAll();
-    registry->Clear();
-  }
+  if (CDeviceObjectRegistry* registry = host.DeviceRegistry(*root)) registry->RemoveAll();
   host.DestroyRoot();
 }
 

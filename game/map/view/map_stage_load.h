@@ -13,6 +13,7 @@
 #include <span>
 
 #include "platform/gfx9/types.h"
+#include "platform/os/sync.h"
 
 class CDeviceObjectRegistry;
 class CStageRoot;
@@ -28,13 +29,17 @@ inline constexpr uint32_t kStageLoadClearColour = 0xFF000000;
 
 class CMapStageLoadHost {
  public:
-  virtual ~CMapStageLoadHost() = default;
+  CMapStageLoadHost() = default;
+  CMapStageLoadHost(const CMapStageLoadHost&) = delete;
+  CMapStageLoadHost& operator=(const CMapStageLoadHost&) = delete;
+  virtual ~CMapStageLoadHost();
 
   // ---- The stage root ---------------------------------------------------------------------
   virtual bool RootExists();
   // Makes sure the season record exists and sets the root up; null when it cannot be.
   virtual CStageRoot* SetUpRoot();
-  // Starts the loader thread; negative when it cannot.
+  // Starts the loader thread; negative when it cannot. PollStart is true once the loader
+  // has been joined; LoaderSleep gives a running loader the rest of a period.
   virtual int32_t StartLoading(CStageRoot& root);
   virtual bool PollStart(CStageRoot& root);
   virtual void LoaderSleep(CStageRoot& root, uint32_t milliseconds);
@@ -55,8 +60,12 @@ class CMapStageLoadHost {
   // ---- Time --------------------------------------------------------------------------------
   virtual int64_t Counter();
   virtual int64_t CounterFrequency();
-  // Sleeps; the load loop's sleep lets queued work on this thread run.
+  // The load loop's sleep: it ends early when the loader thread has finished.
   virtual void SleepAlertable(uint32_t milliseconds);
+
+ private:
+  // Set by the loader's last state change.
+  plat::os::HANDLE loaderDone_ = nullptr;
 };
 
 // The program's host.

@@ -323,7 +323,7 @@ TEST_F(MapStageLoadTest, ASecondCallAnswersZeroAndCreatesNothing) {
   EXPECT_EQ(GetStageRoot(), root);
 }
 
-// The release takes the singletons down and has every device object of the stage invalidated
+// The release takes the singletons down and has each device object of the stage invalidated
 // and then released before the root is shut down; run again it finds nothing to do.
 TEST_F(MapStageLoadTest, TheReleaseInvalidatesAndReleasesTheDeviceObjectsAndClearsThePointers) {
   std::vector<std::string> journal;
@@ -334,7 +334,7 @@ TEST_F(MapStageLoadTest, TheReleaseInvalidatesAndReleasesTheDeviceObjectsAndClea
   host_.registry = &registry;
   ASSERT_EQ(LoadMapStage(host_), 0);
   ReleaseMapStage(host_);
-  EXPECT_EQ(journal, (std::vector<std::string>{"invalidate", "invalidate", "delete", "delete"}));
+  EXPECT_EQ(journal, (std::vector<std::string>{"invalidate", "delete", "invalidate", "delete"}));
   EXPECT_EQ(registry.Count(), 0u);
   EXPECT_FALSE(StageRootExists());
   EXPECT_EQ(GetCameraHeightGrid(), nullptr);
