@@ -881,4 +881,46 @@ TEST_F(ProgramRun, NoDisplayIsToldAndTheLogIsUtf8) {
   EXPECT_NE(log.find(" CButai 700 CRengou 2 CKaishuuDesign 85\n"), std::string::npos);
 }
 
+// ---- The map's stage -----------------------------------------------------------------------
+
+// The data-load stage runs inside the start-up, on the recorder and through OpenGL on EGL:
+// the render options' capability report when the device comes up, then the stage's steps,
+// then the boot scene.
+TEST_F(ProgramRun, TheStartUpLoadsTheMapStageBeforeTheBootScene) {
+  for (const char* graphics : {static_cast<const char*>(nullptr), "egl"}) {
+    SCOPED_TRACE(graphics != nullptr ? graphics : "recorder");
+    const ProgramEnd end = Run({"--frames", "3"}, {{"HZ_GRAPHICS", graphics}});
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 0) << end.err;
+    const std::string log = ReadWholeFile(LogPath());
+    size_t at = 0;
+    for (const char* line :
+         {"MaxTextureWidth [", "AvailableTextureMem [", "MaxVertexIndex [",
+          "start-up: LoadMapStage\n", "map stage: Start\n", "map stage: environment tables\n",
+          "map stage: SetUpPassLights\n", "map stage: environment steps\n",
+          "map stage: ApplyQualityOptions\n", "map stage: map singletons\n",
+          "start-up: boot scene\n", "shutdown: ReleaseMapStage\n"}) {
+      const size_t found = log.find(line, at);
+      EXPECT_NE(found, std::string::npos) << line << "\n" << log;
+      if (found != std::string::npos) at = found;
+    }
+  }
+}
+
+// Without environment table 602 the start ends with 1, and says which step failed.
+TEST_F(ProgramRun, WithoutEnvironmentTable602TheStartEndsWithOneNamingTheStep) {
+  ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string(),
+                                                fixtures::WithDemoStage({{602, {}}})));
+  const ProgramEnd end = Run({"--frames", "3"});
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 1);
+  EXPECT_NE(end.err.find("the map's stage cannot be loaded: LoadEnvTable 602 failed"),
+            std::string::npos)
+      << end.err;
+  const std::string log = ReadWholeFile(LogPath());
+  EXPECT_NE(log.find("map stage: LoadEnvTable 602 failed\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("start-up: LoadMapStage failed\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("start-up: boot scene"), std::string::npos);
+}
+
 }  // namespace
