@@ -633,10 +633,11 @@ bool WriteInvertedArchive(const std::filesystem::path& data, int archive) {
   return builder.WriteTo((data / link_archive::kPaths[static_cast<std::size_t>(archive)]).string());
 }
 
-// No start-up step reads a file of res_else (the index is all the start reads of it): its
-// contents may be damaged throughout and the game starts and ends as usual.
+// No start-up step reads a file of res_event (the index is all the start reads of it; res_else
+// is read since the map's stage loads its environment tables from it): its contents may be
+// damaged throughout and the game starts and ends as usual.
 TEST_F(ProgramRun, DamagedContentsOfArchivesNoStartUpStepReadsGoUnseen) {
-  ASSERT_TRUE(WriteInvertedArchive(root_ / "data", 1));  // res_else
+  ASSERT_TRUE(WriteInvertedArchive(root_ / "data", 6));  // res_event
   const ProgramEnd end = Run({"--frames", "2"});
   EXPECT_EQ(end.status, 0) << end.err;
   EXPECT_EQ(end.err, "");
