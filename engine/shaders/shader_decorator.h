@@ -46,7 +46,7 @@ class CShaderDecorator final : public T {
   void CommitChanges() override {
     if (this->GetFlags() & shader_flag::kChooseTechnique) this->ChooseTechnique();
     this->SetFlags(shader_flag::kInDecoratorCommit);
-    if (this->GetFlags() & shader_flag::kCombinationChanged) this->ResolvePassTable();
+    this->UpdateDirtyParams();
     ChainCommit(chain_, *this);
     T::CommitChanges();
     this->ClearFlags(shader_flag::kInDecoratorCommit);

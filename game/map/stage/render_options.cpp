@@ -19,25 +19,26 @@
 namespace {
 
 // Option numbers of the graphics settings the record reads.
-constexpr int32_t kOptionItemLod = 18;
-constexpr int32_t kOptionCameraFar = 19;
-constexpr int32_t kOptionOtherGraph = 24;
-constexpr int32_t kOtherGraphTop = 2;
+constexpr int32_t kRenderOptionItemLod = 18;
+constexpr int32_t kRenderOptionCameraFar = 19;
+constexpr int32_t kRenderOptionOtherGraph = 24;
+constexpr int32_t kRenderOtherGraphTop = 2;
 
-constexpr float kViewFarMin = 3500.0f;
-constexpr float kViewFarMax = 6000.0f;
+constexpr float kRenderViewFarMin = 3500.0f;
+constexpr float kRenderViewFarMax = 6000.0f;
 
-// Feature switches the capability check gates on the device.
-constexpr int kSwitchFullShading = 5;
-constexpr int kSwitchSkinning = 7;
-constexpr int kSwitchInstancedShading = 9;
-constexpr int kSwitchShaderPath = 11;
-constexpr int kSwitchTopShading = 12;
+// Feature switches the capability check gates, named by what each needs; their readers
+// give them their meaning.
+constexpr int kRenderSwitchShadersPs3Memory = 5;
+constexpr int kRenderSwitchShadersFullDevice = 7;
+constexpr int kRenderSwitchShadersPs3FullDevice = 9;
+constexpr int kRenderSwitchShaders = 11;
+constexpr int kRenderSwitchShadersPs3 = 12;
 
-float ClampedQuarter(int32_t value) { return std::clamp(float(value) * 0.25f, 0.0f, 1.0f); }
+float ClampedQuarterOf(int32_t value) { return std::clamp(float(value) * 0.25f, 0.0f, 1.0f); }
 
 // A registry float of "GameOption" when it is exactly 4 bytes and finite, else fallback.
-float ReadFloatSetting(const char* name, float fallback) {
+float ReadGameOptionFloat(const char* name, float fallback) {
   std::vector<uint8_t> bytes;
   if (!ReadSettingValue(kSectionGameOption, name, bytes) || bytes.size() != sizeof(float))
     return fallback;
@@ -46,21 +47,21 @@ float ReadFloatSetting(const char* name, float fallback) {
   return std::isfinite(value) ? value : fallback;
 }
 
-uint32_t ShaderMajor(uint32_t version) { return (version >> 8) & 0xFFu; }
+uint32_t PixelShaderMajor(uint32_t version) { return (version >> 8) & 0xFFu; }
 
 // The device answers its texture memory once a run; the report asks afresh.
-uint32_t CachedTextureMemory(const gfx9::IDirect3DDevice9* device) {
+uint32_t CachedAvailableTextureMemory(const gfx9::IDirect3DDevice9* device) {
   static std::optional<uint32_t> cached;
   if (!cached && device != nullptr) cached = device->GetAvailableTextureMem();
   return cached.value_or(0);
 }
 
-CRenderOptions& Record() {
+CRenderOptions& RenderOptionsRecord() {
   static CRenderOptions record;
   return record;
 }
 
-CRenderOptions*& Published() {
+CRenderOptions*& PublishedRenderOptions() {
   static CRenderOptions* published = nullptr;
   return published;
 }
@@ -70,16 +71,16 @@ CRenderOptions*& Published() {
 void CRenderOptions::ApplyOptions(const CSystemOptions& options) {
   fullSizeTextures = options.GetFlag(option_flag::kTextures) ? 0 : 1;
   effect = options.GetFlag(option_flag::kEffects) ? 1 : 0;
-  const float a = ClampedQuarter(options.Get(kOptionCameraFar));
-  const float b = ClampedQuarter(options.Get(kOptionItemLod));
-  viewFarDistance = kViewFarMax;
+  const float a = ClampedQuarterOf(options.Get(kRenderOptionCameraFar));
+  const float b = ClampedQuarterOf(options.Get(kRenderOptionItemLod));
+  viewFarDistance = kRenderViewFarMax;
   itemNearDistance = (1.0f - b) * 15.0f + b * 55.0f;
   itemFarDistance = (1.0f - b) * ((1.0f - a) * 80.0f + a * 65.0f) + b * 90.0f;
   itemFarDistance2 = 5.55f;
   fogType = 2;
   itemNearDistance2 = b * 100.0f * 290.0f / 6000.0f;
-  const int32_t otherGraph = options.Get(kOptionOtherGraph);
-  if (otherGraph == kOtherGraphTop) {
+  const int32_t otherGraph = options.Get(kRenderOptionOtherGraph);
+  if (otherGraph == kRenderOtherGraphTop) {
     topOtherGraphics = 1;
     otherGraphicsLevel = 2;
     reducedOtherGraphics = 0;
@@ -94,8 +95,8 @@ void CRenderOptions::ApplyOptions(const CSystemOptions& options) {
   constantB = 3.0f;
   cleared = 0;
   instancing = ReadSettingDword(kSectionGameOption, "UseInstansing", 1);
-  scrollSpeed = ReadFloatSetting("ScrollSpeed", 10.0f);
-  billboardScale = ReadFloatSetting("BillboardScale", 0.1f);
+  scrollSpeed = ReadGameOptionFloat("ScrollSpeed", 10.0f);
+  billboardScale = ReadGameOptionFloat("BillboardScale", 0.1f);
 }
 
 void CRenderOptions::Load() {
@@ -116,7 +117,7 @@ void CRenderOptions::CheckCaps() {
   if (entry != nullptr) caps = entry->caps;
   const gfx9::IDirect3DDevice9* device = CurrentD3DDevice();
   const uint32_t fresh = device != nullptr ? device->GetAvailableTextureMem() : 0;
-  CheckCaps(caps, CachedTextureMemory(device), fresh);
+  CheckCaps(caps, CachedAvailableTextureMemory(device), fresh);
 }
 
 void CRenderOptions::CheckCaps(const gfx9::D3DCAPS9& caps, uint32_t textureMemory,
@@ -126,7 +127,7 @@ void CRenderOptions::CheckCaps(const gfx9::D3DCAPS9& caps, uint32_t textureMemor
   for (uint32_t w = caps.MaxTextureWidth; w > 1; w >>= 1) ++textureSizeLevels;
   log.Printf("MaxTextureWidth [%u]\n", unsigned(caps.MaxTextureWidth));
 
-  const uint32_t ps = ShaderMajor(caps.PixelShaderVersion);
+  const uint32_t ps = PixelShaderMajor(caps.PixelShaderVersion);
   lowTextureMemory = textureMemory < kLowTextureMemory ? 1 : 0;
   log.Printf("AvailableTextureMem [%u]\n", unsigned(reportedTextureMemory));
   log.Printf("MaxVertexBlendMatrices [%u]\n", unsigned(caps.MaxVertexBlendMatrices));
@@ -165,36 +166,36 @@ void CRenderOptions::CheckCaps(const gfx9::D3DCAPS9& caps, uint32_t textureMemor
   log.Printf("MaxVertexIndex [%u]\n", unsigned(caps.MaxVertexIndex));
 
   cleared = 0;
-  viewFarDistance = std::clamp(viewFarDistance, kViewFarMin, kViewFarMax);
+  viewFarDistance = std::clamp(viewFarDistance, kRenderViewFarMin, kRenderViewFarMax);
   itemNearDistance = std::min(itemNearDistance, itemFarDistance);
   itemNearDistance2 = std::min(itemNearDistance2, itemFarDistance2);
 
   const bool shaders = useShaders != 0;
   const bool limited = limitedDevice != 0;
   std::fill(std::begin(featureSwitch), std::end(featureSwitch), uint8_t{1});
-  featureSwitch[kSwitchFullShading] = shaders && lowTextureMemory == 0 && ps >= 3;
-  featureSwitch[kSwitchSkinning] = shaders && !limited;
-  featureSwitch[kSwitchInstancedShading] = shaders && ps >= 3 && !limited;
+  featureSwitch[kRenderSwitchShadersPs3Memory] = shaders && lowTextureMemory == 0 && ps >= 3;
+  featureSwitch[kRenderSwitchShadersFullDevice] = shaders && !limited;
+  featureSwitch[kRenderSwitchShadersPs3FullDevice] = shaders && ps >= 3 && !limited;
   if (!shaders) {
-    featureSwitch[kSwitchShaderPath] = 0;
-    featureSwitch[kSwitchTopShading] = 0;
+    featureSwitch[kRenderSwitchShaders] = 0;
+    featureSwitch[kRenderSwitchShadersPs3] = 0;
   } else if (ps < 3) {
-    featureSwitch[kSwitchTopShading] = 0;
+    featureSwitch[kRenderSwitchShadersPs3] = 0;
   }
   capabilitiesChecked = 1;
 }
 
 CRenderOptions* CreateRenderOptions() {
-  CRenderOptions& record = Record();
-  if (Published() == nullptr) Published() = &record;
+  CRenderOptions& record = RenderOptionsRecord();
+  if (PublishedRenderOptions() == nullptr) PublishedRenderOptions() = &record;
   record.useShaders = 1;
   CStageRender::ResetMapConstants();
   return &record;
 }
 
-CRenderOptions* GetRenderOptions() { return Published(); }
+CRenderOptions* GetRenderOptions() { return PublishedRenderOptions(); }
 
 void ResetRenderOptionsForTest() {
-  Published() = nullptr;
-  Record() = CRenderOptions{};
+  PublishedRenderOptions() = nullptr;
+  RenderOptionsRecord() = CRenderOptions{};
 }

@@ -13,7 +13,7 @@ namespace {
 
 using testing::MovLibrary;
 
-uint32_t WordOf(const char (&text)[5]) {
+uint32_t EffectVersionWordOf(const char (&text)[5]) {
   uint32_t word = 0;
   std::memcpy(&word, text, 4);  // stored characters as a little-endian word
   return word;
@@ -28,21 +28,21 @@ TEST(EffectShaderVersion, LibrariesBelowTwoThreeHundredAreRefused) {
   constexpr Case kCases[] = {{"2300", true},  {"7110", true},  {"2400", true},
                              {"1300", false}, {"4000", false}, {"9200", false}};
   for (const Case& c : kCases)
-    EXPECT_EQ(IsEffectLibraryVersionUsable(WordOf(c.text)), c.usable) << c.text;
-  EXPECT_EQ(WordOf("2300"), kEffectLibraryMinVersion);
+    EXPECT_EQ(IsEffectLibraryVersionUsable(EffectVersionWordOf(c.text)), c.usable) << c.text;
+  EXPECT_EQ(EffectVersionWordOf("2300"), kEffectLibraryMinVersion);
   EXPECT_FALSE(IsEffectLibraryVersionUsable(kEffectLibraryMinVersion - 1));
 }
 
-class PlainAccessory final : public CShaderAccessory {};
+class EffectTestAccessory final : public CShaderAccessory {};
 
-class PlainCreator final : public CShaderAccessoryCreator {
+class EffectTestCreator final : public CShaderAccessoryCreator {
  public:
-  PlainCreator() : CShaderAccessoryCreator("EffectTestAccessory") {}
+  EffectTestCreator() : CShaderAccessoryCreator("EffectTestAccessory") {}
   uint32_t GetObjectSize(const S_ACCESSORY_RECORD&) const override {
-    return sizeof(PlainAccessory);
+    return sizeof(EffectTestAccessory);
   }
   CShaderAccessory* Construct(void* memory, const S_ACCESSORY_RECORD&) override {
-    return new (memory) PlainAccessory;
+    return new (memory) EffectTestAccessory;
   }
 };
 
@@ -54,13 +54,13 @@ class EffectShaderTest : public testing::ShaderTest {
       content.accessories.push_back({"EffectTestAccessory", 0, {}});
     return content;
   }
-  PlainCreator creator_;
+  EffectTestCreator creator_;
 };
 
 TEST_F(EffectShaderTest, TheStageCreatorsBuildTheirClassesPlainOrDecorated) {
   CShaderFile* library = Library(MovLibrary());
   ASSERT_NE(library, nullptr);
-  EXPECT_EQ(library->VersionWord(), WordOf("7110"));
+  EXPECT_EQ(library->VersionWord(), EffectVersionWordOf("7110"));
   CShader* effect = CreateStageEffectShader(library, Args());
   ASSERT_NE(effect, nullptr);
   EXPECT_NE(dynamic_cast<COBGLEffectShader*>(effect), nullptr);

@@ -26,29 +26,29 @@ namespace {
 
 namespace reg = plat::registry;
 
-constexpr uint32_t kMiB = 1024u * 1024u;
+constexpr uint32_t kRenderMiB = 1024u * 1024u;
 
 // What one case feeds the record: the player's settings, the device and the registry.
-struct RenderInputs {
+struct RenderOptionInputs {
   CSystemOptions options;
   gfx9::D3DCAPS9 caps{};
-  uint32_t textureMemory = 256u * kMiB;
+  uint32_t textureMemory = 256u * kRenderMiB;
   std::vector<std::pair<const char*, std::vector<uint8_t>>> registry;
 };
 
-std::vector<uint8_t> FloatBytes(float value) {
+std::vector<uint8_t> RenderFloatBytes(float value) {
   std::vector<uint8_t> bytes(sizeof value);
   std::memcpy(bytes.data(), &value, sizeof value);
   return bytes;
 }
 
-std::vector<uint8_t> DoubleBytes(double value) {
+std::vector<uint8_t> RenderDoubleBytes(double value) {
   std::vector<uint8_t> bytes(sizeof value);
   std::memcpy(bytes.data(), &value, sizeof value);
   return bytes;
 }
 
-std::vector<uint8_t> DwordBytes(uint32_t value) {
+std::vector<uint8_t> RenderDwordBytes(uint32_t value) {
   std::vector<uint8_t> bytes(sizeof value);
   std::memcpy(bytes.data(), &value, sizeof value);
   return bytes;
@@ -56,8 +56,8 @@ std::vector<uint8_t> DwordBytes(uint32_t value) {
 
 // A pixel-shader-3 device that can do everything, and settings at their top: "ItemLOD" and
 // "CameraFar" 2 (a = b = 0.5), "OtherGraph" 2, effects, post effects and shadows on.
-RenderInputs FullInputs() {
-  RenderInputs in;
+RenderOptionInputs FullRenderInputs() {
+  RenderOptionInputs in;
   in.options.SetFlag(option_flag::kTextures, false);
   in.options.SetFlag(option_flag::kEffects, true);
   in.options.SetFlag(option_flag::kPostEffects, true);
@@ -75,7 +75,7 @@ RenderInputs FullInputs() {
 }
 
 // What the full inputs give, written out field by field.
-CRenderOptions FullExpected() {
+CRenderOptions FullRenderExpected() {
   CRenderOptions e;
   std::memset(e.featureSwitch, 1, sizeof e.featureSwitch);
   e.fogType = 2;
@@ -106,17 +106,17 @@ CRenderOptions FullExpected() {
 
 struct RenderCase {
   const char* what;
-  void (*arrange)(RenderInputs&);
+  void (*arrange)(RenderOptionInputs&);
   void (*expect)(CRenderOptions&);
 };
 
-void NoChange(RenderInputs&) {}
-void Same(CRenderOptions&) {}
+void RenderInputsAsTheyAre(RenderOptionInputs&) {}
+void RenderExpectedAsTheyAre(CRenderOptions&) {}
 
 const RenderCase kRenderCases[] = {
-    {"pixel shader 3.0, everything available", NoChange, Same},
+    {"pixel shader 3.0, everything available", RenderInputsAsTheyAre, RenderExpectedAsTheyAre},
     {"pixel shader 2.0",
-     [](RenderInputs& in) { in.caps.PixelShaderVersion = gfx9::D3DPS_VERSION(2, 0); },
+     [](RenderOptionInputs& in) { in.caps.PixelShaderVersion = gfx9::D3DPS_VERSION(2, 0); },
      [](CRenderOptions& e) {
        e.reducedOtherGraphics = 1;
        e.fogType = 1;
@@ -131,7 +131,7 @@ const RenderCase kRenderCases[] = {
        e.featureSwitch[12] = 0;
      }},
     {"pixel shader 1.1",
-     [](RenderInputs& in) { in.caps.PixelShaderVersion = gfx9::D3DPS_VERSION(1, 1); },
+     [](RenderOptionInputs& in) { in.caps.PixelShaderVersion = gfx9::D3DPS_VERSION(1, 1); },
      [](CRenderOptions& e) {
        e.useShaders = 0;
        e.instancing = 0;
@@ -143,11 +143,12 @@ const RenderCase kRenderCases[] = {
        e.postEffectType = 0;
        for (int s : {5, 7, 9, 11, 12}) e.featureSwitch[s] = 0;
      }},
-    {"MaxVertexIndex 0xFFFF", [](RenderInputs& in) { in.caps.MaxVertexIndex = 0xFFFFu; },
+    {"MaxVertexIndex 0xFFFF", [](RenderOptionInputs& in) { in.caps.MaxVertexIndex = 0xFFFFu; },
      [](CRenderOptions& e) { e.instancing = 0; }},
-    {"MaxVertexIndex 0x10000", [](RenderInputs& in) { in.caps.MaxVertexIndex = 0x10000u; }, Same},
+    {"MaxVertexIndex 0x10000", [](RenderOptionInputs& in) { in.caps.MaxVertexIndex = 0x10000u; },
+     RenderExpectedAsTheyAre},
     {"no UBYTE4N declarations",
-     [](RenderInputs& in) { in.caps.DeclTypes = gfx9::D3DDTCAPS_UBYTE4; },
+     [](RenderOptionInputs& in) { in.caps.DeclTypes = gfx9::D3DDTCAPS_UBYTE4; },
      [](CRenderOptions& e) {
        e.limitedDevice = 1;
        e.shadow = 0;
@@ -156,7 +157,7 @@ const RenderCase kRenderCases[] = {
        e.featureSwitch[7] = 0;
        e.featureSwitch[9] = 0;
      }},
-    {"three blend matrices", [](RenderInputs& in) { in.caps.MaxVertexBlendMatrices = 3; },
+    {"three blend matrices", [](RenderOptionInputs& in) { in.caps.MaxVertexBlendMatrices = 3; },
      [](CRenderOptions& e) {
        e.limitedDevice = 1;
        e.shadow = 0;
@@ -165,16 +166,17 @@ const RenderCase kRenderCases[] = {
        e.featureSwitch[7] = 0;
        e.featureSwitch[9] = 0;
      }},
-    {"40 MiB of texture memory", [](RenderInputs& in) { in.textureMemory = 40u * kMiB; },
+    {"40 MiB of texture memory",
+     [](RenderOptionInputs& in) { in.textureMemory = 40u * kRenderMiB; },
      [](CRenderOptions& e) {
        e.lowTextureMemory = 1;
        e.postEffectType = 0;
        e.featureSwitch[5] = 0;
      }},
-    {"exactly 50 MiB of texture memory", [](RenderInputs& in) { in.textureMemory = 50u * kMiB; },
-     Same},
+    {"exactly 50 MiB of texture memory",
+     [](RenderOptionInputs& in) { in.textureMemory = 50u * kRenderMiB; }, RenderExpectedAsTheyAre},
     {"ItemLOD and CameraFar -1",
-     [](RenderInputs& in) {
+     [](RenderOptionInputs& in) {
        in.options.Set(18, -1);
        in.options.Set(19, -1);
      },
@@ -184,7 +186,7 @@ const RenderCase kRenderCases[] = {
        e.itemNearDistance2 = 0.0f;
      }},
     {"ItemLOD and CameraFar 9 count as 4",
-     [](RenderInputs& in) {
+     [](RenderOptionInputs& in) {
        in.options.Set(18, 9);
        in.options.Set(19, 9);
      },
@@ -194,7 +196,7 @@ const RenderCase kRenderCases[] = {
        e.itemNearDistance2 = 4.83333349f;  // 100 x 290 / 6000
      }},
     {"ItemLOD 0 and CameraFar 9",
-     [](RenderInputs& in) {
+     [](RenderOptionInputs& in) {
        in.options.Set(18, 0);
        in.options.Set(19, 9);
      },
@@ -204,56 +206,57 @@ const RenderCase kRenderCases[] = {
        e.itemNearDistance2 = 0.0f;
      }},
     {"a 4-byte ScrollSpeed",
-     [](RenderInputs& in) {
-       in.registry.push_back({"ScrollSpeed", FloatBytes(17.5f)});
+     [](RenderOptionInputs& in) {
+       in.registry.push_back({"ScrollSpeed", RenderFloatBytes(17.5f)});
      },
      [](CRenderOptions& e) { e.scrollSpeed = 17.5f; }},
     {"an 8-byte ScrollSpeed",
-     [](RenderInputs& in) {
-       in.registry.push_back({"ScrollSpeed", DoubleBytes(17.5)});
+     [](RenderOptionInputs& in) {
+       in.registry.push_back({"ScrollSpeed", RenderDoubleBytes(17.5)});
      },
-     Same},
+     RenderExpectedAsTheyAre},
     {"an infinite ScrollSpeed",
-     [](RenderInputs& in) {
-       in.registry.push_back({"ScrollSpeed", FloatBytes(std::numeric_limits<float>::infinity())});
-     },
-     Same},
-    {"a NaN BillboardScale",
-     [](RenderInputs& in) {
+     [](RenderOptionInputs& in) {
        in.registry.push_back(
-           {"BillboardScale", FloatBytes(std::numeric_limits<float>::quiet_NaN())});
+           {"ScrollSpeed", RenderFloatBytes(std::numeric_limits<float>::infinity())});
      },
-     Same},
+     RenderExpectedAsTheyAre},
+    {"a NaN BillboardScale",
+     [](RenderOptionInputs& in) {
+       in.registry.push_back(
+           {"BillboardScale", RenderFloatBytes(std::numeric_limits<float>::quiet_NaN())});
+     },
+     RenderExpectedAsTheyAre},
     {"a 4-byte BillboardScale",
-     [](RenderInputs& in) {
-       in.registry.push_back({"BillboardScale", FloatBytes(0.25f)});
+     [](RenderOptionInputs& in) {
+       in.registry.push_back({"BillboardScale", RenderFloatBytes(0.25f)});
      },
      [](CRenderOptions& e) { e.billboardScale = 0.25f; }},
     {"UseInstansing 0",
-     [](RenderInputs& in) {
-       in.registry.push_back({"UseInstansing", DwordBytes(0)});
+     [](RenderOptionInputs& in) {
+       in.registry.push_back({"UseInstansing", RenderDwordBytes(0)});
      },
      [](CRenderOptions& e) { e.instancing = 0; }},
     {"UseInstansing 1 on a small-index device",
-     [](RenderInputs& in) {
-       in.registry.push_back({"UseInstansing", DwordBytes(1)});
+     [](RenderOptionInputs& in) {
+       in.registry.push_back({"UseInstansing", RenderDwordBytes(1)});
        in.caps.MaxVertexIndex = 0xFFFFu;
      },
      [](CRenderOptions& e) { e.instancing = 0; }},
-    {"OtherGraph 1", [](RenderInputs& in) { in.options.Set(24, 1); },
+    {"OtherGraph 1", [](RenderOptionInputs& in) { in.options.Set(24, 1); },
      [](CRenderOptions& e) {
        e.topOtherGraphics = 0;
        e.reducedOtherGraphics = 1;
        e.otherGraphicsLevel = 1;
      }},
-    {"OtherGraph 0", [](RenderInputs& in) { in.options.Set(24, 0); },
+    {"OtherGraph 0", [](RenderOptionInputs& in) { in.options.Set(24, 0); },
      [](CRenderOptions& e) {
        e.topOtherGraphics = 0;
        e.reducedOtherGraphics = 1;
        e.otherGraphicsLevel = 0;
      }},
     {"half-size textures, no effects, no post effects, no shadows",
-     [](RenderInputs& in) {
+     [](RenderOptionInputs& in) {
        in.options.SetFlag(option_flag::kTextures, true);
        in.options.SetFlag(option_flag::kEffects, false);
        in.options.SetFlag(option_flag::kPostEffects, false);
@@ -265,13 +268,13 @@ const RenderCase kRenderCases[] = {
        e.postEffectType = 0;
        e.shadow = 0;
      }},
-    {"maximum texture width 1", [](RenderInputs& in) { in.caps.MaxTextureWidth = 1; },
+    {"maximum texture width 1", [](RenderOptionInputs& in) { in.caps.MaxTextureWidth = 1; },
      [](CRenderOptions& e) { e.textureSizeLevels = 0; }},
-    {"maximum texture width 2048", [](RenderInputs& in) { in.caps.MaxTextureWidth = 2048; },
+    {"maximum texture width 2048", [](RenderOptionInputs& in) { in.caps.MaxTextureWidth = 2048; },
      [](CRenderOptions& e) { e.textureSizeLevels = 11; }},
 };
 
-void ExpectSameOptions(const CRenderOptions& a, const CRenderOptions& e, const char* what) {
+void ExpectSameRenderOptions(const CRenderOptions& a, const CRenderOptions& e, const char* what) {
   for (int s = 0; s < CRenderOptions::kFeatureSwitchCount; ++s)
     EXPECT_EQ(a.featureSwitch[s], e.featureSwitch[s]) << what << ", switch " << s;
   EXPECT_EQ(a.fogType, e.fogType) << what;
@@ -303,7 +306,7 @@ void ExpectSameOptions(const CRenderOptions& a, const CRenderOptions& e, const c
 }
 
 // The report the check writes for these inputs, line by line.
-std::string ExpectedReport(const RenderInputs& in) {
+std::string ExpectedCapsReport(const RenderOptionInputs& in) {
   std::ostringstream s;
   s << "MaxTextureWidth [" << in.caps.MaxTextureWidth << "]\n"
     << "AvailableTextureMem [" << in.textureMemory << "]\n"
@@ -336,7 +339,7 @@ class RenderOptionsTest : public ::testing::Test {
   std::string GameOptionKey() const {
     return std::string(kRegistryProductKey) + "\\" + kSectionGameOption;
   }
-  void WriteRegistry(const RenderInputs& in) {
+  void WriteRegistry(const RenderOptionInputs& in) {
     reg::DeleteKey(reg::Root::CurrentUser, GameOptionKey());
     for (const auto& [name, bytes] : in.registry)
       ASSERT_TRUE(reg::SetValue(reg::Root::CurrentUser, GameOptionKey(), name,
@@ -361,27 +364,27 @@ class RenderOptionsTest : public ::testing::Test {
 
 TEST_F(RenderOptionsTest, LoadThenCheckGivesEveryFieldAndTheReportPerCase) {
   for (const RenderCase& c : kRenderCases) {
-    RenderInputs in = FullInputs();
+    RenderOptionInputs in = FullRenderInputs();
     c.arrange(in);
     WriteRegistry(in);
-    CRenderOptions expected = FullExpected();
+    CRenderOptions expected = FullRenderExpected();
     c.expect(expected);
 
     StartLog();
     CRenderOptions options;
     options.useShaders = 1;  // as published
     options.Load(in.options, in.caps, in.textureMemory);
-    ExpectSameOptions(options, expected, c.what);
-    EXPECT_EQ(LogText(), ExpectedReport(in)) << c.what;
+    ExpectSameRenderOptions(options, expected, c.what);
+    EXPECT_EQ(LogText(), ExpectedCapsReport(in)) << c.what;
   }
 }
 
 TEST_F(RenderOptionsTest, TheReportShowsTheFreshTextureMemoryAndTheCheckTheCachedOne) {
-  RenderInputs in = FullInputs();
+  RenderOptionInputs in = FullRenderInputs();
   StartLog();
   CRenderOptions options;
   options.useShaders = 1;
-  options.CheckCaps(in.caps, 40u * kMiB, 300u * kMiB);
+  options.CheckCaps(in.caps, 40u * kRenderMiB, 300u * kRenderMiB);
   EXPECT_EQ(options.lowTextureMemory, 1);
   EXPECT_EQ(options.postEffectType, 0);
   EXPECT_NE(LogText().find("AvailableTextureMem [314572800]\n"), std::string::npos);
@@ -389,7 +392,7 @@ TEST_F(RenderOptionsTest, TheReportShowsTheFreshTextureMemoryAndTheCheckTheCache
 
 TEST_F(RenderOptionsTest, CheckWithoutTheShaderPathTurnsShaderFeaturesOff) {
   // An unpublished record keeps the shader path off whatever the device offers.
-  RenderInputs in = FullInputs();
+  RenderOptionInputs in = FullRenderInputs();
   StartLog();
   CRenderOptions options;
   options.CheckCaps(in.caps, in.textureMemory);
@@ -413,7 +416,7 @@ TEST_F(RenderOptionsTest, CheckKeepsTheDistancesInTheirBounds) {
       {9000.0f, 10.0f, 40.0f, 2.0f, 5.55f, 6000.0f, 10.0f, 2.0f},
       {4200.0f, 40.0f, 40.0f, 5.55f, 5.55f, 4200.0f, 40.0f, 5.55f},
   };
-  RenderInputs in = FullInputs();
+  RenderOptionInputs in = FullRenderInputs();
   for (const Bounds& b : kCases) {
     StartLog();
     CRenderOptions options;

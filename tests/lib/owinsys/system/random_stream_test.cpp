@@ -15,20 +15,20 @@ class RandomStreamTest : public ::testing::Test {
   uint32_t saved_ = 0;
 };
 
-constexpr uint32_t kSeeds[] = {0u, 1u, 15u, 16u, 0x12345678u, 0xFFFFFFFFu};
-constexpr int32_t kRanges[] = {0, 1, 2, 3, 7, 100, 1000, 0x7FFFFFFF};
+constexpr uint32_t kStreamSeeds[] = {0u, 1u, 15u, 16u, 0x12345678u, 0xFFFFFFFFu};
+constexpr int32_t kStreamRanges[] = {0, 1, 2, 3, 7, 100, 1000, 0x7FFFFFFF};
 
 TEST_F(RandomStreamTest, IntGivesTheGameNumbersFromTheSeedState) {
-  for (uint32_t seed : kSeeds) {
+  for (uint32_t seed : kStreamSeeds) {
     SetRandomState(seed);
     std::vector<int32_t> game;
     for (int round = 0; round < 3; ++round)
-      for (int32_t n : kRanges) game.push_back(RandomInt(n));
+      for (int32_t n : kStreamRanges) game.push_back(RandomInt(n));
     CRandomStream stream(seed);
     SetRandomState(0xC0FFEEu);
     std::vector<int32_t> drawn;
     for (int round = 0; round < 3; ++round)
-      for (int32_t n : kRanges) drawn.push_back(stream.Int(n));
+      for (int32_t n : kStreamRanges) drawn.push_back(stream.Int(n));
     EXPECT_EQ(drawn, game) << "seed " << seed;
     EXPECT_EQ(GetRandomState(), 0xC0FFEEu) << "seed " << seed;
   }
@@ -36,7 +36,7 @@ TEST_F(RandomStreamTest, IntGivesTheGameNumbersFromTheSeedState) {
 
 TEST_F(RandomStreamTest, PercentGivesTheGameAnswersAndAlwaysSteps) {
   constexpr int32_t kPercents[] = {-5, 0, 1, 50, 99, 100, 150};
-  for (uint32_t seed : kSeeds) {
+  for (uint32_t seed : kStreamSeeds) {
     SetRandomState(seed);
     std::vector<bool> game;
     for (int32_t p : kPercents) game.push_back(RandomPercent(p));
