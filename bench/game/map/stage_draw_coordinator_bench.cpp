@@ -14,10 +14,10 @@
 
 namespace {
 
-constexpr uint32_t kEntries = 8192;
-constexpr uint32_t kBuckets = 256;
+constexpr uint32_t kDrawQueueBenchEntries = 8192;
+constexpr uint32_t kDrawQueueBenchBuckets = 256;
 
-class BenchOwner final : public IStageDrawOwner {
+class DrawQueueBenchOwner final : public IStageDrawOwner {
  public:
   uint16_t DefaultInstanceCount() const override { return 1; }
   bool IsGroupComplete(const S_STAGE_DRAW_GROUP&, const S_STAGE_DRAW_ENTRY&) override {
@@ -30,24 +30,24 @@ class BenchOwner final : public IStageDrawOwner {
   obgl::S_DRAW_INSTANCE instance_;
 };
 
-struct QueueFrame {
+struct DrawQueueBenchFrame {
   fixtures::HeapAllocator heap;
-  BenchOwner owner;
+  DrawQueueBenchOwner owner;
   obgl::S_INSTANCE_DRAW_PARAMS params;
   std::vector<S_STAGE_DRAW_PART> parts = std::vector<S_STAGE_DRAW_PART>(256);
   std::vector<S_STAGE_DRAW_MESH> meshes = std::vector<S_STAGE_DRAW_MESH>(256);
-  std::vector<S_STAGE_DRAW_ENTRY> entries = std::vector<S_STAGE_DRAW_ENTRY>(kEntries);
-  std::vector<float> depths = std::vector<float>(kEntries);
-  std::vector<uint32_t> keys = std::vector<uint32_t>(kEntries);
+  std::vector<S_STAGE_DRAW_ENTRY> entries = std::vector<S_STAGE_DRAW_ENTRY>(kDrawQueueBenchEntries);
+  std::vector<float> depths = std::vector<float>(kDrawQueueBenchEntries);
+  std::vector<uint32_t> keys = std::vector<uint32_t>(kDrawQueueBenchEntries);
 
-  QueueFrame() {
+  DrawQueueBenchFrame() {
     std::mt19937 random(98);
     std::uniform_real_distribution<float> depth(1.0f, 400.0f);
     for (uint32_t k = 0; k < 256; ++k) {
       parts[k].key = static_cast<uint8_t>(k);
       meshes[k] = S_STAGE_DRAW_MESH{&parts[k], 1, 0};
     }
-    for (uint32_t i = 0; i < kEntries; ++i) {
+    for (uint32_t i = 0; i < kDrawQueueBenchEntries; ++i) {
       const uint32_t key = random() % 256;
       S_STAGE_DRAW_ENTRY& e = entries[i];
       e.mesh = &meshes[key];
@@ -57,27 +57,29 @@ struct QueueFrame {
       e.word = i;
       depths[i] = depth(random);
       // The same order as a word: key, then the depth's bucket within the frame's range.
-      const auto bucket = static_cast<uint32_t>((depths[i] - 1.0f) / 399.0f * (kBuckets - 1));
+      const auto bucket =
+          static_cast<uint32_t>((depths[i] - 1.0f) / 399.0f * (kDrawQueueBenchBuckets - 1));
       keys[i] = key << 8 | bucket;
     }
   }
 };
 
-QueueFrame& Frame() {
-  static auto* frame = new QueueFrame;
+DrawQueueBenchFrame& DrawQueueFrame() {
+  static auto* frame = new DrawQueueBenchFrame;
   return *frame;
 }
 
 void BM_StageDrawQueueFlush8192(benchmark::State& state) {
-  QueueFrame& frame = Frame();
+  DrawQueueBenchFrame& frame = DrawQueueFrame();
   CStageDrawCoordinator queue;
-  if (!queue.Reserve(&frame.heap, kBuckets, kEntries, kEntries)) {
+  if (!queue.Reserve(&frame.heap, kDrawQueueBenchBuckets, kDrawQueueBenchEntries,
+                     kDrawQueueBenchEntries)) {
     state.SkipWithError("no storage");
     return;
   }
   for (auto _ : state) {
     queue.Begin(nullptr);
-    for (uint32_t i = 0; i < kEntries; ++i) {
+    for (uint32_t i = 0; i < kDrawQueueBenchEntries; ++i) {
       S_STAGE_DRAW_ENTRY& e = frame.entries[i];
       e.depth = frame.depths[i];  // the flush rewrites it
       queue.Insert(&e);
@@ -86,13 +88,14 @@ void BM_StageDrawQueueFlush8192(benchmark::State& state) {
     benchmark::DoNotOptimize(queue.Pairs()[0].record);
     benchmark::ClobberMemory();
   }
-  if (queue.OpaqueTotal() + queue.BlendedTotal() != kEntries) state.SkipWithError("lost parts");
+  if (queue.OpaqueTotal() + queue.BlendedTotal() != kDrawQueueBenchEntries)
+    state.SkipWithError("lost parts");
 }
 BENCHMARK(BM_StageDrawQueueFlush8192)->Unit(benchmark::kMicrosecond);
 
 void BM_StdSortOf8192Keys(benchmark::State& state) {
-  QueueFrame& frame = Frame();
-  std::vector<uint32_t> keys(kEntries);
+  DrawQueueBenchFrame& frame = DrawQueueFrame();
+  std::vector<uint32_t> keys(kDrawQueueBenchEntries);
   for (auto _ : state) {
     std::copy(frame.keys.begin(), frame.keys.end(), keys.begin());
     std::sort(keys.begin(), keys.end());

@@ -23,7 +23,7 @@ constexpr float kFlatDepthRange = 1.1920929e-5f;
 
 constexpr int32_t kBlendedAlphaCompare = static_cast<int32_t>(gfx9::D3DCMP_NOTEQUAL);
 constexpr int32_t kBlendedAlphaReference = 1;
-constexpr uint32_t kCullNone = gfx9::D3DCULL_NONE;
+constexpr uint32_t kNoCulling = gfx9::D3DCULL_NONE;
 
 // A bound node's matrices: bit 15 of the entry's cloth reference picks the second model,
 // the rest an index into its first node table, or from 10,000 on into its second.
@@ -48,7 +48,7 @@ uint32_t OpaquePrefix(const S_STAGE_DRAW_ENTRY& entry) {
 }
 
 template <class T>
-T* Carve(unsigned char*& cursor, uint32_t count) {
+T* CarveStorage(unsigned char*& cursor, uint32_t count) {
   T* first = reinterpret_cast<T*>(cursor);
   cursor += sizeof(T) * count;
   return first;
@@ -70,7 +70,7 @@ obgl::CShader* PartShader(const obgl::CScene& scene, const S_STAGE_DRAW_PAIR& pa
 }
 
 // Pairs without a record belong to an instanced group that its last entry draws.
-bool Draws(const S_STAGE_DRAW_PAIR& pair) { return pair.part && pair.record; }
+bool PairDraws(const S_STAGE_DRAW_PAIR& pair) { return pair.part && pair.record; }
 
 // The node's rows and their count; false when the model or the node is missing.
 bool FindNodeRows(const obgl::S_DRAW_INSTANCE& instance, uint32_t word,
@@ -145,7 +145,7 @@ bool StagePartKeyAsserts() {
 CStageDrawCoordinator::~CStageDrawCoordinator() { ReleaseStorage(); }
 
 size_t CStageDrawCoordinator::StorageBytes(uint32_t buckets, uint32_t items, uint32_t groups) {
-  return sizeof(S_STAGE_DRAW_ENTRY*) * buckets + sizeof(S_STAGE_DRAW_PAIR) * items +
+  return sizeof(Bucket) * buckets + sizeof(S_STAGE_DRAW_PAIR) * items +
          sizeof(S_STAGE_DRAW_RECORD) * groups;
 }
 
@@ -160,9 +160,9 @@ bool CStageDrawCoordinator::Reserve(obgl::IMemoryAllocator* allocator, uint32_t 
   allocator_ = allocator;
   block_ = block;
   auto* cursor = static_cast<unsigned char*>(block);
-  buckets_ = Carve<S_STAGE_DRAW_ENTRY*>(cursor, buckets);
-  pairs_ = Carve<S_STAGE_DRAW_PAIR>(cursor, items);
-  records_ = Carve<S_STAGE_DRAW_RECORD>(cursor, groups);
+  buckets_ = CarveStorage<Bucket>(cursor, buckets);
+  pairs_ = CarveStorage<S_STAGE_DRAW_PAIR>(cursor, items);
+  records_ = CarveStorage<S_STAGE_DRAW_RECORD>(cursor, groups);
   bucketCount_ = buckets;
   itemCapacity_ = items;
   recordCapacity_ = groups;
@@ -234,7 +234,7 @@ void CStageDrawCoordinator::Distribute(bool sortedBuckets, uint32_t* countsOut) 
     const float t = NormalisedDepth(entry->depth, smallestDepth_, range);
     entry->depth = t;
     const uint32_t bucket = std::min(static_cast<uint32_t>(scale * t), bucketCount_ - 1);
-    S_STAGE_DRAW_ENTRY** link = &buckets_[bucket];
+    S_STAGE_DRAW_ENTRY** link = &buckets_[bucket].head;
     if (sortedBuckets)
       while (*link && (*link)->depth < t) link = &(*link)->next;
     entry->next = *link;
@@ -313,7 +313,7 @@ void CStageDrawCoordinator::Flush(uint32_t* countsOut, bool blendedUnkeyed, bool
     above += blended_[down];
   }
   for (uint32_t b = 0; b < bucketCount_; ++b) {
-    for (S_STAGE_DRAW_ENTRY* entry = buckets_[b]; entry; entry = entry->next) {
+    for (S_STAGE_DRAW_ENTRY* entry = buckets_[b].head; entry; entry = entry->next) {
       const S_STAGE_DRAW_RECORD* record = ProduceRecord(*entry, forceBlended);
       const S_STAGE_DRAW_MESH& mesh = *entry->mesh;
       const S_STAGE_DRAW_PART* parts = mesh.parts;
@@ -327,7 +327,7 @@ void CStageDrawCoordinator::Flush(uint32_t* countsOut, bool blendedUnkeyed, bool
         pairs_[--blendedEnd[key]] = {&parts[i], record};
       }
     }
-    buckets_[b] = nullptr;
+    buckets_[b].head = nullptr;
   }
   entryCount_ = 0;
   state_ = kIdle;
@@ -411,7 +411,7 @@ void CStageDrawCoordinator::DrawWindow(DrawPass& pass, uint32_t start, uint32_t 
     }
     const uint16_t noCull =
         pass.phase == 0 ? stage_part_flag::kNoCullOpaque : stage_part_flag::kNoCullBlended;
-    device.SetCullMode((part.flags & noCull) ? kCullNone
+    device.SetCullMode((part.flags & noCull) ? kNoCulling
                        : part.cullMode       ? part.cullMode
                                              : pass.defaultCull);
   };
@@ -448,7 +448,7 @@ void CStageDrawCoordinator::DrawWindow(DrawPass& pass, uint32_t start, uint32_t 
     const auto passes = static_cast<int32_t>(shader.GetPassCount());
     if (shader.GetFlags() & obgl::shader_flag::kMultiPass) {
       for (uint32_t i = 0; i < n; ++i) {
-        if (!Draws(run[i])) continue;
+        if (!PairDraws(run[i])) continue;
         setState(run[i]);
         for (int32_t p = 0; p < passes; ++p) {
           if (!shader.BeginPass(p)) continue;
@@ -461,7 +461,7 @@ void CStageDrawCoordinator::DrawWindow(DrawPass& pass, uint32_t start, uint32_t 
     for (int32_t p = 0; p < passes; ++p) {
       if (!shader.BeginPass(p)) continue;
       for (uint32_t i = 0; i < n; ++i) {
-        if (!Draws(run[i])) continue;
+        if (!PairDraws(run[i])) continue;
         setState(run[i]);
         drawItem(shader, run[i]);
       }
@@ -471,7 +471,7 @@ void CStageDrawCoordinator::DrawWindow(DrawPass& pass, uint32_t start, uint32_t 
 
   uint32_t i = 0;
   while (i < count) {
-    if (!Draws(pairs[i])) {
+    if (!PairDraws(pairs[i])) {
       ++i;
       continue;
     }

@@ -192,6 +192,10 @@ class CStageDrawCoordinator final : public obgl::ISceneCoordinator {
   static size_t StorageBytes(uint32_t buckets, uint32_t items, uint32_t groups);
 
  private:
+  // A depth bucket: the chain of its entries.
+  struct Bucket {
+    S_STAGE_DRAW_ENTRY* head = nullptr;
+  };
   static constexpr int32_t kIdle = -1;
   static constexpr int32_t kCollecting = 0;
   struct DrawPass;
@@ -202,7 +206,7 @@ class CStageDrawCoordinator final : public obgl::ISceneCoordinator {
 
   obgl::IMemoryAllocator* allocator_ = nullptr;
   void* block_ = nullptr;
-  S_STAGE_DRAW_ENTRY** buckets_ = nullptr;
+  Bucket* buckets_ = nullptr;
   uint32_t bucketCount_ = 0;
   int32_t state_ = kIdle;
   uint32_t opaque_[kStageDrawKeys] = {};

@@ -21,7 +21,7 @@ using obgl::S_DRAW_INSTANCE;
 using obgl::S_INSTANCE_DRAW_PARAMS;
 
 // Completes a group when the entry's counter reaches 0.
-class CountingOwner final : public IStageDrawOwner {
+class StageDrawCountingOwner final : public IStageDrawOwner {
  public:
   uint16_t DefaultInstanceCount() const override { return defaultCount; }
   bool IsGroupComplete(const S_STAGE_DRAW_GROUP& group, const S_STAGE_DRAW_ENTRY& entry) override {
@@ -36,10 +36,10 @@ class CountingOwner final : public IStageDrawOwner {
 };
 
 // Parts 0 and 1 opaque (keys 3, 1), parts 2 and 3 blended (keys 2, 0).
-struct FourPartMesh {
+struct StageDrawFourPartMesh {
   S_STAGE_DRAW_PART parts[4];
   S_STAGE_DRAW_MESH mesh{parts, 2, 2};
-  FourPartMesh() {
+  StageDrawFourPartMesh() {
     const uint8_t keys[4] = {3, 1, 2, 0};
     for (int i = 0; i < 4; ++i) parts[i].key = keys[i];
   }
@@ -88,7 +88,7 @@ class StageDrawQueueTest : public ::testing::Test {
 
   fixtures::HeapAllocator heap_;
   CStageDrawCoordinator queue_;
-  CountingOwner owner_;
+  StageDrawCountingOwner owner_;
   S_INSTANCE_DRAW_PARAMS params_;
   std::deque<S_STAGE_DRAW_ENTRY> entries_;
 };
@@ -103,7 +103,7 @@ TEST(StageDrawStorageTest, ReserveTakesOneClearedBlockAndTheDestructorGivesItBac
     EXPECT_EQ(heap.LargestRequest(), CStageDrawCoordinator::StorageBytes(256, 1024, 360));
     // Bucket heads, then the pairs, then the records, in the one block of tag 7.
     const auto* pairs = reinterpret_cast<const char*>(queue.Pairs());
-    void* block = const_cast<char*>(pairs - 256 * sizeof(S_STAGE_DRAW_ENTRY*));
+    void* block = const_cast<char*>(pairs - CStageDrawCoordinator::StorageBytes(256, 0, 0));
     ASSERT_NE(heap.GetBlockTag(block), nullptr);
     EXPECT_EQ(heap.GetBlockTag(block)->word0, 7u);
     EXPECT_EQ(static_cast<const void*>(queue.Records()),
@@ -129,7 +129,7 @@ TEST_F(StageDrawQueueTest, BeginWhileCollectingAnswersFalseAndChangesNothing) {
       obgl::CSceneContext::Create(obgl::PackContextWord(1, 0, 0, 0, false), &heap_);
   ASSERT_NE(context, nullptr);
   ASSERT_TRUE(queue_.Begin(context));
-  FourPartMesh m;
+  StageDrawFourPartMesh m;
   Add(4.0f, m.mesh, StageDrawKind::kSplit, 1);
   EXPECT_FALSE(queue_.Begin(nullptr));
   EXPECT_TRUE(queue_.IsCollecting());
@@ -148,7 +148,7 @@ TEST_F(StageDrawQueueTest, BeginWhileCollectingAnswersFalseAndChangesNothing) {
 }
 
 TEST_F(StageDrawQueueTest, InsertRefusesWhatDoesNotFit) {
-  FourPartMesh m;
+  StageDrawFourPartMesh m;
   S_STAGE_DRAW_ENTRY& early = Entry(0, m.mesh, StageDrawKind::kSplit, 0);
   EXPECT_FALSE(queue_.Insert(&early));  // not collecting
   ASSERT_TRUE(queue_.Reserve(&heap_, 4, 6, 1));
@@ -220,7 +220,7 @@ TEST_F(StageDrawQueueTest, BucketsKeepInsertionOrderOnEqualDepth) {
 }
 
 TEST_F(StageDrawQueueTest, KindsRouteThePartsAndKeysOrderThem) {
-  FourPartMesh m;
+  StageDrawFourPartMesh m;
   const S_STAGE_DRAW_PART* p = m.parts;
   struct Case {
     StageDrawKind kind;
@@ -375,9 +375,9 @@ TEST(StageDrawKeyTest, KeySumsPast255AreClamped) {
 // ---- Drawing ----------------------------------------------------------------------------
 
 // What a shader was asked, and the item state at each commit (one per drawn submesh).
-class RecordingShader : public obgl::CShader {
+class StageDrawRecordingShader : public obgl::CShader {
  public:
-  explicit RecordingShader(obgl::IMemoryAllocator* allocator) : CShader(allocator) {}
+  explicit StageDrawRecordingShader(obgl::IMemoryAllocator* allocator) : CShader(allocator) {}
   static const obgl::S_SHADER_PARAM_DESC* OwnParamDescription() { return &kDescription; }
 
   bool Begin() override {
@@ -454,14 +454,15 @@ class StageDrawRenderTest : public obgl::testing::ShaderTest {
     ShaderTest::TearDown();
   }
   // A recording shader in scene slot `slot`.
-  RecordingShader* AddShader(uint32_t slot, char name, uint32_t passes = 1, bool skinning = false) {
+  StageDrawRecordingShader* AddShader(uint32_t slot, char name, uint32_t passes = 1,
+                                      bool skinning = false) {
     fixtures::ShaderLibraryContent content = obgl::testing::MovLibrary();
     content.passes = passes;
     if (skinning) content.skinning = {{0, 0, 64, 0}};
-    obgl::CShader* shader = Make<RecordingShader>(content);
+    obgl::CShader* shader = Make<StageDrawRecordingShader>(content);
     EXPECT_NE(shader, nullptr);
     if (!shader) return nullptr;
-    auto* recording = static_cast<RecordingShader*>(shader);
+    auto* recording = static_cast<StageDrawRecordingShader*>(shader);
     recording->log = &log_;
     recording->name = name;
     scene_->SetShader(slot, shader);
@@ -500,7 +501,7 @@ class StageDrawRenderTest : public obgl::testing::ShaderTest {
   uint32_t submeshIndex_ = 0;
   std::deque<obgl::MeshEntry> meshEntries_;
   std::deque<S_STAGE_DRAW_ENTRY> entries_;
-  CountingOwner owner_;
+  StageDrawCountingOwner owner_;
   S_INSTANCE_DRAW_PARAMS params_;
   CStageDrawCoordinator queue_;
   std::vector<std::string> log_;
@@ -533,7 +534,7 @@ TEST_F(StageDrawRenderTest, EachRunOfEqualShadersIsBegunOnce) {
 }
 
 TEST_F(StageDrawRenderTest, PassesRunOutermostUnlessTheShaderDrawsItemsInAllPasses) {
-  RecordingShader* shader = AddShader(1, 'A', 2);
+  StageDrawRecordingShader* shader = AddShader(1, 'A', 2);
   ASSERT_NE(shader, nullptr);
   S_STAGE_DRAW_PART parts[2];
   parts[0].entry = parts[1].entry = &MeshEntryFor(1);
@@ -639,7 +640,7 @@ TEST_F(StageDrawRenderTest, WindowsLimitWhatEachPhaseDraws) {
 }
 
 TEST_F(StageDrawRenderTest, MissingShadersAndFailedBeginsSkipTheirRuns) {
-  RecordingShader* failing = AddShader(2, 'B');
+  StageDrawRecordingShader* failing = AddShader(2, 'B');
   ASSERT_NE(failing, nullptr);
   failing->failBegin = true;
   AddShader(3, 'C');
@@ -680,7 +681,7 @@ TEST_F(StageDrawRenderTest, PartsOfAnIncompleteGroupAreNotDrawnAndDoNotSplitARun
 }
 
 TEST_F(StageDrawRenderTest, AnItemTakesItsPartsTexturesOrItsOwnersUnlessTexturesAreLocked) {
-  RecordingShader* shader = AddShader(1, 'A');
+  StageDrawRecordingShader* shader = AddShader(1, 'A');
   ASSERT_NE(shader, nullptr);
   obgl::ModelMaterial material;
   obgl::ModelMaterialTable materials{1, &material};
@@ -716,8 +717,8 @@ TEST_F(StageDrawRenderTest, AnItemTakesItsPartsTexturesOrItsOwnersUnlessTextures
 }
 
 TEST_F(StageDrawRenderTest, ABoundNodeSendsItsRowsAsRegister13) {
-  RecordingShader* skinned = AddShader(1, 'A', 1, true);
-  RecordingShader* plain = AddShader(2, 'B');
+  StageDrawRecordingShader* skinned = AddShader(1, 'A', 1, true);
+  StageDrawRecordingShader* plain = AddShader(2, 'B');
   ASSERT_NE(skinned, nullptr);
   ASSERT_NE(plain, nullptr);
   obgl::ModelVector4 mainRows[3];
@@ -751,7 +752,7 @@ TEST_F(StageDrawRenderTest, ABoundNodeSendsItsRowsAsRegister13) {
     part.entry = &entry;
     part.node = StagePartNode::kBound;
     const S_STAGE_DRAW_MESH mesh{&part, 1, 0};
-    RecordingShader* shader = c.slot == 1 ? skinned : plain;
+    StageDrawRecordingShader* shader = c.slot == 1 ? skinned : plain;
     obgl::CShaderParamBlock* block = shader->GetOwnBlock();
     ASSERT_NE(block, nullptr);
     block->ClearChanges();
