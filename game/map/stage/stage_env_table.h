@@ -245,7 +245,14 @@ class CStageEnvTable {
   bool LoadImage(const void* image, std::size_t bytes);
   const S_STAGE_ENV_DATA& Data() const { return data_; }
 
+  // A crossfade blends while its flag is set and its duration is above 0, by t = elapsed /
+  // duration (any t outside 0..1 counts as 1); otherwise the current entry is copied.
+  //
   // ---- light groups (each fills one light set record)
+  // Crossfading, the colours, the ambient (its fourth value then 1) and the further values
+  // fade while the light directions are the new entry's at once. Both light directions come
+  // out with w 0 and of unit length, turned to point down (the camera light's first as the
+  // camera looks).
   // Group 0. Unless a crossfade runs, light 0's colour follows the camera's distance:
   // beyond 352 it moves from the season's kind-0 colour through two brighter rows up to
   // cameraMaxDistance (the map camera's farthest zoom, 4,190 or 4,700).

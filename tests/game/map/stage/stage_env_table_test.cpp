@@ -417,7 +417,7 @@ TEST_F(StageEnvTableTest, MainLightColourFollowsTheCameraDistanceRows) {
 
 // ---- fog
 
-S_STAGE_FOG_RECORD FogEntry() {
+S_STAGE_FOG_RECORD EnvTestFogEntry() {
   S_STAGE_FOG_RECORD fog{};
   fog.linearStart = 100.0f;
   fog.linearEnd = 900.0f;
@@ -445,8 +445,8 @@ obgl::S_FOG UntouchedFog() {
 }
 
 float FogNearStart(float d, float value) { return d * value / 188.99998f; }
-float NearEnd(float d, float end) { return end * std::pow(d / 120.0f, 0.7f); }
-float FarEnd(float d, float end) { return d * end / 120.0f; }
+float FogNearEnd(float d, float end) { return end * std::pow(d / 120.0f, 0.7f); }
+float FogFarEnd(float d, float end) { return d * end / 120.0f; }
 
 TEST_F(StageEnvTableTest, FogStepCoversEveryBranch) {
   struct Case {
@@ -510,7 +510,7 @@ TEST_F(StageEnvTableTest, FogStepCoversEveryBranch) {
        .adjust = true,
        .d = 10.0f,
        .start = FogNearStart(10.0f, 100.0f),
-       .end = NearEnd(10.0f, 600.0f),
+       .end = FogNearEnd(10.0f, 600.0f),
        .entryEnd = 600.0f,
        .entryExtra = 8.0f},
       {.what = "map rows: between 24 and 80",
@@ -518,7 +518,7 @@ TEST_F(StageEnvTableTest, FogStepCoversEveryBranch) {
        .adjust = true,
        .d = 50.0f,
        .start = FogNearStart(50.0f, 100.0f),
-       .end = NearEnd(50.0f, 600.0f - 100.0f * t50),
+       .end = FogNearEnd(50.0f, 600.0f - 100.0f * t50),
        .entryEnd = 600.0f - 100.0f * t50,
        .entryExtra = 8.0f + t50},
       {.what = "map rows: halfway from 362 to 1,186",
@@ -526,7 +526,7 @@ TEST_F(StageEnvTableTest, FogStepCoversEveryBranch) {
        .adjust = true,
        .d = 774.0f,
        .start = 445.0f,
-       .end = FarEnd(774.0f, 425.0f),
+       .end = FogFarEnd(774.0f, 425.0f),
        .entryStart = 445.0f,
        .entryEnd = 425.0f,
        .entryExtra = 10.0f},
@@ -535,7 +535,7 @@ TEST_F(StageEnvTableTest, FogStepCoversEveryBranch) {
        .adjust = true,
        .d = 5000.0f,
        .start = 2500.0f,
-       .end = FarEnd(5000.0f, 500.0f),
+       .end = FogFarEnd(5000.0f, 500.0f),
        .entryStart = 2500.0f,
        .entryEnd = 500.0f,
        .entryExtra = 10.0f},
@@ -566,7 +566,7 @@ TEST_F(StageEnvTableTest, FogStepCoversEveryBranch) {
        .battle = true,
        .type = obgl::kFogScattering,
        .start = FogNearStart(20.0f, 150.0f),
-       .end = NearEnd(20.0f, 1500.0f),
+       .end = FogNearEnd(20.0f, 1500.0f),
        .entryStart = 150.0f,
        .entryEnd = 1500.0f},
       {.what = "battle rows, linear, beyond the last",
@@ -575,10 +575,10 @@ TEST_F(StageEnvTableTest, FogStepCoversEveryBranch) {
        .d = 300.0f,
        .battle = true,
        .start = 100.0f,
-       .end = FarEnd(300.0f, 900.0f)},
+       .end = FogFarEnd(300.0f, 900.0f)},
   };
   for (const Case& c : cases) {
-    S_STAGE_FOG_RECORD entry = FogEntry();
+    S_STAGE_FOG_RECORD entry = EnvTestFogEntry();
     entry.densityDivisor = c.divisor;
     entry.linearStart = c.linearStart;
     auto table = EnvTableOf(EnvTableBuilder().SetRecord(EnvGroup::kFog, 0, entry));
