@@ -329,6 +329,8 @@ constexpr std::array kSimSeams = {
     OwnedSeam("SetNestedFrameHost", "the program's frame loop or the headless runner",
               &SomeFrameHostAnswers),
     UiSeam("SetPanelFactorySeams", "the command panels and the scene-10 command context"),
+    UiSeam("SetPartModelLookup",
+           "the castle part pool's own slots until the scenery model library"),
     LiveSeam<&SetPersonnelChangeRules, &GetLivePersonnelChangeRules>("SetPersonnelChangeRules",
                                                                      "CLivePersonnelChangeRules"),
     WaitingSeam("SetPlayBeginSteps",

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/gfx/streams.h"
 #include "engine/model/model_data.h"
 #include "engine/model/model_instance_context.h"
 #include "engine/scene/camera.h"
@@ -11,24 +12,24 @@
 
 namespace {
 
-constexpr std::array<S_PART_COLOUR, kPartColourCount> kPartColours = {{
+constexpr std::array<S_PART_COLOUR, kPartColourCount> kPartColourTable = {{
     {1.0f, 1.0f, 1.0f, 1.0f},
     {1.0f, 1.0f, 1.0f, 1.0f},
     {1.0f, 1.0f, 1.0f, 1.0f},
     {1.0f, 1.0f, 1.0f, 1.0f},
 }};
 
-PartModelLookup& Lookup() {
+PartModelLookup& PartLookupHook() {
   static PartModelLookup lookup;
   return lookup;
 }
 
 // Corner k of the box: bit 0 picks x's max, bit 1 y's, bit 2 z's.
-Vector4 BoxCorner(const obgl::ModelVector4& lo, const obgl::ModelVector4& hi, uint32_t k) {
+Vector4 PartBoxCorner(const obgl::ModelVector4& lo, const obgl::ModelVector4& hi, uint32_t k) {
   return Vector4{(k & 1) ? hi.x : lo.x, (k & 2) ? hi.y : lo.y, (k & 4) ? hi.z : lo.z, 1.0f};
 }
 
-Vector4 Transform(const Vector4& v, const Matrix44& m) {
+Vector4 TransformPartPoint(const Vector4& v, const Matrix44& m) {
   const float in[4] = {v.x, v.y, v.z, v.w};
   float out[4] = {};
   for (int c = 0; c < 4; ++c)
@@ -57,7 +58,7 @@ gfx9::HRESULT CPartModelPool::RestoreDeviceObjects() {
     obgl::CModelData* model = slot.GetModel();
     if (!model) continue;
     obgl::CModelInstanceContext* state =
-        obgl::CModelInstanceContext::Create(*model, 0, 0, allocator_, 0);
+        obgl::CModelInstanceContext::Create(*model, obgl::kStreamUsageDynamic, 0, allocator_, 0);
     if (!state) continue;
     slot.SetInstanceContext(state);
     state->Release();
@@ -148,12 +149,14 @@ void AnimatePartModels() {
   AnimatePartModels(options && options->instancing != 0);
 }
 
-const S_PART_COLOUR& PartColour(uint32_t i) { return kPartColours[i < kPartColourCount ? i : 0]; }
+const S_PART_COLOUR& PartColour(uint32_t i) {
+  return kPartColourTable[i < kPartColourCount ? i : 0];
+}
 
-void SetPartModelLookup(PartModelLookup lookup) { Lookup() = std::move(lookup); }
+void SetPartModelLookup(PartModelLookup lookup) { PartLookupHook() = std::move(lookup); }
 
 obgl::CModelData* PartModel(uint32_t id) {
-  if (Lookup()) return Lookup()(id);
+  if (PartLookupHook()) return PartLookupHook()(id);
   return CPartModelPool::Instance().GetModel(id);
 }
 
@@ -162,7 +165,7 @@ bool PartPointInBox(uint32_t partId, const Matrix44& matrix, const Vector4& poin
   if (!model) return false;
   Matrix44 inverse{};
   if (!gfx9::D3DXMatrixInverse(&inverse, nullptr, &matrix)) return false;
-  const Vector4 p = Transform(Vector4{point.x, point.y, point.z, 1.0f}, inverse);
+  const Vector4 p = TransformPartPoint(Vector4{point.x, point.y, point.z, 1.0f}, inverse);
   const obgl::ModelVector4& a = model->GetPointA();
   const obgl::ModelVector4& b = model->GetPointB();
   const float lo[3] = {a.x, a.y, a.z}, hi[3] = {b.x, b.y, b.z}, at[3] = {p.x, p.y, p.z};
@@ -180,7 +183,8 @@ S_PART_SCREEN_HIT PartBoxOnScreen(uint32_t partId, const Matrix44& matrix,
   const Matrix44 m = MatrixProduct(matrix, camera.viewProjectionMatrix);
   float minX = 0, maxX = 0, minY = 0, maxY = 0;
   for (uint32_t k = 0; k < 8; ++k) {
-    const Vector4 c = Transform(BoxCorner(model->GetPointA(), model->GetPointB(), k), m);
+    const Vector4 c =
+        TransformPartPoint(PartBoxCorner(model->GetPointA(), model->GetPointB(), k), m);
     const float x = c.x / c.w, y = c.y / c.w;
     if (rect.left <= x && x <= rect.right && rect.bottom <= y && y <= rect.top) return {true, k};
     minX = k == 0 ? x : std::min(minX, x);

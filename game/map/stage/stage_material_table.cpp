@@ -17,111 +17,113 @@
 
 namespace {
 
-using obgl::CShader;
-using Class = StageShaderClass;
+using StageClass = StageShaderClass;
 
-constexpr S_STAGE_SHADER_SLOT Std(uint32_t file, uint32_t word = 0) {
-  return {Class::kStandard, file, word};
+constexpr S_STAGE_SHADER_SLOT StdSlot(uint32_t file, uint32_t word = 0) {
+  return {StageClass::kStandard, file, word};
 }
-constexpr S_STAGE_SHADER_SLOT Cns(uint32_t file, uint32_t word = 0) {
-  return {Class::kConstantColour, file, word};
+constexpr S_STAGE_SHADER_SLOT CnsSlot(uint32_t file, uint32_t word = 0) {
+  return {StageClass::kConstantColour, file, word};
 }
-constexpr S_STAGE_SHADER_SLOT Shadow(uint32_t file, uint32_t word = 0) {
-  return {Class::kShadowMap, file, word};
+constexpr S_STAGE_SHADER_SLOT ShadowSlot(uint32_t file, uint32_t word = 0) {
+  return {StageClass::kShadowMap, file, word};
 }
-constexpr S_STAGE_SHADER_SLOT kNoShader{};
+constexpr S_STAGE_SHADER_SLOT kNoStageShader{};
 // A class the loader knows for the slot though no archive file is read for it.
-constexpr S_STAGE_SHADER_SLOT ClassOnly(Class kind) { return {kind, 0, 0}; }
+constexpr S_STAGE_SHADER_SLOT ClassOnlySlot(StageClass kind) { return {kind, 0, 0}; }
 
-constexpr uint32_t kLitWord = 256;
+constexpr uint32_t kStageLitWord = 256;
 
-constexpr std::array<S_STAGE_SHADER_SLOT, kStageShaderSlots> kSlots = {{
-    Std(613),  // 0
-    ClassOnly(Class::kStandard),
-    Std(613),
-    Std(615),
-    kNoShader,  // 4..15 repeat slot 0
-    kNoShader,
-    kNoShader,
-    kNoShader,
-    kNoShader,
-    kNoShader,
-    kNoShader,
-    kNoShader,
-    kNoShader,
-    kNoShader,
-    kNoShader,
-    kNoShader,
-    Std(613),  // 16
-    kNoShader,
-    Std(623),
-    Std(636),
-    ClassOnly(Class::kStandard),  // 20
-    ClassOnly(Class::kStandard),
-    ClassOnly(Class::kStaticIllumination),
-    ClassOnly(Class::kStaticIllumination),
-    {Class::kCalmWater2, 635, 0},  // 24
-    {Class::kCalmWater2, 635, 0},
-    Cns(620),
-    kNoShader,
-    {Class::kEffect, 608, 0},  // 28
-    ClassOnly(Class::kEffectDepth),
-    Cns(607),
-    Std(621),
-    Shadow(619),  // 32
-    Std(614, kLitWord),
-    {Class::kStandard, 0, kLitWord},
-    Std(614, kLitWord),
-    Std(616, kLitWord),  // 36
-    kNoShader,
-    Std(617),
-    kNoShader,
-    Std(618),  // 40
-    Std(1217),
-    kNoShader,
-    Std(1218),
-    kNoShader,  // 44
-    Std(1219),
-    kNoShader,
-    Std(1220),
-    kNoShader,  // 48
-    Std(614, kLitWord),
-    kNoShader,
-    Cns(329, 2576),
-    Shadow(330),  // 52
-    Cns(331, 2816),
-    Std(332, 2816),
-    Std(335),
-    Cns(334),  // 56
-    Shadow(333, 2064),
-    Std(610),
-    Std(622),
+constexpr std::array<S_STAGE_SHADER_SLOT, kStageShaderSlots> kStageSlotTable = {{
+    StdSlot(613),  // 0
+    ClassOnlySlot(StageClass::kStandard),
+    StdSlot(613),
+    StdSlot(615),
+    kNoStageShader,  // 4..15 repeat slot 0
+    kNoStageShader,
+    kNoStageShader,
+    kNoStageShader,
+    kNoStageShader,
+    kNoStageShader,
+    kNoStageShader,
+    kNoStageShader,
+    kNoStageShader,
+    kNoStageShader,
+    kNoStageShader,
+    kNoStageShader,
+    StdSlot(613),  // 16
+    kNoStageShader,
+    StdSlot(623),
+    StdSlot(636),
+    ClassOnlySlot(StageClass::kStandard),  // 20
+    ClassOnlySlot(StageClass::kStandard),
+    ClassOnlySlot(StageClass::kStaticIllumination),
+    ClassOnlySlot(StageClass::kStaticIllumination),
+    {StageClass::kCalmWater2, 635, 0},  // 24
+    {StageClass::kCalmWater2, 635, 0},
+    CnsSlot(620),
+    kNoStageShader,
+    {StageClass::kEffect, 608, 0},  // 28
+    ClassOnlySlot(StageClass::kEffectDepth),
+    CnsSlot(607),
+    StdSlot(621),
+    ShadowSlot(619),  // 32
+    StdSlot(614, kStageLitWord),
+    {StageClass::kStandard, 0, kStageLitWord},
+    StdSlot(614, kStageLitWord),
+    StdSlot(616, kStageLitWord),  // 36
+    kNoStageShader,
+    StdSlot(617),
+    kNoStageShader,
+    StdSlot(618),  // 40
+    StdSlot(1217),
+    kNoStageShader,
+    StdSlot(1218),
+    kNoStageShader,  // 44
+    StdSlot(1219),
+    kNoStageShader,
+    StdSlot(1220),
+    kNoStageShader,  // 48
+    StdSlot(614, kStageLitWord),
+    kNoStageShader,
+    CnsSlot(329, 2576),
+    ShadowSlot(330),  // 52
+    CnsSlot(331, 2816),
+    StdSlot(332, 2816),
+    StdSlot(335),
+    CnsSlot(334),  // 56
+    ShadowSlot(333, 2064),
+    StdSlot(610),
+    StdSlot(622),
 }};
 
 // Initialize's order: a load (from = -1) or an alias of an earlier slot.
-struct S_LOAD_STEP {
+struct S_STAGE_LOAD_STEP {
   uint8_t slot;
   int8_t from;
 };
-constexpr S_LOAD_STEP Load(uint8_t slot) { return {slot, -1}; }
+constexpr S_STAGE_LOAD_STEP LoadSlot(uint8_t slot) { return {slot, -1}; }
 
-constexpr S_LOAD_STEP kLoadOrder[] = {
-    Load(31), Load(30), Load(0),  {1, 0},   Load(2),  Load(3),  Load(33), {34, 33}, Load(35),
-    Load(36), Load(16), {17, 16}, Load(49), {50, 49}, {8, 0},   {9, 0},   {10, 0},  {11, 0},
-    {12, 0},  {13, 0},  {14, 0},  {15, 0},  {4, 0},   {5, 0},   {6, 0},   {7, 0},   Load(38),
-    Load(40), {37, 38}, {39, 40}, Load(18), Load(19), Load(51), Load(52), Load(53), Load(54),
-    Load(55), Load(56), Load(57), Load(58), Load(59), Load(41), {42, 41}, Load(43), {44, 43},
-    Load(45), {46, 45}, Load(47), {48, 47}, {20, 0},  {21, 0},  {22, 0},  {23, 0},  Load(24),
-    Load(25), Load(26), Load(28), Load(32),
+constexpr S_STAGE_LOAD_STEP kStageLoadOrder[] = {
+    LoadSlot(31), LoadSlot(30), LoadSlot(0),  {1, 0},       LoadSlot(2),  LoadSlot(3),
+    LoadSlot(33), {34, 33},     LoadSlot(35), LoadSlot(36), LoadSlot(16), {17, 16},
+    LoadSlot(49), {50, 49},     {8, 0},       {9, 0},       {10, 0},      {11, 0},
+    {12, 0},      {13, 0},      {14, 0},      {15, 0},      {4, 0},       {5, 0},
+    {6, 0},       {7, 0},       LoadSlot(38), LoadSlot(40), {37, 38},     {39, 40},
+    LoadSlot(18), LoadSlot(19), LoadSlot(51), LoadSlot(52), LoadSlot(53), LoadSlot(54),
+    LoadSlot(55), LoadSlot(56), LoadSlot(57), LoadSlot(58), LoadSlot(59), LoadSlot(41),
+    {42, 41},     LoadSlot(43), {44, 43},     LoadSlot(45), {46, 45},     LoadSlot(47),
+    {48, 47},     {20, 0},      {21, 0},      {22, 0},      {23, 0},      LoadSlot(24),
+    LoadSlot(25), LoadSlot(26), LoadSlot(28), LoadSlot(32),
 };
 
 // The kind names in the table's order; some fall to slot 0 when their slot is empty.
-struct S_KIND_NAME {
+struct S_STAGE_KIND_NAME {
   uint8_t slot;
   const char* name;
   bool toSlot0WhenEmpty;
 };
-constexpr S_KIND_NAME kKindNames[] = {
+constexpr S_STAGE_KIND_NAME kStageKindNames[] = {
     {0, "STD", false},     {2, "STD-N", true},       {8, "STD-B0", false},  {10, "STD-B0N", true},
     {12, "STD-B1", false}, {14, "STD-B1N", true},    {16, "TREE", false},   {18, "UNSTD", false},
     {51, "UNB1I", false},  {53, "UNCNSI", false},    {54, "UNSTDI", false}, {55, "TXSTD", false},
@@ -129,42 +131,31 @@ constexpr S_KIND_NAME kKindNames[] = {
 };
 
 // The shadow-receiving materials: technique 0 with shadows, 1 without.
-constexpr uint8_t kShadowReceivers[] = {0, 33, 2, 3, 35, 36, 39, 40, 41, 43, 45, 47};
-constexpr uint8_t kFirstTechniqueOnly[] = {16, 49};
-constexpr uint8_t kLitReceivers[] = {53, 54};
-constexpr uint8_t kLitFirstTechniqueOnly[] = {56, 55};
-constexpr uint32_t kEffectSlot = 28, kFogSlot = 31, kLitConstantSlot = 51;
+constexpr uint8_t kStageShadowReceivers[] = {0, 33, 2, 3, 35, 36, 39, 40, 41, 43, 45, 47};
+constexpr uint8_t kStageFirstTechniqueOnly[] = {16, 49};
+constexpr uint8_t kStageLitReceivers[] = {53, 54};
+constexpr uint8_t kStageLitFirstTechniqueOnly[] = {56, 55};
+constexpr uint32_t kStageEffectSlot = 28, kStageFogSlot = 31, kStageLitConstantSlot = 51;
 
-constexpr uint32_t kOutputKeyMask = 0xF1FF1;
-constexpr uint32_t kOutputVariationTable = 1;
-constexpr float kBiasScale = 1.0f, kBiasOffset = 0.004f, kBiasThird = -1.0f;
+constexpr uint32_t kStageOutputKeyMask = 0xF1FF1;
+constexpr uint32_t kStageOutputTable = 1;
+constexpr float kStageBiasScale = 1.0f, kStageBiasOffset = 0.004f, kStageBiasThird = -1.0f;
 
 // Changes the technique only when the index is one of the library's and not the current.
-void SelectTechnique(CShader* shader, int32_t index) {
-  if (!shader || !shader->GetLibrary() || index < 0) return;
-  if (static_cast<uint32_t>(index) >= shader->GetLibrary()->TechniqueCount()) return;
-  if (shader->GetTechnique() != index) shader->SetTechnique(index);
+void SelectStageTechnique(obgl::CShader* shader, int32_t index) {
+  if (shader) shader->SelectTechniqueChecked(index);
 }
 
 // A technique clamped to the library's last one.
-void SelectTechniqueClamped(CShader* shader, int32_t index) {
+void SelectStageTechniqueClamped(obgl::CShader* shader, int32_t index) {
   if (!shader || !shader->GetLibrary()) return;
   const int32_t count = static_cast<int32_t>(shader->GetLibrary()->TechniqueCount());
   if (count > 0 && index > count - 1) index = count - 1;
-  SelectTechnique(shader, index);
-}
-
-// The lighting-state word selects the output variation; written only when it differs in
-// the bits the variation matches and the library has lighting states.
-void SetLightingWord(CShader& shader, uint32_t word) {
-  const obgl::CShaderFile* library = shader.GetLibrary();
-  if (!library || library->TableCount(kOutputVariationTable) == 0) return;
-  if (((shader.GetOutputKey() ^ word) & kOutputKeyMask) == 0) return;
-  shader.SelectOutputVariation(word);
+  SelectStageTechnique(shader, index);
 }
 
 // A technique fits the class and gives a pass on this device.
-CShader* Validated(CShader* shader) {
+obgl::CShader* ValidatedStageShader(obgl::CShader* shader) {
   if (shader && (!shader->ChooseTechnique() || shader->GetPassCount() == 0)) {
     shader->Release();
     return nullptr;
@@ -172,7 +163,7 @@ CShader* Validated(CShader* shader) {
   return shader;
 }
 
-bool LoadArchiveFile(uint32_t fileId, std::vector<uint8_t>& data) {
+bool LoadStageArchiveFile(uint32_t fileId, std::vector<uint8_t>& data) {
   void* bytes = nullptr;
   uint32_t size = 0;
   if (!CDataFileLoader::LoadFile(fileId, &bytes, &size) || !bytes) return false;
@@ -183,8 +174,16 @@ bool LoadArchiveFile(uint32_t fileId, std::vector<uint8_t>& data) {
 
 }  // namespace
 
+bool SetLightingWord(obgl::CShader& shader, uint32_t word) {
+  const obgl::CShaderFile* library = shader.GetLibrary();
+  if (!library || library->TableCount(kStageOutputTable) == 0) return false;
+  if (((shader.GetOutputKey() ^ word) & kStageOutputKeyMask) == 0) return false;
+  shader.SelectOutputVariation(word);
+  return true;
+}
+
 const S_STAGE_SHADER_SLOT& StageShaderSlot(uint32_t slot) {
-  return slot < kStageShaderSlots ? kSlots[slot] : kNoShader;
+  return slot < kStageShaderSlots ? kStageSlotTable[slot] : kNoStageShader;
 }
 
 void CStageMaterialTable::Load(const S_STAGE_MATERIAL_SETUP& setup) {
@@ -192,9 +191,9 @@ void CStageMaterialTable::Load(const S_STAGE_MATERIAL_SETUP& setup) {
   setup_ = setup;
   bias_ = S_SHADOW_BIAS{};
   InitializeShadowBias();
-  for (const S_LOAD_STEP& step : kLoadOrder) {
+  for (const S_STAGE_LOAD_STEP& step : kStageLoadOrder) {
     if (step.from < 0)
-      LoadStageShader(setup_.device, kSlots[step.slot].fileId, step.slot);
+      LoadStageShader(setup_.device, kStageSlotTable[step.slot].fileId, step.slot);
     else
       AliasStageShader(step.slot, static_cast<uint32_t>(step.from));
   }
@@ -205,7 +204,7 @@ bool CStageMaterialTable::LoadStageShader(obgl::CDX9GraphicsDevice* device, uint
                                           uint32_t slot) {
   std::vector<uint8_t> data;
   const bool found =
-      setup_.loadFile ? setup_.loadFile(fileId, data) : LoadArchiveFile(fileId, data);
+      setup_.loadFile ? setup_.loadFile(fileId, data) : LoadStageArchiveFile(fileId, data);
   if (!found || data.empty()) return false;
   obgl::CByteArrayInputStream stream;
   if (!stream.Open(data.data(), 0, static_cast<uint32_t>(data.size()))) return false;
@@ -217,9 +216,9 @@ bool CStageMaterialTable::LoadStageShader(obgl::CDX9GraphicsDevice* device, uint
 bool CStageMaterialTable::BuildStageShader(obgl::CDX9GraphicsDevice* device,
                                            obgl::IInputStream& stream, uint32_t slot) {
   const S_STAGE_SHADER_SLOT& entry = StageShaderSlot(slot);
-  if (entry.kind == Class::kNone) return false;
+  if (entry.kind == StageClass::kNone) return false;
   obgl::CShadowMapper* mapper = setup_.shadowMapper;
-  if (entry.kind == Class::kShadowMap && !mapper) return false;
+  if (entry.kind == StageClass::kShadowMap && !mapper) return false;
   obgl::IMemoryAllocator* allocator = obgl::ResolveModelAllocator(setup_.allocator);
   if (!allocator) return false;
   // The loader refuses a stream that is not a shader library ("LHSO").
@@ -234,41 +233,41 @@ bool CStageMaterialTable::BuildStageShader(obgl::CDX9GraphicsDevice* device,
       setup_.stateManager ? setup_.stateManager : obgl::CShaderStateManager::Instance();
   obgl::CShaderParamBlock* mapperBlock[1] = {mapper ? mapper->GetParamBlock() : nullptr};
 
-  CShader* shader = nullptr;
+  obgl::CShader* shader = nullptr;
   switch (entry.kind) {
-    case Class::kStandard:
+    case StageClass::kStandard:
       shader = obgl::CreateShaderFromLibrary<obgl::CStandardShader>(library, args);
       break;
-    case Class::kConstantColour:
+    case StageClass::kConstantColour:
       shader = obgl::CreateShaderFromLibrary<obgl::CConstantColorShader>(library, args);
       break;
-    case Class::kCalmWater2:
+    case StageClass::kCalmWater2:
       shader = obgl::CreateShaderFromLibrary<obgl::CCalmWaterShader2>(library, args);
       break;
-    case Class::kStaticIllumination:
+    case StageClass::kStaticIllumination:
       shader = obgl::CreateShaderFromLibrary<obgl::CStaticIlluminationShader>(library, args);
       break;
-    case Class::kShadowMap:
+    case StageClass::kShadowMap:
       if (mapperBlock[0]) {
         args.sharedBlocks = mapperBlock;
         args.sharedBlockCount = 1;
       }
       shader = obgl::CreateShaderFromLibrary<obgl::CShadowMapShader>(library, args);
       break;
-    case Class::kEffect:
-    case Class::kEffectDepth:
+    case StageClass::kEffect:
+    case StageClass::kEffectDepth:
       if (setup_.createEffectShader)
-        shader = setup_.createEffectShader(library, args, entry.kind == Class::kEffectDepth);
+        shader = setup_.createEffectShader(library, args, entry.kind == StageClass::kEffectDepth);
       else
         library->Release();
       break;
-    case Class::kNone:
+    case StageClass::kNone:
       library->Release();
       break;
   }
-  shader = Validated(shader);
+  shader = ValidatedStageShader(shader);
   if (!shader) return false;
-  if (entry.kind == Class::kShadowMap)
+  if (entry.kind == StageClass::kShadowMap)
     static_cast<obgl::CShadowMapShader*>(shader)->AttachShadowMapper(mapper);
   if (entry.lightingWord != 0) SetLightingWord(*shader, entry.lightingWord);
   Store(slot, shader);
@@ -281,7 +280,7 @@ void CStageMaterialTable::AliasStageShader(uint32_t slot, uint32_t fromSlot) {
   Store(slot, shaders_[fromSlot]);
 }
 
-void CStageMaterialTable::Store(uint32_t slot, CShader* shader) {
+void CStageMaterialTable::Store(uint32_t slot, obgl::CShader* shader) {
   if (shader) shader->AddRef();
   if (shaders_[slot]) shaders_[slot]->Release();
   shaders_[slot] = shader;
@@ -289,14 +288,16 @@ void CStageMaterialTable::Store(uint32_t slot, CShader* shader) {
 }
 
 void CStageMaterialTable::NameKinds() {
-  for (const S_KIND_NAME& kind : kKindNames) {
+  for (const S_STAGE_KIND_NAME& kind : kStageKindNames) {
     const uint32_t slot = kind.toSlot0WhenEmpty && !shaders_[kind.slot] ? 0u : kind.slot;
     names_[slot] = kind.name;
     if (setup_.scene) setup_.scene->SetSlotName(slot, kind.name);
   }
 }
 
-S_STAGE_QUALITY StageQuality(const CRenderOptions& options) {
+namespace {
+
+S_STAGE_QUALITY StageQualityOf(const CRenderOptions& options) {
   S_STAGE_QUALITY quality;
   quality.useShaders = options.useShaders != 0;
   quality.limitedDevice = options.limitedDevice != 0;
@@ -305,9 +306,11 @@ S_STAGE_QUALITY StageQuality(const CRenderOptions& options) {
   return quality;
 }
 
+}  // namespace
+
 void CStageMaterialTable::ApplyQualityOptions() {
   if (const CRenderOptions* options = GetRenderOptions())
-    ApplyQualityOptions(StageQuality(*options));
+    ApplyQualityOptions(StageQualityOf(*options));
 }
 
 void CStageMaterialTable::ApplyQualityOptions(const S_STAGE_QUALITY& quality) {
@@ -322,7 +325,7 @@ void CStageMaterialTable::ApplyQualityOptions(const S_STAGE_QUALITY& quality) {
     }
     if (setup_.scene && setup_.camera && setup_.passContext &&
         setup_.scene->Begin(*setup_.camera, nullptr, setup_.passContext)) {
-      if (CShader* shader = shaders_[0]; shader && shader->Begin()) {
+      if (obgl::CShader* shader = shaders_[0]; shader && shader->Begin()) {
         if (shader->GetPassCount() > 0 && shader->BeginPass(0)) {
           shader->CommitChanges();
           shader->EndPass();
@@ -333,17 +336,17 @@ void CStageMaterialTable::ApplyQualityOptions(const S_STAGE_QUALITY& quality) {
     }
   } else {
     const int32_t receiver = quality.shadow ? 0 : 1;
-    for (uint8_t slot : kShadowReceivers) SelectTechnique(shaders_[slot], receiver);
-    for (uint8_t slot : kFirstTechniqueOnly) SelectTechnique(shaders_[slot], 0);
-    for (uint8_t slot : kLitReceivers) SelectTechnique(shaders_[slot], receiver);
-    for (uint8_t slot : kLitFirstTechniqueOnly) SelectTechnique(shaders_[slot], 0);
-    SelectTechnique(shaders_[kLitConstantSlot], 0);
+    for (uint8_t slot : kStageShadowReceivers) SelectStageTechnique(shaders_[slot], receiver);
+    for (uint8_t slot : kStageFirstTechniqueOnly) SelectStageTechnique(shaders_[slot], 0);
+    for (uint8_t slot : kStageLitReceivers) SelectStageTechnique(shaders_[slot], receiver);
+    for (uint8_t slot : kStageLitFirstTechniqueOnly) SelectStageTechnique(shaders_[slot], 0);
+    SelectStageTechnique(shaders_[kStageLitConstantSlot], 0);
     ApplyShadowBinding(quality);
   }
   if (quality.useShaders) {
     const bool fog2 = quality.fogType == 2;
-    SelectTechniqueClamped(shaders_[kEffectSlot], fog2 ? 1 : 0);
-    SelectTechniqueClamped(shaders_[kFogSlot], setup_.shaderClass > 2 && fog2 ? 1 : 0);
+    SelectStageTechniqueClamped(shaders_[kStageEffectSlot], fog2 ? 1 : 0);
+    SelectStageTechniqueClamped(shaders_[kStageFogSlot], setup_.shaderClass > 2 && fog2 ? 1 : 0);
   }
   if (setup_.refreshQualityState) setup_.refreshQualityState();
 }
@@ -351,9 +354,9 @@ void CStageMaterialTable::ApplyQualityOptions(const S_STAGE_QUALITY& quality) {
 void CStageMaterialTable::ApplyShadowBinding(const S_STAGE_QUALITY& quality) {
   if (!quality.useShaders || quality.limitedDevice || !setup_.shadowMapper) return;
   if (setup_.scene) setup_.scene->SetShadowMapper(quality.shadow ? setup_.shadowMapper : nullptr);
-  bias_.scale = kBiasScale;
-  bias_.offset = kBiasOffset;
-  bias_.third = kBiasThird;
+  bias_.scale = kStageBiasScale;
+  bias_.offset = kStageBiasOffset;
+  bias_.third = kStageBiasThird;
   bias_.flip = setup_.shadowFlip;
   WriteBias();
 }
@@ -366,8 +369,8 @@ namespace {
 
 // Register 0 of the mapper's block (zero when it holds none), its x and y replaced where
 // asked, written back.
-Vector4 WriteBiasRegister(obgl::CShadowMapper& mapper, const float* x, const float* y,
-                          const float* w) {
+Vector4 WriteStageBiasRegister(obgl::CShadowMapper& mapper, const float* x, const float* y,
+                               const float* w) {
   Vector4 value{0.0f, 0.0f, 0.0f, 0.0f};
   obgl::CShaderParamBlock* block = mapper.GetParamBlock();
   const bool held =
@@ -388,13 +391,13 @@ Vector4 WriteBiasRegister(obgl::CShadowMapper& mapper, const float* x, const flo
 void CStageMaterialTable::InitializeShadowBias() {
   if (!setup_.shadowMapper) return;
   const float w = 0.5f;
-  bias_.value = WriteBiasRegister(*setup_.shadowMapper, nullptr, nullptr, &w);
+  bias_.value = WriteStageBiasRegister(*setup_.shadowMapper, nullptr, nullptr, &w);
 }
 
 void CStageMaterialTable::WriteBias() {
   const float sign = bias_.flip ? -1.0f : 1.0f;
   const float x = sign * 0.5f * bias_.scale, y = sign * bias_.offset;
-  bias_.value = WriteBiasRegister(*setup_.shadowMapper, &x, &y, nullptr);
+  bias_.value = WriteStageBiasRegister(*setup_.shadowMapper, &x, &y, nullptr);
 }
 
 void CStageMaterialTable::Release() {
@@ -404,4 +407,6 @@ void CStageMaterialTable::Release() {
     shaders_[slot] = nullptr;
     names_[slot] = nullptr;
   }
+  // The root's scene, mapper and contexts may go from here on.
+  setup_ = S_STAGE_MATERIAL_SETUP{};
 }

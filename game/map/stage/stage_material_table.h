@@ -36,7 +36,8 @@ enum class StageShaderClass : uint8_t {
 // The archive's data of a file id; false when the file is missing.
 using StageFileLoader = std::function<bool(uint32_t fileId, std::vector<uint8_t>& data)>;
 // Builds the effect shader (depth form when asked) from a library it always consumes; the
-// table keeps the shader's material side. Null or a null answer leaves the slot empty.
+// table keeps the shader's material side. The stage's creators are CreateStageEffectShader
+// and CreateStageEffectDepthShader; none leaves the effect slots empty.
 using StageEffectShaderCreator = std::function<obgl::CShader*(
     obgl::CShaderFile* library, const obgl::S_SHADER_CREATE_ARGS& args, bool depth)>;
 
@@ -65,8 +66,6 @@ struct S_STAGE_QUALITY {
   bool shadow = true;
   int32_t fogType = 0;
 };
-struct CRenderOptions;
-S_STAGE_QUALITY StageQuality(const CRenderOptions& options);
 
 // The shadow mapper's bias constant (register 0 of its block) as last written, and what it
 // was written from, so the mapper can have it written again.
@@ -113,7 +112,7 @@ class CStageMaterialTable {
     return slot < kStageShaderSlots ? names_[slot] : nullptr;
   }
 
-  // Every slot emptied in the table and the scene.
+  // Every slot emptied in the table and the scene; the setup is forgotten.
   void Release();
 
  private:
@@ -134,3 +133,8 @@ struct S_STAGE_SHADER_SLOT {
   uint32_t lightingWord = 0;
 };
 const S_STAGE_SHADER_SLOT& StageShaderSlot(uint32_t slot);
+
+// The lighting-state word selects the shader's output variation; written only when it differs
+// in the bits the variation matches (0xF1FF1) and the library has lighting states. True when
+// it was written.
+bool SetLightingWord(obgl::CShader& shader, uint32_t word);

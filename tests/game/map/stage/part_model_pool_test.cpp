@@ -10,6 +10,7 @@
 #include "engine/scene/camera.h"
 #include "fixtures/owinsys/malloc_allocator.h"
 #include "game/map/stage/render_options.h"
+#include "tests/engine/model/model_test_support.h"
 
 namespace {
 
@@ -67,6 +68,36 @@ TEST_F(PartModelPoolTest, FramesAnimateOnlyWithInstancing) {
   AnimatePartModels();
   EXPECT_EQ(animated, 2);
   ResetRenderOptionsForTest();
+}
+
+class PartPoolDeviceTest : public obgl::testing::ModelTest {
+ protected:
+  void TearDown() override {
+    CPartModelPool::Instance().Release();
+    CPartModelPool::Instance().SetAllocator(nullptr);
+    ModelTest::TearDown();
+  }
+};
+
+TEST_F(PartPoolDeviceTest, RestoreGivesEveryModelSlotAnInstanceContextAndInvalidateDropsIt) {
+  obgl::CModelData* quad = Load(fixtures::InstanceableQuadModel());
+  ASSERT_NE(quad, nullptr);
+  CPartModelPool& pool = CPartModelPool::Instance();
+  pool.SetAllocator(&heap_);
+  pool.SetModel(3, quad);
+  pool.SetModel(200, quad);
+  quad->Release();
+  EXPECT_EQ(pool.RestoreDeviceObjects(), 0);
+  for (uint32_t id : {3u, 200u}) EXPECT_NE(pool.Slot(id)->GetInstanceContext(), nullptr) << id;
+  EXPECT_EQ(pool.Slot(4)->GetInstanceContext(), nullptr) << "a slot without a model";
+  EXPECT_EQ(pool.InvalidateDeviceObjects(), 0);
+  for (uint32_t id : {3u, 200u}) EXPECT_EQ(pool.Slot(id)->GetInstanceContext(), nullptr) << id;
+  // A second restore makes fresh contexts; the release gives everything back.
+  EXPECT_EQ(pool.RestoreDeviceObjects(), 0);
+  EXPECT_NE(pool.Slot(3)->GetInstanceContext(), nullptr);
+  pool.Release();
+  EXPECT_EQ(pool.GetModel(3), nullptr);
+  EXPECT_EQ(pool.Slot(3)->GetInstanceContext(), nullptr);
 }
 
 TEST(PartIds, TheIdTestsAndColours) {

@@ -10,6 +10,7 @@
 #include <set>
 #include <vector>
 
+#include "engine/effect/effect_shader.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_context.h"
@@ -50,7 +51,7 @@ class StageMaterialTableTest : public obgl::testing::ShaderTest {
     ShaderTest::TearDown();
   }
 
-  S_STAGE_MATERIAL_SETUP Setup(bool withMapper = true) {
+  S_STAGE_MATERIAL_SETUP TableSetup(bool withMapper = true) {
     S_STAGE_MATERIAL_SETUP s;
     s.device = device_;
     s.scene = scene_;
@@ -67,10 +68,10 @@ class StageMaterialTableTest : public obgl::testing::ShaderTest {
       data = found->second;
       return true;
     };
-    // A standard shader stands in for the effect shader's material side.
     s.createEffectShader = [](obgl::CShaderFile* library, const obgl::S_SHADER_CREATE_ARGS& args,
-                              bool) {
-      return obgl::CreateShaderFromLibrary<obgl::CStandardShader>(library, args);
+                              bool depth) {
+      return depth ? obgl::CreateStageEffectDepthShader(library, args)
+                   : obgl::CreateStageEffectShader(library, args);
     };
     s.refreshQualityState = [this] { ++refreshes_; };
     return s;
@@ -98,7 +99,7 @@ constexpr AliasCase kAliases[] = {
 };
 
 TEST_F(StageMaterialTableTest, EverySlotHoldsItsOwnShaderOrTheOneItRepeats) {
-  table_.Load(Setup());
+  table_.Load(TableSetup());
   std::set<uint32_t> aliased;
   for (const AliasCase& a : kAliases) {
     aliased.insert(a.slot);
@@ -107,6 +108,7 @@ TEST_F(StageMaterialTableTest, EverySlotHoldsItsOwnShaderOrTheOneItRepeats) {
   }
   EXPECT_EQ(table_.Get(27), nullptr);
   EXPECT_EQ(table_.Get(29), nullptr);
+  EXPECT_NE(dynamic_cast<obgl::COBGLEffectShader*>(table_.Get(28)), nullptr);
   std::set<CShader*> own;
   for (uint32_t slot = 0; slot < kStageShaderSlots; ++slot) {
     EXPECT_EQ(scene_->GetShader(slot), table_.Get(slot)) << slot;
@@ -135,7 +137,7 @@ constexpr KindCase kKinds[] = {
 };
 
 TEST_F(StageMaterialTableTest, TheFifteenKindNamesNameTheirSlots) {
-  table_.Load(Setup());
+  table_.Load(TableSetup());
   for (const KindCase& k : kKinds) {
     EXPECT_EQ(scene_->GetSlotHash(k.slot), obgl::HashName(k.name)) << k.name;
     EXPECT_STREQ(table_.GetKindName(k.slot), k.name);
@@ -145,7 +147,7 @@ TEST_F(StageMaterialTableTest, TheFifteenKindNamesNameTheirSlots) {
 
 TEST_F(StageMaterialTableTest, WhenSlot2FailsToLoadStdNNamesSlot0) {
   // Slot 2 reads 613 second (after slot 0): refuse only that read.
-  S_STAGE_MATERIAL_SETUP setup = Setup();
+  S_STAGE_MATERIAL_SETUP setup = TableSetup();
   int reads613 = 0;
   const StageFileLoader inner = setup.loadFile;
   setup.loadFile = [&](uint32_t id, std::vector<uint8_t>& data) {
@@ -160,9 +162,17 @@ TEST_F(StageMaterialTableTest, WhenSlot2FailsToLoadStdNNamesSlot0) {
   EXPECT_EQ(scene_->GetSlotHash(2), 0u);
 }
 
+TEST_F(StageMaterialTableTest, WithoutAnEffectCreatorTheEffectSlotStaysEmpty) {
+  S_STAGE_MATERIAL_SETUP setup = TableSetup();
+  setup.createEffectShader = nullptr;
+  table_.Load(setup);
+  EXPECT_EQ(table_.Get(28), nullptr);
+  EXPECT_NE(table_.Get(26), nullptr);
+}
+
 TEST_F(StageMaterialTableTest, AnAliasOfAnEmptySlotIsEmpty) {
   failing_ = {617};  // slot 38, which 37 repeats
-  table_.Load(Setup());
+  table_.Load(TableSetup());
   EXPECT_EQ(table_.Get(38), nullptr);
   EXPECT_EQ(table_.Get(37), nullptr);
   EXPECT_EQ(scene_->GetShader(37), nullptr);
@@ -170,7 +180,7 @@ TEST_F(StageMaterialTableTest, AnAliasOfAnEmptySlotIsEmpty) {
 }
 
 TEST_F(StageMaterialTableTest, LoadedSlotsGetTheirLightingWords) {
-  table_.Load(Setup());
+  table_.Load(TableSetup());
   struct WordCase {
     uint32_t slot, word;
   };
@@ -182,8 +192,22 @@ TEST_F(StageMaterialTableTest, LoadedSlotsGetTheirLightingWords) {
   }
 }
 
+TEST_F(StageMaterialTableTest, ALightingWordIsWrittenOnlyWhenItsMatchedBitsDiffer) {
+  table_.Load(TableSetup());
+  CShader& shader = *table_.Get(58);
+  EXPECT_FALSE(SetLightingWord(shader, 0)) << "the word it holds";
+  EXPECT_TRUE(SetLightingWord(shader, 2816));
+  EXPECT_EQ(shader.GetOutputKey(), 2816u);
+  EXPECT_FALSE(SetLightingWord(shader, 2816 | 0x2)) << "bit 1 is not matched";
+  EXPECT_TRUE(SetLightingWord(shader, 0));
+  CShader* plain = Make<CShader>(obgl::testing::MovLibrary());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(SetLightingWord(*plain, 256)) << "no lighting states";
+  plain->Release();
+}
+
 TEST_F(StageMaterialTableTest, TheLoaderRefusesAliasOnlySlotsAndForeignData) {
-  table_.Load(Setup());
+  table_.Load(TableSetup());
   for (uint32_t slot : {4u, 9u, 15u, 17u, 27u, 37u, 39u, 42u, 44u, 46u, 48u, 50u})
     EXPECT_FALSE(table_.LoadStageShader(device_, 613, slot)) << slot;
   std::vector<uint8_t> bytes = files_[613];
@@ -195,7 +219,7 @@ TEST_F(StageMaterialTableTest, TheLoaderRefusesAliasOnlySlotsAndForeignData) {
 }
 
 TEST_F(StageMaterialTableTest, WithoutAShadowMapperTheShadowSlotsStayEmpty) {
-  table_.Load(Setup(false));
+  table_.Load(TableSetup(false));
   for (uint32_t slot : {32u, 52u, 57u}) EXPECT_EQ(table_.Get(slot), nullptr) << slot;
   table_.ApplyShadowBinding({});
   EXPECT_EQ(scene_->GetShadowMapper(), nullptr);
@@ -205,7 +229,7 @@ constexpr uint32_t kReceivers[] = {0, 33, 2, 3, 35, 36, 39, 40, 41, 43, 45, 47, 
 constexpr uint32_t kAlwaysFirst[] = {16, 49, 56, 55, 51};
 
 TEST_F(StageMaterialTableTest, ShadowsOnAndOffSelectTechniques0And1AndBindTheMapper) {
-  table_.Load(Setup());
+  table_.Load(TableSetup());
   S_STAGE_QUALITY quality;
   quality.shadow = false;
   table_.ApplyQualityOptions(quality);
@@ -226,7 +250,7 @@ TEST_F(StageMaterialTableTest, TheSecondFogTypeSelectsTheEffectAndFogTechniques)
   };
   constexpr FogCase kCases[] = {{2, 3, 1, 1}, {2, 2, 1, 0}, {1, 3, 0, 0}, {0, 0, 0, 0}};
   for (const FogCase& c : kCases) {
-    S_STAGE_MATERIAL_SETUP setup = Setup();
+    S_STAGE_MATERIAL_SETUP setup = TableSetup();
     setup.shaderClass = c.shaderClass;
     table_.Load(setup);
     S_STAGE_QUALITY quality;
@@ -239,7 +263,7 @@ TEST_F(StageMaterialTableTest, TheSecondFogTypeSelectsTheEffectAndFogTechniques)
 }
 
 TEST_F(StageMaterialTableTest, WithShadersOffOnlySlot0RunsADryCycleAndNothingIsBound) {
-  table_.Load(Setup());
+  table_.Load(TableSetup());
   const Vector4 ambient{0.5f, 0.5f, 0.5f, 1.0f};
   context_->SetAmbient(ambient);
   const Vector4 light[2] = {{0, -1, 0, 0}, {1, 1, 1, 1}};
@@ -248,7 +272,12 @@ TEST_F(StageMaterialTableTest, WithShadersOffOnlySlot0RunsADryCycleAndNothingIsB
   S_STAGE_QUALITY quality;
   quality.useShaders = false;
   quality.shadow = false;
+  const size_t mark = Log().Mark();
   table_.ApplyQualityOptions(quality);
+  EXPECT_GT(Log().CountSince(mark, gfx9::Op::kSetVertexShader), 0u) << "slot 0 began";
+  EXPECT_FALSE(scene_->IsInShadowPass());
+  ASSERT_TRUE(scene_->Begin(camera_, nullptr, context_)) << "the dry cycle's frame has ended";
+  scene_->End();
   EXPECT_EQ(context_->GetCount(obgl::LightKind::Directional), 0u);
   EXPECT_FALSE(context_->HasAmbient());
   EXPECT_EQ(table_.Get(0)->GetTechnique(), before);
@@ -260,7 +289,7 @@ TEST_F(StageMaterialTableTest, WithShadersOffOnlySlot0RunsADryCycleAndNothingIsB
 
 TEST_F(StageMaterialTableTest, TheShadowBiasIsWrittenAndReappliedWithItsFlip) {
   for (bool flip : {false, true}) {
-    S_STAGE_MATERIAL_SETUP setup = Setup();
+    S_STAGE_MATERIAL_SETUP setup = TableSetup();
     setup.shadowFlip = flip;
     table_.Load(setup);
     const float* reg = block_->Slot(0).value.f;
@@ -285,7 +314,7 @@ TEST_F(StageMaterialTableTest, TheShadowBiasIsWrittenAndReappliedWithItsFlip) {
 }
 
 TEST_F(StageMaterialTableTest, ThePublishedRenderOptionsDriveTheQualityStep) {
-  table_.Load(Setup());
+  table_.Load(TableSetup());
   ResetRenderOptionsForTest();
   table_.ApplyQualityOptions();
   EXPECT_EQ(refreshes_, 0) << "nothing before the options exist";
