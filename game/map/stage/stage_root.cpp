@@ -1,7 +1,6 @@
 #include "game/map/stage/stage_root.h"
 
 #include <cstdio>
-#include <new>
 #include <optional>
 
 #include "engine/core/system.h"
@@ -29,24 +28,44 @@
 namespace {
 
 // The arena of the stage allocator: static, so the stage needs no heap for it.
-alignas(16) std::byte gStageArena[kStageArenaBytes];
+alignas(16) std::byte gStageRootArena[kStageArenaBytes];
 
-constexpr obgl::S_ALLOCATION_TAG kFrameScratchTag{7, 0};
-constexpr int32_t kMaterialEffectSlot = 28;
-constexpr int32_t kMaterialShadowSlot = 32;
-constexpr int32_t kShadowColourFormat = 1;
-constexpr int32_t kShadowDepthFormat = 5;
-constexpr int32_t kLoaderStackBytes = 0x800;
-constexpr int kLoaderPriorityAboveNormal = 4;
+constexpr obgl::S_ALLOCATION_TAG kRootFrameScratchTag{7, 0};
+constexpr int32_t kRootEffectSlot = 28;
+constexpr int32_t kRootShadowMapSlot = 32;
+constexpr int32_t kRootShadowColourFormat = 1;
+constexpr int32_t kRootShadowDepthFormat = 5;
+constexpr int32_t kRootLoaderStackBytes = 0x800;
+constexpr int kRootLoaderPriority = 4;
 
-// What the stage reads of the render options; the defaults when none are published.
-const CRenderOptions& StageOptions() {
+obgl::CDX9SimpleThread* StartStageLoaderThread(obgl::ThreadProcedure procedure, void* argument) {
+  obgl::CDX9System* system = obgl::CDX9System::Get();
+  if (system == nullptr) return nullptr;
+  return system->CreateThread(procedure, argument, kRootLoaderStackBytes, kRootLoaderPriority, 0,
+                              "StageLoader");
+}
+
+obgl::CShader* RootEffectShader(obgl::CShaderFile* library, const obgl::S_SHADER_CREATE_ARGS& args,
+                                bool depth) {
+  return depth ? obgl::CreateStageEffectDepthShader(library, args)
+               : obgl::CreateStageEffectShader(library, args);
+}
+
+template <class T>
+void ReleaseRootObject(T*& object) {
+  if (object != nullptr) object->Release();
+  object = nullptr;
+}
+
+}  // namespace
+
+const CRenderOptions& StageRenderOptions() {
   static const CRenderOptions defaults;
   const CRenderOptions* published = GetRenderOptions();
   return published != nullptr ? *published : defaults;
 }
 
-S_STAGE_QUALITY QualityOf(const CRenderOptions& options) {
+S_STAGE_QUALITY StageQuality(const CRenderOptions& options) {
   S_STAGE_QUALITY quality;
   quality.useShaders = options.useShaders != 0;
   quality.limitedDevice = options.limitedDevice != 0;
@@ -54,27 +73,6 @@ S_STAGE_QUALITY QualityOf(const CRenderOptions& options) {
   quality.fogType = options.fogType;
   return quality;
 }
-
-obgl::CDX9SimpleThread* StartEngineThread(obgl::ThreadProcedure procedure, void* argument) {
-  obgl::CDX9System* system = obgl::CDX9System::Get();
-  if (system == nullptr) return nullptr;
-  return system->CreateThread(procedure, argument, kLoaderStackBytes, kLoaderPriorityAboveNormal, 0,
-                              "StageLoader");
-}
-
-obgl::CShader* StageEffectShader(obgl::CShaderFile* library, const obgl::S_SHADER_CREATE_ARGS& args,
-                                 bool depth) {
-  return depth ? obgl::CreateStageEffectDepthShader(library, args)
-               : obgl::CreateStageEffectShader(library, args);
-}
-
-template <class T>
-void ReleaseAndClear(T*& object) {
-  if (object != nullptr) object->Release();
-  object = nullptr;
-}
-
-}  // namespace
 
 // ---- frame scratch ----------------------------------------------------------------------
 
@@ -98,23 +96,23 @@ void* CStageFrameScratch::Allocate(size_t bytes) {
 // ---- screen capture ---------------------------------------------------------------------
 
 gfx9::HRESULT CStageScreenCapture::RestoreDeviceObjects() {
-  const CRenderOptions& options = StageOptions();
+  const CRenderOptions& options = StageRenderOptions();
   if (options.useShaders == 0 || options.lowTextureMemory != 0 || textures_[0] != nullptr) return 0;
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   if (device == nullptr) return 0;
   textures_[0] = device->CreateTexture(device->GetBackBufferWidth(), device->GetBackBufferHeight(),
-                                       1, kShadowColourFormat, 0, 0);
+                                       1, kRootShadowColourFormat, 0, 0);
   return 0;
 }
 
 gfx9::HRESULT CStageScreenCapture::InvalidateDeviceObjects() {
-  for (obgl::CDX9Texture*& texture : textures_) ReleaseAndClear(texture);
+  for (obgl::CDX9Texture*& texture : textures_) ReleaseRootObject(texture);
   return 0;
 }
 
 // ---- construction -----------------------------------------------------------------------
 
-CStageRoot::CStageRoot() : effectShaderCreator_(&StageEffectShader) {}
+CStageRoot::CStageRoot() : effectShaderCreator_(&RootEffectShader) {}
 
 CStageRoot::~CStageRoot() {
   // Members go in reverse order; the queues give their storage back first.
@@ -161,8 +159,10 @@ int32_t CStageRoot::Fail(int32_t step, int32_t code) {
 // ---- start and loading ------------------------------------------------------------------
 
 int32_t CStageRoot::Start(bool threaded) {
+  // A load in progress is not started again.
+  if (loaderThread_ != nullptr) return 0;
   renderMembers_.Prepare();
-  const CRenderOptions& options = StageOptions();
+  const CRenderOptions& options = StageRenderOptions();
   obgl::CDX9GraphicsDevice* device = GetDevice();
   float aspect = 1.0f;
   int32_t width = 0;
@@ -187,7 +187,7 @@ int32_t CStageRoot::Start(bool threaded) {
   }
   obgl::CDX9SimpleThread* thread = threadStarter_
                                        ? threadStarter_(&CStageRoot::StageLoaderMain, this)
-                                       : StartEngineThread(&CStageRoot::StageLoaderMain, this);
+                                       : StartStageLoaderThread(&CStageRoot::StageLoaderMain, this);
   if (thread == nullptr) return kStageThreadFailed;
   threaded_ = true;
   loaderResult_.store(0);
@@ -274,11 +274,12 @@ void CStageRoot::LoaderSleep(uint32_t milliseconds) const {
 
 int32_t CStageRoot::Initialize() {
   failedStep_ = 0;
-  const CRenderOptions& options = StageOptions();
+  const CRenderOptions& options = StageRenderOptions();
   obgl::CDX9GraphicsDevice* device = GetDevice();
 
   // 1. The stage allocator over its static arena.
-  if (!allocator_.IsAttached() && !allocator_.Initialize(gStageArena, sizeof gStageArena, 4, 4, 16))
+  if (!allocator_.IsAttached() &&
+      !allocator_.Initialize(gStageRootArena, sizeof gStageRootArena, 4, 4, 16))
     return Fail(1, gfx9::E_FAIL);
 
   // 2. The scene.
@@ -317,7 +318,7 @@ int32_t CStageRoot::Initialize() {
 
   // 7. The frame scratch block.
   if (frameScratch_.Block() == nullptr) {
-    void* block = allocator_.Allocate(kStageFrameScratchBytes + 4, kFrameScratchTag);
+    void* block = allocator_.Allocate(kStageFrameScratchBytes + 4, kRootFrameScratchTag);
     if (block == nullptr) return Fail(7, gfx9::E_FAIL);
     constexpr uint32_t kWords = uint32_t(kStageFrameScratchBytes / 4);
     static_cast<uint32_t*>(block)[kWords] = kWords;
@@ -341,8 +342,8 @@ int32_t CStageRoot::Initialize() {
   setup.createEffectShader = effectShaderCreator_;
   materials_.Load(setup);
   // The shadow binding needs the table's scene and mapper.
-  materials_.ApplyShadowBinding(QualityOf(options));
-  if (materials_.Get(kMaterialEffectSlot) == nullptr) return Fail(9, gfx9::E_FAIL);
+  materials_.ApplyShadowBinding(StageQuality(options));
+  if (materials_.Get(kRootEffectSlot) == nullptr) return Fail(9, gfx9::E_FAIL);
 
   // 10. The cloud-shadow pattern and the sun flare.
   pattern_.Initialize();
@@ -430,10 +431,10 @@ void CStageRoot::CreateShadowObjects(obgl::CDX9GraphicsDevice* device) {
     return;
   }
   if (device != nullptr) {
-    shadowColor1024_ = device->CreateTexture(1024, 1024, 1, kShadowColourFormat, 0, 0);
-    shadowDepth1024_ = CreateDepthSurface(device, 1024, 1024, kShadowDepthFormat, 0, 0, true);
-    shadowColor2048_ = device->CreateTexture(2048, 2048, 1, kShadowColourFormat, 0, 0);
-    shadowDepth2048_ = CreateDepthSurface(device, 2048, 2048, kShadowDepthFormat, 0, 0, true);
+    shadowColor1024_ = device->CreateTexture(1024, 1024, 1, kRootShadowColourFormat, 0, 0);
+    shadowDepth1024_ = CreateDepthSurface(device, 1024, 1024, kRootShadowDepthFormat, 0, 0, true);
+    shadowColor2048_ = device->CreateTexture(2048, 2048, 1, kRootShadowColourFormat, 0, 0);
+    shadowDepth2048_ = CreateDepthSurface(device, 2048, 2048, kRootShadowDepthFormat, 0, 0, true);
   }
   mapper->BindTargets(shadowColor1024_, shadowDepth1024_);
   mapper->SetBiasValue(0.5f);
@@ -441,13 +442,13 @@ void CStageRoot::CreateShadowObjects(obgl::CDX9GraphicsDevice* device) {
 
 void CStageRoot::ReleaseShadowObjects() {
   if (auto* mapper = static_cast<obgl::CNullShadowMapper*>(shadowMapper_)) mapper->DetachTargets();
-  ReleaseAndClear(shadowChannel_);
-  ReleaseAndClear(shadowWork_);
-  ReleaseAndClear(shadowMapper_);
-  ReleaseAndClear(shadowDepth2048_);
-  ReleaseAndClear(shadowDepth1024_);
-  ReleaseAndClear(shadowColor2048_);
-  ReleaseAndClear(shadowColor1024_);
+  ReleaseRootObject(shadowChannel_);
+  ReleaseRootObject(shadowWork_);
+  ReleaseRootObject(shadowMapper_);
+  ReleaseRootObject(shadowDepth2048_);
+  ReleaseRootObject(shadowDepth1024_);
+  ReleaseRootObject(shadowColor2048_);
+  ReleaseRootObject(shadowColor1024_);
 }
 
 // ---- Shutdown ---------------------------------------------------------------------------
@@ -468,11 +469,11 @@ int32_t CStageRoot::Shutdown() {
   // 5. The material shaders leave the scene with it; then the scene, the contexts and the
   // shadow objects in their order.
   materials_.Release();
-  ReleaseAndClear(scene_);
+  ReleaseRootObject(scene_);
   for (int32_t index : {0, 2, 3, 4, 5, 6, 7, 8, 9, 1, 11, 12, 13, 14, 10, 15, 16, 17})
-    ReleaseAndClear(passContexts_[size_t(index)]);
+    ReleaseRootObject(passContexts_[size_t(index)]);
   ReleaseShadowObjects();
-  ReleaseAndClear(passContexts_[18]);
+  ReleaseRootObject(passContexts_[18]);
   // 6. The frame scratch block.
   if (frameScratch_.Block() != nullptr) allocator_.Free(frameScratch_.Block());
   frameScratch_.Detach();
@@ -499,7 +500,8 @@ void CStageRoot::SetPatternPresetBattle() { pattern_.SetPreset(0.2f, 1.0f, 1.1f,
 void CStageRoot::SetPatternPresetMap() { pattern_.SetPreset(0.2f, 0.6f, 0.8f, 1.0f); }
 
 void CStageRoot::ApplyFixedFunctionStates(obgl::CDX9GraphicsDevice* device) {
-  if (StageOptions().useShaders != 0 || device == nullptr || device->D3DDevice() == nullptr) return;
+  if (StageRenderOptions().useShaders != 0 || device == nullptr || device->D3DDevice() == nullptr)
+    return;
   gfx9::IDirect3DDevice9& d3d = *device->D3DDevice();
   d3d.SetRenderState(gfx9::D3DRENDERSTATETYPE::D3DRS_LIGHTING, 0);
   d3d.SetRenderState(gfx9::D3DRENDERSTATETYPE::D3DRS_TEXTUREFACTOR, 0xFFFFFFFFu);
@@ -536,7 +538,7 @@ obgl::CDX9Surface* CStageRoot::CreateDepthSurface(obgl::CDX9GraphicsDevice* devi
 }
 
 bool CStageRoot::WaitShadowWorker() {
-  if (StageOptions().shadow == 0 || GetShader(kMaterialShadowSlot) == nullptr ||
+  if (StageRenderOptions().shadow == 0 || GetShader(kRootShadowMapSlot) == nullptr ||
       shadowChannel_ == nullptr)
     return true;
   if (shadowWork_ == nullptr || !shadowWork_->Wait()) return false;

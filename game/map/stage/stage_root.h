@@ -21,6 +21,7 @@
 #include "engine/core/simple_thread.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_light_set.h"
+#include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_draw_coordinator.h"
 #include "game/map/stage/stage_env_table.h"
 #include "game/map/stage/stage_frame.h"
@@ -354,6 +355,12 @@ class CStageRoot final : public CStageRootBase {
   CStageMaterialTable materials_;
   CRandomStream random_{kStageRandomSeed};
 };
+
+// The render options the stage reads: the published record, or the defaults before one is
+// published.
+const CRenderOptions& StageRenderOptions();
+// The options the material table's quality and shadow steps read.
+S_STAGE_QUALITY StageQuality(const CRenderOptions& options);
 
 // Constructs the static root on the first call (again after DestroyStageRoot) and points the
 // global pointer at it.

@@ -20,7 +20,7 @@ std::vector<std::unique_ptr<CStageTonePresentation>>& RetiredTonePresentations()
   return retired;
 }
 
-bool InChain(const ISimPresentation* wanted) {
+bool InPresentationChain(const ISimPresentation* wanted) {
   for (ISimPresentation* p = &GetSimPresentation(); p != nullptr;) {
     if (p == wanted) return true;
     auto* forwarding = dynamic_cast<CForwardingPresentation*>(p);
@@ -39,7 +39,7 @@ std::uint32_t CStageTonePresentation::PackArgbToned(std::uint32_t argb) {
 
 void InstallStageTonePresentation() {
   std::unique_ptr<CStageTonePresentation>& installed = StageTonePresentation();
-  if (installed && InChain(installed.get())) return;
+  if (installed && InPresentationChain(installed.get())) return;
   if (installed) RetiredTonePresentations().push_back(std::move(installed));
   installed = std::make_unique<CStageTonePresentation>(GetSimPresentation());
   SetSimPresentation(installed.get());

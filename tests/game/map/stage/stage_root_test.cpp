@@ -183,6 +183,25 @@ TEST_F(StageRootTest, ThePaletteAndThePresentationToneWhileTheRootExists) {
   SetStageTest(nullptr);
 }
 
+TEST_F(StageRootTest, ATonePresentationOthersStandInFrontOfForwardsOnceTheRootIsGone) {
+  constexpr uint32_t kColour = 0xFF402010u;
+  const uint32_t toned = PackArgbToned(0x10, 0x20, 0x40, 0xFF);
+  SetUpStageRoot();
+  CForwardingPresentation front(GetSimPresentation());
+  SetSimPresentation(&front);
+  EXPECT_EQ(GetSimPresentation().PackArgbToned(kColour), toned);
+  DestroyStageRoot();
+  EXPECT_EQ(&GetSimPresentation(), &front);
+  EXPECT_EQ(GetSimPresentation().PackArgbToned(kColour), kColour);
+  // A new root finds its presentation still in the chain and puts no second one in front.
+  SetUpStageRoot();
+  EXPECT_EQ(&GetSimPresentation(), &front);
+  EXPECT_EQ(GetSimPresentation().PackArgbToned(kColour), toned);
+  DestroyStageRoot();
+  SetSimPresentation(nullptr);
+  SetStageTest(nullptr);
+}
+
 // ---- Start ------------------------------------------------------------------------------
 
 TEST_F(StageRootTest, AnUnthreadedStartSetsTheCameraAndTheViewportAndInitialisesAtOnce) {
