@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/effect/effect_shader.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/texture.h"
 #include "engine/scene/scene.h"
@@ -21,6 +22,7 @@
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_draw_coordinator.h"
 #include "game/map/stage/stage_env_table.h"
+#include "game/map/stage/stage_material_table.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
 #include "game/save/system_config.h"
@@ -41,8 +43,10 @@ constexpr Vector4 kUnitScale{1.0f, 1.0f, 1.0f, 1.0f};
 
 const CRenderOptions* Options() { return GetRenderOptions(); }
 
-void Trace(StageFrameInputs& inputs, std::string entry) {
-  if (inputs.passTrace) inputs.passTrace->push_back(std::move(entry));
+// The entry is made only when a trace is kept.
+template <class Entry>
+void Trace(StageFrameInputs& inputs, Entry entry) {
+  if (inputs.passTrace) inputs.passTrace->push_back(entry());
 }
 
 // The stage's fog description unless the camera is in its overview mode, the options have
@@ -62,15 +66,16 @@ bool ScenePass(CStageRoot& root, const obgl::S_CAMERA& camera, const obgl::S_FOG
                int32_t context, Draw draw) {
   obgl::CScene* scene = root.Scene();
   if (!scene || !scene->Begin(camera, fog, root.PassContext(context))) return false;
-  Trace(root.FrameInputs(), "Pass:" + std::to_string(context) + (fog ? ":fog" : ":nofog"));
+  Trace(root.FrameInputs(),
+        [&] { return "Pass:" + std::to_string(context) + (fog ? ":fog" : ":nofog"); });
   draw(*scene);
   scene->End();
-  Trace(root.FrameInputs(), "End");
+  Trace(root.FrameInputs(), [] { return std::string("End"); });
   return true;
 }
 
 void DrawCoordinator(CStageRoot& root, obgl::CScene& scene, int32_t index) {
-  Trace(root.FrameInputs(), "Coordinator:" + std::to_string(index));
+  Trace(root.FrameInputs(), [&] { return "Coordinator:" + std::to_string(index); });
   root.Coordinator(index).Render(scene);
 }
 
@@ -96,7 +101,7 @@ void RenderReflection(CStageRoot& root, obgl::CDX9GraphicsDevice* device) {
           &colour, set.depth, 1, true, obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
           kStageReflectionClear, 1.0f, 0))
     return;
-  Trace(root.FrameInputs(), "Reflection");
+  Trace(root.FrameInputs(), [] { return std::string("Reflection"); });
   if (set.calmWater) set.calmWater->SetReflectionTexture(set.colour);
   obgl::CCamera reflected;
   obgl::MakeReflectionCameraY(reflected, root.GetCamera(), kStageWaterHeight, 1.0f);
@@ -137,11 +142,18 @@ Matrix44 StageReflectionProjection(const obgl::S_CAMERA& reflected, float halfTe
   return out;
 }
 
-void SetEffectColorScale(const Vector4& scale, obgl::CShader* /*effectShader*/,
+void SetEffectColorScale(const Vector4& scale, obgl::CShader* effectShader,
                          StageFrameInputs& inputs) {
   const Vector4& now = inputs.effectColourScale;
   if (now.x == scale.x && now.y == scale.y && now.z == scale.z && now.w == scale.w) return;
   inputs.effectColourScale = scale;
+  auto* effect = dynamic_cast<obgl::COBGLEffectShader*>(effectShader);
+  if (!effect) return;
+  for (uint32_t i = 0; i < obgl::COBGLEffectShader::kColourConstants; ++i) {
+    const Vector4& base = effect->GetBaseColour(i);
+    effect->SetColourConstant(
+        i, Vector4{base.x * scale.x, base.y * scale.y, base.z * scale.z, base.w * scale.w});
+  }
 }
 
 void CStageRoot::RenderFrame(obgl::CDX9GraphicsDevice* device) {
@@ -340,16 +352,7 @@ void CStageRoot::SetUpPassLights() {
 
 namespace {
 
-// The lighting word selects the output variation; written only when it differs in the bits
-// the variation matches and the library has lighting states.
-constexpr uint32_t kShadowLightingMask = 0xF1FF1;
 constexpr uint32_t kInstancedCasterWord = 256;
-void SetShadowLightingWord(obgl::CShader& shader, uint32_t word) {
-  const obgl::CShaderFile* library = shader.GetLibrary();
-  if (!library || library->TableCount(1) == 0) return;
-  if (((shader.GetOutputKey() ^ word) & kShadowLightingMask) == 0) return;
-  shader.SelectOutputVariation(word);
-}
 
 // The view-space box of the shadow casters and the camera's world matrix.
 struct StageShadowRegion {
@@ -420,13 +423,13 @@ void CStageRoot::RenderShadowPass(obgl::CDX9GraphicsDevice* device) {
   device->ApplyRenderTargets();
   ScenePass(*this, camera_, nullptr, kOpaqueContext, [&](obgl::CScene& scene) {
     if (!scene.BeginShadowPass(shadowMapper_, nullptr, 0, 0)) return;
-    Trace(FrameInputs(), "Shadow");
+    Trace(FrameInputs(), [] { return std::string("Shadow"); });
     if (obgl::CShader* shadowMap = GetShader(kShadowMapSlot)) {
       if (options->instancing) {
-        SetShadowLightingWord(*shadowMap, kInstancedCasterWord);
+        SetLightingWord(*shadowMap, kInstancedCasterWord);
         DrawCoordinator(*this, scene, 4);
       }
-      SetShadowLightingWord(*shadowMap, 0);
+      SetLightingWord(*shadowMap, 0);
       DrawCoordinator(*this, scene, 3);
       if (render_.MapMode() != 1) placedObjects_.DrawShadowCasters(0);
       if (scene.GetBatch()) scene.GetBatch()->Flush();

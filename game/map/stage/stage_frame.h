@@ -71,7 +71,7 @@ Vector4 StageReflectionClipPlane(const obgl::S_CAMERA& reflected, float height);
 Matrix44 StageReflectionProjection(const obgl::S_CAMERA& reflected, float halfTexelU,
                                    float halfTexelV);
 
-// Stores a new colour scale; when it changed, the effect shader's colour constants become
-// their base colours times the scale (nothing without an effect shader).
+// Stores a new colour scale; when it changed, the effect shader's two colour constants
+// become their base colours times the scale (nothing more without an effect shader).
 void SetEffectColorScale(const Vector4& scale, obgl::CShader* effectShader,
                          StageFrameInputs& inputs);

@@ -6,16 +6,20 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/effect/effect_shader.h"
 #include "engine/gfx/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_context.h"
 #include "engine/shaders/map/shadow_map_shader.h"
 #include "engine/shaders/map/water_camera.h"
 #include "engine/shaders/map/water_shader.h"
+#include "engine/shadow/null_shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
 #include "fixtures/map/env_table_builder.h"
 #include "fixtures/shader/map_shader_libraries_scenery.h"
@@ -26,6 +30,7 @@
 #include "game/map/stage/stage_root.h"
 #include "game/save/system_config.h"
 #include "tests/engine/shaders/shader_fixture.h"
+#include "tests/game/map/stage/stage_frame_data.h"
 
 namespace {
 
@@ -46,22 +51,25 @@ class StageFrameTest : public obgl::testing::ShaderTest {
     options_->limitedDevice = 0;
     options_->fogType = 1;
     SetQuality(1);
-    root_ = SetUpStageRoot();
-    ASSERT_EQ(root_->Start(false), 0);
+    data_ = std::make_unique<stagetest::StageFrameData>(EncodedTable());
+    root_ = stagetest::StartStageRoot(&registry_);
+    ASSERT_NE(root_, nullptr);
     ASSERT_NE(root_->Scene(), nullptr);
     root_->FrameInputs().passTrace = &trace_;
   }
   void TearDown() override {
     if (root_) {
       root_->FrameInputs() = StageFrameInputs{};
-      DestroyStageRoot();
     }
+    DestroyStageRoot();
+    data_.reset();
     for (obgl::CResource* r : made_) r->Release();
     ResetRenderOptionsForTest();
     CSystemConfig::GetInstance().GetOptions().Set(kCgQualityOption, 1);
     CSystemConfig::GetInstance().GetOptions().Set(58, 0);
     ShaderTest::TearDown();
   }
+  virtual bool EncodedTable() const { return false; }
   static void SetQuality(int32_t step) {
     CSystemConfig::GetInstance().GetOptions().Set(kCgQualityOption, step);
   }
@@ -97,6 +105,8 @@ class StageFrameTest : public obgl::testing::ShaderTest {
   }
 
   CRenderOptions* options_ = nullptr;
+  std::unique_ptr<stagetest::StageFrameData> data_;
+  CDeviceObjectRegistry registry_;
   CStageRoot* root_ = nullptr;
   std::vector<std::string> trace_;
   std::vector<obgl::CResource*> made_;
@@ -118,8 +128,15 @@ TEST_F(StageFrameTest, BeforeTheCapabilitiesAreCheckedTheFrameDrawsNothing) {
 
 TEST_F(StageFrameTest, TheReflectionStepDrawsTheMirroredStageFirstThenThePassesInOrder) {
   GiveReflectionSet();
+  root_->RenderMembers().ClearCalls();
+  root_->PlacedObjects().ClearCalls();
+  // A texture left on stage 2 by earlier drawing.
+  device_->SetTexture(2, &root_->FrameInputs().reflection.colour->Record());
   const size_t mark = Log().Mark();
   Frame();
+  EXPECT_EQ(State().textures[2], nullptr);
+  EXPECT_TRUE(device_->GetInstancing());
+  EXPECT_EQ(device_->GetInstanceLimit(), -1);
   const std::vector<std::string> expected = {
       "Reflection",    "Pass:0:fog",    "End",         "Pass:0:fog",  "End",           "Pass:1:fog",
       "Coordinator:0", "Coordinator:1", "End",         "Pass:10:fog", "Coordinator:2", "End",
@@ -262,12 +279,45 @@ TEST_F(StageFrameTest, TheFogRuleOfEveryPass) {
   root_->Render().SelectMap(0);
 }
 
-TEST_F(StageFrameTest, EveryPassResetsTheEffectColourScaleItBegan) {
-  root_->FrameInputs().effectColourScale = Vector4{0.5f, 0.5f, 0.5f, 1.0f};
+TEST_F(StageFrameTest, TheColourScaleRewritesTheEffectShadersConstantsFromTheirBases) {
+  auto* effect = dynamic_cast<obgl::COBGLEffectShader*>(root_->GetShader(28));
+  ASSERT_NE(effect, nullptr);
+  effect->SetBaseColour(0, Vector4{0.8f, 0.6f, 0.4f, 1.0f});
+  effect->SetBaseColour(1, Vector4{0.2f, 0.4f, 1.0f, 0.5f});
+  StageFrameInputs& inputs = root_->FrameInputs();
+  effect->ClearDirtyColourConstants();
+  SetEffectColorScale(Vector4{0.5f, 0.25f, 1.0f, 1.0f}, effect, inputs);
+  EXPECT_EQ(effect->DirtyColourConstants(), 3u);
+  EXPECT_EQ(effect->GetColourConstant(0).x, 0.4f);
+  EXPECT_EQ(effect->GetColourConstant(0).y, 0.15f);
+  EXPECT_EQ(effect->GetColourConstant(1).z, 1.0f);
+  EXPECT_EQ(effect->GetColourConstant(1).w, 0.5f);
+  // The same scale again changes nothing.
+  effect->ClearDirtyColourConstants();
+  SetEffectColorScale(Vector4{0.5f, 0.25f, 1.0f, 1.0f}, effect, inputs);
+  EXPECT_EQ(effect->DirtyColourConstants(), 0u);
+  // Every pass of the frame hands the constants back at their base colours.
   Frame();
-  const Vector4& scale = root_->FrameInputs().effectColourScale;
-  EXPECT_EQ(scale.x, 1.0f);
-  EXPECT_EQ(scale.w, 1.0f);
+  EXPECT_EQ(inputs.effectColourScale.x, 1.0f);
+  EXPECT_EQ(effect->GetColourConstant(0).x, 0.8f);
+  EXPECT_EQ(effect->GetColourConstant(1).y, 0.4f);
+}
+
+TEST_F(StageFrameTest, PassesTheSceneRefusesAreSkippedWithTheirColourScaleResets) {
+  // The scene begins no pass on a context of the adding kind: every pass after the opaque
+  // one is refused.
+  for (int32_t index : {1, 10, 15}) root_->PassContext(index)->SetKind(obgl::kContextAdds);
+  root_->FrameInputs().effectColourScale = Vector4{0.5f, 0.5f, 0.5f, 1.0f};
+  root_->RenderMembers().ClearCalls();
+  root_->PlacedObjects().ClearCalls();
+  Frame();
+  EXPECT_EQ(Passes(), std::vector<std::string>{"0:fog"});
+  EXPECT_EQ(root_->RenderMembers().Calls(),
+            (std::vector<std::string>{"Draw:Terrain", "Draw:SecondGround", "Draw:MapLayers"}));
+  EXPECT_TRUE(root_->PlacedObjects().Calls().empty());
+  EXPECT_EQ(root_->FrameInputs().effectColourScale.x, 0.5f);
+  EXPECT_EQ(root_->SunFlare().CountOf("Draw"), 1u);
+  for (int32_t index : {1, 10, 15}) root_->PassContext(index)->SetKind(obgl::kContextReplaces);
 }
 
 // ---- pass lights ---------------------------------------------------------------------
@@ -284,9 +334,13 @@ void ExpectColour(const Vector4& got, const Vector4& full, bool halved) {
   EXPECT_EQ(got.w, full.w);
 }
 
-TEST_F(StageFrameTest, PassLightsHalveTheirColoursByTheTable) {
-  const fixtures::Bytes table = fixtures::EnvTableBuilder::Encoded().Image();
-  ASSERT_TRUE(root_->EnvironmentTable(0).LoadImage(table.data(), table.size()));
+// Table 602 holds words that tell where they lie: every colour its own.
+class StagePassLightTest : public StageFrameTest {
+ protected:
+  bool EncodedTable() const override { return true; }
+};
+
+TEST_F(StagePassLightTest, PassLightsHalveTheirColoursByTheTable) {
   for (int32_t i = 0; i < kStageOwnerTints; ++i)
     root_->FrameInputs().ownerTints[size_t(i)] = Vector4{0.25f * float(i + 1), 0.5f, 2.0f, 0.75f};
   const struct {
@@ -349,11 +403,7 @@ TEST_F(StageFrameTest, PassLightsHalveTheirColoursByTheTable) {
   }
 }
 
-TEST_F(StageFrameTest, TheHighQualityShadowOptionTakesTheSecondTable) {
-  const fixtures::Bytes first = fixtures::EnvTableBuilder::Encoded().Image();
-  const fixtures::Bytes second = fixtures::EnvTableBuilder::Demo().Image();
-  ASSERT_TRUE(root_->EnvironmentTable(0).LoadImage(first.data(), first.size()));
-  ASSERT_TRUE(root_->EnvironmentTable(1).LoadImage(second.data(), second.size()));
+TEST_F(StagePassLightTest, TheHighQualityShadowOptionTakesTheSecondTable) {
   CSystemConfig::GetInstance().GetOptions().Set(58, 1);
   root_->SetUpPassLights();
   S_LIGHT_SET_RECORD demo{};
@@ -382,6 +432,74 @@ TEST_F(StageFrameTest, ShadowPreparationAnswersFalseWithoutShadowsInUse) {
     options_->shadow = c.shadow;
     EXPECT_FALSE(root_->PrepareShadowMap());
   }
+}
+
+TEST_F(StageFrameTest, TheRefusingChannelLeavesTheFrameWithoutShadowsButPrepared) {
+  ASSERT_NE(root_->ShadowChannel(), nullptr);
+  ASSERT_NE(root_->GetShader(32), nullptr);
+  const uint32_t refused = root_->ShadowChannel()->RefusedFrames();
+  root_->RenderMembers().ClearCalls();
+  EXPECT_TRUE(root_->PrepareShadowMap());
+  EXPECT_EQ(root_->ShadowChannel()->RefusedFrames(), refused + 1);
+  // Refused: no caster was registered.
+  EXPECT_EQ(root_->RenderMembers().CountOf("Draw:ShadowCasters"), 0u);
+  EXPECT_EQ(root_->BattleStore().CountOf("ShadowCasters"), 0u);
+  // The 1024 pair is bound without the high-quality option, the 2048 pair with it.
+  auto* mapper = dynamic_cast<obgl::CNullShadowMapper*>(root_->ShadowMapper());
+  ASSERT_NE(mapper, nullptr);
+  EXPECT_EQ(mapper->ColourTarget(), root_->ShadowColour(false));
+  CSystemConfig::GetInstance().GetOptions().Set(58, 1);
+  EXPECT_TRUE(root_->PrepareShadowMap());
+  EXPECT_EQ(mapper->ColourTarget(), root_->ShadowColour(true));
+}
+
+TEST_F(StageFrameTest, TheShadowRangeFollowsTheCameraAndIsClampedToItsFarDistance) {
+  auto* material = dynamic_cast<obgl::CShadowMapShader*>(root_->GetShader(32));
+  ASSERT_NE(material, nullptr);
+  const float far = root_->GetCamera().farZ;
+  ASSERT_GT(far, 100.0f);
+  StageCameraView view;
+  const struct {
+    const char* name;
+    const StageCameraView* camera;
+    float nearZ, farZ;
+    float expectedNear, expectedFar;
+  } cases[] = {
+      {"no controller", nullptr, 0, 0, 50.0f, 100.0f},
+      {"the controller's range", &view, 20.0f, 400.0f, 20.0f, 400.0f},
+      {"near beyond the camera's far", &view, far + 10.0f, far + 20.0f, far, 1.5f * far},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    view.shadowNear = c.nearZ;
+    view.shadowFar = c.farZ;
+    root_->FrameInputs().activeCamera = c.camera;
+    EXPECT_TRUE(root_->PrepareShadowMap());
+    EXPECT_EQ(material->GetShadowNear(), c.expectedNear);
+    EXPECT_EQ(material->GetShadowFar(), c.expectedFar);
+  }
+}
+
+TEST_F(StageFrameTest, TheShadowPassDrawsNoCasterForTheNullMapperAndClearsDepth) {
+  ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+  const size_t mark = Log().Mark();
+  root_->BeginFrameTargets(device_);
+  EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "Shadow"), 0);
+  EXPECT_EQ(Passes(), std::vector<std::string>{"0:nofog"});
+  const std::vector<Call> clears = CallsOf(mark, Op::kClear);
+  ASSERT_EQ(clears.size(), 1u);
+  EXPECT_EQ(clears[0].Arg(2), uint64_t(gfx9::D3DCLEAR_ZBUFFER | gfx9::D3DCLEAR_STENCIL));
+  EXPECT_FLOAT_EQ(clears[0].FloatArg(4), 1.0f);
+  // Then the post-effect chain's frame.
+  EXPECT_EQ(root_->PostEffect().CountOf("BeginFrame"), 1u);
+  device_->EndFrame();
+  // Without the shadow option there is no shadow pass at all.
+  options_->shadow = 0;
+  trace_.clear();
+  ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+  root_->RenderShadowPass(device_);
+  EXPECT_TRUE(trace_.empty());
+  device_->EndFrame();
 }
 
 }  // namespace
