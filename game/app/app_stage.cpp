@@ -15,8 +15,8 @@ class CMapAppStage final : public IAppStage {
   void InitGraphicsSettings() override { InitStageGraphicsSettings(); }
   bool LoadMapStage() override {
     if (::LoadMapStage() >= 0) return true;
-    ReportProgramFailure(std::string("the map's stage cannot be loaded: ") + MapStageFailedStep() +
-                         " failed");
+    ReportProgramFailure(std::string("the map's stage cannot be loaded: ") +
+                         GetMapStageLoadHost().FailedStep() + " failed");
     return false;
   }
   void ReleaseMapStage() override { ::ReleaseMapStage(); }

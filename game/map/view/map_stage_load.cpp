@@ -27,11 +27,9 @@ namespace win = plat::win;
 
 namespace {
 
-std::string gFailedStep;
-
-gfx9::HRESULT FailLoad(std::string step) {
+gfx9::HRESULT FailLoad(CMapStageLoadHost& host, std::string step) {
   CProcessLog::Instance().Printf("map stage: %s failed\n", step.c_str());
-  gFailedStep = std::move(step);
+  host.SetFailedStep(std::move(step));
   return gfx9::E_FAIL;
 }
 
@@ -170,16 +168,14 @@ std::span<const MapSingletonEntry> MapSingletons() { return kMapSingletons; }
 
 // ---- The stage --------------------------------------------------------------------------
 
-const char* MapStageFailedStep() { return gFailedStep.c_str(); }
-
 gfx9::HRESULT LoadMapStage(CMapStageLoadHost& host) {
-  gFailedStep.clear();
+  host.SetFailedStep({});
   if (host.RootExists()) return 0;
   CProcessLog& log = CProcessLog::Instance();
   CStageRoot* root = host.SetUpRoot();
-  if (root == nullptr) return FailLoad("SetUpStageRoot");
+  if (root == nullptr) return FailLoad(host, "SetUpStageRoot");
   log.Write("map stage: Start\n");
-  if (host.StartLoading(*root) < 0) return FailLoad("Start");
+  if (host.StartLoading(*root) < 0) return FailLoad(host, "Start");
 
   // The loader builds the stage meanwhile: a black frame and the window's messages every
   // 50 ms, the rest of each period given to the loader.
@@ -202,7 +198,7 @@ gfx9::HRESULT LoadMapStage(CMapStageLoadHost& host) {
   if (root->LoaderResult() < 0) {
     log.Printf("map stage: Initialize failed at step %d (%d)\n", root->FailedStep(),
                root->LoaderResult());
-    return FailLoad("Initialize");
+    return FailLoad(host, "Initialize");
   }
 
   log.Write("map stage: placement hooks\n");
@@ -210,9 +206,9 @@ gfx9::HRESULT LoadMapStage(CMapStageLoadHost& host) {
 
   log.Write("map stage: environment tables\n");
   if (!host.LoadEnvTable(*root, 0, kStageEnvTableFile))
-    return FailLoad("LoadEnvTable " + std::to_string(kStageEnvTableFile));
+    return FailLoad(host, "LoadEnvTable " + std::to_string(kStageEnvTableFile));
   if (!host.LoadEnvTable(*root, 1, kStageEnvTableFileHdr))
-    return FailLoad("LoadEnvTable " + std::to_string(kStageEnvTableFileHdr));
+    return FailLoad(host, "LoadEnvTable " + std::to_string(kStageEnvTableFileHdr));
 
   log.Write("map stage: SetUpPassLights\n");
   root->SetUpPassLights();

@@ -11,6 +11,8 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "platform/gfx9/types.h"
 #include "platform/os/sync.h"
@@ -63,7 +65,13 @@ class CMapStageLoadHost {
   // The load loop's sleep: it ends early when the loader thread has finished.
   virtual void SleepAlertable(uint32_t milliseconds);
 
+  // The step the last LoadMapStage on this host failed at ("Start", "LoadEnvTable 602", ...),
+  // empty after a success.
+  const std::string& FailedStep() const { return failedStep_; }
+  void SetFailedStep(std::string step) { failedStep_ = std::move(step); }
+
  private:
+  std::string failedStep_;
   // Set by the loader's last state change.
   plat::os::HANDLE loaderDone_ = nullptr;
 };
@@ -76,10 +84,6 @@ CMapStageLoadHost& GetMapStageLoadHost();
 // message the loop takes is posted again before it returns.
 gfx9::HRESULT LoadMapStage(CMapStageLoadHost& host);
 inline gfx9::HRESULT LoadMapStage() { return LoadMapStage(GetMapStageLoadHost()); }
-
-// The name of the step LoadMapStage last failed at ("Start", "LoadEnvTable 602", ...), empty
-// after a success.
-const char* MapStageFailedStep();
 
 // The singletons in reverse, the stage's device objects invalidated and released, the root
 // shut down and its pointer cleared. Whatever was never created is skipped.

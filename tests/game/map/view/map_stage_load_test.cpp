@@ -211,7 +211,7 @@ TEST_F(MapStageLoadTest, TheLoadRunsThroughTheLoaderStatesWithOneBlackFramePerPe
   }
   EXPECT_EQ(host_.journal, expected);
   EXPECT_EQ(host_.polls, int32_t(kLoaderPeriods) + 1);
-  EXPECT_STREQ(MapStageFailedStep(), "");
+  EXPECT_EQ(host_.FailedStep(), "");
   // After the load: both tables, hooks that filter nothing, the capture mode of the default
   // post-effect word (1 gives 0), the singletons.
   EXPECT_EQ(host_.loadedTables, (std::vector<uint32_t>{602, 603}));
@@ -282,7 +282,7 @@ TEST_F(MapStageLoadTest, AQuitPostedDuringTheLoadIsSeenAfterIt) {
 TEST_F(MapStageLoadTest, AFailingThreadStartGivesEFailAndLeavesTheRootForTheRelease) {
   host_.failStart = true;
   EXPECT_EQ(LoadMapStage(host_), gfx9::E_FAIL);
-  EXPECT_STREQ(MapStageFailedStep(), "Start");
+  EXPECT_EQ(host_.FailedStep(), "Start");
   EXPECT_TRUE(host_.journal.empty());
   EXPECT_TRUE(StageRootExists());
   EXPECT_EQ(GetCameraHeightGrid(), nullptr);
@@ -302,7 +302,7 @@ TEST_F(MapStageLoadTest, AMissingEnvironmentTableGivesEFail) {
     GatedLoaderHost host;
     host.missing = {c.missing};
     EXPECT_EQ(LoadMapStage(host), gfx9::E_FAIL);
-    EXPECT_STREQ(MapStageFailedStep(), c.step);
+    EXPECT_EQ(host.FailedStep(), c.step);
     EXPECT_EQ(host.loadedTables, c.loaded);
     EXPECT_TRUE(StageRootExists());
     EXPECT_EQ(GetCameraHeightGrid(), nullptr);
