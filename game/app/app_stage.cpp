@@ -1,19 +1,34 @@
-// The application's stage answer until the stage exists.
+// The application's stage answers.
 #include "game/app/app_stage.h"
+
+#include <string>
+
+#include "engine/gfx/graphics_device.h"
+#include "game/app/program_report.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/map_stage_load.h"
 
 namespace {
 
-class CEmptyAppStage final : public IAppStage {
+class CMapAppStage final : public IAppStage {
  public:
-  bool LoadMapStage() override { return true; }
-  void ReleaseMapStage() override {}
+  void InitGraphicsSettings() override { InitStageGraphicsSettings(); }
+  bool LoadMapStage() override {
+    if (::LoadMapStage() >= 0) return true;
+    ReportProgramFailure(std::string("the map's stage cannot be loaded: ") +
+                         GetMapStageLoadHost().FailedStep() + " failed");
+    return false;
+  }
+  void ReleaseMapStage() override { ::ReleaseMapStage(); }
   void RenderPictureTarget() override {}
-  void DrawStageFrame() override {}
+  void DrawStageFrame() override {
+    if (CStageRoot* root = GetStageRoot()) root->RenderFrame(obgl::CDX9GraphicsDevice::GetDevice());
+  }
 };
 
 }  // namespace
 
-IAppStage& GetEmptyAppStage() {
-  static CEmptyAppStage stage;
+IAppStage& GetMapAppStage() {
+  static CMapAppStage stage;
   return stage;
 }

@@ -1,13 +1,15 @@
 // What the application asks of the stage (the 3D map's loader, its frame and its picture
-// target) until the stage exists: the data-load stage at start-up and its release at the
-// shutdown, and the render body's picture-target hook and stage step. The application's
-// own answer succeeds and does nothing; tests give theirs.
+// target): the graphics settings when the device comes up, the data-load stage at start-up
+// and its release at the shutdown, and the render body's picture-target hook and stage step.
+// The program's answer is the map's data-load stage; tests give theirs.
 #pragma once
 
 class IAppStage {
  public:
   virtual ~IAppStage() = default;
-  // The data-load stage of the start-up; false fails the start.
+  // The device has been initialised: the stage's graphics settings are built.
+  virtual void InitGraphicsSettings() {}
+  // The data-load stage of the start-up; false fails the start (the stage logs its step).
   virtual bool LoadMapStage() = 0;
   virtual void ReleaseMapStage() = 0;
   // The render body, after the clear: the picture target's rendering, then, after the
@@ -16,5 +18,6 @@ class IAppStage {
   virtual void DrawStageFrame() = 0;
 };
 
-// The answer until the stage exists.
-IAppStage& GetEmptyAppStage();
+// The program's answer: the map view's data-load stage, its release and the stage root's
+// frame.
+IAppStage& GetMapAppStage();

@@ -473,6 +473,7 @@ void hazu07app::PrepareGraphics(HWND window) {
 
 HRESULT hazu07app::AfterInitDevice() {
   const HRESULT hr = od3d_app::AfterInitDevice();
+  Stage().InitGraphicsSettings();
   CSceneManager::Instance().ResetInputState();
   if (!m_frame_host) {
     m_frame_host = std::make_unique<CAppFrameHost>(*this);

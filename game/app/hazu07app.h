@@ -122,8 +122,8 @@ class hazu07app : public od3d_app {
   uint32_t DrawnFrames() const { return m_drawn_frames; }
   // The exit status of a failed Create (ExitStatus of game/command_line.h); 0 after success.
   int StartupExitStatus() const { return m_startup_exit_status; }
-  // The stage's parts of the start-up and of the render body (null: the empty answer until
-  // the stage exists). Set before Create; it must live until Destroy.
+  // The stage's parts of the start-up and of the render body (null: the map's data-load
+  // stage). Set before Create; it must live until Destroy.
   void SetStage(IAppStage* stage) { m_stage = stage; }
   // The step the game's frame function runs after each frame while the window is not
   // minimised: the music keeper, then a failed background save's report.
@@ -190,7 +190,7 @@ class hazu07app : public od3d_app {
   // pending.
   void TakeStopSignal();
   void CountDrawnFrame();
-  IAppStage& Stage() { return m_stage != nullptr ? *m_stage : GetEmptyAppStage(); }
+  IAppStage& Stage() { return m_stage != nullptr ? *m_stage : GetMapAppStage(); }
 
   std::string m_base_folder;
   std::string m_base_data_folder;

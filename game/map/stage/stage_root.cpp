@@ -423,9 +423,9 @@ void CStageRoot::CreateShadowObjects(obgl::CDX9GraphicsDevice* device) {
   }
   if (device != nullptr) {
     shadowColor1024_ = device->CreateTexture(1024, 1024, 1, kRootShadowColourFormat, 0, 0);
-    shadowDepth1024_ = CreateDepthSurface(device, 1024, 1024, kRootShadowDepthFormat, 0, 0);
+    shadowDepth1024_ = CreateDepthSurface(device, 1024, 1024, kRootShadowDepthFormat, 0, 0, true);
     shadowColor2048_ = device->CreateTexture(2048, 2048, 1, kRootShadowColourFormat, 0, 0);
-    shadowDepth2048_ = CreateDepthSurface(device, 2048, 2048, kRootShadowDepthFormat, 0, 0);
+    shadowDepth2048_ = CreateDepthSurface(device, 2048, 2048, kRootShadowDepthFormat, 0, 0, true);
   }
   mapper->BindTargets(shadowColor1024_, shadowDepth1024_);
   mapper->SetBiasValue(0.5f);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/map/demo_stage_data.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "game/app/app_fades.h"
 #include "game/app/app_folders.h"
@@ -356,14 +357,18 @@ TEST_F(GameStart, AFailingStepIsLoggedUnderItsNameAndDestroyUndoesWhatExists) {
        {}},
       {"a damaged picture pack",
        [&] {
-         ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string(),
-                                                       {{652, std::vector<uint8_t>(64, 0x5A)}}));
+         ASSERT_TRUE(fixtures::WriteUiResourceArchives(
+             (root_ / "data").string(),
+             fixtures::WithDemoStage({{652, std::vector<uint8_t>(64, 0x5A)}})));
        },
        false,
        "start-up: InitFrameBuffer failed",
        {}},
       {"the data-load stage",
-       [&] { ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string())); },
+       [&] {
+         ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string(),
+                                                       fixtures::WithDemoStage()));
+       },
        true,
        "start-up: LoadMapStage failed",
        {"LoadMapStage", "ReleaseMapStage"}},

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "fixtures/map/demo_stage_data.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/map_data_files.h"
@@ -34,7 +35,8 @@ class GameStart : public ::testing::Test {
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "home" / "Documents");
     std::filesystem::create_directories(root_ / "data");
-    ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string()));
+    ASSERT_TRUE(
+        fixtures::WriteUiResourceArchives((root_ / "data").string(), fixtures::WithDemoStage()));
     ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string()));
     ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
     setenv("HOME", (root_ / "home").c_str(), 1);

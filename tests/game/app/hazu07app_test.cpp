@@ -18,6 +18,7 @@
 #include "fixtures/gfx/cursor_file_builder.h"
 #include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/gfx/ui_font_builder.h"
+#include "fixtures/map/demo_stage_data.h"
 #include "fixtures/movie/movie_clip_builder.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
@@ -678,8 +679,8 @@ TEST_F(GameStart, TheProgramsOwnCloseEndsTheOpenModalLoopWithItsCancelResultAndT
 
 // A picture pack of the archives that is no pack fails the start with status 1, told once.
 TEST_F(GameStart, ADamagedPicturePackEndsTheStartWithOne) {
-  ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string(),
-                                                {{652, std::vector<uint8_t>(64, 0x5A)}}));
+  ASSERT_TRUE(fixtures::WriteUiResourceArchives(
+      (root_ / "data").string(), fixtures::WithDemoStage({{652, std::vector<uint8_t>(64, 0x5A)}})));
   hazu07app app;
   app.SetDataFolder(DataFolder());
   EXPECT_EQ(app.Create(nullptr, 0), gfx9::E_FAIL);
@@ -691,8 +692,8 @@ TEST_F(GameStart, ADamagedPicturePackEndsTheStartWithOne) {
 // A catalogue row whose pack is missing: the frame-buffer step shows framework message 9 once
 // and fails; over whole archives it succeeds and the application holds the texture cache.
 TEST_F(GameStart, AMissingPicturePackShowsTheGraphicsDataMessageOnce) {
-  ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string(),
-                                                {{661, std::vector<uint8_t>{}}}));
+  ASSERT_TRUE(fixtures::WriteUiResourceArchives(
+      (root_ / "data").string(), fixtures::WithDemoStage({{661, std::vector<uint8_t>{}}})));
   {
     hazu07app app;
     app.SetDataFolder(DataFolder());
@@ -703,7 +704,8 @@ TEST_F(GameStart, AMissingPicturePackShowsTheGraphicsDataMessageOnce) {
     app.Destroy();
   }
   win::ClearShownMessageBoxes();
-  ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string()));
+  ASSERT_TRUE(
+      fixtures::WriteUiResourceArchives((root_ / "data").string(), fixtures::WithDemoStage()));
   hazu07app app;
   app.SetDataFolder(DataFolder());
   ASSERT_EQ(app.Create(nullptr, 0), 0);

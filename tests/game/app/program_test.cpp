@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "fixtures/formula/formula_file_builder.h"
+#include "fixtures/map/demo_stage_data.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/ui/ui_resource_archives.h"
@@ -73,7 +74,8 @@ class ProgramRun : public ::testing::Test {
     fs::create_directories(root_ / "home" / "Documents");
     fs::create_directories(root_ / "runtime");
     fs::permissions(root_ / "runtime", fs::perms::all);
-    ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string()));
+    ASSERT_TRUE(
+        fixtures::WriteUiResourceArchives((root_ / "data").string(), fixtures::WithDemoStage()));
     ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string()));
     ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
   }
@@ -631,10 +633,11 @@ bool WriteInvertedArchive(const std::filesystem::path& data, int archive) {
   return builder.WriteTo((data / link_archive::kPaths[static_cast<std::size_t>(archive)]).string());
 }
 
-// No start-up step reads a file of res_else (the index is all the start reads of it): its
-// contents may be damaged throughout and the game starts and ends as usual.
+// No start-up step reads a file of res_event (the index is all the start reads of it; res_else
+// is read since the map's stage loads its environment tables from it): its contents may be
+// damaged throughout and the game starts and ends as usual.
 TEST_F(ProgramRun, DamagedContentsOfArchivesNoStartUpStepReadsGoUnseen) {
-  ASSERT_TRUE(WriteInvertedArchive(root_ / "data", 1));  // res_else
+  ASSERT_TRUE(WriteInvertedArchive(root_ / "data", 6));  // res_event
   const ProgramEnd end = Run({"--frames", "2"});
   EXPECT_EQ(end.status, 0) << end.err;
   EXPECT_EQ(end.err, "");
@@ -877,6 +880,48 @@ TEST_F(ProgramRun, NoDisplayIsToldAndTheLogIsUtf8) {
             std::string::npos);
   EXPECT_NE(log.find(" CBushou 3622 "), std::string::npos);
   EXPECT_NE(log.find(" CButai 700 CRengou 2 CKaishuuDesign 85\n"), std::string::npos);
+}
+
+// ---- The map's stage -----------------------------------------------------------------------
+
+// The data-load stage runs inside the start-up, on the recorder and through OpenGL on EGL:
+// the render options' capability report when the device comes up, then the stage's steps,
+// then the boot scene.
+TEST_F(ProgramRun, TheStartUpLoadsTheMapStageBeforeTheBootScene) {
+  for (const char* graphics : {static_cast<const char*>(nullptr), "egl"}) {
+    SCOPED_TRACE(graphics != nullptr ? graphics : "recorder");
+    const ProgramEnd end = Run({"--frames", "3"}, {{"HZ_GRAPHICS", graphics}});
+    EXPECT_TRUE(end.exited);
+    EXPECT_EQ(end.status, 0) << end.err;
+    const std::string log = ReadWholeFile(LogPath());
+    size_t at = 0;
+    for (const char* line :
+         {"MaxTextureWidth [", "AvailableTextureMem [", "MaxVertexIndex [",
+          "start-up: LoadMapStage\n", "map stage: Start\n", "map stage: environment tables\n",
+          "map stage: SetUpPassLights\n", "map stage: environment steps\n",
+          "map stage: ApplyQualityOptions\n", "map stage: map singletons\n",
+          "start-up: boot scene\n", "shutdown: ReleaseMapStage\n"}) {
+      const size_t found = log.find(line, at);
+      EXPECT_NE(found, std::string::npos) << line << "\n" << log;
+      if (found != std::string::npos) at = found;
+    }
+  }
+}
+
+// Without environment table 602 the start ends with 1, and says which step failed.
+TEST_F(ProgramRun, WithoutEnvironmentTable602TheStartEndsWithOneNamingTheStep) {
+  ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string(),
+                                                fixtures::WithDemoStage({{602, {}}})));
+  const ProgramEnd end = Run({"--frames", "3"});
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 1);
+  EXPECT_NE(end.err.find("the map's stage cannot be loaded: LoadEnvTable 602 failed"),
+            std::string::npos)
+      << end.err;
+  const std::string log = ReadWholeFile(LogPath());
+  EXPECT_NE(log.find("map stage: LoadEnvTable 602 failed\n"), std::string::npos) << log;
+  EXPECT_NE(log.find("start-up: LoadMapStage failed\n"), std::string::npos) << log;
+  EXPECT_EQ(log.find("start-up: boot scene"), std::string::npos);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <thread>
 
+#include "fixtures/map/demo_stage_data.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/ui/ui_resource_archives.h"
@@ -49,7 +50,8 @@ class WindowedStart : public ::testing::Test {
     root_ = std::filesystem::temp_directory_path() / ("hz_windowed_" + std::to_string(getpid()));
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "home" / "Documents");
-    ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string()));
+    ASSERT_TRUE(
+        fixtures::WriteUiResourceArchives((root_ / "data").string(), fixtures::WithDemoStage()));
     ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string()));
     ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
     display_ = 200 + getpid() % 500;
