@@ -5,56 +5,31 @@
 // is at most 0.2 ms more than the clear-only frame.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <string>
-#include <system_error>
 
+#include "bench/game/map/stage_bench_data.h"
 #include "engine/gfx/graphics_device.h"
-#include "engine/shaders/shader_state_manager.h"
-#include "fixtures/gfx/device_host.h"
-#include "fixtures/map/stage_fixture_data.h"
-#include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_root.h"
-#include "lib/owinsys/archive/data_file_loader.h"
-#include "lib/owinsys/file/file_object.h"
 
 namespace {
 
 constexpr uint32_t kFrameClear = obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil;
 
+// The stage started on the data set, its environment tables loaded and its lights set up.
 class StageFrameBenchData {
  public:
-  StageFrameBenchData() {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("hz_stage_frame_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    if (!host_.Device() || !fixtures::WriteStageFixtureData(folder_.string())) return;
-    SetHostFolder(folder_.string());
-    if (!CDataFileLoader::Init()) return;
-    manager_ = obgl::CShaderStateManager::Create(host_.Device(), &host_.Heap());
-    CRenderOptions* options = CreateRenderOptions();
-    options->capabilitiesChecked = 1;
+  StageFrameBenchData() : data_("stage_frame_bench") {
+    if (!data_.Ready()) return;
+    data_.Options().capabilitiesChecked = 1;
     root_ = SetUpStageRoot();
-    root_->SetDeviceRegistry(&registry_);
-    if (manager_ == nullptr || root_->Start(false) != 0) return;
+    root_->SetDeviceRegistry(&data_.Registry());
+    if (root_->Start(false) != 0) return;
     if (!root_->EnvironmentTable(0).Load(602) || !root_->EnvironmentTable(1).Load(603)) return;
     root_->SetUpPassLights();
     ready_ = true;
   }
-  ~StageFrameBenchData() {
-    DestroyStageRoot();
-    ResetRenderOptionsForTest();
-    if (manager_) manager_->Release();
-    CDataFileLoader::Destroy();
-    SetHostFolder("");
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
   bool Ready() const { return ready_; }
-  obgl::CDX9GraphicsDevice* Device() const { return host_.Device(); }
+  obgl::CDX9GraphicsDevice* Device() const { return data_.Device(); }
   CStageRoot& Root() { return *root_; }
   // The stand-ins keep every call; dropped now and then so the frame's cost stays its own.
   void DropSeamCalls() {
@@ -66,10 +41,7 @@ class StageFrameBenchData {
   }
 
  private:
-  fixtures::RecordingDeviceHost host_;
-  std::filesystem::path folder_;
-  obgl::CShaderStateManager* manager_ = nullptr;
-  CDeviceObjectRegistry registry_;
+  StageBenchData data_;
   CStageRoot* root_ = nullptr;
   bool ready_ = false;
 };

@@ -4,63 +4,34 @@
 // beside reading the same archive files without the stage. The goal is 300 ms.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <string>
-#include <system_error>
 #include <vector>
 
-#include "engine/shaders/shader_state_manager.h"
-#include "fixtures/gfx/device_host.h"
+#include "bench/game/map/stage_bench_data.h"
 #include "fixtures/map/stage_fixture_data.h"
-#include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_root.h"
 #include "lib/owinsys/archive/data_file_loader.h"
-#include "lib/owinsys/file/file_object.h"
 
 namespace {
 
-class StageBenchData {
+// The data set and the archive files of it that the stage reads.
+class StageInitializeBenchData {
  public:
-  StageBenchData() {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("hz_stage_initialize_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    if (!host_.Device() || !fixtures::WriteStageFixtureData(folder_.string())) return;
-    SetHostFolder(folder_.string());
-    if (!CDataFileLoader::Init()) return;
-    manager_ = obgl::CShaderStateManager::Create(host_.Device(), &host_.Heap());
-    CreateRenderOptions();
+  StageInitializeBenchData() : data_("stage_initialize_bench") {
     for (const auto& [id, bytes] : fixtures::StageFixtureEntries())
       if (!bytes.empty()) fileIds_.push_back(id);
-    ready_ = manager_ != nullptr;
   }
-  ~StageBenchData() {
-    DestroyStageRoot();
-    ResetRenderOptionsForTest();
-    if (manager_) manager_->Release();
-    CDataFileLoader::Destroy();
-    SetHostFolder("");
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  bool Ready() const { return ready_; }
-  CDeviceObjectRegistry& Registry() { return registry_; }
+  bool Ready() const { return data_.Ready(); }
+  CDeviceObjectRegistry& Registry() { return data_.Registry(); }
   const std::vector<std::uint32_t>& FileIds() const { return fileIds_; }
 
  private:
-  fixtures::RecordingDeviceHost host_;
-  std::filesystem::path folder_;
-  obgl::CShaderStateManager* manager_ = nullptr;
-  CDeviceObjectRegistry registry_;
+  StageBenchData data_;
   std::vector<std::uint32_t> fileIds_;
-  bool ready_ = false;
 };
 
 void BM_StageInitialize(benchmark::State& state) {
-  StageBenchData data;
+  StageInitializeBenchData data;
   if (!data.Ready()) {
     state.SkipWithError("no stage data");
     return;
@@ -80,7 +51,7 @@ BENCHMARK(BM_StageInitialize)->Unit(benchmark::kMillisecond);
 
 // The baseline: the files the stage reads, read from the archives and nothing more.
 void BM_StageFilesReadOnly(benchmark::State& state) {
-  StageBenchData data;
+  StageInitializeBenchData data;
   if (!data.Ready()) {
     state.SkipWithError("no stage data");
     return;
