@@ -233,6 +233,15 @@ bool CompareMitsudanMeirei(const CMeirei* a, const CMeirei* b, bool playerCorps)
   return ta->GetIndex() < tb->GetIndex();
 }
 
+// A player's phase that resumes (after a load, or back from the settings screen) was saved
+// where the player could save, after its start-of-phase work and the computer turns; the set-
+// up and the turns are skipped then, and the upkeep with them: run again it would give the
+// computer corps back the workers their new orders hold and count the clans' power anew. A
+// watched phase, and one under a field battle, runs its start again.
+bool ResumesWithoutStartWork(const CGameState& state) {
+  return state.IsResumed() && GetPlayerSeiryoku() != nullptr && !IsKaisenActive();
+}
+
 void StartCommandPhaseUpkeep() {
   CWorld* world = GetWorld();
   CGameState* state = UpkeepGameState();
@@ -268,7 +277,8 @@ void StartCommandPhaseUpkeep() {
 
 bool RunCommandPhaseUpkeep() {
   const CGameState* state = UpkeepGameState();
-  if (state != nullptr && !state->TestStateFlag(kUpkeepSkipStateFlag)) {
+  if (state != nullptr && !state->TestStateFlag(kUpkeepSkipStateFlag) &&
+      !ResumesWithoutStartWork(*state)) {
     StartCommandPhaseUpkeep();
     LatchPlayerDirectBases();
   }

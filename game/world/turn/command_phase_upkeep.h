@@ -15,6 +15,7 @@
 #include <cstdint>
 
 class CBushou;
+class CGameState;
 class CMeirei;
 class CSeiryoku;
 
@@ -59,10 +60,14 @@ bool CompareMitsudanMeirei(const CMeirei* a, const CMeirei* b, bool playerCorps)
 // posted and cleared; the player's collections recorded.
 void StartCommandPhaseUpkeep();
 // The command phase scene's upkeep row; true (the phase goes on). Unless the game state's
-// skip flag is set: the upkeep, then the development bits of the player's direct bases
-// latched (LatchPlayerDirectBases). Then, with the flag or without, the army units'
-// housekeeping (RefreshArmyUnits). It runs once per phase entry.
+// skip flag is set or a player's phase resumes (ResumesWithoutStartWork): the upkeep, then
+// the development bits of the player's direct bases latched (LatchPlayerDirectBases). Then,
+// in every case, the army units' housekeeping (RefreshArmyUnits). It runs once per phase
+// entry.
 bool RunCommandPhaseUpkeep();
+// True when the phase opens resumed (the game state's resumed flag) in a game with a
+// player's clan and no field battle: the phase then goes on without its start-of-phase work.
+bool ResumesWithoutStartWork(const CGameState& state);
 // Every base of the player clan's lord corps copies its development bits into its previous
 // bits (CKyoten::SaveKaihatsuFlags), so that the phase's commands see what they changed.
 void LatchPlayerDirectBases();

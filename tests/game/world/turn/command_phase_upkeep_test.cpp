@@ -1,7 +1,8 @@
 // The upkeep at the start of the command phase: diplomatic-budget orders paid in the order
 // of their target clans' attitude toward the player, the short flags, the ledger, the
 // stratagem orders of each corps, the computer clans' policies, the growth notice and the
-// player's collections; the skip flag leaves everything as it is.
+// player's collections; the skip flag and a player's resumed phase leave everything as it
+// is.
 #include "game/world/turn/command_phase_upkeep.h"
 
 #include "fixtures/world/test_world.h"
@@ -307,6 +308,26 @@ TEST_F(CommandPhaseUpkeepTest, TheSkipFlagLeavesEverythingAsItIs) {
   EXPECT_TRUE(RunCommandPhaseUpkeep());
   EXPECT_TRUE(budget->IsFinished());
   EXPECT_FALSE(calm_->IsPolicyAdopted(3));
+}
+
+// A player's phase saved after its upkeep and the computer turns resumes without the upkeep
+// (a second run would undo what the turns did); a watched game, saved at the phase's
+// opening, runs it.
+TEST_F(CommandPhaseUpkeepTest, AResumedPhaseRunsTheUpkeepOnlyWithoutAPlayersClan) {
+  struct Case {
+    bool player;
+    bool resumed;
+    bool runs;
+  };
+  for (const Case c : {Case{true, true, false}, Case{true, false, true}, Case{false, true, true},
+                       Case{false, false, true}}) {
+    world_.GameState().PlayerGundan = c.player ? playerCorps_ : nullptr;
+    world_.GameState().SetResumed(c.resumed);
+    calm_->SetPolicyAdopted(3, true);
+    EXPECT_EQ(ResumesWithoutStartWork(world_.GameState()), !c.runs);
+    EXPECT_TRUE(RunCommandPhaseUpkeep());
+    EXPECT_EQ(calm_->IsPolicyAdopted(3), !c.runs) << c.player << c.resumed;
+  }
 }
 
 }  // namespace
