@@ -118,7 +118,7 @@ CEffectChannel::CEffectChannel(const S_EFFECT_CHANNEL_DESC& desc)
 
 void CEffectChannel::Push(const S_EFFECT_CHANNEL_COMMAND& command) {
   using Clock = std::chrono::steady_clock;
-  const Clock::time_point start = Clock::now();
+  [[maybe_unused]] const Clock::time_point start = Clock::now();
   for (;;) {
     {
       std::lock_guard lock(mutex_);

@@ -79,6 +79,9 @@ TEST_F(MapEffectFrameTest, ALayersCommandsAreFrameBeginAlternatingStepsCompleteA
   }
   // The effect camera keeps the caller's range.
   EXPECT_EQ(effects_.GetEffectSystem()->EffectCamera().Camera().farZ, 10000.0f);
+  // The engine's callback tables clear a list through the plain forwarder.
+  CMapEffectManager::ClearDisplayList(effects_.GetEffectSystem(), effects_.DisplayList(3));
+  EXPECT_EQ(effects_.DisplayList(3)->Pending(), 0u);
 }
 
 TEST_F(MapEffectFrameTest, AnUnusedChannelHearsTheLayerCompleteAgainAfterThePacket) {
