@@ -1,6 +1,6 @@
 // Stand-ins for the stage root's members whose subsystems are built later: the post-effect
-// chain, the banner strip batch, the cloud-shadow pattern, the sun
-// flare, the field battle's map-object store and the map's placed-object store. Each one
+// chain, the banner strip batch, the cloud-shadow pattern, the sun flare, the field battle's
+// map-object store and the map's placed-object store. Each one
 // succeeds, records its calls in order and can be told to fail one operation, so the stage's
 // start-up and teardown can be driven through every branch.
 #pragma once
