@@ -390,6 +390,7 @@ int32_t CStageRoot::Initialize() {
 
   // 16. One empty pass, which readies the scene's state for the first frame.
   if (scene_ != nullptr && scene_->Begin(camera_, nullptr, passContexts_[0])) scene_->End();
+  CProcessLog::Instance().Printf("stage initialised through step 16\r\n");
   return 0;
 }
 

@@ -21,6 +21,7 @@
 #include "engine/core/simple_thread.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_light_set.h"
+#include "game/map/stage/map_effect_manager.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_draw_coordinator.h"
 #include "game/map/stage/stage_env_table.h"

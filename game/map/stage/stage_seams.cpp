@@ -11,26 +11,6 @@ bool CStageSeamLog::Record(std::string_view call) {
   return !failing_.empty() && failing_ == call;
 }
 
-int32_t CMapEffectManager::Initialize() {
-  if (Record("Initialize")) return -1;
-  initialized_ = true;
-  return 0;
-}
-
-void CMapEffectManager::Release() {
-  Record("Release");
-  initialized_ = false;
-}
-
-int32_t CMapEffectManager::StartEffect(int32_t kind) {
-  Record("StartEffect:" + std::to_string(kind));
-  return nextHandle_++;
-}
-
-void CMapEffectManager::StopEffect(int32_t handle) {
-  Record("StopEffect:" + std::to_string(handle));
-}
-
 bool CStagePostEffect::BeginFrame(obgl::CDX9GraphicsDevice*, const obgl::S_CAMERA& camera, uint32_t,
                                   float, uint32_t) {
   lastCamera_ = camera;

@@ -1,6 +1,6 @@
-// Stand-ins for the stage root's members whose subsystems are built later: the map effect
-// manager, the post-effect chain, the banner strip batch, the cloud-shadow pattern, the sun
-// flare, the field battle's map-object store and the map's placed-object store. Each one
+// Stand-ins for the stage root's members whose subsystems are built later: the post-effect
+// chain, the banner strip batch, the cloud-shadow pattern, the sun flare, the field battle's
+// map-object store and the map's placed-object store. Each one
 // succeeds, records its calls in order and can be told to fail one operation, so the stage's
 // start-up and teardown can be driven through every branch.
 #pragma once
@@ -34,22 +34,6 @@ class CStageSeamLog {
  private:
   std::vector<std::string> calls_;
   std::string failing_;
-};
-
-// The map effect manager: initialised once by the stage's start-up, released by its teardown.
-class CMapEffectManager : public CStageSeamLog {
- public:
-  bool IsInitialized() const { return initialized_; }
-  // 0, or -1 when told to fail ("Initialize").
-  int32_t Initialize();
-  void Release();
-  // A started effect's handle (> 0), stopped by handle.
-  int32_t StartEffect(int32_t kind);
-  void StopEffect(int32_t handle);
-
- private:
-  bool initialized_ = false;
-  int32_t nextHandle_ = 1;
 };
 
 // The post-effect chain: a device resource, begun every frame with the stage camera.

@@ -26,8 +26,8 @@ void CSeasonChangeDlg::Initialize() {
   waitForFade_ = 0;
   applied_ = 0;
   elapsed_ = 0.0f;
-  closingEffect_ = 0;
-  seasonEffect_ = 0;
+  closingEffect_ = nullptr;
+  seasonEffect_ = nullptr;
   host_.SetSequenceIdle(false);
   host_.PrepareFader();
   if (!host_.GetFadeSwitch())
@@ -97,25 +97,25 @@ Vector4 CSeasonChangeDlg::EffectPoint() const {
 }
 
 void CSeasonChangeDlg::StartSeasonEffect() {
-  if (applied_ != 0 || seasonEffect_ != 0) return;
+  if (applied_ != 0 || seasonEffect_ != nullptr) return;
   const int32_t slot = SeasonSlot(season_);
   if (CStageRoot* root = GetStageRoot())
-    seasonEffect_ = root->Effects().StartEffect(kSeasonEffects[size_t(slot)]);
+    seasonEffect_ = root->Effects().PlayAt(kSeasonEffects[size_t(slot)], EffectPoint(), this, 0);
   GetUiHost().PlaySe(kSeasonSounds[size_t(slot)], kSeasonSoundParameter, kSeasonSoundMode);
   waitForFade_ = 0;
 }
 
 void CSeasonChangeDlg::StartClosingEffect() {
-  if (applied_ != 0 || closingEffect_ != 0) return;
+  if (applied_ != 0 || closingEffect_ != nullptr) return;
   if (CStageRoot* root = GetStageRoot())
-    closingEffect_ = root->Effects().StartEffect(kSeasonClosingEffect);
+    closingEffect_ = root->Effects().PlayAt(kSeasonClosingEffect, EffectPoint(), this, 0);
 }
 
 void CSeasonChangeDlg::StopEffects() {
-  CStageRoot* root = GetStageRoot();
-  for (int32_t* handle : {&closingEffect_, &seasonEffect_}) {
-    if (*handle != 0 && root != nullptr) root->Effects().StopEffect(*handle);
-    *handle = 0;
+  for (CMapEffect** effect : {&closingEffect_, &seasonEffect_}) {
+    // An instance that ended may serve another caller by now.
+    if (*effect != nullptr && (*effect)->GetKey() == this) CMapEffect::Stop(*effect, false);
+    *effect = nullptr;
   }
 }
 

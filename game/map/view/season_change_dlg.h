@@ -12,6 +12,8 @@
 #include "engine/math/matrix_builders.h"
 #include "game/ui/dialogs/dialog_base.h"
 
+class CMapEffect;
+
 class CStageRoot;
 
 // What the sequence asks of the application and the game view around it. The application
@@ -69,8 +71,8 @@ class CSeasonChangeDlg : public dialog_base {
   bool IsApplied() const { return applied_ != 0; }
   bool IsShortForm() const { return waitForFade_ != 0; }
   float Elapsed() const { return elapsed_; }
-  int32_t SeasonEffect() const { return seasonEffect_; }
-  int32_t ClosingEffect() const { return closingEffect_; }
+  CMapEffect* SeasonEffect() const { return seasonEffect_; }
+  CMapEffect* ClosingEffect() const { return closingEffect_; }
 
  private:
   void StartSeasonEffect();
@@ -85,8 +87,8 @@ class CSeasonChangeDlg : public dialog_base {
   int32_t waitForFade_ = 0;
   int32_t applied_ = 0;
   float elapsed_ = 0.0f;
-  int32_t closingEffect_ = 0;  // effect handles, 0 for none
-  int32_t seasonEffect_ = 0;
+  CMapEffect* closingEffect_ = nullptr;  // the held effects, null for none
+  CMapEffect* seasonEffect_ = nullptr;
   ISeasonChangeHost& host_;
   bool running_ = false;
   // Frames a fade runs inside Update reach the dialog's Update again; the sequence steps once.

@@ -544,7 +544,10 @@ struct RecoverableCase {
 
 TEST_F(StageRootTest, AModuleThatFailsIsLoggedAndTheStepsAfterItStillRun) {
   const RecoverableCase cases[] = {
-      {"effects", 11, [](CStageRoot& r) { r.Effects().SetFailing("Initialize"); }},
+      {"effects", 11,
+       [](CStageRoot& r) {
+         r.Effects().SetFileLoader([](uint32_t, std::vector<uint8_t>&) { return false; });
+       }},
       {"banner", 13, [](CStageRoot& r) { r.BannerBatch().SetFailing("CreateDeviceObjects"); }},
       {"members", 13, [](CStageRoot& r) { r.RenderMembers().SetFailing("InitMembers"); }},
       {"render", 13, [](CStageRoot& r) { r.RenderMembers().SetFailing("RestoreDeviceObjects"); }},

@@ -56,13 +56,28 @@ class SeasonChangeTest : public dialog_test::DialogFrameTest {
     ASSERT_TRUE(root_->EnvironmentTable(1).LoadImage(table.data(), table.size()));
     StageEnvKey() = {kVariant, 0};
     SelectStageEnv(0, kVariant, 0.0f);
+    // The effect kinds load from any bytes; without a device the effect shader does not, so
+    // the manager answers E_FAIL but plays.
+    root_->Effects().SetFileLoader([](uint32_t, std::vector<uint8_t>& data) {
+      data = {1};
+      return true;
+    });
+    root_->Effects().Initialize();
     MakeRoot();
   }
   void TearDown() override {
     DestroyStageRoot();
     DialogFrameTest::TearDown();
   }
-  size_t Effects(const std::string& call) const { return root_->Effects().CountOf(call); }
+  // The transient instances playing the kind (every kind but none: any).
+  size_t Effects(int32_t kind = kFreeMapEffect) const {
+    size_t count = 0;
+    for (int32_t i = 0; i < kTransientMapEffects; ++i) {
+      const CMapEffect* effect = root_->Effects().TransientInstance(i);
+      count += !effect->IsFree() && (kind == kFreeMapEffect || effect->GetId() == kind) ? 1 : 0;
+    }
+    return count;
+  }
   bool Switched(int32_t season) const {
     return GetStageEnvSelection().current == kVariant + 16 * season;
   }
@@ -76,7 +91,7 @@ class SeasonChangeTest : public dialog_test::DialogFrameTest {
 TEST_F(SeasonChangeTest, TheLongFormRunsOnTheFrameTime) {
   int32_t closingAt = 0, switchedAt = 0;
   host_.onStep = [&](int32_t step) {
-    if (closingAt == 0 && Effects("StartEffect:40") == 1) closingAt = step - 1;
+    if (closingAt == 0 && Effects(40) == 1) closingAt = step - 1;
     if (switchedAt == 0 && Switched(2)) switchedAt = step - 1;
     if (step == 100) GetTopModalWindow()->modal_window::EndModal();
   };
@@ -87,9 +102,9 @@ TEST_F(SeasonChangeTest, TheLongFormRunsOnTheFrameTime) {
   EXPECT_TRUE(Switched(2));
   EXPECT_EQ(StageSeason(), 2);
   // The season's effect and sound at the start, nothing stopped on the timer's way out.
-  EXPECT_EQ(Effects("StartEffect:47"), 1u);
+  EXPECT_EQ(Effects(47), 1u);
   EXPECT_EQ(host_.soundCalls, (std::vector<std::array<int32_t, 3>>{{5, 0, 3}}));
-  EXPECT_EQ(root_->Effects().Calls().size(), 2u);
+  EXPECT_EQ(Effects(), 2u);
   EXPECT_EQ(season_.journal, (std::vector<std::string>{"busy", "prepare fader", "idle"}));
   EXPECT_EQ(season_.yields, 27);
 }
@@ -97,14 +112,17 @@ TEST_F(SeasonChangeTest, TheLongFormRunsOnTheFrameTime) {
 // A release at 1 s: the new season at once, the season's effect stopped, result 0.
 TEST_F(SeasonChangeTest, AButtonReleaseAppliesAtOnceStopsTheEffectsAndClosesWithZero) {
   season_.frameMs = 100;
+  bool played = false;
   host_.onStep = [&](int32_t step) {
+    if (step == 10) played = Effects(47) == 1 && Effects() == 1;
     if (step == 11) Click(640, 360);
     if (step == 100) GetTopModalWindow()->modal_window::EndModal();
   };
   EXPECT_EQ(RunSeasonChange(2, season_), 0);
   EXPECT_LE(host_.steps, 12);
   EXPECT_TRUE(Switched(2));
-  EXPECT_EQ(root_->Effects().Calls(), (std::vector<std::string>{"StartEffect:47", "StopEffect:1"}));
+  EXPECT_TRUE(played);
+  EXPECT_EQ(Effects(), 0u);
 }
 
 // Without the fade switch: the effect, the switch and a point fade of 1.5 s on the first
@@ -125,7 +143,8 @@ TEST_F(SeasonChangeTest, TheShortFormAppliesUnderOnePointFadeAndClosesOnTheNextF
   EXPECT_EQ(nestedFrames, 5);
   EXPECT_EQ(season_.journal, (std::vector<std::string>{"busy", "prepare fader", "overlay hidden",
                                                        "point fade 15", "idle", "overlay shown"}));
-  EXPECT_EQ(root_->Effects().Calls(), (std::vector<std::string>{"StartEffect:47"}));
+  EXPECT_EQ(Effects(47), 1u);
+  EXPECT_EQ(Effects(), 1u);
   EXPECT_EQ(host_.soundCalls, (std::vector<std::array<int32_t, 3>>{{5, 0, 3}}));
 }
 
@@ -138,15 +157,17 @@ TEST_F(SeasonChangeTest, EachSeasonHasItsEffectAndSound) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.season);
     StageEnvKey().season = (c.season + 1) % 4;
-    root_->Effects().ClearCalls();
+    root_->Effects().StopAll();
     host_.soundCalls.clear();
     host_.steps = 0;
+    bool played = false;
     host_.onStep = [&](int32_t step) {
+      if (step == 1) played = Effects(c.effect) == 1;
       if (step == 2) Click(10, 10);
       if (step == 100) GetTopModalWindow()->modal_window::EndModal();
     };
     EXPECT_EQ(RunSeasonChange(c.season, season_), 0);
-    EXPECT_EQ(Effects("StartEffect:" + std::to_string(c.effect)), 1u);
+    EXPECT_TRUE(played);
     EXPECT_EQ(host_.soundCalls, (std::vector<std::array<int32_t, 3>>{{c.sound, 0, 3}}));
     EXPECT_EQ(StageSeason(), c.season);
   }
@@ -156,7 +177,7 @@ TEST_F(SeasonChangeTest, TheStagesOwnSeasonRunsNothing) {
   StageEnvKey().season = 2;
   EXPECT_EQ(RunSeasonChange(2, season_), -1);
   EXPECT_TRUE(season_.journal.empty());
-  EXPECT_TRUE(root_->Effects().Calls().empty());
+  EXPECT_EQ(Effects(), 0u);
 }
 
 }  // namespace

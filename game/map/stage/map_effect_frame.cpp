@@ -1,0 +1,260 @@
+// The map effects' frame: per layer, the instances are brought up to date and stepped on the
+// layer's two worker channels (Update), registered with the layer's display list (Submit)
+// and drawn (Draw).
+#include <cmath>
+
+#include "engine/gfx/graphics_device.h"
+#include "engine/shaders/shader.h"
+#include "game/map/stage/map_effect_manager.h"
+#include "game/map/stage/render_options.h"
+#include "game/map/stage/stage_root.h"
+#include "platform/gfx9/types.h"
+
+namespace {
+
+constexpr int32_t kMapEffectShaderSlot = 28;
+constexpr float kEffectNarrowNear = 5.0f;
+constexpr float kEffectNarrowFar = 200.0f;
+constexpr float kEffectCullDistance = 500.0f;
+
+bool EffectLayerSet(uint32_t mask, int32_t layer) { return (mask >> layer & 1u) != 0; }
+
+int32_t EffectPassContext(int32_t layer) { return layer == 3 ? 17 : 16; }
+
+bool EffectInsideClip(const Matrix44& m, const Vector4& p) {
+  const float x = p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0];
+  const float y = p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1];
+  const float z = p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2];
+  const float w = p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3];
+  return -w <= x && x <= w && -w <= y && y <= w && -w <= z && z <= w;
+}
+
+// Kinds that are seen from any distance.
+bool EffectSeenFromAfar(int32_t id) { return id == 49 || id == 50 || id == 65; }
+
+}  // namespace
+
+void CMapEffectManager::ClearDisplayList(obgl::CEffectSystem* system,
+                                         obgl::CDX9EffectDisplayList* list) {
+  if (system != nullptr) system->ClearDisplayList(list);
+}
+
+void CMapEffectManager::AttachEffect(CMapEffect& instance) {
+  const S_MAP_EFFECT_KIND& kind = kinds_[size_t(instance.id_)];
+  obgl::CEffectObject* effect = system_->CreateEffect(data_[size_t(instance.id_)], &allocator_);
+  if (effect == nullptr) {
+    if (instance.AutoFree()) {
+      instance.MakeFree();
+      instance.pending_ = 0;
+    }
+    return;
+  }
+  if (kind.usesSharedTextures != 0) effect->BindTextureList(sharedTextures_);
+  instance.effect_ = effect;
+  effect->SetMatrix(instance.transform_, instance.key_);
+  effect->ResetTimers();
+  effect->SetVisible(true);
+  effect->Start();
+  // Kept placements are shown already in full swing.
+  if (!instance.AutoFree()) {
+    const int32_t steps = instance.id_ == 57 ? 50 : 10;
+    for (int32_t i = 0; i < steps; ++i) effect->Step(0.1f);
+  }
+  const S_MAP_EFFECT_ATTACHMENT none{};
+  const S_MAP_EFFECT_ATTACHMENT& at =
+      instance.attachment_ != nullptr ? *instance.attachment_ : none;
+  obgl::CEffectContainer& container = effect->Container(at.container);
+  container.node = at.node;
+  container.offsetA = at.offsetA;
+  container.offsetB = at.offsetB;
+}
+
+void CMapEffectManager::UpdateInstance(CMapEffect& instance, const obgl::S_CAMERA& camera,
+                                       bool refresh, int32_t layer, bool transientPool) {
+  if (instance.layer_ != layer) return;
+  const int32_t id = instance.id_;
+  if ((IsPlacementMapEffect(id) && !ambientEnabled_) ||
+      (StageRenderOptions().effect == 0 && IsOptionalMapEffect(id))) {
+    if (instance.effect_ != nullptr) instance.Discard(false);
+    return;
+  }
+  if (instance.IsFree()) return;
+  if (instance.effect_ != nullptr && !refresh) return;
+  if ((kinds_[size_t(id)].transient != 0) != transientPool) return;
+
+  bool visible = true;
+  int32_t lod = 3;
+  if (layer < 2) {
+    const Vector4 at = instance.GetPosition();
+    visible = EffectInsideClip(camera.viewProjectionMatrix, at);
+    if (GetStageRoot() != nullptr) {
+      const float dx = at.x - camera.eye.x, dy = at.y - camera.eye.y, dz = at.z - camera.eye.z;
+      const float d = std::sqrt(dx * dx + dy * dy + dz * dz);
+      lod = d > farEffectDistance_ ? 1 : d > nearEffectDistance_ ? 2 : 3;
+      if (d > kEffectCullDistance && !EffectSeenFromAfar(id)) visible = false;
+    }
+  }
+  instance.lod_ = lod;
+  instance.pending_ = visible ? 1 : 0;
+  if (visible && instance.effect_ == nullptr && data_[size_t(id)] != nullptr)
+    AttachEffect(instance);
+}
+
+void CMapEffectManager::StepLayer(int32_t layer, float step) {
+  obgl::CEffectChannel* channels[2] = {channels_[size_t(layer * 2)],
+                                       channels_[size_t(layer * 2 + 1)]};
+  if (threaded_) {
+    for (obgl::CEffectChannel* channel : channels) {
+      channel->Push({obgl::EffectCommand::kFrameBegin, 0.0f, nullptr});
+      channel->Wake();
+    }
+  }
+  uint8_t used = 0;
+  int32_t next = 0;
+  for (const auto* pool : {persistent_.data(), transient_.data()}) {
+    const int32_t count = pool == persistent_.data() ? kPersistentMapEffects : kTransientMapEffects;
+    for (int32_t i = 0; i < count; ++i) {
+      CMapEffect& instance = *pool[i];
+      if (instance.layer_ != layer || instance.effect_ == nullptr) continue;
+      if (instance.effect_->IsDone() && (instance.flags_ & kMapEffectRegistered) == 0) {
+        instance.Discard(false);
+        continue;
+      }
+      if (instance.pending_ == 0) continue;
+      if (threaded_) {
+        channels[next]->Push({obgl::EffectCommand::kStep, step, instance.effect_});
+        instance.channel_ = channels[next];
+        used |= uint8_t(1u << next);
+        next ^= 1;
+      } else {
+        instance.effect_->Step(step);
+      }
+      instance.flags_ |= kMapEffectStepped;
+    }
+  }
+  usedChannels_[size_t(layer)] = used;
+  if (threaded_)
+    for (obgl::CEffectChannel* channel : channels) channel->MarkLayerComplete();
+}
+
+void CMapEffectManager::Update(bool refresh, const obgl::S_CAMERA* camera, float step,
+                               uint32_t layerMask) {
+  if (system_ == nullptr || !system_->EffectCamera().IsActive() || persistent_[0] == nullptr)
+    return;
+  obgl::CCamera& effectCamera = system_->EffectCamera().Camera();
+  for (int32_t layer = 0; layer < kMapEffectLayers; ++layer) {
+    if (!EffectLayerSet(layerMask, layer)) continue;
+    static_cast<obgl::S_CAMERA&>(effectCamera) = camera != nullptr ? *camera : camera_;
+    const float nearZ = effectCamera.nearZ, farZ = effectCamera.farZ;
+    if (layer >= 3) {
+      effectCamera.SetNearFar(kEffectNarrowNear, kEffectNarrowFar);
+      effectCamera.UpdateMatrices(false, true);
+    }
+    for (CMapEffect* instance : persistent_)
+      UpdateInstance(*instance, effectCamera, refresh, layer, false);
+    for (CMapEffect* instance : transient_)
+      UpdateInstance(*instance, effectCamera, refresh, layer, true);
+    StepLayer(layer, step);
+    effectCamera.SetNearFar(nearZ, farZ);
+    effectCamera.UpdateMatrices(false, true);
+  }
+}
+
+void CMapEffectManager::SubmitLayer(int32_t layer, const obgl::S_CAMERA& camera) {
+  CStageRoot* root = GetStageRoot();
+  const obgl::S_FOG* fog = nullptr;
+  obgl::CSceneContext* context = sceneContext_;
+  if (root != nullptr && layer != 2 && layer != 4 && layer != 5) {
+    fog = &root->GetFogBlock();
+    context = root->PassContext(EffectPassContext(layer));
+  }
+  obgl::CDX9EffectDisplayList* list = lists_[size_t(layer)];
+  if (threaded_) {
+    obgl::S_EFFECT_DRAW_PACKET* packet = system_->PrepareDrawPacket(list, camera, fog, context);
+    if (packet == nullptr) return;
+    obgl::CEffectChannel* channels[2] = {channels_[size_t(layer * 2)],
+                                         channels_[size_t(layer * 2 + 1)]};
+    for (obgl::CEffectChannel* channel : channels) {
+      channel->Push({obgl::EffectCommand::kDrawPacket, 0.0f, packet});
+      channel->Wake();
+    }
+    for (const auto* pool : {persistent_.data(), transient_.data()}) {
+      const int32_t count =
+          pool == persistent_.data() ? kPersistentMapEffects : kTransientMapEffects;
+      for (int32_t i = 0; i < count; ++i) {
+        CMapEffect& instance = *pool[i];
+        if (instance.layer_ != layer || instance.effect_ == nullptr ||
+            (instance.flags_ & kMapEffectStepped) == 0)
+          continue;
+        if (list->Register(instance.effect_)) instance.flags_ |= kMapEffectRegistered;
+      }
+    }
+    for (int32_t k = 0; k < 2; ++k)
+      if ((usedChannels_[size_t(layer)] >> k & 1u) == 0) channels[k]->MarkLayerComplete();
+  } else {
+    system_->PrepareDrawPacket(list, camera, fog, context);
+    for (const auto* pool : {persistent_.data(), transient_.data()}) {
+      const int32_t count =
+          pool == persistent_.data() ? kPersistentMapEffects : kTransientMapEffects;
+      for (int32_t i = 0; i < count; ++i) {
+        CMapEffect& instance = *pool[i];
+        if (instance.layer_ == layer && instance.effect_ != nullptr && instance.pending_ != 0 &&
+            list->Register(instance.effect_))
+          instance.flags_ |= kMapEffectRegistered;
+      }
+    }
+  }
+  list->HandOverPendingDraw();
+}
+
+void CMapEffectManager::Submit(const obgl::S_CAMERA* camera, uint32_t layerMask) {
+  if (system_ == nullptr || !system_->EffectCamera().IsActive() || persistent_[0] == nullptr)
+    return;
+  obgl::CCamera packetCamera(camera != nullptr ? *camera : camera_);
+  packetCamera.UpdateMatrices(true, true);
+  for (int32_t layer = 0; layer < kMapEffectLayers; ++layer) {
+    if (!EffectLayerSet(layerMask, layer)) continue;
+    const float nearZ = packetCamera.nearZ, farZ = packetCamera.farZ;
+    if (layer >= 3) {
+      packetCamera.SetNearFar(kEffectNarrowNear, kEffectNarrowFar);
+      packetCamera.UpdateMatrices(false, true);
+    }
+    SubmitLayer(layer, packetCamera);
+    packetCamera.SetNearFar(nearZ, farZ);
+    packetCamera.UpdateMatrices(false, true);
+  }
+}
+
+void CMapEffectManager::Draw(uint32_t layerMask) {
+  if (system_ == nullptr || !system_->EffectCamera().IsActive() || persistent_[0] == nullptr)
+    return;
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  if (device != nullptr && device->GetCullMode() != gfx9::D3DCULL_NONE)
+    device->SetRenderState(gfx9::D3DRENDERSTATETYPE::D3DRS_CULLMODE, gfx9::D3DCULL_NONE);
+  CStageRoot* root = GetStageRoot();
+  bool depthCleared = false;
+  for (int32_t layer = 0; layer < kMapEffectLayers; ++layer) {
+    if (!EffectLayerSet(layerMask, layer)) continue;
+    // Layers above 2 draw over the stage, so they do not test against its depth.
+    if (layer > 2 && !depthCleared) {
+      depthCleared = true;
+      if (device != nullptr) {
+        device->FlushPending();
+        device->Clear(obgl::kClearDepth, 0, 1.0f, 0);
+      }
+    }
+    obgl::CShader* shader = layer != 2 && layer != 4 && root != nullptr
+                                ? root->GetShader(kMapEffectShaderSlot)
+                                : effectShader_;
+    if (shader != currentShader_) obgl::SetActiveShader(currentShader_, shader);
+    lists_[size_t(layer)]->Draw(root != nullptr ? root->PassContext(EffectPassContext(layer))
+                                                : sceneContext_);
+    for (const auto* pool : {persistent_.data(), transient_.data()}) {
+      const int32_t count =
+          pool == persistent_.data() ? kPersistentMapEffects : kTransientMapEffects;
+      for (int32_t i = 0; i < count; ++i)
+        if (pool[i]->layer_ == layer)
+          pool[i]->flags_ &= uint8_t(~(kMapEffectStepped | kMapEffectRegistered));
+    }
+  }
+}

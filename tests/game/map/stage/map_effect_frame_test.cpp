@@ -1,0 +1,173 @@
+// The map effects' frame on the recording device: the channel commands of a layer in order,
+// the flags the three steps set and clear, the narrow depth range of the upper layers, the
+// one depth clear, the masks, the inactive engine, and the effect handles playing through
+// the manager.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/battle/scene/effect_handle_list.h"
+#include "game/map/stage/map_effect_manager.h"
+#include "platform/gfx9/call_log.h"
+#include "tests/game/map/stage/map_effect_test_support.h"
+
+namespace {
+
+using obgl::EffectCommand;
+
+std::vector<EffectCommand> Kinds(const obgl::CEffectChannel& channel) {
+  std::vector<EffectCommand> kinds;
+  for (const obgl::S_EFFECT_CHANNEL_COMMAND& c : channel.History()) kinds.push_back(c.kind);
+  return kinds;
+}
+
+class MapEffectFrameTest : public MapEffectTest {
+ protected:
+  void SetUp() override {
+    MapEffectTest::SetUp();
+    if (HasFatalFailure()) return;
+    Initialize();
+    for (int32_t layer = 0; layer < kMapEffectLayers; ++layer)
+      for (int32_t k = 0; k < 2; ++k) effects_.Channel(layer, k)->SetRecording(true);
+  }
+  size_t DepthClearsSince(size_t mark) {
+    size_t n = 0;
+    for (const gfx9::Call& call : Log().CallsSince(mark))
+      n += call.op == gfx9::Op::kClear && (call.Arg(2) & gfx9::D3DCLEAR_ZBUFFER) != 0 ? 1 : 0;
+    return n;
+  }
+};
+
+TEST_F(MapEffectFrameTest, ALayersCommandsAreFrameBeginAlternatingStepsCompleteAndItsPacket) {
+  CMapEffect* e[3];
+  for (CMapEffect*& effect : e) effect = effects_.Play(0, At(0, 0, 0), &key_, 3);
+  effects_.Update(false, nullptr, 0.25f, 8);
+  for (CMapEffect* effect : e) {
+    ASSERT_TRUE(effect->IsPlaying());
+    EXPECT_EQ(effect->Flags() & 3, kMapEffectStepped);
+  }
+  EXPECT_EQ(e[0]->Channel(), effects_.Channel(3, 0));
+  EXPECT_EQ(e[1]->Channel(), effects_.Channel(3, 1));
+  EXPECT_EQ(e[2]->Channel(), effects_.Channel(3, 0));
+  effects_.Submit(nullptr, 8);
+  using K = EffectCommand;
+  EXPECT_EQ(Kinds(*effects_.Channel(3, 0)), (std::vector<K>{K::kFrameBegin, K::kStep, K::kStep,
+                                                            K::kLayerComplete, K::kDrawPacket}));
+  EXPECT_EQ(Kinds(*effects_.Channel(3, 1)),
+            (std::vector<K>{K::kFrameBegin, K::kStep, K::kLayerComplete, K::kDrawPacket}));
+  EXPECT_EQ(effects_.Channel(3, 0)->History()[1].target, e[0]->Effect());
+  EXPECT_EQ(effects_.Channel(3, 0)->History()[1].step, 0.25f);
+  // The workers stepped the effects; the list holds all three, drawn with the narrow range.
+  EXPECT_EQ(e[1]->Effect()->SteppedSeconds(), 0.25f);
+  EXPECT_EQ(effects_.DisplayList(3)->Pending(), 3u);
+  EXPECT_EQ(effects_.DisplayList(3)->Packet().camera.nearZ, 5.0f);
+  EXPECT_EQ(effects_.DisplayList(3)->Packet().camera.farZ, 200.0f);
+  for (CMapEffect* effect : e) {
+    EXPECT_EQ(effect->Flags() & 3, kMapEffectStepped | kMapEffectRegistered);
+    // Registered for drawing, an effect is not finished even when it has ended.
+    effect->Effect()->SetContainerEnded(0, true);
+    effect->Effect()->SetContainerEnded(1, true);
+    EXPECT_FALSE(effect->IsFinished());
+  }
+  // No other layer saw anything.
+  EXPECT_TRUE(effects_.Channel(2, 0)->History().empty());
+  effects_.Draw(8);
+  EXPECT_EQ(effects_.DisplayList(3)->DrawCount(), 1u);
+  for (CMapEffect* effect : e) {
+    EXPECT_EQ(effect->Flags() & 3, 0);
+    EXPECT_TRUE(effect->IsFinished());
+  }
+  // The effect camera keeps the caller's range.
+  EXPECT_EQ(effects_.GetEffectSystem()->EffectCamera().Camera().farZ, 10000.0f);
+  // The engine's callback tables clear a list through the plain forwarder.
+  CMapEffectManager::ClearDisplayList(effects_.GetEffectSystem(), effects_.DisplayList(3));
+  EXPECT_EQ(effects_.DisplayList(3)->Pending(), 0u);
+}
+
+TEST_F(MapEffectFrameTest, AnUnusedChannelHearsTheLayerCompleteAgainAfterThePacket) {
+  effects_.Play(0, At(0, 0, 0), &key_, 5);
+  effects_.Update(false, nullptr, 0.1f, 32);
+  effects_.Submit(nullptr, 32);
+  using K = EffectCommand;
+  EXPECT_EQ(Kinds(*effects_.Channel(5, 1)),
+            (std::vector<K>{K::kFrameBegin, K::kLayerComplete, K::kDrawPacket, K::kLayerComplete}));
+}
+
+TEST_F(MapEffectFrameTest, DrawClearsDepthOnceBeforeTheFirstUpperLayerAndFollowsTheMask) {
+  const struct {
+    uint32_t mask;
+    size_t clears;
+  } cases[] = {{0, 0}, {7, 0}, {8, 1}, {0x18, 1}, {0xFF, 1}, {64, 1}, {128, 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mask);
+    uint32_t before[kMapEffectLayers];
+    for (int32_t layer = 0; layer < kMapEffectLayers; ++layer)
+      before[layer] = effects_.DisplayList(layer)->DrawCount();
+    const size_t mark = Log().Mark();
+    effects_.Draw(c.mask);
+    EXPECT_EQ(DepthClearsSince(mark), c.clears);
+    for (int32_t layer = 0; layer < kMapEffectLayers; ++layer)
+      EXPECT_EQ(effects_.DisplayList(layer)->DrawCount() - before[layer], (c.mask >> layer) & 1u);
+  }
+  EXPECT_EQ(RS(gfx9::D3DRENDERSTATETYPE::D3DRS_CULLMODE), gfx9::D3DCULL_NONE);
+  // Without the stage every layer draws with the manager's own shader.
+  EXPECT_EQ(effects_.CurrentEffectShader(), effects_.EffectShader());
+}
+
+TEST_F(MapEffectFrameTest, AMaskOfZeroAndAnInactiveEngineTouchNoInstance) {
+  CMapEffect* e = effects_.Play(0, At(0, 0, 0), &key_, 0);
+  effects_.Update(false, nullptr, 0.1f, 0);
+  effects_.Submit(nullptr, 0);
+  EXPECT_TRUE(e->IsWaiting());
+  EXPECT_TRUE(effects_.Channel(0, 0)->History().empty());
+  effects_.GetEffectSystem()->EffectCamera().SetActive(false);
+  effects_.Update(false, nullptr, 0.1f, 0xFF);
+  effects_.Submit(nullptr, 0xFF);
+  effects_.Draw(0xFF);
+  EXPECT_TRUE(e->IsWaiting());
+  EXPECT_EQ(effects_.DisplayList(0)->DrawCount(), 0u);
+}
+
+TEST_F(MapEffectFrameTest, LowerLayersCullByTheViewAndTheInlinePathStepsDirectly) {
+  // The manager's camera looks from (0, 100, 100) at the origin with 5 degrees.
+  CMapEffect* seen = effects_.Play(0, At(0, 0, 0), &key_, 1);
+  CMapEffect* aside = effects_.Play(0, At(80, 0, 0), &key_, 1);
+  CMapEffect* upper = effects_.Play(0, At(80, 0, 0), &key_, 2);
+  effects_.SetThreaded(false);
+  effects_.Update(false, nullptr, 0.5f, 6);
+  EXPECT_TRUE(seen->IsPlaying());
+  EXPECT_EQ(seen->Effect()->SteppedSeconds(), 0.5f);
+  EXPECT_EQ(aside->Pending(), 0);
+  EXPECT_EQ(aside->Effect(), nullptr);
+  EXPECT_TRUE(upper->IsPlaying());
+  effects_.Submit(nullptr, 6);
+  EXPECT_EQ(effects_.DisplayList(1)->Pending(), 1u);
+  EXPECT_TRUE(effects_.Channel(1, 0)->History().empty());
+}
+
+TEST_F(MapEffectFrameTest, TheEffectHandlesPlayRealInstancesThatAreForgottenOnceCollected) {
+  CEffectHandleList handles;
+  ASSERT_EQ(handles.Init(&heap_, &effects_), 1);
+  CMapEffect* held = handles.PlayEffect(0, At(0, 0, 0), false, 0);
+  CMapEffect* fired = handles.PlayEffect(1, At(0, 0, 0), true, 0);
+  ASSERT_NE(held, nullptr);
+  ASSERT_NE(fired, nullptr);
+  EXPECT_TRUE(effects_.Knows(fired));
+  EXPECT_TRUE(effects_.IsHeld(held));
+  EXPECT_FALSE(effects_.IsHeld(fired));
+  effects_.Update(false, nullptr, 0.1f, 1);
+  EXPECT_TRUE(effects_.IsPlaying(fired));
+  fired->Effect()->SetContainerEnded(0, true);
+  fired->Effect()->SetContainerEnded(1, true);
+  EXPECT_TRUE(effects_.IsFinished(fired));
+  effects_.Update(false, nullptr, 0.1f, 1);
+  EXPECT_FALSE(effects_.Knows(fired));
+  handles.SweepEffects();
+  EXPECT_EQ(handles.Count(), 1u);
+  handles.StopEffect(held, false, false);
+  EXPECT_FALSE(effects_.IsHeld(held));
+  EXPECT_TRUE(held->IsFinished());
+  handles.Release();
+}
+
+}  // namespace
