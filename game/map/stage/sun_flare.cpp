@@ -194,11 +194,13 @@ void CSunFlare::Draw(obgl::CDX9GraphicsDevice* device, const SunFlareScene& scen
   const float ex = length > 0.0f ? sx + vx / length * reach : sx;
   const float ey = length > 0.0f ? sy + vy / length * reach : sy;
 
+  // The 2D mode and its program are the 2D section's own: kept across the flare's draws.
   const int32_t pixelMode = device->Get2DPixelMode();
+  obgl::CDX9HLPixelShader* pixelShader = device->Get2DPixelShader();
+  if (pixelShader != nullptr) pixelShader->AddRef();
   device->SetAlphaBlendEnable(0, true);
   device->SetAlphaTestEnable(false);
   device->SetBlendMode(kSunFlareBlendWord);
-  device->SetPixelShader(nullptr);
 
   const float size = 1.0f - 0.57f * f;
   const float toScreen = float(width) / kReferenceWidth;
@@ -207,7 +209,8 @@ void CSunFlare::Draw(obgl::CDX9GraphicsDevice* device, const SunFlareScene& scen
   DrawGhosts(*device, sx, sy, ex, ey, size * toScreen, intensity);
 
   device->SetBlendMode(kDefaultBlendWord);
-  device->Set2DPixelMode(pixelMode, nullptr);
+  device->Set2DPixelMode(pixelMode, pixelShader);
+  if (pixelShader != nullptr) pixelShader->Release();
 }
 
 void CSunFlare::BindTexture(obgl::CDX9GraphicsDevice& device, uint32_t index) const {

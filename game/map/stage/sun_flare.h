@@ -80,7 +80,7 @@ class CSunFlare {
   void DrawGhosts(obgl::CDX9GraphicsDevice& device, float sx, float sy, float ex, float ey,
                   float scale, float intensity);
   // Binds texture `index` of the set to stage 0 with the textured 2D mode, or nothing with
-  // the untextured one when the set is too short.
+  // the untextured one when the set is too short; no pixel program either way.
   void BindTexture(obgl::CDX9GraphicsDevice& device, uint32_t index) const;
 
   obgl::CDX9TexContext* textures_ = nullptr;
