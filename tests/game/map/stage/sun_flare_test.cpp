@@ -348,6 +348,36 @@ TEST_F(SunFlareTest, ASunBehindTheCameraOrPastTheScreensSideLosesAQuarterAFrame)
   EXPECT_EQ(flare_.Visibility(), 0.5f);
 }
 
+TEST_F(SunFlareTest, ASunJustAboveTheTopEdgeCountsUntilTheEightTenthsOfItsHeightPassW) {
+  Init();
+  flare_.UpdateSun(SceneAt(kAboveRidge, 24.0f, 0.0f));
+  const Vector4 sun = flare_.SunPosition();
+  const Vector4& eye = kAboveRidge;
+  const float heading = std::atan2(sun.x - eye.x, sun.z - eye.z);
+  const float rise = std::atan2(sun.y - eye.y, std::hypot(sun.x - eye.x, sun.z - eye.z));
+  // The camera looks below the sun so that it shows at y / w = 1.24 or 1.26: above the top
+  // edge, and on screen by the flare's test only while 0.8 y stays within w.
+  const float halfField = std::tan(0.6108653f / 2.0f);
+  struct Case {
+    float ndcY;
+    float visibility;
+  };
+  for (const Case& c : {Case{1.26f, 0.75f}, Case{1.24f, 1.0f}, Case{1.26f, 0.75f}}) {
+    const float pitch = rise - std::atan(c.ndcY * halfField);
+    camera_.Setup(
+        eye,
+        {eye.x + 24.0f * std::sin(heading) * std::cos(pitch), eye.y + 24.0f * std::sin(pitch),
+         eye.z + 24.0f * std::cos(heading) * std::cos(pitch), 1.0f},
+        {0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.6108653f, 1.0f, 8000.0f, 320.0f / 240.0f, 0.475f);
+    SunFlareScene scene;
+    scene.camera = &camera_;
+    scene.lightDirection = light_;
+    scene.terrain = &map_->Stage();
+    Frame(scene);
+    EXPECT_EQ(flare_.Visibility(), c.visibility) << c.ndcY;
+  }
+}
+
 TEST_F(SunFlareTest, AShortTextureSetDrawsTheHaloAndTheGhostsUntextured) {
   struct Case {
     size_t textures;
