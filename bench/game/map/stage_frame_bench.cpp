@@ -1,6 +1,6 @@
 // One stage frame on the recording device with the stage started on its fixture data set and
 // every member still empty (no queued entries, recording stand-ins for the renderer, the
-// banners, the placed objects and the sun flare): the reflection pre-pass, the six scene
+// banners and the placed objects): the reflection pre-pass, the six scene
 // passes, the 2D step and the texture unbinding, beside a frame that only clears. The goal
 // is at most 0.2 ms more than the clear-only frame.
 #include <benchmark/benchmark.h>
@@ -36,8 +36,6 @@ class StageFrameBenchData {
     root_->RenderMembers().ClearCalls();
     root_->PlacedObjects().ClearCalls();
     root_->BannerBatch().ClearCalls();
-    root_->SunFlare().ClearCalls();
-    root_->Pattern().ClearCalls();
   }
 
  private:

@@ -159,8 +159,8 @@ void SetEffectColorScale(const Vector4& scale, obgl::CShader* effectShader,
 void CStageRoot::RenderFrame(obgl::CDX9GraphicsDevice* device) {
   const CRenderOptions* options = Options();
   if (!options || !options->capabilitiesChecked || !device) return;
-  pattern_.Update();
-  sunFlare_.Update();
+  pattern_.Update(*this);
+  sunFlare_.UpdateSun(*this);
   RenderReflection(*this, device);
 
   device->ResetRenderStates();
@@ -202,7 +202,7 @@ void CStageRoot::RenderFrame(obgl::CDX9GraphicsDevice* device) {
     ResetEffectColourScale(*this);
 
   if (device->Begin2D()) {
-    sunFlare_.Draw(device);
+    sunFlare_.Draw(device, *this);
     device->End2D();
   }
   for (uint32_t stage = 0; stage < 4; ++stage) device->SetTexture(stage, nullptr);

@@ -337,9 +337,9 @@ int32_t CStageRoot::Initialize() {
   if (materials_.Get(kRootEffectSlot) == nullptr) return Fail(9, gfx9::E_FAIL);
 
   // 10. The cloud-shadow pattern and the sun flare.
-  pattern_.Initialize();
-  pattern_.SetPulseRange(0.2f, 0.6f);
-  sunFlare_.Initialize();
+  pattern_.Initialize(device);
+  pattern_.SetPulseRange(kStagePatternMapPreset.pulseMin, kStagePatternMapPreset.pulseMax);
+  if (!sunFlare_.Init(device)) NoteStepFailure(10, "the sun flare", gfx9::E_FAIL);
 
   // 11. The map effect manager.
   SetLoadState(int32_t(StageLoadState::kEffects));
@@ -455,7 +455,7 @@ int32_t CStageRoot::Shutdown() {
   for (size_t i = coordinators_.size(); i-- > 0;) coordinators_[i].ReleaseStorage();
   // 3. The sun flare and the pattern texture.
   sunFlare_.Release();
-  pattern_.ReleaseTexture();
+  pattern_.Release();
   // 4. The shadow mapper's targets.
   if (auto* mapper = static_cast<obgl::CNullShadowMapper*>(shadowMapper_)) mapper->DetachTargets();
   // 5. The material shaders leave the scene with it; then the scene, the contexts and the
@@ -488,8 +488,8 @@ int32_t CStageRoot::Shutdown() {
 
 // ---- other operations -------------------------------------------------------------------
 
-void CStageRoot::SetPatternPresetBattle() { pattern_.SetPreset(0.2f, 1.0f, 1.1f, 1.5f); }
-void CStageRoot::SetPatternPresetMap() { pattern_.SetPreset(0.2f, 0.6f, 0.8f, 1.0f); }
+void CStageRoot::SetPatternPresetBattle() { pattern_.SetPreset(kStagePatternBattlePreset); }
+void CStageRoot::SetPatternPresetMap() { pattern_.SetPreset(kStagePatternMapPreset); }
 
 void CStageRoot::ApplyFixedFunctionStates(obgl::CDX9GraphicsDevice* device) {
   if (StageRenderOptions().useShaders != 0 || device == nullptr || device->D3DDevice() == nullptr)

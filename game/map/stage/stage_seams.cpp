@@ -53,30 +53,6 @@ gfx9::HRESULT CBannerStripBatch::DeleteDeviceObjects() {
   return Record("DeleteDeviceObjects") ? gfx9::E_FAIL : 0;
 }
 
-void CStagePattern::Initialize() { Record("Initialize"); }
-
-void CStagePattern::SetPulseRange(float low, float high) {
-  Record("SetPulseRange");
-  pulse_[0] = low;
-  pulse_[1] = high;
-}
-
-void CStagePattern::SetPreset(float a, float b, float c, float d) {
-  Record("SetPreset");
-  preset_[0] = a;
-  preset_[1] = b;
-  preset_[2] = c;
-  preset_[3] = d;
-}
-
-void CStagePattern::ReleaseTexture() { Record("ReleaseTexture"); }
-void CStagePattern::Update() { Record("Update"); }
-
-void CSunFlare::Initialize() { Record("Initialize"); }
-void CSunFlare::Release() { Record("Release"); }
-void CSunFlare::Update() { Record("Update"); }
-void CSunFlare::Draw(obgl::CDX9GraphicsDevice*) { Record("Draw"); }
-
 bool CBattleMapStore::Initialize() {
   if (Record("Initialize")) return false;
   ready_ = true;

@@ -1,6 +1,6 @@
 // Stand-ins for the stage root's members whose subsystems are built later: the post-effect
-// chain, the banner strip batch, the cloud-shadow pattern, the sun flare, the field battle's
-// map-object store and the map's placed-object store. Each one
+// chain, the banner strip batch, the field battle's map-object store and the map's
+// placed-object store. Each one
 // succeeds, records its calls in order and can be told to fail one operation, so the stage's
 // start-up and teardown can be driven through every branch.
 #pragma once
@@ -71,33 +71,6 @@ class CBannerStripBatch : public CStageSeamLog, public IDeviceObject {
   gfx9::HRESULT RestoreDeviceObjects() override;
   gfx9::HRESULT InvalidateDeviceObjects() override;
   gfx9::HRESULT DeleteDeviceObjects() override;
-};
-
-// The cloud-shadow pattern projected onto the map: four preset parameters and a pulse range.
-class CStagePattern : public CStageSeamLog {
- public:
-  void Initialize();
-  void SetPulseRange(float low, float high);
-  void SetPreset(float a, float b, float c, float d);
-  void ReleaseTexture();
-  // The frame's step of the moving pattern.
-  void Update();
-  const float* Preset() const { return preset_; }
-  float PulseLow() const { return pulse_[0]; }
-  float PulseHigh() const { return pulse_[1]; }
-
- private:
-  float preset_[4] = {};
-  float pulse_[2] = {};
-};
-
-// The sun flare drawn at the end of the frame.
-class CSunFlare : public CStageSeamLog {
- public:
-  void Initialize();
-  void Release();
-  void Update();
-  void Draw(obgl::CDX9GraphicsDevice* device);
 };
 
 // The field battle's map-object store: a 0x340000-byte allocator taken once for the process.

@@ -140,6 +140,8 @@ TEST_F(StageFramePixels, ABoxOfCoordinatorOneShowsItsTextureUnderTheDemoLight) {
   ASSERT_TRUE(queue.Insert(&entry));
   queue.Flush(nullptr, false, false, false);
 
+  // The low sun is in this camera's view: its flare stays out of the picture.
+  root_->SunFlare().Release();
   ASSERT_TRUE(device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
                                   kStageClear, 1.0f, 0));
   root_->RenderFrame(device_);

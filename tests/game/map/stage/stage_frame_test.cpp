@@ -96,6 +96,13 @@ class StageFrameTest : public obgl::testing::ShaderTest {
       if (c.op == op) out.push_back(c);
     return out;
   }
+  // The sun flare's halos drawn since the mark: strips of 144 triangles.
+  size_t HaloDraws(size_t mark) const {
+    size_t n = 0;
+    for (const Call& c : CallsOf(mark, Op::kDrawPrimitive))
+      n += c.Arg(0) == uint64_t(gfx9::D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP) && c.Arg(2) == 144;
+    return n;
+  }
   // The passes of the trace: "<context>:<fog|nofog>".
   std::vector<std::string> Passes() const {
     std::vector<std::string> out;
@@ -122,7 +129,7 @@ TEST_F(StageFrameTest, BeforeTheCapabilitiesAreCheckedTheFrameDrawsNothing) {
   EXPECT_EQ(Log().CountSince(mark), 0u) << Log().Dump(mark);
   EXPECT_TRUE(trace_.empty());
   EXPECT_TRUE(root_->RenderMembers().Calls().empty());
-  EXPECT_EQ(root_->Pattern().CountOf("Update"), 0u);
+  EXPECT_EQ(root_->Pattern().Phase(), 0.0f);
   device_->EndFrame();
 }
 
@@ -151,8 +158,9 @@ TEST_F(StageFrameTest, TheReflectionStepDrawsTheMirroredStageFirstThenThePassesI
             (std::vector<std::string>{"Prepare:0", "Draw:0", "Prepare:1", "Draw:1", "Prepare:2",
                                       "Draw:2"}));
   EXPECT_EQ(root_->BannerBatch().CountOf("Draw"), 1u);
-  EXPECT_EQ(root_->SunFlare().CountOf("Update"), 1u);
-  EXPECT_EQ(root_->SunFlare().CountOf("Draw"), 1u);
+  EXPECT_FLOAT_EQ(root_->Pattern().Phase(), 1.0f / 30.0f);
+  EXPECT_EQ(root_->SunFlare().SunPosition().w, 1.0f);
+  EXPECT_EQ(HaloDraws(mark), 1u);
 
   // The target push clears colour, depth and stencil to (100, 160, 230, 255), 1.0 and 0.
   const std::vector<Call> clears = CallsOf(mark, Op::kClear);
@@ -233,6 +241,8 @@ TEST_F(StageFrameTest, TheWaterMaterialsProjectTheReflectionThroughTheReflectedC
 TEST_F(StageFrameTest, AtReflectionStepZeroNoTargetIsPushedAndThePlaneIsLeftAlone) {
   GiveReflectionSet();
   SetQuality(0);
+  // The sun flare's 2D draw would apply the frame's own pending target.
+  root_->SunFlare().Release();
   const size_t mark = Log().Mark();
   Frame();
   EXPECT_TRUE(CallsOf(mark, Op::kSetClipPlane).empty());
@@ -310,13 +320,14 @@ TEST_F(StageFrameTest, PassesTheSceneRefusesAreSkippedWithTheirColourScaleResets
   root_->FrameInputs().effectColourScale = Vector4{0.5f, 0.5f, 0.5f, 1.0f};
   root_->RenderMembers().ClearCalls();
   root_->PlacedObjects().ClearCalls();
+  const size_t mark = Log().Mark();
   Frame();
   EXPECT_EQ(Passes(), std::vector<std::string>{"0:fog"});
   EXPECT_EQ(root_->RenderMembers().Calls(),
             (std::vector<std::string>{"Draw:Terrain", "Draw:SecondGround", "Draw:MapLayers"}));
   EXPECT_TRUE(root_->PlacedObjects().Calls().empty());
   EXPECT_EQ(root_->FrameInputs().effectColourScale.x, 0.5f);
-  EXPECT_EQ(root_->SunFlare().CountOf("Draw"), 1u);
+  EXPECT_EQ(HaloDraws(mark), 1u);
   for (int32_t index : {1, 10, 15}) root_->PassContext(index)->SetKind(obgl::kContextReplaces);
 }
 

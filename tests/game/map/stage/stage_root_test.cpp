@@ -275,7 +275,9 @@ TEST_F(StageRootTest, InitializeCreatesTheSceneContextsQueuesBlocksAndModules) {
   // The pattern, the sun flare and the modules.
   EXPECT_EQ(root.Pattern().PulseLow(), 0.2f);
   EXPECT_EQ(root.Pattern().PulseHigh(), 0.6f);
-  EXPECT_EQ(root.SunFlare().CountOf("Initialize"), 1u);
+  EXPECT_NE(root.Pattern().Texture(), nullptr);
+  EXPECT_TRUE(root.SunFlare().IsReady());
+  EXPECT_NE(root.SunFlare().Textures(), nullptr);
   EXPECT_TRUE(root.Effects().IsInitialized());
   EXPECT_TRUE(root.BattleStore().IsReady());
   EXPECT_TRUE(root.PlacedObjects().IsReady());
@@ -306,8 +308,9 @@ TEST_F(StageRootTest, ShutdownReleasesEverythingInItsOrderAndAnotherStartBuildsI
   EXPECT_EQ(root.PostEffect().Calls(),
             (std::vector<std::string>{"InvalidateDeviceObjects", "DeleteDeviceObjects"}));
   EXPECT_EQ(root.RenderMembers().CountOf("ReleaseLayers"), 1u);
-  EXPECT_EQ(root.SunFlare().CountOf("Release"), 1u);
-  EXPECT_EQ(root.Pattern().CountOf("ReleaseTexture"), 1u);
+  EXPECT_FALSE(root.SunFlare().IsReady());
+  EXPECT_EQ(root.SunFlare().Textures(), nullptr);
+  EXPECT_EQ(root.Pattern().Texture(), nullptr);
 
   ASSERT_EQ(root.Start(false), 0);
   EXPECT_NE(root.Scene(), nullptr);
@@ -609,11 +612,9 @@ TEST(StageRootParts, TheLoadProgressStepsAreStatesFourToNine) {
 TEST(StageRootParts, ThePatternPresetsOfTheBattleAndTheMap) {
   auto root = std::make_unique<CStageRoot>();
   root->SetPatternPresetBattle();
-  EXPECT_EQ(std::vector<float>(root->Pattern().Preset(), root->Pattern().Preset() + 4),
-            (std::vector<float>{0.2f, 1.0f, 1.1f, 1.5f}));
+  EXPECT_EQ(root->Pattern().Preset(), (StagePatternPreset{0.2f, 1.0f, 1.1f, 1.5f}));
   root->SetPatternPresetMap();
-  EXPECT_EQ(std::vector<float>(root->Pattern().Preset(), root->Pattern().Preset() + 4),
-            (std::vector<float>{0.2f, 0.6f, 0.8f, 1.0f}));
+  EXPECT_EQ(root->Pattern().Preset(), (StagePatternPreset{0.2f, 0.6f, 0.8f, 1.0f}));
 }
 
 TEST_F(StageRootTest, FixedFunctionStatesAreSetOnlyWithShadersOff) {
