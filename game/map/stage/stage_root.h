@@ -26,6 +26,7 @@
 #include "game/map/stage/stage_env_table.h"
 #include "game/map/stage/stage_frame.h"
 #include "game/map/stage/stage_material_table.h"
+#include "game/map/stage/stage_post_effect.h"
 #include "game/map/stage/stage_render.h"
 #include "game/map/stage/stage_seams.h"
 #include "lib/owinsys/app/device_objects.h"
