@@ -292,8 +292,7 @@ gfx9::HRESULT CStagePostEffect::RestoreDeviceObjects() {
   ready_ = 1;
   active_ = ready_;
   CProcessLog::Instance().Printf("post-effect chain: active at %dx%d, technique %d\r\n",
-                                 sceneLdr_->Record().width, sceneLdr_->Record().height,
-                                 technique_);
+                                 sceneLdr_->Record().width, sceneLdr_->Record().height, technique_);
   return 0;
 }
 

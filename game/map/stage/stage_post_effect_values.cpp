@@ -182,7 +182,7 @@ void CStagePostEffect::UpdateValues() {
   // 4. Bloom values by how far the view looks along the light.
   const obgl::S_CAMERA camera = StageCamera();
   Vector4 v = PeVNormalised3(Vector4{camera.target.x - camera.eye.x, camera.target.y - camera.eye.y,
-                                  camera.target.z - camera.eye.z, 0.0f});
+                                     camera.target.z - camera.eye.z, 0.0f});
   if (!IsFiniteVector4(v)) v = Vector4{0.0f, 0.0f, 1.0f, 0.0f};
   const Vector4 light = MainLightDirection();
   if (on(PostEffectPass::kBloom)) {
@@ -297,8 +297,9 @@ void CStagePostEffect::UpdateValues() {
                       -kPeVLightDistance * std::cos(elevation) * std::cos(h) + centreZ, 1.0f};
       const Vector4 q = PeVTimesMatrix(p, camera.viewProjectionMatrix);
       if (q.z >= 0.0f) {
-        SetValue("g_vLightPos", Vector4{q.x / q.w, q.y / q.w,
-                                        battle ? kPeVBattleLightPositionZ : kPeVMapLightPositionZ, 1.0f});
+        SetValue("g_vLightPos",
+                 Vector4{q.x / q.w, q.y / q.w,
+                         battle ? kPeVBattleLightPositionZ : kPeVMapLightPositionZ, 1.0f});
       } else {
         ask(PostEffectPass::kLightShafts, false);
         SetValue("g_vLightPos", q);
@@ -323,8 +324,8 @@ void CStagePostEffect::UpdateValues() {
     QueueValue("fGamma", colourGrading_.gamma);
 
     const float noiseY = kPeVNoiseBase + kPeVNoiseGrowth * PostEffectClamp01((d - 180.0f) / 182.0f);
-    SetValue("g_vNoizeParams",
-             Vector4{kPeVNoiseBase, noiseY, PostEffectLerp(set.noiseMin, set.noiseMax, shaftT), 0.0f});
+    SetValue("g_vNoizeParams", Vector4{kPeVNoiseBase, noiseY,
+                                       PostEffectLerp(set.noiseMin, set.noiseMax, shaftT), 0.0f});
     static const std::array<float, 16> kBlurWeights = PostEffectBlurWeights();
     SetValue("g_vBlurWeights", kBlurWeights);
     for (const PeVFixedShaftValue& fixed : kPeVFixedShaftValues) SetValue(fixed.name, fixed.value);
@@ -334,7 +335,8 @@ void CStagePostEffect::UpdateValues() {
     SetValue("g_fLightShaftBrightThreshold", set.brightThreshold);
     SetValue("g_fLightShaftBrightScale", set.brightScale);
     if (battle)
-      set.weightBlur1 = state == kPeVStrongShaftBlurState ? kPeVWeightBlurStrong : kPeVWeightBlurMap;
+      set.weightBlur1 =
+          state == kPeVStrongShaftBlurState ? kPeVWeightBlurStrong : kPeVWeightBlurMap;
     SetValue("g_fWeightBlur1", battle ? set.weightBlur1 : kPeVWeightBlurMap);
     obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
     SetValue("vQuadScreenSize",
