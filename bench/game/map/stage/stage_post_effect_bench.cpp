@@ -35,7 +35,8 @@ void BM_StagePostEffectFrameValues(benchmark::State& state) {
     benchmark::DoNotOptimize(TechniqueCode(chain.PassMask()));
     benchmark::ClobberMemory();
   }
-  if (!chain.PassOn(PostEffectPass::kDepthBlur)) state.SkipWithError("no depth blur ran");
+  if (!chain.PassOn(PostEffectPass::kDepthBlur) || !chain.PassOn(PostEffectPass::kLightShafts))
+    state.SkipWithError("the depth blur or the light shafts did not run");
   DestroyStageRoot();
 }
 BENCHMARK(BM_StagePostEffectFrameValues);
