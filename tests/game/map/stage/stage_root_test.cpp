@@ -575,6 +575,31 @@ TEST_F(StageRootTest, AModuleThatFailsIsLoggedAndTheStepsAfterItStillRun) {
   }
 }
 
+class StageRootWithoutPostEffectPackTest : public StageRootTest {
+ protected:
+  fixtures::StageFixtureOptions FixtureOptions() const override {
+    fixtures::StageFixtureOptions options;
+    options.extraEntries[kPostEffectTexturesFileId] = {};
+    return options;
+  }
+};
+
+// Without texture pack 625 the stage starts as ever, the post-effect chain stays inactive and
+// a device reset restores every module.
+TEST_F(StageRootWithoutPostEffectPackTest, TheStageStartsWithThePostEffectChainInactive) {
+  CStageRoot& root = Root(true);
+  EXPECT_EQ(root.Start(false), 0);
+  EXPECT_EQ(root.FailedStep(), 0);
+  EXPECT_TRUE(root.Notes().empty());
+  EXPECT_EQ(registry_.Count(), 6u);
+  EXPECT_FALSE(root.PostEffect().IsActive());
+  EXPECT_NE(root.PostEffect().System(), nullptr);
+  EXPECT_EQ(registry_.InvalidateAll(), 0);
+  EXPECT_EQ(registry_.RestoreAll(), 0);
+  EXPECT_FALSE(root.PostEffect().IsActive());
+  EXPECT_TRUE(root.BeginPostEffect(device_));
+}
+
 // ---- small operations -------------------------------------------------------------------
 
 TEST(StageRootParts, TheFrameScratchTakesWordsWithTheirCountAndRefusesAnOverflow) {
