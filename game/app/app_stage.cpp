@@ -20,6 +20,10 @@ class CMapAppStage final : public IAppStage {
     return false;
   }
   void ReleaseMapStage() override { ::ReleaseMapStage(); }
+  void BeginStageFrame() override {
+    if (CStageRoot* root = GetStageRoot())
+      root->BeginPostEffect(obgl::CDX9GraphicsDevice::GetDevice());
+  }
   void RenderPictureTarget() override {}
   void DrawStageFrame() override {
     if (CStageRoot* root = GetStageRoot()) root->RenderFrame(obgl::CDX9GraphicsDevice::GetDevice());

@@ -12,6 +12,8 @@ class IAppStage {
   // The data-load stage of the start-up; false fails the start (the stage logs its step).
   virtual bool LoadMapStage() = 0;
   virtual void ReleaseMapStage() = 0;
+  // The frame begins, before the back buffer is cleared: the stage's post-effect values.
+  virtual void BeginStageFrame() {}
   // The render body, after the clear: the picture target's rendering, then, after the
   // toolkit's pre-draw pass, the stage's frame.
   virtual void RenderPictureTarget() = 0;

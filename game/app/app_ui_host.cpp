@@ -5,6 +5,7 @@
 #include "game/app/hazu07app.h"
 #include "game/app/nested_frames.h"
 #include "game/core/sound/sound_manager.h"
+#include "game/map/stage/stage_root.h"
 #include "game/scenes/scene_manager.h"
 #include "game/ui/resources/texture_cache.h"
 
@@ -49,3 +50,13 @@ void CAppUiHost::BeginGlyphFrame() { app_.BeginGlyphPass(); }
 void CAppUiHost::EndGlyphFrame() { app_.RenderGlyphs(); }
 void CAppUiHost::SaveGlyphSet() { app_.SaveGlyphSet(); }
 void CAppUiHost::RestoreGlyphSet() { app_.RestoreGlyphSet(); }
+
+void CAppUiHost::SetScreenBlur(bool on) {
+  blur_ = on;
+  if (CStageRoot* root = GetStageRoot()) root->PostEffect().SetScreenBlur(on);
+}
+
+void CAppUiHost::SetScreenBlurPower(float power) {
+  blur_power_ = power;
+  if (CStageRoot* root = GetStageRoot()) root->PostEffect().SetScreenBlurPower(power);
+}

@@ -1,7 +1,8 @@
 // The program's answers to the toolkit: the application's modal depth behind its close
 // lock, its cursor kinds and input flush, the sound manager, the main-loop step (the
 // application's frame at the top level, a nested frame inside a scene's update), the
-// program's close, and the stage's blur, recorded until the stage has its post effects.
+// program's close, and the stage's blur, kept here and handed to the stage's post-effect
+// chain while the stage exists.
 #pragma once
 
 #include <cstdint>
@@ -30,8 +31,8 @@ class CAppUiHost final : public IUiHost {
   void RestoreGlyphSet() override;
   // The texture cache's face state: the content scan's answer.
   int32_t GetFaceState(int32_t faceIndex) override;
-  void SetScreenBlur(bool on) override { blur_ = on; }
-  void SetScreenBlurPower(float power) override { blur_power_ = power; }
+  void SetScreenBlur(bool on) override;
+  void SetScreenBlurPower(float power) override;
 
   bool IsScreenBlurOn() const { return blur_; }
   float GetScreenBlurPower() const { return blur_power_; }

@@ -390,12 +390,14 @@ void hazu07app::Destroy() {
   od3d_app::Destroy();
 }
 
-// The render body after the clear: the picture target, the toolkit's pre-draw pass, the
-// stage's frame and the scene's drawing, then the 2D phase from the interface's states (the
-// widgets, the popups, the cursor, the fader) and the fading captured frame.
+// The render body: the stage's frame begin, then after the clear the picture target, the
+// toolkit's pre-draw pass, the stage's frame and the scene's drawing, then the 2D phase from
+// the interface's states (the widgets, the popups, the cursor, the fader) and the fading
+// captured frame.
 HRESULT hazu07app::OnRender() {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   if (!device) return gfx9::E_FAIL;
+  Stage().BeginStageFrame();
   device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, m_background_colour,
                 1.0f, 0);
   m_drawn_background = m_background_colour;

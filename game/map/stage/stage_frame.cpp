@@ -448,5 +448,5 @@ void CStageRoot::DrawRenderer() { renderMembers_.Draw("MapLayers"); }
 
 void CStageRoot::BeginFrameTargets(obgl::CDX9GraphicsDevice* device) {
   RenderShadowPass(device);
-  postEffect_.BeginFrame(device, camera_, 63, 1.0f, 0);
+  postEffect_.BeginSceneTargets(63, 0, 1.0f, 0);
 }

@@ -103,7 +103,7 @@ gfx9::HRESULT CStageScreenCapture::InvalidateDeviceObjects() {
 
 // ---- construction -----------------------------------------------------------------------
 
-CStageRoot::CStageRoot() : effectShaderCreator_(&RootEffectShader) {}
+CStageRoot::CStageRoot() : effectShaderCreator_(&RootEffectShader) { postEffect_.SetRoot(this); }
 
 CStageRoot::~CStageRoot() {
   // Members go in reverse order; the queues give their storage back first.
@@ -515,8 +515,8 @@ void CStageRoot::ApplyFixedFunctionStates(obgl::CDX9GraphicsDevice* device) {
   d3d.SetTexture(1, nullptr);
 }
 
-bool CStageRoot::BeginPostEffect(obgl::CDX9GraphicsDevice* device) {
-  return postEffect_.BeginFrame(device, camera_, 63, 1.0f, 0);
+bool CStageRoot::BeginPostEffect(obgl::CDX9GraphicsDevice* /*device*/) {
+  return postEffect_.BeginFrame(&camera_);
 }
 
 obgl::CDX9Surface* CStageRoot::CreateDepthSurface(obgl::CDX9GraphicsDevice* device, uint32_t width,

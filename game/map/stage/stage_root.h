@@ -28,6 +28,7 @@
 #include "game/map/stage/stage_frame.h"
 #include "game/map/stage/stage_material_table.h"
 #include "game/map/stage/stage_pattern.h"
+#include "game/map/stage/stage_post_effect.h"
 #include "game/map/stage/stage_render.h"
 #include "game/map/stage/stage_seams.h"
 #include "game/map/stage/sun_flare.h"

@@ -11,34 +11,6 @@ bool CStageSeamLog::Record(std::string_view call) {
   return !failing_.empty() && failing_ == call;
 }
 
-bool CStagePostEffect::BeginFrame(obgl::CDX9GraphicsDevice*, const obgl::S_CAMERA& camera, uint32_t,
-                                  float, uint32_t) {
-  lastCamera_ = camera;
-  return !Record("BeginFrame");
-}
-
-void CStagePostEffect::SetCaptureMode(int32_t mode) {
-  Record("SetCaptureMode:" + std::to_string(mode));
-  captureMode_ = mode;
-}
-
-void CStagePostEffect::SetEnvironmentExtra(const S_STAGE_ENV_EXTRA&) {
-  Record("SetEnvironmentExtra");
-}
-
-gfx9::HRESULT CStagePostEffect::CreateDeviceObjects() {
-  return Record("CreateDeviceObjects") ? gfx9::E_FAIL : 0;
-}
-gfx9::HRESULT CStagePostEffect::RestoreDeviceObjects() {
-  return Record("RestoreDeviceObjects") ? gfx9::E_FAIL : 0;
-}
-gfx9::HRESULT CStagePostEffect::InvalidateDeviceObjects() {
-  return Record("InvalidateDeviceObjects") ? gfx9::E_FAIL : 0;
-}
-gfx9::HRESULT CStagePostEffect::DeleteDeviceObjects() {
-  return Record("DeleteDeviceObjects") ? gfx9::E_FAIL : 0;
-}
-
 void CBannerStripBatch::Draw(obgl::CDX9GraphicsDevice*) { Record("Draw"); }
 gfx9::HRESULT CBannerStripBatch::CreateDeviceObjects() {
   return Record("CreateDeviceObjects") ? gfx9::E_FAIL : 0;

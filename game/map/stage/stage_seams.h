@@ -1,6 +1,5 @@
-// Stand-ins for the stage root's members whose subsystems are built later: the post-effect
-// chain, the banner strip batch, the field battle's map-object store and the map's
-// placed-object store. Each one
+// Stand-ins for the stage root's members whose subsystems are built later: the banner strip
+// batch, the field battle's map-object store and the map's placed-object store. Each one
 // succeeds, records its calls in order and can be told to fail one operation, so the stage's
 // start-up and teardown can be driven through every branch.
 #pragma once
@@ -10,8 +9,6 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/scene/camera.h"
-#include "game/map/stage/stage_env_table.h"
 #include "lib/owinsys/app/device_objects.h"
 
 namespace obgl {
@@ -34,32 +31,6 @@ class CStageSeamLog {
  private:
   std::vector<std::string> calls_;
   std::string failing_;
-};
-
-// The post-effect chain: a device resource, begun every frame with the stage camera.
-class CStagePostEffect : public CStageSeamLog, public IDeviceObject {
- public:
-  // "BeginFrame"; false when told to fail.
-  bool BeginFrame(obgl::CDX9GraphicsDevice* device, const obgl::S_CAMERA& camera,
-                  uint32_t clearMask, float depth, uint32_t stencil);
-  void SetCaptureMode(int32_t mode);
-  int32_t CaptureMode() const { return captureMode_; }
-  S_STAGE_TONE_MAPPING& ToneMapping() { return toneMapping_; }
-  S_STAGE_COLOUR_GRADING& ColourGrading() { return colourGrading_; }
-  // The environment's extra record; kept only as the call.
-  void SetEnvironmentExtra(const S_STAGE_ENV_EXTRA& record);
-  const obgl::S_CAMERA& LastCamera() const { return lastCamera_; }
-
-  gfx9::HRESULT CreateDeviceObjects() override;
-  gfx9::HRESULT RestoreDeviceObjects() override;
-  gfx9::HRESULT InvalidateDeviceObjects() override;
-  gfx9::HRESULT DeleteDeviceObjects() override;
-
- private:
-  int32_t captureMode_ = 0;
-  S_STAGE_TONE_MAPPING toneMapping_{};
-  S_STAGE_COLOUR_GRADING colourGrading_{};
-  obgl::S_CAMERA lastCamera_{};
 };
 
 // The banner strip batch: a device resource registered by the start-up.

@@ -321,6 +321,7 @@ class JournalStage final : public IAppStage {
     return !fail;
   }
   void ReleaseMapStage() override { journal_.push_back("ReleaseMapStage"); }
+  void BeginStageFrame() override { journal_.push_back("stage frame begin"); }
   void RenderPictureTarget() override { journal_.push_back("picture target"); }
   void DrawStageFrame() override { journal_.push_back("stage"); }
   bool fail = false;
@@ -446,8 +447,9 @@ class JournalRoot final : public widget {
   std::vector<std::string>& journal_;
 };
 
-// One frame: the clear to the scene's background colour, the picture target, the toolkit's
-// pre-draw pass, the stage, the widgets, the popups, then the fader (advanced by the frame).
+// One frame: the stage's frame begin, the clear to the scene's background colour, the picture
+// target, the toolkit's pre-draw pass, the stage, the widgets, the popups, then the fader
+// (advanced by the frame).
 TEST_F(GameStart, OneFrameFollowsTheRenderBodysOrder) {
   std::vector<std::string> journal;
   JournalStage stage(journal);
@@ -467,9 +469,9 @@ TEST_F(GameStart, OneFrameFollowsTheRenderBodysOrder) {
   win::SetKeyDown(win::VK_F9, true);
   ASSERT_EQ(app.Render(), 0);
   win::SetKeyDown(win::VK_F9, false);
-  const std::vector<std::string> order = {"picture target",  "PreDraw", "stage",
-                                          "DrawWidgets",     "Draw",    "UpdatePopupWindows",
-                                          "DrawPopupWindows"};
+  const std::vector<std::string> order = {
+      "stage frame begin",  "picture target",  "PreDraw", "stage", "DrawWidgets", "Draw",
+      "UpdatePopupWindows", "DrawPopupWindows"};
   EXPECT_EQ(journal, order);
   EXPECT_TRUE(app.m_fader.IsFading());
   EXPECT_GT(app.m_fader.GetElapsed(), 0.0f);

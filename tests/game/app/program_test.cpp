@@ -905,6 +905,9 @@ TEST_F(ProgramRun, TheStartUpLoadsTheMapStageBeforeTheBootScene) {
       EXPECT_NE(found, std::string::npos) << line << "\n" << log;
       if (found != std::string::npos) at = found;
     }
+    // The stage's post-effect chain came up over the engine's post-effect system.
+    EXPECT_NE(log.find("post-effect chain: active at "), std::string::npos) << log;
+    EXPECT_EQ(log.find("post effects stay off"), std::string::npos) << log;
   }
 }
 

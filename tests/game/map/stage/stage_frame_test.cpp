@@ -498,11 +498,18 @@ TEST_F(StageFrameTest, TheShadowPassDrawsNoCasterForTheNullMapperAndClearsDepth)
   EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "Shadow"), 0);
   EXPECT_EQ(Passes(), std::vector<std::string>{"0:nofog"});
   const std::vector<Call> clears = CallsOf(mark, Op::kClear);
-  ASSERT_EQ(clears.size(), 1u);
+  ASSERT_EQ(clears.size(), 2u);
   EXPECT_EQ(clears[0].Arg(2), uint64_t(gfx9::D3DCLEAR_ZBUFFER | gfx9::D3DCLEAR_STENCIL));
   EXPECT_FLOAT_EQ(clears[0].FloatArg(4), 1.0f);
-  // Then the post-effect chain's frame.
-  EXPECT_EQ(root_->PostEffect().CountOf("BeginFrame"), 1u);
+  // Then the post-effect chain's scene targets, pushed and cleared whole.
+  EXPECT_EQ(clears[1].Arg(2),
+            uint64_t(gfx9::D3DCLEAR_TARGET | gfx9::D3DCLEAR_ZBUFFER | gfx9::D3DCLEAR_STENCIL));
+  ASSERT_TRUE(root_->PostEffect().IsActive());
+  EXPECT_EQ(device_->GetRenderTarget(0),
+            root_->PostEffect().SceneTarget(root_->PostEffect().HighRange())->LevelSurface(0));
+  EXPECT_EQ(device_->GetRenderTarget(1),
+            root_->PostEffect().DepthTarget(root_->PostEffect().HighRange())->LevelSurface(0));
+  EXPECT_TRUE(root_->PostEffect().Resolve(nullptr));
   device_->EndFrame();
   // Without the shadow option there is no shadow pass at all.
   options_->shadow = 0;

@@ -16,6 +16,7 @@
 #include "engine/effect/effect_shader.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
+#include "engine/posteffect/post_effect.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_context.h"
 #include "engine/shaders/shader_state_manager.h"
@@ -286,18 +287,21 @@ TEST_F(StageRootTest, InitializeCreatesTheSceneContextsQueuesBlocksAndModules) {
   // Banner strips, the part pool and its null resource, the renderer, the post-effect
   // chain and the screen capture; each created and restored by its add.
   EXPECT_EQ(registry_.Count(), 6u);
-  for (const CStageSeamLog* seam : std::initializer_list<const CStageSeamLog*>{
-           &root.BannerBatch(), &root.RenderMembers(), &root.PostEffect()}) {
+  for (const CStageSeamLog* seam :
+       std::initializer_list<const CStageSeamLog*>{&root.BannerBatch(), &root.RenderMembers()}) {
     EXPECT_EQ(seam->CountOf("CreateDeviceObjects"), 1u);
     EXPECT_EQ(seam->CountOf("RestoreDeviceObjects"), 1u);
   }
+  // The post-effect chain has its engine system; without the shader path it stays inactive.
+  EXPECT_NE(root.PostEffect().System(), nullptr);
+  EXPECT_FALSE(root.PostEffect().IsActive());
   EXPECT_TRUE(root.Notes().empty());
 }
 
 TEST_F(StageRootTest, ShutdownReleasesEverythingInItsOrderAndAnotherStartBuildsItAgain) {
   CStageRoot& root = Root(true);
   ASSERT_EQ(root.Start(false), 0);
-  root.PostEffect().ClearCalls();
+  EXPECT_TRUE(root.PostEffect().IsActive());
   EXPECT_EQ(root.Shutdown(), 0);
   ExpectAllReleased(root);
   EXPECT_FALSE(root.Effects().IsInitialized());
@@ -305,8 +309,10 @@ TEST_F(StageRootTest, ShutdownReleasesEverythingInItsOrderAndAnotherStartBuildsI
   EXPECT_FALSE(root.PlacedObjects().IsReady());
   EXPECT_EQ(root.BattleStore().Calls(),
             (std::vector<std::string>{"Initialize", "ReleaseObjects", "Teardown"}));
-  EXPECT_EQ(root.PostEffect().Calls(),
-            (std::vector<std::string>{"InvalidateDeviceObjects", "DeleteDeviceObjects"}));
+  // The chain left the list: inactive, its targets and its engine system released.
+  EXPECT_FALSE(root.PostEffect().IsActive());
+  EXPECT_EQ(root.PostEffect().SceneTarget(false), nullptr);
+  EXPECT_EQ(root.PostEffect().System(), nullptr);
   EXPECT_EQ(root.RenderMembers().CountOf("ReleaseLayers"), 1u);
   EXPECT_FALSE(root.SunFlare().IsReady());
   EXPECT_EQ(root.SunFlare().Textures(), nullptr);
@@ -316,6 +322,7 @@ TEST_F(StageRootTest, ShutdownReleasesEverythingInItsOrderAndAnotherStartBuildsI
   EXPECT_NE(root.Scene(), nullptr);
   EXPECT_NE(root.ShadowMapper(), nullptr);
   EXPECT_EQ(registry_.Count(), 6u);
+  EXPECT_TRUE(root.PostEffect().IsActive());
 }
 
 TEST_F(StageRootTest, AThreadedStartRunsTheStatesInOrderAndPollStartJoinsTheThread) {
@@ -555,7 +562,6 @@ TEST_F(StageRootTest, AModuleThatFailsIsLoggedAndTheStepsAfterItStillRun) {
       {"members", 13, [](CStageRoot& r) { r.RenderMembers().SetFailing("InitMembers"); }},
       {"render", 13, [](CStageRoot& r) { r.RenderMembers().SetFailing("RestoreDeviceObjects"); }},
       {"battle", 13, [](CStageRoot& r) { r.BattleStore().SetFailing("Initialize"); }},
-      {"post effect", 13, [](CStageRoot& r) { r.PostEffect().SetFailing("CreateDeviceObjects"); }},
       {"placed objects", 14, [](CStageRoot& r) { r.PlacedObjects().SetFailing("Initialize"); }},
   };
   for (const RecoverableCase& c : cases) {
@@ -573,6 +579,31 @@ TEST_F(StageRootTest, AModuleThatFailsIsLoggedAndTheStepsAfterItStillRun) {
     DestroyStageRoot();
     ExpectAllReleased(root);
   }
+}
+
+class StageRootWithoutPostEffectPackTest : public StageRootTest {
+ protected:
+  fixtures::StageFixtureOptions FixtureOptions() const override {
+    fixtures::StageFixtureOptions options;
+    options.extraEntries[kPostEffectTexturesFileId] = {};
+    return options;
+  }
+};
+
+// Without texture pack 625 the stage starts as ever, the post-effect chain stays inactive and
+// a device reset restores every module.
+TEST_F(StageRootWithoutPostEffectPackTest, TheStageStartsWithThePostEffectChainInactive) {
+  CStageRoot& root = Root(true);
+  EXPECT_EQ(root.Start(false), 0);
+  EXPECT_EQ(root.FailedStep(), 0);
+  EXPECT_TRUE(root.Notes().empty());
+  EXPECT_EQ(registry_.Count(), 6u);
+  EXPECT_FALSE(root.PostEffect().IsActive());
+  EXPECT_NE(root.PostEffect().System(), nullptr);
+  EXPECT_EQ(registry_.InvalidateAll(), 0);
+  EXPECT_EQ(registry_.RestoreAll(), 0);
+  EXPECT_FALSE(root.PostEffect().IsActive());
+  EXPECT_TRUE(root.BeginPostEffect(device_));
 }
 
 // ---- small operations -------------------------------------------------------------------
@@ -656,12 +687,18 @@ TEST_F(StageRootTest, TheScreenCaptureKeepsABackBufferSizedTargetOnlyWithShaders
   EXPECT_EQ(capture.Texture(0), nullptr);
 }
 
-TEST_F(StageRootTest, BeginPostEffectHandsTheStageCameraToTheChain) {
-  CStageRoot& root = Root();
+TEST_F(StageRootTest, BeginPostEffectRunsTheChainsFrameOverTheStageCamera) {
+  CStageRoot& root = Root(true);
   ASSERT_EQ(root.Start(false), 0);
+  ASSERT_TRUE(root.PostEffect().IsActive());
+  // The restore's defaults wait in the queue; the frame's latch writes them.
+  EXPECT_GT(root.PostEffect().Queue().UsedEntries(), 0);
   EXPECT_TRUE(root.BeginPostEffect(device_));
-  EXPECT_EQ(root.PostEffect().CountOf("BeginFrame"), 1u);
-  EXPECT_FLOAT_EQ(root.PostEffect().LastCamera().eye.z, 1045.0f);
+  EXPECT_EQ(root.PostEffect().Queue().UsedEntries(), 0);
+  EXPECT_FLOAT_EQ(root.PostEffect().Params()->GetFloat("fFogRange"), 22.0f);
+  // The bloom values follow the stage camera's view along the main light.
+  EXPECT_NE(root.PostEffect().Params()->Find("fBloomWeight"), nullptr);
+  EXPECT_EQ(root.PostEffect().Technique(), 0);
 }
 
 }  // namespace

@@ -61,7 +61,6 @@ TEST_F(EnvApplyStepsTest, EveryStepReadsTheTableOption58Selects) {
     SCOPED_TRACE(hdr);
     SetHdr(hdr);
     EXPECT_EQ(SelectedEnvTableIndex(), hdr ? 1 : 0);
-    root_->PostEffect().ClearCalls();
     ApplyEnvironmentSteps();
     const S_STAGE_ENV_DATA& table = root_->EnvironmentTable(hdr ? 1 : 0).Data();
     const int32_t entry = StageEnvIndex(2, 5);
@@ -78,7 +77,6 @@ TEST_F(EnvApplyStepsTest, EveryStepReadsTheTableOption58Selects) {
     EXPECT_EQ(std::memcmp(root_->FogEntry().colour, table.fog[entry].colour,
                           sizeof table.fog[entry].colour),
               0);
-    EXPECT_EQ(root_->PostEffect().CountOf("SetEnvironmentExtra"), 1u);
   }
 }
 
