@@ -21,6 +21,7 @@
 #include "engine/core/simple_thread.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_light_set.h"
+#include "game/map/stage/banner_strip_batch.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_draw_coordinator.h"
 #include "game/map/stage/stage_env_table.h"
@@ -326,7 +327,7 @@ class CStageRoot final : public CStageRootBase {
   CStageScreenCapture screenCapture_;
   CMapEffectManager effects_;
   CStagePostEffect postEffect_;
-  CBannerStripBatch bannerBatch_;
+  CBannerStripBatch bannerBatch_{this};
   CBattleMapStore battleStore_;
   CPlacedObjectStore placedObjects_;
   StageFrameInputs frameInputs_;

@@ -59,20 +59,6 @@ gfx9::HRESULT CStagePostEffect::DeleteDeviceObjects() {
   return Record("DeleteDeviceObjects") ? gfx9::E_FAIL : 0;
 }
 
-void CBannerStripBatch::Draw(obgl::CDX9GraphicsDevice*) { Record("Draw"); }
-gfx9::HRESULT CBannerStripBatch::CreateDeviceObjects() {
-  return Record("CreateDeviceObjects") ? gfx9::E_FAIL : 0;
-}
-gfx9::HRESULT CBannerStripBatch::RestoreDeviceObjects() {
-  return Record("RestoreDeviceObjects") ? gfx9::E_FAIL : 0;
-}
-gfx9::HRESULT CBannerStripBatch::InvalidateDeviceObjects() {
-  return Record("InvalidateDeviceObjects") ? gfx9::E_FAIL : 0;
-}
-gfx9::HRESULT CBannerStripBatch::DeleteDeviceObjects() {
-  return Record("DeleteDeviceObjects") ? gfx9::E_FAIL : 0;
-}
-
 void CStagePattern::Initialize() { Record("Initialize"); }
 
 void CStagePattern::SetPulseRange(float low, float high) {

@@ -1,5 +1,5 @@
 // Stand-ins for the stage root's members whose subsystems are built later: the map effect
-// manager, the post-effect chain, the banner strip batch, the cloud-shadow pattern, the sun
+// manager, the post-effect chain, the cloud-shadow pattern, the sun
 // flare, the field battle's map-object store and the map's placed-object store. Each one
 // succeeds, records its calls in order and can be told to fail one operation, so the stage's
 // start-up and teardown can be driven through every branch.
@@ -76,17 +76,6 @@ class CStagePostEffect : public CStageSeamLog, public IDeviceObject {
   S_STAGE_TONE_MAPPING toneMapping_{};
   S_STAGE_COLOUR_GRADING colourGrading_{};
   obgl::S_CAMERA lastCamera_{};
-};
-
-// The banner strip batch: a device resource registered by the start-up.
-class CBannerStripBatch : public CStageSeamLog, public IDeviceObject {
- public:
-  // The model pass's strips.
-  void Draw(obgl::CDX9GraphicsDevice* device);
-  gfx9::HRESULT CreateDeviceObjects() override;
-  gfx9::HRESULT RestoreDeviceObjects() override;
-  gfx9::HRESULT InvalidateDeviceObjects() override;
-  gfx9::HRESULT DeleteDeviceObjects() override;
 };
 
 // The cloud-shadow pattern projected onto the map: four preset parameters and a pulse range.

@@ -150,7 +150,6 @@ TEST_F(StageFrameTest, TheReflectionStepDrawsTheMirroredStageFirstThenThePassesI
   EXPECT_EQ(root_->PlacedObjects().Calls(),
             (std::vector<std::string>{"Prepare:0", "Draw:0", "Prepare:1", "Draw:1", "Prepare:2",
                                       "Draw:2"}));
-  EXPECT_EQ(root_->BannerBatch().CountOf("Draw"), 1u);
   EXPECT_EQ(root_->SunFlare().CountOf("Update"), 1u);
   EXPECT_EQ(root_->SunFlare().CountOf("Draw"), 1u);
 

@@ -284,11 +284,14 @@ TEST_F(StageRootTest, InitializeCreatesTheSceneContextsQueuesBlocksAndModules) {
   // Banner strips, the part pool and its null resource, the renderer, the post-effect
   // chain and the screen capture; each created and restored by its add.
   EXPECT_EQ(registry_.Count(), 6u);
-  for (const CStageSeamLog* seam : std::initializer_list<const CStageSeamLog*>{
-           &root.BannerBatch(), &root.RenderMembers(), &root.PostEffect()}) {
+  for (const CStageSeamLog* seam :
+       std::initializer_list<const CStageSeamLog*>{&root.RenderMembers(), &root.PostEffect()}) {
     EXPECT_EQ(seam->CountOf("CreateDeviceObjects"), 1u);
     EXPECT_EQ(seam->CountOf("RestoreDeviceObjects"), 1u);
   }
+  EXPECT_TRUE(root.BannerBatch().IsActive());
+  EXPECT_NE(root.BannerBatch().VertexStream(), nullptr);
+  EXPECT_NE(root.BannerBatch().IndexStream(), nullptr);
   EXPECT_TRUE(root.Notes().empty());
 }
 
@@ -545,7 +548,6 @@ struct RecoverableCase {
 TEST_F(StageRootTest, AModuleThatFailsIsLoggedAndTheStepsAfterItStillRun) {
   const RecoverableCase cases[] = {
       {"effects", 11, [](CStageRoot& r) { r.Effects().SetFailing("Initialize"); }},
-      {"banner", 13, [](CStageRoot& r) { r.BannerBatch().SetFailing("CreateDeviceObjects"); }},
       {"members", 13, [](CStageRoot& r) { r.RenderMembers().SetFailing("InitMembers"); }},
       {"render", 13, [](CStageRoot& r) { r.RenderMembers().SetFailing("RestoreDeviceObjects"); }},
       {"battle", 13, [](CStageRoot& r) { r.BattleStore().SetFailing("Initialize"); }},
