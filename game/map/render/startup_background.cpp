@@ -4,6 +4,7 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/texture.h"
+#include "game/ui/elements/draw_element.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/elements/shape_element.h"
 #include "lib/owinsys/app/config.h"
@@ -57,16 +58,19 @@ void CStartupBackground::Start(IStartupBackgroundOwner* owner) {
   owner_ = owner;
   if (owner == nullptr) return;
   if (obgl::CDX9GraphicsDevice* device = StartupDevice()) {
+    // In the screen's colour space, so the pictures keep their colours through the composite.
+    const int32_t colourSpace = device->DisplaySettings().colourSpace;
     for (obgl::CDX9Texture*& texture : textures_)
       if (texture == nullptr)
         texture = device->CreateTexture(kStartupTextureWidth, kStartupTextureHeight, 1,
-                                        kStartupTextureFormat, 0, 0);
+                                        kStartupTextureFormat, 0, colourSpace);
   }
   int32_t w = 0;
   int32_t h = 0;
   ScreenSize(w, h);
+  // Black at the alpha its level and target give: none yet.
   overlay_ = std::make_unique<shape_element>(CPoint{0, 0}, shape_kind::triangle_strip, 0, 0, w, h,
-                                             kStartupBlack);
+                                             kStartupBlack & 0xFFFFFFu);
   overlayIn_ = false;
   overlayLevel_ = 0.0f;
   overlayTarget_ = 0.0f;
@@ -269,9 +273,12 @@ void CStartupBackground::RenderChannels() {
       continue;
     }
     if (device->Begin2D()) {
+      // The pictures fill the texture, whatever the screen's size.
+      const CRect whole(0, 0, kStartupTextureWidth, kStartupTextureHeight);
+      ResetUiRenderStates();
       for (const std::unique_ptr<image_element>& picture : pictures_[size_t(c)]) {
         if (picture == nullptr || picture->IsHidden()) continue;
-        picture->Layout(nullptr);
+        picture->Layout(&whole);
         picture->Draw();
       }
       device->End2D();

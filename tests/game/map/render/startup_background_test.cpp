@@ -11,8 +11,6 @@
 #include <vector>
 
 #include "engine/gfx/texture.h"
-#include "fixtures/map/startup_background_data.h"
-#include "fixtures/ui/ui_resource_archives.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/elements/shape_element.h"
 #include "game/ui/resources/image_catalogue.h"
@@ -23,49 +21,9 @@
 #include "platform/gfx9/device.h"
 #include "platform/os/clock.h"
 #include "tests/engine/gfx/device_fixture.h"
-#include "tests/lib/owinsys/support/temp_dir.h"
+#include "tests/game/map/render/startup_background_doubles.h"
 
 namespace {
-
-// The map effect system's calls, in order; effects run until stopped.
-class RecordingStartupEffects final : public IStartupEffects {
- public:
-  void StopAll() override { calls.push_back("StopAll"); }
-  int32_t Start(int32_t effectId, int32_t layer) override {
-    calls.push_back("Start:" + std::to_string(effectId) + ":" + std::to_string(layer));
-    running.push_back(++next);
-    return next;
-  }
-  void Stop(int32_t handle) override {
-    calls.push_back("Stop:" + std::to_string(handle));
-    std::erase(running, handle);
-  }
-  bool IsRunning(int32_t handle) const override {
-    return std::find(running.begin(), running.end(), handle) != running.end();
-  }
-  void Advance(uint32_t mask, float seconds) override {
-    calls.push_back("Advance:" + std::to_string(mask));
-    lastSeconds = seconds;
-  }
-  void Draw(uint32_t mask) override { calls.push_back("Draw:" + std::to_string(mask)); }
-
-  std::vector<std::string> calls;
-  std::vector<int32_t> running;
-  int32_t next = 0;
-  float lastSeconds = 0.0f;
-};
-
-class TestOwner final : public IStartupBackgroundOwner {
- public:
-  IStartupEffects* Effects() override { return &effects; }
-  float FrameSeconds() const override { return 0.016f; }
-  CRandomStream* Random() override { return &random; }
-  obgl::CDX9HLPixelShader* ScreenShader() const override { return nullptr; }
-  gfx9::D3DXHANDLE ScreenShaderParam() const override { return nullptr; }
-
-  RecordingStartupEffects effects;
-  CRandomStream random{12345};
-};
 
 class StartupBackgroundTest : public obgl::testing::DeviceTest {
  protected:
@@ -77,7 +35,7 @@ class StartupBackgroundTest : public obgl::testing::DeviceTest {
     savedHeight_ = od3d_config::Instance().height;
     SetScreen(1280, 720);
     // The texture cache over the interface's archives with the background's pictures.
-    SetHostFolder(Folder().Path().string());
+    SetHostFolder(startuptest::PictureArchives().Path().string());
     ASSERT_TRUE(CDataFileLoader::Init());
     SetImageCatalogue(&catalogue_);
     ASSERT_TRUE(catalogue_.Build());
@@ -92,17 +50,6 @@ class StartupBackgroundTest : public obgl::testing::DeviceTest {
     od3d_config::Instance().width = savedWidth_;
     od3d_config::Instance().height = savedHeight_;
     DeviceTest::TearDown();
-  }
-  // The archives, written once for the test program (the folder goes at exit).
-  static const owtest::TempDir& Folder() {
-    static std::unique_ptr<owtest::TempDir> folder;
-    if (!folder) {
-      folder = std::make_unique<owtest::TempDir>();
-      EXPECT_TRUE(fixtures::WriteUiResourceArchives(
-          folder->Path().string(),
-          {{fixtures::kStartupPicturePackId, fixtures::StartupPicturePack()}}));
-    }
-    return *folder;
   }
   static void SetScreen(int32_t width, int32_t height) {
     od3d_config::Instance().width = width;
@@ -120,7 +67,7 @@ class StartupBackgroundTest : public obgl::testing::DeviceTest {
 
   plat::os::ScopedTestClock clock_{plat::os::TestClockMode::Manual, 1'000'000'000};
   image_catalogue catalogue_;
-  TestOwner owner_;
+  startuptest::TestOwner owner_;
   CStartupBackground background_;
   int32_t savedWidth_ = 0;
   int32_t savedHeight_ = 0;
