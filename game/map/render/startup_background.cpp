@@ -269,7 +269,7 @@ void CStartupBackground::RenderChannels() {
     if (surface == nullptr ||
         !device->PushRenderTargetAndClear(&surface, 1, true, kStartupClearFlags, 0)) {
       // Without its texture the channel's effects go where the frame is drawn.
-      if (effects != nullptr) effects->Draw(mask);
+      if (effects != nullptr) effects->Draw(mask, effectView_);
       continue;
     }
     if (device->Begin2D()) {
@@ -285,7 +285,7 @@ void CStartupBackground::RenderChannels() {
     }
     device->SetAlphaBlendEnable(0, true);
     device->SetAlphaTestEnable(true);
-    if (effects != nullptr) effects->Draw(mask);
+    if (effects != nullptr) effects->Draw(mask, effectView_);
     device->PopRenderTarget();
   }
 }

@@ -40,9 +40,9 @@ class IStartupEffects {
   virtual int32_t Start(int32_t effectId, int32_t layer) = 0;
   virtual void Stop(int32_t handle) = 0;
   virtual bool IsRunning(int32_t handle) const = 0;
-  // Steps and draws the effects of the layers in the mask.
+  // Steps the effects of the layers in the mask, and draws them seen from the view.
   virtual void Advance(uint32_t layerMask, float seconds) = 0;
-  virtual void Draw(uint32_t layerMask) = 0;
+  virtual void Draw(uint32_t layerMask, const obgl::S_CAMERA& view) = 0;
 };
 
 // The start-up screen that owns the background.

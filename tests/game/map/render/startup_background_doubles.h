@@ -38,12 +38,16 @@ class RecordingStartupEffects final : public IStartupEffects {
     calls.push_back("Advance:" + std::to_string(mask));
     lastSeconds = seconds;
   }
-  void Draw(uint32_t mask) override { calls.push_back("Draw:" + std::to_string(mask)); }
+  void Draw(uint32_t mask, const obgl::S_CAMERA& view) override {
+    calls.push_back("Draw:" + std::to_string(mask));
+    lastView = view;
+  }
 
   std::vector<std::string> calls;
   std::vector<int32_t> running;
   int32_t next = 0;
   float lastSeconds = 0.0f;
+  obgl::S_CAMERA lastView{};
 };
 
 class TestOwner final : public IStartupBackgroundOwner {

@@ -257,6 +257,9 @@ TEST_F(StartupBackgroundTest, ChannelsRenderIntoTheirTexturesOnlyWhileActive) {
   EXPECT_EQ(CallsSince(mark), (std::vector<std::string>{"Start:189:6", "Advance:64", "Draw:64",
                                                         "Advance:128", "Draw:128"}));
   EXPECT_EQ(device_->RenderTargetStackDepth(), 0);
+  // The effects are seen through the effect view, from the origin along +z.
+  EXPECT_FLOAT_EQ(owner_.effects.lastView.target.z, 100.0f);
+  EXPECT_FLOAT_EQ(owner_.effects.lastView.fovY, 0.08726647f);
   EXPECT_TRUE(device_->GetAlphaBlendEnable(0));
   EXPECT_TRUE(device_->GetAlphaTestEnable());
 }
