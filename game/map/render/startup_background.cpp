@@ -4,11 +4,11 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/texture.h"
+#include "game/map/stage/stage_root.h"
 #include "game/ui/elements/draw_element.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/elements/shape_element.h"
 #include "lib/owinsys/app/config.h"
-#include "lib/owinsys/system/random.h"
 #include "lib/owinsys/system/system_clock.h"
 
 namespace {
@@ -183,8 +183,9 @@ void CStartupBackground::StepChannel(int32_t c, int32_t dt) {
     SetPicture(pictures_[size_t(c)][0].get(), kStartupKindPictures[channel.kind]);
     int32_t second = kStartupNoPicture;
     if (channel.kind == 1) {
-      CRandomStream* random = owner_ != nullptr ? owner_->Random() : nullptr;
-      second = kStartupPanPictures[random != nullptr ? random->Int(8) : 0];
+      // Drawn from the stage's own stream: the title screen never moves the game's sequence.
+      CStageRoot* stage = GetStageRoot();
+      second = kStartupPanPictures[stage != nullptr ? stage->RandomStream().Int(8) : 0];
     }
     SetPicture(pictures_[size_t(c)][1].get(), second);
     StartEffect(c, 0, kStartupAmbientEffect);

@@ -15,7 +15,6 @@
 namespace obgl {
 class CDX9Texture;
 }  // namespace obgl
-class CRandomStream;
 class image_element;
 class shape_element;
 
@@ -53,8 +52,6 @@ class IStartupBackgroundOwner {
   virtual IStartupEffects* Effects() = 0;
   // The application's frame time in seconds.
   virtual float FrameSeconds() const = 0;
-  // The random numbers of the pictures: the stage's own stream, never the game's sequence.
-  virtual CRandomStream* Random() = 0;
   // The screen pixel program (archive file 629) and its "param" constant; null: none.
   virtual obgl::CDX9HLPixelShader* ScreenShader() const = 0;
   virtual gfx9::D3DXHANDLE ScreenShaderParam() const = 0;

@@ -13,7 +13,6 @@
 #include "fixtures/map/startup_background_data.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "game/map/render/startup_background.h"
-#include "lib/owinsys/system/random.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace startuptest {
@@ -54,12 +53,10 @@ class TestOwner final : public IStartupBackgroundOwner {
  public:
   IStartupEffects* Effects() override { return &effects; }
   float FrameSeconds() const override { return 0.016f; }
-  CRandomStream* Random() override { return &random; }
   obgl::CDX9HLPixelShader* ScreenShader() const override { return shader; }
   gfx9::D3DXHANDLE ScreenShaderParam() const override { return param; }
 
   RecordingStartupEffects effects;
-  CRandomStream random{12345};
   obgl::CDX9HLPixelShader* shader = nullptr;
   gfx9::D3DXHANDLE param = nullptr;
 };

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/gfx/texture.h"
+#include "game/map/stage/stage_root.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/elements/shape_element.h"
 #include "game/ui/resources/image_catalogue.h"
@@ -40,9 +41,12 @@ class StartupBackgroundTest : public obgl::testing::DeviceTest {
     SetImageCatalogue(&catalogue_);
     ASSERT_TRUE(catalogue_.Build());
     live_ = device_->D3DDevice()->LiveDefaultPoolResources();
+    // The stage root, whose random stream picks the pictures (nothing of it is started).
+    SetUpStageRoot();
   }
   void TearDown() override {
     background_.Stop();
+    DestroyStageRoot();
     SetImageCatalogue(nullptr);
     catalogue_.Clear();
     CDataFileLoader::Destroy();
@@ -140,7 +144,8 @@ TEST_F(StartupBackgroundTest, ScenesSwitchAtSixteenSecondsAndTheOldOneIdlesAtTwe
   EXPECT_EQ(background_.ChannelAt(1).timer, 0);
   // Its first update shows picture 1 and the random second picture; its ambient effect
   // still runs from the start.
-  CRandomStream expected{12345};
+  CRandomStream expected{GetStageRoot()->RandomStream().State()};
+  const uint32_t gameState = GetRandomState();
   const int32_t pans[8] = {kStartupNoPicture, 2, 3, 4, 5, 6, 7, 8};
   const int32_t second = pans[expected.Int(8)];
   mark = owner_.effects.calls.size();
@@ -151,7 +156,9 @@ TEST_F(StartupBackgroundTest, ScenesSwitchAtSixteenSecondsAndTheOldOneIdlesAtTwe
     EXPECT_TRUE(background_.Picture(1, 1)->IsHidden());
   else
     EXPECT_EQ(background_.Picture(1, 1)->GetImageId(), 31551 + second);
-  EXPECT_EQ(owner_.random.State(), expected.State());
+  // The stage's stream moved; the game's sequence did not.
+  EXPECT_EQ(GetStageRoot()->RandomStream().State(), expected.State());
+  EXPECT_EQ(GetRandomState(), gameState);
   EXPECT_TRUE(CallsSince(mark).empty());
 
   // The new scene fades in while the old one stays at full strength.
