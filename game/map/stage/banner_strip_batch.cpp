@@ -216,7 +216,13 @@ gfx9::HRESULT CBannerStripBatch::CreateDeviceObjects() {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   // Without a device there is nothing to create yet.
   if (device == nullptr) return 0;
-  if (texture_ == nullptr) texture_ = LoadArchiveTexture(*device, kBannerTextureFile);
+  if (texture_ == nullptr) {
+    texture_ = LoadArchiveTexture(*device, kBannerTextureFile);
+    // The banners are colour pictures: read through the sRGB decode.
+    for (uint32_t i = 0; texture_ != nullptr && i < texture_->Count(); ++i)
+      if (obgl::S_DX9_GD_TEX_RECORD* record = texture_->Record(int32_t(i)))
+        record->sampler.srgb = 1;
+  }
   textureMissing_ = texture_ == nullptr;
   if (textureMissing_) {
     CProcessLog::Instance().PrintString(

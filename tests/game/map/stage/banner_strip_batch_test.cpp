@@ -269,6 +269,13 @@ TEST_F(BannerStripBatchTest, AFacingStripTakesTheTransposedViewRotation) {
   ExpectPosition(batch.Vertices()[2], Transform(top, MatrixProduct(facing, scale)));
 }
 
+TEST_F(BannerStripBatchTest, TheBannerTextureIsReadThroughTheSrgbDecode) {
+  ASSERT_NE(Batch().Texture(), nullptr);
+  ASSERT_NE(Batch().Texture()->Record(0), nullptr);
+  EXPECT_EQ(Batch().Texture()->Record(0)->sampler.srgb, 1);
+  EXPECT_EQ(Batch().Texture()->Record(0)->width, fixtures::kBannerTextureWidth);
+}
+
 TEST_F(BannerStripBatchTest, TheIndexStreamJoinsAllStripsIntoOneStrip) {
   obgl::CDX9IndexStream* indices = Batch().IndexStream();
   ASSERT_NE(indices, nullptr);
