@@ -35,7 +35,6 @@ class StageFrameBenchData {
   void DropSeamCalls() {
     root_->RenderMembers().ClearCalls();
     root_->PlacedObjects().ClearCalls();
-    root_->BannerBatch().ClearCalls();
   }
 
  private:

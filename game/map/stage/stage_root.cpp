@@ -361,6 +361,9 @@ int32_t CStageRoot::Initialize() {
   if (!bannerAdded_) {
     bannerAdded_ = true;
     if (AddResource(bannerBatch_) < 0) NoteStepFailure(13, "the banner strip batch", -1);
+    // Without its texture the stage goes on without banners.
+    if (bannerBatch_.IsTextureMissing())
+      NoteStepFailure(13, "the banner strip batch's texture file 1307", gfx9::E_FAIL);
   }
   SetLoadState(int32_t(StageLoadState::kRegistering));
   if (!renderMembers_.InitMembers()) NoteStepFailure(13, "the renderer's members", -1);

@@ -22,6 +22,7 @@
 #include "engine/scene/camera.h"
 #include "engine/scene/scene_light_set.h"
 #include "game/map/stage/map_effect_manager.h"
+#include "game/map/stage/banner_strip_batch.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_draw_coordinator.h"
 #include "game/map/stage/stage_env_table.h"
@@ -330,7 +331,7 @@ class CStageRoot final : public CStageRootBase {
   CStageScreenCapture screenCapture_;
   CMapEffectManager effects_;
   CStagePostEffect postEffect_;
-  CBannerStripBatch bannerBatch_;
+  CBannerStripBatch bannerBatch_{this};
   CBattleMapStore battleStore_;
   CPlacedObjectStore placedObjects_;
   StageFrameInputs frameInputs_;

@@ -11,20 +11,6 @@ bool CStageSeamLog::Record(std::string_view call) {
   return !failing_.empty() && failing_ == call;
 }
 
-void CBannerStripBatch::Draw(obgl::CDX9GraphicsDevice*) { Record("Draw"); }
-gfx9::HRESULT CBannerStripBatch::CreateDeviceObjects() {
-  return Record("CreateDeviceObjects") ? gfx9::E_FAIL : 0;
-}
-gfx9::HRESULT CBannerStripBatch::RestoreDeviceObjects() {
-  return Record("RestoreDeviceObjects") ? gfx9::E_FAIL : 0;
-}
-gfx9::HRESULT CBannerStripBatch::InvalidateDeviceObjects() {
-  return Record("InvalidateDeviceObjects") ? gfx9::E_FAIL : 0;
-}
-gfx9::HRESULT CBannerStripBatch::DeleteDeviceObjects() {
-  return Record("DeleteDeviceObjects") ? gfx9::E_FAIL : 0;
-}
-
 bool CBattleMapStore::Initialize() {
   if (Record("Initialize")) return false;
   ready_ = true;

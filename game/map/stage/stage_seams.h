@@ -1,7 +1,7 @@
-// Stand-ins for the stage root's members whose subsystems are built later: the banner strip
-// batch, the field battle's map-object store and the map's placed-object store. Each one
-// succeeds, records its calls in order and can be told to fail one operation, so the stage's
-// start-up and teardown can be driven through every branch.
+// Stand-ins for the stage root's members whose subsystems are built later: the field
+// battle's map-object store and the map's placed-object store. Each one succeeds, records
+// its calls in order and can be told to fail one operation, so the stage's start-up and
+// teardown can be driven through every branch.
 #pragma once
 
 #include <cstdint>
@@ -31,17 +31,6 @@ class CStageSeamLog {
  private:
   std::vector<std::string> calls_;
   std::string failing_;
-};
-
-// The banner strip batch: a device resource registered by the start-up.
-class CBannerStripBatch : public CStageSeamLog, public IDeviceObject {
- public:
-  // The model pass's strips.
-  void Draw(obgl::CDX9GraphicsDevice* device);
-  gfx9::HRESULT CreateDeviceObjects() override;
-  gfx9::HRESULT RestoreDeviceObjects() override;
-  gfx9::HRESULT InvalidateDeviceObjects() override;
-  gfx9::HRESULT DeleteDeviceObjects() override;
 };
 
 // The field battle's map-object store: a 0x340000-byte allocator taken once for the process.

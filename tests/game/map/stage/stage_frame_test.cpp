@@ -157,7 +157,6 @@ TEST_F(StageFrameTest, TheReflectionStepDrawsTheMirroredStageFirstThenThePassesI
   EXPECT_EQ(root_->PlacedObjects().Calls(),
             (std::vector<std::string>{"Prepare:0", "Draw:0", "Prepare:1", "Draw:1", "Prepare:2",
                                       "Draw:2"}));
-  EXPECT_EQ(root_->BannerBatch().CountOf("Draw"), 1u);
   EXPECT_FLOAT_EQ(root_->Pattern().Phase(), 1.0f / 30.0f);
   EXPECT_EQ(root_->SunFlare().SunPosition().w, 1.0f);
   EXPECT_EQ(HaloDraws(mark), 1u);

@@ -288,13 +288,16 @@ TEST_F(StageRootTest, InitializeCreatesTheSceneContextsQueuesBlocksAndModules) {
   // chain and the screen capture; each created and restored by its add.
   EXPECT_EQ(registry_.Count(), 6u);
   for (const CStageSeamLog* seam :
-       std::initializer_list<const CStageSeamLog*>{&root.BannerBatch(), &root.RenderMembers()}) {
+       std::initializer_list<const CStageSeamLog*>{&root.RenderMembers()}) {
     EXPECT_EQ(seam->CountOf("CreateDeviceObjects"), 1u);
     EXPECT_EQ(seam->CountOf("RestoreDeviceObjects"), 1u);
   }
   // The post-effect chain has its engine system; without the shader path it stays inactive.
   EXPECT_NE(root.PostEffect().System(), nullptr);
   EXPECT_FALSE(root.PostEffect().IsActive());
+  EXPECT_TRUE(root.BannerBatch().IsActive());
+  EXPECT_NE(root.BannerBatch().VertexStream(), nullptr);
+  EXPECT_NE(root.BannerBatch().IndexStream(), nullptr);
   EXPECT_TRUE(root.Notes().empty());
 }
 
@@ -558,7 +561,6 @@ TEST_F(StageRootTest, AModuleThatFailsIsLoggedAndTheStepsAfterItStillRun) {
        [](CStageRoot& r) {
          r.Effects().SetFileLoader([](uint32_t, std::vector<uint8_t>&) { return false; });
        }},
-      {"banner", 13, [](CStageRoot& r) { r.BannerBatch().SetFailing("CreateDeviceObjects"); }},
       {"members", 13, [](CStageRoot& r) { r.RenderMembers().SetFailing("InitMembers"); }},
       {"render", 13, [](CStageRoot& r) { r.RenderMembers().SetFailing("RestoreDeviceObjects"); }},
       {"battle", 13, [](CStageRoot& r) { r.BattleStore().SetFailing("Initialize"); }},
