@@ -11,10 +11,6 @@
 
 #include "lib/owinsys/app/device_objects.h"
 
-namespace obgl {
-class CDX9GraphicsDevice;
-}
-
 // The call record of one stand-in.
 class CStageSeamLog {
  public:
