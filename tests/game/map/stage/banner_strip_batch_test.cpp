@@ -72,6 +72,9 @@ class BannerStripBatchTest : public obgl::testing::ShaderTest {
     root_ = stagetest::StartStageRoot(&registry_);
     ASSERT_NE(root_, nullptr);
     ASSERT_TRUE(Batch().IsActive());
+    // The default camera sees the sun: the flare would draw after the strips and leave its
+    // own states.
+    root_->SunFlare().Release();
   }
   void TearDown() override {
     DestroyStageRoot();

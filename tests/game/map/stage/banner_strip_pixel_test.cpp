@@ -47,6 +47,8 @@ class BannerStripPixels : public obgl::testing::GlDeviceTest {
     root_ = stagetest::StartStageRoot(&registry_);
     ASSERT_NE(root_, nullptr);
     root_->SetUpPassLights();
+    // The default camera sees the sun: the flare's halo would paint over the strips.
+    root_->SunFlare().Release();
   }
   void TearDown() override {
     DestroyStageRoot();
