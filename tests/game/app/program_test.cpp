@@ -76,7 +76,7 @@ class ProgramRun : public ::testing::Test {
     fs::permissions(root_ / "runtime", fs::perms::all);
     ASSERT_TRUE(
         fixtures::WriteUiResourceArchives((root_ / "data").string(), fixtures::WithDemoStage()));
-    ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string()));
+    ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string(), fixtures::WithDemoStage()));
     ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
   }
   void TearDown() override {
@@ -607,7 +607,8 @@ TEST_F(ProgramRun, UnusableMapDataIsToldAndTheGameGoesOn) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    ASSERT_TRUE(fixtures::WriteStageArchive((root_ / "data").string(), c.mapData));
+    ASSERT_TRUE(fixtures::WriteStageArchive((root_ / "data").string(), c.mapData,
+                                            fixtures::WithDemoStage()));
     const ProgramEnd end = Run({"--frames", "2"});
     EXPECT_TRUE(end.exited);
     EXPECT_EQ(end.status, 0) << end.err;
@@ -908,6 +909,12 @@ TEST_F(ProgramRun, TheStartUpLoadsTheMapStageBeforeTheBootScene) {
     // The stage's post-effect chain came up over the engine's post-effect system.
     EXPECT_NE(log.find("post-effect chain: active at "), std::string::npos) << log;
     EXPECT_EQ(log.find("post effects stay off"), std::string::npos) << log;
+    // Every effect kind loaded, and the stage's own textures are in its archive beside the
+    // map data: nothing of the stage reports a missing file.
+    EXPECT_NE(log.find("map effects: 300 of 300 effect kinds loaded"), std::string::npos) << log;
+    EXPECT_NE(log.find("stage initialised through step 16"), std::string::npos) << log;
+    EXPECT_EQ(log.find(": texture file "), std::string::npos) << log;
+    EXPECT_EQ(log.find("stays inactive"), std::string::npos) << log;
   }
 }
 
