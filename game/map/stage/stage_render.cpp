@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/math/fast_trig.h"
+#include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_render_geometry.h"
 #include "game/map/stage/stage_terrain_file.h"
 
@@ -85,7 +86,38 @@ const DerivedGridConstants& GridConstants() {
   return derived;
 }
 
-CStageRender::CStageRender() : cellMarks_(kMarkedCellCount / 32, 0) {}
+std::array<std::uint8_t, 144>& StageRenderByteTableA() {
+  static std::array<std::uint8_t, 144> table{};
+  return table;
+}
+
+std::array<std::uint8_t, 27>& StageRenderByteTableB() {
+  static std::array<std::uint8_t, 27> table{};
+  return table;
+}
+
+namespace {
+
+bool ShaderPathOn() {
+  const CRenderOptions* options = GetRenderOptions();
+  return options != nullptr && options->useShaders != 0;
+}
+
+}  // namespace
+
+CStageRender::CStageRender(IStageMemberObserver* observer)
+    : observer_(observer),
+      module_(observer, "module", ShaderPathOn()),
+      cellMarks_(kMarkedCellCount / 32, 0) {
+  StageRenderByteTableA().fill(0);
+  StageRenderByteTableB().fill(0);
+}
+
+CStageRender::~CStageRender() = default;
+
+gfx9::HRESULT CStageRender::RestoreDeviceObjects() { return 0; }
+
+gfx9::HRESULT CStageRender::InvalidateDeviceObjects() { return 0; }
 
 void CStageRender::ResetMapConstants() {
   StageMapConstants& c = MapConstants();
@@ -114,8 +146,10 @@ const StageTerrainArrays& CStageRender::TerrainArrays(StageMapSet set) const {
 void CStageRender::SelectMap(std::int32_t mode) {
   mapMode_ = mode;
   current_ = TerrainArrays(mode == 0 ? StageMapSet::kStrategy : StageMapSet::kBattle);
-  mainTerrain_.SwitchSlot(current_.cellsX, current_.cellsZ, current_.vertices, current_.cells,
-                          current_.coarse);
+  sampleRows_ = std::int32_t(current_.cellsX);
+  sampleColumns_ = std::int32_t(current_.cellsZ);
+  terrainHeights_->SwitchSlot(current_.cellsX, current_.cellsZ, current_.vertices, current_.cells,
+                              current_.coarse);
   heightPyramid_.Build(current_);
 }
 
@@ -158,7 +192,7 @@ bool CStageRender::InitTerrainFields() {
   main.vertices = current_.vertices;
   main.cells = current_.cells;
   main.waterMap = current_.coarse;
-  if (mainTerrain_.Init(main) == 0) return false;
+  if (terrainHeights_->Init(main) == 0) return false;
   const StageTerrainArrays& second = TerrainArrays(StageMapSet::kSecond);
   if (second.vertices == nullptr) return true;
   TerrainDesc desc = main;
@@ -169,7 +203,7 @@ bool CStageRender::InitTerrainFields() {
   desc.vertices = second.vertices;
   desc.cells = second.cells;
   desc.waterMap = second.coarse;
-  return secondTerrain_.Init(desc) != 0;
+  return terrainHeights2_->Init(desc) != 0;
 }
 
 bool CStageRender::LoadTerrain(std::span<const std::uint8_t> file, std::int32_t setIndex) {
@@ -197,7 +231,7 @@ bool CStageRender::LoadSecondTerrain(std::span<const std::uint8_t> file) {
       arrays.cellsZ != std::uint32_t(c.secondCellsZ))
     return false;
   if (ReadStageTerrainFile(file, arrays, true) != StageTerrainFault::kNone) return false;
-  secondTerrain_.ComputeBlockBounds();
+  terrainHeights2_->ComputeBlockBounds();
   return true;
 }
 
@@ -283,11 +317,11 @@ void CStageRender::ResnapObjectsIn(const StageCellRect& rect) {
 }
 
 float CStageRender::GetSurfaceHeight(const Vector4& position) const {
-  return mainTerrain_.GetSurfaceHeight(position.x, position.z);
+  return terrainHeights_->GetSurfaceHeight(position.x, position.z);
 }
 
 float CStageRender::GetSurfaceHeightAt(float x, float z) const {
-  return mainTerrain_.GetSurfaceHeight(x, z);
+  return terrainHeights_->GetSurfaceHeight(x, z);
 }
 
 bool CStageRender::GetTrianglePlane(const Vector4& position, StagePlane* plane) const {
