@@ -273,12 +273,18 @@ void CSnowCoverTable::RebuildChanged(ISnowCoverHost& host, const Snapshot& snaps
 }
 
 void CSnowCoverTable::BeforeSeasonReload(ISnowCoverHost& host) {
-  if (host.MapMode() == 0 && host.Season() == kWinterSeason) SnapshotAndClear(reloadSnapshot_);
+  reloadFromWinter_ = host.MapMode() == 0 && host.Season() == kWinterSeason;
+  if (reloadFromWinter_) SnapshotAndClear(reloadSnapshot_);
   ClearSnowAreas();
 }
 
 void CSnowCoverTable::AfterSeasonReload(ISnowCoverHost& host) {
-  if (host.MapMode() == 0 && host.Season() == kWinterSeason) RebuildChanged(host, reloadSnapshot_);
+  // Leaving winter rebuilds the cells that showed snow; entering it those that show it now.
+  const bool winter = host.MapMode() == 0 && host.Season() == kWinterSeason;
+  if (!winter && !reloadFromWinter_) return;
+  if (!reloadFromWinter_) reloadSnapshot_.fill(0);
+  RebuildChanged(host, reloadSnapshot_);
+  reloadFromWinter_ = false;
 }
 
 void CSnowCoverTable::ApplyPendingSnowCover(ISnowCoverHost& host, ISnowTileSource& source,

@@ -157,7 +157,8 @@ class CSnowCoverTable {
   // Before a season reload: on the strategy map in winter, the bits go to the first snapshot
   // and are cleared; then, always, the snow-area marks are cleared.
   void BeforeSeasonReload(ISnowCoverHost& host);
-  // After it: on the strategy map in winter, every cell snowed before or now is rebuilt.
+  // After it: when the strategy map was or is in winter, every cell snowed before or now is
+  // rebuilt.
   void AfterSeasonReload(ISnowCoverHost& host);
   // The deferred winter refresh, run on the return from a field battle.
   void ApplyPendingSnowCover(ISnowCoverHost& host, ISnowTileSource& source, SnowTileSlots& slots);
@@ -174,5 +175,6 @@ class CSnowCoverTable {
   std::uint32_t cellsX_ = 0;
   std::uint32_t cellsZ_ = 0;
   Snapshot reloadSnapshot_{};
+  bool reloadFromWinter_ = false;
   Snapshot pendingSnapshot_{};
 };
