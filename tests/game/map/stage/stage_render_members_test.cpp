@@ -1,0 +1,139 @@
+// The renderer's shape: its members built in their order and torn down in reverse (also when
+// one fails), the defaults its constructor gives, and its place in the stage's device
+// resource list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "game/map/stage/render_options.h"
+#include "game/map/stage/stage_render.h"
+
+namespace {
+
+// The members in the renderer's declaration order.
+const std::vector<std::string> kMemberOrder = {"objectCells",
+                                               "facilityModels",
+                                               "castleModels",
+                                               "objectPool",
+                                               "mapObjects",
+                                               "module",
+                                               "terrainHeights",
+                                               "townGround",
+                                               "gridCellLayer",
+                                               "roadLayer",
+                                               "lineLayer",
+                                               "markerOwner",
+                                               "markerLayer",
+                                               "scenery",
+                                               "walkers",
+                                               "strongpointPieces",
+                                               "roadWorksMarkers",
+                                               "ambientSound",
+                                               "layerC",
+                                               "towns",
+                                               "layerE",
+                                               "grass",
+                                               "layerData",
+                                               "layerD",
+                                               "snow",
+                                               "terrainHeights2",
+                                               "gridCellLayer2",
+                                               "clouds"};
+
+class RecordingObserver : public IStageMemberObserver {
+ public:
+  void Constructed(std::string_view member) override {
+    if (member == throwAt) throw std::runtime_error("member failed");
+    constructed.emplace_back(member);
+  }
+  void Destroyed(std::string_view member) override { destroyed.emplace_back(member); }
+
+  std::string throwAt;
+  std::vector<std::string> constructed;
+  std::vector<std::string> destroyed;
+};
+
+TEST(StageRenderShapeTest, MembersAreBuiltInOrderAndDestroyedInReverse) {
+  RecordingObserver observer;
+  auto render = std::make_unique<CStageRender>(&observer);
+  EXPECT_EQ(observer.constructed, kMemberOrder);
+  EXPECT_TRUE(observer.destroyed.empty());
+  render.reset();
+  EXPECT_EQ(observer.destroyed,
+            std::vector<std::string>(kMemberOrder.rbegin(), kMemberOrder.rend()));
+}
+
+TEST(StageRenderShapeTest, AFailingMemberUnwindsTheOnesBuiltBeforeIt) {
+  for (const std::string failing : {"objectCells", "layerC", "clouds"}) {
+    RecordingObserver observer;
+    observer.throwAt = failing;
+    EXPECT_THROW(std::make_unique<CStageRender>(&observer), std::runtime_error);
+    const auto at = std::find(kMemberOrder.begin(), kMemberOrder.end(), failing);
+    const std::vector<std::string> before(kMemberOrder.begin(), at);
+    EXPECT_EQ(observer.constructed, before) << failing;
+    EXPECT_EQ(observer.destroyed, std::vector<std::string>(before.rbegin(), before.rend()))
+        << failing;
+  }
+}
+
+TEST(StageRenderShapeTest, TheSkyLayersParameterRecordStartsWithTheEnvironmentDefaults) {
+  auto render = std::make_unique<CStageRender>();
+  const SkyBodyParams& record = render->SkyLayer().BodyParams();
+  const float floats[16] = {2.9f, 2.6f, 2.1f, 1.0f, 3.2f, 2.6f,  2.1f,  1.0f,
+                            1.5f, 1.5f, 1.3f, 1.0f, 2.0f, 12.0f, 35.0f, 10.0f};
+  const float* values = &record.colours[0][0];
+  for (int i = 0; i < 12; ++i) EXPECT_FLOAT_EQ(values[i], floats[i]) << i;
+  for (int i = 0; i < 3; ++i) EXPECT_FLOAT_EQ(record.sizes[i], floats[12 + i]) << i;
+  EXPECT_FLOAT_EQ(record.elevation, floats[15]);
+  const std::uint32_t ints[6] = {0, 0, 1, 0, 1, 1};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ((&record.enabled[0][0])[i], ints[i]) << i;
+}
+
+TEST(StageRenderShapeTest, ConstructionClearsTheSharedByteTablesAndSetsItsDefaults) {
+  StageRenderByteTableA().fill(7);
+  StageRenderByteTableB().fill(9);
+  auto render = std::make_unique<CStageRender>();
+  for (const std::uint8_t b : StageRenderByteTableA()) EXPECT_EQ(b, 0);
+  for (const std::uint8_t b : StageRenderByteTableB()) EXPECT_EQ(b, 0);
+  EXPECT_EQ(render->CellRegistrationMode(), 0);
+  EXPECT_FALSE(render->Snow().IsLoaded());
+}
+
+TEST(StageRenderShapeTest, TheModulesSizesFollowTheShaderPath) {
+  ResetRenderOptionsForTest();
+  {
+    auto render = std::make_unique<CStageRender>();
+    EXPECT_EQ(render->Module().SizeA(), 1024);
+    EXPECT_EQ(render->Module().SizeB(), 256);
+  }
+  CreateRenderOptions();
+  {
+    auto render = std::make_unique<CStageRender>();
+    EXPECT_EQ(render->Module().SizeA(), 1280);
+    EXPECT_EQ(render->Module().SizeB(), 512);
+  }
+  ResetRenderOptionsForTest();
+}
+
+TEST(StageRenderShapeTest, SelectingAMapSetsTheSampleGridOfItsVertices) {
+  auto render = std::make_unique<CStageRender>();
+  std::vector<TerrainVertex> vertices(65 * 33);
+  std::vector<TerrainCell> cells(64 * 32);
+  std::vector<std::uint8_t> coarse(16 * 8);
+  render->SetTerrainArrays(StageMapSet::kBattle,
+                           {64, 32, vertices.data(), cells.data(), coarse.data()});
+  render->SelectMap(1);
+  const StageSampleGrid grid = render->SampleGrid();
+  EXPECT_EQ(grid.samples, vertices.data());
+  EXPECT_EQ(grid.rows, 64);
+  EXPECT_EQ(grid.columns, 32);
+  // Row i is vertex column x: sample (3, 5) is vertex (3, 5).
+  EXPECT_EQ(&grid.At(3, 5), &vertices[render->VertexIndex(3, 5)]);
+}
+
+}  // namespace
