@@ -143,7 +143,7 @@ void CSnowCoverTable::SetCellSnowed(std::uint32_t x, std::uint32_t z, bool on) {
 
 bool CSnowCoverTable::BuildSnowTileTable(ISnowTileSource& source,
                                          std::span<const std::int32_t> provinces,
-                                         SnowTileSlots& slots) {
+                                         SnowTileContexts& out) {
   if (terrain_ == nullptr) return false;
   obgl::CDX9TexContext* base = source.LoadTiles(kSnowBaseTileFileId);
   obgl::CDX9TexContext* variants = base ? source.LoadTiles(kSnowVariantTileFileId) : nullptr;
@@ -185,9 +185,7 @@ bool CSnowCoverTable::BuildSnowTileTable(ISnowTileSource& source,
         table->Records()[t] = base->Record(std::int32_t(t));
       }
     }
-  slots.tileTextures = table;
-  slots.snowBaseTextures = base;
-  slots.snowVariantTextures = variants;
+  out = {table, base, variants};
   return true;
 }
 
@@ -233,27 +231,14 @@ void CSnowCoverTable::MarkSnowAreas(std::span<const std::array<float, 2>> basePo
 
 // ---- the season steps ----------------------------------------------------------------------
 
-void CSnowCoverTable::LoadTileTextures(ISnowCoverHost& host, ISnowTileSource& source,
-                                       SnowTileSlots& slots) {
-  const std::int32_t season = host.Season();
-  if (host.MapMode() == 1) {
-    slots.snowPending = true;
-  } else if (season == kWinterSeason) {
-    const std::vector<std::int32_t> provinces = host.SnowedProvinces();
-    if (!provinces.empty()) {
-      SnowTileSlots built;
-      if (BuildSnowTileTable(source, provinces, built)) {
-        slots.tileTextures = built.tileTextures;
-        slots.snowBaseTextures = built.snowBaseTextures;
-        slots.snowVariantTextures = built.snowVariantTextures;
-        MarkSnowAreas(host.SnowBasePoints(provinces));
-        return;
-      }
-    }
-  }
-  if (season < 0 || season >= std::int32_t(kSeasonTileFiles.size())) return;
-  slots.tileTextures = source.LoadTiles(kSeasonTileFiles[std::size_t(season)]);
-  SetTileSampling(slots.tileTextures);
+bool CSnowCoverTable::LoadWinterTiles(ISnowCoverHost& host, ISnowTileSource& source,
+                                      ISnowTileSlots& slots) {
+  const std::vector<std::int32_t> provinces = host.SnowedProvinces();
+  SnowTileContexts built;
+  if (provinces.empty() || !BuildSnowTileTable(source, provinces, built)) return false;
+  slots.StoreTileTextures(built.tileTextures, built.snowBaseTextures, built.snowVariantTextures);
+  MarkSnowAreas(host.SnowBasePoints(provinces));
+  return true;
 }
 
 void CSnowCoverTable::SnapshotAndClear(Snapshot& snapshot) {
@@ -288,28 +273,20 @@ void CSnowCoverTable::AfterSeasonReload(ISnowCoverHost& host) {
 }
 
 void CSnowCoverTable::ApplyPendingSnowCover(ISnowCoverHost& host, ISnowTileSource& source,
-                                            SnowTileSlots& slots) {
-  if (!slots.snowPending) return;
-  if (host.Season() == kWinterSeason) {
-    SnapshotAndClear(pendingSnapshot_);
-    const std::vector<std::int32_t> provinces = host.SnowedProvinces();
-    if (!provinces.empty()) {
-      source.Release(slots.snowVariantTextures);
-      source.Release(slots.snowBaseTextures);
-      source.Release(slots.tileTextures);
-      slots.snowVariantTextures = slots.snowBaseTextures = slots.tileTextures = nullptr;
-      SnowTileSlots built;
-      if (BuildSnowTileTable(source, provinces, built)) {
-        slots.tileTextures = built.tileTextures;
-        slots.snowBaseTextures = built.snowBaseTextures;
-        slots.snowVariantTextures = built.snowVariantTextures;
-      }
-      MarkSnowAreas(host.SnowBasePoints(provinces));
-      host.BindReducedCellTextures();
-    }
-    RebuildChanged(host, pendingSnapshot_);
+                                            ISnowTileSlots& slots) {
+  if (!slots.SnowPending() || host.Season() != kWinterSeason) return;
+  SnapshotAndClear(pendingSnapshot_);
+  const std::vector<std::int32_t> provinces = host.SnowedProvinces();
+  if (!provinces.empty()) {
+    slots.ReleaseTileTextures();
+    // A failed build leaves the tile slots empty until the next reload.
+    if (SnowTileContexts built; BuildSnowTileTable(source, provinces, built))
+      slots.StoreTileTextures(built.tileTextures, built.snowBaseTextures,
+                              built.snowVariantTextures);
+    MarkSnowAreas(host.SnowBasePoints(provinces));
+    host.BindReducedCellTextures();
   }
-  slots.snowPending = false;
+  RebuildChanged(host, pendingSnapshot_);
 }
 
 // ---- textures from the archives ------------------------------------------------------------

@@ -26,8 +26,6 @@ inline constexpr std::uint32_t kSnowCellFileId = 723;
 inline constexpr std::size_t kSnowCellRecordBytes = 34;
 inline constexpr std::uint32_t kSnowBaseTileFileId = 1241;
 inline constexpr std::uint32_t kSnowVariantTileFileId = 1242;
-// The ordinary tile files by season (spring, summer, autumn, winter).
-inline constexpr std::array<std::uint32_t, 4> kSeasonTileFiles = {1229, 1233, 1237, 1241};
 inline constexpr std::int32_t kWinterSeason = 3;
 // The snapshots of the cell bits cover at most this grid (index x x 24 + z).
 inline constexpr std::uint32_t kSnowGridColumns = 48;
@@ -96,11 +94,21 @@ class ISnowCoverHost {
 };
 
 // The material set's tile slots that the snow steps fill, and its deferred-refresh flag.
-struct SnowTileSlots {
+class ISnowTileSlots {
+ public:
+  virtual ~ISnowTileSlots() = default;
+  virtual bool SnowPending() const = 0;
+  // Stores the three contexts, each with its one reference, releasing the old ones first.
+  virtual void StoreTileTextures(obgl::CDX9TexContext* tiles, obgl::CDX9TexContext* snowBase,
+                                 obgl::CDX9TexContext* snowVariants) = 0;
+  virtual void ReleaseTileTextures() = 0;
+};
+
+// The three contexts a winter tile table is made of.
+struct SnowTileContexts {
   obgl::CDX9TexContext* tileTextures = nullptr;
   obgl::CDX9TexContext* snowBaseTextures = nullptr;
   obgl::CDX9TexContext* snowVariantTextures = nullptr;
-  bool snowPending = false;
 };
 
 // A province counts as snowed when its flag byte is 4 (heavy snow alone) or its condition
@@ -146,22 +154,25 @@ class CSnowCoverTable {
   // the bits of the snowed cells. False, nothing stored, when a file is missing or no terrain
   // is attached.
   bool BuildSnowTileTable(ISnowTileSource& source, std::span<const std::int32_t> provinces,
-                          SnowTileSlots& slots);
+                          SnowTileContexts& out);
   // Clears the snow-area mark on every quad, then marks the dry quads whose centre lies
   // within SnowAreaRadius of a base point.
   void MarkSnowAreas(std::span<const std::array<float, 2>> basePoints);
   void ClearSnowAreas();
 
-  // The tile step of the material set's Load and season reload.
-  void LoadTileTextures(ISnowCoverHost& host, ISnowTileSource& source, SnowTileSlots& slots);
+  // The winter tile step of the material set's Load and season reload on the strategy map:
+  // with snowed provinces and both tile files, stores the table and marks the snow areas.
+  // False leaves the ordinary tiles to the set.
+  bool LoadWinterTiles(ISnowCoverHost& host, ISnowTileSource& source, ISnowTileSlots& slots);
   // Before a season reload: on the strategy map in winter, the bits go to the first snapshot
   // and are cleared; then, always, the snow-area marks are cleared.
   void BeforeSeasonReload(ISnowCoverHost& host);
   // After it: when the strategy map was or is in winter, every cell snowed before or now is
   // rebuilt.
   void AfterSeasonReload(ISnowCoverHost& host);
-  // The deferred winter refresh, run on the return from a field battle.
-  void ApplyPendingSnowCover(ISnowCoverHost& host, ISnowTileSource& source, SnowTileSlots& slots);
+  // The deferred winter refresh, run on the return from a field battle while the set's
+  // snowPending is up (the set clears it).
+  void ApplyPendingSnowCover(ISnowCoverHost& host, ISnowTileSource& source, ISnowTileSlots& slots);
 
  private:
   using Snapshot = std::array<std::uint8_t, kSnowGridColumns * kSnowGridRows>;

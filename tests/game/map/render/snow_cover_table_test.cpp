@@ -58,7 +58,8 @@ class DeviceTileSource final : public ISnowTileSource {
   void Release(obgl::CDX9TexContext* context) override {
     if (context == nullptr) return;
     released.push_back(context);
-    if (auto it = std::find(live_.begin(), live_.end(), context); it != live_.end()) live_.erase(it);
+    if (auto it = std::find(live_.begin(), live_.end(), context); it != live_.end())
+      live_.erase(it);
     context->Release();
   }
 
@@ -93,6 +94,31 @@ class HostDouble final : public ISnowCoverHost {
   std::vector<std::array<float, 2>> bases;
   std::vector<std::pair<std::int32_t, std::int32_t>> recalcs;
   int binds = 0;
+};
+
+// The material set's tile slots: owns what is stored, released through the source.
+class SlotsDouble final : public ISnowTileSlots {
+ public:
+  explicit SlotsDouble(ISnowTileSource& source) : source_(source) {}
+  ~SlotsDouble() override { ReleaseTileTextures(); }
+  bool SnowPending() const override { return pending; }
+  void StoreTileTextures(obgl::CDX9TexContext* tiles, obgl::CDX9TexContext* snowBase,
+                         obgl::CDX9TexContext* snowVariants) override {
+    ReleaseTileTextures();
+    contexts = {tiles, snowBase, snowVariants};
+  }
+  void ReleaseTileTextures() override {
+    source_.Release(contexts.snowVariantTextures);
+    source_.Release(contexts.snowBaseTextures);
+    source_.Release(contexts.tileTextures);
+    contexts = {};
+  }
+
+  bool pending = false;
+  SnowTileContexts contexts;
+
+ private:
+  ISnowTileSource& source_;
 };
 
 class SnowCoverTest : public obgl::testing::DeviceTest {
@@ -156,7 +182,7 @@ TEST_F(SnowCoverTest, TheTileTableShowsTheSnowOfEachCellsSnowedSubset) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.snowed.size());
     table_.SetCellSnowed(1, 0, true);  // a bit left from before is cleared
-    SnowTileSlots slots;
+    SnowTileContexts slots;
     ASSERT_TRUE(table_.BuildSnowTileTable(*source_, c.snowed, slots));
     ASSERT_NE(slots.tileTextures, nullptr);
     ASSERT_EQ(slots.tileTextures->Count(), kBaseCount);
@@ -183,7 +209,7 @@ TEST_F(SnowCoverTest, TheTileTableShowsTheSnowOfEachCellsSnowedSubset) {
 TEST_F(SnowCoverTest, AMissingTileFileFailsTheBuildAndStoresNothing) {
   for (const std::uint32_t missing : {kSnowBaseTileFileId, kSnowVariantTileFileId}) {
     source_->missing = {missing};
-    SnowTileSlots slots;
+    SnowTileContexts slots;
     const std::vector<std::int32_t> snowed = {kB};
     EXPECT_FALSE(table_.BuildSnowTileTable(*source_, snowed, slots));
     EXPECT_EQ(slots.tileTextures, nullptr);
@@ -198,10 +224,10 @@ TEST_F(SnowCoverTest, CellsPastTheRecordsKeepTheirBaseTileAndHaveNoBit) {
   table_.LoadRecords(fixtures::SnowCellTableFile(3, cells));
   ASSERT_EQ(table_.RecordCount(), 3u);
   ASSERT_EQ(table_.CellBits().size(), 1u);
-  SnowTileSlots slots;
+  SlotsDouble slots(*source_);
   const std::vector<std::int32_t> snowed = {kB};
-  ASSERT_TRUE(table_.BuildSnowTileTable(*source_, snowed, slots));
-  EXPECT_EQ(slots.tileTextures->Record(3), slots.snowBaseTextures->Record(3));
+  ASSERT_TRUE(table_.BuildSnowTileTable(*source_, snowed, slots.contexts));
+  EXPECT_EQ(slots.contexts.tileTextures->Record(3), slots.contexts.snowBaseTextures->Record(3));
   table_.SetCellSnowed(1, 1, true);
   EXPECT_FALSE(table_.IsCellSnowed(1, 1));
   EXPECT_EQ(SnowedCells(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0}}));
@@ -268,75 +294,88 @@ TEST_F(SnowCoverTest, WinterToSpringRebuildsExactlyTheCellsThatWereSnowed) {
   host.season = kWinterSeason;
   host.snowed = {kB};
   host.bases = {{21.0f, 39.0f}};
-  SnowTileSlots slots;
-  table_.LoadTileTextures(host, *source_, slots);
+  SlotsDouble slots(*source_);
+  ASSERT_TRUE(table_.LoadWinterTiles(host, *source_, slots));
   EXPECT_EQ(source_->loads,
             (std::vector<std::uint32_t>{kSnowBaseTileFileId, kSnowVariantTileFileId}));
+  ASSERT_NE(slots.contexts.snowVariantTextures, nullptr);
+  EXPECT_EQ(slots.contexts.tileTextures->Record(0), slots.contexts.snowVariantTextures->Record(11));
   EXPECT_EQ(SnowedCells(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0}, {1, 1}}));
   EXPECT_GT(MarkedQuads(), 0u);
   EXPECT_TRUE(host.recalcs.empty());
 
-  // The season reload: before in winter, the textures of spring, after in spring.
+  // The season reload: "before" still in winter, the set's spring tiles, "after" in spring.
   table_.BeforeSeasonReload(host);
   EXPECT_TRUE(SnowedCells().empty());
   EXPECT_EQ(MarkedQuads(), 0u);
   host.season = 0;
-  source_->Release(slots.tileTextures);
-  source_->Release(slots.snowVariantTextures);
-  source_->Release(slots.snowBaseTextures);
-  slots = {};
-  table_.LoadTileTextures(host, *source_, slots);
-  EXPECT_EQ(source_->loads.back(), kSeasonTileFiles[0]);
-  EXPECT_EQ(slots.snowBaseTextures, nullptr);
+  slots.ReleaseTileTextures();
   table_.AfterSeasonReload(host);
   EXPECT_EQ(host.recalcs, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0}, {1, 1}}));
 
-  // Spring to summer touches nothing.
+  // Spring to summer touches nothing; summer to winter rebuilds the cells snowed now.
   host.recalcs.clear();
   table_.BeforeSeasonReload(host);
   host.season = 1;
   table_.AfterSeasonReload(host);
   EXPECT_TRUE(host.recalcs.empty());
-  source_->Release(slots.tileTextures);
+  table_.BeforeSeasonReload(host);
+  host.season = kWinterSeason;
+  host.snowed = {kA};
+  ASSERT_TRUE(table_.LoadWinterTiles(host, *source_, slots));
+  table_.AfterSeasonReload(host);
+  EXPECT_EQ(host.recalcs, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0}, {1, 0}}));
 }
 
-TEST_F(SnowCoverTest, AWinterReloadDuringAFieldBattleOnlySetsSnowPending) {
+TEST_F(SnowCoverTest, WinterWithoutSnowedProvincesLeavesTheOrdinaryTilesToTheSet) {
   HostDouble host;
-  host.mapMode = 1;
+  host.season = kWinterSeason;
+  SlotsDouble slots(*source_);
+  EXPECT_FALSE(table_.LoadWinterTiles(host, *source_, slots));
+  EXPECT_TRUE(source_->loads.empty());
+  host.snowed = {kA};
+  source_->missing = {kSnowVariantTileFileId};
+  EXPECT_FALSE(table_.LoadWinterTiles(host, *source_, slots));
+  EXPECT_EQ(slots.contexts.tileTextures, nullptr);
+  EXPECT_TRUE(SnowedCells().empty());
+}
+
+TEST_F(SnowCoverTest, AReloadDuringAFieldBattleChangesNoCellAndTheReturnBuildsTheSnow) {
+  HostDouble host;
   host.season = kWinterSeason;
   host.snowed = {kA};
   host.bases = {{21.0f, 39.0f}};
-  SnowTileSlots slots;
-  table_.LoadTileTextures(host, *source_, slots);
-  EXPECT_TRUE(slots.snowPending);
-  // The ordinary winter tiles, no table, no bits, no marks, nothing rebuilt.
-  EXPECT_EQ(source_->loads, (std::vector<std::uint32_t>{kSeasonTileFiles[3]}));
-  EXPECT_EQ(slots.snowVariantTextures, nullptr);
+  SlotsDouble slots(*source_);
+  // In the battle the set only raises snowPending around its reload.
+  host.mapMode = 1;
+  table_.BeforeSeasonReload(host);
+  slots.pending = true;
+  table_.AfterSeasonReload(host);
   EXPECT_TRUE(SnowedCells().empty());
   EXPECT_EQ(MarkedQuads(), 0u);
   EXPECT_TRUE(host.recalcs.empty());
+  EXPECT_TRUE(source_->loads.empty());
 
   // Back on the strategy map the deferred refresh builds the table.
   host.mapMode = 0;
-  obgl::CDX9TexContext* ordinary = slots.tileTextures;
   table_.ApplyPendingSnowCover(host, *source_, slots);
-  EXPECT_FALSE(slots.snowPending);
-  EXPECT_EQ(source_->released, (std::vector<obgl::CDX9TexContext*>{ordinary}));
-  ASSERT_NE(slots.snowVariantTextures, nullptr);
-  EXPECT_EQ(slots.tileTextures->Record(1), slots.snowVariantTextures->Record(13));
+  ASSERT_NE(slots.contexts.snowVariantTextures, nullptr);
+  EXPECT_EQ(slots.contexts.tileTextures->Record(1), slots.contexts.snowVariantTextures->Record(13));
   EXPECT_EQ(SnowedCells(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0}, {1, 0}}));
   EXPECT_GT(MarkedQuads(), 0u);
   EXPECT_EQ(host.binds, 1);
   EXPECT_EQ(host.recalcs, (std::vector<std::pair<std::int32_t, std::int32_t>>{{0, 0}, {1, 0}}));
 
-  // Nothing pending: nothing happens.
+  // Nothing pending, or not winter: nothing happens.
   host.recalcs.clear();
+  slots.pending = false;
+  table_.ApplyPendingSnowCover(host, *source_, slots);
+  slots.pending = true;
+  host.season = 2;
   table_.ApplyPendingSnowCover(host, *source_, slots);
   EXPECT_TRUE(host.recalcs.empty());
   EXPECT_EQ(host.binds, 1);
-  source_->Release(slots.tileTextures);
-  source_->Release(slots.snowVariantTextures);
-  source_->Release(slots.snowBaseTextures);
+  EXPECT_EQ(SnowedCells().size(), 2u);
 }
 
 TEST(SnowCellRecordTest, TheFixtureTableListsItsProvincesAndSubsets) {
