@@ -16,7 +16,6 @@
 
 namespace {
 
-using terrain_cells_test::HalfToFloat;
 
 // A 64 x 64-quad terrain of 32 x 32-quad cells whose heights rise 1 a column and 2 a row.
 class CoarseGeometry : public ::testing::Test {
@@ -42,7 +41,7 @@ void ExpectHalves(const std::uint16_t* got, std::initializer_list<float> want, c
   std::size_t i = 0;
   for (float w : want) {
     EXPECT_EQ(got[i], FloatToHalf(w))
-        << what << " component " << i << ": " << HalfToFloat(got[i]) << " for " << w;
+        << what << " component " << i << ": " << terrain_cells_test::CellHalfValue(got[i]) << " for " << w;
     ++i;
   }
 }

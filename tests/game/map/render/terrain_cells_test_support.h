@@ -1,6 +1,6 @@
 // What the coarse terrain level tests share: a material source double over plain slots and a
-// 4 MiB scratch block, and the reduced-detail pool laid out as the map build lays it out
-// (class 5 - i for step i), with few streams per class to stay cheap.
+// 4 MiB scratch block, the reduced-detail pool's classes with few streams each to stay cheap,
+// and readers of halves and streams.
 #pragma once
 
 #include <array>
@@ -14,6 +14,7 @@
 
 #include "engine/gfx/streams.h"
 #include "game/map/geometry/stream_pool.h"
+#include "game/map/render/terrain_buffer_pool.h"
 #include "game/map/render/terrain_cell_geometry.h"
 #include "game/map/render/terrain_material_source.h"
 
@@ -40,21 +41,17 @@ class MaterialDouble final : public ITerrainMaterialSource {
   mutable std::vector<std::byte> scratch = std::vector<std::byte>(std::size_t{4} << 20);
 };
 
-// Classes coarsest first: class 5 - i holds the vertices of step i; steps 0 and 5 get none.
-inline std::array<StreamGroupSize, 6> ReducedPoolClasses(std::uint32_t cellWidth,
-                                                         std::uint32_t cellHeight,
-                                                         std::uint32_t perClass) {
-  std::array<StreamGroupSize, 6> classes{};
-  for (std::uint32_t i = 0; i < 6; ++i) {
-    const std::uint32_t d = 1u << i;
-    const std::uint32_t w = cellWidth / d + 1;
-    const std::uint32_t h = cellHeight / d + 1;
-    classes[5 - i] = {((w + 2) * h + 2 * w) * 36, i == 0 || i == 5 ? 0 : perClass};
-  }
+// The reduced-detail pool's classes for cells of cellWidth x cellHeight quads with
+// perClass streams in each class that has any.
+inline std::array<StreamGroupSize, kReducedDetailPoolClasses> ReducedPoolClasses(
+    std::uint32_t cellWidth, std::uint32_t cellHeight, std::uint32_t perClass) {
+  std::array<StreamGroupSize, kReducedDetailPoolClasses> classes =
+      ReducedDetailPoolClasses(cellWidth, cellHeight);
+  for (StreamGroupSize& c : classes) c.count = c.count == 0 ? 0 : perClass;
   return classes;
 }
 
-inline float HalfToFloat(std::uint16_t h) {
+inline float CellHalfValue(std::uint16_t h) {
   const std::uint32_t sign = (h & 0x8000u) << 16;
   const std::uint32_t exponent = h >> 10 & 0x1F;
   const std::uint32_t mantissa = h & 0x3FF;
