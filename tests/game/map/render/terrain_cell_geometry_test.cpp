@@ -16,7 +16,6 @@
 
 namespace {
 
-
 // A 64 x 64-quad terrain of 32 x 32-quad cells whose heights rise 1 a column and 2 a row.
 class CoarseGeometry : public ::testing::Test {
  protected:
@@ -40,8 +39,8 @@ class CoarseGeometry : public ::testing::Test {
 void ExpectHalves(const std::uint16_t* got, std::initializer_list<float> want, const char* what) {
   std::size_t i = 0;
   for (float w : want) {
-    EXPECT_EQ(got[i], FloatToHalf(w))
-        << what << " component " << i << ": " << terrain_cells_test::CellHalfValue(got[i]) << " for " << w;
+    EXPECT_EQ(got[i], FloatToHalf(w)) << what << " component " << i << ": "
+                                      << terrain_cells_test::CellHalfValue(got[i]) << " for " << w;
     ++i;
   }
 }

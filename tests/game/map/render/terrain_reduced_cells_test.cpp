@@ -105,6 +105,22 @@ TEST_F(ReducedCells, ACellTakesAStreamOfItsStepsClassAndReleasingGivesItBack) {
   }
 }
 
+TEST_F(ReducedCells, SharedStripsOfLargeCellsAreBuiltWhole) {
+  // Cells of 80 x 80 quads: the full-resolution strip takes 13,774 indices, 27,548 bytes.
+  fixtures::TerrainBuilder large(80, 80, 80);
+  CTerrainHeightField field;
+  ASSERT_EQ(field.Init(large.Desc()), 1);
+  ASSERT_EQ(cells_.Init(field, materials_, pool_, kReducedLevelCount, TerrainRole::kMain), 1);
+  const ReducedCellShape shape = ReducedCellShapeOf(80, 80, 1);
+  ASSERT_EQ(shape.stripIndices, 13774u);
+  ASSERT_EQ(cells_.Strip(0).count, 13774u);
+  std::vector<std::uint16_t> want(shape.stripIndices);
+  ASSERT_EQ(BuildReducedStrip(shape, want), 13774u);
+  EXPECT_EQ(ReadStream<std::uint16_t>(cells_.Strip(0).indices, 13774), want);
+  cells_.Release();
+  field.Release();
+}
+
 TEST_F(ReducedCells, AnExhaustedPoolLeavesTheCellWithoutVerticesAndUndrawn) {
   Init();
   materials_.shaders[1] =
