@@ -4,6 +4,7 @@
 // material set answers for the renderer; tests answer with a double of their own.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -13,7 +14,7 @@ class CDX9TexContext;
 class CShader;
 }  // namespace obgl
 
-// The material set's texture sets by their member names.
+// The material set's texture sets by their member names, in the order of the view's table.
 enum class TerrainTextureSet : std::uint8_t {
   kTileTextures,     // per-cell colour textures of the main terrain
   kSeasonTexturesA,  // the main terrain's sheet colour
@@ -40,4 +41,28 @@ class ITerrainMaterialSource {
   // bytes bytes of the shared mesh scratch block from offset on; empty when the range does
   // not lie inside the block.
   virtual std::span<std::byte> MeshScratch(std::size_t offset, std::size_t bytes) const = 0;
+};
+
+// The source over a material set that answers Shader(slot), Texture(slot) with slots of the
+// enum Slot named after the members, and a static MeshScratchArea(offset, bytes): the renderer
+// holds one over its CStageMaterialSet for the coarse levels.
+template <class MaterialSet, class Slot>
+class TerrainMaterialView final : public ITerrainMaterialSource {
+ public:
+  explicit TerrainMaterialView(const MaterialSet& set) : set_(&set) {}
+
+  obgl::CShader* StageShader(std::size_t slot) const override { return set_->Shader(slot); }
+  obgl::CDX9TexContext* TextureSet(TerrainTextureSet set) const override {
+    return set_->Texture(kSlots[static_cast<std::size_t>(set)]);
+  }
+  std::span<std::byte> MeshScratch(std::size_t offset, std::size_t bytes) const override {
+    return MaterialSet::MeshScratchArea(offset, bytes);
+  }
+
+ private:
+  static constexpr std::array<Slot, 7> kSlots = {Slot::kTileTextures,    Slot::kSeasonTexturesA,
+                                                 Slot::kSeasonTexturesB, Slot::kSeasonTexturesE,
+                                                 Slot::kSeasonTexturesF, Slot::kGroundTextures,
+                                                 Slot::kBattleOverlay};
+  const MaterialSet* set_;
 };
