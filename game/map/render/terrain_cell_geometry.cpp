@@ -10,54 +10,54 @@ namespace {
 
 // The top-left corner of the shared colour map belongs to the second terrain: the main
 // terrain's points there are moved to its edge, by their side of the region's diagonal.
-constexpr float kCornerRegionS = 0.3076172f;
-constexpr float kCornerRegionT = 0.40820313f;
-constexpr float kCornerSlope = 1.3269842f;  // kCornerRegionT / kCornerRegionS
+constexpr float kCoarseCornerS = 0.3076172f;
+constexpr float kCoarseCornerT = 0.40820313f;
+constexpr float kCoarseCornerSlope = 1.3269842f;  // kCoarseCornerT / kCoarseCornerS
 // Keeps colour-map coordinates off the map texture's edge texels.
-constexpr float kColourMapMargin = 1.0f / 1536.0f;
+constexpr float kCoarseMapMargin = 1.0f / 1536.0f;
 // How far the skirts hang below their border, in x sample spacings.
-constexpr float kReducedSkirtDrop = 5.0f;
-constexpr float kSheetSkirtDrop = 10.0f;
+constexpr float kCoarseCellSkirtDrop = 5.0f;
+constexpr float kCoarseSheetSkirtDrop = 10.0f;
 
-struct CellVec4 {
+struct CoarseVec4 {
   float x = 0.0f;
   float y = 0.0f;
   float z = 0.0f;
   float w = 0.0f;
 };
 
-void CellHalves(const CellVec4& v, std::uint16_t (&out)[4]) {
+void CoarseHalves(const CoarseVec4& v, std::uint16_t (&out)[4]) {
   out[0] = FloatToHalf(v.x);
   out[1] = FloatToHalf(v.y);
   out[2] = FloatToHalf(v.z);
   out[3] = FloatToHalf(v.w);
 }
 
-void CellHalves2(float u, float v, std::uint16_t (&out)[2]) {
+void CoarseHalves2(float u, float v, std::uint16_t (&out)[2]) {
   out[0] = FloatToHalf(u);
   out[1] = FloatToHalf(v);
 }
 
-float CellRecordComponent(std::uint8_t b) { return float(b) * 2.0f / 255.0f - 1.0f; }
+float CoarseRecordComponent(std::uint8_t b) { return float(b) * 2.0f / 255.0f - 1.0f; }
 
-bool CellSampleInside(const CTerrainHeightField& field, std::uint32_t x, std::uint32_t z) {
+bool CoarseSampleInside(const CTerrainHeightField& field, std::uint32_t x, std::uint32_t z) {
   return x <= field.GetCellsX() && z <= field.GetCellsZ();
 }
 
 // The sample's normal (bytes 1 to 3, w 0) or tangent (bytes 4 to 6, w 1); zero outside.
-CellVec4 CellRecordVector(const CTerrainHeightField& field, std::uint32_t x, std::uint32_t z,
-                          bool tangent) {
+CoarseVec4 CoarseRecordVector(const CTerrainHeightField& field, std::uint32_t x, std::uint32_t z,
+                              bool tangent) {
   const TerrainVertex* v = field.GetVertex(x, z);
   if (v == nullptr) return {0.0f, 0.0f, 0.0f, tangent ? 1.0f : 0.0f};
   const std::uint8_t* b = v->stageBytes + (tangent ? 3 : 0);
-  return {CellRecordComponent(b[0]), CellRecordComponent(b[1]), CellRecordComponent(b[2]),
+  return {CoarseRecordComponent(b[0]), CoarseRecordComponent(b[1]), CoarseRecordComponent(b[2]),
           tangent ? 1.0f : 0.0f};
 }
 
 // The sample's world position; (0, 0, 0) outside the grid.
-void CellSamplePosition(const CTerrainHeightField& field, std::uint32_t x, std::uint32_t z,
-                        float (&out)[3]) {
-  const TerrainVertex* v = CellSampleInside(field, x, z) ? field.GetVertex(x, z) : nullptr;
+void CoarseSamplePosition(const CTerrainHeightField& field, std::uint32_t x, std::uint32_t z,
+                          float (&out)[3]) {
+  const TerrainVertex* v = CoarseSampleInside(field, x, z) ? field.GetVertex(x, z) : nullptr;
   if (v == nullptr) {
     out[0] = out[1] = out[2] = 0.0f;
     return;
@@ -67,42 +67,42 @@ void CellSamplePosition(const CTerrainHeightField& field, std::uint32_t x, std::
   out[2] = float(z) * field.GetCellSizeZ() + field.GetOriginZ();
 }
 
-float CellMapClamp(float a, float b, float s) {
+float CoarseMapClamp(float a, float b, float s) {
   const float value = (1.0f - s) * a + s * b;
-  const float lo = a + kColourMapMargin;
-  const float hi = b - kColourMapMargin;
+  const float lo = a + kCoarseMapMargin;
+  const float hi = b - kCoarseMapMargin;
   return std::clamp(value, std::min(lo, hi), std::max(lo, hi));
 }
 
 // The colour-map coordinate of sample (x, z), with or without the corner rule.
-void CellColourMapUv(const CTerrainHeightField& field, std::uint32_t x, std::uint32_t z,
-                     bool cornerRule, std::uint16_t (&out)[2]) {
+void CoarseColourMapUv(const CTerrainHeightField& field, std::uint32_t x, std::uint32_t z,
+                       bool cornerRule, std::uint16_t (&out)[2]) {
   float s = float(x) / float(field.GetCellsX());
   float t = float(z) / float(field.GetCellsZ());
-  if (cornerRule && s >= 0.0f && s < kCornerRegionS && t >= 0.0f && t <= kCornerRegionT) {
-    if (kCornerSlope * s > t) {
+  if (cornerRule && s >= 0.0f && s < kCoarseCornerS && t >= 0.0f && t <= kCoarseCornerT) {
+    if (kCoarseCornerSlope * s > t) {
       s = 0.0f;
     } else {
-      t = kCornerRegionT;
+      t = kCoarseCornerT;
     }
   }
-  CellHalves2(CellMapClamp(field.GetUvOffsetU(), field.GetUvScaleU(), s),
-              CellMapClamp(field.GetUvOffsetV(), field.GetUvScaleV(), t), out);
+  CoarseHalves2(CoarseMapClamp(field.GetUvOffsetU(), field.GetUvScaleU(), s),
+                CoarseMapClamp(field.GetUvOffsetV(), field.GetUvScaleV(), t), out);
 }
 
-void CellGridUv(const CTerrainHeightField& field, std::uint32_t x, std::uint32_t z,
-                std::uint16_t (&out)[2]) {
-  CellHalves2(float(x) / float(field.GetCellsX()), float(z) / float(field.GetCellsZ()), out);
+void CoarseGridUv(const CTerrainHeightField& field, std::uint32_t x, std::uint32_t z,
+                  std::uint16_t (&out)[2]) {
+  CoarseHalves2(float(x) / float(field.GetCellsX()), float(z) / float(field.GetCellsZ()), out);
 }
 
-struct CellSkirtSide {
-  CellVec4 normal;
-  CellVec4 tangent;
+struct CoarseSkirtSide {
+  CoarseVec4 normal;
+  CoarseVec4 tangent;
 };
-constexpr CellSkirtSide kNearZSkirt{{0, 0, -1, 0}, {1, 0, 0, 1}};
-constexpr CellSkirtSide kFarZSkirt{{0, 0, 1, 0}, {-1, 0, 0, 1}};
-constexpr CellSkirtSide kNearXSkirt{{-1, 0, 0, 0}, {0, 0, -1, 1}};
-constexpr CellSkirtSide kFarXSkirt{{1, 0, 0, 0}, {0, 0, 1, 1}};
+constexpr CoarseSkirtSide kCoarseNearZSkirt{{0, 0, -1, 0}, {1, 0, 0, 1}};
+constexpr CoarseSkirtSide kCoarseFarZSkirt{{0, 0, 1, 0}, {-1, 0, 0, 1}};
+constexpr CoarseSkirtSide kCoarseNearXSkirt{{-1, 0, 0, 0}, {0, 0, -1, 1}};
+constexpr CoarseSkirtSide kCoarseFarXSkirt{{1, 0, 0, 0}, {0, 0, 1, 1}};
 
 }  // namespace
 
@@ -182,7 +182,7 @@ std::uint32_t BuildReducedCellVertices(const CTerrainHeightField& field, std::ui
   const std::uint32_t x0 = column * cw;
   const std::uint32_t z0 = row * ch;
   const auto cellUv = [&](std::uint32_t x, std::uint32_t z, std::uint16_t(&uv)[2]) {
-    CellHalves2(float(x - x0) / float(cw), float(z - z0) / float(ch), uv);
+    CoarseHalves2(float(x - x0) / float(cw), float(z - z0) / float(ch), uv);
   };
   std::size_t n = 0;
   for (std::uint32_t gz = 0; gz < shape.h; ++gz) {
@@ -190,27 +190,27 @@ std::uint32_t BuildReducedCellVertices(const CTerrainHeightField& field, std::ui
       const std::uint32_t x = x0 + gx * step;
       const std::uint32_t z = z0 + gz * step;
       TerrainCellVertex& v = out[n++];
-      CellSamplePosition(field, x, z, v.position);
-      CellHalves(CellRecordVector(field, x, z, false), v.normal);
-      CellHalves(CellRecordVector(field, x, z, true), v.tangent);
+      CoarseSamplePosition(field, x, z, v.position);
+      CoarseHalves(CoarseRecordVector(field, x, z, false), v.normal);
+      CoarseHalves(CoarseRecordVector(field, x, z, true), v.tangent);
       cellUv(x, z, v.cellUv);
-      CellColourMapUv(field, x, z, cornerRule, v.colourUv);
+      CoarseColourMapUv(field, x, z, cornerRule, v.colourUv);
     }
   }
-  const float drop = kReducedSkirtDrop * field.GetCellSizeX();
-  const auto skirt = [&](std::uint32_t x, std::uint32_t z, const CellSkirtSide& side) {
+  const float drop = kCoarseCellSkirtDrop * field.GetCellSizeX();
+  const auto skirt = [&](std::uint32_t x, std::uint32_t z, const CoarseSkirtSide& side) {
     TerrainCellVertex& v = out[n++];
-    CellSamplePosition(field, x, z, v.position);
+    CoarseSamplePosition(field, x, z, v.position);
     v.position[1] -= drop;
-    CellHalves(side.normal, v.normal);
-    CellHalves(side.tangent, v.tangent);
+    CoarseHalves(side.normal, v.normal);
+    CoarseHalves(side.tangent, v.tangent);
     cellUv(x, z, v.cellUv);
-    CellGridUv(field, x, z, v.colourUv);
+    CoarseGridUv(field, x, z, v.colourUv);
   };
-  for (std::uint32_t k = 0; k < shape.w; ++k) skirt(x0 + k * step, z0, kNearZSkirt);
-  for (std::uint32_t k = 0; k < shape.w; ++k) skirt(x0 + k * step, z0 + ch, kFarZSkirt);
-  for (std::uint32_t k = 0; k < shape.h; ++k) skirt(x0, z0 + k * step, kNearXSkirt);
-  for (std::uint32_t k = 0; k < shape.h; ++k) skirt(x0 + cw, z0 + k * step, kFarXSkirt);
+  for (std::uint32_t k = 0; k < shape.w; ++k) skirt(x0 + k * step, z0, kCoarseNearZSkirt);
+  for (std::uint32_t k = 0; k < shape.w; ++k) skirt(x0 + k * step, z0 + ch, kCoarseFarZSkirt);
+  for (std::uint32_t k = 0; k < shape.h; ++k) skirt(x0, z0 + k * step, kCoarseNearXSkirt);
+  for (std::uint32_t k = 0; k < shape.h; ++k) skirt(x0 + cw, z0 + k * step, kCoarseFarXSkirt);
   return static_cast<std::uint32_t>(n);
 }
 
@@ -219,8 +219,8 @@ std::array<TerrainCellVertex, 4> BuildFallbackQuad(const CTerrainHeightField& fi
   constexpr std::uint32_t kCorners[4][2] = {{0, 0}, {kSide, 0}, {0, kSide}, {kSide, kSide}};
   std::array<TerrainCellVertex, 4> quad{};
   float far[3];
-  CellSamplePosition(field, kSide, kSide, far);
-  const CellVec4 tangent = CellRecordVector(field, kSide, kSide, true);
+  CoarseSamplePosition(field, kSide, kSide, far);
+  const CoarseVec4 tangent = CoarseRecordVector(field, kSide, kSide, true);
   const float halfW = float(field.GetBlockCellsX() / 2);
   const float halfH = float(field.GetBlockCellsZ() / 2);
   const float mapU = 1.0f / float(field.GetCellsX() + 1);
@@ -229,12 +229,12 @@ std::array<TerrainCellVertex, 4> BuildFallbackQuad(const CTerrainHeightField& fi
     const std::uint32_t x = kCorners[i][0];
     const std::uint32_t z = kCorners[i][1];
     TerrainCellVertex& v = quad[i];
-    CellSamplePosition(field, x, z, v.position);
+    CoarseSamplePosition(field, x, z, v.position);
     v.position[1] = far[1];
-    CellHalves(CellRecordVector(field, x, z, false), v.normal);
-    CellHalves(tangent, v.tangent);
-    CellHalves2(float(x) / halfW, float(z) / halfH, v.cellUv);
-    CellHalves2(mapU, mapV, v.colourUv);
+    CoarseHalves(CoarseRecordVector(field, x, z, false), v.normal);
+    CoarseHalves(tangent, v.tangent);
+    CoarseHalves2(float(x) / halfW, float(z) / halfH, v.cellUv);
+    CoarseHalves2(mapU, mapV, v.colourUv);
   }
   return quad;
 }
@@ -252,9 +252,9 @@ std::uint32_t BuildSheetVertices(const CTerrainHeightField& field,
                                  std::span<TerrainCellVertex> out) {
   const TerrainSheetShape shape = TerrainSheetShapeOf(field);
   if (shape.Cells() == 0 || out.size() < 2 * std::size_t{shape.corners}) return 0;
-  constexpr CellVec4 kUp{0, 1, 0, 0};
-  constexpr CellVec4 kAlongNegativeZ{0, 0, -1, 1};
-  const float drop = kSheetSkirtDrop * field.GetCellSizeX();
+  constexpr CoarseVec4 kUp{0, 1, 0, 0};
+  constexpr CoarseVec4 kAlongNegativeZ{0, 0, -1, 1};
+  const float drop = kCoarseSheetSkirtDrop * field.GetCellSizeX();
   std::size_t n = 0;
   for (bool lowered : {false, true}) {
     for (std::uint32_t i = 0; i <= shape.rows; ++i) {
@@ -262,17 +262,17 @@ std::uint32_t BuildSheetVertices(const CTerrainHeightField& field,
         const std::uint32_t x = j * field.GetBlockCellsX();
         const std::uint32_t z = i * field.GetBlockCellsZ();
         TerrainCellVertex& v = out[n++];
-        CellSamplePosition(field, x, z, v.position);
-        CellGridUv(field, x, z, v.cellUv);
+        CoarseSamplePosition(field, x, z, v.position);
+        CoarseGridUv(field, x, z, v.cellUv);
         if (!lowered) {
-          CellHalves(kUp, v.normal);
-          CellHalves(kAlongNegativeZ, v.tangent);
-          CellColourMapUv(field, x, z, true, v.colourUv);
+          CoarseHalves(kUp, v.normal);
+          CoarseHalves(kAlongNegativeZ, v.tangent);
+          CoarseColourMapUv(field, x, z, true, v.colourUv);
         } else {
           v.position[1] -= drop;
-          CellHalves(CellRecordVector(field, x, z, false), v.normal);
-          CellHalves(CellRecordVector(field, x, z, true), v.tangent);
-          CellGridUv(field, x, z, v.colourUv);
+          CoarseHalves(CoarseRecordVector(field, x, z, false), v.normal);
+          CoarseHalves(CoarseRecordVector(field, x, z, true), v.tangent);
+          CoarseGridUv(field, x, z, v.colourUv);
         }
       }
     }

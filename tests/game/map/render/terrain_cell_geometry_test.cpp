@@ -36,7 +36,8 @@ class CoarseGeometry : public ::testing::Test {
   CTerrainHeightField field_;
 };
 
-void ExpectHalves(const std::uint16_t* got, std::initializer_list<float> want, const char* what) {
+void ExpectCoarseHalves(const std::uint16_t* got, std::initializer_list<float> want,
+                        const char* what) {
   std::size_t i = 0;
   for (float w : want) {
     EXPECT_EQ(got[i], FloatToHalf(w)) << what << " component " << i << ": "
@@ -53,10 +54,10 @@ TEST_F(CoarseGeometry, AStateFourCellHasNineGridVerticesAndTwelveSkirtVertices) 
   EXPECT_FLOAT_EQ(centre.position[0], 48 * 2.5f);
   EXPECT_FLOAT_EQ(centre.position[1], Height(48, 16));
   EXPECT_FLOAT_EQ(centre.position[2], 16 * 2.5f);
-  ExpectHalves(centre.normal, {1.0f, -1.0f, 128 * 2.0f / 255.0f - 1.0f, 0.0f}, "normal");
-  ExpectHalves(centre.tangent, {-1.0f, 1.0f, 64 * 2.0f / 255.0f - 1.0f, 1.0f}, "tangent");
-  ExpectHalves(centre.cellUv, {0.5f, 0.5f}, "cell uv");
-  ExpectHalves(centre.colourUv, {0.75f, 0.25f}, "colour uv");
+  ExpectCoarseHalves(centre.normal, {1.0f, -1.0f, 128 * 2.0f / 255.0f - 1.0f, 0.0f}, "normal");
+  ExpectCoarseHalves(centre.tangent, {-1.0f, 1.0f, 64 * 2.0f / 255.0f - 1.0f, 1.0f}, "tangent");
+  ExpectCoarseHalves(centre.cellUv, {0.5f, 0.5f}, "cell uv");
+  ExpectCoarseHalves(centre.colourUv, {0.75f, 0.25f}, "colour uv");
 
   // Skirts: near z (9..11), far z (12..14), near x (15..17), far x (18..20), each sample
   // 5 x 2.5 below its border vertex.
@@ -77,11 +78,11 @@ TEST_F(CoarseGeometry, AStateFourCellHasNineGridVerticesAndTwelveSkirtVertices) 
     EXPECT_FLOAT_EQ(v.position[0], float(s.x) * 2.5f);
     EXPECT_FLOAT_EQ(v.position[1], Height(s.x, s.z) - 5 * 2.5f);
     EXPECT_FLOAT_EQ(v.position[2], float(s.z) * 2.5f);
-    ExpectHalves(v.normal, s.normal, "normal");
-    ExpectHalves(v.tangent, s.tangent, "tangent");
-    ExpectHalves(v.cellUv, {float(s.x - 32) / 32, float(s.z) / 32}, "cell uv");
+    ExpectCoarseHalves(v.normal, s.normal, "normal");
+    ExpectCoarseHalves(v.tangent, s.tangent, "tangent");
+    ExpectCoarseHalves(v.cellUv, {float(s.x - 32) / 32, float(s.z) / 32}, "cell uv");
     // The plain map coordinate: (64, 0) reaches 1 without the grid's clamp.
-    ExpectHalves(v.colourUv, {float(s.x) / 64, float(s.z) / 64}, "colour uv");
+    ExpectCoarseHalves(v.colourUv, {float(s.x) / 64, float(s.z) / 64}, "colour uv");
   }
   EXPECT_EQ(out[2].colourUv[0], FloatToHalf(1.0f - 1.0f / 1536.0f));
 }
@@ -152,7 +153,7 @@ TEST_F(CoarseGeometry, TheCornerRuleSendsAPointToItsSideOfTheDiagonalOutsideTheF
   for (const Case& c : cases) {
     SCOPED_TRACE(c.vertex);
     ASSERT_EQ(BuildReducedCellVertices(field_, 0, 0, 8, c.mode, out), 25u + 20u);
-    ExpectHalves(out[c.vertex].colourUv, {c.u, c.v}, "colour uv");
+    ExpectCoarseHalves(out[c.vertex].colourUv, {c.u, c.v}, "colour uv");
   }
 }
 
@@ -164,10 +165,10 @@ TEST_F(CoarseGeometry, TheFallbackQuadSpansOneCellAtTheHeightOfItsFarCorner) {
     EXPECT_FLOAT_EQ(quad[i].position[0], kCorner[i][0] * 2.5f);
     EXPECT_FLOAT_EQ(quad[i].position[1], Height(32, 32));
     EXPECT_FLOAT_EQ(quad[i].position[2], kCorner[i][1] * 2.5f);
-    ExpectHalves(quad[i].cellUv, {kCorner[i][0] / 16, kCorner[i][1] / 16}, "cell uv");
-    ExpectHalves(quad[i].colourUv, {1.0f / 65, 1.0f / 65}, "colour uv");
+    ExpectCoarseHalves(quad[i].cellUv, {kCorner[i][0] / 16, kCorner[i][1] / 16}, "cell uv");
+    ExpectCoarseHalves(quad[i].colourUv, {1.0f / 65, 1.0f / 65}, "colour uv");
     // The builder's records are zero: every normal component reads -1.
-    ExpectHalves(quad[i].normal, {-1, -1, -1, 0}, "normal");
+    ExpectCoarseHalves(quad[i].normal, {-1, -1, -1, 0}, "normal");
   }
   EXPECT_EQ(kFallbackQuadIndices, (std::array<std::uint16_t, 4>{0, 2, 1, 3}));
 }
@@ -185,13 +186,13 @@ TEST_F(CoarseGeometry, TheSheetHasEveryCellCornerAndALoweredCopy) {
   EXPECT_FLOAT_EQ(top.position[0], 80.0f);
   EXPECT_FLOAT_EQ(top.position[1], Height(32, 0));
   EXPECT_FLOAT_EQ(low.position[1], Height(32, 0) - 25.0f);
-  ExpectHalves(top.normal, {0, 1, 0, 0}, "top normal");
-  ExpectHalves(top.tangent, {0, 0, -1, 1}, "top tangent");
-  ExpectHalves(top.cellUv, {0.5f, 0.0f}, "top uv");
-  ExpectHalves(low.normal, {-1, -1, -1, 0}, "low normal");
-  ExpectHalves(low.cellUv, {0.5f, 0.0f}, "low uv 0");
-  ExpectHalves(low.colourUv, {0.5f, 0.0f}, "low uv 1");
-  ExpectHalves(top.colourUv, {0.5f, 1.0f / 1536}, "corner (1, 0)");
+  ExpectCoarseHalves(top.normal, {0, 1, 0, 0}, "top normal");
+  ExpectCoarseHalves(top.tangent, {0, 0, -1, 1}, "top tangent");
+  ExpectCoarseHalves(top.cellUv, {0.5f, 0.0f}, "top uv");
+  ExpectCoarseHalves(low.normal, {-1, -1, -1, 0}, "low normal");
+  ExpectCoarseHalves(low.cellUv, {0.5f, 0.0f}, "low uv 0");
+  ExpectCoarseHalves(low.colourUv, {0.5f, 0.0f}, "low uv 1");
+  ExpectCoarseHalves(top.colourUv, {0.5f, 1.0f / 1536}, "corner (1, 0)");
 
   // On a 128 x 128-quad terrain corners (0, 1) and (1, 1) lie in the colour map's corner
   // region: the sheet applies the rule in every map mode.
@@ -200,13 +201,13 @@ TEST_F(CoarseGeometry, TheSheetHasEveryCellCornerAndALoweredCopy) {
   ASSERT_EQ(field.Init(wide.Desc()), 1);
   std::vector<TerrainCellVertex> corners(50);
   ASSERT_EQ(BuildSheetVertices(field, corners), 50u);
-  ExpectHalves(corners[5].colourUv, {1.0f / 1536, 0.40820313f}, "corner (0, 1)");
-  ExpectHalves(corners[6].colourUv, {1.0f / 1536, 0.25f}, "corner (1, 1)");
+  ExpectCoarseHalves(corners[5].colourUv, {1.0f / 1536, 0.40820313f}, "corner (0, 1)");
+  ExpectCoarseHalves(corners[6].colourUv, {1.0f / 1536, 0.25f}, "corner (1, 1)");
   field.Release();
 }
 
-std::vector<std::uint8_t> SheetBits(const TerrainSheetShape& shape,
-                                    std::initializer_list<std::pair<int, int>> cells) {
+std::vector<std::uint8_t> CoarseSheetBits(const TerrainSheetShape& shape,
+                                          std::initializer_list<std::pair<int, int>> cells) {
   std::vector<std::uint8_t> bits((shape.Cells() + 7) / 8);
   for (auto [j, i] : cells) {
     const std::uint32_t n = std::uint32_t(j) + std::uint32_t(i) * shape.columns;
@@ -215,10 +216,10 @@ std::vector<std::uint8_t> SheetBits(const TerrainSheetShape& shape,
   return bits;
 }
 
-std::vector<std::uint16_t> SheetList(const TerrainSheetShape& shape,
-                                     std::initializer_list<std::pair<int, int>> cells) {
+std::vector<std::uint16_t> CoarseSheetList(const TerrainSheetShape& shape,
+                                           std::initializer_list<std::pair<int, int>> cells) {
   std::vector<std::uint16_t> out(shape.MaxIndices());
-  out.resize(BuildSheetIndices(shape, SheetBits(shape, cells), out));
+  out.resize(BuildSheetIndices(shape, CoarseSheetBits(shape, cells), out));
   return out;
 }
 
@@ -247,29 +248,29 @@ TEST(SheetIndices, FlaggedCellsFormRunsJoinedAcrossRowsThenWalls) {
     a.insert(a.end(), b.begin(), b.end());
     return a;
   };
-  EXPECT_TRUE(SheetList(shape, {}).empty());
+  EXPECT_TRUE(CoarseSheetList(shape, {}).empty());
   // Cells (1, 0) and (2, 0) side by side: one run, then both walls, each led in by the
   // index before it.
   std::vector<std::uint16_t> want = {1, 6, 2, 7, 3, 8};
   want = join(join(want, wall(1, 2, 6, 7, 8)), wall(2, 3, 7, 8, 1));
-  EXPECT_EQ(SheetList(shape, {{1, 0}, {2, 0}}), want);
+  EXPECT_EQ(CoarseSheetList(shape, {{1, 0}, {2, 0}}), want);
   // Cells (3, 0) and (0, 2): the second run starts after the last index and its first again.
   want = {3, 8, 4, 9, 9, 10, 10, 15, 11, 16};
   want = join(join(want, wall(3, 4, 8, 9, 16)), wall(10, 11, 15, 16, 3));
-  EXPECT_EQ(SheetList(shape, {{3, 0}, {0, 2}}), want);
+  EXPECT_EQ(CoarseSheetList(shape, {{3, 0}, {0, 2}}), want);
   // Every cell: 14 a cell and 4 a row, less the first row's join.
-  EXPECT_EQ(SheetList(shape, {{0, 0},
-                              {1, 0},
-                              {2, 0},
-                              {3, 0},
-                              {0, 1},
-                              {1, 1},
-                              {2, 1},
-                              {3, 1},
-                              {0, 2},
-                              {1, 2},
-                              {2, 2},
-                              {3, 2}})
+  EXPECT_EQ(CoarseSheetList(shape, {{0, 0},
+                                    {1, 0},
+                                    {2, 0},
+                                    {3, 0},
+                                    {0, 1},
+                                    {1, 1},
+                                    {2, 1},
+                                    {3, 1},
+                                    {0, 2},
+                                    {1, 2},
+                                    {2, 2},
+                                    {3, 2}})
                 .size(),
             shape.MaxIndices() - 2);
 }

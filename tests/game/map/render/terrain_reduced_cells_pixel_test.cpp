@@ -22,13 +22,13 @@
 
 namespace {
 
-constexpr int kPatchSide = 256;
-constexpr std::uint32_t kPatchClear = 0xFF000000u;
-constexpr std::uint32_t kTileWest = 0xFFC03020u;
-constexpr std::uint32_t kTileEast = 0xFF2080C0u;
-constexpr std::uint32_t kTileOther = 0xFF808080u;
+constexpr int kReducedPatchSide = 256;
+constexpr std::uint32_t kReducedPatchClear = 0xFF000000u;
+constexpr std::uint32_t kReducedTileWest = 0xFFC03020u;
+constexpr std::uint32_t kReducedTileEast = 0xFF2080C0u;
+constexpr std::uint32_t kReducedTileOther = 0xFF808080u;
 
-bool PatchNear(std::uint32_t a, std::uint32_t b) {
+bool ReducedPatchNear(std::uint32_t a, std::uint32_t b) {
   for (int shift : {0, 8, 16}) {
     if (std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)) > 2) return false;
   }
@@ -66,14 +66,15 @@ class ReducedCellPixels : public obgl::testing::MeshPixelTest {
 };
 
 TEST_F(ReducedCellPixels, AFlatTwoTilePatchShowsEachCellsTileColour) {
-  ASSERT_TRUE(ResetBackBuffer(kPatchSide, kPatchSide));
+  ASSERT_TRUE(ResetBackBuffer(kReducedPatchSide, kReducedPatchSide));
   shader_ = MakeShader();
   ASSERT_NE(shader_, nullptr);
   // One texture set serves as tile list, plain set and ground set: ids 1 and 2 the tiles.
   fixtures::TextureFileContent file;
-  file.textures = {fixtures::SolidTexture(1, 1, kTileOther),
-                   fixtures::SolidTexture(1, 1, kTileWest), fixtures::SolidTexture(1, 1, kTileEast),
-                   fixtures::SolidTexture(1, 1, kTileOther)};
+  file.textures = {fixtures::SolidTexture(1, 1, kReducedTileOther),
+                   fixtures::SolidTexture(1, 1, kReducedTileWest),
+                   fixtures::SolidTexture(1, 1, kReducedTileEast),
+                   fixtures::SolidTexture(1, 1, kReducedTileOther)};
   const std::vector<std::uint8_t> bytes = fixtures::BuildTextureFile(file);
   obgl::CByteArrayInputStream stream;
   ASSERT_TRUE(stream.Open(bytes.data(), 0, static_cast<std::uint32_t>(bytes.size())));
@@ -117,7 +118,8 @@ TEST_F(ReducedCellPixels, AFlatTwoTilePatchShowsEachCellsTileColour) {
   StageFrameState frame;
   frame.camera = camera;
 
-  ASSERT_TRUE(device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth, kPatchClear, 1.0f, 0));
+  ASSERT_TRUE(
+      device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth, kReducedPatchClear, 1.0f, 0));
   device_->SetZEnable(true);
   cells.Draw(frame);
   const std::vector<std::uint8_t> pixels = ReadFrame("ReducedCellsTwoTilePatch");
@@ -126,20 +128,20 @@ TEST_F(ReducedCellPixels, AFlatTwoTilePatchShowsEachCellsTileColour) {
   // The patch fills rows 64..191; x 0..80 lies on one side of column 128, 80..160 on the
   // other.
   const std::uint32_t left = PixelAt(pixels, 64, 128);
-  const bool westOnLeft = PatchNear(left, kTileWest);
-  const std::uint32_t leftColour = westOnLeft ? kTileWest : kTileEast;
-  const std::uint32_t rightColour = westOnLeft ? kTileEast : kTileWest;
+  const bool westOnLeft = ReducedPatchNear(left, kReducedTileWest);
+  const std::uint32_t leftColour = westOnLeft ? kReducedTileWest : kReducedTileEast;
+  const std::uint32_t rightColour = westOnLeft ? kReducedTileEast : kReducedTileWest;
   int wrong = 0;
   for (int y = 72; y < 184; y += 8) {
     for (int x = 8; x < 120; x += 8) {
-      wrong += PatchNear(PixelAt(pixels, x, y), leftColour) ? 0 : 1;
-      wrong += PatchNear(PixelAt(pixels, x + 128, y), rightColour) ? 0 : 1;
+      wrong += ReducedPatchNear(PixelAt(pixels, x, y), leftColour) ? 0 : 1;
+      wrong += ReducedPatchNear(PixelAt(pixels, x + 128, y), rightColour) ? 0 : 1;
     }
   }
   EXPECT_EQ(wrong, 0) << std::hex << PixelAt(pixels, 64, 128) << " " << PixelAt(pixels, 192, 128);
   // Past the patch's far edges the clear colour shows.
-  EXPECT_EQ(PixelAt(pixels, 128, 16) & 0xFFFFFFu, kPatchClear & 0xFFFFFFu);
-  EXPECT_EQ(PixelAt(pixels, 128, 240) & 0xFFFFFFu, kPatchClear & 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(pixels, 128, 16) & 0xFFFFFFu, kReducedPatchClear & 0xFFFFFFu);
+  EXPECT_EQ(PixelAt(pixels, 128, 240) & 0xFFFFFFu, kReducedPatchClear & 0xFFFFFFu);
 
   cells.Release();
   device_->UnbindAll();
