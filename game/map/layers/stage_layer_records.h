@@ -57,7 +57,7 @@ struct StageLayerResources {
   obgl::CDX9TexContext* farViewTexture = nullptr;
   // kStageScratchBytes bytes; a layer never writes past its own area of it.
   std::span<std::byte> scratch;
-  StageVertexPool* vertexPool = nullptr;
+  CTerrainBufferPool* vertexPool = nullptr;
   CIndexStreamPool* indexPool = nullptr;
 
   obgl::CShader* Shader(std::size_t slot) const {
