@@ -464,6 +464,15 @@ void CStageMaterialSet::Release() {
   snowPending_ = false;
 }
 
+void CStageMaterialSet::FillLayerResources(StageLayerResources& resources) const {
+  resources.device = Device();
+  resources.shaders = shaders_;
+  resources.roadTexture = Texture(Slot::kTextures1302);
+  resources.waterTextures = Texture(Slot::kWaterTextures);
+  resources.skyTextures = Texture(Slot::kTextures1311);
+  resources.scratch = MeshScratchBlock();
+}
+
 // ---- Mesh scratch -----------------------------------------------------------------------
 
 std::byte* CStageMaterialSet::MeshScratch(std::size_t offset) { return g_meshScratch + offset; }

@@ -231,6 +231,9 @@ class CStageMaterialSet : public IStageDeviceResource {
   std::span<const std::uint8_t> Data717() const { return {data717_.get(), data717Size_}; }
   std::span<const std::uint8_t> Data718() const { return {data718_.get(), data718Size_}; }
   const StageWaterMaterial& WaterMaterial(bool stream) const { return water_[stream ? 1 : 0]; }
+  // The drawing layers' share: the device, the eleven shaders, the road (1302), water and
+  // sky (1311) textures and the mesh scratch block.
+  void FillLayerResources(StageLayerResources& resources) const;
   bool SnowPending() const { return snowPending_; }
   void SetSnowPending(bool pending) { snowPending_ = pending; }
 

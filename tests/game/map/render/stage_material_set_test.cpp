@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/gfx/texture.h"
@@ -293,6 +294,48 @@ TEST_F(StageMaterialSetTest, SeasonReloadInTheFieldBattleKeepsTheBattleGround) {
   EXPECT_EQ(std::count(reads_.begin(), reads_.end(), 1311u), 1);
 }
 
+// Stands in for the snow cell table: stores 1241 as tiles and base, 1242 as variants.
+struct RecordingSnowCover final : IStageSnowCover {
+  bool LoadWinterTiles(CStageMaterialSet& set) override {
+    calls.push_back("tiles");
+    set.StoreTileTextures(set.LoadArchiveTextureContext(1241, false),
+                          set.LoadArchiveTextureContext(1241, false),
+                          set.LoadArchiveTextureContext(1242, false));
+    return true;
+  }
+  void BeforeSeasonReload(CStageMaterialSet& set) override {
+    calls.push_back(set.Texture(StageTextureSlot::kSnowVariantTextures) ? "before, snowed"
+                                                                        : "before");
+  }
+  void AfterSeasonReload(CStageMaterialSet& set) override {
+    calls.push_back(set.Texture(StageTextureSlot::kSeasonTexturesC) ? "after, loaded" : "after");
+  }
+  void ApplyPendingSnowCover(CStageMaterialSet&) override { calls.push_back("pending"); }
+  std::vector<std::string> calls;
+};
+
+TEST_F(StageMaterialSetTest, WinterTilesComeFromTheSnowCoverAroundTheReload) {
+  RecordingSnowCover snow;
+  set_.Sources().snowCover = &snow;
+  LoadSeason(3);
+  EXPECT_EQ(snow.calls, (std::vector<std::string>{"tiles"}));
+  EXPECT_EQ(std::count(reads_.begin(), reads_.end(), 1241u), 2);
+  ASSERT_NE(set_.Texture(Slot::kSnowVariantTextures), nullptr);
+  snow.calls.clear();
+  set_.ReloadSeasonTextures(false);
+  EXPECT_EQ(snow.calls, (std::vector<std::string>{"before, snowed", "tiles", "after, loaded"}));
+  // Outside winter the ordinary tiles load; the pending refresh is the snow cover's.
+  StageEnvKey().season = 0;
+  snow.calls.clear();
+  set_.SetSnowPending(true);
+  set_.ReloadSeasonTextures(false);
+  set_.ApplyPendingSnowCover();
+  EXPECT_EQ(snow.calls, (std::vector<std::string>{"before, snowed", "after, loaded", "pending"}));
+  EXPECT_FALSE(set_.SnowPending());
+  EXPECT_EQ(set_.Texture(Slot::kSnowVariantTextures), nullptr);
+  EXPECT_EQ(set_.Texture(Slot::kTileTextures)->Record(0)->sampler.address & 0xFF, 0x11);
+}
+
 TEST_F(StageMaterialSetTest, ReleaseEmptiesEverySlotAndReleasesEachTextureOnce) {
   keep_ = true;
   LoadSeason(2);
@@ -358,6 +401,12 @@ TEST_F(StageMaterialSetTest, TheElevenShadersAreBuiltFromTheirSlotsFiles) {
     EXPECT_EQ(shader->GetFirstTexture(), water->Record(0));
     EXPECT_EQ(shader->GetSecondTexture(), water->Record(1));
   }
+  StageLayerResources resources;
+  set_.FillLayerResources(resources);
+  EXPECT_EQ(resources.Shader(stage_shader_slot::kRoad), set_.Shader(5));
+  EXPECT_EQ(resources.waterTextures, water);
+  EXPECT_EQ(resources.roadTexture, set_.Texture(Slot::kTextures1302));
+  EXPECT_EQ(resources.scratch.size(), kMeshScratchBytes);
   // Without a grass class the slot stays empty.
   set_.Release();
   set_.Sources().grassFactory = nullptr;
