@@ -1,5 +1,5 @@
-// The stage material set's Load over the fixture terrain materials (about ninety season and
-// battle textures, the two raw blocks and the eleven stage shaders) on the recording device,
+// The stage material set's Load over the fixture terrain materials (eighteen season texture
+// files, the two raw blocks and the eleven stage shaders) on the recording device,
 // beside reading and loading the same texture files alone.
 #include <benchmark/benchmark.h>
 

@@ -14,7 +14,6 @@
 namespace {
 
 using Slot = StageTextureSlot;
-constexpr uint32_t kWaterReflectionEntry = CStageMaterialSet::kWaterReflectionEntry;
 
 constexpr uint32_t kDataFileA = 717, kDataFileB = 718;
 constexpr uint32_t kGroundNoiseFile = 1226;
@@ -483,3 +482,11 @@ std::span<std::byte> CStageMaterialSet::MeshScratchArea(std::size_t offset, std:
 }
 
 std::span<std::byte> CStageMaterialSet::MeshScratchBlock() { return g_meshScratch; }
+
+bool CStageMaterialSet::MeshScratchChecked() {
+#ifdef NDEBUG
+  return false;
+#else
+  return true;
+#endif
+}

@@ -251,6 +251,8 @@ class CStageMaterialSet : public IStageDeviceResource {
   // user's offset and the block's end.
   static std::span<std::byte> MeshScratchArea(std::size_t offset, std::size_t bytes);
   static std::span<std::byte> MeshScratchBlock();
+  // Whether this build asserts on an area that overruns (debug builds do).
+  static bool MeshScratchChecked();
 
  private:
   int32_t Season() const;

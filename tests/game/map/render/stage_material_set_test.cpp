@@ -577,12 +577,11 @@ TEST(StageMeshScratch, EachUserEndsBeforeTheNextUsersOffset) {
   EXPECT_EQ(area.size(), 1000u);
 }
 
-#ifndef NDEBUG
 TEST(StageMeshScratchDeathTest, AnAreaIntoTheNextUsersOffsetAsserts) {
+  if (!CStageMaterialSet::MeshScratchChecked()) GTEST_SKIP() << "release build: no check";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   EXPECT_DEATH(CStageMaterialSet::MeshScratchArea(0, 102'401), "next user");
 }
-#endif
 
 // ---- On the OpenGL backend -------------------------------------------------------------
 
