@@ -61,17 +61,18 @@ constexpr std::array<obgl::S_VERTEX_ELEMENT, 7> kDetailOverlayElements = {{
 }};
 
 // The geometry descriptors: entries {texture of the ground set, coordinate set, vertex-side
-// register, pixel-side code, colour mode, alpha mode}. Both passes read the tile atlas
-// (ground texture 0) with set 0; the base pass's second entry is the ground noise (2) with the
-// second coordinate (set 3), an overlay's the blend mask (1) with the mask coordinate (set 1).
+// and pixel-side usage codes, colour mode, alpha mode}. Both passes read the tile atlas
+// (ground texture 0, code 1) with set 0; the base pass's second entry is the ground noise (2,
+// code 3) with the second coordinate (set 3), an overlay's the blend masks (1, code 2) with
+// the mask coordinate (set 1).
 obgl::ModelMaterial DetailMaterial(bool overlay) {
   obgl::ModelMaterial m;
   m.textureCount = 2;
   m.usedCount = 2;
   m.sphereMapStage = -1;
-  m.textures[0] = {{0, 0, 0, 1, 0, 0}};
-  m.textures[1] = overlay ? obgl::ModelTextureEntry{{1, 1, 0, 2, 0, 0}}
-                          : obgl::ModelTextureEntry{{2, 3, 0, 3, 0, 0}};
+  m.textures[0] = {{0, 0, 1, 1, 0, 0}};
+  m.textures[1] = overlay ? obgl::ModelTextureEntry{{1, 1, 2, 2, 0, 0}}
+                          : obgl::ModelTextureEntry{{2, 3, 3, 3, 0, 0}};
   return m;
 }
 
