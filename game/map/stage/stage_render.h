@@ -24,6 +24,12 @@
 #include "game/map/layers/sky_dome_layer.h"
 #include "game/map/layers/water_surface_layer.h"
 #include "game/map/render/snow_cover_table.h"
+#include "game/map/render/stage_material_set.h"
+#include "game/map/render/terrain_buffer_pool.h"
+#include "game/map/render/terrain_detail_cells.h"
+#include "game/map/render/terrain_material_source.h"
+#include "game/map/render/terrain_reduced_cells.h"
+#include "game/map/render/terrain_sheet_mesh.h"
 #include "game/map/stage/stage_height_pyramid.h"
 #include "game/map/stage/stage_object_cells.h"
 #include "game/map/stage/stage_render_members.h"
@@ -223,6 +229,23 @@ class CStageRender : public IStageDeviceResource {
 
   // ---- members
   CStageRenderModule& Module() { return *module_; }
+  CStageMaterialSet& Materials() { return *materials_; }
+  const ITerrainMaterialSource& MaterialView() const { return materialView_; }
+  // Main (0) and second (1) terrain's cells at each level of detail.
+  CTerrainDetailCells& DetailCells(std::int32_t terrain) {
+    return terrain == 0 ? *terrainDetail_ : *terrainDetail2_;
+  }
+  CTerrainReducedCells& ReducedCells(std::int32_t terrain) {
+    return terrain == 0 ? *terrainReduced_ : *terrainReduced2_;
+  }
+  CTerrainSheetMesh& Sheet(std::int32_t terrain) {
+    return terrain == 0 ? *terrainSheet_ : *terrainSheet2_;
+  }
+  CTerrainBufferPool& LayerVertexPool() { return layerVertexPool_; }
+  CIndexStreamPool& LayerIndexPool() { return layerIndexPool_; }
+  // The drawing layers' set-up record: the material set's device, eleven shaders, layer
+  // textures and mesh scratch, and the layers' stream pools.
+  void FillLayerResources(StageLayerResources& resources);
   CRoadLayer& RoadLayer() { return *roadLayer_; }
   CLineLayer& LineLayer() { return *lineLayer_; }
   CWaterSurfaceLayer& WaterLayer() { return *layerC_; }
@@ -233,11 +256,16 @@ class CStageRender : public IStageDeviceResource {
   CSnowCoverTable& Snow() { return *snow_; }
   CloudLayer& Clouds() { return *clouds_; }
 
-  // ---- stage device resource: the renderer build fills these.
+  // ---- stage device resource
+  // Initialize and Shutdown belong to the renderer build.
   gfx9::HRESULT CreateDeviceObjects() override { return 0; }
-  gfx9::HRESULT RestoreDeviceObjects() override;
-  gfx9::HRESULT InvalidateDeviceObjects() override;
   gfx9::HRESULT DeleteDeviceObjects() override { return 0; }
+  // Restore3DEnv: every terrain pool re-creates its streams and both sheets rebuild theirs;
+  // the level-of-detail pass then rebuilds the cells.
+  gfx9::HRESULT RestoreDeviceObjects() override;
+  // Invalidate3DEnv: every cell of both terrains goes back to its pool, both sheets drop
+  // their streams, then every terrain pool drops its streams.
+  gfx9::HRESULT InvalidateDeviceObjects() override;
 
  private:
   StageTerrainArrays& SetArrays(StageMapSet set) { return sets_[std::size_t(set)]; }
@@ -258,6 +286,10 @@ class CStageRender : public IStageDeviceResource {
   StageMember<CStageGridObjectPool> mapObjects_{observer_, "mapObjects"};
   StageMember<CStageRenderModule> module_;
   StageMember<CTerrainHeightField> terrainHeights_{observer_, "terrainHeights"};
+  StageMember<CStageMaterialSet> materials_{observer_, "materials"};
+  StageMember<CTerrainDetailCells> terrainDetail_{observer_, "terrainDetail"};
+  StageMember<CTerrainReducedCells> terrainReduced_{observer_, "terrainReduced"};
+  StageMember<CTerrainSheetMesh> terrainSheet_{observer_, "terrainSheet"};
   StageMember<CTownGroundPatches> townGround_{observer_, "townGround"};
   StageMember<CGridCellLayer> gridCellLayer_{observer_, "gridCellLayer"};
   StageMember<CRoadLayer> roadLayer_{observer_, "roadLayer"};
@@ -277,9 +309,17 @@ class CStageRender : public IStageDeviceResource {
   StageMember<CStageSkyLayer> layerD_{observer_, "layerD"};
   StageMember<CSnowCoverTable> snow_{observer_, "snow"};
   StageMember<CTerrainHeightField> terrainHeights2_{observer_, "terrainHeights2"};
+  StageMember<CTerrainDetailCells> terrainDetail2_{observer_, "terrainDetail2"};
+  StageMember<CTerrainReducedCells> terrainReduced2_{observer_, "terrainReduced2"};
+  StageMember<CTerrainSheetMesh> terrainSheet2_{observer_, "terrainSheet2"};
   StageMember<CGridCellLayer> gridCellLayer2_{observer_, "gridCellLayer2"};
   StageMember<CloudLayer> clouds_{observer_, "clouds"};
 
+  // What the coarse terrain levels read of the material set.
+  TerrainMaterialView<CStageMaterialSet, StageTextureSlot> materialView_{*materials_};
+  // The drawing layers' own vertex and index pools (the water meshes borrow from them).
+  CTerrainBufferPool layerVertexPool_;
+  CIndexStreamPool layerIndexPool_;
   // Set when a terrain is selected: the largest sample row (x) and column (z).
   std::int32_t sampleRows_ = 0;
   std::int32_t sampleColumns_ = 0;

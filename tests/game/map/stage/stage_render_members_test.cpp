@@ -12,6 +12,8 @@
 
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_render.h"
+#include "lib/owinsys/app/device_objects.h"
+#include "tests/engine/gfx/device_fixture.h"
 
 namespace {
 
@@ -23,6 +25,10 @@ const std::vector<std::string> kMemberOrder = {"objectCells",
                                                "mapObjects",
                                                "module",
                                                "terrainHeights",
+                                               "materials",
+                                               "terrainDetail",
+                                               "terrainReduced",
+                                               "terrainSheet",
                                                "townGround",
                                                "gridCellLayer",
                                                "roadLayer",
@@ -42,6 +48,9 @@ const std::vector<std::string> kMemberOrder = {"objectCells",
                                                "layerD",
                                                "snow",
                                                "terrainHeights2",
+                                               "terrainDetail2",
+                                               "terrainReduced2",
+                                               "terrainSheet2",
                                                "gridCellLayer2",
                                                "clouds"};
 
@@ -134,6 +143,51 @@ TEST(StageRenderShapeTest, SelectingAMapSetsTheSampleGridOfItsVertices) {
   EXPECT_EQ(grid.columns, 32);
   // Row i is vertex column x: sample (3, 5) is vertex (3, 5).
   EXPECT_EQ(&grid.At(3, 5), &vertices[render->VertexIndex(3, 5)]);
+}
+
+class StageRenderDeviceTest : public obgl::testing::DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ASSERT_TRUE(ResetDevice());
+  }
+};
+
+TEST_F(StageRenderDeviceTest, TheLayersRecordTakesTheMaterialSetsShareAndTheLayerPools) {
+  auto render = std::make_unique<CStageRender>();
+  StageLayerResources resources;
+  render->FillLayerResources(resources);
+  EXPECT_EQ(resources.vertexPool, &render->LayerVertexPool());
+  EXPECT_EQ(resources.indexPool, &render->LayerIndexPool());
+  EXPECT_EQ(resources.scratch.size(), kStageScratchBytes);
+  EXPECT_EQ(resources.scratch.data(), CStageMaterialSet::MeshScratchBlock().data());
+  // Nothing loaded yet: every shader slot is empty.
+  for (obgl::CShader* shader : resources.shaders) EXPECT_EQ(shader, nullptr);
+}
+
+TEST_F(StageRenderDeviceTest, DeviceLossThroughTheResourceListDropsAndRestoresThePoolStreams) {
+  auto render = std::make_unique<CStageRender>();
+  const StreamGroupSize groups[] = {{256, 2}, {1024, 1}};
+  ASSERT_TRUE(render->LayerVertexPool().Setup(2, groups));
+  obgl::CDX9VertexStream* taken = render->LayerVertexPool().Alloc(512, 0);
+  ASSERT_NE(taken, nullptr);
+
+  CDeviceResourceList list;
+  ASSERT_GE(list.Add(render.get()), 0);
+  EXPECT_EQ(list.Count(), 1u);
+  EXPECT_GE(list.InvalidateAll(), 0);
+  for (std::uint32_t i = 0; i < 2; ++i)
+    EXPECT_EQ(render->LayerVertexPool().StreamAt(0, i), nullptr);
+  EXPECT_EQ(render->LayerVertexPool().StreamAt(1, 0), nullptr);
+  EXPECT_TRUE(render->LayerVertexPool().IsInUse(1, 0));  // the hand-out survives the loss
+
+  EXPECT_GE(list.RestoreAll(), 0);
+  for (std::uint32_t i = 0; i < 2; ++i)
+    EXPECT_NE(render->LayerVertexPool().StreamAt(0, i), nullptr);
+  EXPECT_NE(render->LayerVertexPool().StreamAt(1, 0), nullptr);
+  EXPECT_TRUE(render->LayerVertexPool().IsInUse(1, 0));
+  list.Clear();
+  render->LayerVertexPool().Release();
 }
 
 }  // namespace
