@@ -111,6 +111,7 @@ CStageRender::CStageRender(IStageMemberObserver* observer)
       cellMarks_(kMarkedCellCount / 32, 0) {
   StageRenderByteTableA().fill(0);
   StageRenderByteTableB().fill(0);
+  materials_->Sources().snowCover = &snowCover_;
 }
 
 CStageRender::~CStageRender() = default;
@@ -165,6 +166,7 @@ const StageTerrainArrays& CStageRender::TerrainArrays(StageMapSet set) const {
 
 void CStageRender::SelectMap(std::int32_t mode) {
   mapMode_ = mode;
+  materials_->Sources().mapMode = mode;
   current_ = TerrainArrays(mode == 0 ? StageMapSet::kStrategy : StageMapSet::kBattle);
   sampleRows_ = std::int32_t(current_.cellsX);
   sampleColumns_ = std::int32_t(current_.cellsZ);

@@ -33,6 +33,7 @@
 #include "game/map/stage/stage_height_pyramid.h"
 #include "game/map/stage/stage_object_cells.h"
 #include "game/map/stage/stage_render_members.h"
+#include "game/map/stage/stage_snow_cover.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "lib/owinsys/app/device_objects.h"
 
@@ -317,6 +318,8 @@ class CStageRender : public IStageDeviceResource {
 
   // What the coarse terrain levels read of the material set.
   TerrainMaterialView<CStageMaterialSet, StageTextureSlot> materialView_{*materials_};
+  // The material set's tile steps reach the snow table through it.
+  CStageSnowCover snowCover_{*this};
   // The drawing layers' own vertex and index pools (the water meshes borrow from them).
   CTerrainBufferPool layerVertexPool_;
   CIndexStreamPool layerIndexPool_;
