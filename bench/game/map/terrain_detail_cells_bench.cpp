@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/gfx/streams.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/map/terrain_builder.h"
 #include "game/map/layers/stage_layer_records.h"
