@@ -49,7 +49,7 @@ struct DetailCellScene {
 
   // The bytes a build of cell (0, 0) uploads into vertex streams.
   std::size_t VertexBytes() {
-    cells.BuildCell(0, 0);
+    cells.BuildCell(0, 0, 0);
     std::size_t bytes = 0;
     const DetailCellRecord& cell = *cells.Cell(0, 0);
     if (cell.geometry != nullptr) bytes += std::size_t(cell.geometry->Length());
@@ -81,7 +81,7 @@ void BM_BuildFullCell(benchmark::State& state) {
   DetailCellScene& scene = TheDetailCellScene();
   const std::size_t bytes = scene.VertexBytes();
   for (auto _ : state) {
-    scene.cells.BuildCell(0, 0);
+    scene.cells.BuildCell(0, 0, 0);
     benchmark::DoNotOptimize(scene.cells.Cell(0, 0)->geometry);
     scene.cells.ReleaseCell(0, 0);
     benchmark::ClobberMemory();
