@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "game/map/geometry/stream_pool.h"
@@ -72,7 +71,7 @@ class CTerrainDetailCells {
  public:
   // Draws from the program's full-detail pool and terrain index pool.
   CTerrainDetailCells();
-  // The same over other pools (the town ground patches, tests).
+  // The same over pools of the caller's own.
   CTerrainDetailCells(CTerrainBufferPool& vertexPool, CIndexStreamPool& indexPool);
   ~CTerrainDetailCells();
   CTerrainDetailCells(const CTerrainDetailCells&) = delete;
