@@ -10,11 +10,9 @@
 #include "engine/math/matrix_builders.h"
 #include "engine/model/model_tables.h"
 #include "engine/shaders/shader.h"
-#include "game/map/geometry/stage_access.h"
 #include "game/map/layers/layer_mesh_chunk.h"
 #include "game/map/layers/stage_layer_records.h"
 #include "game/map/render/terrain_buffer_pool.h"
-#include "game/map/stage/stage_render.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "lib/owinsys/system/game_heap.h"
 
@@ -214,13 +212,13 @@ const DetailCellRecord* CTerrainDetailCells::Cell(std::uint32_t column, std::uin
   return &cells_[column + row * columns_];
 }
 
-void CTerrainDetailCells::BuildGrid(std::uint32_t x0, std::uint32_t z0) {
+void CTerrainDetailCells::BuildGrid(std::uint32_t x0, std::uint32_t z0, std::int32_t mapMode) {
   const CTerrainHeightField& f = *field_;
   const std::uint32_t w = f.GetCellsX();
   const std::uint32_t h = f.GetCellsZ();
-  const float heightStep = float(MapConstants().heightScale) * 0.001f;
-  const CStageRender* render = StageRenderInstance();
-  const bool cornerRule = render == nullptr || render->MapMode() != kDetailBattleMapMode;
+  // The stage's height scale, as the height queries and the coarser levels read it.
+  const float heightStep = f.GetHeightScale() * 0.001f;
+  const bool cornerRule = mapMode != kDetailBattleMapMode;
   const float u0 = f.GetUvOffsetU();
   const float v0 = f.GetUvOffsetV();
   const float u1 = f.GetUvScaleU();
@@ -348,7 +346,7 @@ obgl::CDX9IndexStream* CTerrainDetailCells::UploadStrip(std::uint32_t count) {
   return stream;
 }
 
-void CTerrainDetailCells::BuildCell(std::uint32_t column, std::uint32_t row) {
+void CTerrainDetailCells::BuildCell(std::uint32_t column, std::uint32_t row, std::int32_t mapMode) {
   if (Cell(column, row) == nullptr) return;
   ReleaseCell(column, row);
   DetailCellRecord& cell = cells_[column + row * columns_];
@@ -358,7 +356,7 @@ void CTerrainDetailCells::BuildCell(std::uint32_t column, std::uint32_t row) {
   for (std::uint32_t qz = 0; qz < cellHeight_ && !flipped; ++qz)
     for (std::uint32_t qx = 0; qx < cellWidth_ && !flipped; ++qx)
       flipped = (field_->GetCell(x0 + qx, z0 + qz)->flags & kDetailFlippedQuad) != 0;
-  BuildGrid(x0, z0);
+  BuildGrid(x0, z0, mapMode);
   WriteGeometry(cell);
   WriteBaseLayer(cell, x0, z0, flipped);
   for (std::uint32_t k = 1; k < kDetailCellLayers; ++k) WriteOverlayLayer(cell, k, x0, z0);

@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <span>
 #include <vector>
 
 #include "game/map/geometry/stream_pool.h"
@@ -30,7 +29,8 @@ inline constexpr std::size_t kDetailCellShaderSlot = 2;
 inline constexpr std::size_t kDetailScratchVertexOffset = 0;
 inline constexpr std::size_t kDetailScratchIndexOffset = 512000;
 inline constexpr std::size_t kDetailScratchEnd = 614400;
-// Map mode 1 (the field battle) keeps the colour map's top-left corner.
+// The renderer's map mode in which the colour map's top-left corner is not collapsed: the
+// field battle.
 inline constexpr std::int32_t kDetailBattleMapMode = 1;
 
 // Stream 0 of both passes.
@@ -71,7 +71,7 @@ class CTerrainDetailCells {
  public:
   // Draws from the program's full-detail pool and terrain index pool.
   CTerrainDetailCells();
-  // The same over other pools (the town ground patches, tests).
+  // The same over pools of the caller's own.
   CTerrainDetailCells(CTerrainBufferPool& vertexPool, CIndexStreamPool& indexPool);
   ~CTerrainDetailCells();
   CTerrainDetailCells(const CTerrainDetailCells&) = delete;
@@ -86,9 +86,10 @@ class CTerrainDetailCells {
   // Releases every cell, the cell records, the shared strip and the declarations.
   void Teardown();
 
-  // Builds cell (column, row) from scratch; a cell outside the grid is ignored, a built one
-  // is released first. A pool without a free buffer leaves that stream null.
-  void BuildCell(std::uint32_t column, std::uint32_t row);
+  // Builds cell (column, row) from scratch with the corner rule of the renderer's map mode; a
+  // cell outside the grid is ignored, a built one is released first. A pool without a free
+  // buffer leaves that stream null.
+  void BuildCell(std::uint32_t column, std::uint32_t row, std::int32_t mapMode);
   // Gives the cell's streams back to their pools and clears its record.
   void ReleaseCell(std::uint32_t column, std::uint32_t row);
   void ReleaseAllCells();
@@ -107,7 +108,7 @@ class CTerrainDetailCells {
   std::uint32_t CellVertexCount() const { return cellVertexCount_; }
 
  private:
-  void BuildGrid(std::uint32_t x0, std::uint32_t z0);
+  void BuildGrid(std::uint32_t x0, std::uint32_t z0, std::int32_t mapMode);
   void WriteGeometry(DetailCellRecord& cell);
   void WriteBaseLayer(DetailCellRecord& cell, std::uint32_t x0, std::uint32_t z0, bool flipped);
   void WriteOverlayLayer(DetailCellRecord& cell, std::uint32_t layer, std::uint32_t x0,

@@ -117,7 +117,7 @@ TEST_F(TerrainDetailCellPixels, AFlatTwoTilePatchShowsEachTilesColourOnItsHalf) 
   ASSERT_TRUE(indexPool_.Setup(1, &index));
   ASSERT_EQ(cells_.Init(field_, resources_), 1);
   for (std::uint32_t r = 0; r < 2; ++r)
-    for (std::uint32_t c = 0; c < 2; ++c) cells_.BuildCell(c, r);
+    for (std::uint32_t c = 0; c < 2; ++c) cells_.BuildCell(c, r, 0);
 
   // Straight down onto the patch's centre (20, 20), 40 units across the frame; the camera is
   // right-handed, so with -z up on screen world x grows to the right.

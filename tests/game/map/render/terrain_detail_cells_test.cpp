@@ -1,7 +1,8 @@
 // The full-detail terrain cells on the recording device, over a 64 x 64-quad terrain of
 // 32 x 32-quad cells: the bytes of the three vertex streams, the shared and the cells' own
 // strips, the empty overlay layers, the draws of the two passes, the pools' buffers coming
-// back and running out, and the strip of a cell past the old fixed staging size.
+// back, running out and re-created after a device loss, and the strip of a cell past the old
+// fixed staging size.
 #include "game/map/render/terrain_detail_cells.h"
 
 #include <gtest/gtest.h>
@@ -16,11 +17,9 @@
 #include "engine/shaders/map/static_illumination_shader.h"
 #include "fixtures/map/terrain_builder.h"
 #include "fixtures/map/terrain_cell_fixture.h"
-#include "game/map/geometry/stage_access.h"
 #include "game/map/layers/layer_mesh_chunk.h"
 #include "game/map/layers/stage_layer_records.h"
 #include "game/map/render/terrain_buffer_pool.h"
-#include "game/map/stage/stage_render.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "platform/gfx9/call_log.h"
 #include "tests/engine/shaders/shader_fixture.h"
@@ -84,7 +83,6 @@ class TerrainDetailCellsTest : public obgl::testing::ShaderTest {
     if (ground_ != nullptr) ground_->Release();
     for (obgl::CDX9Texture* texture : owned_) texture->Release();
     field_.Release();
-    RegisterStageInstances(nullptr, nullptr);
     ShaderTest::TearDown();
   }
 
@@ -139,7 +137,7 @@ class TerrainDetailCellsTest : public obgl::testing::ShaderTest {
 
   void BuildAll() {
     for (std::uint32_t r = 0; r < 2; ++r)
-      for (std::uint32_t c = 0; c < 2; ++c) cells_.BuildCell(c, r);
+      for (std::uint32_t c = 0; c < 2; ++c) cells_.BuildCell(c, r, 0);
   }
 
   fixtures::TerrainBuilder terrain_{64, 64, 32};
@@ -236,12 +234,9 @@ TEST_F(TerrainDetailCellsTest, GeometryHoldsPositionsTruncatedHalvesAndTheClampe
        {0xBC00, 0xBC00, 0xBC00, 0x3C00},
        {0x3BFE, 0x3BFE}},
   };
-  CStageRender render;
-  RegisterStageInstances(&render, nullptr);
   for (const GeometryCase& c : cases) {
     SCOPED_TRACE(c.name);
-    render.SelectMap(c.mapMode);
-    cells_.BuildCell(c.cellColumn, c.cellRow);
+    cells_.BuildCell(c.cellColumn, c.cellRow, c.mapMode);
     const DetailCellRecord* cell = cells_.Cell(c.cellColumn, c.cellRow);
     ASSERT_NE(cell->geometry, nullptr);
     const auto vertices =
@@ -253,14 +248,13 @@ TEST_F(TerrainDetailCellsTest, GeometryHoldsPositionsTruncatedHalvesAndTheClampe
     for (int k = 0; k < 2; ++k) EXPECT_EQ(v.colourMap[k], c.colourMap[k]) << std::hex << k;
     cells_.ReleaseCell(c.cellColumn, c.cellRow);
   }
-  render.SelectMap(0);
 }
 
 TEST_F(TerrainDetailCellsTest, LayerCoordinatesFollowEachQuadsTilesInCornerOrder) {
   SetUpPools(32);
   BuildTerrain();
   InitCells();
-  cells_.BuildCell(0, 0);
+  cells_.BuildCell(0, 0, 0);
   const DetailCellRecord& cell = *cells_.Cell(0, 0);
   ASSERT_NE(cell.layers[0].texCoords, nullptr);
   const auto base = CellStreamContents<DetailBaseVertex>(cell.layers[0].texCoords, 4096);
@@ -409,7 +403,12 @@ TEST_F(TerrainDetailCellsTest, ReleasedCellsGiveTheirBuffersBackAndAnEmptyPoolDr
   for (std::uint32_t c = 0; c < 3; ++c) EXPECT_EQ(vertexPool_.UsedCount(c), 0u) << c;
   EXPECT_EQ(indexPool_.UsedCount(0), 0u);
   EXPECT_EQ(cells_.Cell(0, 0)->layers[1].indexCount, 0u);
-  cells_.BuildCell(1, 1);
+  // A device loss after the release: the cells rebuild into the re-created buffers.
+  CTerrainBufferPool::InvalidateAllPools(device_);
+  EXPECT_EQ(vertexPool_.StreamAt(2, 0), nullptr);
+  CTerrainBufferPool::RestoreAllPools(device_);
+  cells_.BuildCell(1, 1, 0);
+  EXPECT_EQ(cells_.Cell(1, 1)->geometry, vertexPool_.StreamAt(2, 0));
   EXPECT_NE(cells_.Cell(1, 1)->geometry, nullptr);
   EXPECT_NE(cells_.Cell(1, 1)->layers[0].indices, nullptr);
 }
@@ -439,7 +438,7 @@ TEST_F(TerrainDetailCellsTest, InitRefusesAScratchOrCellsBeyondTheCellsArea) {
   CTerrainHeightField hugeField;
   ASSERT_EQ(hugeField.Init(huge.Desc()), 1);
   EXPECT_EQ(cells_.Init(hugeField, resources_), 0);
-  cells_.BuildCell(0, 0);  // nothing to build into
+  cells_.BuildCell(0, 0, 0);  // nothing to build into
   hugeField.Release();
 }
 
