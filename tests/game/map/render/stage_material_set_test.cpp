@@ -551,36 +551,43 @@ TEST_F(StageMaterialSetTest, AMissingCalmWaterShaderLeavesTheStreamUntouched) {
 
 // ---- Mesh scratch ----------------------------------------------------------------------
 
-TEST(StageMeshScratch, EachUserEndsBeforeTheNextUsersOffset) {
+TEST(StageMeshScratch, EachAreaEndsBeforeTheBuildersNextArea) {
+  constexpr MeshScratchLayout kTown{{0, 102'400, 614'400}, 3};
   struct Case {
-    std::size_t offset, bytes;
+    const MeshScratchLayout& layout;
+    std::size_t area, bytes;
     bool fits;
   };
-  constexpr Case kCases[] = {
-      {0, 102'400, true},
-      {0, 102'401, false},
-      {512'000, 102'400, true},
-      {512'000, 102'401, false},
-      {1 << 20, 999'424, true},
-      {2'252'800, 1'941'504, true},
-      {2'252'800, 1'941'505, false},
-      {4'194'304, 0, true},
-      {4'194'305, 0, false},
+  const Case cases[] = {
+      // A 32 x 32 cell's geometry (4,096 vertices of 32 bytes) fits before the indices.
+      {kTerrainCellScratch, kScratchVertices, 131'072, true},
+      {kTerrainCellScratch, kScratchVertices, 512'000, true},
+      {kTerrainCellScratch, kScratchVertices, 512'001, false},
+      {kTerrainCellScratch, kScratchIndices, 3'682'304, true},
+      {kTerrainCellScratch, kScratchIndices, 3'682'305, false},
+      {kTerrainCellScratch, 2, 0, false},
+      {kTown, 0, 102'400, true},
+      {kTown, 0, 102'401, false},
+      {kTown, 1, 512'000, true},
+      {kTown, 1, 512'001, false},
+      {kTown, 2, 3'579'904, true},
   };
-  for (const Case& c : kCases)
-    EXPECT_EQ(MeshScratchFits(c.offset, c.bytes), c.fits) << c.offset << " + " << c.bytes;
+  for (const Case& c : cases)
+    EXPECT_EQ(c.layout.Fits(c.area, c.bytes), c.fits) << c.area << " + " << c.bytes;
   const std::span<std::byte> block = CStageMaterialSet::MeshScratchBlock();
   EXPECT_EQ(block.size(), 4u << 20);
   EXPECT_EQ(CStageMaterialSet::MeshScratch(512'000), block.data() + 512'000);
-  const std::span<std::byte> area = CStageMaterialSet::MeshScratchArea(921'600, 1000);
-  EXPECT_EQ(area.data(), block.data() + 921'600);
+  const std::span<std::byte> area =
+      CStageMaterialSet::MeshScratchArea(kTerrainCellScratch, kScratchIndices, 1000);
+  EXPECT_EQ(area.data(), block.data() + 512'000);
   EXPECT_EQ(area.size(), 1000u);
 }
 
-TEST(StageMeshScratchDeathTest, AnAreaIntoTheNextUsersOffsetAsserts) {
+TEST(StageMeshScratchDeathTest, AnAreaIntoTheBuildersNextAreaAsserts) {
   if (!CStageMaterialSet::MeshScratchChecked()) GTEST_SKIP() << "release build: no check";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(CStageMaterialSet::MeshScratchArea(0, 102'401), "next user");
+  EXPECT_DEATH(CStageMaterialSet::MeshScratchArea(kTerrainCellScratch, kScratchVertices, 512'001),
+               "next scratch area");
 }
 
 // ---- On the OpenGL backend -------------------------------------------------------------
