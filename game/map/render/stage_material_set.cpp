@@ -476,9 +476,10 @@ void CStageMaterialSet::FillLayerResources(StageLayerResources& resources) const
 
 std::byte* CStageMaterialSet::MeshScratch(std::size_t offset) { return g_meshScratch + offset; }
 
-std::span<std::byte> CStageMaterialSet::MeshScratchArea(std::size_t offset, std::size_t bytes) {
-  assert(MeshScratchFits(offset, bytes) && "mesh data runs into the next user's scratch area");
-  return {g_meshScratch + offset, bytes};
+std::span<std::byte> CStageMaterialSet::MeshScratchArea(const MeshScratchLayout& layout,
+                                                        std::size_t area, std::size_t bytes) {
+  assert(layout.Fits(area, bytes) && "mesh data runs into the builder's next scratch area");
+  return {g_meshScratch + layout.starts[area], bytes};
 }
 
 std::span<std::byte> CStageMaterialSet::MeshScratchBlock() { return g_meshScratch; }

@@ -35,23 +35,32 @@ class CStageMaterialSet;
 
 // ---- Mesh scratch ----------------------------------------------------------------------
 
-// The start of each user's area in the mesh scratch block, in ascending order: the terrain
-// layers, road and line layers and terrain cell meshes stage their vertex and index data
-// there. A user's data ends before the next user's start (the last one's before 4 MiB).
-inline constexpr std::array<std::size_t, 8> kMeshScratchOffsets = {
-    0, 102'400, 512'000, 614'400, 921'600, std::size_t{1} << 20, 2'048'000, 2'252'800};
+// The map's mesh builders stage their vertex and index data in one shared 4 MiB block, one
+// builder after another, each in areas at fixed offsets of its own: vertices (or the town
+// ground's classification records) from 0; indices from 512,000 (terrain cells, water
+// blocks, line caps), 921,600 (road caps), 1 MiB (province borders), 2,048,000 (line
+// strips) or 2,252,800 (road strips); the town ground's vertices from 102,400 and indices
+// from 614,400.
 inline constexpr std::size_t kMeshScratchBytes = kStageScratchBytes;
 
-// Where the area that starts at `offset` must end: the next user's offset, or the block's end.
-constexpr std::size_t MeshScratchLimit(std::size_t offset) {
-  for (std::size_t start : kMeshScratchOffsets)
-    if (start > offset) return start;
-  return kMeshScratchBytes;
-}
-// Whether `bytes` staged at `offset` stay inside that user's area.
-constexpr bool MeshScratchFits(std::size_t offset, std::size_t bytes) {
-  return offset <= kMeshScratchBytes && bytes <= MeshScratchLimit(offset) - offset;
-}
+// The areas of one builder by their starts, ascending: an area ends where the builder's
+// next one starts, its last one at the block's end.
+struct MeshScratchLayout {
+  std::array<std::size_t, 3> starts{};
+  std::size_t count = 0;
+
+  constexpr std::size_t End(std::size_t area) const {
+    return area + 1 < count ? starts[area + 1] : kMeshScratchBytes;
+  }
+  // Whether `bytes` staged in the area stay inside it (and the block).
+  constexpr bool Fits(std::size_t area, std::size_t bytes) const {
+    return area < count && starts[area] <= End(area) && End(area) <= kMeshScratchBytes &&
+           bytes <= End(area) - starts[area];
+  }
+};
+// The full- and reduced-detail terrain cells: vertices, then indices 512,000 bytes in.
+inline constexpr MeshScratchLayout kTerrainCellScratch{{0, 512'000}, 2};
+inline constexpr std::size_t kScratchVertices = 0, kScratchIndices = 1;
 
 // ---- Seams -----------------------------------------------------------------------------
 
@@ -245,11 +254,12 @@ class CStageMaterialSet : public IStageDeviceResource {
   void ReleaseTileTextures();
 
   // ---- Mesh scratch --------------------------------------------------------------------
-  // The address `offset` bytes into the shared 4 MiB block.
+  // The address `offset` bytes into the shared block (no bounds check).
   static std::byte* MeshScratch(std::size_t offset);
-  // The area of `bytes` at `offset`; debug builds assert that it ends before the next
-  // user's offset and the block's end.
-  static std::span<std::byte> MeshScratchArea(std::size_t offset, std::size_t bytes);
+  // Area `area` of a builder's layout, `bytes` long; debug builds assert that it ends
+  // before the builder's next area and inside the block.
+  static std::span<std::byte> MeshScratchArea(const MeshScratchLayout& layout, std::size_t area,
+                                              std::size_t bytes);
   static std::span<std::byte> MeshScratchBlock();
   // Whether this build asserts on an area that overruns (debug builds do).
   static bool MeshScratchChecked();

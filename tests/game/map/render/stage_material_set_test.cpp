@@ -7,12 +7,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/gfx/streams.h"
 #include "engine/gfx/texture.h"
+#include "engine/gfx/vertex_elements.h"
 #include "engine/scene/scene.h"
 #include "engine/shaders/map/static_illumination_shader.h"
 #include "engine/shaders/map/water_shader.h"
@@ -21,7 +24,8 @@
 #include "fixtures/map/stage_terrain_materials_data.h"
 #include "game/map/render/stage_shaders.h"
 #include "game/map/stage/render_options.h"
-#include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/scene/mesh_pixel_test.h"
+#include "tests/engine/shaders/map/water_test_support.h"
 #include "tests/engine/shaders/shader_fixture.h"
 
 namespace {
@@ -551,76 +555,143 @@ TEST_F(StageMaterialSetTest, AMissingCalmWaterShaderLeavesTheStreamUntouched) {
 
 // ---- Mesh scratch ----------------------------------------------------------------------
 
-TEST(StageMeshScratch, EachUserEndsBeforeTheNextUsersOffset) {
+TEST(StageMeshScratch, EachAreaEndsBeforeTheBuildersNextArea) {
+  constexpr MeshScratchLayout kTown{{0, 102'400, 614'400}, 3};
   struct Case {
-    std::size_t offset, bytes;
+    const MeshScratchLayout& layout;
+    std::size_t area, bytes;
     bool fits;
   };
-  constexpr Case kCases[] = {
-      {0, 102'400, true},
-      {0, 102'401, false},
-      {512'000, 102'400, true},
-      {512'000, 102'401, false},
-      {1 << 20, 999'424, true},
-      {2'252'800, 1'941'504, true},
-      {2'252'800, 1'941'505, false},
-      {4'194'304, 0, true},
-      {4'194'305, 0, false},
+  const Case cases[] = {
+      // A 32 x 32 cell's geometry (4,096 vertices of 32 bytes) fits before the indices.
+      {kTerrainCellScratch, kScratchVertices, 131'072, true},
+      {kTerrainCellScratch, kScratchVertices, 512'000, true},
+      {kTerrainCellScratch, kScratchVertices, 512'001, false},
+      {kTerrainCellScratch, kScratchIndices, 3'682'304, true},
+      {kTerrainCellScratch, kScratchIndices, 3'682'305, false},
+      {kTerrainCellScratch, 2, 0, false},
+      {kTown, 0, 102'400, true},
+      {kTown, 0, 102'401, false},
+      {kTown, 1, 512'000, true},
+      {kTown, 1, 512'001, false},
+      {kTown, 2, 3'579'904, true},
   };
-  for (const Case& c : kCases)
-    EXPECT_EQ(MeshScratchFits(c.offset, c.bytes), c.fits) << c.offset << " + " << c.bytes;
+  for (const Case& c : cases)
+    EXPECT_EQ(c.layout.Fits(c.area, c.bytes), c.fits) << c.area << " + " << c.bytes;
   const std::span<std::byte> block = CStageMaterialSet::MeshScratchBlock();
   EXPECT_EQ(block.size(), 4u << 20);
   EXPECT_EQ(CStageMaterialSet::MeshScratch(512'000), block.data() + 512'000);
-  const std::span<std::byte> area = CStageMaterialSet::MeshScratchArea(921'600, 1000);
-  EXPECT_EQ(area.data(), block.data() + 921'600);
+  const std::span<std::byte> area =
+      CStageMaterialSet::MeshScratchArea(kTerrainCellScratch, kScratchIndices, 1000);
+  EXPECT_EQ(area.data(), block.data() + 512'000);
   EXPECT_EQ(area.size(), 1000u);
 }
 
-TEST(StageMeshScratchDeathTest, AnAreaIntoTheNextUsersOffsetAsserts) {
+TEST(StageMeshScratchDeathTest, AnAreaIntoTheBuildersNextAreaAsserts) {
   if (!CStageMaterialSet::MeshScratchChecked()) GTEST_SKIP() << "release build: no check";
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_DEATH(CStageMaterialSet::MeshScratchArea(0, 102'401), "next user");
+  EXPECT_DEATH(CStageMaterialSet::MeshScratchArea(kTerrainCellScratch, kScratchVertices, 512'001),
+               "next scratch area");
 }
 
 // ---- On the OpenGL backend -------------------------------------------------------------
 
-class StageMaterialSetGlTest : public obgl::testing::GlDeviceTest {};
-
-TEST_F(StageMaterialSetGlTest, TheFixtureSetLoadsWithAReflectionAndADepthTexture) {
-  if (IsSkipped()) return;
-  ASSERT_TRUE(ResetBackBuffer(64, 64));
-  obgl::CShaderStateManager* manager = obgl::CShaderStateManager::Create(device_, &heap_);
-  ASSERT_NE(manager, nullptr);
-  const auto files = fixtures::StageTerrainMaterialEntries();
-  CRenderOptions options;
-  options.textureSizeLevels = 12;
-  {
-    CStageMaterialSet set;
-    StageMaterialSources& s = set.Sources();
+class StageMaterialSetGlTest : public obgl::testing::MeshPixelTest {
+ protected:
+  void SetUp() override {
+    MeshPixelTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    options_.textureSizeLevels = 12;
+    StageMaterialSources& s = set_.Sources();
     s.device = device_;
-    s.renderOptions = &options;
-    s.stateManager = manager;
+    s.renderOptions = &options_;
+    s.stateManager = manager_;
     s.shaderAllocator = &heap_;
-    s.reflectionSetting = 1;
-    s.loadFile = [&files](uint32_t id, std::vector<uint8_t>& data) {
-      const auto found = files.find(id);
-      if (found == files.end()) return false;
+    s.loadFile = [this](uint32_t id, std::vector<uint8_t>& data) {
+      const auto found = files_.find(id);
+      if (found == files_.end()) return false;
       data = found->second;
       return true;
     };
-    ASSERT_EQ(set.Load(nullptr, nullptr), 1);
-    ASSERT_NE(set.SecondWaterTarget(), nullptr);
-    EXPECT_EQ(set.SecondWaterTarget()->Record().Format(), CStageMaterialSet::kSecondWaterFormat);
-    EXPECT_NE(set.SecondWaterTarget()->LevelSurface(0), nullptr);
-    ASSERT_NE(set.ReflectionTarget(), nullptr);
-    EXPECT_NE(set.ReflectionTarget()->LevelSurface(0), nullptr);
-    for (std::size_t slot = 0; slot < 10; ++slot) EXPECT_NE(set.Shader(slot), nullptr) << slot;
-    EXPECT_EQ(set.Texture(StageTextureSlot::kTileTextures)->Count(), fixtures::kStageGroundKinds);
-    set.Release();
   }
-  device_->UnbindAll();
-  manager->Release();
+  void TearDown() override {
+    set_.Release();
+    ResetStageEnvState();
+    MeshPixelTest::TearDown();
+  }
+
+  std::map<uint32_t, std::vector<uint8_t>> files_ = fixtures::StageTerrainMaterialEntries();
+  CRenderOptions options_;
+  CStageMaterialSet set_;
+};
+
+TEST_F(StageMaterialSetGlTest, TheFixtureSetLoadsWithAReflectionAndADepthTexture) {
+  if (IsSkipped()) return;
+  set_.Sources().reflectionSetting = 1;
+  ASSERT_EQ(set_.Load(nullptr, nullptr), 1);
+  ASSERT_NE(set_.SecondWaterTarget(), nullptr);
+  EXPECT_EQ(set_.SecondWaterTarget()->Record().Format(), CStageMaterialSet::kSecondWaterFormat);
+  EXPECT_NE(set_.SecondWaterTarget()->LevelSurface(0), nullptr);
+  ASSERT_NE(set_.ReflectionTarget(), nullptr);
+  EXPECT_NE(set_.ReflectionTarget()->LevelSurface(0), nullptr);
+  for (std::size_t slot = 0; slot < 10; ++slot) EXPECT_NE(set_.Shader(slot), nullptr) << slot;
+  EXPECT_EQ(set_.Texture(StageTextureSlot::kTileTextures)->Count(), fixtures::kStageGroundKinds);
+}
+
+// The terrain base layer's shader (slot 2) over groundTextures: a quad whose texture
+// coordinates span the split ground texture shows its two colours left and right.
+TEST_F(StageMaterialSetGlTest, TheTileShaderShowsTheGroundTexture) {
+  if (IsSkipped()) return;
+  StageEnvKey().season = 1;
+  ASSERT_EQ(set_.Load(nullptr, nullptr), 1);
+  CShader* shader = set_.Shader(2);
+  CDX9TexContext* ground = set_.Texture(StageTextureSlot::kGroundTextures);
+  ASSERT_TRUE(shader && ground);
+  {
+    obgl::testing::WaterScene scene(manager_, &heap_);
+    scene.Camera().SetOrthographic(true);
+    scene.Camera().Setup({0, 0, 10, 1}, {0, 0, 0, 1}, {0, 1, 0, 0}, 0.0f, 2.0f * std::atan(0.6f),
+                         0.1f, 20.0f, 1.0f, 0.0f);
+    scene.Light({Vector4{0, -1, 0, 0}, Vector4{1, 1, 1, 1}}, Vector4{0, 0, 0, 1});
+    // x, y, z, w, then the tile coordinate (u, v).
+    const float quad[4][6] = {
+        {-8, -8, 0, 1, 0, 1}, {8, -8, 0, 1, 1, 1}, {-8, 8, 0, 1, 0, 0}, {8, 8, 0, 1, 1, 0}};
+    obgl::CDX9VertexStream* vertices = device_->CreateVertexStream(quad, sizeof quad, 0);
+    ASSERT_NE(vertices, nullptr);
+    const obgl::S_VERTEX_ELEMENT elements[] = {
+        {0, 0, obgl::ElementTypeFromD3D(obgl::D3DDeclType::Float4), 0,
+         static_cast<uint8_t>(obgl::D3DDeclUsage::Position), 0},
+        {0, 16, obgl::ElementTypeFromD3D(obgl::D3DDeclType::Float2), 0,
+         static_cast<uint8_t>(obgl::D3DDeclUsage::TexCoord), 0}};
+    obgl::CDX9VertexDeclaration* declaration = device_->GetVertexDeclaration(elements, 2);
+    ASSERT_NE(declaration, nullptr);
+    ASSERT_TRUE(device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth, 0xFF000000u, 1.0f, 0));
+    device_->SetZEnable(false);
+    device_->SetCullMode(gfx9::D3DCULL_NONE);
+    ASSERT_TRUE(shader->Begin());
+    SetStageWorldMatrix(*shader, IdentityMatrix44());
+    shader->SetMaterial(
+        LayerMaterial({1, 1, 0xFFFF, 0, 0, 0, fixtures::kStageTileTextureUsage, 0, 3, 0}), ground,
+        0);
+    ASSERT_GE(shader->GetPassCount(), 1u);
+    ASSERT_TRUE(shader->BeginPass(0));
+    shader->CommitChanges();
+    device_->SetVertexDeclaration(declaration);
+    device_->SetStreamSource(0, vertices, sizeof quad[0], 0);
+    device_->DrawPrimitive(4, 0, 4);
+    shader->EndPass();
+    shader->EndPasses();
+    const std::vector<uint8_t> pixels = ReadFrame("StageTileShaderGround");
+    shader->ReleaseTextureArray();
+    device_->EndFrame();
+    const int side = obgl::testing::kMeshFrameSide;
+    EXPECT_EQ(PixelAt(pixels, side / 4, side / 2),
+              fixtures::StageMaterialTextureColour(1231, 0, 0));
+    EXPECT_EQ(PixelAt(pixels, 3 * side / 4, side / 2),
+              fixtures::StageMaterialTextureColour(1231, 0, 1));
+    vertices->Release();
+    declaration->Release();
+  }
 }
 
 }  // namespace
