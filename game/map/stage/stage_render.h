@@ -27,13 +27,13 @@
 #include "game/map/render/stage_material_set.h"
 #include "game/map/render/terrain_buffer_pool.h"
 #include "game/map/render/terrain_detail_cells.h"
-#include "game/map/render/terrain_material_source.h"
 #include "game/map/render/terrain_reduced_cells.h"
 #include "game/map/render/terrain_sheet_mesh.h"
 #include "game/map/stage/stage_height_pyramid.h"
 #include "game/map/stage/stage_object_cells.h"
 #include "game/map/stage/stage_render_members.h"
 #include "game/map/stage/stage_snow_cover.h"
+#include "game/map/stage/stage_terrain_materials.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "lib/owinsys/app/device_objects.h"
 
@@ -317,7 +317,7 @@ class CStageRender : public IStageDeviceResource {
   StageMember<CloudLayer> clouds_{observer_, "clouds"};
 
   // What the coarse terrain levels read of the material set.
-  TerrainMaterialView<CStageMaterialSet, StageTextureSlot> materialView_{*materials_};
+  CStageTerrainMaterials materialView_{*materials_};
   // The material set's tile steps reach the snow table through it.
   CStageSnowCover snowCover_{*this};
   // The drawing layers' own vertex and index pools (the water meshes borrow from them).

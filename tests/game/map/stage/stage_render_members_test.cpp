@@ -165,6 +165,18 @@ TEST_F(StageRenderDeviceTest, TheLayersRecordTakesTheMaterialSetsShareAndTheLaye
   for (obgl::CShader* shader : resources.shaders) EXPECT_EQ(shader, nullptr);
 }
 
+TEST_F(StageRenderDeviceTest, TheCoarseLevelsReadTheMaterialSetThroughTheRenderer) {
+  auto render = std::make_unique<CStageRender>();
+  const ITerrainMaterialSource& view = render->MaterialView();
+  const std::span<std::byte> block = CStageMaterialSet::MeshScratchBlock();
+  EXPECT_EQ(view.MeshScratch(512'000, 64).data(), block.data() + 512'000);
+  EXPECT_EQ(view.MeshScratch(block.size() - 64, 64).size(), 64u);
+  EXPECT_TRUE(view.MeshScratch(block.size() - 8, 16).empty());
+  EXPECT_TRUE(view.MeshScratch(block.size() + 1, 0).empty());
+  EXPECT_EQ(view.TextureSet(TerrainTextureSet::kTileTextures), nullptr);
+  EXPECT_EQ(view.StageShader(kTerrainCoarseShaderSlot), nullptr);
+}
+
 TEST_F(StageRenderDeviceTest, DeviceLossThroughTheResourceListDropsAndRestoresThePoolStreams) {
   auto render = std::make_unique<CStageRender>();
   const StreamGroupSize groups[] = {{256, 2}, {1024, 1}};
