@@ -14,9 +14,13 @@
 #include "engine/gfx/texture.h"
 #include "fixtures/gfx/texture_file_builder.h"
 #include "fixtures/map/snow_cover_data.h"
+#include "fixtures/map/stage_fixture_data.h"
 #include "fixtures/map/terrain_builder.h"
 #include "game/map/terrain/terrain_height_field.h"
+#include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/file/file_object.h"
 #include "tests/engine/gfx/device_fixture.h"
+#include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace {
 
@@ -376,6 +380,32 @@ TEST_F(SnowCoverTest, AReloadDuringAFieldBattleChangesNoCellAndTheReturnBuildsTh
   EXPECT_TRUE(host.recalcs.empty());
   EXPECT_EQ(host.binds, 1);
   EXPECT_EQ(SnowedCells().size(), 2u);
+}
+
+TEST(SnowCellFileTest, LoadReadsFile723FromTheArchivesAndReleaseEmptiesTheTable) {
+  owtest::TempDir dir;
+  SetHostFolder(dir.Path().string());
+  ASSERT_TRUE(fixtures::WriteStageFixtureData(dir.Path().string()));
+  ASSERT_TRUE(CDataFileLoader::Init());
+  CSnowCoverTable table;
+  EXPECT_TRUE(table.Load());
+  EXPECT_EQ(table.RecordCount(), 48u * 24u);
+  EXPECT_EQ(table.CellBits().size(), 48u * 24u / 8);
+  for (const std::uint8_t b : table.CellBits()) EXPECT_EQ(b, 0);
+  table.Release();
+  EXPECT_FALSE(table.IsLoaded());
+  EXPECT_TRUE(table.CellBits().empty());
+  CDataFileLoader::Destroy();
+
+  // Without the file the table stays empty.
+  fixtures::StageFixtureOptions options;
+  options.extraEntries[kSnowCellFileId] = {};
+  ASSERT_TRUE(fixtures::WriteStageFixtureData(dir.Path().string(), options));
+  ASSERT_TRUE(CDataFileLoader::Init());
+  EXPECT_FALSE(table.Load());
+  EXPECT_FALSE(table.IsLoaded());
+  CDataFileLoader::Destroy();
+  SetHostFolder("");
 }
 
 TEST(SnowCellRecordTest, TheFixtureTableListsItsProvincesAndSubsets) {
