@@ -17,6 +17,7 @@
 #include "fixtures/map/stage_fixture_data.h"
 #include "fixtures/map/terrain_builder.h"
 #include "game/map/terrain/terrain_height_field.h"
+#include "game/world/bases/kuni.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "tests/engine/gfx/device_fixture.h"
@@ -406,6 +407,25 @@ TEST(SnowCellFileTest, LoadReadsFile723FromTheArchivesAndReleaseEmptiesTheTable)
   EXPECT_FALSE(table.IsLoaded());
   CDataFileLoader::Destroy();
   SetHostFolder("");
+}
+
+TEST(SnowedProvinceTest, HeavySnowAloneOrConditionTwoCountsAsSnowed) {
+  struct Case {
+    std::vector<std::int32_t> flags;
+    std::uint8_t condition;
+    bool snowed;
+  };
+  const Case cases[] = {
+      {{}, 255, false},  {{2}, 255, true}, {{2, 0}, 255, false},
+      {{3}, 255, false}, {{}, 2, true},    {{1, 3}, 2, true},
+  };
+  for (const Case& c : cases) {
+    CKuni province;
+    for (const std::int32_t flag : c.flags) province.SetFlag(flag, true);
+    province.SetCondition(c.condition);
+    EXPECT_EQ(IsProvinceSnowed(province), c.snowed)
+        << c.flags.size() << " flags, condition " << int(c.condition);
+  }
 }
 
 TEST(SnowCellRecordTest, TheFixtureTableListsItsProvincesAndSubsets) {
