@@ -18,10 +18,10 @@
 namespace {
 
 // Address indices of a sampler word: U in bits 0..3, V in bits 4..7; 1 is clamp.
-constexpr std::uint16_t kSamplerClampUV = 1 | 1 << 4;
+constexpr std::uint16_t kSnowTileClampUV = 1 | 1 << 4;
 
 // The snapshot index of cell (x, z).
-constexpr std::size_t SnapshotIndex(std::uint32_t x, std::uint32_t z) {
+constexpr std::size_t SnowSnapshotIndex(std::uint32_t x, std::uint32_t z) {
   return std::size_t{x} * kSnowGridRows + z;
 }
 
@@ -81,7 +81,8 @@ void SetTileSampling(obgl::CDX9TexContext* context) {
   for (std::uint32_t i = 0; i < context->Count(); ++i)
     if (obgl::S_DX9_GD_TEX_RECORD* record = context->Record(std::int32_t(i))) {
       record->sampler.srgb = 1;
-      record->sampler.address = std::uint16_t((record->sampler.address & ~0xFFu) | kSamplerClampUV);
+      record->sampler.address =
+          std::uint16_t((record->sampler.address & ~0xFFu) | kSnowTileClampUV);
     }
 }
 
@@ -245,7 +246,7 @@ void CSnowCoverTable::SnapshotAndClear(Snapshot& snapshot) {
   snapshot.fill(0);
   for (std::uint32_t z = 0; z < cellsZ_; ++z)
     for (std::uint32_t x = 0; x < cellsX_; ++x) {
-      snapshot[SnapshotIndex(x, z)] = IsCellSnowed(x, z) ? 1 : 0;
+      snapshot[SnowSnapshotIndex(x, z)] = IsCellSnowed(x, z) ? 1 : 0;
       SetCellSnowed(x, z, false);
     }
 }
@@ -253,7 +254,7 @@ void CSnowCoverTable::SnapshotAndClear(Snapshot& snapshot) {
 void CSnowCoverTable::RebuildChanged(ISnowCoverHost& host, const Snapshot& snapshot) {
   for (std::uint32_t z = 0; z < cellsZ_; ++z)
     for (std::uint32_t x = 0; x < cellsX_; ++x)
-      if (snapshot[SnapshotIndex(x, z)] != 0 || IsCellSnowed(x, z))
+      if (snapshot[SnowSnapshotIndex(x, z)] != 0 || IsCellSnowed(x, z))
         host.RecalcTerrainCell(std::int32_t(x), std::int32_t(z));
 }
 

@@ -11,8 +11,8 @@ void ForEachSample(const StageSampleGrid& grid, const StageSampleRect& rect, Sta
 namespace {
 
 template <class Pick>
-std::uint8_t FoldSampleHeights(const StageSampleGrid& grid, const StageSampleRect& rect,
-                               Pick pick) {
+std::uint8_t FoldStageSampleHeights(const StageSampleGrid& grid, const StageSampleRect& rect,
+                                    Pick pick) {
   std::uint8_t result = grid.At(rect.left, rect.top).height;
   for (std::int32_t i = rect.left; i <= rect.right; ++i)
     for (std::int32_t j = rect.top; j <= rect.bottom; ++j)
@@ -23,13 +23,13 @@ std::uint8_t FoldSampleHeights(const StageSampleGrid& grid, const StageSampleRec
 }  // namespace
 
 std::uint8_t MaxSampleHeight(const StageSampleGrid& grid, const StageSampleRect& rect) {
-  return FoldSampleHeights(grid, rect,
-                           [](std::uint8_t a, std::uint8_t b) { return std::max(a, b); });
+  return FoldStageSampleHeights(grid, rect,
+                                [](std::uint8_t a, std::uint8_t b) { return std::max(a, b); });
 }
 
 std::uint8_t MinSampleHeight(const StageSampleGrid& grid, const StageSampleRect& rect) {
-  return FoldSampleHeights(grid, rect,
-                           [](std::uint8_t a, std::uint8_t b) { return std::min(a, b); });
+  return FoldStageSampleHeights(grid, rect,
+                                [](std::uint8_t a, std::uint8_t b) { return std::min(a, b); });
 }
 
 void SortIdsByDistance(std::span<std::int32_t> ids, std::map<std::int32_t, float> distances) {

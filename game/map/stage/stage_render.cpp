@@ -98,7 +98,7 @@ std::array<std::uint8_t, 27>& StageRenderByteTableB() {
 
 namespace {
 
-bool ShaderPathOn() {
+bool StageRenderShaderPathOn() {
   const CRenderOptions* options = GetRenderOptions();
   return options != nullptr && options->useShaders != 0;
 }
@@ -107,7 +107,7 @@ bool ShaderPathOn() {
 
 CStageRender::CStageRender(IStageMemberObserver* observer)
     : observer_(observer),
-      module_(observer, "module", ShaderPathOn()),
+      module_(observer, "module", StageRenderShaderPathOn()),
       cellMarks_(kMarkedCellCount / 32, 0) {
   StageRenderByteTableA().fill(0);
   StageRenderByteTableB().fill(0);

@@ -5,7 +5,7 @@
 namespace {
 
 // The material set's slot of each texture set, in the enum's order.
-constexpr std::array<StageTextureSlot, 7> kTerrainTextureSlots = {
+constexpr std::array<StageTextureSlot, 7> kStageTerrainTextureSlots = {
     StageTextureSlot::kTileTextures,    StageTextureSlot::kSeasonTexturesA,
     StageTextureSlot::kSeasonTexturesB, StageTextureSlot::kSeasonTexturesE,
     StageTextureSlot::kSeasonTexturesF, StageTextureSlot::kGroundTextures,
@@ -15,7 +15,8 @@ constexpr std::array<StageTextureSlot, 7> kTerrainTextureSlots = {
 
 obgl::CDX9TexContext* CStageTerrainMaterials::TextureSet(TerrainTextureSet set) const {
   const auto index = static_cast<std::size_t>(set);
-  return index < kTerrainTextureSlots.size() ? set_->Texture(kTerrainTextureSlots[index]) : nullptr;
+  return index < kStageTerrainTextureSlots.size() ? set_->Texture(kStageTerrainTextureSlots[index])
+                                                  : nullptr;
 }
 
 std::span<std::byte> CStageTerrainMaterials::MeshScratch(std::size_t offset,

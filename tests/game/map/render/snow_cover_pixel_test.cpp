@@ -23,7 +23,7 @@
 #include "tests/engine/scene/mesh_pixel_test.h"
 #include "tests/game/map/render/terrain_cells_test_support.h"
 
-namespace {
+namespace snow_cover_pixel_test {
 
 constexpr int kSnowPatchSide = 256;
 constexpr std::uint32_t kSnowPatchClear = 0xFF000000u;
@@ -203,4 +203,4 @@ TEST_F(SnowCoverPixels, ASnowedProvincesCellShowsSnowInWinterAndGroundInSpring) 
   field.Release();
 }
 
-}  // namespace
+}  // namespace snow_cover_pixel_test

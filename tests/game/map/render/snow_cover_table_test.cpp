@@ -23,7 +23,7 @@
 #include "tests/engine/gfx/device_fixture.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
-namespace {
+namespace snow_cover_table_test {
 
 using fixtures::SnowCellEntry;
 
@@ -448,4 +448,4 @@ TEST(SnowCellRecordTest, TheFixtureTableListsItsProvincesAndSubsets) {
   EXPECT_EQ(ab.Entry(2), 3);
 }
 
-}  // namespace
+}  // namespace snow_cover_table_test

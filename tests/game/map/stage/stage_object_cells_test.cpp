@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-namespace {
+namespace stage_object_cells_test {
 
 // An object of the pool double: what Place was told and its footprint.
 struct PlacedObject {
@@ -253,4 +253,4 @@ TEST(SortIdsByDistanceTest, OrdersByTheMapAndCountsMissingIdsAsZero) {
   EXPECT_TRUE(none.empty());
 }
 
-}  // namespace
+}  // namespace stage_object_cells_test

@@ -15,7 +15,7 @@
 #include "lib/owinsys/app/device_objects.h"
 #include "tests/engine/gfx/device_fixture.h"
 
-namespace {
+namespace stage_render_members_test {
 
 // The members in the renderer's declaration order.
 const std::vector<std::string> kMemberOrder = {"objectCells",
@@ -202,4 +202,4 @@ TEST_F(StageRenderDeviceTest, DeviceLossThroughTheResourceListDropsAndRestoresTh
   render->LayerVertexPool().Release();
 }
 
-}  // namespace
+}  // namespace stage_render_members_test

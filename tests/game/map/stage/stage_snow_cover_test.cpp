@@ -19,7 +19,7 @@
 #include "game/map/stage/stage_render.h"
 #include "tests/engine/shaders/shader_fixture.h"
 
-namespace {
+namespace stage_snow_cover_test {
 
 using Slot = StageTextureSlot;
 
@@ -99,4 +99,4 @@ TEST_F(StageSnowCoverTest, TheSeasonReloadClearsTheBitsOfAWinterWithoutSnow) {
   EXPECT_EQ(set.Texture(Slot::kSnowVariantTextures), nullptr);
 }
 
-}  // namespace
+}  // namespace stage_snow_cover_test
