@@ -145,6 +145,53 @@ TEST(StageRenderShapeTest, SelectingAMapSetsTheSampleGridOfItsVertices) {
   EXPECT_EQ(&grid.At(3, 5), &vertices[render->VertexIndex(3, 5)]);
 }
 
+// A pool of one building with a one-cell footprint, recording how it was finished.
+struct OneSlotPool {
+  struct Building {
+    const CStageRender* owner = nullptr;
+    std::int32_t category = -1;
+    void Place(const CStageRender* o, std::int32_t, std::int32_t, std::int32_t, std::int32_t) {
+      owner = o;
+    }
+    void SetCategory(std::int32_t c) { category = c; }
+    std::int32_t GetFootprintX() const { return 1; }
+    std::int32_t GetFootprintZ() const { return 1; }
+  };
+  std::int32_t AllocateSlot() { return taken ? -1 : (taken = true, 0); }
+  Building& Element(std::int32_t) { return building; }
+  void AddDeferred(std::int32_t) { ++deferred; }
+  void FinishPlaced(std::int32_t) { ++finished; }
+  bool taken = false;
+  Building building;
+  int deferred = 0, finished = 0;
+};
+
+TEST(StageRenderShapeTest, PlacingThroughTheRendererMarksItsCellsAndFollowsItsRegistrationMode) {
+  auto render = std::make_unique<CStageRender>();
+  for (const std::int32_t mode : {0, 1}) {
+    render->SetCellRegistrationMode(mode);
+    OneSlotPool pool;
+    const std::int32_t index =
+        render->PlaceObject(pool, 3, 48, 48, 0, 5, [](StageObjectCell& cell, std::int32_t i) {
+          cell.objectIndex = std::uint16_t(i);
+          cell.kinds |= stage_object_kind::kFacility;
+        });
+    EXPECT_EQ(index, 0);
+    EXPECT_EQ(pool.building.owner, render.get());
+    EXPECT_EQ(pool.building.category, 5);
+    EXPECT_EQ(pool.deferred, mode == 1 ? 1 : 0);
+    EXPECT_EQ(pool.finished, mode == 1 ? 0 : 1);
+    // Spatial cells 1..2 on both axes: object cells (0..1, 0..1).
+    for (std::uint32_t column = 0; column < 2; ++column)
+      for (std::uint32_t row = 0; row < 2; ++row)
+        EXPECT_EQ(render->ObjectCells().At(column, row).kinds, stage_object_kind::kFacility);
+    EXPECT_EQ(render->ObjectCells().At(2, 0).kinds, 0);
+    // A full pool changes nothing.
+    EXPECT_EQ(render->PlaceObject(pool, 3, 48, 48, 0, 5, [](StageObjectCell&, std::int32_t) {}),
+              -1);
+  }
+}
+
 class StageRenderDeviceTest : public obgl::testing::DeviceTest {
  protected:
   void SetUp() override {
