@@ -102,7 +102,7 @@ struct AllLayersStage : map_layer_bench::KeptBenchStage {
                                            map_layer_bench::kFrameLinePoints, true};
   fixtures::TerrainBuilder secondBuilder{64, 32, 32};
   CTerrainHeightField second;
-  StageVertexPool vertexPool;
+  CTerrainBufferPool vertexPool;
   CIndexStreamPool indexPool;
   CWaterSurfaceLayer water;
   CSeaPlaneLayer sea;

@@ -21,7 +21,7 @@ struct WaterScene {
   TerrainDesc desc;
   CTerrainHeightField terrain;
   std::vector<std::byte> scratch = std::vector<std::byte>(kStageScratchBytes);
-  StageVertexPool vertexPool;
+  CTerrainBufferPool vertexPool;
   CIndexStreamPool indexPool;
   StageLayerResources resources;
   CWaterSurfaceLayer layer;

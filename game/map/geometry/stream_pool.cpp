@@ -60,12 +60,12 @@ obgl::CDX9VertexStream* VertexStreamKind::Create(obgl::CDX9GraphicsDevice& devic
 
 template <class Kind>
 CStreamPool<Kind>::~CStreamPool() {
-  if (registered_) Shutdown();
+  if (registered_) Release();
 }
 
 template <class Kind>
-bool CStreamPool<Kind>::Init(std::uint32_t groupCount, const StreamGroupSize* groupSizes) {
-  if (registered_) Shutdown();
+bool CStreamPool<Kind>::Setup(std::uint32_t groupCount, const StreamGroupSize* groupSizes) {
+  if (registered_) Release();
   bool failed = false;
   groupCount_ = groupCount;
   groupSizes_ = AllocZeroed<StreamGroupSize>(groupCount, &failed);
@@ -82,7 +82,7 @@ bool CStreamPool<Kind>::Init(std::uint32_t groupCount, const StreamGroupSize* gr
   }
   RegisterDeviceListener(this);
   registered_ = true;
-  CreateStreams();
+  CreateDeviceBuffers();
   return true;
 }
 
@@ -100,15 +100,15 @@ void CStreamPool<Kind>::FreeBookkeeping() {
 }
 
 template <class Kind>
-void CStreamPool<Kind>::Shutdown() {
-  ReleaseStreams();
+void CStreamPool<Kind>::Release() {
+  ReleaseDeviceBuffers();
   FreeBookkeeping();
   if (registered_) UnregisterDeviceListener(this);
   registered_ = false;
 }
 
 template <class Kind>
-void CStreamPool<Kind>::CreateStreams() {
+void CStreamPool<Kind>::CreateDeviceBuffers() {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   for (std::uint32_t g = 0; groups_ != nullptr && g < groupCount_; ++g) {
     for (std::uint32_t j = 0; j < groupSizes_[g].count; ++j) {
@@ -119,7 +119,7 @@ void CStreamPool<Kind>::CreateStreams() {
 }
 
 template <class Kind>
-void CStreamPool<Kind>::ReleaseStreams() {
+void CStreamPool<Kind>::ReleaseDeviceBuffers() {
   for (std::uint32_t g = 0; groups_ != nullptr && g < groupCount_; ++g) {
     for (std::uint32_t j = 0; j < groupSizes_[g].count; ++j) {
       Stream*& stream = groups_[g].streams[j];
@@ -132,13 +132,13 @@ void CStreamPool<Kind>::ReleaseStreams() {
 
 template <class Kind>
 gfx9::HRESULT CStreamPool<Kind>::RestoreDeviceObjects() {
-  CreateStreams();
+  CreateDeviceBuffers();
   return 0;
 }
 
 template <class Kind>
 gfx9::HRESULT CStreamPool<Kind>::InvalidateDeviceObjects() {
-  ReleaseStreams();
+  ReleaseDeviceBuffers();
   return 0;
 }
 
@@ -157,8 +157,8 @@ void CStreamPool<Kind>::Untake(Group& group, std::uint32_t index, std::uint32_t 
 }
 
 template <class Kind>
-typename CStreamPool<Kind>::Stream* CStreamPool<Kind>::Acquire(std::uint32_t minBytes,
-                                                               std::uint32_t firstGroup) {
+typename CStreamPool<Kind>::Stream* CStreamPool<Kind>::Alloc(std::uint32_t minBytes,
+                                                             std::uint32_t firstGroup) {
   for (std::uint32_t g = firstGroup; groups_ != nullptr && g < groupCount_; ++g) {
     if (groupSizes_[g].byteSize < minBytes) continue;
     const std::uint32_t n = groupSizes_[g].count;
@@ -176,7 +176,8 @@ typename CStreamPool<Kind>::Stream* CStreamPool<Kind>::Acquire(std::uint32_t min
 }
 
 template <class Kind>
-void CStreamPool<Kind>::Return(const Stream* stream, std::uint32_t firstGroup) {
+void CStreamPool<Kind>::Free(const Stream* stream, std::uint32_t firstGroup) {
+  if (stream == nullptr) return;
   for (std::uint32_t g = firstGroup; groups_ != nullptr && g < groupCount_; ++g) {
     const std::uint32_t n = groupSizes_[g].count;
     for (std::uint32_t j = 0; j < n; ++j) {
@@ -249,3 +250,11 @@ typename CStreamPool<Kind>::Stream* CStreamPool<Kind>::StreamAt(std::uint32_t gr
 
 template class CStreamPool<IndexStreamKind>;
 template class CStreamPool<VertexStreamKind>;
+
+void CTerrainBufferPool::InvalidateAllPools(obgl::CDX9GraphicsDevice* /*device*/) {
+  NotifyInvalidate3DEnv(0);
+}
+
+void CTerrainBufferPool::RestoreAllPools(obgl::CDX9GraphicsDevice* device) {
+  NotifyRestore3DEnv(device);
+}

@@ -55,9 +55,12 @@ struct StageLayerResources {
   obgl::CDX9TexContext* skyTextures = nullptr;    // archive file 1311, one texture a sky state
   obgl::CDX9TexContext* borderTexture = nullptr;
   obgl::CDX9TexContext* farViewTexture = nullptr;
+  // The material set's composed ground set (0 the tile atlas, 1 the blend masks, 2 the noise),
+  // read by the full-detail terrain cells.
+  obgl::CDX9TexContext* groundTextures = nullptr;
   // kStageScratchBytes bytes; a layer never writes past its own area of it.
   std::span<std::byte> scratch;
-  StageVertexPool* vertexPool = nullptr;
+  CTerrainBufferPool* vertexPool = nullptr;
   CIndexStreamPool* indexPool = nullptr;
 
   obgl::CShader* Shader(std::size_t slot) const {

@@ -323,25 +323,25 @@ bool CWaterSurfaceLayer::WriteBlockMesh(std::uint32_t bx, std::uint32_t bz,
 
 bool CWaterSurfaceLayer::UploadBlockMesh(BlockWaterMesh* mesh, std::uint32_t vertexCount,
                                          std::uint32_t indexCount) const {
-  StageVertexPool* vertexPool = resources_->vertexPool;
+  CTerrainBufferPool* vertexPool = resources_->vertexPool;
   CIndexStreamPool* indexPool = resources_->indexPool;
   obgl::CDX9VertexStream* vertices = nullptr;
   obgl::CDX9IndexStream* indices = nullptr;
   bool ok = true;
   if (vertexCount != 0) {
     const std::uint32_t bytes = vertexCount * kWaterStride / 16 * 16;
-    vertices = vertexPool != nullptr ? vertexPool->Acquire(bytes, 0) : nullptr;
+    vertices = vertexPool != nullptr ? vertexPool->Alloc(bytes, 0) : nullptr;
     ok = vertices != nullptr && CopyIntoWaterStream(vertices, resources_->scratch.data(), bytes);
   }
   if (ok && indexCount != 0) {
-    indices = indexPool != nullptr ? indexPool->Acquire(indexCount * 2, 0) : nullptr;
+    indices = indexPool != nullptr ? indexPool->Alloc(indexCount * 2, 0) : nullptr;
     ok = indices != nullptr &&
          CopyIntoWaterStream(indices, resources_->scratch.data() + kWaterIndexOffset,
                              indexCount * 2);
   }
   if (!ok) {
-    if (vertices != nullptr) vertexPool->Return(vertices, 0);
-    if (indices != nullptr) indexPool->Return(indices, 0);
+    if (vertices != nullptr) vertexPool->Free(vertices, 0);
+    if (indices != nullptr) indexPool->Free(indices, 0);
     return false;
   }
   *mesh = {vertices, indices, vertexCount, indexCount};
@@ -369,9 +369,9 @@ void CWaterSurfaceLayer::FreeBlock(std::uint32_t bx, std::uint32_t bz) {
   BlockWaterMesh* mesh = MutableBlock(bx, bz);
   if (mesh == nullptr || mesh->vertices == nullptr) return;
   if (mesh->vertices != quadVertices_) {
-    if (resources_->vertexPool != nullptr) resources_->vertexPool->Return(mesh->vertices, 0);
+    if (resources_->vertexPool != nullptr) resources_->vertexPool->Free(mesh->vertices, 0);
     if (mesh->indices != nullptr && resources_->indexPool != nullptr) {
-      resources_->indexPool->Return(mesh->indices, 0);
+      resources_->indexPool->Free(mesh->indices, 0);
     }
     mesh->indices = nullptr;
     mesh->vertexCount = 0;
@@ -443,14 +443,14 @@ void CWaterSurfaceLayer::PlanPoolSizes(std::vector<StreamGroupSize>* vertexClass
   *indexClasses = PlanStreamClasses(std::move(indexCounts), 2);
 }
 
-bool CWaterSurfaceLayer::ConfigureVertexPool(StageVertexPool& pool,
+bool CWaterSurfaceLayer::ConfigureVertexPool(CTerrainBufferPool& pool,
                                              const std::vector<StreamGroupSize>& classes) {
-  return pool.Init(static_cast<std::uint32_t>(classes.size()), classes.data());
+  return pool.Setup(static_cast<std::uint32_t>(classes.size()), classes.data());
 }
 
 bool CWaterSurfaceLayer::ConfigureIndexPool(CIndexStreamPool& pool,
                                             const std::vector<StreamGroupSize>& classes) {
-  return pool.Init(static_cast<std::uint32_t>(classes.size()), classes.data());
+  return pool.Setup(static_cast<std::uint32_t>(classes.size()), classes.data());
 }
 
 void CWaterSurfaceLayer::Draw(StageFrameState& frame) {

@@ -92,10 +92,10 @@ class CWaterSurfaceLayer final : public CDeviceResourceListener {
   // The pools' classes {buffer bytes, buffer count} this terrain needs, smallest first.
   void PlanPoolSizes(std::vector<StreamGroupSize>* vertexClasses,
                      std::vector<StreamGroupSize>* indexClasses) const;
-  static bool ConfigureVertexPool(StageVertexPool& pool, const std::vector<StreamGroupSize>& c);
+  static bool ConfigureVertexPool(CTerrainBufferPool& pool, const std::vector<StreamGroupSize>& c);
   static bool ConfigureIndexPool(CIndexStreamPool& pool, const std::vector<StreamGroupSize>& c);
-  static void ResetVertexPool(StageVertexPool& pool) { pool.Shutdown(); }
-  static void ResetIndexPool(CIndexStreamPool& pool) { pool.Shutdown(); }
+  static void ResetVertexPool(CTerrainBufferPool& pool) { pool.Release(); }
+  static void ResetIndexPool(CIndexStreamPool& pool) { pool.Release(); }
 
   // Device events: the renderer calls these itself (the layer is its member, not in the
   // registry). Invalidating forgets every block's streams without returning them (the pools

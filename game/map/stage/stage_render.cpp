@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/math/fast_trig.h"
+#include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_render_geometry.h"
 #include "game/map/stage/stage_terrain_file.h"
 
@@ -85,7 +86,59 @@ const DerivedGridConstants& GridConstants() {
   return derived;
 }
 
-CStageRender::CStageRender() : cellMarks_(kMarkedCellCount / 32, 0) {}
+std::array<std::uint8_t, 144>& StageRenderByteTableA() {
+  static std::array<std::uint8_t, 144> table{};
+  return table;
+}
+
+std::array<std::uint8_t, 27>& StageRenderByteTableB() {
+  static std::array<std::uint8_t, 27> table{};
+  return table;
+}
+
+namespace {
+
+bool StageRenderShaderPathOn() {
+  const CRenderOptions* options = GetRenderOptions();
+  return options != nullptr && options->useShaders != 0;
+}
+
+}  // namespace
+
+CStageRender::CStageRender(IStageMemberObserver* observer)
+    : observer_(observer),
+      module_(observer, "module", StageRenderShaderPathOn()),
+      cellMarks_(kMarkedCellCount / 32, 0) {
+  StageRenderByteTableA().fill(0);
+  StageRenderByteTableB().fill(0);
+  materials_->Sources().snowCover = &snowCover_;
+}
+
+CStageRender::~CStageRender() = default;
+
+void CStageRender::FillLayerResources(StageLayerResources& resources) {
+  materials_->FillLayerResources(resources);
+  resources.vertexPool = &layerVertexPool_;
+  resources.indexPool = &layerIndexPool_;
+}
+
+gfx9::HRESULT CStageRender::RestoreDeviceObjects() {
+  CTerrainBufferPool::RestoreAllPools(nullptr);
+  terrainSheet_->RestoreDeviceObjects();
+  terrainSheet2_->RestoreDeviceObjects();
+  return 0;
+}
+
+gfx9::HRESULT CStageRender::InvalidateDeviceObjects() {
+  for (CTerrainDetailCells* cells : {&*terrainDetail_, &*terrainDetail2_}) cells->ReleaseAllCells();
+  for (CTerrainReducedCells* cells : {&*terrainReduced_, &*terrainReduced2_})
+    for (std::uint32_t column = 0; column < cells->Columns(); ++column)
+      for (std::uint32_t row = 0; row < cells->Rows(); ++row) cells->ReleaseCell(column, row);
+  terrainSheet_->InvalidateDeviceObjects();
+  terrainSheet2_->InvalidateDeviceObjects();
+  CTerrainBufferPool::InvalidateAllPools(nullptr);
+  return 0;
+}
 
 void CStageRender::ResetMapConstants() {
   StageMapConstants& c = MapConstants();
@@ -113,9 +166,12 @@ const StageTerrainArrays& CStageRender::TerrainArrays(StageMapSet set) const {
 
 void CStageRender::SelectMap(std::int32_t mode) {
   mapMode_ = mode;
+  materials_->Sources().mapMode = mode;
   current_ = TerrainArrays(mode == 0 ? StageMapSet::kStrategy : StageMapSet::kBattle);
-  mainTerrain_.SwitchSlot(current_.cellsX, current_.cellsZ, current_.vertices, current_.cells,
-                          current_.coarse);
+  sampleRows_ = std::int32_t(current_.cellsX);
+  sampleColumns_ = std::int32_t(current_.cellsZ);
+  terrainHeights_->SwitchSlot(current_.cellsX, current_.cellsZ, current_.vertices, current_.cells,
+                              current_.coarse);
   heightPyramid_.Build(current_);
 }
 
@@ -158,7 +214,7 @@ bool CStageRender::InitTerrainFields() {
   main.vertices = current_.vertices;
   main.cells = current_.cells;
   main.waterMap = current_.coarse;
-  if (mainTerrain_.Init(main) == 0) return false;
+  if (terrainHeights_->Init(main) == 0) return false;
   const StageTerrainArrays& second = TerrainArrays(StageMapSet::kSecond);
   if (second.vertices == nullptr) return true;
   TerrainDesc desc = main;
@@ -169,7 +225,7 @@ bool CStageRender::InitTerrainFields() {
   desc.vertices = second.vertices;
   desc.cells = second.cells;
   desc.waterMap = second.coarse;
-  return secondTerrain_.Init(desc) != 0;
+  return terrainHeights2_->Init(desc) != 0;
 }
 
 bool CStageRender::LoadTerrain(std::span<const std::uint8_t> file, std::int32_t setIndex) {
@@ -197,7 +253,7 @@ bool CStageRender::LoadSecondTerrain(std::span<const std::uint8_t> file) {
       arrays.cellsZ != std::uint32_t(c.secondCellsZ))
     return false;
   if (ReadStageTerrainFile(file, arrays, true) != StageTerrainFault::kNone) return false;
-  secondTerrain_.ComputeBlockBounds();
+  terrainHeights2_->ComputeBlockBounds();
   return true;
 }
 
@@ -283,11 +339,11 @@ void CStageRender::ResnapObjectsIn(const StageCellRect& rect) {
 }
 
 float CStageRender::GetSurfaceHeight(const Vector4& position) const {
-  return mainTerrain_.GetSurfaceHeight(position.x, position.z);
+  return terrainHeights_->GetSurfaceHeight(position.x, position.z);
 }
 
 float CStageRender::GetSurfaceHeightAt(float x, float z) const {
-  return mainTerrain_.GetSurfaceHeight(x, z);
+  return terrainHeights_->GetSurfaceHeight(x, z);
 }
 
 bool CStageRender::GetTrianglePlane(const Vector4& position, StagePlane* plane) const {

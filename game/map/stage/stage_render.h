@@ -1,8 +1,10 @@
-// CStageRender: the renderer object of the strategy map. This file holds what the cameras,
-// the picking and the map objects read of it: the program-wide map constants and the values
-// derived from them, the season record, the three terrain sets (strategy map, second
-// terrain, field-battle ground) with the selection of the one in use, the "STAG" terrain
-// loaders, the normals after a terrain edit, and the height, water and ray queries.
+// CStageRender: the renderer object of the strategy map, a stage device resource that owns
+// every layer, pool and display object the 3D map is drawn from, as members in a fixed order.
+// This file holds its shape and what the cameras, the picking and the map objects read of
+// it: the program-wide map constants and the values derived from them, the season record,
+// the three terrain sets (strategy map, second terrain, field-battle ground) with the
+// selection of the one in use, the "STAG" terrain loaders, the normals after a terrain edit,
+// the height, water and ray queries, and the object-cell grid with the height samples.
 //
 // Grids are column-major like CTerrainHeightField's: vertex (x, z) is at
 // min(z, cellsZ) + min(x, cellsX) x (cellsZ + 1), so coordinates past the grid read its last
@@ -14,8 +16,26 @@
 #include <vector>
 
 #include "engine/math/matrix_builders.h"
+#include "game/map/layers/cloud_layer.h"
+#include "game/map/layers/line_layer.h"
+#include "game/map/layers/map_layer_data.h"
+#include "game/map/layers/road_layer.h"
+#include "game/map/layers/sea_plane_layer.h"
+#include "game/map/layers/sky_dome_layer.h"
+#include "game/map/layers/water_surface_layer.h"
+#include "game/map/render/snow_cover_table.h"
+#include "game/map/render/stage_material_set.h"
+#include "game/map/render/terrain_buffer_pool.h"
+#include "game/map/render/terrain_detail_cells.h"
+#include "game/map/render/terrain_reduced_cells.h"
+#include "game/map/render/terrain_sheet_mesh.h"
 #include "game/map/stage/stage_height_pyramid.h"
+#include "game/map/stage/stage_object_cells.h"
+#include "game/map/stage/stage_render_members.h"
+#include "game/map/stage/stage_snow_cover.h"
+#include "game/map/stage/stage_terrain_materials.h"
 #include "game/map/terrain/terrain_height_field.h"
+#include "lib/owinsys/app/device_objects.h"
 
 using StagePlane = gfx9::D3DXPLANE;
 
@@ -103,9 +123,11 @@ class IStageCellObjects {
   virtual IStageGroundObject* ObjectOnCell(std::uint32_t occupancyX, std::uint32_t occupancyZ) = 0;
 };
 
-class CStageRender {
+class CStageRender : public IStageDeviceResource {
  public:
-  CStageRender();
+  // Constructs the members in their order; the observer (tests) hears each one.
+  explicit CStageRender(IStageMemberObserver* observer = nullptr);
+  ~CStageRender() override;
   CStageRender(const CStageRender&) = delete;
   CStageRender& operator=(const CStageRender&) = delete;
 
@@ -143,9 +165,9 @@ class CStageRender {
   // terrain's over its set at (secondTerrainOriginX, secondTerrainOriginZ) x 2.5: cells of
   // 2.5, blocks of 32 cells, no exclusion rectangles. False when a build fails.
   bool InitTerrainFields();
-  CTerrainHeightField& MainTerrain() { return mainTerrain_; }
-  const CTerrainHeightField& MainTerrain() const { return mainTerrain_; }
-  CTerrainHeightField& SecondTerrain() { return secondTerrain_; }
+  CTerrainHeightField& MainTerrain() { return *terrainHeights_; }
+  const CTerrainHeightField& MainTerrain() const { return *terrainHeights_; }
+  CTerrainHeightField& SecondTerrain() { return *terrainHeights2_; }
 
   // ---- terrain files ("STAG")
   // Set index 0 (strategy map) or 2 (field-battle ground); false, arrays unchanged, for a
@@ -190,16 +212,121 @@ class CStageRender {
   bool IsCellMarked(const TerrainCell* cell) const;
   void SetCellMark(std::uint32_t cellIndex, bool marked);
 
+  // ---- object cells and height samples
+  CStageObjectCells& ObjectCells() { return *objectCells_; }
+  // The current terrain's vertex records as height samples: rows along x, columns along z.
+  StageSampleGrid SampleGrid() const { return {current_.vertices, sampleRows_, sampleColumns_}; }
+  // 1: placed objects are finished later in one batch; otherwise at once.
+  std::int32_t CellRegistrationMode() const { return cellRegistrationMode_; }
+  void SetCellRegistrationMode(std::int32_t mode) { cellRegistrationMode_ = mode; }
+  // Puts an object into one of the renderer's pools over its footprint's cells.
+  template <class Pool, class CellCallback>
+  std::int32_t PlaceObject(Pool& pool, std::int32_t kind, std::int32_t x, std::int32_t z,
+                           std::int32_t direction, std::int32_t category,
+                           CellCallback cellCallback) {
+    return ::PlaceObject(*objectCells_, cellRegistrationMode_, this, pool, kind, x, z, direction,
+                         category, cellCallback);
+  }
+
+  // ---- members
+  CStageRenderModule& Module() { return *module_; }
+  CStageMaterialSet& Materials() { return *materials_; }
+  const ITerrainMaterialSource& MaterialView() const { return materialView_; }
+  // Main (0) and second (1) terrain's cells at each level of detail.
+  CTerrainDetailCells& DetailCells(std::int32_t terrain) {
+    return terrain == 0 ? *terrainDetail_ : *terrainDetail2_;
+  }
+  CTerrainReducedCells& ReducedCells(std::int32_t terrain) {
+    return terrain == 0 ? *terrainReduced_ : *terrainReduced2_;
+  }
+  CTerrainSheetMesh& Sheet(std::int32_t terrain) {
+    return terrain == 0 ? *terrainSheet_ : *terrainSheet2_;
+  }
+  CTerrainBufferPool& LayerVertexPool() { return layerVertexPool_; }
+  CIndexStreamPool& LayerIndexPool() { return layerIndexPool_; }
+  // The drawing layers' set-up record: the material set's device, eleven shaders, layer
+  // textures and mesh scratch, and the layers' stream pools.
+  void FillLayerResources(StageLayerResources& resources);
+  CRoadLayer& RoadLayer() { return *roadLayer_; }
+  CLineLayer& LineLayer() { return *lineLayer_; }
+  CWaterSurfaceLayer& WaterLayer() { return *layerC_; }
+  CSeaPlaneLayer& SeaPlaneLayer() { return *layerE_; }
+  CMapLayerData& LayerData() { return *layerData_; }
+  CStageSkyLayer& SkyLayer() { return *layerD_; }
+  const CStageSkyLayer& SkyLayer() const { return *layerD_; }
+  CSnowCoverTable& Snow() { return *snow_; }
+  CloudLayer& Clouds() { return *clouds_; }
+
+  // ---- stage device resource
+  // Initialize and Shutdown belong to the renderer build.
+  gfx9::HRESULT CreateDeviceObjects() override { return 0; }
+  gfx9::HRESULT DeleteDeviceObjects() override { return 0; }
+  // Restore3DEnv: every terrain pool re-creates its streams and both sheets rebuild theirs;
+  // the level-of-detail pass then rebuilds the cells.
+  gfx9::HRESULT RestoreDeviceObjects() override;
+  // Invalidate3DEnv: every cell of both terrains goes back to its pool, both sheets drop
+  // their streams, then every terrain pool drops its streams.
+  gfx9::HRESULT InvalidateDeviceObjects() override;
+
  private:
   StageTerrainArrays& SetArrays(StageMapSet set) { return sets_[std::size_t(set)]; }
   // The water height of the cell's coarse byte, 0 for none.
   float CellWaterHeight(std::int32_t cellX, std::int32_t cellZ) const;
 
   std::int32_t mapMode_ = 0;
+  // The terrain in use: its arrays (the vertex records are the height samples).
   StageTerrainArrays current_;
   StageTerrainArrays sets_[kStageMapSetCount];
-  CTerrainHeightField mainTerrain_;
-  CTerrainHeightField secondTerrain_;
+
+  // The members in their order; the observer comes first so that each can report.
+  IStageMemberObserver* observer_;
+  StageMember<CStageObjectCells> objectCells_{observer_, "objectCells"};
+  StageMember<CStageFacilityModelPool> facilityModels_{observer_, "facilityModels"};
+  StageMember<CStageCastleModelPool> castleModels_{observer_, "castleModels"};
+  StageMember<CStageObjectSlotPool> objectPool_{observer_, "objectPool"};
+  StageMember<CStageGridObjectPool> mapObjects_{observer_, "mapObjects"};
+  StageMember<CStageRenderModule> module_;
+  StageMember<CTerrainHeightField> terrainHeights_{observer_, "terrainHeights"};
+  StageMember<CStageMaterialSet> materials_{observer_, "materials"};
+  StageMember<CTerrainDetailCells> terrainDetail_{observer_, "terrainDetail"};
+  StageMember<CTerrainReducedCells> terrainReduced_{observer_, "terrainReduced"};
+  StageMember<CTerrainSheetMesh> terrainSheet_{observer_, "terrainSheet"};
+  StageMember<CTownGroundPatches> townGround_{observer_, "townGround"};
+  StageMember<CGridCellLayer> gridCellLayer_{observer_, "gridCellLayer"};
+  StageMember<CRoadLayer> roadLayer_{observer_, "roadLayer"};
+  StageMember<CLineLayer> lineLayer_{observer_, "lineLayer"};
+  StageMember<CMapMarkerOwner> markerOwner_{observer_, "markerOwner"};
+  StageMember<CMapMarkerBatch> markerLayer_{observer_, "markerLayer"};
+  StageMember<CMapSceneryPool> scenery_{observer_, "scenery"};
+  StageMember<CTownWalkers> walkers_{observer_, "walkers"};
+  StageMember<CStrongpointPieces> strongpointPieces_{observer_, "strongpointPieces"};
+  StageMember<CRoadWorksMarkers> roadWorksMarkers_{observer_, "roadWorksMarkers"};
+  StageMember<CMapAmbientSound> ambientSound_{observer_, "ambientSound"};
+  StageMember<CWaterSurfaceLayer> layerC_{observer_, "layerC"};
+  StageMember<CMapTownDisplay> towns_{observer_, "towns"};
+  StageMember<CSeaPlaneLayer> layerE_{observer_, "layerE"};
+  StageMember<CMapGrassField> grass_{observer_, "grass"};
+  StageMember<CMapLayerData> layerData_{observer_, "layerData"};
+  StageMember<CStageSkyLayer> layerD_{observer_, "layerD"};
+  StageMember<CSnowCoverTable> snow_{observer_, "snow"};
+  StageMember<CTerrainHeightField> terrainHeights2_{observer_, "terrainHeights2"};
+  StageMember<CTerrainDetailCells> terrainDetail2_{observer_, "terrainDetail2"};
+  StageMember<CTerrainReducedCells> terrainReduced2_{observer_, "terrainReduced2"};
+  StageMember<CTerrainSheetMesh> terrainSheet2_{observer_, "terrainSheet2"};
+  StageMember<CGridCellLayer> gridCellLayer2_{observer_, "gridCellLayer2"};
+  StageMember<CloudLayer> clouds_{observer_, "clouds"};
+
+  // What the coarse terrain levels read of the material set.
+  CStageTerrainMaterials materialView_{*materials_};
+  // The material set's tile steps reach the snow table through it.
+  CStageSnowCover snowCover_{*this};
+  // The drawing layers' own vertex and index pools (the water meshes borrow from them).
+  CTerrainBufferPool layerVertexPool_;
+  CIndexStreamPool layerIndexPool_;
+  // Set when a terrain is selected: the largest sample row (x) and column (z).
+  std::int32_t sampleRows_ = 0;
+  std::int32_t sampleColumns_ = 0;
+  std::int32_t cellRegistrationMode_ = 0;
   CStageHeightPyramid heightPyramid_;
   std::uint32_t terrainFormat_ = 0;
   StageSeasonRecord* season_ = nullptr;

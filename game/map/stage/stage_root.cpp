@@ -371,6 +371,11 @@ int32_t CStageRoot::Initialize() {
     renderAdded_ = true;
     if (AddResource(renderMembers_) < 0) NoteStepFailure(13, "the renderer's registration", -1);
   }
+  // The renderer is a device resource itself: a lost device reaches its terrain cells and pools.
+  if (!rendererAdded_) {
+    rendererAdded_ = true;
+    if (AddResource(render_) < 0) NoteStepFailure(13, "the renderer's device resource", -1);
+  }
   if (!battleStore_.IsReady() && !battleStore_.Initialize())
     NoteStepFailure(13, "the battle map store", -1);
   if (!postEffectAdded_) {
@@ -483,6 +488,7 @@ int32_t CStageRoot::Shutdown() {
   if (partPoolLoaded_) UnloadPartModelPool();
   partPoolLoaded_ = false;
   RemoveResource(renderMembers_, renderAdded_);
+  RemoveResource(render_, rendererAdded_);
   RemoveResource(postEffect_, postEffectAdded_);
   RemoveResource(screenCapture_, screenCaptureAdded_);
   screenCapture_.InvalidateDeviceObjects();

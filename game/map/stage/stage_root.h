@@ -350,6 +350,7 @@ class CStageRoot final : public CStageRootBase {
   bool partPoolLoaded_ = false;
   bool bannerAdded_ = false;
   bool renderAdded_ = false;
+  bool rendererAdded_ = false;
   bool postEffectAdded_ = false;
   bool screenCaptureAdded_ = false;
   ThreadStarter threadStarter_;

@@ -27,44 +27,44 @@ class StreamPoolTest : public obgl::testing::DeviceTest {
 
 TEST_F(StreamPoolTest, AcquireTakesTheFirstGroupLargeEnoughWithAFreeStream) {
   CIndexStreamPool pool;
-  ASSERT_TRUE(pool.Init(2, kSmallAndLarge.data()));
-  CDX9IndexStream* a = pool.Acquire(1000, 0);
-  CDX9IndexStream* b = pool.Acquire(1000, 0);
-  CDX9IndexStream* c = pool.Acquire(1000, 0);
+  ASSERT_TRUE(pool.Setup(2, kSmallAndLarge.data()));
+  CDX9IndexStream* a = pool.Alloc(1000, 0);
+  CDX9IndexStream* b = pool.Alloc(1000, 0);
+  CDX9IndexStream* c = pool.Alloc(1000, 0);
   EXPECT_EQ(a, pool.StreamAt(0, 0));
   EXPECT_EQ(b, pool.StreamAt(0, 1));
   EXPECT_EQ(c, pool.StreamAt(1, 0));
   EXPECT_EQ(c->IndexCount(), 2400);
-  EXPECT_EQ(pool.Acquire(1000, 0), nullptr);
-  pool.Return(c, 0);
-  EXPECT_EQ(pool.Acquire(2000, 0), c) << "the 1200-byte group is skipped";
-  EXPECT_EQ(pool.Acquire(1, 2), nullptr) << "no group from 2 on";
-  pool.Shutdown();
+  EXPECT_EQ(pool.Alloc(1000, 0), nullptr);
+  pool.Free(c, 0);
+  EXPECT_EQ(pool.Alloc(2000, 0), c) << "the 1200-byte group is skipped";
+  EXPECT_EQ(pool.Alloc(1, 2), nullptr) << "no group from 2 on";
+  pool.Release();
 }
 
 TEST_F(StreamPoolTest, TheSearchStartsPastTheReturnedStreamAndHighWaterStays) {
   const StreamGroupSize groupSize{64, 4};
   CIndexStreamPool pool;
-  ASSERT_TRUE(pool.Init(1, &groupSize));
+  ASSERT_TRUE(pool.Setup(1, &groupSize));
   std::vector<CDX9IndexStream*> taken;
-  for (int i = 0; i < 3; ++i) taken.push_back(pool.Acquire(64, 0));
+  for (int i = 0; i < 3; ++i) taken.push_back(pool.Alloc(64, 0));
   EXPECT_EQ(pool.HighWater(0), 3u);
-  pool.Return(taken[1], 0);
+  pool.Free(taken[1], 0);
   EXPECT_EQ(pool.Cursor(0), 2u);
-  EXPECT_EQ(pool.Acquire(64, 0), pool.StreamAt(0, 3)) << "slot 2 is taken, 3 is next";
-  EXPECT_EQ(pool.Acquire(64, 0), pool.StreamAt(0, 1)) << "the search wraps to the freed slot";
-  for (std::uint32_t j = 0; j < 4; ++j) pool.Return(pool.StreamAt(0, j), 0);
+  EXPECT_EQ(pool.Alloc(64, 0), pool.StreamAt(0, 3)) << "slot 2 is taken, 3 is next";
+  EXPECT_EQ(pool.Alloc(64, 0), pool.StreamAt(0, 1)) << "the search wraps to the freed slot";
+  for (std::uint32_t j = 0; j < 4; ++j) pool.Free(pool.StreamAt(0, j), 0);
   EXPECT_EQ(pool.UsedCount(0), 0u);
   EXPECT_EQ(pool.HighWater(0), 4u);
-  pool.Return(nullptr, 0);  // never handed out: ignored
+  pool.Free(nullptr, 0);  // never handed out: ignored
   EXPECT_EQ(pool.UsedCount(0), 0u);
-  pool.Shutdown();
+  pool.Release();
 }
 
 TEST_F(StreamPoolTest, InvalidateThenRestoreMakesNewStreamsAtTheSameSlots) {
   CIndexStreamPool pool;
-  ASSERT_TRUE(pool.Init(2, kSmallAndLarge.data()));
-  CDX9IndexStream* held = pool.Acquire(1000, 0);
+  ASSERT_TRUE(pool.Setup(2, kSmallAndLarge.data()));
+  CDX9IndexStream* held = pool.Alloc(1000, 0);
   ASSERT_NE(held, nullptr);
   held->AddRef();  // keeps the old stream alive to see the pool's one release
   ASSERT_EQ(held->GetRefCount(), 2);
@@ -79,29 +79,29 @@ TEST_F(StreamPoolTest, InvalidateThenRestoreMakesNewStreamsAtTheSameSlots) {
   EXPECT_NE(pool.StreamAt(1, 0), nullptr);
   EXPECT_TRUE(pool.IsInUse(0, 0));
   EXPECT_FALSE(pool.IsInUse(0, 1));
-  EXPECT_EQ(pool.Acquire(1000, 0), pool.StreamAt(0, 1));
+  EXPECT_EQ(pool.Alloc(1000, 0), pool.StreamAt(0, 1));
   held->Release();
-  pool.Shutdown();
+  pool.Release();
 }
 
 TEST_F(StreamPoolTest, ShutdownLeavesTheRegistry) {
   const std::size_t before = DeviceListenerCount();
-  StageVertexPool vertices;
+  CTerrainBufferPool vertices;
   CIndexStreamPool indices;
   const StreamGroupSize groupSize{256, 2};
-  ASSERT_TRUE(vertices.Init(1, &groupSize));
-  ASSERT_TRUE(indices.Init(1, &groupSize));
+  ASSERT_TRUE(vertices.Setup(1, &groupSize));
+  ASSERT_TRUE(indices.Setup(1, &groupSize));
   EXPECT_EQ(DeviceListenerCount(), before + 2);
   EXPECT_EQ(vertices.StreamAt(0, 1)->Length(), 256);
-  indices.Shutdown();
+  indices.Release();
   EXPECT_EQ(DeviceListenerCount(), before + 1);
   const size_t mark = Log().Mark();
   NotifyInvalidate3DEnv(0);
   NotifyRestore3DEnv(device_);
   EXPECT_EQ(Log().CountSince(mark, gfx9::Op::kCreateIndexBuffer), 0u);
   EXPECT_EQ(Log().CountSince(mark, gfx9::Op::kCreateVertexBuffer), 2u);
-  EXPECT_EQ(indices.Acquire(1, 0), nullptr);
-  vertices.Shutdown();
+  EXPECT_EQ(indices.Alloc(1, 0), nullptr);
+  vertices.Release();
   EXPECT_EQ(DeviceListenerCount(), before);
 }
 
@@ -111,12 +111,12 @@ TEST_F(StreamPoolTest, ASetUpWhoseAllocationFailsHoldsNothingAndStaysUnregistere
   const std::array<StreamGroupSize, 2> groupSizes = {{{64, 1}, {64, 0x20000000}}};
   const size_t mark = Log().Mark();
   CIndexStreamPool pool;
-  EXPECT_FALSE(pool.Init(2, groupSizes.data()));
+  EXPECT_FALSE(pool.Setup(2, groupSizes.data()));
   EXPECT_FALSE(pool.IsActive());
   EXPECT_EQ(pool.GroupCount(), 0u);
   EXPECT_EQ(DeviceListenerCount(), before);
   EXPECT_EQ(Log().CountSince(mark, gfx9::Op::kCreateIndexBuffer), 0u);
-  EXPECT_EQ(pool.Acquire(1, 0), nullptr);
+  EXPECT_EQ(pool.Alloc(1, 0), nullptr);
 }
 
 TEST_F(StreamPoolTest, AStreamThatCannotBeCreatedIsHandedOutAsNull) {
@@ -125,17 +125,17 @@ TEST_F(StreamPoolTest, AStreamThatCannotBeCreatedIsHandedOutAsNull) {
       [](void**, const obgl::S_DX9_GD_HOOK_PARAMS&, uintptr_t) -> gfx9::HRESULT { return -1; }, 0);
   const StreamGroupSize groupSize{64, 2};
   CIndexStreamPool pool;
-  ASSERT_TRUE(pool.Init(1, &groupSize));
-  EXPECT_EQ(pool.Acquire(64, 0), nullptr);
+  ASSERT_TRUE(pool.Setup(1, &groupSize));
+  EXPECT_EQ(pool.Alloc(64, 0), nullptr);
   EXPECT_TRUE(pool.IsInUse(0, 0));
-  pool.Shutdown();
+  pool.Release();
 }
 
 TEST(StreamPoolQueries, GroupsBySizeAndBits) {
   // No device: every slot stays null, the bookkeeping works alone.
   const std::array<StreamGroupSize, 3> groupSizes = {{{100, 9}, {200, 1}, {100, 1}}};
   CIndexStreamPool pool;
-  ASSERT_TRUE(pool.Init(3, groupSizes.data()));
+  ASSERT_TRUE(pool.Setup(3, groupSizes.data()));
   EXPECT_EQ(pool.FindGroupBySize(100), 0u);
   EXPECT_EQ(pool.FindGroupBySize(200), 1u);
   EXPECT_EQ(pool.FindGroupBySize(300), CIndexStreamPool::kNoGroup);

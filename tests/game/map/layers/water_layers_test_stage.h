@@ -76,8 +76,8 @@ class WaterLayersTest : public obgl::testing::ShaderTest {
   void TearDown() override {
     // The device holds the last draw's declaration and streams.
     device_->UnbindAll();
-    vertexPool_.Shutdown();
-    indexPool_.Shutdown();
+    vertexPool_.Release();
+    indexPool_.Release();
     for (obgl::CShader*& shader : resources_.shaders) {
       if (shader) {
         shader->ReleaseTextureArray();
@@ -100,7 +100,7 @@ class WaterLayersTest : public obgl::testing::ShaderTest {
   }
 
   std::vector<std::byte> scratch_;
-  StageVertexPool vertexPool_;
+  CTerrainBufferPool vertexPool_;
   CIndexStreamPool indexPool_;
   StageLayerResources resources_;
   StageFrameState frame_;

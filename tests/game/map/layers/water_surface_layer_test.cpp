@@ -146,8 +146,8 @@ TEST_F(WaterSurfaceLayerTest, BlocksThatGetTheSharedQuadOrNothing) {
       EXPECT_EQ(indexPool_.IsActive() ? indexPool_.UsedCount(0) : 0u, 0u);
     }
     layer_.Destroy();
-    vertexPool_.Shutdown();
-    indexPool_.Shutdown();
+    vertexPool_.Release();
+    indexPool_.Release();
     field_.Release();
   }
 }

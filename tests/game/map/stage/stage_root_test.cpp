@@ -284,9 +284,9 @@ TEST_F(StageRootTest, InitializeCreatesTheSceneContextsQueuesBlocksAndModules) {
   EXPECT_TRUE(root.PlacedObjects().IsReady());
   EXPECT_EQ(root.RenderMembers().CountOf("InitMembers"), 1u);
   EXPECT_EQ(root.ScreenCapture().Root(), &root);
-  // Banner strips, the part pool and its null resource, the renderer, the post-effect
-  // chain and the screen capture; each created and restored by its add.
-  EXPECT_EQ(registry_.Count(), 6u);
+  // Banner strips, the part pool and its null resource, the renderer's members, the renderer,
+  // the post-effect chain and the screen capture; each created and restored by its add.
+  EXPECT_EQ(registry_.Count(), 7u);
   for (const CStageSeamLog* seam :
        std::initializer_list<const CStageSeamLog*>{&root.RenderMembers()}) {
     EXPECT_EQ(seam->CountOf("CreateDeviceObjects"), 1u);
@@ -324,7 +324,7 @@ TEST_F(StageRootTest, ShutdownReleasesEverythingInItsOrderAndAnotherStartBuildsI
   ASSERT_EQ(root.Start(false), 0);
   EXPECT_NE(root.Scene(), nullptr);
   EXPECT_NE(root.ShadowMapper(), nullptr);
-  EXPECT_EQ(registry_.Count(), 6u);
+  EXPECT_EQ(registry_.Count(), 7u);
   EXPECT_TRUE(root.PostEffect().IsActive());
 }
 
