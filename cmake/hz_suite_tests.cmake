@@ -44,6 +44,11 @@ function(hz_add_suite_tests executable label per_process)
   # into the user's cache folder): the tests compile without it.
   set(environment
       "TEST_TMPDIR=${tmp};TMPDIR=${tmp};LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
+  # The leak checker's record of the dynamic TLS blocks (of the libraries the OpenGL driver
+  # loads) can go stale in a process that drew, and its tracer then crashes on it at exit
+  # after every test has passed; without the record it still scans every thread's static TLS
+  # and stack. Appended to what the caller gives (scripts/test's options).
+  set(modification "ASAN_OPTIONS=string_append::intercept_tls_get_addr=0")
   # A suite whose name ends in "Soak" runs far beyond the default run's time budget: it is a
   # test of its own with the label soak, which scripts/test leaves out and scripts/bench runs.
   set(soaks "${suites}")
@@ -52,7 +57,7 @@ function(hz_add_suite_tests executable label per_process)
   foreach(soak IN LISTS soaks)
     add_test("${label}/${soak}" "${executable}" "--gtest_filter=${soak}.*")
     set_tests_properties("${label}/${soak}" PROPERTIES LABELS "${label};${soak};soak"
-                         ENVIRONMENT "${environment}")
+                         ENVIRONMENT "${environment}" ENVIRONMENT_MODIFICATION "${modification}")
   endforeach()
   list(LENGTH suites count)
   set(start 0)
@@ -62,7 +67,7 @@ function(hz_add_suite_tests executable label per_process)
     list(JOIN group ".*:" filter)
     add_test("${label}/${first}" "${executable}" "--gtest_filter=${filter}.*")
     set_tests_properties("${label}/${first}" PROPERTIES LABELS "${label};${group}"
-                         ENVIRONMENT "${environment}")
+                         ENVIRONMENT "${environment}" ENVIRONMENT_MODIFICATION "${modification}")
     # Without the timings of an earlier run (a fresh checkout, as in CI) ctest starts the
     # tests in the order they were added, and the programs whose suites each take seconds
     # come last: one of them would end the run alone on one core. Their suites start first,

@@ -599,7 +599,7 @@ TEST_F(StageRootWithoutPostEffectPackTest, TheStageStartsWithThePostEffectChainI
   EXPECT_EQ(root.Start(false), 0);
   EXPECT_EQ(root.FailedStep(), 0);
   EXPECT_TRUE(root.Notes().empty());
-  EXPECT_EQ(registry_.Count(), 6u);
+  EXPECT_EQ(registry_.Count(), 7u);
   EXPECT_FALSE(root.PostEffect().IsActive());
   EXPECT_NE(root.PostEffect().System(), nullptr);
   EXPECT_EQ(registry_.InvalidateAll(), 0);
