@@ -141,6 +141,14 @@ void CEffectChannel::Push(const S_EFFECT_CHANNEL_COMMAND& command) {
   }
 }
 
+bool CEffectChannel::ReportsStalls() {
+#ifndef NDEBUG
+  return true;
+#else
+  return false;
+#endif
+}
+
 void CEffectChannel::Wake() {
   {
     std::lock_guard lock(mutex_);

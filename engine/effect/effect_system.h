@@ -207,6 +207,9 @@ class CEffectChannel {
   void SetStallReportMs(uint32_t ms) { stallReportMs_ = ms; }
   // Times a full ring was reported.
   uint32_t StallReports() const { return stallReports_; }
+  // Whether this build reports a full ring (debug builds only); asked by the tests, whose
+  // own code is compiled alike in every build.
+  static bool ReportsStalls();
 
  private:
   mutable std::mutex mutex_;

@@ -107,18 +107,15 @@ TEST_F(EffectSystemTest, APushOnAFullRingWaitsForTheWorkerAndReportsTheStallOnce
   std::this_thread::sleep_for(std::chrono::milliseconds(80));
   EXPECT_FALSE(pushed.load());
   EXPECT_EQ(channel->Queued(), 4u);
-#ifndef NDEBUG
-  EXPECT_EQ(channel->StallReports(), 1u);
-#endif
+  const uint32_t reports = CEffectChannel::ReportsStalls() ? 1 : 0;
+  EXPECT_EQ(channel->StallReports(), reports);
   channel->SetStalled(false);
   while (!pushed.load()) {
     channel->Drain();
     std::this_thread::yield();
   }
   producer.join();
-#ifndef NDEBUG
-  EXPECT_EQ(channel->StallReports(), 1u);
-#endif
+  EXPECT_EQ(channel->StallReports(), reports);
   system_->DestroyChannel(channel);
 }
 
