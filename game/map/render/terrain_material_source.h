@@ -1,10 +1,10 @@
 // What the terrain's coarse levels (the reduced-detail cells and the cell sheet) read of the
 // stage material set: a shader slot, the texture sets they bind into their own texture
 // contexts, and the shared mesh scratch block they stage vertex and index data in. The
-// material set answers for the renderer; tests answer with a double of their own.
+// renderer answers through its view of the material set (CStageTerrainMaterials); tests
+// answer with a double of their own.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -41,28 +41,4 @@ class ITerrainMaterialSource {
   // bytes bytes of the shared mesh scratch block from offset on; empty when the range does
   // not lie inside the block.
   virtual std::span<std::byte> MeshScratch(std::size_t offset, std::size_t bytes) const = 0;
-};
-
-// The source over a material set that answers Shader(slot), Texture(slot) with slots of the
-// enum Slot named after the members, and a static MeshScratchArea(offset, bytes): the renderer
-// holds one over its CStageMaterialSet for the coarse levels.
-template <class MaterialSet, class Slot>
-class TerrainMaterialView final : public ITerrainMaterialSource {
- public:
-  explicit TerrainMaterialView(const MaterialSet& set) : set_(&set) {}
-
-  obgl::CShader* StageShader(std::size_t slot) const override { return set_->Shader(slot); }
-  obgl::CDX9TexContext* TextureSet(TerrainTextureSet set) const override {
-    return set_->Texture(kSlots[static_cast<std::size_t>(set)]);
-  }
-  std::span<std::byte> MeshScratch(std::size_t offset, std::size_t bytes) const override {
-    return MaterialSet::MeshScratchArea(offset, bytes);
-  }
-
- private:
-  static constexpr std::array<Slot, 7> kSlots = {Slot::kTileTextures,    Slot::kSeasonTexturesA,
-                                                 Slot::kSeasonTexturesB, Slot::kSeasonTexturesE,
-                                                 Slot::kSeasonTexturesF, Slot::kGroundTextures,
-                                                 Slot::kBattleOverlay};
-  const MaterialSet* set_;
 };
