@@ -10,6 +10,7 @@
 
 #include "fixtures/world/test_world.h"
 #include "game/save/system_config.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/tab_widget.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/lists/info_list_dialogs.h"
