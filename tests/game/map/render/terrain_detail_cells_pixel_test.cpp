@@ -57,7 +57,7 @@ class TerrainDetailCellPixels : public obgl::testing::MeshPixelTest {
     resources_.device = device_;
     resources_.scratch = scratch_;
     const std::vector<std::uint8_t> library =
-        fixtures::WriteShaderLibrary(fixtures::TerrainTileShaderLibrary());
+        fixtures::WriteShaderLibrary(fixtures::TerrainCellShaderLibrary());
     obgl::CByteArrayInputStream libraryStream;
     ASSERT_TRUE(libraryStream.Open(library.data(), 0, std::uint32_t(library.size())));
     obgl::S_SHADER_CREATE_ARGS args;

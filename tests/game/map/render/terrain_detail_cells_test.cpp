@@ -60,7 +60,7 @@ class TerrainDetailCellsTest : public obgl::testing::ShaderTest {
     resources_.device = device_;
     resources_.scratch = scratch_;
     resources_.shaders[kDetailCellShaderSlot] =
-        Make<obgl::CStaticIlluminationShader>(fixtures::TerrainTileShaderLibrary());
+        Make<obgl::CStaticIlluminationShader>(fixtures::TerrainCellShaderLibrary());
     ASSERT_NE(resources_.shaders[kDetailCellShaderSlot], nullptr);
     ground_ = device_->CreateTexContext(3, 0, 0);
     ASSERT_NE(ground_, nullptr);
