@@ -1,7 +1,8 @@
-// Stand-ins for the stage root's members whose subsystems are built later: the field
-// battle's map-object store and the map's placed-object store. Each one succeeds, records
-// its calls in order and can be told to fail one operation, so the stage's start-up and
-// teardown can be driven through every branch.
+// Stand-ins for what the stage root drives and whose code is built later: the field battle's
+// map-object store, the map's placed-object store and the renderer's build, frame and
+// teardown operations (the renderer object itself, CStageRender, is real). Each one
+// succeeds, records its calls in order and can be told to fail one operation, so the
+// stage's start-up and teardown can be driven through every branch.
 #pragma once
 
 #include <cstdint>
