@@ -153,6 +153,11 @@ inline constexpr std::int32_t kSceneryNoEffect = 319;
 // The effect a model type carries, kSceneryNoEffect for none (scenery_effects.cpp).
 std::int32_t SceneryEffectIdForType(const SceneryInstance& slot);
 
+// The main terrain's ground height at world (x, z); 0 outside it or without a terrain.
+float SceneryGroundHeight(float x, float z);
+// Radians brought into [-pi, pi) by whole turns; 0 for a value that is not finite.
+float WrapSceneryRotation(float radians);
+
 // a + k (b - a) / n for a uniform k in 0..n - 1 from the stream: n equal steps in [a, b).
 // n = 0 has no steps: a, without a draw.
 float RandomInRange(CRandomStream& random, float a, float b, std::uint32_t n);
@@ -171,8 +176,8 @@ class CSceneryTable {
   // One cell per block of the main terrain, from world (0, 0); cells keep their lists.
   void BuildGrid();
   // index below 120,000 is the slot to fill (refused with -1 when it is in use), any other
-  // takes the next free slot after the rotating cursor. The entry index, -1 when none is
-  // free.
+  // takes the next free slot after the rotating cursor. The entry index; -1 when none is
+  // free or the kind's low byte is not a kind in use.
   std::int32_t Add(const SceneryDesc& desc, std::uint32_t index = kSceneryCapacity);
   // Detaches the effects, takes the entry out of its list, frees it and its run. Indices of
   // 120,000 and more, and free entries, change nothing.
