@@ -4,9 +4,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <memory>
 #include <numbers>
 
+#include "fixtures/map/scenery_model_data.h"
+#include "game/map/render/scenery_model_library.h"
+#include "tests/engine/model/model_test_support.h"
 #include "tests/game/map/scenery/scenery_test_stage.h"
 
 namespace {
@@ -244,6 +248,41 @@ TEST(SceneryKindRadius, DistrictKindsTakeTheHalfGroundDiagonalOfTheirModels) {
   // Without a model table every kind keeps the default.
   InitSceneryKindRadii(nullptr);
   EXPECT_FLOAT_EQ(SceneryKindRadius(3), 0.625f);
+}
+
+class SceneryLibraryRadiusTest : public obgl::testing::ModelTest {
+ protected:
+  void TearDown() override {
+    InitSceneryKindRadii(nullptr);
+    ModelTest::TearDown();
+  }
+};
+
+TEST_F(SceneryLibraryRadiusTest, TheModelLibrarysBoundsGiveTheDistrictKindsTheirRadii) {
+  const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::SceneryModelEntries();
+  SceneryModelSources sources;
+  sources.device = device_;
+  sources.allocator = &heap_;
+  sources.loadFile = [&files](std::uint32_t id, std::vector<std::uint8_t>& data) {
+    const auto found = files.find(id);
+    if (found == files.end()) return false;
+    data = found->second;
+    return true;
+  };
+  // The renderer's follow-up of the load.
+  sources.afterLoad = [](CMapSceneryModelLibrary& library) {
+    InitSceneryKindRadii(SceneryLibraryBounds(library));
+  };
+  CMapSceneryModelLibrary library(sources);
+  library.Load(0);
+  // The fixture's district models are unit boxes: half a diagonal of 1 x 1.
+  for (std::uint32_t kind = 3; kind <= 44; ++kind) {
+    EXPECT_NEAR(SceneryKindRadius(kind), 0.70710677f, 1e-5f) << kind;
+  }
+  EXPECT_FLOAT_EQ(SceneryKindRadius(1), 0.625f);
+  EXPECT_FLOAT_EQ(SceneryKindRadius(45), 0.625f);
+  Vec3 min{}, max{};
+  EXPECT_FALSE(SceneryLibraryBounds(library)(kStageModelTypeCount, min, max));
 }
 
 TEST(SceneryInstance, TheWorldMatrixScalesTurnsAndLiftsTheModel) {
