@@ -142,6 +142,22 @@ TEST_F(SceneryTableTest, AddStoresTheLowBytesTurnsAndHundredthsOfTheDescription)
   }
 }
 
+TEST_F(SceneryTableTest, AnyRotationEndsAsATurnOfTheCircle) {
+  for (float rotation : {1e30f, -1e30f, 4.0e5f, -123456.7f, std::nanf(""), INFINITY}) {
+    SCOPED_TRACE(rotation);
+    SceneryDesc desc = Desc(9, 10.0f, 10.0f);
+    desc.rotation = rotation;
+    const SceneryEntry& e = *table_->Entry(std::uint32_t(table_->Add(desc)));
+    EXPECT_LT(e.angle, 180);
+    EXPECT_GE(e.RotationRadians(), -kSceneryTestPi);
+    EXPECT_LT(e.RotationRadians(), kSceneryTestPi);
+  }
+  EXPECT_EQ(WrapSceneryRotation(std::nanf("")), 0.0f);
+  EXPECT_FLOAT_EQ(WrapSceneryRotation(kSceneryTestPi), -kSceneryTestPi);
+  EXPECT_FLOAT_EQ(WrapSceneryRotation(-kSceneryTestPi), -kSceneryTestPi);
+  EXPECT_NEAR(WrapSceneryRotation(5.0f * kSceneryTestPi / 2.0f), kSceneryTestPi / 2.0f, 1e-5f);
+}
+
 TEST_F(SceneryTableTest, KindsThatReadAsFreeAreRefused) {
   EXPECT_EQ(table_->Add(Desc(57, 10.0f, 10.0f)), -1);
   EXPECT_EQ(table_->Add(Desc(255, 10.0f, 10.0f)), -1);
