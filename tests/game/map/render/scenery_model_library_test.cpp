@@ -161,7 +161,12 @@ TEST_F(SceneryModelLibraryTest, EverySlotDrawsItsModelWithinTheSmallerOfTableAnd
   for (uint32_t s = 0; s < kSceneryModelSlotCount; ++s) {
     const CSceneryModelSlot* slot = library.Slot(s);
     ASSERT_TRUE(slot->HasSource()) << s;
-    EXPECT_EQ(slot->GetSource()->GetSourceModel(), library.ModelData(SlotModelDataIndex(s))) << s;
+    // The variant slots draw copies of their species' model, every other slot its own.
+    const obgl::CModelData* model = library.ModelData(SlotModelDataIndex(s));
+    if (s < kSceneryVariantSlotFirst)
+      EXPECT_EQ(slot->GetSource(), model) << s;
+    else
+      EXPECT_EQ(slot->GetSource()->GetSourceModel(), model) << s;
     EXPECT_EQ(slot->GetTextures(), library.TextureTable()) << s;
     EXPECT_NE(slot->GetInstanceContext(), nullptr) << s;
   }
