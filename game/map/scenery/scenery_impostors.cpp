@@ -2,6 +2,8 @@
 #include "game/map/scenery/scenery_impostors.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstddef>
 #include <utility>
 
 #include "engine/gfx/graphics_device.h"
@@ -40,6 +42,84 @@ constexpr float kImpostorUv[2][4][2] = {
     {{0.5f, 0.0f}, {1.0f, 0.0f}, {0.5f, 1.0f}, {1.0f, 1.0f}},
     {{0.0f, 0.0f}, {0.5f, 0.0f}, {0.0f, 1.0f}, {0.5f, 1.0f}},
 };
+
+// The main terrain's ground under the quads' corners, as the height field's query gives it
+// (0 outside the grid; the plane of the cell's triangle, the cell split on its diagonal from
+// (x0 + 1, z0) to (x0, z0 + 1)), taken as the interpolation of the triangle's corner heights:
+// four corners an item make this the build's hot path.
+class ImpostorGround {
+ public:
+  explicit ImpostorGround(const CTerrainHeightField* terrain) {
+    if (terrain == nullptr || terrain->GetCellsX() == 0 || terrain->GetCellsZ() == 0 ||
+        terrain->GetCellSizeX() <= 0.0f || terrain->GetCellSizeZ() <= 0.0f)
+      return;
+    vertices_ = terrain->GetVertex(0, 0);
+    originX_ = terrain->GetOriginX();
+    originZ_ = terrain->GetOriginZ();
+    sizeX_ = terrain->GetCellSizeX();
+    sizeZ_ = terrain->GetCellSizeZ();
+    inverseX_ = 1.0f / sizeX_;
+    inverseZ_ = 1.0f / sizeZ_;
+    lastX_ = terrain->GetCellsX() - 1;
+    lastZ_ = terrain->GetCellsZ() - 1;
+    extentX_ = static_cast<float>(terrain->GetCellsX()) * sizeX_;
+    extentZ_ = static_cast<float>(terrain->GetCellsZ()) * sizeZ_;
+    column_ = std::size_t{terrain->GetCellsZ()} + 1;
+    scale_ = terrain->GetHeightScale() * 0.001f;
+  }
+
+  float At(float x, float z) const {
+    if (vertices_ == nullptr || !(x >= 0.0f && x < extentX_ && z >= 0.0f && z < extentZ_))
+      return 0.0f;
+    // A point that rounds into the next cell lies on the edge both cells' planes share.
+    const std::uint32_t i = Index((x - originX_) * inverseX_, lastX_);
+    const std::uint32_t j = Index((z - originZ_) * inverseZ_, lastZ_);
+    const float x0 = static_cast<float>(i) * sizeX_ + originX_;
+    const float z0 = static_cast<float>(j) * sizeZ_ + originZ_;
+    const float dx = std::clamp(x - x0, 0.0f, sizeX_);
+    const float dz = std::clamp(z - z0, 0.0f, sizeZ_);
+    const TerrainVertex* v = vertices_ + std::size_t{i} * column_ + j;
+    const float h00 = v[0].height;
+    const float h10 = v[column_].height;
+    const float h01 = v[1].height;
+    const float h11 = v[column_ + 1].height;
+    const float fx = dx * inverseX_;
+    const float fz = dz * inverseZ_;
+    // Past the diagonal the plane of the far triangle, else of the near one.
+    const float h = dx + (dz - sizeZ_) > 0.0f
+                        ? h11 + (h11 - h01) * (fx - 1.0f) + (h11 - h10) * (fz - 1.0f)
+                        : h00 + (h10 - h00) * fx + (h01 - h00) * fz;
+    return h * scale_;
+  }
+
+ private:
+  static std::uint32_t Index(float cells, std::uint32_t last) {
+    const float t = std::trunc(cells);
+    if (!(t > 0.0f)) return 0;
+    return t >= static_cast<float>(last) ? last : static_cast<std::uint32_t>(t);
+  }
+
+  const TerrainVertex* vertices_ = nullptr;
+  float originX_ = 0.0f;
+  float originZ_ = 0.0f;
+  float sizeX_ = 1.0f;
+  float sizeZ_ = 1.0f;
+  float inverseX_ = 1.0f;
+  float inverseZ_ = 1.0f;
+  std::uint32_t lastX_ = 0;
+  std::uint32_t lastZ_ = 0;
+  float extentX_ = 0.0f;
+  float extentZ_ = 0.0f;
+  std::size_t column_ = 1;
+  float scale_ = 0.0f;
+};
+
+// The half floats of the texture coordinates 0, 0.5 and 1.
+std::uint16_t ImpostorHalf(float v) {
+  static const std::array<std::uint16_t, 3> halves = {FloatToHalf(0.0f), FloatToHalf(0.5f),
+                                                      FloatToHalf(1.0f)};
+  return halves[v == 0.0f ? 0 : v == 0.5f ? 1 : 2];
+}
 
 template <class T>
 void DropImpostorObject(T*& object) {
@@ -123,6 +203,7 @@ void CSceneryImpostorBatch::Build() {
   auto* vertex = static_cast<SceneryImpostorVertex*>(vertexBits);
   auto* index = static_cast<std::uint16_t*>(indexBits);
   std::uint32_t written = 0;
+  const ImpostorGround ground(terrain_);
   for (std::uint32_t k = 0; k < count_; ++k) {
     const SceneryImpostorItem& item = items_[k];
     const Vec2 centre = ItemPointToWorldXY(item.x, item.z);
@@ -134,9 +215,8 @@ void CSceneryImpostorBatch::Build() {
     const auto& uv = kImpostorUv[item.style != 0 ? 1 : 0];
     for (std::size_t c = 0; c < kImpostorQuadVertices; ++c) {
       const Vec2 p = corners[c];
-      const float ground = terrain_ != nullptr ? terrain_->GetHeightAt(p.x, p.y) : 0.0f;
-      *vertex++ = {{p.x, ground + kImpostorLift, p.y},
-                   {FloatToHalf(uv[c][0]), FloatToHalf(uv[c][1])},
+      *vertex++ = {{p.x, ground.At(p.x, p.y) + kImpostorLift, p.y},
+                   {ImpostorHalf(uv[c][0]), ImpostorHalf(uv[c][1])},
                    kImpostorWhite};
     }
     const auto first = static_cast<std::uint16_t>(k * kImpostorQuadVertices);

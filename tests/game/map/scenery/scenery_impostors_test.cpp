@@ -198,4 +198,29 @@ TEST_F(SceneryImpostorBatchTest, AStreamHeldLockedByAnotherWriterSkipsTheBuild) 
   EXPECT_EQ(Log().CountSince(mark), 0u);
 }
 
+TEST_F(SceneryImpostorBatchTest, CornersLieOnTheTerrainsGroundOverHillsAndAtZeroBeyondIt) {
+  fixtures::TerrainBuilder hills(64, 32, 16);
+  hills.Hills(20, 120);
+  CTerrainHeightField field;
+  ASSERT_EQ(field.Init(hills.Desc()), 1);
+  CSceneryImpostorBatch batch;
+  ASSERT_TRUE(batch.Init(device_, &field));
+  // Items across cells, edges and turns, and one at x = 159.9: its east corners lie beyond
+  // the 160-unit grid.
+  for (std::uint32_t i = 0; i < 40; ++i)
+    ASSERT_TRUE(batch.Append({0, std::uint8_t(i * 17 % 180), std::uint8_t(i % 9),
+                              std::uint16_t(40 + i * 47), std::uint16_t(30 + i * 23)}));
+  ASSERT_TRUE(batch.Append({0, 0, 0, 2047, 64}));
+  batch.Build();
+  const auto v = StreamContents<SceneryImpostorVertex>(batch.VertexStream(), 41 * 4);
+  for (std::size_t k = 0; k < v.size(); ++k) {
+    const float x = v[k].position[0];
+    const float z = v[k].position[2];
+    EXPECT_NEAR(v[k].position[1], field.GetHeightAt(x, z) + 0.1f, 1e-3f) << x << ", " << z;
+  }
+  EXPECT_FLOAT_EQ(v[41 * 4 - 1].position[1], 0.1f);
+  batch.Release();
+  field.Release();
+}
+
 }  // namespace
