@@ -2,7 +2,6 @@
 #include "game/map/scenery/scenery_impostors.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstddef>
 #include <utility>
 
@@ -93,10 +92,10 @@ class ImpostorGround {
   }
 
  private:
+  // Truncated toward zero and limited to 0..last; not-a-number gives 0.
   static std::uint32_t Index(float cells, std::uint32_t last) {
-    const float t = std::trunc(cells);
-    if (!(t > 0.0f)) return 0;
-    return t >= static_cast<float>(last) ? last : static_cast<std::uint32_t>(t);
+    if (!(cells > 0.0f)) return 0;
+    return static_cast<std::uint32_t>(std::min(cells, static_cast<float>(last)));
   }
 
   const TerrainVertex* vertices_ = nullptr;
