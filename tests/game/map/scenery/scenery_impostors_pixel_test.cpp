@@ -4,6 +4,7 @@
 // shows as a red west and a green east half), the style A item the right half (blue).
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <vector>
 
