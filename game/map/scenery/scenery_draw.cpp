@@ -27,7 +27,7 @@ constexpr float kSceneryDrawTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr std::int32_t kSceneryItemLodRows =
     static_cast<std::int32_t>(kSceneryDetailDistances.size());
 
-float HorizontalDistance2(const Vector4& eye, const SceneryCell& cell) {
+float SceneryCellDistance2(const Vector4& eye, const SceneryCell& cell) {
   const float dx = eye.x - cell.centreX;
   const float dz = eye.z - cell.centreZ;
   return dx * dx + dz * dz;
@@ -94,7 +94,7 @@ void CSceneryTable::UpdateVisibleCells(const StageFrameState& frame) {
     for (std::uint32_t column = 0; column < gridColumns_; ++column) {
       const std::size_t i = std::size_t{column} + std::size_t{row} * gridColumns_;
       SceneryCell& cell = cells_[i];
-      if (HorizontalDistance2(eye, cell) < radius2 &&
+      if (SceneryCellDistance2(eye, cell) < radius2 &&
           SceneryBlockState(frame, column, row, gridColumns_) < kSceneryHiddenBlockState) {
         visibleCells_.push_back(&cell);
       } else if (wasVisible[i] != 0) {
@@ -108,7 +108,7 @@ void CSceneryTable::UpdateVisibleCells(const StageFrameState& frame) {
   }
   std::stable_sort(visibleCells_.begin(), visibleCells_.end(),
                    [&eye](const SceneryCell* a, const SceneryCell* b) {
-                     return HorizontalDistance2(eye, *a) < HorizontalDistance2(eye, *b);
+                     return SceneryCellDistance2(eye, *a) < SceneryCellDistance2(eye, *b);
                    });
 }
 

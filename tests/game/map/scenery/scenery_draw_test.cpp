@@ -30,7 +30,7 @@ namespace {
 
 constexpr float kDrawTestDegree = std::numbers::pi_v<float> / 180.0f;
 // The option of "ItemLOD" among the system options.
-constexpr std::int32_t kItemLodOption = 18;
+constexpr std::int32_t kSceneryItemLodOption = 18;
 
 obgl::S_CAMERA SceneryCamera(const Vector4& eye, const Vector4& target, float fovDegrees,
                              const Vector4& up = {0, 1, 0, 0}) {
@@ -127,7 +127,7 @@ class SceneryDrawTest : public obgl::testing::ModelTest {
     ModelTest::TearDown();
   }
   static void SetItemLod(std::int32_t value) {
-    CSystemConfig::GetInstance().GetOptions().Set(kItemLodOption, value);
+    CSystemConfig::GetInstance().GetOptions().Set(kSceneryItemLodOption, value);
   }
   SceneryEntry& AddObject(std::int32_t kind, float x, float z, std::int32_t param = 0) {
     SceneryDesc desc;

@@ -19,7 +19,7 @@ using water_layers_test::DrawsSince;
 using water_layers_test::StreamContents;
 
 // Height bytes 10 + 2 x column on cells of 2.5: the ground at x is (10 + 0.8 x) x 0.165.
-float SlopeGround(float x) { return (10.0f + 0.8f * x) * 0.165f; }
+float ImpostorSlopeGround(float x) { return (10.0f + 0.8f * x) * 0.165f; }
 
 class SceneryImpostorBatchTest : public water_layers_test::WaterLayersTest {
  protected:
@@ -105,13 +105,13 @@ TEST_F(SceneryImpostorBatchTest, AQuarterTurnedItemCoversItsSquareOnTheGroundWit
     const SceneryImpostorVertex& b = v[std::size_t(c) + 4];
     EXPECT_NEAR(a.position[0], turned[c][0], 1e-5f) << c;
     EXPECT_NEAR(a.position[2], turned[c][1], 1e-5f) << c;
-    EXPECT_NEAR(a.position[1], SlopeGround(a.position[0]) + 0.1f, 1e-4f) << c;
+    EXPECT_NEAR(a.position[1], ImpostorSlopeGround(a.position[0]) + 0.1f, 1e-4f) << c;
     EXPECT_EQ(a.uv[0], FloatToHalf(leftUv[c][0])) << c;
     EXPECT_EQ(a.uv[1], FloatToHalf(leftUv[c][1])) << c;
     EXPECT_EQ(a.colour, 0xFFFFFFFFu);
     EXPECT_NEAR(b.position[0], plain[c][0], 1e-5f) << c;
     EXPECT_NEAR(b.position[2], plain[c][1], 1e-5f) << c;
-    EXPECT_NEAR(b.position[1], SlopeGround(b.position[0]) + 0.1f, 1e-4f) << c;
+    EXPECT_NEAR(b.position[1], ImpostorSlopeGround(b.position[0]) + 0.1f, 1e-4f) << c;
     EXPECT_EQ(b.uv[0], FloatToHalf(rightUv[c][0])) << c;
     EXPECT_EQ(b.uv[1], FloatToHalf(rightUv[c][1])) << c;
   }
