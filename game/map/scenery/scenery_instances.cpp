@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "engine/math/transform_math.h"
+#include "game/map/render/scenery_model_library.h"
 #include "game/map/scenery/town_generators.h"
 
 namespace {
@@ -225,6 +226,16 @@ void SceneryEntry::Rebuild() {
   }
   firstInstance = static_cast<std::uint16_t>(start);
   instanceCount = static_cast<std::uint8_t>(n);
+}
+
+SceneryTypeBounds SceneryLibraryBounds(const CMapSceneryModelLibrary& library) {
+  return [&library](std::uint32_t type, Vec3& min, Vec3& max) {
+    const SceneryModelBounds* bounds = library.ModelBounds(type);
+    if (bounds == nullptr) return false;
+    min = {bounds->minimum.x, bounds->minimum.y, bounds->minimum.z};
+    max = {bounds->maximum.x, bounds->maximum.y, bounds->maximum.z};
+    return true;
+  };
 }
 
 void InitSceneryKindRadii(const SceneryTypeBounds& bounds) {

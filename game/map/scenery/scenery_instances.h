@@ -15,6 +15,8 @@
 #include "game/map/geometry/geometry_2d.h"
 #include "game/map/scenery/scenery_table.h"
 
+class CMapSceneryModelLibrary;
+
 inline constexpr std::uint32_t kSceneryInstanceCapacity = 5000;
 // The most slots one object's run holds: the generators' output capacity.
 inline constexpr std::uint32_t kSceneryRunCapacity = 12;
@@ -53,6 +55,9 @@ struct SceneryInstanceDesc {
 
 // A model type's bounding box from the stage's model table: false when the type has none.
 using SceneryTypeBounds = std::function<bool(std::uint32_t type, Vec3& min, Vec3& max)>;
+// The bounds of the scenery model library's slots, a model type being its slot. The library
+// must outlive the answer.
+SceneryTypeBounds SceneryLibraryBounds(const CMapSceneryModelLibrary& library);
 
 // One pool slot. The model is reached through its type in the stage's model table.
 struct SceneryInstance {

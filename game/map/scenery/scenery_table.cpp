@@ -13,6 +13,13 @@ namespace {
 
 constexpr float kSceneryTwoPi = 2.0f * std::numbers::pi_v<float>;
 
+// Whole turns added or taken away one by one, as the stored angles expect; far-off values
+// are first brought near by the exact remainder so that the steps end.
+float NearSceneryTurn(float radians) {
+  constexpr float kFar = 64.0f * kSceneryTwoPi;
+  return std::fabs(radians) > kFar ? std::fmod(radians, kSceneryTwoPi) : radians;
+}
+
 void EraseSceneryEntry(std::vector<SceneryEntry*>& list, const SceneryEntry* entry) {
   const auto it = std::find(list.begin(), list.end(), entry);
   if (it != list.end()) list.erase(it);
@@ -35,7 +42,7 @@ bool SceneryEntry::Init(const SceneryDesc& desc) {
   x = desc.x;
   z = desc.z;
   y = SceneryGroundHeight(x, z);
-  float rotation = std::isfinite(desc.rotation) ? desc.rotation : 0.0f;
+  float rotation = std::isfinite(desc.rotation) ? NearSceneryTurn(desc.rotation) : 0.0f;
   while (rotation < 0.0f) rotation += kSceneryTwoPi;
   while (rotation >= kSceneryTwoPi) rotation -= kSceneryTwoPi;
   // Units of 2 degrees; the float product of a rotation just below 2 pi can reach 180.
@@ -78,6 +85,7 @@ float SceneryGroundHeight(float x, float z) {
 
 float WrapSceneryRotation(float radians) {
   if (!std::isfinite(radians)) return 0.0f;
+  radians = NearSceneryTurn(radians);
   while (radians >= std::numbers::pi_v<float>) radians -= kSceneryTwoPi;
   while (radians < -std::numbers::pi_v<float>) radians += kSceneryTwoPi;
   return radians;
@@ -168,7 +176,12 @@ std::int32_t CSceneryTable::Add(const SceneryDesc& desc, std::uint32_t index) {
 void CSceneryTable::Remove(std::uint32_t index) {
   if (index >= kSceneryCapacity) return;
   SceneryEntry& entry = entries_[index];
-  for (std::uint32_t n = 0; n < entry.instanceCount; ++n) DetachEffect(index, n);
+  // Every effect keyed to the entry, also on instance numbers a smaller rebuild left.
+  while (true) {
+    const auto it = effects_.lower_bound({index, 0});
+    if (it == effects_.end() || it->first.entry != index) break;
+    DetachEffect(index, it->first.instance);
+  }
   if (entry.IsUsed()) {
     if (entry.kind == 0) {
       EraseSceneryEntry(kindZeroList_, &entry);

@@ -179,8 +179,8 @@ class CSceneryTable {
   // takes the next free slot after the rotating cursor. The entry index; -1 when none is
   // free or the kind's low byte is not a kind in use.
   std::int32_t Add(const SceneryDesc& desc, std::uint32_t index = kSceneryCapacity);
-  // Detaches the effects, takes the entry out of its list, frees it and its run. Indices of
-  // 120,000 and more, and free entries, change nothing.
+  // Detaches every effect of the entry, takes it out of its list, frees it and its run.
+  // Indices of 120,000 and more, and free entries, change nothing.
   void Remove(std::uint32_t index);
   // At stage release: frees every entry and its run and empties the kind-0 list, the cell
   // lists and the visible list. The effect map stays.
