@@ -12,6 +12,7 @@
 #include <tuple>
 #include <vector>
 
+#include "fixtures/gfx/device_host.h"
 #include "fixtures/map/terrain_builder.h"
 #include "game/map/layers/stage_layer_records.h"
 #include "game/map/terrain/terrain_height_field.h"
@@ -96,6 +97,7 @@ class AmbientMapEffectsTest : public MapEffectTest {
   CRandomStream random_{12345};
   CAmbientMapEffects ambient_;
   std::uint32_t gameRandom_ = 0;
+  fixtures::HeapAllocator heap_;
 };
 
 TEST_F(AmbientMapEffectsTest, TheReliefListHoldsTheBlocksSpanningMoreThanTenInBlockOrder) {
@@ -188,14 +190,16 @@ TEST_F(AmbientMapEffectsTest, BlocksOutOfRangeOrInStateSevenLoseTheirReliefEffec
 }
 
 TEST_F(AmbientMapEffectsTest, TheStopConditionsEndEveryReliefEffectAtOnce) {
-  const std::vector<std::tuple<const char*, int, int, bool>> conditions = {
-      // what, zoom level, stage mode, event window
-      {"zoom level 4", 4, 0, false},
-      {"battle stage", 0, 1, false},
-      {"event window", 0, 0, true},
+  const std::vector<std::tuple<const char*, int, int, bool, bool>> conditions = {
+      // what, zoom level, stage mode, event window, nearly full player
+      {"zoom level 4", 4, 0, false, false},
+      {"battle stage", 0, 1, false, false},
+      {"event window", 0, 0, true, false},
+      {"nearly full", 0, 0, false, true},
   };
   std::vector<std::pair<float, float>> hills(2, {0.0f, 10.5f});
-  for (const auto& [what, zoom, mode, window] : conditions) {
+  obgl::CEffectData data(1);
+  for (const auto& [what, zoom, mode, window, full] : conditions) {
     SCOPED_TRACE(what);
     MakeTerrain(2, 1, hills);
     Frames(61);
@@ -204,13 +208,21 @@ TEST_F(AmbientMapEffectsTest, TheStopConditionsEndEveryReliefEffectAtOnce) {
     frame_.stageMode = mode;
     const bool open = window;
     ambient_.SetEventWindowQuery([open] { return open; });
-    Frames(1);
+    // Effects of the test's own take the engine's elements until fewer than a quarter is free.
+    std::vector<obgl::CEffectObject*> load;
+    while (full && !effects_.IsNearlyFull())
+      load.push_back(effects_.GetEffectSystem()->CreateEffect(&data, &heap_));
+    ambient_.Update(frame_);
     EXPECT_EQ(ambient_.ReliefEffectCount(), 0u);
     EXPECT_EQ(ReliefHandles(), 0u);
+    for (obgl::CEffectObject* object : load) object->Release();
+    EXPECT_FALSE(effects_.IsNearlyFull());
     frame_.zoomLevel = 0;
     frame_.stageMode = 0;
     ambient_.SetEventWindowQuery(nullptr);
   }
+  // A player without an effect system is never nearly full (it starts nothing either).
+  EXPECT_FALSE(CMapEffectManager().IsNearlyFull());
 }
 
 TEST_F(AmbientMapEffectsTest, SpotEffectsStartNearTheTargetAboveTheGroundOnlyUpToZoomLevelTwo) {
