@@ -213,6 +213,9 @@ class CSceneryTable {
   void DetachEffect(std::uint32_t entry, std::uint32_t instance);
   // While set the effect update does nothing (around a blocking load).
   void SetEffectsSuspended(bool suspended) { effectsSuspended_ = suspended ? 1 : 0; }
+  // The next effect update runs its expiry and spawn passes at once (as adding a building
+  // does).
+  void RequestEffectPass() { effectPassRequested_ = 1; }
   // The event window query (until the event presentation answers it, false).
   void SetEventWindowQuery(std::function<bool()> query) { eventWindowOpen_ = std::move(query); }
 
