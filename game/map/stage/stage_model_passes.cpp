@@ -65,6 +65,11 @@ bool CSceneryLibraryBatches::HasPendingInstances(std::int32_t batch) const {
   return batch >= 0 && library_.HasPendingInstances(std::uint32_t(batch));
 }
 
+void CSceneryLibraryBatches::SetDrawMatrix(std::int32_t batch, const Matrix44* world) {
+  if (CSceneryModelSlot* slot = batch >= 0 ? library_.Slot(std::uint32_t(batch)) : nullptr)
+    slot->SetDrawMatrix(world, -1);
+}
+
 void CSceneryLibraryBatches::MarkBatchUsed(std::int32_t batch) {
   if (batch >= 0) library_.MarkBatchUsed(std::uint32_t(batch));
 }
@@ -104,6 +109,9 @@ const std::byte* CStageModelPasses::InstanceData(const CStageObject& model,
 
 void CStageModelPasses::BindInstanceData() {
   CStageObjectFrame& frame = CStageObjectFrame::Get();
+  // The frame's block was reset since these pieces were taken: they are handed out anew.
+  if (frame.InstanceBytesUsed() < bound_.size() * CStageObjectFrame::kInstanceBlockBytes)
+    bound_.clear();
   for (CStageObject* model : frame.Visible()) {
     for (std::int32_t i = 0; i < model->GetPartCount(); ++i) {
       if (StagePartMesh(*model, i) == nullptr || IsBatchPart(*model, i)) continue;
@@ -161,6 +169,7 @@ void CStageModelPasses::SubmitModel(CStageObject& model, CStageModelDrawList& pa
       if (batch < 0 || batch >= kStageInstanceBatchCount ||
           !inputs.batches->HasPendingInstances(batch))
         continue;
+      inputs.batches->SetDrawMatrix(batch, item.transform);
       item.pass = kStageBatchPass;
       if (!shadowPass) {
         item.tone = tone;

@@ -68,6 +68,8 @@ class IStageInstanceBatches {
   virtual std::int32_t GetInstanceBatch(std::int32_t modelId) const = 0;
   // False for a batch index of 463 or more.
   virtual bool HasPendingInstances(std::int32_t batch) const = 0;
+  // The batch's next draw uses `world` with instance index -1 (the part's own matrix).
+  virtual void SetDrawMatrix(std::int32_t batch, const Matrix44* world) = 0;
   virtual void MarkBatchUsed(std::int32_t batch) = 0;
 };
 
@@ -77,6 +79,7 @@ class CSceneryLibraryBatches final : public IStageInstanceBatches {
   explicit CSceneryLibraryBatches(CMapSceneryModelLibrary& library) : library_(library) {}
   std::int32_t GetInstanceBatch(std::int32_t modelId) const override;
   bool HasPendingInstances(std::int32_t batch) const override;
+  void SetDrawMatrix(std::int32_t batch, const Matrix44* world) override;
   void MarkBatchUsed(std::int32_t batch) override;
 
  private:

@@ -12,6 +12,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/model/model_data.h"
@@ -92,11 +93,15 @@ class RecordingBatches final : public IStageInstanceBatches {
   bool HasPendingInstances(std::int32_t batch) const override {
     return batch < kStageInstanceBatchCount && pending.count(batch) != 0;
   }
+  void SetDrawMatrix(std::int32_t batch, const Matrix44* world) override {
+    drawMatrices.push_back({batch, world});
+  }
   void MarkBatchUsed(std::int32_t batch) override { used.push_back(batch); }
 
   std::map<std::int32_t, std::int32_t> batchOf;
   std::set<std::int32_t> pending;
   std::vector<std::int32_t> used;
+  std::vector<std::pair<std::int32_t, const Matrix44*>> drawMatrices;
 };
 
 class StageModelPassesTest : public ::testing::Test {
@@ -183,6 +188,15 @@ TEST_F(StageModelPassesTest, TwentyPartsWithoutInstancingBindTheFirstSixteenInLi
   for (std::size_t i = 0; i < 16; ++i)
     EXPECT_EQ(parts_.Items()[i].transform, models_[i]->GetPartMatrix(0)) << "list order";
   EXPECT_TRUE(batch_.Items().empty());
+  // Once the frame's block is reset the pieces are handed out again from its start, to the
+  // same first sixteen.
+  const std::byte* first = passes_.InstanceData(*models_[0], 0);
+  Frame().Close();
+  passes_.BindInstanceData();
+  EXPECT_EQ(passes_.BoundInstanceCount(), 16u);
+  EXPECT_EQ(Frame().InstanceBytesUsed(), 1024u);
+  EXPECT_EQ(passes_.InstanceData(*models_[0], 0), first);
+  EXPECT_EQ(passes_.InstanceData(*models_[16], 0), nullptr);
 }
 
 TEST_F(StageModelPassesTest, ModelsFortyThreeFortySixToSixtySevenNeverReachTheShadowPass) {
@@ -266,6 +280,10 @@ TEST_F(StageModelPassesTest, BatchPartsTakeTheirPassFromThePassFlagAndTheCellUnd
     EXPECT_EQ(Passes(batch_), c.passes) << "pass flag " << c.passFlag;
     EXPECT_EQ(batches_.used, (std::vector<std::int32_t>{7, 7, 7}));
   }
+  // Each batch part points the batch at its own matrix before it is added.
+  ASSERT_EQ(batches_.drawMatrices.size(), 6u);
+  EXPECT_EQ(batches_.drawMatrices[4].first, 7);
+  EXPECT_EQ(batches_.drawMatrices[4].second, flagged.GetPartMatrix(0));
   ASSERT_EQ(batch_.Items().size(), 3u);
   EXPECT_EQ(batch_.Items()[0].colour, passes_.OutlineColour(5).data());
   EXPECT_EQ(batch_.Items()[1].colour, passes_.OutlineColour(0).data());
@@ -392,6 +410,13 @@ TEST_F(StageModelPassesTest, ALibraryWithoutModelsHasNoPendingBatches) {
   Submit(false);
   EXPECT_TRUE(batch_.Items().empty());
   EXPECT_FALSE(library.IsBatchUsed(216));
+  Matrix44 world{};
+  batches.SetDrawMatrix(216, &world);
+  EXPECT_EQ(library.Slot(216)->GetDrawMatrix(), &world);
+  EXPECT_EQ(library.Slot(216)->GetDrawIndex(), -1);
+  batches.SetDrawMatrix(kStageInstanceBatchCount, &world);  // no slot: nothing
+  batches.MarkBatchUsed(216);
+  EXPECT_TRUE(library.IsBatchUsed(216));
 }
 
 // Logs the renderer calls.
