@@ -9,6 +9,7 @@
 #include "engine/scene/camera.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_object_cells.h"
+#include "game/map/stage/stage_scenery_part_models.h"
 
 namespace {
 
@@ -290,6 +291,10 @@ StageLodDistances LodDistancesForOption(std::int32_t option) {
   return kLodDistanceRows[std::size_t(std::clamp(option, 0, 4))];
 }
 
+CStageObjectPool::CStageObjectPool(std::int32_t capacity) : capacity_(capacity) {
+  binding_.models = &ProgramSceneryPartModels();
+}
+
 CStageObjectPool::~CStageObjectPool() { EndFrame(); }
 
 void CStageObjectPool::BeginFrame() {
@@ -395,6 +400,7 @@ bool CStageObjectPool::ReleaseFrame() {
 void CStageObjectPool::ResetFrame(std::int32_t drawDistanceOption) {
   for (std::int32_t i = 0; i < capacity_; ++i) GetElement(i).SetVisible(false);
   lod_ = LodDistancesForOption(drawDistanceOption);
+  binding_ = StageModelBinding::FromRenderOptions(binding_.models);
 }
 
 void CStageObjectPool::FinishPlaced(std::int32_t index) {

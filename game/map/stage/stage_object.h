@@ -292,7 +292,8 @@ StageLodDistances LodDistancesForOption(std::int32_t option);
 
 class CStageObjectPool {
  public:
-  explicit CStageObjectPool(std::int32_t capacity) : capacity_(capacity) {}
+  // Binds with the program's scenery model library, switches off until the first frame.
+  explicit CStageObjectPool(std::int32_t capacity);
   // Ends an open frame (as EndFrame).
   virtual ~CStageObjectPool();
   CStageObjectPool(const CStageObjectPool&) = delete;
@@ -326,8 +327,8 @@ class CStageObjectPool {
   std::int32_t CountVisibleAlive() const;
   // Releases the models of every listed object, empties the list and begins a frame; true.
   bool ReleaseFrame();
-  // Clears every element's visible flag and takes the level-of-detail distances of the
-  // draw-distance option.
+  // Clears every element's visible flag, takes the level-of-detail distances of the
+  // draw-distance option and the published render options' switches into the binding.
   void ResetFrame(std::int32_t drawDistanceOption);
 
   // Slots placed while the stage builds wait here for their finishing step.

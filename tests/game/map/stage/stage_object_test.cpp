@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/map/stage/part_model_pool.h"
+#include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_object_cells.h"
 #include "tests/game/map/stage/stage_object_test_support.h"
 
@@ -172,6 +173,21 @@ TEST_F(StageObjectTest, ResetFrameTakesTheDistancesOfTheDrawDistanceOption) {
     EXPECT_FLOAT_EQ(pool.LodDistances().lodMid, c.lod.lodMid) << c.option;
     EXPECT_FLOAT_EQ(pool.LodDistances().lodFar, c.lod.lodFar) << c.option;
   }
+  // The binding follows the published options' switches and keeps its model source.
+  RecordingPartModels models;
+  pool.SetBinding({&models, true, true});
+  ResetRenderOptionsForTest();
+  pool.ResetFrame(0);
+  EXPECT_FALSE(pool.Binding().instancing) << "no published options";
+  EXPECT_FALSE(pool.Binding().useShaders);
+  CRenderOptions* options = CreateRenderOptions();
+  options->instancing = 1;
+  options->useShaders = 0;
+  pool.ResetFrame(0);
+  EXPECT_TRUE(pool.Binding().instancing);
+  EXPECT_FALSE(pool.Binding().useShaders);
+  EXPECT_EQ(pool.Binding().models, &models);
+  ResetRenderOptionsForTest();
 }
 
 TEST_F(StageObjectTest, TheFirstPoolOfAFrameOpensTheSharedListAndTheScratchBlock) {
