@@ -63,8 +63,9 @@ StageModelBinding StageModelBinding::FromRenderOptions(IStagePartModels* models)
   const CRenderOptions* options = GetRenderOptions();
   StageModelBinding binding;
   binding.models = models;
-  binding.instancing = options != nullptr && options->instancing != 0;
   binding.useShaders = options != nullptr && options->useShaders != 0;
+  binding.instancing =
+      binding.useShaders && options->instancing != 0 && options->limitedDevice == 0;
   return binding;
 }
 

@@ -65,8 +65,9 @@ class IStagePartModels {
 };
 
 // What binding a part's model needs: the model source (none: parts get no model) and the
-// renderer's switches. `instancing` is the render options' instancing switch, `useShaders`
-// their programmable-shader path.
+// renderer's switches. `instancing`: the library's shared instances are drawn (the
+// instancing switch on the shader path of a device that is not limited); `useShaders`: the
+// programmable-shader path.
 struct StageModelBinding {
   IStagePartModels* models = nullptr;
   bool instancing = false;

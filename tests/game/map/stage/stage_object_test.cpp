@@ -181,12 +181,22 @@ TEST_F(StageObjectTest, ResetFrameTakesTheDistancesOfTheDrawDistanceOption) {
   EXPECT_FALSE(pool.Binding().instancing) << "no published options";
   EXPECT_FALSE(pool.Binding().useShaders);
   CRenderOptions* options = CreateRenderOptions();
-  options->instancing = 1;
-  options->useShaders = 0;
-  pool.ResetFrame(0);
-  EXPECT_TRUE(pool.Binding().instancing);
-  EXPECT_FALSE(pool.Binding().useShaders);
-  EXPECT_EQ(pool.Binding().models, &models);
+  struct Switches {
+    std::int32_t instancing, useShaders;
+    std::uint8_t limitedDevice;
+    bool instanced;
+  };
+  for (const Switches c : {Switches{1, 1, 0, true}, Switches{1, 0, 0, false},
+                           Switches{0, 1, 0, false}, Switches{1, 1, 1, false}}) {
+    options->instancing = c.instancing;
+    options->useShaders = c.useShaders;
+    options->limitedDevice = c.limitedDevice;
+    pool.ResetFrame(0);
+    EXPECT_EQ(pool.Binding().instancing, c.instanced)
+        << c.instancing << ' ' << c.useShaders << ' ' << int(c.limitedDevice);
+    EXPECT_EQ(pool.Binding().useShaders, c.useShaders != 0);
+    EXPECT_EQ(pool.Binding().models, &models);
+  }
   ResetRenderOptionsForTest();
 }
 
