@@ -1,14 +1,17 @@
-// CollectVisible over full pools (512 facilities and 2,048 markers spread over a map region
-// of 1,000 x 1,000 world units) seen by a map camera at zoom level 3: a frame's reset, the
-// release of the last frame's list and every element culled, level-selected and listed;
-// beside a plain loop of the same frustum tests over the same matrices and boxes.
+// CollectVisible over full pools (512 facilities, 380 castles and 2,048 markers spread over a
+// map region of 1,000 x 1,000 world units) seen by a map camera at zoom level 3: a frame's
+// reset, the release of the last frame's list and every element culled, level-selected and
+// listed; beside a plain loop of the same frustum tests over the same matrices and boxes.
+// Without a model library the parts bind no models, so the figure is the pools' own work.
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cmath>
 #include <memory>
 #include <vector>
 
 #include "engine/scene/camera.h"
+#include "game/map/stage/stage_castle_model.h"
 #include "game/map/stage/stage_facility_model.h"
 #include "game/map/stage/stage_marker_model.h"
 #include "game/map/view/map_camera.h"
@@ -21,11 +24,13 @@ constexpr std::int32_t kCollectRegionUnits = 12800;
 
 struct CollectScene {
   CStageFacilityModelPool facilities;
+  CStageCastleModelPool castles;
   CStageMarkerModelPool markers;
   obgl::CCamera camera;
 
   CollectScene() {
     Fill(facilities, 23);
+    Fill(castles, 9);
     Fill(markers, 46);
     // Zoom level 3 of the map row, looking down at 50 degrees onto the region's centre.
     const float distance = GetZoomTableEntry(1 + 3);
@@ -53,6 +58,8 @@ struct CollectScene {
     }
   }
 
+  std::array<CStageObjectPool*, 3> Pools() { return {&facilities, &castles, &markers}; }
+
   template <class Pool>
   void Collect(Pool& pool) {
     for (std::int32_t i = 0; i < pool.Capacity(); ++i) pool.CollectVisible(i, 0, camera);
@@ -68,11 +75,12 @@ void BM_CollectVisibleFullPools(benchmark::State& state) {
   CollectScene& scene = TheCollectScene();
   std::size_t listed = 0;
   for (auto _ : state) {
-    scene.facilities.ResetFrame(2);
-    scene.markers.ResetFrame(2);
+    for (CStageObjectPool* pool : scene.Pools()) pool->ResetFrame(2);
     scene.facilities.ReleaseFrame();
+    scene.castles.BeginFrame();
     scene.markers.BeginFrame();
     scene.Collect(scene.facilities);
+    scene.Collect(scene.castles);
     scene.Collect(scene.markers);
     listed = CStageObjectFrame::Get().Visible().size();
     benchmark::DoNotOptimize(CStageObjectFrame::Get().Visible().data());
@@ -80,7 +88,7 @@ void BM_CollectVisibleFullPools(benchmark::State& state) {
   }
   state.counters["listed"] = double(listed);
   state.SetItemsProcessed(int64_t(state.iterations()) *
-                          (kFacilityPoolCapacity + kMarkerPoolCapacity));
+                          (kFacilityPoolCapacity + kCastlePoolCapacity + kMarkerPoolCapacity));
 }
 BENCHMARK(BM_CollectVisibleFullPools)->Unit(benchmark::kMicrosecond);
 
@@ -90,6 +98,8 @@ void BM_CollectVisibleFrustumTestsOnly(benchmark::State& state) {
   std::vector<const CStageObject*> objects;
   for (std::int32_t i = 0; i < kFacilityPoolCapacity; ++i)
     objects.push_back(&scene.facilities.Element(i));
+  for (std::int32_t i = 0; i < kCastlePoolCapacity; ++i)
+    objects.push_back(&scene.castles.Element(i));
   for (std::int32_t i = 0; i < kMarkerPoolCapacity; ++i)
     objects.push_back(&scene.markers.Element(i));
   std::int32_t inside = 0;

@@ -192,7 +192,12 @@ void CStageObject::ReleaseModels() {
   MarkModelsLoaded(false);
   const std::int32_t parts = GetPartCount();
   for (std::int32_t part = 0; part < parts; ++part) {
-    if (obgl::CModelObject* own = GetPartAttachment(part)) own->ReleaseResources();
+    // An instance that binds nothing has nothing to reset (most castle parts in a frame).
+    obgl::CModelObject* own = GetPartAttachment(part);
+    if (own != nullptr &&
+        (own->GetModel() != nullptr || own->GetTextureContext() != nullptr ||
+         own->GetInstanceContext() != nullptr || own->GetAuxiliaryResource() != nullptr))
+      own->ReleaseResources();
     *GetPartModelSlot(part) = nullptr;
   }
 }
