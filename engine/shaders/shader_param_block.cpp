@@ -408,6 +408,14 @@ void CShaderParamBlock::MarkRangeDirty(uint32_t slot, uint32_t first, uint32_t c
   if (attached) MarkRowsChanged(slot, first, count);
 }
 
+void CShaderParamBlock::SetChangedRows(uint32_t slot, uint32_t first, uint32_t count) {
+  if (!Holds(slot)) return;
+  S_SHADER_PARAM_SLOT& s = Slots()[slot];
+  s.firstChanged = static_cast<uint16_t>(std::min<uint32_t>(first, UINT16_MAX));
+  s.changedCount = static_cast<uint16_t>(std::min<uint32_t>(count, UINT16_MAX - s.firstChanged));
+  SetChanged(slot);
+}
+
 void CShaderParamBlock::SetWorldMatrix(uint32_t slot, uint32_t index, const Matrix44& m) {
   const Vector4 rows[3] = {{m.m[0][0], m.m[1][0], m.m[2][0], m.m[3][0]},
                            {m.m[0][1], m.m[1][1], m.m[2][1], m.m[3][1]},

@@ -186,6 +186,9 @@ class CShaderParamBlock {
   bool SetCountedArray(uint32_t slot, S_PARAM_ARRAY_HEADER* header);
   // Marks the slot as sent by the owner (storage 5): commits skip it.
   void SetDirect(uint32_t slot);
+  // Sets a slot's change range to first..first+count as given, also past the bound rows (a
+  // commit sends no more rows than the array holds), and its change bit.
+  void SetChangedRows(uint32_t slot, uint32_t first, uint32_t count);
   // Widens a slot's change range over first..first+count and sets its change bit.
   void MarkRowsChanged(uint32_t slot, uint32_t first, uint32_t count);
   // The same, only for a slot with a bound array: other slots are left alone.
