@@ -113,8 +113,8 @@ void CFurShader::EndPass() {
 
 void CFurShader::EndPasses() { SetRingTexture(nullptr); }
 
-// The direction pass samples the ring two ahead of its origin, the shells one ahead: the
-// map finished in an earlier frame, never the one being drawn.
+// Fixed ring slots whatever the ring position: the direction pass samples texture
+// 2 mod count, the shells texture 1 mod count.
 void CFurShader::BindRingTexture() {
   const S_DX9_GD_TEX_RECORD* texture = GetRingTextureRecord(IsDirectionPass() ? 1 : 0);
   for (const bool pixel : {true, false}) {
