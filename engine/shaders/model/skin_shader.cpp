@@ -278,9 +278,8 @@ void CSkinShader::CommitChanges() {
   if (HasMaterialEntries(*this)) {
     if (GetFlags() & shader_flag::kChooseTechnique) ChooseTechnique();
     BuildSamplerNames();
-    const S_SAMPLER_REGISTER* record = GetRegisterTable(true).Find(kBlurredLightUsage);
-    if (!record || record->stage >= kShaderSamplers)
-      record = GetRegisterTable(false).Find(kBlurredLightUsage);
+    // The material entry of primary usage 128 (entry 0 when none carries it).
+    const S_SAMPLER_REGISTER* record = GetRegisterTable(false).Find(kBlurredLightUsage);
     const uint32_t position =
         std::min<uint32_t>(record ? record->position : 0, kMaxMaterialTextures - 1);
     const float factor = GetStageList().textures[position].values[kEntryFactorWord];
