@@ -278,6 +278,9 @@ void CSkinShader::CommitChanges() {
   if (HasMaterialEntries(*this)) {
     if (GetFlags() & shader_flag::kChooseTechnique) ChooseTechnique();
     BuildSamplerNames();
+    // The pass's registers learn which material entry carries each usage code when the
+    // stages are bound.
+    RefreshStageBinding();
     // The material entry of primary usage 128 (entry 0 when none carries it).
     const S_SAMPLER_REGISTER* record = GetRegisterTable(false).Find(kBlurredLightUsage);
     const uint32_t position =
