@@ -205,7 +205,8 @@ bool CSkinShader::Blur(CDX9Texture* source, CDX9Texture* destination, int32_t pa
     ComputeTapOffsets();
     ComputeWeights();
   }
-  device->SetTexture(std::min(GetTotalSamplerCount(), kShaderSamplers - 1), texture);
+  // Also at the first stage the technique's material leaves free.
+  if (GetTotalSamplerCount() < kShaderSamplers) device->SetTexture(GetTotalSamplerCount(), texture);
   SetBlurStates();
   CShaderParamBlock* own = GetOwnBlock();
   const uint32_t rows = (KeyTaps() + 1) / 2;
