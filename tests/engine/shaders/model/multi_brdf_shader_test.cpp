@@ -122,6 +122,49 @@ TEST_F(MultiBrdfShaderTest, InitialisationLoadsTheTableAndSetsTheDefaults) {
   }
 }
 
+TEST_F(MultiBrdfShaderTest, ABlockOutsideTheLoadedLibraryIsNotRead) {
+  struct Case {
+    const char* what;
+    uint32_t offsetDelta, size;
+  };
+  const std::vector<uint8_t> block = BrdfBlock(1, {"a"});
+  const auto blockSize = static_cast<uint32_t>(block.size());
+  const Case cases[] = {
+      {"as written", 0, blockSize},
+      {"one byte past the blobs' start", 1, blockSize},
+      {"a size reaching past the file", 0, 0xFFFF'FF00u},
+      {"a block of size 0", 0, 0},
+  };
+  for (const Case& c : cases) {
+    bytes_ =
+        fixtures::WriteShaderLibraryWithBrdfBlock(fixtures::MultiBrdfShaderLibrary(), block, 1);
+    const auto word = [&](size_t at) {
+      return static_cast<uint32_t>(bytes_[at] | bytes_[at + 1] << 8 | bytes_[at + 2] << 16 |
+                                   bytes_[at + 3] << 24);
+    };
+    const auto put = [&](size_t at, uint32_t v) {
+      for (int k = 0; k < 4; ++k) bytes_[at + k] = static_cast<uint8_t>(v >> (8 * k));
+    };
+    put(164, word(164) + c.offsetDelta);
+    put(168, c.size);
+    CShaderFile* library = nullptr;
+    {
+      CByteArrayInputStream stream;
+      ASSERT_TRUE(stream.Open(bytes_.data(), 0, static_cast<uint32_t>(bytes_.size())));
+      library = CShaderFile::Load(stream, &heap_, &heap_);
+    }
+    ASSERT_NE(library, nullptr) << c.what;
+    uint32_t size = 1;
+    const bool inside = c.offsetDelta == 0 && c.size == blockSize;
+    EXPECT_EQ(library->BrdfBlock(&size) != nullptr, inside) << c.what;
+    EXPECT_EQ(size, inside ? blockSize : 0u) << c.what;
+    CShader* shader = CreateShaderFromLibrary<CMultiBRDFShader>(library, Args());
+    ASSERT_NE(shader, nullptr) << c.what;
+    EXPECT_EQ(static_cast<CMultiBRDFShader*>(shader)->GetBRDFData() != nullptr, inside) << c.what;
+    shader->Release();
+  }
+}
+
 TEST_F(MultiBrdfShaderTest, SixSlotsAskedFillFourAndRequestFourModels) {
   CMultiBRDFShader* shader = MakeWith(BrdfBlock(3, {"a", "b", "c"}), 1);
   ASSERT_NE(shader, nullptr);
