@@ -49,6 +49,7 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"model_motion2", RunModelMotion2Input, ModelMotion2Seeds},
     FuzzTarget{"shader_library", RunShaderLibraryInput, ShaderLibrarySeeds},
     FuzzTarget{"scene_file", RunSceneFileInput, SceneFileSeeds},
+    FuzzTarget{"brdf_block", RunBrdfBlockInput, BrdfBlockSeeds},
 };
 
 }  // namespace

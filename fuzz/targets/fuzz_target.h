@@ -111,6 +111,8 @@ bool RunShaderLibraryInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> ShaderLibrarySeeds();
 bool RunSceneFileInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> SceneFileSeeds();
+bool RunBrdfBlockInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> BrdfBlockSeeds();
 // The set-up of the targets that load world files (fuzz_world_files.h); the world load's
 // also keeps what each of its inputs starts from.
 void PrepareWorldFilesTarget();
