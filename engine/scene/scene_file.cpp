@@ -11,7 +11,16 @@
 #include "engine/shaders/map/water_shader.h"
 #include "engine/shaders/map/waving_animation_shader.h"
 #include "engine/shaders/map/waving_block.h"
+#include "engine/shaders/model/environment_map_shader.h"
+#include "engine/shaders/model/eye_shader.h"
+#include "engine/shaders/model/fur_layer_shader.h"
+#include "engine/shaders/model/fur_shader.h"
+#include "engine/shaders/model/glow_blade_shader.h"
+#include "engine/shaders/model/hair_shader.h"
 #include "engine/shaders/model/motion_blur_shader.h"
+#include "engine/shaders/model/multi_brdf_shader.h"
+#include "engine/shaders/model/ndf_shader.h"
+#include "engine/shaders/model/skin_shader.h"
 #include "engine/shaders/normal_map_shader.h"
 #include "engine/shaders/standard_shaders.h"
 #include "platform/little_endian.h"
@@ -32,22 +41,22 @@ constexpr S_SCENE_SHADER_TYPE kSceneShaderTypes[] = {
     {"RIM", 0x241CDC, &CreateStandardShader, G::General, false},
     {"PSTD", 0x3E5AF03, &CreateStandardShader, G::General, false},
     {"STDN", 0x46B583E, &CreateNormalMapShader, G::General, false},
-    {"STDR", 0x4A3B642, nullptr, G::General, false},
-    {"PSTDR", 0x8FD311F1, nullptr, G::General, false},
-    {"STDNR", 0x9058BB2C, nullptr, G::General, false},
+    {"STDR", 0x4A3B642, &CreateStandardEnvMapShader, G::General, false},
+    {"PSTDR", 0x8FD311F1, &CreatePerPixelEnvMapShader, G::General, false},
+    {"STDNR", 0x9058BB2C, &CreateNormalMapEnvMapShader, G::General, false},
     {"CNS", 0x26E7FB, &CreateConstantColorShader, G::General, false},
-    {"SKN", 0x2498DD, nullptr, G::General, false},
-    {"SKNN", 0x46FC22B, nullptr, G::General, false},
-    {"NDF", 0x20DAFE, nullptr, G::General, false},
-    {"NDFN", 0x46C044C, nullptr, G::General, false},
-    {"BRDF", 0x3FA9294, nullptr, G::General, false},
-    {"BRDN", 0x46B4E9C, nullptr, G::General, false},
-    {"HAIR", 0x4A5B36A, nullptr, G::General, false},
-    {"EYE", 0x20B454, nullptr, G::General, false},
-    {"EYET", 0x4C06AA8, nullptr, G::General, false},
-    {"GMLS", 0x4B554F4, nullptr, G::General, false},
-    {"WIFUR", 0x90BC1FA6, nullptr, G::General, false},
-    {"FURUT", 0x942B7044, nullptr, G::General, false},
+    {"SKN", 0x2498DD, &CreateSkinShader, G::General, false},
+    {"SKNN", 0x46FC22B, &CreateSkinNormalMapShader, G::General, false},
+    {"NDF", 0x20DAFE, &CreateNDFShader, G::General, false},
+    {"NDFN", 0x46C044C, &CreateNDFNormalMapShader, G::General, false},
+    {"BRDF", 0x3FA9294, &CreateMultiBRDFShader, G::General, false},
+    {"BRDN", 0x46B4E9C, &CreateMultiBRDFNormalMapShader, G::General, false},
+    {"HAIR", 0x4A5B36A, &CreateHairShader, G::General, false},
+    {"EYE", 0x20B454, &CreateTwinkleEyeShader, G::General, false},
+    {"EYET", 0x4C06AA8, &CreateTwinkleEyeTranslucenceShader, G::General, false},
+    {"GMLS", 0x4B554F4, &CreateGlowBladeShader, G::General, false},
+    {"WIFUR", 0x90BC1FA6, &CreateFurLayerShader, G::General, false},
+    {"FURUT", 0x942B7044, &CreateFurUtilShader, G::General, false},
     {"MBLUR", 0x90BEBE59, &CreateMotionBlurShader, G::General, false},
     {"SM", 0x12B6D, &CreateShadowMapShader, G::General, true},
     {"LEAF", 0x3F905EA, &CreateWavingAnimationShader, G::Wind, false},
@@ -157,7 +166,7 @@ bool LoadSceneEntry(CScene& scene, IInputStream& stream, CDX9GraphicsDevice* dev
   const char* dash = static_cast<const char*>(std::memchr(name, '-', length));
   std::memcpy(code, name, dash ? static_cast<size_t>(dash - name) : length);
   const S_SCENE_SHADER_TYPE* type = FindSceneShaderType(HashName(code, kTypeCodeHashLimit));
-  if (!type || !type->create) return false;
+  if (!type) return false;
 
   SceneBlockList list;
   if (!BuildSceneBlockList(type->blocks, blockGroups, sharedBlockCount, sharedBlocks, flags, list))

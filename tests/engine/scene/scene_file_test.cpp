@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <typeinfo>
@@ -17,12 +19,27 @@
 #include "engine/shaders/map/water_shader.h"
 #include "engine/shaders/map/waving_animation_shader.h"
 #include "engine/shaders/map/waving_block.h"
+#include "engine/shaders/model/environment_map_shader.h"
+#include "engine/shaders/model/eye_shader.h"
+#include "engine/shaders/model/fur_layer_shader.h"
+#include "engine/shaders/model/fur_shader.h"
+#include "engine/shaders/model/glow_blade_shader.h"
+#include "engine/shaders/model/hair_shader.h"
 #include "engine/shaders/model/motion_blur_shader.h"
+#include "engine/shaders/model/multi_brdf_shader.h"
+#include "engine/shaders/model/ndf_shader.h"
+#include "engine/shaders/model/skin_shader.h"
 #include "engine/shaders/normal_map_shader.h"
 #include "engine/shaders/standard_shaders.h"
+#include "fixtures/gfx/texture_file_builder.h"
+#include "fixtures/shader/brdf_block_writer.h"
 #include "fixtures/shader/map_shader_libraries_scenery.h"
 #include "fixtures/shader/map_shader_libraries_water.h"
+#include "fixtures/shader/model_shader_libraries_brdf.h"
+#include "fixtures/shader/model_shader_libraries_environment.h"
+#include "fixtures/shader/model_shader_libraries_fur.h"
 #include "fixtures/shader/model_shader_libraries_motion_blur.h"
+#include "fixtures/shader/model_shader_libraries_skin.h"
 #include "fixtures/shader/scene_file_writer.h"
 #include "tests/engine/scene/recording_mapper_creator.h"
 #include "tests/engine/shaders/shader_fixture.h"
@@ -270,13 +287,21 @@ TEST_F(SceneFileTest, SharedBlocksAreSortedIntoTheListOfEachCode) {
   }
 }
 
-// Each type code's class, made from a library its class accepts.
+// Each of the 31 type codes' class, made from a library its class accepts.
 TEST_F(SceneFileTest, EveryTypeCodeCreatesItsClass) {
   RecordingMapperCreator plain(ShadowMapperKind::Plain);
   AddWindBlock();
   const auto lib = [](const fixtures::ShaderLibraryContent& c) {
     return fixtures::WriteShaderLibrary(c);
   };
+  // A one-entry BRDF table with its lookup texture, for the multi-BRDF classes.
+  fixtures::BrdfBlockContent table;
+  table.entries = {fixtures::NumberedBrdfEntry(0)};
+  table.names = {"a"};
+  fixtures::TextureFileContent texture;
+  texture.textures = {fixtures::SolidTexture(2, 0, 0xFFFFFFFFu)};
+  table.texture = fixtures::BuildTextureFile(texture);
+  const std::vector<uint8_t> brdf = fixtures::WriteBrdfBlock(table);
   struct Case {
     const char* code;
     const std::type_info& type;
@@ -287,7 +312,26 @@ TEST_F(SceneFileTest, EveryTypeCodeCreatesItsClass) {
       {"RIM", typeid(CStandardShader), lib(testing::MovLibrary())},
       {"PSTD", typeid(CStandardShader), lib(testing::MovLibrary())},
       {"STDN", typeid(CNormalMapShader), lib(fixtures::NormalMapShaderLibrary())},
+      {"STDR", typeid(CStandardEnvMapShader), lib(fixtures::StandardEnvMapShaderLibrary())},
+      {"PSTDR", typeid(CPerPixelEnvMapShader), lib(fixtures::PerPixelEnvMapShaderLibrary())},
+      {"STDNR", typeid(CNormalMapEnvMapShader), lib(fixtures::NormalMapEnvMapShaderLibrary())},
       {"CNS", typeid(CConstantColorShader), lib(testing::MovLibrary())},
+      {"SKN", typeid(CSkinShader), lib(fixtures::SkinShaderLibrary())},
+      {"SKNN", typeid(CSkinNormalMapShader), lib(fixtures::SkinNormalMapShaderLibrary())},
+      {"NDF", typeid(CNDFShader), lib(fixtures::NdfShaderLibrary())},
+      {"NDFN", typeid(CNDFNormalMapShader), lib(fixtures::NdfShaderLibrary())},
+      {"BRDF", typeid(CMultiBRDFShader),
+       fixtures::WriteShaderLibraryWithBrdfBlock(fixtures::MultiBrdfShaderLibrary(), brdf, 1)},
+      {"BRDN", typeid(CMultiBRDFNormalMapShader),
+       fixtures::WriteShaderLibraryWithBrdfBlock(fixtures::MultiBrdfNormalMapShaderLibrary(), brdf,
+                                                 1)},
+      {"HAIR", typeid(CHairShader), lib(fixtures::HairShaderLibrary())},
+      {"EYE", typeid(CTwinkleEyeShader), lib(fixtures::TwinkleEyeShaderLibrary(true))},
+      {"EYET", typeid(CTwinkleEyeTranslucenceShader),
+       lib(fixtures::TwinkleEyeShaderLibrary(true, true))},
+      {"GMLS", typeid(CGlowBladeShader), lib(fixtures::GlowBladeShaderLibrary())},
+      {"WIFUR", typeid(CFurLayerShader), lib(fixtures::FurLayerShaderLibrary())},
+      {"FURUT", typeid(CFurUtilShader), lib(fixtures::FurUtilShaderLibrary())},
       {"MBLUR", typeid(CMotionBlurShader), lib(fixtures::MotionBlurShaderLibrary())},
       {"SM", typeid(CShadowMapShader), lib(fixtures::ShadowMapShaderLibrary())},
       {"LEAF", typeid(CWavingAnimationShader), lib(fixtures::WavingAnimationShaderLibrary())},
@@ -303,6 +347,7 @@ TEST_F(SceneFileTest, EveryTypeCodeCreatesItsClass) {
       {"CWATER2", typeid(CCalmWaterShader2), lib(fixtures::CalmWaterShader2Library())},
       {"SWATER", typeid(CStreamWaterShader), lib(fixtures::StreamWaterShaderLibrary())},
   };
+  ASSERT_EQ(std::size(cases), SceneShaderTypes().size());
   for (const Case& c : cases) {
     const S_SCENE_SHADER_TYPE* type = FindSceneShaderType(HashName(c.code));
     ASSERT_NE(type, nullptr) << c.code;
