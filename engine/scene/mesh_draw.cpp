@@ -129,6 +129,20 @@ void Draw(S_MESH_DRAW& state, CDX9GraphicsDevice& device, CShader& shader, Varia
   }
 }
 
+// A model parameter by its lookup code: a code of the own block's range that names one of its
+// parameters is stored there with that parameter's type; any other goes to the shared blocks.
+void StoreModelParam(CShader& shader, const ModelShaderParam& p, const void* values) {
+  const CShaderParamBlock* own = shader.GetOwnBlock();
+  const int32_t code = p.lookupCode;
+  const int32_t slot =
+      own && code <= CShader::kOwnHandleLimit ? own->FindParameter(code, p.name) : -1;
+  const S_SHADER_PARAM_ENTRY* entry = slot >= 0 ? own->Entry(static_cast<uint32_t>(slot)) : nullptr;
+  if (entry)
+    shader.SetParameter(code, entry->type, p.elementCount, values, p.name);
+  else
+    shader.SetParamByCode(code, 0, p.elementCount, values, p.name);
+}
+
 }  // namespace
 
 void DrawMesh(S_MESH_DRAW& state, CDX9GraphicsDevice& device, CShader& shader) {
@@ -229,15 +243,14 @@ void ApplySubmeshParams(S_MESH_DRAW& state, const Submesh& submesh, CShader& sha
     if (p.lookupCode == kSkippedParam) continue;
     switch (p.kind) {
       case 0:
-        shader.SetParamByCode(p.lookupCode, 0, p.elementCount, p.value, p.name);
+        StoreModelParam(shader, p, p.value);
         break;
       case 1:
         shader.CallHook(p.lookupCode, p.value, p.name);
         break;
       case 2:
-        shader.SetParamByCode(
-            p.lookupCode, 0, p.elementCount,
-            state.params->parameterOverride ? state.params->parameterOverride : p.value, p.name);
+        StoreModelParam(
+            shader, p, state.params->parameterOverride ? state.params->parameterOverride : p.value);
         break;
       default:
         break;
