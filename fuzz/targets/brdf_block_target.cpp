@@ -1,8 +1,10 @@
 // Fuzz target: multi-BRDF tables ("BCLS" "1000") on the shared recording device, loaded with
-// and without their names. An accepted table answers every entry, name and lookup, and each
-// load, accepted or not, gives back every block it took.
+// and without their names. An accepted table answers every entry, name and lookup (its name
+// bytes copied as the value names copy them), and each load, accepted or not, gives back
+// every block it took.
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/core/input_stream.h"
 #include "engine/gfx/texture.h"
@@ -23,15 +25,18 @@ void ExerciseTable(const obgl::CMultiBRDFData& data) {
     const obgl::S_BRDF_ENTRY* e = data.GetEntry(i);
     sum += e->scale[2] + e->offset[3] + e->size[3] + e->ambient[3];
     const char* name = data.GetName(i);
-    const uint32_t length = data.GetNameLength(i);
     if (!name) continue;
-    // The name and the length the value names copy stay inside the name block.
-    if (length > 0 && std::memchr(name, 0, length + 1) == nullptr) std::abort();
+    // The bytes the value names copy: the sanitizers see any read past the name block.
+    const uint32_t length = data.GetNameLength(i);
+    std::vector<char> copy(length + 1);
+    std::memcpy(copy.data(), name, length);
     if (data.FindIndex(name) < 0) std::abort();
   }
   (void)data.FindEntry("");
   (void)sum;
-  if (!data.GetTextureContext() || !data.GetTextureContext()->Record(0)) std::abort();
+  // A texture file may hold no texture; the context is there all the same.
+  if (!data.GetTextureContext()) std::abort();
+  (void)data.GetTextureContext()->Record(0);
 }
 
 bool LoadOnce(std::span<const uint8_t> input, bool names) {

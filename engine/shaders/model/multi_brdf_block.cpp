@@ -130,11 +130,12 @@ uint32_t CMultiBRDFData::GetNameLength(uint32_t i) const {
   const char* name = GetName(i);
   if (!name) return 0;
   if (i + 1 < count_) {
-    const int32_t next = entries_[i + 1].nameOffset;
-    const int32_t length = next - entries_[i].nameOffset - 1;
-    return next >= 0 && static_cast<uint32_t>(next) <= namesSize_ && length > 0
-               ? static_cast<uint32_t>(length)
-               : 0;
+    // The next entry's offset may be the file's own value: anything outside the block is no
+    // end for this name.
+    const int64_t next = entries_[i + 1].nameOffset;
+    const int64_t length = next - entries_[i].nameOffset - 1;
+    return next >= 0 && next <= int64_t{namesSize_} && length > 0 ? static_cast<uint32_t>(length)
+                                                                  : 0;
   }
   return static_cast<uint32_t>(std::strlen(name));
 }

@@ -209,17 +209,10 @@ bool CSkinShader::Blur(CDX9Texture* source, CDX9Texture* destination, int32_t pa
   if (GetTotalSamplerCount() < kShaderSamplers) device->SetTexture(GetTotalSamplerCount(), texture);
   SetBlurStates();
   CShaderParamBlock* own = GetOwnBlock();
-  const uint32_t rows = (KeyTaps() + 1) / 2;
-  // The vertical blur leaves its offsets in the registers of "gbOff": the horizontal ones
-  // go out again before the next horizontal blur.
-  if (pass == kSkinHorizontalPass && verticalInRegisters_) {
-    own->MarkRowsChanged(sslot::gbOff, 0, rows);
-    verticalInRegisters_ = false;
-  }
   own->Commit(device);
   if (pass == kSkinVerticalPass) {
+    const uint32_t rows = (KeyTaps() + 1) / 2;
     own->SendRows(device, sslot::gbOff, reinterpret_cast<const Vector4*>(vertical_), rows);
-    verticalInRegisters_ = true;
   }
   device->DrawPrimitive(kSkinTriangleStrip, 0, 4);
   CShader::EndPass();

@@ -109,8 +109,6 @@ class CSkinShader : public CShader {
   CDX9VertexDeclaration* quadDeclaration_ = nullptr;
   CDX9VertexStream* quadStream_ = nullptr;
   SavedStates saved_;
-  // The registers of "gbOff" hold the vertical offsets (sent by the vertical blur).
-  bool verticalInRegisters_ = false;
 };
 
 class CSkinNormalMapShader : public CNormalMapShaderTemplate<CSkinShader, 3> {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,38 @@ TEST_F(MultiBrdfBlockTest, TheScanGivesOffsetsOnlyWhereANameFollows) {
     if (c.offsets.back() == -1) {
       EXPECT_EQ(data->GetName(c.entries - 1), nullptr) << c.what;
       EXPECT_EQ(data->GetNameLength(c.entries - 1), 0u) << c.what;
+    }
+    data->Release();
+  }
+}
+
+TEST_F(MultiBrdfBlockTest, AnOffsetTheNamesDidNotReachEndsNoName) {
+  struct Case {
+    const char* what;
+    int32_t stored;    // the last entry's offset in the file
+    uint32_t length;   // the length of entry 1's name
+    const char* last;  // entry 2's name
+  };
+  const Case cases[] = {
+      {"the lowest offset", INT32_MIN, 0, nullptr},
+      {"a negative offset", -7, 0, nullptr},
+      {"past the name block", 1000, 0, nullptr},
+      {"the end of the name block", 4, 1, nullptr},
+      // Inside the block it names what it points at.
+      {"the start of entry 1's name", 2, 0, "b"},
+  };
+  for (const Case& c : cases) {
+    fixtures::BrdfBlockContent content = Block(3, {"a", "b"});
+    content.entries[2].nameOffset = c.stored;
+    CMultiBRDFData* data = Load(fixtures::WriteBrdfBlock(content));
+    ASSERT_NE(data, nullptr) << c.what;
+    EXPECT_EQ(data->GetEntry(2)->nameOffset, c.stored) << c.what;
+    EXPECT_EQ(data->GetNameLength(1), c.length) << c.what;
+    if (c.last) {
+      EXPECT_STREQ(data->GetName(2), c.last) << c.what;
+    } else {
+      EXPECT_EQ(data->GetName(2), nullptr) << c.what;
+      EXPECT_EQ(data->GetNameLength(2), 0u) << c.what;
     }
     data->Release();
   }

@@ -219,6 +219,26 @@ TEST_F(SkinShaderTest, OneDrawBlursTwiceInsideTheFirstPassAndRestoresTheStates) 
   shader->Release();
 }
 
+TEST_F(SkinShaderTest, TheNextHorizontalBlurSendsItsOffsetsOverTheVerticalOnes) {
+  CSkinShader* shader = MakeSkin();
+  ASSERT_NE(shader, nullptr);
+  MakeTargets(32, 32);
+  ASSERT_TRUE(shader->SetBlurTargets(targets_[0], targets_[1], targets_[2]));
+  DrawSkin(*shader);
+  // "gbOff" sits at c1: the vertical blur writes its two rows there, and the next draw's
+  // horizontal blur sends its own rows again (the passes between bind other programs).
+  Log().SetEnabled(true);
+  const size_t mark = Log().Mark();
+  DrawSkin(*shader);
+  std::vector<uint64_t> rows;
+  for (const gfx9::Call& call : Log().CallsSince(mark))
+    if (call.op == Op::kSetVertexShaderConstantF && call.Arg(0) == 1) rows.push_back(call.Arg(1));
+  ASSERT_EQ(rows.size(), 2u) << Log().Dump(mark);
+  EXPECT_GE(rows[0], 2u);  // at least the taps' rows
+  EXPECT_EQ(rows[1], 2u);
+  shader->Release();
+}
+
 TEST_F(SkinShaderTest, WithoutTargetsThePassesAndTheBlursDrawNothing) {
   CSkinShader* shader = MakeSkin();
   ASSERT_NE(shader, nullptr);
