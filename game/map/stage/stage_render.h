@@ -108,6 +108,19 @@ struct StageCellRect {
   std::int32_t bottom = 0;
 };
 
+// A model's bounds in the model table, in the model's own space.
+struct StageModelBox {
+  float minX = 0.0f, minY = 0.0f, minZ = 0.0f;
+  float maxX = 0.0f, maxY = 0.0f, maxZ = 0.0f;
+};
+// The model-table indexes that float on the surface (water included) at a fixed rise.
+inline constexpr std::int32_t kFloatingModelFirst = 88;
+inline constexpr std::int32_t kFloatingModelLast = 93;
+inline constexpr float kFloatingModelRise = 0.2f;
+// The largest height difference between a part and the ground under its corners that still
+// counts as flat.
+inline constexpr float kFlatPartTolerance = 0.25f;
+
 // An object standing on the map that follows the ground (model placement).
 class IStageGroundObject {
  public:
@@ -227,6 +240,19 @@ class CStageRender : public IStageDeviceResource {
     return ::PlaceObject(*objectCells_, cellRegistrationMode_, this, pool, kind, x, z, direction,
                          category, cellCallback);
   }
+
+  // ---- model placement and cell occupancy (stage_model_placement.cpp)
+  // The height a model of model-table index `modelIndex` with bounds `box` takes at world
+  // (x, z) under its yaw (2-degree steps): on the surface g (water included), sunk until its
+  // bottom reaches the lowest ground under its centre and corners (the box's half extents
+  // times 0.8, 0.6 for index 224), lifted where ground rises above 90 % of its height. The
+  // floating indexes stand kFloatingModelRise above g; without a record (null box) the
+  // model stands on g.
+  float GroundSnapHeight(float x, float z, std::uint8_t direction, std::int32_t modelIndex,
+                         const StageModelBox* box) const;
+  // Whether the ground (water left out) under each point lies within kFlatPartTolerance of
+  // `height`.
+  bool IsGroundLevelUnder(float height, std::span<const Vector4> points) const;
 
   // ---- members
   CStageRenderModule& Module() { return *module_; }
