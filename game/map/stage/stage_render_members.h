@@ -8,16 +8,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/map/stage/stage_facility_model.h"
+#include "game/map/stage/stage_grid_object.h"
 #include "lib/owinsys/app/device_objects.h"
 
-// The building pools: facility models (512 slots) and castle models (380 slots); filled by
-// the stage-object pools and the castle and facility models.
-class CStageFacilityModelPool {};
+// The building pools: facility models (512 slots) and castle models (380 slots); the castle
+// models are filled by the castle model work.
 class CStageCastleModelPool {};
 // The renderer's own pool of 2,048 stage objects of 256 bytes; filled by the renderer build.
 class CStageObjectSlotPool {};
-// The 5,000 grid objects that snap to the spatial cells; filled by the grid object pool work.
-class CStageGridObjectPool {};
 // The ground patches under the towns; filled by the town ground patch work.
 class CTownGroundPatches {};
 // The terrain grid-cell mesh layer and the map's sprite and marker entries with their batch;
