@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/math/fast_trig.h"
+#include "game/map/render/scenery_model_library.h"
 #include "game/map/stage/stage_render.h"
 
 namespace {
@@ -51,4 +52,193 @@ bool CStageRender::IsGroundLevelUnder(float height, std::span<const Vector4> poi
   for (const Vector4& p : points)
     largest = std::max(largest, std::fabs(height - MainTerrain().GetHeightAt(p.x, p.z)));
   return largest <= kFlatPartTolerance;
+}
+
+// ---- the model table
+
+const CMapSceneryModelLibrary* CStageRender::ModelTable() const {
+  return modelTable_ != nullptr ? modelTable_ : CMapSceneryModelLibrary::Get();
+}
+
+void CStageRender::SnapToGround(CStagePlacedObject& model) {
+  const Vector4 position = model.GetPosition();
+  const std::int32_t id = model.GetMainModelId(0);
+  const std::uint32_t index = CMapSceneryModelLibrary::ModelIndex(std::uint32_t(std::max(id, 0)));
+  const CMapSceneryModelLibrary* table = ModelTable();
+  // Indexes past the table's records (ids above 272 among them) have no bounds to stand on.
+  const SceneryModelBounds* bounds = nullptr;
+  if (table != nullptr && id >= 0 && index < kSceneryModelSlotCount)
+    bounds = table->ModelBounds(index);
+  StageModelBox box;
+  if (bounds != nullptr)
+    box = {bounds->minimum.x, bounds->minimum.y, bounds->minimum.z,
+           bounds->maximum.x, bounds->maximum.y, bounds->maximum.z};
+  const std::int32_t modelIndex = id >= 0 ? std::int32_t(index) : -1;
+  model.SetGroundHeight(GroundSnapHeight(position.x, position.z, model.Direction(), modelIndex,
+                                         bounds != nullptr ? &box : nullptr));
+  model.Build(this);
+}
+
+// ---- occupancy
+
+namespace {
+
+// The marking callback of a pool's placement: the pool's owner bit and the slot.
+auto MarkWith(std::uint8_t ownerBit) {
+  return [ownerBit](StageObjectCell& cell, std::int32_t slot) {
+    MarkCellOwner(cell, ownerBit, std::uint16_t(slot));
+  };
+}
+
+// Every occupancy cell under the model's footprint loses its owner.
+void ReleaseFootprint(CStageObjectCells& cells, const CStageObject& model) {
+  const SpatialCellRange range =
+      FootprintCells(std::uint32_t(model.MapX()), std::uint32_t(model.MapZ()),
+                     std::uint32_t(model.GetFootprintX()), std::uint32_t(model.GetFootprintZ()));
+  for (std::uint32_t z = range.z0; z < range.z1; ++z)
+    for (std::uint32_t x = range.x0; x < range.x1; ++x)
+      if (x / 2 < kObjectCellColumns && z / 2 < kObjectCellRows)
+        ReleaseCellOwner(cells.OfSpatialCell(x, z));
+}
+
+// The terrain cells from the model's first footprint cell to that cell + its footprint.
+StageCellRect FootprintRect(const CStageObject& model) {
+  const std::int32_t x = std::max(model.GetFirstCellX(), 0);
+  const std::int32_t z = std::max(model.GetFirstCellY(), 0);
+  return {x, z, x + model.GetFootprintX(), z + model.GetFootprintZ()};
+}
+
+void SetSampleHeight(TerrainVertex& sample, void* height) {
+  sample.height = *static_cast<const std::uint8_t*>(height);
+}
+
+}  // namespace
+
+CStageObjectPool* CStageRender::PoolOf(StageModelPool pool) {
+  switch (pool) {
+    case StageModelPool::kMarker:
+      return &*objectPool_;
+    case StageModelPool::kFacility:
+      return &*facilityModels_;
+    case StageModelPool::kBase:
+      return nullptr;
+  }
+  return nullptr;
+}
+
+void CStageRender::LevelFootprint(const CStageObject& model) {
+  const StageSampleGrid grid = SampleGrid();
+  if (grid.samples == nullptr) return;
+  const StageCellRect rect = FootprintRect(model);
+  const StageSampleRect samples{rect.left, rect.top, rect.right, rect.bottom};
+  std::uint8_t lowest = MinSampleHeight(grid, samples);
+  ForEachSample(grid, samples, SetSampleHeight, &lowest);
+  OnTerrainChanged(&rect);
+}
+
+std::int32_t CStageRender::PlaceFacility(std::int32_t kind, std::int32_t x, std::int32_t z,
+                                         std::int32_t direction, std::int32_t id,
+                                         std::int32_t owner, std::int32_t ownerIndex,
+                                         std::int32_t facilityValue) {
+  CStageFacilityModelPool& pool = *facilityModels_;
+  const std::int32_t slot =
+      PlaceObject(pool, kind, x, z, direction, id, MarkWith(stage_object_kind::kFacility));
+  if (slot < 0) return slot;
+  CStageFacilityModel& facility = pool.Element(slot);
+  facility.SetOwnerMark(owner, ownerIndex);
+  facility.SetSpawnerValue(facilityValue);
+  if (IsLevellingFacilityKind(facility.Kind())) LevelFootprint(facility);
+  if (slot < pool.Capacity()) SnapToGround(facility);
+  return slot;
+}
+
+std::int32_t CStageRender::PlaceMarker(std::int32_t kind, std::int32_t x, std::int32_t z,
+                                       std::int32_t direction, std::uint8_t level) {
+  CStageMarkerModelPool& pool = *objectPool_;
+  const std::int32_t slot =
+      PlaceObject(pool, kind, x, z, direction, 0, MarkWith(stage_object_kind::kPoolObject));
+  if (slot < 0) return slot;
+  CStageMarkerModel& marker = pool.Element(slot);
+  marker.SetLevel(level);
+  // The marker stands on its cells: the re-snap sets it at its level.
+  const StageCellRect rect = FootprintRect(marker);
+  OnTerrainChanged(&rect);
+  return slot;
+}
+
+bool CStageRender::ReleaseSlot(StageModelPool pool, std::int32_t slot) {
+  CStageObjectPool* models = PoolOf(pool);
+  if (models == nullptr || slot < 0 || slot >= models->Capacity() || !models->IsAlive(slot))
+    return false;
+  ReleaseFootprint(*objectCells_, models->GetElement(slot));
+  models->SetAlive(slot, false);
+  return true;
+}
+
+bool CStageRender::RemoveFacility(std::int32_t slot) {
+  return ReleaseSlot(StageModelPool::kFacility, slot);
+}
+
+void CStageRender::ClearFacilities() {
+  for (std::int32_t i = 0; i < facilityModels_->Capacity(); ++i) RemoveFacility(i);
+}
+
+void CStageRender::ClearMarkers() {
+  for (std::int32_t i = 0; i < objectPool_->Capacity(); ++i)
+    ReleaseSlot(StageModelPool::kMarker, i);
+}
+
+void CStageRender::ClearDecorations() {
+  CStageGridObjectPool& pool = *mapObjects_;
+  for (std::int32_t i = 0; i < pool.Capacity(); ++i) {
+    CStageGridObject& object = pool.Element(i);
+    if (!object.IsAlive()) continue;
+    const auto x = std::uint32_t(object.GetFirstCellX());
+    const auto z = std::uint32_t(object.GetFirstCellY());
+    if (x / 2 < kObjectCellColumns && z / 2 < kObjectCellRows) {
+      StageObjectCell& cell = objectCells_->OfSpatialCell(x, z);
+      cell.kinds = std::uint8_t(cell.kinds & ~stage_object_kind::kGridObject);
+      cell.gridObjectIndex = kNoCellObject;
+    }
+    object.SetAlive(false);
+  }
+}
+
+bool CStageRender::InitPlacement() {
+  ClearFacilities();
+  ClearMarkers();
+  ClearDecorations();
+  if (!facilityModels_->ReleaseFrame()) return false;
+  if (!objectPool_->Reset()) return false;
+  if (!mapObjects_->ReleaseFrame()) return false;
+  objectCells_->Clear();
+  return true;
+}
+
+// ---- the occupancy grid's objects
+
+void CStageCellOccupants::Occupant::SnapToGround() { stage_.SnapToGround(model_); }
+
+template <class Pool>
+IStageGroundObject* CStageCellOccupants::OccupantOf(std::vector<Occupant>& occupants, Pool& pool,
+                                                    std::int32_t slot) {
+  if (slot >= pool.Capacity() || !pool.IsAlive(slot)) return nullptr;
+  if (occupants.empty()) {
+    occupants.reserve(std::size_t(pool.Capacity()));
+    for (std::int32_t i = 0; i < pool.Capacity(); ++i)
+      occupants.emplace_back(stage_, pool.Element(i));
+  }
+  return &occupants[std::size_t(slot)];
+}
+
+IStageGroundObject* CStageCellOccupants::ObjectOnCell(std::uint32_t occupancyX,
+                                                      std::uint32_t occupancyZ) {
+  if (occupancyX >= kObjectCellColumns || occupancyZ >= kObjectCellRows) return nullptr;
+  const StageObjectCell& cell = stage_.ObjectCells().At(occupancyX, occupancyZ);
+  const std::int32_t slot = cell.objectIndex;
+  if ((cell.kinds & stage_object_kind::kPoolObject) != 0)
+    return OccupantOf(markers_, stage_.MarkerModels(), slot);
+  if ((cell.kinds & stage_object_kind::kFacility) != 0)
+    return OccupantOf(facilities_, stage_.FacilityModels(), slot);
+  return nullptr;
 }

@@ -4,8 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 
 #include "fixtures/map/synthetic_strategy_map.h"
+#include "game/map/render/scenery_model_library.h"
 #include "game/map/stage/stage_render.h"
 
 namespace {
@@ -40,6 +43,207 @@ class StageModelPlacementTest : public ::testing::Test {
   static fixtures::SyntheticMapStage* map_;
 };
 fixtures::SyntheticMapStage* StageModelPlacementTest::map_ = nullptr;
+
+// Map units of the centre of terrain cell c (a spatial cell is 32 map units).
+constexpr std::int32_t Units(float cell) { return std::int32_t(cell * 32.0f); }
+// World units of a map position's centre, as the facilities stand.
+float World(std::int32_t units) { return (float(units) + 0.5f) * 5.0f / 64.0f; }
+constexpr std::int32_t kNoOwner = 240;
+
+// Placement into the pools of a stage over the synthetic map, every test from empty pools
+// and a model table without records.
+class StagePlacementTest : public StageModelPlacementTest {
+ protected:
+  void SetUp() override {
+    Stage().SetModelTable(&table_);
+    ASSERT_TRUE(Stage().InitPlacement());
+  }
+  void TearDown() override {
+    EXPECT_TRUE(Stage().InitPlacement());
+    Stage().SetModelTable(nullptr);
+  }
+  static StageObjectCell& Cell(std::uint32_t column, std::uint32_t row) {
+    return Stage().ObjectCells().At(column, row);
+  }
+  static TerrainVertex& Vertex(std::uint32_t x, std::uint32_t z) {
+    return map_->Arrays(StageMapSet::kStrategy).vertices[std::size_t(x) * 769 + z];
+  }
+  // Which pool owns the cell: its owner bits and slot.
+  static std::pair<std::uint8_t, std::uint16_t> Owner(std::uint32_t column, std::uint32_t row) {
+    const StageObjectCell& cell = Cell(column, row);
+    return {std::uint8_t(cell.kinds & stage_object_kind::kOwnerBits), cell.objectIndex};
+  }
+  std::int32_t Facility(std::int32_t kind, std::int32_t x, std::int32_t z,
+                        std::int32_t category = 0) {
+    return Stage().PlaceFacility(kind, x, z, 0, category, kNoOwner, 3, 0);
+  }
+  static float FacilityHeight(std::int32_t slot) {
+    return Stage().FacilityModels().Element(slot).GetPosition().y;
+  }
+
+  CMapSceneryModelLibrary table_;
+};
+
+TEST_F(StagePlacementTest, AFacilityOverAMarkerTakesItsCellsAndAReleaseClearsTheWholeFootprint) {
+  using namespace stage_object_kind;
+  // The marker's 2 x 2 footprint about cell (300.5, 300.5) covers cells 299..301: object
+  // cells 149..150 on both axes. The facility's one cell covers cells 300..301: cell 150.
+  const std::int32_t at = Units(300.5f);
+  const std::int32_t marker = Stage().PlaceMarker(0, at, at, 0, 128);
+  ASSERT_GE(marker, 0);
+  for (const std::uint32_t column : {149u, 150u})
+    for (const std::uint32_t row : {149u, 150u})
+      EXPECT_EQ(Owner(column, row), std::make_pair(kPoolObject, std::uint16_t(marker)));
+  const std::int32_t facility = Facility(7, at, at);
+  ASSERT_GE(facility, 0);
+  EXPECT_EQ(Owner(150, 150), std::make_pair(kFacility, std::uint16_t(facility)));
+  EXPECT_EQ(Owner(149, 150).first, kPoolObject);
+  EXPECT_EQ(Owner(151, 150).first, 0);
+  // The facility's release frees its cell; the marker keeps the rest.
+  EXPECT_TRUE(Stage().RemoveFacility(facility));
+  EXPECT_FALSE(Stage().RemoveFacility(facility));
+  EXPECT_EQ(Owner(150, 150), std::make_pair(std::uint8_t(0), kNoCellObject));
+  EXPECT_EQ(Owner(149, 149).first, kPoolObject);
+
+  // A marker placed over a facility takes its cell; the marker's release clears its whole
+  // footprint, the facility's cell included.
+  const std::int32_t second = Facility(7, at, at);
+  const std::int32_t over = Stage().PlaceMarker(0, at, at, 0, 128);
+  EXPECT_EQ(Owner(150, 150), std::make_pair(kPoolObject, std::uint16_t(over)));
+  EXPECT_TRUE(Stage().ReleaseSlot(StageModelPool::kMarker, over));
+  for (const std::uint32_t column : {149u, 150u})
+    for (const std::uint32_t row : {149u, 150u})
+      EXPECT_EQ(Owner(column, row), std::make_pair(std::uint8_t(0), kNoCellObject));
+  EXPECT_TRUE(Stage().FacilityModels().IsAlive(second));
+  EXPECT_FALSE(Stage().MarkerModels().IsAlive(over));
+  EXPECT_FALSE(Stage().ReleaseSlot(StageModelPool::kMarker, over));
+  EXPECT_FALSE(Stage().ReleaseSlot(StageModelPool::kFacility, -1));
+  EXPECT_FALSE(Stage().ReleaseSlot(StageModelPool::kFacility, 512));
+}
+
+TEST_F(StagePlacementTest, AFacilityTakesItsCategoryOwnerMarkAndSpawnerValue) {
+  const std::int32_t slot =
+      Stage().PlaceFacility(13, Units(300.5f), Units(300.5f), 45, 4, 7, 1, 99);
+  ASSERT_GE(slot, 0);
+  const CStageFacilityModel& facility = Stage().FacilityModels().Element(slot);
+  EXPECT_EQ(facility.Kind(), 13);
+  EXPECT_EQ(facility.Category(), 4);
+  EXPECT_EQ(facility.Direction(), 45);
+  EXPECT_EQ(facility.OwnerMark().code, 7);
+  EXPECT_EQ(facility.OwnerMark().relation, 1);
+  EXPECT_EQ(facility.SpawnerValue(), 99);
+  // Without a record the facility stands on the land, 0.03 above it.
+  EXPECT_NEAR(FacilityHeight(slot), kLandHeight + 0.03f, 1e-4f);
+}
+
+TEST_F(StagePlacementTest, ALevellingFacilityFlattensItsFootprintAndResnapsItsNeighbours) {
+  // On the flank at cell (800, 364): vertices 800..801 x 364..365 hold bytes 120 and 124.
+  std::vector<std::uint8_t> saved;
+  for (std::uint32_t x = 798; x <= 803; ++x)
+    for (std::uint32_t z = 362; z <= 368; ++z) saved.push_back(Vertex(x, z).height);
+  const std::int32_t x = Units(800.5f);
+  // A neighbour on cells 365..366: the levelled vertices of row 365 lie under it.
+  const std::int32_t z = Units(365.5f);
+  const std::int32_t neighbour = Facility(7, x, z);
+  const float before = FacilityHeight(neighbour);
+  EXPECT_NEAR(before, Stage().GetSurfaceHeightAt(World(x), World(z)) + 0.03f, 1e-4f);
+  // A facility that does not level leaves the ground.
+  const std::int32_t plain = Facility(7, x, Units(364.5f));
+  EXPECT_EQ(Vertex(800, 365).height, 124);
+  ASSERT_TRUE(Stage().RemoveFacility(plain));
+
+  const std::int32_t levelled = Facility(5, x, Units(364.5f));
+  ASSERT_GE(levelled, 0);
+  for (std::uint32_t vx = 800; vx <= 801; ++vx)
+    for (std::uint32_t vz = 364; vz <= 365; ++vz) EXPECT_EQ(Vertex(vx, vz).height, 120) << vx << vz;
+  EXPECT_EQ(Vertex(800, 366).height, 128);
+  EXPECT_EQ(Vertex(799, 365).height, 124);
+  const float after = FacilityHeight(neighbour);
+  EXPECT_NEAR(after, Stage().GetSurfaceHeightAt(World(x), World(z)) + 0.03f, 1e-4f);
+  EXPECT_LT(after, before - 0.1f);
+  EXPECT_NEAR(FacilityHeight(levelled), 120.0f * kHeightStep + 0.03f, 1e-4f);
+
+  std::size_t i = 0;
+  for (std::uint32_t vx = 798; vx <= 803; ++vx)
+    for (std::uint32_t vz = 362; vz <= 368; ++vz) Vertex(vx, vz).height = saved[i++];
+  const StageCellRect rect{798, 362, 803, 368};
+  Stage().OnTerrainChanged(&rect);
+}
+
+TEST_F(StagePlacementTest, FacilitiesOfTheFloatingModelsStandAboveTheWater) {
+  const float seaX = fixtures::SyntheticSeaCentreX();
+  const float seaZ = fixtures::SyntheticSeaCentreZ();
+  const std::int32_t x = Units(seaX);
+  const std::int32_t z = Units(seaZ);
+  const float water = Stage().GetSurfaceHeightAt(World(x), World(z));
+  ASSERT_GT(water, Stage().MainTerrain().GetHeightAt(World(x), World(z)) + 1.0f);
+  // Kinds 2, 3 and 4 show models 21, 39 and 40: model-table indexes 88, 90 and 92.
+  for (const std::int32_t kind : {2, 3, 4}) {
+    const std::int32_t slot = Facility(kind, x, z);
+    ASSERT_GE(slot, 0);
+    EXPECT_NEAR(FacilityHeight(slot), water + 0.2f + 0.03f, 1e-4f) << kind;
+    Stage().RemoveFacility(slot);
+  }
+  // Kind 0 (model 9, index 196) without a record stands on the water.
+  const std::int32_t slot = Facility(0, x, z);
+  EXPECT_NEAR(FacilityHeight(slot), water + 0.03f, 1e-4f);
+}
+
+TEST_F(StagePlacementTest, AMarkerStandsAtTheHeightItsLevelByteGives) {
+  // The marker stands at the centre of the block of cells 300..301: cell corner 301.
+  const float centre = 301.0f * kCell;
+  const Vector4 point{centre, 0.0f, centre, 1.0f};
+  const float ground = Stage().GetTriangleHeight(point);
+  for (const std::uint8_t level : {128, 129, 126}) {
+    const std::int32_t slot = Stage().PlaceMarker(3, Units(300.5f), Units(300.5f), 0, level);
+    ASSERT_GE(slot, 0);
+    const Vector4 at = Stage().MarkerModels().Element(slot).GetPosition();
+    EXPECT_FLOAT_EQ(at.x, centre);
+    EXPECT_FLOAT_EQ(at.z, centre);
+    EXPECT_NEAR(at.y, ground + 0.03f + (float(level) - 128.0f) * kHeightStep, 1e-4f) << int(level);
+    EXPECT_EQ(Stage().MarkerModels().Element(slot).Level(), level);
+    Stage().ReleaseSlot(StageModelPool::kMarker, slot);
+  }
+}
+
+TEST_F(StagePlacementTest, AFullPoolRefusesAndTheClearsFreeEverySlot) {
+  CStageFacilityModelPool& pool = Stage().FacilityModels();
+  for (std::int32_t i = 0; i < pool.Capacity(); ++i)
+    ASSERT_GE(
+        Facility(7, Units(200.5f + float(i % 64) * 2.0f), Units(200.5f + float(i / 64) * 2.0f)), 0);
+  EXPECT_EQ(Facility(7, Units(100.5f), Units(100.5f)), -1);
+  EXPECT_EQ(Owner(50, 50).first, 0);
+  for (std::int32_t i = 0; i < 8; ++i)
+    ASSERT_GE(Stage().PlaceMarker(0, Units(400.5f + float(i) * 4.0f), Units(400.5f), 0, 128), 0);
+  Stage().ClearFacilities();
+  Stage().ClearMarkers();
+  EXPECT_EQ(pool.CountAlive(), 0);
+  EXPECT_EQ(Stage().MarkerModels().CountAlive(), 0);
+  EXPECT_EQ(Owner(100, 100), std::make_pair(std::uint8_t(0), kNoCellObject));
+  EXPECT_EQ(Owner(200, 200), std::make_pair(std::uint8_t(0), kNoCellObject));
+  // InitPlacement zeroes the grid.
+  EXPECT_TRUE(Stage().InitPlacement());
+  EXPECT_EQ(Owner(100, 100), std::make_pair(std::uint8_t(0), std::uint16_t(0)));
+}
+
+TEST_F(StagePlacementTest, ClearingTheGridObjectsDropsTheirMarkAndKeepsTheCellsOwner) {
+  using namespace stage_object_kind;
+  CStageGridObjectPool& pool = Stage().GridObjects();
+  // Nothing of the renderer places grid objects: the test puts one on cell (300, 300).
+  const std::int32_t slot = Stage().PlaceObject(pool, 4, Units(300.5f), Units(300.5f), 0, 0,
+                                                [](StageObjectCell& cell, std::int32_t i) {
+                                                  cell.kinds |= kGridObject;
+                                                  cell.gridObjectIndex = std::uint16_t(i);
+                                                });
+  ASSERT_GE(slot, 0);
+  const std::int32_t facility = Facility(7, Units(300.5f), Units(300.5f));
+  Stage().ClearDecorations();
+  EXPECT_FALSE(pool.IsAlive(slot));
+  // Its first footprint cell is cell (300, 300): object cell (150, 150).
+  EXPECT_EQ(Cell(150, 150).kinds, kFacility);
+  EXPECT_EQ(Cell(150, 150).gridObjectIndex, kNoCellObject);
+  EXPECT_EQ(Cell(150, 150).objectIndex, facility);
+}
 
 TEST_F(StageModelPlacementTest, AModelSinksToTheLowestGroundUnderItAndRisesOutOfHigherGround) {
   const float g = FlankHeight(kFlankZ);
