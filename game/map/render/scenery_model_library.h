@@ -286,7 +286,6 @@ class CMapSceneryModelLibrary final : public IStageResourceSet {
   uint32_t textureEntryCount_ = 0;
   std::array<obgl::CDX9TexContext*, kScenerySeasonTextureCount> seasonTextures_{};
   std::array<std::vector<uint16_t>, kScenerySeasonTextureCount> remapTables_;
-  std::array<bool, kScenerySeasonTextureCount> remapLoaded_{};
   std::unique_ptr<std::array<CSceneryModelSlot, kSceneryModelSlotCount>> slots_;
   std::vector<Matrix44> boneBlock_;
   std::unique_ptr<std::array<CSceneryModelSlot, kSceneryPoseSlotCount>> poseSlots_;
