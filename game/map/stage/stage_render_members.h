@@ -8,15 +8,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "game/map/stage/stage_castle_model.h"
 #include "game/map/stage/stage_facility_model.h"
 #include "game/map/stage/stage_grid_object.h"
 #include "game/map/stage/stage_marker_model.h"
 #include "lib/owinsys/app/device_objects.h"
 
 // The model pools come first among the members: facility models (512 slots), castle models
-// (380), marker models (2,048) and grid objects (5,000), each from its own header. The castle
-// models are filled by the castle model work.
-class CStageCastleModelPool {};
+// (380), marker models (2,048) and grid objects (5,000), each from its own header.
 // The ground patches under the towns; filled by the town ground patch work.
 class CTownGroundPatches {};
 // The terrain grid-cell mesh layer and the map's sprite and marker entries with their batch;
