@@ -2,6 +2,7 @@
 // flat, and (below) placing models into the pools over their occupancy cells and removing them.
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/math/fast_trig.h"
 #include "game/map/render/scenery_model_library.h"
@@ -56,19 +57,28 @@ bool CStageRender::IsGroundLevelUnder(float height, std::span<const Vector4> poi
 
 // ---- the model table
 
-const CMapSceneryModelLibrary* CStageRender::ModelTable() const {
+CMapSceneryModelLibrary* CStageRender::ModelTable() const {
   return modelTable_ != nullptr ? modelTable_ : CMapSceneryModelLibrary::Get();
+}
+
+void CStageRender::SetModelTable(CMapSceneryModelLibrary* library) {
+  modelTable_ = library;
+  castleModels_->SetLibrary(library);
+}
+
+const SceneryModelBounds* CStageRender::ModelRecord(std::int32_t modelId) const {
+  const CMapSceneryModelLibrary* table = ModelTable();
+  if (table == nullptr || modelId < 0) return nullptr;
+  const std::uint32_t index = CMapSceneryModelLibrary::ModelIndex(std::uint32_t(modelId));
+  return index < kSceneryModelSlotCount ? table->ModelBounds(index) : nullptr;
 }
 
 void CStageRender::SnapToGround(CStagePlacedObject& model) {
   const Vector4 position = model.GetPosition();
   const std::int32_t id = model.GetMainModelId(0);
   const std::uint32_t index = CMapSceneryModelLibrary::ModelIndex(std::uint32_t(std::max(id, 0)));
-  const CMapSceneryModelLibrary* table = ModelTable();
   // Indexes past the table's records (ids above 272 among them) have no bounds to stand on.
-  const SceneryModelBounds* bounds = nullptr;
-  if (table != nullptr && id >= 0 && index < kSceneryModelSlotCount)
-    bounds = table->ModelBounds(index);
+  const SceneryModelBounds* bounds = ModelRecord(id);
   StageModelBox box;
   if (bounds != nullptr)
     box = {bounds->minimum.x, bounds->minimum.y, bounds->minimum.z,
@@ -121,7 +131,7 @@ CStageObjectPool* CStageRender::PoolOf(StageModelPool pool) {
     case StageModelPool::kFacility:
       return &*facilityModels_;
     case StageModelPool::kBase:
-      return nullptr;
+      return &*castleModels_;
   }
   return nullptr;
 }
@@ -175,6 +185,59 @@ bool CStageRender::ReleaseSlot(StageModelPool pool, std::int32_t slot) {
   return true;
 }
 
+std::int32_t CStageRender::PlaceBaseModel(std::int32_t kind, std::int32_t x, std::int32_t z,
+                                          std::int32_t direction, std::int32_t variant,
+                                          std::int32_t id, std::int32_t owner,
+                                          std::int32_t ownerIndex) {
+  CStageCastleModelPool& pool = *castleModels_;
+  const std::int32_t slot =
+      PlaceObject(pool, kind, x, z, direction, id, MarkWith(stage_object_kind::kCastle));
+  if (slot < 0) return slot;
+  CStageCastleModel& castle = pool.Element(slot);
+  castle.SetLayoutVariant(std::uint8_t(variant));
+  castle.SetOwnerMark(owner, ownerIndex);
+  if (slot < pool.Capacity()) SnapToGround(castle);
+  CheckFlatness(castle);
+  LinkToBase(castle);
+  if (baseEffects_ != nullptr) baseEffects_->RegisterBaseModel(castle);
+  return slot;
+}
+
+void CStageRender::CheckFlatness(CStageCastleModel& model) {
+  model.SetFeatureFlag(CastleFeature::kPart36Shown, true);
+  constexpr std::int32_t kFlatPart = 36;
+  const std::optional<std::int32_t> id = model.GetPartModelIdFor(kFlatPart);
+  const SceneryModelBounds* record = id ? ModelRecord(*id) : nullptr;
+  if (record == nullptr) return;
+  const Matrix44& m = *model.GetPartMatrix(kFlatPart);
+  // The four corners of the record's lower face under the part's matrix.
+  Vector4 corners[4];
+  for (int k = 0; k < 4; ++k) {
+    const float x = (k & 1) != 0 ? record->maximum.x : record->minimum.x;
+    const float z = (k & 2) != 0 ? record->maximum.z : record->minimum.z;
+    const float y = record->minimum.y;
+    corners[k] = {x * m(0, 0) + y * m(1, 0) + z * m(2, 0) + m(3, 0), 0.0f,
+                  x * m(0, 2) + y * m(1, 2) + z * m(2, 2) + m(3, 2), 1.0f};
+  }
+  model.SetFeatureFlag(CastleFeature::kPart36Shown, IsGroundLevelUnder(m(3, 1), corners));
+}
+
+void CStageRender::LinkToBase(CStageCastleModel& model) {
+  const std::int32_t base = baseLink_ != nullptr ? baseLink_->BaseOfModel(model) : -1;
+  model.SetBaseNodeId(base < 0 ? kCastleNoBaseNode : std::uint16_t(base));
+}
+
+bool CStageRender::RemoveBaseModel(std::int32_t slot) {
+  CStageCastleModelPool& pool = *castleModels_;
+  if (slot < 0 || slot >= pool.Capacity() || !pool.IsAlive(slot)) return false;
+  if (baseEffects_ != nullptr) baseEffects_->UnregisterBaseModel(pool.Element(slot));
+  return ReleaseSlot(StageModelPool::kBase, slot);
+}
+
+void CStageRender::ClearBaseModels() {
+  for (std::int32_t i = 0; i < castleModels_->Capacity(); ++i) RemoveBaseModel(i);
+}
+
 bool CStageRender::RemoveFacility(std::int32_t slot) {
   return ReleaseSlot(StageModelPool::kFacility, slot);
 }
@@ -206,9 +269,11 @@ void CStageRender::ClearDecorations() {
 
 bool CStageRender::InitPlacement() {
   ClearFacilities();
+  ClearBaseModels();
   ClearMarkers();
   ClearDecorations();
   if (!facilityModels_->ReleaseFrame()) return false;
+  if (!castleModels_->ReleaseFrame()) return false;
   if (!objectPool_->Reset()) return false;
   if (!mapObjects_->ReleaseFrame()) return false;
   objectCells_->Clear();
@@ -240,5 +305,7 @@ IStageGroundObject* CStageCellOccupants::ObjectOnCell(std::uint32_t occupancyX,
     return OccupantOf(markers_, stage_.MarkerModels(), slot);
   if ((cell.kinds & stage_object_kind::kFacility) != 0)
     return OccupantOf(facilities_, stage_.FacilityModels(), slot);
+  if ((cell.kinds & stage_object_kind::kCastle) != 0)
+    return OccupantOf(castles_, stage_.CastleModels(), slot);
   return nullptr;
 }

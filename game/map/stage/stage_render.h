@@ -138,6 +138,7 @@ class IStageCellObjects {
 
 class CMapSceneryModelLibrary;
 class CStageRender;
+struct SceneryModelBounds;
 
 // The renderer's own answer to which model stands on an occupancy cell: the model in use of
 // the marker, facility or castle pool that the cell's owner bit and slot name.
@@ -309,12 +310,21 @@ class CStageRender : public IStageDeviceResource {
   // A marker at the height its level byte gives over the terrain.
   std::int32_t PlaceMarker(std::int32_t kind, std::int32_t x, std::int32_t z,
                            std::int32_t direction, std::uint8_t level);
+  // A base's castle: `variant` is its layout variant, `id` its display category, the owner
+  // mark {owner, ownerIndex}. It snaps to the ground, learns whether its part 36 stands flat
+  // (CheckFlatness) and which base it shows (LinkToBase), and joins the effect player.
+  std::int32_t PlaceBaseModel(std::int32_t kind, std::int32_t x, std::int32_t z,
+                              std::int32_t direction, std::int32_t variant, std::int32_t id,
+                              std::int32_t owner, std::int32_t ownerIndex);
   bool RemoveFacility(std::int32_t slot);
+  // Leaves the effect player first.
+  bool RemoveBaseModel(std::int32_t slot);
   // Frees a slot in use and clears every occupancy cell of its footprint, whoever else
   // overlapped it; false for a slot not in use.
   bool ReleaseSlot(StageModelPool pool, std::int32_t slot);
   // Each releases every slot in use of its pool.
   void ClearFacilities();
+  void ClearBaseModels();
   void ClearMarkers();
   // Grid objects lose the grid-object mark of their first footprint cell.
   void ClearDecorations();
@@ -324,10 +334,20 @@ class CStageRender : public IStageDeviceResource {
   // Sets the model at the height GroundSnapHeight gives it under its position and facing
   // with its model's record, and rebuilds its placement.
   void SnapToGround(CStagePlacedObject& model);
-  // The model table SnapToGround reads; the program's scenery model library unless one is
-  // given (null: the program's again).
-  void SetModelTable(const CMapSceneryModelLibrary* library) { modelTable_ = library; }
-  const CMapSceneryModelLibrary* ModelTable() const;
+  // Feature bit 7 (part 36 shown) set, then kept only when the ground (water left out) under
+  // the four lower corners of part 36's model record lies within kFlatPartTolerance of the
+  // part's height; a part 36 without a model or record keeps it set.
+  void CheckFlatness(CStageCastleModel& model);
+  // The castle's base map-node id: the base whose display model it is, none for no base.
+  void LinkToBase(CStageCastleModel& model);
+  // The model table placement and the castles read; the program's scenery model library
+  // unless one is given (null: the program's again).
+  void SetModelTable(CMapSceneryModelLibrary* library);
+  CMapSceneryModelLibrary* ModelTable() const;
+  // The bases' display-model link and the map-object effect player (none: no base, no
+  // effects).
+  void SetBaseModelLink(const IStageBaseModelLink* link) { baseLink_ = link; }
+  void SetBaseModelEffects(IStageBaseModelEffects* effects) { baseEffects_ = effects; }
   // The height a model of model-table index `modelIndex` with bounds `box` takes at world
   // (x, z) under its yaw (2-degree steps): on the surface g (water included), sunk until its
   // bottom reaches the lowest ground under its centre and corners (the box's half extents
@@ -342,6 +362,7 @@ class CStageRender : public IStageDeviceResource {
 
   // ---- model pools
   CStageFacilityModelPool& FacilityModels() { return *facilityModels_; }
+  CStageCastleModelPool& CastleModels() { return *castleModels_; }
   CStageMarkerModelPool& MarkerModels() { return *objectPool_; }
   CStageGridObjectPool& GridObjects() { return *mapObjects_; }
 
@@ -388,6 +409,8 @@ class CStageRender : public IStageDeviceResource {
  private:
   StageTerrainArrays& SetArrays(StageMapSet set) { return sets_[std::size_t(set)]; }
   CStageObjectPool* PoolOf(StageModelPool pool);
+  // The model table's record of a model id; null for ids past the table or without a model.
+  const SceneryModelBounds* ModelRecord(std::int32_t modelId) const;
   // Sets the vertices from the model's first footprint cell to that cell + its footprint to
   // the lowest of them, then follows the terrain change.
   void LevelFootprint(const CStageObject& model);
@@ -453,7 +476,9 @@ class CStageRender : public IStageDeviceResource {
   StageSeasonRecord* season_ = nullptr;
   CStageCellOccupants occupants_{*this};
   IStageCellObjects* cellObjects_ = &occupants_;
-  const CMapSceneryModelLibrary* modelTable_ = nullptr;
+  CMapSceneryModelLibrary* modelTable_ = nullptr;
+  const IStageBaseModelLink* baseLink_ = nullptr;
+  IStageBaseModelEffects* baseEffects_ = nullptr;
   std::vector<std::uint32_t> cellMarks_;
 };
 

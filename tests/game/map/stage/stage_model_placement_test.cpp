@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 #include <vector>
 
+#include "fixtures/map/scenery_model_data.h"
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "game/map/render/scenery_model_library.h"
 #include "game/map/stage/stage_render.h"
+#include "tests/engine/model/model_test_support.h"
 
 namespace {
 
@@ -31,36 +34,53 @@ StageModelBox Box(float halfX, float minY, float maxY, float halfZ) {
   return {-halfX, minY, -halfZ, halfX, maxY, halfZ};
 }
 
-class StageModelPlacementTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() { map_ = new fixtures::SyntheticMapStage; }
-  static void TearDownTestSuite() {
-    delete map_;
-    map_ = nullptr;
-  }
-  static CStageRender& Stage() { return map_->Stage(); }
-
-  static fixtures::SyntheticMapStage* map_;
-};
-fixtures::SyntheticMapStage* StageModelPlacementTest::map_ = nullptr;
-
 // Map units of the centre of terrain cell c (a spatial cell is 32 map units).
 constexpr std::int32_t Units(float cell) { return std::int32_t(cell * 32.0f); }
 // World units of a map position's centre, as the facilities stand.
 float World(std::int32_t units) { return (float(units) + 0.5f) * 5.0f / 64.0f; }
 constexpr std::int32_t kNoOwner = 240;
 
-// Placement into the pools of a stage over the synthetic map, every test from empty pools
-// and a model table without records.
-class StagePlacementTest : public StageModelPlacementTest {
+// One stage over the synthetic map for the suite; every test starts from empty pools and a
+// model table without records (LoadModelTable gives the fixture models' records). A test
+// that changes the terrain puts it back.
+class StagePlacementTest : public obgl::testing::ModelTest {
  protected:
+  static void SetUpTestSuite() { map_ = new fixtures::SyntheticMapStage; }
+  static void TearDownTestSuite() {
+    delete map_;
+    map_ = nullptr;
+  }
   void SetUp() override {
-    Stage().SetModelTable(&table_);
+    ModelTest::SetUp();
+    Stage().SetModelTable(&emptyTable_);
     ASSERT_TRUE(Stage().InitPlacement());
   }
   void TearDown() override {
     EXPECT_TRUE(Stage().InitPlacement());
     Stage().SetModelTable(nullptr);
+    Stage().SetBaseModelLink(nullptr);
+    Stage().SetBaseModelEffects(nullptr);
+    library_.reset();
+    ModelTest::TearDown();
+  }
+  static CStageRender& Stage() { return map_->Stage(); }
+  // The fixture model set (unit boxes, castle layout skeletons) as the model table.
+  CMapSceneryModelLibrary& LoadModelTable() {
+    static const std::map<std::uint32_t, std::vector<std::uint8_t>> files =
+        fixtures::SceneryModelEntries();
+    SceneryModelSources sources;
+    sources.device = device_;
+    sources.allocator = &heap_;
+    sources.loadFile = [](std::uint32_t id, std::vector<std::uint8_t>& data) {
+      const auto found = files.find(id);
+      if (found == files.end()) return false;
+      data = found->second;
+      return true;
+    };
+    library_ = std::make_unique<CMapSceneryModelLibrary>(sources);
+    library_->Load(0);
+    Stage().SetModelTable(library_.get());
+    return *library_;
   }
   static StageObjectCell& Cell(std::uint32_t column, std::uint32_t row) {
     return Stage().ObjectCells().At(column, row);
@@ -81,8 +101,11 @@ class StagePlacementTest : public StageModelPlacementTest {
     return Stage().FacilityModels().Element(slot).GetPosition().y;
   }
 
-  CMapSceneryModelLibrary table_;
+  static fixtures::SyntheticMapStage* map_;
+  CMapSceneryModelLibrary emptyTable_;
+  std::unique_ptr<CMapSceneryModelLibrary> library_;
 };
+fixtures::SyntheticMapStage* StagePlacementTest::map_ = nullptr;
 
 TEST_F(StagePlacementTest, AFacilityOverAMarkerTakesItsCellsAndAReleaseClearsTheWholeFootprint) {
   using namespace stage_object_kind;
@@ -245,7 +268,7 @@ TEST_F(StagePlacementTest, ClearingTheGridObjectsDropsTheirMarkAndKeepsTheCellsO
   EXPECT_EQ(Cell(150, 150).objectIndex, facility);
 }
 
-TEST_F(StageModelPlacementTest, AModelSinksToTheLowestGroundUnderItAndRisesOutOfHigherGround) {
+TEST_F(StagePlacementTest, AModelSinksToTheLowestGroundUnderItAndRisesOutOfHigherGround) {
   const float g = FlankHeight(kFlankZ);
   // Half extents 2 x 0.8 = 1.6 reach 1.6 x kFlankSlope down and up the flank.
   const float drop = 1.6f * kFlankSlope;
@@ -280,7 +303,7 @@ TEST_F(StageModelPlacementTest, AModelSinksToTheLowestGroundUnderItAndRisesOutOf
         << c.what;
 }
 
-TEST_F(StageModelPlacementTest, FloatingModelsStandAboveTheWaterAndModelsWithoutARecordOnIt) {
+TEST_F(StagePlacementTest, FloatingModelsStandAboveTheWaterAndModelsWithoutARecordOnIt) {
   const float x = fixtures::SyntheticSeaCentreX() * kCell;
   const float z = fixtures::SyntheticSeaCentreZ() * kCell;
   const float water = Stage().GetSurfaceHeightAt(x, z);
@@ -300,7 +323,7 @@ TEST_F(StageModelPlacementTest, FloatingModelsStandAboveTheWaterAndModelsWithout
   }
 }
 
-TEST_F(StageModelPlacementTest, APartIsLevelWhenTheGroundUnderItsCornersIsWithinAQuarterUnit) {
+TEST_F(StagePlacementTest, APartIsLevelWhenTheGroundUnderItsCornersIsWithinAQuarterUnit) {
   const Vector4 land[4] = {{kLandX - 2.0f, 0.0f, kLandZ - 2.0f, 1.0f},
                            {kLandX + 2.0f, 0.0f, kLandZ - 2.0f, 1.0f},
                            {kLandX - 2.0f, 0.0f, kLandZ + 2.0f, 1.0f},
@@ -322,6 +345,137 @@ TEST_F(StageModelPlacementTest, APartIsLevelWhenTheGroundUnderItsCornersIsWithin
   const float z = fixtures::SyntheticSeaCentreZ() * kCell;
   const Vector4 sea[1] = {{x, 0.0f, z, 1.0f}};
   EXPECT_FALSE(Stage().IsGroundLevelUnder(Stage().GetSurfaceHeightAt(x, z), sea));
+}
+
+// The bases of the test: the base at a map x shows the castle standing there.
+class BaseAtPosition final : public IStageBaseModelLink {
+ public:
+  std::int32_t BaseOfModel(const CStageObject& model) const override {
+    const auto found = bases.find(model.MapX());
+    return found != bases.end() ? found->second : -1;
+  }
+  std::map<std::int32_t, std::int32_t> bases;
+};
+
+class RecordingBaseEffects final : public IStageBaseModelEffects {
+ public:
+  void RegisterBaseModel(CStageObject& model) override { calls.push_back({true, &model}); }
+  void UnregisterBaseModel(CStageObject& model) override { calls.push_back({false, &model}); }
+  std::vector<std::pair<bool, const CStageObject*>> calls;
+};
+
+TEST_F(StagePlacementTest, ABaseModelTakesItsCellsLooksAndBaseAndJoinsTheEffectPlayer) {
+  using namespace stage_object_kind;
+  LoadModelTable();
+  BaseAtPosition bases;
+  RecordingBaseEffects effects;
+  Stage().SetBaseModelLink(&bases);
+  Stage().SetBaseModelEffects(&effects);
+  const std::int32_t x = Units(300.5f);
+  bases.bases[x] = 17;
+  const std::int32_t slot = Stage().PlaceBaseModel(3, x, x, 0, 1, 2, 5, 1);
+  ASSERT_GE(slot, 0);
+  CStageCastleModel& castle = Stage().CastleModels().Element(slot);
+  EXPECT_EQ(castle.LayoutVariant(), 1);
+  EXPECT_EQ(castle.Category(), 2);
+  EXPECT_EQ(castle.OwnerMark().code, 5);
+  EXPECT_EQ(castle.OwnerMark().relation, 1);
+  EXPECT_EQ(castle.BaseNodeId(), 17);
+  EXPECT_NEAR(castle.GetPosition().y, kLandHeight, 1e-4f);
+  // A 3 x 3 footprint about cell 300.5 covers cells 299..302: object cells 149..151.
+  for (std::uint32_t column = 149; column <= 151; ++column)
+    for (std::uint32_t row = 149; row <= 151; ++row)
+      EXPECT_EQ(Owner(column, row), std::make_pair(kCastle, std::uint16_t(slot)));
+  EXPECT_EQ(Owner(152, 150).first, 0);
+  // A castle no base shows has no base node.
+  const std::int32_t other = Stage().PlaceBaseModel(0, Units(340.5f), x, 0, 0, 0, 5, 1);
+  EXPECT_EQ(Stage().CastleModels().Element(other).BaseNodeId(), kCastleNoBaseNode);
+  ASSERT_EQ(effects.calls.size(), 2u);
+  EXPECT_EQ(effects.calls[0], std::make_pair(true, static_cast<const CStageObject*>(&castle)));
+
+  EXPECT_TRUE(Stage().RemoveBaseModel(slot));
+  EXPECT_FALSE(Stage().RemoveBaseModel(slot));
+  ASSERT_EQ(effects.calls.size(), 3u);
+  EXPECT_EQ(effects.calls[2], std::make_pair(false, static_cast<const CStageObject*>(&castle)));
+  EXPECT_EQ(Owner(150, 150), std::make_pair(std::uint8_t(0), kNoCellObject));
+  Stage().ClearBaseModels();
+  EXPECT_EQ(effects.calls.size(), 4u);
+  EXPECT_EQ(Stage().CastleModels().CountAlive(), 0);
+}
+
+TEST_F(StagePlacementTest, Part36IsShownOnlyWhereItsGroundLiesLevelWithTheCastle) {
+  LoadModelTable();
+  const std::int32_t x = Units(300.5f);
+  const auto flat = [](const CStageCastleModel& castle) {
+    return (castle.FeatureFlags() & 0x80) != 0;
+  };
+  std::int32_t slot = Stage().PlaceBaseModel(3, x, x, 0, 0, 0, 5, 1);
+  ASSERT_GE(slot, 0);
+  CStageCastleModel* castle = &Stage().CastleModels().Element(slot);
+  EXPECT_TRUE(flat(*castle));
+  // The layout skeleton puts part 36 far from the keep: lowering the ground under it leaves
+  // the part standing above that ground.
+  const Vector4 part = castle->GetPartPosition(36);
+  ASSERT_GT(std::fabs(part.x - castle->GetPosition().x), 10.0f);
+  const auto cx = std::uint32_t(part.x / kCell);
+  const auto cz = std::uint32_t(part.z / kCell);
+  const struct {
+    std::uint8_t drop;  // height steps of 0.165
+    bool flat;
+  } cases[] = {{1, true}, {2, false}};
+  for (const auto& c : cases) {
+    for (std::uint32_t vx = cx - 1; vx <= cx + 2; ++vx)
+      for (std::uint32_t vz = cz - 1; vz <= cz + 2; ++vz)
+        Vertex(vx, vz).height = std::uint8_t(40 - c.drop);
+    ASSERT_TRUE(Stage().RemoveBaseModel(slot));
+    slot = Stage().PlaceBaseModel(3, x, x, 0, 0, 0, 5, 1);
+    castle = &Stage().CastleModels().Element(slot);
+    EXPECT_EQ(flat(*castle), c.flat) << int(c.drop);
+    // A castle kind without a part 36 model keeps the bit.
+    const std::int32_t keep = Stage().PlaceBaseModel(0, Units(200.5f), x, 0, 0, 0, 5, 1);
+    EXPECT_TRUE(flat(Stage().CastleModels().Element(keep))) << int(c.drop);
+    Stage().RemoveBaseModel(keep);
+  }
+  for (std::uint32_t vx = cx - 1; vx <= cx + 2; ++vx)
+    for (std::uint32_t vz = cz - 1; vz <= cz + 2; ++vz) Vertex(vx, vz).height = 40;
+  // On level ground, part 36 points set 0.3 above it clear the bit; 0.2 keep it.
+  for (const auto& [rise, level] : {std::pair{0.3f, false}, std::pair{0.2f, true}}) {
+    ASSERT_TRUE(Stage().RemoveBaseModel(slot));
+    slot = Stage().PlaceBaseModel(3, x, x, 0, 0, 0, 5, 1);
+    castle = &Stage().CastleModels().Element(slot);
+    Matrix44 m = *castle->GetPartMatrix(36);
+    m(3, 1) += rise;
+    castle->SetPartMatrix(m, 36);
+    Stage().CheckFlatness(*castle);
+    EXPECT_EQ(flat(*castle), level) << rise;
+  }
+}
+
+TEST_F(StagePlacementTest, AModelRisesOutOfABuriedCornerAndOneWithoutARecordStandsOnTheGround) {
+  LoadModelTable();
+  // The far corner of cell (300, 300) raised by 20 height steps: the unit box's corner
+  // (+0.4, +0.4) of a model at the cell's middle lies on the raised triangle.
+  const std::uint8_t saved = Vertex(301, 301).height;
+  Vertex(301, 301).height = std::uint8_t(saved + 20);
+  const std::int32_t at = Units(300.5f);
+  const float x = World(at);
+  const float g = Stage().GetSurfaceHeightAt(x, x);
+  // Half extents 0.5 x 0.8; the box's top (minimum -0.5 plus 0.9) lies 0.4 above its
+  // origin, which the corner's ground lifts.
+  const float corner = Stage().MainTerrain().GetHeightAt(x + 0.4f, x + 0.4f);
+  ASSERT_GT(corner, g + 0.5f);
+  const std::int32_t facility = Facility(7, at, at);
+  EXPECT_NEAR(FacilityHeight(facility), corner - 0.4f + 0.03f, 1e-3f);
+  // A castle of kind 3 whose parts 3 and 4 show nothing has main model 273, past the model
+  // table's records: it stands on the ground under its position.
+  const std::int32_t slot = Stage().PlaceBaseModel(3, at, at, 0, 0, 0, 5, 1);
+  CStageCastleModel& castle = Stage().CastleModels().Element(slot);
+  EXPECT_NEAR(castle.GetPosition().y, corner - 0.4f, 1e-3f);
+  castle.SetPart3Level(3);
+  ASSERT_EQ(castle.GetMainModelId(0), 273);
+  Stage().SnapToGround(castle);
+  EXPECT_NEAR(castle.GetPosition().y, g, 1e-4f);
+  Vertex(301, 301).height = saved;
 }
 
 TEST(StageOccupancyCellTest, AnOwnerTakesTheCellFromTheOtherPoolsAndKeepsTheGridObject) {
