@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "game/map/stage/part_model_pool.h"
+#include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_object_cells.h"
 #include "tests/game/map/stage/stage_object_test_support.h"
 
@@ -172,6 +173,31 @@ TEST_F(StageObjectTest, ResetFrameTakesTheDistancesOfTheDrawDistanceOption) {
     EXPECT_FLOAT_EQ(pool.LodDistances().lodMid, c.lod.lodMid) << c.option;
     EXPECT_FLOAT_EQ(pool.LodDistances().lodFar, c.lod.lodFar) << c.option;
   }
+  // The binding follows the published options' switches and keeps its model source.
+  RecordingPartModels models;
+  pool.SetBinding({&models, true, true});
+  ResetRenderOptionsForTest();
+  pool.ResetFrame(0);
+  EXPECT_FALSE(pool.Binding().instancing) << "no published options";
+  EXPECT_FALSE(pool.Binding().useShaders);
+  CRenderOptions* options = CreateRenderOptions();
+  struct Switches {
+    std::int32_t instancing, useShaders;
+    std::uint8_t limitedDevice;
+    bool instanced;
+  };
+  for (const Switches c : {Switches{1, 1, 0, true}, Switches{1, 0, 0, false},
+                           Switches{0, 1, 0, false}, Switches{1, 1, 1, false}}) {
+    options->instancing = c.instancing;
+    options->useShaders = c.useShaders;
+    options->limitedDevice = c.limitedDevice;
+    pool.ResetFrame(0);
+    EXPECT_EQ(pool.Binding().instancing, c.instanced)
+        << c.instancing << ' ' << c.useShaders << ' ' << int(c.limitedDevice);
+    EXPECT_EQ(pool.Binding().useShaders, c.useShaders != 0);
+    EXPECT_EQ(pool.Binding().models, &models);
+  }
+  ResetRenderOptionsForTest();
 }
 
 TEST_F(StageObjectTest, TheFirstPoolOfAFrameOpensTheSharedListAndTheScratchBlock) {
