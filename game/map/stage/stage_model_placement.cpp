@@ -6,6 +6,7 @@
 
 #include "engine/math/fast_trig.h"
 #include "game/map/render/scenery_model_library.h"
+#include "game/map/stage/stage_model_passes.h"
 #include "game/map/stage/stage_render.h"
 
 namespace {
@@ -265,6 +266,17 @@ void CStageRender::ClearDecorations() {
     }
     object.SetAlive(false);
   }
+}
+
+void CStageRender::FinishPlacementsOnTheTerrain() {
+  const auto shade = [this](CStageObject& model) {
+    const CTerrainHeightField& terrain = MainTerrain();
+    if (terrain.GetCellsX() == 0 || terrain.GetCellSizeX() <= 0.0f) return;
+    CStageModelPasses::ComputeShadedFootprint(model, terrain);
+  };
+  facilityModels_->SetPlacementFinisher(shade);
+  castleModels_->SetPlacementFinisher(shade);
+  objectPool_->SetPlacementFinisher(shade);
 }
 
 bool CStageRender::InitPlacement() {

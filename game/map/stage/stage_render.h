@@ -409,6 +409,9 @@ class CStageRender : public IStageDeviceResource {
  private:
   StageTerrainArrays& SetArrays(StageMapSet set) { return sets_[std::size_t(set)]; }
   CStageObjectPool* PoolOf(StageModelPool pool);
+  // A model placed at once (not during the stage build) learns at once whether its
+  // footprint is shaded on the main terrain.
+  void FinishPlacementsOnTheTerrain();
   // The model table's record of a model id; null for ids past the table or without a model.
   const SceneryModelBounds* ModelRecord(std::int32_t modelId) const;
   // Sets the vertices from the model's first footprint cell to that cell + its footprint to

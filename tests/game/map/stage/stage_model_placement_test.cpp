@@ -11,6 +11,7 @@
 #include "fixtures/map/scenery_model_data.h"
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "game/map/render/scenery_model_library.h"
+#include "game/map/stage/stage_model_passes.h"
 #include "game/map/stage/stage_render.h"
 #include "tests/engine/model/model_test_support.h"
 
@@ -266,6 +267,26 @@ TEST_F(StagePlacementTest, ClearingTheGridObjectsDropsTheirMarkAndKeepsTheCellsO
   EXPECT_EQ(Cell(150, 150).kinds, kFacility);
   EXPECT_EQ(Cell(150, 150).gridObjectIndex, kNoCellObject);
   EXPECT_EQ(Cell(150, 150).objectIndex, facility);
+}
+
+TEST_F(StagePlacementTest, AModelPlacedAtOnceOnDarkCellsIsShadedAndOneDuringTheBuildWaits) {
+  // The synthetic map's dark cells are 100..109 on both axes.
+  const std::int32_t dark = Units(105.5f);
+  const std::int32_t slot = Facility(7, dark, dark);
+  EXPECT_TRUE(Stage().FacilityModels().Element(slot).IsGreyed());
+  const std::int32_t lit = Facility(7, Units(300.5f), dark);
+  EXPECT_FALSE(Stage().FacilityModels().Element(lit).IsGreyed());
+  const std::int32_t castle = Stage().PlaceBaseModel(3, dark, dark, 0, 0, 0, 5, 1);
+  EXPECT_TRUE(Stage().CastleModels().Element(castle).IsGreyed());
+  // While the stage builds, placed models wait in the pool's deferred list.
+  Stage().SetCellRegistrationMode(1);
+  const std::int32_t waiting = Facility(7, Units(103.5f), dark);
+  Stage().SetCellRegistrationMode(0);
+  CStageFacilityModel& facility = Stage().FacilityModels().Element(waiting);
+  EXPECT_FALSE(facility.IsGreyed());
+  ASSERT_EQ(Stage().FacilityModels().Deferred(), std::vector<std::int32_t>{waiting});
+  CStageModelPasses::UpdateShadedFootprints(Stage().FacilityModels(), Stage().MainTerrain());
+  EXPECT_TRUE(facility.IsGreyed());
 }
 
 TEST_F(StagePlacementTest, AModelSinksToTheLowestGroundUnderItAndRisesOutOfHigherGround) {
