@@ -232,6 +232,12 @@ TEST_F(CastleModelTest, AShortLayoutSkeletonBindsOnlyThePartsItPoses) {
   EXPECT_EQ(castle.GetPartModelId(13), kNoCastleModel) << "bone 12 is missing";
   EXPECT_EQ(castle.GetPartModelId(20), kNoCastleModel);
   EXPECT_EQ(*castle.GetPartModelSlot(13), nullptr);
+  // Nor do the banner anchors of parts 21..35 stand anywhere: only part 5's banner model
+  // (184, three bones past the root) adds banners.
+  CBannerStripBatch batch(nullptr);
+  castle.SetOwnerMark(5, 1);
+  castle.AddBanners(batch, false);
+  EXPECT_EQ(batch.Count(), 3);
 }
 
 // A strategy-map terrain whose height byte at vertex (x, z) is x + z (below 256 where the
