@@ -421,13 +421,15 @@ void CMapSceneryModelLibrary::CreateInstances() {
     slot.ReleaseAll();
     obgl::CModelData* model = ModelData(SlotModelDataIndex(s));
     if (!model) continue;
-    // Each slot instances its own copy of the model: instancing is set up once per model.
-    obgl::CModelData* source = model->Clone();
+    // A model is set up for instancing once: the variant slots, whose model another slot
+    // already draws, instance a copy of it.
+    const bool shared = s >= kSceneryVariantSlotFirst;
+    obgl::CModelData* source = shared ? model->Clone() : model;
     if (!source) continue;
     capacities_[s] = std::min(InstanceCapacity(s), source->GetMaxInstanceCount());
     source->PrepareInstancing(elements, elementCount, capacities_[s]);
     slot.Attach(source, textureTable_);
-    source->Release();
+    if (shared) source->Release();
     const uint32_t bones = SkeletonMatrixCount(source);
     if (!boneBlock_.empty() && bones > 0) {
       slot.SetBones(boneBlock_.data() + next, bones);
@@ -470,7 +472,8 @@ void CMapSceneryModelLibrary::AttachPoseModels() {
 
 void CMapSceneryModelLibrary::Release() {
   for (CSceneryModelSlot& pose : *poseSlots_) pose.ReleaseAll();
-  for (CSceneryModelSlot& slot : *slots_) slot.ReleaseAll();
+  // Last made first: the device finds each stream at the head of its list.
+  for (auto slot = slots_->rbegin(); slot != slots_->rend(); ++slot) slot->ReleaseAll();
   boneBlock_.clear();
   boneBlock_.shrink_to_fit();
   for (uint32_t i = 0; i < kScenerySeasonTextureCount; ++i) ReleaseSeasonTexture(i);

@@ -54,8 +54,7 @@ uint32_t SlotModelDataIndex(uint32_t slot);
 // The largest number of instances a slot draws per frame by the table (0 past the slots);
 // the slot's actual capacity is also limited by its model.
 uint32_t InstanceCapacity(uint32_t slot);
-// The model slot of a castle part model id (callers pass 0..272; unchecked beyond a value
-// past the slots for ids above 272).
+// The model slot of a castle part model id 0..272; kSceneryModelSlotCount for ids above.
 uint32_t PartModelIndex(uint32_t partModelId);
 // The model slot of a castle pose row 0..20; kSceneryModelSlotCount past the rows.
 uint32_t PoseModelIndex(uint32_t row);
@@ -231,7 +230,7 @@ class CMapSceneryModelLibrary final : public IStageResourceSet {
   void AnimateMaterialFrames();
 
   // ---- Castles
-  // The slot of a part model id's slot, null past the slots.
+  // The model slot of a part model id (PartModelIndex), null for ids above 272.
   CSceneryModelSlot* PartModel(uint32_t partModelId);
   // The source model of a pose row's slot, or null.
   obgl::CModelData* PoseModel(uint32_t row) const;

@@ -9,6 +9,7 @@
 #include "engine/scene/camera.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_object_cells.h"
+#include "game/map/stage/stage_scenery_part_models.h"
 
 namespace {
 
@@ -62,8 +63,9 @@ StageModelBinding StageModelBinding::FromRenderOptions(IStagePartModels* models)
   const CRenderOptions* options = GetRenderOptions();
   StageModelBinding binding;
   binding.models = models;
-  binding.instancing = options != nullptr && options->instancing != 0;
   binding.useShaders = options != nullptr && options->useShaders != 0;
+  binding.instancing =
+      binding.useShaders && options->instancing != 0 && options->limitedDevice == 0;
   return binding;
 }
 
@@ -190,7 +192,12 @@ void CStageObject::ReleaseModels() {
   MarkModelsLoaded(false);
   const std::int32_t parts = GetPartCount();
   for (std::int32_t part = 0; part < parts; ++part) {
-    if (obgl::CModelObject* own = GetPartAttachment(part)) own->ReleaseResources();
+    // An instance that binds nothing has nothing to reset (most castle parts in a frame).
+    obgl::CModelObject* own = GetPartAttachment(part);
+    if (own != nullptr &&
+        (own->GetModel() != nullptr || own->GetTextureContext() != nullptr ||
+         own->GetInstanceContext() != nullptr || own->GetAuxiliaryResource() != nullptr))
+      own->ReleaseResources();
     *GetPartModelSlot(part) = nullptr;
   }
 }
@@ -288,6 +295,10 @@ void CStageObjectFrame::Forget(const void* first, const void* last) {
 
 StageLodDistances LodDistancesForOption(std::int32_t option) {
   return kLodDistanceRows[std::size_t(std::clamp(option, 0, 4))];
+}
+
+CStageObjectPool::CStageObjectPool(std::int32_t capacity) : capacity_(capacity) {
+  binding_.models = &ProgramSceneryPartModels();
 }
 
 CStageObjectPool::~CStageObjectPool() { EndFrame(); }
@@ -395,6 +406,7 @@ bool CStageObjectPool::ReleaseFrame() {
 void CStageObjectPool::ResetFrame(std::int32_t drawDistanceOption) {
   for (std::int32_t i = 0; i < capacity_; ++i) GetElement(i).SetVisible(false);
   lod_ = LodDistancesForOption(drawDistanceOption);
+  binding_ = StageModelBinding::FromRenderOptions(binding_.models);
 }
 
 void CStageObjectPool::FinishPlaced(std::int32_t index) {

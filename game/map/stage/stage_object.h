@@ -65,8 +65,9 @@ class IStagePartModels {
 };
 
 // What binding a part's model needs: the model source (none: parts get no model) and the
-// renderer's switches. `instancing` is the render options' instancing switch, `useShaders`
-// their programmable-shader path.
+// renderer's switches. `instancing`: the library's shared instances are drawn (the
+// instancing switch on the shader path of a device that is not limited); `useShaders`: the
+// programmable-shader path.
 struct StageModelBinding {
   IStagePartModels* models = nullptr;
   bool instancing = false;
@@ -292,7 +293,8 @@ StageLodDistances LodDistancesForOption(std::int32_t option);
 
 class CStageObjectPool {
  public:
-  explicit CStageObjectPool(std::int32_t capacity) : capacity_(capacity) {}
+  // Binds with the program's scenery model library, switches off until the first frame.
+  explicit CStageObjectPool(std::int32_t capacity);
   // Ends an open frame (as EndFrame).
   virtual ~CStageObjectPool();
   CStageObjectPool(const CStageObjectPool&) = delete;
@@ -326,8 +328,8 @@ class CStageObjectPool {
   std::int32_t CountVisibleAlive() const;
   // Releases the models of every listed object, empties the list and begins a frame; true.
   bool ReleaseFrame();
-  // Clears every element's visible flag and takes the level-of-detail distances of the
-  // draw-distance option.
+  // Clears every element's visible flag, takes the level-of-detail distances of the
+  // draw-distance option and the published render options' switches into the binding.
   void ResetFrame(std::int32_t drawDistanceOption);
 
   // Slots placed while the stage builds wait here for their finishing step.

@@ -12,8 +12,12 @@
 #include "engine/gfx/texture.h"
 #include "engine/model/model_data.h"
 #include "fixtures/map/scenery_model_data.h"
+#include "fixtures/map/stage_fixture_data.h"
 #include "game/map/stage/stage_env_table.h"
+#include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/file/file_object.h"
 #include "tests/engine/model/model_test_support.h"
+#include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace {
 
@@ -161,7 +165,12 @@ TEST_F(SceneryModelLibraryTest, EverySlotDrawsItsModelWithinTheSmallerOfTableAnd
   for (uint32_t s = 0; s < kSceneryModelSlotCount; ++s) {
     const CSceneryModelSlot* slot = library.Slot(s);
     ASSERT_TRUE(slot->HasSource()) << s;
-    EXPECT_EQ(slot->GetSource()->GetSourceModel(), library.ModelData(SlotModelDataIndex(s))) << s;
+    // The variant slots draw copies of their species' model, every other slot its own.
+    const obgl::CModelData* model = library.ModelData(SlotModelDataIndex(s));
+    if (s < kSceneryVariantSlotFirst)
+      EXPECT_EQ(slot->GetSource(), model) << s;
+    else
+      EXPECT_EQ(slot->GetSource()->GetSourceModel(), model) << s;
     EXPECT_EQ(slot->GetTextures(), library.TextureTable()) << s;
     EXPECT_NE(slot->GetInstanceContext(), nullptr) << s;
   }
@@ -463,6 +472,25 @@ TEST_F(SceneryModelLibraryTest, TheProgramsLibraryIsBuiltOnceWithTheCurrentSeaso
   EXPECT_EQ(CMapSceneryModelLibrary::Get(), library);
   CMapSceneryModelLibrary::DestroyInstanceForTest();
   EXPECT_EQ(CMapSceneryModelLibrary::Get(), nullptr);
+}
+
+TEST_F(SceneryModelLibraryTest, TheProgramsOwnSourcesReadTheStageArchives) {
+  owtest::TempDir dir;
+  SetHostFolder(dir.Path().string());
+  ASSERT_TRUE(fixtures::WriteStageFixtureData(dir.Path().string()));
+  ASSERT_TRUE(CDataFileLoader::Init());
+  SceneryModelSources sources;
+  sources.allocator = &heap_;
+  ASSERT_EQ(CMapSceneryModelLibrary::Instance(sources), 1);
+  CMapSceneryModelLibrary& library = *CMapSceneryModelLibrary::Get();
+  for (uint32_t s = 0; s < kSceneryModelSlotCount; ++s)
+    EXPECT_TRUE(library.Slot(s)->HasSource()) << s;
+  EXPECT_EQ(library.TextureTableCount(), fixtures::kSceneryRemapEntries);
+  EXPECT_NE(library.SeasonTexture(0), nullptr);
+  EXPECT_EQ(library.PoseSlot(0)->BoneCount(), fixtures::kCastleSkeletonBones);
+  CMapSceneryModelLibrary::DestroyInstanceForTest();
+  CDataFileLoader::Destroy();
+  SetHostFolder("");
 }
 
 }  // namespace
