@@ -98,7 +98,6 @@ void CStageCastleModel::Build(CStageRender* stage) {
   const Vector4 p{(float(MapX()) + 0.5f) * kStageWorldPerMapUnit, GroundHeight(),
                   (float(MapZ()) + 0.5f) * kStageWorldPerMapUnit, 1.0f};
   const Matrix44 placement = MakePlacementMatrix(DirectionToFacing(Direction()), p);
-  partMatrix_[0] = placement;
 
   std::array<Matrix44, kCastlePartCount> pose{};
   if (CMapSceneryModelLibrary* library = Library())
@@ -228,9 +227,13 @@ void CStageCastleModel::AddWallBanners(CBannerStripBatch& batch, std::int32_t pa
 void CStageCastleModel::AddBanners(CBannerStripBatch& batch, bool overview) {
   if (overview || LodLevel() >= kCastleNoBannerLod) return;
   if (Category() != std::int32_t(CastleCategory::kPoolModel))
-    for (std::int32_t i = 0; i < kCastleBannerAnchors; ++i)
-      batch.AddBanner(OwnerMark(), BannerKind::kHeading,
-                      TranslationMatrix(GetPartPosition(kCastleFirstBannerPart + i)));
+    for (std::int32_t i = 0; i < kCastleBannerAnchors; ++i) {
+      // An anchor a short layout skeleton has no bone for has no place.
+      const Matrix44& anchor = partMatrix_[std::size_t(kCastleFirstBannerPart + i)];
+      if (IsPosed(anchor))
+        batch.AddBanner(OwnerMark(), BannerKind::kHeading,
+                        TranslationMatrix(TranslationOf(anchor)));
+    }
   AddWallBanners(batch, 5);
   AddWallBanners(batch, 6);
 }

@@ -81,8 +81,9 @@ class CStageCastleModel final : public CStagePlacedObject {
   // Binds the models the level of detail shows: part 0 only for category 3 (the part model
   // pool's model 6 + level of detail) and category 4, and from level 3 on; true.
   bool LoadModels(std::int32_t variant, const StageModelBinding& binding) override;
-  // The banner anchors of parts 21..35 and the bones of the wall parts' banner models, in
-  // the owner's colour; nothing in the overview or from level of detail 2 on.
+  // The banner anchors of parts 21..35 (those the layout skeleton posed; none for category
+  // 3) and the bones of the wall parts' banner models, in the owner's colour; nothing in the
+  // overview or from level of detail 2 on.
   void AddBanners(CBannerStripBatch& batch, bool overview) override;
   // Layout variant 0, the placed object's Place, then no part models, category 0 and the
   // appearance of a new castle.
