@@ -7,7 +7,6 @@
 #include <cstring>
 
 #include "engine/model/model_object.h"
-#include "game/map/render/scenery_model_library.h"
 #include "game/map/stage/stage_render_geometry.h"
 #include "game/map/terrain/terrain_height_field.h"
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/math/matrix_builders.h"
+#include "game/map/render/scenery_model_library.h"
 #include "game/map/stage/part_model_pool.h"
 #include "game/map/stage/stage_graphics_settings.h"
 #include "game/map/stage/stage_object.h"
@@ -19,12 +20,11 @@ namespace obgl {
 class CDX9TexContext;
 class CModelObject;
 }  // namespace obgl
-class CMapSceneryModelLibrary;
 class CTerrainHeightField;
 
 inline constexpr std::int32_t kStageOutlineColourCount = 8;
 // Model-library batches; a batch index at or above it has no instances.
-inline constexpr std::int32_t kStageInstanceBatchCount = 463;
+inline constexpr std::int32_t kStageInstanceBatchCount = std::int32_t(kSceneryModelSlotCount);
 // Pass values of library batch parts: 33 + the pass flag, 37 + it on a cell with flag 0x4000.
 inline constexpr std::int32_t kStageBatchPass = 33;
 inline constexpr std::int32_t kStageBatchPassFlaggedCell = 37;
@@ -144,7 +144,6 @@ class CStageModelPasses {
   // Takes the season variants of `table`: from now on every part drawn without instancing
   // whose model has season textures is submitted with its model's variant.
   void ApplySeasonToVisibleModels(const CStageModelSeasonTable& table);
-  const CStageModelSeasonTable& SeasonTable() const { return season_; }
   // Releases the listed models' attachments and instance data and empties the list.
   void EndModelFrame();
 

@@ -20,6 +20,7 @@
 #include "fixtures/map/terrain_builder.h"
 #include "fixtures/owinsys/malloc_allocator.h"
 #include "game/map/render/scenery_model_library.h"
+#include "game/map/stage/stage_facility_model.h"
 #include "game/map/terrain/terrain_height_field.h"
 
 namespace {
@@ -417,6 +418,48 @@ TEST_F(StageModelPassesTest, ALibraryWithoutModelsHasNoPendingBatches) {
   batches.SetDrawMatrix(kStageInstanceBatchCount, &world);  // no slot: nothing
   batches.MarkBatchUsed(216);
   EXPECT_TRUE(library.IsBatchUsed(216));
+}
+
+// The library as the facilities bind through it: one shared instance, every id drawable.
+class SharedPartModels final : public IStagePartModels {
+ public:
+  SharedPartModels(obgl::CModelObject& shared, obgl::CModelData* mesh)
+      : shared_(shared), mesh_(mesh) {}
+  obgl::CModelObject* SharedModel(std::int32_t) override { return &shared_; }
+  bool BindModel(std::int32_t, obgl::CModelObject& instance) override {
+    instance.SetModel(mesh_);
+    return true;
+  }
+  bool IsInstanced(std::int32_t) const override { return true; }
+
+ private:
+  obgl::CModelObject& shared_;
+  obgl::CModelData* mesh_;
+};
+
+TEST_F(StageModelPassesTest, FacilitiesBoundWithInstancingAreBatchPartsAndWithoutOwnParts) {
+  SharedPartModels library(shared_, mesh_);
+  std::array<CStageFacilityModel, 2> facilities;
+  for (CStageFacilityModel& f : facilities) {
+    f.Place(nullptr, 3, 640, 320, 0);
+    Frame().Visible().push_back(&f);
+  }
+  const std::int32_t id = facilities[0].GetMainModelId(0);
+  batches_.pending = {id};
+  ASSERT_TRUE(facilities[0].LoadModels(0, StageModelBinding{&library, true, true}));
+  ASSERT_TRUE(facilities[1].LoadModels(0, StageModelBinding{&library, false, true}));
+  EXPECT_TRUE(IsBatchPart(facilities[0], 0));
+  EXPECT_FALSE(IsBatchPart(facilities[1], 0));
+  passes_.BindInstanceData();
+  EXPECT_EQ(passes_.BoundInstanceCount(), 1u);
+  Submit(false);
+  ASSERT_EQ(batch_.Items().size(), 1u);
+  EXPECT_EQ(batch_.Items()[0].model, &shared_);
+  EXPECT_EQ(batch_.Items()[0].transform, facilities[0].GetPartMatrix(0));
+  ASSERT_EQ(parts_.Items().size(), 1u);
+  EXPECT_EQ(parts_.Items()[0].model, facilities[1].GetPartAttachment(0));
+  passes_.EndModelFrame();
+  for (CStageFacilityModel& f : facilities) EXPECT_EQ(*f.GetPartModelSlot(0), nullptr);
 }
 
 // Logs the renderer calls.
