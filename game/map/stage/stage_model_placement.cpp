@@ -11,8 +11,8 @@
 
 namespace {
 
-// The share of a model's half extents that must find ground under it; model 224 is a long
-// wall whose ends may hang over a slope.
+// The share of a model's half extents under which the ground is sampled: less for model
+// index 224 (the keep of castle kind 1).
 constexpr std::int32_t kNarrowFootModel = 224;
 constexpr float kNarrowFootShare = 0.6f;
 constexpr float kFootShare = 0.8f;
@@ -77,14 +77,14 @@ const SceneryModelBounds* CStageRender::ModelRecord(std::int32_t modelId) const 
 void CStageRender::SnapToGround(CStagePlacedObject& model) {
   const Vector4 position = model.GetPosition();
   const std::int32_t id = model.GetMainModelId(0);
-  const std::uint32_t index = CMapSceneryModelLibrary::ModelIndex(std::uint32_t(std::max(id, 0)));
+  const std::int32_t modelIndex =
+      id >= 0 ? std::int32_t(CMapSceneryModelLibrary::ModelIndex(std::uint32_t(id))) : -1;
   // Indexes past the table's records (ids above 272 among them) have no bounds to stand on.
   const SceneryModelBounds* bounds = ModelRecord(id);
   StageModelBox box;
   if (bounds != nullptr)
     box = {bounds->minimum.x, bounds->minimum.y, bounds->minimum.z,
            bounds->maximum.x, bounds->maximum.y, bounds->maximum.z};
-  const std::int32_t modelIndex = id >= 0 ? std::int32_t(index) : -1;
   model.SetGroundHeight(GroundSnapHeight(position.x, position.z, model.Direction(), modelIndex,
                                          bounds != nullptr ? &box : nullptr));
   model.Build(this);
@@ -159,7 +159,7 @@ std::int32_t CStageRender::PlaceFacility(std::int32_t kind, std::int32_t x, std:
   facility.SetOwnerMark(owner, ownerIndex);
   facility.SetSpawnerValue(facilityValue);
   if (IsLevellingFacilityKind(facility.Kind())) LevelFootprint(facility);
-  if (slot < pool.Capacity()) SnapToGround(facility);
+  SnapToGround(facility);
   return slot;
 }
 
@@ -197,7 +197,7 @@ std::int32_t CStageRender::PlaceBaseModel(std::int32_t kind, std::int32_t x, std
   CStageCastleModel& castle = pool.Element(slot);
   castle.SetLayoutVariant(std::uint8_t(variant));
   castle.SetOwnerMark(owner, ownerIndex);
-  if (slot < pool.Capacity()) SnapToGround(castle);
+  SnapToGround(castle);
   CheckFlatness(castle);
   LinkToBase(castle);
   if (baseEffects_ != nullptr) baseEffects_->RegisterBaseModel(castle);

@@ -4,7 +4,8 @@
 // it: the program-wide map constants and the values derived from them, the season record,
 // the three terrain sets (strategy map, second terrain, field-battle ground) with the
 // selection of the one in use, the "STAG" terrain loaders, the normals after a terrain edit,
-// the height, water and ray queries, and the object-cell grid with the height samples.
+// the height, water and ray queries, the object-cell grid with the height samples, and the
+// model pools with the placement of their models over the grid (stage_model_placement.cpp).
 //
 // Grids are column-major like CTerrainHeightField's: vertex (x, z) is at
 // min(z, cellsZ) + min(x, cellsX) x (cellsZ + 1), so coordinates past the grid read its last
