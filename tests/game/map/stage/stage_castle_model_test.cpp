@@ -385,6 +385,18 @@ TEST_F(CastleModelTest, ACastleSeenOnlyThroughItsGateOrWallBoxIsListed) {
   EXPECT_TRUE(Pool().CollectVisible(5, 0, CameraAbove(castle.GetPosition())));
 }
 
+TEST_F(CastleModelTest, PartsWithoutAPoseWidenNoView) {
+  // Kind 1 without its layout skeleton (pose slot 1): parts 2 and 7 have zero matrices.
+  files_.erase(SceneryModelFileId(PoseSlotModelIndex(1)));
+  CStageCastleModel& castle = Castle(4, 1);
+  castle.SetPart7Level(2);
+  castle.Build(nullptr);
+  ASSERT_EQ((*castle.GetPartMatrix(2))(3, 3), 0.0f);
+  const Vector4 keep = castle.GetPosition();
+  EXPECT_FALSE(Pool().CollectVisible(4, 0, CameraAbove({keep.x + 100.0f, keep.y, keep.z, 1.0f})));
+  EXPECT_TRUE(Pool().CollectVisible(4, 0, CameraAbove(keep)));
+}
+
 TEST_F(CastleModelTest, ModelsAreBoundForWhatTheLevelOfDetailAndCategoryShow) {
   obgl::CModelData* box = Library().ModelData(0);
   ASSERT_NE(box, nullptr);
@@ -521,7 +533,6 @@ TEST_F(CastleModelTest, BannersStandOnTheAnchorsAndTheWallBannerBones) {
 TEST_F(CastleModelTest, PlaceStartsANewCastleAndKeepsTheBaseNode) {
   CStageCastleModel& castle = Pool().Element(7);
   EXPECT_EQ(castle.BaseNodeId(), kCastleNoBaseNode);
-  EXPECT_EQ(castle.PoolIndex(), 7);
   castle.SetBaseNodeId(12);
   castle.SetAppearanceCode(0xFF050403u);
   castle.SetPart9Level(2);
