@@ -211,7 +211,7 @@ bool CStageCastleModel::LoadModels(std::int32_t /*variant*/, const StageModelBin
 
 void CStageCastleModel::AddWallBanners(CBannerStripBatch& batch, std::int32_t part) {
   const auto id = GetPartModelIdFor(part);
-  if (!id) return;
+  if (!id || !IsPosed(partMatrix_[std::size_t(part)])) return;
   const auto slotIndex = CastleBannerModelSlot(*id);
   CMapSceneryModelLibrary* library = Library();
   if (!slotIndex || library == nullptr) return;

@@ -395,6 +395,17 @@ TEST_F(CastleModelTest, PartsWithoutAPoseWidenNoView) {
   const Vector4 keep = castle.GetPosition();
   EXPECT_FALSE(Pool().CollectVisible(4, 0, CameraAbove({keep.x + 100.0f, keep.y, keep.z, 1.0f})));
   EXPECT_TRUE(Pool().CollectVisible(4, 0, CameraAbove(keep)));
+  // Nor do they carry banners: a kind-0 castle without its skeleton adds none on its
+  // anchors and none for part 5's banner model (184).
+  files_.erase(SceneryModelFileId(PoseSlotModelIndex(0)));
+  library_.reset();
+  pool_.reset();
+  CStageCastleModel& keepOnly = Castle(4, 0);
+  keepOnly.SetPart5Level(0);
+  keepOnly.SetOwnerMark(5, 1);
+  CBannerStripBatch batch(nullptr);
+  keepOnly.AddBanners(batch, false);
+  EXPECT_EQ(batch.Count(), 0);
 }
 
 TEST_F(CastleModelTest, ModelsAreBoundForWhatTheLevelOfDetailAndCategoryShow) {
