@@ -19,6 +19,7 @@
 #include "game/map/stage/part_model_pool.h"
 #include "game/map/stage/stage_facing.h"
 #include "game/map/stage/stage_render.h"
+#include "game/map/stage/stage_scenery_part_models.h"
 #include "game/map/stage/stage_terrain_file.h"
 #include "tests/engine/model/model_test_support.h"
 
@@ -460,6 +461,30 @@ TEST_F(CastleModelTest, ModelsAreBoundForWhatTheLevelOfDetailAndCategoryShow) {
   EXPECT_EQ(castle.GetPartAttachment(2)->GetModel(), box);
   castle.ReleaseModels();
   EXPECT_EQ(castle.GetPartAttachment(2)->GetModel(), nullptr);
+}
+
+TEST_F(CastleModelTest, CastlesShareTheLibrarysInstanceOfEachInstancedModel) {
+  CSceneryPartModels models(&Library());
+  CStageCastleModel& a = Castle(2, 0);
+  CStageCastleModel& b = Castle(3, 2, 900, 900);
+  a.LoadModels(0, {&models, true, true});
+  b.LoadModels(0, {&models, true, true});
+  // Part 1 (model 90) of both castles is the object of the library's slot for 90.
+  obgl::CModelObject* shared = &Library().PartModel(90)->Object();
+  EXPECT_EQ(*a.GetPartModelSlot(1), shared);
+  EXPECT_EQ(*b.GetPartModelSlot(1), shared);
+  EXPECT_EQ(*a.GetPartModelSlot(0), &Library().PartModel(68)->Object());
+  EXPECT_EQ(*b.GetPartModelSlot(0), &Library().PartModel(72)->Object());
+  a.ReleaseModels();
+  EXPECT_EQ(shared->GetModel(), Library().PartModel(90)->GetSource())
+      << "the release leaves the shared instance alone";
+  // Without instancing each castle's own instance takes the slot's model and textures.
+  a.LoadModels(0, {&models, false, true});
+  EXPECT_EQ(*a.GetPartModelSlot(1), a.GetPartAttachment(1));
+  EXPECT_EQ(a.GetPartAttachment(1)->GetModel(), Library().PartModel(90)->GetSource());
+  EXPECT_EQ(a.GetPartAttachment(1)->GetTextureContext(), Library().PartModel(90)->GetTextures());
+  a.ReleaseModels();
+  b.ReleaseModels();
 }
 
 TEST_F(CastleModelTest, CategoryThreeShowsThePartPoolsModelSixPlusTheLevelOfDetail) {
