@@ -258,8 +258,9 @@ class RampStage {
   static float Height(float x, float z) { return (x + z) / 2.5f * 0.165f; }
 
  private:
-  CStageRender stage_;
+  // The arrays outlive the renderer that points at them.
   StageTerrainStorage storage_;
+  CStageRender stage_;
 };
 
 TEST_F(CastleModelTest, GroundedModelsOfParts7To9And36StandOnTheTerrain) {
