@@ -1038,6 +1038,23 @@ bool CShader::SetParamByName(const char* name, ShaderParamType type, uint32_t co
 
 bool CShader::SetParamByCode(int32_t code, uint32_t first, uint32_t count, const void* values,
                              const char* name) {
+  return StoreInSharedBlocks(code, ShaderParamType::None, first, count, values, name);
+}
+
+bool CShader::SetParameter(int32_t handle, ShaderParamType type, uint32_t count, const void* values,
+                           const char* name) {
+  if (handle > kOwnHandleLimit && StoreInSharedBlocks(handle, type, 0, count, values, name))
+    return true;
+  const int32_t slot = ownBlock_ ? ownBlock_->FindParameter(handle, name) : -1;
+  if (slot >= 0) {
+    StoreValues(*ownBlock_, static_cast<uint32_t>(slot), type, 0, count, values);
+    return true;
+  }
+  return handle <= kOwnHandleLimit && StoreInSharedBlocks(handle, type, 0, count, values, name);
+}
+
+bool CShader::StoreInSharedBlocks(int32_t code, ShaderParamType type, uint32_t first,
+                                  uint32_t count, const void* values, const char* name) {
   if (code < 0) return false;
   constexpr int32_t kBlockCodeUnit = 16'384;
   const uint32_t start = static_cast<uint32_t>(code / kBlockCodeUnit - 1 + 4) % kSharedBlockSlots;
@@ -1050,7 +1067,8 @@ bool CShader::SetParamByCode(int32_t code, uint32_t first, uint32_t count, const
     const uint32_t slot = static_cast<uint32_t>(found) & 0xFFu;
     const S_SHADER_PARAM_ENTRY* entry = block->Entry(slot);
     if (!entry) continue;
-    StoreValues(*block, slot, entry->type, first, count, values);
+    StoreValues(*block, slot, type == ShaderParamType::None ? entry->type : type, first, count,
+                values);
     return true;
   }
   return false;
@@ -1126,6 +1144,13 @@ bool CShader::SelectTechniqueChecked(int32_t index) {
   return SetTechnique(index);
 }
 
+bool CShader::SelectTechnique(int32_t index) {
+  if (!library_ || index < 0 || static_cast<uint32_t>(index) >= library_->TechniqueCount())
+    return false;
+  flags_ &= ~kChooseTechnique;
+  return SelectTechniqueChecked(index);
+}
+
 bool CShader::SelectRenderStateSetChecked(int32_t index) {
   if (!library_ || index < 0 || static_cast<uint32_t>(index) >= library_->TableCount(kOutputTable))
     return false;
@@ -1136,6 +1161,12 @@ bool CShader::SelectRenderStateSetChecked(int32_t index) {
 
 void CShader::SetFogEnable(bool on) {
   if (manager_) manager_->SetFogSwitch(on);
+}
+
+void CShader::SetVariant(int32_t value) {
+  if (value == variant_) return;
+  variant_ = value;
+  flags_ |= kChooseTechnique;
 }
 
 bool SetActiveShader(CShader*& current, CShader* shader) {

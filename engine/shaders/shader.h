@@ -192,10 +192,17 @@ class CShader : public CResource, public IShaderHook {
   // False without a library or for an index outside the library's techniques; true without
   // a change for the technique in use; else the result of SetTechnique.
   bool SelectTechniqueChecked(int32_t index);
+  // The same, also dropping a pending choice by key (flag 0x20) for any index the library
+  // has, so an explicit selection is not replaced at the next commit.
+  bool SelectTechnique(int32_t index);
   // The same over the library's render-state sets (its output variations).
   bool SelectRenderStateSetChecked(int32_t index);
   // Switches the fog of the draws this shader makes (the state manager's fog switch).
   void SetFogEnable(bool on);
+  // The caller's variant value, which a shader class may read when it chooses its technique;
+  // a changed value asks for that choice (flag 0x20).
+  void SetVariant(int32_t value);
+  int32_t GetVariant() const { return variant_; }
 
   // ---- Parameter blocks ---------------------------------------------------------------
   bool AttachParamBlock(CShaderParamBlock* block);
@@ -205,6 +212,20 @@ class CShader : public CResource, public IShaderHook {
   CShaderParamBlock* FindParamOwner(const char* name, int32_t* index) const;
   bool SetParamByCode(int32_t code, uint32_t first, uint32_t count, const void* values,
                       const char* name);
+  // Handles above this address the shared blocks (the engine's global parameters) first.
+  static constexpr int32_t kOwnHandleLimit = 0x3FFF;
+  // Stores `count` values of `type` under a parameter handle (low byte: the slot of the own
+  // block, bits 8..13: the hint of FindParameter). A handle above 0x3FFF is offered to the
+  // shared blocks first; then the own block resolves it (an array parameter takes the values
+  // as an array, a single one as one value of `type`); a handle of 0x3FFF or less that the
+  // own block does not know is offered to the shared blocks last. True when stored.
+  bool SetParameter(int32_t handle, ShaderParamType type, uint32_t count, const void* values,
+                    const char* name);
+  // The handle of a parameter of the own block (-1 without a block or for an unknown name).
+  int32_t GetParameterHandle(const char* name) const { return GetParameterHandle(ownBlock_, name); }
+  static int32_t GetParameterHandle(const CShaderParamBlock* block, const char* name) {
+    return block ? block->FindParamCode(-1, name) : -1;
+  }
 
   // ---- Reading ------------------------------------------------------------------------
   CDX9GraphicsDevice* GetDevice() const { return device_; }
@@ -285,6 +306,10 @@ class CShader : public CResource, public IShaderHook {
   void SetVectorParam(uint32_t slot, const Vector4& value);
   void SetSpMapAndSAMap(uint32_t firstPixelCode, bool halve);
   bool StageEntryFits(uint32_t count, bool bump, bool outOfOrder, uint16_t firstWord) const;
+  // SetParamByCode's walk over the shared blocks; ShaderParamType::None stores with each
+  // entry's own type.
+  bool StoreInSharedBlocks(int32_t code, ShaderParamType type, uint32_t first, uint32_t count,
+                           const void* values, const char* name);
 
   CDX9GraphicsDevice* device_ = nullptr;
   IMemoryAllocator* allocator_ = nullptr;
@@ -322,6 +347,7 @@ class CShader : public CResource, public IShaderHook {
   const S_PASS_RECORD* passTable_ = nullptr;
   int32_t currentPass_ = -1;
   uint32_t flags_ = 0;
+  int32_t variant_ = 0;
   S_CURRENT_SHADER current_;
 };
 

@@ -464,6 +464,24 @@ int32_t CShaderParamBlock::FindParamCode(int32_t code, const char* name) const {
   return slot < 0 ? -1 : codeOf(static_cast<uint32_t>(slot));
 }
 
+int32_t CShaderParamBlock::FindParameter(int32_t handle, const char* name) const {
+  const uint32_t position = static_cast<uint32_t>(handle) & 0xFFu;
+  if (position < slotCount_) {
+    const S_SHADER_PARAM_ENTRY* e = Entry(position);
+    if (!name || (e && e->name && std::strcmp(e->name, name) == 0))
+      return static_cast<int32_t>(position);
+  }
+  if (!name) return -1;
+  const uint32_t hint = (static_cast<uint32_t>(handle) >> 8) & 0x3Fu;
+  for (const S_SHADER_PARAM_DESC* d = description_; d; d = d->parent) {
+    if (hint >= d->count) continue;
+    const char* entryName = d->entries[hint].name;
+    if (entryName && std::strcmp(entryName, name) == 0)
+      return static_cast<int32_t>(d->first + hint);
+  }
+  return -1;
+}
+
 // ---- Programs ----------------------------------------------------------------------------
 
 void CShaderParamBlock::RefreshUseBit(uint32_t slot) {

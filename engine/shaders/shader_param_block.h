@@ -200,6 +200,11 @@ class CShaderParamBlock {
   // The same with a cached guess: code = position within its description x 256 + index;
   // the result is such a code, -1 when absent.
   int32_t FindParamCode(int32_t code, const char* name) const;
+  // The slot a parameter handle names: the handle's low byte when the block has that slot
+  // and `name` is null or that slot's name; else, with a name, the first link of the chain
+  // whose entry at the handle's hint (bits 8..13) carries the name. -1 otherwise: unlike
+  // FindParamCode no search by name alone, so a stale handle finds nothing.
+  int32_t FindParameter(int32_t handle, const char* name) const;
 
   // Takes the handles, register codes and declared counts of the program's entries from
   // `first` on; null detaches the stage.

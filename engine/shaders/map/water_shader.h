@@ -179,6 +179,10 @@ class CTwoTextureWaterShader : public CWaterShaderBase {
   // old holders are released.
   void SetTextures(CDX9TexContext* first, CDX9TexContext* second, int32_t firstIndex = 0,
                    int32_t secondIndex = 0);
+  // The two wave textures from one set: entries a and b, the set held twice.
+  void SetWaveTextures(CDX9TexContext* textures, int32_t a, int32_t b) {
+    SetTextures(textures, textures, a, b);
+  }
   bool CanUseListTextures(const CDX9TexContext* textures, int32_t i, int32_t j) const;
   const S_DX9_GD_TEX_RECORD* GetFirstTexture() const { return first_; }
   const S_DX9_GD_TEX_RECORD* GetSecondTexture() const { return second_; }

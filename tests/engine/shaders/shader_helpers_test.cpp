@@ -363,6 +363,34 @@ TEST_F(ShaderHelpersTest, CheckedSelectionsRefuseIndicesPastTheLibrarysCounts) {
   plain->Release();
 }
 
+TEST_F(ShaderHelpersTest, SelectingTheCurrentTechniqueOnlyDropsAPendingChoice) {
+  ShaderLibraryContent content = MovLibrary();
+  content.techniqueSize = 4;
+  content.techniques = {{1, 0, 0, 0}, {2, 0, 0, 0}};
+  CShader* shader = Make<CStandardShader>(content);
+  ASSERT_NE(shader, nullptr);
+  const auto choosing = [&] { return (shader->GetFlags() & shader_flag::kChooseTechnique) != 0; };
+  ASSERT_TRUE(shader->RequestKeyWord(0, 2));  // asks for technique 1 at the next commit
+  ASSERT_TRUE(choosing());
+  shader->ClearFlags(shader_flag::kCombinationChanged);
+  EXPECT_FALSE(shader->SelectTechnique(2));  // past the count: nothing changes
+  EXPECT_TRUE(choosing());
+  EXPECT_TRUE(shader->SelectTechnique(0));
+  EXPECT_FALSE(choosing());
+  EXPECT_EQ(shader->GetTechnique(), 0);
+  EXPECT_EQ(shader->GetFlags() & shader_flag::kCombinationChanged, 0u);
+  EXPECT_EQ(shader->RequestedKeyWord(0), 2);
+  EXPECT_TRUE(shader->SelectTechnique(1));
+  EXPECT_EQ(shader->GetTechnique(), 1);
+  EXPECT_EQ(shader->CurrentKeyWord(0), 2);
+  shader->Release();
+
+  CShader* plain = Make<CStandardShader>(MovLibrary());
+  ASSERT_NE(plain, nullptr);
+  EXPECT_FALSE(plain->SelectTechnique(0));  // no technique table
+  plain->Release();
+}
+
 TEST_F(ShaderHelpersTest, DirtyParamsAreRebuiltOnlyWhenMarked) {
   CShader* shader = Make<CStandardShader>(MovLibrary());
   ASSERT_NE(shader, nullptr);

@@ -218,6 +218,45 @@ TEST(ParamBlockChain, ChainsNumberTheirParametersFromTheRoot) {
   EXPECT_EQ(block->FindParamCode(0, "none"), -1);
 }
 
+TEST(ParamBlockChain, AHandleFindsItsSlotByPositionOrByItsHintNeverByNameAlone) {
+  // Two links: "r0".."r2" at slots 0..2, then "s0".."s3" at 3..6.
+  static const S_SHADER_PARAM_ENTRY kRoot[] = {{"r0", 1, ShaderParamType::Vector, 0},
+                                               {"r1", 1, ShaderParamType::Vector, 0},
+                                               {"r2", 1, ShaderParamType::Float3, 0}};
+  static const S_SHADER_PARAM_ENTRY kOwn[] = {{"s0", 1, ShaderParamType::Vector, 0},
+                                              {"s1", 1, ShaderParamType::Vector, 0},
+                                              {"s2", 1, ShaderParamType::Vector, 0},
+                                              {"s3", 1, ShaderParamType::Vector, 0}};
+  static const S_SHADER_PARAM_DESC root{nullptr, 0, 3, kRoot};
+  static const S_SHADER_PARAM_DESC own{&root, 3, 4, kOwn};
+  alignas(16) uint8_t memory[sizeof(CShaderParamBlock) + 7 * sizeof(S_SHADER_PARAM_SLOT)];
+  ASSERT_EQ(CShaderParamBlock::SizeFor(&own), sizeof(memory));
+  CShaderParamBlock* block = CShaderParamBlock::Construct(memory, &own);
+  ASSERT_NE(block, nullptr);
+  struct Case {
+    const char* what;
+    int32_t handle;
+    const char* name;
+    int32_t slot;
+  };
+  constexpr Case kCases[] = {
+      {"position alone", 4, nullptr, 4},
+      {"position and its name", 5, "s2", 5},
+      {"position past the block, no name", 7, nullptr, -1},
+      {"another name at the position, right hint in the own link", 1 << 8 | 2, "s1", 4},
+      {"another name at the position, right hint in the root link", 2 << 8 | 6, "r2", 2},
+      {"hint 0 of the root link", 0 << 8 | 6, "r0", 0},
+      {"wrong hint: no search by name", 3 << 8 | 2, "s1", -1},
+      {"hint past every link", 9 << 8 | 2, "s1", -1},
+      {"position past the block, right hint", 3 << 8 | 0x3F, "s3", 6},
+      {"unknown name", 0 << 8 | 0, "zz", -1},
+  };
+  for (const Case& c : kCases) EXPECT_EQ(block->FindParameter(c.handle, c.name), c.slot) << c.what;
+  // A handle from the block's own code form finds its slot again.
+  EXPECT_EQ(block->FindParameter(block->FindParamCode(-1, "s3"), "s3"), 6);
+  EXPECT_EQ(block->FindParameter(block->FindParamCode(-1, "r1") & ~0xFF, "r1"), 1);
+}
+
 TEST(ParamBlockChain, ASixtyFifthSlotRefusesTheBlock) {
   static S_SHADER_PARAM_ENTRY entries[65];
   for (auto& e : entries) e = {"p", 1, ShaderParamType::Vector, 0};

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "tests/engine/shaders/shader_fixture.h"
@@ -28,6 +29,28 @@ class TestShader : public CShader {
 
  protected:
   ~TestShader() override = default;
+};
+
+// A shader with an own block of five parameters: three-float values at 0 and 2..4 and a
+// four-vector array at 1.
+constexpr S_SHADER_PARAM_ENTRY kOwnEntries[] = {{"cA", kParamVertex, ShaderParamType::Float3, 0},
+                                                {"cRows", kParamVertex, ShaderParamType::Vector, 4},
+                                                {"cB", kParamVertex, ShaderParamType::Float3, 0},
+                                                {"cC", kParamVertex, ShaderParamType::Float3, 0},
+                                                {"cD", kParamVertex, ShaderParamType::Float3, 0}};
+constexpr S_SHADER_PARAM_DESC kOwnDesc{nullptr, 0, 5, kOwnEntries};
+constexpr S_SHADER_PARAM_ENTRY kGlobalEntries[] = {
+    {"gA", kParamVertex, ShaderParamType::Float3, 0},
+    {"gB", kParamVertex, ShaderParamType::Float3, 0}};
+constexpr S_SHADER_PARAM_DESC kGlobalDesc{nullptr, 0, 2, kGlobalEntries};
+
+class OwnBlockShader : public CShader {
+ public:
+  using CShader::CShader;
+  static const S_SHADER_PARAM_DESC* OwnParamDescription() { return &kOwnDesc; }
+
+ protected:
+  ~OwnBlockShader() override = default;
 };
 
 class ShaderBaseTest : public testing::ShaderTest {
@@ -273,6 +296,90 @@ TEST_F(ShaderBaseTest, ListItemsSplitAtSemicolons) {
   EXPECT_EQ(shader->GetListItem("a;bcde", 1, buffer, sizeof buffer), 4u);  // does not fit
   EXPECT_STREQ(buffer, "bcd");
   EXPECT_EQ(shader->GetListItem("a;b", 2, buffer, sizeof buffer), 0u);
+  shader->Release();
+}
+
+TEST_F(ShaderBaseTest, ParameterHandlesReachTheOwnBlockOrTheSharedOnesInTheirOrder) {
+  CShader* shader = Make<OwnBlockShader>(MovLibrary());
+  ASSERT_NE(shader, nullptr);
+  CShaderParamBlock* own = shader->GetOwnBlock();
+  ASSERT_NE(own, nullptr);
+  CShaderParamBlock* global = CShaderParamBlock::Create(&heap_, &kGlobalDesc, 0);
+  ASSERT_TRUE(shader->AttachParamBlock(global));
+  Vector4 rows[4] = {};
+  ASSERT_TRUE(own->SetArray(1, rows, sizeof rows));
+  const auto first = [](const CShaderParamBlock& b, uint32_t slot) {
+    return b.Slot(slot).value.f[0];
+  };
+
+  const int32_t handleD = shader->GetParameterHandle("cD");
+  EXPECT_EQ(handleD, 4 << 8 | 4);
+  EXPECT_EQ(shader->GetParameterHandle("zz"), -1);
+  EXPECT_EQ(CShader::GetParameterHandle(global, "gB"), 1 << 8 | 1);
+  EXPECT_EQ(CShader::GetParameterHandle(nullptr, "gB"), -1);
+
+  struct Case {
+    const char* what;
+    int32_t handle;
+    const char* name;
+    float value;
+    bool stored;
+    const CShaderParamBlock* block;
+    uint32_t slot;
+  };
+  const Case kCases[] = {
+      {"by position alone", 2, nullptr, 1, true, own, 2},
+      {"another name at the position, the hint finds it", 4 << 8 | 0, "cD", 2, true, own, 4},
+      {"another name at the position, a wrong hint", 3 << 8 | 0, "cD", 3, false, nullptr, 0},
+      {"above 0x3FFF the shared block first", 0x4000 | 0, "gA", 4, true, global, 0},
+      {"above 0x3FFF refused there, then the own block", 0x4000 | 2, "cB", 5, true, own, 2},
+      {"0x3FFF or less unknown to the own block, then shared", 1 << 8 | 1, "gB", 6, true, global,
+       1},
+  };
+  for (const Case& c : kCases) {
+    const float before[] = {first(*own, 0), first(*own, 2), first(*own, 4), first(*global, 0),
+                            first(*global, 1)};
+    const float v[3] = {c.value, 0.5f, 0.25f};
+    EXPECT_EQ(shader->SetParameter(c.handle, ShaderParamType::Float3, 1, v, c.name), c.stored)
+        << c.what;
+    if (c.stored) {
+      EXPECT_EQ(first(*c.block, c.slot), c.value) << c.what;
+      EXPECT_EQ(c.block->Slot(c.slot).value.f[2], 0.25f) << c.what;
+    } else {
+      const float after[] = {first(*own, 0), first(*own, 2), first(*own, 4), first(*global, 0),
+                             first(*global, 1)};
+      EXPECT_EQ(std::memcmp(before, after, sizeof before), 0) << c.what << ": nothing stored";
+    }
+  }
+  // An array parameter takes the values as an array.
+  const Vector4 two[2] = {{1, 2, 3, 4}, {5, 6, 7, 8}};
+  EXPECT_TRUE(shader->SetParameter(1, ShaderParamType::Vector, 2, two, "cRows"));
+  EXPECT_EQ(rows[1].z, 7.0f);
+  EXPECT_EQ(rows[2].x, 0.0f);
+  shader->Release();
+  EXPECT_EQ(global->Release(), 0);
+
+  TestShader* plain = MakeTest(MovLibrary());  // no own block
+  ASSERT_NE(plain, nullptr);
+  EXPECT_EQ(plain->GetParameterHandle("cD"), -1);
+  const float v[3] = {1, 1, 1};
+  EXPECT_FALSE(plain->SetParameter(2, ShaderParamType::Float3, 1, v, nullptr));
+  plain->Release();
+}
+
+TEST_F(ShaderBaseTest, AChangedVariantAsksForATechniqueChoice) {
+  TestShader* shader = MakeTest(MovLibrary());
+  ASSERT_NE(shader, nullptr);
+  const auto choosing = [&] { return (shader->GetFlags() & shader_flag::kChooseTechnique) != 0; };
+  shader->ClearFlags(shader_flag::kChooseTechnique);
+  shader->SetVariant(0);  // the value it has
+  EXPECT_FALSE(choosing());
+  shader->SetVariant(3);
+  EXPECT_EQ(shader->GetVariant(), 3);
+  EXPECT_TRUE(choosing());
+  shader->ClearFlags(shader_flag::kChooseTechnique);
+  shader->SetVariant(3);
+  EXPECT_FALSE(choosing());
   shader->Release();
 }
 

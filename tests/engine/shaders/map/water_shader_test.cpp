@@ -535,6 +535,30 @@ TEST_F(WaterShaderTest, TheSameTextureTwiceIsHeldTwice) {
   EXPECT_EQ(waves->GetRefCount(), refs);
 }
 
+TEST_F(WaterShaderTest, BothTwoTextureShadersTakeTheirWaveTexturesFromOneSet) {
+  CDX9TexContext* a = LoadTextures({Attributed({}), Attributed({}), Attributed({})});
+  CDX9TexContext* b = LoadTextures({Attributed({}), Attributed({})});
+  ASSERT_TRUE(a && b);
+  const int32_t refs = a->GetRefCount();
+  auto* calm = MakeWater<CCalmWaterShader2>(fixtures::CalmWaterShader2Library());
+  auto* stream = MakeWater<CStreamWaterShader>(fixtures::StreamWaterShaderLibrary());
+  ASSERT_TRUE(calm && stream);
+  for (CTwoTextureWaterShader* water :
+       {static_cast<CTwoTextureWaterShader*>(calm), static_cast<CTwoTextureWaterShader*>(stream)}) {
+    water->SetWaveTextures(a, 2, 0);
+    EXPECT_EQ(water->GetFirstTexture(), a->Record(2));
+    EXPECT_EQ(water->GetSecondTexture(), a->Record(0));
+    water->SetWaveTextures(b, 1, 4);  // B outside the set: none
+    EXPECT_EQ(water->GetFirstTexture(), b->Record(1));
+    EXPECT_EQ(water->GetSecondTexture(), nullptr);
+    EXPECT_EQ(a->GetRefCount(), refs) << "both references to the old set were dropped";
+  }
+  EXPECT_EQ(b->GetRefCount(), refs + 4);
+  calm->Release();
+  stream->Release();
+  EXPECT_EQ(b->GetRefCount(), refs);
+}
+
 TEST_F(WaterShaderTest, TheStageSetsTheReflectionFromATextureSet) {
   fixtures::TextureContent wide = Attributed({{0, {1, WaterFloatBits(2.0f)}}});
   wide.log2Width = 3;
