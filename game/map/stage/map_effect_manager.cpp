@@ -1,5 +1,6 @@
 #include "game/map/stage/map_effect_manager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -556,6 +557,13 @@ void CMapEffectManager::StopAll() {
 
 bool CMapEffectManager::IsBelowQuarterLoad() const {
   return system_ != nullptr && system_->UsedElements() < system_->ElementCapacity() / 4;
+}
+
+bool CMapEffectManager::IsNearlyFull() const {
+  if (system_ == nullptr) return false;
+  const uint32_t capacity = system_->ElementCapacity();
+  const uint32_t used = std::min(system_->UsedElements(), capacity);
+  return capacity - used < capacity / 4;
 }
 
 int32_t CMapEffectManager::PlaceFromBlob(const uint8_t* blob, size_t size) {

@@ -157,6 +157,9 @@ class CMapEffectManager final : public IMapEffectPlayer {
   void StopAllOfKind(int32_t id);
   void StopAll();
   bool IsBelowQuarterLoad() const;
+  // True when less than a quarter of the effect system's elements is free: the scenery and
+  // ambient effects then stop theirs. False without an effect system.
+  bool IsNearlyFull() const;
   obgl::CEffectSystem* GetEffectSystem() const { return system_; }
   void EnableAmbientEffects() { ambientEnabled_ = true; }
   void DisableAmbientEffects() { ambientEnabled_ = false; }

@@ -211,7 +211,7 @@ bool CStageCastleModel::LoadModels(std::int32_t /*variant*/, const StageModelBin
 
 void CStageCastleModel::AddWallBanners(CBannerStripBatch& batch, std::int32_t part) {
   const auto id = GetPartModelIdFor(part);
-  if (!id) return;
+  if (!id || !IsPosed(partMatrix_[std::size_t(part)])) return;
   const auto slotIndex = CastleBannerModelSlot(*id);
   CMapSceneryModelLibrary* library = Library();
   if (!slotIndex || library == nullptr) return;
@@ -291,7 +291,7 @@ void AlignCastleGateAnchor(CStageCastleModel& castle, const ICastleAnchorSource&
 // ---- CStageCastleModelPool
 
 CStageCastleModelPool::CStageCastleModelPool() : CStageObjectPoolOf(kCastlePoolCapacity) {
-  for (std::int32_t i = 0; i < Capacity(); ++i) Element(i).SetPoolSlot(this, i);
+  for (std::int32_t i = 0; i < Capacity(); ++i) Element(i).SetPool(this);
 }
 
 CMapSceneryModelLibrary* CStageCastleModelPool::Library() const {
@@ -305,18 +305,25 @@ bool CStageCastleModelPool::Part7BoxInView(const CStageCastleModel& castle,
   CMapSceneryModelLibrary* library = Library();
   if (!id || *id > kLastCastleModelId || library == nullptr) return false;
   const SceneryModelBounds* bounds = library->ModelBounds(PartModelIndex(std::uint32_t(*id)));
-  return bounds != nullptr &&
-         BoxInView(camera, *castle.GetPartMatrix(7), bounds->minimum, bounds->maximum);
+  const Matrix44& gate = *castle.GetPartMatrix(7);
+  return bounds != nullptr && IsPosed(gate) &&
+         BoxInView(camera, gate, bounds->minimum, bounds->maximum);
+}
+
+bool CStageCastleModelPool::WallBoxInView(const CStageCastleModel& castle,
+                                          const obgl::S_CAMERA& camera) {
+  const Matrix44& wall = *castle.GetPartMatrix(2);
+  return HasWallAnchors(castle.Kind()) && IsPosed(wall) &&
+         BoxInView(camera, wall, kCastleWallBoxMin, kCastleWallBoxMax);
 }
 
 bool CStageCastleModelPool::CollectVisible(std::int32_t index, std::int32_t variant,
                                            const obgl::S_CAMERA& camera) {
   CStageCastleModel& castle = GetElement(index);
   if (!castle.IsAlive() || castle.IsVisible()) return false;
-  const bool inView =
-      LocalBoxInView(castle, camera) || Part7BoxInView(castle, camera) ||
-      (HasWallAnchors(castle.Kind()) &&
-       BoxInView(camera, *castle.GetPartMatrix(2), kCastleWallBoxMin, kCastleWallBoxMax));
+  // A part without a pose (a zero matrix) would project everywhere and nowhere.
+  const bool inView = LocalBoxInView(castle, camera) || Part7BoxInView(castle, camera) ||
+                      WallBoxInView(castle, camera);
   if (!inView) return false;
   return ListIfDrawable(castle, variant, camera);
 }

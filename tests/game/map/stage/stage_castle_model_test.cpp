@@ -19,6 +19,7 @@
 #include "game/map/stage/part_model_pool.h"
 #include "game/map/stage/stage_facing.h"
 #include "game/map/stage/stage_render.h"
+#include "game/map/stage/stage_scenery_part_models.h"
 #include "game/map/stage/stage_terrain_file.h"
 #include "tests/engine/model/model_test_support.h"
 
@@ -257,8 +258,9 @@ class RampStage {
   static float Height(float x, float z) { return (x + z) / 2.5f * 0.165f; }
 
  private:
-  CStageRender stage_;
+  // The arrays outlive the renderer that points at them.
   StageTerrainStorage storage_;
+  CStageRender stage_;
 };
 
 TEST_F(CastleModelTest, GroundedModelsOfParts7To9And36StandOnTheTerrain) {
@@ -385,6 +387,29 @@ TEST_F(CastleModelTest, ACastleSeenOnlyThroughItsGateOrWallBoxIsListed) {
   EXPECT_TRUE(Pool().CollectVisible(5, 0, CameraAbove(castle.GetPosition())));
 }
 
+TEST_F(CastleModelTest, PartsWithoutAPoseWidenNoView) {
+  // Kind 1 without its layout skeleton (pose slot 1): parts 2 and 7 have zero matrices.
+  files_.erase(SceneryModelFileId(PoseSlotModelIndex(1)));
+  CStageCastleModel& castle = Castle(4, 1);
+  castle.SetPart7Level(2);
+  castle.Build(nullptr);
+  ASSERT_EQ((*castle.GetPartMatrix(2))(3, 3), 0.0f);
+  const Vector4 keep = castle.GetPosition();
+  EXPECT_FALSE(Pool().CollectVisible(4, 0, CameraAbove({keep.x + 100.0f, keep.y, keep.z, 1.0f})));
+  EXPECT_TRUE(Pool().CollectVisible(4, 0, CameraAbove(keep)));
+  // Nor do they carry banners: a kind-0 castle without its skeleton adds none on its
+  // anchors and none for part 5's banner model (184).
+  files_.erase(SceneryModelFileId(PoseSlotModelIndex(0)));
+  library_.reset();
+  pool_.reset();
+  CStageCastleModel& keepOnly = Castle(4, 0);
+  keepOnly.SetPart5Level(0);
+  keepOnly.SetOwnerMark(5, 1);
+  CBannerStripBatch batch(nullptr);
+  keepOnly.AddBanners(batch, false);
+  EXPECT_EQ(batch.Count(), 0);
+}
+
 TEST_F(CastleModelTest, ModelsAreBoundForWhatTheLevelOfDetailAndCategoryShow) {
   obgl::CModelData* box = Library().ModelData(0);
   ASSERT_NE(box, nullptr);
@@ -437,6 +462,30 @@ TEST_F(CastleModelTest, ModelsAreBoundForWhatTheLevelOfDetailAndCategoryShow) {
   EXPECT_EQ(castle.GetPartAttachment(2)->GetModel(), box);
   castle.ReleaseModels();
   EXPECT_EQ(castle.GetPartAttachment(2)->GetModel(), nullptr);
+}
+
+TEST_F(CastleModelTest, CastlesShareTheLibrarysInstanceOfEachInstancedModel) {
+  CSceneryPartModels models(&Library());
+  CStageCastleModel& a = Castle(2, 0);
+  CStageCastleModel& b = Castle(3, 2, 900, 900);
+  a.LoadModels(0, {&models, true, true});
+  b.LoadModels(0, {&models, true, true});
+  // Part 1 (model 90) of both castles is the object of the library's slot for 90.
+  obgl::CModelObject* shared = &Library().PartModel(90)->Object();
+  EXPECT_EQ(*a.GetPartModelSlot(1), shared);
+  EXPECT_EQ(*b.GetPartModelSlot(1), shared);
+  EXPECT_EQ(*a.GetPartModelSlot(0), &Library().PartModel(68)->Object());
+  EXPECT_EQ(*b.GetPartModelSlot(0), &Library().PartModel(72)->Object());
+  a.ReleaseModels();
+  EXPECT_EQ(shared->GetModel(), Library().PartModel(90)->GetSource())
+      << "the release leaves the shared instance alone";
+  // Without instancing each castle's own instance takes the slot's model and textures.
+  a.LoadModels(0, {&models, false, true});
+  EXPECT_EQ(*a.GetPartModelSlot(1), a.GetPartAttachment(1));
+  EXPECT_EQ(a.GetPartAttachment(1)->GetModel(), Library().PartModel(90)->GetSource());
+  EXPECT_EQ(a.GetPartAttachment(1)->GetTextureContext(), Library().PartModel(90)->GetTextures());
+  a.ReleaseModels();
+  b.ReleaseModels();
 }
 
 TEST_F(CastleModelTest, CategoryThreeShowsThePartPoolsModelSixPlusTheLevelOfDetail) {
@@ -521,7 +570,6 @@ TEST_F(CastleModelTest, BannersStandOnTheAnchorsAndTheWallBannerBones) {
 TEST_F(CastleModelTest, PlaceStartsANewCastleAndKeepsTheBaseNode) {
   CStageCastleModel& castle = Pool().Element(7);
   EXPECT_EQ(castle.BaseNodeId(), kCastleNoBaseNode);
-  EXPECT_EQ(castle.PoolIndex(), 7);
   castle.SetBaseNodeId(12);
   castle.SetAppearanceCode(0xFF050403u);
   castle.SetPart9Level(2);

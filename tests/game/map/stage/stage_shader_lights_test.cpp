@@ -125,6 +125,13 @@ TEST_F(StageShaderLightsTest, TheRootFormsReadTheRootsSetsAndThePublishedOptions
   ExpectRow(Material(cAmb), root->LightMatrixB(), 1);
   ApplyStageFlatLight(Shader());
   EXPECT_EQ(manager_->ColorSourceWord(), 2u);
+
+  obgl::CShader* coloured = Make<LightColourShader>(obgl::testing::MovLibrary());
+  ASSERT_NE(coloured, nullptr);
+  root->ShadingColours().rgb[3][1] = 0.75f;
+  ApplyStageLightColours(*coloured);
+  EXPECT_EQ(coloured->GetOwnBlock()->Slot(4).value.f[1], 0.75f);
+  coloured->Release();
 }
 
 TEST(StageGraphicsSettings, TheSwitchesComeFromTheRenderOptions) {
