@@ -96,6 +96,8 @@ class CShader : public CResource, public IShaderHook {
   virtual ShaderClassId GetClassId() const { return ShaderClassId::Base; }
   // The parameters of a shader class's own block; none for the base.
   static const S_SHADER_PARAM_DESC* OwnParamDescription() { return nullptr; }
+  // Whether the shader draws shells: an open-ended pass loop that ends when BeginPass fails.
+  virtual bool IsLayered() const { return false; }
 
   // ---- Virtual operations -------------------------------------------------------------
   virtual void ReleasePrograms();

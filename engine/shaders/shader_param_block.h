@@ -192,6 +192,10 @@ class CShaderParamBlock {
   void MarkRangeDirty(uint32_t slot, uint32_t first, uint32_t count);
   // Forgets every pending change (for blocks that are never sent).
   void ClearChanges() { changeMask_ = 0; }
+  // Forgets the pending change of one slot (a CPU-side value the programs never read).
+  void ClearChange(uint32_t slot) {
+    if (slot < kMaxParamSlots) changeMask_ &= ~(uint64_t{1} << slot);
+  }
   // Every slot with storage changed from element 0 over min(count, larger declared count).
   void MarkArraysChanged();
 

@@ -124,6 +124,8 @@ class CShaderStateManager final : public CSafeResource {
   // colours: diffuse, ambient, specular, emissive.
   void ApplyColorSource(uint32_t word, const Vector4* colours);
   void SetColorFactor(const Vector4& factor) { colourFactor_ = factor; }
+  // The tint by which the colour source scales "cDiff" and "cAmb".
+  const Vector4& ColorFactor() const { return colourFactor_; }
   uint32_t ColorSourceWord() const { return colourSource_; }
   void SetSkinInfluences(uint32_t influences);
   // Writes texBlend for the stages of a list whose colour and alpha modes changed (at most
