@@ -115,6 +115,14 @@ uint32_t AccessoryNameHash(const char* name) {
 
 uint32_t CShaderFile::Word(uint32_t offset) const { return plat::LoadLe32(Bytes() + offset); }
 
+const uint8_t* CShaderFile::BrdfBlock(uint32_t* size) const {
+  const uint64_t offset = Word(kBrdfBlockField);
+  const uint64_t bytes = Word(kBrdfBlockField + 4);
+  const bool inside = bytes > 0 && offset >= kHeaderSize && offset + bytes <= BlobStart();
+  if (size) *size = inside ? static_cast<uint32_t>(bytes) : 0;
+  return inside ? Bytes() + offset : nullptr;
+}
+
 uint64_t CShaderFile::SelectionMask() const {
   return uint64_t{Word(64)} | uint64_t{Word(68)} << 32;
 }

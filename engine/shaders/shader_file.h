@@ -187,6 +187,14 @@ class CShaderFile final : public CResource {
   uint32_t DefaultCount() const { return defaultCount_; }
   bool Default(uint32_t index, S_SHADER_DEFAULT* out) const;
 
+  // The multi-BRDF data block a library may carry between its tables and its blobs: header
+  // words 164 (offset) and 168 (size), its names switch in header byte 15 (signed). Null with
+  // a size of 0 without one, or when it does not lie inside the loaded part.
+  static constexpr uint32_t kBrdfBlockField = 164;
+  static constexpr uint32_t kBrdfNamesByte = 15;
+  const uint8_t* BrdfBlock(uint32_t* size) const;
+  int32_t BrdfNamesSwitch() const { return static_cast<int8_t>(Bytes()[kBrdfNamesByte]); }
+
  private:
   CShaderFile() = default;
   ~CShaderFile() override = default;

@@ -48,6 +48,7 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"model_motion", RunModelMotionInput, ModelMotionSeeds},
     FuzzTarget{"model_motion2", RunModelMotion2Input, ModelMotion2Seeds},
     FuzzTarget{"shader_library", RunShaderLibraryInput, ShaderLibrarySeeds},
+    FuzzTarget{"brdf_block", RunBrdfBlockInput, BrdfBlockSeeds},
 };
 
 }  // namespace

@@ -109,6 +109,8 @@ bool RunModelMotion2Input(std::span<const uint8_t> input);
 std::vector<FuzzBytes> ModelMotion2Seeds();
 bool RunShaderLibraryInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> ShaderLibrarySeeds();
+bool RunBrdfBlockInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> BrdfBlockSeeds();
 // The set-up of the targets that load world files (fuzz_world_files.h); the world load's
 // also keeps what each of its inputs starts from.
 void PrepareWorldFilesTarget();
