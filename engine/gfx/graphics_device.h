@@ -238,6 +238,20 @@ class CDX9GraphicsDevice final : public CSafeResource {
   void FlushPending() { FlushIfLocked(); }
   bool UnbindAll();
   bool GetZEnable() const { return m_zEnable; }
+  uint8_t GetZWriteEnable() const { return m_zWrite; }
+  bool GetColorWriteRGB(uint32_t target) const { return target < 4 && m_colourWriteRGB[target]; }
+  bool GetColorWriteAlpha(uint32_t target) const {
+    return target < 4 && m_colourWriteAlpha[target];
+  }
+  // The stream bound at `index` (not referenced) with its stride and offset, for callers that
+  // bind their own and put the old one back.
+  CDX9VertexStream* GetStreamSource(uint32_t index, int32_t* stride, int32_t* offset) const {
+    if (index >= kMaxVertexStreams) return nullptr;
+    if (stride) *stride = m_strides[index];
+    if (offset) *offset = m_offsets[index];
+    return m_streams[index];
+  }
+  CDX9VertexDeclaration* GetCurrentVertexDeclaration() const { return m_declaration; }
   // The cached 2D states that the UI's draw elements leave at their defaults; the pixel mode
   // is the one the next 2D draw uses (Set2DPixelMode).
   int32_t Get2DPixelMode() const { return m_2dPixelMode; }
