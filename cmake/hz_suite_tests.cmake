@@ -41,9 +41,11 @@ function(hz_add_suite_tests executable label per_process)
   # Mesa's software renderer draws on the calling thread: its worker threads would live to the
   # process's end, where the leak checker stops some thirty of them and now and then crashes
   # doing so on a loaded machine. Its shader cache writes from a thread of its own too (and
-  # into the user's cache folder): the tests compile without it.
-  set(environment
-      "TEST_TMPDIR=${tmp};TMPDIR=${tmp};LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
+  # into the user's cache folder): the tests compile without it. The tests draw tiny frames,
+  # where compiling the driver's code costs far more than running it: its compiler skips the
+  # optimisation passes (GALLIVM_PERF=nopt), which halves the time of the OpenGL tests.
+  set(environment "TEST_TMPDIR=${tmp};TMPDIR=${tmp};LP_NUM_THREADS=0"
+                  "MESA_SHADER_CACHE_DISABLE=true;GALLIVM_PERF=nopt")
   # The leak checker's record of the dynamic TLS blocks (of the libraries the OpenGL driver
   # loads) can go stale in a process that drew, and its tracer then crashes on it at exit
   # after every test has passed; without the record it still scans every thread's static TLS

@@ -238,6 +238,7 @@ class CDX9GraphicsDevice final : public CSafeResource {
   void FlushPending() { FlushIfLocked(); }
   bool UnbindAll();
   bool GetZEnable() const { return m_zEnable; }
+  // The cached depth-write value (ZWRITEENABLE), also while it waits for a depth target.
   uint8_t GetZWriteEnable() const { return m_zWrite; }
   bool GetColorWriteRGB(uint32_t target) const { return target < 4 && m_colourWriteRGB[target]; }
   bool GetColorWriteAlpha(uint32_t target) const {
@@ -262,8 +263,6 @@ class CDX9GraphicsDevice final : public CSafeResource {
   int32_t GetAlphaRef() const { return m_alphaRef; }
   uint32_t GetCullMode() const { return m_cull; }
   bool GetAlphaBlendEnable(uint32_t slot) const { return slot < 4 && m_alphaBlend[slot] != 0; }
-  // The cached depth-write value (ZWRITEENABLE), also while it waits for a depth target.
-  uint8_t GetDepthWriteEnable() const { return m_zWrite; }
   uint32_t GetStencilWriteMask() const { return m_stencilWriteMask; }
   bool GetScissorTestEnable() const { return m_scissorTest; }
 

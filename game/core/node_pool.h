@@ -15,6 +15,7 @@
 #include <functional>
 #include <list>
 #include <map>
+#include <new>
 #include <set>
 
 // Nodes in the first block of every pool, and the cap on nodes per block.
@@ -45,11 +46,49 @@ struct NodePoolUserAllocator {
 };
 
 // The pooled node allocator of every game container: one singleton pool per node size,
-// no lock, 16 nodes in the first block, doubling up to 8,192 nodes per block.
+// no lock, 16 nodes in the first block, doubling up to 8,192 nodes per block. It draws from
+// the pools of Boost's fast pool allocator and allocates as that does, but constructing it
+// costs nothing: Boost's constructor asks its pool whether it owns a null pointer (to create
+// the pool during static initialisation), a walk over every block of the pool, and
+// containers construct and copy allocators all the time. The pool is created on first use.
 template <class T>
-using PooledNodeAllocator =
-    boost::fast_pool_allocator<T, NodePoolUserAllocator, boost::details::pool::null_mutex,
-                               kNodePoolFirstBlockNodes, kNodePoolMaxBlockNodes>;
+class PooledNodeAllocator {
+ public:
+  using value_type = T;
+  using size_type = std::size_t;
+  using difference_type = std::ptrdiff_t;
+  template <class U>
+  struct rebind {
+    using other = PooledNodeAllocator<U>;
+  };
+
+  PooledNodeAllocator() noexcept = default;
+  template <class U>
+  PooledNodeAllocator(const PooledNodeAllocator<U>&) noexcept {}
+
+  static T* allocate(size_type n) {
+    void* block = n == 1 ? (Pool::malloc)() : Pool::ordered_malloc(n);
+    if (block == nullptr) throw std::bad_alloc();
+    return static_cast<T*>(block);
+  }
+  static void deallocate(T* node, size_type n) {
+    if (node == nullptr || n == 0) return;
+    if (n == 1)
+      (Pool::free)(node);
+    else
+      (Pool::free)(node, n);
+  }
+
+  template <class U>
+  bool operator==(const PooledNodeAllocator<U>&) const noexcept {
+    return true;
+  }
+
+ private:
+  using Pool = boost::singleton_pool<boost::fast_pool_allocator_tag, sizeof(T),
+                                     NodePoolUserAllocator, boost::details::pool::null_mutex,
+                                     kNodePoolFirstBlockNodes, kNodePoolMaxBlockNodes>;
+};
 
 template <class T>
 using GameList = std::list<T, PooledNodeAllocator<T>>;

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -30,6 +31,13 @@ hzfuzz::FuzzBytes ReadKeptInput(const fs::path& path) {
 class FuzzReplay : public ::testing::TestWithParam<std::string_view> {
  protected:
   const hzfuzz::FuzzTarget& Target() const { return *hzfuzz::FindFuzzTarget(GetParam()); }
+  // The target's seeds, made once for the tests that read them (some build and save a world).
+  const std::vector<hzfuzz::FuzzBytes>& Seeds() const {
+    static std::map<std::string_view, std::vector<hzfuzz::FuzzBytes>> made;
+    const auto [at, added] = made.try_emplace(GetParam());
+    if (added) at->second = Target().seeds();
+    return at->second;
+  }
 };
 
 std::vector<std::string_view> FuzzTargetNames() {
@@ -40,7 +48,7 @@ std::vector<std::string_view> FuzzTargetNames() {
 
 TEST_P(FuzzReplay, SeedsAreAccepted) {
   const hzfuzz::FuzzTarget& target = Target();
-  const std::vector<hzfuzz::FuzzBytes> seeds = target.seeds();
+  const std::vector<hzfuzz::FuzzBytes>& seeds = Seeds();
   ASSERT_FALSE(seeds.empty());
   for (size_t i = 0; i < seeds.size(); ++i) EXPECT_TRUE(target.run(seeds[i])) << "seed " << i;
 }
@@ -66,7 +74,7 @@ TEST_P(FuzzReplay, KeptInputsRunThroughTheEntryFunction) {
 // Truncated and one-byte-flipped seeds: the cheapest damage, through every target.
 TEST_P(FuzzReplay, DamagedSeedsAreHandled) {
   const hzfuzz::FuzzTarget& target = Target();
-  for (hzfuzz::FuzzBytes seed : target.seeds()) {
+  for (hzfuzz::FuzzBytes seed : Seeds()) {
     const size_t size = seed.size();
     for (size_t cut : {size_t{0}, size / 3, size - std::min<size_t>(size, 1)}) {
       target.run(hzfuzz::FuzzBytes(seed.begin(), seed.begin() + static_cast<ptrdiff_t>(cut)));

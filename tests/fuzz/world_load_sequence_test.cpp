@@ -33,7 +33,7 @@ struct WorldLoadSequenceInput {
 WorldLoadOutcome RunWorldLoadAndCapture(const hzfuzz::FuzzBytes& input) {
   WorldLoadOutcome outcome;
   outcome.accepted = hzfuzz::RunWorldLoadInput(input);
-  outcome.body = fixtures::CaptureWorldBody();
+  if (outcome.accepted) outcome.body = fixtures::CaptureWorldBody();
   return outcome;
 }
 
@@ -87,11 +87,13 @@ TEST(WorldLoadFuzzTarget, AnInputLoadsAlikeAfterAnyOtherInput) {
     for (std::size_t b = 0; b < inputs.size(); ++b) {
       if (a == b) continue;
       hzfuzz::RunWorldLoadInput(inputs[a].bytes);
-      const WorldLoadOutcome after = RunWorldLoadAndCapture(inputs[b].bytes);
-      EXPECT_EQ(after.accepted, alone[b].accepted) << inputs[b].name << " after " << inputs[a].name;
-      // A refused save leaves the world part-loaded; an accepted one must hold only itself.
+      // A refused save leaves the world part-loaded, so only an accepted one is captured: it
+      // must hold only itself.
+      const bool accepted = hzfuzz::RunWorldLoadInput(inputs[b].bytes);
+      EXPECT_EQ(accepted, alone[b].accepted) << inputs[b].name << " after " << inputs[a].name;
       if (alone[b].accepted) {
-        EXPECT_EQ(fixtures::SummarizeBodyDifferences(alone[b].body, after.body), "")
+        EXPECT_EQ(fixtures::SummarizeBodyDifferences(alone[b].body, fixtures::CaptureWorldBody()),
+                  "")
             << inputs[b].name << " after " << inputs[a].name;
       }
     }

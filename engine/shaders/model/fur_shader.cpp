@@ -206,7 +206,7 @@ void CFurUtilShader::CommitChanges() {
   if (layer == 0) savedLayerCount_ = own.Slot(fur_slot::nLayer).value.i[0];
   if (layer >= 0 && layer == GetFirstShellPass()) {
     savedAlphaBlend_ = device.GetAlphaBlendEnable(0);
-    savedZWrite_ = device.GetDepthWriteEnable();
+    savedZWrite_ = device.GetZWriteEnable();
     savedStencilMask_ = device.GetStencilWriteMask();
     statesSaved_ = true;
   }

@@ -100,6 +100,7 @@ class CBannerStripBatch : public IDeviceObject {
   int32_t RelationOf(int32_t strip) const { return relation_[size_t(strip)]; }
   int32_t CodeOf(int32_t strip) const { return code_[size_t(strip)]; }
   float ScaleOf(int32_t strip) const { return scale_[size_t(strip)]; }
+  const Matrix44& MatrixOf(int32_t strip) const { return matrix_[size_t(strip)]; }
   const Matrix44& HeadingMatrix() const { return heading_; }
   const Matrix44& FacingMatrix() const { return facing_; }
   // The vertices Fill wrote last (four per strip, in strip order).

@@ -98,7 +98,6 @@ void CStageCastleModel::Build(CStageRender* stage) {
   const Vector4 p{(float(MapX()) + 0.5f) * kStageWorldPerMapUnit, GroundHeight(),
                   (float(MapZ()) + 0.5f) * kStageWorldPerMapUnit, 1.0f};
   const Matrix44 placement = MakePlacementMatrix(DirectionToFacing(Direction()), p);
-  partMatrix_[0] = placement;
 
   std::array<Matrix44, kCastlePartCount> pose{};
   if (CMapSceneryModelLibrary* library = Library())
@@ -212,7 +211,7 @@ bool CStageCastleModel::LoadModels(std::int32_t /*variant*/, const StageModelBin
 
 void CStageCastleModel::AddWallBanners(CBannerStripBatch& batch, std::int32_t part) {
   const auto id = GetPartModelIdFor(part);
-  if (!id) return;
+  if (!id || !IsPosed(partMatrix_[std::size_t(part)])) return;
   const auto slotIndex = CastleBannerModelSlot(*id);
   CMapSceneryModelLibrary* library = Library();
   if (!slotIndex || library == nullptr) return;
@@ -228,9 +227,13 @@ void CStageCastleModel::AddWallBanners(CBannerStripBatch& batch, std::int32_t pa
 void CStageCastleModel::AddBanners(CBannerStripBatch& batch, bool overview) {
   if (overview || LodLevel() >= kCastleNoBannerLod) return;
   if (Category() != std::int32_t(CastleCategory::kPoolModel))
-    for (std::int32_t i = 0; i < kCastleBannerAnchors; ++i)
-      batch.AddBanner(OwnerMark(), BannerKind::kHeading,
-                      TranslationMatrix(GetPartPosition(kCastleFirstBannerPart + i)));
+    for (std::int32_t i = 0; i < kCastleBannerAnchors; ++i) {
+      // An anchor a short layout skeleton has no bone for has no place.
+      const Matrix44& anchor = partMatrix_[std::size_t(kCastleFirstBannerPart + i)];
+      if (IsPosed(anchor))
+        batch.AddBanner(OwnerMark(), BannerKind::kHeading,
+                        TranslationMatrix(TranslationOf(anchor)));
+    }
   AddWallBanners(batch, 5);
   AddWallBanners(batch, 6);
 }
@@ -288,7 +291,7 @@ void AlignCastleGateAnchor(CStageCastleModel& castle, const ICastleAnchorSource&
 // ---- CStageCastleModelPool
 
 CStageCastleModelPool::CStageCastleModelPool() : CStageObjectPoolOf(kCastlePoolCapacity) {
-  for (std::int32_t i = 0; i < Capacity(); ++i) Element(i).SetPoolSlot(this, i);
+  for (std::int32_t i = 0; i < Capacity(); ++i) Element(i).SetPool(this);
 }
 
 CMapSceneryModelLibrary* CStageCastleModelPool::Library() const {
@@ -302,18 +305,25 @@ bool CStageCastleModelPool::Part7BoxInView(const CStageCastleModel& castle,
   CMapSceneryModelLibrary* library = Library();
   if (!id || *id > kLastCastleModelId || library == nullptr) return false;
   const SceneryModelBounds* bounds = library->ModelBounds(PartModelIndex(std::uint32_t(*id)));
-  return bounds != nullptr &&
-         BoxInView(camera, *castle.GetPartMatrix(7), bounds->minimum, bounds->maximum);
+  const Matrix44& gate = *castle.GetPartMatrix(7);
+  return bounds != nullptr && IsPosed(gate) &&
+         BoxInView(camera, gate, bounds->minimum, bounds->maximum);
+}
+
+bool CStageCastleModelPool::WallBoxInView(const CStageCastleModel& castle,
+                                          const obgl::S_CAMERA& camera) {
+  const Matrix44& wall = *castle.GetPartMatrix(2);
+  return HasWallAnchors(castle.Kind()) && IsPosed(wall) &&
+         BoxInView(camera, wall, kCastleWallBoxMin, kCastleWallBoxMax);
 }
 
 bool CStageCastleModelPool::CollectVisible(std::int32_t index, std::int32_t variant,
                                            const obgl::S_CAMERA& camera) {
   CStageCastleModel& castle = GetElement(index);
   if (!castle.IsAlive() || castle.IsVisible()) return false;
-  const bool inView =
-      LocalBoxInView(castle, camera) || Part7BoxInView(castle, camera) ||
-      (HasWallAnchors(castle.Kind()) &&
-       BoxInView(camera, *castle.GetPartMatrix(2), kCastleWallBoxMin, kCastleWallBoxMax));
+  // A part without a pose (a zero matrix) would project everywhere and nowhere.
+  const bool inView = LocalBoxInView(castle, camera) || Part7BoxInView(castle, camera) ||
+                      WallBoxInView(castle, camera);
   if (!inView) return false;
   return ListIfDrawable(castle, variant, camera);
 }

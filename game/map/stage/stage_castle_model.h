@@ -81,8 +81,9 @@ class CStageCastleModel final : public CStagePlacedObject {
   // Binds the models the level of detail shows: part 0 only for category 3 (the part model
   // pool's model 6 + level of detail) and category 4, and from level 3 on; true.
   bool LoadModels(std::int32_t variant, const StageModelBinding& binding) override;
-  // The banner anchors of parts 21..35 and the bones of the wall parts' banner models, in
-  // the owner's colour; nothing in the overview or from level of detail 2 on.
+  // The banner anchors of parts 21..35 (those the layout skeleton posed; none for category
+  // 3) and the bones of the wall parts' banner models, in the owner's colour; nothing in the
+  // overview or from level of detail 2 on.
   void AddBanners(CBannerStripBatch& batch, bool overview) override;
   // Layout variant 0, the placed object's Place, then no part models, category 0 and the
   // appearance of a new castle.
@@ -126,12 +127,9 @@ class CStageCastleModel final : public CStagePlacedObject {
   std::uint16_t BaseNodeId() const { return baseNodeId_; }
   void SetBaseNodeId(std::uint16_t id) { baseNodeId_ = id; }
 
-  // The pool slot the castle lives in (the pool's constructor sets it).
-  void SetPoolSlot(CStageCastleModelPool* pool, std::int32_t index) {
-    pool_ = pool;
-    index_ = index;
-  }
-  std::int32_t PoolIndex() const { return index_; }
+  // The pool the castle lives in, whose library and anchors it builds with (the pool's
+  // constructor sets it).
+  void SetPool(CStageCastleModelPool* pool) { pool_ = pool; }
 
  private:
   static std::size_t PartIndex(std::int32_t part) {
@@ -152,7 +150,6 @@ class CStageCastleModel final : public CStagePlacedObject {
   std::array<obgl::CModelObject, kCastlePartCount> partAttachment_;
   std::array<std::int32_t, kCastlePartCount> partModelId_{};
   CStageCastleModelPool* pool_ = nullptr;
-  std::int32_t index_ = 0;
 };
 
 // ---- The pool
@@ -168,7 +165,8 @@ class CStageCastleModelPool final : public CStageObjectPoolOf<CStageCastleModel>
 
   // The castle counts as in view when its local box under part 0's matrix is; failing that,
   // when part 7's model box under part 7's matrix is (part7Level 2), or for kinds 1, 5 and
-  // 6 the box (-2, 0, -1.5) .. (2, 0, 1.5) under part 2's matrix. Then the common steps.
+  // 6 the box (-2, 0, -1.5) .. (2, 0, 1.5) under part 2's matrix, each only where the
+  // layout skeleton posed the part. Then the common steps.
   bool CollectVisible(std::int32_t index, std::int32_t variant,
                       const obgl::S_CAMERA& camera) override;
   std::array<std::int32_t, 2> GetFootprintOfKind(std::int32_t kind) const override {
@@ -185,6 +183,7 @@ class CStageCastleModelPool final : public CStageObjectPoolOf<CStageCastleModel>
 
  private:
   bool Part7BoxInView(const CStageCastleModel& castle, const obgl::S_CAMERA& camera) const;
+  static bool WallBoxInView(const CStageCastleModel& castle, const obgl::S_CAMERA& camera);
 
   CMapSceneryModelLibrary* library_ = nullptr;
   const ICastleAnchorSource* anchors_ = nullptr;

@@ -128,17 +128,14 @@ std::optional<int32_t> Part4(const CastleAppearance& c) {
   return Shown(kPart4Model[size_t(CastlePartGroup(c.kind))][column]);
 }
 
-// Parts 5 and 6 take their alternate model only where their level gives them one.
+// The alternate walls stand at every level parts 5 and 6 show, also where the plain table
+// has no model (as the alternate walls of parts 13..20 do at level 3).
 std::optional<int32_t> Part5Or6(const CastleAppearance& c, int32_t part, int32_t variant) {
   if (c.part5Level >= kPart5Model.size()) return std::nullopt;
-  int32_t id = kNone;
-  if (part == 5)
-    id = kPart5Model[c.part5Level][size_t(variant)];
-  else if (c.part5Level == 1 && variant == 0)
-    id = kPart6Model;
-  if (id != kNone && c.Has(CastleFeature::kParts5And6Alternate))
-    id = kParts5And6AlternateModel[size_t(variant)];
-  return Shown(id);
+  if (c.Has(CastleFeature::kParts5And6Alternate)) return kParts5And6AlternateModel[size_t(variant)];
+  if (part == 5) return Shown(kPart5Model[c.part5Level][size_t(variant)]);
+  if (c.part5Level == 1 && variant == 0) return kPart6Model;
+  return std::nullopt;
 }
 
 std::optional<int32_t> Part7Or8(const CastleAppearance& c, int32_t part, int32_t variant) {

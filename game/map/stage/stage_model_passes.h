@@ -157,7 +157,8 @@ class CStageModelPasses {
   // Entry `flags` (0..7; 8 or more: entry 0).
   const StageColour& OutlineColour(std::int32_t flags) const;
   void SetOutlineColour(std::int32_t index, const StageColour& colour);
-  static constexpr StageColour kShadedColour = kStageGreyTint;
+  // Greyed (shaded) models draw in this colour instead of their outline colour.
+  static constexpr StageColour kShadedColour = {0.4f, 0.4f, 0.4f, 1.0f};
   // {0, 1, x}: x is 2 when the alternate tone switch is set at the first use, else 1.
   std::uint16_t Tone(std::int32_t shadowFlag);
   void SetAlternateToneSwitch(bool on) { alternateTone_ = on; }

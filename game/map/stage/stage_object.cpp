@@ -24,10 +24,6 @@ constexpr std::array<StageLodDistances, 5> kLodDistanceRows = {{
     {160.0f, 380.0f, 500.0f},
 }};
 
-bool IsDrawableModelId(std::int32_t id) {
-  return std::uint32_t(id) <= std::uint32_t(kStageMaxModelId);
-}
-
 Vector4 TransformRow(const Vector4& v, const Matrix44& m) {
   return {v.x * m(0, 0) + v.y * m(1, 0) + v.z * m(2, 0) + v.w * m(3, 0),
           v.x * m(0, 1) + v.y * m(1, 1) + v.z * m(2, 1) + v.w * m(3, 1),
@@ -96,19 +92,19 @@ void CStageObject::Update(float seconds) {
 bool CStageObject::HitTestScreen(const obgl::S_CAMERA& camera,
                                  const S_PART_SCREEN_RECT& rect) const {
   const std::int32_t id = GetMainModelId(0);
-  if (!IsDrawableModelId(id)) return false;
+  if (!IsStageModelId(id)) return false;
   return PartBoxOnScreen(std::uint32_t(id), *GetPartMatrix(0), camera, rect).hit;
 }
 
 bool CStageObject::ContainsPoint(const Vector4& point) const {
   const std::int32_t id = GetMainModelId(0);
-  if (!IsDrawableModelId(id)) return false;
+  if (!IsStageModelId(id)) return false;
   return PartPointInBox(std::uint32_t(id), *GetPartMatrix(0), point);
 }
 
 bool CStageObject::HitTestRay(const StageRay& ray, std::int32_t variant) const {
   const std::int32_t id = GetMainModelId(variant);
-  if (!IsDrawableModelId(id)) return false;
+  if (!IsStageModelId(id)) return false;
   const obgl::CModelData* model = PartModel(std::uint32_t(id));
   if (model == nullptr) return false;
   Matrix44 inverse{};
@@ -171,7 +167,7 @@ bool CStageObject::IsPartInstanced(std::int32_t part, const StageModelBinding& b
 
 bool CStageObject::LoadSingleModel(std::int32_t id, const StageModelBinding& binding) {
   MarkModelsLoaded(true);
-  if (!IsDrawableModelId(id)) return false;
+  if (!IsStageModelId(id)) return false;
   obgl::CModelObject* model = nullptr;
   if (binding.models != nullptr) {
     if (binding.instancing && binding.models->IsInstanced(id))

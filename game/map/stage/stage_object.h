@@ -28,13 +28,14 @@ class CStageRender;
 // Model ids 0..272 name the stage's building models; 273 means no model.
 inline constexpr std::int32_t kStageMaxModelId = 272;
 inline constexpr std::int32_t kStageNoModel = 273;
+constexpr bool IsStageModelId(std::int32_t id) {
+  return std::uint32_t(id) <= std::uint32_t(kStageMaxModelId);
+}
 // The owner colour code of "no owner" and the relation "unset": the idle pending mark.
 inline constexpr std::int32_t kStageNoOwnerCode = 240;
 inline constexpr std::int32_t kStageUnsetRelation = 3;
 // Seconds a pending owner mark waits before it becomes current.
 inline constexpr float kStageMarkDelay = 60.0f;
-// Greyed objects draw with this tint instead of their owner tint.
-inline constexpr std::array<float, 4> kStageGreyTint = {0.4f, 0.4f, 0.4f, 1.0f};
 // World units per map unit (64 map units are 5 world units).
 inline constexpr float kStageWorldPerMapUnit = 5.0f / 64.0f;
 // Facilities and markers stand this far above the ground they are given.
@@ -168,7 +169,7 @@ class CStageObject {
   std::int32_t MapZ() const { return mapZ_; }
   bool IsAlive() const { return alive_ != 0; }
   void SetAlive(bool alive) { alive_ = alive ? 1 : 0; }
-  // Greyed (shaded) objects draw with kStageGreyTint.
+  // Greyed (shaded) objects draw with the grey tint (0.4, 0.4, 0.4, 1) of the model passes.
   bool IsGreyed() const { return greyed_ != 0; }
   void SetGreyed(bool greyed) { greyed_ = greyed ? 1 : 0; }
   std::int32_t UserWord() const { return userWord_; }

@@ -18,20 +18,40 @@ inline constexpr std::uint32_t kObjectCellRows = 384;
 // Map units per spatial cell; an object cell spans two of them on each axis.
 inline constexpr std::uint32_t kSpatialCellUnits = 32;
 
-// Byte 5 of an object-cell record: which pool its object index points into.
+// Byte 5 of an object-cell record: which pool its object index points into (bits 0..2, one
+// at a time) and whether a grid object stands on it (bit 3, beside any of them).
 namespace stage_object_kind {
-inline constexpr std::uint8_t kPoolObject = 1;  // the renderer's 2,048-slot pool
+inline constexpr std::uint8_t kPoolObject = 1;  // the marker model pool (2,048 slots)
 inline constexpr std::uint8_t kFacility = 2;    // the facility model pool (512 slots)
 inline constexpr std::uint8_t kCastle = 4;      // the castle model pool (380 slots)
+inline constexpr std::uint8_t kGridObject = 8;  // the grid object pool (5,000 slots)
+inline constexpr std::uint8_t kOwnerBits = kPoolObject | kFacility | kCastle;
 }  // namespace stage_object_kind
 
-// One 6-byte record. Bytes 2..4 are the renderer's own per-cell marks.
+// A slot index of none in either index of a record.
+inline constexpr std::uint16_t kNoCellObject = 0xFFFF;
+
+// One 6-byte record: the owning model's slot, the grid object's slot, a byte of further
+// flags and the kind bits.
 struct StageObjectCell {
   std::uint16_t objectIndex = 0;
-  std::uint8_t marks[3] = {};
+  std::uint16_t gridObjectIndex = 0;
+  std::uint8_t flags = 0;
   std::uint8_t kinds = 0;
 };
 static_assert(sizeof(StageObjectCell) == 6);
+
+// The cell belongs to slot `index` of the pool of `ownerBit` (one of kOwnerBits): the other
+// two owner bits go, the grid-object bit stays.
+inline void MarkCellOwner(StageObjectCell& cell, std::uint8_t ownerBit, std::uint16_t index) {
+  cell.objectIndex = index;
+  cell.kinds = std::uint8_t((cell.kinds & ~stage_object_kind::kOwnerBits) | ownerBit);
+}
+// The cell has no owner any more, whoever held it.
+inline void ReleaseCellOwner(StageObjectCell& cell) {
+  cell.objectIndex = kNoCellObject;
+  cell.kinds = std::uint8_t(cell.kinds & ~stage_object_kind::kOwnerBits);
+}
 
 class CStageObjectCells {
  public:

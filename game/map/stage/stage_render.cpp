@@ -112,6 +112,7 @@ CStageRender::CStageRender(IStageMemberObserver* observer)
   StageRenderByteTableA().fill(0);
   StageRenderByteTableB().fill(0);
   materials_->Sources().snowCover = &snowCover_;
+  FinishPlacementsOnTheTerrain();
 }
 
 CStageRender::~CStageRender() = default;

@@ -4,7 +4,8 @@
 // it: the program-wide map constants and the values derived from them, the season record,
 // the three terrain sets (strategy map, second terrain, field-battle ground) with the
 // selection of the one in use, the "STAG" terrain loaders, the normals after a terrain edit,
-// the height, water and ray queries, and the object-cell grid with the height samples.
+// the height, water and ray queries, the object-cell grid with the height samples, and the
+// model pools with the placement of their models over the grid (stage_model_placement.cpp).
 //
 // Grids are column-major like CTerrainHeightField's: vertex (x, z) is at
 // min(z, cellsZ) + min(x, cellsX) x (cellsZ + 1), so coordinates past the grid read its last
@@ -108,6 +109,19 @@ struct StageCellRect {
   std::int32_t bottom = 0;
 };
 
+// A model's bounds in the model table, in the model's own space.
+struct StageModelBox {
+  float minX = 0.0f, minY = 0.0f, minZ = 0.0f;
+  float maxX = 0.0f, maxY = 0.0f, maxZ = 0.0f;
+};
+// The model-table indexes that float on the surface (water included) at a fixed rise.
+inline constexpr std::int32_t kFloatingModelFirst = 88;
+inline constexpr std::int32_t kFloatingModelLast = 93;
+inline constexpr float kFloatingModelRise = 0.2f;
+// The largest height difference between a part and the ground under its corners that still
+// counts as flat.
+inline constexpr float kFlatPartTolerance = 0.25f;
+
 // An object standing on the map that follows the ground (model placement).
 class IStageGroundObject {
  public:
@@ -121,6 +135,58 @@ class IStageCellObjects {
  public:
   virtual ~IStageCellObjects() = default;
   virtual IStageGroundObject* ObjectOnCell(std::uint32_t occupancyX, std::uint32_t occupancyZ) = 0;
+};
+
+class CMapSceneryModelLibrary;
+class CStageRender;
+struct SceneryModelBounds;
+
+// The renderer's own answer to which model stands on an occupancy cell: the model in use of
+// the marker, facility or castle pool that the cell's owner bit and slot name.
+class CStageCellOccupants final : public IStageCellObjects {
+ public:
+  explicit CStageCellOccupants(CStageRender& stage) : stage_(stage) {}
+  IStageGroundObject* ObjectOnCell(std::uint32_t occupancyX, std::uint32_t occupancyZ) override;
+
+ private:
+  // One pool slot as a ground object; made on first use.
+  class Occupant final : public IStageGroundObject {
+   public:
+    Occupant(CStageRender& stage, CStagePlacedObject& model) : stage_(stage), model_(model) {}
+    bool IsVisited() const override { return visited_; }
+    void SetVisited(bool visited) override { visited_ = visited; }
+    void SnapToGround() override;
+
+   private:
+    CStageRender& stage_;
+    CStagePlacedObject& model_;
+    bool visited_ = false;
+  };
+  template <class Pool>
+  IStageGroundObject* OccupantOf(std::vector<Occupant>& occupants, Pool& pool, std::int32_t slot);
+
+  CStageRender& stage_;
+  std::vector<Occupant> markers_;
+  std::vector<Occupant> facilities_;
+  std::vector<Occupant> castles_;
+};
+
+// The three pools whose models own occupancy cells.
+enum class StageModelPool : std::uint8_t { kMarker = 0, kFacility = 1, kBase = 2 };
+
+// The world's bases as placement asks them: the id of the base whose display model is the
+// given model, -1 for none.
+class IStageBaseModelLink {
+ public:
+  virtual ~IStageBaseModelLink() = default;
+  virtual std::int32_t BaseOfModel(const CStageObject& model) const = 0;
+};
+// The map-object effect player's list of base models.
+class IStageBaseModelEffects {
+ public:
+  virtual ~IStageBaseModelEffects() = default;
+  virtual void RegisterBaseModel(CStageObject& model) = 0;
+  virtual void UnregisterBaseModel(CStageObject& model) = 0;
 };
 
 class CStageRender : public IStageDeviceResource {
@@ -193,7 +259,11 @@ class CStageRender : public IStageDeviceResource {
   // whole map for null; re-snaps the objects on it, then recomputes the normals.
   void OnTerrainChanged(const StageCellRect* rect);
   void ResnapObjectsIn(const StageCellRect& rect);
-  void SetCellObjects(IStageCellObjects* objects) { cellObjects_ = objects; }
+  // The objects ResnapObjectsIn finds on the cells: by default (and for null) the models the
+  // occupancy cells name.
+  void SetCellObjects(IStageCellObjects* objects) {
+    cellObjects_ = objects != nullptr ? objects : &occupants_;
+  }
 
   // ---- height and ray queries (world units)
   // The higher of the main terrain's ground and water at (x, z).
@@ -227,6 +297,75 @@ class CStageRender : public IStageDeviceResource {
     return ::PlaceObject(*objectCells_, cellRegistrationMode_, this, pool, kind, x, z, direction,
                          category, cellCallback);
   }
+
+  // ---- model placement and cell occupancy (stage_model_placement.cpp)
+  // Positions are in map units, facings in 2-degree steps. Each Place takes a free slot of
+  // its pool (a full pool answers -1), places the model and marks its footprint's occupancy
+  // cells with the pool's bit and the slot, taking them from any other owner.
+  // A facility: `id` is its display category, the owner mark {owner, ownerIndex}, the
+  // facility value the spawner's. Kinds 5 and 6 first level the ground under them to its
+  // lowest vertex and set the objects around onto it; then the facility snaps to the ground.
+  std::int32_t PlaceFacility(std::int32_t kind, std::int32_t x, std::int32_t z,
+                             std::int32_t direction, std::int32_t id, std::int32_t owner,
+                             std::int32_t ownerIndex, std::int32_t facilityValue);
+  // A marker at the height its level byte gives over the terrain.
+  std::int32_t PlaceMarker(std::int32_t kind, std::int32_t x, std::int32_t z,
+                           std::int32_t direction, std::uint8_t level);
+  // A base's castle: `variant` is its layout variant, `id` its display category, the owner
+  // mark {owner, ownerIndex}. It snaps to the ground, learns whether its part 36 stands flat
+  // (CheckFlatness) and which base it shows (LinkToBase), and joins the effect player.
+  std::int32_t PlaceBaseModel(std::int32_t kind, std::int32_t x, std::int32_t z,
+                              std::int32_t direction, std::int32_t variant, std::int32_t id,
+                              std::int32_t owner, std::int32_t ownerIndex);
+  bool RemoveFacility(std::int32_t slot);
+  // Leaves the effect player first.
+  bool RemoveBaseModel(std::int32_t slot);
+  // Frees a slot in use and clears every occupancy cell of its footprint, whoever else
+  // overlapped it; false for a slot not in use.
+  bool ReleaseSlot(StageModelPool pool, std::int32_t slot);
+  // Each releases every slot in use of its pool.
+  void ClearFacilities();
+  void ClearBaseModels();
+  void ClearMarkers();
+  // Grid objects lose the grid-object mark of their first footprint cell.
+  void ClearDecorations();
+  // Clears the four pools, resets them in the order facilities, bases, markers, grid objects
+  // (false at the first that fails) and zeroes the occupancy grid.
+  bool InitPlacement();
+  // Sets the model at the height GroundSnapHeight gives it under its position and facing
+  // with its model's record, and rebuilds its placement.
+  void SnapToGround(CStagePlacedObject& model);
+  // Feature bit 7 (part 36 shown) set, then kept only when the ground (water left out) under
+  // the four lower corners of part 36's model record lies within kFlatPartTolerance of the
+  // part's height; a part 36 without a model or record keeps it set.
+  void CheckFlatness(CStageCastleModel& model);
+  // The castle's base map-node id: the base whose display model it is, none for no base.
+  void LinkToBase(CStageCastleModel& model);
+  // The model table placement and the castles read; the program's scenery model library
+  // unless one is given (null: the program's again).
+  void SetModelTable(CMapSceneryModelLibrary* library);
+  CMapSceneryModelLibrary* ModelTable() const;
+  // The bases' display-model link and the map-object effect player (none: no base, no
+  // effects).
+  void SetBaseModelLink(const IStageBaseModelLink* link) { baseLink_ = link; }
+  void SetBaseModelEffects(IStageBaseModelEffects* effects) { baseEffects_ = effects; }
+  // The height a model of model-table index `modelIndex` with bounds `box` takes at world
+  // (x, z) under its yaw (2-degree steps): on the surface g (water included), sunk until its
+  // bottom reaches the lowest ground under its centre and corners (the box's half extents
+  // times 0.8, 0.6 for index 224), lifted where ground rises above 90 % of its height. The
+  // floating indexes stand kFloatingModelRise above g; without a record (null box) the
+  // model stands on g.
+  float GroundSnapHeight(float x, float z, std::uint8_t direction, std::int32_t modelIndex,
+                         const StageModelBox* box) const;
+  // Whether the ground (water left out) under each point lies within kFlatPartTolerance of
+  // `height`.
+  bool IsGroundLevelUnder(float height, std::span<const Vector4> points) const;
+
+  // ---- model pools
+  CStageFacilityModelPool& FacilityModels() { return *facilityModels_; }
+  CStageCastleModelPool& CastleModels() { return *castleModels_; }
+  CStageMarkerModelPool& MarkerModels() { return *objectPool_; }
+  CStageGridObjectPool& GridObjects() { return *mapObjects_; }
 
   // ---- members
   CStageRenderModule& Module() { return *module_; }
@@ -270,6 +409,15 @@ class CStageRender : public IStageDeviceResource {
 
  private:
   StageTerrainArrays& SetArrays(StageMapSet set) { return sets_[std::size_t(set)]; }
+  CStageObjectPool* PoolOf(StageModelPool pool);
+  // A model placed at once (not during the stage build) learns at once whether its
+  // footprint is shaded on the main terrain.
+  void FinishPlacementsOnTheTerrain();
+  // The model table's record of a model id; null for ids past the table or without a model.
+  const SceneryModelBounds* ModelRecord(std::int32_t modelId) const;
+  // Sets the vertices from the model's first footprint cell to that cell + its footprint to
+  // the lowest of them, then follows the terrain change.
+  void LevelFootprint(const CStageObject& model);
   // The water height of the cell's coarse byte, 0 for none.
   float CellWaterHeight(std::int32_t cellX, std::int32_t cellZ) const;
 
@@ -283,7 +431,7 @@ class CStageRender : public IStageDeviceResource {
   StageMember<CStageObjectCells> objectCells_{observer_, "objectCells"};
   StageMember<CStageFacilityModelPool> facilityModels_{observer_, "facilityModels"};
   StageMember<CStageCastleModelPool> castleModels_{observer_, "castleModels"};
-  StageMember<CStageObjectSlotPool> objectPool_{observer_, "objectPool"};
+  StageMember<CStageMarkerModelPool> objectPool_{observer_, "objectPool"};
   StageMember<CStageGridObjectPool> mapObjects_{observer_, "mapObjects"};
   StageMember<CStageRenderModule> module_;
   StageMember<CTerrainHeightField> terrainHeights_{observer_, "terrainHeights"};
@@ -330,7 +478,11 @@ class CStageRender : public IStageDeviceResource {
   CStageHeightPyramid heightPyramid_;
   std::uint32_t terrainFormat_ = 0;
   StageSeasonRecord* season_ = nullptr;
-  IStageCellObjects* cellObjects_ = nullptr;
+  CStageCellOccupants occupants_{*this};
+  IStageCellObjects* cellObjects_ = &occupants_;
+  CMapSceneryModelLibrary* modelTable_ = nullptr;
+  const IStageBaseModelLink* baseLink_ = nullptr;
+  IStageBaseModelEffects* baseEffects_ = nullptr;
   std::vector<std::uint32_t> cellMarks_;
 };
 

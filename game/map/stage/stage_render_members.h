@@ -11,10 +11,12 @@
 #include "game/map/stage/stage_castle_model.h"
 #include "game/map/stage/stage_facility_model.h"
 #include "game/map/stage/stage_grid_object.h"
+#include "game/map/stage/stage_marker_model.h"
 #include "lib/owinsys/app/device_objects.h"
 
-// The renderer's own pool of 2,048 stage objects of 256 bytes; filled by the renderer build.
-class CStageObjectSlotPool {};
+// The model pools, first among the members, come from their own headers: facility models
+// (512 slots), castle models (380), marker models (2,048) and grid objects (5,000).
+
 // The ground patches under the towns; filled by the town ground patch work.
 class CTownGroundPatches {};
 // The terrain grid-cell mesh layer and the map's sprite and marker entries with their batch;

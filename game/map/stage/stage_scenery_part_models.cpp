@@ -2,24 +2,20 @@
 
 #include "game/map/render/scenery_model_library.h"
 
-namespace {
-bool IsPartModelId(std::int32_t id) { return std::uint32_t(id) <= std::uint32_t(kStageMaxModelId); }
-}  // namespace
-
 CMapSceneryModelLibrary* CSceneryPartModels::Library() const {
   return library_ != nullptr ? library_ : CMapSceneryModelLibrary::Get();
 }
 
 obgl::CModelObject* CSceneryPartModels::SharedModel(std::int32_t id) {
   CMapSceneryModelLibrary* library = Library();
-  if (library == nullptr || !IsPartModelId(id)) return nullptr;
+  if (library == nullptr || !IsStageModelId(id)) return nullptr;
   CSceneryModelSlot* slot = library->PartModel(std::uint32_t(id));
   return slot != nullptr && slot->HasSource() ? &slot->Object() : nullptr;
 }
 
 bool CSceneryPartModels::BindModel(std::int32_t id, obgl::CModelObject& instance) {
   CMapSceneryModelLibrary* library = Library();
-  if (library == nullptr || !IsPartModelId(id)) return false;
+  if (library == nullptr || !IsStageModelId(id)) return false;
   CSceneryModelSlot* slot = library->PartModel(std::uint32_t(id));
   if (slot == nullptr || !slot->HasSource()) return false;
   instance.SetModel(slot->GetSource());
@@ -29,7 +25,7 @@ bool CSceneryPartModels::BindModel(std::int32_t id, obgl::CModelObject& instance
 
 bool CSceneryPartModels::IsInstanced(std::int32_t id) const {
   const CMapSceneryModelLibrary* library = Library();
-  return library != nullptr && IsPartModelId(id) && library->IsInstanced(std::uint32_t(id));
+  return library != nullptr && IsStageModelId(id) && library->IsInstanced(std::uint32_t(id));
 }
 
 CSceneryPartModels& ProgramSceneryPartModels() {

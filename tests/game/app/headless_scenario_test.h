@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <vector>
 
 #include "fixtures/save/temp_cloud.h"
@@ -75,8 +77,31 @@ class HeadlessScenarioTest : public HeadlessGameTest {
   void SetUp() override {
     SetUpFolders();
     fixtures::BuildPlayableWorld(world_);
-    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
+    ASSERT_TRUE(WritePlayableScenarioFilesOnce(folder_.Path()));
     ClearHooks();
+  }
+
+  // Every test builds the same playable world, and compressing its two files costs a fair
+  // part of a test: the first test of the process writes them, the later ones copy its bytes.
+  static bool WritePlayableScenarioFilesOnce(const std::string& folder) {
+    static std::vector<std::vector<char>> written;
+    const std::string paths[] = {fixtures::FixDataFilePath(folder),
+                                 fixtures::ScenarioFilePath(folder, 1)};
+    if (written.empty()) {
+      if (!fixtures::WritePlayableScenarioFiles(folder)) return false;
+      for (const std::string& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        written.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      }
+      return true;
+    }
+    std::filesystem::create_directories(std::filesystem::path(paths[0]).parent_path());
+    for (std::size_t i = 0; i < written.size(); ++i) {
+      std::ofstream out(paths[i], std::ios::binary);
+      out.write(written[i].data(), static_cast<std::streamsize>(written[i].size()));
+      if (!out) return false;
+    }
+    return true;
   }
 
   // The program's order registry, as in a game.

@@ -74,8 +74,9 @@ CGameDate GameMonth(const CGameDate& start, std::int32_t month, std::int32_t day
 
 // Every reference is sound at the start, after each month-start turn and after each load.
 void ExpectNoBrokenReference(const std::string& where) {
-  EXPECT_EQ(fixtures::FindBrokenReferences(), std::vector<std::string>{}) << where;
-  std::printf("%s: %s\n", where.c_str(), fixtures::CountReferences().ToString().c_str());
+  const std::vector<fixtures::CheckedReference> checked = fixtures::CheckReferences();
+  EXPECT_EQ(fixtures::FindBrokenReferences(checked), std::vector<std::string>{}) << where;
+  std::printf("%s: %s\n", where.c_str(), fixtures::CountReferences(checked).ToString().c_str());
 }
 
 TEST(FullSizeSaveIdentityTest, SavesLoadedAtTheStartsOfMonthsTwoAndThreeSaveAgainAlike) {

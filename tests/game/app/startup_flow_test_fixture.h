@@ -33,7 +33,6 @@ class StartupFlowTest : public HeadlessScenarioTest {
  protected:
   void SetUp() override {
     HeadlessScenarioTest::SetUp();
-    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path()));
     GetStartupFlowRecorder().Clear();
     GetPlayBeginRecorder().journal.clear();
     SetLoadPending(false);

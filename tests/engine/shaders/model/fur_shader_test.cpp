@@ -238,7 +238,7 @@ TEST_F(FurShaderTest, ADirectionPassWithoutARingDrawsNothing) {
   EXPECT_TRUE(DrawPasses(*shader).empty());
   // Nothing was saved, so nothing is restored.
   EXPECT_FALSE(device_->GetAlphaBlendEnable(0));
-  EXPECT_EQ(device_->GetDepthWriteEnable(), 1);
+  EXPECT_EQ(device_->GetZWriteEnable(), 1);
   shader->Release();
 }
 
@@ -327,7 +327,7 @@ TEST_F(FurShaderTest, TheCutoffKeepsThinShellsOutOfDepthAndStencilAndEndPassesRe
   std::vector<Seen> seen;
   DrawPasses(*shader, [&](int32_t) {
     seen.push_back({FurSlotValue(*shader->GetOwnBlock(), fur_slot::curDif).w,
-                    device_->GetDepthWriteEnable(), device_->GetStencilWriteMask(),
+                    device_->GetZWriteEnable(), device_->GetStencilWriteMask(),
                     device_->GetAlphaBlendEnable(0)});
   });
   ASSERT_EQ(seen.size(), 5u);
@@ -339,7 +339,7 @@ TEST_F(FurShaderTest, TheCutoffKeepsThinShellsOutOfDepthAndStencilAndEndPassesRe
   }
   EXPECT_FLOAT_EQ(seen[1].alpha, 0.4f);
   EXPECT_FALSE(device_->GetAlphaBlendEnable(0));
-  EXPECT_EQ(device_->GetDepthWriteEnable(), 1);
+  EXPECT_EQ(device_->GetZWriteEnable(), 1);
   EXPECT_EQ(device_->GetStencilWriteMask(), 0xF0u);
   shader->Release();
 }
@@ -349,7 +349,7 @@ TEST_F(FurShaderTest, WithoutTheCutoffEveryShellKeepsDepthWrites) {
   ASSERT_NE(shader, nullptr);
   SetLayers(*shader, 3);
   std::vector<uint8_t> writes;
-  DrawPasses(*shader, [&](int32_t) { writes.push_back(device_->GetDepthWriteEnable()); });
+  DrawPasses(*shader, [&](int32_t) { writes.push_back(device_->GetZWriteEnable()); });
   EXPECT_EQ(writes, std::vector<uint8_t>(3, 1));
   shader->Release();
 }

@@ -376,10 +376,13 @@ class BushouColumnGoldenTest : public ::testing::Test {
   }
 };
 
+// One test world serves every case: cleared, it is built afresh as the playable world (a
+// new test world's tables would cost most of each case).
 TEST_F(BushouColumnGoldenTest, EveryCaseShowsItsTextAndValue) {
+  fixtures::TestWorld world;
   for (const GoldenCase& c : kGoldenCases) {
     SCOPED_TRACE(testing::Message() << "column " << c.column << ", officer " << c.officer);
-    fixtures::TestWorld world;
+    world.ClearWorld();
     fixtures::BuildPlayableWorld(world);
     ResetBushouColumnContext();
     CSystemConfig::GetInstance().ResetToDefaults();

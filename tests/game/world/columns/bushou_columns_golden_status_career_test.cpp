@@ -434,10 +434,13 @@ class BushouStatusCareerGoldenTest : public ::testing::Test {
   }
 };
 
+// One test world serves every case: cleared, it is built afresh as the playable world (a
+// new test world's tables would cost most of each case).
 TEST_F(BushouStatusCareerGoldenTest, EveryCaseShowsItsTextAndValue) {
+  fixtures::TestWorld world;
   for (const GoldenCase& c : kGoldenCases) {
     SCOPED_TRACE(testing::Message() << "column " << c.column << ", officer " << c.officer);
-    fixtures::TestWorld world;
+    world.ClearWorld();
     fixtures::BuildPlayableWorld(world);
     Clear();
     CBushou& officer = world.Bushou(c.officer);
