@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/engine/gfx/recorder_device.h"
+#include "bench/engine/shaders/bench_shaders.h"
 #include "engine/core/input_stream.h"
 #include "engine/model/model_data.h"
 #include "engine/scene/mesh_draw.h"
@@ -24,15 +25,8 @@ constexpr int32_t kFurShells = 12;
 template <class T>
 CShader* CreateFurBenchShader(bench::RecorderDevice& r, CShaderStateManager* manager,
                               const fixtures::ShaderLibraryContent& content) {
-  const std::vector<uint8_t> bytes = fixtures::WriteShaderLibrary(content);
-  CByteArrayInputStream stream;
-  stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size()));
-  S_SHADER_CREATE_ARGS args;
-  args.device = r.device;
-  args.allocator = &r.heap;
-  args.createPrograms = true;
-  args.stateManager = manager;
-  return CreateShaderFromStream<T>(stream, args, &r.heap);
+  return bench::CreateBenchShader(r.device, &r.heap, manager, fixtures::WriteShaderLibrary(content),
+                                  bench::CreateOfClass<T>);
 }
 
 // The same programs without the fur passes' sampler lists.
@@ -43,20 +37,11 @@ fixtures::ShaderLibraryContent StandardBesideFurLibrary() {
   return content;
 }
 
-// Current, in pass `pass`, after one full commit.
-CShader* InPass(CShader* shader, int32_t pass) {
-  shader->Begin();
-  shader->GetPassCount();
-  shader->BeginPass(pass);
-  shader->CommitChanges();
-  return shader;
-}
-
 void BM_FurCommitUnchanged(benchmark::State& state) {
   bench::RecorderDevice r;
   CShaderStateManager* manager = CShaderStateManager::Create(r.device, &r.heap);
-  CShader* shader =
-      InPass(CreateFurBenchShader<CFurUtilShader>(r, manager, fixtures::FurUtilShaderLibrary()), 5);
+  CShader* shader = bench::CommitInPass(
+      CreateFurBenchShader<CFurUtilShader>(r, manager, fixtures::FurUtilShaderLibrary()), 5);
   for (auto _ : state) shader->CommitChanges();
   shader->Release();
   manager->Release();
@@ -66,7 +51,7 @@ BENCHMARK(BM_FurCommitUnchanged)->Unit(benchmark::kNanosecond);
 void BM_FurLayerCommitUnchanged(benchmark::State& state) {
   bench::RecorderDevice r;
   CShaderStateManager* manager = CShaderStateManager::Create(r.device, &r.heap);
-  CShader* shader = InPass(
+  CShader* shader = bench::CommitInPass(
       CreateFurBenchShader<CFurLayerShader>(r, manager, fixtures::FurLayerShaderLibrary()), 0);
   for (auto _ : state) shader->CommitChanges();
   shader->Release();
@@ -77,8 +62,8 @@ BENCHMARK(BM_FurLayerCommitUnchanged)->Unit(benchmark::kNanosecond);
 void BM_StandardCommitBesideFur(benchmark::State& state) {
   bench::RecorderDevice r;
   CShaderStateManager* manager = CShaderStateManager::Create(r.device, &r.heap);
-  CShader* shader =
-      InPass(CreateFurBenchShader<CStandardShader>(r, manager, StandardBesideFurLibrary()), 0);
+  CShader* shader = bench::CommitInPass(
+      CreateFurBenchShader<CStandardShader>(r, manager, StandardBesideFurLibrary()), 0);
   for (auto _ : state) shader->CommitChanges();
   shader->Release();
   manager->Release();

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/engine/gfx/recorder_device.h"
+#include "bench/engine/shaders/bench_shaders.h"
 #include "engine/core/input_stream.h"
 #include "engine/gfx/texture.h"
 #include "engine/shaders/model/multi_brdf_shader.h"
@@ -17,24 +18,6 @@
 
 namespace obgl {
 namespace {
-
-// Current, in pass 0, after one full commit.
-CShader* CommittedBrdfBenchShader(CShader* shader) {
-  shader->Begin();
-  shader->GetPassCount();
-  shader->BeginPass(0);
-  shader->CommitChanges();
-  return shader;
-}
-
-S_SHADER_CREATE_ARGS BrdfBenchArgs(bench::RecorderDevice& r, CShaderStateManager* manager) {
-  S_SHADER_CREATE_ARGS args;
-  args.device = r.device;
-  args.allocator = &r.heap;
-  args.createPrograms = true;
-  args.stateManager = manager;
-  return args;
-}
 
 std::vector<uint8_t> BrdfBenchLibrary() {
   fixtures::BrdfBlockContent block;
@@ -61,10 +44,8 @@ ModelMaterial BrdfBenchMaterial() {
 void BM_MultiBrdfCommitUnchanged(benchmark::State& state) {
   bench::RecorderDevice r;
   CShaderStateManager* manager = CShaderStateManager::Create(r.device, &r.heap);
-  const std::vector<uint8_t> bytes = BrdfBenchLibrary();
-  CByteArrayInputStream stream;
-  stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size()));
-  CShader* shader = CreateMultiBRDFShader(stream, BrdfBenchArgs(r, manager), &r.heap);
+  CShader* shader = bench::CreateBenchShader(r.device, &r.heap, manager, BrdfBenchLibrary(),
+                                             CreateMultiBRDFShader);
   CDX9TexContext* textures = r.device->CreateTexContext(3, 0, 0);
   CDX9Texture* owned[3] = {};
   for (uint32_t i = 0; i < 3; ++i) {
@@ -76,7 +57,7 @@ void BM_MultiBrdfCommitUnchanged(benchmark::State& state) {
   const int32_t indices[4] = {3, 2, 1, 0};
   shader->SetParamByName("MBNum", ShaderParamType::Int, 1, &four);
   shader->SetParamByName("MBIdx", ShaderParamType::Int, 4, indices);
-  CommittedBrdfBenchShader(shader);
+  bench::CommitInPass(shader);
   for (auto _ : state) shader->CommitChanges();
   shader->Release();
   textures->Release();
@@ -93,11 +74,8 @@ void BM_StandardCommitBesideMultiBrdf(benchmark::State& state) {
   content.techniques.clear();
   content.techniqueSize = 0;
   content.pass = nullptr;
-  const std::vector<uint8_t> bytes = fixtures::WriteShaderLibrary(content);
-  CByteArrayInputStream stream;
-  stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size()));
-  CShader* shader =
-      CommittedBrdfBenchShader(CreateStandardShader(stream, BrdfBenchArgs(r, manager), &r.heap));
+  CShader* shader = bench::CommitInPass(bench::CreateBenchShader(
+      r.device, &r.heap, manager, fixtures::WriteShaderLibrary(content), CreateStandardShader));
   for (auto _ : state) shader->CommitChanges();
   shader->Release();
   manager->Release();

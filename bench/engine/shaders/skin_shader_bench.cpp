@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "bench/engine/gfx/recorder_device.h"
+#include "bench/engine/shaders/bench_shaders.h"
 #include "engine/core/input_stream.h"
 #include "engine/gfx/vertex_elements.h"
 #include "engine/shaders/model/skin_shader.h"
@@ -29,15 +30,8 @@ constexpr int32_t kSkinBenchSide = 256;
 CShader* CreateSkinBenchShader(CDX9GraphicsDevice* device, IMemoryAllocator* heap,
                                CShaderStateManager* manager,
                                const fixtures::ShaderLibraryContent& content, bool skin) {
-  const std::vector<uint8_t> bytes = fixtures::WriteShaderLibrary(content);
-  CByteArrayInputStream stream;
-  stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size()));
-  S_SHADER_CREATE_ARGS args;
-  args.device = device;
-  args.allocator = heap;
-  args.createPrograms = true;
-  args.stateManager = manager;
-  return skin ? CreateSkinShader(stream, args, heap) : CreateStandardShader(stream, args, heap);
+  return bench::CreateBenchShader(device, heap, manager, fixtures::WriteShaderLibrary(content),
+                                  skin ? CreateSkinShader : CreateStandardShader);
 }
 
 // Three render textures of one size, released with the holder.

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "bench/engine/gfx/recorder_device.h"
+#include "bench/engine/shaders/bench_shaders.h"
 #include "engine/core/input_stream.h"
 #include "engine/shaders/map/waving_animation_shader.h"
 #include "engine/shaders/standard_shaders.h"
@@ -18,20 +19,8 @@ namespace {
 template <class T>
 CShader* CommittedSceneryShader(bench::RecorderDevice& r, CShaderStateManager* manager,
                                 const fixtures::ShaderLibraryContent& content) {
-  const std::vector<uint8_t> bytes = fixtures::WriteShaderLibrary(content);
-  CByteArrayInputStream stream;
-  stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size()));
-  S_SHADER_CREATE_ARGS args;
-  args.device = r.device;
-  args.allocator = &r.heap;
-  args.createPrograms = true;
-  args.stateManager = manager;
-  CShader* shader = CreateShaderFromStream<T>(stream, args, &r.heap);
-  shader->Begin();
-  shader->GetPassCount();
-  shader->BeginPass(0);
-  shader->CommitChanges();
-  return shader;
+  return bench::CommitInPass(bench::CreateBenchShader(
+      r.device, &r.heap, manager, fixtures::WriteShaderLibrary(content), bench::CreateOfClass<T>));
 }
 
 void SetWavingBenchClock(CShaderStateManager* manager, float t) {
