@@ -8,6 +8,7 @@
 #include "engine/core/input_stream.h"
 #include "engine/shaders/shader_create.h"
 #include "engine/shaders/shader_state_manager.h"
+#include "fixtures/shader/shader_library_writer.h"
 
 namespace obgl::bench {
 
@@ -32,6 +33,15 @@ template <class T>
 CShader* CreateOfClass(IInputStream& stream, const S_SHADER_CREATE_ARGS& args,
                        IMemoryAllocator* heap) {
   return CreateShaderFromStream<T>(stream, args, heap);
+}
+
+// The same programs without techniques or sampler lists: what the standard shader's
+// unchanged commit, the baseline beside each class's, draws with.
+inline fixtures::ShaderLibraryContent WithoutTechniques(fixtures::ShaderLibraryContent content) {
+  content.techniques.clear();
+  content.techniqueSize = 0;
+  content.pass = nullptr;
+  return content;
 }
 
 // Current and in the pass after one full commit: where an unchanged-commit loop starts.

@@ -69,11 +69,8 @@ BENCHMARK(BM_MultiBrdfCommitUnchanged)->Unit(benchmark::kNanosecond);
 void BM_StandardCommitBesideMultiBrdf(benchmark::State& state) {
   bench::RecorderDevice r;
   CShaderStateManager* manager = CShaderStateManager::Create(r.device, &r.heap);
-  // The same pass-through programs without techniques or sampler lists.
-  fixtures::ShaderLibraryContent content = fixtures::MultiBrdfShaderLibrary();
-  content.techniques.clear();
-  content.techniqueSize = 0;
-  content.pass = nullptr;
+  const fixtures::ShaderLibraryContent content =
+      bench::WithoutTechniques(fixtures::MultiBrdfShaderLibrary());
   CShader* shader = bench::CommitInPass(bench::CreateBenchShader(
       r.device, &r.heap, manager, fixtures::WriteShaderLibrary(content), CreateStandardShader));
   for (auto _ : state) shader->CommitChanges();

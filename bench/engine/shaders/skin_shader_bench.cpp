@@ -68,10 +68,8 @@ BENCHMARK(BM_SkinCommitUnchanged)->Unit(benchmark::kNanosecond);
 void BM_StandardCommitBesideSkin(benchmark::State& state) {
   bench::RecorderDevice r;
   CShaderStateManager* manager = CShaderStateManager::Create(r.device, &r.heap);
-  fixtures::ShaderLibraryContent content = fixtures::NormalMapShaderLibrary();
-  content.techniques.clear();
-  content.techniqueSize = 0;
-  content.pass = nullptr;
+  const fixtures::ShaderLibraryContent content =
+      bench::WithoutTechniques(fixtures::NormalMapShaderLibrary());
   CShader* shader = CreateSkinBenchShader(r.device, &r.heap, manager, content, false);
   shader->Begin();
   shader->GetPassCount();

@@ -59,11 +59,8 @@ BENCHMARK(BM_WavingCommitClockMoved)->Unit(benchmark::kNanosecond);
 void BM_StandardCommitBesideWaving(benchmark::State& state) {
   bench::RecorderDevice r;
   CShaderStateManager* manager = CShaderStateManager::Create(r.device, &r.heap);
-  // The same pass-through programs without techniques or sampler lists.
-  fixtures::ShaderLibraryContent content = fixtures::NormalMapShaderLibrary();
-  content.techniques.clear();
-  content.techniqueSize = 0;
-  content.pass = nullptr;
+  const fixtures::ShaderLibraryContent content =
+      bench::WithoutTechniques(fixtures::NormalMapShaderLibrary());
   CShader* shader = CommittedSceneryShader<CStandardShader>(r, manager, content);
   for (auto _ : state) shader->CommitChanges();
   shader->Release();
