@@ -105,17 +105,26 @@ TEST(LocalTime, NowIsAfterTheProjectStarted) {
   SYSTEMTIME now;
   GetLocalTime(&now);
   EXPECT_GE(now.wYear, 2024);
-  // The system time lies between two readings of the C library's clock, however long the
-  // machine took between them.
-  const std::time_t before = std::time(nullptr);
+  // The system time lies between two readings of the real-time clock, however long the
+  // machine took between them. (Not std::time: the C library answers it from the coarse
+  // clock, which lags up to a tick behind, so near a second's turn it can name the second
+  // before the one the system time already shows.)
+  const auto reading = [] {
+    std::timespec t{};
+    clock_gettime(CLOCK_REALTIME, &t);
+    return static_cast<std::int64_t>(t.tv_sec) * 1'000'000'000 + t.tv_nsec;
+  };
+  const std::int64_t before = reading();
   FILETIME ft;
   GetSystemTimeAsFileTime(&ft);
-  const std::time_t after = std::time(nullptr);
+  const std::int64_t after = reading();
   std::int64_t seconds = 0;
   std::int64_t nanoseconds = 0;
   FileTimeToUnix(ft, &seconds, &nanoseconds);
-  EXPECT_GE(seconds, static_cast<std::int64_t>(before));
-  EXPECT_LE(seconds, static_cast<std::int64_t>(after));
+  const std::int64_t system = seconds * 1'000'000'000 + nanoseconds;
+  // A file time counts in 100-nanosecond steps.
+  EXPECT_GE(system, before - before % 100);
+  EXPECT_LE(system, after);
 }
 
 }  // namespace
