@@ -28,7 +28,7 @@ constexpr std::array<std::int8_t, 75> kFacilitySceneryKinds = {
 
 struct KindTint {
   std::uint8_t kind;
-  SceneryTintSpec spec;
+  SceneryTintRule rule;
 };
 constexpr KindTint kKindTints[] = {
     {13, {2, 30}}, {14, {2, 50}}, {21, {4, 30}}, {22, {1, 50}}, {25, {3, 30}},
@@ -39,12 +39,12 @@ constexpr KindTint kKindTints[] = {
 constexpr std::uint32_t kFirstTintKind = 3;
 constexpr std::uint32_t kLastTintKind = 44;
 
-constexpr std::array<SceneryTintSpec, kLastTintKind - kFirstTintKind + 1> BuildTintSpecs() {
-  std::array<SceneryTintSpec, kLastTintKind - kFirstTintKind + 1> specs{};
-  for (const KindTint& t : kKindTints) specs[t.kind - kFirstTintKind] = t.spec;
-  return specs;
+constexpr std::array<SceneryTintRule, kLastTintKind - kFirstTintKind + 1> BuildTintRules() {
+  std::array<SceneryTintRule, kLastTintKind - kFirstTintKind + 1> rules{};
+  for (const KindTint& t : kKindTints) rules[t.kind - kFirstTintKind] = t.rule;
+  return rules;
 }
-constexpr auto kSceneryTintSpecs = BuildTintSpecs();
+constexpr auto kSceneryTintRules = BuildTintRules();
 
 // Kinds 0..56; kind 0 adds min(level / 2, 2).
 constexpr std::array<std::int8_t, kSceneryKindCount> kSceneryOverlayValues = {
@@ -72,9 +72,9 @@ std::int32_t FacilityKindToSceneryKind(std::uint32_t code) {
   return code < kFacilitySceneryKinds.size() ? kFacilitySceneryKinds[code] : -1;
 }
 
-const SceneryTintSpec* SceneryKindTintSpec(std::uint32_t kind) {
+const SceneryTintRule* SceneryKindTintRule(std::uint32_t kind) {
   if (kind < kFirstTintKind || kind > kLastTintKind) return nullptr;
-  return &kSceneryTintSpecs[kind - kFirstTintKind];
+  return &kSceneryTintRules[kind - kFirstTintKind];
 }
 
 std::int32_t SceneryKindOverlayValue(std::uint32_t kind, std::uint32_t level) {
@@ -95,12 +95,12 @@ std::int32_t SceneryModeOfDistrictState(std::uint32_t state) {
 
 std::int32_t SceneryStateIndex(std::uint32_t i) { return i <= 2 ? std::int32_t(i) : -1; }
 
-void ApplySceneryTint(std::span<SceneryEntry* const> blocks, const SceneryTintSpec& spec) {
-  if (spec.request < 1 || spec.request > 5) return;
-  const std::uint8_t bit = std::uint8_t(1u << spec.request);
+void ApplySceneryTint(std::span<SceneryEntry* const> blocks, const SceneryTintRule& rule) {
+  if (rule.request < 1 || rule.request > 5) return;
+  const std::uint8_t bit = std::uint8_t(1u << rule.request);
   // Bits 0 and 5..7 stay; the request's own bit is set on the tinted share.
   const std::uint8_t kept = std::uint8_t(~kSceneryTintRequestBits);
-  const std::size_t tinted = blocks.size() * std::size_t(std::max(spec.percent, 0)) / 100;
+  const std::size_t tinted = blocks.size() * std::size_t(std::max(rule.percent, 0)) / 100;
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     SceneryEntry* entry = blocks[i];
     if (entry == nullptr) continue;

@@ -11,7 +11,7 @@
 struct SceneryEntry;
 
 // A tint request 1..4 on a share of a base's town blocks; request -1 means no tint.
-struct SceneryTintSpec {
+struct SceneryTintRule {
   std::int32_t request = -1;
   std::int32_t percent = 0;
 };
@@ -23,7 +23,7 @@ inline constexpr std::int32_t kSceneryOverlayValueTinted = 6;
 std::int32_t FacilityKindToSceneryKind(std::uint32_t code);
 // The pair for district kinds 3..44 (request -1 when the kind tints nothing), null for any
 // other kind.
-const SceneryTintSpec* SceneryKindTintSpec(std::uint32_t kind);
+const SceneryTintRule* SceneryKindTintRule(std::uint32_t kind);
 // The district overlay value of a kind at a development level: kind 0 adds min(level / 2, 2)
 // to its 3; kinds outside 0..56 give 0.
 std::int32_t SceneryKindOverlayValue(std::uint32_t kind, std::uint32_t level);
@@ -39,6 +39,6 @@ std::int32_t SceneryStateIndex(std::uint32_t i);
 // Applies a facility's tint to the town-block objects a district names: the first
 // count x percent / 100 get tint request bit `request` (bits 0 and 5..7 kept, the other
 // requests cleared), the rest lose every request, and each object not hidden by the owner is
-// set to detail state 255 so that the next detail pass rebuilds it. A spec without a
+// set to detail state 255 so that the next detail pass rebuilds it. A rule without a
 // request 1..5 changes nothing; null entries are skipped.
-void ApplySceneryTint(std::span<SceneryEntry* const> blocks, const SceneryTintSpec& spec);
+void ApplySceneryTint(std::span<SceneryEntry* const> blocks, const SceneryTintRule& rule);

@@ -1,5 +1,5 @@
 // The district scenery lookups: facility codes to kinds, district states to modes, the tint
-// specifications, the overlay values and the tint a facility puts on a base's town blocks.
+// rules, the overlay values and the tint a facility puts on a base's town blocks.
 #include "game/map/scenery/scenery_lookups.h"
 
 #include <gtest/gtest.h>
@@ -47,7 +47,7 @@ TEST(SceneryLookups, DistrictStatesSelectTheirModesAndStateIndicesStopAtTwo) {
   EXPECT_EQ(SceneryStateIndex(0xFFFFFFFFu), -1);
 }
 
-TEST(SceneryLookups, TintSpecsCoverTheDistrictKindsOnly) {
+TEST(SceneryLookups, TintRulesCoverTheDistrictKindsOnly) {
   const struct {
     std::uint32_t kind;
     std::int32_t request, percent;
@@ -57,16 +57,16 @@ TEST(SceneryLookups, TintSpecsCoverTheDistrictKindsOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
-    const SceneryTintSpec* spec = SceneryKindTintSpec(c.kind);
-    ASSERT_NE(spec, nullptr);
-    EXPECT_EQ(spec->request, c.request);
-    EXPECT_EQ(spec->percent, c.percent);
+    const SceneryTintRule* rule = SceneryKindTintRule(c.kind);
+    ASSERT_NE(rule, nullptr);
+    EXPECT_EQ(rule->request, c.request);
+    EXPECT_EQ(rule->percent, c.percent);
   }
   for (std::uint32_t kind : {0u, 1u, 2u, 45u, 53u, 56u, 255u})
-    EXPECT_EQ(SceneryKindTintSpec(kind), nullptr) << kind;
+    EXPECT_EQ(SceneryKindTintRule(kind), nullptr) << kind;
   std::uint32_t tinting = 0;
   for (std::uint32_t kind = 3; kind <= 44; ++kind)
-    tinting += SceneryKindTintSpec(kind)->request > 0 ? 1 : 0;
+    tinting += SceneryKindTintRule(kind)->request > 0 ? 1 : 0;
   EXPECT_EQ(tinting, 13u);
 }
 
@@ -110,7 +110,7 @@ TEST(SceneryLookups, AFacilityTintsItsShareOfTheTownBlocksAndMarksThemForRebuild
   blocks[4].detailState = kSceneryDetailHidden;
   range.push_back(nullptr);  // an absent object of the range
   // 30 percent of 11 is 3.
-  ApplySceneryTint(range, SceneryTintSpec{3, 30});
+  ApplySceneryTint(range, SceneryTintRule{3, 30});
   const std::uint8_t expected[] = {0xE9, 0x09, 0xE9, 0x01, 0xE1, 0x01, 0xE1, 0x01, 0xE1, 0x01};
   for (std::size_t i = 0; i < blocks.size(); ++i) {
     EXPECT_EQ(blocks[i].flags, expected[i]) << i;
@@ -118,7 +118,7 @@ TEST(SceneryLookups, AFacilityTintsItsShareOfTheTownBlocksAndMarksThemForRebuild
   }
   // No request: nothing changes.
   blocks[0].detailState = 0;
-  ApplySceneryTint(range, SceneryTintSpec{});
+  ApplySceneryTint(range, SceneryTintRule{});
   EXPECT_EQ(blocks[0].flags, 0xE9);
   EXPECT_EQ(blocks[0].detailState, 0);
 }
