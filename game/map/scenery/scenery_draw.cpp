@@ -18,6 +18,7 @@
 #include "game/map/scenery/scenery_impostors.h"
 #include "game/map/scenery/scenery_instances.h"
 #include "game/map/scenery/scenery_table.h"
+#include "game/map/stage/stage_render.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "game/save/system_config.h"
 
@@ -74,8 +75,7 @@ std::uint32_t SceneryDrawBucket(bool shaded, std::uint16_t cellFlags) {
 }
 
 std::uint8_t SceneryImpostorAngle(std::uint8_t entryAngle) {
-  float radians = WrapSceneryRotation(static_cast<float>(entryAngle) * 2.0f *
-                                      std::numbers::pi_v<float> / 180.0f);
+  float radians = DirectionToAngle(static_cast<float>(entryAngle));
   if (radians < 0.0f) radians += kSceneryDrawTwoPi;
   const float units = radians * 180.0f / std::numbers::pi_v<float> * 0.5f;
   return static_cast<std::uint8_t>(std::min(units, 179.0f));

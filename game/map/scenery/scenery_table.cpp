@@ -7,6 +7,7 @@
 #include "game/map/geometry/stage_access.h"
 #include "game/map/scenery/scenery_instances.h"
 #include "game/map/stage/map_effect_manager.h"
+#include "game/map/stage/stage_render.h"
 #include "game/map/terrain/terrain_height_field.h"
 
 namespace {
@@ -85,15 +86,10 @@ float SceneryGroundHeight(float x, float z) {
 
 float WrapSceneryRotation(float radians) {
   if (!std::isfinite(radians)) return 0.0f;
-  radians = NearSceneryTurn(radians);
-  while (radians >= std::numbers::pi_v<float>) radians -= kSceneryTwoPi;
-  while (radians < -std::numbers::pi_v<float>) radians += kSceneryTwoPi;
-  return radians;
+  return WrapAngle(NearSceneryTurn(radians));
 }
 
-float SceneryEntry::RotationRadians() const {
-  return WrapSceneryRotation(static_cast<float>(angle) * 2.0f * std::numbers::pi_v<float> / 180.0f);
-}
+float SceneryEntry::RotationRadians() const { return DirectionToAngle(static_cast<float>(angle)); }
 
 SceneryInstance* SceneryEntry::Instance(std::uint32_t n) const {
   CSceneryInstancePool* pool = SceneryInstancePool();

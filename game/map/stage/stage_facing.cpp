@@ -5,11 +5,6 @@
 #include "engine/math/fast_trig.h"
 #include "game/map/stage/stage_render.h"
 
-namespace {
-constexpr float kFacingPi = 3.1415927f;
-constexpr float kFacingTwoPi = 6.2831855f;
-}  // namespace
-
 Vector4 DirectionToFacing(std::uint8_t direction) {
   float sine = 0.0f, cosine = 0.0f;
   SinCos(DirectionToAngle(float(direction)), &sine, &cosine);
@@ -21,9 +16,9 @@ std::int32_t DirectionBetweenPoints(const StageMapPoint& from, const StageMapPoi
   const auto dx = std::int32_t(std::uint32_t(to.x) - std::uint32_t(from.x));
   const auto dz = std::int32_t(std::uint32_t(to.z) - std::uint32_t(from.z));
   float a = float(std::atan2(double(float(dx)), double(float(dz))));
-  while (a < 0.0f) a += kFacingTwoPi;
-  while (a >= kFacingTwoPi) a -= kFacingTwoPi;
-  return std::int32_t(a * 180.0f / kFacingPi * 0.5f);
+  while (a < 0.0f) a += fast_trig_detail::kTwoPi;
+  while (a >= fast_trig_detail::kTwoPi) a -= fast_trig_detail::kTwoPi;
+  return std::int32_t(a * 180.0f / fast_trig_detail::kPi * 0.5f);
 }
 
 Matrix44 MakePlacementMatrix(const Vector4& facing, const Vector4& position) {
