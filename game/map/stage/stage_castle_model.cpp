@@ -6,6 +6,7 @@
 #include "game/map/stage/part_model_pool.h"
 #include "game/map/stage/stage_facing.h"
 #include "game/map/stage/stage_render.h"
+#include "game/map/terrain/terrain_height_field.h"
 
 namespace {
 
@@ -95,8 +96,8 @@ CMapSceneryModelLibrary* CStageCastleModel::Library() const {
 }
 
 void CStageCastleModel::Build(CStageRender* stage) {
-  const Vector4 p{(float(MapX()) + 0.5f) * kStageWorldPerMapUnit, GroundHeight(),
-                  (float(MapZ()) + 0.5f) * kStageWorldPerMapUnit, 1.0f};
+  const Vector4 p{(float(MapX()) + 0.5f) * kWorldPerItemUnit, GroundHeight(),
+                  (float(MapZ()) + 0.5f) * kWorldPerItemUnit, 1.0f};
   const Matrix44 placement = MakePlacementMatrix(DirectionToFacing(Direction()), p);
 
   std::array<Matrix44, kCastlePartCount> pose{};

@@ -1,6 +1,7 @@
 #include "game/map/stage/stage_facility_model.h"
 
 #include "game/map/stage/stage_facing.h"
+#include "game/map/terrain/terrain_height_field.h"
 
 namespace {
 
@@ -46,8 +47,8 @@ std::int32_t CStageFacilityModel::GetMainModelId(std::int32_t /*variant*/) const
 }
 
 void CStageFacilityModel::Build(CStageRender* /*stage*/) {
-  const Vector4 p{(float(MapX()) + 0.5f) * kStageWorldPerMapUnit, GroundHeight() + kStageGroundLift,
-                  (float(MapZ()) + 0.5f) * kStageWorldPerMapUnit, 1.0f};
+  const Vector4 p{(float(MapX()) + 0.5f) * kWorldPerItemUnit, GroundHeight() + kStageGroundLift,
+                  (float(MapZ()) + 0.5f) * kWorldPerItemUnit, 1.0f};
   partMatrix_ = MakePlacementMatrix(DirectionToFacing(Direction()), p);
 }
 

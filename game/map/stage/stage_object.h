@@ -36,8 +36,6 @@ inline constexpr std::int32_t kStageNoOwnerCode = 240;
 inline constexpr std::int32_t kStageUnsetRelation = 3;
 // Seconds a pending owner mark waits before it becomes current.
 inline constexpr float kStageMarkDelay = 60.0f;
-// World units per map unit (64 map units are 5 world units).
-inline constexpr float kStageWorldPerMapUnit = 5.0f / 64.0f;
 // Facilities and markers stand this far above the ground they are given.
 inline constexpr float kStageGroundLift = 0.03f;
 
