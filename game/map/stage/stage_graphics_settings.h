@@ -13,6 +13,12 @@ struct StageGraphicsSettings {
   int32_t passFlag = 0;       // 0 or 1: the post-effect chain reads the colour passes
   int32_t optionValue = 0;    // the other-graphics level 0..2
   int32_t useInstancing = 0;  // the "UseInstansing" option, after the capability check
+
+  // Whether models the library marks as instanced draw as its shared instances: instancing
+  // on the shader path of a device that is not limited.
+  bool SharesLibraryInstances() const {
+    return highDetail != 0 && useInstancing != 0 && altFlag == 0;
+  }
 };
 
 StageGraphicsSettings MakeStageGraphicsSettings(const CRenderOptions& options);

@@ -8,6 +8,7 @@
 #include "engine/model/model_data.h"
 #include "engine/scene/camera.h"
 #include "game/map/stage/render_options.h"
+#include "game/map/stage/stage_graphics_settings.h"
 #include "game/map/stage/stage_object_cells.h"
 #include "game/map/stage/stage_scenery_part_models.h"
 
@@ -59,9 +60,10 @@ StageModelBinding StageModelBinding::FromRenderOptions(IStagePartModels* models)
   const CRenderOptions* options = GetRenderOptions();
   StageModelBinding binding;
   binding.models = models;
-  binding.useShaders = options != nullptr && options->useShaders != 0;
-  binding.instancing =
-      binding.useShaders && options->instancing != 0 && options->limitedDevice == 0;
+  if (options == nullptr) return binding;
+  const StageGraphicsSettings settings = MakeStageGraphicsSettings(*options);
+  binding.useShaders = settings.highDetail != 0;
+  binding.instancing = settings.SharesLibraryInstances();
   return binding;
 }
 
