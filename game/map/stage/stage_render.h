@@ -396,6 +396,34 @@ class CStageRender : public IStageDeviceResource {
   CSnowCoverTable& Snow() { return *snow_; }
   CloudLayer& Clouds() { return *clouds_; }
 
+  // ---- build, the terrain arena and release (stage_render_build.cpp)
+
+  // ---- level of detail and visibility (stage_render_lod.cpp)
+
+  // ---- frame update, draw passes, season and service operations (stage_render_frame.cpp)
+
+  // ---- device objects, the sky backdrop, the map reset and the field battle
+  // (stage_render_device.cpp, stage_render_battle.cpp)
+
+  // ---- the renderer's state shared by its operations
+  // 1 once Build has run (written last by it): device events reach the map's members then.
+  std::int32_t Built() const { return built_; }
+  // One byte per block of the main and the second terrain: 0..5 the level the block is drawn
+  // at, 7 in no mesh member. Empty until Build.
+  std::span<std::uint8_t> MainBlockStates() { return mainBlockStates_; }
+  std::span<std::uint8_t> SecondBlockStates() { return secondBlockStates_; }
+  // The camera's view matrix as the last update saw it; a forced refresh overwrites it.
+  const Matrix44& SavedViewMatrix() const { return savedViewMatrix_; }
+  // The constant depth bias of the terrain and map-layer passes.
+  float DepthBias() const { return depthBias_; }
+  // The battle ground 0..4 of the last field-battle setup.
+  std::int32_t BattleMapIndex() const { return battleMapIndex_; }
+  // Unit ids whose footprints wait for the return to the map.
+  const std::vector<std::int32_t>& DeferredTerrainEdits() const { return deferredTerrainEdits_; }
+  // Device work held back during a field battle for the return to the map.
+  std::int32_t RestorePending() const { return restorePending_; }
+  std::int32_t InvalidatePending() const { return invalidatePending_; }
+
   // ---- stage device resource
   // Initialize and Shutdown belong to the renderer build.
   gfx9::HRESULT CreateDeviceObjects() override { return 0; }
@@ -484,6 +512,25 @@ class CStageRender : public IStageDeviceResource {
   const IStageBaseModelLink* baseLink_ = nullptr;
   IStageBaseModelEffects* baseEffects_ = nullptr;
   std::vector<std::uint32_t> cellMarks_;
+
+  // Shared state of the renderer's operations (see the accessors).
+  std::int32_t built_ = 0;
+  std::vector<std::uint8_t> mainBlockStates_;
+  std::vector<std::uint8_t> secondBlockStates_;
+  Matrix44 savedViewMatrix_ = IdentityMatrix44();
+  float depthBias_ = 0.0001f;
+  std::int32_t battleMapIndex_ = 0;
+  std::vector<std::int32_t> deferredTerrainEdits_;
+  std::int32_t restorePending_ = 0;
+  std::int32_t invalidatePending_ = 0;
+
+  // ---- build, the terrain arena and release: state
+
+  // ---- level of detail and visibility: state
+
+  // ---- frame update, draw passes, season and service operations: state
+
+  // ---- device objects, the sky backdrop, the map reset and the field battle: state
 };
 
 // Radians of a facing in 2-degree steps, wrapped into [-pi, pi).
