@@ -11,7 +11,9 @@
 #include "engine/effect/effect_reference_table.h"
 
 namespace obgl {
-namespace {
+// Named, so that its helpers and using-directive stay out of the other files of the
+// test program's unity batch.
+namespace effect_random_test {
 
 TEST(EffectRandom, StepsFromStateOne) {
   EffectRandSeed(1);
@@ -152,5 +154,5 @@ TEST(EffectReferenceTable, HandsOutHandlesThatGoStale) {
   for (EffectHandle h : all) EXPECT_NE(h, ha) << "a reused slot gets a new generation";
 }
 
-}  // namespace
+}  // namespace effect_random_test
 }  // namespace obgl

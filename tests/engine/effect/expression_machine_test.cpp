@@ -18,7 +18,9 @@
 #include "fixtures/effect/expr_assembler.h"
 
 namespace obgl {
-namespace {
+// Named, so that its helpers and using-directive stay out of the other files of the
+// test program's unity batch.
+namespace expression_machine_test {
 
 using namespace fixtures::expr;
 
@@ -460,5 +462,5 @@ TEST(ExpressionMachine, RegistersBelongToTheirContextAcrossThreads) {
   EXPECT_EQ(wrongB, 0);
 }
 
-}  // namespace
+}  // namespace expression_machine_test
 }  // namespace obgl

@@ -16,7 +16,9 @@
 #include "fixtures/effect/malformed_programs.h"
 
 namespace obgl {
-namespace {
+// Named, so that its helpers and using-directive stay out of the other files of the
+// test program's unity batch.
+namespace expression_verifier_test {
 
 using namespace fixtures::expr;
 
@@ -108,5 +110,5 @@ TEST(ExpressionVerifier, RandomProgramsThatPassRunToTheirEnd) {
   EXPECT_GT(accepted, 1000);
 }
 
-}  // namespace
+}  // namespace expression_verifier_test
 }  // namespace obgl

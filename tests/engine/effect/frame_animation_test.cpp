@@ -10,7 +10,9 @@
 #include "fixtures/effect/effect_data_builder.h"
 
 namespace obgl {
-namespace {
+// Named, so that its helpers and using-directive stay out of the other files of the
+// test program's unity batch.
+namespace frame_animation_test {
 
 // A record of `frames` rectangles; rectangle k spans u k..k+1 and v 0..1.
 std::vector<uint8_t> FrameRecordBytes(int32_t kind, float speed, uint32_t frames) {
@@ -116,5 +118,5 @@ TEST(FrameAnimation, LoadRefusesBadKindsEmptyTablesAndShortRecords) {
   }
 }
 
-}  // namespace
+}  // namespace frame_animation_test
 }  // namespace obgl

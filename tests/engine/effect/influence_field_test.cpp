@@ -13,7 +13,9 @@
 #include "fixtures/effect/influence_records.h"
 
 namespace obgl {
-namespace {
+// Named, so that its helpers and using-directive stay out of the other files of the
+// test program's unity batch.
+namespace influence_field_test {
 
 using fixtures::EffectDataBuilder;
 using fixtures::FalloffSpec;
@@ -254,5 +256,5 @@ TEST(InfluenceField, LoadRefusesMalformedTrees) {
   }
 }
 
-}  // namespace
+}  // namespace influence_field_test
 }  // namespace obgl

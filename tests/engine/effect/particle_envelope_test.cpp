@@ -8,7 +8,9 @@
 #include <initializer_list>
 
 namespace obgl {
-namespace {
+// Named, so that its helpers and using-directive stay out of the other files of the
+// test program's unity batch.
+namespace particle_envelope_test {
 
 S_PARTICLE_ENVELOPE MakeEnvelope(int32_t kind, std::initializer_list<float> p) {
   S_PARTICLE_ENVELOPE e{};
@@ -99,5 +101,5 @@ TEST(ParticleEnvelope, LoadRefusesKindsOutsideTheTableAndShortRecords) {
   EXPECT_FALSE(VerifyEnvelope(&e, sizeof(e) - 4));
 }
 
-}  // namespace
+}  // namespace particle_envelope_test
 }  // namespace obgl

@@ -8,7 +8,9 @@
 #include <map>
 
 namespace obgl {
-namespace {
+// Named, so that its helpers and using-directive stay out of the other files of the
+// test program's unity batch.
+namespace transform_tracker_test {
 
 // Scene nodes as the effect's owner answers them: a matrix per node id, through handles in
 // the reference table.
@@ -187,5 +189,5 @@ TEST(TransformTracker, AxisAngleMatrixNormalisesLongAxes) {
   EXPECT_TRUE(VerifyTransformTracker(&bad, sizeof(bad)));
 }
 
-}  // namespace
+}  // namespace transform_tracker_test
 }  // namespace obgl
