@@ -676,8 +676,12 @@ constexpr ExprMatrixOp kMatrixOps[20] = {
       return ExprPut(out, IdentityMatrix44());
     },
     [](ExprCtx& x, ExprCursor* c, ExprBlock d, Matrix44* out) {
-      const Matrix44 a = EvalM(x, c, d);
-      return ExprPut(out, MatrixProduct(a, EvalM(x, c, d)));
+      // Operands read in place (fields, registers); the product is formed before `out`,
+      // which may be one of them, is written.
+      Matrix44 bufferA, bufferB;
+      const Matrix44* a = EvaluateExprMatrix(x, c, d, &bufferA);
+      const Matrix44* b = EvaluateExprMatrix(x, c, d, &bufferB);
+      return ExprPut(out, MatrixProduct(*a, *b));
     },
     [](ExprCtx& x, ExprCursor* c, ExprBlock d, Matrix44* out) {
       Matrix44 m = EvalM(x, c, d);
