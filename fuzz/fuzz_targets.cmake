@@ -5,7 +5,7 @@ if(NOT TARGET hz_fuzz_targets)
   file(GLOB HZ_FUZZ_TARGET_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_LIST_DIR}/targets/*.cpp")
   add_library(hz_fuzz_targets STATIC ${HZ_FUZZ_TARGET_SOURCES})
   target_include_directories(hz_fuzz_targets PUBLIC "${PROJECT_SOURCE_DIR}")
-  hz_link_modules(hz_fuzz_targets PUBLIC fixtures_gfx fixtures_model fixtures_shader fixtures_owinsys fixtures_params
+  hz_link_modules(hz_fuzz_targets PUBLIC fixtures_gfx fixtures_effect fixtures_model fixtures_shader fixtures_owinsys fixtures_params
                   fixtures_formula fixtures_save fixtures_world fixtures_msg fixtures_dlc
                   fixtures_sound fixtures_battle fixtures_map fixtures_movie game_app game_ui game_sim game_core owinsys engine sound
                   platform_registry platform_movie)

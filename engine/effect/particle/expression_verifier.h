@@ -13,8 +13,9 @@
 
 namespace obgl {
 
-// Sub-operations deeper than this are refused, which bounds the machine's stack.
-inline constexpr uint32_t kExprMaxDepth = 64;
+// Sub-operations deeper than this are refused, which bounds the machine's stack (effect
+// workers run on small stacks).
+inline constexpr uint32_t kExprMaxDepth = 32;
 
 // Checks the program whose code word is program[0], of at most maxWords words, that reads a
 // data block of dataBytes bytes. On success the words it takes go to *usedWords (when not
