@@ -78,7 +78,8 @@ TEST(EmissionShape, BoxRectangleAndLineWrapEachTestedAxisOnce) {
     ShapeRecord s(c.kind);
     float out[4];
     Wrap(*s, out, c.in.data());
-    for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(out[i], c.out[i]) << static_cast<int>(c.kind) << " " << i;
+    for (int i = 0; i < 4; ++i)
+      EXPECT_FLOAT_EQ(out[i], c.out[i]) << static_cast<int>(c.kind) << " " << i;
   }
 }
 
@@ -149,7 +150,8 @@ TEST(EmissionShape, SphereVolumePointsFromSeedOneAreUniformByVolume) {
   for (int i = 0; i < kPoints; ++i) {
     float p[4];
     GetRandomPoint(*s, p);
-    const double r = std::sqrt(double(p[0]) * p[0] + double(p[1]) * p[1] + double(p[2]) * p[2]) / 100.0;
+    const double r =
+        std::sqrt(double(p[0]) * p[0] + double(p[1]) * p[1] + double(p[2]) * p[2]) / 100.0;
     const int shell = std::min(9, static_cast<int>(r * r * r * 10.0));
     ++shells[static_cast<std::size_t>(shell)];
     ASSERT_FLOAT_EQ(p[3], 1.0f);
@@ -269,13 +271,16 @@ TEST(EmissionShape, LoadRefusesABadKindSizeOrAStoredImage) {
   EXPECT_TRUE(VerifyEmissionShape(good.bytes.data(), bounds));
   ShapeRecord badKind(EmissionShapeKind::Box);
   badKind->kind = 12;
-  EXPECT_FALSE(VerifyEmissionShape(badKind.bytes.data(), {badKind.bytes.data(), badKind.bytes.data() + 256}));
+  EXPECT_FALSE(VerifyEmissionShape(badKind.bytes.data(),
+                                   {badKind.bytes.data(), badKind.bytes.data() + 256}));
   ShapeRecord badSize(EmissionShapeKind::Box);
   badSize->size = 88;
-  EXPECT_FALSE(VerifyEmissionShape(badSize.bytes.data(), {badSize.bytes.data(), badSize.bytes.data() + 256}));
+  EXPECT_FALSE(VerifyEmissionShape(badSize.bytes.data(),
+                                   {badSize.bytes.data(), badSize.bytes.data() + 256}));
   ShapeRecord image(EmissionShapeKind::Image);
   reinterpret_cast<S_IMAGE_SHAPE_PARAMS*>(image->Params())->firstImage = 3;
-  EXPECT_FALSE(VerifyEmissionShape(image.bytes.data(), {image.bytes.data(), image.bytes.data() + 256}));
+  EXPECT_FALSE(
+      VerifyEmissionShape(image.bytes.data(), {image.bytes.data(), image.bytes.data() + 256}));
   // A record running past the block.
   EXPECT_FALSE(VerifyEmissionShape(good.bytes.data(), {good.bytes.data(), good.bytes.data() + 60}));
 }

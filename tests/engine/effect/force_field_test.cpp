@@ -24,6 +24,10 @@ struct NoOwner final : IEffectOwnerLinks {
 };
 
 struct FieldImage {
+  explicit FieldImage(std::vector<std::uint8_t> image) : bytes(std::move(image)) {}
+  FieldImage(const FieldImage&) = delete;
+  FieldImage& operator=(const FieldImage&) = delete;
+
   std::vector<std::uint8_t> bytes;
   CEffectReferenceTable references;
   CExprContext context{&references};
@@ -36,7 +40,8 @@ struct FieldImage {
     return out;
   }
   bool Verify(std::uint32_t offset) {
-    return VerifyForceFieldRecord({bytes.data(), static_cast<std::uint32_t>(bytes.size())}, offset, 0);
+    return VerifyForceFieldRecord({bytes.data(), static_cast<std::uint32_t>(bytes.size())}, offset,
+                                  0);
   }
 };
 
@@ -48,7 +53,7 @@ TEST(ForceField, PointFieldFallsOffWithTheSquareOutsideAndGrowsLinearlyInside) {
   p.m = 1.0f;
   p.k = 1.0f;
   const std::uint32_t at = fixtures::particle::PutField(b, 2, p);
-  FieldImage f{b.Bytes()};
+  FieldImage f(b.Bytes());
   ASSERT_TRUE(f.Verify(at));
   EXPECT_FLOAT_EQ(Length(f.Evaluate(at, {2, 0, 0, 0})), 0.25f);
   EXPECT_FLOAT_EQ(Length(f.Evaluate(at, {0.5f, 0, 0, 0})), 0.5f);
@@ -60,7 +65,7 @@ TEST(ForceField, VortexOnItsAxisIsZeroAndSwirlsAroundIt) {
   FieldParams p;
   p.u = {0, 1, 0, 0};
   const std::uint32_t at = fixtures::particle::PutField(b, 6, p);
-  FieldImage f{b.Bytes()};
+  FieldImage f(b.Bytes());
   const Float4 onAxis = f.Evaluate(at, {0, 5, 0, 0});
   EXPECT_EQ(onAxis.x, 0.0f);
   EXPECT_EQ(onAxis.y, 0.0f);
@@ -76,7 +81,7 @@ TEST(ForceField, ZeroMinimumDistanceOnTheAxisGivesZeroNotNaN) {
   const std::uint32_t vortex = fixtures::particle::PutField(b, 6, p);
   const std::uint32_t whirl = fixtures::particle::PutField(b, 9, p);
   const std::uint32_t point = fixtures::particle::PutField(b, 2, p);
-  FieldImage f{b.Bytes()};
+  FieldImage f(b.Bytes());
   for (std::uint32_t at : {line, vortex, whirl, point}) {
     const Float4 v = f.Evaluate(at, {0, 3, 0, 0});
     EXPECT_FALSE(std::isnan(v.x) || std::isnan(v.y) || std::isnan(v.z) || std::isnan(v.w)) << at;
@@ -93,7 +98,7 @@ TEST(ForceField, LineAndWhirlPushAcrossTheAxis) {
   p.radial = 1.0f;
   p.axial = 1.0f;
   const std::uint32_t whirl = fixtures::particle::PutField(b, 9, p);
-  FieldImage f{b.Bytes()};
+  FieldImage f(b.Bytes());
   const Float4 l = f.Evaluate(line, {2, 7, 0, 0});
   EXPECT_FLOAT_EQ(l.x, 2.0f * 2.0f / 4.0f);
   EXPECT_EQ(l.y, 0.0f);
@@ -115,7 +120,7 @@ TEST(ForceField, GroupSumsItsChildrenAndATranslatingTrackerChangesNothingForUnif
   b.Align(4);
   b.Bind(tracker);
   fixtures::particle::PutTracker(b, move);
-  FieldImage f{b.Bytes()};
+  FieldImage f(b.Bytes());
   ASSERT_TRUE(f.Verify(plain));
   ASSERT_TRUE(f.Verify(tracked));
   const Float4 a = f.Evaluate(plain, {5, 5, 5, 1});
@@ -152,7 +157,7 @@ TEST(ForceField, WeightedFieldOutsideItsInfluenceIsExactlyZero) {
   FieldParams p;
   p.v = {3, 0, 0, 0};
   const std::uint32_t at = fixtures::particle::PutField(b, 11, p, influence);
-  FieldImage f{b.Bytes()};
+  FieldImage f(b.Bytes());
   ASSERT_TRUE(f.Verify(at));
   ResetFieldObject(f.context, f.At(at), f.references, &f.owner);
   EXPECT_FLOAT_EQ(f.Evaluate(at, {0.5f, 0, 0, 0}).x, 3.0f);
@@ -166,11 +171,12 @@ TEST(ForceField, ResetCopiesTheInitialBlockBackAndClearsTheClock) {
   FieldParams p;
   p.v = {1, 1, 1, 1};
   const std::uint32_t at = fixtures::particle::PutField(b, 1, p);
-  FieldImage f{b.Bytes()};
+  FieldImage f(b.Bytes());
   RecordFloat(f.At(at), 32) = 9.0f;  // an animator's change
   UpdateFieldObject(f.context, f.At(at), f.references, &f.owner, 0.25f);
   EXPECT_FLOAT_EQ(RecordFloat(f.At(at), kFieldElapsedOffset), 0.25f);
-  EXPECT_TRUE(HandleFieldMessage(f.context, f.At(at), f.references, &f.owner, kFieldMessageReset, 0, 0));
+  EXPECT_TRUE(
+      HandleFieldMessage(f.context, f.At(at), f.references, &f.owner, kFieldMessageReset, 0, 0));
   EXPECT_FLOAT_EQ(RecordFloat(f.At(at), 32), 1.0f);
   EXPECT_EQ(RecordFloat(f.At(at), kFieldElapsedOffset), 0.0f);
   EXPECT_EQ(RecordField<std::int32_t>(f.At(at), kFieldDirtyOffset), 1);
@@ -184,12 +190,14 @@ TEST(ForceField, SetSourceMessagesReachTheGroupTrackerUnlessLocked) {
   b.Align(4);
   b.Bind(tracker);
   const std::uint32_t trackerAt = fixtures::particle::PutTracker(b, IdentityMatrix44());
-  FieldImage f{b.Bytes()};
+  FieldImage f(b.Bytes());
   auto& t = *static_cast<S_TRANSFORM_TRACKER*>(f.At(trackerAt));
-  EXPECT_TRUE(HandleFieldMessage(f.context, f.At(group), f.references, &f.owner, kFieldMessageSetSource, 19, 4));
+  EXPECT_TRUE(HandleFieldMessage(f.context, f.At(group), f.references, &f.owner,
+                                 kFieldMessageSetSource, 19, 4));
   EXPECT_EQ(t.nodeB, 4);
   RecordField<std::int32_t>(f.At(group), kFieldGroupLockOffset) = 1;
-  EXPECT_FALSE(HandleFieldMessage(f.context, f.At(group), f.references, &f.owner, kFieldMessageSetSource, 17, 2));
+  EXPECT_FALSE(HandleFieldMessage(f.context, f.At(group), f.references, &f.owner,
+                                  kFieldMessageSetSource, 17, 2));
   EXPECT_EQ(t.nodeA, -1);
 }
 
@@ -202,7 +210,7 @@ TEST(ForceField, NoiseFieldWithAnEmptyMaskGivesZero) {
   const std::uint32_t empty = fixtures::particle::PutField(b, 7, p);
   p.inputMask = 0xF;
   const std::uint32_t full = fixtures::particle::PutField(b, 7, p);
-  FieldImage f{b.Bytes()};
+  FieldImage f(b.Bytes());
   ResetFieldObject(f.context, f.At(empty), f.references, &f.owner);
   const Float4 v = f.Evaluate(empty, {0.3f, 0.2f, 0.1f, 0});
   EXPECT_EQ(v.x, 0.0f);
@@ -218,7 +226,7 @@ TEST(ForceField, LoadRefusesBadKindsCountsAndLinks) {
   const std::uint32_t uniform = fixtures::particle::PutField(b, 1, p);
   const std::uint32_t weighted = fixtures::particle::PutField(b, 11, p);  // no influence
   const std::vector<std::uint8_t> good = b.Bytes();
-  FieldImage f{good};
+  FieldImage f(good);
   EXPECT_TRUE(f.Verify(group));
   EXPECT_TRUE(f.Verify(uniform));
   EXPECT_FALSE(f.Verify(weighted));
@@ -227,14 +235,14 @@ TEST(ForceField, LoadRefusesBadKindsCountsAndLinks) {
     std::uint32_t value;
   };
   const Patch patches[] = {
-      {uniform + 4, 20},                       // kind past the table
-      {uniform, 60},                           // smaller than the kind's block
-      {group + kFieldGroupCountOffset, 5},     // children past the record
+      {uniform + 4, 20},                             // kind past the table
+      {uniform, 60},                                 // smaller than the kind's block
+      {group + kFieldGroupCountOffset, 5},           // children past the record
       {group + kFieldGroupChildrenOffset, 0x40000},  // child outside the block
-      {group + kFieldGroupChildrenOffset, 0},  // a missing child
+      {group + kFieldGroupChildrenOffset, 0},        // a missing child
   };
   for (const Patch& patch : patches) {
-    FieldImage bad{good};
+    FieldImage bad(good);
     RecordField<std::uint32_t>(bad.bytes.data(), patch.at) = patch.value;
     EXPECT_FALSE(bad.Verify(patch.at < uniform ? group : uniform)) << patch.at;
   }

@@ -38,8 +38,8 @@ struct MotionScene {
   }
   void* At(std::uint32_t offset) { return bytes.data() + offset; }
   bool Verify(std::uint32_t offset) {
-    return VerifyParticleMoverRecord({bytes.data(), static_cast<std::uint32_t>(bytes.size())}, offset,
-                                     pool.View().recordSize);
+    return VerifyParticleMoverRecord({bytes.data(), static_cast<std::uint32_t>(bytes.size())},
+                                     offset, pool.View().recordSize);
   }
   void Step(std::uint32_t mover, float dt, std::uint32_t particle = 0) {
     ApplyParticleMover(At(mover), pool.View(), pool.Record(particle), dt);
@@ -159,7 +159,8 @@ TEST(ParticleMotion, SlotSourcesReadZeroAndKind17AddsItsInnerSource) {
   EffectDataBuilder b;
   const auto inner = fp::PutConstantField(b, 4, 5, 6, 0);
   std::vector<std::uint32_t> slots;
-  for (std::uint32_t kind = 13; kind <= 16; ++kind) slots.push_back(fp::PutSlotSource(b, kind, kind - 13));
+  for (std::uint32_t kind = 13; kind <= 16; ++kind)
+    slots.push_back(fp::PutSlotSource(b, kind, kind - 13));
   const std::uint32_t sum = fp::Open(b, 17);
   b.PutU32(2);
   b.Reserve(12);
@@ -248,7 +249,14 @@ TEST(ParticleForce, KindsAddTheirForces) {
       {"constant force", 1, {1, 2, 3, 4}, {}, 0, 2, 0, 1, {1, 2, 3, 4}},
       {"linear drag", 2, {}, {1, 0, 0, 0}, 1, 1, 0, 1, {-1, 0, 0, 0}},
       {"stable drag halves", 10, {}, {1, 0, 0, 0}, 1, 1, 0, 1, {-0.5f, 0, 0, 0}},
-      {"quadratic at the reference speed", 12, {2}, {2, 0, 0, 0}, 1, 1, 0, 1e-3f,
+      {"quadratic at the reference speed",
+       12,
+       {2},
+       {2, 0, 0, 0},
+       1,
+       1,
+       0,
+       1e-3f,
        {-2 * 2 * 2 * 1.0f / (2 + 4 * 1e-3f), 0, 0, 0}},
       {"per-axis drag with no coefficients", 14, {0, 0, 0}, {1, 2, 3, 0}, 1, 1, 0, 1, {0, 0, 0, 0}},
   };
@@ -258,8 +266,8 @@ TEST(ParticleForce, KindsAddTheirForces) {
     for (float f : c.floats) b.PutF32(f);
     fp::Close(b, at);
     MotionScene s(b.Bytes());
-    ASSERT_TRUE(VerifyParticleForceRecord({s.bytes.data(), static_cast<std::uint32_t>(s.bytes.size())},
-                                          at, s.pool.View().recordSize))
+    ASSERT_TRUE(VerifyParticleForceRecord(
+        {s.bytes.data(), static_cast<std::uint32_t>(s.bytes.size())}, at, s.pool.View().recordSize))
         << c.name;
     BindParticleForce(s.At(at));
     c.velocity.Store(s.pool.Floats(0, ParticleAttrVelocity));
@@ -382,7 +390,8 @@ TEST(ParticleForce, LoadRefusesKindsPastTheTableAndShortRecords) {
   for (const auto& [at, value] : {std::pair{accel + 4, 17u}, std::pair{accel, 20u}}) {
     std::vector<std::uint8_t> bad = good;
     RecordField<std::uint32_t>(bad.data(), at) = value;
-    EXPECT_FALSE(VerifyParticleForceRecord({bad.data(), static_cast<std::uint32_t>(bad.size())}, accel, 512));
+    EXPECT_FALSE(VerifyParticleForceRecord({bad.data(), static_cast<std::uint32_t>(bad.size())},
+                                           accel, 512));
   }
 }
 
