@@ -131,23 +131,11 @@ TEST(ForceField, GroupSumsItsChildrenAndATranslatingTrackerChangesNothingForUnif
   EXPECT_FLOAT_EQ(c.z, a.z);
 }
 
-// A sphere influence of radius 1 around the origin with a step falloff.
 fixtures::particle::Label PutStepSphere(EffectDataBuilder& b) {
   const auto label = b.NewLabel();
   b.Align(4);
   b.Bind(label);
-  b.PutI32(0);
-  b.PutI32(static_cast<std::int32_t>(EInfluenceKind::Sphere));
-  b.PutU32(0);
-  b.PutVector(0, 0, 0, 0);  // centre
-  b.PutVector(0, 0, 0, 0);  // base centre
-  b.PutI32(0);              // no source
-  b.PutI32(0);
-  b.PutI32(0);  // step falloff
-  b.PutU32(0);
-  b.PutI32(0);
-  b.PutF32(1.0f);  // R
-  b.PutF32(1.0f);  // W
+  fixtures::particle::PutSphereInfluence(b, 1.0f);
   return label;
 }
 
