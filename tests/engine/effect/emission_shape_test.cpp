@@ -5,8 +5,12 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/effect/effect_random.h"
+#include "engine/effect/particle/expression_machine.h"
+#include "engine/effect/particle/generator_emission.h"
+#include "fixtures/effect/expr_assembler.h"
 #include "fixtures/effect/particle_fixture_records.h"
 
 namespace obgl {
@@ -283,6 +287,93 @@ TEST(EmissionShape, LoadRefusesABadKindSizeOrAStoredImage) {
       VerifyEmissionShape(image.bytes.data(), {image.bytes.data(), image.bytes.data() + 256}));
   // A record running past the block.
   EXPECT_FALSE(VerifyEmissionShape(good.bytes.data(), {good.bytes.data(), good.bytes.data() + 60}));
+}
+
+}  // namespace
+}  // namespace obgl
+
+namespace obgl {
+namespace {
+
+struct EmitLog {
+  int count = 0;
+  Float4 lastPosition;
+  float lastMatrix[16] = {};
+  static void Emit(void* element, const float matrix[16], const Float4& position, const void*,
+                   std::int32_t) {
+    auto& log = *static_cast<EmitLog*>(element);
+    ++log.count;
+    log.lastPosition = position;
+    std::memcpy(log.lastMatrix, matrix, sizeof log.lastMatrix);
+  }
+};
+
+TEST(GeneratorEmission, AWholeCountEmitsExactlyThatManyAndAFractionSometimesOneMore) {
+  const std::vector<std::uint32_t> two =
+      fixtures::expr::Finish(fixtures::expr::ScalarLiteral(2.0f));
+  const std::vector<std::uint32_t> twoPointThree =
+      fixtures::expr::Finish(fixtures::expr::ScalarLiteral(2.3f));
+  CExprContext context;
+  ParticleGeneratorEmission generator;
+  EmitLog log;
+  const ParticleEmitTarget target{EmitLog::Emit, &log};
+  EffectRandSeed(1);
+  generator.countProgram = two.data();
+  for (int i = 0; i < 100; ++i) {
+    log.count = 0;
+    EmitFromGenerator(context, generator, kIdentity44, {}, {}, {}, nullptr, 0, target);
+    ASSERT_EQ(log.count, 2);
+  }
+  generator.countProgram = twoPointThree.data();
+  int threes = 0;
+  for (int i = 0; i < 2000; ++i) {
+    log.count = 0;
+    EmitFromGenerator(context, generator, kIdentity44, {}, {}, {}, nullptr, 0, target);
+    ASSERT_TRUE(log.count == 2 || log.count == 3);
+    threes += log.count == 3;
+  }
+  EXPECT_NEAR(threes / 2000.0, 0.3, 0.05);
+  EXPECT_EQ(generator.velocityFactor, 1.0f);
+  EXPECT_EQ(generator.data.bytes, nullptr);
+}
+
+TEST(GeneratorEmission, PlacementMovesEachParticleInTheBaseFrame) {
+  const std::vector<std::uint32_t> one =
+      fixtures::expr::Finish(fixtures::expr::ScalarLiteral(1.0f));
+  std::array<float, 16> shift{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 1};
+  const std::vector<std::uint32_t> placement =
+      fixtures::expr::Finish(fixtures::expr::MatrixLiteral(shift));
+  // Base: a quarter turn about Z (x -> y) at (10, 0, 0).
+  const float base[16] = {0, 1, 0, 0, -1, 0, 0, 0, 0, 0, 1, 0, 10, 0, 0, 1};
+  CExprContext context;
+  ParticleGeneratorEmission generator;
+  generator.countProgram = one.data();
+  generator.placementProgram = placement.data();
+  EmitLog log;
+  EmitFromGenerator(context, generator, base, {10, 0, 0, 1}, {}, {}, nullptr, 0,
+                    {EmitLog::Emit, &log});
+  ASSERT_EQ(log.count, 1);
+  EXPECT_FLOAT_EQ(log.lastPosition.x, 10.0f);
+  EXPECT_FLOAT_EQ(log.lastPosition.y, 1.0f);
+  EXPECT_FLOAT_EQ(log.lastPosition.w, 1.0f);
+  EXPECT_FLOAT_EQ(log.lastMatrix[13], 1.0f);  // L x base: row 3 = (1,0,0,1) x base = (10, 1, 0, 1)
+  EXPECT_EQ(generator.count, 1);
+}
+
+TEST(GeneratorEmission, AngularVelocityIsAShapePointTimesTheSpeed) {
+  const std::vector<std::uint32_t> speed =
+      fixtures::expr::Finish(fixtures::expr::ScalarLiteral(3.0f));
+  alignas(16) std::array<std::uint8_t, 256> bytes{};
+  ConstructEmissionShape(bytes.data(), EmissionShapeKind::Point);
+  auto& shape = *reinterpret_cast<S_EMISSION_SHAPE*>(bytes.data());
+  shape.transform[12] = 1.0f;
+  CExprContext context;
+  ParticleGeneratorEmission generator;
+  generator.angularVelocityShape = &shape;
+  generator.angularSpeedProgram = speed.data();
+  const Float4 w = EvaluateGeneratorAngularVelocity(context, generator);
+  EXPECT_FLOAT_EQ(w.x, 3.0f);
+  EXPECT_FLOAT_EQ(w.w, 3.0f);
 }
 
 }  // namespace
