@@ -125,12 +125,8 @@ void ApplyExpression(const AnimatorEnvironment& env, void* a, void* record, cons
       Vector4 buffer{};
       const Vector4* v = EvaluateExprVector(ctx, Program(a), data, &buffer);
       float* out = RecordFloats(record, t);
-      const float k = Kind(a) == 17 ? 0.0f : dt;
-      if (Kind(a) == 17) {
-        out[0] = v->x, out[1] = v->y, out[2] = v->z, out[3] = v->w;
-      } else {
-        out[0] += v->x * k, out[1] += v->y * k, out[2] += v->z * k, out[3] += v->w * k;
-      }
+      const Float4 value{v->x, v->y, v->z, v->w};
+      (Kind(a) == 17 ? value : Float4::Load(out) + value * dt).Store(out);
       break;
     }
     case 19: {
@@ -174,6 +170,12 @@ void ApplyImpulse(void* a, void* record, const void* input, float dt) {
   RecordFloat(record, Target(a)) = sum;
 }
 
+// Whether an inner animator's offsets fit a sub-record known only at run time.
+bool InnerFits(const void* inner, std::uint32_t bytes) {
+  const auto* p = static_cast<const std::uint8_t*>(inner);
+  return VerifyPropertyAnimator(inner, {p, p + RecordSize(inner)}, bytes);
+}
+
 void ApplyWrapper(const AnimatorEnvironment& env, void* a, void* record, const void* input,
                   std::uint32_t recordBytes, float dt) {
   void* inner = Inner(a);
@@ -205,9 +207,10 @@ void ApplyWrapper(const AnimatorEnvironment& env, void* a, void* record, const v
     }
     case 24:
     case 25: {
+      // A sub-record begins with its size; the inner animator must fit it.
       void* sub = RelativeTarget(record, t);
-      if (sub == nullptr) return;
-      ApplyAnimator(env, inner, sub, sub, std::numeric_limits<std::uint32_t>::max(), dt);
+      if (sub == nullptr || !InnerFits(inner, RecordSize(sub))) return;
+      ApplyAnimator(env, inner, sub, sub, RecordSize(sub), dt);
       if (Kind(a) == 25 && env.subRecordChanged != nullptr) env.subRecordChanged(sub);
       break;
     }
@@ -215,7 +218,7 @@ void ApplyWrapper(const AnimatorEnvironment& env, void* a, void* record, const v
       const EffectHandle handle = RecordField<std::uint32_t>(record, t);
       const CEffectReferenceTable* refs = env.expr->References();
       const S_EFFECT_REFERENCE* ref = refs != nullptr ? refs->Find(handle) : nullptr;
-      if (ref == nullptr || ref->object == nullptr) return;
+      if (ref == nullptr || ref->object == nullptr || !InnerFits(inner, ref->size)) return;
       // The table hands out the record as the owner registered it: writable effect data.
       void* sub = const_cast<void*>(ref->object);
       ApplyAnimator(env, inner, sub, sub, ref->size, dt);

@@ -134,6 +134,25 @@ TEST(PropertyAnimator, TimeKindsFollowTheirEnvelopeOverAgeOrLifetime) {
   EXPECT_FLOAT_EQ(s.record[3], 1.5f);
 }
 
+TEST(PropertyAnimator, SubRecordWrapperRunsItsInnerAnimatorOnlyWhereItFits) {
+  EffectDataBuilder b;
+  const std::uint32_t fits = fp::Open(b, 24);
+  fp::PutExpressionAnimator(b, 4, 8, ex::ScalarLiteral(5.0f));
+  fp::Close(b, fits);
+  const std::uint32_t past = fp::Open(b, 24);
+  fp::PutExpressionAnimator(b, 4, 40, ex::ScalarLiteral(5.0f));
+  fp::Close(b, past);
+  AnimatorScene s(b.Bytes());
+  ASSERT_TRUE(s.Verify(fits));
+  ASSERT_TRUE(s.Verify(past));
+  RecordField<std::int32_t>(s.record, 0) = 64;    // the sub-record at byte 64
+  RecordField<std::uint32_t>(s.record, 64) = 32;  // of 32 bytes
+  s.Apply(fits, 0.1f);
+  EXPECT_FLOAT_EQ(s.record[18], 5.0f);
+  s.Apply(past, 0.1f);
+  EXPECT_EQ(s.record[26], 0.0f);  // 40 lies past the sub-record: nothing written
+}
+
 TEST(PropertyAnimator, BeginAndEndRunOnceEach) {
   EffectDataBuilder b;
   const std::uint32_t a = fp::PutTimeAnimator(b, 0, 0, 4, 8, 12, 0.0f, 0, {0, 1, 0, 10});
