@@ -50,6 +50,7 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"shader_library", RunShaderLibraryInput, ShaderLibrarySeeds},
     FuzzTarget{"scene_file", RunSceneFileInput, SceneFileSeeds},
     FuzzTarget{"brdf_block", RunBrdfBlockInput, BrdfBlockSeeds},
+    FuzzTarget{"expression_program", RunExpressionProgramInput, ExpressionProgramSeeds},
 };
 
 }  // namespace

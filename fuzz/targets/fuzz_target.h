@@ -113,6 +113,8 @@ bool RunSceneFileInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> SceneFileSeeds();
 bool RunBrdfBlockInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> BrdfBlockSeeds();
+bool RunExpressionProgramInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> ExpressionProgramSeeds();
 // The set-up of the targets that load world files (fuzz_world_files.h); the world load's
 // also keeps what each of its inputs starts from.
 void PrepareWorldFilesTarget();

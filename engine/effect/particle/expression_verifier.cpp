@@ -14,6 +14,9 @@ namespace {
 //   S V M A T R  a sub-operation of that group, reading the current block
 //   f a float, w a raw word, p a positive finite float
 //   n a count (any), N a count where 0 counts as 1, q a count of at least 1, k a count <= 8
+//   O a noise octave count, H a harmonic term count (1..kExprMaxTerms): loops without words
+//   O a noise octave count, H a harmonic term count (1..kExprMaxTerms): loops without words
+//   O a noise octave count, H a harmonic term count (1..kExprMaxTerms): loops without words
 //   [ ... ]      the bracketed shape repeated count times
 //   o v m        a float, vector or matrix field of the current block
 //   d            a byte offset into the current block (a reference to data + o)
@@ -26,11 +29,11 @@ namespace {
 //   B            a length word, then one S whose words it must count exactly
 //   r c          a range / condition switch whose bodies are of the operation's group
 constexpr std::array<std::string_view, 48> kScalarShapes{
-    "f",      "o",           "ff",  "Sfn",   "Sfn",     "S1S", "k[S]aS", "S",    "SD", "Sp",
+    "f",      "o",           "ff",  "SfO",   "SfO",     "S1S", "k[S]aS", "S",    "SD", "Sp",
     "SS",     "Sf",          "SS",  "SS",    "Sf",      "SS",  "N[S]",   "N[S]", "S",  "S",
     "NS[f]",  "S",           "S",   "S",     "S",       "S",   "S",      "SB",   "r",  "c",
     "Sq[ff]", "Sqf[fffff]f", "ooo", "ooooo", "ooooooo", "SS",  "Sf",     "SS",   "Sf", "V",
-    "V",      "VV",          "VV",  "VV",    "TS",      "lS",  "Sfqff",  "hS"};
+    "V",      "VV",          "VV",  "VV",    "TS",      "lS",  "SfHff",  "hS"};
 constexpr std::array<std::string_view, 40> kVectorShapes{
     "V",  "L",   "v",  "V",   "VV",   "VV",   "n[Vf]", "n[VS]", "VS", "Vf", "VV", "VM", "VV", "VVV",
     "VV", "VVV", "VV", "VVA", "VVVA", "SSSw", "AASw",  "ASSw",  "r",  "c",  "",   "",   "",   "",
@@ -193,6 +196,10 @@ class ExprWalker {
       case 'k':
         *count = word;
         return !Checked() || word <= kExprArgumentCount;
+      case 'O':
+        return !Checked() || word <= kExprMaxTerms;
+      case 'H':
+        return !Checked() || (word >= 1 && word <= kExprMaxTerms);
       case 'o':
         return Fits(word, 4, blockSize);
       case 'v':
