@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "engine/effect/particle/expression_machine.h"
+#include "engine/effect/particle/particle_attribute_check.h"
 #include "engine/effect/particle/particle_force.h"
 #include "engine/effect/particle/particle_record_verifiers.h"
 #include "fixtures/effect/particle_fixture_records.h"
+#include "fixtures/effect/particle_fixture_set.h"
 #include "fixtures/effect/particle_record_builder.h"
 
 namespace obgl {
@@ -393,6 +395,65 @@ TEST(ParticleForce, LoadRefusesKindsPastTheTableAndShortRecords) {
     EXPECT_FALSE(VerifyParticleForceRecord({bad.data(), static_cast<std::uint32_t>(bad.size())},
                                            accel, 512));
   }
+}
+
+}  // namespace
+}  // namespace obgl
+
+namespace obgl {
+namespace {
+
+TEST(ParticleAttributeCheck, AGraphNeedsTheAttributesItsKindsTouch) {
+  EffectDataBuilder b;
+  const auto gravity = b.NewLabel();
+  const auto drag = b.NewLabel();
+  const std::uint32_t integrator = fp::PutIntegrator(b, {gravity, drag});
+  b.Bind(gravity);
+  fp::PutForce(b, 0, {0, -9.8f, 0, 0});
+  b.Align(4);
+  b.Bind(drag);
+  fp::PutForce(b, 10);
+  const std::uint32_t placed = fp::Open(b, 5);
+  fp::PutStill(b);
+  fp::Close(b, placed);
+  const std::vector<std::uint8_t> image = b.Bytes();
+  const ParticleAttributeMask mask = RequiredParticleAttributes(image.data() + integrator);
+  for (int id : {ParticleAttrPosition, ParticleAttrVelocity, ParticleAttrMass, ParticleAttrDrag}) {
+    EXPECT_TRUE(mask.Has(id)) << id;
+  }
+  EXPECT_FALSE(mask.Has(ParticleAttrCoupling));
+  fixtures::ParticleRecordBuilder full;
+  full.AddNamed();
+  EXPECT_TRUE(ElementHasAttributes(full.View(), mask));
+  fixtures::ParticleRecordBuilder noDrag;
+  for (int id : {ParticleAttrPosition, ParticleAttrVelocity, ParticleAttrMass}) {
+    noDrag.Add(id, fixtures::ParticleAttributeBytes(id));
+  }
+  EXPECT_FALSE(ElementHasAttributes(noDrag.View(), mask));
+  // A transformed mover writes the drawn size wherever a base size exists.
+  const ParticleAttributeMask placing = RequiredParticleAttributes(image.data() + placed);
+  fixtures::ParticleRecordBuilder baseOnly;
+  for (int id : {ParticleAttrPosition, ParticleAttrWorldPosition, ParticleAttrBirthMatrix,
+                 ParticleAttrBaseSizeX}) {
+    baseOnly.Add(id, fixtures::ParticleAttributeBytes(id));
+  }
+  EXPECT_FALSE(ElementHasAttributes(baseOnly.View(), placing));
+  baseOnly.Add(ParticleAttrSizeX, 4);
+  EXPECT_TRUE(ElementHasAttributes(baseOnly.View(), placing));
+}
+
+TEST(ParticleAttributeCheck, TheWholeDynamicsSetFitsAnElementWithEveryNamedAttribute) {
+  const fp::DynamicsSet set = fp::BuildDynamicsSet();
+  fixtures::ParticleRecordBuilder full;
+  full.AddNamed();
+  for (std::uint32_t at : set.movers) {
+    EXPECT_TRUE(
+        ElementHasAttributes(full.View(), RequiredParticleAttributes(set.image.data() + at)))
+        << at;
+  }
+  const ParticleAttributeMask rigid = RequiredParticleAttributes(set.image.data() + set.movers[9]);
+  EXPECT_TRUE(rigid.Has(ParticleAttrInertia));
+  EXPECT_TRUE(rigid.Has(ParticleAttrAngularVelocity));
 }
 
 }  // namespace
