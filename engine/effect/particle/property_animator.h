@@ -34,21 +34,19 @@ inline constexpr int kAnimatorInnerOffset = 16;
 inline constexpr int kAnimatorOwnerOffset = 16;
 
 enum class AnimatorFamily : std::uint8_t { Time, Expression, Impulse, Wrapper, Owner };
-constexpr AnimatorFamily AnimatorFamilyOf(std::uint32_t kind) {
-  constexpr AnimatorFamily kFamilies[kPropertyAnimatorKindCount] = {
-      AnimatorFamily::Time,       AnimatorFamily::Time,       AnimatorFamily::Time,
-      AnimatorFamily::Time,       AnimatorFamily::Expression, AnimatorFamily::Impulse,
-      AnimatorFamily::Expression, AnimatorFamily::Wrapper,    AnimatorFamily::Wrapper,
-      AnimatorFamily::Time,       AnimatorFamily::Time,       AnimatorFamily::Time,
-      AnimatorFamily::Time,       AnimatorFamily::Wrapper,    AnimatorFamily::Impulse,
-      AnimatorFamily::Impulse,    AnimatorFamily::Impulse,    AnimatorFamily::Expression,
-      AnimatorFamily::Expression, AnimatorFamily::Expression, AnimatorFamily::Expression,
-      AnimatorFamily::Wrapper,    AnimatorFamily::Wrapper,    AnimatorFamily::Wrapper,
-      AnimatorFamily::Wrapper,    AnimatorFamily::Wrapper,    AnimatorFamily::Expression,
-      AnimatorFamily::Owner,      AnimatorFamily::Wrapper,
-  };
-  return kFamilies[kind];
-}
+inline constexpr AnimatorFamily kAnimatorFamilies[kPropertyAnimatorKindCount] = {
+    AnimatorFamily::Time,       AnimatorFamily::Time,       AnimatorFamily::Time,
+    AnimatorFamily::Time,       AnimatorFamily::Expression, AnimatorFamily::Impulse,
+    AnimatorFamily::Expression, AnimatorFamily::Wrapper,    AnimatorFamily::Wrapper,
+    AnimatorFamily::Time,       AnimatorFamily::Time,       AnimatorFamily::Time,
+    AnimatorFamily::Time,       AnimatorFamily::Wrapper,    AnimatorFamily::Impulse,
+    AnimatorFamily::Impulse,    AnimatorFamily::Impulse,    AnimatorFamily::Expression,
+    AnimatorFamily::Expression, AnimatorFamily::Expression, AnimatorFamily::Expression,
+    AnimatorFamily::Wrapper,    AnimatorFamily::Wrapper,    AnimatorFamily::Wrapper,
+    AnimatorFamily::Wrapper,    AnimatorFamily::Wrapper,    AnimatorFamily::Expression,
+    AnimatorFamily::Owner,      AnimatorFamily::Wrapper,
+};
+constexpr AnimatorFamily AnimatorFamilyOf(std::uint32_t kind) { return kAnimatorFamilies[kind]; }
 
 // What kind 27 reads of the element it is attached to: the element's offset of
 // `ParticleAttrAlpha` and its fade factor. Attached as a handle of the reference table.
