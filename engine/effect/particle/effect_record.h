@@ -48,6 +48,16 @@ inline const void* RelativeTarget(const void* record, std::ptrdiff_t offset) {
 }
 
 // Every record family begins with its size and its kind.
+inline std::uint32_t RecordU32(const void* record, std::ptrdiff_t offset) {
+  return RecordField<std::uint32_t>(record, offset);
+}
+inline std::int32_t RecordI32(const void* record, std::ptrdiff_t offset) {
+  return RecordField<std::int32_t>(record, offset);
+}
+// The code word of an expression program stored in place at the offset.
+inline const std::uint32_t* RecordProgram(const void* record, std::ptrdiff_t offset) {
+  return &RecordField<std::uint32_t>(record, offset);
+}
 inline std::uint32_t RecordSize(const void* record) {
   return RecordField<std::uint32_t>(record, 0);
 }

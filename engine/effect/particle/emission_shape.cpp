@@ -9,8 +9,6 @@
 namespace obgl {
 namespace {
 
-constexpr float kPi = 3.14159265f;
-constexpr float kHalfPi = 1.57079633f;
 // Angle widths at or above this count as a full turn.
 constexpr float kFullTurnWidth = 6.2831736f;
 // A polar range this wide (cos min - cos max) leaves no polar limit to test.
@@ -61,26 +59,26 @@ float RowLength(const float* m, int row) { return Length3(MatrixRow(m, row)); }
 
 // Brings an angle into [-pi, pi] the way the sector test expects.
 float IntoHalfTurnRange(float a) {
-  while (a < -kPi) a += kPi;
-  while (a > kPi) a -= kPi;
+  while (a < -fast_trig_detail::kPi) a += fast_trig_detail::kPi;
+  while (a > fast_trig_detail::kPi) a -= fast_trig_detail::kPi;
   return a;
 }
 // Whether (x, z) lies on the inner side of the boundary at angle a (tan t); `strict` false
 // allows equality.
 bool InsideMinimum(float a, float t, float x, float z, bool strict) {
-  const bool upright = std::fabs(IntoHalfTurnRange(a)) < kHalfPi;
+  const bool upright = std::fabs(IntoHalfTurnRange(a)) < fast_trig_detail::kHalfPi;
   if (strict) return upright ? !(x < t * z) : !(x > t * z);
   return upright ? x >= t * z : x <= t * z;
 }
 bool InsideMaximum(float a, float t, float x, float z, bool strict) {
-  const bool upright = std::fabs(IntoHalfTurnRange(a)) < kHalfPi;
+  const bool upright = std::fabs(IntoHalfTurnRange(a)) < fast_trig_detail::kHalfPi;
   if (strict) return upright ? !(x > t * z) : !(x < t * z);
   return upright ? x <= t * z : x >= t * z;
 }
 bool InSector(float azMin, float azMax, float tanMin, float tanMax, float x, float z) {
   const float width = azMax - azMin;
   if (width >= kFullTurnWidth) return true;
-  if (width < kPi) {
+  if (width < fast_trig_detail::kPi) {
     return InsideMinimum(azMin, tanMin, x, z, true) && InsideMaximum(azMax, tanMax, x, z, true);
   }
   return InsideMinimum(azMin, tanMin, x, z, false) || InsideMaximum(azMax, tanMax, x, z, false);
@@ -409,18 +407,20 @@ constexpr EmissionShapeOps Row(float (*measure)(const S_EMISSION_SHAPE&),
 
 // The editable parameters' defaults per kind (the image kind has its own block).
 constexpr float kShapeDefaults[kEmissionShapeKindCount][6] = {
-    {0.0f, 100.0f, -kPi, kPi, 0.0f, kPi},   // sphere volume
-    {100.0f, 100.0f, 100.0f},               // box
-    {0.0f, 100.0f, -kPi, kPi, 100.0f},      // cylinder volume
-    {100.0f, -kPi, kPi, 0.0f, kPi},         // sphere surface
-    {0.0f, 100.0f, -kPi, kPi},              // disc
-    {100.0f, 100.0f},                       // rectangle
-    {100.0f, -kPi, kPi, 100.0f},            // cylinder side
-    {0.0f, 100.0f, -kPi, kPi, 0.5235988f},  // cone surface
-    {100.0f, -kPi, kPi},                    // circle arc
-    {100.0f},                               // line
-    {},                                     // point
-    {},                                     // image
+    {0.0f, 100.0f, -fast_trig_detail::kPi, fast_trig_detail::kPi, 0.0f,
+     fast_trig_detail::kPi},                                                // sphere volume
+    {100.0f, 100.0f, 100.0f},                                               // box
+    {0.0f, 100.0f, -fast_trig_detail::kPi, fast_trig_detail::kPi, 100.0f},  // cylinder volume
+    {100.0f, -fast_trig_detail::kPi, fast_trig_detail::kPi, 0.0f,
+     fast_trig_detail::kPi},                                                    // sphere surface
+    {0.0f, 100.0f, -fast_trig_detail::kPi, fast_trig_detail::kPi},              // disc
+    {100.0f, 100.0f},                                                           // rectangle
+    {100.0f, -fast_trig_detail::kPi, fast_trig_detail::kPi, 100.0f},            // cylinder side
+    {0.0f, 100.0f, -fast_trig_detail::kPi, fast_trig_detail::kPi, 0.5235988f},  // cone surface
+    {100.0f, -fast_trig_detail::kPi, fast_trig_detail::kPi},                    // circle arc
+    {100.0f},                                                                   // line
+    {},                                                                         // point
+    {},                                                                         // image
 };
 
 void WriteDefaults(S_EMISSION_SHAPE& s) {

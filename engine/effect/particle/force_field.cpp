@@ -19,10 +19,6 @@ constexpr std::int32_t kSourceBNode = 19;
 constexpr std::int32_t kSourceBSub = 20;
 
 std::uint32_t BaseKind(const void* field) { return RecordKind(field) % kForceFieldWeightedKinds; }
-Float4 Vec(const void* field, int offset) { return Float4::Load(RecordFloats(field, offset)); }
-float F(const void* field, int offset) { return RecordFloat(field, offset); }
-// k / q, or 0 where the divisor vanishes (a strength at a zero minimum distance).
-float Ratio(float k, float q) { return q != 0.0f ? k / q : 0.0f; }
 
 S_TRANSFORM_TRACKER* GroupTracker(void* field) {
   return static_cast<S_TRANSFORM_TRACKER*>(RelativeTarget(field, kFieldGroupTrackerOffset));
@@ -73,11 +69,11 @@ void EvaluateGroup(CExprContext& ctx, const void* field, Float4 p, Float4* out,
 }
 
 void EvaluateNoise(const void* field, Float4 p, Float4* out, bool fourInputs) {
-  const Float4 s = Vec(field, 32);
-  const Float4 o = Vec(field, 48);
-  const float elapsed = F(field, kFieldElapsedOffset);
-  const float timeScale = F(field, 100);
-  const float amplitude = F(field, 96);
+  const Float4 s = RecordVector(field, 32);
+  const Float4 o = RecordVector(field, 48);
+  const float elapsed = RecordFloat(field, kFieldElapsedOffset);
+  const float timeScale = RecordFloat(field, 100);
+  const float amplitude = RecordFloat(field, 96);
   const std::int32_t octaves = RecordField<std::int32_t>(field, 104);
   const float all[4] = {(p.x - o.x) * s.x, (p.y - o.y) * s.y, (p.z - o.z) * s.z,
                         (elapsed - o.w) * timeScale};
@@ -103,21 +99,21 @@ void EvaluateUnweighted(CExprContext& ctx, const void* field, Float4 p, Float4* 
       EvaluateGroup(ctx, field, p, out, link);
       return;
     case ForceFieldKind::Uniform:
-      *out = Vec(field, 32);
+      *out = RecordVector(field, 32);
       return;
     case ForceFieldKind::Point: {
-      const Float4 c = Vec(field, 32);
-      const float m = F(field, 64), k = F(field, 68);
+      const Float4 c = RecordVector(field, 32);
+      const float m = RecordFloat(field, 64), k = RecordFloat(field, 68);
       const Float4 d = p - c;
       const float d2 = Dot3(d, d);
       const float q = d2 > m * m ? d2 * std::sqrt(d2) : m * m * m;
-      const float f = Ratio(k, q);
+      const float f = SafeRatio(k, q);
       *out = {d.x * f, d.y * f, d.z * f, d.w * f};
       return;
     }
     case ForceFieldKind::Dipole: {
-      const Float4 c = Vec(field, 32), moment = Vec(field, 48);
-      const float m = F(field, 96), k = F(field, 100);
+      const Float4 c = RecordVector(field, 32), moment = RecordVector(field, 48);
+      const float m = RecordFloat(field, 96), k = RecordFloat(field, 100);
       const Float4 d = p - c;
       const float d2 = Dot3(d, d);
       const float s = Dot3(moment, d);
@@ -129,23 +125,24 @@ void EvaluateUnweighted(CExprContext& ctx, const void* field, Float4 p, Float4* 
       }
       const float m4 = m * m * m * m;
       const float root = std::sqrt(std::fmax(s * s + m * m - d2, 0.0f));
-      *out = moment * Ratio(2.0f * k * root, m4);
+      *out = moment * SafeRatio(2.0f * k * root, m4);
       return;
     }
     case ForceFieldKind::Line: {
-      const Float4 c = Vec(field, 32), u = Vec(field, 48);
-      const float m = F(field, 96), k = F(field, 100);
+      const Float4 c = RecordVector(field, 32), u = RecordVector(field, 48);
+      const float m = RecordFloat(field, 96), k = RecordFloat(field, 100);
       const Float4 d = p - c;
       const float a = Dot3(u, d);
       Float4 r = d - u * a;
       r.w = d.w;
-      const float v = Ratio(k, std::fmax(Dot3(r, r), m));
+      const float v = SafeRatio(k, std::fmax(Dot3(r, r), m));
       *out = r * v;
       return;
     }
     case ForceFieldKind::LineDipole: {
-      const Float4 c = Vec(field, 32), u = Vec(field, 48), moment = Vec(field, 64);
-      const float m = F(field, 128), k = F(field, 132);
+      const Float4 c = RecordVector(field, 32), u = RecordVector(field, 48),
+                   moment = RecordVector(field, 64);
+      const float m = RecordFloat(field, 128), k = RecordFloat(field, 132);
       const Float4 d = p - c;
       const float a = Dot3(u, d);
       Float4 r = d - u * a;
@@ -166,10 +163,10 @@ void EvaluateUnweighted(CExprContext& ctx, const void* field, Float4 p, Float4* 
       return;
     }
     case ForceFieldKind::Vortex: {
-      const Float4 c = Vec(field, 32), u = Vec(field, 48);
-      const float m = F(field, 96), k = F(field, 100);
+      const Float4 c = RecordVector(field, 32), u = RecordVector(field, 48);
+      const float m = RecordFloat(field, 96), k = RecordFloat(field, 100);
       const Float4 x = Cross3(u, p - c);
-      *out = x * Ratio(k, std::fmax(Dot3(x, x), m));
+      *out = x * SafeRatio(k, std::fmax(Dot3(x, x), m));
       out->w = 0.0f;
       return;
     }
@@ -180,14 +177,15 @@ void EvaluateUnweighted(CExprContext& ctx, const void* field, Float4 p, Float4* 
       EvaluateNoise(field, p, out, true);
       return;
     case ForceFieldKind::Whirl: {
-      const Float4 c = Vec(field, 32), u = Vec(field, 48);
-      const float m = F(field, 96);
-      const float swirl = F(field, 100), radial = F(field, 104), axial = F(field, 108);
+      const Float4 c = RecordVector(field, 32), u = RecordVector(field, 48);
+      const float m = RecordFloat(field, 96);
+      const float swirl = RecordFloat(field, 100), radial = RecordFloat(field, 104),
+                  axial = RecordFloat(field, 108);
       const Float4 d = p - c;
       const float a = Dot3(u, d);
       Float4 r = d - u * a;
       const float r2 = Dot3(r, r);
-      const float b = Ratio(1.0f, std::fmax(r2, m));
+      const float b = SafeRatio(1.0f, std::fmax(r2, m));
       const float along = axial * b * std::sqrt(r2);
       const Float4 x = Cross3(u, d);
       out->x = x.x * swirl * b + r.x * radial * b + u.x * along;

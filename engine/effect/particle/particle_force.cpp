@@ -13,54 +13,42 @@ namespace {
 constexpr int kForceSourceOffset = 16;
 constexpr int kForceQuadraticSourceOffset = 32;
 
-Float4 Vec(const void* node, int offset) { return Float4::Load(RecordFloats(node, offset)); }
-float F(const void* node, int offset) { return RecordFloat(node, offset); }
 Float4 Velocity(const ParticleElementView& e, const void* p) {
   return Float4::Load(e.Floats(p, ParticleAttrVelocity));
 }
 float Mass(const ParticleElementView& e, void* p) { return e.Float(p, ParticleAttrMass); }
 float Drag(const ParticleElementView& e, void* p) { return e.Float(p, ParticleAttrDrag); }
 float Coupling(const ParticleElementView& e, void* p) { return e.Float(p, ParticleAttrCoupling); }
-Float4 Source(void* node, int offset, const ParticleElementView& e, void* p) {
-  Float4 w;
-  ApplyParticleVectorSource(RecordBytes(node, offset), e, p, &w);
-  return w;
-}
-// a / b, or 0 where b vanishes.
-float Ratio(float a, float b) { return b != 0.0f ? a / b : 0.0f; }
 // The implicit step's coefficient k m / (k dt + m).
-float StableCoefficient(float k, float m, float dt) { return Ratio(k * m, k * dt + m); }
+float StableCoefficient(float k, float m, float dt) { return SafeRatio(k * m, k * dt + m); }
 // The quadratic form's: h = (|d| + c) k, b = h m / (c m + h dt).
 float QuadraticCoefficient(float speed, float c, float k, float m, float dt) {
   const float h = (speed + c) * k;
-  return Ratio(h * m, c * m + h * dt);
+  return SafeRatio(h * m, c * m + h * dt);
 }
 
-void PrepareNothing(void*) {}
 void PrepareSource(void* node) { BindParticleVectorSource(RecordBytes(node, kForceSourceOffset)); }
 void PrepareQuadraticSource(void* node) {
   BindParticleVectorSource(RecordBytes(node, kForceQuadraticSourceOffset));
 }
-void PrepareNoise(void*) { EffectNoiseInitVectors(0); }
-void PrepareRandom(void*) { EffectNoiseInitValues(0); }
 
 void Acceleration(void* n, const ParticleElementView& e, void* p, Float4* f, float) {
-  *f += Vec(n, 16) * Mass(e, p);
+  *f += RecordVector(n, 16) * Mass(e, p);
 }
 void ConstantForce(void* n, const ParticleElementView&, void*, Float4* f, float) {
-  *f += Vec(n, 16);
+  *f += RecordVector(n, 16);
 }
 void LinearDrag(void*, const ParticleElementView& e, void* p, Float4* f, float) {
   *f -= Velocity(e, p) * Drag(e, p);
 }
 void WindDrag(void* n, const ParticleElementView& e, void* p, Float4* f, float) {
-  *f += (Source(n, kForceSourceOffset, e, p) - Velocity(e, p)) * Drag(e, p);
+  *f += (ParticleVectorSourceAt(n, kForceSourceOffset, e, p) - Velocity(e, p)) * Drag(e, p);
 }
 void AccelerationField(void* n, const ParticleElementView& e, void* p, Float4* f, float) {
-  *f += Source(n, kForceSourceOffset, e, p) * Mass(e, p);
+  *f += ParticleVectorSourceAt(n, kForceSourceOffset, e, p) * Mass(e, p);
 }
 void CoupledField(void* n, const ParticleElementView& e, void* p, Float4* f, float) {
-  *f += Source(n, kForceSourceOffset, e, p) * Coupling(e, p);
+  *f += ParticleVectorSourceAt(n, kForceSourceOffset, e, p) * Coupling(e, p);
 }
 
 // The swirls turn the velocity's part across the axis toward g (v x w), keeping its length.
@@ -82,7 +70,9 @@ bool Swirl(const Float4& v, const Float4& w, float g, SwirlTerms* t) {
 }
 void SwirlPlain(void* n, const ParticleElementView& e, void* p, Float4* f, float dt) {
   SwirlTerms t;
-  if (!Swirl(Velocity(e, p), Source(n, kForceSourceOffset, e, p), Coupling(e, p), &t)) return;
+  if (!Swirl(Velocity(e, p), ParticleVectorSourceAt(n, kForceSourceOffset, e, p), Coupling(e, p),
+             &t))
+    return;
   const Float4 step = t.p * dt;
   const float length = Length3(step);
   Float4 q = t.c * dt + step;
@@ -97,7 +87,9 @@ void SwirlPlain(void* n, const ParticleElementView& e, void* p, Float4* f, float
 }
 void SwirlStable(void* n, const ParticleElementView& e, void* p, Float4* f, float dt) {
   SwirlTerms t;
-  if (!Swirl(Velocity(e, p), Source(n, kForceSourceOffset, e, p), Coupling(e, p), &t)) return;
+  if (!Swirl(Velocity(e, p), ParticleVectorSourceAt(n, kForceSourceOffset, e, p), Coupling(e, p),
+             &t))
+    return;
   const float m = Mass(e, p);
   Float4 q = t.c * (dt / m) + t.p;
   q.w = t.p.w;
@@ -111,41 +103,42 @@ void SwirlStable(void* n, const ParticleElementView& e, void* p, Float4* f, floa
   f->w += u * (q.w * t.length - t.p.w);
 }
 void SourceForce(void* n, const ParticleElementView& e, void* p, Float4* f, float) {
-  *f += Source(n, kForceSourceOffset, e, p);
+  *f += ParticleVectorSourceAt(n, kForceSourceOffset, e, p);
 }
 void NoiseForce(void* n, const ParticleElementView& e, void* p, Float4* f, float) {
   const auto octaves = RecordField<std::int32_t>(n, 16);
-  const float t = e.Float(p, ParticleAttrTime) * F(n, 20);
+  const float t = e.Float(p, ParticleAttrTime) * RecordFloat(n, 20);
   const auto index = static_cast<std::int32_t>(
       EffectPermutation(static_cast<std::int32_t>(e.PoolIndex(p) & 255u)));
   Vector4 v{};
   EffectVectorFbm1(&v, t, octaves, index);
-  *f += Float4{v.x, v.y, v.z, v.w} * F(n, 24);
+  *f += Float4{v.x, v.y, v.z, v.w} * RecordFloat(n, 24);
 }
 void LinearDragStable(void*, const ParticleElementView& e, void* p, Float4* f, float dt) {
   *f -= Velocity(e, p) * StableCoefficient(Drag(e, p), Mass(e, p), dt);
 }
 void WindDragStable(void* n, const ParticleElementView& e, void* p, Float4* f, float dt) {
-  *f += (Source(n, kForceSourceOffset, e, p) - Velocity(e, p)) *
+  *f += (ParticleVectorSourceAt(n, kForceSourceOffset, e, p) - Velocity(e, p)) *
         StableCoefficient(Drag(e, p), Mass(e, p), dt);
 }
 void QuadraticDragStable(void* n, const ParticleElementView& e, void* p, Float4* f, float dt) {
   const Float4 v = Velocity(e, p);
-  *f -= v * QuadraticCoefficient(Length3(v), F(n, 16), Drag(e, p), Mass(e, p), dt);
+  *f -= v * QuadraticCoefficient(Length3(v), RecordFloat(n, 16), Drag(e, p), Mass(e, p), dt);
 }
 void QuadraticWindDragStable(void* n, const ParticleElementView& e, void* p, Float4* f, float dt) {
-  const Float4 d = Source(n, kForceQuadraticSourceOffset, e, p) - Velocity(e, p);
-  *f += d * QuadraticCoefficient(Length3(d), F(n, 16), Drag(e, p), Mass(e, p), dt);
+  const Float4 d = ParticleVectorSourceAt(n, kForceQuadraticSourceOffset, e, p) - Velocity(e, p);
+  *f += d * QuadraticCoefficient(Length3(d), RecordFloat(n, 16), Drag(e, p), Mass(e, p), dt);
 }
 // Per-axis drag in the particle's own frame: axis i loses the fraction f.i per step.
 Float4 AxisDrag(void* n, const ParticleElementView& e, void* p, Float4 d, float dt) {
   const float m = Mass(e, p);
   const float u = m / dt;
-  const float x = Ratio(m, Drag(e, p) * dt);
+  const float x = SafeRatio(m, Drag(e, p) * dt);
   const bool noDrag = Drag(e, p) * dt == 0.0f;
-  const float cx = F(n, 16), cy = F(n, 20), cz = F(n, 24);
+  const float cx = RecordFloat(n, 16), cy = RecordFloat(n, 20), cz = RecordFloat(n, 24);
   const Float4 fraction =
-      noDrag ? Float4{} : Float4{Ratio(cx, cx + x), Ratio(cy, cy + x), Ratio(cz, cz + x), 0.0f};
+      noDrag ? Float4{}
+             : Float4{SafeRatio(cx, cx + x), SafeRatio(cy, cy + x), SafeRatio(cz, cz + x), 0.0f};
   const Float4 local = Rotate3(d, e.Floats(p, ParticleAttrMatrixInverse));
   const Float4 scaled{fraction.x * local.x, fraction.y * local.y, fraction.z * local.z, 0.0f};
   Float4 world = Rotate3(scaled, e.Floats(p, ParticleAttrMatrix));
@@ -156,7 +149,8 @@ void AxisDragStable(void* n, const ParticleElementView& e, void* p, Float4* f, f
   *f -= AxisDrag(n, e, p, Velocity(e, p), dt);
 }
 void AxisWindDragStable(void* n, const ParticleElementView& e, void* p, Float4* f, float dt) {
-  *f += AxisDrag(n, e, p, Source(n, kForceQuadraticSourceOffset, e, p) - Velocity(e, p), dt);
+  *f += AxisDrag(n, e, p,
+                 ParticleVectorSourceAt(n, kForceQuadraticSourceOffset, e, p) - Velocity(e, p), dt);
 }
 void ExpressionForce(void* n, const ParticleElementView& e, void* p, Float4* f, float) {
   Vector4 buffer{};
@@ -178,22 +172,22 @@ constexpr ForceLayout kForceLayouts[kParticleForceKindCount] = {
 }  // namespace
 
 const ParticleForceRow ParticleForceOps[kParticleForceKindCount] = {
-    {PrepareNothing, Acceleration},
-    {PrepareNothing, ConstantForce},
-    {PrepareNothing, LinearDrag},
+    {PrepareNoParameters, Acceleration},
+    {PrepareNoParameters, ConstantForce},
+    {PrepareNoParameters, LinearDrag},
     {PrepareSource, WindDrag},
     {PrepareSource, AccelerationField},
     {PrepareSource, CoupledField},
     {PrepareSource, SwirlPlain},
     {PrepareSource, SwirlStable},
     {PrepareSource, SourceForce},
-    {PrepareNoise, NoiseForce},
-    {PrepareNothing, LinearDragStable},
+    {PrepareRandomVectors, NoiseForce},
+    {PrepareNoParameters, LinearDragStable},
     {PrepareSource, WindDragStable},
-    {PrepareNothing, QuadraticDragStable},
+    {PrepareNoParameters, QuadraticDragStable},
     {PrepareQuadraticSource, QuadraticWindDragStable},
-    {PrepareNothing, AxisDragStable},
-    {PrepareRandom, ExpressionForce},
+    {PrepareNoParameters, AxisDragStable},
+    {PrepareRandomValues, ExpressionForce},
     {PrepareQuadraticSource, AxisWindDragStable},
 };
 

@@ -15,7 +15,6 @@ namespace {
 
 void* Embedded(void* node, int offset) { return RecordBytes(node, offset); }
 const void* Embedded(const void* node, int offset) { return RecordBytes(node, offset); }
-std::uint32_t U32(const void* node, int offset) { return RecordField<std::uint32_t>(node, offset); }
 const std::uint32_t* Program(const void* node) {
   return &RecordField<std::uint32_t>(node, kMotionNodeProgramOffset);
 }
@@ -35,10 +34,8 @@ Float4 RotateByEmitter(const ParticleElementView& e, const void* particle, Float
 
 // --- Movers -----------------------------------------------------------------------------
 
-void PrepareNothing(void*) {}
-void PrepareRandomTable(void*) { EffectNoiseInitValues(0); }
 void PrepareForces(void* node) {
-  const std::uint32_t n = U32(node, 16);
+  const std::uint32_t n = RecordU32(node, 16);
   for (std::uint32_t i = 0; i < n; ++i) {
     if (void* force = RelativeTarget(node, 20 + 4 * static_cast<std::ptrdiff_t>(i))) {
       BindParticleForce(force);
@@ -55,7 +52,7 @@ void PrepareRigid(void* node) {
 void ApplyIntegrator(void* node, const ParticleElementView& e, void* p, float dt) {
   if (!(dt > kParticleEpsilon)) return;
   Float4 force;
-  const std::uint32_t n = U32(node, 16);
+  const std::uint32_t n = RecordU32(node, 16);
   for (std::uint32_t i = 0; i < n; ++i) {
     if (void* f = RelativeTarget(node, 20 + 4 * static_cast<std::ptrdiff_t>(i))) {
       ApplyParticleForce(f, e, p, &force, dt);
@@ -210,7 +207,7 @@ Float4 TurnTerm(const ParticleElementView& e, const void* p, Turn turn, Float4 b
 }
 void FieldGroup(const void* n, const ParticleElementView& e, void* p, Float4* out, Turn turn,
                 bool linked) {
-  const std::uint32_t n1 = U32(n, 16), n2 = U32(n, 20), n3 = U32(n, 24);
+  const std::uint32_t n1 = RecordU32(n, 16), n2 = RecordU32(n, 20), n3 = RecordU32(n, 24);
   const ParticleAttachmentMatrices link = e.Attachment(p);
   const Float4 position = Position(e, p);
   Float4 a;
@@ -236,7 +233,7 @@ void SourceGroup6(void* n, const ParticleElementView& e, void* p, Float4* out) {
   FieldGroup(n, e, p, out, Turn::EmitterAttach, false);
 }
 void SourceLinkedGroup10(void* n, const ParticleElementView& e, void* p, Float4* out) {
-  const std::uint32_t n1 = U32(n, 16), n2 = U32(n, 20);
+  const std::uint32_t n1 = RecordU32(n, 16), n2 = RecordU32(n, 20);
   const ParticleAttachmentMatrices link = e.Attachment(p);
   const Float4 position = Position(e, p);
   Float4 sum;
@@ -254,7 +251,7 @@ void SourceLinkedGroup12(void* n, const ParticleElementView& e, void* p, Float4*
 
 Float4 Slot(const void* n, const ParticleElementView& e, const void* p) {
   Float4 v;
-  ReadParticleVectorSlot(U32(n, 16), &v, WorldPosition(e, p));
+  ReadParticleVectorSlot(RecordU32(n, 16), &v, WorldPosition(e, p));
   return v;
 }
 void SourceSlot13(void* n, const ParticleElementView& e, void* p, Float4* out) {
@@ -297,9 +294,9 @@ constexpr ParticleVectorSlot ParticleVectorSlots[kParticleVectorSlotCount] = {
 const ParticleMoverRow ParticleMoverOps[kParticleMoverKindCount] = {
     {PrepareForces, ApplyIntegrator},
     {PrepareEmbeddedSource, ApplyConstantVelocity},
-    {PrepareRandomTable, ApplyPositionExpression},
-    {PrepareNothing, ApplyStill},
-    {PrepareRandomTable, ApplyVelocityExpression},
+    {PrepareRandomValues, ApplyPositionExpression},
+    {PrepareNoParameters, ApplyStill},
+    {PrepareRandomValues, ApplyVelocityExpression},
     {PrepareInner, ApplyBirthTransformed},
     {PrepareInner, ApplyAttached},
     {PrepareInner, ApplyBirthTransformedAttached},
@@ -310,23 +307,23 @@ const ParticleMoverRow ParticleMoverOps[kParticleMoverKindCount] = {
 };
 
 const ParticleVectorSourceRow ParticleVectorSourceOps[kParticleVectorSourceKindCount] = {
-    {PrepareNothing, SourceField0},
-    {PrepareNothing, SourceField1},
-    {PrepareNothing, SourceField2},
-    {PrepareNothing, SourceField3},
-    {PrepareNothing, SourceGroup4},
-    {PrepareNothing, SourceGroup5},
-    {PrepareNothing, SourceGroup6},
-    {PrepareNothing, SourceField7},
-    {PrepareNothing, SourceField8},
-    {PrepareNothing, SourceField9},
-    {PrepareNothing, SourceLinkedGroup10},
-    {PrepareNothing, SourceLinkedGroup11},
-    {PrepareNothing, SourceLinkedGroup12},
-    {PrepareNothing, SourceSlot13},
-    {PrepareNothing, SourceSlot14},
-    {PrepareNothing, SourceSlot15},
-    {PrepareNothing, SourceSlot16},
+    {PrepareNoParameters, SourceField0},
+    {PrepareNoParameters, SourceField1},
+    {PrepareNoParameters, SourceField2},
+    {PrepareNoParameters, SourceField3},
+    {PrepareNoParameters, SourceGroup4},
+    {PrepareNoParameters, SourceGroup5},
+    {PrepareNoParameters, SourceGroup6},
+    {PrepareNoParameters, SourceField7},
+    {PrepareNoParameters, SourceField8},
+    {PrepareNoParameters, SourceField9},
+    {PrepareNoParameters, SourceLinkedGroup10},
+    {PrepareNoParameters, SourceLinkedGroup11},
+    {PrepareNoParameters, SourceLinkedGroup12},
+    {PrepareNoParameters, SourceSlot13},
+    {PrepareNoParameters, SourceSlot14},
+    {PrepareNoParameters, SourceSlot15},
+    {PrepareNoParameters, SourceSlot16},
     {PrepareInnerSource, SourceSlotPlusInner<SourceSlot13>},
     {PrepareInnerSource, SourceSlotPlusInner<SourceSlot14>},
     {PrepareInnerSource, SourceSlotPlusInner<SourceSlot15>},
@@ -429,7 +426,7 @@ bool VerifyParticleMover(const void* node, const RecordBounds& bounds, std::uint
   switch (static_cast<ParticleMoverKind>(kind)) {
     case ParticleMoverKind::ForceIntegrator: {
       if (size < 20) return false;
-      const std::uint32_t n = U32(node, 16);
+      const std::uint32_t n = RecordU32(node, 16);
       if (n > (size - 20) / 4) return false;
       for (std::uint32_t i = 0; i < n; ++i) {
         bool ok = true;
@@ -474,7 +471,8 @@ bool VerifyParticleVectorSource(const void* node, const RecordBounds& bounds,
   }
   if (kind <= 12) {  // field groups, plain (4..6) and linked (10..12)
     if (size < 28) return false;
-    const std::uint32_t n1 = U32(node, 16), n2 = U32(node, 20), n3 = U32(node, 24);
+    const std::uint32_t n1 = RecordU32(node, 16), n2 = RecordU32(node, 20),
+                        n3 = RecordU32(node, 24);
     if (n3 > (size - 28) / 4 || n1 > n3) return false;
     const bool linked = kind >= 10;
     if (linked && (n2 < n1 || n2 > n3)) return false;
@@ -486,7 +484,7 @@ bool VerifyParticleVectorSource(const void* node, const RecordBounds& bounds,
     }
     return true;
   }
-  if (size < 20 || U32(node, 16) >= kParticleVectorSlotCount) return false;
+  if (size < 20 || RecordU32(node, 16) >= kParticleVectorSlotCount) return false;
   if (kind <= 16) return true;
   const void* inner = EmbeddedRecord(node, kSourceInnerOffset, 12);
   return inner != nullptr && VerifyParticleVectorSource(inner, bounds, particleBytes, depth + 1);

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 
+#include "engine/effect/effect_random.h"
 #include "engine/effect/particle/effect_record.h"
 #include "engine/effect/particle/particle_attributes.h"
 #include "engine/effect/particle/particle_vector.h"
@@ -69,6 +70,17 @@ void SelectParticleMoverRow(void* node, bool hasCallback);
 void ApplyParticleMover(void* node, const ParticleElementView& element, void* particle, float dt);
 void ApplyParticleVectorSource(void* node, const ParticleElementView& element, void* particle,
                                Float4* out);
+// The vector the source embedded at `offset` of the node gives for the particle.
+inline Float4 ParticleVectorSourceAt(void* node, int offset, const ParticleElementView& element,
+                                     void* particle) {
+  Float4 value;
+  ApplyParticleVectorSource(RecordBytes(node, offset), element, particle, &value);
+  return value;
+}
+// Preparations the node tables share: none, and the random generator's value or vector table.
+inline void PrepareNoParameters(void*) {}
+inline void PrepareRandomValues(void*) { EffectNoiseInitValues(0); }
+inline void PrepareRandomVectors(void*) { EffectNoiseInitVectors(0); }
 
 // The external vector slots: reader(out, world position, user data). Every slot reads its
 // own zero vector; nothing replaces them.

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "engine/effect/particle/effect_record.h"
+
 namespace obgl {
 
 struct Float4 {
@@ -28,6 +30,12 @@ struct Float4 {
 };
 
 // Dot product and length over x, y, z only.
+// The four floats of a record field as a vector.
+inline Float4 RecordVector(const void* record, int offset) {
+  return Float4::Load(RecordFloats(record, offset));
+}
+// a / b, or 0 where b vanishes.
+inline float SafeRatio(float a, float b) { return b != 0.0f ? a / b : 0.0f; }
 inline float Dot3(Float4 a, Float4 b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 inline float Length3(Float4 a) { return std::sqrt(Dot3(a, a)); }
 // Cross product of x, y, z; w = 0.

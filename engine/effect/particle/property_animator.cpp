@@ -9,27 +9,22 @@
 #include "engine/effect/particle/expression_verifier.h"
 #include "engine/effect/particle/particle_envelope.h"
 #include "engine/effect/particle/particle_vector.h"
+#include "engine/math/fast_trig.h"
 
 namespace obgl {
 namespace {
 
-constexpr float kTwoPi = 6.2831855f;
-constexpr float kPi = 3.1415927f;
 // Nesting of wrapper animators deeper than this is refused at load.
 constexpr int kMaxAnimatorDepth = 8;
 
 std::uint32_t Kind(const void* a) { return RecordKind(a); }
 std::int32_t Target(const void* a) { return RecordField<std::int32_t>(a, kAnimatorTargetOffset); }
-std::int32_t I32(const void* a, int offset) { return RecordField<std::int32_t>(a, offset); }
 float In(const void* record, std::int32_t offset) { return RecordFloat(record, offset); }
 S_PARTICLE_ENVELOPE& Envelope(void* a) {
   return RecordField<S_PARTICLE_ENVELOPE>(a, kAnimatorEnvelopeOffset);
 }
 const S_PARTICLE_ENVELOPE& Envelope(const void* a) {
   return RecordField<S_PARTICLE_ENVELOPE>(a, kAnimatorEnvelopeOffset);
-}
-const std::uint32_t* Program(const void* a) {
-  return &RecordField<std::uint32_t>(a, kAnimatorProgramOffset);
 }
 void* Inner(void* a) { return RecordBytes(a, kAnimatorInnerOffset); }
 const void* Inner(const void* a) { return RecordBytes(a, kAnimatorInnerOffset); }
@@ -63,7 +58,7 @@ bool ImpulsesActive(const void* a, const void* record) {
   const std::uint32_t count = RecordField<std::uint32_t>(a, kAnimatorKeyCountOffset);
   if (count == 0) return false;
   const float last = RecordFloats(a, kAnimatorKeysOffset)[2 * (count - 1)];
-  return !(last < In(record, I32(a, kAnimatorInputOffset)));
+  return !(last < In(record, RecordI32(a, kAnimatorInputOffset)));
 }
 
 // The byte form of a 0..1 value (kinds 7, 8 and 27), clamped to the byte's range.
@@ -77,10 +72,10 @@ std::uint8_t ToByte(float v) {
 void ApplyTime(void* a, void* record, const void* input, float dt) {
   float& target = RecordFloat(record, Target(a));
   const S_PARTICLE_ENVELOPE& env = Envelope(a);
-  const float t = In(input, I32(a, kAnimatorInputOffset));
+  const float t = In(input, RecordI32(a, kAnimatorInputOffset));
   const std::uint32_t kind = Kind(a);
   const bool perLifetime = kind == 1 || kind == 3 || kind == 10 || kind == 12;
-  const float lifetime = perLifetime ? In(input, I32(a, kAnimatorLifetimeOffset)) : 1.0f;
+  const float lifetime = perLifetime ? In(input, RecordI32(a, kAnimatorLifetimeOffset)) : 1.0f;
   if (perLifetime && lifetime == 0.0f) return;
   const float age = perLifetime ? t / lifetime : t;
   const float step = perLifetime ? dt / lifetime : dt;
@@ -92,15 +87,15 @@ void ApplyTime(void* a, void* record, const void* input, float dt) {
       break;
     case 2:
     case 3:
-      target =
-          EvaluateEnvelopeScaled(env, target, age, In(input, I32(a, kAnimatorBaseOffset)), step);
+      target = EvaluateEnvelopeScaled(env, target, age,
+                                      In(input, RecordI32(a, kAnimatorBaseOffset)), step);
       break;
     case 9:
     case 10:
       target = EvaluateEnvelope(env, target, Loop(age, period), step);
       break;
     default: {  // 11, 12: the envelope over the value relative to the base
-      const float base = In(input, I32(a, kAnimatorBaseOffset));
+      const float base = In(input, RecordI32(a, kAnimatorBaseOffset));
       if (base == 0.0f) return;
       target = EvaluateEnvelope(env, target / base, Loop(age, period), step) * base;
       break;
@@ -115,15 +110,18 @@ void ApplyExpression(const AnimatorEnvironment& env, void* a, void* record, cons
   const std::int32_t t = Target(a);
   switch (Kind(a)) {
     case 4:
-      RecordFloat(record, t) = EvaluateExprScalar(ctx, Program(a), data);
+      RecordFloat(record, t) =
+          EvaluateExprScalar(ctx, RecordProgram(a, kAnimatorProgramOffset), data);
       break;
     case 6:
-      RecordFloat(record, t) += EvaluateExprScalar(ctx, Program(a), data) * dt;
+      RecordFloat(record, t) +=
+          EvaluateExprScalar(ctx, RecordProgram(a, kAnimatorProgramOffset), data) * dt;
       break;
     case 17:
     case 18: {
       Vector4 buffer{};
-      const Vector4* v = EvaluateExprVector(ctx, Program(a), data, &buffer);
+      const Vector4* v =
+          EvaluateExprVector(ctx, RecordProgram(a, kAnimatorProgramOffset), data, &buffer);
       float* out = RecordFloats(record, t);
       const Float4 value{v->x, v->y, v->z, v->w};
       (Kind(a) == 17 ? value : Float4::Load(out) + value * dt).Store(out);
@@ -131,13 +129,15 @@ void ApplyExpression(const AnimatorEnvironment& env, void* a, void* record, cons
     }
     case 19: {
       Matrix44 buffer{};
-      const Matrix44* m = EvaluateExprMatrix(ctx, Program(a), data, &buffer);
+      const Matrix44* m =
+          EvaluateExprMatrix(ctx, RecordProgram(a, kAnimatorProgramOffset), data, &buffer);
       std::memcpy(RecordFloats(record, t), &m->m[0][0], 64);
       break;
     }
     case 20: {
       Matrix44 buffer{};
-      const Matrix44* m = EvaluateExprMatrix(ctx, Program(a), data, &buffer);
+      const Matrix44* m =
+          EvaluateExprMatrix(ctx, RecordProgram(a, kAnimatorProgramOffset), data, &buffer);
       float step[16];
       for (int i = 0; i < 16; ++i) step[i] = (&m->m[0][0])[i] * dt;
       step[0] += 1.0f;
@@ -150,7 +150,8 @@ void ApplyExpression(const AnimatorEnvironment& env, void* a, void* record, cons
     }
     default: {  // 26: the vector turned by the rate matrix without its last diagonal entry
       Matrix44 buffer{};
-      const Matrix44* m = EvaluateExprMatrix(ctx, Program(a), data, &buffer);
+      const Matrix44* m =
+          EvaluateExprMatrix(ctx, RecordProgram(a, kAnimatorProgramOffset), data, &buffer);
       float rate[16];
       std::memcpy(rate, &m->m[0][0], 64);
       rate[15] = 0.0f;
@@ -163,10 +164,10 @@ void ApplyExpression(const AnimatorEnvironment& env, void* a, void* record, cons
 }
 
 void ApplyImpulse(void* a, void* record, const void* input, float dt) {
-  const float age = In(input, I32(a, kAnimatorInputOffset));
+  const float age = In(input, RecordI32(a, kAnimatorInputOffset));
   const std::uint32_t kind = Kind(a);
   float sum = kind == 5 || kind == 14 ? SumKeys(a, age, age + dt) : LoopedKeys(a, age, dt);
-  if (kind == 14 || kind == 16) sum *= In(input, I32(a, kAnimatorImpulseBaseOffset));
+  if (kind == 14 || kind == 16) sum *= In(input, RecordI32(a, kAnimatorImpulseBaseOffset));
   RecordFloat(record, Target(a)) = sum;
 }
 
@@ -190,8 +191,8 @@ void ApplyWrapper(const AnimatorEnvironment& env, void* a, void* record, const v
     case 13: {
       ApplyAnimator(env, inner, record, input, recordBytes, dt);
       float& v = RecordFloat(record, innerTarget);
-      const float turns = v / kTwoPi + 0.5f;
-      v = (turns - std::floor(turns)) * kTwoPi - kPi;
+      const float turns = v / fast_trig_detail::kTwoPi + 0.5f;
+      v = (turns - std::floor(turns)) * fast_trig_detail::kTwoPi - fast_trig_detail::kPi;
       break;
     }
     case 21:
@@ -323,12 +324,14 @@ bool IsAnimatorActive(const void* animator, const void* record) {
   switch (kind) {
     case 0:
     case 2:
-      return IsEnvelopeActive(Envelope(animator), In(record, I32(animator, kAnimatorInputOffset)));
+      return IsEnvelopeActive(Envelope(animator),
+                              In(record, RecordI32(animator, kAnimatorInputOffset)));
     case 1:
     case 3:
-      return IsEnvelopeActive(Envelope(animator),
-                              PerLifetime(In(record, I32(animator, kAnimatorInputOffset)),
-                                          In(record, I32(animator, kAnimatorLifetimeOffset))));
+      return IsEnvelopeActive(
+          Envelope(animator),
+          PerLifetime(In(record, RecordI32(animator, kAnimatorInputOffset)),
+                      In(record, RecordI32(animator, kAnimatorLifetimeOffset))));
     case 5:
     case 14:
       return ImpulsesActive(animator, record);
@@ -375,7 +378,7 @@ bool VerifyPropertyAnimator(const void* animator, const RecordBounds& bounds,
   const std::int32_t target = Target(animator);
   // Wrappers over a sub-record address the record only through their own target.
   if (!FitsRecord(target, TargetBytes(kind), recordBytes)) return false;
-  const auto input = [&](int at) { return FitsRecord(I32(animator, at), 4, recordBytes); };
+  const auto input = [&](int at) { return FitsRecord(RecordI32(animator, at), 4, recordBytes); };
   switch (AnimatorFamilyOf(kind)) {
     case AnimatorFamily::Time: {
       if (size < kAnimatorEnvelopeOffset + sizeof(S_PARTICLE_ENVELOPE)) return false;
@@ -390,8 +393,8 @@ bool VerifyPropertyAnimator(const void* animator, const RecordBounds& bounds,
       const EExprGroup group = kind == 4 || kind == 6     ? EExprGroup::Scalar
                                : kind == 17 || kind == 18 ? EExprGroup::Vector
                                                           : EExprGroup::Matrix;
-      return VerifyExprProgram(group, Program(animator), (size - kAnimatorProgramOffset) / 4,
-                               recordBytes, nullptr);
+      return VerifyExprProgram(group, RecordProgram(animator, kAnimatorProgramOffset),
+                               (size - kAnimatorProgramOffset) / 4, recordBytes, nullptr);
     }
     case AnimatorFamily::Impulse: {
       if (size < kAnimatorKeysOffset || !input(kAnimatorInputOffset)) return false;

@@ -22,21 +22,10 @@ constexpr int kTorqueForceCountOffset = 32;
 constexpr int kTorqueForcesOffset = 36;
 constexpr int kTorqueNestedOffset = 20;
 
-std::uint32_t U32(const void* n, int offset) { return RecordField<std::uint32_t>(n, offset); }
-std::int32_t I32(const void* n, int offset) { return RecordField<std::int32_t>(n, offset); }
 std::uint8_t Byte(const void* n, int offset) { return RecordField<std::uint8_t>(n, offset); }
-Float4 Vec(const void* n, int offset) { return Float4::Load(RecordFloats(n, offset)); }
 Float4 Vec3(const void* n, int offset) {
   const float* p = RecordFloats(n, offset);
   return {p[0], p[1], p[2], 0.0f};
-}
-const std::uint32_t* Program(const void* n) {
-  return &RecordField<std::uint32_t>(n, kMotionNodeProgramOffset);
-}
-Float4 Source(void* n, int offset, const ParticleElementView& e, void* p) {
-  Float4 v;
-  ApplyParticleVectorSource(RecordBytes(n, offset), e, p, &v);
-  return v;
 }
 float* Own(const ParticleElementView& e, void* p) { return e.Floats(p, ParticleAttrMatrix); }
 float* World(const ParticleElementView& e, void* p) { return e.Floats(p, ParticleAttrWorldMatrix); }
@@ -68,9 +57,8 @@ void Multiply3(float* out, const float* a, const float* b) {
 
 // --- Motion kinds -----------------------------------------------------------------------
 
-void PrepareNothing(void*) {}
 void PrepareTorques(void* n) {
-  const std::uint32_t count = U32(n, 16);
+  const std::uint32_t count = RecordU32(n, 16);
   for (std::uint32_t i = 0; i < count; ++i) {
     if (void* t = RelativeTarget(n, 20 + 4 * static_cast<std::ptrdiff_t>(i)))
       BindRigidTorqueNode(t);
@@ -78,7 +66,6 @@ void PrepareTorques(void* n) {
 }
 void PrepareValueSource(void* n) { BindParticleVectorSource(RecordBytes(n, kValueSourceOffset)); }
 void PrepareAxisSource(void* n) { BindParticleVectorSource(RecordBytes(n, kAxisSourceOffset)); }
-void PrepareRandom(void*) { EffectNoiseInitValues(0); }
 void PrepareChild(void* n) { BindRigidMotionNode(RecordBytes(n, kChildOffset)); }
 void RunChild(void* n, const ParticleElementView& e, void* p, float dt) {
   ApplyRigidMotionNode(RecordBytes(n, kChildOffset), e, p, dt);
@@ -129,7 +116,7 @@ Float4 RowTimes33(Float4 v, const float m[9]) {
 template <bool kVariantB>
 void Integrate(void* n, const ParticleElementView& e, void* p, float dt) {
   Float4 tau;
-  const std::uint32_t count = U32(n, 16);
+  const std::uint32_t count = RecordU32(n, 16);
   for (std::uint32_t i = 0; i < count; ++i) {
     if (void* t = RelativeTarget(n, 20 + 4 * static_cast<std::ptrdiff_t>(i))) {
       ApplyRigidTorqueNode(t, e, p, &tau, dt);
@@ -176,19 +163,19 @@ void Integrate(void* n, const ParticleElementView& e, void* p, float dt) {
 
 // The particle value a source is scaled by, 1 without one.
 float ValueOrOne(const void* n, const void* p) {
-  const std::int32_t offset = I32(n, 16);
+  const std::int32_t offset = RecordI32(n, 16);
   return offset >= 0 ? RecordFloat(p, offset) : 1.0f;
 }
 void SpinBySource(void* n, const ParticleElementView& e, void* p, float dt) {
-  const Float4 t = Source(n, kValueSourceOffset, e, p) * (ValueOrOne(n, p) * dt);
+  const Float4 t = ParticleVectorSourceAt(n, kValueSourceOffset, e, p) * (ValueOrOne(n, p) * dt);
   RotateByAngularVelocity(Own(e, p), t, dt);
 }
 void SpinBySourceRate(void* n, const ParticleElementView& e, void* p, float dt) {
-  const Float4 t = Source(n, kValueSourceOffset, e, p) * ValueOrOne(n, p);
+  const Float4 t = ParticleVectorSourceAt(n, kValueSourceOffset, e, p) * ValueOrOne(n, p);
   RotateByAngularVelocity(Own(e, p), t, dt);
 }
 void AlignAxis(void* n, const ParticleElementView& e, void* p, float) {
-  const Float4 v = Source(n, kAxisSourceOffset, e, p);
+  const Float4 v = ParticleVectorSourceAt(n, kAxisSourceOffset, e, p);
   const float v2 = Dot3(v, v);
   if (v2 <= kParticleEpsilon) return;
   const Float4 dir = v * (1.0f / std::sqrt(v2));
@@ -200,7 +187,7 @@ void AlignAxis(void* n, const ParticleElementView& e, void* p, float) {
   TurnRows(Own(e, p), 4, Normalized3(axis), std::sqrt(std::fmax(1.0f - c * c, 0.0f)), c);
 }
 void AlignAxisInOwnFrame(void* n, const ParticleElementView& e, void* p, float) {
-  const Float4 v = Source(n, kAxisSourceOffset, e, p);
+  const Float4 v = ParticleVectorSourceAt(n, kAxisSourceOffset, e, p);
   const float v2 = Dot3(v, v);
   if (v2 <= kParticleEpsilon) return;
   const Float4 dir = v * (1.0f / std::sqrt(v2));
@@ -212,12 +199,14 @@ void AlignAxisInOwnFrame(void* n, const ParticleElementView& e, void* p, float) 
 }
 void SpinByExpression(void* n, const ParticleElementView& e, void* p, float dt) {
   Vector4 buffer{};
-  const Vector4* v = EvaluateExprVector(*e.expr, Program(n), e.Block(p), &buffer);
+  const Vector4* v =
+      EvaluateExprVector(*e.expr, RecordProgram(n, kMotionNodeProgramOffset), e.Block(p), &buffer);
   RotateByAngularVelocity(Own(e, p), {v->x, v->y, v->z, v->w}, dt);
 }
 void OrientByExpression(void* n, const ParticleElementView& e, void* p, float) {
   Matrix44 buffer{};
-  const Matrix44* m = EvaluateExprMatrix(*e.expr, Program(n), e.Block(p), &buffer);
+  const Matrix44* m =
+      EvaluateExprMatrix(*e.expr, RecordProgram(n, kMotionNodeProgramOffset), e.Block(p), &buffer);
   std::memcpy(Own(e, p), &m->m[0][0], 48);
 }
 
@@ -342,9 +331,8 @@ void PrepareTorqueSource(void* n) { BindParticleVectorSource(RecordBytes(n, kTor
 void PrepareTorqueSecondSource(void* n) {
   BindParticleVectorSource(RecordBytes(n, kTorqueSecondSourceOffset));
 }
-void PrepareNoise(void*) { EffectNoiseInitVectors(0); }
 void PrepareChildForces(void* n) {
-  const std::uint32_t count = U32(n, kTorqueForceCountOffset);
+  const std::uint32_t count = RecordU32(n, kTorqueForceCountOffset);
   for (std::uint32_t i = 0; i < count; ++i) {
     if (void* f = RelativeTarget(n, kTorqueForcesOffset + 4 * static_cast<std::ptrdiff_t>(i))) {
       BindParticleForce(f);
@@ -354,10 +342,10 @@ void PrepareChildForces(void* n) {
 void PrepareNested(void* n) { BindRigidTorqueNode(RecordBytes(n, kTorqueNestedOffset)); }
 
 void TorqueConstant(void* n, const ParticleElementView&, void*, Float4* a, float) {
-  *a += Vec(n, 16);
+  *a += RecordVector(n, 16);
 }
 void TorqueLocal(void* n, const ParticleElementView& e, void* p, Float4* a, float) {
-  const Float4 k = Vec(n, 16);
+  const Float4 k = RecordVector(n, 16);
   AddXyz(a, LocalToWorld(e, p, k));
   a->w += k.w;
 }
@@ -366,7 +354,7 @@ Float4 Scaled(Float4 local, Float4 k) {
   return {local.x * k.x, local.y * k.y, local.z * k.z, 0.0f};
 }
 void TorqueDamping(void* n, const ParticleElementView& e, void* p, Float4* a, float) {
-  const Float4 k = Vec(n, 16);
+  const Float4 k = RecordVector(n, 16);
   const Float4 w = Angular(e, p);
   const Float4 d = LocalToWorld(e, p, Scaled(WorldToLocal(e, p, w), k));
   a->x -= d.x;
@@ -375,20 +363,21 @@ void TorqueDamping(void* n, const ParticleElementView& e, void* p, Float4* a, fl
   a->w -= k.w * w.w;
 }
 void TorqueSource(void* n, const ParticleElementView& e, void* p, Float4* a, float) {
-  *a += Source(n, kTorqueSourceOffset, e, p);
+  *a += ParticleVectorSourceAt(n, kTorqueSourceOffset, e, p);
 }
 void TorqueSpring(void* n, const ParticleElementView& e, void* p, Float4* a, float) {
-  const Float4 k = Vec(n, 16);
-  const Float4 target = Source(n, kTorqueSecondSourceOffset, e, p);
+  const Float4 k = RecordVector(n, 16);
+  const Float4 target = ParticleVectorSourceAt(n, kTorqueSecondSourceOffset, e, p);
   const Float4 w = Angular(e, p);
   AddXyz(a, LocalToWorld(e, p, Scaled(WorldToLocal(e, p, target - w), k)));
   a->w += k.w * (target.w - w.w);
 }
 void TorqueLever(void* n, const ParticleElementView& e, void* p, Float4* a, float) {
-  AddXyz(a, Cross3(Vec(n, 16), Source(n, kTorqueSecondSourceOffset, e, p)));
+  AddXyz(a,
+         Cross3(RecordVector(n, 16), ParticleVectorSourceAt(n, kTorqueSecondSourceOffset, e, p)));
 }
 void TorqueLocalSource(void* n, const ParticleElementView& e, void* p, Float4* a, float) {
-  const Float4 s = Source(n, kTorqueSourceOffset, e, p);
+  const Float4 s = ParticleVectorSourceAt(n, kTorqueSourceOffset, e, p);
   AddXyz(a, LocalToWorld(e, p, s));
   a->w += s.w;
 }
@@ -397,17 +386,18 @@ void TorqueNoise(void* n, const ParticleElementView& e, void* p, Float4* a, floa
   const auto seed = static_cast<std::int32_t>(
       EffectPermutation(static_cast<std::int32_t>(e.PoolIndex(p) & 255u)));
   Vector4 v{};
-  EffectVectorFbm1(&v, t, I32(n, 16), seed);
+  EffectVectorFbm1(&v, t, RecordI32(n, 16), seed);
   *a += Float4{v.x, v.y, v.z, v.w} * RecordFloat(n, 24);
 }
 void TorqueExpression(void* n, const ParticleElementView& e, void* p, Float4* a, float) {
   Vector4 buffer{};
-  const Vector4* v = EvaluateExprVector(*e.expr, Program(n), e.Block(p), &buffer);
+  const Vector4* v =
+      EvaluateExprVector(*e.expr, RecordProgram(n, kMotionNodeProgramOffset), e.Block(p), &buffer);
   *a += Float4{v->x, v->y, v->z, v->w};
 }
 void TorqueFromForces(void* n, const ParticleElementView& e, void* p, Float4* a, float dt) {
   Float4 force;
-  const std::uint32_t count = U32(n, kTorqueForceCountOffset);
+  const std::uint32_t count = RecordU32(n, kTorqueForceCountOffset);
   for (std::uint32_t i = 0; i < count; ++i) {
     if (void* f = RelativeTarget(n, kTorqueForcesOffset + 4 * static_cast<std::ptrdiff_t>(i))) {
       ApplyParticleForce(f, e, p, &force, dt);
@@ -418,23 +408,24 @@ void TorqueFromForces(void* n, const ParticleElementView& e, void* p, Float4* a,
 void TorqueScaledNested(void* n, const ParticleElementView& e, void* p, Float4* a, float dt) {
   Float4 nested;
   ApplyRigidTorqueNode(RecordBytes(n, kTorqueNestedOffset), e, p, &nested, dt);
-  *a += nested * RecordFloat(p, I32(n, 16));
+  *a += nested * RecordFloat(p, RecordI32(n, 16));
 }
 void TorqueLocalLever(void* n, const ParticleElementView& e, void* p, Float4* a, float) {
-  AddXyz(a, Cross3(LocalToWorld(e, p, Vec3(n, 16)), Source(n, kTorqueSecondSourceOffset, e, p)));
+  AddXyz(a, Cross3(LocalToWorld(e, p, Vec3(n, 16)),
+                   ParticleVectorSourceAt(n, kTorqueSecondSourceOffset, e, p)));
 }
 
 }  // namespace
 
 const RigidMotionRow RigidMotionOps[kRigidMotionKindCount] = {
-    {PrepareNothing, MotionNothing},
+    {PrepareNoParameters, MotionNothing},
     {PrepareTorques, Integrate<false>},
     {PrepareValueSource, SpinBySource},
     {PrepareAxisSource, AlignAxis},
-    {PrepareRandom, SpinByExpression},
-    {PrepareRandom, OrientByExpression},
-    {PrepareNothing, TurnRowTowardVelocity},
-    {PrepareNothing, VelocityFrame},
+    {PrepareRandomValues, SpinByExpression},
+    {PrepareRandomValues, OrientByExpression},
+    {PrepareNoParameters, TurnRowTowardVelocity},
+    {PrepareNoParameters, VelocityFrame},
     {PrepareChild, WorldFromBirth},
     {PrepareChild, WorldFromAttachment},
     {PrepareChild, WorldFromBirthAndAttachment},
@@ -449,11 +440,11 @@ const RigidMotionRow RigidMotionOps[kRigidMotionKindCount] = {
 };
 
 const RigidTorqueRow RigidTorqueOps[kRigidTorqueKindCount] = {
-    {PrepareNothing, TorqueConstant},          {PrepareNothing, TorqueLocal},
-    {PrepareNothing, TorqueDamping},           {PrepareTorqueSource, TorqueSource},
+    {PrepareNoParameters, TorqueConstant},     {PrepareNoParameters, TorqueLocal},
+    {PrepareNoParameters, TorqueDamping},      {PrepareTorqueSource, TorqueSource},
     {PrepareTorqueSecondSource, TorqueSpring}, {PrepareTorqueSecondSource, TorqueLever},
-    {PrepareTorqueSource, TorqueLocalSource},  {PrepareNoise, TorqueNoise},
-    {PrepareRandom, TorqueExpression},         {PrepareChildForces, TorqueFromForces},
+    {PrepareTorqueSource, TorqueLocalSource},  {PrepareRandomVectors, TorqueNoise},
+    {PrepareRandomValues, TorqueExpression},   {PrepareChildForces, TorqueFromForces},
     {PrepareNested, TorqueScaledNested},       {PrepareTorqueSecondSource, TorqueLocalLever},
 };
 
@@ -514,8 +505,8 @@ bool SourceAt(const void* node, int offset, const RecordBounds& bounds, std::uin
 bool ProgramAt(const void* node, EExprGroup group, std::uint32_t particleBytes) {
   const std::uint32_t size = RecordSize(node);
   return size > kMotionNodeProgramOffset &&
-         VerifyExprProgram(group, Program(node), (size - kMotionNodeProgramOffset) / 4,
-                           particleBytes, nullptr);
+         VerifyExprProgram(group, RecordProgram(node, kMotionNodeProgramOffset),
+                           (size - kMotionNodeProgramOffset) / 4, particleBytes, nullptr);
 }
 bool ParticleFloatAt(std::int32_t offset, std::uint32_t particleBytes) {
   return offset >= 0 && static_cast<std::uint64_t>(offset) + 4 <= particleBytes;
@@ -524,7 +515,7 @@ template <typename Verify>
 bool LinksAt(const void* node, int countOffset, const RecordBounds& bounds, Verify verify) {
   const std::uint32_t size = RecordSize(node);
   if (size < static_cast<std::uint32_t>(countOffset) + 4) return false;
-  const std::uint32_t count = U32(node, countOffset);
+  const std::uint32_t count = RecordU32(node, countOffset);
   if (count > (size - static_cast<std::uint32_t>(countOffset) - 4) / 4) return false;
   for (std::uint32_t i = 0; i < count; ++i) {
     bool ok = true;
@@ -552,7 +543,7 @@ bool VerifyRigidMotionNode(const void* node, const RecordBounds& bounds,
       });
     case 2:
     case 14: {
-      const std::int32_t value = I32(node, 16);
+      const std::int32_t value = RecordI32(node, 16);
       if (value != -1 && !ParticleFloatAt(value, particleBytes)) return false;
       return SourceAt(node, kValueSourceOffset, bounds, particleBytes, depth);
     }
@@ -601,7 +592,7 @@ bool VerifyRigidTorqueNode(const void* node, const RecordBounds& bounds,
                return VerifyParticleForce(f, bounds, particleBytes, depth + 1);
              });
     default:  // 10
-      return ParticleFloatAt(I32(node, 16), particleBytes) &&
+      return ParticleFloatAt(RecordI32(node, 16), particleBytes) &&
              EmbeddedFits(node, kTorqueNestedOffset, 16) &&
              VerifyRigidTorqueNode(RecordBytes(node, kTorqueNestedOffset), bounds, particleBytes,
                                    depth + 1);
