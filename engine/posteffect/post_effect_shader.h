@@ -85,6 +85,10 @@ struct S_POST_EFFECT_ANNOTATION_DESC {
   const uint8_t* data = nullptr;  // 48 bytes
 };
 
+// (register set << 12) | register index of a constant of the shader's table, or 0xFFFF when
+// the table does not describe exactly one constant for the handle.
+uint16_t GetShaderConstantRegister(const CDX9ShaderConstTable* shader, gfx9::D3DXHANDLE constant);
+
 class CPostEffectShader final : public CResource {
  public:
   static constexpr uint32_t kMaxTargets = 4;
@@ -202,7 +206,7 @@ class CPostEffectShader final : public CResource {
   S_POST_EFFECT_FILE_HEADER header_{};
   S_POST_EFFECT_TABLES tables_;
   S_POST_EFFECT_PASS* passes_ = nullptr;
-  const S_DX9_GD_TEX_RECORD** texturePointers_ = nullptr;
+  S_DX9_GD_TEX_RECORD** texturePointers_ = nullptr;
 
   CDX9Texture* targets_[kMaxTargets] = {};
   uint32_t targetCount_ = 0;

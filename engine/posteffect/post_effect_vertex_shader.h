@@ -15,6 +15,7 @@
 namespace obgl {
 
 class CDX9GraphicsDevice;
+struct S_POST_EFFECT_VS_BANKS;
 
 // Allocation tag of every post-effect object.
 inline constexpr S_ALLOCATION_TAG kPostEffectObjectTag{25, 0};
@@ -74,6 +75,15 @@ class CPostEffectVertexShader : public CResource {
   uint32_t vertexCount_ = kPostEffectQuadVertices;
   gfx9::D3DXHANDLE posOffset_ = nullptr;
   gfx9::D3DXHANDLE texParamHandle_ = nullptr;
+
+ private:
+  friend struct S_POST_EFFECT_VS_BANKS;
+  friend CPostEffectVertexShader* CreatePostEffectVertexShader(S_POST_EFFECT_VS_BANKS&, uint32_t,
+                                                               uint32_t, const uint32_t*, size_t,
+                                                               CDX9GraphicsDevice*,
+                                                               IMemoryAllocator*);
+  // The bank entry that names this built-in shader; it is cleared when the shader goes.
+  CPostEffectVertexShader** bankSlot_ = nullptr;
 };
 
 // N taps in M = (N + 1) / 2 float4 registers of "g_vUVOffsetSampling".
@@ -126,7 +136,8 @@ class CPostEffectVertexShaderUser final : public CPostEffectVertexShader {
 };
 
 // What the post-effect system shares between effects: the screen quad and two banks of the
-// nine built-in shaders (bank A kind 4, bank B kinds 0..3).
+// nine built-in shaders (bank A kind 4, bank B kinds 0..3). The banks only name the shaders
+// the effects' passes hold: a shader leaves its bank entry when its last pass releases it.
 struct S_POST_EFFECT_VS_BANKS {
   CPostEffectVertexShader* bankA[kPostEffectBuiltInSlots] = {};
   CPostEffectVertexShader* bankB[kPostEffectBuiltInSlots] = {};
@@ -143,7 +154,7 @@ struct S_POST_EFFECT_VS_BANKS {
 };
 
 // Slot 256: a new user shader each time. Slot 0..8: the bank entry for the kind with one more
-// reference, or a new one of that slot's class stored in the bank. Null for any other slot,
+// reference, or a new one of that slot's class named in the bank. Null for any other slot,
 // a kind above 4 or when the program cannot be made. The result carries one reference for
 // the caller.
 CPostEffectVertexShader* CreatePostEffectVertexShader(S_POST_EFFECT_VS_BANKS& banks, uint32_t kind,
