@@ -17,10 +17,6 @@ namespace obgl {
 
 namespace {
 
-constexpr uint32_t kFloat1Type = 21;
-constexpr uint32_t kClearAllColour = 15;
-// Additive blending, one and one.
-constexpr uint32_t kAddBlend = 0x111100;
 
 // Weight-texture formats as the device makes them for the processor to write.
 constexpr struct {
@@ -44,7 +40,7 @@ bool ReadFloats(const S_POST_EFFECT_VALUE* value, float* out, uint32_t count) {
 bool ReadFloatBySemantic(const CPostEffectParamContainer* container, const char* semantic,
                          float& out) {
   const S_POST_EFFECT_VALUE* value = container->GetValueBySemantic(semantic);
-  return value != nullptr && value->type == kFloat1Type && ReadFloats(value, &out, 1);
+  return value != nullptr && value->type == kPostEffectTypeFloat && ReadFloats(value, &out, 1);
 }
 
 // The render-target texture index of a pass (kPostEffectNoIndex16 when it names none).
@@ -379,12 +375,12 @@ bool CPostEffectFunctorMGF::RunWithGroup(const Group& group, CPostEffectParamCon
 
 bool CPostEffectFunctorMGF::Composite(CDX9GraphicsDevice* device) {
   CDX9Surface* surface = composite_ != nullptr ? composite_->LevelSurface(0) : nullptr;
-  if (surface == nullptr || !device->PushColourTargets(&surface, 1, true, kClearAllColour, 0))
+  if (surface == nullptr || !device->PushColourTargets(&surface, 1, true, kPostEffectClearAllColour, 0))
     return false;
   const bool drawing = device->Begin2D();
   if (drawing) {
     device->SetAlphaBlendEnable(0, true);
-    device->SetBlendMode(kAddBlend);
+    device->SetBlendMode(kPostEffectAddBlend);
     device->SetAlphaTestEnable(false);
     const float width = float(composite_->Record().width);
     const float height = float(composite_->Record().height);

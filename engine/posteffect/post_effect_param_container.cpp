@@ -18,9 +18,9 @@ namespace {
 
 constexpr size_t kNodeAlign = alignof(S_POST_EFFECT_VALUE);
 
-constexpr size_t AlignUp(size_t bytes, size_t align) { return (bytes + align - 1) / align * align; }
+constexpr size_t ContainerAlignUp(size_t bytes, size_t align) { return (bytes + align - 1) / align * align; }
 
-size_t ContainerBytes() { return AlignUp(sizeof(CPostEffectParamContainer), kNodeAlign); }
+size_t ContainerBytes() { return ContainerAlignUp(sizeof(CPostEffectParamContainer), kNodeAlign); }
 
 uint32_t CountKind(const S_POST_EFFECT_TABLES& tables, PostEffectTextureKind kind) {
   uint32_t count = 0;
@@ -32,13 +32,13 @@ uint32_t CountKind(const S_POST_EFFECT_TABLES& tables, PostEffectTextureKind kin
 }  // namespace
 
 size_t CPostEffectParamContainer::NodeBytes(uint32_t valueBytes) {
-  return AlignUp(sizeof(S_POST_EFFECT_VALUE) + valueBytes + sizeof(void*), kNodeAlign);
+  return ContainerAlignUp(sizeof(S_POST_EFFECT_VALUE) + valueBytes + sizeof(void*), kNodeAlign);
 }
 
 CPostEffectParamContainer* CPostEffectParamContainer::Create(IMemoryAllocator* allocator,
                                                              CPostEffect* effect, size_t size) {
   if (allocator == nullptr || effect == nullptr) return nullptr;
-  size = AlignUp(size, kNodeAlign);
+  size = ContainerAlignUp(size, kNodeAlign);
   void* memory = allocator->AllocateZeroed(ContainerBytes() + size, kPostEffectObjectTag);
   if (memory == nullptr) return nullptr;
   auto* storage = static_cast<uint8_t*>(memory) + ContainerBytes();
@@ -92,7 +92,7 @@ bool CPostEffectParamContainer::Rebind(CPostEffect* effect, size_t capacity, CDX
   // The owned-texture bindings sit at the end of the storage; the values take the rest.
   ReleaseOwnedTextures();
   bindingCount_ = CountKind(tables, PostEffectTextureKind::PerContainer);
-  const size_t bindingBytes = AlignUp(bindingCount_ * sizeof(OwnedTexture), kNodeAlign);
+  const size_t bindingBytes = ContainerAlignUp(bindingCount_ * sizeof(OwnedTexture), kNodeAlign);
   if (bindingBytes > storageBytes_) {
     bindingCount_ = 0;
     return false;
