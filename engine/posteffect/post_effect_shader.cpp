@@ -15,13 +15,13 @@ namespace obgl {
 
 namespace {
 
-constexpr size_t kAlign = 8;
-constexpr size_t AlignUp(size_t n) { return (n + kAlign - 1) & ~(kAlign - 1); }
-constexpr uint32_t kOldMaskBytes = 8;
-constexpr uint32_t kMaskBytes = sizeof(S_POST_EFFECT_PASS_MASK);
-constexpr int32_t kTriangleStrip = 4;
-constexpr uint32_t kExternalKind = static_cast<uint32_t>(PostEffectTextureKind::External);
-constexpr uint32_t kClearAllTargets = 15;
+constexpr size_t kBodyAlign = 8;
+constexpr size_t AlignUp(size_t n) { return (n + kBodyAlign - 1) & ~(kBodyAlign - 1); }
+constexpr uint32_t kOldPassMaskBytes = 8;
+constexpr uint32_t kPassMaskBytes = sizeof(S_POST_EFFECT_PASS_MASK);
+constexpr int32_t kPassTriangleStrip = 4;
+constexpr uint32_t kExternalTextureKind = static_cast<uint32_t>(PostEffectTextureKind::External);
+constexpr uint32_t kPassClearAllTargets = 15;
 constexpr uint32_t kFirstIntType = 42;
 constexpr uint32_t kFirstBoolType = 63;
 constexpr uint32_t kFirstPlainType = 84;
@@ -129,7 +129,7 @@ bool CPostEffectShader::Load(IInputStream& stream) {
 
   const S_POST_EFFECT_FILE_HEADER& h = header_;
   const uint64_t techniques = h.techniqueCount;
-  const uint64_t fileMask = old ? kOldMaskBytes : kMaskBytes;
+  const uint64_t fileMask = old ? kOldPassMaskBytes : kPassMaskBytes;
   enum Table {
     kStrings,
     kParameters,
@@ -171,7 +171,7 @@ bool CPostEffectShader::Load(IInputStream& stream) {
     fileTotal += plan[i].fileBytes;
     uint64_t bytes = plan[i].fileBytes;
     if (i == kStrings) bytes += 1;
-    if (old && (i == kParameterMasks || i == kSamplerMasks)) bytes = bytes / fileMask * kMaskBytes;
+    if (old && (i == kParameterMasks || i == kSamplerMasks)) bytes = bytes / fileMask * kPassMaskBytes;
     plan[i].blockOffset = blockTotal;
     plan[i].blockBytes = static_cast<size_t>(bytes);
     blockTotal += AlignUp(static_cast<size_t>(bytes));
@@ -183,10 +183,10 @@ bool CPostEffectShader::Load(IInputStream& stream) {
   for (int i = 0; i < kTableCount; ++i) {
     uint8_t* at = body_ + plan[i].blockOffset;
     if (old && (i == kParameterMasks || i == kSamplerMasks)) {
-      const uint64_t entries = plan[i].fileBytes / kOldMaskBytes;
+      const uint64_t entries = plan[i].fileBytes / kOldPassMaskBytes;
       for (uint64_t e = 0; e < entries; ++e) {
         // Flag byte, three unread bytes and mask word 0; words 1 and 2 stay 0.
-        if (!ReadExactly(stream, at + e * kMaskBytes, kOldMaskBytes)) return false;
+        if (!ReadExactly(stream, at + e * kPassMaskBytes, kOldPassMaskBytes)) return false;
       }
     } else if (!ReadExactly(stream, at, plan[i].fileBytes)) {
       return false;
@@ -252,9 +252,9 @@ bool CPostEffectShader::ValidateTables() const {
   }
   for (uint32_t i = 0; i < t.textureCount; ++i) {
     const S_POST_EFFECT_TEXTURE& e = t.textures[i];
-    if (e.kind > kExternalKind) return false;
+    if (e.kind > kExternalTextureKind) return false;
     // Every created texture takes its size and format from a descriptor.
-    if (e.kind != kExternalKind && e.descriptor >= t.descriptorCount) return false;
+    if (e.kind != kExternalTextureKind && e.descriptor >= t.descriptorCount) return false;
     if (!IndexOrNone16(e.descriptor, t.descriptorCount)) return false;
   }
   for (uint32_t i = 0; i < t.samplerCount; ++i) {
@@ -664,7 +664,7 @@ bool CPostEffectShader::BeginPass(CPostEffectFunctor* functor, uint32_t techniqu
     S_POST_EFFECT_PASS_RECORD* record = const_cast<S_POST_EFFECT_PASS_RECORD*>(TargetRecord(index));
     const bool clear = clearAllowed && record && record->clear;
     if (!device_->PushColourTargets(surfaces, static_cast<int32_t>(count), true,
-                                    clear ? kClearAllTargets : 0,
+                                    clear ? kPassClearAllTargets : 0,
                                     record ? record->clearColour : 0)) {
       ReleaseTargets();
       return false;
@@ -753,7 +753,7 @@ void CPostEffectShader::SetParameters(CPostEffectParamContainer* container) {
 bool CPostEffectShader::SetTextures(CPostEffectTextureList* list) {
   bool all = true;
   for (uint32_t i = 0; i < tables_.textureCount; ++i) {
-    if (tables_.textures[i].kind == kExternalKind) continue;
+    if (tables_.textures[i].kind == kExternalTextureKind) continue;
     CDX9Texture* texture = list ? list->Find(i) : nullptr;
     if (texture) {
       texturePointers_[i] = &texture->Record();
@@ -882,7 +882,7 @@ void CPostEffectShader::CommitPass() {
         tables_.samplerStates[tables_.samplers[binding.sampler].state];
     if (state.texture >= tables_.textureCount || !texturePointers_[state.texture]) continue;
     S_DX9_GD_TEX_RECORD* record = texturePointers_[state.texture];
-    if (tables_.textures[state.texture].kind != kExternalKind) {
+    if (tables_.textures[state.texture].kind != kExternalTextureKind) {
       S_DX9_GD_TEX_SAMPLER& s = record->sampler;
       s.address =
           static_cast<uint16_t>((s.address & 0xF000u) | (state.b & 15u) | (state.a & 15u) << 4);
@@ -896,7 +896,7 @@ void CPostEffectShader::CommitPass() {
 void CPostEffectShader::DrawPass() {
   const S_POST_EFFECT_PASS* pass = OpenPass();
   if (!pass || !pass->vertexShader) return;
-  device_->DrawPrimitive(kTriangleStrip, 0,
+  device_->DrawPrimitive(kPassTriangleStrip, 0,
                          static_cast<int32_t>(pass->vertexShader->VertexCount()));
 }
 

@@ -22,7 +22,6 @@ constexpr S_VERTEX_ELEMENT kQuadElements[] = {
     {0, 16, 1, 0, 5, 0},
 };
 constexpr int32_t kQuadStride = sizeof(S_POST_EFFECT_QUAD_VERTEX);
-constexpr int32_t kTriangleStrip = 4;
 
 // Makes one built-in or user shader in memory from the allocator.
 template <class T>
