@@ -18,7 +18,9 @@ namespace {
 
 constexpr size_t kEffectBlockAlign = alignof(std::max_align_t);
 
-constexpr size_t BlockAligned(size_t bytes) { return (bytes + kEffectBlockAlign - 1) / kEffectBlockAlign * kEffectBlockAlign; }
+constexpr size_t BlockAligned(size_t bytes) {
+  return (bytes + kEffectBlockAlign - 1) / kEffectBlockAlign * kEffectBlockAlign;
+}
 
 // The pass's functor type name, or null for a pass without one.
 const char* FunctorName(const S_POST_EFFECT_TABLES& tables, uint32_t pass) {
@@ -84,13 +86,14 @@ struct SavedDeviceState {
 // ---- technique --------------------------------------------------------------------------
 
 size_t CPostEffectTechnique::BlockSize(uint32_t passCount) {
-  return BlockAligned(sizeof(CPostEffectTechnique)) + BlockAligned(passCount * sizeof(CPostEffectFunctor*));
+  return BlockAligned(sizeof(CPostEffectTechnique)) +
+         BlockAligned(passCount * sizeof(CPostEffectFunctor*));
 }
 
 CPostEffectTechnique* CPostEffectTechnique::Construct(void* memory, uint32_t index,
                                                       uint32_t passCount) {
-  auto* functors = reinterpret_cast<CPostEffectFunctor**>(static_cast<uint8_t*>(memory) +
-                                                          BlockAligned(sizeof(CPostEffectTechnique)));
+  auto* functors = reinterpret_cast<CPostEffectFunctor**>(
+      static_cast<uint8_t*>(memory) + BlockAligned(sizeof(CPostEffectTechnique)));
   for (uint32_t i = 0; i < passCount; ++i) functors[i] = nullptr;
   auto* technique = new (memory) CPostEffectTechnique(index, passCount, functors);
   technique->SetRefCount(1);
@@ -129,7 +132,8 @@ bool CPostEffectTechnique::Run(CPostEffectParamContainer* container, CDX9Graphic
 // ---- effect -----------------------------------------------------------------------------
 
 CPostEffect* CPostEffect::Create(IMemoryAllocator* allocator, CDX9GraphicsDevice* device,
-                                 IInputStream& stream, const S_POST_EFFECT_SCREEN_SIZE* screenSize) {
+                                 IInputStream& stream,
+                                 const S_POST_EFFECT_SCREEN_SIZE* screenSize) {
   CPostEffectSystem* system = CPostEffectSystem::Get();
   if (allocator == nullptr || device == nullptr || system == nullptr) return nullptr;
   CPostEffectShader* shader = CPostEffectShader::Create(allocator, device, stream);
@@ -234,8 +238,7 @@ bool CPostEffect::Render(CDX9Texture* inputScene, int32_t technique,
       textureList_->Set(owned.index, owned.texture, owned.name, owned.semantic);
     }
   }
-  if (technique < 0 || uint32_t(technique) >= techniqueCount_ ||
-      techniques_[technique] == nullptr)
+  if (technique < 0 || uint32_t(technique) >= techniqueCount_ || techniques_[technique] == nullptr)
     return false;
   const bool result = techniques_[technique]->Run(container, device_, shader_);
   if (result) lastTechnique_ = technique;

@@ -27,6 +27,11 @@ constexpr S_POST_EFFECT_FLOAT4 kStarBaseColours[kStarTaps] = {
     {0.5f, 0.2f, 0.6f, 0.0f}, {0.2f, 0.2f, 1.0f, 0.0f}, {0.2f, 0.3f, 0.7f, 0.0f},
     {0.2f, 0.6f, 0.2f, 0.0f}, {0.3f, 0.5f, 0.3f, 0.0f}};
 
+// The 2D batch's colour (red in the low byte) of an A8R8G8B8 colour.
+constexpr uint32_t EngineColour(uint32_t argb) {
+  return (argb & 0xFF00FF00u) | (argb >> 16 & 0xFFu) | (argb & 0xFFu) << 16;
+}
+
 // The exponent step of the tap weights.
 float ExponentStep() { return std::atan(0.39269909f) + 0.1f; }
 
@@ -217,7 +222,8 @@ void CPostEffectFunctorRenderAnamorphicStarBase::SetBlendOverride(CPostEffectSha
 bool CPostEffectFunctorRenderAnamorphicStarBase::ReadParams(
     const CPostEffectParamContainer* container) {
   if (!ReadOptional(container, "STAR_PARAM_ANAMORPHIC_LENGTH", kPostEffectTypeFloat, &length_) ||
-      !ReadOptional(container, "STAR_PARAM_ANAMORPHIC_ATTENUATION", kPostEffectTypeFloat4, attenuation_, 4) ||
+      !ReadOptional(container, "STAR_PARAM_ANAMORPHIC_ATTENUATION", kPostEffectTypeFloat4,
+                    attenuation_, 4) ||
       length_ < 0.0f)
     return false;
   for (float a : attenuation_)
@@ -297,8 +303,8 @@ bool CPostEffectFunctorRenderLensFlare::Execute(CPostEffectParamContainer*,
     device->SetTexture(0, &source->Record());
     for (const S_LENS_FLARE_GHOST& ghost : kLensFlareGhosts) {
       const float kx = ghost.scale * cx, ky = ghost.scale * cy;
-      device->DrawRect2D(cx - kx, cy - ky, cx + kx, cy + ky, 0.0f, 0.0f, 1.0f, 1.0f, ghost.colour,
-                         0.0f);
+      device->DrawRect2D(cx - kx, cy - ky, cx + kx, cy + ky, 0.0f, 0.0f, 1.0f, 1.0f,
+                         EngineColour(ghost.colour), 0.0f);
     }
     device->End2D();
   }
@@ -335,22 +341,21 @@ void CPostEffectFunctorRenderHexDOFBase::SetBlendOverride(CPostEffectShader* sha
 }
 
 bool CPostEffectFunctorRenderHexDOFBase::ShouldRun(CPostEffectParamContainer*,
-                                                   CDX9GraphicsDevice* device,
-                                                   CPostEffectShader*) {
+                                                   CDX9GraphicsDevice* device, CPostEffectShader*) {
   saved_.Save(*device, 2);
   device->SetColorWriteEnable(1, saved_.rgb[0], saved_.alpha[0]);
   return true;
 }
 
 bool CPostEffectFunctorRenderHexDOFBase::AfterRun(CPostEffectParamContainer*,
-                                                  CDX9GraphicsDevice* device,
-                                                  CPostEffectShader*) {
+                                                  CDX9GraphicsDevice* device, CPostEffectShader*) {
   device->SetColorWriteEnable(1, saved_.rgb[1], saved_.alpha[1]);
   return true;
 }
 
 bool CPostEffectFunctorRenderHexDOFBase::ReadParams(const CPostEffectParamContainer* container) {
-  return ReadOptional(container, "HEX_DOF_PARAM_INCLINATION", kPostEffectTypeFloat, &inclination_) &&
+  return ReadOptional(container, "HEX_DOF_PARAM_INCLINATION", kPostEffectTypeFloat,
+                      &inclination_) &&
          ReadOptional(container, "HEX_DOF_PARAM_SCALE", kPostEffectTypeFloat, &scale_);
 }
 

@@ -78,8 +78,7 @@ class CPostEffectFunctorMRT final : public CPostEffectFunctorDefault {
 
  private:
   uint32_t count_ = 0;
-  uint32_t further_[kMaxTargets - 1] = {kPostEffectNoIndex, kPostEffectNoIndex,
-                                        kPostEffectNoIndex};
+  uint32_t further_[kMaxTargets - 1] = {kPostEffectNoIndex, kPostEffectNoIndex, kPostEffectNoIndex};
   S_POST_EFFECT_COLOUR_WRITES saved_;
 };
 

@@ -18,7 +18,9 @@ namespace {
 
 constexpr size_t kNodeAlign = alignof(S_POST_EFFECT_VALUE);
 
-constexpr size_t ContainerAlignUp(size_t bytes, size_t align) { return (bytes + align - 1) / align * align; }
+constexpr size_t ContainerAlignUp(size_t bytes, size_t align) {
+  return (bytes + align - 1) / align * align;
+}
 
 size_t ContainerBytes() { return ContainerAlignUp(sizeof(CPostEffectParamContainer), kNodeAlign); }
 
@@ -76,8 +78,10 @@ S_POST_EFFECT_VALUE* CPostEffectParamContainer::AddNode(uint32_t valueBytes) {
   std::memset(node->Data(), 0, bytes - sizeof(S_POST_EFFECT_VALUE));
   node->size = valueBytes;
   used_ += bytes;
-  if (last_ != nullptr) last_->next = node;
-  else first_ = node;
+  if (last_ != nullptr)
+    last_->next = node;
+  else
+    first_ = node;
   last_ = node;
   ++valueCount_;
   return node;
@@ -144,8 +148,7 @@ bool CPostEffectParamContainer::CreateOwnedTextures() {
   for (uint32_t i = 0; i < tables.textureCount && n < bindingCount_; ++i) {
     const S_POST_EFFECT_TEXTURE& entry = tables.textures[i];
     if (entry.kind != uint32_t(PostEffectTextureKind::PerContainer)) continue;
-    CDX9Texture* texture =
-        system != nullptr ? system->CreateTextureForEntry(effect_, i) : nullptr;
+    CDX9Texture* texture = system != nullptr ? system->CreateTextureForEntry(effect_, i) : nullptr;
     if (texture == nullptr) return false;
     bindings_[n++] = {i, texture, tables.String(entry.name),
                       entry.semanticHash != 0 ? tables.String(entry.semantic) : nullptr};
@@ -232,8 +235,10 @@ bool CPostEffectParamContainer::SwapIndices(uint32_t a, uint32_t b) {
   OwnedTexture* first = nullptr;
   OwnedTexture* second = nullptr;
   for (uint32_t i = 0; i < bindingCount_; ++i) {
-    if (first == nullptr && bindings_[i].index == a) first = &bindings_[i];
-    else if (second == nullptr && bindings_[i].index == b) second = &bindings_[i];
+    if (first == nullptr && bindings_[i].index == a)
+      first = &bindings_[i];
+    else if (second == nullptr && bindings_[i].index == b)
+      second = &bindings_[i];
   }
   if (first == nullptr || second == nullptr) return false;
   std::swap(first->index, second->index);
