@@ -394,6 +394,10 @@ void CStagePostEffect::ReleaseDeviceObjects() {
   active_ = 0;
   ReleaseChainObject(params_);
   queue_.Reset();
+  // The effect's last pass left its programs and quad bound: they go with the effect.
+  if (effect_ != nullptr)
+    if (obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice())
+      device->UnbindAll();
   ReleaseChainObject(effect_);
   if (system_ != nullptr && system_->TextureCreator() != nullptr)
     system_->SetTextureCreator(nullptr);

@@ -119,8 +119,6 @@ class StagePostEffectTest : public obgl::testing::ShaderTest {
   void TearDown() override {
     registry_.RemoveAll();
     root_.reset();
-    // The effect's programs and quad stay bound on the device until something else is.
-    device_->UnbindAll();
     EXPECT_EQ(obgl::CPostEffectSystem::Get(), nullptr);
     EXPECT_EQ(device_->D3DDevice()->LiveDefaultPoolResources(), liveResources_);
     ResetRenderOptionsForTest();
