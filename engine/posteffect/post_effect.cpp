@@ -16,9 +16,11 @@ namespace obgl {
 
 namespace {
 
-constexpr size_t kBlockAlign = alignof(std::max_align_t);
+constexpr size_t kEffectBlockAlign = alignof(std::max_align_t);
 
-constexpr size_t Aligned(size_t bytes) { return (bytes + kBlockAlign - 1) / kBlockAlign * kBlockAlign; }
+constexpr size_t BlockAligned(size_t bytes) {
+  return (bytes + kEffectBlockAlign - 1) / kEffectBlockAlign * kEffectBlockAlign;
+}
 
 // The pass's functor type name, or null for a pass without one.
 const char* FunctorName(const S_POST_EFFECT_TABLES& tables, uint32_t pass) {
@@ -84,13 +86,14 @@ struct SavedDeviceState {
 // ---- technique --------------------------------------------------------------------------
 
 size_t CPostEffectTechnique::BlockSize(uint32_t passCount) {
-  return Aligned(sizeof(CPostEffectTechnique)) + Aligned(passCount * sizeof(CPostEffectFunctor*));
+  return BlockAligned(sizeof(CPostEffectTechnique)) +
+         BlockAligned(passCount * sizeof(CPostEffectFunctor*));
 }
 
 CPostEffectTechnique* CPostEffectTechnique::Construct(void* memory, uint32_t index,
                                                       uint32_t passCount) {
-  auto* functors = reinterpret_cast<CPostEffectFunctor**>(static_cast<uint8_t*>(memory) +
-                                                          Aligned(sizeof(CPostEffectTechnique)));
+  auto* functors = reinterpret_cast<CPostEffectFunctor**>(
+      static_cast<uint8_t*>(memory) + BlockAligned(sizeof(CPostEffectTechnique)));
   for (uint32_t i = 0; i < passCount; ++i) functors[i] = nullptr;
   auto* technique = new (memory) CPostEffectTechnique(index, passCount, functors);
   technique->SetRefCount(1);
@@ -129,7 +132,8 @@ bool CPostEffectTechnique::Run(CPostEffectParamContainer* container, CDX9Graphic
 // ---- effect -----------------------------------------------------------------------------
 
 CPostEffect* CPostEffect::Create(IMemoryAllocator* allocator, CDX9GraphicsDevice* device,
-                                 IInputStream& stream, const S_POST_EFFECT_SCREEN_SIZE* screenSize) {
+                                 IInputStream& stream,
+                                 const S_POST_EFFECT_SCREEN_SIZE* screenSize) {
   CPostEffectSystem* system = CPostEffectSystem::Get();
   if (allocator == nullptr || device == nullptr || system == nullptr) return nullptr;
   CPostEffectShader* shader = CPostEffectShader::Create(allocator, device, stream);
@@ -138,9 +142,9 @@ CPostEffect* CPostEffect::Create(IMemoryAllocator* allocator, CDX9GraphicsDevice
   const S_POST_EFFECT_TABLES& tables = shader->Tables();
 
   // The whole block, sized from the file: an unknown functor type fails here already.
-  size_t bytes = Aligned(sizeof(CPostEffect)) +
-                 Aligned(tables.techniqueCount * sizeof(CPostEffectTechnique*)) +
-                 Aligned(CPostEffectTextureList::BlockSize(ListedTextures(tables)));
+  size_t bytes = BlockAligned(sizeof(CPostEffect)) +
+                 BlockAligned(tables.techniqueCount * sizeof(CPostEffectTechnique*)) +
+                 BlockAligned(CPostEffectTextureList::BlockSize(ListedTextures(tables)));
   for (uint32_t t = 0; t < tables.techniqueCount; ++t) {
     const S_POST_EFFECT_TECHNIQUE& technique = tables.techniques[t];
     bytes += CPostEffectTechnique::BlockSize(technique.passCount);
@@ -152,7 +156,7 @@ CPostEffect* CPostEffect::Create(IMemoryAllocator* allocator, CDX9GraphicsDevice
         shader->Release();
         return nullptr;
       }
-      bytes += Aligned(size);
+      bytes += BlockAligned(size);
     }
   }
   void* memory = allocator->AllocateZeroed(bytes, kPostEffectObjectTag);
@@ -163,11 +167,11 @@ CPostEffect* CPostEffect::Create(IMemoryAllocator* allocator, CDX9GraphicsDevice
   device->AddRef();
   auto* effect = new (memory) CPostEffect(allocator, device, shader);
   effect->SetRefCount(1);
-  uint8_t* cursor = static_cast<uint8_t*>(memory) + Aligned(sizeof(CPostEffect));
+  uint8_t* cursor = static_cast<uint8_t*>(memory) + BlockAligned(sizeof(CPostEffect));
   effect->techniques_ = reinterpret_cast<CPostEffectTechnique**>(cursor);
-  cursor += Aligned(tables.techniqueCount * sizeof(CPostEffectTechnique*));
+  cursor += BlockAligned(tables.techniqueCount * sizeof(CPostEffectTechnique*));
   effect->textureList_ = CPostEffectTextureList::Construct(cursor, ListedTextures(tables));
-  cursor += Aligned(CPostEffectTextureList::BlockSize(ListedTextures(tables)));
+  cursor += BlockAligned(CPostEffectTextureList::BlockSize(ListedTextures(tables)));
   if (!effect->BuildTechniques(cursor, *system)) {
     effect->Release();
     return nullptr;
@@ -190,7 +194,7 @@ bool CPostEffect::BuildTechniques(uint8_t*& cursor, CPostEffectSystem& system) {
       size_t size = 0;
       CPostEffectFunctor* functor = system.CreateFunctor(cursor, name, size);
       if (functor == nullptr) return false;
-      cursor += Aligned(size);
+      cursor += BlockAligned(size);
       functor->SetTextureList(textureList_);
       functor->SetPassIndex(t, j);
       if (pass < tables.passCount && tables.passes[pass].record < tables.passRecordCount) {
@@ -234,8 +238,7 @@ bool CPostEffect::Render(CDX9Texture* inputScene, int32_t technique,
       textureList_->Set(owned.index, owned.texture, owned.name, owned.semantic);
     }
   }
-  if (technique < 0 || uint32_t(technique) >= techniqueCount_ ||
-      techniques_[technique] == nullptr)
+  if (technique < 0 || uint32_t(technique) >= techniqueCount_ || techniques_[technique] == nullptr)
     return false;
   const bool result = techniques_[technique]->Run(container, device_, shader_);
   if (result) lastTechnique_ = technique;

@@ -97,7 +97,7 @@ class CPostEffect final : public CResource {
   CPostEffectShader* shader_;   // counted
   uint32_t techniqueCount_ = 0;
   int32_t lastTechnique_ = kNoTechniqueRun;
-  CPostEffectTechnique** techniques_ = nullptr;  // counted
+  CPostEffectTechnique** techniques_ = nullptr;    // counted
   CPostEffectTextureList* textureList_ = nullptr;  // counted
 };
 

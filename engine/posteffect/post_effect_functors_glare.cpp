@@ -15,22 +15,22 @@ namespace obgl {
 
 namespace {
 
-constexpr uint32_t kFloat1Type = 21;
-constexpr uint32_t kFloat4Type = 25;
-constexpr uint32_t kInt1Type = 42;
-constexpr uint32_t kClearAllColour = 15;
-// Additive, one and one; and additive with the source's alpha.
-constexpr uint32_t kAddBlend = 0x111100;
+// Additive with the source's alpha.
 constexpr uint32_t kAddSourceAlphaBlend = 0x114400;
 constexpr float kDegrees = 0.017453292f;
 constexpr float kThirdTurn = 2.0943952f;
 constexpr uint32_t kStarPasses = 3;
-constexpr uint32_t kTaps = 8;
+constexpr uint32_t kStarTaps = 8;
 
-constexpr S_POST_EFFECT_FLOAT4 kStarBaseColours[kTaps] = {
+constexpr S_POST_EFFECT_FLOAT4 kStarBaseColours[kStarTaps] = {
     {0.5f, 0.5f, 0.5f, 0.0f}, {0.8f, 0.3f, 0.3f, 0.0f}, {1.0f, 0.2f, 0.2f, 0.0f},
     {0.5f, 0.2f, 0.6f, 0.0f}, {0.2f, 0.2f, 1.0f, 0.0f}, {0.2f, 0.3f, 0.7f, 0.0f},
     {0.2f, 0.6f, 0.2f, 0.0f}, {0.3f, 0.5f, 0.3f, 0.0f}};
+
+// The 2D batch's colour (red in the low byte) of an A8R8G8B8 colour.
+constexpr uint32_t EngineColour(uint32_t argb) {
+  return (argb & 0xFF00FF00u) | (argb >> 16 & 0xFFu) | (argb & 0xFFu) << 16;
+}
 
 // The exponent step of the tap weights.
 float ExponentStep() { return std::atan(0.39269909f) + 0.1f; }
@@ -80,7 +80,7 @@ bool RunStreakPass(CPostEffectShader& shader, CPostEffectParamContainer* contain
 }  // namespace
 
 void ApplyTapCutOff(S_STAR_TAPS& taps) {
-  for (uint32_t s = 0; s < kTaps; ++s) {
+  for (uint32_t s = 0; s < kStarTaps; ++s) {
     S_POST_EFFECT_FLOAT4& pair = taps.offsets[s / 2];
     float& u = s % 2 == 0 ? pair.x : pair.z;
     float& v = s % 2 == 0 ? pair.y : pair.w;
@@ -135,10 +135,10 @@ void CPostEffectFunctorRenderStarBase::SetBlendOverride(CPostEffectShader* shade
 }
 
 bool CPostEffectFunctorRenderStarBase::ReadParams(const CPostEffectParamContainer* container) {
-  return ReadOptional(container, "STAR_PARAM_LINE_NUM", kInt1Type, &lines_) &&
-         ReadOptional(container, "STAR_PARAM_LENGTH", kFloat1Type, &length_) &&
-         ReadOptional(container, "STAR_PARAM_ATTENUATION", kFloat1Type, &attenuation_) &&
-         ReadOptional(container, "STAR_PARAM_INCLINATION", kFloat1Type, &inclination_) &&
+  return ReadOptional(container, "STAR_PARAM_LINE_NUM", kPostEffectTypeInt, &lines_) &&
+         ReadOptional(container, "STAR_PARAM_LENGTH", kPostEffectTypeFloat, &length_) &&
+         ReadOptional(container, "STAR_PARAM_ATTENUATION", kPostEffectTypeFloat, &attenuation_) &&
+         ReadOptional(container, "STAR_PARAM_INCLINATION", kPostEffectTypeFloat, &inclination_) &&
          lines_ <= maxLines_ && length_ >= 0.0f && attenuation_ >= 0.0f && attenuation_ <= 1.0f;
 }
 
@@ -146,7 +146,7 @@ S_STAR_TAPS CPostEffectFunctorRenderStarBase::Taps(uint32_t pass, float du, floa
                                                    float attenuation) {
   S_STAR_TAPS taps{};
   const float r = float(kStarPasses - pass) / float(kStarPasses);
-  for (uint32_t s = 0; s < kTaps; ++s) {
+  for (uint32_t s = 0; s < kStarTaps; ++s) {
     const float factor = std::pow(attenuation, float(s) * e) * float(pass + 1) * 0.5f;
     const auto channel = [&](float base) {
       return ((base * (1.0f - r) + 0.63f * r) * 0.5f + 0.315f) * factor;
@@ -182,7 +182,7 @@ bool CPostEffectFunctorRenderStarBase::Execute(CPostEffectParamContainer* contai
     for (uint32_t p = 0; p < kStarPasses; ++p) {
       CDX9Texture* passTarget = p < 2 ? work_[current_] : target;
       const S_STAR_TAPS taps = Taps(p, du, dv, e, attenuation_);
-      SetBlendOverride(shader, 1, kAddBlend);
+      SetBlendOverride(shader, 1, kPostEffectAddBlend);
       const bool clear = p < 2 || line == 0;
       if (!shader->BeginPass(this, technique_, pass_, &passTarget, 1, clear)) return false;
       const float merge = p == 2 ? 1.0f / float(n) : 1.0f;
@@ -221,8 +221,9 @@ void CPostEffectFunctorRenderAnamorphicStarBase::SetBlendOverride(CPostEffectSha
 
 bool CPostEffectFunctorRenderAnamorphicStarBase::ReadParams(
     const CPostEffectParamContainer* container) {
-  if (!ReadOptional(container, "STAR_PARAM_ANAMORPHIC_LENGTH", kFloat1Type, &length_) ||
-      !ReadOptional(container, "STAR_PARAM_ANAMORPHIC_ATTENUATION", kFloat4Type, attenuation_, 4) ||
+  if (!ReadOptional(container, "STAR_PARAM_ANAMORPHIC_LENGTH", kPostEffectTypeFloat, &length_) ||
+      !ReadOptional(container, "STAR_PARAM_ANAMORPHIC_ATTENUATION", kPostEffectTypeFloat4,
+                    attenuation_, 4) ||
       length_ < 0.0f)
     return false;
   for (float a : attenuation_)
@@ -233,7 +234,7 @@ bool CPostEffectFunctorRenderAnamorphicStarBase::ReadParams(
 S_STAR_TAPS CPostEffectFunctorRenderAnamorphicStarBase::Taps(float du, float e,
                                                              const float attenuation[4]) {
   S_STAR_TAPS taps{};
-  for (uint32_t s = 0; s < kTaps; ++s) {
+  for (uint32_t s = 0; s < kStarTaps; ++s) {
     const auto channel = [&](float a) { return 0.63f * std::pow(a, float(s) * e); };
     taps.colours[s] = {channel(attenuation[0]), channel(attenuation[1]), channel(attenuation[2]),
                        0.0f};
@@ -260,7 +261,7 @@ bool CPostEffectFunctorRenderAnamorphicStarBase::Execute(CPostEffectParamContain
     for (uint32_t p = 0; p < kStarPasses; ++p) {
       CDX9Texture* passTarget = p < 2 ? work_[current_] : target;
       const S_STAR_TAPS taps = Taps(du, e, attenuation_);
-      SetBlendOverride(shader, 1, kAddBlend);
+      SetBlendOverride(shader, 1, kPostEffectAddBlend);
       const bool clear = p < 2 || line == 0;
       if (!shader->BeginPass(this, technique_, pass_, &passTarget, 1, clear)) return false;
       if (!RunStreakPass(*shader, container, taps, p == 2 ? 0.5f : 1.0f, source_, input))
@@ -287,7 +288,7 @@ bool CPostEffectFunctorRenderLensFlare::Execute(CPostEffectParamContainer*,
   CDX9Texture* source = ListTexture(textureList_, source_);
   CDX9Surface* surface = target != nullptr ? target->LevelSurface(0) : nullptr;
   if (surface == nullptr || source == nullptr ||
-      !device->PushColourTargets(&surface, 1, true, kClearAllColour, 0))
+      !device->PushColourTargets(&surface, 1, true, kPostEffectClearAllColour, 0))
     return false;
   const float cx = float(target->Record().width) / 2.0f;
   const float cy = float(target->Record().height) / 2.0f;
@@ -302,8 +303,8 @@ bool CPostEffectFunctorRenderLensFlare::Execute(CPostEffectParamContainer*,
     device->SetTexture(0, &source->Record());
     for (const S_LENS_FLARE_GHOST& ghost : kLensFlareGhosts) {
       const float kx = ghost.scale * cx, ky = ghost.scale * cy;
-      device->DrawRect2D(cx - kx, cy - ky, cx + kx, cy + ky, 0.0f, 0.0f, 1.0f, 1.0f, ghost.colour,
-                         0.0f);
+      device->DrawRect2D(cx - kx, cy - ky, cx + kx, cy + ky, 0.0f, 0.0f, 1.0f, 1.0f,
+                         EngineColour(ghost.colour), 0.0f);
     }
     device->End2D();
   }
@@ -340,23 +341,22 @@ void CPostEffectFunctorRenderHexDOFBase::SetBlendOverride(CPostEffectShader* sha
 }
 
 bool CPostEffectFunctorRenderHexDOFBase::ShouldRun(CPostEffectParamContainer*,
-                                                   CDX9GraphicsDevice* device,
-                                                   CPostEffectShader*) {
+                                                   CDX9GraphicsDevice* device, CPostEffectShader*) {
   saved_.Save(*device, 2);
   device->SetColorWriteEnable(1, saved_.rgb[0], saved_.alpha[0]);
   return true;
 }
 
 bool CPostEffectFunctorRenderHexDOFBase::AfterRun(CPostEffectParamContainer*,
-                                                  CDX9GraphicsDevice* device,
-                                                  CPostEffectShader*) {
+                                                  CDX9GraphicsDevice* device, CPostEffectShader*) {
   device->SetColorWriteEnable(1, saved_.rgb[1], saved_.alpha[1]);
   return true;
 }
 
 bool CPostEffectFunctorRenderHexDOFBase::ReadParams(const CPostEffectParamContainer* container) {
-  return ReadOptional(container, "HEX_DOF_PARAM_INCLINATION", kFloat1Type, &inclination_) &&
-         ReadOptional(container, "HEX_DOF_PARAM_SCALE", kFloat1Type, &scale_);
+  return ReadOptional(container, "HEX_DOF_PARAM_INCLINATION", kPostEffectTypeFloat,
+                      &inclination_) &&
+         ReadOptional(container, "HEX_DOF_PARAM_SCALE", kPostEffectTypeFloat, &scale_);
 }
 
 bool CPostEffectFunctorRenderHexDOFBase::RenderPasses(CPostEffectParamContainer* container,
@@ -382,7 +382,7 @@ bool CPostEffectFunctorRenderHexDOFBase::RenderPasses(CPostEffectParamContainer*
       }
       CDX9Texture* targets[2] = {q == 0 ? work_[0] : target, q == 0 ? work_[1] : second};
       const bool clear = q == 0 || axis == 0;
-      SetBlendOverride(shader, 1, kAddBlend);
+      SetBlendOverride(shader, 1, kPostEffectAddBlend);
       if (!shader->BeginPass(this, technique_, pass_, targets, 2, clear)) return false;
       shader->SetOffsets(offsets, 4);
       const float renderWeight = q == 1 ? 0.33333334f : 1.0f;

@@ -20,9 +20,9 @@ struct S_LENS_FLARE_GHOST {
   uint32_t colour;  // A8R8G8B8
 };
 inline constexpr S_LENS_FLARE_GHOST kLensFlareGhosts[] = {
-    {0.7f, 0xFFFF6060},    {0.4f, 0xFF60FF60},    {0.325f, 0xFF6060FF}, {0.25f, 0xFFFF6060},
-    {0.13f, 0xFF60FF60},   {0.1f, 0xFF6060FF},    {-0.7f, 0x80FF6060},  {-0.4f, 0x8060FF60},
-    {-0.325f, 0x806060FF}, {-0.25f, 0x80FF6060},  {-0.13f, 0x8060FF60}, {-0.1f, 0x806060FF},
+    {0.7f, 0xFFFF6060},    {0.4f, 0xFF60FF60},   {0.325f, 0xFF6060FF}, {0.25f, 0xFFFF6060},
+    {0.13f, 0xFF60FF60},   {0.1f, 0xFF6060FF},   {-0.7f, 0x80FF6060},  {-0.4f, 0x8060FF60},
+    {-0.325f, 0x806060FF}, {-0.25f, 0x80FF6060}, {-0.13f, 0x8060FF60}, {-0.1f, 0x806060FF},
     {-6.0f, 0x60FFA4A4}};
 
 // The eight taps of one streak pass: offsets in texture units, two per float4, and colours.

@@ -17,15 +17,8 @@ namespace obgl {
 
 namespace {
 
-constexpr uint32_t kFloat1Type = 21;
-constexpr uint32_t kClearAllColour = 15;
-// Additive blending, one and one.
-constexpr uint32_t kAddBlend = 0x111100;
-
 // Weight-texture formats as the device makes them for the processor to write.
-constexpr struct {
-  uint32_t from, to;
-} kWeightFormats[] = {{9, 0}, {10, 1}, {24, 15}};
+constexpr struct { uint32_t from, to; } kWeightFormats[] = {{9, 0}, {10, 1}, {24, 15}};
 
 uint32_t WeightFormat(uint32_t format) {
   for (const auto& f : kWeightFormats)
@@ -44,7 +37,7 @@ bool ReadFloats(const S_POST_EFFECT_VALUE* value, float* out, uint32_t count) {
 bool ReadFloatBySemantic(const CPostEffectParamContainer* container, const char* semantic,
                          float& out) {
   const S_POST_EFFECT_VALUE* value = container->GetValueBySemantic(semantic);
-  return value != nullptr && value->type == kFloat1Type && ReadFloats(value, &out, 1);
+  return value != nullptr && value->type == kPostEffectTypeFloat && ReadFloats(value, &out, 1);
 }
 
 // The render-target texture index of a pass (kPostEffectNoIndex16 when it names none).
@@ -110,12 +103,13 @@ bool CPostEffectFunctorMRT::ShouldRun(CPostEffectParamContainer*, CDX9GraphicsDe
                                       CPostEffectShader*) {
   if (count_ > kMaxTargets) return false;
   saved_.Save(*device, count_);
-  for (uint32_t i = 1; i < count_; ++i) device->SetColorWriteEnable(i, saved_.rgb[0], saved_.alpha[0]);
+  for (uint32_t i = 1; i < count_; ++i)
+    device->SetColorWriteEnable(i, saved_.rgb[0], saved_.alpha[0]);
   return true;
 }
 
-bool CPostEffectFunctorMRT::Render(CPostEffectParamContainer* container,
-                                   CDX9GraphicsDevice* device, CPostEffectShader* shader) {
+bool CPostEffectFunctorMRT::Render(CPostEffectParamContainer* container, CDX9GraphicsDevice* device,
+                                   CPostEffectShader* shader) {
   CDX9Texture* targets[kMaxTargets] = {};
   bool found = textureList_ != nullptr;
   for (uint32_t i = 0; found && i < count_; ++i) {
@@ -172,8 +166,8 @@ bool CPostEffectFunctorDOFMerge::WriteWeights(CPostEffectParamContainer* contain
     return false;
   CDX9Texture* weight = weights_[current_];
   const float t = std::tan(fov * 0.5f);
-  int32_t width = 0, height = device->GetBackBufferHeight();
-  shader->GetScreenSizeOverride(width, height);
+  int32_t width = 0, height = 0;
+  shader->GetBaseSize(width, height);
   const float screenHeight = float(height);
   const uint32_t texels = weight->Record().width;
   const float z0 = device->GetDepthRangeNear(), z1 = device->GetDepthRangeFar();
@@ -185,10 +179,11 @@ bool CPostEffectFunctorDOFMerge::WriteWeights(CPostEffectParamContainer* contain
   if (texelsOut == nullptr) return false;
   for (uint32_t i = 0; i < texels; ++i) {
     const float x = texels > 1 ? float(i) / float(texels - 1) : 0.0f;
-    const float z = 1.0f / ((n - f) / (f * n) * k * x + (k * z0 * (f - n) / f + 1.0f) / n) + 0.00001f;
+    const float z =
+        1.0f / ((n - f) / (f * n) * k * x + (k * z0 * (f - n) / f + 1.0f) / n) + 0.00001f;
     const float g = std::clamp(
-        1.0f / (std::fabs(1.0f - m / z) * screenHeight * aperture / (2.0f * m * t) + 0.00001f), 0.0f,
-        1.0f);
+        1.0f / (std::fabs(1.0f - m / z) * screenHeight * aperture / (2.0f * m * t) + 0.00001f),
+        0.0f, 1.0f);
     const float s = z > m ? 1.0f : -1.0f;
     const auto byte = uint8_t(std::clamp(((1.0f - g) * 0.5f * s + 0.5f) * 255.0f, 0.0f, 255.0f));
     std::memset(texelsOut + i * texelBytes, byte, texelBytes);
@@ -268,7 +263,8 @@ void CBrightnessAndContrastFunctor::BeforeCommit(CPostEffectParamContainer* cont
   container->SetValueByName("ccOff", k.offset, sizeof k.offset);
 }
 
-void CBrightnessAndContrastFunctor::SetShaderAverageConstants(CPostEffectParamContainer* container) {
+void CBrightnessAndContrastFunctor::SetShaderAverageConstants(
+    CPostEffectParamContainer* container) {
   float b[3], c[3];
   if (container == nullptr || !ReadFloats(container->GetValueByName("cBrightness"), b, 3) ||
       !ReadFloats(container->GetValueByName("cContrast"), c, 3))
@@ -313,7 +309,8 @@ bool CPostEffectFunctorMGF::Initialize(CPostEffect*, CPostEffectShader* shader,
   }
   const auto pooled = [&](const CDX9Texture* like, int32_t width, int32_t height) {
     return textureCreator->CreateTexture(width, height, like->Record().Format(),
-                                         like->ColourSpace(), 1, 0, uint32_t(PostEffectTextureKind::Pooled));
+                                         like->ColourSpace(), 1, 0,
+                                         uint32_t(PostEffectTextureKind::Pooled));
   };
   if (groups_[2].textureB == nullptr) return false;
   groups_[3].textureB = pooled(groups_[2].textureB, groups_[2].textureB->Record().width,
@@ -379,12 +376,13 @@ bool CPostEffectFunctorMGF::RunWithGroup(const Group& group, CPostEffectParamCon
 
 bool CPostEffectFunctorMGF::Composite(CDX9GraphicsDevice* device) {
   CDX9Surface* surface = composite_ != nullptr ? composite_->LevelSurface(0) : nullptr;
-  if (surface == nullptr || !device->PushColourTargets(&surface, 1, true, kClearAllColour, 0))
+  if (surface == nullptr ||
+      !device->PushColourTargets(&surface, 1, true, kPostEffectClearAllColour, 0))
     return false;
   const bool drawing = device->Begin2D();
   if (drawing) {
     device->SetAlphaBlendEnable(0, true);
-    device->SetBlendMode(kAddBlend);
+    device->SetBlendMode(kPostEffectAddBlend);
     device->SetAlphaTestEnable(false);
     const float width = float(composite_->Record().width);
     const float height = float(composite_->Record().height);

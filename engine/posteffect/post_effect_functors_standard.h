@@ -12,6 +12,15 @@ namespace obgl {
 
 class CDX9Texture;
 
+// Parameter types the functors read: one float, a float4, one integer.
+inline constexpr uint32_t kPostEffectTypeFloat = 21;
+inline constexpr uint32_t kPostEffectTypeFloat4 = 25;
+inline constexpr uint32_t kPostEffectTypeInt = 42;
+// Clear mask of every colour target.
+inline constexpr uint32_t kPostEffectClearAllColour = 15;
+// Additive blending, one and one.
+inline constexpr uint32_t kPostEffectAddBlend = 0x111100;
+
 // The colour-write settings (colour, alpha) of render targets, saved to be put back.
 struct S_POST_EFFECT_COLOUR_WRITES {
   static constexpr uint32_t kTargets = 4;
@@ -69,8 +78,7 @@ class CPostEffectFunctorMRT final : public CPostEffectFunctorDefault {
 
  private:
   uint32_t count_ = 0;
-  uint32_t further_[kMaxTargets - 1] = {kPostEffectNoIndex, kPostEffectNoIndex,
-                                        kPostEffectNoIndex};
+  uint32_t further_[kMaxTargets - 1] = {kPostEffectNoIndex, kPostEffectNoIndex, kPostEffectNoIndex};
   S_POST_EFFECT_COLOUR_WRITES saved_;
 };
 

@@ -18,9 +18,11 @@ namespace {
 
 constexpr size_t kNodeAlign = alignof(S_POST_EFFECT_VALUE);
 
-constexpr size_t AlignUp(size_t bytes, size_t align) { return (bytes + align - 1) / align * align; }
+constexpr size_t ContainerAlignUp(size_t bytes, size_t align) {
+  return (bytes + align - 1) / align * align;
+}
 
-size_t ContainerBytes() { return AlignUp(sizeof(CPostEffectParamContainer), kNodeAlign); }
+size_t ContainerBytes() { return ContainerAlignUp(sizeof(CPostEffectParamContainer), kNodeAlign); }
 
 uint32_t CountKind(const S_POST_EFFECT_TABLES& tables, PostEffectTextureKind kind) {
   uint32_t count = 0;
@@ -32,13 +34,13 @@ uint32_t CountKind(const S_POST_EFFECT_TABLES& tables, PostEffectTextureKind kin
 }  // namespace
 
 size_t CPostEffectParamContainer::NodeBytes(uint32_t valueBytes) {
-  return AlignUp(sizeof(S_POST_EFFECT_VALUE) + valueBytes + sizeof(void*), kNodeAlign);
+  return ContainerAlignUp(sizeof(S_POST_EFFECT_VALUE) + valueBytes + sizeof(void*), kNodeAlign);
 }
 
 CPostEffectParamContainer* CPostEffectParamContainer::Create(IMemoryAllocator* allocator,
                                                              CPostEffect* effect, size_t size) {
   if (allocator == nullptr || effect == nullptr) return nullptr;
-  size = AlignUp(size, kNodeAlign);
+  size = ContainerAlignUp(size, kNodeAlign);
   void* memory = allocator->AllocateZeroed(ContainerBytes() + size, kPostEffectObjectTag);
   if (memory == nullptr) return nullptr;
   auto* storage = static_cast<uint8_t*>(memory) + ContainerBytes();
@@ -76,8 +78,10 @@ S_POST_EFFECT_VALUE* CPostEffectParamContainer::AddNode(uint32_t valueBytes) {
   std::memset(node->Data(), 0, bytes - sizeof(S_POST_EFFECT_VALUE));
   node->size = valueBytes;
   used_ += bytes;
-  if (last_ != nullptr) last_->next = node;
-  else first_ = node;
+  if (last_ != nullptr)
+    last_->next = node;
+  else
+    first_ = node;
   last_ = node;
   ++valueCount_;
   return node;
@@ -92,7 +96,7 @@ bool CPostEffectParamContainer::Rebind(CPostEffect* effect, size_t capacity, CDX
   // The owned-texture bindings sit at the end of the storage; the values take the rest.
   ReleaseOwnedTextures();
   bindingCount_ = CountKind(tables, PostEffectTextureKind::PerContainer);
-  const size_t bindingBytes = AlignUp(bindingCount_ * sizeof(OwnedTexture), kNodeAlign);
+  const size_t bindingBytes = ContainerAlignUp(bindingCount_ * sizeof(OwnedTexture), kNodeAlign);
   if (bindingBytes > storageBytes_) {
     bindingCount_ = 0;
     return false;
@@ -144,8 +148,7 @@ bool CPostEffectParamContainer::CreateOwnedTextures() {
   for (uint32_t i = 0; i < tables.textureCount && n < bindingCount_; ++i) {
     const S_POST_EFFECT_TEXTURE& entry = tables.textures[i];
     if (entry.kind != uint32_t(PostEffectTextureKind::PerContainer)) continue;
-    CDX9Texture* texture =
-        system != nullptr ? system->CreateTextureForEntry(effect_, i) : nullptr;
+    CDX9Texture* texture = system != nullptr ? system->CreateTextureForEntry(effect_, i) : nullptr;
     if (texture == nullptr) return false;
     bindings_[n++] = {i, texture, tables.String(entry.name),
                       entry.semanticHash != 0 ? tables.String(entry.semantic) : nullptr};
@@ -232,8 +235,10 @@ bool CPostEffectParamContainer::SwapIndices(uint32_t a, uint32_t b) {
   OwnedTexture* first = nullptr;
   OwnedTexture* second = nullptr;
   for (uint32_t i = 0; i < bindingCount_; ++i) {
-    if (first == nullptr && bindings_[i].index == a) first = &bindings_[i];
-    else if (second == nullptr && bindings_[i].index == b) second = &bindings_[i];
+    if (first == nullptr && bindings_[i].index == a)
+      first = &bindings_[i];
+    else if (second == nullptr && bindings_[i].index == b)
+      second = &bindings_[i];
   }
   if (first == nullptr || second == nullptr) return false;
   std::swap(first->index, second->index);

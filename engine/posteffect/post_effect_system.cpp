@@ -43,10 +43,9 @@ CPostEffectFunctorCreator<CPostEffectFunctorRenderHexDOFBase> gHexDofCreator(
     "PostEffectFunctorRenderHexDOF");
 
 const std::array<IPostEffectFunctorCreator*, 12> kCreators{
-    &gDefaultCreator,    &gDofMergeCreator,      &gMgfCreator, &gOnceCreator,
-    &gSwitchTexCreator,  &gStarCreator,          &gBrightnessCreator,
-    &gColourCorrectCreator, &gMrtCreator,        &gLensFlareCreator,
-    &gAnamorphicCreator, &gHexDofCreator};
+    &gDefaultCreator,   &gDofMergeCreator,  &gMgfCreator,        &gOnceCreator,
+    &gSwitchTexCreator, &gStarCreator,      &gBrightnessCreator, &gColourCorrectCreator,
+    &gMrtCreator,       &gLensFlareCreator, &gAnamorphicCreator, &gHexDofCreator};
 
 // A descriptor's size: base x scale + the field when the scale is positive, else the field,
 // or the base when the field is 0.
@@ -186,15 +185,15 @@ bool PushRenderTargetList(CDX9GraphicsDevice* device, CDX9Surface* const* colour
                           CDX9Surface* depth, int32_t count, bool resetViewport,
                           uint32_t clearFlags, uint32_t colour, float clearDepth,
                           uint32_t clearStencil) {
-  return device != nullptr && device->PushRenderTargetsAndClear(colours, depth, count, resetViewport,
-                                                                clearFlags, colour, clearDepth,
-                                                                clearStencil);
+  return device != nullptr &&
+         device->PushRenderTargetsAndClear(colours, depth, count, resetViewport, clearFlags, colour,
+                                           clearDepth, clearStencil);
 }
 
 bool CPostEffectSystem::PushRenderTargetList(CDX9Surface* const* colours, CDX9Surface* depth,
-                                             int32_t count, bool resetViewport,
-                                             uint32_t clearFlags, uint32_t colour,
-                                             float clearDepth, uint32_t clearStencil) {
+                                             int32_t count, bool resetViewport, uint32_t clearFlags,
+                                             uint32_t colour, float clearDepth,
+                                             uint32_t clearStencil) {
   if (!HaveSameTargetFormat(colours, count) || !IsTargetListFormat(colours[0]->Format()))
     return false;
   return obgl::PushRenderTargetList(device_, colours, depth, count, resetViewport, clearFlags,

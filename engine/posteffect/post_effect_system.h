@@ -69,7 +69,7 @@ class CPostEffectSystem final : public CResource {
   ~CPostEffectSystem() override;
 
   IMemoryAllocator* allocator_;
-  CDX9GraphicsDevice* device_;  // counted
+  CDX9GraphicsDevice* device_;                           // counted
   IPostEffectTextureCreator* textureCreator_ = nullptr;  // counted
   CPostEffectFunctorRegistry registry_;
   S_POST_EFFECT_VS_BANKS banks_;
