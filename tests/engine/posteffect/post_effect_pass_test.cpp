@@ -153,6 +153,32 @@ TEST_F(PostEffectPassTest, SamplersBindAtTheirTableStageWithTheirStatesAndAreUnb
             gfx9::D3DTADDRESS_CLAMP);
 }
 
+TEST_F(PostEffectPassTest, AnExternalTextureIsTakenWhenSetAndKeptWhileNotSetAgain) {
+  LoadStandard();
+  CDX9Texture* external = device_->CreateTexture(16, 16, 1, 1, 0, 0);
+  ASSERT_NE(external, nullptr);
+  ASSERT_TRUE(container_->SetTextureByName("ExtTex", &external->Record()));
+  ASSERT_TRUE(effect_->Render(scene_, 0, container_));
+  CPostEffectShader* shader = effect_->Shader();
+  EXPECT_EQ(shader->TexturePointer(3), &external->Record());
+  // A value that is not dirty leaves whatever pointer the shader holds.
+  shader->SetTexturePointer(3, &scene_->Record());
+  ASSERT_TRUE(effect_->Render(scene_, 0, container_));
+  EXPECT_EQ(shader->TexturePointer(3), &scene_->Record());
+  external->Release();
+}
+
+TEST_F(PostEffectPassTest, TheRegisterWordOfAConstantIsItsSetAndIndex) {
+  LoadStandard();
+  const CDX9HLPixelShader* taps = effect_->Shader()->RuntimePass(1)->pixelShader;
+  ASSERT_NE(taps, nullptr);
+  gfx9::ID3DXConstantTable* table = taps->ConstantTable();
+  EXPECT_EQ(GetShaderConstantRegister(taps, table->GetConstantByName(nullptr, "g_fScale")), 0x2004);
+  EXPECT_EQ(GetShaderConstantRegister(taps, table->GetConstantByName(nullptr, "g_iCount")), 0x1000);
+  EXPECT_EQ(GetShaderConstantRegister(taps, table->GetConstantByName(nullptr, "texSrc")), 0x3000);
+  EXPECT_EQ(GetShaderConstantRegister(taps, nullptr), 0xFFFF);
+}
+
 TEST_F(PostEffectPassTest, RenderLeavesDepthScissorAndViewportAsItFoundThem) {
   LoadStandard();
   device_->SetZEnable(true);
