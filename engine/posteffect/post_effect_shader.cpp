@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/gfx/device_tables.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/posteffect/post_effect_functor.h"
 #include "engine/posteffect/post_effect_hash.h"
@@ -171,7 +172,8 @@ bool CPostEffectShader::Load(IInputStream& stream) {
     fileTotal += plan[i].fileBytes;
     uint64_t bytes = plan[i].fileBytes;
     if (i == kStrings) bytes += 1;
-    if (old && (i == kParameterMasks || i == kSamplerMasks)) bytes = bytes / fileMask * kPassMaskBytes;
+    if (old && (i == kParameterMasks || i == kSamplerMasks))
+      bytes = bytes / fileMask * kPassMaskBytes;
     plan[i].blockOffset = blockTotal;
     plan[i].blockBytes = static_cast<size_t>(bytes);
     blockTotal += AlignUp(static_cast<size_t>(bytes));
@@ -663,9 +665,10 @@ bool CPostEffectShader::BeginPass(CPostEffectFunctor* functor, uint32_t techniqu
     targetCount_ = count;
     S_POST_EFFECT_PASS_RECORD* record = const_cast<S_POST_EFFECT_PASS_RECORD*>(TargetRecord(index));
     const bool clear = clearAllowed && record && record->clear;
+    // The record's colour is A8R8G8B8; the device takes red in the low byte.
     if (!device_->PushColourTargets(surfaces, static_cast<int32_t>(count), true,
                                     clear ? kPassClearAllTargets : 0,
-                                    record ? record->clearColour : 0)) {
+                                    record ? gfxtables::ToD3DColour(record->clearColour) : 0)) {
       ReleaseTargets();
       return false;
     }
