@@ -21,7 +21,7 @@
 namespace obgl::testing {
 namespace {
 
-constexpr int kSide = 64;
+constexpr int kFunctorFrameSide = 64;
 
 std::vector<uint8_t> Floats(std::initializer_list<float> values) {
   std::vector<uint8_t> out(values.size() * sizeof(float));
@@ -34,12 +34,12 @@ class PostEffectFunctorPixelTest : public GlDeviceTest {
   void SetUp() override {
     GlDeviceTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(ResetBackBuffer(kSide, kSide));
+    ASSERT_TRUE(ResetBackBuffer(kFunctorFrameSide, kFunctorFrameSide));
     blocks_ = heap_.GetAllocatedBlockCount();
     system_ = CPostEffectSystem::GetOrCreate(&heap_, device_);
     ASSERT_NE(system_, nullptr);
     creator_ = CPostEffectTextureCreator::Create(&heap_, device_, 16);
-    scene_ = device_->CreateTexture(kSide, kSide, 1, 1, 0, 0);
+    scene_ = device_->CreateTexture(kFunctorFrameSide, kFunctorFrameSide, 1, 1, 0, 0);
     ASSERT_NE(scene_, nullptr);
     creator_->SetTexture(scene_, 0);
     system_->SetTextureCreator(creator_);
@@ -120,8 +120,8 @@ TEST_F(PostEffectFunctorPixelTest, BrightnessAndContrastTurnASolidSceneIntoItsFo
   const auto expect = [&](int channel) {
     return int(std::lround(std::clamp(channel / 255.0f * scale + offset, 0.0f, 1.0f) * 255.0f));
   };
-  for (int y = 0; y < kSide; y += 7) {
-    for (int x = 0; x < kSide; x += 7) {
+  for (int y = 0; y < kFunctorFrameSide; y += 7) {
+    for (int x = 0; x < kFunctorFrameSide; x += 7) {
       const uint32_t pixel = PixelAt(frame, x, y);
       EXPECT_NEAR(int(pixel >> 16 & 0xFF), expect(128), 1) << x << "," << y;
       EXPECT_NEAR(int(pixel >> 8 & 0xFF), expect(64), 1) << x << "," << y;
