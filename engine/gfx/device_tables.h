@@ -25,7 +25,9 @@ inline constexpr std::array<uint32_t, 11> kBlendFactor{1, 2, 3, 4, 5, 6, 9, 10, 
 inline constexpr std::array<uint32_t, 8> kCompare{1, 2, 3, 4, 5, 6, 7, 8};
 inline constexpr std::array<uint32_t, 6> kStencilOp{1, 2, 3, 4, 5, 6};
 inline constexpr std::array<uint32_t, 4> kAddress{1, 3, 2, 4};
-inline constexpr std::array<uint32_t, 3> kFilter{1, 2, 3};
+// Filter codes 0 point, 1 linear, 2 anisotropic; code 3 (the post effects' lens flare asks for
+// it) is linear.
+inline constexpr std::array<uint32_t, 4> kFilter{1, 2, 3, 2};
 inline constexpr std::array<uint32_t, 3> kMipFilter{0, 1, 2};
 inline constexpr std::array<uint32_t, 8> kAnisotropy{1, 2, 4, 6, 8, 10, 12, 16};
 inline constexpr std::array<uint32_t, 6> kPrimitive{1, 2, 3, 4, 5, 6};

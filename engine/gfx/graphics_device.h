@@ -265,6 +265,12 @@ class CDX9GraphicsDevice final : public CSafeResource {
   bool GetAlphaBlendEnable(uint32_t slot) const { return slot < 4 && m_alphaBlend[slot] != 0; }
   uint32_t GetStencilWriteMask() const { return m_stencilWriteMask; }
   bool GetScissorTestEnable() const { return m_scissorTest; }
+  int32_t GetZFunc() const { return m_zFunc; }
+  // The current render target's viewport with the depth range; zeros without a target.
+  S_DX9_GD_VIEWPORT GetViewport() const;
+  // The depth range of the last viewport set: lower and upper depth.
+  float GetDepthRangeNear() const { return m_minZ; }
+  float GetDepthRangeFar() const { return m_maxZ; }
 
   // ---- 2D batch ----------------------------------------------------------------------
   bool Begin2D();
@@ -323,6 +329,10 @@ class CDX9GraphicsDevice final : public CSafeResource {
                                          int32_t levels, int32_t format, uint32_t further);
   CDX9Texture* CreateManagedTexture(int32_t width, int32_t height, int32_t levels, int32_t format,
                                     uint32_t further);
+  // A texture the processor writes, made through the texture creation hook; `dynamic` asks
+  // for a texture rewritten every frame.
+  CDX9Texture* CreateSurfaceTexture(int32_t width, int32_t height, int32_t levels, int32_t format,
+                                    bool dynamic);
   // Thin form: a managed 2D texture to fill from the processor.
   CDX9Texture* CreateTexture2D(int32_t width, int32_t height, int32_t levels, int32_t format,
                                uint32_t usage) {

@@ -251,6 +251,12 @@ S_DX9_GD_RECT CDX9GraphicsDevice::GetScissorRect() const {
   return m_currentSurface ? m_currentSurface->m_scissor : S_DX9_GD_RECT{};
 }
 
+S_DX9_GD_VIEWPORT CDX9GraphicsDevice::GetViewport() const {
+  if (!m_currentSurface) return S_DX9_GD_VIEWPORT{0, 0, 0, 0, m_minZ, m_maxZ};
+  const S_DX9_GD_RECT& r = m_currentSurface->m_viewport;
+  return S_DX9_GD_VIEWPORT{r.width, r.height, r.x, r.y, m_minZ, m_maxZ};
+}
+
 void CDX9GraphicsDevice::SetViewport(const S_DX9_GD_VIEWPORT& viewport) {
   FlushIfLocked();
   m_minZ = viewport.minZ;

@@ -723,6 +723,11 @@ CDX9Texture* CDX9GraphicsDevice::CreateManagedTexture(int32_t width, int32_t hei
   return t;
 }
 
+CDX9Texture* CDX9GraphicsDevice::CreateSurfaceTexture(int32_t width, int32_t height, int32_t levels,
+                                                      int32_t format, bool dynamic) {
+  return CreateManagedTexture(width, height, levels, format, dynamic ? D3DUSAGE_DYNAMIC : 0u);
+}
+
 bool CDX9GraphicsDevice::IsRenderTargetFormatSupported(int32_t kind, int32_t format,
                                                        int32_t multisample,
                                                        int32_t colourSpace) const {

@@ -99,6 +99,8 @@ class CDX9Texture : public CResource {
   S_DX9_GD_TEX_RECORD& Record() { return m_record; }
   const S_DX9_GD_TEX_RECORD& Record() const { return m_record; }
   bool IsListed() const { return m_inList; }
+  // The colour space the texture was made with (its usage class: 1 sRGB, 0 linear).
+  int32_t ColourSpace() const { return m_colourSpace; }
   // Surface of a level (cube: level-major, then face 0-5); null for managed textures.
   CDX9Surface* LevelSurface(uint32_t level, uint32_t face = 0) const;
   // Locks one level (cube: a face of a level) by mode 0 read, 1 write, 2 write; the pitch

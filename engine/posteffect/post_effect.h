@@ -1,14 +1,11 @@
-// The engine's post-effect system as the stage's chain uses it: the process-wide system with
-// its texture-creator slot, the effects it makes from post-effect files, their parameter
-// containers and the texture creators. This is the null implementation: it accepts any
-// effect file, keeps every value and texture binding a container is given, counts the
-// draws with their technique codes and draws nothing, so the chain runs its whole frame on
-// any device.
+// CPostEffect: one loaded post effect, its techniques with the functors of their passes and the
+// texture list that maps the file's texture indices to run-time textures. The effect, its
+// technique array, the list and every technique with its functors share one memory block
+// sized from the file before anything is built.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string_view>
 
 #include "engine/core/input_stream.h"
 #include "engine/core/memory_allocator.h"
@@ -18,154 +15,90 @@ namespace obgl {
 
 class CDX9GraphicsDevice;
 class CDX9Texture;
-struct S_DX9_GD_TEX_RECORD;
+class CPostEffectFunctor;
+class CPostEffectParamContainer;
+class CPostEffectShader;
+class CPostEffectSystem;
+class CPostEffectTextureList;
 
-inline constexpr S_ALLOCATION_TAG kPostEffectAllocationTag{39, 0};
-
-// The values and texture bindings of one parameter set of an effect, by name or by the
-// handle a name is given.
-class CPostEffectParamContainer final : public CResource {
- public:
-  static constexpr uint32_t kMaxParams = 128;
-  static constexpr uint32_t kMaxNameLength = 31;
-  // The widest value: sixteen floats.
-  static constexpr uint32_t kMaxValueBytes = 64;
-  static constexpr int32_t kNoHandle = -1;
-
-  struct Param {
-    std::array<char, kMaxNameLength + 1> name{};
-    uint32_t hash = 0;
-    std::array<uint8_t, kMaxValueBytes> value{};
-    uint32_t size = 0;    // value bytes last set
-    uint32_t writes = 0;  // value sets so far
-    const S_DX9_GD_TEX_RECORD* texture = nullptr;
-    std::string_view Name() const { return name.data(); }
-  };
-
-  static CPostEffectParamContainer* Create(IMemoryAllocator* allocator);
-  void Destroy() override;
-
-  // The parameter's handle (every name the effect is asked for is one of its parameters);
-  // kNoHandle for an empty or too long name or when the set is full.
-  int32_t GetHandleByName(std::string_view name);
-  // size is at most kMaxValueBytes; false (nothing set) otherwise or for an unknown handle.
-  bool SetValueByName(std::string_view name, const void* data, uint32_t size);
-  bool SetValueByHandle(int32_t handle, const void* data, uint32_t size);
-  // Binds a texture (null unbinds it).
-  bool SetTextureByName(std::string_view name, const S_DX9_GD_TEX_RECORD* texture);
-
-  // ---- What the null effect keeps ----------------------------------------------------
-  const Param* Find(std::string_view name) const;
-  // The first `count` floats of a value (false when it is not set or shorter).
-  bool GetFloats(std::string_view name, float* out, uint32_t count) const;
-  float GetFloat(std::string_view name) const;
-  const S_DX9_GD_TEX_RECORD* BoundTexture(std::string_view name) const;
-  uint32_t ParamCount() const { return count_; }
-  // Value sets of every parameter together.
-  uint32_t TotalWrites() const { return totalWrites_; }
-
- private:
-  explicit CPostEffectParamContainer(IMemoryAllocator* allocator) : allocator_(allocator) {}
-  ~CPostEffectParamContainer() override = default;
-  int32_t IndexOf(std::string_view name, uint32_t hash) const;
-
-  IMemoryAllocator* allocator_;
-  std::array<Param, kMaxParams> params_{};
-  uint32_t count_ = 0;
-  uint32_t totalWrites_ = 0;
+// A screen size that replaces the back buffer's as the base of the effect's texture sizes.
+struct S_POST_EFFECT_SCREEN_SIZE {
+  int32_t width = 0;
+  int32_t height = 0;
 };
 
-// An effect made from a post-effect file: its parameter containers by index and the draw of
-// a technique from a source texture onto the current render target.
+// One technique: its passes' functors run in order between a saved and a restored device
+// state. Lives in its effect's block.
+class CPostEffectTechnique final : public CResource {
+ public:
+  static size_t BlockSize(uint32_t passCount);
+  static CPostEffectTechnique* Construct(void* memory, uint32_t index, uint32_t passCount);
+  void Destroy() override;
+
+  // Depth writing and testing off, every functor's Execute in pass order (their results are
+  // not used), then the device state as it was; true.
+  bool Run(CPostEffectParamContainer* container, CDX9GraphicsDevice* device,
+           CPostEffectShader* shader);
+  // Stores the functor (already referenced) in the first empty slot; false when none is left.
+  bool AddFunctor(CPostEffectFunctor* functor);
+
+  uint32_t Index() const { return index_; }
+  uint32_t PassCount() const { return passCount_; }
+  CPostEffectFunctor* Functor(uint32_t pass) const {
+    return pass < passCount_ ? functors_[pass] : nullptr;
+  }
+
+ private:
+  CPostEffectTechnique(uint32_t index, uint32_t passCount, CPostEffectFunctor** functors)
+      : index_(index), passCount_(passCount), functors_(functors) {}
+  ~CPostEffectTechnique() override;
+
+  uint32_t index_;
+  uint32_t passCount_;
+  CPostEffectFunctor** functors_;  // counted, null for a pass without a functor
+};
+
 class CPostEffect final : public CResource {
  public:
-  static constexpr uint32_t kContainers = 1;
+  static constexpr int32_t kNoTechniqueRun = 0x7FFFFFFF;
 
+  // Loads the shader file from the stream (its programs follow and are read by the system),
+  // stores the optional screen size and builds the techniques; null on any failure, with
+  // everything made so far released.
+  static CPostEffect* Create(IMemoryAllocator* allocator, CDX9GraphicsDevice* device,
+                             IInputStream& stream, const S_POST_EFFECT_SCREEN_SIZE* screenSize);
   void Destroy() override;
-  // Container `index` with one reference for the caller; null outside the effect.
-  CPostEffectParamContainer* GetParamContainer(uint32_t index);
-  // Renders technique `technique` (the null effect counts the draw and keeps its technique).
-  bool Draw(const S_DX9_GD_TEX_RECORD* source, int32_t technique,
-            CPostEffectParamContainer* container);
 
-  uint32_t FileBytes() const { return fileBytes_; }
-  uint32_t DrawCount() const { return draws_; }
-  int32_t LastTechnique() const { return lastTechnique_; }
-  const S_DX9_GD_TEX_RECORD* LastSource() const { return lastSource_; }
-  const CPostEffectParamContainer* LastContainer() const { return lastContainer_; }
+  // Runs technique `technique` with `inputScene` (null: the one set before) as the input scene.
+  bool Render(CDX9Texture* inputScene, int32_t technique, CPostEffectParamContainer* container);
+  // A container with `extraBytes` beyond the room of the effect's values; one reference.
+  CPostEffectParamContainer* CreateParamContainer(size_t extraBytes);
+  // The storage a container needs for the effect's values and owned textures.
+  size_t ParamContainerBytes() const;
 
- private:
-  friend class CPostEffectSystem;
-  CPostEffect(IMemoryAllocator* allocator, uint32_t fileBytes)
-      : allocator_(allocator), fileBytes_(fileBytes) {}
-  ~CPostEffect() override = default;
-
-  IMemoryAllocator* allocator_;
-  uint32_t fileBytes_;
-  std::array<CPostEffectParamContainer*, kContainers> containers_{};
-  uint32_t draws_ = 0;
-  int32_t lastTechnique_ = -1;
-  const S_DX9_GD_TEX_RECORD* lastSource_ = nullptr;
-  const CPostEffectParamContainer* lastContainer_ = nullptr;
-};
-
-// The intermediate textures of the effects: a creator for `count` textures; textures 0..2
-// are the ones its owner hands in (each held by one reference).
-class CPostEffectTextureCreator final : public CResource {
- public:
-  static constexpr uint32_t kGivenTextures = 3;
-
-  // Null without an allocator, for a count of 0 or when memory runs out.
-  static CPostEffectTextureCreator* Create(IMemoryAllocator* allocator, CDX9GraphicsDevice* device,
-                                           uint32_t count);
-  void Destroy() override;
-  // False for an index above 2; a null texture empties the slot.
-  bool SetTexture(CDX9Texture* texture, uint32_t index);
-  CDX9Texture* Texture(uint32_t index) const {
-    return index < kGivenTextures ? textures_[index] : nullptr;
+  uint32_t TechniqueCount() const { return techniqueCount_; }
+  CPostEffectTechnique* Technique(uint32_t index) const {
+    return index < techniqueCount_ ? techniques_[index] : nullptr;
   }
-  uint32_t Count() const { return count_; }
+  CPostEffectShader* Shader() const { return shader_; }
+  CPostEffectTextureList* TextureList() const { return textureList_; }
   CDX9GraphicsDevice* Device() const { return device_; }
-
- private:
-  CPostEffectTextureCreator(IMemoryAllocator* allocator, CDX9GraphicsDevice* device, uint32_t count)
-      : allocator_(allocator), device_(device), count_(count) {}
-  ~CPostEffectTextureCreator() override = default;
-
-  IMemoryAllocator* allocator_;
-  CDX9GraphicsDevice* device_;
-  uint32_t count_;
-  std::array<CDX9Texture*, kGivenTextures> textures_{};
-};
-
-// The process-wide post-effect system: made once on an allocator and a device, shared by
-// reference; it goes when its last reference is released.
-class CPostEffectSystem final : public CResource {
- public:
-  // The existing system with one more reference, or a new one (the engine system's default
-  // allocator for a null allocator); null when memory runs out.
-  static CPostEffectSystem* GetOrCreate(IMemoryAllocator* allocator, CDX9GraphicsDevice* device);
-  // The existing system without a reference, or null.
-  static CPostEffectSystem* Get();
-  void Destroy() override;
-
-  // An effect from a post-effect file (one reference); null for an empty file or when
-  // memory runs out.
-  CPostEffect* CreateEffect(IInputStream& stream);
-  // Takes a reference on the creator (null empties the slot) and releases the one it held.
-  void SetTextureCreator(CPostEffectTextureCreator* creator);
-  CPostEffectTextureCreator* TextureCreator() const { return creator_; }
   IMemoryAllocator* Allocator() const { return allocator_; }
-  CDX9GraphicsDevice* Device() const { return device_; }
+  int32_t LastTechnique() const { return lastTechnique_; }
 
  private:
-  CPostEffectSystem(IMemoryAllocator* allocator, CDX9GraphicsDevice* device)
-      : allocator_(allocator), device_(device) {}
-  ~CPostEffectSystem() override = default;
+  CPostEffect(IMemoryAllocator* allocator, CDX9GraphicsDevice* device, CPostEffectShader* shader)
+      : allocator_(allocator), device_(device), shader_(shader) {}
+  ~CPostEffect() override;
+  bool BuildTechniques(uint8_t*& cursor, CPostEffectSystem& system);
 
   IMemoryAllocator* allocator_;
-  CDX9GraphicsDevice* device_;
-  CPostEffectTextureCreator* creator_ = nullptr;
+  CDX9GraphicsDevice* device_;  // counted
+  CPostEffectShader* shader_;   // counted
+  uint32_t techniqueCount_ = 0;
+  int32_t lastTechnique_ = kNoTechniqueRun;
+  CPostEffectTechnique** techniques_ = nullptr;    // counted
+  CPostEffectTextureList* textureList_ = nullptr;  // counted
 };
 
 }  // namespace obgl

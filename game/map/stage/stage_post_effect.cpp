@@ -11,6 +11,9 @@
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
 #include "engine/posteffect/post_effect.h"
+#include "engine/posteffect/post_effect_param_container.h"
+#include "engine/posteffect/post_effect_system.h"
+#include "engine/posteffect/post_effect_texture_creator.h"
 #include "engine/shaders/shader.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_root.h"
@@ -34,6 +37,8 @@ PostEffectArena& ChainArena() {
 constexpr int32_t kChainColourFormat = 1;
 constexpr int32_t kChainFloatColourFormat = 3;
 constexpr int32_t kChainEffectShaderSlot = 28;
+// The texture creator's fixed slot the effect reads the scene from.
+constexpr uint32_t kChainSceneSlot = 0;
 // The effect shader's binding of the stage's depth values.
 constexpr uint32_t kChainEffectShaderDepthStage = 0;
 
@@ -101,7 +106,7 @@ void CPostEffectValueQueue::Flush() {
       if (entry.name[0] != '\0')
         container->SetValueByName(entry.name, entry.value, uint32_t(entry.size));
       else
-        container->SetValueByHandle(entry.handle, entry.value, uint32_t(entry.size));
+        container->SetValue(entry.handle, entry.value, uint32_t(entry.size));
     }
     entry = Entry{};
   }
@@ -241,14 +246,17 @@ bool CStagePostEffect::LoadEffect() {
   if (!CDataFileLoader::LoadFile(kPostEffectFileId, &data, &size)) return false;
   obgl::CByteArrayInputStream stream;
   if (!stream.Open(data, 0, size)) return false;
-  effect_ = system_->CreateEffect(stream);
+  effect_ = system_->LoadPostEffect(stream, nullptr);
   stream.Close();
   if (effect_ == nullptr) return false;
-  params_ = effect_->GetParamContainer(0);
+  params_ = effect_->CreateParamContainer(0);
   if (params_ == nullptr) return false;
-  brightThresholdHandle_ = params_->GetHandleByName("fBrightThreshold");
-  brightScaleHandle_ = params_->GetHandleByName("fBrightScale");
-  bloomWeightHandle_ = params_->GetHandleByName("fBloomWeight");
+  brightThresholdHandle_ = params_->FindIndex("fBrightThreshold");
+  brightScaleHandle_ = params_->FindIndex("fBrightScale");
+  bloomWeightHandle_ = params_->FindIndex("fBloomWeight");
+  CProcessLog::Instance().Printf(
+      "post-effect chain: post effect loaded from file %u (%u techniques, %u bytes)\r\n",
+      kPostEffectFileId, effect_->TechniqueCount(), size);
   return true;
 }
 
@@ -268,7 +276,7 @@ gfx9::HRESULT CStagePostEffect::RestoreDeviceObjects() {
     Note("the texture creator cannot be made");
     return 1;
   }
-  textureCreator_->SetTexture(hdr ? sceneHdr_ : sceneLdr_, 0);
+  textureCreator_->SetTexture(hdr ? sceneHdr_ : sceneLdr_, kChainSceneSlot);
   system_->SetTextureCreator(textureCreator_);
   if (!LoadEffect()) {
     Note("effect 624 cannot be made");
@@ -368,7 +376,7 @@ void CStagePostEffect::BindRange(bool hdr) {
   obgl::CDX9Texture* depth = hdr ? depthHdr_ : depthLdr_;
   if (depthHdr_ != nullptr) HandDepthToEffectShader(depth);
   if (textureCreator_ != nullptr && sceneHdr_ != nullptr) {
-    textureCreator_->SetTexture(scene, 0);
+    textureCreator_->SetTexture(scene, kChainSceneSlot);
     if (system_ != nullptr) system_->SetTextureCreator(textureCreator_);
   }
   if (params_ == nullptr) return;
@@ -386,6 +394,10 @@ void CStagePostEffect::ReleaseDeviceObjects() {
   active_ = 0;
   ReleaseChainObject(params_);
   queue_.Reset();
+  // The effect's last pass left its programs and quad bound: they go with the effect.
+  if (effect_ != nullptr)
+    if (obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice())
+      device->UnbindAll();
   ReleaseChainObject(effect_);
   if (system_ != nullptr && system_->TextureCreator() != nullptr)
     system_->SetTextureCreator(nullptr);
@@ -452,5 +464,5 @@ void CStagePostEffect::Apply() {
   device->SetZWriteEnable(0);
   device->SetAlphaTestEnable(false);
   device->SetAlphaBlendEnable(0, false);
-  effect_->Draw(ChainRecordOf(SceneTarget(HighRange())), technique_, params_);
+  effect_->Render(SceneTarget(HighRange()), technique_, params_);
 }

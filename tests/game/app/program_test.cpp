@@ -908,6 +908,8 @@ TEST_F(ProgramRun, TheStartUpLoadsTheMapStageBeforeTheBootScene) {
     }
     // The stage's post-effect chain came up over the engine's post-effect system.
     EXPECT_NE(log.find("post-effect chain: active at "), std::string::npos) << log;
+    EXPECT_NE(log.find("post-effect chain: post effect loaded from file 624"), std::string::npos)
+        << log;
     EXPECT_EQ(log.find("post effects stay off"), std::string::npos) << log;
     // Every effect kind loaded, and the stage's own textures are in its archive beside the
     // map data: nothing of the stage reports a missing file.

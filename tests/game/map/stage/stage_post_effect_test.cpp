@@ -1,12 +1,14 @@
-// The stage's post-effect chain over the null engine post-effect system on the recording
-// device: the technique codes, the value queue, the restore with its targets, packs and
-// defaults, a device reset, the missing packs, the frame's targets and the values of
+// The stage's post-effect chain over the engine's post-effect system and the demo effect on
+// the recording device: the technique codes, the value queue, the restore with its targets, packs
+// and defaults, a device reset, the missing packs, the frame's targets and the values of
 // UpdateValues on the map and in the field battle.
 #include "game/map/stage/stage_post_effect.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <numeric>
@@ -16,6 +18,10 @@
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
 #include "engine/posteffect/post_effect.h"
+#include "engine/posteffect/post_effect_param_container.h"
+#include "engine/posteffect/post_effect_system.h"
+#include "engine/posteffect/post_effect_texture_creator.h"
+#include "engine/posteffect/post_effect_texture_list.h"
 #include "fixtures/map/post_effect_data.h"
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "game/map/stage/render_options.h"
@@ -95,51 +101,6 @@ TEST(StagePostEffectParts, TheDepthBlurTableAndTheBlurWeights) {
   for (size_t k = 1; k < weights.size(); ++k) EXPECT_LT(weights[k], weights[0]) << k;
 }
 
-TEST(StagePostEffectParts, TheQueueKeeps128ValuesAndIsEmptyAfterTheFlush) {
-  fixtures::HeapAllocator heap;
-  obgl::CPostEffectParamContainer* container = obgl::CPostEffectParamContainer::Create(&heap);
-  ASSERT_NE(container, nullptr);
-  CPostEffectValueQueue queue;
-  const float one = 1.0f;
-  // Disabled, a value is dropped.
-  queue.PushByName(0, "fDropped", &one, sizeof one);
-  EXPECT_EQ(queue.UsedEntries(), 0);
-
-  queue.ResetAndEnable();
-  queue.SetContainer(0, container);
-  for (int32_t i = 0; i < 129; ++i) {
-    const std::string name = "v" + std::to_string(i);
-    const float value = float(i);
-    queue.PushByName(0, name.c_str(), &value, sizeof value);
-  }
-  EXPECT_EQ(queue.UsedEntries(), CPostEffectValueQueue::kEntries);
-  queue.Flush();
-  EXPECT_EQ(queue.UsedEntries(), 0);
-  EXPECT_FLOAT_EQ(container->GetFloat("v127"), 127.0f);
-  EXPECT_EQ(container->Find("v128"), nullptr);
-
-  // By name and by handle for one parameter in one frame: entry order, the later wins.
-  container->Release();
-  container = obgl::CPostEffectParamContainer::Create(&heap);
-  ASSERT_NE(container, nullptr);
-  queue.SetContainer(0, container);
-  const int32_t handle = container->GetHandleByName("fBloomWeight");
-  const float byName = 2.0f, byHandle = 3.0f;
-  queue.PushByName(0, "fBloomWeight", &byName, sizeof byName);
-  queue.PushByHandle(0, handle, &byHandle, sizeof byHandle);
-  queue.Flush();
-  EXPECT_FLOAT_EQ(container->GetFloat("fBloomWeight"), 3.0f);
-  ASSERT_NE(container->Find("fBloomWeight"), nullptr);
-  EXPECT_EQ(container->Find("fBloomWeight")->writes, 2u);
-  // A value wider than 16 bytes and a name of 32 characters are refused.
-  const float wide[5] = {};
-  queue.PushByName(0, "fWide", wide, sizeof wide);
-  queue.PushByName(0, std::string(32, 'n').c_str(), &one, sizeof one);
-  EXPECT_EQ(queue.UsedEntries(), 0);
-  container->Release();
-  EXPECT_EQ(heap.GetAllocatedBlockCount(), 0);
-}
-
 // ---- the chain on the recording device ------------------------------------------------------
 
 class StagePostEffectTest : public obgl::testing::ShaderTest {
@@ -191,11 +152,31 @@ class StagePostEffectTest : public obgl::testing::ShaderTest {
   void SetLight(const Vector4& direction) { root_->PassLighting(0).light0Direction = direction; }
   static void SetHdr(bool on) { CSystemConfig::GetInstance().GetOptions().Set(58, on ? 1 : 0); }
 
-  float Value(const char* name) const { return root_->PostEffect().Params()->GetFloat(name); }
-  Vector4 Vector(const char* name) const {
-    Vector4 v{};
-    EXPECT_TRUE(root_->PostEffect().Params()->GetFloats(name, &v.x, 4)) << name;
+  // The first floats of a container value (zeros, and a failure, when there is none).
+  template <size_t N>
+  std::array<float, N> Floats(const char* name) const {
+    std::array<float, N> v{};
+    const obgl::S_POST_EFFECT_VALUE* value = root_->PostEffect().Params()->GetValueByName(name);
+    EXPECT_TRUE(value != nullptr && value->size >= sizeof v) << name;
+    if (value != nullptr && value->size >= sizeof v) std::memcpy(v.data(), value->Data(), sizeof v);
     return v;
+  }
+  float Value(const char* name) const { return Floats<1>(name)[0]; }
+  Vector4 Vector(const char* name) const {
+    const std::array<float, 4> v = Floats<4>(name);
+    return Vector4{v[0], v[1], v[2], v[3]};
+  }
+  // The render targets the effect took from the texture creator's pool.
+  size_t PooledTextures() const {
+    const obgl::CPostEffectTextureCreator* creator = root_->PostEffect().TextureCreator();
+    size_t count = 0;
+    for (uint32_t i = 0; creator != nullptr && i < creator->PoolSize(); ++i)
+      if (creator->SlotAt(obgl::CPostEffectTextureCreator::kFixedSlots + i).texture) ++count;
+    return count;
+  }
+  const obgl::S_DX9_GD_TEX_RECORD* Bound(const char* name) const {
+    const obgl::S_POST_EFFECT_VALUE* value = root_->PostEffect().Params()->GetValueByName(name);
+    return value != nullptr ? value->Texture() : nullptr;
   }
 
   void StartLog() { CProcessLog::Instance().Open(LogPath()); }
@@ -232,7 +213,8 @@ TEST_F(StagePostEffectTest, TheRestoreMakesTheTargetsLoadsTheEffectAndQueuesItsD
     }
     EXPECT_EQ(chain.DepthTarget(hdr)->Record().sampler.filter, 0);
   }
-  EXPECT_EQ(device_->D3DDevice()->LiveDefaultPoolResources(), liveResources_ + 4);
+  EXPECT_EQ(device_->D3DDevice()->LiveDefaultPoolResources(),
+            liveResources_ + 4 + PooledTextures());
   // The packs: two textures and one.
   ASSERT_NE(chain.EffectTextures(), nullptr);
   EXPECT_EQ(chain.EffectTextures()->Count(), 2u);
@@ -240,17 +222,16 @@ TEST_F(StagePostEffectTest, TheRestoreMakesTheTargetsLoadsTheEffectAndQueuesItsD
   // The creator in the system with the normal range's scene target; the effect of file 624.
   ASSERT_NE(chain.System(), nullptr);
   EXPECT_EQ(chain.System()->TextureCreator(), chain.TextureCreator());
-  EXPECT_EQ(chain.TextureCreator()->Count(), kPostEffectCreatorTextures);
-  EXPECT_EQ(chain.TextureCreator()->Texture(0), chain.SceneTarget(false));
-  EXPECT_EQ(chain.Effect()->FileBytes(), fixtures::PostEffectFilePlaceholder().size());
+  EXPECT_EQ(chain.TextureCreator()->PoolSize(), kPostEffectCreatorTextures);
+  EXPECT_EQ(chain.TextureCreator()->Fixed(0), chain.SceneTarget(false));
+  EXPECT_EQ(chain.Effect()->TechniqueCount(), fixtures::kDemoPostEffectTechniques);
   // Textures are bound at once, values wait for the latch.
-  obgl::CPostEffectParamContainer& params = *chain.Params();
-  EXPECT_EQ(params.BoundTexture("texZ"), &chain.DepthTarget(false)->Record());
-  EXPECT_EQ(params.BoundTexture("texLightScene"), &chain.SceneTarget(false)->Record());
-  EXPECT_EQ(params.BoundTexture("texAnimation"), chain.EffectTextures()->Record(0));
-  EXPECT_EQ(params.BoundTexture("texDark"), chain.EffectTextures()->Record(1));
-  EXPECT_EQ(params.BoundTexture("texNoize"), chain.NoiseTexture()->Record(0));
-  EXPECT_EQ(params.Find("fFogRange"), nullptr);
+  EXPECT_EQ(Bound("texZ"), &chain.DepthTarget(false)->Record());
+  EXPECT_EQ(Bound("texLightScene"), &chain.SceneTarget(false)->Record());
+  EXPECT_EQ(Bound("texAnimation"), chain.EffectTextures()->Record(0));
+  EXPECT_EQ(Bound("texDark"), chain.EffectTextures()->Record(1));
+  EXPECT_EQ(Bound("texNoize"), chain.NoiseTexture()->Record(0));
+  EXPECT_FLOAT_EQ(Value("fFogRange"), 0.0f);
   EXPECT_EQ(chain.Queue().UsedEntries(), 11);
   // Bloom alone: technique 0.
   EXPECT_EQ(chain.PassMask(), Mask({Pass::kBloom}));
@@ -298,13 +279,14 @@ TEST_F(StagePostEffectTest, ADeviceResetReleasesAndRecreatesTheTargetsAtTheBackB
     EXPECT_EQ(chain.SceneTarget(hdr)->Record().width, 160);
     EXPECT_EQ(chain.DepthTarget(hdr)->Record().height, 120);
   }
-  EXPECT_EQ(chain.Params()->BoundTexture("texZ"), &chain.DepthTarget(false)->Record());
-  EXPECT_EQ(chain.TextureCreator()->Texture(0), chain.SceneTarget(false));
+  EXPECT_EQ(Bound("texZ"), &chain.DepthTarget(false)->Record());
+  EXPECT_EQ(chain.TextureCreator()->Fixed(0), chain.SceneTarget(false));
   EXPECT_EQ(chain.Technique(), technique);
   EXPECT_FALSE(chain.PassOn(Pass::kScreenBlur));
   chain.LatchPasses();
   EXPECT_FLOAT_EQ(Value("fScreenWidthInv"), 1.0f / 160.0f);
-  EXPECT_EQ(device_->D3DDevice()->LiveDefaultPoolResources(), liveResources_ + 4);
+  EXPECT_EQ(device_->D3DDevice()->LiveDefaultPoolResources(),
+            liveResources_ + 4 + PooledTextures());
 }
 
 // A missing pack leaves the chain inactive and logged, and the device list goes on; a
@@ -382,11 +364,14 @@ TEST_F(StagePostEffectTest, TheFrameDrawsTheStageIntoTheTargetsAndTheEffectOntoT
   EXPECT_TRUE(chain.BeginSceneTargets(63, 0, 1.0f, 0));
   EXPECT_EQ(device_->GetRenderTarget(0), chain.SceneTarget(false)->LevelSurface(0));
   EXPECT_EQ(device_->GetRenderTarget(1), chain.DepthTarget(false)->LevelSurface(0));
+  const size_t mark = device_->D3DDevice()->Log().Mark();
+  device_->D3DDevice()->Log().SetEnabled(true);
   EXPECT_TRUE(chain.Resolve(nullptr));
   EXPECT_EQ(device_->GetRenderTarget(0), backBuffer);
-  EXPECT_EQ(chain.Effect()->DrawCount(), 1u);
+  // Technique 8 is the final pass alone, drawn from the scene target.
+  EXPECT_EQ(device_->D3DDevice()->Log().CountSince(mark, gfx9::Op::kDrawPrimitive), 1u);
   EXPECT_EQ(chain.Effect()->LastTechnique(), 8);
-  EXPECT_EQ(chain.Effect()->LastSource(), &chain.SceneTarget(false)->Record());
+  EXPECT_EQ(chain.Effect()->TextureList()->InputScene()->texture, chain.SceneTarget(false));
   EXPECT_FALSE(device_->GetZEnable());
   EXPECT_FALSE(device_->GetAlphaBlendEnable(0));
   // The 2D pass's first draw binds the back buffer alone again.
@@ -397,6 +382,41 @@ TEST_F(StagePostEffectTest, TheFrameDrawsTheStageIntoTheTargetsAndTheEffectOntoT
   chain.SetScreenBlur(false);
   chain.BeginFrame(nullptr);
   EXPECT_EQ(chain.Technique(), 0);
+}
+
+// The queue keeps 128 values a frame; by name and by handle in one frame the later one wins.
+TEST_F(StagePostEffectTest, TheQueueKeeps128ValuesAndIsEmptyAfterTheFlush) {
+  WriteData();
+  ASSERT_EQ(Add(), 0);
+  CPostEffectValueQueue queue;
+  const float one = 1.0f;
+  // Disabled, a value is dropped.
+  queue.PushByName(0, "fBloomWeight", &one, sizeof one);
+  EXPECT_EQ(queue.UsedEntries(), 0);
+
+  queue.ResetAndEnable();
+  queue.SetContainer(0, Chain().Params());
+  for (int32_t i = 0; i < 129; ++i) {
+    const float value = float(i);
+    queue.PushByName(0, "fBloomWeight", &value, sizeof value);
+  }
+  EXPECT_EQ(queue.UsedEntries(), CPostEffectValueQueue::kEntries);
+  queue.Flush();
+  EXPECT_EQ(queue.UsedEntries(), 0);
+  EXPECT_FLOAT_EQ(Value("fBloomWeight"), 127.0f);
+
+  const int32_t handle = Chain().Params()->FindIndex("fBloomWeight");
+  ASSERT_GE(handle, 0);
+  const float byName = 2.0f, byHandle = 3.0f;
+  queue.PushByName(0, "fBloomWeight", &byName, sizeof byName);
+  queue.PushByHandle(0, handle, &byHandle, sizeof byHandle);
+  queue.Flush();
+  EXPECT_FLOAT_EQ(Value("fBloomWeight"), 3.0f);
+  // A value wider than 16 bytes and a name of 32 characters are refused.
+  const float wide[5] = {};
+  queue.PushByName(0, "fWide", wide, sizeof wide);
+  queue.PushByName(0, std::string(32, 'n').c_str(), &one, sizeof one);
+  EXPECT_EQ(queue.UsedEntries(), 0);
 }
 
 // ---- UpdateValues ---------------------------------------------------------------------------
@@ -514,8 +534,7 @@ TEST_F(StagePostEffectValuesTest, TheMapsLightShaftsByDistanceAndTheSunBehindThe
     EXPECT_FLOAT_EQ(Vector("g_vNoizeParams").y, c.noiseY);
     EXPECT_FLOAT_EQ(Vector("g_vLightPos").z, 0.85f);
   }
-  float weights[16];
-  ASSERT_TRUE(Chain().Params()->GetFloats("g_vBlurWeights", weights, 16));
+  const std::array<float, 16> weights = Floats<16>("g_vBlurWeights");
   EXPECT_NEAR(std::accumulate(std::begin(weights), std::end(weights), 0.0f), 1.0f, 1e-6f);
   EXPECT_FLOAT_EQ(Vector("vQuadScreenSize").x, 320.0f);
   EXPECT_FLOAT_EQ(Value("g_fWeightBlur1"), 1.2f);
@@ -543,14 +562,14 @@ TEST_F(StagePostEffectValuesTest, TheHdrOptionRebindsTheTargetsOnlyWhileAGameVie
   SetHdr(true);
   Frame(100.0f);
   EXPECT_TRUE(Chain().PassOn(Pass::kHighDynamicRange));
-  EXPECT_EQ(Chain().Params()->BoundTexture("texZ"), &Chain().DepthTarget(true)->Record());
-  EXPECT_EQ(Chain().Params()->BoundTexture("texLightScene"), &Chain().SceneTarget(true)->Record());
-  EXPECT_EQ(Chain().System()->TextureCreator()->Texture(0), Chain().SceneTarget(true));
+  EXPECT_EQ(Bound("texZ"), &Chain().DepthTarget(true)->Record());
+  EXPECT_EQ(Bound("texLightScene"), &Chain().SceneTarget(true)->Record());
+  EXPECT_EQ(Chain().TextureCreator()->Fixed(0), Chain().SceneTarget(true));
   EXPECT_EQ(Chain().Technique() & 128, 128);
   Chain().View().gameView = false;
   Frame(100.0f);
   EXPECT_FALSE(Chain().PassOn(Pass::kHighDynamicRange));
-  EXPECT_EQ(Chain().Params()->BoundTexture("texZ"), &Chain().DepthTarget(false)->Record());
+  EXPECT_EQ(Bound("texZ"), &Chain().DepthTarget(false)->Record());
 }
 
 }  // namespace

@@ -6,8 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -17,6 +20,7 @@
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
 #include "engine/posteffect/post_effect.h"
+#include "engine/posteffect/post_effect_param_container.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_context.h"
 #include "engine/shaders/shader_state_manager.h"
@@ -697,9 +701,14 @@ TEST_F(StageRootTest, BeginPostEffectRunsTheChainsFrameOverTheStageCamera) {
   EXPECT_GT(root.PostEffect().Queue().UsedEntries(), 0);
   EXPECT_TRUE(root.BeginPostEffect(device_));
   EXPECT_EQ(root.PostEffect().Queue().UsedEntries(), 0);
-  EXPECT_FLOAT_EQ(root.PostEffect().Params()->GetFloat("fFogRange"), 22.0f);
+  const obgl::S_POST_EFFECT_VALUE* fogRange =
+      root.PostEffect().Params()->GetValueByName("fFogRange");
+  ASSERT_NE(fogRange, nullptr);
+  float fog = 0.0f;
+  std::memcpy(&fog, fogRange->Data(), sizeof fog);
+  EXPECT_FLOAT_EQ(fog, 22.0f);
   // The bloom values follow the stage camera's view along the main light.
-  EXPECT_NE(root.PostEffect().Params()->Find("fBloomWeight"), nullptr);
+  EXPECT_GE(root.PostEffect().Params()->FindIndex("fBloomWeight"), 0);
   EXPECT_EQ(root.PostEffect().Technique(), 0);
 }
 

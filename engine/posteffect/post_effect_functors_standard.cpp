@@ -1,0 +1,427 @@
+#include "engine/posteffect/post_effect_functors_standard.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/gfx/graphics_device.h"
+#include "engine/gfx/surface.h"
+#include "engine/gfx/texture.h"
+#include "engine/posteffect/post_effect.h"
+#include "engine/posteffect/post_effect_param_container.h"
+#include "engine/posteffect/post_effect_shader.h"
+#include "engine/posteffect/post_effect_texture_creator.h"
+#include "engine/posteffect/post_effect_texture_list.h"
+
+namespace obgl {
+
+namespace {
+
+// Weight-texture formats as the device makes them for the processor to write.
+constexpr struct { uint32_t from, to; } kWeightFormats[] = {{9, 0}, {10, 1}, {24, 15}};
+
+uint32_t WeightFormat(uint32_t format) {
+  for (const auto& f : kWeightFormats)
+    if (f.from == format) return f.to;
+  return format;
+}
+
+// The floats of a container value, when it has at least `count` of them.
+bool ReadFloats(const S_POST_EFFECT_VALUE* value, float* out, uint32_t count) {
+  if (value == nullptr || value->size < count * sizeof(float)) return false;
+  std::memcpy(out, value->Data(), count * sizeof(float));
+  return true;
+}
+
+// A float of type 21 by semantic; false when missing or of another type.
+bool ReadFloatBySemantic(const CPostEffectParamContainer* container, const char* semantic,
+                         float& out) {
+  const S_POST_EFFECT_VALUE* value = container->GetValueBySemantic(semantic);
+  return value != nullptr && value->type == kPostEffectTypeFloat && ReadFloats(value, &out, 1);
+}
+
+// The render-target texture index of a pass (kPostEffectNoIndex16 when it names none).
+uint32_t PassTargetIndex(const CPostEffectShader& shader, uint32_t passIndex) {
+  const S_POST_EFFECT_PASS_RECORD* record = shader.TargetRecord(passIndex);
+  return record != nullptr ? record->renderTarget : kPostEffectNoIndex16;
+}
+
+// The texture index of the first sampler a pass binds (kPostEffectNoIndex when none).
+uint32_t FirstSamplerTexture(const CPostEffectShader& shader, uint32_t passIndex) {
+  const S_POST_EFFECT_PASS* pass = shader.RuntimePass(passIndex);
+  const S_POST_EFFECT_TABLES& tables = shader.Tables();
+  if (pass == nullptr || pass->samplerCount == 0) return kPostEffectNoIndex;
+  const uint32_t sampler = pass->samplers[0].sampler;
+  if (sampler >= tables.samplerCount) return kPostEffectNoIndex;
+  const uint32_t state = tables.samplers[sampler].state;
+  return state < tables.samplerCount ? tables.samplerStates[state].texture : kPostEffectNoIndex;
+}
+
+void Hold(CDX9Texture*& slot, CDX9Texture* texture) {
+  if (texture != nullptr) texture->AddRef();
+  if (slot != nullptr) slot->Release();
+  slot = texture;
+}
+
+}  // namespace
+
+void S_POST_EFFECT_COLOUR_WRITES::Save(const CDX9GraphicsDevice& device, uint32_t count) {
+  for (uint32_t i = 0; i < std::min(count, kTargets); ++i) {
+    rgb[i] = device.GetColorWriteRGB(i);
+    alpha[i] = device.GetColorWriteAlpha(i);
+  }
+}
+
+void S_POST_EFFECT_COLOUR_WRITES::Restore(CDX9GraphicsDevice& device, uint32_t count) const {
+  for (uint32_t i = 0; i < std::min(count, kTargets); ++i)
+    device.SetColorWriteEnable(i, rgb[i], alpha[i]);
+}
+
+// ---- SwitchTex ----------------------------------------------------------------------------
+
+void CPostEffectFunctorSwitchTex::SetParams(const float* block) {
+  indexA_ = uint32_t(int32_t(block[0]));
+  indexB_ = uint32_t(int32_t(block[1]));
+}
+
+bool CPostEffectFunctorSwitchTex::AfterRun(CPostEffectParamContainer* container,
+                                           CDX9GraphicsDevice*, CPostEffectShader*) {
+  toggle_ ^= 1;
+  if (container != nullptr) container->SwapIndices(indexA_, indexB_);
+  return true;
+}
+
+// ---- MRT ----------------------------------------------------------------------------------
+
+void CPostEffectFunctorMRT::SetParams(const float* block) {
+  count_ = uint32_t(int32_t(block[0]));
+  for (uint32_t i = 1; i < std::min(count_, kMaxTargets); ++i)
+    further_[i - 1] = uint32_t(int32_t(block[i]));
+}
+
+bool CPostEffectFunctorMRT::ShouldRun(CPostEffectParamContainer*, CDX9GraphicsDevice* device,
+                                      CPostEffectShader*) {
+  if (count_ > kMaxTargets) return false;
+  saved_.Save(*device, count_);
+  for (uint32_t i = 1; i < count_; ++i)
+    device->SetColorWriteEnable(i, saved_.rgb[0], saved_.alpha[0]);
+  return true;
+}
+
+bool CPostEffectFunctorMRT::Render(CPostEffectParamContainer* container, CDX9GraphicsDevice* device,
+                                   CPostEffectShader* shader) {
+  CDX9Texture* targets[kMaxTargets] = {};
+  bool found = textureList_ != nullptr;
+  for (uint32_t i = 0; found && i < count_; ++i) {
+    const uint32_t index =
+        i == 0 ? PassTargetIndex(*shader, shader->PassIndex(technique_, pass_)) : further_[i - 1];
+    targets[i] = textureList_->Find(index);
+    found = targets[i] != nullptr;
+  }
+  if (found && shader->BeginPass(this, technique_, pass_, targets, count_, true) &&
+      RunOpenPass(container, device, shader))
+    return true;
+  // AfterRun does not follow a failed pass: the masks go back here.
+  saved_.Restore(*device, count_);
+  return false;
+}
+
+bool CPostEffectFunctorMRT::AfterRun(CPostEffectParamContainer*, CDX9GraphicsDevice* device,
+                                     CPostEffectShader*) {
+  saved_.Restore(*device, count_);
+  return true;
+}
+
+// ---- DOF merge ----------------------------------------------------------------------------
+
+CPostEffectFunctorDOFMerge::~CPostEffectFunctorDOFMerge() {
+  for (CDX9Texture*& weight : weights_) Hold(weight, nullptr);
+}
+
+bool CPostEffectFunctorDOFMerge::Initialize(CPostEffect*, CPostEffectShader* shader,
+                                            IPostEffectTextureCreator*,
+                                            CDX9GraphicsDevice* device) {
+  S_POST_EFFECT_RT_DESC_INFO desc;
+  const uint32_t texture = shader->FindTexture("texWeight");
+  if (texture == kPostEffectNoIndex || !shader->GetRenderTargetDesc(texture, desc)) return true;
+  for (CDX9Texture*& weight : weights_) {
+    CDX9Texture* made = device->CreateSurfaceTexture(int32_t(desc.width), int32_t(desc.height), 1,
+                                                     int32_t(WeightFormat(desc.format)), true);
+    if (made == nullptr) return false;
+    Hold(weight, made);
+    made->Release();
+  }
+  return true;
+}
+
+bool CPostEffectFunctorDOFMerge::WriteWeights(CPostEffectParamContainer* container,
+                                              CDX9GraphicsDevice* device,
+                                              CPostEffectShader* shader) {
+  float m = 0, fov = 0, aperture = 0, n = 0, f = 0;
+  if (container == nullptr || !ReadFloatBySemantic(container, "CAMERA_PARAM_EYE_TO_AT_LENGTH", m) ||
+      !ReadFloatBySemantic(container, "CAMERA_PARAM_FOV", fov) ||
+      !ReadFloatBySemantic(container, "CAMERA_PARAM_APERTURE", aperture) ||
+      !ReadFloatBySemantic(container, "CAMERA_PARAM_NEAR", n) ||
+      !ReadFloatBySemantic(container, "CAMERA_PARAM_FAR", f))
+    return false;
+  CDX9Texture* weight = weights_[current_];
+  const float t = std::tan(fov * 0.5f);
+  int32_t width = 0, height = 0;
+  shader->GetBaseSize(width, height);
+  const float screenHeight = float(height);
+  const uint32_t texels = weight->Record().width;
+  const float z0 = device->GetDepthRangeNear(), z1 = device->GetDepthRangeFar();
+  const float k = 1.0f / (z1 - z0);
+  const int format = weight->Record().Format();
+  const uint32_t texelBytes = format == 15 || format == 24 ? 1 : 4;
+  int32_t pitch = 0;
+  auto* texelsOut = static_cast<uint8_t*>(weight->LockRect(0, 1, pitch));
+  if (texelsOut == nullptr) return false;
+  for (uint32_t i = 0; i < texels; ++i) {
+    const float x = texels > 1 ? float(i) / float(texels - 1) : 0.0f;
+    const float z =
+        1.0f / ((n - f) / (f * n) * k * x + (k * z0 * (f - n) / f + 1.0f) / n) + 0.00001f;
+    const float g = std::clamp(
+        1.0f / (std::fabs(1.0f - m / z) * screenHeight * aperture / (2.0f * m * t) + 0.00001f),
+        0.0f, 1.0f);
+    const float s = z > m ? 1.0f : -1.0f;
+    const auto byte = uint8_t(std::clamp(((1.0f - g) * 0.5f * s + 0.5f) * 255.0f, 0.0f, 255.0f));
+    std::memset(texelsOut + i * texelBytes, byte, texelBytes);
+  }
+  weight->UnlockRect(0);
+  return container->SetTextureByName("texWeight", &weight->Record());
+}
+
+bool CPostEffectFunctorDOFMerge::Execute(CPostEffectParamContainer* container,
+                                         CDX9GraphicsDevice* device, CPostEffectShader* shader) {
+  if (weights_[current_] != nullptr && !WriteWeights(container, device, shader)) return false;
+  const CPostEffectTextureList::Item* scene =
+      textureList_ != nullptr ? textureList_->InputScene() : nullptr;
+  CDX9Texture* target = scene != nullptr ? scene->texture : nullptr;
+  saved_.Save(*device, 1);
+  device->SetColorWriteEnable(0, false, true);
+  const bool result = target != nullptr &&
+                      shader->BeginPass(this, technique_, pass_, &target, 1, false) &&
+                      RunOpenPass(container, device, shader);
+  if (result && weights_[1 - current_] != nullptr) current_ = 1 - current_;
+  // The masks go back on every path: a failed pass must not leave the frame alpha-only.
+  saved_.Restore(*device, 1);
+  return result;
+}
+
+// ---- colour corrections ---------------------------------------------------------------------
+
+void CImageBasedColorCorrectFunctor::BeforeCommit(CPostEffectParamContainer* container,
+                                                  CDX9GraphicsDevice*, CPostEffectShader*) {
+  float nearFar[2];
+  if (container == nullptr || !ReadFloats(container->GetValueByName("NearFar"), nearFar, 2)) return;
+  const float x = nearFar[0], y = nearFar[1];
+  const float z2w[4] = {y, x * y / (y - x), x - y, -x / (y - x)};
+  container->SetValueByName("z2w", z2w, sizeof z2w);
+}
+
+S_BRIGHTNESS_CONTRAST BrightnessContrastConstants(const float b[3], const float c[3],
+                                                  const float a[3]) {
+  S_BRIGHTNESS_CONTRAST k{};
+  for (int i = 0; i < 3; ++i) {
+    if (c[i] > 0.0f) {
+      k.scale[i] = 1.0f / (1.0f - c[i]);
+      k.offset[i] = (b[i] - c[i] * a[i]) / (1.0f - c[i]);
+    } else {
+      k.scale[i] = 1.0f - c[i];
+      k.offset[i] = a[i] * c[i] + b[i];
+    }
+  }
+  return k;
+}
+
+S_BRIGHTNESS_CONTRAST BrightnessContrastShaderAverageConstants(const float b[3], const float c[3]) {
+  S_BRIGHTNESS_CONTRAST k{};
+  for (int i = 0; i < 3; ++i) {
+    if (c[i] > 0.0f) {
+      k.scale[i] = 1.0f / (1.0f - c[i]);
+      k.averageScale[i] = -c[i] / (1.0f - c[i]);
+      k.offset[i] = b[i] / (1.0f - c[i]);
+    } else {
+      k.scale[i] = 1.0f - c[i];
+      k.averageScale[i] = c[i];
+      k.offset[i] = b[i];
+    }
+  }
+  return k;
+}
+
+void CBrightnessAndContrastFunctor::BeforeCommit(CPostEffectParamContainer* container,
+                                                 CDX9GraphicsDevice*, CPostEffectShader*) {
+  float b[3], c[3], a[3];
+  if (container == nullptr || !ReadFloats(container->GetValueByName("cBrightness"), b, 3) ||
+      !ReadFloats(container->GetValueByName("cContrast"), c, 3) ||
+      !ReadFloats(container->GetValueByName("cAverage"), a, 3))
+    return;
+  const S_BRIGHTNESS_CONTRAST k = BrightnessContrastConstants(b, c, a);
+  container->SetValueByName("ccSc", k.scale, sizeof k.scale);
+  container->SetValueByName("ccOff", k.offset, sizeof k.offset);
+}
+
+void CBrightnessAndContrastFunctor::SetShaderAverageConstants(
+    CPostEffectParamContainer* container) {
+  float b[3], c[3];
+  if (container == nullptr || !ReadFloats(container->GetValueByName("cBrightness"), b, 3) ||
+      !ReadFloats(container->GetValueByName("cContrast"), c, 3))
+    return;
+  const S_BRIGHTNESS_CONTRAST k = BrightnessContrastShaderAverageConstants(b, c);
+  container->SetValueByName("ccSc", k.scale, sizeof k.scale);
+  container->SetValueByName("ccAveSc", k.averageScale, sizeof k.averageScale);
+  container->SetValueByName("ccOff", k.offset, sizeof k.offset);
+}
+
+// ---- MGF --------------------------------------------------------------------------------------
+
+CPostEffectFunctorMGF::~CPostEffectFunctorMGF() { ReleaseGroups(); }
+
+void CPostEffectFunctorMGF::ReleaseGroups() {
+  for (Group& group : groups_) {
+    Hold(group.textureA, nullptr);
+    Hold(group.textureB, nullptr);
+  }
+  Hold(composite_, nullptr);
+}
+
+bool CPostEffectFunctorMGF::Initialize(CPostEffect*, CPostEffectShader* shader,
+                                       IPostEffectTextureCreator* textureCreator,
+                                       CDX9GraphicsDevice*) {
+  if (textureList_ == nullptr || textureCreator == nullptr) return false;
+  ReleaseGroups();
+  const uint32_t own = shader->PassIndex(technique_, pass_);
+  uint32_t blurPass[3];
+  for (uint32_t k = 0; k < 3; ++k) blurPass[k] = shader->PassIndex(technique_, options_[k]);
+  for (uint32_t level = 0; level < kLevels; ++level) {
+    groups_[4 * level].indexA = FirstSamplerTexture(*shader, own);
+    groups_[4 * level].indexB = PassTargetIndex(*shader, own);
+    for (uint32_t k = 1; k <= 3; ++k) {
+      groups_[4 * level + k].indexA = FirstSamplerTexture(*shader, blurPass[k - 1]);
+      groups_[4 * level + k].indexB = PassTargetIndex(*shader, blurPass[k - 1]);
+    }
+  }
+  for (uint32_t g = 0; g < 4; ++g) {
+    Hold(groups_[g].textureA, textureList_->Find(groups_[g].indexA));
+    if (g < 3) Hold(groups_[g].textureB, textureList_->Find(groups_[g].indexB));
+  }
+  const auto pooled = [&](const CDX9Texture* like, int32_t width, int32_t height) {
+    return textureCreator->CreateTexture(width, height, like->Record().Format(),
+                                         like->ColourSpace(), 1, 0,
+                                         uint32_t(PostEffectTextureKind::Pooled));
+  };
+  if (groups_[2].textureB == nullptr) return false;
+  groups_[3].textureB = pooled(groups_[2].textureB, groups_[2].textureB->Record().width,
+                               groups_[2].textureB->Record().height);
+  if (groups_[3].textureB == nullptr) return false;
+  for (uint32_t level = 1; level < kLevels; ++level) {
+    CDX9Texture* input = groups_[4 * (level - 1)].textureB;
+    const CDX9Texture* format = groups_[4 * (level - 1)].textureA;
+    if (input == nullptr || format == nullptr) return false;
+    const int32_t w = input->Record().width, h = input->Record().height;
+    // Inputs narrower than 2 texels keep 1-texel levels instead of negative sizes.
+    const int32_t levelWidth = w < 2 ? 1 : (w - 2) >> 1;
+    const int32_t levelHeight = h < 2 ? 1 : (h - 2) >> 1;
+    if (levelWidth == 0 || levelHeight == 0) break;
+    CDX9Texture* p = pooled(format, levelWidth + 2, levelHeight + 2);
+    CDX9Texture* q = p != nullptr ? pooled(p, levelWidth + 2, levelHeight + 2) : nullptr;
+    CDX9Texture* r = q != nullptr ? pooled(p, levelWidth, levelHeight) : nullptr;
+    if (r == nullptr) {
+      for (CDX9Texture* t : {p, q})
+        if (t != nullptr) t->Release();
+      return false;
+    }
+    Group* groups = &groups_[4 * level];
+    Hold(groups[0].textureA, input);
+    Hold(groups[0].textureB, p);
+    Hold(groups[1].textureA, p);
+    Hold(groups[1].textureB, q);
+    Hold(groups[2].textureA, q);
+    Hold(groups[2].textureB, p);
+    Hold(groups[3].textureA, p);
+    groups[3].textureB = r;
+    p->Release();
+    q->Release();
+  }
+  Hold(composite_, textureList_->Find(PassTargetIndex(*shader, blurPass[2])));
+  return true;
+}
+
+bool CPostEffectFunctorMGF::RunWithGroup(const Group& group, CPostEffectParamContainer* container,
+                                         CDX9GraphicsDevice* device, CPostEffectShader* shader) {
+  struct Swapped {
+    const CPostEffectTextureList::Item* item;
+    CDX9Texture* previous;
+  } swapped[2] = {};
+  const uint32_t indices[2] = {group.indexA, group.indexB};
+  CDX9Texture* const textures[2] = {group.textureA, group.textureB};
+  for (int i = 0; i < 2; ++i) {
+    const CPostEffectTextureList::Item* item = textureList_->FindItem(indices[i]);
+    if (item == nullptr) continue;
+    swapped[i] = {item, item->texture};
+    if (item->texture != nullptr) item->texture->AddRef();
+    textureList_->Set(indices[i], textures[i], item->name, item->semantic);
+  }
+  const bool result = CPostEffectFunctorDefault::Render(container, device, shader);
+  for (int i = 1; i >= 0; --i) {
+    if (swapped[i].item == nullptr) continue;
+    textureList_->Set(indices[i], swapped[i].previous, swapped[i].item->name,
+                      swapped[i].item->semantic);
+    if (swapped[i].previous != nullptr) swapped[i].previous->Release();
+  }
+  return result;
+}
+
+bool CPostEffectFunctorMGF::Composite(CDX9GraphicsDevice* device) {
+  CDX9Surface* surface = composite_ != nullptr ? composite_->LevelSurface(0) : nullptr;
+  if (surface == nullptr ||
+      !device->PushColourTargets(&surface, 1, true, kPostEffectClearAllColour, 0))
+    return false;
+  const bool drawing = device->Begin2D();
+  if (drawing) {
+    device->SetAlphaBlendEnable(0, true);
+    device->SetBlendMode(kPostEffectAddBlend);
+    device->SetAlphaTestEnable(false);
+    const float width = float(composite_->Record().width);
+    const float height = float(composite_->Record().height);
+    for (uint32_t level = 0; level < kLevels; ++level) {
+      const CDX9Texture* result = groups_[4 * level + 3].textureB;
+      if (result == nullptr) continue;
+      device->SetTexture(0, &result->Record());
+      device->DrawRect2D(0.0f, 0.0f, width, height, 0.0f, 0.0f, 1.0f, 1.0f, 0xFFFFFFFFu, 0.0f);
+    }
+    device->End2D();
+  }
+  device->PopRenderTarget();
+  return drawing;
+}
+
+bool CPostEffectFunctorMGF::Execute(CPostEffectParamContainer* container,
+                                    CDX9GraphicsDevice* device, CPostEffectShader* shader) {
+  if (textureList_ == nullptr) return false;
+  // Levels the pyramid stopped before have no textures: their passes are skipped.
+  for (uint32_t level = 0; level < kLevels; ++level) {
+    const Group& group = groups_[4 * level];
+    if (group.textureB == nullptr) continue;
+    if (!RunWithGroup(group, container, device, shader)) return false;
+  }
+  const uint32_t ownPass = pass_;
+  for (uint32_t level = 0; level < kLevels; ++level) {
+    for (uint32_t k = 1; k <= 3; ++k) {
+      const Group& group = groups_[4 * level + k];
+      if (group.textureB == nullptr) continue;
+      SetPassIndex(technique_, options_[k - 1]);
+      const bool ok = RunWithGroup(group, container, device, shader);
+      if (!ok) {
+        SetPassIndex(technique_, ownPass);
+        return false;
+      }
+    }
+  }
+  SetPassIndex(technique_, ownPass);
+  return Composite(device);
+}
+
+}  // namespace obgl

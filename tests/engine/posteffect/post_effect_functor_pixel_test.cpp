@@ -1,0 +1,175 @@
+// Post-effect functors on OpenGL (Mesa's software renderer): brightness and contrast of a solid
+// scene, and a pass that writes two render targets with the colour writes the MRT functor sets.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include "engine/gfx/surface.h"
+#include "engine/gfx/texture.h"
+#include "engine/posteffect/post_effect.h"
+#include "engine/posteffect/post_effect_param_container.h"
+#include "engine/posteffect/post_effect_system.h"
+#include "engine/posteffect/post_effect_texture_creator.h"
+#include "engine/posteffect/post_effect_texture_list.h"
+#include "fixtures/gfx/post_effect_file_builder.h"
+#include "fixtures/shader/shader_assembler.h"
+#include "tests/engine/gfx/gl_device_test.h"
+
+namespace obgl::testing {
+namespace {
+
+constexpr int kFunctorFrameSide = 64;
+
+std::vector<uint8_t> Floats(std::initializer_list<float> values) {
+  std::vector<uint8_t> out(values.size() * sizeof(float));
+  std::memcpy(out.data(), values.begin(), out.size());
+  return out;
+}
+
+class PostEffectFunctorPixelTest : public GlDeviceTest {
+ protected:
+  void SetUp() override {
+    GlDeviceTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(ResetBackBuffer(kFunctorFrameSide, kFunctorFrameSide));
+    blocks_ = heap_.GetAllocatedBlockCount();
+    system_ = CPostEffectSystem::GetOrCreate(&heap_, device_);
+    ASSERT_NE(system_, nullptr);
+    creator_ = CPostEffectTextureCreator::Create(&heap_, device_, 16);
+    scene_ = device_->CreateTexture(kFunctorFrameSide, kFunctorFrameSide, 1, 1, 0, 0);
+    ASSERT_NE(scene_, nullptr);
+    creator_->SetTexture(scene_, 0);
+    system_->SetTextureCreator(creator_);
+    ASSERT_TRUE(device_->BeginFrame(kClearColour, 0, 1.0f, 0));
+  }
+  void TearDown() override {
+    if (device_ != nullptr) {
+      device_->EndFrame();
+      if (container_ != nullptr) container_->Release();
+      if (effect_ != nullptr) effect_->Release();
+      if (creator_ != nullptr) creator_->Release();
+      if (scene_ != nullptr) scene_->Release();
+      if (system_ != nullptr) system_->Release();
+      device_->UnbindAll();
+      EXPECT_EQ(heap_.GetAllocatedBlockCount(), blocks_);
+    }
+    GlDeviceTest::TearDown();
+  }
+
+  bool Load(const fixtures::PostEffectFileContent& content) {
+    file_ = fixtures::BuildPostEffectFile(content);
+    CByteArrayInputStream stream;
+    stream.Open(file_.data(), 0, uint32_t(file_.size()));
+    effect_ = system_->LoadPostEffect(stream, nullptr);
+    container_ = effect_ != nullptr ? effect_->CreateParamContainer(0) : nullptr;
+    return container_ != nullptr;
+  }
+  // Fills a texture with an engine colour (red in the low byte).
+  void Fill(CDX9Texture* texture, uint32_t colour) {
+    CDX9Surface* surface = texture->LevelSurface(0);
+    ASSERT_TRUE(device_->PushColourTargets(&surface, 1, true, kClearAllTargets, colour));
+    device_->PopRenderTarget();
+  }
+  // A texture's pixels, B, G, R, A each, written as a PNG with a name.
+  std::vector<uint8_t> ReadTexture(CDX9Texture* texture, const std::string& name) {
+    CDX9Surface* surface = texture->LevelSurface(0);
+    EXPECT_TRUE(device_->PushColourTargets(&surface, 1, true, 0, 0));
+    std::vector<uint8_t> pixels = ReadFrame(name);
+    device_->PopRenderTarget();
+    return pixels;
+  }
+
+  static constexpr uint32_t kClearAllTargets = 15;
+  int blocks_ = 0;
+  CPostEffectSystem* system_ = nullptr;
+  CPostEffectTextureCreator* creator_ = nullptr;
+  CDX9Texture* scene_ = nullptr;
+  CPostEffect* effect_ = nullptr;
+  CPostEffectParamContainer* container_ = nullptr;
+  std::vector<uint8_t> file_;
+};
+
+// Brightness b = 0.1, contrast c = 0.25 about the average a = 0.5.
+fixtures::PostEffectFileContent BrightnessContrastContent() {
+  fixtures::PostEffectFileContent c = fixtures::CopyPostEffectContent(false);
+  const float b = 0.1f, k = 0.25f, a = 0.5f;
+  for (const auto& [name, value] : {std::pair{"cBrightness", b}, {"cContrast", k}, {"cAverage", a}})
+    c.parameters.push_back(
+        {name, "", 24, 0, 1, Floats({value, value, value}), kPostEffectNoIndex16});
+  // The constants start unset (scale 1, offset 0): the functor derives them before the frame.
+  c.parameters.push_back({"ccSc", "", 24, 0, 1, Floats({1, 1, 1}), kPostEffectNoIndex16});
+  c.parameters.push_back({"ccOff", "", 24, 0, 1, Floats({0, 0, 0}), kPostEffectNoIndex16});
+  fixtures::PostEffectPass& pass = c.techniques[0].passes[0];
+  pass.functor = "BrightnessAndContrast";
+  pass.parameters = {4, 5};
+  c.pixelPrograms = {fixtures::PostEffectBrightnessContrastPixelProgram()};
+  return c;
+}
+
+TEST_F(PostEffectFunctorPixelTest, BrightnessAndContrastTurnASolidSceneIntoItsFormula) {
+  ASSERT_TRUE(Load(BrightnessContrastContent()));
+  Fill(scene_, 0xFF204080u);  // (128, 64, 32)
+  // The first frame derives the constants, the second draws with them.
+  ASSERT_TRUE(effect_->Render(scene_, 0, container_));
+  ASSERT_TRUE(effect_->Render(scene_, 0, container_));
+  const std::vector<uint8_t> frame = ReadFrame("post_effect_brightness_contrast.png");
+  const float scale = 1.0f / (1.0f - 0.25f), offset = (0.1f - 0.25f * 0.5f) / (1.0f - 0.25f);
+  const auto expect = [&](int channel) {
+    return int(std::lround(std::clamp(channel / 255.0f * scale + offset, 0.0f, 1.0f) * 255.0f));
+  };
+  for (int y = 0; y < kFunctorFrameSide; y += 7) {
+    for (int x = 0; x < kFunctorFrameSide; x += 7) {
+      const uint32_t pixel = PixelAt(frame, x, y);
+      EXPECT_NEAR(int(pixel >> 16 & 0xFF), expect(128), 1) << x << "," << y;
+      EXPECT_NEAR(int(pixel >> 8 & 0xFF), expect(64), 1) << x << "," << y;
+      EXPECT_NEAR(int(pixel & 0xFF), expect(32), 1) << x << "," << y;
+    }
+  }
+}
+
+// Two pooled targets of the scene's size written by one program with two outputs.
+fixtures::PostEffectFileContent TwoTargetContent() {
+  fixtures::PostEffectFileContent c = fixtures::CopyPostEffectContent(false);
+  c.textures.push_back({"First", "", 3, 0});
+  c.textures.push_back({"Second", "", 3, 0});
+  fixtures::PostEffectPass& pass = c.techniques[0].passes[0];
+  pass.functor = "PostEffectFunctorMRT";
+  pass.record.renderTarget = 1;
+  pass.record.params[0] = 2.0f;  // two targets
+  pass.record.params[1] = 2.0f;  // the second is texture 2
+  pass.samplers = {};
+  c.pixelPrograms = {fixtures::AssembleWithConstantTable(
+      "ps_3_0\ndef c0, 1, 0.5, 0.25, 0.75\nmov oC0, c0\nmov oC1, c0\n", {})};
+  return c;
+}
+
+TEST_F(PostEffectFunctorPixelTest, AnMrtPassWritesBothTargetsWithTheFirstTargetsMasks) {
+  ASSERT_TRUE(Load(TwoTargetContent()));
+  CDX9Texture* first = effect_->TextureList()->Find(1);
+  CDX9Texture* second = effect_->TextureList()->Find(2);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  Fill(first, 0x00302010u);
+  Fill(second, 0x00302010u);
+  // Target 0 writes alpha only; target 1 has its own setting, which the pass replaces.
+  device_->SetColorWriteEnable(0, false, true);
+  device_->SetColorWriteEnable(1, true, false);
+  ASSERT_TRUE(effect_->Render(scene_, 0, container_));
+  EXPECT_TRUE(device_->GetColorWriteRGB(1));
+  EXPECT_FALSE(device_->GetColorWriteAlpha(1));
+  device_->SetColorWriteEnable(0, true, true);
+  for (auto [texture, name] :
+       {std::pair{first, "post_effect_mrt_0.png"}, {second, "post_effect_mrt_1.png"}}) {
+    SCOPED_TRACE(name);
+    const std::vector<uint8_t> pixels = ReadTexture(texture, name);
+    // The colour kept, the alpha written: (0x10, 0x20, 0x30) with alpha 0.75.
+    for (const auto& [x, y] : {std::pair{0, 0}, {31, 17}, {63, 63}})
+      EXPECT_EQ(PixelAt(pixels, x, y), 0xBF102030u) << x << "," << y;
+  }
+}
+
+}  // namespace
+}  // namespace obgl::testing
