@@ -227,6 +227,50 @@ TEST_F(PostEffectFunctorTest, TheBlurPyramidOn1280x720MakesItsLevelsAndAddsThemU
   EXPECT_EQ(effect->TextureList()->Find(1), mgf->GroupAt(0).textureB);
 }
 
+TEST_F(PostEffectFunctorTest, ImageBasedColourCorrectionDerivesZ2wFromNearFar) {
+  PostEffectFileContent c = OnePassContent("ImabeBasedColorCorrect");
+  c.parameters.push_back({"NearFar", "", 23, 0, 1, FloatBytes({10, 1000}), kPostEffectNoIndex16});
+  c.parameters.push_back({"z2w", "", 25, 0, 1, FloatBytes({0, 0, 0, 0}), kPostEffectNoIndex16});
+  CPostEffect* effect = Load(c);
+  ASSERT_NE(effect, nullptr);
+  CPostEffectParamContainer* container = Container(effect);
+  EXPECT_EQ(RenderDraws(effect, container), 1u);
+  float z2w[4];
+  std::memcpy(z2w, container->GetValueByName("z2w")->Data(), sizeof z2w);
+  EXPECT_FLOAT_EQ(z2w[0], 1000.0f);
+  EXPECT_FLOAT_EQ(z2w[1], 10.0f * 1000.0f / 990.0f);
+  EXPECT_FLOAT_EQ(z2w[2], -990.0f);
+  EXPECT_FLOAT_EQ(z2w[3], -10.0f / 990.0f);
+}
+
+// The hexagonal blur: the scene as colour and weight source, two pooled targets.
+PostEffectFileContent HexContent() {
+  PostEffectFileContent c = OnePassContent("PostEffectFunctorRenderHexDOF");
+  c.textures.push_back({"HexOut", "", 3, 0});
+  c.textures.push_back({"HexSecond", "", 3, 0});
+  c.parameters.push_back(
+      {"pWeight", "HEX_DOF_PARAM_RENDER_WEIGHT", 21, 0, 1, FloatBytes({1}), kPostEffectNoIndex16});
+  c.parameters.push_back(
+      {"pScale", "HEX_DOF_PARAM_SCALE", 21, 0, 1, FloatBytes({1}), kPostEffectNoIndex16});
+  PostEffectPass& pass = c.techniques[0].passes[0];
+  pass.record.renderTarget = 1;
+  pass.record.params[0] = 2.0f;  // second target
+  pass.record.params[1] = 0.0f;  // colour source: the scene
+  pass.record.params[2] = 0.0f;  // weight source: the scene
+  pass.parameters = {1};
+  return c;
+}
+
+TEST_F(PostEffectFunctorTest, TheHexagonalBlurRunsTwoPassesPerAxisAndPutsTarget1Back) {
+  CPostEffect* effect = Load(HexContent());
+  ASSERT_NE(effect, nullptr);
+  CPostEffectParamContainer* container = Container(effect);
+  device_->SetColorWriteEnable(1, false, true);
+  EXPECT_EQ(RenderDraws(effect, container), 6u);
+  EXPECT_FALSE(device_->GetColorWriteRGB(1));
+  EXPECT_TRUE(device_->GetColorWriteAlpha(1));
+}
+
 // The star: scene as the source, a pooled target, the weights of its pixel program.
 PostEffectFileContent StarContent() {
   PostEffectFileContent c = OnePassContent("PostEffectFunctorRenderStar");
