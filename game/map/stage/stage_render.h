@@ -619,7 +619,7 @@ class CStageRender : public IStageDeviceResource {
   // The strategy map's cell marks (the cell-visibility bits): the arena's words once the
   // stage resources exist, the renderer's own before.
   std::vector<std::uint32_t> ownCellMarks_;
-  std::uint32_t* cellMarks_ = nullptr;
+  std::span<std::uint32_t> cellMarks_;
 
   // Shared state of the renderer's operations (see the accessors).
   std::int32_t built_ = 0;

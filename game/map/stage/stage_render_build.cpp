@@ -82,6 +82,16 @@ std::byte* TerrainArenaBlock() {
   return reinterpret_cast<std::byte*>(block);
 }
 
+// A terrain's per-block mesh-data table: the material set's copy of its file (717 or 718), one
+// little-endian 16-bit value a block; blocks the file does not reach get 0.
+void FillBlockMeshData(std::vector<std::uint16_t>& table, std::span<const std::uint8_t> file,
+                       std::size_t blocks) {
+  table.assign(blocks, 0);
+  const std::size_t count = std::min(blocks, file.size() / 2);
+  for (std::size_t i = 0; i < count; ++i)
+    table[i] = std::uint16_t(file[2 * i] | file[2 * i + 1] << 8);
+}
+
 }  // namespace
 
 std::span<const std::uint8_t> CArchiveStageFileSource::Read(std::uint32_t fileId) {
@@ -127,9 +137,10 @@ bool CStageRender::CreateStageResources() {
                                      vertices(BuildArenaArray::kBattleVertices),
                                      cells(BuildArenaArray::kBattleCells),
                                      bytes(BuildArenaArray::kBattleCoarse)};
-  cellMarks_ =
-      reinterpret_cast<std::uint32_t*>(arrays[std::size_t(BuildArenaArray::kVisibleCells)]);
-  std::fill_n(cellMarks_, kArenaArrayBytes[std::size_t(BuildArenaArray::kVisibleCells)] / 4, 0u);
+  cellMarks_ = {
+      reinterpret_cast<std::uint32_t*>(arrays[std::size_t(BuildArenaArray::kVisibleCells)]),
+      kArenaArrayBytes[std::size_t(BuildArenaArray::kVisibleCells)] / 4};
+  std::fill(cellMarks_.begin(), cellMarks_.end(), 0u);
   SelectMap(0);
   StageLayerResources resources;
   FillLayerResources(resources);
@@ -142,7 +153,7 @@ void CStageRender::ReleaseStageResources() {
   CStageModelPasses::Get().EndModelFrame();
   // The arena's arrays are invalid from here on: the cell marks go back to the renderer's own
   // words.
-  cellMarks_ = ownCellMarks_.data();
+  cellMarks_ = ownCellMarks_;
   if (built_ == 0) return;
   mainBlockStates_ = {};
   secondBlockStates_ = {};
@@ -167,6 +178,8 @@ void CStageRender::ReleaseStageResources() {
   lineLayer_->Release();
   roadLayer_->Release();
   nearDetail_->Destroy();
+  CWaterSurfaceLayer::ResetVertexPool(layerVertexPool_);
+  CWaterSurfaceLayer::ResetIndexPool(layerIndexPool_);
   townGround_->Release();
   terrainSheet_->Release();
   terrainReduced_->Release();
@@ -218,8 +231,8 @@ bool CStageRender::BuildMainTerrain() {
   desc.vertices = current_.vertices;
   desc.cells = current_.cells;
   desc.waterMap = current_.coarse;
-  blockMeshData_[0].assign(
-      std::size_t(desc.cellsX / kBuildBlockCells) * (desc.cellsZ / kBuildBlockCells), 0);
+  FillBlockMeshData(blockMeshData_[0], materials_->Data717(),
+                    std::size_t(desc.cellsX / kBuildBlockCells) * (desc.cellsZ / kBuildBlockCells));
   desc.extra = blockMeshData_[0].data();
   desc.rectCount = std::uint32_t(std::size(kBuildMainRects));
   desc.rects = kBuildMainRects;
@@ -242,8 +255,8 @@ bool CStageRender::BuildSecondTerrain() {
   desc.vertices = second.vertices;
   desc.cells = second.cells;
   desc.waterMap = second.coarse;
-  blockMeshData_[1].assign(
-      std::size_t(desc.cellsX / kBuildBlockCells) * (desc.cellsZ / kBuildBlockCells), 0);
+  FillBlockMeshData(blockMeshData_[1], materials_->Data718(),
+                    std::size_t(desc.cellsX / kBuildBlockCells) * (desc.cellsZ / kBuildBlockCells));
   desc.extra = blockMeshData_[1].data();
   desc.rectCount = std::uint32_t(std::size(kBuildSecondRects));
   desc.rects = kBuildSecondRects;
