@@ -13,13 +13,17 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
 #include "engine/math/matrix_builders.h"
+#include "game/map/layers/ambient_map_effects.h"
 #include "game/map/layers/cloud_layer.h"
+#include "game/map/layers/far_view_plane.h"
 #include "game/map/layers/line_layer.h"
 #include "game/map/layers/map_layer_data.h"
+#include "game/map/layers/province_border_layer.h"
 #include "game/map/layers/road_layer.h"
 #include "game/map/layers/sea_plane_layer.h"
 #include "game/map/layers/sky_dome_layer.h"
@@ -30,6 +34,9 @@
 #include "game/map/render/terrain_detail_cells.h"
 #include "game/map/render/terrain_reduced_cells.h"
 #include "game/map/render/terrain_sheet_mesh.h"
+#include "game/map/scenery/scenery_impostors.h"
+#include "game/map/scenery/scenery_table.h"
+#include "game/map/stage/battle_stage_layout.h"
 #include "game/map/stage/stage_height_pyramid.h"
 #include "game/map/stage/stage_object_cells.h"
 #include "game/map/stage/stage_render_members.h"
@@ -388,7 +395,32 @@ class CStageRender : public IStageDeviceResource {
   void FillLayerResources(StageLayerResources& resources);
   CRoadLayer& RoadLayer() { return *roadLayer_; }
   CLineLayer& LineLayer() { return *lineLayer_; }
-  CWaterSurfaceLayer& WaterLayer() { return *layerC_; }
+  // The water of the main (0) and the second (1) terrain's blocks near the camera.
+  CWaterSurfaceLayer& NearDetailLayer(std::int32_t terrain) {
+    return terrain == 0 ? *nearDetail_ : *nearDetail2_;
+  }
+  CProvinceBorderLayer& ProvinceBorders() { return *provinceBorders_; }
+  CFarMapPlane& FarViewPlane() { return *farViewPlane_; }
+  // Its build collects the hilly blocks.
+  CAmbientMapEffects& AmbientEffects() { return *ambientEffects_; }
+  CSceneryTable& SceneryTable();
+  CSceneryImpostorBatch& SceneryImpostors() { return *sceneryImpostors_; }
+  CBattleStageLayout& BattleGround() { return *battleGround_; }
+  CMapUnitDisplay& UnitDisplay() { return *unitDisplay_; }
+  CBattleSceneLink& BattleScene() { return *battleScene_; }
+  // The main (0) and the second (1) map-object effect instances.
+  CEffectInstanceMap& EffectInstanceMap(std::int32_t index) {
+    return index == 0 ? *effectInstances_ : *effectInstances2_;
+  }
+  CTownGroundPatches& TownPatches() { return *townGround_; }
+  CMapMarkerOwner& TerrainOverlay() { return *markerOwner_; }
+  CMapMarkerBatch& MarkerBatch() { return *markerLayer_; }
+  CMapSceneryPool& SceneryPool() { return *scenery_; }
+  CTownWalkers& Walkers() { return *walkers_; }
+  CMapAmbientSound& AmbientSound() { return *ambientSound_; }
+  CMapGrassField& Grass() { return *grass_; }
+  CStrongpointPieces& Strongpoints() { return *strongpointPieces_; }
+  CRoadWorksMarkers& RoadWorks() { return *roadWorksMarkers_; }
   CSeaPlaneLayer& SeaPlaneLayer() { return *layerE_; }
   CMapLayerData& LayerData() { return *layerData_; }
   CStageSkyLayer& SkyLayer() { return *layerD_; }
@@ -397,6 +429,68 @@ class CStageRender : public IStageDeviceResource {
   CloudLayer& Clouds() { return *clouds_; }
 
   // ---- build, the terrain arena and release (stage_render_build.cpp)
+  // The stage root whose camera, device and model lists the build and the passes use; null
+  // (tests) leaves those steps out.
+  void SetStageRoot(CStageRoot* root) { stageRoot_ = root; }
+  CStageRoot* StageRoot() const { return stageRoot_; }
+  // Where the build reads its archive files (the resource archives when none is given) and
+  // who hears its steps (tests).
+  void SetFileSource(IStageFileSource* source) { fileSource_ = source; }
+  void SetBuildObserver(IStageBuildObserver* observer) { buildObserver_ = observer; }
+
+  // The terrain arena: one program-wide block that the three terrain sets and the strategy
+  // map's cell-visibility bits are carved from, front to back, in kTerrainArenaCarve's order.
+  struct TerrainArena {
+    std::byte* base = nullptr;
+    std::size_t used = 0;
+    std::size_t capacity = 0;
+  };
+  static constexpr std::size_t kTerrainArenaBytes = 38'394'904;
+  const TerrainArena& Arena() const { return arena_; }
+  // The next `bytes` of the arena; null when they do not fit.
+  std::byte* CarveArena(std::size_t bytes);
+  // The stage root's device-resource step: resets the arena, carves the ten arrays and hands
+  // the sets theirs (the second terrain's coarse bytes included, the current ones none),
+  // selects the strategy map and creates the clouds' resources, whose result it answers.
+  bool CreateStageResources();
+  // The stage root's release step: the clouds, the arena and the model frame always; the
+  // built members (block states, shared pools, then each member in its release order) only
+  // after Build.
+  void ReleaseStageResources();
+  // The unit display, the scenery pool, the overlay and the marker batch, then the model
+  // table link.
+  void ReleaseInstances();
+
+  // Turns the constructed renderer into the strategy-map stage once the terrain file has been
+  // read: the material set, both terrains, the block states (all 7), the shared pools, the
+  // mesh members and layers in their order, then the view state; `built` is written last.
+  // 1, or 0 (logged, `built` still 0) when a block-state array cannot be allocated.
+  std::int32_t Build();
+  // Binds the second terrain's far blocks and their textures; 1.
+  std::int32_t BuildSecondFarBlocks();
+  // The terrain steps of Build: each answers the height field's build.
+  bool BuildMainTerrain();
+  bool BuildSecondTerrain();
+  // Build's block states: one byte a block of each terrain, all 7 (refresh); false, both
+  // empty and the failure logged, when either cannot be allocated.
+  bool AllocateBlockStates();
+  // The overlay and marker batch, the scenery pool (file 719) with the scenery table, the
+  // walkers, the strongpoint map and the unit display.
+  void BuildInstanceMembers();
+  // The grass field over GrassDescription(); its build's result.
+  bool BuildGrass();
+  static MapGrassDescription GrassDescription();
+  // The block rectangles each terrain's height field is built with.
+  static std::span<const TerrainRect> MainTerrainRects();
+  static std::span<const TerrainRect> SecondTerrainRects();
+  // The map data load's order around Build: terrain file 596 into the strategy map, Build
+  // whatever it answered, strategy-map mode, then (only when 596 loaded) file 597 into the
+  // second terrain and, when that loads, BuildSecondFarBlocks. False when either file fails.
+  bool LoadMapData();
+  // The set-up record the layers were built with (kept: they read it while drawing).
+  const StageLayerResources& LayerResources() const { return layerResources_; }
+  // The frame record the layers are built and drawn with.
+  StageFrameState& FrameState() { return frameState_; }
 
   // ---- level of detail and visibility (stage_render_lod.cpp)
 
@@ -468,28 +562,39 @@ class CStageRender : public IStageDeviceResource {
   StageMember<CTerrainReducedCells> terrainReduced_{observer_, "terrainReduced"};
   StageMember<CTerrainSheetMesh> terrainSheet_{observer_, "terrainSheet"};
   StageMember<CTownGroundPatches> townGround_{observer_, "townGround"};
-  StageMember<CGridCellLayer> gridCellLayer_{observer_, "gridCellLayer"};
+  StageMember<CWaterSurfaceLayer> nearDetail_{observer_, "nearDetailLayer"};
   StageMember<CRoadLayer> roadLayer_{observer_, "roadLayer"};
   StageMember<CLineLayer> lineLayer_{observer_, "lineLayer"};
   StageMember<CMapMarkerOwner> markerOwner_{observer_, "markerOwner"};
   StageMember<CMapMarkerBatch> markerLayer_{observer_, "markerLayer"};
   StageMember<CMapSceneryPool> scenery_{observer_, "scenery"};
+  // Made on first use: its 120,000 entries come from the game heap only for a stage that
+  // places scenery.
+  StageMember<std::unique_ptr<CSceneryTable>> sceneryTable_{observer_, "sceneryTable"};
+  StageMember<CSceneryImpostorBatch> sceneryImpostors_{observer_, "sceneryImpostors"};
   StageMember<CTownWalkers> walkers_{observer_, "walkers"};
   StageMember<CStrongpointPieces> strongpointPieces_{observer_, "strongpointPieces"};
   StageMember<CRoadWorksMarkers> roadWorksMarkers_{observer_, "roadWorksMarkers"};
   StageMember<CMapAmbientSound> ambientSound_{observer_, "ambientSound"};
-  StageMember<CWaterSurfaceLayer> layerC_{observer_, "layerC"};
+  StageMember<CProvinceBorderLayer> provinceBorders_{observer_, "provinceBorders"};
+  StageMember<CFarMapPlane> farViewPlane_{observer_, "farViewPlane"};
   StageMember<CMapTownDisplay> towns_{observer_, "towns"};
   StageMember<CSeaPlaneLayer> layerE_{observer_, "layerE"};
   StageMember<CMapGrassField> grass_{observer_, "grass"};
   StageMember<CMapLayerData> layerData_{observer_, "layerData"};
   StageMember<CStageSkyLayer> layerD_{observer_, "layerD"};
   StageMember<CSnowCoverTable> snow_{observer_, "snow"};
+  StageMember<CAmbientMapEffects> ambientEffects_{observer_, "ambientEffects"};
+  StageMember<CMapUnitDisplay> unitDisplay_{observer_, "unitDisplay"};
+  StageMember<CBattleStageLayout> battleGround_{observer_, "battleGround"};
+  StageMember<CBattleSceneLink> battleScene_{observer_, "battleScene"};
+  StageMember<CEffectInstanceMap> effectInstances_{observer_, "effectInstances"};
+  StageMember<CEffectInstanceMap> effectInstances2_{observer_, "effectInstances2"};
   StageMember<CTerrainHeightField> terrainHeights2_{observer_, "terrainHeights2"};
   StageMember<CTerrainDetailCells> terrainDetail2_{observer_, "terrainDetail2"};
   StageMember<CTerrainReducedCells> terrainReduced2_{observer_, "terrainReduced2"};
   StageMember<CTerrainSheetMesh> terrainSheet2_{observer_, "terrainSheet2"};
-  StageMember<CGridCellLayer> gridCellLayer2_{observer_, "gridCellLayer2"};
+  StageMember<CWaterSurfaceLayer> nearDetail2_{observer_, "nearDetailLayer2"};
   StageMember<CloudLayer> clouds_{observer_, "clouds"};
 
   // What the coarse terrain levels read of the material set.
@@ -511,7 +616,10 @@ class CStageRender : public IStageDeviceResource {
   CMapSceneryModelLibrary* modelTable_ = nullptr;
   const IStageBaseModelLink* baseLink_ = nullptr;
   IStageBaseModelEffects* baseEffects_ = nullptr;
-  std::vector<std::uint32_t> cellMarks_;
+  // The strategy map's cell marks (the cell-visibility bits): the arena's words once the
+  // stage resources exist, the renderer's own before.
+  std::vector<std::uint32_t> ownCellMarks_;
+  std::span<std::uint32_t> cellMarks_;
 
   // Shared state of the renderer's operations (see the accessors).
   std::int32_t built_ = 0;
@@ -525,6 +633,21 @@ class CStageRender : public IStageDeviceResource {
   std::int32_t invalidatePending_ = 0;
 
   // ---- build, the terrain arena and release: state
+  CStageRoot* stageRoot_ = nullptr;
+  IStageFileSource* fileSource_ = nullptr;
+  IStageBuildObserver* buildObserver_ = nullptr;
+  TerrainArena arena_;
+  StageLayerResources layerResources_;
+  StageFrameState frameState_;
+  // The per-block mesh-data tables of the two terrains, handed to their height fields.
+  std::vector<std::uint16_t> blockMeshData_[2];
+  // Tells the observer of a step.
+  void BuildStep(std::string_view step);
+  // The file's bytes from the file source, after telling the observer its id.
+  std::span<const std::uint8_t> ReadStageFile(std::uint32_t fileId);
+  // One byte a block of the terrain, all 7; false when the array cannot be allocated.
+  bool AllocateBlockStateArray(std::vector<std::uint8_t>& states,
+                               const CTerrainHeightField& terrain, std::string_view which);
 
   // ---- level of detail and visibility: state
 

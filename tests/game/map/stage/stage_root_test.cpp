@@ -27,6 +27,7 @@
 #include "engine/shadow/null_shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
 #include "fixtures/map/stage_fixture_data.h"
+#include "fixtures/map/synthetic_strategy_map.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_tone_presentation.h"
 #include "lib/owinsys/app/palette.h"
@@ -241,7 +242,7 @@ TEST_F(StageRootTest, AnUnthreadedStartSetsTheCameraAndTheViewportAndInitialises
   EXPECT_FLOAT_EQ(m(3, 2), camera.nearZ);
   EXPECT_FLOAT_EQ(m(3, 3), 1.0f);
   EXPECT_FLOAT_EQ(m(0, 1) + m(0, 2) + m(0, 3) + m(1, 0) + m(2, 3), 0.0f);
-  EXPECT_EQ(root.RenderMembers().CountOf("Prepare"), 1u);
+  EXPECT_EQ(root.Render().StageRoot(), &root);
 }
 
 TEST_F(StageRootTest, InitializeCreatesTheSceneContextsQueuesBlocksAndModules) {
@@ -286,16 +287,12 @@ TEST_F(StageRootTest, InitializeCreatesTheSceneContextsQueuesBlocksAndModules) {
   EXPECT_TRUE(root.Effects().IsInitialized());
   EXPECT_TRUE(root.BattleStore().IsReady());
   EXPECT_TRUE(root.PlacedObjects().IsReady());
-  EXPECT_EQ(root.RenderMembers().CountOf("InitMembers"), 1u);
+  // The renderer's stage resources: the whole terrain arena carved.
+  EXPECT_EQ(root.Render().Arena().used, CStageRender::kTerrainArenaBytes);
   EXPECT_EQ(root.ScreenCapture().Root(), &root);
-  // Banner strips, the part pool and its null resource, the renderer's members, the renderer,
-  // the post-effect chain and the screen capture; each created and restored by its add.
-  EXPECT_EQ(registry_.Count(), 7u);
-  for (const CStageSeamLog* seam :
-       std::initializer_list<const CStageSeamLog*>{&root.RenderMembers()}) {
-    EXPECT_EQ(seam->CountOf("CreateDeviceObjects"), 1u);
-    EXPECT_EQ(seam->CountOf("RestoreDeviceObjects"), 1u);
-  }
+  // Banner strips, the part pool and its null resource, the renderer, the post-effect chain
+  // and the screen capture; each created and restored by its add.
+  EXPECT_EQ(registry_.Count(), 6u);
   // The post-effect chain has its engine system; without the shader path it stays inactive.
   EXPECT_NE(root.PostEffect().System(), nullptr);
   EXPECT_FALSE(root.PostEffect().IsActive());
@@ -320,7 +317,7 @@ TEST_F(StageRootTest, ShutdownReleasesEverythingInItsOrderAndAnotherStartBuildsI
   EXPECT_FALSE(root.PostEffect().IsActive());
   EXPECT_EQ(root.PostEffect().SceneTarget(false), nullptr);
   EXPECT_EQ(root.PostEffect().System(), nullptr);
-  EXPECT_EQ(root.RenderMembers().CountOf("ReleaseLayers"), 1u);
+  EXPECT_EQ(root.Render().Arena().used, 0u);
   EXPECT_FALSE(root.SunFlare().IsReady());
   EXPECT_EQ(root.SunFlare().Textures(), nullptr);
   EXPECT_EQ(root.Pattern().Texture(), nullptr);
@@ -328,7 +325,7 @@ TEST_F(StageRootTest, ShutdownReleasesEverythingInItsOrderAndAnotherStartBuildsI
   ASSERT_EQ(root.Start(false), 0);
   EXPECT_NE(root.Scene(), nullptr);
   EXPECT_NE(root.ShadowMapper(), nullptr);
-  EXPECT_EQ(registry_.Count(), 7u);
+  EXPECT_EQ(registry_.Count(), 6u);
   EXPECT_TRUE(root.PostEffect().IsActive());
 }
 
@@ -565,8 +562,6 @@ TEST_F(StageRootTest, AModuleThatFailsIsLoggedAndTheStepsAfterItStillRun) {
        [](CStageRoot& r) {
          r.Effects().SetFileLoader([](uint32_t, std::vector<uint8_t>&) { return false; });
        }},
-      {"members", 13, [](CStageRoot& r) { r.RenderMembers().SetFailing("InitMembers"); }},
-      {"render", 13, [](CStageRoot& r) { r.RenderMembers().SetFailing("RestoreDeviceObjects"); }},
       {"battle", 13, [](CStageRoot& r) { r.BattleStore().SetFailing("Initialize"); }},
       {"placed objects", 14, [](CStageRoot& r) { r.PlacedObjects().SetFailing("Initialize"); }},
   };
@@ -580,11 +575,72 @@ TEST_F(StageRootTest, AModuleThatFailsIsLoggedAndTheStepsAfterItStillRun) {
     EXPECT_EQ(root.GetLoadState(), kIdle);
     // The last steps ran: the screen capture is registered, the empty pass was drawn.
     EXPECT_EQ(root.ScreenCapture().Root(), &root);
-    EXPECT_EQ(root.RenderMembers().CountOf("InitMembers"), 1u);
+    EXPECT_EQ(root.Render().Arena().used, CStageRender::kTerrainArenaBytes);
     EXPECT_EQ(root.PlacedObjects().CountOf("Initialize"), 1u);
     DestroyStageRoot();
     ExpectAllReleased(root);
   }
+}
+
+// The synthetic map's terrain files from memory, every other file from the archives.
+class TerrainFilesBesideArchives final : public IStageFileSource {
+ public:
+  std::span<const std::uint8_t> Read(std::uint32_t fileId) override {
+    if (fileId == 596) return fixtures::SyntheticStrategyFile();
+    if (fileId == 597) return second_;
+    return archives_.Read(fileId);
+  }
+
+ private:
+  std::vector<std::uint8_t> second_ = fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain());
+  CArchiveStageFileSource archives_;
+};
+
+// The map data load on the started stage: the renderer builds on the device with the stage
+// root's scene and camera, and the shutdown gives back every device resource it made.
+TEST_F(StageRootTest, TheMapDataLoadBuildsTheRendererOnTheDeviceAndShutdownReleasesIt) {
+  CStageRoot& root = Root(true);
+  ASSERT_EQ(root.Start(false), 0);
+  TerrainFilesBesideArchives files;
+  CStageRender& render = root.Render();
+  render.SetFileSource(&files);
+  EXPECT_TRUE(render.LoadMapData());
+  EXPECT_EQ(render.Built(), 1);
+  EXPECT_EQ(render.LayerResources().device, device_);
+  EXPECT_EQ(render.MainTerrain().GetBlocksX(), 48u);
+  // The terrains' per-block mesh data are the material set's files 717 and 718.
+  ASSERT_NE(render.MainTerrain().GetExtra(), nullptr);
+  EXPECT_EQ(render.MainTerrain().GetExtra()[5], 717 * 16 + 5);
+  EXPECT_EQ(render.SecondTerrain().GetExtra()[5], 718 * 16 + 5);
+  ASSERT_NE(render.RoadLayer().GetPolyline(0), nullptr);
+  EXPECT_TRUE(render.Snow().IsLoaded());
+  EXPECT_TRUE(root.Notes().empty());
+  // The teardown checks that every device resource of the build is given back.
+  EXPECT_EQ(root.Shutdown(), 0);
+  EXPECT_EQ(render.Built(), 0);
+  render.SetFileSource(nullptr);
+}
+
+class StageRootWithoutCloudShaderTest : public StageRootTest {
+ protected:
+  fixtures::StageFixtureOptions FixtureOptions() const override {
+    fixtures::StageFixtureOptions options;
+    options.extraEntries[kCloudShaderFile] = {};
+    return options;
+  }
+};
+
+// The renderer's stage resources answer the clouds' creation: without the cloud shader the
+// step is logged, the arena is carved all the same and the steps after it run.
+TEST_F(StageRootWithoutCloudShaderTest, TheRenderersResourcesFailLoggedAndTheStartGoesOn) {
+  CStageRoot& root = Root();
+  EXPECT_EQ(root.Start(false), 0);
+  EXPECT_EQ(root.FailedStep(), 0);
+  EXPECT_TRUE(HasNote(root, "stage step 13: the renderer's stage resources"));
+  EXPECT_EQ(root.Render().Arena().used, CStageRender::kTerrainArenaBytes);
+  EXPECT_TRUE(root.PlacedObjects().IsReady());
+  EXPECT_EQ(root.Shutdown(), 0);
+  EXPECT_EQ(root.Render().Arena().used, 0u);
 }
 
 class StageRootWithoutPostEffectPackTest : public StageRootTest {
@@ -603,7 +659,7 @@ TEST_F(StageRootWithoutPostEffectPackTest, TheStageStartsWithThePostEffectChainI
   EXPECT_EQ(root.Start(false), 0);
   EXPECT_EQ(root.FailedStep(), 0);
   EXPECT_TRUE(root.Notes().empty());
-  EXPECT_EQ(registry_.Count(), 7u);
+  EXPECT_EQ(registry_.Count(), 6u);
   EXPECT_FALSE(root.PostEffect().IsActive());
   EXPECT_NE(root.PostEffect().System(), nullptr);
   EXPECT_EQ(registry_.InvalidateAll(), 0);
