@@ -15,10 +15,12 @@
 #include "engine/scene/camera.h"
 #include "fixtures/map/stage_layer_files.h"
 #include "fixtures/map/synthetic_strategy_map.h"
+#include "game/map/stage/stage_facility_model.h"
 #include "game/map/stage/stage_object.h"
 #include "game/map/stage/stage_render.h"
 #include "game/map/view/map_camera.h"
 #include "game/save/system_config.h"
+#include "tests/game/map/stage/stage_object_test_support.h"
 
 namespace stage_render_lod_test {
 
@@ -865,6 +867,40 @@ TEST_F(StageRenderLodTest, TheObjectRefreshResetsTheModelsAndTheFade) {
   Stage().SetObjectVisibility(-1.0f);
   Stage().UpdateObjectLod(camera);
   EXPECT_FLOAT_EQ(Stage().ObjectFade(), 1.0f);
+}
+
+TEST_F(StageRenderLodTest, BelowZoomLevelFourTheModelsNearTheLookAtPointAreListedNearestFirst) {
+  stagetest::StageFrameGuard guard;
+  CStageFacilityModelPool& pool = Stage().FacilityModels();
+  // Facilities 30, 10 and 400 world units east of the look-at point (1000, 8, 1000); map
+  // units are world x 64 / 5.
+  const float offsets[] = {30.0f, 10.0f, 400.0f};
+  std::vector<std::int32_t> slots;
+  for (const float offset : offsets) {
+    const std::int32_t slot = pool.AllocateSlot();
+    ASSERT_GE(slot, 0);
+    pool.Element(slot).SetGroundHeight(8.0f);
+    pool.Element(slot).Place(nullptr, 2, std::int32_t((1000.0f + offset) * 12.8f),
+                             std::int32_t(1000.0f * 12.8f), 0);
+    slots.push_back(slot);
+  }
+  pool.BeginFrame();
+  const obgl::CCamera camera = MakeCamera(Vector4{1000.0f, 8.0f, 1000.0f, 1.0f}, 180.0f, 0.9f,
+                                          -1.5708f);  // from the west, looking east
+  view_.controller.SetDistance(180.0);                // zoom level 2
+  Stage().UpdateObjectLod(camera);
+  const std::vector<CStageObject*>& listed = CStageObjectFrame::Get().Visible();
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0], &pool.Element(slots[1]));
+  EXPECT_EQ(listed[1], &pool.Element(slots[0]));
+
+  view_.controller.SetDistance(1186.0);  // zoom level 4: the reset leaves them all out
+  Stage().UpdateObjectLod(camera);
+  EXPECT_TRUE(CStageObjectFrame::Get().Visible().empty());
+  for (const std::int32_t slot : slots) {
+    EXPECT_FALSE(pool.Element(slot).IsVisible());
+    pool.SetAlive(slot, false);
+  }
 }
 
 }  // namespace stage_render_lod_test
