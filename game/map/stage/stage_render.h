@@ -547,7 +547,7 @@ class CStageRender : public IStageDeviceResource {
   // The cells marked visible: left, top inclusive, right, bottom exclusive (empty: (W, H, 0, 0)).
   const StageCellRect& VisibleBounds() const { return visibleBounds_; }
   std::span<const std::uint32_t> VisibleCellWords() const {
-    return {cellMarks_, kStageVisibleCellWords};
+    return {&cellMarks_[0], kStageVisibleCellWords};
   }
   std::int32_t LookAtRegion() const { return lookAtRegion_; }
   // The stage's object visibility 0..1 and the object fade the model shaders take from it.
