@@ -17,9 +17,12 @@
 #include <vector>
 
 #include "engine/math/matrix_builders.h"
+#include "game/map/layers/ambient_map_effects.h"
 #include "game/map/layers/cloud_layer.h"
+#include "game/map/layers/far_view_plane.h"
 #include "game/map/layers/line_layer.h"
 #include "game/map/layers/map_layer_data.h"
+#include "game/map/layers/province_border_layer.h"
 #include "game/map/layers/road_layer.h"
 #include "game/map/layers/sea_plane_layer.h"
 #include "game/map/layers/sky_dome_layer.h"
@@ -30,6 +33,9 @@
 #include "game/map/render/terrain_detail_cells.h"
 #include "game/map/render/terrain_reduced_cells.h"
 #include "game/map/render/terrain_sheet_mesh.h"
+#include "game/map/scenery/scenery_impostors.h"
+#include "game/map/scenery/scenery_table.h"
+#include "game/map/stage/battle_stage_layout.h"
 #include "game/map/stage/stage_height_pyramid.h"
 #include "game/map/stage/stage_object_cells.h"
 #include "game/map/stage/stage_render_frame.h"
@@ -389,7 +395,32 @@ class CStageRender : public IStageDeviceResource {
   void FillLayerResources(StageLayerResources& resources);
   CRoadLayer& RoadLayer() { return *roadLayer_; }
   CLineLayer& LineLayer() { return *lineLayer_; }
-  CWaterSurfaceLayer& WaterLayer() { return *layerC_; }
+  // The water of the main (0) and the second (1) terrain's blocks near the camera.
+  CWaterSurfaceLayer& NearDetailLayer(std::int32_t terrain) {
+    return terrain == 0 ? *nearDetail_ : *nearDetail2_;
+  }
+  CProvinceBorderLayer& ProvinceBorders() { return *provinceBorders_; }
+  CFarMapPlane& FarViewPlane() { return *farViewPlane_; }
+  // Its build collects the hilly blocks.
+  CAmbientMapEffects& AmbientEffects() { return *ambientEffects_; }
+  CSceneryTable& SceneryTable() { return *sceneryTable_; }
+  CSceneryImpostorBatch& SceneryImpostors() { return *sceneryImpostors_; }
+  CBattleStageLayout& BattleGround() { return *battleGround_; }
+  CMapUnitDisplay& UnitDisplay() { return *unitDisplay_; }
+  CBattleSceneLink& BattleScene() { return *battleScene_; }
+  // The main (0) and the second (1) map-object effect instances.
+  CEffectInstanceMap& EffectInstanceMap(std::int32_t index) {
+    return index == 0 ? *effectInstances_ : *effectInstances2_;
+  }
+  CTownGroundPatches& TownPatches() { return *townGround_; }
+  CMapMarkerOwner& TerrainOverlay() { return *markerOwner_; }
+  CMapMarkerBatch& MarkerBatch() { return *markerLayer_; }
+  CMapSceneryPool& SceneryPool() { return *scenery_; }
+  CTownWalkers& Walkers() { return *walkers_; }
+  CMapAmbientSound& AmbientSound() { return *ambientSound_; }
+  CMapGrassField& Grass() { return *grass_; }
+  CStrongpointPieces& Strongpoints() { return *strongpointPieces_; }
+  CRoadWorksMarkers& RoadWorks() { return *roadWorksMarkers_; }
   CSeaPlaneLayer& SeaPlaneLayer() { return *layerE_; }
   CMapLayerData& LayerData() { return *layerData_; }
   CStageSkyLayer& SkyLayer() { return *layerD_; }
@@ -398,6 +429,10 @@ class CStageRender : public IStageDeviceResource {
   CloudLayer& Clouds() { return *clouds_; }
 
   // ---- build, the terrain arena and release (stage_render_build.cpp)
+  // The stage root whose camera, device and model lists the build and the passes use; null
+  // (tests) leaves those steps out.
+  void SetStageRoot(CStageRoot* root) { stageRoot_ = root; }
+  CStageRoot* StageRoot() const { return stageRoot_; }
 
   // ---- level of detail and visibility (stage_render_lod.cpp)
 
@@ -556,28 +591,37 @@ class CStageRender : public IStageDeviceResource {
   StageMember<CTerrainReducedCells> terrainReduced_{observer_, "terrainReduced"};
   StageMember<CTerrainSheetMesh> terrainSheet_{observer_, "terrainSheet"};
   StageMember<CTownGroundPatches> townGround_{observer_, "townGround"};
-  StageMember<CGridCellLayer> gridCellLayer_{observer_, "gridCellLayer"};
+  StageMember<CWaterSurfaceLayer> nearDetail_{observer_, "nearDetailLayer"};
   StageMember<CRoadLayer> roadLayer_{observer_, "roadLayer"};
   StageMember<CLineLayer> lineLayer_{observer_, "lineLayer"};
   StageMember<CMapMarkerOwner> markerOwner_{observer_, "markerOwner"};
   StageMember<CMapMarkerBatch> markerLayer_{observer_, "markerLayer"};
   StageMember<CMapSceneryPool> scenery_{observer_, "scenery"};
+  StageMember<CSceneryTable> sceneryTable_{observer_, "sceneryTable"};
+  StageMember<CSceneryImpostorBatch> sceneryImpostors_{observer_, "sceneryImpostors"};
   StageMember<CTownWalkers> walkers_{observer_, "walkers"};
   StageMember<CStrongpointPieces> strongpointPieces_{observer_, "strongpointPieces"};
   StageMember<CRoadWorksMarkers> roadWorksMarkers_{observer_, "roadWorksMarkers"};
   StageMember<CMapAmbientSound> ambientSound_{observer_, "ambientSound"};
-  StageMember<CWaterSurfaceLayer> layerC_{observer_, "layerC"};
+  StageMember<CProvinceBorderLayer> provinceBorders_{observer_, "provinceBorders"};
+  StageMember<CFarMapPlane> farViewPlane_{observer_, "farViewPlane"};
   StageMember<CMapTownDisplay> towns_{observer_, "towns"};
   StageMember<CSeaPlaneLayer> layerE_{observer_, "layerE"};
   StageMember<CMapGrassField> grass_{observer_, "grass"};
   StageMember<CMapLayerData> layerData_{observer_, "layerData"};
   StageMember<CStageSkyLayer> layerD_{observer_, "layerD"};
   StageMember<CSnowCoverTable> snow_{observer_, "snow"};
+  StageMember<CAmbientMapEffects> ambientEffects_{observer_, "ambientEffects"};
+  StageMember<CMapUnitDisplay> unitDisplay_{observer_, "unitDisplay"};
+  StageMember<CBattleStageLayout> battleGround_{observer_, "battleGround"};
+  StageMember<CBattleSceneLink> battleScene_{observer_, "battleScene"};
+  StageMember<CEffectInstanceMap> effectInstances_{observer_, "effectInstances"};
+  StageMember<CEffectInstanceMap> effectInstances2_{observer_, "effectInstances2"};
   StageMember<CTerrainHeightField> terrainHeights2_{observer_, "terrainHeights2"};
   StageMember<CTerrainDetailCells> terrainDetail2_{observer_, "terrainDetail2"};
   StageMember<CTerrainReducedCells> terrainReduced2_{observer_, "terrainReduced2"};
   StageMember<CTerrainSheetMesh> terrainSheet2_{observer_, "terrainSheet2"};
-  StageMember<CGridCellLayer> gridCellLayer2_{observer_, "gridCellLayer2"};
+  StageMember<CWaterSurfaceLayer> nearDetail2_{observer_, "nearDetailLayer2"};
   StageMember<CloudLayer> clouds_{observer_, "clouds"};
 
   // What the coarse terrain levels read of the material set.
@@ -613,6 +657,7 @@ class CStageRender : public IStageDeviceResource {
   std::int32_t invalidatePending_ = 0;
 
   // ---- build, the terrain arena and release: state
+  CStageRoot* stageRoot_ = nullptr;
 
   // ---- level of detail and visibility: state
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "game/map/stage/stage_castle_model.h"
@@ -17,22 +18,172 @@
 // The model pools, first among the members, come from their own headers: facility models
 // (512 slots), castle models (380), marker models (2,048) and grid objects (5,000).
 
-// The ground patches under the towns; filled by the town ground patch work.
-class CTownGroundPatches {};
-// The terrain grid-cell mesh layer and the map's sprite and marker entries with their batch;
-// filled by the map geometry and marker work.
-class CGridCellLayer {};
-class CMapMarkerOwner {};
-class CMapMarkerBatch {};
-// Scenery placement and drawing, town walkers, strongpoint pieces and road-works markers, the
-// ambient map sound, the bases' town display and the grass; each filled by its own work.
-class CMapSceneryPool {};
-class CTownWalkers {};
-class CStrongpointPieces {};
-class CRoadWorksMarkers {};
-class CMapAmbientSound {};
+class CStageMaterialSet;
+class CStageRoot;
+class CTerrainHeightField;
+
+// An empty rectangle of blocks (left, top, right, bottom), as the overlay builds take it.
+struct StageBlockRect {
+  std::int32_t left = 0;
+  std::int32_t top = 0;
+  std::int32_t right = 0;
+  std::int32_t bottom = 0;
+};
+
+// The ground patches under the towns (the main terrain's extra meshes); filled by the town
+// ground patch work.
+class CTownGroundPatches {
+ public:
+  bool Bind(const CTerrainHeightField&, CStageMaterialSet&, std::int32_t) { return true; }
+  void Update() {}
+  void Draw() {}
+  void SecondPass() {}
+  void Release() {}
+};
+// The map's overlay of sprite and marker entries and their batch; filled by the marker work.
+class CMapMarkerOwner {
+ public:
+  bool Build(const StageBlockRect&) { return true; }
+  void Draw() {}
+  void Release() {}
+  gfx9::HRESULT CreateDeviceObjects() { return 0; }
+  gfx9::HRESULT RestoreDeviceObjects() { return 0; }
+  gfx9::HRESULT InvalidateDeviceObjects() { return 0; }
+  gfx9::HRESULT DeleteDeviceObjects() { return 0; }
+};
+class CMapMarkerBatch {
+ public:
+  bool Build(const StageBlockRect&) { return true; }
+  void Update() {}
+  void Draw() {}
+  void Release() {}
+};
+// Scenery placement from archive file 719 and its model pass; filled by the scenery
+// placement work.
+class CMapSceneryPool {
+ public:
+  bool Bind(CStageRoot*) { return true; }
+  bool Load(std::span<const std::uint8_t>) { return true; }
+  void Update() {}
+  void Draw() {}
+  void DrawModelPass() {}
+  void Reset() {}
+  void Release() {}
+};
+// The town walkers near the camera; filled by the town walker work.
+class CTownWalkers {
+ public:
+  bool Build() { return true; }
+  void Update() {}
+  void Draw() {}
+  void Release() {}
+};
+// The strongpoint pieces and the road-works markers keyed by map object id; filled by the
+// map object work.
+class CStrongpointPieces {
+ public:
+  void Refresh() {}
+  void Finish() {}
+  void Clear() {}
+  void UpdateEntry(std::int32_t, std::int32_t) {}
+  void QueuePending(std::int32_t) {}
+};
+class CRoadWorksMarkers {
+ public:
+  void Show(std::int32_t) {}
+  void Finish() {}
+  void Clear() {}
+};
+// The ambient sound points from archive file 724; filled by the ambient sound work.
+class CMapAmbientSound {
+ public:
+  bool Load(std::span<const std::uint8_t>) { return true; }
+  void Update() {}
+  void Release() {}
+};
+// The bases' town display; filled by the town display work.
 class CMapTownDisplay {};
-class CMapGrassField {};
+
+// What the grass field is built from: the fade scale and distances, the placement grid, three
+// density levels and per grass kind its two bands.
+struct MapGrassBand {
+  std::int32_t flag = 0;
+  std::array<float, 4> parameters{};
+};
+struct MapGrassKind {
+  float nearDistance = 0.0f;
+  float farDistance = 0.0f;
+  std::array<MapGrassBand, 2> bands{};
+};
+struct MapGrassDescription {
+  float scale = 0.0f;
+  float nearDistance = 0.0f;
+  float farDistance = 0.0f;
+  std::int32_t gridX = 0;
+  std::int32_t gridZ = 0;
+  std::array<std::int32_t, 3> densityLevels{};
+  std::array<MapGrassKind, 4> kinds{};
+};
+// The grass around the camera; filled by the grass work.
+class CMapGrassField {
+ public:
+  bool Build(const MapGrassDescription&) { return true; }
+  void RebuildGeometry() {}
+  bool Reload() { return true; }
+  void Update() {}
+  void Draw() {}
+  void Release() {}
+};
+
+// The army units shown on the map, forwarded to the unit display of the army-unit work. Until
+// that exists it knows no unit; its operations count their calls so that callers can be
+// checked.
+struct MapUnitRect {
+  float left = 0.0f;
+  float top = 0.0f;
+  float right = 0.0f;
+  float bottom = 0.0f;
+};
+class CMapUnitDisplay {
+ public:
+  struct Calls {
+    std::int32_t build = 0;
+    std::int32_t update = 0;
+    std::int32_t refresh = 0;
+    std::int32_t clear = 0;
+    std::int32_t rebuild = 0;
+    std::int32_t release = 0;
+  };
+  void Build() { ++calls_.build; }
+  void Update() { ++calls_.update; }
+  void Refresh(std::int32_t) { ++calls_.refresh; }
+  void Clear() { ++calls_.clear; }
+  void Rebuild(std::int32_t) { ++calls_.rebuild; }
+  void Release() { ++calls_.release; }
+  bool HasUnit(std::int32_t) const { return false; }
+  std::int32_t Value(std::int32_t) const { return 0; }
+  MapUnitRect Rect(std::int32_t) const { return {}; }
+  const Calls& CallCounts() const { return calls_; }
+
+ private:
+  Calls calls_;
+};
+
+// The field battle's scene as the renderer drives it: the terrain height scale and a reset;
+// answered by the field-battle work.
+class CBattleSceneLink {
+ public:
+  void ApplyHeightScale(std::int32_t) {}
+  void Reset() {}
+};
+
+// The map-object effects placed per terrain; answered by the map-object effect work.
+class CEffectInstanceMap {
+ public:
+  void Refresh() {}
+  void Clear() {}
+  void Draw() {}
+};
 
 // A stage device resource of the renderer whose two sizes follow the shader path: 1,280 and
 // 512 with it, 1,024 and 256 without. Its device work belongs to the renderer build.

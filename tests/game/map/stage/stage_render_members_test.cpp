@@ -30,28 +30,37 @@ const std::vector<std::string> kMemberOrder = {"objectCells",
                                                "terrainReduced",
                                                "terrainSheet",
                                                "townGround",
-                                               "gridCellLayer",
+                                               "nearDetailLayer",
                                                "roadLayer",
                                                "lineLayer",
                                                "markerOwner",
                                                "markerLayer",
                                                "scenery",
+                                               "sceneryTable",
+                                               "sceneryImpostors",
                                                "walkers",
                                                "strongpointPieces",
                                                "roadWorksMarkers",
                                                "ambientSound",
-                                               "layerC",
+                                               "provinceBorders",
+                                               "farViewPlane",
                                                "towns",
                                                "layerE",
                                                "grass",
                                                "layerData",
                                                "layerD",
                                                "snow",
+                                               "ambientEffects",
+                                               "unitDisplay",
+                                               "battleGround",
+                                               "battleScene",
+                                               "effectInstances",
+                                               "effectInstances2",
                                                "terrainHeights2",
                                                "terrainDetail2",
                                                "terrainReduced2",
                                                "terrainSheet2",
-                                               "gridCellLayer2",
+                                               "nearDetailLayer2",
                                                "clouds"};
 
 class RecordingObserver : public IStageMemberObserver {
@@ -78,7 +87,7 @@ TEST(StageRenderShapeTest, MembersAreBuiltInOrderAndDestroyedInReverse) {
 }
 
 TEST(StageRenderShapeTest, AFailingMemberUnwindsTheOnesBuiltBeforeIt) {
-  for (const std::string failing : {"objectCells", "layerC", "clouds"}) {
+  for (const std::string failing : {"objectCells", "provinceBorders", "clouds"}) {
     RecordingObserver observer;
     observer.throwAt = failing;
     EXPECT_THROW(std::make_unique<CStageRender>(&observer), std::runtime_error);
