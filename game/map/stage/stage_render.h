@@ -474,6 +474,11 @@ class CStageRender : public IStageDeviceResource {
   void SetFrameEnvironment(const StageFrameEnvironment& environment) { environment_ = environment; }
   // Who draws the listed models in DrawModels (null: the visible models are not drawn).
   void SetModelRenderer(IStageModelRenderer* renderer) { modelRenderer_ = renderer; }
+  // The camera the frame reads: the one given, else the stage root's; null when neither.
+  void SetCamera(const obgl::CCamera* camera) { camera_ = camera; }
+  const obgl::CCamera* Camera() const;
+  void UpdateTerrainLod() { ++lodRefreshes_; }
+  std::uint32_t LodRefreshCount() const { return lodRefreshes_; }
 
   // ---- service operations
   // The sky takes the battle time table's state of the slot 0..15.
@@ -493,16 +498,16 @@ class CStageRender : public IStageDeviceResource {
   // The road takes the width of level `style` with its blocks marked.
   void HighlightRoad(std::uint32_t road, std::int32_t style);
   // Road-works entries: the id's entry or the end; shown unless on the field-battle map.
-  const void* FindObjectEntry(std::int32_t id) const;
+  const CRoadWorksMarkers::Entry* FindObjectEntry(std::int32_t id);
   void ShowObjectEntry(std::int32_t id);
   // Strongpoint entries: on the field-battle map the id waits in the pending list, else the
   // entry takes the value.
   void QueueObjectEntry(std::int32_t id, std::int32_t value);
   std::int32_t GetUnitDisplayValue(std::int32_t unit) const;
   // World units; zeros for a unit the display does not know.
-  StageUnitRect GetUnitRect(std::int32_t unit) const;
+  MapUnitRect GetUnitRect(std::int32_t unit) const;
   // The same rectangle in terrain cells.
-  StageUnitRect GetUnitCellRect(std::int32_t unit) const;
+  MapUnitRect GetUnitCellRect(std::int32_t unit) const;
   bool HasUnitDisplay(std::int32_t unit) const;
   // Stores the mode, clears the overlay selection, tells the material set whether the mode
   // is not 1 and sets the overlay flag to (mode == 1).
@@ -513,10 +518,10 @@ class CStageRender : public IStageDeviceResource {
   std::int32_t OverlaySelection() const { return overlaySelection_; }
   void SelectOverlay(std::int32_t selection) { overlaySelection_ = selection; }
   // The model pass: with models enabled, pass flag 0 binds the instance data and draws the
-  // visible models; the model passes are submitted; pass flag 0 also draws the marker batch
+  // visible models with the model renderer (which holds the pass's cameras); the model
+  // passes are submitted; pass flag 0 also draws the marker batch
   // and the scenery pool's model pass. Marks pass-done byte 0 (flag 0) or 1.
-  void DrawModels(const obgl::S_CAMERA& camera, const obgl::S_CAMERA* secondCamera,
-                  std::int32_t passFlag);
+  void DrawModels(std::int32_t passFlag);
   void SetModelsEnabled(bool enabled) { modelsEnabled_ = enabled ? 1 : 0; }
   std::uint8_t PassDone(std::int32_t pass) const { return passDone_[pass == 0 ? 0 : 1]; }
   const CStageModelDrawList& ModelPartList() const { return modelParts_; }
@@ -666,6 +671,8 @@ class CStageRender : public IStageDeviceResource {
   const CMapCameraController* activeCamera_ = nullptr;
   StageFrameEnvironment environment_;
   IStageModelRenderer* modelRenderer_ = nullptr;
+  const obgl::CCamera* camera_ = nullptr;
+  std::uint32_t lodRefreshes_ = 0;
   CStageModelDrawList modelParts_;
   CStageModelDrawList modelBatches_;
   std::int32_t overlayMode_ = 0;

@@ -33,15 +33,6 @@ struct StageFrameEnvironment {
   const SkyBodyParams* skyBody = nullptr;
 };
 
-// A unit's rectangle on the map: left, top, right, bottom.
-struct StageUnitRect {
-  float left = 0.0f;
-  float top = 0.0f;
-  float right = 0.0f;
-  float bottom = 0.0f;
-  bool operator==(const StageUnitRect&) const = default;
-};
-
 // The battle time table: time slot 0..15 to sky state 0..7.
 inline constexpr std::array<std::uint8_t, 16> kBattleTimeStates = {0, 0, 0, 0, 0, 1, 2, 2,
                                                                    2, 3, 4, 5, 5, 5, 6, 7};

@@ -90,6 +90,9 @@ class CStrongpointPieces {
 };
 class CRoadWorksMarkers {
  public:
+  struct Entry {};
+  // The id's entry; null (the end) for an id without one.
+  const Entry* Find(std::int32_t) const { return nullptr; }
   void Show(std::int32_t) {}
   void Finish() {}
   void Clear() {}
