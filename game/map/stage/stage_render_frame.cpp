@@ -94,11 +94,6 @@ std::int32_t& StageAppliedSeason() {
   return season;
 }
 
-const obgl::CCamera* CStageRender::Camera() const {
-  if (camera_ != nullptr) return camera_;
-  return stageRoot_ != nullptr ? &stageRoot_->GetCamera() : nullptr;
-}
-
 void CStageRender::FillFrameState() {
   StageFrameState& frame = frame_;
   if (const obgl::CCamera* camera = Camera()) frame.camera = *camera;
