@@ -41,6 +41,7 @@
 #include "game/map/stage/scenery_placement_file.h"
 #include "game/map/stage/stage_height_pyramid.h"
 #include "game/map/stage/stage_object_cells.h"
+#include "game/map/stage/stage_render_frame.h"
 #include "game/map/stage/stage_render_members.h"
 #include "game/map/stage/stage_snow_cover.h"
 #include "game/map/stage/stage_terrain_materials.h"
@@ -528,6 +529,93 @@ class CStageRender : public IStageDeviceResource {
   // ---- level of detail and visibility (stage_render_lod.cpp)
 
   // ---- frame update, draw passes, season and service operations (stage_render_frame.cpp)
+  // Once a frame before drawing: clouds, scenery, the unit display, the camera-change counter
+  // with the visibility refresh and the unit display's distance-gated refresh, the members'
+  // updates in their fixed order, then the effect clock.
+  void Update();
+  // The effect clock alone (shared parameter slot 30), for screens without the full update.
+  void AdvanceEffectClock();
+  // The terrain pass: far, mid, sea floor, near meshes in two passes, town patches, overlay,
+  // under the constant depth bias.
+  void DrawTerrain();
+  // The instance pass: scenery pool, scenery table, grass, walkers.
+  void DrawInstances();
+  // The map-layer pass: water surfaces and sea planes biased, then (strategy map only) roads,
+  // lines, province borders and the far-view plane.
+  void Draw();
+  // The reflected sky, clouds and main terrain, with user clip plane 0 on; nothing without a
+  // map camera or past zoom level 4.
+  void DrawReflection();
+  // Appends casters within kStageShadowRadius of the camera's look-at point: castles,
+  // shown facilities, then the scenery pool's entries; stops when `count` reaches
+  // kStageShadowCasterLimit.
+  void CollectShadowCasters(std::vector<StageShadowCaster>& casters, std::uint32_t& count);
+  // Brings the season-dependent members to the current season record's season; with force
+  // 0 only when it differs from the applied one. 0.
+  std::int32_t UpdateSeason(std::int32_t force);
+
+  // The frame record the drawing layers read; filled by Update and by each pass.
+  StageFrameState& FrameState() { return frame_; }
+  // Fills the frame record from the stage root, the map constants, the block states, the
+  // graphics settings, the environment and the active camera controller.
+  void FillFrameState();
+  // The game view's camera controller (null: no game view, the reflection pass is skipped)
+  // and its environment values for the frame record.
+  void SetActiveCamera(const CMapCameraController* controller) { activeCamera_ = controller; }
+  const CMapCameraController* ActiveCamera() const { return activeCamera_; }
+  void SetFrameEnvironment(const StageFrameEnvironment& environment) { environment_ = environment; }
+  // Who draws the listed models in DrawModels (null: the visible models are not drawn).
+  void SetModelRenderer(IStageModelRenderer* renderer) { modelRenderer_ = renderer; }
+
+  // ---- service operations
+  // The sky takes the battle time table's state of the slot 0..15.
+  void SetBattleTimeState(std::int32_t slot);
+  // State 3 for autumn (season 2) at slot 1, else as SetBattleTimeState.
+  void SetBattleTimeStateForSeason(std::int32_t season, std::int32_t slot);
+  // The sea planes' patch hidden / shown; a non-zero flag makes it immediate (fade 0 / 1,
+  // geometry refreshed).
+  void SetGroundLayerOff(std::int32_t flag);
+  void SetGroundLayerOn(std::int32_t flag);
+  // Every road drawn again in full: the suppressed ranges of every road are cleared.
+  void ResetRoadState();
+  // The road's item position in the road table: the road, or the road count past it.
+  std::uint32_t GetRoadInfo(std::uint32_t road) const;
+  // The polyline the road's item lies on, or the road count past the table.
+  std::uint32_t GetRoadInfoAlt(std::uint32_t road) const;
+  // The road takes the width of level `style` with its blocks marked.
+  void HighlightRoad(std::uint32_t road, std::int32_t style);
+  // Road-works entries: the id's entry or the end; shown unless on the field-battle map.
+  const void* FindObjectEntry(std::int32_t id) const;
+  void ShowObjectEntry(std::int32_t id);
+  // Strongpoint entries: on the field-battle map the id waits in the pending list, else the
+  // entry takes the value.
+  void QueueObjectEntry(std::int32_t id, std::int32_t value);
+  std::int32_t GetUnitDisplayValue(std::int32_t unit) const;
+  // World units; zeros for a unit the display does not know.
+  StageUnitRect GetUnitRect(std::int32_t unit) const;
+  // The same rectangle in terrain cells.
+  StageUnitRect GetUnitCellRect(std::int32_t unit) const;
+  bool HasUnitDisplay(std::int32_t unit) const;
+  // Stores the mode, clears the overlay selection, tells the material set whether the mode
+  // is not 1 and sets the overlay flag to (mode == 1).
+  void SetOverlayMode(std::int32_t mode);
+  std::int32_t GetOverlayMode() const { return overlayMode_; }
+  void SetOverlayFlag(std::int32_t flag) { overlayFlag_ = flag; }
+  std::int32_t GetOverlayFlag() const { return overlayFlag_; }
+  std::int32_t OverlaySelection() const { return overlaySelection_; }
+  void SelectOverlay(std::int32_t selection) { overlaySelection_ = selection; }
+  // The model pass: with models enabled, pass flag 0 binds the instance data and draws the
+  // visible models; the model passes are submitted; pass flag 0 also draws the marker batch
+  // and the scenery pool's model pass. Marks pass-done byte 0 (flag 0) or 1.
+  void DrawModels(const obgl::S_CAMERA& camera, const obgl::S_CAMERA* secondCamera,
+                  std::int32_t passFlag);
+  void SetModelsEnabled(bool enabled) { modelsEnabled_ = enabled ? 1 : 0; }
+  std::uint8_t PassDone(std::int32_t pass) const { return passDone_[pass == 0 ? 0 : 1]; }
+  const CStageModelDrawList& ModelPartList() const { return modelParts_; }
+  const CStageModelDrawList& ModelBatchList() const { return modelBatches_; }
+  // The game view's end-of-frame hook and the game logic's notification: nothing to do.
+  void EndFrame() {}
+  void Notify() {}
 
   // ---- device objects, the sky backdrop, the map reset and the field battle
   // (stage_render_device.cpp, stage_render_battle.cpp)
@@ -727,6 +815,17 @@ class CStageRender : public IStageDeviceResource {
   // ---- level of detail and visibility: state
 
   // ---- frame update, draw passes, season and service operations: state
+  StageFrameState frame_;
+  const CMapCameraController* activeCamera_ = nullptr;
+  StageFrameEnvironment environment_;
+  IStageModelRenderer* modelRenderer_ = nullptr;
+  CStageModelDrawList modelParts_;
+  CStageModelDrawList modelBatches_;
+  std::int32_t overlayMode_ = 0;
+  std::int32_t overlayFlag_ = 0;
+  std::int32_t overlaySelection_ = 0;
+  std::uint8_t modelsEnabled_ = 1;
+  std::uint8_t passDone_[2] = {};
 
   // ---- device objects, the sky backdrop, the map reset and the field battle: state
   // Calls the event on each role of the list in order, ignoring the results.
