@@ -42,6 +42,7 @@
 #include "game/map/stage/stage_height_pyramid.h"
 #include "game/map/stage/stage_object_cells.h"
 #include "game/map/stage/stage_render_frame.h"
+#include "game/map/stage/stage_render_lod.h"
 #include "game/map/stage/stage_render_members.h"
 #include "game/map/stage/stage_snow_cover.h"
 #include "game/map/stage/stage_terrain_materials.h"
@@ -527,6 +528,63 @@ class CStageRender : public IStageDeviceResource {
   CStageRoot* StageRoot() const { return stageRoot_; }
 
   // ---- level of detail and visibility (stage_render_lod.cpp)
+  // The block-centre distances below which levels 0..5 are drawn: the base table, x 0.75 on
+  // the field battle, entries 0..4 also x the map's multiplier of the camera-distance option.
+  std::array<float, kStageLodLevels> GetLodDistances() const;
+  // The per-camera refresh: resolutions, near flag, far-view flags, then both terrains' blocks.
+  void UpdateTerrainLod();
+  void UpdateMainBlocks();
+  // Nothing on the field battle.
+  void UpdateSecondBlocks();
+  // Puts the block into the mesh member of `level` (0..5) and, near, into the near-detail layer.
+  void SetMainBlockLevel(std::uint32_t column, std::uint32_t row, std::int32_t level);
+  // Takes the block out of its state's member (and, with removeDetail, out of the near-detail
+  // layer); the state becomes 7.
+  void ClearMainBlock(std::uint32_t column, std::uint32_t row, bool removeDetail);
+  void ClearAllMainBlocks();
+  void SetSecondBlockLevel(std::uint32_t column, std::uint32_t row, std::int32_t level);
+  void ClearSecondBlock(std::uint32_t column, std::uint32_t row, bool removeDetail);
+  void ClearAllSecondBlocks();
+  // A drawn block is cleared and the next Update rebuilds it.
+  void RebuildMainBlock(std::uint32_t column, std::uint32_t row);
+  void RebuildAllBlocks();
+  // RebuildMainBlock over the blocks under an object's world rectangle.
+  void RebuildBlocksUnder(const Rect2& world);
+  // The camera becomes the backdrop's, the cell bits are marked afresh, the models near the
+  // camera re-selected and the region under the look-at point stored. Nothing before the
+  // map's vertex records exist.
+  void RefreshVisibility(const obgl::CCamera& camera);
+  // Strategy map only: the cells of the drawn blocks near the eye that the camera sees.
+  void MarkVisibleCells();
+  void UpdateObjectLod(const obgl::CCamera& camera);
+  // The camera the level-of-detail pass reads (null: the stage root's).
+  void SetCamera(const obgl::CCamera* camera) { camera_ = camera; }
+  const obgl::CCamera* Camera() const;
+  // The game view around the renderer (null: no game-view screen).
+  void SetViewQuery(IStageViewQuery* query) { viewQuery_ = query; }
+  // Hears every block handed to or taken from a mesh member (null: none).
+  void SetLodObserver(IStageLodObserver* observer) { lodObserver_ = observer; }
+  // The main terrain's two resolution parameters (1 until the first refresh with a game view).
+  std::int32_t FirstResolution() const { return firstResolution_; }
+  std::int32_t SecondResolution() const { return secondResolution_; }
+  // A block whose level did not change is rebuilt only while its bit is set.
+  bool IsBlockDirty(std::int32_t terrain, std::uint32_t index) const;
+  bool NearFlag() const { return nearFlag_ != 0; }
+  bool NearFlagChanged() const { return nearFlagChanged_; }
+  bool Beyond593() const { return beyond593_; }
+  bool BeyondMidZoom() const { return beyondMidZoom_; }
+  bool Winter() const { return winter_; }
+  // The cells marked visible: left, top inclusive, right, bottom exclusive (empty: (W, H, 0, 0)).
+  const StageCellRect& VisibleBounds() const { return visibleBounds_; }
+  std::span<const std::uint32_t> VisibleCellWords() const { return cellMarks_; }
+  const obgl::CCamera* BackdropCamera() const { return backdropCamera_; }
+  std::int32_t LookAtRegion() const { return lookAtRegion_; }
+  // The stage's object visibility 0..1 and the object fade the model shaders take from it.
+  void SetObjectVisibility(float value) { objectVisibility_ = value; }
+  float ObjectFade() const { return objectFade_; }
+  // Raised when the models near the camera must be re-selected; the object refresh clears it.
+  void RequestObjectRefresh() { objectRefreshRequested_ = true; }
+  bool ObjectRefreshRequested() const { return objectRefreshRequested_; }
 
   // ---- frame update, draw passes, season and service operations (stage_render_frame.cpp)
   // Once a frame before drawing: clouds, scenery, the unit display, the camera-change counter
@@ -646,9 +704,6 @@ class CStageRender : public IStageDeviceResource {
     backdropShader_ = backdrop;
     gridShader_ = grid;
   }
-  // The camera the renderer was last handed (RefreshVisibility); a restore hands it again.
-  void SetBackdropCamera(const obgl::CCamera* camera) { backdropCamera_ = camera; }
-  const obgl::CCamera* BackdropCamera() const { return backdropCamera_; }
 
   // The data-load step after Build: the near-detail layers' stream classes of both terrains,
   // merged (the larger count for a shared size), configure the layers' vertex and index pools.
@@ -665,6 +720,10 @@ class CStageRender : public IStageDeviceResource {
   // Marks the unit's rectangle in the main terrain, or keeps it for ResetToMap during a
   // field battle.
   void StampUnitFootprint(std::int32_t unitId);
+  // Empties the cell-visibility bit set and its bounds (the field-battle setup).
+  void ClearVisibleCells();
+  // Tests drive the device events and the map switch of a renderer they did not build.
+  void SetBuiltForTest(std::int32_t built) { built_ = built; }
   // The battle camera the field-battle setup points at the battle's centre (none: left out).
   void SetBattleCamera(IStageBattleCamera* camera) { battleCamera_ = camera; }
   // Switches the stage to battle ground descriptor->mapKind; 1, or 0 for a kind of 5 or
@@ -813,6 +872,46 @@ class CStageRender : public IStageDeviceResource {
   CStageRoot* stageRoot_ = nullptr;
 
   // ---- level of detail and visibility: state
+  // One terrain's side of the level selection.
+  struct LodTerrain {
+    std::int32_t index;  // 0 main, 1 second
+    CTerrainHeightField& field;
+    std::span<std::uint8_t> states;
+    std::span<std::uint8_t> dirty;
+  };
+  LodTerrain LodSide(std::int32_t terrain);
+  void UpdateBlocks(const LodTerrain& side);
+  void SetBlockLevel(const LodTerrain& side, std::uint32_t column, std::uint32_t row,
+                     std::int32_t level);
+  void ClearBlock(const LodTerrain& side, std::uint32_t column, std::uint32_t row,
+                  bool removeDetail);
+  void AddNearDetail(std::int32_t terrain, std::uint32_t column, std::uint32_t row, bool far);
+  void RemoveNearDetail(std::int32_t terrain, std::uint32_t column, std::uint32_t row);
+  void MarkCellGroup(std::int32_t x0, std::int32_t z0, std::int32_t size);
+  // Whether a block of the main terrain has a detailed mesh (its mesh-data entry is not 0).
+  bool BlockHasMeshData(std::uint32_t column, std::uint32_t row) const;
+
+  const obgl::CCamera* camera_ = nullptr;
+  IStageViewQuery* viewQuery_ = nullptr;
+  IStageLodObserver* lodObserver_ = nullptr;
+  std::int32_t firstResolution_ = 1;
+  std::int32_t secondResolution_ = 1;
+  std::array<std::uint8_t, kStageMaxMainBlocks / 8> mainDirtyBits_{};
+  std::array<std::uint8_t, (kStageMaxSecondBlocks + 7) / 8> secondDirtyBits_{};
+  // Block codes: column (bits 0-5) | row (bits 6-11) | level (bits 12-15).
+  std::vector<std::uint16_t> rebuildList_;
+  std::vector<std::uint16_t> releaseList_;
+  std::int32_t nearFlag_ = 1;
+  bool nearFlagChanged_ = true;
+  bool beyond593_ = false;
+  bool beyondMidZoom_ = false;
+  bool winter_ = false;
+  StageCellRect visibleBounds_;
+  const obgl::CCamera* backdropCamera_ = nullptr;
+  std::int32_t lookAtRegion_ = -1;
+  float objectVisibility_ = 1.0f;
+  float objectFade_ = 0.0f;
+  bool objectRefreshRequested_ = false;
 
   // ---- frame update, draw passes, season and service operations: state
   StageFrameState frame_;
@@ -846,7 +945,6 @@ class CStageRender : public IStageDeviceResource {
   obgl::CDX9VertexStream* backdropStream_ = nullptr;
   obgl::CDX9VertexDeclaration* backdropDeclaration_ = nullptr;
   std::int32_t backdropVertexCount_ = 0;
-  const obgl::CCamera* backdropCamera_ = nullptr;
   StageBackdropSky backdropSky_;
   obgl::CShader* backdropShader_ = nullptr;
   obgl::CShader* gridShader_ = nullptr;
