@@ -12,7 +12,9 @@
 // vertex.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -36,6 +38,7 @@
 #include "game/map/scenery/scenery_impostors.h"
 #include "game/map/scenery/scenery_table.h"
 #include "game/map/stage/battle_stage_layout.h"
+#include "game/map/stage/scenery_placement_file.h"
 #include "game/map/stage/stage_height_pyramid.h"
 #include "game/map/stage/stage_object_cells.h"
 #include "game/map/stage/stage_render_frame.h"
@@ -196,6 +199,95 @@ class IStageBaseModelEffects {
   virtual void RegisterBaseModel(CStageObject& model) = 0;
   virtual void UnregisterBaseModel(CStageObject& model) = 0;
 };
+
+// The roles of the renderer's device-bound members in its device events.
+enum class StageDeviceRole : std::uint8_t {
+  kShaderSet,
+  kModelLibrary,  // the program's scenery model library, when it exists
+  kFarBlocks,
+  kSecondFarBlocks,
+  kNearDetail,
+  kSecondNearDetail,
+  kGround,      // the sea planes
+  kOverlay,     // the terrain overlay
+  kState,       // the sky
+  kZoomScaled,  // the province borders
+  kRoad,
+  kLine,
+};
+inline constexpr std::size_t kStageDeviceRoleCount = 12;
+
+// The environment values the sky backdrop reads: three sky colour triples (0..1; the
+// graphics settings pick one) and the horizon factor that mixes the top band with a darker
+// copy of the sky colour (1: none).
+struct StageBackdropSky {
+  std::array<std::array<float, 3>, 3> skyColours{};
+  float horizonFactor = 1.0f;
+};
+// One backdrop vertex: position, then an ARGB colour at byte 12.
+struct StageBackdropVertex {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  std::uint32_t colour = 0;
+};
+static_assert(sizeof(StageBackdropVertex) == 16);
+inline constexpr std::int32_t kStageBackdropVertices = 8;
+// The sky colour (alpha 255) and the top colour of the backdrop, packed ARGB.
+struct StageBackdropColours {
+  std::uint32_t sky = 0;
+  std::uint32_t top = 0;
+};
+StageBackdropColours BackdropColours(const StageBackdropSky& sky, std::int32_t highDetail,
+                                     std::uint8_t altFlag, std::int32_t optionValue);
+
+// The map data load the renderer runs again on ReloadMapData; answered by the running game.
+class IStageMapDataLoad {
+ public:
+  virtual ~IStageMapDataLoad() = default;
+  virtual bool LoadMapData() = 0;
+};
+// The game view's camera controller as the field-battle setup moves it; answered by the
+// game view.
+class IStageBattleCamera {
+ public:
+  virtual ~IStageBattleCamera() = default;
+  // Sets the controller's distance, moves its target and raises its refresh flag.
+  virtual void FocusBattle(float distance, const Vector4& target) = 0;
+};
+
+class CMapObject;
+// A field battle as its set-up routines lay it out.
+struct BattleStageDescriptor {
+  std::uint32_t mapKind = 0;  // battle ground 0..4
+  std::int32_t layoutGroup = 0;
+  // Two per-side counts, then two per-side flags: the layout filter's record.
+  std::array<std::int32_t, 4> layoutWords{};
+  std::array<std::int32_t, 2> unread{};
+  const CMapObject* centreObject = nullptr;  // the base the battle is about, may be null
+};
+// Archive files and sky offset of each battle ground.
+struct BattleGroundFiles {
+  std::uint32_t terrainFile;
+  std::uint32_t placementFile;
+  std::uint32_t groundObjectFile;
+  float skyOffset;
+};
+inline constexpr std::array<BattleGroundFiles, 5> kBattleGroundFiles = {{
+    {727, 728, 726, 0.0f},
+    {732, 733, 731, 0.0f},
+    {737, 738, 736, -200.0f},
+    {742, 743, 741, 0.0f},
+    {747, 748, 746, -200.0f},
+}};
+// The field battle's terrain height scale and the strategy map's.
+inline constexpr std::int32_t kBattleHeightScalePerMille = 450;
+inline constexpr std::int32_t kMapHeightScalePerMille = 165;
+inline constexpr float kBattleCameraDistance = 300.0f;
+// The centre of the battle objects (kind 30): the mean of their x and z; none: (0, 0).
+std::array<float, 2> BattleObjectCentre(std::span<const SceneryPlacementRecord> placements);
+// Stream classes of two layers as one list by size, smallest first, each size with the
+// larger of its counts.
+std::vector<StreamGroupSize> MergeDetailItemSizes(const std::vector<StreamGroupSize>& a,
+                                                  const std::vector<StreamGroupSize>& b);
 
 class CStageRender : public IStageDeviceResource {
  public:
@@ -585,6 +677,66 @@ class CStageRender : public IStageDeviceResource {
 
   // ---- device objects, the sky backdrop, the map reset and the field battle
   // (stage_render_device.cpp, stage_render_battle.cpp)
+  // The stage's device registry drives the four device events (see "stage device resource"
+  // below). These are their strategy-map part: the far blocks of both terrains and the sea
+  // planes, and on restore the road and line meshes. During a field battle they wait for
+  // ResetToMap.
+  void InvalidateMapLayers();
+  void RestoreMapLayers();
+  // The object a device event reaches in a role; a test puts a double there (null: the
+  // member again).
+  void SetDeviceMember(StageDeviceRole role, IDeviceObject* object);
+  IDeviceObject& DeviceMember(StageDeviceRole role);
+
+  // The sky backdrop: eight vertices just in front of the far plane of the stage root's
+  // camera, in the sky colour with a band of the top colour above 0.75 of the screen height.
+  // Nothing without a stream (before the first restore) or when the lock fails.
+  void FillBackdrop();
+  // 0, or E_FAIL without a backdrop shader or when it does not bind.
+  gfx9::HRESULT DrawBackdrop(obgl::CDX9GraphicsDevice& device);
+  obgl::CDX9VertexStream* BackdropStream() const { return backdropStream_; }
+  obgl::CDX9VertexDeclaration* BackdropDeclaration() const { return backdropDeclaration_; }
+  std::int32_t BackdropVertexCount() const { return backdropVertexCount_; }
+  // The environment's sky colours and horizon factor the backdrop takes its colours from.
+  StageBackdropSky& BackdropSky() { return backdropSky_; }
+  // The stage root's backdrop and grid shaders (engine shaders, null for none).
+  void SetBackdropShaders(obgl::CShader* backdrop, obgl::CShader* grid) {
+    backdropShader_ = backdrop;
+    gridShader_ = grid;
+  }
+
+  // The data-load step after Build: the near-detail layers' stream classes of both terrains,
+  // merged (the larger count for a shared size), configure the layers' vertex and index pools.
+  void PublishDetailItems();
+  // Back from a field battle to the strategy map: height scale 165, the map's textures,
+  // scenery and layers, the footprints stamped meanwhile and the device work held back.
+  void ResetToMap();
+  // After a new game or a load: the map's facilities, bases, unit display and layers
+  // start afresh. 1.
+  std::int32_t ReloadMapObjects();
+  // Runs the map data load again; false when it fails or there is none.
+  bool ReloadMapData();
+  void SetMapDataLoad(IStageMapDataLoad* load) { mapDataLoad_ = load; }
+  // Marks the unit's rectangle in the main terrain, or keeps it for ResetToMap during a
+  // field battle.
+  void StampUnitFootprint(std::int32_t unitId);
+  // Empties the cell-visibility bit set and its bounds (the field-battle setup).
+  void ClearVisibleCells();
+  // Tests drive the device events and the map switch of a renderer they did not build.
+  void SetBuiltForTest(std::int32_t built) { built_ = built; }
+  // The battle camera the field-battle setup points at the battle's centre (none: left out).
+  void SetBattleCamera(IStageBattleCamera* camera) { battleCamera_ = camera; }
+  // Switches the stage to battle ground descriptor->mapKind; 1, or 0 for a kind of 5 or
+  // more, a missing terrain file or one LoadTerrain refuses.
+  std::int32_t SetupFieldBattle(const BattleStageDescriptor* descriptor);
+  // The battle ground's scenery placements as its file gave them (the scenery pool places
+  // them itself), and the centre the setup found.
+  const std::vector<SceneryPlacementRecord>& BattlePlacements() const { return battlePlacements_; }
+  const Vector4& BattleCentre() const { return battleCentre_; }
+  // Whether the sea planes take part in the terrain pass (their floor) and in the map-layer
+  // pass: off on a battle ground.
+  bool GroundFloorDrawn() const { return groundFloorDrawn_; }
+  bool GroundLayerDrawn() const { return groundLayerDrawn_; }
 
   // ---- the renderer's state shared by its operations
   // 1 once Build has run (written last by it): device events reach the map's members then.
@@ -605,15 +757,17 @@ class CStageRender : public IStageDeviceResource {
   std::int32_t RestorePending() const { return restorePending_; }
   std::int32_t InvalidatePending() const { return invalidatePending_; }
 
-  // ---- stage device resource
-  // Initialize and Shutdown belong to the renderer build.
-  gfx9::HRESULT CreateDeviceObjects() override { return 0; }
-  gfx9::HRESULT DeleteDeviceObjects() override { return 0; }
-  // Restore3DEnv: every terrain pool re-creates its streams and both sheets rebuild theirs;
-  // the level-of-detail pass then rebuilds the cells.
+  // ---- stage device resource (stage_render_device.cpp)
+  // Init3DEnv and Delete3DEnv: once built, the material set, the model library, both far
+  // block sets, the main near-detail layer, the sea planes and the terrain overlay, in that
+  // order. 0.
+  gfx9::HRESULT CreateDeviceObjects() override;
+  gfx9::HRESULT DeleteDeviceObjects() override;
+  // Restore3DEnv: E_FAIL for a device whose largest vertex index is below 0xFFFC or when the
+  // backdrop stream cannot be made; else the backdrop, the shader states and, once built,
+  // every device member, the blocks and one update. 0.
   gfx9::HRESULT RestoreDeviceObjects() override;
-  // Invalidate3DEnv: every cell of both terrains goes back to its pool, both sheets drop
-  // their streams, then every terrain pool drops its streams.
+  // Invalidate3DEnv: the backdrop and, once built, the blocks and every device member. 0.
   gfx9::HRESULT InvalidateDeviceObjects() override;
 
  private:
@@ -773,6 +927,34 @@ class CStageRender : public IStageDeviceResource {
   std::uint8_t passDone_[2] = {};
 
   // ---- device objects, the sky backdrop, the map reset and the field battle: state
+  // Calls the event on each role of the list in order, ignoring the results.
+  template <std::size_t N>
+  void ForwardDeviceEvent(const std::array<StageDeviceRole, N>& roles,
+                          gfx9::HRESULT (IDeviceObject::*event)());
+  void ReleaseBackdrop();
+  // Steps 4 of Restore3DEnv: the shader states a reset loses.
+  void ReapplyShaderStates();
+  void StampFootprintNow(std::int32_t unitId);
+
+  // The members that are no device objects themselves, as device objects.
+  class MarkerOwnerDevice;
+  class ModelLibraryDevice;
+  std::unique_ptr<IDeviceObject> markerOwnerDevice_;
+  std::unique_ptr<IDeviceObject> modelLibraryDevice_;
+  std::array<IDeviceObject*, kStageDeviceRoleCount> deviceDoubles_{};
+  obgl::CDX9VertexStream* backdropStream_ = nullptr;
+  obgl::CDX9VertexDeclaration* backdropDeclaration_ = nullptr;
+  std::int32_t backdropVertexCount_ = 0;
+  StageBackdropSky backdropSky_;
+  obgl::CShader* backdropShader_ = nullptr;
+  obgl::CShader* gridShader_ = nullptr;
+  bool backdropOptionSwitch_ = false;
+  IStageMapDataLoad* mapDataLoad_ = nullptr;
+  IStageBattleCamera* battleCamera_ = nullptr;
+  std::vector<SceneryPlacementRecord> battlePlacements_;
+  Vector4 battleCentre_{};
+  bool groundFloorDrawn_ = true;
+  bool groundLayerDrawn_ = true;
 };
 
 // Radians of a facing in 2-degree steps, wrapped into [-pi, pi).
