@@ -17,7 +17,7 @@ constexpr std::uint32_t kMapPlacementFile = 719;
 // The main terrain's atlas set-up passes on a battle ground.
 constexpr std::int32_t kBattleAtlasRepeat = 4;
 
-std::span<const std::uint8_t> ArchiveFile(std::uint32_t id) {
+std::span<const std::uint8_t> BattleArchiveFile(std::uint32_t id) {
   void* data = nullptr;
   std::uint32_t size = 0;
   if (!CDataFileLoader::LoadFile(id, &data, &size) || data == nullptr) return {};
@@ -102,7 +102,8 @@ void CStageRender::ResetToMap() {
   if (CCameraHeightGrid* grid = GetCameraHeightGrid()) grid->Build(*this);
   scenery_->Reset();
   battlePlacements_.clear();
-  if (const std::span<const std::uint8_t> file = ArchiveFile(kMapPlacementFile); !file.empty())
+  if (const std::span<const std::uint8_t> file = BattleArchiveFile(kMapPlacementFile);
+      !file.empty())
     scenery_->Load(file);
   grass_->RebuildGeometry();
   grass_->Reload();
@@ -147,7 +148,7 @@ std::int32_t CStageRender::SetupFieldBattle(const BattleStageDescriptor* descrip
   if (descriptor == nullptr || descriptor->mapKind >= kBattleGroundFiles.size()) return 0;
   const BattleGroundFiles& files = kBattleGroundFiles[descriptor->mapKind];
   battleMapIndex_ = std::int32_t(descriptor->mapKind);
-  const std::span<const std::uint8_t> terrain = ArchiveFile(files.terrainFile);
+  const std::span<const std::uint8_t> terrain = BattleArchiveFile(files.terrainFile);
   if (terrain.empty()) return 0;
   if (!LoadTerrain(terrain, std::int32_t(StageMapSet::kBattle))) return 0;
   depthBias_ = 0.0f;
@@ -170,7 +171,8 @@ std::int32_t CStageRender::SetupFieldBattle(const BattleStageDescriptor* descrip
   effectInstances2_->Clear();
   scenery_->Reset();
   battlePlacements_.clear();
-  if (const std::span<const std::uint8_t> file = ArchiveFile(files.placementFile); !file.empty()) {
+  if (const std::span<const std::uint8_t> file = BattleArchiveFile(files.placementFile);
+      !file.empty()) {
     scenery_->Load(file);
     ParseSceneryPlacementFile(file, &battlePlacements_);
   }
