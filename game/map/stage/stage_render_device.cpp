@@ -284,7 +284,10 @@ void CStageRender::FillBackdrop() {
 }
 
 gfx9::HRESULT CStageRender::DrawBackdrop(obgl::CDX9GraphicsDevice& device) {
-  if (backdropShader_ == nullptr || !backdropShader_->Begin()) return kStageFail;
+  // The sky dome of the main view and the clouds, then the backdrop behind them.
+  layerD_->Draw(frame_, 0);
+  clouds_->Draw(frame_);
+  if (!SetStageShader(frame_, backdropShader_)) return kStageFail;
   obgl::CShader& shader = *backdropShader_;
   const StageGraphicsSettings settings = CurrentStageGraphicsSettings();
   device.ResetRenderStates();
@@ -320,5 +323,6 @@ gfx9::HRESULT CStageRender::DrawBackdrop(obgl::CDX9GraphicsDevice& device) {
     shader.EndPass();
   }
   shader.EndPasses();
+  frame_.currentShader = nullptr;
   return 0;
 }

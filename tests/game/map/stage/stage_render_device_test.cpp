@@ -3,6 +3,7 @@
 // vertices and colours.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -10,10 +11,14 @@
 #include <vector>
 
 #include "engine/gfx/streams.h"
+#include "engine/shaders/map/static_illumination_shader.h"
+#include "fixtures/shader/map_shader_libraries_layers.h"
 #include "game/map/stage/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/stage/stage_terrain_file.h"
+#include "platform/gfx9/call_log.h"
 #include "tests/engine/gfx/device_fixture.h"
+#include "tests/engine/shaders/shader_fixture.h"
 
 namespace {
 
@@ -303,6 +308,55 @@ TEST_F(StageBackdropTest, DrawingFailsWithoutABackdropShader) {
   ASSERT_EQ(stage_->RestoreDeviceObjects(), 0);
   stage_->FillBackdrop();
   EXPECT_EQ(stage_->DrawBackdrop(*device_), kFail);
+}
+
+class StageBackdropDrawTest : public obgl::testing::ShaderTest {
+ protected:
+  void SetUp() override {
+    ShaderTest::SetUp();
+    shader_ = Make<obgl::CStaticIlluminationShader>(fixtures::RoadShaderLibrary());
+    ASSERT_NE(shader_, nullptr);
+    root_ = std::make_unique<CStageRoot>();
+    stage_ = std::make_unique<CStageRender>();
+    stage_->SetStageRoot(root_.get());
+    root_->GetCamera().Setup({0, 50, 0, 1}, {0, 50, 100, 1}, {0, 1, 0, 0}, 0.0f, 0.8f, 1.0f,
+                             3000.0f, 4.0f / 3.0f, 0.0f);
+  }
+  void TearDown() override {
+    device_->UnbindAll();
+    stage_->InvalidateDeviceObjects();
+    stage_.reset();
+    root_.reset();
+    shader_->ReleaseTextureArray();
+    shader_->Release();
+    ShaderTest::TearDown();
+  }
+  obgl::CShader* shader_ = nullptr;
+  std::unique_ptr<CStageRoot> root_;
+  std::unique_ptr<CStageRender> stage_;
+};
+
+TEST_F(StageBackdropDrawTest, TheStripIsDrawnDepthTestedWithItsStreamAndDeclaration) {
+  ASSERT_EQ(stage_->RestoreDeviceObjects(), 0);
+  stage_->FillBackdrop();
+  stage_->SetBackdropShaders(shader_, nullptr);
+  ASSERT_TRUE(device_->BeginFrame(obgl::kClearDepth, 0, 1.0f, 0));
+  Log().SetEnabled(true);
+  const std::size_t mark = Log().Mark();
+  EXPECT_EQ(stage_->DrawBackdrop(*device_), 0);
+  device_->EndFrame();
+  const std::span<const gfx9::Call> calls = Log().CallsSince(mark);
+  const auto draw = std::find_if(calls.begin(), calls.end(), [](const gfx9::Call& c) {
+    return c.op == gfx9::Op::kDrawPrimitive;
+  });
+  ASSERT_NE(draw, calls.end());
+  EXPECT_EQ(draw->Arg(0), std::uint64_t(gfx9::D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP));
+  EXPECT_EQ(draw->Arg(2), 6u);  // eight vertices: six triangles
+  EXPECT_EQ(RS(gfx9::D3DRENDERSTATETYPE::D3DRS_ZENABLE), 1u);
+  EXPECT_EQ(RS(gfx9::D3DRENDERSTATETYPE::D3DRS_ZFUNC), 4u);  // less-equal
+  EXPECT_EQ(RS(gfx9::D3DRENDERSTATETYPE::D3DRS_ALPHABLENDENABLE), 0u);
+  EXPECT_EQ(RS(gfx9::D3DRENDERSTATETYPE::D3DRS_ALPHATESTENABLE), 0u);
+  EXPECT_EQ(device_->GetCurrentVertexDeclaration(), stage_->BackdropDeclaration());
 }
 
 }  // namespace
