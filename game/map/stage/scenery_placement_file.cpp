@@ -28,7 +28,7 @@ bool ParseSceneryPlacementFile(std::span<const std::uint8_t> bytes,
   const std::int32_t count = ReadLe<std::int32_t>(bytes.data());
   if (count < 0 || std::size_t(count) > (bytes.size() - 4) / kSceneryPlacementRecordBytes)
     return false;
-  std::vector<SceneryPlacementRecord> parsed(std::size_t(count));
+  std::vector<SceneryPlacementRecord> parsed(static_cast<std::size_t>(count));
   const std::uint8_t* p = bytes.data() + 4;
   for (SceneryPlacementRecord& r : parsed) {
     r.kind = ReadLe<std::uint16_t>(p);
