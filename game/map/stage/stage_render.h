@@ -663,6 +663,8 @@ class CStageRender : public IStageDeviceResource {
   // shown facilities, then the scenery pool's entries; stops when `count` reaches
   // kStageShadowCasterLimit.
   void CollectShadowCasters(std::vector<StageShadowCaster>& casters, std::uint32_t& count);
+  // The shadow map's caster list of the frame, which the stage root's preparation fills.
+  std::vector<StageShadowCaster>& ShadowCasters() { return shadowCasters_; }
   // Brings the season-dependent members to the current season record's season; with force
   // 0 only when it differs from the applied one. 0.
   std::int32_t UpdateSeason(std::int32_t force);
@@ -672,10 +674,9 @@ class CStageRender : public IStageDeviceResource {
   // Fills the frame record from the stage root, the map constants, the block states, the
   // graphics settings, the environment and the active camera controller.
   void FillFrameState();
-  // The game view's camera controller (null: no game view, the reflection pass is skipped)
-  // and its environment values for the frame record.
-  void SetActiveCamera(const CMapCameraController* controller) { activeCamera_ = controller; }
-  const CMapCameraController* ActiveCamera() const { return activeCamera_; }
+  // The game view's camera controller (SetViewQuery; null: no game view, the reflection
+  // pass is skipped) and the game view's environment values for the frame record.
+  const CMapCameraController* ActiveCamera() const;
   void SetFrameEnvironment(const StageFrameEnvironment& environment) { environment_ = environment; }
   // Who draws the listed models in DrawModels (null: the visible models are not drawn).
   void SetModelRenderer(IStageModelRenderer* renderer) { modelRenderer_ = renderer; }
@@ -987,8 +988,8 @@ class CStageRender : public IStageDeviceResource {
 
   // ---- frame update, draw passes, season and service operations: state
   StageFrameState frame_;
-  const CMapCameraController* activeCamera_ = nullptr;
   StageFrameEnvironment environment_;
+  std::vector<StageShadowCaster> shadowCasters_;
   IStageModelRenderer* modelRenderer_ = nullptr;
   CStageModelDrawList modelParts_;
   CStageModelDrawList modelBatches_;

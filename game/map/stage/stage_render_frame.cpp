@@ -94,6 +94,10 @@ std::int32_t& StageAppliedSeason() {
   return season;
 }
 
+const CMapCameraController* CStageRender::ActiveCamera() const {
+  return viewQuery_ != nullptr ? viewQuery_->GameViewCamera() : nullptr;
+}
+
 void CStageRender::FillFrameState() {
   StageFrameState& frame = frame_;
   if (const obgl::CCamera* camera = Camera()) frame.camera = *camera;
@@ -103,6 +107,8 @@ void CStageRender::FillFrameState() {
   if (root != nullptr) frame.mainLightDirection = root->PassLighting(0).light0Direction;
   frame.heightScale = MapConstants().heightScale;
   frame.waterHeightOffset = MapConstants().waterBase;
+  // A block drawn at levels 0..2 counts as in view for the layers that ask.
+  frame.blockClasses = mainBlockStates_;
   frame.blockStates = mainBlockStates_;
   frame.stageMode = mapMode_;
   frame.mapDisplayMode = overlayMode_;
@@ -112,10 +118,11 @@ void CStageRender::FillFrameState() {
   frame.environmentSlot = environment_.slot;
   frame.environmentKind = environment_.kind;
   frame.skyBody = environment_.skyBody;
-  frame.hasCameraController = activeCamera_ != nullptr;
-  if (activeCamera_ != nullptr) {
-    frame.zoomLevel = activeCamera_->GetZoomLevel();
-    frame.cameraDistance = static_cast<float>(activeCamera_->GetDistance());
+  const CMapCameraController* controller = ActiveCamera();
+  frame.hasCameraController = controller != nullptr;
+  if (controller != nullptr) {
+    frame.zoomLevel = controller->GetZoomLevel();
+    frame.cameraDistance = static_cast<float>(controller->GetDistance());
   }
   frame.farthestZoomDistance = GetZoomTableEntry(0);
 }
@@ -224,8 +231,8 @@ void CStageRender::Draw() {
 }
 
 void CStageRender::DrawReflection() {
-  if (activeCamera_ == nullptr || activeCamera_->GetZoomLevel() > kReflectionHighestZoomLevel)
-    return;
+  const CMapCameraController* controller = ActiveCamera();
+  if (controller == nullptr || controller->GetZoomLevel() > kReflectionHighestZoomLevel) return;
   obgl::CDX9GraphicsDevice* device = FrameDevice(StageRoot());
   if (device == nullptr) return;
   device->ResetRenderStates();

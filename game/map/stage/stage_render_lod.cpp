@@ -150,7 +150,7 @@ void CStageRender::UpdateTerrainLod() {
   const double distance = controller != nullptr ? controller->GetDistance() : 0.0;
 
   if (controller != nullptr) {
-    const LodResolutionRow& row =
+    const LodResolutionRow row =
         mapMode_ != 0 ? LodPickResolution(kLodBattleResolutions, distance)
                       : LodPickResolution(LodStrategyResolutions(farthest), distance);
     bool changed = false;
