@@ -99,6 +99,7 @@ void CStageRender::ResetToMap() {
   materials_->LoadGroundTextures(false, 0);
   materials_->ReleaseBattleOverlay();
   materials_->RecomposeTextureSets();
+  terrainReduced_->BindCellTextures();
   if (CCameraHeightGrid* grid = GetCameraHeightGrid()) grid->Build(*this);
   scenery_->Reset();
   battlePlacements_.clear();
@@ -166,6 +167,7 @@ std::int32_t CStageRender::SetupFieldBattle(const BattleStageDescriptor* descrip
   materials_->LoadGroundTextures(true, battleMapIndex_);
   materials_->LoadBattleOverlay(battleMapIndex_);
   materials_->RecomposeTextureSets();
+  terrainReduced_->BindCellTexturesByIndex();
   if (CCameraHeightGrid* grid = GetCameraHeightGrid()) grid->Build(*this);
   effectInstances_->Refresh();
   effectInstances2_->Clear();

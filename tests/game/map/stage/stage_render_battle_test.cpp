@@ -215,7 +215,12 @@ TEST_F(StageBattleTest, ABattleAndTheReturnToTheMapRoundTrip) {
   EXPECT_EQ(Stage().RestorePending(), 1);
   EXPECT_EQ(Stage().DeferredTerrainEdits(), (std::vector<std::int32_t>{7, 3}));
 
+  const std::size_t queries = Stage().UnitDisplay().RectQueries().size();
   Stage().ResetToMap();
+  // The footprints are stamped in the order they came.
+  const std::vector<std::int32_t>& asked = Stage().UnitDisplay().RectQueries();
+  EXPECT_EQ(std::vector<std::int32_t>(asked.begin() + std::ptrdiff_t(queries), asked.end()),
+            (std::vector<std::int32_t>{7, 3}));
   EXPECT_EQ(log_, (std::vector<std::string>{"invalidate far", "invalidate far2",
                                             "invalidate ground", "restore far", "restore far2",
                                             "restore ground", "restore road", "restore line"}));
@@ -232,6 +237,7 @@ TEST_F(StageBattleTest, ABattleAndTheReturnToTheMapRoundTrip) {
   // Back on the map a footprint is stamped at once.
   Stage().StampUnitFootprint(9);
   EXPECT_TRUE(Stage().DeferredTerrainEdits().empty());
+  EXPECT_EQ(Stage().UnitDisplay().RectQueries().back(), 9);
 }
 
 TEST_F(StageBattleTest, TheLayoutFilterDecidesWhichBattleObjectsMakeTheCentre) {
