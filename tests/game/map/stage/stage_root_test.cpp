@@ -577,6 +577,28 @@ TEST_F(StageRootTest, AModuleThatFailsIsLoggedAndTheStepsAfterItStillRun) {
   }
 }
 
+class StageRootWithoutCloudShaderTest : public StageRootTest {
+ protected:
+  fixtures::StageFixtureOptions FixtureOptions() const override {
+    fixtures::StageFixtureOptions options;
+    options.extraEntries[kCloudShaderFile] = {};
+    return options;
+  }
+};
+
+// The renderer's stage resources answer the clouds' creation: without the cloud shader the
+// step is logged, the arena is carved all the same and the steps after it run.
+TEST_F(StageRootWithoutCloudShaderTest, TheRenderersResourcesFailLoggedAndTheStartGoesOn) {
+  CStageRoot& root = Root();
+  EXPECT_EQ(root.Start(false), 0);
+  EXPECT_EQ(root.FailedStep(), 0);
+  EXPECT_TRUE(HasNote(root, "stage step 13: the renderer's stage resources"));
+  EXPECT_EQ(root.Render().Arena().used, CStageRender::kTerrainArenaBytes);
+  EXPECT_TRUE(root.PlacedObjects().IsReady());
+  EXPECT_EQ(root.Shutdown(), 0);
+  EXPECT_EQ(root.Render().Arena().used, 0u);
+}
+
 class StageRootWithoutPostEffectPackTest : public StageRootTest {
  protected:
   fixtures::StageFixtureOptions FixtureOptions() const override {
