@@ -108,14 +108,19 @@ bool StageRenderShaderPathOn() {
 CStageRender::CStageRender(IStageMemberObserver* observer)
     : observer_(observer),
       module_(observer, "module", StageRenderShaderPathOn()),
-      cellMarks_(kMarkedCellCount / 32, 0) {
+      ownCellMarks_(kMarkedCellCount / 32, 0),
+      cellMarks_(ownCellMarks_.data()) {
   StageRenderByteTableA().fill(0);
   StageRenderByteTableB().fill(0);
   materials_->Sources().snowCover = &snowCover_;
   FinishPlacementsOnTheTerrain();
 }
 
-CStageRender::~CStageRender() = default;
+// A built stage that was not released gives the program-wide pools back here, before the
+// process's statics go.
+CStageRender::~CStageRender() {
+  if (built_ != 0) ReleaseStageResources();
+}
 
 void CStageRender::FillLayerResources(StageLayerResources& resources) {
   materials_->FillLayerResources(resources);

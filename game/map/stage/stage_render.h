@@ -526,6 +526,61 @@ class CStageRender : public IStageDeviceResource {
   // (tests) leaves those steps out.
   void SetStageRoot(CStageRoot* root) { stageRoot_ = root; }
   CStageRoot* StageRoot() const { return stageRoot_; }
+  // Where the build reads its archive files (the resource archives when none is given) and
+  // who hears its steps (tests).
+  void SetFileSource(IStageFileSource* source) { fileSource_ = source; }
+  void SetBuildObserver(IStageBuildObserver* observer) { buildObserver_ = observer; }
+
+  // The terrain arena: one program-wide block that the three terrain sets and the strategy
+  // map's cell-visibility bits are carved from, front to back, in kTerrainArenaCarve's order.
+  struct TerrainArena {
+    std::byte* base = nullptr;
+    std::size_t used = 0;
+    std::size_t capacity = 0;
+  };
+  static constexpr std::size_t kTerrainArenaBytes = 38'394'904;
+  const TerrainArena& Arena() const { return arena_; }
+  // The next `bytes` of the arena; null when they do not fit.
+  std::byte* CarveArena(std::size_t bytes);
+  // The stage root's device-resource step: resets the arena, carves the ten arrays and hands
+  // the sets theirs (the second terrain's coarse bytes included, the current ones none),
+  // selects the strategy map and creates the clouds' resources, whose result it answers.
+  bool CreateStageResources();
+  // The stage root's release step: the clouds, the arena and the model frame always; the
+  // built members (block states, shared pools, then each member in its release order) only
+  // after Build.
+  void ReleaseStageResources();
+  // The unit display, the scenery pool, the overlay and the marker batch, then the model
+  // table link.
+  void ReleaseInstances();
+
+  // Turns the constructed renderer into the strategy-map stage once the terrain file has been
+  // read: the material set, both terrains, the block states (all 7), the shared pools, the
+  // mesh members and layers in their order, then the view state; `built` is written last.
+  // 1, or 0 (logged, `built` still 0) when a block-state array cannot be allocated.
+  std::int32_t Build();
+  // Binds the second terrain's far blocks and their textures; 1.
+  std::int32_t BuildSecondFarBlocks();
+  // The terrain steps of Build: each answers the height field's build.
+  bool BuildMainTerrain();
+  bool BuildSecondTerrain();
+  // The overlay and marker batch, the scenery pool (file 719) with the scenery table, the
+  // walkers, the strongpoint map and the unit display.
+  void BuildInstanceMembers();
+  // The grass field over GrassDescription(); its build's result.
+  bool BuildGrass();
+  static MapGrassDescription GrassDescription();
+  // The block rectangles each terrain's height field is built with.
+  static std::span<const TerrainRect> MainTerrainRects();
+  static std::span<const TerrainRect> SecondTerrainRects();
+  // The map data load's order around Build: terrain file 596 into the strategy map, Build
+  // whatever it answered, strategy-map mode, then (only when 596 loaded) file 597 into the
+  // second terrain and, when that loads, BuildSecondFarBlocks. False when either file fails.
+  bool LoadMapData();
+  // The set-up record the layers were built with (kept: they read it while drawing).
+  const StageLayerResources& LayerResources() const { return layerResources_; }
+  // The frame record the layers are built and drawn with.
+  StageFrameState& FrameState() { return frameState_; }
 
   // ---- level of detail and visibility (stage_render_lod.cpp)
   // The block-centre distances below which levels 0..5 are drawn: the base table, x 0.75 on
@@ -856,7 +911,10 @@ class CStageRender : public IStageDeviceResource {
   CMapSceneryModelLibrary* modelTable_ = nullptr;
   const IStageBaseModelLink* baseLink_ = nullptr;
   IStageBaseModelEffects* baseEffects_ = nullptr;
-  std::vector<std::uint32_t> cellMarks_;
+  // The strategy map's cell marks (the cell-visibility bits): the arena's words once the
+  // stage resources exist, the renderer's own before.
+  std::vector<std::uint32_t> ownCellMarks_;
+  std::uint32_t* cellMarks_ = nullptr;
 
   // Shared state of the renderer's operations (see the accessors).
   std::int32_t built_ = 0;
@@ -871,6 +929,20 @@ class CStageRender : public IStageDeviceResource {
 
   // ---- build, the terrain arena and release: state
   CStageRoot* stageRoot_ = nullptr;
+  IStageFileSource* fileSource_ = nullptr;
+  IStageBuildObserver* buildObserver_ = nullptr;
+  TerrainArena arena_;
+  StageLayerResources layerResources_;
+  StageFrameState frameState_;
+  // The per-block mesh-data tables of the two terrains, handed to their height fields.
+  std::vector<std::uint16_t> blockMeshData_[2];
+  // Tells the observer of a step.
+  void BuildStep(std::string_view step);
+  // The file's bytes from the file source, after telling the observer its id.
+  std::span<const std::uint8_t> ReadStageFile(std::uint32_t fileId);
+  // One byte a block of the terrain, all 7; false when the array cannot be allocated.
+  bool AllocateBlockStates(std::vector<std::uint8_t>& states, const CTerrainHeightField& terrain,
+                           std::string_view which);
 
   // ---- level of detail and visibility: state
   // One terrain's side of the level selection.

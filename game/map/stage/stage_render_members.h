@@ -188,6 +188,29 @@ class CEffectInstanceMap {
   void Draw() {}
 };
 
+// Where the renderer's build reads archive files.
+class IStageFileSource {
+ public:
+  virtual ~IStageFileSource() = default;
+  // The file's bytes, valid until the next read; empty when it cannot be read.
+  virtual std::span<const std::uint8_t> Read(std::uint32_t fileId) = 0;
+};
+// The resource archives.
+class CArchiveStageFileSource final : public IStageFileSource {
+ public:
+  std::span<const std::uint8_t> Read(std::uint32_t fileId) override;
+};
+
+// Hears the renderer's build steps by name ("member.Operation"; "file:<id>" for each archive
+// request) and may refuse an allocation (a test of the build's failure path).
+class IStageBuildObserver {
+ public:
+  virtual ~IStageBuildObserver() = default;
+  virtual void Step(std::string_view step) = 0;
+  // True makes the named allocation fail ("mainBlockStates", "secondBlockStates").
+  virtual bool FailAllocation(std::string_view /*what*/) { return false; }
+};
+
 // A stage device resource of the renderer whose two sizes follow the shader path: 1,280 and
 // 512 with it, 1,024 and 256 without. Its device work belongs to the renderer build.
 class CStageRenderModule final : public IDeviceObject {

@@ -152,7 +152,7 @@ int32_t CStageRoot::Fail(int32_t step, int32_t code) {
 int32_t CStageRoot::Start(bool threaded) {
   // A load in progress is not started again.
   if (loaderThread_ != nullptr) return 0;
-  renderMembers_.Prepare();
+  render_.SetStageRoot(this);
   const CRenderOptions& options = StageRenderOptions();
   obgl::CDX9GraphicsDevice* device = GetDevice();
   float aspect = 1.0f;
@@ -366,12 +366,9 @@ int32_t CStageRoot::Initialize() {
       NoteStepFailure(13, "the banner strip batch's texture file 1307", gfx9::E_FAIL);
   }
   SetLoadState(int32_t(StageLoadState::kRegistering));
-  if (!renderMembers_.InitMembers()) NoteStepFailure(13, "the renderer's members", -1);
-  if (!renderAdded_) {
-    renderAdded_ = true;
-    if (AddResource(renderMembers_) < 0) NoteStepFailure(13, "the renderer's registration", -1);
-  }
-  // The renderer is a device resource itself: a lost device reaches its terrain cells and pools.
+  // The renderer's terrain arena and cloud resources, before the map data load fills them.
+  if (!render_.CreateStageResources()) NoteStepFailure(13, "the renderer's stage resources", -1);
+  // The renderer is a device resource: registration creates and restores its device objects.
   if (!rendererAdded_) {
     rendererAdded_ = true;
     if (AddResource(render_) < 0) NoteStepFailure(13, "the renderer's device resource", -1);
@@ -458,7 +455,7 @@ int32_t CStageRoot::Shutdown() {
   JoinLoader();
   // 1. The banner strips and the renderer's layers.
   RemoveResource(bannerBatch_, bannerAdded_);
-  renderMembers_.ReleaseLayers();
+  render_.ReleaseStageResources();
   // 2. The queues' storage, last first.
   for (size_t i = coordinators_.size(); i-- > 0;) coordinators_[i].ReleaseStorage();
   // 3. The sun flare and the pattern texture.
@@ -487,7 +484,6 @@ int32_t CStageRoot::Shutdown() {
   if (effects_.IsInitialized()) effects_.Release();
   if (partPoolLoaded_) UnloadPartModelPool();
   partPoolLoaded_ = false;
-  RemoveResource(renderMembers_, renderAdded_);
   RemoveResource(render_, rendererAdded_);
   RemoveResource(postEffect_, postEffectAdded_);
   RemoveResource(screenCapture_, screenCaptureAdded_);

@@ -349,7 +349,6 @@ class CStageRoot final : public CStageRootBase {
   CDeviceObjectRegistry* heldRegistry_ = nullptr;
   bool partPoolLoaded_ = false;
   bool bannerAdded_ = false;
-  bool renderAdded_ = false;
   bool rendererAdded_ = false;
   bool postEffectAdded_ = false;
   bool screenCaptureAdded_ = false;

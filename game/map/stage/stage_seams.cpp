@@ -43,20 +43,4 @@ void CPlacedObjectStore::DrawShadowCasters(int32_t group) {
   Record("ShadowCasters:" + std::to_string(group));
 }
 
-void CStageRenderMembers::Prepare() { Record("Prepare"); }
-bool CStageRenderMembers::InitMembers() { return !Record("InitMembers"); }
-void CStageRenderMembers::ReleaseLayers() { Record("ReleaseLayers"); }
 void CStageRenderMembers::Draw(std::string_view part) { Record("Draw:" + std::string(part)); }
-
-gfx9::HRESULT CStageRenderMembers::CreateDeviceObjects() {
-  return Record("CreateDeviceObjects") ? gfx9::E_FAIL : 0;
-}
-gfx9::HRESULT CStageRenderMembers::RestoreDeviceObjects() {
-  return Record("RestoreDeviceObjects") ? gfx9::E_FAIL : 0;
-}
-gfx9::HRESULT CStageRenderMembers::InvalidateDeviceObjects() {
-  return Record("InvalidateDeviceObjects") ? gfx9::E_FAIL : 0;
-}
-gfx9::HRESULT CStageRenderMembers::DeleteDeviceObjects() {
-  return Record("DeleteDeviceObjects") ? gfx9::E_FAIL : 0;
-}

@@ -1,16 +1,14 @@
 // Stand-ins for what the stage root drives and whose code is built later: the field battle's
-// map-object store, the map's placed-object store and the renderer's build, frame and
-// teardown operations (the renderer object itself, CStageRender, is real). Each one
-// succeeds, records its calls in order and can be told to fail one operation, so the
-// stage's start-up and teardown can be driven through every branch.
+// map-object store, the map's placed-object store and the renderer's frame contributions (the
+// renderer object itself, CStageRender, is real). Each one succeeds, records its calls in
+// order and can be told to fail one operation, so the stage's start-up and teardown can be
+// driven through every branch.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "lib/owinsys/app/device_objects.h"
 
 // The call record of one stand-in.
 class CStageSeamLog {
@@ -63,20 +61,9 @@ class CPlacedObjectStore : public CStageSeamLog {
   bool ready_ = false;
 };
 
-// The renderer's members the stage root drives: its start preparation, the initialisation of
-// its members, its device-resource registration, its layers' release and its frame
-// contributions.
-class CStageRenderMembers : public CStageSeamLog, public IDeviceObject {
+// The renderer's contributions to the frame, until the frame calls the renderer's passes.
+class CStageRenderMembers : public CStageSeamLog {
  public:
-  void Prepare();
-  // False when told to fail ("InitMembers").
-  bool InitMembers();
-  void ReleaseLayers();
   // One of the renderer's contributions to the frame, named by the frame ("Draw:<part>").
   void Draw(std::string_view part);
-
-  gfx9::HRESULT CreateDeviceObjects() override;
-  gfx9::HRESULT RestoreDeviceObjects() override;
-  gfx9::HRESULT InvalidateDeviceObjects() override;
-  gfx9::HRESULT DeleteDeviceObjects() override;
 };

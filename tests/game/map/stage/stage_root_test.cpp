@@ -237,7 +237,7 @@ TEST_F(StageRootTest, AnUnthreadedStartSetsTheCameraAndTheViewportAndInitialises
   EXPECT_FLOAT_EQ(m(3, 2), camera.nearZ);
   EXPECT_FLOAT_EQ(m(3, 3), 1.0f);
   EXPECT_FLOAT_EQ(m(0, 1) + m(0, 2) + m(0, 3) + m(1, 0) + m(2, 3), 0.0f);
-  EXPECT_EQ(root.RenderMembers().CountOf("Prepare"), 1u);
+  EXPECT_EQ(root.Render().StageRoot(), &root);
 }
 
 TEST_F(StageRootTest, InitializeCreatesTheSceneContextsQueuesBlocksAndModules) {
@@ -282,16 +282,12 @@ TEST_F(StageRootTest, InitializeCreatesTheSceneContextsQueuesBlocksAndModules) {
   EXPECT_TRUE(root.Effects().IsInitialized());
   EXPECT_TRUE(root.BattleStore().IsReady());
   EXPECT_TRUE(root.PlacedObjects().IsReady());
-  EXPECT_EQ(root.RenderMembers().CountOf("InitMembers"), 1u);
+  // The renderer's stage resources: the whole terrain arena carved.
+  EXPECT_EQ(root.Render().Arena().used, CStageRender::kTerrainArenaBytes);
   EXPECT_EQ(root.ScreenCapture().Root(), &root);
-  // Banner strips, the part pool and its null resource, the renderer's members, the renderer,
-  // the post-effect chain and the screen capture; each created and restored by its add.
-  EXPECT_EQ(registry_.Count(), 7u);
-  for (const CStageSeamLog* seam :
-       std::initializer_list<const CStageSeamLog*>{&root.RenderMembers()}) {
-    EXPECT_EQ(seam->CountOf("CreateDeviceObjects"), 1u);
-    EXPECT_EQ(seam->CountOf("RestoreDeviceObjects"), 1u);
-  }
+  // Banner strips, the part pool and its null resource, the renderer, the post-effect chain
+  // and the screen capture; each created and restored by its add.
+  EXPECT_EQ(registry_.Count(), 6u);
   // The post-effect chain has its engine system; without the shader path it stays inactive.
   EXPECT_NE(root.PostEffect().System(), nullptr);
   EXPECT_FALSE(root.PostEffect().IsActive());
@@ -316,7 +312,7 @@ TEST_F(StageRootTest, ShutdownReleasesEverythingInItsOrderAndAnotherStartBuildsI
   EXPECT_FALSE(root.PostEffect().IsActive());
   EXPECT_EQ(root.PostEffect().SceneTarget(false), nullptr);
   EXPECT_EQ(root.PostEffect().System(), nullptr);
-  EXPECT_EQ(root.RenderMembers().CountOf("ReleaseLayers"), 1u);
+  EXPECT_EQ(root.Render().Arena().used, 0u);
   EXPECT_FALSE(root.SunFlare().IsReady());
   EXPECT_EQ(root.SunFlare().Textures(), nullptr);
   EXPECT_EQ(root.Pattern().Texture(), nullptr);
@@ -324,7 +320,7 @@ TEST_F(StageRootTest, ShutdownReleasesEverythingInItsOrderAndAnotherStartBuildsI
   ASSERT_EQ(root.Start(false), 0);
   EXPECT_NE(root.Scene(), nullptr);
   EXPECT_NE(root.ShadowMapper(), nullptr);
-  EXPECT_EQ(registry_.Count(), 7u);
+  EXPECT_EQ(registry_.Count(), 6u);
   EXPECT_TRUE(root.PostEffect().IsActive());
 }
 
@@ -561,8 +557,6 @@ TEST_F(StageRootTest, AModuleThatFailsIsLoggedAndTheStepsAfterItStillRun) {
        [](CStageRoot& r) {
          r.Effects().SetFileLoader([](uint32_t, std::vector<uint8_t>&) { return false; });
        }},
-      {"members", 13, [](CStageRoot& r) { r.RenderMembers().SetFailing("InitMembers"); }},
-      {"render", 13, [](CStageRoot& r) { r.RenderMembers().SetFailing("RestoreDeviceObjects"); }},
       {"battle", 13, [](CStageRoot& r) { r.BattleStore().SetFailing("Initialize"); }},
       {"placed objects", 14, [](CStageRoot& r) { r.PlacedObjects().SetFailing("Initialize"); }},
   };
@@ -576,11 +570,33 @@ TEST_F(StageRootTest, AModuleThatFailsIsLoggedAndTheStepsAfterItStillRun) {
     EXPECT_EQ(root.GetLoadState(), kIdle);
     // The last steps ran: the screen capture is registered, the empty pass was drawn.
     EXPECT_EQ(root.ScreenCapture().Root(), &root);
-    EXPECT_EQ(root.RenderMembers().CountOf("InitMembers"), 1u);
+    EXPECT_EQ(root.Render().Arena().used, CStageRender::kTerrainArenaBytes);
     EXPECT_EQ(root.PlacedObjects().CountOf("Initialize"), 1u);
     DestroyStageRoot();
     ExpectAllReleased(root);
   }
+}
+
+class StageRootWithoutCloudShaderTest : public StageRootTest {
+ protected:
+  fixtures::StageFixtureOptions FixtureOptions() const override {
+    fixtures::StageFixtureOptions options;
+    options.extraEntries[kCloudShaderFile] = {};
+    return options;
+  }
+};
+
+// The renderer's stage resources answer the clouds' creation: without the cloud shader the
+// step is logged, the arena is carved all the same and the steps after it run.
+TEST_F(StageRootWithoutCloudShaderTest, TheRenderersResourcesFailLoggedAndTheStartGoesOn) {
+  CStageRoot& root = Root();
+  EXPECT_EQ(root.Start(false), 0);
+  EXPECT_EQ(root.FailedStep(), 0);
+  EXPECT_TRUE(HasNote(root, "stage step 13: the renderer's stage resources"));
+  EXPECT_EQ(root.Render().Arena().used, CStageRender::kTerrainArenaBytes);
+  EXPECT_TRUE(root.PlacedObjects().IsReady());
+  EXPECT_EQ(root.Shutdown(), 0);
+  EXPECT_EQ(root.Render().Arena().used, 0u);
 }
 
 class StageRootWithoutPostEffectPackTest : public StageRootTest {
@@ -599,7 +615,7 @@ TEST_F(StageRootWithoutPostEffectPackTest, TheStageStartsWithThePostEffectChainI
   EXPECT_EQ(root.Start(false), 0);
   EXPECT_EQ(root.FailedStep(), 0);
   EXPECT_TRUE(root.Notes().empty());
-  EXPECT_EQ(registry_.Count(), 7u);
+  EXPECT_EQ(registry_.Count(), 6u);
   EXPECT_FALSE(root.PostEffect().IsActive());
   EXPECT_NE(root.PostEffect().System(), nullptr);
   EXPECT_EQ(registry_.InvalidateAll(), 0);
