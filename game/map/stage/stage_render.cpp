@@ -109,7 +109,7 @@ CStageRender::CStageRender(IStageMemberObserver* observer)
     : observer_(observer),
       module_(observer, "module", StageRenderShaderPathOn()),
       ownCellMarks_(kMarkedCellCount / 32, 0),
-      cellMarks_(ownCellMarks_.data()) {
+      cellMarks_(ownCellMarks_) {
   StageRenderByteTableA().fill(0);
   StageRenderByteTableB().fill(0);
   materials_->Sources().snowCover = &snowCover_;

@@ -671,8 +671,6 @@ class CStageRender : public IStageDeviceResource {
   // 0 only when it differs from the applied one. 0.
   std::int32_t UpdateSeason(std::int32_t force);
 
-  // The frame record the drawing layers read; filled by Update and by each pass.
-  StageFrameState& FrameState() { return frame_; }
   // Fills the frame record from the stage root, the map constants, the block states, the
   // graphics settings, the environment and the active camera controller.
   void FillFrameState();
@@ -916,7 +914,7 @@ class CStageRender : public IStageDeviceResource {
   // The strategy map's cell marks (the cell-visibility bits): the arena's words once the
   // stage resources exist, the renderer's own before.
   std::vector<std::uint32_t> ownCellMarks_;
-  std::uint32_t* cellMarks_ = nullptr;
+  std::span<std::uint32_t> cellMarks_;
 
   // Shared state of the renderer's operations (see the accessors).
   std::int32_t built_ = 0;
@@ -989,7 +987,6 @@ class CStageRender : public IStageDeviceResource {
   bool objectRefreshRequested_ = false;
 
   // ---- frame update, draw passes, season and service operations: state
-  StageFrameState frame_;
   StageFrameEnvironment environment_;
   std::vector<StageShadowCaster> shadowCasters_;
   IStageModelRenderer* modelRenderer_ = nullptr;

@@ -128,8 +128,10 @@ bool CStageRender::CreateStageResources() {
                                      vertices(BuildArenaArray::kBattleVertices),
                                      cells(BuildArenaArray::kBattleCells),
                                      bytes(BuildArenaArray::kBattleCoarse)};
-  cellMarks_ = reinterpret_cast<std::uint32_t*>(arrays[std::size_t(BuildArenaArray::kVisibleCells)]);
-  std::fill_n(cellMarks_, kArenaArrayBytes[std::size_t(BuildArenaArray::kVisibleCells)] / 4, 0u);
+  cellMarks_ = {
+      reinterpret_cast<std::uint32_t*>(arrays[std::size_t(BuildArenaArray::kVisibleCells)]),
+      kArenaArrayBytes[std::size_t(BuildArenaArray::kVisibleCells)] / 4};
+  std::fill(cellMarks_.begin(), cellMarks_.end(), 0u);
   SelectMap(0);
   StageLayerResources resources;
   FillLayerResources(resources);
@@ -142,7 +144,7 @@ void CStageRender::ReleaseStageResources() {
   CStageModelPasses::Get().EndModelFrame();
   // The arena's arrays are invalid from here on: the cell marks go back to the renderer's own
   // words.
-  cellMarks_ = ownCellMarks_.data();
+  cellMarks_ = ownCellMarks_;
   if (built_ == 0) return;
   mainBlockStates_ = {};
   secondBlockStates_ = {};

@@ -99,7 +99,7 @@ const CMapCameraController* CStageRender::ActiveCamera() const {
 }
 
 void CStageRender::FillFrameState() {
-  StageFrameState& frame = frame_;
+  StageFrameState& frame = frameState_;
   if (const obgl::CCamera* camera = Camera()) frame.camera = *camera;
   CStageRoot* root = StageRoot();
   frame.lights =
@@ -161,10 +161,10 @@ void CStageRender::Update() {
   nearDetail_->Update();
   grass_->Update();
   layerE_->Update();
-  ambientEffects_->Update(frame_);
+  ambientEffects_->Update(frameState_);
   ambientSound_->Update();
-  farViewPlane_->UpdateVisibility(frame_);
-  provinceBorders_->Update(frame_);
+  farViewPlane_->UpdateVisibility(frameState_);
+  provinceBorders_->Update(frameState_);
   terrainReduced2_->Update();
   terrainSheet2_->Update();
   walkers_->Update();
@@ -191,15 +191,15 @@ void CStageRender::DrawTerrain() {
   if (device == nullptr) return;
   device->SetDepthBiasMode(1);
   device->SetDepthBias(0.0f, depthBias_);
-  terrainSheet_->Draw(frame_);
-  terrainSheet2_->Draw(frame_);
-  terrainReduced_->Draw(frame_);
-  terrainReduced2_->Draw(frame_);
-  layerE_->DrawFloor(frame_);
-  terrainDetail_->DrawBaseLayer(frame_);
-  terrainDetail2_->DrawBaseLayer(frame_);
-  terrainDetail_->DrawOverlayLayers(frame_);
-  terrainDetail2_->DrawOverlayLayers(frame_);
+  terrainSheet_->Draw(frameState_);
+  terrainSheet2_->Draw(frameState_);
+  terrainReduced_->Draw(frameState_);
+  terrainReduced2_->Draw(frameState_);
+  layerE_->DrawFloor(frameState_);
+  terrainDetail_->DrawBaseLayer(frameState_);
+  terrainDetail2_->DrawBaseLayer(frameState_);
+  terrainDetail_->DrawOverlayLayers(frameState_);
+  terrainDetail2_->DrawOverlayLayers(frameState_);
   townGround_->Draw();
   townGround_->SecondPass();
   markerOwner_->Draw();
@@ -208,7 +208,7 @@ void CStageRender::DrawTerrain() {
 
 void CStageRender::DrawInstances() {
   scenery_->Draw();
-  sceneryTable_->DrawInstances(frame_);
+  sceneryTable_->DrawInstances(frameState_);
   grass_->Draw();
   walkers_->Draw();
 }
@@ -218,16 +218,16 @@ void CStageRender::Draw() {
   if (device == nullptr) return;
   device->SetDepthBiasMode(1);
   device->SetDepthBias(0.0f, depthBias_);
-  NearDetailLayer(0).Draw(frame_);
-  NearDetailLayer(1).Draw(frame_);
-  layerE_->Draw(frame_);
+  NearDetailLayer(0).Draw(frameState_);
+  NearDetailLayer(1).Draw(frameState_);
+  layerE_->Draw(frameState_);
   device->SetDepthBiasMode(0);
   // The field-battle ground has no roads, lines, borders or far plane.
   if (mapMode_ == 1) return;
-  roadLayer_->Draw(frame_);
-  lineLayer_->Draw(frame_);
-  provinceBorders_->Draw(frame_);
-  farViewPlane_->Draw(frame_);
+  roadLayer_->Draw(frameState_);
+  lineLayer_->Draw(frameState_);
+  provinceBorders_->Draw(frameState_);
+  farViewPlane_->Draw(frameState_);
 }
 
 void CStageRender::DrawReflection() {
@@ -238,13 +238,13 @@ void CStageRender::DrawReflection() {
   device->ResetRenderStates();
   device->SetZEnable(true);
   device->SetDepthFunc(kLessEqual);
-  layerD_->Draw(frame_, 1);
-  clouds_->Draw(frame_);
+  layerD_->Draw(frameState_, 1);
+  clouds_->Draw(frameState_);
   // Only the main terrain is mirrored; the water plane clips what lies below it.
   device->SetClipPlaneMask(kClipPlane0);
-  terrainReduced_->Draw(frame_);
-  terrainDetail_->DrawBaseLayer(frame_);
-  terrainDetail_->DrawOverlayLayers(frame_);
+  terrainReduced_->Draw(frameState_);
+  terrainDetail_->DrawBaseLayer(frameState_);
+  terrainDetail_->DrawOverlayLayers(frameState_);
   townGround_->Draw();
   townGround_->SecondPass();
   device->SetClipPlaneMask(kNoClipPlanes);
@@ -302,7 +302,7 @@ std::int32_t CStageRender::UpdateSeason(std::int32_t force) {
   }
   // The clouds' texture follows the weather the season brings.
   FillFrameState();
-  clouds_->ReloadForWeather(frame_);
+  clouds_->ReloadForWeather(frameState_);
   return 0;
 }
 
