@@ -216,8 +216,6 @@ enum class StageDeviceRole : std::uint8_t {
   kLine,
 };
 inline constexpr std::size_t kStageDeviceRoleCount = 12;
-// The cell-visibility bit set: one bit per strategy-map cell.
-inline constexpr std::size_t kStageVisibleCellWords = (1536 * 768 + 31) / 32;
 
 // The environment values the sky backdrop reads: three sky colour triples (0..1; the
 // graphics settings pick one) and the horizon factor that mixes the top band with a darker
@@ -581,6 +579,8 @@ class CStageRender : public IStageDeviceResource {
   bool LoadMapData();
   // The set-up record the layers were built with (kept: they read it while drawing).
   const StageLayerResources& LayerResources() const { return layerResources_; }
+  // The frame record the layers are built and drawn with.
+  StageFrameState& FrameState() { return frameState_; }
 
   // ---- level of detail and visibility (stage_render_lod.cpp)
   // The block-centre distances below which levels 0..5 are drawn: the base table, x 0.75 on
@@ -631,9 +631,7 @@ class CStageRender : public IStageDeviceResource {
   bool Winter() const { return winter_; }
   // The cells marked visible: left, top inclusive, right, bottom exclusive (empty: (W, H, 0, 0)).
   const StageCellRect& VisibleBounds() const { return visibleBounds_; }
-  std::span<const std::uint32_t> VisibleCellWords() const {
-    return {cellMarks_, kStageVisibleCellWords};
-  }
+  std::span<const std::uint32_t> VisibleCellWords() const { return cellMarks_; }
   const obgl::CCamera* BackdropCamera() const { return backdropCamera_; }
   std::int32_t LookAtRegion() const { return lookAtRegion_; }
   // The stage's object visibility 0..1 and the object fade the model shaders take from it.

@@ -285,9 +285,9 @@ void CStageRender::FillBackdrop() {
 
 gfx9::HRESULT CStageRender::DrawBackdrop(obgl::CDX9GraphicsDevice& device) {
   // The sky dome of the main view and the clouds, then the backdrop behind them.
-  layerD_->Draw(frame_, 0);
-  clouds_->Draw(frame_);
-  if (!SetStageShader(frame_, backdropShader_)) return kStageFail;
+  layerD_->Draw(frameState_, 0);
+  clouds_->Draw(frameState_);
+  if (!SetStageShader(frameState_, backdropShader_)) return kStageFail;
   obgl::CShader& shader = *backdropShader_;
   const StageGraphicsSettings settings = CurrentStageGraphicsSettings();
   device.ResetRenderStates();
@@ -323,6 +323,6 @@ gfx9::HRESULT CStageRender::DrawBackdrop(obgl::CDX9GraphicsDevice& device) {
     shader.EndPass();
   }
   shader.EndPasses();
-  frame_.currentShader = nullptr;
+  frameState_.currentShader = nullptr;
   return 0;
 }
