@@ -102,6 +102,8 @@ void CStageRender::ResetToMap() {
   groundFloorDrawn_ = true;
   groundLayerDrawn_ = true;
   layerE_->HidePatch(false);
+  // The battle ground's sky offset goes with it.
+  layerD_->SetHeightOffset(0.0f);
   CStageModelPasses::UpdateShadedFootprints(*facilityModels_, *terrainHeights_);
   CStageModelPasses::UpdateShadedFootprints(*castleModels_, *terrainHeights_);
   for (std::int32_t unitId : deferredTerrainEdits_) StampFootprintNow(unitId);

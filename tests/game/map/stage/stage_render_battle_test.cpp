@@ -232,6 +232,7 @@ TEST_F(StageBattleTest, ABattleAndTheReturnToTheMapRoundTrip) {
   EXPECT_EQ(Stage().DepthBias(), 0.0001f);
   EXPECT_TRUE(Stage().GroundFloorDrawn());
   EXPECT_TRUE(Stage().GroundLayerDrawn());
+  EXPECT_EQ(Stage().SkyLayer().HeightOffset(), 0.0f);
   EXPECT_EQ(Stage().CellsX(), fixtures::kSyntheticCellsX);
   EXPECT_TRUE(Stage().BattlePlacements().empty());
   // Back on the map a footprint is stamped at once.
