@@ -131,6 +131,7 @@ std::int32_t CStageRender::ReloadMapObjects() {
   roadWorksMarkers_->Clear();
   strongpointPieces_->Finish();
   roadWorksMarkers_->Finish();
+  ResetRoadState();
   return 1;
 }
 

@@ -253,4 +253,28 @@ TEST_F(StageBattleTest, TheLayoutFilterDecidesWhichBattleObjectsMakeTheCentre) {
   EXPECT_EQ(Stage().SkyLayer().HeightOffset(), 0.0f);
 }
 
+class ScriptedMapDataLoad final : public IStageMapDataLoad {
+ public:
+  explicit ScriptedMapDataLoad(bool answer) : answer_(answer) {}
+  bool LoadMapData() override {
+    ++runs;
+    return answer_;
+  }
+  int runs = 0;
+
+ private:
+  bool answer_;
+};
+
+TEST_F(StageBattleTest, ReloadingTheMapDataRunsTheLoadAndAnswersItsResult) {
+  EXPECT_FALSE(Stage().ReloadMapData());  // no load installed
+  for (bool answer : {true, false}) {
+    ScriptedMapDataLoad load(answer);
+    Stage().SetMapDataLoad(&load);
+    EXPECT_EQ(Stage().ReloadMapData(), answer);
+    EXPECT_EQ(load.runs, 1);
+  }
+  Stage().SetMapDataLoad(nullptr);
+}
+
 }  // namespace
