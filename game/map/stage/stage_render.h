@@ -564,6 +564,9 @@ class CStageRender : public IStageDeviceResource {
   // The terrain steps of Build: each answers the height field's build.
   bool BuildMainTerrain();
   bool BuildSecondTerrain();
+  // Build's block states: one byte a block of each terrain, all 7 (refresh); false, both
+  // empty and the failure logged, when either cannot be allocated.
+  bool AllocateBlockStates();
   // The overlay and marker batch, the scenery pool (file 719) with the scenery table, the
   // walkers, the strongpoint map and the unit display.
   void BuildInstanceMembers();
@@ -697,7 +700,7 @@ class CStageRender : public IStageDeviceResource {
   // The road takes the width of level `style` with its blocks marked.
   void HighlightRoad(std::uint32_t road, std::int32_t style);
   // Road-works entries: the id's entry or the end; shown unless on the field-battle map.
-  const CRoadWorksMarkers::Entry* FindObjectEntry(std::int32_t id);
+  const void* FindObjectEntry(std::int32_t id) const;
   void ShowObjectEntry(std::int32_t id);
   // Strongpoint entries: on the field-battle map the id waits in the pending list, else the
   // entry takes the value.
@@ -939,8 +942,8 @@ class CStageRender : public IStageDeviceResource {
   // The file's bytes from the file source, after telling the observer its id.
   std::span<const std::uint8_t> ReadStageFile(std::uint32_t fileId);
   // One byte a block of the terrain, all 7; false when the array cannot be allocated.
-  bool AllocateBlockStates(std::vector<std::uint8_t>& states, const CTerrainHeightField& terrain,
-                           std::string_view which);
+  bool AllocateBlockStateArray(std::vector<std::uint8_t>& states,
+                               const CTerrainHeightField& terrain, std::string_view which);
 
   // ---- level of detail and visibility: state
   // One terrain's side of the level selection.

@@ -353,7 +353,7 @@ void CStageRender::HighlightRoad(std::uint32_t road, std::int32_t style) {
   roadLayer_->SetRoadWidth(road, style, true);
 }
 
-const CRoadWorksMarkers::Entry* CStageRender::FindObjectEntry(std::int32_t id) {
+const void* CStageRender::FindObjectEntry(std::int32_t id) const {
   return roadWorksMarkers_->Find(id);
 }
 
