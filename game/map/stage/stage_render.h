@@ -608,12 +608,14 @@ class CStageRender : public IStageDeviceResource {
   void RebuildAllBlocks();
   // RebuildMainBlock over the blocks under an object's world rectangle.
   void RebuildBlocksUnder(const Rect2& world);
-  // The camera becomes the backdrop's, the cell bits are marked afresh, the models near the
+  // The cell bits are marked afresh, the models near the
   // camera re-selected and the region under the look-at point stored. Nothing before the
   // map's vertex records exist.
   void RefreshVisibility(const obgl::CCamera& camera);
   // Strategy map only: the cells of the drawn blocks near the eye that the camera sees.
   void MarkVisibleCells();
+  // Every cell bit of the current map cleared, visibleBounds (width, height, 0, 0).
+  void ClearVisibleCells();
   void UpdateObjectLod(const obgl::CCamera& camera);
   // The camera the level-of-detail pass reads (null: the stage root's).
   void SetCamera(const obgl::CCamera* camera) { camera_ = camera; }
@@ -625,6 +627,8 @@ class CStageRender : public IStageDeviceResource {
   // The main terrain's two resolution parameters (1 until the first refresh with a game view).
   std::int32_t FirstResolution() const { return firstResolution_; }
   std::int32_t SecondResolution() const { return secondResolution_; }
+  // How often UpdateTerrainLod has run.
+  std::uint32_t LodRefreshCount() const { return lodRefreshCount_; }
   // A block whose level did not change is rebuilt only while its bit is set.
   bool IsBlockDirty(std::int32_t terrain, std::uint32_t index) const;
   bool NearFlag() const { return nearFlag_ != 0; }
@@ -634,8 +638,9 @@ class CStageRender : public IStageDeviceResource {
   bool Winter() const { return winter_; }
   // The cells marked visible: left, top inclusive, right, bottom exclusive (empty: (W, H, 0, 0)).
   const StageCellRect& VisibleBounds() const { return visibleBounds_; }
-  std::span<const std::uint32_t> VisibleCellWords() const { return cellMarks_; }
-  const obgl::CCamera* BackdropCamera() const { return backdropCamera_; }
+  std::span<const std::uint32_t> VisibleCellWords() const {
+    return {cellMarks_, kStageVisibleCellWords};
+  }
   std::int32_t LookAtRegion() const { return lookAtRegion_; }
   // The stage's object visibility 0..1 and the object fade the model shaders take from it.
   void SetObjectVisibility(float value) { objectVisibility_ = value; }
@@ -970,6 +975,7 @@ class CStageRender : public IStageDeviceResource {
   IStageLodObserver* lodObserver_ = nullptr;
   std::int32_t firstResolution_ = 1;
   std::int32_t secondResolution_ = 1;
+  std::uint32_t lodRefreshCount_ = 0;
   std::array<std::uint8_t, kStageMaxMainBlocks / 8> mainDirtyBits_{};
   std::array<std::uint8_t, (kStageMaxSecondBlocks + 7) / 8> secondDirtyBits_{};
   // Block codes: column (bits 0-5) | row (bits 6-11) | level (bits 12-15).
@@ -981,7 +987,6 @@ class CStageRender : public IStageDeviceResource {
   bool beyondMidZoom_ = false;
   bool winter_ = false;
   StageCellRect visibleBounds_;
-  const obgl::CCamera* backdropCamera_ = nullptr;
   std::int32_t lookAtRegion_ = -1;
   float objectVisibility_ = 1.0f;
   float objectFade_ = 0.0f;
