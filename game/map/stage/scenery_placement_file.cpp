@@ -6,7 +6,7 @@
 namespace {
 
 template <class T>
-T ReadLe(const std::uint8_t* p) {
+T ReadPlacementLe(const std::uint8_t* p) {
   static_assert(std::endian::native == std::endian::little);
   T value;
   std::memcpy(&value, p, sizeof(T));
@@ -14,7 +14,7 @@ T ReadLe(const std::uint8_t* p) {
 }
 
 template <class T>
-void AppendLe(std::vector<std::uint8_t>* out, T value) {
+void AppendPlacementLe(std::vector<std::uint8_t>* out, T value) {
   const std::size_t at = out->size();
   out->resize(at + sizeof(T));
   std::memcpy(out->data() + at, &value, sizeof(T));
@@ -25,20 +25,20 @@ void AppendLe(std::vector<std::uint8_t>* out, T value) {
 bool ParseSceneryPlacementFile(std::span<const std::uint8_t> bytes,
                                std::vector<SceneryPlacementRecord>* records) {
   if (bytes.size() < 4) return false;
-  const std::int32_t count = ReadLe<std::int32_t>(bytes.data());
+  const std::int32_t count = ReadPlacementLe<std::int32_t>(bytes.data());
   if (count < 0 || std::size_t(count) > (bytes.size() - 4) / kSceneryPlacementRecordBytes)
     return false;
   std::vector<SceneryPlacementRecord> parsed(static_cast<std::size_t>(count));
   const std::uint8_t* p = bytes.data() + 4;
   for (SceneryPlacementRecord& r : parsed) {
-    r.kind = ReadLe<std::uint16_t>(p);
-    r.x = ReadLe<float>(p + 4);
-    r.y = ReadLe<float>(p + 8);
-    r.z = ReadLe<float>(p + 12);
-    r.scaleX = ReadLe<float>(p + 16);
-    r.scaleY = ReadLe<float>(p + 20);
-    r.scaleZ = ReadLe<float>(p + 24);
-    r.yaw = ReadLe<float>(p + 28);
+    r.kind = ReadPlacementLe<std::uint16_t>(p);
+    r.x = ReadPlacementLe<float>(p + 4);
+    r.y = ReadPlacementLe<float>(p + 8);
+    r.z = ReadPlacementLe<float>(p + 12);
+    r.scaleX = ReadPlacementLe<float>(p + 16);
+    r.scaleY = ReadPlacementLe<float>(p + 20);
+    r.scaleZ = ReadPlacementLe<float>(p + 24);
+    r.yaw = ReadPlacementLe<float>(p + 28);
     p += kSceneryPlacementRecordBytes;
   }
   *records = std::move(parsed);
@@ -49,11 +49,11 @@ std::vector<std::uint8_t> WriteSceneryPlacementFile(
     std::span<const SceneryPlacementRecord> records) {
   std::vector<std::uint8_t> out;
   out.reserve(4 + records.size() * kSceneryPlacementRecordBytes);
-  AppendLe(&out, std::int32_t(records.size()));
+  AppendPlacementLe(&out, std::int32_t(records.size()));
   for (const SceneryPlacementRecord& r : records) {
-    AppendLe(&out, r.kind);
-    AppendLe(&out, std::uint16_t{0});
-    for (float v : {r.x, r.y, r.z, r.scaleX, r.scaleY, r.scaleZ, r.yaw}) AppendLe(&out, v);
+    AppendPlacementLe(&out, r.kind);
+    AppendPlacementLe(&out, std::uint16_t{0});
+    for (float v : {r.x, r.y, r.z, r.scaleX, r.scaleY, r.scaleZ, r.yaw}) AppendPlacementLe(&out, v);
   }
   return out;
 }

@@ -26,4 +26,5 @@ struct SceneryPlacementRecord {
 bool ParseSceneryPlacementFile(std::span<const std::uint8_t> bytes,
                                std::vector<SceneryPlacementRecord>* records);
 // The file of the records (the two unread bytes written as 0).
-std::vector<std::uint8_t> WriteSceneryPlacementFile(std::span<const SceneryPlacementRecord> records);
+std::vector<std::uint8_t> WriteSceneryPlacementFile(
+    std::span<const SceneryPlacementRecord> records);

@@ -1033,6 +1033,12 @@ class CStageRender : public IStageDeviceResource {
   Vector4 battleCentre_{};
   bool groundFloorDrawn_ = true;
   bool groundLayerDrawn_ = true;
+  // The backdrop objects go with the renderer.
+  struct BackdropRelease {
+    CStageRender* stage;
+    ~BackdropRelease() { stage->ReleaseBackdrop(); }
+  };
+  BackdropRelease backdropRelease_{this};
 };
 
 // Radians of a facing in 2-degree steps, wrapped into [-pi, pi).

@@ -8,7 +8,6 @@
 #include "game/map/stage/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/camera_height_grid.h"
-#include "lib/owinsys/archive/data_file_loader.h"
 
 namespace {
 
@@ -16,13 +15,6 @@ namespace {
 constexpr std::uint32_t kMapPlacementFile = 719;
 // The main terrain's atlas set-up passes on a battle ground.
 constexpr std::int32_t kBattleAtlasRepeat = 4;
-
-std::span<const std::uint8_t> ArchiveFile(std::uint32_t id) {
-  void* data = nullptr;
-  std::uint32_t size = 0;
-  if (!CDataFileLoader::LoadFile(id, &data, &size) || data == nullptr) return {};
-  return {static_cast<const std::uint8_t*>(data), size};
-}
 
 }  // namespace
 
@@ -99,10 +91,11 @@ void CStageRender::ResetToMap() {
   materials_->LoadGroundTextures(false, 0);
   materials_->ReleaseBattleOverlay();
   materials_->RecomposeTextureSets();
+  terrainReduced_->BindCellTextures();
   if (CCameraHeightGrid* grid = GetCameraHeightGrid()) grid->Build(*this);
   scenery_->Reset();
   battlePlacements_.clear();
-  if (const std::span<const std::uint8_t> file = ArchiveFile(kMapPlacementFile); !file.empty())
+  if (const std::span<const std::uint8_t> file = ReadStageFile(kMapPlacementFile); !file.empty())
     scenery_->Load(file);
   grass_->RebuildGeometry();
   grass_->Reload();
@@ -147,7 +140,7 @@ std::int32_t CStageRender::SetupFieldBattle(const BattleStageDescriptor* descrip
   if (descriptor == nullptr || descriptor->mapKind >= kBattleGroundFiles.size()) return 0;
   const BattleGroundFiles& files = kBattleGroundFiles[descriptor->mapKind];
   battleMapIndex_ = std::int32_t(descriptor->mapKind);
-  const std::span<const std::uint8_t> terrain = ArchiveFile(files.terrainFile);
+  const std::span<const std::uint8_t> terrain = ReadStageFile(files.terrainFile);
   if (terrain.empty()) return 0;
   if (!LoadTerrain(terrain, std::int32_t(StageMapSet::kBattle))) return 0;
   depthBias_ = 0.0f;
@@ -165,16 +158,20 @@ std::int32_t CStageRender::SetupFieldBattle(const BattleStageDescriptor* descrip
   materials_->LoadGroundTextures(true, battleMapIndex_);
   materials_->LoadBattleOverlay(battleMapIndex_);
   materials_->RecomposeTextureSets();
+  terrainReduced_->BindCellTexturesByIndex();
   if (CCameraHeightGrid* grid = GetCameraHeightGrid()) grid->Build(*this);
   effectInstances_->Refresh();
   effectInstances2_->Clear();
   scenery_->Reset();
   battlePlacements_.clear();
-  if (const std::span<const std::uint8_t> file = ArchiveFile(files.placementFile); !file.empty()) {
+  if (const std::span<const std::uint8_t> file = ReadStageFile(files.placementFile);
+      !file.empty()) {
     scenery_->Load(file);
     ParseSceneryPlacementFile(file, &battlePlacements_);
   }
-  battleGround_->LoadFromFile(files.groundObjectFile);
+  if (const std::span<const std::uint8_t> file = ReadStageFile(files.groundObjectFile);
+      !file.empty())
+    battleGround_->Parse(file);
   battleScene_->ApplyHeightScale(kBattleHeightScalePerMille);
   battleScene_->Reset();
   terrainHeights_->BuildAtlasTableA(kBattleAtlasRepeat);

@@ -430,5 +430,6 @@ bool CStageRender::LoadMapData() {
   const std::span<const std::uint8_t> second = ReadStageFile(kBuildSecondTerrainFile);
   if (second.empty() || !LoadSecondTerrain(second)) return false;
   BuildSecondFarBlocks();
+  PublishDetailItems();
   return true;
 }

@@ -25,8 +25,8 @@ constexpr std::uint32_t kBackdropUsageFixed = 0x420001;
 constexpr std::uint32_t kBackdropLockWrite = 1;
 constexpr std::int32_t kBackdropStride = sizeof(StageBackdropVertex);
 constexpr std::array<obgl::S_VERTEX_ELEMENT, 2> kBackdropElements = {{
-    {0, 0, 2, 0, 0, 0},    // position, three floats
-    {0, 12, 4, 0, 10, 0},  // colour, packed ARGB
+    {0, 0, 2, 0, 0, 0},     // position, three floats
+    {0, 12, 14, 0, 10, 0},  // colour, packed ARGB (the engine's index of D3DCOLOR)
 }};
 constexpr float kBackdropDepth = 0.9999f;
 constexpr float kBackdropEdge = 1.01f;
@@ -39,18 +39,17 @@ constexpr std::int32_t kBackdropAltTechniqueOption = 2;
 
 using Role = StageDeviceRole;
 // Init3DEnv and Delete3DEnv.
-constexpr std::array<Role, 7> kCreateOrder = {Role::kShaderSet, Role::kModelLibrary,
-                                              Role::kFarBlocks,  Role::kSecondFarBlocks,
-                                              Role::kNearDetail, Role::kGround,
-                                              Role::kOverlay};
+constexpr std::array<Role, 7> kCreateOrder = {
+    Role::kShaderSet,  Role::kModelLibrary, Role::kFarBlocks, Role::kSecondFarBlocks,
+    Role::kNearDetail, Role::kGround,       Role::kOverlay};
 // Invalidate3DEnv and Restore3DEnv: the layers drawn in both modes.
 constexpr std::array<Role, 5> kLayerOrder = {Role::kNearDetail, Role::kSecondNearDetail,
                                              Role::kOverlay, Role::kState, Role::kZoomScaled};
 constexpr std::array<Role, 2> kSharedOrder = {Role::kShaderSet, Role::kModelLibrary};
-constexpr std::array<Role, 3> kMapLayerInvalidateOrder = {Role::kFarBlocks,
-                                                          Role::kSecondFarBlocks, Role::kGround};
-constexpr std::array<Role, 5> kMapLayerRestoreOrder = {
-    Role::kFarBlocks, Role::kSecondFarBlocks, Role::kGround, Role::kRoad, Role::kLine};
+constexpr std::array<Role, 3> kMapLayerInvalidateOrder = {Role::kFarBlocks, Role::kSecondFarBlocks,
+                                                          Role::kGround};
+constexpr std::array<Role, 5> kMapLayerRestoreOrder = {Role::kFarBlocks, Role::kSecondFarBlocks,
+                                                       Role::kGround, Role::kRoad, Role::kLine};
 
 std::uint8_t ColourByte(float component) { return std::uint8_t(component * 255.0f); }
 
@@ -107,18 +106,30 @@ IDeviceObject& CStageRender::DeviceMember(StageDeviceRole role) {
     modelLibraryDevice_ = std::make_unique<ModelLibraryDevice>(*this);
   }
   switch (role) {
-    case Role::kShaderSet: return *materials_;
-    case Role::kModelLibrary: return *modelLibraryDevice_;
-    case Role::kFarBlocks: return *terrainSheet_;
-    case Role::kSecondFarBlocks: return *terrainSheet2_;
-    case Role::kNearDetail: return *nearDetail_;
-    case Role::kSecondNearDetail: return *nearDetail2_;
-    case Role::kGround: return *layerE_;
-    case Role::kOverlay: return *markerOwnerDevice_;
-    case Role::kState: return *layerD_;
-    case Role::kZoomScaled: return *provinceBorders_;
-    case Role::kRoad: return *roadLayer_;
-    case Role::kLine: return *lineLayer_;
+    case Role::kShaderSet:
+      return *materials_;
+    case Role::kModelLibrary:
+      return *modelLibraryDevice_;
+    case Role::kFarBlocks:
+      return *terrainSheet_;
+    case Role::kSecondFarBlocks:
+      return *terrainSheet2_;
+    case Role::kNearDetail:
+      return *nearDetail_;
+    case Role::kSecondNearDetail:
+      return *nearDetail2_;
+    case Role::kGround:
+      return *layerE_;
+    case Role::kOverlay:
+      return *markerOwnerDevice_;
+    case Role::kState:
+      return *layerD_;
+    case Role::kZoomScaled:
+      return *provinceBorders_;
+    case Role::kRoad:
+      return *roadLayer_;
+    case Role::kLine:
+      return *lineLayer_;
   }
   return *materials_;
 }
@@ -179,8 +190,7 @@ void CStageRender::ReapplyShaderStates() {
   if (settings.highDetail != 0) {
     materials_->SelectShaderTechniques();
     if (backdropShader_ != nullptr)
-      backdropShader_->SetTechnique(
-          settings.optionValue == kBackdropAltTechniqueOption ? 1 : 0);
+      backdropShader_->SetTechnique(settings.optionValue == kBackdropAltTechniqueOption ? 1 : 0);
     backdropOptionSwitch_ = false;
   } else if (gridShader_ != nullptr) {
     // The grid shader's four state values: lighting, output, colour source, stage.
@@ -201,8 +211,8 @@ gfx9::HRESULT CStageRender::RestoreDeviceObjects() {
       nullptr, kStageBackdropVertices * kBackdropStride,
       settings.highDetail != 0 ? kBackdropUsageShader : kBackdropUsageFixed);
   if (backdropStream_ == nullptr) return kStageFail;
-  backdropDeclaration_ =
-      device->GetVertexDeclaration(kBackdropElements.data(), std::uint32_t(kBackdropElements.size()));
+  backdropDeclaration_ = device->GetVertexDeclaration(kBackdropElements.data(),
+                                                      std::uint32_t(kBackdropElements.size()));
   if (backdropCamera_ != nullptr) RefreshVisibility(*backdropCamera_);
   ReapplyShaderStates();
   if (built_ == 0) return 0;
@@ -274,7 +284,10 @@ void CStageRender::FillBackdrop() {
 }
 
 gfx9::HRESULT CStageRender::DrawBackdrop(obgl::CDX9GraphicsDevice& device) {
-  if (backdropShader_ == nullptr || !backdropShader_->Begin()) return kStageFail;
+  // The sky dome of the main view and the clouds, then the backdrop behind them.
+  layerD_->Draw(frameState_, 0);
+  clouds_->Draw(frameState_);
+  if (!SetStageShader(frameState_, backdropShader_)) return kStageFail;
   obgl::CShader& shader = *backdropShader_;
   const StageGraphicsSettings settings = CurrentStageGraphicsSettings();
   device.ResetRenderStates();
@@ -310,5 +323,6 @@ gfx9::HRESULT CStageRender::DrawBackdrop(obgl::CDX9GraphicsDevice& device) {
     shader.EndPass();
   }
   shader.EndPasses();
+  frameState_.currentShader = nullptr;
   return 0;
 }
