@@ -638,9 +638,7 @@ class CStageRender : public IStageDeviceResource {
   bool Winter() const { return winter_; }
   // The cells marked visible: left, top inclusive, right, bottom exclusive (empty: (W, H, 0, 0)).
   const StageCellRect& VisibleBounds() const { return visibleBounds_; }
-  std::span<const std::uint32_t> VisibleCellWords() const {
-    return {cellMarks_, kStageVisibleCellWords};
-  }
+  std::span<const std::uint32_t> VisibleCellWords() const { return cellMarks_; }
   std::int32_t LookAtRegion() const { return lookAtRegion_; }
   // The stage's object visibility 0..1 and the object fade the model shaders take from it.
   void SetObjectVisibility(float value) { objectVisibility_ = value; }
@@ -782,8 +780,6 @@ class CStageRender : public IStageDeviceResource {
   // Marks the unit's rectangle in the main terrain, or keeps it for ResetToMap during a
   // field battle.
   void StampUnitFootprint(std::int32_t unitId);
-  // Empties the cell-visibility bit set and its bounds (the field-battle setup).
-  void ClearVisibleCells();
   // Tests drive the device events and the map switch of a renderer they did not build.
   void SetBuiltForTest(std::int32_t built) { built_ = built; }
   // The battle camera the field-battle setup points at the battle's centre (none: left out).

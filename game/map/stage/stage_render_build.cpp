@@ -170,6 +170,9 @@ void CStageRender::ReleaseStageResources() {
   lineLayer_->Release();
   roadLayer_->Release();
   nearDetail_->Destroy();
+  // The near-detail layers' pools, configured by the map data load.
+  CWaterSurfaceLayer::ResetVertexPool(layerVertexPool_);
+  CWaterSurfaceLayer::ResetIndexPool(layerIndexPool_);
   townGround_->Release();
   terrainSheet_->Release();
   terrainReduced_->Release();

@@ -365,7 +365,7 @@ void CStageRender::QueueObjectEntry(std::int32_t id, std::int32_t value) {
   if (mapMode_ == 1)
     strongpointPieces_->QueuePending(id);
   else
-    strongpointPieces_->UpdateEntry(id, value);
+    strongpointPieces_->Update(id, value);
 }
 
 std::int32_t CStageRender::GetUnitDisplayValue(std::int32_t unit) const {

@@ -442,7 +442,7 @@ void CStageRender::RefreshVisibility(const obgl::CCamera& camera) {
 void CStageRender::ClearVisibleCells() {
   const std::size_t words =
       std::min((std::size_t(current_.cellsX) * current_.cellsZ + 31) / 32, kStageVisibleCellWords);
-  std::fill_n(cellMarks_, words, 0u);
+  std::fill_n(cellMarks_.begin(), words, 0u);
   visibleBounds_ = {std::int32_t(current_.cellsX), std::int32_t(current_.cellsZ), 0, 0};
 }
 
