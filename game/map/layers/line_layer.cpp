@@ -110,7 +110,13 @@ int CLineLayer::Init(std::uint32_t polylineCapacity, std::uint32_t junctionCapac
   return 1;
 }
 
-void CLineLayer::Release() { CMapLayerData::Release(); }
+void CLineLayer::Release() {
+  CMapLayerData::Release();
+  strips_.clear();
+  caps_.clear();
+  if (declaration_ != nullptr) declaration_->Release();
+  declaration_ = nullptr;
+}
 
 gfx9::HRESULT CLineLayer::RestoreDeviceObjects() {
   BuildStrips();

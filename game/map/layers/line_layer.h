@@ -70,7 +70,8 @@ class CLineLayer final : public CMapLayerData, public CDeviceResourceListener {
   // Pass A (line shader A, the stage's lights) then pass B (line shader B, its light
   // parameters); nothing before Init.
   void Draw(StageFrameState& frame);
-  // Drops the network and the pool reference; the chunks stay until the next build.
+  // Drops the network, the pool reference, the chunks and the declaration (Init gets it
+  // again).
   void Release();
 
   bool IsReady() const { return ready_; }

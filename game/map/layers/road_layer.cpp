@@ -117,6 +117,9 @@ void CRoadLayer::Release() {
   staticDirty_.clear();
   dynamicDirty_.clear();
   CMapLayerData::Release();
+  ReleaseMeshes();
+  if (declaration_ != nullptr) declaration_->Release();
+  declaration_ = nullptr;
 }
 
 // ---- regions ---------------------------------------------------------------------------

@@ -74,7 +74,8 @@ class CRoadLayer final : public CMapLayerData, public CDeviceResourceListener {
            const CTerrainHeightField* terrain, const StageLayerResources* resources);
   // Where the world's road records come from; the world's by default.
   void SetRoadSources(RoadLayerRoadSource roads, RibbonRoadSource ribbons);
-  // Frees both bitsets, then the network.
+  // Frees both bitsets, then the network, the meshes and the declaration (Init gets it
+  // again).
   void Release();
 
   // Drops every mesh, makes the 8 regions anew and assigns the static polylines and the

@@ -564,6 +564,9 @@ class CStageRender : public IStageDeviceResource {
   // The terrain steps of Build: each answers the height field's build.
   bool BuildMainTerrain();
   bool BuildSecondTerrain();
+  // Build's block states: one byte a block of each terrain, all 7 (refresh); false, both
+  // empty and the failure logged, when either cannot be allocated.
+  bool AllocateBlockStates();
   // The overlay and marker batch, the scenery pool (file 719) with the scenery table, the
   // walkers, the strongpoint map and the unit display.
   void BuildInstanceMembers();
@@ -605,12 +608,14 @@ class CStageRender : public IStageDeviceResource {
   void RebuildAllBlocks();
   // RebuildMainBlock over the blocks under an object's world rectangle.
   void RebuildBlocksUnder(const Rect2& world);
-  // The camera becomes the backdrop's, the cell bits are marked afresh, the models near the
+  // The cell bits are marked afresh, the models near the
   // camera re-selected and the region under the look-at point stored. Nothing before the
   // map's vertex records exist.
   void RefreshVisibility(const obgl::CCamera& camera);
   // Strategy map only: the cells of the drawn blocks near the eye that the camera sees.
   void MarkVisibleCells();
+  // Every cell bit of the current map cleared, visibleBounds (width, height, 0, 0).
+  void ClearVisibleCells();
   void UpdateObjectLod(const obgl::CCamera& camera);
   // The camera the level-of-detail pass reads (null: the stage root's).
   void SetCamera(const obgl::CCamera* camera) { camera_ = camera; }
@@ -622,6 +627,8 @@ class CStageRender : public IStageDeviceResource {
   // The main terrain's two resolution parameters (1 until the first refresh with a game view).
   std::int32_t FirstResolution() const { return firstResolution_; }
   std::int32_t SecondResolution() const { return secondResolution_; }
+  // How often UpdateTerrainLod has run.
+  std::uint32_t LodRefreshCount() const { return lodRefreshCount_; }
   // A block whose level did not change is rebuilt only while its bit is set.
   bool IsBlockDirty(std::int32_t terrain, std::uint32_t index) const;
   bool NearFlag() const { return nearFlag_ != 0; }
@@ -632,7 +639,6 @@ class CStageRender : public IStageDeviceResource {
   // The cells marked visible: left, top inclusive, right, bottom exclusive (empty: (W, H, 0, 0)).
   const StageCellRect& VisibleBounds() const { return visibleBounds_; }
   std::span<const std::uint32_t> VisibleCellWords() const { return cellMarks_; }
-  const obgl::CCamera* BackdropCamera() const { return backdropCamera_; }
   std::int32_t LookAtRegion() const { return lookAtRegion_; }
   // The stage's object visibility 0..1 and the object fade the model shaders take from it.
   void SetObjectVisibility(float value) { objectVisibility_ = value; }
@@ -697,7 +703,7 @@ class CStageRender : public IStageDeviceResource {
   // The road takes the width of level `style` with its blocks marked.
   void HighlightRoad(std::uint32_t road, std::int32_t style);
   // Road-works entries: the id's entry or the end; shown unless on the field-battle map.
-  const CRoadWorksMarkers::Entry* FindObjectEntry(std::int32_t id);
+  const void* FindObjectEntry(std::int32_t id) const;
   void ShowObjectEntry(std::int32_t id);
   // Strongpoint entries: on the field-battle map the id waits in the pending list, else the
   // entry takes the value.
@@ -774,8 +780,6 @@ class CStageRender : public IStageDeviceResource {
   // Marks the unit's rectangle in the main terrain, or keeps it for ResetToMap during a
   // field battle.
   void StampUnitFootprint(std::int32_t unitId);
-  // Empties the cell-visibility bit set and its bounds (the field-battle setup).
-  void ClearVisibleCells();
   // Tests drive the device events and the map switch of a renderer they did not build.
   void SetBuiltForTest(std::int32_t built) { built_ = built; }
   // The battle camera the field-battle setup points at the battle's centre (none: left out).
@@ -939,8 +943,8 @@ class CStageRender : public IStageDeviceResource {
   // The file's bytes from the file source, after telling the observer its id.
   std::span<const std::uint8_t> ReadStageFile(std::uint32_t fileId);
   // One byte a block of the terrain, all 7; false when the array cannot be allocated.
-  bool AllocateBlockStates(std::vector<std::uint8_t>& states, const CTerrainHeightField& terrain,
-                           std::string_view which);
+  bool AllocateBlockStateArray(std::vector<std::uint8_t>& states,
+                               const CTerrainHeightField& terrain, std::string_view which);
 
   // ---- level of detail and visibility: state
   // One terrain's side of the level selection.
@@ -967,6 +971,7 @@ class CStageRender : public IStageDeviceResource {
   IStageLodObserver* lodObserver_ = nullptr;
   std::int32_t firstResolution_ = 1;
   std::int32_t secondResolution_ = 1;
+  std::uint32_t lodRefreshCount_ = 0;
   std::array<std::uint8_t, kStageMaxMainBlocks / 8> mainDirtyBits_{};
   std::array<std::uint8_t, (kStageMaxSecondBlocks + 7) / 8> secondDirtyBits_{};
   // Block codes: column (bits 0-5) | row (bits 6-11) | level (bits 12-15).
@@ -978,7 +983,6 @@ class CStageRender : public IStageDeviceResource {
   bool beyondMidZoom_ = false;
   bool winter_ = false;
   StageCellRect visibleBounds_;
-  const obgl::CCamera* backdropCamera_ = nullptr;
   std::int32_t lookAtRegion_ = -1;
   float objectVisibility_ = 1.0f;
   float objectFade_ = 0.0f;

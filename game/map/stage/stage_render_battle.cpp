@@ -68,13 +68,6 @@ void CStageRender::StampUnitFootprint(std::int32_t unitId) {
   }
 }
 
-void CStageRender::ClearVisibleCells() {
-  const std::size_t words =
-      std::min((std::size_t(current_.cellsX) * current_.cellsZ + 31) / 32, cellMarks_.size());
-  std::fill_n(cellMarks_.begin(), words, 0u);
-  visibleBounds_ = {std::int32_t(current_.cellsX), std::int32_t(current_.cellsZ), 0, 0};
-}
-
 void CStageRender::ResetToMap() {
   depthBias_ = 0.0001f;
   savedViewMatrix_ = IdentityMatrix44();

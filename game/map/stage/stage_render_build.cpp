@@ -33,8 +33,8 @@ constexpr std::int32_t kBuildTownPatchValue = 4;
 constexpr std::uint8_t kBlockNeedsRefresh = 7;
 
 constexpr TerrainRect kBuildMainRects[] = {{0, 0, 15, 9},   {15, 0, 39, 9},   {42, 14, 48, 24},
-                                      {6, 21, 18, 24}, {22, 21, 28, 24}, {39, 18, 42, 24},
-                                      {4, 9, 15, 11},  {17, 9, 27, 12}};
+                                           {6, 21, 18, 24}, {22, 21, 28, 24}, {39, 18, 42, 24},
+                                           {4, 9, 15, 11},  {17, 9, 27, 12}};
 constexpr TerrainRect kBuildSecondRects[] = {{0, 0, 6, 5}, {14, 0, 18, 3}, {15, 9, 18, 12}};
 // The second terrain's texture covers the strategy map's: its share of it on each axis.
 constexpr float kSecondTextureScaleX = 0.30419922f;
@@ -76,10 +76,11 @@ static_assert(sizeof(TerrainCell) == 18 && sizeof(TerrainVertex) == 8);
 // The program-wide block, taken on first use and kept for the process: every renderer carves
 // the same addresses.
 std::byte* TerrainArenaBlock() {
-  // Words, for the alignment every array needs; left uninitialised (the loads fill them).
+  // Words, for the alignment every array needs; zeroed once, like a static block, so that a
+  // map whose terrain file failed still reads a flat terrain.
   static_assert(CStageRender::kTerrainArenaBytes % sizeof(std::uint64_t) == 0);
   static const std::unique_ptr<std::uint64_t[]> block(
-      new std::uint64_t[CStageRender::kTerrainArenaBytes / sizeof(std::uint64_t)]);
+      new std::uint64_t[CStageRender::kTerrainArenaBytes / sizeof(std::uint64_t)]());
   return reinterpret_cast<std::byte*>(block.get());
 }
 
@@ -169,6 +170,9 @@ void CStageRender::ReleaseStageResources() {
   lineLayer_->Release();
   roadLayer_->Release();
   nearDetail_->Destroy();
+  // The near-detail layers' pools, configured by the map data load.
+  CWaterSurfaceLayer::ResetVertexPool(layerVertexPool_);
+  CWaterSurfaceLayer::ResetIndexPool(layerIndexPool_);
   townGround_->Release();
   terrainSheet_->Release();
   terrainReduced_->Release();
@@ -249,8 +253,9 @@ bool CStageRender::BuildSecondTerrain() {
   return built;
 }
 
-bool CStageRender::AllocateBlockStates(std::vector<std::uint8_t>& states,
-                                       const CTerrainHeightField& terrain, std::string_view which) {
+bool CStageRender::AllocateBlockStateArray(std::vector<std::uint8_t>& states,
+                                           const CTerrainHeightField& terrain,
+                                           std::string_view which) {
   const std::size_t count = std::size_t(terrain.GetBlocksZ()) * terrain.GetBlocksX();
   try {
     if (buildObserver_ != nullptr && buildObserver_->FailAllocation(which)) throw std::bad_alloc();
@@ -262,6 +267,15 @@ bool CStageRender::AllocateBlockStates(std::vector<std::uint8_t>& states,
     return false;
   }
   return true;
+}
+
+bool CStageRender::AllocateBlockStates() {
+  if (AllocateBlockStateArray(mainBlockStates_, *terrainHeights_, "mainBlockStates") &&
+      AllocateBlockStateArray(secondBlockStates_, *terrainHeights2_, "secondBlockStates"))
+    return true;
+  mainBlockStates_ = {};
+  secondBlockStates_ = {};
+  return false;
 }
 
 void CStageRender::BuildInstanceMembers() {
@@ -322,12 +336,7 @@ std::int32_t CStageRender::Build() {
   BuildMainTerrain();
   BuildSecondTerrain();
   BuildStep("blockStates");
-  if (!AllocateBlockStates(mainBlockStates_, *terrainHeights_, "mainBlockStates") ||
-      !AllocateBlockStates(secondBlockStates_, *terrainHeights2_, "secondBlockStates")) {
-    mainBlockStates_ = {};
-    secondBlockStates_ = {};
-    return 0;
-  }
+  if (!AllocateBlockStates()) return 0;
 
   // 4. The shared terrain pools, sized from the main terrain.
   BuildStep("terrainPools");

@@ -213,7 +213,7 @@ gfx9::HRESULT CStageRender::RestoreDeviceObjects() {
   if (backdropStream_ == nullptr) return kStageFail;
   backdropDeclaration_ = device->GetVertexDeclaration(kBackdropElements.data(),
                                                       std::uint32_t(kBackdropElements.size()));
-  if (backdropCamera_ != nullptr) RefreshVisibility(*backdropCamera_);
+  if (const obgl::CCamera* camera = Camera()) RefreshVisibility(*camera);
   ReapplyShaderStates();
   if (built_ == 0) return 0;
   ForwardDeviceEvent(kSharedOrder, &IDeviceObject::RestoreDeviceObjects);

@@ -39,6 +39,9 @@ obgl::CDX9GraphicsDevice* FrameDevice(CStageRoot* root) {
   return root != nullptr ? root->GetDevice() : obgl::CDX9GraphicsDevice::GetDevice();
 }
 
+// A pass begins its shaders afresh: the scene pass before it ended them.
+void BeginPass(StageFrameState& frame) { frame.currentShader = nullptr; }
+
 bool SameMatrix(const Matrix44& a, const Matrix44& b) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c)
@@ -189,6 +192,7 @@ void CStageRender::AdvanceEffectClock() {
 void CStageRender::DrawTerrain() {
   obgl::CDX9GraphicsDevice* device = FrameDevice(StageRoot());
   if (device == nullptr) return;
+  BeginPass(frameState_);
   device->SetDepthBiasMode(1);
   device->SetDepthBias(0.0f, depthBias_);
   terrainSheet_->Draw(frameState_);
@@ -207,6 +211,7 @@ void CStageRender::DrawTerrain() {
 }
 
 void CStageRender::DrawInstances() {
+  BeginPass(frameState_);
   scenery_->Draw();
   sceneryTable_->DrawInstances(frameState_);
   grass_->Draw();
@@ -216,6 +221,7 @@ void CStageRender::DrawInstances() {
 void CStageRender::Draw() {
   obgl::CDX9GraphicsDevice* device = FrameDevice(StageRoot());
   if (device == nullptr) return;
+  BeginPass(frameState_);
   device->SetDepthBiasMode(1);
   device->SetDepthBias(0.0f, depthBias_);
   NearDetailLayer(0).Draw(frameState_);
@@ -235,6 +241,7 @@ void CStageRender::DrawReflection() {
   if (controller == nullptr || controller->GetZoomLevel() > kReflectionHighestZoomLevel) return;
   obgl::CDX9GraphicsDevice* device = FrameDevice(StageRoot());
   if (device == nullptr) return;
+  BeginPass(frameState_);
   device->ResetRenderStates();
   device->SetZEnable(true);
   device->SetDepthFunc(kLessEqual);
@@ -346,7 +353,7 @@ void CStageRender::HighlightRoad(std::uint32_t road, std::int32_t style) {
   roadLayer_->SetRoadWidth(road, style, true);
 }
 
-const CRoadWorksMarkers::Entry* CStageRender::FindObjectEntry(std::int32_t id) {
+const void* CStageRender::FindObjectEntry(std::int32_t id) const {
   return roadWorksMarkers_->Find(id);
 }
 
@@ -358,7 +365,7 @@ void CStageRender::QueueObjectEntry(std::int32_t id, std::int32_t value) {
   if (mapMode_ == 1)
     strongpointPieces_->QueuePending(id);
   else
-    strongpointPieces_->UpdateEntry(id, value);
+    strongpointPieces_->Update(id, value);
 }
 
 std::int32_t CStageRender::GetUnitDisplayValue(std::int32_t unit) const {

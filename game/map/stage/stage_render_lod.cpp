@@ -142,6 +142,7 @@ bool CStageRender::IsBlockDirty(std::int32_t terrain, std::uint32_t index) const
 void CStageRender::UpdateTerrainLod() {
   const obgl::CCamera* camera = Camera();
   if (camera == nullptr) return;
+  ++lodRefreshCount_;
   const Vector4 eye = camera->eye;
   const Vector4 target = camera->target;
   const CMapCameraController* controller =
@@ -431,15 +432,18 @@ void CStageRender::RebuildBlocksUnder(const Rect2& world) {
 
 void CStageRender::RefreshVisibility(const obgl::CCamera& camera) {
   if (current_.vertices == nullptr) return;
-  backdropCamera_ = &camera;
-  const std::size_t words =
-      std::min((std::size_t(current_.cellsX) * current_.cellsZ + 31) / 32, cellMarks_.size());
-  std::fill_n(cellMarks_.begin(), words, 0u);
-  visibleBounds_ = {std::int32_t(current_.cellsX), std::int32_t(current_.cellsZ), 0, 0};
+  ClearVisibleCells();
   MarkVisibleCells();
   UpdateObjectLod(camera);
   lookAtRegion_ =
       viewQuery_ != nullptr ? viewQuery_->RegionAt(camera.target.x, camera.target.z) : -1;
+}
+
+void CStageRender::ClearVisibleCells() {
+  const std::size_t words =
+      std::min((std::size_t(current_.cellsX) * current_.cellsZ + 31) / 32, kStageVisibleCellWords);
+  std::fill_n(cellMarks_.begin(), words, 0u);
+  visibleBounds_ = {std::int32_t(current_.cellsX), std::int32_t(current_.cellsZ), 0, 0};
 }
 
 void CStageRender::MarkCellGroup(std::int32_t x0, std::int32_t z0, std::int32_t size) {
@@ -454,7 +458,7 @@ void CStageRender::MarkCellGroup(std::int32_t x0, std::int32_t z0, std::int32_t 
     // Bits top..bottom - 1 of column x, word by word.
     std::size_t bit = std::size_t(x) * std::size_t(cellsZ) + std::size_t(top);
     const std::size_t end = std::size_t(x) * std::size_t(cellsZ) + std::size_t(bottom);
-    while (bit < end && bit / 32 < cellMarks_.size()) {
+    while (bit < end && bit / 32 < kStageVisibleCellWords) {
       const std::size_t inWord = bit % 32;
       const std::size_t n = std::min<std::size_t>(32 - inWord, end - bit);
       const std::uint32_t mask = n == 32 ? ~0u : ((1u << n) - 1u) << inWord;

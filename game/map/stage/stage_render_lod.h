@@ -20,6 +20,8 @@ inline constexpr std::uint8_t kStageBlockCulled = 7;
 // The most blocks a terrain has: 48 x 24 on the strategy map, 18 x 12 on the second terrain.
 inline constexpr std::uint32_t kStageMaxMainBlocks = 1152;
 inline constexpr std::uint32_t kStageMaxSecondBlocks = 216;
+// The cell-visibility bit set: one bit per strategy-map cell (1536 x 768), in 32-bit words.
+inline constexpr std::size_t kStageVisibleCellWords = 1536 * 768 / 32;
 // The most blocks one refresh rebuilds, and releases.
 inline constexpr std::size_t kStageLodListCapacity = 1000;
 

@@ -86,14 +86,14 @@ class CStrongpointPieces {
   void Refresh() {}
   void Finish() {}
   void Clear() {}
-  void UpdateEntry(std::int32_t, std::int32_t) {}
+  void Update(std::int32_t, std::int32_t) {}
   void QueuePending(std::int32_t) {}
 };
 class CRoadWorksMarkers {
  public:
-  struct Entry {};
-  // The id's entry; null (the end) for an id without one.
-  const Entry* Find(std::int32_t) const { return nullptr; }
+  // The entry of an id; End() for none.
+  const void* Find(std::int32_t) const { return End(); }
+  const void* End() const { return nullptr; }
   void Show(std::int32_t) {}
   void Finish() {}
   void Clear() {}
@@ -171,6 +171,8 @@ class CMapUnitDisplay {
     return {};
   }
   const Calls& CallCounts() const { return calls_; }
+  std::int32_t UpdateCount() const { return calls_.update; }
+  std::int32_t RefreshCount() const { return calls_.refresh; }
   // The units whose rectangles were asked for, in order.
   const std::vector<std::int32_t>& RectQueries() const { return rectQueries_; }
 

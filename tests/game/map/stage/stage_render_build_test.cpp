@@ -284,6 +284,39 @@ TEST_F(StageBuildTest, ABlockStateArrayThatCannotBeAllocatedLeavesTheStageUnbuil
   EXPECT_EQ(render_->Built(), 1);
 }
 
+TEST(StageBlockStates, ATerrainSmallerThanABlockGetsNoStates) {
+  CStageRender render;
+  struct Size {
+    std::uint32_t x, z;
+    std::size_t blocks;
+  };
+  const Size sizes[] = {{16, 64, 0}, {64, 64, 4}};
+  std::vector<TerrainVertex> vertices[2];
+  std::vector<TerrainCell> cells[2];
+  std::vector<std::uint8_t> coarse[2];
+  CTerrainHeightField* fields[2] = {&render.MainTerrain(), &render.SecondTerrain()};
+  for (std::size_t i = 0; i < 2; ++i) {
+    vertices[i].resize((sizes[i].x + 1) * (sizes[i].z + 1));
+    cells[i].resize(sizes[i].x * sizes[i].z);
+    coarse[i].resize(sizes[i].x * sizes[i].z / 16);
+    TerrainDesc desc;
+    desc.cellSizeX = desc.cellSizeZ = 2.5f;
+    desc.cellsX = sizes[i].x;
+    desc.cellsZ = sizes[i].z;
+    desc.blockCellsX = desc.blockCellsZ = 32;
+    desc.vertices = vertices[i].data();
+    desc.cells = cells[i].data();
+    desc.waterMap = coarse[i].data();
+    // A terrain without a whole block may refuse the build; it has no blocks either way.
+    fields[i]->Init(desc);
+  }
+  EXPECT_EQ(render.MainTerrain().GetBlocksX(), 0u);
+  EXPECT_TRUE(render.AllocateBlockStates());
+  EXPECT_TRUE(render.MainBlockStates().empty());
+  ASSERT_EQ(render.SecondBlockStates().size(), 4u);
+  for (const std::uint8_t state : render.SecondBlockStates()) EXPECT_EQ(state, 7);
+}
+
 TEST_F(StageBuildTest, ReleaseTakesTheArenaBackAndTheBuiltMembersOnlyAfterBuild) {
   render_->ReleaseStageResources();
   EXPECT_EQ(render_->Arena().used, 0u);
@@ -310,30 +343,29 @@ struct MapDataCase {
   bool loaded;
 };
 
-TEST_F(StageBuildTest, TheMapDataLoadBuildsWhateverTheTerrainAndBindsTheSecondFarBlocksLast) {
-  const MapDataCase cases[] = {{"both files", true, true, true},
-                               {"no 596", false, true, false},
-                               {"no 597", true, false, false}};
-  for (const MapDataCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    render_ = std::make_unique<CStageRender>();
-    recorder_ = std::make_unique<StepRecorder>(*render_);
-    render_->SetFileSource(&files_);
-    render_->SetBuildObserver(recorder_.get());
-    render_->CreateStageResources();
-    files_.files.erase(596);
-    files_.files.erase(597);
-    if (c.strategy) files_.files[596] = fixtures::SyntheticStrategyFile();
-    if (c.second) files_.files[597] = fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain());
-    EXPECT_EQ(render_->LoadMapData(), c.loaded);
-    EXPECT_EQ(render_->Built(), 1);
-    EXPECT_EQ(render_->MapMode(), 0);
-    const std::vector<std::string> files = recorder_->Files();
-    EXPECT_EQ(files.front(), "596");
-    EXPECT_EQ(std::count(files.begin(), files.end(), "597"), c.strategy ? 1 : 0);
-    const std::vector<std::string> steps = recorder_->MemberSteps();
-    EXPECT_EQ(steps.back(), c.loaded ? "secondFarBlocks.Bind" : "built");
-  }
+class StageMapDataTest : public StageBuildTest,
+                         public ::testing::WithParamInterface<MapDataCase> {};
+
+TEST_P(StageMapDataTest, TheMapDataLoadBuildsWhateverTheTerrainAndBindsTheSecondFarBlocksLast) {
+  const MapDataCase& c = GetParam();
+  if (c.strategy) files_.files[596] = fixtures::SyntheticStrategyFile();
+  if (c.second) files_.files[597] = fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain());
+  EXPECT_EQ(render_->LoadMapData(), c.loaded);
+  EXPECT_EQ(render_->Built(), 1);
+  EXPECT_EQ(render_->MapMode(), 0);
+  const std::vector<std::string> files = recorder_->Files();
+  EXPECT_EQ(files.front(), "596");
+  EXPECT_EQ(std::count(files.begin(), files.end(), "597"), c.strategy ? 1 : 0);
+  const std::vector<std::string> steps = recorder_->MemberSteps();
+  EXPECT_EQ(steps.back(), c.loaded ? "secondFarBlocks.Bind" : "built");
 }
+
+INSTANTIATE_TEST_SUITE_P(Files, StageMapDataTest,
+                         ::testing::Values(MapDataCase{"both", true, true, true},
+                                           MapDataCase{"no596", false, true, false},
+                                           MapDataCase{"no597", true, false, false}),
+                         [](const ::testing::TestParamInfo<MapDataCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 }  // namespace stage_render_build_test

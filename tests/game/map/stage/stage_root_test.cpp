@@ -23,6 +23,7 @@
 #include "engine/shadow/null_shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
 #include "fixtures/map/stage_fixture_data.h"
+#include "fixtures/map/synthetic_strategy_map.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_tone_presentation.h"
 #include "lib/owinsys/app/palette.h"
@@ -575,6 +576,41 @@ TEST_F(StageRootTest, AModuleThatFailsIsLoggedAndTheStepsAfterItStillRun) {
     DestroyStageRoot();
     ExpectAllReleased(root);
   }
+}
+
+// The synthetic map's terrain files from memory, every other file from the archives.
+class TerrainFilesBesideArchives final : public IStageFileSource {
+ public:
+  std::span<const std::uint8_t> Read(std::uint32_t fileId) override {
+    if (fileId == 596) return fixtures::SyntheticStrategyFile();
+    if (fileId == 597) return second_;
+    return archives_.Read(fileId);
+  }
+
+ private:
+  std::vector<std::uint8_t> second_ = fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain());
+  CArchiveStageFileSource archives_;
+};
+
+// The map data load on the started stage: the renderer builds on the device with the stage
+// root's scene and camera, and the shutdown gives back every device resource it made.
+TEST_F(StageRootTest, TheMapDataLoadBuildsTheRendererOnTheDeviceAndShutdownReleasesIt) {
+  CStageRoot& root = Root(true);
+  ASSERT_EQ(root.Start(false), 0);
+  TerrainFilesBesideArchives files;
+  CStageRender& render = root.Render();
+  render.SetFileSource(&files);
+  EXPECT_TRUE(render.LoadMapData());
+  EXPECT_EQ(render.Built(), 1);
+  EXPECT_EQ(render.LayerResources().device, device_);
+  EXPECT_EQ(render.MainTerrain().GetBlocksX(), 48u);
+  ASSERT_NE(render.RoadLayer().GetPolyline(0), nullptr);
+  EXPECT_TRUE(render.Snow().IsLoaded());
+  EXPECT_TRUE(root.Notes().empty());
+  // The teardown checks that every device resource of the build is given back.
+  EXPECT_EQ(root.Shutdown(), 0);
+  EXPECT_EQ(render.Built(), 0);
+  render.SetFileSource(nullptr);
 }
 
 class StageRootWithoutCloudShaderTest : public StageRootTest {

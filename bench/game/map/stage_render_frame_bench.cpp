@@ -71,9 +71,14 @@ class StageFrameData {
   }
   ~StageFrameData() {
     if (root_ != nullptr) {
-      root_->Render().SetCamera(nullptr);
-      root_->Render().SetViewQuery(nullptr);
+      CStageRender& render = root_->Render();
+      render.SetCamera(nullptr);
+      render.SetViewQuery(nullptr);
     }
+    DestroyStageRoot();
+    // The stage's release leaves some layers' device objects (the line layer's declaration)
+    // to their destructors: the root is replaced by a fresh one while this device lives.
+    SetUpStageRoot();
     DestroyStageRoot();
     ResetRenderOptionsForTest();
     if (manager_) manager_->Release();
