@@ -183,10 +183,17 @@ class CDX9GraphicsDevice final : public CSafeResource {
   // The scissor rectangle recorded for the current render target; zeros without one.
   S_DX9_GD_RECT GetScissorRect() const;
   void SetViewport(const S_DX9_GD_VIEWPORT& viewport);
+  // Stores both biases; they reach the device when they changed and preset 1 is active.
   void SetDepthBias(float slopeScale, float bias);
+  // Preset 0 writes both biases 0, preset 1 the stored ones.
   void SetDepthBiasPreset(uint8_t preset);
   void SetDepthBiasEnable(bool enable) { SetDepthBiasPreset(enable ? 1 : 0); }
+  void SetDepthBiasMode(uint8_t mode) { SetDepthBiasPreset(mode); }
+  // Clip-plane word: a 4-bit field of 2 per plane turns it on (2 is plane 0 alone).
   void SetClipPlaneEnable(uint32_t word);
+  void SetClipPlaneMask(uint32_t mask) { SetClipPlaneEnable(mask); }
+  // ZFUNC by compare index (0 never .. 7 always), as SetZFunc.
+  void SetDepthFunc(int32_t index) { SetZFunc(index); }
   // User clip plane 0..5 (a, b, c, d) in clip space; the device call is made only when the
   // plane differs from the cached one.
   void SetClipPlane(uint32_t index, const float plane[4]);

@@ -270,6 +270,7 @@ void CDX9GraphicsDevice::SetViewport(const S_DX9_GD_VIEWPORT& viewport) {
 }
 
 void CDX9GraphicsDevice::SetDepthBias(float slopeScale, float bias) {
+  if (slopeScale == m_slopeScaleBias && bias == m_depthBias) return;
   m_slopeScaleBias = slopeScale;
   m_depthBias = bias;
   if (m_depthBiasPreset != 1) return;
@@ -290,6 +291,7 @@ void CDX9GraphicsDevice::SetDepthBiasPreset(uint8_t preset) {
 
 void CDX9GraphicsDevice::SetClipPlaneEnable(uint32_t word) {
   if (word == m_clipPlaneWord) return;
+  FlushIfLocked();
   m_clipPlaneWord = word;
   m_d3dDevice->SetRenderState(D3DRENDERSTATETYPE::D3DRS_CLIPPLANEENABLE, ClipMask(word));
 }

@@ -962,6 +962,18 @@ void GlBackend::ApplyStates(const DeviceState& state) {
     glDisable(GL_DEPTH_TEST);
   }
   glDepthMask(depth && state.Render(D3DRS_ZWRITEENABLE) ? GL_TRUE : GL_FALSE);
+  // The constant bias is in depth-range units; GL counts it in steps of the depth buffer's
+  // resolution (16 or 24 bits).
+  const float slope = std::bit_cast<float>(state.Render(D3DRS_SLOPESCALEDEPTHBIAS));
+  const float bias = std::bit_cast<float>(state.Render(D3DRS_DEPTHBIAS));
+  if (depth && (slope != 0.0f || bias != 0.0f)) {
+    const D3DFORMAT format = state.depth_stencil->Desc().Format;
+    const bool shallow = format == D3DFMT_D16 || format == D3DFMT_D16_LOCKABLE;
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(slope, bias * (shallow ? 65535.0f : 16777215.0f));
+  } else {
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
   if (depth && state.Render(D3DRS_STENCILENABLE)) {
     glEnable(GL_STENCIL_TEST);
     glStencilFuncSeparate(GL_FRONT_AND_BACK, CompareFunction(state.Render(D3DRS_STENCILFUNC)),

@@ -1,6 +1,6 @@
 // One stage frame on the recording device with the stage started on its fixture data set and
-// every member still empty (no queued entries, recording stand-ins for the renderer, the
-// banners and the placed objects): the reflection pre-pass, the six scene
+// every member still empty (no queued entries, the renderer not built, recording stand-ins
+// for the banners and the placed objects): the reflection pre-pass, the six scene
 // passes, the 2D step and the texture unbinding, beside a frame that only clears. The goal
 // is at most 0.2 ms more than the clear-only frame.
 #include <benchmark/benchmark.h>
@@ -32,10 +32,7 @@ class StageFrameBenchData {
   obgl::CDX9GraphicsDevice* Device() const { return data_.Device(); }
   CStageRoot& Root() { return *root_; }
   // The stand-ins keep every call; dropped now and then so the frame's cost stays its own.
-  void DropSeamCalls() {
-    root_->RenderMembers().ClearCalls();
-    root_->PlacedObjects().ClearCalls();
-  }
+  void DropSeamCalls() { root_->PlacedObjects().ClearCalls(); }
 
  private:
   StageBenchData data_;

@@ -107,8 +107,10 @@ void RenderReflection(CStageRoot& root, obgl::CDX9GraphicsDevice* device) {
   obgl::MakeReflectionCameraY(reflected, root.GetCamera(), kStageWaterHeight, 1.0f);
   const Vector4 plane = StageReflectionClipPlane(reflected, kStageWaterHeight);
   device->SetClipPlane(0, &plane.x);
-  ScenePass(root, reflected, PassFog(root, false), kOpaqueContext,
-            [&](obgl::CScene&) { root.RenderMembers().Draw("ReflectionLayers"); });
+  ScenePass(root, reflected, PassFog(root, false), kOpaqueContext, [&](obgl::CScene&) {
+    Trace(root.FrameInputs(), [] { return std::string("Renderer:Reflection"); });
+    root.Render().DrawReflection();
+  });
   device->PopRenderTarget();
   WriteReflectionProjection(set.calmWater, reflected);
   WriteReflectionProjection(set.streamWater, reflected);
@@ -167,16 +169,17 @@ void CStageRoot::RenderFrame(obgl::CDX9GraphicsDevice* device) {
   if (options->instancing) device->SetInstancing(true, -1);
 
   ScenePass(*this, camera_, PassFog(*this, false), kOpaqueContext, [&](obgl::CScene&) {
-    renderMembers_.Draw("Terrain");
-    renderMembers_.Draw("SecondGround");
+    Trace(FrameInputs(), [] { return std::string("Renderer:Terrain"); });
+    render_.DrawTerrain();
+    render_.FillBackdrop();
+    render_.DrawBackdrop(*device);
   });
   if (ScenePass(*this, camera_, PassFog(*this, false), kCoordinatorContext,
                 [&](obgl::CScene& scene) {
                   DrawCoordinator(*this, scene, 0);
                   DrawCoordinator(*this, scene, 1);
-                  renderMembers_.Draw("MapObjects");
-                  renderMembers_.Draw("Grass");
-                  renderMembers_.Draw("Walkers");
+                  Trace(FrameInputs(), [] { return std::string("Renderer:Instances"); });
+                  render_.DrawInstances();
                 }))
     ResetEffectColourScale(*this);
   if (ScenePass(*this, camera_, PassFog(*this, false), kAlphaContext, [&](obgl::CScene& scene) {
@@ -188,7 +191,8 @@ void CStageRoot::RenderFrame(obgl::CDX9GraphicsDevice* device) {
       }))
     ResetEffectColourScale(*this);
   if (ScenePass(*this, camera_, PassFog(*this, false), kModelContext, [&](obgl::CScene&) {
-        renderMembers_.Draw("PartModels");
+        Trace(FrameInputs(), [] { return std::string("Renderer:Models"); });
+        render_.DrawModels(0);
         bannerBatch_.Draw(device);
       }))
     ResetEffectColourScale(*this);
@@ -409,7 +413,12 @@ bool CStageRoot::PrepareShadowMap() {
   const StageShadowRegion region = ShadowRegion(camera_, farZ);
   if (!shadowChannel_->BeginFrame(shadowMapper_, shadowWork_)) return true;
   shadowChannel_->AppendRegion(region.boxMin, region.boxMax);
-  renderMembers_.Draw("ShadowCasters");
+  // The casters of this frame; the shadow mapper reads the list.
+  std::uint32_t casters = 0;
+  std::vector<StageShadowCaster>& list = render_.ShadowCasters();
+  list.clear();
+  render_.CollectShadowCasters(list, casters);
+  Trace(FrameInputs(), [&] { return "Renderer:ShadowCasters:" + std::to_string(casters); });
   battleStore_.RegisterShadowCasters();
   shadowChannel_->RenderShadowMap(camera_, PassLightingBlock().data(), false);
   return true;
@@ -444,7 +453,10 @@ void CStageRoot::RenderShadowPass(obgl::CDX9GraphicsDevice* device) {
   device->Clear(obgl::kClearDepth | obgl::kClearStencil, 0, 1.0f, 0);
 }
 
-void CStageRoot::DrawRenderer() { renderMembers_.Draw("MapLayers"); }
+void CStageRoot::DrawRenderer() {
+  Trace(FrameInputs(), [] { return std::string("Renderer:MapLayers"); });
+  render_.Draw();
+}
 
 void CStageRoot::BeginFrameTargets(obgl::CDX9GraphicsDevice* device) {
   RenderShadowPass(device);

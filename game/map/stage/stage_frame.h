@@ -52,7 +52,9 @@ struct StageFrameInputs {
   // The effect shader's current colour scale (SetEffectColorScale).
   Vector4 effectColourScale{1.0f, 1.0f, 1.0f, 1.0f};
   // When set, every frame appends what it ran: "Pass:<context>:<fog|nofog>", "End",
-  // "Coordinator:<n>", "Reflection", "Shadow".
+  // "Coordinator:<n>", "Reflection", "Shadow", and the renderer's passes
+  // "Renderer:<Reflection|Terrain|Instances|Models|MapLayers>" and
+  // "Renderer:ShadowCasters:<count>".
   std::vector<std::string>* passTrace = nullptr;
 };
 

@@ -128,24 +128,6 @@ void CStageRender::FillLayerResources(StageLayerResources& resources) {
   resources.indexPool = &layerIndexPool_;
 }
 
-gfx9::HRESULT CStageRender::RestoreDeviceObjects() {
-  CTerrainBufferPool::RestoreAllPools(nullptr);
-  terrainSheet_->RestoreDeviceObjects();
-  terrainSheet2_->RestoreDeviceObjects();
-  return 0;
-}
-
-gfx9::HRESULT CStageRender::InvalidateDeviceObjects() {
-  for (CTerrainDetailCells* cells : {&*terrainDetail_, &*terrainDetail2_}) cells->ReleaseAllCells();
-  for (CTerrainReducedCells* cells : {&*terrainReduced_, &*terrainReduced2_})
-    for (std::uint32_t column = 0; column < cells->Columns(); ++column)
-      for (std::uint32_t row = 0; row < cells->Rows(); ++row) cells->ReleaseCell(column, row);
-  terrainSheet_->InvalidateDeviceObjects();
-  terrainSheet2_->InvalidateDeviceObjects();
-  CTerrainBufferPool::InvalidateAllPools(nullptr);
-  return 0;
-}
-
 void CStageRender::ResetMapConstants() {
   StageMapConstants& c = MapConstants();
   const StageMapConstants defaults;

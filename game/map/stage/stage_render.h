@@ -12,6 +12,7 @@
 // vertex.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <span>
@@ -37,8 +38,10 @@
 #include "game/map/scenery/scenery_impostors.h"
 #include "game/map/scenery/scenery_table.h"
 #include "game/map/stage/battle_stage_layout.h"
+#include "game/map/stage/scenery_placement_file.h"
 #include "game/map/stage/stage_height_pyramid.h"
 #include "game/map/stage/stage_object_cells.h"
+#include "game/map/stage/stage_render_frame.h"
 #include "game/map/stage/stage_render_lod.h"
 #include "game/map/stage/stage_render_members.h"
 #include "game/map/stage/stage_snow_cover.h"
@@ -196,6 +199,95 @@ class IStageBaseModelEffects {
   virtual void RegisterBaseModel(CStageObject& model) = 0;
   virtual void UnregisterBaseModel(CStageObject& model) = 0;
 };
+
+// The roles of the renderer's device-bound members in its device events.
+enum class StageDeviceRole : std::uint8_t {
+  kShaderSet,
+  kModelLibrary,  // the program's scenery model library, when it exists
+  kFarBlocks,
+  kSecondFarBlocks,
+  kNearDetail,
+  kSecondNearDetail,
+  kGround,      // the sea planes
+  kOverlay,     // the terrain overlay
+  kState,       // the sky
+  kZoomScaled,  // the province borders
+  kRoad,
+  kLine,
+};
+inline constexpr std::size_t kStageDeviceRoleCount = 12;
+
+// The environment values the sky backdrop reads: three sky colour triples (0..1; the
+// graphics settings pick one) and the horizon factor that mixes the top band with a darker
+// copy of the sky colour (1: none).
+struct StageBackdropSky {
+  std::array<std::array<float, 3>, 3> skyColours{};
+  float horizonFactor = 1.0f;
+};
+// One backdrop vertex: position, then an ARGB colour at byte 12.
+struct StageBackdropVertex {
+  float x = 0.0f, y = 0.0f, z = 0.0f;
+  std::uint32_t colour = 0;
+};
+static_assert(sizeof(StageBackdropVertex) == 16);
+inline constexpr std::int32_t kStageBackdropVertices = 8;
+// The sky colour (alpha 255) and the top colour of the backdrop, packed ARGB.
+struct StageBackdropColours {
+  std::uint32_t sky = 0;
+  std::uint32_t top = 0;
+};
+StageBackdropColours BackdropColours(const StageBackdropSky& sky, std::int32_t highDetail,
+                                     std::uint8_t altFlag, std::int32_t optionValue);
+
+// The map data load the renderer runs again on ReloadMapData; answered by the running game.
+class IStageMapDataLoad {
+ public:
+  virtual ~IStageMapDataLoad() = default;
+  virtual bool LoadMapData() = 0;
+};
+// The game view's camera controller as the field-battle setup moves it; answered by the
+// game view.
+class IStageBattleCamera {
+ public:
+  virtual ~IStageBattleCamera() = default;
+  // Sets the controller's distance, moves its target and raises its refresh flag.
+  virtual void FocusBattle(float distance, const Vector4& target) = 0;
+};
+
+class CMapObject;
+// A field battle as its set-up routines lay it out.
+struct BattleStageDescriptor {
+  std::uint32_t mapKind = 0;  // battle ground 0..4
+  std::int32_t layoutGroup = 0;
+  // Two per-side counts, then two per-side flags: the layout filter's record.
+  std::array<std::int32_t, 4> layoutWords{};
+  std::array<std::int32_t, 2> unread{};
+  const CMapObject* centreObject = nullptr;  // the base the battle is about, may be null
+};
+// Archive files and sky offset of each battle ground.
+struct BattleGroundFiles {
+  std::uint32_t terrainFile;
+  std::uint32_t placementFile;
+  std::uint32_t groundObjectFile;
+  float skyOffset;
+};
+inline constexpr std::array<BattleGroundFiles, 5> kBattleGroundFiles = {{
+    {727, 728, 726, 0.0f},
+    {732, 733, 731, 0.0f},
+    {737, 738, 736, -200.0f},
+    {742, 743, 741, 0.0f},
+    {747, 748, 746, -200.0f},
+}};
+// The field battle's terrain height scale and the strategy map's.
+inline constexpr std::int32_t kBattleHeightScalePerMille = 450;
+inline constexpr std::int32_t kMapHeightScalePerMille = 165;
+inline constexpr float kBattleCameraDistance = 300.0f;
+// The centre of the battle objects (kind 30): the mean of their x and z; none: (0, 0).
+std::array<float, 2> BattleObjectCentre(std::span<const SceneryPlacementRecord> placements);
+// Stream classes of two layers as one list by size, smallest first, each size with the
+// larger of its counts.
+std::vector<StreamGroupSize> MergeDetailItemSizes(const std::vector<StreamGroupSize>& a,
+                                                  const std::vector<StreamGroupSize>& b);
 
 class CStageRender : public IStageDeviceResource {
  public:
@@ -559,9 +651,153 @@ class CStageRender : public IStageDeviceResource {
   bool ObjectRefreshRequested() const { return objectRefreshRequested_; }
 
   // ---- frame update, draw passes, season and service operations (stage_render_frame.cpp)
+  // Once a frame before drawing: clouds, scenery, the unit display, the camera-change counter
+  // with the visibility refresh and the unit display's distance-gated refresh, the members'
+  // updates in their fixed order, then the effect clock.
+  void Update();
+  // The effect clock alone (shared parameter slot 30), for screens without the full update.
+  void AdvanceEffectClock();
+  // The terrain pass: far, mid, sea floor, near meshes in two passes, town patches, overlay,
+  // under the constant depth bias.
+  void DrawTerrain();
+  // The instance pass: scenery pool, scenery table, grass, walkers.
+  void DrawInstances();
+  // The map-layer pass: water surfaces and sea planes biased, then (strategy map only) roads,
+  // lines, province borders and the far-view plane.
+  void Draw();
+  // The reflected sky, clouds and main terrain, with user clip plane 0 on; nothing without a
+  // map camera or past zoom level 4.
+  void DrawReflection();
+  // Appends casters within kStageShadowRadius of the camera's look-at point: castles,
+  // shown facilities, then the scenery pool's entries; stops when `count` reaches
+  // kStageShadowCasterLimit.
+  void CollectShadowCasters(std::vector<StageShadowCaster>& casters, std::uint32_t& count);
+  // The shadow map's caster list of the frame, which the stage root's preparation fills.
+  std::vector<StageShadowCaster>& ShadowCasters() { return shadowCasters_; }
+  // Brings the season-dependent members to the current season record's season; with force
+  // 0 only when it differs from the applied one. 0.
+  std::int32_t UpdateSeason(std::int32_t force);
+
+  // Fills the frame record from the stage root, the map constants, the block states, the
+  // graphics settings, the environment and the active camera controller.
+  void FillFrameState();
+  // The game view's camera controller (SetViewQuery; null: no game view, the reflection
+  // pass is skipped) and the game view's environment values for the frame record.
+  const CMapCameraController* ActiveCamera() const;
+  void SetFrameEnvironment(const StageFrameEnvironment& environment) { environment_ = environment; }
+  // Who draws the listed models in DrawModels (null: the visible models are not drawn).
+  void SetModelRenderer(IStageModelRenderer* renderer) { modelRenderer_ = renderer; }
+
+  // ---- service operations
+  // The sky takes the battle time table's state of the slot 0..15.
+  void SetBattleTimeState(std::int32_t slot);
+  // State 3 for autumn (season 2) at slot 1, else as SetBattleTimeState.
+  void SetBattleTimeStateForSeason(std::int32_t season, std::int32_t slot);
+  // The sea planes' patch hidden / shown; a non-zero flag makes it immediate (fade 0 / 1,
+  // geometry refreshed).
+  void SetGroundLayerOff(std::int32_t flag);
+  void SetGroundLayerOn(std::int32_t flag);
+  // Every road drawn again in full: the suppressed ranges of every road are cleared.
+  void ResetRoadState();
+  // The road's item position in the road table: the road, or the road count past it.
+  std::uint32_t GetRoadInfo(std::uint32_t road) const;
+  // The polyline the road's item lies on, or the road count past the table.
+  std::uint32_t GetRoadInfoAlt(std::uint32_t road) const;
+  // The road takes the width of level `style` with its blocks marked.
+  void HighlightRoad(std::uint32_t road, std::int32_t style);
+  // Road-works entries: the id's entry or the end; shown unless on the field-battle map.
+  const void* FindObjectEntry(std::int32_t id) const;
+  void ShowObjectEntry(std::int32_t id);
+  // Strongpoint entries: on the field-battle map the id waits in the pending list, else the
+  // entry takes the value.
+  void QueueObjectEntry(std::int32_t id, std::int32_t value);
+  std::int32_t GetUnitDisplayValue(std::int32_t unit) const;
+  // World units; zeros for a unit the display does not know.
+  MapUnitRect GetUnitRect(std::int32_t unit) const;
+  // The same rectangle in terrain cells.
+  MapUnitRect GetUnitCellRect(std::int32_t unit) const;
+  bool HasUnitDisplay(std::int32_t unit) const;
+  // Stores the mode, clears the overlay selection, tells the material set whether the mode
+  // is not 1 and sets the overlay flag to (mode == 1).
+  void SetOverlayMode(std::int32_t mode);
+  std::int32_t GetOverlayMode() const { return overlayMode_; }
+  void SetOverlayFlag(std::int32_t flag) { overlayFlag_ = flag; }
+  std::int32_t GetOverlayFlag() const { return overlayFlag_; }
+  std::int32_t OverlaySelection() const { return overlaySelection_; }
+  void SelectOverlay(std::int32_t selection) { overlaySelection_ = selection; }
+  // The model pass: with models enabled, pass flag 0 binds the instance data and draws the
+  // visible models with the model renderer (which holds the pass's cameras); the model
+  // passes are submitted; pass flag 0 also draws the marker batch
+  // and the scenery pool's model pass. Marks pass-done byte 0 (flag 0) or 1.
+  void DrawModels(std::int32_t passFlag);
+  void SetModelsEnabled(bool enabled) { modelsEnabled_ = enabled ? 1 : 0; }
+  std::uint8_t PassDone(std::int32_t pass) const { return passDone_[pass == 0 ? 0 : 1]; }
+  const CStageModelDrawList& ModelPartList() const { return modelParts_; }
+  const CStageModelDrawList& ModelBatchList() const { return modelBatches_; }
+  // The game view's end-of-frame hook and the game logic's notification: nothing to do.
+  void EndFrame() {}
+  void Notify() {}
 
   // ---- device objects, the sky backdrop, the map reset and the field battle
   // (stage_render_device.cpp, stage_render_battle.cpp)
+  // The stage's device registry drives the four device events (see "stage device resource"
+  // below). These are their strategy-map part: the far blocks of both terrains and the sea
+  // planes, and on restore the road and line meshes. During a field battle they wait for
+  // ResetToMap.
+  void InvalidateMapLayers();
+  void RestoreMapLayers();
+  // The object a device event reaches in a role; a test puts a double there (null: the
+  // member again).
+  void SetDeviceMember(StageDeviceRole role, IDeviceObject* object);
+  IDeviceObject& DeviceMember(StageDeviceRole role);
+
+  // The sky backdrop: eight vertices just in front of the far plane of the stage root's
+  // camera, in the sky colour with a band of the top colour above 0.75 of the screen height.
+  // Nothing without a stream (before the first restore) or when the lock fails.
+  void FillBackdrop();
+  // 0, or E_FAIL without a backdrop shader or when it does not bind.
+  gfx9::HRESULT DrawBackdrop(obgl::CDX9GraphicsDevice& device);
+  obgl::CDX9VertexStream* BackdropStream() const { return backdropStream_; }
+  obgl::CDX9VertexDeclaration* BackdropDeclaration() const { return backdropDeclaration_; }
+  std::int32_t BackdropVertexCount() const { return backdropVertexCount_; }
+  // The environment's sky colours and horizon factor the backdrop takes its colours from.
+  StageBackdropSky& BackdropSky() { return backdropSky_; }
+  // The stage root's backdrop and grid shaders (engine shaders, null for none).
+  void SetBackdropShaders(obgl::CShader* backdrop, obgl::CShader* grid) {
+    backdropShader_ = backdrop;
+    gridShader_ = grid;
+  }
+
+  // The data-load step after Build: the near-detail layers' stream classes of both terrains,
+  // merged (the larger count for a shared size), configure the layers' vertex and index pools.
+  void PublishDetailItems();
+  // Back from a field battle to the strategy map: height scale 165, the map's textures,
+  // scenery and layers, the footprints stamped meanwhile and the device work held back.
+  void ResetToMap();
+  // After a new game or a load: the map's facilities, bases, unit display and layers
+  // start afresh. 1.
+  std::int32_t ReloadMapObjects();
+  // Runs the map data load again; false when it fails or there is none.
+  bool ReloadMapData();
+  void SetMapDataLoad(IStageMapDataLoad* load) { mapDataLoad_ = load; }
+  // Marks the unit's rectangle in the main terrain, or keeps it for ResetToMap during a
+  // field battle.
+  void StampUnitFootprint(std::int32_t unitId);
+  // Tests drive the device events and the map switch of a renderer they did not build.
+  void SetBuiltForTest(std::int32_t built) { built_ = built; }
+  // The battle camera the field-battle setup points at the battle's centre (none: left out).
+  void SetBattleCamera(IStageBattleCamera* camera) { battleCamera_ = camera; }
+  // Switches the stage to battle ground descriptor->mapKind; 1, or 0 for a kind of 5 or
+  // more, a missing terrain file or one LoadTerrain refuses.
+  std::int32_t SetupFieldBattle(const BattleStageDescriptor* descriptor);
+  // The battle ground's scenery placements as its file gave them (the scenery pool places
+  // them itself), and the centre the setup found.
+  const std::vector<SceneryPlacementRecord>& BattlePlacements() const { return battlePlacements_; }
+  const Vector4& BattleCentre() const { return battleCentre_; }
+  // Whether the sea planes take part in the terrain pass (their floor) and in the map-layer
+  // pass: off on a battle ground.
+  bool GroundFloorDrawn() const { return groundFloorDrawn_; }
+  bool GroundLayerDrawn() const { return groundLayerDrawn_; }
 
   // ---- the renderer's state shared by its operations
   // 1 once Build has run (written last by it): device events reach the map's members then.
@@ -582,15 +818,17 @@ class CStageRender : public IStageDeviceResource {
   std::int32_t RestorePending() const { return restorePending_; }
   std::int32_t InvalidatePending() const { return invalidatePending_; }
 
-  // ---- stage device resource
-  // Initialize and Shutdown belong to the renderer build.
-  gfx9::HRESULT CreateDeviceObjects() override { return 0; }
-  gfx9::HRESULT DeleteDeviceObjects() override { return 0; }
-  // Restore3DEnv: every terrain pool re-creates its streams and both sheets rebuild theirs;
-  // the level-of-detail pass then rebuilds the cells.
+  // ---- stage device resource (stage_render_device.cpp)
+  // Init3DEnv and Delete3DEnv: once built, the material set, the model library, both far
+  // block sets, the main near-detail layer, the sea planes and the terrain overlay, in that
+  // order. 0.
+  gfx9::HRESULT CreateDeviceObjects() override;
+  gfx9::HRESULT DeleteDeviceObjects() override;
+  // Restore3DEnv: E_FAIL for a device whose largest vertex index is below 0xFFFC or when the
+  // backdrop stream cannot be made; else the backdrop, the shader states and, once built,
+  // every device member, the blocks and one update. 0.
   gfx9::HRESULT RestoreDeviceObjects() override;
-  // Invalidate3DEnv: every cell of both terrains goes back to its pool, both sheets drop
-  // their streams, then every terrain pool drops its streams.
+  // Invalidate3DEnv: the backdrop and, once built, the blocks and every device member. 0.
   gfx9::HRESULT InvalidateDeviceObjects() override;
 
  private:
@@ -758,8 +996,52 @@ class CStageRender : public IStageDeviceResource {
   bool objectRefreshRequested_ = false;
 
   // ---- frame update, draw passes, season and service operations: state
+  StageFrameEnvironment environment_;
+  std::vector<StageShadowCaster> shadowCasters_;
+  IStageModelRenderer* modelRenderer_ = nullptr;
+  CStageModelDrawList modelParts_;
+  CStageModelDrawList modelBatches_;
+  std::int32_t overlayMode_ = 0;
+  std::int32_t overlayFlag_ = 0;
+  std::int32_t overlaySelection_ = 0;
+  std::uint8_t modelsEnabled_ = 1;
+  std::uint8_t passDone_[2] = {};
 
   // ---- device objects, the sky backdrop, the map reset and the field battle: state
+  // Calls the event on each role of the list in order, ignoring the results.
+  template <std::size_t N>
+  void ForwardDeviceEvent(const std::array<StageDeviceRole, N>& roles,
+                          gfx9::HRESULT (IDeviceObject::*event)());
+  void ReleaseBackdrop();
+  // Steps 4 of Restore3DEnv: the shader states a reset loses.
+  void ReapplyShaderStates();
+  void StampFootprintNow(std::int32_t unitId);
+
+  // The members that are no device objects themselves, as device objects.
+  class MarkerOwnerDevice;
+  class ModelLibraryDevice;
+  std::unique_ptr<IDeviceObject> markerOwnerDevice_;
+  std::unique_ptr<IDeviceObject> modelLibraryDevice_;
+  std::array<IDeviceObject*, kStageDeviceRoleCount> deviceDoubles_{};
+  obgl::CDX9VertexStream* backdropStream_ = nullptr;
+  obgl::CDX9VertexDeclaration* backdropDeclaration_ = nullptr;
+  std::int32_t backdropVertexCount_ = 0;
+  StageBackdropSky backdropSky_;
+  obgl::CShader* backdropShader_ = nullptr;
+  obgl::CShader* gridShader_ = nullptr;
+  bool backdropOptionSwitch_ = false;
+  IStageMapDataLoad* mapDataLoad_ = nullptr;
+  IStageBattleCamera* battleCamera_ = nullptr;
+  std::vector<SceneryPlacementRecord> battlePlacements_;
+  Vector4 battleCentre_{};
+  bool groundFloorDrawn_ = true;
+  bool groundLayerDrawn_ = true;
+  // The backdrop objects go with the renderer.
+  struct BackdropRelease {
+    CStageRender* stage;
+    ~BackdropRelease() { stage->ReleaseBackdrop(); }
+  };
+  BackdropRelease backdropRelease_{this};
 };
 
 // Radians of a facing in 2-degree steps, wrapped into [-pi, pi).

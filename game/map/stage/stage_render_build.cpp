@@ -178,6 +178,7 @@ void CStageRender::ReleaseStageResources() {
   lineLayer_->Release();
   roadLayer_->Release();
   nearDetail_->Destroy();
+  // The near-detail layers' pools, configured by the map data load.
   CWaterSurfaceLayer::ResetVertexPool(layerVertexPool_);
   CWaterSurfaceLayer::ResetIndexPool(layerIndexPool_);
   townGround_->Release();
@@ -445,5 +446,6 @@ bool CStageRender::LoadMapData() {
   const std::span<const std::uint8_t> second = ReadStageFile(kBuildSecondTerrainFile);
   if (second.empty() || !LoadSecondTerrain(second)) return false;
   BuildSecondFarBlocks();
+  PublishDetailItems();
   return true;
 }

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <span>
 #include <string_view>
+#include <vector>
 
 #include "game/map/stage/stage_castle_model.h"
 #include "game/map/stage/stage_facility_model.h"
@@ -165,13 +166,19 @@ class CMapUnitDisplay {
   void Release() { ++calls_.release; }
   bool HasUnit(std::int32_t) const { return false; }
   std::int32_t Value(std::int32_t) const { return 0; }
-  MapUnitRect Rect(std::int32_t) const { return {}; }
+  MapUnitRect Rect(std::int32_t unit) const {
+    rectQueries_.push_back(unit);
+    return {};
+  }
   const Calls& CallCounts() const { return calls_; }
   std::int32_t UpdateCount() const { return calls_.update; }
   std::int32_t RefreshCount() const { return calls_.refresh; }
+  // The units whose rectangles were asked for, in order.
+  const std::vector<std::int32_t>& RectQueries() const { return rectQueries_; }
 
  private:
   Calls calls_;
+  mutable std::vector<std::int32_t> rectQueries_;
 };
 
 // The field battle's scene as the renderer drives it: the terrain height scale and a reset;

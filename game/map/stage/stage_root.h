@@ -274,7 +274,6 @@ class CStageRoot final : public CStageRootBase {
   }
 
   CStageRender& Render() { return render_; }
-  CStageRenderMembers& RenderMembers() { return renderMembers_; }
   CStageScreenCapture& ScreenCapture() { return screenCapture_; }
   CMapEffectManager& Effects() { return effects_; }
   CStagePostEffect& PostEffect() { return postEffect_; }
@@ -327,7 +326,6 @@ class CStageRoot final : public CStageRootBase {
   CStageFrameScratch frameScratch_;
   std::array<S_LIGHT_SET_RECORD, kStagePassLightSets> passLighting_{};
   CStageRender render_;
-  CStageRenderMembers renderMembers_;
   CStageScreenCapture screenCapture_;
   CMapEffectManager effects_;
   CStagePostEffect postEffect_;

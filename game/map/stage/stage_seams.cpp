@@ -42,5 +42,3 @@ void CPlacedObjectStore::DrawGroup(int32_t group) { Record("Draw:" + std::to_str
 void CPlacedObjectStore::DrawShadowCasters(int32_t group) {
   Record("ShadowCasters:" + std::to_string(group));
 }
-
-void CStageRenderMembers::Draw(std::string_view part) { Record("Draw:" + std::string(part)); }

@@ -1,6 +1,5 @@
 // Stand-ins for what the stage root drives and whose code is built later: the field battle's
-// map-object store, the map's placed-object store and the renderer's frame contributions (the
-// renderer object itself, CStageRender, is real). Each one succeeds, records its calls in
+// map-object store and the map's placed-object store. Each one succeeds, records its calls in
 // order and can be told to fail one operation, so the stage's start-up and teardown can be
 // driven through every branch.
 #pragma once
@@ -59,11 +58,4 @@ class CPlacedObjectStore : public CStageSeamLog {
 
  private:
   bool ready_ = false;
-};
-
-// The renderer's contributions to the frame, until the frame calls the renderer's passes.
-class CStageRenderMembers : public CStageSeamLog {
- public:
-  // One of the renderer's contributions to the frame, named by the frame ("Draw:<part>").
-  void Draw(std::string_view part);
 };

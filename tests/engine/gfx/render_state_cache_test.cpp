@@ -1,6 +1,8 @@
 // Render-state cache: redundant setters make no call, changed fields only are written.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/gfx/graphics_device.h"
 #include "tests/engine/gfx/device_fixture.h"
 
@@ -269,6 +271,78 @@ TEST_F(StateCacheTest, InvalidatedStatesAreSetAgainByTheNextDraw) {
   device_->SetVertexDeclaration(nullptr);
   declaration->Release();
   stream->Release();
+}
+
+TEST_F(StateCacheTest, TheDepthBiasReachesTheDeviceOnlyInModeOneAndOnlyWhenItChanged) {
+  using enum D3DRENDERSTATETYPE;
+  const auto bias = [&](size_t mark) {
+    return Log().CountSince(mark, Op::kSetRenderState, Rs(D3DRS_SLOPESCALEDEPTHBIAS)) +
+           Log().CountSince(mark, Op::kSetRenderState, Rs(D3DRS_DEPTHBIAS));
+  };
+  device_->SetDepthBiasMode(0);
+  size_t mark = Log().Mark();
+  device_->SetDepthBias(0.5f, 0.0001f);
+  EXPECT_EQ(Log().CountSince(mark), 0u) << "mode 0 only stores";
+  device_->SetDepthBiasMode(1);
+  EXPECT_EQ(bias(mark), 2u);
+  EXPECT_EQ(RS(D3DRS_SLOPESCALEDEPTHBIAS), FloatBits(0.5f));
+  EXPECT_EQ(RS(D3DRS_DEPTHBIAS), FloatBits(0.0001f));
+  mark = Log().Mark();
+  device_->SetDepthBias(0.5f, 0.0001f);
+  device_->SetDepthBiasMode(1);
+  EXPECT_EQ(Log().CountSince(mark), 0u) << Log().Dump(mark);
+  device_->SetDepthBias(0.0f, 0.0001f);
+  EXPECT_EQ(bias(mark), 2u);
+  EXPECT_EQ(RS(D3DRS_SLOPESCALEDEPTHBIAS), FloatBits(0.0f));
+  mark = Log().Mark();
+  device_->SetDepthBiasMode(0);
+  EXPECT_EQ(bias(mark), 2u);
+  EXPECT_EQ(RS(D3DRS_DEPTHBIAS), FloatBits(0.0f));
+}
+
+TEST_F(StateCacheTest, DepthFunctionAndClipPlaneMaskAreCachedByTheirIndexAndMask) {
+  using enum D3DRENDERSTATETYPE;
+  struct Case {
+    int32_t index;
+    uint32_t zfunc;
+  };
+  for (const Case c : {Case{0, D3DCMP_NEVER}, Case{3, D3DCMP_LESSEQUAL}, Case{7, D3DCMP_ALWAYS}}) {
+    device_->SetDepthFunc(c.index);
+    EXPECT_EQ(RS(D3DRS_ZFUNC), c.zfunc);
+    const size_t mark = Log().Mark();
+    device_->SetDepthFunc(c.index);
+    EXPECT_EQ(Log().CountSince(mark), 0u);
+  }
+  device_->SetClipPlaneMask(2);
+  EXPECT_EQ(RS(D3DRS_CLIPPLANEENABLE), 1u);
+  size_t mark = Log().Mark();
+  device_->SetClipPlaneMask(2);
+  EXPECT_EQ(Log().CountSince(mark), 0u);
+  device_->SetClipPlaneMask(0);
+  EXPECT_EQ(RS(D3DRS_CLIPPLANEENABLE), 0u);
+  EXPECT_EQ(Log().CountSince(mark), 1u);
+}
+
+TEST_F(StateCacheTest, APendingTwoDimensionalBatchIsDrawnBeforeTheClipPlanesChange) {
+  using enum D3DRENDERSTATETYPE;
+  ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+  ASSERT_TRUE(device_->Begin2D());
+  device_->DrawRect2D(10, 20, 30, 40, 0.f, 0.f, 1.f, 1.f, 0xFF0000FFu, 0.f);
+  const size_t mark = Log().Mark();
+  device_->SetClipPlaneMask(2);
+  const auto calls = Log().CallsSince(mark);
+  const auto draw = std::find_if(calls.begin(), calls.end(), [](const Call& call) {
+    return call.op == Op::kDrawPrimitive || call.op == Op::kDrawIndexedPrimitive ||
+           call.op == Op::kDrawPrimitiveUP;
+  });
+  const auto clip = std::find_if(calls.begin(), calls.end(), [&](const Call& call) {
+    return call.op == Op::kSetRenderState && call.args[0] == Rs(D3DRS_CLIPPLANEENABLE);
+  });
+  ASSERT_NE(draw, calls.end()) << Log().Dump(mark);
+  ASSERT_NE(clip, calls.end());
+  EXPECT_LT(draw - calls.begin(), clip - calls.begin());
+  device_->End2D();
+  device_->EndFrame();
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -124,18 +125,15 @@ TEST_F(StageFrameTest, BeforeTheCapabilitiesAreCheckedTheFrameDrawsNothing) {
   options_->capabilitiesChecked = 0;
   ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
   const size_t mark = Log().Mark();
-  root_->RenderMembers().ClearCalls();
   root_->RenderFrame(device_);
   EXPECT_EQ(Log().CountSince(mark), 0u) << Log().Dump(mark);
   EXPECT_TRUE(trace_.empty());
-  EXPECT_TRUE(root_->RenderMembers().Calls().empty());
   EXPECT_EQ(root_->Pattern().Phase(), 0.0f);
   device_->EndFrame();
 }
 
 TEST_F(StageFrameTest, TheReflectionStepDrawsTheMirroredStageFirstThenThePassesInOrder) {
   GiveReflectionSet();
-  root_->RenderMembers().ClearCalls();
   root_->PlacedObjects().ClearCalls();
   // A texture left on stage 2 by earlier drawing.
   device_->SetTexture(2, &root_->FrameInputs().reflection.colour->Record());
@@ -144,16 +142,31 @@ TEST_F(StageFrameTest, TheReflectionStepDrawsTheMirroredStageFirstThenThePassesI
   EXPECT_EQ(State().textures[2], nullptr);
   EXPECT_TRUE(device_->GetInstancing());
   EXPECT_EQ(device_->GetInstanceLimit(), -1);
-  const std::vector<std::string> expected = {
-      "Reflection",    "Pass:0:fog",    "End",         "Pass:0:fog",  "End",           "Pass:1:fog",
-      "Coordinator:0", "Coordinator:1", "End",         "Pass:10:fog", "Coordinator:2", "End",
-      "Pass:15:fog",   "End",           "Pass:10:fog", "End"};
+  // The renderer's passes sit inside the stage root's: its reflection in the mirrored pass,
+  // its terrain (with the backdrop) in the opaque pass, its instances after the two model
+  // lists, its models in the model pass and its map layers before the last pass.
+  const std::vector<std::string> expected = {"Reflection",
+                                             "Pass:0:fog",
+                                             "Renderer:Reflection",
+                                             "End",
+                                             "Pass:0:fog",
+                                             "Renderer:Terrain",
+                                             "End",
+                                             "Pass:1:fog",
+                                             "Coordinator:0",
+                                             "Coordinator:1",
+                                             "Renderer:Instances",
+                                             "End",
+                                             "Pass:10:fog",
+                                             "Coordinator:2",
+                                             "End",
+                                             "Pass:15:fog",
+                                             "Renderer:Models",
+                                             "End",
+                                             "Renderer:MapLayers",
+                                             "Pass:10:fog",
+                                             "End"};
   EXPECT_EQ(trace_, expected);
-  const std::vector<std::string> drawn = {
-      "Draw:ReflectionLayers", "Draw:Terrain",  "Draw:SecondGround",
-      "Draw:MapObjects",       "Draw:Grass",    "Draw:Walkers",
-      "Draw:PartModels",       "Draw:MapLayers"};
-  EXPECT_EQ(root_->RenderMembers().Calls(), drawn);
   EXPECT_EQ(root_->PlacedObjects().Calls(),
             (std::vector<std::string>{"Prepare:0", "Draw:0", "Prepare:1", "Draw:1", "Prepare:2",
                                       "Draw:2"}));
@@ -246,7 +259,7 @@ TEST_F(StageFrameTest, AtReflectionStepZeroNoTargetIsPushedAndThePlaneIsLeftAlon
   Frame();
   EXPECT_TRUE(CallsOf(mark, Op::kSetClipPlane).empty());
   EXPECT_TRUE(CallsOf(mark, Op::kSetRenderTarget).empty()) << Log().Dump(mark);
-  EXPECT_EQ(root_->RenderMembers().CountOf("Draw:ReflectionLayers"), 0u);
+  EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "Renderer:Reflection"), 0);
   ASSERT_FALSE(trace_.empty());
   EXPECT_EQ(trace_.front(), "Pass:0:fog");
   EXPECT_EQ(root_->FrameInputs().reflection.calmWater->GetReflectionContext(), nullptr);
@@ -317,13 +330,14 @@ TEST_F(StageFrameTest, PassesTheSceneRefusesAreSkippedWithTheirColourScaleResets
   // one is refused.
   for (int32_t index : {1, 10, 15}) root_->PassContext(index)->SetKind(obgl::kContextAdds);
   root_->FrameInputs().effectColourScale = Vector4{0.5f, 0.5f, 0.5f, 1.0f};
-  root_->RenderMembers().ClearCalls();
   root_->PlacedObjects().ClearCalls();
   const size_t mark = Log().Mark();
   Frame();
   EXPECT_EQ(Passes(), std::vector<std::string>{"0:fog"});
-  EXPECT_EQ(root_->RenderMembers().Calls(),
-            (std::vector<std::string>{"Draw:Terrain", "Draw:SecondGround", "Draw:MapLayers"}));
+  std::vector<std::string> renderer;
+  std::copy_if(trace_.begin(), trace_.end(), std::back_inserter(renderer),
+               [](const std::string& entry) { return entry.starts_with("Renderer:"); });
+  EXPECT_EQ(renderer, (std::vector<std::string>{"Renderer:Terrain", "Renderer:MapLayers"}));
   EXPECT_TRUE(root_->PlacedObjects().Calls().empty());
   EXPECT_EQ(root_->FrameInputs().effectColourScale.x, 0.5f);
   EXPECT_EQ(HaloDraws(mark), 1u);
@@ -448,11 +462,12 @@ TEST_F(StageFrameTest, TheRefusingChannelLeavesTheFrameWithoutShadowsButPrepared
   ASSERT_NE(root_->ShadowChannel(), nullptr);
   ASSERT_NE(root_->GetShader(32), nullptr);
   const uint32_t refused = root_->ShadowChannel()->RefusedFrames();
-  root_->RenderMembers().ClearCalls();
   EXPECT_TRUE(root_->PrepareShadowMap());
   EXPECT_EQ(root_->ShadowChannel()->RefusedFrames(), refused + 1);
-  // Refused: no caster was registered.
-  EXPECT_EQ(root_->RenderMembers().CountOf("Draw:ShadowCasters"), 0u);
+  // Refused: no caster was collected.
+  EXPECT_TRUE(std::none_of(trace_.begin(), trace_.end(), [](const std::string& entry) {
+    return entry.starts_with("Renderer:ShadowCasters");
+  }));
   EXPECT_EQ(root_->BattleStore().CountOf("ShadowCasters"), 0u);
   // The 1024 pair is bound without the high-quality option, the 2048 pair with it.
   auto* mapper = dynamic_cast<obgl::CNullShadowMapper*>(root_->ShadowMapper());

@@ -239,6 +239,8 @@ TEST_F(StageRenderDeviceTest, DeviceLossThroughTheResourceListDropsAndRestoresTh
   ASSERT_TRUE(render->LayerVertexPool().Setup(2, groups));
   obgl::CDX9VertexStream* taken = render->LayerVertexPool().Alloc(512, 0);
   ASSERT_NE(taken, nullptr);
+  // The pools follow the device once the renderer is built.
+  render->SetBuiltForTest(1);
 
   CDeviceResourceList list;
   ASSERT_GE(list.Add(render.get()), 0);

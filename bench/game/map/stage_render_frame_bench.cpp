@@ -1,0 +1,173 @@
+// A full map frame of the renderer at 1280 x 720 on the recording device: the stage root
+// started on the fixture archives with the synthetic map's terrain files, the map data loaded
+// (Build and its layer files), then per frame the update and every pass (reflection, terrain,
+// instances, models, map layers). With the camera at rest, and moving at zoom levels 1, 3
+// and 4; beside a frame of the same device that only clears. Goals: 0.5 ms at rest and 2 ms
+// moving, of the 16.7 ms a frame has at 60 Hz.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "engine/gfx/graphics_device.h"
+#include "engine/shaders/shader_state_manager.h"
+#include "fixtures/gfx/device_host.h"
+#include "fixtures/map/stage_fixture_data.h"
+#include "fixtures/map/synthetic_strategy_map.h"
+#include "game/map/stage/render_options.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/map_camera.h"
+#include "lib/owinsys/app/device_objects.h"
+#include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/file/file_object.h"
+
+namespace {
+
+constexpr std::uint32_t kFrameClear = obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil;
+constexpr Vector4 kUp{0.0f, 1.0f, 0.0f, 0.0f};
+// Over the land of the synthetic map's nodes.
+constexpr Vector4 kTarget{1900.0f, 7.0f, 950.0f, 1.0f};
+
+class ViewQuery final : public IStageViewQuery {
+ public:
+  const CMapCameraController* GameViewCamera() const override { return &controller; }
+  std::int32_t RegionAt(float, float) const override { return 0; }
+  CMapCameraController controller;
+};
+
+class StageFrameData {
+ public:
+  StageFrameData() {
+    folder_ = std::filesystem::temp_directory_path() /
+              ("hz_bench_stage_frame_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder_);
+    fixtures::StageFixtureOptions options;
+    options.extraEntries[596] = fixtures::SyntheticStrategyFile();
+    options.extraEntries[597] = fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain());
+    obgl::CDX9GraphicsDevice* device = host_.Device();
+    if (!device || !fixtures::WriteStageFixtureData(folder_.string(), options)) return;
+    obgl::S_DX9_GD_DISPLAY_SETTINGS settings;
+    settings.width = 1280;
+    settings.height = 720;
+    settings.minDepthWidth = 1280;
+    settings.minDepthHeight = 720;
+    if (!device->Reset(settings, true)) return;
+    SetHostFolder(folder_.string());
+    if (!CDataFileLoader::Init()) return;
+    manager_ = obgl::CShaderStateManager::Create(device, &host_.Heap());
+    CreateRenderOptions()->capabilitiesChecked = 1;
+    root_ = SetUpStageRoot();
+    root_->SetDeviceRegistry(&registry_);
+    if (manager_ == nullptr || root_->Start(false) != 0) return;
+    CStageRender& render = root_->Render();
+    if (!render.LoadMapData() || render.Built() != 1) return;
+    render.SetCamera(&camera_);
+    render.SetViewQuery(&view_);
+    ready_ = true;
+  }
+  ~StageFrameData() {
+    if (root_ != nullptr) {
+      CStageRender& render = root_->Render();
+      render.SetCamera(nullptr);
+      render.SetViewQuery(nullptr);
+    }
+    DestroyStageRoot();
+    // The stage's release leaves some layers' device objects (the line layer's declaration)
+    // to their destructors: the root is replaced by a fresh one while this device lives.
+    SetUpStageRoot();
+    DestroyStageRoot();
+    ResetRenderOptionsForTest();
+    if (manager_) manager_->Release();
+    CDataFileLoader::Destroy();
+    SetHostFolder("");
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+  StageFrameData(const StageFrameData&) = delete;
+  StageFrameData& operator=(const StageFrameData&) = delete;
+
+  bool Ready() const { return ready_; }
+  obgl::CDX9GraphicsDevice* Device() const { return host_.Device(); }
+
+  // The camera at the controller's distance of the zoom level, `step` units along x.
+  void PlaceCamera(std::int32_t level, float step) {
+    view_.controller.SetDistance(view_.controller.GetZoomLevelDistance(level));
+    const float distance = float(view_.controller.GetDistance());
+    const Vector4 target{kTarget.x + step, kTarget.y, kTarget.z, 1.0f};
+    const Vector4 eye{target.x, target.y + distance * 0.8f, target.z - distance * 0.6f, 1.0f};
+    camera_.Setup(eye, target, kUp, 0.0f, 0.8f, 1.0f, 8000.0f, 16.0f / 9.0f, 0.0f);
+  }
+
+  // Update and every pass of the renderer inside one device frame.
+  void Frame() {
+    obgl::CDX9GraphicsDevice* device = Device();
+    CStageRender& render = root_->Render();
+    device->BeginFrame(kFrameClear, 0xFF000000u, 1.0f, 0);
+    render.Update();
+    render.DrawReflection();
+    render.DrawTerrain();
+    render.DrawInstances();
+    render.DrawModels(0);
+    render.Draw();
+    device->EndFrame();
+  }
+
+ private:
+  fixtures::RecordingDeviceHost host_;
+  std::filesystem::path folder_;
+  obgl::CShaderStateManager* manager_ = nullptr;
+  CDeviceObjectRegistry registry_;
+  CStageRoot* root_ = nullptr;
+  obgl::CCamera camera_;
+  ViewQuery view_;
+  bool ready_ = false;
+};
+
+void BM_MapFrameClearOnly(benchmark::State& state) {
+  StageFrameData data;
+  if (!data.Ready()) {
+    state.SkipWithError("no map stage");
+    return;
+  }
+  obgl::CDX9GraphicsDevice* device = data.Device();
+  for (auto _ : state) {
+    device->BeginFrame(kFrameClear, 0xFF000000u, 1.0f, 0);
+    device->EndFrame();
+  }
+}
+BENCHMARK(BM_MapFrameClearOnly)->Unit(benchmark::kMicrosecond);
+
+void BM_MapFrameCameraAtRest(benchmark::State& state) {
+  StageFrameData data;
+  if (!data.Ready()) {
+    state.SkipWithError("no map stage");
+    return;
+  }
+  data.PlaceCamera(3, 0.0f);
+  data.Frame();
+  for (auto _ : state) data.Frame();
+}
+BENCHMARK(BM_MapFrameCameraAtRest)->Unit(benchmark::kMicrosecond);
+
+// The camera pans one unit a frame, back and forth over 64 units.
+void BM_MapFrameCameraMoving(benchmark::State& state) {
+  StageFrameData data;
+  if (!data.Ready()) {
+    state.SkipWithError("no map stage");
+    return;
+  }
+  const std::int32_t level = std::int32_t(state.range(0));
+  std::int32_t frame = 0;
+  for (auto _ : state) {
+    const std::int32_t phase = frame++ % 128;
+    data.PlaceCamera(level, float(phase < 64 ? phase : 128 - phase));
+    data.Frame();
+  }
+}
+BENCHMARK(BM_MapFrameCameraMoving)->Arg(1)->Arg(3)->Arg(4)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
