@@ -1,7 +1,6 @@
 // The renderer's build, its terrain arena and its release: what turns a constructed
 // CStageRender into the drawable strategy-map stage and takes it apart again.
 #include <algorithm>
-#include <memory>
 #include <new>
 #include <string>
 
@@ -73,15 +72,13 @@ constexpr std::size_t BuildArenaTotal() {
 static_assert(BuildArenaTotal() == CStageRender::kTerrainArenaBytes);
 static_assert(sizeof(TerrainCell) == 18 && sizeof(TerrainVertex) == 8);
 
-// The program-wide block, taken on first use and kept for the process: every renderer carves
-// the same addresses.
+// The program-wide block, in static storage (zeroed, outside the game heap, whose budget it
+// would exceed), so that every renderer carves the same addresses. Words, for the alignment
+// every array needs.
 std::byte* TerrainArenaBlock() {
-  // Words, for the alignment every array needs; zeroed once, like a static block, so that a
-  // map whose terrain file failed still reads a flat terrain.
   static_assert(CStageRender::kTerrainArenaBytes % sizeof(std::uint64_t) == 0);
-  static const std::unique_ptr<std::uint64_t[]> block(
-      new std::uint64_t[CStageRender::kTerrainArenaBytes / sizeof(std::uint64_t)]());
-  return reinterpret_cast<std::byte*>(block.get());
+  static std::uint64_t block[CStageRender::kTerrainArenaBytes / sizeof(std::uint64_t)];
+  return reinterpret_cast<std::byte*>(block);
 }
 
 }  // namespace
