@@ -608,14 +608,15 @@ class CStageRender : public IStageDeviceResource {
   void RebuildAllBlocks();
   // RebuildMainBlock over the blocks under an object's world rectangle.
   void RebuildBlocksUnder(const Rect2& world);
-  // The cell bits are marked afresh, the models near the
-  // camera re-selected and the region under the look-at point stored. Nothing before the
-  // map's vertex records exist.
+  // The cell bits are marked afresh, the models near the camera re-selected and the region
+  // under the look-at point stored. Nothing before the map's vertex records exist.
   void RefreshVisibility(const obgl::CCamera& camera);
   // Strategy map only: the cells of the drawn blocks near the eye that the camera sees.
   void MarkVisibleCells();
   // Every cell bit of the current map cleared, visibleBounds (width, height, 0, 0).
   void ClearVisibleCells();
+  // The object fade, every base and facility model out of the frame, then (below zoom level 4)
+  // the ones near the look-at point collected nearest first; the refresh request is cleared.
   void UpdateObjectLod(const obgl::CCamera& camera);
   // The camera the level-of-detail pass reads (null: the stage root's).
   void SetCamera(const obgl::CCamera* camera) { camera_ = camera; }
@@ -638,7 +639,9 @@ class CStageRender : public IStageDeviceResource {
   bool Winter() const { return winter_; }
   // The cells marked visible: left, top inclusive, right, bottom exclusive (empty: (W, H, 0, 0)).
   const StageCellRect& VisibleBounds() const { return visibleBounds_; }
-  std::span<const std::uint32_t> VisibleCellWords() const { return cellMarks_; }
+  std::span<const std::uint32_t> VisibleCellWords() const {
+    return {&cellMarks_[0], kStageVisibleCellWords};
+  }
   std::int32_t LookAtRegion() const { return lookAtRegion_; }
   // The stage's object visibility 0..1 and the object fade the model shaders take from it.
   void SetObjectVisibility(float value) { objectVisibility_ = value; }
@@ -962,7 +965,9 @@ class CStageRender : public IStageDeviceResource {
                   bool removeDetail);
   void AddNearDetail(std::int32_t terrain, std::uint32_t column, std::uint32_t row, bool far);
   void RemoveNearDetail(std::int32_t terrain, std::uint32_t column, std::uint32_t row);
-  void MarkCellGroup(std::int32_t x0, std::int32_t z0, std::int32_t size);
+  // Sets the bits of the cells in [x0, x0 + width) x [z0, z0 + depth) inside the map and
+  // widens visibleBounds over them.
+  void MarkCellGroup(std::int32_t x0, std::int32_t z0, std::int32_t width, std::int32_t depth);
   // Whether a block of the main terrain has a detailed mesh (its mesh-data entry is not 0).
   bool BlockHasMeshData(std::uint32_t column, std::uint32_t row) const;
 

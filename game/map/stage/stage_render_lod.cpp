@@ -442,17 +442,18 @@ void CStageRender::RefreshVisibility(const obgl::CCamera& camera) {
 void CStageRender::ClearVisibleCells() {
   const std::size_t words =
       std::min((std::size_t(current_.cellsX) * current_.cellsZ + 31) / 32, kStageVisibleCellWords);
-  std::fill_n(cellMarks_.begin(), words, 0u);
+  std::fill_n(&cellMarks_[0], words, 0u);
   visibleBounds_ = {std::int32_t(current_.cellsX), std::int32_t(current_.cellsZ), 0, 0};
 }
 
-void CStageRender::MarkCellGroup(std::int32_t x0, std::int32_t z0, std::int32_t size) {
+void CStageRender::MarkCellGroup(std::int32_t x0, std::int32_t z0, std::int32_t width,
+                                 std::int32_t depth) {
   const std::int32_t cellsX = std::int32_t(current_.cellsX);
   const std::int32_t cellsZ = std::int32_t(current_.cellsZ);
   const std::int32_t left = std::max(x0, 0);
   const std::int32_t top = std::max(z0, 0);
-  const std::int32_t right = std::min(x0 + size, cellsX);
-  const std::int32_t bottom = std::min(z0 + size, cellsZ);
+  const std::int32_t right = std::min(x0 + width, cellsX);
+  const std::int32_t bottom = std::min(z0 + depth, cellsZ);
   if (left >= right || top >= bottom) return;
   for (std::int32_t x = left; x < right; ++x) {
     // Bits top..bottom - 1 of column x, word by word.
@@ -498,14 +499,15 @@ void CStageRender::MarkVisibleCells() {
       const std::int32_t x0 = std::int32_t(column) * blockX;
       const std::int32_t z0 = std::int32_t(row) * blockZ;
       if (BoxInsideClip(LodBlockBox(field, column, row), viewProjection)) {
-        for (std::int32_t x = x0; x < x0 + blockX; x += blockZ) MarkCellGroup(x, z0, blockZ);
+        MarkCellGroup(x0, z0, blockX, blockZ);
         continue;
       }
       for (std::int32_t x = x0; x < x0 + blockX; x += kLodCellGroup)
         for (std::int32_t z = z0; z < z0 + blockZ; z += kLodCellGroup) {
           const Vec3 point{field.GetOriginX() + float(x + 1) * cellX, VertexHeight(x + 1, z + 1),
                            field.GetOriginZ() + float(z + 1) * cellZ};
-          if (PointInsideClip(point, viewProjection)) MarkCellGroup(x, z, kLodCellGroup);
+          if (PointInsideClip(point, viewProjection))
+            MarkCellGroup(x, z, kLodCellGroup, kLodCellGroup);
         }
     }
 }

@@ -201,7 +201,7 @@ class LodOracle {
     return sides_[terrain].states[column + row * sides_[terrain].columns];
   }
   bool Far(std::uint32_t column, std::uint32_t row) const {
-    return far_[column + row * kMainColumns];
+    return far_[column + row * sides_[0].columns];
   }
 
  private:
@@ -271,7 +271,7 @@ class LodOracle {
         const float z = Field(t).GetOriginZ() + r * kBlockWorld + kBlockWorld / 2;
         const float w = std::sqrt((in_.eye.x - x) * (in_.eye.x - x) + in_.eye.y * in_.eye.y +
                                   (in_.eye.z - z) * (in_.eye.z - z));
-        if (t == 0) far_[c + r * kMainColumns] = w > 2000.0f;
+        if (t == 0) far_[c + r * s.columns] = w > 2000.0f;
         int level = 7;
         for (int i = 5; i >= 0; --i)
           if (limits[std::size_t(i)] > w) level = i;
@@ -322,7 +322,9 @@ class LodOracle {
 
   CStageRender& stage_;
   std::span<const std::uint16_t> meshData_;
-  Side sides_[2] = {{kMainColumns, kMainRows, {}, {}}, {kSecondColumns, kSecondRows, {}, {}}};
+  // The main terrain's grid is the current map's: 48 x 24 blocks, 8 x 8 on the field battle.
+  Side sides_[2] = {{stage_.MainTerrain().GetBlocksX(), stage_.MainTerrain().GetBlocksZ(), {}, {}},
+                    {kSecondColumns, kSecondRows, {}, {}}};
   std::array<bool, kMainColumns * kMainRows> far_{};
   OracleInputs in_;
   int resA_;
@@ -471,6 +473,36 @@ TEST_F(StageRenderLodTest, ScriptedCamerasMatchTheOracleBlockByBlockAndCallByCal
                                  StageLodMember::kSheet, StageLodMember::kNearDetail})
     EXPECT_GT(memberEvents[std::size_t(m)], 0);
   for (const int n : levelAdds) EXPECT_GT(n, 0);
+}
+
+TEST_F(StageRenderLodTest, FieldBattleCamerasMatchTheOracle) {
+  Stage().SelectMap(1);
+  LodOracle oracle(Stage(), meshData_);
+  const float distances[] = {10.0f, 30.0f, 90.0f, 128.0f, 400.0f};
+  std::array<int, 8> levels{};
+  std::size_t events = 0;
+  for (int k = 0; k < 5; ++k) {
+    SCOPED_TRACE(k);
+    option_.Set(4 - k);
+    const Vector4 target{100.0f + 100.0f * float(k), 2.0f, 500.0f - 80.0f * float(k), 1.0f};
+    const obgl::CCamera camera =
+        MakeCamera(target, 60.0f + 400.0f * float(k), 0.3f + 0.2f * float(k), 1.1f * float(k));
+    Refresh(camera, distances[k]);
+    const std::vector<LodEvent> expected = oracle.Refresh(InputsFor(camera, 4 - k), target);
+    EXPECT_TRUE(recorder_.events == expected);
+    for (std::uint32_t i = 0; i < 64; ++i) {
+      ASSERT_EQ(States(0)[i], oracle.State(0, i % 8, i / 8)) << i;
+      ++levels[States(0)[i]];
+    }
+    events += expected.size();
+  }
+  EXPECT_GT(events, 100u);
+  EXPECT_GT(levels[0], 0);
+  EXPECT_GT(levels[4], 0);
+  EXPECT_GT(levels[7], 0);
+  EXPECT_EQ(levels[5], 0);
+  Stage().ClearAllMainBlocks();
+  Stage().SelectMap(0);
 }
 
 TEST_F(StageRenderLodTest, EachLevelGoesToItsMemberAndComesBackOut) {
