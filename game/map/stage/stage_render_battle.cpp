@@ -95,6 +95,8 @@ void CStageRender::ResetToMap() {
   groundFloorDrawn_ = true;
   groundLayerDrawn_ = true;
   layerE_->HidePatch(false);
+  // The battle ground's sky offset goes with it.
+  layerD_->SetHeightOffset(0.0f);
   CStageModelPasses::UpdateShadedFootprints(*facilityModels_, *terrainHeights_);
   CStageModelPasses::UpdateShadedFootprints(*castleModels_, *terrainHeights_);
   for (std::int32_t unitId : deferredTerrainEdits_) StampFootprintNow(unitId);
@@ -122,6 +124,7 @@ std::int32_t CStageRender::ReloadMapObjects() {
   roadWorksMarkers_->Clear();
   strongpointPieces_->Finish();
   roadWorksMarkers_->Finish();
+  ResetRoadState();
   return 1;
 }
 

@@ -232,6 +232,7 @@ TEST_F(StageBattleTest, ABattleAndTheReturnToTheMapRoundTrip) {
   EXPECT_EQ(Stage().DepthBias(), 0.0001f);
   EXPECT_TRUE(Stage().GroundFloorDrawn());
   EXPECT_TRUE(Stage().GroundLayerDrawn());
+  EXPECT_EQ(Stage().SkyLayer().HeightOffset(), 0.0f);
   EXPECT_EQ(Stage().CellsX(), fixtures::kSyntheticCellsX);
   EXPECT_TRUE(Stage().BattlePlacements().empty());
   // Back on the map a footprint is stamped at once.
@@ -250,6 +251,30 @@ TEST_F(StageBattleTest, TheLayoutFilterDecidesWhichBattleObjectsMakeTheCentre) {
   EXPECT_FLOAT_EQ(camera_.target.x, kept.x);
   EXPECT_FLOAT_EQ(camera_.target.z, kept.z);
   EXPECT_EQ(Stage().SkyLayer().HeightOffset(), 0.0f);
+}
+
+class ScriptedMapDataLoad final : public IStageMapDataLoad {
+ public:
+  explicit ScriptedMapDataLoad(bool answer) : answer_(answer) {}
+  bool LoadMapData() override {
+    ++runs;
+    return answer_;
+  }
+  int runs = 0;
+
+ private:
+  bool answer_;
+};
+
+TEST_F(StageBattleTest, ReloadingTheMapDataRunsTheLoadAndAnswersItsResult) {
+  EXPECT_FALSE(Stage().ReloadMapData());  // no load installed
+  for (bool answer : {true, false}) {
+    ScriptedMapDataLoad load(answer);
+    Stage().SetMapDataLoad(&load);
+    EXPECT_EQ(Stage().ReloadMapData(), answer);
+    EXPECT_EQ(load.runs, 1);
+  }
+  Stage().SetMapDataLoad(nullptr);
 }
 
 }  // namespace
