@@ -8,7 +8,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/model/model_data.h"
+#include "engine/model/model_object.h"
 #include "fixtures/map/synthetic_strategy_map.h"
+#include "fixtures/owinsys/malloc_allocator.h"
 #include "game/map/stage/stage_render.h"
 #include "game/map/stage/stage_shared_params.h"
 #include "game/map/view/map_camera.h"
@@ -358,6 +361,54 @@ TEST_F(StageRenderFrameTest, TheFrameRecordFollowsTheMapAndTheCamera) {
   PlaceCamera(2000.0f);
   Stage().Update();
   EXPECT_FALSE(frame.detail);
+}
+
+TEST_F(StageRenderFrameTest, ShadowCastersAreTheShownFacilitiesNearTheLookAtPointUpToEighty) {
+  fixtures::MallocAllocator heap;
+  obgl::CModelData* data = obgl::CModelData::CreateEmpty(&heap);
+  const float lo[3] = {-1.0f, 0.0f, -2.0f};
+  const float hi[3] = {1.0f, 3.0f, 2.0f};
+  data->SetBounds(lo, hi);
+  obgl::CModelObject model;
+  model.SetModel(data);
+  CStageFacilityModelPool& pool = Stage().FacilityModels();
+  // Slot k stands k / 10 units east of the look-at point; the tenth of each ten is hidden,
+  // and slots 0..9 of a second row lie beyond the radius.
+  constexpr std::int32_t kNear = 100;
+  constexpr std::int32_t kFar = 10;
+  const auto place = [&](std::int32_t slot, float x, float z, bool shown) {
+    CStageFacilityModel& facility = pool.Element(slot);
+    facility.SetAlive(true);
+    facility.SetVisible(shown);
+    facility.SetPartModel(&model, 0);
+    Matrix44 world;
+    MatrixTranslation(&world, Vector4{x, 0.0f, z, 1.0f});
+    facility.SetPartMatrix(world, 0);
+  };
+  for (std::int32_t k = 0; k < kFar; ++k) place(k, kTarget.x + 25.5f, kTarget.z, true);
+  for (std::int32_t k = kFar; k < kFar + kNear; ++k)
+    place(k, kTarget.x + float(k - kFar) / 10.0f, kTarget.z + 3.0f, k % 10 != 9);
+
+  std::vector<StageShadowCaster> casters;
+  std::uint32_t count = 0;
+  Stage().CollectShadowCasters(casters, count);
+  ASSERT_EQ(count, kStageShadowCasterLimit);
+  ASSERT_EQ(casters.size(), std::size_t(kStageShadowCasterLimit));
+  // The first near slots in order, the hidden ones left out.
+  EXPECT_EQ(casters[0].world, pool.Element(kFar).GetPartMatrix(0));
+  EXPECT_EQ(casters[9].world, pool.Element(kFar + 10).GetPartMatrix(0));
+  EXPECT_EQ(casters[0].boundsMin.z, -2.0f);
+  EXPECT_EQ(casters[0].boundsMax.y, 3.0f);
+  // A count already at the limit takes nothing more.
+  Stage().CollectShadowCasters(casters, count);
+  EXPECT_EQ(casters.size(), std::size_t(kStageShadowCasterLimit));
+
+  for (std::int32_t k = 0; k < kFar + kNear; ++k) {
+    pool.Element(k).SetPartModel(nullptr, 0);
+    pool.Element(k).SetAlive(false);
+  }
+  model.SetModel(nullptr);
+  data->Release();
 }
 
 }  // namespace
