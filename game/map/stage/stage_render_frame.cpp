@@ -199,7 +199,7 @@ void CStageRender::DrawTerrain() {
   terrainSheet2_->Draw(frameState_);
   terrainReduced_->Draw(frameState_);
   terrainReduced2_->Draw(frameState_);
-  layerE_->DrawFloor(frameState_);
+  if (groundFloorDrawn_) layerE_->DrawFloor(frameState_);
   terrainDetail_->DrawBaseLayer(frameState_);
   terrainDetail2_->DrawBaseLayer(frameState_);
   terrainDetail_->DrawOverlayLayers(frameState_);
@@ -226,7 +226,7 @@ void CStageRender::Draw() {
   device->SetDepthBias(0.0f, depthBias_);
   NearDetailLayer(0).Draw(frameState_);
   NearDetailLayer(1).Draw(frameState_);
-  layerE_->Draw(frameState_);
+  if (groundLayerDrawn_) layerE_->Draw(frameState_);
   device->SetDepthBiasMode(0);
   // The field-battle ground has no roads, lines, borders or far plane.
   if (mapMode_ == 1) return;

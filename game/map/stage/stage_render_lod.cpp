@@ -432,6 +432,9 @@ void CStageRender::RebuildBlocksUnder(const Rect2& world) {
 
 void CStageRender::RefreshVisibility(const obgl::CCamera& camera) {
   if (current_.vertices == nullptr) return;
+  // The camera handed over is the one the backdrop is filled for, now and after a restore.
+  SetCamera(&camera);
+  FillBackdrop();
   ClearVisibleCells();
   MarkVisibleCells();
   UpdateObjectLod(camera);
