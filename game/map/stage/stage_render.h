@@ -496,7 +496,7 @@ class CStageRender : public IStageDeviceResource {
   CFarMapPlane& FarViewPlane() { return *farViewPlane_; }
   // Its build collects the hilly blocks.
   CAmbientMapEffects& AmbientEffects() { return *ambientEffects_; }
-  CSceneryTable& SceneryTable() { return *sceneryTable_; }
+  CSceneryTable& SceneryTable();
   CSceneryImpostorBatch& SceneryImpostors() { return *sceneryImpostors_; }
   CBattleStageLayout& BattleGround() { return *battleGround_; }
   CMapUnitDisplay& UnitDisplay() { return *unitDisplay_; }
@@ -870,7 +870,9 @@ class CStageRender : public IStageDeviceResource {
   StageMember<CMapMarkerOwner> markerOwner_{observer_, "markerOwner"};
   StageMember<CMapMarkerBatch> markerLayer_{observer_, "markerLayer"};
   StageMember<CMapSceneryPool> scenery_{observer_, "scenery"};
-  StageMember<CSceneryTable> sceneryTable_{observer_, "sceneryTable"};
+  // Made on first use: its 120,000 entries come from the game heap only for a stage that
+  // places scenery.
+  StageMember<std::unique_ptr<CSceneryTable>> sceneryTable_{observer_, "sceneryTable"};
   StageMember<CSceneryImpostorBatch> sceneryImpostors_{observer_, "sceneryImpostors"};
   StageMember<CTownWalkers> walkers_{observer_, "walkers"};
   StageMember<CStrongpointPieces> strongpointPieces_{observer_, "strongpointPieces"};

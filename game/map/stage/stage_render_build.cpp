@@ -1,6 +1,7 @@
 // The renderer's build, its terrain arena and its release: what turns a constructed
 // CStageRender into the drawable strategy-map stage and takes it apart again.
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <string>
 
@@ -183,10 +184,15 @@ void CStageRender::ReleaseStageResources() {
 void CStageRender::ReleaseInstances() {
   unitDisplay_->Release();
   scenery_->Release();
-  sceneryTable_->Reset();
+  if (*sceneryTable_ != nullptr) (*sceneryTable_)->Reset();
   markerOwner_->Release();
   markerLayer_->Release();
   SetModelTable(nullptr);
+}
+
+CSceneryTable& CStageRender::SceneryTable() {
+  if (*sceneryTable_ == nullptr) *sceneryTable_ = std::make_unique<CSceneryTable>();
+  return **sceneryTable_;
 }
 
 // ---- build --------------------------------------------------------------------------------
@@ -291,7 +297,7 @@ void CStageRender::BuildInstanceMembers() {
     links.effects = &stageRoot_->Effects();
     links.random = &stageRoot_->RandomStream();
   }
-  sceneryTable_->Setup(links);
+  SceneryTable().Setup(links);
   BuildStep("nearEffectLayer.Build");
   walkers_->Build();
   BuildStep("objectEntryMap.Refresh");
