@@ -134,7 +134,7 @@ void CStageRender::Update() {
   FillFrameState();
   clouds_->Update(3.0f, MainTerrain());
   scenery_->Update();
-  sceneryTable_->UpdateEffects();
+  if (*sceneryTable_ != nullptr) (*sceneryTable_)->UpdateEffects();
   const bool frozen = StageUnitDisplayFreeze() != 0;
   if (!frozen) unitDisplay_->Update();
 
@@ -213,7 +213,7 @@ void CStageRender::DrawTerrain() {
 void CStageRender::DrawInstances() {
   BeginPass(frameState_);
   scenery_->Draw();
-  sceneryTable_->DrawInstances(frameState_);
+  if (*sceneryTable_ != nullptr) (*sceneryTable_)->DrawInstances(frameState_);
   grass_->Draw();
   walkers_->Draw();
 }
