@@ -82,6 +82,16 @@ std::byte* TerrainArenaBlock() {
   return reinterpret_cast<std::byte*>(block);
 }
 
+// A terrain's per-block mesh-data table: the material set's copy of its file (717 or 718), one
+// little-endian 16-bit value a block; blocks the file does not reach get 0.
+void FillBlockMeshData(std::vector<std::uint16_t>& table, std::span<const std::uint8_t> file,
+                       std::size_t blocks) {
+  table.assign(blocks, 0);
+  const std::size_t count = std::min(blocks, file.size() / 2);
+  for (std::size_t i = 0; i < count; ++i)
+    table[i] = std::uint16_t(file[2 * i] | file[2 * i + 1] << 8);
+}
+
 }  // namespace
 
 std::span<const std::uint8_t> CArchiveStageFileSource::Read(std::uint32_t fileId) {
@@ -168,7 +178,6 @@ void CStageRender::ReleaseStageResources() {
   lineLayer_->Release();
   roadLayer_->Release();
   nearDetail_->Destroy();
-  // The near-detail layers' pools, configured by the map data load.
   CWaterSurfaceLayer::ResetVertexPool(layerVertexPool_);
   CWaterSurfaceLayer::ResetIndexPool(layerIndexPool_);
   townGround_->Release();
@@ -222,8 +231,8 @@ bool CStageRender::BuildMainTerrain() {
   desc.vertices = current_.vertices;
   desc.cells = current_.cells;
   desc.waterMap = current_.coarse;
-  blockMeshData_[0].assign(
-      std::size_t(desc.cellsX / kBuildBlockCells) * (desc.cellsZ / kBuildBlockCells), 0);
+  FillBlockMeshData(blockMeshData_[0], materials_->Data717(),
+                    std::size_t(desc.cellsX / kBuildBlockCells) * (desc.cellsZ / kBuildBlockCells));
   desc.extra = blockMeshData_[0].data();
   desc.rectCount = std::uint32_t(std::size(kBuildMainRects));
   desc.rects = kBuildMainRects;
@@ -246,8 +255,8 @@ bool CStageRender::BuildSecondTerrain() {
   desc.vertices = second.vertices;
   desc.cells = second.cells;
   desc.waterMap = second.coarse;
-  blockMeshData_[1].assign(
-      std::size_t(desc.cellsX / kBuildBlockCells) * (desc.cellsZ / kBuildBlockCells), 0);
+  FillBlockMeshData(blockMeshData_[1], materials_->Data718(),
+                    std::size_t(desc.cellsX / kBuildBlockCells) * (desc.cellsZ / kBuildBlockCells));
   desc.extra = blockMeshData_[1].data();
   desc.rectCount = std::uint32_t(std::size(kBuildSecondRects));
   desc.rects = kBuildSecondRects;

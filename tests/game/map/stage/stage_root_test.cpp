@@ -604,6 +604,10 @@ TEST_F(StageRootTest, TheMapDataLoadBuildsTheRendererOnTheDeviceAndShutdownRelea
   EXPECT_EQ(render.Built(), 1);
   EXPECT_EQ(render.LayerResources().device, device_);
   EXPECT_EQ(render.MainTerrain().GetBlocksX(), 48u);
+  // The terrains' per-block mesh data are the material set's files 717 and 718.
+  ASSERT_NE(render.MainTerrain().GetExtra(), nullptr);
+  EXPECT_EQ(render.MainTerrain().GetExtra()[5], 717 * 16 + 5);
+  EXPECT_EQ(render.SecondTerrain().GetExtra()[5], 718 * 16 + 5);
   ASSERT_NE(render.RoadLayer().GetPolyline(0), nullptr);
   EXPECT_TRUE(render.Snow().IsLoaded());
   EXPECT_TRUE(root.Notes().empty());
