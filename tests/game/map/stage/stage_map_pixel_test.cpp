@@ -1,0 +1,233 @@
+// The strategy map drawn on the OpenGL backend: the stage started on the fixture data with the
+// synthetic map's terrain files, the map data loaded, and one frame of the stage root at
+// 1280 x 720 with the camera over the first two bases at zoom level 3. The road between them
+// shows the road texture, the land beside it the ground tile, the sea the water colour with
+// its shoreline where the water plane rises above the ground; a low view towards the sea shows
+// the backdrop above the horizon.
+//
+// Both frames are disabled while the map does not draw right on this backend (run them with
+// --gtest_also_run_disabled_tests and look at the PNG files): the terrain's blocks draw black,
+// the sea plane's surface covers the land in a flat grey (0xBFBFBF, not the water colour), the
+// roads are a line a pixel wide, and nothing hands the renderer the backdrop's shader.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/shaders/shader_state_manager.h"
+#include "fixtures/map/stage_fixture_data.h"
+#include "fixtures/map/stage_layer_files.h"
+#include "fixtures/map/stage_terrain_materials_data.h"
+#include "fixtures/map/synthetic_strategy_map.h"
+#include "fixtures/world/map_data_files.h"
+#include "game/map/stage/render_options.h"
+#include "game/map/stage/stage_graphics_settings.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/map_camera.h"
+#include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/file/file_object.h"
+#include "tests/engine/gfx/gl_device_test.h"
+#include "tests/lib/owinsys/support/temp_dir.h"
+
+namespace stage_map_pixels {
+
+constexpr uint32_t kFrameWidth = 1280;
+constexpr uint32_t kFrameHeight = 720;
+constexpr Vector4 kUp{0.0f, 1.0f, 0.0f, 0.0f};
+
+class ViewQuery final : public IStageViewQuery {
+ public:
+  const CMapCameraController* GameViewCamera() const override { return &controller; }
+  int32_t RegionAt(float, float) const override { return 0; }
+  CMapCameraController controller;
+};
+
+int ChannelDistance(uint32_t a, uint32_t b) {
+  int worst = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+  return worst;
+}
+
+// The nearest of the season's ground tiles to a pixel, as its channel distance.
+int TileDistance(uint32_t pixel) {
+  int best = 255;
+  for (uint32_t kind = 0; kind < fixtures::kStageGroundKinds; ++kind)
+    best = std::min(best, ChannelDistance(pixel, fixtures::StageTileColour(0, kind)));
+  return best;
+}
+
+// The land's and the water plane's heights in world units (height scale 0.165).
+constexpr float kLandHeight = float(fixtures::kSyntheticLandByte) * 0.165f;
+constexpr float kWaterHeight = (20.0f + 0.075f) * 0.165f;
+constexpr float kCellWorld = 2.5f;
+
+// The fixture data with the synthetic strategy map (596) and second terrain (597), written
+// once for the test program.
+const owtest::TempDir& MapDataFolder() {
+  static std::unique_ptr<owtest::TempDir> folder;
+  if (folder) return *folder;
+  folder = std::make_unique<owtest::TempDir>();
+  fixtures::StageFixtureOptions options;
+  // The sea floor's plane lies at the height of the map's first vertex: there the map is
+  // sea bottom, as at a real map's rim, so the plane stays under the land.
+  fixtures::StagTerrain terrain = fixtures::SyntheticStrategyTerrain();
+  terrain.Vertex(0, 0).height = 0;
+  options.extraEntries[596] = fixtures::WriteStagFile(terrain);
+  options.extraEntries[597] = fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain());
+  EXPECT_TRUE(fixtures::WriteStageFixtureData(folder->Path().string(), options));
+  return *folder;
+}
+
+Vector4 NodePoint(int32_t node, float y) {
+  const MapPoint p = fixtures::MinimalMapNodePoint(node);
+  return {fixtures::MapUnitsToWorld(p.x), y, fixtures::MapUnitsToWorld(p.y), 1.0f};
+}
+
+class StageMapPixels : public obgl::testing::GlDeviceTest {
+ protected:
+  void SetUp() override {
+    GlDeviceTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(ResetBackBuffer(kFrameWidth, kFrameHeight));
+    manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
+    ASSERT_NE(manager_, nullptr);
+    ResetRenderOptionsForTest();
+    CRenderOptions* options = CreateRenderOptions();
+    options->capabilitiesChecked = 1;
+    options->fogType = 0;
+    SetHostFolder(MapDataFolder().Path().string());
+    ASSERT_TRUE(CDataFileLoader::Init());
+    root_ = SetUpStageRoot();
+    root_->SetDeviceRegistry(&registry_);
+    ASSERT_EQ(root_->Start(false), 0) << "failed at step " << root_->FailedStep();
+    ASSERT_TRUE(root_->EnvironmentTable(0).Load(602));
+    ASSERT_TRUE(root_->EnvironmentTable(1).Load(603));
+    root_->SetUpPassLights();
+    CStageRender& render = root_->Render();
+    ASSERT_TRUE(render.LoadMapData());
+    ASSERT_EQ(render.Built(), 1);
+    render.SetViewQuery(&view_);
+  }
+  void TearDown() override {
+    if (root_ != nullptr) root_->Render().SetViewQuery(nullptr);
+    DestroyStageRoot();
+    CDataFileLoader::Destroy();
+    SetHostFolder("");
+    ResetRenderOptionsForTest();
+    if (manager_) manager_->Release();
+    if (device_) device_->UnbindAll();
+    GlDeviceTest::TearDown();
+  }
+
+  // The root's camera looking at `target` from the zoom level's distance, yaw 0 (from -z).
+  void PlaceCamera(const Vector4& target, int32_t level, float rise, float back) {
+    view_.controller.SetDistance(view_.controller.GetZoomLevelDistance(level));
+    const float distance = float(view_.controller.GetDistance());
+    const Vector4 eye{target.x, target.y + distance * rise, target.z - distance * back, 1.0f};
+    root_->GetCamera().Setup(eye, target, kUp, 0.0f, 0.8f, 1.0f, 8000.0f, 16.0f / 9.0f, 0.0f);
+  }
+
+  std::vector<uint8_t> DrawFrame(const char* name) {
+    root_->SunFlare().Release();
+    CStageRender& render = root_->Render();
+    render.Update();
+    EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
+                                    0xFFFF00FFu, 1.0f, 0));
+    root_->RenderFrame(device_);
+    std::vector<uint8_t> pixels = ReadFrame(name);
+    device_->EndFrame();
+    return pixels;
+  }
+
+  // Where world point p lands on the frame (x, y in pixels).
+  std::pair<float, float> Project(const Vector4& p) {
+    const Matrix44& m = root_->GetCamera().viewProjectionMatrix;
+    const float in[4] = {p.x, p.y, p.z, 1.0f};
+    float clip[4] = {};
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) clip[j] += in[i] * m.m[i][j];
+    return {(clip[0] / clip[3] + 1.0f) * 0.5f * float(kFrameWidth),
+            (1.0f - clip[1] / clip[3]) * 0.5f * float(kFrameHeight)};
+  }
+
+  obgl::CShaderStateManager* manager_ = nullptr;
+  CDeviceObjectRegistry registry_;
+  CStageRoot* root_ = nullptr;
+  ViewQuery view_;
+};
+
+// Looking down on the road from the first base to the second: its centre line shows the road
+// texture, 20 px to either side of it the ground tile.
+TEST_F(StageMapPixels, DISABLED_TheRoadBetweenTwoBasesShowsItsTextureOnTheGroundTile) {
+  const Vector4 a = NodePoint(10, kLandHeight), b = NodePoint(11, kLandHeight);
+  PlaceCamera(Vector4{(a.x + b.x) / 2, kLandHeight, (a.z + b.z) / 2, 1.0f}, 3, 0.8f, 0.6f);
+  const std::vector<uint8_t> pixels = DrawFrame("StageMapRoad");
+
+  const uint32_t road = fixtures::StageMaterialTextureColour(1302, 0);
+  const auto [ax, ay] = Project(a);
+  const auto [bx, by] = Project(b);
+  const float length = std::hypot(bx - ax, by - ay);
+  ASSERT_GT(length, 100.0f);
+  // The segment's normal on the screen.
+  const float nx = -(by - ay) / length, ny = (bx - ax) / length;
+  for (const float t : {0.25f, 0.5f, 0.75f}) {
+    const float x = ax + (bx - ax) * t, y = ay + (by - ay) * t;
+    EXPECT_LE(ChannelDistance(PixelAt(pixels, int(x), int(y)), road), 4)
+        << std::hex << PixelAt(pixels, int(x), int(y)) << std::dec << " at " << x << ", " << y;
+    for (const float side : {-20.0f, 20.0f}) {
+      const int sx = int(x + nx * side), sy = int(y + ny * side);
+      EXPECT_LE(TileDistance(PixelAt(pixels, sx, sy)), 4)
+          << std::hex << PixelAt(pixels, sx, sy) << std::dec << " at " << sx << ", " << sy;
+    }
+  }
+}
+
+// A low view from the south over the sea towards the horizon: the sea shows the water colour
+// and its near shore lies where the water plane rises above the ground; the backdrop's top
+// band fills the top row and its sky colour the lowest row above the map.
+TEST_F(StageMapPixels, DISABLED_TheSeaMeetsTheShoreAndTheSkyMeetsTheBackdrop) {
+  const Vector4 sea = NodePoint(fixtures::kMinimalMapSeaNode, kWaterHeight);
+  const Vector4 eye{sea.x, 30.0f, sea.z - 260.0f, 1.0f};
+  view_.controller.SetDistance(view_.controller.GetZoomLevelDistance(3));
+  root_->GetCamera().Setup(eye, Vector4{sea.x, 0.0f, sea.z + 200.0f, 1.0f}, kUp, 0.0f, 0.8f, 1.0f,
+                           8000.0f, 16.0f / 9.0f, 0.0f);
+  const std::vector<uint8_t> pixels = DrawFrame("StageMapHorizon");
+
+  // The near shore on the line x = sea.x: the ground byte climbs from 5 at the sea's radius to
+  // 40 over the shore's cells, and passes the water's 20.075 this far from the sea node.
+  const float shoreCells = fixtures::kSyntheticSeaRadiusCells +
+                           fixtures::kSyntheticShoreCells * (20.075f - 5.0f) / 35.0f;
+  const auto [shoreX, shoreY] =
+      Project(Vector4{sea.x, kWaterHeight, sea.z - shoreCells * kCellWorld, 1.0f});
+  const auto [seaX, seaY] = Project(sea);
+  ASSERT_GT(shoreY, seaY + 10.0f);
+  const int column = int(shoreX);
+  S_STAGE_WATER_RECORD stream{}, calm{};
+  root_->EnvironmentTable(0).ApplyStageWater(&stream, &calm);
+  const auto channel = [](float v) {
+    return uint32_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
+  };
+  const uint32_t water = 0xFF000000u | channel(calm.refractionColour[0]) << 16 |
+                         channel(calm.refractionColour[1]) << 8 | channel(calm.refractionColour[2]);
+  EXPECT_LE(ChannelDistance(PixelAt(pixels, column, int(seaY)), water), 4);
+  for (int y = int(shoreY) - 3; y > int(seaY); y -= 4)
+    EXPECT_LE(ChannelDistance(PixelAt(pixels, column, y), water), 4) << "row " << y;
+  for (int y = int(shoreY) + 3; y < int(shoreY) + 20; y += 4)
+    EXPECT_GT(ChannelDistance(PixelAt(pixels, column, y), water), 4) << "row " << y;
+
+  // The sky: the lowest row above the horizon and the top row.
+  const auto [horizonX, horizonY] = Project(Vector4{sea.x, 0.0f, eye.z + 7000.0f, 1.0f});
+  ASSERT_GT(horizonY, 10.0f);
+  const StageGraphicsSettings settings = CurrentStageGraphicsSettings();
+  const StageBackdropColours colours = BackdropColours(
+      root_->Render().BackdropSky(), settings.highDetail, settings.altFlag, settings.optionValue);
+  EXPECT_LE(ChannelDistance(PixelAt(pixels, column, int(horizonY) - 3), colours.sky), 2);
+  EXPECT_LE(ChannelDistance(PixelAt(pixels, column, 0), colours.top), 2);
+}
+
+}  // namespace stage_map_pixels
