@@ -25,8 +25,15 @@ class CMapAppStage final : public IAppStage {
       root->BeginPostEffect(obgl::CDX9GraphicsDevice::GetDevice());
   }
   void RenderPictureTarget() override {}
+  // As the game view draws it: into the post-effect chain's scene targets, then the chain
+  // onto the back buffer.
   void DrawStageFrame() override {
-    if (CStageRoot* root = GetStageRoot()) root->RenderFrame(obgl::CDX9GraphicsDevice::GetDevice());
+    CStageRoot* root = GetStageRoot();
+    if (root == nullptr) return;
+    obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+    root->BeginFrameTargets(device);
+    root->RenderFrame(device);
+    root->PostEffect().Resolve(nullptr);
   }
 };
 

@@ -158,8 +158,11 @@ class StartupProgram : public GameStart {
   }
   // The application made, on the manual clock, with the click script in front of its frames;
   // with `graphics` real it draws with OpenGL on EGL; with a start-up file it is started on it.
+  // The flow's menus are looked at, not the stage: the stage's post effects stay off, which
+  // spares the software renderer the chain's passes in each of the flow's many frames.
   void Start(plat::DriverKind graphics = plat::DriverKind::kNull,
              const std::string& startupFile = {}) {
+    CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kPostEffects, false);
     app_ = std::make_unique<hazu07app>();
     app_->SetDataFolder(DataFolder());
     app_->SetIdleSleep(false);

@@ -18,6 +18,7 @@
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/map_data_files.h"
 #include "game/app/hazu07app.h"
+#include "game/save/system_config.h"
 #include "lib/owinsys/app/config.h"
 #include "platform/fs/drives.h"
 #include "platform/registry/registry.h"
@@ -98,6 +99,9 @@ class WindowedStart : public ::testing::Test {
 
 TEST_F(WindowedStart, WindowShowsFramesSavesTheClearColourAndClosesWithZero) {
   ASSERT_TRUE(win::Initialize(plat::DriverKind::kReal));
+  // The clear colour is looked at: the stage's post effects, whose last pass covers the whole
+  // back buffer, stay off.
+  CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kPostEffects, false);
   hazu07app app;
   app.SetDataFolder(plat::fs::ToWindowsPath((root_ / "data").string()) + "\\");
   app.SetQuitAfterFrames(20);
