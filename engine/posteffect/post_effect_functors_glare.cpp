@@ -112,26 +112,60 @@ void CPostEffectWorkTextures::Release() {
   }
 }
 
-// ---- star -----------------------------------------------------------------------------------
+// ---- streaks --------------------------------------------------------------------------------
 
-bool CPostEffectFunctorRenderStarBase::Initialize(CPostEffect*, CPostEffectShader*,
-                                                  IPostEffectTextureCreator* textureCreator,
-                                                  CDX9GraphicsDevice*) {
+bool CPostEffectStreakFunctor::Initialize(CPostEffect*, CPostEffectShader*,
+                                          IPostEffectTextureCreator* textureCreator,
+                                          CDX9GraphicsDevice*) {
   return work_.Create(textureCreator, ListTexture(textureList_, source_), GetWorkTextureCount());
 }
+
+CDX9Texture* CPostEffectStreakFunctor::GetTarget(CPostEffectShader* shader) {
+  return RecordTarget(textureList_, *shader, technique_, pass_);
+}
+
+void CPostEffectStreakFunctor::SetBlendOverride(CPostEffectShader* shader, uint8_t alphaBlend,
+                                                uint32_t blendWord) {
+  shader->SetPassStateOverride(alphaBlend, blendWord);
+}
+
+bool CPostEffectStreakFunctor::StreakTextures(CPostEffectShader* shader, CDX9Texture** source,
+                                              CDX9Texture** target) {
+  *source = ListTexture(textureList_, source_);
+  *target = GetTarget(shader);
+  return *source != nullptr && *target != nullptr && work_[0] != nullptr && work_[1] != nullptr;
+}
+
+template <class PassTaps>
+bool CPostEffectStreakFunctor::RunLine(CPostEffectParamContainer* container,
+                                       CPostEffectShader* shader, CDX9Texture* source,
+                                       CDX9Texture* target, bool firstLine, float lastMerge,
+                                       float du, float dv, const PassTaps& taps) {
+  float e = ExponentStep();
+  CDX9Texture* input = source;
+  current_ = 0;
+  for (uint32_t p = 0; p < kStarPasses; ++p) {
+    CDX9Texture* passTarget = p < 2 ? work_[current_] : target;
+    const S_STAR_TAPS passTaps = taps(p, du, dv, e);
+    SetBlendOverride(shader, 1, kPostEffectAddBlend);
+    const bool clear = p < 2 || firstLine;
+    if (!shader->BeginPass(this, technique_, pass_, &passTarget, 1, clear)) return false;
+    const float merge = p == 2 ? lastMerge : 1.0f;
+    if (!RunStreakPass(*shader, container, passTaps, merge, source_, input)) return false;
+    input = passTarget;
+    du *= 8.0f;
+    dv *= 8.0f;
+    e *= 8.0f;
+    current_ ^= 1;
+  }
+  return true;
+}
+
+// ---- star -----------------------------------------------------------------------------------
 
 void CPostEffectFunctorRenderStarBase::SetParams(const float* block) {
   if (const auto lines = int32_t(block[0]); lines != 0) maxLines_ = lines_ = lines;
   source_ = uint32_t(int32_t(block[1]));
-}
-
-CDX9Texture* CPostEffectFunctorRenderStarBase::GetTarget(CPostEffectShader* shader) {
-  return RecordTarget(textureList_, *shader, technique_, pass_);
-}
-
-void CPostEffectFunctorRenderStarBase::SetBlendOverride(CPostEffectShader* shader,
-                                                        uint8_t alphaBlend, uint32_t blendWord) {
-  shader->SetPassStateOverride(alphaBlend, blendWord);
 }
 
 bool CPostEffectFunctorRenderStarBase::ReadParams(const CPostEffectParamContainer* container) {
@@ -164,59 +198,29 @@ S_STAR_TAPS CPostEffectFunctorRenderStarBase::Taps(uint32_t pass, float du, floa
 bool CPostEffectFunctorRenderStarBase::Execute(CPostEffectParamContainer* container,
                                                CDX9GraphicsDevice* device,
                                                CPostEffectShader* shader) {
-  if (!ReadParams(container)) return false;
-  CDX9Texture* source = ListTexture(textureList_, source_);
-  CDX9Texture* target = GetTarget(shader);
-  if (source == nullptr || target == nullptr || work_[0] == nullptr || work_[1] == nullptr)
-    return false;
+  CDX9Texture* source = nullptr;
+  CDX9Texture* target = nullptr;
+  if (!ReadParams(container) || !StreakTextures(shader, &source, &target)) return false;
   const float width = float(source->Record().width), height = float(source->Record().height);
   const float angleOffset = inclination_ * kDegrees;
   const int32_t n = lines_;
+  const auto taps = [this](uint32_t p, float du, float dv, float e) {
+    return Taps(p, du, dv, e, attenuation_);
+  };
   for (int32_t line = 0; line < n; ++line) {
     const float angle = float(line) * 6.2831855f / float(n) + angleOffset;
-    float du = std::sin(angle) * 0.3f / width * length_;
-    float dv = std::cos(angle) * 0.3f / height * length_;
-    float e = ExponentStep();
-    CDX9Texture* input = source;
-    current_ = 0;
-    for (uint32_t p = 0; p < kStarPasses; ++p) {
-      CDX9Texture* passTarget = p < 2 ? work_[current_] : target;
-      const S_STAR_TAPS taps = Taps(p, du, dv, e, attenuation_);
-      SetBlendOverride(shader, 1, kPostEffectAddBlend);
-      const bool clear = p < 2 || line == 0;
-      if (!shader->BeginPass(this, technique_, pass_, &passTarget, 1, clear)) return false;
-      const float merge = p == 2 ? 1.0f / float(n) : 1.0f;
-      if (!RunStreakPass(*shader, container, taps, merge, source_, input)) return false;
-      input = passTarget;
-      du *= 8.0f;
-      dv *= 8.0f;
-      e *= 8.0f;
-      current_ ^= 1;
-    }
+    const float du = std::sin(angle) * 0.3f / width * length_;
+    const float dv = std::cos(angle) * 0.3f / height * length_;
+    if (!RunLine(container, shader, source, target, line == 0, 1.0f / float(n), du, dv, taps))
+      return false;
   }
   return Finish(container, device, shader);
 }
 
 // ---- anamorphic streak ------------------------------------------------------------------------
 
-bool CPostEffectFunctorRenderAnamorphicStarBase::Initialize(
-    CPostEffect*, CPostEffectShader*, IPostEffectTextureCreator* textureCreator,
-    CDX9GraphicsDevice*) {
-  return work_.Create(textureCreator, ListTexture(textureList_, source_), GetWorkTextureCount());
-}
-
 void CPostEffectFunctorRenderAnamorphicStarBase::SetParams(const float* block) {
   source_ = uint32_t(int32_t(block[0]));
-}
-
-CDX9Texture* CPostEffectFunctorRenderAnamorphicStarBase::GetTarget(CPostEffectShader* shader) {
-  return RecordTarget(textureList_, *shader, technique_, pass_);
-}
-
-void CPostEffectFunctorRenderAnamorphicStarBase::SetBlendOverride(CPostEffectShader* shader,
-                                                                  uint8_t alphaBlend,
-                                                                  uint32_t blendWord) {
-  shader->SetPassStateOverride(alphaBlend, blendWord);
 }
 
 bool CPostEffectFunctorRenderAnamorphicStarBase::ReadParams(
@@ -247,31 +251,17 @@ S_STAR_TAPS CPostEffectFunctorRenderAnamorphicStarBase::Taps(float du, float e,
 bool CPostEffectFunctorRenderAnamorphicStarBase::Execute(CPostEffectParamContainer* container,
                                                          CDX9GraphicsDevice* device,
                                                          CPostEffectShader* shader) {
-  if (!ReadParams(container)) return false;
-  CDX9Texture* source = ListTexture(textureList_, source_);
-  CDX9Texture* target = GetTarget(shader);
-  if (source == nullptr || target == nullptr || work_[0] == nullptr || work_[1] == nullptr)
-    return false;
+  CDX9Texture* source = nullptr;
+  CDX9Texture* target = nullptr;
+  if (!ReadParams(container) || !StreakTextures(shader, &source, &target)) return false;
   const float d = 0.3f / float(source->Record().width) * length_;
-  for (int32_t line = 0; line < 2; ++line) {
-    float du = line == 0 ? d : -d;
-    float e = ExponentStep();
-    CDX9Texture* input = source;
-    current_ = 0;
-    for (uint32_t p = 0; p < kStarPasses; ++p) {
-      CDX9Texture* passTarget = p < 2 ? work_[current_] : target;
-      const S_STAR_TAPS taps = Taps(du, e, attenuation_);
-      SetBlendOverride(shader, 1, kPostEffectAddBlend);
-      const bool clear = p < 2 || line == 0;
-      if (!shader->BeginPass(this, technique_, pass_, &passTarget, 1, clear)) return false;
-      if (!RunStreakPass(*shader, container, taps, p == 2 ? 0.5f : 1.0f, source_, input))
-        return false;
-      input = passTarget;
-      du *= 8.0f;
-      e *= 8.0f;
-      current_ ^= 1;
-    }
-  }
+  const auto taps = [this](uint32_t, float du, float, float e) {
+    return Taps(du, e, attenuation_);
+  };
+  for (int32_t line = 0; line < 2; ++line)
+    if (!RunLine(container, shader, source, target, line == 0, 0.5f, line == 0 ? d : -d, 0.0f,
+                 taps))
+      return false;
   return Finish(container, device, shader);
 }
 

@@ -46,16 +46,13 @@ class CPostEffectWorkTextures {
   CDX9Texture* slots_[kSlots] = {};  // counted
 };
 
-class CPostEffectFunctorRenderStarBase : public CPostEffectFunctor {
+// What the star and the anamorphic streak share: the work textures made like the source, the
+// subclass hooks, and one line of three passes with the tap spacing growing eightfold a pass,
+// the first two into the work textures in turn, the last adding into the target.
+class CPostEffectStreakFunctor : public CPostEffectFunctor {
  public:
-  static constexpr int32_t kDefaultLines = 4;
-
   bool Initialize(CPostEffect* effect, CPostEffectShader* shader,
                   IPostEffectTextureCreator* textureCreator, CDX9GraphicsDevice* device) override;
-  // Block: the line count (0 keeps 4) and the source texture index.
-  void SetParams(const float* block) override;
-  bool Execute(CPostEffectParamContainer* container, CDX9GraphicsDevice* device,
-               CPostEffectShader* shader) override;
   virtual bool Finish(CPostEffectParamContainer*, CDX9GraphicsDevice*, CPostEffectShader*) {
     return true;
   }
@@ -64,49 +61,62 @@ class CPostEffectFunctorRenderStarBase : public CPostEffectFunctor {
   virtual uint32_t GetWorkTextureCount() const { return 2; }
   virtual void SetBlendOverride(CPostEffectShader* shader, uint8_t alphaBlend, uint32_t blendWord);
 
+  CDX9Texture* WorkTexture(uint32_t i) const { return work_[i]; }
+
+ protected:
+  // The source and the target, false when either or a work texture is missing.
+  bool StreakTextures(CPostEffectShader* shader, CDX9Texture** source, CDX9Texture** target);
+  // One line from `source` stepping (du, dv); `taps(pass, du, dv, e)` gives a pass's taps, the
+  // last pass merges with `lastMerge` and clears the target on the first line only.
+  template <class PassTaps>
+  bool RunLine(CPostEffectParamContainer* container, CPostEffectShader* shader, CDX9Texture* source,
+               CDX9Texture* target, bool firstLine, float lastMerge, float du, float dv,
+               const PassTaps& taps);
+
+  uint32_t source_ = 0;
+
+ private:
+  CPostEffectWorkTextures work_;
+  uint32_t current_ = 0;
+};
+
+class CPostEffectFunctorRenderStarBase : public CPostEffectStreakFunctor {
+ public:
+  static constexpr int32_t kDefaultLines = 4;
+
+  // Block: the line count (0 keeps 4) and the source texture index.
+  void SetParams(const float* block) override;
+  bool Execute(CPostEffectParamContainer* container, CDX9GraphicsDevice* device,
+               CPostEffectShader* shader) override;
+
   // The taps of pass p (0..2) of a line stepping (du, dv) with exponent step e.
   static S_STAR_TAPS Taps(uint32_t pass, float du, float dv, float e, float attenuation);
   int32_t LineCount() const { return lines_; }
-  CDX9Texture* WorkTexture(uint32_t i) const { return work_[i]; }
 
  private:
   bool ReadParams(const CPostEffectParamContainer* container);
 
-  CPostEffectWorkTextures work_;
   int32_t maxLines_ = kDefaultLines;
   int32_t lines_ = kDefaultLines;
   float length_ = 1.0f;
   float attenuation_ = 0.95f;
   float inclination_ = 25.0f;
-  uint32_t source_ = 0;
-  uint32_t current_ = 0;
 };
 
-class CPostEffectFunctorRenderAnamorphicStarBase : public CPostEffectFunctor {
+class CPostEffectFunctorRenderAnamorphicStarBase : public CPostEffectStreakFunctor {
  public:
-  bool Initialize(CPostEffect* effect, CPostEffectShader* shader,
-                  IPostEffectTextureCreator* textureCreator, CDX9GraphicsDevice* device) override;
   // Block: the source texture index.
   void SetParams(const float* block) override;
   bool Execute(CPostEffectParamContainer* container, CDX9GraphicsDevice* device,
                CPostEffectShader* shader) override;
-  virtual bool Finish(CPostEffectParamContainer*, CDX9GraphicsDevice*, CPostEffectShader*) {
-    return true;
-  }
-  virtual CDX9Texture* GetTarget(CPostEffectShader* shader);
-  virtual uint32_t GetWorkTextureCount() const { return 2; }
-  virtual void SetBlendOverride(CPostEffectShader* shader, uint8_t alphaBlend, uint32_t blendWord);
 
   static S_STAR_TAPS Taps(float du, float e, const float attenuation[4]);
 
  private:
   bool ReadParams(const CPostEffectParamContainer* container);
 
-  CPostEffectWorkTextures work_;
   float length_ = 1.0f;
   float attenuation_[4] = {0.95f, 0.95f, 0.95f, 1.0f};
-  uint32_t source_ = 0;
-  uint32_t current_ = 0;
 };
 
 class CPostEffectFunctorRenderLensFlare final : public CPostEffectFunctor {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/engine/gfx/recorder_device.h"
 #include "engine/core/system.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/posteffect/post_effect.h"
@@ -58,32 +59,6 @@ fixtures::PostEffectFileContent PyramidContent() {
   c.techniques[0].passes = {own, pass("", 1, 2), pass("", 2, 1), pass("", 1, 3)};
   return c;
 }
-
-// A heap for the engine objects.
-class Heap final : public IMemoryAllocator {
- public:
-  size_t GetLargestFreeSize() override { return SIZE_MAX; }
-  size_t GetUsedSizeByTag(uint16_t) override { return 0; }
-  size_t GetUsedSize() override { return 0; }
-  size_t GetTotalSize() override { return 0; }
-  void* Allocate(size_t size, const S_ALLOCATION_TAG&) override {
-    return std::malloc(size ? size : 1);
-  }
-  void* AllocateAligned(size_t size, size_t, const S_ALLOCATION_TAG& tag) override {
-    return Allocate(size, tag);
-  }
-  void* Reallocate(void*, size_t, const S_ALLOCATION_TAG&) override { return nullptr; }
-  void* ReallocateAligned(void*, size_t, size_t, const S_ALLOCATION_TAG&) override {
-    return nullptr;
-  }
-  void Free(void* p) override { std::free(p); }
-  int GetAllocatedBlockCount() override { return 0; }
-  size_t GetPeakUsedSize() override { return 0; }
-  void ResetPeakUsedSize() override {}
-  size_t GetBlockSize(const void*) override { return 0; }
-  bool IsThreadSafe() override { return true; }
-  S_ALLOCATION_TAG* GetBlockTag(void*) override { return nullptr; }
-};
 
 // The OpenGL device at 1280 x 720 with a post-effect system, a scene texture and one effect.
 class GlPostEffect {
@@ -141,7 +116,7 @@ class GlPostEffect {
   }
 
  private:
-  Heap heap_;
+  bench::HeapAllocator heap_;
   uint8_t* block_ = nullptr;
   CDX9System* system_ = nullptr;
   std::string error_;

@@ -5,65 +5,32 @@
 // cell-visibility bit set in the same run.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <system_error>
 #include <vector>
 
-#include "engine/shaders/shader_state_manager.h"
-#include "fixtures/gfx/device_host.h"
-#include "fixtures/map/stage_fixture_data.h"
-#include "fixtures/map/synthetic_strategy_map.h"
-#include "game/map/stage/render_options.h"
+#include "bench/game/map/stage_bench_data.h"
 #include "game/map/stage/stage_root.h"
-#include "game/map/view/map_camera.h"
-#include "lib/owinsys/app/device_objects.h"
-#include "lib/owinsys/archive/data_file_loader.h"
-#include "lib/owinsys/file/file_object.h"
 
 namespace bench_stage_lod {
 
 constexpr std::size_t kVisibilityBytes = 147'456;
 
-// A game view whose camera controller stands at the bench's zoom distance.
-class BenchGameView final : public IStageViewQuery {
- public:
-  const CMapCameraController* GameViewCamera() const override { return &controller; }
-  std::int32_t RegionAt(float, float) const override { return 0; }
-  CMapCameraController controller;
-};
-
 // A stage root started over the fixture data set with the synthetic map's terrain files, and
 // a renderer built from them whose blocks all have detailed meshes.
 class LodBenchData {
  public:
-  LodBenchData() {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("hz_stage_lod_bench_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    fixtures::StageFixtureOptions options;
-    options.extraEntries[596] = fixtures::SyntheticStrategyFile();
-    options.extraEntries[597] = fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain());
-    if (!host_.Device() || !fixtures::WriteStageFixtureData(folder_.string(), options)) return;
-    SetHostFolder(folder_.string());
-    if (!CDataFileLoader::Init()) return;
-    manager_ = obgl::CShaderStateManager::Create(host_.Device(), &host_.Heap());
-    CreateRenderOptions();
-    root_ = SetUpStageRoot();
-    root_->SetDeviceRegistry(&registry_);
-    if (manager_ == nullptr || root_->Start(false) != 0) return;
+  LodBenchData() : data_("stage_lod_bench", {.syntheticMap = true}) {
+    CStageRoot* root = data_.StartRoot();
+    if (root == nullptr) return;
     render_ = std::make_unique<CStageRender>();
-    render_->SetStageRoot(root_);
+    render_->SetStageRoot(root);
     render_->CreateStageResources();
-    if (!render_->LoadMapData() || render_->Built() != 1) return;
+    if (!LoadStageMapData(*render_)) return;
     CTerrainHeightField& main = render_->MainTerrain();
     std::uint16_t* meshData = main.GetExtra();
     if (meshData == nullptr) return;
@@ -72,18 +39,6 @@ class LodBenchData {
     render_->SetCamera(&camera_);
     ready_ = true;
   }
-  ~LodBenchData() {
-    render_.reset();
-    DestroyStageRoot();
-    ResetRenderOptionsForTest();
-    if (manager_) manager_->Release();
-    CDataFileLoader::Destroy();
-    SetHostFolder("");
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
-  }
-  LodBenchData(const LodBenchData&) = delete;
-  LodBenchData& operator=(const LodBenchData&) = delete;
 
   bool Ready() const { return ready_; }
   CStageRender& Render() { return *render_; }
@@ -102,14 +57,11 @@ class LodBenchData {
   }
 
  private:
-  fixtures::RecordingDeviceHost host_;
-  std::filesystem::path folder_;
-  obgl::CShaderStateManager* manager_ = nullptr;
-  CDeviceObjectRegistry registry_;
-  CStageRoot* root_ = nullptr;
-  std::unique_ptr<CStageRender> render_;
-  BenchGameView view_;
+  StageBenchData data_;
+  StageBenchView view_;
   obgl::CCamera camera_;
+  // Released before the data set's teardown.
+  std::unique_ptr<CStageRender> render_;
   bool ready_ = false;
 };
 

@@ -6,24 +6,11 @@
 // moving, of the 16.7 ms a frame has at 60 Hz.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <cstdint>
-#include <filesystem>
-#include <string>
-#include <system_error>
 
+#include "bench/game/map/stage_bench_data.h"
 #include "engine/gfx/graphics_device.h"
-#include "engine/shaders/shader_state_manager.h"
-#include "fixtures/gfx/device_host.h"
-#include "fixtures/map/stage_fixture_data.h"
-#include "fixtures/map/synthetic_strategy_map.h"
-#include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_root.h"
-#include "game/map/view/map_camera.h"
-#include "lib/owinsys/app/device_objects.h"
-#include "lib/owinsys/archive/data_file_loader.h"
-#include "lib/owinsys/file/file_object.h"
 
 namespace {
 
@@ -32,66 +19,31 @@ constexpr Vector4 kUp{0.0f, 1.0f, 0.0f, 0.0f};
 // Over the land of the synthetic map's nodes.
 constexpr Vector4 kTarget{1900.0f, 7.0f, 950.0f, 1.0f};
 
-class ViewQuery final : public IStageViewQuery {
- public:
-  const CMapCameraController* GameViewCamera() const override { return &controller; }
-  std::int32_t RegionAt(float, float) const override { return 0; }
-  CMapCameraController controller;
-};
-
 class StageFrameData {
  public:
-  StageFrameData() {
-    folder_ = std::filesystem::temp_directory_path() /
-              ("hz_bench_stage_frame_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    fixtures::StageFixtureOptions options;
-    options.extraEntries[596] = fixtures::SyntheticStrategyFile();
-    options.extraEntries[597] = fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain());
-    obgl::CDX9GraphicsDevice* device = host_.Device();
-    if (!device || !fixtures::WriteStageFixtureData(folder_.string(), options)) return;
-    obgl::S_DX9_GD_DISPLAY_SETTINGS settings;
-    settings.width = 1280;
-    settings.height = 720;
-    settings.minDepthWidth = 1280;
-    settings.minDepthHeight = 720;
-    if (!device->Reset(settings, true)) return;
-    SetHostFolder(folder_.string());
-    if (!CDataFileLoader::Init()) return;
-    manager_ = obgl::CShaderStateManager::Create(device, &host_.Heap());
-    CreateRenderOptions()->capabilitiesChecked = 1;
-    root_ = SetUpStageRoot();
-    root_->SetDeviceRegistry(&registry_);
-    if (manager_ == nullptr || root_->Start(false) != 0) return;
+  StageFrameData()
+      : data_("stage_render_frame_bench", {.syntheticMap = true, .width = 1280, .height = 720}) {
+    if (!data_.Ready()) return;
+    data_.Options().capabilitiesChecked = 1;
+    root_ = data_.StartRoot();
+    if (root_ == nullptr) return;
     CStageRender& render = root_->Render();
-    if (!render.LoadMapData() || render.Built() != 1) return;
+    if (!LoadStageMapData(render)) return;
     render.SetCamera(&camera_);
     render.SetViewQuery(&view_);
     ready_ = true;
   }
   ~StageFrameData() {
-    if (root_ != nullptr) {
-      CStageRender& render = root_->Render();
-      render.SetCamera(nullptr);
-      render.SetViewQuery(nullptr);
-    }
-    DestroyStageRoot();
-    // The stage's release leaves some layers' device objects (the line layer's declaration)
-    // to their destructors: the root is replaced by a fresh one while this device lives.
-    SetUpStageRoot();
-    DestroyStageRoot();
-    ResetRenderOptionsForTest();
-    if (manager_) manager_->Release();
-    CDataFileLoader::Destroy();
-    SetHostFolder("");
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
+    if (root_ == nullptr) return;
+    CStageRender& render = root_->Render();
+    render.SetCamera(nullptr);
+    render.SetViewQuery(nullptr);
   }
   StageFrameData(const StageFrameData&) = delete;
   StageFrameData& operator=(const StageFrameData&) = delete;
 
   bool Ready() const { return ready_; }
-  obgl::CDX9GraphicsDevice* Device() const { return host_.Device(); }
+  obgl::CDX9GraphicsDevice* Device() const { return data_.Device(); }
 
   // The camera at the controller's distance of the zoom level, `step` units along x.
   void PlaceCamera(std::int32_t level, float step) {
@@ -117,13 +69,10 @@ class StageFrameData {
   }
 
  private:
-  fixtures::RecordingDeviceHost host_;
-  std::filesystem::path folder_;
-  obgl::CShaderStateManager* manager_ = nullptr;
-  CDeviceObjectRegistry registry_;
+  StageBenchData data_;
   CStageRoot* root_ = nullptr;
   obgl::CCamera camera_;
-  ViewQuery view_;
+  StageBenchView view_;
   bool ready_ = false;
 };
 

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 
 #include "engine/effect/particle/expression_machine.h"
 #include "engine/effect/particle/force_field.h"
@@ -16,73 +13,7 @@
 #include "engine/effect/particle/transform_tracker.h"
 #include "fixtures/effect/particle_fixture_set.h"
 #include "fixtures/effect/particle_record_builder.h"
-#include "tests/engine/effect/allocation_counter.h"
-
-// Every allocation of the engine test program passes here (all forms of new, paired with
-// deletes that free what they made), so a test can tell whether a step allocates. Kept out of
-// line: inlined into callers, the compiler would pair them with the library's own.
-namespace {
-std::atomic<std::uint64_t> g_engine_test_allocations{0};
-
-void* CountedAllocation(std::size_t size, std::size_t alignment) {
-  g_engine_test_allocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t bytes = size != 0 ? size : 1;
-  if (alignment <= alignof(std::max_align_t)) return std::malloc(bytes);
-  return std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
-}
-void* CountedOrThrow(std::size_t size, std::size_t alignment) {
-  if (void* p = CountedAllocation(size, alignment)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-std::uint64_t EffectTestAllocationCount() {
-  return g_engine_test_allocations.load(std::memory_order_relaxed);
-}
-
-[[gnu::noinline]] void* operator new(std::size_t size) { return CountedOrThrow(size, 0); }
-[[gnu::noinline]] void* operator new[](std::size_t size) { return CountedOrThrow(size, 0); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return CountedAllocation(size, 0);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return CountedAllocation(size, 0);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t a) {
-  return CountedOrThrow(size, static_cast<std::size_t>(a));
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t a) {
-  return CountedOrThrow(size, static_cast<std::size_t>(a));
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t a,
-                                     const std::nothrow_t&) noexcept {
-  return CountedAllocation(size, static_cast<std::size_t>(a));
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t a,
-                                       const std::nothrow_t&) noexcept {
-  return CountedAllocation(size, static_cast<std::size_t>(a));
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t,
-                                         const std::nothrow_t&) noexcept {
-  std::free(p);
-}
+#include "tests/support/counting_operator_new.h"
 
 namespace obgl {
 namespace {
@@ -166,7 +97,7 @@ TEST(ParticleDynamicsSet, TenThousandStepsOfEveryKindAllocateNothing) {
   for (std::uint32_t at : run.set.fields)
     ResetFieldObject(run.context, run.At(at), run.references, &run.owner);
 
-  const std::uint64_t before = EffectTestAllocationCount();
+  const std::uint64_t before = TestAllocationCount();
   const float dt = 1.0f / 60.0f;
   void* particle = run.pool.Record(1);
   const ParticleElementView& view = run.pool.View();
@@ -199,7 +130,7 @@ TEST(ParticleDynamicsSet, TenThousandStepsOfEveryKindAllocateNothing) {
     run.pool.SetVector(1, ParticleAttrVelocity, 1, 0.5f, 0.25f, 0);
     run.pool.SetVector(1, ParticleAttrAngularVelocity, 0.1f, 0.2f, 0.3f, 0);
   }
-  EXPECT_EQ(EffectTestAllocationCount(), before);
+  EXPECT_EQ(TestAllocationCount(), before);
   const float* position = run.pool.Floats(1, ParticleAttrWorldPosition);
   EXPECT_TRUE(std::isfinite(position[0]) && std::isfinite(position[1]) &&
               std::isfinite(position[2]));

@@ -1,10 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <chrono>
 #include <cstddef>
-#include <cstdlib>
-#include <new>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -13,68 +10,7 @@
 #include "platform/audio/offline_backend.h"
 #include "sound/stream/str_player.h"
 #include "tests/sound/offline_sound_device.h"
-
-// Every allocation of the sound test program passes here (all forms of new, paired with
-// deletes that free what they made), so a test can tell whether streaming allocates. Kept out
-// of line: inlined into callers, the compiler would pair them with the library's own.
-namespace {
-std::atomic<std::uint64_t> g_stream_test_allocations{0};
-
-void* CountedAllocation(std::size_t size, std::size_t alignment) {
-  g_stream_test_allocations.fetch_add(1, std::memory_order_relaxed);
-  const std::size_t bytes = size != 0 ? size : 1;
-  if (alignment <= alignof(std::max_align_t)) return std::malloc(bytes);
-  return std::aligned_alloc(alignment, (bytes + alignment - 1) / alignment * alignment);
-}
-void* CountedOrThrow(std::size_t size, std::size_t alignment) {
-  if (void* p = CountedAllocation(size, alignment)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-[[gnu::noinline]] void* operator new(std::size_t size) { return CountedOrThrow(size, 0); }
-[[gnu::noinline]] void* operator new[](std::size_t size) { return CountedOrThrow(size, 0); }
-[[gnu::noinline]] void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
-  return CountedAllocation(size, 0);
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, const std::nothrow_t&) noexcept {
-  return CountedAllocation(size, 0);
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t a) {
-  return CountedOrThrow(size, static_cast<std::size_t>(a));
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t a) {
-  return CountedOrThrow(size, static_cast<std::size_t>(a));
-}
-[[gnu::noinline]] void* operator new(std::size_t size, std::align_val_t a,
-                                     const std::nothrow_t&) noexcept {
-  return CountedAllocation(size, static_cast<std::size_t>(a));
-}
-[[gnu::noinline]] void* operator new[](std::size_t size, std::align_val_t a,
-                                       const std::nothrow_t&) noexcept {
-  return CountedAllocation(size, static_cast<std::size_t>(a));
-}
-[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t) noexcept { std::free(p); }
-[[gnu::noinline]] void operator delete(void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::size_t, std::align_val_t) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete(void* p, std::align_val_t, const std::nothrow_t&) noexcept {
-  std::free(p);
-}
-[[gnu::noinline]] void operator delete[](void* p, std::align_val_t,
-                                         const std::nothrow_t&) noexcept {
-  std::free(p);
-}
+#include "tests/support/counting_operator_new.h"
 
 namespace obsl {
 namespace {
@@ -261,9 +197,9 @@ TEST_F(StrPlayerTest, StreamingAllocatesNothing) {
     ASSERT_EQ(player_.Post(command, true), 0);
     ASSERT_TRUE(WaitState(kStrStatePlaying | kStrStateLooping));
     RunPaced(10);  // the first buffers are in and the decode thread runs
-    const std::uint64_t before = g_stream_test_allocations.load();
+    const std::uint64_t before = TestAllocationCount();
     RunPaced(1'000);  // 10 s of playback, five loops of the file
-    const std::uint64_t allocations = g_stream_test_allocations.load() - before;
+    const std::uint64_t allocations = TestAllocationCount() - before;
     EXPECT_EQ(allocations, 0u);
     EXPECT_TRUE(player_.IsActive());
     SStrPlayerCommand stop;
