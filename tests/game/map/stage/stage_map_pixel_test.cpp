@@ -6,9 +6,9 @@
 // the backdrop above the horizon.
 //
 // Both frames are disabled while the map does not draw right on this backend (run them with
-// --gtest_also_run_disabled_tests and look at the PNG files): the terrain's blocks draw black,
-// the sea plane's surface covers the land in a flat grey (0xBFBFBF, not the water colour), the
-// roads are a line a pixel wide, and nothing hands the renderer the backdrop's shader.
+// --gtest_also_run_disabled_tests and look at the PNG files): the sea plane's surface covers the
+// near ground in a flat grey (0xBFBFBF, not the water colour), the roads are a line a pixel wide,
+// and nothing hands the renderer the backdrop's shader.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -53,11 +53,27 @@ int ChannelDistance(uint32_t a, uint32_t b) {
   return worst;
 }
 
-// The nearest of the season's ground tiles to a pixel, as its channel distance.
+// The full-detail cells draw from the ground set, the spring map's ground file 1227 (four
+// textures, each a left and a right colour that differ in blue only). A tile's rectangle is
+// narrower than a texel of the fixture's 16-texel textures, so a tile at the split samples a
+// blend of both halves: the distance of a pixel to the nearest texture's pair of colours,
+// any blue between the two counting as on it.
+constexpr uint32_t kSpringGroundFile = 1227;
+constexpr uint32_t kGroundFileTextures = 4;
 int TileDistance(uint32_t pixel) {
+  const auto channel = [](uint32_t c, int shift) { return int(c >> shift & 0xFF); };
   int best = 255;
-  for (uint32_t kind = 0; kind < fixtures::kStageGroundKinds; ++kind)
-    best = std::min(best, ChannelDistance(pixel, fixtures::StageTileColour(0, kind)));
+  for (uint32_t index = 0; index < kGroundFileTextures; ++index) {
+    const uint32_t left = fixtures::StageMaterialTextureColour(kSpringGroundFile, index, 0);
+    const uint32_t right = fixtures::StageMaterialTextureColour(kSpringGroundFile, index, 1);
+    const int blue = channel(pixel, 0);
+    const int low = std::min(channel(left, 0), channel(right, 0));
+    const int high = std::max(channel(left, 0), channel(right, 0));
+    const int distance = std::max({std::abs(channel(pixel, 16) - channel(left, 16)),
+                                   std::abs(channel(pixel, 8) - channel(left, 8)),
+                                   std::max({low - blue, blue - high, 0})});
+    best = std::min(best, distance);
+  }
   return best;
 }
 
