@@ -697,6 +697,10 @@ class CStageRender : public IStageDeviceResource {
   // geometry refreshed).
   void SetGroundLayerOff(std::int32_t flag);
   void SetGroundLayerOn(std::int32_t flag);
+  // Once a game's world is set up (new or loaded): the road meshes dropped, the static
+  // polylines and the world's roads assigned to the map regions and every mesh rebuilt.
+  // Until then the road layer has no regions and draws nothing.
+  void SetUpRoads();
   // Every road drawn again in full: the suppressed ranges of every road are cleared.
   void ResetRoadState();
   // The road's item position in the road table: the road, or the road count past it.

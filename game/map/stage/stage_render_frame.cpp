@@ -335,6 +335,12 @@ void CStageRender::SetGroundLayerOff(std::int32_t flag) { layerE_->HidePatch(fla
 
 void CStageRender::SetGroundLayerOn(std::int32_t flag) { layerE_->ShowPatch(flag != 0); }
 
+void CStageRender::SetUpRoads() {
+  roadLayer_->ReleaseMeshes();
+  roadLayer_->AssignRegions();
+  roadLayer_->RebuildAll();
+}
+
 void CStageRender::ResetRoadState() {
   const std::uint32_t roads = std::uint32_t(roadLayer_->Items().size());
   for (std::uint32_t road = 0; road < roads; ++road) roadLayer_->UnsuppressRoad(road);

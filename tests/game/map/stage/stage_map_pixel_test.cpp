@@ -7,8 +7,8 @@
 //
 // Both frames are disabled while the map does not draw right on this backend (run them with
 // --gtest_also_run_disabled_tests and look at the PNG files): the sea plane's surface covers the
-// near ground in a flat grey (0xBFBFBF, not the water colour), the roads are a line a pixel wide,
-// and nothing hands the renderer the backdrop's shader.
+// near ground in a flat grey (not the water colour) and nothing hands the renderer the
+// backdrop's shader.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -110,6 +110,13 @@ class StageMapPixels : public obgl::testing::GlDeviceTest {
     GlDeviceTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(ResetBackBuffer(kFrameWidth, kFrameHeight));
+    // The game's back buffer is sRGB, as the stage's textures that are read as sRGB expect:
+    // their colours reach the frame unchanged.
+    obgl::S_DX9_GD_DISPLAY_SETTINGS display;
+    display.width = display.minDepthWidth = kFrameWidth;
+    display.height = display.minDepthHeight = kFrameHeight;
+    display.colourSpace = 1;
+    ASSERT_TRUE(device_->Reset(display, true));
     manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
     ASSERT_NE(manager_, nullptr);
     ResetRenderOptionsForTest();
@@ -127,6 +134,8 @@ class StageMapPixels : public obgl::testing::GlDeviceTest {
     CStageRender& render = root_->Render();
     ASSERT_TRUE(render.LoadMapData());
     ASSERT_EQ(render.Built(), 1);
+    // As a game's start does once its world is set up: the roads get their regions.
+    render.SetUpRoads();
     render.SetViewQuery(&view_);
   }
   void TearDown() override {
@@ -185,20 +194,34 @@ TEST_F(StageMapPixels, DISABLED_TheRoadBetweenTwoBasesShowsItsTextureOnTheGround
   const std::vector<uint8_t> pixels = DrawFrame("StageMapRoad");
 
   const uint32_t road = fixtures::StageMaterialTextureColour(1302, 0);
+  // The road's path: its end nodes and the bends of its links between them.
+  const auto row =
+      std::find_if(fixtures::kPlayableRoadRows.begin(), fixtures::kPlayableRoadRows.end(),
+                   [](const fixtures::PlayableRoadRow& r) { return r.from == 10 && r.to == 11; });
+  ASSERT_NE(row, fixtures::kPlayableRoadRows.end());
+  std::vector<std::pair<float, float>> path;
+  for (const MapPoint& p :
+       fixtures::MinimalMapRoadPath(int32_t(row - fixtures::kPlayableRoadRows.begin())))
+    path.push_back(Project(Vector4{fixtures::MapUnitsToWorld(p.x), kLandHeight,
+                                   fixtures::MapUnitsToWorld(p.y), 1.0f}));
   const auto [ax, ay] = Project(a);
   const auto [bx, by] = Project(b);
-  const float length = std::hypot(bx - ax, by - ay);
-  ASSERT_GT(length, 100.0f);
-  // The segment's normal on the screen.
-  const float nx = -(by - ay) / length, ny = (bx - ax) / length;
-  for (const float t : {0.25f, 0.5f, 0.75f}) {
-    const float x = ax + (bx - ax) * t, y = ay + (by - ay) * t;
-    EXPECT_LE(ChannelDistance(PixelAt(pixels, int(x), int(y)), road), 4)
-        << std::hex << PixelAt(pixels, int(x), int(y)) << std::dec << " at " << x << ", " << y;
-    for (const float side : {-20.0f, 20.0f}) {
-      const int sx = int(x + nx * side), sy = int(y + ny * side);
-      EXPECT_LE(TileDistance(PixelAt(pixels, sx, sy)), 4)
-          << std::hex << PixelAt(pixels, sx, sy) << std::dec << " at " << sx << ", " << sy;
+  ASSERT_GT(std::hypot(bx - ax, by - ay), 100.0f);
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    const auto [px, py] = path[i];
+    const auto [qx, qy] = path[i + 1];
+    const float length = std::hypot(qx - px, qy - py);
+    // The segment's normal on the screen.
+    const float nx = -(qy - py) / length, ny = (qx - px) / length;
+    for (const float t : {0.25f, 0.5f, 0.75f}) {
+      const float x = px + (qx - px) * t, y = py + (qy - py) * t;
+      EXPECT_LE(ChannelDistance(PixelAt(pixels, int(x), int(y)), road), 4)
+          << std::hex << PixelAt(pixels, int(x), int(y)) << std::dec << " at " << x << ", " << y;
+      for (const float side : {-20.0f, 20.0f}) {
+        const int sx = int(x + nx * side), sy = int(y + ny * side);
+        EXPECT_LE(TileDistance(PixelAt(pixels, sx, sy)), 4)
+            << std::hex << PixelAt(pixels, sx, sy) << std::dec << " at " << sx << ", " << sy;
+      }
     }
   }
 }

@@ -244,6 +244,25 @@ TEST_F(StageBuildTest, TheRoadLayerFollowsTheWorldsRoadsBetweenTheirNodes) {
   }
 }
 
+// The map build leaves the roads without regions (nothing draws); a game's start assigns every
+// static polyline to one of the 8 regions.
+TEST_F(StageBuildTest, SettingUpTheRoadsAssignsEveryStaticPolylineToARegion) {
+  LoadTerrains();
+  render_->Build();
+  const CRoadLayer& roads = render_->RoadLayer();
+  EXPECT_TRUE(roads.Regions().empty());
+  render_->SetUpRoads();
+  ASSERT_EQ(roads.Regions().size(), kRoadRegionColumns * kRoadRegionRows);
+  std::vector<std::uint16_t> assigned;
+  for (const RoadRegion& region : roads.Regions())
+    assigned.insert(assigned.end(), region.polylines.begin(), region.polylines.end());
+  std::sort(assigned.begin(), assigned.end());
+  std::vector<std::uint16_t> expected(roads.DynamicStart());
+  for (std::size_t i = 0; i < expected.size(); ++i) expected[i] = std::uint16_t(i);
+  EXPECT_EQ(roads.DynamicStart(), fixtures::kPlayableRoadRows.size());
+  EXPECT_EQ(assigned, expected);
+}
+
 TEST_F(StageBuildTest, GrassIsDescribedByItsTable) {
   const MapGrassDescription d = CStageRender::GrassDescription();
   EXPECT_FLOAT_EQ(d.scale, 1.0f);
