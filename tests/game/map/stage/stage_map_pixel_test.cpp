@@ -5,10 +5,10 @@
 // its shoreline where the water plane rises above the ground; a low view towards the sea shows
 // the backdrop above the horizon.
 //
-// Both frames are disabled while the map does not draw right on this backend (run them with
-// --gtest_also_run_disabled_tests and look at the PNG files): the sea plane's surface covers the
-// near ground in a flat grey (not the water colour) and nothing hands the renderer the
-// backdrop's shader.
+// The horizon frame is disabled while the sea and the sky do not draw right on this backend
+// (run it with --gtest_also_run_disabled_tests and look at the PNG file): the sea plane's
+// surface covers the near ground in a flat grey (not the water colour) and nothing hands the
+// renderer the backdrop's shader.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -58,14 +58,26 @@ int ChannelDistance(uint32_t a, uint32_t b) {
 // narrower than a texel of the fixture's 16-texel textures, so a tile at the split samples a
 // blend of both halves: the distance of a pixel to the nearest texture's pair of colours,
 // any blue between the two counting as on it.
+// The ground set is not read as sRGB, so the sRGB back buffer stores its colours encoded.
+uint32_t EncodedSrgb(uint32_t colour) {
+  uint32_t out = colour & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const double c = double(colour >> shift & 0xFF) / 255.0;
+    const double e = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+    out |= uint32_t(std::lround(e * 255.0)) << shift;
+  }
+  return out;
+}
 constexpr uint32_t kSpringGroundFile = 1227;
 constexpr uint32_t kGroundFileTextures = 4;
 int TileDistance(uint32_t pixel) {
   const auto channel = [](uint32_t c, int shift) { return int(c >> shift & 0xFF); };
   int best = 255;
   for (uint32_t index = 0; index < kGroundFileTextures; ++index) {
-    const uint32_t left = fixtures::StageMaterialTextureColour(kSpringGroundFile, index, 0);
-    const uint32_t right = fixtures::StageMaterialTextureColour(kSpringGroundFile, index, 1);
+    const uint32_t left =
+        EncodedSrgb(fixtures::StageMaterialTextureColour(kSpringGroundFile, index, 0));
+    const uint32_t right =
+        EncodedSrgb(fixtures::StageMaterialTextureColour(kSpringGroundFile, index, 1));
     const int blue = channel(pixel, 0);
     const int low = std::min(channel(left, 0), channel(right, 0));
     const int high = std::max(channel(left, 0), channel(right, 0));
@@ -188,7 +200,7 @@ class StageMapPixels : public obgl::testing::GlDeviceTest {
 
 // Looking down on the road from the first base to the second: its centre line shows the road
 // texture, 20 px to either side of it the ground tile.
-TEST_F(StageMapPixels, DISABLED_TheRoadBetweenTwoBasesShowsItsTextureOnTheGroundTile) {
+TEST_F(StageMapPixels, TheRoadBetweenTwoBasesShowsItsTextureOnTheGroundTile) {
   const Vector4 a = NodePoint(10, kLandHeight), b = NodePoint(11, kLandHeight);
   PlaceCamera(Vector4{(a.x + b.x) / 2, kLandHeight, (a.z + b.z) / 2, 1.0f}, 3, 0.8f, 0.6f);
   const std::vector<uint8_t> pixels = DrawFrame("StageMapRoad");
