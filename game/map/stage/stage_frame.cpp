@@ -171,6 +171,7 @@ void CStageRoot::RenderFrame(obgl::CDX9GraphicsDevice* device) {
   ScenePass(*this, camera_, PassFog(*this, false), kOpaqueContext, [&](obgl::CScene&) {
     Trace(FrameInputs(), [] { return std::string("Renderer:Terrain"); });
     render_.DrawTerrain();
+    render_.BackdropSky() = GetEnvironmentParameters();
     render_.FillBackdrop();
     render_.DrawBackdrop(*device);
   });

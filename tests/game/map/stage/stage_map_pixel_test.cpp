@@ -6,9 +6,9 @@
 // the backdrop above the horizon.
 //
 // Both frames are disabled while the map does not draw right on this backend (run them with
-// --gtest_also_run_disabled_tests and look at the PNG files): the terrain's blocks draw black,
-// the sea plane's surface covers the land in a flat grey (0xBFBFBF, not the water colour), the
-// roads are a line a pixel wide, and nothing hands the renderer the backdrop's shader.
+// --gtest_also_run_disabled_tests and look at the PNG files): the terrain's blocks stay
+// invisible, so the sea covers the land; the roads are a line a pixel wide; and the sky
+// dome (state 0, drawn in front of the backdrop) covers the rows the sky probes read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -73,11 +73,7 @@ const owtest::TempDir& MapDataFolder() {
   if (folder) return *folder;
   folder = std::make_unique<owtest::TempDir>();
   fixtures::StageFixtureOptions options;
-  // The sea floor's plane lies at the height of the map's first vertex: there the map is
-  // sea bottom, as at a real map's rim, so the plane stays under the land.
-  fixtures::StagTerrain terrain = fixtures::SyntheticStrategyTerrain();
-  terrain.Vertex(0, 0).height = 0;
-  options.extraEntries[596] = fixtures::WriteStagFile(terrain);
+  options.extraEntries[596] = fixtures::WriteStagFile(fixtures::SyntheticStrategyTerrain());
   options.extraEntries[597] = fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain());
   EXPECT_TRUE(fixtures::WriteStageFixtureData(folder->Path().string(), options));
   return *folder;
