@@ -49,8 +49,6 @@ class BannerStripPixels : public obgl::testing::GlDeviceTest {
     root_->SetUpPassLights();
     // The default camera sees the sun: the flare's halo would paint over the strips.
     root_->SunFlare().Release();
-    // The backdrop would cover the clear colour the probes read where nothing stands.
-    root_->Render().SetBackdropShaders(nullptr, nullptr);
   }
   void TearDown() override {
     DestroyStageRoot();

@@ -2,7 +2,7 @@
 // lights from the demo environment table (light 0 white, straight down), and a flat box
 // queued through coordinator 1 with the "STD" material. The box's top face shows the
 // texture colour times the light colour at its projected centre, the rest of the frame the
-// backdrop's sky colour. The frame is 128 x 72, the stage's 16:9 at a size the test can afford.
+// clear colour. The frame is 128 x 72, the stage's 16:9 at a size the test can afford.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -22,7 +22,6 @@
 #include "fixtures/model/model_file_writer.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_draw_coordinator.h"
-#include "game/map/stage/stage_graphics_settings.h"
 #include "game/map/stage/stage_root.h"
 #include "tests/engine/gfx/gl_device_test.h"
 #include "tests/game/map/stage/stage_frame_data.h"
@@ -167,16 +166,11 @@ TEST_F(StageFramePixels, ABoxOfCoordinatorOneShowsItsTextureUnderTheDemoLight) {
       0xFF000000u | uint32_t(lit(16)) << 16 | uint32_t(lit(8)) << 8 | uint32_t(lit(0));
   EXPECT_LE(ChannelDistance(PixelAt(pixels, px, py), expected), 2)
       << std::hex << PixelAt(pixels, px, py) << " at " << std::dec << px << ", " << py;
-  // Elsewhere the backdrop over the whole screen, in the environment's sky colour (the top
-  // band equals it while the horizon factor is 1).
-  const StageGraphicsSettings settings = CurrentStageGraphicsSettings();
-  const StageBackdropColours backdrop = BackdropColours(
-      root_->Render().BackdropSky(), settings.highDetail, settings.altFlag, settings.optionValue);
-  ASSERT_EQ(backdrop.top, backdrop.sky);
+  // Elsewhere the clear colour (ARGB read back: red and blue of the engine order swapped).
+  const uint32_t clearArgb = 0xFF102030u;
   for (const auto& [x, y] :
        {std::pair{1, 1}, std::pair{int(kFrameWidth) - 2, 1}, std::pair{1, int(kFrameHeight) - 2}})
-    EXPECT_LE(ChannelDistance(PixelAt(pixels, x, y), backdrop.sky), 2)
-        << std::hex << PixelAt(pixels, x, y) << std::dec << " at " << x << ", " << y;
+    EXPECT_EQ(PixelAt(pixels, x, y), clearArgb) << x << ", " << y;
 }
 
 }  // namespace

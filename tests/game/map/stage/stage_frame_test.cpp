@@ -253,10 +253,8 @@ TEST_F(StageFrameTest, TheWaterMaterialsProjectTheReflectionThroughTheReflectedC
 TEST_F(StageFrameTest, AtReflectionStepZeroNoTargetIsPushedAndThePlaneIsLeftAlone) {
   GiveReflectionSet();
   SetQuality(0);
-  // The sun flare's 2D draw and the backdrop's draw would apply the frame's own pending
-  // target.
+  // The sun flare's 2D draw would apply the frame's own pending target.
   root_->SunFlare().Release();
-  root_->Render().SetBackdropShaders(nullptr, nullptr);
   const size_t mark = Log().Mark();
   Frame();
   EXPECT_TRUE(CallsOf(mark, Op::kSetClipPlane).empty());

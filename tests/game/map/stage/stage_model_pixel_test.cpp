@@ -120,8 +120,6 @@ class StageModelPixels : public obgl::testing::GlDeviceTest {
     ASSERT_NE(root_, nullptr);
     root_->SetUpPassLights();
     root_->SunFlare().Release();
-    // The backdrop would cover the clear colour the probes read where nothing stands.
-    root_->Render().SetBackdropShaders(nullptr, nullptr);
 
     const std::vector<uint8_t> modelBytes = StandardModelBox();
     obgl::CByteArrayInputStream stream;
