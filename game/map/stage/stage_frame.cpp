@@ -171,8 +171,13 @@ void CStageRoot::RenderFrame(obgl::CDX9GraphicsDevice* device) {
   ScenePass(*this, camera_, PassFog(*this, false), kOpaqueContext, [&](obgl::CScene&) {
     Trace(FrameInputs(), [] { return std::string("Renderer:Terrain"); });
     render_.DrawTerrain();
-    render_.FillBackdrop();
-    render_.DrawBackdrop(*device);
+    // Without a map there is nothing for the backdrop to stand behind: the frame keeps the
+    // application's clear colour.
+    if (render_.Built() != 0) {
+      render_.BackdropSky() = GetEnvironmentParameters();
+      render_.FillBackdrop();
+      render_.DrawBackdrop(*device);
+    }
   });
   if (ScenePass(*this, camera_, PassFog(*this, false), kCoordinatorContext,
                 [&](obgl::CScene& scene) {

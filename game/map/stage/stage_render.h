@@ -771,6 +771,8 @@ class CStageRender : public IStageDeviceResource {
     backdropShader_ = backdrop;
     gridShader_ = grid;
   }
+  obgl::CShader* BackdropShader() const { return backdropShader_; }
+  obgl::CShader* GridShader() const { return gridShader_; }
 
   // The data-load step after Build: the near-detail layers' stream classes of both terrains,
   // merged (the larger count for a shared size), configure the layers' vertex and index pools.

@@ -33,6 +33,9 @@ alignas(16) std::byte gStageRootArena[kStageArenaBytes];
 constexpr obgl::S_ALLOCATION_TAG kRootFrameScratchTag{7, 0};
 constexpr int32_t kRootEffectSlot = 28;
 constexpr int32_t kRootShadowMapSlot = 32;
+// The two constant-colour materials no model names: the sky backdrop and the grid.
+constexpr int32_t kRootBackdropSlot = 30;
+constexpr int32_t kRootGridSlot = 26;
 constexpr int32_t kRootShadowColourFormat = 1;
 constexpr int32_t kRootShadowDepthFormat = 5;
 constexpr int32_t kRootLoaderStackBytes = 0x800;
@@ -58,6 +61,14 @@ void ReleaseRootObject(T*& object) {
 }
 
 }  // namespace
+
+StageBackdropSky CStageRoot::GetEnvironmentParameters() const {
+  StageBackdropSky sky;
+  const auto triple = [](const float* c) { return std::array<float, 3>{c[0], c[1], c[2]}; };
+  sky.skyColours = {triple(fogEntry_.colour), triple(fogEntry_.extendedColour),
+                    triple(fogEntry_.colour)};
+  return sky;
+}
 
 const CRenderOptions& StageRenderOptions() {
   static const CRenderOptions defaults;
@@ -153,6 +164,11 @@ int32_t CStageRoot::Start(bool threaded) {
   // A load in progress is not started again.
   if (loaderThread_ != nullptr) return 0;
   render_.SetStageRoot(this);
+  // The stage shaders take the water constants from the environment's current blocks.
+  StageMaterialSources sources;
+  sources.calmWater = &calmWater_;
+  sources.streamWater = &streamWater_;
+  render_.Materials().SetSources(std::move(sources));
   const CRenderOptions& options = StageRenderOptions();
   obgl::CDX9GraphicsDevice* device = GetDevice();
   float aspect = 1.0f;
@@ -335,6 +351,7 @@ int32_t CStageRoot::Initialize() {
   // The shadow binding needs the table's scene and mapper.
   materials_.ApplyShadowBinding(StageQuality(options));
   if (materials_.Get(kRootEffectSlot) == nullptr) return Fail(9, gfx9::E_FAIL);
+  render_.SetBackdropShaders(materials_.Get(kRootBackdropSlot), materials_.Get(kRootGridSlot));
 
   // 10. The cloud-shadow pattern and the sun flare.
   pattern_.Initialize(device);
@@ -465,6 +482,7 @@ int32_t CStageRoot::Shutdown() {
   if (auto* mapper = static_cast<obgl::CNullShadowMapper*>(shadowMapper_)) mapper->DetachTargets();
   // 5. The material shaders leave the scene with it; then the scene, the contexts and the
   // shadow objects in their order.
+  render_.SetBackdropShaders(nullptr, nullptr);
   materials_.Release();
   ReleaseRootObject(scene_);
   for (int32_t index : {0, 2, 3, 4, 5, 6, 7, 8, 9, 1, 11, 12, 13, 14, 10, 15, 16, 17})

@@ -243,6 +243,10 @@ class CStageRoot final : public CStageRootBase {
     return slot >= 0 ? materials_.Get(uint32_t(slot)) : nullptr;
   }
   S_STAGE_FOG_RECORD& FogEntry() { return fogEntry_; }
+  // The sky the backdrop shows: the current fog colours, so that the backdrop meets the
+  // fogged map at the far plane. Triple 0 (and 2) the linear fog's colour the fixed-function
+  // and first fog paths use, triple 1 the extended fog's colour; horizon factor 1.
+  StageBackdropSky GetEnvironmentParameters() const;
   obgl::S_FOG& FogBlock() { return fogBlock_; }
   S_STAGE_SHADING_COLOURS& ShadingColours() { return shadingColours_; }
   S_STAGE_LIGHT_MATRIX& LightMatrixA() { return lightMatrixA_; }

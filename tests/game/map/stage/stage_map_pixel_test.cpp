@@ -5,10 +5,9 @@
 // its shoreline where the water plane rises above the ground; a low view towards the sea shows
 // the backdrop above the horizon.
 //
-// The horizon frame is disabled while the sea and the sky do not draw right on this backend
-// (run it with --gtest_also_run_disabled_tests and look at the PNG file): the sea plane's
-// surface covers the near ground in a flat grey (not the water colour) and nothing hands the
-// renderer the backdrop's shader.
+// The horizon frame is disabled while the sky does not draw right on this backend (run it with
+// --gtest_also_run_disabled_tests and look at the PNG file): the sky dome (state 0, drawn in
+// front of the backdrop) covers the rows the sky probes read.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -101,11 +100,7 @@ const owtest::TempDir& MapDataFolder() {
   if (folder) return *folder;
   folder = std::make_unique<owtest::TempDir>();
   fixtures::StageFixtureOptions options;
-  // The sea floor's plane lies at the height of the map's first vertex: there the map is
-  // sea bottom, as at a real map's rim, so the plane stays under the land.
-  fixtures::StagTerrain terrain = fixtures::SyntheticStrategyTerrain();
-  terrain.Vertex(0, 0).height = 0;
-  options.extraEntries[596] = fixtures::WriteStagFile(terrain);
+  options.extraEntries[596] = fixtures::WriteStagFile(fixtures::SyntheticStrategyTerrain());
   options.extraEntries[597] = fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain());
   EXPECT_TRUE(fixtures::WriteStageFixtureData(folder->Path().string(), options));
   return *folder;

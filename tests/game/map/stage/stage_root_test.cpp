@@ -9,8 +9,10 @@
 #include <cstring>
 
 #include <algorithm>
+#include <array>
 #include <condition_variable>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -327,6 +329,32 @@ TEST_F(StageRootTest, ShutdownReleasesEverythingInItsOrderAndAnotherStartBuildsI
   EXPECT_NE(root.ShadowMapper(), nullptr);
   EXPECT_EQ(registry_.Count(), 6u);
   EXPECT_TRUE(root.PostEffect().IsActive());
+}
+
+TEST_F(StageRootTest, TheRendererGetsTheBackdropAndGridMaterialsUntilShutdown) {
+  CStageRoot& root = Root();
+  ASSERT_EQ(root.Start(false), 0);
+  ASSERT_NE(root.GetShader(30), nullptr);
+  EXPECT_EQ(root.Render().BackdropShader(), root.GetShader(30));
+  EXPECT_EQ(root.Render().GridShader(), root.GetShader(26));
+  EXPECT_EQ(root.Shutdown(), 0);
+  EXPECT_EQ(root.Render().BackdropShader(), nullptr);
+  EXPECT_EQ(root.Render().GridShader(), nullptr);
+}
+
+TEST_F(StageRootTest, TheBackdropsSkyIsTheFogsColourWithTheExtendedFogsForTheSecondTriple) {
+  CStageRoot& root = Root();
+  S_STAGE_FOG_RECORD& fog = root.FogEntry();
+  const float linear[3] = {0.25f, 0.5f, 0.75f};
+  const float extended[4] = {0.1f, 0.2f, 0.3f, 0.4f};
+  std::copy(std::begin(linear), std::end(linear), fog.colour);
+  std::copy(std::begin(extended), std::end(extended), fog.extendedColour);
+  const StageBackdropSky sky = root.GetEnvironmentParameters();
+  using Triple = std::array<float, 3>;
+  EXPECT_EQ(sky.skyColours[0], (Triple{0.25f, 0.5f, 0.75f}));
+  EXPECT_EQ(sky.skyColours[1], (Triple{0.1f, 0.2f, 0.3f}));
+  EXPECT_EQ(sky.skyColours[2], sky.skyColours[0]);
+  EXPECT_EQ(sky.horizonFactor, 1.0f);
 }
 
 TEST_F(StageRootTest, AThreadedStartRunsTheStatesInOrderAndPollStartJoinsTheThread) {
