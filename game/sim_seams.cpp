@@ -25,7 +25,7 @@
 #include "game/command/phase/command_phase_rules.h"
 #include "game/command/trade/baibai_command.h"
 #include "game/map/geometry/map_queries.h"
-#include "game/map/stage/stage_terrain_ground.h"
+#include "game/map/stage/renderer/stage_terrain_ground.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "game/month/main_game_callees.h"
 #include "game/month/run_scene_answers.h"

@@ -9,7 +9,7 @@
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "game/core/param_table.h"
 #include "game/map/geometry/stage_access.h"
-#include "game/map/stage/stage_render.h"
+#include "game/map/stage/renderer/stage_render.h"
 #include "game/map/view/camera_height_grid.h"
 #include "game/map/view/map_camera.h"
 

@@ -10,7 +10,7 @@
 
 #include "engine/scene/camera.h"
 #include "fixtures/map/terrain_builder.h"
-#include "game/map/stage/stage_render.h"
+#include "game/map/stage/renderer/stage_render.h"
 #include "game/map/view/map_projection.h"
 
 namespace {

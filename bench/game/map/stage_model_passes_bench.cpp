@@ -9,8 +9,8 @@
 #include "engine/model/model_data.h"
 #include "engine/model/model_object.h"
 #include "fixtures/gfx/device_host.h"
-#include "game/map/stage/stage_facility_model.h"
-#include "game/map/stage/stage_model_passes.h"
+#include "game/map/stage/models/stage_facility_model.h"
+#include "game/map/stage/models/stage_model_passes.h"
 
 namespace {
 

@@ -16,10 +16,10 @@
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/map/scenery_model_data.h"
 #include "game/map/render/scenery_model_library.h"
-#include "game/map/stage/stage_castle_model.h"
-#include "game/map/stage/stage_facility_model.h"
-#include "game/map/stage/stage_marker_model.h"
-#include "game/map/stage/stage_scenery_part_models.h"
+#include "game/map/stage/models/stage_castle_model.h"
+#include "game/map/stage/models/stage_facility_model.h"
+#include "game/map/stage/models/stage_marker_model.h"
+#include "game/map/stage/models/stage_scenery_part_models.h"
 #include "game/map/view/map_camera.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "fixtures/map/synthetic_strategy_map.h"
-#include "game/map/stage/stage_render.h"
-#include "game/map/stage/stage_terrain_file.h"
+#include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/renderer/stage_terrain_file.h"
 
 namespace {
 

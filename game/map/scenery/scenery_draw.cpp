@@ -18,7 +18,7 @@
 #include "game/map/scenery/scenery_impostors.h"
 #include "game/map/scenery/scenery_instances.h"
 #include "game/map/scenery/scenery_table.h"
-#include "game/map/stage/stage_render.h"
+#include "game/map/stage/renderer/stage_render.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "game/save/system_config.h"
 

@@ -7,7 +7,7 @@
 #include "game/map/geometry/stage_access.h"
 #include "game/map/scenery/scenery_instances.h"
 #include "game/map/stage/map_effect_manager.h"
-#include "game/map/stage/stage_render.h"
+#include "game/map/stage/renderer/stage_render.h"
 #include "game/map/terrain/terrain_height_field.h"
 
 namespace {

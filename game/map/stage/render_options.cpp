@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "game/map/stage/stage_render.h"
+#include "game/map/stage/renderer/stage_render.h"
 #include "game/save/registry_settings.h"
 #include "game/save/system_config.h"
 #include "game/save/system_options.h"

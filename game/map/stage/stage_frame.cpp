@@ -18,7 +18,7 @@
 #include "engine/shaders/shader.h"
 #include "engine/shadow/null_shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
-#include "game/map/stage/part_model_pool.h"
+#include "game/map/stage/models/part_model_pool.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_draw_coordinator.h"
 #include "game/map/stage/stage_env_table.h"

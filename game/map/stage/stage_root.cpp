@@ -15,7 +15,7 @@
 #include "engine/shaders/map/pattern_map_accessory.h"
 #include "engine/shadow/null_shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
-#include "game/map/stage/part_model_pool.h"
+#include "game/map/stage/models/part_model_pool.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_material_table.h"
 #include "game/map/stage/stage_tone_presentation.h"

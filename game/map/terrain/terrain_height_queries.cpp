@@ -2,7 +2,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/map/stage/stage_render_geometry.h"
+#include "game/map/stage/renderer/stage_render_geometry.h"
 #include "game/map/terrain/terrain_height_field.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <new>
 
-#include "game/map/stage/stage_render.h"
+#include "game/map/stage/renderer/stage_render.h"
 #include "game/map/view/map_units.h"
 
 namespace {

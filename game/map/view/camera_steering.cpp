@@ -9,7 +9,7 @@
 #include "engine/gfx/graphics_device.h"
 #include "engine/scene/camera.h"
 #include "game/map/geometry/geometry_2d.h"
-#include "game/map/stage/stage_render_geometry.h"
+#include "game/map/stage/renderer/stage_render_geometry.h"
 #include "game/map/terrain/base_display_rect.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_projection.h"

@@ -8,8 +8,8 @@
 
 #include "engine/scene/camera.h"
 #include "game/map/geometry/stage_access.h"
-#include "game/map/stage/stage_render.h"
-#include "game/map/stage/stage_render_geometry.h"
+#include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/renderer/stage_render_geometry.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_view_hooks.h"
 

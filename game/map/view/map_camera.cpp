@@ -5,8 +5,8 @@
 #include <array>
 
 #include "game/map/geometry/stage_access.h"
-#include "game/map/stage/stage_render.h"
-#include "game/map/stage/stage_render_geometry.h"
+#include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/renderer/stage_render_geometry.h"
 #include "game/map/view/camera_height_grid.h"
 #include "game/map/view/map_view_hooks.h"
 #include "lib/owinsys/app/d3dapp.h"

@@ -8,8 +8,8 @@
 
 #include "engine/math/projection.h"
 #include "engine/scene/camera.h"
-#include "game/map/stage/stage_render.h"
-#include "game/map/stage/stage_render_geometry.h"
+#include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/renderer/stage_render_geometry.h"
 
 namespace {
 

@@ -13,7 +13,7 @@
 #include "fixtures/world/map_data_files.h"
 #include "game/headless_game.h"
 #include "game/map/geometry/stage_access.h"
-#include "game/map/stage/stage_terrain_ground.h"
+#include "game/map/stage/renderer/stage_terrain_ground.h"
 #include "game/world/map/map_conversions.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"

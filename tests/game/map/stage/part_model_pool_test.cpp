@@ -1,6 +1,6 @@
 // The castle part pool: its loading steps and registration, the frames animated only with
 // instancing, the part-id tests, and the pick tests on a part model's box.
-#include "game/map/stage/part_model_pool.h"
+#include "game/map/stage/models/part_model_pool.h"
 
 #include <gtest/gtest.h>
 

@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "game/map/stage/stage_render.h"
+#include "game/map/stage/renderer/stage_render.h"
 #include "game/save/registry_settings.h"
 #include "game/save/system_options.h"
 #include "lib/owinsys/system/process_log.h"

@@ -1,7 +1,7 @@
 // The castle model on the fixture model set: its parts posed on the layout skeleton, the
 // grounded parts on the terrain, the scenery anchors, the widened visibility boxes, the
 // models bound by level of detail and category, the banners, Place and the part accessors.
-#include "game/map/stage/stage_castle_model.h"
+#include "game/map/stage/models/stage_castle_model.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +16,11 @@
 #include "fixtures/map/scenery_model_data.h"
 #include "game/map/render/scenery_model_library.h"
 #include "game/map/stage/banner_strip_batch.h"
-#include "game/map/stage/part_model_pool.h"
-#include "game/map/stage/stage_facing.h"
-#include "game/map/stage/stage_render.h"
-#include "game/map/stage/stage_scenery_part_models.h"
-#include "game/map/stage/stage_terrain_file.h"
+#include "game/map/stage/models/part_model_pool.h"
+#include "game/map/stage/models/stage_facing.h"
+#include "game/map/stage/models/stage_scenery_part_models.h"
+#include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/renderer/stage_terrain_file.h"
 #include "tests/engine/model/model_test_support.h"
 
 namespace {

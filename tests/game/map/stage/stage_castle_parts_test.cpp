@@ -1,6 +1,6 @@
 // The castle's part rules: one table of castles and parts with the model each shows, the
 // main model, footprints, the appearance code and the banner models of the wall parts.
-#include "game/map/stage/stage_castle_parts.h"
+#include "game/map/stage/models/stage_castle_parts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Facility models: the model of each kind and category, the footprints, where a facility
 // stands, and the pool's special view.
-#include "game/map/stage/stage_facility_model.h"
+#include "game/map/stage/models/stage_facility_model.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // Facings: the facing vector of a direction byte, the direction between two map positions
 // and the placement matrix built from them.
-#include "game/map/stage/stage_facing.h"
+#include "game/map/stage/models/stage_facing.h"
 
 #include <gtest/gtest.h>
 

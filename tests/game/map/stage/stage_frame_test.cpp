@@ -25,7 +25,7 @@
 #include "fixtures/map/env_table_builder.h"
 #include "fixtures/shader/map_shader_libraries_scenery.h"
 #include "fixtures/shader/map_shader_libraries_water.h"
-#include "game/map/stage/part_model_pool.h"
+#include "game/map/stage/models/part_model_pool.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_env_table.h"
 #include "game/map/stage/stage_root.h"

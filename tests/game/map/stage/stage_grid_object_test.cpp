@@ -1,6 +1,6 @@
 // Grid objects: their model ids by kind, level and shader path, the levels they are not
 // drawn at, where they stand, and the pool's footprints.
-#include "game/map/stage/stage_grid_object.h"
+#include "game/map/stage/models/stage_grid_object.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
 // The surface's block bounds: a block's top is its highest vertex or water, a vertex on a
 // block's edge bounds the blocks on both sides, the coarse levels bound their fine blocks,
 // and a refresh follows an edit over the blocks it touched only.
-#include "game/map/stage/stage_height_pyramid.h"
+#include "game/map/stage/renderer/stage_height_pyramid.h"
 
 #include <gtest/gtest.h>
 
 #include "fixtures/map/terrain_builder.h"
-#include "game/map/stage/stage_render.h"
+#include "game/map/stage/renderer/stage_render.h"
 
 namespace {
 

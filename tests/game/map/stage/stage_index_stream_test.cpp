@@ -6,7 +6,7 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/streams.h"
-#include "game/map/stage/stage_render_geometry.h"
+#include "game/map/stage/renderer/stage_render_geometry.h"
 #include "tests/engine/gfx/device_fixture.h"
 
 namespace {

@@ -1,11 +1,11 @@
 // Marker models: what they answer, the pool's switch and reset, and the height their level
 // byte gives on the synthetic map (with the grid object beside them on the same ground).
-#include "game/map/stage/stage_marker_model.h"
+#include "game/map/stage/models/stage_marker_model.h"
 
 #include <gtest/gtest.h>
 
 #include "fixtures/map/synthetic_strategy_map.h"
-#include "game/map/stage/stage_grid_object.h"
+#include "game/map/stage/models/stage_grid_object.h"
 #include "tests/game/map/stage/stage_object_test_support.h"
 
 namespace {

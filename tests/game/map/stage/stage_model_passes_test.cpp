@@ -2,7 +2,7 @@
 // the drawing order, the submission of batch and own-instance parts by pass (tones, pass
 // values, tints, owner textures, the models that cast no shadow), the season variants, the
 // end of the frame, and the shaded-footprint rule at 49 and 50 percent.
-#include "game/map/stage/stage_model_passes.h"
+#include "game/map/stage/models/stage_model_passes.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 #include "fixtures/map/terrain_builder.h"
 #include "fixtures/owinsys/malloc_allocator.h"
 #include "game/map/render/scenery_model_library.h"
-#include "game/map/stage/stage_facility_model.h"
+#include "game/map/stage/models/stage_facility_model.h"
 #include "game/map/terrain/terrain_height_field.h"
 
 namespace {

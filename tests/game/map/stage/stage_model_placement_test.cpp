@@ -11,8 +11,8 @@
 #include "fixtures/map/scenery_model_data.h"
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "game/map/render/scenery_model_library.h"
-#include "game/map/stage/stage_model_passes.h"
-#include "game/map/stage/stage_render.h"
+#include "game/map/stage/models/stage_model_passes.h"
+#include "game/map/stage/renderer/stage_render.h"
 #include "tests/engine/model/model_test_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // The renderer's object-cell grid: placing over a footprint, compacting a pool against the
 // cells, the height-sample queries and the distance order.
-#include "game/map/stage/stage_object_cells.h"
+#include "game/map/stage/renderer/stage_object_cells.h"
 
 #include <gtest/gtest.h>
 

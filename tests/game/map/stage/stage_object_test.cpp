@@ -1,16 +1,16 @@
 // Stage objects and their pools: placing, the owner-mark timer, the free-slot search, the
 // frame's culling with its level-of-detail choice and the shared visible list, model binding
 // with the local box, picking, and the renderer's placement and compaction templates.
-#include "game/map/stage/stage_object.h"
+#include "game/map/stage/models/stage_object.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
-#include "game/map/stage/part_model_pool.h"
+#include "game/map/stage/models/part_model_pool.h"
 #include "game/map/stage/render_options.h"
-#include "game/map/stage/stage_object_cells.h"
+#include "game/map/stage/renderer/stage_object_cells.h"
 #include "tests/game/map/stage/stage_object_test_support.h"
 
 namespace {

@@ -11,8 +11,8 @@
 #include "engine/model/model_data.h"
 #include "engine/scene/camera.h"
 #include "fixtures/owinsys/malloc_allocator.h"
-#include "game/map/stage/stage_facing.h"
-#include "game/map/stage/stage_object.h"
+#include "game/map/stage/models/stage_facing.h"
+#include "game/map/stage/models/stage_object.h"
 
 namespace stagetest {
 

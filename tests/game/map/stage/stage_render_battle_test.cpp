@@ -11,7 +11,7 @@
 #include "fixtures/map/battle_ground_files.h"
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "fixtures/owinsys/link_archive_builder.h"
-#include "game/map/stage/stage_render.h"
+#include "game/map/stage/renderer/stage_render.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "tests/engine/gfx/device_fixture.h"

@@ -13,7 +13,7 @@
 #include "fixtures/map/stage_layer_files.h"
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "fixtures/world/map_data_files.h"
-#include "game/map/stage/stage_render.h"
+#include "game/map/stage/renderer/stage_render.h"
 
 namespace stage_render_build_test {
 

@@ -12,8 +12,8 @@
 #include "engine/model/model_object.h"
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "fixtures/owinsys/malloc_allocator.h"
-#include "game/map/stage/stage_render.h"
-#include "game/map/stage/stage_shared_params.h"
+#include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/renderer/stage_shared_params.h"
 #include "game/map/view/map_camera.h"
 #include "tests/engine/gfx/device_fixture.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "engine/scene/camera.h"
-#include "game/map/stage/stage_render_geometry.h"
+#include "game/map/stage/renderer/stage_render_geometry.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "game/map/stage/render_options.h"
-#include "game/map/stage/stage_render.h"
+#include "game/map/stage/renderer/stage_render.h"
 #include "lib/owinsys/app/device_objects.h"
 #include "tests/engine/gfx/device_fixture.h"
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "fixtures/map/synthetic_strategy_map.h"
-#include "game/map/stage/stage_render.h"
-#include "game/map/stage/stage_render_geometry.h"
+#include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/renderer/stage_render_geometry.h"
 
 namespace {
 

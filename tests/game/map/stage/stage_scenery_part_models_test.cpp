@@ -1,7 +1,7 @@
 // The stage objects' model source over the scenery model library built from the fixture
 // model set on the recording device: shared instances, own bindings and the instanced test,
 // and a facility culled and bound through it.
-#include "game/map/stage/stage_scenery_part_models.h"
+#include "game/map/stage/models/stage_scenery_part_models.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 
 #include "fixtures/map/scenery_model_data.h"
 #include "game/map/render/scenery_model_library.h"
-#include "game/map/stage/stage_facility_model.h"
+#include "game/map/stage/models/stage_facility_model.h"
 #include "tests/engine/model/model_test_support.h"
 #include "tests/game/map/stage/stage_object_test_support.h"
 

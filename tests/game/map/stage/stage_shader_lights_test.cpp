@@ -1,7 +1,7 @@
 // The stage's light states on a shader: the light word by detail path with the light set's
 // colours, the flat light, the light colours as parameters 0, 2, 3 and 4, and the forms that
 // read the stage root and the published render options.
-#include "game/map/stage/stage_shader_lights.h"
+#include "game/map/stage/models/stage_shader_lights.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // The renderer's snow cover bridge with the real material set on the recording device: a
 // winter reload during a field battle only raises snowPending, and the season reload's steps
 // reach the renderer's snow table.
-#include "game/map/stage/stage_snow_cover.h"
+#include "game/map/stage/renderer/stage_snow_cover.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@
 #include "fixtures/map/stage_terrain_materials_data.h"
 #include "fixtures/map/terrain_builder.h"
 #include "game/map/stage/render_options.h"
+#include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_env_table.h"
-#include "game/map/stage/stage_render.h"
 #include "tests/engine/shaders/shader_fixture.h"
 
 namespace stage_snow_cover_test {

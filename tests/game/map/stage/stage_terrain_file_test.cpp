@@ -9,8 +9,8 @@
 
 #include "fixtures/map/stag_writer.h"
 #include "fixtures/map/synthetic_strategy_map.h"
-#include "game/map/stage/stage_render.h"
-#include "game/map/stage/stage_terrain_file.h"
+#include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/renderer/stage_terrain_file.h"
 
 namespace {
 

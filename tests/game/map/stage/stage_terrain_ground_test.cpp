@@ -10,7 +10,7 @@
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/world/map_data_files.h"
 #include "game/core/param_table.h"
-#include "game/map/stage/stage_terrain_ground.h"
+#include "game/map/stage/renderer/stage_terrain_ground.h"
 #include "game/world/map/map_conversions.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"

@@ -7,7 +7,7 @@
 
 #include "fixtures/map/terrain_builder.h"
 #include "game/core/param_table.h"
-#include "game/map/stage/stage_render.h"
+#include "game/map/stage/renderer/stage_render.h"
 
 namespace viewtest {
 

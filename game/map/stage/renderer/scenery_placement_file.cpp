@@ -1,0 +1,59 @@
+#include "game/map/stage/renderer/scenery_placement_file.h"
+
+#include <bit>
+#include <cstring>
+
+namespace {
+
+template <class T>
+T ReadPlacementLe(const std::uint8_t* p) {
+  static_assert(std::endian::native == std::endian::little);
+  T value;
+  std::memcpy(&value, p, sizeof(T));
+  return value;
+}
+
+template <class T>
+void AppendPlacementLe(std::vector<std::uint8_t>* out, T value) {
+  const std::size_t at = out->size();
+  out->resize(at + sizeof(T));
+  std::memcpy(out->data() + at, &value, sizeof(T));
+}
+
+}  // namespace
+
+bool ParseSceneryPlacementFile(std::span<const std::uint8_t> bytes,
+                               std::vector<SceneryPlacementRecord>* records) {
+  if (bytes.size() < 4) return false;
+  const std::int32_t count = ReadPlacementLe<std::int32_t>(bytes.data());
+  if (count < 0 || std::size_t(count) > (bytes.size() - 4) / kSceneryPlacementRecordBytes)
+    return false;
+  std::vector<SceneryPlacementRecord> parsed(static_cast<std::size_t>(count));
+  const std::uint8_t* p = bytes.data() + 4;
+  for (SceneryPlacementRecord& r : parsed) {
+    r.kind = ReadPlacementLe<std::uint16_t>(p);
+    r.x = ReadPlacementLe<float>(p + 4);
+    r.y = ReadPlacementLe<float>(p + 8);
+    r.z = ReadPlacementLe<float>(p + 12);
+    r.scaleX = ReadPlacementLe<float>(p + 16);
+    r.scaleY = ReadPlacementLe<float>(p + 20);
+    r.scaleZ = ReadPlacementLe<float>(p + 24);
+    r.yaw = ReadPlacementLe<float>(p + 28);
+    p += kSceneryPlacementRecordBytes;
+  }
+  *records = std::move(parsed);
+  return true;
+}
+
+std::vector<std::uint8_t> WriteSceneryPlacementFile(
+    std::span<const SceneryPlacementRecord> records) {
+  std::vector<std::uint8_t> out;
+  out.reserve(4 + records.size() * kSceneryPlacementRecordBytes);
+  AppendPlacementLe(&out, std::int32_t(records.size()));
+  for (const SceneryPlacementRecord& r : records) {
+    AppendPlacementLe(&out, r.kind);
+    AppendPlacementLe(&out, std::uint16_t{0});
+    for (float v : {r.x, r.y, r.z, r.scaleX, r.scaleY, r.scaleZ, r.yaw}) AppendPlacementLe(&out, v);
+  }
+  return out;
+}
