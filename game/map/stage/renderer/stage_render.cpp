@@ -12,8 +12,6 @@ namespace {
 
 constexpr float kStagePi = 3.1415927f;
 constexpr float kStageTwoPi = 6.2831855f;
-// The terrain fields' blocks, in cells.
-constexpr std::uint32_t kStageBlockCells = 32;
 // The cells the cell-mark bits and the plane query cover: the strategy map's.
 constexpr std::uint32_t kMarkedCellCount = 1536 * 768;
 constexpr std::int32_t kPlaneCellsX = 1536;
@@ -192,28 +190,28 @@ float WrapAngle(float angle) {
   return angle;
 }
 
-bool CStageRender::InitTerrainFields() {
+TerrainDesc CStageRender::TerrainFieldDesc(const StageTerrainArrays& arrays, bool secondTerrain) {
   const float size = MapConstants().cellSize;
-  TerrainDesc main;
-  main.cellSizeX = main.cellSizeZ = size;
-  main.cellsX = current_.cellsX;
-  main.cellsZ = current_.cellsZ;
-  main.blockCellsX = main.blockCellsZ = kStageBlockCells;
-  main.vertices = current_.vertices;
-  main.cells = current_.cells;
-  main.waterMap = current_.coarse;
-  if (terrainHeights_->Init(main) == 0) return false;
+  TerrainDesc desc;
+  if (secondTerrain) {
+    desc.originX = float(GridConstants().secondTerrainOriginX) * size;
+    desc.originZ = float(GridConstants().secondTerrainOriginZ) * size;
+  }
+  desc.cellSizeX = desc.cellSizeZ = size;
+  desc.cellsX = arrays.cellsX;
+  desc.cellsZ = arrays.cellsZ;
+  desc.blockCellsX = desc.blockCellsZ = kStageTerrainBlockCells;
+  desc.vertices = arrays.vertices;
+  desc.cells = arrays.cells;
+  desc.waterMap = arrays.coarse;
+  return desc;
+}
+
+bool CStageRender::InitTerrainFields() {
+  if (terrainHeights_->Init(TerrainFieldDesc(current_, false)) == 0) return false;
   const StageTerrainArrays& second = TerrainArrays(StageMapSet::kSecond);
   if (second.vertices == nullptr) return true;
-  TerrainDesc desc = main;
-  desc.originX = float(GridConstants().secondTerrainOriginX) * size;
-  desc.originZ = float(GridConstants().secondTerrainOriginZ) * size;
-  desc.cellsX = second.cellsX;
-  desc.cellsZ = second.cellsZ;
-  desc.vertices = second.vertices;
-  desc.cells = second.cells;
-  desc.waterMap = second.coarse;
-  return terrainHeights2_->Init(desc) != 0;
+  return terrainHeights2_->Init(TerrainFieldDesc(second, true)) != 0;
 }
 
 bool CStageRender::LoadTerrain(std::span<const std::uint8_t> file, std::int32_t setIndex) {

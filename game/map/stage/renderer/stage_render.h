@@ -51,6 +51,9 @@
 
 using StagePlane = gfx9::D3DXPLANE;
 
+// The terrain fields' blocks, in cells along either axis.
+inline constexpr std::uint32_t kStageTerrainBlockCells = 32;
+
 // The map constants every map piece reads. They are program-wide: the stage root's renderer
 // settings write the strategy map's values back on creation (ResetMapConstants), and the
 // field-battle setup changes the height scale.
@@ -839,6 +842,9 @@ class CStageRender : public IStageDeviceResource {
 
  private:
   StageTerrainArrays& SetArrays(StageMapSet set) { return sets_[std::size_t(set)]; }
+  // A height field's description over a set's arrays: cells of the map's cell size, blocks of
+  // kStageTerrainBlockCells, the second terrain at its origin; no rectangles, no mesh data.
+  static TerrainDesc TerrainFieldDesc(const StageTerrainArrays& arrays, bool secondTerrain);
   CStageObjectPool* PoolOf(StageModelPool pool);
   // A model placed at once (not during the stage build) learns at once whether its
   // footprint is shaded on the main terrain.

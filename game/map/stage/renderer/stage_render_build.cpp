@@ -26,7 +26,6 @@ constexpr std::uint32_t kBuildSnowCellFile = 723;
 constexpr std::uint32_t kBuildAmbientSoundFile = 724;
 constexpr std::uint32_t kBuildProvinceBorderFile = 2423;
 
-constexpr std::uint32_t kBuildBlockCells = 32;
 constexpr std::uint32_t kBuildMidMeshLevels = 6;
 constexpr std::int32_t kBuildTownPatchValue = 4;
 // A block state that asks the first refresh to rebuild the block.
@@ -80,6 +79,11 @@ std::byte* TerrainArenaBlock() {
   static_assert(CStageRender::kTerrainArenaBytes % sizeof(std::uint64_t) == 0);
   static std::uint64_t block[CStageRender::kTerrainArenaBytes / sizeof(std::uint64_t)];
   return reinterpret_cast<std::byte*>(block);
+}
+
+// The blocks of the terrain a description builds.
+std::size_t BlockCount(const TerrainDesc& desc) {
+  return std::size_t(desc.cellsX / desc.blockCellsX) * (desc.cellsZ / desc.blockCellsZ);
 }
 
 // A terrain's per-block mesh-data table: the material set's copy of its file (717 or 718), one
@@ -223,17 +227,8 @@ std::span<const TerrainRect> CStageRender::SecondTerrainRects() { return kBuildS
 
 bool CStageRender::BuildMainTerrain() {
   BuildStep("mainTerrain.Build");
-  const float size = MapConstants().cellSize;
-  TerrainDesc desc;
-  desc.cellSizeX = desc.cellSizeZ = size;
-  desc.cellsX = current_.cellsX;
-  desc.cellsZ = current_.cellsZ;
-  desc.blockCellsX = desc.blockCellsZ = kBuildBlockCells;
-  desc.vertices = current_.vertices;
-  desc.cells = current_.cells;
-  desc.waterMap = current_.coarse;
-  FillBlockMeshData(blockMeshData_[0], materials_->Data717(),
-                    std::size_t(desc.cellsX / kBuildBlockCells) * (desc.cellsZ / kBuildBlockCells));
+  TerrainDesc desc = TerrainFieldDesc(current_, false);
+  FillBlockMeshData(blockMeshData_[0], materials_->Data717(), BlockCount(desc));
   desc.extra = blockMeshData_[0].data();
   desc.rectCount = std::uint32_t(std::size(kBuildMainRects));
   desc.rects = kBuildMainRects;
@@ -244,20 +239,8 @@ bool CStageRender::BuildMainTerrain() {
 
 bool CStageRender::BuildSecondTerrain() {
   BuildStep("secondTerrain.Build");
-  const float size = MapConstants().cellSize;
-  const StageTerrainArrays& second = TerrainArrays(StageMapSet::kSecond);
-  TerrainDesc desc;
-  desc.originX = float(GridConstants().secondTerrainOriginX) * size;
-  desc.originZ = float(GridConstants().secondTerrainOriginZ) * size;
-  desc.cellSizeX = desc.cellSizeZ = size;
-  desc.cellsX = second.cellsX;
-  desc.cellsZ = second.cellsZ;
-  desc.blockCellsX = desc.blockCellsZ = kBuildBlockCells;
-  desc.vertices = second.vertices;
-  desc.cells = second.cells;
-  desc.waterMap = second.coarse;
-  FillBlockMeshData(blockMeshData_[1], materials_->Data718(),
-                    std::size_t(desc.cellsX / kBuildBlockCells) * (desc.cellsZ / kBuildBlockCells));
+  TerrainDesc desc = TerrainFieldDesc(TerrainArrays(StageMapSet::kSecond), true);
+  FillBlockMeshData(blockMeshData_[1], materials_->Data718(), BlockCount(desc));
   desc.extra = blockMeshData_[1].data();
   desc.rectCount = std::uint32_t(std::size(kBuildSecondRects));
   desc.rects = kBuildSecondRects;
