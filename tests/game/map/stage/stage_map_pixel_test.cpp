@@ -1,13 +1,8 @@
 // The strategy map drawn on the OpenGL backend: the stage started on the fixture data with the
 // synthetic map's terrain files, the map data loaded, and one frame of the stage root at
 // 1280 x 720 with the camera over the first two bases at zoom level 3. The road between them
-// shows the road texture, the land beside it the ground tile, the sea the water colour with
-// its shoreline where the water plane rises above the ground; a low view towards the sea shows
-// the backdrop above the horizon.
-//
-// The horizon frame is disabled while the sky does not draw right on this backend (run it with
-// --gtest_also_run_disabled_tests and look at the PNG file): the sky dome (state 0, drawn in
-// front of the backdrop) covers the rows the sky probes read.
+// shows the road texture, the land beside it the ground tile; a low view towards the sea shows
+// the water out to its cover, the sky dome above the map and, from the far zooms, the backdrop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,6 +18,7 @@
 #include "fixtures/map/stage_terrain_materials_data.h"
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "fixtures/world/map_data_files.h"
+#include "game/map/layers/sky_dome_layer.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_graphics_settings.h"
 #include "game/map/stage/stage_root.h"
@@ -234,25 +230,31 @@ TEST_F(StageMapPixels, TheRoadBetweenTwoBasesShowsItsTextureOnTheGroundTile) {
 }
 
 // A low view from the south over the sea towards the horizon: the sea shows the water colour
-// and its near shore lies where the water plane rises above the ground; the backdrop's top
-// band fills the top row and its sky colour the lowest row above the map.
-TEST_F(StageMapPixels, DISABLED_TheSeaMeetsTheShoreAndTheSkyMeetsTheBackdrop) {
+// out to the edge of its water cover, where the ground below the water plane begins; the sky
+// dome shows its first state's texture at the top of the frame, and the backdrop's sky colour
+// fills the rows between the dome's haze and the far edge of the map.
+TEST_F(StageMapPixels, TheSeaReachesItsCoverAndTheSkyStandsBehindTheMap) {
   const Vector4 sea = NodePoint(fixtures::kMinimalMapSeaNode, kWaterHeight);
   const Vector4 eye{sea.x, 30.0f, sea.z - 260.0f, 1.0f};
   view_.controller.SetDistance(view_.controller.GetZoomLevelDistance(3));
   root_->GetCamera().Setup(eye, Vector4{sea.x, 0.0f, sea.z + 200.0f, 1.0f}, kUp, 0.0f, 0.8f, 1.0f,
                            8000.0f, 16.0f / 9.0f, 0.0f);
+  // As the map view's environment step does: the fog entry the backdrop takes its colour from.
+  constexpr float kFog[3] = {0.25f, 0.5f, 0.75f};
+  std::copy(std::begin(kFog), std::end(kFog), root_->FogEntry().colour);
   const std::vector<uint8_t> pixels = DrawFrame("StageMapHorizon");
 
-  // The near shore on the line x = sea.x: the ground byte climbs from 5 at the sea's radius to
-  // 40 over the shore's cells, and passes the water's 20.075 this far from the sea node.
-  const float shoreCells = fixtures::kSyntheticSeaRadiusCells +
-                           fixtures::kSyntheticShoreCells * (20.075f - 5.0f) / 35.0f;
-  const auto [shoreX, shoreY] =
-      Project(Vector4{sea.x, kWaterHeight, sea.z - shoreCells * kCellWorld, 1.0f});
-  const auto [seaX, seaY] = Project(sea);
-  ASSERT_GT(shoreY, seaY + 10.0f);
-  const int column = int(shoreX);
+  // A line west of the sea node, clear of the road that reaches it from the south-east: the
+  // near edge of the water cover crosses it this far south of the node.
+  constexpr float kWest = 10.0f * kCellWorld;
+  const float radius = fixtures::kSyntheticSeaRadiusCells * kCellWorld;
+  const float edge = std::sqrt(radius * radius - kWest * kWest);
+  const auto row = [&](float south) {
+    return Project(Vector4{sea.x - kWest, kWaterHeight, sea.z - south, 1.0f});
+  };
+  const auto [column, middleY] = row(0.0f);
+  const float insideY = row(edge - kCellWorld).second, outsideY = row(edge + kCellWorld).second;
+  ASSERT_GT(insideY, middleY + 10.0f);
   S_STAGE_WATER_RECORD stream{}, calm{};
   root_->EnvironmentTable(0).ApplyStageWater(&stream, &calm);
   const auto channel = [](float v) {
@@ -260,20 +262,28 @@ TEST_F(StageMapPixels, DISABLED_TheSeaMeetsTheShoreAndTheSkyMeetsTheBackdrop) {
   };
   const uint32_t water = 0xFF000000u | channel(calm.refractionColour[0]) << 16 |
                          channel(calm.refractionColour[1]) << 8 | channel(calm.refractionColour[2]);
-  EXPECT_LE(ChannelDistance(PixelAt(pixels, column, int(seaY)), water), 4);
-  for (int y = int(shoreY) - 3; y > int(seaY); y -= 4)
-    EXPECT_LE(ChannelDistance(PixelAt(pixels, column, y), water), 4) << "row " << y;
-  for (int y = int(shoreY) + 3; y < int(shoreY) + 20; y += 4)
-    EXPECT_GT(ChannelDistance(PixelAt(pixels, column, y), water), 4) << "row " << y;
+  for (int y = int(insideY); y > int(middleY); y -= 3)
+    EXPECT_LE(ChannelDistance(PixelAt(pixels, int(column), y), water), 4) << "row " << y;
+  for (int y = int(outsideY) + 1; y < int(outsideY) + 20; y += 3)
+    EXPECT_GT(ChannelDistance(PixelAt(pixels, int(column), y), water), 4) << "row " << y;
 
-  // The sky: the lowest row above the horizon and the top row.
-  const auto [horizonX, horizonY] = Project(Vector4{sea.x, 0.0f, eye.z + 7000.0f, 1.0f});
-  ASSERT_GT(horizonY, 10.0f);
+  // The dome's first state draws the sky set's first texture at full colour.
+  constexpr uint32_t kSkyTextureFile = 1311;
+  EXPECT_LE(ChannelDistance(PixelAt(pixels, int(column), 0),
+                            fixtures::StageMaterialTextureColour(kSkyTextureFile, 0)),
+            2);
+  // From the far zooms the dome is not drawn and the backdrop stands behind the map: its top
+  // band in the top row, its sky colour above the horizon (encoded by the sRGB back buffer).
+  view_.controller.SetDistance(kSkyFarCameraDistance + 100.0f);
+  const std::vector<uint8_t> far = DrawFrame("StageMapHorizonFar");
   const StageGraphicsSettings settings = CurrentStageGraphicsSettings();
   const StageBackdropColours colours = BackdropColours(
       root_->Render().BackdropSky(), settings.highDetail, settings.altFlag, settings.optionValue);
-  EXPECT_LE(ChannelDistance(PixelAt(pixels, column, int(horizonY) - 3), colours.sky), 2);
-  EXPECT_LE(ChannelDistance(PixelAt(pixels, column, 0), colours.top), 2);
+  EXPECT_EQ(colours.sky, 0xFF3F7FBFu);
+  const float horizonY = Project(Vector4{sea.x, 0.0f, eye.z + 7000.0f, 1.0f}).second;
+  EXPECT_LE(ChannelDistance(PixelAt(far, int(column), 0), EncodedSrgb(colours.top)), 2);
+  EXPECT_LE(
+      ChannelDistance(PixelAt(far, int(column), int(horizonY) - 30), EncodedSrgb(colours.sky)), 2);
 }
 
 }  // namespace stage_map_pixels
