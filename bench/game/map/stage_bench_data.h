@@ -1,12 +1,14 @@
-// The stage's fixture data set on the recording device, for the stage benchmarks: the data
-// set written to a folder of the process's own, the data-file loader over it, a shader state
-// manager and the published render options; the teardown destroys the stage root too.
+// The stage's fixture data set on the recording device (or the OpenGL one), for the stage
+// benchmarks: the data set written to a folder of the process's own, the data-file loader over it,
+// a shader state manager and the published render options; the teardown destroys the stage root
+// too.
 #pragma once
 
 #include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <system_error>
 
@@ -22,6 +24,13 @@
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 
+// The frame benchmarks' clear, camera up vector and camera target (over the land of the
+// synthetic map's nodes).
+inline constexpr std::uint32_t kStageBenchFrameClear =
+    obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil;
+inline constexpr Vector4 kStageBenchUp{0.0f, 1.0f, 0.0f, 0.0f};
+inline constexpr Vector4 kStageBenchTarget{1900.0f, 7.0f, 950.0f, 1.0f};
+
 // What a benchmark needs beyond the plain data set.
 struct StageBenchOptions {
   // The synthetic strategy map's two terrain files (596 and 597) in the archives.
@@ -29,6 +38,8 @@ struct StageBenchOptions {
   // The back buffer (and the smallest depth buffer) reset to this size; 0 keeps the device's.
   std::int32_t width = 0;
   std::int32_t height = 0;
+  // The OpenGL device on Mesa's software renderer instead of the recording one.
+  bool gl = false;
 };
 
 class StageBenchData {
@@ -42,7 +53,16 @@ class StageBenchData {
       options.extraEntries[596] = fixtures::SyntheticStrategyFile();
       options.extraEntries[597] = fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain());
     }
-    obgl::CDX9GraphicsDevice* device = host_.Device();
+    if (bench.gl) {
+      glHost_.emplace();
+      device_ = glHost_->Device();
+      heap_ = &glHost_->Heap();
+    } else {
+      recordingHost_.emplace();
+      device_ = recordingHost_->Device();
+      heap_ = &recordingHost_->Heap();
+    }
+    obgl::CDX9GraphicsDevice* device = device_;
     if (!device || !fixtures::WriteStageFixtureData(folder_.string(), options)) return;
     if (bench.width != 0) {
       obgl::S_DX9_GD_DISPLAY_SETTINGS settings;
@@ -52,7 +72,7 @@ class StageBenchData {
     }
     SetHostFolder(folder_.string());
     if (!CDataFileLoader::Init()) return;
-    manager_ = obgl::CShaderStateManager::Create(device, &host_.Heap());
+    manager_ = obgl::CShaderStateManager::Create(device, heap_);
     options_ = CreateRenderOptions();
     ready_ = manager_ != nullptr;
   }
@@ -73,7 +93,7 @@ class StageBenchData {
   StageBenchData& operator=(const StageBenchData&) = delete;
 
   bool Ready() const { return ready_; }
-  obgl::CDX9GraphicsDevice* Device() const { return host_.Device(); }
+  obgl::CDX9GraphicsDevice* Device() const { return device_; }
   CRenderOptions& Options() { return *options_; }
   CDeviceObjectRegistry& Registry() { return registry_; }
 
@@ -87,7 +107,10 @@ class StageBenchData {
   }
 
  private:
-  fixtures::RecordingDeviceHost host_;
+  std::optional<fixtures::RecordingDeviceHost> recordingHost_;
+  std::optional<fixtures::GlDeviceHost> glHost_;
+  obgl::CDX9GraphicsDevice* device_ = nullptr;
+  fixtures::HeapAllocator* heap_ = nullptr;
   std::filesystem::path folder_;
   obgl::CShaderStateManager* manager_ = nullptr;
   CRenderOptions* options_ = nullptr;

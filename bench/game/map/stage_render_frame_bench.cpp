@@ -14,11 +14,6 @@
 
 namespace {
 
-constexpr std::uint32_t kFrameClear = obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil;
-constexpr Vector4 kUp{0.0f, 1.0f, 0.0f, 0.0f};
-// Over the land of the synthetic map's nodes.
-constexpr Vector4 kTarget{1900.0f, 7.0f, 950.0f, 1.0f};
-
 class StageFrameData {
  public:
   StageFrameData()
@@ -49,16 +44,17 @@ class StageFrameData {
   void PlaceCamera(std::int32_t level, float step) {
     view_.controller.SetDistance(view_.controller.GetZoomLevelDistance(level));
     const float distance = float(view_.controller.GetDistance());
-    const Vector4 target{kTarget.x + step, kTarget.y, kTarget.z, 1.0f};
+    const Vector4 target{kStageBenchTarget.x + step, kStageBenchTarget.y, kStageBenchTarget.z,
+                         1.0f};
     const Vector4 eye{target.x, target.y + distance * 0.8f, target.z - distance * 0.6f, 1.0f};
-    camera_.Setup(eye, target, kUp, 0.0f, 0.8f, 1.0f, 8000.0f, 16.0f / 9.0f, 0.0f);
+    camera_.Setup(eye, target, kStageBenchUp, 0.0f, 0.8f, 1.0f, 8000.0f, 16.0f / 9.0f, 0.0f);
   }
 
   // Update and every pass of the renderer inside one device frame.
   void Frame() {
     obgl::CDX9GraphicsDevice* device = Device();
     CStageRender& render = root_->Render();
-    device->BeginFrame(kFrameClear, 0xFF000000u, 1.0f, 0);
+    device->BeginFrame(kStageBenchFrameClear, 0xFF000000u, 1.0f, 0);
     render.Update();
     render.DrawReflection();
     render.DrawTerrain();
@@ -84,7 +80,7 @@ void BM_MapFrameClearOnly(benchmark::State& state) {
   }
   obgl::CDX9GraphicsDevice* device = data.Device();
   for (auto _ : state) {
-    device->BeginFrame(kFrameClear, 0xFF000000u, 1.0f, 0);
+    device->BeginFrame(kStageBenchFrameClear, 0xFF000000u, 1.0f, 0);
     device->EndFrame();
   }
 }
