@@ -155,6 +155,11 @@ void CStageRender::ReleaseStageResources() {
   clouds_->Release();
   arena_.used = 0;
   CStageModelPasses::Get().EndModelFrame();
+  // A frame's collection left open would keep its list and scratch block past the stage.
+  mapObjects_->EndFrame();
+  objectPool_->EndFrame();
+  castleModels_->EndFrame();
+  facilityModels_->EndFrame();
   // The arena's arrays are invalid from here on: the cell marks go back to the renderer's own
   // words.
   cellMarks_ = ownCellMarks_;

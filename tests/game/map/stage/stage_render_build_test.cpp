@@ -13,6 +13,7 @@
 #include "fixtures/map/stage_layer_files.h"
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "fixtures/world/map_data_files.h"
+#include "game/map/stage/models/stage_object.h"
 #include "game/map/stage/renderer/stage_render.h"
 
 namespace stage_render_build_test {
@@ -337,7 +338,11 @@ TEST(StageBlockStates, ATerrainSmallerThanABlockGetsNoStates) {
 }
 
 TEST_F(StageBuildTest, ReleaseTakesTheArenaBackAndTheBuiltMembersOnlyAfterBuild) {
+  // A collection the frame left open is closed by the release.
+  render_->FacilityModels().BeginFrame();
+  ASSERT_TRUE(CStageObjectFrame::Get().IsOpen());
   render_->ReleaseStageResources();
+  EXPECT_FALSE(CStageObjectFrame::Get().IsOpen());
   EXPECT_EQ(render_->Arena().used, 0u);
   EXPECT_EQ(render_->UnitDisplay().CallCounts().release, 0);
 
