@@ -353,11 +353,14 @@ std::int32_t CMapDisplayBinding::AddWorldDisplays(const CWorld& world) {
 CMapDisplayBinding* GetMapDisplayBinding() { return BindingSlot().get(); }
 
 void CreateMapDisplayBinding() {
-  CStageRoot* root = GetStageRoot();
-  if (root == nullptr) return;
+  if (CStageRoot* root = GetStageRoot()) CreateMapDisplayBinding(root->Render());
+}
+
+CMapDisplayBinding& CreateMapDisplayBinding(CStageRender& stage) {
   DestroyMapDisplayBinding();
-  BindingSlot() = std::make_unique<CMapDisplayBinding>(root->Render());
+  BindingSlot() = std::make_unique<CMapDisplayBinding>(stage);
   GetLiveMapContract().SetBuildingDisplaySink(BindingSlot().get());
+  return *BindingSlot();
 }
 
 void DestroyMapDisplayBinding() {

@@ -146,4 +146,6 @@ class CMapDisplayBinding final : public IBuildingDisplaySink {
 // that back. A map singleton: made after the stage root, ended before it.
 CMapDisplayBinding* GetMapDisplayBinding();
 void CreateMapDisplayBinding();
+// The same over a given renderer.
+CMapDisplayBinding& CreateMapDisplayBinding(CStageRender& stage);
 void DestroyMapDisplayBinding();

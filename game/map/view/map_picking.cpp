@@ -193,19 +193,20 @@ std::vector<MapPoint> RoadPathPoints(const CMapGraph& graph, const CKaidou& road
   const CMapGraphVertex* from = road.GetEndVertex(0);
   const CMapGraphVertex* to = road.GetEndVertex(1);
   if (!graph.IsBuilt() || from == nullptr || to == nullptr) return points;
+  // The chain of links carrying the road that leads from the first end to the second.
   for (std::int32_t slot = 0; slot < CMapGraphVertex::kSlots; ++slot) {
-    if (from->GetAdjacentVertex(slot) != to) continue;
     const CMapGraphElement* previous = from;
     const CMapGraphElement* element = from->GetNeighbour(slot);
-    if (element == nullptr || element->IsVertex() || element->roadId != road.GetIndex()) continue;
-    while (element != nullptr && !element->IsVertex()) {
+    points.clear();
+    while (element != nullptr && !element->IsVertex() && element->roadId == road.GetIndex()) {
       points.push_back(element->mapPoint);
       const CMapGraphElement* next = CMapGraph::NextElementAwayFrom(element, previous);
       previous = element;
       element = next;
     }
-    break;
+    if (element == to && !points.empty()) return points;
   }
+  points.clear();
   return points;
 }
 
