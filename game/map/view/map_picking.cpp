@@ -8,6 +8,7 @@
 #include "game/map/stage/models/stage_facility_model.h"
 #include "game/map/stage/renderer/stage_object_cells.h"
 #include "game/map/stage/renderer/stage_render.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_conversions.h"
@@ -184,6 +185,11 @@ PickedObject PickFacilityAtPoint(const CWorld& world, CStageRender& stage,
                                  const MapScreenView& view, std::int32_t x, std::int32_t y,
                                  const MapUnitHitTest& units) {
   return PickFacility(world, PickModelAtPoint(stage, view, x, y), x, y, units);
+}
+
+CMapObject* PickedMapObject(const PickedObject& picked) {
+  if (picked.facility != nullptr) return picked.facility->GetKyotenIfBaseKind();
+  return picked.unit;
 }
 
 // ---- Roads --------------------------------------------------------------------------------

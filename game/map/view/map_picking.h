@@ -76,6 +76,10 @@ PickedObject PickFacilityAtPoint(const CWorld& world, CStageRender& stage,
                                  const MapScreenView& view, std::int32_t x, std::int32_t y,
                                  const MapUnitHitTest& units);
 
+// The map object a pick names for the game view's hover: the base of a base building, the
+// unit, or null (other buildings are no map objects).
+CMapObject* PickedMapObject(const PickedObject& picked);
+
 // The map points of a road's path between its two end nodes: the bends of the graph's link
 // chain that carries the road, from its first end; empty without a built graph or a chain.
 std::vector<MapPoint> RoadPathPoints(const CMapGraph& graph, const CKaidou& road);

@@ -130,6 +130,7 @@ TEST_F(MapPickingTest, AClickOnAnEnemyCastlePicksItsBasesMainBuilding) {
   EXPECT_EQ(picked.model, castle);
   const PickedObject object = PickFacility(world_.World(), picked, centre.x, centre.y, nullptr);
   EXPECT_EQ(object.facility, base->GetMainBuilding());
+  EXPECT_EQ(PickedMapObject(object), base) << "the game view hovers the base";
   EXPECT_EQ(
       PickFacilityAtPoint(world_.World(), Stage(), view, centre.x, centre.y, nullptr).facility,
       base->GetMainBuilding());
@@ -154,6 +155,7 @@ TEST_F(MapPickingTest, WithoutAModelTheUnitFiguresAnswer) {
     return x == 50 && y == 60 ? unit : nullptr;
   };
   EXPECT_EQ(PickFacility(world_.World(), {}, 50, 60, units).unit, unit);
+  EXPECT_EQ(PickedMapObject(PickFacility(world_.World(), {}, 50, 60, units)), unit);
   EXPECT_EQ(asked, kUnitPickReach);
   EXPECT_FALSE(PickFacility(world_.World(), {}, 51, 60, units));
   EXPECT_FALSE(PickFacility(world_.World(), {}, 50, 60, nullptr)) << "no unit display";
