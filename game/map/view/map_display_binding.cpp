@@ -72,7 +72,7 @@ constexpr std::array<CastleFeature, kRenovationCategories> kCategoryFeatures{
 // The fine cells: 32 site points each.
 constexpr std::int32_t kSitePointsPerFineCell = kFinePositionsPerCell / kFinePerCell;
 
-std::int32_t KindOf(const CShisetsuObj& facility) {
+std::int32_t FacilityKindOf(const CShisetsuObj& facility) {
   const CShisetsu* kind = facility.GetShisetsu();
   return kind != nullptr ? kind->GetIndex() : -1;
 }
@@ -197,7 +197,7 @@ void CMapDisplayBinding::RequestViewRefreshAt(std::int32_t fineX, std::int32_t f
 }
 
 std::int32_t CMapDisplayBinding::AddFacilityDisplay(CShisetsuObj& facility) {
-  const std::int32_t kind = KindOf(facility);
+  const std::int32_t kind = FacilityKindOf(facility);
   if (IsBranchCastleKind(kind)) return AddBaseDisplay(nullptr, facility);
   const std::int32_t marker = FacilityMarkerKind(kind);
   if (marker == kNoFacilityMarker) return 1;
@@ -218,8 +218,8 @@ std::int32_t CMapDisplayBinding::AddFacilityDisplay(CShisetsuObj& facility) {
 }
 
 std::int32_t CMapDisplayBinding::AddBaseDisplay(CKyoten* base, CShisetsuObj& facility) {
-  const std::int32_t kind =
-      BaseMarkerKind(base != nullptr, base != nullptr && base->IsShijou(), KindOf(facility));
+  const std::int32_t kind = BaseMarkerKind(base != nullptr, base != nullptr && base->IsShijou(),
+                                           FacilityKindOf(facility));
   const std::int32_t state = BaseDisplayState(facility.GetBuildState());
   const FineCell fine = FineCellOf(facility);
   const MapPoint site = facility.GetSitePoint();
@@ -247,6 +247,9 @@ std::int32_t CMapDisplayBinding::AddBaseDisplay(CKyoten* base, CShisetsuObj& fac
                                                    state, owner.colourKey, owner.relation);
   if (index < 0) return 0;
   facility.SetDisplayIndex(std::uint16_t(index));
+  // An active base's castle knows the base's map node (the town display reads it).
+  if (IsActiveMapObject(base) && base->GetNodeIndex() >= 0)
+    castles.Element(index).SetBaseNodeId(std::uint16_t(base->GetNodeIndex()));
   RefreshBaseDisplay(index, base, facility);
   return 1;
 }

@@ -36,7 +36,7 @@ bool IsPickableCastle(const CStageCastleModel& castle, const StageRay& ray, std:
   return castle.Kind() != kUnpickableCastleKind && IsPickable(castle, ray, variant);
 }
 
-PickedModel Picked(PickedPool pool, std::int32_t index, CStageObject& model) {
+PickedModel MakePicked(PickedPool pool, std::int32_t index, CStageObject& model) {
   return {pool, index, &model};
 }
 
@@ -55,7 +55,7 @@ bool DescendingStretch(const StageRay& ray, float top, float bottom, float out[4
 }
 
 // Squared distance from (px, pz) to the segment (ax, az)-(bx, bz).
-float SegmentDistanceSq(float px, float pz, float ax, float az, float bx, float bz) {
+float StretchDistanceSq(float px, float pz, float ax, float az, float bx, float bz) {
   const float dx = bx - ax, dz = bz - az;
   const float length = dx * dx + dz * dz;
   float t = length > 0.0f ? ((px - ax) * dx + (pz - az) * dz) / length : 0.0f;
@@ -64,13 +64,13 @@ float SegmentDistanceSq(float px, float pz, float ax, float az, float bx, float 
   return ex * ex + ez * ez;
 }
 
-std::int64_t DistanceSq(const MapPoint& a, const MapPoint& b) {
+std::int64_t RoadPointDistanceSq(const MapPoint& a, const MapPoint& b) {
   const std::int64_t dx = std::int64_t{a.x} - b.x;
   const std::int64_t dy = std::int64_t{a.y} - b.y;
   return dx * dx + dy * dy;
 }
 
-MapPoint PointOfWorld(const Vector4& position) {
+MapPoint PickPointOfWorld(const Vector4& position) {
   MapPoint point;
   WorldToPoint(&position, &point);
   return point;
@@ -85,11 +85,11 @@ PickedModel PickModelOnRayEveryModel(CStageRender& stage, const StageRay& ray) {
   CStageCastleModelPool& castles = stage.CastleModels();
   for (std::int32_t i = 0; i < castles.Capacity(); ++i)
     if (IsPickableCastle(castles.Element(i), ray, variant))
-      return Picked(PickedPool::kBase, i, castles.Element(i));
+      return MakePicked(PickedPool::kBase, i, castles.Element(i));
   CStageFacilityModelPool& facilities = stage.FacilityModels();
   for (std::int32_t i = 0; i < facilities.Capacity(); ++i)
     if (IsPickable(facilities.Element(i), ray, variant))
-      return Picked(PickedPool::kFacility, i, facilities.Element(i));
+      return MakePicked(PickedPool::kFacility, i, facilities.Element(i));
   return {};
 }
 
@@ -121,7 +121,7 @@ PickedModel PickModelOnRay(CStageRender& stage, const StageRay& ray) {
     for (std::int32_t y = y0; y <= y1; ++y) {
       const StageObjectCell& cell = cells.At(std::uint32_t(x), std::uint32_t(y));
       if ((cell.kinds & (stage_object_kind::kCastle | stage_object_kind::kFacility)) == 0) continue;
-      if (SegmentDistanceSq(float(x) + 0.5f, float(y) + 0.5f, stretch[0], stretch[1], stretch[2],
+      if (StretchDistanceSq(float(x) + 0.5f, float(y) + 0.5f, stretch[0], stretch[1], stretch[2],
                             stretch[3]) > reach * reach)
         continue;
       if ((cell.kinds & stage_object_kind::kCastle) != 0) castleSlots.push_back(cell.objectIndex);
@@ -142,12 +142,13 @@ PickedModel PickModelOnRay(CStageRender& stage, const StageRay& ray) {
   const std::int32_t castle = lowestHit(castleSlots, castles, [&](const CStageCastleModel& m) {
     return IsPickableCastle(m, ray, variant);
   });
-  if (castle >= 0) return Picked(PickedPool::kBase, castle, castles.Element(castle));
+  if (castle >= 0) return MakePicked(PickedPool::kBase, castle, castles.Element(castle));
   CStageFacilityModelPool& facilities = stage.FacilityModels();
   const std::int32_t facility =
       lowestHit(facilitySlots, facilities,
                 [&](const CStageFacilityModel& m) { return IsPickable(m, ray, variant); });
-  if (facility >= 0) return Picked(PickedPool::kFacility, facility, facilities.Element(facility));
+  if (facility >= 0)
+    return MakePicked(PickedPool::kFacility, facility, facilities.Element(facility));
   return {};
 }
 
@@ -163,6 +164,34 @@ PickedModel PickModelAtPoint(CStageRender& stage, const MapScreenView& view, std
   ScreenPointToRay(*view.camera, float(vx), float(vy), float(view.viewport.width),
                    float(view.viewport.height), &ray.origin, &ray.direction);
   return PickModelOnRay(stage, ray);
+}
+
+PickedModel PickModelInRect(CStageRender& stage, const MapScreenView& view, std::int32_t left,
+                            std::int32_t top, std::int32_t right, std::int32_t bottom) {
+  const obgl::S_DX9_GD_VIEWPORT& port = view.viewport;
+  if (view.camera == nullptr || port.width <= 0 || port.height <= 0) return {};
+  // The rectangle in the camera's clip space: x from -1 at the left, y from 1 at the top.
+  const auto clipX = [&](std::int32_t x) {
+    return float(x - port.x) / float(port.width) * 2.0f - 1.0f;
+  };
+  const auto clipY = [&](std::int32_t y) {
+    return 1.0f - float(y - port.y) / float(port.height) * 2.0f;
+  };
+  const S_PART_SCREEN_RECT rect{clipX(left), clipY(top), clipX(right), clipY(bottom)};
+  CStageCastleModelPool& castles = stage.CastleModels();
+  for (std::int32_t i = 0; i < castles.Capacity(); ++i) {
+    CStageCastleModel& castle = castles.Element(i);
+    if (castle.Kind() != kUnpickableCastleKind && castle.IsAlive() && castle.IsVisible() &&
+        castle.HitTestScreen(*view.camera, rect))
+      return MakePicked(PickedPool::kBase, i, castle);
+  }
+  CStageFacilityModelPool& facilities = stage.FacilityModels();
+  for (std::int32_t i = 0; i < facilities.Capacity(); ++i) {
+    CStageFacilityModel& facility = facilities.Element(i);
+    if (facility.IsAlive() && facility.IsVisible() && facility.HitTestScreen(*view.camera, rect))
+      return MakePicked(PickedPool::kFacility, i, facility);
+  }
+  return {};
 }
 
 // ---- Facilities ---------------------------------------------------------------------------
@@ -185,6 +214,11 @@ PickedObject PickFacilityAtPoint(const CWorld& world, CStageRender& stage,
                                  const MapScreenView& view, std::int32_t x, std::int32_t y,
                                  const MapUnitHitTest& units) {
   return PickFacility(world, PickModelAtPoint(stage, view, x, y), x, y, units);
+}
+
+PickedObject PickFacilityInRect(const CWorld& world, CStageRender& stage, const MapScreenView& view,
+                                std::int32_t x, std::int32_t y, const MapUnitHitTest& units) {
+  return PickFacility(world, PickModelInRect(stage, view, x, y, x + 1, y + 1), x, y, units);
 }
 
 CMapObject* PickedMapObject(const PickedObject& picked) {
@@ -225,11 +259,11 @@ bool RoadComesNearer(const CMapGraph& graph, const CKaidou& road, const MapPoint
   if (path.empty()) return false;
   bool nearer = false;
   for (const MapPoint& p : path)
-    if (const std::int64_t d = DistanceSq(p, point); d < best) {
+    if (const std::int64_t d = RoadPointDistanceSq(p, point); d < best) {
       best = d;
       nearer = true;
     }
-  if (const std::int64_t d = DistanceSq(road.GetPoint(), point); d < best) {
+  if (const std::int64_t d = RoadPointDistanceSq(road.GetPoint(), point); d < best) {
     best = d;
     nearer = true;
   }
@@ -239,7 +273,7 @@ bool RoadComesNearer(const CMapGraph& graph, const CKaidou& road, const MapPoint
 }  // namespace
 
 CKaidou* FindNearestRoad(const CWorld& world, CMapGraph& graph, const Vector4& position) {
-  const MapPoint point = PointOfWorld(position);
+  const MapPoint point = PickPointOfWorld(position);
   if (graph.FindNearestWithinRadius(point, kRoadNodeExclusion) != nullptr) return nullptr;
   std::int64_t best = kRoadPickReach * kRoadPickReach;
   CKaidou* result = nullptr;
@@ -247,14 +281,15 @@ CKaidou* FindNearestRoad(const CWorld& world, CMapGraph& graph, const Vector4& p
   for (std::int32_t id = 0; id < count; ++id) {
     CKaidou* road = world.GetKaidou(id);
     if (road == nullptr || !road->IsValid() ||
-        DistanceSq(road->GetPoint(), point) >= kRoadSearchReach * kRoadSearchReach)
+        RoadPointDistanceSq(road->GetPoint(), point) >= kRoadSearchReach * kRoadSearchReach)
       continue;
     if (RoadComesNearer(graph, *road, point, best)) result = road;
   }
   return result;
 }
 CMapGraphVertex* IsNearMapNode(CMapGraph& graph, const Vector4& position) {
-  CMapGraphVertex* vertex = graph.FindNearestWithinRadius(PointOfWorld(position), kNearNodeReach);
+  CMapGraphVertex* vertex =
+      graph.FindNearestWithinRadius(PickPointOfWorld(position), kNearNodeReach);
   return vertex != nullptr && vertex->GetNodeIndex() != CMapGraphElement::kNoNode ? vertex
                                                                                   : nullptr;
 }

@@ -54,6 +54,11 @@ PickedModel PickModelOnRayEveryModel(CStageRender& stage, const StageRay& ray);
 PickedModel PickModelAtPoint(CStageRender& stage, const MapScreenView& view, std::int32_t x,
                              std::int32_t y);
 
+// The model whose box, projected by the view's camera, meets the rectangle of device pixels
+// [left, right) x [top, bottom): the castles first, then the facility models, as above.
+PickedModel PickModelInRect(CStageRender& stage, const MapScreenView& view, std::int32_t left,
+                            std::int32_t top, std::int32_t right, std::int32_t bottom);
+
 // What a pick names: a placed building, or a unit's map object.
 struct PickedObject {
   CShisetsuObj* facility = nullptr;
@@ -79,6 +84,10 @@ PickedObject PickFacilityAtPoint(const CWorld& world, CStageRender& stage,
 // The map object a pick names for the game view's hover: the base of a base building, the
 // unit, or null (other buildings are no map objects).
 CMapObject* PickedMapObject(const PickedObject& picked);
+
+// PickFacility of the model in the pixel's rectangle (x, y, x + 1, y + 1).
+PickedObject PickFacilityInRect(const CWorld& world, CStageRender& stage, const MapScreenView& view,
+                                std::int32_t x, std::int32_t y, const MapUnitHitTest& units);
 
 // The map points of a road's path between its two end nodes: the bends of the graph's link
 // chain that carries the road, from its first end; empty without a built graph or a chain.

@@ -159,6 +159,7 @@ TEST_F(MapDisplayBindingTest, TheMapResetGivesEveryBaseAndStandAloneFacilityItsM
   std::vector<CShisetsuObj*> facilities{Facility(51, 130, 150), Facility(60, 134, 150),
                                         Facility(70, 138, 150)};
   Facility(30, 142, 150);  // no marker
+  bases[0]->SetNodeIndex(130);
 
   ASSERT_EQ(Stage().ReloadMapObjects(), 1) << "no program binding: the pools are emptied";
   EXPECT_EQ(Stage().CastleModels().CountAlive(), 0);
@@ -171,6 +172,7 @@ TEST_F(MapDisplayBindingTest, TheMapResetGivesEveryBaseAndStandAloneFacilityItsM
     EXPECT_EQ(castle->Kind(), 3) << "a main castle of facility kind 0";
     EXPECT_EQ(castle->MapX(), base->GetMainBuilding()->GetSitePoint().x);
     EXPECT_EQ(castle->OwnerMark().code, clan.GetColourIndex());
+    EXPECT_EQ(castle->BaseNodeId(), base->GetNodeIndex() >= 0 ? base->GetNodeIndex() : 0xFFFF);
   }
   EXPECT_EQ(Stage().FacilityModels().CountAlive(), 3);
   const std::int32_t markers[] = {0, 9, 7};

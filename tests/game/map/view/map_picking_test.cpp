@@ -142,6 +142,13 @@ TEST_F(MapPickingTest, AClickOnAnEnemyCastlePicksItsBasesMainBuilding) {
         PickFacilityAtPoint(world_.World(), Stage(), view, centre.x + dx, centre.y + dy, nullptr));
   }
   EXPECT_FALSE(PickModelAtPoint(Stage(), view, 1280, 10)) << "outside the viewport";
+  // The rectangle pick of the projected box agrees.
+  EXPECT_EQ(PickModelInRect(Stage(), view, centre.x, centre.y, centre.x + 1, centre.y + 1).model,
+            castle);
+  EXPECT_EQ(PickFacilityInRect(world_.World(), Stage(), view, centre.x, centre.y, nullptr).facility,
+            base->GetMainBuilding());
+  EXPECT_FALSE(
+      PickModelInRect(Stage(), view, centre.x + 40, centre.y, centre.x + 41, centre.y + 1));
   // A castle not seen in the last frame is not picked.
   Stage().CastleModels().Element(picked.index).SetVisible(false);
   EXPECT_FALSE(PickModelAtPoint(Stage(), view, centre.x, centre.y));
