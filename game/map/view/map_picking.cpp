@@ -3,12 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "game/map/stage/models/stage_castle_model.h"
 #include "game/map/stage/models/stage_facility_model.h"
 #include "game/map/stage/renderer/stage_object_cells.h"
 #include "game/map/stage/renderer/stage_render.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_conversions.h"
@@ -292,4 +295,60 @@ CMapGraphVertex* IsNearMapNode(CMapGraph& graph, const Vector4& position) {
       graph.FindNearestWithinRadius(PickPointOfWorld(position), kNearNodeReach);
   return vertex != nullptr && vertex->GetNodeIndex() != CMapGraphElement::kNoNode ? vertex
                                                                                   : nullptr;
+}
+
+// ---- Districts ----------------------------------------------------------------------------
+
+namespace {
+
+// The district nearer than `best` by the position `at` gives (none: not looked at).
+template <class Position>
+CKukaku* NearestDistrictOf(const MapPoint& point, std::span<CKyoten* const> bases, Position at) {
+  std::int64_t best = kDistrictPickReach * kDistrictPickReach;
+  CKukaku* result = nullptr;
+  for (CKyoten* base : bases) {
+    if (base == nullptr) continue;
+    const std::int32_t count = std::min(base->GetDistrictCount(), CKyoten::kDistrictCount);
+    for (std::int32_t d = 0; d < count; ++d) {
+      CKukaku& district = base->District(d);
+      if (!district.IsValid()) continue;
+      const std::optional<MapPoint> position = at(*base, d, district);
+      if (!position) continue;
+      if (const std::int64_t distance = RoadPointDistanceSq(*position, point); distance < best) {
+        best = distance;
+        result = &district;
+      }
+    }
+  }
+  return result;
+}
+
+MapPoint CentreOfCell(std::int32_t x, std::int32_t y) {
+  const MapPoint cell{x, y};
+  MapPoint centre;
+  CellToPoint(&cell, &centre);
+  return centre;
+}
+
+}  // namespace
+
+CKukaku* FindNearestDistrict(const MapPoint& point, std::span<CKyoten* const> bases) {
+  return NearestDistrictOf(
+      point, bases,
+      [](const CKyoten& base, std::int32_t d, const CKukaku&) -> std::optional<MapPoint> {
+        const CKyotenCell* cell = base.GetDistrictCell(d, 0);
+        if (cell == nullptr) return std::nullopt;
+        return CentreOfCell(cell->x, cell->y);
+      });
+}
+
+CKukaku* FindNearestDistrictSite(const MapPoint& point, std::span<CKyoten* const> bases) {
+  return NearestDistrictOf(
+      point, bases,
+      [](const CKyoten&, std::int32_t, const CKukaku& district) -> std::optional<MapPoint> {
+        if (district.specialKind < CShisetsu::kFirstResourceKind ||
+            district.specialKind > CShisetsu::kLastResourceKind || district.specialShown == 0)
+          return std::nullopt;
+        return CentreOfCell(district.specialX, district.specialY);
+      });
 }

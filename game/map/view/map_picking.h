@@ -13,6 +13,8 @@
 #include "game/map/view/map_projection.h"
 
 class CKaidou;
+class CKukaku;
+class CKyoten;
 class CMapGraph;
 class CMapGraphVertex;
 class CMapObject;
@@ -105,3 +107,12 @@ inline constexpr std::int64_t kRoadPickReach = 500;
 CKaidou* FindNearestRoad(const CWorld& world, CMapGraph& graph, const Vector4& position);
 // The graph vertex on a map node nearest the position within 500 map points, or null.
 CMapGraphVertex* IsNearMapNode(CMapGraph& graph, const Vector4& position);
+
+// A district is picked only nearer than this (map points).
+inline constexpr std::int64_t kDistrictPickReach = 500;
+// The nearest valid district of the bases to a map point: its position is the centre of its
+// first town cell's map cell; null when none lies nearer than kDistrictPickReach.
+CKukaku* FindNearestDistrict(const MapPoint& point, std::span<CKyoten* const> bases);
+// The same over the districts whose resource site (kinds 66..74) is shown, at the site's map
+// cell.
+CKukaku* FindNearestDistrictSite(const MapPoint& point, std::span<CKyoten* const> bases);

@@ -22,11 +22,13 @@
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/view/map_display_binding.h"
 #include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/live/live_contracts.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "tests/game/map/view/map_site_points.h"
+#include "tests/game/map/view/view_test_stage.h"
 
 namespace {
 
@@ -280,6 +282,63 @@ TEST_F(RoadPickingTest, OnlyMapNodesCountAsNear) {
   EXPECT_EQ(IsNearMapNode(Graph(), World(100300, 100000)), Graph().GetNodeVertex(100));
   EXPECT_EQ(IsNearMapNode(Graph(), World(100600, 100000)), nullptr);
   EXPECT_EQ(IsNearMapNode(Graph(), World(105000, 100000)), nullptr) << "a bend is no node";
+}
+
+}  // namespace
+
+namespace {
+
+// Base 90 with two districts: district 0's first town cell on map cell (200, 100), district 1
+// on (210, 100) with a shown resource site on map cell (212, 100).
+class DistrictPickingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    base_ = world_.PlaceKyoten(90, &world_.Seiryoku(1));
+    base_->SetDistrictCount(2);
+    for (std::int32_t d = 0; d < 2; ++d) {
+      CKukaku& district = base_->District(d);
+      district.Reset(base_, d);
+      district.firstCell = std::int16_t(d);
+      district.cellCount = 1;
+      base_->Cell(d).x = std::uint16_t(200 + 10 * d);
+      base_->Cell(d).y = 100;
+    }
+    CKukaku& site = base_->District(1);
+    site.specialKind = 66;
+    site.specialShown = 1;
+    site.specialX = 212;
+    site.specialY = 100;
+  }
+  // The map point at the centre of a map cell, moved.
+  static MapPoint Near(std::int32_t cellX, std::int32_t cellY, std::int32_t dx) {
+    return {cellX * 1024 + 512 + dx, cellY * 1024 + 512};
+  }
+
+  viewtest::StandardSquareSize square_;
+  fixtures::TestWorld world_;
+  CKyoten* base_ = nullptr;
+};
+
+TEST_F(DistrictPickingTest, TheNearestDistrictLiesWithinReachOfItsCell) {
+  CKyoten* const bases[] = {base_};
+  struct Case {
+    MapPoint point;
+    CKukaku* district;
+    CKukaku* site;
+  };
+  for (const Case c : {
+           Case{Near(200, 100, 100), &base_->District(0), nullptr},
+           Case{Near(210, 100, -499), &base_->District(1), nullptr},
+           Case{Near(200, 100, 500), nullptr, nullptr},
+           Case{Near(212, 100, 300), nullptr, &base_->District(1)},
+       }) {
+    EXPECT_EQ(FindNearestDistrict(c.point, bases), c.district) << c.point.x;
+    EXPECT_EQ(FindNearestDistrictSite(c.point, bases), c.site) << c.point.x;
+  }
+  base_->District(1).specialShown = 0;
+  EXPECT_EQ(FindNearestDistrictSite(Near(212, 100, 0), bases), nullptr) << "a site not in use";
+  base_->SetDistrictCount(1);
+  EXPECT_EQ(FindNearestDistrict(Near(210, 100, 0), bases), nullptr) << "beyond the count";
 }
 
 }  // namespace
