@@ -7,6 +7,7 @@
 
 #include "game/map/stage/models/stage_castle_model.h"
 #include "game/map/stage/models/stage_facility_model.h"
+#include "game/map/stage/renderer/stage_height_pyramid.h"
 #include "game/map/stage/renderer/stage_object_cells.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/world/bases/kukaku.h"
@@ -41,6 +42,23 @@ bool IsPickableCastle(const CStageCastleModel& castle, const StageRay& ray, std:
 
 PickedModel MakePicked(PickedPool pool, std::int32_t index, CStageObject& model) {
   return {pool, index, &model};
+}
+
+// The highest surface of the map: the top of its coarsest height blocks, or the highest a
+// height byte gives without them.
+float HighestSurface(const CStageRender& stage) {
+  const CStageHeightPyramid& pyramid = stage.HeightPyramid();
+  constexpr std::size_t kCoarsest = CStageHeightPyramid::kLevels - 1;
+  const std::int32_t shift = CStageHeightPyramid::kBlockShift[kCoarsest];
+  const StageSurfaceScale scale = StageSurfaceScale::Current();
+  bool any = false;
+  float top = 0.0f;
+  for (std::int32_t x = 0; x < pyramid.CellsX(); x += 1 << shift)
+    for (std::int32_t z = 0; z < pyramid.CellsZ(); z += 1 << shift) {
+      top = std::max(top, pyramid.BlockTop(kCoarsest, x >> shift, z >> shift, scale));
+      any = true;
+    }
+  return any ? top : kMaxGroundHeight;
 }
 
 // The ray's stretch between heights `top` and `bottom` in world x and z; false when the ray
@@ -98,7 +116,7 @@ PickedModel PickModelOnRayEveryModel(CStageRender& stage, const StageRay& ray) {
 
 PickedModel PickModelOnRay(CStageRender& stage, const StageRay& ray) {
   float stretch[4];
-  if (!DescendingStretch(ray, kMaxGroundHeight + kPickModelHeight, 0.0f, stretch))
+  if (!DescendingStretch(ray, HighestSurface(stage) + kPickModelHeight, 0.0f, stretch))
     return PickModelOnRayEveryModel(stage, ray);
   // The stretch in map cells, clipped to the map and widened by the reach.
   for (float& v : stretch) v /= kMapCellSize;
@@ -116,21 +134,35 @@ PickedModel PickModelOnRay(CStageRender& stage, const StageRay& ray) {
   if ((x1 - x0 + 1) * (y1 - y0 + 1) > kPickMaxScanCells)
     return PickModelOnRayEveryModel(stage, ray);
 
-  // A cell counts when its centre lies within the reach (and half a diagonal) of the stretch.
+  // A cell counts when its centre lies within the reach (and half a diagonal) of the stretch;
+  // each column looks only at the rows the stretch passes within that reach of it.
   const float reach = float(kPickReachCells) + 0.75f;
+  const float ax = stretch[0], ay = stretch[1], bx = stretch[2], by = stretch[3];
   std::vector<std::int32_t> castleSlots, facilitySlots;
   CStageObjectCells& cells = stage.ObjectCells();
-  for (std::int32_t x = x0; x <= x1; ++x)
-    for (std::int32_t y = y0; y <= y1; ++y) {
+  for (std::int32_t x = x0; x <= x1; ++x) {
+    const float cx = float(x) + 0.5f;
+    float t0 = 0.0f, t1 = 1.0f;
+    if (std::fabs(bx - ax) > 1e-6f) {
+      const float ta = (cx - reach - ax) / (bx - ax), tb = (cx + reach - ax) / (bx - ax);
+      t0 = std::max(0.0f, std::min(ta, tb));
+      t1 = std::min(1.0f, std::max(ta, tb));
+      if (t0 > t1) continue;
+    } else if (std::fabs(cx - ax) > reach) {
+      continue;
+    }
+    const float ya = ay + (by - ay) * t0, yb = ay + (by - ay) * t1;
+    const std::int32_t rowFirst = std::max(y0, cellOf(std::min(ya, yb) - reach, kMapCellsY - 1));
+    const std::int32_t rowLast = std::min(y1, cellOf(std::max(ya, yb) + reach, kMapCellsY - 1));
+    for (std::int32_t y = rowFirst; y <= rowLast; ++y) {
       const StageObjectCell& cell = cells.At(std::uint32_t(x), std::uint32_t(y));
       if ((cell.kinds & (stage_object_kind::kCastle | stage_object_kind::kFacility)) == 0) continue;
-      if (StretchDistanceSq(float(x) + 0.5f, float(y) + 0.5f, stretch[0], stretch[1], stretch[2],
-                            stretch[3]) > reach * reach)
-        continue;
+      if (StretchDistanceSq(cx, float(y) + 0.5f, ax, ay, bx, by) > reach * reach) continue;
       if ((cell.kinds & stage_object_kind::kCastle) != 0) castleSlots.push_back(cell.objectIndex);
       if ((cell.kinds & stage_object_kind::kFacility) != 0)
         facilitySlots.push_back(cell.objectIndex);
     }
+  }
 
   // The lowest slot that the ray meets wins, as over the whole pool.
   const auto lowestHit = [&](std::vector<std::int32_t>& slots, auto& pool, auto accepts) {

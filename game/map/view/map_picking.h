@@ -37,8 +37,8 @@ struct PickedModel {
 // A castle of this kind is never picked.
 inline constexpr std::int32_t kUnpickableCastleKind = 4;
 // How far beyond its footprint's cells a model's box may reach, in map cells, and how high
-// above the ground the tallest model stands, in world units: the pick looks for models
-// within them of the ray.
+// above the map's highest surface the tallest model stands, in world units: the pick looks
+// for models within them of the ray.
 inline constexpr std::int32_t kPickReachCells = 3;
 inline constexpr float kPickModelHeight = 40.0f;
 // A ray whose stretch above the ground crosses more map cells than this is tested against
