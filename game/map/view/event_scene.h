@@ -40,8 +40,7 @@ inline constexpr std::int32_t kEventPictureEffectChannel = 32;
 
 // The movie a scene id plays, or -1 for an event picture (and for ids outside 0..1023).
 constexpr std::int32_t EventSceneMovie(std::int32_t id) {
-  if (id >= kFirstEventMovieScene && id <= kLastEventMovieScene)
-    return id - kEventMovieSceneOffset;
+  if (id >= kFirstEventMovieScene && id <= kLastEventMovieScene) return id - kEventMovieSceneOffset;
   if (id >= kFirstGalleryMovieScene && id <= kLastGalleryMovieScene)
     return id - kGalleryMovieSceneOffset;
   return -1;

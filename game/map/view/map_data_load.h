@@ -19,9 +19,9 @@ struct StagePlacementHooks;
 // The map data files by their archive ids.
 inline constexpr std::uint32_t kMapTerrainFile = 596;
 inline constexpr std::uint32_t kMapSecondTerrainFile = 597;
-inline constexpr std::uint32_t kMapOverlayFile = 598;  // "SEFF"
+inline constexpr std::uint32_t kMapOverlayFile = 598;     // "SEFF"
 inline constexpr std::uint32_t kMapDecorationFile = 599;  // "H06S"
-inline constexpr std::uint32_t kMapCellFile = 600;  // "H06C"
+inline constexpr std::uint32_t kMapCellFile = 600;        // "H06C"
 inline constexpr std::uint32_t kMapFilteredItemFile = 601;
 
 // File 599: magic, a word, first and count (u16), one byte a map cell, then 12-byte records.
@@ -92,8 +92,8 @@ class CMapDataLoadHost {
   virtual void ClearFacilities();
   virtual void ClearMarkers();
   // Map-unit fine-grid coordinates (map cells x 2).
-  virtual void PlaceMarker(std::int32_t kind, std::int32_t x, std::int32_t z,
-                           std::int32_t variant, std::int32_t value);
+  virtual void PlaceMarker(std::int32_t kind, std::int32_t x, std::int32_t z, std::int32_t variant,
+                           std::int32_t value);
   virtual void PlaceBaseModel(std::int32_t kind, std::int32_t x, std::int32_t z,
                               std::int32_t level);
   virtual void UpdateSeason(std::int32_t force);
