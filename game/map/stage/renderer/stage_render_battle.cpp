@@ -117,6 +117,7 @@ void CStageRender::ResetToMap() {
 }
 
 std::int32_t CStageRender::ReloadMapObjects() {
+  if (baseEffects_ != nullptr) baseEffects_->ResetRegistrations();
   ClearBaseModels();
   ClearFacilities();
   unitDisplay_->Clear();
