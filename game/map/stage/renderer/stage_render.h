@@ -786,7 +786,8 @@ class CStageRender : public IStageDeviceResource {
   // scenery and layers, the footprints stamped meanwhile and the device work held back.
   void ResetToMap();
   // After a new game or a load: the map's facilities, bases, unit display and layers
-  // start afresh. 1.
+  // start afresh, and with the program's display binding over this stage every building of
+  // the world shows its model again. 1.
   std::int32_t ReloadMapObjects();
   // Runs the map data load again; false when it fails or there is none.
   bool ReloadMapData();
