@@ -9,8 +9,8 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/camera_height_grid.h"
 #include "game/map/view/camera_path_state.h"
+#include "game/map/view/map_object_effects.h"
 #include "game/map/view/season_change_dlg.h"
-#include "game/save/system_config.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world_accessors.h"
 #include "lib/owinsys/archive/data_file_loader.h"
@@ -95,7 +95,6 @@ bool PlaceFilteredItems(CMapDataLoadHost& host) {
 
 // Steps 1..7 of the terrain step; false at the first that fails.
 bool LoadTerrainStep(CMapDataLoadHost& host) {
-  const std::int32_t quality = host.QualityIndex();
   StageEnvKeyRecord& key = StageEnvKey();
   key.season = host.WorldSeason();
   const bool firstLoad = !g_terrainLoaded;
@@ -113,7 +112,6 @@ bool LoadTerrainStep(CMapDataLoadHost& host) {
   if (firstLoad) {
     if (!host.LoadOverlayData(host.ReadFile(kMapOverlayFile)))
       return FailMapData("is refused by the stage overlay", kMapOverlayFile) != 0;
-    host.SetObjectEffectTexture(quality);
     g_terrainLoaded = true;
     host.BuildCameraGrid();
   }
@@ -159,10 +157,6 @@ std::span<const std::uint8_t> CMapDataLoadHost::ReadFile(std::uint32_t fileId) {
   std::uint32_t size = 0;
   if (!CDataFileLoader::LoadFile(fileId, &data, &size) || data == nullptr) return {};
   return {static_cast<const std::uint8_t*>(data), size};
-}
-
-std::int32_t CMapDataLoadHost::QualityIndex() {
-  return CSystemConfig::GetInstance().GetOptions().GetCgQuality();
 }
 
 std::int32_t CMapDataLoadHost::WorldSeason() {
@@ -218,8 +212,12 @@ bool CMapDataLoadHost::LoadOverlayData(std::span<const std::uint8_t> file) {
   return root->Effects().PlaceFromBlob(file.data(), file.size()) != 0;
 }
 
-void CMapDataLoadHost::DeactivateObjectEffects() {}
-void CMapDataLoadHost::SetObjectEffectTexture(std::int32_t) {}
+void CMapDataLoadHost::DeactivateObjectEffects() {
+  if (CMapObjectEffects* effects = GetMapObjectEffects()) {
+    effects->Deactivate();
+    effects->ClearModelMap();
+  }
+}
 
 void CMapDataLoadHost::BuildCameraGrid() {
   CStageRender* render = StageRender();

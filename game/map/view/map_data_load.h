@@ -42,8 +42,6 @@ inline constexpr std::uint32_t kFilteredItemsOffset = 12;
 inline constexpr std::uint32_t kMapItemBytes = 8;
 // A decoration record's map cell is its position / 64.
 inline constexpr std::int32_t kDecorationCellShift = 6;
-// The stage texture the map-object effect player takes: entry quality + 26.
-inline constexpr std::int32_t kObjectEffectTextureBase = 26;
 
 // One map item of files 600 and 601, decoded.
 struct MapItem {
@@ -79,8 +77,7 @@ class CMapDataLoadHost {
   virtual std::span<const std::uint8_t> ReadFile(std::uint32_t fileId);
 
   // ---- What the load reads
-  // The graphics settings' quality index and the world's current season.
-  virtual std::int32_t QualityIndex();
+  // The world's current season.
   virtual std::int32_t WorldSeason();
 
   // ---- The stage renderer
@@ -104,10 +101,8 @@ class CMapDataLoadHost {
   // ---- The stage root and the map view's singletons
   // The "SEFF" placements into the stage's effects; false on refusal.
   virtual bool LoadOverlayData(std::span<const std::uint8_t> file);
-  // The map-object effect player: stopped with its model map cleared; given the stage
-  // texture of the quality and whether the quality is above 0.
+  // The map-object effect player stopped with its model map cleared.
   virtual void DeactivateObjectEffects();
-  virtual void SetObjectEffectTexture(std::int32_t quality);
   virtual void BuildCameraGrid();
   virtual void ResetCameraPath();
 };
