@@ -321,9 +321,13 @@ void CMapObjectEffects::UnregisterModel(CStageObject& model) {
     FacilityEffects().UnregisterFacility(*facility);
 }
 
-void CMapObjectEffects::ResetRegistrations() {
+void CMapObjectEffects::ClearModels() {
   FacilityEffects().ClearFacilities();
   CastleEffects().ClearCastles();
+}
+
+void CMapObjectEffects::ResetRegistrations() {
+  ClearModels();
   ClearTrackedFacilities();
 }
 
@@ -336,8 +340,14 @@ CMapObjectEffects* CreateMapObjectEffects(IMapObjectEffectsView* view, CMapEffec
   if (!Instance()) {
     slots->Initialize();
     Instance() = std::make_unique<CMapObjectEffects>(view, effects, slots);
+    if (CMapDisplayBinding* binding = GetMapDisplayBinding())
+      binding->SetEffectModels(Instance().get());
   }
   return Instance().get();
 }
 
-void DestroyMapObjectEffects() { Instance().reset(); }
+void DestroyMapObjectEffects() {
+  if (!Instance()) return;
+  if (CMapDisplayBinding* binding = GetMapDisplayBinding()) binding->SetEffectModels(nullptr);
+  Instance().reset();
+}

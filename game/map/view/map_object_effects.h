@@ -15,6 +15,7 @@
 #include "game/map/stage/map_effect_slot_table.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/view/map_ambient_effects.h"
+#include "game/map/view/map_display_binding.h"
 #include "game/map/view/map_units.h"
 
 class CKyoten;
@@ -74,7 +75,9 @@ class IMapObjectEffectsView : public IMapAmbientEffectsView {
   virtual void RunOneFrame(float seconds) = 0;
 };
 
-class CMapObjectEffects final : public CMapAmbientEffects, public IStageBaseModelEffects {
+class CMapObjectEffects final : public CMapAmbientEffects,
+                                public IStageBaseModelEffects,
+                                public IMapObjectEffectModels {
  public:
   // None may be null; all outlive this object.
   CMapObjectEffects(IMapObjectEffectsView* view, CMapEffectManager* effects,
@@ -114,16 +117,18 @@ class CMapObjectEffects final : public CMapAmbientEffects, public IStageBaseMode
   // Effect id at a fine map point, without a direction, when its cell is visible.
   void PlayMapEffectAt(std::int32_t effect, FinePosition point);
 
-  // ---- the display binding's models and facilities
+  // ---- the display binding's models and facilities (IMapObjectEffectModels)
   // A castle or a facility model joins its registry (facilities of kinds 0, 1, 5, 6 only).
-  void RegisterModel(CStageObject& model);
-  void UnregisterModel(CStageObject& model);
+  void RegisterModel(CStageObject& model) override;
+  void UnregisterModel(CStageObject& model) override;
   // An updated castle: the next castle update runs at once.
-  void MarkModelsForRefresh() { CastleEffects().ForceCastleUpdate(); }
+  void MarkModelsForRefresh() override { CastleEffects().ForceCastleUpdate(); }
+  // Both registries emptied, their effects stopped.
+  void ClearModels() override;
   // The facilities whose shown state the frame counts.
-  void TrackFacility(CShisetsuObj& facility);
-  void UntrackFacility(CShisetsuObj& facility);
-  void ClearTrackedFacilities();
+  void TrackFacility(CShisetsuObj& facility) override;
+  void UntrackFacility(CShisetsuObj& facility) override;
+  void ClearTrackedFacilities() override;
   // The facility registry emptied (a later map load places the models again).
   void ClearModelMap() { FacilityEffects().ClearFacilities(); }
   std::int32_t ShownCount() const { return shownCount_; }
@@ -164,6 +169,8 @@ class CMapObjectEffects final : public CMapAmbientEffects, public IStageBaseMode
 // The one player: null before CreateMapObjectEffects and after DestroyMapObjectEffects.
 CMapObjectEffects* GetMapObjectEffects();
 // Makes it when none exists (every slot record freed); the arguments as the constructor's.
+// The display binding, when it exists, tells it of its models from then on.
 CMapObjectEffects* CreateMapObjectEffects(IMapObjectEffectsView* view, CMapEffectManager* effects,
                                           CMapEffectSlotTable* slots);
+// The display binding stops telling it first.
 void DestroyMapObjectEffects();
