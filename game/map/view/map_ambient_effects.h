@@ -57,6 +57,7 @@ class CMapAmbientEffects {
   void Update(float dt);
   // Switching off stops every building effect.
   void SetBuildingEffects(bool on);
+  bool BuildingEffectsOn() const { return buildingEffectsOn_ != 0; }
   void SetAmbientOn(bool on) { ambientOn_ = on ? 1 : 0; }
   void SetCursorFlag() { cursorFlag_ = 1; }
   void ClearCursorFlag() { cursorFlag_ = 0; }

@@ -7,6 +7,7 @@
 #include "game/map/stage/map_effect_manager.h"
 #include "game/map/stage/models/stage_castle_model.h"
 #include "game/map/stage/models/stage_facility_model.h"
+#include "game/map/stage/render_options.h"
 
 namespace {
 
@@ -340,6 +341,9 @@ CMapObjectEffects* CreateMapObjectEffects(IMapObjectEffectsView* view, CMapEffec
   if (!Instance()) {
     slots->Initialize();
     Instance() = std::make_unique<CMapObjectEffects>(view, effects, slots);
+    // Building effects exist only on the shader path.
+    if (const CRenderOptions* options = GetRenderOptions())
+      Instance()->SetBuildingEffects(options->useShaders != 0);
     if (CMapDisplayBinding* binding = GetMapDisplayBinding())
       binding->SetEffectModels(Instance().get());
   }

@@ -169,7 +169,8 @@ class CMapObjectEffects final : public CMapAmbientEffects,
 // The one player: null before CreateMapObjectEffects and after DestroyMapObjectEffects.
 CMapObjectEffects* GetMapObjectEffects();
 // Makes it when none exists (every slot record freed); the arguments as the constructor's.
-// The display binding, when it exists, tells it of its models from then on.
+// The display binding, when it exists, tells it of its models from then on; the published
+// render options' shader path switches its building effects.
 CMapObjectEffects* CreateMapObjectEffects(IMapObjectEffectsView* view, CMapEffectManager* effects,
                                           CMapEffectSlotTable* slots);
 // The display binding stops telling it first.

@@ -10,6 +10,7 @@
 
 #include "game/map/stage/models/stage_castle_model.h"
 #include "game/map/stage/models/stage_facility_model.h"
+#include "game/map/stage/render_options.h"
 #include "tests/game/map/view/map_effects_test_support.h"
 
 namespace {
@@ -201,6 +202,16 @@ TEST_F(BuildingEffectsTest, AForcedUpdateRunsAtOnceAndFeatureBitSixStopsTheEffec
   Vector4 offset{};
   EXPECT_FALSE(GetCastlePartEffect(castle_, kCastleEffectPart, &id, &offset));
   EXPECT_EQ(id, kFreeMapEffect);
+}
+
+TEST_F(BuildingEffectsTest, ThePlayerTakesTheShaderPathOfThePublishedRenderOptions) {
+  EXPECT_TRUE(player_->BuildingEffectsOn()) << "no options published: on";
+  for (const bool shaders : {true, false}) {
+    DestroyMapObjectEffects();
+    CreateRenderOptions()->useShaders = shaders ? 1 : 0;
+    player_ = CreateMapObjectEffects(&view_, &effects_, &slots_);
+    EXPECT_EQ(player_->BuildingEffectsOn(), shaders);
+  }
 }
 
 TEST(CastlePartEffect, OnlyPartNineAtLevelsFourFiveAndNineCarriesAnEffect) {
