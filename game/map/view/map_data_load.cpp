@@ -301,3 +301,12 @@ bool CheckSeasonChange(std::int32_t worldSeason, ISeasonChangeHost& host) {
   RunSeasonChange(worldSeason, host);
   return true;
 }
+
+bool ReloadStageForPlay(CStageRender& render, CMapDataLoadHost& host) {
+  const bool loaded = LoadMapData(host) != 0;
+  if (!loaded) CProcessLog::Instance().Write("map data: the game's map cannot be loaded\n");
+  render.ReloadMapObjects();
+  PlaceDecorations(host);
+  render.SetUpRoads();
+  return loaded;
+}
