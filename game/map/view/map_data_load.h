@@ -81,6 +81,8 @@ class CMapDataLoadHost {
   virtual std::int32_t WorldSeason();
 
   // ---- The stage renderer
+  // The renderer the steps below act on: the stage root's (null without one).
+  virtual CStageRender* Stage();
   // Files 596 and 597 (read through ReadFile) into the stage with the build between them:
   // terrain, Build whatever it answered, strategy-map mode, second terrain, its far blocks
   // and the detail items. False when either file is missing or refused.
