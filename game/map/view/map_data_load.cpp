@@ -131,11 +131,6 @@ class CHostStageFiles final : public IStageFileSource {
   CMapDataLoadHost& host_;
 };
 
-CStageRender* StageRender() {
-  CStageRoot* root = GetStageRoot();
-  return root != nullptr ? &root->Render() : nullptr;
-}
-
 }  // namespace
 
 MapItem DecodeMapItem(std::uint32_t position, std::uint32_t attributes) {
@@ -164,8 +159,13 @@ std::int32_t CMapDataLoadHost::WorldSeason() {
   return state != nullptr ? state->GetSeason() : 0;
 }
 
+CStageRender* CMapDataLoadHost::Stage() {
+  CStageRoot* root = GetStageRoot();
+  return root != nullptr ? &root->Render() : nullptr;
+}
+
 bool CMapDataLoadHost::LoadTerrain() {
-  CStageRender* render = StageRender();
+  CStageRender* render = Stage();
   if (render == nullptr) return false;
   CHostStageFiles files(*this);
   render->SetFileSource(&files);
@@ -175,33 +175,32 @@ bool CMapDataLoadHost::LoadTerrain() {
 }
 
 void CMapDataLoadHost::ClearBaseModels() {
-  if (CStageRender* render = StageRender()) render->ClearBaseModels();
+  if (CStageRender* render = Stage()) render->ClearBaseModels();
 }
 void CMapDataLoadHost::ClearFacilities() {
-  if (CStageRender* render = StageRender()) render->ClearFacilities();
+  if (CStageRender* render = Stage()) render->ClearFacilities();
 }
 void CMapDataLoadHost::ClearMarkers() {
-  if (CStageRender* render = StageRender()) render->ClearMarkers();
+  if (CStageRender* render = Stage()) render->ClearMarkers();
 }
 
 void CMapDataLoadHost::PlaceMarker(std::int32_t kind, std::int32_t x, std::int32_t z,
                                    std::int32_t variant, std::int32_t value) {
   // The marker keeps its value as its level byte.
-  if (CStageRender* render = StageRender())
-    render->PlaceMarker(kind, x, z, variant, std::uint8_t(value));
+  if (CStageRender* render = Stage()) render->PlaceMarker(kind, x, z, variant, std::uint8_t(value));
 }
 
 void CMapDataLoadHost::PlaceBaseModel(std::int32_t kind, std::int32_t x, std::int32_t z,
                                       std::int32_t level) {
-  if (CStageRender* render = StageRender()) render->PlaceBaseModel(kind, x, z, level, 0, 0, 0, 0);
+  if (CStageRender* render = Stage()) render->PlaceBaseModel(kind, x, z, level, 0, 0, 0, 0);
 }
 
 void CMapDataLoadHost::UpdateSeason(std::int32_t force) {
-  if (CStageRender* render = StageRender()) render->UpdateSeason(force);
+  if (CStageRender* render = Stage()) render->UpdateSeason(force);
 }
 
 void CMapDataLoadHost::RefreshModelSlots() {
-  if (CStageRender* render = StageRender()) render->RequestObjectRefresh();
+  if (CStageRender* render = Stage()) render->RequestObjectRefresh();
 }
 
 StagePlacementHooks& CMapDataLoadHost::PlacementHooks() { return GetStagePlacementHooks(); }
@@ -220,7 +219,7 @@ void CMapDataLoadHost::DeactivateObjectEffects() {
 }
 
 void CMapDataLoadHost::BuildCameraGrid() {
-  CStageRender* render = StageRender();
+  CStageRender* render = Stage();
   CCameraHeightGrid* grid = GetCameraHeightGrid();
   if (render != nullptr && grid != nullptr) grid->Build(*render);
 }
@@ -300,4 +299,13 @@ void PlaceDecorations(CMapDataLoadHost& host) {
 bool CheckSeasonChange(std::int32_t worldSeason, ISeasonChangeHost& host) {
   RunSeasonChange(worldSeason, host);
   return true;
+}
+
+bool ReloadStageForPlay(CStageRender& render, CMapDataLoadHost& host) {
+  const bool loaded = LoadMapData(host) != 0;
+  if (!loaded) CProcessLog::Instance().Write("map data: the game's map cannot be loaded\n");
+  render.ReloadMapObjects();
+  PlaceDecorations(host);
+  render.SetUpRoads();
+  return loaded;
 }

@@ -81,6 +81,8 @@ class CMapDataLoadHost {
   virtual std::int32_t WorldSeason();
 
   // ---- The stage renderer
+  // The renderer the steps below act on: the stage root's (null without one).
+  virtual CStageRender* Stage();
   // Files 596 and 597 (read through ReadFile) into the stage with the build between them:
   // terrain, Build whatever it answered, strategy-map mode, second terrain, its far blocks
   // and the detail items. False when either file is missing or refused.
@@ -145,3 +147,9 @@ class CMapDataReload final : public IStageMapDataLoad {
  private:
   CMapDataLoadHost& host_;
 };
+
+// The stage's part of beginning a game with a screen: the map data load, then every building
+// of the world shown again (ReloadMapObjects, which clears the base models), the landmark
+// decorations placed again among them, and the world's roads assigned to the road layer.
+// False when the map data load failed (logged; the rest still runs).
+bool ReloadStageForPlay(CStageRender& render, CMapDataLoadHost& host);
