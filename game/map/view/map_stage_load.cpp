@@ -14,6 +14,10 @@
 #include "game/map/view/camera_height_grid.h"
 #include "game/map/view/camera_path_state.h"
 #include "game/map/view/env_apply_steps.h"
+#include "game/map/view/map_data_load.h"
+#include "game/map/view/map_display_binding.h"
+#include "game/map/view/map_object_effects.h"
+#include "game/map/view/map_object_effects_view.h"
 #include "game/map/view/minimap_projector.h"
 #include "game/save/system_config.h"
 #include "lib/owinsys/app/d3d_system.h"
@@ -61,14 +65,33 @@ void DrawLoadFrame(CMapStageLoadHost& host) {
 
 void CreateMiniMapProjectorEntry() { CreateMiniMapProjector(); }
 void InitCameraPath() { GetCameraPath().Initialize(); }
+// A table that cannot be read is told in the log and stays empty: the map shows no landmarks.
+void CreateMapDecorationTableEntry() { CreateMapDecorationTable(); }
 
-// The map view's singletons that exist so far, in their order; the decoration table, the
-// cell marker, the overlay set, the selection drawers and the object-effect player join at
-// their places when they are built.
-constexpr std::array<MapSingletonEntry, 3> kMapSingletons = {{
+// The map-object effect player over the stage's effects and slot table; the renderer's base
+// models join it as they are placed.
+void CreateMapObjectEffectsEntry() {
+  CStageRoot* root = GetStageRoot();
+  if (root == nullptr || GetMapObjectEffects() != nullptr) return;
+  CMapObjectEffects* effects = CreateMapObjectEffects(
+      &StageMapObjectEffectsView(), &root->Effects(), &root->PlacedObjects().EffectSlots());
+  root->Render().SetBaseModelEffects(effects);
+}
+void DestroyMapObjectEffectsEntry() {
+  if (CStageRoot* root = GetStageRoot()) root->Render().SetBaseModelEffects(nullptr);
+  DestroyMapObjectEffects();
+}
+
+// The map view's singletons that exist so far, in their order; the cell marker, the overlay
+// set and the selection drawers join at their places when they are built. The display
+// binding comes before the effect player, which it tells of the models it shows.
+constexpr std::array<MapSingletonEntry, 6> kMapSingletons = {{
+    {"decoration table", &CreateMapDecorationTableEntry, &FreeMapDecorationTable},
     {"minimap projector", &CreateMiniMapProjectorEntry, &DestroyMiniMapProjector},
     {"camera path", &InitCameraPath, nullptr},
     {"camera height grid", &CreateCameraHeightGrid, &DestroyCameraHeightGrid},
+    {"display binding", &CreateMapDisplayBinding, &DestroyMapDisplayBinding},
+    {"map-object effects", &CreateMapObjectEffectsEntry, &DestroyMapObjectEffectsEntry},
 }};
 
 }  // namespace
@@ -232,6 +255,8 @@ void ReleaseMapStage(CMapStageLoadHost& host) {
   if (root == nullptr) return;
   if (CDeviceObjectRegistry* registry = host.DeviceRegistry(*root)) registry->RemoveAll();
   host.DestroyRoot();
+  // A new root has no terrain: the next map data load puts it in again.
+  ForgetMapTerrain();
 }
 
 void FinishStageSetup(CStageRoot& root) {

@@ -195,12 +195,14 @@ class IStageBaseModelLink {
   virtual ~IStageBaseModelLink() = default;
   virtual std::int32_t BaseOfModel(const CStageObject& model) const = 0;
 };
-// The map-object effect player's list of base models.
+// The map-object effect player's registry of base models.
 class IStageBaseModelEffects {
  public:
   virtual ~IStageBaseModelEffects() = default;
   virtual void RegisterBaseModel(CStageObject& model) = 0;
   virtual void UnregisterBaseModel(CStageObject& model) = 0;
+  // The map objects are placed afresh: every registration goes.
+  virtual void ResetRegistrations() {}
 };
 
 // The roles of the renderer's device-bound members in its device events.

@@ -119,6 +119,7 @@ void CStageRender::ResetToMap() {
 }
 
 std::int32_t CStageRender::ReloadMapObjects() {
+  if (baseEffects_ != nullptr) baseEffects_->ResetRegistrations();
   CMapDisplayBinding* binding = GetMapDisplayBinding();
   if (binding != nullptr && &binding->Stage() != this) binding = nullptr;
   if (binding != nullptr) binding->ResetEffectModels();

@@ -1,0 +1,64 @@
+// The program's view of the map-object effects: the game view's answers come from what the
+// screens install (none: no game view), the frame runner, the HUD lock and the landmark stop
+// are passed on, and the entity kinds read their record.
+#include "game/map/view/map_object_effects_view.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <vector>
+
+namespace {
+
+TEST(StageMapObjectEffectsView, TheGameViewsAnswersComeFromTheInstalledQueries) {
+  CStageMapObjectEffectsView view;
+  EXPECT_FALSE(view.HasGameView());
+  EXPECT_EQ(view.MapZoomLevel(), 0);
+  EXPECT_EQ(view.BattleZoomLevel(), 0);
+  std::optional<std::int32_t> zoom;
+  view.SetGameViewZoomQuery([&zoom] { return zoom; });
+  view.SetBattleZoomQuery([] { return 3; });
+  EXPECT_FALSE(view.HasGameView());
+  zoom = 4;
+  EXPECT_TRUE(view.HasGameView());
+  EXPECT_EQ(view.MapZoomLevel(), 4);
+  EXPECT_EQ(view.BattleZoomLevel(), 3);
+}
+
+TEST(StageMapObjectEffectsView, FramesTheHudLockAndTheLandmarkStopArePassedOn) {
+  CStageMapObjectEffectsView view;
+  view.RunOneFrame(1.0f);  // nothing installed: nothing happens
+  view.SetHudInputBlocked(true);
+  view.StopLandmarkEffects();
+  std::vector<float> frames;
+  std::vector<bool> locks;
+  int stops = 0;
+  view.SetFrameRunner([&frames](float s) { frames.push_back(s); });
+  view.SetHudInputLock([&locks](bool b) { locks.push_back(b); });
+  view.SetLandmarkStop([&stops] { ++stops; });
+  view.RunOneFrame(1.0f);
+  view.SetHudInputBlocked(true);
+  view.SetHudInputBlocked(false);
+  view.StopLandmarkEffects();
+  EXPECT_EQ(frames, (std::vector<float>{1.0f}));
+  EXPECT_EQ(locks, (std::vector<bool>{true, false}));
+  EXPECT_EQ(stops, 1);
+}
+
+TEST(StageMapObjectEffectsView, EntityHighlightsReadTheOwnersBitTwoAndAFreedRecordKeepsItsPlace) {
+  CStageMapObjectEffectsView view;
+  MapEffectEntity entity;
+  entity.ownerFlags = 2;
+  EXPECT_TRUE(view.HighlightFlag(&entity, EffectSubjectKind::kEntityCell));
+  EXPECT_TRUE(view.HighlightFlag(&entity, EffectSubjectKind::kEntityPointCell));
+  entity.ownerFlags = 5;
+  EXPECT_FALSE(view.HighlightFlag(&entity, EffectSubjectKind::kEntityCell));
+  const Vector4 current{1.0f, 2.0f, 3.0f, 1.0f};
+  const Vector4 kept = view.SubjectPosition(&entity, EffectSubjectKind::kNone, current);
+  EXPECT_EQ(kept.x, 1.0f);
+  EXPECT_EQ(kept.y, 2.0f);
+  EXPECT_EQ(kept.z, 3.0f);
+  EXPECT_FALSE(view.IsMainCastle(&entity, EffectSubjectKind::kEntityPoint));
+}
+
+}  // namespace
