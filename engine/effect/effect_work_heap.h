@@ -49,6 +49,10 @@ uint32_t BlockOrderFor(uint64_t bytes);
 // A heap of the smallest order that holds `size` bytes (2^n + 32 bytes zero-filled from the
 // allocator, tag 9), locked, with a runtime handle; null when the allocation fails.
 S_EFFECT_BLOCK_NODE* CreateWorkHeap(IMemoryAllocator* allocator, uint32_t size);
+// A one-block heap without lock for `usableBytes` bytes of items: usableBytes + 64 bytes
+// (zero-filled, tag 9), its root of the smallest order holding usableBytes, flagged root,
+// head in use and free-with-heap, size usableBytes + 32 and free 0; null when not made.
+S_EFFECT_BLOCK_NODE* CreateStandaloneHeap(IMemoryAllocator* allocator, uint32_t usableBytes);
 // A node of `block`'s tree whose head of 2^order bytes is now in use, or null. Takes no lock:
 // callers hold the heap's lock (CHeapLock).
 S_EFFECT_BLOCK_NODE* AllocateBlock(S_EFFECT_BLOCK_NODE* block, uint32_t order);
