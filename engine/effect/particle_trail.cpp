@@ -315,7 +315,7 @@ bool VerifyTrailOptions(const S_EFFECT_BLOCK& image, std::uint32_t elementOffset
   const TrailLayout* layout = type == 4 || type == 5 ? &kLineTrailLayout
                               : type == 6            ? &kRibbonTrailLayout
                                                      : nullptr;
-  if (layout == nullptr || capacity == 0 || capacity > kTrailMaxNodes || !(spacing > 0.0f)) {
+  if (layout == nullptr || capacity == 0 || capacity > kTrailMaxNodes || !(spacing >= 0.0f)) {
     return false;
   }
   const std::uint64_t end = static_cast<std::uint64_t>(layout->nodes) +
