@@ -76,6 +76,12 @@ struct S_EFFECT_MESSAGE {
   bool Convert(EffectValueFormat form, void* destination, int32_t* result);
 };
 
+struct S_PARTICLE_ELEMENT;
+// Message command 6 addressed to the particles of an element: the value written into the
+// element's render state or into every live particle (particle types, and groups).
+void SetParticleValue(S_PARTICLE_ELEMENT* element, S_EFFECT_MESSAGE* value);
+void SetGroupParticleValue(S_PARTICLE_ELEMENT* element, S_EFFECT_MESSAGE* value);
+
 // Float to integer as the effect code truncates: toward zero, with values outside the int32
 // range (and NaN) giving INT32_MIN as the processor's conversion does.
 int32_t TruncateEffectFloat(float value);
