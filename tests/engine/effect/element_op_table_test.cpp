@@ -202,10 +202,12 @@ TEST(ElementOpTable, SetValueOnAGroupChangesNothingForTheElementAndReachesItsPar
     const std::vector<uint8_t> before = block.Snapshot();
     Send(e, kElementCommandSetValue, kMemberKindElement, &colour);
     EXPECT_EQ(block.Snapshot(), before) << c.name;
-    EXPECT_EQ(RecordFloat(particle, 92), 0.0f) << c.name;
+    const int32_t alpha = FieldOffset(e, 39);
+    const int32_t red = FieldOffset(e, 36);
+    EXPECT_EQ(RecordFloat(particle, alpha), 0.0f) << c.name;
     Send(e, kElementCommandSetValue, kMemberKindParticles, &colour);
-    EXPECT_FLOAT_EQ(RecordFloat(particle, 92), 0.50219727f) << c.name;  // alpha
-    EXPECT_FLOAT_EQ(RecordFloat(particle, 80), 1.0f) << c.name;         // red
+    EXPECT_FLOAT_EQ(RecordFloat(particle, alpha), 0.50219727f) << c.name;
+    EXPECT_FLOAT_EQ(RecordFloat(particle, red), 1.0f) << c.name;
     ElementOps(e).freePool(e, block.Allocator());
   }
 }
@@ -338,9 +340,9 @@ TEST(ElementOpTable, AttachmentsAndRenderParameters) {
   ElementOps(e).setRenderParamB(e, 9);
   EXPECT_EQ(e->renderParamA, 7u);
   EXPECT_EQ(e->renderParamB, 9u);
-  uint8_t particle[96] = {};
-  ElementOps(e).markParticle(e, particle);
-  EXPECT_EQ(RecordField<uint16_t>(particle, 6), 1u);
+  std::vector<uint8_t> particle(ElementParticleBytes(e));
+  ElementOps(e).markParticle(e, particle.data());
+  EXPECT_EQ(RecordField<uint16_t>(particle.data(), 6), 1u);
 
   LoadedBlock bare(fixtures::SpriteElement());
   S_PARTICLE_ELEMENT* none = bare.Element();
