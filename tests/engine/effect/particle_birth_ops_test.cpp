@@ -7,6 +7,7 @@
 
 #include "engine/effect/effect_message.h"
 #include "engine/effect/effect_random.h"
+#include "engine/effect/element_runtime.h"
 #include "engine/effect/particle/effect_data_image.h"
 #include "engine/effect/particle/expression_machine.h"
 #include "engine/effect/particle/particle_attribute_helpers.h"
@@ -68,8 +69,8 @@ struct BirthCase {
                                             {VerifyParticleGeneratorRecord, generatorAt, 0}};
     image = CEffectDataImage::Load(pool.Allocator(), bytes, checks);
   }
-  const S_PARTICLE_ELEMENT* ElementRecord() {
-    return reinterpret_cast<const S_PARTICLE_ELEMENT*>(image.Bytes() + elementAt);
+  S_PARTICLE_ELEMENT* ElementRecord() {
+    return reinterpret_cast<S_PARTICLE_ELEMENT*>(image.Bytes() + elementAt);
   }
   CParticleGenerator Generator() {
     return CParticleGenerator(image.At<S_PARTICLE_GENERATOR>(generatorAt), expr);
@@ -563,6 +564,22 @@ TEST(ParticleBirthList, LoadRefusesListsTheTablesCannotRun) {
   all.attributes.push_back({20, 700});
   all.attributes.push_back({43, 720});
   EXPECT_TRUE(BirthCase(all).image);
+}
+
+TEST(ParticleBirthList, TheRuntimeRunsTheBirthListWithTheSpawnArguments) {
+  BirthCase c(BirthCase::Element({{1, 0}}));
+  ASSERT_TRUE(c.image);
+  EffectElementRuntime runtime;
+  InstallParticleBirthOperations(runtime);
+  ASSERT_NE(runtime.initParticle, nullptr);
+  ASSERT_NE(runtime.updateTrail, nullptr);
+  CParticleGenerator g = c.Generator();
+  ParticleBirthContext context;
+  context.generator = &g;
+  context.matrix = kIdentity44;
+  context.position = kPosition;
+  runtime.initParticle(c.ElementRecord(), c.particle, &context, nullptr);
+  EXPECT_EQ(c.Attr(6)[2], 3.0f);
 }
 
 }  // namespace
