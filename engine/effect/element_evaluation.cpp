@@ -1,5 +1,6 @@
 #include "engine/effect/element_evaluation.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstring>
@@ -158,6 +159,23 @@ void WriteFloatToLiveParticles(S_PARTICLE_ELEMENT* e, S_EFFECT_MESSAGE* value) {
 }  // namespace
 
 const S_PARTICLE_TYPE_LAYOUT& ParticleTypeLayout(uint32_t type) { return kTypeLayouts[type]; }
+
+uint32_t ParticleTypeMinimumBytes(uint32_t type, uint32_t childEmitters) {
+  if (type >= kElementTypeCount || FamilyOf(static_cast<ElementType>(type)) == ElementFamily::Parameter) {
+    return 0;
+  }
+  const S_PARTICLE_TYPE_LAYOUT& l = kTypeLayouts[type];
+  uint32_t bytes = static_cast<uint32_t>(std::max({l.age, l.lifetime, l.fadeAlpha}) + 4);
+  bytes = std::max(bytes, static_cast<uint32_t>(l.command + sizeof(S_EFFECT_DRAW_CMD)));
+  if (type == 3) {
+    bytes = std::max({bytes, kGroupParticleBlock + kEmitterTransformBlockBytes, 240u + 64u,
+                      332u + 12u * childEmitters});
+  } else if (type == 8) {
+    bytes = std::max({bytes, kChainGroupParticleBlock + kEmitterTransformBlockBytes, 288u + 64u,
+                      380u});
+  }
+  return bytes;
+}
 
 void UpdateParticle(S_PARTICLE_ELEMENT* e, uint8_t* particle, float dt) {
   EffectElementRuntime& rt = ElementRuntime();

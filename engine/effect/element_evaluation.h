@@ -31,6 +31,10 @@ struct S_PARTICLE_TYPE_LAYOUT {
   int16_t command;
 };
 const S_PARTICLE_TYPE_LAYOUT& ParticleTypeLayout(uint32_t type);
+// The smallest particle record the type's fixed offsets fit in (age, lifetime, draw command,
+// a group's transform block, motion matrix and emitter states for `childEmitters` emitters);
+// loading refuses an element whose particle record is smaller.
+uint32_t ParticleTypeMinimumBytes(uint32_t type, uint32_t childEmitters);
 
 // A particle dies when its lifetime is at most its age times this (so 1.0 at 0.99999).
 inline constexpr float kLifetimeSlack = 1.0000119f;

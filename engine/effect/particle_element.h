@@ -105,6 +105,16 @@ inline constexpr uint32_t kTrailSpacing = 564;
 inline constexpr uint32_t kChainParentGroup = 560;
 inline constexpr uint32_t kChainSpawnParent = 568;
 
+// Mesh (type 7): scale x, y, z, the level-of-detail mode and level count (16-bit each), the
+// self-relative threshold table (n floats) and level table (n primitive indices), and the
+// mesh container's runtime handle (column 19).
+inline constexpr uint32_t kMeshScale = 560;
+inline constexpr uint32_t kMeshLodMode = 576;
+inline constexpr uint32_t kMeshLodCount = 578;
+inline constexpr uint32_t kMeshThresholds = 580;
+inline constexpr uint32_t kMeshLevels = 584;
+inline constexpr uint32_t kMeshContainer = 592;
+
 // Life flags (byte 528).
 inline constexpr uint8_t kLifeDieAtLifetime = 0x01;
 inline constexpr uint8_t kLifeEarlyDeathTest = 0x02;
@@ -142,7 +152,14 @@ inline constexpr uint32_t kGroupTransformBytes = 224;
 
 // The smallest record of each type: the header and the tail its cells read.
 inline constexpr uint32_t kElementRecordBytes[kElementTypeCount] = {560, 560, 560, 572, 576, 576,
-                                                                    576, 596, 584, 576, 512, 512};
+                                                                    576, 600, 584, 576, 512, 512};
+
+// The pool's item header (the template's first 32 bytes) and the largest particle record.
+inline constexpr uint32_t kItemHeaderBytes = 32;
+inline constexpr uint32_t kMaxParticleBytes = 65536;
+
+// Column 20: zeroes the run-time words 352, 360, 368, 376, 440, 448, 456 and bytes 480..495.
+void ClearElementRuntime(S_PARTICLE_ELEMENT* element);
 
 // Accessors.
 inline ElementType TypeOf(const S_PARTICLE_ELEMENT* element) {
@@ -178,5 +195,6 @@ inline constexpr ElementFamily kElementFamily[kElementTypeCount] = {
 inline ElementFamily FamilyOf(ElementType type) {
   return kElementFamily[static_cast<uint32_t>(type)];
 }
+inline bool IsGroupType(ElementType type) { return FamilyOf(type) == ElementFamily::Group; }
 
 }  // namespace obgl
