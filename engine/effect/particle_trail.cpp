@@ -19,7 +19,7 @@ constexpr std::int32_t kTrailMaxInsertions = 4 * static_cast<std::int32_t>(kTrai
 // A spline over the particle and up to 255 keys: P, C, B and A of four floats, W of one.
 constexpr std::size_t kTrailSplineScratchBytes = (kTrailMaxNodes + 1) * (4 * 16 + 4) + 64;
 
-struct Trail {
+struct TrailView {
   const std::uint8_t* element;
   std::uint8_t* particle;
   const TrailLayout& layout;
@@ -82,7 +82,7 @@ struct Trail {
   }
 };
 
-float Dot4(Float4 a, Float4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+float TrailDot4(Float4 a, Float4 b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
 
 // The curve from the newest node to the particle: either the straight line of a trail with a
 // single node, or the cubic that joins the last curve state smoothly.
@@ -100,7 +100,7 @@ struct TrailCurve {
   }
 };
 
-TrailCurve JoinCurve(const Trail& trail, int j, float e, float dt, bool single) {
+TrailCurve JoinCurve(const TrailView& trail, int j, float e, float dt, bool single) {
   TrailCurve c{};
   c.p0 = Float4::Load(trail.Point(trail.Newest(), j));
   c.target = trail.Current(j);
@@ -115,16 +115,16 @@ TrailCurve JoinCurve(const Trail& trail, int j, float e, float dt, bool single) 
   const float r = dt - e;
   const float m = (e - dt) * 0.5f;
   const Float4 miss = d + (a * m + c.v) * r;
-  const float dev = Dot4(miss, miss) / (e * e);
+  const float dev = TrailDot4(miss, miss) / (e * e);
   const Float4 q = c.v - d * (1.0f / e);
   const float w =
-      (1.0f - dev / (Dot4(q, q) * trail.Smoothing() + dev + kParticleEpsilon)) / (e * e);
+      (1.0f - dev / (TrailDot4(q, q) * trail.Smoothing() + dev + kParticleEpsilon)) / (e * e);
   c.u = q * w;
   c.b = q * (-1.0f / e) - c.u * e;
   return c;
 }
 
-void FadeNodes(const Trail& trail, float dt, float level) {
+void FadeNodes(const TrailView& trail, float dt, float level) {
   const float divisor = dt * trail.FadeRate() + 1.0f;
   std::int32_t i = trail.Newest();
   for (std::int32_t n = trail.LiveCount(); n > 0; --n, i = trail.Next(i)) {
@@ -134,7 +134,7 @@ void FadeNodes(const Trail& trail, float dt, float level) {
   }
 }
 
-void InsertNodes(const Trail& trail, float dt, float level) {
+void InsertNodes(const TrailView& trail, float dt, float level) {
   const float spacing = trail.Spacing();
   const float e = trail.Age(trail.Newest());
   if (!(spacing > 0.0f) || !(e > spacing)) return;
@@ -175,7 +175,7 @@ void InsertNodes(const Trail& trail, float dt, float level) {
   trail.Key(trail.Oldest()) = 1;
 }
 
-void TrimOldest(const Trail& trail) {
+void TrimOldest(const TrailView& trail) {
   const float limit = static_cast<float>(trail.capacity - 1) * trail.Spacing();
   const std::int32_t t = trail.Oldest();
   const float g = trail.Age(t);
@@ -194,7 +194,7 @@ void TrimOldest(const Trail& trail) {
   trail.Age(t) = limit;
 }
 
-void WriteDrawSize(const Trail& trail) {
+void WriteDrawSize(const TrailView& trail) {
   const std::int32_t count = trail.Oldest() < trail.Newest() ? trail.capacity : trail.Oldest() + 1;
   RecordField<std::uint32_t>(trail.particle, kTrailDrawSizeOffset) =
       static_cast<std::uint32_t>(count * trail.layout.nodeBytes + trail.layout.drawBase);
@@ -225,11 +225,12 @@ const TrailLayout* TrailLayoutOf(const S_PARTICLE_ELEMENT* element) {
   }
 }
 
-void ResetTrail(const S_PARTICLE_ELEMENT* element, std::uint8_t* particle) {
+void ResetTrail(S_PARTICLE_ELEMENT* element, std::uint8_t* particle) {
   const TrailLayout* layout = nullptr;
   std::int32_t capacity = 0;
   if (!MakeTrail(element, particle, &layout, &capacity)) return;
-  const Trail trail{reinterpret_cast<const std::uint8_t*>(element), particle, *layout, capacity};
+  const TrailView trail{reinterpret_cast<const std::uint8_t*>(element), particle, *layout,
+                        capacity};
   trail.Newest() = 0;
   trail.Oldest() = 0;
   trail.Age(0) = -1.0f;
@@ -240,11 +241,12 @@ void ResetTrail(const S_PARTICLE_ELEMENT* element, std::uint8_t* particle) {
   WriteDrawSize(trail);
 }
 
-void UpdateTrail(const S_PARTICLE_ELEMENT* element, std::uint8_t* particle, float dt) {
+void UpdateTrail(S_PARTICLE_ELEMENT* element, std::uint8_t* particle, float dt) {
   const TrailLayout* layout = nullptr;
   std::int32_t capacity = 0;
   if (!MakeTrail(element, particle, &layout, &capacity)) return;
-  const Trail trail{reinterpret_cast<const std::uint8_t*>(element), particle, *layout, capacity};
+  const TrailView trail{reinterpret_cast<const std::uint8_t*>(element), particle, *layout,
+                        capacity};
   const float level = trail.Level();
   if (trail.Newest() == 0 && trail.Oldest() == 0 && trail.Age(0) < 0.0f) {
     trail.Age(0) = dt;
@@ -262,11 +264,12 @@ void UpdateTrail(const S_PARTICLE_ELEMENT* element, std::uint8_t* particle, floa
   if ((trail.Flags() & kTrailSmooth) != 0) SmoothTrail(element, particle);
 }
 
-void SmoothTrail(const S_PARTICLE_ELEMENT* element, std::uint8_t* particle) {
+void SmoothTrail(S_PARTICLE_ELEMENT* element, std::uint8_t* particle) {
   const TrailLayout* layout = nullptr;
   std::int32_t capacity = 0;
   if (!MakeTrail(element, particle, &layout, &capacity)) return;
-  const Trail trail{reinterpret_cast<const std::uint8_t*>(element), particle, *layout, capacity};
+  const TrailView trail{reinterpret_cast<const std::uint8_t*>(element), particle, *layout,
+                        capacity};
   const std::int32_t live = trail.LiveCount();
   std::int32_t keys[kTrailMaxNodes];
   std::int32_t keyCount = 0;
@@ -309,7 +312,8 @@ bool VerifyTrailOptions(const S_EFFECT_BLOCK& image, std::uint32_t elementOffset
   if (!image.Read(elementOffset + kElementTypeOffset, &type) ||
       !image.Read(elementOffset + kTrailCapacityOffset, &capacity) ||
       !image.Read(elementOffset + kTrailSpacingOffset, &spacing) ||
-      !image.Holds(elementOffset, kTrailSmoothingOffset + 4)) {
+      !image.Holds(elementOffset, kTrailSmoothingOffset + 4) ||
+      RecordU32(image.bytes + elementOffset, 0) < kTrailSmoothingOffset + 4) {
     return false;
   }
   const TrailLayout* layout = type == 4 || type == 5 ? &kLineTrailLayout

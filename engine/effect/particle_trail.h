@@ -57,10 +57,10 @@ inline constexpr int kTrailNodeKey = 12;
 const TrailLayout* TrailLayoutOf(const S_PARTICLE_ELEMENT* element);
 
 // A fresh trail: newest = oldest = 0, node 0 not yet placed (age below 0), no curve state.
-void ResetTrail(const S_PARTICLE_ELEMENT* element, std::uint8_t* particle);
+void ResetTrail(S_PARTICLE_ELEMENT* element, std::uint8_t* particle);
 // Fade, insertion, trimming, draw size and (flag bit 4) smoothing for one step.
-void UpdateTrail(const S_PARTICLE_ELEMENT* element, std::uint8_t* particle, float dt);
-void SmoothTrail(const S_PARTICLE_ELEMENT* element, std::uint8_t* particle);
+void UpdateTrail(S_PARTICLE_ELEMENT* element, std::uint8_t* particle, float dt);
+void SmoothTrail(S_PARTICLE_ELEMENT* element, std::uint8_t* particle);
 
 // Load check of a trail element at `elementOffset`: the node capacity at most 255 and the
 // node array of that capacity inside particle records of `particleBytes` bytes.

@@ -31,8 +31,8 @@ inline constexpr std::uint32_t kElementNoInheritance = 0x2;
 inline constexpr std::uint32_t kElementSizeUnscaled = 0x20000;
 inline constexpr std::uint32_t kElementPivotUnscaled = 0x40000;
 
-inline int ElementEntryOffset(int entry) { return kElementAttributeTable + 4 * entry; }
-inline std::int32_t ElementEntry(const void* element, int entry) {
+inline constexpr int ElementEntryOffset(int entry) { return kElementAttributeTable + 4 * entry; }
+inline std::int32_t ElementTableEntry(const void* element, int entry) {
   return RecordI32(element, ElementEntryOffset(entry));
 }
 inline std::uint32_t ElementFlags(const void* element) {
@@ -60,22 +60,24 @@ inline std::uint8_t ScalesWithTransform(const void* element) {
   return (ElementFlags(element) & kElementScaleSizesWithTransform) != 0 ? 1 : 0;
 }
 
-inline bool HasParticleAttr(const void* element, int id) { return ElementEntry(element, id) >= 0; }
+inline bool HasParticleAttr(const void* element, int id) {
+  return ElementTableEntry(element, id) >= 0;
+}
 // The attribute's address in the particle, null when the element's records lack it.
 inline float* GetParticleAttr(const void* element, void* particle, int id) {
-  const std::int32_t offset = ElementEntry(element, id);
+  const std::int32_t offset = ElementTableEntry(element, id);
   return offset < 0 ? nullptr : RecordFloats(particle, offset);
 }
 inline const float* GetParticleAttr(const void* element, const void* particle, int id) {
-  const std::int32_t offset = ElementEntry(element, id);
+  const std::int32_t offset = ElementTableEntry(element, id);
   return offset < 0 ? nullptr : RecordFloats(particle, offset);
 }
 // The default of a present attribute in the template: its offset, less the gap above the
 // split offset.
 inline const float* GetAttributeDefaultUnchecked(const void* element, int id) {
-  std::int32_t offset = ElementEntry(element, id);
-  if (offset > ElementEntry(element, kElementSplitEntry)) {
-    offset -= ElementEntry(element, kElementGapEntry);
+  std::int32_t offset = ElementTableEntry(element, id);
+  if (offset > ElementTableEntry(element, kElementSplitEntry)) {
+    offset -= ElementTableEntry(element, kElementGapEntry);
   }
   return RecordFloats(GetElementData(element), offset);
 }
@@ -84,9 +86,15 @@ inline const float* GetAttributeDefault(const void* element, int id) {
   return GetAttributeDefaultUnchecked(element, id);
 }
 
+// Whether the element's record (its size in word 0) holds `bytes` bytes at `offset`: the
+// entries past the common header exist only in the types whose tail holds them.
+inline bool ElementHolds(const void* element, int offset, int bytes) {
+  return static_cast<std::uint32_t>(offset + bytes) <= RecordU32(element, 0);
+}
 // A frame animation controller of the element (entries 120, 136, 137 hold self-relative
 // links to the records), null when none.
 inline const S_FRAME_ANIMATION* ElementController(const void* element, int entry) {
+  if (!ElementHolds(element, ElementEntryOffset(entry), 4)) return nullptr;
   return static_cast<const S_FRAME_ANIMATION*>(RelativeTarget(element, ElementEntryOffset(entry)));
 }
 

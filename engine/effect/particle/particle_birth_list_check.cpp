@@ -19,7 +19,7 @@ constexpr std::int16_t kBirthArgumentLimit[kParticleBirthOpCount] = {
 constexpr std::uint32_t kNoTemplate = 0xFFFFFFFFu;
 
 // Bytes of an attribute the operations move: matrices, vectors, words.
-std::uint32_t AttributeBytes(int id) {
+std::uint32_t BirthAttributeBytes(int id) {
   switch (id) {
     case 5:
     case 7:
@@ -50,7 +50,7 @@ std::uint32_t AttributeBytes(int id) {
   }
 }
 
-struct ListCheck {
+struct BirthListCheck {
   const S_EFFECT_BLOCK& image;
   const std::uint8_t* element;
   std::uint32_t elementOffset;
@@ -59,20 +59,20 @@ struct ListCheck {
 
   // Absent attributes are skipped by the operations; present ones must fit.
   bool Fits(int id, std::uint32_t bytes) const {
-    const std::int32_t offset = ElementEntry(element, id);
+    const std::int32_t offset = ElementTableEntry(element, id);
     if (offset < 0) return true;
     return static_cast<std::uint32_t>(offset) <= particleBytes &&
            bytes <= particleBytes - static_cast<std::uint32_t>(offset);
   }
   bool Present(int id, std::uint32_t bytes) const {
-    return ElementEntry(element, id) >= 0 && Fits(id, bytes);
+    return ElementTableEntry(element, id) >= 0 && Fits(id, bytes);
   }
   bool DefaultFits(int id, std::uint32_t bytes) const {
-    std::int32_t offset = ElementEntry(element, id);
+    std::int32_t offset = ElementTableEntry(element, id);
     if (offset < 0) return true;
     if (templateOffset == kNoTemplate) return false;
-    if (offset > ElementEntry(element, kElementSplitEntry)) {
-      offset -= ElementEntry(element, kElementGapEntry);
+    if (offset > ElementTableEntry(element, kElementSplitEntry)) {
+      offset -= ElementTableEntry(element, kElementGapEntry);
     }
     return offset >= 0 && static_cast<std::uint32_t>(offset) <= particleBytes &&
            bytes <= particleBytes - static_cast<std::uint32_t>(offset);
@@ -82,6 +82,7 @@ struct ListCheck {
     return templateOffset != kNoTemplate && static_cast<std::uint32_t>(end) <= particleBytes;
   }
   bool Controller(int entry) const {
+    if (!ElementHolds(element, ElementEntryOffset(entry), 4)) return true;
     const std::uint32_t field =
         elementOffset + static_cast<std::uint32_t>(ElementEntryOffset(entry));
     std::int32_t rel = 0;
@@ -98,6 +99,7 @@ struct ListCheck {
            TemplateFits(l.start + kParticleHeaderStartBytes) && TemplateFits(l.frameState + 8);
   }
   bool PickList() const {
+    if (!ElementHolds(element, kElementPickMode, 12)) return true;
     std::uint32_t count = 0;
     std::int32_t rel = 0;
     if (!image.Read(elementOffset + kElementPickCount, &count) ||
@@ -176,14 +178,20 @@ struct ListCheck {
 
 bool VerifyParticleBirthList(const S_EFFECT_BLOCK& image, std::uint32_t elementOffset,
                              std::uint32_t particleBytes) {
-  constexpr std::uint32_t kElementBytes = kElementPickList + 4;
-  if ((elementOffset & 3u) != 0 || !image.Holds(elementOffset, kElementBytes)) return false;
+  // The attribute table with its split and gap, and the record its size word names.
+  constexpr std::uint32_t kTableBytes = ElementEntryOffset(kElementGapEntry) + 4;
+  std::uint32_t recordBytes = 0;
+  if ((elementOffset & 3u) != 0 || !image.Read(elementOffset, &recordBytes) ||
+      recordBytes < kTableBytes || !image.Holds(elementOffset, recordBytes)) {
+    return false;
+  }
   const std::uint8_t* element = image.bytes + elementOffset;
   for (int id = 0; id < kParticleAttributeCount; ++id) {
-    const std::int32_t offset = ElementEntry(element, id);
+    const std::int32_t offset = ElementTableEntry(element, id);
     if (offset < -1) return false;
-    if (offset >= 0 && (static_cast<std::uint32_t>(offset) > particleBytes ||
-                        AttributeBytes(id) > particleBytes - static_cast<std::uint32_t>(offset))) {
+    if (offset >= 0 &&
+        (static_cast<std::uint32_t>(offset) > particleBytes ||
+         BirthAttributeBytes(id) > particleBytes - static_cast<std::uint32_t>(offset))) {
       return false;
     }
   }
@@ -204,7 +212,7 @@ bool VerifyParticleBirthList(const S_EFFECT_BLOCK& image, std::uint32_t elementO
       !image.Read(list, &count) || count > (image.size - list - 4) / 4) {
     return false;
   }
-  const ListCheck check{image, element, elementOffset, particleBytes, templateOffset};
+  const BirthListCheck check{image, element, elementOffset, particleBytes, templateOffset};
   for (std::uint32_t i = 0; i < count; ++i) {
     S_PARTICLE_BIRTH_STEP step{};
     image.Read(list + 4 + 4 * i, &step);

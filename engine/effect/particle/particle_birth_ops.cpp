@@ -4,15 +4,18 @@
 #include <cstring>
 
 #include "engine/effect/effect_random.h"
+#include "engine/effect/element_pools.h"
+#include "engine/effect/element_runtime.h"
 #include "engine/effect/particle/particle_attribute_helpers.h"
 #include "engine/effect/particle/particle_motion.h"
+#include "engine/effect/particle_element.h"
 #include "engine/effect/particle_trail.h"
 
 namespace obgl {
 
 namespace {
 
-constexpr std::array<std::int8_t, kParticleAttributeCount> MakePairs() {
+constexpr std::array<std::int8_t, kParticleAttributeCount> MakeParticleAttrPairs() {
   std::array<std::int8_t, kParticleAttributeCount> p{};
   for (auto& v : p) v = -1;
   p[7] = 19;
@@ -42,14 +45,13 @@ constexpr std::array<std::int8_t, kParticleAttributeCount> MakePairs() {
 
 }  // namespace
 
-const std::array<std::int8_t, kParticleAttributeCount> ParticleAttrPairs = MakePairs();
+const std::array<std::int8_t, kParticleAttributeCount> ParticleAttrPairs = MakeParticleAttrPairs();
 
 namespace {
 
-using Element = std::uint8_t;
-
 struct Birth {
-  const Element* element;
+  const std::uint8_t* element;
+  S_PARTICLE_ELEMENT* record;
   std::uint8_t* particle;
   const ParticleBirthContext& context;
 
@@ -66,29 +68,29 @@ using BirthOp = void (*)(const Birth& b, int argument);
 
 // ---- matrix and vector pieces ---------------------------------------------------------------
 
-void StoreMatrix(float* out, const float* m) { std::memcpy(out, m, 16 * sizeof(float)); }
-void WithRow3(float* out, const float* m, Float4 row) {
-  StoreMatrix(out, m);
+void BirthCopyMatrix(float* out, const float* m) { std::memcpy(out, m, 16 * sizeof(float)); }
+void BirthWithRow3(float* out, const float* m, Float4 row) {
+  BirthCopyMatrix(out, m);
   row.Store(out + 12);
 }
 // Multiplied by the attachment's world matrix when there is one.
-void TimesWorld(float* m, const float* world) {
+void BirthTimesWorld(float* m, const float* world) {
   if (world != nullptr) MultiplyMatrix(m, m, world);
 }
-Float4 PointTimesWorld(Float4 p, const float* world) {
+Float4 BirthPointTimesWorld(Float4 p, const float* world) {
   return world != nullptr ? TransformRow(p, world) : p;
 }
 // P in M's frame: (P.xyz - P.w t) . row i of M's 3x3, w = P.w.
-Float4 InFrame(Float4 p, const float* m) {
+Float4 BirthInFrame(Float4 p, const float* m) {
   const Float4 t = MatrixRow(m, 3);
   const Float4 d{p.x - p.w * t.x, p.y - p.w * t.y, p.z - p.w * t.z, 0.0f};
   return {Dot3(d, MatrixRow(m, 0)), Dot3(d, MatrixRow(m, 1)), Dot3(d, MatrixRow(m, 2)), p.w};
 }
 // P.xyz rotated by the transpose of M's 3x3, w = P.w.
-Float4 ByTranspose(Float4 p, const float* m) {
+Float4 BirthByTranspose(Float4 p, const float* m) {
   return {Dot3(p, MatrixRow(m, 0)), Dot3(p, MatrixRow(m, 1)), Dot3(p, MatrixRow(m, 2)), p.w};
 }
-void NormaliseRows3(float* out, const float* m) {
+void BirthNormaliseRows3(float* out, const float* m) {
   std::memcpy(out, kIdentity44, sizeof(kIdentity44));
   for (int r = 0; r < 3; ++r) {
     const Float4 row = Normalized3(MatrixRow(m, r));
@@ -97,49 +99,50 @@ void NormaliseRows3(float* out, const float* m) {
     out[r * 4 + 2] = row.z;
   }
 }
-void StoreVector(float* out, Float4 v) {
+void BirthStoreVector(float* out, Float4 v) {
   if (out != nullptr) v.Store(out);
 }
 
 // ---- op 1: placements -----------------------------------------------------------------------
 
 void PlaceWorldPosition(const Birth& b) {
-  StoreVector(b.Attr(6), PointTimesWorld(b.P(), b.World()));
+  BirthStoreVector(b.Attr(6), BirthPointTimesWorld(b.P(), b.World()));
 }
 void BirthMatrixWithPosition(const Birth& b) {
-  if (float* m = b.Attr(12)) WithRow3(m, b.M(), b.P());
+  if (float* m = b.Attr(12)) BirthWithRow3(m, b.M(), b.P());
 }
 void BirthMatrixTimesWorld(const Birth& b) {
-  if (float* m = b.Attr(12)) TimesWorld(m, b.World());
+  if (float* m = b.Attr(12)) BirthTimesWorld(m, b.World());
 }
 void PlaceInFrame(const Birth& b) {  // placement 6
   PlaceWorldPosition(b);
-  if (float* m = b.Attr(12)) StoreMatrix(m, b.M());
-  StoreVector(b.Attr(9), InFrame(b.P(), b.M()));
+  if (float* m = b.Attr(12)) BirthCopyMatrix(m, b.M());
+  BirthStoreVector(b.Attr(9), BirthInFrame(b.P(), b.M()));
 }
 void PlaceRotated(const Birth& b) {  // placement 7
   PlaceWorldPosition(b);
-  if (float* m = b.Attr(12)) WithRow3(m, b.M(), {0.0f, 0.0f, 0.0f, 1.0f});
-  StoreVector(b.Attr(9), ByTranspose(b.P(), b.M()));
+  if (float* m = b.Attr(12)) BirthWithRow3(m, b.M(), {0.0f, 0.0f, 0.0f, 1.0f});
+  BirthStoreVector(b.Attr(9), BirthByTranspose(b.P(), b.M()));
 }
 void PlaceAtPosition(const Birth& b) {  // placement 5
   PlaceWorldPosition(b);
-  StoreVector(b.Attr(9), {0.0f, 0.0f, 0.0f, 1.0f});
+  BirthStoreVector(b.Attr(9), {0.0f, 0.0f, 0.0f, 1.0f});
   BirthMatrixWithPosition(b);
 }
 bool MatrixApart(const Birth& b) {
-  return HasParticleAttr(b.element, 7) && ElementEntry(b.element, 7) != ElementEntry(b.element, 5);
+  return HasParticleAttr(b.element, 7) &&
+         ElementTableEntry(b.element, 7) != ElementTableEntry(b.element, 5);
 }
 // Rotation placement: attribute 7 = Rot, attribute 5 = Rot x M with row 3 = P, times A.
 void PlaceRotation(const Birth& b) {
   float rot[16];
   b.Generator().EvaluateRotation(rot);
-  if (MatrixApart(b)) StoreMatrix(b.Attr(7), rot);
+  if (MatrixApart(b)) BirthCopyMatrix(b.Attr(7), rot);
   float t[16];
   MultiplyMatrix(t, rot, b.M());
   b.P().Store(t + 12);
-  TimesWorld(t, b.World());
-  if (float* m = b.Attr(5)) StoreMatrix(m, t);
+  BirthTimesWorld(t, b.World());
+  if (float* m = b.Attr(5)) BirthCopyMatrix(m, t);
 }
 
 void BirthPlacement(const Birth& b, int argument) {
@@ -149,7 +152,7 @@ void BirthPlacement(const Birth& b, int argument) {
       break;
     case 1:
       PlaceWorldPosition(b);
-      StoreVector(b.Attr(9), b.P());
+      BirthStoreVector(b.Attr(9), b.P());
       break;
     case 2:
     case 3:
@@ -174,9 +177,9 @@ void BirthPlacement(const Birth& b, int argument) {
       float t[16];
       MultiplyMatrix(t, rot, b.M());
       b.P().Store(t + 12);
-      TimesWorld(t, b.World());
-      if (float* m = b.Attr(5)) StoreMatrix(m, t);
-      if (MatrixApart(b)) StoreMatrix(b.Attr(7), t);
+      BirthTimesWorld(t, b.World());
+      if (float* m = b.Attr(5)) BirthCopyMatrix(m, t);
+      if (MatrixApart(b)) BirthCopyMatrix(b.Attr(7), t);
       break;
     }
     case 9: {
@@ -185,9 +188,9 @@ void BirthPlacement(const Birth& b, int argument) {
       float t[16];
       MultiplyMatrix(t, rot, b.M());
       b.P().Store(t + 12);
-      if (float* m = b.Attr(7)) StoreMatrix(m, t);
-      TimesWorld(t, b.World());
-      if (float* m = b.Attr(5)) StoreMatrix(m, t);
+      if (float* m = b.Attr(7)) BirthCopyMatrix(m, t);
+      BirthTimesWorld(t, b.World());
+      if (float* m = b.Attr(5)) BirthCopyMatrix(m, t);
       break;
     }
     case 10:
@@ -202,13 +205,13 @@ void BirthPlacement(const Birth& b, int argument) {
       break;
     case 14:
       PlaceRotation(b);
-      if (float* m = b.Attr(12)) StoreMatrix(m, b.M());
-      StoreVector(b.Attr(9), InFrame(b.P(), b.M()));
+      if (float* m = b.Attr(12)) BirthCopyMatrix(m, b.M());
+      BirthStoreVector(b.Attr(9), BirthInFrame(b.P(), b.M()));
       break;
     case 15:
       PlaceRotation(b);
-      if (float* m = b.Attr(12)) WithRow3(m, b.M(), {0.0f, 0.0f, 0.0f, 1.0f});
-      StoreVector(b.Attr(9), ByTranspose(b.P(), b.M()));
+      if (float* m = b.Attr(12)) BirthWithRow3(m, b.M(), {0.0f, 0.0f, 0.0f, 1.0f});
+      BirthStoreVector(b.Attr(9), BirthByTranspose(b.P(), b.M()));
       break;
     default:
       break;
@@ -221,7 +224,7 @@ void BirthVelocity(const Birth& b, int argument) {
   Float4 v = b.Generator().EvaluateVelocity(b.M());
   if (argument == 0 && b.World() != nullptr) v = Rotate3(v, b.World());
   if (argument == 2) v = Rotate3(v, b.M());
-  StoreVector(b.Attr(ParticleAttrVelocity), v);
+  BirthStoreVector(b.Attr(ParticleAttrVelocity), v);
 }
 
 void BirthAngularVelocity(const Birth& b, int argument) {
@@ -229,10 +232,10 @@ void BirthAngularVelocity(const Birth& b, int argument) {
   if (argument <= 1) q = Rotate3(q, b.M());
   if (argument == 0 && b.World() != nullptr) {
     float n[16];
-    NormaliseRows3(n, b.World());
+    BirthNormaliseRows3(n, b.World());
     q = Rotate3(q, n);
   }
-  StoreVector(b.Attr(ParticleAttrAngularVelocity), q);
+  BirthStoreVector(b.Attr(ParticleAttrAngularVelocity), q);
 }
 
 void BirthAttachment(const Birth& b, int) {
@@ -391,10 +394,10 @@ void BirthPairCopy1(const Birth& b, int argument) {
 
 // ---- op 0 and op 16: particle headers and frame states ---------------------------------------
 
-std::int32_t& FrameCounter(std::uint8_t* p, const ParticleHeaderLayout& l) {
+std::int32_t& HeaderFrameCounter(std::uint8_t* p, const ParticleHeaderLayout& l) {
   return RecordField<std::int32_t>(p, l.frameState);
 }
-float& FrameTime(std::uint8_t* p, const ParticleHeaderLayout& l) {
+float& HeaderFrameTime(std::uint8_t* p, const ParticleHeaderLayout& l) {
   return RecordFloat(p, l.frameState + 4);
 }
 
@@ -414,13 +417,13 @@ void SetTint(const Birth& b, const ParticleHeaderLayout& l) {
 // The controller picks the start frame with a random start, the counter cleared first; the
 // frame time starts there and the first rectangle is written.
 void PickStart(const Birth& b, const ParticleHeaderLayout& l, int entry) {
-  FrameCounter(b.particle, l) = 0;
+  HeaderFrameCounter(b.particle, l) = 0;
   const S_FRAME_ANIMATION* controller = ElementController(b.element, entry);
   if (controller == nullptr) return;
   const std::int32_t start = PickStartIndex(*controller, DrawRandom16());
   b.particle[l.start] = static_cast<std::uint8_t>(start);
   b.particle[l.start + 1] = static_cast<std::uint8_t>(start);
-  FrameTime(b.particle, l) = static_cast<float>(start);
+  HeaderFrameTime(b.particle, l) = static_cast<float>(start);
   Vector4 rect;
   GetFrameRect(*controller, &rect, static_cast<float>(start), 0.0f);
   std::memcpy(b.particle + l.command + 32, &rect, sizeof(rect));
@@ -451,6 +454,7 @@ void SizeCodeAndPick(const Birth& b, const ParticleHeaderLayout& l) {
   } else {
     std::memcpy(b.particle + l.command + 20, d + l.command + 20, sizeof(float));
   }
+  if (!ElementHolds(b.element, kElementPickMode, 12)) return;
   const std::uint32_t mode = RecordU32(b.element, kElementPickMode);
   const std::uint32_t count = RecordU32(b.element, kElementPickCount);
   const auto* list = static_cast<const float*>(RelativeTarget(b.element, kElementPickList));
@@ -498,7 +502,7 @@ void BirthHeader(const Birth& b, int argument) {
       SpriteHeader(b, kSecondParticleHeader, false);
       break;
     case 2:
-      ResetTrail(reinterpret_cast<const S_PARTICLE_ELEMENT*>(b.element), b.particle);
+      ResetTrail(b.record, b.particle);
       break;
     case 3:
       LongHeader(b, first, true);
@@ -518,21 +522,21 @@ void BirthHeader(const Birth& b, int argument) {
     case 7: {
       // Run values: the template's start value into time and the kept first value, counters 0.
       const float start = RecordFloat(GetElementData(b.element), first.frameState + 4);
-      FrameCounter(b.particle, first) = 0;
-      FrameTime(b.particle, first) = start;
+      HeaderFrameCounter(b.particle, first) = 0;
+      HeaderFrameTime(b.particle, first) = start;
       RecordFloat(b.particle, first.frameState + 8) = start;
       RecordField<std::int32_t>(b.particle, first.frameState + 12) = 0;
       CopyHeader(b, first, 16);
       SetFrameNumber(b, first, false);
       PickStart(b, first, kElementController2Entry);
-      FrameTime(b.particle, first) = start;
+      HeaderFrameTime(b.particle, first) = start;
       SetTint(b, first);
       break;
     }
     case 8:
       CopyHeader(b, first, 32);
       SetFrameNumber(b, first, false);
-      FrameCounter(b.particle, first) = 0;
+      HeaderFrameCounter(b.particle, first) = 0;
       SetTint(b, first);
       RecordField<std::uint32_t>(b.particle, first.start + 8) =
           RecordU32(GetElementData(b.element), first.start + 8);
@@ -545,17 +549,27 @@ void BirthHeader(const Birth& b, int argument) {
 void BirthFrameState(const Birth& b, int argument) {
   if (argument == 2) {
     RecordField<std::int32_t>(b.particle, kChainParentField) =
-        ElementEntry(b.element, kElementSpawnParentEntry);
+        ElementHolds(b.element, ElementEntryOffset(kElementSpawnParentEntry), 4)
+            ? ElementTableEntry(b.element, kElementSpawnParentEntry)
+            : 0;
     return;
   }
   const ParticleHeaderLayout& l = argument == 0 ? kFirstParticleHeader : kSecondParticleHeader;
-  FrameCounter(b.particle, l) = 0;
-  FrameTime(b.particle, l) = -1.0f;
+  HeaderFrameCounter(b.particle, l) = 0;
+  HeaderFrameTime(b.particle, l) = -1.0f;
 }
 
 // ---- ops 17, 18, 19 -------------------------------------------------------------------------
 
-void BirthAttachedObject(const Birth&, int) {}
+// The element's renderer is its attached-object source: a fresh record's handle field is
+// cleared and the element attaches a new handle.
+void BirthAttachedObject(const Birth& b, int) {
+  if (ElementRenderer(b.record) == nullptr) return;
+  const std::int32_t handle = ElementTableEntry(b.element, kFieldRenderHandle);
+  if (handle < 0) return;
+  RecordField<std::uint32_t>(b.particle, handle) = 0;
+  AttachRenderHandle(b.record, b.particle);
+}
 
 void BirthBaseSize(const Birth& b, int argument) {
   float* x = b.Attr(ParticleAttrBaseSizeX);
@@ -575,10 +589,10 @@ void BirthAxes(const Birth& b, int argument) {
   float* out = b.Attr(ParticleAttrAxes);
   if (out == nullptr) return;
   float n[16];
-  NormaliseRows3(n, b.M());
+  BirthNormaliseRows3(n, b.M());
   if (argument == 0 && b.World() != nullptr) {
     float nw[16];
-    NormaliseRows3(nw, b.World());
+    BirthNormaliseRows3(nw, b.World());
     MultiplyMatrix(n, n, nw);
   }
   std::memset(out, 0, 16 * sizeof(float));
@@ -615,17 +629,26 @@ ParticleSizeCode EncodeParticleSize(float size) {
   return {static_cast<std::uint8_t>(byte > 0.0f ? static_cast<int>(byte) : 0), e + 128};
 }
 
-void RunParticleBirthList(const S_PARTICLE_ELEMENT* element, std::uint8_t* particle,
+void RunParticleBirthList(S_PARTICLE_ELEMENT* element, std::uint8_t* particle,
                           const ParticleBirthContext& context) {
-  const auto* e = reinterpret_cast<const Element*>(element);
+  const auto* e = reinterpret_cast<const std::uint8_t*>(element);
   const std::uint8_t* list = GetBirthList(e);
   if (list == nullptr) return;
-  const Birth birth{e, particle, context};
+  const Birth birth{e, element, particle, context};
   const std::uint32_t count = RecordU32(list, 0);
   const auto* steps = reinterpret_cast<const S_PARTICLE_BIRTH_STEP*>(list + 4);
   for (std::uint32_t i = 0; i < count; ++i) {
     kParticleBirthOps[steps[i].operation](birth, steps[i].argument);
   }
+}
+
+void InstallParticleBirthOperations(EffectElementRuntime& runtime) {
+  runtime.initParticle = [](S_PARTICLE_ELEMENT* element, std::uint8_t* particle,
+                            const void* arguments, void*) {
+    if (arguments == nullptr) return;
+    RunParticleBirthList(element, particle, *static_cast<const ParticleBirthContext*>(arguments));
+  };
+  runtime.updateTrail = UpdateTrail;
 }
 
 }  // namespace obgl

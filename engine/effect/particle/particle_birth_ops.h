@@ -17,6 +17,7 @@
 namespace obgl {
 
 struct S_PARTICLE_ELEMENT;
+struct EffectElementRuntime;
 
 // What one birth sees: the emitting generator, the birth matrix M (16 floats) and position P
 // (4 floats), and the attachment the particle follows (null for none) with its handle (what
@@ -76,15 +77,20 @@ struct ParticleSizeCode {
 ParticleSizeCode EncodeParticleSize(float size);
 
 // Runs the element's birth list (its data's list, link at byte 28) on a fresh particle.
-void RunParticleBirthList(const S_PARTICLE_ELEMENT* element, std::uint8_t* particle,
+void RunParticleBirthList(S_PARTICLE_ELEMENT* element, std::uint8_t* particle,
                           const ParticleBirthContext& context);
 // Operations 12..15 on attribute `argument`: the rigid inverse of its pair (12) or a copy of
 // its pair of 16, 4 or 1 words; both passes run them.
 void RunParticlePairStep(const void* element, std::uint8_t* particle, int operation, int argument);
-// Runs the refresh form of every entry of the element's birth list, last entry first.
-// References resolve the particle's attachment handle (null: no attachment).
-void RunParticleRefreshList(const S_PARTICLE_ELEMENT* element, std::uint8_t* particle,
-                            const CEffectReferenceTable* references);
+// Runs the refresh form of every entry of the element's birth list, last entry first. The
+// particle's attachment handle (attribute 27) names an owner link of the runtime handles or
+// an entry of `references` (a transform tracker); either keeps its current matrix at byte 16.
+void RunParticleRefreshList(S_PARTICLE_ELEMENT* element, std::uint8_t* particle,
+                            const CEffectReferenceTable* references = nullptr);
+
+// Installs the birth list (spawning's particle initialisation, its arguments a
+// ParticleBirthContext) and the trail update into an element runtime.
+void InstallParticleBirthOperations(EffectElementRuntime& runtime);
 
 // Load check of the element at `elementOffset` of the image: the list inside the image,
 // every operation 0..19 with its argument in range, every attribute an operation names

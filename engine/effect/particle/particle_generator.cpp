@@ -7,9 +7,11 @@
 
 #include "engine/effect/effect_message.h"
 #include "engine/effect/effect_random.h"
+#include "engine/effect/element_pools.h"
 #include "engine/effect/particle/effect_record.h"
 #include "engine/effect/particle/expression_machine.h"
 #include "engine/effect/particle/expression_verifier.h"
+#include "engine/effect/particle/particle_birth_ops.h"
 
 namespace obgl {
 namespace {
@@ -31,8 +33,8 @@ struct GeneratorEmitCall {
   void (*forward)(CParticleGenerator&, ParticleGeneratorEmission&, const float*, const Float4&);
 };
 
-void ForwardSpawn(void* user, const float matrix[16], const Float4& position, const void*,
-                  std::int32_t) {
+void ForwardGeneratorSpawn(void* user, const float matrix[16], const Float4& position, const void*,
+                           std::int32_t) {
   auto* call = static_cast<GeneratorEmitCall*>(user);
   call->forward(*call->generator, *call->emission, matrix, position);
 }
@@ -43,6 +45,24 @@ std::uint32_t DrawRandom16() { return EffectRandInt(); }
 
 Float4 TransformByEmitterMotion(const S_TRANSFORM_TRACKER& tracker, const Float4& v) {
   return TransformRow(v, &tracker.motion.m[0][0]);
+}
+
+void CParticleGenerator::SpawnIntoTarget(void*, CParticleGenerator& generator,
+                                         S_PARTICLE_ELEMENT* target, const float matrix[16],
+                                         const Float4& position,
+                                         const ParticleEmitterContext* emitter) {
+  if (target == nullptr) return;
+  float p[4];
+  position.Store(p);
+  ParticleBirthContext context;
+  context.generator = &generator;
+  context.matrix = matrix;
+  context.position = p;
+  if (emitter != nullptr) {
+    context.attachment = emitter->tracker;
+    context.attachmentHandle = emitter->trackerHandle;
+  }
+  SpawnParticle(target, &context, 0.0f);
 }
 
 S_PARTICLE_ELEMENT* CParticleGenerator::Target() const {
@@ -132,7 +152,7 @@ void CParticleGenerator::Emit(const float baseMatrix[16], const Float4& position
         g.record_->index = e.index;
         if (g.spawn_ != nullptr) g.spawn_(g.spawnUser_, g, g.Target(), m, p, g.emitter_);
       }};
-  const ParticleEmitTarget target{ForwardSpawn, &call};
+  const ParticleEmitTarget target{ForwardGeneratorSpawn, &call};
   EmitFromGenerator(*expr_, emission, baseMatrix, position, inheritedVelocity, emitter.data,
                     &emitter, 0, target);
   record_->count = emission.count;

@@ -84,11 +84,13 @@ enum class EGeneratorScalar : std::uint8_t {
 struct ParticleEmitterContext {
   S_EFFECT_BLOCK data{};
   S_TRANSFORM_TRACKER* tracker = nullptr;
+  // The tracker's handle, what the particles' attachment attribute keeps.
+  EffectHandle trackerHandle = kNoEffectHandle;
 };
 
 // Hands one new particle to the target element: birth matrix and position, the emitter
-// context of the emission. Installed by the generator's owner (spawning lives with the
-// element pools); the generator is passed so the birth operations can read it.
+// context of the emission; the generator is passed so the birth operations can read it.
+// The default spawns into the target element through its pool (SpawnIntoTarget).
 using GeneratorSpawnFunction = void (*)(void* user, CParticleGenerator& generator,
                                         S_PARTICLE_ELEMENT* target, const float matrix[16],
                                         const Float4& position,
@@ -115,6 +117,11 @@ class CParticleGenerator {
  public:
   CParticleGenerator(S_PARTICLE_GENERATOR* record, CExprContext& expr)
       : record_(record), expr_(&expr) {}
+
+  // Spawns one particle into the target element with the birth context of this emission.
+  static void SpawnIntoTarget(void* user, CParticleGenerator& generator, S_PARTICLE_ELEMENT* target,
+                              const float matrix[16], const Float4& position,
+                              const ParticleEmitterContext* emitter);
 
   S_PARTICLE_GENERATOR& Record() { return *record_; }
   const S_PARTICLE_GENERATOR& Record() const { return *record_; }
@@ -156,7 +163,7 @@ class CParticleGenerator {
 
   S_PARTICLE_GENERATOR* record_;
   CExprContext* expr_;
-  GeneratorSpawnFunction spawn_ = nullptr;
+  GeneratorSpawnFunction spawn_ = SpawnIntoTarget;
   void* spawnUser_ = nullptr;
   S_EFFECT_BLOCK data_{};
   const ParticleEmitterContext* emitter_ = nullptr;

@@ -4,6 +4,7 @@
 // recomputes what that entry's placement wrote.
 #include <cstring>
 
+#include "engine/effect/effect_runtime_handles.h"
 #include "engine/effect/particle/particle_attribute_helpers.h"
 #include "engine/effect/particle/particle_birth_ops.h"
 #include "engine/effect/particle/particle_vector.h"
@@ -12,17 +13,27 @@
 namespace obgl {
 namespace {
 
-struct Refresh {
+// A tracker and a group particle's emitter transform block keep the current matrix here.
+constexpr int kAttachmentCurrentMatrix = 16;
+
+struct RefreshPass {
   const std::uint8_t* element;
+  S_PARTICLE_ELEMENT* record;
   std::uint8_t* particle;
   const CEffectReferenceTable* references;
 
   float* Attr(int id) const { return GetParticleAttr(element, particle, id); }
-  // The current matrix of the particle's tracker (attribute 27), null for none.
+  // The current matrix of the particle's attachment (attribute 27), null for none.
   const float* World() const {
     const float* slot = Attr(ParticleAttrAttachment);
-    if (slot == nullptr || references == nullptr) return nullptr;
-    const S_EFFECT_REFERENCE* ref = references->Find(RecordField<EffectHandle>(slot, 0));
+    if (slot == nullptr) return nullptr;
+    const EffectHandle handle = RecordField<EffectHandle>(slot, 0);
+    if (const auto* link = CEffectRuntimeHandles::Instance().Find<std::uint8_t>(
+            handle, EffectRuntimeKind::OwnerLink)) {
+      return RecordFloats(link, kAttachmentCurrentMatrix);
+    }
+    if (references == nullptr) return nullptr;
+    const S_EFFECT_REFERENCE* ref = references->Find(handle);
     if (ref == nullptr || ref->object == nullptr || ref->size < sizeof(S_TRANSFORM_TRACKER)) {
       return nullptr;
     }
@@ -30,13 +41,13 @@ struct Refresh {
   }
 };
 
-using RefreshOp = void (*)(const Refresh& r, int argument);
+using RefreshOp = void (*)(const RefreshPass& r, int argument);
 
-void RefreshNothing(const Refresh&, int) {}
+void RefreshNothing(const RefreshPass&, int) {}
 
 // attribute `out` = attribute `in` x attribute 12 (when `birth`), then x A (when `world`);
 // a vector when `out` is 6, a matrix when 5.
-void Derive(const Refresh& r, int out, int in, bool birth, bool world) {
+void RefreshDerive(const RefreshPass& r, int out, int in, bool birth, bool world) {
   float* target = r.Attr(out);
   const float* source = r.Attr(in);
   if (target == nullptr || source == nullptr) return;
@@ -57,7 +68,7 @@ void Derive(const Refresh& r, int out, int in, bool birth, bool world) {
   std::memcpy(target, m, sizeof(m));
 }
 
-void PackChannel(const Refresh& r, int channel) {
+void RefreshPackChannel(const RefreshPass& r, int channel) {
   constexpr int kByte[4] = {kColourRed, kColourGreen, kColourBlue, kColourAlpha};
   float* colour = r.Attr(ParticleAttrColor);
   const float* value = r.Attr(ParticleAttrRed + channel);
@@ -65,29 +76,30 @@ void PackChannel(const Refresh& r, int channel) {
   RecordBytes(colour, 0)[kByte[channel]] = PackColourByte(*value);
 }
 
-void RefreshDerived(const Refresh& r, int argument) {
+void RefreshDerived(const RefreshPass& r, int argument) {
   if (argument == 1) {
     if (r.World() != nullptr)
-      Derive(r, ParticleAttrWorldPosition, ParticleAttrPosition, false, true);
+      RefreshDerive(r, ParticleAttrWorldPosition, ParticleAttrPosition, false, true);
   } else if (argument >= 2 && argument <= 7) {
-    Derive(r, ParticleAttrWorldPosition, ParticleAttrPosition, true, argument >= 5);
+    RefreshDerive(r, ParticleAttrWorldPosition, ParticleAttrPosition, true, argument >= 5);
   } else if (argument == 9) {
-    if (r.World() != nullptr) Derive(r, ParticleAttrWorldMatrix, ParticleAttrMatrix, false, true);
+    if (r.World() != nullptr)
+      RefreshDerive(r, ParticleAttrWorldMatrix, ParticleAttrMatrix, false, true);
   } else if (argument >= 10 && argument <= 15) {
-    Derive(r, ParticleAttrWorldMatrix, ParticleAttrMatrix, true, argument >= 13);
+    RefreshDerive(r, ParticleAttrWorldMatrix, ParticleAttrMatrix, true, argument >= 13);
   } else if (argument >= 16 && argument <= 19) {
-    PackChannel(r, argument - 16);
+    RefreshPackChannel(r, argument - 16);
   }
 }
 
-void RefreshColour(const Refresh& r, int argument) { PackChannel(r, argument); }
+void RefreshColour(const RefreshPass& r, int argument) { RefreshPackChannel(r, argument); }
 
-void RefreshPair(const Refresh& r, int operation, int argument) {
+void RefreshPair(const RefreshPass& r, int operation, int argument) {
   RunParticlePairStep(r.element, r.particle, operation, argument);
 }
 
 // Restart the frame state of a layout at its start frame.
-void RestartFrames(const Refresh& r, const ParticleHeaderLayout& l) {
+void RestartFrames(const RefreshPass& r, const ParticleHeaderLayout& l) {
   const float start = static_cast<float>(r.particle[l.start]);
   RecordField<std::int32_t>(r.particle, l.frameState) = 0;
   RecordFloat(r.particle, l.frameState + 4) = start;
@@ -98,7 +110,7 @@ void RestartFrames(const Refresh& r, const ParticleHeaderLayout& l) {
   }
 }
 
-void RestartStepFrames(const Refresh& r, const ParticleHeaderLayout& l, bool lastIndex) {
+void RestartStepFrames(const RefreshPass& r, const ParticleHeaderLayout& l, bool lastIndex) {
   RecordField<std::int32_t>(r.particle, l.frameState) = 0;
   RecordFloat(r.particle, l.frameState + 4) =
       lastIndex ? static_cast<float>(r.particle[l.start]) : -1.0f;
@@ -107,7 +119,7 @@ void RestartStepFrames(const Refresh& r, const ParticleHeaderLayout& l, bool las
   if (lastIndex) RecordField<std::int32_t>(r.particle, l.start + 4) = -1;
 }
 
-void RefreshHeader(const Refresh& r, int argument) {
+void RefreshHeader(const RefreshPass& r, int argument) {
   const ParticleHeaderLayout& first = kFirstParticleHeader;
   switch (argument) {
     case 0:
@@ -118,7 +130,7 @@ void RefreshHeader(const Refresh& r, int argument) {
       RestartFrames(r, kSecondParticleHeader);
       break;
     case 2:
-      ResetTrail(reinterpret_cast<const S_PARTICLE_ELEMENT*>(r.element), r.particle);
+      ResetTrail(r.record, r.particle);
       break;
     case 3:
       RestartStepFrames(r, first, true);
@@ -153,10 +165,10 @@ constexpr RefreshOp kParticleRefreshOps[kParticleBirthOpCount] = {
     RefreshNothing,
     RefreshColour,
     RefreshNothing,
-    [](const Refresh& r, int a) { RefreshPair(r, 12, a); },
-    [](const Refresh& r, int a) { RefreshPair(r, 13, a); },
-    [](const Refresh& r, int a) { RefreshPair(r, 14, a); },
-    [](const Refresh& r, int a) { RefreshPair(r, 15, a); },
+    [](const RefreshPass& r, int a) { RefreshPair(r, 12, a); },
+    [](const RefreshPass& r, int a) { RefreshPair(r, 13, a); },
+    [](const RefreshPass& r, int a) { RefreshPair(r, 14, a); },
+    [](const RefreshPass& r, int a) { RefreshPair(r, 15, a); },
     RefreshNothing,
     RefreshNothing,
     RefreshNothing,
@@ -165,12 +177,12 @@ constexpr RefreshOp kParticleRefreshOps[kParticleBirthOpCount] = {
 
 }  // namespace
 
-void RunParticleRefreshList(const S_PARTICLE_ELEMENT* element, std::uint8_t* particle,
+void RunParticleRefreshList(S_PARTICLE_ELEMENT* element, std::uint8_t* particle,
                             const CEffectReferenceTable* references) {
   const auto* e = reinterpret_cast<const std::uint8_t*>(element);
   const std::uint8_t* list = GetBirthList(e);
   if (list == nullptr) return;
-  const Refresh refresh{e, particle, references};
+  const RefreshPass refresh{e, element, particle, references};
   const std::uint32_t count = RecordU32(list, 0);
   const auto* steps = reinterpret_cast<const S_PARTICLE_BIRTH_STEP*>(list + 4);
   for (std::uint32_t i = count; i-- > 0;) {

@@ -7,11 +7,14 @@
 
 #include "engine/effect/effect_message.h"
 #include "engine/effect/effect_random.h"
+#include "engine/effect/element_pools.h"
+#include "engine/effect/element_runtime.h"
 #include "engine/effect/particle/effect_data_image.h"
 #include "engine/effect/particle/expression_machine.h"
 #include "engine/effect/particle/particle_attribute_helpers.h"
 #include "engine/effect/particle/particle_birth_ops.h"
 #include "engine/effect/particle/particle_motion.h"
+#include "engine/effect/particle_element.h"
 #include "fixtures/effect/effect_pool.h"
 #include "fixtures/effect/particle_birth_records.h"
 
@@ -68,8 +71,8 @@ struct BirthCase {
                                             {VerifyParticleGeneratorRecord, generatorAt, 0}};
     image = CEffectDataImage::Load(pool.Allocator(), bytes, checks);
   }
-  const S_PARTICLE_ELEMENT* ElementRecord() {
-    return reinterpret_cast<const S_PARTICLE_ELEMENT*>(image.Bytes() + elementAt);
+  S_PARTICLE_ELEMENT* ElementRecord() {
+    return reinterpret_cast<S_PARTICLE_ELEMENT*>(image.Bytes() + elementAt);
   }
   CParticleGenerator Generator() {
     return CParticleGenerator(image.At<S_PARTICLE_GENERATOR>(generatorAt), expr);
@@ -563,6 +566,58 @@ TEST(ParticleBirthList, LoadRefusesListsTheTablesCannotRun) {
   all.attributes.push_back({20, 700});
   all.attributes.push_back({43, 720});
   EXPECT_TRUE(BirthCase(all).image);
+}
+
+TEST(ParticleBirthList, TheRuntimeRunsTheBirthListWithTheSpawnArguments) {
+  BirthCase c(BirthCase::Element({{1, 0}}));
+  ASSERT_TRUE(c.image);
+  EffectElementRuntime runtime;
+  InstallParticleBirthOperations(runtime);
+  ASSERT_NE(runtime.initParticle, nullptr);
+  ASSERT_NE(runtime.updateTrail, nullptr);
+  CParticleGenerator g = c.Generator();
+  ParticleBirthContext context;
+  context.generator = &g;
+  context.matrix = kIdentity44;
+  context.position = kPosition;
+  runtime.initParticle(c.ElementRecord(), c.particle, &context, nullptr);
+  EXPECT_EQ(c.Attr(6)[2], 3.0f);
+}
+
+TEST(ParticleBirthList, AttachedObjectStepGivesTheParticleAFreshRenderHandle) {
+  struct Renderer final : IParticleRenderer {
+    std::vector<std::uint32_t> added;
+    int references = 0;
+    void AddRef() override { ++references; }
+    void Release() override { --references; }
+    void AddHandle(std::uint32_t h) override { added.push_back(h); }
+    void RemoveHandle(std::uint32_t) override {}
+  } renderer;
+  struct Handles final : IRenderHandlePool {
+    std::uint32_t Create(std::uint32_t, std::uint32_t, const std::uint8_t*) override { return 42; }
+    void Free(std::uint32_t) override {}
+    void UpdatePosition(std::uint32_t, const float*) override {}
+    void UpdateTransform(std::uint32_t, const float*, const float*) override {}
+  } handles;
+  fp::ElementSpec e = BirthCase::Element({{17, 0}});
+  e.attributes = {{6, 320}, {kFieldRenderHandle, 700}};
+  BirthCase c(e);
+  ASSERT_TRUE(c.image);
+  EffectElementRuntime runtime;
+  runtime.handles = &handles;
+  CElementRuntimeScope scope(runtime);
+  CParticleGenerator g = c.Generator();
+  // Without a renderer the step leaves the field alone.
+  RecordField<std::uint32_t>(c.particle, 700) = 7;
+  c.Run(g, kIdentity44, kPosition);
+  EXPECT_EQ(RecordU32(c.particle, 700), 7u);
+  SetRenderer(c.ElementRecord(), &renderer);
+  c.Run(g, kIdentity44, kPosition);
+  EXPECT_EQ(RecordU32(c.particle, 700), 42u);
+  ASSERT_EQ(renderer.added.size(), 1u);
+  EXPECT_EQ(renderer.added[0], 42u);
+  SetRenderer(c.ElementRecord(), nullptr);
+  EXPECT_EQ(renderer.references, 0);
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ struct TrailCase {
     RecordFloat(particle, layout->baseFade) = 1.0f;
     RecordField<std::uint32_t>(particle, layout->colour) = 0xFF102030u;
   }
-  const S_PARTICLE_ELEMENT* Element() const {
-    return reinterpret_cast<const S_PARTICLE_ELEMENT*>(image.Bytes() + elementAt);
+  S_PARTICLE_ELEMENT* Element() {
+    return reinterpret_cast<S_PARTICLE_ELEMENT*>(image.Bytes() + elementAt);
   }
   void MoveTo(float x, float y, float z) {
     float* p = RecordFloats(particle, layout->position);
