@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "engine/core/memory_allocator.h"
+#include "engine/core/resource.h"
 #include "engine/effect/particle_element.h"
 
 namespace obgl {

@@ -154,6 +154,13 @@ inline constexpr uint32_t kGroupTransformBytes = 224;
 inline constexpr uint32_t kElementRecordBytes[kElementTypeCount] = {560, 560, 560, 572, 576, 576,
                                                                     576, 600, 584, 576, 512, 512};
 
+// The pool's item header (the template's first 32 bytes) and the largest particle record.
+inline constexpr uint32_t kItemHeaderBytes = 32;
+inline constexpr uint32_t kMaxParticleBytes = 65536;
+
+// Column 20: zeroes the run-time words 352, 360, 368, 376, 440, 448, 456 and bytes 480..495.
+void ClearElementRuntime(S_PARTICLE_ELEMENT* element);
+
 // Accessors.
 inline ElementType TypeOf(const S_PARTICLE_ELEMENT* element) {
   return static_cast<ElementType>(element->type);
@@ -188,5 +195,6 @@ inline constexpr ElementFamily kElementFamily[kElementTypeCount] = {
 inline ElementFamily FamilyOf(ElementType type) {
   return kElementFamily[static_cast<uint32_t>(type)];
 }
+inline bool IsGroupType(ElementType type) { return FamilyOf(type) == ElementFamily::Group; }
 
 }  // namespace obgl

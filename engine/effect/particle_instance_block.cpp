@@ -11,7 +11,8 @@ namespace {
 // An array of `count` entries of `entryBytes` at the target of the link at `linkField`
 // (both inside the image); a zero link is an empty array only when the count is 0.
 bool ArrayInside(const S_EFFECT_BLOCK& image, uint32_t countField, uint32_t linkField,
-                 uint32_t entryBytes, uint32_t* arrayAt, uint32_t* count, bool countIsHalf = false) {
+                 uint32_t entryBytes, uint32_t* arrayAt, uint32_t* count,
+                 bool countIsHalf = false) {
   uint32_t n = 0;
   if (countIsHalf) {
     uint16_t half = 0;
@@ -99,8 +100,7 @@ bool ParticleTailValid(const S_EFFECT_BLOCK& image, uint32_t at, ElementType typ
     uint32_t levels = 0;
     uint32_t n = 0;
     uint32_t m = 0;
-    return ArrayInside(image, at + kMeshLodCount, at + kMeshThresholds, 4, &thresholds, &n,
-                       true) &&
+    return ArrayInside(image, at + kMeshLodCount, at + kMeshThresholds, 4, &thresholds, &n, true) &&
            ArrayInside(image, at + kMeshLodCount, at + kMeshLevels, 4, &levels, &m, true);
   }
   if (type == ElementType::ChainStrip) {
@@ -109,9 +109,8 @@ bool ParticleTailValid(const S_EFFECT_BLOCK& image, uint32_t at, ElementType typ
       return false;
     }
     uint32_t parentType = 0;
-    return parent == 0 ||
-           (image.Read(parent + 4, &parentType) &&
-            parentType == static_cast<uint32_t>(ElementType::OwnParticleGroup));
+    return parent == 0 || (image.Read(parent + 4, &parentType) &&
+                           parentType == static_cast<uint32_t>(ElementType::OwnParticleGroup));
   }
   return true;
 }
@@ -145,8 +144,8 @@ bool GroupTailValid(const S_EFFECT_BLOCK& image, uint32_t at, ElementType type,
   }
   uint32_t children = 0;
   uint32_t count = 0;
-  if (!ArrayInside(image, at + kGroupChildElementCount, at + kGroupChildElementArray, 4,
-                   &children, &count)) {
+  if (!ArrayInside(image, at + kGroupChildElementCount, at + kGroupChildElementArray, 4, &children,
+                   &count)) {
     return false;
   }
   for (uint32_t i = 0; i < count; ++i) {

@@ -34,8 +34,8 @@ inline constexpr int kMaxElementDepth = 4;
 
 // The particle template bytes each type's cells read (messages 12 and 13, the group
 // particle's transform block template).
-inline constexpr uint32_t kTemplateBytes[kElementTypeCount] = {64, 64, 64,  320, 96, 96,
-                                                               148, 64, 368, 76, 76, 100};
+inline constexpr uint32_t kTemplateBytes[kElementTypeCount] = {64,  64, 64,  320, 96, 96,
+                                                               148, 64, 368, 76,  76, 100};
 
 // Load check of one element record at `offset` of the image (the loader's form; dataBytes is
 // not used: each element names its own particle size).
