@@ -14,6 +14,7 @@ namespace obgl {
 
 struct ParticlePoolBlock;
 class IEffectEngine;
+struct S_EFFECT_MESSAGE;
 
 // Message commands (the id's low byte) and member kinds (byte 1).
 inline constexpr uint32_t kElementCommandSetValue = 6;
@@ -41,18 +42,11 @@ enum class VertexBuilder : uint32_t {
   ChainStrip = 9,
 };
 
-// Operations of objects an element links to whose code lives with the particle effect (the
-// sub-objects, the sub-emitter set, the attachment) and the per-type submission with its
-// visibility test. Null members, and a null table, skip the step.
-struct S_ELEMENT_LINKED_OPS {
-  void (*resetSubObject)(void* object);
-  void (*refreshRenderFlag)(void* object, bool on);
-  void (*resetSubEmitters)(void* set, uint32_t sourceValue);
-  void (*resetAttachment)(void* attachment);
-  void (*submit)(S_PARTICLE_ELEMENT* element, IEffectEngine* target, const void* view);
-};
-void SetElementLinkedOps(const S_ELEMENT_LINKED_OPS* ops);
-const S_ELEMENT_LINKED_OPS* ElementLinkedOps();
+// Column 4: the per-type visibility test and submission, which live with the display lists;
+// until one is installed, elements submit nothing.
+using ElementSubmitter = void (*)(S_PARTICLE_ELEMENT* element, IEffectEngine* target,
+                                  const void* view);
+void SetElementSubmitter(ElementSubmitter submitter);
 
 // The value handed to sub-emitter resets: the word at byte 12 of the record that the source
 // record's word 56 names (0 when either is missing).
@@ -61,6 +55,10 @@ uint32_t ElementSourceValue(const S_PARTICLE_ELEMENT* element);
 // Commands 12 and 13: the type's words between R and the particle template, and for every
 // type but 9, 10 and 11 the 16-byte colour conversion of the draw command template.
 int32_t ExchangeRenderParams(S_PARTICLE_ELEMENT* e, uint32_t command, void* argument);
+
+// Command 6 addressed to the element (kind 147): values 11..16 change the colour channels,
+// the colour or the texture of the type's draw command template.
+void SetElementDrawValue(S_PARTICLE_ELEMENT* e, S_EFFECT_MESSAGE* value);
 
 // Column 1.
 int32_t HandleParticleElementMessage(S_PARTICLE_ELEMENT* e, uint32_t id, void* argument,
@@ -74,6 +72,9 @@ void ResetCustomDrawElement(S_PARTICLE_ELEMENT* e);
 void SubmitParticleElement(S_PARTICLE_ELEMENT* e, IEffectEngine* target, const void* view);
 void RefreshElementRenderFlag(S_PARTICLE_ELEMENT* e);
 void CollectParticleElement(S_PARTICLE_ELEMENT* e, void* target);
+// Roles of the second row: one particle's refresh list, and one step of the element.
+void RefreshParticle(S_PARTICLE_ELEMENT* e, uint8_t* particle);
+void SimulateElement(S_PARTICLE_ELEMENT* e, float dt, int32_t final);
 void MarkElementParticle(S_PARTICLE_ELEMENT* e, uint8_t* particle);
 // Column 10.
 int32_t QuadVertices(S_PARTICLE_ELEMENT* e);
@@ -90,13 +91,13 @@ uint8_t* NoRenderState(S_PARTICLE_ELEMENT* e, uint8_t* d);
 void* GetElementSubEmitters(S_PARTICLE_ELEMENT* e);
 void* GetElementAttachment(S_PARTICLE_ELEMENT* e);
 int32_t GetElementAttachmentId(S_PARTICLE_ELEMENT* e);
-// Columns 15, 16, 17.
-bool AllocateElementPool(S_PARTICLE_ELEMENT* e, IMemoryAllocator* allocator);
-void FreeElementPool(S_PARTICLE_ELEMENT* e, IMemoryAllocator* allocator);
+// Columns 16 and 17 of the custom draws (types 4, 5, 6, 9): the pool's release also drops the
+// handle that the builders' datum names.
+void FreeCustomDrawPool(S_PARTICLE_ELEMENT* e, IMemoryAllocator* allocator);
 void AttachCustomDrawCallback(S_PARTICLE_ELEMENT* e, ParticlePoolBlock* pool);
 // Columns 18, 19, 20.
 void ResetElementSubEmitters(S_PARTICLE_ELEMENT* e, float dt);
-void KeepMeshContainer(S_PARTICLE_ELEMENT* e, CResource* container);
+void KeepMeshContainer(S_PARTICLE_ELEMENT* e, void* container);
 CResource* ElementMeshContainer(const S_PARTICLE_ELEMENT* e);
 void ClearMeshElementRuntime(S_PARTICLE_ELEMENT* e);
 // Columns 22, 23, 24.
@@ -116,7 +117,7 @@ int32_t NoAttachmentId(S_PARTICLE_ELEMENT* e);
 bool NoPoolNeeded(S_PARTICLE_ELEMENT* e, IMemoryAllocator* allocator);
 void NoRenderCallback(S_PARTICLE_ELEMENT* e, ParticlePoolBlock* pool);
 void NoSubEmitterReset(S_PARTICLE_ELEMENT* e, float dt);
-void NoMeshContainer(S_PARTICLE_ELEMENT* e, CResource* container);
+void NoMeshContainer(S_PARTICLE_ELEMENT* e, void* container);
 bool NoElementQuery(S_PARTICLE_ELEMENT* e, void* a, void* b);
 void NoElementNotify(S_PARTICLE_ELEMENT* e, void* a);
 void NoElementNotify2(S_PARTICLE_ELEMENT* e, void* a, void* b);

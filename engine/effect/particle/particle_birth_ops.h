@@ -10,6 +10,7 @@
 
 #include "engine/effect/effect_reference_table.h"
 #include "engine/effect/particle/effect_block.h"
+#include "engine/effect/particle/particle_attributes.h"
 #include "engine/effect/particle/particle_generator.h"
 #include "engine/effect/particle/transform_tracker.h"
 
