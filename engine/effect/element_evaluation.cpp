@@ -134,7 +134,8 @@ void WriteFloatToLiveParticles(S_PARTICLE_ELEMENT* e, S_EFFECT_MESSAGE* value) {
 const S_PARTICLE_TYPE_LAYOUT& ParticleTypeLayout(uint32_t type) { return kTypeLayouts[type]; }
 
 uint32_t ParticleTypeMinimumBytes(uint32_t type, uint32_t childEmitters) {
-  if (type >= kElementTypeCount || FamilyOf(static_cast<ElementType>(type)) == ElementFamily::Parameter) {
+  if (type >= kElementTypeCount ||
+      FamilyOf(static_cast<ElementType>(type)) == ElementFamily::Parameter) {
     return 0;
   }
   const S_PARTICLE_TYPE_LAYOUT& l = kTypeLayouts[type];
@@ -144,8 +145,8 @@ uint32_t ParticleTypeMinimumBytes(uint32_t type, uint32_t childEmitters) {
     bytes = std::max({bytes, kGroupParticleBlock + kEmitterTransformBlockBytes, 240u + 64u,
                       332u + 12u * childEmitters});
   } else if (type == 8) {
-    bytes = std::max({bytes, kChainGroupParticleBlock + kEmitterTransformBlockBytes, 288u + 64u,
-                      380u});
+    bytes =
+        std::max({bytes, kChainGroupParticleBlock + kEmitterTransformBlockBytes, 288u + 64u, 380u});
   }
   return bytes;
 }
