@@ -116,10 +116,10 @@ uint32_t ElementSourceValue(const S_PARTICLE_ELEMENT* e) {
 
 int32_t ExchangeRenderParams(S_PARTICLE_ELEMENT* e, uint32_t command, void* argument) {
   const RenderWordSet& set = kRenderWordSets[e->type];
-  auto* message = static_cast<S_RENDER_PARAMS_MESSAGE*>(argument);
+  const auto* message = static_cast<const S_ELEMENT_COMMAND*>(argument);
   uint8_t* d = ElementTemplate(e);
-  if (message == nullptr || message->record == nullptr || d == nullptr) return 0;
-  uint8_t* r = message->record;
+  if (message == nullptr || message->pointer == nullptr || d == nullptr) return 0;
+  auto* r = static_cast<uint8_t*>(message->pointer);
   const bool set12 = command == kElementCommandSetRenderParams;
   if (set.colour && ElementCommandTemplate(e) != nullptr) {
     S_EFFECT_DRAW_CMD* drawCommand = ElementCommandTemplate(e);

@@ -26,14 +26,6 @@ inline constexpr uint32_t kMemberKindParticles = 149;
 inline constexpr uint32_t MessageCommand(uint32_t id) { return id & 0xFFu; }
 inline constexpr uint32_t MessageKind(uint32_t id) { return (id >> 8) & 0xFFu; }
 
-// The argument of commands 12 and 13: the element type the sender expects and the caller's
-// record R.
-struct S_RENDER_PARAMS_MESSAGE {
-  uint32_t elementType;
-  uint32_t reserved;
-  uint8_t* record;
-};
-
 // Vertex builders of the custom draws, by number in the draw builder's table.
 enum class VertexBuilder : uint32_t {
   SegmentTrail = 4,
@@ -52,8 +44,9 @@ void SetElementSubmitter(ElementSubmitter submitter);
 // record's word 56 names (0 when either is missing).
 uint32_t ElementSourceValue(const S_PARTICLE_ELEMENT* element);
 
-// Commands 12 and 13: the type's words between R and the particle template, and for every
-// type but 9, 10 and 11 the 16-byte colour conversion of the draw command template.
+// Commands 12 and 13 (the argument an S_ELEMENT_COMMAND whose pointer is the caller's record
+// R): the type's words between R and the particle template, and for every type but 9, 10 and
+// 11 the 16-byte colour conversion of the type's draw command template.
 int32_t ExchangeRenderParams(S_PARTICLE_ELEMENT* e, uint32_t command, void* argument);
 
 // Command 6 addressed to the element (kind 147): values 11..16 change the colour channels,

@@ -11,7 +11,6 @@
 #include "engine/effect/element_pools.h"
 #include "engine/effect/element_walk.h"
 #include "engine/effect/particle/emission_shape.h"
-#include "engine/effect/particle/particle_motion.h"
 #include "engine/effect/particle/property_animator.h"
 
 namespace obgl {
@@ -52,27 +51,6 @@ bool IsDriverType(uint32_t type) {
 }
 bool IsTrailType(uint32_t type) { return type == 4 || type == 5 || type == 6; }
 
-// The motion code's view of the element, kept while the same element is updated.
-const ParticleElementView& ViewOf(S_PARTICLE_ELEMENT* e, EffectElementRuntime& rt) {
-  if (rt.viewOf == e) return rt.view;
-  ParticleElementView& v = rt.view;
-  v = ParticleElementView{};
-  for (int i = 0; i < kParticleAttributeCount; ++i) {
-    int32_t offset = e->fields[i];
-    if (offset >= 0 && e->splitPoint > 0 && offset > e->splitPoint) offset -= e->splitShift;
-    v.attributeOffsets[static_cast<size_t>(i)] = offset;
-  }
-  v.flags = e->flags;
-  if (ParticlePoolBlock* first = FirstPoolBlock(e)) {
-    v.poolStart = reinterpret_cast<const uint8_t*>(first) + kPoolItemsOffset;
-  }
-  v.recordSize = ElementParticleBytes(e);
-  v.references = rt.expr.References();
-  v.expr = &rt.expr;
-  rt.viewOf = e;
-  return v;
-}
-
 void ApplyModifiers(S_PARTICLE_ELEMENT* e, uint32_t countAt, uint32_t arrayAt, uint8_t* particle,
                     float dt, EffectElementRuntime& rt) {
   const int32_t count = ElementField<int32_t>(e, countAt);
@@ -103,11 +81,6 @@ void CustomUpdate(S_PARTICLE_ELEMENT* e, uint32_t objectAt, uint8_t* particle, f
     rt.customUpdate(e, object, particle, dt, rt.context);
   }
   UpdateRenderHandle(e, particle);
-}
-
-void RunMover(S_PARTICLE_ELEMENT* e, uint32_t nodeAt, uint8_t* particle, float dt,
-              EffectElementRuntime& rt) {
-  if (void* node = RelativeTarget(e, nodeAt)) ApplyParticleMover(node, ViewOf(e, rt), particle, dt);
 }
 
 void SubEmit(S_PARTICLE_ELEMENT* e, uint32_t setAt, uint8_t* particle, EffectElementRuntime& rt) {
@@ -161,7 +134,8 @@ void WriteFloatToLiveParticles(S_PARTICLE_ELEMENT* e, S_EFFECT_MESSAGE* value) {
 const S_PARTICLE_TYPE_LAYOUT& ParticleTypeLayout(uint32_t type) { return kTypeLayouts[type]; }
 
 uint32_t ParticleTypeMinimumBytes(uint32_t type, uint32_t childEmitters) {
-  if (type >= kElementTypeCount || FamilyOf(static_cast<ElementType>(type)) == ElementFamily::Parameter) {
+  if (type >= kElementTypeCount ||
+      FamilyOf(static_cast<ElementType>(type)) == ElementFamily::Parameter) {
     return 0;
   }
   const S_PARTICLE_TYPE_LAYOUT& l = kTypeLayouts[type];
@@ -171,8 +145,8 @@ uint32_t ParticleTypeMinimumBytes(uint32_t type, uint32_t childEmitters) {
     bytes = std::max({bytes, kGroupParticleBlock + kEmitterTransformBlockBytes, 240u + 64u,
                       332u + 12u * childEmitters});
   } else if (type == 8) {
-    bytes = std::max({bytes, kChainGroupParticleBlock + kEmitterTransformBlockBytes, 288u + 64u,
-                      380u});
+    bytes =
+        std::max({bytes, kChainGroupParticleBlock + kEmitterTransformBlockBytes, 288u + 64u, 380u});
   }
   return bytes;
 }
@@ -195,10 +169,7 @@ void UpdateParticle(S_PARTICLE_ELEMENT* e, uint8_t* particle, float dt) {
     return;
   }
   CustomUpdate(e, kParticleSubObjectB, particle, dt, rt);
-  if (IsDriverType(type)) {
-    RunMover(e, kParticleSubObjectA, particle, dt, rt);
-    if (rt.typeDrivers != nullptr) rt.typeDrivers(e, particle, dt, rt.context);
-  }
+  if (IsDriverType(type) && rt.typeDrivers != nullptr) rt.typeDrivers(e, particle, dt, rt.context);
   if (IsTrailType(type) && rt.updateTrail != nullptr) rt.updateTrail(e, particle, dt);
   SubEmit(e, kParticleSubEmitters, particle, rt);
 }
@@ -225,8 +196,8 @@ void UpdateGroupParticle(S_PARTICLE_ELEMENT* group, uint8_t* particle, float dt)
   }
   CustomUpdate(group, kGroupSubObject, particle, step, rt);
   if (rt.groupTransform != nullptr) rt.groupTransform(group, particle, step, first, rt.context);
-  if (TypeOf(group) == ElementType::OwnParticleGroup) {
-    RunMover(group, kGroupFurtherSubObject, particle, step, rt);
+  if (TypeOf(group) == ElementType::OwnParticleGroup && rt.typeDrivers != nullptr) {
+    rt.typeDrivers(group, particle, step, rt.context);
   }
   SubEmit(group, kGroupSubEmitters, particle, rt);
   age += step;

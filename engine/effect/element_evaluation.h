@@ -55,7 +55,7 @@ void EmitFromChildEmitter(uint8_t* emitter, uint8_t* parent, float dt);
 // one spare pool block.
 void UpdateElement(S_PARTICLE_ELEMENT* element, float dt, int32_t flag);
 // One frame step of an element: column 0 for every live particle, then the pool shrinking.
-void StepElement(S_PARTICLE_ELEMENT* element, float dt);
+void StepElement(S_PARTICLE_ELEMENT* element, float dt, int32_t final);
 void ShrinkPools(S_PARTICLE_ELEMENT* element);
 
 void UpdateRenderHandle(S_PARTICLE_ELEMENT* element, uint8_t* particle);

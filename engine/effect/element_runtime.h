@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "engine/effect/particle/expression_machine.h"
-#include "engine/effect/particle/particle_attributes.h"
 
 namespace obgl {
 
@@ -72,7 +71,8 @@ struct EffectElementRuntime {
   // The element's custom update object (the particle's motion callback).
   void (*customUpdate)(S_PARTICLE_ELEMENT* element, void* object, uint8_t* particle, float dt,
                        void* context) = nullptr;
-  // The type's value and rotation drivers after the position driver.
+  // The type's drivers (position, value and rotation; a type 8 group's motion driver), which
+  // the particle classes keep.
   void (*typeDrivers)(S_PARTICLE_ELEMENT* element, uint8_t* particle, float dt,
                       void* context) = nullptr;
   // A group particle's transform: initialised on its first update, then advanced.
@@ -90,9 +90,6 @@ struct EffectElementRuntime {
   int32_t (*memberMessage)(uint32_t kind, void* member, uint32_t id, void* argument, int32_t count,
                            void* context) = nullptr;
   void* context = nullptr;
-  // The motion code's view of the element being updated, rebuilt when the element changes.
-  const S_PARTICLE_ELEMENT* viewOf = nullptr;
-  ParticleElementView view;
 };
 
 // The runtime of the calling thread: the one the innermost scope installed, else an empty

@@ -2,7 +2,11 @@
 
 #include <cstring>
 
+#include "engine/effect/element_evaluation.h"
 #include "engine/effect/particle/effect_data_image.h"
+#include "engine/effect/particle/particle_attributes.h"
+#include "engine/effect/particle/particle_birth_ops.h"
+#include "engine/effect/particle_trail.h"
 #include "engine/effect/particle/particle_record_verifiers.h"
 
 namespace obgl {
@@ -191,13 +195,25 @@ bool VerifyElementAt(const S_EFFECT_BLOCK& image, uint32_t at, int depth) {
   }
   switch (FamilyOf(type)) {
     case ElementFamily::Particle:
-      return ParticleTailValid(image, at, type, particleBytes);
+      if (!ParticleTailValid(image, at, type, particleBytes)) return false;
+      break;
     case ElementFamily::Group:
-      return GroupTailValid(image, at, type, particleBytes, depth);
+      if (!GroupTailValid(image, at, type, particleBytes, depth)) return false;
+      break;
     case ElementFamily::Parameter:
       return true;
   }
-  return false;
+  // The type's fixed particle fields, the birth list and a trail's node ring must fit.
+  uint32_t childEmitters = 0;
+  if (IsGroupType(type)) image.Read(at + kGroupChildEmitterCount, &childEmitters);
+  if (childEmitters > kMaxChildEmitters ||
+      particleBytes < ParticleTypeMinimumBytes(e.type, childEmitters)) {
+    return false;
+  }
+  if (!VerifyParticleBirthList(image, at, particleBytes)) return false;
+  const bool trail = type == ElementType::SegmentTrail || type == ElementType::LineTrail ||
+                     type == ElementType::RibbonTrail;
+  return !trail || VerifyTrailOptions(image, at, particleBytes);
 }
 
 // Walks every element of a verified block, children after their group.

@@ -31,6 +31,8 @@ inline constexpr uint32_t kBlockHeaderBytes = 68;
 
 // Child elements of groups nest at most this deep.
 inline constexpr int kMaxElementDepth = 4;
+// A group drives at most this many child emitters.
+inline constexpr uint32_t kMaxChildEmitters = 256;
 
 // The particle template bytes each type's cells read (messages 12 and 13, the group
 // particle's transform block template).

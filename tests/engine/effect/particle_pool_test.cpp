@@ -20,6 +20,8 @@ class PoolElement {
  public:
   PoolElement() {
     fixtures::ElementSpec spec = fixtures::SpriteElement();
+    spec.particleBytes = 96;
+    spec.fields = fixtures::AbsentFields();
     spec.templateWords.push_back({24, 0xC0FFEEu});
     fixtures::InstanceBlockBuilder b;
     b.Add(spec);
