@@ -52,10 +52,9 @@ float SpreadSpawnOffset(int32_t i, int32_t n, float m, float o);
 void EmitFromChildEmitter(uint8_t* emitter, uint8_t* parent, float dt);
 
 // Runs column 3 with the step and the flag when the element is active, then releases at most
-// one spare pool block.
+// one spare pool block. Live particles carry flag bit 2 from their pool (its in-use word 7),
+// so column 3 steps every one of them; a particle whose bit 2 was cleared is released.
 void UpdateElement(S_PARTICLE_ELEMENT* element, float dt, int32_t flag);
-// One frame step of an element: column 0 for every live particle, then the pool shrinking.
-void StepElement(S_PARTICLE_ELEMENT* element, float dt, int32_t final);
 void ShrinkPools(S_PARTICLE_ELEMENT* element);
 
 void UpdateRenderHandle(S_PARTICLE_ELEMENT* element, uint8_t* particle);
