@@ -15,11 +15,11 @@ namespace obgl {
 
 struct S_PARTICLE_ELEMENT;
 
-// The argument of element commands 7, 10, 12 and 13.
+// The argument of element commands 7 and 10 (12 and 13 take the render parameter message).
 struct S_ELEMENT_COMMAND {
   uint32_t first;   // 7: the nested message id; 10: what to set (0 renderer, 1 A, 2 B)
   uint32_t second;  // 7: the nested count; 10: the value of parameters A and B
-  void* pointer;    // 7: the nested argument; 10: the renderer; 12, 13: the record R
+  void* pointer;    // 7: the nested argument; 10: the renderer
 };
 
 // Where each element type keeps a particle's age, lifetime, fade alpha byte and draw command
