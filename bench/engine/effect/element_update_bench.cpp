@@ -11,7 +11,7 @@
 #include "engine/effect/element_walk.h"
 #include "fixtures/effect/element_scene.h"
 
-namespace {
+namespace element_update_bench {
 
 using namespace obgl;
 
@@ -74,4 +74,4 @@ void BM_PlainPositionAdvance(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainPositionAdvance)->Unit(benchmark::kMicrosecond);
 
-}  // namespace
+}  // namespace element_update_bench
