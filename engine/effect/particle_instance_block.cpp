@@ -6,8 +6,8 @@
 #include "engine/effect/particle/effect_data_image.h"
 #include "engine/effect/particle/particle_attributes.h"
 #include "engine/effect/particle/particle_birth_ops.h"
-#include "engine/effect/particle_trail.h"
 #include "engine/effect/particle/particle_record_verifiers.h"
+#include "engine/effect/particle_trail.h"
 
 namespace obgl {
 namespace {
@@ -183,6 +183,8 @@ bool VerifyElementAt(const S_EFFECT_BLOCK& image, uint32_t at, int depth) {
        particleBytes > kMaxParticleBytes)) {
     return false;
   }
+  // D is laid out like a particle: it holds a whole record.
+  if (FamilyOf(type) != ElementFamily::Parameter && !image.Holds(d, particleBytes)) return false;
   if (!FieldsInsideParticle(e, particleBytes)) return false;
   if (!OptionalLinkInside(image, at + 24, 64)) return false;
   uint32_t program = 0;

@@ -13,6 +13,7 @@
 #include "engine/effect/effect_runtime_handles.h"
 #include "engine/effect/element_cells.h"
 #include "engine/effect/element_evaluation.h"
+#include "engine/effect/element_runtime.h"
 #include "engine/effect/element_walk.h"
 #include "engine/effect/particle/effect_data_image.h"
 #include "engine/effect/particle_instance_block.h"
@@ -395,6 +396,95 @@ TEST(ElementOpTable, ParameterElementsAnswerTheirConstants) {
     EXPECT_FALSE(ops.queryExt25(e, nullptr, nullptr));
     EXPECT_FALSE(ops.queryExt26(e, nullptr, nullptr));
   }
+}
+
+// The sub-object resets an element asks of the particle code, in order.
+struct ResetCall {
+  ElementSubObject kind;
+  const void* object;
+  uint32_t value;
+  bool operator==(const ResetCall&) const = default;
+};
+
+class RecordingRuntime {
+ public:
+  RecordingRuntime() {
+    runtime_.context = &calls_;
+    runtime_.resetSubObject = [](ElementSubObject kind, void* object, uint32_t value,
+                                 void* context) {
+      static_cast<std::vector<ResetCall>*>(context)->push_back({kind, object, value});
+    };
+  }
+  EffectElementRuntime& Runtime() { return runtime_; }
+  const std::vector<ResetCall>& Calls() const { return calls_; }
+  void Clear() { calls_.clear(); }
+
+ private:
+  EffectElementRuntime runtime_;
+  std::vector<ResetCall> calls_;
+};
+
+TEST(ElementOpTable, ResetReachesEveryLinkedObjectWithItsValue) {
+  ElementSpec spec = fixtures::SpriteElement();
+  spec.flags = kElementInitialised;
+  spec.words.push_back({384, 1});  // the render flag
+  spec.blobs.push_back({kParticleSubObjectA, {0xA}});
+  spec.blobs.push_back({kParticleSubObjectB, {0xB}});
+  spec.blobs.push_back({kParticleSubEmitters, {0x5E}});
+  spec.blobs.push_back({kParticleAttachment, {0, 7}});
+  spec.blobs.push_back({24, std::vector<uint32_t>(20, 0)});  // the source record
+  LoadedBlock block(spec);
+  ASSERT_TRUE(block.Loaded());
+  S_PARTICLE_ELEMENT* e = block.Element();
+  // The source's word 56 names the record (here its own byte 60) whose word 12 is the value
+  // handed to the sub-emitter reset.
+  auto* sourceRecord = static_cast<uint8_t*>(RelativeTarget(e, 24));
+  RecordField<int32_t>(sourceRecord, 56) = 4;
+  RecordField<uint32_t>(sourceRecord, 72) = 0x77;
+  EXPECT_EQ(ElementSourceValue(e), 0x77u);
+
+  RecordingRuntime recording;
+  CElementRuntimeScope scope(recording.Runtime());
+  ElementOps(e).reset(e);
+  const std::vector<ResetCall> expected = {
+      {ElementSubObject::FirstSubObject, RelativeTarget(e, kParticleSubObjectA), 0},
+      {ElementSubObject::FirstSubObject, RelativeTarget(e, kParticleSubObjectB), 1},
+      {ElementSubObject::SubEmitterSet, RelativeTarget(e, kParticleSubEmitters), 0x77},
+      {ElementSubObject::Attachment, RelativeTarget(e, kParticleAttachment), 0},
+  };
+  EXPECT_EQ(recording.Calls(), expected);
+
+  recording.Clear();
+  ElementOps(e).refreshRenderFlag(e);
+  EXPECT_EQ(recording.Calls(), (std::vector<ResetCall>{expected[1]}));
+  recording.Clear();
+  e->flags &= ~kElementInitialised;
+  ElementOps(e).refreshRenderFlag(e);
+  EXPECT_TRUE(recording.Calls().empty());
+  ElementOps(e).resetSubEmitters(e, 0.016f);
+  EXPECT_EQ(recording.Calls(), (std::vector<ResetCall>{expected[2]}));
+}
+
+// A reference-counted stand-in for the effect mesh container.
+class CountedContainer final : public CResource {
+ public:
+  void Destroy() override { destroyed_ = true; }
+  bool destroyed_ = false;
+};
+
+TEST(ElementOpTable, AMeshKeepsItsContainerAndTakesAReferenceWhenClearedAgain) {
+  LoadedBlock block(fixtures::MeshElement());
+  ASSERT_TRUE(block.Loaded());
+  S_PARTICLE_ELEMENT* e = block.Element();
+  CountedContainer container;
+  container.SetRefCount(1);
+  ElementOps(e).setMeshContainer(e, static_cast<CResource*>(&container));
+  EXPECT_EQ(ElementMeshContainer(e), &container);
+  ElementOps(e).clearRuntime(e);
+  EXPECT_EQ(container.GetRefCount(), 2);
+  EXPECT_EQ(ElementMeshContainer(e), &container);
+  ElementOps(e).setMeshContainer(e, nullptr);
+  EXPECT_EQ(ElementMeshContainer(e), nullptr);
 }
 
 }  // namespace element_op_table_test

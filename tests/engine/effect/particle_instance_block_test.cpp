@@ -38,7 +38,7 @@ TEST(ParticleInstanceBlock, EveryHostileBlockIsRefusedAndLeavesNoBlock) {
 
 TEST(ParticleInstanceBlock, AFieldEndingExactlyAtTheRecordEndIsAccepted) {
   fixtures::ElementSpec spec = fixtures::SpriteElement();
-  spec.fields[9] = static_cast<int32_t>(spec.particleBytes) - 4;  // ends at the record's end
+  spec.fields[3] = static_cast<int32_t>(spec.particleBytes) - 4;  // a scalar ending at the end
   fixtures::InstanceBlockBuilder b;
   b.Add(spec);
   fixtures::EffectPool memory;
