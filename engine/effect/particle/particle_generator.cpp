@@ -114,13 +114,10 @@ void CParticleGenerator::Reset() {
       BindShapeOperations(*static_cast<S_EMISSION_SHAPE*>(shape));
     }
   }
-  // The random table serves the count expression and every scalar slot that draws.
-  for (const int link : kGeneratorScalarLinks) {
-    if (RelativeTarget(record_, link) != nullptr) {
-      EffectNoiseInitValues(0);
-      break;
-    }
-  }
+  // The random table serves the count and placement expressions and every scalar slot.
+  bool programs = RelativeTarget(record_, kGeneratorPlacementLink) != nullptr;
+  for (const int link : kGeneratorScalarLinks) programs = programs || RelativeTarget(record_, link);
+  if (programs) EffectNoiseInitValues(0);
   record_->velocityFactor = 1.0f;
 }
 
