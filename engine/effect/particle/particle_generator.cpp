@@ -276,10 +276,11 @@ bool VerifyParticleGeneratorRecord(const S_EFFECT_BLOCK& image, std::uint32_t of
   // The expressions read the emitter record of the emission, whose size the generator does
   // not know: their field reads are bounded at run time.
   constexpr std::size_t kUnknownData = std::numeric_limits<std::size_t>::max();
-  const auto program = [&](int link, EExprGroup group, bool required) {
+  // Every slot is optional: an absent count emits nothing, an absent parameter reads 0.
+  const auto program = [&](int link, EExprGroup group) {
     std::int32_t rel = 0;
     image.Read(offset + static_cast<std::uint32_t>(link), &rel);
-    if (rel == 0) return !required;
+    if (rel == 0) return true;
     std::uint32_t node = 0;
     if (!image.Link(offset + static_cast<std::uint32_t>(link), &node) || (node & 3u) != 0) {
       return false;
@@ -290,9 +291,9 @@ bool VerifyParticleGeneratorRecord(const S_EFFECT_BLOCK& image, std::uint32_t of
     return VerifyExprProgram(group, words, (image.size - start) / 4, kUnknownData, nullptr);
   };
   for (const int link : kGeneratorScalarLinks) {
-    if (!program(link, EExprGroup::Scalar, link == 36)) return false;
+    if (!program(link, EExprGroup::Scalar)) return false;
   }
-  if (!program(kGeneratorPlacementLink, EExprGroup::Matrix, false)) return false;
+  if (!program(kGeneratorPlacementLink, EExprGroup::Matrix)) return false;
   for (const int link : kGeneratorShapeLinks) {
     std::int32_t rel = 0;
     image.Read(offset + static_cast<std::uint32_t>(link), &rel);

@@ -321,7 +321,6 @@ TEST(ParticleGenerator, LoadRefusesMalformedRecords) {
   };
   const Case cases[] = {
       {"size below the record", patched(0, 100)},
-      {"no count expression", patched(36, 0)},
       {"slot link outside the image", patched(72, 0x10000)},
       {"slot link backwards out", patched(72, static_cast<std::uint32_t>(-0x10000))},
       {"slot program with a bad code", patched(72 + static_cast<std::uint32_t>(drag) + 12, 999)},
@@ -329,6 +328,8 @@ TEST(ParticleGenerator, LoadRefusesMalformedRecords) {
       {"texture reference outside", patched(108, 0x7FFF0000)},
   };
   for (const Case& c : cases) EXPECT_FALSE(accepts(c.bytes)) << c.what;
+  // Slots are optional: a generator without a count loads and emits nothing.
+  EXPECT_TRUE(accepts(patched(36, 0)));
   const std::vector<std::uint8_t> shortImage(good.begin(), good.begin() + at + 100);
   EXPECT_FALSE(accepts(shortImage));
 }
