@@ -290,12 +290,6 @@ void UpdateElement(S_PARTICLE_ELEMENT* e, float dt, int32_t flag) {
   ShrinkPools(e);
 }
 
-void StepElement(S_PARTICLE_ELEMENT* e, float dt, int32_t) {
-  const S_ELEMENT_OPS& ops = ElementOps(e);
-  ForEachLiveParticle(e, [&](uint8_t* p, ParticlePoolBlock*) { ops.updateParticle(e, p, dt); });
-  ShrinkPools(e);
-}
-
 void ShrinkPools(S_PARTICLE_ELEMENT* e) {
   ParticlePoolBlock* first = FirstPoolBlock(e);
   uint32_t freeTotal = 0;

@@ -15,11 +15,11 @@ namespace obgl {
 
 struct S_PARTICLE_ELEMENT;
 
-// The argument of element commands 7, 10, 12 and 13.
+// The argument of element commands 7 and 10 (12 and 13 take the render parameter message).
 struct S_ELEMENT_COMMAND {
   uint32_t first;   // 7: the nested message id; 10: what to set (0 renderer, 1 A, 2 B)
   uint32_t second;  // 7: the nested count; 10: the value of parameters A and B
-  void* pointer;    // 7: the nested argument; 10: the renderer; 12, 13: the record R
+  void* pointer;    // 7: the nested argument; 10: the renderer
 };
 
 // Where each element type keeps a particle's age, lifetime, fade alpha byte and draw command
@@ -52,10 +52,9 @@ float SpreadSpawnOffset(int32_t i, int32_t n, float m, float o);
 void EmitFromChildEmitter(uint8_t* emitter, uint8_t* parent, float dt);
 
 // Runs column 3 with the step and the flag when the element is active, then releases at most
-// one spare pool block.
+// one spare pool block. Live particles carry flag bit 2 from their pool (its in-use word 7),
+// so column 3 steps every one of them; a particle whose bit 2 was cleared is released.
 void UpdateElement(S_PARTICLE_ELEMENT* element, float dt, int32_t flag);
-// One frame step of an element: column 0 for every live particle, then the pool shrinking.
-void StepElement(S_PARTICLE_ELEMENT* element, float dt, int32_t final);
 void ShrinkPools(S_PARTICLE_ELEMENT* element);
 
 void UpdateRenderHandle(S_PARTICLE_ELEMENT* element, uint8_t* particle);

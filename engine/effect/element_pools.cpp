@@ -5,6 +5,7 @@
 #include "engine/effect/effect_curves.h"
 #include "engine/effect/effect_message.h"
 #include "engine/effect/effect_random.h"
+#include "engine/effect/element_cells.h"
 #include "engine/effect/element_evaluation.h"
 #include "engine/effect/element_op_table.h"
 #include "engine/effect/element_walk.h"
@@ -411,7 +412,7 @@ void GroupUpdateParticle(S_PARTICLE_ELEMENT* group, uint8_t* particle, float dt)
   if ((ParticleFlags(particle) & kParticleRunning) != 0) SpawnForParticle(group, particle, dt);
 }
 
-int32_t GroupHandleMessage(S_PARTICLE_ELEMENT* group, uint32_t id, void* argument, int32_t count) {
+int32_t GroupHandleMessage(S_PARTICLE_ELEMENT* group, uint32_t id, void* argument, int32_t) {
   const uint32_t command = id & 0xFFu;
   const uint32_t kind = (id >> 8) & 0xFFu;
   if (command == 6) {
@@ -425,23 +426,11 @@ int32_t GroupHandleMessage(S_PARTICLE_ELEMENT* group, uint32_t id, void* argumen
     return RouteGroupMessage(group, nested->first, nested->pointer,
                              static_cast<int32_t>(nested->second));
   }
-  if ((command == 12 || command == 13) && TypeOf(group) == ElementType::OwnParticleGroup &&
-      argument != nullptr) {
-    auto* record = static_cast<uint8_t*>(static_cast<S_ELEMENT_COMMAND*>(argument)->pointer);
-    uint8_t* d = ElementTemplate(group);
-    if (record == nullptr || d == nullptr) return 0;
-    auto* cmd = reinterpret_cast<S_EFFECT_DRAW_CMD*>(d + kTemplateDrawCommand);
-    auto* params = reinterpret_cast<S_EFFECT_RENDER_PARAMS*>(record);
-    if (command == 12) {
-      SetRenderParams(cmd, *params);
-      std::memcpy(d + 48, record + 16, 8);
-    } else {
-      GetRenderParams(*cmd, params);
-      std::memcpy(record + 16, d + 48, 8);
-    }
-    return 0;
+  // Type 8 exchanges its render parameters as the particle types do; type 3 leaves them to
+  // the generic handler, where they change nothing.
+  if ((command == 12 || command == 13) && TypeOf(group) == ElementType::OwnParticleGroup) {
+    return ExchangeRenderParams(group, command, argument);
   }
-  (void)count;
   return HandleGenericElementMessage(group, id, argument);
 }
 
@@ -511,9 +500,8 @@ void GroupStop(S_PARTICLE_ELEMENT* group, float dt, int32_t alsoSubEmitters) {
 }
 
 void GroupReleaseOrphans(S_PARTICLE_ELEMENT* group) {
-  const bool applies = (ElementField<uint8_t>(group, kGroupFlags) & kGroupReleaseOrphans) != 0 ||
-                       FieldOffset(group, kFieldOwnerReference) >= 0;
-  if (!applies || FieldOffset(group, kFieldOwnerReference) < 0) return;
+  // Without an owner field a particle carries no owner state, so none is an orphan.
+  if (FieldOffset(group, kFieldOwnerReference) < 0) return;
   bool released = false;
   ForEachLiveParticle(group, [&](uint8_t* p, ParticlePoolBlock* b) {
     uint8_t* owner = OwnerLinkOf(group, p);

@@ -4,6 +4,7 @@
 // lies inside the record.
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 #include "engine/effect/particle/particle_attribute_helpers.h"
 #include "engine/effect/particle/particle_birth_ops.h"
@@ -50,6 +51,16 @@ std::uint32_t BirthAttributeBytes(int id) {
   }
 }
 
+// The attributes each operation may touch (besides its argument's own attribute).
+constexpr std::pair<std::int8_t, std::int8_t> kTouchedAttributes[] = {
+    {1, 5},   {1, 6},   {1, 7},   {1, 9},   {1, 12},  {1, 27},  {2, 10},  {3, 11},
+    {4, 27},  {5, 4},   {5, 28},  {5, 29},  {5, 30},  {5, 31},  {5, 32},  {5, 40},
+    {5, 41},  {6, 14},  {6, 33},  {6, 34},  {6, 35},  {7, 5},   {7, 14},  {7, 15},
+    {7, 33},  {7, 34},  {7, 35},  {8, 14},  {8, 16},  {8, 28},  {8, 33},  {8, 34},
+    {8, 35},  {9, 5},   {9, 14},  {9, 15},  {9, 16},  {9, 28},  {9, 33},  {9, 34},
+    {9, 35},  {10, 1},  {10, 36}, {10, 37}, {10, 38}, {10, 39}, {11, 36}, {11, 37},
+    {11, 38}, {11, 39}, {17, 58}, {18, 33}, {18, 34}, {18, 61}, {18, 62}, {19, 18}};
+
 struct BirthListCheck {
   const S_EFFECT_BLOCK& image;
   const std::uint8_t* element;
@@ -74,12 +85,13 @@ struct BirthListCheck {
     if (offset > ElementTableEntry(element, kElementSplitEntry)) {
       offset -= ElementTableEntry(element, kElementGapEntry);
     }
-    return offset >= 0 && static_cast<std::uint32_t>(offset) <= particleBytes &&
-           bytes <= particleBytes - static_cast<std::uint32_t>(offset);
+    return offset >= 0 && image.Holds(templateOffset + static_cast<std::uint32_t>(offset), bytes);
   }
   bool FieldFits(int end) const { return static_cast<std::uint32_t>(end) <= particleBytes; }
+  // The template holds the defaults the header operations copy; it lies in the block.
   bool TemplateFits(int end) const {
-    return templateOffset != kNoTemplate && static_cast<std::uint32_t>(end) <= particleBytes;
+    return templateOffset != kNoTemplate &&
+           image.Holds(templateOffset, static_cast<std::uint32_t>(end));
   }
   bool Controller(int entry) const {
     if (!ElementHolds(element, ElementEntryOffset(entry), 4)) return true;
@@ -138,10 +150,19 @@ struct BirthListCheck {
     }
   }
 
+  // Every present attribute the operation (or its refresh) reads or writes fits its size.
+  bool Touched(int operation) const {
+    for (const auto& [op, id] : kTouchedAttributes) {
+      if (op == operation && !Fits(id, BirthAttributeBytes(id))) return false;
+    }
+    return true;
+  }
+
   bool Step(int operation, int argument) const {
     if (operation < 0 || operation >= kParticleBirthOpCount) return false;
     const std::int16_t limit = kBirthArgumentLimit[operation];
     if (limit >= 0 && (argument < 0 || argument > limit)) return false;
+    if (!Touched(operation)) return false;
     switch (operation) {
       case 0:
         return Header(argument);
@@ -186,21 +207,12 @@ bool VerifyParticleBirthList(const S_EFFECT_BLOCK& image, std::uint32_t elementO
     return false;
   }
   const std::uint8_t* element = image.bytes + elementOffset;
-  for (int id = 0; id < kParticleAttributeCount; ++id) {
-    const std::int32_t offset = ElementTableEntry(element, id);
-    if (offset < -1) return false;
-    if (offset >= 0 &&
-        (static_cast<std::uint32_t>(offset) > particleBytes ||
-         BirthAttributeBytes(id) > particleBytes - static_cast<std::uint32_t>(offset))) {
-      return false;
-    }
-  }
   std::uint32_t templateOffset = kNoTemplate;
   std::int32_t rel = 0;
   image.Read(elementOffset + kElementTemplateLink, &rel);
   if (rel != 0) {
     if (!image.Link(elementOffset + kElementTemplateLink, &templateOffset) ||
-        (templateOffset & 3u) != 0 || !image.Holds(templateOffset, particleBytes)) {
+        (templateOffset & 3u) != 0 || !image.Holds(templateOffset, 4)) {
       return false;
     }
   }

@@ -114,13 +114,10 @@ void CParticleGenerator::Reset() {
       BindShapeOperations(*static_cast<S_EMISSION_SHAPE*>(shape));
     }
   }
-  // The random table serves the count expression and every scalar slot that draws.
-  for (const int link : kGeneratorScalarLinks) {
-    if (RelativeTarget(record_, link) != nullptr) {
-      EffectNoiseInitValues(0);
-      break;
-    }
-  }
+  // The random table serves the count and placement expressions and every scalar slot.
+  bool programs = RelativeTarget(record_, kGeneratorPlacementLink) != nullptr;
+  for (const int link : kGeneratorScalarLinks) programs = programs || RelativeTarget(record_, link);
+  if (programs) EffectNoiseInitValues(0);
   record_->velocityFactor = 1.0f;
 }
 
@@ -279,10 +276,11 @@ bool VerifyParticleGeneratorRecord(const S_EFFECT_BLOCK& image, std::uint32_t of
   // The expressions read the emitter record of the emission, whose size the generator does
   // not know: their field reads are bounded at run time.
   constexpr std::size_t kUnknownData = std::numeric_limits<std::size_t>::max();
-  const auto program = [&](int link, EExprGroup group, bool required) {
+  // Every slot is optional: an absent count emits nothing, an absent parameter reads 0.
+  const auto program = [&](int link, EExprGroup group) {
     std::int32_t rel = 0;
     image.Read(offset + static_cast<std::uint32_t>(link), &rel);
-    if (rel == 0) return !required;
+    if (rel == 0) return true;
     std::uint32_t node = 0;
     if (!image.Link(offset + static_cast<std::uint32_t>(link), &node) || (node & 3u) != 0) {
       return false;
@@ -293,9 +291,9 @@ bool VerifyParticleGeneratorRecord(const S_EFFECT_BLOCK& image, std::uint32_t of
     return VerifyExprProgram(group, words, (image.size - start) / 4, kUnknownData, nullptr);
   };
   for (const int link : kGeneratorScalarLinks) {
-    if (!program(link, EExprGroup::Scalar, link == 36)) return false;
+    if (!program(link, EExprGroup::Scalar)) return false;
   }
-  if (!program(kGeneratorPlacementLink, EExprGroup::Matrix, false)) return false;
+  if (!program(kGeneratorPlacementLink, EExprGroup::Matrix)) return false;
   for (const int link : kGeneratorShapeLinks) {
     std::int32_t rel = 0;
     image.Read(offset + static_cast<std::uint32_t>(link), &rel);

@@ -213,5 +213,62 @@ TEST(ElementPools, LowSourceLevelGroupsAnswerOnlyThroughTheirChildren) {
   EXPECT_EQ(count.live, 2u) << "groups count their children";
 }
 
+// A type 3 group with one child emitter (mode 1, per second) and a child sprite.
+struct GroupScene {
+  GroupScene() : arena(Build()) {
+    group = arena.Element(0);
+    emitter = ArrayMember(group, kGroupChildEmitterArray, 0);
+    RecordField<uint32_t>(emitter, 4) = 1;
+    RecordField<int32_t>(emitter, 28) = static_cast<int32_t>(ElementBytes(group) - (emitter + 28));
+  }
+  static fixtures::InstanceBlockBuilder Build() {
+    fixtures::InstanceBlockBuilder b;
+    fixtures::ElementSpec g = fixtures::GroupElement(ElementType::ParticleGroup);
+    g.particleBytes = 416;
+    g.childEmitters = 1;
+    g.children = {1};
+    g.words.push_back({kGroupFlags, kGroupReleaseExhausted});
+    b.Add(g);
+    b.Add(TestSprite(), false);
+    return b;
+  }
+  ElementArena arena;
+  S_PARTICLE_ELEMENT* group = nullptr;
+  uint8_t* emitter = nullptr;
+};
+
+TEST(ElementPools, RunningGroupParticlesFeedTheirChildEmitters) {
+  GroupScene s;
+  uint8_t* p = AcquireParticle(s.group);
+  ASSERT_NE(p, nullptr);
+  RecordFloat(p, 324) = 10.0f;  // lifetime
+  RecordFloat(p, 336) = 10.0f;  // the emitter's rate
+  GroupUpdateParticle(s.group, p, 0.016f);
+  EXPECT_FLOAT_EQ(RecordFloat(p, 340), 0.16f) << "the carried fraction of the emitter state";
+  EXPECT_FLOAT_EQ(RecordFloat(p, 320), 0.016f) << "the group particle aged last";
+  ParticleFlags(p) = kParticleFinishesOnStop;  // no longer running: a step of 0
+  GroupUpdateParticle(s.group, p, 0.016f);
+  EXPECT_FLOAT_EQ(RecordFloat(p, 320), 0.016f);
+  EXPECT_FLOAT_EQ(RecordFloat(p, 340), 0.16f);
+}
+
+TEST(ElementPools, StoppingAGroupReleasesExhaustedParticlesAndMarksTheirLinks) {
+  GroupScene s;
+  uint8_t* exhausted = AcquireParticle(s.group);
+  uint8_t* emitting = AcquireParticle(s.group);
+  uint8_t* shared = AcquireParticle(s.group);
+  for (uint8_t* p : {exhausted, emitting, shared}) {
+    ResetTransformBlock(p + kGroupParticleBlock);
+    RecordFloat(p, 324) = 10.0f;
+  }
+  RecordFloat(emitting, 336) = 5.0f;
+  RecordField<int32_t>(shared, kGroupParticleBlock + kTransformBlockReferences) = 2;
+  GroupStop(s.group, 0.0f, 0);
+  EXPECT_EQ(s.arena.Live(s.group).size(), 2u);
+  EXPECT_EQ(RecordField<uint16_t>(exhausted + kGroupParticleBlock, kTransformBlockState), 2)
+      << "its children see their owner gone";
+  EXPECT_EQ(RecordField<uint16_t>(emitting + kGroupParticleBlock, kTransformBlockState), 1);
+}
+
 }  // namespace element_pools_test
 }  // namespace obgl::element_test

@@ -547,9 +547,15 @@ TEST(ParticleBirthList, LoadRefusesListsTheTablesCannotRun) {
     EXPECT_FALSE(c.image) << k.what;
   }
   // Attributes and header fields outside the record.
-  fp::ElementSpec outside = BirthCase::Element({});
-  outside.attributes.push_back({13, static_cast<std::int32_t>(kRecordBytes) - 32});
+  fp::ElementSpec outside = BirthCase::Element({{1, 5}});
+  for (auto& [id, offset] : outside.attributes) {
+    if (id == 12) offset = static_cast<std::int32_t>(kRecordBytes) - 32;
+  }
   EXPECT_FALSE(BirthCase(outside).image);
+  // An attribute no operation of the list touches is not the list's to check.
+  fp::ElementSpec untouched = BirthCase::Element({{10, 0}});
+  untouched.attributes.push_back({13, static_cast<std::int32_t>(kRecordBytes) - 32});
+  EXPECT_TRUE(BirthCase(untouched).image);
   fp::ElementSpec small = BirthCase::Element({{0, 1}});
   small.particleBytes = 160;
   small.attributes.clear();

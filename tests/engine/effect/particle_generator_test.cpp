@@ -6,10 +6,14 @@
 
 #include "engine/effect/effect_message.h"
 #include "engine/effect/effect_random.h"
+#include "engine/effect/element_walk.h"
 #include "engine/effect/particle/effect_data_image.h"
 #include "engine/effect/particle/expression_machine.h"
+#include "engine/effect/particle/particle_attribute_helpers.h"
 #include "engine/effect/particle/particle_generator.h"
+#include "engine/effect/particle_trail.h"
 #include "fixtures/effect/effect_pool.h"
+#include "fixtures/effect/element_scene.h"
 #include "fixtures/effect/particle_birth_records.h"
 
 namespace obgl {
@@ -317,7 +321,6 @@ TEST(ParticleGenerator, LoadRefusesMalformedRecords) {
   };
   const Case cases[] = {
       {"size below the record", patched(0, 100)},
-      {"no count expression", patched(36, 0)},
       {"slot link outside the image", patched(72, 0x10000)},
       {"slot link backwards out", patched(72, static_cast<std::uint32_t>(-0x10000))},
       {"slot program with a bad code", patched(72 + static_cast<std::uint32_t>(drag) + 12, 999)},
@@ -325,8 +328,36 @@ TEST(ParticleGenerator, LoadRefusesMalformedRecords) {
       {"texture reference outside", patched(108, 0x7FFF0000)},
   };
   for (const Case& c : cases) EXPECT_FALSE(accepts(c.bytes)) << c.what;
+  // Slots are optional: a generator without a count loads and emits nothing.
+  EXPECT_TRUE(accepts(patched(36, 0)));
   const std::vector<std::uint8_t> shortImage(good.begin(), good.begin() + at + 100);
   EXPECT_FALSE(accepts(shortImage));
+}
+
+TEST(ParticleGenerator, BurstsSpawnIntoTheTargetElementsThroughTheirBirthLists) {
+  fixtures::ElementScene scene;
+  const float position[4] = {1.0f, 2.0f, 3.0f, 1.0f};
+  scene.Burst(3, position);
+  // Three emissions of two particles into each of the two elements.
+  EXPECT_EQ(scene.LiveParticles(), 12u);
+  int sprites = 0;
+  ForEachLiveParticle(scene.Sprite(), [&](std::uint8_t* p, ParticlePoolBlock*) {
+    const float* world = GetParticleAttr(scene.Sprite(), p, ParticleAttrWorldPosition);
+    EXPECT_EQ(world[0], 1.0f);
+    EXPECT_EQ(world[2], 3.0f);
+    ++sprites;
+  });
+  EXPECT_EQ(sprites, 6);
+  // The trail's birth list starts fresh rings: the first step places node 0 of each.
+  scene.StepTrail(0.016f);
+  int trails = 0;
+  ForEachLiveParticle(scene.Trail(), [&](std::uint8_t* p, ParticlePoolBlock*) {
+    EXPECT_EQ(p[kLineTrailLayout.newest], 0);
+    EXPECT_EQ(p[kLineTrailLayout.oldest], 0);
+    EXPECT_FLOAT_EQ(RecordFloat(p, kLineTrailLayout.nodes + 16 + kTrailNodeAge), 0.016f);
+    ++trails;
+  });
+  EXPECT_EQ(trails, 6);
 }
 
 }  // namespace
