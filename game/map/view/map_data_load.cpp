@@ -201,7 +201,9 @@ void CMapDataLoadHost::PlaceBaseModel(std::int32_t kind, std::int32_t x, std::in
 }
 
 void CMapDataLoadHost::UpdateSeason(std::int32_t force) {
-  if (CStageRender* render = Stage()) render->UpdateSeason(force);
+  // An unbuilt renderer's material set would keep season textures past its device.
+  if (CStageRender* render = Stage(); render != nullptr && render->Built() != 0)
+    render->UpdateSeason(force);
 }
 
 void CMapDataLoadHost::RefreshModelSlots() {
