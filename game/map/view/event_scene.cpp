@@ -176,7 +176,7 @@ void CEventPicturePlayer::RenderPictureTarget() {
         device->End2D();
       }
       if (window_->Mode() == 0 && effects) {
-        device->SetRenderState(gfx9::D3DRENDERSTATETYPE::D3DRS_ALPHABLENDENABLE, 1);
+        device->SetAlphaBlendEnable(0, true);
         root->Effects().Submit(&camera_, kPictureEffectLayerMask);
         root->Effects().Draw(kPictureEffectLayerMask);
       }
@@ -198,6 +198,8 @@ void CEventPicturePlayer::DrawPicture() {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   if (device == nullptr) return;
   const std::array<float, 4> rect = window_->Rect();
+  const std::int32_t mode = device->Get2DPixelMode();
+  obgl::CDX9HLPixelShader* previous = device->Get2DPixelShader();
   const bool shaded = window_->Mode() == 0 && shader_ != nullptr;
   device->Set2DPixelMode(shaded ? kPictureShaderMode : kPictureTexturedMode,
                          shaded ? shader_ : nullptr);
@@ -208,7 +210,7 @@ void CEventPicturePlayer::DrawPicture() {
   const float v1 = window_->Mode() == 0 ? 1.0f : rect[3] / float(kPictureTargetHeight);
   device->DrawRect2D(rect[0], rect[1], rect[0] + rect[2], rect[1] + rect[3], 0.0f, 0.0f, u1, v1,
                      kPictureWhite, 0.0f);
-  device->Set2DPixelMode(kPictureTexturedMode, nullptr);
+  device->Set2DPixelMode(mode, previous);
 }
 
 void CreateEventPicturePlayer() {

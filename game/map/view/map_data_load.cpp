@@ -10,6 +10,7 @@
 #include "game/map/view/camera_height_grid.h"
 #include "game/map/view/camera_path_state.h"
 #include "game/map/view/map_object_effects.h"
+#include "game/map/view/map_units.h"
 #include "game/map/view/season_change_dlg.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world_accessors.h"
@@ -186,8 +187,12 @@ void CMapDataLoadHost::ClearMarkers() {
 
 void CMapDataLoadHost::PlaceMarker(std::int32_t kind, std::int32_t x, std::int32_t z,
                                    std::int32_t variant, std::int32_t value) {
-  // The marker keeps its value as its level byte.
-  if (CStageRender* render = Stage()) render->PlaceMarker(kind, x, z, variant, std::uint8_t(value));
+  // The renderer places by map positions (64 a map cell); the marker keeps its value as its
+  // level byte.
+  constexpr std::int32_t kPositionsPerFineCell = kFinePositionsPerCell / kFinePerCell;
+  if (CStageRender* render = Stage())
+    render->PlaceMarker(kind, x * kPositionsPerFineCell, z * kPositionsPerFineCell, variant,
+                        std::uint8_t(value));
 }
 
 void CMapDataLoadHost::PlaceBaseModel(std::int32_t kind, std::int32_t x, std::int32_t z,
@@ -196,7 +201,9 @@ void CMapDataLoadHost::PlaceBaseModel(std::int32_t kind, std::int32_t x, std::in
 }
 
 void CMapDataLoadHost::UpdateSeason(std::int32_t force) {
-  if (CStageRender* render = Stage()) render->UpdateSeason(force);
+  // An unbuilt renderer's material set would keep season textures past its device.
+  if (CStageRender* render = Stage(); render != nullptr && render->Built() != 0)
+    render->UpdateSeason(force);
 }
 
 void CMapDataLoadHost::RefreshModelSlots() {

@@ -40,7 +40,7 @@ inline constexpr std::uint32_t kCellItemFirstStride = 12;
 inline constexpr std::uint32_t kFilteredCountOffset = 8;
 inline constexpr std::uint32_t kFilteredItemsOffset = 12;
 inline constexpr std::uint32_t kMapItemBytes = 8;
-// A decoration record's map cell is its position / 64.
+// A decoration's position is in map positions, 64 a map cell.
 inline constexpr std::int32_t kDecorationCellShift = 6;
 
 // One map item of files 600 and 601, decoded.
@@ -90,9 +90,10 @@ class CMapDataLoadHost {
   virtual void ClearBaseModels();
   virtual void ClearFacilities();
   virtual void ClearMarkers();
-  // Map-unit fine-grid coordinates (map cells x 2).
+  // A marker at fine-grid coordinates (two a map cell).
   virtual void PlaceMarker(std::int32_t kind, std::int32_t x, std::int32_t z, std::int32_t variant,
                            std::int32_t value);
+  // A base model at map positions (64 a map cell).
   virtual void PlaceBaseModel(std::int32_t kind, std::int32_t x, std::int32_t z,
                               std::int32_t level);
   virtual void UpdateSeason(std::int32_t force);

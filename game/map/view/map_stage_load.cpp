@@ -78,6 +78,7 @@ void CreateMapObjectEffectsEntry() {
   root->Render().SetBaseModelEffects(effects);
 }
 void DestroyMapObjectEffectsEntry() {
+  if (CMapObjectEffects* effects = GetMapObjectEffects()) effects->Deactivate();
   if (CStageRoot* root = GetStageRoot()) root->Render().SetBaseModelEffects(nullptr);
   DestroyMapObjectEffects();
 }

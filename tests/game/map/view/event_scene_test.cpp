@@ -127,3 +127,53 @@ TEST_F(EventSceneTest, ShowingASceneTwiceMarksTheConfigurationDirtyOnce) {
 }
 
 }  // namespace
+
+namespace {
+
+class RecordingPictureWindow final : public IEventPictureWindow {
+ public:
+  bool IsVisible() const override { return visible; }
+  std::int32_t Mode() const override { return mode; }
+  void DrawWindow() override { ++draws; }
+  std::array<float, 4> Rect() const override { return {0.0f, 0.0f, 640.0f, 360.0f}; }
+
+  bool visible = true;
+  std::int32_t mode = 0;
+  int draws = 0;
+};
+
+// Without a device: the camera as the picture's effects see it, no program, no target.
+TEST(EventPicturePlayer, ThePlayerLooksDownItsAxisThroughANarrowLens) {
+  CreateEventPicturePlayer();
+  CEventPicturePlayer* player = GetEventPicturePlayer();
+  ASSERT_NE(player, nullptr);
+  const obgl::CCamera& camera = player->Camera();
+  EXPECT_FLOAT_EQ(camera.fovY, 0.08726647f);
+  EXPECT_FLOAT_EQ(camera.nearZ, 1.0f);
+  EXPECT_FLOAT_EQ(camera.farZ, 10000.0f);
+  EXPECT_FLOAT_EQ(camera.aspect, 16.0f / 9.0f);
+  EXPECT_FLOAT_EQ(camera.target.z, 100.0f);
+  EXPECT_FLOAT_EQ(camera.up.y, 1.0f);
+  EXPECT_EQ(player->Shader(), nullptr);
+  EXPECT_FALSE(player->CreatePictureTarget());
+  EXPECT_EQ(player->Param(), (std::array<float, 4>{}));
+  DestroyEventPicturePlayer();
+  EXPECT_EQ(GetEventPicturePlayer(), nullptr);
+  // The render body's hook without a player does nothing.
+  RenderPictureTarget();
+}
+
+// Without a target the window draws itself; a hidden window draws nothing.
+TEST(EventPicturePlayer, WithoutATargetTheWindowDrawsItself) {
+  CEventPicturePlayer player;
+  RecordingPictureWindow window;
+  player.SetWindow(&window);
+  player.DrawPicture();
+  EXPECT_EQ(window.draws, 1);
+  window.visible = false;
+  player.DrawPicture();
+  player.RenderPictureTarget();
+  EXPECT_EQ(window.draws, 1);
+}
+
+}  // namespace
