@@ -175,7 +175,7 @@ TEST(ParticleGenerator, BurstRepeatsTheEmissionFromThePosition) {
   EXPECT_TRUE(g.spawns.empty());
 }
 
-TEST(ParticleGenerator, ACountBelowOneEmitsByChanceAndNoCountEmitsNothing) {
+TEST(ParticleGenerator, AZeroOrAbsentCountEmitsNothing) {
   fp::GeneratorSpec spec;
   spec.count = fx::ScalarLiteral(0.0f);
   GeneratorCase g(spec);
