@@ -325,7 +325,48 @@ TEST(ElementOpTable, AChainStripsBuilderReadsItsParentGroup) {
   EXPECT_EQ(CEffectRuntimeHandles::Instance().Find(Word(block.Template(1), kTemplateDatum),
                                                    EffectRuntimeKind::Element),
             block.Element(0));
+  // A colour or texture addressed to the strip changes its draw data, never the builder.
+  S_EFFECT_MESSAGE colour = S_EFFECT_MESSAGE::Integer(15, static_cast<int32_t>(0x80FF0000u));
+  S_EFFECT_MESSAGE texture = S_EFFECT_MESSAGE::Integer(16, 9);
+  Send(strip, kElementCommandSetValue, kMemberKindElement, &colour);
+  Send(strip, kElementCommandSetValue, kMemberKindElement, &texture);
+  EXPECT_EQ(ElementCommandTemplate(strip)->colour, 0x80FF0000u);
+  EXPECT_EQ(ElementCommandTemplate(strip)->textureId, 9);
+  EXPECT_EQ(Word(block.Template(1), kTemplateBuilder),
+            static_cast<uint32_t>(VertexBuilder::ChainStrip));
+  EXPECT_NE(CEffectRuntimeHandles::Instance().Find(Word(block.Template(1), kTemplateDatum),
+                                                   EffectRuntimeKind::Element),
+            nullptr);
   FreeCustomDrawPool(strip, block.Allocator());
+}
+
+TEST(ElementOpTable, TheSecondRowHoldsTheParticleRolesOfEveryTypeButTheParameterOnes) {
+  for (uint32_t type = 0; type < kElementTypeCount; ++type) {
+    const S_PARTICLE_ELEMENT_ROLES& roles = ParticleElementRoles[type];
+    const bool parameter = FamilyOf(static_cast<ElementType>(type)) == ElementFamily::Parameter;
+    EXPECT_EQ(roles.simulate == nullptr, parameter) << type;
+    EXPECT_EQ(roles.refresh == nullptr, parameter) << type;
+    EXPECT_EQ(roles.kill == nullptr, parameter) << type;
+    EXPECT_EQ(roles.needsWorker == nullptr, parameter) << type;
+  }
+}
+
+TEST(ElementOpTable, ColourAndTextureAddressedToAnElementChangeItsDrawTemplate) {
+  LoadedBlock block(fixtures::SpriteElement());
+  ASSERT_TRUE(block.Loaded());
+  S_PARTICLE_ELEMENT* e = block.Element();
+  S_EFFECT_DRAW_CMD* command = ElementCommandTemplate(e);
+  command->colour = 0x11223344u;
+  S_EFFECT_MESSAGE red = S_EFFECT_MESSAGE::Real(11, 1.0f);
+  Send(e, kElementCommandSetValue, kMemberKindElement, &red);
+  EXPECT_EQ(command->colour, 0x11FF3344u);
+  S_EFFECT_MESSAGE alpha = S_EFFECT_MESSAGE::Integer(14, 0x80);
+  Send(e, kElementCommandSetValue, kMemberKindElement, &alpha);
+  EXPECT_EQ(command->colour >> 24, 0x80u);
+  S_EFFECT_MESSAGE other = S_EFFECT_MESSAGE::Real(4, 2.0f);  // no draw field: nothing
+  const std::vector<uint8_t> before = block.Snapshot();
+  Send(e, kElementCommandSetValue, kMemberKindElement, &other);
+  EXPECT_EQ(block.Snapshot(), before);
 }
 
 TEST(ElementOpTable, AttachmentsAndRenderParameters) {
