@@ -66,7 +66,7 @@ struct Birth {
 
 using BirthOp = void (*)(const Birth& b, int argument);
 
-// ---- matrix and vector pieces ---------------------------------------------------------------
+// ---- matrix and vector helpers --------------------------------------------------------------
 
 void BirthCopyMatrix(float* out, const float* m) { std::memcpy(out, m, 16 * sizeof(float)); }
 void BirthWithRow3(float* out, const float* m, Float4 row) {

@@ -184,6 +184,25 @@ TEST(ElementEvaluation, ParticleValuesReachTheTemplateAndEveryLiveParticle) {
   EXPECT_EQ(RecordField<uint16_t>(p, 32 + kDrawCmdTextureId), 17) << "shifted by 15 - 10";
 }
 
+TEST(ElementEvaluation, ChainStripColoursLeaveTheInstalledVertexBuilderAlone) {
+  fixtures::InstanceBlockBuilder b;
+  fixtures::ElementSpec strip = fixtures::ChainStripElement();
+  strip.fields = fixtures::AbsentFields();
+  b.Add(strip);
+  ElementArena arena(b);
+  S_PARTICLE_ELEMENT* e = arena.Element(0);
+  uint8_t* d = ElementTemplate(e);
+  const uint32_t builder = RecordU32(d, kTemplateBuilder);
+  uint8_t* p = AcquireParticle(e);
+  ASSERT_NE(p, nullptr);
+  p[48 + kDrawCmdColour + 3] = 100;  // the strip's alpha byte, 67
+  S_EFFECT_MESSAGE colour = S_EFFECT_MESSAGE::Integer(15, static_cast<int32_t>(0x40102030u));
+  SetParticleValue(e, &colour);
+  EXPECT_EQ(RecordU32(d, kTemplateBuilder), builder);
+  EXPECT_EQ(RecordU32(d, 48 + kDrawCmdColour), 0x40102030u) << "the command template at D + 48";
+  EXPECT_EQ(p[67], 0x40);
+}
+
 TEST(ElementEvaluation, PackedColourSentToAGroupSetsItsFloatChannels) {
   fixtures::InstanceBlockBuilder b;
   fixtures::ElementSpec group = fixtures::GroupElement(ElementType::ParticleGroup);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/effect/effect_curves.h"
 #include "engine/effect/effect_random.h"
 #include "tests/engine/effect/element_arena.h"
 

@@ -92,7 +92,7 @@ struct BirthCase {
   }
 };
 
-const float kPosition[4] = {1.0f, 2.0f, 3.0f, 1.0f};
+const float kBirthPosition[4] = {1.0f, 2.0f, 3.0f, 1.0f};
 
 void ExpectMatrix(const float* actual, const float* expected, const char* what) {
   for (int i = 0; i < 16; ++i)
@@ -105,7 +105,7 @@ TEST(ParticleBirthList, AnEmptyListLeavesTheRecordAsGiven) {
   std::memset(c.particle, 0xA5, kRecordBytes);
   const std::vector<std::uint8_t> before(c.particle, c.particle + kRecordBytes);
   CParticleGenerator g = c.Generator();
-  c.Run(g, kIdentity44, kPosition);
+  c.Run(g, kIdentity44, kBirthPosition);
   EXPECT_EQ(std::memcmp(before.data(), c.particle, kRecordBytes), 0);
 }
 
@@ -115,7 +115,7 @@ TEST(ParticleBirthList, ColourUnpackGivesTwelveBitRatios) {
   const std::uint8_t bgra[4] = {0, 128, 255, 64};
   std::memcpy(c.Attr(ParticleAttrColor), bgra, 4);
   CParticleGenerator g = c.Generator();
-  c.Run(g, kIdentity44, kPosition);
+  c.Run(g, kIdentity44, kBirthPosition);
   EXPECT_EQ(*c.Attr(ParticleAttrBlue), 0.0f);
   EXPECT_EQ(*c.Attr(ParticleAttrGreen), 0.50219727f);
   EXPECT_EQ(*c.Attr(ParticleAttrRed), 1.0f);
@@ -130,7 +130,7 @@ TEST(ParticleBirthList, UnpackThenPackReturnsEveryByte) {
     const std::uint8_t bgra[4] = {static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(255 - v),
                                   static_cast<std::uint8_t>(v), static_cast<std::uint8_t>(v)};
     std::memcpy(c.Attr(ParticleAttrColor), bgra, 4);
-    c.Run(g, kIdentity44, kPosition);
+    c.Run(g, kIdentity44, kBirthPosition);
     std::memset(c.Attr(ParticleAttrColor), 0x5A, 4);
     c.Refresh();
     EXPECT_EQ(std::memcmp(c.Attr(ParticleAttrColor), bgra, 4), 0) << v;
@@ -203,7 +203,7 @@ TEST(ParticleBirthList, SpriteHeaderTakesTemplateFramePickAndTint) {
   S_EFFECT_MESSAGE value = S_EFFECT_MESSAGE::Integer(kGeneratorFrameValueType, 7);
   g.HandleMessage(6, &value);
   EffectRandSeed(1);
-  c.Run(g, kIdentity44, kPosition);
+  c.Run(g, kIdentity44, kBirthPosition);
   EXPECT_EQ(RecordU32(c.particle, 32), 3u);
   EXPECT_EQ(RecordField<std::int16_t>(c.particle, 44), 3 + 7 + 2);
   EXPECT_EQ(RecordU32(c.particle, 48), 0x40C86432u);
@@ -236,7 +236,7 @@ TEST(ParticleBirthList, SizeCodeHeaderEncodesCodedKindsAndCopiesOthers) {
     BirthCase c(e, gs);
     ASSERT_TRUE(c.image);
     CParticleGenerator g = c.Generator();
-    c.Run(g, kIdentity44, kPosition);
+    c.Run(g, kIdentity44, kBirthPosition);
     if (k.coded) {
       // 1.5 x 0.5 = 0.75: mantissa byte 127, exponent 128.
       EXPECT_EQ(c.particle[52], 127) << int{k.kind};
@@ -265,7 +265,7 @@ TEST(ParticleBirthList, SubImagePickWalksWeightsOrTakesATableEntry) {
     const std::uint32_t seed = k.mode == 5 ? 0x9E3779B9u : 1u;
     EffectRandSeed(seed);
     const float drawn = static_cast<float>((seed * 69069u + 1u) >> 16) / 65535.0f;
-    c.Run(g, kIdentity44, kPosition);
+    c.Run(g, kIdentity44, kBirthPosition);
     if (k.mode == 5) {
       const auto i = static_cast<std::uint32_t>(2.0f * drawn);
       EXPECT_EQ(RecordFloat(c.particle, 32 + 28), i == 0 ? 0.0f : k.list[i - 1]) << drawn;
@@ -301,7 +301,7 @@ TEST(ParticleBirthList, PlacementsTable) {
     ASSERT_TRUE(c.image);
     CParticleGenerator g = c.Generator();
     std::memset(c.particle, 0, kRecordBytes);
-    c.Run(g, m, kPosition, &tracker);
+    c.Run(g, m, kBirthPosition, &tracker);
     const Float4 w = Float4::Load(c.Attr(6));
     const Float4 p = Float4::Load(c.Attr(9));
     EXPECT_NEAR(w.x, k.world.x, 1e-5f) << k.argument;
@@ -322,7 +322,7 @@ TEST(ParticleBirthList, RotationPlacementWithoutAttachmentIsRotTimesMAtP) {
   CParticleGenerator g = c.Generator();
   g.Reset();
   const float m[16] = {2, 0, 0, 0, 0, 2, 0, 0, 0, 0, 2, 0, 9, 9, 9, 1};
-  c.Run(g, m, kPosition);
+  c.Run(g, m, kBirthPosition);
   const float expected[16] = {0, 2, 0, 0, -2, 0, 0, 0, 0, 0, 2, 0, 1, 2, 3, 1};
   ExpectMatrix(c.Attr(5), expected, "attribute 5");
   ExpectMatrix(c.Attr(7), expected, "attribute 7");
@@ -341,7 +341,7 @@ TEST(ParticleBirthList, PairInverseAndCopies) {
   std::memcpy(d.Attr(9), nine, sizeof(nine));
   *d.Attr(28) = 2.5f;
   CParticleGenerator g = d.Generator();
-  d.Run(g, kIdentity44, kPosition);
+  d.Run(g, kIdentity44, kBirthPosition);
   float expected[16];
   RigidInverse(expected, seven);
   ExpectMatrix(d.Attr(8), expected, "attribute 8");
@@ -359,7 +359,7 @@ TEST(ParticleBirthList, ScalarParametersFollowTheirTable) {
               gs);
   ASSERT_TRUE(c.image);
   CParticleGenerator g = c.Generator();
-  c.Run(g, kIdentity44, kPosition);
+  c.Run(g, kIdentity44, kBirthPosition);
   for (const int id : {4, 28, 29, 30, 40, 31, 32}) {
     EXPECT_EQ(*c.Attr(id), static_cast<float>(id)) << id;
   }
@@ -394,7 +394,7 @@ TEST(ParticleBirthList, SizesPivotAndInertiaScaleTheDefaults) {
     ASSERT_TRUE(c.image);
     CParticleGenerator g = c.Generator();
     std::memcpy(c.Attr(5), kIdentity44, sizeof(kIdentity44));
-    c.Run(g, kIdentity44, kPosition);
+    c.Run(g, kIdentity44, kBirthPosition);
     const float s = flags == 0 ? 2.0f : 1.0f;
     EXPECT_EQ(*c.Attr(33), 1.0f * s);
     EXPECT_EQ(*c.Attr(35), 3.0f * s);
@@ -419,7 +419,7 @@ TEST(ParticleBirthList, AttachmentKeepsTheHandleAndCountsTheFollower) {
   ParticleBirthContext context;
   context.generator = &g;
   context.matrix = kIdentity44;
-  context.position = kPosition;
+  context.position = kBirthPosition;
   context.attachment = &tracker;
   context.attachmentHandle = 0x00010007u;
   context.attachmentCount = &count;
@@ -437,7 +437,7 @@ TEST(ParticleBirthList, FrameStatesAndSpawnParent) {
   ASSERT_TRUE(c.image);
   CParticleGenerator g = c.Generator();
   std::memset(c.particle, 0x11, kRecordBytes);
-  c.Run(g, kIdentity44, kPosition);
+  c.Run(g, kIdentity44, kBirthPosition);
   for (const auto& l : {kFirstParticleHeader, kSecondParticleHeader}) {
     EXPECT_EQ(RecordI32(c.particle, l.frameState), 0);
     EXPECT_EQ(RecordFloat(c.particle, l.frameState + 4), -1.0f);
@@ -458,7 +458,7 @@ TEST(ParticleBirthList, VelocitiesAndBaseSizesFollowTheAttachment) {
   std::memcpy(&tracker.current, w, sizeof(w));
   *c.Attr(61) = 1.0f;
   *c.Attr(62) = 1.0f;
-  c.Run(g, kIdentity44, kPosition, &tracker);
+  c.Run(g, kIdentity44, kBirthPosition, &tracker);
   EXPECT_FLOAT_EQ(c.Attr(10)[0], 0.0f);
   EXPECT_FLOAT_EQ(c.Attr(10)[1], 3.0f);
   EXPECT_FLOAT_EQ(*c.Attr(61), 3.0f);
@@ -470,7 +470,7 @@ TEST(ParticleBirthList, AxesAreTheTransposedNormalisedBirthMatrix) {
   ASSERT_TRUE(c.image);
   CParticleGenerator g = c.Generator();
   const float m[16] = {0, 2, 0, 0, -3, 0, 0, 0, 0, 0, 4, 0, 7, 7, 7, 1};
-  c.Run(g, m, kPosition);
+  c.Run(g, m, kBirthPosition);
   const float expected[16] = {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
   ExpectMatrix(c.Attr(18), expected, "axes");
 }
@@ -585,7 +585,7 @@ TEST(ParticleBirthList, TheRuntimeRunsTheBirthListWithTheSpawnArguments) {
   ParticleBirthContext context;
   context.generator = &g;
   context.matrix = kIdentity44;
-  context.position = kPosition;
+  context.position = kBirthPosition;
   runtime.initParticle(c.ElementRecord(), c.particle, &context, nullptr);
   EXPECT_EQ(c.Attr(6)[2], 3.0f);
 }
@@ -615,10 +615,10 @@ TEST(ParticleBirthList, AttachedObjectStepGivesTheParticleAFreshRenderHandle) {
   CParticleGenerator g = c.Generator();
   // Without a renderer the step leaves the field alone.
   RecordField<std::uint32_t>(c.particle, 700) = 7;
-  c.Run(g, kIdentity44, kPosition);
+  c.Run(g, kIdentity44, kBirthPosition);
   EXPECT_EQ(RecordU32(c.particle, 700), 7u);
   SetRenderer(c.ElementRecord(), &renderer);
-  c.Run(g, kIdentity44, kPosition);
+  c.Run(g, kIdentity44, kBirthPosition);
   EXPECT_EQ(RecordU32(c.particle, 700), 42u);
   ASSERT_EQ(renderer.added.size(), 1u);
   EXPECT_EQ(renderer.added[0], 42u);

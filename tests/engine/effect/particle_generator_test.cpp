@@ -175,6 +175,23 @@ TEST(ParticleGenerator, BurstRepeatsTheEmissionFromThePosition) {
   EXPECT_TRUE(g.spawns.empty());
 }
 
+TEST(ParticleGenerator, AZeroOrAbsentCountEmitsNothing) {
+  fp::GeneratorSpec spec;
+  spec.count = fx::ScalarLiteral(0.0f);
+  GeneratorCase g(spec);
+  ASSERT_TRUE(g.image);
+  CParticleGenerator gen = g.Generator();
+  gen.Reset();
+  const float position[4] = {0.0f, 0.0f, 0.0f, 1.0f};
+  S_GENERATOR_BURST burst{5, kBurstPosition, position, nullptr};
+  gen.EmitBurst(burst);
+  EXPECT_TRUE(g.spawns.empty());
+  gen.Record().countNode = 0;
+  gen.EmitBurst(burst);
+  EXPECT_TRUE(g.spawns.empty());
+  EXPECT_EQ(gen.Record().count, 0);
+}
+
 TEST(ParticleGenerator, SourceEmissionUsesAPointShapeAndRestoresTheVelocityShape) {
   fp::GeneratorSpec spec;
   spec.count = fx::ScalarLiteral(1.0f);
