@@ -239,6 +239,8 @@ constexpr std::array kSimSeams = {
     DefaultSeam<&SetAiThinkModules>("SetAiThinkModules", "the program's think modules"),
     WaitingSeam("SetBaseDisplayRectQuery", "the castle towns on the map (their rectangles)"),
     WaitingSeam("SetBattleUnitLeaders", "the field battle's units"),
+    WaitingSeam("SetBuildingModelSource",
+                "the facility and base display binding (the building models of the map)"),
     UiSeam("SetBushouRuleHooks",
            "the HUD and the map (jump list, building models, seen bases, selections); the crest "
            "table and the field battle's formation groups"),
@@ -254,7 +256,9 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetCommandPhaseUpkeepServices, &GetLiveUpkeepServices>(
         "SetCommandPhaseUpkeepServices", "CLiveUpkeepServices"),
     DefaultSeam<&SetCommandPhaseWorld>("SetCommandPhaseWorld", "the game's command-phase rules"),
-    UiSeam("SetDataEditStage", "the strategy map's stage renderer (the road layer)"),
+    UiSeam("SetDataEditStage",
+           "the strategy map's road layer (CStageDataEdit, put in by the program once its stage "
+           "is loaded)"),
     UiSeam("SetDataListSeams",
            "the details panel host, the log panel, the main HUD and the strategy-map view, for "
            "the data-list browser"),
@@ -299,8 +303,13 @@ constexpr std::array kSimSeams = {
               &WorldKyotenSourcesAnswer),
     DefaultSeam<&SetLocalClockSource>("SetLocalClockSource", "the system clock"),
     DefaultSeam<&SetMainGameCallees>("SetMainGameCallees", "the program's main-game callees"),
-    UiSeam("SetMapCamera", "the strategy map's camera"),
+    UiSeam("SetMapCamera",
+           "the root game view's camera (CMapViewCamera, put in by the program once its stage is "
+           "loaded)"),
     LiveSeam<&SetMapContract, &GetLiveMapContract>("SetMapContract", "CLiveMapContract"),
+    WaitingSeam("SetMapEffectRequests",
+                "the map-object effects and the event pictures (until then the map presentation "
+                "hands their requests on)"),
     SimSeam{"SetMapGroundHeightQuery", SeamState::kReal,
             "the strategy map's terrain file, loaded whether or not a stage draws it "
             "(MapGroundSurfaceHeight)",
@@ -359,7 +368,9 @@ constexpr std::array kSimSeams = {
     SimSeam{"SetSceneTypeSource", SeamState::kReal, "the program's scene manager",
             &InstallProgramSceneType, &RemoveProgramSceneType, &ProgramSceneTypeAnswers},
     LiveSeam<&SetSiegeServices, &GetLiveSiegeServices>("SetSiegeServices", "CLiveSiegeServices"),
-    UiSeam("SetSimMapView", "the strategy map's view"),
+    UiSeam("SetSimMapView",
+           "the strategy map's stage (CStageMapView, put in by the program once its stage is "
+           "loaded; it answers as the recorder while no map is built)"),
     UiSeam("SetSimPresentation",
            "the dialogs, the HUD and the map (the program puts the sound in front of the "
            "recorder and, in a window, the message boxes in front of the sound; while the "

@@ -7,6 +7,7 @@
 #include "game/app/program_report.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_stage_load.h"
+#include "game/map/view/screen_base.h"
 
 namespace {
 
@@ -25,15 +26,10 @@ class CMapAppStage final : public IAppStage {
       root->BeginPostEffect(obgl::CDX9GraphicsDevice::GetDevice());
   }
   void RenderPictureTarget() override {}
-  // As the game view draws it: into the post-effect chain's scene targets, then the chain
-  // onto the back buffer.
+  // One stage frame a frame: the root screen's, when the root is a game view (a screen
+  // without the map behind it shows none).
   void DrawStageFrame() override {
-    CStageRoot* root = GetStageRoot();
-    if (root == nullptr) return;
-    obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-    root->BeginFrameTargets(device);
-    root->RenderFrame(device);
-    root->PostEffect().Resolve(nullptr);
+    if (CScreenBase* view = GetRootScreenBase()) view->RenderStage();
   }
 };
 

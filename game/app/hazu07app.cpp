@@ -8,6 +8,7 @@
 #include "engine/font/fontset.h"
 #include "engine/fs/file_system.h"
 #include "game/app/app_cursors.h"
+#include "game/app/app_map_view.h"
 #include "game/app/app_stage.h"
 #include "game/app/app_ui_host.h"
 #include "game/app/command_line.h"
@@ -213,6 +214,10 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   LogStep("LoadMapStage");
   m_stage_loading = true;
   if (!Stage().LoadMapStage()) return FailStep("LoadMapStage", gfx9::E_FAIL);
+  // The simulation sees the map through the stage from here: its positions, camera, effects
+  // and road states (beside the sound presentation, over it).
+  LogStep("map view");
+  InstallMapViewAnswers();
   LogStep("start-up hooks");
   for (const StartupHook& hook : GetStartupHooks()) {
     log.Printf("start-up hook: %s\n", hook.name);
@@ -339,6 +344,8 @@ void hazu07app::Destroy() {
     log.Printf("shutdown hook: %s\n", hook.name);
     hook.destroy();
   }
+  log.Write("shutdown: map view\n");
+  RemoveMapViewAnswers();
   if (m_stage_loading) {
     log.Write("shutdown: ReleaseMapStage\n");
     Stage().ReleaseMapStage();
@@ -487,6 +494,7 @@ HRESULT hazu07app::AfterInitDevice() {
 void hazu07app::UpdateGame(double elapsedMs) {
   CSceneManager& scenes = CSceneManager::Instance();
   scenes.Update();
+  EnsureSceneMapScreen(scenes);
   UpdateGameSound(elapsedMs);
   // A change request drops every request queued before it, so a scene that changes scene in
   // the same update (the boot scene does, on its first) would swallow the close: the close

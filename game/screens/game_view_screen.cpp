@@ -19,6 +19,8 @@ class CGameViewSurface final : public widget {
   void OnLButtonUp(const input_event& event) override { view_.OnLButtonUp(event); }
   void OnRButtonDown(const input_event& event) override { view_.OnRButtonDown(event); }
   void OnRButtonUp(const input_event& event) override { view_.OnRButtonUp(event); }
+  void OnMouseMove(const input_event& event) override { view_.OnMouseMove(event); }
+  void OnMouseWheel(const input_event& event) override { view_.OnMouseWheel(event); }
 
  private:
   CGameViewScreen& view_;
@@ -27,8 +29,6 @@ class CGameViewSurface final : public widget {
 }  // namespace
 
 CGameViewScreen::CGameViewScreen() {
-  const CSize size = GetUiHost().GetScreenSize();
-  Setup(nullptr, 0, 0, size.cx, size.cy, widget_state::kInput);
   surface_ = new CGameViewSurface(this);
   surface_->layer = kGameViewSurfaceLayer;
 }
@@ -40,14 +40,14 @@ void CGameViewScreen::FitToScreen() {
 }
 
 bool CGameViewScreen::IsKindOf(int32_t id) const {
-  return id == game_view_type::kGameView || widget::IsKindOf(id);
+  return id == game_view_type::kGameView || CScreenBase::IsKindOf(id);
 }
 
 void CGameViewScreen::Initialize() {
   SetupCamera();
   // The map's hover manager is a child of the view it serves, initialized and run with it.
   if (hover_manager* hover = GetHoverManager()) hover->AttachTo(this);
-  widget::Initialize();
+  CScreenBase::Initialize();
 }
 
 void CGameViewScreen::Finalize() {
@@ -55,28 +55,34 @@ void CGameViewScreen::Finalize() {
   if (hover_manager* hover = GetHoverManager(); hover != nullptr && hover->GetParent() == this)
     hover->Detach();
   GetGameViewSeams().FinalizeView();
-  widget::Finalize();
+  // The next map view goes on from where the player left the camera.
+  SaveCameraState();
+  CScreenBase::Finalize();
 }
 
 void CGameViewScreen::Update() {
   GetGameViewSeams().UpdateView();
   if (active_ != nullptr) active_->OnFrame();
-  widget::Update();
+  CScreenBase::Update();
 }
 
 void CGameViewScreen::OnLButtonDown(const input_event& event) {
+  CScreenBase::OnLButtonDown(event);
   if (active_ != nullptr) active_->OnLButtonDown(event);
 }
 
 void CGameViewScreen::OnLButtonUp(const input_event& event) {
+  CScreenBase::OnLButtonUp(event);
   if (active_ != nullptr) active_->OnLButtonUp(event);
 }
 
 void CGameViewScreen::OnRButtonDown(const input_event& event) {
+  CScreenBase::OnRButtonDown(event);
   if (active_ != nullptr) active_->OnRButtonDown(event);
 }
 
 void CGameViewScreen::OnRButtonUp(const input_event& event) {
+  CScreenBase::OnRButtonUp(event);
   if (active_ != nullptr) active_->OnRButtonUp(event);
 }
 

@@ -81,8 +81,8 @@ double GetScrollFactor();
 void SetFieldBattleCamera(CKaisenCameraController* camera);
 CKaisenCameraController* GetFieldBattleCamera();
 
-// What the game views drive of the stage. The base answers from the stage root (nothing
-// while none exists).
+// What the game views drive of the stage and read of the application. The base answers from
+// the stage root (nothing while none exists) and the application object.
 class CScreenStageHost {
  public:
   CScreenStageHost() = default;
@@ -107,6 +107,9 @@ class CScreenStageHost {
   virtual void DrawEffects();
   // The clear colour of the application's frame.
   virtual void SetClearColour(std::uint32_t argb);
+  // The application's frame time in milliseconds, and whether its window is active.
+  virtual std::int32_t FrameTimeMs();
+  virtual bool IsWindowActive();
   // The map's height under a world point's x and z (0 without a stage).
   virtual float GroundHeight(double x, double z);
   // The world point of a map cell's centre; (x, 0, z) of the cell's centre without a stage.
