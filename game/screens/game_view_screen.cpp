@@ -8,35 +8,14 @@
 namespace {
 
 constexpr uint32_t kGameViewKeyRepeatBit = 1u << 30;
-// Below every panel of the view.
-constexpr int8_t kGameViewSurfaceLayer = 0;
-
-class CGameViewSurface final : public widget {
- public:
-  explicit CGameViewSurface(CGameViewScreen* view)
-      : widget(view, 0, 0, view->width, view->height, widget_state::kInput), view_(*view) {}
-  void OnLButtonDown(const input_event& event) override { view_.OnLButtonDown(event); }
-  void OnLButtonUp(const input_event& event) override { view_.OnLButtonUp(event); }
-  void OnRButtonDown(const input_event& event) override { view_.OnRButtonDown(event); }
-  void OnRButtonUp(const input_event& event) override { view_.OnRButtonUp(event); }
-  void OnMouseMove(const input_event& event) override { view_.OnMouseMove(event); }
-  void OnMouseWheel(const input_event& event) override { view_.OnMouseWheel(event); }
-
- private:
-  CGameViewScreen& view_;
-};
-
 }  // namespace
 
-CGameViewScreen::CGameViewScreen() {
-  surface_ = new CGameViewSurface(this);
-  surface_->layer = kGameViewSurfaceLayer;
-}
+CGameViewScreen::CGameViewScreen() = default;
 
 void CGameViewScreen::FitToScreen() {
   const CSize size = GetUiHost().GetScreenSize();
-  width = surface_->width = size.cx;
-  height = surface_->height = size.cy;
+  width = Surface()->width = size.cx;
+  height = Surface()->height = size.cy;
 }
 
 bool CGameViewScreen::IsKindOf(int32_t id) const {

@@ -72,11 +72,10 @@ class CGameViewScreen : public CScreenBase {
   void MarkDirty();
   void SetInfoPanelsVisible(bool visible);
   // The screen or its map surface: the cursor is over the map, not over a panel.
-  bool IsMapWidget(const widget* w) const { return w == this || w == surface_; }
+  bool IsMapWidget(const widget* w) const { return w == this || w == Surface(); }
   // Screen and surface take the size of the display.
   void FitToScreen();
 
  private:
   CMapInputListener* active_ = nullptr;
-  widget* surface_ = nullptr;
 };

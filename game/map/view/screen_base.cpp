@@ -19,6 +19,8 @@
 #include "game/ui/core/widget_input.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/map_object.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world_accessors.h"
 #include "lib/owinsys/app/d3dapp.h"
 
 namespace {
@@ -27,10 +29,39 @@ double gScrollFactor = 1.0;
 CKaisenCameraController* gFieldBattleCamera = nullptr;
 CScreenStageHost* gScreenStageHost = nullptr;
 
+// Before any view saved its camera, the saved state looks at the map's reset point.
+MapCameraState InitialSavedState() {
+  MapCameraState state = MapCameraState::Default();
+  state.target = {screen_base::kResetTargetX, 0.0, screen_base::kResetTargetZ, 1.0};
+  return state;
+}
+
+bool gCameraSaved = false;
+
 MapCameraState& SavedState() {
-  static MapCameraState saved = MapCameraState::Default();
+  static MapCameraState saved = InitialSavedState();
   return saved;
 }
+
+// Below every panel of the view.
+constexpr int8_t kSurfaceLayer = 0;
+
+class CScreenSurface final : public widget {
+ public:
+  explicit CScreenSurface(CScreenBase* view)
+      : widget(view, 0, 0, view->width, view->height, widget_state::kInput), view_(*view) {
+    layer = kSurfaceLayer;
+  }
+  void OnMouseMove(const input_event& event) override { view_.OnMouseMove(event); }
+  void OnMouseWheel(const input_event& event) override { view_.OnMouseWheel(event); }
+  void OnLButtonDown(const input_event& event) override { view_.OnLButtonDown(event); }
+  void OnLButtonUp(const input_event& event) override { view_.OnLButtonUp(event); }
+  void OnRButtonDown(const input_event& event) override { view_.OnRButtonDown(event); }
+  void OnRButtonUp(const input_event& event) override { view_.OnRButtonUp(event); }
+
+ private:
+  CScreenBase& view_;
+};
 
 MapCell CellOfPoint(MapPoint point) {
   return {point.x / kUnitPointsPerCell, point.y / kUnitPointsPerCell};
@@ -152,6 +183,7 @@ CScreenStageHost& GetScreenStageHost() {
 CScreenBase::CScreenBase() {
   const CSize size = GetUiHost().GetScreenSize();
   Setup(nullptr, 0, 0, size.cx, size.cy, widget_state::kInput);
+  surface_ = new CScreenSurface(this);
 }
 
 CScreenBase::~CScreenBase() = default;
@@ -235,6 +267,10 @@ void CScreenBase::ResetCamera() {
   const double z = screen_base::kResetTargetZ;
   camera_.SetTarget(MapCameraPoint{x, host.GroundHeight(x, z), z, 1.0});
   camera_.LoadState(SavedState());
+  // A game's first view starts over the player's own base.
+  if (gCameraSaved) return;
+  if (const CGameState* state = GetGameState())
+    if (const CKyoten* base = state->GetPlayerKyoten()) LookAtBase(base);
 }
 
 bool CScreenBase::OnFirstActivate() {
@@ -253,9 +289,15 @@ CMapCameraController& CScreenBase::GetActiveCamera() {
   return camera_;
 }
 
-void CScreenBase::SaveCameraState() { camera_.SaveState(&SavedState()); }
+void CScreenBase::SaveCameraState() {
+  camera_.SaveState(&SavedState());
+  gCameraSaved = true;
+}
 const MapCameraState& CScreenBase::SavedCameraState() { return SavedState(); }
-void CScreenBase::ClearSavedCameraState() { SavedState() = MapCameraState::Default(); }
+void CScreenBase::ClearSavedCameraState() {
+  SavedState() = InitialSavedState();
+  gCameraSaved = false;
+}
 
 void CScreenBase::LookAtWorld(const Vector4& world) {
   Vector4 target = world;

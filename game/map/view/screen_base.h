@@ -142,7 +142,8 @@ class CScreenBase : public widget {
   void OnRButtonUp(const input_event& event) override;
 
   // ---- the view's own operations
-  // The target to the map point (1812.5, ground, 960), then the saved camera state over it.
+  // The target to the map point (1812.5, ground, 960), then the saved camera state over it;
+  // until a view saved its camera, the player's base is looked at.
   virtual void ResetCamera();
   // The stage's season brought up to date; true.
   virtual bool OnFirstActivate();
@@ -161,6 +162,7 @@ class CScreenBase : public widget {
   // The view's camera into the process's saved camera state, which Initialize restores.
   void SaveCameraState();
   static const MapCameraState& SavedCameraState();
+  // Back to the state before any view saved one (a new game's).
   static void ClearSavedCameraState();
 
   // Each sets the active camera's target (clamped to the map).
@@ -194,6 +196,9 @@ class CScreenBase : public widget {
   CPoint LeftPress() const { return leftPress_; }
   CPoint RightPress() const { return rightPress_; }
   bool IsPanGliding() const { return panGlideStart_ != 0; }
+  // The full-screen child below every panel that takes the map's mouse input for the view
+  // (the toolkit hands clicks to children only).
+  widget* Surface() const { return surface_; }
   // Whether the last PostUpdate changed the view.
   bool ViewChanged() const { return viewChanged_; }
   const CMapObject* HoverObject() const { return hoverObject_; }
@@ -213,6 +218,7 @@ class CScreenBase : public widget {
   double ScaleByHoldTime(double speed, std::int32_t& time, std::int32_t& last,
                          std::int32_t& running);
 
+  widget* surface_ = nullptr;
   std::int32_t active_ = 0;
   std::int32_t cameraInputEnabled_ = 0;
   std::int32_t objectDragAllowed_ = 0;
