@@ -79,6 +79,12 @@ void CMapEffectManager::UpdateInstance(CMapEffect& instance, const obgl::S_CAMER
     return;
   }
   if (instance.IsFree()) return;
+  if (const S_MAP_EFFECT_CALLBACK* callback = instance.callback_;
+      callback != nullptr && callback->function != nullptr) {
+    callback->function(instance, instance.transform_, callback->context);
+    if (instance.effect_ != nullptr)
+      instance.effect_->SetMatrix(instance.transform_, instance.key_);
+  }
   if (instance.effect_ != nullptr && !refresh) return;
   if ((kinds_[size_t(id)].transient != 0) != transientPool) return;
 

@@ -180,6 +180,7 @@ void CMapEffect::MakeFree() {
   lod_ = 3;
   autoFree_ = 1;
   key_ = nullptr;
+  callback_ = nullptr;
 }
 
 void CMapEffect::DropEffect() {
@@ -493,6 +494,7 @@ bool CMapEffectManager::Start(CMapEffect* instance, int32_t id, const Matrix44& 
   instance->key_ = key;
   instance->transform_ = transform;
   instance->attachment_ = nullptr;
+  instance->callback_ = nullptr;
   return true;
 }
 

@@ -67,6 +67,15 @@ struct S_MAP_EFFECT_ATTACHMENT {
   int32_t offsetB = 0;
 };
 
+// What an instance calls every frame with itself and its transform, which the function may
+// change (the map-object effects follow their subject so); flags and byte are 0.
+struct S_MAP_EFFECT_CALLBACK {
+  uint16_t flags = 0;
+  uint8_t byte = 0;
+  void (*function)(CMapEffect& effect, Matrix44& transform, void* context) = nullptr;
+  void* context = nullptr;
+};
+
 // Instance flag bits.
 inline constexpr uint8_t kMapEffectStepped = 0x1;
 inline constexpr uint8_t kMapEffectRegistered = 0x2;
@@ -98,6 +107,9 @@ class CMapEffect final {
   void SetTransform(const Matrix44& transform, const void* key);
   void SetPosition(const Vector4& position, const void* key);
   void SetAttachment(const S_MAP_EFFECT_ATTACHMENT* attachment) { attachment_ = attachment; }
+  // The record must outlive the instance's use of it; a freed instance forgets it.
+  void SetCallback(const S_MAP_EFFECT_CALLBACK* callback) { callback_ = callback; }
+  const S_MAP_EFFECT_CALLBACK* Callback() const { return callback_; }
   const void* GetKey() const { return key_; }
 
   obgl::CEffectObject* Effect() const { return effect_; }
@@ -128,6 +140,7 @@ class CMapEffect final {
   uint8_t flags_ = 0;
   obgl::CEffectChannel* channel_ = nullptr;
   const S_MAP_EFFECT_ATTACHMENT* attachment_ = nullptr;
+  const S_MAP_EFFECT_CALLBACK* callback_ = nullptr;
 };
 
 class CMapEffectManager final : public IMapEffectPlayer {

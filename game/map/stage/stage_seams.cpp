@@ -28,12 +28,14 @@ void CBattleMapStore::Teardown() {
 
 bool CPlacedObjectStore::Initialize() {
   if (Record("Initialize")) return false;
+  effectSlots_.Initialize();
   ready_ = true;
   return true;
 }
 
 void CPlacedObjectStore::Release() {
   Record("Release");
+  effectSlots_.ReleaseAllSlots();
   ready_ = false;
 }
 

@@ -1,13 +1,15 @@
 // Stand-ins for what the stage root drives and whose code is built later: the field battle's
-// map-object store and the map's placed-object store. Each one succeeds, records its calls in
-// order and can be told to fail one operation, so the stage's start-up and teardown can be
-// driven through every branch.
+// map-object store and the map's placed-object store (whose effect slots are real). Each one
+// succeeds, records its calls in order and can be told to fail one operation, so the stage's
+// start-up and teardown can be driven through every branch.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "game/map/stage/map_effect_slot_table.h"
 
 // The call record of one stand-in.
 class CStageSeamLog {
@@ -41,15 +43,19 @@ class CBattleMapStore : public CStageSeamLog {
 
  private:
   bool ready_ = false;
+  CMapEffectSlotTable effectSlots_;
 };
 
-// The map's placed-object store: a 0x40000-byte allocator and 256 object slots.
+// The map's placed-object store: its 256 object slots are the slot records of the effects
+// that follow map objects; its three draw groups wait for their objects.
 class CPlacedObjectStore : public CStageSeamLog {
  public:
-  static constexpr size_t kArenaBytes = 0x40000;
-  static constexpr int32_t kSlots = 256;
+  static constexpr int32_t kSlots = kMapEffectSlots;
+  // Frees every slot record.
   bool Initialize();
+  // Stops the slots' effects (they end by themselves) and frees the records.
   void Release();
+  CMapEffectSlotTable& EffectSlots() { return effectSlots_; }
   // The frame's three object groups (0..2): prepared, then drawn; group 0 also casts shadows.
   void PrepareGroup(int32_t group);
   void DrawGroup(int32_t group);
@@ -58,4 +64,5 @@ class CPlacedObjectStore : public CStageSeamLog {
 
  private:
   bool ready_ = false;
+  CMapEffectSlotTable effectSlots_;
 };

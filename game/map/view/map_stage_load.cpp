@@ -14,6 +14,7 @@
 #include "game/map/view/camera_height_grid.h"
 #include "game/map/view/camera_path_state.h"
 #include "game/map/view/env_apply_steps.h"
+#include "game/map/view/map_data_load.h"
 #include "game/map/view/minimap_projector.h"
 #include "game/save/system_config.h"
 #include "lib/owinsys/app/d3d_system.h"
@@ -61,11 +62,14 @@ void DrawLoadFrame(CMapStageLoadHost& host) {
 
 void CreateMiniMapProjectorEntry() { CreateMiniMapProjector(); }
 void InitCameraPath() { GetCameraPath().Initialize(); }
+// A table that cannot be read is told in the log and stays empty: the map shows no landmarks.
+void CreateMapDecorationTableEntry() { CreateMapDecorationTable(); }
 
-// The map view's singletons that exist so far, in their order; the decoration table, the
-// cell marker, the overlay set, the selection drawers and the object-effect player join at
-// their places when they are built.
-constexpr std::array<MapSingletonEntry, 3> kMapSingletons = {{
+// The map view's singletons that exist so far, in their order; the cell marker, the overlay
+// set, the selection drawers and the object-effect player join at their places when they are
+// built.
+constexpr std::array<MapSingletonEntry, 4> kMapSingletons = {{
+    {"decoration table", &CreateMapDecorationTableEntry, &FreeMapDecorationTable},
     {"minimap projector", &CreateMiniMapProjectorEntry, &DestroyMiniMapProjector},
     {"camera path", &InitCameraPath, nullptr},
     {"camera height grid", &CreateCameraHeightGrid, &DestroyCameraHeightGrid},
@@ -232,6 +236,8 @@ void ReleaseMapStage(CMapStageLoadHost& host) {
   if (root == nullptr) return;
   if (CDeviceObjectRegistry* registry = host.DeviceRegistry(*root)) registry->RemoveAll();
   host.DestroyRoot();
+  // A new root has no terrain: the next map data load puts it in again.
+  ForgetMapTerrain();
 }
 
 void FinishStageSetup(CStageRoot& root) {

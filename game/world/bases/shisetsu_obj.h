@@ -113,6 +113,14 @@ class CShisetsuObj : public CWorldObject {
   void PlayEffectAt(std::int32_t effectId, const MapPoint& fineOffset) const;
   void GetDisplayModel();
   void ClearDisplay();
+  // The site point (64 a map cell) and the level byte the map shows it with.
+  MapPoint GetSitePoint() const { return {siteX_, siteY_}; }
+  std::uint8_t GetLevel() const { return variant_; }
+  // The slot of the building's map model (kNoDisplay for none); the map display keeps it,
+  // no save holds it.
+  static constexpr std::uint16_t kNoDisplay = 0xFFFF;
+  std::uint16_t GetDisplayIndex() const { return std::uint16_t(displayHandle_); }
+  void SetDisplayIndex(std::uint16_t index) { displayHandle_ = std::int16_t(index); }
 
   CShisetsu* GetShisetsu() const { return shisetsu_; }
   CKuni* GetKuni() const { return kuni_; }

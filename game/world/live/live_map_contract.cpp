@@ -239,8 +239,12 @@ void CLiveMapContract::ReportTokuseiAchievement(std::int32_t tokusei) {
 
 // ---- rules the records call ----------------------------------------------------------------
 
-// No building display exists yet (the map's building models own it).
-void CLiveMapContract::SetBuildingDisplay(CShisetsuObj*, BuildingDisplayForm, CMapObject*) {}
+// The strategy map's models show the building while a stage exists.
+void CLiveMapContract::SetBuildingDisplay(CShisetsuObj* building, BuildingDisplayForm form,
+                                          CMapObject* base) {
+  if (building != nullptr && displaySink_ != nullptr)
+    displaySink_->ShowBuilding(*building, form, base);
+}
 
 // An attack starts hostilities between the two clans.
 void CLiveMapContract::ApplyAttackConsequences(CSeiryoku* attacker, CSeiryoku* attacked) {

@@ -9,8 +9,27 @@
 
 #include "game/world/map_contract.h"
 
+// The map's display of placed buildings: the strategy map's model binding while a stage
+// exists. Without one the buildings show nothing, as in the headless game; the display only
+// keeps the building's model index, which no save holds.
+class IBuildingDisplaySink {
+ public:
+  virtual void ShowBuilding(CShisetsuObj& building, BuildingDisplayForm form, CMapObject* base) = 0;
+
+ protected:
+  ~IBuildingDisplaySink() = default;
+};
+
 class CLiveMapContract final : public IMapContract {
  public:
+  // The building display SetBuildingDisplay hands to (null: none); returns the previous one.
+  IBuildingDisplaySink* SetBuildingDisplaySink(IBuildingDisplaySink* sink) {
+    IBuildingDisplaySink* previous = displaySink_;
+    displaySink_ = sink;
+    return previous;
+  }
+  IBuildingDisplaySink* BuildingDisplaySink() const { return displaySink_; }
+
   // ---- map objects
   MapPoint GetMapPoint(const CMapObject* object) override;
   CKuni* GetKuni(const CMapObject* object) override;
@@ -66,4 +85,7 @@ class CLiveMapContract final : public IMapContract {
   void RunAttackedBaseFollowUp(CMapObject* base) override;
   void SetShisetsuObjState(CShisetsuObj* building, std::int32_t state) override;
   void StartTenkaEnding(CSeiryoku* leader) override;
+
+ private:
+  IBuildingDisplaySink* displaySink_ = nullptr;
 };

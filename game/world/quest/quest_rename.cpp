@@ -1,7 +1,11 @@
 #include "game/world/quest/quest_rename.h"
 
+#include <cstring>
+
+#include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/action_log.h"
@@ -57,15 +61,24 @@ bool CKaimeiApplier::ApplyOfficerRename(CKaimei* record) {
                            MsgArg::Text(record->GetGivenName())};
     PostActionLogText(kRenameLogCategory, 0, ui.GetMsg(kMsgOfficerRenamed, args, 3));
   }
+  ApplyOfficerRename(record, true, true);
+  return true;
+}
+
+bool CKaimeiApplier::ApplyOfficerRename(CKaimei* record, bool apply, bool applyRelation) {
   record->SetUsed(true);
+  CBushou* officer = record->GetBushou();
+  if (!apply || !IsValidRecord(officer)) return false;
   const std::int32_t mode = record->GetMode();
   if (mode == kRenameFamily || mode == kRenameBoth) officer->SetFamilyName(record->GetFamilyName());
   if (mode == kRenameGiven || mode == kRenameBoth) officer->SetGivenName(record->GetGivenName());
-  if (record->GetEventType() == CKaimei::kTypeNewParent)
+  if (applyRelation && record->GetEventType() == CKaimei::kTypeNewParent)
     officer->adoptiveParent = record->GetPartner();
   if (officer->IsDaimyou()) {
     if (CSeiryoku* clan = officer->GetSeiryoku()) clan->SetNameFromDaimyou();
   }
+  if (const CButai* unit = officer->location.GetUsableUnit(); IsValidRecord(unit))
+    GetSimMapView().PlaceButaiDisplayAnew(unit);
   return true;
 }
 
@@ -79,9 +92,20 @@ bool CKaimeiApplier::ApplyBaseRename(CKaimei* record) {
                          MsgArg::Text(record->GetFamilyName()),
                          MsgArg::Text(record->GetGivenName())};
   PostActionLogText(kRenameLogCategory, 0, ui.GetMsg(kMsgBaseRenamed, args, 4));
+  return ApplyBaseRename(record, true);
+}
+
+bool CKaimeiApplier::ApplyBaseRename(CKaimei* record, bool apply) {
   record->SetUsed(true);
+  CKyoten* base = record->GetKyoten();
+  if (!apply || !IsActiveMapObject(base)) return false;
   base->SetName(record->GetFamilyName());
   base->SetSuffix(record->GetGivenName());
-  ui.RequestView(ISimPresentation::ViewRequest::kRefreshKyotenDisplay, base, 0);
+  const CWorld* world = GetWorld();
+  if (CMapNode* node = world != nullptr ? world->GetMapNode(base->GetNodeIndex()) : nullptr) {
+    std::strncpy(node->name, record->GetFamilyName(), sizeof node->name - 1);
+    node->name[sizeof node->name - 1] = '\0';
+  }
+  GetSimPresentation().RequestView(ISimPresentation::ViewRequest::kRefreshKyotenDisplay, base, 0);
   return true;
 }

@@ -28,6 +28,15 @@ class CKaimeiApplier {
   // false when the base is off the map.
   bool ApplyBaseRename(CKaimei* record);
 
+  // The event scripts' and the HUD's renames, unannounced. Each marks the record applied and
+  // changes nothing more unless `apply` is set: then a valid officer takes the record's names
+  // (and, with `applyRelation`, a new-parent record's second officer as adoptive parent),
+  // his clan's name follows when he is its lord and his unit's map display is placed anew;
+  // an active base takes both name parts, its map node the first, and its display is
+  // refreshed. False when nothing was renamed.
+  bool ApplyOfficerRename(CKaimei* record, bool apply, bool applyRelation);
+  bool ApplyBaseRename(CKaimei* record, bool apply);
+
   const CKaimei* GetLastApplied() const { return lastApplied_; }
 
   static constexpr std::int32_t kMsgOfficerRenamed = 17444;

@@ -195,12 +195,14 @@ class IStageBaseModelLink {
   virtual ~IStageBaseModelLink() = default;
   virtual std::int32_t BaseOfModel(const CStageObject& model) const = 0;
 };
-// The map-object effect player's list of base models.
+// The map-object effect player's registry of base models.
 class IStageBaseModelEffects {
  public:
   virtual ~IStageBaseModelEffects() = default;
   virtual void RegisterBaseModel(CStageObject& model) = 0;
   virtual void UnregisterBaseModel(CStageObject& model) = 0;
+  // The map objects are placed afresh: every registration goes.
+  virtual void ResetRegistrations() {}
 };
 
 // The roles of the renderer's device-bound members in its device events.
@@ -784,7 +786,8 @@ class CStageRender : public IStageDeviceResource {
   // scenery and layers, the footprints stamped meanwhile and the device work held back.
   void ResetToMap();
   // After a new game or a load: the map's facilities, bases, unit display and layers
-  // start afresh. 1.
+  // start afresh, and with the program's display binding over this stage every building of
+  // the world shows its model again. 1.
   std::int32_t ReloadMapObjects();
   // Runs the map data load again; false when it fails or there is none.
   bool ReloadMapData();

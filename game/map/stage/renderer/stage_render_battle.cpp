@@ -8,6 +8,8 @@
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/camera_height_grid.h"
+#include "game/map/view/map_display_binding.h"
+#include "game/world/world.h"
 
 namespace {
 
@@ -117,8 +119,15 @@ void CStageRender::ResetToMap() {
 }
 
 std::int32_t CStageRender::ReloadMapObjects() {
+  if (baseEffects_ != nullptr) baseEffects_->ResetRegistrations();
+  CMapDisplayBinding* binding = GetMapDisplayBinding();
+  if (binding != nullptr && &binding->Stage() != this) binding = nullptr;
+  if (binding != nullptr) binding->ResetEffectModels();
   ClearBaseModels();
   ClearFacilities();
+  // Every building of the game shows its model again.
+  if (const CWorld* world = GetWorld(); binding != nullptr && world != nullptr)
+    binding->AddWorldDisplays(*world);
   unitDisplay_->Clear();
   strongpointPieces_->Refresh();
   roadWorksMarkers_->Clear();

@@ -2,6 +2,7 @@
 
 #include "fixtures/world/message_id_presentation.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/quest/quest_world_commands.h"
 #include "game/world/records/kaimei.h"
@@ -118,6 +119,44 @@ TEST_F(QuestRenameTest, ABaseIsRenamedWhileItStandsAndADestroyedOneIsRefused) {
   EXPECT_STREQ(baseA->GetNameText(), "Azuchi");
   EXPECT_STREQ(baseA->GetSuffixText(), "Castle");
   EXPECT_EQ(LogTexts().back(), "msg 17445");
+}
+
+// The event scripts' entries: a record asked with apply 0 is only marked applied.
+TEST_F(QuestRenameTest, AnEventRenameWithoutApplyOnlyMarksTheRecord) {
+  const std::size_t logged = LogTexts().size();
+  EXPECT_FALSE(CKaimeiApplier{}.ApplyOfficerRename(officerRename_, false, true));
+  EXPECT_TRUE(officerRename_->IsUsed());
+  EXPECT_STREQ(officer_->GetFamilyNameText(), "Old");
+  EXPECT_FALSE(CKaimeiApplier{}.ApplyBaseRename(baseRename_, false));
+  EXPECT_TRUE(baseRename_->IsUsed());
+  EXPECT_STRNE(baseA->GetNameText(), "Azuchi");
+  EXPECT_EQ(LogTexts().size(), logged);
+}
+
+TEST_F(QuestRenameTest, AnEventRenameOfBothPartsLeavesTheParentWithoutTheRelationFlag) {
+  CBushou* parent = Serve(171, baseA);
+  officerRename_->type = CKaimei::kTypeNewParent;
+  officerRename_->partner = parent;
+  const std::size_t logged = LogTexts().size();
+  EXPECT_TRUE(CKaimeiApplier{}.ApplyOfficerRename(officerRename_, true, false));
+  EXPECT_STREQ(officer_->GetFamilyNameText(), "New");
+  EXPECT_STREQ(officer_->GetGivenNameText(), "Given");
+  EXPECT_EQ(officer_->adoptiveParent, nullptr);
+  // Unannounced.
+  EXPECT_EQ(LogTexts().size(), logged);
+  officerRename_->used = 0;
+  EXPECT_TRUE(CKaimeiApplier{}.ApplyOfficerRename(officerRename_, true, true));
+  EXPECT_EQ(officer_->adoptiveParent, parent);
+}
+
+TEST_F(QuestRenameTest, AnEventBaseRenameNamesTheBasesMapNode) {
+  baseA->SetNodeIndex(12);
+  EXPECT_TRUE(CKaimeiApplier{}.ApplyBaseRename(baseRename_, true));
+  EXPECT_STREQ(baseA->GetNameText(), "Azuchi");
+  EXPECT_STREQ(baseA->GetSuffixText(), "Castle");
+  const CMapNode* node = world_.World().GetMapNode(baseA->GetNodeIndex());
+  ASSERT_NE(node, nullptr);
+  EXPECT_STREQ(node->name, "Azuchi");
 }
 
 }  // namespace
