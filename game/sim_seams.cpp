@@ -239,8 +239,6 @@ constexpr std::array kSimSeams = {
     DefaultSeam<&SetAiThinkModules>("SetAiThinkModules", "the program's think modules"),
     WaitingSeam("SetBaseDisplayRectQuery", "the castle towns on the map (their rectangles)"),
     WaitingSeam("SetBattleUnitLeaders", "the field battle's units"),
-    WaitingSeam("SetBuildingModelSource",
-                "the facility and base display binding (the building models of the map)"),
     UiSeam("SetBushouRuleHooks",
            "the HUD and the map (jump list, building models, seen bases, selections); the crest "
            "table and the field battle's formation groups"),
@@ -307,9 +305,6 @@ constexpr std::array kSimSeams = {
            "the root game view's camera (CMapViewCamera, put in by the program once its stage is "
            "loaded)"),
     LiveSeam<&SetMapContract, &GetLiveMapContract>("SetMapContract", "CLiveMapContract"),
-    WaitingSeam("SetMapEffectRequests",
-                "the map-object effects and the event pictures (until then the map presentation "
-                "hands their requests on)"),
     SimSeam{"SetMapGroundHeightQuery", SeamState::kReal,
             "the strategy map's terrain file, loaded whether or not a stage draws it "
             "(MapGroundSurfaceHeight)",

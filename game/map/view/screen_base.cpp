@@ -12,6 +12,7 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/battle_camera.h"
 #include "game/map/view/env_apply_steps.h"
+#include "game/map/view/map_object_effects.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/map_view_hooks.h"
 #include "game/ui/core/ui_host.h"
@@ -25,32 +26,32 @@
 
 namespace {
 
-double gScrollFactor = 1.0;
-CKaisenCameraController* gFieldBattleCamera = nullptr;
+double gViewScrollFactor = 1.0;
+CKaisenCameraController* gViewFieldBattleCamera = nullptr;
 CScreenStageHost* gScreenStageHost = nullptr;
 
 // Before any view saved its camera, the saved state looks at the map's reset point.
-MapCameraState InitialSavedState() {
+MapCameraState InitialSavedViewCamera() {
   MapCameraState state = MapCameraState::Default();
   state.target = {screen_base::kResetTargetX, 0.0, screen_base::kResetTargetZ, 1.0};
   return state;
 }
 
-bool gCameraSaved = false;
+bool gViewCameraSaved = false;
 
-MapCameraState& SavedState() {
-  static MapCameraState saved = InitialSavedState();
+MapCameraState& SavedViewCamera() {
+  static MapCameraState saved = InitialSavedViewCamera();
   return saved;
 }
 
 // Below every panel of the view.
-constexpr int8_t kSurfaceLayer = 0;
+constexpr int8_t kScreenSurfaceLayer = 0;
 
 class CScreenSurface final : public widget {
  public:
   explicit CScreenSurface(CScreenBase* view)
       : widget(view, 0, 0, view->width, view->height, widget_state::kInput), view_(*view) {
-    layer = kSurfaceLayer;
+    layer = kScreenSurfaceLayer;
   }
   void OnMouseMove(const input_event& event) override { view_.OnMouseMove(event); }
   void OnMouseWheel(const input_event& event) override { view_.OnMouseWheel(event); }
@@ -63,7 +64,7 @@ class CScreenSurface final : public widget {
   CScreenBase& view_;
 };
 
-MapCell CellOfPoint(MapPoint point) {
+MapCell ScreenCellOfPoint(MapPoint point) {
   return {point.x / kUnitPointsPerCell, point.y / kUnitPointsPerCell};
 }
 
@@ -88,12 +89,12 @@ Matrix44 BuildOrthoProjection(float width, float height, float nearZ, float farZ
 }
 
 void SetScrollFactorStep(bool halve) {
-  gScrollFactor = halve ? gScrollFactor * 0.5 : std::min(gScrollFactor * 2.0, 1.0);
+  gViewScrollFactor = halve ? gViewScrollFactor * 0.5 : std::min(gViewScrollFactor * 2.0, 1.0);
 }
-double GetScrollFactor() { return gScrollFactor; }
+double GetScrollFactor() { return gViewScrollFactor; }
 
-void SetFieldBattleCamera(CKaisenCameraController* camera) { gFieldBattleCamera = camera; }
-CKaisenCameraController* GetFieldBattleCamera() { return gFieldBattleCamera; }
+void SetFieldBattleCamera(CKaisenCameraController* camera) { gViewFieldBattleCamera = camera; }
+CKaisenCameraController* GetFieldBattleCamera() { return gViewFieldBattleCamera; }
 
 // ---- CScreenStageHost ----------------------------------------------------------------------
 
@@ -197,6 +198,7 @@ void CScreenBase::Initialize() {
     ResetCamera();
     OnActivate2();
     OnActivate3();
+    if (CMapObjectEffects* effects = GetMapObjectEffects()) effects->Activate();
     active_ = 1;
   }
   if (CSoundManager* sound = GetSoundManager()) {
@@ -256,6 +258,7 @@ void CScreenBase::PostUpdate() {
       }
     }
     CollectBattleDrawLists(seconds);
+    if (CMapObjectEffects* effects = GetMapObjectEffects()) effects->Update(float(seconds));
     UpdateEnvironment(seconds);
   }
   widget::PostUpdate();
@@ -266,9 +269,9 @@ void CScreenBase::ResetCamera() {
   const double x = screen_base::kResetTargetX;
   const double z = screen_base::kResetTargetZ;
   camera_.SetTarget(MapCameraPoint{x, host.GroundHeight(x, z), z, 1.0});
-  camera_.LoadState(SavedState());
+  camera_.LoadState(SavedViewCamera());
   // A game's first view starts over the player's own base.
-  if (gCameraSaved) return;
+  if (gViewCameraSaved) return;
   if (const CGameState* state = GetGameState())
     if (const CKyoten* base = state->GetPlayerKyoten()) LookAtBase(base);
 }
@@ -290,13 +293,13 @@ CMapCameraController& CScreenBase::GetActiveCamera() {
 }
 
 void CScreenBase::SaveCameraState() {
-  camera_.SaveState(&SavedState());
-  gCameraSaved = true;
+  camera_.SaveState(&SavedViewCamera());
+  gViewCameraSaved = true;
 }
-const MapCameraState& CScreenBase::SavedCameraState() { return SavedState(); }
+const MapCameraState& CScreenBase::SavedCameraState() { return SavedViewCamera(); }
 void CScreenBase::ClearSavedCameraState() {
-  SavedState() = InitialSavedState();
-  gCameraSaved = false;
+  SavedViewCamera() = InitialSavedViewCamera();
+  gViewCameraSaved = false;
 }
 
 void CScreenBase::LookAtWorld(const Vector4& world) {
@@ -311,7 +314,7 @@ void CScreenBase::LookAtCell(MapCell cell) {
 
 void CScreenBase::LookAtMapObject(const CMapObject* object) {
   if (object == nullptr) return;
-  LookAtCell(CellOfPoint(object->GetPosition()));
+  LookAtCell(ScreenCellOfPoint(object->GetPosition()));
 }
 
 void CScreenBase::LookAtBase(const CKyoten* base) { LookAtMapObject(base); }

@@ -18,22 +18,22 @@ namespace {
 
 namespace win = plat::win;
 
-constexpr double kPi = 3.14159265358979323846;
+constexpr double kViewPi = 3.14159265358979323846;
 // The numeric keypad's plus and minus (virtual-key codes).
-constexpr std::int32_t kKeyNumpadAdd = 0x6B;
-constexpr std::int32_t kKeyNumpadSubtract = 0x6D;
+constexpr std::int32_t kViewKeyNumpadAdd = 0x6B;
+constexpr std::int32_t kViewKeyNumpadSubtract = 0x6D;
 // The pan glide's speed limit at the level-2 distance, and its share of the drag step.
-constexpr double kGlideLimitAtLevel2 = 23.0;
-constexpr double kGlideSpeedShare = 0.9;
-constexpr double kWheelUnitsPerZoom = 30.0;
+constexpr double kViewGlideLimitAtLevel2 = 23.0;
+constexpr double kViewGlideSpeedShare = 0.9;
+constexpr double kViewWheelUnitsPerZoom = 30.0;
 
-bool IsSet(CPoint p) { return p.x != -1 || p.y != -1; }
-std::int32_t DragDistance(CPoint from, const input_event& e) {
+bool IsViewPressSet(CPoint p) { return p.x != -1 || p.y != -1; }
+std::int32_t ViewDragDistance(CPoint from, const input_event& e) {
   return std::abs(e.x - from.x) + std::abs(e.y - from.y);
 }
-bool Key(std::int32_t key) { return IsKeyDown(key); }
-bool FieldBattleActive() { return GetFieldBattleCamera() != nullptr; }
-void SetCursor(std::int32_t kind) { GetUiHost().SetCursorKind(kind); }
+bool IsViewKeyDown(std::int32_t key) { return IsKeyDown(key); }
+bool IsViewFieldBattleActive() { return GetFieldBattleCamera() != nullptr; }
+void SetViewCursor(std::int32_t kind) { GetUiHost().SetCursorKind(kind); }
 
 }  // namespace
 
@@ -99,21 +99,21 @@ void CScreenBase::OnMouseMove(const input_event& event) {
       GetScreenStageHost().StageCamera() != nullptr) {
     const std::uint32_t now = GetUiHost().NowMs();
     const bool glideRecent = panGlideStart_ != 0 && now - panGlideStart_ < screen_base::kPanGlideMs;
-    if (panDragging_ != 0 && Key(win::VK_LBUTTON) && !glideRecent) {
+    if (panDragging_ != 0 && IsViewKeyDown(win::VK_LBUTTON) && !glideRecent) {
       moved = true;
       PanByDrag(cursor);
     }
     if (rotating_ != 0 && width > 0 && height > 0) {
       const double dx = cursor.x - lastCursor_.x;
       const double dy = cursor.y - lastCursor_.y;
-      GetActiveCamera().AddYaw(-(dx / width * kPi));
-      GetActiveCamera().AddPitch(dy / height * kPi * 0.5);
+      GetActiveCamera().AddYaw(-(dx / width * kViewPi));
+      GetActiveCamera().AddPitch(dy / height * kViewPi * 0.5);
       moved = true;
     }
   }
   // Several moves may come between two frames: each step starts where the last one ended.
   if (moved) lastCursor_ = cursor;
-  GetMapViewHooks().SetSceneMapDrag(moved && !FieldBattleActive());
+  GetMapViewHooks().SetSceneMapDrag(moved && !IsViewFieldBattleActive());
   // The HUD's map jump list does not exist yet: no object can be carried onto it.
   constexpr bool kJumpListActive = false;
   UpdateLeftDrag(event, kJumpListActive);
@@ -122,27 +122,27 @@ void CScreenBase::OnMouseMove(const input_event& event) {
 }
 
 void CScreenBase::UpdateLeftDrag(const input_event& event, bool jumpListActive) {
-  if (panDragging_ == 0 && objectDragging_ == 0 && IsSet(leftPress_)) {
-    if (DragDistance(leftPress_, event) <= screen_base::kDragThreshold) return;
+  if (panDragging_ == 0 && objectDragging_ == 0 && IsViewPressSet(leftPress_)) {
+    if (ViewDragDistance(leftPress_, event) <= screen_base::kDragThreshold) return;
     if (hoverObject_ == nullptr) {
       panDragging_ = 1;
-      SetCursor(screen_base::kCursorPan);
+      SetViewCursor(screen_base::kCursorPan);
       SetCaptureWidget(this);
     } else if (objectDragAllowed_ != 0 && jumpListActive) {
       objectDragging_ = 1;
-      SetCursor(screen_base::kCursorCarry);
+      SetViewCursor(screen_base::kCursorCarry);
       SetCaptureWidget(this);
     }
     return;
   }
   const bool wasCarrying = objectDragging_ != 0;
   const bool wasPanning = panDragging_ != 0;
-  const bool leftDown = Key(win::VK_LBUTTON);
+  const bool leftDown = IsViewKeyDown(win::VK_LBUTTON);
   objectDragging_ =
       (objectDragAllowed_ != 0 && jumpListActive && leftDown && hoverObject_ != nullptr) ? 1 : 0;
   panDragging_ = leftDown ? 1 : 0;
   if ((wasCarrying && objectDragging_ == 0) || (wasPanning && !leftDown)) {
-    SetCursor(screen_base::kCursorNormal);
+    SetViewCursor(screen_base::kCursorNormal);
     ReleaseCaptureIfHeld();
     leftPress_ = {-1, -1};
   }
@@ -150,21 +150,21 @@ void CScreenBase::UpdateLeftDrag(const input_event& event, bool jumpListActive) 
 
 void CScreenBase::UpdateRightDrag(const input_event& event) {
   CMapCameraController& camera = GetActiveCamera();
-  if (rotating_ == 0 && IsSet(rightPress_)) {
-    if (DragDistance(rightPress_, event) <= screen_base::kDragThreshold) return;
+  if (rotating_ == 0 && IsViewPressSet(rightPress_)) {
+    if (ViewDragDistance(rightPress_, event) <= screen_base::kDragThreshold) return;
     rotating_ = 1;
     if (cameraInputEnabled_ != 0 && !camera.IsRotationLocked())
-      SetCursor(FieldBattleActive() ? screen_base::kCursorRotateBattle
-                                    : screen_base::kCursorRotate);
+      SetViewCursor(IsViewFieldBattleActive() ? screen_base::kCursorRotateBattle
+                                              : screen_base::kCursorRotate);
     else
-      SetCursor(screen_base::kCursorNormal);
+      SetViewCursor(screen_base::kCursorNormal);
     SetCaptureWidget(this);
     return;
   }
-  const bool rightDown = Key(win::VK_RBUTTON);
+  const bool rightDown = IsViewKeyDown(win::VK_RBUTTON);
   if (!rightDown) {
     if (rotating_ != 0) {
-      SetCursor(screen_base::kCursorNormal);
+      SetViewCursor(screen_base::kCursorNormal);
       ReleaseCaptureIfHeld();
     }
     rightPress_ = {-1, -1};
@@ -176,23 +176,23 @@ void CScreenBase::UpdateRightDrag(const input_event& event) {
 }
 
 void CScreenBase::OnLButtonUp(const input_event& event) {
-  SetCursor(screen_base::kCursorNormal);
+  SetViewCursor(screen_base::kCursorNormal);
   if (panDragging_ != 0) StartPanGlide({event.x - lastCursor_.x, event.y - lastCursor_.y});
   // Carrying an object onto the HUD's jump list waits for the HUD: the object stays hovered.
   panDragging_ = 0;
   objectDragging_ = 0;
   ReleaseCaptureIfHeld();
   leftPress_ = {-1, -1};
-  if (!Key(win::VK_RBUTTON)) GetMapViewHooks().SetSceneMapDrag(false);
+  if (!IsViewKeyDown(win::VK_RBUTTON)) GetMapViewHooks().SetSceneMapDrag(false);
   widget::OnLButtonUp(event);
 }
 
 void CScreenBase::OnRButtonUp(const input_event& event) {
-  if (rotating_ != 0) SetCursor(screen_base::kCursorNormal);
+  if (rotating_ != 0) SetViewCursor(screen_base::kCursorNormal);
   rotating_ = 0;
   ReleaseCaptureIfHeld();
   rightPress_ = {-1, -1};
-  if (!Key(win::VK_LBUTTON)) GetMapViewHooks().SetSceneMapDrag(false);
+  if (!IsViewKeyDown(win::VK_LBUTTON)) GetMapViewHooks().SetSceneMapDrag(false);
   widget::OnRButtonUp(event);
 }
 
@@ -200,8 +200,9 @@ void CScreenBase::OnMouseWheel(const input_event& event) {
   if (cameraInputEnabled_ != 0 && objectDragging_ == 0) {
     CMapCameraController& camera = GetActiveCamera();
     const double w = GetEventHighWord(event);
-    const double step = -w / kWheelUnitsPerZoom;
-    if (Key(win::VK_SHIFT) && camera.GetZoomLevelDistance(3) > camera.GetDistance() + step)
+    const double step = -w / kViewWheelUnitsPerZoom;
+    if (IsViewKeyDown(win::VK_SHIFT) &&
+        camera.GetZoomLevelDistance(3) > camera.GetDistance() + step)
       camera.ZoomBy(step);
     else
       camera.ZoomStep(w > 0);
@@ -215,9 +216,9 @@ void CScreenBase::StartPanGlide(CPoint step) {
   const CMapCameraController& camera = GetActiveCamera();
   const double ratio = camera.GetDistance() / camera.GetZoomLevelDistance(2);
   const double last = std::hypot(lastPanDelta_[0], lastPanDelta_[1]);
-  const double limit = std::min(last, ratio * kGlideLimitAtLevel2);
+  const double limit = std::min(last, ratio * kViewGlideLimitAtLevel2);
   const double speed =
-      std::min(limit, std::hypot(double(step.x), double(step.y))) * kGlideSpeedShare;
+      std::min(limit, std::hypot(double(step.x), double(step.y))) * kViewGlideSpeedShare;
   const double angle = std::atan2(double(step.y), double(step.x));
   panGlide_[0] = std::cos(angle) * speed;
   panGlide_[1] = std::sin(angle) * speed;
@@ -289,20 +290,23 @@ void CScreenBase::UpdateKeyCamera(double seconds) {
   }
   if (cameraInputEnabled_ == 0) return;
 
-  const bool shift = Key(win::VK_SHIFT);
-  if (shift && (Key('W') || Key(win::VK_UP)))
+  const bool shift = IsViewKeyDown(win::VK_SHIFT);
+  if (shift && (IsViewKeyDown('W') || IsViewKeyDown(win::VK_UP)))
     camera.AddPitch(rot);
-  else if (shift && (Key('S') || Key(win::VK_DOWN)))
+  else if (shift && (IsViewKeyDown('S') || IsViewKeyDown(win::VK_DOWN)))
     camera.AddPitch(-rot);
-  if ((shift && Key('D')) || Key('E') || (shift && Key(win::VK_LEFT)))
+  if ((shift && IsViewKeyDown('D')) || IsViewKeyDown('E') || (shift && IsViewKeyDown(win::VK_LEFT)))
     camera.AddYaw(rot);
-  else if ((shift && Key('A')) || Key('Q') || (shift && Key(win::VK_RIGHT)))
+  else if ((shift && IsViewKeyDown('A')) || IsViewKeyDown('Q') ||
+           (shift && IsViewKeyDown(win::VK_RIGHT)))
     camera.AddYaw(-rot);
 
-  keyForward_ = !shift && (Key('W') || Key(win::VK_UP)) ? 1 : 0;
-  keyBack_ = keyForward_ == 0 && !shift && (Key('S') || Key(win::VK_DOWN)) ? 1 : 0;
-  keyRight_ = !shift && (Key('D') || Key(win::VK_RIGHT)) ? 1 : 0;
-  keyLeft_ = keyRight_ == 0 && !shift && (Key('A') || Key(win::VK_LEFT)) ? 1 : 0;
+  keyForward_ = !shift && (IsViewKeyDown('W') || IsViewKeyDown(win::VK_UP)) ? 1 : 0;
+  keyBack_ =
+      keyForward_ == 0 && !shift && (IsViewKeyDown('S') || IsViewKeyDown(win::VK_DOWN)) ? 1 : 0;
+  keyRight_ = !shift && (IsViewKeyDown('D') || IsViewKeyDown(win::VK_RIGHT)) ? 1 : 0;
+  keyLeft_ =
+      keyRight_ == 0 && !shift && (IsViewKeyDown('A') || IsViewKeyDown(win::VK_LEFT)) ? 1 : 0;
   if (keyForward_ + keyBack_ + keyRight_ + keyLeft_ != 0) {
     const double s = ScaleByHoldTime(speed, keyScrollTime_, keyScrollLast_, keyScrolling_);
     if (keyLeft_ != 0)
@@ -317,8 +321,8 @@ void CScreenBase::UpdateKeyCamera(double seconds) {
     keyScrolling_ = 0;
   }
 
-  if (Key(kKeyNumpadSubtract))
+  if (IsViewKeyDown(kViewKeyNumpadSubtract))
     camera.ZoomStep(false);
-  else if (Key(kKeyNumpadAdd))
+  else if (IsViewKeyDown(kViewKeyNumpadAdd))
     camera.ZoomStep(true);
 }

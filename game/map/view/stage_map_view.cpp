@@ -9,12 +9,17 @@
 #include "engine/scene/camera.h"
 #include "game/core/sound/sound_manager.h"
 #include "game/map/layers/road_layer.h"
+#include "game/map/stage/models/stage_object.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
+#include "game/map/view/map_display_binding.h"
+#include "game/map/view/map_object_effects.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/screen_base.h"
 #include "game/ui/core/ui_host.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
@@ -22,24 +27,29 @@
 
 namespace {
 
-IBuildingModelSource* gBuildingModels = nullptr;
-IMapEffectRequests* gMapEffectRequests = nullptr;
-
 // The focus move's length, and how many frames a wait for it may run at most.
-constexpr std::int32_t kFocusMoveMs = 500;
-constexpr std::int32_t kFocusWaitFrames = 600;
+constexpr std::int32_t kStageViewFocusMoveMs = 500;
+constexpr std::int32_t kStageViewFocusWaitFrames = 600;
 // A road closed for good draws no grade.
-constexpr std::int32_t kNoRoadGrade = -1;
+constexpr std::int32_t kStageViewNoRoadGrade = -1;
 
-Vector4 ToVector(const WorldPoint& p) { return {p.x, p.y, p.z, p.w}; }
-WorldPoint ToWorldPoint(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
+Vector4 StageViewVector(const WorldPoint& p) { return {p.x, p.y, p.z, p.w}; }
+WorldPoint StageViewWorldPoint(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
 
-const obgl::CCamera* StageCameraOrNull() {
+const obgl::CCamera* StageViewCamera() {
   CStageRoot* root = GetStageRoot();
   return root != nullptr ? &root->GetCamera() : nullptr;
 }
 
-Vector4 ObjectWorld(const CStageRender& stage, const CMapObject* object) {
+// The base's main building shown again with its owner and renovations (re-adding the same
+// kind updates its model in place).
+void RefreshBaseModels(const CKyoten* base) {
+  CMapDisplayBinding* binding = GetMapDisplayBinding();
+  if (binding == nullptr || base == nullptr || base->GetMainBuilding() == nullptr) return;
+  binding->AddBaseDisplay(const_cast<CKyoten*>(base), *base->GetMainBuilding());
+}
+
+Vector4 StageViewObjectWorld(const CStageRender& stage, const CMapObject* object) {
   const MapPoint p = object->GetPosition();
   return MapCellToWorld(stage, MapCell{p.x / kUnitPointsPerCell, p.y / kUnitPointsPerCell});
 }
@@ -56,20 +66,12 @@ CMapCameraController* GetRootViewCamera() {
   return view != nullptr ? &view->GetActiveCamera() : nullptr;
 }
 
-IBuildingModelSource* SetBuildingModelSource(IBuildingModelSource* source) {
-  return std::exchange(gBuildingModels, source);
-}
-
-IMapEffectRequests* SetMapEffectRequests(IMapEffectRequests* requests) {
-  return std::exchange(gMapEffectRequests, requests);
-}
-
 // ---- CStageMapView ---------------------------------------------------------------------------
 
 WorldPoint CStageMapView::MapPointToWorld(MapPoint point) {
   const CStageRender* stage = GetLoadedStageRender();
   if (stage == nullptr) return headless_.MapPointToWorld(point);
-  return ToWorldPoint(::MapPointToWorld(*stage, point, false));
+  return StageViewWorldPoint(::MapPointToWorld(*stage, point, false));
 }
 
 bool CStageMapView::IsMapCellVisible(MapPoint cell) {
@@ -79,7 +81,7 @@ bool CStageMapView::IsMapCellVisible(MapPoint cell) {
 }
 
 float CStageMapView::GetCameraDistance(const WorldPoint& point) {
-  const obgl::CCamera* camera = StageCameraOrNull();
+  const obgl::CCamera* camera = StageViewCamera();
   if (camera == nullptr || GetLoadedStageRender() == nullptr)
     return headless_.GetCameraDistance(point);
   const float dx = point.x - camera->eye.x;
@@ -97,9 +99,24 @@ bool CStageMapView::GetCameraTarget(WorldPoint& target) {
 }
 
 bool CStageMapView::GetBuildingModel(const CShisetsuObj* building, BuildingModelInfo& out) {
-  if (gBuildingModels == nullptr || GetLoadedStageRender() == nullptr)
+  const CMapDisplayBinding* binding = GetMapDisplayBinding();
+  if (binding == nullptr || building == nullptr || GetLoadedStageRender() == nullptr)
     return headless_.GetBuildingModel(building, out);
-  return gBuildingModels->GetBuildingModel(building, out);
+  const CStageObject* model = nullptr;
+  if (const CKyoten* base = building->GetKyotenIfBaseKind();
+      base != nullptr && base->GetMainBuilding() == building)
+    model = binding->GetBaseDisplay(base);
+  if (model == nullptr) model = binding->GetFacilityDisplay(*building);
+  if (model == nullptr) return false;
+  const Vector4 position = model->GetPosition();
+  out.position = {position.x, position.y, position.z, 1.0f};
+  const Vector4& lo = model->LocalMin();
+  const Vector4& hi = model->LocalMax();
+  out.box[0] = (hi.x - lo.x) * 0.5f;
+  out.box[1] = (hi.y - lo.y) * 0.5f;
+  out.box[2] = (hi.z - lo.z) * 0.5f;
+  out.box[3] = 1.0f;
+  return true;
 }
 
 bool CStageMapView::IsButaiDisplayed(const CMapObject* unit) {
@@ -121,7 +138,7 @@ void CStageMapView::PlayEffect(std::int32_t effect, const WorldPoint& at, const 
     headless_.PlayEffect(effect, at, direction, scale);
     return;
   }
-  const Vector4 position = ToVector(at);
+  const Vector4 position = StageViewVector(at);
   if (direction != nullptr)
     root->Effects().PlayScaledOriented(
         effect, position, Vector4{direction[0], 0.0f, direction[1], 0.0f}, scale, nullptr, 0);
@@ -173,35 +190,32 @@ void CStageMapView::MoveCameraTarget(const WorldPoint& target, std::int32_t ms) 
     headless_.MoveCameraTarget(target, ms);
     return;
   }
-  camera->StartMoveTo(ms, ToVector(target), 0.0f, false);
+  camera->StartMoveTo(ms, StageViewVector(target), 0.0f, false);
 }
 
 // ---- CMapPresentation ------------------------------------------------------------------------
 
 void CMapPresentation::PlayMapEffect(std::int32_t effectId, MapPoint finePoint) {
-  if (gMapEffectRequests != nullptr)
-    gMapEffectRequests->PlayMapEffect(effectId, finePoint);
+  if (CMapObjectEffects* effects = GetMapObjectEffects())
+    effects->PlayMapEffectAt(effectId, FinePosition{finePoint.x, finePoint.y});
   else
     CForwardingPresentation::PlayMapEffect(effectId, finePoint);
 }
 
 void CMapPresentation::PlayEventScene(std::int32_t scene) {
-  if (gMapEffectRequests != nullptr)
-    gMapEffectRequests->PlayEventScene(scene);
-  else
-    CForwardingPresentation::PlayEventScene(scene);
+  CForwardingPresentation::PlayEventScene(scene);
 }
 
 void CMapPresentation::ShowMapObjectEffect(const CMapObject* object, std::int32_t kind) {
-  if (gMapEffectRequests != nullptr)
-    gMapEffectRequests->ShowMapObjectEffect(object, kind);
+  if (CMapObjectEffects* effects = GetMapObjectEffects())
+    effects->Show(object, kind);
   else
     CForwardingPresentation::ShowMapObjectEffect(object, kind);
 }
 
 void CMapPresentation::PlayKyotenEffects(std::int32_t effect, std::span<CKyoten* const> bases) {
-  if (gMapEffectRequests != nullptr)
-    gMapEffectRequests->PlayKyotenEffects(effect, bases);
+  if (CMapObjectEffects* effects = GetMapObjectEffects())
+    effects->PlayKyotenEffects(effect, bases);
   else
     CForwardingPresentation::PlayKyotenEffects(effect, bases);
 }
@@ -223,9 +237,9 @@ void CMapPresentation::FocusMapCamera(const CMapObject* object) {
     CForwardingPresentation::FocusMapCamera(object);
     return;
   }
-  camera->StartMoveTo(kFocusMoveMs, ObjectWorld(*stage, object), 0.0f, false);
+  camera->StartMoveTo(kStageViewFocusMoveMs, StageViewObjectWorld(*stage, object), 0.0f, false);
   IUiHost& host = GetUiHost();
-  for (std::int32_t frame = 0; frame < kFocusWaitFrames && camera->IsMoving(); ++frame) {
+  for (std::int32_t frame = 0; frame < kStageViewFocusWaitFrames && camera->IsMoving(); ++frame) {
     if (host.IsClosing()) break;
     host.RunMainLoopStep();
     // The frame may have put another root in place.
@@ -238,6 +252,9 @@ void CMapPresentation::RequestView(ViewRequest kind, const void* record, std::in
   CStageRender* stage = GetLoadedStageRender();
   if (stage != nullptr) {
     switch (kind) {
+      case ViewRequest::kRefreshKyotenDisplay:
+        RefreshBaseModels(static_cast<const CKyoten*>(record));
+        break;
       case ViewRequest::kSetMapDisplayMode:
         stage->SetOverlayMode(value);
         break;
@@ -263,7 +280,7 @@ void CMapPresentation::DrawRoadState(const CKaidou* road, bool closed, std::int3
     layer.SuppressRoad(std::uint32_t(id));
   else
     layer.UnsuppressRoad(std::uint32_t(id));
-  if (grade != kNoRoadGrade) layer.SetRoadWidth(std::uint32_t(id), grade, true);
+  if (grade != kStageViewNoRoadGrade) layer.SetRoadWidth(std::uint32_t(id), grade, true);
 }
 
 void CMapPresentation::CommitRoadLayer() {
@@ -322,7 +339,7 @@ void CStageDataEdit::SetRoadLevel(std::int32_t road, std::int32_t level) {
 
 namespace {
 
-struct InstalledMapAnswers {
+struct InstalledStageMapAnswers {
   std::unique_ptr<CStageMapView> view;
   ISimMapView* previousView = nullptr;
   std::unique_ptr<CMapPresentation> presentation;
@@ -333,17 +350,17 @@ struct InstalledMapAnswers {
   IDataEditStage* previousEdit = nullptr;
 };
 
-std::unique_ptr<InstalledMapAnswers>& MapAnswers() {
-  static std::unique_ptr<InstalledMapAnswers> answers;
+std::unique_ptr<InstalledStageMapAnswers>& StageMapAnswers() {
+  static std::unique_ptr<InstalledStageMapAnswers> answers;
   return answers;
 }
 
 }  // namespace
 
 void InstallStageMapView() {
-  std::unique_ptr<InstalledMapAnswers>& answers = MapAnswers();
+  std::unique_ptr<InstalledStageMapAnswers>& answers = StageMapAnswers();
   if (answers != nullptr) return;
-  answers = std::make_unique<InstalledMapAnswers>();
+  answers = std::make_unique<InstalledStageMapAnswers>();
   answers->view = std::make_unique<CStageMapView>(GetSimMapView());
   answers->previousView = SetSimMapView(answers->view.get());
   answers->presentation = std::make_unique<CMapPresentation>(GetSimPresentation());
@@ -353,7 +370,7 @@ void InstallStageMapView() {
 }
 
 void RemoveStageMapView() {
-  std::unique_ptr<InstalledMapAnswers>& answers = MapAnswers();
+  std::unique_ptr<InstalledStageMapAnswers>& answers = StageMapAnswers();
   if (answers == nullptr) return;
   if (GetMapCamera() == &answers->camera) SetMapCamera(answers->previousCamera);
   if (&GetDataEditStage() == &answers->edit) SetDataEditStage(answers->previousEdit);
@@ -363,4 +380,4 @@ void RemoveStageMapView() {
   answers.reset();
 }
 
-bool IsStageMapViewInstalled() { return MapAnswers() != nullptr; }
+bool IsStageMapViewInstalled() { return StageMapAnswers() != nullptr; }

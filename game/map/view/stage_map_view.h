@@ -32,6 +32,8 @@ class CStageMapView final : public ISimMapView {
   bool IsMapCellVisible(MapPoint cell) override;
   float GetCameraDistance(const WorldPoint& point) override;
   bool GetCameraTarget(WorldPoint& target) override;
+  // The facility's or base's model of the display binding: its position and its local box's
+  // half extents.
   bool GetBuildingModel(const CShisetsuObj* building, BuildingModelInfo& out) override;
   // The army units' display objects wait for the map's unit display: none is shown.
   bool IsButaiDisplayed(const CMapObject* unit) override;
@@ -49,36 +51,12 @@ class CStageMapView final : public ISimMapView {
   ISimMapView& headless_;
 };
 
-// The building models the map shows; the facility display binding answers (none: no model).
-class IBuildingModelSource {
- public:
-  virtual bool GetBuildingModel(const CShisetsuObj* building, BuildingModelInfo& out) = 0;
-
- protected:
-  ~IBuildingModelSource() = default;
-};
-// Installs the source (null: none); returns the previous one.
-IBuildingModelSource* SetBuildingModelSource(IBuildingModelSource* source);
-
-// What the map presentation hands to the map's effect and event players.
-class IMapEffectRequests {
- public:
-  virtual void PlayMapEffect(std::int32_t effectId, MapPoint finePoint) = 0;
-  virtual void ShowMapObjectEffect(const CMapObject* object, std::int32_t kind) = 0;
-  virtual void PlayKyotenEffects(std::int32_t effect, std::span<CKyoten* const> bases) = 0;
-  virtual void PlayEventScene(std::int32_t scene) = 0;
-
- protected:
-  ~IMapEffectRequests() = default;
-};
-// Installs the players (null: the requests go on to the presentation behind the map's);
-// returns the previous ones.
-IMapEffectRequests* SetMapEffectRequests(IMapEffectRequests* requests);
-
 class CMapPresentation final : public CForwardingPresentation {
  public:
   using CForwardingPresentation::CForwardingPresentation;
 
+  // The map-object effects play the effects and the event pictures the event scenes (each
+  // handed on while its player does not exist).
   void PlayMapEffect(std::int32_t effectId, MapPoint finePoint) override;
   void PlayEventScene(std::int32_t scene) override;
   // The root view's camera stops and zooms to the level over `length` ms.
@@ -87,6 +65,8 @@ class CMapPresentation final : public CForwardingPresentation {
   void FocusMapCamera(const CMapObject* object) override;
   void ShowMapObjectEffect(const CMapObject* object, std::int32_t kind) override;
   void PlayKyotenEffects(std::int32_t effect, std::span<CKyoten* const> bases) override;
+  // The base's models shown again, the display mode, a road's mark; every request also goes
+  // on to the screens behind.
   void RequestView(ViewRequest kind, const void* record, std::int32_t value) override;
   // Closed roads are suppressed, open ones drawn; a grade other than -1 takes its width with
   // the road's blocks marked.
