@@ -16,6 +16,7 @@
 #include "game/map/view/stage_map_view.h"
 #include "game/month/main_game_scene.h"
 #include "game/scenes/scene_manager.h"
+#include "game/ui/core/widget_frame.h"
 
 namespace {
 
@@ -105,6 +106,10 @@ void EnsureSceneMapScreen(CSceneManager& scenes) {
   const CGameScene* scene = scenes.GetCurrentScene();
   if (scene == nullptr || !IsSmallMapScene(scene->GetType())) return;
   const widget* root = scenes.GetUiRoot();
+  // A root another part asked for is put in place first (it differs from the toolkit's).
+  if (root != GetRootWidget()) return;
   if (root != nullptr && root->IsKindOf(screen_base::kTypeId)) return;
   scenes.SetRootWidget(new CSmallMapScreen());
+  // The toolkit initializes a new root in the next drawn frame.
+  scenes.RequestRedraw();
 }

@@ -9,6 +9,7 @@ class CSceneManager;
 void InstallMapViewAnswers();
 void RemoveMapViewAnswers();
 
-// After the scenes' update: when the current scene shows the map behind a small map screen
-// and the root (also a pending one) is no game view, a small map screen becomes the root.
+// Before the scenes' update, which puts it in place: when the current scene shows the map
+// behind a small map screen, no other root is waiting and the root is no game view, a small
+// map screen becomes the root.
 void EnsureSceneMapScreen(CSceneManager& scenes);

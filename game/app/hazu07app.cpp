@@ -493,8 +493,8 @@ HRESULT hazu07app::AfterInitDevice() {
 
 void hazu07app::UpdateGame(double elapsedMs) {
   CSceneManager& scenes = CSceneManager::Instance();
-  scenes.Update();
   EnsureSceneMapScreen(scenes);
+  scenes.Update();
   UpdateGameSound(elapsedMs);
   // A change request drops every request queued before it, so a scene that changes scene in
   // the same update (the boot scene does, on its first) would swallow the close: the close

@@ -106,12 +106,14 @@ obgl::CCamera* CScreenStageHost::StageCamera() {
 }
 
 void CScreenStageHost::UpdateSeason() {
-  if (CStageRoot* root = GetStageRoot()) root->Render().UpdateSeason(0);
+  CStageRoot* root = GetStageRoot();
+  if (root != nullptr && root->Render().Built() != 0) root->Render().UpdateSeason(0);
 }
 
 void CScreenStageHost::UpdateRenderer(bool viewChanged) {
   CStageRoot* root = GetStageRoot();
-  if (root == nullptr) return;
+  // Before the map is built there is nothing the renderer could bring up to date.
+  if (root == nullptr || root->Render().Built() == 0) return;
   if (viewChanged) {
     root->Render().RefreshVisibility(root->GetCamera());
     ApplyEnvFog();
