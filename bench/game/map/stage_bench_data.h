@@ -13,6 +13,7 @@
 #include "engine/gfx/graphics_device.h"
 #include "engine/shaders/shader_state_manager.h"
 #include "fixtures/gfx/device_host.h"
+#include "fixtures/map/map_item_files.h"
 #include "fixtures/map/stage_fixture_data.h"
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "game/map/stage/render_options.h"
@@ -26,6 +27,8 @@
 struct StageBenchOptions {
   // The synthetic strategy map's two terrain files (596 and 597) in the archives.
   bool syntheticMap = false;
+  // The map's item files (599..601) with the demo contents.
+  bool mapItems = false;
   // The back buffer (and the smallest depth buffer) reset to this size; 0 keeps the device's.
   std::int32_t width = 0;
   std::int32_t height = 0;
@@ -42,6 +45,7 @@ class StageBenchData {
       options.extraEntries[596] = fixtures::SyntheticStrategyFile();
       options.extraEntries[597] = fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain());
     }
+    if (bench.mapItems) fixtures::AddMapItemFiles(options.extraEntries);
     obgl::CDX9GraphicsDevice* device = host_.Device();
     if (!device || !fixtures::WriteStageFixtureData(folder_.string(), options)) return;
     if (bench.width != 0) {

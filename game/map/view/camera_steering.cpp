@@ -31,16 +31,28 @@ constexpr float kFocusPitch = 76.0f;  // clamped to the maximum pitch
 constexpr float kTurnedYaw = -3.1415927f;
 constexpr float kBaseFocusHeight = 3.8f;
 
-// The castles' hand-placed focus points, by base index (x, y, z; x of -1 for none). The
-// points are the map's data; until they are written every base focuses on the centre of its
-// rectangle.
+// The castles' hand-placed focus points, by base index (x, y, z; x of -1 for none): the castles
+// of the strategy map's five bases (indexes 0..4, on the map's nodes 10..14). Every other base
+// focuses on the centre of its rectangle.
 struct BaseFocusPoint {
   float x, y, z;
 };
+struct BaseFocusRow {
+  std::size_t base;
+  float x, z;
+};
+constexpr std::array<BaseFocusRow, 5> kBaseFocusRows = {{
+    {0, 488.28125f, 976.5625f},
+    {1, 634.765625f, 976.5625f},
+    {2, 781.25f, 1025.390625f},
+    {3, 781.25f, 1171.875f},
+    {4, 585.9375f, 1171.875f},
+}};
 constexpr std::size_t kBaseFocusEntries = 326;
 constexpr std::array<BaseFocusPoint, kBaseFocusEntries> MakeBaseFocusTable() {
   std::array<BaseFocusPoint, kBaseFocusEntries> table{};
   for (BaseFocusPoint& p : table) p = {-1.0f, -1.0f, -1.0f};
+  for (const BaseFocusRow& row : kBaseFocusRows) table[row.base] = {row.x, kBaseFocusHeight, row.z};
   return table;
 }
 constexpr std::array<BaseFocusPoint, kBaseFocusEntries> kBaseFocusTable = MakeBaseFocusTable();

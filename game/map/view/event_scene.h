@@ -11,11 +11,11 @@
 #include <array>
 #include <cstdint>
 
+#include "engine/gfx/streams.h"
 #include "engine/scene/camera.h"
 #include "platform/gfx9/constant_table.h"
 
 namespace obgl {
-class CDX9HLPixelShader;
 class CDX9Texture;
 }  // namespace obgl
 
@@ -46,24 +46,39 @@ constexpr std::int32_t EventSceneMovie(std::int32_t id) {
   return -1;
 }
 
-class IEventSceneHost {
+// What a scene asks outside the map view. The program's answers: the sound manager and the
+// system configuration; the field battle's pause, the movie playback, the event window and
+// the HUD do nothing here, the application derives and answers them.
+class CEventSceneHost {
  public:
-  virtual ~IEventSceneHost() = default;
+  CEventSceneHost() = default;
+  CEventSceneHost(const CEventSceneHost&) = delete;
+  CEventSceneHost& operator=(const CEventSceneHost&) = delete;
+  virtual ~CEventSceneHost();
+
   // The field battle's hold and event interruption before a movie or a picture, unless a
   // picture comes while the battle scene's state is 2 (the battle shows it itself).
-  virtual void InterruptFieldBattle(bool picture) = 0;
+  virtual void InterruptFieldBattle(bool picture);
   // Movie n through the application's playback; `seen` as the configuration had it.
-  virtual void PlayMovie(std::int32_t movie, bool seen) = 0;
+  virtual void PlayMovie(std::int32_t movie, bool seen);
   // Constructs the event window for the id, runs it modally and destroys it.
-  virtual void RunEventWindow(std::int32_t id) = 0;
+  virtual void RunEventWindow(std::int32_t id);
   // The HUD refreshed (its jump lists hidden while a field battle's state is 2).
-  virtual void RefreshHud() = 0;
+  virtual void RefreshHud();
+
+  // The sound manager's event flag (no world position is audible while it is set).
+  virtual std::int32_t SoundEventFlag();
+  virtual void SetSoundEventFlag(std::int32_t flag);
+  // The music's volume faded over `ms`; the effects' volume at once.
+  virtual void FadeMusic(std::int32_t volume, std::int32_t ms);
+  virtual void SetEffectsVolume(std::int32_t volume);
+  // The last frame's time, for the picture's effects.
+  virtual std::uint32_t FrameTimeMs();
 };
 
-// Installs the host (null: the program's default, which leaves out what has no code yet);
-// returns the previous one.
-IEventSceneHost* SetEventSceneHost(IEventSceneHost* host);
-IEventSceneHost& GetEventSceneHost();
+// Installs the host (null: the program's default); returns the previous one.
+CEventSceneHost* SetEventSceneHost(CEventSceneHost* host);
+CEventSceneHost& GetEventSceneHost();
 
 // The event picture window as the player draws it.
 class IEventPictureWindow {
@@ -112,7 +127,6 @@ class CEventPicturePlayer {
   obgl::CDX9HLPixelShader* shader_ = nullptr;
   gfx9::D3DXHANDLE paramHandle_ = nullptr;
   std::array<float, 4> param_{};
-  bool targetFlag_ = false;
 };
 
 void CreateEventPicturePlayer();

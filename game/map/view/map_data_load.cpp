@@ -9,8 +9,8 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/camera_height_grid.h"
 #include "game/map/view/camera_path_state.h"
+#include "game/map/view/map_object_effects.h"
 #include "game/map/view/season_change_dlg.h"
-#include "game/save/system_config.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world_accessors.h"
 #include "lib/owinsys/archive/data_file_loader.h"
@@ -95,7 +95,6 @@ bool PlaceFilteredItems(CMapDataLoadHost& host) {
 
 // Steps 1..7 of the terrain step; false at the first that fails.
 bool LoadTerrainStep(CMapDataLoadHost& host) {
-  const std::int32_t quality = host.QualityIndex();
   StageEnvKeyRecord& key = StageEnvKey();
   key.season = host.WorldSeason();
   const bool firstLoad = !g_terrainLoaded;
@@ -113,7 +112,6 @@ bool LoadTerrainStep(CMapDataLoadHost& host) {
   if (firstLoad) {
     if (!host.LoadOverlayData(host.ReadFile(kMapOverlayFile)))
       return FailMapData("is refused by the stage overlay", kMapOverlayFile) != 0;
-    host.SetObjectEffectTexture(quality);
     g_terrainLoaded = true;
     host.BuildCameraGrid();
   }
@@ -132,11 +130,6 @@ class CHostStageFiles final : public IStageFileSource {
  private:
   CMapDataLoadHost& host_;
 };
-
-CStageRender* StageRender() {
-  CStageRoot* root = GetStageRoot();
-  return root != nullptr ? &root->Render() : nullptr;
-}
 
 }  // namespace
 
@@ -161,17 +154,18 @@ std::span<const std::uint8_t> CMapDataLoadHost::ReadFile(std::uint32_t fileId) {
   return {static_cast<const std::uint8_t*>(data), size};
 }
 
-std::int32_t CMapDataLoadHost::QualityIndex() {
-  return CSystemConfig::GetInstance().GetOptions().GetCgQuality();
-}
-
 std::int32_t CMapDataLoadHost::WorldSeason() {
   const CGameState* state = GetGameState();
   return state != nullptr ? state->GetSeason() : 0;
 }
 
+CStageRender* CMapDataLoadHost::Stage() {
+  CStageRoot* root = GetStageRoot();
+  return root != nullptr ? &root->Render() : nullptr;
+}
+
 bool CMapDataLoadHost::LoadTerrain() {
-  CStageRender* render = StageRender();
+  CStageRender* render = Stage();
   if (render == nullptr) return false;
   CHostStageFiles files(*this);
   render->SetFileSource(&files);
@@ -181,33 +175,32 @@ bool CMapDataLoadHost::LoadTerrain() {
 }
 
 void CMapDataLoadHost::ClearBaseModels() {
-  if (CStageRender* render = StageRender()) render->ClearBaseModels();
+  if (CStageRender* render = Stage()) render->ClearBaseModels();
 }
 void CMapDataLoadHost::ClearFacilities() {
-  if (CStageRender* render = StageRender()) render->ClearFacilities();
+  if (CStageRender* render = Stage()) render->ClearFacilities();
 }
 void CMapDataLoadHost::ClearMarkers() {
-  if (CStageRender* render = StageRender()) render->ClearMarkers();
+  if (CStageRender* render = Stage()) render->ClearMarkers();
 }
 
 void CMapDataLoadHost::PlaceMarker(std::int32_t kind, std::int32_t x, std::int32_t z,
                                    std::int32_t variant, std::int32_t value) {
   // The marker keeps its value as its level byte.
-  if (CStageRender* render = StageRender())
-    render->PlaceMarker(kind, x, z, variant, std::uint8_t(value));
+  if (CStageRender* render = Stage()) render->PlaceMarker(kind, x, z, variant, std::uint8_t(value));
 }
 
 void CMapDataLoadHost::PlaceBaseModel(std::int32_t kind, std::int32_t x, std::int32_t z,
                                       std::int32_t level) {
-  if (CStageRender* render = StageRender()) render->PlaceBaseModel(kind, x, z, level, 0, 0, 0, 0);
+  if (CStageRender* render = Stage()) render->PlaceBaseModel(kind, x, z, level, 0, 0, 0, 0);
 }
 
 void CMapDataLoadHost::UpdateSeason(std::int32_t force) {
-  if (CStageRender* render = StageRender()) render->UpdateSeason(force);
+  if (CStageRender* render = Stage()) render->UpdateSeason(force);
 }
 
 void CMapDataLoadHost::RefreshModelSlots() {
-  if (CStageRender* render = StageRender()) render->RequestObjectRefresh();
+  if (CStageRender* render = Stage()) render->RequestObjectRefresh();
 }
 
 StagePlacementHooks& CMapDataLoadHost::PlacementHooks() { return GetStagePlacementHooks(); }
@@ -218,11 +211,15 @@ bool CMapDataLoadHost::LoadOverlayData(std::span<const std::uint8_t> file) {
   return root->Effects().PlaceFromBlob(file.data(), file.size()) != 0;
 }
 
-void CMapDataLoadHost::DeactivateObjectEffects() {}
-void CMapDataLoadHost::SetObjectEffectTexture(std::int32_t) {}
+void CMapDataLoadHost::DeactivateObjectEffects() {
+  if (CMapObjectEffects* effects = GetMapObjectEffects()) {
+    effects->Deactivate();
+    effects->ClearModelMap();
+  }
+}
 
 void CMapDataLoadHost::BuildCameraGrid() {
-  CStageRender* render = StageRender();
+  CStageRender* render = Stage();
   CCameraHeightGrid* grid = GetCameraHeightGrid();
   if (render != nullptr && grid != nullptr) grid->Build(*render);
 }
@@ -302,4 +299,13 @@ void PlaceDecorations(CMapDataLoadHost& host) {
 bool CheckSeasonChange(std::int32_t worldSeason, ISeasonChangeHost& host) {
   RunSeasonChange(worldSeason, host);
   return true;
+}
+
+bool ReloadStageForPlay(CStageRender& render, CMapDataLoadHost& host) {
+  const bool loaded = LoadMapData(host) != 0;
+  if (!loaded) CProcessLog::Instance().Write("map data: the game's map cannot be loaded\n");
+  render.ReloadMapObjects();
+  PlaceDecorations(host);
+  render.SetUpRoads();
+  return loaded;
 }

@@ -42,8 +42,6 @@ inline constexpr std::uint32_t kFilteredItemsOffset = 12;
 inline constexpr std::uint32_t kMapItemBytes = 8;
 // A decoration record's map cell is its position / 64.
 inline constexpr std::int32_t kDecorationCellShift = 6;
-// The stage texture the map-object effect player takes: entry quality + 26.
-inline constexpr std::int32_t kObjectEffectTextureBase = 26;
 
 // One map item of files 600 and 601, decoded.
 struct MapItem {
@@ -79,11 +77,12 @@ class CMapDataLoadHost {
   virtual std::span<const std::uint8_t> ReadFile(std::uint32_t fileId);
 
   // ---- What the load reads
-  // The graphics settings' quality index and the world's current season.
-  virtual std::int32_t QualityIndex();
+  // The world's current season.
   virtual std::int32_t WorldSeason();
 
   // ---- The stage renderer
+  // The renderer the steps below act on: the stage root's (null without one).
+  virtual CStageRender* Stage();
   // Files 596 and 597 (read through ReadFile) into the stage with the build between them:
   // terrain, Build whatever it answered, strategy-map mode, second terrain, its far blocks
   // and the detail items. False when either file is missing or refused.
@@ -104,10 +103,8 @@ class CMapDataLoadHost {
   // ---- The stage root and the map view's singletons
   // The "SEFF" placements into the stage's effects; false on refusal.
   virtual bool LoadOverlayData(std::span<const std::uint8_t> file);
-  // The map-object effect player: stopped with its model map cleared; given the stage
-  // texture of the quality and whether the quality is above 0.
+  // The map-object effect player stopped with its model map cleared.
   virtual void DeactivateObjectEffects();
-  virtual void SetObjectEffectTexture(std::int32_t quality);
   virtual void BuildCameraGrid();
   virtual void ResetCameraPath();
 };
@@ -150,3 +147,9 @@ class CMapDataReload final : public IStageMapDataLoad {
  private:
   CMapDataLoadHost& host_;
 };
+
+// The stage's part of beginning a game with a screen: the map data load, then every building
+// of the world shown again (ReloadMapObjects, which clears the base models), the landmark
+// decorations placed again among them, and the world's roads assigned to the road layer.
+// False when the map data load failed (logged; the rest still runs).
+bool ReloadStageForPlay(CStageRender& render, CMapDataLoadHost& host);

@@ -15,6 +15,9 @@
 #include "game/map/view/camera_path_state.h"
 #include "game/map/view/env_apply_steps.h"
 #include "game/map/view/map_data_load.h"
+#include "game/map/view/map_display_binding.h"
+#include "game/map/view/map_object_effects.h"
+#include "game/map/view/map_object_effects_view.h"
 #include "game/map/view/minimap_projector.h"
 #include "game/save/system_config.h"
 #include "lib/owinsys/app/d3d_system.h"
@@ -65,14 +68,30 @@ void InitCameraPath() { GetCameraPath().Initialize(); }
 // A table that cannot be read is told in the log and stays empty: the map shows no landmarks.
 void CreateMapDecorationTableEntry() { CreateMapDecorationTable(); }
 
+// The map-object effect player over the stage's effects and slot table; the renderer's base
+// models join it as they are placed.
+void CreateMapObjectEffectsEntry() {
+  CStageRoot* root = GetStageRoot();
+  if (root == nullptr || GetMapObjectEffects() != nullptr) return;
+  CMapObjectEffects* effects = CreateMapObjectEffects(
+      &StageMapObjectEffectsView(), &root->Effects(), &root->PlacedObjects().EffectSlots());
+  root->Render().SetBaseModelEffects(effects);
+}
+void DestroyMapObjectEffectsEntry() {
+  if (CStageRoot* root = GetStageRoot()) root->Render().SetBaseModelEffects(nullptr);
+  DestroyMapObjectEffects();
+}
+
 // The map view's singletons that exist so far, in their order; the cell marker, the overlay
-// set, the selection drawers and the object-effect player join at their places when they are
-// built.
-constexpr std::array<MapSingletonEntry, 4> kMapSingletons = {{
+// set and the selection drawers join at their places when they are built. The display
+// binding comes before the effect player, which it tells of the models it shows.
+constexpr std::array<MapSingletonEntry, 6> kMapSingletons = {{
     {"decoration table", &CreateMapDecorationTableEntry, &FreeMapDecorationTable},
     {"minimap projector", &CreateMiniMapProjectorEntry, &DestroyMiniMapProjector},
     {"camera path", &InitCameraPath, nullptr},
     {"camera height grid", &CreateCameraHeightGrid, &DestroyCameraHeightGrid},
+    {"display binding", &CreateMapDisplayBinding, &DestroyMapDisplayBinding},
+    {"map-object effects", &CreateMapObjectEffectsEntry, &DestroyMapObjectEffectsEntry},
 }};
 
 }  // namespace

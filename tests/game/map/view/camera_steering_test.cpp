@@ -252,7 +252,8 @@ bool NoTownForAnyBase(const CKyoten&, Rect2*) { return false; }
 
 TEST_F(CameraSteering, FocusingOnABaseFliesToTheMiddleOfItsTown) {
   fixtures::TestWorld world;
-  const CKyoten* base = world.PlaceKyoten(3, nullptr);
+  // A base without a hand-placed focus point.
+  const CKyoten* base = world.PlaceKyoten(30, nullptr);
   const BaseDisplayRectQuery previous = SetBaseDisplayRectQuery(&TownOfEveryBase);
   CMapCameraController camera;
   camera.SetTarget(Vector4{900.0f, 0.0f, 900.0f, 1.0f});
@@ -267,6 +268,20 @@ TEST_F(CameraSteering, FocusingOnABaseFliesToTheMiddleOfItsTown) {
   camera.FocusOnBase(true, base);
   Settle(camera);
   EXPECT_EQ(camera.GetTarget().x, 200.0);
+  SetBaseDisplayRectQuery(previous);
+}
+
+// The map's five castles have hand-placed points, which win over their towns.
+TEST_F(CameraSteering, FocusingOnACastleWithAFocusPointFliesToIt) {
+  fixtures::TestWorld world;
+  const CKyoten* base = world.PlaceKyoten(3, nullptr);
+  const BaseDisplayRectQuery previous = SetBaseDisplayRectQuery(&TownOfEveryBase);
+  CMapCameraController camera;
+  camera.FocusOnBase(true, base);
+  Settle(camera);
+  EXPECT_FLOAT_EQ(float(camera.GetTarget().x), 781.25f);
+  EXPECT_FLOAT_EQ(float(camera.GetTarget().z), 1171.875f);
+  camera.FocusOnBase(false, base);
   SetBaseDisplayRectQuery(previous);
 }
 

@@ -39,7 +39,6 @@ class RecordingMapHost final : public CMapDataLoadHost {
     if (it == files.end()) return {};
     return it->second;
   }
-  std::int32_t QualityIndex() override { return quality; }
   std::int32_t WorldSeason() override { return season; }
   bool LoadTerrain() override {
     journal += "terrain ";
@@ -72,9 +71,6 @@ class RecordingMapHost final : public CMapDataLoadHost {
     return !file.empty();
   }
   void DeactivateObjectEffects() override { journal += "effectsOff "; }
-  void SetObjectEffectTexture(std::int32_t q) override {
-    journal += "effectTexture" + std::to_string(q) + " ";
-  }
   void BuildCameraGrid() override { journal += "grid "; }
   void ResetCameraPath() override { journal += "path "; }
 
@@ -88,7 +84,6 @@ class RecordingMapHost final : public CMapDataLoadHost {
   std::vector<PlacedMarker> markers;
   std::vector<PlacedBase> bases;
   StagePlacementHooks hooks;
-  std::int32_t quality = 2;
   std::int32_t season = 2;
 };
 
@@ -138,7 +133,7 @@ TEST_F(MapDataLoadTest, TheFirstLoadPlacesEveryItemAndDecorationAndBuildsTheGrid
   EXPECT_EQ(host_.markers, ExpectedMarkers());
   EXPECT_EQ(host_.bases,
             (std::vector<PlacedBase>{{4, 200, 300, 1}, {7, 640, 128, 0}, {9, 90, 60, 3}}));
-  EXPECT_EQ(host_.journal, "terrain clearMarkers overlay effectTexture2 grid slots path season0 ");
+  EXPECT_EQ(host_.journal, "terrain clearMarkers overlay grid slots path season0 ");
   // The load leaves the stage in spring, the month start turns it to the world's season.
   EXPECT_EQ(StageEnvKey().season, 0);
 }
