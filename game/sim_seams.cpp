@@ -338,8 +338,9 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetPersonnelChangeRules, &GetLivePersonnelChangeRules>("SetPersonnelChangeRules",
                                                                      "CLivePersonnelChangeRules"),
     WaitingSeam("SetPlayBeginSteps",
-                "the strategy map in the running game (the stage reload), the castle towns on the "
-                "map (their layouts, rebuild and the view on the player's towns) and the HUD"),
+                "the castle towns on the map (their layouts, rebuild and the view on the player's "
+                "towns) and the HUD; the program puts in CStagePlayBeginSteps, whose stage reload "
+                "is the strategy map's"),
     UiSeam("SetPlayerViewHud", "the HUD"),
     OwnedSeam("SetQuestData", "the quest descriptions (CQuestInfoTable)", &QuestDescriptionsAnswer),
     LiveSeam<&SetQuestFailureServices, &GetLiveQuestFailureServices>("SetQuestFailureServices",

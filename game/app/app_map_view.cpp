@@ -1,14 +1,16 @@
 // The program's strategy map view.
 #include "game/app/app_map_view.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <optional>
 
+#include "game/app/app_movies.h"
 #include "game/app/nested_frames.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/battle_camera.h"
-#include "game/map/view/map_display_binding.h"
-#include "game/map/view/map_object_effects.h"
+#include "game/map/view/event_scene.h"
 #include "game/map/view/map_object_effects_view.h"
 #include "game/map/view/map_view_hooks.h"
 #include "game/map/view/screen_base.h"
@@ -16,7 +18,9 @@
 #include "game/map/view/stage_map_view.h"
 #include "game/month/main_game_scene.h"
 #include "game/scenes/scene_manager.h"
+#include "game/scenes/stage_play_begin.h"
 #include "game/ui/core/widget_frame.h"
+#include "lib/owinsys/app/d3dapp.h"
 
 namespace {
 
@@ -54,12 +58,35 @@ std::unique_ptr<InstalledMapViewHooks>& MapViewHookSlot() {
   return hooks;
 }
 
-// The map's display binding and its map-object effects over the loaded stage, with the
-// answers the effects ask of the program.
-void CreateMapPresentationObjects() {
-  CStageRoot* root = GetStageRoot();
-  if (root == nullptr) return;
-  CreateMapDisplayBinding();
+// The event scenes' movies through the application's playback, and its frame time.
+class CAppEventSceneHost final : public CEventSceneHost {
+ public:
+  void PlayMovie(std::int32_t movie, bool seen) override {
+    std::uint8_t flag = seen ? 1 : 0;
+    PlayMovieById(movie, &flag, true);
+  }
+  std::uint32_t FrameTimeMs() override {
+    od3d_app* app = od3d_app::GetInstance();
+    return app != nullptr ? std::uint32_t(std::max(app->FrameTimeMs(), 0)) : 0;
+  }
+};
+
+// What the map view puts over the program's seams beside the simulation's: the answers the
+// map-object effects ask of the program, the event scenes' host and picture player, and the
+// play-begin steps on the stage.
+struct InstalledProgramMapParts {
+  CAppEventSceneHost eventHost;
+  CEventSceneHost* previousEventHost = nullptr;
+  CStagePlayBeginSteps playBegin;
+  IPlayBeginSteps* previousPlayBegin = nullptr;
+};
+
+std::unique_ptr<InstalledProgramMapParts>& ProgramMapParts() {
+  static std::unique_ptr<InstalledProgramMapParts> parts;
+  return parts;
+}
+
+void SetMapObjectEffectAnswers() {
   CStageMapObjectEffectsView& view = StageMapObjectEffectsView();
   view.SetGameViewZoomQuery([]() -> std::optional<std::int32_t> {
     CScreenBase* screen = GetRootScreenBase();
@@ -71,22 +98,35 @@ void CreateMapPresentationObjects() {
     return battle != nullptr ? battle->GetZoomLevel() : 0;
   });
   view.SetFrameRunner([](float seconds) { RunOneFrame(seconds * 1000.0f, 0); });
-  CMapObjectEffects* effects =
-      CreateMapObjectEffects(&view, &root->Effects(), &root->PlacedObjects().EffectSlots());
-  root->Render().SetBaseModelEffects(effects);
 }
 
-void DestroyMapPresentationObjects() {
-  if (CStageRoot* root = GetStageRoot()) root->Render().SetBaseModelEffects(nullptr);
-  DestroyMapObjectEffects();
-  DestroyMapDisplayBinding();
+void InstallProgramMapParts() {
+  std::unique_ptr<InstalledProgramMapParts>& parts = ProgramMapParts();
+  if (parts != nullptr) return;
+  parts = std::make_unique<InstalledProgramMapParts>();
+  SetMapObjectEffectAnswers();
+  parts->previousEventHost = SetEventSceneHost(&parts->eventHost);
+  CreateEventPicturePlayer();
+  parts->previousPlayBegin = SetPlayBeginSteps(&parts->playBegin);
+}
+
+void RemoveProgramMapParts() {
+  std::unique_ptr<InstalledProgramMapParts>& parts = ProgramMapParts();
+  if (parts == nullptr) return;
+  if (&GetPlayBeginSteps() == &parts->playBegin) SetPlayBeginSteps(parts->previousPlayBegin);
+  DestroyEventPicturePlayer();
+  if (&GetEventSceneHost() == &parts->eventHost) SetEventSceneHost(parts->previousEventHost);
+  StageMapObjectEffectsView().SetGameViewZoomQuery(nullptr);
+  StageMapObjectEffectsView().SetBattleZoomQuery(nullptr);
+  StageMapObjectEffectsView().SetFrameRunner(nullptr);
+  parts.reset();
 }
 
 }  // namespace
 
 void InstallMapViewAnswers() {
   InstallStageMapView();
-  if (GetMapObjectEffects() == nullptr) CreateMapPresentationObjects();
+  InstallProgramMapParts();
   std::unique_ptr<InstalledMapViewHooks>& hooks = MapViewHookSlot();
   if (hooks != nullptr) return;
   hooks = std::make_unique<InstalledMapViewHooks>();
@@ -98,7 +138,7 @@ void RemoveMapViewAnswers() {
     if (&GetMapViewHooks() == &hooks->hooks) SetMapViewHooks(hooks->previous);
     hooks.reset();
   }
-  DestroyMapPresentationObjects();
+  RemoveProgramMapParts();
   RemoveStageMapView();
 }
 

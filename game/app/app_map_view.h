@@ -1,7 +1,9 @@
 // The program's strategy map view: its answers to the simulation's map seams, installed at
 // start-up beside the sound presentation and removed at the shutdown; the hooks through which
-// the map cameras tell the time-running scene of their moves; and the small map screen that
-// the scenes showing the map without a screen of their own put on the toolkit's root.
+// the map cameras tell the time-running scene of their moves; the map-object effects' answers,
+// the event scenes' host and picture player and the play-begin steps on the stage; and the
+// small map screen that the scenes showing the map without a screen of their own put on the
+// toolkit's root.
 #pragma once
 
 class CSceneManager;

@@ -6,6 +6,7 @@
 #include "engine/gfx/graphics_device.h"
 #include "game/app/program_report.h"
 #include "game/map/stage/stage_root.h"
+#include "game/map/view/event_scene.h"
 #include "game/map/view/map_stage_load.h"
 #include "game/map/view/screen_base.h"
 
@@ -25,7 +26,7 @@ class CMapAppStage final : public IAppStage {
     if (CStageRoot* root = GetStageRoot())
       root->BeginPostEffect(obgl::CDX9GraphicsDevice::GetDevice());
   }
-  void RenderPictureTarget() override {}
+  void RenderPictureTarget() override { ::RenderPictureTarget(); }
   // One stage frame a frame: the root screen's, when the root is a game view (a screen
   // without the map behind it shows none).
   void DrawStageFrame() override {

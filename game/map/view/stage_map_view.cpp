@@ -12,6 +12,7 @@
 #include "game/map/stage/models/stage_object.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
+#include "game/map/view/event_scene.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_display_binding.h"
 #include "game/map/view/map_object_effects.h"
@@ -203,7 +204,10 @@ void CMapPresentation::PlayMapEffect(std::int32_t effectId, MapPoint finePoint) 
 }
 
 void CMapPresentation::PlayEventScene(std::int32_t scene) {
-  CForwardingPresentation::PlayEventScene(scene);
+  if (GetEventPicturePlayer() != nullptr)
+    ShowEventScene(scene);
+  else
+    CForwardingPresentation::PlayEventScene(scene);
 }
 
 void CMapPresentation::ShowMapObjectEffect(const CMapObject* object, std::int32_t kind) {
