@@ -26,6 +26,7 @@
 #include "game/core/scene_types.h"
 #include "game/core/sound/sound_device_table.h"
 #include "game/core/sound/sound_manager.h"
+#include "game/map/view/screen_base.h"
 #include "game/resource/dlc_manager.h"
 #include "game/save/system_config.h"
 #include "game/save/world_file_manager.h"
@@ -504,6 +505,11 @@ void hazu07app::UpdateGame(double elapsedMs) {
     if (current == nullptr || current->GetType() != scene_type::kClose)
       scenes.ChangeScene(scene_type::kClose);
   }
+}
+
+void hazu07app::RequestScreenRefresh() {
+  od3d_app::RequestScreenRefresh();
+  CScreenBase::InvalidateCamera();
 }
 
 void hazu07app::SetSoundActive(bool active) {

@@ -44,6 +44,9 @@ MapCameraState& SavedViewCamera() {
   return saved;
 }
 
+// The views' effect channel among the stage effect system's layers.
+constexpr std::uint32_t kStageEffectChannelMask = 1u << screen_base::kStageEffectChannel;
+
 // Below every panel of the view.
 constexpr int8_t kScreenSurfaceLayer = 0;
 
@@ -139,11 +142,18 @@ void CScreenStageHost::RenderFrame() {
 }
 
 void CScreenStageHost::StepEffects(double seconds, std::int32_t cameraChange) {
-  static_cast<void>(seconds);
-  static_cast<void>(cameraChange);
+  CStageRoot* root = GetStageRoot();
+  if (root == nullptr) return;
+  root->Effects().Update(cameraChange != 0, &root->GetCamera(), float(seconds),
+                         kStageEffectChannelMask);
 }
 
-void CScreenStageHost::DrawEffects() {}
+void CScreenStageHost::DrawEffects() {
+  CStageRoot* root = GetStageRoot();
+  if (root == nullptr) return;
+  root->Effects().Submit(&root->GetCamera(), kStageEffectChannelMask);
+  root->Effects().Draw(kStageEffectChannelMask);
+}
 
 void CScreenStageHost::SetClearColour(std::uint32_t argb) {
   if (od3d_app* app = od3d_app::GetInstance()) app->m_background_colour = argb;

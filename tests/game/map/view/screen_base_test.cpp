@@ -323,6 +323,16 @@ TEST_F(ScreenBaseTest, InactiveViewDrawsNoStageAndTheRootViewDrawsIt) {
   EXPECT_EQ(host_.effectDraws, 1);
 }
 
+TEST_F(ScreenBaseTest, AnInvalidatedCameraPushesItsViewAtTheNextFrame) {
+  Frame(16);
+  ASSERT_FALSE(host_.rendererUpdates.back());
+  CScreenBase::InvalidateCamera();
+  Frame(16);
+  EXPECT_TRUE(host_.rendererUpdates.back());
+  Frame(16);
+  EXPECT_FALSE(host_.rendererUpdates.back());
+}
+
 TEST_F(ScreenBaseTest, TheNextViewStartsWhereTheLastOneLeftTheCamera) {
   screen_->LookAtWorld({1000.0f, 0.0f, 500.0f, 1.0f});
   Frame(16);
