@@ -14,7 +14,8 @@
 
 namespace {
 
-constexpr std::uint32_t kFrameClear = obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil;
+constexpr std::uint32_t kRenderFrameClear =
+    obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil;
 constexpr Vector4 kUp{0.0f, 1.0f, 0.0f, 0.0f};
 // Over the land of the synthetic map's nodes.
 constexpr Vector4 kTarget{1900.0f, 7.0f, 950.0f, 1.0f};
@@ -58,7 +59,7 @@ class StageFrameData {
   void Frame() {
     obgl::CDX9GraphicsDevice* device = Device();
     CStageRender& render = root_->Render();
-    device->BeginFrame(kFrameClear, 0xFF000000u, 1.0f, 0);
+    device->BeginFrame(kRenderFrameClear, 0xFF000000u, 1.0f, 0);
     render.Update();
     render.DrawReflection();
     render.DrawTerrain();
@@ -84,7 +85,7 @@ void BM_MapFrameClearOnly(benchmark::State& state) {
   }
   obgl::CDX9GraphicsDevice* device = data.Device();
   for (auto _ : state) {
-    device->BeginFrame(kFrameClear, 0xFF000000u, 1.0f, 0);
+    device->BeginFrame(kRenderFrameClear, 0xFF000000u, 1.0f, 0);
     device->EndFrame();
   }
 }
