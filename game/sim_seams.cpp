@@ -254,7 +254,9 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetCommandPhaseUpkeepServices, &GetLiveUpkeepServices>(
         "SetCommandPhaseUpkeepServices", "CLiveUpkeepServices"),
     DefaultSeam<&SetCommandPhaseWorld>("SetCommandPhaseWorld", "the game's command-phase rules"),
-    UiSeam("SetDataEditStage", "the strategy map's stage renderer (the road layer)"),
+    UiSeam("SetDataEditStage",
+           "the strategy map's road layer (CStageDataEdit, put in by the program once its stage "
+           "is loaded)"),
     UiSeam("SetDataListSeams",
            "the details panel host, the log panel, the main HUD and the strategy-map view, for "
            "the data-list browser"),
@@ -299,7 +301,9 @@ constexpr std::array kSimSeams = {
               &WorldKyotenSourcesAnswer),
     DefaultSeam<&SetLocalClockSource>("SetLocalClockSource", "the system clock"),
     DefaultSeam<&SetMainGameCallees>("SetMainGameCallees", "the program's main-game callees"),
-    UiSeam("SetMapCamera", "the strategy map's camera"),
+    UiSeam("SetMapCamera",
+           "the root game view's camera (CMapViewCamera, put in by the program once its stage is "
+           "loaded)"),
     LiveSeam<&SetMapContract, &GetLiveMapContract>("SetMapContract", "CLiveMapContract"),
     SimSeam{"SetMapGroundHeightQuery", SeamState::kReal,
             "the strategy map's terrain file, loaded whether or not a stage draws it "
@@ -334,8 +338,9 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetPersonnelChangeRules, &GetLivePersonnelChangeRules>("SetPersonnelChangeRules",
                                                                      "CLivePersonnelChangeRules"),
     WaitingSeam("SetPlayBeginSteps",
-                "the strategy map in the running game (the stage reload), the castle towns on the "
-                "map (their layouts, rebuild and the view on the player's towns) and the HUD"),
+                "the castle towns on the map (their layouts, rebuild and the view on the player's "
+                "towns) and the HUD; the program puts in CStagePlayBeginSteps, whose stage reload "
+                "is the strategy map's"),
     UiSeam("SetPlayerViewHud", "the HUD"),
     OwnedSeam("SetQuestData", "the quest descriptions (CQuestInfoTable)", &QuestDescriptionsAnswer),
     LiveSeam<&SetQuestFailureServices, &GetLiveQuestFailureServices>("SetQuestFailureServices",
@@ -359,7 +364,9 @@ constexpr std::array kSimSeams = {
     SimSeam{"SetSceneTypeSource", SeamState::kReal, "the program's scene manager",
             &InstallProgramSceneType, &RemoveProgramSceneType, &ProgramSceneTypeAnswers},
     LiveSeam<&SetSiegeServices, &GetLiveSiegeServices>("SetSiegeServices", "CLiveSiegeServices"),
-    UiSeam("SetSimMapView", "the strategy map's view"),
+    UiSeam("SetSimMapView",
+           "the strategy map's stage (CStageMapView, put in by the program once its stage is "
+           "loaded; it answers as the recorder while no map is built)"),
     UiSeam("SetSimPresentation",
            "the dialogs, the HUD and the map (the program puts the sound in front of the "
            "recorder and, in a window, the message boxes in front of the sound; while the "

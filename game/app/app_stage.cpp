@@ -6,7 +6,9 @@
 #include "engine/gfx/graphics_device.h"
 #include "game/app/program_report.h"
 #include "game/map/stage/stage_root.h"
+#include "game/map/view/event_scene.h"
 #include "game/map/view/map_stage_load.h"
+#include "game/map/view/screen_base.h"
 
 namespace {
 
@@ -24,16 +26,11 @@ class CMapAppStage final : public IAppStage {
     if (CStageRoot* root = GetStageRoot())
       root->BeginPostEffect(obgl::CDX9GraphicsDevice::GetDevice());
   }
-  void RenderPictureTarget() override {}
-  // As the game view draws it: into the post-effect chain's scene targets, then the chain
-  // onto the back buffer.
+  void RenderPictureTarget() override { ::RenderPictureTarget(); }
+  // One stage frame a frame: the root screen's, when the root is a game view (a screen
+  // without the map behind it shows none).
   void DrawStageFrame() override {
-    CStageRoot* root = GetStageRoot();
-    if (root == nullptr) return;
-    obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-    root->BeginFrameTargets(device);
-    root->RenderFrame(device);
-    root->PostEffect().Resolve(nullptr);
+    if (CScreenBase* view = GetRootScreenBase()) view->RenderStage();
   }
 };
 

@@ -20,6 +20,6 @@ class IAppStage {
   virtual void DrawStageFrame() = 0;
 };
 
-// The program's answer: the map view's data-load stage, its release and the stage root's
-// frame.
+// The program's answer: the map view's data-load stage, its release and the root game
+// view's stage frame.
 IAppStage& GetMapAppStage();

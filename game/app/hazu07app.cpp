@@ -8,6 +8,7 @@
 #include "engine/font/fontset.h"
 #include "engine/fs/file_system.h"
 #include "game/app/app_cursors.h"
+#include "game/app/app_map_view.h"
 #include "game/app/app_stage.h"
 #include "game/app/app_ui_host.h"
 #include "game/app/command_line.h"
@@ -25,6 +26,7 @@
 #include "game/core/scene_types.h"
 #include "game/core/sound/sound_device_table.h"
 #include "game/core/sound/sound_manager.h"
+#include "game/map/view/screen_base.h"
 #include "game/resource/dlc_manager.h"
 #include "game/save/system_config.h"
 #include "game/save/world_file_manager.h"
@@ -213,6 +215,10 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   LogStep("LoadMapStage");
   m_stage_loading = true;
   if (!Stage().LoadMapStage()) return FailStep("LoadMapStage", gfx9::E_FAIL);
+  // The simulation sees the map through the stage from here: its positions, camera, effects
+  // and road states (beside the sound presentation, over it).
+  LogStep("map view");
+  InstallMapViewAnswers();
   LogStep("start-up hooks");
   for (const StartupHook& hook : GetStartupHooks()) {
     log.Printf("start-up hook: %s\n", hook.name);
@@ -339,6 +345,8 @@ void hazu07app::Destroy() {
     log.Printf("shutdown hook: %s\n", hook.name);
     hook.destroy();
   }
+  log.Write("shutdown: map view\n");
+  RemoveMapViewAnswers();
   if (m_stage_loading) {
     log.Write("shutdown: ReleaseMapStage\n");
     Stage().ReleaseMapStage();
@@ -486,6 +494,7 @@ HRESULT hazu07app::AfterInitDevice() {
 
 void hazu07app::UpdateGame(double elapsedMs) {
   CSceneManager& scenes = CSceneManager::Instance();
+  EnsureSceneMapScreen(scenes);
   scenes.Update();
   UpdateGameSound(elapsedMs);
   // A change request drops every request queued before it, so a scene that changes scene in
@@ -496,6 +505,11 @@ void hazu07app::UpdateGame(double elapsedMs) {
     if (current == nullptr || current->GetType() != scene_type::kClose)
       scenes.ChangeScene(scene_type::kClose);
   }
+}
+
+void hazu07app::RequestScreenRefresh() {
+  od3d_app::RequestScreenRefresh();
+  CScreenBase::InvalidateCamera();
 }
 
 void hazu07app::SetSoundActive(bool active) {

@@ -69,6 +69,9 @@ class hazu07app : public od3d_app {
   HRESULT AfterInitDevice() override;
   void UpdateGame(double elapsedMs) override;
   void SetSoundActive(bool active) override;
+  // After a device reset (and a restore or activation) the root game view's camera also
+  // pushes its view into the stage's camera again.
+  void RequestScreenRefresh() override;
   bool TakeRedrawRequest() override;
   void QueueCloseScene() override;
   // The toolkit: its frame passes, its router as the message hook, its scene hook.

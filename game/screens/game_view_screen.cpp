@@ -8,46 +8,25 @@
 namespace {
 
 constexpr uint32_t kGameViewKeyRepeatBit = 1u << 30;
-// Below every panel of the view.
-constexpr int8_t kGameViewSurfaceLayer = 0;
-
-class CGameViewSurface final : public widget {
- public:
-  explicit CGameViewSurface(CGameViewScreen* view)
-      : widget(view, 0, 0, view->width, view->height, widget_state::kInput), view_(*view) {}
-  void OnLButtonDown(const input_event& event) override { view_.OnLButtonDown(event); }
-  void OnLButtonUp(const input_event& event) override { view_.OnLButtonUp(event); }
-  void OnRButtonDown(const input_event& event) override { view_.OnRButtonDown(event); }
-  void OnRButtonUp(const input_event& event) override { view_.OnRButtonUp(event); }
-
- private:
-  CGameViewScreen& view_;
-};
-
 }  // namespace
 
-CGameViewScreen::CGameViewScreen() {
-  const CSize size = GetUiHost().GetScreenSize();
-  Setup(nullptr, 0, 0, size.cx, size.cy, widget_state::kInput);
-  surface_ = new CGameViewSurface(this);
-  surface_->layer = kGameViewSurfaceLayer;
-}
+CGameViewScreen::CGameViewScreen() = default;
 
 void CGameViewScreen::FitToScreen() {
   const CSize size = GetUiHost().GetScreenSize();
-  width = surface_->width = size.cx;
-  height = surface_->height = size.cy;
+  width = Surface()->width = size.cx;
+  height = Surface()->height = size.cy;
 }
 
 bool CGameViewScreen::IsKindOf(int32_t id) const {
-  return id == game_view_type::kGameView || widget::IsKindOf(id);
+  return id == game_view_type::kGameView || CScreenBase::IsKindOf(id);
 }
 
 void CGameViewScreen::Initialize() {
   SetupCamera();
   // The map's hover manager is a child of the view it serves, initialized and run with it.
   if (hover_manager* hover = GetHoverManager()) hover->AttachTo(this);
-  widget::Initialize();
+  CScreenBase::Initialize();
 }
 
 void CGameViewScreen::Finalize() {
@@ -55,28 +34,34 @@ void CGameViewScreen::Finalize() {
   if (hover_manager* hover = GetHoverManager(); hover != nullptr && hover->GetParent() == this)
     hover->Detach();
   GetGameViewSeams().FinalizeView();
-  widget::Finalize();
+  // The next map view goes on from where the player left the camera.
+  SaveCameraState();
+  CScreenBase::Finalize();
 }
 
 void CGameViewScreen::Update() {
   GetGameViewSeams().UpdateView();
   if (active_ != nullptr) active_->OnFrame();
-  widget::Update();
+  CScreenBase::Update();
 }
 
 void CGameViewScreen::OnLButtonDown(const input_event& event) {
+  CScreenBase::OnLButtonDown(event);
   if (active_ != nullptr) active_->OnLButtonDown(event);
 }
 
 void CGameViewScreen::OnLButtonUp(const input_event& event) {
+  CScreenBase::OnLButtonUp(event);
   if (active_ != nullptr) active_->OnLButtonUp(event);
 }
 
 void CGameViewScreen::OnRButtonDown(const input_event& event) {
+  CScreenBase::OnRButtonDown(event);
   if (active_ != nullptr) active_->OnRButtonDown(event);
 }
 
 void CGameViewScreen::OnRButtonUp(const input_event& event) {
+  CScreenBase::OnRButtonUp(event);
   if (active_ != nullptr) active_->OnRButtonUp(event);
 }
 

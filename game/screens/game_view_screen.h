@@ -1,5 +1,7 @@
 // CGameViewScreen: the base of the full-screen map views (toolkit type 206), in the least
-// form the time-running and map-view screens need. Its camera, info panels, dirty mark,
+// form the time-running and map-view screens need. A CScreenBase: it owns the map's camera
+// and its mouse and key control, and the render body draws the stage behind it. Its camera
+// set-up, info panels, dirty mark,
 // picking and own update are the game view's (IGameViewSeams); here it keeps the active
 // sub-panel, the map input listener that the mouse and key events of the view are handed
 // to, and activates and deactivates it as it changes. The toolkit hands clicks to children
@@ -9,6 +11,7 @@
 
 #include <cstdint>
 
+#include "game/map/view/screen_base.h"
 #include "game/ui/core/widget.h"
 
 namespace game_view_type {
@@ -37,7 +40,7 @@ class CMapInputListener {
   virtual void OnMapShortcutKey(const input_event&) {}
 };
 
-class CGameViewScreen : public widget {
+class CGameViewScreen : public CScreenBase {
  public:
   // A full-screen widget of the configured screen size that takes input.
   CGameViewScreen();
@@ -47,8 +50,9 @@ class CGameViewScreen : public widget {
   void Initialize() override;
   // The active sub-panel is dropped (deactivated), then the game view's finalisation.
   void Finalize() override;
-  // The game view's own update, the active sub-panel's frame, the children.
+  // The game view's own update, the active sub-panel's frame, the camera and the children.
   void Update() override;
+  // The camera's control first, then the active sub-panel.
   void OnLButtonDown(const input_event& event) override;
   void OnLButtonUp(const input_event& event) override;
   void OnRButtonDown(const input_event& event) override;
@@ -68,11 +72,10 @@ class CGameViewScreen : public widget {
   void MarkDirty();
   void SetInfoPanelsVisible(bool visible);
   // The screen or its map surface: the cursor is over the map, not over a panel.
-  bool IsMapWidget(const widget* w) const { return w == this || w == surface_; }
+  bool IsMapWidget(const widget* w) const { return w == this || w == Surface(); }
   // Screen and surface take the size of the display.
   void FitToScreen();
 
  private:
   CMapInputListener* active_ = nullptr;
-  widget* surface_ = nullptr;
 };

@@ -31,6 +31,10 @@ class MapViewHooks {
   virtual void ClearSelections() {}
   // The time-running scene (type 10), when it is current, learns whether the overview shows.
   virtual void SetSceneOverviewFlag(bool overview) { static_cast<void>(overview); }
+  // The time-running scene, when it is current, learns whether the map view moved this frame
+  // and whether the map is being dragged.
+  virtual void SetSceneMapViewMoved(bool moved) { static_cast<void>(moved); }
+  virtual void SetSceneMapDrag(bool drag) { static_cast<void>(drag); }
   // A command panel is open in the strategy screen (the any-panel form of the test).
   virtual bool IsCommandPanelActive() { return false; }
   // The world position of the base whose information panel is pinned; false when none is

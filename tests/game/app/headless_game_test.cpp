@@ -17,6 +17,8 @@
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/scene_types.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/stage_map_view.h"
 #include "game/month/command_phase_scene.h"
 #include "game/month/delegated_phase_scene.h"
 #include "game/month/main_game_callees.h"
@@ -124,6 +126,18 @@ TEST_F(HeadlessGameTest, ThreeWatchedMonthCyclesTwiceGiveTheSameSave) {
     ASSERT_TRUE(game.SaveSlot(slot)) << game.GetError();
   }
   ExpectSlotsOneAndTwoAlike();
+}
+
+// Drawing never decides the game: the headless runner makes no stage, and the map's questions
+// go to the headless map view, as in every simulation test.
+TEST_F(HeadlessGameTest, MonthCyclesRunWithoutAStageOnTheHeadlessMapView) {
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  RunThreeMonthCycles(game);
+  EXPECT_EQ(GetStageRoot(), nullptr);
+  EXPECT_FALSE(IsStageMapViewInstalled());
+  EXPECT_EQ(dynamic_cast<CStageMapView*>(&GetSimMapView()), nullptr);
+  EXPECT_EQ(GetMapCamera(), nullptr);
 }
 
 // The times the month-end question was asked of the headless presentation.

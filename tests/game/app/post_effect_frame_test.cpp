@@ -42,7 +42,9 @@ struct StageFrameDump {
 };
 
 // The program's own stage, with the back buffer read after the stage's frame: what the chain
-// drew there (or the stage itself without it), before the scenes and the interface draw.
+// drew there (or the stage itself without it), before the scenes and the interface draw. The
+// stage root's frame is drawn every frame, as a game view's stage step draws it, also at the
+// start-up where no game view is the root yet.
 class FrameDumpStage final : public IAppStage {
  public:
   explicit FrameDumpStage(StageFrameDump& dump) : dump_(dump) {}
@@ -52,7 +54,12 @@ class FrameDumpStage final : public IAppStage {
   void BeginStageFrame() override { stage_.BeginStageFrame(); }
   void RenderPictureTarget() override { stage_.RenderPictureTarget(); }
   void DrawStageFrame() override {
-    stage_.DrawStageFrame();
+    if (CStageRoot* root = GetStageRoot()) {
+      obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+      root->BeginFrameTargets(device);
+      root->RenderFrame(device);
+      root->PostEffect().Resolve(nullptr);
+    }
     if (++frames_ == kDumpedFrame) Dump();
   }
   bool Dumped() const { return frames_ >= kDumpedFrame; }

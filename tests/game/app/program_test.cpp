@@ -491,6 +491,7 @@ TEST_F(ProgramRun, AHeadlessStartAndItsShutdownFollowTheBuiltOrder) {
       "start-up: InitSoundManager",
       "start-up: InitFader",
       "start-up: LoadMapStage",
+      "start-up: map view",
       "start-up: start-up hooks",
       "start-up: boot scene",
       "start-up: content scan wait",
@@ -512,8 +513,9 @@ TEST_F(ProgramRun, AHeadlessStartAndItsShutdownFollowTheBuiltOrder) {
   EXPECT_EQ(made.front(), "map display mode");
   EXPECT_EQ(destroyed, std::vector<std::string>(made.rbegin(), made.rend()));
   const std::vector<std::string> shutdown = {
-      "shutdown: ReleaseMapStage", "shutdown: world",  "shutdown: content scan",
-      "shutdown: worker",          "shutdown: scenes", "shutdown: sound",
+      "shutdown: map view",     "shutdown: ReleaseMapStage", "shutdown: world",
+      "shutdown: content scan", "shutdown: worker",          "shutdown: scenes",
+      "shutdown: sound",
   };
   EXPECT_EQ(LogLinesStartingWith(log, {"shutdown: "}), shutdown) << log;
   const std::size_t save = log.find("entry: SystemSave");

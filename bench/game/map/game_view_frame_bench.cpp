@@ -1,0 +1,115 @@
+// A game-view frame on the recording device at 1280 x 720: the stage root started on the
+// fixture archives with the synthetic map loaded, a small map screen over it, and per frame
+// the view's Update, PostUpdate (its camera, the renderer's update, the environment's steps)
+// and Draw with the stage frame it runs; beside the renderer's frame alone (its update and
+// the stage root's frame into the same targets). Camera at rest and panning every frame. The
+// goal: the view adds at most 0.3 ms to the renderer's frame.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "bench/game/map/stage_bench_data.h"
+#include "engine/gfx/graphics_device.h"
+#include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/small_map_screen.h"
+#include "lib/owinsys/app/config.h"
+
+namespace {
+
+constexpr std::uint32_t kViewFrameClear =
+    obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil;
+
+class GameViewFrameData {
+ public:
+  GameViewFrameData()
+      : data_("game_view_frame_bench", {.syntheticMap = true, .width = 1280, .height = 720}) {
+    if (!data_.Ready()) return;
+    data_.Options().capabilitiesChecked = 1;
+    od3d_config::Instance().width = 1280;
+    od3d_config::Instance().height = 720;
+    root_ = data_.StartRoot();
+    if (root_ == nullptr || !LoadStageMapData(root_->Render())) return;
+    CScreenBase::ClearSavedCameraState();
+    screen_ = new CSmallMapScreen();
+    screen_->Initialize();
+    ready_ = true;
+  }
+  ~GameViewFrameData() {
+    if (screen_ == nullptr) return;
+    screen_->Finalize();
+    delete screen_;
+  }
+  GameViewFrameData(const GameViewFrameData&) = delete;
+  GameViewFrameData& operator=(const GameViewFrameData&) = delete;
+
+  bool Ready() const { return ready_; }
+  CSmallMapScreen& Screen() { return *screen_; }
+
+  void RendererFrame() {
+    obgl::CDX9GraphicsDevice* device = data_.Device();
+    device->BeginFrame(kViewFrameClear, 0xFF000000u, 1.0f, 0);
+    root_->Render().Update();
+    root_->BeginFrameTargets(device);
+    root_->RenderFrame(device);
+    root_->PostEffect().Resolve(nullptr);
+    device->EndFrame();
+  }
+
+  void ViewFrame() {
+    obgl::CDX9GraphicsDevice* device = data_.Device();
+    device->BeginFrame(kViewFrameClear, 0xFF000000u, 1.0f, 0);
+    screen_->Update();
+    screen_->PostUpdate();
+    screen_->RenderStage();
+    screen_->Draw();
+    device->EndFrame();
+  }
+
+ private:
+  StageBenchData data_;
+  CStageRoot* root_ = nullptr;
+  CSmallMapScreen* screen_ = nullptr;
+  bool ready_ = false;
+};
+
+void BM_RendererFrameAlone(benchmark::State& state) {
+  GameViewFrameData data;
+  if (!data.Ready()) {
+    state.SkipWithError("no stage");
+    return;
+  }
+  // The camera where the view stands.
+  data.ViewFrame();
+  for (auto _ : state) data.RendererFrame();
+}
+BENCHMARK(BM_RendererFrameAlone)->Unit(benchmark::kMicrosecond);
+
+void BM_GameViewFrameAtRest(benchmark::State& state) {
+  GameViewFrameData data;
+  if (!data.Ready()) {
+    state.SkipWithError("no stage");
+    return;
+  }
+  for (auto _ : state) data.ViewFrame();
+}
+BENCHMARK(BM_GameViewFrameAtRest)->Unit(benchmark::kMicrosecond);
+
+void BM_GameViewFramePanning(benchmark::State& state) {
+  GameViewFrameData data;
+  if (!data.Ready()) {
+    state.SkipWithError("no stage");
+    return;
+  }
+  double step = 0.5;
+  std::int32_t frames = 0;
+  for (auto _ : state) {
+    // Back and forth over the same ground, so that every frame moves the view.
+    if (++frames % 200 == 0) step = -step;
+    data.Screen().OwnCamera().PanRelative(step, 0.0);
+    data.ViewFrame();
+  }
+}
+BENCHMARK(BM_GameViewFramePanning)->Unit(benchmark::kMicrosecond);
+
+}  // namespace

@@ -1,0 +1,155 @@
+// The program's strategy map view.
+#include "game/app/app_map_view.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+#include "game/app/app_movies.h"
+#include "game/app/nested_frames.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/battle_camera.h"
+#include "game/map/view/event_scene.h"
+#include "game/map/view/map_object_effects_view.h"
+#include "game/map/view/map_view_hooks.h"
+#include "game/map/view/screen_base.h"
+#include "game/map/view/small_map_screen.h"
+#include "game/map/view/stage_map_view.h"
+#include "game/month/main_game_scene.h"
+#include "game/scenes/scene_manager.h"
+#include "game/scenes/stage_play_begin.h"
+#include "game/ui/core/widget_frame.h"
+#include "lib/owinsys/app/d3dapp.h"
+
+namespace {
+
+// The time-running scene, when it is current.
+CMainGameScene* MapViewMainGameScene() {
+  CGameScene* scene = CSceneManager::Instance().GetCurrentScene();
+  if (scene == nullptr || scene->GetType() != scene_type::kMainGame) return nullptr;
+  return dynamic_cast<CMainGameScene*>(scene);
+}
+
+class CAppMapViewHooks final : public MapViewHooks {
+ public:
+  void SetSceneOverviewFlag(bool overview) override {
+    if (CMainGameScene* scene = MapViewMainGameScene()) scene->SetOverviewFlag(overview);
+  }
+  void SetSceneMapViewMoved(bool moved) override {
+    if (CMainGameScene* scene = MapViewMainGameScene()) scene->SetMapViewMoved(moved);
+  }
+  void SetSceneMapDrag(bool drag) override {
+    if (CMainGameScene* scene = MapViewMainGameScene()) scene->SetMapDrag(drag);
+  }
+  const obgl::CCamera* GetStageCamera() override {
+    CStageRoot* root = GetStageRoot();
+    return root != nullptr ? &root->GetCamera() : nullptr;
+  }
+};
+
+struct InstalledMapViewHooks {
+  CAppMapViewHooks hooks;
+  MapViewHooks* previous = nullptr;
+};
+
+std::unique_ptr<InstalledMapViewHooks>& MapViewHookSlot() {
+  static std::unique_ptr<InstalledMapViewHooks> hooks;
+  return hooks;
+}
+
+// The event scenes' movies through the application's playback, and its frame time.
+class CAppEventSceneHost final : public CEventSceneHost {
+ public:
+  void PlayMovie(std::int32_t movie, bool seen) override {
+    std::uint8_t flag = seen ? 1 : 0;
+    PlayMovieById(movie, &flag, true);
+  }
+  std::uint32_t FrameTimeMs() override {
+    od3d_app* app = od3d_app::GetInstance();
+    return app != nullptr ? std::uint32_t(std::max(app->FrameTimeMs(), 0)) : 0;
+  }
+};
+
+// What the map view puts over the program's seams beside the simulation's: the answers the
+// map-object effects ask of the program, the event scenes' host and picture player, and the
+// play-begin steps on the stage.
+struct InstalledProgramMapParts {
+  CAppEventSceneHost eventHost;
+  CEventSceneHost* previousEventHost = nullptr;
+  CStagePlayBeginSteps playBegin;
+  IPlayBeginSteps* previousPlayBegin = nullptr;
+};
+
+std::unique_ptr<InstalledProgramMapParts>& ProgramMapParts() {
+  static std::unique_ptr<InstalledProgramMapParts> parts;
+  return parts;
+}
+
+void SetMapObjectEffectAnswers() {
+  CStageMapObjectEffectsView& view = StageMapObjectEffectsView();
+  view.SetGameViewZoomQuery([]() -> std::optional<std::int32_t> {
+    CScreenBase* screen = GetRootScreenBase();
+    if (screen == nullptr) return std::nullopt;
+    return screen->OwnCamera().GetZoomLevel();
+  });
+  view.SetBattleZoomQuery([]() -> std::int32_t {
+    const CKaisenCameraController* battle = GetFieldBattleCamera();
+    return battle != nullptr ? battle->GetZoomLevel() : 0;
+  });
+  view.SetFrameRunner([](float seconds) { RunOneFrame(seconds * 1000.0f, 0); });
+}
+
+void InstallProgramMapParts() {
+  std::unique_ptr<InstalledProgramMapParts>& parts = ProgramMapParts();
+  if (parts != nullptr) return;
+  parts = std::make_unique<InstalledProgramMapParts>();
+  SetMapObjectEffectAnswers();
+  parts->previousEventHost = SetEventSceneHost(&parts->eventHost);
+  CreateEventPicturePlayer();
+  parts->previousPlayBegin = SetPlayBeginSteps(&parts->playBegin);
+}
+
+void RemoveProgramMapParts() {
+  std::unique_ptr<InstalledProgramMapParts>& parts = ProgramMapParts();
+  if (parts == nullptr) return;
+  if (&GetPlayBeginSteps() == &parts->playBegin) SetPlayBeginSteps(parts->previousPlayBegin);
+  DestroyEventPicturePlayer();
+  if (&GetEventSceneHost() == &parts->eventHost) SetEventSceneHost(parts->previousEventHost);
+  StageMapObjectEffectsView().SetGameViewZoomQuery(nullptr);
+  StageMapObjectEffectsView().SetBattleZoomQuery(nullptr);
+  StageMapObjectEffectsView().SetFrameRunner(nullptr);
+  parts.reset();
+}
+
+}  // namespace
+
+void InstallMapViewAnswers() {
+  InstallStageMapView();
+  InstallProgramMapParts();
+  std::unique_ptr<InstalledMapViewHooks>& hooks = MapViewHookSlot();
+  if (hooks != nullptr) return;
+  hooks = std::make_unique<InstalledMapViewHooks>();
+  hooks->previous = SetMapViewHooks(&hooks->hooks);
+}
+
+void RemoveMapViewAnswers() {
+  if (std::unique_ptr<InstalledMapViewHooks>& hooks = MapViewHookSlot(); hooks != nullptr) {
+    if (&GetMapViewHooks() == &hooks->hooks) SetMapViewHooks(hooks->previous);
+    hooks.reset();
+  }
+  RemoveProgramMapParts();
+  RemoveStageMapView();
+}
+
+void EnsureSceneMapScreen(CSceneManager& scenes) {
+  const CGameScene* scene = scenes.GetCurrentScene();
+  if (scene == nullptr || !IsSmallMapScene(scene->GetType())) return;
+  const widget* root = scenes.GetUiRoot();
+  // A root another part asked for is put in place first (it differs from the toolkit's).
+  if (root != GetRootWidget()) return;
+  if (root != nullptr && root->IsKindOf(screen_base::kTypeId)) return;
+  scenes.SetRootWidget(new CSmallMapScreen());
+  // The toolkit initializes a new root in the next drawn frame.
+  scenes.RequestRedraw();
+}

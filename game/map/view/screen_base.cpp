@@ -1,0 +1,412 @@
+// The game view's base: its life, its frame and its stage operations.
+#include "game/map/view/screen_base.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "engine/scene/camera.h"
+#include "game/army/butai.h"
+#include "game/core/sound/sound_manager.h"
+#include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/battle_camera.h"
+#include "game/map/view/env_apply_steps.h"
+#include "game/map/view/map_object_effects.h"
+#include "game/map/view/map_projection.h"
+#include "game/map/view/map_view_hooks.h"
+#include "game/ui/core/ui_host.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/ui/core/widget_input.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/map/map_object.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world_accessors.h"
+#include "lib/owinsys/app/d3dapp.h"
+
+namespace {
+
+double gViewScrollFactor = 1.0;
+CKaisenCameraController* gViewFieldBattleCamera = nullptr;
+CScreenStageHost* gScreenStageHost = nullptr;
+
+// Before any view saved its camera, the saved state looks at the map's reset point.
+MapCameraState InitialSavedViewCamera() {
+  MapCameraState state = MapCameraState::Default();
+  state.target = {screen_base::kResetTargetX, 0.0, screen_base::kResetTargetZ, 1.0};
+  return state;
+}
+
+bool gViewCameraSaved = false;
+
+MapCameraState& SavedViewCamera() {
+  static MapCameraState saved = InitialSavedViewCamera();
+  return saved;
+}
+
+// The views' effect channel among the stage effect system's layers.
+constexpr std::uint32_t kStageEffectChannelMask = 1u << screen_base::kStageEffectChannel;
+
+// Below every panel of the view.
+constexpr int8_t kScreenSurfaceLayer = 0;
+
+class CScreenSurface final : public widget {
+ public:
+  explicit CScreenSurface(CScreenBase* view)
+      : widget(view, 0, 0, view->width, view->height, widget_state::kInput), view_(*view) {
+    layer = kScreenSurfaceLayer;
+  }
+  void OnMouseMove(const input_event& event) override { view_.OnMouseMove(event); }
+  void OnMouseWheel(const input_event& event) override { view_.OnMouseWheel(event); }
+  void OnLButtonDown(const input_event& event) override { view_.OnLButtonDown(event); }
+  void OnLButtonUp(const input_event& event) override { view_.OnLButtonUp(event); }
+  void OnRButtonDown(const input_event& event) override { view_.OnRButtonDown(event); }
+  void OnRButtonUp(const input_event& event) override { view_.OnRButtonUp(event); }
+
+ private:
+  CScreenBase& view_;
+};
+
+MapCell ScreenCellOfPoint(MapPoint point) {
+  return {point.x / kUnitPointsPerCell, point.y / kUnitPointsPerCell};
+}
+
+}  // namespace
+
+Matrix44 BuildOrthoProjection(float width, float height, float nearZ, float farZ,
+                              std::uint32_t flags, float scale) {
+  Matrix44 m{};
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) m(r, c) = 0.0f;
+  m(0, 0) = 2.0f / width;
+  m(1, 1) = 2.0f / height;
+  if ((flags & 2u) != 0) {
+    m(2, 2) = 1.0f / (nearZ - farZ);
+    m(3, 2) = nearZ / (nearZ - farZ);
+  } else {
+    m(2, 2) = (nearZ + farZ) / ((nearZ - farZ) * farZ);
+    m(3, 2) = 2.0f * nearZ * farZ / ((nearZ - farZ) * farZ);
+  }
+  m(3, 3) = scale == 1.0f ? 1.0f : 1.0f / scale;
+  return m;
+}
+
+void SetScrollFactorStep(bool halve) {
+  gViewScrollFactor = halve ? gViewScrollFactor * 0.5 : std::min(gViewScrollFactor * 2.0, 1.0);
+}
+double GetScrollFactor() { return gViewScrollFactor; }
+
+void SetFieldBattleCamera(CKaisenCameraController* camera) { gViewFieldBattleCamera = camera; }
+CKaisenCameraController* GetFieldBattleCamera() { return gViewFieldBattleCamera; }
+
+// ---- CScreenStageHost ----------------------------------------------------------------------
+
+CScreenStageHost::~CScreenStageHost() = default;
+
+obgl::CCamera* CScreenStageHost::StageCamera() {
+  CStageRoot* root = GetStageRoot();
+  return root != nullptr ? &root->GetCamera() : nullptr;
+}
+
+void CScreenStageHost::UpdateSeason() {
+  CStageRoot* root = GetStageRoot();
+  if (root != nullptr && root->Render().Built() != 0) root->Render().UpdateSeason(0);
+}
+
+void CScreenStageHost::UpdateRenderer(bool viewChanged) {
+  CStageRoot* root = GetStageRoot();
+  // Before the map is built there is nothing the renderer could bring up to date.
+  if (root == nullptr || root->Render().Built() == 0) return;
+  if (viewChanged) {
+    root->Render().RefreshVisibility(root->GetCamera());
+    ApplyEnvFog();
+  }
+  root->Render().Update();
+}
+
+void CScreenStageHost::UpdateEnvironment(double seconds) {
+  static_cast<void>(seconds);
+  CStageRoot* root = GetStageRoot();
+  if (root == nullptr) return;
+  root->Render().AdvanceEffectClock();
+  ApplyEnvironmentSteps();
+}
+
+void CScreenStageHost::RenderFrame() {
+  CStageRoot* root = GetStageRoot();
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  if (root == nullptr || device == nullptr) return;
+  root->BeginFrameTargets(device);
+  root->RenderFrame(device);
+  root->PostEffect().Resolve(nullptr);
+}
+
+void CScreenStageHost::StepEffects(double seconds, std::int32_t cameraChange) {
+  CStageRoot* root = GetStageRoot();
+  if (root == nullptr) return;
+  root->Effects().Update(cameraChange != 0, &root->GetCamera(), float(seconds),
+                         kStageEffectChannelMask);
+}
+
+void CScreenStageHost::DrawEffects() {
+  CStageRoot* root = GetStageRoot();
+  if (root == nullptr) return;
+  root->Effects().Submit(&root->GetCamera(), kStageEffectChannelMask);
+  root->Effects().Draw(kStageEffectChannelMask);
+}
+
+void CScreenStageHost::SetClearColour(std::uint32_t argb) {
+  if (od3d_app* app = od3d_app::GetInstance()) app->m_background_colour = argb;
+}
+
+std::int32_t CScreenStageHost::FrameTimeMs() {
+  od3d_app* app = od3d_app::GetInstance();
+  return app != nullptr ? app->FrameTimeMs() : 0;
+}
+
+bool CScreenStageHost::IsWindowActive() {
+  od3d_app* app = od3d_app::GetInstance();
+  return app != nullptr && app->IsActive();
+}
+
+float CScreenStageHost::GroundHeight(double x, double z) {
+  CStageRoot* root = GetStageRoot();
+  if (root == nullptr) return 0.0f;
+  const Vector4 world = MapPointToWorld(
+      root->Render(), WorldToUnitPoint(Vector4{float(x), 0.0f, float(z), 1.0f}), false);
+  return world.y;
+}
+
+Vector4 CScreenStageHost::CellToWorld(MapCell cell) {
+  if (CStageRoot* root = GetStageRoot()) return MapCellToWorld(root->Render(), cell);
+  return {(float(cell.x) + 0.5f) * kMapCellSize, 0.0f, (float(cell.y) + 0.5f) * kMapCellSize, 1.0f};
+}
+
+CScreenStageHost* SetScreenStageHost(CScreenStageHost* host) {
+  return std::exchange(gScreenStageHost, host);
+}
+
+CScreenStageHost& GetScreenStageHost() {
+  static CScreenStageHost stageRoot;
+  return gScreenStageHost != nullptr ? *gScreenStageHost : stageRoot;
+}
+
+// ---- CScreenBase -----------------------------------------------------------------------------
+
+CScreenBase::CScreenBase() {
+  const CSize size = GetUiHost().GetScreenSize();
+  Setup(nullptr, 0, 0, size.cx, size.cy, widget_state::kInput);
+  surface_ = new CScreenSurface(this);
+}
+
+CScreenBase::~CScreenBase() = default;
+
+bool CScreenBase::IsKindOf(int32_t id) const {
+  return id == screen_base::kTypeId || widget::IsKindOf(id);
+}
+
+void CScreenBase::Initialize() {
+  if (OnFirstActivate()) {
+    ResetCamera();
+    OnActivate2();
+    OnActivate3();
+    if (CMapObjectEffects* effects = GetMapObjectEffects()) effects->Activate();
+    active_ = 1;
+  }
+  if (CSoundManager* sound = GetSoundManager()) {
+    const float* v = screen_base::kSound3DSettings;
+    sound->SetMaxDistance(v[0]);
+    sound->SetMinDistance(v[1]);
+    sound->SetFalloffLimit(v[2]);
+    sound->SetRolloff(v[3]);
+    sound->SetPlacedVolume(v[4]);
+    sound->SetPanRight(v[5]);
+    sound->SetPanLeft(v[6]);
+    sound->SetMinGain(v[7]);
+  }
+  PlaceSoundListener();
+  lastCursor_ = GetMousePosition();
+  cameraInputEnabled_ = 1;
+  objectDragAllowed_ = 1;
+  stagePassesEnabled_ = 1;
+  edgeScrolling_ = keyScrolling_ = 0;
+  keyRight_ = keyLeft_ = keyForward_ = keyBack_ = 0;
+  panDragging_ = objectDragging_ = rotating_ = 0;
+  leftPress_ = {-1, -1};
+  widget::Initialize();
+}
+
+void CScreenBase::Finalize() {
+  GetScreenStageHost().SetClearColour(screen_base::kFinalClearColour);
+  active_ = 0;
+  widget::Finalize();
+}
+
+void CScreenBase::Update() {
+  lastCursor_ = GetMousePosition();
+  ApplyPanGlide();
+  widget::Update();
+}
+
+void CScreenBase::PostUpdate() {
+  if (active_ != 0) {
+    CScreenStageHost& host = GetScreenStageHost();
+    const double seconds = host.FrameTimeMs() / 1000.0;
+    if (cameraInputEnabled_ != 0 && objectDragging_ == 0) UpdateKeyCamera(seconds);
+    CMapCameraController& camera = GetActiveCamera();
+    viewChanged_ = false;
+    if (obgl::CCamera* stageCamera = host.StageCamera()) {
+      cameraChange_ = camera.State().changed;
+      viewChanged_ = camera.Update(*stageCamera);
+      if (viewChanged_) {
+        GetMapViewHooks().SetSceneMapViewMoved(GetFieldBattleCamera() == nullptr);
+        host.UpdateRenderer(true);
+        OnViewChanged();
+        PlaceSoundListener();
+        cameraChange_ = 1;
+      } else {
+        GetMapViewHooks().SetSceneMapViewMoved(false);
+        host.UpdateRenderer(false);
+      }
+    }
+    CollectBattleDrawLists(seconds);
+    if (CMapObjectEffects* effects = GetMapObjectEffects()) effects->Update(float(seconds));
+    UpdateEnvironment(seconds);
+  }
+  widget::PostUpdate();
+}
+
+void CScreenBase::ResetCamera() {
+  CScreenStageHost& host = GetScreenStageHost();
+  const double x = screen_base::kResetTargetX;
+  const double z = screen_base::kResetTargetZ;
+  camera_.SetTarget(MapCameraPoint{x, host.GroundHeight(x, z), z, 1.0});
+  camera_.LoadState(SavedViewCamera());
+  // A game's first view starts over the player's own base.
+  if (gViewCameraSaved) return;
+  if (const CGameState* state = GetGameState())
+    if (const CKyoten* base = state->GetPlayerKyoten()) LookAtBase(base);
+}
+
+bool CScreenBase::OnFirstActivate() {
+  GetScreenStageHost().UpdateSeason();
+  return true;
+}
+
+void CScreenBase::UpdateEnvironment(double seconds) {
+  CScreenStageHost& host = GetScreenStageHost();
+  host.UpdateEnvironment(seconds);
+  host.SetClearColour(screen_base::kMapClearColour);
+}
+
+CMapCameraController& CScreenBase::GetActiveCamera() {
+  if (CKaisenCameraController* battle = GetFieldBattleCamera()) return *battle;
+  return camera_;
+}
+
+void CScreenBase::SaveCameraState() {
+  camera_.SaveState(&SavedViewCamera());
+  gViewCameraSaved = true;
+}
+const MapCameraState& CScreenBase::SavedCameraState() { return SavedViewCamera(); }
+void CScreenBase::ClearSavedCameraState() {
+  SavedViewCamera() = InitialSavedViewCamera();
+  gViewCameraSaved = false;
+}
+
+void CScreenBase::LookAtWorld(const Vector4& world) {
+  Vector4 target = world;
+  target.y = GetScreenStageHost().GroundHeight(world.x, world.z);
+  GetActiveCamera().SetTarget(target);
+}
+
+void CScreenBase::LookAtCell(MapCell cell) {
+  GetActiveCamera().SetTarget(GetScreenStageHost().CellToWorld(cell));
+}
+
+void CScreenBase::LookAtMapObject(const CMapObject* object) {
+  if (object == nullptr) return;
+  LookAtCell(ScreenCellOfPoint(object->GetPosition()));
+}
+
+void CScreenBase::LookAtBase(const CKyoten* base) { LookAtMapObject(base); }
+
+void CScreenBase::LookAtUnit(const CButai* unit) { LookAtMapObject(unit); }
+
+void CScreenBase::InvalidateCamera() {
+  if (CScreenBase* view = GetRootScreenBase()) {
+    MapCameraState state;
+    view->GetActiveCamera().SaveState(&state);
+    state.forceUpdate = 1;
+    view->GetActiveCamera().LoadState(state);
+  }
+}
+
+void CScreenBase::RenderStage() {
+  if (active_ != 0) GetScreenStageHost().RenderFrame();
+}
+
+void CScreenBase::UpdateStageEffects() {
+  if (active_ == 0) return;
+  CScreenStageHost& host = GetScreenStageHost();
+  host.StepEffects(host.FrameTimeMs() / 1000.0, cameraChange_);
+}
+
+void CScreenBase::DrawStageEffects() {
+  if (active_ != 0) GetScreenStageHost().DrawEffects();
+}
+
+CRect CScreenBase::FitElementToScreen(std::int32_t w, std::int32_t h) {
+  const CSize screen = GetUiHost().GetScreenSize();
+  const std::int32_t W = screen.cx;
+  const std::int32_t H = screen.cy;
+  if (w <= 0 || h <= 0) return CRect(0, 0, W, H);
+  if (double(W) / w > double(H) / h) {
+    const std::int32_t height = std::int32_t(double(h) * W / w);
+    const std::int32_t y = (H - height) / 2;
+    return CRect(0, y, W, y + height);
+  }
+  const std::int32_t width = std::int32_t(double(w) * H / h);
+  const std::int32_t x = (W - width) / 2;
+  return CRect(x, 0, x + width, H);
+}
+
+void CScreenBase::PlaceSoundListener() {
+  CSoundManager* sound = GetSoundManager();
+  obgl::CCamera* camera = GetScreenStageHost().StageCamera();
+  if (sound == nullptr || camera == nullptr) return;
+  const Vector4& e = camera->eye;
+  const Vector4& t = camera->target;
+  sound->SetListenerPosition(e.x, e.y, e.z);
+  double fx = t.x - e.x;
+  double fy = t.y - e.y;
+  double fz = t.z - e.z;
+  const double length = std::sqrt(fx * fx + fy * fy + fz * fz);
+  if (length <= 1e-6) {
+    fx = 0.0;
+    fy = 1.0;
+    fz = -1.0;
+  } else {
+    fx /= length;
+    fy /= length;
+    fz /= length;
+  }
+  double h = std::sqrt(fx * fx + fz * fz);
+  if (h <= 1e-6) h = 1.0;
+  double ux = -fy * fx / h;
+  double uy = h;
+  double uz = -fz * fy / h;
+  const double up = std::sqrt(ux * ux + uy * uy + uz * uz);
+  ux /= up;
+  uy /= up;
+  uz /= up;
+  sound->SetListenerOrientation(obsl::SVector4{float(fx), float(fy), float(fz), 0.0f},
+                                obsl::SVector4{float(ux), float(uy), float(uz), 0.0f});
+  sound->SetDistanceScale(float(length) * screen_base::kListenerDistanceScale);
+}
+
+CScreenBase* GetRootScreenBase() {
+  widget* root = GetRootWidget();
+  return root != nullptr && root->IsKindOf(screen_base::kTypeId) ? static_cast<CScreenBase*>(root)
+                                                                 : nullptr;
+}

@@ -1,0 +1,102 @@
+// The strategy map as the simulation sees it in the running program: CStageMapView answers
+// ISimMapView from the stage (world positions, visibility, the root game view's camera, map
+// effects, placed sounds and voices), CMapPresentation answers the presentation's map
+// requests (camera zooms and focus, road states, the refreshes of the view) and hands the
+// rest on, CMapViewCamera is the camera-state stack's IMapCamera over the root game view's
+// camera, and CStageDataEdit draws an edited road's new level. Each answers as the headless
+// recorders do while no stage exists, so that what the simulation decides never depends on
+// the drawing.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "game/command/edit/data_edit_stage.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
+
+class CMapCameraController;
+class CStageRender;
+
+// The stage renderer while the stage is loaded, else null.
+CStageRender* GetLoadedStageRender();
+// The root game view's active camera, null while the root is no game view.
+CMapCameraController* GetRootViewCamera();
+
+class CStageMapView final : public ISimMapView {
+ public:
+  // `headless` answers while no stage exists.
+  explicit CStageMapView(ISimMapView& headless) : headless_(headless) {}
+
+  WorldPoint MapPointToWorld(MapPoint point) override;
+  bool IsMapCellVisible(MapPoint cell) override;
+  float GetCameraDistance(const WorldPoint& point) override;
+  bool GetCameraTarget(WorldPoint& target) override;
+  // The facility's or base's model of the display binding: its position and its local box's
+  // half extents.
+  bool GetBuildingModel(const CShisetsuObj* building, BuildingModelInfo& out) override;
+  // The army units' display objects wait for the map's unit display: none is shown.
+  bool IsButaiDisplayed(const CMapObject* unit) override;
+  float GetButaiCameraDistance(const CMapObject* unit) override;
+  bool GetButaiDisplayPosition(const CMapObject* unit, WorldPoint& out) override;
+  void PlayEffect(std::int32_t effect, const WorldPoint& at, const float* direction,
+                  float scale) override;
+  void PlaySound(std::int32_t sound, const WorldPoint& at, bool friendly) override;
+  void PlayPositionalSound(std::int32_t sound, const WorldPoint& at) override;
+  bool CanPlayAmbientSounds() override;
+  void PlayVoice(const CBushou* officer, std::int32_t line, const WorldPoint* at) override;
+  void MoveCameraTarget(const WorldPoint& target, std::int32_t ms) override;
+
+ private:
+  ISimMapView& headless_;
+};
+
+class CMapPresentation final : public CForwardingPresentation {
+ public:
+  using CForwardingPresentation::CForwardingPresentation;
+
+  // The map-object effects play the effects and the event pictures the event scenes (each
+  // handed on while its player does not exist).
+  void PlayMapEffect(std::int32_t effectId, MapPoint finePoint) override;
+  void PlayEventScene(std::int32_t scene) override;
+  // The root view's camera stops and zooms to the level over `length` ms.
+  void StartMapCameraZoom(std::int32_t level, std::int32_t length) override;
+  // The camera moves to the object's cell over 500 ms.
+  void FocusMapCamera(const CMapObject* object) override;
+  void ShowMapObjectEffect(const CMapObject* object, std::int32_t kind) override;
+  void PlayKyotenEffects(std::int32_t effect, std::span<CKyoten* const> bases) override;
+  // The base's models shown again, the display mode, a road's mark; every request also goes
+  // on to the screens behind.
+  void RequestView(ViewRequest kind, const void* record, std::int32_t value) override;
+  // Closed roads are suppressed, open ones drawn; a grade other than -1 takes its width with
+  // the road's blocks marked.
+  void DrawRoadState(const CKaidou* road, bool closed, std::int32_t grade) override;
+  // The next frame rebuilds the marked regions.
+  void CommitRoadLayer() override;
+
+  std::int32_t RoadCommits() const { return roadCommits_; }
+
+ private:
+  std::int32_t roadCommits_ = 0;
+};
+
+// The camera record: the target (x, y, z, w), then the distance, the yaw and the pitch as
+// the bits of their single-precision values.
+class CMapViewCamera final : public IMapCamera {
+ public:
+  CameraRecord Read() const override;
+  void ResetMotion() override;
+  // The first move keeps nothing of the current view; the second keeps its pitch.
+  void MoveTo(const CameraRecord& record, std::int32_t transition, bool firstMove) override;
+};
+
+class CStageDataEdit final : public IDataEditStage {
+ public:
+  void SetRoadLevel(std::int32_t road, std::int32_t level) override;
+};
+
+// The map's answers put over the simulation's seams at start-up (once) and taken away again;
+// the previous answers come back.
+void InstallStageMapView();
+void RemoveStageMapView();
+bool IsStageMapViewInstalled();

@@ -1,0 +1,129 @@
+// The strategy map in the running program: after the start menu's New game (scripted clicks),
+// the strategy phase shows the map behind a small map screen whose camera starts over the
+// player's base, the time-running phase behind its own screen, and the simulation's map seams
+// are the stage's while the program runs.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/camera.h"
+#include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/small_map_screen.h"
+#include "game/map/view/stage_map_view.h"
+#include "game/screens/progress_screen.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/map/map_object.h"
+#include "tests/game/app/startup_program_fixture.h"
+
+namespace app_test {
+namespace {
+
+class MapViewProgram : public StartupProgram {
+ protected:
+  // Main-loop frames on the manual clock (a root a scene asked for is put in place by the
+  // next one).
+  void RunFrames(int count) {
+    for (int frame = 0; frame < count; ++frame) {
+      plat::os::AdvanceTestClockMs(16);
+      app_->RunFrame(app_->GetMessageRecord());
+    }
+  }
+};
+
+// The player's base's map cell, and the root view's camera target in map cells.
+MapCell PlayerBaseCell() {
+  const CKyoten* base = GetWorld()->GetGameState()->GetPlayerKyoten();
+  if (base == nullptr) return {-1, -1};
+  const MapPoint p = base->GetPosition();
+  return {p.x / kUnitPointsPerCell, p.y / kUnitPointsPerCell};
+}
+
+MapCell ViewTargetCell() {
+  CScreenBase* view = GetRootScreenBase();
+  if (view == nullptr) return {-2, -2};
+  const MapCameraPoint& t = view->OwnCamera().GetTarget();
+  return {std::int32_t(t.x / kMapCellSize), std::int32_t(t.z / kMapCellSize)};
+}
+
+// The frame of the strategy phase, drawn with OpenGL on EGL through the root view's stage
+// step: the built map leaves drawn pixels (neither the chain's black nor the clear colour) on
+// the frame.
+void ExpectStageDrawn(const fixtures::FrameImage& frame) {
+  CStageRoot* root = GetStageRoot();
+  ASSERT_NE(root, nullptr);
+  ASSERT_NE(root->Render().Built(), 0);
+  std::int32_t drawn = 0;
+  for (std::uint32_t y = 0; y < frame.height; y += 8)
+    for (std::uint32_t x = 0; x < frame.width; x += 8) {
+      const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + x) * 4];
+      const std::uint32_t rgb = std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+      drawn += rgb != (screen_base::kMapClearColour & 0xFFFFFF) && rgb != 0;
+    }
+  EXPECT_GT(drawn, 0);
+}
+
+TEST_F(MapViewProgram, NewGameShowsTheMapBehindTheStrategyAndTimeRunningPhases) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  Start(plat::DriverKind::kReal);
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_NE(device, nullptr);
+  const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
+  if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+  // The program answers the simulation's map seams from its stage.
+  EXPECT_TRUE(IsStageMapViewInstalled());
+  EXPECT_NE(dynamic_cast<CStageMapView*>(&GetSimMapView()), nullptr);
+  EXPECT_NE(GetMapCamera(), nullptr);
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
+  RunFrames(3);
+  CScreenBase* view = GetRootScreenBase();
+  ASSERT_NE(view, nullptr) << Describe();
+  EXPECT_TRUE(view->IsKindOf(small_map_screen::kTypeId));
+  EXPECT_TRUE(view->IsActive());
+  // The first view of the game looks at the player's own base.
+  const MapCell base = PlayerBaseCell();
+  const MapCell target = ViewTargetCell();
+  EXPECT_LE(std::abs(base.x - target.x), 1) << base.x << " " << target.x;
+  EXPECT_LE(std::abs(base.y - target.y), 1) << base.y << " " << target.y;
+  // The camera-state stack reads the root view's camera.
+  EXPECT_NEAR(GetMapCamera()->Read().coords[0], view->OwnCamera().GetTarget().x, 1e-3);
+  if (drawn) {
+    // One frame as the render body draws it: the clear, the post-effect chain's begin and the
+    // root view's stage step; read back before it is presented.
+    CStageRoot* root = GetStageRoot();
+    ASSERT_NE(root, nullptr);
+    ASSERT_TRUE(device->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
+                                   screen_base::kMapClearColour, 1.0f, 0));
+    root->BeginPostEffect(device);
+    view->RenderStage();
+    const ScreenSizeRecord screen = GetScreenSize();
+    std::vector<std::uint8_t> bgra(std::size_t(screen.width) * std::size_t(screen.height) * 4);
+    ASSERT_EQ(
+        device->ReadRenderTarget(bgra.data(), std::uint32_t(bgra.size()), 0, screen.width * 4),
+        bgra.size());
+    device->EndFrame();
+    fixtures::FrameImage frame{std::uint32_t(screen.width), std::uint32_t(screen.height), bgra};
+    for (std::size_t i = 0; i < bgra.size(); i += 4) std::swap(frame.rgba[i], frame.rgba[i + 2]);
+    for (std::size_t i = 3; i < bgra.size(); i += 4) frame.rgba[i] = 0xFF;
+    fixtures::WriteFramePng("strategy_phase_map_frame", frame);
+    ExpectStageDrawn(frame);
+  }
+
+  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
+  RunFrames(3);
+  const CScreenBase* running = GetRootScreenBase();
+  ASSERT_NE(running, nullptr);
+  EXPECT_TRUE(running->IsKindOf(CProgressScreen::kTypeId));
+  // The time-running screen goes on from where the strategy phase left the camera.
+  const MapCell runningTarget = ViewTargetCell();
+  EXPECT_LE(std::abs(runningTarget.x - target.x), 1);
+  EXPECT_LE(std::abs(runningTarget.y - target.y), 1);
+}
+
+}  // namespace
+}  // namespace app_test
