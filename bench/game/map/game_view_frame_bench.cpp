@@ -17,9 +17,6 @@
 
 namespace {
 
-constexpr std::uint32_t kViewFrameClear =
-    obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil;
-
 class GameViewFrameData {
  public:
   GameViewFrameData()
@@ -48,7 +45,7 @@ class GameViewFrameData {
 
   void RendererFrame() {
     obgl::CDX9GraphicsDevice* device = data_.Device();
-    device->BeginFrame(kViewFrameClear, 0xFF000000u, 1.0f, 0);
+    device->BeginFrame(kStageBenchFrameClear, 0xFF000000u, 1.0f, 0);
     root_->Render().Update();
     root_->BeginFrameTargets(device);
     root_->RenderFrame(device);
@@ -58,7 +55,7 @@ class GameViewFrameData {
 
   void ViewFrame() {
     obgl::CDX9GraphicsDevice* device = data_.Device();
-    device->BeginFrame(kViewFrameClear, 0xFF000000u, 1.0f, 0);
+    device->BeginFrame(kStageBenchFrameClear, 0xFF000000u, 1.0f, 0);
     screen_->Update();
     screen_->PostUpdate();
     screen_->RenderStage();

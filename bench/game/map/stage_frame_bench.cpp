@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr uint32_t kFrameClear = obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil;
-
 // The stage started on the data set, its environment tables loaded and its lights set up.
 class StageFrameBenchData {
  public:
@@ -48,7 +46,7 @@ void BM_ClearOnlyFrame(benchmark::State& state) {
   }
   obgl::CDX9GraphicsDevice* device = data.Device();
   for (auto _ : state) {
-    device->BeginFrame(kFrameClear, 0xFF000000u, 1.0f, 0);
+    device->BeginFrame(kStageBenchFrameClear, 0xFF000000u, 1.0f, 0);
     device->EndFrame();
   }
 }
@@ -63,7 +61,7 @@ void BM_StageFrameWithEmptyMembers(benchmark::State& state) {
   obgl::CDX9GraphicsDevice* device = data.Device();
   uint32_t frames = 0;
   for (auto _ : state) {
-    device->BeginFrame(kFrameClear, 0xFF000000u, 1.0f, 0);
+    device->BeginFrame(kStageBenchFrameClear, 0xFF000000u, 1.0f, 0);
     data.Root().RenderFrame(device);
     device->EndFrame();
     if (++frames % 256 == 0) data.DropSeamCalls();
