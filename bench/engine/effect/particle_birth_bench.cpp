@@ -20,7 +20,7 @@
 #include "fixtures/effect/effect_pool.h"
 #include "fixtures/effect/particle_birth_records.h"
 
-namespace {
+namespace particle_birth_bench {
 
 namespace fp = fixtures::particle;
 namespace fx = fixtures::expr;
@@ -127,4 +127,4 @@ void BM_BirthZeroFillBaseline(benchmark::State& state) {
 }
 BENCHMARK(BM_BirthZeroFillBaseline);
 
-}  // namespace
+}  // namespace particle_birth_bench
