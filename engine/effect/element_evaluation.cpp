@@ -225,11 +225,12 @@ float SpreadSpawnOffset(int32_t i, int32_t n, float m, float o) {
 
 void EmitFromChildEmitter(uint8_t* emitter, uint8_t* parent, float dt) {
   EffectElementRuntime& rt = ElementRuntime();
-  const uint32_t flags = RecordU32(emitter, 4);
-  const int32_t generators = RecordI32(emitter, 8);
-  const int32_t index = RecordI32(emitter, 12);
-  const auto* shape = static_cast<const S_EMISSION_SHAPE*>(RelativeTarget(emitter, 16));
-  auto* group = static_cast<S_PARTICLE_ELEMENT*>(RelativeTarget(emitter, 28));
+  const uint32_t flags = RecordU32(emitter, kChildEmitterFlags);
+  const int32_t generators = RecordI32(emitter, kChildEmitterGeneratorCount);
+  const int32_t index = RecordI32(emitter, kChildEmitterIndex);
+  const auto* shape =
+      static_cast<const S_EMISSION_SHAPE*>(RelativeTarget(emitter, kChildEmitterShape));
+  auto* group = static_cast<S_PARTICLE_ELEMENT*>(RelativeTarget(emitter, kChildEmitterGroup));
   const bool chain = (flags & kEmitterOfChainGroup) != 0;
   uint8_t* state = parent + (chain ? 368 : 332 + 12 * index);
   const float rate = RecordFloat(state, 4);
@@ -271,7 +272,7 @@ void EmitFromChildEmitter(uint8_t* emitter, uint8_t* parent, float dt) {
     const float t = spread ? SpreadSpawnOffset(i, n, m, o) : 0.0f;
     const float offset = (spread ? t : 0.0f) + ((flags & 0x100u) != 0 ? dt : 0.0f);
     for (int32_t g = 0; g < generators; ++g) {
-      auto* generator = static_cast<uint8_t*>(RelativeTarget(emitter, 20));
+      auto* generator = static_cast<uint8_t*>(RelativeTarget(emitter, kChildEmitterGenerators));
       if (generator == nullptr) break;
       generator = static_cast<uint8_t*>(RelativeTarget(generator, 4 * g));
       if (generator == nullptr) continue;

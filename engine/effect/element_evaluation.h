@@ -48,6 +48,17 @@ void UpdateGroupParticle(S_PARTICLE_ELEMENT* group, uint8_t* particle, float dt)
 int32_t ChildEmissionCount(uint32_t emitterFlags, float rate, float curve, float dt,
                            float sourceLevel, float* carried);
 float SpreadSpawnOffset(int32_t i, int32_t n, float m, float o);
+// The child emitter record (inside a group element, one per child emitter): its flags, the
+// number of generators it feeds, its index among the parent particle's emitter states, the
+// self-relative offsets of its shape, its generator list and its group, and the current
+// parent particle.
+inline constexpr uint32_t kChildEmitterFlags = 4;
+inline constexpr uint32_t kChildEmitterGeneratorCount = 8;
+inline constexpr uint32_t kChildEmitterIndex = 12;
+inline constexpr uint32_t kChildEmitterShape = 16;
+inline constexpr uint32_t kChildEmitterGenerators = 20;
+inline constexpr uint32_t kChildEmitterGroup = 28;
+inline constexpr uint32_t kChildEmitterRecordBytes = 36;
 // Spawns for the parent particle (which the emitter names at its byte 32 meanwhile).
 void EmitFromChildEmitter(uint8_t* emitter, uint8_t* parent, float dt);
 

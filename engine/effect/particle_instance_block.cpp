@@ -1,11 +1,15 @@
 #include "engine/effect/particle_instance_block.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
+#include "engine/effect/effect_curves.h"
 #include "engine/effect/element_evaluation.h"
 #include "engine/effect/particle/effect_data_image.h"
 #include "engine/effect/particle/particle_attributes.h"
 #include "engine/effect/particle/particle_birth_ops.h"
+#include "engine/effect/particle/particle_generator.h"
 #include "engine/effect/particle/particle_record_verifiers.h"
 #include "engine/effect/particle_trail.h"
 
@@ -82,7 +86,74 @@ bool ModifiersValid(const S_EFFECT_BLOCK& image, uint32_t countField, uint32_t a
   return true;
 }
 
-bool VerifyElementAt(const S_EFFECT_BLOCK& image, uint32_t at, int depth);
+// What a block's check collects: every element verified, and every element a generator of
+// a child emitter spawns into (each must be one of the former).
+struct BlockWalk {
+  std::vector<uint32_t> elements;
+  std::vector<uint32_t> targets;
+
+  bool TargetsAreElements() const {
+    return std::all_of(targets.begin(), targets.end(), [&](uint32_t target) {
+      return std::find(elements.begin(), elements.end(), target) != elements.end();
+    });
+  }
+};
+
+bool VerifyElementAt(const S_EFFECT_BLOCK& image, uint32_t at, int depth, BlockWalk& walk);
+
+// The child emitters of the group at `group`: each record inside the block, its state inside
+// the parent particle (type 3: its own index among the group's emitters; type 8: the single
+// record, which the emitter's chain flag selects), its group the one that holds it, its shape
+// and every generator it feeds verified.
+bool ChildEmittersValid(const S_EFFECT_BLOCK& image, uint32_t group, ElementType type,
+                        BlockWalk& walk) {
+  uint32_t array = 0;
+  uint32_t count = 0;
+  if (!ArrayInside(image, group + kGroupChildEmitterCount, group + kGroupChildEmitterArray, 4,
+                   &array, &count)) {
+    return false;
+  }
+  const bool chain = type == ElementType::OwnParticleGroup;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t emitter = 0;
+    if (!image.Link(array + 4 * i, &emitter) || emitter % 4 != 0 ||
+        !image.Holds(emitter, kChildEmitterRecordBytes)) {
+      return false;
+    }
+    uint32_t flags = 0;
+    int32_t index = 0;
+    image.Read(emitter + kChildEmitterFlags, &flags);
+    image.Read(emitter + kChildEmitterIndex, &index);
+    if (((flags & kEmitterOfChainGroup) != 0) != chain) return false;
+    if (!chain && (index < 0 || static_cast<uint32_t>(index) >= count)) return false;
+    uint32_t owner = 0;
+    uint32_t shape = 0;
+    if (!OptionalLinkInside(image, emitter + kChildEmitterGroup, kElementHeaderBytes, &owner) ||
+        (owner != 0 && owner != group) ||
+        !OptionalLinkInside(image, emitter + kChildEmitterShape, 4, &shape) ||
+        (shape != 0 && !VerifyEmissionShapeRecord(image, shape, 0))) {
+      return false;
+    }
+    uint32_t list = 0;
+    uint32_t generators = 0;
+    if (!ArrayInside(image, emitter + kChildEmitterGeneratorCount,
+                     emitter + kChildEmitterGenerators, 4, &list, &generators)) {
+      return false;
+    }
+    for (uint32_t g = 0; g < generators; ++g) {
+      uint32_t generator = 0;
+      if (!OptionalLinkInside(image, list + 4 * g, 4, &generator)) return false;
+      if (generator == 0) continue;
+      uint32_t target = 0;
+      if (!VerifyParticleGeneratorRecord(image, generator, 0) ||
+          !OptionalLinkInside(image, generator + kSpawnerTarget, kElementHeaderBytes, &target)) {
+        return false;
+      }
+      if (target != 0) walk.targets.push_back(target);
+    }
+  }
+  return true;
+}
 
 bool ParticleTailValid(const S_EFFECT_BLOCK& image, uint32_t at, ElementType type,
                        uint32_t particleBytes) {
@@ -120,7 +191,7 @@ bool ParticleTailValid(const S_EFFECT_BLOCK& image, uint32_t at, ElementType typ
 }
 
 bool GroupTailValid(const S_EFFECT_BLOCK& image, uint32_t at, ElementType type,
-                    uint32_t particleBytes, int depth) {
+                    uint32_t particleBytes, int depth, BlockWalk& walk) {
   struct GroupArray {
     uint32_t countField;
     uint32_t arrayField;
@@ -154,14 +225,14 @@ bool GroupTailValid(const S_EFFECT_BLOCK& image, uint32_t at, ElementType type,
   }
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t child = 0;
-    if (!image.Link(children + 4 * i, &child) || !VerifyElementAt(image, child, depth + 1)) {
+    if (!image.Link(children + 4 * i, &child) || !VerifyElementAt(image, child, depth + 1, walk)) {
       return false;
     }
   }
   return true;
 }
 
-bool VerifyElementAt(const S_EFFECT_BLOCK& image, uint32_t at, int depth) {
+bool VerifyElementAt(const S_EFFECT_BLOCK& image, uint32_t at, int depth, BlockWalk& walk) {
   if (depth >= kMaxElementDepth || at % 4 != 0 || !image.Holds(at, kElementHeaderBytes)) {
     return false;
   }
@@ -200,9 +271,10 @@ bool VerifyElementAt(const S_EFFECT_BLOCK& image, uint32_t at, int depth) {
       if (!ParticleTailValid(image, at, type, particleBytes)) return false;
       break;
     case ElementFamily::Group:
-      if (!GroupTailValid(image, at, type, particleBytes, depth)) return false;
+      if (!GroupTailValid(image, at, type, particleBytes, depth, walk)) return false;
       break;
     case ElementFamily::Parameter:
+      walk.elements.push_back(at);
       return true;
   }
   // The type's fixed particle fields, the birth list and a trail's node ring must fit.
@@ -212,10 +284,13 @@ bool VerifyElementAt(const S_EFFECT_BLOCK& image, uint32_t at, int depth) {
       particleBytes < ParticleTypeMinimumBytes(e.type, childEmitters)) {
     return false;
   }
+  if (IsGroupType(type) && !ChildEmittersValid(image, at, type, walk)) return false;
   if (!VerifyParticleBirthList(image, at, particleBytes)) return false;
   const bool trail = type == ElementType::SegmentTrail || type == ElementType::LineTrail ||
                      type == ElementType::RibbonTrail;
-  return !trail || VerifyTrailOptions(image, at, particleBytes);
+  if (trail && !VerifyTrailOptions(image, at, particleBytes)) return false;
+  walk.elements.push_back(at);
+  return true;
 }
 
 // Walks every element of a verified block, children after their group.
@@ -234,7 +309,8 @@ void ForEachElement(S_PARTICLE_ELEMENT* e, int depth, Visit& visit) {
 }  // namespace
 
 bool VerifyElementRecord(const S_EFFECT_BLOCK& image, uint32_t offset, uint32_t) {
-  return VerifyElementAt(image, offset, 0);
+  BlockWalk walk;
+  return VerifyElementAt(image, offset, 0, walk) && walk.TargetsAreElements();
 }
 
 bool VerifyParticleInstanceBlock(const S_EFFECT_BLOCK& image, uint32_t offset, uint32_t) {
@@ -244,6 +320,7 @@ bool VerifyParticleInstanceBlock(const S_EFFECT_BLOCK& image, uint32_t offset, u
   const S_EFFECT_BLOCK block{image.bytes + offset, size};
   constexpr uint32_t kMembers[] = {kBlockMemberAOffset, kBlockMemberBOffset, kBlockElementsOffset,
                                    kBlockMemberDOffset};
+  BlockWalk walk;
   for (uint32_t member : kMembers) {
     uint32_t array = 0;
     uint32_t count = 0;
@@ -254,12 +331,12 @@ bool VerifyParticleInstanceBlock(const S_EFFECT_BLOCK& image, uint32_t offset, u
     if (member != kBlockElementsOffset) continue;
     for (uint32_t i = 0; i < count; ++i) {
       uint32_t element = 0;
-      if (!block.Link(array + 4 * i, &element) || !VerifyElementAt(block, element, 0)) {
+      if (!block.Link(array + 4 * i, &element) || !VerifyElementAt(block, element, 0, walk)) {
         return false;
       }
     }
   }
-  return true;
+  return walk.TargetsAreElements();
 }
 
 uint32_t InstanceElementCount(const uint8_t* block) {
