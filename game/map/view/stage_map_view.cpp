@@ -339,6 +339,15 @@ void CStageDataEdit::SetRoadLevel(std::int32_t road, std::int32_t level) {
     stage->RoadLayer().SetRoadWidth(std::uint32_t(road), level, true);
 }
 
+// ---- the renderer's view query ----------------------------------------------------------
+
+const CMapCameraController* CStageViewQuery::GameViewCamera() const {
+  CScreenBase* view = GetRootScreenBase();
+  return view != nullptr ? &view->GetActiveCamera() : nullptr;
+}
+
+std::int32_t CStageViewQuery::RegionAt(float, float) const { return -1; }
+
 // ---- installation ----------------------------------------------------------------------------
 
 namespace {
@@ -352,6 +361,7 @@ struct InstalledStageMapAnswers {
   IMapCamera* previousCamera = nullptr;
   CStageDataEdit edit;
   IDataEditStage* previousEdit = nullptr;
+  CStageViewQuery viewQuery;
 };
 
 std::unique_ptr<InstalledStageMapAnswers>& StageMapAnswers() {
@@ -371,11 +381,13 @@ void InstallStageMapView() {
   answers->previousPresentation = SetSimPresentation(answers->presentation.get());
   answers->previousCamera = SetMapCamera(&answers->camera);
   answers->previousEdit = SetDataEditStage(&answers->edit);
+  if (CStageRoot* root = GetStageRoot()) root->Render().SetViewQuery(&answers->viewQuery);
 }
 
 void RemoveStageMapView() {
   std::unique_ptr<InstalledStageMapAnswers>& answers = StageMapAnswers();
   if (answers == nullptr) return;
+  if (CStageRoot* root = GetStageRoot()) root->Render().SetViewQuery(nullptr);
   if (GetMapCamera() == &answers->camera) SetMapCamera(answers->previousCamera);
   if (&GetDataEditStage() == &answers->edit) SetDataEditStage(answers->previousEdit);
   if (&GetSimPresentation() == answers->presentation.get())

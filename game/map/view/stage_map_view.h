@@ -12,6 +12,7 @@
 #include <span>
 
 #include "game/command/edit/data_edit_stage.h"
+#include "game/map/stage/renderer/stage_render_lod.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 
@@ -95,8 +96,18 @@ class CStageDataEdit final : public IDataEditStage {
   void SetRoadLevel(std::int32_t road, std::int32_t level) override;
 };
 
+// What the renderer asks of the game view: the root view's active camera (the level of detail
+// and the zoom-dependent layers follow its distance). The map has no region lookup yet: no
+// region is known under a point.
+class CStageViewQuery final : public IStageViewQuery {
+ public:
+  const CMapCameraController* GameViewCamera() const override;
+  std::int32_t RegionAt(float x, float z) const override;
+};
+
 // The map's answers put over the simulation's seams at start-up (once) and taken away again;
 // the previous answers come back.
+// The renderer's view query is set on the stage root when it exists.
 void InstallStageMapView();
 void RemoveStageMapView();
 bool IsStageMapViewInstalled();

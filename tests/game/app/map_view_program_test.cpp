@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
+#include <map>
 #include <utility>
 #include <vector>
 
@@ -14,9 +16,11 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/small_map_screen.h"
 #include "game/map/view/stage_map_view.h"
+#include "game/save/save_manager.h"
 #include "game/screens/progress_screen.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/map_object.h"
+#include "platform/store/store.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace app_test {
@@ -24,6 +28,14 @@ namespace {
 
 class MapViewProgram : public StartupProgram {
  protected:
+  // The demo data's map: its terrains, item files and the terrain materials of the stage
+  // archive, over the start-up data.
+  void SetUp() override {
+    StartupProgram::SetUp();
+    const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
+    ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string(), files));
+    ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string(), files));
+  }
   // Main-loop frames on the manual clock (a root a scene asked for is put in place by the
   // next one).
   void RunFrames(int count) {
@@ -31,6 +43,18 @@ class MapViewProgram : public StartupProgram {
       plat::os::AdvanceTestClockMs(16);
       app_->RunFrame(app_->GetMessageRecord());
     }
+  }
+  // Frames until the root view is one of the kind and initialized (a frame the pacing draws
+  // updates the widgets).
+  bool RunUntilRootInitialized(std::int32_t kind, int maxFrames = 120) {
+    for (int frame = 0; frame < maxFrames; ++frame) {
+      const CScreenBase* view = GetRootScreenBase();
+      if (view != nullptr && view->IsKindOf(kind) &&
+          (view->state & widget_state::kInitialized) != 0)
+        return true;
+      RunFrames(1);
+    }
+    return false;
   }
 };
 
@@ -64,6 +88,39 @@ void ExpectStageDrawn(const fixtures::FrameImage& frame) {
       drawn += rgb != (screen_base::kMapClearColour & 0xFFFFFF) && rgb != 0;
     }
   EXPECT_GT(drawn, 0);
+}
+
+// Around the player's base (projected with the stage camera) the map itself shows: the
+// pixels there are neither the clear colour, the chain's black nor the sky's colour (the
+// frame's top row, which the backdrop fills).
+void ExpectMapDrawnAtPlayerBase(const fixtures::FrameImage& frame) {
+  const CKyoten* base = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(base, nullptr);
+  WorldPoint at;
+  ASSERT_TRUE(base->GetWorldPosition(at));
+  const Matrix44& m = GetStageRoot()->GetCamera().viewProjectionMatrix;
+  const auto clip = [&](int c) {
+    return at.x * m(0, c) + at.y * m(1, c) + at.z * m(2, c) + m(3, c);
+  };
+  const float w = clip(3);
+  ASSERT_GT(w, 0.0f) << "the base lies in front of the camera";
+  const auto px = std::int32_t((clip(0) / w * 0.5f + 0.5f) * float(frame.width));
+  const auto py = std::int32_t((0.5f - clip(1) / w * 0.5f) * float(frame.height));
+  ASSERT_TRUE(px >= 8 && py >= 8 && px + 8 < std::int32_t(frame.width) &&
+              py + 8 < std::int32_t(frame.height))
+      << px << " " << py;
+  const auto rgbAt = [&](std::int32_t x, std::int32_t y) {
+    const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
+    return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+  };
+  const std::uint32_t sky = rgbAt(std::int32_t(frame.width) / 2, 0);
+  std::int32_t map = 0;
+  for (std::int32_t y = py - 8; y <= py + 8; y += 2)
+    for (std::int32_t x = px - 8; x <= px + 8; x += 2) {
+      const std::uint32_t rgb = rgbAt(x, y);
+      map += rgb != (screen_base::kMapClearColour & 0xFFFFFF) && rgb != 0 && rgb != sky;
+    }
+  EXPECT_GE(map, 81 * 3 / 4) << "of 81 pixels around the base at " << px << " " << py;
 }
 
 TEST_F(MapViewProgram, NewGameShowsTheMapBehindTheStrategyAndTimeRunningPhases) {
@@ -112,17 +169,49 @@ TEST_F(MapViewProgram, NewGameShowsTheMapBehindTheStrategyAndTimeRunningPhases) 
     for (std::size_t i = 3; i < bgra.size(); i += 4) frame.rgba[i] = 0xFF;
     fixtures::WriteFramePng("strategy_phase_map_frame", frame);
     ExpectStageDrawn(frame);
+    ExpectMapDrawnAtPlayerBase(frame);
   }
 
   ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
-  RunFrames(3);
-  const CScreenBase* running = GetRootScreenBase();
-  ASSERT_NE(running, nullptr);
-  EXPECT_TRUE(running->IsKindOf(CProgressScreen::kTypeId));
+  // The new root is initialized by the first frame the pacing draws after the load.
+  ASSERT_TRUE(RunUntilRootInitialized(CProgressScreen::kTypeId));
   // The time-running screen goes on from where the strategy phase left the camera.
   const MapCell runningTarget = ViewTargetCell();
   EXPECT_LE(std::abs(runningTarget.x - target.x), 1);
   EXPECT_LE(std::abs(runningTarget.y - target.y), 1);
+}
+
+// Started on a save of "Demo Land" (taken at its first command phase), the program loads it
+// through the loading scene with no input and shows the saved scene with the map behind it,
+// looking at the player's base.
+TEST_F(MapViewProgram, OnASaveTheSavedSceneShowsTheMapWithNoInput) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  Start();
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kPhaseSelect)) << Describe();
+  CWorld* world = GetWorld();
+  CSaveManager* manager = world->SaveGame(1, nullptr, "", nullptr);
+  ASSERT_NE(manager, nullptr) << world->GetLastErrorText();
+  ASSERT_GE(world->FinishSave(manager), 0);
+  Stop();
+  const std::filesystem::path save =
+      std::filesystem::path(plat::store::GetBaseFolder()) / "savedaZVEN01.h07";
+  ASSERT_TRUE(std::filesystem::exists(save));
+
+  Start(plat::DriverKind::kNull, save.string());
+  ASSERT_TRUE(RunUntil(scene_type::kPhaseSelect)) << Describe();
+  EXPECT_TRUE(Seen(scene_type::kDataLoad)) << Describe();
+  EXPECT_TRUE(host_->boxes.empty()) << Describe();
+  ASSERT_TRUE(RunUntilRootInitialized(small_map_screen::kTypeId)) << Describe();
+  CStageRoot* root = GetStageRoot();
+  ASSERT_NE(root, nullptr);
+  EXPECT_NE(root->Render().Built(), 0);
+  const MapCell base = PlayerBaseCell();
+  const MapCell target = ViewTargetCell();
+  EXPECT_GT(base.x, 0);
+  EXPECT_LE(std::abs(base.x - target.x), 1) << base.x << " " << target.x;
+  EXPECT_LE(std::abs(base.y - target.y), 1) << base.y << " " << target.y;
 }
 
 }  // namespace
