@@ -162,6 +162,7 @@ GameHeap::GameHeap(size_t blockSize) {
     std::free(block_);
     block_ = nullptr;
   }
+  blockSize_ = block_ != nullptr ? blockSize : 0;
   if (block_ != nullptr) largeCache_.Resize(allocator_.GetTotalSize());
 }
 
@@ -296,4 +297,22 @@ void* GameHeapAlloc(uint32_t size, uint32_t alignment) {
 int GameHeapFree(void* pointer) {
   if (pointer != nullptr) GameHeap::Instance().Free(pointer);
   return 0;
+}
+
+// The GNU linker's bounds of the executable's image and of its text.
+extern "C" const char __executable_start[];
+extern "C" const char etext[];
+
+bool IsProgramCode(const void* address) {
+  const auto* a = static_cast<const char*>(address);
+  return a >= __executable_start && a < etext;
+}
+
+void GameHeapRelease(void* pointer) {
+  if (pointer == nullptr) return;
+  GameHeap& heap = GameHeap::Instance();
+  if (heap.Owns(pointer))
+    heap.Free(pointer);
+  else
+    std::free(pointer);
 }

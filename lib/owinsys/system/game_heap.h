@@ -52,6 +52,12 @@ class GameHeap final : private obgl::IThreadCachedPool {
   void FlushThreadCache();
 
   bool HasBlock() const { return block_ != nullptr; }
+  // Whether the pointer lies in the heap's block (null and any other pointer do not).
+  bool Owns(const void* pointer) const {
+    const auto* p = static_cast<const unsigned char*>(pointer);
+    const auto* block = static_cast<const unsigned char*>(block_);
+    return block != nullptr && p >= block && p < block + blockSize_;
+  }
   // Checks the allocator's invariants under the lock: the allocated block count (blocks
   // waiting in thread caches left out), -1 when there is no block, -2 when an invariant is
   // broken. The check allocates nothing, so it also runs on the heap that the global new
@@ -87,6 +93,7 @@ class GameHeap final : private obgl::IThreadCachedPool {
 
   obgl::CMemoryAllocator allocator_;
   void* block_ = nullptr;
+  size_t blockSize_ = 0;
   Lock lock_;
   // Thread caches bound to this heap, under the cache registry's lock.
   GameHeapThreadCache* caches_ = nullptr;
@@ -101,3 +108,14 @@ int GameHeapOutOfMemory(uint32_t size);
 // The program heap's allocation and release.
 void* GameHeapAlloc(uint32_t size, uint32_t alignment);
 int GameHeapFree(void* pointer);
+
+// Whether the machine code at `address` is the program's own: the executable's text, between
+// the linker's __executable_start and etext. The global operators of the game program
+// (game_heap_operators.h) serve the program's code from the game heap and the code of shared
+// libraries (the graphics driver's shader compiler, the C++ runtime's own functions) from the
+// system heap, as a library kept its own heap on the original platform: the game heap's
+// budget is the game's alone.
+bool IsProgramCode(const void* address);
+// The release behind the game program's operator delete: a pointer of the program heap's
+// block goes back to it, any other (the system heap's) to the system.
+void GameHeapRelease(void* pointer);

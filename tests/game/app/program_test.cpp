@@ -12,12 +12,14 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -920,6 +922,21 @@ TEST_F(ProgramRun, TheStartUpLoadsTheMapStageBeforeTheBootScene) {
     EXPECT_EQ(log.find(": texture file "), std::string::npos) << log;
     EXPECT_EQ(log.find("stays inactive"), std::string::npos) << log;
   }
+}
+
+// On the demo map's data (its terrains, item files and terrain materials) the program draws
+// a hundred frames through OpenGL on EGL and ends well: the software renderer compiles the
+// shaders inside the process, and the game heap runs short of nothing.
+TEST_F(ProgramRun, OnTheDemoMapsDataItDrawsAHundredFramesThroughEglAndEndsWell) {
+  const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
+  ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string(), files));
+  ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string(), files));
+  const ProgramEnd end = Run({"--headless", "--frames", "100"}, {{"HZ_GRAPHICS", "egl"}});
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 0) << end.err;
+  const std::string log = ReadWholeFile(LogPath());
+  EXPECT_EQ(log.find("new error"), std::string::npos) << log;
+  EXPECT_NE(log.find("od3dapp::EndApp..ok"), std::string::npos) << log;
 }
 
 // Without environment table 602 the start ends with 1, and says which step failed.

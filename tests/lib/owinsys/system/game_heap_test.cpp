@@ -47,6 +47,51 @@ TEST(GameHeap, ProgramHeapFreeOfNullReturnsZero) {
   EXPECT_EQ(GameHeapFree(p), 0);
 }
 
+TEST(GameHeap, ABlockIsOwnedOnlyByTheHeapThatGaveIt) {
+  GameHeap heap(1 << 16);
+  GameHeap other(1 << 16);
+  void* mine = heap.Allocate(64, 0);
+  void* system = std::malloc(64);
+  ASSERT_NE(mine, nullptr);
+  EXPECT_TRUE(heap.Owns(mine));
+  EXPECT_FALSE(other.Owns(mine));
+  EXPECT_FALSE(heap.Owns(system));
+  EXPECT_FALSE(heap.Owns(nullptr));
+  heap.Free(mine);
+  std::free(system);
+  EXPECT_FALSE(GameHeap(0).Owns(system)) << "a heap without a block owns nothing";
+}
+
+TEST(GameHeap, TheProgramHeapsReleaseGivesEachBlockBackWhereItCameFrom) {
+  void* heapBlock = GameHeapAlloc(48, 0);
+  ASSERT_NE(heapBlock, nullptr);
+  const size_t used = GameHeap::Instance().UsedSize();
+  GameHeapRelease(heapBlock);
+  EXPECT_LT(GameHeap::Instance().UsedSize(), used);
+  // The system heap's block goes to the system (AddressSanitizer would tell a wrong free).
+  GameHeapRelease(std::malloc(48));
+  GameHeapRelease(nullptr);
+}
+
+// The return address of a comparator that the C library's qsort calls: code of a shared
+// library.
+const void* gLibraryCaller = nullptr;
+int RecordCaller(const void* a, const void* b) {
+  gLibraryCaller = __builtin_return_address(0);
+  return *static_cast<const int*>(a) - *static_cast<const int*>(b);
+}
+
+TEST(GameHeap, OnlyTheExecutablesOwnCodeIsProgramCode) {
+  EXPECT_TRUE(IsProgramCode(reinterpret_cast<const void*>(&RecordCaller)));
+  int values[] = {3, 1, 2};
+  std::qsort(values, 3, sizeof(int), &RecordCaller);
+  ASSERT_NE(gLibraryCaller, nullptr);
+  EXPECT_FALSE(IsProgramCode(gLibraryCaller)) << "qsort's code lies in the C library";
+  int local = 0;
+  EXPECT_FALSE(IsProgramCode(&local));
+  EXPECT_FALSE(IsProgramCode(nullptr));
+}
+
 TEST(GameHeap, ExhaustionLogsOneLineAndReturnsNull) {
   owtest::TempDir dir;
   std::string path = dir.File("H07ERROR.TXT");
