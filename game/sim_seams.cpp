@@ -323,7 +323,10 @@ constexpr std::array kSimSeams = {
     UiSeam("SetMovieDialogServices",
            "PlayMovieById installs the game's movie table (game/app_movies.h) for its call when "
            "none is installed"),
-    UiSeam("SetMonthTurnServices", "the strategy map and the HUD"),
+    UiSeam("SetMonthTurnServices",
+           "the program's map parts: the map's season with its season-change sequence and the "
+           "sound's channels; the HUD's and the battle screen's services answer headless until "
+           "those screens answer them"),
     SimSeam{"SetMsgArgResolver", SeamState::kReal, "the world's message arguments",
             &InstallWorldMsgArgs, &RemoveWorldMsgArgs, &WorldMsgArgsAnswer},
     SimSeam{"SetMsgColumnSource", SeamState::kReal, "the column tables of the information lists",

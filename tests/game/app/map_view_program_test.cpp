@@ -12,14 +12,17 @@
 #include <vector>
 
 #include "engine/scene/camera.h"
+#include "game/app/app_fades.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
+#include "game/map/view/season_change_dlg.h"
 #include "game/map/view/small_map_screen.h"
 #include "game/map/view/stage_map_view.h"
 #include "game/save/save_manager.h"
 #include "game/screens/progress_screen.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/map_object.h"
+#include "game/world/turn/month_turn_services.h"
 #include "platform/store/store.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -183,8 +186,8 @@ TEST_F(MapViewProgram, NewGameShowsTheMapBehindTheStrategyAndTimeRunningPhases) 
 
 // Started on a save of "Demo Land" (taken at its first command phase), the program loads it
 // through the loading scene with no input and shows the saved scene with the map behind it,
-// looking at the player's base.
-TEST_F(MapViewProgram, OnASaveTheSavedSceneShowsTheMapWithNoInput) {
+// looking at the player's base; a month turn's new season turns the map to it.
+TEST_F(MapViewProgram, OnASaveTheMapShowsWithNoInputAndTurnsToTheMonthsSeason) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start();
@@ -212,6 +215,19 @@ TEST_F(MapViewProgram, OnASaveTheSavedSceneShowsTheMapWithNoInput) {
   EXPECT_GT(base.x, 0);
   EXPECT_LE(std::abs(base.x - target.x), 1) << base.x << " " << target.x;
   EXPECT_LE(std::abs(base.y - target.y), 1) << base.y << " " << target.y;
+
+  // The month turn asks the map for its season and turns it to a new one through the
+  // season-change sequence (its short form, with the fade switch off).
+  IMonthTurnServices& services = GetMonthTurnServices();
+  EXPECT_NE(&services, &GetHeadlessMonthTurnServices());
+  const std::int32_t season = StageSeason();
+  EXPECT_EQ(services.GetMapSeason(), season);
+  SetFadeSwitch(false);
+  const std::int32_t next = (season + 1) % 4;
+  services.ShowSeasonChange(next);
+  EXPECT_EQ(StageSeason(), next);
+  EXPECT_EQ(services.GetMapSeason(), next);
+  EXPECT_EQ(GetHeadlessMonthTurnServices().Count("season change"), 0);
 }
 
 }  // namespace
