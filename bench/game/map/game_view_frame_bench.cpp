@@ -3,13 +3,15 @@
 // the view's Update, PostUpdate (its camera, the renderer's update, the environment's steps)
 // and Draw with the stage frame it runs; beside the renderer's frame alone (its update and
 // the stage root's frame into the same targets). Camera at rest and panning every frame. The
-// goal: the view adds at most 0.3 ms to the renderer's frame.
+// goal: the view adds at most 0.3 ms to the renderer's frame, at rest and panning (beside the
+// renderer's frame with its camera moving alike).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 
 #include "bench/game/map/stage_bench_data.h"
 #include "engine/gfx/graphics_device.h"
+#include "engine/scene/camera.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/small_map_screen.h"
@@ -53,6 +55,18 @@ class GameViewFrameData {
     device->EndFrame();
   }
 
+  // The stage camera moved by dx along x (eye and target) as a pan moves it.
+  void MoveStageCamera(float dx) {
+    obgl::CCamera& camera = root_->GetCamera();
+    Vector4 eye = camera.eye;
+    Vector4 target = camera.target;
+    eye.x += dx;
+    target.x += dx;
+    camera.SetEye(eye);
+    camera.SetTarget(target);
+    camera.UpdateMatrices(true, false);
+  }
+
   void ViewFrame() {
     obgl::CDX9GraphicsDevice* device = data_.Device();
     device->BeginFrame(kStageBenchFrameClear, 0xFF000000u, 1.0f, 0);
@@ -81,6 +95,26 @@ void BM_RendererFrameAlone(benchmark::State& state) {
   for (auto _ : state) data.RendererFrame();
 }
 BENCHMARK(BM_RendererFrameAlone)->Unit(benchmark::kMicrosecond);
+
+// The renderer's frame alone with its camera moving every frame as the panning view's does:
+// the baseline of the panning view, whose camera change costs the renderer its level of
+// detail and visibility refresh.
+void BM_RendererFramePanning(benchmark::State& state) {
+  GameViewFrameData data;
+  if (!data.Ready()) {
+    state.SkipWithError("no stage");
+    return;
+  }
+  data.ViewFrame();
+  float step = 0.5f;
+  std::int32_t frames = 0;
+  for (auto _ : state) {
+    if (++frames % 200 == 0) step = -step;
+    data.MoveStageCamera(step);
+    data.RendererFrame();
+  }
+}
+BENCHMARK(BM_RendererFramePanning)->Unit(benchmark::kMicrosecond);
 
 void BM_GameViewFrameAtRest(benchmark::State& state) {
   GameViewFrameData data;
