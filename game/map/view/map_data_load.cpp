@@ -309,7 +309,7 @@ bool CheckSeasonChange(std::int32_t worldSeason, ISeasonChangeHost& host) {
 }
 
 bool ReloadStageForPlay(CStageRender& render, CMapDataLoadHost& host) {
-  const bool loaded = LoadMapData(host) != 0;
+  const bool loaded = render.ReloadMapData();
   if (!loaded) CProcessLog::Instance().Write("map data: the game's map cannot be loaded\n");
   render.ReloadMapObjects();
   PlaceDecorations(host);

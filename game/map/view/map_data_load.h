@@ -149,8 +149,10 @@ class CMapDataReload final : public IStageMapDataLoad {
   CMapDataLoadHost& host_;
 };
 
-// The stage's part of beginning a game with a screen: the map data load, then every building
-// of the world shown again (ReloadMapObjects, which clears the base models), the landmark
-// decorations placed again among them, and the world's roads assigned to the road layer.
-// False when the map data load failed (logged; the rest still runs).
+// The stage's part of beginning a game with a screen: the map data load (the renderer's
+// ReloadMapData, which the map stage's singletons answer with LoadMapData over the program's
+// host), then every building of the world shown again (ReloadMapObjects, which clears the
+// base models), the host's landmark decorations placed again among them, and the world's
+// roads assigned to the road layer. False when the map data load failed (logged; the rest
+// still runs).
 bool ReloadStageForPlay(CStageRender& render, CMapDataLoadHost& host);

@@ -83,11 +83,21 @@ void DestroyMapObjectEffectsEntry() {
   DestroyMapObjectEffects();
 }
 
+// The renderer's own map data reload: the map data load over the program's host.
+void InstallMapDataReload() {
+  static CMapDataReload reload(GetMapDataLoadHost());
+  if (CStageRoot* root = GetStageRoot()) root->Render().SetMapDataLoad(&reload);
+}
+void RemoveMapDataReload() {
+  if (CStageRoot* root = GetStageRoot()) root->Render().SetMapDataLoad(nullptr);
+}
+
 // The map view's singletons that exist so far, in their order; the cell marker, the overlay
 // set and the selection drawers join at their places when they are built. The display
 // binding comes before the effect player, which it tells of the models it shows.
-constexpr std::array<MapSingletonEntry, 6> kMapSingletons = {{
+constexpr std::array<MapSingletonEntry, 7> kMapSingletons = {{
     {"decoration table", &CreateMapDecorationTableEntry, &FreeMapDecorationTable},
+    {"map data reload", &InstallMapDataReload, &RemoveMapDataReload},
     {"minimap projector", &CreateMiniMapProjectorEntry, &DestroyMiniMapProjector},
     {"camera path", &InitCameraPath, nullptr},
     {"camera height grid", &CreateCameraHeightGrid, &DestroyCameraHeightGrid},
