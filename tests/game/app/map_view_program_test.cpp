@@ -18,12 +18,10 @@
 #include "game/map/view/season_change_dlg.h"
 #include "game/map/view/small_map_screen.h"
 #include "game/map/view/stage_map_view.h"
-#include "game/save/save_manager.h"
 #include "game/screens/progress_screen.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/map_object.h"
 #include "game/world/turn/month_turn_services.h"
-#include "platform/store/store.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace app_test {
@@ -190,17 +188,8 @@ TEST_F(MapViewProgram, NewGameShowsTheMapBehindTheStrategyAndTimeRunningPhases) 
 TEST_F(MapViewProgram, OnASaveTheMapShowsWithNoInputAndTurnsToTheMonthsSeason) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
-  Start();
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
-  ASSERT_TRUE(RunUntil(scene_type::kPhaseSelect)) << Describe();
-  CWorld* world = GetWorld();
-  CSaveManager* manager = world->SaveGame(1, nullptr, "", nullptr);
-  ASSERT_NE(manager, nullptr) << world->GetLastErrorText();
-  ASSERT_GE(world->FinishSave(manager), 0);
-  Stop();
-  const std::filesystem::path save =
-      std::filesystem::path(plat::store::GetBaseFolder()) / "savedaZVEN01.h07";
-  ASSERT_TRUE(std::filesystem::exists(save));
+  const std::filesystem::path save = SaveNewDemoLandGame();
+  ASSERT_FALSE(save.empty());
 
   Start(plat::DriverKind::kNull, save.string());
   ASSERT_TRUE(RunUntil(scene_type::kPhaseSelect)) << Describe();

@@ -6,8 +6,6 @@
 #include <filesystem>
 #include <string>
 
-#include "game/save/save_manager.h"
-#include "platform/store/store.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace {
@@ -24,19 +22,9 @@ class StartupFileProgram : public StartupProgram {
 };
 
 TEST_F(StartupFileProgram, OnASaveItReachesTheSavedSceneThroughTheLoadingSceneWithNoInput) {
-  // A game of "Demo Land" begun through the menu and saved at its first command phase.
-  Start();
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
-  ASSERT_TRUE(RunUntil(scene_type::kPhaseSelect)) << Describe();
-  CWorld* world = GetWorld();
-  CSaveManager* manager = world->SaveGame(1, nullptr, "", nullptr);
-  ASSERT_NE(manager, nullptr) << world->GetLastErrorText();
-  ASSERT_GE(world->FinishSave(manager), 0);
-  const std::int32_t stackDepth = CSceneManager::Instance().GetStackDepth();
-  Stop();
-  const std::filesystem::path save =
-      std::filesystem::path(plat::store::GetBaseFolder()) / "savedaZVEN01.h07";
-  ASSERT_TRUE(std::filesystem::exists(save));
+  std::int32_t stackDepth = 0;
+  const std::filesystem::path save = SaveNewDemoLandGame(&stackDepth);
+  ASSERT_FALSE(save.empty());
 
   Start(plat::DriverKind::kNull, save.string());
   ASSERT_TRUE(RunUntil(scene_type::kPhaseSelect)) << Describe();

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "game/app/hazu07app.h"
 #include "game/app/nested_frames.h"
 #include "game/core/scene_types.h"
+#include "game/save/save_manager.h"
 #include "game/save/system_config.h"
 #include "game/scenes/data_load_scene.h"
 #include "game/scenes/scene_manager.h"
@@ -32,6 +34,7 @@
 #include "lib/owinsys/system/system_clock.h"
 #include "platform/os/clock.h"
 #include "platform/os/stop_signals.h"
+#include "platform/store/store.h"
 #include "tests/game/app/game_start_fixture.h"
 #include "tests/platform/gfx9/backends.h"
 
@@ -177,6 +180,30 @@ class StartupProgram : public GameStart {
     app_->Pacing().lastYieldMs = uint32_t(GetTimeMs());
     host_ = std::make_unique<MenuRecordingHost>(GetNestedFrameHost());
     previousHost_ = SetNestedFrameHost(host_.get());
+  }
+  // A game of "Demo Land" (the demo scenario files written) begun through the menu and saved
+  // at its first command phase in slot 1; the program is stopped after. The save's path,
+  // empty when the save failed (a test failure says why); `stackDepth` receives the scene
+  // stack's depth at the save.
+  std::filesystem::path SaveNewDemoLandGame(std::int32_t* stackDepth = nullptr) {
+    Start();
+    host_->script = {"New game", "Demo Land", "", "Start the game"};
+    if (!RunUntil(scene_type::kPhaseSelect)) {
+      ADD_FAILURE() << Describe();
+      return {};
+    }
+    CWorld* world = GetWorld();
+    CSaveManager* manager = world->SaveGame(1, nullptr, "", nullptr);
+    if (manager == nullptr || world->FinishSave(manager) < 0) {
+      ADD_FAILURE() << "the save failed: " << world->GetLastErrorText();
+      return {};
+    }
+    if (stackDepth != nullptr) *stackDepth = CSceneManager::Instance().GetStackDepth();
+    Stop();
+    const std::filesystem::path save =
+        std::filesystem::path(plat::store::GetBaseFolder()) / "savedaZVEN01.h07";
+    EXPECT_TRUE(std::filesystem::exists(save));
+    return save;
   }
   // The application destroyed, with its host and clock.
   void Stop() {
