@@ -149,15 +149,22 @@ void CMapObjectEffects::ShowCommand(const void* subject, EffectSubjectKind kind,
   CMapEffect* effect =
       Effects().PlayScaled(kCommandEffectIds[std::size_t(index)], p, scale, this, 0);
   if (effect == nullptr) return;
-  slot->effect = effect;
-  slot->far = zoom > kFarZoom ? 1 : 0;
-  slot->life = kCommandEffectLife;
-  slot->scale = scale;
-  slot->subject = subject;
-  slot->subjectKind = kind;
-  slot->effectKind = index;
-  slot->callback = {0, 0, &CMapObjectEffects::FollowSubject, slot};
-  effect->SetCallback(&slot->callback);
+  HoldFollowingEffect(*slot, effect, zoom, kCommandEffectLife, scale, subject, kind, index);
+}
+
+void CMapObjectEffects::HoldFollowingEffect(MapEffectSlot& slot, CMapEffect* effect,
+                                            std::int32_t zoom, float life, float scale,
+                                            const void* subject, EffectSubjectKind kind,
+                                            std::int32_t effectKind) {
+  slot.effect = effect;
+  slot.far = zoom > kFarZoom ? 1 : 0;
+  slot.life = life;
+  slot.scale = scale;
+  slot.subject = subject;
+  slot.subjectKind = kind;
+  slot.effectKind = effectKind;
+  slot.callback = {0, 0, &CMapObjectEffects::FollowSubject, &slot};
+  effect->SetCallback(&slot.callback);
 }
 
 void CMapObjectEffects::ShowSelectionA(const CMapObject* base) {
@@ -207,16 +214,8 @@ void CMapObjectEffects::ShowSelection(const void* subject, EffectSubjectKind kin
     id = flag ? kSelectionBFlagged : kSelectionBPlain;
   CMapEffect* effect = Effects().PlayScaled(id, p, scale, this, 0);
   if (effect == nullptr) return;
-  slot->effect = effect;
-  slot->far = zoom > kFarZoom ? 1 : 0;
-  slot->life = kNoEffectExpiry;
-  slot->scale = scale;
   slot->effectId = id;
-  slot->effectKind = effectKind;
-  slot->subject = subject;
-  slot->subjectKind = kind;
-  slot->callback = {0, 0, &CMapObjectEffects::FollowSubject, slot};
-  effect->SetCallback(&slot->callback);
+  HoldFollowingEffect(*slot, effect, zoom, kNoEffectExpiry, scale, subject, kind, effectKind);
 }
 
 void CMapObjectEffects::StopSelectionA() {

@@ -155,6 +155,10 @@ class CMapObjectEffects final : public CMapAmbientEffects,
   void ShowCommand(const void* subject, EffectSubjectKind kind, std::int32_t index);
   void ShowSelection(const void* subject, EffectSubjectKind kind, bool selectionA);
   void FacilityPass();
+  // The slot holds the effect now playing for the subject, which the effect follows.
+  void HoldFollowingEffect(MapEffectSlot& slot, CMapEffect* effect, std::int32_t zoom, float life,
+                           float scale, const void* subject, EffectSubjectKind kind,
+                           std::int32_t effectKind);
   // The per-frame callback of a following effect, its record as the context.
   static void FollowSubject(CMapEffect& effect, Matrix44& transform, void* context);
 
