@@ -264,6 +264,33 @@ TEST_F(EffectMeshFileTest, WrongMagicShortHeaderAndNullArgumentsGiveNull) {
   EXPECT_EQ(LeftOver(), 0);
 }
 
+TEST_F(EffectMeshFileTest, CountsBeyondTheFileAreRefusedBeforeAnyAllocation) {
+  std::vector<uint8_t> bytes = fixtures::WriteMe1g(MakeMe1g(Me1gVariant::Quad));
+  bytes[12] = bytes[13] = 0xFF;  // 65,535 meshes in a file of one
+  heap_.ResetLargestRequest();
+  const size_t mark = Log().Mark();
+  EXPECT_EQ(Load(bytes), nullptr);
+  EXPECT_EQ(heap_.LargestRequest(), 0u);
+  EXPECT_EQ(Log().CountSince(mark), 0u);
+}
+
+TEST_F(EffectMeshFileTest, NullAllocatorTakesTheSystemDefault) {
+  const std::vector<uint8_t> bytes = fixtures::WriteMe1g(MakeMe1g(Me1gVariant::Quad));
+  CByteArrayInputStream stream;
+  ASSERT_TRUE(stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size())));
+  CEffectMeshFile* file =
+      CEffectMeshFile::CreateEffectMeshContainer(device_, &stream, nullptr, nullptr);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(heap_.GetBlockTag(file), nullptr);
+  IMemoryAllocator* defaults = system_.Get()->GetDefaultAllocator();
+  ASSERT_NE(defaults, nullptr);
+  const S_ALLOCATION_TAG* tag = defaults->GetBlockTag(file);
+  ASSERT_NE(tag, nullptr);
+  EXPECT_EQ(tag->word0 & 0xFFFF, 9u);
+  EXPECT_EQ(file->MeshCount(), 1u);
+  file->Release();
+}
+
 // A caller's callback that makes the vertex stream through the default and then fails the
 // index stream after making it.
 class FailingIndexCallBack final : public ICreateEffectMeshContainerCallBack {

@@ -125,8 +125,8 @@ TEST(ShaderAccessory, SizesRoundToSixteenAndRequiredRecordsNeedACreator) {
   Log log;
   TestCreator detail("DetailMap", log, 'd', 40, 2);
   TestCreator pattern("PatternMap", log, 'p', 16, 1);
-  const auto d = Record("DetailMap", 0, 3), p = Record("PatternMap"), optional = Record("Dir"),
-             required = Record("BlendColor", kAccessoryRequired);
+  const auto d = Record("DetailMap", 0, 3), p = Record("PatternMap"),
+             optional = Record("NoSuchMap"), required = Record("NoSuchColor", kAccessoryRequired);
   struct Case {
     std::vector<const S_ACCESSORY_RECORD*> records;
     bool ok;
@@ -149,7 +149,7 @@ TEST(ShaderAccessory, ChainRunsInRecordOrderAndStopsAtARefusal) {
   Log log;
   TestCreator detail("DetailMap", log, 'd');
   TestCreator pattern("PatternMap", log, 'p');
-  const auto d = Record("DetailMap"), skipped = Record("Dir"), p = Record("PatternMap");
+  const auto d = Record("DetailMap"), skipped = Record("NoSuchMap"), p = Record("PatternMap");
   const S_ACCESSORY_RECORD* library[] = {View(p), View(skipped)};
   const S_ACCESSORY_RECORD* extra[] = {View(d)};
   alignas(16) uint8_t memory[2 * kAccessoryStride];
@@ -168,7 +168,7 @@ TEST(ShaderAccessory, ChainRunsInRecordOrderAndStopsAtARefusal) {
   ChainHook(first, 9, nullptr, nullptr, NoShader());
   EXPECT_EQ(log.text, "pi di pc dc ps ds pr dr ph9 dh9 ");
   EXPECT_EQ(FindInChain(first, "DetailMap"), first->GetNext());
-  EXPECT_EQ(FindInChain(first, "Dir"), nullptr);
+  EXPECT_EQ(FindInChain(first, "NoSuchMap"), nullptr);
 
   log.text.clear();
   pattern.refuseBegin_ = true;  // only affects accessories built from now on
@@ -186,7 +186,7 @@ TEST(ShaderAccessory, BuildFailsWhenACreatorRefusesOrNothingIsBuilt) {
   Log log;
   TestCreator detail("DetailMap", log, 'd');
   TestCreator pattern("PatternMap", log, 'p');
-  const auto d = Record("DetailMap"), p = Record("PatternMap"), none = Record("Dir");
+  const auto d = Record("DetailMap"), p = Record("PatternMap"), none = Record("NoSuchMap");
   alignas(16) uint8_t memory[2 * kAccessoryStride];
   CShaderAccessory* first = nullptr;
   const S_ACCESSORY_RECORD* unknown[] = {View(none)};

@@ -147,7 +147,7 @@ TEST_F(ShaderDecoratorTest, ParameterReferencesResolveToTheirBlocks) {
 
 TEST_F(ShaderDecoratorTest, ARequiredAccessoryWithoutCreatorFailsCreation) {
   ShaderLibraryContent content = WithDetailMaps(1);
-  content.accessories.push_back({"BlendColor", kAccessoryRequired, {}});
+  content.accessories.push_back({"NoSuchColor", kAccessoryRequired, {}});
   CShaderFile* library = Library(content);
   ASSERT_NE(library, nullptr);
   uint32_t bytes = 0, params = 0;
