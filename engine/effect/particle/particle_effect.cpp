@@ -1,5 +1,6 @@
 #include "engine/effect/particle/particle_effect.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -65,7 +66,39 @@ bool VerifyMemberList(const S_EFFECT_BLOCK& block, uint32_t list,
   return true;
 }
 
+// The registered collision calls, read by the effect channels' threads.
+struct ParticleCollisionRegistry {
+  std::atomic<decltype(S_PARTICLE_COLLISION_CALLS::pairContacts)> pairContacts{nullptr};
+  std::atomic<decltype(S_PARTICLE_COLLISION_CALLS::broadphase)> broadphase{nullptr};
+};
+ParticleCollisionRegistry& CollisionRegistry() {
+  static ParticleCollisionRegistry registry;
+  return registry;
+}
+
 }  // namespace
+
+void RegisterParticleCollisionCalls(const S_PARTICLE_COLLISION_CALLS& calls) {
+  CollisionRegistry().pairContacts.store(calls.pairContacts, std::memory_order_release);
+  CollisionRegistry().broadphase.store(calls.broadphase, std::memory_order_release);
+}
+
+void ClearParticleCollisionCalls() { RegisterParticleCollisionCalls({}); }
+
+bool ParticleCollisionCallsRegistered() {
+  return CollisionRegistry().pairContacts.load(std::memory_order_acquire) != nullptr &&
+         CollisionRegistry().broadphase.load(std::memory_order_acquire) != nullptr;
+}
+
+uint32_t CDeferredPairContacts::operator()() const {
+  const auto call = CollisionRegistry().pairContacts.load(std::memory_order_acquire);
+  return call != nullptr ? call(handler_, pair_, table_) : 0;
+}
+
+uint32_t CDeferredBroadphase::operator()() const {
+  const auto call = CollisionRegistry().broadphase.load(std::memory_order_acquire);
+  return call != nullptr ? call(handler_, input_, output_, table_) : 0;
+}
 
 bool VerifyParticleEffectBlock(const uint8_t* block, uint32_t size) {
   const S_EFFECT_BLOCK image{block, size};

@@ -130,6 +130,55 @@ class CParticleEffect final : public CEffect, public IEffectOwnerLinks {
   EffectImageResources images_{};
 };
 
+class CEffectCollisionHandler;
+class CEffectParticleManagerTable;
+struct CCollisionBpPair;
+struct S_CE_BNP_INPUT;
+struct S_CE_BNP_OUTPUT;
+
+// The two members of the effect system's collision handler that particle collision handling
+// calls late: the contacts of a broad-phase pair, and a broad-phase query.
+struct S_PARTICLE_COLLISION_CALLS {
+  uint32_t (*pairContacts)(CEffectCollisionHandler* handler, CCollisionBpPair* pair,
+                           CEffectParticleManagerTable* table) = nullptr;
+  uint32_t (*broadphase)(CEffectCollisionHandler* handler, S_CE_BNP_INPUT* input,
+                         S_CE_BNP_OUTPUT* output, CEffectParticleManagerTable* table) = nullptr;
+};
+// The effect system installs the calls when it is made and clears them when it goes; no
+// static initialiser does it, since a static library's unreferenced objects may be left out
+// of the program.
+void RegisterParticleCollisionCalls(const S_PARTICLE_COLLISION_CALLS& calls);
+void ClearParticleCollisionCalls();
+bool ParticleCollisionCallsRegistered();
+
+// Deferred calls: each keeps the handler and the arguments and makes the registered call
+// when invoked; 0 while none is registered.
+class CDeferredPairContacts {
+ public:
+  CDeferredPairContacts(CEffectCollisionHandler* handler, CCollisionBpPair* pair,
+                        CEffectParticleManagerTable* table)
+      : handler_(handler), pair_(pair), table_(table) {}
+  uint32_t operator()() const;
+
+ private:
+  CEffectCollisionHandler* handler_;
+  CCollisionBpPair* pair_;
+  CEffectParticleManagerTable* table_;
+};
+class CDeferredBroadphase {
+ public:
+  CDeferredBroadphase(CEffectCollisionHandler* handler, S_CE_BNP_INPUT* input,
+                      S_CE_BNP_OUTPUT* output, CEffectParticleManagerTable* table)
+      : handler_(handler), input_(input), output_(output), table_(table) {}
+  uint32_t operator()() const;
+
+ private:
+  CEffectCollisionHandler* handler_;
+  S_CE_BNP_INPUT* input_;
+  S_CE_BNP_OUTPUT* output_;
+  CEffectParticleManagerTable* table_;
+};
+
 // Whether the block of `size` bytes at `block` is sound: the element layout, and every
 // emitter, generator and force field object verified.
 bool VerifyParticleEffectBlock(const uint8_t* block, uint32_t size);

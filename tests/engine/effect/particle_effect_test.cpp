@@ -369,3 +369,59 @@ TEST(ParticleEffect, SteppedSystemMatchesItsGoldenChecksum) {
 
 }  // namespace
 }  // namespace obgl::particle_effect_test
+
+namespace obgl::particle_effect_test {
+namespace {
+
+struct CollisionLog {
+  static inline void* handler = nullptr;
+  static inline void* first = nullptr;
+  static inline void* second = nullptr;
+  static inline void* table = nullptr;
+};
+
+uint32_t RecordPairContacts(CEffectCollisionHandler* h, CCollisionBpPair* pair,
+                            CEffectParticleManagerTable* table) {
+  CollisionLog::handler = h;
+  CollisionLog::first = pair;
+  CollisionLog::table = table;
+  return 7;
+}
+
+uint32_t RecordBroadphase(CEffectCollisionHandler* h, S_CE_BNP_INPUT* in, S_CE_BNP_OUTPUT* out,
+                          CEffectParticleManagerTable* table) {
+  CollisionLog::handler = h;
+  CollisionLog::first = in;
+  CollisionLog::second = out;
+  CollisionLog::table = table;
+  return 9;
+}
+
+TEST(ParticleCollisionCalls, DeferredCallsRunOnlyOnceRegistered) {
+  int h = 0, a = 0, b = 0, t = 0;
+  auto* handler = reinterpret_cast<CEffectCollisionHandler*>(&h);
+  auto* table = reinterpret_cast<CEffectParticleManagerTable*>(&t);
+  const CDeferredPairContacts pair(handler, reinterpret_cast<CCollisionBpPair*>(&a), table);
+  const CDeferredBroadphase query(handler, reinterpret_cast<S_CE_BNP_INPUT*>(&a),
+                                  reinterpret_cast<S_CE_BNP_OUTPUT*>(&b), table);
+  ClearParticleCollisionCalls();
+  EXPECT_FALSE(ParticleCollisionCallsRegistered());
+  EXPECT_EQ(pair(), 0u);
+  EXPECT_EQ(query(), 0u);
+  EXPECT_EQ(CollisionLog::handler, nullptr);
+
+  RegisterParticleCollisionCalls({RecordPairContacts, RecordBroadphase});
+  EXPECT_TRUE(ParticleCollisionCallsRegistered());
+  EXPECT_EQ(pair(), 7u);
+  EXPECT_EQ(CollisionLog::handler, &h);
+  EXPECT_EQ(CollisionLog::first, &a);
+  EXPECT_EQ(CollisionLog::table, &t);
+  EXPECT_EQ(query(), 9u);
+  EXPECT_EQ(CollisionLog::second, &b);
+
+  ClearParticleCollisionCalls();
+  EXPECT_EQ(pair(), 0u);
+}
+
+}  // namespace
+}  // namespace obgl::particle_effect_test
