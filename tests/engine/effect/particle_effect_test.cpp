@@ -161,6 +161,66 @@ TEST(ParticleEffect, MalformedMembersAreRefused) {
   }
 }
 
+TEST(ParticleEffect, RefusedBindDestroysTheHalfBuiltEffect) {
+  ParticleEffectWorld world(256 * 1024);
+  const int before = world.LiveBlocks();
+  ParticleSystemSpec spec;
+  spec.capacity = 100000;  // a pool the allocator cannot hold
+  EXPECT_EQ(world.FromMemory(BuildParticleSystem(spec).bytes), nullptr);
+  EXPECT_EQ(world.FromStream(BuildParticleSystem(spec).bytes), nullptr);
+  EXPECT_EQ(world.LiveBlocks(), before);
+}
+
+TEST(ParticleEffect, CloneIntoAFullAllocatorGivesNull) {
+  ParticleEffectWorld world;
+  ParticleSystemSpec spec;
+  spec.capacity = 1000;
+  EffectPtr e(world.FromMemory(BuildParticleSystem(spec).bytes));
+  ASSERT_NE(e, nullptr);
+  fixtures::EffectPool small(4 * 1024);
+  const int before = small.LiveBlocks();
+  EXPECT_EQ(e->Clone(1, small.Allocator(), 0), nullptr);
+  EXPECT_EQ(small.LiveBlocks(), before);
+}
+
+TEST(ParticleEffect, ReleasedEffectLeavesTheHandleTable) {
+  ParticleEffectWorld world;
+  CParticleEffect* e = world.FromMemory(BuildParticleSystem({}).bytes);
+  ASSERT_NE(e, nullptr);
+  const EffectHandle handle = e->Handle();
+  e->Release();
+  EXPECT_EQ(CEffectRuntimeHandles::Instance().Find(handle, EffectRuntimeKind::ParticleEffect),
+            nullptr);
+}
+
+TEST(ParticleEffect, LevelScalesEmittersThatAskForIt) {
+  ParticleEffectWorld world;
+  ParticleSystemSpec spec;
+  spec.emitterFlags = kEmitterEnabled | kEmitterScaleByLevel;  // per step
+  spec.rate = 4.0f;
+  EffectPtr e(world.FromMemory(BuildParticleSystem(spec).bytes));
+  ASSERT_NE(e, nullptr);
+  e->SetFadeLevel(0.5f);
+  e->Update(0.1f);
+  EXPECT_EQ(Live(*e), 2);
+}
+
+TEST(ParticleEffect, ResetCopiesTheReplacementShapeOverTheShape) {
+  ParticleEffectWorld world;
+  ParticleSystemSpec spec;
+  spec.replacementShape = true;
+  EffectPtr e(world.FromMemory(BuildParticleSystem(spec).bytes));
+  ASSERT_NE(e, nullptr);
+  float position[4] = {4.0f, 5.0f, 6.0f, 1.0f};
+  e->HandleMessage(0x00009102u, position, 0);
+  const S_PARTICLE_EMITTER& emitter = *e->Emitter(0);
+  const auto* shape = reinterpret_cast<const S_EMISSION_SHAPE*>(
+      reinterpret_cast<const uint8_t*>(&emitter.shape) + emitter.shape);
+  EXPECT_EQ(shape->transform[12], 4.0f);
+  e->Reset();
+  EXPECT_EQ(shape->transform[12], 0.0f);
+}
+
 TEST(ParticleEffect, EmptyBlockUpdatesFadesAndDies) {
   ParticleEffectWorld world;
   EffectPtr e(world.FromMemory(BuildParticleSystem(EmptySystem()).bytes));
