@@ -71,8 +71,8 @@ class CParticleEffect final : public CEffect, public IEffectOwnerLinks {
   bool IsAlive() override;
   CEffect* Clone(int32_t kind, IMemoryAllocator* allocator, uint32_t elementOption) override;
 
-  // The effect channel's halves of one update: fade, emitter tracking, fields and every
-  // element's pre-step on the submitting thread; simulation and emission on the worker.
+  // The effect channel's halves of one update: fade, emitter tracking and force fields on the
+  // submitting thread; element simulation and emission on the worker.
   void StepFront(float dt);
   void StepBack(float dt, int32_t final);
   // Every element's broadcast (its render flag refresh).
