@@ -16,13 +16,14 @@ namespace obgl {
 
 enum class EffectRuntimeKind : uint8_t {
   None = 0,
-  WorkHeap = 1,       // a work heap's root block node (also a standalone pool's)
-  PoolBlock = 2,      // a particle pool block
-  Renderer = 3,       // an element's renderer object
-  OwnerLink = 4,      // a group particle's emitter transform block
-  Particle = 5,       // a particle record (a chain strip's spawn parent)
-  Element = 6,        // an element record outside the block that names it
-  MeshContainer = 7,  // the effect mesh container a mesh element keeps
+  WorkHeap = 1,        // a work heap's root block node (also a standalone pool's)
+  PoolBlock = 2,       // a particle pool block
+  Renderer = 3,        // an element's renderer object
+  OwnerLink = 4,       // a group particle's emitter transform block
+  Particle = 5,        // a particle record (a chain strip's spawn parent)
+  Element = 6,         // an element record outside the block that names it
+  MeshContainer = 7,   // the effect mesh container a mesh element keeps
+  ParticleEffect = 8,  // the particle effect that owns an instance block
 };
 
 // Adding and removing take one lock and never allocate; `Find` takes none: an entry changes

@@ -62,7 +62,7 @@ void CParticleGenerator::SpawnIntoTarget(void*, CParticleGenerator& generator,
     context.attachment = emitter->tracker;
     context.attachmentHandle = emitter->trackerHandle;
   }
-  SpawnParticle(target, &context, 0.0f);
+  SpawnParticle(target, &context, emitter != nullptr ? emitter->timeOffset : 0.0f);
 }
 
 S_PARTICLE_ELEMENT* CParticleGenerator::Target() const {

@@ -86,6 +86,9 @@ struct ParticleEmitterContext {
   S_TRANSFORM_TRACKER* tracker = nullptr;
   // The tracker's handle, what the particles' attachment attribute keeps.
   EffectHandle trackerHandle = kNoEffectHandle;
+  // Seconds the births of this emission are already old (an emitter spreading a step's
+  // births over the step).
+  float timeOffset = 0.0f;
 };
 
 // Hands one new particle to the target element: birth matrix and position, the emitter
