@@ -15,7 +15,7 @@
 namespace obgl {
 namespace {
 
-constexpr int kMutations = 5'000;
+constexpr int kShaderLibraryMutations = 5'000;
 
 // Loads `bytes`, walks what a shader reads of an accepted library and releases it.
 bool LoadAndWalk(const std::vector<uint8_t>& bytes, fixtures::HeapAllocator& heap) {
@@ -58,7 +58,7 @@ TEST(ShaderLibraryDamage, CutsAndSeededChangesLoadOrGiveNull) {
   }
   std::mt19937 random(93);
   int loaded = 0;
-  for (int i = 0; i < kMutations; ++i) {
+  for (int i = 0; i < kShaderLibraryMutations; ++i) {
     std::vector<uint8_t> bytes = good;
     testing::MutateFileBytes(bytes, random);
     loaded += LoadAndWalk(bytes, heap) ? 1 : 0;
@@ -66,7 +66,7 @@ TEST(ShaderLibraryDamage, CutsAndSeededChangesLoadOrGiveNull) {
   }
   // Both ways out are taken: changes in the tables' contents load, broken offsets do not.
   EXPECT_GT(loaded, 0);
-  EXPECT_LT(loaded, kMutations);
+  EXPECT_LT(loaded, kShaderLibraryMutations);
 }
 
 }  // namespace
