@@ -12,6 +12,7 @@
 #include "engine/core/resource.h"
 #include "engine/effect/effect_base.h"
 #include "engine/effect/effect_data.h"
+#include "engine/effect/effect_message.h"
 #include "engine/math/matrix_builders.h"
 #include "engine/scene/camera.h"
 

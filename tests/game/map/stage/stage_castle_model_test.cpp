@@ -69,9 +69,9 @@ Matrix44 FixturePartMatrix(int32_t part, float poseSlot, const Matrix44& placeme
 }
 
 // Part model source that records what the castle asks for.
-class RecordingPartModels final : public IStagePartModels {
+class RecordingCastlePartModels final : public IStagePartModels {
  public:
-  explicit RecordingPartModels(obgl::CModelData* model) : model_(model) {}
+  explicit RecordingCastlePartModels(obgl::CModelData* model) : model_(model) {}
   obgl::CModelObject* SharedModel(std::int32_t id) override {
     shared.push_back(id);
     return &sharedObject;
@@ -226,7 +226,7 @@ TEST_F(CastleModelTest, AShortLayoutSkeletonBindsOnlyThePartsItPoses) {
   castle.SetPart10Level(0);
   castle.SetPart5Level(0);
   castle.Build(nullptr);
-  RecordingPartModels models(nullptr);
+  RecordingCastlePartModels models(nullptr);
   castle.LoadModels(0, {&models, true, true});
   EXPECT_EQ(castle.GetPartModelId(5), 184) << "bone 4";
   EXPECT_EQ(castle.GetPartModelId(9), 216) << "bone 8";
@@ -413,7 +413,7 @@ TEST_F(CastleModelTest, PartsWithoutAPoseWidenNoView) {
 TEST_F(CastleModelTest, ModelsAreBoundForWhatTheLevelOfDetailAndCategoryShow) {
   obgl::CModelData* box = Library().ModelData(0);
   ASSERT_NE(box, nullptr);
-  RecordingPartModels models(box);
+  RecordingCastlePartModels models(box);
   CStageCastleModel& castle = Castle(2, 0);
   castle.SetPart10Level(0);
   castle.SetPart5Level(1);
@@ -494,7 +494,7 @@ TEST_F(CastleModelTest, CategoryThreeShowsThePartPoolsModelSixPlusTheLevelOfDeta
   CStageCastleModel& castle = Castle(2, 4);
   castle.SetCategory(int32_t(CastleCategory::kPoolModel));
   castle.SetLodLevel(1);
-  RecordingPartModels models(box);
+  RecordingCastlePartModels models(box);
   castle.LoadModels(0, {&models, true, true});
   EXPECT_EQ(castle.GetPartModelId(0), 7);
   EXPECT_EQ(*castle.GetPartModelSlot(0), CPartModelPool::Instance().Slot(7));
@@ -637,7 +637,7 @@ TEST_F(CastleModelTest, PartIndicesPastThePartsReadPartZero) {
 
 TEST_F(CastleModelTest, PartCornersAreTheModelBoxUnderThePartMatrix) {
   obgl::CModelData* box = Library().ModelData(0);  // the unit box, -0.5 .. 0.5
-  RecordingPartModels models(box);
+  RecordingCastlePartModels models(box);
   CStageCastleModel& castle = Castle(9, 0, 640, 1280, 45);
   castle.LoadModels(0, {&models, false, true});
   std::array<Vector4, 8> corners{};
