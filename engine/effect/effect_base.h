@@ -100,6 +100,8 @@ class CEffect {
   virtual void BeginFadeOut() {}
   virtual void SetFadeLevel(float level) { (void)level; }
   virtual bool IsAlive() = 0;
+  // Whether some element could draw now (a renderer and an attachment); none in the base.
+  virtual bool HasRenderableElement() const { return false; }
   // Extension slots; neutral in every effect (a container sums A, H and I).
   virtual int32_t GetExtensionA() { return 0; }
   virtual bool QueryB(void* a, void* b, void* c) {

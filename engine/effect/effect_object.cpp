@@ -7,8 +7,15 @@
 
 #include "engine/core/system.h"
 #include "engine/effect/effect_message.h"
+#include "engine/effect/element_cells.h"
 #include "engine/effect/element_evaluation.h"
+#include "engine/effect/element_op_table.h"
+#include "engine/effect/element_pools.h"
+#include "engine/effect/element_walk.h"
 #include "engine/effect/particle/effect_data_image.h"
+#include "engine/effect/particle/particle_effect.h"
+#include "engine/effect/particle/particle_emitter.h"
+#include "engine/effect/particle_instance_block.h"
 #include "engine/math/transform_math.h"
 
 namespace obgl::fx {
@@ -18,8 +25,6 @@ namespace {
 // The object header is rounded so that its containers keep the block's alignment.
 constexpr size_t kEffectObjectHeaderBytes = (sizeof(CEffectObject) + 15) / 16 * 16;
 constexpr uint32_t kEffectIndexAll = 255;
-
-EffectDrawableQuery g_drawableQuery = nullptr;
 
 // The rest of one effect file: reads stop at the file's stated end, so that nothing in it
 // (an effect count, an instance block size) can claim bytes that belong to what follows.
@@ -59,7 +64,76 @@ float FloatFromArgumentWord(const void* argument) {
   return std::bit_cast<float>(static_cast<uint32_t>(reinterpret_cast<uintptr_t>(argument)));
 }
 
+constexpr uint32_t EffectObjectMessageId(uint32_t low, uint32_t effect, uint32_t member) {
+  return (member << 24) | (effect << 16) | low;
+}
+
+// The placement flags of an emit request and how many of its two pointers they use.
+int32_t EmitRequestWords(int32_t flags) {
+  switch (flags) {
+    case 0:
+      return 0;
+    case 1:
+    case 2:
+      return 1;
+    case 5:
+    case 6:
+    case 10:
+      return 2;
+    default:
+      return -1;
+  }
+}
+
+bool MakeEmitRequest(float count, int32_t flags, const float* transform, const float* source,
+                     S_EMITTER_TRANSFORM_REQUEST* out) {
+  const int32_t words = EmitRequestWords(flags);
+  if (words < 0) return false;
+  out->count = count;
+  out->flags = flags;
+  out->transform = words >= 1 ? transform : nullptr;
+  out->source = words >= 2 ? source : nullptr;
+  return true;
+}
+
+CParticleEffect* AsParticleEffect(CEffect* effect) {
+  return effect != nullptr && effect->Kind() == kEffectKindParticle
+             ? static_cast<CParticleEffect*>(effect)
+             : nullptr;
+}
+
+void CollectElementStateNumbers(S_PARTICLE_ELEMENT* e, EffectStateSet* numbers, int depth) {
+  if (const S_EFFECT_DRAW_CMD* command = ElementCommandTemplate(e)) {
+    const int32_t number = StateNumberOfMaterialKind(command->materialKind);
+    if (number != kNoStateNumber) numbers->set(static_cast<size_t>(number));
+  }
+  // Loading bounds the nesting; the same bound keeps a walk finite here.
+  if (!IsGroupElement(e) || depth + 1 >= kMaxElementDepth) return;
+  for (int32_t i = 0; S_PARTICLE_ELEMENT* child = GroupChild(e, i); ++i) {
+    CollectElementStateNumbers(child, numbers, depth + 1);
+  }
+}
+
+bool ExchangeBlockRenderParams(uint8_t* block, uint32_t id, uint32_t element, uint32_t type,
+                               void* record) {
+  if (block == nullptr || !HasExchangeableRenderParams(type) ||
+      element >= InstanceElementCount(block)) {
+    return false;
+  }
+  S_PARTICLE_ELEMENT* e = InstanceElement(block, element);
+  S_ELEMENT_COMMAND command{type, 0, record};
+  return ElementOps(e).handleMessage(e, id, &command, 1) != 0;
+}
+
 }  // namespace
+
+bool SetBlockElementRenderParams(uint8_t* block, uint32_t element, uint32_t type, void* record) {
+  return ExchangeBlockRenderParams(block, kMessageSetRenderParams, element, type, record);
+}
+
+bool GetBlockElementRenderParams(uint8_t* block, uint32_t element, uint32_t type, void* record) {
+  return ExchangeBlockRenderParams(block, kMessageGetRenderParams, element, type, record);
+}
 
 // ---- container ---------------------------------------------------------------------------
 
@@ -129,6 +203,14 @@ bool CEffectContainer::CloneFrom(const CEffectContainer& source, IMemoryAllocato
     if (effect == nullptr) return false;
     effects_[effectCount_++] = effect;
   }
+  return true;
+}
+
+bool CEffectContainer::AdoptEffects(CEffect* const* effects, uint32_t count,
+                                    IMemoryAllocator* allocator) {
+  if (effectCount_ != 0 || effects_ != nullptr || allocator == nullptr) return false;
+  if (!AllocateEffects(count, allocator)) return false;
+  for (uint32_t i = 0; i < count; ++i) effects_[effectCount_++] = effects[i];
   return true;
 }
 
@@ -228,13 +310,95 @@ void CEffectContainer::SendFloatParam(uint32_t index, float value) {
   ForEachEffect([&message](CEffect* e) { e->HandleMessage(kMessageSetMemberValue, &message, 1); });
 }
 
-void CEffectContainer::SendToEffect(uint32_t effect, uint32_t member, uint32_t valueType,
-                                    const void* payload, EffectValueCallback callback) {
+void CEffectContainer::SendTyped(uint32_t low, uint32_t effect, uint32_t member, uint32_t valueType,
+                                 const void* payload, EffectValueCallback callback) {
   if (effect >= effectCount_) return;
+  // The format word stays unset: the receiver converts through the callback or reads the
+  // payload as its value type says.
   S_EFFECT_MESSAGE message = S_EFFECT_MESSAGE::Pointer(valueType, payload);
   message.callback = callback;
-  const uint32_t id = (member << 24) | (effect << 16) | kMessageEffectValueLow;
-  effects_[effect]->HandleMessage(id, &message, 1);
+  effects_[effect]->HandleMessage(EffectObjectMessageId(low, effect, member), &message, 1);
+}
+
+void CEffectContainer::SendToEffect(uint32_t effect, uint32_t member, uint32_t valueType,
+                                    const void* payload, EffectValueCallback callback) {
+  SendTyped(kMessageEffectValueLow, effect, member, valueType, payload, callback);
+}
+
+void CEffectContainer::SendToEffect9(uint32_t effect, uint32_t member, uint32_t valueType,
+                                     const void* payload, EffectValueCallback callback) {
+  SendTyped(kMessageEffectValue9Low, effect, member, valueType, payload, callback);
+}
+
+void CEffectContainer::SendToAll(uint32_t id, void* argument) {
+  ForEachEffect([id, argument](CEffect* e) { e->HandleMessage(id, argument, 1); });
+}
+
+void CEffectContainer::SendMemberFloat(uint32_t effect, uint32_t member, float value) {
+  if (effect >= effectCount_) return;
+  S_EFFECT_MESSAGE message = S_EFFECT_MESSAGE::Real(kValueTypeMemberFloat, value);
+  message.format = static_cast<uint32_t>(EffectValueFormat::Float);
+  effects_[effect]->HandleMessage(EffectObjectMessageId(kMessageSetMemberValueLow, effect, member),
+                                  &message, 1);
+}
+
+void CEffectContainer::SendIntegerParam(uint32_t valueType, int32_t value) {
+  if (std::find(std::begin(kIntegerParamTypes), std::end(kIntegerParamTypes), valueType) ==
+      std::end(kIntegerParamTypes)) {
+    return;
+  }
+  S_EFFECT_MESSAGE message = S_EFFECT_MESSAGE::Integer(valueType, value);
+  message.format = static_cast<uint32_t>(EffectValueFormat::Int32);
+  SendToAll(kMessageSetMemberValue, &message);
+}
+
+void CEffectContainer::ClearMemberValues() {
+  for (const uint32_t type : {kValueTypeMemberFloat, kValueTypeCleared}) {
+    S_EFFECT_MESSAGE message = S_EFFECT_MESSAGE::Real(type, 0.0f);
+    message.format = static_cast<uint32_t>(EffectValueFormat::Float);
+    SendToAll(kMessageSetMemberValue, &message);
+  }
+}
+
+void CEffectContainer::SendElementWord(uint32_t valueType, const uint32_t* word) {
+  if (word == nullptr) return;
+  S_EFFECT_MESSAGE message;
+  message.type = valueType;
+  message.format = static_cast<uint32_t>(EffectValueFormat::Raw32);
+  message.payload.raw = *word;
+  SendToAll(kMessageSetElementValue, &message);
+}
+
+void CEffectContainer::SendElementInteger(uint32_t valueType, int32_t value) {
+  S_EFFECT_MESSAGE message = S_EFFECT_MESSAGE::Integer(valueType, value);
+  message.format = static_cast<uint32_t>(EffectValueFormat::Int32);
+  SendToAll(kMessageSetElementValue, &message);
+}
+
+void CEffectContainer::SendElementFloat(uint32_t valueType, float value) {
+  S_EFFECT_MESSAGE message = S_EFFECT_MESSAGE::Real(valueType, value);
+  message.format = static_cast<uint32_t>(EffectValueFormat::Float);
+  SendToAll(kMessageSetElementValue, &message);
+}
+
+bool CEffectContainer::SendEmitTransformed(float count, int32_t flags, const float* transform,
+                                           const float* source) {
+  S_EMITTER_TRANSFORM_REQUEST request;
+  if (!MakeEmitRequest(count, flags, transform, source, &request)) return false;
+  SendToAll(kMessageEmitTransformed, &request);
+  return true;
+}
+
+bool CEffectContainer::SendEmitTransformedTo(uint32_t effect, uint32_t member, float count,
+                                             int32_t flags, const float* transform,
+                                             const float* source) {
+  S_EMITTER_TRANSFORM_REQUEST request;
+  if (effect >= effectCount_ || !MakeEmitRequest(count, flags, transform, source, &request)) {
+    return false;
+  }
+  effects_[effect]->HandleMessage(EffectObjectMessageId(kMessageEmitTransformedLow, effect, member),
+                                  &request, 1);
+  return true;
 }
 
 void CEffectContainer::SendElementCommand(uint32_t what, uint32_t value) {
@@ -351,18 +515,20 @@ CEffectObject* CEffectObject::Allocate(IMemoryAllocator* allocator, uint32_t con
   return block != nullptr ? new (block) CEffectObject(allocator, containerCount) : nullptr;
 }
 
-void CEffectObject::SetDrawableQuery(EffectDrawableQuery query) { g_drawableQuery = query; }
-
 void CEffectObject::Finish(uint32_t headerOptions) {
   SetRefCount(1);
   flags_ = (headerOptions >> 16) & kEffectObjectOptionBits;
+  RefreshDrawableFlag();
+}
+
+void CEffectObject::RefreshDrawableFlag() {
   bool drawable = false;
   ForEachContainer([&drawable](const CEffectContainer& c) {
     for (uint32_t i = 0; i < c.EffectCount() && !drawable; ++i) {
-      drawable = g_drawableQuery != nullptr && g_drawableQuery(*c.Effect(i));
+      drawable = c.Effect(i)->HasRenderableElement();
     }
   });
-  if (drawable) flags_ |= kEffectObjectDrawable;
+  flags_ = drawable ? flags_ | kEffectObjectDrawable : flags_ & ~kEffectObjectDrawable;
 }
 
 CEffectObject* CEffectObject::Load(IInputStream& stream, IMemoryAllocator* allocator,
@@ -537,6 +703,66 @@ int32_t CEffectObject::LiveParticleCount() const {
   int32_t capacity = 0;
   ForEachContainer([&](const CEffectContainer& c) { c.CountParticles(&live, &capacity); });
   return live;
+}
+
+CEffect* CEffectObject::EffectAt(uint32_t container, uint32_t effect) const {
+  if (container >= containerCount_) return nullptr;
+  const CEffectContainer& c = Container(container);
+  return effect < c.EffectCount() ? c.Effect(effect) : nullptr;
+}
+
+int32_t CEffectObject::GetElementType(uint32_t container, uint32_t effect, uint32_t element) const {
+  const CParticleEffect* particles = AsParticleEffect(EffectAt(container, effect));
+  if (particles == nullptr || element >= particles->ElementCount()) return -1;
+  return static_cast<int32_t>(particles->Element(element)->type);
+}
+
+S_PARTICLE_ELEMENT* CEffectObject::FindGroupElement(uint32_t container, uint32_t effect,
+                                                    uint32_t element) const {
+  const CParticleEffect* particles = AsParticleEffect(EffectAt(container, effect));
+  if (particles == nullptr || element >= particles->ElementCount()) return nullptr;
+  S_PARTICLE_ELEMENT* e = particles->Element(element);
+  return IsGroupElement(e) ? e : nullptr;
+}
+
+bool CEffectObject::SendRenderParams(uint32_t low, uint32_t container, uint32_t effect,
+                                     uint32_t element, uint32_t type, void* record) {
+  CEffect* target = EffectAt(container, effect);
+  if (target == nullptr || !HasExchangeableRenderParams(type) || element > kMemberIndexAll ||
+      effect > kEffectIndexAll) {
+    return false;
+  }
+  S_ELEMENT_COMMAND command{type, 0, record};
+  target->HandleMessage(EffectObjectMessageId(low, effect, element), &command, 1);
+  return true;
+}
+
+bool CEffectObject::SetElementRenderParams(uint32_t container, uint32_t effect, uint32_t element,
+                                           uint32_t type, void* record) {
+  return SendRenderParams(kMessageSetRenderParamsLow, container, effect, element, type, record);
+}
+
+bool CEffectObject::GetElementRenderParams(uint32_t container, uint32_t effect, uint32_t element,
+                                           uint32_t type, void* record) {
+  return SendRenderParams(kMessageGetRenderParamsLow, container, effect, element, type, record);
+}
+
+void CEffectObject::CollectStateNumbers(EffectStateSet* numbers) const {
+  ForEachContainer([numbers](const CEffectContainer& c) {
+    for (uint32_t i = 0; i < c.EffectCount(); ++i) {
+      const CParticleEffect* particles = AsParticleEffect(c.Effect(i));
+      if (particles == nullptr) continue;
+      for (uint32_t m = 0; m < particles->ElementCount(); ++m) {
+        CollectElementStateNumbers(particles->Element(m), numbers, 0);
+      }
+    }
+  });
+}
+
+bool CEffectObject::UsesStateSet(EffectStateSetId set) const {
+  EffectStateSet numbers;
+  CollectStateNumbers(&numbers);
+  return MeetsEffectStateSet(numbers, set);
 }
 
 }  // namespace obgl::fx

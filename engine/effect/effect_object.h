@@ -12,9 +12,15 @@
 #include "engine/core/resource.h"
 #include "engine/effect/effect_base.h"
 #include "engine/effect/effect_data.h"
+#include "engine/effect/effect_draw_cmd.h"
 #include "engine/effect/effect_message.h"
+#include "engine/effect/effect_state_numbers.h"
 #include "engine/math/matrix_builders.h"
 #include "engine/scene/camera.h"
+
+namespace obgl {
+struct S_PARTICLE_ELEMENT;
+}
 
 namespace obgl::fx {
 
@@ -39,10 +45,36 @@ enum class ContainerCommand : uint32_t {
   SetValue = 6,
 };
 
-// Message ids of the container's senders.
+// Message ids of the container's senders; the "Low" ones get the member in byte 3 and the
+// effect in byte 2.
 inline constexpr uint32_t kMessageSetMemberValue = 0xFFFF9106;
+inline constexpr uint32_t kMessageSetMemberValueLow = 0x9106;
+inline constexpr uint32_t kMessageEmitTransformed = 0xFFFF9105;
+inline constexpr uint32_t kMessageEmitTransformedLow = 0x9105;
+inline constexpr uint32_t kMessageSetElementValue = 0xFFFF9306;
 inline constexpr uint32_t kMessageParticleReset = 0xFFFF950A;
 inline constexpr uint32_t kMessageEffectValueLow = 0x9308;
+inline constexpr uint32_t kMessageEffectValue9Low = 0x9309;
+inline constexpr uint32_t kMessageSetRenderParamsLow = 0x930C;
+inline constexpr uint32_t kMessageGetRenderParamsLow = 0x930D;
+// The same pair for an element of an instance block reached directly.
+inline constexpr uint32_t kMessageSetRenderParams = 0xFFFF930C;
+inline constexpr uint32_t kMessageGetRenderParams = 0xFFFF930D;
+
+// Value types of the container's fixed senders.
+inline constexpr uint32_t kValueTypeMemberFloat = 2;
+inline constexpr uint32_t kValueTypeCleared = 21;
+inline constexpr uint32_t kIntegerParamTypes[] = {18, 20};
+
+// The element types whose render parameters the object exchanges.
+constexpr bool HasExchangeableRenderParams(uint32_t type) {
+  return type <= 11 && type != 3 && type != 5;
+}
+
+// Element m's render parameters in `block` (the record R of element type `type`); false
+// when m names no element or the type has no exchange.
+bool SetBlockElementRenderParams(uint8_t* block, uint32_t element, uint32_t type, void* record);
+bool GetBlockElementRenderParams(uint8_t* block, uint32_t element, uint32_t type, void* record);
 
 class CEffectContainer final : public IModelAttachment {
  public:
@@ -61,6 +93,9 @@ class CEffectContainer final : public IModelAttachment {
   // Local matrix, timing block and a clone of every effect; parent, colour and context slots
   // stay as they are. False when an effect cannot be cloned (the clones made so far stay).
   bool CloneFrom(const CEffectContainer& source, IMemoryAllocator* allocator, uint32_t workHeap);
+  // Takes over effects made elsewhere (released with the container); false when the array
+  // cannot be allocated or the container already has effects.
+  bool AdoptEffects(CEffect* const* effects, uint32_t count, IMemoryAllocator* allocator);
 
   void SetContext(uint32_t slot, void* pointer);
   void* GetContext(uint32_t slot) const;
@@ -97,6 +132,25 @@ class CEffectContainer final : public IModelAttachment {
   // A typed value to member m of effect i alone (command 8 to member kind 0x93).
   void SendToEffect(uint32_t effect, uint32_t member, uint32_t valueType, const void* payload,
                     EffectValueCallback callback);
+  // The same as command 9.
+  void SendToEffect9(uint32_t effect, uint32_t member, uint32_t valueType, const void* payload,
+                     EffectValueCallback callback);
+  // A float of value type 2 to member m (kind 0x91) of effect e alone.
+  void SendMemberFloat(uint32_t effect, uint32_t member, float value);
+  // An integer of value type 18 or 20 to every member of kind 0x91; other types send nothing.
+  void SendIntegerParam(uint32_t valueType, int32_t value);
+  // Value types 2 and 21 back to 0.0 on every member of kind 0x91.
+  void ClearMemberValues();
+  // A value to every element (kind 0x93): the word at `word`, an integer or a float.
+  void SendElementWord(uint32_t valueType, const uint32_t* word);
+  void SendElementInteger(uint32_t valueType, int32_t value);
+  void SendElementFloat(uint32_t valueType, float value);
+  // Command 5 to the emitters: `count` births placed by `flags` (0: none given; 1, 2: the
+  // transform; 5, 6, 10: the transform and the source). Every emitter of every effect, or
+  // member m of effect e; false (nothing sent) for other flags or an effect out of range.
+  bool SendEmitTransformed(float count, int32_t flags, const float* transform, const float* source);
+  bool SendEmitTransformedTo(uint32_t effect, uint32_t member, float count, int32_t flags,
+                             const float* transform, const float* source);
   // Command 10 to the particle elements of every effect: value 0 takes their renderer away
   // (what an ending object sends), the other two set their render parameters A and B.
   void SendReset(uint32_t value) { SendElementCommand(0, value); }
@@ -128,6 +182,9 @@ class CEffectContainer final : public IModelAttachment {
  private:
   bool AllocateEffects(uint32_t count, IMemoryAllocator* allocator);
   void SendElementCommand(uint32_t what, uint32_t value);
+  void SendToAll(uint32_t id, void* argument);
+  void SendTyped(uint32_t low, uint32_t effect, uint32_t member, uint32_t valueType,
+                 const void* payload, EffectValueCallback callback);
   template <typename Op>
   void ForEachEffect(Op op) const {
     for (uint32_t i = 0; i < effectCount_; ++i) op(effects_[i]);
@@ -152,9 +209,6 @@ inline constexpr uint32_t kEffectObjectBit4 = 1u << 4;
 inline constexpr uint32_t kEffectObjectDrawable = 1u << 5;
 inline constexpr uint32_t kEffectObjectBit6 = 1u << 6;
 
-// Answers whether an effect has an element that can be drawn (flag bit 5 of its object).
-using EffectDrawableQuery = bool (*)(const CEffect& effect);
-
 class CEffectObject final : public CResource {
  public:
   // The effect file at the stream's position (header, offset table, containers); null for
@@ -166,8 +220,9 @@ class CEffectObject final : public CResource {
                                      uint32_t workHeap);
   // The same containers (cloned), flag word and texture set (one more reference).
   CEffectObject* Clone(IMemoryAllocator* allocator, uint32_t workHeap) const;
-  // Installs how flag bit 5 is answered; the particle effect registers its element test.
-  static void SetDrawableQuery(EffectDrawableQuery query);
+  // Bit 5 again from the effects' answers (loading computes it; installing renderers later
+  // changes the answer).
+  void RefreshDrawableFlag();
 
   void Destroy() override;
 
@@ -204,6 +259,23 @@ class CEffectObject final : public CResource {
   // Live particles of every element of every effect.
   int32_t LiveParticleCount() const;
 
+  // The type of element m of effect e of container c; -1 when an index is out of range.
+  int32_t GetElementType(uint32_t container, uint32_t effect, uint32_t element) const;
+  // That element when the effect is a particle effect and the element a group (3 or 8).
+  S_PARTICLE_ELEMENT* FindGroupElement(uint32_t container, uint32_t effect, uint32_t element) const;
+  // Commands 12 and 13 to element m of effect e of container c with {type, record}; false
+  // when an index is out of range or the type has no exchange.
+  bool SetElementRenderParams(uint32_t container, uint32_t effect, uint32_t element, uint32_t type,
+                              void* record);
+  bool GetElementRenderParams(uint32_t container, uint32_t effect, uint32_t element, uint32_t type,
+                              void* record);
+
+  // Adds the state number of every element's draw command template (groups with their
+  // children) to `numbers`.
+  void CollectStateNumbers(EffectStateSet* numbers) const;
+  // Whether the object's state numbers meet one of the fixed sets.
+  bool UsesStateSet(EffectStateSetId set) const;
+
  private:
   CEffectObject(IMemoryAllocator* allocator, uint32_t containerCount);
   ~CEffectObject() override = default;
@@ -213,6 +285,10 @@ class CEffectObject final : public CResource {
   void DestroyParts();
   CEffectContainer* Containers();
   const CEffectContainer* Containers() const;
+  // Effect e of container c, or null.
+  CEffect* EffectAt(uint32_t container, uint32_t effect) const;
+  bool SendRenderParams(uint32_t low, uint32_t container, uint32_t effect, uint32_t element,
+                        uint32_t type, void* record);
   template <typename Op>
   void ForEachContainer(Op op) const {
     for (uint32_t i = 0; i < containerCount_; ++i) op(Containers()[i]);

@@ -465,6 +465,14 @@ bool CParticleEffect::IsAlive() {
   return false;
 }
 
+bool CParticleEffect::HasRenderableElement() const {
+  for (uint32_t i = 0; i < ElementCount(); ++i) {
+    S_PARTICLE_ELEMENT* e = Element(i);
+    if (ElementOps(e).isRenderable(e)) return true;
+  }
+  return false;
+}
+
 EffectHandle CParticleEffect::FindNode(int32_t id) const {
   if (id < 0 || nodeLookup_ == nullptr) return kNoEffectHandle;
   return nodeLookup_(nodeUser_, id);

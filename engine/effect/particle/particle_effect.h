@@ -69,6 +69,8 @@ class CParticleEffect final : public CEffect, public IEffectOwnerLinks {
   void BeginFadeOut() override;
   void SetFadeLevel(float level) override;
   bool IsAlive() override;
+  // Column 22 of every element (a group answers for its children too).
+  bool HasRenderableElement() const override;
   CEffect* Clone(int32_t kind, IMemoryAllocator* allocator, uint32_t elementOption) override;
 
   // The effect channel's halves of one update: fade, emitter tracking and force fields on the
