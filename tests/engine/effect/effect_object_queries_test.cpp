@@ -559,3 +559,27 @@ TEST(ParticleEffectMesh, SetMeshContainerReachesMeshElementsOnly) {
 }
 
 }  // namespace
+
+// ---- collect pass-through ---------------------------------------------------------------
+
+TEST(ParticleEffectCollect, GroupsMarkTheTargetAndPlainElementsWithoutProgramsLeaveIt) {
+  struct Case {
+    const char* name;
+    std::vector<uint8_t> block;
+    int32_t mode;
+  };
+  const Case cases[] = {
+      {"sprite", BlockOf({fixtures::SpriteElement()}), 7},
+      {"group", GroupBlock(ElementType::ParticleGroup, fixtures::SpriteElement()), 1},
+  };
+  for (const Case& c : cases) {
+    fixtures::EffectPool pool;
+    CEffectObject* object = LoadBlocks({c.block}, pool.Allocator());
+    ASSERT_NE(object, nullptr) << c.name;
+    int32_t target[64] = {7};
+    ParticlesOf(object, 0, 0)->CollectBounds(target);
+    EXPECT_EQ(target[0], c.mode) << c.name;
+    for (size_t i = 1; i < std::size(target); ++i) EXPECT_EQ(target[i], 0) << c.name << i;
+    object->Release();
+  }
+}
