@@ -31,12 +31,12 @@ class FilledEffect {
   FilledEffect() : pool_(8 * 1024 * 1024) {
     fixtures::InstallParticleSystemMotion(runtime_);
     scope_ = std::make_unique<CElementRuntimeScope>(runtime_);
-    fixtures::ParticleSystemSpec spec;
-    spec.capacity = kParticles;
-    spec.shape = EmissionShapeKind::SphereVolume;
-    spec.rate = 0.0f;
+    fixtures::ParticleSystemSpec desc;
+    desc.capacity = kParticles;
+    desc.shape = EmissionShapeKind::SphereVolume;
+    desc.rate = 0.0f;
     bytes_ =
-        fixtures::EffectRecordBytes(kEffectKindParticle, fixtures::BuildParticleSystem(spec).bytes);
+        fixtures::EffectRecordBytes(kEffectKindParticle, fixtures::BuildParticleSystem(desc).bytes);
     const uint8_t* cursor = bytes_.data();
     effect_ = static_cast<CParticleEffect*>(CEffect::CreateEffectFromMemory(
         &cursor, bytes_.data() + bytes_.size(), pool_.Allocator(), 0, 0));

@@ -52,7 +52,7 @@ CEffectObject* LoadBlocks(const std::vector<std::vector<uint8_t>>& blocks,
 
 std::vector<uint8_t> BlockOf(const std::vector<ElementSpec>& topLevel) {
   InstanceBlockBuilder builder;
-  for (const ElementSpec& spec : topLevel) builder.Add(spec);
+  for (const ElementSpec& desc : topLevel) builder.Add(desc);
   return builder.Bytes();
 }
 

@@ -27,13 +27,13 @@ struct EffectDeleter {
 using EffectPtr = std::unique_ptr<CParticleEffect, EffectDeleter>;
 
 ParticleSystemSpec EmptySystem(int16_t fadeMode = 1, float fadeTime = 1.0f) {
-  ParticleSystemSpec spec;
-  spec.emitters = 0;
-  spec.generators = 0;
-  spec.elements = 0;
-  spec.fadeMode = fadeMode;
-  spec.fadeTime = fadeTime;
-  return spec;
+  ParticleSystemSpec desc;
+  desc.emitters = 0;
+  desc.generators = 0;
+  desc.elements = 0;
+  desc.fadeMode = fadeMode;
+  desc.fadeTime = fadeTime;
+  return desc;
 }
 
 int32_t Live(CParticleEffect& e) {
@@ -164,18 +164,18 @@ TEST(ParticleEffect, MalformedMembersAreRefused) {
 TEST(ParticleEffect, RefusedBindDestroysTheHalfBuiltEffect) {
   ParticleEffectWorld world(256 * 1024);
   const int before = world.LiveBlocks();
-  ParticleSystemSpec spec;
-  spec.capacity = 100000;  // a pool the allocator cannot hold
-  EXPECT_EQ(world.FromMemory(BuildParticleSystem(spec).bytes), nullptr);
-  EXPECT_EQ(world.FromStream(BuildParticleSystem(spec).bytes), nullptr);
+  ParticleSystemSpec desc;
+  desc.capacity = 100000;  // a pool the allocator cannot hold
+  EXPECT_EQ(world.FromMemory(BuildParticleSystem(desc).bytes), nullptr);
+  EXPECT_EQ(world.FromStream(BuildParticleSystem(desc).bytes), nullptr);
   EXPECT_EQ(world.LiveBlocks(), before);
 }
 
 TEST(ParticleEffect, CloneIntoAFullAllocatorGivesNull) {
   ParticleEffectWorld world;
-  ParticleSystemSpec spec;
-  spec.capacity = 1000;
-  EffectPtr e(world.FromMemory(BuildParticleSystem(spec).bytes));
+  ParticleSystemSpec desc;
+  desc.capacity = 1000;
+  EffectPtr e(world.FromMemory(BuildParticleSystem(desc).bytes));
   ASSERT_NE(e, nullptr);
   fixtures::EffectPool small(4 * 1024);
   const int before = small.LiveBlocks();
@@ -195,10 +195,10 @@ TEST(ParticleEffect, ReleasedEffectLeavesTheHandleTable) {
 
 TEST(ParticleEffect, LevelScalesEmittersThatAskForIt) {
   ParticleEffectWorld world;
-  ParticleSystemSpec spec;
-  spec.emitterFlags = kEmitterEnabled | kEmitterScaleByLevel;  // per step
-  spec.rate = 4.0f;
-  EffectPtr e(world.FromMemory(BuildParticleSystem(spec).bytes));
+  ParticleSystemSpec desc;
+  desc.emitterFlags = kEmitterEnabled | kEmitterScaleByLevel;  // per step
+  desc.rate = 4.0f;
+  EffectPtr e(world.FromMemory(BuildParticleSystem(desc).bytes));
   ASSERT_NE(e, nullptr);
   e->SetFadeLevel(0.5f);
   e->Update(0.1f);
@@ -207,9 +207,9 @@ TEST(ParticleEffect, LevelScalesEmittersThatAskForIt) {
 
 TEST(ParticleEffect, ResetCopiesTheReplacementShapeOverTheShape) {
   ParticleEffectWorld world;
-  ParticleSystemSpec spec;
-  spec.replacementShape = true;
-  EffectPtr e(world.FromMemory(BuildParticleSystem(spec).bytes));
+  ParticleSystemSpec desc;
+  desc.replacementShape = true;
+  EffectPtr e(world.FromMemory(BuildParticleSystem(desc).bytes));
   ASSERT_NE(e, nullptr);
   float position[4] = {4.0f, 5.0f, 6.0f, 1.0f};
   e->HandleMessage(0x00009102u, position, 0);
@@ -238,9 +238,9 @@ TEST(ParticleEffect, EmptyBlockUpdatesFadesAndDies) {
 
 TEST(ParticleEffect, EmittingSystemIsAliveUntilItsLevelFalls) {
   ParticleEffectWorld world;
-  ParticleSystemSpec spec;
-  spec.elements = 1;
-  EffectPtr e(world.FromMemory(BuildParticleSystem(spec).bytes));
+  ParticleSystemSpec desc;
+  desc.elements = 1;
+  EffectPtr e(world.FromMemory(BuildParticleSystem(desc).bytes));
   ASSERT_NE(e, nullptr);
   EXPECT_TRUE(e->IsAlive());  // the emitter emits
   e->SetFadeLevel(0.001f);
@@ -353,12 +353,12 @@ TEST(ParticleEffect, AdvanceEmitsTheWholePartOnly) {
 
 TEST(ParticleEffect, FixedStepsRunTheStoredCount) {
   ParticleEffectWorld world;
-  ParticleSystemSpec spec;
-  spec.emitterFlags = kEmitterEnabled;  // per step
-  spec.rate = 2.0f;
-  spec.stepCount = 3;
-  spec.stepLength = 0.1f;
-  EffectPtr e(world.FromMemory(BuildParticleSystem(spec).bytes));
+  ParticleSystemSpec desc;
+  desc.emitterFlags = kEmitterEnabled;  // per step
+  desc.rate = 2.0f;
+  desc.stepCount = 3;
+  desc.stepLength = 0.1f;
+  EffectPtr e(world.FromMemory(BuildParticleSystem(desc).bytes));
   ASSERT_NE(e, nullptr);
   e->UpdateFixedSteps();
   EXPECT_EQ(Live(*e), 6);
@@ -367,9 +367,9 @@ TEST(ParticleEffect, FixedStepsRunTheStoredCount) {
 
 TEST(ParticleEffect, EmitBurstsEveryGenerator) {
   ParticleEffectWorld world;
-  ParticleSystemSpec spec;
-  spec.generators = 2;
-  EffectPtr e(world.FromMemory(BuildParticleSystem(spec).bytes));
+  ParticleSystemSpec desc;
+  desc.generators = 2;
+  EffectPtr e(world.FromMemory(BuildParticleSystem(desc).bytes));
   ASSERT_NE(e, nullptr);
   const float at[4] = {1.0f, 2.0f, 3.0f, 1.0f};
   S_GENERATOR_BURST burst;
@@ -399,11 +399,11 @@ uint32_t ParticleChecksum(CParticleEffect& e) {
 
 uint32_t RunDeterminismSystem() {
   ParticleEffectWorld world(4 * 1024 * 1024);
-  ParticleSystemSpec spec;
-  spec.rate = 60.0f;
-  spec.shape = EmissionShapeKind::SphereVolume;
-  spec.capacity = 512;
-  EffectPtr e(world.FromMemory(BuildParticleSystem(spec).bytes));
+  ParticleSystemSpec desc;
+  desc.rate = 60.0f;
+  desc.shape = EmissionShapeKind::SphereVolume;
+  desc.capacity = 512;
+  EffectPtr e(world.FromMemory(BuildParticleSystem(desc).bytes));
   EXPECT_NE(e, nullptr);
   if (e == nullptr) return 0;
   EffectRandSeed(1);

@@ -18,8 +18,8 @@ using fixtures::ParticleSystemSpec;
 // A block image in aligned storage with the emitter's births recorded instead of spawned.
 class EmitterBench {
  public:
-  explicit EmitterBench(const ParticleSystemSpec& spec) {
-    const fixtures::ParticleSystemImage image = BuildParticleSystem(spec);
+  explicit EmitterBench(const ParticleSystemSpec& desc) {
+    const fixtures::ParticleSystemImage image = BuildParticleSystem(desc);
     bytes_ = image.bytes.size();
     storage_.resize((image.bytes.size() + 15) / 16);
     std::memcpy(storage_.data(), image.bytes.data(), image.bytes.size());
@@ -55,10 +55,10 @@ class EmitterBench {
 };
 
 ParticleSystemSpec WithRate(uint32_t flags, float rate) {
-  ParticleSystemSpec spec;
-  spec.emitterFlags = flags;
-  spec.rate = rate;
-  return spec;
+  ParticleSystemSpec desc;
+  desc.emitterFlags = flags;
+  desc.rate = rate;
+  return desc;
 }
 
 TEST(ParticleEmitter, BirthsPerStepCarryTheFraction) {
@@ -137,9 +137,9 @@ TEST(ParticleEmitter, ResetRestoresRateAndParameters) {
 }
 
 TEST(ParticleEmitter, ImageCommandLeavesOtherShapesAlone) {
-  ParticleSystemSpec spec;
-  spec.replacementShape = true;
-  EmitterBench bench(spec);
+  ParticleSystemSpec desc;
+  desc.replacementShape = true;
+  EmitterBench bench(desc);
   bench.Emitter().Reset();
   const std::vector<uint8_t> before = bench.Image();
   S_EMITTER_IMAGE_REQUEST request;
@@ -169,9 +169,9 @@ TEST(ParticleEmitter, CommandsEnableEmitAndPlace) {
 }
 
 TEST(ParticleEmitter, TransformedEmissionEmitsCountPerGenerator) {
-  ParticleSystemSpec spec;
-  spec.generators = 2;
-  EmitterBench bench(spec);
+  ParticleSystemSpec desc;
+  desc.generators = 2;
+  EmitterBench bench(desc);
   bench.Emitter().Reset();
   const float source[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 5, 0, 0, 1};
   const float point[4] = {1.0f, 0.0f, 0.0f, 1.0f};

@@ -38,11 +38,11 @@ struct GeneratorCase {
   };
   std::vector<Spawn> spawns;
 
-  explicit GeneratorCase(fp::GeneratorSpec spec, std::uint32_t targetFlags = 0) {
+  explicit GeneratorCase(fp::GeneratorSpec desc, std::uint32_t targetFlags = 0) {
     fixtures::EffectDataBuilder b;
     const auto target = b.NewLabel();
-    spec.target = target;
-    offset = fp::PutGenerator(b, spec);
+    desc.target = target;
+    offset = fp::PutGenerator(b, desc);
     b.Align(4);
     b.Bind(target);
     b.PutU32(16);
@@ -83,13 +83,13 @@ TEST(ParticleGenerator, IntegerPicksDrawOnlyWithASpan) {
     bool draws;
   };
   for (const Case c : {Case{5, 0, false}, Case{5, 1, true}, Case{-3, 7, true}}) {
-    fp::GeneratorSpec spec;
-    spec.frameBase = c.base;
-    spec.frameSpan = c.span;
-    spec.integerMinimum = c.base;
-    spec.integerSpan = c.span;
-    spec.firstFrame = 2;
-    GeneratorCase g(spec);
+    fp::GeneratorSpec desc;
+    desc.frameBase = c.base;
+    desc.frameSpan = c.span;
+    desc.integerMinimum = c.base;
+    desc.integerSpan = c.span;
+    desc.firstFrame = 2;
+    GeneratorCase g(desc);
     ASSERT_TRUE(g.image);
     CParticleGenerator gen = g.Generator();
 
@@ -107,11 +107,11 @@ TEST(ParticleGenerator, IntegerPicksDrawOnlyWithASpan) {
 }
 
 TEST(ParticleGenerator, FrameMessageFixesEveryLaterPick) {
-  fp::GeneratorSpec spec;
-  spec.frameBase = 1;
-  spec.frameSpan = 9;
-  spec.firstFrame = 3;
-  GeneratorCase g(spec);
+  fp::GeneratorSpec desc;
+  desc.frameBase = 1;
+  desc.frameSpan = 9;
+  desc.firstFrame = 3;
+  GeneratorCase g(desc);
   ASSERT_TRUE(g.image);
   CParticleGenerator gen = g.Generator();
   S_EFFECT_MESSAGE value = S_EFFECT_MESSAGE::Integer(kGeneratorFrameValueType, 7);
@@ -127,9 +127,9 @@ TEST(ParticleGenerator, FrameMessageFixesEveryLaterPick) {
 }
 
 TEST(ParticleGenerator, ResetInitialisesOnceAndRestoresTheVelocityFactor) {
-  fp::GeneratorSpec spec;
-  spec.velocity = fp::ShapeSpec{EmissionShapeKind::Point, {}, 1.0f, 0.0f, 0.0f};
-  GeneratorCase g(spec);
+  fp::GeneratorSpec desc;
+  desc.velocity = fp::ShapeSpec{EmissionShapeKind::Point, {}, 1.0f, 0.0f, 0.0f};
+  GeneratorCase g(desc);
   ASSERT_TRUE(g.image);
   CParticleGenerator gen = g.Generator();
   S_PARTICLE_GENERATOR& r = gen.Record();
@@ -148,9 +148,9 @@ TEST(ParticleGenerator, ResetInitialisesOnceAndRestoresTheVelocityFactor) {
 }
 
 TEST(ParticleGenerator, BurstRepeatsTheEmissionFromThePosition) {
-  fp::GeneratorSpec spec;
-  spec.count = fx::ScalarLiteral(2.0f);
-  GeneratorCase g(spec);
+  fp::GeneratorSpec desc;
+  desc.count = fx::ScalarLiteral(2.0f);
+  GeneratorCase g(desc);
   ASSERT_TRUE(g.image);
   CParticleGenerator gen = g.Generator();
   gen.Reset();
@@ -176,9 +176,9 @@ TEST(ParticleGenerator, BurstRepeatsTheEmissionFromThePosition) {
 }
 
 TEST(ParticleGenerator, AZeroOrAbsentCountEmitsNothing) {
-  fp::GeneratorSpec spec;
-  spec.count = fx::ScalarLiteral(0.0f);
-  GeneratorCase g(spec);
+  fp::GeneratorSpec desc;
+  desc.count = fx::ScalarLiteral(0.0f);
+  GeneratorCase g(desc);
   ASSERT_TRUE(g.image);
   CParticleGenerator gen = g.Generator();
   gen.Reset();
@@ -193,9 +193,9 @@ TEST(ParticleGenerator, AZeroOrAbsentCountEmitsNothing) {
 }
 
 TEST(ParticleGenerator, SourceEmissionUsesAPointShapeAndRestoresTheVelocityShape) {
-  fp::GeneratorSpec spec;
-  spec.count = fx::ScalarLiteral(1.0f);
-  GeneratorCase g(spec);  // no velocity shape of its own
+  fp::GeneratorSpec desc;
+  desc.count = fx::ScalarLiteral(1.0f);
+  GeneratorCase g(desc);  // no velocity shape of its own
   ASSERT_TRUE(g.image);
   CParticleGenerator gen = g.Generator();
   gen.Reset();
@@ -223,10 +223,10 @@ TEST(ParticleGenerator, SourceEmissionUsesAPointShapeAndRestoresTheVelocityShape
 
 TEST(ParticleGenerator, SourceEmissionInheritsTheEmitterMotionUnlessTheTargetRefuses) {
   for (const std::uint32_t targetFlags : {0u, 0x2u}) {
-    fp::GeneratorSpec spec;
-    spec.flags = kGeneratorInheritVelocity;
-    spec.inheritance = 0.5f;
-    GeneratorCase g(spec, targetFlags);
+    fp::GeneratorSpec desc;
+    desc.flags = kGeneratorInheritVelocity;
+    desc.inheritance = 0.5f;
+    GeneratorCase g(desc, targetFlags);
     ASSERT_TRUE(g.image);
     CParticleGenerator gen = g.Generator();
     gen.Reset();
@@ -259,9 +259,9 @@ TEST(ParticleGenerator, SourceEmissionInheritsTheEmitterMotionUnlessTheTargetRef
 }
 
 TEST(ParticleGenerator, VelocityTurnsTheShapePointByTheBirthMatrix) {
-  fp::GeneratorSpec spec;
-  spec.velocity = fp::ShapeSpec{EmissionShapeKind::Point, {}, 1.0f, 0.0f, 0.0f};
-  GeneratorCase g(spec);
+  fp::GeneratorSpec desc;
+  desc.velocity = fp::ShapeSpec{EmissionShapeKind::Point, {}, 1.0f, 0.0f, 0.0f};
+  GeneratorCase g(desc);
   ASSERT_TRUE(g.image);
   CParticleGenerator gen = g.Generator();
   gen.Reset();
@@ -279,10 +279,10 @@ TEST(ParticleGenerator, VelocityTurnsTheShapePointByTheBirthMatrix) {
 
 TEST(ParticleGenerator, RotationIsTheIdentityWithoutAnAngleAndDrawsNothing) {
   for (const float angle : {0.0f, 1.5707964f}) {
-    fp::GeneratorSpec spec;
-    spec.axis = fp::ShapeSpec{EmissionShapeKind::Point, {}, 0.0f, 0.0f, 2.0f};
-    spec.scalars.emplace_back(52, fx::ScalarLiteral(angle));
-    GeneratorCase g(spec);
+    fp::GeneratorSpec desc;
+    desc.axis = fp::ShapeSpec{EmissionShapeKind::Point, {}, 0.0f, 0.0f, 2.0f};
+    desc.scalars.emplace_back(52, fx::ScalarLiteral(angle));
+    GeneratorCase g(desc);
     ASSERT_TRUE(g.image);
     CParticleGenerator gen = g.Generator();
     gen.Reset();
@@ -303,10 +303,10 @@ TEST(ParticleGenerator, RotationIsTheIdentityWithoutAnAngleAndDrawsNothing) {
 }
 
 TEST(ParticleGenerator, ScalarSlotsEvaluateTheirPrograms) {
-  fp::GeneratorSpec spec;
-  spec.scalars.emplace_back(64, fx::ScalarLiteral(2.5f));
-  spec.scalars.emplace_back(104, fx::ScalarLiteral(0.25f));
-  GeneratorCase g(spec);
+  fp::GeneratorSpec desc;
+  desc.scalars.emplace_back(64, fx::ScalarLiteral(2.5f));
+  desc.scalars.emplace_back(104, fx::ScalarLiteral(0.25f));
+  GeneratorCase g(desc);
   ASSERT_TRUE(g.image);
   CParticleGenerator gen = g.Generator();
   EXPECT_EQ(gen.EvaluateScalar(EGeneratorScalar::Mass), 2.5f);
@@ -315,10 +315,10 @@ TEST(ParticleGenerator, ScalarSlotsEvaluateTheirPrograms) {
 
 TEST(ParticleGenerator, LoadRefusesMalformedRecords) {
   fixtures::EffectDataBuilder b;
-  fp::GeneratorSpec spec;
-  spec.velocity = fp::ShapeSpec{};
-  spec.scalars.emplace_back(72, fx::ScalarLiteral(1.0f));
-  const std::uint32_t at = fp::PutGenerator(b, spec);
+  fp::GeneratorSpec desc;
+  desc.velocity = fp::ShapeSpec{};
+  desc.scalars.emplace_back(72, fx::ScalarLiteral(1.0f));
+  const std::uint32_t at = fp::PutGenerator(b, desc);
   const std::vector<std::uint8_t> good = b.Bytes();
   const auto accepts = [&](const std::vector<std::uint8_t>& bytes) {
     const S_EFFECT_BLOCK block{bytes.data(), static_cast<std::uint32_t>(bytes.size())};
