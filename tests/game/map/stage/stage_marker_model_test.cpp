@@ -7,6 +7,7 @@
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "game/map/stage/models/stage_grid_object.h"
 #include "tests/game/map/stage/stage_object_test_support.h"
+#include "tests/game/map/stage/synthetic_map_suite.h"
 
 namespace {
 
@@ -44,17 +45,9 @@ TEST(StageMarkerModel, HiddenMarkersNeverEnterTheVisibleList) {
 }
 
 // One synthetic map for the suite.
-class StageMarkerGroundTest : public ::testing::Test {
+class StageMarkerGroundTest : public SyntheticMapSuite<> {
  protected:
-  static void SetUpTestSuite() { map_ = new fixtures::SyntheticMapStage; }
-  static void TearDownTestSuite() {
-    delete map_;
-    map_ = nullptr;
-  }
-  static CStageRender& Stage() { return map_->Stage(); }
-  static fixtures::SyntheticMapStage* map_;
 };
-fixtures::SyntheticMapStage* StageMarkerGroundTest::map_ = nullptr;
 
 TEST_F(StageMarkerGroundTest, TheLevelByteRaisesAMarkerByHeightSteps) {
   // Map units (12000, 6000): spatial cell (375, 187), whose block centre is (940, 470).

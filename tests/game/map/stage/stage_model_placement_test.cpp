@@ -14,6 +14,7 @@
 #include "game/map/stage/models/stage_model_passes.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "tests/engine/model/model_test_support.h"
+#include "tests/game/map/stage/synthetic_map_suite.h"
 
 namespace {
 
@@ -44,13 +45,8 @@ constexpr std::int32_t kNoOwner = 240;
 // One stage over the synthetic map for the suite; every test starts from empty pools and a
 // model table without records (LoadModelTable gives the fixture models' records). A test
 // that changes the terrain puts it back.
-class StagePlacementTest : public obgl::testing::ModelTest {
+class StagePlacementTest : public SyntheticMapSuite<obgl::testing::ModelTest> {
  protected:
-  static void SetUpTestSuite() { map_ = new fixtures::SyntheticMapStage; }
-  static void TearDownTestSuite() {
-    delete map_;
-    map_ = nullptr;
-  }
   void SetUp() override {
     ModelTest::SetUp();
     Stage().SetModelTable(&emptyTable_);
@@ -64,7 +60,6 @@ class StagePlacementTest : public obgl::testing::ModelTest {
     library_.reset();
     ModelTest::TearDown();
   }
-  static CStageRender& Stage() { return map_->Stage(); }
   // The fixture model set (unit boxes, castle layout skeletons) as the model table.
   CMapSceneryModelLibrary& LoadModelTable() {
     static const std::map<std::uint32_t, std::vector<std::uint8_t>> files =
@@ -102,11 +97,9 @@ class StagePlacementTest : public obgl::testing::ModelTest {
     return Stage().FacilityModels().Element(slot).GetPosition().y;
   }
 
-  static fixtures::SyntheticMapStage* map_;
   CMapSceneryModelLibrary emptyTable_;
   std::unique_ptr<CMapSceneryModelLibrary> library_;
 };
-fixtures::SyntheticMapStage* StagePlacementTest::map_ = nullptr;
 
 TEST_F(StagePlacementTest, AFacilityOverAMarkerTakesItsCellsAndAReleaseClearsTheWholeFootprint) {
   using namespace stage_object_kind;

@@ -16,6 +16,7 @@
 #include "game/map/stage/renderer/stage_shared_params.h"
 #include "game/map/view/map_camera.h"
 #include "tests/engine/gfx/device_fixture.h"
+#include "tests/game/map/stage/synthetic_map_suite.h"
 
 namespace {
 
@@ -43,14 +44,9 @@ void SetZoomLevel(CMapCameraController& controller, std::int32_t level) {
   FAIL() << "no distance of zoom level " << level;
 }
 
-class StageRenderFrameTest : public obgl::testing::DeviceTest {
+class StageRenderFrameTest : public SyntheticMapSuite<obgl::testing::DeviceTest> {
  protected:
   // The map is built once; what a test makes on its device goes in TearDown.
-  static void SetUpTestSuite() { map_ = new fixtures::SyntheticMapStage(); }
-  static void TearDownTestSuite() {
-    delete map_;
-    map_ = nullptr;
-  }
 
   void SetUp() override {
     DeviceTest::SetUp();
@@ -75,8 +71,6 @@ class StageRenderFrameTest : public obgl::testing::DeviceTest {
     DeviceTest::TearDown();
   }
 
-  static CStageRender& Stage() { return map_->Stage(); }
-
   // The eye `distance` behind and above the target, `offset` to its side.
   void PlaceCamera(float distance, float offset = 0.0f) {
     const Vector4 eye{kTarget.x + offset, kTarget.y + distance * 0.8f, kTarget.z - distance * 0.6f,
@@ -97,11 +91,8 @@ class StageRenderFrameTest : public obgl::testing::DeviceTest {
     return out;
   }
 
-  static fixtures::SyntheticMapStage* map_;
   obgl::CCamera camera_;
 };
-
-fixtures::SyntheticMapStage* StageRenderFrameTest::map_ = nullptr;
 
 struct RefreshCase {
   const char* name;

@@ -10,6 +10,7 @@
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/renderer/stage_render_geometry.h"
+#include "tests/game/map/stage/synthetic_map_suite.h"
 
 namespace {
 
@@ -28,14 +29,8 @@ bool StageBytesDecodeToUnit(const std::uint8_t* b) {
 
 // One stage over the synthetic map for the suite; a test that changes the arrays puts back
 // what it changed.
-class StageRenderTest : public ::testing::Test {
+class StageRenderTest : public SyntheticMapSuite<> {
  protected:
-  static void SetUpTestSuite() { map_ = new fixtures::SyntheticMapStage; }
-  static void TearDownTestSuite() {
-    delete map_;
-    map_ = nullptr;
-  }
-  CStageRender& Stage() { return map_->Stage(); }
   StageTerrainArrays Main() { return map_->Arrays(StageMapSet::kStrategy); }
   TerrainVertex& Vertex(std::uint32_t x, std::uint32_t z) {
     return Main().vertices[std::size_t(x) * 769 + z];
@@ -57,10 +52,7 @@ class StageRenderTest : public ::testing::Test {
     std::uint32_t cx, cz;
     std::uint8_t saved[4] = {};
   };
-
-  static fixtures::SyntheticMapStage* map_;
 };
-fixtures::SyntheticMapStage* StageRenderTest::map_ = nullptr;
 
 TEST(StageMapConstantsTest, TheDerivedConstantsFollowTheDefaultsAndStayOnceTaken) {
   const DerivedGridConstants& d = GridConstants();

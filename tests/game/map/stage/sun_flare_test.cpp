@@ -24,6 +24,7 @@
 #include "lib/owinsys/file/file_object.h"
 #include "platform/gfx9/device.h"
 #include "tests/engine/gfx/device_fixture.h"
+#include "tests/game/map/stage/synthetic_map_suite.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace {
@@ -102,13 +103,8 @@ class FlareArchives {
   }
 };
 
-class SunFlareTest : public obgl::testing::DeviceTest {
+class SunFlareTest : public SyntheticMapSuite<obgl::testing::DeviceTest> {
  protected:
-  static void SetUpTestSuite() { map_ = new fixtures::SyntheticMapStage; }
-  static void TearDownTestSuite() {
-    delete map_;
-    map_ = nullptr;
-  }
   void SetUp() override {
     direct3d_ = gfx9::CreateDirect3D(gfx9::DefaultMachineProfile(),
                                      [this](const gfx9::D3DPRESENT_PARAMETERS&) {
@@ -167,7 +163,6 @@ class SunFlareTest : public obgl::testing::DeviceTest {
     return capture_->draws;
   }
 
-  static fixtures::SyntheticMapStage* map_;
   FlareCaptureBackend* capture_ = nullptr;
   std::unique_ptr<FlareArchives> archives_;
   CSunFlare flare_;
@@ -175,7 +170,6 @@ class SunFlareTest : public obgl::testing::DeviceTest {
   Vector4 light_{0.0f, -0.5f, 1.0f, 0.0f};
   size_t live_ = 0;
 };
-fixtures::SyntheticMapStage* SunFlareTest::map_ = nullptr;
 
 // Behind the ridge (40 units past its northern flank, low) and high above the same place.
 const Vector4 kBehindRidge{kMapMiddleX, 10.0f, kRidgeCrestZ + 140.0f, 1.0f};

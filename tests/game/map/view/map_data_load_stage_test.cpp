@@ -12,6 +12,7 @@
 #include "game/map/stage/stage_env_table.h"
 #include "game/map/view/map_data_load.h"
 #include "tests/engine/model/model_test_support.h"
+#include "tests/game/map/stage/synthetic_map_suite.h"
 
 namespace {
 
@@ -39,13 +40,8 @@ class SyntheticStageHost final : public CMapDataLoadHost {
   CStageRender& render_;
 };
 
-class MapDataLoadStageTest : public obgl::testing::ModelTest {
+class MapDataLoadStageTest : public SyntheticMapSuite<obgl::testing::ModelTest> {
  protected:
-  static void SetUpTestSuite() { map_ = new fixtures::SyntheticMapStage; }
-  static void TearDownTestSuite() {
-    delete map_;
-    map_ = nullptr;
-  }
   void SetUp() override {
     ModelTest::SetUp();
     Stage().SetModelTable(&emptyTable_);
@@ -61,7 +57,6 @@ class MapDataLoadStageTest : public obgl::testing::ModelTest {
     ResetStageEnvState();
     ModelTest::TearDown();
   }
-  static CStageRender& Stage() { return map_->Stage(); }
   template <class Pool>
   static std::vector<std::int32_t> SlotsInUse(Pool& pool) {
     std::vector<std::int32_t> slots;
@@ -70,10 +65,8 @@ class MapDataLoadStageTest : public obgl::testing::ModelTest {
     return slots;
   }
 
-  static fixtures::SyntheticMapStage* map_;
   CMapSceneryModelLibrary emptyTable_;
 };
-fixtures::SyntheticMapStage* MapDataLoadStageTest::map_ = nullptr;
 
 TEST_F(MapDataLoadStageTest, TheItemsStandAtTheirMapCellsAndTheDecorationsAsCastles) {
   SyntheticStageHost host(Stage());

@@ -18,6 +18,7 @@
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/live/live_contracts.h"
 #include "game/world/map_contract.h"
+#include "tests/game/map/stage/synthetic_map_suite.h"
 #include "tests/game/map/view/map_site_points.h"
 
 namespace {
@@ -91,13 +92,8 @@ using viewtest::SiteOfCell;
 
 // One stage for the suite; every test starts with empty pools and a fresh world whose
 // buildings reach the binding through the live map contract.
-class MapDisplayBindingTest : public ::testing::Test {
+class MapDisplayBindingTest : public SyntheticMapSuite<> {
  protected:
-  static void SetUpTestSuite() { map_ = new fixtures::SyntheticMapStage; }
-  static void TearDownTestSuite() {
-    delete map_;
-    map_ = nullptr;
-  }
   void SetUp() override {
     Stage().SetModelTable(&emptyTable_);
     ASSERT_TRUE(Stage().InitPlacement());
@@ -111,7 +107,6 @@ class MapDisplayBindingTest : public ::testing::Test {
     EXPECT_TRUE(Stage().InitPlacement());
     Stage().SetModelTable(nullptr);
   }
-  static CStageRender& Stage() { return map_->Stage(); }
 
   CSeiryoku& Clan(std::int32_t id) {
     CSeiryoku& clan = world_.Seiryoku(id);
@@ -142,15 +137,12 @@ class MapDisplayBindingTest : public ::testing::Test {
   }
   CStageCastleModel* CastleOf(const CKyoten* base) { return binding_.GetBaseDisplay(base); }
 
-  static fixtures::SyntheticMapStage* map_;
   CMapSceneryModelLibrary emptyTable_;
   fixtures::TestWorld world_;
   CMapDisplayBinding binding_{Stage()};
   IMapContract* previousMap_ = nullptr;
   IBuildingDisplaySink* previousSink_ = nullptr;
 };
-
-fixtures::SyntheticMapStage* MapDisplayBindingTest::map_ = nullptr;
 
 TEST_F(MapDisplayBindingTest, TheMapResetGivesEveryBaseAndStandAloneFacilityItsModel) {
   CSeiryoku& clan = Clan(1);

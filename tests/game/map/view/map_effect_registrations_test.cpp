@@ -14,6 +14,7 @@
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/live/live_contracts.h"
 #include "game/world/map_contract.h"
+#include "tests/game/map/stage/synthetic_map_suite.h"
 #include "tests/game/map/view/map_effects_test_support.h"
 #include "tests/game/map/view/map_site_points.h"
 
@@ -22,13 +23,8 @@ namespace {
 // A facility kind whose model (kind 6) carries effect 10.
 constexpr std::int32_t kSmokingFacilityKind = 57;
 
-class MapEffectRegistrationsTest : public MapObjectEffectsTest {
+class MapEffectRegistrationsTest : public SyntheticMapSuite<MapObjectEffectsTest> {
  protected:
-  static void SetUpTestSuite() { map_ = new fixtures::SyntheticMapStage; }
-  static void TearDownTestSuite() {
-    delete map_;
-    map_ = nullptr;
-  }
   void SetUp() override {
     MapObjectEffectsTest::SetUp();
     if (HasFatalFailure()) return;
@@ -49,7 +45,6 @@ class MapEffectRegistrationsTest : public MapObjectEffectsTest {
     Stage().SetModelTable(nullptr);
     MapObjectEffectsTest::TearDown();
   }
-  static CStageRender& Stage() { return map_->Stage(); }
   CShisetsuObj* Facility(std::int32_t kind, std::int32_t cellX, std::int32_t cellY) {
     CShisetsu* type = world_.World().GetShisetsu(kind);
     if (type->Name[0] == '\0') {
@@ -63,15 +58,12 @@ class MapEffectRegistrationsTest : public MapObjectEffectsTest {
     return building;
   }
 
-  static fixtures::SyntheticMapStage* map_;
   CMapSceneryModelLibrary emptyTable_;
   fixtures::TestWorld world_;
   CMapDisplayBinding binding_{Stage()};
   IMapContract* previousMap_ = nullptr;
   IBuildingDisplaySink* previousSink_ = nullptr;
 };
-
-fixtures::SyntheticMapStage* MapEffectRegistrationsTest::map_ = nullptr;
 
 TEST_F(MapEffectRegistrationsTest,
        TheMapResetDropsTheOldRegistrationsAndTheShownBuildingsJoinAgain) {

@@ -27,6 +27,7 @@
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
+#include "tests/game/map/stage/synthetic_map_suite.h"
 #include "tests/game/map/view/map_site_points.h"
 #include "tests/game/map/view/view_test_stage.h"
 
@@ -58,13 +59,8 @@ class PartBoxes {
   obgl::CModelData* model_ = nullptr;
 };
 
-class MapPickingTest : public ::testing::Test {
+class MapPickingTest : public SyntheticMapSuite<> {
  protected:
-  static void SetUpTestSuite() { map_ = new fixtures::SyntheticMapStage; }
-  static void TearDownTestSuite() {
-    delete map_;
-    map_ = nullptr;
-  }
   void SetUp() override {
     Stage().SetModelTable(&emptyTable_);
     ASSERT_TRUE(Stage().InitPlacement());
@@ -76,7 +72,6 @@ class MapPickingTest : public ::testing::Test {
     EXPECT_TRUE(Stage().InitPlacement());
     Stage().SetModelTable(nullptr);
   }
-  static CStageRender& Stage() { return map_->Stage(); }
 
   // An enemy base whose castle shows its keep (category 2's first design).
   CKyoten* EnemyBase(std::int32_t id, std::int32_t cellX, std::int32_t cellY) {
@@ -96,15 +91,12 @@ class MapPickingTest : public ::testing::Test {
       Stage().FacilityModels().Element(i).SetVisible(Stage().FacilityModels().IsAlive(i));
   }
 
-  static fixtures::SyntheticMapStage* map_;
   CMapSceneryModelLibrary emptyTable_;
   PartBoxes boxes_;
   fixtures::TestWorld world_;
   CMapDisplayBinding binding_{Stage()};
   IMapContract* previousMap_ = nullptr;
 };
-
-fixtures::SyntheticMapStage* MapPickingTest::map_ = nullptr;
 
 TEST_F(MapPickingTest, AClickOnAnEnemyCastlePicksItsBasesMainBuilding) {
   CKyoten* base = EnemyBase(90, 130, 130);
