@@ -16,6 +16,7 @@
 #include "game/world/bases/kyoten_world_sources.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
+#include "game/world/bases/town_layout.h"
 #include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seisaku.h"
@@ -271,6 +272,7 @@ void CWorld::AllocateTables() {
   pendingSaveResult_.store(0);
   gameState_ = std::make_unique<CGameState>();
   misc_ = std::make_unique<CWorldMisc>();
+  townLayouts_ = std::make_unique<CTownLayouts>();
   remarkBoard_ = std::make_unique<CGundanRemarkBoard>();
   tutorial_ = std::make_unique<CTutorial>(*this);
   // A map-data file that cannot be used leaves the graph unbuilt: it answers no elements,
@@ -332,6 +334,7 @@ void CWorld::ReleaseTables() {
   }
   gameState_.reset();
   misc_.reset();
+  townLayouts_.reset();
   remarkBoard_.reset();
   meireiRegistry_.reset();
   pendingSave_.reset();

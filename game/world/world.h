@@ -31,6 +31,7 @@ class CMeirei;
 class CSaveManager;
 class CTutorial;
 class CWorldMisc;
+class CTownLayouts;
 class CWorldRecord;
 class IMeireiRegistry;
 
@@ -124,6 +125,8 @@ class CWorld final : public ISaveFinisher {
 
   CGameState* GetGameState() const { return gameState_.get(); }
   CWorldMisc* GetMisc() const { return misc_.get(); }
+  // The town layouts of the map's bases (not saved: read from the map data).
+  CTownLayouts* GetTownLayouts() const { return townLayouts_.get(); }
   IMeireiRegistry* GetMeireiRegistry() const { return meireiRegistry_.get(); }
   // The action-log store, made new by every clear; null before the first.
   CKoudouLog* GetKoudouLog() const { return koudouLog_.get(); }
@@ -300,6 +303,7 @@ class CWorld final : public ISaveFinisher {
   std::unique_ptr<CKoudouLog> koudouLog_;
   std::unique_ptr<CGameState> gameState_;
   std::unique_ptr<CWorldMisc> misc_;
+  std::unique_ptr<CTownLayouts> townLayouts_;
   std::unique_ptr<CGundanRemarkBoard> remarkBoard_;
   std::unique_ptr<CTutorial> tutorial_;
   // Why AllocateTables could not build the map graph; empty when it could.
