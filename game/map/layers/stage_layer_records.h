@@ -58,6 +58,8 @@ struct StageLayerResources {
   // The material set's composed ground set (0 the tile atlas, 1 the blend masks, 2 the noise),
   // read by the full-detail terrain cells.
   obgl::CDX9TexContext* groundTextures = nullptr;
+  // The material set's ground blend set, read by the town ground patches.
+  obgl::CDX9TexContext* groundBlendTextures = nullptr;
   // kStageScratchBytes bytes; a layer never writes past its own area of it.
   std::span<std::byte> scratch;
   CTerrainBufferPool* vertexPool = nullptr;

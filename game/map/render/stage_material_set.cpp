@@ -471,6 +471,7 @@ void CStageMaterialSet::FillLayerResources(StageLayerResources& resources) const
   resources.skyTextures = Texture(Slot::kTextures1311);
   // The composed context stays the same object while its sources are reloaded.
   resources.groundTextures = Texture(Slot::kGroundTextures);
+  resources.groundBlendTextures = Texture(Slot::kGroundBlendTextures);
   resources.scratch = MeshScratchBlock();
 }
 

@@ -27,7 +27,7 @@ constexpr std::uint32_t kBuildAmbientSoundFile = 724;
 constexpr std::uint32_t kBuildProvinceBorderFile = 2423;
 
 constexpr std::uint32_t kBuildMidMeshLevels = 6;
-constexpr std::int32_t kBuildTownPatchValue = 4;
+constexpr std::int32_t kBuildTownTexelsPerQuad = 4;  // each quad of a town patch has 4 x 4 texels
 // A block state that asks the first refresh to rebuild the block.
 constexpr std::uint8_t kBlockNeedsRefresh = 7;
 
@@ -190,7 +190,7 @@ void CStageRender::ReleaseStageResources() {
   // The near-detail layers' pools, configured by the map data load.
   CWaterSurfaceLayer::ResetVertexPool(layerVertexPool_);
   CWaterSurfaceLayer::ResetIndexPool(layerIndexPool_);
-  townGround_->Release();
+  townGround_->Teardown();
   terrainSheet_->Release();
   terrainReduced_->Release();
   terrainDetail_->Teardown();
@@ -355,7 +355,7 @@ std::int32_t CStageRender::Build() {
   terrainSheet_->Init(*terrainHeights_, materialView_, TerrainRole::kMain);
   terrainSheet_->BindTextures();
   BuildStep("terrainExtraMeshes.Bind");
-  townGround_->Bind(*terrainHeights_, *materials_, kBuildTownPatchValue);
+  townGround_->Init(*terrainHeights_, layerResources_, kBuildTownTexelsPerQuad);
   BuildStep("nearDetailLayer.Bind");
   nearDetail_->Init(&*terrainHeights_, &layerResources_);
 

@@ -172,6 +172,9 @@ gfx9::HRESULT CStageRender::InvalidateDeviceObjects() {
     InvalidateMapLayers();
   }
   ForwardDeviceEvent(kSharedOrder, &IDeviceObject::InvalidateDeviceObjects);
+  // The town patches hold pooled streams whose contents a loss drops; the town display
+  // selects its towns again after the restore.
+  townGround_->ReleaseAllPatches();
   // The stream pools and the other objects outside the renderer that hold device buffers.
   CTerrainBufferPool::InvalidateAllPools(nullptr);
   return 0;

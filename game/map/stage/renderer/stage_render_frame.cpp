@@ -204,8 +204,8 @@ void CStageRender::DrawTerrain() {
   terrainDetail2_->DrawBaseLayer(frameState_);
   terrainDetail_->DrawOverlayLayers(frameState_);
   terrainDetail2_->DrawOverlayLayers(frameState_);
-  townGround_->Draw();
-  townGround_->SecondPass();
+  townGround_->DrawBase(frameState_);
+  townGround_->DrawLayers(frameState_);
   markerOwner_->Draw();
   device->SetDepthBiasMode(0);
 }
@@ -252,8 +252,8 @@ void CStageRender::DrawReflection() {
   terrainReduced_->Draw(frameState_);
   terrainDetail_->DrawBaseLayer(frameState_);
   terrainDetail_->DrawOverlayLayers(frameState_);
-  townGround_->Draw();
-  townGround_->SecondPass();
+  townGround_->DrawBase(frameState_);
+  townGround_->DrawLayers(frameState_);
   device->SetClipPlaneMask(kNoClipPlanes);
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/map/render/town_ground_patches.h"
 #include "game/map/stage/models/stage_castle_model.h"
 #include "game/map/stage/models/stage_facility_model.h"
 #include "game/map/stage/models/stage_grid_object.h"
@@ -31,16 +32,6 @@ struct StageBlockRect {
   std::int32_t bottom = 0;
 };
 
-// The ground patches under the towns (the main terrain's extra meshes); filled by the town
-// ground patch work.
-class CTownGroundPatches {
- public:
-  bool Bind(const CTerrainHeightField&, CStageMaterialSet&, std::int32_t) { return true; }
-  void Update() {}
-  void Draw() {}
-  void SecondPass() {}
-  void Release() {}
-};
 // The map's overlay of sprite and marker entries and their batch; filled by the marker work.
 class CMapMarkerOwner {
  public:
