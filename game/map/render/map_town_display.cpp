@@ -60,6 +60,8 @@ void CMapTownDisplay::ResetTownDisplayFlags() {
 void CMapTownDisplay::ClearTownDisplay() {
   entries_.clear();
   ground_.Clear();
+  // The effects go with the stage: their instances must not be asked about again.
+  effectRegistry_.clear();
 }
 
 void CMapTownDisplay::Update() {
@@ -114,14 +116,16 @@ void CMapTownDisplay::ReleaseInstance(std::int32_t& id) {
 }
 
 void CMapTownDisplay::OnTownLayoutsLoaded() {
-  for (auto& [node, entry] : entries_) {
+  for (auto& item : entries_) {
+    CKyotenTownEntry& entry = item.second;
     for (std::vector<std::int32_t>* ids : {&entry.cellInstances, &entry.facilityInstances,
                                            &entry.specialInstances, &entry.decorInstances}) {
       for (std::int32_t& id : *ids) ReleaseInstance(id);
     }
     RemoveLines(entry);
-    MarkTownLines(node);
   }
+  // The layouts may have moved the towns: the whole dynamic mesh is rebuilt.
+  if (links_.lines != nullptr && !entries_.empty()) links_.lines->MarkAllDynamicDirty();
   entries_.clear();
 }
 

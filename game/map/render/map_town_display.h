@@ -107,8 +107,9 @@ class CMapTownDisplay {
   void Bind(const MapTownDisplayLinks& links);
   // The renderer's build: effects on, the ground's per-frame update running.
   void ResetTownDisplayFlags();
-  // The renderer's reset: every record, pending ground code and detail town forgotten
-  // without releasing anything (the renderer has released the instances and lines).
+  // The renderer's reset: every record, pending ground code, detail town and playing town
+  // effect forgotten without releasing anything (the renderer has released the instances,
+  // lines and effects).
   void ClearTownDisplay();
   // Once a frame: the ground's pending codes and patches, then the detail towns.
   void Update();

@@ -11,6 +11,7 @@
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/renderer/stage_terrain_file.h"
 #include "game/map/stage/stage_root.h"
+#include "game/map/view/map_display_binding.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_setup.h"
 #include "game/world/bases/town_layout.h"
@@ -332,6 +333,12 @@ void CStageRender::BindTownDisplay() {
   }
   links.stage.refreshTerrain = [this](const CKyoten& base) { RebuildTownTerrain(base); };
   links.stage.rebuildTerrainRect = [this](const CKyoten& base) { RebuildTownTerrain(base); };
+  // Re-adding the base's main building updates its model in place.
+  links.stage.refreshBaseModel = [](const CKyoten& base) {
+    CMapDisplayBinding* binding = GetMapDisplayBinding();
+    if (binding != nullptr && base.GetMainBuilding() != nullptr)
+      binding->AddBaseDisplay(const_cast<CKyoten*>(&base), *base.GetMainBuilding());
+  };
   links.stage.markMainViewForRefresh = [this]() { RequestObjectRefresh(); };
   towns_->Bind(links);
   towns_->ResetTownDisplayFlags();

@@ -331,6 +331,15 @@ TEST_F(TownDisplayTest, ABaseWhoseEffectStillPlaysStartsNoSecondOne) {
   EXPECT_EQ(played_.size(), 2u);
 }
 
+TEST_F(TownDisplayTest, TheRenderersResetForgetsThePlayingEffects) {
+  LayOut({{4, 0}});
+  effectPlaying_ = true;
+  display_.PlayTownEffect(*base_, kTownEffectBuilt, 75.0f, 50.0f, 1.0f);
+  display_.ClearTownDisplay();
+  display_.PlayTownEffect(*base_, kTownEffectBuilt, 75.0f, 50.0f, 1.0f);
+  EXPECT_EQ(played_.size(), 2u);
+}
+
 TEST_F(TownDisplayTest, NoTownEffectPlaysAndRequestsWaitWhileEveryTownIsRebuilt) {
   LayOut({{4, 0}});
   focus_ = base_;
