@@ -49,8 +49,8 @@ inline constexpr std::int32_t kTownDecorKindB = 56;
 // The widths the road layer draws district boundaries and plot lines with.
 inline constexpr float kTownBoundaryLineWidth = 0.39999998f;
 inline constexpr float kTownPlotLineWidth = 0.19999999f;
-// Facility entry flag bit of the interface's highlight.
-inline constexpr std::uint8_t kTownHighlightFlag = 0x20;
+// The interface's highlight of a facility model: the scenery table's fifth tint.
+inline constexpr std::uint8_t kTownHighlightFlag = kSceneryFlagTint5;
 
 struct TownEffectHooks {
   // Starts the effect with the transform for the owner; the instance or null.
