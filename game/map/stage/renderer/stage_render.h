@@ -511,6 +511,7 @@ class CStageRender : public IStageDeviceResource {
     return index == 0 ? *effectInstances_ : *effectInstances2_;
   }
   CTownGroundPatches& TownPatches() { return *townGround_; }
+  CMapTownDisplay& TownDisplay() { return *towns_; }
   CMapMarkerOwner& TerrainOverlay() { return *markerOwner_; }
   CMapMarkerBatch& MarkerBatch() { return *markerLayer_; }
   CMapSceneryPool& SceneryPool() { return *scenery_; }
@@ -575,6 +576,10 @@ class CStageRender : public IStageDeviceResource {
   // The overlay and marker batch, the scenery pool (file 719) with the scenery table, the
   // walkers, the strongpoint map and the unit display.
   void BuildInstanceMembers();
+  // The town display's links to the members it places into and draws with, its flags reset.
+  void BindTownDisplay();
+  // The terrain tiles and blocks under a base's town rebuilt.
+  void RebuildTownTerrain(const CKyoten& base);
   // The grass field over GrassDescription(); its build's result.
   bool BuildGrass();
   static MapGrassDescription GrassDescription();

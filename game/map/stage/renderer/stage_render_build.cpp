@@ -5,11 +5,16 @@
 #include <new>
 #include <string>
 
+#include "game/map/render/scenery_model_library.h"
 #include "game/map/render/terrain_buffer_pool.h"
 #include "game/map/stage/models/stage_model_passes.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/renderer/stage_terrain_file.h"
 #include "game/map/stage/stage_root.h"
+#include "game/map/view/map_display_binding.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_setup.h"
+#include "game/world/bases/town_layout.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/system/process_log.h"
 
@@ -164,6 +169,8 @@ void CStageRender::ReleaseStageResources() {
   // words.
   cellMarks_ = ownCellMarks_;
   if (built_ == 0) return;
+  // The instances and lines go with their members below; the display forgets their ids.
+  towns_->ClearTownDisplay();
   mainBlockStates_ = {};
   secondBlockStates_ = {};
   FullDetailPool().Release();
@@ -304,6 +311,52 @@ void CStageRender::BuildInstanceMembers() {
   unitDisplay_->Build();
 }
 
+void CStageRender::BindTownDisplay() {
+  MapTownDisplayLinks links;
+  links.instances = &SceneryTable();
+  links.castles = &*castleModels_;
+  links.patches = &*townGround_;
+  links.terrain = &*terrainHeights_;
+  links.lines = &*roadLayer_;
+  // The library is made after the build: looked up when a model is measured.
+  links.typeBounds = [](std::uint32_t type, Vec3& min, Vec3& max) {
+    const CMapSceneryModelLibrary* library = CMapSceneryModelLibrary::Get();
+    return library != nullptr && SceneryLibraryBounds(*library)(type, min, max);
+  };
+  if (stageRoot_ != nullptr) {
+    links.effects = StageTownEffectHooks(stageRoot_->Effects(), [this]() -> const CKyoten* {
+      const obgl::CCamera* camera = Camera();
+      if (camera == nullptr) return nullptr;
+      return FindNearestKyoten(MapPoint{std::int32_t(camera->target.x * 64.0f / 5.0f),
+                                        std::int32_t(camera->target.z * 64.0f / 5.0f)});
+    });
+  }
+  links.stage.refreshTerrain = [this](const CKyoten& base) { RebuildTownTerrain(base); };
+  links.stage.rebuildTerrainRect = [this](const CKyoten& base) { RebuildTownTerrain(base); };
+  // Re-adding the base's main building updates its model in place.
+  links.stage.refreshBaseModel = [](const CKyoten& base) {
+    CMapDisplayBinding* binding = GetMapDisplayBinding();
+    if (binding != nullptr && base.GetMainBuilding() != nullptr)
+      binding->AddBaseDisplay(const_cast<CKyoten*>(&base), *base.GetMainBuilding());
+  };
+  links.stage.markMainViewForRefresh = [this]() { RequestObjectRefresh(); };
+  towns_->Bind(links);
+  towns_->ResetTownDisplayFlags();
+}
+
+void CStageRender::RebuildTownTerrain(const CKyoten& base) {
+  const STownLayoutEntry* layout = FindTownEntry(TownNodeOf(&base));
+  if (layout == nullptr) return;
+  const TownCellBounds& b = layout->cellBounds;
+  terrainHeights_->RebuildTileRect(b[0], b[1], b[2], b[3]);
+  const float sx = terrainHeights_->GetCellSizeX();
+  const float sz = terrainHeights_->GetCellSizeZ();
+  const float ox = terrainHeights_->GetOriginX();
+  const float oz = terrainHeights_->GetOriginZ();
+  RebuildBlocksUnder(Rect2{ox + float(b[0]) * sx, oz + float(b[1]) * sz, ox + float(b[2]) * sx,
+                           oz + float(b[3]) * sz});
+}
+
 MapGrassDescription CStageRender::GrassDescription() {
   MapGrassDescription d;
   d.scale = 1.0f;
@@ -371,8 +424,9 @@ std::int32_t CStageRender::Build() {
   lineLayer_->BuildStrips();
   lineLayer_->BuildJunctionCaps();
 
-  // 9. The instance members and the grass.
+  // 9. The instance members, the town display and the grass.
   BuildInstanceMembers();
+  BindTownDisplay();
   BuildGrass();
 
   // 10. The sea planes, the sky, the snow cells, the hilly blocks, the ambient sound, the

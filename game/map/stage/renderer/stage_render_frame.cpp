@@ -19,6 +19,7 @@
 #include "game/map/stage/stage_graphics_settings.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
+#include "game/world/bases/town_display.h"
 
 namespace {
 
@@ -137,6 +138,11 @@ void CStageRender::Update() {
   if (*sceneryTable_ != nullptr) (*sceneryTable_)->UpdateEffects();
   const bool frozen = StageUnitDisplayFreeze() != 0;
   if (!frozen) unitDisplay_->Update();
+  // The base records' requests queued while every town was rebuilt, then the towns' ground
+  // and detail towns.
+  FlushDeferredFacilities();
+  FlushDeferredCategories();
+  towns_->Update();
 
   if (const obgl::CCamera* camera = Camera()) {
     std::uint32_t& counter = StageCameraChangeCounter();

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/map/render/map_town_display.h"
 #include "game/map/render/town_ground_patches.h"
 #include "game/map/stage/models/stage_castle_model.h"
 #include "game/map/stage/models/stage_facility_model.h"
@@ -96,9 +97,6 @@ class CMapAmbientSound {
   void Update() {}
   void Release() {}
 };
-// The bases' town display; filled by the town display work.
-class CMapTownDisplay {};
-
 // What the grass field is built from: the fade scale and distances, the placement grid, three
 // density levels and per grass kind its two bands.
 struct MapGrassBand {
