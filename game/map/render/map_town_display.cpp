@@ -7,6 +7,7 @@
 
 #include "game/core/sound/sound_manager.h"
 #include "game/map/layers/road_layer.h"
+#include "game/map/render/building_footprint.h"
 #include "game/map/scenery/scenery_table.h"
 #include "game/map/stage/map_effect_manager.h"
 #include "game/map/stage/models/stage_castle_model.h"
@@ -49,7 +50,20 @@ TownEffectHooks StageTownEffectHooks(CMapEffectManager& effects,
 
 void CMapTownDisplay::Bind(const MapTownDisplayLinks& links) {
   links_ = links;
-  ground_.Bind({&entries_, links.instances, links.castles, links.patches, links.terrain});
+  TownGroundLinks ground = links.ground;
+  ground.entries = &entries_;
+  ground.instances = links.instances;
+  ground.castles = links.castles;
+  ground.patches = links.patches;
+  ground.terrain = links.terrain;
+  if (!ground.footprintBounds) {
+    ground.footprintBounds = [](float x, float z, float angle,
+                                std::int32_t shape) -> std::optional<TownWorldRect> {
+      const Rect2 r = GetFootprintBounds({x, z, angle, shape});
+      return TownWorldRect{r.x0, r.y0, r.x1, r.y1};
+    };
+  }
+  ground_.Bind(ground);
 }
 
 void CMapTownDisplay::ResetTownDisplayFlags() {

@@ -87,6 +87,9 @@ struct MapTownDisplayLinks {
   SceneryTypeBounds typeBounds;
   TownEffectHooks effects;
   TownStageHooks stage;
+  // The renderer's side of the ground (block rebuilds, camera focus, frustum, display
+  // mode, a base's map cell); its member pointers are the display's own and are set by Bind.
+  TownGroundLinks ground;
 };
 
 // A district for the interface: the base and the district index.

@@ -5,13 +5,17 @@
 #include <new>
 #include <string>
 
+#include "game/map/geometry/clip_tests.h"
 #include "game/map/render/scenery_model_library.h"
 #include "game/map/render/terrain_buffer_pool.h"
 #include "game/map/stage/models/stage_model_passes.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/renderer/stage_terrain_file.h"
 #include "game/map/stage/stage_root.h"
+#include "game/map/view/map_camera.h"
 #include "game/map/view/map_display_binding.h"
+#include "game/map/view/map_projection.h"
+#include "game/map/view/map_units.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_setup.h"
 #include "game/world/bases/town_layout.h"
@@ -340,6 +344,29 @@ void CStageRender::BindTownDisplay() {
       binding->AddBaseDisplay(const_cast<CKyoten*>(&base), *base.GetMainBuilding());
   };
   links.stage.markMainViewForRefresh = [this]() { RequestObjectRefresh(); };
+  links.ground.rebuildTerrainBlock = [this](std::uint32_t column, std::uint32_t row) {
+    RebuildMainBlock(column, row);
+  };
+  // The detail towns gather where the map camera goes: its move's end while it moves,
+  // else the stage camera's look-at point.
+  links.ground.cameraFocus = [this]() -> std::optional<Vector4> {
+    if (const CMapCameraController* controller = ActiveCamera();
+        controller != nullptr && controller->IsMoving())
+      return controller->GetMoveEndPosition();
+    const obgl::CCamera* camera = Camera();
+    if (camera == nullptr) return std::nullopt;
+    return Vector4{camera->target.x, camera->target.y, camera->target.z, 1.0f};
+  };
+  links.ground.boxInFrustum = [this](const std::array<Vector4, 8>& points) {
+    const obgl::CCamera* camera = Camera();
+    return camera == nullptr || BoxMayBeVisible(points, camera->viewProjectionMatrix);
+  };
+  // Field battles draw no town detail.
+  links.ground.displayMode = [this]() { return MapMode(); };
+  links.ground.baseFocus = [this](const CKyoten& base) -> std::optional<Vector4> {
+    const MapPoint p = base.GetPosition();
+    return MapCellToWorld(*this, MapCell{p.x / kUnitPointsPerCell, p.y / kUnitPointsPerCell});
+  };
   towns_->Bind(links);
   towns_->ResetTownDisplayFlags();
 }
