@@ -52,9 +52,10 @@ constexpr std::int32_t kNoAge = -2;
 
 const char kEmptyText[] = "";
 
+// The text cut to fieldSize - 1 bytes; the rest of the field is zero.
 void CopyName(char* field, std::size_t fieldSize, const char* text) {
   std::memset(field, 0, fieldSize);
-  if (text != nullptr) std::strncpy(field, text, fieldSize - 1);
+  if (text != nullptr) std::memcpy(field, text, strnlen(text, fieldSize - 1));
 }
 
 const CGameDate* CurrentDate() {
