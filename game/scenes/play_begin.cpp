@@ -21,9 +21,12 @@
 namespace {
 
 // The town layouts are world data: every game, headless included, reads and applies them
-// (the saves hold no cell positions); then the screen's steps hear of it.
+// (the saves hold no cell positions) and rebuilds its towns, whose filler houses draw from
+// the game's generator; then the screen's steps hear of it.
 void LayOutTownsOfTheWorld() {
   InitTownDisplays();
+  RebuildAllTownDisplays();
+  UpdateAllSpecialModelsOfAllBases();
   GetPlayBeginSteps().LayOutTowns();
 }
 

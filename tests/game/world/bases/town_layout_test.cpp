@@ -346,4 +346,29 @@ TEST_F(TownLayoutWorldTest, DroppingTheGeometryKeepsTheBoundsAndLines) {
   EXPECT_EQ(entry.innerLists.size(), 1u);
 }
 
+TEST_F(TownLayoutWorldTest, FinishingANewBaseCountsRefreshesAndDropsTheGeometry) {
+  fixtures::LayOutTown(*base_, {{4, 1, 3, true}, {3, 2, 3, true}}, {0, 0}, 4, 64);
+  STownLayoutEntry& entry = Entry();
+  entry.cells.resize(7);
+  entry.blocks.resize(2);
+  entry.blocks[0].cellCount = 4;
+  entry.blocks[1].cellCount = 3;
+  entry.blocks[0].outline = {{0.0f, 0.0f}, {5.0f, 5.0f}};
+  fixtures::TownDisplayDouble display;
+  FinishKyotenSetup(*base_);
+  EXPECT_EQ(base_->GetCellCount(1), 4);
+  EXPECT_EQ(base_->GetCellCount(2), 3);
+  EXPECT_EQ(display.Calls().front(), "rebuild town");
+  // The bounds were taken from the outlines before the geometry went.
+  EXPECT_EQ(entry.cellBounds, (TownCellBounds{3, 7, 7, 11}));
+  EXPECT_TRUE(entry.cells.empty());
+  EXPECT_TRUE(entry.blocks.empty());
+  // A base without a layout keeps the counts its record holds.
+  CKyoten* other = world_.PlaceKyoten(43, &world_.Seiryoku(2));
+  other->SetNodeIndex(901);
+  fixtures::LayOutTown(*other, {{5, 0, 3, true}}, {0, 0}, 4, 64);
+  FinishKyotenSetup(*other);
+  EXPECT_EQ(other->GetCellCount(0), 5);
+}
+
 }  // namespace
