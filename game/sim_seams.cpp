@@ -26,6 +26,7 @@
 #include "game/command/trade/baibai_command.h"
 #include "game/map/geometry/map_queries.h"
 #include "game/map/stage/renderer/stage_terrain_ground.h"
+#include "game/map/terrain/base_display_rect.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "game/month/main_game_callees.h"
 #include "game/month/run_scene_answers.h"
@@ -43,6 +44,7 @@
 #include "game/world/bases/kyoten_sources.h"
 #include "game/world/bases/kyoten_world_sources.h"
 #include "game/world/bases/town_display.h"
+#include "game/world/bases/town_layout.h"
 #include "game/world/coalitions/rengou_logic.h"
 #include "game/world/columns/msg_column_tables.h"
 #include "game/world/columns/seiryoku_column_values.h"
@@ -231,13 +233,32 @@ bool TerrainFieldHeightAnswers() {
   return SeamInstalled<&SetTerrainHeightQuery>() == &TerrainFieldHeight;
 }
 
+// The town bounds take the grid of the ground the simulation loads, so that a headless and a
+// windowed game bound their towns alike.
+bool MapGroundTownGrid(STownTerrainGrid* out) {
+  const CMapGroundData* ground = GetMapGround();
+  if (ground == nullptr || !ground->IsLoaded()) return false;
+  const CTerrainHeightField& field = ground->Terrain();
+  *out = {field.GetOriginX(), field.GetOriginZ(), field.GetCellSizeX(), field.GetCellSizeZ()};
+  return true;
+}
+void InstallMapGroundTownGrid() { SetTownTerrainGridQuery(&MapGroundTownGrid); }
+void RemoveMapGroundTownGrid() {
+  if (SeamInstalled<&SetTownTerrainGridQuery>() == &MapGroundTownGrid)
+    SetTownTerrainGridQuery(nullptr);
+}
+bool MapGroundTownGridAnswers() {
+  return SeamInstalled<&SetTownTerrainGridQuery>() == &MapGroundTownGrid;
+}
+
 // Rows in the order of the installers' names.
 constexpr std::array kSimSeams = {
     DefaultSeam<&SetAiClanAnalysisBuilder>("SetAiClanAnalysisBuilder",
                                            "the clan alert analysis (BuildClanAlertAnalysis)"),
     DefaultSeam<&SetAiEvaluationPeers>("SetAiEvaluationPeers", "the live evaluation peers"),
     DefaultSeam<&SetAiThinkModules>("SetAiThinkModules", "the program's think modules"),
-    WaitingSeam("SetBaseDisplayRectQuery", "the castle towns on the map (their rectangles)"),
+    DefaultSeam<&SetBaseDisplayRectQuery>("SetBaseDisplayRectQuery",
+                                          "the world's town bounds (GetTownBoundsOf)"),
     WaitingSeam("SetBattleUnitLeaders", "the field battle's units"),
     UiSeam("SetBushouRuleHooks",
            "the HUD and the map (jump list, building models, seen bases, selections); the crest "
@@ -387,6 +408,9 @@ constexpr std::array kSimSeams = {
             &InstallTerrainFieldHeight, &RemoveTerrainFieldHeight, &TerrainFieldHeightAnswers},
     UiSeam("SetTextInputWindowFactory", "the text-entry window, for the text fields"),
     UiSeam("SetTownDisplay", "the castle towns on the strategy map"),
+    SimSeam{"SetTownTerrainGridQuery", SeamState::kReal,
+            "the grid of the strategy map's terrain file the simulation loads (GetMapGround)",
+            &InstallMapGroundTownGrid, &RemoveMapGroundTownGrid, &MapGroundTownGridAnswers},
     LiveSeam<&SetTradeMarket, &GetLiveTradeMarket>("SetTradeMarket", "CLiveTradeMarket"),
     UiSeam("SetUiHost",
            "the application's toolkit host (modal depth, cursor, sounds, main-loop step); the "

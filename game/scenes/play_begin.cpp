@@ -6,6 +6,7 @@
 #include "game/scenes/scene_manager.h"
 #include "game/ui/shared/screen_effect_task_manager.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_cells.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/rules/lifecycle/registered_bushou.h"
@@ -18,6 +19,16 @@
 #include "game/world/world.h"
 
 namespace {
+
+// The town layouts are world data: every game, headless included, reads and applies them
+// (the saves hold no cell positions) and rebuilds its towns, whose filler houses draw from
+// the game's generator; then the screen's steps hear of it.
+void LayOutTownsOfTheWorld() {
+  InitTownDisplays();
+  RebuildAllTownDisplays();
+  UpdateAllSpecialModelsOfAllBases();
+  GetPlayBeginSteps().LayOutTowns();
+}
 
 IPlayBeginSteps*& InstalledPlayBeginSteps() {
   static IPlayBeginSteps* installed = nullptr;
@@ -85,7 +96,7 @@ std::string BeginNewGame(std::int32_t playerClan, const PlayLordShuffle* shuffle
   state->SetWatchMode(clan == nullptr);
   SetCurrentMapObject(clan != nullptr ? PlayerViewOfClan(*clan) : nullptr);
   ::StartNewGame();
-  GetPlayBeginSteps().LayOutTowns();
+  LayOutTownsOfTheWorld();
   RestartScreenEffectTasks();
   RestampDatesToToday();
   // A game start (not a load) begins with the overlay off and the map markers to be built.
@@ -94,7 +105,7 @@ std::string BeginNewGame(std::int32_t playerClan, const PlayLordShuffle* shuffle
 }
 
 void BeginLoadedGame() {
-  GetPlayBeginSteps().LayOutTowns();
+  LayOutTownsOfTheWorld();
   RestartScreenEffectTasks();
 }
 

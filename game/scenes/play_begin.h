@@ -23,7 +23,8 @@ inline constexpr std::int32_t kWatchModeClan = -1;
 // which exists yet: a recorder answers (it journals each call and changes nothing).
 class IPlayBeginSteps {
  public:
-  // Writes the town layouts onto every base (a new game and a loaded one alike).
+  // After the world wrote the town layouts onto every base (a new game and a loaded one
+  // alike, with or without a screen).
   virtual void LayOutTowns() = 0;
   // The map steps of a game with a screen.
   virtual void ReloadStage() = 0;

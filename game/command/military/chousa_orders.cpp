@@ -305,7 +305,7 @@ GameList<std::int32_t> CMeireiJunsatsu::FindKukakuFeatures(const CMeirei& order,
     if (kind < kFirstFeatureKind || kind > kLastFeatureKind || world == nullptr ||
         world->GetShisetsu(kind) == nullptr)
       continue;
-    if (ITownDisplay* display = GetTownDisplay()) display->UpdateSpecialModelDisplay(base, d);
+    if (ITownDisplay* display = GetTownDisplay()) display->PlaceSpecialFacility(base, d);
     if (!known) features.push_back(d);
   }
   if (!features.empty() && ChousaIsPlayerClanOrder(order)) {

@@ -12,11 +12,12 @@
 #include "game/map/terrain/base_display_rect.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/town_layout.h"
 #include "game/world/world.h"
 
 namespace {
 
-BaseDisplayRectQuery gBaseDisplayRectQuery = nullptr;
+BaseDisplayRectQuery gBaseDisplayRectQuery = &TownBoundsRectOfBase;
 
 struct DistrictOutline {
   std::vector<Vec2> points;
@@ -61,8 +62,17 @@ std::int32_t CellIndexClamped(float v, float origin, float size, std::uint32_t c
 
 BaseDisplayRectQuery SetBaseDisplayRectQuery(BaseDisplayRectQuery query) {
   const BaseDisplayRectQuery previous = gBaseDisplayRectQuery;
-  gBaseDisplayRectQuery = query;
+  gBaseDisplayRectQuery = query != nullptr ? query : &TownBoundsRectOfBase;
   return previous;
+}
+
+bool TownBoundsRectOfBase(const CKyoten& base, Rect2* out) {
+  const TownBounds bounds = GetTownBoundsOf(&base);
+  if (bounds == TownBounds{}) return false;
+  const STownTerrainGrid grid = GetTownTerrainGrid();
+  *out = Rect2{bounds[0] + grid.originX, bounds[1] + grid.originZ, bounds[2] + grid.originX,
+               bounds[3] + grid.originZ};
+  return true;
 }
 
 bool GetBaseDisplayRect(const CKyoten& base, Rect2* out) {

@@ -8,6 +8,7 @@
 #include "game/world/bases/kyoten_cells.h"
 #include "game/world/bases/shisetsu.h"
 #include "game/world/bases/town_display.h"
+#include "game/world/bases/town_layout.h"
 #include "game/world/entity_ref.h"
 #include "game/world/record_transfer.h"
 #include "game/world/shared_record_transfer.h"
@@ -27,7 +28,7 @@ void RemoveKukakuFacilityModel(const CKyoten& base, std::int32_t d) {
   if (IsTownDisplayDeferring()) {
     DeferredFacilityRequests().Add(KukakuRequestOf(base, d));
   } else if (ITownDisplay* display = GetTownDisplay()) {
-    display->RemoveFacilityModel(base, d);
+    display->RemoveDistrictFacility(base, d);
   }
 }
 
@@ -35,14 +36,14 @@ void PlaceKukakuFacilityModel(const CKyoten& base, std::int32_t d) {
   if (IsTownDisplayDeferring()) {
     DeferredFacilityRequests().Add(KukakuRequestOf(base, d));
   } else if (ITownDisplay* display = GetTownDisplay()) {
-    display->PlaceFacilityModel(base, d);
+    display->PlaceDistrictFacility(base, d);
   }
 }
 
 void RedrawKukaku(const CKyoten& base, std::int32_t d, std::int32_t style) {
   if (ITownDisplay* display = GetTownDisplay()) {
-    display->SetDistrictStyle(base, d, style);
-    display->SetDistrictCellsStyle(base, d, style, 100);
+    display->SetDistrictGroundCode(base, d, style);
+    display->ApplyDistrictGroundCode(base, d, style, 100);
   }
 }
 
@@ -53,7 +54,7 @@ void BuildKukaku(CKyoten* base, std::int32_t d, std::int32_t category, bool reco
   if (district.specialKind >= CShisetsu::kFirstResourceKind &&
       district.specialKind <= CShisetsu::kLastResourceKind) {
     district.specialShown = 1;
-    if (ITownDisplay* display = GetTownDisplay()) display->UpdateSpecialModelDisplay(*base, d);
+    if (ITownDisplay* display = GetTownDisplay()) display->PlaceSpecialFacility(*base, d);
   }
   for (std::int32_t i = 0; i < district.cellCount; ++i) {
     const std::int32_t cell = district.firstCell + i;
@@ -273,7 +274,7 @@ void UnbuildDistrict(CKyoten* base, std::int32_t d, bool removeModel) {
   ITownDisplay* display = GetTownDisplay();
   if (removeModel) {
     district->specialShown = 0;
-    if (display != nullptr) display->UpdateSpecialModelDisplay(*base, d);
+    if (display != nullptr) display->PlaceSpecialFacility(*base, d);
   }
   district->SetBuilt(false);
   std::int32_t sum = 0;
@@ -282,7 +283,7 @@ void UnbuildDistrict(CKyoten* base, std::int32_t d, bool removeModel) {
     if (cell < 0 || cell >= CKyoten::kCellCount) continue;
     sum += base->Cell(cell).value;
     base->Cell(cell).value = 0;
-    if (display != nullptr) display->RemoveCellModel(*base, cell);
+    if (display != nullptr) display->OnCellCleared(*base, cell);
   }
   if (district->firstCell >= 0 && district->firstCell < CKyoten::kCellCount) {
     const std::int32_t c = base->Cell(district->firstCell).category;
@@ -293,7 +294,7 @@ void UnbuildDistrict(CKyoten* base, std::int32_t d, bool removeModel) {
     district->facility.kind = CKukakuShisetsu::kNoKind;
   }
   if (removeModel) return;
-  if (display != nullptr) display->ClearDistrictDisplay(*base, d);
+  if (display != nullptr) display->HideDistrictLines(*base, d);
   RefreshDistrictMarker(base, d);
   RedrawKukaku(*base, d, 0);
 }
@@ -304,7 +305,10 @@ void UnbuildAllDistricts(CKyoten* base, bool removeDisplay) {
     if (base->District(d).IsValid()) UnbuildDistrict(base, d, true);
   ITownDisplay* display = GetTownDisplay();
   if (display == nullptr) return;
-  if (removeDisplay && display->HasTownEntry(*base)) display->RemoveTownModels(*base);
+  if (removeDisplay && FindTownEntry(TownNodeOf(base)) != nullptr) {
+    display->ReleaseTownInstances(*base);
+    display->RemoveTownLines(*base);
+  }
   display->RebuildTerrainRect(*base);
   display->RefreshBaseModel(*base);
 }

@@ -5,9 +5,9 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_sources.h"
 #include "game/world/bases/town_display.h"
+#include "game/world/bases/town_layout.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/world.h"
-#include "lib/owinsys/system/random.h"
 
 #include <algorithm>
 #include <bit>
@@ -413,17 +413,17 @@ bool SyncCellsToStockWith(CKyoten* base, std::int32_t c, std::vector<CKyotenCell
     if (trialList != nullptr) trialList->push_back(&target);
     if (display != nullptr && newLevel > oldLevel) {
       if (oldLevel == 0) {
-        display->CreateCellModel(*base, cell);
+        display->OnCellBuilt(*base, cell);
         record(cell);
       } else {
-        display->UpdateCellModel(*base, cell);
+        display->OnCellStageChanged(*base, cell);
       }
     } else if (display != nullptr && newLevel < oldLevel) {
       if (newLevel == 0) {
-        display->RemoveCellModel(*base, cell);
+        display->OnCellCleared(*base, cell);
         record(cell);
       } else {
-        display->UpdateCellModel(*base, cell);
+        display->OnCellStageChanged(*base, cell);
       }
     }
     if (begun) chooser.CellChanged(cell);
@@ -495,18 +495,20 @@ NearestCell FindNearestCell(bool byCategory, std::int32_t c, const CKyoten* exce
   constexpr std::int32_t kGridUnit = 64;
   constexpr std::int32_t kCameraScale = 5;
   const CWorld* world = GetWorld();
-  ITownDisplay* display = GetTownDisplay();
   WorldPoint camera;
-  if (world == nullptr || display == nullptr || !GetSimMapView().GetCameraTarget(camera)) return {};
+  if (world == nullptr || !GetSimMapView().GetCameraTarget(camera)) return {};
   const std::int64_t tx = static_cast<std::int64_t>(camera.x * kGridUnit / kCameraScale);
   const std::int64_t ty = static_cast<std::int64_t>(camera.z * kGridUnit / kCameraScale);
   NearestCell best;
   std::int64_t bestDistance = kNearestCellReachSquared;
   for (CKyoten* base : world->GetKyotenList()) {
     if (base == nullptr || base == exceptBase) continue;
-    std::int32_t rect[4] = {};
-    display->GetTownRect(*base, rect);
-    if (tx < rect[0] || tx > rect[2] || ty < rect[1] || ty > rect[3]) continue;
+    // The town's bounds in map units, like the cells and the target.
+    const TownBounds bounds = GetTownBoundsOf(base);
+    auto mapUnits = [](float v) { return static_cast<std::int64_t>(v * kGridUnit / kCameraScale); };
+    if (tx < mapUnits(bounds[0]) || tx > mapUnits(bounds[2]) || ty < mapUnits(bounds[1]) ||
+        ty > mapUnits(bounds[3]))
+      continue;
     const std::int32_t inUse = base->GetCellsInUse();
     for (std::int32_t i = 0; i < inUse; ++i) {
       CKyotenCell& cell = base->Cell(i);
@@ -530,8 +532,8 @@ void RedrawDistrict(CKyoten* base, std::int32_t d) {
   ITownDisplay* display = GetTownDisplay();
   if (district == nullptr || display == nullptr) return;
   const std::int32_t style = GetDistrictStyle(*district);
-  display->SetDistrictStyle(*base, d, style);
-  display->SetDistrictCellsStyle(*base, d, style, 100);
+  display->SetDistrictGroundCode(*base, d, style);
+  display->ApplyDistrictGroundCode(*base, d, style, 100);
 }
 
 void RedrawAllDistricts(CKyoten* base) {
@@ -544,7 +546,7 @@ void SetDistrictProgress(CKyoten* base, std::int32_t d, std::int32_t c, std::int
   if (ITownDisplay* display = GetTownDisplay()) {
     constexpr std::int32_t kStyleOfCategory[3] = {2, 1, 2};
     const std::int32_t style = c >= 0 && c <= 2 ? kStyleOfCategory[c] : 0;
-    display->SetDistrictCellsStyle(*base, d, style, std::min(percent, 100));
+    display->ApplyDistrictGroundCode(*base, d, style, std::min(percent, 100));
   }
 }
 
@@ -552,10 +554,11 @@ void RefreshDistrictMarker(CKyoten* base, std::int32_t d) {
   const CKukaku* district = GetKukaku(base, d);
   ITownDisplay* display = GetTownDisplay();
   if (district == nullptr || display == nullptr) return;
-  if (district->IsBuilt() && district->cellCount > 0 && district->GetCategory() == 0)
-    display->ApplyDistrictGroups(*base, d);
-  for (std::int32_t i = 0; i < CKyoten::kDistrictCount; ++i)
-    display->RefreshDistrictGroups(*base, i);
+  if (district->IsBuilt() && district->cellCount > 0 && district->GetCategory() == 0) {
+    display->ShowDistrictLines(*base, d);
+  } else {
+    display->HideDistrictLines(*base, d);
+  }
 }
 
 void RefreshAllDistrictMarkers(CKyoten* base) {
@@ -565,7 +568,7 @@ void RefreshAllDistrictMarkers(CKyoten* base) {
 
 void UpdateSpecialModel(CKyoten* base, std::int32_t d) {
   if (GetKukaku(base, d) == nullptr) return;
-  if (ITownDisplay* display = GetTownDisplay()) display->UpdateSpecialModelDisplay(*base, d);
+  if (ITownDisplay* display = GetTownDisplay()) display->PlaceSpecialFacility(*base, d);
 }
 
 void UpdateAllSpecialModelsOfAllBases() {
@@ -576,15 +579,16 @@ void UpdateAllSpecialModelsOfAllBases() {
 }
 
 void RebuildTownDisplay(CKyoten* base) {
+  if (base == nullptr || FindTownEntry(TownNodeOf(base)) == nullptr) return;
   ITownDisplay* display = GetTownDisplay();
-  if (base == nullptr || display == nullptr || !display->HasTownEntry(*base)) return;
-  display->ReleaseTownEntry(*base);
-  if (display->ArePlotModelsShown())
-    for (std::int32_t d = 0; d < base->GetDistrictCount(); ++d) display->PlacePlotModels(*base, d);
+  if (display != nullptr) display->ReleaseTownInstances(*base);
+  // The filler draws are the world's: a game draws alike with and without a display.
+  FillTown(*base);
+  if (display == nullptr) return;
   RedrawAllDistricts(base);
   for (std::int32_t i = 0; i < base->GetCellsInUse(); ++i) {
     const CKyotenCell& cell = base->Cell(i);
-    if (cell.IsValid() && IsCellVisible(cell)) display->CreateCellModel(*base, i);
+    if (cell.IsValid() && IsCellVisible(cell)) display->OnCellBuilt(*base, i);
   }
   for (std::int32_t d = 0; d < base->GetDistrictCount(); ++d) {
     const CKukakuShisetsu& slot = base->District(d).facility;
@@ -594,53 +598,32 @@ void RebuildTownDisplay(CKyoten* base) {
 
 void RebuildAllTownDisplays() {
   const CWorld* world = GetWorld();
+  if (world == nullptr) return;
   ITownDisplay* display = GetTownDisplay();
-  if (world == nullptr || display == nullptr) return;
-  display->SetReady(false);
+  if (display != nullptr) display->SetTownEffectsEnabled(false);
   for (CKyoten* base : world->GetKyotenList()) RebuildTownDisplay(base);
-  display->SetReady(true);
+  if (display != nullptr) display->SetTownEffectsEnabled(true);
 }
 
 void ApplyTownLayout(CKyoten* base) {
-  ITownDisplay* display = GetTownDisplay();
-  if (base == nullptr || display == nullptr) return;
-  display->ApplyTownLayoutToBase(*base);
-  display->ResetTownEntry(*base);
-  std::int32_t rect[4] = {};
-  display->GetTownRect(*base, rect);
-  for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
-    CKukaku& district = base->District(d);
-    CKukakuShisetsu& slot = district.facility;
-    const bool inside = slot.modelX >= rect[0] && slot.modelX <= rect[2] &&
-                        slot.modelY >= rect[1] && slot.modelY <= rect[3];
-    // Without outline points there is no centre to move to.
-    const std::int32_t points =
-        std::min<std::int32_t>(district.outlineCount, CKukaku::kOutlinePoints);
-    if (inside || points == 0) continue;
-    std::int64_t x = 0, y = 0;
-    for (std::int32_t i = 0; i < points; ++i) {
-      x += district.outline[i].x;
-      y += district.outline[i].y;
-    }
-    slot.modelX = static_cast<std::int16_t>(x / points);
-    slot.modelY = static_cast<std::int16_t>(y / points);
-    // A random angle 3.6 r - 180 degrees (r in 0..99), normalised to 0..360 and halved.
-    double angle = 3.6 * RandomInt(100) - 180.0;
-    if (angle < 0.0) angle += 360.0;
-    slot.modelRotation = static_cast<std::uint8_t>(angle / 2.0);
-  }
+  if (base == nullptr) return;
+  RestoreKyotenFromLayout(*base);
+  RefreshTown(*base);
 }
 
 void InitTownDisplays() {
   const CWorld* world = GetWorld();
-  ITownDisplay* display = GetTownDisplay();
-  if (world == nullptr || display == nullptr) return;
-  display->LoadTownLayout();
+  if (world == nullptr) return;
+  LoadTownLayouts(kTownLayoutFileId);
   for (CKyoten* base : world->GetKyotenList()) {
+    // A base without a layout (data without the file, a node without a site) keeps the
+    // districts and maxima its record was stored with.
+    if (FindTownEntry(TownNodeOf(base)) == nullptr) continue;
     ApplyTownLayout(base);
     RecomputeDistrictCapacities(base);
     RefreshAllDistrictMarkers(base);
   }
-  display->FinishTownLayout();
-  for (CKyoten* base : world->GetKyotenList()) display->RefreshTerrainForNode(*base);
+  DropAllLayoutGeometry();
+  if (ITownDisplay* display = GetTownDisplay())
+    for (CKyoten* base : world->GetKyotenList()) display->RefreshTerrainForNode(*base);
 }

@@ -86,9 +86,10 @@ struct NearestCell {
   CKyotenCell* cell = nullptr;
 };
 // For the main view's camera target (camera coordinates x, z: map point x g / 5, z g / 5
-// with g = 64): among the bases of the base list whose town rectangle holds the point, the
-// cell in use (only of category c with byCategory; never of exceptBase) at the smallest
-// squared distance below 300; none without a camera target, a town display or such a cell.
+// with g = 64): among the bases of the base list whose town bounds (GetTownBoundsOf, taken
+// to map units) hold the point, the cell in use (only of category c with byCategory; never
+// of exceptBase) at the smallest squared distance below 300; none without a camera target
+// or such a cell.
 NearestCell FindNearestCell(bool byCategory, std::int32_t c, const CKyoten* exceptBase);
 
 // ---- display operations
@@ -101,15 +102,17 @@ void RefreshAllDistrictMarkers(CKyoten* base);
 void UpdateSpecialModel(CKyoten* base, std::int32_t d);
 // The site models of every usable district of every base of the world's base list.
 void UpdateAllSpecialModelsOfAllBases();
-// When the display holds the base: its entry reset, the empty plots, the district styles,
-// the model of every visible cell in use and the facility of every usable district again.
+// When the world holds a town layout entry for the base: the display's instances released,
+// the world's filler draws (FillTown), then with a display the district ground codes, the
+// building of every visible cell in use and the facility of every usable district again.
 void RebuildTownDisplay(CKyoten* base);
-// RebuildTownDisplay for every base of the world's base list while the display is not ready.
+// RebuildTownDisplay for every base of the world's base list, the town effects off meanwhile.
 void RebuildAllTownDisplays();
-// The town layout onto a base; then every district whose facility model stands outside the
-// base's town rectangle gets the centre of its outline and a random rotation (a district
-// without outline points keeps its position).
+// The town layout restored onto a base and its town refreshed (RestoreKyotenFromLayout,
+// RefreshTown: a main castle's district anchors outside the town move to the centroid of
+// their outline with a random facing).
 void ApplyTownLayout(CKyoten* base);
-// The layout loaded and applied to every base of the base list, with capacities and
-// markers; then the terrain refreshed over every town.
+// The layouts read (file 725) and applied to every base of the base list whose node has an
+// entry, with capacities and markers; the layout geometry dropped; then the display
+// refreshes the terrain over every town. Every game runs it, headless included.
 void InitTownDisplays();

@@ -50,8 +50,8 @@ void FlushDeferredFacilities() {
     CKyoten* base = RequestedKyoten(request);
     const auto d = static_cast<std::int32_t>(request & 0xFFFFu);
     if (base == nullptr || d >= CKyoten::kDistrictCount || gTownDisplay == nullptr) continue;
-    gTownDisplay->RemoveFacilityModel(*base, d);
-    if (base->District(d).facility.HasFacility()) gTownDisplay->PlaceFacilityModel(*base, d);
+    gTownDisplay->RemoveDistrictFacility(*base, d);
+    if (base->District(d).facility.HasFacility()) gTownDisplay->PlaceDistrictFacility(*base, d);
   }
 }
 

@@ -1,13 +1,16 @@
-// The town display of the strategy map as the base records drive it: cell, facility and
-// resource-site models, district styles and groups, and the deferral while the display is
-// rebuilt. The map side installs its display; until then (and in tests without one) the
-// records change only their own data.
+// The town display of the strategy map as the base records drive it: the buildings of the
+// cells, the facility and special facility models, ground codes, district lines, the
+// filler houses the world drew, and the deferral while the display is rebuilt. The map side
+// installs its display; until then (and in headless games and tests without one) the
+// records change only their own data. The town layout itself is the world's
+// (game/world/bases/town_layout.h).
 //
 // Requests that arrive while the display defers are queued here, each once, and replayed
 // by the flushes that the stage renderer runs from its frame.
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class CKyoten;
@@ -17,43 +20,49 @@ class ITownDisplay {
   virtual ~ITownDisplay() = default;
   // True while the display is rebuilt: facility and category requests are queued.
   virtual bool IsDeferring() const = 0;
-  virtual void CreateCellModel(const CKyoten& base, std::int32_t cell) = 0;
-  virtual void UpdateCellModel(const CKyoten& base, std::int32_t cell) = 0;
-  virtual void RemoveCellModel(const CKyoten& base, std::int32_t cell) = 0;
-  virtual void PlaceFacilityModel(const CKyoten& base, std::int32_t district) = 0;
-  virtual void RemoveFacilityModel(const CKyoten& base, std::int32_t district) = 0;
-  // Places or removes the district's resource-site model by its kind and shown flag.
-  virtual void UpdateSpecialModelDisplay(const CKyoten& base, std::int32_t district) = 0;
-  virtual void SetDistrictStyle(const CKyoten& base, std::int32_t district, std::int32_t style) = 0;
-  // The district's first cells up to percent of them take the style, the rest style 0.
-  virtual void SetDistrictCellsStyle(const CKyoten& base, std::int32_t district, std::int32_t style,
-                                     std::int32_t percent) = 0;
-  virtual void ClearDistrictDisplay(const CKyoten& base, std::int32_t district) = 0;
-  virtual void ApplyDistrictGroups(const CKyoten& base, std::int32_t district) = 0;
-  virtual void RefreshDistrictGroups(const CKyoten& base, std::int32_t district) = 0;
-  virtual bool HasTownEntry(const CKyoten& base) const = 0;
-  // Resets the base's entry; the empty-plot models of a district's cells and whether the
-  // display shows them; the ready flag of the whole display.
-  virtual void ReleaseTownEntry(const CKyoten& base) = 0;
-  virtual bool ArePlotModelsShown() const = 0;
-  virtual void PlacePlotModels(const CKyoten& base, std::int32_t district) = 0;
-  virtual void SetReady(bool ready) = 0;
-  // The town layout (data file 725): loaded once, copied onto a base (cell positions and
-  // plot bytes, district site positions and angles), the base's entry reset, the base's
-  // town rectangle {left, top, right, bottom} in map units, the preparation finished, and
-  // the stage's terrain refreshed over a base's town.
-  virtual void LoadTownLayout() = 0;
-  virtual void ApplyTownLayoutToBase(CKyoten& base) = 0;
-  virtual void ResetTownEntry(const CKyoten& base) = 0;
-  virtual void GetTownRect(const CKyoten& base, std::int32_t (&rect)[4]) const = 0;
-  virtual void FinishTownLayout() = 0;
+
+  // Buildings, facility models and decorations.
+  virtual void OnCellBuilt(const CKyoten& base, std::int32_t cell) = 0;
+  virtual void OnCellStageChanged(const CKyoten& base, std::int32_t cell) = 0;
+  virtual void OnCellCleared(const CKyoten& base, std::int32_t cell) = 0;
+  virtual void PlaceDistrictFacility(const CKyoten& base, std::int32_t district) = 0;
+  virtual void RemoveDistrictFacility(const CKyoten& base, std::int32_t district) = 0;
+  virtual void PlaceSpecialFacility(const CKyoten& base, std::int32_t district) = 0;
+  virtual void OnFacilityUpgraded(const CKyoten& base, std::int32_t district) = 0;
+  virtual void ReleaseTownInstances(const CKyoten& base) = 0;
+  // The filler houses the world's draws chose (one draw per cell of the districts filled,
+  // a draw below 20 places one): each listed cell gets a filler house.
+  virtual void PlaceFillerHouses(const CKyoten& base, std::span<const std::int32_t> cells) = 0;
+
+  // Ground codes and the detail towns.
+  virtual void SetDistrictGroundCode(const CKyoten& base, std::int32_t district,
+                                     std::int32_t code) = 0;
+  virtual void ApplyDistrictGroundCode(const CKyoten& base, std::int32_t district,
+                                       std::int32_t code, std::int32_t percent) = 0;
+  virtual void RemoveDetailTownOf(const CKyoten& base) = 0;
+  virtual void ClearDetailTowns() = 0;
+  virtual void FocusDetailTownsOnPlayer() = 0;
+
+  // District lines.
+  virtual void ShowDistrictLines(const CKyoten& base, std::int32_t district) = 0;
+  virtual void HideDistrictLines(const CKyoten& base, std::int32_t district) = 0;
+  virtual void RemoveTownLines(const CKyoten& base) = 0;
+
+  // The layouts were (re)read: every instance and line of all entries is released, the line
+  // layer cleared and the display's entries emptied.
+  virtual void OnTownLayoutsLoaded() = 0;
+  // The display's share of rebuilding a town from the world's entry of the base's node
+  // (line records, instance vectors sized, covered bits cleared, the detail grid); the
+  // world's filler draws follow through PlaceFillerHouses.
+  virtual void RebuildTown(const CKyoten& base) = 0;
+  // While off, no town effect or sound plays (around a rebuild of every town).
+  virtual void SetTownEffectsEnabled(bool enabled) = 0;
+
+  // The stage: the terrain over the base's town refreshed (queued while loading), rebuilt
+  // over its town rectangle, the base's own model refreshed, the main view redrawn.
   virtual void RefreshTerrainForNode(const CKyoten& base) = 0;
-  virtual void RemoveTownModels(const CKyoten& base) = 0;
-  // The stage renderer rebuilds its terrain over the base's town rectangle, and the
-  // display refreshes the base's own model.
   virtual void RebuildTerrainRect(const CKyoten& base) = 0;
   virtual void RefreshBaseModel(const CKyoten& base) = 0;
-  // The main game view redraws at its next frame.
   virtual void MarkMainViewForRefresh() = 0;
 };
 

@@ -9,6 +9,7 @@
 #include "game/world/bases/kyoten_cells.h"
 #include "game/world/bases/kyoten_setup.h"
 #include "game/world/bases/town_display.h"
+#include "game/world/bases/town_layout.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_object.h"
 #include "game/world/sim_presentation.h"
@@ -101,8 +102,9 @@ void AddNewBranchCastleDevelopment(CKyoten* base) {
 void SetUpNewKyotenDistricts(CKyoten* base) {
   if (base == nullptr) return;
   RequestKyotenDisplay(base);
-  ApplyTownLayout(base);
+  SetupKyotenLayout(*base);
   ResetKyotenDistricts(base);
+  FinishKyotenSetup(*base);
   AddNewBranchCastleDevelopment(base);
   RebuildTownDisplay(base);
   if (ITownDisplay* display = GetTownDisplay()) display->RefreshTerrainForNode(*base);

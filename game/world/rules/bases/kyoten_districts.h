@@ -21,11 +21,11 @@ std::int32_t GetKukakuMaxLevel(const CKukaku& district);
 // display is refreshed and the site models are placed. Cells outside 0..511 are skipped; a
 // base whose record holds no district with cells keeps its districts. Nothing for null.
 void ResetKyotenDistricts(CKyoten* base);
-// The full set-up of a newly established base: the town layout of its node (with a town
-// display), ResetKyotenDistricts, then the starting development of a new branch castle
-// (crops and crafts up to NAISEI_H07_SHIJOU_CHIKUJOU_SYOKIKOKUDAKA / _SYOUGYOU, then
-// conscripts up to _HEISYA within the barracks maximum those give), and the town display
-// rebuilt with the HUD. Nothing for null.
+// The full set-up of a newly established base: the town layout of its node read and
+// applied, ResetKyotenDistricts, the layout's counts and the town refreshed, then the starting
+// development of a new branch castle (crops and crafts up to
+// NAISEI_H07_SHIJOU_CHIKUJOU_SYOKIKOKUDAKA / _SYOUGYOU, then conscripts up to _HEISYA within the
+// barracks maximum those give), and the town display rebuilt with the HUD. Nothing for null.
 void SetUpNewKyotenDistricts(CKyoten* base);
 // The starting development of a newly built branch castle: crops and crafts up to their
 // caps, then the barracks up to the maximum the new crops allow.

@@ -5,12 +5,15 @@
 
 #include "fixtures/map/terrain_builder.h"
 #include "fixtures/world/district_outlines.h"
+#include "fixtures/world/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/map/geometry/map_scales.h"
 #include "game/map/geometry/polygon_measures.h"
 #include "game/map/terrain/base_display_rect.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/town_layout.h"
+#include "game/world/world.h"
 
 namespace {
 
@@ -126,6 +129,19 @@ TEST_F(DistrictCellsTest, ARectanglePastTheGridIsClampedAndOnlyItsBasesCount) {
       }
     }
   }
+}
+
+// Without a query of its own a base's rectangle is the world's town bounds of its node, moved
+// by the terrain origin onto the world plane; a base whose node has no entry has none.
+TEST_F(DistrictCellsTest, TheDefaultRectangleIsTheWorldsTownBoundsOnTheWorldPlane) {
+  SetBaseDisplayRectQuery(nullptr);
+  const fixtures::TownTerrainGridDouble grid({-10.0f, 4.0f, 2.5f, 2.5f});
+  CKyoten* base = world_.PlaceKyoten(9, nullptr);
+  Rect2 rect;
+  EXPECT_FALSE(GetBaseDisplayRect(*base, &rect));
+  world_.World().GetTownLayouts()->Obtain(TownNodeOf(base)).cellBounds = {4, 2, 10, 6};
+  ASSERT_TRUE(GetBaseDisplayRect(*base, &rect));
+  EXPECT_EQ(rect, (Rect2{0.0f, 9.0f, 15.0f, 19.0f}));
 }
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include "fixtures/world/town_builder.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/town_layout.h"
 #include "game/world/entity_ref.h"
 #include "game/world/shared_record_transfer.h"
+#include "game/world/world.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +81,7 @@ TEST_F(KukakuTest, UnbuildingTakesTheCellSumFromTheBaseValue) {
   EXPECT_FALSE(base_->District(0).IsBuilt());
   EXPECT_EQ(base_->Cell(0).value, 0);
   EXPECT_TRUE(Called("remove 1"));
-  EXPECT_TRUE(Called("clear 0"));
+  EXPECT_TRUE(Called("hide lines 0"));
   EXPECT_TRUE(Called("style 0 0"));
   // Never below 0.
   base_->SetKokudaka(3);
@@ -183,13 +185,16 @@ TEST_F(KukakuTest, EntityReferencesFindARealDistrictByItsBaseAndSlot) {
 TEST_F(KukakuTest, UnbuildingEveryDistrictEmptiesTheTownAndRefreshesTheMap) {
   base_->SetKokudaka(30);
   base_->Cell(0).value = 30;
+  // The town's instances and lines go only for a base whose node has a layout entry.
+  world_.World().GetTownLayouts()->Obtain(TownNodeOf(base_));
   display_.Calls().clear();
   UnbuildAllDistricts(base_, true);
   EXPECT_EQ(CountBuiltDistricts(base_), 0);
   EXPECT_EQ(base_->GetKokudaka(), 0);
   const auto& calls = display_.Calls();
-  ASSERT_GE(calls.size(), 3u);
-  EXPECT_EQ(calls[calls.size() - 3], "remove town");
+  ASSERT_GE(calls.size(), 4u);
+  EXPECT_EQ(calls[calls.size() - 4], "release");
+  EXPECT_EQ(calls[calls.size() - 3], "remove lines");
   EXPECT_EQ(calls[calls.size() - 2], "terrain");
   EXPECT_EQ(calls.back(), "base model");
 }

@@ -6,7 +6,10 @@
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/town_layout.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/world.h"
+#include "lib/owinsys/system/random.h"
 
 #include <gtest/gtest.h>
 
@@ -171,49 +174,69 @@ TEST_F(KyotenCellsTest, ClampingCutsCellsAndValuesToTheNewMaxima) {
 }
 
 TEST_F(KyotenCellsTest, RebuildingTheDisplayRedrawsTheVisibleCellsAndFacilities) {
-  fixtures::LayOutTown(*base_, {{4, 0, 5, true}, {3, 1, 5, false}}, {0, 0}, 4, 64);
-  base_->Cell(1).value = 400;
-  base_->Cell(2).value = 250;  // level 0: no model
+  CKyoten* base = world_.PlaceKyoten(40, &world_.Seiryoku(2));
+  fixtures::LayOutTown(*base, {{4, 0, 5, true}, {3, 1, 5, false}}, {0, 0}, 4, 64);
+  base->Cell(1).value = 400;
+  base->Cell(2).value = 250;  // level 0: no model
   std::strcpy(world_.World().GetShisetsu(20)->Name, "Market");
-  base_->District(1).facility.kind = 20;
-  base_->District(1).facility.state = 2;
-  display_.SetPlotModelsShown(true);
-  display_.Calls().clear();
-  RebuildTownDisplay(base_);
-  const std::vector<std::string> expected = {"release",
-                                             "plots 0",
-                                             "plots 1",
-                                             "style 2 0",
-                                             "cells style 2 100 0",
-                                             "style 0 1",
-                                             "cells style 0 100 1",
-                                             "create 1",
-                                             "place facility 1"};
-  EXPECT_EQ(display_.Calls(), expected);
+  base->District(1).facility.kind = 20;
+  base->District(1).facility.state = 2;
+  RebuildTownDisplay(base);
+  EXPECT_TRUE(display_.Calls().empty()) << "no layout entry: no town to rebuild";
+  world_.World().GetTownLayouts()->Obtain(TownNodeOf(base)).blocks.resize(2);
+  const std::uint32_t before = GetRandomState();
+  RebuildTownDisplay(base);
+  // One filler draw per cell of the two districts, on the world's side.
+  std::uint32_t expectedState = before;
+  for (std::int32_t i = 0; i < 7; ++i) RandomNextKeyed(&expectedState);
+  EXPECT_EQ(GetRandomState(), expectedState);
+  std::vector<std::string> calls = display_.Calls();
+  std::erase_if(calls, [](const std::string& call) { return call.rfind("fillers", 0) == 0; });
+  const std::vector<std::string> expected = {
+      "release",  "style 2 0",       "cells style 2 100 0", "style 0 1", "cells style 0 100 1",
+      "create 1", "place facility 1"};
+  EXPECT_EQ(calls, expected);
 }
 
-TEST_F(KyotenCellsTest, FacilityModelsOutsideTheTownMoveToTheCentreOfTheirOutline) {
-  display_.SetTownRect(0, 0, 100, 100);
-  CKukaku& outside = base_->District(0);
-  outside.facility.modelX = 500;
-  outside.outline[0] = {200, 300};
-  outside.outline[1] = {300, 300};
-  outside.outline[2] = {250, 360};
-  outside.outlineCount = 3;
-  CKukaku& inside = base_->District(1);
-  inside.facility.modelX = 50;
-  inside.facility.modelY = 60;
-  inside.outline[0] = {900, 900};
-  inside.outlineCount = 1;
-  base_->District(2).facility.modelX = -40;  // outside, but without outline points
-  ApplyTownLayout(base_);
-  EXPECT_EQ(outside.facility.modelX, 250);
-  EXPECT_EQ(outside.facility.modelY, 320);
-  EXPECT_LT(outside.facility.modelRotation, 180);
-  EXPECT_EQ(inside.facility.modelX, 50);
-  EXPECT_EQ(base_->District(2).facility.modelX, -40);
-  EXPECT_EQ(display_.Calls()[0], "apply layout");
-  EXPECT_EQ(display_.Calls()[1], "reset entry");
+TEST_F(KyotenCellsTest, ApplyingTheLayoutRestoresCellsAndMovesAMainCastlesStrayAnchors) {
+  const fixtures::TownTerrainGridDouble grid({0.0f, 0.0f, 2.5f, 2.5f});
+  CKyoten* base = world_.PlaceKyoten(40, &world_.Seiryoku(2));
+  ASSERT_TRUE(base->IsHonjou());
+  STownLayoutEntry& entry = world_.World().GetTownLayouts()->Obtain(TownNodeOf(base));
+  entry.cells = {{640, 704, 30, 2}};
+  STownDistrictBlock block;
+  // A square of 2.5 world units (one spatial cell) at world (25, 25): spatial cells 10..11.
+  block.outline = {{25.0f, 25.0f}, {27.5f, 25.0f}, {27.5f, 27.5f}, {25.0f, 27.5f}};
+  block.anchorB = {26.0f, 26.0f};
+  block.angleB = 3.14159265f;
+  entry.blocks = {block, block};
+  CKukaku& stray = base->District(0);
+  stray.outline[0] = {5120, 5120};  // outline units: world (25, 25)
+  stray.outline[1] = {5632, 5120};
+  stray.outline[2] = {5632, 5632};
+  stray.outline[3] = {5120, 5632};
+  stray.outlineCount = 4;
+  stray.facility.modelX = 0;  // spatial cell (0, 0): outside the town
+  CKukaku& inside = base->District(1);
+  inside.facility.modelX = 330;  // spatial cell (10, 10)
+  inside.facility.modelY = 330;
+  inside.facility.modelRotation = 7;
+  base->Cell(0).category = 1;
+  ApplyTownLayout(base);
+  EXPECT_EQ(base->Cell(0).x, 640);
+  EXPECT_EQ(base->Cell(0).y, 704);
+  EXPECT_EQ(base->Cell(0).plotA, 30);
+  EXPECT_EQ(base->Cell(0).plotB, 2);
+  EXPECT_EQ(base->Cell(0).category, 1) << "the class stays";
+  EXPECT_EQ(inside.specialX, 332);
+  EXPECT_EQ(inside.specialRotation, 90);
+  // The area centroid of the square, world (26.25, 26.25), in map units.
+  EXPECT_EQ(stray.facility.modelX, 336);
+  EXPECT_EQ(stray.facility.modelY, 336);
+  EXPECT_LT(stray.facility.modelRotation, 180);
+  EXPECT_EQ(inside.facility.modelX, 330);
+  EXPECT_EQ(inside.facility.modelRotation, 7);
+  EXPECT_EQ(display_.Calls().front(), "rebuild town");
 }
 
 // The grid choice equals the reference on random towns: the same cells with the same
@@ -291,7 +314,13 @@ TEST_F(KyotenCellsTest, TheNearestCellToTheCameraTargetLiesInATownHoldingIt) {
   cell(a, 3, 6400, 12800, 0);  // not in use
   b->SetCellCount(1, 1);
   cell(b, 0, 6403, 12801, 1);  // 10
-  display_.SetTownRect(6000, 12000, 7000, 13000);
+  // Terrain cells of 64 map units: the towns span map units (5952, 11968)..(7040, 13056).
+  const fixtures::TownTerrainGridDouble grid({0.0f, 0.0f, 5.0f, 5.0f});
+  auto setBounds = [this](CKyoten* base, TownCellBounds bounds) {
+    world_.World().GetTownLayouts()->Obtain(TownNodeOf(base)).cellBounds = bounds;
+  };
+  setBounds(a, {93, 187, 110, 204});
+  setBounds(b, {93, 187, 110, 204});
 
   NearestCell found = FindNearestCell(false, 0, nullptr);
   EXPECT_EQ(found.base, b);
@@ -304,7 +333,8 @@ TEST_F(KyotenCellsTest, TheNearestCellToTheCameraTargetLiesInATownHoldingIt) {
   EXPECT_EQ(FindNearestCell(true, 0, nullptr).cell, &a->Cell(2));
   a->Cell(2).x = 6418;  // 324
   EXPECT_EQ(FindNearestCell(true, 0, nullptr).cell, nullptr);
-  display_.SetTownRect(0, 0, 6399, 13000);  // the target is outside every town
+  setBounds(a, {0, 0, 99, 204});  // up to map x 6336: the target is outside every town
+  setBounds(b, {0, 0, 99, 204});
   EXPECT_EQ(FindNearestCell(false, 0, nullptr).base, nullptr);
   view.Clear();
 }
