@@ -3,6 +3,8 @@
 
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_data_load.h"
+#include "game/world/bases/kyoten_cells.h"
+#include "game/world/bases/town_display.h"
 
 void CStagePlayBeginSteps::ReloadStage() {
   CStageRoot* root = GetStageRoot();
@@ -11,4 +13,20 @@ void CStagePlayBeginSteps::ReloadStage() {
     return;
   }
   ReloadStageForPlay(root->Render(), GetMapDataLoadHost());
+}
+
+void CStagePlayBeginSteps::RebuildTowns() {
+  if (GetTownDisplay() == nullptr) {
+    GetPlayBeginRecorder().RebuildTowns();
+    return;
+  }
+  ShowTownsOnDisplay();
+}
+
+void CStagePlayBeginSteps::FocusDetailTownsOnPlayer() {
+  if (ITownDisplay* display = GetTownDisplay()) {
+    display->FocusDetailTownsOnPlayer();
+    return;
+  }
+  GetPlayBeginRecorder().FocusDetailTownsOnPlayer();
 }

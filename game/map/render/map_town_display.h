@@ -24,6 +24,7 @@
 #include "game/map/render/town_entry.h"
 #include "game/map/render/town_ground.h"
 #include "game/map/scenery/scenery_instances.h"
+#include "game/world/bases/town_display.h"
 
 class CKukaku;
 class CKyoten;
@@ -98,7 +99,7 @@ struct TownDistrictTarget {
   std::int32_t district = -1;
 };
 
-class CMapTownDisplay {
+class CMapTownDisplay final : public ITownDisplay {
  public:
   using Entries = std::map<std::uint32_t, CKyotenTownEntry>;
 
@@ -118,32 +119,33 @@ class CMapTownDisplay {
   void Update();
 
   // ---- what the base records call
-  bool IsDeferring() const;
-  void OnCellBuilt(const CKyoten& base, std::int32_t cell);
-  void OnCellStageChanged(const CKyoten& base, std::int32_t cell);
-  void OnCellCleared(const CKyoten& base, std::int32_t cell);
-  void PlaceDistrictFacility(const CKyoten& base, std::int32_t district);
-  void RemoveDistrictFacility(const CKyoten& base, std::int32_t district);
-  void PlaceSpecialFacility(const CKyoten& base, std::int32_t district);
-  void OnFacilityUpgraded(const CKyoten& base, std::int32_t district);
-  void ReleaseTownInstances(const CKyoten& base);
-  void PlaceFillerHouses(const CKyoten& base, std::span<const std::int32_t> cells);
-  void SetDistrictGroundCode(const CKyoten& base, std::int32_t district, std::int32_t code);
+  bool IsDeferring() const override;
+  void OnCellBuilt(const CKyoten& base, std::int32_t cell) override;
+  void OnCellStageChanged(const CKyoten& base, std::int32_t cell) override;
+  void OnCellCleared(const CKyoten& base, std::int32_t cell) override;
+  void PlaceDistrictFacility(const CKyoten& base, std::int32_t district) override;
+  void RemoveDistrictFacility(const CKyoten& base, std::int32_t district) override;
+  void PlaceSpecialFacility(const CKyoten& base, std::int32_t district) override;
+  void OnFacilityUpgraded(const CKyoten& base, std::int32_t district) override;
+  void ReleaseTownInstances(const CKyoten& base) override;
+  void PlaceFillerHouses(const CKyoten& base, std::span<const std::int32_t> cells) override;
+  void SetDistrictGroundCode(const CKyoten& base, std::int32_t district,
+                             std::int32_t code) override;
   void ApplyDistrictGroundCode(const CKyoten& base, std::int32_t district, std::int32_t code,
-                               std::int32_t percent);
-  void RemoveDetailTownOf(const CKyoten& base);
-  void ClearDetailTowns();
-  void FocusDetailTownsOnPlayer();
-  void ShowDistrictLines(const CKyoten& base, std::int32_t district);
-  void HideDistrictLines(const CKyoten& base, std::int32_t district);
-  void RemoveTownLines(const CKyoten& base);
-  void OnTownLayoutsLoaded();
-  void RebuildTown(const CKyoten& base);
-  void SetTownEffectsEnabled(bool enabled);
-  void RefreshTerrainForNode(const CKyoten& base);
-  void RebuildTerrainRect(const CKyoten& base);
-  void RefreshBaseModel(const CKyoten& base);
-  void MarkMainViewForRefresh();
+                               std::int32_t percent) override;
+  void RemoveDetailTownOf(const CKyoten& base) override;
+  void ClearDetailTowns() override;
+  void FocusDetailTownsOnPlayer() override;
+  void ShowDistrictLines(const CKyoten& base, std::int32_t district) override;
+  void HideDistrictLines(const CKyoten& base, std::int32_t district) override;
+  void RemoveTownLines(const CKyoten& base) override;
+  void OnTownLayoutsLoaded() override;
+  void RebuildTown(const CKyoten& base) override;
+  void SetTownEffectsEnabled(bool enabled) override;
+  void RefreshTerrainForNode(const CKyoten& base) override;
+  void RebuildTerrainRect(const CKyoten& base) override;
+  void RefreshBaseModel(const CKyoten& base) override;
+  void MarkMainViewForRefresh() override;
 
   // ---- buildings (map_town_buildings.cpp)
   // Replaces the cell's building by one of the kind and stage (a filler house: kind 54);

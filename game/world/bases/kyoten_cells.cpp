@@ -578,22 +578,31 @@ void UpdateAllSpecialModelsOfAllBases() {
     for (std::int32_t d = 0; d < base->GetDistrictCount(); ++d) UpdateSpecialModel(base, d);
 }
 
+namespace {
+
+// What the records hold, shown again: district ground, the building of every visible cell
+// in use and every usable district's facility.
+void RedrawTownFromRecords(CKyoten* base, ITownDisplay& display) {
+  RedrawAllDistricts(base);
+  for (std::int32_t i = 0; i < base->GetCellsInUse(); ++i) {
+    const CKyotenCell& cell = base->Cell(i);
+    if (cell.IsValid() && IsCellVisible(cell)) display.OnCellBuilt(*base, i);
+  }
+  for (std::int32_t d = 0; d < base->GetDistrictCount(); ++d) {
+    const CKukakuShisetsu& slot = base->District(d).facility;
+    if (slot.HasFacility()) SetDistrictFacility(base, d, slot.kind, slot.state, slot.value);
+  }
+}
+
+}  // namespace
+
 void RebuildTownDisplay(CKyoten* base) {
   if (base == nullptr || FindTownEntry(TownNodeOf(base)) == nullptr) return;
   ITownDisplay* display = GetTownDisplay();
   if (display != nullptr) display->ReleaseTownInstances(*base);
   // The filler draws are the world's: a game draws alike with and without a display.
   FillTown(*base);
-  if (display == nullptr) return;
-  RedrawAllDistricts(base);
-  for (std::int32_t i = 0; i < base->GetCellsInUse(); ++i) {
-    const CKyotenCell& cell = base->Cell(i);
-    if (cell.IsValid() && IsCellVisible(cell)) display->OnCellBuilt(*base, i);
-  }
-  for (std::int32_t d = 0; d < base->GetDistrictCount(); ++d) {
-    const CKukakuShisetsu& slot = base->District(d).facility;
-    if (slot.HasFacility()) SetDistrictFacility(base, d, slot.kind, slot.state, slot.value);
-  }
+  if (display != nullptr) RedrawTownFromRecords(base, *display);
 }
 
 void RebuildAllTownDisplays() {
@@ -603,6 +612,26 @@ void RebuildAllTownDisplays() {
   if (display != nullptr) display->SetTownEffectsEnabled(false);
   for (CKyoten* base : world->GetKyotenList()) RebuildTownDisplay(base);
   if (display != nullptr) display->SetTownEffectsEnabled(true);
+}
+
+void ShowTownsOnDisplay() {
+  const CWorld* world = GetWorld();
+  ITownDisplay* display = GetTownDisplay();
+  if (world == nullptr || display == nullptr) return;
+  display->SetTownEffectsEnabled(false);
+  for (CKyoten* base : world->GetKyotenList()) {
+    const STownLayoutEntry* entry = FindTownEntry(TownNodeOf(base));
+    if (entry == nullptr || !IsActiveMapObject(base)) continue;
+    display->ReleaseTownInstances(*base);
+    display->RebuildTown(*base);
+    for (const std::vector<std::int32_t>& fillers : entry->fillerCells)
+      if (!fillers.empty()) display->PlaceFillerHouses(*base, fillers);
+    RedrawTownFromRecords(base, *display);
+    RefreshAllDistrictMarkers(base);
+    for (std::int32_t d = 0; d < base->GetDistrictCount(); ++d) UpdateSpecialModel(base, d);
+    display->RefreshTerrainForNode(*base);
+  }
+  display->SetTownEffectsEnabled(true);
 }
 
 void ApplyTownLayout(CKyoten* base) {

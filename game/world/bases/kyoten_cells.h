@@ -108,6 +108,12 @@ void UpdateAllSpecialModelsOfAllBases();
 void RebuildTownDisplay(CKyoten* base);
 // RebuildTownDisplay for every base of the world's base list, the town effects off meanwhile.
 void RebuildAllTownDisplays();
+// The display's own rebuild of every town, for a display that comes after the towns were
+// laid out (the map is loaded after the world's play-begin step): each town rebuilt from the
+// world's entry with the filler houses of the last draws, its districts, buildings,
+// facilities, site models and lines shown again, and the terrain over it refreshed. Draws
+// nothing and changes no record, so a game plays alike with and without it.
+void ShowTownsOnDisplay();
 // The town layout restored onto a base and its town refreshed (RestoreKyotenFromLayout,
 // RefreshTown: a main castle's district anchors outside the town move to the centroid of
 // their outline with a random facing).

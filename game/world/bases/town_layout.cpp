@@ -569,11 +569,14 @@ void RestoreKyotenFromLayout(CKyoten& base) {
 }
 
 void FillDistrict(CKyoten& base, std::int32_t d) {
-  if (!IsActiveMapObject(&base) || FindTownEntry(TownNodeOf(&base)) == nullptr || d < 0 ||
-      d >= base.GetDistrictCount() || d >= CKyoten::kDistrictCount)
+  CTownLayouts* layouts = GetTownLayouts();
+  STownLayoutEntry* entry = layouts != nullptr ? layouts->Find(TownNodeOf(&base)) : nullptr;
+  if (!IsActiveMapObject(&base) || entry == nullptr || d < 0 || d >= base.GetDistrictCount() ||
+      d >= CKyoten::kDistrictCount)
     return;
   const CKukaku& district = base.District(d);
-  std::vector<std::int32_t> fillers;
+  std::vector<std::int32_t>& fillers = entry->fillerCells[static_cast<std::size_t>(d)];
+  fillers.clear();
   for (std::int32_t i = 0; i < district.cellCount; ++i) {
     const std::int32_t cell = district.firstCell + i;
     if (RandomInt(100) < kTownFillerChance) fillers.push_back(cell);

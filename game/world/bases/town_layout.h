@@ -76,6 +76,9 @@ struct STownLayoutEntry {
   std::vector<std::int32_t> blockFirstInner;
   // As stored; nothing reads them.
   std::vector<std::uint16_t> rawShorts;
+  // Per district the cells its last filler draws chose, so that a display built after the
+  // draws (the map is loaded after the game's towns are laid out) shows the same houses.
+  std::array<std::vector<std::int32_t>, kTownBlockCapacity> fillerCells;
 };
 
 // The world's entries, keyed by map-node id.

@@ -1,4 +1,5 @@
 #include "game/map/stage/renderer/stage_render.h"
+#include "game/world/bases/town_display.h"
 
 #include <algorithm>
 #include <cmath>
@@ -118,6 +119,7 @@ CStageRender::CStageRender(IStageMemberObserver* observer)
 // process's statics go.
 CStageRender::~CStageRender() {
   if (built_ != 0) ReleaseStageResources();
+  if (GetTownDisplay() == &*towns_) SetTownDisplay(nullptr);
 }
 
 void CStageRender::FillLayerResources(StageLayerResources& resources) {

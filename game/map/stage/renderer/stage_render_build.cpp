@@ -18,6 +18,7 @@
 #include "game/map/view/map_units.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_setup.h"
+#include "game/world/bases/town_display.h"
 #include "game/world/bases/town_layout.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/system/process_log.h"
@@ -172,6 +173,8 @@ void CStageRender::ReleaseStageResources() {
   // The arena's arrays are invalid from here on: the cell marks go back to the renderer's own
   // words.
   cellMarks_ = ownCellMarks_;
+  // The base records stop driving the towns (a build that failed after binding them too).
+  if (GetTownDisplay() == &*towns_) SetTownDisplay(nullptr);
   if (built_ == 0) return;
   // The instances and lines go with their members below; the display forgets their ids.
   towns_->ClearTownDisplay();
@@ -369,6 +372,8 @@ void CStageRender::BindTownDisplay() {
   };
   towns_->Bind(links);
   towns_->ResetTownDisplayFlags();
+  // While the map exists the base records drive its towns.
+  SetTownDisplay(&*towns_);
 }
 
 void CStageRender::RebuildTownTerrain(const CKyoten& base) {
