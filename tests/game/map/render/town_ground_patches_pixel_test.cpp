@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -70,6 +71,7 @@ struct TownPatchPixelCase {
   std::uint8_t code;
   std::uint8_t maskAlpha;
 };
+void PrintTo(const TownPatchPixelCase& c, std::ostream* os) { *os << c.name; }
 
 class TownGroundPatchPixels : public obgl::testing::MeshPixelTest,
                               public ::testing::WithParamInterface<TownPatchPixelCase> {
