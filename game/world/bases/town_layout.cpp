@@ -464,19 +464,31 @@ std::uint8_t TownFacingOfRadians(float angle) {
   return static_cast<std::uint8_t>(static_cast<std::int32_t>(angle * 180.0f / kTownPi * 0.5f));
 }
 
-void ApplyLayoutToKyoten(CKyoten& base, const STownLayoutEntry* entry) {
-  if (entry == nullptr) return;
-  const std::size_t cells = std::min<std::size_t>(entry->cells.size(), CKyoten::kCellCount);
+namespace {
+
+// The position, facing and shape of every layout cell (at most the base's 512) onto the base;
+// `empty` also takes each cell's building and growth away.
+void CopyLayoutCellPlaces(CKyoten& base, const STownLayoutEntry& entry, bool empty) {
+  const std::size_t cells = std::min<std::size_t>(entry.cells.size(), CKyoten::kCellCount);
   for (std::size_t i = 0; i < cells; ++i) {
-    const STownLayoutCell& from = entry->cells[i];
+    const STownLayoutCell& from = entry.cells[i];
     CKyotenCell& cell = base.Cell(static_cast<std::int32_t>(i));
     cell.x = from.x;
     cell.y = from.z;
     cell.plotA = from.angle;
-    cell.category = -1;
-    cell.value = 0;
     cell.plotB = from.shape;
+    if (empty) {
+      cell.category = -1;
+      cell.value = 0;
+    }
   }
+}
+
+}  // namespace
+
+void ApplyLayoutToKyoten(CKyoten& base, const STownLayoutEntry* entry) {
+  if (entry == nullptr) return;
+  CopyLayoutCellPlaces(base, *entry, true);
   const std::size_t blocks = std::min<std::size_t>(entry->blocks.size(), CKyoten::kDistrictCount);
   for (std::size_t d = 0; d < blocks; ++d) {
     const STownDistrictBlock& block = entry->blocks[d];
@@ -549,15 +561,7 @@ void FinishKyotenSetup(CKyoten& base) {
 void RestoreKyotenFromLayout(CKyoten& base) {
   const STownLayoutEntry* entry = FindTownEntry(TownNodeOf(&base));
   if (entry == nullptr) return;
-  const std::size_t cells = std::min<std::size_t>(entry->cells.size(), CKyoten::kCellCount);
-  for (std::size_t i = 0; i < cells; ++i) {
-    const STownLayoutCell& from = entry->cells[i];
-    CKyotenCell& cell = base.Cell(static_cast<std::int32_t>(i));
-    cell.x = from.x;
-    cell.y = from.z;
-    cell.plotA = from.angle;
-    cell.plotB = from.shape;
-  }
+  CopyLayoutCellPlaces(base, *entry, false);
   const std::size_t blocks = std::min<std::size_t>(entry->blocks.size(), CKyoten::kDistrictCount);
   for (std::size_t d = 0; d < blocks; ++d) {
     const STownDistrictBlock& block = entry->blocks[d];
