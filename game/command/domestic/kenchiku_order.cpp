@@ -164,6 +164,7 @@ std::int32_t CMeireiKenchiku::Step() {
   if (!IsStarted()) {
     SetStarted(true);
     slot.state = kKukakuStateWorking;
+    RefreshFacilityModel(GetKyoten(), index);
   }
   const std::int32_t w = CalcKukakuWorkPoints(Officers(), false);
   const MapPoint site = GetKukakuCentre(GetKyoten(), index);

@@ -308,6 +308,7 @@ void UnbuildAllDistricts(CKyoten* base, bool removeDisplay) {
   if (removeDisplay && FindTownEntry(TownNodeOf(base)) != nullptr) {
     display->ReleaseTownInstances(*base);
     display->RemoveTownLines(*base);
+    display->RemoveDetailTownOf(*base);
   }
   display->RebuildTerrainRect(*base);
   display->RefreshBaseModel(*base);

@@ -571,6 +571,11 @@ void UpdateSpecialModel(CKyoten* base, std::int32_t d) {
   if (ITownDisplay* display = GetTownDisplay()) display->PlaceSpecialFacility(*base, d);
 }
 
+void RefreshFacilityModel(CKyoten* base, std::int32_t d) {
+  if (GetKukaku(base, d) == nullptr) return;
+  if (ITownDisplay* display = GetTownDisplay()) display->OnFacilityUpgraded(*base, d);
+}
+
 void UpdateAllSpecialModelsOfAllBases() {
   const CWorld* world = GetWorld();
   if (world == nullptr) return;

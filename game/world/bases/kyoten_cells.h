@@ -100,6 +100,9 @@ void SetDistrictProgress(CKyoten* base, std::int32_t d, std::int32_t c, std::int
 void RefreshDistrictMarker(CKyoten* base, std::int32_t d);
 void RefreshAllDistrictMarkers(CKyoten* base);
 void UpdateSpecialModel(CKyoten* base, std::int32_t d);
+// The district's facility model takes the look of its slot's construction state, with its
+// effect (as a facility's state changes).
+void RefreshFacilityModel(CKyoten* base, std::int32_t d);
 // The site models of every usable district of every base of the world's base list.
 void UpdateAllSpecialModelsOfAllBases();
 // When the world holds a town layout entry for the base: the display's instances released,

@@ -5,10 +5,12 @@
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/shisetsu.h"
+#include "game/world/bases/town_display.h"
 #include "game/world/map/map_node.h"
 #include "game/world/world.h"
 #include "tests/game/command/domestic/domestic_order_harness.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -74,6 +76,18 @@ TEST_F(KenchikuOrderTest, WorkAtEightBuildsTheFacilityOnTheFourthDay) {
   CMeirei* next = CreateAndRegisterMeirei(CMeireiKenchiku::kKind);
   ASSERT_NE(next, nullptr);
   EXPECT_EQ(next->GetId(), id);
+}
+
+// The town's facility model takes the working look at the first day's work, once.
+TEST_F(KenchikuOrderTest, TheFirstWorkGivesTheFacilityModelItsWorkingLook) {
+  fixtures::TownDisplayDouble display;
+  ITownDisplay* previous = SetTownDisplay(&display);
+  ASSERT_NE(Issue(), nullptr);
+  display.Calls().clear();
+  Pass(1, 8);
+  Pass(2, 8);
+  SetTownDisplay(previous);
+  EXPECT_EQ(std::count(display.Calls().begin(), display.Calls().end(), "upgraded 0"), 1);
 }
 
 TEST_F(KenchikuOrderTest, CostIsPaidOnceAndBookedOnlyForThePlayersLordCorps) {

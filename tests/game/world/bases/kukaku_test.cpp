@@ -192,9 +192,10 @@ TEST_F(KukakuTest, UnbuildingEveryDistrictEmptiesTheTownAndRefreshesTheMap) {
   EXPECT_EQ(CountBuiltDistricts(base_), 0);
   EXPECT_EQ(base_->GetKokudaka(), 0);
   const auto& calls = display_.Calls();
-  ASSERT_GE(calls.size(), 4u);
-  EXPECT_EQ(calls[calls.size() - 4], "release");
-  EXPECT_EQ(calls[calls.size() - 3], "remove lines");
+  ASSERT_GE(calls.size(), 5u);
+  EXPECT_EQ(calls[calls.size() - 5], "release");
+  EXPECT_EQ(calls[calls.size() - 4], "remove lines");
+  EXPECT_EQ(calls[calls.size() - 3], "remove detail");
   EXPECT_EQ(calls[calls.size() - 2], "terrain");
   EXPECT_EQ(calls.back(), "base model");
 }
