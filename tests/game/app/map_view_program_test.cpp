@@ -24,12 +24,14 @@
 #include "game/map/view/small_map_screen.h"
 #include "game/map/view/stage_map_view.h"
 #include "game/screens/progress_screen.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_cells.h"
 #include "game/world/bases/town_layout.h"
 #include "game/world/map/map_object.h"
 #include "game/world/turn/month_turn_services.h"
 #include "game/world/world.h"
+#include "lib/owinsys/system/random.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace app_test {
@@ -181,6 +183,29 @@ std::int32_t ExpectTownsAroundTheirCastles() {
   return seen;
 }
 
+// What the town display may not change: every base's cells and districts, field by field.
+std::vector<std::int32_t> TownRecordsOfTheWorld() {
+  std::vector<std::int32_t> out;
+  for (const CKyoten* base : GetWorld()->GetKyotenList()) {
+    out.push_back(base->GetDistrictCount());
+    for (std::int32_t c = 0; c < 4; ++c) out.push_back(base->GetCellCount(c));
+    for (std::int32_t cell = 0; cell < base->GetCellsInUse(); ++cell) {
+      const CKyotenCell& r = base->Cell(cell);
+      out.insert(out.end(), {r.x, r.y, r.value, r.category, r.plotA, r.plotB});
+    }
+    for (std::int32_t d = 0; d < base->GetDistrictCount(); ++d) {
+      const CKukaku& k = base->District(d);
+      out.insert(out.end(), {k.outlineCount, k.firstCell, k.cellCount, k.facility.kind,
+                             k.facility.state, k.facility.modelX, k.facility.modelY,
+                             k.facility.modelRotation, k.specialKind, k.specialX, k.specialY,
+                             k.specialRotation, k.specialShown, std::int32_t(k.flags)});
+      for (std::int32_t i = 0; i < k.outlineCount; ++i)
+        out.insert(out.end(), {k.outline[i].x, k.outline[i].y});
+    }
+  }
+  return out;
+}
+
 TEST_F(MapViewProgram, NewGameShowsTheMapBehindTheStrategyAndTimeRunningPhases) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
@@ -231,7 +256,16 @@ TEST_F(MapViewProgram, NewGameShowsTheMapBehindTheStrategyAndTimeRunningPhases) 
   }
 
   // Every demo base stands on the map with its town around the castle.
-  EXPECT_EQ(ExpectTownsAroundTheirCastles(), std::int32_t(GetWorld()->GetKyotenList().size()));
+  const auto bases = std::int32_t(GetWorld()->GetKyotenList().size());
+  EXPECT_EQ(ExpectTownsAroundTheirCastles(), bases);
+  // The display's own rebuild of every town (the map's play-begin step) draws no number from
+  // the game's generator and changes no base record; the towns stand as before.
+  const std::vector<std::int32_t> records = TownRecordsOfTheWorld();
+  const std::uint32_t random = GetRandomState();
+  ShowTownsOnDisplay();
+  EXPECT_EQ(GetRandomState(), random);
+  EXPECT_EQ(TownRecordsOfTheWorld(), records);
+  EXPECT_EQ(ExpectTownsAroundTheirCastles(), bases);
   // The month's development of the player's base (the rule the month runs) grows an empty
   // crops cell; the next frame shows its building.
   CKyoten* home = GetWorld()->GetGameState()->GetPlayerKyoten();
