@@ -1,7 +1,8 @@
 // The strategy map in the running program: after the start menu's New game (scripted clicks),
 // the strategy phase shows the map behind a small map screen whose camera starts over the
 // player's base, the time-running phase behind its own screen, and the simulation's map seams
-// are the stage's while the program runs.
+// are the stage's while the program runs; the demo bases' towns stand around their castles and
+// a cell the month's development grows shows its building in the next frame.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,15 +14,24 @@
 
 #include "engine/scene/camera.h"
 #include "game/app/app_fades.h"
+#include "game/core/param_table.h"
+#include "game/map/render/map_town_display.h"
+#include "game/map/render/town_entry.h"
+#include "game/map/scenery/scenery_table.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/season_change_dlg.h"
 #include "game/map/view/small_map_screen.h"
 #include "game/map/view/stage_map_view.h"
 #include "game/screens/progress_screen.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_cells.h"
+#include "game/world/bases/town_layout.h"
 #include "game/world/map/map_object.h"
 #include "game/world/turn/month_turn_services.h"
+#include "game/world/world.h"
+#include "lib/owinsys/system/random.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace app_test {
@@ -124,6 +134,78 @@ void ExpectMapDrawnAtPlayerBase(const fixtures::FrameImage& frame) {
   EXPECT_GE(map, 81 * 3 / 4) << "of 81 pixels around the base at " << px << " " << py;
 }
 
+// World units of a map position (64 units = 5 world units).
+float TownWorldUnits(std::int32_t mapUnits) { return float(mapUnits) * 5.0f / 64.0f; }
+
+// The instance the map's town display holds for the cell, null for none.
+const SceneryEntry* CellBuildingOf(const CKyoten& base, std::int32_t cell) {
+  CStageRender& render = GetStageRoot()->Render();
+  const CKyotenTownEntry* town =
+      render.TownDisplay().FindEntry(CMapTownDisplay::GetMapObjectNodeId(&base));
+  if (town == nullptr || std::size_t(cell) >= town->cellInstances.size()) return nullptr;
+  const std::int32_t id = town->cellInstances[std::size_t(cell)];
+  return IsTownInstance(id) ? render.SceneryTable().Entry(std::uint32_t(id)) : nullptr;
+}
+
+// Every base whose castle model stands on the map has its town there: buildings of its grown
+// cells' classes at the cells, and every building of the town inside the town's rectangle on
+// the terrain. Answers how many towns were seen.
+std::int32_t ExpectTownsAroundTheirCastles() {
+  CStageRender& render = GetStageRoot()->Render();
+  CMapTownDisplay& towns = render.TownDisplay();
+  const CTerrainHeightField& terrain = render.MainTerrain();
+  std::int32_t seen = 0;
+  for (const CKyoten* base : GetWorld()->GetKyotenList()) {
+    const std::uint32_t node = CMapTownDisplay::GetMapObjectNodeId(base);
+    if (towns.CastleModelOf(node) < 0) continue;
+    ++seen;
+    const TownBounds rect = GetTownBoundsOf(base);
+    const float x0 = terrain.GetOriginX() + rect[0], x1 = terrain.GetOriginX() + rect[2];
+    const float z0 = terrain.GetOriginZ() + rect[1], z1 = terrain.GetOriginZ() + rect[3];
+    EXPECT_LT(x0, x1) << "node " << node;
+    EXPECT_LT(z0, z1) << "node " << node;
+    std::int32_t grown = 0;
+    for (std::int32_t cell = 0; cell < base->GetCellsInUse(); ++cell) {
+      const SceneryEntry* house = CellBuildingOf(*base, cell);
+      if (house == nullptr) continue;
+      EXPECT_TRUE(house->IsUsed());
+      EXPECT_TRUE(house->x >= x0 && house->x <= x1 && house->z >= z0 && house->z <= z1)
+          << "node " << node << " cell " << cell << " at " << house->x << " " << house->z;
+      const CKyotenCell& record = base->Cell(cell);
+      if (!IsCellVisible(record)) continue;
+      ++grown;
+      EXPECT_EQ(house->kind, record.category) << "node " << node << " cell " << cell;
+      EXPECT_FLOAT_EQ(house->x, TownWorldUnits(record.x));
+      EXPECT_FLOAT_EQ(house->z, TownWorldUnits(record.y));
+    }
+    EXPECT_GT(grown, 0) << "node " << node << " shows no building of a grown cell";
+  }
+  return seen;
+}
+
+// What the town display may not change: every base's cells and districts, field by field.
+std::vector<std::int32_t> TownRecordsOfTheWorld() {
+  std::vector<std::int32_t> out;
+  for (const CKyoten* base : GetWorld()->GetKyotenList()) {
+    out.push_back(base->GetDistrictCount());
+    for (std::int32_t c = 0; c < 4; ++c) out.push_back(base->GetCellCount(c));
+    for (std::int32_t cell = 0; cell < base->GetCellsInUse(); ++cell) {
+      const CKyotenCell& r = base->Cell(cell);
+      out.insert(out.end(), {r.x, r.y, r.value, r.category, r.plotA, r.plotB});
+    }
+    for (std::int32_t d = 0; d < base->GetDistrictCount(); ++d) {
+      const CKukaku& k = base->District(d);
+      out.insert(out.end(), {k.outlineCount, k.firstCell, k.cellCount, k.facility.kind,
+                             k.facility.state, k.facility.modelX, k.facility.modelY,
+                             k.facility.modelRotation, k.specialKind, k.specialX, k.specialY,
+                             k.specialRotation, k.specialShown, std::int32_t(k.flags)});
+      for (std::int32_t i = 0; i < k.outlineCount; ++i)
+        out.insert(out.end(), {k.outline[i].x, k.outline[i].y});
+    }
+  }
+  return out;
+}
+
 TEST_F(MapViewProgram, NewGameShowsTheMapBehindTheStrategyAndTimeRunningPhases) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
@@ -172,6 +254,38 @@ TEST_F(MapViewProgram, NewGameShowsTheMapBehindTheStrategyAndTimeRunningPhases) 
     ExpectStageDrawn(frame);
     ExpectMapDrawnAtPlayerBase(frame);
   }
+
+  // Every demo base stands on the map with its town around the castle.
+  const auto bases = std::int32_t(GetWorld()->GetKyotenList().size());
+  EXPECT_EQ(ExpectTownsAroundTheirCastles(), bases);
+  // The display's own rebuild of every town (the map's play-begin step) draws no number from
+  // the game's generator and changes no base record; the towns stand as before.
+  const std::vector<std::int32_t> records = TownRecordsOfTheWorld();
+  const std::uint32_t random = GetRandomState();
+  ShowTownsOnDisplay();
+  EXPECT_EQ(GetRandomState(), random);
+  EXPECT_EQ(TownRecordsOfTheWorld(), records);
+  EXPECT_EQ(ExpectTownsAroundTheirCastles(), bases);
+  // The month's development of the player's base (the rule the month runs) grows an empty
+  // crops cell; the next frame shows its building.
+  CKyoten* home = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(home, nullptr);
+  const std::int32_t unit = GetParam(ParamId::NAISEI_H07_SHISETSU_IKICHI);
+  ASSERT_GE(home->GetDevelopmentMax(0) - home->GetDevelopment(0), 3 * unit);
+  std::vector<std::int16_t> before;
+  for (std::int32_t cell = 0; cell < home->GetCellsInUse(); ++cell)
+    before.push_back(home->Cell(cell).value);
+  AddDevelopment(3 * unit, 0, 0, home);
+  std::int32_t grown = -1;
+  for (std::int32_t cell = 0; cell < home->GetCellsInUse() && grown < 0; ++cell)
+    if (before[std::size_t(cell)] == 0 && IsCellVisible(home->Cell(cell))) grown = cell;
+  ASSERT_GE(grown, 0) << "the development grew no empty cell";
+  RunFrames(1);
+  const SceneryEntry* house = CellBuildingOf(*home, grown);
+  ASSERT_NE(house, nullptr) << "cell " << grown;
+  EXPECT_EQ(house->kind, 0);
+  EXPECT_FLOAT_EQ(house->x, TownWorldUnits(home->Cell(grown).x));
+  EXPECT_FLOAT_EQ(house->z, TownWorldUnits(home->Cell(grown).y));
 
   ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
   // The new root is initialized by the first frame the pacing draws after the load.
