@@ -94,12 +94,7 @@ void CMapTownDisplay::SetTownEffectsEnabled(bool enabled) { effectsEnabled_ = en
 std::uint32_t CMapTownDisplay::GetMapObjectNodeId(const CKyoten* base) { return TownNodeOf(base); }
 
 std::int32_t CMapTownDisplay::CastleModelOf(std::uint32_t node) const {
-  if (links_.castles == nullptr || node == kTownNoNode) return -1;
-  const CStageCastleModelPool& pool = *links_.castles;
-  for (std::int32_t k = 0; k < pool.Capacity(); ++k) {
-    if (pool.IsAlive(k) && pool.GetElement(k).BaseNodeId() == node) return k;
-  }
-  return -1;
+  return links_.castles != nullptr ? links_.castles->FindByBaseNode(node) : -1;
 }
 
 CKyotenTownEntry* CMapTownDisplay::FindEntry(std::uint32_t node) {

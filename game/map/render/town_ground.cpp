@@ -71,12 +71,7 @@ bool CTownGround::IsActiveBase(const CKyoten& base) const {
 }
 
 std::int32_t CTownGround::CastleModelOfNode(std::uint32_t node) const {
-  if (links_.castles == nullptr) return -1;
-  for (std::int32_t k = 0; k < links_.castles->Capacity(); ++k) {
-    const CStageCastleModel& castle = links_.castles->GetElement(k);
-    if (castle.IsAlive() && castle.BaseNodeId() == node) return k;
-  }
-  return -1;
+  return links_.castles != nullptr ? links_.castles->FindByBaseNode(node) : -1;
 }
 
 std::uint32_t CTownGround::NodeOfModel(std::int32_t castleModel) const {

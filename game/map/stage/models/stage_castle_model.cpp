@@ -295,6 +295,13 @@ CStageCastleModelPool::CStageCastleModelPool() : CStageObjectPoolOf(kCastlePoolC
   for (std::int32_t i = 0; i < Capacity(); ++i) Element(i).SetPool(this);
 }
 
+std::int32_t CStageCastleModelPool::FindByBaseNode(std::uint32_t node) const {
+  if (node == kCastleNoBaseNode) return -1;
+  for (std::int32_t k = 0; k < Capacity(); ++k)
+    if (IsAlive(k) && GetElement(k).BaseNodeId() == node) return k;
+  return -1;
+}
+
 CMapSceneryModelLibrary* CStageCastleModelPool::Library() const {
   return library_ != nullptr ? library_ : CMapSceneryModelLibrary::Get();
 }

@@ -174,6 +174,9 @@ class CStageCastleModelPool final : public CStageObjectPoolOf<CStageCastleModel>
     return {footprint.x, footprint.z};
   }
 
+  // The slot of the alive castle standing for the base of map node `node`; -1 for none.
+  std::int32_t FindByBaseNode(std::uint32_t node) const;
+
   // The model library the castles pose and box with; unset, the program's library.
   void SetLibrary(CMapSceneryModelLibrary* library) { library_ = library; }
   CMapSceneryModelLibrary* Library() const;
