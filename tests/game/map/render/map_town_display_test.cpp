@@ -94,8 +94,10 @@ TEST_F(TownDisplayTest, ABuildingOnACoveredCellIsHiddenAndGivesNoGround) {
   ASSERT_NE(CellInstance(2), nullptr);
   EXPECT_EQ(CellInstance(2)->detailState, kSceneryDetailHidden);
   EXPECT_EQ(CellInstance(3)->detailState, kSceneryDetailNone);
-  EXPECT_EQ(display_.Ground().PendingGround().count(0), 0u);
-  EXPECT_TRUE(display_.Ground().PendingGround().empty());
+  // Only the uncovered building gives its terrain cell a code: class 1's.
+  const auto& pending = display_.Ground().PendingGround();
+  ASSERT_EQ(pending.size(), 1u);
+  EXPECT_EQ(pending.begin()->second, 1);
 }
 
 TEST_F(TownDisplayTest, AStageChangeRefreshesTheBuildingAndPlaysTheGrowthEffect) {

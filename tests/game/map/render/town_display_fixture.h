@@ -18,6 +18,7 @@
 #include "game/map/scenery/scenery_table.h"
 #include "game/map/stage/models/stage_castle_model.h"
 #include "game/world/bases/town_layout.h"
+#include "game/world/map/map_node.h"
 #include "tests/game/map/scenery/scenery_test_stage.h"
 
 namespace town_display_test {
@@ -52,6 +53,7 @@ class TownDisplayTest : public ::testing::Test {
     base_ = world_.PlaceKyotenAt(30, world_.Seiryoku(2), {1000, 1000});
     ASSERT_NE(base_, nullptr);
     base_->SetNodeIndex(std::int32_t(kTownNode));
+    world_.World().GetMapNode(std::int32_t(kTownNode))->SetOccupantKyoten(base_);
     Bind();
   }
   void TearDown() override {
