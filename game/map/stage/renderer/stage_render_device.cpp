@@ -172,8 +172,9 @@ gfx9::HRESULT CStageRender::InvalidateDeviceObjects() {
     InvalidateMapLayers();
   }
   ForwardDeviceEvent(kSharedOrder, &IDeviceObject::InvalidateDeviceObjects);
-  // The town patches hold pooled streams whose contents a loss drops; the town display
-  // selects its towns again after the restore.
+  // The town patches hold pooled streams whose contents a loss drops: the town display gives
+  // up its detail towns (and selects them again after the restore).
+  towns_->ClearDetailTowns();
   townGround_->ReleaseAllPatches();
   // The stream pools and the other objects outside the renderer that hold device buffers.
   CTerrainBufferPool::InvalidateAllPools(nullptr);
@@ -228,6 +229,8 @@ gfx9::HRESULT CStageRender::RestoreDeviceObjects() {
     RestoreMapLayers();
   }
   RebuildAllBlocks();
+  towns_->ClearDetailTowns();
+  towns_->Ground().UpdateDetailTowns(true);
   Update();
   unitDisplay_->Clear();
   unitDisplay_->Rebuild(1);
