@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/math/fast_trig.h"
+#include "engine/shaders/shader_create.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/renderer/stage_render_geometry.h"
 #include "game/map/stage/renderer/stage_terrain_file.h"
@@ -112,6 +113,7 @@ CStageRender::CStageRender(IStageMemberObserver* observer)
   StageRenderByteTableA().fill(0);
   StageRenderByteTableB().fill(0);
   materials_->Sources().snowCover = &snowCover_;
+  materials_->Sources().grassFactory = obgl::CShaderDecorator<obgl::CGrassShader>::Create;
   FinishPlacementsOnTheTerrain();
 }
 

@@ -79,7 +79,7 @@ void CStageRender::ResetToMap() {
   const std::int32_t cellsZ = std::int32_t(terrainHeights_->GetCellsZ());
   SelectMap(0);
   MapConstants().heightScale = kMapHeightScalePerMille;
-  grass_->RebuildGeometry();
+  grass_->RefreshScene();
   terrainHeights_->SetStage(TerrainStage::kCampaign);
   terrainHeights_->RebuildTileRect(0, 0, cellsX, cellsZ);
   terrainHeights_->ComputeBlockBounds();
@@ -92,8 +92,9 @@ void CStageRender::ResetToMap() {
   battlePlacements_.clear();
   if (const std::span<const std::uint8_t> file = ReadStageFile(kMapPlacementFile); !file.empty())
     scenery_->Load(file);
-  grass_->RebuildGeometry();
-  grass_->Reload();
+  // The strategy map shows no grass.
+  grass_->RefreshScene();
+  grass_->Clear();
   groundFloorDrawn_ = true;
   groundLayerDrawn_ = true;
   layerE_->HidePatch(false);
@@ -196,6 +197,11 @@ std::int32_t CStageRender::SetupFieldBattle(const BattleStageDescriptor* descrip
   const std::array<float, 2> centre = BattleObjectCentre(battlePlacements_);
   battleCentre_ = {centre[0], terrainHeights_->GetHeightAt(centre[0], centre[1]), centre[1], 1.0f};
   if (battleCamera_ != nullptr) battleCamera_->FocusBattle(kBattleCameraDistance, battleCentre_);
+  // The battle ground's grass, its neighbour fill from the stage's own stream.
+  {
+    CRandomStream ownRandom;
+    grass_->Rebuild(stageRoot_ != nullptr ? stageRoot_->RandomStream() : ownRandom);
+  }
   facilityModels_->ClearDeferred();
   castleModels_->ClearDeferred();
   ClearAllSecondBlocks();

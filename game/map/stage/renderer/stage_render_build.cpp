@@ -5,8 +5,10 @@
 #include <new>
 #include <string>
 
+#include "engine/gfx/graphics_device.h"
 #include "game/map/geometry/clip_tests.h"
 #include "game/map/render/scenery_model_library.h"
+#include "game/map/render/stage_shaders.h"
 #include "game/map/render/terrain_buffer_pool.h"
 #include "game/map/stage/models/stage_model_passes.h"
 #include "game/map/stage/renderer/stage_render.h"
@@ -35,6 +37,25 @@ constexpr std::uint32_t kBuildSceneryFile = 719;
 constexpr std::uint32_t kBuildSnowCellFile = 723;
 constexpr std::uint32_t kBuildAmbientSoundFile = 724;
 constexpr std::uint32_t kBuildProvinceBorderFile = 2423;
+
+// The grass's four density levels, densest first, each with an element of either type; the
+// amounts quarter from level to level.
+constexpr obgl::grass::S_GRASS_ELEMENT_DESC BuildGrassType0(float amount) {
+  return {0, 0, 0.8f, 0.05f, 0.5f, 0.05f, amount, 0, 0};
+}
+constexpr obgl::grass::S_GRASS_ELEMENT_DESC BuildGrassType1(float amount) {
+  return {1, 0, 0.6f, 0.04f, 0.5f, 0.04f, amount, 0, 0};
+}
+constexpr std::array<obgl::grass::S_GRASS_ELEMENT_DESC, 2> kBuildGrassLevel0 = {
+    BuildGrassType0(15000), BuildGrassType1(45000)};
+constexpr std::array<obgl::grass::S_GRASS_ELEMENT_DESC, 2> kBuildGrassLevel1 = {
+    BuildGrassType0(5000), BuildGrassType1(15000)};
+constexpr std::array<obgl::grass::S_GRASS_ELEMENT_DESC, 2> kBuildGrassLevel2 = {
+    BuildGrassType0(2500), BuildGrassType1(7500)};
+constexpr std::array<obgl::grass::S_GRASS_ELEMENT_DESC, 2> kBuildGrassLevel3 = {
+    BuildGrassType0(1250), BuildGrassType1(3750)};
+constexpr std::array<std::span<const obgl::grass::S_GRASS_ELEMENT_DESC>, 4> kBuildGrassLevels = {
+    kBuildGrassLevel0, kBuildGrassLevel1, kBuildGrassLevel2, kBuildGrassLevel3};
 
 constexpr std::uint32_t kBuildMidMeshLevels = 6;
 constexpr std::int32_t kBuildTownTexelsPerQuad = 4;  // each quad of a town patch has 4 x 4 texels
@@ -391,25 +412,24 @@ void CStageRender::RebuildTownTerrain(const CKyoten& base) {
 
 MapGrassDescription CStageRender::GrassDescription() {
   MapGrassDescription d;
-  d.scale = 1.0f;
-  d.nearDistance = 20.0f;
-  d.farDistance = 40.0f;
-  d.gridX = d.gridZ = 128;
-  d.densityLevels = {1, 2, 4};
-  constexpr float kBandDistances[4][2] = {
-      {1250, 3750}, {5000, 15000}, {2500, 7500}, {15000, 45000}};
-  for (std::size_t k = 0; k < d.kinds.size(); ++k) {
-    d.kinds[k].nearDistance = kBandDistances[k][0];
-    d.kinds[k].farDistance = kBandDistances[k][1];
-    d.kinds[k].bands[0] = {0, {0.8f, 0.05f, 0.5f, 0.05f}};
-    d.kinds[k].bands[1] = {1, {0.6f, 0.04f, 0.5f, 0.04f}};
-  }
+  d.shaderValues = {1.0f, 20.0f, 40.0f};
+  d.blocksX = d.blocksZ = 128;
+  d.resourceParameters = {1, 2};
+  d.levels = kBuildGrassLevels;
   return d;
 }
 
 bool CStageRender::BuildGrass() {
   BuildStep("grassLayer.Build");
-  return grass_->Build(GrassDescription());
+  MapGrassFieldSources sources;
+  // The build's first step gave the layers the material set's device; the engine's before it.
+  sources.device = layerResources_.device != nullptr ? layerResources_.device
+                                                     : obgl::CDX9GraphicsDevice::GetDevice();
+  sources.terrain = &*terrainHeights_;
+  sources.shader = layerResources_.Shader(stage_shader_slot::kGrass);
+  // The material set holds no texture of the grass: it draws in the shader's own colour.
+  sources.textures = nullptr;
+  return grass_->Create(GrassDescription(), sources) != 0;
 }
 
 std::int32_t CStageRender::Build() {

@@ -168,7 +168,7 @@ void CStageRender::Update() {
   terrainReduced_->Update();
   terrainDetail_->Update();
   nearDetail_->Update();
-  grass_->Update();
+  grass_->Update(frameState_);
   layerE_->Update();
   ambientEffects_->Update(frameState_);
   ambientSound_->Update();
@@ -220,7 +220,7 @@ void CStageRender::DrawInstances() {
   BeginPass(frameState_);
   scenery_->Draw();
   if (*sceneryTable_ != nullptr) (*sceneryTable_)->DrawInstances(frameState_);
-  grass_->Draw();
+  grass_->Draw(frameState_);
   walkers_->Draw();
 }
 

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/map/render/map_grass_field.h"
 #include "game/map/render/map_town_display.h"
 #include "game/map/render/town_ground_patches.h"
 #include "game/map/stage/models/stage_castle_model.h"
@@ -97,37 +98,6 @@ class CMapAmbientSound {
   void Update() {}
   void Release() {}
 };
-// What the grass field is built from: the fade scale and distances, the placement grid, three
-// density levels and per grass kind its two bands.
-struct MapGrassBand {
-  std::int32_t flag = 0;
-  std::array<float, 4> parameters{};
-};
-struct MapGrassKind {
-  float nearDistance = 0.0f;
-  float farDistance = 0.0f;
-  std::array<MapGrassBand, 2> bands{};
-};
-struct MapGrassDescription {
-  float scale = 0.0f;
-  float nearDistance = 0.0f;
-  float farDistance = 0.0f;
-  std::int32_t gridX = 0;
-  std::int32_t gridZ = 0;
-  std::array<std::int32_t, 3> densityLevels{};
-  std::array<MapGrassKind, 4> kinds{};
-};
-// The grass around the camera; filled by the grass work.
-class CMapGrassField {
- public:
-  bool Build(const MapGrassDescription&) { return true; }
-  void RebuildGeometry() {}
-  bool Reload() { return true; }
-  void Update() {}
-  void Draw() {}
-  void Release() {}
-};
-
 // The army units shown on the map, forwarded to the unit display of the army-unit work. Until
 // that exists it knows no unit; its operations count their calls so that callers can be
 // checked.

@@ -241,6 +241,31 @@ TEST_F(StageBattleTest, ABattleAndTheReturnToTheMapRoundTrip) {
   EXPECT_EQ(Stage().UnitDisplay().RectQueries().back(), 9);
 }
 
+TEST_F(StageBattleTest, ABattleGroundGrowsGrassAndTheMapShowsNone) {
+  ASSERT_TRUE(Stage().BuildGrass());
+  CMapGrassField& grass = Stage().Grass();
+  ASSERT_NE(grass.Scene(), nullptr);
+  EXPECT_EQ(grass.PlacedBlocks(), 0);
+  // Ground 0's cells are all of ground type 1: the counted 70 x 80 blocks and the ring
+  // around them; ground 2's are of type 3, which grows none.
+  struct Case {
+    std::uint32_t ground;
+    std::int32_t placed;
+  };
+  for (const Case c : {Case{0, 70 * 80 + 304}, Case{2, 0}}) {
+    SCOPED_TRACE(c.ground);
+    const BattleStageDescriptor d = Descriptor(c.ground);
+    ASSERT_EQ(Stage().SetupFieldBattle(&d), 1);
+    EXPECT_EQ(grass.PlacedBlocks(), c.placed);
+    EXPECT_EQ(grass.Scene()->Block(60, 60), c.placed != 0 ? grass.ResourceIds()[0] : 0);
+    Stage().ResetToMap();
+    EXPECT_EQ(grass.PlacedBlocks(), 0);
+    EXPECT_FLOAT_EQ(grass.Scene()->FadeParameters()[1], 42.075f);
+  }
+  // The scene's device objects belong to this test's device.
+  grass.Release();
+}
+
 TEST_F(StageBattleTest, TheLayoutFilterDecidesWhichBattleObjectsMakeTheCentre) {
   // Level B none: the battle object of group code 4 leaves the ground.
   BattleStageDescriptor d = Descriptor(0);

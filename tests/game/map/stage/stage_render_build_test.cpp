@@ -266,21 +266,28 @@ TEST_F(StageBuildTest, SettingUpTheRoadsAssignsEveryStaticPolylineToARegion) {
 
 TEST_F(StageBuildTest, GrassIsDescribedByItsTable) {
   const MapGrassDescription d = CStageRender::GrassDescription();
-  EXPECT_FLOAT_EQ(d.scale, 1.0f);
-  EXPECT_FLOAT_EQ(d.nearDistance, 20.0f);
-  EXPECT_FLOAT_EQ(d.farDistance, 40.0f);
-  EXPECT_EQ(d.gridX, 128);
-  EXPECT_EQ(d.gridZ, 128);
-  EXPECT_EQ(d.densityLevels, (std::array<std::int32_t, 3>{1, 2, 4}));
-  const float distances[4][2] = {{1250, 3750}, {5000, 15000}, {2500, 7500}, {15000, 45000}};
-  for (std::size_t k = 0; k < 4; ++k) {
-    SCOPED_TRACE(k);
-    EXPECT_FLOAT_EQ(d.kinds[k].nearDistance, distances[k][0]);
-    EXPECT_FLOAT_EQ(d.kinds[k].farDistance, distances[k][1]);
-    EXPECT_EQ(d.kinds[k].bands[0].flag, 0);
-    EXPECT_EQ(d.kinds[k].bands[0].parameters, (std::array<float, 4>{0.8f, 0.05f, 0.5f, 0.05f}));
-    EXPECT_EQ(d.kinds[k].bands[1].flag, 1);
-    EXPECT_EQ(d.kinds[k].bands[1].parameters, (std::array<float, 4>{0.6f, 0.04f, 0.5f, 0.04f}));
+  EXPECT_EQ(d.shaderValues, (std::array<float, 3>{1.0f, 20.0f, 40.0f}));
+  EXPECT_EQ(d.blocksX, 128);
+  EXPECT_EQ(d.blocksZ, 128);
+  EXPECT_EQ(d.resourceParameters, (std::array<std::int32_t, 2>{1, 2}));
+  ASSERT_EQ(d.levels.size(), 4u);
+  // Per level the amounts of the type-0 and the type-1 element.
+  const float amounts[4][2] = {{15000, 45000}, {5000, 15000}, {2500, 7500}, {1250, 3750}};
+  for (std::size_t level = 0; level < 4; ++level) {
+    SCOPED_TRACE(level);
+    ASSERT_EQ(d.levels[level].size(), 2u);
+    const obgl::grass::S_GRASS_ELEMENT_DESC& a = d.levels[level][0];
+    const obgl::grass::S_GRASS_ELEMENT_DESC& b = d.levels[level][1];
+    const std::array<float, 9> typeA = {a.type,         a.reserved0, a.height,
+                                        a.heightSpread, a.width,     a.widthSpread,
+                                        a.amount,       a.reserved1, a.reserved2};
+    const std::array<float, 9> typeB = {b.type,         b.reserved0, b.height,
+                                        b.heightSpread, b.width,     b.widthSpread,
+                                        b.amount,       b.reserved1, b.reserved2};
+    EXPECT_EQ(typeA,
+              (std::array<float, 9>{0, 0, 0.8f, 0.05f, 0.5f, 0.05f, amounts[level][0], 0, 0}));
+    EXPECT_EQ(typeB,
+              (std::array<float, 9>{1, 0, 0.6f, 0.04f, 0.5f, 0.04f, amounts[level][1], 0, 0}));
   }
 }
 

@@ -1,0 +1,281 @@
+#include "game/map/render/map_grass_field.h"
+
+#include <algorithm>
+
+#include "engine/gfx/graphics_device.h"
+#include "engine/gfx/streams.h"
+#include "engine/shaders/shader_state_manager.h"
+#include "game/map/layers/stage_layer_records.h"
+#include "game/map/terrain/terrain_height_field.h"
+#include "lib/owinsys/system/game_heap.h"
+#include "lib/owinsys/system/random.h"
+
+namespace {
+
+constexpr std::uint32_t kGrassBlockAlignment = 16;
+// The allocator's alignment shift, size-class shift and free-list count.
+constexpr int kGrassAlignmentShift = 4, kGrassClassShift = 4, kGrassFreeLists = 16;
+// Ground types 1 and 2 grow grass.
+constexpr std::uint8_t kGrassGroundA = 1, kGrassGroundB = 2;
+
+// The gust and the wind of the battle's grass.
+constexpr float kGrassGustPhaseRate = 0.01f;
+constexpr float kGrassGustDirectionBlend = 0.1f;
+constexpr float kGrassGustChance = 0.6f;
+constexpr float kGrassGustStrengthMin = 1.0f, kGrassGustStrengthMax = 2.0f;
+constexpr float kGrassGustHold = 3.0f;
+constexpr float kGrassGustStep = 1.0f;
+constexpr float kGrassWindSpeedMin = 1.0f, kGrassWindSpeedMax = 5.0f;
+constexpr float kGrassWindAmplitudeMin = 0.5f, kGrassWindAmplitudeMax = 2.0f;
+constexpr float kGrassWindValues[3] = {10.0f, 1.3f, 0.5f};
+
+// The draw's states: alpha test greater than 128, depth test less-equal.
+constexpr std::int32_t kGrassAlphaGreater = 4;
+constexpr std::int32_t kGrassAlphaReference = 128;
+constexpr std::int32_t kGrassLessEqual = 3;
+constexpr std::int32_t kGrassTriangleList = 3;
+
+// One texture set, one texture coordinate set at the standard texture usage.
+obgl::ModelMaterial GrassMaterial() { return LayerMaterial({1, 1, 0xFFFF, 0, 0, 0, 1}); }
+
+float GrassGroundHeight(const void* terrain, float x, float z) {
+  return static_cast<const CTerrainHeightField*>(terrain)->GetHeightAt(x, z);
+}
+
+}  // namespace
+
+void CMapGrassField::HeapBlockFree::operator()(void* block) const { GameHeapFree(block); }
+
+CMapGrassField::~CMapGrassField() { Release(); }
+
+std::int32_t CMapGrassField::Create(const MapGrassDescription& description,
+                                    const MapGrassFieldSources& sources) {
+  Release();
+  // 1. The values and the grid.
+  shaderValues_ = description.shaderValues;
+  blocksX_ = description.blocksX;
+  blocksZ_ = description.blocksZ;
+  cellsPerBlockX_ = blocksX_ > 0 ? kCoveredCells / blocksX_ : 0;
+  cellsPerBlockZ_ = blocksZ_ > 0 ? kCoveredCells / blocksZ_ : 0;
+  resourceParameters_ = description.resourceParameters;
+  terrain_ = sources.terrain;
+  textures_ = sources.textures;
+  placed_ = 0;
+
+  // 2. The block and the allocator over it.
+  block_.reset(GameHeapAlloc(std::uint32_t(kBlockBytes), kGrassBlockAlignment));
+  if (block_ == nullptr || !allocator_.Initialize(block_.get(), kBlockBytes, kGrassAlignmentShift,
+                                                  kGrassClassShift, kGrassFreeLists)) {
+    block_.reset();
+    return 1;
+  }
+
+  // 3., 4. The scene over the allocator, the ground as its height source.
+  if (sources.device != nullptr && terrain_ != nullptr) {
+    const float extent = float(kCoveredCells) * terrain_->GetCellSizeX();
+    const obgl::grass::S_GRASS_SCENE_DESC desc{
+        extent,           extent,           kSceneRootLift,     blocksX_,    blocksZ_,
+        kSceneViewRadius, shaderValues_[2], kSceneVertexBudget, kSceneFlags, kSceneBlockCapacity};
+    scene_ = obgl::grass::CScene::Create(*sources.device, allocator_, desc);
+  }
+  if (scene_) {
+    scene_->SetHeightSource(GrassGroundHeight, terrain_);
+    scene_->SetReferenceVector(Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+    scene_->SetUpdateEnabled(true);
+  }
+
+  // 5. The levels; 6. the shader.
+  SetLevels(description.levels);
+  shader_ = dynamic_cast<obgl::CGrassShader*>(sources.shader);
+
+  // 7. The gust and the wind it drives.
+  gust_ = obgl::grass::MakeAllocated<obgl::CGust>(allocator_);
+  if (gust_) {
+    gust_->phaseRate = kGrassGustPhaseRate;
+    gust_->direction = Vector4{1.0f, 0.0f, 1.0f, 0.0f};
+    gust_->directionBlend = kGrassGustDirectionBlend;
+    gust_->gustChance = kGrassGustChance;
+    gust_->strengthMin = kGrassGustStrengthMin;
+    gust_->strengthMax = kGrassGustStrengthMax;
+    gust_->hold = kGrassGustHold;
+  }
+  wind_ = obgl::grass::MakeAllocated<obgl::grass::CWind>(allocator_);
+  if (wind_) {
+    wind_->speedMin = kGrassWindSpeedMin;
+    wind_->speedMax = kGrassWindSpeedMax;
+    wind_->amplitudeMin = kGrassWindAmplitudeMin;
+    wind_->amplitudeMax = kGrassWindAmplitudeMax;
+    std::copy(std::begin(kGrassWindValues), std::end(kGrassWindValues), wind_->values);
+  }
+  return 1;
+}
+
+void CMapGrassField::SetLevels(
+    std::span<const std::span<const obgl::grass::S_GRASS_ELEMENT_DESC>> levels) {
+  if (!scene_) return;
+  for (std::size_t level = 0; level < resourceIds_.size(); ++level) {
+    if (obgl::grass::CGrassResource* resource = scene_->Resource(resourceIds_[level]))
+      for (obgl::grass::CGrassElement* element : elements_[level]) resource->RemoveElement(element);
+    scene_->DestroyResource(resourceIds_[level]);
+  }
+  resourceIds_.clear();
+  elements_.clear();
+  for (std::span<const obgl::grass::S_GRASS_ELEMENT_DESC> level : levels) {
+    const std::int32_t id = obgl::grass::CGrassResource::Create(*scene_, resourceParameters_[1],
+                                                                resourceParameters_[0]);
+    resourceIds_.push_back(std::uint8_t(id));
+    std::vector<obgl::grass::CGrassElement*>& created = elements_.emplace_back();
+    obgl::grass::CGrassResource* resource = scene_->Resource(id);
+    if (resource == nullptr) continue;
+    for (const obgl::grass::S_GRASS_ELEMENT_DESC& desc : level)
+      if (obgl::grass::CGrassElement* element = resource->CreateElement(desc))
+        created.push_back(element);
+  }
+}
+
+bool CMapGrassField::CountsCells(std::int32_t row, std::int32_t column) {
+  return column >= kFirstCountedColumn && column < kEndCountedColumn && row >= kFirstCountedRow &&
+         row < kEndCountedRow;
+}
+
+std::uint8_t CMapGrassField::GrassCells(std::int32_t row, std::int32_t column) const {
+  if (!CountsCells(row, column)) return 0;
+  std::int32_t count = 0;
+  for (std::int32_t dx = 0; dx < cellsPerBlockX_; ++dx) {
+    for (std::int32_t dz = 0; dz < cellsPerBlockZ_; ++dz) {
+      const TerrainCell* cell = terrain_->GetCell(std::uint32_t(column * cellsPerBlockX_ + dx),
+                                                  std::uint32_t(row * cellsPerBlockZ_ + dz));
+      if (cell != nullptr && (cell->material == kGrassGroundA || cell->material == kGrassGroundB))
+        ++count;
+    }
+  }
+  return std::uint8_t(std::min(count, 255));
+}
+
+std::int32_t CMapGrassField::LevelOf(std::span<const std::uint8_t> counts, std::int32_t row,
+                                     std::int32_t column, CRandomStream& random) const {
+  const MapGrassThresholds thresholds =
+      MapGrassThresholds::ForArea(cellsPerBlockX_ * cellsPerBlockZ_);
+  const std::int32_t levelCount = std::int32_t(resourceIds_.size());
+  const std::int32_t own = thresholds.Rank(counts[std::size_t(row * blocksX_ + column)]);
+  if (own != MapGrassThresholds::kNone) return own;
+  if (!random.Percent(tunables_.neighbourFillChance)) return levelCount;
+  std::int32_t level = levelCount;
+  for (std::int32_t r = row - 1; r <= row + 1; ++r) {
+    for (std::int32_t c = column - 1; c <= column + 1; ++c) {
+      if ((r == row && c == column) || r < 0 || c < 0 || r >= blocksZ_ || c >= blocksX_) continue;
+      const std::int32_t rank = thresholds.Rank(counts[std::size_t(r * blocksX_ + c)]);
+      if (rank != MapGrassThresholds::kNone) level = std::min(level, rank + 1);
+    }
+  }
+  return level;
+}
+
+void CMapGrassField::Place(CRandomStream& random) {
+  placed_ = 0;
+  if (!scene_ || terrain_ == nullptr) return;
+  // The grass cells of every block, in a byte array of the game heap for this placement.
+  const std::size_t blocks = std::size_t(blocksX_) * std::size_t(blocksZ_);
+  const HeapBlock memory(GameHeapAlloc(std::uint32_t(blocks), 0));
+  if (memory == nullptr) return;
+  const std::span<std::uint8_t> counts(static_cast<std::uint8_t*>(memory.get()), blocks);
+  for (std::int32_t row = 0; row < blocksZ_; ++row)
+    for (std::int32_t column = 0; column < blocksX_; ++column)
+      counts[std::size_t(row * blocksX_ + column)] = GrassCells(row, column);
+
+  const std::int32_t levelCount = std::int32_t(resourceIds_.size());
+  for (std::int32_t row = 0; row < blocksZ_; ++row) {
+    for (std::int32_t column = 0; column < blocksX_; ++column) {
+      const std::int32_t level = LevelOf(counts, row, column, random);
+      if (level >= levelCount) {
+        scene_->SetBlock(row, column, 0);
+        continue;
+      }
+      scene_->SetBlock(row, column, resourceIds_[std::size_t(level)]);
+      // At the cap the rest of the grid keeps what the scene held.
+      if (++placed_ >= tunables_.blockCap) return;
+    }
+  }
+}
+
+void CMapGrassField::Rebuild(CRandomStream& random) {
+  Clear();
+  Place(random);
+}
+
+void CMapGrassField::RefreshScene() {
+  if (!scene_) return;
+  scene_->SetReferenceVector(Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+  scene_->SetFadeParameters(0.0f, float(tunables_.fadeValue) * 0.001f * 255.0f);
+}
+
+void CMapGrassField::Update(const StageFrameState& frame) {
+  if (placed_ == 0 || !scene_) return;
+  if (gust_ && wind_) {
+    gust_->Advance(kGrassGustStep);
+    wind_->Follow(*gust_);
+  }
+  if (shader_ != nullptr) {
+    if (wind_) shader_->SetWind(*wind_);
+    shader_->UpdateCamera(frame.camera);
+    shader_->SetNearDistance(shaderValues_[1]);
+    shader_->SetFarDistance(shaderValues_[2]);
+    shader_->SetScale(shaderValues_[0]);
+  }
+  scene_->UpdateCamera(frame.camera);
+  scene_->BuildGeometry();
+}
+
+void CMapGrassField::Draw(StageFrameState& frame) {
+  if (placed_ == 0 || !scene_ || shader_ == nullptr) return;
+  obgl::CDX9GraphicsDevice& device = scene_->Device();
+  device.SetCullMode(gfx9::D3DCULL_NONE);
+  device.SetAlphaFunc(kGrassAlphaGreater, kGrassAlphaReference);
+  device.SetZFunc(kGrassLessEqual);
+  device.SetZEnable(true);
+  device.SetAlphaTestEnable(true);
+  device.SetAlphaBlendEnable(0, false);
+  if (!SetStageShader(frame, shader_)) return;
+  const std::uint32_t passes = shader_->GetPassCount();
+  for (std::uint32_t pass = 0; pass < passes; ++pass) {
+    if (!shader_->BeginPass(std::int32_t(pass))) continue;
+    shader_->SetMaterial(GrassMaterial(), textures_, 0);
+    if (obgl::CShaderParamBlock* block = shader_->ParamBlock()) {
+      block->SetArray(obgl::transform_slot::mL2W, shader_->ConstantArray(),
+                      obgl::CGrassShader::kConstantBytes);
+      block->SetWorldMatrix(obgl::transform_slot::mL2W, 0, IdentityMatrix44());
+      block->MarkRowsChanged(obgl::transform_slot::mL2W, 0, obgl::CGrassShader::kUsedRows);
+    }
+    shader_->CommitChanges();
+    device.SetVertexDeclaration(scene_->VertexDeclaration());
+    device.SetIndices(scene_->IndexStream());
+    for (const obgl::grass::CScene::PreparedBlock& block : scene_->PreparedBlocks()) {
+      if (block.quads == 0 || block.stream == nullptr) continue;
+      device.SetStreamSource(0, block.stream, std::int32_t(obgl::grass::CScene::kVertexStride), 0);
+      device.DrawIndexedPrimitive(kGrassTriangleList, 0,
+                                  std::int32_t(block.quads * obgl::grass::CScene::kQuadVertices), 0,
+                                  std::int32_t(block.quads * obgl::grass::CScene::kQuadIndices));
+    }
+    shader_->EndPass();
+  }
+  shader_->EndPasses();
+  // Later draws find register 0 on the state manager's own rows again.
+  if (obgl::CShaderParamBlock* block = shader_->ParamBlock())
+    if (obgl::CShaderStateManager* manager = shader_->GetStateManager())
+      block->SetArray(obgl::transform_slot::mL2W, manager->BoneStorage(),
+                      obgl::CGrassShader::kConstantBytes);
+}
+
+void CMapGrassField::Release() {
+  gust_.reset();
+  wind_.reset();
+  scene_.reset();
+  resourceIds_.clear();
+  elements_.clear();
+  placed_ = 0;
+  shader_ = nullptr;
+  if (block_ != nullptr) {
+    allocator_.Clear();
+    block_.reset();
+  }
+}

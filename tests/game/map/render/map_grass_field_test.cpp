@@ -1,0 +1,485 @@
+// The field battle's grass field on the recording device over a 256 x 256-cell ground with the
+// renderer's grass description: what Create sets up, the level of a block from the share of
+// its grass cells, the neighbour fill and the stream it draws from, the counted window, the
+// block cap, the draw's calls and states, Clear, a missing device or shader, and the release.
+#include "game/map/render/map_grass_field.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <vector>
+
+#include "engine/gfx/streams.h"
+#include "engine/shaders/standard_shaders.h"
+#include "fixtures/map/stage_material_libraries.h"
+#include "fixtures/map/terrain_builder.h"
+#include "game/map/layers/stage_layer_records.h"
+#include "game/map/stage/renderer/stage_render.h"
+#include "game/map/terrain/terrain_height_field.h"
+#include "lib/owinsys/system/game_heap.h"
+#include "lib/owinsys/system/random.h"
+#include "platform/gfx9/call_log.h"
+#include "tests/engine/shaders/shader_fixture.h"
+
+namespace {
+
+using gfx9::Call;
+using gfx9::Op;
+using obgl::grass::CScene;
+
+constexpr std::int32_t kBlocks = 128;
+// A level-0 block of 5 x 5 world units: 37 + 112 quads.
+constexpr std::uint32_t kLevel0Quads = 149;
+
+std::array<float, 4> Four(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
+
+TEST(MapGrassThresholds, LevelsFollowTheShareOfGrassCells) {
+  struct Case {
+    std::int32_t cells, count, rank;
+  };
+  constexpr std::int32_t none = MapGrassThresholds::kNone;
+  const Case cases[] = {
+      // A block of 100 cells: 80 percent level 0, 60 percent level 1, 30 percent level 2; the
+      // thresholds themselves belong to the level below.
+      {100, 80, 0},
+      {100, 76, 0},
+      {100, 75, 1},
+      {100, 60, 1},
+      {100, 51, 1},
+      {100, 50, 2},
+      {100, 30, 2},
+      {100, 26, 2},
+      {100, 25, none},
+      {100, 0, none},
+      // The battle's blocks of 2 x 2 cells.
+      {4, 4, 0},
+      {4, 3, 1},
+      {4, 2, 2},
+      {4, 1, none},
+      {4, 0, none}};
+  for (const Case& c : cases)
+    EXPECT_EQ(MapGrassThresholds::ForArea(c.cells).Rank(c.count), c.rank)
+        << c.count << " of " << c.cells;
+}
+
+class MapGrassFieldTest : public obgl::testing::ShaderTest {
+ protected:
+  void SetUp() override {
+    ShaderTest::SetUp();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(terrain_.Init(builder_.Desc()), 1);
+    shader_ = Make<obgl::CGrassShader>(fixtures::StageConstantColourShaderLibrary());
+    ASSERT_NE(shader_, nullptr);
+    sources_.device = device_;
+    sources_.terrain = &terrain_;
+    sources_.shader = shader_;
+  }
+  void TearDown() override {
+    field_.Release();
+    device_->UnbindAll();
+    if (shader_ != nullptr) {
+      shader_->ReleaseTextureArray();
+      shader_->Release();
+    }
+    terrain_.Release();
+    ShaderTest::TearDown();
+  }
+
+  void Create() { ASSERT_EQ(field_.Create(CStageRender::GrassDescription(), sources_), 1); }
+  // The first n of block (row, column)'s four cells grow grass (ground type 1 or 2).
+  void GrassCells(std::int32_t row, std::int32_t column, std::int32_t n, std::uint8_t type = 1) {
+    const std::uint32_t x = std::uint32_t(2 * column), z = std::uint32_t(2 * row);
+    const std::array<std::array<std::uint32_t, 2>, 4> cells = {
+        {{x, z}, {x + 1, z}, {x, z + 1}, {x + 1, z + 1}}};
+    for (std::int32_t i = 0; i < 4; ++i)
+      builder_.Cell(cells[std::size_t(i)][0], cells[std::size_t(i)][1]).material = i < n ? type : 0;
+  }
+  void AllGrass() { builder_.Material({0, 0, 256, 256}, 1); }
+  // The resource id of a level, 0 for none.
+  std::int32_t Id(std::int32_t level) const {
+    return level < 0 ? 0 : field_.ResourceIds()[std::size_t(level)];
+  }
+  std::int32_t Block(std::int32_t row, std::int32_t column) const {
+    return field_.Scene()->Block(row, column);
+  }
+  // The camera over the centre of block (row, column).
+  void UpdateOver(std::int32_t row, std::int32_t column) {
+    frame_.camera.eye =
+        Vector4{(float(column) + 0.5f) * 5.0f, 30.0f, (float(row) + 0.5f) * 5.0f, 1};
+    field_.Update(frame_);
+  }
+  std::vector<Call> CallsSince(std::size_t mark, Op op) {
+    std::vector<Call> out;
+    for (const Call& c : Log().CallsSince(mark))
+      if (c.op == op) out.push_back(c);
+    return out;
+  }
+
+  fixtures::TerrainBuilder builder_{256, 256, 32};
+  CTerrainHeightField terrain_;
+  obgl::CShader* shader_ = nullptr;
+  MapGrassFieldSources sources_;
+  StageFrameState frame_;
+  CRandomStream random_{7};
+  CMapGrassField field_;
+};
+
+TEST_F(MapGrassFieldTest, CreateSetsUpTheSceneTheLevelsTheGustAndTheWind) {
+  Create();
+  EXPECT_TRUE(field_.HasBlock());
+  EXPECT_EQ(field_.PlacedBlocks(), 0);
+  EXPECT_EQ(field_.CellsPerBlockX(), 2);
+  EXPECT_EQ(field_.CellsPerBlockZ(), 2);
+  EXPECT_EQ(field_.ShaderValues(), (std::array<float, 3>{1.0f, 20.0f, 40.0f}));
+  EXPECT_EQ(field_.Shader(), shader_);
+
+  const CScene* scene = field_.Scene();
+  ASSERT_NE(scene, nullptr);
+  const obgl::grass::S_GRASS_SCENE_DESC& d = scene->Description();
+  EXPECT_FLOAT_EQ(d.extentX, 640.0f);  // 256 cells of 2.5
+  EXPECT_FLOAT_EQ(d.extentZ, 640.0f);
+  EXPECT_FLOAT_EQ(d.rootLift, 0.01f);
+  EXPECT_EQ(d.blocksX, kBlocks);
+  EXPECT_EQ(d.blocksZ, kBlocks);
+  EXPECT_FLOAT_EQ(d.viewRadius, 160.0f);
+  EXPECT_FLOAT_EQ(d.fadeDistance, 40.0f);
+  EXPECT_EQ(d.vertexBudget, 8'388'608u);
+  EXPECT_EQ(d.flags, 0u);
+  EXPECT_EQ(d.blockCapacity, 1024u);
+  EXPECT_TRUE(scene->UpdateEnabled());
+  EXPECT_EQ(Four(scene->ReferenceVector()), (std::array<float, 4>{0, 0, 0, 0}));
+
+  // One resource per level, made with the second parameter first, two elements in each.
+  ASSERT_EQ(field_.ResourceIds().size(), 4u);
+  ASSERT_EQ(field_.Elements().size(), 4u);
+  const float amounts[4][2] = {{15000, 45000}, {5000, 15000}, {2500, 7500}, {1250, 3750}};
+  for (std::size_t level = 0; level < 4; ++level) {
+    SCOPED_TRACE(level);
+    EXPECT_EQ(field_.ResourceIds()[level], level + 1);
+    const obgl::grass::CGrassResource* resource = scene->Resource(Id(std::int32_t(level)));
+    ASSERT_NE(resource, nullptr);
+    EXPECT_EQ(resource->Parameters(), (std::array<std::int32_t, 2>{2, 1}));
+    ASSERT_EQ(resource->ElementCount(), 2u);
+    ASSERT_EQ(field_.Elements()[level].size(), 2u);
+    EXPECT_EQ(field_.Elements()[level][0], resource->FirstElement());
+    EXPECT_EQ(field_.Elements()[level][0]->Description().amount, amounts[level][0]);
+    EXPECT_EQ(field_.Elements()[level][1]->Description().amount, amounts[level][1]);
+    EXPECT_EQ(field_.Elements()[level][1]->Description().type, 1.0f);
+  }
+
+  const obgl::CGust* gust = field_.Gust();
+  ASSERT_NE(gust, nullptr);
+  EXPECT_FLOAT_EQ(gust->phaseRate, 0.01f);
+  EXPECT_EQ(Four(gust->direction), (std::array<float, 4>{1, 0, 1, 0}));
+  EXPECT_FLOAT_EQ(gust->directionBlend, 0.1f);
+  EXPECT_FLOAT_EQ(gust->gustChance, 0.6f);
+  EXPECT_FLOAT_EQ(gust->strengthMin, 1.0f);
+  EXPECT_FLOAT_EQ(gust->strengthMax, 2.0f);
+  EXPECT_FLOAT_EQ(gust->hold, 3.0f);
+  const obgl::grass::CWind* wind = field_.Wind();
+  ASSERT_NE(wind, nullptr);
+  EXPECT_FLOAT_EQ(wind->speedMin, 1.0f);
+  EXPECT_FLOAT_EQ(wind->speedMax, 5.0f);
+  EXPECT_FLOAT_EQ(wind->amplitudeMin, 0.5f);
+  EXPECT_FLOAT_EQ(wind->amplitudeMax, 2.0f);
+  EXPECT_EQ((std::array<float, 3>{wind->values[0], wind->values[1], wind->values[2]}),
+            (std::array<float, 3>{10.0f, 1.3f, 0.5f}));
+
+  // The scene, its resources, gust and wind live in the field's own allocator.
+  EXPECT_GT(field_.Allocator().GetAllocatedBlockCount(), 4 + 8 + 2);
+}
+
+TEST_F(MapGrassFieldTest, RefreshSceneMovesTheOriginHomeAndSetsTheFadeFromTheFadeValue) {
+  Create();
+  CScene& scene = *field_.Scene();
+  scene.SetReferenceVector(Vector4{5.0f, 1.0f, 7.0f, 1.0f});
+  field_.RefreshScene();
+  EXPECT_EQ(Four(scene.ReferenceVector()), (std::array<float, 4>{0, 0, 0, 0}));
+  EXPECT_EQ(scene.FadeParameters()[0], 0.0f);
+  EXPECT_FLOAT_EQ(scene.FadeParameters()[1], 42.075f);
+  field_.Tunables().fadeValue = 200;
+  field_.RefreshScene();
+  EXPECT_FLOAT_EQ(scene.FadeParameters()[1], 51.0f);
+}
+
+TEST_F(MapGrassFieldTest, ABlocksLevelFollowsTheShareOfItsGrassCells) {
+  struct Case {
+    std::int32_t row, column, cells;
+    std::uint8_t type;
+    std::int32_t level;  // -1: none
+  };
+  // Blocks far apart, so that none fills another.
+  const Case cases[] = {{30, 40, 4, 1, 0}, {30, 50, 4, 2, 0},  {40, 40, 3, 1, 1},
+                        {40, 50, 2, 2, 2}, {50, 40, 1, 1, -1}, {50, 50, 4, 3, -1},
+                        {60, 60, 0, 1, -1}};
+  for (const Case& c : cases) GrassCells(c.row, c.column, c.cells, c.type);
+  Create();
+  field_.Place(random_);
+  for (const Case& c : cases)
+    EXPECT_EQ(Block(c.row, c.column), Id(c.level)) << c.row << ", " << c.column;
+}
+
+TEST_F(MapGrassFieldTest, AnEmptyBlockTakesOneLevelBelowItsDensestNeighbour) {
+  struct Neighbour {
+    std::int32_t dr, dc, cells;
+  };
+  struct Case {
+    std::vector<Neighbour> neighbours;
+    std::int32_t level;  // of the empty block (50, 50); -1: none
+  };
+  const Case cases[] = {
+      {{{0, 1, 4}}, 1},               // next to level 0
+      {{{-1, -1, 4}}, 1},             // diagonally too
+      {{{1, 0, 3}}, 2},               // next to level 1
+      {{{0, -1, 2}}, 3},              // next to level 2
+      {{{1, 1, 1}, {-1, 0, 1}}, -1},  // next to blocks of at most 25 percent
+      {{{0, 1, 2}, {1, -1, 4}, {-1, 1, 3}}, 1},
+      {{{0, 2, 4}}, -1},  // two columns away is no neighbour
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.neighbours.size());
+    builder_.Material({0, 0, 256, 256}, 0);
+    for (const Neighbour& n : c.neighbours) GrassCells(50 + n.dr, 50 + n.dc, n.cells);
+    Create();
+    field_.Place(random_);
+    EXPECT_EQ(Block(50, 50), Id(c.level));
+  }
+}
+
+TEST_F(MapGrassFieldTest, TheNeighbourFillDrawsFromTheStageStreamNotFromTheGame) {
+  GrassCells(50, 51, 4);
+  GrassCells(70, 70, 2);
+  Create();
+  // Blocks of more than 25 percent draw nothing; every other block one step.
+  constexpr std::int32_t kDraws = kBlocks * kBlocks - 2;
+  SetRandomState(12345);
+  CRandomStream expected = random_;
+  for (std::int32_t i = 0; i < kDraws; ++i) expected.Next();
+  field_.Place(random_);
+  EXPECT_EQ(random_.State(), expected.State());
+  EXPECT_EQ(GetRandomState(), 12345u);
+  EXPECT_EQ(Block(50, 50), Id(1));
+  EXPECT_EQ(Block(69, 69), Id(3));
+  // The eight blocks around each of the two.
+  EXPECT_EQ(field_.PlacedBlocks(), 2 + 8 + 8);
+
+  // Without the chance an empty block stays empty.
+  field_.Tunables().neighbourFillChance = 0;
+  field_.Rebuild(random_);
+  EXPECT_EQ(Block(50, 50), 0);
+  EXPECT_EQ(Block(50, 51), Id(0));
+  EXPECT_EQ(field_.PlacedBlocks(), 2);
+}
+
+TEST_F(MapGrassFieldTest, OnlyTheCountedWindowGrowsGrassOfItsOwn) {
+  AllGrass();
+  Create();
+  field_.Place(random_);
+  struct Case {
+    std::int32_t row, column, level;
+  };
+  const Case cases[] = {{60, 10, -1},  {0, 10, -1},   {127, 10, -1}, {10, 60, -1}, {30, 28, -1},
+                        {23, 60, -1},  {25, 30, 0},   {104, 99, 0},  {60, 60, 0},  {60, 29, 1},
+                        {60, 100, 1},  {24, 60, 1},   {105, 60, 1},  {24, 29, 1},  {105, 100, 1},
+                        {106, 60, -1}, {60, 101, -1}, {127, 127, -1}};
+  for (const Case& c : cases)
+    EXPECT_EQ(Block(c.row, c.column), Id(c.level)) << c.row << ", " << c.column;
+  // The 70 x 80 counted blocks and the ring of 304 around them: the cap is not reached.
+  EXPECT_EQ(field_.PlacedBlocks(), 70 * 80 + 304);
+}
+
+TEST_F(MapGrassFieldTest, PlacementStopsAtTheCapAndLaterBlocksKeepWhatTheSceneHeld) {
+  AllGrass();
+  Create();
+  for (std::int32_t row = 0; row < kBlocks; ++row)
+    for (std::int32_t column = 0; column < kBlocks; ++column)
+      field_.Scene()->SetBlock(row, column, 9);
+  field_.Tunables().blockCap = 100;
+  field_.Place(random_);
+  EXPECT_EQ(field_.PlacedBlocks(), 100);
+  // Row 24 holds 72 blocks of the ring, row 25 the ring's block 29 and then the counted
+  // blocks from column 30: the 100th is block (25, 56).
+  EXPECT_EQ(Block(0, 0), 0);
+  EXPECT_EQ(Block(24, 28), 0);
+  EXPECT_EQ(Block(24, 29), Id(1));
+  EXPECT_EQ(Block(24, 100), Id(1));
+  EXPECT_EQ(Block(25, 10), 0);
+  EXPECT_EQ(Block(25, 29), Id(1));
+  EXPECT_EQ(Block(25, 56), Id(0));
+  EXPECT_EQ(Block(25, 57), 9);
+  EXPECT_EQ(Block(60, 60), 9);
+  EXPECT_EQ(Block(127, 127), 9);
+
+  // With the program's cap every block is decided.
+  field_.Tunables().blockCap = 6000;
+  field_.Rebuild(random_);
+  EXPECT_EQ(field_.PlacedBlocks(), 5904);
+  EXPECT_EQ(Block(25, 57), Id(0));
+  EXPECT_EQ(Block(127, 127), 0);
+}
+
+TEST_F(MapGrassFieldTest, DrawBindsEachPreparedBlockAtStride64AndDrawsItsQuads) {
+  AllGrass();
+  Create();
+  field_.Place(random_);
+  UpdateOver(60, 60);
+  const auto prepared = field_.Scene()->PreparedBlocks();
+  ASSERT_FALSE(prepared.empty());
+  // Level-0 blocks take 38,144 bytes each: the 8 MiB budget ends the preparation.
+  EXPECT_EQ(prepared.size(), std::size_t(8'388'608 / (kLevel0Quads * 4 * 64)));
+
+  ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+  const std::size_t mark = Log().Mark();
+  field_.Draw(frame_);
+  device_->EndFrame();
+  const std::uint32_t passes = shader_->GetPassCount();
+  ASSERT_GT(passes, 0u);
+  const std::vector<Call> draws = CallsSince(mark, Op::kDrawIndexedPrimitive);
+  ASSERT_EQ(draws.size(), prepared.size() * passes) << Log().Dump(mark);
+  for (const Call& draw : draws) {
+    EXPECT_EQ(draw.Arg(0), std::uint64_t(gfx9::D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST));
+    EXPECT_EQ(draw.Arg(3), std::uint64_t(4 * kLevel0Quads));
+    EXPECT_EQ(draw.Arg(4), 0u);
+    EXPECT_EQ(draw.Arg(5), std::uint64_t(6 * kLevel0Quads / 3));
+  }
+  const std::vector<Call> binds = CallsSince(mark, Op::kSetStreamSource);
+  ASSERT_GE(binds.size(), prepared.size());
+  for (const Call& bind : binds) {
+    if (bind.Arg(1) != 0) {
+      EXPECT_EQ(bind.Arg(3), 64u);
+    }
+  }
+  EXPECT_EQ(device_->GetCurrentVertexDeclaration(), field_.Scene()->VertexDeclaration());
+
+  // Culling off, alpha test greater than 128, depth test less-equal, no blending.
+  EXPECT_EQ(device_->GetCullMode(), gfx9::D3DCULL_NONE);
+  EXPECT_TRUE(device_->GetAlphaTestEnable());
+  EXPECT_EQ(device_->GetAlphaFunc(), 4);
+  EXPECT_EQ(device_->GetAlphaRef(), 128);
+  EXPECT_EQ(device_->GetZFunc(), 3);
+  EXPECT_TRUE(device_->GetZEnable());
+  EXPECT_FALSE(device_->GetAlphaBlendEnable(0));
+  EXPECT_EQ(frame_.currentShader, shader_);
+  // The grass drew with its identity world rows; register 0 is the manager's again.
+  auto* grass = static_cast<obgl::CGrassShader*>(shader_);
+  EXPECT_EQ(Four(grass->ConstantRow(0)), (std::array<float, 4>{1, 0, 0, 0}));
+  EXPECT_EQ(Four(grass->ConstantRow(2)), (std::array<float, 4>{0, 0, 1, 0}));
+  const auto& slot =
+      manager_->Builtin(obgl::BuiltinBlock::Transforms)->Slot(obgl::transform_slot::mL2W);
+  EXPECT_EQ(slot.value.array.data, manager_->BoneStorage());
+}
+
+TEST_F(MapGrassFieldTest, UpdateMovesTheWindAndGivesTheShaderItsValues) {
+  GrassCells(60, 60, 4);
+  Create();
+  field_.Place(random_);
+  UpdateOver(60, 60);
+  UpdateOver(60, 60);
+  obgl::CGust gust = *field_.Gust();
+  EXPECT_FLOAT_EQ(gust.Phase(), 0.02f);
+  auto* grass = static_cast<obgl::CGrassShader*>(shader_);
+  const Vector4& wind = grass->ConstantRow(obgl::CGrassShader::kWindDirectionRow);
+  EXPECT_FLOAT_EQ(wind.x, field_.Wind()->Direction().x);
+  EXPECT_FLOAT_EQ(wind.w, gust.Strength());
+  EXPECT_EQ(Four(grass->ConstantRow(obgl::CGrassShader::kShaderValuesRow)),
+            (std::array<float, 4>{1, 20, 40, 0}));
+  EXPECT_EQ(Four(grass->ConstantRow(obgl::CGrassShader::kEyeRow)), Four(frame_.camera.eye));
+  // The one block with grass and its eight neighbours are prepared.
+  EXPECT_EQ(field_.Scene()->PreparedBlocks().size(), 9u);
+}
+
+TEST_F(MapGrassFieldTest, AfterClearNothingIsUpdatedOrDrawn) {
+  GrassCells(60, 60, 4);
+  Create();
+  field_.Place(random_);
+  UpdateOver(60, 60);
+  const float phase = field_.Gust()->Phase();
+  field_.Clear();
+  EXPECT_EQ(field_.PlacedBlocks(), 0);
+  // Far away the scene would drop the blocks; it is not asked.
+  UpdateOver(0, 0);
+  EXPECT_EQ(field_.Gust()->Phase(), phase);
+  EXPECT_EQ(field_.Scene()->PreparedBlocks().size(), 9u);
+  const std::size_t mark = Log().Mark();
+  field_.Draw(frame_);
+  EXPECT_EQ(Log().CountSince(mark), 0u) << Log().Dump(mark);
+  EXPECT_EQ(frame_.currentShader, nullptr);
+  // The next placement brings the grass back.
+  field_.Rebuild(random_);
+  EXPECT_EQ(field_.PlacedBlocks(), 9);
+}
+
+TEST_F(MapGrassFieldTest, WithoutDeviceOrGroundTheFieldStaysEmpty) {
+  AllGrass();
+  MapGrassFieldSources noDevice = sources_;
+  noDevice.device = nullptr;
+  MapGrassFieldSources noGround = sources_;
+  noGround.terrain = nullptr;
+  for (const MapGrassFieldSources& sources : {noDevice, noGround}) {
+    SCOPED_TRACE(sources.device == nullptr ? "no device" : "no ground");
+    EXPECT_EQ(field_.Create(CStageRender::GrassDescription(), sources), 1);
+    EXPECT_EQ(field_.Scene(), nullptr);
+    EXPECT_TRUE(field_.ResourceIds().empty());
+    field_.Place(random_);
+    EXPECT_EQ(field_.PlacedBlocks(), 0);
+    const std::size_t mark = Log().Mark();
+    field_.Update(frame_);
+    field_.Draw(frame_);
+    EXPECT_EQ(Log().CountSince(mark), 0u);
+    field_.Release();
+  }
+}
+
+TEST_F(MapGrassFieldTest, AShaderOfAnotherClassLeavesTheGrassUndrawn) {
+  obgl::CShader* plain =
+      Make<obgl::CConstantColorShader>(fixtures::StageConstantColourShaderLibrary());
+  ASSERT_NE(plain, nullptr);
+  sources_.shader = plain;
+  GrassCells(60, 60, 4);
+  Create();
+  EXPECT_EQ(field_.Shader(), nullptr);
+  field_.Place(random_);
+  UpdateOver(60, 60);
+  EXPECT_EQ(field_.Scene()->PreparedBlocks().size(), 9u);
+  const std::size_t mark = Log().Mark();
+  field_.Draw(frame_);
+  EXPECT_EQ(CallsSince(mark, Op::kDrawIndexedPrimitive).size(), 0u);
+  field_.Release();
+  plain->Release();
+}
+
+TEST_F(MapGrassFieldTest, SetLevelsReplacesEveryResourceWithItsElements) {
+  Create();
+  const int before = field_.Allocator().GetAllocatedBlockCount();
+  const obgl::grass::S_GRASS_ELEMENT_DESC thin[1] = {{0, 0, 0.8f, 0.05f, 0.5f, 0.05f, 100, 0, 0}};
+  const std::span<const obgl::grass::S_GRASS_ELEMENT_DESC> levels[2] = {thin, thin};
+  field_.SetLevels(levels);
+  ASSERT_EQ(field_.ResourceIds().size(), 2u);
+  EXPECT_EQ(field_.ResourceIds()[0], 1);
+  EXPECT_EQ(field_.ResourceIds()[1], 2);
+  EXPECT_EQ(field_.Scene()->Resource(3), nullptr);
+  EXPECT_EQ(field_.Scene()->Resource(1)->ElementCount(), 1u);
+  // Four resources of two elements became two of one.
+  EXPECT_EQ(field_.Allocator().GetAllocatedBlockCount(), before - 2 - 6);
+}
+
+TEST_F(MapGrassFieldTest, ReleaseGivesTheBlockBackAndASecondCreateReleasesTheFirst) {
+  const int heap = GameHeap::Instance().Validate();
+  Create();
+  EXPECT_EQ(GameHeap::Instance().Validate(), heap + 1);
+  AllGrass();
+  field_.Place(random_);
+  // The count table of the placement is gone again.
+  EXPECT_EQ(GameHeap::Instance().Validate(), heap + 1);
+  Create();
+  EXPECT_EQ(GameHeap::Instance().Validate(), heap + 1);
+  EXPECT_EQ(field_.PlacedBlocks(), 0);
+  field_.Release();
+  EXPECT_EQ(GameHeap::Instance().Validate(), heap);
+  EXPECT_FALSE(field_.HasBlock());
+  EXPECT_EQ(field_.Scene(), nullptr);
+  EXPECT_EQ(field_.Gust(), nullptr);
+  EXPECT_TRUE(field_.Elements().empty());
+}
+
+}  // namespace
