@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
+#include "engine/gfx/streams.h"
 #include "engine/model/model_data.h"
+#include "engine/model/model_instance_context.h"
 #include "engine/scene/scene.h"
 
 namespace {
@@ -40,6 +43,26 @@ std::uint32_t SceneryDrawNodeCount(const obgl::CModelData& model, const obgl::Me
   return count;
 }
 
+// The first record of every instance stream: the identity placement's three columns and
+// white, so that an entry's instance adds nothing to the placement of its palette.
+void RestSceneryDrawInstance(const obgl::CModelInstanceContext& streams) {
+  constexpr float kRecord[obgl::kInstanceRecordBytes / sizeof(float)] = {1, 0, 0, 0, 0, 1, 0, 0,
+                                                                         0, 0, 1, 0, 1, 1, 1, 1};
+  for (std::uint32_t set = 0; set < obgl::kInstanceSets; ++set) {
+    for (std::uint32_t i = 0; i < streams.GetStreamCount(); ++i) {
+      obgl::CDX9VertexStream* stream = streams.GetStream(set, i);
+      if (!stream || stream->Stride() != sizeof kRecord ||
+          stream->Length() < static_cast<std::int32_t>(sizeof kRecord))
+        continue;
+      // Sets without streams of their own share the previous set's; writing twice is harmless.
+      if (void* data = stream->Lock(1)) {
+        std::memcpy(data, kRecord, sizeof kRecord);
+        stream->Unlock();
+      }
+    }
+  }
+}
+
 void StoreSceneryDrawNode(const Matrix44& m, obgl::ModelMatrix& out) {
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) out.m[r][c] = m(r, c);
@@ -53,6 +76,7 @@ void CSceneryDrawOwner::Clear() {
   slot_ = nullptr;
   source_ = nullptr;
   entries_ = nullptr;
+  restingStreams_ = nullptr;
   parts_.clear();
   mesh_ = {};
   instance_ = {};
@@ -68,9 +92,12 @@ bool CSceneryDrawOwner::Refresh(CSceneryModelSlot& slot, obgl::CScene* scene) {
     Clear();
     return false;
   }
-  // The slot's textures may be replaced while its model stays.
+  // The slot's textures and streams may be replaced while its model stays.
   instance_ = slot.DrawInstance();
-  instance_.streams = nullptr;
+  if (instance_.streams != restingStreams_) {
+    restingStreams_ = instance_.streams;
+    if (instance_.streams) RestSceneryDrawInstance(*instance_.streams);
+  }
   if (&slot == slot_ && source == source_ && group->entries == entries_) return true;
   slot_ = &slot;
   source_ = source;

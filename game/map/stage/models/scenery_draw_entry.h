@@ -6,7 +6,9 @@
 // Each entry draws one instance of its slot: its parts take the entry's node matrices as
 // their bone nodes (the slot's posed bones under the entry's world matrix, or the world
 // matrix alone for a model without bones), so the slot's shared pose (the swaying trees)
-// and the element's own placement both reach the palette.
+// and the element's own placement both reach the palette. The slot's instance streams, which
+// its instanced model's vertex layouts read, are bound with that one instance: the first
+// record, which the owner keeps at rest (identity placement, white).
 #pragma once
 
 #include <array>
@@ -22,6 +24,7 @@
 
 namespace obgl {
 class CModelData;
+class CModelInstanceContext;
 class CScene;
 }  // namespace obgl
 
@@ -57,7 +60,7 @@ class CSceneryDrawOwner final : public IStageDrawOwner {
     return true;
   }
   void OnGroupDone(S_STAGE_DRAW_GROUP&) override {}
-  // The slot's model and textures, without instance streams.
+  // The slot's model, textures and instance streams.
   const obgl::S_DRAW_INSTANCE& DrawInstance() const override { return instance_; }
 
   // The entry's node matrices: node i is the slot's bone i under `world` (the world matrix
@@ -70,6 +73,7 @@ class CSceneryDrawOwner final : public IStageDrawOwner {
   CSceneryModelSlot* slot_ = nullptr;
   const obgl::CModelData* source_ = nullptr;
   const obgl::MeshEntry* entries_ = nullptr;  // the primary group's entries the mesh names
+  const obgl::CModelInstanceContext* restingStreams_ = nullptr;  // whose first record is set
   std::vector<S_STAGE_DRAW_PART> parts_;
   S_STAGE_DRAW_MESH mesh_;
   obgl::S_DRAW_INSTANCE instance_;

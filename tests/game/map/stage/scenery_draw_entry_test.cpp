@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "engine/gfx/streams.h"
 #include "engine/model/model_data.h"
+#include "engine/model/model_instance_context.h"
 #include "engine/scene/scene.h"
 #include "fixtures/map/scenery_model_data.h"
 #include "tests/engine/model/model_test_support.h"
@@ -125,10 +127,19 @@ TEST_F(SceneryDrawEntryTest, EachSlotsOwnerDrawsItsModelsOpaqueThenBlendedEntrie
   EXPECT_EQ(owner.DrawInstance().main, slot.GetSource());
   EXPECT_EQ(owner.DrawInstance().textures, slot.GetTextures());
   EXPECT_NE(owner.DrawInstance().textures, nullptr);
-  // Every entry is its own instance: the slot's instance streams are not drawn.
-  EXPECT_NE(slot.GetInstanceContext(), nullptr);
-  EXPECT_EQ(owner.DrawInstance().streams, nullptr);
+  // Every entry draws the first instance of the slot's streams, kept at rest: the identity
+  // placement's columns and white.
+  ASSERT_NE(slot.GetInstanceContext(), nullptr);
+  EXPECT_EQ(owner.DrawInstance().streams, slot.GetInstanceContext());
   EXPECT_EQ(owner.DefaultInstanceCount(), 1);
+  const obgl::CModelInstanceContext& streams = *slot.GetInstanceContext();
+  obgl::CDX9VertexStream* records = streams.GetStream(streams.GetCurrentSet(), 0);
+  ASSERT_NE(records, nullptr);
+  const auto* first = static_cast<const float*>(records->Lock(0));
+  ASSERT_NE(first, nullptr);
+  const std::vector<float> resting(first, first + 16);
+  records->Unlock();
+  EXPECT_EQ(resting, (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 1, 1, 1}));
 
   // The mesh is made once: the next frame finds the same parts.
   EXPECT_EQ(&Owner(kSceneryDrawSplitSlot), &owner);
