@@ -6,74 +6,36 @@
 // table's white light. Each box shows the texture's colour at its projected top face, the
 // clear colour lies between them. With a shader that multiplies by the item's colour at
 // material slot 33, a tinted entry shows the texture's colour times its tint beside an
-// untinted one. The frames are 128 x 72 and written as PNGs.
+// untinted one. The frames are written as PNGs.
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
-#include <map>
 #include <memory>
-#include <utility>
 #include <vector>
 
 #include "engine/core/input_stream.h"
 #include "engine/gfx/texture.h"
 #include "engine/scene/scene.h"
-#include "engine/shaders/shader_state_manager.h"
 #include "engine/shaders/standard_shaders.h"
 #include "fixtures/map/scenery_model_data.h"
-#include "fixtures/model/model_file_writer.h"
 #include "fixtures/shader/map_shader_libraries_constant_colour.h"
 #include "game/map/render/scenery_model_library.h"
 #include "game/map/stage/models/scenery_draw_entry.h"
-#include "game/map/stage/render_options.h"
-#include "game/map/stage/stage_root.h"
-#include "tests/engine/gfx/gl_device_test.h"
-#include "tests/game/map/stage/stage_frame_data.h"
+#include "tests/game/map/render/scenery_library_files.h"
+#include "tests/game/map/stage/stage_pixel_test.h"
 
 namespace {
 
-constexpr uint32_t kSceneryFrameWidth = 128;
-constexpr uint32_t kSceneryFrameHeight = 72;
 constexpr uint32_t kSceneryFrameClear = 0xFF302010u;  // engine order: red in the low byte
 constexpr uint32_t kSceneryClearArgb = 0xFF102030u;   // as the frame reads back
 constexpr uint32_t kSceneryBoxSlot = 0;
-constexpr uint16_t kSceneryBoxTextureUsage = 1;  // the "STD" library's texture resource
 constexpr float kSceneryBoxSize = 1.5f;
 
-// The unit cube with white vertex colours and a white diffuse colour, its mesh entry named
-// for the "STD" material and its texture the table's entry 0 at the library's usage code.
-std::vector<uint8_t> SceneryStandardBoxFile() {
-  fixtures::ModelFileContent content = fixtures::UnitCubeModel();
-  fixtures::ModelVertexBufferContent& vertices = content.geometry->vertexBuffers[0];
-  for (uint32_t v = 0; v < vertices.vertexCount; ++v)
-    std::memset(&vertices.data[size_t(v) * vertices.stride + 24], 0xFF, 4);
-  const float white = 1.0f;
-  for (uint32_t word = 8; word < 12; ++word)
-    std::memcpy(&content.geometry->colourBlocks[0][word], &white, sizeof white);
-  content.geometry->groups[0].entries[0].name = "STD";
-  content.geometry->materials = {{1, -1, {{0, 0, kSceneryBoxTextureUsage, 0, 0, 0}}}};
-  return fixtures::ModelFileWriter::Write(content);
-}
-
-// The box at the slot, with the fixture set's season remap tables and textures.
-std::map<uint32_t, std::vector<uint8_t>> SceneryPixelFiles() {
-  const std::map<uint32_t, std::vector<uint8_t>> all = fixtures::SceneryModelEntries();
-  std::map<uint32_t, std::vector<uint8_t>> files;
-  for (uint32_t i = 0; i < kScenerySeasonTextureCount; ++i) {
-    files[kSceneryRemapFileFirst + i] = all.at(kSceneryRemapFileFirst + i);
-    files[kScenerySeasonTextureFileFirst + i] = all.at(kScenerySeasonTextureFileFirst + i);
-  }
-  files[SceneryModelFileId(kSceneryBoxSlot)] = SceneryStandardBoxFile();
+// The box at the slot, beside the season remap tables and textures.
+scenerytest::SceneryFiles SceneryPixelFiles() {
+  scenerytest::SceneryFiles files = scenerytest::ScenerySeasonFiles();
+  files[SceneryModelFileId(kSceneryBoxSlot)] = stagetest::StandardBoxModelFile();
   return files;
-}
-
-int SceneryChannelDistance(uint32_t a, uint32_t b) {
-  int worst = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-  return worst;
 }
 
 // An ARGB colour times a tint (r, g, b) per channel.
@@ -94,36 +56,13 @@ Matrix44 SceneryBoxWorld(const Vector4& at) {
   return MatrixProduct(scale, translation);
 }
 
-class SceneryDrawPixels : public obgl::testing::GlDeviceTest {
+class SceneryDrawPixels : public stagetest::StagePixelTest {
  protected:
   void SetUp() override {
-    GlDeviceTest::SetUp();
+    StagePixelTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(ResetBackBuffer(kSceneryFrameWidth, kSceneryFrameHeight));
-    manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
-    ASSERT_NE(manager_, nullptr);
-    ResetRenderOptionsForTest();
-    CRenderOptions* options = CreateRenderOptions();
-    options->capabilitiesChecked = 1;
-    options->fogType = 0;
-    data_ = std::make_unique<stagetest::StageFrameData>();
-    root_ = stagetest::StartStageRoot(&registry_);
-    ASSERT_NE(root_, nullptr);
-    root_->SetUpPassLights();
-    root_->SunFlare().Release();
-
     files_ = SceneryPixelFiles();
-    SceneryModelSources sources;
-    sources.device = device_;
-    sources.allocator = &heap_;
-    sources.loadFile = [this](uint32_t id, std::vector<uint8_t>& data) {
-      const auto found = files_.find(id);
-      if (found == files_.end()) return false;
-      data = found->second;
-      return true;
-    };
-    library_ = std::make_unique<CMapSceneryModelLibrary>(sources);
-    library_->Load(0);
+    library_ = scenerytest::LoadSceneryLibrary(device_, &heap_, files_, 0);
     ASSERT_NE(library_->TextureTable(), nullptr);
     owners_.Bind(library_.get(), root_->Scene());
   }
@@ -131,12 +70,7 @@ class SceneryDrawPixels : public obgl::testing::GlDeviceTest {
     owners_.Bind(nullptr, nullptr);
     library_.reset();
     if (tintShader_) tintShader_->Release();
-    DestroyStageRoot();
-    data_.reset();
-    ResetRenderOptionsForTest();
-    if (manager_) manager_->Release();
-    if (device_) device_->UnbindAll();
-    GlDeviceTest::TearDown();
+    StagePixelTest::TearDown();
   }
 
   // The colour (ARGB) of the sub-texture the table's entry 0 shows in this season.
@@ -151,28 +85,9 @@ class SceneryDrawPixels : public obgl::testing::GlDeviceTest {
     return 0;
   }
 
-  // Looks down at the point from 8 above and 6 behind it.
-  void LookAt(const Vector4& point) {
-    obgl::CCamera& camera = root_->GetCamera();
-    camera.SetLookAt({point.x, point.y + 8.0f, point.z + 6.0f, 1.0f}, point, {0, 1, 0, 0}, 0.0f);
-    camera.SetNearFar(1.0f, 200.0f);
-    camera.UpdateMatrices(true, true);
-  }
-  std::pair<int, int> Project(const Vector4& point) const {
-    const Matrix44& m = root_->GetCamera().viewProjectionMatrix;
-    const float p[4] = {point.x, point.y, point.z, 1.0f};
-    float clip[4] = {};
-    for (int j = 0; j < 4; ++j)
-      for (int i = 0; i < 4; ++i) clip[j] += p[i] * m.m[i][j];
-    return {int((clip[0] / clip[3] + 1.0f) * 0.5f * kSceneryFrameWidth),
-            int((1.0f - clip[1] / clip[3]) * 0.5f * kSceneryFrameHeight)};
-  }
   // The pixel at the projected centre of the top face of the box standing at `at`.
   uint32_t TopFace(const std::vector<uint8_t>& pixels, const Vector4& at) const {
-    const auto [x, y] = Project({at.x, at.y + 0.5f * kSceneryBoxSize, at.z, 1.0f});
-    EXPECT_TRUE(x > 0 && x < int(kSceneryFrameWidth) && y > 0 && y < int(kSceneryFrameHeight))
-        << x << ", " << y;
-    return PixelAt(pixels, x, y);
+    return PixelOf(pixels, {at.x, at.y + 0.5f * kSceneryBoxSize, at.z, 1.0f});
   }
 
   struct Draw {
@@ -208,11 +123,7 @@ class SceneryDrawPixels : public obgl::testing::GlDeviceTest {
     return pixels;
   }
 
-  obgl::CShaderStateManager* manager_ = nullptr;
-  std::unique_ptr<stagetest::StageFrameData> data_;
-  CDeviceObjectRegistry registry_;
-  CStageRoot* root_ = nullptr;
-  std::map<uint32_t, std::vector<uint8_t>> files_;
+  scenerytest::SceneryFiles files_;
   std::unique_ptr<CMapSceneryModelLibrary> library_;
   CSceneryDrawOwners owners_;
   CSceneryDrawNodes nodes_;
@@ -222,21 +133,22 @@ class SceneryDrawPixels : public obgl::testing::GlDeviceTest {
 TEST_F(SceneryDrawPixels, EntriesShowTheSlotsBoxAtTheirProjectedPositions) {
   const Vector4 left{-2.5f, 0.0f, 0.0f, 1.0f};
   const Vector4 right{2.5f, 0.0f, 0.0f, 1.0f};
-  LookAt({0.0f, 0.0f, 0.0f, 1.0f});
+  LookDownAt({0.0f, 0.0f, 0.0f, 1.0f}, 8.0f, 6.0f);
   const std::vector<uint8_t> pixels =
       DrawFrame({{left, nullptr}, {right, nullptr}}, "SceneryDrawTwoBoxes");
   // Light 0 of the demo table is white: a lit top face shows the texture's colour itself.
   const uint32_t box = BoxTextureColour();
-  EXPECT_LE(SceneryChannelDistance(TopFace(pixels, left), box), 3)
+  EXPECT_LE(stagetest::StagePixelDistance(TopFace(pixels, left), box), 3)
       << std::hex << TopFace(pixels, left) << " want " << box;
-  EXPECT_LE(SceneryChannelDistance(TopFace(pixels, right), box), 3)
+  EXPECT_LE(stagetest::StagePixelDistance(TopFace(pixels, right), box), 3)
       << std::hex << TopFace(pixels, right) << " want " << box;
   // Between them and around them the clear colour.
   const auto [mx, my] = Project({0.0f, 0.0f, 0.0f, 1.0f});
   EXPECT_EQ(PixelAt(pixels, mx, my), kSceneryClearArgb);
   EXPECT_EQ(PixelAt(pixels, 1, 1), kSceneryClearArgb);
-  EXPECT_EQ(PixelAt(pixels, int(kSceneryFrameWidth) - 2, int(kSceneryFrameHeight) - 2),
-            kSceneryClearArgb);
+  EXPECT_EQ(
+      PixelAt(pixels, int(stagetest::kStagePixelWidth) - 2, int(stagetest::kStagePixelHeight) - 2),
+      kSceneryClearArgb);
 }
 
 TEST_F(SceneryDrawPixels, ATintedEntryShowsTheTextureTimesItsTint) {
@@ -260,17 +172,17 @@ TEST_F(SceneryDrawPixels, ATintedEntryShowsTheTextureTimesItsTint) {
   const Vector4 left{-3.0f, 0.0f, 0.0f, 1.0f};
   const Vector4 middle{0.0f, 0.0f, 0.0f, 1.0f};
   const Vector4 right{3.0f, 0.0f, 0.0f, 1.0f};
-  LookAt(middle);
+  LookDownAt(middle, 8.0f, 6.0f);
   const std::vector<uint8_t> pixels =
       DrawFrame({{left, nullptr}, {middle, kShaded}, {right, kReddish}}, "SceneryDrawTintedBoxes");
   const uint32_t box = BoxTextureColour();
-  EXPECT_LE(SceneryChannelDistance(TopFace(pixels, left), box), 3)
+  EXPECT_LE(stagetest::StagePixelDistance(TopFace(pixels, left), box), 3)
       << std::hex << TopFace(pixels, left) << " want " << box;
   const uint32_t shaded = SceneryTinted(box, kShaded);
-  EXPECT_LE(SceneryChannelDistance(TopFace(pixels, middle), shaded), 3)
+  EXPECT_LE(stagetest::StagePixelDistance(TopFace(pixels, middle), shaded), 3)
       << std::hex << TopFace(pixels, middle) << " want " << shaded;
   const uint32_t reddish = SceneryTinted(box, kReddish);
-  EXPECT_LE(SceneryChannelDistance(TopFace(pixels, right), reddish), 3)
+  EXPECT_LE(stagetest::StagePixelDistance(TopFace(pixels, right), reddish), 3)
       << std::hex << TopFace(pixels, right) << " want " << reddish;
   EXPECT_EQ(PixelAt(pixels, 1, 1), kSceneryClearArgb);
 }

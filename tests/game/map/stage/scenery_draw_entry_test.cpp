@@ -7,7 +7,6 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <memory>
 #include <vector>
 
@@ -17,10 +16,9 @@
 #include "engine/scene/scene.h"
 #include "fixtures/map/scenery_model_data.h"
 #include "tests/engine/model/model_test_support.h"
+#include "tests/game/map/render/scenery_library_files.h"
 
 namespace {
-
-using SceneryDrawFiles = std::map<uint32_t, std::vector<uint8_t>>;
 
 // The library slot of the split box, of the plain box and of the skinned limb; slot 1 has no
 // model file.
@@ -40,18 +38,13 @@ std::vector<uint8_t> SceneryDrawSplitBoxFile() {
   return fixtures::ModelFileWriter::Write(content);
 }
 
-// The boxes, the limb, and the season remap tables and textures of the fixture set.
-SceneryDrawFiles SceneryDrawLibraryFiles() {
-  const SceneryDrawFiles all = fixtures::SceneryModelEntries();
-  SceneryDrawFiles files;
-  for (uint32_t i = 0; i < kScenerySeasonTextureCount; ++i) {
-    files[kSceneryRemapFileFirst + i] = all.at(kSceneryRemapFileFirst + i);
-    files[kScenerySeasonTextureFileFirst + i] = all.at(kScenerySeasonTextureFileFirst + i);
-  }
+// The boxes and the limb beside the season remap tables and textures.
+scenerytest::SceneryFiles SceneryDrawLibraryFiles() {
+  scenerytest::SceneryFiles files = scenerytest::ScenerySeasonFiles();
   files[SceneryModelFileId(kSceneryDrawSplitSlot)] = SceneryDrawSplitBoxFile();
   files[SceneryModelFileId(kSceneryDrawBoxSlot)] = fixtures::SceneryBoxModelFile();
   files[SceneryModelFileId(kSceneryDrawLimbSlot)] =
-      all.at(SceneryModelFileId(kSceneryDrawLimbSlot));
+      fixtures::ModelFileWriter::Write(fixtures::SkinnedLimbModel());
   return files;
 }
 
@@ -73,17 +66,7 @@ class SceneryDrawEntryTest : public obgl::testing::ModelTest {
   void SetUp() override {
     ModelTest::SetUp();
     files_ = SceneryDrawLibraryFiles();
-    SceneryModelSources sources;
-    sources.device = device_;
-    sources.allocator = &heap_;
-    sources.loadFile = [this](uint32_t id, std::vector<uint8_t>& data) {
-      const auto found = files_.find(id);
-      if (found == files_.end()) return false;
-      data = found->second;
-      return true;
-    };
-    library_ = std::make_unique<CMapSceneryModelLibrary>(sources);
-    library_->Load(0);
+    library_ = scenerytest::LoadSceneryLibrary(device_, &heap_, files_, 0);
     owners_.Bind(library_.get(), nullptr);
   }
   void TearDown() override {
@@ -100,7 +83,7 @@ class SceneryDrawEntryTest : public obgl::testing::ModelTest {
     return library_->Slot(slot)->GetSource()->GetMeshGroups()->primary[0];
   }
 
-  SceneryDrawFiles files_;
+  scenerytest::SceneryFiles files_;
   std::unique_ptr<CMapSceneryModelLibrary> library_;
   CSceneryDrawOwners owners_;
 };
