@@ -370,8 +370,9 @@ void CMapSceneryPool::Submit(CStageDrawCoordinator* queue, bool shadowPass) {
   scratchUsed_ = 0;
   CStageDrawCoordinator* target = queue;
   if (!shadowPass) {
-    // A new frame: the entries of the last one have been drawn.
-    nodesUsed_ = 0;
+    // A new frame: the entries of the last one have been drawn, the shadow queue's at the
+    // start of this frame's targets.
+    if (nodes_) nodes_->Rewind();
     if (queue_.BucketCount() == 0 || !queue_.Begin(nullptr)) return;
     target = &queue_;
   }
@@ -383,7 +384,7 @@ void CMapSceneryPool::SubmitCells(CStageDrawCoordinator& queue, bool shadowPass,
                                   const CRenderOptions* options) {
   const obgl::CCamera* camera = stage_ != nullptr ? stage_->Camera() : nullptr;
   CMapSceneryModelLibrary* library = stage_ != nullptr ? stage_->Library() : nullptr;
-  if (camera == nullptr || library == nullptr || sink_ == nullptr) return;
+  if (camera == nullptr || library == nullptr || sink_ == nullptr || !nodes_) return;
   const std::int32_t graphics =
       options != nullptr && options->topOtherGraphics != 0 ? kSceneryVariantTopGraphics : 0;
   const CTerrainHeightField* terrain = stage_->Terrain();
@@ -397,10 +398,7 @@ void CMapSceneryPool::SubmitCells(CStageDrawCoordinator& queue, bool shadowPass,
         continue;
       const std::uint32_t slot = SceneryModelIndex(element->kind, element->detail);
       if (!library->CanDraw(slot) || element->model == nullptr) continue;
-      if (nodesUsed_ >= nodeCapacity_) return;
       element->model->SetDrawMatrix(&element->world, -1);
-      S_STAGE_DRAW_ENTRY& entry = nodes_[nodesUsed_++];
-      entry = S_STAGE_DRAW_ENTRY{};
       std::int32_t variant = kSceneryShadowVariant;
       const float* tint = nullptr;
       if (!shadowPass) {
@@ -412,8 +410,9 @@ void CMapSceneryPool::SubmitCells(CStageDrawCoordinator& queue, bool shadowPass,
                : element->IsShaded()    ? kSceneryShadedTint.data()
                                         : nullptr;
       }
-      sink_->Submit(queue, entry, slot, element->world, EyeSquared(*element, camera->eye), variant,
-                    tint, shadowPass);
+      if (!sink_->Submit(queue, *nodes_, slot, element->world, EyeSquared(*element, camera->eye),
+                         variant, tint, shadowPass))
+        return;
       library->CountDraw(slot);
     }
   }

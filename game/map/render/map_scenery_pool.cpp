@@ -195,14 +195,7 @@ std::int32_t CMapSceneryPool::Initialize(IMapSceneryStage* stage) {
   scratch_ = allocator_.Allocate(kSceneryScratchBytes, kSceneryTag);
   scratchUsed_ = 0;
   scratchSize_ = scratch_ != nullptr ? kSceneryScratchBytes : 0;
-  void* nodes = allocator_.AllocateAligned(sizeof(S_STAGE_DRAW_ENTRY) * kSceneryNodeEntries,
-                                           alignof(S_STAGE_DRAW_ENTRY), kSceneryTag);
-  if (nodes != nullptr) {
-    nodes_ = static_cast<S_STAGE_DRAW_ENTRY*>(nodes);
-    std::uninitialized_value_construct_n(nodes_, kSceneryNodeEntries);
-    nodeCapacity_ = kSceneryNodeEntries;
-  }
-  nodesUsed_ = 0;
+  nodes_ = std::make_unique<CSceneryDrawNodes>(kSceneryNodeEntries, kSceneryDrawMatrixCapacity);
   for (std::uint32_t k = 0; k < 10; ++k) {
     const float alpha = float(k) / 10.0f;
     tints_[0][k] = {1.0f, 1.0f, 1.0f, alpha};
@@ -218,9 +211,7 @@ void CMapSceneryPool::Shutdown() {
   wind_.reset();
   gust_.reset();
   queue_.ReleaseStorage();
-  // The entries are trivially destructible: the arena goes with them.
-  nodes_ = nullptr;
-  nodeCapacity_ = nodesUsed_ = 0;
+  nodes_.reset();
   scratch_ = nullptr;
   scratchSize_ = scratchUsed_ = 0;
   allocator_.Clear();

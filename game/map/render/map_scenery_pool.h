@@ -25,6 +25,7 @@
 #include "engine/core/memory_allocator.h"
 #include "engine/math/matrix_builders.h"
 #include "engine/scene/camera.h"
+#include "game/map/stage/models/scenery_draw_entry.h"
 #include "game/map/stage/models/stage_castle_model.h"
 #include "game/map/stage/renderer/scenery_placement_file.h"
 #include "game/map/stage/stage_draw_coordinator.h"
@@ -66,6 +67,7 @@ inline constexpr std::uint32_t kSceneryQueueRecords = 4096;
 inline constexpr std::size_t kSceneryScratchBytes = 32768;
 // The node stack holds a frame's draw entries: one per element for each of the two passes.
 inline constexpr std::uint32_t kSceneryNodeEntries = 2 * kMapSceneryCapacity;
+static_assert(kSceneryNodeEntries == kSceneryDrawNodeCapacity);
 // Elements the near-camera scatter places at most.
 inline constexpr std::uint32_t kSceneryScatterCap = 2000;
 
@@ -79,13 +81,6 @@ inline constexpr std::uint16_t kSceneryGateAnchorFirst = 297;
 inline constexpr std::uint16_t kSceneryGateAnchorLast = 299;
 inline constexpr std::uint16_t kSceneryTreeFirst = 4;
 inline constexpr std::uint16_t kSceneryTreeLast = 9;
-
-// Draw entry shader variants of the main pass: the base, +1 with the top other-graphics
-// switch, +4 over a snow-marked terrain cell; the shadow pass draws with variant 0.
-inline constexpr std::int32_t kSceneryVariantBase = 33;
-inline constexpr std::int32_t kSceneryVariantTopGraphics = 1;
-inline constexpr std::int32_t kSceneryVariantSnowCell = 4;
-inline constexpr std::int32_t kSceneryShadowVariant = 0;
 
 // ---- The kind tables ------------------------------------------------------------------
 
@@ -126,13 +121,15 @@ class IMapSceneryStage {
   virtual CRandomStream& Random() = 0;
 };
 
-// Where Submit hands each drawable element: fills the draw entry (storage of the pool's node
-// stack, kept until the next frame's main pass) for model slot `slot` drawn under `world`
-// with the shader variant and the tint (four floats, or null), and inserts it into the queue.
+// Where Submit hands each drawable element: fills a draw entry from the pool's node stack
+// (kept until the next frame's main pass, after every queue that took its entries has drawn)
+// for model slot `slot` drawn under `world` with the depth, the shader variant and the tint
+// (four floats, or null), and inserts it into the queue. False when the node stack has run
+// out, which ends the pass.
 class IScenerySubmitSink {
  public:
   virtual ~IScenerySubmitSink() = default;
-  virtual void Submit(CStageDrawCoordinator& queue, S_STAGE_DRAW_ENTRY& entry, std::uint32_t slot,
+  virtual bool Submit(CStageDrawCoordinator& queue, CSceneryDrawNodes& nodes, std::uint32_t slot,
                       const Matrix44& world, float depth, std::int32_t variant, const float* tint,
                       bool shadow) = 0;
 };
@@ -288,8 +285,8 @@ class CMapSceneryPool final : public ICastleAnchorSource {
   const obgl::grass::CWind* Wind() const { return wind_.get(); }
   float SwayClock() const { return swayClock_; }
   CStageDrawCoordinator& Queue() { return queue_; }
-  std::uint32_t NodeCapacity() const { return nodeCapacity_; }
-  std::uint32_t NodesUsed() const { return nodesUsed_; }
+  std::uint32_t NodeCapacity() const { return nodes_ ? nodes_->NodeCapacity() : 0; }
+  std::uint32_t NodesUsed() const { return nodes_ ? nodes_->NodesUsed() : 0; }
   std::size_t ScratchSize() const { return scratchSize_; }
 
  private:
@@ -309,9 +306,9 @@ class CMapSceneryPool final : public ICastleAnchorSource {
 
   std::unique_ptr<std::array<CMapScenery, kMapSceneryCapacity>> elements_;
   CStageDrawCoordinator queue_;
-  S_STAGE_DRAW_ENTRY* nodes_ = nullptr;
-  std::uint32_t nodesUsed_ = 0;
-  std::uint32_t nodeCapacity_ = 0;
+  // The node stack: each entry carries its draw parameters and node matrices, more than the
+  // arena holds, so it is taken once by Initialize beside it.
+  std::unique_ptr<CSceneryDrawNodes> nodes_;
   void* scratch_ = nullptr;
   std::size_t scratchUsed_ = 0;
   std::size_t scratchSize_ = 0;

@@ -29,14 +29,16 @@ class CScene;
 }  // namespace obgl
 
 // Shader variants (added to each part's material slot) of the scenery's passes: the main
-// pass 33, plus 1 with the top other-graphics switch, plus 4 over a terrain cell with bit 14;
+// pass the base, +1 with the top other-graphics switch, +4 over a snow-marked terrain cell;
 // the shadow pass 0.
-inline constexpr std::int32_t kSceneryMainVariant = 33;
+inline constexpr std::int32_t kSceneryVariantBase = 33;
+inline constexpr std::int32_t kSceneryVariantTopGraphics = 1;
+inline constexpr std::int32_t kSceneryVariantSnowCell = 4;
 inline constexpr std::int32_t kSceneryShadowVariant = 0;
 
-// The node stack of one pool: one node per scenery element, and on average four node
-// matrices per node (a model without bones takes one).
-inline constexpr std::uint32_t kSceneryDrawNodeCapacity = 4096;
+// The node stack of one pool: one node per scenery element in each of the main and the shadow
+// pass, and on average four node matrices per node (a model without bones takes one).
+inline constexpr std::uint32_t kSceneryDrawNodeCapacity = 2 * 4096;
 inline constexpr std::uint32_t kSceneryDrawMatrixCapacity = 4 * kSceneryDrawNodeCapacity;
 
 // The draw owner of one library slot.
@@ -113,6 +115,7 @@ class CSceneryDrawNodes {
   // The next node and `matrixCount` node matrices; null when either runs out.
   SSceneryDrawNode* Take(std::uint32_t matrixCount, obgl::ModelMatrix*& matrices);
   void Rewind();
+  std::uint32_t NodeCapacity() const { return static_cast<std::uint32_t>(nodes_.size()); }
   std::uint32_t NodesUsed() const { return nodesUsed_; }
   std::uint32_t MatricesUsed() const { return matricesUsed_; }
 

@@ -927,8 +927,9 @@ class CStageRender : public IStageDeviceResource {
   CStageTerrainMaterials materialView_{*materials_};
   // The material set's tile steps reach the snow table through it.
   CStageSnowCover snowCover_{*this};
-  // The scenery pool reads the stage through it.
+  // The scenery pool reads the stage through it, and gives its drawable elements to the sink.
   CStageSceneryView sceneryView_{*this};
+  CStageScenerySink scenerySink_{*this};
   // The drawing layers' own vertex and index pools (the water meshes borrow from them).
   CTerrainBufferPool layerVertexPool_;
   CIndexStreamPool layerIndexPool_;

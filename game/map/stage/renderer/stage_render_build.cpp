@@ -217,6 +217,7 @@ void CStageRender::ReleaseStageResources() {
 void CStageRender::ReleaseInstances() {
   unitDisplay_->Release();
   scenery_->Shutdown();
+  scenerySink_.Unbind();
   if (*sceneryTable_ != nullptr) (*sceneryTable_)->Reset();
   markerOwner_->Release();
   markerLayer_->Release();
@@ -300,6 +301,7 @@ void CStageRender::BuildInstanceMembers() {
   markerLayer_->Build({});
   BuildStep("instancePool.Bind");
   scenery_->Initialize(&sceneryView_);
+  scenery_->SetSubmitSink(&scenerySink_);
   // The castles line their wall and gate parts up with the pool's anchors.
   castleModels_->SetAnchorSource(&*scenery_);
   if (const std::span<const std::uint8_t> file = ReadStageFile(kBuildSceneryFile); !file.empty())

@@ -25,3 +25,17 @@ CRandomStream& CStageSceneryView::Random() {
   CStageRoot* root = stage_.StageRoot();
   return root != nullptr ? root->RandomStream() : own_;
 }
+
+bool CStageScenerySink::Submit(CStageDrawCoordinator& queue, CSceneryDrawNodes& nodes,
+                               std::uint32_t slot, const Matrix44& world, float depth,
+                               std::int32_t variant, const float* tint, bool) {
+  if (!queue.IsCollecting()) return true;
+  CStageRoot* root = stage_.StageRoot();
+  owners_.Bind(stage_.ModelTable(), root != nullptr ? root->Scene() : nullptr);
+  CSceneryDrawOwner* owner = owners_.Owner(slot);
+  if (owner == nullptr) return true;
+  S_STAGE_DRAW_ENTRY* entry = FillDrawEntry(nodes, *owner, world, depth, variant, tint);
+  if (entry == nullptr) return false;
+  RegisterDrawEntry(queue, *entry);
+  return true;
+}

@@ -58,7 +58,7 @@ struct MapScenerySubmitted {
 class MapSceneryRecordingSink final : public IScenerySubmitSink {
  public:
   MapSceneryRecordingSink() { entries.reserve(2 * kMapSceneryCapacity); }
-  void Submit(CStageDrawCoordinator& queue, S_STAGE_DRAW_ENTRY&, std::uint32_t slot,
+  bool Submit(CStageDrawCoordinator& queue, CSceneryDrawNodes&, std::uint32_t slot,
               const Matrix44& world, float depth, std::int32_t variant, const float* tint,
               bool shadow) override {
     MapScenerySubmitted e;
@@ -71,6 +71,7 @@ class MapSceneryRecordingSink final : public IScenerySubmitSink {
     if (tint != nullptr) e.tint = {tint[0], tint[1], tint[2], tint[3]};
     e.shadow = shadow;
     entries.push_back(e);
+    return true;
   }
   std::vector<MapScenerySubmitted> entries;
 };

@@ -109,7 +109,7 @@ class SceneryDrawPixels : public stagetest::StagePixelTest {
       worlds.push_back(SceneryBoxWorld(d.at));
       const float depth = std::hypot(d.at.x - eye.x, d.at.y - eye.y, d.at.z - eye.z);
       S_STAGE_DRAW_ENTRY* entry =
-          owner ? FillDrawEntry(nodes_, *owner, worlds.back(), depth, kSceneryMainVariant, d.tint)
+          owner ? FillDrawEntry(nodes_, *owner, worlds.back(), depth, kSceneryVariantBase, d.tint)
                 : nullptr;
       EXPECT_NE(entry, nullptr);
       EXPECT_TRUE(entry && RegisterDrawEntry(queue, *entry));
@@ -165,7 +165,7 @@ TEST_F(SceneryDrawPixels, ATintedEntryShowsTheTextureTimesItsTint) {
   args.stateManager = manager_;
   tintShader_ = obgl::CreateConstantColorShader(stream, args, nullptr);
   ASSERT_NE(tintShader_, nullptr);
-  root_->Scene()->SetShader(kSceneryMainVariant, tintShader_);
+  root_->Scene()->SetShader(kSceneryVariantBase, tintShader_);
 
   constexpr float kShaded[4] = {0.4f, 0.4f, 0.4f, 1.0f};
   constexpr float kReddish[4] = {1.0f, 0.5f, 0.25f, 1.0f};

@@ -139,7 +139,7 @@ TEST_F(SceneryDrawEntryTest, SlotsWithoutAModelOrPastTheLibraryHaveNoOwner) {
   EXPECT_EQ(unbound.Owner(kSceneryDrawSplitSlot), nullptr);
   CSceneryDrawOwner fresh;
   CSceneryDrawNodes nodes;
-  EXPECT_EQ(FillDrawEntry(nodes, fresh, IdentityMatrix44(), 1.0f, kSceneryMainVariant, nullptr),
+  EXPECT_EQ(FillDrawEntry(nodes, fresh, IdentityMatrix44(), 1.0f, kSceneryVariantBase, nullptr),
             nullptr);
   EXPECT_EQ(nodes.NodesUsed(), 0u);
 }
