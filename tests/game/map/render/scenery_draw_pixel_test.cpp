@@ -73,17 +73,7 @@ class SceneryDrawPixels : public stagetest::StagePixelTest {
     StagePixelTest::TearDown();
   }
 
-  // The colour (ARGB) of the sub-texture the table's entry 0 shows in this season.
-  uint32_t BoxTextureColour() const {
-    const obgl::S_DX9_GD_TEX_RECORD* record = library_->TextureTable()->Records()[0];
-    for (uint32_t i = 0; i < kScenerySeasonTextureCount; ++i) {
-      const obgl::CDX9TexContext* texture = library_->SeasonTexture(i);
-      for (uint32_t k = 0; texture && k < texture->Count(); ++k)
-        if (texture->Record(int32_t(k)) == record) return fixtures::ScenerySubTextureColour(i, k);
-    }
-    ADD_FAILURE() << "entry 0 shows no season sub-texture";
-    return 0;
-  }
+  uint32_t BoxTextureColour() const { return scenerytest::SceneryTableEntryColour(*library_); }
 
   // The pixel at the projected centre of the top face of the box standing at `at`.
   uint32_t TopFace(const std::vector<uint8_t>& pixels, const Vector4& at) const {
