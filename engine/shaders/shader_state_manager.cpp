@@ -377,6 +377,18 @@ void CShaderStateManager::ApplyColorSource(uint32_t word, const Vector4* colours
   if (word & 0x1000) material->SetVector(material_slot::cEmis, colours[3]);
 }
 
+void CShaderStateManager::SetColorFactor(const Vector4& factor) {
+  if (SameBits(&factor, &colourFactor_, sizeof factor)) return;
+  colourFactor_ = factor;
+  CShaderParamBlock* material = Builtin(BuiltinBlock::Material);
+  if (!material) return;
+  const auto scaled = [&](const Vector4& c) {
+    return Vector4{c.x * factor.x, c.y * factor.y, c.z * factor.z, c.w * factor.w};
+  };
+  material->SetVector(material_slot::cDiff, scaled(diffuseColour_));
+  material->SetVector(material_slot::cAmb, scaled(ambientColour_));
+}
+
 void CShaderStateManager::SetSkinInfluences(uint32_t influences) {
   CShaderParamBlock* draw = Builtin(BuiltinBlock::PerDraw);
   draw->SetInt(draw_slot::nBLoop, static_cast<int32_t>(influences));

@@ -123,8 +123,10 @@ class CShaderStateManager final : public CSafeResource {
   // ---- Material, skinning, stages -----------------------------------------------------
   // colours: diffuse, ambient, specular, emissive.
   void ApplyColorSource(uint32_t word, const Vector4* colours);
-  void SetColorFactor(const Vector4& factor) { colourFactor_ = factor; }
-  // The tint by which the colour source scales "cDiff" and "cAmb".
+  // The tint by which the colour source scales "cDiff" and "cAmb". A new factor rescales
+  // both at once (the remembered diffuse and ambient colours times it), so that draws which
+  // change only the factor, not the colour source, are tinted too.
+  void SetColorFactor(const Vector4& factor);
   const Vector4& ColorFactor() const { return colourFactor_; }
   uint32_t ColorSourceWord() const { return colourSource_; }
   void SetSkinInfluences(uint32_t influences);

@@ -448,6 +448,8 @@ int32_t CMapSceneryModelLibrary::ResetInstances() {
     object.SetTextureContext(slot.GetTextures());
     obgl::CModelInstanceContext* state =
         obgl::CModelInstanceContext::Create(*source, obgl::kStreamUsageDynamic, 0, Allocator(), 0);
+    // Its streams hold one record per instance, not per vertex.
+    for (uint32_t i = 0; state && i < state->GetStreamCount(); ++i) state->SetStreamFlag(i, false);
     object.SetInstanceContext(state);
     if (state) state->Release();
   }

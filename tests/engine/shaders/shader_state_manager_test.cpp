@@ -222,6 +222,26 @@ TEST_F(StateManagerTest, ColourSourcesPickMaterialColoursOrTheFactor) {
             (std::array<float, 4>{0, 0, 0, 0}));
 }
 
+TEST_F(StateManagerTest, ANewColourFactorRescalesTheColoursTheSourceGaveAtOnce) {
+  const Vector4 colours[4] = {{0.5f, 0.5f, 0.5f, 1}, {0.2f, 0.4f, 0.2f, 1}, {}, {}};
+  // Diffuse from the colours, ambient from the factor: a factor alone tints both.
+  manager_->ApplyColorSource(0x0001, colours);
+  manager_->SetColorFactor(Vector4{1, 0.5f, 0.25f, 1});
+  EXPECT_EQ(Value(BuiltinBlock::Material, material_slot::cDiff),
+            (std::array<float, 4>{0.5f, 0.25f, 0.125f, 1}));
+  EXPECT_EQ(Value(BuiltinBlock::Material, material_slot::cAmb),
+            (std::array<float, 4>{1, 0.5f, 0.25f, 1}));
+  // The same source and colours again keep the tinted values; white gives them back.
+  manager_->ApplyColorSource(0x0001, colours);
+  EXPECT_EQ(Value(BuiltinBlock::Material, material_slot::cDiff),
+            (std::array<float, 4>{0.5f, 0.25f, 0.125f, 1}));
+  manager_->SetColorFactor(Vector4{1, 1, 1, 1});
+  EXPECT_EQ(Value(BuiltinBlock::Material, material_slot::cDiff),
+            (std::array<float, 4>{0.5f, 0.5f, 0.5f, 1}));
+  EXPECT_EQ(Value(BuiltinBlock::Material, material_slot::cAmb), (std::array<float, 4>{1, 1, 1, 1}));
+  EXPECT_EQ(manager_->ColorFactor().y, 1.0f);
+}
+
 TEST_F(StateManagerTest, StageBlendWritesAtMostTheTwentyOneVectorsOfTexBlend) {
   uint16_t modes[16][2] = {};
   for (uint16_t s = 0; s < 16; ++s) {

@@ -9,8 +9,10 @@
 #include <set>
 #include <vector>
 
+#include "engine/gfx/streams.h"
 #include "engine/gfx/texture.h"
 #include "engine/model/model_data.h"
+#include "engine/model/model_instance_context.h"
 #include "fixtures/map/scenery_model_data.h"
 #include "fixtures/map/stage_fixture_data.h"
 #include "game/map/stage/stage_env_table.h"
@@ -414,6 +416,14 @@ TEST_F(SceneryModelLibraryTest, TheDrawMatrixAndInstanceIndexTravelWithTheSlot) 
   EXPECT_EQ(instance.main, slot.GetSource());
   EXPECT_EQ(instance.textures, library.TextureTable());
   EXPECT_EQ(instance.streams, slot.GetInstanceContext());
+  // The streams step once per instance: an instanced draw reads one record an instance.
+  const obgl::CModelInstanceContext& streams = *slot.GetInstanceContext();
+  ASSERT_EQ(streams.GetStreamCount(), 1);
+  const obgl::CDX9VertexStream* records = streams.GetStream(streams.GetCurrentSet(), 0);
+  ASSERT_NE(records, nullptr);
+  EXPECT_FALSE(records->IsGeometry());
+  EXPECT_EQ(records->Stride(), obgl::kInstanceRecordBytes);
+  EXPECT_EQ(records->Length(), int32_t(library.Capacity(5) * obgl::kInstanceRecordBytes));
 }
 
 TEST_F(SceneryModelLibraryTest, FramesAnimateOnAttachedObjectsUntilTheyAreDetached) {

@@ -1,0 +1,228 @@
+// The map's scenery drawn on the OpenGL backend: the stage started on the fixture data with the
+// synthetic map's terrain and a placement file of its own (a row of four trees of species 5 on
+// the land beside the first base), the fixture model library as the model table, and stage
+// frames at 320 x 180 under the demo table's white light. Elements go through the scenery
+// pool's frame, its sink's draw entries and its queue: a strongpoint piece added to the pool
+// at a point in front of the stand shows its colour (the "STD" material: the season texture
+// table's entry 0 x the vertex colour) at its top face, the ground tile beside it. The frames
+// are written as PNGs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+#include "engine/shaders/shader_state_manager.h"
+#include "fixtures/map/scenery_model_data.h"
+#include "fixtures/map/scenery_placement_writer.h"
+#include "fixtures/map/stage_fixture_data.h"
+#include "fixtures/map/stage_layer_files.h"
+#include "fixtures/map/stage_terrain_materials_data.h"
+#include "fixtures/map/synthetic_strategy_map.h"
+#include "fixtures/world/map_data_files.h"
+#include "game/map/render/map_scenery_pool.h"
+#include "game/map/render/scenery_model_library.h"
+#include "game/map/stage/render_options.h"
+#include "game/map/stage/stage_root.h"
+#include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/file/file_object.h"
+#include "tests/engine/gfx/gl_device_test.h"
+#include "tests/game/map/render/scenery_library_files.h"
+#include "tests/lib/owinsys/support/temp_dir.h"
+
+namespace map_scenery_pixels {
+
+constexpr uint32_t kFrameWidth = 320;
+constexpr uint32_t kFrameHeight = 180;
+constexpr uint32_t kFrameClear = 0xFFFF00FFu;
+constexpr Vector4 kUp{0.0f, 1.0f, 0.0f, 0.0f};
+// The land's height in world units (height scale 0.165).
+constexpr float kLandHeight = float(fixtures::kSyntheticLandByte) * 0.165f;
+
+// The stand: four trees of species 5 in a row along +x, 4 apart, 24 west of base node 10 and
+// clear of its roads; the piece 6 in front of it.
+constexpr uint16_t kStandSpecies = 5;
+constexpr uint32_t kStandTrees = 4;
+constexpr float kStandSpacing = 4.0f;
+constexpr float kStandWest = 24.0f;
+constexpr uint16_t kPieceKind = 105;
+constexpr float kPieceSouth = 6.0f;
+
+Vector4 StandOrigin() {
+  const MapPoint p = fixtures::MinimalMapNodePoint(10);
+  return {fixtures::MapUnitsToWorld(p.x) - kStandWest, kLandHeight, fixtures::MapUnitsToWorld(p.y),
+          1.0f};
+}
+
+Vector4 TreeAt(uint32_t i) {
+  const Vector4 origin = StandOrigin();
+  return {origin.x + kStandSpacing * float(i), origin.y, origin.z, 1.0f};
+}
+
+// The fixture data with the synthetic strategy map (596), the second terrain (597) and the
+// stand as file 719, written once for the test program.
+const owtest::TempDir& SceneryDataFolder() {
+  static std::unique_ptr<owtest::TempDir> folder;
+  if (folder) return *folder;
+  folder = std::make_unique<owtest::TempDir>();
+  fixtures::StageFixtureOptions options;
+  options.extraEntries[596] = fixtures::WriteStagFile(fixtures::SyntheticStrategyTerrain());
+  options.extraEntries[597] = fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain());
+  const Vector4 origin = StandOrigin();
+  options.extraEntries[fixtures::kStrategySceneryFileId] =
+      WriteSceneryPlacementFile(fixtures::SceneryTreeStand(kStandSpecies, origin.x, origin.z,
+                                                           kStandTrees, kStandSpacing, origin.y));
+  EXPECT_TRUE(fixtures::WriteStageFixtureData(folder->Path().string(), options));
+  return *folder;
+}
+
+int ChannelDistance(uint32_t a, uint32_t b) {
+  int worst = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+  return worst;
+}
+
+// Two ARGB colours multiplied channel by channel, as the "STD" material does.
+uint32_t Modulated(uint32_t a, uint32_t b) {
+  uint32_t out = 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8)
+    out |= ((a >> shift & 0xFF) * (b >> shift & 0xFF) + 127) / 255 << shift;
+  return out;
+}
+
+// The full-detail cells draw from the spring map's ground file 1227 (four textures, each a
+// left and a right colour that differ in blue only; a tile may sample a blend of both): the
+// distance of a pixel to the nearest texture's pair, any blue between the two counting as on
+// it.
+constexpr uint32_t kSpringGroundFile = 1227;
+constexpr uint32_t kGroundFileTextures = 4;
+int GroundTileDistance(uint32_t pixel) {
+  const auto channel = [](uint32_t c, int shift) { return int(c >> shift & 0xFF); };
+  int best = 255;
+  for (uint32_t index = 0; index < kGroundFileTextures; ++index) {
+    const uint32_t left = fixtures::StageMaterialTextureColour(kSpringGroundFile, index, 0);
+    const uint32_t right = fixtures::StageMaterialTextureColour(kSpringGroundFile, index, 1);
+    const int blue = channel(pixel, 0);
+    const int low = std::min(channel(left, 0), channel(right, 0));
+    const int high = std::max(channel(left, 0), channel(right, 0));
+    best = std::min(best, std::max({std::abs(channel(pixel, 16) - channel(left, 16)),
+                                    std::abs(channel(pixel, 8) - channel(left, 8)),
+                                    std::max({low - blue, blue - high, 0})}));
+  }
+  return best;
+}
+
+class MapSceneryPixels : public obgl::testing::GlDeviceTest {
+ protected:
+  void SetUp() override {
+    GlDeviceTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(ResetBackBuffer(kFrameWidth, kFrameHeight));
+    manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
+    ASSERT_NE(manager_, nullptr);
+    ResetRenderOptionsForTest();
+    CRenderOptions* options = CreateRenderOptions();
+    options->capabilitiesChecked = 1;
+    options->fogType = 0;
+    SetHostFolder(SceneryDataFolder().Path().string());
+    ASSERT_TRUE(CDataFileLoader::Init());
+    root_ = SetUpStageRoot();
+    root_->SetDeviceRegistry(&registry_);
+    ASSERT_EQ(root_->Start(false), 0) << "failed at step " << root_->FailedStep();
+    ASSERT_TRUE(root_->EnvironmentTable(0).Load(602));
+    ASSERT_TRUE(root_->EnvironmentTable(1).Load(603));
+    root_->SetUpPassLights();
+    root_->SunFlare().Release();
+    files_ = fixtures::SceneryModelEntries();
+    library_ = scenerytest::LoadSceneryLibrary(device_, &heap_, files_, 0);
+    ASSERT_NE(library_->TextureTable(), nullptr);
+    CStageRender& render = root_->Render();
+    ASSERT_TRUE(render.LoadMapData());
+    ASSERT_EQ(render.Built(), 1);
+    render.SetModelTable(library_.get());
+  }
+  void TearDown() override {
+    DestroyStageRoot();
+    library_.reset();
+    CDataFileLoader::Destroy();
+    SetHostFolder("");
+    ResetRenderOptionsForTest();
+    if (manager_) manager_->Release();
+    if (device_) device_->UnbindAll();
+    GlDeviceTest::TearDown();
+  }
+
+  // The camera 30 above and 12 south of the stand's middle, looking at it.
+  void LookAtStand() {
+    const Vector4 middle{(TreeAt(0).x + TreeAt(kStandTrees - 1).x) / 2, kLandHeight,
+                         StandOrigin().z, 1.0f};
+    const Vector4 eye{middle.x, middle.y + 30.0f, middle.z - 12.0f, 1.0f};
+    root_->GetCamera().Setup(eye, middle, kUp, 0.0f, 0.8f, 1.0f, 8000.0f, 16.0f / 9.0f, 0.0f);
+  }
+
+  // Two stage frames, as the game view runs them (the first one brings the terrain's block
+  // states, which choose the scenery's cells, to the camera); the second one's pixels.
+  std::vector<uint8_t> DrawFrames(const char* name) {
+    CStageRender& render = root_->Render();
+    std::vector<uint8_t> pixels;
+    for (int frame = 0; frame < 2; ++frame) {
+      library_->BeginFrame();
+      render.Update();
+      EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
+                                      kFrameClear, 1.0f, 0));
+      root_->RenderFrame(device_);
+      if (frame == 1) pixels = ReadFrame(name);
+      device_->EndFrame();
+    }
+    return pixels;
+  }
+
+  // The pixel a world point projects to; it must lie inside the frame.
+  uint32_t PixelOf(const std::vector<uint8_t>& pixels, const Vector4& point) {
+    const Matrix44& m = root_->GetCamera().viewProjectionMatrix;
+    const float in[4] = {point.x, point.y, point.z, 1.0f};
+    float clip[4] = {};
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) clip[j] += in[i] * m.m[i][j];
+    const int x = int((clip[0] / clip[3] + 1.0f) * 0.5f * float(kFrameWidth));
+    const int y = int((1.0f - clip[1] / clip[3]) * 0.5f * float(kFrameHeight));
+    EXPECT_TRUE(x > 0 && x < int(kFrameWidth) && y > 0 && y < int(kFrameHeight)) << x << ", " << y;
+    return PixelAt(pixels, std::clamp(x, 0, int(kFrameWidth) - 1),
+                   std::clamp(y, 0, int(kFrameHeight) - 1));
+  }
+  // A box's colour under the "STD" material and the white light.
+  uint32_t Shown(uint32_t argb) const {
+    return Modulated(scenerytest::SceneryTableEntryColour(*library_), argb);
+  }
+
+  obgl::CShaderStateManager* manager_ = nullptr;
+  CDeviceObjectRegistry registry_;
+  CStageRoot* root_ = nullptr;
+  scenerytest::SceneryFiles files_;
+  std::unique_ptr<CMapSceneryModelLibrary> library_;
+};
+
+TEST_F(MapSceneryPixels, AStrongpointPieceAddedAtAPointStandsThere) {
+  const Vector4 origin = StandOrigin();
+  const Vector4 piece{origin.x + kStandSpacing / 2, kLandHeight, origin.z - kPieceSouth, 1.0f};
+  ASSERT_GE(
+      root_->Render().SceneryPool().Add(
+          fixtures::SceneryRecord(kPieceKind, piece.x, piece.z, piece.y), kMapSceneryCapacity),
+      0);
+  LookAtStand();
+  const std::vector<uint8_t> pixels = DrawFrames("MapSceneryPiece");
+  // The unit box's top face, and the ground a box width to either side.
+  const uint32_t want = Shown(fixtures::SceneryPropColour(kPieceKind));
+  const uint32_t top = PixelOf(pixels, {piece.x, piece.y + 0.5f, piece.z, 1.0f});
+  EXPECT_LE(ChannelDistance(top, want), 4) << std::hex << top << " want " << want;
+  for (const float side : {-1.5f, 1.5f}) {
+    const uint32_t ground = PixelOf(pixels, {piece.x + side, kLandHeight, piece.z, 1.0f});
+    EXPECT_LE(GroundTileDistance(ground), 4) << side << ": " << std::hex << ground;
+  }
+}
+
+}  // namespace map_scenery_pixels
