@@ -512,6 +512,9 @@ TEST_F(MapSceneryFrameTest, TheShadowPassLeavesOutKinds81To84AndElementsBeyondAH
     EXPECT_EQ(shadow[0].variant, kSceneryShadowVariant);
     EXPECT_FALSE(shadow[0].tinted);
   }
+  // Each entry has its own node of the pool's stack; the pool's queue was flushed at once.
+  EXPECT_EQ(Pool().NodesUsed(), sink_.entries.size());
+  EXPECT_FALSE(Pool().Queue().IsCollecting());
   // Both passes count against the model's budget.
   EXPECT_EQ(Library().DrawCount(SceneryModelIndex(kFrameTwoModelKind, kSceneryFarModel)), 5u);
 
