@@ -171,9 +171,11 @@ void CMapScenery::UpdateTerrainFlag(const IMapSceneryStage* stage) {
   if (!(position.x >= 0.0f && position.x < float(terrain->GetCellsX()) * w && position.z >= 0.0f &&
         position.z < float(terrain->GetCellsZ()) * h))
     return;
+  // Truncated as signed: a point before a shifted origin finds no cell rather than an
+  // undefined conversion.
   const TerrainCell* cell =
-      terrain->GetCell(std::uint32_t((position.x - terrain->GetOriginX()) / w),
-                       std::uint32_t((position.z - terrain->GetOriginZ()) / h));
+      terrain->GetCell(std::uint32_t(SceneryTruncate((position.x - terrain->GetOriginX()) / w)),
+                       std::uint32_t(SceneryTruncate((position.z - terrain->GetOriginZ()) / h)));
   if (cell != nullptr && (cell->flags & kSceneryShadedCellFlag) != 0) flags |= kSceneryFlagShaded;
 }
 

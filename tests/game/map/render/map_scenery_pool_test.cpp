@@ -280,6 +280,34 @@ TEST_F(MapSceneryPoolTest, InitSetsTheElementUpFromItsRecord) {
   EXPECT_FALSE(off.IsShaded());
 }
 
+TEST_F(MapSceneryPoolTest, BeforeAShiftedTerrainOriginNothingIsShaded) {
+  builder_->Origin(20.0f, 0.0f).Dark({0, 8, 2, 9});  // world x 20..25, z 20..22.5
+  Place({fixtures::SceneryRecord(64, 5.0f, 21.0f), fixtures::SceneryRecord(64, 21.0f, 21.0f)});
+  EXPECT_FALSE(Pool().Element(0).IsShaded());
+  EXPECT_TRUE(Pool().Element(1).IsShaded());
+}
+
+TEST_F(MapSceneryPoolTest, TheDensePlacementFillsEverySlotInLatticeOrder) {
+  const std::vector<SMapSceneryRecord> records = fixtures::DenseSceneryRecords(8.0f, 16.0f, 9.0f);
+  ASSERT_EQ(records.size(), kMapSceneryCapacity);
+  const std::vector<std::int32_t> indices = Place(records);
+  ASSERT_EQ(indices.size(), kMapSceneryCapacity);
+  EXPECT_EQ(Pool().Add(Record(2, 1.0f, 1.0f), kMapSceneryCapacity), -1);
+  // Record k stands at column k % 64 and row k / 64; trees take a variant of their species.
+  for (const std::uint32_t k : {0u, 63u, 64u, 4095u}) {
+    const CMapScenery& e = Pool().Element(k);
+    EXPECT_FLOAT_EQ(e.position.x, 8.0f + 9.0f * float(k % 64)) << k;
+    EXPECT_FLOAT_EQ(e.position.z, 16.0f + 9.0f * float(k / 64)) << k;
+  }
+  std::size_t cellTotal = 0;
+  for (const CMapSceneryCell& cell : Pool().Cells()) cellTotal += cell.elements.size();
+  EXPECT_EQ(cellTotal, kMapSceneryCapacity) << "every element stands in a cell";
+  std::set<std::uint16_t> kinds;
+  for (std::uint32_t k = 0; k < kMapSceneryCapacity; ++k) kinds.insert(Pool().Element(k).kind);
+  for (const std::uint16_t kind : {2, 64, 4, 300, 301, 9, 310, 311})
+    EXPECT_TRUE(kinds.count(kind)) << kind;
+}
+
 TEST_F(MapSceneryPoolTest, APointLessThanACellBeforeTheGridStillFallsIntoItsFirstColumn) {
   CMapSceneryPool& pool = Pool();
   const CMapSceneryCell* first = &pool.Cells()[0];
