@@ -54,13 +54,16 @@ struct MapScenerySubmitted {
   bool shadow = false;
 };
 
-// Keeps what it is handed; reserved so that recording allocates nothing.
+// Keeps what it is handed and, as the stage's sink does, takes one node of the pool's stack
+// for each entry; reserved so that recording allocates nothing.
 class MapSceneryRecordingSink final : public IScenerySubmitSink {
  public:
   MapSceneryRecordingSink() { entries.reserve(2 * kMapSceneryCapacity); }
-  bool Submit(CStageDrawCoordinator& queue, CSceneryDrawNodes&, std::uint32_t slot,
+  bool Submit(CStageDrawCoordinator& queue, CSceneryDrawNodes& nodes, std::uint32_t slot,
               const Matrix44& world, float depth, std::int32_t variant, const float* tint,
               bool shadow) override {
+    obgl::ModelMatrix* matrices = nullptr;
+    if (nodes.Take(0, matrices) == nullptr) return false;
     MapScenerySubmitted e;
     e.queue = &queue;
     e.slot = slot;
