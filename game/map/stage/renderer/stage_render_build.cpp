@@ -311,7 +311,12 @@ void CStageRender::BuildInstanceMembers() {
   }
   SceneryTable().Setup(links);
   BuildStep("nearEffectLayer.Build");
-  walkers_->Build();
+  TownWalkerLinks walkerLinks;
+  walkerLinks.random = links.random;
+  walkerLinks.terrain = &*terrainHeights_;
+  walkerLinks.lines = &*roadLayer_;
+  walkers_->Bind(walkerLinks);
+  walkers_->Reset();
   BuildStep("objectEntryMap.Refresh");
   strongpointPieces_->Refresh();
   BuildStep("unitDisplay.Build");

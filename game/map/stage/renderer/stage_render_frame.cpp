@@ -176,7 +176,7 @@ void CStageRender::Update() {
   provinceBorders_->Update(frameState_);
   terrainReduced2_->Update();
   terrainSheet2_->Update();
-  walkers_->Update();
+  if (const obgl::CCamera* camera = Camera()) walkers_->Update(*camera);
 
   AdvanceEffectClock();
 }

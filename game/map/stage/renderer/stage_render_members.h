@@ -12,6 +12,7 @@
 
 #include "game/map/render/map_town_display.h"
 #include "game/map/render/town_ground_patches.h"
+#include "game/map/render/town_walkers.h"
 #include "game/map/stage/models/stage_castle_model.h"
 #include "game/map/stage/models/stage_facility_model.h"
 #include "game/map/stage/models/stage_grid_object.h"
@@ -61,14 +62,6 @@ class CMapSceneryPool {
   void Draw() {}
   void DrawModelPass() {}
   void Reset() {}
-  void Release() {}
-};
-// The town walkers near the camera; filled by the town walker work.
-class CTownWalkers {
- public:
-  bool Build() { return true; }
-  void Update() {}
-  void Draw() {}
   void Release() {}
 };
 // The strongpoint pieces and the road-works markers keyed by map object id; filled by the
