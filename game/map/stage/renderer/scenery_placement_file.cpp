@@ -1,5 +1,6 @@
 #include "game/map/stage/renderer/scenery_placement_file.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstring>
 
@@ -22,35 +23,45 @@ void AppendPlacementLe(std::vector<std::uint8_t>* out, T value) {
 
 }  // namespace
 
+std::int32_t SceneryPlacementDeclaredCount(std::span<const std::uint8_t> bytes) {
+  return bytes.size() < 4 ? -1 : ReadPlacementLe<std::int32_t>(bytes.data());
+}
+
+std::size_t SceneryPlacementRecordsPresent(std::span<const std::uint8_t> bytes) {
+  const std::int32_t count = SceneryPlacementDeclaredCount(bytes);
+  if (count <= 0) return 0;
+  return std::min(std::size_t(count), (bytes.size() - 4) / kSceneryPlacementRecordBytes);
+}
+
+SMapSceneryRecord SceneryPlacementRecordAt(std::span<const std::uint8_t> bytes, std::size_t index) {
+  const std::uint8_t* p = bytes.data() + 4 + index * kSceneryPlacementRecordBytes;
+  SMapSceneryRecord r;
+  r.kind = ReadPlacementLe<std::uint16_t>(p);
+  r.x = ReadPlacementLe<float>(p + 4);
+  r.y = ReadPlacementLe<float>(p + 8);
+  r.z = ReadPlacementLe<float>(p + 12);
+  r.scaleX = ReadPlacementLe<float>(p + 16);
+  r.scaleY = ReadPlacementLe<float>(p + 20);
+  r.scaleZ = ReadPlacementLe<float>(p + 24);
+  r.yaw = ReadPlacementLe<float>(p + 28);
+  return r;
+}
+
 bool ParseSceneryPlacementFile(std::span<const std::uint8_t> bytes,
-                               std::vector<SceneryPlacementRecord>* records) {
-  if (bytes.size() < 4) return false;
-  const std::int32_t count = ReadPlacementLe<std::int32_t>(bytes.data());
-  if (count < 0 || std::size_t(count) > (bytes.size() - 4) / kSceneryPlacementRecordBytes)
-    return false;
-  std::vector<SceneryPlacementRecord> parsed(static_cast<std::size_t>(count));
-  const std::uint8_t* p = bytes.data() + 4;
-  for (SceneryPlacementRecord& r : parsed) {
-    r.kind = ReadPlacementLe<std::uint16_t>(p);
-    r.x = ReadPlacementLe<float>(p + 4);
-    r.y = ReadPlacementLe<float>(p + 8);
-    r.z = ReadPlacementLe<float>(p + 12);
-    r.scaleX = ReadPlacementLe<float>(p + 16);
-    r.scaleY = ReadPlacementLe<float>(p + 20);
-    r.scaleZ = ReadPlacementLe<float>(p + 24);
-    r.yaw = ReadPlacementLe<float>(p + 28);
-    p += kSceneryPlacementRecordBytes;
-  }
+                               std::vector<SMapSceneryRecord>* records) {
+  const std::int32_t count = SceneryPlacementDeclaredCount(bytes);
+  if (count < 0 || std::size_t(count) != SceneryPlacementRecordsPresent(bytes)) return false;
+  std::vector<SMapSceneryRecord> parsed(static_cast<std::size_t>(count));
+  for (std::size_t k = 0; k < parsed.size(); ++k) parsed[k] = SceneryPlacementRecordAt(bytes, k);
   *records = std::move(parsed);
   return true;
 }
 
-std::vector<std::uint8_t> WriteSceneryPlacementFile(
-    std::span<const SceneryPlacementRecord> records) {
+std::vector<std::uint8_t> WriteSceneryPlacementFile(std::span<const SMapSceneryRecord> records) {
   std::vector<std::uint8_t> out;
   out.reserve(4 + records.size() * kSceneryPlacementRecordBytes);
   AppendPlacementLe(&out, std::int32_t(records.size()));
-  for (const SceneryPlacementRecord& r : records) {
+  for (const SMapSceneryRecord& r : records) {
     AppendPlacementLe(&out, r.kind);
     AppendPlacementLe(&out, std::uint16_t{0});
     for (float v : {r.x, r.y, r.z, r.scaleX, r.scaleY, r.scaleZ, r.yaw}) AppendPlacementLe(&out, v);

@@ -44,6 +44,7 @@
 #include "game/map/stage/renderer/stage_render_frame.h"
 #include "game/map/stage/renderer/stage_render_lod.h"
 #include "game/map/stage/renderer/stage_render_members.h"
+#include "game/map/stage/renderer/stage_scenery_view.h"
 #include "game/map/stage/renderer/stage_snow_cover.h"
 #include "game/map/stage/renderer/stage_terrain_materials.h"
 #include "game/map/terrain/terrain_height_field.h"
@@ -288,7 +289,7 @@ inline constexpr std::int32_t kBattleHeightScalePerMille = 450;
 inline constexpr std::int32_t kMapHeightScalePerMille = 165;
 inline constexpr float kBattleCameraDistance = 300.0f;
 // The centre of the battle objects (kind 30): the mean of their x and z; none: (0, 0).
-std::array<float, 2> BattleObjectCentre(std::span<const SceneryPlacementRecord> placements);
+std::array<float, 2> BattleObjectCentre(std::span<const SMapSceneryRecord> placements);
 // Stream classes of two layers as one list by size, smallest first, each size with the
 // larger of its counts.
 std::vector<StreamGroupSize> MergeDetailItemSizes(const std::vector<StreamGroupSize>& a,
@@ -807,9 +808,12 @@ class CStageRender : public IStageDeviceResource {
   // Switches the stage to battle ground descriptor->mapKind; 1, or 0 for a kind of 5 or
   // more, a missing terrain file or one LoadTerrain refuses.
   std::int32_t SetupFieldBattle(const BattleStageDescriptor* descriptor);
+  // The castle pool slot of the castle that the base display binding over this stage shows
+  // for the battle's centre object when it is an active base; -1 for none.
+  std::int32_t BattleCastleSlot(const CMapObject* centre) const;
   // The battle ground's scenery placements as its file gave them (the scenery pool places
   // them itself), and the centre the setup found.
-  const std::vector<SceneryPlacementRecord>& BattlePlacements() const { return battlePlacements_; }
+  const std::vector<SMapSceneryRecord>& BattlePlacements() const { return battlePlacements_; }
   const Vector4& BattleCentre() const { return battleCentre_; }
   // Whether the sea planes take part in the terrain pass (their floor) and in the map-layer
   // pass: off on a battle ground.
@@ -923,6 +927,8 @@ class CStageRender : public IStageDeviceResource {
   CStageTerrainMaterials materialView_{*materials_};
   // The material set's tile steps reach the snow table through it.
   CStageSnowCover snowCover_{*this};
+  // The scenery pool reads the stage through it.
+  CStageSceneryView sceneryView_{*this};
   // The drawing layers' own vertex and index pools (the water meshes borrow from them).
   CTerrainBufferPool layerVertexPool_;
   CIndexStreamPool layerIndexPool_;
@@ -1052,7 +1058,7 @@ class CStageRender : public IStageDeviceResource {
   bool backdropOptionSwitch_ = false;
   IStageMapDataLoad* mapDataLoad_ = nullptr;
   IStageBattleCamera* battleCamera_ = nullptr;
-  std::vector<SceneryPlacementRecord> battlePlacements_;
+  std::vector<SMapSceneryRecord> battlePlacements_;
   Vector4 battleCentre_{};
   bool groundFloorDrawn_ = true;
   bool groundLayerDrawn_ = true;

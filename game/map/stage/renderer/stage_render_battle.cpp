@@ -9,6 +9,7 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/camera_height_grid.h"
 #include "game/map/view/map_display_binding.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/world.h"
 
 namespace {
@@ -34,10 +35,10 @@ std::vector<StreamGroupSize> MergeDetailItemSizes(const std::vector<StreamGroupS
   return merged;
 }
 
-std::array<float, 2> BattleObjectCentre(std::span<const SceneryPlacementRecord> placements) {
+std::array<float, 2> BattleObjectCentre(std::span<const SMapSceneryRecord> placements) {
   float x = 0.0f, z = 0.0f;
   std::size_t count = 0;
-  for (const SceneryPlacementRecord& record : placements) {
+  for (const SMapSceneryRecord& record : placements) {
     if (record.kind != kBattleCentreSceneryKind) continue;
     x += record.x;
     z += record.z;
@@ -91,7 +92,7 @@ void CStageRender::ResetToMap() {
   scenery_->Reset();
   battlePlacements_.clear();
   if (const std::span<const std::uint8_t> file = ReadStageFile(kMapPlacementFile); !file.empty())
-    scenery_->Load(file);
+    scenery_->PlaceList(file, nullptr);
   grass_->RebuildGeometry();
   grass_->Reload();
   groundFloorDrawn_ = true;
@@ -137,6 +138,17 @@ std::int32_t CStageRender::ReloadMapObjects() {
   return 1;
 }
 
+std::int32_t CStageRender::BattleCastleSlot(const CMapObject* centre) const {
+  const auto* base = dynamic_cast<const CKyoten*>(centre);
+  const CMapDisplayBinding* binding = GetMapDisplayBinding();
+  if (base == nullptr || binding == nullptr || &binding->Stage() != this) return -1;
+  const CStageCastleModel* castle = binding->GetBaseDisplay(base);
+  if (castle == nullptr) return -1;
+  for (std::int32_t slot = 0; slot < castleModels_->Capacity(); ++slot)
+    if (&castleModels_->GetElement(slot) == castle) return slot;
+  return -1;
+}
+
 bool CStageRender::ReloadMapData() {
   return mapDataLoad_ != nullptr && mapDataLoad_->LoadMapData();
 }
@@ -171,9 +183,12 @@ std::int32_t CStageRender::SetupFieldBattle(const BattleStageDescriptor* descrip
   battlePlacements_.clear();
   if (const std::span<const std::uint8_t> file = ReadStageFile(files.placementFile);
       !file.empty()) {
-    scenery_->Load(file);
+    scenery_->PlaceList(file, nullptr);
     ParseSceneryPlacementFile(file, &battlePlacements_);
   }
+  // The castle of the base the battle is about stands on the ground's castle site.
+  if (const std::int32_t castle = BattleCastleSlot(descriptor->centreObject); castle >= 0)
+    scenery_->PlaceCastleParts(castle);
   if (const std::span<const std::uint8_t> file = ReadStageFile(files.groundObjectFile);
       !file.empty())
     battleGround_->Parse(file);

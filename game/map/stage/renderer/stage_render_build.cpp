@@ -216,7 +216,7 @@ void CStageRender::ReleaseStageResources() {
 
 void CStageRender::ReleaseInstances() {
   unitDisplay_->Release();
-  scenery_->Release();
+  scenery_->Shutdown();
   if (*sceneryTable_ != nullptr) (*sceneryTable_)->Reset();
   markerOwner_->Release();
   markerLayer_->Release();
@@ -299,8 +299,11 @@ void CStageRender::BuildInstanceMembers() {
   BuildStep("markerBatch.Build");
   markerLayer_->Build({});
   BuildStep("instancePool.Bind");
-  scenery_->Bind(stageRoot_);
-  scenery_->Load(ReadStageFile(kBuildSceneryFile));
+  scenery_->Initialize(&sceneryView_);
+  // The castles line their wall and gate parts up with the pool's anchors.
+  castleModels_->SetAnchorSource(&*scenery_);
+  if (const std::span<const std::uint8_t> file = ReadStageFile(kBuildSceneryFile); !file.empty())
+    scenery_->PlaceList(file, nullptr);
   BuildStep("sceneryTable.Setup");
   SceneryTableLinks links;
   links.owner = this;

@@ -13,7 +13,9 @@
 #include "game/map/layers/ambient_map_effects.h"
 #include "game/map/layers/far_view_plane.h"
 #include "game/map/layers/province_border_layer.h"
+#include "game/map/render/scenery_model_library.h"
 #include "game/map/scenery/scenery_table.h"
+#include "game/map/stage/render_options.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/renderer/stage_shared_params.h"
 #include "game/map/stage/stage_graphics_settings.h"
@@ -35,6 +37,9 @@ constexpr std::uint32_t kNoClipPlanes = 0;
 // The scenery library's and the castles' attachment for the shadow: the castle's keep part
 // when it has one, else its main part.
 constexpr std::int32_t kCastleShadowPart = 3;
+// The stage queues the scenery pool gives its shadow casters to with and without instancing.
+constexpr std::int32_t kSceneryInstancedShadowQueue = 4;
+constexpr std::int32_t kSceneryShadowQueue = 3;
 
 obgl::CDX9GraphicsDevice* FrameDevice(CStageRoot* root) {
   return root != nullptr ? root->GetDevice() : obgl::CDX9GraphicsDevice::GetDevice();
@@ -218,7 +223,17 @@ void CStageRender::DrawTerrain() {
 
 void CStageRender::DrawInstances() {
   BeginPass(frameState_);
-  scenery_->Draw();
+  // The scenery's main pass into its own queue, its shadow casters into the stage's shadow
+  // queue of instanced casters (of plain ones without instancing), then its queue drawn.
+  if (stageRoot_ != nullptr) {
+    const CRenderOptions* options = GetRenderOptions();
+    scenery_->Submit(nullptr, false);
+    const bool instanced = options != nullptr && options->instancing != 0;
+    scenery_->Submit(
+        &stageRoot_->Coordinator(instanced ? kSceneryInstancedShadowQueue : kSceneryShadowQueue),
+        true);
+    scenery_->Render(FrameDevice(stageRoot_), stageRoot_->Scene());
+  }
   if (*sceneryTable_ != nullptr) (*sceneryTable_)->DrawInstances(frameState_);
   grass_->Draw();
   walkers_->Draw();
@@ -286,7 +301,18 @@ void CStageRender::CollectShadowCasters(std::vector<StageShadowCaster>& casters,
     if (model == nullptr || !WithinShadowRadius(facility.GetPosition(), centreX, centreZ)) continue;
     if (!AddShadowCaster(casters, count, *model, facility.GetPartMatrix(0))) return;
   }
-  // The scenery pool's entries join here once its placement work gives it entries.
+  // The scenery pool in slot order up to its first free element: the drawn ones with a model.
+  const CMapSceneryPool& scenery = SceneryPool();
+  for (std::uint32_t slot = 0; slot < kMapSceneryCapacity; ++slot) {
+    const CMapScenery& element = scenery.Element(slot);
+    if (!element.InUse()) break;
+    const SceneryModelBounds* bounds = element.model != nullptr ? element.model->Bounds() : nullptr;
+    if (element.detail > kSceneryFarModel || bounds == nullptr ||
+        !WithinShadowRadius({element.position.x, 0.0f, element.position.z, 1.0f}, centreX, centreZ))
+      continue;
+    casters.push_back({bounds->minimum, bounds->maximum, &element.world});
+    if (++count >= kStageShadowCasterLimit) return;
+  }
 }
 
 std::int32_t CStageRender::UpdateSeason(std::int32_t force) {
@@ -420,7 +446,6 @@ void CStageRender::DrawModels(std::int32_t passFlag) {
   passes.SubmitModelPasses(modelParts_, modelBatches_, passFlag != 0, inputs);
   if (passFlag == 0) {
     markerLayer_->Draw();
-    scenery_->DrawModelPass();
   }
   passDone_[passFlag == 0 ? 0 : 1] = 1;
 }

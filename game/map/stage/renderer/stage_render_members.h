@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/map/render/map_scenery_pool.h"
 #include "game/map/render/map_town_display.h"
 #include "game/map/render/town_ground_patches.h"
 #include "game/map/render/town_walkers.h"
@@ -50,18 +51,6 @@ class CMapMarkerBatch {
   bool Build(const StageBlockRect&) { return true; }
   void Update() {}
   void Draw() {}
-  void Release() {}
-};
-// Scenery placement from archive file 719 and its model pass; filled by the scenery
-// placement work.
-class CMapSceneryPool {
- public:
-  bool Bind(CStageRoot*) { return true; }
-  bool Load(std::span<const std::uint8_t>) { return true; }
-  void Update() {}
-  void Draw() {}
-  void DrawModelPass() {}
-  void Reset() {}
   void Release() {}
 };
 // The strongpoint pieces and the road-works markers keyed by map object id; filled by the

@@ -22,13 +22,13 @@ namespace {
 // The ground whose terrain file the archives leave out.
 constexpr std::uint32_t kGroundWithoutTerrain = 3;
 
-SceneryPlacementRecord Placement(std::uint16_t kind, float x, float z) {
+SMapSceneryRecord Placement(std::uint16_t kind, float x, float z) {
   return {kind, x, 0.0f, z, 1.0f, 1.0f, 1.0f, 0.0f};
 }
 
 TEST(BattleObjectCentre, IsTheMeanOfTheBattleObjectsWhateverTheirNumber) {
   struct Case {
-    std::vector<SceneryPlacementRecord> placements;
+    std::vector<SMapSceneryRecord> placements;
     float x, z;
   };
   const Case cases[] = {
@@ -45,16 +45,16 @@ TEST(BattleObjectCentre, IsTheMeanOfTheBattleObjectsWhateverTheirNumber) {
 }
 
 TEST(SceneryPlacementFile, ReadsBackWhatWasWrittenAndRefusesAShortFile) {
-  const std::vector<SceneryPlacementRecord> records = fixtures::BattleGroundPlacements(1);
+  const std::vector<SMapSceneryRecord> records = fixtures::BattleGroundPlacements(1);
   std::vector<std::uint8_t> bytes = WriteSceneryPlacementFile(records);
   ASSERT_EQ(bytes.size(), 4 + records.size() * kSceneryPlacementRecordBytes);
-  std::vector<SceneryPlacementRecord> read;
+  std::vector<SMapSceneryRecord> read;
   ASSERT_TRUE(ParseSceneryPlacementFile(bytes, &read));
   EXPECT_EQ(read, records);
   bytes.pop_back();
-  std::vector<SceneryPlacementRecord> kept = {Placement(1, 2, 3)};
+  std::vector<SMapSceneryRecord> kept = {Placement(1, 2, 3)};
   EXPECT_FALSE(ParseSceneryPlacementFile(bytes, &kept));
-  EXPECT_EQ(kept, (std::vector<SceneryPlacementRecord>{Placement(1, 2, 3)}));
+  EXPECT_EQ(kept, (std::vector<SMapSceneryRecord>{Placement(1, 2, 3)}));
   EXPECT_FALSE(ParseSceneryPlacementFile(std::vector<std::uint8_t>{1, 0}, &kept));
 }
 
@@ -247,7 +247,7 @@ TEST_F(StageBattleTest, TheLayoutFilterDecidesWhichBattleObjectsMakeTheCentre) {
   d.layoutWords = {0, -1, 0, 0};
   ASSERT_EQ(Stage().SetupFieldBattle(&d), 1);
   ASSERT_EQ(Stage().BattlePlacements().size(), 3u);
-  const SceneryPlacementRecord kept = fixtures::BattleGroundPlacements(0)[1];
+  const SMapSceneryRecord kept = fixtures::BattleGroundPlacements(0)[1];
   EXPECT_FLOAT_EQ(camera_.target.x, kept.x);
   EXPECT_FLOAT_EQ(camera_.target.z, kept.z);
   EXPECT_EQ(Stage().SkyLayer().HeightOffset(), 0.0f);
