@@ -177,7 +177,8 @@ void CStrongpointPieces::RebuildNode(std::int32_t nodeId, bool countOrders) {
     float angle = 0.0f;
   };
   std::vector<Neighbour> neighbours;
-  const std::int32_t slots = std::min<std::int32_t>(vertex->neighbourCount, vertex->GetNeighbourSlots());
+  const std::int32_t slots =
+      std::min<std::int32_t>(vertex->neighbourCount, vertex->GetNeighbourSlots());
   for (std::int32_t i = 0; i < slots; ++i) {
     const CMapGraphElement* next = vertex->GetNeighbour(i);
     if (next == nullptr) continue;
@@ -192,7 +193,8 @@ void CStrongpointPieces::RebuildNode(std::int32_t nodeId, bool countOrders) {
   for (const Neighbour& n : neighbours) angles.push_back(n.angle);
 
   const std::int32_t strongpoints = MarkStrongpoints(*node);
-  const std::int32_t count = std::min<std::int32_t>(std::int32_t(angles.size()), strongpoints + works);
+  const std::int32_t count =
+      std::min<std::int32_t>(std::int32_t(angles.size()), strongpoints + works);
   const std::vector<MarkGap> gaps = MarkGaps(angles, base, count);
 
   std::vector<std::int32_t>& listed = pieces_[nodeId];
@@ -259,7 +261,8 @@ void CStrongpointPieces::DrawOwnerStrips(CBannerStripBatch& batch) const {
       Matrix44 turn;
       MatrixRotationY(&turn, piece.yaw);
       Matrix44 place;
-      MatrixTranslation(&place, Vector4{piece.position.x, piece.position.y, piece.position.z, 1.0f});
+      MatrixTranslation(&place,
+                        Vector4{piece.position.x, piece.position.y, piece.position.z, 1.0f});
       batch.AddStrip(MatrixProduct(MatrixProduct(local, turn), place), kStrongpointBannerScale,
                      relation, BannerKind::kFixed);
     }

@@ -575,7 +575,8 @@ class CStageRender : public IStageDeviceResource {
   // empty and the failure logged, when either cannot be allocated.
   bool AllocateBlockStates();
   // The overlay and marker batch, the scenery pool (file 719) with the scenery table, the
-  // walkers, the strongpoint map and the unit display.
+  // walkers, the emptied lists of the strongpoint pieces and road-works markers, and the
+  // unit display.
   void BuildInstanceMembers();
   // The town display's links to the members it places into and draws with, its flags reset.
   void BindTownDisplay();
@@ -874,7 +875,8 @@ class CStageRender : public IStageDeviceResource {
   // pool, the main terrain and the road layer (members constructed before them).
   StrongpointMarkerLinks MarkerLinks() { return {&*scenery_, &*terrainHeights_, &*roadLayer_}; }
   // The banner batch of the frame: begun with the camera, the strongpoint pieces' banners
-  // added, filled; nothing without a stage root or a camera.
+  // added, filled; nothing without a built map (the batch keeps what others put in it), a
+  // stage root or a camera.
   void FillBannerStrips();
 
   std::int32_t mapMode_ = 0;
@@ -907,8 +909,7 @@ class CStageRender : public IStageDeviceResource {
   StageMember<std::unique_ptr<CSceneryTable>> sceneryTable_{observer_, "sceneryTable"};
   StageMember<CSceneryImpostorBatch> sceneryImpostors_{observer_, "sceneryImpostors"};
   StageMember<CTownWalkers> walkers_{observer_, "walkers"};
-  StageMember<CStrongpointPieces> strongpointPieces_{observer_, "strongpointPieces",
-                                                     MarkerLinks()};
+  StageMember<CStrongpointPieces> strongpointPieces_{observer_, "strongpointPieces", MarkerLinks()};
   StageMember<CRoadWorksMarkers> roadWorksMarkers_{observer_, "roadWorksMarkers", MarkerLinks()};
   StageMember<CMapAmbientSound> ambientSound_{observer_, "ambientSound"};
   StageMember<CProvinceBorderLayer> provinceBorders_{observer_, "provinceBorders"};

@@ -430,7 +430,7 @@ void CStageRender::SetOverlayMode(std::int32_t mode) {
 
 void CStageRender::FillBannerStrips() {
   const obgl::CCamera* camera = Camera();
-  if (stageRoot_ == nullptr || camera == nullptr) return;
+  if (built_ == 0 || stageRoot_ == nullptr || camera == nullptr) return;
   CBannerStripBatch& batch = stageRoot_->BannerBatch();
   batch.Begin(*camera);
   strongpointPieces_->DrawOwnerStrips(batch);

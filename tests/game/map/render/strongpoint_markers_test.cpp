@@ -84,7 +84,8 @@ class StrongpointMarkersTest : public ::testing::Test {
   // point (a multiple of 16).
   CKyoten* BaseAt(std::int32_t id, std::int32_t node, MapPoint at, std::int32_t dx,
                   std::int32_t dz) {
-    CKyoten* base = world_.PlaceKyotenAt(id, world_.Seiryoku(2), {(at.x + dx) / 16, (at.y + dz) / 16});
+    CKyoten* base =
+        world_.PlaceKyotenAt(id, world_.Seiryoku(2), {(at.x + dx) / 16, (at.y + dz) / 16});
     world_.SetActive(base);
     base->SetNodeIndex(node);
     Node(node).SetOccupantKyoten(base);
@@ -146,8 +147,8 @@ void LoadRawStrongpoints(CMapNode& node, std::uint8_t count) {
   node.SetTerrainFlags(0xCD);
   std::vector<std::uint8_t> bytes(4096);
   CArchive save;
-  ASSERT_TRUE(save.OpenFixedBuffer(bytes.data(), std::int32_t(bytes.size()), CArchive::kModeSave,
-                                   false));
+  ASSERT_TRUE(
+      save.OpenFixedBuffer(bytes.data(), std::int32_t(bytes.size()), CArchive::kModeSave, false));
   ASSERT_TRUE(node.Serialize(save));
   bytes.resize(std::size_t(save.GetPosition()));
   const std::vector<std::uint8_t> known = {0x02, 0xAB, 0xCD};
@@ -155,8 +156,8 @@ void LoadRawStrongpoints(CMapNode& node, std::uint8_t count) {
   ASSERT_NE(at, bytes.end());
   *at = count;
   CArchive load;
-  ASSERT_TRUE(load.OpenFixedBuffer(bytes.data(), std::int32_t(bytes.size()), CArchive::kModeLoad,
-                                   false));
+  ASSERT_TRUE(
+      load.OpenFixedBuffer(bytes.data(), std::int32_t(bytes.size()), CArchive::kModeLoad, false));
   ASSERT_TRUE(node.Serialize(load));
   ASSERT_EQ(node.GetFortLevel(), count);
 }
@@ -219,8 +220,10 @@ TEST_F(StrongpointMarkersTest, StrongpointOrdersAddWorksPieces) {
   for (const Case& c : {Case{true, 0, {kStrongpointWorksKind, kStrongpointWorksKind}},
                         Case{false, 0, {kStrongpointWorksKind}},
                         Case{false, 1, {kStrongpointPieceKind, kStrongpointWorksKind}},
-                        Case{true, 2, {kStrongpointPieceKind, kStrongpointPieceKind,
-                                       kStrongpointWorksKind, kStrongpointWorksKind}}}) {
+                        Case{true,
+                             2,
+                             {kStrongpointPieceKind, kStrongpointPieceKind, kStrongpointWorksKind,
+                              kStrongpointWorksKind}}}) {
     SCOPED_TRACE(c.strongpoints);
     leader.SetTokusei(kStrongpointWorksTrait, c.trait ? 1 : 0);
     Node(kFourRoads).SetFortLevel(c.strongpoints);
@@ -310,8 +313,7 @@ TEST_F(StrongpointMarkersTest, WaitingNodesAreRebuiltInOrderAndForgotten) {
 TEST_F(StrongpointMarkersTest, AFullPoolDropsThePiecesSilently) {
   SMapSceneryRecord filler;
   filler.kind = 1;
-  while (pool_.Add(filler, 0xFFFFFFFF) >= 0) {
-  }
+  while (pool_.Add(filler, 0xFFFFFFFF) >= 0) {}
   Node(kFourRoads).SetFortLevel(2);
   pieces_.RebuildNode(kFourRoads, true);
   EXPECT_TRUE(pieces_.Pieces().at(kFourRoads).empty());
@@ -329,8 +331,8 @@ TEST_F(StrongpointMarkersTest, BannersTakeTheirRelationFromTheNodesOwner) {
     CSeiryoku* owner;
     std::int32_t relation;
   };
-  for (const Case& c : {Case{player_, 0}, Case{&ally, 1}, Case{&truce, 1}, Case{&other, 2},
-                        Case{nullptr, -1}}) {
+  for (const Case& c :
+       {Case{player_, 0}, Case{&ally, 1}, Case{&truce, 1}, Case{&other, 2}, Case{nullptr, -1}}) {
     SCOPED_TRACE(c.relation);
     Node(kFourRoads).SetFortLevel(2);
     Node(kFourRoads).SetFortClan(c.owner);
