@@ -265,6 +265,9 @@ void CMapPresentation::RequestView(ViewRequest kind, const void* record, std::in
     switch (kind) {
       case ViewRequest::kRefreshKyotenDisplay:
         RefreshBaseModels(static_cast<const CKyoten*>(record));
+        // Works raised or begun at the base change its node's strongpoint pieces.
+        if (record != nullptr)
+          stage->QueueObjectEntry(static_cast<const CKyoten*>(record)->GetNodeIndex(), 1);
         break;
       case ViewRequest::kSetMapDisplayMode:
         stage->SetOverlayMode(value);

@@ -1,8 +1,8 @@
 // The simulation's requests for the map's marks reach the loaded stage through the map's
 // presentation: a road order shows its road's works marker and takes it away when the road is
 // done, a changed map node stands its strongpoint pieces anew (after the field battle when
-// one shows), and a redrawn road does so for the nodes at its ends. Without a loaded stage
-// the requests only go on to the presentation behind.
+// one shows), as does a refreshed base for its node, and a redrawn road does so for the nodes
+// at its ends. Without a loaded stage the requests only go on to the presentation behind.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -148,6 +148,14 @@ TEST_F(StageMapMarksTest, ARedrawnRoadStandsThePiecesOfBothItsEnds) {
   EXPECT_EQ(PiecesAt(3), 1u);
   EXPECT_EQ(PiecesAt(4), 2u);
   EXPECT_EQ(PiecesAt(5), 0u);
+}
+
+TEST_F(StageMapMarksTest, ARefreshedBaseStandsThePiecesOfItsNode) {
+  // The strongpoint order raises the works of a base's node and has the base shown again.
+  world_.World().GetMapNode(3)->SetFortLevel(2);
+  GetSimPresentation().RequestView(View::kRefreshKyotenDisplay, base_, 0);
+  EXPECT_EQ(PiecesAt(3), 1u) << "node 3 has one road: one piece at most";
+  EXPECT_EQ(PiecesAt(4), 0u);
 }
 
 TEST_F(StageMapMarksTest, WithoutALoadedStageTheRequestsOnlyGoOn) {
