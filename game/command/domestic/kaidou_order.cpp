@@ -303,6 +303,8 @@ void CMeireiKaidou::FinishRoad(CKaidou* road) {
       ++level;
     road->SetGrade(level);
     level = road->GetGrade();
+    // The road is done: the stage takes its works marker away.
+    GetSimPresentation().RequestView(ISimPresentation::ViewRequest::kShowRoadWork, road, 0);
     const CKuni* a = road->ends[0] != nullptr ? road->ends[0]->GetKuni() : nullptr;
     const CKuni* b = road->ends[1] != nullptr ? road->ends[1]->GetKuni() : nullptr;
     if (a != nullptr) RelationCache::GetInstance().QueueKuniRefresh(a);

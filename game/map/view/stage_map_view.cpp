@@ -22,6 +22,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/map/kaidou.h"
+#include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/record_table.h"
@@ -48,6 +49,12 @@ void RefreshBaseModels(const CKyoten* base) {
   CMapDisplayBinding* binding = GetMapDisplayBinding();
   if (binding == nullptr || base == nullptr || base->GetMainBuilding() == nullptr) return;
   binding->AddBaseDisplay(const_cast<CKyoten*>(base), *base->GetMainBuilding());
+}
+
+// The strongpoint pieces at both ends of a road drawn again.
+void RefreshRoadEndPieces(CStageRender& stage, const CKaidou& road) {
+  for (const CMapNode* end : road.ends)
+    if (end != nullptr) stage.QueueObjectEntry(end->GetIndex(), 1);
 }
 
 Vector4 StageViewObjectWorld(const CStageRender& stage, const CMapObject* object) {
@@ -258,12 +265,30 @@ void CMapPresentation::RequestView(ViewRequest kind, const void* record, std::in
     switch (kind) {
       case ViewRequest::kRefreshKyotenDisplay:
         RefreshBaseModels(static_cast<const CKyoten*>(record));
+        // Works raised or begun at the base change its node's strongpoint pieces.
+        if (record != nullptr)
+          stage->QueueObjectEntry(static_cast<const CKyoten*>(record)->GetNodeIndex(), 1);
         break;
       case ViewRequest::kSetMapDisplayMode:
         stage->SetOverlayMode(value);
         break;
       case ViewRequest::kRedrawRoad:
-        if (record != nullptr) stage->RoadLayer().MarkAllStaticDirty();
+        if (record != nullptr) {
+          stage->RoadLayer().MarkAllStaticDirty();
+          RefreshRoadEndPieces(*stage, *static_cast<const CKaidou*>(record));
+        }
+        break;
+      case ViewRequest::kShowRoadWork:
+        if (record != nullptr) {
+          const std::int32_t road = static_cast<const CKaidou*>(record)->GetIndex();
+          if (value != 0)
+            stage->ShowObjectEntry(road);
+          else
+            stage->HideObjectEntry(road);
+        }
+        break;
+      case ViewRequest::kRefreshStageNode:
+        stage->QueueObjectEntry(value, 1);
         break;
       default:
         break;

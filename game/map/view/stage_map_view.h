@@ -66,8 +66,10 @@ class CMapPresentation final : public CForwardingPresentation {
   void FocusMapCamera(const CMapObject* object) override;
   void ShowMapObjectEffect(const CMapObject* object, std::int32_t kind) override;
   void PlayKyotenEffects(std::int32_t effect, std::span<CKyoten* const> bases) override;
-  // The base's models shown again, the display mode, a road's mark; every request also goes
-  // on to the screens behind.
+  // The base's models and its node's strongpoint pieces shown again, the display mode, a
+  // road's mark with the strongpoint pieces at its ends, a road's works marker on or off, a
+  // map node's strongpoint pieces (held until the end of a field battle); every request also
+  // goes on to the screens behind.
   void RequestView(ViewRequest kind, const void* record, std::int32_t value) override;
   // Closed roads are suppressed, open ones drawn; a grade other than -1 takes its width with
   // the road's blocks marked.

@@ -5,6 +5,7 @@
 // a cell the month's development grows shows its building in the next frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <filesystem>
@@ -15,9 +16,13 @@
 #include "engine/scene/camera.h"
 #include "game/app/app_fades.h"
 #include "game/core/param_table.h"
+#include "game/map/geometry/map_scales.h"
+#include "game/map/render/map_scenery_pool.h"
 #include "game/map/render/map_town_display.h"
+#include "game/map/render/strongpoint_markers.h"
 #include "game/map/render/town_entry.h"
 #include "game/map/scenery/scenery_table.h"
+#include "game/map/stage/banner_strip_batch.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/season_change_dlg.h"
@@ -28,6 +33,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_cells.h"
 #include "game/world/bases/town_layout.h"
+#include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
 #include "game/world/turn/month_turn_services.h"
 #include "game/world/world.h"
@@ -206,6 +212,47 @@ std::vector<std::int32_t> TownRecordsOfTheWorld() {
   return out;
 }
 
+// Every node of the demo whose works a clan has raised carries one strongpoint piece per
+// level in the map's scenery pool, 0.75 out from the node and facing away from it; no other
+// node carries any. Their banners tell the player's own node from the hostile clan's.
+void ExpectDemoStrongpoints() {
+  CStageRender& render = GetStageRoot()->Render();
+  const std::map<std::int32_t, std::vector<std::int32_t>>& pieces = render.Strongpoints().Pieces();
+  std::vector<std::int32_t> relations;
+  for (const fixtures::PlayableWorksRow& row : fixtures::kPlayableWorks) {
+    SCOPED_TRACE(row.node);
+    const auto it = pieces.find(row.node);
+    ASSERT_NE(it, pieces.end());
+    ASSERT_EQ(std::int32_t(it->second.size()), row.level);
+    const MapPoint p = GetWorld()->GetMapNode(row.node)->GetPoint();
+    const Vec2 centre = MapPointToWorldXZ(CPoint(p.x, p.y));
+    for (const std::int32_t slot : it->second) {
+      ASSERT_GE(slot, 0);
+      const CMapScenery& piece = render.SceneryPool().Element(std::uint32_t(slot));
+      EXPECT_TRUE(piece.InUse());
+      EXPECT_EQ(piece.kind, kStrongpointPieceKind);
+      const float dx = piece.position.x - centre.x, dz = piece.position.z - centre.y;
+      EXPECT_NEAR(std::hypot(dx, dz), kStrongpointPieceDistance, 1e-3f);
+      EXPECT_NEAR(std::remainder(piece.yaw - std::atan2(dx, dz), 6.2831855f), 3.1415927f, 1e-3f)
+          << "faces away from the node";
+    }
+    relations.insert(relations.end(), std::size_t(row.level),
+                     row.clan == fixtures::kPlayableClanPlayer ? kStrongpointOwnerPlayer
+                                                               : kStrongpointOwnerOther);
+  }
+  for (const auto& [node, listed] : pieces) {
+    const bool works = std::any_of(fixtures::kPlayableWorks.begin(), fixtures::kPlayableWorks.end(),
+                                   [node](const auto& row) { return row.node == node; });
+    EXPECT_TRUE(works || listed.empty()) << "node " << node;
+  }
+  CBannerStripBatch batch(nullptr);
+  batch.Begin(obgl::S_CAMERA{});
+  render.Strongpoints().DrawOwnerStrips(batch);
+  std::vector<std::int32_t> drawn;
+  for (std::int32_t s = 0; s < batch.Count(); ++s) drawn.push_back(batch.RelationOf(s));
+  EXPECT_EQ(drawn, relations);
+}
+
 TEST_F(MapViewProgram, NewGameShowsTheMapBehindTheStrategyAndTimeRunningPhases) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
@@ -318,6 +365,8 @@ TEST_F(MapViewProgram, OnASaveTheMapShowsWithNoInputAndTurnsToTheMonthsSeason) {
   EXPECT_GT(base.x, 0);
   EXPECT_LE(std::abs(base.x - target.x), 1) << base.x << " " << target.x;
   EXPECT_LE(std::abs(base.y - target.y), 1) << base.y << " " << target.y;
+  // The loaded game's strongpoints stand on the map as in the new game.
+  ExpectDemoStrongpoints();
 
   // The month turn asks the map for its season and turns it to a new one through the
   // season-change sequence (its short form, with the fade switch off).
@@ -331,6 +380,18 @@ TEST_F(MapViewProgram, OnASaveTheMapShowsWithNoInputAndTurnsToTheMonthsSeason) {
   EXPECT_EQ(StageSeason(), next);
   EXPECT_EQ(services.GetMapSeason(), next);
   EXPECT_EQ(GetHeadlessMonthTurnServices().Count("season change"), 0);
+}
+
+TEST_F(MapViewProgram, TheDemoMapShowsStrongpointsAtItsFortifiedNodes) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  Start(plat::DriverKind::kNull);
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
+  RunFrames(3);
+  ASSERT_NE(GetStageRoot(), nullptr);
+  ASSERT_NE(GetStageRoot()->Render().Built(), 0);
+  ExpectDemoStrongpoints();
 }
 
 }  // namespace

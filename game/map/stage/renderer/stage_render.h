@@ -575,7 +575,8 @@ class CStageRender : public IStageDeviceResource {
   // empty and the failure logged, when either cannot be allocated.
   bool AllocateBlockStates();
   // The overlay and marker batch, the scenery pool (file 719) with the scenery table, the
-  // walkers, the strongpoint map and the unit display.
+  // walkers, the emptied lists of the strongpoint pieces and road-works markers, and the
+  // unit display.
   void BuildInstanceMembers();
   // The town display's links to the members it places into and draws with, its flags reset.
   void BindTownDisplay();
@@ -720,11 +721,13 @@ class CStageRender : public IStageDeviceResource {
   std::uint32_t GetRoadInfoAlt(std::uint32_t road) const;
   // The road takes the width of level `style` with its blocks marked.
   void HighlightRoad(std::uint32_t road, std::int32_t style);
-  // Road-works entries: the id's entry or the end; shown unless on the field-battle map.
-  const void* FindObjectEntry(std::int32_t id) const;
+  // Road-works markers by road id: the pool element of the road's marker (null for none);
+  // a marker stood beside the road unless on the field-battle map; taken away on either map.
+  const std::int32_t* FindObjectEntry(std::int32_t id) const;
   void ShowObjectEntry(std::int32_t id);
-  // Strongpoint entries: on the field-battle map the id waits in the pending list, else the
-  // entry takes the value.
+  void HideObjectEntry(std::int32_t id);
+  // Strongpoint pieces of a map node: on the field-battle map the node waits for the return
+  // to the strategy map, else its pieces are stood anew (counting its orders unless value 0).
   void QueueObjectEntry(std::int32_t id, std::int32_t value);
   std::int32_t GetUnitDisplayValue(std::int32_t unit) const;
   // World units; zeros for a unit the display does not know.
@@ -868,6 +871,13 @@ class CStageRender : public IStageDeviceResource {
   void LevelFootprint(const CStageObject& model);
   // The water height of the cell's coarse byte, 0 for none.
   float CellWaterHeight(std::int32_t cellX, std::int32_t cellZ) const;
+  // What the strongpoint pieces and road-works markers stand in and beside: the scenery
+  // pool, the main terrain and the road layer (members constructed before them).
+  StrongpointMarkerLinks MarkerLinks() { return {&*scenery_, &*terrainHeights_, &*roadLayer_}; }
+  // The banner batch of the frame: begun with the camera, the strongpoint pieces' banners
+  // added, filled; nothing without a built map (the batch keeps what others put in it), a
+  // stage root or a camera.
+  void FillBannerStrips();
 
   std::int32_t mapMode_ = 0;
   // The terrain in use: its arrays (the vertex records are the height samples).
@@ -899,8 +909,8 @@ class CStageRender : public IStageDeviceResource {
   StageMember<std::unique_ptr<CSceneryTable>> sceneryTable_{observer_, "sceneryTable"};
   StageMember<CSceneryImpostorBatch> sceneryImpostors_{observer_, "sceneryImpostors"};
   StageMember<CTownWalkers> walkers_{observer_, "walkers"};
-  StageMember<CStrongpointPieces> strongpointPieces_{observer_, "strongpointPieces"};
-  StageMember<CRoadWorksMarkers> roadWorksMarkers_{observer_, "roadWorksMarkers"};
+  StageMember<CStrongpointPieces> strongpointPieces_{observer_, "strongpointPieces", MarkerLinks()};
+  StageMember<CRoadWorksMarkers> roadWorksMarkers_{observer_, "roadWorksMarkers", MarkerLinks()};
   StageMember<CMapAmbientSound> ambientSound_{observer_, "ambientSound"};
   StageMember<CProvinceBorderLayer> provinceBorders_{observer_, "provinceBorders"};
   StageMember<CFarMapPlane> farViewPlane_{observer_, "farViewPlane"};

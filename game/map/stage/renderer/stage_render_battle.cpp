@@ -105,7 +105,8 @@ void CStageRender::ResetToMap() {
   CStageModelPasses::UpdateShadedFootprints(*castleModels_, *terrainHeights_);
   for (std::int32_t unitId : deferredTerrainEdits_) StampFootprintNow(unitId);
   deferredTerrainEdits_.clear();
-  strongpointPieces_->Refresh();
+  strongpointPieces_->RemoveAll();
+  strongpointPieces_->RebuildAll();
   if (invalidatePending_ != 0) {
     InvalidateMapLayers();
     invalidatePending_ = 0;
@@ -114,8 +115,8 @@ void CStageRender::ResetToMap() {
     RestoreMapLayers();
     restorePending_ = 0;
   }
-  strongpointPieces_->Finish();
-  roadWorksMarkers_->Finish();
+  strongpointPieces_->RebuildPending();
+  roadWorksMarkers_->AddMarkersForRunningOrders();
   UpdateTerrainLod();
   if (stageRoot_ != nullptr) RefreshVisibility(stageRoot_->GetCamera());
 }
@@ -131,10 +132,11 @@ std::int32_t CStageRender::ReloadMapObjects() {
   if (const CWorld* world = GetWorld(); binding != nullptr && world != nullptr)
     binding->AddWorldDisplays(*world);
   unitDisplay_->Clear();
-  strongpointPieces_->Refresh();
-  roadWorksMarkers_->Clear();
-  strongpointPieces_->Finish();
-  roadWorksMarkers_->Finish();
+  strongpointPieces_->RemoveAll();
+  strongpointPieces_->RebuildAll();
+  roadWorksMarkers_->RemoveAll();
+  strongpointPieces_->RebuildPending();
+  roadWorksMarkers_->AddMarkersForRunningOrders();
   ResetRoadState();
   return 1;
 }
@@ -180,6 +182,9 @@ std::int32_t CStageRender::SetupFieldBattle(const BattleStageDescriptor* descrip
   if (CCameraHeightGrid* grid = GetCameraHeightGrid()) grid->Build(*this);
   effectInstances_->Refresh();
   effectInstances2_->Clear();
+  // The battle ground takes the pool: the marks go, and come back with the strategy map.
+  strongpointPieces_->RemoveAll();
+  roadWorksMarkers_->RemoveAll();
   scenery_->Reset();
   battlePlacements_.clear();
   if (const std::span<const std::uint8_t> file = ReadStageFile(files.placementFile);

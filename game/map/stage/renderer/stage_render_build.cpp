@@ -337,9 +337,17 @@ void CStageRender::BuildInstanceMembers() {
   }
   SceneryTable().Setup(links);
   BuildStep("nearEffectLayer.Build");
-  walkers_->Build();
+  TownWalkerLinks walkerLinks;
+  walkerLinks.random = links.random;
+  walkerLinks.terrain = &*terrainHeights_;
+  walkerLinks.lines = &*roadLayer_;
+  walkers_->Bind(walkerLinks);
+  walkers_->Reset();
   BuildStep("objectEntryMap.Refresh");
-  strongpointPieces_->Refresh();
+  // The pool was placed afresh: what the marks listed of it is gone. They stand again when
+  // the map objects are loaded for the game.
+  strongpointPieces_->Reset();
+  roadWorksMarkers_->Reset();
   BuildStep("unitDisplay.Build");
   unitDisplay_->Build();
 }

@@ -181,7 +181,7 @@ void CStageRender::Update() {
   provinceBorders_->Update(frameState_);
   terrainReduced2_->Update();
   terrainSheet2_->Update();
-  walkers_->Update();
+  if (const obgl::CCamera* camera = Camera()) walkers_->Update(*camera);
 
   AdvanceEffectClock();
 }
@@ -391,19 +391,21 @@ void CStageRender::HighlightRoad(std::uint32_t road, std::int32_t style) {
   roadLayer_->SetRoadWidth(road, style, true);
 }
 
-const void* CStageRender::FindObjectEntry(std::int32_t id) const {
+const std::int32_t* CStageRender::FindObjectEntry(std::int32_t id) const {
   return roadWorksMarkers_->Find(id);
 }
 
 void CStageRender::ShowObjectEntry(std::int32_t id) {
-  if (mapMode_ != 1) roadWorksMarkers_->Show(id);
+  if (mapMode_ != 1) roadWorksMarkers_->AddMarker(id);
 }
+
+void CStageRender::HideObjectEntry(std::int32_t id) { roadWorksMarkers_->RemoveMarker(id); }
 
 void CStageRender::QueueObjectEntry(std::int32_t id, std::int32_t value) {
   if (mapMode_ == 1)
     strongpointPieces_->QueuePending(id);
   else
-    strongpointPieces_->Update(id, value);
+    strongpointPieces_->RebuildNode(id, value != 0);
 }
 
 std::int32_t CStageRender::GetUnitDisplayValue(std::int32_t unit) const {
@@ -426,10 +428,20 @@ void CStageRender::SetOverlayMode(std::int32_t mode) {
   overlayFlag_ = mode == 1 ? 1 : 0;
 }
 
+void CStageRender::FillBannerStrips() {
+  const obgl::CCamera* camera = Camera();
+  if (built_ == 0 || stageRoot_ == nullptr || camera == nullptr) return;
+  CBannerStripBatch& batch = stageRoot_->BannerBatch();
+  batch.Begin(*camera);
+  strongpointPieces_->DrawOwnerStrips(batch);
+  batch.Fill();
+}
+
 void CStageRender::DrawModels(std::int32_t passFlag) {
   if (modelsEnabled_ == 0) return;
   CStageModelPasses& passes = CStageModelPasses::Get();
   if (passFlag == 0) {
+    FillBannerStrips();
     passes.BindInstanceData();
     if (modelRenderer_ != nullptr) passes.DrawVisibleModels(*modelRenderer_, 0);
   }

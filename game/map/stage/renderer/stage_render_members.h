@@ -13,7 +13,9 @@
 #include "game/map/render/map_grass_field.h"
 #include "game/map/render/map_scenery_pool.h"
 #include "game/map/render/map_town_display.h"
+#include "game/map/render/strongpoint_markers.h"
 #include "game/map/render/town_ground_patches.h"
+#include "game/map/render/town_walkers.h"
 #include "game/map/stage/models/stage_castle_model.h"
 #include "game/map/stage/models/stage_facility_model.h"
 #include "game/map/stage/models/stage_grid_object.h"
@@ -52,33 +54,6 @@ class CMapMarkerBatch {
   void Update() {}
   void Draw() {}
   void Release() {}
-};
-// The town walkers near the camera; filled by the town walker work.
-class CTownWalkers {
- public:
-  bool Build() { return true; }
-  void Update() {}
-  void Draw() {}
-  void Release() {}
-};
-// The strongpoint pieces and the road-works markers keyed by map object id; filled by the
-// map object work.
-class CStrongpointPieces {
- public:
-  void Refresh() {}
-  void Finish() {}
-  void Clear() {}
-  void Update(std::int32_t, std::int32_t) {}
-  void QueuePending(std::int32_t) {}
-};
-class CRoadWorksMarkers {
- public:
-  // The entry of an id; End() for none.
-  const void* Find(std::int32_t) const { return End(); }
-  const void* End() const { return nullptr; }
-  void Show(std::int32_t) {}
-  void Finish() {}
-  void Clear() {}
 };
 // The ambient sound points from archive file 724; filled by the ambient sound work.
 class CMapAmbientSound {

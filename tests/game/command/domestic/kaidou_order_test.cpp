@@ -228,13 +228,16 @@ TEST_F(KaidouOrderTest, AnOrderSavedMidWorkLoadsToTheSameBytesAndCompletesOnTime
 
 namespace {
 
-std::int32_t CountKaidouWorkShown(const CKaidou* road) {
+// How often the road was shown under work (value 1) or done (value 0).
+std::int32_t CountKaidouWork(const CKaidou* road, std::int32_t value) {
   const auto& requests = GetHeadlessPresentation().viewRequests;
   return static_cast<std::int32_t>(
       std::count_if(requests.begin(), requests.end(), [&](const auto& r) {
-        return r.kind == ISimPresentation::ViewRequest::kShowRoadWork && r.record == road;
+        return r.kind == ISimPresentation::ViewRequest::kShowRoadWork && r.record == road &&
+               r.value == value;
       }));
 }
+std::int32_t CountKaidouWorkShown(const CKaidou* road) { return CountKaidouWork(road, 1); }
 
 TEST_F(KaidouOrderTest, EachRoadIsShownUnderWorkAndAFinishedRoadIsReportedByAReportingCorps) {
   lordCorps_->SetActive(true);  // the corps asks for reports
@@ -243,8 +246,12 @@ TEST_F(KaidouOrderTest, EachRoadIsShownUnderWorkAndAFinishedRoadIsReportedByARep
   Pass(1, 8);
   EXPECT_EQ(CountKaidouWorkShown(roadA_), 1);
   EXPECT_EQ(CountKaidouWorkShown(roadB_), 0);
+  EXPECT_EQ(CountKaidouWork(roadA_, 0), 0);
   for (std::int32_t day = 2; day <= 5; ++day) Pass(day, 8);
   EXPECT_EQ(CountKaidouWorkShown(roadB_), 1);
+  // Each finished road is shown done once.
+  EXPECT_EQ(CountKaidouWork(roadA_, 0), 1);
+  EXPECT_EQ(CountKaidouWork(roadB_, 0), 1);
   // One report per finished road, kind 9 at priority 1; the second replaced the first.
   const CGundanRemarkBoard* board = GetGundanRemarkBoard();
   ASSERT_EQ(board->GetUsedCount(), 1);
