@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/map/render/map_ambient_sound.h"
 #include "game/map/render/map_town_display.h"
 #include "game/map/render/town_ground_patches.h"
 #include "game/map/stage/models/stage_castle_model.h"
@@ -89,13 +90,6 @@ class CRoadWorksMarkers {
   void Show(std::int32_t) {}
   void Finish() {}
   void Clear() {}
-};
-// The ambient sound points from archive file 724; filled by the ambient sound work.
-class CMapAmbientSound {
- public:
-  bool Load(std::span<const std::uint8_t>) { return true; }
-  void Update() {}
-  void Release() {}
 };
 // What the grass field is built from: the fade scale and distances, the placement grid, three
 // density levels and per grass kind its two bands.
