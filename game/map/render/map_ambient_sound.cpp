@@ -16,7 +16,6 @@
 #include "game/ui/core/widget_frame.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_setup.h"
-#include "game/world/sim_presentation.h"
 #include "game/world/world_accessors.h"
 #include "lib/owinsys/system/process_log.h"
 
@@ -167,13 +166,17 @@ void CMapAmbientSound::UpdateBed() {
   AmbientVector eye{}, target{};
   const std::int32_t zoom = ZoomLevel();
   if (CameraPoints(&eye, &target) && zoom >= 0 && zoom <= kAmbientBedZoomLimit) {
+    // The focus is the base nearest the target; its place is taken from its map point, which
+    // holds also where its world position was set before the stage existed.
     const CPoint look = WorldToMapPoint(Vec2{target[0], target[2]});
     const CKyoten* focus = FindNearestKyoten(MapPoint{look.x, look.y});
-    WorldPoint at;
-    if (IsActiveMapObject(focus) && focus->GetWorldPosition(at) &&
-        std::hypot(at.x - target[0], at.z - target[2]) <= kAmbientBedReach) {
+    const Vec2 at = focus != nullptr
+                        ? MapPointToWorldXZ(CPoint{focus->GetPosition().x, focus->GetPosition().y})
+                        : Vec2{};
+    if (IsActiveMapObject(focus) &&
+        std::hypot(at.x - target[0], at.y - target[2]) <= kAmbientBedReach) {
       kind = kAmbientBedBase;
-      position = {at.x, at.z};
+      position = {at.x, at.y};
     } else {
       // List B's point, when both are near, takes the bed from list A's.
       const auto nearPoint = [&](std::int32_t current, const std::vector<AmbientSoundPoint>& points,

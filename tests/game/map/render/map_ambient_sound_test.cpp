@@ -97,7 +97,8 @@ class MapAmbientSoundTest : public SyntheticMapSuite<> {
     SyntheticMapSuite::SetUpTestSuite();
     world_ = new fixtures::TestWorld;
     CSeiryoku& clan = world_->Seiryoku(2);
-    base_ = world_->PlaceKyotenAt(30, clan, {3000, 100});
+    // At world (100, 50), away from every other view of the tests.
+    base_ = world_->PlaceKyotenAt(30, clan, {20480, 10240});
     world_->GameState().SetPlayerGundan(world_->CorpsOf(&clan));
   }
   static void TearDownTestSuite() {
@@ -623,10 +624,10 @@ TEST_F(MapAmbientSoundTest, TheGeneralLoopPlaysSound59AndStartsAgainWhenItEnded)
 }
 
 TEST_F(MapAmbientSoundTest, TheBedFollowsWhatTheCameraLooksAt) {
-  WorldPoint basePosition;
-  ASSERT_TRUE(base_->GetWorldPosition(basePosition));
-  const Vector4 nearBase{basePosition.x + 15.0f, 5.0f, basePosition.z, 1.0f};
-  const Vector4 pastBase{basePosition.x + 25.0f, 5.0f, basePosition.z, 1.0f};
+  // The base stands where its map point lies.
+  const Vec2 at = MapPointToWorldXZ(CPoint{base_->GetPosition().x, base_->GetPosition().y});
+  const Vector4 nearBase{at.x + 15.0f, 5.0f, at.y, 1.0f};
+  const Vector4 pastBase{at.x + 25.0f, 5.0f, at.y, 1.0f};
   // Open land, well away from the base and both lists.
   const Vector4 land{300.0f, 7.0f, 300.0f, 1.0f};
   const AmbientSoundPoint landA = fixtures::AmbientPointAtWorld(land.x + 10.0f, land.z);
