@@ -234,7 +234,13 @@ bool CMapAmbientSound::UpdateList(const PointList& list) {
   AmbientVector winnerPosition{};
   float nearest = radius * radius;
   for (std::size_t i = 0; i < list.points->size(); ++i) {
-    const AmbientVector p = PointPosition((*list.points)[i]);
+    // The horizontal distance alone bounds the distance from below: a point it puts out of
+    // the running is left without its height lookups.
+    const AmbientSoundPoint& point = (*list.points)[i];
+    const Vec2 flat = ItemPointToWorldXY(point.x, point.z);
+    const float dx = flat.x - hearing[0], dz = flat.y - hearing[2];
+    if (dx * dx + dz * dz >= nearest) continue;
+    const AmbientVector p = PointPosition(point);
     const float d = AmbientDistanceSquared3(p, hearing);
     if (d < nearest) {
       nearest = d;
