@@ -414,6 +414,29 @@ TEST_F(MapAmbientSoundTest, APointExactlyAtTheSearchRadiusDoesNotPlay) {
   }
 }
 
+TEST_F(MapAmbientSoundTest, TheSearchRadiusCountsThePointsHeightAboveTheHearingPoint) {
+  // A point 80 east of the hearing point, at height 0 off the terrain; the camera lowered so
+  // that the hearing point lies below it: 40 below is 89.44 away, inside the radius of 90; 45
+  // below is 91.79 away, outside, though the point lies well inside horizontally.
+  const struct {
+    float below;
+    bool plays;
+  } cases[] = {{40.0f, true}, {45.0f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.below);
+    Load({fixtures::AmbientPointAtWorld(kOffX + 80.0f, kOffZ)}, {});
+    // The hearing point lies a quarter of the eye's 50 above the target.
+    LookAt({kOffX, -c.below - 12.5f, kOffZ, 1.0f}, kOverhead);
+    const std::size_t mark = Log().Mark();
+    Frame();
+    EXPECT_EQ(Log().PlaysOf(kAmbientListASound, mark).size(), c.plays ? 1u : 0u)
+        << Log().Describe(mark);
+    EXPECT_EQ(ambient_.CurrentA(), c.plays ? 0 : -1);
+    ambient_.SetEnabled(false);
+    sound_->Step(500.0);
+  }
+}
+
 TEST_F(MapAmbientSoundTest, TheNearestPointPlaysAtItsSurfaceTheFirstOnTies) {
   // Two points 30 away either side, one 40 away: the first of the two nearest plays, at the
   // higher of water and ground (0 off the terrain), looping, in repeat mode 3.
