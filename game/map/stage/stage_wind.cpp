@@ -28,8 +28,8 @@ void CGust::Advance(float step) {
   const float t = std::clamp(directionBlend, 0.0f, 1.0f);
   current_ = Vector4{BlendWind(current_.x, direction.x, t), BlendWind(current_.y, direction.y, t),
                      BlendWind(current_.z, direction.z, t), BlendWind(current_.w, direction.w, t)};
-  const float length = std::sqrt(current_.x * current_.x + current_.y * current_.y +
-                                 current_.z * current_.z);
+  const float length =
+      std::sqrt(current_.x * current_.x + current_.y * current_.y + current_.z * current_.z);
   if (length > 0.0f) {
     current_.x /= length;
     current_.y /= length;
@@ -43,8 +43,8 @@ void CWind::Follow(const CGust& gust) {
   direction_ = gust.CurrentDirection();
   gustValue_ = gust.Strength();
   const float range = gust.strengthMax - gust.strengthMin;
-  const float t = range > 0.0f ? std::clamp((gustValue_ - gust.strengthMin) / range, 0.0f, 1.0f)
-                               : 0.0f;
+  const float t =
+      range > 0.0f ? std::clamp((gustValue_ - gust.strengthMin) / range, 0.0f, 1.0f) : 0.0f;
   speed_ = BlendWind(speedMin, speedMax, t);
   amplitude_ = BlendWind(amplitudeMin, amplitudeMax, t);
   phase_ = WrapWindPhase(phase_ + speed_ * 0.01f);
