@@ -284,20 +284,40 @@ std::int32_t CSoundManager::StartSe(std::int32_t id, std::int32_t mode,
   return -1;
 }
 
-std::int32_t CSoundManager::PlaySe(std::int32_t id, std::int32_t, std::int32_t mode) {
-  return StartSe(id, mode, nullptr);
+std::int32_t CSoundManager::PlaySe(std::int32_t id, std::int32_t parameter, std::int32_t mode) {
+  const std::int32_t channel = StartSe(id, mode, nullptr);
+  Record({.call = ESoundCall::kPlaySe,
+          .id = id,
+          .channel = channel,
+          .parameter = parameter,
+          .mode = mode});
+  return channel;
 }
 
-std::int32_t CSoundManager::PlaySeAt(std::int32_t id, float x, float y, float z, std::int32_t,
-                                     std::int32_t mode) {
+std::int32_t CSoundManager::PlaySeAt(std::int32_t id, float x, float y, float z,
+                                     std::int32_t parameter, std::int32_t mode) {
   const obsl::SVector4 position{x, y, z, 1.0f};
-  return StartSe(id, mode, &position);
+  const std::int32_t channel = StartSe(id, mode, &position);
+  Record({.call = ESoundCall::kPlaySeAt,
+          .id = id,
+          .channel = channel,
+          .parameter = parameter,
+          .mode = mode,
+          .position = position});
+  return channel;
 }
 
 std::int32_t CSoundManager::PlaySePositional(std::int32_t id, float x, float y, float z, bool loop,
                                              std::int32_t mode) {
   const obsl::SVector4 position{x, y, z, 1.0f};
-  return StartSe(id, mode, &position, loop);
+  const std::int32_t channel = StartSe(id, mode, &position, loop);
+  Record({.call = ESoundCall::kPlaySePositional,
+          .id = id,
+          .channel = channel,
+          .mode = mode,
+          .loop = loop,
+          .position = position});
+  return channel;
 }
 
 bool CSoundManager::PlaySe3D(std::int32_t channel, std::int32_t id, float x, float y, float z,
@@ -357,6 +377,7 @@ bool CSoundManager::IsPositionAudible(float x, float y, float z) const {
 void CSoundManager::StopSe() { StopSeChannel(last_channel_, 0); }
 
 void CSoundManager::StopSeChannel(std::int32_t channel, std::int32_t fade_ms) {
+  Record({.call = ESoundCall::kStopSeChannel, .channel = channel, .fade_ms = fade_ms});
   if (!running_ || channel < 0 || channel >= kSeChannels || !channels_[channel].in_use) return;
   channels_[channel].stop_asked = true;
   se::SSeRequestRecord& record = channels_[channel].record;
@@ -612,6 +633,7 @@ void CSoundManager::ReloadVoiceLanguage(bool japanese) {
 }
 
 void CSoundManager::SetAmbientBed(std::int32_t kind) {
+  Record({.call = ESoundCall::kSetAmbientBed, .id = kind});
   if (!running_) return;
   if (kind == bed_kind_ && IsSeChannelPlaying(bed_channel_)) return;
   StopSeChannel(bed_channel_, kAmbientBedFadeMs);
@@ -623,6 +645,7 @@ void CSoundManager::SetAmbientBed(std::int32_t kind) {
 }
 
 void CSoundManager::StopAmbientBed() {
+  Record({.call = ESoundCall::kStopAmbientBed, .channel = bed_channel_});
   StopSeChannel(bed_channel_, 0);
   bed_channel_ = -1;
   bed_kind_ = -1;

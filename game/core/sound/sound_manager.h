@@ -58,6 +58,37 @@ struct SBgmFile {
 
 class CSoundManager;
 
+// The sound-effect calls a recorder of the manager hears.
+enum class ESoundCall : std::uint8_t {
+  kPlaySe,
+  kPlaySeAt,
+  kPlaySePositional,
+  kStopSeChannel,
+  kSetAmbientBed,
+  kStopAmbientBed,
+};
+// One call as the manager took it, with its answer.
+struct SSoundCall {
+  ESoundCall call = ESoundCall::kPlaySe;
+  std::int32_t id = -1;       // the effect; the bed kind for kSetAmbientBed
+  std::int32_t channel = -1;  // the channel a play answered (-1: not played) or a stop named
+  std::int32_t parameter = 0;
+  std::int32_t mode = 0;
+  std::int32_t fade_ms = 0;
+  bool loop = false;
+  obsl::SVector4 position{};  // of a placed effect
+};
+// Hears the sound-effect calls the manager takes, in their order: a play once it has its
+// answer, a stop and the bed's calls as they come (the bed's own stop and start follow its
+// call).
+class ISoundCallRecorder {
+ public:
+  virtual void Heard(const SSoundCall& call) = 0;
+
+ protected:
+  ~ISoundCallRecorder() = default;
+};
+
 // The two-channel volume a file is queued with on the music stream (1.0 each: as recorded).
 struct SStreamVolume {
   float left = 1.0f;
@@ -219,6 +250,10 @@ class CSoundManager {
   void SetAmbientBed(std::int32_t kind);
   void StopAmbientBed();
 
+  // Who hears the sound-effect calls from now on (null: nobody); it must stay until it is
+  // taken back or the manager ends.
+  void SetCallRecorder(ISoundCallRecorder* recorder) { recorder_ = recorder; }
+
   obsl::CObslDeviceCore& Device() { return device_; }
   // The device as entry 0 of the sound-device table (InitSoundManager puts it there).
   obgl::CSoundDevice& SoundDevice() { return sound_device_; }
@@ -273,6 +308,9 @@ class CSoundManager {
   static float SlotVolume(const SStreamSlot& slot) { return slot.volume * slot.track_volume; }
   void UpdateStream(SStreamSlot& slot);
   std::int32_t PlayVoiceFile(const std::string& key, const obsl::SVector4* position);
+  void Record(const SSoundCall& call) const {
+    if (recorder_ != nullptr) recorder_->Heard(call);
+  }
 
   bool running_ = false;
   bool active_ = true;
@@ -306,6 +344,7 @@ class CSoundManager {
   std::int32_t bed_kind_ = -1;
   std::int32_t bed_channel_ = -1;
   double now_ms_ = 0.0;
+  ISoundCallRecorder* recorder_ = nullptr;
 };
 
 // The application's sound manager; null before InitSoundManager and after its shutdown.

@@ -2,21 +2,30 @@
 // the strategy phase shows the map behind a small map screen whose camera starts over the
 // player's base, the time-running phase behind its own screen, and the simulation's map seams
 // are the stage's while the program runs; the demo bases' towns stand around their castles and
-// a cell the month's development grows shows its building in the next frame.
+// a cell the month's development grows shows its building in the next frame; the map's
+// ambient sound plays its loops, its bed and the sea's loop by the coast.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <utility>
 #include <vector>
 
 #include "engine/scene/camera.h"
+#include "fixtures/map/ambient_sound_points.h"
+#include "fixtures/map/synthetic_strategy_map.h"
+#include "fixtures/sound/demo_sound.h"
 #include "game/app/app_fades.h"
+#include "game/app/app_folders.h"
 #include "game/core/param_table.h"
+#include "game/core/sound/sound_manager.h"
 #include "game/map/geometry/map_scales.h"
+#include "game/map/render/map_ambient_sound.h"
 #include "game/map/render/map_scenery_pool.h"
 #include "game/map/render/map_town_display.h"
 #include "game/map/render/strongpoint_markers.h"
@@ -38,7 +47,10 @@
 #include "game/world/turn/month_turn_services.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/random.h"
+#include "platform/audio/driver.h"
+#include "platform/audio/offline_backend.h"
 #include "tests/game/app/startup_program_fixture.h"
+#include "tests/game/core/sound/recording_sound_manager.h"
 
 namespace app_test {
 namespace {
@@ -54,12 +66,39 @@ class MapViewProgram : public StartupProgram {
     ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string(), files));
   }
   // Main-loop frames on the manual clock (a root a scene asked for is put in place by the
-  // next one).
+  // next one), each with the sound's mixer passes of its time when a test drives them.
   void RunFrames(int count) {
     for (int frame = 0; frame < count; ++frame) {
       plat::os::AdvanceTestClockMs(16);
       app_->RunFrame(app_->GetMessageRecord());
+      if (mixer_ != nullptr) mixer_->RunPasses(2);
     }
+  }
+  // Frames the pacing draws, as while the player looks at the map: the view's update moves
+  // the stage camera, updates the renderer (and with it the ambient sound) and then places
+  // the sound manager's listener.
+  void RunDrawnFrames(int count) {
+    for (int frame = 0; frame < count; ++frame) {
+      CSceneManager::Instance().RequestRedraw();
+      RunFrames(1);
+    }
+  }
+  // The root view's camera at the world point (x, z) at the first distance of the zoom
+  // level, held still until the ambient sound re-evaluates there once more: the evaluation
+  // of the frame the camera arrives hears from where the listener was before, the still
+  // frames' one from the listener at the camera.
+  void LookWithAmbience(float x, float z, std::int32_t level) {
+    CScreenBase* view = GetRootScreenBase();
+    ASSERT_NE(view, nullptr);
+    CMapCameraController& camera = view->OwnCamera();
+    camera.SetDistance(camera.GetZoomLevelDistance(level));
+    ASSERT_EQ(camera.GetZoomLevel(), level);
+    camera.SetTarget(Vector4{x, 0.0f, z, 1.0f});
+    RunDrawnFrames(2 + kAmbientStillFrames + 1);
+    const Vector4& target = GetStageRoot()->GetCamera().target;
+    // The camera's target keeps to the terrain's vertices.
+    ASSERT_NEAR(target.x, x, 2.5f);
+    ASSERT_NEAR(target.z, z, 2.5f);
   }
   // Frames until the root view is one of the kind and initialized (a frame the pacing draws
   // updates the widgets).
@@ -73,6 +112,9 @@ class MapViewProgram : public StartupProgram {
     }
     return false;
   }
+
+  // The offline mixer the sound manager plays into, when a test drives it (null: none).
+  plat::audio::OfflineBackend* mixer_ = nullptr;
 };
 
 // The player's base's map cell, and the root view's camera target in map cells.
@@ -392,6 +434,112 @@ TEST_F(MapViewProgram, TheDemoMapShowsStrongpointsAtItsFortifiedNodes) {
   ASSERT_NE(GetStageRoot(), nullptr);
   ASSERT_NE(GetStageRoot()->Render().Built(), 0);
   ExpectDemoStrongpoints();
+}
+
+// HAZU07_BASE_DATA for one test: the sound bank lies in the data folder.
+struct AmbientBaseData {
+  explicit AmbientBaseData(const std::filesystem::path& folder) {
+    setenv(kBaseDataEnvironment, folder.c_str(), 1);
+  }
+  ~AmbientBaseData() { unsetenv(kBaseDataEnvironment); }
+};
+
+TEST_F(MapViewProgram, TheMapsAmbienceHeardFromTheBaseTheCoastAndTheSea) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  // The data folder is the base data folder too (its marker file and the sound bank).
+  ASSERT_TRUE(fixtures::WriteDemoSound((root_ / "data").string()));
+  std::filesystem::create_directories(root_ / "data" / "RES");
+  std::ofstream(root_ / "data" / "RES" / "res_else.bin") << "marker";
+  const AmbientBaseData baseData(root_ / "data");
+  // The mixer runs the passes of each frame's 16 ms (two of 10 ms), so that effects end and
+  // free their channels as the frames go by.
+  plat::audio::InstallAudioDriver([this] {
+    auto mixer = std::make_unique<plat::audio::OfflineBackend>(2);
+    mixer->SetKeepOutput(false);
+    mixer_ = mixer.get();
+    return mixer;
+  });
+  Start(plat::DriverKind::kReal);
+  ASSERT_NE(GetSoundManager(), nullptr) << "the program runs without its sound manager";
+  sound_test::CSoundCallLog log;
+  GetSoundManager()->SetCallRecorder(&log);
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  // The time-running month, whose map stays in front of the player while the test looks
+  // around (the demo's command phase goes on by itself).
+  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
+  ASSERT_TRUE(RunUntilRootInitialized(CProgressScreen::kTypeId)) << Describe();
+  // The menus' sounds end.
+  RunFrames(10);
+  // The demo data's points are the map's.
+  const CMapAmbientSound& ambient = GetStageRoot()->Render().AmbientSound();
+  ASSERT_EQ(ambient.PointsB().size(), fixtures::SyntheticAmbientPointsB().size());
+  EXPECT_EQ(ambient.PointsB()[0].x, fixtures::SyntheticCoastPoint().x);
+  EXPECT_EQ(ambient.PointsB()[0].z, fixtures::SyntheticCoastPoint().z);
+
+  // Close over the player's base: the ambience on in the time-running month, the base's bed
+  // and the general loop.
+  const CKyoten* home = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(home, nullptr);
+  const Vec2 at = MapPointToWorldXZ(CPoint{home->GetPosition().x, home->GetPosition().y});
+  std::size_t mark = log.Mark();
+  LookWithAmbience(at.x, at.y, 1);
+  EXPECT_TRUE(ambient.Enabled());
+  EXPECT_EQ(ambient.BedKind(), kAmbientBedBase) << log.Describe(mark);
+  const std::vector<SSoundCall> beds = log.PlaysOf(51, mark);
+  ASSERT_EQ(beds.size(), 1u) << log.Describe(mark);
+  EXPECT_GE(beds[0].channel, 0);
+  EXPECT_TRUE(IsSeHandlePlaying(ambient.GeneralChannel())) << log.Describe(mark);
+
+  // Over the coast: list B's coast point loops where it lies, heard once the listener stands
+  // at the camera, and the coast's bed takes over from the base's.
+  const AmbientSoundPoint coast = fixtures::SyntheticCoastPoint();
+  const Vec2 shore = ItemPointToWorldXY(coast.x, coast.z);
+  mark = log.Mark();
+  LookWithAmbience(shore.x, shore.y, 1);
+  EXPECT_EQ(ambient.CurrentB(), 0) << log.Describe(mark);
+  const std::vector<SSoundCall> coastLoops = log.PlaysOf(kAmbientListBSound, mark);
+  ASSERT_FALSE(coastLoops.empty()) << log.Describe(mark);
+  const SSoundCall& coastLoop = coastLoops.back();
+  EXPECT_EQ(coastLoop.call, ESoundCall::kPlaySePositional);
+  EXPECT_FLOAT_EQ(coastLoop.position.x, shore.x);
+  EXPECT_FLOAT_EQ(coastLoop.position.z, shore.y);
+  EXPECT_TRUE(coastLoop.loop);
+  EXPECT_GE(coastLoop.channel, 0) << log.Describe(mark);
+  EXPECT_EQ(ambient.ChannelB(), coastLoop.channel);
+  EXPECT_TRUE(IsSeHandlePlaying(ambient.ChannelB()));
+  EXPECT_EQ(ambient.BedKind(), kAmbientBedListB) << log.Describe(mark);
+  EXPECT_EQ(log.PlaysOf(52, mark).size(), 1u) << log.Describe(mark);
+  EXPECT_TRUE(IsSeHandlePlaying(ambient.GeneralChannel()));
+
+  // Out over the sea, beyond the coast point's search radius at the nearest zoom: the coast
+  // loop gives channel B to the open water's, at the hearing point.
+  const float seaX = fixtures::SyntheticSeaCentreX() * 2.5f;
+  const float seaZ = fixtures::SyntheticSeaCentreZ() * 2.5f;
+  mark = log.Mark();
+  LookWithAmbience(seaX, seaZ + 30.0f, 0);
+  EXPECT_EQ(ambient.CurrentB(), -1) << log.Describe(mark);
+  const std::vector<SSoundCall> coastStops = log.StopsOf(coastLoop.channel, mark);
+  ASSERT_FALSE(coastStops.empty()) << log.Describe(mark);
+  EXPECT_EQ(coastStops[0].fade_ms, kAmbientOffFadeMs);
+  const std::vector<SSoundCall> seaLoops = log.PlaysOf(kAmbientListBSound, mark);
+  ASSERT_FALSE(seaLoops.empty()) << log.Describe(mark);
+  const SSoundCall& seaLoop = seaLoops.back();
+  EXPECT_FLOAT_EQ(seaLoop.position.x, ambient.LastOpenWater()[0]);
+  EXPECT_FLOAT_EQ(seaLoop.position.z, ambient.LastOpenWater()[2]);
+  EXPECT_TRUE(seaLoop.loop);
+  EXPECT_GE(seaLoop.channel, 0) << log.Describe(mark);
+  EXPECT_EQ(ambient.ChannelB(), seaLoop.channel);
+  EXPECT_TRUE(IsSeHandlePlaying(ambient.ChannelB()));
+  EXPECT_TRUE(IsSeHandlePlaying(ambient.GeneralChannel()));
+
+  // The run's calls, for a person to read.
+  std::ofstream(std::filesystem::path(::testing::TempDir()) / "map_ambient_sound_calls.txt")
+      << log.Describe();
+  GetSoundManager()->SetCallRecorder(nullptr);
+  Stop();
+  mixer_ = nullptr;
+  plat::audio::InstallAudioDriver(nullptr);
 }
 
 }  // namespace

@@ -510,7 +510,7 @@ std::int32_t CStageRender::Build() {
                            stageRoot_ != nullptr ? stageRoot_->RandomStream() : ownRandom);
   }
   BuildStep("emitterSet.Load");
-  ambientSound_->Load(ReadStageFile(kBuildAmbientSoundFile));
+  ambientSound_->Initialize(*this, ReadStageFile(kBuildAmbientSoundFile));
   BuildStep("farViewLayer.Build");
   farViewPlane_->Build(&*terrainHeights_, &layerResources_);
   BuildStep("zoomScaledLayer.Build");

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/map/render/map_ambient_sound.h"
 #include "game/map/render/map_grass_field.h"
 #include "game/map/render/map_scenery_pool.h"
 #include "game/map/render/map_town_display.h"
@@ -53,13 +54,6 @@ class CMapMarkerBatch {
   bool Build(const StageBlockRect&) { return true; }
   void Update() {}
   void Draw() {}
-  void Release() {}
-};
-// The ambient sound points from archive file 724; filled by the ambient sound work.
-class CMapAmbientSound {
- public:
-  bool Load(std::span<const std::uint8_t>) { return true; }
-  void Update() {}
   void Release() {}
 };
 // The army units shown on the map, forwarded to the unit display of the army-unit work. Until

@@ -72,6 +72,37 @@ TEST_F(DemoSoundTest, TheDemoBankAndTitleMusicPlay) {
   EXPECT_TRUE(HearsDemoSound());
 }
 
+TEST_F(DemoSoundTest, TheMapsAmbienceLoopsWhereAnEffectEnds) {
+  ASSERT_TRUE(fixtures::WriteDemoSound(folder_.string()));
+  SSoundSettings settings;
+  settings.base_folder = folder_.string() + "/";
+  settings.program_folder = settings.base_folder;
+  ASSERT_TRUE(InitSoundManager(settings));
+  const auto step = [this] {
+    GetSoundManager()->Update(10.0);
+    sink_->RunPasses(1);
+  };
+  for (std::int32_t id : fixtures::kDemoLoopingEffects) {
+    SCOPED_TRACE(id);
+    const std::int32_t loop = PlaySe(id, 0, 1);
+    const std::int32_t tone = PlaySe(12, 0, 1);
+    ASSERT_GE(loop, 0);
+    ASSERT_GE(tone, 0);
+    // The 100 ms tone ends (a minute's guard for a loaded machine); the loop, of the same
+    // length, goes on for as long again and more.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (IsSeHandlePlaying(tone) && std::chrono::steady_clock::now() < until) {
+      step();
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_FALSE(IsSeHandlePlaying(tone));
+    for (int pass = 0; pass < 30; ++pass) step();
+    EXPECT_TRUE(IsSeHandlePlaying(loop));
+    EXPECT_TRUE(HearsDemoSound());
+    StopAllSe();
+  }
+}
+
 TEST_F(DemoSoundTest, AFolderThatCannotBeMadeFails) {
   std::filesystem::create_directories(folder_);
   std::ofstream(folder_ / "SE") << "a file where the folder should be";

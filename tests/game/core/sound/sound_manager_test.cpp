@@ -17,6 +17,7 @@
 #include "platform/audio/offline_backend.h"
 #include "sound/se/wave_bank.h"
 #include "sound/stream/oovs_header.h"
+#include "tests/game/core/sound/recording_sound_manager.h"
 
 namespace {
 
@@ -626,6 +627,62 @@ TEST_F(SoundManagerTest, TheAmbientBedKeepsOneChannel) {
   StopAmbientBed();
   Step();
   EXPECT_FALSE(manager.IsSeChannelPlaying(playing[0]));
+}
+
+TEST_F(SoundManagerTest, ARecorderHearsEveryEffectCallWithTheManagersAnswer) {
+  CSoundManager& manager = Start();
+  sound_test::CSoundCallLog log;
+  manager.SetCallRecorder(&log);
+  const std::int32_t plain = PlaySe(12, 1, 3);
+  const std::int32_t placed = PlaySePositional(13, 1.0f, 2.0f, 3.0f, 1, 3);
+  const std::int32_t at = PlaySeAt(14, 4.0f, 5.0f, 6.0f, 0, 1);
+  const std::int32_t refused = PlaySe(CSoundManager::kSeIds, 0, 1);
+  StopSeChannel(plain, 200);
+  SetAmbientBed(1);
+  StopAmbientBed();
+  ASSERT_GE(plain, 0);
+  ASSERT_GE(placed, 0);
+  ASSERT_GE(at, 0);
+  EXPECT_EQ(refused, -1);
+  // The bed's call comes before the stop and the start it makes; its stop before the
+  // channel's.
+  const std::vector<ESoundCall> kinds = {ESoundCall::kPlaySe,         ESoundCall::kPlaySePositional,
+                                         ESoundCall::kPlaySeAt,       ESoundCall::kPlaySe,
+                                         ESoundCall::kStopSeChannel,  ESoundCall::kSetAmbientBed,
+                                         ESoundCall::kStopSeChannel,  ESoundCall::kPlaySe,
+                                         ESoundCall::kStopAmbientBed, ESoundCall::kStopSeChannel};
+  ASSERT_EQ(log.calls.size(), kinds.size()) << log.Describe();
+  for (std::size_t i = 0; i < kinds.size(); ++i) EXPECT_EQ(log.calls[i].call, kinds[i]) << i;
+  const std::vector<SSoundCall>& c = log.calls;
+  EXPECT_EQ(c[0].id, 12);
+  EXPECT_EQ(c[0].parameter, 1);
+  EXPECT_EQ(c[0].mode, 3);
+  EXPECT_EQ(c[0].channel, plain);
+  EXPECT_EQ(c[1].id, 13);
+  EXPECT_TRUE(c[1].loop);
+  EXPECT_EQ(c[1].channel, placed);
+  EXPECT_EQ(c[1].position.x, 1.0f);
+  EXPECT_EQ(c[1].position.y, 2.0f);
+  EXPECT_EQ(c[1].position.z, 3.0f);
+  EXPECT_EQ(c[2].id, 14);
+  EXPECT_FALSE(c[2].loop);
+  EXPECT_EQ(c[2].position.z, 6.0f);
+  EXPECT_EQ(c[2].channel, at);
+  EXPECT_EQ(c[3].channel, -1);
+  EXPECT_EQ(c[4].channel, plain);
+  EXPECT_EQ(c[4].fade_ms, 200);
+  EXPECT_EQ(c[5].id, 1);
+  EXPECT_EQ(c[7].id, 54);
+  EXPECT_EQ(c[7].parameter, 0);
+  const std::int32_t bed = c[7].channel;
+  ASSERT_GE(bed, 0);
+  EXPECT_EQ(c[8].channel, bed);
+  EXPECT_EQ(c[9].channel, bed);
+  EXPECT_EQ(c[9].fade_ms, 0);
+  // Taken back, it hears nothing more.
+  manager.SetCallRecorder(nullptr);
+  PlaySe(15, 0, 1);
+  EXPECT_EQ(log.calls.size(), kinds.size());
 }
 
 TEST_F(SoundManagerTest, AnEffectOnAChosenChannelFollowsItsPosition) {
