@@ -114,9 +114,11 @@ std::vector<MarkGap> MarkGaps(std::span<const float> angles, std::optional<float
     const float a1 = angles[k];
     float a2 = angles[(k + 1) % angles.size()];
     if (a1 > a2) a2 += kMarkTwoPi;
-    // The base's direction is compared as atan2 gives it: the last gap, which runs on past
-    // the half turn, keeps free only for a base on its near side of it.
-    if (base && a1 <= *base && *base < a2) continue;
+    // The last gap runs on past the half turn, where atan2 gives a base's direction a turn
+    // lower: the base is in the gap on either side of it.
+    if (base &&
+        ((a1 <= *base && *base < a2) || (a1 <= *base + kMarkTwoPi && *base + kMarkTwoPi < a2)))
+      continue;
     gaps.push_back({a1, a2});
   }
   const std::size_t wanted = std::size_t(std::max(count, 0));

@@ -177,24 +177,21 @@ TEST_F(StrongpointMarkersTest, TwoStrongpointsStandInTheFirstTwoGapsAwayFromTheB
               stage_.Field().GetHeightAt(pieces[0].x, pieces[0].z), 1e-5f);
 }
 
-TEST_F(StrongpointMarkersTest, TheLastGapKeepsFreeOnlyForABaseBeforeTheHalfTurn) {
+TEST_F(StrongpointMarkersTest, TheLastGapKeepsFreeForABaseOnEitherSideOfTheHalfTurn) {
   // Three roads, west (-pi/2), south (0) and east (pi/2): the last gap runs from east on
-  // past north to west (pi/2 .. 3 pi/2). A base to its north-east (3 pi/4) lies in it as
-  // atan2 gives the angle; one to its north-west (-3 pi/4) does not, and the gap is used.
-  struct Case {
-    std::int32_t dx;
-    std::vector<float> bisectors;
-  };
-  for (const Case& c : {Case{512, {-kPi / 4.0f, kPi / 4.0f, -kPi / 2.0f}},
-                        Case{-512, {-kPi / 4.0f, kPi / 4.0f, kPi}}}) {
-    SCOPED_TRACE(c.dx);
-    BaseAt(c.dx > 0 ? 30 : 31, kThreeRoads, kThreeRoadsAt, c.dx, -512);
+  // past north to west (pi/2 .. 3 pi/2). A base to its north-east (3 pi/4) and one to its
+  // north-west (-3 pi/4 as atan2 gives it) both lie in it, so the third piece stands towards
+  // the first neighbour instead.
+  for (const std::int32_t dx : {512, -512}) {
+    SCOPED_TRACE(dx);
+    BaseAt(dx > 0 ? 30 : 31, kThreeRoads, kThreeRoadsAt, dx, -512);
     ASSERT_NO_FATAL_FAILURE(LoadRawStrongpoints(Node(kThreeRoads), 3));
     pieces_.RebuildNode(kThreeRoads, true);
     const std::vector<Piece> pieces = PiecesOf(kThreeRoads);
-    ASSERT_EQ(pieces.size(), c.bisectors.size());
+    const std::vector<float> bisectors = {-kPi / 4.0f, kPi / 4.0f, -kPi / 2.0f};
+    ASSERT_EQ(pieces.size(), bisectors.size());
     for (std::size_t m = 0; m < pieces.size(); ++m)
-      ExpectPiece(pieces[m], kStrongpointPieceKind, kThreeRoadsAt, c.bisectors[m]);
+      ExpectPiece(pieces[m], kStrongpointPieceKind, kThreeRoadsAt, bisectors[m]);
   }
 }
 
