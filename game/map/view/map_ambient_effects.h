@@ -35,7 +35,7 @@ class IMapAmbientEffectsView {
   virtual Vector4 CameraEye() = 0;
   virtual Vector4 CameraTarget() = 0;
   virtual float TerrainHeightAt(float x, float z) = 0;
-  // A fraction 0..1 from the stage's own random stream.
+  // The renderer's random fraction (a constant; see CStageRender::RandomFraction).
   virtual float RandomFraction() = 0;
 };
 

@@ -9,14 +9,11 @@
 #include "game/world/map/map_object.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/turn_predicates.h"
-#include "lib/owinsys/system/random.h"
 
 namespace {
 
 constexpr std::int32_t kUnitPointsPerFine = kUnitPointsPerCell / kFinePositionsPerCell;
 constexpr std::uint32_t kOwnerHighlightBit = 2;
-// The stage stream's fractions come in steps of 1 / kRandomSteps.
-constexpr std::int32_t kRandomSteps = 10000;
 
 CStageRender* Stage() {
   CStageRoot* root = GetStageRoot();
@@ -88,11 +85,7 @@ float CStageMapObjectEffectsView::TerrainHeightAt(float x, float z) {
   return stage != nullptr ? stage->GetSurfaceHeightAt(x, z) : 0.0f;
 }
 
-float CStageMapObjectEffectsView::RandomFraction() {
-  CStageRoot* root = GetStageRoot();
-  return root != nullptr ? float(root->RandomStream().Int(kRandomSteps)) / float(kRandomSteps)
-                         : 0.5f;
-}
+float CStageMapObjectEffectsView::RandomFraction() { return CStageRender::RandomFraction(); }
 
 Matrix44 CStageMapObjectEffectsView::ViewProjection() {
   CStageRoot* root = GetStageRoot();

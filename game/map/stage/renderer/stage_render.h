@@ -371,6 +371,11 @@ class CStageRender : public IStageDeviceResource {
     cellObjects_ = objects != nullptr ? objects : &occupants_;
   }
 
+  // The renderer's "random" answers are constants and keep no state: the fraction is
+  // 65537 / 2^32, the integer 1, on every call.
+  static constexpr float RandomFraction() { return 1.5259022e-5f; }
+  static constexpr std::int32_t RandomInteger() { return 1; }
+
   // ---- height and ray queries (world units)
   // The higher of the main terrain's ground and water at (x, z).
   float GetSurfaceHeight(const Vector4& position) const;

@@ -1,6 +1,7 @@
 // The program's view of the map-object effects: the game view's answers come from what the
 // screens install (none: no game view), the frame runner, the HUD lock and the landmark stop
-// are passed on, and the entity kinds read their record.
+// are passed on, the entity kinds read their record, and the random fraction is the
+// renderer's constant.
 #include "game/map/view/map_object_effects_view.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +9,19 @@
 #include <optional>
 #include <vector>
 
+#include "game/map/stage/renderer/stage_render.h"
+
 namespace {
+
+// The renderer's random answers are constants, 65537 / 2^32 and 1, the same on every call;
+// the effects' battle anchor jitter takes the renderer's fraction.
+TEST(StageMapObjectEffectsView, TheRandomFractionIsTheRenderersConstant) {
+  static_assert(CStageRender::RandomFraction() == 1.5259022e-5f);
+  static_assert(CStageRender::RandomInteger() == 1);
+  EXPECT_FLOAT_EQ(CStageRender::RandomFraction(), float(65537.0 / 4294967296.0));
+  CStageMapObjectEffectsView view;
+  for (int call = 0; call < 3; ++call) EXPECT_EQ(view.RandomFraction(), 1.5259022e-5f);
+}
 
 TEST(StageMapObjectEffectsView, TheGameViewsAnswersComeFromTheInstalledQueries) {
   CStageMapObjectEffectsView view;
