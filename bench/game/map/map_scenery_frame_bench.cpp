@@ -19,6 +19,7 @@
 #include "fixtures/map/terrain_builder.h"
 #include "game/map/render/map_scenery_pool.h"
 #include "game/map/render/scenery_model_library.h"
+#include "game/map/stage/models/scenery_draw_entry.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "game/save/system_config.h"
@@ -52,18 +53,23 @@ class SceneryFrameBenchStage final : public IMapSceneryStage {
   CRandomStream random{11};
 };
 
-// Fills what a draw entry needs of the element and counts it; inserts nothing.
+// Takes a node of the pool's stack as the stage's sink does, fills what a draw entry needs of
+// the element and counts it; inserts nothing.
 class SceneryFrameBenchSink final : public IScenerySubmitSink {
  public:
-  void Submit(CStageDrawCoordinator&, S_STAGE_DRAW_ENTRY& entry, std::uint32_t slot,
-              const Matrix44&, float depth, std::int32_t variant, const float* tint,
-              bool shadow) override {
+  bool Submit(CStageDrawCoordinator&, CSceneryDrawNodes& nodes, std::uint32_t slot, const Matrix44&,
+              float depth, std::int32_t variant, const float* tint, bool shadow) override {
+    obgl::ModelMatrix* matrices = nullptr;
+    SSceneryDrawNode* node = nodes.Take(0, matrices);
+    if (node == nullptr) return false;
+    S_STAGE_DRAW_ENTRY& entry = node->entry;
     entry.word = slot;
     entry.depth = depth;
     entry.shaderOffset = std::int16_t(variant);
     if (tint != nullptr)
       for (int k = 0; k < 4; ++k) entry.values[k] = tint[k];
     ++(shadow ? shadowEntries : mainEntries);
+    return true;
   }
   std::uint64_t mainEntries = 0;
   std::uint64_t shadowEntries = 0;

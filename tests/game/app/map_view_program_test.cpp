@@ -283,8 +283,9 @@ void ExpectDemoStrongpoints() {
                                                                : kStrongpointOwnerOther);
   }
   for (const auto& [node, listed] : pieces) {
+    const auto id = node;
     const bool works = std::any_of(fixtures::kPlayableWorks.begin(), fixtures::kPlayableWorks.end(),
-                                   [node](const auto& row) { return row.node == node; });
+                                   [id](const auto& row) { return row.node == id; });
     EXPECT_TRUE(works || listed.empty()) << "node " << node;
   }
   CBannerStripBatch batch(nullptr);
