@@ -130,9 +130,12 @@ gfx9::HRESULT CBaseIconBatch::Draw(StageFrameState& frame, obgl::CShader* shader
   device.SetStreamSource(0, vertices_, sizeof(BaseIconVertex), 0);
   device.SetIndices(indices_);
   if (PrepareOverlayShader(frame, shader) && shader->GetPassCount() > 0) {
+    std::uint32_t reached = 0;
     for (std::uint32_t g = 0; g < kBaseIconGroups; ++g) {
-      // A group runs to the next group that starts at or after it; an unmarked later group
-      // (start 0) does not cut it short.
+      // A group runs to the next group that starts at or after it. A group left unmarked
+      // (start 0) behind marked ones holds nothing, and does not cut a group short.
+      if (groupStarts_[g] < reached) continue;
+      reached = groupStarts_[g];
       const std::uint32_t first = std::min(groupStarts_[g], quadCount_);
       std::uint32_t last = quadCount_;
       for (std::uint32_t h = g + 1; h < kBaseIconGroups; ++h) {
