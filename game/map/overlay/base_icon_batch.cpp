@@ -31,8 +31,8 @@ constexpr float kIconCellSize = 0.5f;
 constexpr float kIconSizeScale = 30.0f;
 constexpr float kIconEnlargement = 2.0f;
 constexpr float kIconNearLift = 2.5f;
-constexpr std::array<BaseIconCell, 4> kIconCells = {{{0.5f, 0.0f}, {0.0f, 0.5f}, {0.0f, 0.0f},
-                                                     {0.5f, 0.5f}}};
+constexpr std::array<BaseIconCell, 4> kIconCells = {
+    {{0.5f, 0.0f}, {0.0f, 0.5f}, {0.0f, 0.0f}, {0.5f, 0.5f}}};
 // The two passes of a group differ in the material's switch.
 constexpr std::array<std::uint16_t, 2> kIconPassSwitches = {0, 1};
 
@@ -149,10 +149,11 @@ gfx9::HRESULT CBaseIconBatch::Draw(StageFrameState& frame, obgl::CShader* shader
         SetOverlayUnlitState(*shader, texture_, passSwitch);
         if (!shader->BeginPass(0)) continue;
         shader->CommitChanges();
-        device.DrawIndexedPrimitive(kOverlayTriangleList, static_cast<std::int32_t>(first * 4),
-                                    static_cast<std::int32_t>((last - first) * 4),
-                                    static_cast<std::int32_t>(first * kOverlayQuadIndices),
-                                    static_cast<std::int32_t>((last - first) * kOverlayQuadIndices));
+        device.DrawIndexedPrimitive(
+            kOverlayTriangleList, static_cast<std::int32_t>(first * 4),
+            static_cast<std::int32_t>((last - first) * 4),
+            static_cast<std::int32_t>(first * kOverlayQuadIndices),
+            static_cast<std::int32_t>((last - first) * kOverlayQuadIndices));
         shader->EndPass();
       }
     }

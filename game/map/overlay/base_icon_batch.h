@@ -73,8 +73,7 @@ class CBaseIconBatch final : public CDeviceResourceListener {
   void MarkGroup(std::uint32_t group);
   // One icon at the base; 0 when 1,024 are present, the batch is not open on a locked
   // stream or the base has no world position, else 1.
-  std::int32_t AddIcon(const CMapObject& base, float sizeFactor, std::uint32_t cell,
-                       bool enlarged);
+  std::int32_t AddIcon(const CMapObject& base, float sizeFactor, std::uint32_t cell, bool enlarged);
   void Clear() { quadCount_ = 0; }
   // Each non-empty group drawn twice, then the batch is empty. E_FAIL for a count past the
   // capacity; 0 without drawing for none, a missing stream or shader.

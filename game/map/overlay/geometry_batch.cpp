@@ -167,10 +167,18 @@ std::int32_t CMapGeometryBatch::Upload() {
     while (v < vertexCount_) {
       for (; run < runCount_ && runs_[run].first == v; ++run) {
         switch (runs_[run].kind) {
-          case MapGeometryRunKind::kTriangles: mode = Mode::kTriangles; break;
-          case MapGeometryRunKind::kQuads: mode = Mode::kQuads; break;
-          case MapGeometryRunKind::kStrip: mode = Mode::kStripStart; break;
-          case MapGeometryRunKind::kStripEnd: mode = Mode::kIdle; break;
+          case MapGeometryRunKind::kTriangles:
+            mode = Mode::kTriangles;
+            break;
+          case MapGeometryRunKind::kQuads:
+            mode = Mode::kQuads;
+            break;
+          case MapGeometryRunKind::kStrip:
+            mode = Mode::kStripStart;
+            break;
+          case MapGeometryRunKind::kStripEnd:
+            mode = Mode::kIdle;
+            break;
         }
       }
       if (mode == Mode::kIdle) break;
@@ -259,9 +267,8 @@ gfx9::HRESULT CMapGeometryBatch::Draw(StageFrameState& frame, const MapOverlaySh
 gfx9::HRESULT CMapGeometryBatch::CreateDeviceObjects() {
   if (device_ == nullptr) return gfx9::E_FAIL;
   if (declaration_ == nullptr) {
-    declaration_ =
-        device_->GetVertexDeclaration(kGeometryVertexElements.data(),
-                                      static_cast<std::uint32_t>(kGeometryVertexElements.size()));
+    declaration_ = device_->GetVertexDeclaration(
+        kGeometryVertexElements.data(), static_cast<std::uint32_t>(kGeometryVertexElements.size()));
   }
   if (texture_ == nullptr) texture_ = LoadOverlayTexture(device_, kGeometryTextureFile);
   return declaration_ != nullptr ? 0 : gfx9::E_FAIL;

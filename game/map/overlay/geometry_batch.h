@@ -65,8 +65,8 @@ class CMapGeometryBatch final : public CDeviceResourceListener {
 
   // Makes the CPU arrays: vertexCapacity + 1 vertices and vertexCapacity / 4 + 1 runs. 0
   // when already set up; 1 on success.
-  std::int32_t Setup(std::uint32_t vertexCapacity, std::uint32_t indexCapacity,
-                     bool alphaBlending, bool additive);
+  std::int32_t Setup(std::uint32_t vertexCapacity, std::uint32_t indexCapacity, bool alphaBlending,
+                     bool additive);
   // The terrain whose heights lift vertices given in map units (none: height 0).
   void SetTerrain(const CTerrainHeightField* terrain) { terrain_ = terrain; }
 

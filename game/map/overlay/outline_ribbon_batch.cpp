@@ -177,8 +177,9 @@ gfx9::HRESULT COutlineRibbonBatch::Draw(StageFrameState& frame, obgl::CShader* s
     SetOverlayUnlitState(*shader, nullptr);
     if (shader->GetPassCount() > 0 && shader->BeginPass(0)) {
       shader->CommitChanges();
-      device.DrawIndexedPrimitive(kOverlayTriangleList, 0, static_cast<std::int32_t>(quadCount_ * 4),
-                                  0, static_cast<std::int32_t>(quadCount_ * kOverlayQuadIndices));
+      device.DrawIndexedPrimitive(kOverlayTriangleList, 0,
+                                  static_cast<std::int32_t>(quadCount_ * 4), 0,
+                                  static_cast<std::int32_t>(quadCount_ * kOverlayQuadIndices));
       shader->EndPass();
       shader->EndPasses();
     }

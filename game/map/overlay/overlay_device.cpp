@@ -36,8 +36,7 @@ obgl::CDX9VertexStream* CreateOverlayVertexStream(obgl::CDX9GraphicsDevice* devi
 obgl::CDX9IndexStream* CreateOverlayIndexStream(obgl::CDX9GraphicsDevice* device,
                                                 std::span<const std::uint16_t> indices) {
   if (device == nullptr) return nullptr;
-  return device->CreateIndexStream(indices.data(),
-                                   static_cast<std::int32_t>(indices.size_bytes()),
+  return device->CreateIndexStream(indices.data(), static_cast<std::int32_t>(indices.size_bytes()),
                                    kOverlayIndexFormat16, kOverlayStaticUsage);
 }
 
@@ -56,7 +55,8 @@ void SetOverlayUnlitState(obgl::CShader& shader, obgl::CDX9TexContext* texture,
   const Vector4 zeroLights[4] = {};
   SetLayerLightState(shader, kOverlayUnlitLightWord, zeroLights);
   const std::uint16_t textures = texture != nullptr ? 1 : 0;
-  shader.SetMaterial(LayerMaterial({textures, textures, 0xFFFF, 0, 0, 0, 1, entrySwitch, 3, 0}), texture, 0);
+  shader.SetMaterial(LayerMaterial({textures, textures, 0xFFFF, 0, 0, 0, 1, entrySwitch, 3, 0}),
+                     texture, 0);
   SetStageWorldMatrix(shader, IdentityMatrix44());
 }
 

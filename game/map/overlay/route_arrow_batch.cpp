@@ -26,8 +26,7 @@ constexpr std::array<obgl::S_VERTEX_ELEMENT, 2> kArrowVertexElements = {{
     {0, 12, 14, 0, 10, 0},
 }};
 constexpr std::uint32_t kArrowLockWrite = 1;
-constexpr std::uint32_t kArrowVertexBytes =
-    kRouteArrowQuadCapacity * 4 * sizeof(RouteArrowVertex);
+constexpr std::uint32_t kArrowVertexBytes = kRouteArrowQuadCapacity * 4 * sizeof(RouteArrowVertex);
 constexpr float kArrowCameraDivisor = 300.0f;
 constexpr float kArrowHeadScale = 3.0f;
 constexpr float kArrowBandScale = 0.3f;
@@ -184,8 +183,8 @@ bool CRouteArrowBatch::BuildArrow(const RouteArrowRequest& request) {
     const std::uint32_t white0 = WithOverlayAlpha(kArrowWhite, a0);
     const std::uint32_t white1 = WithOverlayAlpha(kArrowWhite, a1);
     WriteQuad({at(p, w0, c0), at(p, -w0, c0), at(q, w1, c1), at(q, -w1, c1)});
-    WriteQuad({at(p, w0, white0), at(p, w0 + band, white0), at(q, w1, white1),
-               at(q, w1 + band, white1)});
+    WriteQuad(
+        {at(p, w0, white0), at(p, w0 + band, white0), at(q, w1, white1), at(q, w1 + band, white1)});
     WriteQuad({at(p, -w0, white0), at(p, -w0 - band, white0), at(q, -w1, white1),
                at(q, -w1 - band, white1)});
   }
@@ -210,8 +209,9 @@ gfx9::HRESULT CRouteArrowBatch::Draw(StageFrameState& frame, obgl::CShader* shad
     SetOverlayUnlitState(*shader, nullptr);
     if (shader->GetPassCount() > 0 && shader->BeginPass(0)) {
       shader->CommitChanges();
-      device.DrawIndexedPrimitive(kOverlayTriangleList, 0, static_cast<std::int32_t>(quadCount_ * 4),
-                                  0, static_cast<std::int32_t>(quadCount_ * kOverlayQuadIndices));
+      device.DrawIndexedPrimitive(kOverlayTriangleList, 0,
+                                  static_cast<std::int32_t>(quadCount_ * 4), 0,
+                                  static_cast<std::int32_t>(quadCount_ * kOverlayQuadIndices));
       shader->EndPass();
       shader->EndPasses();
     }

@@ -71,8 +71,8 @@ class CRouteArrowBatch final : public CDeviceResourceListener {
   // An arrow between the two objects' world positions; 0 when the batch has no room for its
   // 60 quads, it is not open on a locked stream, or an object has no world position.
   std::int32_t AddArrowBetween(const CMapObject& from, const CMapObject& to,
-                               std::uint32_t colourRow, RouteArrowEnds ends,
-                               RouteArrowShift shift, std::int32_t spare);
+                               std::uint32_t colourRow, RouteArrowEnds ends, RouteArrowShift shift,
+                               std::int32_t spare);
   // Writes the arrow's 60 quads; the caller has checked the room. False (nothing written)
   // when the batch is not open on a locked stream.
   bool BuildArrow(const RouteArrowRequest& request);

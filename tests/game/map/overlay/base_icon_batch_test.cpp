@@ -20,7 +20,7 @@ TEST(BaseIconZoomFactor, RisesToLevelFourFallsToLevelFiveAndIsOneElsewhere) {
     float d, factor;
   };
   // l3 = 1,000, l4 = 2,000, l5 = 4,000.
-  const Case cases[] = {{500, 1},  {1000, 1},    {1250, 0.25f}, {2000, 1},
+  const Case cases[] = {{500, 1},     {1000, 1}, {1250, 0.25f}, {2000, 1},
                         {3000, 0.5f}, {4000, 1}, {5000, 1}};
   for (const Case& c : cases)
     EXPECT_FLOAT_EQ(BaseIconZoomFactor(c.d, 1000, 2000, 4000), c.factor) << c.d;

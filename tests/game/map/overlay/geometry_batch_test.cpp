@@ -39,7 +39,7 @@ class MapGeometryBatchTest : public overlay_test::OverlayBatchTest {
   }
   void Quad(float x) {
     batch_->AddQuad(GeometryAt(x, 0, 0), GeometryAt(x + 1, 0, 0), GeometryAt(x, 0, 1),
-                   GeometryAt(x + 1, 0, 1), false);
+                    GeometryAt(x + 1, 0, 1), false);
   }
   void Triangle() {
     batch_->AddTriangle(GeometryAt(0, 0, 0), GeometryAt(1, 0, 0), GeometryAt(0, 0, 1), false);
@@ -67,7 +67,8 @@ TEST_F(MapGeometryBatchTest, AStripOfNPairsUploadsTwoNMinusOneTriangles) {
     EXPECT_EQ(batch_->UploadedIndices(), 6 * (n - 1)) << n;
   }
   // Three pairs: the second pair joins the first, the third the second.
-  const std::vector<std::uint16_t> indices = StreamContents<std::uint16_t>(batch_->IndexStream(), 12);
+  const std::vector<std::uint16_t> indices =
+      StreamContents<std::uint16_t>(batch_->IndexStream(), 12);
   EXPECT_EQ(indices, (std::vector<std::uint16_t>{0, 1, 2, 1, 2, 3, 2, 3, 4, 3, 4, 5}));
 }
 
@@ -85,7 +86,8 @@ TEST_F(MapGeometryBatchTest, ConsecutiveQuadsShareARunAndATriangleSplitsThem) {
   batch_->Upload();
   EXPECT_EQ(batch_->UploadedVertices(), 15u);
   EXPECT_EQ(batch_->UploadedIndices(), 21u);
-  const std::vector<std::uint16_t> indices = StreamContents<std::uint16_t>(batch_->IndexStream(), 21);
+  const std::vector<std::uint16_t> indices =
+      StreamContents<std::uint16_t>(batch_->IndexStream(), 21);
   EXPECT_EQ(std::vector<std::uint16_t>(indices.begin() + 12, indices.end()),
             (std::vector<std::uint16_t>{8, 9, 10, 11, 12, 13, 12, 13, 14}));
 }
@@ -112,7 +114,7 @@ TEST_F(MapGeometryBatchTest, AfterAnOverflowASmallerItemIsDroppedUntilUploadOrRe
 
 TEST_F(MapGeometryBatchTest, ColoursArriveAsBgrAndAreStoredAsArgb) {
   batch_->AddTriangle(GeometryAt(0, 0, 0, 0x80332211u), GeometryAt(1, 0, 0, 0xFF0000FFu),
-                     GeometryAt(0, 0, 1, 0x00FF0000u), false);
+                      GeometryAt(0, 0, 1, 0x00FF0000u), false);
   EXPECT_EQ(batch_->CpuVertex(0).colour, 0x80112233u);
   EXPECT_EQ(batch_->CpuVertex(1).colour, 0xFFFF0000u);
   EXPECT_EQ(batch_->CpuVertex(2).colour, 0x000000FFu);
@@ -129,14 +131,13 @@ TEST_F(MapGeometryBatchTest, MapUnitsAreScaledAndLiftedOntoTheTerrain) {
   ASSERT_EQ(field.Init(terrain.Desc()), 1);
   batch_->SetTerrain(&field);
   // 2,048 map units are 10 world units.
-  batch_->AddTriangle(GeometryAt(2048, 1024, 4096), GeometryAt(0, 0, 0), GeometryAt(0, 0, 0),
-                     true);
+  batch_->AddTriangle(GeometryAt(2048, 1024, 4096), GeometryAt(0, 0, 0), GeometryAt(0, 0, 0), true);
   const MapGeometryVertex& v = batch_->CpuVertex(0);
   EXPECT_FLOAT_EQ(v.position[0], 10.0f);
   EXPECT_FLOAT_EQ(v.position[2], 20.0f);
   EXPECT_NEAR(v.position[1], field.GetHeightAt(10.0f, 20.0f) + 5.0f, 1e-4f);
   batch_->AddTriangle(GeometryAt(2048, 1024, 4096), GeometryAt(0, 0, 0), GeometryAt(0, 0, 0),
-                     false);
+                      false);
   EXPECT_FLOAT_EQ(batch_->CpuVertex(3).position[0], 2048.0f);
   batch_->SetTerrain(nullptr);
   field.Release();

@@ -56,7 +56,8 @@ class OverlayDeviceObjectsTest : public overlay_test::OverlayBatchTest {
 };
 
 TEST_F(OverlayDeviceObjectsTest, RegistrationLoadsTheTexturesAndMakesTheStreams) {
-  for (IDeviceObject* object : std::vector<IDeviceObject*>{&*geometryBatch_, &*arrowBatch_, &*iconBatch_, &*ribbonBatch_})
+  for (IDeviceObject* object :
+       std::vector<IDeviceObject*>{&*geometryBatch_, &*arrowBatch_, &*iconBatch_, &*ribbonBatch_})
     EXPECT_EQ(registry_.Add(object), 0);
   ASSERT_NE(geometryBatch_->Texture(), nullptr);
   ASSERT_NE(iconBatch_->Texture(), nullptr);
@@ -69,10 +70,12 @@ TEST_F(OverlayDeviceObjectsTest, RegistrationLoadsTheTexturesAndMakesTheStreams)
 }
 
 TEST_F(OverlayDeviceObjectsTest, ADeviceResetReleasesAndRecreatesOnlyTheStreams) {
-  for (IDeviceObject* object : std::vector<IDeviceObject*>{&*geometryBatch_, &*arrowBatch_, &*iconBatch_, &*ribbonBatch_})
+  for (IDeviceObject* object :
+       std::vector<IDeviceObject*>{&*geometryBatch_, &*arrowBatch_, &*iconBatch_, &*ribbonBatch_})
     ASSERT_EQ(registry_.Add(object), 0);
-  const auto declarations = std::vector<const void*>{geometryBatch_->Declaration(), arrowBatch_->Declaration(),
-                                                     iconBatch_->Declaration(), ribbonBatch_->Declaration()};
+  const auto declarations =
+      std::vector<const void*>{geometryBatch_->Declaration(), arrowBatch_->Declaration(),
+                               iconBatch_->Declaration(), ribbonBatch_->Declaration()};
   const void* iconTexture = iconBatch_->Texture();
   const void* geometryTexture = geometryBatch_->Texture();
   const std::size_t live = device_->D3DDevice()->LiveDefaultPoolResources();

@@ -7,8 +7,8 @@
 
 #include <cmath>
 #include <cstring>
-#include <sstream>
 #include <optional>
+#include <sstream>
 #include <vector>
 
 #include "engine/gfx/streams.h"
@@ -123,7 +123,7 @@ TEST_F(RouteArrowBatchTest, TheApexRisesByTheParameterLimitOrAQuarterOfTheLength
   const std::int32_t saved = GetParam(ParamId::GAIKOU_H07_ARCH_HEIGHT_MAX);
   struct Case {
     std::int32_t limit;  // written to the parameter file; -1 keeps the default
-    float length;  // along z; the ends also differ by 5 in height
+    float length;        // along z; the ends also differ by 5 in height
     float limit_or_quarter;
   };
   // The 3D length's quarter where it is below the limit.
@@ -140,7 +140,8 @@ TEST_F(RouteArrowBatchTest, TheApexRisesByTheParameterLimitOrAQuarterOfTheLength
     }
     // Ends at heights 4 and 9, the higher one raised by 1 to 10.
     const std::vector<RouteArrowVertex> v = BuildOne({{0, 4, 0, 1}, {0, 9, c.length, 1}, 0});
-    EXPECT_NEAR(Body(v, 10)[0].position[1], 10.0f + c.limit_or_quarter, 1e-3f) << c.limit << " " << c.length;
+    EXPECT_NEAR(Body(v, 10)[0].position[1], 10.0f + c.limit_or_quarter, 1e-3f)
+        << c.limit << " " << c.length;
     EXPECT_NEAR(Body(v, 0)[0].position[1], 5.0f, 1e-4f);
     EXPECT_NEAR(Body(v, 19)[2].position[1], 10.0f, 1e-3f);
   }
