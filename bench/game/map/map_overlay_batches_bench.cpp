@@ -4,7 +4,7 @@
 // Goal: the icons of a frame within 3 ms.
 #include <benchmark/benchmark.h>
 
-#include <vector>
+#include <deque>
 
 #include "engine/scene/camera.h"
 #include "fixtures/gfx/device_host.h"
@@ -26,7 +26,7 @@ struct IconBenchScene {
   obgl::CCamera engine;
   MapScreenView screen;
   CMapCameraController camera;
-  std::vector<fixtures::PlacedMapObject> bases;
+  std::deque<fixtures::PlacedMapObject> bases;  // map objects do not move
 
   IconBenchScene() {
     SetParam(ParamId::szSQUARE, 1024);
