@@ -2,6 +2,7 @@
 #include "game/map/overlay/world_march_trails.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdlib>
 
 #include "game/map/overlay/march_trail_layer.h"
@@ -14,23 +15,37 @@ namespace {
 constexpr std::int32_t kWorldTrailKinds[] = {0, 2};
 constexpr std::int32_t kWorldTrailHostileKind = 1;
 
-// Both passes of one trail whose points 0..count-1 run from the destination to the origin.
-void BuildWorldTrailPass(CMarchTrailLayer& layer, CMarchTrail& trail, std::int32_t count,
+// The trail's places from the origin to the destination: its points with every run of
+// repeats taken once, so that no leg has zero length and every joint turns towards a point
+// that differs from it.
+struct WorldTrailPlaces {
+  std::array<MapPoint, CMarchTrail::kPointCount> points;
+  std::int32_t count = 0;
+};
+
+WorldTrailPlaces CollectWorldTrailPlaces(CMarchTrail& trail) {
+  WorldTrailPlaces places;
+  std::array<std::int32_t, CMarchTrail::kPointCount> indices{};
+  std::int32_t n = 0;
+  for (std::int32_t i = 0; i >= 0; i = MarchTrailNeighbourPoint(trail, i, 1)) indices[n++] = i;
+  for (std::int32_t k = 0; k < n; ++k) places.points[k] = *trail.GetPoint(indices[n - 1 - k]);
+  places.count = n;
+  return places;
+}
+
+// One pass: the start disc, the legs, the arrowhead.
+void BuildWorldTrailPass(CMarchTrailLayer& layer, const WorldTrailPlaces& places,
                          const TrailStyle& style) {
-  const auto point = [&](std::int32_t i) { return *trail.GetPoint(i); };
-  layer.AddStartDisc(point(count - 1), style);
-  for (std::int32_t i = count - 2; i >= 0; --i) {
-    // A repeated point: the leg into this place was built at the step before.
-    if (point(i) == point(i + 1)) continue;
-    const std::int32_t previous = MarchTrailNeighbourPoint(trail, i + 1, 1);
-    const std::int32_t next = MarchTrailNeighbourPoint(trail, i, -1);
-    const MapPoint previousPoint = previous >= 0 ? point(previous) : MapPoint{};
-    const MapPoint nextPoint = next >= 0 ? point(next) : MapPoint{};
-    layer.AddLeg(point(i + 1), point(i), previous >= 0 ? &previousPoint : nullptr,
-                 next >= 0 ? &nextPoint : nullptr, style);
-  }
-  const std::int32_t before = MarchTrailNeighbourPoint(trail, 0, 1);
-  if (before >= 0) layer.AddEndArrow(point(0), point(before), style);
+  const MapPoint* p = places.points.data();
+  const std::int32_t n = places.count;
+  layer.AddStartDisc(p[0], style);
+  // A full leg list refuses every further leg; the walk is not needed then.
+  const TrailListShape& legs = kTrailListShapes[static_cast<std::size_t>(TrailList::kLeg)];
+  for (std::int32_t k = 1; k < n && layer.ItemCount(style.layer, TrailList::kLeg) < legs.capacity;
+       ++k)
+    layer.AddLeg(p[k - 1], p[k], k >= 2 ? &p[k - 2] : nullptr, k + 1 < n ? &p[k + 1] : nullptr,
+                 style);
+  if (n >= 2) layer.AddEndArrow(p[n - 1], p[n - 2], style);
 }
 
 }  // namespace
@@ -53,24 +68,26 @@ std::int32_t MarchTrailRouteKind(std::uint8_t relationToPlayer) {
                                                         : kWorldTrailHostileKind;
 }
 
+void AddMarchTrail(CMarchTrailLayer& layer, CMarchTrail& trail) {
+  layer.BeginTrail();
+  if (trail.GetCount() > 0) {
+    const WorldTrailPlaces places = CollectWorldTrailPlaces(trail);
+    TrailStyle style;
+    style.kind = MarchTrailRouteKind(trail.GetRelationToPlayer());
+    for (TrailLayer pass : {TrailLayer::kOutline, TrailLayer::kColour}) {
+      style.layer = pass;
+      BuildWorldTrailPass(layer, places, style);
+    }
+  }
+  layer.EndTrail();
+}
+
 void BuildWorldMarchTrails(CMarchTrailLayer& layer, CWorld& world) {
   layer.Begin();
   for (std::int32_t id = 0;; ++id) {
     CMarchTrail* trail = world.GetMarchTrail(id);
     if (trail == nullptr) break;
-    if (!trail->IsValid() || trail->IsEnded()) continue;
-    const std::int32_t count =
-        std::clamp<std::int32_t>(trail->GetCount(), 0, CMarchTrail::kPointCount);
-    layer.BeginTrail();
-    if (count > 0) {
-      TrailStyle style;
-      style.kind = MarchTrailRouteKind(trail->GetRelationToPlayer());
-      for (TrailLayer pass : {TrailLayer::kOutline, TrailLayer::kColour}) {
-        style.layer = pass;
-        BuildWorldTrailPass(layer, *trail, count, style);
-      }
-    }
-    layer.EndTrail();
+    if (trail->IsValid() && !trail->IsEnded()) AddMarchTrail(layer, *trail);
   }
   layer.End();
 }

@@ -17,9 +17,12 @@ std::int32_t MarchTrailNeighbourPoint(CMarchTrail& trail, std::int32_t index, st
 // clan's 2 (green), a hostile one's 1 (red).
 std::int32_t MarchTrailRouteKind(std::uint8_t relationToPlayer);
 
+// One trail between BeginTrail and EndTrail, in its relation's route kind: the outline
+// pass, then the colour pass, each walking from the origin to the destination: the start
+// disc, a leg into every point that differs from the one before it, and at a destination
+// reached from elsewhere the arrowhead. The layer must be begun.
+void AddMarchTrail(CMarchTrailLayer& layer, CMarchTrail& trail);
+
 // Rebuilds the layer inside one Begin/End from every valid trail of the world that is still
-// running (a closed trail is hidden): per trail the outline pass, then the colour pass, each
-// walking from the origin to the destination: the start disc, a leg into every point that
-// differs from the one before it, and at a destination reached from elsewhere the
-// arrowhead.
+// running (a closed trail is hidden).
 void BuildWorldMarchTrails(CMarchTrailLayer& layer, CWorld& world);
