@@ -38,9 +38,9 @@ void BM_MarchTrailRebuild300x180(benchmark::State& state) {
   terrain.Hills(20, 80);
   auto stage = std::make_unique<CStageRender>();
   stage->MainTerrain().Init(terrain.Desc());
-  stage->SetTerrainArrays(StageMapSet::kStrategy,
-                          {1536, 768, terrain.Vertices().data(), terrain.Cells().data(),
-                           terrain.WaterMap().data()});
+  stage->SetTerrainArrays(
+      StageMapSet::kStrategy,
+      {1536, 768, terrain.Vertices().data(), terrain.Cells().data(), terrain.WaterMap().data()});
   stage->SelectMap(0);
   for (std::uint32_t cell = 0; cell < 1536u * 768u; ++cell) stage->SetCellMark(cell, true);
 

@@ -184,8 +184,8 @@ float TrailWidthScale(const CMapCameraController* camera) {
 
 std::uint32_t TrailColour(const TrailStyle& style, bool darken) {
   if (style.layer == TrailLayer::kOutline) return 0xFFFFFF;
-  const auto row = static_cast<std::size_t>(
-      ((style.kind % kTrailColourRows) + kTrailColourRows) % kTrailColourRows);
+  const auto row = static_cast<std::size_t>(((style.kind % kTrailColourRows) + kTrailColourRows) %
+                                            kTrailColourRows);
   const TrailColourRow& colours = kTrailColourRowTable[row];
   const float t = std::min(style.t, 1.0f);
   const auto blend = [&](std::uint32_t a, std::uint32_t b) {
@@ -341,7 +341,8 @@ std::int32_t CMarchTrailLayer::AddStartDisc(const MapPoint& point, const TrailSt
       TrailPack(style.faint ? kTrailFaint : kTrailOpaque, TrailColour(style, false));
   out[0] = {{centre.x, height, centre.z}, colour};
   for (std::int32_t i = 1; i <= kTrailDiscRimPoints; ++i) {
-    const TrailXZ rim = TrailAlong(centre, static_cast<float>(i - 1) * 22.5f * kTrailDegree, radius);
+    const TrailXZ rim =
+        TrailAlong(centre, static_cast<float>(i - 1) * 22.5f * kTrailDegree, radius);
     out[i] = {{rim.x, height, rim.z}, colour};
   }
   Commit(style.layer, TrailList::kDisc);
@@ -378,10 +379,9 @@ std::int32_t CMarchTrailLayer::AddNodeLeg(const CMapNode* from, const CMapNode* 
   if (from == stop) previous = nullptr;
   if (to == stop) next = nullptr;
   const bool outline = style.layer == TrailLayer::kOutline;
-  const std::size_t map =
-      outline || style.kind < 0 || style.kind >= kTrailColourRows
-          ? 0
-          : 1 + static_cast<std::size_t>(style.kind);
+  const std::size_t map = outline || style.kind < 0 || style.kind >= kTrailColourRows
+                              ? 0
+                              : 1 + static_cast<std::size_t>(style.kind);
   auto& drawn = drawnLegs_[map];
   if (legNumber + 1 != legCount) {
     const auto it = drawn.find(from);

@@ -51,7 +51,8 @@ void BuildWorldTrailPass(CMarchTrailLayer& layer, const WorldTrailPlaces& places
 }  // namespace
 
 std::int32_t MarchTrailNeighbourPoint(CMarchTrail& trail, std::int32_t index, std::int32_t step) {
-  const std::int32_t count = std::clamp<std::int32_t>(trail.GetCount(), 0, CMarchTrail::kPointCount);
+  const std::int32_t count =
+      std::clamp<std::int32_t>(trail.GetCount(), 0, CMarchTrail::kPointCount);
   if (step == 0 || index < 0 || index >= count) return -1;
   const std::int32_t direction = step > 0 ? 1 : -1;
   std::int32_t remaining = std::abs(step);

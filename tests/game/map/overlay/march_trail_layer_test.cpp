@@ -53,7 +53,8 @@ class MarchTrailLayerTest : public obgl::testing::ShaderTest {
     stage_ = std::make_unique<viewtest::ViewTestStage>();
     stage_->Terrain().Hills(20, 80);
     stage_->Attach();
-    for (std::uint32_t cell = 0; cell < 1536u * 768u; ++cell) stage_->Stage().SetCellMark(cell, true);
+    for (std::uint32_t cell = 0; cell < 1536u * 768u; ++cell)
+      stage_->Stage().SetCellMark(cell, true);
   }
   static void TearDownTestSuite() { stage_.reset(); }
 
@@ -109,8 +110,9 @@ TEST(MarchTrailStyleTest, TheWidthScaleFollowsTheCameraDistance) {
     float scale;
   };
   constexpr Case kCases[] = {
-      {10.0, 0.32f}, {30.0, 0.4f}, {74.9, 74.9f * 2.0f / 150.0f}, {100.0, 1.0f},
-      {149.0, 1.0f}, {150.0, 1.0f}, {300.0, 2.0f},                 {1200.0, 8.0f},
+      {10.0, 0.32f}, {30.0, 0.4f},   {74.9, 74.9f * 2.0f / 150.0f},
+      {100.0, 1.0f}, {149.0, 1.0f},  {150.0, 1.0f},
+      {300.0, 2.0f}, {1200.0, 8.0f},
   };
   for (const Case& c : kCases) {
     CMapCameraController camera;
@@ -128,13 +130,18 @@ TEST(MarchTrailStyleTest, TheColourBlendsTheKindsRowAndDecodesIt) {
     std::uint32_t r, g, b;  // 8-bit sRGB before the decode
   };
   constexpr Case kCases[] = {
-      {0, 1.0f, false, 46, 131, 203}, {0, 0.0f, false, 20, 74, 156},
+      {0, 1.0f, false, 46, 131, 203},
+      {0, 0.0f, false, 20, 74, 156},
       // 20 + 26 x 0.5, 74 + 57 x 0.5 and 156 + 47 x 0.5, truncated.
-      {0, 0.5f, false, 33, 102, 179}, {0, 2.0f, false, 46, 131, 203},
-      {1, 0.3f, false, 200, 50, 50},  {2, 1.0f, false, 94, 180, 133},
-      {3, 1.0f, false, 232, 199, 33}, {3, 0.0f, false, 222, 152, 27},
+      {0, 0.5f, false, 33, 102, 179},
+      {0, 2.0f, false, 46, 131, 203},
+      {1, 0.3f, false, 200, 50, 50},
+      {2, 1.0f, false, 94, 180, 133},
+      {3, 1.0f, false, 232, 199, 33},
+      {3, 0.0f, false, 222, 152, 27},
       // Kind 5 takes row 1; darkened channels are truncated after the blend.
-      {5, 1.0f, true, 140, 35, 35},   {4, 1.0f, true, 32, 91, 142},
+      {5, 1.0f, true, 140, 35, 35},
+      {4, 1.0f, true, 32, 91, 142},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(testing::Message() << c.kind << " " << c.t);
@@ -163,7 +170,8 @@ TEST_F(MarchTrailLayerTest, TheStreamsHoldEveryListsCapacityAndTheIndicesAreFill
   };
   // The second quad: 0, 1, 2, 1, 2, 3 offset by 4.
   const std::uint16_t* leg = indices(TrailList::kLeg) + 6;
-  EXPECT_EQ(std::vector<std::uint16_t>(leg, leg + 6), (std::vector<std::uint16_t>{4, 5, 6, 5, 6, 7}));
+  EXPECT_EQ(std::vector<std::uint16_t>(leg, leg + 6),
+            (std::vector<std::uint16_t>{4, 5, 6, 5, 6, 7}));
   const std::uint16_t* head = indices(TrailList::kHead) + 3 * 255;
   EXPECT_EQ(std::vector<std::uint16_t>(head, head + 3),
             (std::vector<std::uint16_t>{765, 766, 767}));
@@ -209,8 +217,8 @@ TEST_F(MarchTrailLayerTest, BuildersAnswerZeroWithoutWritableStreams) {
   unregistered.Attach(device_, &Stage(), shader_);
   unregistered.Begin();
   EXPECT_EQ(unregistered.AddStartDisc(CellPoint(10, 10), Style(TrailLayer::kColour)), 0);
-  EXPECT_EQ(unregistered.AddEndArrow(CellPoint(10, 10), CellPoint(9, 10), Style(TrailLayer::kColour)),
-            0);
+  EXPECT_EQ(
+      unregistered.AddEndArrow(CellPoint(10, 10), CellPoint(9, 10), Style(TrailLayer::kColour)), 0);
   EXPECT_EQ(unregistered.AddLeg(CellPoint(10, 10), CellPoint(9, 10), nullptr, nullptr,
                                 Style(TrailLayer::kColour)),
             0);
@@ -221,8 +229,8 @@ TEST_F(MarchTrailLayerTest, BuildersAnswerZeroWithoutWritableStreams) {
 TEST_F(MarchTrailLayerTest, AFullListRefusesAndAnInvisibleItemIsSkippedWithOne) {
   Layer().Begin();
   for (std::int32_t i = 0; i < 300; ++i)
-    ASSERT_EQ(Layer().AddStartDisc(CellPoint(10 + i % 100, 10 + i / 100), Style(TrailLayer::kColour)),
-              1);
+    ASSERT_EQ(
+        Layer().AddStartDisc(CellPoint(10 + i % 100, 10 + i / 100), Style(TrailLayer::kColour)), 1);
   EXPECT_EQ(Layer().AddStartDisc(CellPoint(10, 10), Style(TrailLayer::kColour)), 0);
   EXPECT_EQ(Layer().AddStartDisc(CellPoint(10, 10), Style(TrailLayer::kOutline)), 1);
   for (std::int32_t i = 0; i < 256; ++i)
@@ -262,9 +270,9 @@ TEST_F(MarchTrailLayerTest, AStartDiscIsAFanOverTheGroundOfItsFineCellsCorner) {
     const float lane = outline ? -0.3f : 0.3f;
     const float x = static_cast<float>(point.x) * 5.0f / 1024.0f + lane;
     const float z = static_cast<float>(point.y) * 5.0f / 1024.0f + lane;
-    const float height =
-        Stage().MainTerrain().GetHeightAt(std::trunc(x / 2.5f) * 2.5f, std::trunc(z / 2.5f) * 2.5f) +
-        1.9f;
+    const float height = Stage().MainTerrain().GetHeightAt(std::trunc(x / 2.5f) * 2.5f,
+                                                           std::trunc(z / 2.5f) * 2.5f) +
+                         1.9f;
     const float radius = outline ? 1.4f : 1.3f;
     const std::uint32_t colour =
         outline ? 0xFFFFFFFFu : (127u << 24 | TrailColour(Style(layer, 2, true, 0.0f), false));
@@ -310,8 +318,8 @@ TEST_F(MarchTrailLayerTest, ALegRunsBetweenHeightMeansAndAnArrowheadTakesTheLast
                             Vertex(TrailLayer::kColour, TrailList::kLeg, 0, 1),
                             Vertex(TrailLayer::kColour, TrailList::kLeg, 0, 2),
                             Vertex(TrailLayer::kColour, TrailList::kLeg, 0, 3)};
-  const float expected[4][3] = {{x0, start, z - 0.5f}, {x0, start, z + 0.5f},
-                                {x1, end, z - 0.5f},   {x1, end, z + 0.5f}};
+  const float expected[4][3] = {
+      {x0, start, z - 0.5f}, {x0, start, z + 0.5f}, {x1, end, z - 0.5f}, {x1, end, z + 0.5f}};
   for (int i = 0; i < 4; ++i)
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(v[i].position[k], expected[i][k], 1e-3f) << i << k;
   // Fade 2 scales every channel of the start colour by 2/3, fade 0 blacks the end out.
@@ -407,15 +415,19 @@ TEST_F(MarchTrailLayerTest, TheWorldRebuildGivesEachTrailItsDiscLegsAndArrowhead
   const std::vector<MapPoint> path = fixtures::MarchTrailPath(4, CellPoint(100, 200));
   fixtures::WriteMarchTrail(world.World(), 5, &world.Bushou(0), 0, path)->SetState(2);
   fixtures::WriteMarchTrail(world.World(), 6, nullptr, 0, path);
+  // A unit that never moved: three points at one place.
+  const std::vector<MapPoint> still(3, CellPoint(100, 210));
+  fixtures::WriteMarchTrail(world.World(), 7, &world.Bushou(0), 0, still);
   BuildWorldMarchTrails(Layer(), world.World());
   EXPECT_EQ(Layer().NestLevel(), 0);
-  ASSERT_EQ(Layer().TrailCount(), 5);
+  ASSERT_EQ(Layer().TrailCount(), 6);
   struct Expected {
     std::int32_t discs, legs, heads;
   };
-  // 1, 2, 5 and 180 points, and the halting march's four places.
-  constexpr Expected kExpected[] = {{1, 0, 0}, {1, 1, 1}, {1, 4, 1}, {1, 179, 1}, {1, 3, 1}};
-  for (std::int32_t trail = 0; trail < 5; ++trail)
+  // 1, 2, 5 and 180 points, the halting march's four places, and the one place.
+  constexpr Expected kExpected[] = {{1, 0, 0},   {1, 1, 1}, {1, 4, 1},
+                                    {1, 179, 1}, {1, 3, 1}, {1, 0, 0}};
+  for (std::int32_t trail = 0; trail < 6; ++trail)
     for (TrailLayer layer : kBothLayers) {
       SCOPED_TRACE(testing::Message() << trail << " " << static_cast<int>(layer));
       EXPECT_EQ(Layer().TrailItems(trail, layer, TrailList::kDisc), kExpected[trail].discs);
@@ -427,7 +439,8 @@ TEST_F(MarchTrailLayerTest, TheWorldRebuildGivesEachTrailItsDiscLegsAndArrowhead
   CMarchTrail& friendly = *world.World().GetMarchTrail(1);
   const std::int32_t disc = Layer().TrailFirst(1, TrailLayer::kColour, TrailList::kDisc);
   const TrailVertex centre = Vertex(TrailLayer::kColour, TrailList::kDisc, disc, 0);
-  EXPECT_FLOAT_EQ(centre.position[0], static_cast<float>(friendly.GetPoint(1)->x) * 5.0f / 1024.0f + 0.3f);
+  EXPECT_FLOAT_EQ(centre.position[0],
+                  static_cast<float>(friendly.GetPoint(1)->x) * 5.0f / 1024.0f + 0.3f);
   EXPECT_EQ(centre.colour, 0xFF000000u | TrailColour(Style(TrailLayer::kColour, 2), false));
   // Trail 2 (hostile: kind 1, red, no lane offset) points its arrowhead from point 1 on
   // through point 0.
@@ -444,7 +457,7 @@ TEST_F(MarchTrailLayerTest, TheWorldRebuildGivesEachTrailItsDiscLegsAndArrowhead
 
   // A rebuild starts over; clearing leaves the items but records no trail.
   BuildWorldMarchTrails(Layer(), world.World());
-  EXPECT_EQ(Layer().TrailCount(), 5);
+  EXPECT_EQ(Layer().TrailCount(), 6);
   EXPECT_EQ(Layer().ItemCount(TrailLayer::kColour, TrailList::kLeg), 0 + 1 + 4 + 179 + 3);
   Layer().ClearTrails();
   EXPECT_EQ(Layer().TrailCount(), 0);
@@ -458,9 +471,9 @@ TEST(MarchTrailNeighbourTest, NeighboursSkipRepeatedPoints) {
   struct Case {
     std::int32_t index, step, neighbour;
   };
-  constexpr Case kCases[] = {{0, 1, 1},  {1, 1, 4},  {1, 2, 5},  {1, 3, 6},  {1, 4, -1}, {1, -1, 0},
-                             {3, -1, 0}, {4, 1, 5},  {5, 1, -1}, {6, -1, 4}, {0, -1, -1},
-                             {2, 0, -1}, {7, 1, -1}, {-1, 1, -1}};
+  constexpr Case kCases[] = {{0, 1, 1},   {1, 1, 4},  {1, 2, 5},  {1, 3, 6},  {1, 4, -1},
+                             {1, -1, 0},  {3, -1, 0}, {4, 1, 5},  {5, 1, -1}, {6, -1, 4},
+                             {0, -1, -1}, {2, 0, -1}, {7, 1, -1}, {-1, 1, -1}};
   for (const Case& c : kCases)
     EXPECT_EQ(MarchTrailNeighbourPoint(trail, c.index, c.step), c.neighbour)
         << c.index << " " << c.step;
@@ -490,12 +503,12 @@ TEST_F(MarchTrailLayerTest, EachTrailDrawsOutlineThenColourThenTheOutlineIntoDep
     std::uint64_t first, vertices, triangles;
   };
   const Draw kExpected[] = {
-      {0, 17, 16},                            // trail 0: outline disc
-      {0, 17, 16},                            // colour disc
-      {17, 17, 16}, {0, 4, 2},  {0, 3, 1},    // trail 1: outline disc, leg, head
-      {17, 17, 16}, {0, 4, 2},  {0, 3, 1},    // colour
-      {0, 17, 16},                            // depth: trail 0's outline
-      {17, 17, 16}, {0, 4, 2},  {0, 3, 1},    // trail 1's
+      {0, 17, 16},                         // trail 0: outline disc
+      {0, 17, 16},                         // colour disc
+      {17, 17, 16}, {0, 4, 2}, {0, 3, 1},  // trail 1: outline disc, leg, head
+      {17, 17, 16}, {0, 4, 2}, {0, 3, 1},  // colour
+      {0, 17, 16},                         // depth: trail 0's outline
+      {17, 17, 16}, {0, 4, 2}, {0, 3, 1},  // trail 1's
   };
   ASSERT_EQ(draws.size(), std::size(kExpected)) << Log().Dump(mark);
   for (std::size_t i = 0; i < draws.size(); ++i) {
@@ -519,7 +532,8 @@ TEST_F(MarchTrailLayerTest, EachTrailDrawsOutlineThenColourThenTheOutlineIntoDep
       if (c.Arg(1) == 0) drawsBeforeColourOff = drawn;
       colourWrites.push_back(c.Arg(1));
     }
-    if (c.Arg(0) == std::uint64_t(gfx9::D3DRENDERSTATETYPE::D3DRS_ZWRITEENABLE)) depthWrites.push_back(c.Arg(1));
+    if (c.Arg(0) == std::uint64_t(gfx9::D3DRENDERSTATETYPE::D3DRS_ZWRITEENABLE))
+      depthWrites.push_back(c.Arg(1));
   }
   EXPECT_EQ(colourWrites, (std::vector<std::uint64_t>{0, 0xF}));
   EXPECT_EQ(drawsBeforeColourOff, 8u);
@@ -594,15 +608,15 @@ TEST_F(MarchTrailLayerTest, NodeRoutesSharingALegDrawItOnceUnlessItIsARoutesLast
   // Route 3: a, b as its last leg is drawn again.
   EXPECT_EQ(Layer().AddNodeLeg(&a, &b, nullptr, nullptr, 0, 1, colour, none, nullptr), 1);
   // Another kind and the outline layer keep maps of their own.
-  EXPECT_EQ(Layer().AddNodeLeg(&a, &b, nullptr, &c, 0, 2, Style(TrailLayer::kColour, 1), none,
-                               nullptr),
-            1);
-  EXPECT_EQ(Layer().AddNodeLeg(&a, &b, nullptr, &c, 0, 2, Style(TrailLayer::kOutline, 3), none,
-                               nullptr),
-            1);
-  EXPECT_EQ(Layer().AddNodeLeg(&a, &b, nullptr, &c, 0, 2, Style(TrailLayer::kOutline, 0), none,
-                               nullptr),
-            0);
+  EXPECT_EQ(
+      Layer().AddNodeLeg(&a, &b, nullptr, &c, 0, 2, Style(TrailLayer::kColour, 1), none, nullptr),
+      1);
+  EXPECT_EQ(
+      Layer().AddNodeLeg(&a, &b, nullptr, &c, 0, 2, Style(TrailLayer::kOutline, 3), none, nullptr),
+      1);
+  EXPECT_EQ(
+      Layer().AddNodeLeg(&a, &b, nullptr, &c, 0, 2, Style(TrailLayer::kOutline, 0), none, nullptr),
+      0);
   EXPECT_EQ(Layer().ItemCount(TrailLayer::kColour, TrailList::kLeg), 5);
   EXPECT_EQ(Layer().ItemCount(TrailLayer::kOutline, TrailList::kLeg), 1);
   // Null nodes answer 0; the disc and arrowhead forms take the nodes' points.
