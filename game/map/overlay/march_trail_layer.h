@@ -28,8 +28,9 @@ class CStageRoot;
 
 // The trails a rebuild records; later ones are neither recorded nor drawn.
 inline constexpr std::int32_t kMarchTrailCapacity = 300;
-// The stage material the trails draw with: the plain constant-colour shader of the grid.
-inline constexpr std::int32_t kMarchTrailShaderSlot = 26;
+// The stage material the trails draw with: the plain shader that shows the vertex colour
+// alone (the sky backdrop's), as the bands carry their colours in their vertices.
+inline constexpr std::int32_t kMarchTrailShaderSlot = 30;
 // A fade that leaves its end's colour as it is.
 inline constexpr std::int32_t kNoTrailFade = -1;
 
