@@ -73,7 +73,8 @@ class CMarchTrail : public CBasicRecord {
   void SetCrestPictureId(std::int32_t id) { crestPictureId_ = id; }
   std::int32_t GetCount() const { return count_; }
   void SetCount(std::int16_t n) { count_ = n; }
-  // Point i (map units, oldest first) for i below 180, else null.
+  // Point i (map units, newest first: point 0 is the latest position) for i below 180, else
+  // null.
   MapPoint* GetPoint(std::int32_t i);
   // 0 the player's clan, 1 a clan the player may not treat as an enemy, 2 a hostile clan
   // (or no player clan).
