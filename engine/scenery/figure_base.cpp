@@ -70,9 +70,8 @@ bool CFigureBase::CreateVertexStream(CDX9GraphicsDevice& device, int32_t bytes,
                                      const void* context) {
   ReleaseFigurePart(vertexStream_);
   vertexStream_ = CreateFilledFigureStream<CDX9VertexStream>(
-      bytes, scratch, build, context, [&](const void* data) {
-        return device.CreateVertexStream(data, bytes, kFigureStaticUsage);
-      });
+      bytes, scratch, build, context,
+      [&](const void* data) { return device.CreateVertexStream(data, bytes, kFigureStaticUsage); });
   return vertexStream_ != nullptr;
 }
 

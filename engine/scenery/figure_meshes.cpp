@@ -103,8 +103,8 @@ bool BuildCylinderIndices(uint32_t* out, int32_t segments, int32_t rings) {
   return true;
 }
 
-bool BuildHemisphereVertices(S_FIGURE_VERTEX* out, uint32_t colour, float radius,
-                             int32_t segments, int32_t rings) {
+bool BuildHemisphereVertices(S_FIGURE_VERTEX* out, uint32_t colour, float radius, int32_t segments,
+                             int32_t rings) {
   if (out == nullptr) return false;
   PutFigureVertex(out++, 0.0f, radius, 0.0f, 0.0f, 1.0f, 0.0f, colour);
   const float polarStep = kFigureHalfPi / static_cast<float>(rings);
@@ -118,8 +118,7 @@ bool BuildHemisphereVertices(S_FIGURE_VERTEX* out, uint32_t colour, float radius
       float u[3] = {FastCos(theta) * sinPhi, cosPhi, FastSin(theta) * sinPhi};
       const float scale = 1.0f / std::sqrt(u[0] * u[0] + u[1] * u[1] + u[2] * u[2]);
       for (float& c : u) c *= scale;
-      PutFigureVertex(out++, radius * u[0], radius * u[1], radius * u[2], u[0], u[1], u[2],
-                      colour);
+      PutFigureVertex(out++, radius * u[0], radius * u[1], radius * u[2], u[0], u[1], u[2], colour);
     }
   }
   return true;
@@ -138,8 +137,7 @@ bool BuildHemisphereIndices(uint32_t* out, int32_t segments, int32_t rings) {
   return true;
 }
 
-bool BuildPlaneVertices(S_FIGURE_TEXTURED_VERTEX* out, uint32_t colour, float width,
-                        float height) {
+bool BuildPlaneVertices(S_FIGURE_TEXTURED_VERTEX* out, uint32_t colour, float width, float height) {
   if (out == nullptr) return false;
   const float x = width * 0.5f, y = height * 0.5f;
   struct Corner {
@@ -175,8 +173,8 @@ bool CFigureCylinder::Initialize(CDX9GraphicsDevice& device, uint32_t colour, fl
              device, FigureBytes(VertexCount(), sizeof(S_FIGURE_VERTEX)), scratch,
              [](void* out, const void* context) {
                const auto& s = *static_cast<const CylinderShape*>(context);
-               return BuildCylinderVertices(static_cast<S_FIGURE_VERTEX*>(out), s.colour,
-                                            s.radius, s.height, s.segments, s.rings);
+               return BuildCylinderVertices(static_cast<S_FIGURE_VERTEX*>(out), s.colour, s.radius,
+                                            s.height, s.segments, s.rings);
              },
              &shape) &&
          CreateDeclaration(device, kFigureLitColourElements, 3) &&

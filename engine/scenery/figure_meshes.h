@@ -34,11 +34,10 @@ constexpr int32_t HemisphereIndexCount(int32_t segments, int32_t rings) {
 bool BuildCylinderVertices(S_FIGURE_VERTEX* out, uint32_t colour, float radius, float height,
                            int32_t segments, int32_t rings);
 bool BuildCylinderIndices(uint32_t* out, int32_t segments, int32_t rings);
-bool BuildHemisphereVertices(S_FIGURE_VERTEX* out, uint32_t colour, float radius,
-                             int32_t segments, int32_t rings);
+bool BuildHemisphereVertices(S_FIGURE_VERTEX* out, uint32_t colour, float radius, int32_t segments,
+                             int32_t rings);
 bool BuildHemisphereIndices(uint32_t* out, int32_t segments, int32_t rings);
-bool BuildPlaneVertices(S_FIGURE_TEXTURED_VERTEX* out, uint32_t colour, float width,
-                        float height);
+bool BuildPlaneVertices(S_FIGURE_TEXTURED_VERTEX* out, uint32_t colour, float width, float height);
 
 class CFigureCylinder final : public CFigureBase {
  public:

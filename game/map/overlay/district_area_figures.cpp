@@ -235,12 +235,9 @@ bool CDistrictFillFigure::Draw() {
 
 // ---- Outline -------------------------------------------------------------------------------
 
-CDistrictOutlineFigure* CDistrictOutlineFigure::Create(obgl::CDX9GraphicsDevice* device,
-                                                       obgl::IMemoryAllocator* allocator,
-                                                       std::uint32_t colour,
-                                                       const CKukaku* district,
-                                                       const CTerrainHeightField* terrain,
-                                                       std::int32_t bandStyle) {
+CDistrictOutlineFigure* CDistrictOutlineFigure::Create(
+    obgl::CDX9GraphicsDevice* device, obgl::IMemoryAllocator* allocator, std::uint32_t colour,
+    const CKukaku* district, const CTerrainHeightField* terrain, std::int32_t bandStyle) {
   if (district == nullptr) return nullptr;
   return CreateFigure<CDistrictOutlineFigure>(
       device, allocator, [&](CDistrictOutlineFigure& figure, obgl::CDX9GraphicsDevice& on) {
@@ -249,8 +246,7 @@ CDistrictOutlineFigure* CDistrictOutlineFigure::Create(obgl::CDX9GraphicsDevice*
 }
 
 bool CDistrictOutlineFigure::Initialize(obgl::CDX9GraphicsDevice& device, std::uint32_t colour,
-                                        const CKukaku* district,
-                                        const CTerrainHeightField* terrain,
+                                        const CKukaku* district, const CTerrainHeightField* terrain,
                                         std::int32_t bandStyle) {
   SetColour(colour);
   bandStyle_ = bandStyle;

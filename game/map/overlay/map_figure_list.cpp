@@ -48,7 +48,9 @@ float BlinkTriangle(std::uint32_t elapsed) {
   return f < 0.5f ? (0.5f - f) * 2.0f : (f - 0.5f) * 2.0f;
 }
 
-std::uint8_t ColourByte(float c) { return std::uint8_t(std::clamp(c * 255.0f, 0.0f, 255.0f)); }
+std::uint8_t FigureColourByte(float c) {
+  return std::uint8_t(std::clamp(c * 255.0f, 0.0f, 255.0f));
+}
 
 // The stage's default material for the shapes; one texture entry for the planes.
 obgl::ModelMaterial FigureShapeMaterial() { return LayerMaterial({0, 0, 0xFFFF}); }
@@ -104,9 +106,9 @@ Vector4 CMapFigureList::GetDistrictCentre(const CKukaku& district) const {
   return MakeDistrictPolygon(district, Terrain()).centre;
 }
 
-bool CMapFigureList::AddDistrictOutline(const Vector4&, const Vector4& scale,
-                                        const Vector4& colour, MapFigureBlink blink,
-                                        MapFigureBlend blend, const CKukaku* district) {
+bool CMapFigureList::AddDistrictOutline(const Vector4&, const Vector4& scale, const Vector4& colour,
+                                        MapFigureBlink blink, MapFigureBlend blend,
+                                        const CKukaku* district) {
   if (district == nullptr) return false;
   MapFigureSlot figure;
   figure.position = GetDistrictCentre(*district);
@@ -160,14 +162,15 @@ bool CMapFigureList::Add(const MapFigureSlot& figure) {
   if (count_ >= kSlotCount || !allocator_.IsAttached()) return false;
   MapFigureSlot& slot = slots_[std::size_t(count_)];
   const bool same = slot.figure != nullptr && slot.kind == figure.kind &&
-                    SameFigureColour(slot.colour, figure.colour) && slot.district == figure.district;
+                    SameFigureColour(slot.colour, figure.colour) &&
+                    slot.district == figure.district;
   obgl::CFigureBase* built = slot.figure;
   if (!same) {
     if (built != nullptr) built->Release();
     built = Build(figure);
   }
-  const bool pulses = figure.blink == MapFigureBlink::kFromAdd ||
-                      figure.blink == MapFigureBlink::kGlobal;
+  const bool pulses =
+      figure.blink == MapFigureBlink::kFromAdd || figure.blink == MapFigureBlink::kGlobal;
   const MapFigureBlink blink = pulses ? figure.blink : MapFigureBlink::kNone;
   const std::uint32_t start = pulses && slot.blink == blink ? slot.blinkStart
                               : pulses                      ? plat::os::GetTickCount()
@@ -181,8 +184,9 @@ bool CMapFigureList::Add(const MapFigureSlot& figure) {
 }
 
 std::uint32_t CMapFigureList::PackFigureColour(const Vector4& colour, std::uint8_t alpha) {
-  return std::uint32_t(ColourByte(colour.x)) | std::uint32_t(ColourByte(colour.y)) << 8 |
-         std::uint32_t(ColourByte(colour.z)) << 16 | std::uint32_t(alpha) << 24;
+  return std::uint32_t(FigureColourByte(colour.x)) |
+         std::uint32_t(FigureColourByte(colour.y)) << 8 |
+         std::uint32_t(FigureColourByte(colour.z)) << 16 | std::uint32_t(alpha) << 24;
 }
 
 obgl::CFigureBase* CMapFigureList::Build(const MapFigureSlot& slot) {
@@ -204,7 +208,7 @@ obgl::CFigureBase* CMapFigureList::Build(const MapFigureSlot& slot) {
     case MapFigureKind::kConnectionBar:
     case MapFigureKind::kObjectMarker:
       figure = obgl::CFigurePlane::Create(
-          device, &allocator_, PackFigureColour(slot.colour, ColourByte(slot.colour.w)), 1.0f,
+          device, &allocator_, PackFigureColour(slot.colour, FigureColourByte(slot.colour.w)), 1.0f,
           1.0f, nullptr);
       break;
     case MapFigureKind::kNone:
@@ -253,8 +257,8 @@ float CMapFigureList::BlinkedAlpha(const MapFigureSlot& slot, std::uint32_t t) {
 }
 
 void CMapFigureList::DrawKinds(obgl::CDX9GraphicsDevice& device, obgl::CShader& shader,
-                               std::span<const MapFigureKind> kinds,
-                               std::uint32_t savedBlend, std::uint32_t now) {
+                               std::span<const MapFigureKind> kinds, std::uint32_t savedBlend,
+                               std::uint32_t now) {
   obgl::CShaderStateManager* manager = shader.GetStateManager();
   for (std::int32_t i = 0; i < count_; ++i) {
     const MapFigureSlot& slot = slots_[std::size_t(i)];

@@ -146,8 +146,7 @@ class CMapFigureList {
   void ResetSlots();
   const CTerrainHeightField* Terrain() const;
   void DrawKinds(obgl::CDX9GraphicsDevice& device, obgl::CShader& shader,
-                 std::span<const MapFigureKind> kinds, std::uint32_t savedBlend,
-                 std::uint32_t now);
+                 std::span<const MapFigureKind> kinds, std::uint32_t savedBlend, std::uint32_t now);
 
   std::unique_ptr<std::uint8_t[]> storage_;
   obgl::CMemoryAllocator allocator_;

@@ -73,13 +73,13 @@ TEST_F(FigureMeshesTest, CountsAreClampedAndSizeTheStreams) {
     std::int32_t builtSegments, builtRings, vertices, indices;
   };
   const Case cases[] = {
-      {false, 1, 0, 3, 1, 14, 36},          {false, 48, 48, 48, 48, 2450, 14112},
-      {false, 5, 2, 5, 2, 27, 90},          {true, 3, 1, 3, 2, 7, 27},
+      {false, 1, 0, 3, 1, 14, 36},         {false, 48, 48, 48, 48, 2450, 14112},
+      {false, 5, 2, 5, 2, 27, 90},         {true, 3, 1, 3, 2, 7, 27},
       {true, 48, 48, 48, 48, 2305, 13680}, {true, -4, 3, 3, 3, 10, 45},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << (c.dome ? "dome " : "cylinder ") << c.segments << " x "
-                                    << c.rings);
+    SCOPED_TRACE(testing::Message()
+                 << (c.dome ? "dome " : "cylinder ") << c.segments << " x " << c.rings);
     obgl::CFigureBase* figure = nullptr;
     std::int32_t segments = 0, rings = 0;
     if (c.dome) {
@@ -270,9 +270,9 @@ TEST_F(FigureMeshesTest, CreationThatFailsLeavesNothingReferenced) {
   const auto preLocked = [](void** out, const obgl::S_DX9_GD_HOOK_PARAMS& p,
                             uintptr_t) -> gfx9::HRESULT {
     auto** buffer = reinterpret_cast<gfx9::IDirect3DIndexBuffer9**>(out);
-    const gfx9::HRESULT hr = p.device->CreateIndexBuffer(
-        p.words[0], 0, gfx9::D3DFORMAT::D3DFMT_INDEX32, gfx9::D3DPOOL::D3DPOOL_MANAGED, buffer,
-        nullptr);
+    const gfx9::HRESULT hr =
+        p.device->CreateIndexBuffer(p.words[0], 0, gfx9::D3DFORMAT::D3DFMT_INDEX32,
+                                    gfx9::D3DPOOL::D3DPOOL_MANAGED, buffer, nullptr);
     void* bits = nullptr;
     if (hr == 0) (*buffer)->Lock(0, 0, &bits, 0);
     return hr;

@@ -188,8 +188,8 @@ TEST_F(DistrictAreaFiguresTest, TheOutlineBandFadesOutwardsAndFacesUpEitherWayRo
         points.push_back({kDistrictOrigin.x + p.x * kUnit, kDistrictOrigin.y + p.y * kUnit});
       if (reversed) std::reverse(points.begin(), points.end());
       fixtures::OutlineDistrict(district_, points);
-      CDistrictOutlineFigure* outline = CDistrictOutlineFigure::Create(
-          device_, &figures_, 0xFF00FF00u, &district_, nullptr);
+      CDistrictOutlineFigure* outline =
+          CDistrictOutlineFigure::Create(device_, &figures_, 0xFF00FF00u, &district_, nullptr);
       ASSERT_NE(outline, nullptr);
       const std::int32_t n = std::int32_t(points.size());
       EXPECT_EQ(outline->VertexCount(), 2 * n);
@@ -242,7 +242,8 @@ TEST_F(DistrictAreaFiguresTest, AFigureWhoseStreamCannotBeMadeIsNotCreated) {
             nullptr);
   device_->SetCreationHook(obgl::CreationHookSlot::IndexStream, nullptr, 0);
   // Fewer than three points make no triangle and so no fill.
-  fixtures::OutlineDistrict(district_, fixtures::DistrictShapeUnits(DistrictShape::kSquare).first(2));
+  fixtures::OutlineDistrict(district_,
+                            fixtures::DistrictShapeUnits(DistrictShape::kSquare).first(2));
   EXPECT_EQ(Fill(district_), nullptr);
 }
 

@@ -52,8 +52,7 @@ class MapFigureListTest : public obgl::testing::ShaderTest {
     ASSERT_NE(shapes_, nullptr);
     ASSERT_NE(planes_, nullptr);
   }
-  bool AddMarker(const Vector4& colour = kOne,
-                 MapFigureBlink blink = MapFigureBlink::kNone,
+  bool AddMarker(const Vector4& colour = kOne, MapFigureBlink blink = MapFigureBlink::kNone,
                  MapFigureBlend blend = MapFigureBlend::kNormal) {
     return list_.AddPlane(MapFigureKind::kObjectMarker, kOrigin, kOne, colour, blink, blend,
                           nullptr, 0, IdentityMatrix44());
@@ -97,8 +96,8 @@ TEST_F(MapFigureListTest, TheSameFiguresInTheSameOrderBuildNothingOnTheNextFrame
     const CKukaku* second = swapped ? &square_ : &lShape_;
     list_.AddDistrictOutline(kOrigin, kOne, kHalfRed, MapFigureBlink::kNone,
                              MapFigureBlend::kNormal, first);
-    list_.AddDistrictFill(kOrigin, kOne, kHalfRed, MapFigureBlink::kNone,
-                          MapFigureBlend::kNormal, second);
+    list_.AddDistrictFill(kOrigin, kOne, kHalfRed, MapFigureBlink::kNone, MapFigureBlend::kNormal,
+                          second);
     AddMarker();
   };
   frame(false);
@@ -176,7 +175,7 @@ TEST_F(MapFigureListTest, BlinkedAlphasFollowTheirPulse) {
     float alpha;
   };
   const Case cases[] = {
-      {MapFigureBlink::kNone, 0, 250, 0.8f},     {MapFigureBlink::kFromAdd, 1000, 1000, 0.8f},
+      {MapFigureBlink::kNone, 0, 250, 0.8f},        {MapFigureBlink::kFromAdd, 1000, 1000, 0.8f},
       {MapFigureBlink::kFromAdd, 1000, 1250, 0.4f}, {MapFigureBlink::kFromAdd, 1000, 1500, 0.0f},
       {MapFigureBlink::kFromAdd, 1000, 1750, 0.4f}, {MapFigureBlink::kGlobal, 123, 2000, 0.86f},
       {MapFigureBlink::kGlobal, 123, 2500, 0.3f},
@@ -213,8 +212,8 @@ TEST_F(MapFigureListTest, TheDrawRunsItsPhasesAndRestoresTheBlendMode) {
   MakeShaders();
   const std::uint32_t saved = device_->GetBlendMode();
   AddMarker();
-  list_.AddDistrictFill(kOrigin, kOne, kHalfRed, MapFigureBlink::kNone,
-                        MapFigureBlend::kMultiply, &lShape_);
+  list_.AddDistrictFill(kOrigin, kOne, kHalfRed, MapFigureBlink::kNone, MapFigureBlend::kMultiply,
+                        &lShape_);
   list_.AddPlane(MapFigureKind::kConnectionBar, kOrigin, kOne, kOne, MapFigureBlink::kNone,
                  MapFigureBlend::kNormal, nullptr, 0, IdentityMatrix44());
   list_.AddPlane(MapFigureKind::kHighlightPlane, kOrigin, kOne, kOne, MapFigureBlink::kNone,
@@ -243,8 +242,8 @@ TEST_F(MapFigureListTest, AMissingShaderEndsTheDrawButLaterFiguresStillDraw) {
   MakeShaders();
   const std::uint32_t saved = device_->GetBlendMode();
   AddMarker(kOne, MapFigureBlink::kNone, MapFigureBlend::kMultiply);
-  list_.AddDistrictFill(kOrigin, kOne, kHalfRed, MapFigureBlink::kNone,
-                        MapFigureBlend::kMultiply, &square_);
+  list_.AddDistrictFill(kOrigin, kOne, kHalfRed, MapFigureBlink::kNone, MapFigureBlend::kMultiply,
+                        &square_);
   const std::size_t mark = StartLog();
   list_.Draw(*device_, nullptr, planes_);
   EXPECT_TRUE(Draws(mark).empty());
