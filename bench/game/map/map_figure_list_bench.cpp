@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/input_stream.h"
+#include "engine/gfx/graphics_device.h"
 #include "engine/shaders/shader_create.h"
 #include "engine/shaders/shader_file.h"
 #include "engine/shaders/shader_state_manager.h"
