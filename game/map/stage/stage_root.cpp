@@ -15,6 +15,7 @@
 #include "engine/shaders/map/pattern_map_accessory.h"
 #include "engine/shadow/null_shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
+#include "game/map/overlay/map_figure_list.h"
 #include "game/map/stage/models/part_model_pool.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_material_table.h"
@@ -406,6 +407,9 @@ int32_t CStageRoot::Initialize() {
   if (!placedObjects_.IsReady() && !placedObjects_.Initialize())
     NoteStepFailure(14, "the placed-object store", -1);
 
+  // The map's figure list takes its storage; without it the map shows no figures.
+  if (!CMapFigureList::Instance().Init()) Note("the map figure list has no storage");
+
   // 15. Idle again, but on the loader thread only PollStart may say so, after it has
   // joined the thread.
   if (!threaded_) SetLoadState(int32_t(StageLoadState::kIdle));
@@ -473,6 +477,7 @@ int32_t CStageRoot::Shutdown() {
   // 1. The banner strips and the renderer's layers.
   RemoveResource(bannerBatch_, bannerAdded_);
   render_.ReleaseStageResources();
+  CMapFigureList::Instance().Release();
   // 2. The queues' storage, last first.
   for (size_t i = coordinators_.size(); i-- > 0;) coordinators_[i].ReleaseStorage();
   // 3. The sun flare and the pattern texture.
