@@ -2,10 +2,11 @@
 // synthetic map's terrain and a placement file of its own (a row of four trees of species 5 on
 // the land beside the first base), the fixture model library as the model table, and stage
 // frames at 320 x 180 under the demo table's white light. Elements go through the scenery
-// pool's frame, its sink's draw entries and its queue: a strongpoint piece added to the pool
-// at a point in front of the stand shows its colour (the "STD" material: the season texture
-// table's entry 0 x the vertex colour) at its top face, the ground tile beside it. The frames
-// are written as PNGs.
+// pool's frame, its sink's draw entries and its queue: the stand's trees show their species'
+// colour (the "STD" material: the season texture table's entry 0 x the vertex colour) at
+// their tops with the ground between them, and a strongpoint piece added to the pool at a
+// point in front of the stand shows its colour at its top face, the ground tile beside it.
+// The frames are written as PNGs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -205,6 +206,26 @@ class MapSceneryPixels : public obgl::testing::GlDeviceTest {
   scenerytest::SceneryFiles files_;
   std::unique_ptr<CMapSceneryModelLibrary> library_;
 };
+
+// The stand's trees are the variant kinds of their species: each shows its colour at its
+// projected top with nothing else drawn before it, and the ground shows between them.
+TEST_F(MapSceneryPixels, ATreeStandFromThePlacementFileShowsEveryTree) {
+  LookAtStand();
+  const std::vector<uint8_t> pixels = DrawFrames("MapSceneryTreeStand");
+  const uint32_t want = Shown(fixtures::SceneryTreeColour(kStandSpecies));
+  for (uint32_t i = 0; i < kStandTrees; ++i) {
+    const Vector4 tree = TreeAt(i);
+    const uint32_t top =
+        PixelOf(pixels, {tree.x, tree.y + fixtures::kSceneryTreeHeight, tree.z, 1.0f});
+    EXPECT_LE(ChannelDistance(top, want), 4) << i << ": " << std::hex << top << " want " << want;
+  }
+  for (uint32_t i = 0; i + 1 < kStandTrees; ++i) {
+    const Vector4 tree = TreeAt(i);
+    const uint32_t ground =
+        PixelOf(pixels, {tree.x + kStandSpacing / 2, kLandHeight, tree.z, 1.0f});
+    EXPECT_LE(GroundTileDistance(ground), 4) << i << ": " << std::hex << ground;
+  }
+}
 
 TEST_F(MapSceneryPixels, AStrongpointPieceAddedAtAPointStandsThere) {
   const Vector4 origin = StandOrigin();
