@@ -277,7 +277,7 @@ int32_t CMapSceneryModelLibrary::Instance(const SceneryModelSources& sources) {
   return 1;
 }
 
-void CMapSceneryModelLibrary::DestroyInstanceForTest() {
+void CMapSceneryModelLibrary::DestroyInstance() {
   LibraryPointer() = nullptr;
   LibraryHolder().reset();
 }

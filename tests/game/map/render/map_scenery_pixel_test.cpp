@@ -165,17 +165,19 @@ class MapSceneryPixels : public obgl::testing::GlDeviceTest {
     root_->GetCamera().Setup(eye, middle, kUp, 0.0f, 0.8f, 1.0f, 8000.0f, 16.0f / 9.0f, 0.0f);
   }
 
-  // Two stage frames, as the game view runs them (the first one brings the terrain's block
-  // states, which choose the scenery's cells, to the camera); the second one's pixels.
+  // Two stage frames, as the game view runs them: the renderer's update, its preparation of
+  // the frame, the frame and its end (the first one brings the terrain's block states, which
+  // choose the scenery's cells, to the camera); the second one's pixels.
   std::vector<uint8_t> DrawFrames(const char* name) {
     CStageRender& render = root_->Render();
     std::vector<uint8_t> pixels;
     for (int frame = 0; frame < 2; ++frame) {
-      library_->BeginFrame();
       render.Update();
       EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
                                       kFrameClear, 1.0f, 0));
+      render.PrepareFrame();
       root_->RenderFrame(device_);
+      render.FinishFrame();
       if (frame == 1) pixels = ReadFrame(name);
       device_->EndFrame();
     }

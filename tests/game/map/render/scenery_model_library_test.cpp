@@ -117,7 +117,7 @@ class SceneryModelLibraryTest : public obgl::testing::ModelTest {
   }
   void TearDown() override {
     library_.reset();
-    CMapSceneryModelLibrary::DestroyInstanceForTest();
+    CMapSceneryModelLibrary::DestroyInstance();
     StageEnvKey() = {};
     ModelTest::TearDown();
   }
@@ -480,7 +480,7 @@ TEST_F(SceneryModelLibraryTest, TheProgramsLibraryIsBuiltOnceWithTheCurrentSeaso
   EXPECT_EQ(CMapSceneryModelLibrary::Instance(sources), 0);
   EXPECT_EQ(followUps, 1);
   EXPECT_EQ(CMapSceneryModelLibrary::Get(), library);
-  CMapSceneryModelLibrary::DestroyInstanceForTest();
+  CMapSceneryModelLibrary::DestroyInstance();
   EXPECT_EQ(CMapSceneryModelLibrary::Get(), nullptr);
 }
 
@@ -498,7 +498,7 @@ TEST_F(SceneryModelLibraryTest, TheProgramsOwnSourcesReadTheStageArchives) {
   EXPECT_EQ(library.TextureTableCount(), fixtures::kSceneryRemapEntries);
   EXPECT_NE(library.SeasonTexture(0), nullptr);
   EXPECT_EQ(library.PoseSlot(0)->BoneCount(), fixtures::kCastleSkeletonBones);
-  CMapSceneryModelLibrary::DestroyInstanceForTest();
+  CMapSceneryModelLibrary::DestroyInstance();
   CDataFileLoader::Destroy();
   SetHostFolder("");
 }
