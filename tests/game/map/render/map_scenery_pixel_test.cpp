@@ -6,7 +6,8 @@
 // colour (the "STD" material: the season texture table's entry 0 x the vertex colour) at
 // their tops with the ground between them, and a strongpoint piece added to the pool at a
 // point in front of the stand shows its colour at its top face, the ground tile beside it.
-// The frames are written as PNGs.
+// The frames are written as PNGs. The frame's preparation also queues the stand's shadow
+// casters in the stage's shadow queue of plain or of instanced casters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -226,6 +227,29 @@ TEST_F(MapSceneryPixels, ATreeStandFromThePlacementFileShowsEveryTree) {
     const uint32_t ground =
         PixelOf(pixels, {tree.x + kStandSpacing / 2, kLandHeight, tree.z, 1.0f});
     EXPECT_LE(GroundTileDistance(ground), 4) << i << ": " << std::hex << ground;
+  }
+}
+
+// The frame's preparation begins the stage's two shadow queues, gives the stand's trees (all
+// within the shadow radius of the camera's look-at point) to the one of plain casters or, with
+// instancing, of instanced casters, and flushes both for the shadow pass.
+TEST_F(MapSceneryPixels, TheFramesPreparationQueuesTheStandsShadowCasters) {
+  constexpr int32_t kPlainShadowQueue = 3;
+  constexpr int32_t kInstancedShadowQueue = 4;
+  LookAtStand();
+  DrawFrames("");
+  CRenderOptions* options = CreateRenderOptions();
+  options->shadow = 1;
+  for (const int32_t instancing : {0, 1}) {
+    options->instancing = instancing;
+    root_->Render().PrepareFrame();
+    for (const int32_t queue : {kPlainShadowQueue, kInstancedShadowQueue}) {
+      const CStageDrawCoordinator& shadow = root_->Coordinator(queue);
+      const bool takes = (queue == kInstancedShadowQueue) == (instancing != 0);
+      EXPECT_FALSE(shadow.IsCollecting()) << instancing << " " << queue;
+      EXPECT_EQ(shadow.RecordCount(), takes ? kStandTrees : 0u) << instancing << " " << queue;
+    }
+    root_->Render().FinishFrame();
   }
 }
 
