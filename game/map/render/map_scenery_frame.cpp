@@ -370,8 +370,8 @@ void CMapSceneryPool::Submit(CStageDrawCoordinator* queue, bool shadowPass) {
   scratchUsed_ = 0;
   CStageDrawCoordinator* target = queue;
   if (!shadowPass) {
-    // A new frame: the entries of the last one have been drawn, the shadow queue's at the
-    // start of this frame's targets.
+    // A new frame: every queue that took the last one's entries has drawn them, the shadow
+    // queue at the start of that frame's targets and the pool's own in its instance pass.
     if (nodes_) nodes_->Rewind();
     if (queue_.BucketCount() == 0 || !queue_.Begin(nullptr)) return;
     target = &queue_;

@@ -277,7 +277,7 @@ int32_t CMapSceneryModelLibrary::Instance(const SceneryModelSources& sources) {
   return 1;
 }
 
-void CMapSceneryModelLibrary::DestroyInstanceForTest() {
+void CMapSceneryModelLibrary::DestroyInstance() {
   LibraryPointer() = nullptr;
   LibraryHolder().reset();
 }
@@ -421,15 +421,16 @@ void CMapSceneryModelLibrary::CreateInstances() {
     slot.ReleaseAll();
     obgl::CModelData* model = ModelData(SlotModelDataIndex(s));
     if (!model) continue;
-    // A model is set up for instancing once: the variant slots, whose model another slot
-    // already draws, instance a copy of it.
-    const bool shared = s >= kSceneryVariantSlotFirst;
-    obgl::CModelData* source = shared ? model->Clone() : model;
+    // Every slot instances a drawable copy of its own. Instancing rewrites the drawn model's
+    // vertex layouts, so a variant slot copying a model that its species' slot had set up
+    // already would inherit layouts that read instance records, have its own set-up refused
+    // and draw from whatever instance stream an earlier draw left bound.
+    obgl::CModelData* source = model->Clone();
     if (!source) continue;
     capacities_[s] = std::min(InstanceCapacity(s), source->GetMaxInstanceCount());
     source->PrepareInstancing(elements, elementCount, capacities_[s]);
     slot.Attach(source, textureTable_);
-    if (shared) source->Release();
+    source->Release();
     const uint32_t bones = SkeletonMatrixCount(source);
     if (!boneBlock_.empty() && bones > 0) {
       slot.SetBones(boneBlock_.data() + next, bones);

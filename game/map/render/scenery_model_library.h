@@ -5,7 +5,7 @@
 // stage code knows it under three roles: the model table of records with bounds (placement),
 // the stage model library of instance batches (model passes) and the scenery model table of
 // draw budgets (scenery drawing). One object of the program, built by the renderer's stage
-// build and kept for the rest of the run.
+// build and freed by the renderer's release of its stage.
 #pragma once
 
 #include <array>
@@ -177,8 +177,9 @@ class CMapSceneryModelLibrary final : public IStageResourceSet {
   // When the library exists: 0. Otherwise builds it (kept until exit) and loads it with
   // the sources and the current environment's season; 1.
   static int32_t Instance(const SceneryModelSources& sources = {});
-  // Destroys the program's library; Get answers null again.
-  static void DestroyInstanceForTest();
+  // Destroys the program's library (the renderer's release of its stage); Get answers null
+  // again and the next Instance builds it anew.
+  static void DestroyInstance();
 
   // Empty slots; Load fills them. A library of its own serves tests and benchmarks.
   explicit CMapSceneryModelLibrary(SceneryModelSources sources = {});

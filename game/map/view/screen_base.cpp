@@ -136,9 +136,11 @@ void CScreenStageHost::RenderFrame() {
   CStageRoot* root = GetStageRoot();
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   if (root == nullptr || device == nullptr) return;
+  root->Render().PrepareFrame();
   root->BeginFrameTargets(device);
   root->RenderFrame(device);
   root->PostEffect().Resolve(nullptr);
+  root->Render().FinishFrame();
 }
 
 void CScreenStageHost::StepEffects(double seconds, std::int32_t cameraChange) {

@@ -100,7 +100,8 @@ class CScreenStageHost {
   // The environment of a frame: the effect clock, the environment's blend timer, the lights
   // and the eleven apply steps.
   virtual void UpdateEnvironment(double seconds);
-  // One stage frame: into the post-effect chain's scene targets, then onto the back buffer.
+  // One stage frame: the renderer prepares it (scenery budgets and queues), the frame goes into
+  // the post-effect chain's scene targets, then onto the back buffer, and the renderer ends it.
   virtual void RenderFrame();
   // The stage effect channel stepped for the camera and drawn.
   virtual void StepEffects(double seconds, std::int32_t cameraChange);

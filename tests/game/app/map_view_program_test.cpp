@@ -18,6 +18,7 @@
 
 #include "engine/scene/camera.h"
 #include "fixtures/map/ambient_sound_points.h"
+#include "fixtures/map/scenery_placement_writer.h"
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "fixtures/sound/demo_sound.h"
 #include "game/app/app_fades.h"
@@ -28,10 +29,12 @@
 #include "game/map/render/map_ambient_sound.h"
 #include "game/map/render/map_scenery_pool.h"
 #include "game/map/render/map_town_display.h"
+#include "game/map/render/scenery_model_library.h"
 #include "game/map/render/strongpoint_markers.h"
 #include "game/map/render/town_entry.h"
 #include "game/map/scenery/scenery_table.h"
 #include "game/map/stage/banner_strip_batch.h"
+#include "game/map/stage/models/scenery_draw_entry.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/season_change_dlg.h"
@@ -384,6 +387,85 @@ TEST_F(MapViewProgram, NewGameShowsTheMapBehindTheStrategyAndTimeRunningPhases) 
   const MapCell runningTarget = ViewTargetCell();
   EXPECT_LE(std::abs(runningTarget.x - target.x), 1);
   EXPECT_LE(std::abs(runningTarget.y - target.y), 1);
+}
+
+// The tree species' model slots and their variant groups.
+bool IsTreeSlot(std::uint32_t slot) {
+  return (slot >= 98 && slot <= 103) ||
+         (slot >= kSceneryVariantSlotFirst && slot < kSceneryModelSlotCount);
+}
+// The placement files' tree kinds: the species 4..9 and their variant kinds 300..311.
+bool IsTreeKind(std::uint32_t kind) {
+  return (kind >= 4 && kind <= 9) || (kind >= 300 && kind <= 311);
+}
+
+// The library slot a queued record draws; kSceneryModelSlotCount for a record of no slot.
+std::uint32_t SlotOfRecord(const CMapSceneryModelLibrary& library,
+                           const S_STAGE_DRAW_RECORD& record) {
+  const auto* owner = dynamic_cast<const CSceneryDrawOwner*>(record.owner);
+  for (std::uint32_t s = 0; owner != nullptr && s < kSceneryModelSlotCount; ++s)
+    if (library.Slot(s) == owner->Slot()) return s;
+  return kSceneryModelSlotCount;
+}
+
+// In the strategy phase of a new game the stage built the program's scenery model library
+// from the demo archives and its pool holds every tree of the demo's placement file; each
+// stage frame as the game view runs it (its per-frame update, which brings its camera and the
+// renderer up to date, then its stage step on the recording device) queues draws of the trees
+// the start view shows near its eye, counted against their slots' budgets.
+TEST_F(MapViewProgram, TheDemoMapsTreesAreQueuedForDrawingEveryFrame) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  Start(plat::DriverKind::kNull);
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
+  RunFrames(3);
+  CStageRoot* root = GetStageRoot();
+  ASSERT_NE(root, nullptr);
+  CStageRender& render = root->Render();
+  ASSERT_NE(render.Built(), 0);
+  CMapSceneryModelLibrary* library = CMapSceneryModelLibrary::Get();
+  ASSERT_NE(library, nullptr) << "the stage's build makes the model library";
+  EXPECT_EQ(render.ModelTable(), library);
+  for (const std::uint32_t slot : {98u, 103u, kSceneryVariantSlotFirst, kSceneryModelSlotCount - 1})
+    EXPECT_TRUE(library->Slot(slot)->HasSource()) << slot;
+
+  std::size_t trees = 0;
+  for (const SMapSceneryRecord& record : fixtures::DemoSceneryRecords())
+    trees += IsTreeKind(record.kind);
+  ASSERT_GT(trees, 0u);
+  std::size_t placed = 0;
+  CMapSceneryPool& pool = render.SceneryPool();
+  for (std::uint32_t i = 0; i < kMapSceneryCapacity; ++i)
+    placed += pool.Element(i).InUse() && IsTreeKind(pool.Element(i).kind);
+  EXPECT_EQ(placed, trees);
+
+  CScreenBase* view = GetRootScreenBase();
+  ASSERT_NE(view, nullptr);
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_NE(device, nullptr);
+  // The view's camera is written to the stage again, as after a camera reset.
+  view->InvalidateCamera();
+  // The first frame brings the terrain's block states, which choose the scenery's cells, to
+  // the camera; the next two queue the trees.
+  for (int frame = 0; frame < 3; ++frame) {
+    view->PostUpdate();
+    ASSERT_TRUE(device->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
+                                   screen_base::kMapClearColour, 1.0f, 0));
+    root->BeginPostEffect(device);
+    view->RenderStage();
+    device->EndFrame();
+    if (frame == 0) continue;
+    const CStageDrawCoordinator& queue = pool.Queue();
+    std::uint32_t queued = 0;
+    std::uint32_t counted = 0;
+    for (std::uint32_t r = 0; r < queue.RecordCount(); ++r)
+      queued += IsTreeSlot(SlotOfRecord(*library, queue.Records()[r]));
+    for (std::uint32_t s = 0; s < kSceneryModelSlotCount; ++s)
+      if (IsTreeSlot(s)) counted += library->DrawCount(s);
+    EXPECT_GT(queued, 0u) << "frame " << frame;
+    EXPECT_EQ(counted, queued) << "frame " << frame;
+  }
 }
 
 // Started on a save of "Demo Land" (taken at its first command phase), the program loads it

@@ -677,7 +677,14 @@ class CStageRender : public IStageDeviceResource {
   // The terrain pass: far, mid, sea floor, near meshes in two passes, town patches, overlay,
   // under the constant depth bias.
   void DrawTerrain();
-  // The instance pass: scenery pool, scenery table, grass, walkers.
+  // The stage view's preparation of a frame, before anything is drawn: the model table's
+  // budgets cleared, the shadow queues begun, the scenery pool's drawable elements queued in
+  // its own queue and (shadows on) in the shadow queue of instanced or plain casters, and the
+  // shadow queues flushed for the shadow pass that opens the frame's targets.
+  void PrepareFrame();
+  // After the frame is drawn: the model table's frame ends and its texture frames advance.
+  void FinishFrame();
+  // The instance pass: the scenery pool's queue, the scenery table, grass, walkers.
   void DrawInstances();
   // The map-layer pass: water surfaces and sea planes biased, then (strategy map only) roads,
   // lines, province borders and the far-view plane.

@@ -10,6 +10,7 @@
 #include "game/map/render/scenery_model_library.h"
 #include "game/map/render/stage_shaders.h"
 #include "game/map/render/terrain_buffer_pool.h"
+#include "game/map/scenery/scenery_instances.h"
 #include "game/map/stage/models/stage_model_passes.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/renderer/stage_terrain_file.h"
@@ -243,6 +244,8 @@ void CStageRender::ReleaseInstances() {
   markerOwner_->Release();
   markerLayer_->Release();
   SetModelTable(nullptr);
+  // The program's model table goes with the stage.
+  CMapSceneryModelLibrary::DestroyInstance();
 }
 
 CSceneryTable& CStageRender::SceneryTable() {
@@ -327,6 +330,14 @@ void CStageRender::BuildInstanceMembers() {
   castleModels_->SetAnchorSource(&*scenery_);
   if (const std::span<const std::uint8_t> file = ReadStageFile(kBuildSceneryFile); !file.empty())
     scenery_->PlaceList(file, nullptr);
+  // The program's model table, loaded from the archives; its follow-up measures the scenery
+  // kinds' footprint radii.
+  BuildStep("modelLibrary.Instance");
+  SceneryModelSources sources;
+  sources.afterLoad = [](CMapSceneryModelLibrary& library) {
+    InitSceneryKindRadii(SceneryLibraryBounds(library));
+  };
+  CMapSceneryModelLibrary::Instance(sources);
   BuildStep("sceneryTable.Setup");
   SceneryTableLinks links;
   links.owner = this;

@@ -37,9 +37,12 @@ constexpr std::uint32_t kNoClipPlanes = 0;
 // The scenery library's and the castles' attachment for the shadow: the castle's keep part
 // when it has one, else its main part.
 constexpr std::int32_t kCastleShadowPart = 3;
-// The stage queues the scenery pool gives its shadow casters to with and without instancing.
+// The stage queues the scenery pool gives its shadow casters to with and without instancing,
+// which the frame's preparation begins and flushes.
 constexpr std::int32_t kSceneryInstancedShadowQueue = 4;
 constexpr std::int32_t kSceneryShadowQueue = 3;
+constexpr std::int32_t kPreparedShadowQueues[] = {kSceneryShadowQueue,
+                                                  kSceneryInstancedShadowQueue};
 
 obgl::CDX9GraphicsDevice* FrameDevice(CStageRoot* root) {
   return root != nullptr ? root->GetDevice() : obgl::CDX9GraphicsDevice::GetDevice();
@@ -221,19 +224,31 @@ void CStageRender::DrawTerrain() {
   device->SetDepthBiasMode(0);
 }
 
+void CStageRender::PrepareFrame() {
+  if (CMapSceneryModelLibrary* library = ModelTable()) library->BeginFrame();
+  if (stageRoot_ == nullptr) return;
+  for (const std::int32_t queue : kPreparedShadowQueues)
+    stageRoot_->Coordinator(queue).Begin(nullptr);
+  const CRenderOptions* options = GetRenderOptions();
+  const bool instanced = options != nullptr && options->instancing != 0;
+  scenery_->Submit(nullptr, false);
+  scenery_->Submit(
+      &stageRoot_->Coordinator(instanced ? kSceneryInstancedShadowQueue : kSceneryShadowQueue),
+      true);
+  for (const std::int32_t queue : kPreparedShadowQueues)
+    stageRoot_->Coordinator(queue).Flush(nullptr, false, false, false);
+}
+
+void CStageRender::FinishFrame() {
+  CMapSceneryModelLibrary* library = ModelTable();
+  if (library == nullptr) return;
+  library->EndFrame();
+  library->AnimateMaterialFrames();
+}
+
 void CStageRender::DrawInstances() {
   BeginPass(frameState_);
-  // The scenery's main pass into its own queue, its shadow casters into the stage's shadow
-  // queue of instanced casters (of plain ones without instancing), then its queue drawn.
-  if (stageRoot_ != nullptr) {
-    const CRenderOptions* options = GetRenderOptions();
-    scenery_->Submit(nullptr, false);
-    const bool instanced = options != nullptr && options->instancing != 0;
-    scenery_->Submit(
-        &stageRoot_->Coordinator(instanced ? kSceneryInstancedShadowQueue : kSceneryShadowQueue),
-        true);
-    scenery_->Render(FrameDevice(stageRoot_), stageRoot_->Scene());
-  }
+  if (stageRoot_ != nullptr) scenery_->Render(FrameDevice(stageRoot_), stageRoot_->Scene());
   if (*sceneryTable_ != nullptr) (*sceneryTable_)->DrawInstances(frameState_);
   grass_->Draw(frameState_);
   walkers_->Draw();

@@ -2,10 +2,12 @@
 // synthetic map's terrain and a placement file of its own (a row of four trees of species 5 on
 // the land beside the first base), the fixture model library as the model table, and stage
 // frames at 320 x 180 under the demo table's white light. Elements go through the scenery
-// pool's frame, its sink's draw entries and its queue: a strongpoint piece added to the pool
-// at a point in front of the stand shows its colour (the "STD" material: the season texture
-// table's entry 0 x the vertex colour) at its top face, the ground tile beside it. The frames
-// are written as PNGs.
+// pool's frame, its sink's draw entries and its queue: the stand's trees show their species'
+// colour (the "STD" material: the season texture table's entry 0 x the vertex colour) at
+// their tops with the ground between them, and a strongpoint piece added to the pool at a
+// point in front of the stand shows its colour at its top face, the ground tile beside it.
+// The frames are written as PNGs. The frame's preparation also queues the stand's shadow
+// casters in the stage's shadow queue of plain or of instanced casters.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -164,17 +166,19 @@ class MapSceneryPixels : public obgl::testing::GlDeviceTest {
     root_->GetCamera().Setup(eye, middle, kUp, 0.0f, 0.8f, 1.0f, 8000.0f, 16.0f / 9.0f, 0.0f);
   }
 
-  // Two stage frames, as the game view runs them (the first one brings the terrain's block
-  // states, which choose the scenery's cells, to the camera); the second one's pixels.
+  // Two stage frames, as the game view runs them: the renderer's update, its preparation of
+  // the frame, the frame and its end (the first one brings the terrain's block states, which
+  // choose the scenery's cells, to the camera); the second one's pixels.
   std::vector<uint8_t> DrawFrames(const char* name) {
     CStageRender& render = root_->Render();
     std::vector<uint8_t> pixels;
     for (int frame = 0; frame < 2; ++frame) {
-      library_->BeginFrame();
       render.Update();
       EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
                                       kFrameClear, 1.0f, 0));
+      render.PrepareFrame();
       root_->RenderFrame(device_);
+      render.FinishFrame();
       if (frame == 1) pixels = ReadFrame(name);
       device_->EndFrame();
     }
@@ -205,6 +209,49 @@ class MapSceneryPixels : public obgl::testing::GlDeviceTest {
   scenerytest::SceneryFiles files_;
   std::unique_ptr<CMapSceneryModelLibrary> library_;
 };
+
+// The stand's trees are the variant kinds of their species: each shows its colour at its
+// projected top with nothing else drawn before it, and the ground shows between them.
+TEST_F(MapSceneryPixels, ATreeStandFromThePlacementFileShowsEveryTree) {
+  LookAtStand();
+  const std::vector<uint8_t> pixels = DrawFrames("MapSceneryTreeStand");
+  const uint32_t want = Shown(fixtures::SceneryTreeColour(kStandSpecies));
+  for (uint32_t i = 0; i < kStandTrees; ++i) {
+    const Vector4 tree = TreeAt(i);
+    const uint32_t top =
+        PixelOf(pixels, {tree.x, tree.y + fixtures::kSceneryTreeHeight, tree.z, 1.0f});
+    EXPECT_LE(ChannelDistance(top, want), 4) << i << ": " << std::hex << top << " want " << want;
+  }
+  for (uint32_t i = 0; i + 1 < kStandTrees; ++i) {
+    const Vector4 tree = TreeAt(i);
+    const uint32_t ground =
+        PixelOf(pixels, {tree.x + kStandSpacing / 2, kLandHeight, tree.z, 1.0f});
+    EXPECT_LE(GroundTileDistance(ground), 4) << i << ": " << std::hex << ground;
+  }
+}
+
+// The frame's preparation begins the stage's two shadow queues, gives the stand's trees (all
+// within the shadow radius of the camera's look-at point) to the one of plain casters or, with
+// instancing, of instanced casters, and flushes both for the shadow pass.
+TEST_F(MapSceneryPixels, TheFramesPreparationQueuesTheStandsShadowCasters) {
+  constexpr int32_t kPlainShadowQueue = 3;
+  constexpr int32_t kInstancedShadowQueue = 4;
+  LookAtStand();
+  DrawFrames("");
+  CRenderOptions* options = CreateRenderOptions();
+  options->shadow = 1;
+  for (const int32_t instancing : {0, 1}) {
+    options->instancing = instancing;
+    root_->Render().PrepareFrame();
+    for (const int32_t queue : {kPlainShadowQueue, kInstancedShadowQueue}) {
+      const CStageDrawCoordinator& shadow = root_->Coordinator(queue);
+      const bool takes = (queue == kInstancedShadowQueue) == (instancing != 0);
+      EXPECT_FALSE(shadow.IsCollecting()) << instancing << " " << queue;
+      EXPECT_EQ(shadow.RecordCount(), takes ? kStandTrees : 0u) << instancing << " " << queue;
+    }
+    root_->Render().FinishFrame();
+  }
+}
 
 TEST_F(MapSceneryPixels, AStrongpointPieceAddedAtAPointStandsThere) {
   const Vector4 origin = StandOrigin();

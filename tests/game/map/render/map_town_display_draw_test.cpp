@@ -82,7 +82,7 @@ class TownDisplayDrawTest : public obgl::testing::ModelTest {
     table_->Reset();
     table_.reset();
     DestroySceneryInstancePool();
-    CMapSceneryModelLibrary::DestroyInstanceForTest();
+    CMapSceneryModelLibrary::DestroyInstance();
     RegisterStageInstances(nullptr, nullptr);
     field_.Release();
     ModelTest::TearDown();

@@ -117,7 +117,7 @@ class SceneryModelLibraryTest : public obgl::testing::ModelTest {
   }
   void TearDown() override {
     library_.reset();
-    CMapSceneryModelLibrary::DestroyInstanceForTest();
+    CMapSceneryModelLibrary::DestroyInstance();
     StageEnvKey() = {};
     ModelTest::TearDown();
   }
@@ -167,12 +167,12 @@ TEST_F(SceneryModelLibraryTest, EverySlotDrawsItsModelWithinTheSmallerOfTableAnd
   for (uint32_t s = 0; s < kSceneryModelSlotCount; ++s) {
     const CSceneryModelSlot* slot = library.Slot(s);
     ASSERT_TRUE(slot->HasSource()) << s;
-    // The variant slots draw copies of their species' model, every other slot its own.
+    // Every slot draws a copy of its model, set up for instancing on its own; the loaded
+    // model keeps the layouts it was read with.
     const obgl::CModelData* model = library.ModelData(SlotModelDataIndex(s));
-    if (s < kSceneryVariantSlotFirst)
-      EXPECT_EQ(slot->GetSource(), model) << s;
-    else
-      EXPECT_EQ(slot->GetSource()->GetSourceModel(), model) << s;
+    EXPECT_EQ(slot->GetSource()->GetSourceModel(), model) << s;
+    EXPECT_EQ(slot->GetSource()->GetInstanceStreamCount(), 1u) << s;
+    EXPECT_EQ(model->GetInstanceStreamCount(), 0u) << s;
     EXPECT_EQ(slot->GetTextures(), library.TextureTable()) << s;
     EXPECT_NE(slot->GetInstanceContext(), nullptr) << s;
   }
@@ -480,7 +480,7 @@ TEST_F(SceneryModelLibraryTest, TheProgramsLibraryIsBuiltOnceWithTheCurrentSeaso
   EXPECT_EQ(CMapSceneryModelLibrary::Instance(sources), 0);
   EXPECT_EQ(followUps, 1);
   EXPECT_EQ(CMapSceneryModelLibrary::Get(), library);
-  CMapSceneryModelLibrary::DestroyInstanceForTest();
+  CMapSceneryModelLibrary::DestroyInstance();
   EXPECT_EQ(CMapSceneryModelLibrary::Get(), nullptr);
 }
 
@@ -498,7 +498,7 @@ TEST_F(SceneryModelLibraryTest, TheProgramsOwnSourcesReadTheStageArchives) {
   EXPECT_EQ(library.TextureTableCount(), fixtures::kSceneryRemapEntries);
   EXPECT_NE(library.SeasonTexture(0), nullptr);
   EXPECT_EQ(library.PoseSlot(0)->BoneCount(), fixtures::kCastleSkeletonBones);
-  CMapSceneryModelLibrary::DestroyInstanceForTest();
+  CMapSceneryModelLibrary::DestroyInstance();
   CDataFileLoader::Destroy();
   SetHostFolder("");
 }

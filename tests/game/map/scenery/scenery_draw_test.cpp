@@ -121,7 +121,7 @@ class SceneryDrawTest : public obgl::testing::ModelTest {
     table_.reset();
     DestroySceneryInstancePool();
     impostors_.Release();
-    CMapSceneryModelLibrary::DestroyInstanceForTest();
+    CMapSceneryModelLibrary::DestroyInstance();
     RegisterStageInstances(nullptr, nullptr);
     field_.Release();
     ModelTest::TearDown();

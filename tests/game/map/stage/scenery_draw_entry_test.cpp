@@ -13,6 +13,7 @@
 #include "engine/gfx/streams.h"
 #include "engine/model/model_data.h"
 #include "engine/model/model_instance_context.h"
+#include "engine/scene/mesh_draw.h"
 #include "engine/scene/scene.h"
 #include "fixtures/map/scenery_model_data.h"
 #include "tests/engine/model/model_test_support.h"
@@ -130,6 +131,46 @@ TEST_F(SceneryDrawEntryTest, EachSlotsOwnerDrawsItsModelsOpaqueThenBlendedEntrie
   const S_STAGE_DRAW_MESH& plain = Owner(kSceneryDrawBoxSlot).Mesh();
   EXPECT_EQ(plain.opaqueCount, 1);
   EXPECT_EQ(plain.blendedCount, 0);
+}
+
+// The tree species' slot and its two variant groups, which draw the same model: each entry
+// binds the slot's own instance records at the instance stream its layouts read, whatever
+// an earlier draw left bound there.
+TEST_F(SceneryDrawEntryTest, EveryTreeSlotsEntryBindsItsOwnInstanceRecords) {
+  constexpr uint32_t kInstanceStreamSlot = 12;
+  constexpr uint32_t kTreeSlots[] = {kSceneryDrawLimbSlot, kSceneryVariantSlotFirst,
+                                     kSceneryVariantSlotFirst + 1};
+  Log().SetEnabled(true);
+  for (const uint32_t s : kTreeSlots) {
+    CSceneryDrawOwner& owner = Owner(s);
+    const obgl::S_DRAW_INSTANCE& instance = owner.DrawInstance();
+    ASSERT_NE(instance.main, nullptr) << s;
+    ASSERT_EQ(instance.main->GetInstanceStreamCount(), 1u) << s;
+    EXPECT_EQ(instance.main->GetInstanceStreamSlot(0), kInstanceStreamSlot) << s;
+    ASSERT_NE(instance.streams, nullptr) << s;
+    ASSERT_EQ(instance.streams->GetStreamCount(), 1u) << s;
+    const obgl::CDX9VertexStream* own =
+        instance.streams->GetStream(instance.streams->GetCurrentSet(), 0);
+    ASSERT_NE(own, nullptr) << s;
+
+    CSceneryDrawNodes nodes;
+    S_STAGE_DRAW_ENTRY* entry =
+        FillDrawEntry(nodes, owner, IdentityMatrix44(), 1.0f, kSceneryVariantBase, nullptr);
+    ASSERT_NE(entry, nullptr) << s;
+    obgl::S_MESH_DRAW draw;
+    draw.entry = owner.Mesh().parts[0].entry;
+    draw.instance = &instance;
+    draw.params = entry->params;
+    const size_t mark = Log().Mark();
+    obgl::BindInstanceStreams(draw, *device_);
+    std::vector<gfx9::Call> binds;
+    for (const gfx9::Call& call : Log().CallsSince(mark))
+      if (call.op == gfx9::Op::kSetStreamSource) binds.push_back(call);
+    ASSERT_EQ(binds.size(), 1u) << s << Log().Dump(mark);
+    EXPECT_EQ(binds[0].Arg(0), kInstanceStreamSlot) << s;
+    EXPECT_EQ(binds[0].Arg(1), own->Buffer()->Serial()) << s;
+  }
+  device_->UnbindAll();
 }
 
 TEST_F(SceneryDrawEntryTest, SlotsWithoutAModelOrPastTheLibraryHaveNoOwner) {

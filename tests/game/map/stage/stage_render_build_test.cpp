@@ -153,6 +153,7 @@ TEST_F(StageBuildTest, BuildRunsItsStepsInOrderAndLeavesEveryBlockToRefresh) {
                                              "terrainOverlay.Build",
                                              "markerBatch.Build",
                                              "instancePool.Bind",
+                                             "modelLibrary.Instance",
                                              "sceneryTable.Setup",
                                              "nearEffectLayer.Build",
                                              "objectEntryMap.Refresh",
