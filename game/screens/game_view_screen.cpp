@@ -70,8 +70,7 @@ void CGameViewScreen::Finalize() {
 
 void CGameViewScreen::ReleaseOutlines() {
   if (!outlines_) return;
-  if (CDeviceObjectRegistry* registry = GameViewDeviceRegistry())
-    registry->Remove(outlines_.get());
+  if (CDeviceObjectRegistry* registry = GameViewDeviceRegistry()) registry->Remove(outlines_.get());
   outlines_.reset();
 }
 
@@ -88,7 +87,8 @@ void CGameViewScreen::RefreshMapDisplay() {
   if (set == nullptr || root == nullptr) return;
   obgl::CDX9GraphicsDevice* device = root->GetDevice();
   if (device != nullptr)
-    set->FollowView(&GetActiveCamera(), MakeMapScreenView(root->GetCamera(), device->GetViewport()));
+    set->FollowView(&GetActiveCamera(),
+                    MakeMapScreenView(root->GetCamera(), device->GetViewport()));
   // Without a signal of the world's trail changes the trails are rebuilt every frame: 300
   // trails take about 1.5 ms.
   CWorld* world = GetWorld();
@@ -108,8 +108,9 @@ void CGameViewScreen::DrawOverlays() {
   state.restrictedView = overlayState_.restrictedView;
   state.cameraDistance = GetActiveCamera().GetDistance();
   state.outlines = outlines_.get();
-  DrawMapOverlayPass(root->Render().FrameState(), *set, CMapFigureList::Instance(),
-                     [root](CMapFigureList& figures) { root->RenderFigurePass(figures); }, state);
+  DrawMapOverlayPass(
+      root->Render().FrameState(), *set, CMapFigureList::Instance(),
+      [root](CMapFigureList& figures) { root->RenderFigurePass(figures); }, state);
 }
 
 void CGameViewScreen::OnLButtonDown(const input_event& event) {

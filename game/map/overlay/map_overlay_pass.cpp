@@ -1,10 +1,10 @@
 // The game view's overlay pass.
 #include "game/map/overlay/map_overlay_pass.h"
 
+#include "game/map/layers/stage_layer_records.h"
 #include "game/map/overlay/map_figure_list.h"
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/overlay/outline_ribbon_batch.h"
-#include "game/map/layers/stage_layer_records.h"
 
 void DrawMapOverlayPass(StageFrameState& frame, CMapOverlaySet& set, CMapFigureList& figures,
                         const MapFigurePass& figurePass, const MapOverlayPassState& state) {

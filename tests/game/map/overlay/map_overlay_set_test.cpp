@@ -70,8 +70,10 @@ class MapOverlaySetTest : public overlay_test::OverlayBatchTest {
   }
   std::vector<const void*> DynamicStreams() {
     return {set_->VertexStream(TrailLayer::kOutline, TrailList::kLeg),
-            set_->OpaqueGeometry().VertexStream(), set_->TranslucentGeometry().VertexStream(),
-            set_->AdditiveGeometry().VertexStream(), set_->Arrows().VertexStream(),
+            set_->OpaqueGeometry().VertexStream(),
+            set_->TranslucentGeometry().VertexStream(),
+            set_->AdditiveGeometry().VertexStream(),
+            set_->Arrows().VertexStream(),
             set_->Icons().VertexStream()};
   }
   void BuildOneArrow() {
@@ -83,8 +85,8 @@ class MapOverlaySetTest : public overlay_test::OverlayBatchTest {
     MapOverlayPassState state;
     state.sceneType = sceneType;
     const std::size_t mark = StartLog();
-    DrawMapOverlayPass(frame_, *set_, figures_, [this](CMapFigureList&) { ++figurePasses_; },
-                       state);
+    DrawMapOverlayPass(
+        frame_, *set_, figures_, [this](CMapFigureList&) { ++figurePasses_; }, state);
     return IndexedDraws(mark);
   }
 
@@ -209,8 +211,8 @@ TEST_F(MapOverlaySetTest, WithNothingBuiltThePassMakesNoDeviceCall) {
   ASSERT_EQ(registry_.Add(&outlines), 0);
   state.outlines = &outlines;
   const std::size_t mark = StartLog();
-  DrawMapOverlayPass(frame_, *set_, figures_, [this](CMapFigureList&) { ++figurePasses_; },
-                     state);
+  DrawMapOverlayPass(
+      frame_, *set_, figures_, [this](CMapFigureList&) { ++figurePasses_; }, state);
   EXPECT_EQ(Log().CountSince(mark), 0u) << Log().Dump(mark);
   EXPECT_EQ(figurePasses_, 0);
   registry_.Remove(&outlines);
@@ -244,7 +246,8 @@ TEST_F(MapOverlaySetTest, TheOutlineRibbonShowsOnlyBeyondTheFarDistance) {
     state.cameraDistance = c.distance;
     state.outlines = &outlines;
     const std::size_t mark = StartLog();
-    DrawMapOverlayPass(frame_, *set_, figures_, [](CMapFigureList&) {}, state);
+    DrawMapOverlayPass(
+        frame_, *set_, figures_, [](CMapFigureList&) {}, state);
     EXPECT_EQ(IndexedDraws(mark), c.draws);
   }
   registry_.Remove(&outlines);
