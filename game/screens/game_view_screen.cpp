@@ -1,16 +1,39 @@
 // The least game view.
 #include "game/screens/game_view_screen.h"
 
+#include "engine/gfx/graphics_device.h"
+#include "game/command/order_frame.h"
+#include "game/map/overlay/map_figure_list.h"
+#include "game/map/overlay/map_overlay_pass.h"
+#include "game/map/overlay/map_overlay_set.h"
+#include "game/map/overlay/outline_ribbon_batch.h"
+#include "game/map/overlay/world_march_trails.h"
+#include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/map_projection.h"
 #include "game/screens/game_view_seams.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/map/hover_manager.h"
+#include "game/world/world.h"
+#include "lib/owinsys/app/device_objects.h"
 
 namespace {
 
 constexpr uint32_t kGameViewKeyRepeatBit = 1u << 30;
+// The display modes of the map display refresh that concern the overlays.
+constexpr std::int32_t kBaseIconDisplayMode = 4;
+constexpr std::int32_t kNoTrailDisplayMode = 5;
+
+CDeviceObjectRegistry* GameViewDeviceRegistry() {
+  CStageRoot* root = GetStageRoot();
+  return root != nullptr && root->GetDevice() != nullptr ? root->DeviceRegistry() : nullptr;
+}
+
 }  // namespace
 
 CGameViewScreen::CGameViewScreen() = default;
+
+CGameViewScreen::~CGameViewScreen() { ReleaseOutlines(); }
 
 void CGameViewScreen::FitToScreen() {
   const CSize size = GetUiHost().GetScreenSize();
@@ -24,6 +47,11 @@ bool CGameViewScreen::IsKindOf(int32_t id) const {
 
 void CGameViewScreen::Initialize() {
   SetupCamera();
+  // The map-outline ribbon lives on the stage's device, registered with its other objects.
+  if (CDeviceObjectRegistry* registry = GameViewDeviceRegistry(); registry && !outlines_) {
+    outlines_ = std::make_unique<COutlineRibbonBatch>(GetStageRoot()->GetDevice());
+    if (registry->Add(outlines_.get()) < 0) ReleaseOutlines();
+  }
   // The map's hover manager is a child of the view it serves, initialized and run with it.
   if (hover_manager* hover = GetHoverManager()) hover->AttachTo(this);
   CScreenBase::Initialize();
@@ -36,13 +64,53 @@ void CGameViewScreen::Finalize() {
   GetGameViewSeams().FinalizeView();
   // The next map view goes on from where the player left the camera.
   SaveCameraState();
+  ReleaseOutlines();
   CScreenBase::Finalize();
+}
+
+void CGameViewScreen::ReleaseOutlines() {
+  if (!outlines_) return;
+  if (CDeviceObjectRegistry* registry = GameViewDeviceRegistry()) registry->Remove(outlines_.get());
+  outlines_.reset();
 }
 
 void CGameViewScreen::Update() {
   GetGameViewSeams().UpdateView();
   if (active_ != nullptr) active_->OnFrame();
   CScreenBase::Update();
+  RefreshMapDisplay();
+}
+
+void CGameViewScreen::RefreshMapDisplay() {
+  CMapOverlaySet* set = GetMapOverlaySet();
+  CStageRoot* root = GetStageRoot();
+  if (set == nullptr || root == nullptr) return;
+  obgl::CDX9GraphicsDevice* device = root->GetDevice();
+  if (device != nullptr)
+    set->FollowView(&GetActiveCamera(),
+                    MakeMapScreenView(root->GetCamera(), device->GetViewport()));
+  // Without a signal of the world's trail changes the trails are rebuilt every frame: 300
+  // trails take about 1.5 ms.
+  CWorld* world = GetWorld();
+  if (overlayState_.restrictedView || overlayState_.displayMode == kNoTrailDisplayMode)
+    set->ClearTrails();
+  else if (world != nullptr)
+    BuildWorldMarchTrails(*set, *world);
+  if (overlayState_.displayMode != kBaseIconDisplayMode) set->Icons().Clear();
+}
+
+void CGameViewScreen::DrawOverlays() {
+  CMapOverlaySet* set = GetMapOverlaySet();
+  CStageRoot* root = GetStageRoot();
+  if (set == nullptr || root == nullptr) return;
+  MapOverlayPassState state;
+  state.sceneType = GetCurrentSceneType();
+  state.restrictedView = overlayState_.restrictedView;
+  state.cameraDistance = GetActiveCamera().GetDistance();
+  state.outlines = outlines_.get();
+  DrawMapOverlayPass(
+      root->Render().FrameState(), *set, CMapFigureList::Instance(),
+      [root](CMapFigureList& figures) { root->RenderFigurePass(figures); }, state);
 }
 
 void CGameViewScreen::OnLButtonDown(const input_event& event) {

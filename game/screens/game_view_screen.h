@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "game/map/view/screen_base.h"
 #include "game/ui/core/widget.h"
@@ -20,6 +21,24 @@ inline constexpr std::int32_t kProgressPanelBase = 219;
 inline constexpr std::int32_t kProgressScreen = 342;
 inline constexpr std::int32_t kMapViewScreen = 348;
 }  // namespace game_view_type
+
+class COutlineRibbonBatch;
+
+// What the HUD's map display state and the view's own flags tell the overlays. The HUD keeps
+// none of it yet, so the view holds the values, with what a player starts with: the map in
+// its plain mode, node markers on, nothing suppressed or restricted.
+struct GameViewOverlayState {
+  // The map display refresh's mode 0..5: every mode but 5 shows the march trails, mode 4
+  // the base icons.
+  std::int32_t displayMode = 0;
+  // The map display's two node-marker switches and the view's suppress flag: the markers
+  // over road-network nodes show while both are on and the flag is clear.
+  bool nodeMarkersOn = true;
+  bool nodeMarkersShown = true;
+  bool suppressNodeMarkers = false;
+  // The restricted view shows no trails and withholds the base icons.
+  bool restrictedView = false;
+};
 
 // An active sub-panel of a game view: the map's input listener. The base answers every
 // event with nothing.
@@ -44,6 +63,7 @@ class CGameViewScreen : public CScreenBase {
  public:
   // A full-screen widget of the configured screen size that takes input.
   CGameViewScreen();
+  ~CGameViewScreen() override;
 
   int32_t GetTypeId() const override { return game_view_type::kGameView; }
   bool IsKindOf(int32_t id) const override;
@@ -52,6 +72,8 @@ class CGameViewScreen : public CScreenBase {
   void Finalize() override;
   // The game view's own update, the active sub-panel's frame, the camera and the children.
   void Update() override;
+  // The overlay pass over the stage frame while the stage and the overlay set exist.
+  void DrawOverlays() override;
   // The camera's control first, then the active sub-panel.
   void OnLButtonDown(const input_event& event) override;
   void OnLButtonUp(const input_event& event) override;
@@ -76,6 +98,18 @@ class CGameViewScreen : public CScreenBase {
   // Screen and surface take the size of the display.
   void FitToScreen();
 
+  GameViewOverlayState& OverlayState() { return overlayState_; }
+  // The map display refresh: the overlays follow the view's camera, the march trails are
+  // rebuilt from the world (cleared in the restricted view and in mode 5), the base icons
+  // cleared outside mode 4. Every frame's update runs it.
+  void RefreshMapDisplay();
+  // The map-outline ribbon the far view draws; null while the stage has no device.
+  COutlineRibbonBatch* Outlines() const { return outlines_.get(); }
+
  private:
+  void ReleaseOutlines();
+
   CMapInputListener* active_ = nullptr;
+  GameViewOverlayState overlayState_;
+  std::unique_ptr<COutlineRibbonBatch> outlines_;
 };

@@ -115,6 +115,8 @@ class CMapFigureList {
   void ApplyLight(S_LIGHT_SET_RECORD& light) const;
 
   bool HasFigures() const { return count_ != 0; }
+  // The frame's figures dropped undrawn (their engine figures stay for the next frame).
+  void Clear() { count_ = 0; }
   // Draws the frame's figures with the two shaders and empties the list. A missing shader,
   // or one that does not begin, ends the draw with the saved blend mode restored and the
   // list emptied all the same.

@@ -15,7 +15,6 @@
 #include "game/map/layers/stage_layer_records.h"
 #include "game/map/layers/water_surface_shading.h"
 #include "game/map/stage/renderer/stage_render.h"
-#include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_projection.h"
 #include "game/world/map/map_node.h"
@@ -210,10 +209,6 @@ void CMarchTrailLayer::Attach(obgl::CDX9GraphicsDevice* device, const CStageRend
   device_ = device;
   stage_ = stage;
   shader_ = shader;
-}
-
-void CMarchTrailLayer::AttachToStage(CStageRoot& root) {
-  Attach(root.GetDevice(), &root.Render(), root.GetShader(kMarchTrailShaderSlot));
 }
 
 void CMarchTrailLayer::Begin() {

@@ -24,13 +24,9 @@ class CShader;
 class CMapCameraController;
 class CMapNode;
 class CStageRender;
-class CStageRoot;
 
 // The trails a rebuild records; later ones are neither recorded nor drawn.
 inline constexpr std::int32_t kMarchTrailCapacity = 300;
-// The stage material the trails draw with: the plain shader that shows the vertex colour
-// alone (the sky backdrop's), as the bands carry their colours in their vertices.
-inline constexpr std::int32_t kMarchTrailShaderSlot = 30;
 // A fade that leaves its end's colour as it is.
 inline constexpr std::int32_t kNoTrailFade = -1;
 
@@ -92,11 +88,12 @@ class CMarchTrailLayer : public CDeviceResourceListener {
   CMarchTrailLayer& operator=(const CMarchTrailLayer&) = delete;
 
   // What the layer draws on: the device its streams live on, the stage whose cell
-  // visibility, heights and game-view camera the builders read, and the shader Draw uses.
+  // visibility, heights and game-view camera the builders read, and the shader Draw uses
+  // (the overlays' plain colour shader, as the bands carry their colours in their vertices).
   // Set before the layer is registered; none may be null for the layer to build or draw.
   void Attach(obgl::CDX9GraphicsDevice* device, const CStageRender* stage, obgl::CShader* shader);
-  // The same from the stage root: its device, its renderer and its plain colour material.
-  void AttachToStage(CStageRoot& root);
+  void SetShader(obgl::CShader* shader) { shader_ = shader; }
+  const CStageRender* Stage() const { return stage_; }
 
   // ---- building
   // Nests; the first level empties every list and trail and the de-duplication maps and

@@ -10,6 +10,8 @@
 #include "game/map/layers/sky_dome_layer.h"
 #include "game/map/layers/stage_layer_records.h"
 #include "game/map/layers/water_surface_shading.h"
+#include "game/map/overlay/geometry_batch.h"
+#include "game/map/stage/stage_root.h"
 
 namespace {
 
@@ -17,6 +19,16 @@ constexpr std::int32_t kOverlayIndexFormat16 = 1;
 constexpr std::uint32_t kOverlayStaticUsage = 0;
 
 }  // namespace
+
+MapOverlayShaders StageOverlayShaders(const CStageRoot& root) {
+  MapOverlayShaders shaders;
+  shaders.plainColour = root.GetShader(kOverlayPlainColourSlot);
+  shaders.plainTextured = root.GetShader(kOverlayPlainTexturedSlot);
+  shaders.depthGeometry = root.GetShader(static_cast<std::int32_t>(kGeometryDepthShader));
+  shaders.opaqueGeometry = root.GetShader(static_cast<std::int32_t>(kGeometryOpaqueShader));
+  shaders.blendedGeometry = root.GetShader(static_cast<std::int32_t>(kGeometryBlendedShader));
+  return shaders;
+}
 
 void WriteOverlayQuadIndices(std::span<std::uint16_t> out) {
   constexpr std::uint16_t kPattern[kOverlayQuadIndices] = {0, 1, 2, 1, 2, 3};

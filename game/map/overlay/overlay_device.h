@@ -13,6 +13,7 @@ class CDX9TexContext;
 class CDX9VertexStream;
 class CShader;
 }  // namespace obgl
+class CStageRoot;
 struct StageFrameState;
 
 // The stage shaders the overlays draw with; a missing one stays null.
@@ -23,6 +24,14 @@ struct MapOverlayShaders {
   obgl::CShader* opaqueGeometry = nullptr;   // 55: the opaque geometry batch
   obgl::CShader* blendedGeometry = nullptr;  // 56: the translucent and additive batches
 };
+
+// The stage material slots of the plain shaders: vertex colour alone (the sky backdrop's
+// material), and a texture under the material colour (the grid's).
+inline constexpr std::int32_t kOverlayPlainColourSlot = 30;
+inline constexpr std::int32_t kOverlayPlainTexturedSlot = 26;
+// The overlay shaders of the stage's material table: the one place every overlay takes them
+// from.
+MapOverlayShaders StageOverlayShaders(const CStageRoot& root);
 
 // The lighting-state word of the unlit overlay draws (with an all-zero light block).
 inline constexpr std::uint32_t kOverlayUnlitLightWord = 34;

@@ -18,6 +18,7 @@
 #include "engine/shaders/shader.h"
 #include "engine/shadow/null_shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
+#include "game/map/overlay/map_figure_list.h"
 #include "game/map/stage/models/part_model_pool.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_draw_coordinator.h"
@@ -456,6 +457,22 @@ void CStageRoot::RenderShadowPass(obgl::CDX9GraphicsDevice* device) {
   });
   device->FlushPending();
   device->Clear(obgl::kClearDepth | obgl::kClearStencil, 0, 1.0f, 0);
+}
+
+void CStageRoot::RenderFigurePass(CMapFigureList& figures) {
+  constexpr int32_t kFigureContext = 18;
+  constexpr int32_t kFigureLightRecord = 6;
+  obgl::CSceneContext* context = PassContext(kFigureContext);
+  if (context != nullptr) {
+    S_LIGHT_SET_RECORD light = PassLighting(kFigureLightRecord);
+    figures.ApplyLight(light);
+    const Vector4 directional[2] = {light.light0Direction, light.light0Colour};
+    const Vector4 none[3] = {};
+    SetContextLights(*context, directional, none, &light.ambient);
+  }
+  if (!ScenePass(*this, camera_, PassFog(*this, true), kFigureContext,
+                 [&](obgl::CScene&) { figures.Draw(*this); }))
+    figures.Clear();
 }
 
 void CStageRoot::DrawRenderer() {

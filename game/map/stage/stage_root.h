@@ -50,6 +50,7 @@ class CShadowMapper;
 class CShadowWorkItem;
 }  // namespace obgl
 
+class CMapFigureList;
 class CStageRoot;
 
 // Loading states (loadState).
@@ -208,6 +209,10 @@ class CStageRoot final : public CStageRootBase {
   void BeginFrameTargets(obgl::CDX9GraphicsDevice* device);
   void RenderShadowPass(obgl::CDX9GraphicsDevice* device);
   void DrawRenderer();
+  // The map figures' pass of the game view's overlays: pass context 18 lit by the overlay
+  // light (record 6) as the figure list overrides it, with the list drawn inside; the stored
+  // record stays as it is. A pass the scene refuses empties the list undrawn.
+  void RenderFigurePass(CMapFigureList& figures);
 
   // ---- Other operations ------------------------------------------------------------------
   void SetPatternPresetBattle();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/gfx/graphics_device.h"
+#include "game/map/overlay/map_overlay_set.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_env_table.h"
 #include "game/map/stage/stage_material_table.h"
@@ -92,13 +93,14 @@ void RemoveMapDataReload() {
   if (CStageRoot* root = GetStageRoot()) root->Render().SetMapDataLoad(nullptr);
 }
 
-// The map view's singletons that exist so far, in their order; the cell marker, the overlay
-// set and the selection drawers join at their places when they are built. The display
-// binding comes before the effect player, which it tells of the models it shows.
-constexpr std::array<MapSingletonEntry, 7> kMapSingletons = {{
+// The map view's singletons that exist so far, in their order; the cell marker (before the
+// overlay set) and the selection drawers join at their places when they are built. The
+// display binding comes before the effect player, which it tells of the models it shows.
+constexpr std::array<MapSingletonEntry, 8> kMapSingletons = {{
     {"decoration table", &CreateMapDecorationTableEntry, &FreeMapDecorationTable},
     {"map data reload", &InstallMapDataReload, &RemoveMapDataReload},
     {"minimap projector", &CreateMiniMapProjectorEntry, &DestroyMiniMapProjector},
+    {"overlay set", &CreateMapOverlaySet, &DestroyMapOverlaySet},
     {"camera path", &InitCameraPath, nullptr},
     {"camera height grid", &CreateCameraHeightGrid, &DestroyCameraHeightGrid},
     {"display binding", &CreateMapDisplayBinding, &DestroyMapDisplayBinding},

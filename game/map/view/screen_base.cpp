@@ -139,6 +139,11 @@ void CScreenStageHost::RenderFrame() {
   root->Render().PrepareFrame();
   root->BeginFrameTargets(device);
   root->RenderFrame(device);
+}
+
+void CScreenStageHost::FinishFrame() {
+  CStageRoot* root = GetStageRoot();
+  if (root == nullptr || obgl::CDX9GraphicsDevice::GetDevice() == nullptr) return;
   root->PostEffect().Resolve(nullptr);
   root->Render().FinishFrame();
 }
@@ -345,7 +350,11 @@ void CScreenBase::InvalidateCamera() {
 }
 
 void CScreenBase::RenderStage() {
-  if (active_ != 0) GetScreenStageHost().RenderFrame();
+  if (active_ == 0) return;
+  CScreenStageHost& host = GetScreenStageHost();
+  host.RenderFrame();
+  DrawOverlays();
+  host.FinishFrame();
 }
 
 void CScreenBase::UpdateStageEffects() {

@@ -100,9 +100,11 @@ class CScreenStageHost {
   // The environment of a frame: the effect clock, the environment's blend timer, the lights
   // and the eleven apply steps.
   virtual void UpdateEnvironment(double seconds);
-  // One stage frame: the renderer prepares it (scenery budgets and queues), the frame goes into
-  // the post-effect chain's scene targets, then onto the back buffer, and the renderer ends it.
+  // One stage frame: the renderer prepares it (scenery budgets and queues) and the frame goes
+  // into the post-effect chain's scene targets. FinishFrame then puts it onto the back buffer
+  // and the renderer ends it; the view's overlays go between the two.
   virtual void RenderFrame();
+  virtual void FinishFrame();
   // The stage effect channel stepped for the camera and drawn.
   virtual void StepEffects(double seconds, std::int32_t cameraChange);
   virtual void DrawEffects();
@@ -176,8 +178,11 @@ class CScreenBase : public widget {
   static void InvalidateCamera();
 
   // ---- drawing (nothing while the view is not active)
-  // One stage frame; the render body runs it for the root screen.
+  // One stage frame with the view's overlays over it; the render body runs it for the root
+  // screen.
   void RenderStage();
+  // What the view draws over its stage frame (the game view's overlay pass).
+  virtual void DrawOverlays() {}
   void UpdateStageEffects();
   // The stage's effect channel; the after-effects step runs also while inactive.
   void DrawStageEffects();

@@ -26,6 +26,7 @@
 #include "game/core/param_table.h"
 #include "game/core/sound/sound_manager.h"
 #include "game/map/geometry/map_scales.h"
+#include "game/map/overlay/map_overlay_set.h"
 #include "game/map/render/map_ambient_sound.h"
 #include "game/map/render/map_scenery_pool.h"
 #include "game/map/render/map_town_display.h"
@@ -47,6 +48,7 @@
 #include "game/world/bases/town_layout.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
+#include "game/world/map/site_history.h"
 #include "game/world/turn/month_turn_services.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/random.h"
@@ -387,6 +389,31 @@ TEST_F(MapViewProgram, NewGameShowsTheMapBehindTheStrategyAndTimeRunningPhases) 
   const MapCell runningTarget = ViewTargetCell();
   EXPECT_LE(std::abs(runningTarget.x - target.x), 1);
   EXPECT_LE(std::abs(runningTarget.y - target.y), 1);
+}
+
+// The program's map stage makes the overlay set with its device objects registered and the
+// stage's plain shaders in place; in the time-running view the set's march trails follow the
+// world's trails every frame (none at the start of the demo game).
+TEST_F(MapViewProgram, TheMapStageMakesTheOverlaySetAndTheRunningViewRefreshesItsTrails) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  Start(plat::DriverKind::kNull);
+  CMapOverlaySet* set = GetMapOverlaySet();
+  ASSERT_NE(set, nullptr);
+  EXPECT_TRUE(set->IsRegistered());
+  EXPECT_NE(set->Shaders().plainColour, nullptr);
+  EXPECT_NE(set->VertexStream(TrailLayer::kColour, TrailList::kLeg), nullptr);
+  EXPECT_NE(set->Icons().Texture(), nullptr);
+  EXPECT_TRUE(set->OpaqueGeometry().IsSetUp());
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
+  ASSERT_TRUE(RunUntilRootInitialized(CProgressScreen::kTypeId));
+  RunFrames(2);
+  EXPECT_EQ(set->NestLevel(), 0);
+  std::int32_t running = 0;
+  for (std::int32_t id = 0; CMarchTrail* trail = GetWorld()->GetMarchTrail(id); ++id)
+    running += trail->IsValid() && !trail->IsEnded();
+  EXPECT_EQ(set->TrailCount(), running);
 }
 
 // The tree species' model slots and their variant groups.
