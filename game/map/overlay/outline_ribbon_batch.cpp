@@ -164,27 +164,8 @@ gfx9::HRESULT COutlineRibbonBatch::Draw(StageFrameState& frame, obgl::CShader* s
   if (device_ == nullptr || vertices_ == nullptr || indices_ == nullptr ||
       declaration_ == nullptr || write_ != nullptr)
     return 0;
-  obgl::CDX9GraphicsDevice& device = *device_;
-  device.ResetRenderStates();
-  device.SetAlphaTestEnable(true);
-  device.SetAlphaFunc(kOverlayAlphaGreater, 0);
-  device.SetAlphaBlendEnable(0, true);
-  device.SetZEnable(false);
-  device.SetVertexDeclaration(declaration_);
-  device.SetStreamSource(0, vertices_, sizeof(OutlineRibbonVertex), 0);
-  device.SetIndices(indices_);
-  if (PrepareOverlayShader(frame, shader)) {
-    SetOverlayUnlitState(*shader, nullptr);
-    if (shader->GetPassCount() > 0 && shader->BeginPass(0)) {
-      shader->CommitChanges();
-      device.DrawIndexedPrimitive(kOverlayTriangleList, 0,
-                                  static_cast<std::int32_t>(quadCount_ * 4), 0,
-                                  static_cast<std::int32_t>(quadCount_ * kOverlayQuadIndices));
-      shader->EndPass();
-      shader->EndPasses();
-    }
-  }
-  device.SetStreamSource(0, nullptr, 0, 0);
+  DrawOverlayQuads(*device_, frame, shader, declaration_, vertices_, sizeof(OutlineRibbonVertex),
+                   indices_, quadCount_, false);
   quadCount_ = 0;
   return 0;
 }

@@ -72,6 +72,31 @@ void SetOverlayUnlitState(obgl::CShader& shader, obgl::CDX9TexContext* texture,
   SetStageWorldMatrix(shader, IdentityMatrix44());
 }
 
+void DrawOverlayQuads(obgl::CDX9GraphicsDevice& device, StageFrameState& frame,
+                      obgl::CShader* shader, obgl::CDX9VertexDeclaration* declaration,
+                      obgl::CDX9VertexStream* vertices, std::uint32_t stride,
+                      obgl::CDX9IndexStream* indices, std::uint32_t quads, bool depthTest) {
+  device.ResetRenderStates();
+  device.SetAlphaTestEnable(true);
+  device.SetAlphaFunc(kOverlayAlphaGreater, 0);
+  device.SetAlphaBlendEnable(0, true);
+  if (!depthTest) device.SetZEnable(false);
+  device.SetVertexDeclaration(declaration);
+  device.SetStreamSource(0, vertices, stride, 0);
+  device.SetIndices(indices);
+  if (PrepareOverlayShader(frame, shader)) {
+    SetOverlayUnlitState(*shader, nullptr);
+    if (shader->GetPassCount() > 0 && shader->BeginPass(0)) {
+      shader->CommitChanges();
+      device.DrawIndexedPrimitive(kOverlayTriangleList, 0, static_cast<std::int32_t>(quads * 4), 0,
+                                  static_cast<std::int32_t>(quads * kOverlayQuadIndices));
+      shader->EndPass();
+      shader->EndPasses();
+    }
+  }
+  device.SetStreamSource(0, nullptr, 0, 0);
+}
+
 float OverlayHeading(float dx, float dz) {
   if (std::fabs(dx) <= kOverlayDirectionEpsilon && std::fabs(dz) <= kOverlayDirectionEpsilon)
     return 0.0f;

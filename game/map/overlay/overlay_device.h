@@ -10,6 +10,7 @@ namespace obgl {
 class CDX9GraphicsDevice;
 class CDX9IndexStream;
 class CDX9TexContext;
+class CDX9VertexDeclaration;
 class CDX9VertexStream;
 class CShader;
 }  // namespace obgl
@@ -71,6 +72,14 @@ bool PrepareOverlayShader(StageFrameState& frame, obgl::CShader* shader);
 // is the fourth field of the material's texture entry (the icons' second pass sets it).
 void SetOverlayUnlitState(obgl::CShader& shader, obgl::CDX9TexContext* texture,
                           std::uint16_t entrySwitch = 0);
+
+// Draws the first `quads` quads of a quad batch's streams (vertices of `stride` bytes, the
+// quad index pattern) in the shader's first pass under the unlit state: alpha test above 0,
+// blending on, and the depth test only when `depthTest` is set. Unbinds the vertex stream.
+void DrawOverlayQuads(obgl::CDX9GraphicsDevice& device, StageFrameState& frame,
+                      obgl::CShader* shader, obgl::CDX9VertexDeclaration* declaration,
+                      obgl::CDX9VertexStream* vertices, std::uint32_t stride,
+                      obgl::CDX9IndexStream* indices, std::uint32_t quads, bool depthTest);
 
 // Components this close to 0 count as no direction.
 inline constexpr float kOverlayDirectionEpsilon = 0.0000119f;
