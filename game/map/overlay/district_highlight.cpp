@@ -204,17 +204,18 @@ void CDistrictHighlight::AddPulse(const CKukaku& district) {
   const Vector4 centre = figures_.GetDistrictCentre(district);
   const std::int32_t square = std::max(GetParam(ParamId::szSQUARE), 1);
   const MapPoint point = WorldToUnitPoint(centre);
-  const MapPoint moved{point.x - square / kPulseShiftDivisor, point.y - square / kPulseShiftDivisor};
+  const MapPoint moved{point.x - square / kPulseShiftDivisor,
+                       point.y - square / kPulseShiftDivisor};
   const float x = static_cast<float>(moved.x) * kMapCellSize / static_cast<float>(square);
   const float z = static_cast<float>(moved.y) * kMapCellSize / static_cast<float>(square);
   const CTerrainHeightField* terrain = TerrainDataInstance();
   const float ground = terrain != nullptr ? TerrainPointAt(*terrain, x, z).y : centre.y;
 
-  const float f =
-      static_cast<float>(plat::os::GetTickCount() % kPulsePeriodMs) / static_cast<float>(kPulsePeriodMs);
-  const float s = f < kPulseFadeStart ? f * (kPulseFadeStart - kPulseSmallest) / kPulseFadeStart +
-                                            kPulseSmallest
-                                      : f;
+  const float f = static_cast<float>(plat::os::GetTickCount() % kPulsePeriodMs) /
+                  static_cast<float>(kPulsePeriodMs);
+  const float s = f < kPulseFadeStart
+                      ? f * (kPulseFadeStart - kPulseSmallest) / kPulseFadeStart + kPulseSmallest
+                      : f;
   const float alpha = f < kPulseFadeStart ? 1.0f : (1.0f - f) / (1.0f - kPulseFadeStart);
   const float size = kPulseSize * s;
   figures_.AddPlane(MapFigureKind::kHighlightPlane, {x, ground + kPulseLift, z, 1.0f},

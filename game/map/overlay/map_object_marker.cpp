@@ -131,8 +131,8 @@ void CMapObjectMarker::UpdateSize(bool zoomScaling) {
   const std::int32_t level = view_.camera != nullptr ? view_.camera->GetZoomLevel() : 0;
   if (level < 0 || level >= static_cast<std::int32_t>(kMarkerSizeBands.size())) return;
   const MarkerSizeBand& band = kMarkerSizeBands[static_cast<std::size_t>(level)];
-  size_ = band.nearSize + (band.farSize - band.nearSize) * (distance_ - band.low) /
-                              (band.high - band.low);
+  size_ = band.nearSize +
+          (band.farSize - band.nearSize) * (distance_ - band.low) / (band.high - band.low);
 }
 
 std::int32_t CMapObjectMarker::SelectCell(const CMapNode* node, MarkerFlags flags) const {
@@ -178,10 +178,10 @@ bool CMapObjectMarker::DrawAt(const CMapGraphElement& entry, MarkerFlags flags, 
                         (kMarkerFarDistance - kMarkerNearDistance);
   }
 
-  const bool added = figures_.AddPlane(
-      MapFigureKind::kObjectMarker, {x, height, z, 1.0f}, {size_, size_, size_, 1.0f},
-      {1.0f, 1.0f, 1.0f, 1.0f}, MapFigureBlink::kNone, MapFigureBlend::kNormal, texture_,
-      SelectCell(GetObjectNode(&entry), flags), orientation_);
+  const bool added = figures_.AddPlane(MapFigureKind::kObjectMarker, {x, height, z, 1.0f},
+                                       {size_, size_, size_, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f},
+                                       MapFigureBlink::kNone, MapFigureBlend::kNormal, texture_,
+                                       SelectCell(GetObjectNode(&entry), flags), orientation_);
   figures_.SetLight(0.0f, -1.0f, 0.0f, 1.0f, 1.0f);
   return added;
 }

@@ -230,11 +230,12 @@ TEST_F(DistrictHighlightTest, ThePulseGrowsFastThenFadesWhileGrowingToFullSize) 
     std::uint32_t phase;
     float size, alpha;
   };
-  const Case kCases[] = {{0, 0.1f, 1}, {400, 0.45f, 1}, {799, 0.79912f, 1},
-                         {800, 0.8f, 1}, {900, 0.9f, 0.5f}};
+  const Case kCases[] = {
+      {0, 0.1f, 1}, {400, 0.45f, 1}, {799, 0.79912f, 1}, {800, 0.8f, 1}, {900, 0.9f, 0.5f}};
   const Vector4 centre = list_.GetDistrictCentre(District(0));
   // The centre as a map point, moved back by 1,024 / 30 = 34 units, and again in the world.
-  const MapPoint point{std::int32_t(centre.x * 1024 / 5) - 34, std::int32_t(centre.z * 1024 / 5) - 34};
+  const MapPoint point{std::int32_t(centre.x * 1024 / 5) - 34,
+                       std::int32_t(centre.z * 1024 / 5) - 34};
   const std::uint32_t start = plat::os::GetTickCount() % 1000;
   plat::os::AdvanceTestClockMs(1000 - start);
   std::uint32_t at = 0;

@@ -34,8 +34,8 @@ TEST(MarkerFrame, EachOfThe28FramesBelongsToOneClassRelationAndFlag) {
     std::int32_t plain, a, b, h;
   };
   constexpr Row kRows[] = {
-      {1, MarkerRelation::kOwn, 4, 5, 6, 7},       {1, MarkerRelation::kHostile, 12, 13, 14, 15},
-      {1, MarkerRelation::kOther, 20, 23, 22, 21}, {2, MarkerRelation::kOwn, 8, 9, 10, 11},
+      {1, MarkerRelation::kOwn, 4, 5, 6, 7},         {1, MarkerRelation::kHostile, 12, 13, 14, 15},
+      {1, MarkerRelation::kOther, 20, 23, 22, 21},   {2, MarkerRelation::kOwn, 8, 9, 10, 11},
       {2, MarkerRelation::kHostile, 16, 17, 18, 19}, {2, MarkerRelation::kOther, 24, 27, 26, 25},
   };
   std::set<std::int32_t> seen;
@@ -147,8 +147,8 @@ TEST_F(MapObjectMarkerTest, ZoomScalingOffGivesSizeThreeAndLevelsZeroToThreeInte
     float size;
   };
   // Level 0 to 2: 1.5 .. 3 over 24 .. 180; level 3: 3 .. 6 over 180 .. 362, never clamped.
-  const Case kCases[] = {{20, false, 3.0f},   {800, false, 3.0f},  {20, true, 1.4615384f},
-                         {102, true, 2.25f},  {200, true, 3.1923077f}, {271, true, 4.5f}};
+  const Case kCases[] = {{20, false, 3.0f},  {800, false, 3.0f},      {20, true, 1.4615384f},
+                         {102, true, 2.25f}, {200, true, 3.1923077f}, {271, true, 4.5f}};
   for (const Case& c : kCases) {
     SetDistance(c.distance);
     marker_.UpdateSize(c.scaling);
@@ -168,11 +168,10 @@ TEST_F(MapObjectMarkerTest, TheCellComesFromClassOwnerAndTheOverridePage) {
     std::int32_t frame;
   };
   // Class 1 and 2 nodes of the player's, a hostile and an allied clan, and the open node.
-  const Case kCases[] = {{Site::kOwnBase, 1, 5},     {Site::kHostileBase, 1, 13},
-                         {Site::kAgreedBase, 1, 23}, {Site::kOpenNode, 1, 23},
-                         {Site::kOwnBase, 2, 9},     {Site::kHostileBase, 2, 17},
-                         {Site::kAgreedBase, 2, 27}, {Site::kOwnBase, 0, 1},
-                         {Site::kHostileBase, 3, 0}};
+  const Case kCases[] = {
+      {Site::kOwnBase, 1, 5},     {Site::kHostileBase, 1, 13}, {Site::kAgreedBase, 1, 23},
+      {Site::kOpenNode, 1, 23},   {Site::kOwnBase, 2, 9},      {Site::kHostileBase, 2, 17},
+      {Site::kAgreedBase, 2, 27}, {Site::kOwnBase, 0, 1},      {Site::kHostileBase, 3, 0}};
   for (const Case& c : kCases) {
     map_->Vertex(c.site)->kind = c.kind;
     EXPECT_EQ(marker_.SelectCell(map_->Node(c.site), kA), c.frame)
@@ -230,8 +229,8 @@ TEST_F(MapObjectMarkerTest, FromAfarTheMarkerRidesOnTheHighestOfFourPoints) {
   const float x = float(at.x) * 5.0f / 1024.0f;
   const float z = float(at.y) * 5.0f / 1024.0f;
   const float base = Ground(x, z);
-  const float highest = std::max({base, Ground(x - 1.5f, z), Ground(x, z - 1.5f),
-                                  Ground(x - 1.5f, z - 1.5f)});
+  const float highest =
+      std::max({base, Ground(x - 1.5f, z), Ground(x, z - 1.5f), Ground(x - 1.5f, z - 1.5f)});
   ASSERT_GT(highest, base + 1.0f);
   struct Case {
     double distance;
