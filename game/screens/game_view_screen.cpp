@@ -105,6 +105,10 @@ void CGameViewScreen::DrawOverlays() {
   if (set == nullptr || root == nullptr) return;
   MapOverlayPassState state;
   state.sceneType = GetCurrentSceneType();
+  // The view keeps no network target yet: no node marker carries flag B.
+  state.nodeMarkers = overlayState_.nodeMarkersOn && overlayState_.nodeMarkersShown &&
+                      !overlayState_.suppressNodeMarkers;
+  state.world = GetWorld();
   state.restrictedView = overlayState_.restrictedView;
   state.cameraDistance = GetActiveCamera().GetDistance();
   state.outlines = outlines_.get();

@@ -3,6 +3,7 @@
 
 #include "game/map/layers/stage_layer_records.h"
 #include "game/map/overlay/map_figure_list.h"
+#include "game/map/overlay/map_object_marker.h"
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/overlay/outline_ribbon_batch.h"
 
@@ -12,6 +13,8 @@ void DrawMapOverlayPass(StageFrameState& frame, CMapOverlaySet& set, CMapFigureL
   // The stage's passes and the trails begin shaders of their own: the batches start afresh.
   frame.currentShader = nullptr;
   set.Draw();
+  if (state.nodeMarkers && state.world != nullptr)
+    DrawNodeMarkers(set.Marker(), *state.world, state.nodeTarget);
   if (figures.HasFigures()) {
     figurePass(figures);
     frame.currentShader = nullptr;

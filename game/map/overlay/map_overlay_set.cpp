@@ -22,7 +22,13 @@ const CTerrainHeightField* OverlayTerrainOf(const CStageRender* stage) {
 }  // namespace
 
 CMapOverlaySet::CMapOverlaySet(obgl::CDX9GraphicsDevice* device, const CStageRender* stage)
-    : opaque_(device), translucent_(device), additive_(device), arrows_(device), icons_(device) {
+    : opaque_(device),
+      translucent_(device),
+      additive_(device),
+      arrows_(device),
+      highlight_(device),
+      icons_(device),
+      marker_(device) {
   Attach(device, stage, nullptr);
   for (CMapGeometryBatch* batch : {&opaque_, &translucent_, &additive_})
     batch->SetTerrain(OverlayTerrainOf(stage));
@@ -39,6 +45,7 @@ void CMapOverlaySet::FollowView(const CMapCameraController* camera, const MapScr
   screen_ = screen;
   arrows_.SetCamera(camera);
   icons_.SetView(BaseIconView{camera, &screen_, Stage()});
+  marker_.SetView(MapObjectMarkerView{camera, Stage()});
 }
 
 gfx9::HRESULT CMapOverlaySet::Register(CDeviceObjectRegistry& registry) {

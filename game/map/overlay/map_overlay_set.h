@@ -1,16 +1,18 @@
 // CMapOverlaySet: the strategy map's overlays that live for the whole map view, in one object
 // made when the map stage is loaded. It is the march trail layer itself, followed by the
-// three free geometry batches (opaque, translucent, additive), the route arrows and the base
-// icons. The set, the three geometry batches, the arrows and the icons are device objects,
-// registered with the stage's device-object list in that order and taken off in the reverse
-// one; everything that draws a plain coloured overlay takes the same stage shader from
-// StageOverlayShaders.
+// three free geometry batches (opaque, translucent, additive), the route arrows, the district
+// highlight, the base icons and the object marker. The set, the three geometry batches, the arrows
+// and the icons are device objects, registered with the stage's device-object list in that order
+// and taken off in the reverse one; everything that draws a plain coloured overlay takes the same
+// stage shader from StageOverlayShaders.
 #pragma once
 
 #include <cstdint>
 
 #include "game/map/overlay/base_icon_batch.h"
+#include "game/map/overlay/district_highlight.h"
 #include "game/map/overlay/geometry_batch.h"
+#include "game/map/overlay/map_object_marker.h"
 #include "game/map/overlay/march_trail_layer.h"
 #include "game/map/overlay/overlay_device.h"
 #include "game/map/overlay/route_arrow_batch.h"
@@ -42,8 +44,8 @@ class CMapOverlaySet final : public CMarchTrailLayer {
   // Every overlay draws with these; the trails take the plain colour shader.
   void SetShaders(const MapOverlayShaders& shaders);
   const MapOverlayShaders& Shaders() const { return shaders_; }
-  // What the arrows and icons read of the game view this frame: its camera and the stage
-  // camera's view in the device viewport.
+  // What the arrows, icons and the marker read of the game view this frame: its camera and
+  // the stage camera's view in the device viewport.
   void FollowView(const CMapCameraController* camera, const MapScreenView& screen);
 
   // Sets the geometry batches up and registers the device objects in order: the set, the
@@ -64,7 +66,9 @@ class CMapOverlaySet final : public CMarchTrailLayer {
   CMapGeometryBatch& TranslucentGeometry() { return translucent_; }
   CMapGeometryBatch& AdditiveGeometry() { return additive_; }
   CRouteArrowBatch& Arrows() { return arrows_; }
+  CDistrictHighlight& Highlight() { return highlight_; }
   CBaseIconBatch& Icons() { return icons_; }
+  CMapObjectMarker& Marker() { return marker_; }
 
  private:
   MapOverlayShaders shaders_;
@@ -73,7 +77,10 @@ class CMapOverlaySet final : public CMarchTrailLayer {
   CMapGeometryBatch translucent_;
   CMapGeometryBatch additive_;
   CRouteArrowBatch arrows_;
+  // The highlight and the marker load their textures on first use and are no device objects.
+  CDistrictHighlight highlight_;
   CBaseIconBatch icons_;
+  CMapObjectMarker marker_;
   bool registered_ = false;
 };
 

@@ -31,7 +31,7 @@ constexpr std::int32_t kSceneryLastDetailRow = 4;
 // The row a field battle draws with, whatever the option says.
 constexpr std::size_t kSceneryBattleDetailRow = 3;
 // The detail pass's camera sees one degree wider than the stage camera.
-constexpr float kSceneryViewWidening = 0.0174533f;
+constexpr float kSceneryFrameViewWidening = 0.0174533f;
 // An element whose box is at most this wide along x and z is tested by its position alone.
 constexpr float kSceneryPointCullWidth = 2.5f;
 
@@ -295,7 +295,7 @@ void CMapSceneryPool::SelectDetail() {
   const obgl::CCamera* camera = stage_ != nullptr ? stage_->Camera() : nullptr;
   if (camera == nullptr) return;
   cullCamera_ = *camera;
-  cullCamera_.SetFovY(camera->fovY + kSceneryViewWidening);
+  cullCamera_.SetFovY(camera->fovY + kSceneryFrameViewWidening);
   cullCamera_.UpdateMatrices(false, false);
 
   const std::int32_t itemLod =

@@ -1,6 +1,7 @@
 // The object marker: the 28 frames by class, relation and flags with the override page, the
 // size by zoom level and distance, the placement on the ground and its visibility test, and
-// the overlay pass's node markers on a small road map of three clans' bases.
+// the overlay pass's node markers on a small road map of three clans' bases, and the pass's
+// step that adds them to the map's figure list while the switches let it.
 #include "game/map/overlay/map_object_marker.h"
 
 #include <gtest/gtest.h>
@@ -11,7 +12,10 @@
 
 #include "fixtures/world/marker_road_world.h"
 #include "fixtures/world/test_world.h"
+#include "game/map/layers/stage_layer_records.h"
 #include "game/map/overlay/map_figure_list.h"
+#include "game/map/overlay/map_overlay_pass.h"
+#include "game/map/overlay/map_overlay_set.h"
 #include "game/map/view/map_camera.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
@@ -298,6 +302,32 @@ TEST_F(MapObjectMarkerTest, RoadFlagsTwoAndSixteenHideTheClosedNodesMarker) {
   road->ClearClosed();
   map_->Node(Site::kClosedNode)->SetName("");
   EXPECT_EQ(CountMarkableNodes(world_.World()), 4);
+}
+
+// The overlay set's marker adds the node markers to the map's figure list in the pass, before
+// the figures draw, only while the map display's switches let it.
+TEST_F(MapObjectMarkerTest, TheOverlayPassAddsTheNodeMarkersWhileTheSwitchesAreOn) {
+  ShowAllSites();
+  CMapFigureList& figures = CMapFigureList::Instance();
+  ASSERT_TRUE(figures.Init());
+  CMapOverlaySet set(nullptr, &stage_->Stage());
+  set.FollowView(&camera_, MapScreenView{});
+  StageFrameState frame;
+  std::vector<std::int32_t> drawn;
+  const MapFigurePass pass = [&drawn](CMapFigureList& list) {
+    drawn.push_back(list.Count());
+    list.Clear();
+  };
+  for (const bool on : {false, true}) {
+    SCOPED_TRACE(on);
+    drawn.clear();
+    MapOverlayPassState state;
+    state.nodeMarkers = on;
+    state.world = &world_.World();
+    DrawMapOverlayPass(frame, set, figures, pass, state);
+    EXPECT_EQ(drawn, on ? std::vector<std::int32_t>{4} : std::vector<std::int32_t>{});
+  }
+  figures.Release();
 }
 
 }  // namespace
