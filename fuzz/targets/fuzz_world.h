@@ -2,7 +2,7 @@
 // world saves (the program holds a single world at a time).
 #pragma once
 
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 
 namespace hzfuzz {

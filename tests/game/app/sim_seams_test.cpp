@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/world/gundan_services_double.h"
+#include "fixtures/world/doubles/gundan_services_double.h"
 #include "game/headless_game.h"
 #include "game/world/bases/kyoten_siege.h"
 #include "game/world/corps/gundan_services.h"

@@ -11,7 +11,7 @@
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "fixtures/map/town_layout_writer.h"
 #include "fixtures/owinsys/link_archive_builder.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/map_data_files.h"
 #include "game/headless_game.h"
 #include "game/map/stage/renderer/stage_terrain_ground.h"

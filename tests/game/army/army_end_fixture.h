@@ -3,7 +3,7 @@
 // a computer clan with base C (node 23), the unit services double and a death-rules double.
 #pragma once
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"

@@ -3,9 +3,9 @@
 #include "game/army/tribe_reinforcement.h"
 
 #include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/game_rules_double.h"
-#include "fixtures/world/kokujin_services_double.h"
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/game_rules_double.h"
+#include "fixtures/world/doubles/kokujin_services_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"

@@ -2,7 +2,7 @@
 // send and the castle sites of a corps.
 #include "game/command/mission_targets.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "game/command/domestic/chikujou_order.h"
 #include "game/command/domestic/chikujou_sites.h"
 #include "game/command/military/chousa_orders.h"

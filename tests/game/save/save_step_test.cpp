@@ -3,7 +3,7 @@
 #include "game/save/save_step.h"
 
 #include "fixtures/save/temp_cloud.h"
-#include "fixtures/world/save_manager_double.h"
+#include "fixtures/world/doubles/save_manager_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/system_config.h"
 #include "platform/store/store.h"

@@ -1,6 +1,6 @@
 #include "game/world/entity_ref.h"
 
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"

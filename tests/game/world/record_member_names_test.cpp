@@ -1,7 +1,7 @@
 // Members under the names other rules call them by: the tribe test of a map object, the
 // base-kind owner and kind tests of a placed building, the resident cursors of a base and a
 // corps, and the category test of a record.
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/world_accessors.h"

@@ -1,7 +1,7 @@
 // The cursors over the residents, orders and units of the bases of a corps and of a clan.
 #include "game/world/world_cursors.h"
 
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/tribes/kokujin.h"

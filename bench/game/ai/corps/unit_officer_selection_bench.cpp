@@ -1,6 +1,6 @@
 // The choice of a unit's leader and two deputies over 10 and 60 candidates with a few graded
 // traits each, beside the baseline of copying the list and ordering it by valour alone.
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/analysis/formation_scoring.h"
 #include "game/ai/corps/unit_officer_selection.h"

@@ -2,7 +2,7 @@
 // with every clan a diplomacy target at full friendship so that each one goes on to the
 // search for a base the request may name; beside it, the diplomacy-target collection that
 // the listing starts from.
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/analysis/kokuryoku.h"

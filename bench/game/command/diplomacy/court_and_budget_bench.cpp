@@ -4,8 +4,8 @@
 // mediation candidates with every clan at war with its neighbour (beside the diplomacy-target
 // collection they start from), and the budget's target test over the 601 bases (beside the
 // same collection).
-#include "fixtures/world/kyoten_rule_services_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/analysis/kokuryoku.h"

@@ -2,7 +2,7 @@
 // over a 40-base corps with the clan's threat analysis already built for the hour (warm)
 // and built afresh for every order (cold); one refresh of the road panel's candidates; and
 // 1,000 construction and road orders issued beside 1,000 bare order creations.
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"

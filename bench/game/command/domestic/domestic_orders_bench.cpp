@@ -1,9 +1,9 @@
 // The domestic orders and their candidate lists: the registry's pass at 8:00 over a full
 // registry of district and road orders beside the same pass over orders that only wait,
 // and the road, renovation and construction candidate lists on the full-size world.
-#include "fixtures/world/game_rules_double.h"
-#include "fixtures/world/kyoten_rule_services_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/game_rules_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"

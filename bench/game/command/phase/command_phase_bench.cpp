@@ -2,7 +2,7 @@
 // player's marked developments, the development step of 601 bases for three kinds, the
 // month reports and the conscription offer's walk over the units), beside the development
 // step of the same bases alone.
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/strategy_scene_requests.h"
 #include "fixtures/world/test_world.h"

@@ -2,7 +2,7 @@
 // ranked, the winners chosen and the rules of the fall run (against recording doubles).
 #include "game/world/bases/kyoten_siege.h"
 
-#include "fixtures/world/game_rules_double.h"
+#include "fixtures/world/doubles/game_rules_double.h"
 #include "fixtures/world/test_world.h"
 
 #include <benchmark/benchmark.h>

@@ -3,7 +3,7 @@
 // alert threshold, the lookups and the earliest arrival of a threat.
 #include "game/ai/analysis/clan_alert.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/ai_think_queue.h"

@@ -3,7 +3,7 @@
 // over the bases of running requests.
 #include "game/ai/analysis/contribution_accounting.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/world/bases/shisetsu_obj.h"

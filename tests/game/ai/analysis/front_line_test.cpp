@@ -3,7 +3,7 @@
 // and the straight-line tests with their boundaries.
 #include "game/ai/analysis/front_line.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/analysis/march_distances.h"

@@ -1,7 +1,7 @@
 // National power, the diplomatic income of the player and the diplomacy targets.
 #include "game/ai/analysis/kokuryoku.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/attitude.h"
 #include "game/world/bases/shisetsu_obj.h"

@@ -3,7 +3,7 @@
 // the one-sided contact of clans, province holdings and the policy switch under threat.
 #include "game/ai/analysis/reach_and_threat.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/analysis/nearby_objects.h"

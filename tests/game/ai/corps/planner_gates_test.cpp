@@ -2,7 +2,7 @@
 // plans of three clans, blocking orders and valuable officers.
 #include "game/ai/corps/planner_gates.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/diplomacy/gaikou_orders.h"
 #include "game/command/military/chousa_orders.h"

@@ -2,7 +2,7 @@
 // the skipped targets, and the corps the scripts never touch.
 #include "game/ai/corps/scripted_strategies.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/system_config.h"
 #include "game/world/corps/gundan_houshin.h"

@@ -2,7 +2,7 @@
 // the trait bands and notable traits they count.
 #include "game/ai/corps/unit_officer_selection.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/analysis/formation_scoring.h"
 

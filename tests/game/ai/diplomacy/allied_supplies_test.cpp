@@ -3,7 +3,7 @@
 // corps; the player's base lies in province 0.
 #include "game/ai/diplomacy/allied_supplies.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/attitude.h"
 #include "game/ai/diplomacy/clan_relations.h"

@@ -2,7 +2,7 @@
 // kind on a small world of its own, with the personality exceptions of the parameter keys.
 #include "game/ai/diplomacy/attitude.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"

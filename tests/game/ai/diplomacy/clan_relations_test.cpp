@@ -4,7 +4,7 @@
 #include "game/ai/diplomacy/clan_relations.h"
 
 #include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
 #include "game/world/clans/rengou.h"

@@ -2,7 +2,7 @@
 // computer clans 1 and 2, each with one base and its lord in its corps.
 #include "game/ai/diplomacy/court_missions.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/attitude.h"
 #include "game/world/bases/kyoten.h"

@@ -2,8 +2,8 @@
 // the title-94 clan 2 and computer clans 1 and 3, each with one main castle in its corps.
 #include "game/ai/diplomacy/diplomatic_events.h"
 
-#include "fixtures/world/gaikou_rules_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/gaikou_rules_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/attitude.h"
 #include "game/ai/diplomacy/court_missions.h"

@@ -2,8 +2,8 @@
 // and computer clans 1..4, each with a base and its lord at it.
 #include "game/ai/diplomacy/gaikou_proposals.h"
 
-#include "fixtures/world/gaikou_rules_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/gaikou_rules_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/ai/diplomacy/gaikou_resolution.h"

@@ -3,8 +3,8 @@
 // immediate outcomes.
 #include "game/ai/diplomacy/gaikou_resolution.h"
 
-#include "fixtures/world/gaikou_rules_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/gaikou_rules_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/save/system_config.h"

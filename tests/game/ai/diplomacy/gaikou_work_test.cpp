@@ -2,8 +2,8 @@
 // stages, and the months to reach a target.
 #include "game/ai/diplomacy/gaikou_work.h"
 
-#include "fixtures/world/game_rules_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/game_rules_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/attitude.h"

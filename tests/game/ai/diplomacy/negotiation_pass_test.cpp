@@ -1,8 +1,8 @@
 // The daily negotiation pass on a small world: the player's clan 0 and computer clans 1..4.
 #include "game/ai/diplomacy/negotiation_pass.h"
 
-#include "fixtures/world/gaikou_rules_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/gaikou_rules_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/world/clans/rengou.h"

@@ -3,10 +3,10 @@
 // maximum soldiers are 1,000.
 #include "game/ai/diplomacy/reinforcement.h"
 
-#include "fixtures/world/ai_evaluation_peers_double.h"
 #include "fixtures/world/ai_province_world.h"
-#include "fixtures/world/gaikou_rules_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/ai_evaluation_peers_double.h"
+#include "fixtures/world/doubles/gaikou_rules_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/analysis/march_distances.h"
 #include "game/ai/diplomacy/attitude.h"

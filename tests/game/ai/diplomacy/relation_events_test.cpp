@@ -2,8 +2,8 @@
 // record of an act of aggression.
 #include "game/ai/diplomacy/relation_events.h"
 
-#include "fixtures/world/gaikou_rules_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/gaikou_rules_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/attitude.h"

@@ -2,10 +2,10 @@
 // and computer clans 1..4, each with a base and its lord at it.
 #include "game/ai/diplomacy/vassal_absorption.h"
 
-#include "fixtures/world/gaikou_rules_double.h"
-#include "fixtures/world/game_rules_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/gaikou_rules_double.h"
+#include "fixtures/world/doubles/game_rules_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/gaikou_proposals.h"
 #include "game/world/clans/rengou.h"

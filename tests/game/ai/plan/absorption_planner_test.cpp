@@ -3,7 +3,7 @@
 // house restriction and the null or clanless corps. The absorption is recorded.
 #include "game/ai/plan/absorption_planner.h"
 
-#include "fixtures/world/kokujin_services_double.h"
+#include "fixtures/world/doubles/kokujin_services_double.h"
 #include "game/command/diplomacy/torikomi_command.h"
 #include "game/save/system_config.h"
 #include "game/world/tribes/kokujin.h"

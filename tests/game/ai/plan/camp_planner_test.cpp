@@ -11,8 +11,8 @@
 // twelve free places in a chain with no hostile base anywhere near.
 #include "game/ai/plan/camp_planner.h"
 
-#include "fixtures/world/ai_evaluation_peers_double.h"
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/ai_evaluation_peers_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/road_map.h"
 #include "game/ai/plan/ai_turn.h"
 #include "game/ai/plan/plan_executors.h"

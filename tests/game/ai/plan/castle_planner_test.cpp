@@ -2,7 +2,7 @@
 // needs, and the gates of gold, workers and the world's castle count.
 #include "game/ai/plan/castle_planner.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/road_map.h"
 #include "game/command/domestic/chikujou_order.h"
 #include "game/command/domestic/chikujou_sites.h"

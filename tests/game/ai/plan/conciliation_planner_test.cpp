@@ -2,8 +2,8 @@
 // tribes are worth it, the order they are taken in, and where the run stops for gold.
 #include "game/ai/plan/conciliation_planner.h"
 
-#include "fixtures/world/kokujin_services_double.h"
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kokujin_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "game/ai/analysis/force_estimates.h"
 #include "game/command/diplomacy/kaijuu_order.h"
 #include "game/world/tribes/kokujin.h"

@@ -3,7 +3,7 @@
 // grade a rebuilt district takes, and the officer it sends.
 #include "game/ai/plan/construction_planner.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/town_builder.h"
 #include "game/ai/plan/plan_executors.h"
 #include "game/command/base_candidates.h"

@@ -3,7 +3,7 @@
 // the kind order (crafts for a corps of small income, otherwise the larger gain).
 #include "game/ai/plan/development_planner.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "game/command/base_candidates.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/corps/gundan_evaluation.h"

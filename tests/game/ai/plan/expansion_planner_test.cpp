@@ -2,7 +2,7 @@
 // recommendation list.
 #include "game/ai/plan/expansion_planner.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/town_builder.h"
 #include "game/command/domestic/kakuchou_order.h"
 #include "game/core/param_table.h"

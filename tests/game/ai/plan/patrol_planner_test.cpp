@@ -2,7 +2,7 @@
 // which officer goes, how far a sharp officer's patrol reaches, and when nothing happens.
 #include "game/ai/plan/patrol_planner.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "game/command/military/chousa_orders.h"
 #include "game/core/param_table.h"
 #include "game/world/meirei_registry.h"

@@ -6,7 +6,7 @@
 #include "game/ai/plan/tie_break_planner.h"
 #include "game/ai/plan/transfer_planner.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"

@@ -3,7 +3,7 @@
 // corps of the clan in the same month.
 #include "game/ai/plan/policy_planner.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"

@@ -2,8 +2,8 @@
 // interior base of a computer clan takes back, and the recommendation lists.
 #include "game/ai/plan/renovation_planner.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/domestic/kaishuu_order.h"
 #include "game/core/param_table.h"

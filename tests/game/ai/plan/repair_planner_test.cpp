@@ -2,8 +2,8 @@
 // and when the step stops for gold.
 #include "game/ai/plan/repair_planner.h"
 
-#include "fixtures/world/ai_evaluation_peers_double.h"
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/ai_evaluation_peers_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/shisetsu_obj.h"

@@ -4,7 +4,7 @@
 // when nothing happens.
 #include "game/ai/plan/road_planner.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/road_map.h"
 #include "game/ai/plan/plan_executors.h"

@@ -3,7 +3,7 @@
 // reaches, the per-call limit, and when nothing happens.
 #include "game/ai/plan/scouting_planner.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/plan/ai_turn.h"
 #include "game/ai/plan/plan_executors.h"

@@ -3,10 +3,10 @@
 // at each game level.
 #include "game/ai/plan/stratagem_planner.h"
 
-#include "fixtures/world/game_rules_double.h"
-#include "fixtures/world/kyoten_rule_services_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/game_rules_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/plan/plan_executors.h"

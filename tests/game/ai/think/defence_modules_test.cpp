@@ -3,7 +3,7 @@
 // general retreat, unit review and relief.
 #include "game/ai/think/think_modules.h"
 
-#include "fixtures/world/ai_evaluation_peers_double.h"
+#include "fixtures/world/doubles/ai_evaluation_peers_double.h"
 #include "fixtures/world/think_world.h"
 #include "game/ai/analysis/force_estimates.h"
 #include "game/ai/analysis/reach_and_threat.h"

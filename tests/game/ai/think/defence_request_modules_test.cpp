@@ -3,8 +3,8 @@
 // v2) can help or mediate. Module 6 asks for defence, module 7 for a ceasefire.
 #include "game/ai/think/think_modules.h"
 
-#include "fixtures/world/ai_evaluation_peers_double.h"
-#include "fixtures/world/gaikou_rules_double.h"
+#include "fixtures/world/doubles/ai_evaluation_peers_double.h"
+#include "fixtures/world/doubles/gaikou_rules_double.h"
 #include "fixtures/world/think_world.h"
 #include "game/ai/diplomacy/gaikou_proposals.h"
 #include "game/ai/think/think_shared.h"

@@ -2,7 +2,7 @@
 // and what the execution writes and charges for each tab.
 #include "game/command/diplomacy/choutei_command.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "game/ai/diplomacy/attitude.h"
 #include "game/command/diplomacy/gaikou_orders.h"

@@ -2,7 +2,7 @@
 // reasons, and that the envoy's month is charged or refunded only when a choice is confirmed.
 #include "game/command/diplomacy/gaikou_yosan_command.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "game/ai/diplomacy/attitude.h"
 #include "game/command/diplomacy/gaikou_orders.h"

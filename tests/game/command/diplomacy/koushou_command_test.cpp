@@ -2,7 +2,7 @@
 // what a player proposer pays and is told, and the days of the negotiation.
 #include "game/command/diplomacy/koushou_command.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"

@@ -4,7 +4,7 @@
 #include "game/command/diplomacy/koushou_targets.h"
 #include "game/command/diplomacy/koushou_dialog.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/road_map.h"
 #include "fixtures/world/test_world.h"

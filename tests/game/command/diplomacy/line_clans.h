@@ -3,7 +3,7 @@
 // days from clan 0's base at the envoy speed the function sets.
 #pragma once
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/shisetsu_obj.h"
 

@@ -3,9 +3,9 @@
 #include "game/command/diplomacy/naitsuu_command.h"
 #include "game/command/diplomacy/mitsudan_services.h"
 
-#include "fixtures/world/game_rules_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/game_rules_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/diplomacy/keiryaku_orders.h"

@@ -2,7 +2,7 @@
 // days, the treasure list and the sending.
 #include "game/command/diplomacy/okurimono_command.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/analysis/kokuryoku.h"

@@ -5,7 +5,7 @@
 #include "game/command/diplomacy/torikomi_command.h"
 #include "game/command/diplomacy/tsuika_kaijuu.h"
 
-#include "fixtures/world/kokujin_services_double.h"
+#include "fixtures/world/doubles/kokujin_services_double.h"
 #include "game/command/base_candidates.h"
 #include "game/command/diplomacy/kaijuu_order.h"
 #include "game/save/system_config.h"

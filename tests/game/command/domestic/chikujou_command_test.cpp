@@ -3,7 +3,7 @@
 // execution with its charge, released development post, reports and HUD refresh.
 #include "game/command/domestic/chikujou_command.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "game/command/command_workers.h"
 #include "game/command/domestic/chikujou_order.h"

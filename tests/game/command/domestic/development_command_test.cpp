@@ -3,7 +3,7 @@
 // tutorial, and the base page's OK once something changed.
 #include "game/command/domestic/development_command.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "game/command/base_candidates.h"
 #include "game/world/tutorial.h"
 #include "tests/game/command/strategy/strategy_command_harness.h"

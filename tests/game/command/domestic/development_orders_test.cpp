@@ -2,8 +2,8 @@
 // or a cancel moves, the out-flags of a refused start, which bases an order touches and in
 // which order, and whose development officers stay.
 #include "game/command/domestic/development_orders.h"
-#include "fixtures/world/kyoten_rule_services_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "game/army/ai_think_queue.h"
 #include "game/command/base_candidates.h"
 #include "game/save/system_config.h"

@@ -1,7 +1,7 @@
 // District change, expansion and repair candidates: their refusals and their lists.
 #include "game/command/domestic/district_candidates.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
 #include "game/command/base_candidates.h"

@@ -3,8 +3,8 @@
 // the order registry, and the steps of the registry at a given day and hour.
 #pragma once
 
-#include "fixtures/world/game_rules_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/game_rules_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/order_frame.h"
 #include "game/save/archive.h"

@@ -3,7 +3,7 @@
 #include "game/command/domestic/henkou_command.h"
 #include "game/command/domestic/kaishuu_command.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/town_builder.h"
 #include "game/command/domestic/district_candidates.h"
 #include "game/command/domestic/henkou_order.h"

@@ -3,7 +3,7 @@
 // and the key points by their node.
 #include "game/command/domestic/kaidou_candidates.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/map_graph_builder.h"
 #include "game/command/domestic/kaidou_order.h"
 #include "game/world/bases/kuni.h"

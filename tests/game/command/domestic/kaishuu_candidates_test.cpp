@@ -1,7 +1,7 @@
 // Renovation candidates: the design list of a slot, the slot and base tests, the cost fit.
 #include "game/command/domestic/kaishuu_candidates.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/base_candidates.h"
 #include "game/command/domestic/kaishuu_order.h"

@@ -2,7 +2,7 @@
 // base tests, the upgrades of a district at its level, the tutorial and the delegation.
 #include "game/command/domestic/kenchiku_candidates.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"

@@ -1,7 +1,7 @@
 // The road command without its screen: the pick rules of the selection, the candidates at
 // the road limit, the availability test's refusals, and the order issue.
 #include "game/command/domestic/road_command.h"
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/map_graph_builder.h"
 #include "game/command/domestic/kaidou_order.h"
 #include "game/core/param_table.h"

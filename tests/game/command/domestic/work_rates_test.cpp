@@ -1,7 +1,7 @@
 // The work rates and durations of the domestic orders.
 #include "game/command/domestic/work_rates.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
 #include "game/save/system_config.h"

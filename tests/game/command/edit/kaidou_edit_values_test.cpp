@@ -1,6 +1,6 @@
 #include "game/command/edit/kaidou_edit_values.h"
 
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "game/command/domestic/kaidou_order.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_node.h"

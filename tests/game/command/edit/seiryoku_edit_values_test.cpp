@@ -1,6 +1,6 @@
 #include "game/command/edit/seiryoku_edit_values.h"
 
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/world/clans/seiryoku_stats.h"

@@ -1,7 +1,7 @@
 // The investigation (command 6) and patrol (command 10) commands without a screen: the
 // availability tests by their first failure, the target tests, and the execution with its
 // single charge, released development post, HUD refresh and the player's report.
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "game/command/military/chousa_orders.h"
 #include "game/command/military/junsatsu_command.h"

@@ -5,7 +5,7 @@
 #include "game/command/military/gundan_shiji.h"
 
 #include "fixtures/world/ai_province_world.h"
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "game/ai/analysis/march_distances.h"
 #include "game/army/butai.h"

@@ -4,7 +4,7 @@
 #include "game/command/military/quick_sortie.h"
 
 #include "fixtures/world/ai_province_world.h"
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "game/army/butai.h"
 #include "game/command/military/sortie_rules.h"
 #include "game/core/param_table.h"

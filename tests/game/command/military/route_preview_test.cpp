@@ -2,7 +2,7 @@
 // apart, and a unit of their clan at A.
 #include "game/command/military/route_preview.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"

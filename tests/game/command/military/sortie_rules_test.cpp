@@ -2,7 +2,7 @@
 // preferences and the troop share.
 #include "game/command/military/sortie_rules.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"

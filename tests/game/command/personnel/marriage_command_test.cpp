@@ -3,7 +3,7 @@
 // id range, and the command's availability.
 #include "game/command/personnel/marriage_command.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/records/koudou_log.h"

@@ -2,7 +2,7 @@
 // post loyalty factor (never the lord's), and the trait limit's choose-then-confirm flow.
 #include "game/command/personnel/post_appointment.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/officers/tokusei_functions.h"

@@ -3,7 +3,7 @@
 // conscription and alliance renewal offers with scripted answers.
 #include "game/command/phase/command_phase_rules.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/strategy_scene_requests.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"

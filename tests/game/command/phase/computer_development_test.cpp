@@ -7,7 +7,7 @@
 #include "game/command/phase/command_phase_rules.h"
 
 #include "fixtures/world/ai_province_world.h"
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"

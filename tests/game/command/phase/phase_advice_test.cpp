@@ -3,8 +3,8 @@
 // at the site holds it back.
 #include "game/command/phase/phase_start_events.h"
 
-#include "fixtures/world/kyoten_rule_services_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"

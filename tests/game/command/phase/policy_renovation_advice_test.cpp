@@ -1,8 +1,8 @@
 // The policy and renovation advice of the phase start on one base of the player's lord
 // corps: each given once with its lines when the clan can act on it, and held back by the
 // rules' edges (a policy already held, successors only as dear as the dearest design).
-#include "fixtures/world/kyoten_rule_services_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/strategy_scene_requests.h"
 #include "fixtures/world/test_world.h"

@@ -1,5 +1,5 @@
 // The fortify plan and order and the corps commands run without a screen.
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "game/command/strategy/gundan_commands.h"
 #include "game/command/strategy/setsuei_command.h"
 #include "game/core/param_table.h"

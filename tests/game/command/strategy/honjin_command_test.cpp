@@ -4,8 +4,8 @@
 #include "game/command/strategy/honjin_command.h"
 
 #include "fixtures/world/corps/territory_row.h"
-#include "fixtures/world/game_rules_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/game_rules_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"

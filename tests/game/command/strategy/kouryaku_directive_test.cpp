@@ -4,7 +4,7 @@
 #include "game/command/strategy/kouryaku_directive.h"
 
 #include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/gundan_services_double.h"
+#include "fixtures/world/doubles/gundan_services_double.h"
 #include "game/command/strategy/map_page_placement.h"
 #include "game/world/map/relation_cache.h"
 #include "tests/game/command/strategy/strategy_command_harness.h"

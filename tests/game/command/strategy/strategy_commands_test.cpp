@@ -1,7 +1,7 @@
 // The strategy commands run without a screen: the repair order with its reports and costs,
 // the trade with its market checks and amounts, the transfer with its candidate tests, and
 // the hiring of masterless officers.
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "game/command/domestic/work_rates.h"
 #include "game/command/strategy/command_reports.h"
 #include "game/command/strategy/idou_command.h"

@@ -3,7 +3,7 @@
 // autumn doubling and the stored clamp, and the treasures the merchant offers from his pool.
 #include "game/command/trade/merchant_visit.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
 #include "game/core/param_table.h"

@@ -4,7 +4,7 @@
 #include "game/command/trade/trade_limits.h"
 #include "game/command/trade/trade_prices.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"

@@ -13,7 +13,7 @@
 #include "engine/scene/camera.h"
 #include "fixtures/map/scenery_model_data.h"
 #include "fixtures/map/terrain_builder.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
 #include "game/map/geometry/stage_access.h"

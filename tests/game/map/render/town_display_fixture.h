@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
 #include "game/map/layers/road_layer.h"

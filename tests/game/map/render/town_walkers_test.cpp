@@ -13,7 +13,7 @@
 
 #include "engine/scene/camera.h"
 #include "fixtures/map/layer_file_writer.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/map/layers/road_layer.h"
 #include "game/save/archive.h"

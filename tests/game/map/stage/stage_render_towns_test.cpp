@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/scene/camera.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
 #include "game/map/stage/renderer/stage_render.h"

@@ -2,7 +2,7 @@
 // capacity sums and the counting queries.
 #include "game/world/bases/kukaku.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"

@@ -2,7 +2,7 @@
 // version against the plain reference on random towns), trial mode and the deferral.
 #include "game/world/bases/kyoten_cells.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
 #include "game/world/bases/kyoten.h"

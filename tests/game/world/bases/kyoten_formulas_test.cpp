@@ -3,7 +3,7 @@
 // sweep of every parameter the formulas divide by across its whole range.
 #include "game/world/bases/kyoten_formulas.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
 #include "game/core/param_decl.h"

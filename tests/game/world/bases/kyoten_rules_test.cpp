@@ -1,8 +1,8 @@
 // Command availability at a base (with its refusal messages) and the sortie checks.
 #include "game/world/bases/kyoten_rules.h"
 
-#include "fixtures/world/game_rules_double.h"
-#include "fixtures/world/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/game_rules_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"

@@ -3,8 +3,8 @@
 #include "game/world/bases/kyoten_setup.h"
 
 #include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/kyoten_rule_services_double.h"
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/kyoten_rule_services_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"

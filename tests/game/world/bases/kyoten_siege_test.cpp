@@ -3,9 +3,9 @@
 #include "game/world/bases/kyoten_siege.h"
 
 #include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/game_rules_double.h"
+#include "fixtures/world/doubles/game_rules_double.h"
+#include "fixtures/world/doubles/siege_services_double.h"
 #include "fixtures/world/map_graph_builder.h"
-#include "fixtures/world/siege_services_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/core/param_table.h"

@@ -2,7 +2,7 @@
 // soldier formula toward the maximum, and the bases it leaves alone.
 #include "game/world/bases/kyoten_soldiers.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"

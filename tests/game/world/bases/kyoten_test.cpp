@@ -3,8 +3,8 @@
 #include "game/world/bases/kyoten.h"
 
 #include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/kyoten_sources_double.h"
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"

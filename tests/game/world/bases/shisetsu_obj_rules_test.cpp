@@ -2,7 +2,7 @@
 // tribe's camp and the special sites copied between bases.
 #include "game/world/bases/shisetsu_obj_rules.h"
 
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"

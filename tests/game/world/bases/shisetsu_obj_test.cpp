@@ -2,8 +2,8 @@
 // footprint and the saved part.
 #include "game/world/bases/shisetsu_obj.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
 #include "game/world/clans/seiryoku.h"

@@ -4,7 +4,7 @@
 #include "game/world/bases/town_layout.h"
 
 #include "fixtures/map/town_layout_writer.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"

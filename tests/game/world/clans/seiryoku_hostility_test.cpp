@@ -2,7 +2,7 @@
 #include "game/world/clans/seiryoku_hostility.h"
 
 #include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/world/clans/hostility_predicates.h"

@@ -1,7 +1,7 @@
 // Clan statistics: innovation, best officers, officers held, colour and crest choices.
 #include "game/world/clans/seiryoku_stats.h"
 
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"

@@ -2,7 +2,7 @@
 // adoption test step by step, the adoptable list and both saved parts.
 #include "game/world/clans/seisaku.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
 #include "game/world/clans/seiryoku.h"

@@ -1,7 +1,7 @@
 // The unification check over a realm of doubled bases.
 #include "game/world/clans/tenka_status.h"
 
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"

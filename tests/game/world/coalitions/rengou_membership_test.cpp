@@ -2,7 +2,7 @@
 // vassals and penalties, leaving, dissolving and the two creation operations.
 #include "game/world/coalitions/rengou_membership.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"

@@ -2,7 +2,7 @@
 // friendship of his side, and both coalitions dissolved with the counters reset.
 #include "game/world/coalitions/rengou_war.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/core/param_table.h"

@@ -7,7 +7,7 @@
 
 #include "tests/game/world/columns/record_table_checks.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"

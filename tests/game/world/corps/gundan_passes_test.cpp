@@ -2,10 +2,10 @@
 // periodic corps passes.
 #include "game/world/corps/gundan_passes.h"
 
-#include "fixtures/world/game_rules_double.h"
-#include "fixtures/world/gundan_services_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
-#include "fixtures/world/siege_services_double.h"
+#include "fixtures/world/doubles/game_rules_double.h"
+#include "fixtures/world/doubles/gundan_services_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/doubles/siege_services_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"

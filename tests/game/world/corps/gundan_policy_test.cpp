@@ -1,8 +1,8 @@
 // Corps policy effects by commander level, the clan bonus, and commander-skill experience.
 #include "game/world/corps/gundan_policy.h"
 
-#include "fixtures/world/gundan_services_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/gundan_services_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kuni.h"

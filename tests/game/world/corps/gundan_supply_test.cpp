@@ -1,6 +1,6 @@
 // Corps available officers, income sums, supplies surplus and the supply recipient.
-#include "fixtures/world/gundan_services_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/gundan_services_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"

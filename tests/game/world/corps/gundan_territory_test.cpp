@@ -1,8 +1,8 @@
 // Corps territory: the bases within range of a centre, and a player clan's bases divided
 // among the lord's corps, the corps that keep their ground and a corps for the leftovers.
 #include "fixtures/world/corps/territory_row.h"
-#include "fixtures/world/game_rules_double.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/game_rules_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/travel_cost.h"
 #include "game/core/param_table.h"

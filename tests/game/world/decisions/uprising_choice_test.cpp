@@ -2,7 +2,7 @@
 // the question through the presentation and the world write after the answer.
 #include "game/world/decisions/uprising_choice.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/officers/bushou.h"

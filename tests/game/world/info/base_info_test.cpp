@@ -4,7 +4,7 @@
 // facilities and map objects.
 #include "game/world/info/base_info.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
 #include "game/world/bases/kaishuu_design.h"

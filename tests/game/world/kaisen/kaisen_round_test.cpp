@@ -3,7 +3,7 @@
 #include "game/world/kaisen/kaisen_round.h"
 
 #include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"

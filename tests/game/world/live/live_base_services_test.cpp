@@ -4,7 +4,7 @@
 #include "game/world/live/live_contracts.h"
 
 #include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/gundan_services_double.h"
+#include "fixtures/world/doubles/gundan_services_double.h"
 #include "game/army/butai.h"
 #include "game/command/trade/baibai_command.h"
 #include "game/sim_seams.h"

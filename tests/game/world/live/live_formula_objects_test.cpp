@@ -3,7 +3,7 @@
 #include "game/world/live/live_formula_objects.h"
 
 #include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten_formulas.h"

@@ -4,7 +4,7 @@
 // date is the one the proposal gates read, and contact is the province test.
 #include "game/world/live/live_gaikou_rules.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"

@@ -4,7 +4,7 @@
 // live services.
 #include "game/world/live/live_hand_over.h"
 
-#include "fixtures/world/quest_data_double.h"
+#include "fixtures/world/doubles/quest_data_double.h"
 #include "game/command/order_frame.h"
 #include "game/sim_seams.h"
 #include "game/world/corps/gundan.h"

@@ -2,8 +2,8 @@
 // orders and buildings answered from their records.
 #include "game/world/live/live_map_contract.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/reinforcement.h"
 #include "game/army/butai.h"

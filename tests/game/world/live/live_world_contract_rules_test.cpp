@@ -2,7 +2,7 @@
 // owning rule's value, the same whether the rule is called directly or through the contract,
 // and the officer and coalition rules that ask the contract see it.
 #include "fixtures/dlc/kao_store_files.h"
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/analysis/kokuryoku.h"
 #include "game/ai/diplomacy/gaikou_work.h"

@@ -2,8 +2,8 @@
 // records it reads, mostly through the officer and clan rules that ask it.
 #include "game/world/live/live_world_contract.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/town_builder.h"
 #include "game/army/butai.h"

@@ -3,7 +3,7 @@
 #include "game/world/map/map_graph.h"
 
 #include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kyoten.h"

@@ -2,7 +2,7 @@
 // element; and roads.
 #include "game/world/map/map_node.h"
 
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kuni.h"

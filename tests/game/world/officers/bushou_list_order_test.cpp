@@ -3,7 +3,7 @@
 #include "game/world/officers/bushou_list_order.h"
 #include "game/world/officers/bushou_relations.h"
 
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"

@@ -1,7 +1,7 @@
 // Relation levels between officers and the repeatable willingness to serve.
 #include "game/world/officers/bushou_relations.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/world/officers/bushou.h"

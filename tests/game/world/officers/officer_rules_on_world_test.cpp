@@ -4,8 +4,8 @@
 #include "game/world/officers/bushou_relations.h"
 
 #include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/kyoten_sources_double.h"
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/kaisen/kaisen.h"

@@ -1,7 +1,7 @@
 // The shared trait, court-rank and office functions.
 #include "game/world/officers/tokusei_functions.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/save/edit_bushou_data.h"

@@ -3,7 +3,7 @@
 #include "game/world/orders/meirei_manager.h"
 
 #include "fixtures/world/counting_allocator.h"
-#include "fixtures/world/game_rules_double.h"
+#include "fixtures/world/doubles/game_rules_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kuni.h"

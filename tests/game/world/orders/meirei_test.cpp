@@ -2,8 +2,8 @@
 // and the release of officers.
 #include "game/world/orders/meirei.h"
 
-#include "fixtures/world/game_rules_double.h"
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/game_rules_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"

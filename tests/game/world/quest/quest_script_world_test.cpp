@@ -1,6 +1,6 @@
 // World commands run from a loaded script file by a trigger pass: the executor hands each
 // record's operands to its command.
-#include "fixtures/world/quest_world_services_double.h"
+#include "fixtures/world/doubles/quest_world_services_double.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/quest/quest_commands.h"

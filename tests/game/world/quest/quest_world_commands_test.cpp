@@ -1,6 +1,6 @@
 #include "game/world/quest/quest_world_commands.h"
 
-#include "fixtures/world/quest_world_services_double.h"
+#include "fixtures/world/doubles/quest_world_services_double.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/ai/diplomacy/gaikou_rules.h"
 #include "game/army/butai.h"

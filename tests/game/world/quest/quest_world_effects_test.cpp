@@ -1,6 +1,6 @@
 #include "game/world/quest/quest_world_effects.h"
 
-#include "fixtures/world/quest_world_services_double.h"
+#include "fixtures/world/doubles/quest_world_services_double.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

@@ -4,8 +4,8 @@
 // histories and march trails, and the teardown of the route searches.
 #include "game/world/rules/world_passes.h"
 
-#include "fixtures/world/kokujin_services_double.h"
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/kokujin_services_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/corps/unit_goals.h"
 #include "game/army/butai.h"

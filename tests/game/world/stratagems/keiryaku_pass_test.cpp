@@ -2,8 +2,8 @@
 // the daily pass (pledges running out, cancellations, delays maturing).
 #include "game/world/stratagems/keiryaku_pass.h"
 
-#include "fixtures/world/gundan_services_double.h"
-#include "fixtures/world/siege_services_double.h"
+#include "fixtures/world/doubles/gundan_services_double.h"
+#include "fixtures/world/doubles/siege_services_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/world/records/koudou_log.h"

@@ -2,7 +2,7 @@
 // that re-evaluates once, the case without a base of the plotting clan, and the messages.
 #include "game/world/stratagems/negaeri.h"
 
-#include "fixtures/world/game_rules_double.h"
+#include "fixtures/world/doubles/game_rules_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai_services.h"
 #include "game/core/param_table.h"

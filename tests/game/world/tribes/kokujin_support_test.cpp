@@ -3,10 +3,10 @@
 // counts, the winning-over draw, and the base-change notices.
 #include "game/world/tribes/kokujin_support.h"
 
-#include "fixtures/world/game_rules_double.h"
+#include "fixtures/world/doubles/game_rules_double.h"
+#include "fixtures/world/doubles/kokujin_services_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/game_step_driver.h"
-#include "fixtures/world/kokujin_services_double.h"
-#include "fixtures/world/map_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"

@@ -2,8 +2,8 @@
 // and the soldier bounds.
 #include "game/world/tribes/kokujin.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/record_bytes.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kuni.h"

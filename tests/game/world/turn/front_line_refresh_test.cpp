@@ -2,7 +2,7 @@
 // marks in list order, and that a suspended refresh changes no flag.
 #include "game/world/turn/front_line_refresh.h"
 
-#include "fixtures/world/front_line_test_double.h"
+#include "fixtures/world/doubles/front_line_test_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"

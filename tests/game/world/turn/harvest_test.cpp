@@ -3,7 +3,7 @@
 // every clan's harvest byte is cleared, also when nothing was harvested.
 #include "game/world/turn/harvest.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

@@ -2,7 +2,7 @@
 // and closing.
 #include "game/world/turn/march_trails.h"
 
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/world/bases/kyoten.h"

@@ -3,7 +3,7 @@
 // the player's clan (lord corps, base 100) and one computer clan (bases 101 and 102).
 #include "game/world/turn/month_income.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/analysis/kokuryoku.h"
 #include "game/world/bases/chihou.h"

@@ -4,7 +4,7 @@
 // coalition counters.
 #include "game/world/turn/month_turn_steps.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"

@@ -2,7 +2,7 @@
 // redrawn and which are reported, and the tribes' reach rebuilt after an opening.
 #include "game/world/turn/road_opening.h"
 
-#include "fixtures/world/kokujin_services_double.h"
+#include "fixtures/world/doubles/kokujin_services_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"

@@ -5,7 +5,7 @@
 // Christianity news).
 #include "game/world/turn/teppou_christ.h"
 
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"

@@ -2,7 +2,7 @@
 // and good, the player's log and ledger, and a span of 0 years.
 #include "game/world/turn/tribe_deliveries.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"

@@ -3,7 +3,7 @@
 // historical head died gets a new head from its template.
 #include "game/world/turn/tribe_month.h"
 
-#include "fixtures/world/kokujin_services_double.h"
+#include "fixtures/world/doubles/kokujin_services_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"

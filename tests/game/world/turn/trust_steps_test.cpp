@@ -4,8 +4,8 @@
 // coolness.
 #include "game/world/turn/trust_steps.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/ai/diplomacy/court_missions.h"

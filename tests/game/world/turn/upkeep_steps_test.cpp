@@ -4,7 +4,7 @@
 // the agreement countdown handed to its rules.
 #include "game/world/turn/upkeep_steps.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"

@@ -3,7 +3,7 @@
 // the player's lord-corps bases log running and ended uprisings, other bases do not.
 #include "game/world/turn/uprising_end.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"

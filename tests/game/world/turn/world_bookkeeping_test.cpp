@@ -2,9 +2,9 @@
 // world's save manager.
 #include "game/world/turn/world_bookkeeping.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
-#include "fixtures/world/reach_route_search_double.h"
-#include "fixtures/world/save_manager_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/doubles/reach_route_search_double.h"
+#include "fixtures/world/doubles/save_manager_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/base_candidates.h"
 #include "game/save/system_config.h"

@@ -2,7 +2,7 @@
 // and the sort orders of lists.
 #include "game/world/turn/world_restamp.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kuni.h"

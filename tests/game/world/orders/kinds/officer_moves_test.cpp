@@ -6,8 +6,8 @@
 // roll, chance and reports.
 #include "game/world/orders/kinds/officer_moves.h"
 
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/game_step_driver.h"
-#include "fixtures/world/map_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/world_consistency.h"

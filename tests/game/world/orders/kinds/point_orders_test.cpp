@@ -4,9 +4,9 @@
 // completion.
 #include "game/world/orders/kinds/point_orders.h"
 
-#include "fixtures/world/game_rules_double.h"
+#include "fixtures/world/doubles/game_rules_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/game_step_driver.h"
-#include "fixtures/world/map_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"

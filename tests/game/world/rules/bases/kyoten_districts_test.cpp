@@ -3,7 +3,7 @@
 // drawn again.
 #include "game/world/rules/bases/kyoten_districts.h"
 
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kukaku.h"

@@ -3,8 +3,8 @@
 // roles and the dealing of resource specialities by the province's weights.
 #include "game/world/rules/bases/kyoten_placement.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/world_consistency.h"
 #include "game/core/param_table.h"

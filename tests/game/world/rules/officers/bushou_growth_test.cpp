@@ -3,7 +3,7 @@
 // as the player's clan (corps 10 its lord corps).
 #include "game/world/rules/officers/bushou_growth.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/records/koudou_log.h"
 #include "game/world/rules/officers/ability_reports.h"

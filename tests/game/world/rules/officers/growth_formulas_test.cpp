@@ -2,7 +2,7 @@
 // difficulty, the experience of an amount, and the small value formulas.
 #include "game/world/rules/officers/growth_formulas.h"
 
-#include "fixtures/world/kyoten_sources_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "tests/game/world/rules/bushou_rules_world.h"

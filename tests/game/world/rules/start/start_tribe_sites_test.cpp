@@ -4,7 +4,7 @@
 // resources.
 #include "game/world/rules/start/start_tribe_sites.h"
 
-#include "fixtures/world/map_double.h"
+#include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kukaku.h"
