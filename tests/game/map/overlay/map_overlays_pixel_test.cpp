@@ -88,7 +88,8 @@ int OverlayGradientDistance(uint32_t pixel, uint32_t a, uint32_t b, float low, f
   for (float s = low; s <= high + 0.0001f; s += 0.01f) {
     uint32_t blend = 0xFF000000u;
     for (int shift = 0; shift < 24; shift += 8) {
-      const float c = float(a >> shift & 0xFF) + (float(b >> shift & 0xFF) - float(a >> shift & 0xFF)) * s;
+      const float c =
+          float(a >> shift & 0xFF) + (float(b >> shift & 0xFF) - float(a >> shift & 0xFF)) * s;
       blend |= uint32_t(std::lround(c)) << shift;
     }
     best = std::min(best, OverlayChannelDistance(pixel, OverlayEncodedSrgb(blend)));
@@ -276,16 +277,17 @@ TEST_F(MapOverlayPixels, AMarchTrailShowsItsClansColourAlongTheLeg) {
   PlaceCamera({(a.x + b.x) / 2, 0.0f, (a.z + b.z) / 2, 1.0f}, 3);
   const MapPoint points[] = {fixtures::MinimalMapNodePoint(11), fixtures::MinimalMapNodePoint(10)};
   CWorld& world = world_->World();
-  ASSERT_NE(fixtures::WriteMarchTrail(world, 0, world.GetSeiryoku(fixtures::kPlayableClanPlayer)
-                                                    ->GetDaimyou(),
-                                      0, points),
-            nullptr);
+  ASSERT_NE(
+      fixtures::WriteMarchTrail(
+          world, 0, world.GetSeiryoku(fixtures::kPlayableClanPlayer)->GetDaimyou(), 0, points),
+      nullptr);
   BuildWorldMarchTrails(trails_, world);
   ASSERT_EQ(trails_.TrailCount(), 1);
   ASSERT_EQ(trails_.TrailItems(0, TrailLayer::kColour, TrailList::kLeg), 1);
   const std::vector<uint8_t> pixels = DrawFrame("MapOverlayMarchTrail");
 
-  const uint32_t want = OverlayEncodedSrgb(TrailColour({0, TrailLayer::kColour, false, 1.0f}, false));
+  const uint32_t want =
+      OverlayEncodedSrgb(TrailColour({0, TrailLayer::kColour, false, 1.0f}, false));
   const float lane = -0.3f;  // route kind 0's lane
   const float halfWidth = TrailWidthScale(&view_.controller) * 0.5f;
   for (const float f : {0.2f, 0.35f, 0.5f, 0.65f, 0.8f}) {
@@ -307,8 +309,8 @@ TEST_F(MapOverlayPixels, AMarchTrailShowsItsClansColourAlongTheLeg) {
     const float dx = b.x - a.x, dz = b.z - a.z;
     const float length = std::sqrt(dx * dx + dz * dz);
     const float side = halfWidth * 8.0f;
-    const uint32_t off =
-        PixelOf(pixels, {x + dz / length * side, TerrainHeight(x, z), z - dx / length * side, 1.0f});
+    const uint32_t off = PixelOf(
+        pixels, {x + dz / length * side, TerrainHeight(x, z), z - dx / length * side, 1.0f});
     EXPECT_GT(OverlayChannelDistance(off, want), 20) << f << ": " << std::hex << off;
   }
 }
@@ -368,14 +370,17 @@ TEST_F(MapOverlayPixels, AnOutlineRibbonLiesAlongTheProjectedCoast) {
   for (int32_t i = 0; i < kCoastPoints; i += 6) {
     // Halfway between two outline points, on the band's centre line.
     const Vector4 p = CoastPoint(i, radius), q = CoastPoint(i + 1, radius);
-    const uint32_t on = PixelOf(pixels, {(p.x + q.x) / 2, kOutlineRibbonHeight, (p.z + q.z) / 2, 1.0f});
-    EXPECT_LE(OverlayGradientDistance(on, row, kWhite, 0.25f, 0.75f), 3) << i << ": " << std::hex << on;
+    const uint32_t on =
+        PixelOf(pixels, {(p.x + q.x) / 2, kOutlineRibbonHeight, (p.z + q.z) / 2, 1.0f});
+    EXPECT_LE(OverlayGradientDistance(on, row, kWhite, 0.25f, 0.75f), 3)
+        << i << ": " << std::hex << on;
     const Vector4 outside = CoastPoint(i, radius + 4.0f * kOutlineRibbonHalfWidth);
     const uint32_t land =
         PixelOf(pixels, {outside.x, TerrainHeight(outside.x, outside.z), outside.z, 1.0f});
     EXPECT_GT(notRibbon(land), 20) << i << ": " << std::hex << land;
   }
-  const uint32_t sea = PixelOf(pixels, {centre.x, TerrainHeight(centre.x, centre.z), centre.z, 1.0f});
+  const uint32_t sea =
+      PixelOf(pixels, {centre.x, TerrainHeight(centre.x, centre.z), centre.z, 1.0f});
   EXPECT_GT(notRibbon(sea), 20) << std::hex << sea;
 }
 
