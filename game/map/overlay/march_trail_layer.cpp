@@ -24,10 +24,13 @@ namespace {
 constexpr float kTrailPi = std::numbers::pi_v<float>;
 constexpr float kTrailDegree = kTrailPi / 180.0f;
 
-// Position (three floats) and colour (four normalised bytes) in stream 0.
+// Position (three floats) and colour (the packed 0xAARRGGBB word, the engine's index of
+// D3DCOLOR, so that its bytes B, G, R, A reach the shader as red, green, blue and alpha) in
+// stream 0.
+constexpr std::uint8_t kTrailPackedColourType = 14;
 constexpr std::array<obgl::S_VERTEX_ELEMENT, 2> kTrailVertexElements = {{
     {0, 0, 2, 0, 0, 0},
-    {0, 12, 13, 0, 10, 0},
+    {0, 12, kTrailPackedColourType, 0, 10, 0},
 }};
 constexpr std::uint32_t kTrailLockWrite = 1;
 constexpr std::int32_t kTrailIndexFormat16 = 1;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "engine/gfx/streams.h"
+#include "engine/gfx/vertex_elements.h"
 #include "engine/shaders/standard_shaders.h"
 #include "fixtures/world/march_trails.h"
 #include "fixtures/world/test_world.h"
@@ -188,7 +189,13 @@ TEST_F(MarchTrailLayerTest, TheStreamsHoldEveryListsCapacityAndTheIndicesAreFill
   EXPECT_EQ(Layer().IndexStream(TrailList::kDisc), nullptr);
   EXPECT_EQ(Layer().RestoreDeviceObjects(), 0);
   EXPECT_NE(Layer().IndexStream(TrailList::kDisc), nullptr);
-  EXPECT_NE(Layer().Declaration(), nullptr);
+  ASSERT_NE(Layer().Declaration(), nullptr);
+  // The colour is the packed word, read as a D3DCOLOR (blue in its low byte), not as four
+  // bytes in memory order, which would swap red and blue.
+  obgl::S_VERTEX_ELEMENT elements[obgl::kMaxVertexElements];
+  ASSERT_EQ(Layer().Declaration()->GetElements(elements), 2u);
+  EXPECT_EQ(elements[1].offset, 12);
+  EXPECT_EQ(obgl::ElementTypeToD3D(elements[1].type), obgl::D3DDeclType::Color);
   EXPECT_EQ(Layer().DeleteDeviceObjects(), 0);
   EXPECT_EQ(Layer().Declaration(), nullptr);
 }

@@ -1,0 +1,387 @@
+// The map's overlays drawn on the OpenGL backend over the playable world: the stage started on
+// the fixture data with the synthetic map's terrain and the overlay textures, the map data
+// loaded, the game view's camera over the bases, and the overlays drawn after the stage's
+// frame as the game view's overlay pass does, at 1280 x 720 on the game's sRGB back buffer (a
+// trail band is only a few pixels across at zoom level 3 even there). A two-point march
+// of the player's clan from base node 10 to node 11 shows the own clan's trail colour along
+// its projected leg; the player's base icon shows atlas cell 2's colour at its projected
+// centre; at zoom level 4 an outline ribbon built from the sea's coast lies along the
+// projected coast with the water inside it. The frames are written as PNGs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/shaders/shader_state_manager.h"
+#include "fixtures/map/overlay_textures.h"
+#include "fixtures/map/stage_fixture_data.h"
+#include "fixtures/map/stage_layer_files.h"
+#include "fixtures/map/synthetic_strategy_map.h"
+#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/march_trails.h"
+#include "fixtures/world/scenario_builder.h"
+#include "game/core/param_table.h"
+#include "game/map/overlay/base_icon_batch.h"
+#include "game/map/overlay/march_trail_layer.h"
+#include "game/map/overlay/outline_ribbon_batch.h"
+#include "game/map/overlay/world_march_trails.h"
+#include "game/map/stage/render_options.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/map_camera.h"
+#include "game/map/view/map_projection.h"
+#include "game/map/view/stage_map_view.h"
+#include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/file/file_object.h"
+#include "tests/engine/gfx/gl_device_test.h"
+#include "tests/lib/owinsys/support/temp_dir.h"
+
+namespace map_overlay_pixels {
+
+constexpr uint32_t kFrameWidth = 1280;
+constexpr uint32_t kFrameHeight = 720;
+constexpr uint32_t kFrameClear = 0xFFFF00FFu;
+// The materials the icons and the ribbons draw with: the plain textured and the plain colour
+// ones.
+constexpr int32_t kIconShaderSlot = 31;
+constexpr int32_t kRibbonShaderSlot = 30;
+constexpr uint32_t kRibbonRow = 1;
+// The game view's pitch over the map (radians, about 53 degrees).
+constexpr double kOverlayViewPitch = 0.93;
+constexpr int32_t kCoastPoints = 48;
+
+class OverlayViewQuery final : public IStageViewQuery {
+ public:
+  const CMapCameraController* GameViewCamera() const override { return &controller; }
+  int32_t RegionAt(float, float) const override { return 0; }
+  CMapCameraController controller;
+};
+
+int OverlayChannelDistance(uint32_t a, uint32_t b) {
+  int worst = 0;
+  for (int shift = 0; shift < 24; shift += 8)
+    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
+  return worst;
+}
+
+// The sRGB back buffer stores a linear colour encoded.
+uint32_t OverlayEncodedSrgb(uint32_t colour) {
+  uint32_t out = colour & 0xFF000000u;
+  for (int shift = 0; shift < 24; shift += 8) {
+    const double c = double(colour >> shift & 0xFF) / 255.0;
+    const double e = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+    out |= uint32_t(std::lround(e * 255.0)) << shift;
+  }
+  return out;
+}
+
+// How far a pixel is from the encoded blend of two linear colours at the nearest blend
+// weight in [low, high], as the rasteriser blends vertex colours across a band.
+int OverlayGradientDistance(uint32_t pixel, uint32_t a, uint32_t b, float low, float high) {
+  int best = 255;
+  for (float s = low; s <= high + 0.0001f; s += 0.01f) {
+    uint32_t blend = 0xFF000000u;
+    for (int shift = 0; shift < 24; shift += 8) {
+      const float c =
+          float(a >> shift & 0xFF) + (float(b >> shift & 0xFF) - float(a >> shift & 0xFF)) * s;
+      blend |= uint32_t(std::lround(c)) << shift;
+    }
+    best = std::min(best, OverlayChannelDistance(pixel, OverlayEncodedSrgb(blend)));
+  }
+  return best;
+}
+
+// The fixture data with the synthetic strategy map (596), the second terrain (597) and the
+// overlays' textures, written once for the test program.
+const owtest::TempDir& OverlayDataFolder() {
+  static std::unique_ptr<owtest::TempDir> folder;
+  if (folder) return *folder;
+  folder = std::make_unique<owtest::TempDir>();
+  fixtures::StageFixtureOptions options;
+  options.extraEntries[596] = fixtures::WriteStagFile(fixtures::SyntheticStrategyTerrain());
+  options.extraEntries[597] = fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain());
+  fixtures::AddOverlayTextureFiles(options.extraEntries);
+  EXPECT_TRUE(fixtures::WriteStageFixtureData(folder->Path().string(), options));
+  return *folder;
+}
+
+// The world position of a map point, in world units.
+float OverlayWorldOfMap(int32_t v) { return fixtures::MapUnitsToWorld(v); }
+int32_t OverlayMapOfWorld(float v) {
+  return int32_t(std::lround(v * float(GetParam(ParamId::szSQUARE)) / kMapCellSize));
+}
+
+// The coast: where the shore's ground rises through the water plane, a ring around the sea
+// node (radius in world units).
+float CoastRadius() {
+  const float rise = float(fixtures::kSyntheticSeaWaterByte - fixtures::kSyntheticSeaFloorByte) /
+                     float(fixtures::kSyntheticLandByte - fixtures::kSyntheticSeaFloorByte);
+  return (fixtures::kSyntheticSeaRadiusCells + fixtures::kSyntheticShoreCells * rise) *
+         kFineCellSize;
+}
+Vector4 SeaCentre() {
+  return {fixtures::SyntheticSeaCentreX() * kFineCellSize, 0.0f,
+          fixtures::SyntheticSeaCentreZ() * kFineCellSize, 1.0f};
+}
+Vector4 CoastPoint(int32_t i, float radius) {
+  const float a = 2.0f * std::numbers::pi_v<float> * float(i) / float(kCoastPoints);
+  const Vector4 c = SeaCentre();
+  return {c.x + radius * std::sin(a), kOutlineRibbonHeight, c.z + radius * std::cos(a), 1.0f};
+}
+
+class MapOverlayPixels : public obgl::testing::GlDeviceTest {
+ protected:
+  void SetUp() override {
+    GlDeviceTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(ResetBackBuffer(kFrameWidth, kFrameHeight));
+    obgl::S_DX9_GD_DISPLAY_SETTINGS display;
+    display.width = display.minDepthWidth = kFrameWidth;
+    display.height = display.minDepthHeight = kFrameHeight;
+    display.colourSpace = 1;
+    ASSERT_TRUE(device_->Reset(display, true));
+    manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
+    ASSERT_NE(manager_, nullptr);
+    ResetRenderOptionsForTest();
+    CRenderOptions* options = CreateRenderOptions();
+    options->capabilitiesChecked = 1;
+    options->fogType = 0;
+    SetHostFolder(OverlayDataFolder().Path().string());
+    ASSERT_TRUE(CDataFileLoader::Init());
+    root_ = SetUpStageRoot();
+    root_->SetDeviceRegistry(&registry_);
+    ASSERT_EQ(root_->Start(false), 0) << "failed at step " << root_->FailedStep();
+    ASSERT_TRUE(root_->EnvironmentTable(0).Load(602));
+    ASSERT_TRUE(root_->EnvironmentTable(1).Load(603));
+    root_->SetUpPassLights();
+    CStageRender& render = root_->Render();
+    ASSERT_TRUE(render.LoadMapData());
+    ASSERT_EQ(render.Built(), 1);
+    render.SetUpRoads();
+    render.SetViewQuery(&view_);
+    // The world's bases take their positions from the loaded map, as in the running game.
+    previousMapView_ = SetSimMapView(&mapView_);
+    mapViewInstalled_ = true;
+    world_ = std::make_unique<fixtures::TestWorld>();
+    fixtures::BuildPlayableWorld(*world_);
+
+    trails_.AttachToStage(*root_);
+    ASSERT_EQ(registry_.Add(&trails_), 0);
+    icons_.emplace(device_);
+    ASSERT_EQ(registry_.Add(&*icons_), 0);
+    ribbons_.emplace(device_);
+    ASSERT_EQ(registry_.Add(&*ribbons_), 0);
+  }
+  void TearDown() override {
+    if (ribbons_) registry_.Remove(&*ribbons_);
+    if (icons_) registry_.Remove(&*icons_);
+    registry_.Remove(&trails_);
+    ribbons_.reset();
+    icons_.reset();
+    world_.reset();
+    if (mapViewInstalled_) SetSimMapView(previousMapView_);
+    if (root_ != nullptr) root_->Render().SetViewQuery(nullptr);
+    DestroyStageRoot();
+    CDataFileLoader::Destroy();
+    SetHostFolder("");
+    ResetRenderOptionsForTest();
+    if (manager_) manager_->Release();
+    if (device_) device_->UnbindAll();
+    GlDeviceTest::TearDown();
+  }
+
+  Vector4 NodeWorld(int32_t node) const {
+    const MapPoint p = fixtures::MinimalMapNodePoint(node);
+    return {OverlayWorldOfMap(p.x), 0.0f, OverlayWorldOfMap(p.y), 1.0f};
+  }
+
+  // The game view's camera over the target at the zoom level's distance, and the stage's
+  // update that marks the cells it sees visible.
+  void PlaceCamera(const Vector4& target, int32_t level) {
+    CMapCameraController& camera = view_.controller;
+    camera.SetTarget(target);
+    camera.SetYaw(0.0);
+    camera.SetDistance(camera.GetZoomLevelDistance(level));
+    camera.SetPitch(kOverlayViewPitch);
+    ASSERT_EQ(camera.GetZoomLevel(), level);
+    ASSERT_TRUE(camera.Update(root_->GetCamera()));
+    root_->SunFlare().Release();
+    // Two of the game view's renderer updates after the view changed: the first brings the
+    // terrain's block states to the camera, the second marks the cells it sees from them.
+    for (int frame = 0; frame < 2; ++frame) {
+      root_->Render().RefreshVisibility(root_->GetCamera());
+      root_->Render().Update();
+    }
+  }
+
+  // One frame: the stage, then the overlays in the pass's order (trails, icons, ribbons).
+  std::vector<uint8_t> DrawFrame(const char* name) {
+    EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
+                                    kFrameClear, 1.0f, 0));
+    root_->RenderFrame(device_);
+    StageFrameState& frame = root_->Render().FrameState();
+    trails_.Draw();
+    EXPECT_EQ(icons_->Draw(frame, root_->GetShader(kIconShaderSlot)), 0);
+    EXPECT_EQ(ribbons_->Draw(frame, root_->GetShader(kRibbonShaderSlot)), 0);
+    std::vector<uint8_t> pixels = ReadFrame(name);
+    device_->EndFrame();
+    return pixels;
+  }
+
+  std::pair<float, float> Project(const Vector4& p) const {
+    const Matrix44& m = root_->GetCamera().viewProjectionMatrix;
+    const float in[4] = {p.x, p.y, p.z, 1.0f};
+    float clip[4] = {};
+    for (int j = 0; j < 4; ++j)
+      for (int i = 0; i < 4; ++i) clip[j] += in[i] * m.m[i][j];
+    return {(clip[0] / clip[3] + 1.0f) * 0.5f * float(kFrameWidth),
+            (1.0f - clip[1] / clip[3]) * 0.5f * float(kFrameHeight)};
+  }
+  uint32_t PixelOf(const std::vector<uint8_t>& pixels, const Vector4& p) const {
+    const auto [fx, fy] = Project(p);
+    const int x = int(fx), y = int(fy);
+    EXPECT_TRUE(x > 0 && x < int(kFrameWidth) && y > 0 && y < int(kFrameHeight)) << x << ", " << y;
+    return PixelAt(pixels, std::clamp(x, 0, int(kFrameWidth) - 1),
+                   std::clamp(y, 0, int(kFrameHeight) - 1));
+  }
+  float TerrainHeight(float x, float z) const {
+    return root_->Render().MainTerrain().GetHeightAt(x, z);
+  }
+
+  obgl::CShaderStateManager* manager_ = nullptr;
+  CDeviceObjectRegistry registry_;
+  CStageRoot* root_ = nullptr;
+  OverlayViewQuery view_;
+  CRecordingMapView headlessMapView_;
+  CStageMapView mapView_{headlessMapView_};
+  ISimMapView* previousMapView_ = nullptr;
+  bool mapViewInstalled_ = false;
+  std::unique_ptr<fixtures::TestWorld> world_;
+  CMarchTrailLayer trails_;
+  std::optional<CBaseIconBatch> icons_;
+  std::optional<COutlineRibbonBatch> ribbons_;
+};
+
+// A march of the player's clan from the base at node 10 to the fort at node 11, rebuilt from
+// the world's trail table as the HUD's refresh does: along its projected leg the band shows
+// the own clan's colour (route kind 0 at t = 1, through DecodeGamma22), and the ground a few
+// band widths beside it does not.
+TEST_F(MapOverlayPixels, AMarchTrailShowsItsClansColourAlongTheLeg) {
+  const Vector4 a = NodeWorld(10), b = NodeWorld(11);
+  PlaceCamera({(a.x + b.x) / 2, 0.0f, (a.z + b.z) / 2, 1.0f}, 3);
+  const MapPoint points[] = {fixtures::MinimalMapNodePoint(11), fixtures::MinimalMapNodePoint(10)};
+  CWorld& world = world_->World();
+  ASSERT_NE(
+      fixtures::WriteMarchTrail(
+          world, 0, world.GetSeiryoku(fixtures::kPlayableClanPlayer)->GetDaimyou(), 0, points),
+      nullptr);
+  BuildWorldMarchTrails(trails_, world);
+  ASSERT_EQ(trails_.TrailCount(), 1);
+  ASSERT_EQ(trails_.TrailItems(0, TrailLayer::kColour, TrailList::kLeg), 1);
+  const std::vector<uint8_t> pixels = DrawFrame("MapOverlayMarchTrail");
+
+  const uint32_t want =
+      OverlayEncodedSrgb(TrailColour({0, TrailLayer::kColour, false, 1.0f}, false));
+  const float lane = -0.3f;  // route kind 0's lane
+  const float halfWidth = TrailWidthScale(&view_.controller) * 0.5f;
+  for (const float f : {0.2f, 0.35f, 0.5f, 0.65f, 0.8f}) {
+    const float x = a.x + (b.x - a.x) * f + lane;
+    const float z = a.z + (b.z - a.z) * f + lane;
+    // The band's height along the leg: from the start's lift to the mean of both ends'.
+    const float h0 = TerrainHeight(a.x + lane, a.z + lane) + 1.8f;
+    const float h1 =
+        (TerrainHeight(a.x + lane, a.z + lane) + TerrainHeight(b.x + lane, b.z + lane)) / 2 + 1.8f;
+    // The band is a few pixels across: the nearest pixel of the column within 3 of the
+    // projected centre line.
+    const auto [px, py] = Project({x, h0 + (h1 - h0) * f, z, 1.0f});
+    ASSERT_TRUE(px > 0 && px < float(kFrameWidth) && py > 3 && py < float(kFrameHeight) - 3);
+    int best = 255;
+    for (int dy = -3; dy <= 3; ++dy)
+      best = std::min(best, OverlayChannelDistance(PixelAt(pixels, int(px), int(py) + dy), want));
+    EXPECT_LE(best, 3) << f << " at " << px << ", " << py << " want " << std::hex << want;
+    // Beside the band, across the leg.
+    const float dx = b.x - a.x, dz = b.z - a.z;
+    const float length = std::sqrt(dx * dx + dz * dz);
+    const float side = halfWidth * 8.0f;
+    const uint32_t off = PixelOf(
+        pixels, {x + dz / length * side, TerrainHeight(x, z), z - dx / length * side, 1.0f});
+    EXPECT_GT(OverlayChannelDistance(off, want), 20) << f << ": " << std::hex << off;
+  }
+}
+
+// The player's castle (base 0 at node 10) gets its icon from atlas cell 2, as the HUD's base
+// display gives the own clan's bases: its projected centre shows that cell's colour.
+TEST_F(MapOverlayPixels, ThePlayersBaseIconShowsAtlasCellTwo) {
+  CKyoten* base = world_->World().GetKyoten(fixtures::kPlayableBases[0]);
+  ASSERT_NE(base, nullptr);
+  WorldPoint at;
+  ASSERT_TRUE(base->GetWorldPosition(at));
+  PlaceCamera({at.x, at.y, at.z, 1.0f}, 3);
+  const MapScreenView screen = MakeMapScreenView(
+      root_->GetCamera(), obgl::S_DX9_GD_VIEWPORT{int32_t(kFrameWidth), int32_t(kFrameHeight)});
+  icons_->SetView({&view_.controller, &screen, &root_->Render()});
+  ASSERT_NE(icons_->Texture(), nullptr);
+  constexpr uint32_t kOwnCell = 2;
+  icons_->Begin();
+  icons_->MarkGroup(2);
+  ASSERT_EQ(icons_->AddIcon(*base, 0.64f, kOwnCell, false), 1);
+  icons_->End();
+  const std::vector<uint8_t> pixels = DrawFrame("MapOverlayBaseIcon");
+
+  // The atlas is not read as sRGB: the back buffer stores its colour encoded.
+  const uint32_t want = OverlayEncodedSrgb(fixtures::kIconAtlasCellColours[kOwnCell]);
+  const uint32_t centre = PixelOf(pixels, {at.x, TerrainHeight(at.x, at.z), at.z, 1.0f});
+  EXPECT_LE(OverlayChannelDistance(centre, want), 3) << std::hex << centre << " want " << want;
+  // The icon is drawn once: the batch is empty after its draw.
+  EXPECT_EQ(icons_->QuadCount(), 0u);
+}
+
+// At zoom level 4 over the sea, a ribbon through the coast's ring: its centre line, halfway
+// between the row's colour on the outer edge and white on the inner one, lies along the
+// projected coast; the sea's middle and the land well outside it show no ribbon.
+TEST_F(MapOverlayPixels, AnOutlineRibbonLiesAlongTheProjectedCoast) {
+  const Vector4 centre = SeaCentre();
+  PlaceCamera(centre, 4);
+  const float radius = CoastRadius();
+  std::vector<MapPoint> outline;
+  // Clockwise seen from above (+x after +z), so that the outer edge takes the row's colour.
+  for (int32_t i = 0; i < kCoastPoints; ++i) {
+    const Vector4 p = CoastPoint(i, radius);
+    outline.push_back({OverlayMapOfWorld(p.x), OverlayMapOfWorld(p.z)});
+  }
+  ribbons_->Begin();
+  ASSERT_EQ(ribbons_->AddOutline(outline, kRibbonRow), 1);
+  ribbons_->End();
+  const std::vector<uint8_t> pixels = DrawFrame("MapOverlayCoastRibbon");
+
+  const uint32_t row = OutlineRibbonRowColour(kRibbonRow);
+  constexpr uint32_t kWhite = 0xFFFFFFFFu;
+  // Around the centre line the band shows a blend of the row's colour and white; the land
+  // and the water show neither.
+  const auto notRibbon = [&](uint32_t pixel) {
+    return OverlayGradientDistance(pixel, row, kWhite, 0.0f, 1.0f);
+  };
+  for (int32_t i = 0; i < kCoastPoints; i += 6) {
+    // Halfway between two outline points, on the band's centre line.
+    const Vector4 p = CoastPoint(i, radius), q = CoastPoint(i + 1, radius);
+    const uint32_t on =
+        PixelOf(pixels, {(p.x + q.x) / 2, kOutlineRibbonHeight, (p.z + q.z) / 2, 1.0f});
+    EXPECT_LE(OverlayGradientDistance(on, row, kWhite, 0.25f, 0.75f), 3)
+        << i << ": " << std::hex << on;
+    const Vector4 outside = CoastPoint(i, radius + 4.0f * kOutlineRibbonHalfWidth);
+    const uint32_t land =
+        PixelOf(pixels, {outside.x, TerrainHeight(outside.x, outside.z), outside.z, 1.0f});
+    EXPECT_GT(notRibbon(land), 20) << i << ": " << std::hex << land;
+  }
+  const uint32_t sea =
+      PixelOf(pixels, {centre.x, TerrainHeight(centre.x, centre.z), centre.z, 1.0f});
+  EXPECT_GT(notRibbon(sea), 20) << std::hex << sea;
+}
+
+}  // namespace map_overlay_pixels
