@@ -31,6 +31,7 @@
 #include "game/map/overlay/base_icon_batch.h"
 #include "game/map/overlay/march_trail_layer.h"
 #include "game/map/overlay/outline_ribbon_batch.h"
+#include "game/map/overlay/overlay_device.h"
 #include "game/map/overlay/world_march_trails.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_root.h"
@@ -49,8 +50,6 @@ constexpr uint32_t kFrameHeight = 720;
 constexpr uint32_t kFrameClear = 0xFFFF00FFu;
 // The materials the icons and the ribbons draw with: the plain textured and the plain colour
 // ones.
-constexpr int32_t kIconShaderSlot = 31;
-constexpr int32_t kRibbonShaderSlot = 30;
 constexpr uint32_t kRibbonRow = 1;
 // The game view's pitch over the map (radians, about 53 degrees).
 constexpr double kOverlayViewPitch = 0.93;
@@ -171,7 +170,8 @@ class MapOverlayPixels : public obgl::testing::GlDeviceTest {
     world_ = std::make_unique<fixtures::TestWorld>();
     fixtures::BuildPlayableWorld(*world_);
 
-    trails_.AttachToStage(*root_);
+    shaders_ = StageOverlayShaders(*root_);
+    trails_.Attach(root_->GetDevice(), &root_->Render(), shaders_.plainColour);
     ASSERT_EQ(registry_.Add(&trails_), 0);
     icons_.emplace(device_);
     ASSERT_EQ(registry_.Add(&*icons_), 0);
@@ -227,8 +227,8 @@ class MapOverlayPixels : public obgl::testing::GlDeviceTest {
     root_->RenderFrame(device_);
     StageFrameState& frame = root_->Render().FrameState();
     trails_.Draw();
-    EXPECT_EQ(icons_->Draw(frame, root_->GetShader(kIconShaderSlot)), 0);
-    EXPECT_EQ(ribbons_->Draw(frame, root_->GetShader(kRibbonShaderSlot)), 0);
+    EXPECT_EQ(icons_->Draw(frame, shaders_.plainTextured), 0);
+    EXPECT_EQ(ribbons_->Draw(frame, shaders_.plainColour), 0);
     std::vector<uint8_t> pixels = ReadFrame(name);
     device_->EndFrame();
     return pixels;
@@ -263,6 +263,7 @@ class MapOverlayPixels : public obgl::testing::GlDeviceTest {
   ISimMapView* previousMapView_ = nullptr;
   bool mapViewInstalled_ = false;
   std::unique_ptr<fixtures::TestWorld> world_;
+  MapOverlayShaders shaders_;
   CMarchTrailLayer trails_;
   std::optional<CBaseIconBatch> icons_;
   std::optional<COutlineRibbonBatch> ribbons_;
