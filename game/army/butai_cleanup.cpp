@@ -28,6 +28,7 @@
 #include "game/world/rules/officers/bushou_transfer.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin.h"
+#include "game/world/turn/march_trails.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
@@ -115,8 +116,11 @@ void HandOverUnitCorps(CButai* unit, CKyoten* base) {
 // quest system hears of it, its marker is freed (tribe units keep none), then it dissolves.
 void RemoveUnitNow(CButai* unit) {
   NotifyQuestUnitLeaving(unit->GetIndex());
-  if (IButaiHooks* hooks = GetButaiHooks(); hooks != nullptr && !unit->IsKokujinButai())
-    hooks->ReleaseMapMarker(unit);
+  if (!unit->IsKokujinButai()) {
+    // Its marker record, the march trail, closes in every game; the hooks take it off a map.
+    CloseMarchTrail(unit, true);
+    if (IButaiHooks* hooks = GetButaiHooks()) hooks->ReleaseMapMarker(unit);
+  }
   OnButaiDissolved(unit, true);
   RemoveDestroyedButai(unit, nullptr, nullptr, true);
 }
@@ -201,6 +205,7 @@ void ButaiEnterKyoten(CButai* unit, CKyoten* base, bool quiet, bool keepPrisoner
     ui.PlaySe(kSeEntered, 0, 0);
   }
   HandOverUnitCorps(unit, base);
+  CloseMarchTrail(unit, true);
   if (IButaiHooks* hooks = GetButaiHooks()) hooks->ReleaseMapMarker(unit);
 
   const std::vector<CBushou*> officers(unit->Officers().begin(), unit->Officers().end());

@@ -17,6 +17,7 @@
 #include "game/world/rules/bases/base_posts.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin.h"
+#include "game/world/turn/march_trails.h"
 #include "game/world/world.h"
 
 #include <algorithm>
@@ -134,6 +135,9 @@ CButai* CreateButai(const std::vector<CBushou*>& officers, CKyoten* base, std::i
   }
   base->SetSoldiers(base->GetSoldiers() - unit->GetSoldiers());
   base->AddButai(unit);
+  // The unit's map marker record is its march trail, a world record every game keeps; the
+  // hooks show the unit on a map.
+  AttachMarchTrail(unit);
   if (IButaiHooks* hooks = GetButaiHooks()) hooks->CreateMapMarker(unit);
   if (CGundan* corps = base->GetGundan()) {
     corps->SubHorses(horses);

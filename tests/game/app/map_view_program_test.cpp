@@ -10,9 +10,11 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -23,10 +25,15 @@
 #include "fixtures/sound/demo_sound.h"
 #include "game/app/app_fades.h"
 #include "game/app/app_folders.h"
+#include "game/command/military/quick_sortie.h"
+#include "game/command/military/sortie_rules.h"
 #include "game/core/param_table.h"
 #include "game/core/sound/sound_manager.h"
 #include "game/map/geometry/map_scales.h"
+#include "game/map/overlay/map_figure_list.h"
+#include "game/map/overlay/map_object_marker.h"
 #include "game/map/overlay/map_overlay_set.h"
+#include "game/map/overlay/march_trail_layer.h"
 #include "game/map/render/map_ambient_sound.h"
 #include "game/map/render/map_scenery_pool.h"
 #include "game/map/render/map_town_display.h"
@@ -45,7 +52,9 @@
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_cells.h"
+#include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/town_layout.h"
+#include "game/world/corps/gundan.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
 #include "game/world/map/site_history.h"
@@ -650,6 +659,171 @@ TEST_F(MapViewProgram, TheMapsAmbienceHeardFromTheBaseTheCoastAndTheSea) {
   Stop();
   mixer_ = nullptr;
   plat::audio::InstallAudioDriver(nullptr);
+}
+
+// The draws of one logged frame around the trail layer's streams: the draws from the layer's
+// vertex streams, and the draws after the last of them.
+struct TrailFrameDraws {
+  std::int32_t trail = 0;
+  std::int32_t after = 0;
+};
+
+TrailFrameDraws CountTrailFrameDraws(std::span<const gfx9::Call> calls, const CMapOverlaySet& set) {
+  std::vector<std::uint64_t> streams;
+  for (const TrailLayer layer : {TrailLayer::kOutline, TrailLayer::kColour})
+    for (const TrailList list : {TrailList::kDisc, TrailList::kLeg, TrailList::kHead})
+      if (const obgl::CDX9VertexStream* stream = set.VertexStream(layer, list))
+        streams.push_back(stream->Buffer() != nullptr ? stream->Buffer()->Serial() : 0);
+  TrailFrameDraws out;
+  std::uint64_t bound = 0;
+  for (const gfx9::Call& call : calls) {
+    if (call.op == gfx9::Op::kSetStreamSource && call.Arg(0) == 0) bound = call.Arg(1);
+    if (call.op != gfx9::Op::kDrawIndexedPrimitive && call.op != gfx9::Op::kDrawPrimitive) continue;
+    if (std::find(streams.begin(), streams.end(), bound) != streams.end()) {
+      ++out.trail;
+      out.after = 0;
+    } else if (out.trail > 0) {
+      ++out.after;
+    }
+  }
+  return out;
+}
+
+// In the time-running month an army the player sends out of the home base through the
+// sortie menu gets its march trail, and the game view shows it over the stage: the overlay
+// set's trail layer holds the trail's start disc in the own clan's colour, and the frame
+// draws the trail and then the figure pass with the markers of the road network's nodes.
+// Kept last: it sends an army out and draws from the running view's camera.
+TEST_F(MapViewProgram, AnArmySentOutShowsItsMarchTrailAndTheNodesTheirMarkers) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  Start(plat::DriverKind::kReal);
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_NE(device, nullptr);
+  const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
+  if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
+  ASSERT_TRUE(RunUntilRootInitialized(CProgressScreen::kTypeId)) << Describe();
+  RunFrames(2);
+  CMapOverlaySet* set = GetMapOverlaySet();
+  ASSERT_NE(set, nullptr);
+
+  // The sortie menu's send item, at the first troop share, with the base's first resident.
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  const CSystemOptions savedOptions = options;
+  options.Set(kOptionSortieShare, 0);
+  CKyoten* home = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(home, nullptr);
+  // The demo's lord corps starts with fewer supplies than a sortie carries: it is given
+  // enough for one.
+  CGundan* corps = home->GetGundan();
+  ASSERT_NE(corps, nullptr);
+  corps->SetSupplies(corps->GetSupplies() + home->GetSoldiers());
+  SortieReason reason = SortieReason::NoBase;
+  ASSERT_TRUE(CanSortie(home, &reason, GetSortieShareCode(), -1))
+      << "refused for reason " << std::int32_t(reason);
+  ASSERT_TRUE(IsSortieMenuItemEnabled(home, 0));
+  const GameList<CBushou*>* residents = home->Residents(0);
+  ASSERT_TRUE(residents != nullptr && !residents->empty());
+  CBushou* commander = residents->front();
+  std::vector<CBushou*> officers{commander};
+  ExecuteSortieMenuItem(home, officers, 0);
+  CSystemConfig::GetInstance().SetOptions(savedOptions);
+  CMarchTrail* trail = nullptr;
+  std::int32_t running = 0;
+  std::int32_t layerIndex = -1;
+  const auto findTrail = [&] {
+    trail = nullptr;
+    running = 0;
+    layerIndex = -1;
+    for (std::int32_t id = 0; CMarchTrail* t = GetWorld()->GetMarchTrail(id); ++id) {
+      if (!t->IsValid() || t->IsEnded()) continue;
+      if (t->GetOfficer(0) == commander) {
+        trail = t;
+        layerIndex = running;
+      }
+      ++running;
+    }
+  };
+  findTrail();
+  ASSERT_NE(trail, nullptr) << "the army got no march trail";
+  EXPECT_EQ(trail->GetCount(), 1);
+  EXPECT_EQ(trail->GetRelationToPlayer(), 0) << "the player's own clan";
+
+  // With the camera over the home base, frames later the view's refresh has put the trail
+  // on the layer: the unit has not moved yet, so the trail is its start disc in both
+  // layers, the colour layer's in the own clan's colour.
+  CScreenBase* view = GetRootScreenBase();
+  ASSERT_NE(view, nullptr);
+  CMapCameraController& camera = view->OwnCamera();
+  camera.SetDistance(camera.GetZoomLevelDistance(2));
+  const Vec2 base = MapPointToWorldXZ(CPoint{home->GetPosition().x, home->GetPosition().y});
+  camera.SetTarget(Vector4{base.x, 0.0f, base.y, 1.0f});
+  // The frame the camera arrives marks the visible cells from the terrain's block states of
+  // the view before; the camera written to the stage again marks them from its own.
+  RunDrawnFrames(2);
+  view->InvalidateCamera();
+  RunDrawnFrames(2);
+  findTrail();
+  ASSERT_NE(trail, nullptr);
+  ASSERT_EQ(set->TrailCount(), running);
+  for (const TrailLayer layer : {TrailLayer::kOutline, TrailLayer::kColour}) {
+    EXPECT_EQ(set->TrailItems(layerIndex, layer, TrailList::kDisc), 1);
+    EXPECT_EQ(set->TrailItems(layerIndex, layer, TrailList::kLeg), 0);
+  }
+  const std::int32_t disc = set->TrailFirst(layerIndex, TrailLayer::kColour, TrailList::kDisc);
+  const obgl::CDX9VertexStream* discs = set->VertexStream(TrailLayer::kColour, TrailList::kDisc);
+  ASSERT_NE(discs, nullptr);
+  TrailVertex centre;
+  std::memcpy(&centre,
+              discs->Buffer()->Data() +
+                  std::size_t(disc) * kTrailListShapes[0].vertices * sizeof(TrailVertex),
+              sizeof centre);
+  EXPECT_EQ(centre.colour, 0xFF000000u | TrailColour(TrailStyle{}, false));
+  const Vec2 start = MapPointToWorldXZ(CPoint(trail->GetPoint(0)->x, trail->GetPoint(0)->y));
+  EXPECT_NEAR(centre.position[0], start.x, 1.0f);
+  EXPECT_NEAR(centre.position[2], start.y, 1.0f);
+
+  // The markers the pass adds to the figure list: one per node on a shown road.
+  CMapFigureList& figures = CMapFigureList::Instance();
+  figures.Clear();
+  const std::int32_t markers = DrawNodeMarkers(set->Marker(), *GetWorld(), nullptr);
+  EXPECT_GT(markers, 0);
+  EXPECT_EQ(figures.Count(), markers);
+  figures.Clear();
+
+  // One frame as the render body draws it, logged: the trail's draws (outline and colour
+  // disc, and the outline again into depth), then the figure pass's draws of the markers.
+  view->PostUpdate();
+  gfx9::CallLog& log = device->D3DDevice()->Log();
+  const bool logging = log.Enabled();
+  log.SetEnabled(true);
+  const std::size_t mark = log.Mark();
+  ASSERT_TRUE(device->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
+                                 screen_base::kMapClearColour, 1.0f, 0));
+  GetStageRoot()->BeginPostEffect(device);
+  view->RenderStage();
+  const ScreenSizeRecord screen = GetScreenSize();
+  std::vector<std::uint8_t> bgra(std::size_t(screen.width) * std::size_t(screen.height) * 4);
+  if (drawn) {
+    ASSERT_EQ(
+        device->ReadRenderTarget(bgra.data(), std::uint32_t(bgra.size()), 0, screen.width * 4),
+        bgra.size());
+  }
+  device->EndFrame();
+  const TrailFrameDraws draws = CountTrailFrameDraws(log.CallsSince(mark), *set);
+  log.SetEnabled(logging);
+  if (!logging) log.Clear();
+  EXPECT_GE(draws.trail, 3) << "the disc's outline, its colour and the outline into depth";
+  EXPECT_GE(draws.after, markers);
+  if (drawn) {
+    fixtures::FrameImage frame{std::uint32_t(screen.width), std::uint32_t(screen.height), bgra};
+    for (std::size_t i = 0; i < bgra.size(); i += 4) std::swap(frame.rgba[i], frame.rgba[i + 2]);
+    for (std::size_t i = 3; i < bgra.size(); i += 4) frame.rgba[i] = 0xFF;
+    fixtures::WriteFramePng("running_map_march_trail_frame", frame);
+    ExpectStageDrawn(frame);
+  }
 }
 
 }  // namespace

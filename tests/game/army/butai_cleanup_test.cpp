@@ -7,6 +7,7 @@
 #include "game/army/prisoners.h"
 #include "game/core/param_table.h"
 #include "game/world/map/map_node.h"
+#include "game/world/map/site_history.h"
 #include "game/world/officers/bushou_relations.h"
 #include "game/world/tribes/kokujin.h"
 #include "tests/game/army/army_end_fixture.h"
@@ -60,6 +61,24 @@ TEST_F(ButaiCleanupTest, EnteringAnotherBaseMakesResidentsRaisesTheHomesCounterA
   const GameList<CButai*>& units = world_.World().GetButaiList();
   EXPECT_EQ(std::find(units.begin(), units.end(), unit), units.end());
   EXPECT_TRUE(baseA_->Units().empty());
+}
+
+// A unit's map marker record is its march trail: every game, without a map too, starts one
+// when the unit goes out and closes it as arrived when the unit enters a base.
+TEST_F(ButaiCleanupTest, ADispatchStartsTheUnitsMarchTrailAndEnteringABaseClosesIt) {
+  CButai* unit = SendFromA(1000);
+  ASSERT_NE(unit, nullptr);
+  CMarchTrail* trail = unit->GetMarchTrail();
+  ASSERT_NE(trail, nullptr);
+  EXPECT_FALSE(trail->IsEnded());
+  EXPECT_EQ(trail->GetCount(), 1);
+  EXPECT_EQ(trail->GetOfficer(0), commander_);
+  EXPECT_EQ(trail->GetOfficer(1), member_);
+
+  ButaiEnterKyoten(unit, baseB_, true, false);
+  EXPECT_TRUE(trail->IsEnded());
+  EXPECT_EQ(trail->GetCount(), 2);
+  EXPECT_EQ(unit->GetMarchTrail(), nullptr);
 }
 
 TEST_F(ButaiCleanupTest, EnteringItsHomeReturnsTheSoldiersAndTheCounterStopsAt1000) {
