@@ -65,8 +65,9 @@ void* CSoundManager::TakePool(std::size_t bytes) {
 bool CSoundManager::Init(const SSoundSettings& settings) {
   if (running_) return true;
   settings_ = settings;
-  // Left uninitialised: only the parts the engine takes are ever touched.
-  pool_.reset(new (std::nothrow) std::byte[kPoolBytes]);
+  // Left uninitialised: only the parts the engine takes are ever touched. The pool is the
+  // sound engine's, beside the game heap as the engine's other pools are, not a game object.
+  pool_.reset(static_cast<std::byte*>(std::malloc(kPoolBytes)));
   if (!pool_) return false;
   pool_used_ = 0;
   obsl::SObslDeviceConfig config;

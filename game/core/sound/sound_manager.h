@@ -9,6 +9,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <functional>
 #include <map>
 #include <memory>
@@ -315,7 +316,11 @@ class CSoundManager {
   bool running_ = false;
   bool active_ = true;
   SSoundSettings settings_;
-  std::unique_ptr<std::byte[]> pool_;
+  // The sound engine's own pool, outside the game heap's budget (a system block).
+  struct SystemBlockFree {
+    void operator()(std::byte* block) const { std::free(block); }
+  };
+  std::unique_ptr<std::byte[], SystemBlockFree> pool_;
   std::size_t pool_used_ = 0;
   obsl::CObslDeviceCore device_;
   obgl::CSoundDevice sound_device_{&device_};
