@@ -139,9 +139,13 @@ CSceneryDrawOwner* CSceneryDrawOwners::Owner(std::uint32_t slot) {
 // ---- Nodes -----------------------------------------------------------------------------
 
 CSceneryDrawNodes::CSceneryDrawNodes(std::uint32_t nodes, std::uint32_t matrices)
-    : nodes_(nodes), matrices_(matrices) {}
+    : nodeCapacity_(nodes), matrixCapacity_(matrices) {}
 
 SSceneryDrawNode* CSceneryDrawNodes::Take(std::uint32_t matrixCount, obgl::ModelMatrix*& matrices) {
+  if (nodes_.empty() && nodeCapacity_ != 0) {
+    nodes_.resize(nodeCapacity_);
+    matrices_.resize(matrixCapacity_);
+  }
   if (nodesUsed_ >= nodes_.size() || matrixCount > matrices_.size() - matricesUsed_) return nullptr;
   matrices = matrices_.data() + matricesUsed_;
   matricesUsed_ += matrixCount;

@@ -107,7 +107,9 @@ struct SSceneryDrawNode {
 
 // The fixed storage of a frame's scenery entries, taken from the front and rewound as a
 // whole. A flushed queue's records still point into the nodes: rewind only after every
-// queue that took them has drawn.
+// queue that took them has drawn. The storage (some megabytes) is made when the first node
+// is taken, so that a stage that draws no scenery (the title, a headless run) keeps that
+// memory in the game's budget.
 class CSceneryDrawNodes {
  public:
   explicit CSceneryDrawNodes(std::uint32_t nodes = kSceneryDrawNodeCapacity,
@@ -115,11 +117,13 @@ class CSceneryDrawNodes {
   // The next node and `matrixCount` node matrices; null when either runs out.
   SSceneryDrawNode* Take(std::uint32_t matrixCount, obgl::ModelMatrix*& matrices);
   void Rewind();
-  std::uint32_t NodeCapacity() const { return static_cast<std::uint32_t>(nodes_.size()); }
+  std::uint32_t NodeCapacity() const { return nodeCapacity_; }
   std::uint32_t NodesUsed() const { return nodesUsed_; }
   std::uint32_t MatricesUsed() const { return matricesUsed_; }
 
  private:
+  std::uint32_t nodeCapacity_ = 0;
+  std::uint32_t matrixCapacity_ = 0;
   std::vector<SSceneryDrawNode> nodes_;
   std::vector<obgl::ModelMatrix> matrices_;
   std::uint32_t nodesUsed_ = 0;
