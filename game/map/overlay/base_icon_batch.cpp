@@ -178,11 +178,7 @@ gfx9::HRESULT CBaseIconBatch::CreateDeviceObjects() {
 
 gfx9::HRESULT CBaseIconBatch::RestoreDeviceObjects() {
   if (vertices_ == nullptr) vertices_ = CreateOverlayVertexStream(device_, kIconVertexBytes);
-  if (indices_ == nullptr) {
-    std::vector<std::uint16_t> pattern(kBaseIconCapacity * kOverlayQuadIndices);
-    WriteOverlayQuadIndices(pattern);
-    indices_ = CreateOverlayIndexStream(device_, pattern);
-  }
+  if (indices_ == nullptr) indices_ = CreateOverlayQuadIndexStream(device_, kBaseIconCapacity);
   return vertices_ != nullptr && indices_ != nullptr ? 0 : gfx9::E_FAIL;
 }
 

@@ -87,10 +87,7 @@ std::uint32_t OutlineRibbonRowColour(std::uint32_t row) {
   return DecodeGamma22(c.r, c.g, c.b);
 }
 
-COutlineRibbonBatch::COutlineRibbonBatch(obgl::CDX9GraphicsDevice* device)
-    : device_(device), indexData_(kOutlineRibbonQuadCapacity * kOverlayQuadIndices) {
-  WriteOverlayQuadIndices(indexData_);
-}
+COutlineRibbonBatch::COutlineRibbonBatch(obgl::CDX9GraphicsDevice* device) : device_(device) {}
 
 COutlineRibbonBatch::~COutlineRibbonBatch() {
   InvalidateDeviceObjects();
@@ -181,7 +178,8 @@ gfx9::HRESULT COutlineRibbonBatch::CreateDeviceObjects() {
 
 gfx9::HRESULT COutlineRibbonBatch::RestoreDeviceObjects() {
   if (vertices_ == nullptr) vertices_ = CreateOverlayVertexStream(device_, kRibbonVertexBytes);
-  if (indices_ == nullptr) indices_ = CreateOverlayIndexStream(device_, indexData_);
+  if (indices_ == nullptr)
+    indices_ = CreateOverlayQuadIndexStream(device_, kOutlineRibbonQuadCapacity);
   return vertices_ != nullptr && indices_ != nullptr ? 0 : gfx9::E_FAIL;
 }
 

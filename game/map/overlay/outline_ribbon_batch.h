@@ -74,7 +74,6 @@ class COutlineRibbonBatch final : public CDeviceResourceListener {
   std::uint32_t quadCount_ = 0;
   obgl::CDX9VertexStream* vertices_ = nullptr;
   obgl::CDX9IndexStream* indices_ = nullptr;
-  std::vector<std::uint16_t> indexData_;
   OutlineRibbonVertex* write_ = nullptr;
   obgl::CDX9VertexDeclaration* declaration_ = nullptr;
   std::int32_t nesting_ = 0;

@@ -2,6 +2,7 @@
 #include "game/map/overlay/overlay_device.h"
 
 #include <cmath>
+#include <vector>
 
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/streams.h"
@@ -50,6 +51,13 @@ obgl::CDX9IndexStream* CreateOverlayIndexStream(obgl::CDX9GraphicsDevice* device
   if (device == nullptr) return nullptr;
   return device->CreateIndexStream(indices.data(), static_cast<std::int32_t>(indices.size_bytes()),
                                    kOverlayIndexFormat16, kOverlayStaticUsage);
+}
+
+obgl::CDX9IndexStream* CreateOverlayQuadIndexStream(obgl::CDX9GraphicsDevice* device,
+                                                    std::uint32_t quads) {
+  std::vector<std::uint16_t> pattern(std::size_t(quads) * kOverlayQuadIndices);
+  WriteOverlayQuadIndices(pattern);
+  return CreateOverlayIndexStream(device, pattern);
 }
 
 obgl::CDX9TexContext* LoadOverlayTexture(obgl::CDX9GraphicsDevice* device, std::uint32_t fileId) {

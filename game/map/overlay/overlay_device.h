@@ -60,6 +60,9 @@ obgl::CDX9VertexStream* CreateOverlayVertexStream(obgl::CDX9GraphicsDevice* devi
 // A 16-bit index stream filled from the indices, or null.
 obgl::CDX9IndexStream* CreateOverlayIndexStream(obgl::CDX9GraphicsDevice* device,
                                                 std::span<const std::uint16_t> indices);
+// The static index stream of `quads` quads in the quad pattern; null without a device.
+obgl::CDX9IndexStream* CreateOverlayQuadIndexStream(obgl::CDX9GraphicsDevice* device,
+                                                    std::uint32_t quads);
 // The texture of the data file with all its frames, or null when the file or the device
 // is missing or the file does not load.
 obgl::CDX9TexContext* LoadOverlayTexture(obgl::CDX9GraphicsDevice* device, std::uint32_t fileId);

@@ -214,11 +214,8 @@ gfx9::HRESULT CRouteArrowBatch::CreateDeviceObjects() {
 
 gfx9::HRESULT CRouteArrowBatch::RestoreDeviceObjects() {
   if (vertices_ == nullptr) vertices_ = CreateOverlayVertexStream(device_, kArrowVertexBytes);
-  if (indices_ == nullptr) {
-    std::vector<std::uint16_t> pattern(kRouteArrowQuadCapacity * kOverlayQuadIndices);
-    WriteOverlayQuadIndices(pattern);
-    indices_ = CreateOverlayIndexStream(device_, pattern);
-  }
+  if (indices_ == nullptr)
+    indices_ = CreateOverlayQuadIndexStream(device_, kRouteArrowQuadCapacity);
   return vertices_ != nullptr && indices_ != nullptr ? 0 : gfx9::E_FAIL;
 }
 
