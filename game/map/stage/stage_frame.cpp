@@ -19,6 +19,7 @@
 #include "engine/shadow/null_shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
 #include "game/map/overlay/map_figure_list.h"
+#include "game/map/overlay/map_overlay_set.h"
 #include "game/map/stage/models/part_model_pool.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_draw_coordinator.h"
@@ -117,6 +118,37 @@ void RenderReflection(CStageRoot& root, obgl::CDX9GraphicsDevice* device) {
   WriteReflectionProjection(set.streamWater, reflected);
 }
 
+// The overlay set's free geometry in the frame's passes: the opaque batch with the solid
+// objects, the translucent then the additive batch after the models, and the opaque batch
+// again, depth only, in the shadow pass. The shadow pass runs first, so every pass uploads
+// what has been built (the CPU side stays until the builders reset the batches for the next
+// frame): the shadow never lags the geometry by a frame.
+enum class OverlayGeometryPass : uint8_t { kSolid, kBlended, kDepth };
+
+void DrawOverlayGeometry(CStageRoot& root, OverlayGeometryPass pass) {
+  CMapOverlaySet* set = GetMapOverlaySet();
+  if (set == nullptr || !set->IsRegistered()) return;
+  StageFrameState& frame = root.Render().FrameState();
+  const auto draw = [&](CMapGeometryBatch& batch, bool depthOnly) {
+    frame.currentShader = nullptr;
+    batch.Upload();
+    batch.Draw(frame, set->Shaders(), false, depthOnly);
+  };
+  switch (pass) {
+    case OverlayGeometryPass::kSolid:
+      draw(set->OpaqueGeometry(), false);
+      break;
+    case OverlayGeometryPass::kBlended:
+      draw(set->TranslucentGeometry(), false);
+      draw(set->AdditiveGeometry(), false);
+      break;
+    case OverlayGeometryPass::kDepth:
+      draw(set->OpaqueGeometry(), true);
+      break;
+  }
+  frame.currentShader = nullptr;
+}
+
 }  // namespace
 
 Vector4 StageReflectionClipPlane(const obgl::S_CAMERA& reflected, float height) {
@@ -194,12 +226,14 @@ void CStageRoot::RenderFrame(obgl::CDX9GraphicsDevice* device) {
         device->SetRenderState(gfx9::D3DRENDERSTATETYPE::D3DRS_CULLMODE, gfx9::D3DCULL_NONE);
         placedObjects_.PrepareGroup(0);
         placedObjects_.DrawGroup(0);
+        DrawOverlayGeometry(*this, OverlayGeometryPass::kSolid);
       }))
     ResetEffectColourScale(*this);
   if (ScenePass(*this, camera_, PassFog(*this, false), kModelContext, [&](obgl::CScene&) {
         Trace(FrameInputs(), [] { return std::string("Renderer:Models"); });
         render_.DrawModels(0);
         bannerBatch_.Draw(device);
+        DrawOverlayGeometry(*this, OverlayGeometryPass::kBlended);
       }))
     ResetEffectColourScale(*this);
   DrawRenderer();
@@ -448,6 +482,7 @@ void CStageRoot::RenderShadowPass(obgl::CDX9GraphicsDevice* device) {
       DrawCoordinator(*this, scene, 3);
       if (render_.MapMode() != 1) placedObjects_.DrawShadowCasters(0);
       if (scene.GetBatch()) scene.GetBatch()->Flush();
+      DrawOverlayGeometry(*this, OverlayGeometryPass::kDepth);
     }
     if (GetShader(kSecondShadowSlot)) {
       DrawCoordinator(*this, scene, 5);

@@ -13,7 +13,7 @@ void CSmallMapScreen::Finalize() {
 }
 
 void CSmallMapScreen::Draw() {
-  // No overlay pass exists yet: the effects are all the map shows over its frame.
+  // The plain map shows the stage's effects over its frame; the overlays are the game view's.
   UpdateStageEffects();
   DrawStageEffects();
   CScreenBase::Draw();

@@ -6,7 +6,9 @@
 // of the player's clan from base node 10 to node 11 shows the own clan's trail colour along
 // its projected leg; the player's base icon shows atlas cell 2's colour at its projected
 // centre; at zoom level 4 an outline ribbon built from the sea's coast lies along the
-// projected coast with the water inside it. The frames are written as PNGs.
+// projected coast with the water inside it; the node markers over the player's castle and a
+// hostile clan's castle, drawn in the stage's figure pass, show their own frames' colours.
+// The frames are written as PNGs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -29,6 +31,9 @@
 #include "fixtures/world/scenario_builder.h"
 #include "game/core/param_table.h"
 #include "game/map/overlay/base_icon_batch.h"
+#include "game/map/overlay/map_figure_list.h"
+#include "game/map/overlay/map_object_marker.h"
+#include "game/map/overlay/map_overlay_set.h"
 #include "game/map/overlay/march_trail_layer.h"
 #include "game/map/overlay/outline_ribbon_batch.h"
 #include "game/map/overlay/overlay_device.h"
@@ -38,6 +43,7 @@
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/stage_map_view.h"
+#include "game/world/map/map_graph.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "tests/engine/gfx/gl_device_test.h"
@@ -96,8 +102,8 @@ int OverlayGradientDistance(uint32_t pixel, uint32_t a, uint32_t b, float low, f
   return best;
 }
 
-// The fixture data with the synthetic strategy map (596), the second terrain (597) and the
-// overlays' textures, written once for the test program.
+// The fixture data with the synthetic strategy map (596), the second terrain (597), the
+// minimal map's road network and the overlays' textures, written once for the test program.
 const owtest::TempDir& OverlayDataFolder() {
   static std::unique_ptr<owtest::TempDir> folder;
   if (folder) return *folder;
@@ -106,6 +112,8 @@ const owtest::TempDir& OverlayDataFolder() {
   options.extraEntries[596] = fixtures::WriteStagFile(fixtures::SyntheticStrategyTerrain());
   options.extraEntries[597] = fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain());
   fixtures::AddOverlayTextureFiles(options.extraEntries);
+  // The minimal map's road network, whose nodes carry the markers.
+  options.extraEntries[CMapGraph::kMapDataFileId] = fixtures::MinimalMapGraph().Build();
   EXPECT_TRUE(fixtures::WriteStageFixtureData(folder->Path().string(), options));
   return *folder;
 }
@@ -169,6 +177,10 @@ class MapOverlayPixels : public obgl::testing::GlDeviceTest {
     mapViewInstalled_ = true;
     world_ = std::make_unique<fixtures::TestWorld>();
     fixtures::BuildPlayableWorld(*world_);
+    // The network's vertices and links carry the world's bases and roads, as a scenario
+    // load binds them.
+    CMapGraph::GetInstance().LinkKyotens();
+    CMapGraph::GetInstance().AssignRoads();
 
     shaders_ = StageOverlayShaders(*root_);
     trails_.Attach(root_->GetDevice(), &root_->Render(), shaders_.plainColour);
@@ -179,6 +191,7 @@ class MapOverlayPixels : public obgl::testing::GlDeviceTest {
     ASSERT_EQ(registry_.Add(&*ribbons_), 0);
   }
   void TearDown() override {
+    DestroyMapOverlaySet();
     if (ribbons_) registry_.Remove(&*ribbons_);
     if (icons_) registry_.Remove(&*icons_);
     registry_.Remove(&trails_);
@@ -229,6 +242,21 @@ class MapOverlayPixels : public obgl::testing::GlDeviceTest {
     trails_.Draw();
     EXPECT_EQ(icons_->Draw(frame, shaders_.plainTextured), 0);
     EXPECT_EQ(ribbons_->Draw(frame, shaders_.plainColour), 0);
+    std::vector<uint8_t> pixels = ReadFrame(name);
+    device_->EndFrame();
+    return pixels;
+  }
+
+  // One frame of the stage with the figure list drawn after it, as the game view's overlay
+  // pass draws the node markers. The fixture data's plane material (slot 30) is the sky
+  // backdrop's, which shows vertex colours alone; the planes take the data's textured overlay
+  // material instead, as the game's textured plane material shows a marker's frame.
+  std::vector<uint8_t> DrawFigureFrame(const char* name) {
+    EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
+                                    kFrameClear, 1.0f, 0));
+    root_->RenderFrame(device_);
+    CMapFigureList::Instance().Draw(*device_, root_->GetShader(kFigureShapeShaderSlot),
+                                    shaders_.plainTextured);
     std::vector<uint8_t> pixels = ReadFrame(name);
     device_->EndFrame();
     return pixels;
@@ -383,6 +411,114 @@ TEST_F(MapOverlayPixels, AnOutlineRibbonLiesAlongTheProjectedCoast) {
   const uint32_t sea =
       PixelOf(pixels, {centre.x, TerrainHeight(centre.x, centre.z), centre.z, 1.0f});
   EXPECT_GT(notRibbon(sea), 20) << std::hex << sea;
+}
+
+// The overlay set's free geometry is drawn by the stage's own passes, with no overlay pass: an
+// opaque red quad of the opaque batch, a green quad of the translucent batch and a blue quad of
+// the additive batch, each lying on the ground beside the player's castle, change the frame
+// where they lie (their shade is the stage's geometry materials', which the recording-device
+// tests of the batch pin); the ground between them is left as it was.
+TEST_F(MapOverlayPixels, TheStagesPassesDrawTheOverlaySetsGeometryBatches) {
+  CreateMapOverlaySet();
+  CMapOverlaySet* set = GetMapOverlaySet();
+  ASSERT_NE(set, nullptr);
+  ASSERT_TRUE(set->IsRegistered());
+  const Vector4 at = NodeWorld(10);
+  PlaceCamera(at, 3);
+  const auto frameOnly = [&](const char* name) {
+    EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
+                                    kFrameClear, 1.0f, 0));
+    root_->RenderFrame(device_);
+    std::vector<uint8_t> pixels = ReadFrame(name);
+    device_->EndFrame();
+    return pixels;
+  };
+  const std::vector<uint8_t> before = frameOnly("MapOverlayGeometryBefore");
+
+  // Quads of 3 x 3 world units centred at x offsets -5, 0 and +5 from a point in front of the
+  // castle, just over the ground. Colours are handed in as 0xAABBGGRR.
+  struct GeometryCase {
+    CMapGeometryBatch& batch;
+    float offset;
+    uint32_t colour;
+  };
+  const GeometryCase cases[] = {{set->OpaqueGeometry(), -5.0f, 0xFF0000FFu},
+                                {set->TranslucentGeometry(), 0.0f, 0xC000FF00u},
+                                {set->AdditiveGeometry(), 5.0f, 0xFFFF0000u}};
+  const float z = at.z + 6.0f;
+  set->ResetGeometry(false);
+  for (const GeometryCase& c : cases) {
+    const float x = at.x + c.offset;
+    const auto corner = [&](float dx, float dz) {
+      const float h = TerrainHeight(x + dx, z + dz) + 0.3f;
+      return MapGeometryVertex{{x + dx, h, z + dz}, {0.0f, 1.0f, 0.0f}, c.colour};
+    };
+    c.batch.AddQuad(corner(-1.5f, -1.5f), corner(1.5f, -1.5f), corner(-1.5f, 1.5f),
+                    corner(1.5f, 1.5f), false);
+  }
+  const std::vector<uint8_t> after = frameOnly("MapOverlayGeometryBatches");
+  for (const GeometryCase& c : cases) {
+    const Vector4 centre{at.x + c.offset, TerrainHeight(at.x + c.offset, z) + 0.3f, z, 1.0f};
+    const uint32_t was = PixelOf(before, centre), now = PixelOf(after, centre);
+    EXPECT_GT(OverlayChannelDistance(was, now), 20)
+        << c.offset << ": " << std::hex << was << " -> " << now;
+  }
+  const Vector4 between{at.x - 2.5f, TerrainHeight(at.x - 2.5f, z) + 0.3f, z, 1.0f};
+  EXPECT_LE(OverlayChannelDistance(PixelOf(before, between), PixelOf(after, between)), 2);
+}
+
+// The game view's node-marker step over the player's castle (node 10) and over the hostile
+// clan's castle (node 12): each castle's marker, drawn by the figure list, shows the
+// colour of the frame its class and its owner's relation choose, and the two frames differ.
+TEST_F(MapOverlayPixels, NodeMarkersShowTheFramesTheirOwnersRelationsChoose) {
+  CWorld& world = world_->World();
+  CMapObjectMarker marker(device_);
+  marker.SetView({&view_.controller, &root_->Render()});
+  CMapFigureList& figures = CMapFigureList::Instance();
+  // The two castles' vertices are of class 1, whose frames tell the owner's relation; the
+  // program's graph is shared by the tests that follow, so the kinds go back after.
+  struct CastleClass {
+    CMapGraphVertex* vertex;
+    uint8_t kind;
+    ~CastleClass() { vertex->kind = kind; }
+  };
+  std::vector<std::unique_ptr<CastleClass>> castles;
+  for (const uint32_t node : {10u, 12u}) {
+    CMapGraphVertex* vertex = CMapGraph::GetInstance().GetNodeVertex(node);
+    ASSERT_NE(vertex, nullptr) << node;
+    castles.push_back(std::make_unique<CastleClass>(CastleClass{vertex, vertex->kind}));
+    vertex->kind = 1;
+  }
+  std::vector<int32_t> frames;
+  for (const int32_t node : {10, 12}) {
+    const Vector4 at = NodeWorld(node);
+    PlaceCamera(at, 3);
+    figures.Clear();
+    ASSERT_GT(DrawNodeMarkers(marker, world, nullptr), 0) << node;
+    // The castle's marker is the one nearest its node.
+    const MapFigureSlot* own = nullptr;
+    float best = 1e30f;
+    for (int32_t i = 0; i < figures.Count(); ++i) {
+      const MapFigureSlot& slot = figures.Slot(i);
+      const float dx = slot.position.x - at.x, dz = slot.position.z - at.z;
+      if (slot.kind == MapFigureKind::kObjectMarker && dx * dx + dz * dz < best) {
+        best = dx * dx + dz * dz;
+        own = &slot;
+      }
+    }
+    ASSERT_NE(own, nullptr) << node;
+    const int32_t frame = marker.SelectCell(world.GetMapNode(node), {.selected = true});
+    EXPECT_EQ(own->textureFrame, frame) << node;
+    frames.push_back(frame);
+    const Vector4 centre = own->position;
+    const std::vector<uint8_t> pixels =
+        DrawFigureFrame(node == 10 ? "MapOverlayOwnCastleMarker" : "MapOverlayHostileCastleMarker");
+    const uint32_t want = OverlayEncodedSrgb(fixtures::MarkerFrameColour(uint32_t(frame)));
+    const uint32_t pixel = PixelOf(pixels, centre);
+    EXPECT_LE(OverlayChannelDistance(pixel, want), 3)
+        << node << ": " << std::hex << pixel << " want " << want;
+  }
+  EXPECT_NE(frames[0], frames[1]);
 }
 
 }  // namespace map_overlay_pixels
