@@ -32,8 +32,10 @@
 #include "game/map/geometry/map_scales.h"
 #include "game/map/overlay/map_figure_list.h"
 #include "game/map/overlay/map_object_marker.h"
+#include "game/map/overlay/map_overlay_pass.h"
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/overlay/march_trail_layer.h"
+#include "game/map/overlay/outline_ribbon_batch.h"
 #include "game/map/render/map_ambient_sound.h"
 #include "game/map/render/map_scenery_pool.h"
 #include "game/map/render/map_town_display.h"
@@ -48,6 +50,7 @@
 #include "game/map/view/season_change_dlg.h"
 #include "game/map/view/small_map_screen.h"
 #include "game/map/view/stage_map_view.h"
+#include "game/screens/game_view_screen.h"
 #include "game/screens/progress_screen.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
@@ -579,7 +582,7 @@ TEST_F(MapViewProgram, TheMapsAmbienceHeardFromTheBaseTheCoastAndTheSea) {
     mixer_ = mixer.get();
     return mixer;
   });
-  Start(plat::DriverKind::kReal);
+  Start(plat::DriverKind::kNull);
   ASSERT_NE(GetSoundManager(), nullptr) << "the program runs without its sound manager";
   sound_test::CSoundCallLog log;
   GetSoundManager()->SetCallRecorder(&log);
@@ -824,6 +827,46 @@ TEST_F(MapViewProgram, AnArmySentOutShowsItsMarchTrailAndTheNodesTheirMarkers) {
     fixtures::WriteFramePng("running_map_march_trail_frame", frame);
     ExpectStageDrawn(frame);
   }
+
+  // The view's map-outline ribbon, holding a ring round the home base as the HUD's outline
+  // widget fills it, is drawn only once the camera is farther out than 1,186.
+  auto* gameView = dynamic_cast<CGameViewScreen*>(view);
+  ASSERT_NE(gameView, nullptr);
+  COutlineRibbonBatch* outlines = gameView->Outlines();
+  ASSERT_NE(outlines, nullptr);
+  const std::int32_t r = 4 * GetParam(ParamId::szSQUARE);
+  const MapPoint at{home->GetPosition().x, home->GetPosition().y};
+  const MapPoint ring[] = {
+      {at.x - r, at.y - r}, {at.x - r, at.y + r}, {at.x + r, at.y + r}, {at.x + r, at.y - r}};
+  // The ribbon empties as it draws: the ring is put back for each logged frame.
+  const auto ribbonDraws = [&](double distance) {
+    camera.SetDistance(distance);
+    view->InvalidateCamera();
+    RunDrawnFrames(1);
+    view->PostUpdate();
+    outlines->Begin();
+    EXPECT_EQ(outlines->AddOutline(ring, 0), 1);
+    outlines->End();
+    log.SetEnabled(true);
+    const std::size_t from = log.Mark();
+    EXPECT_TRUE(device->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
+                                   screen_base::kMapClearColour, 1.0f, 0));
+    GetStageRoot()->BeginPostEffect(device);
+    view->RenderStage();
+    device->EndFrame();
+    const std::uint64_t ribbon = outlines->VertexStream()->Buffer()->Serial();
+    std::uint64_t bound = 0;
+    std::int32_t count = 0;
+    for (const gfx9::Call& call : log.CallsSince(from)) {
+      if (call.op == gfx9::Op::kSetStreamSource && call.Arg(0) == 0) bound = call.Arg(1);
+      count += call.op == gfx9::Op::kDrawIndexedPrimitive && bound == ribbon ? 1 : 0;
+    }
+    log.SetEnabled(logging);
+    if (!logging) log.Clear();
+    return count;
+  };
+  EXPECT_EQ(ribbonDraws(kOutlineRibbonMinDistance - 100.0), 0);
+  EXPECT_EQ(ribbonDraws(kOutlineRibbonMinDistance + 100.0), 1);
 }
 
 }  // namespace
