@@ -69,9 +69,18 @@ endfunction()
 # exercise keeps every check in the sanitizer build: its runtime still guards every
 # allocation and every library access, and a stray pointer in test code still stops on
 # the fault.
+# When the build's compiler is g++, clang++ compiles the test code (HZ_TEST_CODE_CLANG, see
+# the top-level CMakeLists.txt).
 # Called at the top of a folder's CMakeLists.txt, it applies to every target of the folder.
 macro(hz_test_code_flags)
-  set_directory_properties(PROPERTIES COMPILE_OPTIONS "${HZ_BASE_COMPILE_OPTIONS};-O0;-g0")
+  if(HZ_TEST_CODE_CLANG)
+    set_directory_properties(PROPERTIES COMPILE_OPTIONS "${HZ_BASE_COMPILE_OPTIONS};-O0;-g0")
+    set(CMAKE_CXX_COMPILER_LAUNCHER "${PROJECT_SOURCE_DIR}/cmake/test-compiler-launcher"
+        "${CMAKE_CXX_COMPILER}" "${HZ_CLANGXX}" ${HZ_BUILD_CXX_LAUNCHER})
+  else()
+    set_directory_properties(PROPERTIES COMPILE_OPTIONS
+                             "${HZ_BASE_COMPILE_OPTIONS};${HZ_COMPILER_ONLY_OPTIONS};-O0;-g0")
+  endif()
   foreach(lang C CXX)
     foreach(config DEBUG RELEASE RELWITHDEBINFO MINSIZEREL)
       set(CMAKE_${lang}_FLAGS_${config} "")
@@ -94,6 +103,10 @@ function(hz_test_pch_target)
   # SDL's compile flags define _REENTRANT (a no-op for glibc); a shared precompiled header
   # needs the same macros in every test program, so all of them and the header get it.
   target_compile_definitions(hz_test_pch PUBLIC _REENTRANT)
+  # Without its timestamp, clang's precompiled header comes from the compiler cache intact.
+  if(HZ_TEST_CODE_CLANG)
+    target_compile_options(hz_test_pch PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
 endfunction()
 
 # hz_tests(NAME DIRS dir... MODULES mod... [LIBS lib...] [SUITES_PER_PROCESS n])
