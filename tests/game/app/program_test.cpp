@@ -34,6 +34,7 @@
 #include "fixtures/world/map_data_files.h"
 #include "lib/owinsys/archive/archive_format.h"
 #include "platform/text/code_page.h"
+#include "tests/game/app/virtual_display.h"
 
 namespace {
 
@@ -398,27 +399,11 @@ TEST_F(ProgramRun, ASecondStopSignalEndsAtOnce) {
 // said on stderr.
 TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-  // Xvfb picks a free display number itself and writes it to the pipe once it listens, so
-  // that tests running side by side never share a display.
-  int ready[2];
-  ASSERT_EQ(pipe(ready), 0);
-  const pid_t xvfb = fork();
-  if (xvfb == 0) {
-    close(ready[0]);
-    const std::string fd = std::to_string(ready[1]);
-    execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",
-          "-nolisten", "tcp", static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  close(ready[1]);
-  ASSERT_GT(xvfb, 0);
-  running_.push_back(xvfb);
-  std::string number;
-  char c = 0;
-  while (read(ready[0], &c, 1) == 1 && c != '\n') number += c;
-  close(ready[0]);
-  ASSERT_FALSE(number.empty()) << "Xvfb did not start";
-  const std::string display = ":" + number;
+  app_test::VirtualDisplay xvfb = app_test::StartVirtualDisplay();
+  ASSERT_GT(xvfb.pid, 0);
+  running_.push_back(xvfb.pid);
+  ASSERT_FALSE(xvfb.name.empty()) << "Xvfb did not start";
+  const std::string& display = xvfb.name;
   const pid_t pid = Start({}, {{"DISPLAY", display.c_str()},
                                {"HZ_HEADLESS", nullptr},
                                {"SDL_AUDIODRIVER", "alsa"},
@@ -426,9 +411,8 @@ TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   const bool started = WaitForStart();
   kill(pid, SIGINT);
   const ProgramEnd end = Wait(pid);
-  kill(xvfb, SIGTERM);
-  waitpid(xvfb, nullptr, 0);
-  std::erase(running_, xvfb);
+  std::erase(running_, xvfb.pid);
+  app_test::StopVirtualDisplay(xvfb);
   ASSERT_TRUE(started) << end.err;
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0) << end.err;

@@ -5,12 +5,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <thread>
 
 #include "fixtures/map/demo_stage_data.h"
 #include "fixtures/msg/demo_messages.h"
@@ -24,6 +21,7 @@
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/win/window.h"
+#include "tests/game/app/virtual_display.h"
 
 // The leak checker of sanitized builds; absent otherwise.
 extern "C" void __lsan_disable() __attribute__((weak));
@@ -55,21 +53,10 @@ class WindowedStart : public ::testing::Test {
         fixtures::WriteUiResourceArchives((root_ / "data").string(), fixtures::WithDemoStage()));
     ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string()));
     ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
-    display_ = 200 + getpid() % 500;
-    char text[64];
-    std::snprintf(text, sizeof text, ":%d", display_);
-    std::string name = text;
-    xvfb_ = plat::shell::Spawn("/usr/bin/Xvfb",
-                               {name, "-screen", "0", "1920x1080x24", "-nolisten", "tcp"});
-    ASSERT_GT(xvfb_, 0);
-    std::snprintf(text, sizeof text, "/tmp/.X11-unix/X%d", display_);
-    std::string socket = text;
-    // A guard against a hang only: a minute for the server to listen.
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!std::filesystem::exists(socket) && std::chrono::steady_clock::now() < until)
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(std::filesystem::exists(socket));
-    setenv("DISPLAY", name.c_str(), 1);
+    xvfb_ = app_test::StartVirtualDisplay();
+    ASSERT_GT(xvfb_.pid, 0);
+    ASSERT_FALSE(xvfb_.name.empty()) << "Xvfb did not start";
+    setenv("DISPLAY", xvfb_.name.c_str(), 1);
     unsetenv("HZ_HEADLESS");
     setenv("HOME", (root_ / "home").c_str(), 1);
     plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (root_ / "user.reg").string());
@@ -82,10 +69,7 @@ class WindowedStart : public ::testing::Test {
   }
   void TearDown() override {
     win::Shutdown();
-    if (xvfb_ > 0) {
-      kill(xvfb_, SIGTERM);
-      plat::shell::WaitForExit(xvfb_);
-    }
+    app_test::StopVirtualDisplay(xvfb_);
     plat::registry::SetStorePath(plat::registry::Root::CurrentUser, "");
     plat::shell::SetLockFolder("");
     if (!root_.empty()) std::filesystem::remove_all(root_);
@@ -93,8 +77,7 @@ class WindowedStart : public ::testing::Test {
   }
   bool leakCheckOff_ = false;
   std::filesystem::path root_;
-  int display_ = 0;
-  int xvfb_ = -1;
+  app_test::VirtualDisplay xvfb_;
 };
 
 TEST_F(WindowedStart, WindowShowsFramesSavesTheClearColourAndClosesWithZero) {
