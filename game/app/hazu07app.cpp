@@ -405,6 +405,9 @@ void hazu07app::Destroy() {
 HRESULT hazu07app::OnRender() {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   if (!device) return gfx9::E_FAIL;
+  // A frame asked for between the limit's last frame and the close (a redraw request, a
+  // loaded machine's late close) is not drawn: --frames N draws N frames.
+  if (FrameLimitReached()) return 0;
   Stage().BeginStageFrame();
   device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, m_background_colour,
                 1.0f, 0);
@@ -433,6 +436,7 @@ HRESULT hazu07app::OnRender() {
 bool hazu07app::HasFrameContentChanged() {
   // The scene manager's change is taken on every ask, so that it is not counted twice.
   const bool scenes = CSceneManager::Instance().TakeDrawingChanged();
+  if (FrameLimitReached()) return false;
   return scenes || m_quit_after_frames != 0 || m_background_colour != m_drawn_background;
 }
 

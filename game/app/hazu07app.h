@@ -123,6 +123,10 @@ class hazu07app : public od3d_app {
   // Closes the window after that many drawn frames (0: never).
   void SetQuitAfterFrames(uint32_t frames) { m_quit_after_frames = frames; }
   uint32_t DrawnFrames() const { return m_drawn_frames; }
+  // The frame limit is met: the window is closing and draws no further frame.
+  bool FrameLimitReached() const {
+    return m_quit_after_frames != 0 && m_drawn_frames >= m_quit_after_frames;
+  }
   // The exit status of a failed Create (ExitStatus of game/command_line.h); 0 after success.
   int StartupExitStatus() const { return m_startup_exit_status; }
   // The stage's parts of the start-up and of the render body (null: the map's data-load

@@ -103,6 +103,25 @@ TEST_F(GameStart, HeadlessStartRunsFramesAndEndsWithExitCodeZero) {
   app.Destroy();
 }
 
+// Once the limit's last frame is drawn the window is closing: a frame asked for before the
+// close lands (a redraw request, or a close that a loaded machine takes late) is not drawn.
+TEST_F(GameStart, NoFrameIsDrawnPastTheFrameLimit) {
+  hazu07app app;
+  app.SetDataFolder(DataFolder());
+  app.SetQuitAfterFrames(2);
+  app.SetIdleSleep(false);
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  EXPECT_FALSE(app.FrameLimitReached());
+  EXPECT_EQ(app.Render(), 0);
+  EXPECT_EQ(app.Render(), 0);
+  EXPECT_TRUE(app.FrameLimitReached());
+  EXPECT_EQ(app.Render(), 0);
+  EXPECT_EQ(app.DrawnFrames(), 2u);
+  EXPECT_EQ(app.MainLoop(), 0);
+  EXPECT_EQ(app.DrawnFrames(), 2u);
+  app.Destroy();
+}
+
 TEST_F(GameStart, HeadlessStartBuildsTheScenesRunsTheBootSceneAndClosesThroughTheCloseScene) {
   hazu07app app;
   app.SetDataFolder(DataFolder());
