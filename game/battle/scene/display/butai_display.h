@@ -7,6 +7,7 @@
 #pragma once
 
 #include "engine/math/matrix_builders.h"
+#include "game/battle/scene/display/figure_owner.h"
 #include "game/core/int_vec.h"
 
 #include <array>
@@ -20,6 +21,7 @@ class CButai;
 class CMapEffect;
 class MapObjectDisplay;
 struct ButaiDustEmitter;
+struct DisplayBannerSource;
 
 // Display flags.
 inline constexpr std::uint16_t kDisplayVisible = 0x001;
@@ -59,7 +61,7 @@ struct ButaiMarkerStyle {
   bool highlighted = false;
 };
 
-class CButaiDisplay {
+class CButaiDisplay final : public IFigureOwner {
  public:
   static constexpr std::int32_t kSwayLength = 15;
   static constexpr std::int32_t kLungeLength = 20;
@@ -155,24 +157,45 @@ class CButaiDisplay {
   float Radius() const { return radius_; }
   float StrengthRatio() const { return strengthRatio_; }
   std::uint8_t Relation() const { return relation_; }
-  std::uint8_t FormationA() const { return formationA_; }
-  std::uint8_t FormationB() const { return formationB_; }
   std::uint8_t RandomPhase() const { return randomPhase_; }
   std::uint8_t LaunchCountdown() const { return launchCountdown_; }
   std::uint8_t LaunchCry() const { return launchCry_; }
   std::uint8_t TraitEffect() const { return traitEffect_; }
   CMapEffect* Effect(ButaiEffectSlot slot) const { return effects_[std::size_t(slot)]; }
   ButaiDustEmitter* DustEmitter() const { return dust_; }
-  const Vector4& ClanColour() const { return clanColour_; }
   // The marker's world matrix: translation to worldPos, the rotation and the scale with
   // strength, with the action's sway or lunge.
   Matrix44 MarkerMatrix(MapObjectDisplay& manager) const;
+
+  // The manager that drives the object (set once when the pool is made).
+  void SetManager(MapObjectDisplay* manager) { manager_ = manager; }
+
+  // ---- what its figure groups read (IFigureOwner)
+  bool UnitActive() const override { return ActiveUnit() != nullptr; }
+  std::int32_t Soldiers() const override;
+  std::int32_t ActivityKind() const override;
+  std::int32_t FormationA() const override { return formationA_; }
+  std::int32_t FormationB() const override { return formationB_; }
+  bool InContactWithEnemy() const override;
+  bool IsGrouped() const override;
+  bool IsInsideMapObject() const override;
+  std::int32_t GroupStepLength() const override { return StepSpeed(); }
+  std::int32_t LeaderBannerDesign() const override;
+  std::int32_t ClanBannerDesign() const override;
+  battle_math::IntVec DisplayPoint() const override { return current_; }
+  battle_math::IntVec DisplayHeading() const override { return heading_; }
+  bool DisplayInWater() const override { return HasFlag(kDisplayInWater); }
+  bool HasTraitLeader() const override { return HasFlag(kDisplayTrait75); }
+  Vector4 ClanColour() const override { return clanColour_; }
+  Vector4 MapPointToWorld(battle_math::IntVec point) const override;
+  bool IsWaterAt(battle_math::IntVec point) const override;
 
   // Pool links of the manager's active and free lists.
   CButaiDisplay* next = nullptr;
   CButaiDisplay* prev = nullptr;
 
  private:
+  std::int32_t BannerCount(DisplayBannerSource* source) const;
   battle_math::IntVec ComputeGroupOffset() const;
   battle_math::IntVec WantedHeading() const;
   std::int32_t StepSpeed() const;
@@ -185,6 +208,8 @@ class CButaiDisplay {
   void UpdateMarchDust(MapObjectDisplay& manager);
   void StopEffect(std::size_t slot, MapObjectDisplay& manager);
   bool IsShownForEffects(MapObjectDisplay& manager) const;
+  bool HitTestMarker(const obgl::S_CAMERA& camera, float cursorX, float cursorY,
+                     MapObjectDisplay& manager) const;
 
   std::uint16_t groupBucket_ = kNoGroupBucket;
   std::uint8_t groupCount_ = 0;
@@ -219,6 +244,7 @@ class CButaiDisplay {
   ButaiDustEmitter* dust_ = nullptr;
   const void* movement_ = nullptr;
   Vector4 clanColour_{0.5f, 0.5f, 0.5f, 1.0f};
+  MapObjectDisplay* manager_ = nullptr;
 };
 
 // The effect id a trait's index shows (319 = none).

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/math/matrix_builders.h"
+#include "game/battle/scene/display/figure_draw.h"
 #include "game/core/int_vec.h"
 
 #include <cstdint>
@@ -14,9 +15,50 @@ namespace obgl {
 struct S_CAMERA;
 }
 class CMapEffect;
+class CRandomStream;
 
 // A dust emitter of the battle resources' particle system, as the display holds it.
 struct ButaiDustEmitter;
+
+// A level-0 marker's plate as the display decides it; the drawing picks the colour set of
+// the relation (highlighted or not) and blends it toward the highlight by the pulse.
+struct ButaiMarkerPlate {
+  Matrix44 world{};
+  std::int32_t relation = 0;
+  std::int32_t alpha = 255;
+  bool highlighted = false;
+  // Blend toward the highlight colour of the kind (or a third of the clan colour for -1)
+  // by the pulse; only for a fully opaque marker of a unit in an engagement or highlighted.
+  bool blend = false;
+  std::int32_t highlightKind = -1;
+  float pulse = 0.0f;
+  // Without a player clan the plate takes the clan colour.
+  bool clanColoured = false;
+  Vector4 clanColour{};
+  std::int32_t formationA = 0;
+  std::int32_t formationB = 0;
+  float strengthRatio = 1.0f;
+  float fadeProgress = 1.0f;
+  bool inWater = false;
+};
+
+// Where a frame of the display goes: the battle resources' instance tables (through the
+// figure draw target), the marker plates, the projectiles and the animation clocks.
+class IButaiDisplayDrawing : public IFigureDrawTarget {
+ public:
+  // The start of a pass with visible units: the battle set's per-frame routine and the
+  // animation clocks of resources 10..26 at `seconds` + (i - 10) x 0.2.
+  virtual void BeginUnitFrame(std::uint32_t deltaMs, float seconds) = 0;
+  // After counting: the projectiles' update and reservation, then the instance layout.
+  virtual void PrepareInstances(const obgl::S_CAMERA& camera, std::uint32_t nowMs) = 0;
+  virtual void DrawMarkerPlate(const ButaiMarkerPlate& plate) = 0;
+  // The projectiles' trails, after the units.
+  virtual void FinishUnitFrame() = 0;
+  // A clash effect (projectile effect kind 4) between two world points.
+  virtual void LaunchClashEffect(const Vector4& from, const Vector4& to, float size) = 0;
+  // After a load: the instance tables emptied and the map camera refreshed.
+  virtual void ResetAfterLoad() = 0;
+};
 
 class IButaiDisplayServices {
  public:
@@ -38,8 +80,8 @@ class IButaiDisplayServices {
   virtual bool IsFieldBattleRunning() = 0;
   // The current scene's kind (march dust only in kind 10).
   virtual std::int32_t SceneKind() = 0;
-  // 0..n - 1 from the stage's random stream.
-  virtual std::int32_t RandomInt(std::int32_t n) = 0;
+  // The stage's random stream (never the game's sequence).
+  virtual CRandomStream& RandomStream() = 0;
 
   // Map effects: start one at a matrix (null when none is free), move a running one, test
   // and stop it.
@@ -56,8 +98,12 @@ class IButaiDisplayServices {
   virtual std::int32_t DustId(const ButaiDustEmitter* emitter) = 0;
   virtual void ReleaseDust(ButaiDustEmitter* emitter) = 0;
 
-  // The i-th of the 32 tilt matrices (the second sway group's figures) that banners lean by.
-  virtual const Matrix44& TiltMatrix(std::int32_t i) = 0;
+  virtual IButaiDisplayDrawing& Drawing() = 0;
+
+  // The 32 tilt matrices (a sway group's figures) that banners and boats lean by; null for
+  // upright ones. The banners' attachment motions; null for banners at the figure's point.
+  virtual const Matrix44* TiltMatrices() = 0;
+  virtual CFigureMotionTables* MotionTables() = 0;
 
  protected:
   ~IButaiDisplayServices() = default;

@@ -104,6 +104,8 @@ class MapObjectDisplay final : public CMapManagerBase {
   float SoftPulse() const { return softPulse_; }
   float FullPulse() const { return fullPulse_; }
   const MapDisplayZoomState& ZoomState() const { return zoom_; }
+  // The step clock as the figures read it.
+  FigureClock Clock() const;
 
   std::int32_t ActiveCount() const { return activeCount_; }
   CButaiDisplay* FirstActive() const { return activeHead_; }
@@ -135,6 +137,7 @@ class MapObjectDisplay final : public CMapManagerBase {
   void SpawnClashEffect(const Vector4& at, std::int32_t a, const Vector4* opponents,
                         std::int32_t n);
   bool PassesRoadTest(const CButai& unit) const;
+  FigureDrawContext DrawContext(const Vector4& colour) const;
 
   obgl::IMemoryAllocator* allocator_ = nullptr;
   CButaiDisplay* objects_ = nullptr;
@@ -164,6 +167,8 @@ class MapObjectDisplay final : public CMapManagerBase {
   bool hasCursor_ = false;
   const obgl::S_CAMERA* cursorCamera_ = nullptr;
   IButaiDisplayServices* services_ = nullptr;
+  // The display object of each unit id.
+  CButaiDisplay** byUnit_ = nullptr;
 };
 
 MapObjectDisplay& GetObjectDisplay();

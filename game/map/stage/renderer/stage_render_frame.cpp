@@ -252,6 +252,8 @@ void CStageRender::DrawInstances() {
   if (*sceneryTable_ != nullptr) (*sceneryTable_)->DrawInstances(frameState_);
   grass_->Draw(frameState_);
   walkers_->Draw();
+  // The army units' markers and figures go into the battle instance tables.
+  if (const obgl::CCamera* camera = Camera()) unitDisplay_->Render(*camera);
 }
 
 void CStageRender::Draw() {
