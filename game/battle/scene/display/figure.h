@@ -9,8 +9,6 @@
 
 #include <cstdint>
 
-class CRandomStream;
-
 // Figure flags.
 inline constexpr std::uint8_t kFigureFallen = 0x02;
 inline constexpr std::uint8_t kFigureMoving = 0x08;
@@ -28,11 +26,11 @@ std::int32_t DirectionIndex12(battle_math::IntVec v);
 
 // The unit display manager's clock, as the figures read it.
 struct FigureClock {
-  std::uint32_t phase = 0;         // ms inside the current step interval
-  std::uint32_t stepInterval = 1;  // ms, never below 1
-  std::uint32_t lastDelta = 0;     // ms of the last frame
-  std::uint32_t elapsed = 0;       // ms in total
-  std::uint32_t cameraHeading = 0; // direction sector of the camera on the ground
+  std::uint32_t phase = 0;          // ms inside the current step interval
+  std::uint32_t stepInterval = 1;   // ms, never below 1
+  std::uint32_t lastDelta = 0;      // ms of the last frame
+  std::uint32_t elapsed = 0;        // ms in total
+  std::uint32_t cameraHeading = 0;  // direction sector of the camera on the ground
 };
 
 // previous + (current - previous) x t / interval with t = min(phase, interval), multiplied
@@ -42,8 +40,8 @@ battle_math::IntVec InterpolateMapPoint(battle_math::IntVec previous, battle_mat
 
 class CFigure {
  public:
-  // All three points at `point`, facing sector 0, no flags, a random phase.
-  void InitAt(battle_math::IntVec point, CRandomStream& random);
+  // All three points at `point`, facing sector 0, no flags, the phase as drawn (0..4094).
+  void InitAt(battle_math::IntVec point, std::int32_t drawnPhase);
   // All three points at `point`, facing `heading` (Q15), the water flag as given; the other
   // flags and the phase stay.
   void Place(battle_math::IntVec point, battle_math::IntVec heading, bool inWater);

@@ -35,8 +35,7 @@ class IFigureDrawTarget {
                           const Vector4& colour) = 0;
   // A model or figure drawable instance: its world matrix and six floats (colour r, g, b, a
   // and two extras: 0 for boats, the banner's atlas offsets u, v for banners).
-  virtual void DrawModel(std::int32_t modelEntry, const Matrix44& world,
-                         const float extra[6]) = 0;
+  virtual void DrawModel(std::int32_t modelEntry, const Matrix44& world, const float extra[6]) = 0;
   virtual void DrawFigure(std::int32_t figureEntry, const Matrix44& world,
                           const float extra[6]) = 0;
 };

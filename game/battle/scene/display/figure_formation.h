@@ -8,8 +8,6 @@
 
 #include <cstdint>
 
-class CRandomStream;
-
 // Takes a group bucket when the display has none (none free: 0), then fills it with
 // `*groupCount` groups in slots 0..15 placed in formation 0 around `current` facing
 // `heading`, each with a figure bucket of its own. 1 when the bucket holds groups (an already
@@ -18,7 +16,7 @@ class CRandomStream;
 // held) and the answer is 0.
 std::int32_t AllocateFigureGroups(IFigureOwner* owner, std::uint16_t* groupBucket,
                                   std::uint8_t* groupCount, battle_math::IntVec current,
-                                  battle_math::IntVec heading, CRandomStream& random);
+                                  battle_math::IntVec heading);
 // Gives every group's figure buckets, the groups and the group bucket back
 // (`*groupBucket` = 0xFFFF); with `keepCount` `*groupCount` becomes the number of groups
 // held. Nothing without a bucket or for an empty one (the display keeps its bucket).
@@ -45,7 +43,7 @@ bool LoseDisplayFigure(std::uint16_t groupBucket);
 // The group with the most fallen figures raises one at `point`; a group left with exactly
 // one standing figure is re-placed at `heading`. False when no group has a fallen figure.
 bool ReviveDisplayFigure(std::uint16_t groupBucket, battle_math::IntVec point,
-                         battle_math::IntVec heading, bool spread, CRandomStream& random);
+                         battle_math::IntVec heading, bool spread);
 
 // Whether the cursor lies on a figure of any group.
 bool HitTestFigureGroups(std::uint16_t groupBucket, const Matrix44& viewProjection, float cursorX,

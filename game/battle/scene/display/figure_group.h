@@ -17,8 +17,6 @@
 #include <array>
 #include <cstdint>
 
-class CRandomStream;
-
 inline constexpr std::uint32_t kFigureGroupCapacity = 256;
 inline constexpr std::uint32_t kFigureGroupBuckets = 16;
 inline constexpr std::uint32_t kFigureCapacity = 2048;
@@ -45,9 +43,10 @@ class CFigureGroup {
   // Owned by `owner` in formation slot `slot`, at `start` facing `heading`, with figure
   // bucket b: 4 + min(soldiers / 500, 4) figures (4 without an active unit) are taken into
   // bucket b around the start (fewer when the pool runs out); the first figure of slot 5 is
-  // the leader. The scatter start and the figures' phases come from `random`.
+  // the leader. The scatter start and the figures' phases come from the owner's random
+  // stream.
   void Init(IFigureOwner* owner, battle_math::IntVec start, battle_math::IntVec heading,
-            std::uint16_t figureBucket, std::int32_t slot, CRandomStream& random);
+            std::uint16_t figureBucket, std::int32_t slot);
   // Every point and the trail at `point`, both headings `heading`, every standing figure at
   // its scatter offset (doubled when spread) facing the heading.
   void Place(battle_math::IntVec point, battle_math::IntVec heading, bool spread);
@@ -74,7 +73,7 @@ class CFigureGroup {
   // fallen bucket (b >= 256) or without a free figure.
   bool LoseFigure();
   // The last fallen figure stands up again at `point`: false without a fallen figure.
-  bool ReviveFigure(battle_math::IntVec point, CRandomStream& random);
+  bool ReviveFigure(battle_math::IntVec point);
   // Both figure buckets back to the pool whole and the bucket index given back.
   void ReleaseFigures();
 
@@ -94,6 +93,7 @@ class CFigureGroup {
   IFigureOwner* Owner() const { return owner_; }
   Behaviour State() const { return state_; }
   Behaviour PrevState() const { return prevState_; }
+  const CFigureGroup* Followed() const { return followed_; }
   battle_math::IntVec Current() const { return current_; }
   battle_math::IntVec Previous() const { return previous_; }
   battle_math::IntVec Drawn() const { return drawn_; }

@@ -14,7 +14,7 @@ class IFigureOwner {
 
   // ---- the bound unit (every answer is the inactive one's without an active unit)
   virtual bool UnitActive() const = 0;
-  // The unit's soldiers (the low 30 bits of its count).
+  // The unit's soldier count (only its low 30 bits count).
   virtual std::int32_t Soldiers() const = 0;
   // The unit code's activity kind (2 and 3 march) and the unit's two formation ids.
   virtual std::int32_t ActivityKind() const = 0;
@@ -40,6 +40,9 @@ class IFigureOwner {
   virtual bool HasTraitLeader() const = 0;
   // The tint of the clan's banners (r, g, b, 1).
   virtual Vector4 ClanColour() const = 0;
+
+  // 0..n - 1 from the stage's random stream (never the game's sequence).
+  virtual std::int32_t RandomInt(std::int32_t n) const = 0;
 
   // ---- the map
   // The world position of a map point on the terrain.

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <initializer_list>
 #include <new>
 #include <type_traits>
 
@@ -191,9 +192,7 @@ class CIndexBucketPool {
     for (Item* item = First(bucket); item != nullptr; item = Next(item)) f(*item);
   }
 
-  Item* At(std::uint16_t index) const {
-    return index < capacity_ ? &items_[index] : nullptr;
-  }
+  Item* At(std::uint16_t index) const { return index < capacity_ ? &items_[index] : nullptr; }
   std::uint16_t IndexOf(const Item* item) const {
     return static_cast<std::uint16_t>(item - items_);
   }
