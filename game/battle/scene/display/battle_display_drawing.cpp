@@ -16,9 +16,7 @@ constexpr float kDrawingAnimationStagger = 0.2f;
 constexpr std::int32_t kDrawingClashEffectKind = 4;
 
 std::uint32_t DrawingArgb(const Vector4& colour, std::int32_t alpha) {
-  const auto channel = [](float c) {
-    return std::uint32_t(std::clamp(c * 128.0f, 0.0f, 255.0f));
-  };
+  const auto channel = [](float c) { return std::uint32_t(std::clamp(c * 128.0f, 0.0f, 255.0f)); };
   return std::uint32_t(alpha) << 24 | channel(colour.x) << 16 | channel(colour.y) << 8 |
          channel(colour.z);
 }
@@ -42,10 +40,10 @@ void CBattleDisplayDrawing::DrawSprite(std::int32_t entry, const Vector4& positi
                                        bool loop, const Vector4& colour) {
   CBattleResources& resources = GetBattleResources();
   const std::int32_t frame = resources.FindAnimFrame(row, column, timeMs, loop);
-  const BattleSpriteFrame f = frame >= 0 ? resources.AnimFrame(row, column, frame)
-                                         : BattleSpriteFrame{};
-  resources.PushSprite(std::uint32_t(entry), position.x, position.y, position.z, f.u, f.v,
-                       colour.x, colour.y, colour.z, colour.w);
+  const BattleSpriteFrame f =
+      frame >= 0 ? resources.AnimFrame(row, column, frame) : BattleSpriteFrame{};
+  resources.PushSprite(std::uint32_t(entry), position.x, position.y, position.z, f.u, f.v, colour.x,
+                       colour.y, colour.z, colour.w);
 }
 
 void CBattleDisplayDrawing::DrawModel(std::int32_t entry, const Matrix44& world,
@@ -62,7 +60,8 @@ void CBattleDisplayDrawing::DrawFigure(std::int32_t entry, const Matrix44& world
 void CBattleDisplayDrawing::BeginUnitFrame(std::uint32_t, float seconds) {
   CBattleResources& resources = GetBattleResources();
   for (std::uint32_t i = kDrawingFirstAnimated; i <= kDrawingLastAnimated; ++i)
-    resources.SetAnimationTime(i, seconds + float(i - kDrawingFirstAnimated) * kDrawingAnimationStagger);
+    resources.SetAnimationTime(
+        i, seconds + float(i - kDrawingFirstAnimated) * kDrawingAnimationStagger);
 }
 
 void CBattleDisplayDrawing::PrepareInstances(const obgl::S_CAMERA& camera, std::uint32_t nowMs) {
