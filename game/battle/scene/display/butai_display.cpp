@@ -694,13 +694,12 @@ bool CButaiDisplay::HitTest(const obgl::S_CAMERA& camera, float cursorX, float c
 
 // ---- figures -----------------------------------------------------------------------------
 
-bool CButaiDisplay::AllocateFigures(MapObjectDisplay& manager) {
+bool CButaiDisplay::AllocateFigures(MapObjectDisplay&) {
   // Groups seated anew spread out where the unit's figures stand apart.
   if (groupBucket_ == kNoGroupBucket || FigureGroupPool().Count(groupBucket_) == 0) {
     if (ActiveUnit() != nullptr && FiguresSpread(*this)) SetFlag(kDisplayReseat, true);
   }
-  return AllocateFigureGroups(this, &groupBucket_, &groupCount_, current_, heading_,
-                              manager.Services().RandomStream()) != 0;
+  return AllocateFigureGroups(this, &groupBucket_, &groupCount_, current_, heading_) != 0;
 }
 
 void CButaiDisplay::ReleaseFigures(bool keepCount, MapObjectDisplay&) {
@@ -716,10 +715,9 @@ void CButaiDisplay::LoseFigure(MapObjectDisplay&) {
   if (groupBucket_ != kNoGroupBucket) LoseDisplayFigure(groupBucket_);
 }
 
-void CButaiDisplay::ReviveFigure(IntVec point, MapObjectDisplay& manager) {
+void CButaiDisplay::ReviveFigure(IntVec point, MapObjectDisplay&) {
   if (groupBucket_ == kNoGroupBucket) return;
-  ReviveDisplayFigure(groupBucket_, point, heading_, ActiveUnit() != nullptr && FiguresSpread(*this),
-                      manager.Services().RandomStream());
+  ReviveDisplayFigure(groupBucket_, point, heading_, ActiveUnit() != nullptr && FiguresSpread(*this));
 }
 
 // ---- what the figure groups read ----------------------------------------------------------
@@ -764,6 +762,11 @@ std::int32_t CButaiDisplay::ClanBannerDesign() const {
   DisplayBannerSource source;
   FillBannerSource(*unit, &source);
   return ::ClanBannerDesign(source.unit.clan, source.unit.tribe);
+}
+
+std::int32_t CButaiDisplay::RandomInt(std::int32_t n) const {
+  return manager_ != nullptr && manager_->HasServices() ? manager_->Services().RandomStream().Int(n)
+                                                        : 0;
 }
 
 Vector4 CButaiDisplay::MapPointToWorld(IntVec point) const {

@@ -187,6 +187,7 @@ class CButaiDisplay final : public IFigureOwner {
   bool DisplayInWater() const override { return HasFlag(kDisplayInWater); }
   bool HasTraitLeader() const override { return HasFlag(kDisplayTrait75); }
   Vector4 ClanColour() const override { return clanColour_; }
+  std::int32_t RandomInt(std::int32_t n) const override;
   Vector4 MapPointToWorld(battle_math::IntVec point) const override;
   bool IsWaterAt(battle_math::IntVec point) const override;
 

@@ -8,6 +8,7 @@
 #include "game/core/vector4_ops.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/kaidou.h"
+#include "game/world/world_accessors.h"
 
 #include <algorithm>
 #include <cmath>
@@ -332,7 +333,8 @@ void MapObjectDisplay::SortVisible() {
 }
 
 bool MapObjectDisplay::PassesRoadTest(const CButai& unit) const {
-  if (unit.IsPlayerClan()) return true;
+  const CSeiryoku* clan = unit.GetSeiryoku();
+  if (clan != nullptr && clan == GetPlayerSeiryoku()) return true;
   const std::int32_t kind = unit.Actions().Top().GetKind();
   if (kind == 4 || kind == 5) return true;
   const CKaidou* road = unit.GetCurrentRoad();

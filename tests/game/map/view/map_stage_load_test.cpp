@@ -357,7 +357,8 @@ TEST(MapStageSettings, TheSingletonsAreCreatedInTheirOrder) {
   EXPECT_EQ(names,
             (std::vector<std::string>{"decoration table", "map data reload", "minimap projector",
                                       "overlay set", "camera path", "camera height grid",
-                                      "display binding", "map-object effects"}));
+                                      "display binding", "selection rectangle drawer",
+                                      "box selection", "map-object effects"}));
 }
 
 // Item near distance 2 stays only for CG quality 1 and 2; constant A is always 0.

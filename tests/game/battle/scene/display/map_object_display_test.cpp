@@ -349,15 +349,18 @@ TEST_F(MapObjectDisplayTest, AFadingMarkerPushesNoBannersAtOpacity79OrLess) {
   for (int i = 0; i < 40; ++i) Frame(16);
   ASSERT_EQ(object->Level(), 0);
   ASSERT_EQ(object->FadeAlpha(), 255);
+  // Detached on screen, the marker fades out over 500 ms: 336 ms in its alpha is 83.
+  display_.DetachButai(unit, true);
+  for (int i = 0; i < 20; ++i) Frame(16);
   services_.drawing.Clear();
   Frame(16);
-  const std::int32_t opaqueBanners = services_.drawing.pushed;
-  EXPECT_GT(opaqueBanners, 0);
-  // Fade out: 345 ms in, the alpha is 79 (255 x 155 / 500).
-  object->StartFadeOut(500);
-  object->AdvanceFade(345 - 16);
+  EXPECT_EQ(object->FadeAlpha(), 83);
+  EXPECT_GT(services_.drawing.pushed, 0);
+  EXPECT_EQ(services_.drawing.counted, services_.drawing.pushed);
+  for (float alpha : services_.drawing.bannerAlphas) EXPECT_FLOAT_EQ(alpha, 83.0f / 255.0f);
+  // 345 ms in: 79, and no banner any more; the plate still fades.
   services_.drawing.Clear();
-  Frame(16);
+  Frame(9);
   EXPECT_EQ(object->FadeAlpha(), 79);
   EXPECT_EQ(services_.drawing.pushed, 0);
   EXPECT_EQ(services_.drawing.counted, 0);
