@@ -198,6 +198,17 @@ TEST_F(EffectGeometryTest, AFormationMarkerDrawsItsFaceAndSkirtUnderItsMatrix) {
   EXPECT_EQ(opaque_.Run(opaque_.RunCount() - 1).kind, MapGeometryRunKind::kStripEnd);
 }
 
+TEST_F(EffectGeometryTest, UnderTheIdentityPointFourIsEmittedWhereTheMorphPutsIt) {
+  DrawFormationMarker(Batches(), IdentityMatrix44(), 1, 2, 0.5f, 0xFF000000u, 0xFF000000u,
+                      0xFF000000u, false, 0, false);
+  // The last face triangle (3, 5, 4) ends with point 4.
+  const MapGeometryVertex& point4 = opaque_.CpuVertex(26);
+  EXPECT_NEAR(point4.position[0], 1.1f, 1e-6f);
+  EXPECT_NEAR(point4.position[1], 0.55f, 1e-6f);
+  EXPECT_NEAR(point4.position[2], -0.1f, 1e-6f);
+  EXPECT_EQ(overlay_.CpuVertexCount(), 27u) << "the face only: the skirt value is 0";
+}
+
 TEST_F(EffectGeometryTest, ATranslucentMarkerKeepsItsSkirtOffTheOverlayWithoutTheValue) {
   DrawFormationMarker(Batches(), IdentityMatrix44(), 3, 3, 1.0f, 0x80000000u, 0x80000000u,
                       0x80000000u, true, 0, false);
