@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "engine/core/input_stream.h"
 #include "engine/gfx/graphics_device.h"
@@ -138,10 +139,10 @@ bool CBattleResources::Load(obgl::IMemoryAllocator* allocator) {
         allocator ? allocator->Allocate(kBattleScratchHeapBytes[h], kBattleResourceTag) : nullptr;
     if (block) heaps_[h] = {static_cast<std::uint8_t*>(block), 0, kBattleScratchHeapBytes[h]};
   }
+  // The work buffer comes from the C heap, outside the map's own heap.
+  workBlock_.reset(new (std::nothrow) std::uint8_t[kBattleWorkBufferBytes]);
   work_ = {};
-  if (void* block =
-          allocator ? allocator->Allocate(kBattleWorkBufferBytes, kBattleResourceTag) : nullptr)
-    work_ = {static_cast<std::uint8_t*>(block), 0, kBattleWorkBufferBytes};
+  if (workBlock_) work_ = {workBlock_.get(), 0, kBattleWorkBufferBytes};
   loaded_ = true;
 
   for (std::size_t m = 0; m < kBattleModelFileCount; ++m) {
@@ -200,7 +201,8 @@ void CBattleResources::Unload() {
     if (heap.base && allocator) allocator->Free(heap.base);
     heap = {};
   };
-  give(work_);
+  workBlock_.reset();
+  work_ = {};
   for (BattleBumpHeap& heap : heaps_) give(heap);
   loaded_ = false;
 }

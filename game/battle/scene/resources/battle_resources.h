@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/memory_allocator.h"
@@ -461,6 +462,7 @@ class CBattleResources final : public CDeviceResourceListener {
   bool registered_ = false;
   std::uint32_t activeMask_ = 0;
   std::array<BattleBumpHeap, 3> heaps_{};
+  std::unique_ptr<std::uint8_t[]> workBlock_;
   BattleBumpHeap work_;
   std::array<LoadedFile, kBattleModelFileCount> files_{};
   std::array<obgl::CModelData*, kBattleModelFileCount> modelData_{};
