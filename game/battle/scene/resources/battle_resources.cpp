@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "engine/core/input_stream.h"
 #include "engine/gfx/graphics_device.h"
@@ -70,8 +71,7 @@ bool FindSpriteQuadLayout(const obgl::CModelData& model, SpriteQuadLayout& out) 
     if (usage == obgl::D3DDeclUsage::TexCoord && elements[e].type == kResourceElementFloat2 && !uv)
       uv = &elements[e];
   }
-  if (!position || !uv || position->stream != uv->stream ||
-      position->stream >= layout.bufferCount)
+  if (!position || !uv || position->stream != uv->stream || position->stream >= layout.bufferCount)
     return false;
   const std::uint32_t buffer = layout.buffers[position->stream];
   if (buffer >= buffers->count || !buffers->entries[buffer].stream) return false;
@@ -135,14 +135,14 @@ bool CBattleResources::Load(obgl::IMemoryAllocator* allocator) {
   IResourceFileSource& files = fileSource_ ? *fileSource_ : ArchiveResourceFiles();
   for (std::size_t h = 0; h < heaps_.size(); ++h) {
     heaps_[h] = {};
-    void* block = allocator ? allocator->Allocate(kBattleScratchHeapBytes[h], kBattleResourceTag)
-                            : nullptr;
+    void* block =
+        allocator ? allocator->Allocate(kBattleScratchHeapBytes[h], kBattleResourceTag) : nullptr;
     if (block) heaps_[h] = {static_cast<std::uint8_t*>(block), 0, kBattleScratchHeapBytes[h]};
   }
+  // The work buffer comes from the C heap, outside the map's own heap.
+  workBlock_.reset(new (std::nothrow) std::uint8_t[kBattleWorkBufferBytes]);
   work_ = {};
-  if (void* block = allocator ? allocator->Allocate(kBattleWorkBufferBytes, kBattleResourceTag)
-                              : nullptr)
-    work_ = {static_cast<std::uint8_t*>(block), 0, kBattleWorkBufferBytes};
+  if (workBlock_) work_ = {workBlock_.get(), 0, kBattleWorkBufferBytes};
   loaded_ = true;
 
   for (std::size_t m = 0; m < kBattleModelFileCount; ++m) {
@@ -201,7 +201,8 @@ void CBattleResources::Unload() {
     if (heap.base && allocator) allocator->Free(heap.base);
     heap = {};
   };
-  give(work_);
+  workBlock_.reset();
+  work_ = {};
   for (BattleBumpHeap& heap : heaps_) give(heap);
   loaded_ = false;
 }
@@ -243,7 +244,8 @@ bool CBattleResources::BuildSpriteQuad(CBattleDrawable& drawable, std::uint32_t 
   const float height = f.height * h * desc.scaleY;
   const float top = (f.anchorV - f.v) * h * desc.scaleY;
   const float bottom = top - height;
-  const std::uint32_t vertices = static_cast<std::uint32_t>(layout.stream->Length()) / layout.stride;
+  const std::uint32_t vertices =
+      static_cast<std::uint32_t>(layout.stream->Length()) / layout.stride;
   auto* bytes = static_cast<std::uint8_t*>(layout.stream->Lock(1));
   if (!bytes) return false;
   // Each corner keeps its side of the mesh's own quad, so its indices stay right.
@@ -470,18 +472,14 @@ void CBattleResources::FlushInstances() {
 
 std::uint32_t CBattleResources::SubmitSprites(CStageDrawCoordinator& queue, obgl::CScene* scene) {
   std::uint32_t queued = 0;
-  for (CBattleDrawable& d : sprites_)
-    if (S_STAGE_DRAW_ENTRY* entry = d.PrepareEntry(scene); entry && queue.Insert(entry)) ++queued;
+  for (CBattleDrawable& d : sprites_) queued += d.QueueEntries(queue, scene);
   return queued;
 }
 
 std::uint32_t CBattleResources::SubmitModels(CStageDrawCoordinator& queue, obgl::CScene* scene) {
   std::uint32_t queued = 0;
-  const auto submit = [&](CBattleDrawable& d) {
-    if (S_STAGE_DRAW_ENTRY* entry = d.PrepareEntry(scene); entry && queue.Insert(entry)) ++queued;
-  };
-  for (CBattleDrawable& d : models_) submit(d);
-  for (CBattleDrawable& d : figures_) submit(d);
+  for (CBattleDrawable& d : models_) queued += d.QueueEntries(queue, scene);
+  for (CBattleDrawable& d : figures_) queued += d.QueueEntries(queue, scene);
   return queued;
 }
 
