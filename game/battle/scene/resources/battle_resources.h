@@ -412,6 +412,12 @@ class CBattleResources final : public CDeviceResourceListener {
   std::uint32_t SubmitSprites(CStageDrawCoordinator& queue, obgl::CScene* scene = nullptr);
   std::uint32_t SubmitModels(CStageDrawCoordinator& queue, obgl::CScene* scene = nullptr);
 
+  // The frame's drawing in one call, for the stage's instance pass once the frame's pushes
+  // are done: the flush, then every entry queued in the resources' own draw queue (its
+  // storage taken on the first call), sorted and drawn with the scene's shaders (nothing is
+  // drawn without a scene). The entries queued.
+  std::uint32_t DrawInstances(obgl::CScene* scene);
+
   // The map's device-event registration (at start-up and teardown): 0 on success.
   std::int32_t RegisterWithStage();
   void UnregisterWithStage();
@@ -463,6 +469,7 @@ class CBattleResources final : public CDeviceResourceListener {
   std::uint32_t activeMask_ = 0;
   std::array<BattleBumpHeap, 3> heaps_{};
   std::unique_ptr<std::uint8_t[]> workBlock_;
+  CStageDrawCoordinator queue_;
   BattleBumpHeap work_;
   std::array<LoadedFile, kBattleModelFileCount> files_{};
   std::array<obgl::CModelData*, kBattleModelFileCount> modelData_{};

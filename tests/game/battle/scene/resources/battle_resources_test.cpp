@@ -242,6 +242,27 @@ TEST_F(BattleResourcesTest, DrawablesWithInstancesQueueOneEntryEach) {
   queue.ReleaseStorage();
 }
 
+TEST_F(BattleResourcesTest, TheFramesDrawingFlushesQueuesAndDrawsInOneCall) {
+  BringUp({kBattleMaskMap, kBattleMaskField});
+  obgl::CScene* scene = obgl::CScene::Create(device_, &heap_);
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(resources_->DrawInstances(scene), 0u) << "nothing pushed";
+  resources_->BeginFrame();
+  resources_->ReserveSprite(2, 4);
+  resources_->ReserveFigure(50, 1);
+  resources_->PrepareAll();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(resources_->PushSprite(2, 0, 0, 0, 0, 0, 1, 1, 1, 1));
+  const BattleModelInstance record = MakeBattleModelInstance(IdentityMatrix44(), nullptr);
+  ASSERT_TRUE(resources_->PushFigureRecord(50, &record));
+  EXPECT_EQ(resources_->DrawInstances(scene), 2u);
+  EXPECT_EQ(resources_->Sprite(2).InstanceCount(), 4);
+  EXPECT_EQ(resources_->Figure(50).InstanceCount(), 1);
+  // A later frame without pushes queues nothing again.
+  resources_->BeginFrame();
+  EXPECT_EQ(resources_->DrawInstances(nullptr), 0u);
+  scene->Release();
+}
+
 TEST_F(BattleResourcesTest, PartsWithoutBlendStreamsDrawWithTheRigidKind) {
   BringUp({kBattleMaskMap, kBattleMaskField});
   struct Case {
