@@ -14,6 +14,7 @@
 #include "engine/model/model_data.h"
 #include "engine/model/model_reader.h"
 #include "engine/model/motion_data.h"
+#include "engine/scene/scene.h"
 #include "game/battle/scene/motion_key_tables.h"
 
 namespace {
@@ -26,6 +27,11 @@ constexpr std::uint32_t kMapSpritePoolFirst = 4;
 constexpr std::uint32_t kShownSpritePools = 4;
 constexpr std::uint32_t kShownModelPoolFirst = 9;
 constexpr std::uint32_t kShownModelPoolLast = 16;
+// The resources' draw queue: two entries a drawable (its own kind and its rigid parts) and
+// room for models of several parts.
+constexpr std::uint32_t kBattleQueueBuckets = 16;
+constexpr std::uint32_t kBattleQueueEntries = 2 * kBattleDrawableCount;
+constexpr std::uint32_t kBattleQueueParts = 8 * kBattleDrawableCount;
 
 // Whether the model file's header and every chunk it announces lie inside its bytes.
 bool ModelFileFits(const std::uint8_t* data, std::uint32_t size) {
@@ -203,6 +209,7 @@ void CBattleResources::Unload() {
   };
   workBlock_.reset();
   work_ = {};
+  queue_.ReleaseStorage();
   for (BattleBumpHeap& heap : heaps_) give(heap);
   loaded_ = false;
 }
@@ -275,10 +282,9 @@ bool CBattleResources::BuildOne(CBattleDrawable& drawable, obgl::IMemoryAllocato
   obgl::CMotionData* motion =
       drawable.MotionIndex() < kBattleMotionCount ? motions_[drawable.MotionIndex()] : nullptr;
   if (!drawable.Build(*model, textures_[drawable.TextureIndex()], motion, allocator)) return false;
-  if (motion) {
+  if (motion && drawable.PaletteBytes() > 0) {
     BattleBumpHeap& heap = heaps_[(drawable.Mask() & kBattleMaskField) ? 1 : 0];
-    const std::uint32_t bytes = drawable.PaletteEntries() * kBattleBoneBytes;
-    if (bytes > 0) drawable.SetPaletteSpace(heap.Take(bytes), bytes);
+    drawable.SetPaletteSpace(heap.Take(drawable.PaletteBytes()));
   }
   return true;
 }
@@ -416,11 +422,20 @@ bool CBattleResources::PushAnimatedSprite(std::uint32_t entry, float x, float y,
 }
 
 void CBattleResources::AnimateFigure(std::uint32_t figureEntry, float seconds) {
-  if (figureEntry < kBattleFigureDrawables) figures_[figureEntry].PoseAt(seconds);
+  if (figureEntry >= kBattleFigureDrawables) return;
+  CBattleDrawable& figure = figures_[figureEntry];
+  figure.PoseAt(seconds, FramePalette(figure));
 }
 
 void CBattleResources::AnimateFigureToEnd(std::uint32_t figureEntry) {
-  if (figureEntry < kBattleFigureDrawables) figures_[figureEntry].PoseAtEnd();
+  if (figureEntry >= kBattleFigureDrawables) return;
+  CBattleDrawable& figure = figures_[figureEntry];
+  figure.PoseAtEnd(FramePalette(figure));
+}
+
+void* CBattleResources::FramePalette(const CBattleDrawable& figure) {
+  if (!figure.IsBuilt() || !figure.Motion() || figure.PaletteBytes() == 0) return nullptr;
+  return heaps_[2].Take(figure.PaletteBytes());
 }
 
 void CBattleResources::SetAnimationTime(std::uint32_t resource, float seconds) {
@@ -480,6 +495,18 @@ std::uint32_t CBattleResources::SubmitModels(CStageDrawCoordinator& queue, obgl:
   std::uint32_t queued = 0;
   for (CBattleDrawable& d : models_) queued += d.QueueEntries(queue, scene);
   for (CBattleDrawable& d : figures_) queued += d.QueueEntries(queue, scene);
+  return queued;
+}
+
+std::uint32_t CBattleResources::DrawInstances(obgl::CScene* scene) {
+  FlushInstances();
+  if (queue_.BucketCount() == 0 &&
+      !queue_.Reserve(nullptr, kBattleQueueBuckets, kBattleQueueParts, kBattleQueueEntries))
+    return 0;
+  if (!queue_.Begin(nullptr)) return 0;
+  const std::uint32_t queued = SubmitSprites(queue_, scene) + SubmitModels(queue_, scene);
+  queue_.Flush(nullptr, false, false, false);
+  if (scene) queue_.Render(*scene);
   return queued;
 }
 
