@@ -298,8 +298,8 @@ TEST_F(ProjectileManagerTest, TheArrowPointsAlongItsFlightAtTheModelScale) {
   // The model's length axis (its local z turned a quarter about y) follows the step.
   const Vector4 along{world.m[0][0], world.m[0][1], world.m[0][2], 0};
   const float dot = (along.x * arrow->step.x + along.y * arrow->step.y + along.z * arrow->step.z);
-  const float stepLength = std::sqrt(arrow->step.x * arrow->step.x +
-                                     arrow->step.y * arrow->step.y + arrow->step.z * arrow->step.z);
+  const float stepLength = std::sqrt(arrow->step.x * arrow->step.x + arrow->step.y * arrow->step.y +
+                                     arrow->step.z * arrow->step.z);
   EXPECT_NEAR(std::fabs(dot) / (0.15f * stepLength), 1.0f, 0.05f);
 }
 
