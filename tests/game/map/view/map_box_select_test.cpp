@@ -362,4 +362,32 @@ TEST(SelectionRectDrawer, TheStartUpMakesOneControllerAndOneDrawer) {
   EXPECT_EQ(GetSelectionRectDrawer(), nullptr);
 }
 
+TEST(SelectionRectDrawer, ItIsListedInTheRegistryUntilItGoes) {
+  CDeviceObjectRegistry registry;
+  {
+    SelectionRectDrawer drawer;
+    drawer.Register(&registry);
+    drawer.Register(&registry);
+    EXPECT_EQ(registry.Count(), 1u);
+    // Its device hooks do nothing and succeed.
+    EXPECT_EQ(registry.InvalidateAll(), 0);
+    EXPECT_EQ(registry.RestoreAll(), 0);
+  }
+  EXPECT_EQ(registry.Count(), 0u);
+}
+
+TEST(CGameViewBoxSelectView, WithoutAGameViewNothingIsSelected) {
+  CGameViewBoxSelectView view;
+  EXPECT_FALSE(view.GameViewExists());
+  EXPECT_EQ(view.ZoomLevel(), bs::kNoSelectZoomLevel);
+  MapScreenView screen;
+  EXPECT_FALSE(view.GetScreenView(&screen));
+  CMapBoxSelect box;
+  win::ResetKeyStates();
+  win::SetKeyDown(win::VK_SHIFT, true);
+  box.OnPress({10, 10});
+  EXPECT_EQ(box.GetState(), bs::State::kIdle);
+  win::ResetKeyStates();
+}
+
 }  // namespace
