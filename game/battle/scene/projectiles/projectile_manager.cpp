@@ -122,6 +122,7 @@ void CProjectileManager::FreePool(Pool& pool) {
 bool CProjectileManager::Init(obgl::IMemoryAllocator* allocator, std::uint32_t arrows,
                               std::uint32_t trailPoints, float scale) {
   Release();
+  if (allocator == nullptr) return false;
   allocator_ = allocator;
   if (!TakePool(cannons_, pj::kCannonShots, 0) || !TakePool(arrows_, arrows, pj::kCannonShots) ||
       trails_.Init(trailPoints, arrows + pj::kCannonShots, allocator, false) == 0) {

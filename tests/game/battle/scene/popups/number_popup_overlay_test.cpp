@@ -197,4 +197,19 @@ TEST_F(NumberPopupOverlayTest, InARunningBattleThePopupGoesUnderTheHud) {
   overlay_.SetHudParent(nullptr);
 }
 
+TEST_F(NumberPopupOverlayTest, InitFailsWhenTheBlockIsRefused) {
+  CNumberPopupOverlay other;
+  constexpr std::size_t kSmall = 4096;
+  std::unique_ptr<std::uint8_t[]> small(new std::uint8_t[kSmall]);
+  obgl::CMemoryAllocator tight;
+  ASSERT_TRUE(tight.Initialize(small.get(), kSmall, 4, 4, 16));
+  EXPECT_FALSE(other.Init(&tight, np::kPoolSize));
+  EXPECT_FALSE(other.IsInitialized());
+  EXPECT_EQ(tight.GetUsedSize(), 0u);
+  EXPECT_FALSE(other.Init(nullptr, np::kPoolSize));
+  // Nothing to show: a spawn is ignored.
+  other.SpawnNumberPopup(3, {0, 0, 0, 1}, false);
+  EXPECT_EQ(other.ActiveCount(), 0u);
+}
+
 }  // namespace

@@ -292,6 +292,7 @@ TEST_F(ProjectileManagerTest, InitFailsWholeWhenTheAllocatorRunsOut) {
   EXPECT_FALSE(manager_.Init(&tight, 320, 1280, 0.15f));
   EXPECT_EQ(tight.GetUsedSize(), 0u);
   EXPECT_FALSE(manager_.IsInitialized());
+  EXPECT_FALSE(manager_.Init(nullptr, 8, 64, 0.15f));
 }
 
 TEST_F(ProjectileManagerTest, TheArrowPointsAlongItsFlightAtTheModelScale) {
