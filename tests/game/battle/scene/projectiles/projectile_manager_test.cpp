@@ -6,6 +6,7 @@
 
 #include "engine/core/memory_allocator.h"
 #include "engine/scene/camera.h"
+#include "fixtures/map/synthetic_strategy_map.h"
 #include "game/battle/scene/resource_file_source.h"
 #include "game/battle/scene/resources/battle_resources.h"
 #include "game/map/overlay/geometry_batch.h"
@@ -363,6 +364,18 @@ TEST_F(ProjectileManagerTest, InARunningBattleUpCloseEachArrowInViewIsOneArrowMo
   resources.Unload();
   resources.SetFileSource(nullptr);
   EXPECT_EQ(resourceAllocator.GetUsedSize(), 0u);
+}
+
+// The synthetic map's sea lies under water; its ridge does not.
+TEST(ProjectileLanding, WaterIsWhereTheTerrainsWaterStandsAboveItsGround) {
+  fixtures::SyntheticMapStage map;
+  constexpr float kCell = 2.5f;
+  const Vector4 sea{fixtures::SyntheticSeaCentreX() * kCell, 0,
+                    fixtures::SyntheticSeaCentreZ() * kCell, 1};
+  const Vector4 ridge{float(fixtures::kSyntheticRidgeX0 + 100) * kCell, 0,
+                      float(fixtures::kSyntheticRidgeCrestZ) * kCell, 1};
+  EXPECT_TRUE(IsWaterAboveGround(map.Stage(), sea));
+  EXPECT_FALSE(IsWaterAboveGround(map.Stage(), ridge));
 }
 
 }  // namespace
