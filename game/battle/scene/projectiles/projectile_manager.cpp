@@ -11,6 +11,7 @@
 #include "game/map/overlay/geometry_batch.h"
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/stage/renderer/stage_render.h"
+#include "game/map/terrain/terrain_height_field.h"
 #include "game/map/view/stage_map_view.h"
 #include "game/world/turn/turn_predicates.h"
 #include "lib/owinsys/system/system_clock.h"
@@ -38,7 +39,7 @@ std::uint32_t ProjectileTrailColour(std::uint16_t age) {
 }
 
 MapGeometryVertex ProjectileTrailVertex(const Vector4& p, const Vector4& offset, float lift,
-                              std::uint32_t colour) {
+                                        std::uint32_t colour) {
   MapGeometryVertex v;
   v.position[0] = p.x + offset.x;
   v.position[1] = p.y + offset.y + lift;
@@ -93,7 +94,13 @@ void CStageProjectileEffects::PlaySoundOnce(std::int32_t sound, const Vector4& p
 
 bool CStageProjectileEffects::IsWaterAt(const Vector4& position) {
   const CStageRender* stage = GetLoadedStageRender();
-  return stage != nullptr && stage->GetSurfaceHeight(position) > stage->GetTriangleHeight(position);
+  return stage != nullptr && IsWaterAboveGround(*stage, position);
+}
+
+bool IsWaterAboveGround(const CStageRender& stage, const Vector4& position) {
+  const CTerrainHeightField& terrain = stage.MainTerrain();
+  return terrain.GetWaterHeight(position.x, position.z) >
+         terrain.GetHeightAt(position.x, position.z);
 }
 
 // ---- Pools -------------------------------------------------------------------------------
@@ -122,9 +129,9 @@ void CProjectileManager::FreePool(Pool& pool) {
 bool CProjectileManager::Init(obgl::IMemoryAllocator* allocator, std::uint32_t arrows,
                               std::uint32_t trailPoints, float scale) {
   Release();
+  if (allocator == nullptr) return false;
   allocator_ = allocator;
-  if (!TakePool(cannons_, pj::kCannonShots, 0) ||
-      !TakePool(arrows_, arrows, pj::kCannonShots) ||
+  if (!TakePool(cannons_, pj::kCannonShots, 0) || !TakePool(arrows_, arrows, pj::kCannonShots) ||
       trails_.Init(trailPoints, arrows + pj::kCannonShots, allocator, false) == 0) {
     Release();
     return false;
@@ -205,7 +212,8 @@ SProjectile* CProjectileManager::Launch(Pool& pool, const Vector4& start, const 
   p->flightTime = speed > 0.0f ? distance / speed : 0.0f;
   // y returns to the target's height at T under y(t) = S.y + v t - g t^2.
   if (p->flightTime > 0.0f)
-    p->verticalSpeed = (gravity * p->flightTime * p->flightTime + (target.y - start.y)) / p->flightTime;
+    p->verticalSpeed =
+        (gravity * p->flightTime * p->flightTime + (target.y - start.y)) / p->flightTime;
   obgl::IntrusiveList<SProjectile>::InsertBefore(pool.head, pool.tail, nullptr, p);
   ++pool.count;
   return p;

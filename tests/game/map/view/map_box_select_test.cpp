@@ -26,9 +26,9 @@ namespace bs = box_select;
 namespace win = plat::win;
 
 // The game view as the controller reads it, with a camera 60 above the units looking down.
-class FakeBoxSelectView final : public IBoxSelectView {
+class BoxSelectViewDouble final : public IBoxSelectView {
  public:
-  FakeBoxSelectView() {
+  BoxSelectViewDouble() {
     camera.Setup({0, 60, 0, 1}, {0, 0, 0, 1}, {0, 0, 1, 0}, 0.0f, 1.0f, 1.0f, 1000.0f,
                  1280.0f / 720.0f, 0.0f);
   }
@@ -63,7 +63,7 @@ class FakeBoxSelectView final : public IBoxSelectView {
 };
 
 // A running field battle of `positions.size()` units, all alive unless listed dead.
-class FakeBattle final : public IBoxSelectBattle {
+class BoxSelectBattleDouble final : public IBoxSelectBattle {
  public:
   bool IsRunning() override { return true; }
   bool IsSelectionBusy() override { return busy; }
@@ -132,7 +132,7 @@ class MapBoxSelectTest : public ::testing::Test {
   fixtures::TestWorld world_;
   CRecordingMapView map_;
   ISimMapView* previousMap_ = nullptr;
-  FakeBoxSelectView view_;
+  BoxSelectViewDouble view_;
   fixtures::HeapAllocator allocator_;
   CMapBoxSelect box_;
   CGameViewSeamRecorder& recorder_ = GetGameViewSeamRecorder();
@@ -167,8 +167,8 @@ TEST_F(MapBoxSelectTest, ADragBelowEightPixelsIsAClick) {
   const struct {
     CPoint step;
     bs::State afterFrame;
-  } cases[] = {{{5, 5}, bs::State::kPressed}, {{7, 3}, bs::State::kPressed},
-               {{8, 0}, bs::State::kDragging}};
+  } cases[] = {
+      {{5, 5}, bs::State::kPressed}, {{7, 3}, bs::State::kPressed}, {{8, 0}, bs::State::kDragging}};
   for (const auto& c : cases) {
     box_.Reset();
     win::SetKeyDown(win::VK_SHIFT, true);
@@ -226,10 +226,8 @@ TEST_F(MapBoxSelectTest, APressNeedsShiftAndAFreeMap) {
     const char* what;
     bool shift, panel, focus, input;
   } cases[] = {
-      {"no shift", false, false, false, true},
-      {"command panel", true, true, false, true},
-      {"map focus", true, false, true, true},
-      {"no map input", true, false, false, false},
+      {"no shift", false, false, false, true}, {"command panel", true, true, false, true},
+      {"map focus", true, false, true, true},  {"no map input", true, false, false, false},
       {"accepted", true, false, false, true},
   };
   for (const auto& c : cases) {
@@ -272,7 +270,7 @@ TEST_F(MapBoxSelectTest, ARemovedUnitLeavesTheSelection) {
 }
 
 TEST_F(MapBoxSelectTest, AFieldBattleChoosesAmongTheFirst18UnitsInTheBox) {
-  FakeBattle battle;
+  BoxSelectBattleDouble battle;
   // 20 units on a line across the view; the last two would be nearest the cursor.
   for (int i = 0; i < 20; ++i) battle.positions.push_back({-19.0f + 2.0f * i, 0, 0, 1});
   battle.dead = {17};
@@ -304,7 +302,7 @@ TEST_F(MapBoxSelectTest, AFieldBattleChoosesAmongTheFirst18UnitsInTheBox) {
 }
 
 TEST_F(MapBoxSelectTest, AnEmptyBattleBoxClearsTheBattleSelection) {
-  FakeBattle battle;
+  BoxSelectBattleDouble battle;
   battle.positions = {{0, 0, 0, 1}};
   box_.SetBattle(&battle);
   Drag({5, 5}, {40, 40});
@@ -340,8 +338,9 @@ TEST(SelectionRectDrawer, TheOutlineIsFourLinesAroundTheRectangle) {
   device->End2D();
   device->EndFrame();
   // Left edge down, bottom edge right, right edge up, top edge left.
-  EXPECT_EQ(lines, (std::vector<std::vector<float>>{
-                       {10, 20, 10, 70}, {10, 70, 110, 70}, {110, 70, 110, 20}, {110, 20, 10, 20}}));
+  EXPECT_EQ(lines,
+            (std::vector<std::vector<float>>{
+                {10, 20, 10, 70}, {10, 70, 110, 70}, {110, 70, 110, 20}, {110, 20, 10, 20}}));
 }
 
 TEST(SelectionRectDrawer, TheStartUpMakesOneControllerAndOneDrawer) {
@@ -361,6 +360,34 @@ TEST(SelectionRectDrawer, TheStartUpMakesOneControllerAndOneDrawer) {
   DestroySelectionRectDrawer();
   EXPECT_EQ(GetBoxSelect(), nullptr);
   EXPECT_EQ(GetSelectionRectDrawer(), nullptr);
+}
+
+TEST(SelectionRectDrawer, ItIsListedInTheRegistryUntilItGoes) {
+  CDeviceObjectRegistry registry;
+  {
+    SelectionRectDrawer drawer;
+    drawer.Register(&registry);
+    drawer.Register(&registry);
+    EXPECT_EQ(registry.Count(), 1u);
+    // Its device hooks do nothing and succeed.
+    EXPECT_EQ(registry.InvalidateAll(), 0);
+    EXPECT_EQ(registry.RestoreAll(), 0);
+  }
+  EXPECT_EQ(registry.Count(), 0u);
+}
+
+TEST(CGameViewBoxSelectView, WithoutAGameViewNothingIsSelected) {
+  CGameViewBoxSelectView view;
+  EXPECT_FALSE(view.GameViewExists());
+  EXPECT_EQ(view.ZoomLevel(), bs::kNoSelectZoomLevel);
+  MapScreenView screen;
+  EXPECT_FALSE(view.GetScreenView(&screen));
+  CMapBoxSelect box;
+  win::ResetKeyStates();
+  win::SetKeyDown(win::VK_SHIFT, true);
+  box.OnPress({10, 10});
+  EXPECT_EQ(box.GetState(), bs::State::kIdle);
+  win::ResetKeyStates();
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include "engine/core/memory_allocator.h"
 #include "engine/scene/camera.h"
+#include "fixtures/map/synthetic_strategy_map.h"
+#include "game/battle/scene/resource_file_source.h"
+#include "game/battle/scene/resources/battle_resources.h"
 #include "game/map/overlay/geometry_batch.h"
 #include "game/world/turn/turn_predicates.h"
 
@@ -54,7 +57,13 @@ class RecordingProjectileEffects final : public IProjectileEffects {
   int effectStorage[4] = {};
 };
 
-float RowLength(const Matrix44& m, int row) {
+// No resource file can be had: the pools still take pushes.
+class NoBattleResourceFiles final : public IResourceFileSource {
+ public:
+  bool Load(std::uint32_t, const std::uint8_t**, std::uint32_t*) override { return false; }
+};
+
+float ProjectileRowLength(const Matrix44& m, int row) {
   return std::sqrt(m.m[row][0] * m.m[row][0] + m.m[row][1] * m.m[row][1] +
                    m.m[row][2] * m.m[row][2]);
 }
@@ -284,6 +293,7 @@ TEST_F(ProjectileManagerTest, InitFailsWholeWhenTheAllocatorRunsOut) {
   EXPECT_FALSE(manager_.Init(&tight, 320, 1280, 0.15f));
   EXPECT_EQ(tight.GetUsedSize(), 0u);
   EXPECT_FALSE(manager_.IsInitialized());
+  EXPECT_FALSE(manager_.Init(nullptr, 8, 64, 0.15f));
 }
 
 TEST_F(ProjectileManagerTest, TheArrowPointsAlongItsFlightAtTheModelScale) {
@@ -291,15 +301,16 @@ TEST_F(ProjectileManagerTest, TheArrowPointsAlongItsFlightAtTheModelScale) {
   ASSERT_NE(arrow, nullptr);
   RunTo(500);
   const Matrix44 world = manager_.ArrowWorldMatrix(*arrow);
-  for (int row = 0; row < 3; ++row) EXPECT_NEAR(RowLength(world, row), 0.15f, 1e-5f) << row;
+  for (int row = 0; row < 3; ++row)
+    EXPECT_NEAR(ProjectileRowLength(world, row), 0.15f, 1e-5f) << row;
   EXPECT_FLOAT_EQ(world.m[3][0], arrow->position.x);
   EXPECT_FLOAT_EQ(world.m[3][1], arrow->position.y);
   EXPECT_FLOAT_EQ(world.m[3][2], arrow->position.z);
   // The model's length axis (its local z turned a quarter about y) follows the step.
   const Vector4 along{world.m[0][0], world.m[0][1], world.m[0][2], 0};
   const float dot = (along.x * arrow->step.x + along.y * arrow->step.y + along.z * arrow->step.z);
-  const float stepLength = std::sqrt(arrow->step.x * arrow->step.x +
-                                     arrow->step.y * arrow->step.y + arrow->step.z * arrow->step.z);
+  const float stepLength = std::sqrt(arrow->step.x * arrow->step.x + arrow->step.y * arrow->step.y +
+                                     arrow->step.z * arrow->step.z);
   EXPECT_NEAR(std::fabs(dot) / (0.15f * stepLength), 1.0f, 0.05f);
 }
 
@@ -309,11 +320,62 @@ TEST_F(ProjectileManagerTest, AnEffectLaunchPlaysTheKindTurnedAndScaled) {
   EXPECT_TRUE(manager_.LaunchEffect(4, {10, 1, 10, 1}, {12, 1, 10, 1}, 0.2f));
   EXPECT_EQ(effects_.calls, std::vector<std::string>{"effect 4"});
   const Matrix44& m = effects_.lastTransform;
-  for (int row = 0; row < 3; ++row) EXPECT_NEAR(RowLength(m, row), 0.2f, 1e-5f);
+  for (int row = 0; row < 3; ++row) EXPECT_NEAR(ProjectileRowLength(m, row), 0.2f, 1e-5f);
   // Its local z points at the target.
   EXPECT_NEAR(m.m[2][0], 0.2f, 1e-5f);
   EXPECT_FLOAT_EQ(m.m[3][0], 10.0f);
   EXPECT_FLOAT_EQ(m.m[3][1], 1.0f);
+}
+
+TEST_F(ProjectileManagerTest, InARunningBattleUpCloseEachArrowInViewIsOneArrowModel) {
+  NoBattleResourceFiles files;
+  CBattleResources& resources = GetBattleResources();
+  resources.SetFileSource(&files);
+  constexpr std::size_t kResourceArea = 4 << 20;
+  std::unique_ptr<std::uint8_t[]> area(new std::uint8_t[kResourceArea]);
+  obgl::CMemoryAllocator resourceAllocator;
+  ASSERT_TRUE(resourceAllocator.Initialize(area.get(), kResourceArea, 4, 4, 16));
+  ASSERT_TRUE(resources.Load(&resourceAllocator));
+  ASSERT_TRUE(resources.CreatePools(&resourceAllocator, 2));
+  const CBattleInstancePool& arrows = resources.ModelPool(pj::kArrowInstancePool);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_NE(manager_.LaunchArrow({0, 0, 0, 1}, {30, 0, 40, 1}, 25.0f, 2.2f), nullptr);
+  ASSERT_NE(manager_.LaunchArrow({5000, 0, 0, 1}, {30, 0, 40, 1}, 25.0f, 2.2f), nullptr);
+  RunTo(100);
+  const struct {
+    std::int32_t state;
+    bool nearZoom;
+    std::uint32_t reserved, pushed;
+  } cases[] = {{4, true, 4, 3}, {4, false, 0, 0}, {0, true, 0, 0}};
+  for (const auto& c : cases) {
+    CKaisenScene::Get().SetState(c.state);
+    manager_.SetCameraValues(c.nearZoom, false, 10.0f);
+    resources.BeginFrame();
+    manager_.ReserveInstances();
+    EXPECT_EQ(arrows.SlotAt(0).reserved, c.reserved) << c.state << c.nearZoom;
+    CMapGeometryBatch batch(nullptr);
+    ASSERT_EQ(batch.Setup(256, 512, true, false), 1);
+    manager_.DrawTrails(batch);
+    // The arrow that left from out of view is still out of view.
+    EXPECT_EQ(arrows.Used(), c.pushed) << c.state << c.nearZoom;
+  }
+  resources.BeginFrame();
+  resources.ReleasePools(2);
+  resources.Unload();
+  resources.SetFileSource(nullptr);
+  EXPECT_EQ(resourceAllocator.GetUsedSize(), 0u);
+}
+
+// The synthetic map's sea lies under water; its ridge does not.
+TEST(ProjectileLanding, WaterIsWhereTheTerrainsWaterStandsAboveItsGround) {
+  fixtures::SyntheticMapStage map;
+  constexpr float kCell = 2.5f;
+  const Vector4 sea{fixtures::SyntheticSeaCentreX() * kCell, 0,
+                    fixtures::SyntheticSeaCentreZ() * kCell, 1};
+  const Vector4 ridge{float(fixtures::kSyntheticRidgeX0 + 100) * kCell, 0,
+                      float(fixtures::kSyntheticRidgeCrestZ) * kCell, 1};
+  EXPECT_TRUE(IsWaterAboveGround(map.Stage(), sea));
+  EXPECT_FALSE(IsWaterAboveGround(map.Stage(), ridge));
 }
 
 }  // namespace
