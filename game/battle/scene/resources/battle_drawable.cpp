@@ -23,7 +23,8 @@ constexpr std::uint32_t kBattleInstanceRing = 2;
 
 constexpr std::uint8_t kDrawableElementFloat2 = 1;
 constexpr std::uint8_t kDrawableElementFloat4 = 3;
-constexpr std::uint8_t kDrawableUsageTexCoord = static_cast<std::uint8_t>(obgl::D3DDeclUsage::TexCoord);
+constexpr std::uint8_t kDrawableUsageTexCoord =
+    static_cast<std::uint8_t>(obgl::D3DDeclUsage::TexCoord);
 constexpr std::uint8_t kDrawableUsageColour = static_cast<std::uint8_t>(obgl::D3DDeclUsage::Color);
 
 // Sprites: position, colour, the UV offset and the padding to 48 bytes.
@@ -106,16 +107,15 @@ bool CBattleDrawable::Build(obgl::CModelData& model, obgl::CDX9TexContext* textu
       group->entryCountB > UINT16_MAX)
     return false;
   // Parts without blend streams draw with the rigid variant of the skinned kind.
-  for (std::uint32_t e = 0; e < group->EntryCount(); ++e) {
-    obgl::MeshEntry& entry = group->entries[e];
-    const bool rigid = kind_ == kBattleKindSkinned && !EntryHasBlendStreams(model, entry);
-    entry.kind = rigid ? kBattleKindRigid : kind_;
-  }
+  std::vector<bool> rigid(group->EntryCount());
+  for (std::uint32_t e = 0; e < group->EntryCount(); ++e)
+    rigid[e] = kind_ == kBattleKindSkinned && !EntryHasBlendStreams(model, group->entries[e]);
   obgl::CModelData* copy = model.Clone();
   if (!copy) return false;
   capacity_ = std::min({maxInstances_, copy->GetMaxInstanceCount(), std::uint32_t{UINT16_MAX}});
   const bool sprite = family_ == BattleDrawableFamily::kSprite;
-  const obgl::S_VERTEX_ELEMENT* elements = sprite ? kSpriteInstanceElements : kModelInstanceElements;
+  const obgl::S_VERTEX_ELEMENT* elements =
+      sprite ? kSpriteInstanceElements : kModelInstanceElements;
   const std::uint32_t elementCount = sprite ? 4 : 6;
   const bool prepared = copy->PrepareInstancing(elements, elementCount, capacity_);
   if (prepared) object_.SetModel(copy);
@@ -127,11 +127,24 @@ bool CBattleDrawable::Build(obgl::CModelData& model, obgl::CDX9TexContext* textu
   motionData_ = motion;
   instance_.main = object_.GetModel();
   instance_.textures = textures;
+  // Each variant's parts: its opaque ones (the group's first entries), then its blended ones.
   const obgl::MeshGroup* drawn = DrawablePrimaryGroup(*object_.GetModel());
-  parts_.assign(drawn->EntryCount(), S_STAGE_DRAW_PART{});
-  for (std::uint32_t e = 0; e < drawn->EntryCount(); ++e) parts_[e].entry = &drawn->entries[e];
-  mesh_ = {parts_.data(), static_cast<std::uint16_t>(drawn->entryCountA),
-           static_cast<std::uint16_t>(drawn->entryCountB)};
+  parts_.clear();
+  parts_.reserve(drawn->EntryCount());
+  std::size_t first[2] = {};
+  std::uint16_t counts[2][2] = {};
+  for (std::uint32_t variant = 0; variant < 2; ++variant) {
+    first[variant] = parts_.size();
+    for (std::uint32_t e = 0; e < drawn->EntryCount(); ++e) {
+      if (rigid[e] != (variant == 1)) continue;
+      S_STAGE_DRAW_PART part;
+      part.entry = &drawn->entries[e];
+      parts_.push_back(part);
+      ++counts[variant][e < drawn->entryCountA ? 0 : 1];
+    }
+  }
+  for (std::uint32_t variant = 0; variant < 2; ++variant)
+    meshes_[variant] = {parts_.data() + first[variant], counts[variant][0], counts[variant][1]};
   if (!CreateInstanceStreams()) {
     Release();
     return false;
@@ -151,8 +164,8 @@ void CBattleDrawable::Release() {
   instance_ = {};
   params_ = {};
   parts_.clear();
-  mesh_ = {};
-  entry_ = {};
+  for (S_STAGE_DRAW_MESH& mesh : meshes_) mesh = {};
+  for (S_STAGE_DRAW_ENTRY& entry : entries_) entry = {};
 }
 
 void CBattleDrawable::DropInstanceStreams() {
@@ -194,16 +207,23 @@ void CBattleDrawable::Flush() {
   params_.instanceCount[0] = instanceCount_;
 }
 
-S_STAGE_DRAW_ENTRY* CBattleDrawable::PrepareEntry(obgl::CScene* scene) {
-  if (!IsBuilt() || instanceCount_ == 0 || !instance_.streams) return nullptr;
+std::uint32_t CBattleDrawable::QueueEntries(CStageDrawCoordinator& queue, obgl::CScene* scene) {
+  if (!IsBuilt() || instanceCount_ == 0 || !instance_.streams) return 0;
   if (scene && scene != boundScene_ && scene->BindMaterialShaders(*object_.GetModel(), false))
     boundScene_ = scene;
-  entry_ = {};
-  entry_.owner = this;
-  entry_.mesh = &mesh_;
   params_.nodeTables[0] = &node_;
-  entry_.params = &params_;
-  return &entry_;
+  std::uint32_t queued = 0;
+  for (std::uint32_t variant = 0; variant < 2; ++variant) {
+    if (meshes_[variant].PartCount() == 0) continue;
+    S_STAGE_DRAW_ENTRY& entry = entries_[variant];
+    entry = {};
+    entry.owner = this;
+    entry.mesh = &meshes_[variant];
+    entry.params = &params_;
+    entry.shaderOffset = Variant(variant);
+    if (queue.Insert(&entry)) ++queued;
+  }
+  return queued;
 }
 
 void CBattleDrawable::SetPaletteSpace(void* space, std::uint32_t bytes) {

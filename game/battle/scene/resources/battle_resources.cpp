@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <new>
 
 #include "engine/core/input_stream.h"
 #include "engine/gfx/graphics_device.h"
@@ -13,6 +14,7 @@
 #include "engine/model/model_data.h"
 #include "engine/model/model_reader.h"
 #include "engine/model/motion_data.h"
+#include "engine/scene/scene.h"
 #include "game/battle/scene/motion_key_tables.h"
 
 namespace {
@@ -25,6 +27,11 @@ constexpr std::uint32_t kMapSpritePoolFirst = 4;
 constexpr std::uint32_t kShownSpritePools = 4;
 constexpr std::uint32_t kShownModelPoolFirst = 9;
 constexpr std::uint32_t kShownModelPoolLast = 16;
+// The resources' draw queue: two entries a drawable (its own kind and its rigid parts) and
+// room for models of several parts.
+constexpr std::uint32_t kBattleQueueBuckets = 16;
+constexpr std::uint32_t kBattleQueueEntries = 2 * kBattleDrawableCount;
+constexpr std::uint32_t kBattleQueueParts = 8 * kBattleDrawableCount;
 
 // Whether the model file's header and every chunk it announces lie inside its bytes.
 bool ModelFileFits(const std::uint8_t* data, std::uint32_t size) {
@@ -70,8 +77,7 @@ bool FindSpriteQuadLayout(const obgl::CModelData& model, SpriteQuadLayout& out) 
     if (usage == obgl::D3DDeclUsage::TexCoord && elements[e].type == kResourceElementFloat2 && !uv)
       uv = &elements[e];
   }
-  if (!position || !uv || position->stream != uv->stream ||
-      position->stream >= layout.bufferCount)
+  if (!position || !uv || position->stream != uv->stream || position->stream >= layout.bufferCount)
     return false;
   const std::uint32_t buffer = layout.buffers[position->stream];
   if (buffer >= buffers->count || !buffers->entries[buffer].stream) return false;
@@ -135,14 +141,14 @@ bool CBattleResources::Load(obgl::IMemoryAllocator* allocator) {
   IResourceFileSource& files = fileSource_ ? *fileSource_ : ArchiveResourceFiles();
   for (std::size_t h = 0; h < heaps_.size(); ++h) {
     heaps_[h] = {};
-    void* block = allocator ? allocator->Allocate(kBattleScratchHeapBytes[h], kBattleResourceTag)
-                            : nullptr;
+    void* block =
+        allocator ? allocator->Allocate(kBattleScratchHeapBytes[h], kBattleResourceTag) : nullptr;
     if (block) heaps_[h] = {static_cast<std::uint8_t*>(block), 0, kBattleScratchHeapBytes[h]};
   }
+  // The work buffer comes from the C heap, outside the map's own heap.
+  workBlock_.reset(new (std::nothrow) std::uint8_t[kBattleWorkBufferBytes]);
   work_ = {};
-  if (void* block = allocator ? allocator->Allocate(kBattleWorkBufferBytes, kBattleResourceTag)
-                              : nullptr)
-    work_ = {static_cast<std::uint8_t*>(block), 0, kBattleWorkBufferBytes};
+  if (workBlock_) work_ = {workBlock_.get(), 0, kBattleWorkBufferBytes};
   loaded_ = true;
 
   for (std::size_t m = 0; m < kBattleModelFileCount; ++m) {
@@ -201,7 +207,9 @@ void CBattleResources::Unload() {
     if (heap.base && allocator) allocator->Free(heap.base);
     heap = {};
   };
-  give(work_);
+  workBlock_.reset();
+  work_ = {};
+  queue_.ReleaseStorage();
   for (BattleBumpHeap& heap : heaps_) give(heap);
   loaded_ = false;
 }
@@ -243,7 +251,8 @@ bool CBattleResources::BuildSpriteQuad(CBattleDrawable& drawable, std::uint32_t 
   const float height = f.height * h * desc.scaleY;
   const float top = (f.anchorV - f.v) * h * desc.scaleY;
   const float bottom = top - height;
-  const std::uint32_t vertices = static_cast<std::uint32_t>(layout.stream->Length()) / layout.stride;
+  const std::uint32_t vertices =
+      static_cast<std::uint32_t>(layout.stream->Length()) / layout.stride;
   auto* bytes = static_cast<std::uint8_t*>(layout.stream->Lock(1));
   if (!bytes) return false;
   // Each corner keeps its side of the mesh's own quad, so its indices stay right.
@@ -470,18 +479,26 @@ void CBattleResources::FlushInstances() {
 
 std::uint32_t CBattleResources::SubmitSprites(CStageDrawCoordinator& queue, obgl::CScene* scene) {
   std::uint32_t queued = 0;
-  for (CBattleDrawable& d : sprites_)
-    if (S_STAGE_DRAW_ENTRY* entry = d.PrepareEntry(scene); entry && queue.Insert(entry)) ++queued;
+  for (CBattleDrawable& d : sprites_) queued += d.QueueEntries(queue, scene);
   return queued;
 }
 
 std::uint32_t CBattleResources::SubmitModels(CStageDrawCoordinator& queue, obgl::CScene* scene) {
   std::uint32_t queued = 0;
-  const auto submit = [&](CBattleDrawable& d) {
-    if (S_STAGE_DRAW_ENTRY* entry = d.PrepareEntry(scene); entry && queue.Insert(entry)) ++queued;
-  };
-  for (CBattleDrawable& d : models_) submit(d);
-  for (CBattleDrawable& d : figures_) submit(d);
+  for (CBattleDrawable& d : models_) queued += d.QueueEntries(queue, scene);
+  for (CBattleDrawable& d : figures_) queued += d.QueueEntries(queue, scene);
+  return queued;
+}
+
+std::uint32_t CBattleResources::DrawInstances(obgl::CScene* scene) {
+  FlushInstances();
+  if (queue_.BucketCount() == 0 &&
+      !queue_.Reserve(nullptr, kBattleQueueBuckets, kBattleQueueParts, kBattleQueueEntries))
+    return 0;
+  if (!queue_.Begin(nullptr)) return 0;
+  const std::uint32_t queued = SubmitSprites(queue_, scene) + SubmitModels(queue_, scene);
+  queue_.Flush(nullptr, false, false, false);
+  if (scene) queue_.Render(*scene);
   return queued;
 }
 

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/core/memory_allocator.h"
@@ -66,7 +67,8 @@ inline constexpr std::uint32_t kBattleWorkBufferBytes = 0x70000;
 // Every block the resources take carries this tag.
 inline constexpr obgl::S_ALLOCATION_TAG kBattleResourceTag{43, 0};
 
-// Drawable kinds: the shader family each drawable's mesh parts draw with.
+// Drawable kinds: the shader variant (added to each part's material slot) each drawable's
+// mesh parts draw with.
 inline constexpr std::uint8_t kBattleKindSprite = 51;
 inline constexpr std::uint8_t kBattleKindModel = 53;
 inline constexpr std::uint8_t kBattleKindSkinned = 54;
@@ -253,9 +255,11 @@ class CBattleDrawable final : public IStageDrawOwner {
   // Moves to the next set of the stream ring and copies the slot's records into it; the
   // frame's instance count becomes min(records, maximum).
   void Flush();
-  // A draw entry for the frame's instances, or null without instances or a model. A scene
-  // given binds the copy's mesh entries to its material shaders (once per scene).
-  S_STAGE_DRAW_ENTRY* PrepareEntry(obgl::CScene* scene);
+  // Queues the frame's instances: one entry for the parts of the drawable's kind and one
+  // for its rigid parts, each with its kind as the shader variant; nothing without
+  // instances or a model. A scene given binds the copy's mesh entries to its material
+  // shaders (once per scene). The entries queued.
+  std::uint32_t QueueEntries(CStageDrawCoordinator& queue, obgl::CScene* scene);
 
   // Space for the skin palette the poses write (64 bytes a bone), from a scratch heap;
   // without it the drawable is not posed.
@@ -283,7 +287,12 @@ class CBattleDrawable final : public IStageDrawOwner {
   const obgl::CModelObject& Object() const { return object_; }
   obgl::CModelInstanceContext* InstanceStreams() const { return object_.GetInstanceContext(); }
   obgl::CMotionData* Motion() const { return motionData_; }
-  const S_STAGE_DRAW_MESH& Mesh() const { return mesh_; }
+  // The parts drawn with the drawable's kind (variant 0) and those drawn rigid (1), and the
+  // shader variant of each.
+  const S_STAGE_DRAW_MESH& Mesh(std::uint32_t variant) const { return meshes_[variant & 1]; }
+  std::int16_t Variant(std::uint32_t variant) const {
+    return (variant & 1) ? kBattleKindRigid : kind_;
+  }
   const obgl::S_INSTANCE_DRAW_PARAMS& DrawParams() const { return params_; }
 
   // IStageDrawOwner
@@ -316,8 +325,8 @@ class CBattleDrawable final : public IStageDrawOwner {
   obgl::S_INSTANCE_DRAW_PARAMS params_;
   obgl::ModelMatrix node_{};
   std::vector<S_STAGE_DRAW_PART> parts_;
-  S_STAGE_DRAW_MESH mesh_;
-  S_STAGE_DRAW_ENTRY entry_;
+  S_STAGE_DRAW_MESH meshes_[2];
+  S_STAGE_DRAW_ENTRY entries_[2];
 };
 
 // ---- The resources -----------------------------------------------------------------------
@@ -403,6 +412,12 @@ class CBattleResources final : public CDeviceResourceListener {
   std::uint32_t SubmitSprites(CStageDrawCoordinator& queue, obgl::CScene* scene = nullptr);
   std::uint32_t SubmitModels(CStageDrawCoordinator& queue, obgl::CScene* scene = nullptr);
 
+  // The frame's drawing in one call, for the stage's instance pass once the frame's pushes
+  // are done: the flush, then every entry queued in the resources' own draw queue (its
+  // storage taken on the first call), sorted and drawn with the scene's shaders (nothing is
+  // drawn without a scene). The entries queued.
+  std::uint32_t DrawInstances(obgl::CScene* scene);
+
   // The map's device-event registration (at start-up and teardown): 0 on success.
   std::int32_t RegisterWithStage();
   void UnregisterWithStage();
@@ -453,6 +468,8 @@ class CBattleResources final : public CDeviceResourceListener {
   bool registered_ = false;
   std::uint32_t activeMask_ = 0;
   std::array<BattleBumpHeap, 3> heaps_{};
+  std::unique_ptr<std::uint8_t[]> workBlock_;
+  CStageDrawCoordinator queue_;
   BattleBumpHeap work_;
   std::array<LoadedFile, kBattleModelFileCount> files_{};
   std::array<obgl::CModelData*, kBattleModelFileCount> modelData_{};

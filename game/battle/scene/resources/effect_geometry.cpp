@@ -211,9 +211,8 @@ void DrawMarkerQuad(const MarkerBatches& batches, const float corners[4][4], std
   EmitMarkerQuad(batches, p, a, b, h, overlay);
 }
 
-void DrawCappedMarkerQuad(const MarkerBatches& batches, const float corners[4][4],
-                          std::uint32_t a, std::uint32_t b, bool capped, std::uint32_t c, float h,
-                          bool overlay) {
+void DrawCappedMarkerQuad(const MarkerBatches& batches, const float corners[4][4], std::uint32_t a,
+                          std::uint32_t b, bool capped, std::uint32_t c, float h, bool overlay) {
   if (!capped) {
     DrawMarkerQuad(batches, corners, a, b, h, overlay);
     return;
@@ -260,8 +259,7 @@ std::array<Vector4, kFormationPoints> FormationMarkerPoints(int shapeA, int shap
       continue;
     }
     const float s = 1.0f - t;
-    points[i] = Vector4{b[i][0] * t + a[i][0] * s,
-                        kFormationHeight * t + kFormationHeight * s,
+    points[i] = Vector4{b[i][0] * t + a[i][0] * s, kFormationHeight * t + kFormationHeight * s,
                         b[i][1] * t + a[i][1] * s, 1.0f};
   }
   return points;
@@ -271,7 +269,8 @@ void DrawFormationMarker(const MarkerBatches& batches, const Matrix44& m, int sh
                          float t, std::uint32_t colour1, std::uint32_t colour2,
                          std::uint32_t colour3, bool translucent, std::int32_t skirtOverlay,
                          bool alternate) {
-  std::array<Vector4, kFormationPoints> points = FormationMarkerPoints(shapeA, shapeB, t, alternate);
+  std::array<Vector4, kFormationPoints> points =
+      FormationMarkerPoints(shapeA, shapeB, t, alternate);
   for (Vector4& p : points) p = MarkerTransformPoint(p, m);
   const bool opaqueFull = batches.opaque != nullptr && batches.opaque->Overflowed();
   CMapGeometryBatch* list = translucent || opaqueFull ? batches.translucent : batches.opaque;

@@ -47,13 +47,11 @@ void DrawMarkerQuad(const MarkerBatches& batches, const float corners[4][4], std
                     std::uint32_t b, float h, bool overlay);
 // With `capped`, the quad split into a middle and two caps 160 / szSQUARE long at the p0 and
 // p1 ends, the caps in colour c with a's and b's alphas.
-void DrawCappedMarkerQuad(const MarkerBatches& batches, const float corners[4][4],
-                          std::uint32_t a, std::uint32_t b, bool capped, std::uint32_t c, float h,
-                          bool overlay);
+void DrawCappedMarkerQuad(const MarkerBatches& batches, const float corners[4][4], std::uint32_t a,
+                          std::uint32_t b, bool capped, std::uint32_t c, float h, bool overlay);
 // Appends (p0 lifted, a) and (p1 lifted, b) to the list's ribbon; with `end` closes it.
 void AddMarkerStripPair(const MarkerBatches& batches, bool end, const Vector4& p0,
-                        const Vector4& p1, std::uint32_t a, std::uint32_t b, float h,
-                        bool overlay);
+                        const Vector4& p1, std::uint32_t a, std::uint32_t b, float h, bool overlay);
 
 // The outline of a marker morphing from shape a to shape b by t, in marker space (before the
 // matrix); `alternate` replaces shape 0 by shape 3.

@@ -242,15 +242,62 @@ TEST_F(BattleResourcesTest, DrawablesWithInstancesQueueOneEntryEach) {
   queue.ReleaseStorage();
 }
 
+TEST_F(BattleResourcesTest, TheFramesDrawingFlushesQueuesAndDrawsInOneCall) {
+  BringUp({kBattleMaskMap, kBattleMaskField});
+  obgl::CScene* scene = obgl::CScene::Create(device_, &heap_);
+  ASSERT_NE(scene, nullptr);
+  EXPECT_EQ(resources_->DrawInstances(scene), 0u) << "nothing pushed";
+  resources_->BeginFrame();
+  resources_->ReserveSprite(2, 4);
+  resources_->ReserveFigure(50, 1);
+  resources_->PrepareAll();
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(resources_->PushSprite(2, 0, 0, 0, 0, 0, 1, 1, 1, 1));
+  const BattleModelInstance record = MakeBattleModelInstance(IdentityMatrix44(), nullptr);
+  ASSERT_TRUE(resources_->PushFigureRecord(50, &record));
+  EXPECT_EQ(resources_->DrawInstances(scene), 2u);
+  EXPECT_EQ(resources_->Sprite(2).InstanceCount(), 4);
+  EXPECT_EQ(resources_->Figure(50).InstanceCount(), 1);
+  // A later frame without pushes queues nothing again.
+  resources_->BeginFrame();
+  EXPECT_EQ(resources_->DrawInstances(nullptr), 0u);
+  scene->Release();
+}
+
 TEST_F(BattleResourcesTest, PartsWithoutBlendStreamsDrawWithTheRigidKind) {
   BringUp({kBattleMaskMap, kBattleMaskField});
-  const auto firstKind = [](CBattleDrawable& d) {
-    return d.Object().GetModel()->GetMeshGroups()->primary[0].entries[0].kind;
+  struct Case {
+    const char* name;
+    CBattleDrawable* drawable;
+    std::uint32_t ownParts, rigidParts;
+    std::int16_t variant;
   };
-  EXPECT_EQ(firstKind(resources_->Figure(0)), kBattleKindSkinned) << "the limb has blend indices";
-  EXPECT_EQ(firstKind(resources_->Model(0)), kBattleKindRigid) << "the box has none";
-  EXPECT_EQ(firstKind(resources_->Model(4)), kBattleKindModel);
-  EXPECT_EQ(firstKind(resources_->Sprite(3)), kBattleKindSprite);
+  const Case cases[] = {
+      {"the limb has blend indices", &resources_->Figure(0), 1, 0, kBattleKindSkinned},
+      {"the skinned kind's box has none", &resources_->Model(0), 0, 1, kBattleKindSkinned},
+      {"a model kind stays whole", &resources_->Model(4), 1, 0, kBattleKindModel},
+      {"a sprite", &resources_->Sprite(3), 1, 0, kBattleKindSprite},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(c.drawable->Mesh(0).PartCount(), c.ownParts);
+    EXPECT_EQ(c.drawable->Mesh(1).PartCount(), c.rigidParts);
+    EXPECT_EQ(c.drawable->Variant(0), c.variant);
+    EXPECT_EQ(c.drawable->Variant(1), kBattleKindRigid);
+  }
+  // A rigid box's entry carries the rigid variant into the queue.
+  resources_->BeginFrame();
+  resources_->Reserve(0, 1);
+  resources_->PrepareAll();
+  ASSERT_TRUE(resources_->PushModel(0, IdentityMatrix44(), nullptr));
+  resources_->FlushInstances();
+  CStageDrawCoordinator queue;
+  ASSERT_TRUE(queue.Reserve(&heap_, 16, 256, 64));
+  ASSERT_TRUE(queue.Begin(nullptr));
+  EXPECT_EQ(resources_->SubmitModels(queue), 1u);
+  queue.Flush(nullptr, false, false, false);
+  ASSERT_GE(queue.RecordCount(), 1u);
+  EXPECT_EQ(queue.Records()[0].shaderOffset, kBattleKindRigid);
+  queue.ReleaseStorage();
 }
 
 TEST_F(BattleResourcesTest, ASpriteIsRewrittenIntoItsAnchoredQuad) {

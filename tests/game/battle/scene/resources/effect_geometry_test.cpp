@@ -49,7 +49,7 @@ TEST(MarkerColourSets, ColourLerpClampsEachChannel) {
     std::uint32_t expected;
   };
   const Case cases[] = {
-      {0xFF000000u, 0x00FF8040u, 0.5f, -1, 0x7F7F4020u},  // alpha interpolated, truncated
+      {0xFF000000u, 0x00FF8040u, 0.5f, -1, 0x7F7F4020u},    // alpha interpolated, truncated
       {0x10204080u, 0x20FF8040u, 2.0f, 0x33, 0x33FFC000u},  // t = 2 clamps to 0..255
       {0x10FF8040u, 0x20000000u, 2.0f, -1, 0x30000000u},
       {0x12345678u, 0x9ABCDEF0u, 0.0f, 7, 0x07345678u},
@@ -121,8 +121,8 @@ TEST_F(EffectGeometryTest, ACappedQuadSplitsIntoTwoCapsAndAMiddle) {
   ASSERT_EQ(opaque_.CpuVertexCount(), 12u);
   const float d = 160.0f / 1024.0f;
   const float xs[3][4] = {{0, d, 0, d}, {1 - d, 1, 1 - d, 1}, {d, 1 - d, d, 1 - d}};
-  const std::uint32_t colours[3][2] = {{0xFFABCDEFu, 0xFFABCDEFu}, {0xFFABCDEFu, 0xFFABCDEFu},
-                                       {a, b}};
+  const std::uint32_t colours[3][2] = {
+      {0xFFABCDEFu, 0xFFABCDEFu}, {0xFFABCDEFu, 0xFFABCDEFu}, {a, b}};
   for (int q = 0; q < 3; ++q) {
     for (int i = 0; i < 4; ++i) {
       const MapGeometryVertex& v = opaque_.CpuVertex(static_cast<std::uint32_t>(4 * q + i));
