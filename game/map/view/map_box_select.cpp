@@ -144,8 +144,7 @@ void CMapBoxSelect::OnPress(CPoint cursor) {
     return;
   }
   IBoxSelectBattle& battle = Battle();
-  const bool accepted =
-      battle.IsRunning() ? !battle.IsSelectionBusy() : view.AcceptsMapInput();
+  const bool accepted = battle.IsRunning() ? !battle.IsSelectionBusy() : view.AcceptsMapInput();
   if (!accepted) return;
   state_ = bs::State::kPressed;
   pressPoint_ = cursor;
@@ -227,8 +226,8 @@ void CMapBoxSelect::CollectStrategy(const CRect& rect) {
       continue;
     WorldPoint position;
     if (!map.GetButaiDisplayPosition(unit, position)) continue;
-    const gfx9::POINT p = WorldToScreen(
-        screen, {float(position.x), float(position.y), float(position.z), 1.0f});
+    const gfx9::POINT p =
+        WorldToScreen(screen, {float(position.x), float(position.y), float(position.z), 1.0f});
     const CPoint at{p.x, p.y};
     if (BoxContains(rect, at)) candidates_.push_back({unit, at});
   }

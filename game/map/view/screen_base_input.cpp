@@ -101,8 +101,7 @@ void CScreenBase::OnMouseMove(const input_event& event) {
     const std::uint32_t now = GetUiHost().NowMs();
     const bool glideRecent = panGlideStart_ != 0 && now - panGlideStart_ < screen_base::kPanGlideMs;
     // A box selection in progress holds the map still.
-    if (panDragging_ != 0 && !IsBoxSelecting() && IsViewKeyDown(win::VK_LBUTTON) &&
-        !glideRecent) {
+    if (panDragging_ != 0 && !IsBoxSelecting() && IsViewKeyDown(win::VK_LBUTTON) && !glideRecent) {
       moved = true;
       PanByDrag(cursor);
     }

@@ -38,7 +38,7 @@ std::uint32_t ProjectileTrailColour(std::uint16_t age) {
 }
 
 MapGeometryVertex ProjectileTrailVertex(const Vector4& p, const Vector4& offset, float lift,
-                              std::uint32_t colour) {
+                                        std::uint32_t colour) {
   MapGeometryVertex v;
   v.position[0] = p.x + offset.x;
   v.position[1] = p.y + offset.y + lift;
@@ -123,8 +123,7 @@ bool CProjectileManager::Init(obgl::IMemoryAllocator* allocator, std::uint32_t a
                               std::uint32_t trailPoints, float scale) {
   Release();
   allocator_ = allocator;
-  if (!TakePool(cannons_, pj::kCannonShots, 0) ||
-      !TakePool(arrows_, arrows, pj::kCannonShots) ||
+  if (!TakePool(cannons_, pj::kCannonShots, 0) || !TakePool(arrows_, arrows, pj::kCannonShots) ||
       trails_.Init(trailPoints, arrows + pj::kCannonShots, allocator, false) == 0) {
     Release();
     return false;
@@ -205,7 +204,8 @@ SProjectile* CProjectileManager::Launch(Pool& pool, const Vector4& start, const 
   p->flightTime = speed > 0.0f ? distance / speed : 0.0f;
   // y returns to the target's height at T under y(t) = S.y + v t - g t^2.
   if (p->flightTime > 0.0f)
-    p->verticalSpeed = (gravity * p->flightTime * p->flightTime + (target.y - start.y)) / p->flightTime;
+    p->verticalSpeed =
+        (gravity * p->flightTime * p->flightTime + (target.y - start.y)) / p->flightTime;
   obgl::IntrusiveList<SProjectile>::InsertBefore(pool.head, pool.tail, nullptr, p);
   ++pool.count;
   return p;

@@ -125,8 +125,7 @@ class CProjectileManager {
 
   // A projectile from start to target at `speed` units a second; null when its pool is
   // full or neither end is in view of the last camera.
-  SProjectile* LaunchArrow(const Vector4& start, const Vector4& target, float speed,
-                           float gravity);
+  SProjectile* LaunchArrow(const Vector4& start, const Vector4& target, float speed, float gravity);
   SProjectile* LaunchCannonShot(const Vector4& start, const Vector4& target, float speed,
                                 float gravity);
   // A short-lived map effect of id `kind` at `from`, turned toward `to` and scaled by

@@ -167,8 +167,8 @@ TEST_F(MapBoxSelectTest, ADragBelowEightPixelsIsAClick) {
   const struct {
     CPoint step;
     bs::State afterFrame;
-  } cases[] = {{{5, 5}, bs::State::kPressed}, {{7, 3}, bs::State::kPressed},
-               {{8, 0}, bs::State::kDragging}};
+  } cases[] = {
+      {{5, 5}, bs::State::kPressed}, {{7, 3}, bs::State::kPressed}, {{8, 0}, bs::State::kDragging}};
   for (const auto& c : cases) {
     box_.Reset();
     win::SetKeyDown(win::VK_SHIFT, true);
@@ -226,10 +226,8 @@ TEST_F(MapBoxSelectTest, APressNeedsShiftAndAFreeMap) {
     const char* what;
     bool shift, panel, focus, input;
   } cases[] = {
-      {"no shift", false, false, false, true},
-      {"command panel", true, true, false, true},
-      {"map focus", true, false, true, true},
-      {"no map input", true, false, false, false},
+      {"no shift", false, false, false, true}, {"command panel", true, true, false, true},
+      {"map focus", true, false, true, true},  {"no map input", true, false, false, false},
       {"accepted", true, false, false, true},
   };
   for (const auto& c : cases) {
@@ -340,8 +338,9 @@ TEST(SelectionRectDrawer, TheOutlineIsFourLinesAroundTheRectangle) {
   device->End2D();
   device->EndFrame();
   // Left edge down, bottom edge right, right edge up, top edge left.
-  EXPECT_EQ(lines, (std::vector<std::vector<float>>{
-                       {10, 20, 10, 70}, {10, 70, 110, 70}, {110, 70, 110, 20}, {110, 20, 10, 20}}));
+  EXPECT_EQ(lines,
+            (std::vector<std::vector<float>>{
+                {10, 20, 10, 70}, {10, 70, 110, 70}, {110, 70, 110, 20}, {110, 20, 10, 20}}));
 }
 
 TEST(SelectionRectDrawer, TheStartUpMakesOneControllerAndOneDrawer) {
@@ -361,6 +360,34 @@ TEST(SelectionRectDrawer, TheStartUpMakesOneControllerAndOneDrawer) {
   DestroySelectionRectDrawer();
   EXPECT_EQ(GetBoxSelect(), nullptr);
   EXPECT_EQ(GetSelectionRectDrawer(), nullptr);
+}
+
+TEST(SelectionRectDrawer, ItIsListedInTheRegistryUntilItGoes) {
+  CDeviceObjectRegistry registry;
+  {
+    SelectionRectDrawer drawer;
+    drawer.Register(&registry);
+    drawer.Register(&registry);
+    EXPECT_EQ(registry.Count(), 1u);
+    // Its device hooks do nothing and succeed.
+    EXPECT_EQ(registry.InvalidateAll(), 0);
+    EXPECT_EQ(registry.RestoreAll(), 0);
+  }
+  EXPECT_EQ(registry.Count(), 0u);
+}
+
+TEST(CGameViewBoxSelectView, WithoutAGameViewNothingIsSelected) {
+  CGameViewBoxSelectView view;
+  EXPECT_FALSE(view.GameViewExists());
+  EXPECT_EQ(view.ZoomLevel(), bs::kNoSelectZoomLevel);
+  MapScreenView screen;
+  EXPECT_FALSE(view.GetScreenView(&screen));
+  CMapBoxSelect box;
+  win::ResetKeyStates();
+  win::SetKeyDown(win::VK_SHIFT, true);
+  box.OnPress({10, 10});
+  EXPECT_EQ(box.GetState(), bs::State::kIdle);
+  win::ResetKeyStates();
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ TEST(NumberPopupDigits, EachDigitFadesInDropsBouncesAndSettles) {
   const struct {
     std::int32_t phase, alpha, y;
   } cases[] = {
-      {-1, 0, 0},   {0, 0, -24},  {50, 127, -8}, {99, 252, 7},
+      {-1, 0, 0},    {0, 0, -24},   {50, 127, -8}, {99, 252, 7},
       {100, 255, 8}, {150, 255, 4}, {199, 255, 1}, {200, 255, 0},
   };
   for (const auto& c : cases) {

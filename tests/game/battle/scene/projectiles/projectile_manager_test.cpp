@@ -6,6 +6,8 @@
 
 #include "engine/core/memory_allocator.h"
 #include "engine/scene/camera.h"
+#include "game/battle/scene/resource_file_source.h"
+#include "game/battle/scene/resources/battle_resources.h"
 #include "game/map/overlay/geometry_batch.h"
 #include "game/world/turn/turn_predicates.h"
 
@@ -52,6 +54,12 @@ class RecordingProjectileEffects final : public IProjectileEffects {
   bool flightFinished = false;
   bool water = false;
   int effectStorage[4] = {};
+};
+
+// No resource file can be had: the pools still take pushes.
+class NoResourceFiles final : public IResourceFileSource {
+ public:
+  bool Load(std::uint32_t, const std::uint8_t**, std::uint32_t*) override { return false; }
 };
 
 float RowLength(const Matrix44& m, int row) {
@@ -298,8 +306,8 @@ TEST_F(ProjectileManagerTest, TheArrowPointsAlongItsFlightAtTheModelScale) {
   // The model's length axis (its local z turned a quarter about y) follows the step.
   const Vector4 along{world.m[0][0], world.m[0][1], world.m[0][2], 0};
   const float dot = (along.x * arrow->step.x + along.y * arrow->step.y + along.z * arrow->step.z);
-  const float stepLength = std::sqrt(arrow->step.x * arrow->step.x +
-                                     arrow->step.y * arrow->step.y + arrow->step.z * arrow->step.z);
+  const float stepLength = std::sqrt(arrow->step.x * arrow->step.x + arrow->step.y * arrow->step.y +
+                                     arrow->step.z * arrow->step.z);
   EXPECT_NEAR(std::fabs(dot) / (0.15f * stepLength), 1.0f, 0.05f);
 }
 
@@ -314,6 +322,45 @@ TEST_F(ProjectileManagerTest, AnEffectLaunchPlaysTheKindTurnedAndScaled) {
   EXPECT_NEAR(m.m[2][0], 0.2f, 1e-5f);
   EXPECT_FLOAT_EQ(m.m[3][0], 10.0f);
   EXPECT_FLOAT_EQ(m.m[3][1], 1.0f);
+}
+
+TEST_F(ProjectileManagerTest, InARunningBattleUpCloseEachArrowInViewIsOneArrowModel) {
+  NoResourceFiles files;
+  CBattleResources& resources = GetBattleResources();
+  resources.SetFileSource(&files);
+  constexpr std::size_t kResourceArea = 4 << 20;
+  std::unique_ptr<std::uint8_t[]> area(new std::uint8_t[kResourceArea]);
+  obgl::CMemoryAllocator resourceAllocator;
+  ASSERT_TRUE(resourceAllocator.Initialize(area.get(), kResourceArea, 4, 4, 16));
+  ASSERT_TRUE(resources.Load(&resourceAllocator));
+  ASSERT_TRUE(resources.CreatePools(&resourceAllocator, 2));
+  const CBattleInstancePool& arrows = resources.ModelPool(pj::kArrowInstancePool);
+  for (int i = 0; i < 3; ++i)
+    ASSERT_NE(manager_.LaunchArrow({0, 0, 0, 1}, {30, 0, 40, 1}, 25.0f, 2.2f), nullptr);
+  ASSERT_NE(manager_.LaunchArrow({5000, 0, 0, 1}, {30, 0, 40, 1}, 25.0f, 2.2f), nullptr);
+  RunTo(100);
+  const struct {
+    std::int32_t state;
+    bool nearZoom;
+    std::uint32_t reserved, pushed;
+  } cases[] = {{4, true, 4, 3}, {4, false, 0, 0}, {0, true, 0, 0}};
+  for (const auto& c : cases) {
+    CKaisenScene::Get().SetState(c.state);
+    manager_.SetCameraValues(c.nearZoom, false, 10.0f);
+    resources.BeginFrame();
+    manager_.ReserveInstances();
+    EXPECT_EQ(arrows.SlotAt(0).reserved, c.reserved) << c.state << c.nearZoom;
+    CMapGeometryBatch batch(nullptr);
+    ASSERT_EQ(batch.Setup(256, 512, true, false), 1);
+    manager_.DrawTrails(batch);
+    // The arrow that left from out of view is still out of view.
+    EXPECT_EQ(arrows.Used(), c.pushed) << c.state << c.nearZoom;
+  }
+  resources.BeginFrame();
+  resources.ReleasePools(2);
+  resources.Unload();
+  resources.SetFileSource(nullptr);
+  EXPECT_EQ(resourceAllocator.GetUsedSize(), 0u);
 }
 
 }  // namespace
