@@ -33,7 +33,8 @@ std::uint32_t CMapManagerBase::Step(std::uint32_t deltaMs) {
   stepRequest_ = 0;
   if (request != 0) {
     std::uint32_t interval = (sinceStep_ + stepInterval_) / 2;
-    if (interval > stepInterval_ + kMaxIntervalGrowth) interval = stepInterval_ + kMaxIntervalGrowth;
+    if (interval > stepInterval_ + kMaxIntervalGrowth)
+      interval = stepInterval_ + kMaxIntervalGrowth;
     if (interval <= 1) interval = 1;
     phase_ = (phase_ + deltaMs) % interval;
     ++stepCount_;

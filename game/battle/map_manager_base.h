@@ -69,8 +69,8 @@ class CMapManagerBase {
   }
   std::int32_t Interpolate(std::int32_t previous, std::int32_t current) const {
     const std::int64_t t = InterpolationTime();
-    return previous + static_cast<std::int32_t>(
-                          (static_cast<std::int64_t>(current) - previous) * t / stepInterval_);
+    return previous + static_cast<std::int32_t>((static_cast<std::int64_t>(current) - previous) *
+                                                t / stepInterval_);
   }
 
   std::uint32_t Elapsed() const { return elapsed_; }

@@ -10,6 +10,7 @@
 #include "engine/scene/camera.h"
 #include "game/army/butai.h"
 #include "game/battle/scene/display/map_object_display.h"
+#include "game/battle/scene/display/stage_butai_display_services.h"
 #include "game/core/sound/sound_manager.h"
 #include "game/map/layers/road_layer.h"
 #include "game/map/stage/models/stage_object.h"
@@ -484,6 +485,7 @@ void InstallStageMapView() {
   answers->previousEdit = SetDataEditStage(&answers->edit);
   answers->previousWorldServices = SetWorldServices(&answers->worldServices);
   answers->worldServices.SetPrevious(answers->previousWorldServices);
+  InstallButaiDisplayServices();
   if (CStageRoot* root = GetStageRoot()) root->Render().SetViewQuery(&answers->viewQuery);
 }
 
@@ -491,6 +493,7 @@ void RemoveStageMapView() {
   std::unique_ptr<InstalledStageMapAnswers>& answers = StageMapAnswers();
   if (answers == nullptr) return;
   if (CStageRoot* root = GetStageRoot()) root->Render().SetViewQuery(nullptr);
+  RemoveButaiDisplayServices();
   if (&GetWorldServices() == &answers->worldServices)
     SetWorldServices(answers->previousWorldServices);
   if (GetMapCamera() == &answers->camera) SetMapCamera(answers->previousCamera);

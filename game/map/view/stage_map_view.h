@@ -14,8 +14,8 @@
 #include "game/command/edit/data_edit_stage.h"
 #include "game/map/stage/renderer/stage_render_lod.h"
 #include "game/world/sim_presentation.h"
-#include "game/world/world_services.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/world_services.h"
 
 class CMapCameraController;
 class CStageRender;
@@ -122,11 +122,15 @@ class CStageViewQuery final : public IStageViewQuery {
 class CStageWorldServices final : public IWorldServices {
  public:
   void SetPrevious(IWorldServices* previous) { previous_ = previous; }
-  void ResetGameUi() override { if (previous_ != nullptr) previous_->ResetGameUi(); }
+  void ResetGameUi() override {
+    if (previous_ != nullptr) previous_->ResetGameUi();
+  }
   void ClearMapObjectLists() override {
     if (previous_ != nullptr) previous_->ClearMapObjectLists();
   }
-  void ResetPerGameState() override { if (previous_ != nullptr) previous_->ResetPerGameState(); }
+  void ResetPerGameState() override {
+    if (previous_ != nullptr) previous_->ResetPerGameState();
+  }
   void RegisterConstructionSite(CShisetsuObj* site) override {
     if (previous_ != nullptr) previous_->RegisterConstructionSite(site);
   }
@@ -137,7 +141,9 @@ class CStageWorldServices final : public IWorldServices {
   void RepairKyotenGundanLinks() override {
     if (previous_ != nullptr) previous_->RepairKyotenGundanLinks();
   }
-  void WaitForFader() override { if (previous_ != nullptr) previous_->WaitForFader(); }
+  void WaitForFader() override {
+    if (previous_ != nullptr) previous_->WaitForFader();
+  }
 
  private:
   IWorldServices* previous_ = nullptr;

@@ -85,9 +85,9 @@ TEST_F(MapManagerBaseTest, IntervalHalvesTowardRealStepsButNeverFallsBelowOne) {
 }
 
 TEST_F(MapManagerBaseTest, IntervalGrowsByAtMost8PerStep) {
-  StepAfter(100);   // 108
+  StepAfter(100);  // 108
   manager_.Step(400);
-  StepAfter(100);   // since 700: min((700 + 108) / 2, 108 + 8)
+  StepAfter(100);  // since 700: min((700 + 108) / 2, 108 + 8)
   EXPECT_EQ(manager_.StepInterval(), 116u);
 }
 
@@ -114,8 +114,8 @@ TEST_F(MapManagerBaseTest, BeginRenderStoresTheCameraSectorAndClearsStepped) {
     Vector4 target;
     std::uint32_t sector;
   };
-  const Case cases[] = {{{1, 0, 0, 1}, 0},  {{0, 0, 1, 1}, 3},  {{-1, 0, 0, 1}, 6},
-                        {{0, 0, -1, 1}, 9}, {{1, 0, 1, 1}, 2},  {{0, 5, 0, 1}, 0}};
+  const Case cases[] = {{{1, 0, 0, 1}, 0},  {{0, 0, 1, 1}, 3}, {{-1, 0, 0, 1}, 6},
+                        {{0, 0, -1, 1}, 9}, {{1, 0, 1, 1}, 2}, {{0, 5, 0, 1}, 0}};
   for (const Case& c : cases) {
     StepAfter(10);
     obgl::S_CAMERA camera;

@@ -10,10 +10,10 @@
 #include "game/battle/scene/figure_placement.h"
 #include "game/core/vector4_ops.h"
 #include "game/world/clans/hostility_predicates.h"
-#include "game/world/map/map_object_queries.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_object_queries.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/world_accessors.h"
 #include "lib/owinsys/system/random.h"
@@ -54,9 +54,7 @@ constexpr float kDisplaySwayRadians = 0.10471976f;
 constexpr std::int32_t kBdFigureDrawableCount = 107;
 constexpr std::int32_t kBdMaxBanners = kFormationSlotCount;
 
-std::int32_t DisplayActivityKind(const CButai& unit) {
-  return unit.Actions().Top().GetKind();
-}
+std::int32_t DisplayActivityKind(const CButai& unit) { return unit.Actions().Top().GetKind(); }
 
 bool DisplayUnitMarches(const CButai& unit) {
   const std::int32_t kind = DisplayActivityKind(unit);
@@ -122,16 +120,26 @@ std::int32_t TraitEffectId(std::int32_t index) {
   if (index < 0) return kBdNoEffectId;
   if (index <= 94) return 194 + index;
   switch (index) {
-    case 95: return 289;
-    case 96: return 290;
-    case 97: return 291;
-    case 100: return 304;
-    case 105: return 305;
-    case 106: return 306;
-    case 107: return 307;
-    case 108: return 308;
-    case 109: return 309;
-    default: break;
+    case 95:
+      return 289;
+    case 96:
+      return 290;
+    case 97:
+      return 291;
+    case 100:
+      return 304;
+    case 105:
+      return 305;
+    case 106:
+      return 306;
+    case 107:
+      return 307;
+    case 108:
+      return 308;
+    case 109:
+      return 309;
+    default:
+      break;
   }
   if (index >= 112 && index <= 114) return 310;
   if (index >= 115 && index <= 117) return 311;
@@ -181,7 +189,8 @@ void CButaiDisplay::BindButai(CButai* unit, MapObjectDisplay& manager) {
   groupOffset_ = ComputeGroupOffset();
   current_ = previous_ = drawn_ = DisplayAdd(DisplayMapPoint(unit->GetPosition()), groupOffset_);
   heading_ = drawnHeading_ = prevHeading_ = DisplayMapPoint(unit->GetHeadingPoint());
-  if (heading_.x == 0 && heading_.y == 0) heading_ = drawnHeading_ = prevHeading_ = {battle_math::kQ15One, 0};
+  if (heading_.x == 0 && heading_.y == 0)
+    heading_ = drawnHeading_ = prevHeading_ = {battle_math::kQ15One, 0};
   UpdateWorldPos(manager);
   UpdateRotation();
   randomPhase_ = std::uint8_t(manager.Services().RandomStream().Int(255));
@@ -205,8 +214,8 @@ IntVec CButaiDisplay::ComputeGroupOffset() const {
     const IntVec side{own < other ? kDisplaySideDistance : -kDisplaySideDistance, 0};
     const IntVec towardCentre = DisplayNormalised({-side.x, -side.y});
     const std::int32_t k = unit->GetNodeSlot() & 15;
-    const IntVec slot = k <= 3 ? battle_math::RotateIntVec(kDisplaySlotOffsets[k], towardCentre)
-                               : IntVec{};
+    const IntVec slot =
+        k <= 3 ? battle_math::RotateIntVec(kDisplaySlotOffsets[k], towardCentre) : IntVec{};
     return DisplayAdd(side, slot);
   }
   const std::int32_t k = unit->GetNodeSlot() & 15;
@@ -217,7 +226,8 @@ IntVec CButaiDisplay::ComputeGroupOffset() const {
 IntVec CButaiDisplay::WantedHeading() const {
   const CButai* unit = ActiveUnit();
   if (unit == nullptr) return heading_;
-  if ((unit->GetFlags() & kBdUnitBesideSideBit) != 0 && (groupOffset_.x != 0 || groupOffset_.y != 0))
+  if ((unit->GetFlags() & kBdUnitBesideSideBit) != 0 &&
+      (groupOffset_.x != 0 || groupOffset_.y != 0))
     return DisplayNormalised({-groupOffset_.x, -groupOffset_.y});
   const CButai* leader = unit;
   if (!DisplayUnitFollows(*unit)) {
@@ -348,7 +358,8 @@ void CButaiDisplay::Update(bool step, MapObjectDisplay& manager) {
     }
   }
   // Every frame: the interpolated point and heading.
-  drawn_ = {manager.Interpolate(previous_.x, current_.x), manager.Interpolate(previous_.y, current_.y)};
+  drawn_ = {manager.Interpolate(previous_.x, current_.x),
+            manager.Interpolate(previous_.y, current_.y)};
   UpdateWorldPos(manager);
   const std::int32_t turn = (prevHeading_.x + prevHeading_.y) - (heading_.x + heading_.y);
   if (turn < -127 || turn > 127) {
@@ -388,8 +399,7 @@ void CButaiDisplay::UpdateEffects(bool step, MapObjectDisplay& manager) {
   Matrix44 lifted{};
   MatrixTranslation(&lifted, Vector4{worldPos_.x, worldPos_.y + 0.04f, worldPos_.z, 1.0f});
   for (std::size_t e = 0; e < effects_.size(); ++e) {
-    if (effects_[e] != nullptr &&
-        (services.IsEffectFinished(effects_[e]) || !shown || !gates[e])) {
+    if (effects_[e] != nullptr && (services.IsEffectFinished(effects_[e]) || !shown || !gates[e])) {
       StopEffect(e, manager);
     }
     if (!shown || !gates[e]) continue;
@@ -406,7 +416,8 @@ void CButaiDisplay::UpdateEffects(bool step, MapObjectDisplay& manager) {
         if (HasFlag(kDisplayInWater))
           start = kBdMarchWaterEffect;
         else
-          start = services.TestGroundAt(worldPos_) ? kBdMarchGroundEffectFirm : kBdMarchGroundEffect;
+          start =
+              services.TestGroundAt(worldPos_) ? kBdMarchGroundEffectFirm : kBdMarchGroundEffect;
         break;
       }
       case ButaiEffectSlot::kLaunchCry:
@@ -418,8 +429,9 @@ void CButaiDisplay::UpdateEffects(bool step, MapObjectDisplay& manager) {
       case ButaiEffectSlot::kStatus: {
         MatrixPostScale(&matrix, lifted, Vector4{scale_, scale_, scale_, 1.0f});
         matrix.m[3][1] += scale_ * 0.5f;
-        start = (unitFlags & kBdUnitStatusStrongBits) == kBdUnitStatusStrongBits ? kBdStatusEffectStrong
-                                                                             : kBdStatusEffect;
+        start = (unitFlags & kBdUnitStatusStrongBits) == kBdUnitStatusStrongBits
+                    ? kBdStatusEffectStrong
+                    : kBdStatusEffect;
         break;
       }
       case ButaiEffectSlot::kTrait:
@@ -448,9 +460,9 @@ void CButaiDisplay::UpdateMarchDust(MapObjectDisplay& manager) {
         distance_ < kBdDustDistance && moved && unit->Contacts().empty() &&
         services.SceneKind() == kBdDustSceneKind)
       wanted = HasFlag(kDisplayInWater) ? kBdDustWaterEffect : kBdDustEffect;
-    const bool differs = dust_ == nullptr ? wanted >= 0
-                                          : services.DustId(dust_) != wanted ||
-                                                !services.IsDustLooping(dust_);
+    const bool differs = dust_ == nullptr
+                             ? wanted >= 0
+                             : services.DustId(dust_) != wanted || !services.IsDustLooping(dust_);
     if (differs) {
       if (dust_ != nullptr) services.ReleaseDust(dust_);
       dust_ = wanted >= 0 ? services.StartDust(wanted, worldPos_) : nullptr;
@@ -558,8 +570,8 @@ Matrix44 CButaiDisplay::MarkerMatrix(MapObjectDisplay& manager) const {
   Vector4 at = worldPos_;
   if (action_.length == kSwayLength) {
     // The marker rocks about its forward axis.
-    MatrixRotationZ(&rotation, (float(action_.frame) / float(action_.length) - 0.5f) *
-                                   kDisplaySwayRadians);
+    MatrixRotationZ(&rotation,
+                    (float(action_.frame) / float(action_.length) - 0.5f) * kDisplaySwayRadians);
     rotation = MatrixProduct(rotation, rotation_);
   } else if (action_.length == kLungeLength && action_.frame > 0) {
     const float forward = std::trunc(s * 32.0f * float(action_.frame) / 20.0f) * 5.0f /
@@ -577,7 +589,8 @@ std::int32_t CButaiDisplay::BannerCount(DisplayBannerSource* source) const {
   if (unit == nullptr) return 0;
   FillBannerSource(*unit, source);
   // A boat carries one banner; on land the troop marker's size says how many.
-  return HasFlag(kDisplayInWater) ? 1 : std::min(TroopMarkerSize(source->unit, false), kBdMaxBanners);
+  return HasFlag(kDisplayInWater) ? 1
+                                  : std::min(TroopMarkerSize(source->unit, false), kBdMaxBanners);
 }
 
 std::int32_t CButaiDisplay::CountMarkerInstances(MapObjectDisplay& manager) const {
@@ -612,8 +625,7 @@ void CButaiDisplay::DrawMarker(const ButaiMarkerStyle& style, MapObjectDisplay& 
   if (!style.highlighted) {
     plate.clanColoured = GetPlayerSeiryoku() == nullptr;
     plate.clanColour = clanColour_;
-    plate.blend = unit != nullptr && alpha == 255 &&
-                  (IsInKaisen(unit) || style.highlightKind >= 0);
+    plate.blend = unit != nullptr && alpha == 255 && (IsInKaisen(unit) || style.highlightKind >= 0);
     plate.highlightKind = style.highlightKind;
     plate.pulse = style.pulse;
   }
@@ -660,7 +672,7 @@ void CButaiDisplay::DrawMarker(const ButaiMarkerStyle& style, MapObjectDisplay& 
     const bool tinted = design >= 43 && design <= 46;
     const float extra[6] = {tinted ? clanColour_.x : 1.0f, tinted ? clanColour_.y : 1.0f,
                             tinted ? clanColour_.z : 1.0f, float(alpha) / 255.0f,
-                            BannerOffsetU(design), BannerOffsetV(design)};
+                            BannerOffsetU(design),         BannerOffsetV(design)};
     drawing.DrawFigure(drawable, banner, extra);
   }
 }
@@ -717,7 +729,8 @@ void CButaiDisplay::LoseFigure(MapObjectDisplay&) {
 
 void CButaiDisplay::ReviveFigure(IntVec point, MapObjectDisplay&) {
   if (groupBucket_ == kNoGroupBucket) return;
-  ReviveDisplayFigure(groupBucket_, point, heading_, ActiveUnit() != nullptr && FiguresSpread(*this));
+  ReviveDisplayFigure(groupBucket_, point, heading_,
+                      ActiveUnit() != nullptr && FiguresSpread(*this));
 }
 
 // ---- what the figure groups read ----------------------------------------------------------
@@ -770,8 +783,9 @@ std::int32_t CButaiDisplay::RandomInt(std::int32_t n) const {
 }
 
 Vector4 CButaiDisplay::MapPointToWorld(IntVec point) const {
-  return manager_ != nullptr && manager_->HasServices() ? manager_->Services().MapPointToWorld(point)
-                                                        : Vector4{float(point.x), 0.0f, float(point.y), 1.0f};
+  return manager_ != nullptr && manager_->HasServices()
+             ? manager_->Services().MapPointToWorld(point)
+             : Vector4{float(point.x), 0.0f, float(point.y), 1.0f};
 }
 
 bool CButaiDisplay::IsWaterAt(IntVec point) const {

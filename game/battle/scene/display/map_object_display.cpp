@@ -148,10 +148,14 @@ void MapObjectDisplay::Destroy(CButaiDisplay* object) {
   for (std::int32_t i = visibleHead_; i >= 0;) {
     const std::int32_t next = visible_[i].next;
     if (visible_[i].object == object) {
-      if (visible_[i].prev >= 0) visible_[visible_[i].prev].next = next;
-      else visibleHead_ = next;
-      if (next >= 0) visible_[next].prev = visible_[i].prev;
-      else visibleTail_ = visible_[i].prev;
+      if (visible_[i].prev >= 0)
+        visible_[visible_[i].prev].next = next;
+      else
+        visibleHead_ = next;
+      if (next >= 0)
+        visible_[next].prev = visible_[i].prev;
+      else
+        visibleTail_ = visible_[i].prev;
       visible_[i] = {nullptr, visibleFree_, -1};
       visibleFree_ = i;
       --visibleCount_;
@@ -222,11 +226,10 @@ void MapObjectDisplay::RebuildAfterLoad() {
 
 void MapObjectDisplay::OrphanSweep() {
   for (CButaiDisplay* object = activeHead_; object != nullptr;) {
-    const bool gone =
-        object->HasFlag(kDisplayOrphan) &&
-        (!object->HasFlag(kDisplayVisible) ||
-         (object->HasFlag(kDisplayFadingOut) &&
-          (std::int32_t((1.0f - object->FadeProgress()) * 255.0f) & 0xFF) == 0));
+    const bool gone = object->HasFlag(kDisplayOrphan) &&
+                      (!object->HasFlag(kDisplayVisible) ||
+                       (object->HasFlag(kDisplayFadingOut) &&
+                        (std::int32_t((1.0f - object->FadeProgress()) * 255.0f) & 0xFF) == 0));
     if (!gone) {
       object = object->next;
       continue;
@@ -319,14 +322,18 @@ void MapObjectDisplay::SortVisible() {
     if (before != visible_[i].prev) {
       // Unlink i, then insert it after `before` (at the head when none).
       visible_[visible_[i].prev].next = next;
-      if (next >= 0) visible_[next].prev = visible_[i].prev;
-      else visibleTail_ = visible_[i].prev;
+      if (next >= 0)
+        visible_[next].prev = visible_[i].prev;
+      else
+        visibleTail_ = visible_[i].prev;
       const std::int32_t after = before >= 0 ? visible_[before].next : visibleHead_;
       visible_[i].prev = before;
       visible_[i].next = after;
       visible_[after].prev = i;
-      if (before >= 0) visible_[before].next = i;
-      else visibleHead_ = i;
+      if (before >= 0)
+        visible_[before].next = i;
+      else
+        visibleHead_ = i;
     }
     i = next;
   }
@@ -464,8 +471,8 @@ void MapObjectDisplay::CountAndDraw(const obgl::S_CAMERA& camera) {
   const FigureDrawContext highlighted = DrawContext(kModHighlightColour);
   for (std::int32_t i = visibleHead_; i >= 0; i = visible_[i].next) {
     CButaiDisplay& object = *visible_[i].object;
-    const bool isHighlighted =
-        object.Unit() != nullptr && object.Unit() == highlightedUnit_ && !object.HasFlag(kDisplayOrphan);
+    const bool isHighlighted = object.Unit() != nullptr && object.Unit() == highlightedUnit_ &&
+                               !object.HasFlag(kDisplayOrphan);
     ButaiMarkerStyle style;
     style.highlighted = isHighlighted;
     style.pulse = softPulse_;
@@ -505,14 +512,14 @@ void MapObjectDisplay::SpawnClashEffects() {
       if (n >= kModMaxClashOpponents) break;
       if (opponent == nullptr || !opponent->IsOnMap()) continue;
       const CButaiDisplay* shown = Find(opponent);
-      opponents[n++] = shown != nullptr ? shown->WorldPos()
-                                        : services_->MapPointToWorld(
-                                              {opponent->GetPosition().x, opponent->GetPosition().y});
+      opponents[n++] =
+          shown != nullptr
+              ? shown->WorldPos()
+              : services_->MapPointToWorld({opponent->GetPosition().x, opponent->GetPosition().y});
     }
     if (n < kModMaxClashOpponents && unit->Actions().Top().GetKind() == 4)
       if (const CKyoten* base = unit->GetSiegeTarget())
-        opponents[n++] = services_->MapPointToWorld(
-            {base->GetPosition().x, base->GetPosition().y});
+        opponents[n++] = services_->MapPointToWorld({base->GetPosition().x, base->GetPosition().y});
     if (n == 0) continue;
     if (object.Level() == 1) {
       FigureGroupPool().ForEach(object.GroupBucket(), [&](CFigureGroup& group) {

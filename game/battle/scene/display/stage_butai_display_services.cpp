@@ -1,6 +1,8 @@
 #include "game/battle/scene/display/stage_butai_display_services.h"
 
 #include "engine/scene/camera.h"
+#include "game/battle/scene/display/battle_display_drawing.h"
+#include "game/battle/scene/display/map_object_display.h"
 #include "game/core/vector4_ops.h"
 #include "game/map/stage/map_effect_manager.h"
 #include "game/map/stage/renderer/stage_render.h"
@@ -122,4 +124,22 @@ void CStageButaiDisplayServices::ReleaseDust(ButaiDustEmitter* emitter) {
   if (emitter == nullptr) return;
   StopEffect(emitter->effect);
   *emitter = {};
+}
+
+namespace {
+
+CStageButaiDisplayServices& StageButaiDisplayServices() {
+  static CBattleDisplayDrawing drawing;
+  static CStageButaiDisplayServices services(drawing);
+  return services;
+}
+
+}  // namespace
+
+void InstallButaiDisplayServices() { GetObjectDisplay().SetServices(&StageButaiDisplayServices()); }
+
+void RemoveButaiDisplayServices() {
+  MapObjectDisplay& display = GetObjectDisplay();
+  if (display.HasServices() && &display.Services() == &StageButaiDisplayServices())
+    display.SetServices(nullptr);
 }

@@ -60,3 +60,7 @@ class CStageButaiDisplayServices : public IButaiDisplayServices {
   CFigureMotionTables* motions_ = nullptr;
 };
 
+// Puts the stage's services (with the battle resources' drawing) under the army-unit display
+// and takes them away again.
+void InstallButaiDisplayServices();
+void RemoveButaiDisplayServices();

@@ -9,6 +9,7 @@
 #include "engine/scene/camera.h"
 #include "fixtures/world/test_world.h"
 #include "game/battle/scene/display/figure_group.h"
+#include "game/core/vector4_ops.h"
 #include "game/world/map/kaidou.h"
 #include "lib/owinsys/system/random.h"
 
@@ -269,7 +270,9 @@ TEST_F(MapObjectDisplayTest, AnotherClansUnitOnAHiddenRoadStaysHidden) {
     CKaidou* road;
     bool shown;
   };
-  const Case cases[] = {{other_, hidden, false}, {other_, open, true}, {other_, nullptr, true},
+  const Case cases[] = {{other_, hidden, false},
+                        {other_, open, true},
+                        {other_, nullptr, true},
                         {player_, hidden, true}};
   std::int32_t id = 10;
   for (const Case& c : cases) {
@@ -405,6 +408,61 @@ TEST_F(MapObjectDisplayTest, InitFailsWhenTheAllocatorRunsOut) {
   display_.Term();
   EXPECT_EQ(tight.GetUsedSize(), 0u);
   ASSERT_TRUE(display_.Init(&allocator_));
+}
+
+TEST_F(MapObjectDisplayTest, TickStepsOnceWithTheMeanDeltaAndLaterUpdatesWaitForTheRender) {
+  CButai* unit = Unit(1, {2048, 2400});
+  CButaiDisplay* object = display_.AttachButai(unit);
+  Frame();
+  const IntVec start = object->Current();
+  unit->SetPreviousPosition(unit->GetPosition());
+  unit->SetPosition({unit->GetPosition().x + 500, unit->GetPosition().y});
+  display_.Tick();
+  EXPECT_EQ(display_.StepCount(), 1u);
+  EXPECT_EQ(object->Current().x, start.x + 64);
+  // Until the next render pass further frames move nothing.
+  EXPECT_EQ(display_.Update(16, nullptr, 0), 0u);
+  display_.RequestStep();
+  EXPECT_EQ(display_.Update(16, nullptr, 0), 1u);
+  EXPECT_EQ(object->Current().x, start.x + 128);
+  EXPECT_EQ(display_.Update(16, nullptr, 0), 0u);
+  display_.Render(camera_);
+  display_.Tick();
+  EXPECT_EQ(object->Current().x, start.x + 192);
+}
+
+TEST_F(MapObjectDisplayTest, EngagedUnitsThrowClashEffectsEveryTenthStepOfTheirPhases) {
+  CButai* own = Unit(1, {2048 + 1024 * 20, 2048});
+  CButai* enemy = Unit(2, {2048 + 1024 * 20, 2600}, other_);
+  own->Opponents().push_back(enemy);
+  display_.AttachButai(own);
+  display_.AttachButai(enemy);
+  Frame();
+  for (int i = 0; i < 10; ++i) GameStep();
+  // A marker throws 8 effects over 10 steps (its phases 4, 40, 7, 32, 16, 49, 23, 53 each
+  // once); the camera distance of 20 sizes them 0.2 + 19.8 x 1.2 / 100.
+  ASSERT_EQ(services_.drawing.clashSizes.size(), 8u);
+  for (float size : services_.drawing.clashSizes) EXPECT_NEAR(size, 0.4376f, 1e-5f);
+}
+
+TEST_F(MapObjectDisplayTest, PickFocusHighlightsTheMarkerUnderTheCursor) {
+  CButai* unit = Unit(1, {2048 + 1024 * 20, 2048});
+  display_.AttachButai(unit);
+  obgl::CCamera camera;
+  camera.Setup({100.0f, 40.0f, -40.0f, 1.0f}, {110.0f, 0.0f, 10.0f, 1.0f}, {0, 1, 0, 0}, 0.0f, 0.8f,
+               1.0f, 1000.0f, 16.0f / 9.0f, 0.0f);
+  camera_ = camera;
+  for (int i = 0; i < 40; ++i) Frame(16);
+  const CButaiDisplay* object = display_.Find(unit);
+  ASSERT_TRUE(object->HasFlag(kDisplayVisible));
+  ASSERT_EQ(object->Level(), 0);
+  const Vector4 p = Vec4Transform(object->WorldPos(), camera_.viewProjectionMatrix);
+  display_.SetCursor(p.x / p.w, p.y / p.w, camera_);
+  display_.PickFocus();
+  EXPECT_EQ(display_.HighlightedUnit(), unit);
+  display_.SetCursor(p.x / p.w + 0.5f, p.y / p.w, camera_);
+  display_.PickFocus();
+  EXPECT_EQ(display_.HighlightedUnit(), nullptr);
 }
 
 TEST(TraitEffectIdTest, TraitIndicesMapToTheirEffects) {
