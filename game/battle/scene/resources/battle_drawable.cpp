@@ -127,6 +127,7 @@ bool CBattleDrawable::Build(obgl::CModelData& model, obgl::CDX9TexContext* textu
   motionData_ = motion;
   instance_.main = object_.GetModel();
   instance_.textures = textures;
+  paletteBytes_ = object_.PaletteEntryCount() * kBattleBoneBytes;
   // Each variant's parts: its opaque ones (the group's first entries), then its blended ones.
   const obgl::MeshGroup* drawn = DrawablePrimaryGroup(*object_.GetModel());
   parts_.clear();
@@ -156,7 +157,7 @@ void CBattleDrawable::Release() {
   object_.ReleaseResources();
   if (motionData_) motionData_->Release();
   motionData_ = nullptr;
-  palette_ = nullptr;
+  ownPalette_ = nullptr;
   paletteBytes_ = 0;
   boundScene_ = nullptr;
   capacity_ = 0;
@@ -226,15 +227,19 @@ std::uint32_t CBattleDrawable::QueueEntries(CStageDrawCoordinator& queue, obgl::
   return queued;
 }
 
-void CBattleDrawable::SetPaletteSpace(void* space, std::uint32_t bytes) {
-  palette_ = space;
-  paletteBytes_ = space ? bytes : 0;
+void CBattleDrawable::SetPaletteSpace(void* space) {
+  ownPalette_ = space;
+  params_.palette = nullptr;
+  if (!space || !IsBuilt()) return;
+  const Matrix44 identity = IdentityMatrix44();
+  object_.ComputeWorldMatrices(&identity);
+  if (object_.BuildSkinPalette(obgl::SkinPaletteFormat::kMatrix, space, paletteBytes_) > 0)
+    params_.palette = static_cast<const Vector4*>(space);
 }
 
-std::uint32_t CBattleDrawable::PaletteEntries() const { return object_.PaletteEntryCount(); }
-
-void CBattleDrawable::PoseAt(float seconds) {
-  if (!motionData_ || !palette_ || !IsBuilt()) return;
+void CBattleDrawable::PoseAt(float seconds, void* frameSpace) {
+  void* out = frameSpace ? frameSpace : ownPalette_;
+  if (!motionData_ || !out || !IsBuilt()) return;
   const obgl::PoseTarget target = object_.Pose();
   if (!target.skeleton) return;
   const float length = motionData_->Duration();
@@ -243,10 +248,10 @@ void CBattleDrawable::PoseAt(float seconds) {
   obgl::ApplyMotion(target, *motionData_, 0, t);
   const Matrix44 identity = IdentityMatrix44();
   object_.ComputeWorldMatrices(&identity);
-  if (object_.BuildSkinPalette(obgl::SkinPaletteFormat::kMatrix, palette_, paletteBytes_) > 0)
-    params_.palette = static_cast<const Vector4*>(palette_);
+  if (object_.BuildSkinPalette(obgl::SkinPaletteFormat::kMatrix, out, paletteBytes_) > 0)
+    params_.palette = static_cast<const Vector4*>(out);
 }
 
-void CBattleDrawable::PoseAtEnd() {
-  if (motionData_) PoseAt(std::max(0.0f, motionData_->Duration() - kMotionEndMargin));
+void CBattleDrawable::PoseAtEnd(void* frameSpace) {
+  if (motionData_) PoseAt(std::max(0.0f, motionData_->Duration() - kMotionEndMargin), frameSpace);
 }

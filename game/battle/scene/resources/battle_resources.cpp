@@ -282,10 +282,9 @@ bool CBattleResources::BuildOne(CBattleDrawable& drawable, obgl::IMemoryAllocato
   obgl::CMotionData* motion =
       drawable.MotionIndex() < kBattleMotionCount ? motions_[drawable.MotionIndex()] : nullptr;
   if (!drawable.Build(*model, textures_[drawable.TextureIndex()], motion, allocator)) return false;
-  if (motion) {
+  if (motion && drawable.PaletteBytes() > 0) {
     BattleBumpHeap& heap = heaps_[(drawable.Mask() & kBattleMaskField) ? 1 : 0];
-    const std::uint32_t bytes = drawable.PaletteEntries() * kBattleBoneBytes;
-    if (bytes > 0) drawable.SetPaletteSpace(heap.Take(bytes), bytes);
+    drawable.SetPaletteSpace(heap.Take(drawable.PaletteBytes()));
   }
   return true;
 }
@@ -423,11 +422,20 @@ bool CBattleResources::PushAnimatedSprite(std::uint32_t entry, float x, float y,
 }
 
 void CBattleResources::AnimateFigure(std::uint32_t figureEntry, float seconds) {
-  if (figureEntry < kBattleFigureDrawables) figures_[figureEntry].PoseAt(seconds);
+  if (figureEntry >= kBattleFigureDrawables) return;
+  CBattleDrawable& figure = figures_[figureEntry];
+  figure.PoseAt(seconds, FramePalette(figure));
 }
 
 void CBattleResources::AnimateFigureToEnd(std::uint32_t figureEntry) {
-  if (figureEntry < kBattleFigureDrawables) figures_[figureEntry].PoseAtEnd();
+  if (figureEntry >= kBattleFigureDrawables) return;
+  CBattleDrawable& figure = figures_[figureEntry];
+  figure.PoseAtEnd(FramePalette(figure));
+}
+
+void* CBattleResources::FramePalette(const CBattleDrawable& figure) {
+  if (!figure.IsBuilt() || !figure.Motion() || figure.PaletteBytes() == 0) return nullptr;
+  return heaps_[2].Take(figure.PaletteBytes());
 }
 
 void CBattleResources::SetAnimationTime(std::uint32_t resource, float seconds) {

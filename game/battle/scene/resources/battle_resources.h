@@ -261,15 +261,16 @@ class CBattleDrawable final : public IStageDrawOwner {
   // shaders (once per scene). The entries queued.
   std::uint32_t QueueEntries(CStageDrawCoordinator& queue, obgl::CScene* scene);
 
-  // Space for the skin palette the poses write (64 bytes a bone), from a scratch heap;
-  // without it the drawable is not posed.
-  void SetPaletteSpace(void* space, std::uint32_t bytes);
-  // The palette entries of the built model (0 before Build).
-  std::uint32_t PaletteEntries() const;
-  // Poses the figure's model at a time of its motion (seconds, taken modulo its length);
-  // PoseAtEnd just before the motion's end.
-  void PoseAt(float seconds);
-  void PoseAtEnd();
+  // The drawable's own palette space (PaletteBytes, from the build's scratch heap), written
+  // at once with the rest pose.
+  void SetPaletteSpace(void* space);
+  // The palette's size of the built model: 64 bytes an entry (0 before Build).
+  std::uint32_t PaletteBytes() const { return paletteBytes_; }
+  // Poses the figure's model at a time of its motion (seconds, taken modulo its length)
+  // into the frame's space given (null: the drawable's own); PoseAtEnd just before the
+  // motion's end.
+  void PoseAt(float seconds, void* frameSpace);
+  void PoseAtEnd(void* frameSpace);
 
   BattleDrawableFamily Family() const { return family_; }
   std::uint8_t Kind() const { return kind_; }
@@ -317,7 +318,7 @@ class CBattleDrawable final : public IStageDrawOwner {
   obgl::IMemoryAllocator* allocator_ = nullptr;
   obgl::CModelObject object_;
   obgl::CMotionData* motionData_ = nullptr;
-  void* palette_ = nullptr;
+  void* ownPalette_ = nullptr;
   std::uint32_t paletteBytes_ = 0;
   std::uint16_t instanceCount_ = 0;
   obgl::CScene* boundScene_ = nullptr;
@@ -386,7 +387,9 @@ class CBattleResources final : public CDeviceResourceListener {
   // Sprite entry 9 or 10 at the frame of its animation row at `timeMs` (looping).
   bool PushAnimatedSprite(std::uint32_t entry, float x, float y, float z, std::int32_t timeMs);
 
-  // Poses a figure entry's model at a time of its motion; ToEnd at the motion's end.
+  // Poses a figure entry's model at a time of its motion, its palette from scratch heap 2
+  // (the users empty it before each frame's posing; when it is full the figure's own space
+  // takes the pose); ToEnd at the motion's end.
   void AnimateFigure(std::uint32_t figureEntry, float seconds);
   void AnimateFigureToEnd(std::uint32_t figureEntry);
   // The map level's animated figures (entries 10..26).
@@ -459,6 +462,8 @@ class CBattleResources final : public CDeviceResourceListener {
   obgl::CModelData* ModelFor(std::uint32_t model, obgl::IMemoryAllocator* allocator);
   bool BuildSpriteQuad(CBattleDrawable& drawable, std::uint32_t entry);
   void ReleaseUnusedModels(bool all);
+  // The frame's palette space of a figure from heap 2 (null when it is full).
+  void* FramePalette(const CBattleDrawable& figure);
   void LayOutPools();
 
   IResourceFileSource* fileSource_ = nullptr;

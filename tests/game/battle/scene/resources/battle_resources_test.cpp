@@ -328,27 +328,51 @@ TEST_F(BattleResourcesTest, ASpriteIsRewrittenIntoItsAnchoredQuad) {
   stream->Unlock();
 }
 
-TEST_F(BattleResourcesTest, AnimatingAFigureWritesItsPalette) {
+TEST_F(BattleResourcesTest, AnimatingAFigurePosesItIntoTheFramesBoneHeap) {
   BringUp({kBattleMaskMap, kBattleMaskField});
   CBattleDrawable& figure = resources_->Figure(0);
-  EXPECT_EQ(figure.DrawParams().palette, nullptr);
-  resources_->AnimateFigure(0, 2.5f);
-  ASSERT_NE(figure.DrawParams().palette, nullptr);
   EXPECT_GT(resources_->ScratchHeap(1).used, 0u) << "the field's figures take heap 1";
-  std::vector<Vector4> half(figure.DrawParams().palette, figure.DrawParams().palette + 6);
+  const Vector4* rest = figure.DrawParams().palette;
+  ASSERT_NE(rest, nullptr) << "built with its rest pose";
+  const auto differs = [](const Vector4* a, const Vector4* b) {
+    for (int i = 0; i < 6; ++i)
+      if (a[i].x != b[i].x || a[i].y != b[i].y || a[i].z != b[i].z || a[i].w != b[i].w) return true;
+    return false;
+  };
+  resources_->ScratchHeap(2).Empty();
+  resources_->AnimateFigure(0, 2.5f);
+  const Vector4* half = figure.DrawParams().palette;
+  EXPECT_EQ(static_cast<const void*>(half), resources_->ScratchHeap(2).base);
+  EXPECT_EQ(resources_->ScratchHeap(2).used, figure.PaletteBytes());
+  EXPECT_TRUE(differs(half, rest)) << "half way through the bend";
   resources_->AnimateFigureToEnd(0);
   const Vector4* end = figure.DrawParams().palette;
-  bool moved = false;
-  for (int i = 0; i < 6; ++i)
-    moved = moved || half[i].x != end[i].x || half[i].y != end[i].y || half[i].z != end[i].z;
-  EXPECT_TRUE(moved) << "the end of the bend differs from its middle";
+  EXPECT_NE(end, half) << "each pose takes its own space of the frame";
+  EXPECT_TRUE(differs(end, half)) << "the end of the bend differs from its middle";
+
+  // With heap 2 full the figure poses into its own space.
+  BattleBumpHeap& frame = resources_->ScratchHeap(2);
+  frame.used = frame.capacity;
+  resources_->AnimateFigure(0, 0.25f);
+  EXPECT_EQ(figure.DrawParams().palette, rest);
+  frame.Empty();
   // The map's figures 10..26 answer SetAnimationTime; others are left alone.
   resources_->SetAnimationTime(10, 0.25f);
-  EXPECT_NE(resources_->Figure(10).DrawParams().palette, nullptr);
+  EXPECT_EQ(static_cast<const void*>(resources_->Figure(10).DrawParams().palette), frame.base);
+  const Vector4* before = resources_->Figure(27).DrawParams().palette;
   resources_->SetAnimationTime(27, 0.25f);
-  EXPECT_EQ(resources_->Figure(27).DrawParams().palette, nullptr);
+  EXPECT_EQ(resources_->Figure(27).DrawParams().palette, before);
+  // Heap 1 holds the rest poses of the first 80 animated field figures only (128 bytes
+  // each): the last ones have none and still pose into the frame's heap.
+  CBattleDrawable& last = resources_->Figure(106);
+  EXPECT_EQ(last.DrawParams().palette, nullptr);
+  frame.Empty();
+  resources_->AnimateFigure(106, 0.5f);
+  EXPECT_EQ(static_cast<const void*>(last.DrawParams().palette), frame.base);
   resources_->ReleaseDrawables(kBattleMaskField);
   EXPECT_EQ(resources_->ScratchHeap(1).used, 0u);
+  resources_->ReleaseDrawables(kBattleMaskMapBattle);
+  EXPECT_EQ(resources_->ScratchHeap(2).used, 0u) << "the map's battle set empties heap 2";
 }
 
 TEST_F(BattleResourcesTest, AnAnimatedSpriteShowsTheFrameOfItsTime) {
