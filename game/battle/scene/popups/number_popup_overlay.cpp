@@ -124,6 +124,7 @@ void CNumberPopup::Detach() {
 
 bool CNumberPopupOverlay::Init(obgl::IMemoryAllocator* allocator, std::uint32_t count) {
   Release();
+  if (allocator == nullptr) return false;
   void* block = allocator->Allocate(sizeof(CNumberPopup) * count, kManagerPoolTag);
   if (block == nullptr) return false;
   allocator_ = allocator;

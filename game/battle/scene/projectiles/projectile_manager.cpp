@@ -11,6 +11,7 @@
 #include "game/map/overlay/geometry_batch.h"
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/stage/renderer/stage_render.h"
+#include "game/map/terrain/terrain_height_field.h"
 #include "game/map/view/stage_map_view.h"
 #include "game/world/turn/turn_predicates.h"
 #include "lib/owinsys/system/system_clock.h"
@@ -93,7 +94,13 @@ void CStageProjectileEffects::PlaySoundOnce(std::int32_t sound, const Vector4& p
 
 bool CStageProjectileEffects::IsWaterAt(const Vector4& position) {
   const CStageRender* stage = GetLoadedStageRender();
-  return stage != nullptr && stage->GetSurfaceHeight(position) > stage->GetTriangleHeight(position);
+  return stage != nullptr && IsWaterAboveGround(*stage, position);
+}
+
+bool IsWaterAboveGround(const CStageRender& stage, const Vector4& position) {
+  const CTerrainHeightField& terrain = stage.MainTerrain();
+  return terrain.GetWaterHeight(position.x, position.z) >
+         terrain.GetHeightAt(position.x, position.z);
 }
 
 // ---- Pools -------------------------------------------------------------------------------
@@ -122,6 +129,7 @@ void CProjectileManager::FreePool(Pool& pool) {
 bool CProjectileManager::Init(obgl::IMemoryAllocator* allocator, std::uint32_t arrows,
                               std::uint32_t trailPoints, float scale) {
   Release();
+  if (allocator == nullptr) return false;
   allocator_ = allocator;
   if (!TakePool(cannons_, pj::kCannonShots, 0) || !TakePool(arrows_, arrows, pj::kCannonShots) ||
       trails_.Init(trailPoints, arrows + pj::kCannonShots, allocator, false) == 0) {

@@ -18,6 +18,7 @@ struct S_CAMERA;
 }
 class CMapEffect;
 class CMapGeometryBatch;
+class CStageRender;
 
 // One arrow or cannon shot. Positions carry w = 1.
 struct SProjectile {
@@ -76,6 +77,9 @@ class IProjectileEffects {
   ~IProjectileEffects() = default;
 };
 
+// Whether the water of the stage's terrain stands above its ground at the position.
+bool IsWaterAboveGround(const CStageRender& stage, const Vector4& position);
+
 // The program's answers: effect handles, effect slots, sound emitters and the stage.
 class CStageProjectileEffects final : public IProjectileEffects {
  public:
@@ -86,7 +90,8 @@ class CStageProjectileEffects final : public IProjectileEffects {
   bool PlayEffectOnce(std::int32_t id, const Matrix44& transform) override;
   void AddCrater(const Vector4& position) override;
   void PlaySoundOnce(std::int32_t sound, const Vector4& position) override;
-  // Water stands above the ground there (false without a stage).
+  // The water of the stage's terrain stands above its ground there (false without a
+  // stage).
   bool IsWaterAt(const Vector4& position) override;
 };
 

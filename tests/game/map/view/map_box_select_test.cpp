@@ -26,9 +26,9 @@ namespace bs = box_select;
 namespace win = plat::win;
 
 // The game view as the controller reads it, with a camera 60 above the units looking down.
-class FakeBoxSelectView final : public IBoxSelectView {
+class BoxSelectViewDouble final : public IBoxSelectView {
  public:
-  FakeBoxSelectView() {
+  BoxSelectViewDouble() {
     camera.Setup({0, 60, 0, 1}, {0, 0, 0, 1}, {0, 0, 1, 0}, 0.0f, 1.0f, 1.0f, 1000.0f,
                  1280.0f / 720.0f, 0.0f);
   }
@@ -63,7 +63,7 @@ class FakeBoxSelectView final : public IBoxSelectView {
 };
 
 // A running field battle of `positions.size()` units, all alive unless listed dead.
-class FakeBattle final : public IBoxSelectBattle {
+class BoxSelectBattleDouble final : public IBoxSelectBattle {
  public:
   bool IsRunning() override { return true; }
   bool IsSelectionBusy() override { return busy; }
@@ -132,7 +132,7 @@ class MapBoxSelectTest : public ::testing::Test {
   fixtures::TestWorld world_;
   CRecordingMapView map_;
   ISimMapView* previousMap_ = nullptr;
-  FakeBoxSelectView view_;
+  BoxSelectViewDouble view_;
   fixtures::HeapAllocator allocator_;
   CMapBoxSelect box_;
   CGameViewSeamRecorder& recorder_ = GetGameViewSeamRecorder();
@@ -270,7 +270,7 @@ TEST_F(MapBoxSelectTest, ARemovedUnitLeavesTheSelection) {
 }
 
 TEST_F(MapBoxSelectTest, AFieldBattleChoosesAmongTheFirst18UnitsInTheBox) {
-  FakeBattle battle;
+  BoxSelectBattleDouble battle;
   // 20 units on a line across the view; the last two would be nearest the cursor.
   for (int i = 0; i < 20; ++i) battle.positions.push_back({-19.0f + 2.0f * i, 0, 0, 1});
   battle.dead = {17};
@@ -302,7 +302,7 @@ TEST_F(MapBoxSelectTest, AFieldBattleChoosesAmongTheFirst18UnitsInTheBox) {
 }
 
 TEST_F(MapBoxSelectTest, AnEmptyBattleBoxClearsTheBattleSelection) {
-  FakeBattle battle;
+  BoxSelectBattleDouble battle;
   battle.positions = {{0, 0, 0, 1}};
   box_.SetBattle(&battle);
   Drag({5, 5}, {40, 40});

@@ -22,7 +22,7 @@ namespace {
 namespace np = number_popups;
 
 // A field battle's running state.
-constexpr std::int32_t kRunningBattleState = 4;
+constexpr std::int32_t kPopupRunningBattleState = 4;
 
 TEST(NumberPopupDigits, AValueShowsItsLastFiveDigitsAndNothingBelowZero) {
   const struct {
@@ -142,7 +142,7 @@ TEST_F(NumberPopupOverlayTest, APopupLasts1500MsOr750MsOfARunningBattle) {
   const struct {
     std::int32_t state;
     std::uint32_t lastAliveMs;
-  } cases[] = {{0, 1500}, {kRunningBattleState, 750}};
+  } cases[] = {{0, 1500}, {kPopupRunningBattleState, 750}};
   for (const auto& c : cases) {
     CKaisenScene::Get().SetState(c.state);
     overlay_.SpawnNumberPopup(12, {0, 0, 0, 1}, false);
@@ -186,7 +186,7 @@ TEST_F(NumberPopupOverlayTest, InARunningBattleThePopupGoesUnderTheHud) {
   overlay_.SpawnNumberPopup(5, {0, 0, 0, 1}, false);
   EXPECT_FALSE(overlay_.FirstActive()->InHud());
   EXPECT_EQ(overlay_.FirstActive()->Widget()->GetParent(), nullptr);
-  CKaisenScene::Get().SetState(kRunningBattleState);
+  CKaisenScene::Get().SetState(kPopupRunningBattleState);
   overlay_.SpawnNumberPopup(6, {0, 0, 0, 1}, false);
   const CNumberPopup* inHud = overlay_.FirstActive()->next;
   EXPECT_TRUE(inHud->InHud());
@@ -195,6 +195,21 @@ TEST_F(NumberPopupOverlayTest, InARunningBattleThePopupGoesUnderTheHud) {
   overlay_.DetachAll();
   EXPECT_EQ(hud.ChildCount(), 0);
   overlay_.SetHudParent(nullptr);
+}
+
+TEST_F(NumberPopupOverlayTest, InitFailsWhenTheBlockIsRefused) {
+  CNumberPopupOverlay other;
+  constexpr std::size_t kSmall = 4096;
+  std::unique_ptr<std::uint8_t[]> small(new std::uint8_t[kSmall]);
+  obgl::CMemoryAllocator tight;
+  ASSERT_TRUE(tight.Initialize(small.get(), kSmall, 4, 4, 16));
+  EXPECT_FALSE(other.Init(&tight, np::kPoolSize));
+  EXPECT_FALSE(other.IsInitialized());
+  EXPECT_EQ(tight.GetUsedSize(), 0u);
+  EXPECT_FALSE(other.Init(nullptr, np::kPoolSize));
+  // Nothing to show: a spawn is ignored.
+  other.SpawnNumberPopup(3, {0, 0, 0, 1}, false);
+  EXPECT_EQ(other.ActiveCount(), 0u);
 }
 
 }  // namespace

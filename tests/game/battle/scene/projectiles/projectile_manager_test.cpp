@@ -6,6 +6,7 @@
 
 #include "engine/core/memory_allocator.h"
 #include "engine/scene/camera.h"
+#include "fixtures/map/synthetic_strategy_map.h"
 #include "game/battle/scene/resource_file_source.h"
 #include "game/battle/scene/resources/battle_resources.h"
 #include "game/map/overlay/geometry_batch.h"
@@ -57,12 +58,12 @@ class RecordingProjectileEffects final : public IProjectileEffects {
 };
 
 // No resource file can be had: the pools still take pushes.
-class NoResourceFiles final : public IResourceFileSource {
+class NoBattleResourceFiles final : public IResourceFileSource {
  public:
   bool Load(std::uint32_t, const std::uint8_t**, std::uint32_t*) override { return false; }
 };
 
-float RowLength(const Matrix44& m, int row) {
+float ProjectileRowLength(const Matrix44& m, int row) {
   return std::sqrt(m.m[row][0] * m.m[row][0] + m.m[row][1] * m.m[row][1] +
                    m.m[row][2] * m.m[row][2]);
 }
@@ -292,6 +293,7 @@ TEST_F(ProjectileManagerTest, InitFailsWholeWhenTheAllocatorRunsOut) {
   EXPECT_FALSE(manager_.Init(&tight, 320, 1280, 0.15f));
   EXPECT_EQ(tight.GetUsedSize(), 0u);
   EXPECT_FALSE(manager_.IsInitialized());
+  EXPECT_FALSE(manager_.Init(nullptr, 8, 64, 0.15f));
 }
 
 TEST_F(ProjectileManagerTest, TheArrowPointsAlongItsFlightAtTheModelScale) {
@@ -299,7 +301,8 @@ TEST_F(ProjectileManagerTest, TheArrowPointsAlongItsFlightAtTheModelScale) {
   ASSERT_NE(arrow, nullptr);
   RunTo(500);
   const Matrix44 world = manager_.ArrowWorldMatrix(*arrow);
-  for (int row = 0; row < 3; ++row) EXPECT_NEAR(RowLength(world, row), 0.15f, 1e-5f) << row;
+  for (int row = 0; row < 3; ++row)
+    EXPECT_NEAR(ProjectileRowLength(world, row), 0.15f, 1e-5f) << row;
   EXPECT_FLOAT_EQ(world.m[3][0], arrow->position.x);
   EXPECT_FLOAT_EQ(world.m[3][1], arrow->position.y);
   EXPECT_FLOAT_EQ(world.m[3][2], arrow->position.z);
@@ -317,7 +320,7 @@ TEST_F(ProjectileManagerTest, AnEffectLaunchPlaysTheKindTurnedAndScaled) {
   EXPECT_TRUE(manager_.LaunchEffect(4, {10, 1, 10, 1}, {12, 1, 10, 1}, 0.2f));
   EXPECT_EQ(effects_.calls, std::vector<std::string>{"effect 4"});
   const Matrix44& m = effects_.lastTransform;
-  for (int row = 0; row < 3; ++row) EXPECT_NEAR(RowLength(m, row), 0.2f, 1e-5f);
+  for (int row = 0; row < 3; ++row) EXPECT_NEAR(ProjectileRowLength(m, row), 0.2f, 1e-5f);
   // Its local z points at the target.
   EXPECT_NEAR(m.m[2][0], 0.2f, 1e-5f);
   EXPECT_FLOAT_EQ(m.m[3][0], 10.0f);
@@ -325,7 +328,7 @@ TEST_F(ProjectileManagerTest, AnEffectLaunchPlaysTheKindTurnedAndScaled) {
 }
 
 TEST_F(ProjectileManagerTest, InARunningBattleUpCloseEachArrowInViewIsOneArrowModel) {
-  NoResourceFiles files;
+  NoBattleResourceFiles files;
   CBattleResources& resources = GetBattleResources();
   resources.SetFileSource(&files);
   constexpr std::size_t kResourceArea = 4 << 20;
@@ -361,6 +364,18 @@ TEST_F(ProjectileManagerTest, InARunningBattleUpCloseEachArrowInViewIsOneArrowMo
   resources.Unload();
   resources.SetFileSource(nullptr);
   EXPECT_EQ(resourceAllocator.GetUsedSize(), 0u);
+}
+
+// The synthetic map's sea lies under water; its ridge does not.
+TEST(ProjectileLanding, WaterIsWhereTheTerrainsWaterStandsAboveItsGround) {
+  fixtures::SyntheticMapStage map;
+  constexpr float kCell = 2.5f;
+  const Vector4 sea{fixtures::SyntheticSeaCentreX() * kCell, 0,
+                    fixtures::SyntheticSeaCentreZ() * kCell, 1};
+  const Vector4 ridge{float(fixtures::kSyntheticRidgeX0 + 100) * kCell, 0,
+                      float(fixtures::kSyntheticRidgeCrestZ) * kCell, 1};
+  EXPECT_TRUE(IsWaterAboveGround(map.Stage(), sea));
+  EXPECT_FALSE(IsWaterAboveGround(map.Stage(), ridge));
 }
 
 }  // namespace
