@@ -209,6 +209,39 @@ TEST_F(FigureGroupTest, FormationOffsetsFollowTheUnitsMarchWaterAndGrouping) {
   }
 }
 
+TEST_F(FigureGroupTest, FiguresSpreadInWaterGroupedInsideOrInTheSecondRankedColumn) {
+  struct Case {
+    const char* name;
+    bool active;
+    bool water;
+    bool grouped;
+    bool inside;
+    std::int32_t activity;
+    std::int32_t formationB;
+    bool spread;
+  };
+  const Case cases[] = {
+      {"plain", true, false, false, false, 0, 0, false},
+      {"water", true, true, false, false, 0, 0, true},
+      {"water, no unit", false, true, false, false, 0, 0, true},
+      {"grouped", true, false, true, false, 0, 0, true},
+      {"grouped, no unit", false, false, true, false, 0, 0, false},
+      {"inside", true, false, false, true, 0, 0, true},
+      {"kind 1, formation 1", true, false, false, false, 1, 1, true},
+      {"kind 1, formation 0", true, false, false, false, 1, 0, false},
+      {"kind 2, formation 1", true, false, false, false, 2, 1, false},
+  };
+  for (const Case& c : cases) {
+    owner_.active = c.active;
+    owner_.displayInWater = c.water;
+    owner_.grouped = c.grouped;
+    owner_.insideObject = c.inside;
+    owner_.activityKind = c.activity;
+    owner_.formationB = c.formationB;
+    EXPECT_EQ(FiguresSpread(owner_), c.spread) << c.name;
+  }
+}
+
 TEST_F(FigureGroupTest, MoveTowardStepsAtTheUnitsSpeedAndArrivesWithTheGivenHeading) {
   CFigureGroup& group = NewGroup(30, 0, {0, 0});
   const IntVec arrival{0, battle_math::kQ15One};
