@@ -1,6 +1,7 @@
 #include "game/battle/scene/display/battle_display_drawing.h"
 
 #include "engine/scene/camera.h"
+#include "game/battle/scene/figure_table_set.h"
 #include "game/battle/scene/projectiles/projectile_manager.h"
 #include "game/battle/scene/resources/battle_resources.h"
 #include "game/battle/scene/resources/effect_geometry.h"
@@ -23,41 +24,32 @@ std::uint32_t DrawingArgb(const Vector4& colour, std::int32_t alpha) {
 
 }  // namespace
 
-void CBattleDisplayDrawing::CountSprite(std::int32_t entry) {
-  GetBattleResources().ReserveSprite(std::uint32_t(entry), 1);
-}
+CBattleDisplayDrawing::CBattleDisplayDrawing() : figures_(GetBattleResources()) {}
 
-void CBattleDisplayDrawing::CountModel(std::int32_t entry) {
-  GetBattleResources().Reserve(std::uint32_t(entry), 1);
-}
-
-void CBattleDisplayDrawing::CountFigure(std::int32_t entry) {
-  GetBattleResources().ReserveFigure(std::uint32_t(entry), 1);
-}
+void CBattleDisplayDrawing::CountSprite(std::int32_t entry) { figures_.CountSprite(entry); }
+void CBattleDisplayDrawing::CountModel(std::int32_t entry) { figures_.CountModel(entry); }
+void CBattleDisplayDrawing::CountFigure(std::int32_t entry) { figures_.CountFigure(entry); }
 
 void CBattleDisplayDrawing::DrawSprite(std::int32_t entry, const Vector4& position,
                                        std::int32_t row, std::int32_t column, std::int32_t timeMs,
                                        bool loop, const Vector4& colour) {
-  CBattleResources& resources = GetBattleResources();
-  const std::int32_t frame = resources.FindAnimFrame(row, column, timeMs, loop);
-  const BattleSpriteFrame f =
-      frame >= 0 ? resources.AnimFrame(row, column, frame) : BattleSpriteFrame{};
-  resources.PushSprite(std::uint32_t(entry), position.x, position.y, position.z, f.u, f.v, colour.x,
-                       colour.y, colour.z, colour.w);
+  figures_.DrawSprite(entry, position, row, column, timeMs, loop, colour);
 }
 
 void CBattleDisplayDrawing::DrawModel(std::int32_t entry, const Matrix44& world,
                                       const float extra[6]) {
-  GetBattleResources().PushModel(std::uint32_t(entry), world, extra);
+  figures_.DrawModel(entry, world, extra);
 }
 
 void CBattleDisplayDrawing::DrawFigure(std::int32_t entry, const Matrix44& world,
                                        const float extra[6]) {
-  const BattleModelInstance record = MakeBattleModelInstance(world, extra);
-  GetBattleResources().PushFigureRecord(std::uint32_t(entry), &record);
+  figures_.DrawFigure(entry, world, extra);
 }
 
-void CBattleDisplayDrawing::BeginUnitFrame(std::uint32_t, float seconds) {
+void CBattleDisplayDrawing::BeginUnitFrame(std::uint32_t deltaMs, float seconds) {
+  // The sway groups the banners and boats lean by swing on with the frame.
+  CFigureTableSet& tables = GetFigureTableSet();
+  if (tables.Scatter().Size() > 0) tables.Sway().Animate(std::int32_t(deltaMs));
   CBattleResources& resources = GetBattleResources();
   for (std::uint32_t i = kDrawingFirstAnimated; i <= kDrawingLastAnimated; ++i)
     resources.SetAnimationTime(

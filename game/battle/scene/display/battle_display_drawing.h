@@ -5,9 +5,13 @@
 #pragma once
 
 #include "game/battle/scene/display/butai_display_services.h"
+#include "game/battle/scene/display/figure_draw_target.h"
 
 class CBattleDisplayDrawing final : public IButaiDisplayDrawing {
  public:
+  CBattleDisplayDrawing();
+
+  // The instances go to the figures' target over the battle resources.
   void CountSprite(std::int32_t spriteEntry) override;
   void CountModel(std::int32_t modelEntry) override;
   void CountFigure(std::int32_t figureEntry) override;
@@ -16,7 +20,8 @@ class CBattleDisplayDrawing final : public IButaiDisplayDrawing {
                   const Vector4& colour) override;
   void DrawModel(std::int32_t modelEntry, const Matrix44& world, const float extra[6]) override;
   void DrawFigure(std::int32_t figureEntry, const Matrix44& world, const float extra[6]) override;
-  // The animation clocks of resources 10..26 at `seconds` + (i - 10) x 0.2.
+  // The sway groups advanced by the frame, the animation clocks of resources 10..26 at
+  // `seconds` + (i - 10) x 0.2.
   void BeginUnitFrame(std::uint32_t deltaMs, float seconds) override;
   void PrepareInstances(const obgl::S_CAMERA& camera, std::uint32_t nowMs) override;
   // The relation's colour set (its highlighted form for the highlighted unit), or the clan
@@ -28,4 +33,7 @@ class CBattleDisplayDrawing final : public IButaiDisplayDrawing {
   void LaunchClashEffect(const Vector4& from, const Vector4& to, float size) override;
   // The instance tables emptied.
   void ResetAfterLoad() override;
+
+ private:
+  CBattleFigureTarget figures_;
 };

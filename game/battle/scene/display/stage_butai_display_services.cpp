@@ -3,6 +3,7 @@
 #include "engine/scene/camera.h"
 #include "game/battle/scene/display/battle_display_drawing.h"
 #include "game/battle/scene/display/map_object_display.h"
+#include "game/battle/scene/figure_table_set.h"
 #include "game/core/vector4_ops.h"
 #include "game/map/stage/map_effect_manager.h"
 #include "game/map/stage/renderer/stage_render.h"
@@ -18,6 +19,8 @@ namespace {
 
 // Water lies this much above the ground before a point counts as in water.
 constexpr float kStageDisplayWaterDepth = 0.001f;
+// Banners and boats lean by the figures of the sway group without the formation's lean.
+constexpr int kStageDisplayTiltGroup = 1;
 
 CMapEffectManager* StageDisplayEffects() {
   CStageRoot* root = GetStageRoot();
@@ -125,6 +128,13 @@ void CStageButaiDisplayServices::ReleaseDust(ButaiDustEmitter* emitter) {
   StopEffect(emitter->effect);
   *emitter = {};
 }
+
+const Matrix44* CStageButaiDisplayServices::TiltMatrices() {
+  CFigureTableSet& tables = GetFigureTableSet();
+  return tables.Scatter().Size() > 0 ? &tables.Sway().MatrixOf(kStageDisplayTiltGroup, 0) : nullptr;
+}
+
+CFigureMotionTables* CStageButaiDisplayServices::MotionTables() { return &GetFigureMotionTables(); }
 
 namespace {
 

@@ -42,22 +42,15 @@ class CStageButaiDisplayServices : public IButaiDisplayServices {
   std::int32_t DustId(const ButaiDustEmitter* emitter) override;
   void ReleaseDust(ButaiDustEmitter* emitter) override;
   IButaiDisplayDrawing& Drawing() override { return drawing_; }
-  const Matrix44* TiltMatrices() override { return tilts_; }
-  CFigureMotionTables* MotionTables() override { return motions_; }
-
-  // The battle set's tables once it is up (null until then).
-  void SetFigureTables(const Matrix44* tilts, CFigureMotionTables* motions) {
-    tilts_ = tilts;
-    motions_ = motions;
-  }
+  // The second sway group's 32 matrices while the map level's figure tables are up.
+  const Matrix44* TiltMatrices() override;
+  CFigureMotionTables* MotionTables() override;
 
  private:
   IButaiDisplayDrawing& drawing_;
   std::array<ButaiDustEmitter, kDustEmitters> dust_{};
   // The stream while no stage exists (its draws never touch the game's sequence).
   CRandomStream fallbackRandom_;
-  const Matrix44* tilts_ = nullptr;
-  CFigureMotionTables* motions_ = nullptr;
 };
 
 // Puts the stage's services (with the battle resources' drawing) under the army-unit display

@@ -69,8 +69,9 @@ struct MapUnitRect {
   float bottom = 0.0f;
 };
 namespace obgl {
+class CScene;
 struct S_CAMERA;
-}
+}  // namespace obgl
 class CMapUnitDisplay {
  public:
   struct Calls {
@@ -86,7 +87,9 @@ class CMapUnitDisplay {
   // The display's per-frame update with the milliseconds since the previous frame.
   void Update();
   void Refresh(std::int32_t) { ++calls_.refresh; }
-  void Render(const obgl::S_CAMERA& camera);
+  // The display's render pass between the battle resources' frame start and their drawing
+  // with the scene's shaders (nothing is drawn without a scene).
+  void Render(const obgl::S_CAMERA& camera, obgl::CScene* scene);
   // ClearUnitDisplay: every marker hidden until the next render pass decides again.
   void Clear();
   // RebuildUnitOverlays: every marker placed anew from its unit.

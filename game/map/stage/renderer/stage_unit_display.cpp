@@ -4,6 +4,7 @@
 #include "engine/scene/camera.h"
 #include "game/army/butai.h"
 #include "game/battle/scene/display/map_object_display.h"
+#include "game/battle/scene/resources/battle_resources.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 #include "platform/os/clock.h"
@@ -34,9 +35,14 @@ void CMapUnitDisplay::Update() {
     display->Update(static_cast<std::uint32_t>(delta), nullptr, 0);
 }
 
-void CMapUnitDisplay::Render(const obgl::S_CAMERA& camera) {
+void CMapUnitDisplay::Render(const obgl::S_CAMERA& camera, obgl::CScene* scene) {
   ++calls_.render;
-  if (MapObjectDisplay* display = RunningUnitDisplay()) display->Render(camera);
+  MapObjectDisplay* display = RunningUnitDisplay();
+  if (display == nullptr) return;
+  CBattleResources& resources = GetBattleResources();
+  resources.BeginFrame();
+  display->Render(camera);
+  resources.DrawInstances(scene);
 }
 
 void CMapUnitDisplay::Clear() {
