@@ -371,6 +371,24 @@ TEST_F(KaisenSceneTest, EachBattleTakesTheBattleHeapAndGivesTheMapItsSetBack) {
   EXPECT_TRUE(managers_.inits.empty());
 }
 
+// A battle set that cannot come up leaves the heap taken until the battle is released; a
+// second try uses the same heap.
+TEST_F(KaisenSceneTest, ABattleSetThatCannotComeUpKeepsTheBattleHeapUntilTheRelease) {
+  ASSERT_EQ(Scene().Initialize(), 1);
+  managers_.refuse = MapSceneStep::kBattleProjectiles;
+  EXPECT_FALSE(Scene().EnterBattleSet());
+  EXPECT_TRUE(Scene().HasBattleHeap());
+  EXPECT_FALSE(IsBattleSetUp());
+  EXPECT_FALSE(IsMapBattleSetUp());
+  EXPECT_EQ(Scene().BattleAllocator()->GetUsedSize(), 0u);
+  managers_.refuse.reset();
+  ASSERT_TRUE(Scene().EnterBattleSet());
+  Scene().ReleaseBattle();
+  EXPECT_FALSE(Scene().HasBattleHeap());
+  EXPECT_FALSE(HasReservedRegions());
+  EXPECT_TRUE(IsMapBattleSetUp());
+}
+
 TEST_F(KaisenSceneTest, ShuttingDownDuringABattleFreesTheBattleHeapBeforeTheMapHeap) {
   for (bool releaseFirst : {true, false}) {
     ASSERT_EQ(Scene().Initialize(), 1);

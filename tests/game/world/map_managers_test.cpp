@@ -256,6 +256,8 @@ TEST_F(MapManagersTest, AnAllocationFailingAnywhereLeavesTheHeapEmpty) {
   {
     fixtures::CountingAllocator counting(CMapManagerBlock::kBlockBytes);
     ASSERT_TRUE(InitFrom(&counting));
+    // Every pool of the simulation's managers carries the managers' allocation tag.
+    EXPECT_TRUE(counting.AllTagged(43, 0));
     requests = counting.Requests();
     MapManagersTeardown();
     EXPECT_EQ(counting.GetUsedSize(), 0u);
