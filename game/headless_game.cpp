@@ -5,10 +5,12 @@
 
 #include "engine/core/system.h"
 
+#include "game/battle/scene/map_scene_managers.h"
 #include "game/save/world_file_names.h"
 #include "game/scenes/scene_manager.h"
 #include "game/sim_seams.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/world/map_managers.h"
 #include "game/world/quest/quest_engine.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
@@ -45,6 +47,14 @@ CHeadlessGame::CHeadlessGame() {
   // The simulation's seams get the answers the program gives them, from the one table.
   InstallSimulationSeams();
   ownsQuestEngine_ = StartQuestEngine(GetScenarioFolder());
+  // The relation cache, the formula store and the grid as a stage would have them.
+  if (!MapManagersAreUp()) {
+    IMapSceneManagers* installed = SetMapSceneManagers(nullptr);
+    ownsSceneManagers_ = installed == nullptr;
+    SetMapSceneManagers(ownsSceneManagers_ ? &GetMapSceneManagers() : installed);
+    mapManagers_ = std::make_unique<CMapManagerBlock>();
+    mapManagers_->Init(MapManagerForm::kHeadless);
+  }
   // The display-mode record exists from start-up on, so that every save carries its word.
   ownsDisplayMode_ = CreateMapDisplayMode();
   previousHost_ = SetNestedFrameHost(this);
@@ -58,6 +68,8 @@ CHeadlessGame::~CHeadlessGame() {
   Scenes().Shutdown();
   SetNestedFrameHost(previousHost_);
   if (ownsQuestEngine_) StopQuestEngine();
+  mapManagers_.reset();
+  if (ownsSceneManagers_) SetMapSceneManagers(nullptr);
   RemoveSimulationSeams();
   if (ownsDisplayMode_) DeleteMapDisplayMode();
   if (system_ != nullptr) system_->Release();

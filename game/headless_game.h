@@ -30,6 +30,7 @@
 namespace obgl {
 class CDX9System;
 }
+class CMapManagerBlock;
 
 using HeadlessLordShuffle = PlayLordShuffle;
 
@@ -42,8 +43,9 @@ class CHeadlessGame final : private INestedFrameHost {
   // Switches the process clock to the manual test clock at 0, installs the simulation's
   // seams from the seam table as the program does (the scene manager as its scene requests
   // among them) and itself as the nested-frame host, brings up the quest engine of the
-  // scenario folder unless one runs, clears the headless presentation's records and script,
-  // and builds the scene table.
+  // scenario folder unless one runs and the map's managers in their headless form unless a
+  // stage has them up, clears the headless presentation's records and script, and builds
+  // the scene table.
   CHeadlessGame();
   // Shuts the scene manager down and takes back everything it installed.
   ~CHeadlessGame();
@@ -99,6 +101,10 @@ class CHeadlessGame final : private INestedFrameHost {
     void operator()(std::uint8_t* block) const;
   };
   std::unique_ptr<std::uint8_t, BlockFree> systemBlock_;
+  // The map's managers in their headless form when no stage brought them up, with the
+  // program's scene managers when none were installed.
+  std::unique_ptr<CMapManagerBlock> mapManagers_;
+  bool ownsSceneManagers_ = false;
   obgl::CDX9System* system_ = nullptr;
   INestedFrameHost* previousHost_ = nullptr;
   bool ownsDisplayMode_ = false;

@@ -310,6 +310,8 @@ constexpr std::array kSimSeams = {
     UiSeam("SetInfoListDialogs",
            "the details dialog and the trait sort settings dialog, for the information lists"),
     WaitingSeam("SetKaisenEndHooks", "the field battle"),
+    UiSeam("SetKaisenSceneView",
+           "the strategy view, the stage and the HUD for the field-battle scene's moves"),
     UiSeam("SetKaisenServices",
            "the strategy map's view of the engagements (zoom, effects, speech)"),
     LiveSeam<&SetKeiryakuPassServices, &GetLiveKeiryakuPassServices>("SetKeiryakuPassServices",
@@ -332,7 +334,9 @@ constexpr std::array kSimSeams = {
             &InstallMapGround, &RemoveMapGround, &MapGroundAnswers},
     LiveSeam<&SetMapRouteSearch, &GetRouteSearchQueries>("SetMapRouteSearch",
                                                          "the route search queries"),
-    UiSeam("SetMapSceneManagers", "the map's effect and positional-sound managers"),
+    UiSeam("SetMapSceneManagers",
+           "the presentation's managers of the map and battle levels (unit display, figures, "
+           "battle resources, popups, effects, sounds, projectiles)"),
     UiSeam("SetMapUiSeams",
            "the game view and its camera, the command context's hover targets, the HUD, the "
            "war-council panel, the map models and the pending unit orders, for the map's hover "

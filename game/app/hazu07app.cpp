@@ -193,11 +193,10 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   dlc::DlcManager& content = dlc::DlcManager::Instance();
   content.SetBonusKaoLookup(&GetBonusBushouIdForKao);
   content.Start(m_base_folder);
-  // Until the strategy map's stage exists, its managers come up with the world.
+  // The stage brings the map's and the battle's managers up with its field-battle scene;
+  // the presentation's part of them comes through the scene managers.
   LogStep("map managers");
   SetMapSceneManagers(&GetMapSceneManagers());
-  m_map_managers = std::make_unique<CMapManagerBlock>();
-  m_map_managers->Init();
   LogStep("od3d_app::Create");
   if (const HRESULT hr = od3d_app::Create(instance, iconId); hr != 0)
     return FailStep("od3d_app::Create", hr);
@@ -215,6 +214,13 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   LogStep("LoadMapStage");
   m_stage_loading = true;
   if (!Stage().LoadMapStage()) return FailStep("LoadMapStage", gfx9::E_FAIL);
+  // A stage whose battle managers could not come up (its battle data missing) leaves the
+  // game its relation cache, formula store and grid in their headless form.
+  if (!MapManagersAreUp()) {
+    log.Write("map managers: the stage brought none up; they run headless\n");
+    m_map_managers = std::make_unique<CMapManagerBlock>();
+    m_map_managers->Init(MapManagerForm::kHeadless);
+  }
   // The simulation sees the map through the stage from here: its positions, camera, effects
   // and road states (beside the sound presentation, over it).
   LogStep("map view");

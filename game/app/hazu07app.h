@@ -214,7 +214,7 @@ class hazu07app : public od3d_app {
   bool m_close_unasked = false;
   // The framework's rule refused a desktop close request; see TakeRefusedClose.
   bool m_close_refused = false;
-  // The map managers (relation cache, formula store with the formula files) from start-up.
+  // The map managers in their headless form, when the stage could not bring them up.
   std::unique_ptr<CMapManagerBlock> m_map_managers;
   // The frames a wait or a long step runs: window messages, sound and a drawn frame.
   std::unique_ptr<CAppFrameHost> m_frame_host;

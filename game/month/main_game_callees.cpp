@@ -9,6 +9,7 @@
 #include "game/army/ai_think_queue.h"
 #include "game/army/butai_step_driver.h"
 #include "game/army/daily_passes.h"
+#include "game/battle/scene/display/map_object_display.h"
 #include "game/month/main_game_hour_passes.h"
 #include "game/save/system_config.h"
 #include "game/world/clans/seiryoku.h"
@@ -143,6 +144,11 @@ IMainGameCallees* SetMainGameCallees(IMainGameCallees* callees) {
   return previous;
 }
 
-void CMainGameCallees::ButaiStep() { ::UpdateButaiStep(); }
+void CMainGameCallees::ButaiStep() {
+  ::UpdateButaiStep();
+  // The map's unit display moves its markers one step (it only reads the units).
+  MapObjectDisplay& display = GetObjectDisplay();
+  if (display.IsInitialised() && display.HasServices()) display.Tick();
+}
 void CMainGameCallees::UpdateButaiDailyTraits() { ::UpdateButaiDailyTraits(); }
 void CMainGameCallees::UpdateDailySupplyAndSiege() { ::UpdateDailySupplyAndSiege(); }

@@ -10,9 +10,11 @@
 #include "game/map/overlay/world_march_trails.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
+#include "game/map/view/map_box_select.h"
 #include "game/map/view/map_projection.h"
 #include "game/screens/game_view_seams.h"
 #include "game/ui/core/ui_host.h"
+#include "game/ui/core/widget_input.h"
 #include "game/ui/map/hover_manager.h"
 #include "game/world/world.h"
 #include "lib/owinsys/app/device_objects.h"
@@ -119,12 +121,27 @@ void CGameViewScreen::DrawOverlays() {
 
 void CGameViewScreen::OnLButtonDown(const input_event& event) {
   CScreenBase::OnLButtonDown(event);
+  if (CMapBoxSelect* box = GetBoxSelect()) box->OnPress({event.x, event.y});
   if (active_ != nullptr) active_->OnLButtonDown(event);
 }
 
 void CGameViewScreen::OnLButtonUp(const input_event& event) {
   CScreenBase::OnLButtonUp(event);
-  if (active_ != nullptr) active_->OnLButtonUp(event);
+  // The end of a box drag is no click on the map for the sub-panel.
+  bool boxDrag = false;
+  if (CMapBoxSelect* box = GetBoxSelect()) {
+    boxDrag = box->GetState() == box_select::State::kDragging ||
+              box->GetState() == box_select::State::kShiftReleased;
+    box->OnRelease({event.x, event.y});
+  }
+  if (active_ != nullptr && !boxDrag) active_->OnLButtonUp(event);
+}
+
+void CGameViewScreen::Draw() {
+  // The selection rectangle lies under the view's panels.
+  if (CMapBoxSelect* box = GetBoxSelect(); box != nullptr && IsActive())
+    box->OnFrame(GetMousePosition());
+  CScreenBase::Draw();
 }
 
 void CGameViewScreen::OnRButtonDown(const input_event& event) {

@@ -74,7 +74,10 @@ class CGameViewScreen : public CScreenBase {
   void Update() override;
   // The overlay pass over the stage frame while the stage and the overlay set exist.
   void DrawOverlays() override;
-  // The camera's control first, then the active sub-panel.
+  // The box selection's frame (its rectangle), then the view's widgets.
+  void Draw() override;
+  // The camera's control first, the box selection (press and release), then the active
+  // sub-panel.
   void OnLButtonDown(const input_event& event) override;
   void OnLButtonUp(const input_event& event) override;
   void OnRButtonDown(const input_event& event) override;

@@ -29,6 +29,12 @@ class IMapEffectPlayer {
   // Stops the effect at once, or has its owner release it.
   virtual void Stop(CMapEffect* effect) = 0;
   virtual void ReleaseThroughOwner(CMapEffect* effect) = 0;
+  // Moves a started effect to the transform (a cannon shot's flight effect follows the
+  // shot); a player that cannot move its effects leaves them where they started.
+  virtual void SetTransform(CMapEffect* effect, const Matrix44& transform) {
+    static_cast<void>(effect);
+    static_cast<void>(transform);
+  }
   // The world position of a map point, terrain height included.
   virtual Vector4 MapPointToWorld(battle_math::IntVec point) = 0;
 

@@ -1,13 +1,19 @@
-// The battle scene's managers that live as long as the strategy map, brought up and down
-// with the map's managers on the map allocator: the positional sound emitters.
+// The presentation's managers of the map and battle levels (game/world/map_managers.h):
+// the army units' display, the figures' tables, the battle resources, the number popups,
+// the effect handles and slots, the positional sounds and the projectiles, each brought up
+// and down in its step on the allocator of its level.
 #pragma once
 
 #include "game/world/map_managers.h"
 
 class CMapSceneManagers final : public IMapSceneManagers {
  public:
-  bool Init(obgl::IMemoryAllocator* allocator) override;
-  void Release() override;
+  bool InitStep(MapSceneStep step, obgl::IMemoryAllocator* allocator) override;
+  void ReleaseStep(MapSceneStep step) override;
+  void BeginFrame(std::uint32_t deltaMs) override;
+  void AdvancePopups(std::uint32_t deltaMs) override;
+  void DrawPopups() override;
+  CMapManagerBase* DisplayManager() override;
 };
 
 // The program's instance, which the application installs with SetMapSceneManagers.

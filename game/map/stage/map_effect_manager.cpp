@@ -644,6 +644,10 @@ void CMapEffectManager::ReleaseThroughOwner(CMapEffect* effect) {
   CMapEffect::Stop(effect, false);
 }
 
+void CMapEffectManager::SetTransform(CMapEffect* effect, const Matrix44& transform) {
+  if (Owns(effect)) effect->SetTransform(transform, effect->GetKey());
+}
+
 Vector4 CMapEffectManager::MapPointToWorld(battle_math::IntVec point) {
   // 64 map units make 5 world units.
   const float x = float(point.x) * (5.0f / 64.0f);

@@ -198,6 +198,8 @@ class CMapEffectManager final : public IMapEffectPlayer {
   void SetHeld(CMapEffect* effect, bool held) override;
   void Stop(CMapEffect* effect) override;
   void ReleaseThroughOwner(CMapEffect* effect) override;
+  // The instance's own transform, under the key it was started with.
+  void SetTransform(CMapEffect* effect, const Matrix44& transform) override;
   Vector4 MapPointToWorld(battle_math::IntVec point) override;
 
   // ---- what the frame, the tests and the start-up read ----------------------------------

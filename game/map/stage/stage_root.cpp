@@ -15,6 +15,7 @@
 #include "engine/shaders/map/pattern_map_accessory.h"
 #include "engine/shadow/null_shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
+#include "game/battle/kaisen_scene.h"
 #include "game/map/overlay/map_figure_list.h"
 #include "game/map/stage/models/part_model_pool.h"
 #include "game/map/stage/render_options.h"
@@ -397,6 +398,11 @@ int32_t CStageRoot::Initialize() {
     postEffectAdded_ = true;
     if (AddResource(postEffect_) < 0) NoteStepFailure(13, "the post-effect chain", -1);
   }
+  // The field-battle scene: the map heap and the managers of the map and the battle on it.
+  if (!kaisenSceneUp_) {
+    kaisenSceneUp_ = CKaisenScene::Get().Initialize() != 0;
+    if (!kaisenSceneUp_) NoteStepFailure(13, "the field-battle scene's managers", -1);
+  }
 
   // 14. The screen capture module and the placed-object store.
   screenCapture_.SetRoot(this);
@@ -474,6 +480,14 @@ void CStageRoot::ReleaseShadowObjects() {
 int32_t CStageRoot::Shutdown() {
   // A loader still running finishes first.
   JoinLoader();
+  // The field battle and the scene's managers go while the effects they hold still exist;
+  // a battle's heap goes before the map heap.
+  if (kaisenSceneUp_) {
+    kaisenSceneUp_ = false;
+    CKaisenScene& scene = CKaisenScene::Get();
+    scene.ReleaseBattle();
+    scene.Shutdown();
+  }
   // 1. The banner strips and the renderer's layers.
   RemoveResource(bannerBatch_, bannerAdded_);
   render_.ReleaseStageResources();

@@ -359,6 +359,8 @@ class CStageRoot final : public CStageRootBase {
   bool rendererAdded_ = false;
   bool postEffectAdded_ = false;
   bool screenCaptureAdded_ = false;
+  // The field-battle scene came up with this stage.
+  bool kaisenSceneUp_ = false;
   ThreadStarter threadStarter_;
   std::function<void(int32_t)> stateObserver_;
   StageEffectShaderCreator effectShaderCreator_;

@@ -15,6 +15,7 @@
 #include "game/map/view/camera_height_grid.h"
 #include "game/map/view/camera_path_state.h"
 #include "game/map/view/env_apply_steps.h"
+#include "game/map/view/map_box_select.h"
 #include "game/map/view/map_data_load.h"
 #include "game/map/view/map_display_binding.h"
 #include "game/map/view/map_object_effects.h"
@@ -94,9 +95,9 @@ void RemoveMapDataReload() {
 }
 
 // The map view's singletons that exist so far, in their order; the cell marker (before the
-// overlay set) and the selection drawers join at their places when they are built. The
-// display binding comes before the effect player, which it tells of the models it shows.
-constexpr std::array<MapSingletonEntry, 8> kMapSingletons = {{
+// overlay set) joins at its place when it is built. The display binding comes before the
+// effect player, which it tells of the models it shows.
+constexpr std::array<MapSingletonEntry, 10> kMapSingletons = {{
     {"decoration table", &CreateMapDecorationTableEntry, &FreeMapDecorationTable},
     {"map data reload", &InstallMapDataReload, &RemoveMapDataReload},
     {"minimap projector", &CreateMiniMapProjectorEntry, &DestroyMiniMapProjector},
@@ -104,6 +105,8 @@ constexpr std::array<MapSingletonEntry, 8> kMapSingletons = {{
     {"camera path", &InitCameraPath, nullptr},
     {"camera height grid", &CreateCameraHeightGrid, &DestroyCameraHeightGrid},
     {"display binding", &CreateMapDisplayBinding, &DestroyMapDisplayBinding},
+    {"selection rectangle drawer", &CreateSelectionRectDrawer, &DestroySelectionRectDrawer},
+    {"box selection", &CreateBoxSelect, &DestroyBoxSelect},
     {"map-object effects", &CreateMapObjectEffectsEntry, &DestroyMapObjectEffectsEntry},
 }};
 

@@ -6,6 +6,7 @@
 
 #include "engine/scene/camera.h"
 #include "game/map/view/battle_camera.h"
+#include "game/map/view/map_box_select.h"
 #include "game/map/view/map_view_hooks.h"
 #include "game/map/view/screen_base.h"
 #include "game/save/system_config.h"
@@ -99,7 +100,8 @@ void CScreenBase::OnMouseMove(const input_event& event) {
       GetScreenStageHost().StageCamera() != nullptr) {
     const std::uint32_t now = GetUiHost().NowMs();
     const bool glideRecent = panGlideStart_ != 0 && now - panGlideStart_ < screen_base::kPanGlideMs;
-    if (panDragging_ != 0 && IsViewKeyDown(win::VK_LBUTTON) && !glideRecent) {
+    // A box selection in progress holds the map still.
+    if (panDragging_ != 0 && !IsBoxSelecting() && IsViewKeyDown(win::VK_LBUTTON) && !glideRecent) {
       moved = true;
       PanByDrag(cursor);
     }
@@ -126,7 +128,7 @@ void CScreenBase::UpdateLeftDrag(const input_event& event, bool jumpListActive) 
     if (ViewDragDistance(leftPress_, event) <= screen_base::kDragThreshold) return;
     if (hoverObject_ == nullptr) {
       panDragging_ = 1;
-      SetViewCursor(screen_base::kCursorPan);
+      SetViewCursor(IsBoxSelecting() ? screen_base::kCursorNormal : screen_base::kCursorPan);
       SetCaptureWidget(this);
     } else if (objectDragAllowed_ != 0 && jumpListActive) {
       objectDragging_ = 1;
@@ -177,7 +179,9 @@ void CScreenBase::UpdateRightDrag(const input_event& event) {
 
 void CScreenBase::OnLButtonUp(const input_event& event) {
   SetViewCursor(screen_base::kCursorNormal);
-  if (panDragging_ != 0) StartPanGlide({event.x - lastCursor_.x, event.y - lastCursor_.y});
+  // A drag that drew a selection box moved no map: nothing glides.
+  if (panDragging_ != 0 && !IsBoxSelecting())
+    StartPanGlide({event.x - lastCursor_.x, event.y - lastCursor_.y});
   // Carrying an object onto the HUD's jump list waits for the HUD: the object stays hovered.
   panDragging_ = 0;
   objectDragging_ = 0;

@@ -3,10 +3,14 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <utility>
 
 #include "engine/scene/camera.h"
+#include "game/army/butai.h"
+#include "game/battle/scene/display/map_object_display.h"
+#include "game/battle/scene/display/stage_butai_display_services.h"
 #include "game/core/sound/sound_manager.h"
 #include "game/map/layers/road_layer.h"
 #include "game/map/stage/models/stage_object.h"
@@ -26,6 +30,9 @@
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/record_table.h"
+#include "game/world/world.h"
+#include "game/world/world_accessors.h"
+#include "game/world/world_services.h"
 
 namespace {
 
@@ -55,6 +62,12 @@ void RefreshBaseModels(const CKyoten* base) {
 void RefreshRoadEndPieces(CStageRender& stage, const CKaidou& road) {
   for (const CMapNode* end : road.ends)
     if (end != nullptr) stage.QueueObjectEntry(end->GetIndex(), 1);
+}
+
+// The map's unit display while it is up, else null.
+MapObjectDisplay* StageViewUnitDisplay() {
+  MapObjectDisplay& display = GetObjectDisplay();
+  return display.IsInitialised() && display.HasServices() ? &display : nullptr;
 }
 
 Vector4 StageViewObjectWorld(const CStageRender& stage, const CMapObject* object) {
@@ -128,15 +141,58 @@ bool CStageMapView::GetBuildingModel(const CShisetsuObj* building, BuildingModel
 }
 
 bool CStageMapView::IsButaiDisplayed(const CMapObject* unit) {
-  return headless_.IsButaiDisplayed(unit);
+  const MapObjectDisplay* display = StageViewUnitDisplay();
+  if (display == nullptr) return headless_.IsButaiDisplayed(unit);
+  return display->FindShown(unit) != nullptr;
+}
+
+bool CStageMapView::HasButaiDisplayFlag3(const CMapObject* unit) {
+  const MapObjectDisplay* display = StageViewUnitDisplay();
+  if (display == nullptr) return headless_.HasButaiDisplayFlag3(unit);
+  const CButaiDisplay* object = display->Find(unit);
+  return object != nullptr && object->HasFlag(kDisplayInWater);
 }
 
 float CStageMapView::GetButaiCameraDistance(const CMapObject* unit) {
-  return headless_.GetButaiCameraDistance(unit);
+  const MapObjectDisplay* display = StageViewUnitDisplay();
+  if (display == nullptr) return headless_.GetButaiCameraDistance(unit);
+  const CButaiDisplay* object = display->Find(unit);
+  return object != nullptr ? object->Distance() : std::numeric_limits<float>::max();
 }
 
 bool CStageMapView::GetButaiDisplayPosition(const CMapObject* unit, WorldPoint& out) {
-  return headless_.GetButaiDisplayPosition(unit, out);
+  const MapObjectDisplay* display = StageViewUnitDisplay();
+  if (display == nullptr) return headless_.GetButaiDisplayPosition(unit, out);
+  const CButaiDisplay* object = display->Find(unit);
+  if (object == nullptr || !object->HasFlag(kDisplayVisible)) return false;
+  out = StageViewWorldPoint(object->WorldPos());
+  return true;
+}
+
+void CStageMapView::CreateButaiDisplay(const CMapObject* unit) {
+  if (MapObjectDisplay* display = StageViewUnitDisplay())
+    display->AttachButai(const_cast<CButai*>(AsButai(unit)));
+  else
+    headless_.CreateButaiDisplay(unit);
+}
+
+void CStageMapView::DestroyButaiDisplay(const CMapObject* unit) {
+  if (MapObjectDisplay* display = StageViewUnitDisplay())
+    display->DetachButai(const_cast<CButai*>(AsButai(unit)), true);
+  else
+    headless_.DestroyButaiDisplay(unit);
+}
+
+void CStageMapView::PlaceButaiDisplayAnew(const CMapObject* unit) {
+  MapObjectDisplay* display = StageViewUnitDisplay();
+  if (display == nullptr) {
+    headless_.PlaceButaiDisplayAnew(unit);
+    return;
+  }
+  if (CButaiDisplay* object = display->Find(unit)) {
+    object->PlaceFromButai(*display);
+    object->SetFlag(kDisplayVisible | kDisplayWasVisible, false);
+  }
 }
 
 void CStageMapView::PlayEffect(std::int32_t effect, const WorldPoint& at, const float* direction,
@@ -373,6 +429,25 @@ const CMapCameraController* CStageViewQuery::GameViewCamera() const {
 
 std::int32_t CStageViewQuery::RegionAt(float, float) const { return -1; }
 
+// ---- CStageWorldServices ------------------------------------------------------------------
+
+void CStageWorldServices::RebuildMapDisplay() {
+  MapObjectDisplay* display = StageViewUnitDisplay();
+  if (display == nullptr) {
+    if (previous_ != nullptr) previous_->RebuildMapDisplay();
+    return;
+  }
+  // A loaded game's units have no display objects yet: each gets one, then all are placed.
+  if (const CWorld* world = GetWorld()) {
+    for (std::int32_t id = 0; id < CButai::kCount; ++id) {
+      CButai* unit = world->GetButai(id);
+      if (unit != nullptr && unit->IsOnMap() && display->Find(unit) == nullptr)
+        display->AttachButai(unit);
+    }
+  }
+  display->RebuildAfterLoad();
+}
+
 // ---- installation ----------------------------------------------------------------------------
 
 namespace {
@@ -387,6 +462,8 @@ struct InstalledStageMapAnswers {
   CStageDataEdit edit;
   IDataEditStage* previousEdit = nullptr;
   CStageViewQuery viewQuery;
+  CStageWorldServices worldServices;
+  IWorldServices* previousWorldServices = nullptr;
 };
 
 std::unique_ptr<InstalledStageMapAnswers>& StageMapAnswers() {
@@ -406,6 +483,9 @@ void InstallStageMapView() {
   answers->previousPresentation = SetSimPresentation(answers->presentation.get());
   answers->previousCamera = SetMapCamera(&answers->camera);
   answers->previousEdit = SetDataEditStage(&answers->edit);
+  answers->previousWorldServices = SetWorldServices(&answers->worldServices);
+  answers->worldServices.SetPrevious(answers->previousWorldServices);
+  InstallButaiDisplayServices();
   if (CStageRoot* root = GetStageRoot()) root->Render().SetViewQuery(&answers->viewQuery);
 }
 
@@ -413,6 +493,9 @@ void RemoveStageMapView() {
   std::unique_ptr<InstalledStageMapAnswers>& answers = StageMapAnswers();
   if (answers == nullptr) return;
   if (CStageRoot* root = GetStageRoot()) root->Render().SetViewQuery(nullptr);
+  RemoveButaiDisplayServices();
+  if (&GetWorldServices() == &answers->worldServices)
+    SetWorldServices(answers->previousWorldServices);
   if (GetMapCamera() == &answers->camera) SetMapCamera(answers->previousCamera);
   if (&GetDataEditStage() == &answers->edit) SetDataEditStage(answers->previousEdit);
   if (&GetSimPresentation() == answers->presentation.get())

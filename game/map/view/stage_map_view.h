@@ -15,6 +15,7 @@
 #include "game/map/stage/renderer/stage_render_lod.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/world_services.h"
 
 class CMapCameraController;
 class CStageRender;
@@ -36,10 +37,18 @@ class CStageMapView final : public ISimMapView {
   // The facility's or base's model of the display binding: its position and its local box's
   // half extents.
   bool GetBuildingModel(const CShisetsuObj* building, BuildingModelInfo& out) override;
-  // The army units' display objects wait for the map's unit display: none is shown.
+  // The army units' display objects of the map's unit display (MapObjectDisplay) while it is
+  // up: shown means visible and not culled; the camera distance of its last render pass; its
+  // position while visible; flag 0x08 (in water). The headless answers while it is not.
   bool IsButaiDisplayed(const CMapObject* unit) override;
+  bool HasButaiDisplayFlag3(const CMapObject* unit) override;
   float GetButaiCameraDistance(const CMapObject* unit) override;
   bool GetButaiDisplayPosition(const CMapObject* unit, WorldPoint& out) override;
+  // The unit's display object bound (none when the pool is full), released with its fade,
+  // or placed anew from the unit with its visible bits cleared.
+  void CreateButaiDisplay(const CMapObject* unit) override;
+  void DestroyButaiDisplay(const CMapObject* unit) override;
+  void PlaceButaiDisplayAnew(const CMapObject* unit) override;
   void PlayEffect(std::int32_t effect, const WorldPoint& at, const float* direction,
                   float scale) override;
   void PlaySound(std::int32_t sound, const WorldPoint& at, bool friendly) override;
@@ -105,6 +114,39 @@ class CStageViewQuery final : public IStageViewQuery {
  public:
   const CMapCameraController* GameViewCamera() const override;
   std::int32_t RegionAt(float x, float z) const override;
+};
+
+// The world's whole-world passes as the map answers them: after a load the army units'
+// display objects are bound and placed anew (RebuildAfterLoad); everything else goes on to
+// the services that were installed before.
+class CStageWorldServices final : public IWorldServices {
+ public:
+  void SetPrevious(IWorldServices* previous) { previous_ = previous; }
+  void ResetGameUi() override {
+    if (previous_ != nullptr) previous_->ResetGameUi();
+  }
+  void ClearMapObjectLists() override {
+    if (previous_ != nullptr) previous_->ClearMapObjectLists();
+  }
+  void ResetPerGameState() override {
+    if (previous_ != nullptr) previous_->ResetPerGameState();
+  }
+  void RegisterConstructionSite(CShisetsuObj* site) override {
+    if (previous_ != nullptr) previous_->RegisterConstructionSite(site);
+  }
+  void EnsureKyotenAuxObject(CKyoten* base) override {
+    if (previous_ != nullptr) previous_->EnsureKyotenAuxObject(base);
+  }
+  void RebuildMapDisplay() override;
+  void RepairKyotenGundanLinks() override {
+    if (previous_ != nullptr) previous_->RepairKyotenGundanLinks();
+  }
+  void WaitForFader() override {
+    if (previous_ != nullptr) previous_->WaitForFader();
+  }
+
+ private:
+  IWorldServices* previous_ = nullptr;
 };
 
 // The map's answers put over the simulation's seams at start-up (once) and taken away again;

@@ -12,15 +12,6 @@
 
 namespace {
 
-// Field-battle states in which the battle stands still (0, 1, 2, 7, 8, 9), and those in
-// which strategic time may run (0, 4), as bit masks over the state.
-constexpr std::uint32_t kKaisenIdleStates = 0x387;
-constexpr std::uint32_t kStrategyTimeStates = 0x11;
-
-bool KaisenStateInMask(std::uint32_t mask, std::int32_t state) {
-  return (mask >> (static_cast<std::uint32_t>(state) & 31u) & 1u) != 0;
-}
-
 const CGameState* PredicateGameState() {
   const CWorld* world = GetWorld();
   return world != nullptr ? world->GetGameState() : nullptr;
@@ -28,20 +19,9 @@ const CGameState* PredicateGameState() {
 
 }  // namespace
 
-CKaisenScene& CKaisenScene::Get() {
-  static CKaisenScene mode;
-  return mode;
-}
-
-bool CKaisenScene::IsTimeRunningState(const CKaisenScene& mode) {
-  return KaisenStateInMask(kStrategyTimeStates, mode.GetState());
-}
-
 bool IsKaisenActive() { return CKaisenScene::Get().GetState() != 0; }
 
-bool IsKaisenRunning() {
-  return !KaisenStateInMask(kKaisenIdleStates, CKaisenScene::Get().GetState());
-}
+bool IsKaisenRunning() { return CKaisenScene::IsRunningState(CKaisenScene::Get().GetState()); }
 
 bool IsStrategyTimeRunning() { return CKaisenScene::IsTimeRunningState(CKaisenScene::Get()); }
 

@@ -5,31 +5,14 @@
 
 #include <cstdint>
 
+#include "game/battle/kaisen_scene.h"
+
 class CGameState;
 class CGundan;
 
-// The field-battle mode: one object for the program's life, created on first use. Its
-// state is 0 (no field battle) or one of the battle's handler states 1..11; its request
-// flag becomes 1 when a field battle is requested. The battle code moves both.
-class CKaisenScene {
- public:
-  static CKaisenScene& Get();
-
-  std::int32_t GetState() const { return state_; }
-  void SetState(std::int32_t state) { state_ = state; }
-  std::uint32_t GetRequestFlag() const { return requestFlag_; }
-  void SetRequestFlag(std::uint32_t flag) { requestFlag_ = flag; }
-
-  // True in states 0 and 4: strategic game time may advance only then.
-  static bool IsTimeRunningState(const CKaisenScene& mode);
-
- private:
-  CKaisenScene() = default;
-
-  std::int32_t state_ = 0;
-  std::uint32_t requestFlag_ = 0;
-};
-
+// The field-battle tests read the scene's state (game/battle/kaisen_scene.h): active outside
+// state 0, running in the battle's running states, strategic time in states 0 and 4, and
+// the scene's opening-pending word.
 bool IsKaisenActive();
 bool IsKaisenRunning();
 bool IsStrategyTimeRunning();

@@ -16,6 +16,10 @@
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
+#include "game/battle/scene/display/map_object_display.h"
+#include "game/battle/scene/figure_table_set.h"
+#include "game/battle/scene/map_scene_managers.h"
+#include "game/core/formula.h"
 #include "game/core/scene_types.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/stage_map_view.h"
@@ -27,6 +31,8 @@
 #include "game/save/system_config.h"
 #include "game/save/world_file_manager.h"
 #include "game/scenes/scene_manager.h"
+#include "game/world/map/map_object_grid.h"
+#include "game/world/map_managers.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/map_display_mode.h"
 #include "game/world/turn/turn_predicates.h"
@@ -63,6 +69,30 @@ TEST_F(HeadlessGameTest, ANewGameRegistersTheDownloadablePortraitsOnce) {
   EXPECT_EQ(GetHeadlessPresentation().dlcFaceTextureRegistrations, 1);
   ASSERT_TRUE(game.RunFrames(4)) << game.GetError();
   EXPECT_EQ(GetHeadlessPresentation().dlcFaceTextureRegistrations, 1);
+}
+
+// Without a stage the runner brings the map's managers up in their headless form for its
+// life: the relation cache, the formula store and the grid, with the program's scene
+// managers but none of the steps that need the stage's files.
+TEST_F(HeadlessGameTest, WithoutAStageTheMapsManagersComeUpHeadlessForTheRunnersLife) {
+  ASSERT_FALSE(MapManagersAreUp());
+  {
+    CHeadlessGame game;
+    EXPECT_TRUE(MapManagersAreUp());
+    EXPECT_TRUE(GetMapObjectGrid().IsReady());
+    EXPECT_EQ(GetFormulaStore().Size(), kFormulaStoreFormulas);
+    EXPECT_EQ(MapLevelSceneManagers(), &GetMapSceneManagers());
+    EXPECT_TRUE(GetObjectDisplay().IsInitialised());
+    EXPECT_EQ(GetMotionKeyTables().Table(0).Rows(), 0);
+    ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+    ASSERT_TRUE(game.RunFrames(4)) << game.GetError();
+  }
+  EXPECT_FALSE(MapManagersAreUp());
+  EXPECT_FALSE(GetMapObjectGrid().IsReady());
+  EXPECT_EQ(MapLevelSceneManagers(), nullptr);
+  // The program's scene managers went with the runner that installed them.
+  IMapSceneManagers* installed = SetMapSceneManagers(nullptr);
+  EXPECT_EQ(installed, nullptr);
 }
 
 TEST_F(HeadlessGameTest, AWatchModeStartRunsThePhasesOfTheMonthInTurn) {

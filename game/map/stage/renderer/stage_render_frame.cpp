@@ -252,6 +252,9 @@ void CStageRender::DrawInstances() {
   if (*sceneryTable_ != nullptr) (*sceneryTable_)->DrawInstances(frameState_);
   grass_->Draw(frameState_);
   walkers_->Draw();
+  // The army units' markers and figures, drawn through the battle instance tables.
+  if (const obgl::CCamera* camera = Camera(); camera != nullptr && stageRoot_ != nullptr)
+    unitDisplay_->Render(*camera, stageRoot_->Scene());
 }
 
 void CStageRender::Draw() {

@@ -56,8 +56,11 @@ class CMapMarkerBatch {
   void Draw() {}
   void Release() {}
 };
-// The army units shown on the map, forwarded to the unit display of the army-unit work. Until
-// that exists it knows no unit; its operations count their calls so that callers can be
+// The army units shown on the map, forwarded to the army-unit display (MapObjectDisplay)
+// once it is brought up: the frame's update with the time since the last one, the render
+// pass with the stage camera, the rectangle and presence of a unit's marker, the clear that
+// makes the next pass decide every unit's visibility afresh and the rebuild that places every
+// marker anew from its unit. Each operation also counts its calls so that callers can be
 // checked.
 struct MapUnitRect {
   float left = 0.0f;
@@ -65,6 +68,10 @@ struct MapUnitRect {
   float right = 0.0f;
   float bottom = 0.0f;
 };
+namespace obgl {
+class CScene;
+struct S_CAMERA;
+}  // namespace obgl
 class CMapUnitDisplay {
  public:
   struct Calls {
@@ -74,19 +81,26 @@ class CMapUnitDisplay {
     std::int32_t clear = 0;
     std::int32_t rebuild = 0;
     std::int32_t release = 0;
+    std::int32_t render = 0;
   };
   void Build() { ++calls_.build; }
-  void Update() { ++calls_.update; }
+  // The display's per-frame update with the milliseconds since the previous frame.
+  void Update();
   void Refresh(std::int32_t) { ++calls_.refresh; }
-  void Clear() { ++calls_.clear; }
-  void Rebuild(std::int32_t) { ++calls_.rebuild; }
+  // The display's render pass between the battle resources' frame start and their drawing
+  // with the scene's shaders (nothing is drawn without a scene).
+  void Render(const obgl::S_CAMERA& camera, obgl::CScene* scene);
+  // ClearUnitDisplay: every marker hidden until the next render pass decides again.
+  void Clear();
+  // RebuildUnitOverlays: every marker placed anew from its unit.
+  void Rebuild(std::int32_t);
   void Release() { ++calls_.release; }
-  bool HasUnit(std::int32_t) const { return false; }
-  std::int32_t Value(std::int32_t) const { return 0; }
-  MapUnitRect Rect(std::int32_t unit) const {
-    rectQueries_.push_back(unit);
-    return {};
-  }
+  // The unit (by id) has a marker that is shown and not culled.
+  bool HasUnit(std::int32_t unit) const;
+  // The level of detail of the unit's marker (0 without one).
+  std::int32_t Value(std::int32_t unit) const;
+  // The world rectangle (x, z) of the unit's marker: its position +- its radius.
+  MapUnitRect Rect(std::int32_t unit) const;
   const Calls& CallCounts() const { return calls_; }
   std::int32_t UpdateCount() const { return calls_.update; }
   std::int32_t RefreshCount() const { return calls_.refresh; }
@@ -96,6 +110,8 @@ class CMapUnitDisplay {
  private:
   Calls calls_;
   mutable std::vector<std::int32_t> rectQueries_;
+  std::uint64_t lastTick_ = 0;
+  bool ticking_ = false;
 };
 
 // The field battle's scene as the renderer drives it: the terrain height scale and a reset;

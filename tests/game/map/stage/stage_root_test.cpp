@@ -30,8 +30,10 @@
 #include "engine/shadow/shadow_map_channel.h"
 #include "fixtures/map/stage_fixture_data.h"
 #include "fixtures/map/synthetic_strategy_map.h"
+#include "game/battle/kaisen_scene.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_tone_presentation.h"
+#include "game/world/map_managers.h"
 #include "lib/owinsys/app/palette.h"
 #include "lib/owinsys/app/pixel_format.h"
 #include "lib/owinsys/archive/data_file_loader.h"
@@ -302,6 +304,27 @@ TEST_F(StageRootTest, InitializeCreatesTheSceneContextsQueuesBlocksAndModules) {
   EXPECT_NE(root.BannerBatch().VertexStream(), nullptr);
   EXPECT_NE(root.BannerBatch().IndexStream(), nullptr);
   EXPECT_TRUE(root.Notes().empty());
+}
+
+// Step 13 brings the field-battle scene up with the map heap and the map's managers; the
+// shutdown takes it down with its battle heap, and another start brings it up again.
+TEST_F(StageRootTest, TheFieldBattleSceneLivesFromStepThirteenToTheShutdown) {
+  CStageRoot& root = Root();
+  ASSERT_EQ(root.Start(false), 0);
+  CKaisenScene& scene = CKaisenScene::Get();
+  EXPECT_TRUE(scene.HasMapHeap());
+  EXPECT_TRUE(MapManagersAreUp());
+  EXPECT_TRUE(IsMapBattleSetUp());
+  // The scene is the stage's: a second start of it answers 0.
+  EXPECT_EQ(scene.Initialize(), 0);
+  EXPECT_EQ(root.Shutdown(), 0);
+  EXPECT_FALSE(scene.HasMapHeap());
+  EXPECT_FALSE(scene.HasBattleHeap());
+  EXPECT_FALSE(MapManagersAreUp());
+  ASSERT_EQ(root.Start(false), 0);
+  EXPECT_TRUE(scene.HasMapHeap());
+  EXPECT_TRUE(root.Notes().empty());
+  EXPECT_EQ(root.Shutdown(), 0);
 }
 
 TEST_F(StageRootTest, ShutdownReleasesEverythingInItsOrderAndAnotherStartBuildsItAgain) {

@@ -354,10 +354,10 @@ TEST(MapStageSettings, TheCaptureModeFollowsThePostEffectWord) {
 TEST(MapStageSettings, TheSingletonsAreCreatedInTheirOrder) {
   std::vector<std::string> names;
   for (const MapSingletonEntry& entry : MapSingletons()) names.emplace_back(entry.name);
-  EXPECT_EQ(names,
-            (std::vector<std::string>{"decoration table", "map data reload", "minimap projector",
-                                      "overlay set", "camera path", "camera height grid",
-                                      "display binding", "map-object effects"}));
+  EXPECT_EQ(names, (std::vector<std::string>{
+                       "decoration table", "map data reload", "minimap projector", "overlay set",
+                       "camera path", "camera height grid", "display binding",
+                       "selection rectangle drawer", "box selection", "map-object effects"}));
 }
 
 // Item near distance 2 stays only for CG quality 1 and 2; constant A is always 0.

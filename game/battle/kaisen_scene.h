@@ -1,0 +1,180 @@
+// CKaisenScene: the field-battle mode of the real-time month. One object for the program's
+// life, made on first use, that decides whether the strategy map or a field battle owns the
+// 3D map. The stage brings it up with the map heap (3.25 MiB) and the managers of both
+// (Initialize) and takes it down again (ReleaseBattle, Shutdown); each frame the month
+// drives it through Update, and the strategy view's per-frame work goes through it to the
+// active manager: the army units' display while no battle runs, the battle unit manager
+// while one does.
+//
+// Its state is 0 (no battle) or one of the battle's states 1..11; states 0, 1, 2, 7, 8 and
+// 9 are the ones in which the battle stands still. The battle code moves it.
+#pragma once
+
+#include "engine/core/memory_allocator.h"
+#include "game/battle/map_manager_base.h"
+#include "game/core/bucketed_node_pool.h"
+#include "game/world/sim_presentation.h"
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+class CMapObject;
+
+// One officer slot of a script's battle: the officer (-1 for an empty slot) and whether his
+// unit gets a follow-up order once the battle is won.
+struct ScriptedBattleSlot {
+  std::int32_t officerId = -1;
+  std::int32_t followUp = 0;
+};
+
+// What a quest or tutorial script fills to ask for a battle.
+struct ScriptedBattleRequest {
+  static constexpr std::size_t kSlots = 18;
+  // 0 none, 1 requested by a script, 2 deployed.
+  std::int32_t mode = 0;
+  // Read by the battle command menu.
+  std::int32_t secondWord = 0;
+  std::array<ScriptedBattleSlot, kSlots> slots{};
+  // The camera's battle point; used only when x is above 0.
+  WorldPoint cameraPoint{0.0f, 0.0f, 0.0f, 1.0f};
+  // 1: the battle runs without camera flights, banners or HUD changes.
+  std::int32_t noCamera = 0;
+};
+
+ScriptedBattleRequest& GetScriptedBattleRequest();
+
+// A node of the scene's siege tally: a map object that fought and the soldiers it lost.
+struct KaisenSiegeTallyNode {
+  CMapObject* object;
+  std::int32_t soldiersLost;
+};
+
+class CKaisenScene {
+ public:
+  static constexpr std::size_t kMapHeapBytes = 3407872;
+  static constexpr std::uint32_t kBattleHeapBytes = 6291456;
+  static constexpr std::uint32_t kSiegeTallyNodes = 64;
+  static constexpr std::int32_t kStates = 12;
+
+  static CKaisenScene& Get();
+  virtual ~CKaisenScene();
+  CKaisenScene(const CKaisenScene&) = delete;
+  CKaisenScene& operator=(const CKaisenScene&) = delete;
+
+  // ---- life (from the stage)
+  // Takes the map heap and runs Setup on it: 1, or 0 when the heap exists already, cannot be
+  // had, or a manager cannot come up (nothing is kept then).
+  std::int32_t Initialize();
+  // While a battle holds the battle heap: the battle set goes down, the heap goes back and
+  // the map-level battle set comes up again on the map heap.
+  void ReleaseBattle();
+  // The tally, the cut-in queue, both battle sets and the map level go down, then the map
+  // heap goes back.
+  void Shutdown();
+  bool HasMapHeap() const { return mapBlock_ != nullptr; }
+  obgl::IMemoryAllocator* MapAllocator() { return &mapAllocator_; }
+
+  // ---- the battle heap (deployment and teardown)
+  // Takes the 6 MiB battle heap from the big scratch region and brings the battle set up on
+  // it; false when either fails (a heap once taken stays until ReleaseBattle).
+  bool EnterBattleSet();
+  bool HasBattleHeap() const { return battleBlock_ != nullptr; }
+  obgl::IMemoryAllocator* BattleAllocator() { return &battleAllocator_; }
+
+  // ---- per frame
+  // The month's entry, with paused = 1 while its own pause conditions hold.
+  void Update(std::int32_t paused);
+  // The strategy view's frame, forwarded to the active manager.
+  void PrepareFrame(const obgl::S_CAMERA& camera);
+  void Advance(float seconds, CStageRender* stage, std::int32_t mode);
+  void Render();
+  void DrawActive(std::vector<ManagerBoundsBox>& boxes);
+  void PickHovered();
+  // The number popups advance by the active manager's last frame time (not in state 9).
+  void UpdateOverlays();
+  // The manager that owns the map now; null before Setup.
+  CMapManagerBase* ActiveManager() const;
+
+  // 1 in state 0; 0 while a script's battle is asked for or deployed; else the time gate.
+  std::int32_t IsTimeAllowed() const;
+  // True in states 0 and 4: strategic game time may advance only then.
+  static bool IsTimeRunningState(const CKaisenScene& scene);
+  static bool IsRunningState(std::int32_t state);
+
+  // ---- fields the battle and its neighbours read and set
+  std::int32_t GetState() const { return state_; }
+  void SetState(std::int32_t state) { state_ = state; }
+  // The opening-pending word: the battle opening is due; the battle commands 10 and 11 set
+  // it before they run.
+  std::uint32_t GetRequestFlag() const { return static_cast<std::uint32_t>(openingPending_); }
+  void SetRequestFlag(std::uint32_t flag) { openingPending_ = static_cast<std::int32_t>(flag); }
+  void SetPendingQuestion(std::int32_t question) { pendingQuestion_ = question; }
+  std::int32_t PendingQuestion() const { return pendingQuestion_; }
+  void SetConcludeNow(bool conclude) { concludeNow_ = conclude ? 1 : 0; }
+  void SetEventFade(bool fade) { eventFade_ = fade ? 1 : 0; }
+  void SetEventCamera(bool camera) { eventCamera_ = camera ? 1 : 0; }
+  std::int32_t StepDivisor() const { return stepDivisor_; }
+  std::int32_t Paused() const { return paused_; }
+  bool InUpdate() const { return inUpdate_ != 0; }
+  std::int32_t WinnerSide() const { return winnerSide_; }
+  std::int32_t LingerSteps() const { return lingerSteps_; }
+  const WorldPoint& BattlePoint() const { return battlePoint_; }
+  const WorldPoint& ReturnPosition() const { return returnPosition_; }
+  float ReturnDistance() const { return returnDistance_; }
+  std::int32_t SavedGameSpeed() const { return savedGameSpeed_; }
+  std::int32_t BattleGameSpeed() const { return battleGameSpeed_; }
+  std::int32_t TimeGate() const { return timeGate_; }
+  void SetTimeGate(std::int32_t gate) { timeGate_ = gate; }
+  const CBucketedNodePool<KaisenSiegeTallyNode>& SiegeTally() const { return siegeTally_; }
+  // The word number popups read: 1 from deployment to teardown.
+  bool IsBattleRunningWordSet() const { return battleRunning_ != 0; }
+
+ private:
+  CKaisenScene();
+
+  // The map level, the map-level battle set, the cut-in queue and the scene's fields.
+  bool Setup(obgl::IMemoryAllocator* allocator);
+  void ReturnBattleHeap();
+  void ReleaseMapHeap();
+
+  // State handlers: 1 when the state changed, 0 while waiting.
+  std::int32_t RunIdle();
+  std::int32_t RunState();
+
+  std::int32_t state_ = 0;
+  std::int32_t stepCounter_ = 0;
+  CMapManagerBase* idleManager_ = nullptr;
+  CMapManagerBase* battleManager_ = nullptr;
+  std::int32_t concludeNow_ = 0;
+  std::int32_t pendingQuestion_ = -1;
+  std::int32_t eventFade_ = 0;
+  std::int32_t eventCamera_ = 0;
+  std::int32_t inUpdate_ = 0;
+  std::int32_t steppedThisFrame_ = 0;
+  std::int32_t openingPending_ = 0;
+  std::int32_t hudPanelShown_ = 0;
+  std::int32_t winnerSide_ = -1;
+  std::int32_t lingerSteps_ = 4;
+  std::int32_t stepDivisor_ = 4;
+  std::int32_t paused_ = 0;
+  CBucketedNodePool<KaisenSiegeTallyNode> siegeTally_;
+  // The base fought over and the soldiers to add to it.
+  CMapObject* siegeBase_ = nullptr;
+  std::int32_t siegeSoldiers_ = 0;
+  WorldPoint battlePoint_{0.0f, 0.0f, 0.0f, 1.0f};
+  std::int32_t savedGameSpeed_ = -1;
+  std::int32_t battleGameSpeed_ = -1;
+  WorldPoint returnPosition_{0.0f, 0.0f, 0.0f, 1.0f};
+  float returnDistance_ = 0.0f;
+  std::int32_t timeGate_ = 1;
+  std::int32_t battleRunning_ = 0;
+
+  // The map heap, from the runtime's allocator, and the battle heap, from the scratch region.
+  std::unique_ptr<std::uint8_t[]> mapBlock_;
+  obgl::CMemoryAllocator mapAllocator_;
+  void* battleBlock_ = nullptr;
+  obgl::CMemoryAllocator battleAllocator_;
+};

@@ -1,0 +1,410 @@
+// The field-battle scene: its life on the map heap with the managers of the map and the
+// battle, the battle heap taken and given back, the idle state that starts a battle, the
+// time and state tests, and the forwarding of the strategy view's frame to the manager that
+// owns the map.
+#include "game/battle/kaisen_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "engine/scene/camera.h"
+#include "fixtures/owinsys/link_archive_builder.h"
+#include "game/battle/kaisen_butai_manager.h"
+#include "game/battle/kaisen_cut_in_queue.h"
+#include "game/battle/kaisen_scene_view.h"
+#include "game/save/system_config.h"
+#include "game/world/map/map_object_grid.h"
+#include "game/world/map_managers.h"
+#include "game/world/turn/turn_predicates.h"
+#include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/file/file_object.h"
+#include "tests/lib/owinsys/support/temp_dir.h"
+
+namespace {
+
+// The army units' display as the scene sees it: records what is forwarded to it.
+class SceneTestDisplay final : public CMapManagerBase {
+ public:
+  std::uint32_t Update(std::uint32_t deltaMs, CStageRender*, std::int32_t) override {
+    return Step(deltaMs);
+  }
+  std::uint32_t UpdateSeconds(float seconds, CStageRender*, std::int32_t mode) override {
+    advancedSeconds.push_back(seconds);
+    lastMode = mode;
+    return StepSeconds(seconds);
+  }
+  void Render(const obgl::S_CAMERA& camera) override {
+    ++renders;
+    CMapManagerBase::Render(camera);
+  }
+  void Tick() override {}
+  void DrawHook() override { ++drawHooks; }
+  void CollectBounds(std::vector<ManagerBoundsBox>& boxes) override { boxes.push_back({}); }
+  void PickFocus() override { ++picks; }
+
+  std::vector<float> advancedSeconds;
+  std::int32_t lastMode = -1;
+  int renders = 0;
+  int drawHooks = 0;
+  int picks = 0;
+};
+
+// The presentation's managers: record the steps and the frame services, and can refuse one
+// step.
+class SceneTestManagers final : public IMapSceneManagers {
+ public:
+  bool InitStep(MapSceneStep step, obgl::IMemoryAllocator*) override {
+    inits.push_back(step);
+    return !(refuse && *refuse == step);
+  }
+  void ReleaseStep(MapSceneStep step) override {
+    releases.push_back(step);
+    const CKaisenScene& scene = CKaisenScene::Get();
+    if (step == MapSceneStep::kEffectGeometry) battleHeapAtMapTeardown = scene.HasBattleHeap();
+    if (step == MapSceneStep::kBattleProjectiles) mapHeapAtBattleTeardown = scene.HasMapHeap();
+  }
+  void BeginFrame(std::uint32_t deltaMs) override { frameDeltas.push_back(deltaMs); }
+  void AdvancePopups(std::uint32_t deltaMs) override { popupDeltas.push_back(deltaMs); }
+  void DrawPopups() override { ++popupDraws; }
+  CMapManagerBase* DisplayManager() override { return &display; }
+
+  int Count(const std::vector<MapSceneStep>& steps, MapSceneStep step) const {
+    return static_cast<int>(std::count(steps.begin(), steps.end(), step));
+  }
+
+  SceneTestDisplay display;
+  std::optional<MapSceneStep> refuse;
+  std::vector<MapSceneStep> inits;
+  std::vector<MapSceneStep> releases;
+  std::optional<bool> battleHeapAtMapTeardown;
+  std::optional<bool> mapHeapAtBattleTeardown;
+  std::vector<std::uint32_t> frameDeltas;
+  std::vector<std::uint32_t> popupDeltas;
+  int popupDraws = 0;
+};
+
+class KaisenSceneTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // The battle heap comes from the archive loader's scratch region.
+    SetHostFolder(archives_.Path().string());
+    ASSERT_TRUE(
+        fixtures::WriteResourceArchives(archives_.Path().string(), {1, 1, 1, 1, 1, 1, 1, 1}));
+    ASSERT_TRUE(CDataFileLoader::Init());
+    previous_ = SetMapSceneManagers(&managers_);
+    GetHeadlessKaisenSceneView().Clear();
+    speed_ = CSystemConfig::GetInstance().GetOptions().Get(3);
+  }
+  void TearDown() override {
+    CKaisenScene& scene = CKaisenScene::Get();
+    scene.ReleaseBattle();
+    scene.Shutdown();
+    scene.SetState(0);
+    scene.SetRequestFlag(0);
+    scene.SetPendingQuestion(-1);
+    GetScriptedBattleRequest() = {};
+    CSystemConfig::GetInstance().GetOptions().Set(3, speed_);
+    SetMapSceneManagers(previous_);
+    CDataFileLoader::Destroy();
+    SetHostFolder("");
+  }
+  CKaisenScene& Scene() { return CKaisenScene::Get(); }
+
+  owtest::TempDir archives_;
+  SceneTestManagers managers_;
+  IMapSceneManagers* previous_ = nullptr;
+  std::int32_t speed_ = 0;
+};
+
+TEST_F(KaisenSceneTest, InitializeTakesTheMapHeapOnceAndShutdownGivesItBack) {
+  ASSERT_EQ(Scene().Initialize(), 1);
+  EXPECT_TRUE(Scene().HasMapHeap());
+  EXPECT_TRUE(MapManagersAreUp());
+  EXPECT_TRUE(IsMapBattleSetUp());
+  EXPECT_FALSE(IsBattleSetUp());
+  EXPECT_TRUE(GetMapObjectGrid().IsReady());
+  EXPECT_EQ(GetCutInQueue().Capacity(), kKaisenCutInEntries);
+  EXPECT_EQ(GetCutInQueue().QueuedCount(), 0u);
+  EXPECT_EQ(Scene().SiegeTally().Capacity(), CKaisenScene::kSiegeTallyNodes);
+  EXPECT_EQ(Scene().SiegeTally().BucketCount(), 2u);
+  // The map level and the map-level battle set came up on the map heap.
+  EXPECT_EQ(managers_.Count(managers_.inits, MapSceneStep::kEffectGeometry), 1);
+  EXPECT_EQ(managers_.Count(managers_.inits, MapSceneStep::kGroundOffsets), 1);
+  EXPECT_GT(Scene().MapAllocator()->GetUsedSize(), 0u);
+
+  EXPECT_EQ(Scene().GetState(), 0);
+  EXPECT_EQ(Scene().PendingQuestion(), -1);
+  EXPECT_EQ(Scene().WinnerSide(), -1);
+  EXPECT_EQ(Scene().LingerSteps(), 4);
+  EXPECT_EQ(Scene().StepDivisor(), 4);
+  EXPECT_EQ(Scene().TimeGate(), 1);
+  EXPECT_EQ(Scene().SavedGameSpeed(), -1);
+  EXPECT_EQ(Scene().BattleGameSpeed(), -1);
+  EXPECT_EQ(Scene().BattlePoint(), (WorldPoint{0.0f, 0.0f, 0.0f, 1.0f}));
+  EXPECT_EQ(Scene().GetRequestFlag(), 0u);
+
+  // A second Initialize answers 0 and changes nothing.
+  EXPECT_EQ(Scene().Initialize(), 0);
+  EXPECT_TRUE(MapManagersAreUp());
+
+  Scene().Shutdown();
+  EXPECT_FALSE(Scene().HasMapHeap());
+  EXPECT_FALSE(MapManagersAreUp());
+  EXPECT_FALSE(IsMapBattleSetUp());
+  EXPECT_EQ(GetCutInQueue().Capacity(), 0u);
+  EXPECT_EQ(Scene().SiegeTally().Capacity(), 0u);
+  EXPECT_EQ(Scene().ActiveManager(), nullptr);
+  EXPECT_EQ(Scene().Initialize(), 1);
+}
+
+TEST_F(KaisenSceneTest, AManagerThatCannotComeUpFailsInitializeWithNothingKept) {
+  for (MapSceneStep refused : {MapSceneStep::kObjectDisplay, MapSceneStep::kEffectGeometry,
+                               MapSceneStep::kMapFigureMotions, MapSceneStep::kGroundOffsets}) {
+    managers_.refuse = refused;
+    EXPECT_EQ(Scene().Initialize(), 0) << static_cast<int>(refused);
+    EXPECT_FALSE(Scene().HasMapHeap());
+    EXPECT_FALSE(MapManagersAreUp());
+    EXPECT_FALSE(IsMapBattleSetUp());
+    EXPECT_EQ(GetCutInQueue().Capacity(), 0u);
+  }
+  managers_.refuse.reset();
+  EXPECT_EQ(Scene().Initialize(), 1);
+}
+
+TEST_F(KaisenSceneTest, TheDisplayOwnsTheMapInTheStillStatesAndTheUnitManagerInTheOthers) {
+  ASSERT_EQ(Scene().Initialize(), 1);
+  for (std::int32_t state = 0; state < CKaisenScene::kStates; ++state) {
+    Scene().SetState(state);
+    const bool still = state <= 2 || (state >= 7 && state <= 9);
+    const CMapManagerBase* expected =
+        still ? static_cast<const CMapManagerBase*>(&managers_.display) : &GetUnitManager();
+    EXPECT_EQ(Scene().ActiveManager(), expected) << state;
+    EXPECT_EQ(IsKaisenRunning(), !still) << state;
+    EXPECT_EQ(IsKaisenActive(), state != 0) << state;
+    EXPECT_EQ(IsStrategyTimeRunning(), state == 0 || state == 4) << state;
+  }
+}
+
+TEST_F(KaisenSceneTest, TheViewsFrameGoesToTheActiveManager) {
+  // Without a set-up scene there is no manager and nothing is forwarded.
+  Scene().Advance(0.1f, nullptr, 0);
+  Scene().Render();
+  EXPECT_TRUE(managers_.display.advancedSeconds.empty());
+  EXPECT_EQ(managers_.popupDraws, 0);
+
+  ASSERT_EQ(Scene().Initialize(), 1);
+  SceneTestDisplay& display = managers_.display;
+  Scene().Advance(0.05f, nullptr, 2);
+  ASSERT_EQ(display.advancedSeconds.size(), 1u);
+  EXPECT_FLOAT_EQ(display.advancedSeconds[0], 0.05f);
+  EXPECT_EQ(display.lastMode, 2);
+  const obgl::S_CAMERA camera{};
+  Scene().PrepareFrame(camera);
+  EXPECT_EQ(display.renders, 1);
+  EXPECT_EQ(managers_.frameDeltas, std::vector<std::uint32_t>{display.LastDelta()});
+  std::vector<ManagerBoundsBox> boxes;
+  Scene().DrawActive(boxes);
+  EXPECT_EQ(boxes.size(), 1u);
+  Scene().PickHovered();
+  EXPECT_EQ(display.picks, 1);
+
+  // Popups advance and draw, except in the aftermath.
+  Scene().Render();
+  Scene().UpdateOverlays();
+  EXPECT_EQ(display.drawHooks, 1);
+  EXPECT_EQ(managers_.popupDraws, 1);
+  EXPECT_EQ(managers_.popupDeltas, std::vector<std::uint32_t>{display.LastDelta()});
+  Scene().SetState(9);
+  Scene().Render();
+  Scene().UpdateOverlays();
+  EXPECT_EQ(display.drawHooks, 2);
+  EXPECT_EQ(managers_.popupDraws, 1);
+  EXPECT_EQ(managers_.popupDeltas.size(), 1u);
+
+  // A running battle's frame goes to the unit manager.
+  Scene().SetState(4);
+  Scene().Advance(0.25f, nullptr, 0);
+  EXPECT_EQ(display.advancedSeconds.size(), 1u);
+  EXPECT_EQ(GetUnitManager().LastDelta(), 250u);
+}
+
+TEST_F(KaisenSceneTest, TimeRunsInTheIdleStateAndOtherwiseByTheGateUnlessAScriptAsks) {
+  ASSERT_EQ(Scene().Initialize(), 1);
+  struct Case {
+    std::int32_t state;
+    std::int32_t scriptMode;
+    std::int32_t gate;
+    std::int32_t allowed;
+  };
+  for (const Case& c : std::array<Case, 6>{
+           {{0, 0, 0, 1}, {0, 2, 0, 1}, {4, 0, 1, 1}, {4, 0, 0, 0}, {4, 1, 1, 0}, {6, 2, 1, 0}}}) {
+    Scene().SetState(c.state);
+    Scene().SetTimeGate(c.gate);
+    GetScriptedBattleRequest().mode = c.scriptMode;
+    EXPECT_EQ(Scene().IsTimeAllowed(), c.allowed) << c.state << " " << c.scriptMode;
+  }
+}
+
+TEST_F(KaisenSceneTest, TheOpeningPendingWordIsTheRequestTest) {
+  EXPECT_EQ(IsKaisenRequested(), 0u);
+  Scene().SetRequestFlag(1);
+  EXPECT_EQ(IsKaisenRequested(), 1u);
+}
+
+TEST_F(KaisenSceneTest, WithoutABattleToStartUpdateOnlyTakesAPendingQuestion) {
+  ASSERT_EQ(Scene().Initialize(), 1);
+  Scene().SetPendingQuestion(2);
+  GetScriptedBattleRequest().mode = 1;
+  Scene().Update(0);
+  // The question's frame runs no state.
+  EXPECT_EQ(Scene().PendingQuestion(), -1);
+  EXPECT_EQ(Scene().GetState(), 0);
+  EXPECT_FALSE(GetHeadlessKaisenSceneView().transitionRaised);
+
+  GetScriptedBattleRequest().mode = 0;
+  Scene().Update(0);
+  EXPECT_EQ(Scene().GetState(), 0);
+  EXPECT_FALSE(Scene().InUpdate());
+  EXPECT_TRUE(GetHeadlessKaisenSceneView().cameraMoves.empty());
+}
+
+TEST_F(KaisenSceneTest, AScriptsBattleFliesTheCameraToItsPointAndWaitsInTheApproach) {
+  ASSERT_EQ(Scene().Initialize(), 1);
+  CRecordingKaisenSceneView& view = GetHeadlessKaisenSceneView();
+  view.cameraPosition = {10.0f, 5.0f, 20.0f, 1.0f};
+  view.cameraDistance = 30.0f;
+  ScriptedBattleRequest& script = GetScriptedBattleRequest();
+  script.mode = 1;
+  script.cameraPoint = {100.0f, 0.0f, 200.0f, 1.0f};
+  Scene().Update(1);
+  EXPECT_EQ(Scene().GetState(), 1);
+  EXPECT_EQ(Scene().Paused(), 1);
+  EXPECT_FALSE(Scene().InUpdate());
+  EXPECT_EQ(Scene().GetRequestFlag(), 1u);
+  EXPECT_TRUE(view.transitionRaised);
+  EXPECT_EQ(view.markedUnitClears, 1);
+  EXPECT_EQ(view.hudRefreshes, std::vector<std::uint32_t>{0xFFu});
+  ASSERT_EQ(view.hudParts.size(), 1u);
+  EXPECT_EQ(view.hudParts[0].part, 4);
+  EXPECT_FALSE(view.hudParts[0].enabled);
+  EXPECT_EQ(Scene().ReturnPosition(), (WorldPoint{10.0f, 5.0f, 20.0f, 1.0f}));
+  EXPECT_FLOAT_EQ(Scene().ReturnDistance(), 30.0f);
+  EXPECT_EQ(Scene().BattlePoint(), script.cameraPoint);
+  EXPECT_EQ(view.cameraStops, 1);
+  ASSERT_EQ(view.cameraMoves.size(), 1u);
+  EXPECT_EQ(view.cameraMoves[0].target, script.cameraPoint);
+  EXPECT_EQ(view.cameraMoves[0].ms, 1000);
+  EXPECT_LT(view.cameraMoves[0].distance, 0.0f);  // the distance is kept
+
+  // The approach waits for the battle to take it on: nothing more happens.
+  Scene().Update(0);
+  EXPECT_EQ(Scene().GetState(), 1);
+  EXPECT_EQ(view.cameraMoves.size(), 1u);
+  EXPECT_EQ(view.hudRefreshes.size(), 1u);
+}
+
+TEST_F(KaisenSceneTest, AScriptsBattleWithoutCameraLeavesTheHudAndTheReturnViewAlone) {
+  ASSERT_EQ(Scene().Initialize(), 1);
+  CRecordingKaisenSceneView& view = GetHeadlessKaisenSceneView();
+  view.cameraPosition = {7.0f, 1.0f, 9.0f, 1.0f};
+  const WorldPoint returnBefore = Scene().ReturnPosition();
+  ScriptedBattleRequest& script = GetScriptedBattleRequest();
+  script.mode = 1;
+  script.noCamera = 1;
+  Scene().Update(0);
+  EXPECT_EQ(Scene().GetState(), 1);
+  EXPECT_TRUE(view.transitionRaised);
+  EXPECT_TRUE(view.hudRefreshes.empty());
+  EXPECT_TRUE(view.hudParts.empty());
+  EXPECT_EQ(view.cameraStops, 1);
+  EXPECT_TRUE(view.cameraMoves.empty());
+  EXPECT_EQ(Scene().ReturnPosition(), returnBefore);
+  // Without a point of the script's, the battle is where the camera is.
+  EXPECT_EQ(Scene().BattlePoint(), (WorldPoint{7.0f, 1.0f, 9.0f, 1.0f}));
+}
+
+TEST_F(KaisenSceneTest, TheGameSpeedOptionSetsTheFramesPerBattleStep) {
+  ASSERT_EQ(Scene().Initialize(), 1);
+  GetScriptedBattleRequest().mode = 1;
+  for (const auto& [speed, divisor] :
+       std::array<std::pair<std::int32_t, std::int32_t>, 4>{{{0, 16}, {1, 12}, {2, 8}, {3, 2}}}) {
+    CSystemConfig::GetInstance().GetOptions().Set(3, speed);
+    Scene().SetState(1);
+    Scene().Update(0);
+    EXPECT_EQ(Scene().StepDivisor(), divisor) << speed;
+  }
+}
+
+// A battle started, concluded and started again brings the map-level set back on the map
+// heap between the two, and the battle heap goes back each time.
+TEST_F(KaisenSceneTest, EachBattleTakesTheBattleHeapAndGivesTheMapItsSetBack) {
+  ASSERT_EQ(Scene().Initialize(), 1);
+  const std::size_t mapUse = Scene().MapAllocator()->GetUsedSize();
+  for (int battle = 1; battle <= 2; ++battle) {
+    ASSERT_TRUE(Scene().EnterBattleSet()) << battle;
+    EXPECT_TRUE(Scene().HasBattleHeap());
+    EXPECT_TRUE(HasReservedRegions());
+    EXPECT_TRUE(IsBattleSetUp());
+    EXPECT_FALSE(IsMapBattleSetUp());
+    EXPECT_EQ(GetUnitManager().Allocator(), Scene().BattleAllocator());
+    // The 6 MiB less the allocator's own heads.
+    EXPECT_GT(Scene().BattleAllocator()->GetTotalSize(), CKaisenScene::kBattleHeapBytes - 1024);
+    EXPECT_LE(Scene().BattleAllocator()->GetTotalSize(), CKaisenScene::kBattleHeapBytes);
+    EXPECT_TRUE(PrepareBattleResources(Scene().BattleAllocator()));
+
+    Scene().ReleaseBattle();
+    EXPECT_FALSE(Scene().HasBattleHeap());
+    EXPECT_FALSE(HasReservedRegions());
+    EXPECT_FALSE(IsBattleSetUp());
+    EXPECT_TRUE(IsMapBattleSetUp());
+    EXPECT_EQ(managers_.Count(managers_.inits, MapSceneStep::kMapFigureMotions), 1 + battle);
+    EXPECT_EQ(Scene().MapAllocator()->GetUsedSize(), mapUse) << battle;
+  }
+  // Without a battle there is nothing to release.
+  managers_.inits.clear();
+  Scene().ReleaseBattle();
+  EXPECT_TRUE(managers_.inits.empty());
+}
+
+// A battle set that cannot come up leaves the heap taken until the battle is released; a
+// second try uses the same heap.
+TEST_F(KaisenSceneTest, ABattleSetThatCannotComeUpKeepsTheBattleHeapUntilTheRelease) {
+  ASSERT_EQ(Scene().Initialize(), 1);
+  managers_.refuse = MapSceneStep::kBattleProjectiles;
+  EXPECT_FALSE(Scene().EnterBattleSet());
+  EXPECT_TRUE(Scene().HasBattleHeap());
+  EXPECT_FALSE(IsBattleSetUp());
+  EXPECT_FALSE(IsMapBattleSetUp());
+  EXPECT_EQ(Scene().BattleAllocator()->GetUsedSize(), 0u);
+  managers_.refuse.reset();
+  ASSERT_TRUE(Scene().EnterBattleSet());
+  Scene().ReleaseBattle();
+  EXPECT_FALSE(Scene().HasBattleHeap());
+  EXPECT_FALSE(HasReservedRegions());
+  EXPECT_TRUE(IsMapBattleSetUp());
+}
+
+TEST_F(KaisenSceneTest, ShuttingDownDuringABattleFreesTheBattleHeapBeforeTheMapHeap) {
+  for (bool releaseFirst : {true, false}) {
+    ASSERT_EQ(Scene().Initialize(), 1);
+    ASSERT_TRUE(Scene().EnterBattleSet());
+    managers_.battleHeapAtMapTeardown.reset();
+    managers_.mapHeapAtBattleTeardown.reset();
+    // The stage's order: the battle first, then the scene.
+    if (releaseFirst) Scene().ReleaseBattle();
+    Scene().Shutdown();
+    EXPECT_EQ(managers_.mapHeapAtBattleTeardown, std::optional<bool>(true)) << releaseFirst;
+    EXPECT_EQ(managers_.battleHeapAtMapTeardown, std::optional<bool>(false)) << releaseFirst;
+    EXPECT_FALSE(Scene().HasBattleHeap());
+    EXPECT_FALSE(HasReservedRegions());
+    EXPECT_FALSE(IsBattleSetUp());
+    EXPECT_FALSE(MapManagersAreUp());
+  }
+}
+
+}  // namespace
