@@ -17,6 +17,7 @@
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/event_scene.h"
+#include "game/map/view/map_box_select.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_display_binding.h"
 #include "game/map/view/map_object_effects.h"
@@ -177,6 +178,8 @@ void CStageMapView::CreateButaiDisplay(const CMapObject* unit) {
 }
 
 void CStageMapView::DestroyButaiDisplay(const CMapObject* unit) {
+  // A unit that leaves the map leaves the box selection's lists too.
+  if (CMapBoxSelect* box = GetBoxSelect()) box->Remove(unit);
   if (MapObjectDisplay* display = StageViewUnitDisplay())
     display->DetachButai(const_cast<CButai*>(AsButai(unit)), true);
   else

@@ -15,6 +15,8 @@ constexpr std::uint32_t kDrawingFirstAnimated = 10;
 constexpr std::uint32_t kDrawingLastAnimated = 26;
 constexpr float kDrawingAnimationStagger = 0.2f;
 constexpr std::int32_t kDrawingClashEffectKind = 4;
+// The battle resources' scratch heap the figures' poses take their bone matrices from.
+constexpr std::uint32_t kDrawingPoseHeap = 2;
 
 std::uint32_t DrawingArgb(const Vector4& colour, std::int32_t alpha) {
   const auto channel = [](float c) { return std::uint32_t(std::clamp(c * 128.0f, 0.0f, 255.0f)); };
@@ -51,6 +53,8 @@ void CBattleDisplayDrawing::BeginUnitFrame(std::uint32_t deltaMs, float seconds)
   CFigureTableSet& tables = GetFigureTableSet();
   if (tables.Scatter().Size() > 0) tables.Sway().Animate(std::int32_t(deltaMs));
   CBattleResources& resources = GetBattleResources();
+  // The figures posed this frame take their bone palettes afresh from the per-frame heap.
+  resources.ScratchHeap(kDrawingPoseHeap).Empty();
   for (std::uint32_t i = kDrawingFirstAnimated; i <= kDrawingLastAnimated; ++i)
     resources.SetAnimationTime(
         i, seconds + float(i - kDrawingFirstAnimated) * kDrawingAnimationStagger);
