@@ -33,7 +33,6 @@
 namespace {
 
 // The system option of the game speed.
-constexpr std::int32_t kGameSpeedOption = 3;
 
 CGameState* CalleesGameState() {
   const CWorld* world = GetWorld();
@@ -66,7 +65,7 @@ bool CMainGameCallees::HasPlayerClan() {
 }
 
 std::int32_t CMainGameCallees::GameSpeed() {
-  return CSystemConfig::GetInstance().GetOptions().Get(kGameSpeedOption);
+  return CSystemConfig::GetInstance().GetOptions().Get(option_number::kGameSpeed);
 }
 
 std::uint64_t CMainGameCallees::NowMs() { return GetTimeMs(); }

@@ -39,6 +39,7 @@ constexpr int kNoFrame = 48;
 
 // Options (numbers of Get and Set) that more than one file names.
 namespace option_number {
+constexpr int32_t kGameSpeed = 3;       // 0..3: a game step every 12, 8, 4 or 1 frames
 constexpr int32_t kVoiceLanguage = 68;  // on: the Japanese voices and movie folder
 }  // namespace option_number
 

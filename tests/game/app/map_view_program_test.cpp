@@ -25,7 +25,11 @@
 #include "fixtures/sound/demo_sound.h"
 #include "game/app/app_fades.h"
 #include "game/app/app_folders.h"
+#include "game/army/butai.h"
+#include "game/army/butai_cleanup.h"
+#include "game/battle/scene/display/map_object_display.h"
 #include "game/command/military/quick_sortie.h"
+#include "game/command/military/sortie_dispatch.h"
 #include "game/command/military/sortie_rules.h"
 #include "game/core/param_table.h"
 #include "game/core/sound/sound_manager.h"
@@ -867,6 +871,66 @@ TEST_F(MapViewProgram, AnArmySentOutShowsItsMarchTrailAndTheNodesTheirMarkers) {
   };
   EXPECT_EQ(ribbonDraws(kOutlineRibbonMinDistance - 100.0), 0);
   EXPECT_EQ(ribbonDraws(kOutlineRibbonMinDistance + 100.0), 1);
+}
+
+// In the time-running month an army sent from the player's castle toward the player's fort
+// comes on the map: the unit display binds a display object to it, which stands where the
+// unit stands as it marches along the road, and lets it go when the unit enters a base; the
+// process log tells both. (The march to the fort takes a month: after a few game days the
+// unit enters the castle it came from.)
+// Kept last: it sends an army out and runs the month on.
+TEST_F(MapViewProgram, AnArmyOnTheMarchIsShownUntilItEntersABase) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  Start(plat::DriverKind::kNull);
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
+  ASSERT_TRUE(RunUntilRootInitialized(CProgressScreen::kTypeId)) << Describe();
+  RunFrames(2);
+  CWorld& world = *GetWorld();
+  CKyoten* home = world.GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(home, nullptr);
+  CKyoten* fort = nullptr;
+  for (CKyoten* base : world.GetKyotenList())
+    if (base != home && base->GetSeiryoku() == home->GetSeiryoku()) fort = base;
+  ASSERT_NE(fort, nullptr) << "the player's clan holds a second base";
+
+  GameList<CKyoten*> sources{home};
+  GameList<CButai*> raised;
+  DispatchToTarget(sources, fort, 1, &raised, false, true);
+  ASSERT_EQ(raised.size(), 1u);
+  CButai* unit = raised.front();
+  const std::int32_t id = unit->GetIndex();
+  MapObjectDisplay& display = GetObjectDisplay();
+  ASSERT_NE(display.Find(unit), nullptr) << "the army has no display object";
+  EXPECT_NE(Log().find("army display: unit " + std::to_string(id) + " on the map"),
+            std::string::npos);
+
+  // The month runs on: the unit marches along the road toward the fort, its display object
+  // with it (within the unit's formation offset).
+  const MapPoint start = unit->GetPosition();
+  for (std::int32_t frame = 0; frame < 300; ++frame) {
+    RunDrawnFrames(1);
+    ASSERT_TRUE(unit->IsOnMap()) << "frame " << frame;
+    const CButaiDisplay* object = display.Find(unit);
+    ASSERT_NE(object, nullptr) << "frame " << frame;
+    const Vec2 at = MapPointToWorldXZ(CPoint{unit->GetPosition().x, unit->GetPosition().y});
+    EXPECT_NEAR(object->WorldPos().x, at.x, 8.0f) << "frame " << frame;
+    EXPECT_NEAR(object->WorldPos().z, at.y, 8.0f) << "frame " << frame;
+  }
+  const MapPoint now = unit->GetPosition();
+  const auto distance = [](MapPoint a, MapPoint b) {
+    return std::hypot(double(a.x - b.x), double(a.y - b.y));
+  };
+  EXPECT_GT(distance(start, now), 100.0) << "the unit did not march";
+  EXPECT_LT(distance(now, fort->GetPosition()), distance(start, fort->GetPosition()));
+
+  ButaiEnterKyoten(unit, home, true, false);
+  RunDrawnFrames(2);
+  EXPECT_FALSE(unit->IsOnMap());
+  EXPECT_EQ(display.Find(unit), nullptr);
+  EXPECT_NE(Log().find("army display: unit " + std::to_string(id) + " off the map"),
+            std::string::npos);
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/world_accessors.h"
+#include "lib/owinsys/system/process_log.h"
 
 #include <algorithm>
 #include <cmath>
@@ -189,6 +190,7 @@ CButaiDisplay* MapObjectDisplay::AttachButai(CButai* unit) {
   if (object == nullptr) return nullptr;
   object->BindButai(unit, *this);
   byUnit_[id] = object;
+  CProcessLog::Instance().Printf("army display: unit %d on the map\n", id);
   return object;
 }
 
@@ -197,6 +199,7 @@ void MapObjectDisplay::DetachButai(CButai* unit, bool fade) {
   if (object == nullptr) return;
   object->ReleaseEffects(*this);
   byUnit_[unit->GetIndex()] = nullptr;
+  CProcessLog::Instance().Printf("army display: unit %d off the map\n", unit->GetIndex());
   if (!object->HasFlag(kDisplayVisible) || object->HasFlag(kDisplayCulled) || !fade) {
     Destroy(object);
     return;

@@ -58,7 +58,8 @@ class MapObjectDisplay final : public CMapManagerBase {
   bool IsInitialised() const { return objects_ != nullptr; }
 
   // Binds a free display object to the unit (one already bound to it is released first);
-  // null when none is free.
+  // null when none is free. The process log tells each unit that comes on the map and
+  // each that leaves it.
   CButaiDisplay* AttachButai(CButai* unit);
   // The unit's object fades out as an orphan for 500 ms when it is visible and fading is
   // asked (at the unit it merged into, when it merged), else it goes at once.
