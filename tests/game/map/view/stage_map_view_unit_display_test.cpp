@@ -1,0 +1,129 @@
+// The map view's answers about army units while the map's unit display is up: a unit's
+// display object is bound, shown, placed anew and released through the view as the army
+// code asks for it, the renderer's forwarder reads the same objects, and the world's
+// post-load pass binds and places the displays of the units on the map.
+#include "game/map/view/stage_map_view.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "engine/core/memory_allocator.h"
+#include "fixtures/world/test_world.h"
+#include "game/battle/scene/display/map_object_display.h"
+#include "game/map/stage/renderer/stage_render_members.h"
+#include "game/world/world_services.h"
+#include "tests/game/battle/scene/display/display_services_double.h"
+
+namespace {
+
+class StageMapViewUnitDisplayTest : public ::testing::Test {
+ protected:
+  static constexpr std::size_t kArea = 1 << 20;
+
+  StageMapViewUnitDisplayTest() : block_(new std::uint8_t[kArea]) {
+    EXPECT_TRUE(allocator_.Initialize(block_.get(), kArea, 4, 4, 16));
+  }
+  void SetUp() override {
+    display_.SetServices(&services_);
+    ASSERT_TRUE(display_.Init(&allocator_));
+    clan_ = &world_.Seiryoku(1);
+    world_.MakeSeiryokuValid(clan_);
+    world_.GameState().SetPlayerGundan(world_.CorpsOf(clan_));
+    camera_.eye = {10.0f, 20.0f, 10.0f, 1.0f};
+    camera_.target = {10.0f, 0.0f, 11.0f, 1.0f};
+  }
+  void TearDown() override {
+    display_.Term();
+    display_.SetServices(nullptr);
+    for (std::int32_t id = 0; id < CButai::kCount; ++id) world_.World().GetButai(id)->Reset();
+  }
+  CButai* Unit(std::int32_t id) {
+    CButai* unit = world_.PlaceButai(id, clan_);
+    unit->Officers() = {&world_.Bushou(100 + id)};
+    unit->SetSoldiers(1200);
+    unit->SetPosition({2048, 2400});
+    unit->SetPreviousPosition({2048, 2400});
+    unit->SetHeadingPoint({32768, 0});
+    return unit;
+  }
+  void Frame() {
+    display_.Update(16, nullptr, 0);
+    display_.Render(camera_);
+  }
+
+  std::unique_ptr<std::uint8_t[]> block_;
+  obgl::CMemoryAllocator allocator_;
+  fixtures::TestWorld world_;
+  display_test::PlaneDisplayServices services_;
+  MapObjectDisplay& display_ = GetObjectDisplay();
+  obgl::S_CAMERA camera_;
+  CSeiryoku* clan_ = nullptr;
+  CRecordingMapView headless_;
+  CStageMapView view_{headless_};
+};
+
+TEST_F(StageMapViewUnitDisplayTest, TheViewBindsShowsAndReleasesTheUnitsDisplayObject) {
+  CButai* unit = Unit(4);
+  view_.CreateButaiDisplay(unit);
+  const CButaiDisplay* object = display_.Find(unit);
+  ASSERT_NE(object, nullptr);
+  EXPECT_FALSE(view_.IsButaiDisplayed(unit));
+  WorldPoint at;
+  EXPECT_FALSE(view_.GetButaiDisplayPosition(unit, at));
+  Frame();
+  EXPECT_TRUE(view_.IsButaiDisplayed(unit));
+  ASSERT_TRUE(view_.GetButaiDisplayPosition(unit, at));
+  EXPECT_FLOAT_EQ(at.x, object->WorldPos().x);
+  EXPECT_FLOAT_EQ(at.z, object->WorldPos().z);
+  EXPECT_FLOAT_EQ(view_.GetButaiCameraDistance(unit), object->Distance());
+  EXPECT_FALSE(view_.HasButaiDisplayFlag3(unit));
+  // The renderer's forwarder reads the same object by the unit's id.
+  CMapUnitDisplay forwarder;
+  EXPECT_TRUE(forwarder.HasUnit(4));
+  EXPECT_FALSE(forwarder.HasUnit(5));
+  const MapUnitRect rect = forwarder.Rect(4);
+  EXPECT_FLOAT_EQ(rect.right - rect.left, 2.0f * object->GetRadius());
+  // Placed anew: hidden until the next pass decides again.
+  view_.PlaceButaiDisplayAnew(unit);
+  EXPECT_FALSE(view_.IsButaiDisplayed(unit));
+  Frame();
+  EXPECT_TRUE(view_.IsButaiDisplayed(unit));
+  // Released on screen: the marker fades out as an orphan; the unit has no display object.
+  view_.DestroyButaiDisplay(unit);
+  EXPECT_EQ(display_.Find(unit), nullptr);
+  EXPECT_EQ(display_.ActiveCount(), 1);
+  EXPECT_FALSE(view_.IsButaiDisplayed(unit));
+  EXPECT_TRUE(headless_.unitDisplays.empty());
+}
+
+TEST_F(StageMapViewUnitDisplayTest, WithoutTheDisplayTheHeadlessViewAnswers) {
+  CButai* unit = Unit(4);
+  display_.Term();
+  view_.CreateButaiDisplay(unit);
+  EXPECT_EQ(display_.Find(unit), nullptr);
+  headless_.unitDisplays.push_back({unit, true, 7.0f, {1.0f, 2.0f, 3.0f, 1.0f}});
+  EXPECT_TRUE(view_.IsButaiDisplayed(unit));
+  EXPECT_FLOAT_EQ(view_.GetButaiCameraDistance(unit), 7.0f);
+}
+
+TEST_F(StageMapViewUnitDisplayTest, TheWorldsPostLoadPassBindsAndPlacesEveryUnitOnTheMap) {
+  CButai* first = Unit(2);
+  CButai* second = Unit(3);
+  view_.CreateButaiDisplay(first);
+  Frame();
+  CStageWorldServices services;
+  IWorldServices* previous = SetWorldServices(&services);
+  world_.World().ReattachMapObjects();
+  SetWorldServices(previous);
+  ASSERT_NE(display_.Find(second), nullptr);
+  const CButaiDisplay* object = display_.Find(first);
+  ASSERT_NE(object, nullptr);
+  EXPECT_FALSE(object->HasFlag(kDisplayVisible));
+  EXPECT_EQ(services_.drawing.resets, 1);
+  Frame();
+  EXPECT_TRUE(view_.IsButaiDisplayed(first));
+  EXPECT_TRUE(view_.IsButaiDisplayed(second));
+}
+
+}  // namespace
