@@ -1,13 +1,14 @@
 // CKaisenScene: the field-battle mode of the real-time month. One object for the program's
 // life, made on first use, that decides whether the strategy map or a field battle owns the
 // 3D map. The stage brings it up with the map heap (3.25 MiB) and the managers of both
-// (Initialize) and takes it down again (ReleaseBattle, Shutdown); each frame the month
-// drives it through Update, and the strategy view's per-frame work goes through it to the
+// (Initialize) and takes it down again (ReleaseBattle, Shutdown). Update is its per-frame
+// entry for the month; the strategy view's per-frame services forward through it to the
 // active manager: the army units' display while no battle runs, the battle unit manager
 // while one does.
 //
 // Its state is 0 (no battle) or one of the battle's states 1..11; states 0, 1, 2, 7, 8 and
-// 9 are the ones in which the battle stands still. The battle code moves it.
+// 9 are the ones in which the battle stands still. The idle state starts a battle (the
+// flight to its point); the battle's own states wait until the field battle handles them.
 #pragma once
 
 #include "engine/core/memory_allocator.h"
@@ -129,8 +130,6 @@ class CKaisenScene {
   std::int32_t TimeGate() const { return timeGate_; }
   void SetTimeGate(std::int32_t gate) { timeGate_ = gate; }
   const CBucketedNodePool<KaisenSiegeTallyNode>& SiegeTally() const { return siegeTally_; }
-  // The word number popups read: 1 from deployment to teardown.
-  bool IsBattleRunningWordSet() const { return battleRunning_ != 0; }
 
  private:
   CKaisenScene();
@@ -170,7 +169,6 @@ class CKaisenScene {
   WorldPoint returnPosition_{0.0f, 0.0f, 0.0f, 1.0f};
   float returnDistance_ = 0.0f;
   std::int32_t timeGate_ = 1;
-  std::int32_t battleRunning_ = 0;
 
   // The map heap, from the runtime's allocator, and the battle heap, from the scratch region.
   std::unique_ptr<std::uint8_t[]> mapBlock_;
