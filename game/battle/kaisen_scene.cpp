@@ -26,7 +26,6 @@ bool KaisenSceneStateIn(std::uint32_t mask, std::int32_t state) {
 
 // Frames per battle step by the game-speed option 0..3.
 constexpr std::int32_t kKaisenStepDivisors[] = {16, 12, 8, 2};
-constexpr std::int32_t kGameSpeedOption = 3;
 constexpr std::int32_t kAftermathState = 9;
 // The opening flight to the battle point keeps the camera's distance.
 constexpr std::int32_t kApproachFlightMs = 1000;
@@ -146,7 +145,7 @@ void CKaisenScene::Update(std::int32_t paused) {
   if (GetKaisenManager().GetBattleKaisen() == nullptr && GetScriptedBattleRequest().mode == 0)
     return;
   const std::int32_t speed =
-      std::clamp(CSystemConfig::GetInstance().GetOptions().Get(kGameSpeedOption), 0, 3);
+      std::clamp(CSystemConfig::GetInstance().GetOptions().Get(option_number::kGameSpeed), 0, 3);
   stepDivisor_ = kKaisenStepDivisors[speed];
   paused_ = paused;
   inUpdate_ = 1;

@@ -32,8 +32,6 @@
 
 namespace {
 
-// The system option of the game speed.
-
 CGameState* CalleesGameState() {
   const CWorld* world = GetWorld();
   return world != nullptr ? world->GetGameState() : nullptr;
