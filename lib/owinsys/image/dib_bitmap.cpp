@@ -265,7 +265,9 @@ bool DibBitmap::SaveBmp(const std::string& path) const {
   Put32(fileHeader + 10, blockBytes + dib::kFileHeaderSize);
 
   // One whole-file write: readers see the old file or the new one, never a part.
-  std::vector<uint8_t> bytes(fileHeader, fileHeader + sizeof fileHeader);
+  std::vector<uint8_t> bytes;
+  bytes.reserve(sizeof fileHeader + block.size() + imageBytes);
+  bytes.insert(bytes.end(), fileHeader, fileHeader + sizeof fileHeader);
   bytes.insert(bytes.end(), block.begin(), block.end());
   bytes.insert(bytes.end(), bits_.get(), bits_.get() + imageBytes);
   return plat::fs::WriteFileAtomic(ResolveGameFileName(path), bytes.data(), bytes.size()) ==
