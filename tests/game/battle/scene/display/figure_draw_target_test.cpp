@@ -5,6 +5,7 @@
 #include "game/battle/scene/display/figure_formation.h"
 #include "game/battle/scene/motion_key_tables.h"
 #include "game/battle/scene/resources/battle_resources.h"
+#include "tests/game/battle/scene/battle_resource_test_files.h"
 #include "tests/game/battle/scene/display/figure_test_owner.h"
 
 #include <gtest/gtest.h>
@@ -15,19 +16,6 @@
 #include <vector>
 
 namespace {
-
-// The fixtures' battle files by global id.
-class FigureTargetFiles final : public IResourceFileSource {
- public:
-  bool Load(std::uint32_t fileId, const std::uint8_t** data, std::uint32_t* size) override {
-    const auto it = files.find(fileId);
-    if (it == files.end()) return false;
-    *data = it->second.data();
-    *size = static_cast<std::uint32_t>(it->second.size());
-    return true;
-  }
-  std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::BattleResourceFiles();
-};
 
 // A display of one group of 8 figures drawn into the map level's battle resources (headless:
 // the pools take the records without a device).
@@ -80,7 +68,7 @@ class FigureDrawTargetTest : public FigurePoolsFixture {
   }
 
   fixtures::HeapAllocator heap_;
-  FigureTargetFiles files_;
+  battle_test::BattleResourceTestFiles files_;
   CMotionKeyTable animTable_;
   std::unique_ptr<CBattleResources> resources_;
   FigureTestOwner owner_;

@@ -18,21 +18,9 @@
 #include "game/battle/scene/motion_key_tables.h"
 #include "game/map/geometry/device_event_registry.h"
 #include "tests/engine/gfx/device_fixture.h"
+#include "tests/game/battle/scene/battle_resource_test_files.h"
 
 namespace {
-
-// The fixtures' files by global id.
-class BattleResourceTestFiles final : public IResourceFileSource {
- public:
-  bool Load(std::uint32_t fileId, const std::uint8_t** data, std::uint32_t* size) override {
-    const auto it = files.find(fileId);
-    if (it == files.end()) return false;
-    *data = it->second.data();
-    *size = static_cast<std::uint32_t>(it->second.size());
-    return true;
-  }
-  std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::BattleResourceFiles();
-};
 
 class BattleResourcesTest : public obgl::testing::DeviceTest {
  protected:
@@ -59,7 +47,7 @@ class BattleResourcesTest : public obgl::testing::DeviceTest {
     }
   }
 
-  BattleResourceTestFiles files_;
+  battle_test::BattleResourceTestFiles files_;
   CMotionKeyTable animTable_;
   // What the resources take, apart from the device's own blocks.
   fixtures::HeapAllocator resourceHeap_;
@@ -434,7 +422,7 @@ TEST_F(BattleResourcesTest, ATruncatedAnimationTableIsRefused) {
 
 TEST(BattleResourcesHeadless, WithoutADeviceNothingIsBuiltAndThePoolsStillTakePushes) {
   fixtures::HeapAllocator heap;
-  BattleResourceTestFiles files;
+  battle_test::BattleResourceTestFiles files;
   auto resources = std::make_unique<CBattleResources>();
   resources->SetFileSource(&files);
   ASSERT_TRUE(resources->Load(&heap));
