@@ -15,6 +15,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/corps/gundan_targets.h"
+#include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
@@ -289,6 +290,7 @@ void DeleteButai(CButai* unit) {
   }
   CWorld* world = GetWorld();
   if (world != nullptr) world->RemoveButai(unit);
+  GetKaisenManager().DropParticipant(unit);
   unit->Reset();
   if (world == nullptr) return;
   for (CButai* other : world->GetButaiList())

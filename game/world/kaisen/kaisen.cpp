@@ -400,6 +400,12 @@ bool CKaisenManager::IsParticipantAnywhere(const CMapObject* object) const {
   return false;
 }
 
+void CKaisenManager::DropParticipant(const CMapObject* object) {
+  if (object == nullptr) return;
+  for (CKaisen* k = activeHead_; k != nullptr; k = k->next_)
+    while (k->HasParticipant(object)) k->RemoveParticipant(object);
+}
+
 void CKaisenManager::CollectOpponents(const CMapObject* object, GameList<CMapObject*>& list) const {
   list.clear();
   if (object == nullptr) return;

@@ -240,6 +240,10 @@ class CKaisenManager {
   void JoinKaisenOf(CMapObject* newcomer, const CMapObject* member);
   // Any active engagement lists the object.
   bool IsParticipantAnywhere(const CMapObject* object) const;
+  // Takes the object off every engagement's list: a unit that leaves the game, whose record
+  // may be handed out again before the next step rebuilds the lists. An engagement left
+  // one-sided ends at that step.
+  void DropParticipant(const CMapObject* object);
   // Empties the list, then appends, once each, every member of the side opposing the
   // object in each engagement that lists it.
   void CollectOpponents(const CMapObject* object, GameList<CMapObject*>& list) const;

@@ -6,6 +6,7 @@
 #include "game/army/butai_create.h"
 #include "game/army/prisoners.h"
 #include "game/core/param_table.h"
+#include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/site_history.h"
 #include "game/world/officers/bushou_relations.h"
@@ -229,6 +230,30 @@ TEST_F(ButaiCleanupTest, DeletingForgetsTheUnitEverywhere) {
   EXPECT_EQ(std::find(baseA_->Units().begin(), baseA_->Units().end(), unit), baseA_->Units().end());
   EXPECT_FALSE(unit->IsOnMap());
   EXPECT_EQ(unit->GetCommander(), nullptr);
+}
+
+// The engagements name the unit no more: its record may be handed out again before their
+// next step, and a save names no gone unit.
+TEST_F(ButaiCleanupTest, ADeletedUnitLeavesEveryEngagementItWasListedIn) {
+  CButai* unit = SendFromA(300);
+  CButai* other = SendFromA(300);
+  ASSERT_NE(unit, nullptr);
+  ASSERT_NE(other, nullptr);
+  CKaisen* first = GetKaisenManager().CreateKaisen();
+  first->AddParticipant(unit);
+  first->AddParticipant(other);
+  CKaisen* second = GetKaisenManager().CreateKaisen();
+  second->AddParticipant(other);
+  second->AddParticipant(unit);
+
+  DeleteButai(unit);
+
+  EXPECT_FALSE(GetKaisenManager().IsParticipantAnywhere(unit));
+  for (const CKaisen* k : {first, second}) {
+    EXPECT_EQ(k->GetParticipantCount(), 1);
+    EXPECT_TRUE(k->HasParticipant(other));
+  }
+  GetKaisenManager().Reset();
 }
 
 TEST_F(ButaiCleanupTest, ResupplyRefillsWhenTheCorpsCanPayAndAlwaysRests) {

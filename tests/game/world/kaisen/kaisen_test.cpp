@@ -245,6 +245,41 @@ TEST_F(KaisenTest, JoinKaisenOfAddsTheNewcomerOnceWhereTheMemberFights) {
   EXPECT_FALSE(b->HasParticipant(newcomer));
 }
 
+TEST_F(KaisenTest, ADroppedParticipantLeavesEveryEngagementAndTheOthersStay) {
+  CButai* gone = Unit(1, 2);
+  CButai* ally = Unit(2, 2);
+  CButai* enemy = Unit(3, 1);
+  CKaisen* a = Registry().CreateKaisen();
+  a->AddParticipant(gone);
+  a->AddParticipant(enemy);
+  a->AddParticipant(ally);
+  CKaisen* b = Registry().CreateKaisen();
+  b->AddParticipant(enemy);
+  b->AddParticipant(gone);
+  // An addition does not look for the object: a list may name it twice, and both go.
+  b->AddParticipant(gone);
+  ASSERT_EQ(b->GetParticipantCount(), 3);
+  CKaisen* c = Registry().CreateKaisen();
+  c->AddParticipant(ally);
+  c->AddParticipant(enemy);
+  const std::int32_t enemySide = a->GetSideOf(enemy);
+  const std::int32_t allySide = a->GetSideOf(ally);
+  ASSERT_NE(enemySide, allySide);
+
+  Registry().DropParticipant(gone);
+  Registry().DropParticipant(nullptr);
+
+  EXPECT_FALSE(Registry().IsParticipantAnywhere(gone));
+  EXPECT_EQ(a->GetParticipantCount(), 2);
+  EXPECT_EQ(a->GetSideOf(enemy), enemySide);
+  EXPECT_EQ(a->GetSideOf(ally), allySide);
+  // Left with one side, b waits for the next step to end; nothing else changed.
+  EXPECT_EQ(b->GetParticipantCount(), 1);
+  EXPECT_TRUE(b->IsOneSided());
+  EXPECT_EQ(c->GetParticipantCount(), 2);
+  EXPECT_EQ(Registry().GetActiveCount(), 3);
+}
+
 TEST_F(KaisenTest, PhasesCentreAndEmptyLists) {
   CKaisen* k = Registry().CreateKaisen();
   EXPECT_EQ(Registry().GetCycleLength(), 36u);
