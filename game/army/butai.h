@@ -394,6 +394,10 @@ class CButai : public CMapObject, public CWorldRecord {
   // is placed anew.
   void PlaceAt(MapPoint position, MapPoint heading, CMapGraphElement* element,
                CMapGraphElement* node, CMapObject* departure);
+  // A unit standing at a node whose mode changed is registered there again: the node's
+  // groups are arranged anew by what the units now are, so that the lead units a save
+  // holds are those a loaded game's arrangement finds.
+  void ReRegisterAtNode();
   // The record hook: a unit in use with soldiers prunes its hostile contacts.
   void Upkeep();
   // An object left the map: it and every object no longer in use leave the contact lists,

@@ -71,6 +71,7 @@ void ApplyCreationMode(CButai* unit) {
   if (mode == kModeIdle) return;
   unit->SetPostureState(unit->GetPosture());
   unit->SetPosture(static_cast<std::uint8_t>(mode));
+  unit->ReRegisterAtNode();
 }
 
 // The trait a unit of the player's own corps shows as it marches out: among traits 0..246

@@ -50,6 +50,12 @@ void CButai::PlaceAt(MapPoint position, MapPoint heading, CMapGraphElement* elem
   }
 }
 
+void CButai::ReRegisterAtNode() {
+  if (currentElement_ == nullptr || !currentElement_->IsVertex()) return;
+  if (IButaiServices* services = GetButaiServices())
+    services->RegisterAtNode(this, currentElement_);
+}
+
 void CButai::Upkeep() {
   if (IsOnMap() && GetSoldiers() > 0) PruneHostileContacts();
 }

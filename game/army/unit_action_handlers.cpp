@@ -93,6 +93,7 @@ bool ActApplyButaiMode(CButai& unit, std::int32_t mode) {
   unit.SetPosture(static_cast<std::uint8_t>(mode));
   PushButaiAction(unit, kActModeDelay, CEntityRef());
   if (IButaiServices* services = GetButaiServices()) services->NoteUnitMoved(&unit);
+  unit.ReRegisterAtNode();
   return true;
 }
 

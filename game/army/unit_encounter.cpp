@@ -166,6 +166,7 @@ bool UpdateMoveMode(CButai& unit, bool reevaluate) {
   unit.SetPosture(static_cast<std::uint8_t>(mode));
   unit.Actions().Push(8, CEntityRef(), 0);
   if (IButaiServices* services = GetButaiServices()) services->NoteUnitMoved(&unit);
+  unit.ReRegisterAtNode();
   return true;
 }
 

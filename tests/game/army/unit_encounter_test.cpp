@@ -2,6 +2,10 @@
 // unit list.
 #include "game/army/unit_encounter.h"
 
+#include "game/army/butai_services.h"
+#include "game/army/unit_action_handlers.h"
+#include "game/world/live/live_butai_services.h"
+#include "game/world/live/live_contracts.h"
 #include "tests/game/army/army_step_map_fixture.h"
 
 #include <gtest/gtest.h>
@@ -66,6 +70,51 @@ TEST_F(UnitEncounterTest, TheMarchPostureWinsWhenTwoAreRequested) {
   EXPECT_FALSE(unit->HasFlags(CButai::kFlagPosture1));
   // No request and no automatic choice: no change.
   EXPECT_FALSE(UpdateMoveMode(*unit, true));
+}
+
+// The march mode ranks a unit below the others at its node: the mode change arranges the
+// node's groups anew, as the rebuild after a load arranges them from the units as they are.
+TEST_F(UnitEncounterTest, AModeChangeAtANodeArrangesItsGroupsAsALoadWould) {
+  struct Path {
+    const char* name;
+    bool (*change)(CButai&);
+  };
+  const Path paths[] = {
+      {"the posture switch", [](CButai& u) { return UpdateMoveMode(u, false); }},
+      {"the requested mode switch", [](CButai& u) { return RunRequestedModeSwitch(u, false); }},
+  };
+  struct LiveServices {
+    IButaiServices* previous = SetButaiServices(&GetLiveButaiServices());
+    ~LiveServices() { SetButaiServices(previous); }
+  } live;
+  RelationCache& cache = RelationCache::GetInstance();
+  std::int32_t id = 5;
+  for (const Path& path : paths) {
+    SCOPED_TRACE(path.name);
+    CButai* first = UnitAt(id++, 2, E(b_), 1000);
+    CButai* second = UnitAt(id++, 2, E(b_), 1000);
+    cache.RebuildNodeUnits();
+    ASSERT_NE(first->HasFlags(CButai::kFlagGroupHead), second->HasFlags(CButai::kFlagGroupHead));
+    CButai* lead = first->HasFlags(CButai::kFlagGroupHead) ? first : second;
+    CButai* follower = lead == first ? second : first;
+    ASSERT_EQ(follower->GetNodeSlot(), 1);
+
+    lead->SetFlags(lead->GetFlags() | CButai::kFlagPosture1);
+    ASSERT_TRUE(path.change(*lead));
+
+    EXPECT_TRUE(follower->HasFlags(CButai::kFlagGroupHead));
+    EXPECT_EQ(follower->GetNodeSlot(), 0);
+    EXPECT_FALSE(lead->HasFlags(CButai::kFlagGroupHead));
+    EXPECT_EQ(lead->GetNodeSlot(), 1);
+    const std::uint32_t leadFlags = lead->GetFlags();
+    const std::uint32_t followerFlags = follower->GetFlags();
+    cache.RebuildNodeUnits();
+    EXPECT_EQ(lead->GetFlags(), leadFlags);
+    EXPECT_EQ(follower->GetFlags(), followerFlags);
+    EXPECT_EQ(lead->GetNodeSlot(), 1);
+    first->Reset();
+    second->Reset();
+  }
 }
 
 TEST_F(UnitEncounterTest, TheScanFindsAnEnemyButNotInSiegePostureNorASpottedUnit) {
