@@ -421,10 +421,12 @@ bool MatureKeiryaku(std::int32_t index) {
   const std::int32_t kind = slot->kind;
   CSeiryoku* plotting = SlotClan(slot->plottingClan);
 
-  // Act at once where the target already meets the plotting clan.
+  // Act at once where the target already meets the plotting clan: in the unit he stands in
+  // (his place itself; the place's map object would be the unit's home base), or in the base
+  // he stands in.
   IButaiServices* units = GetButaiServices();
-  CMapObject* place = target->GetLocationObject();
-  CButai* unit = StandsInUnit(target) ? static_cast<CButai*>(place) : nullptr;
+  CButai* unit = target->GetLocation().GetButaiRaw();
+  CMapObject* place = StandsInUnit(target) ? nullptr : target->GetLocationObject();
   if (unit != nullptr &&
       std::find(unit->Officers().begin(), unit->Officers().end(), target) == unit->Officers().end())
     unit = nullptr;

@@ -207,6 +207,29 @@ TEST_F(KeiryakuPassTest, AnArmedPledgeActivatesOnlyNearItsPlottingClan) {
   EXPECT_EQ(slot.remainingDays, 30);
 }
 
+// The unit is the target's place; its map object is the unit's home base, which is no unit.
+TEST_F(KeiryakuPassTest, AMaturedPledgeActivatesAtOnceInTheUnitTheTargetMarchesIn) {
+  SetParam(ParamId::KEIRYAKU_H07ZV_FUSEN_ACTIVATE_LIMIT_DUE, 2);
+  SetParam(ParamId::KEIRYAKU_H07ZV_EFFECT_TIME, 40);
+  SetParam(ParamId::KEIRYAKU_H07ZV_EFFECT_TIME_TAISHOU_HOSEI, 20);
+  CKyoten* home = world_.PlaceKyoten(300, &C(2));
+  CButai* unit = world_.PlaceButai(5, &C(2));
+  CEntityRef origin;
+  origin.SetKyoten(home);
+  unit->SetHome(origin);
+  unit->Officers().push_back(target_);
+  target_->SetLocationButai(unit);
+  ASSERT_EQ(target_->GetLocationObject(), home);
+  CKeiryakuSlot& slot = Slot(keiryaku::kKindFusen, 1);
+  services_.near = {&C(1)};
+
+  KeiryakuDailyPass(1);
+
+  EXPECT_EQ(slot.delay, 0);
+  EXPECT_EQ(slot.activeLimit, 2);
+  EXPECT_EQ(slot.remainingDays, 40 + 20);  // the commander's bonus, one officer
+}
+
 TEST_F(KeiryakuPassTest, AMaturedPoachingMovesTheTargetIntoThePlottingClan) {
   SetParam(ParamId::KEIRYAKU_H07ZV_HIKINUKI_CHUUSEI_HOSEI_LIMIT, 6);
   MakePlotterThePlayer();
