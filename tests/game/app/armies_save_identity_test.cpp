@@ -1,0 +1,135 @@
+// A save of the demo game whose armies stand together at a node or fight, loaded and saved
+// again at once, gives the same bytes (the header's save time and slot aside): a node whose
+// units changed mode keeps its lead unit, and an engagement one of whose units was destroyed
+// names that unit no more, in the save and in the loaded game.
+#include "game/headless_game.h"
+
+#include "tests/game/app/headless_scenario_test.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/reference_check.h"
+#include "fixtures/world/save_anatomy.h"
+#include "game/army/butai.h"
+#include "game/army/butai_create.h"
+#include "game/army/officer_fates.h"
+#include "game/army/unit_encounter.h"
+#include "game/army/unit_mode.h"
+#include "game/core/param_table.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/kaisen/kaisen.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/world.h"
+#include "game/world/world_accessors.h"
+
+namespace {
+
+// The demo game on the playable world's minimal map.
+class ArmiesSaveIdentityTest : public HeadlessScenarioTest {
+ protected:
+  void SetUp() override {
+    HeadlessScenarioTest::SetUp();
+    const std::vector<std::uint8_t> map = fixtures::MinimalMapGraph().Build();
+    ASSERT_TRUE(CMapGraph::GetInstance().BuildFromData(map.data(), map.size()));
+  }
+  void TearDown() override {
+    HeadlessScenarioTest::TearDown();
+    CMapGraph::GetInstance().Release();
+  }
+  // The first base of the clan with at least two residents.
+  static CKyoten* BaseWithTwoResidents(std::int32_t clanId) {
+    for (CKyoten* base : GetWorld()->GetKyotenList()) {
+      const CSeiryoku* clan = base->GetSeiryoku();
+      if (clan != nullptr && clan->GetIndex() == clanId && base->GetResidents().size() >= 2)
+        return base;
+    }
+    return nullptr;
+  }
+  // A unit of the base's first resident marching out, standing at the base's node.
+  static CButai* MarchOut(CKyoten* base) {
+    CEntityRef here;
+    here.SetKyoten(base);
+    return DispatchButaiFromKyoten({base->GetResidents().front()}, base, 100, 0, 0,
+                                   GetParam(ParamId::BUTAI_CARRY_FOOD_PARAM), here, false, true,
+                                   true);
+  }
+  // Saves into slot 1, loads it, saves into slot 2: the loaded engagements name no gone
+  // object (the demo world's other references are not this test's concern), and the loaded
+  // world and the second save are as the game was.
+  void ExpectTheRoundTripIsAnIdentity(CHeadlessGame& game) {
+    const fixtures::WorldBodyImage played = fixtures::CaptureWorldBody();
+    ASSERT_TRUE(game.SaveSlot(1)) << game.GetError();
+    ASSERT_TRUE(game.StartFromSave(1)) << game.GetError();
+    std::vector<std::string> broken;
+    for (const std::string& line : fixtures::FindBrokenReferences())
+      if (line.rfind("engagements", 0) == 0) broken.push_back(line);
+    EXPECT_EQ(broken, std::vector<std::string>{}) << "after the load";
+    EXPECT_EQ(fixtures::DescribeBodyDifferences(played, fixtures::CaptureWorldBody()),
+              std::vector<std::string>{});
+    ASSERT_TRUE(game.SaveSlot(2)) << game.GetError();
+    ExpectSlotsOneAndTwoAlike();
+  }
+};
+
+TEST_F(ArmiesSaveIdentityTest, TheLeadUnitOfANodeWhoseLeadChangedModeComesBackAsSaved) {
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  CKyoten* base = BaseWithTwoResidents(fixtures::kPlayableClanPlayer);
+  ASSERT_NE(base, nullptr);
+  CButai* first = MarchOut(base);
+  CButai* second = MarchOut(base);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(first->GetCurrentElement(), second->GetCurrentElement());
+  ASSERT_NE(first->HasFlags(CButai::kFlagGroupHead), second->HasFlags(CButai::kFlagGroupHead));
+  CButai* lead = first->HasFlags(CButai::kFlagGroupHead) ? first : second;
+  CButai* follower = lead == first ? second : first;
+
+  // The march mode ranks a unit below the others of its node: the lead takes it, or while
+  // both march the other unit leaves it.
+  ASSERT_EQ(lead->GetPosture(), follower->GetPosture());
+  const bool marching = lead->GetPosture() == kModeMarch;
+  CButai* changed = marching ? follower : lead;
+  changed->SetFlags(changed->GetFlags() |
+                    (marching ? CButai::kFlagPosture0 : CButai::kFlagPosture1));
+  ASSERT_TRUE(UpdateMoveMode(*changed, false));
+  EXPECT_TRUE(follower->HasFlags(CButai::kFlagGroupHead));
+  EXPECT_FALSE(lead->HasFlags(CButai::kFlagGroupHead));
+
+  ExpectTheRoundTripIsAnIdentity(game);
+}
+
+TEST_F(ArmiesSaveIdentityTest, AnEngagementWhoseUnitWasDestroyedNamesItNoMoreInTheSave) {
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  CKyoten* own = BaseWithTwoResidents(fixtures::kPlayableClanPlayer);
+  CKyoten* hostile = BaseWithTwoResidents(fixtures::kPlayableClanHostile);
+  ASSERT_NE(own, nullptr);
+  ASSERT_NE(hostile, nullptr);
+  CButai* ours = MarchOut(own);
+  CButai* theirs = MarchOut(hostile);
+  CButai* beaten = MarchOut(hostile);
+  ASSERT_NE(ours, nullptr);
+  ASSERT_NE(theirs, nullptr);
+  ASSERT_NE(beaten, nullptr);
+  CKaisen* kaisen = GetKaisenManager().CreateKaisen();
+  ASSERT_NE(kaisen, nullptr);
+  for (CButai* unit : {ours, theirs, beaten}) ASSERT_TRUE(kaisen->AddParticipant(unit));
+
+  DestroyButai(beaten, ours, nullptr, false);
+  ASSERT_FALSE(beaten->IsOnMap());
+  EXPECT_EQ(kaisen->GetParticipantCount(), 2);
+
+  ExpectTheRoundTripIsAnIdentity(game);
+  const CKaisen* loaded = GetKaisenManager().GetFirstKaisen();
+  ASSERT_NE(loaded, nullptr);
+  EXPECT_EQ(loaded->GetParticipantCount(), 2);
+}
+
+}  // namespace
