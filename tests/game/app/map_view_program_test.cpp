@@ -939,9 +939,9 @@ TEST_F(MapViewProgram, AnArmyOnTheMarchIsShownUntilItEntersABase) {
 // the allied clan's capture sortie from its castle against the hostile clan's fort binds a
 // display object to the army, which is drawn (another clan's unit on a shown road) and
 // marches with it along the road, and goes when the unit enters its castle again; the
-// process log tells both. The demo's computer clans hold no supplies and their
-// capture planning rests through the first year and a half, so the test gives the clan its supplies
-// and raises the army as the capture module does.
+// process log tells both. The demo's computer clans hold no supplies and their capture
+// planning rests through the first year and a half, so the test gives the clan supplies and
+// raises the army as the capture module does.
 // Kept last: it sends an army out and runs the month on.
 TEST_F(MapViewProgram, AComputerClansArmyIsShownOnTheMarchUntilItEntersItsCastle) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
