@@ -38,6 +38,7 @@ constexpr std::uint8_t kUnknownProvisions = 255;
 constexpr std::int32_t kDispatchTraits[3] = {101, 102, 103};
 constexpr std::int32_t kDispatchStats[3] = {25, 27, 29};
 constexpr std::int32_t kAnnouncedTraitCount = 247;
+constexpr std::uint8_t kReportTraitActivation = 4;
 
 GameList<CBushou*> ToGameList(const std::vector<CBushou*>& officers) {
   GameList<CBushou*> list;
@@ -108,6 +109,31 @@ void AnnounceDispatchTrait(CButai* unit) {
   hooks->ShowDispatchBalloon(unit, kBalloonIndex[tier], best);
 }
 
+// The commander's trait a unit shows as it sets out: the highest tier among the valid traits
+// he holds, the lower id first; null when he holds none.
+const CTokusei* SetOutTraitOf(const CButai& unit) {
+  const CWorld* world = GetWorld();
+  const CBushou* commander = unit.GetCommander();
+  if (world == nullptr || commander == nullptr) return nullptr;
+  const CTokusei* best = nullptr;
+  for (std::int32_t id = 0; id < kTokuseiCount; ++id) {
+    const CTokusei* trait = world->GetTokusei(id);
+    if (trait == nullptr || !trait->IsValid() || !commander->HasAnyTokusei(trait)) continue;
+    if (best == nullptr || trait->GetTier() > best->GetTier()) best = trait;
+  }
+  return best;
+}
+
+// A unit that sets out shows its cry and its commander's trait on its display object; the
+// announcement of the trait is the unit's own report, made alike with and without a display.
+void ShowSetOut(CButai* unit) {
+  const CTokusei* trait = SetOutTraitOf(*unit);
+  GetSimMapView().ShowButaiSetOut(unit, trait != nullptr ? trait->GetIndex() : -1,
+                                  trait != nullptr ? trait->GetTier() : 0);
+  if (trait != nullptr && IsActiveMapObject(unit))
+    unit->PostReport(kReportTraitActivation, unit->GetCommander(), nullptr, true);
+}
+
 bool ButaiVertexDiffers(const CButai* unit, const CEntityRef& ref) {
   const CMapGraphElement* vertex = ref.GetNetworkElement();
   return vertex != nullptr && vertex != unit->GetCurrentElement();
@@ -163,6 +189,7 @@ CButai* CreateButai(const std::vector<CBushou*>& officers, CKyoten* base, std::i
       unit->PostReport(kReportSortie, unit->GetCommander(), nullptr, true);
     }
   }
+  ShowSetOut(unit);
   GrantDispatchTraits(unit, base);
   if (!quiet && unit->IsPlayerDirect()) AnnounceDispatchTrait(unit);
   if (IButaiServices* services = GetButaiServices()) services->RefreshMarchModifiers(unit);
@@ -254,6 +281,7 @@ CButai* CreateKokujinButai(CKokujin* tribe, std::int32_t soldiers, MapPoint star
     unit->SetPostureState(unit->GetPosture());
     unit->SetPosture(kModeSiege);
   }
+  ShowSetOut(unit);
   return unit;
 }
 

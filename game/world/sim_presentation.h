@@ -1003,6 +1003,14 @@ class ISimMapView {
   virtual void CreateButaiDisplay(const CMapObject* unit) { static_cast<void>(unit); }
   virtual void DestroyButaiDisplay(const CMapObject* unit) { static_cast<void>(unit); }
   virtual void PlaceButaiDisplayAnew(const CMapObject* unit) { static_cast<void>(unit); }
+  // An army unit set out: its display object plays a launch cry and, for the next 32 game
+  // steps, may show the trait (its index and tier; -1 for none) unless a higher tier's is
+  // pending. What looks random is drawn from the stage's own stream.
+  virtual void ShowButaiSetOut(const CMapObject* unit, std::int32_t trait, std::int32_t tier) {
+    static_cast<void>(unit);
+    static_cast<void>(trait);
+    static_cast<void>(tier);
+  }
 
  protected:
   ~ISimMapView() = default;
@@ -1037,6 +1045,9 @@ class CRecordingMapView final : public ISimMapView {
     hasCameraTarget = true;
   }
   void SetHighlightedButai(const CMapObject* unit) override { highlights.push_back(unit); }
+  void ShowButaiSetOut(const CMapObject* unit, std::int32_t trait, std::int32_t tier) override {
+    setOuts.push_back({unit, trait, tier});
+  }
   // Back to the state at start: nothing visible, no camera target, nothing recorded.
   void Clear();
 
@@ -1081,6 +1092,12 @@ class CRecordingMapView final : public ISimMapView {
   };
   std::vector<CameraMove> cameraMoves;
   std::vector<const CMapObject*> highlights;
+  struct SetOut {
+    const CMapObject* unit;
+    std::int32_t trait;
+    std::int32_t tier;
+  };
+  std::vector<SetOut> setOuts;
 };
 
 // The installed map view; the process-wide recorder while none is installed.

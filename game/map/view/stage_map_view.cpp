@@ -34,6 +34,7 @@
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 #include "game/world/world_services.h"
+#include "lib/owinsys/system/random.h"
 
 namespace {
 
@@ -184,6 +185,18 @@ void CStageMapView::DestroyButaiDisplay(const CMapObject* unit) {
     display->DetachButai(const_cast<CButai*>(AsButai(unit)), true);
   else
     headless_.DestroyButaiDisplay(unit);
+}
+
+void CStageMapView::ShowButaiSetOut(const CMapObject* unit, std::int32_t trait, std::int32_t tier) {
+  MapObjectDisplay* display = StageViewUnitDisplay();
+  if (display == nullptr) {
+    headless_.ShowButaiSetOut(unit, trait, tier);
+    return;
+  }
+  CButaiDisplay* object = display->Find(unit);
+  if (object == nullptr) return;
+  object->SetLaunch(std::uint8_t(display->Services().RandomStream().Int(kButaiLaunchCries)));
+  object->SetTraitEffect(trait, tier);
 }
 
 void CStageMapView::PlaceButaiDisplayAnew(const CMapObject* unit) {

@@ -48,6 +48,7 @@ class CStageMapView final : public ISimMapView {
   // or placed anew from the unit with its visible bits cleared.
   void CreateButaiDisplay(const CMapObject* unit) override;
   void DestroyButaiDisplay(const CMapObject* unit) override;
+  void ShowButaiSetOut(const CMapObject* unit, std::int32_t trait, std::int32_t tier) override;
   void PlaceButaiDisplayAnew(const CMapObject* unit) override;
   void PlayEffect(std::int32_t effect, const WorldPoint& at, const float* direction,
                   float scale) override;

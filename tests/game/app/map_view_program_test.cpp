@@ -23,6 +23,8 @@
 #include "fixtures/map/scenery_placement_writer.h"
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "fixtures/sound/demo_sound.h"
+#include "game/ai/analysis/force_estimates.h"
+#include "game/ai/think/think_shared.h"
 #include "game/app/app_fades.h"
 #include "game/app/app_folders.h"
 #include "game/army/butai.h"
@@ -926,6 +928,86 @@ TEST_F(MapViewProgram, AnArmyOnTheMarchIsShownUntilItEntersABase) {
   EXPECT_LT(distance(now, fort->GetPosition()), distance(start, fort->GetPosition()));
 
   ButaiEnterKyoten(unit, home, true, false);
+  RunDrawnFrames(2);
+  EXPECT_FALSE(unit->IsOnMap());
+  EXPECT_EQ(display.Find(unit), nullptr);
+  EXPECT_NE(Log().find("army display: unit " + std::to_string(id) + " off the map"),
+            std::string::npos);
+}
+
+// A computer clan's army comes on the map in the time-running month as the player's does:
+// the allied clan's capture sortie from its castle against the hostile clan's fort binds a
+// display object to the army, which is drawn (another clan's unit on a shown road) and
+// marches with it along the road, and goes when the unit enters its castle again; the
+// process log tells both. The demo's computer clans hold no supplies and their capture
+// planning rests through the first year and a half, so the test gives the clan supplies and
+// raises the army as the capture module does.
+// Kept last: it sends an army out and runs the month on.
+TEST_F(MapViewProgram, AComputerClansArmyIsShownOnTheMarchUntilItEntersItsCastle) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  Start(plat::DriverKind::kNull);
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
+  ASSERT_TRUE(RunUntilRootInitialized(CProgressScreen::kTypeId)) << Describe();
+  RunFrames(2);
+  CWorld& world = *GetWorld();
+  CKyoten* castle = nullptr;
+  CKyoten* target = nullptr;
+  for (CKyoten* base : world.GetKyotenList()) {
+    const std::int32_t clan = base->GetSeiryoku()->GetIndex();
+    if (clan == fixtures::kPlayableClanPact) castle = base;
+    // The hostile clan's fort: the last of its bases.
+    if (clan == fixtures::kPlayableClanHostile) target = base;
+  }
+  ASSERT_NE(castle, nullptr) << "the allied clan holds a castle";
+  ASSERT_NE(target, nullptr) << "the hostile clan holds a fort";
+  CGundan* corps = castle->GetGundan();
+  ASSERT_NE(corps, nullptr);
+  ASSERT_FALSE(corps->IsPlayerClan());
+  corps->SetSupplies(corps->GetSupplies() + castle->GetSoldiers());
+  CEntityRef goal;
+  goal.SetKyoten(target);
+  CButai* unit = RaiseThinkUnit(corps, castle, ChooseCaptureOfficers(castle),
+                                CalcKyotenSortieTroops(castle, target, 3), goal);
+  ASSERT_NE(unit, nullptr);
+  unit->SetGoal(goal);
+  SetOperation(unit, kOpCapture);
+  ChangeAiState(unit, kAiState8, 0);
+  const std::int32_t id = unit->GetIndex();
+  MapObjectDisplay& display = GetObjectDisplay();
+  ASSERT_NE(display.Find(unit), nullptr) << "the army has no display object";
+  EXPECT_NE(Log().find("army display: unit " + std::to_string(id) + " on the map"),
+            std::string::npos);
+
+  // With the camera over the castle the army is drawn, and it marches with its unit.
+  CScreenBase* view = GetRootScreenBase();
+  ASSERT_NE(view, nullptr);
+  CMapCameraController& camera = view->OwnCamera();
+  camera.SetDistance(camera.GetZoomLevelDistance(2));
+  const Vec2 at = MapPointToWorldXZ(CPoint{castle->GetPosition().x, castle->GetPosition().y});
+  camera.SetTarget(Vector4{at.x, 0.0f, at.y, 1.0f});
+  const MapPoint start = unit->GetPosition();
+  bool shown = false;
+  for (std::int32_t frame = 0; frame < 400; ++frame) {
+    RunDrawnFrames(1);
+    ASSERT_TRUE(unit->IsOnMap()) << "frame " << frame;
+    const CButaiDisplay* object = display.Find(unit);
+    ASSERT_NE(object, nullptr) << "frame " << frame;
+    shown = shown || display.FindShown(unit) != nullptr;
+    const Vec2 now = MapPointToWorldXZ(CPoint{unit->GetPosition().x, unit->GetPosition().y});
+    EXPECT_NEAR(object->WorldPos().x, now.x, 8.0f) << "frame " << frame;
+    EXPECT_NEAR(object->WorldPos().z, now.y, 8.0f) << "frame " << frame;
+  }
+  EXPECT_TRUE(shown) << "the army was never drawn";
+  const MapPoint now = unit->GetPosition();
+  const auto distance = [](MapPoint a, MapPoint b) {
+    return std::hypot(double(a.x - b.x), double(a.y - b.y));
+  };
+  EXPECT_GT(distance(start, now), 100.0) << "the army did not march";
+  EXPECT_LT(distance(now, target->GetPosition()), distance(start, target->GetPosition()));
+
+  ButaiEnterKyoten(unit, castle, true, false);
   RunDrawnFrames(2);
   EXPECT_FALSE(unit->IsOnMap());
   EXPECT_EQ(display.Find(unit), nullptr);

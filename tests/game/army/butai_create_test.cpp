@@ -1,10 +1,13 @@
 // Creating army units: dispatch from a base, the id ranges and their cursors, the dispatch
-// traits, corps stocks, tribe units and the field battle's unit copies.
+// traits, corps stocks, tribe units, what a unit setting out shows and reports, and the field
+// battle's unit copies.
 #include "game/army/butai_create.h"
 
 #include "game/army/butai.h"
 #include "game/battle/field_battle.h"
 #include "game/core/param_table.h"
+#include "game/world/officers/tokusei.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/tribes/kokujin.h"
 #include "tests/game/army/army_end_fixture.h"
 
@@ -178,6 +181,61 @@ class ListingFieldBattle final : public IFieldBattle {
   std::vector<FieldBattleUnitInfo> ListActiveUnits() override { return units; }
   std::vector<FieldBattleUnitInfo> units;
 };
+
+// A unit that sets out has its display show the commander's valid trait of the highest tier
+// (the lower id of equal tiers; the other officers' traits do not count) and reports the
+// trait's activation itself, with or without a display; without a trait it shows none and
+// reports nothing. A tribe's unit sets out alike.
+TEST_F(ButaiCreateTest, AUnitSettingOutShowsItsCommandersTraitAndReportsItsActivation) {
+  CRecordingMapView& view = GetHeadlessMapView();
+  view.Clear();
+  struct TraitRow {
+    std::int32_t id;
+    std::int8_t tier;
+    bool valid;
+  };
+  const TraitRow traits[] = {{12, 1, true}, {30, 3, true}, {40, 3, true}, {50, 4, false}};
+  CBushou* commander = Officer(60, baseA_);
+  for (const TraitRow& row : traits) {
+    CTokusei* trait = world_.World().GetTokusei(row.id);
+    trait->tier = row.tier;
+    trait->duration = 0;
+    if (row.valid) world_.MakeTokuseiValid(trait);
+    commander->SetTokusei(row.id, 1);
+  }
+  CTokusei* membersTrait = world_.World().GetTokusei(70);
+  world_.MakeTokuseiValid(membersTrait);
+  membersTrait->tier = 4;
+  membersTrait->duration = 0;
+  CBushou* member = Officer(61, baseA_);
+  member->SetTokusei(70, 1);
+  baseA_->SetSoldiers(3000);
+
+  CButai* unit = Send({commander, member}, 500, baseB_);
+  ASSERT_NE(unit, nullptr);
+  ASSERT_EQ(view.setOuts.size(), 1u);
+  EXPECT_EQ(view.setOuts[0].unit, unit);
+  EXPECT_EQ(view.setOuts[0].trait, 30);
+  EXPECT_EQ(view.setOuts[0].tier, 3);
+  EXPECT_EQ(unit->GetReportKind(), 4);
+  EXPECT_EQ(unit->GetReportSpeaker(), commander);
+
+  CButai* plain = Send({Officer(62, baseA_)}, 100, baseB_);
+  ASSERT_NE(plain, nullptr);
+  ASSERT_EQ(view.setOuts.size(), 2u);
+  EXPECT_EQ(view.setOuts[1].unit, plain);
+  EXPECT_EQ(view.setOuts[1].trait, -1);
+  EXPECT_EQ(plain->GetReportKind(), CButai::kNoReport);
+
+  CKokujin* tribe = world_.PlaceKokujin(3, other_);
+  tribe->SetSoldierCap(2000);
+  tribe->SetSoldiers(800);
+  CButai* tribal = CreateKokujinButai(tribe, 300, {4000, 0}, {4100, 0}, nullptr, nullptr, nullptr);
+  ASSERT_NE(tribal, nullptr);
+  ASSERT_EQ(view.setOuts.size(), 3u);
+  EXPECT_EQ(view.setOuts[2].unit, tribal);
+  view.Clear();
+}
 
 TEST_F(ButaiCreateTest, TheFieldBattleCopyStopsAtTheSuppliedRecords) {
   CButai* source = world_.PlaceButai(40, player_);

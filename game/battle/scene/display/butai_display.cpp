@@ -36,8 +36,8 @@ constexpr std::uint32_t kBdUnitStatusStrongBits = 0x400020;
 // The slots of a joint army around its spot, in the leader's frame.
 constexpr IntVec kDisplaySlotOffsets[4] = {{89, 0}, {-96, -224}, {-96, 224}, {-268, 0}};
 constexpr std::int32_t kDisplaySideDistance = 196;
-// Launch cries 0..5.
-constexpr std::int32_t kBdLaunchCryEffects[6] = {99, 98, 97, 94, 95, 96};
+// The effects of the launch cries.
+constexpr std::int32_t kBdLaunchCryEffects[kButaiLaunchCries] = {99, 98, 97, 94, 95, 96};
 constexpr std::int32_t kBdMarchGroundEffect = 71;
 constexpr std::int32_t kBdMarchGroundEffectFirm = 73;
 constexpr std::int32_t kBdMarchWaterEffect = 75;
@@ -421,7 +421,7 @@ void CButaiDisplay::UpdateEffects(bool step, MapObjectDisplay& manager) {
         break;
       }
       case ButaiEffectSlot::kLaunchCry:
-        if (step && launchCry_ < 6) {
+        if (step && launchCry_ < kButaiLaunchCries) {
           start = kBdLaunchCryEffects[launchCry_];
           launchCry_ = kNoLaunchEffect;
         }

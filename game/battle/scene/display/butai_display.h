@@ -36,6 +36,8 @@ inline constexpr std::uint16_t kDisplayTrait75 = 0x400;
 
 inline constexpr std::uint16_t kNoGroupBucket = 0xFFFF;
 inline constexpr std::uint8_t kNoLaunchEffect = 255;
+// A unit that sets out cries one of six launch cries.
+inline constexpr std::int32_t kButaiLaunchCries = 6;
 inline constexpr std::uint16_t kDisplayFadeMs = 500;
 inline constexpr std::int32_t kMaxFigureGroups = 16;
 

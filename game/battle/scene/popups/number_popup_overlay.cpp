@@ -127,70 +127,64 @@ bool CNumberPopupOverlay::Init(obgl::IMemoryAllocator* allocator, std::uint32_t 
   if (allocator == nullptr) return false;
   void* block = allocator->Allocate(sizeof(CNumberPopup) * count, kManagerPoolTag);
   if (block == nullptr) return false;
+  if (pool_.Init(count, allocator) == 0) {
+    pool_.Release();
+    allocator->Free(block);
+    return false;
+  }
   allocator_ = allocator;
   block_ = static_cast<CNumberPopup*>(block);
-  capacity_ = count;
+  // Every node is bound to its popup once; the whole list then goes free in block order.
   for (std::uint32_t i = 0; i < count; ++i) {
     CNumberPopup* popup = new (&block_[i]) CNumberPopup();
     popup->Init();
-    popup->next = i + 1 < count ? &block_[i + 1] : nullptr;
+    pool_.Take(true)->payload = popup;
   }
-  freeHead_ = count > 0 ? block_ : nullptr;
+  pool_.Clear();
   return true;
 }
 
 void CNumberPopupOverlay::Release() {
   if (block_ == nullptr) return;
-  for (std::uint32_t i = 0; i < capacity_; ++i) block_[i].~CNumberPopup();
+  for (std::uint32_t i = 0; i < pool_.Capacity(); ++i) block_[i].~CNumberPopup();
+  pool_.Release();
   allocator_->Free(block_);
   allocator_ = nullptr;
-  block_ = head_ = tail_ = freeHead_ = nullptr;
-  count_ = capacity_ = 0;
+  block_ = nullptr;
 }
 
 void CNumberPopupOverlay::SpawnNumberPopup(std::int32_t value, const Vector4& at, bool alternate) {
-  CNumberPopup* popup = freeHead_;
-  if (popup == nullptr) return;
-  freeHead_ = popup->next;
-  obgl::IntrusiveList<CNumberPopup>::InsertBefore(head_, tail_, nullptr, popup);
-  ++count_;
-  popup->Show(value, at, alternate, hud_);
+  PopupPool::Node* node = pool_.Take(true);
+  if (node == nullptr) return;
+  node->payload->Show(value, at, alternate, hud_);
 }
 
 void CNumberPopupOverlay::Update(std::uint32_t deltaMs) {
   const bool battleRunning = IsKaisenRunning();
-  for (CNumberPopup* popup = head_; popup != nullptr; popup = popup->next)
-    if (popup->IsAlive()) popup->Update(deltaMs, battleRunning);
-  for (CNumberPopup* popup = head_; popup != nullptr;) {
-    CNumberPopup* next = popup->next;
-    if (!popup->IsAlive()) {
-      obgl::IntrusiveList<CNumberPopup>::Unlink(head_, tail_, popup);
-      popup->next = freeHead_;
-      freeHead_ = popup;
-      --count_;
-    }
-    popup = next;
+  for (PopupPool::Node* node = pool_.Head(); node != nullptr; node = node->next)
+    if (node->payload->IsAlive()) node->payload->Update(deltaMs, battleRunning);
+  for (PopupPool::Node* node = pool_.Head(); node != nullptr;) {
+    PopupPool::Node* next = node->next;
+    if (!node->payload->IsAlive()) pool_.Unlink(node);
+    node = next;
   }
 }
 
 void CNumberPopupOverlay::Draw(const MapScreenView& view) {
-  for (CNumberPopup* popup = head_; popup != nullptr; popup = popup->next)
-    if (popup->IsAlive()) popup->Draw(view);
+  for (const PopupPool::Node* node = pool_.Head(); node != nullptr; node = node->next)
+    if (node->payload->IsAlive()) node->payload->Draw(view);
 }
 
 void CNumberPopupOverlay::Draw() {
   CStageRoot* root = GetStageRoot();
-  if (root == nullptr || root->GetDevice() == nullptr || head_ == nullptr) return;
+  if (root == nullptr || root->GetDevice() == nullptr || pool_.Head() == nullptr) return;
   Draw(MakeMapScreenView(root->GetCamera(), root->GetDevice()->GetViewport()));
 }
 
 void CNumberPopupOverlay::DetachAll() {
-  for (CNumberPopup* popup = head_; popup != nullptr; popup = popup->next) popup->Detach();
-  if (head_ == nullptr) return;
-  tail_->next = freeHead_;
-  freeHead_ = head_;
-  head_ = tail_ = nullptr;
-  count_ = 0;
+  for (PopupPool::Node* node = pool_.Head(); node != nullptr; node = node->next)
+    node->payload->Detach();
+  pool_.Clear();
 }
 
 CNumberPopupOverlay& GetNumberPopupOverlay() {

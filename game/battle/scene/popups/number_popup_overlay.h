@@ -6,6 +6,7 @@
 
 #include "engine/core/memory_allocator.h"
 #include "engine/math/matrix_builders.h"
+#include "game/core/bucketed_node_pool.h"
 #include "lib/owinsys/types/geometry.h"
 
 #include <array>
@@ -80,9 +81,6 @@ class CNumberPopup {
   std::int32_t DigitPhase(std::int32_t i) const { return digitPhase_[std::size_t(i)]; }
   part_widget* Widget() const { return widget_; }
 
-  CNumberPopup* next = nullptr;
-  CNumberPopup* prev = nullptr;
-
  private:
   bool alive_ = false;
   bool inHud_ = false;
@@ -96,14 +94,19 @@ class CNumberPopup {
 
 class CNumberPopupOverlay {
  public:
+  // The free and shown popups are the pool's two lists; each node names one popup of the
+  // block for good.
+  using PopupPool = CNodeListPool<CNumberPopup*>;
+
   CNumberPopupOverlay() = default;
   CNumberPopupOverlay(const CNumberPopupOverlay&) = delete;
   CNumberPopupOverlay& operator=(const CNumberPopupOverlay&) = delete;
   virtual ~CNumberPopupOverlay() { Release(); }
 
-  // `count` popups in one block of the allocator; false when it fails.
+  // `count` popups in one block of the allocator and the pool's nodes; false when either
+  // allocation fails (nothing is kept then).
   virtual bool Init(obgl::IMemoryAllocator* allocator, std::uint32_t count);
-  // Every popup's widget goes, then the block.
+  // Every popup's widget goes, then the block and the nodes.
   virtual void Release();
 
   // The next free popup shows the value at the position; nothing when all are shown.
@@ -121,18 +124,21 @@ class CNumberPopupOverlay {
   void SetHudParent(widget* hud) { hud_ = hud; }
 
   bool IsInitialized() const { return block_ != nullptr; }
-  std::uint32_t ActiveCount() const { return count_; }
-  std::uint32_t Capacity() const { return capacity_; }
-  CNumberPopup* FirstActive() const { return head_; }
+  std::uint32_t ActiveCount() const { return pool_.Count(); }
+  std::uint32_t Capacity() const { return pool_.Capacity(); }
+  // The shown popups in the order they were spawned (walk the nodes' next links).
+  const PopupPool::Node* FirstActiveNode() const { return pool_.Head(); }
+  CNumberPopup* FirstActive() const {
+    return pool_.Head() != nullptr ? pool_.Head()->payload : nullptr;
+  }
+  CNumberPopup* LastActive() const {
+    return pool_.Tail() != nullptr ? pool_.Tail()->payload : nullptr;
+  }
 
  private:
   obgl::IMemoryAllocator* allocator_ = nullptr;
   CNumberPopup* block_ = nullptr;
-  CNumberPopup* head_ = nullptr;
-  CNumberPopup* tail_ = nullptr;
-  CNumberPopup* freeHead_ = nullptr;
-  std::uint32_t count_ = 0;
-  std::uint32_t capacity_ = 0;
+  PopupPool pool_;
   widget* hud_ = nullptr;
 };
 

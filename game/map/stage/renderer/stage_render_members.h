@@ -56,11 +56,12 @@ class CMapMarkerBatch {
   void Draw() {}
   void Release() {}
 };
-// The army units shown on the map, forwarded to the army-unit display (MapObjectDisplay)
-// once it is brought up: the frame's update with the time since the last one, the render
-// pass with the stage camera, the rectangle and presence of a unit's marker, the clear that
-// makes the next pass decide every unit's visibility afresh and the rebuild that places every
-// marker anew from its unit. Each operation also counts its calls so that callers can be
+// The army units shown on the map. The frame's update (the time since the last one) and the
+// render pass with the stage camera go through the field-battle scene to the manager that
+// owns the map once the scene is up (the army-unit display, MapObjectDisplay, while no
+// battle runs); the queries read that display: the rectangle and presence of a unit's marker, the
+// clear that makes the next pass decide every unit's visibility afresh and the rebuild that places
+// every marker anew from its unit. Each operation also counts its calls so that callers can be
 // checked.
 struct MapUnitRect {
   float left = 0.0f;
@@ -84,11 +85,12 @@ class CMapUnitDisplay {
     std::int32_t render = 0;
   };
   void Build() { ++calls_.build; }
-  // The display's per-frame update with the milliseconds since the previous frame.
+  // The active manager's per-frame update with the time since the previous frame.
   void Update();
   void Refresh(std::int32_t) { ++calls_.refresh; }
-  // The display's render pass between the battle resources' frame start and their drawing
-  // with the scene's shaders (nothing is drawn without a scene).
+  // The active manager's render pass between the battle resources' frame start and their
+  // drawing with the scene's shaders (nothing is drawn without a scene), then the number
+  // popups drawn and advanced.
   void Render(const obgl::S_CAMERA& camera, obgl::CScene* scene);
   // ClearUnitDisplay: every marker hidden until the next render pass decides again.
   void Clear();

@@ -1,8 +1,11 @@
-// The renderer's forwarder to the army-unit display.
+// The renderer's forwarder to the army-unit display: the frame goes through the field-battle
+// scene, which hands it to the manager that owns the map (the army units' display while no
+// battle runs), and the queries read the display itself.
 #include "game/map/stage/renderer/stage_render_members.h"
 
 #include "engine/scene/camera.h"
 #include "game/army/butai.h"
+#include "game/battle/kaisen_scene.h"
 #include "game/battle/scene/display/map_object_display.h"
 #include "game/battle/scene/resources/battle_resources.h"
 #include "game/world/world.h"
@@ -31,18 +34,22 @@ void CMapUnitDisplay::Update() {
   const std::uint64_t delta = ticking_ ? now - lastTick_ : 0;
   lastTick_ = now;
   ticking_ = true;
-  if (MapObjectDisplay* display = RunningUnitDisplay())
-    display->Update(static_cast<std::uint32_t>(delta), nullptr, 0);
+  // Milliseconds as seconds that the manager's conversion back gives exactly.
+  CKaisenScene::Get().Advance(static_cast<float>(delta) * 0.001f, nullptr, 0);
 }
 
+// The active manager's render pass fills the battle instance tables between their frame
+// start and their drawing; the scene then draws the number popups and advances them.
 void CMapUnitDisplay::Render(const obgl::S_CAMERA& camera, obgl::CScene* scene) {
   ++calls_.render;
-  MapObjectDisplay* display = RunningUnitDisplay();
-  if (display == nullptr) return;
+  CKaisenScene& kaisen = CKaisenScene::Get();
+  if (kaisen.ActiveManager() == nullptr) return;
   CBattleResources& resources = GetBattleResources();
   resources.BeginFrame();
-  display->Render(camera);
+  kaisen.PrepareFrame(camera);
+  kaisen.Render();
   resources.DrawInstances(scene);
+  kaisen.UpdateOverlays();
 }
 
 void CMapUnitDisplay::Clear() {

@@ -1,7 +1,8 @@
 // The map view's answers about army units while the map's unit display is up: a unit's
 // display object is bound, shown, placed anew and released through the view as the army
 // code asks for it, the renderer's forwarder reads the same objects, and the world's
-// post-load pass binds and places the displays of the units on the map.
+// post-load pass binds and places the displays of the units on the map; a unit that sets
+// out opens its display's cry and trait window.
 #include "game/map/view/stage_map_view.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include "game/battle/scene/display/map_object_display.h"
 #include "game/map/stage/renderer/stage_render_members.h"
 #include "game/world/world_services.h"
+#include "lib/owinsys/system/random.h"
 #include "tests/game/battle/scene/display/display_services_double.h"
 
 namespace {
@@ -124,6 +126,32 @@ TEST_F(StageMapViewUnitDisplayTest, TheWorldsPostLoadPassBindsAndPlacesEveryUnit
   Frame();
   EXPECT_TRUE(view_.IsButaiDisplayed(first));
   EXPECT_TRUE(view_.IsButaiDisplayed(second));
+}
+
+// A unit's set-out reaches its display object: the 32-step window opens with a cry of 0..5
+// from the stage's random stream (the game's sequence is not drawn) and the trait unless a
+// higher tier's is pending; without the display the headless view records it.
+TEST_F(StageMapViewUnitDisplayTest, ASetOutOpensTheDisplaysCryAndTraitWindow) {
+  CButai* unit = Unit(4);
+  view_.CreateButaiDisplay(unit);
+  const CButaiDisplay* object = display_.Find(unit);
+  ASSERT_NE(object, nullptr);
+  const std::uint32_t game = GetRandomSeed();
+  view_.ShowButaiSetOut(unit, 30, 3);
+  EXPECT_EQ(object->LaunchCountdown(), 32);
+  EXPECT_LT(object->LaunchCry(), kButaiLaunchCries);
+  EXPECT_EQ(object->TraitEffect(), 30);
+  view_.ShowButaiSetOut(unit, 12, 1);
+  EXPECT_EQ(object->TraitEffect(), 30);
+  EXPECT_LT(object->LaunchCry(), kButaiLaunchCries);
+  EXPECT_EQ(GetRandomSeed(), game);
+  EXPECT_TRUE(headless_.setOuts.empty());
+
+  display_.Term();
+  view_.ShowButaiSetOut(unit, 12, 1);
+  ASSERT_EQ(headless_.setOuts.size(), 1u);
+  EXPECT_EQ(headless_.setOuts[0].unit, unit);
+  EXPECT_EQ(headless_.setOuts[0].trait, 12);
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <map>
 #include <memory>
 #include <vector>
@@ -390,6 +392,56 @@ TEST_F(MapObjectDisplayTest, PickFocusHighlightsTheMarkerUnderTheCursor) {
   display_.SetCursor(p.x / p.w + 0.5f, p.y / p.w, camera_);
   display_.PickFocus();
   EXPECT_EQ(display_.HighlightedUnit(), nullptr);
+}
+
+// A unit that set out plays its launch cry on the next game step, one effect per cry, and
+// its trait's effect; a pending trait gives way only to a higher tier's, which renews the
+// 32-step window; at the window's end both are cleared, and a cry of 6 or above plays
+// nothing.
+TEST_F(MapObjectDisplayTest, ASetOutPlaysItsCryAndTraitOnTheNextStepAndEndsAfter32Steps) {
+  const auto playedCount = [this](std::int32_t id) {
+    return std::count(services_.played.begin(), services_.played.end(), id);
+  };
+  constexpr std::int32_t kCryEffects[kButaiLaunchCries] = {99, 98, 97, 94, 95, 96};
+  for (std::uint8_t cry = 0; cry < kButaiLaunchCries; ++cry) {
+    CButai* unit = Unit(1 + cry, {2048 + 300 * cry, 2400});
+    CButaiDisplay* object = display_.AttachButai(unit);
+    Frame();
+    object->SetLaunch(cry);
+    EXPECT_EQ(object->LaunchCountdown(), 32);
+    const auto before = playedCount(kCryEffects[cry]);
+    GameStep();
+    EXPECT_EQ(playedCount(kCryEffects[cry]), before + 1) << int(cry);
+    EXPECT_EQ(object->LaunchCry(), kNoLaunchEffect);
+  }
+
+  CButai* unit = Unit(20, {2048, 3000});
+  CButaiDisplay* object = display_.AttachButai(unit);
+  Frame();
+  object->SetLaunch(6);
+  object->SetTraitEffect(5, 2);
+  object->SetTraitEffect(6, 2);
+  EXPECT_EQ(object->TraitEffect(), 5);
+  object->SetTraitEffect(100, 3);
+  EXPECT_EQ(object->TraitEffect(), 100);
+  object->SetTraitEffect(-1, 4);
+  EXPECT_EQ(object->TraitEffect(), 100);
+  const auto cries = services_.played.size();
+  GameStep();
+  EXPECT_EQ(playedCount(304), 1);
+  EXPECT_EQ(object->TraitEffect(), kNoLaunchEffect);
+  EXPECT_EQ(object->LaunchCry(), 6) << "a cry of 6 waits unplayed";
+  for (std::int32_t id : kCryEffects)
+    EXPECT_EQ(
+        std::count(services_.played.begin() + std::ptrdiff_t(cries), services_.played.end(), id),
+        0);
+  for (int step = 1; step < 31; ++step) GameStep();
+  EXPECT_EQ(object->LaunchCountdown(), 1);
+  EXPECT_EQ(object->LaunchCry(), 6);
+  GameStep();
+  EXPECT_EQ(object->LaunchCountdown(), 0);
+  EXPECT_EQ(object->LaunchCry(), kNoLaunchEffect);
+  EXPECT_EQ(object->TraitEffect(), kNoLaunchEffect);
 }
 
 TEST(TraitEffectIdTest, TraitIndicesMapToTheirEffects) {

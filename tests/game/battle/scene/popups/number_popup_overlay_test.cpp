@@ -1,10 +1,11 @@
 // The number popups: the digits a value shows (no wrong pictures for a negative value),
 // each digit's bounce and the fade, the place over the projected world position, the
-// lifetime in and out of a running battle, and the pool of 512.
+// lifetime in and out of a running battle, and the pool of 512 with its free and shown lists.
 #include "game/battle/scene/popups/number_popup_overlay.h"
 
 #include "engine/core/memory_allocator.h"
 #include "engine/scene/camera.h"
+#include "fixtures/world/counting_allocator.h"
 #include "game/map/view/map_projection.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/core/widget.h"
@@ -113,8 +114,9 @@ TEST_F(NumberPopupOverlayTest, DigitsTakeTheirPicturesAndStartOneAfterAnother) {
   ASSERT_NE(negative, nullptr);
   EXPECT_EQ(negative->DigitCount(), 1);
   EXPECT_EQ(negative->Widget()->GetPart(0)->GetImageId(), np::kNormalDigitImage);
-  const CNumberPopup* popup = negative->next;
-  ASSERT_NE(popup, nullptr);
+  ASSERT_NE(overlay_.FirstActiveNode()->next, nullptr);
+  const CNumberPopup* popup = overlay_.FirstActiveNode()->next->payload;
+  EXPECT_EQ(popup, overlay_.LastActive());
   EXPECT_EQ(popup->DigitCount(), 3);
   const std::int32_t images[3] = {31320, 31317, 31322};
   for (int i = 0; i < 3; ++i) {
@@ -128,8 +130,8 @@ TEST_F(NumberPopupOverlayTest, The513thPopupIsNotShown) {
     overlay_.SpawnNumberPopup(std::int32_t(i), {0, 0, 0, 1}, false);
   EXPECT_EQ(overlay_.ActiveCount(), np::kPoolSize);
   // The last popup shown carries 511.
-  const CNumberPopup* last = overlay_.FirstActive();
-  while (last->next != nullptr) last = last->next;
+  const CNumberPopup* last = overlay_.LastActive();
+  ASSERT_NE(last, nullptr);
   EXPECT_EQ(last->Widget()->GetPart(2)->GetImageId(), np::kNormalDigitImage + 1);
   overlay_.DetachAll();
   EXPECT_EQ(overlay_.ActiveCount(), 0u);
@@ -188,7 +190,7 @@ TEST_F(NumberPopupOverlayTest, InARunningBattleThePopupGoesUnderTheHud) {
   EXPECT_EQ(overlay_.FirstActive()->Widget()->GetParent(), nullptr);
   CKaisenScene::Get().SetState(kPopupRunningBattleState);
   overlay_.SpawnNumberPopup(6, {0, 0, 0, 1}, false);
-  const CNumberPopup* inHud = overlay_.FirstActive()->next;
+  const CNumberPopup* inHud = overlay_.LastActive();
   EXPECT_TRUE(inHud->InHud());
   EXPECT_EQ(inHud->Widget()->GetParent(), &hud);
   EXPECT_EQ(inHud->Widget()->layer, np::kHudLayer);
@@ -210,6 +212,38 @@ TEST_F(NumberPopupOverlayTest, InitFailsWhenTheBlockIsRefused) {
   // Nothing to show: a spawn is ignored.
   other.SpawnNumberPopup(3, {0, 0, 0, 1}, false);
   EXPECT_EQ(other.ActiveCount(), 0u);
+  // The popups' block taken, their pool's nodes refused: the block goes back too.
+  fixtures::CountingAllocator counting;
+  counting.FailFrom(1);
+  EXPECT_FALSE(other.Init(&counting, np::kPoolSize));
+  EXPECT_EQ(counting.Requests(), 1) << "the block, and no more";
+  EXPECT_EQ(counting.LiveBlocks(), 0);
+  EXPECT_FALSE(other.IsInitialized());
+  // Both come with the managers' tag.
+  counting.FailFrom(-1);
+  ASSERT_TRUE(other.Init(&counting, np::kPoolSize));
+  EXPECT_TRUE(counting.AllTagged(kManagerPoolTag.word0, kManagerPoolTag.word1));
+  EXPECT_EQ(other.Capacity(), np::kPoolSize);
+  other.Release();
+  EXPECT_EQ(counting.LiveBlocks(), 0);
+}
+
+// Popups that end go back to the free list's front, so the next spawn takes the popup freed
+// last; the shown ones keep their spawn order.
+TEST_F(NumberPopupOverlayTest, AnEndedPopupIsTheNextOneShown) {
+  overlay_.SpawnNumberPopup(1, {0, 0, 0, 1}, false);
+  const CNumberPopup* first = overlay_.FirstActive();
+  overlay_.Update(1000);
+  overlay_.SpawnNumberPopup(2, {0, 0, 0, 1}, false);
+  const CNumberPopup* second = overlay_.LastActive();
+  ASSERT_NE(second, first);
+  overlay_.Update(600);
+  ASSERT_EQ(overlay_.ActiveCount(), 1u);
+  EXPECT_EQ(overlay_.FirstActive(), second);
+  overlay_.SpawnNumberPopup(3, {0, 0, 0, 1}, false);
+  EXPECT_EQ(overlay_.LastActive(), first);
+  EXPECT_EQ(overlay_.FirstActiveNode()->next->payload, first);
+  EXPECT_EQ(overlay_.ActiveCount(), 2u);
 }
 
 }  // namespace
