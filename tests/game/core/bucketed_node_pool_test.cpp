@@ -85,7 +85,8 @@ TEST(BucketedNodePoolTest, AppendKeepsOrderPerBucketAndIgnoresBadBuckets) {
   EXPECT_EQ(ObjectsOf(pool, 0), (std::vector<std::uint32_t>{1, 2, 3}));
   EXPECT_EQ(ObjectsOf(pool, 1), (std::vector<std::uint32_t>{10}));
   EXPECT_EQ(pool.Tail(1)->payload.soldiersLost, 5);
-  EXPECT_EQ(pool.BucketIndex(), nullptr);
+  // A pool made without ids hands out none.
+  EXPECT_EQ(pool.AllocateId(), kNoPoolBucket);
   EXPECT_EQ(pool.Head(7), nullptr);
   EXPECT_EQ(pool.Count(7), 0u);
 }
@@ -119,13 +120,13 @@ TEST(BucketedNodePoolTest, UnlinkReturnsThePreviousNodeAndEmptiesABucket) {
   EXPECT_EQ(pool.Append(0, {9, 9}), nullptr);
 }
 
-TEST(BucketedNodePoolTest, BucketIndexNumbersTheBuckets) {
+TEST(BucketedNodePoolTest, BucketIdsNumberTheBucketsInOrder) {
   PoolAllocatorArea area(1 << 16);
   TallyPool pool;
   ASSERT_EQ(pool.Init(4, 5, area.get(), true), 1);
-  ASSERT_NE(pool.BucketIndex(), nullptr);
-  for (std::uint32_t i = 0; i < 5; ++i) EXPECT_EQ(pool.BucketIndex()[i].bucket, i);
-  EXPECT_EQ(sizeof(TallyPool::BucketIndexEntry), 12u);
+  for (std::uint32_t i = 0; i < 5; ++i) EXPECT_EQ(pool.AllocateId(), i);
+  EXPECT_EQ(pool.AllocateId(), kNoPoolBucket);
+  EXPECT_EQ(pool.IdsInUse(), 5u);
 }
 
 TEST(BucketedNodePoolTest, FailedAllocationReturnsZeroAndKeepsWhatWasTaken) {
