@@ -1,15 +1,7 @@
-// Halton points and the placement tables built from them.
+// The placement tables built from the Halton points.
 #include "game/battle/scene/figure_placement.h"
 
 namespace {
-
-// The radical inverse of n in base b: its digits mirrored behind the point.
-float RadicalInverse(std::uint32_t n, std::uint32_t base) {
-  double inverse = 0.0;
-  double scale = 1.0 / base;
-  for (; n > 0; n /= base, scale /= base) inverse += static_cast<double>(n % base) * scale;
-  return static_cast<float>(inverse);
-}
 
 FigureGroundOffset ScaledHaltonOffset(const CHaltonSequence& h, float sx, float sz) {
   return {static_cast<std::int32_t>((h.H2() - 0.5f) * sx),
@@ -19,13 +11,6 @@ FigureGroundOffset ScaledHaltonOffset(const CHaltonSequence& h, float sx, float 
 std::int32_t AbsoluteOf(std::int32_t v) { return v < 0 ? -v : v; }
 
 }  // namespace
-
-void CHaltonSequence::Step() {
-  ++index_;
-  h2_ = RadicalInverse(index_, 2);
-  h3_ = RadicalInverse(index_, 3);
-  h5_ = RadicalInverse(index_, 5);
-}
 
 std::array<Vector4, kFigureScatterCount> BuildFigureScatterTable() {
   std::array<Vector4, kFigureScatterCount> table{};

@@ -1,30 +1,13 @@
-// Quasi-random placement tables of the soldier figures: the Halton sequence in bases 2, 3
-// and 5, the scatter offsets, the nine slots of a figure group and three ground offset
-// tables. All are fixed sequences (no random input), the same on every run.
+// Quasi-random placement tables of the soldier figures, sampled from the Halton sequence:
+// the scatter offsets, the nine slots of a figure group and three ground offset tables. All
+// are fixed sequences (no random input), the same on every run.
 #pragma once
 
 #include "engine/math/matrix_builders.h"
+#include "game/core/halton_sequence.h"
 
 #include <array>
 #include <cstdint>
-
-// The Halton points in bases 2, 3 and 5 from a start index; each Step moves to the next
-// index (the first step from 0 gives 0.5, 1/3 and 0.2).
-class CHaltonSequence {
- public:
-  explicit CHaltonSequence(std::uint32_t start = 0) : index_(start) {}
-  void Step();
-  std::uint32_t Index() const { return index_; }
-  float H2() const { return h2_; }
-  float H3() const { return h3_; }
-  float H5() const { return h5_; }
-
- private:
-  std::uint32_t index_;
-  float h2_ = 0.0f;
-  float h3_ = 0.0f;
-  float h5_ = 0.0f;
-};
 
 struct FigureGroundOffset {
   std::int32_t x = 0;
