@@ -295,17 +295,18 @@ TEST_F(BattleResourcesTest, PartsWithoutBlendStreamsDrawWithTheRigidKind) {
 
 TEST_F(BattleResourcesTest, ASpriteIsRewrittenIntoItsAnchoredQuad) {
   BringUp({kBattleMaskMap});
-  // Sprite 11: texture 4 x 4, frame (0, 0, 0.25 x 0.5) anchored at (0.125, 0.5), scales
-  // 0.0036 and 0.004.
+  // Sprite 11: texture 0 (a soldier texture), frame (0, 0, 0.25 x 0.5) anchored at
+  // (0.125, 0.5), scales 0.0036 and 0.004.
   obgl::CModelData* model = resources_->ModelData(11);
   ASSERT_NE(model, nullptr);
   obgl::CDX9VertexStream* stream = model->GetVertexBuffers()->entries[0].stream;
   const auto* v = static_cast<const float*>(stream->Lock(0));
   ASSERT_NE(v, nullptr);
-  const float left = 0.125f * 4 * 0.0036f;
-  const float right = 0.25f * 4 * 0.0036f - left;
-  const float top = 0.5f * 4 * 0.004f;
-  const float bottom = top - 0.5f * 4 * 0.004f;
+  const float side = fixtures::kBattleSoldierTextureSide;
+  const float left = 0.125f * side * 0.0036f;
+  const float right = 0.25f * side * 0.0036f - left;
+  const float top = 0.5f * side * 0.004f;
+  const float bottom = top - 0.5f * side * 0.004f;
   // The quad's corners: bottom left, bottom right, top left, top right (stride 5 floats).
   const float expected[4][4] = {{-left, bottom, 0, 0.5f},
                                 {right, bottom, 0.25f, 0.5f},
