@@ -7,8 +7,9 @@
 // nodes: from the game view's zoom level 3 its marker plate shows the player's marker colour
 // where the display stands it (the map point moved by the unit's formation offset), its
 // banners (instanced figures) stand over it and nothing marks its starting point; from 30
-// units away the unit shows its soldiers (instanced sprites) around it instead. The frames
-// are written as PNGs (1280 x 720, the game's sRGB back buffer).
+// units away the unit shows its soldiers (instanced sprites) around it instead. Copies of a
+// constant-colour figure pushed by hand show their vertex colours times their tints. The
+// frames are written as PNGs (1280 x 720, the game's sRGB back buffer).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -399,6 +400,67 @@ TEST_F(ArmyUnitPixels, AMarchingUnitShowsItsMarkerOnTheRoadAndItsFiguresUpClose)
   };
   EXPECT_LE(soldierDistance(near, marker, kSoldierReach), 4) << "no soldier near the unit";
   EXPECT_GT(soldierDistance(far, face, kSoldierReach), 20) << "soldiers from afar";
+}
+
+// Two copies of a constant-colour figure (the map's figure 11, a banner limb) pushed by hand
+// and drawn in a scene pass after the stage's frame: each shows its limb's halves in their
+// vertex colours times its copy's tint, where its rows stand it.
+TEST_F(ArmyUnitPixels, InstancedCopiesShowTheirVertexColoursTimesTheirTints) {
+  constexpr uint32_t kFigure = 11;
+  constexpr float kLimbScale = 0.01f;  // 1.5 wide, 3 high
+  CBattleResources& resources = GetBattleResources();
+  ASSERT_EQ(resources.Figure(kFigure).Kind(), kBattleKindModel);
+  ASSERT_TRUE(resources.Figure(kFigure).IsBuilt());
+  const Vector4 node = MapWorld(fixtures::MinimalMapNodePoint(10));
+  const Vector4 centre = MapWorld(
+      {fixtures::MinimalMapNodePoint(10).x - 2000, fixtures::MinimalMapNodePoint(10).y + 2000});
+  ASSERT_GT(std::hypot(centre.x - node.x, centre.z - node.z), 5.0f);
+  PlaceCamera({centre.x, 0.0f, centre.z, 1.0f}, kFigureViewDistance);
+  struct Copy {
+    float dx;
+    float tint;
+  };
+  const Copy copies[] = {{-2.0f, 1.0f}, {2.0f, 0.5f}};
+
+  EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
+                                  kFrameClear, 1.0f, 0));
+  root_->RenderFrame(device_);
+  resources.BeginFrame();
+  resources.ReserveFigure(kFigure, 2);
+  resources.PrepareAll();
+  for (const Copy& c : copies) {
+    Matrix44 scale{}, move{};
+    MatrixScaling(&scale, Vector4{kLimbScale, kLimbScale, kLimbScale, 1.0f});
+    MatrixTranslation(&move, Vector4{centre.x + c.dx, centre.y, centre.z, 1.0f});
+    const float extra[6] = {c.tint, c.tint, c.tint, 1.0f, 0.0f, 0.0f};
+    const BattleModelInstance record = MakeBattleModelInstance(MatrixProduct(scale, move), extra);
+    ASSERT_TRUE(resources.PushFigureRecord(kFigure, &record));
+  }
+  obgl::CScene* scene = root_->Scene();
+  ASSERT_TRUE(scene->Begin(root_->GetCamera(), nullptr, root_->PassContext(1)));
+  EXPECT_EQ(resources.DrawInstances(scene), 1u);
+  scene->End();
+  const std::vector<uint8_t> pixels = ReadFrame("ArmyUnitInstancedCopies");
+  device_->EndFrame();
+
+  for (const Copy& c : copies) {
+    const auto tinted = [&](uint32_t colour) {
+      uint32_t out = 0xFF000000u;
+      for (int shift = 0; shift < 24; shift += 8)
+        out |= uint32_t(std::lround(float(colour >> shift & 0xFF) * c.tint)) << shift;
+      return UnitEncodedSrgb(out);
+    };
+    const float x = centre.x + c.dx;
+    const Vector4 lower{x, centre.y + 0.75f, centre.z, 1.0f};
+    const Vector4 upper{x, centre.y + 2.25f, centre.z, 1.0f};
+    EXPECT_LE(NearestDistance(pixels, lower, tinted(kBannerLowerColour), 1), 4)
+        << c.dx << ": " << std::hex << PixelOf(pixels, lower);
+    EXPECT_LE(NearestDistance(pixels, upper, tinted(kBannerUpperColour), 1), 4)
+        << c.dx << ": " << std::hex << PixelOf(pixels, upper);
+  }
+  // Between the copies the ground shows.
+  const Vector4 between{centre.x, centre.y + 1.5f, centre.z, 1.0f};
+  EXPECT_GT(UnitChannelDistance(PixelOf(pixels, between), UnitEncodedSrgb(kBannerLowerColour)), 20);
 }
 
 }  // namespace army_unit_pixels
