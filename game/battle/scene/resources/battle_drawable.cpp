@@ -128,6 +128,7 @@ bool CBattleDrawable::Build(obgl::CModelData& model, obgl::CDX9TexContext* textu
   instance_.main = object_.GetModel();
   instance_.textures = textures;
   paletteBytes_ = object_.PaletteEntryCount() * kBattleBoneBytes;
+  WriteRestPalette();
   // Each variant's parts: its opaque ones (the group's first entries), then its blended ones.
   const obgl::MeshGroup* drawn = DrawablePrimaryGroup(*object_.GetModel());
   parts_.clear();
@@ -153,12 +154,24 @@ bool CBattleDrawable::Build(obgl::CModelData& model, obgl::CDX9TexContext* textu
   return true;
 }
 
+void CBattleDrawable::WriteRestPalette() {
+  restPalette_.assign(std::size_t{paletteBytes_} / sizeof(Vector4), Vector4{});
+  params_.palette = nullptr;
+  if (restPalette_.empty()) return;
+  const Matrix44 identity = IdentityMatrix44();
+  object_.ComputeWorldMatrices(&identity);
+  if (object_.BuildSkinPalette(obgl::SkinPaletteFormat::kMatrix, restPalette_.data(),
+                               paletteBytes_) > 0)
+    params_.palette = restPalette_.data();
+}
+
 void CBattleDrawable::Release() {
   object_.ReleaseResources();
   if (motionData_) motionData_->Release();
   motionData_ = nullptr;
   ownPalette_ = nullptr;
   paletteBytes_ = 0;
+  restPalette_.clear();
   boundScene_ = nullptr;
   capacity_ = 0;
   instanceCount_ = 0;
@@ -181,8 +194,10 @@ bool CBattleDrawable::CreateInstanceStreams() {
   obgl::CModelInstanceContext* streams = obgl::CModelInstanceContext::Create(
       *model, obgl::kStreamUsageDynamic, kBattleInstanceRing - 1, allocator_, 0);
   if (!streams) return false;
-  // The streams hold one record per instance, not per vertex.
-  for (std::uint32_t i = 0; i < streams->GetStreamCount(); ++i) streams->SetStreamFlag(i, false);
+  // The streams of every set of the ring hold one record per instance, not per vertex.
+  for (std::uint32_t set = 0; set <= streams->GetExtraSets(); ++set)
+    for (std::uint32_t i = 0; i < streams->GetStreamCount(); ++i)
+      if (obgl::CDX9VertexStream* stream = streams->GetStream(set, i)) stream->SetGeometry(false);
   object_.SetInstanceContext(streams);
   streams->Release();
   instance_.streams = streams;
@@ -229,8 +244,11 @@ std::uint32_t CBattleDrawable::QueueEntries(CStageDrawCoordinator& queue, obgl::
 
 void CBattleDrawable::SetPaletteSpace(void* space) {
   ownPalette_ = space;
+  if (!space || !IsBuilt()) {
+    params_.palette = restPalette_.empty() ? nullptr : restPalette_.data();
+    return;
+  }
   params_.palette = nullptr;
-  if (!space || !IsBuilt()) return;
   const Matrix44 identity = IdentityMatrix44();
   object_.ComputeWorldMatrices(&identity);
   if (object_.BuildSkinPalette(obgl::SkinPaletteFormat::kMatrix, space, paletteBytes_) > 0)

@@ -262,7 +262,8 @@ class CBattleDrawable final : public IStageDrawOwner {
   std::uint32_t QueueEntries(CStageDrawCoordinator& queue, obgl::CScene* scene);
 
   // The drawable's own palette space (PaletteBytes, from the build's scratch heap), written
-  // at once with the rest pose.
+  // at once with the rest pose. Until it has one (and without one) the drawable draws with
+  // the rest-pose palette it keeps from Build, so that no bone reads past its node table.
   void SetPaletteSpace(void* space);
   // The palette's size of the built model: 64 bytes an entry (0 before Build).
   std::uint32_t PaletteBytes() const { return paletteBytes_; }
@@ -318,8 +319,11 @@ class CBattleDrawable final : public IStageDrawOwner {
   obgl::IMemoryAllocator* allocator_ = nullptr;
   obgl::CModelObject object_;
   obgl::CMotionData* motionData_ = nullptr;
+  void WriteRestPalette();
+
   void* ownPalette_ = nullptr;
   std::uint32_t paletteBytes_ = 0;
+  std::vector<Vector4> restPalette_;
   std::uint16_t instanceCount_ = 0;
   obgl::CScene* boundScene_ = nullptr;
   obgl::S_DRAW_INSTANCE instance_;

@@ -197,10 +197,15 @@ TEST_F(BattleResourcesTest, AFlushCopiesTheSlotsRecordsIntoTheCurrentStream) {
   arrowStream->Unlock();
   EXPECT_EQ(resources_->Figure(27).InstanceCount(), 0) << "reserved but nothing pushed";
 
-  // A second frame flushes into the other set of the ring.
+  // A second frame flushes into the other set of the ring, whose stream holds instance
+  // records as well: a draw steps through it once per instance, not per vertex.
   const std::uint8_t set = streams->GetCurrentSet();
   resources_->FlushInstances();
   EXPECT_NE(streams->GetCurrentSet(), set);
+  for (std::uint32_t ring = 0; ring <= streams->GetExtraSets(); ++ring) {
+    ASSERT_NE(streams->GetStream(ring, 0), nullptr) << ring;
+    EXPECT_FALSE(streams->GetStream(ring, 0)->IsGeometry()) << ring;
+  }
 }
 
 TEST_F(BattleResourcesTest, DrawablesWithInstancesQueueOneEntryEach) {
@@ -290,17 +295,18 @@ TEST_F(BattleResourcesTest, PartsWithoutBlendStreamsDrawWithTheRigidKind) {
 
 TEST_F(BattleResourcesTest, ASpriteIsRewrittenIntoItsAnchoredQuad) {
   BringUp({kBattleMaskMap});
-  // Sprite 11: texture 4 x 4, frame (0, 0, 0.25 x 0.5) anchored at (0.125, 0.5), scales
-  // 0.0036 and 0.004.
+  // Sprite 11: texture 0 (a soldier texture), frame (0, 0, 0.25 x 0.5) anchored at
+  // (0.125, 0.5), scales 0.0036 and 0.004.
   obgl::CModelData* model = resources_->ModelData(11);
   ASSERT_NE(model, nullptr);
   obgl::CDX9VertexStream* stream = model->GetVertexBuffers()->entries[0].stream;
   const auto* v = static_cast<const float*>(stream->Lock(0));
   ASSERT_NE(v, nullptr);
-  const float left = 0.125f * 4 * 0.0036f;
-  const float right = 0.25f * 4 * 0.0036f - left;
-  const float top = 0.5f * 4 * 0.004f;
-  const float bottom = top - 0.5f * 4 * 0.004f;
+  const float side = fixtures::kBattleSoldierTextureSide;
+  const float left = 0.125f * side * 0.0036f;
+  const float right = 0.25f * side * 0.0036f - left;
+  const float top = 0.5f * side * 0.004f;
+  const float bottom = top - 0.5f * side * 0.004f;
   // The quad's corners: bottom left, bottom right, top left, top right (stride 5 floats).
   const float expected[4][4] = {{-left, bottom, 0, 0.5f},
                                 {right, bottom, 0.25f, 0.5f},
@@ -351,9 +357,13 @@ TEST_F(BattleResourcesTest, AnimatingAFigurePosesItIntoTheFramesBoneHeap) {
   resources_->SetAnimationTime(27, 0.25f);
   EXPECT_EQ(resources_->Figure(27).DrawParams().palette, before);
   // Heap 1 holds the rest poses of the first 80 animated field figures only (128 bytes
-  // each): the last ones have none and still pose into the frame's heap.
+  // each): the last ones draw with the rest pose they keep from their build and still pose
+  // into the frame's heap.
   CBattleDrawable& last = resources_->Figure(106);
-  EXPECT_EQ(last.DrawParams().palette, nullptr);
+  const auto* kept = reinterpret_cast<const std::uint8_t*>(last.DrawParams().palette);
+  ASSERT_NE(kept, nullptr);
+  const BattleBumpHeap& field = resources_->ScratchHeap(1);
+  EXPECT_TRUE(kept < field.base || kept >= field.base + field.capacity);
   frame.Empty();
   resources_->AnimateFigure(106, 0.5f);
   EXPECT_EQ(static_cast<const void*>(last.DrawParams().palette), frame.base);
