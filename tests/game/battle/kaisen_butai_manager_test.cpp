@@ -4,6 +4,7 @@
 
 #include "engine/scene/camera.h"
 #include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/grid_objects.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/world/entity_ref.h"
@@ -200,6 +201,47 @@ TEST(KaisenButaiManagerTest, ARecordSavesEveryFieldOfItsSnapshotAndAtMost32Effec
   unit.officerSlots[0]->GetLeadFigure()->position = {77, 88};
   unit.SaveState(state);
   EXPECT_EQ(state.position, (KaisenPoint{77, 88}));
+}
+
+// An army unit led by an officer, on the map or taken off it.
+class LedMapObject final : public fixtures::GridMapObject {
+ public:
+  explicit LedMapObject(CBushou* leader) : GridMapObject(Kind::kUnit, 1, {}), leader_(leader) {}
+  bool IsOnMap() const override { return onMap; }
+  CBushou* GetLeader() const override { return leader_; }
+
+  bool onMap = true;
+
+ private:
+  CBushou* leader_;
+};
+
+TEST(KaisenButaiManagerTest, AMapObjectFindsItsCommandersUnitAndGoneObjectsAreForgotten) {
+  fixtures::TestWorld world;
+  BattleField field;
+  ASSERT_TRUE(field.Up());
+  CBushou* commander = &world.Bushou(1);
+  UnitPlan plan;
+  plan.officers = {commander};
+  CKaisenButai& unit = field.Place(plan);
+  LedMapObject army(commander);
+  LedMapObject other(commander);
+  unit.armyObject = &army;
+  CKaisenButaiManager& manager = field.Manager();
+  EXPECT_EQ(manager.FindUnitByMapObject(&army), &unit);
+  manager.ParticipantLedger().Append(0, {&army, -1, -1, {0, 0}});
+  manager.ParticipantLedger().Append(2, {&other, 300, 0, {0, 0}});
+
+  other.onMap = false;
+  manager.ForgetGoneMapObjects();
+  EXPECT_EQ(unit.armyObject, &army);
+  EXPECT_EQ(manager.ParticipantLedger().Count(0), 1u);
+  EXPECT_EQ(manager.ParticipantLedger().Count(2), 0u);
+  army.onMap = false;
+  EXPECT_EQ(manager.FindUnitByMapObject(&army), nullptr);
+  manager.ForgetGoneMapObjects();
+  EXPECT_EQ(unit.armyObject, nullptr);
+  EXPECT_EQ(manager.ParticipantLedger().Total(), 0u);
 }
 
 TEST(KaisenButaiManagerTest, AHeapTooSmallFailsTheStartAndLeavesNothingTaken) {

@@ -5,6 +5,7 @@
 #include "engine/scene/camera.h"
 #include "game/battle/kaisen_gather_points.h"
 #include "game/battle/units/kaisen_butai.h"
+#include "game/core/param_table.h"
 #include "tests/game/battle/units/battle_field.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +114,71 @@ TEST_F(KaisenFigureTest, AHiddenBlocksShedFigureLiesAtOnceAndAShownOneFallsForTh
   EXPECT_EQ(fallen, CRecordingBattleView::kFallMs);
   EXPECT_EQ(other->FallingCount(), 0u);
   EXPECT_EQ(pools.Markers().Count(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// Ground under the water west of world x 200 (about cell 6), dry land east of it.
+class ShoreStage final : public IKaisenStageTerrain {
+ public:
+  float GroundHeight(float worldX, float) override { return worldX < 200.0f ? -1.0f : 1.0f; }
+  float WaterHeight(float, float) override { return 0.0f; }
+  bool TriangleHeight(float, float, float* height) override {
+    *height = 0.0f;
+    return true;
+  }
+  bool PickMouseWorldPoint(Vector4*) override { return false; }
+};
+
+class KaisenShoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    savedSquare_ = GetParam(ParamId::szSQUARE);
+    SetParam(ParamId::szSQUARE, 1024);
+    ASSERT_TRUE(field_.Up());
+    ASSERT_EQ(field_.Manager().Terrain().Init(&field_.Heap(), &stage_), 1);
+  }
+  void TearDown() override {
+    field_.Manager().Terrain().Release();
+    SetParam(ParamId::szSQUARE, savedSquare_);
+  }
+
+  ShoreStage stage_;
+  BattleField field_;
+  std::int32_t savedSquare_ = 0;
+};
+
+TEST_F(KaisenShoreTest, FiguresSinkInWaterAndRiseOnLandAndAUnitMostlyInWaterIsMarked) {
+  UnitPlan wet;
+  wet.at = {2 * 1024, 30 * 1024};
+  UnitPlan dry;
+  dry.index = 1;
+  dry.at = {30 * 1024, 30 * 1024};
+  CKaisenButai& inWater = field_.Place(wet);
+  CKaisenButai& onLand = field_.Place(dry);
+  for (int tick = 0; tick < 40; ++tick) {
+    for (CKaisenButai* unit : {&inWater, &onLand}) {
+      unit->previousPosition = unit->position;
+      unit->position.y += tick % 2 == 0 ? 64 : -64;
+    }
+    // Shown, so that the figures walk rather than snap to their places.
+    field_.MarkVisible(true);
+    field_.Frame(10, true);
+  }
+  const CKaisenFigure* sinking = inWater.FirstSubUnit()->GetLeadFigure();
+  const CKaisenFigure* standing = onLand.FirstSubUnit()->GetLeadFigure();
+  EXPECT_NE(sinking->flags & kFigureInWater, 0);
+  EXPECT_NEAR(sinking->heightOffset, -0.4f, 0.01f);
+  EXPECT_EQ(standing->flags & kFigureInWater, 0);
+  EXPECT_NEAR(standing->heightOffset, 0.04f, 0.001f);
+  EXPECT_NE(inWater.flags & kUnitInWater, 0u);
+  EXPECT_EQ(onLand.flags & kUnitInWater, 0u);
+  EXPECT_NE(inWater.FirstSubUnit()->flags & kSubUnitInWater, 0);
+  // In water a block walks a third of its step.
+  EXPECT_EQ(inWater.SubUnitStep(inWater.FirstSubUnit(), nullptr), 2048 / 3);
+  EXPECT_EQ(onLand.SubUnitStep(onLand.FirstSubUnit(), nullptr), 2048);
 }
 
 }  // namespace
