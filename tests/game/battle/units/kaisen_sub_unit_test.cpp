@@ -192,4 +192,18 @@ TEST_F(KaisenSubUnitTest, ADetachedBlockLeavesTheGridAndGivesItsFiguresBack) {
   EXPECT_EQ(GetFigurePools().Standing().Total(), figures - 4);
 }
 
+TEST_F(KaisenSubUnitTest, APickHitsAShownBlocksLeadFigureWithinItsProjectedGroundSquare) {
+  CKaisenSubUnit* block = PlaceOne().FirstSubUnit();
+  const Matrix44 identity = IdentityMatrix44();
+  // Under the identity projection the square spans x +-1 around the lead figure's terrain
+  // point, at its height.
+  const Vector4 at = GetUnitManager().TerrainPoint(block->GetLeadFigure()->drawnPosition);
+  EXPECT_EQ(block->HitTest(identity, at.x + 0.5f, at.y), 0);  // hidden
+  block->flags |= kSubUnitVisible;
+  EXPECT_EQ(block->HitTest(identity, at.x + 0.5f, at.y), 1);
+  EXPECT_EQ(block->HitTest(identity, at.x - 1.0f, at.y), 1);  // the bounds belong to it
+  EXPECT_EQ(block->HitTest(identity, at.x + 1.5f, at.y), 0);
+  EXPECT_EQ(block->HitTest(identity, at.x, at.y + 0.25f), 0);
+}
+
 }  // namespace
