@@ -97,8 +97,9 @@ Unit* NearestContact(const List& list) {
 // side; an enemy is measured at its home point (where it was last seen), a friend at its
 // position. The first of equal distances wins; null when none qualifies.
 template <class Unit, class Live>
-Unit* NearestUnit(const Unit& unit, std::int32_t side, const Unit* excludeUnit,
-                  bool includeConcealed, const Live& live) {
+Unit* NearestUnit(const Unit& unit, std::int32_t side,
+                  std::type_identity_t<const Unit*> excludeUnit, bool includeConcealed,
+                  const Live& live) {
   Unit* best = nullptr;
   std::int64_t bestDistance = 0;
   kaisen_queries_detail::ForEachLiveUnit(live, [&](Unit* other) {
