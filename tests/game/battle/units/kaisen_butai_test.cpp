@@ -3,6 +3,7 @@
 #include "game/battle/units/kaisen_butai.h"
 
 #include "fixtures/world/test_world.h"
+#include "game/battle/units/unit_queries.h"
 #include "game/world/officers/bushou.h"
 #include "tests/game/battle/units/battle_field.h"
 
@@ -187,6 +188,33 @@ TEST_F(KaisenButaiTest, FallingTroopsShedFiguresButAnOfficerKeepsHisLastOne) {
   unit.ShedFigures();
   EXPECT_EQ(unit.CountFigures(), 4);
   EXPECT_EQ(unit.officerSlots[0]->StandingCount(), 1u);
+}
+
+TEST_F(KaisenButaiTest, TheSearchQueriesReadTheRecordsSlotsListsAndPoints) {
+  UnitPlan mine;
+  mine.officers = {&world_.Bushou(1), &world_.Bushou(2)};
+  UnitPlan near;
+  near.index = 1;
+  near.side = 1;
+  near.at = {30 * 1024, 20 * 1024};
+  UnitPlan far = near;
+  far.index = 2;
+  far.at = {60 * 1024, 20 * 1024};
+  CKaisenButai& unit = field_.Place(mine);
+  CKaisenButai& a = field_.Place(near);
+  CKaisenButai& b = field_.Place(far);
+  EXPECT_EQ(GetSlotBushou(unit, 1), &world_.Bushou(2));
+  EXPECT_EQ(GetSlotBushou(unit, 2), nullptr);
+  const CKaisenButaiManager& manager = field_.Manager();
+  EXPECT_EQ(
+      NearestUnit(unit, 1, static_cast<const CKaisenButai*>(nullptr), true, manager.LiveUnits()),
+      &a);
+  EXPECT_EQ(NearestUnit(unit, 1, static_cast<const CKaisenButai*>(&a), true, manager.LiveUnits()),
+            &b);
+  EXPECT_EQ(PickEngagedTarget(unit), nullptr);
+  unit.contacts[1].Take(true)->payload = {&a, 0, 100, 0, 0};
+  unit.contacts[3].Take(true)->payload = {&b, 0, 900, 0, 0};
+  EXPECT_EQ(PickEngagedTarget(unit), &b);  // engaged by b beats a nearer enemy
 }
 
 }  // namespace
