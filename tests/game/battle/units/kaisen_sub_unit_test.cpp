@@ -206,4 +206,34 @@ TEST_F(KaisenSubUnitTest, APickHitsAShownBlocksLeadFigureWithinItsProjectedGroun
   EXPECT_EQ(block->HitTest(identity, at.x, at.y + 0.25f), 0);
 }
 
+TEST_F(KaisenSubUnitTest, TheSoundBlockStepsAudiblyWhileShownAndMovingAndHandsOverWhenEmpty) {
+  CRecordingBattleView& view = GetHeadlessBattleView();
+  view.Clear();
+  CKaisenSubUnit* block = PlaceOne().FirstSubUnit();
+  block->flags |= kSubUnitSoundMark | kSubUnitVisible;
+  block->previousPosition = {block->position.x - 100, block->position.y};
+  block->formationPoint = {block->position.x + 500, block->position.y};
+  block->GetLeadFigure()->modelClass = 0;
+  block->soundStep = 2;
+  block->soundCountdown = 31;
+  block->UpdateSounds();
+  ASSERT_EQ(view.sounds.size(), 1u);
+  EXPECT_EQ(view.sounds[0].id, 153);  // plain ground, step 2 of model 0
+  EXPECT_EQ(block->soundStep, 3);
+  EXPECT_NE(block->footstepSound, 0u);
+  EXPECT_LT(block->soundCountdown, 16);
+  // While it plays, the next pause goes on with the same sound.
+  block->soundCountdown = 31;
+  block->UpdateSounds();
+  EXPECT_EQ(view.sounds.size(), 1u);
+  EXPECT_EQ(view.soundMoves, 2u);
+  // Without figures the block stops its sounds and gives up the mark.
+  while (block->RemoveFigure(false) != 0) {}
+  block->UpdateSounds();
+  EXPECT_FALSE(view.IsSoundPlaying(view.sounds[0].handle));
+  EXPECT_EQ(block->footstepSound, 0u);
+  EXPECT_EQ(block->flags & kSubUnitSoundMark, 0);
+  view.Clear();
+}
+
 }  // namespace
