@@ -122,17 +122,21 @@ std::uint16_t CKaisenOccupancyGrid::CellOf(battle_math::IntVec point) {
 
 void CKaisenOccupancyGrid::MoveTo(KaisenGridOccupant* subUnit, std::uint16_t cell) {
   if (subUnit == nullptr || subUnit->gridUnit == nullptr || cell == subUnit->gridCell) return;
-  Pool& pool = sides_[subUnit->gridUnit->side & 1];
-  if (subUnit->gridCell < kKaisenNoCell) pool.FindAndRemove(subUnit->gridCell, subUnit);
-  subUnit->gridCell = kKaisenNoCell;
+  Remove(subUnit);
   if (cell >= kKaisenNoCell) return;
-  if (pool.Append(cell, subUnit) != nullptr) subUnit->gridCell = cell;
+  if (sides_[subUnit->gridUnit->side & 1].Append(cell, subUnit) != nullptr) {
+    subUnit->gridCell = cell;
+  }
 }
 
 void CKaisenOccupancyGrid::Remove(KaisenGridOccupant* subUnit) {
   if (subUnit == nullptr || subUnit->gridUnit == nullptr) return;
   if (subUnit->gridCell < kKaisenNoCell) {
-    sides_[subUnit->gridUnit->side & 1].FindAndRemove(subUnit->gridCell, subUnit);
+    // A unit that changed sides since its blocks were listed has them in the other grid.
+    const std::int32_t side = subUnit->gridUnit->side & 1;
+    if (!sides_[side].FindAndRemove(subUnit->gridCell, subUnit)) {
+      sides_[side ^ 1].FindAndRemove(subUnit->gridCell, subUnit);
+    }
   }
   subUnit->gridCell = kKaisenNoCell;
 }

@@ -57,10 +57,11 @@ class CKaisenOccupancyGrid {
   // toward zero), column + 108 x row.
   static std::uint16_t CellOf(battle_math::IntVec point);
 
-  // Lists the sub-unit in the cell of its side (leaving it where it is when that is its
-  // cell already); a full pool leaves it in no cell.
+  // Lists the sub-unit in the cell of its unit's side (nothing when that is its cell
+  // already); a full pool leaves it in no cell.
   void MoveTo(KaisenGridOccupant* subUnit, std::uint16_t cell);
-  // Takes the sub-unit out of its cell.
+  // Takes the sub-unit out of its cell, in whichever side's grid it is listed: a side switch
+  // removes its unit's blocks and lists them again for the new side.
   void Remove(KaisenGridOccupant* subUnit);
   // 1 when the side's cell holds a sub-unit whose slot template lacks the no-occupancy flag.
   int CellOccupied(std::int32_t side, std::uint16_t cell) const;

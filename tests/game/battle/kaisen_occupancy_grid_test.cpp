@@ -96,6 +96,18 @@ TEST_F(OccupancyGridTest, SubUnitsMoveBetweenCellsOfTheirSide) {
   EXPECT_EQ(grid_.SidePool(0).Total(), 2u);
 }
 
+TEST_F(OccupancyGridTest, BlocksOfAUnitThatChangedSidesLeaveTheirOldSidesGrid) {
+  GridTestSubUnit* a = Place(0, 8, 8);
+  GridTestSubUnit* b = Place(0, 8, 8);
+  const std::uint16_t cell = a->gridCell;
+  units_[0].side = 1;
+  grid_.MoveTo(a, cell + 1);
+  grid_.Remove(b);
+  EXPECT_EQ(grid_.SidePool(0).Total(), 0u);
+  EXPECT_EQ(grid_.SidePool(1).Head(cell + 1)->payload, a);
+  EXPECT_EQ(b->gridCell, kKaisenNoCell);
+}
+
 TEST_F(OccupancyGridTest, AFullSidePoolLeavesTheSubUnitInNoCell) {
   for (std::uint32_t i = 0; i < kKaisenOccupancyNodes; ++i) Place(0, 10, 10);
   GridTestSubUnit* late = Place(2, 11, 11);

@@ -185,7 +185,7 @@ TEST(NodeListPoolTest, ClearReturnsEveryNodeAndKeepsPayloads) {
 
 using IntPool = CBucketedNodePool<std::int32_t>;
 
-std::vector<std::int32_t> ValuesOf(const IntPool& pool, std::uint32_t bucket) {
+std::vector<std::int32_t> BucketValuesOf(const IntPool& pool, std::uint32_t bucket) {
   std::vector<std::int32_t> out;
   for (auto* n = pool.Head(bucket); n != nullptr; n = n->next) out.push_back(n->payload);
   return out;
@@ -200,7 +200,7 @@ TEST(BucketedNodePoolTest, InsertAfterRemoveAndFindKeepTheChainLinked) {
   pool.InsertAfter(0, one, 2);      // in the middle
   pool.InsertAfter(0, three, 4);    // after the tail: the tail follows
   pool.InsertAfter(0, nullptr, 0);  // at the head
-  EXPECT_EQ(ValuesOf(pool, 0), (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
+  EXPECT_EQ(BucketValuesOf(pool, 0), (std::vector<std::int32_t>{0, 1, 2, 3, 4}));
   EXPECT_EQ(pool.Tail(0)->payload, 4);
   EXPECT_EQ(pool.Count(0), 5u);
   // Remove gives the node that followed, so a walk from the head can go on.
@@ -213,7 +213,7 @@ TEST(BucketedNodePoolTest, InsertAfterRemoveAndFindKeepTheChainLinked) {
   EXPECT_TRUE(pool.FindAndRemove(0, 1));
   EXPECT_FALSE(pool.FindAndRemove(0, 1));
   EXPECT_FALSE(pool.FindAndRemove(9, 0));
-  EXPECT_EQ(ValuesOf(pool, 0), (std::vector<std::int32_t>{0, 2}));
+  EXPECT_EQ(BucketValuesOf(pool, 0), (std::vector<std::int32_t>{0, 2}));
   EXPECT_FALSE(pool.IsEmpty(0));
   EXPECT_TRUE(pool.IsEmpty(1));
   EXPECT_TRUE(pool.IsEmpty(kNoPoolBucket));
@@ -232,8 +232,8 @@ TEST(BucketedNodePoolTest, AnAdditionToAFullPoolChangesNoBucket) {
   EXPECT_EQ(pool.Append(1, 9), nullptr);
   EXPECT_EQ(pool.InsertAfter(0, a, 9), nullptr);
   EXPECT_EQ(pool.InsertAfter(1, nullptr, 9), nullptr);
-  EXPECT_EQ(ValuesOf(pool, 0), (std::vector<std::int32_t>{1, 2}));
-  EXPECT_EQ(ValuesOf(pool, 1), (std::vector<std::int32_t>{3}));
+  EXPECT_EQ(BucketValuesOf(pool, 0), (std::vector<std::int32_t>{1, 2}));
+  EXPECT_EQ(BucketValuesOf(pool, 1), (std::vector<std::int32_t>{3}));
   EXPECT_EQ(pool.Count(0), 2u);
   EXPECT_EQ(pool.Count(1), 1u);
   EXPECT_EQ(pool.Total(), 3u);
@@ -256,7 +256,7 @@ TEST(BucketedNodePoolTest, ClearOfOneBucketReturnsExactlyItsNodesMostRecentFirst
   EXPECT_EQ(pool.Head(1), nullptr);
   EXPECT_EQ(pool.Tail(1), nullptr);
   EXPECT_EQ(pool.Total(), 1u);
-  EXPECT_EQ(ValuesOf(pool, 0), (std::vector<std::int32_t>{1}));
+  EXPECT_EQ(BucketValuesOf(pool, 0), (std::vector<std::int32_t>{1}));
   // The next additions take the cleared nodes first, in their chain order, then the node
   // cleared before them.
   for (IntPool::Node* expected : cleared) EXPECT_EQ(pool.Append(0, 0), expected);
@@ -287,7 +287,7 @@ TEST(BucketedNodePoolTest, SortIsStableByTheBeforeTest) {
     pool.Clear(0);
     for (std::int32_t v : c.values) pool.Append(0, v);
     pool.Sort(0, [](std::int32_t a, std::int32_t b) { return a / 10 < b / 10; });
-    EXPECT_EQ(ValuesOf(pool, 0), c.sorted) << c.name;
+    EXPECT_EQ(BucketValuesOf(pool, 0), c.sorted) << c.name;
     if (!c.sorted.empty()) {
       EXPECT_EQ(pool.Tail(0)->payload, c.sorted.back()) << c.name;
       EXPECT_EQ(pool.Head(0)->prev, nullptr) << c.name;

@@ -2,6 +2,10 @@
 
 #include "engine/core/memory_allocator.h"
 #include "fixtures/battle/formation_template_file.h"
+#include "fixtures/owinsys/link_archive_builder.h"
+#include "fixtures/save/temp_cloud.h"
+#include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/file/file_object.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +248,25 @@ TEST_F(FormationArrangerTest, ScatterTablesSampleTheHaltonSequence) {
   EXPECT_EQ(arranger_.ScatterTable(0).items[1], (IntVec{85, -132}));
   // Table 3 starts 48 points further on at twice the spread.
   EXPECT_EQ(arranger_.ScatterTable(3).items[1], (IntVec{202, -130}));
+}
+
+TEST_F(FormationArrangerTest, LoadTemplateReadsFile326AndAMissingFileChangesNothing) {
+  fixtures::CTempFolder folder;
+  SetHostFolder(folder.Path());
+  fixtures::FormationTemplateContent content = fixtures::FormationTemplateWithoutSpread();
+  content.anchors.resize(4);
+  ASSERT_TRUE(fixtures::WriteResourceArchives(
+      folder.Path(), fixtures::kFullArchiveCounts,
+      {{kKaisenFormationFile, fixtures::FormationTemplateBytes(content)}}));
+  // Before the archives are open nothing can be read: the template stays as it was.
+  EXPECT_FALSE(arranger_.LoadTemplate());
+  EXPECT_EQ(arranger_.Template().Count(0), 11u);
+  ASSERT_TRUE(CDataFileLoader::Init());
+  EXPECT_TRUE(arranger_.LoadTemplate());
+  EXPECT_EQ(arranger_.Template().Count(0), 4u);
+  EXPECT_EQ(arranger_.Template().Head(0)->payload.x, 6144);
+  CDataFileLoader::Destroy();
+  SetHostFolder("");
 }
 
 TEST_F(FormationArrangerTest, InitFailsCleanlyOnASmallHeap) {
