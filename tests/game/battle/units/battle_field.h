@@ -30,6 +30,9 @@ struct UnitPlan {
   std::int32_t figureBudget = 4;
   std::int32_t troops = 20000;
   std::vector<CBushou*> officers;
+  // The spawn record's troop flags, which keep the template's 0x20 and 0x10 anchors.
+  bool keep20 = false;
+  bool keep10 = false;
 };
 
 // The formation template's bytes: one plain anchor of radius 4,096 at the centre, officer
@@ -97,7 +100,7 @@ inline CKaisenButai& BattleField::Place(const UnitPlan& plan) {
   unit.colourIndex = static_cast<std::uint8_t>(plan.index);
   const auto officers = static_cast<std::int32_t>(plan.officers.size());
   CKaisenArranger& arranger = GetArranger();
-  arranger.ResetUnit(plan.index, false, false);
+  arranger.ResetUnit(plan.index, plan.keep20, plan.keep10);
   const std::int32_t cell = std::max(plan.blocks * 123 / 96 + 184, 184) / 64 * 64;
   arranger.LayoutSlots(officers, 0, plan.blocks, plan.index, 0, cell, 1024);
   for (std::int32_t i = 0; i < plan.blocks; ++i) {

@@ -2,12 +2,15 @@
 // losing test, its footprint, its re-forming and the figures it sheds as its troops fall.
 #include "game/battle/units/kaisen_butai.h"
 
+#include "fixtures/battle/formation_template_file.h"
 #include "fixtures/world/test_world.h"
 #include "game/battle/units/unit_queries.h"
 #include "game/world/officers/bushou.h"
 #include "tests/game/battle/units/battle_field.h"
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace {
 
@@ -215,6 +218,39 @@ TEST_F(KaisenButaiTest, TheSearchQueriesReadTheRecordsSlotsListsAndPoints) {
   unit.contacts[1].Take(true)->payload = {&a, 0, 100, 0, 0};
   unit.contacts[3].Take(true)->payload = {&b, 0, 900, 0, 0};
   EXPECT_EQ(PickEngagedTarget(unit), &b);  // engaged by b beats a nearer enemy
+}
+
+TEST_F(KaisenButaiTest, OfficersTakeTheOfficerSlotsAndEveryOtherBlockTheRoleOfItsSlot) {
+  const std::vector<std::uint8_t> bytes =
+      fixtures::FormationTemplateBytes(fixtures::StandardFormationTemplate());
+  ASSERT_TRUE(GetArranger().LoadTemplateBytes(bytes.data(), bytes.size()));
+  UnitPlan plan;
+  plan.blocks = 16;
+  plan.keep10 = true;
+  plan.officers = {&world_.Bushou(1), &world_.Bushou(2)};
+  CKaisenButai& unit = field_.Place(plan);
+  std::set<std::uint16_t> slots;
+  std::set<std::uint8_t> kinds;
+  for (CKaisenSubUnit* s = unit.FirstSubUnit(); s != nullptr; s = CKaisenButai::NextSubUnit(s)) {
+    EXPECT_TRUE(slots.insert(s->slotNumber).second) << s->slotNumber;
+    ASSERT_NE(s->slotTemplate, nullptr);
+    EXPECT_EQ(s->slotTemplate, GetArranger().SlotTemplate(unit.index, s->slotNumber));
+    const std::uint16_t flags = s->SlotFlags();
+    if (s->officer != nullptr) {
+      EXPECT_NE(flags & kKaisenAnchorOfficer, 0) << s->slotNumber;
+      continue;
+    }
+    const bool guard = (flags & kKaisenAnchorOfficer) != 0 ||
+                       ((flags & kKaisenAnchorFlag20) != 0 && (flags & kKaisenAnchorSpread) != 0);
+    const std::uint8_t role = guard                                ? kGuardBlockKind
+                              : (flags & kKaisenAnchorFlag8) != 0  ? 1
+                              : (flags & kKaisenAnchorFlag10) != 0 ? 2
+                                                                   : 0;
+    EXPECT_EQ(s->kind, role) << s->slotNumber << " flags " << flags;
+    kinds.insert(s->kind);
+  }
+  EXPECT_EQ(slots.size(), 16u);
+  EXPECT_GE(kinds.size(), 2u);  // the layout mixes roles
 }
 
 }  // namespace
