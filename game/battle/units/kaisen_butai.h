@@ -2,8 +2,9 @@
 // (a leader and two adjutants) fighting as a block of sub-units drawn as soldier figures.
 // The unit manager keeps 18 records for the whole battle; a record is spawned into a free
 // slot when a participant enters the battle and deactivated when it leaves. This file holds
-// the record, its flag bits, its lists and the two records a unit is spawned from and saved
-// to; the formation and sub-unit steps are in kaisen_butai_formation.cpp.
+// the record, its flag bits and its lists, and saves it to a unit snapshot (the resume
+// records' KaisenUnitSnapshot); the formation and sub-unit steps are in
+// kaisen_butai_formation.cpp.
 #pragma once
 
 #include "engine/core/memory_allocator.h"
@@ -56,28 +57,6 @@ inline constexpr std::uint32_t kEffectKinds = 32;
 inline constexpr std::uint32_t kEffectNodes = 96;
 inline constexpr std::uint32_t kWaypoints = 4;
 inline constexpr std::uint32_t kContactNodes = 9;
-inline constexpr std::int32_t kMinSpawnTroops = 10000;
-
-// The record a unit is spawned from; also the head of a unit snapshot.
-struct KaisenSpawnRecord {
-  std::int16_t officers[3];  // -1 = none, leader first
-  std::uint8_t stance;
-  std::uint8_t zero7;
-  std::int32_t troops;
-  std::int32_t x;
-  std::int32_t y;
-  std::int32_t directionX;
-  std::int32_t directionY;
-  std::uint8_t side;
-  std::uint8_t flagA;
-  std::uint8_t flagB;
-  std::uint8_t classByte;
-  std::uint8_t colour[3];  // each read as value / 128
-  std::uint8_t colourClass;
-  std::int16_t panicTime;
-  std::uint16_t zero38;
-};
-static_assert(sizeof(KaisenSpawnRecord) == 40);
 
 class CKaisenButai;
 
