@@ -17,6 +17,7 @@
 #include "game/army/route_search_queries.h"
 #include "game/army/unit_reports.h"
 #include "game/battle/field_battle.h"
+#include "game/battle/kaisen_butai_manager.h"
 #include "game/command/domestic/chikujou_sites.h"
 #include "game/command/edit/data_edit_stage.h"
 #include "game/command/military/butai_column_texts.h"
@@ -259,7 +260,8 @@ constexpr std::array kSimSeams = {
     DefaultSeam<&SetAiThinkModules>("SetAiThinkModules", "the program's think modules"),
     DefaultSeam<&SetBaseDisplayRectQuery>("SetBaseDisplayRectQuery",
                                           "the world's town bounds (GetTownBoundsOf)"),
-    WaitingSeam("SetBattleUnitLeaders", "the field battle's units"),
+    LiveSeam<&SetBattleUnitLeaders, &GetUnitManager>(
+        "SetBattleUnitLeaders", "the battle unit manager (CKaisenButaiManager)"),
     UiSeam("SetBushouRuleHooks",
            "the HUD and the map (jump list, building models, seen bases, selections); the crest "
            "table and the field battle's formation groups"),
@@ -392,6 +394,9 @@ constexpr std::array kSimSeams = {
     SimSeam{"SetSceneTypeSource", SeamState::kReal, "the program's scene manager",
             &InstallProgramSceneType, &RemoveProgramSceneType, &ProgramSceneTypeAnswers},
     LiveSeam<&SetSiegeServices, &GetLiveSiegeServices>("SetSiegeServices", "CLiveSiegeServices"),
+    UiSeam("SetSimBattleView",
+           "the field battle's 3D view (effects, positional sounds, fall motions); headless its "
+           "recorder answers and nothing is visible"),
     UiSeam("SetSimMapView",
            "the strategy map's stage (CStageMapView, put in by the program once its stage is "
            "loaded; it answers as the recorder while no map is built)"),

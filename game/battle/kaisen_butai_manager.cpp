@@ -1,23 +1,179 @@
 // The battle unit manager.
 #include "game/battle/kaisen_butai_manager.h"
 
+#include "game/battle/kaisen_unit_bucket.h"
+#include "game/battle/units/formation_arranger.h"
+#include "game/battle/units/kaisen_figure.h"
+#include "game/world/entity_ref.h"
+#include "game/world/map/map_object.h"
+#include "game/world/world_record.h"
+
+#include <algorithm>
+#include <new>
+
+using battle_math::IntVec;
+
+namespace {
+
+constexpr float kModelScale = 0.0036f;
+constexpr std::int32_t kTickPass = 3;
+// Every fourth full update a unit sheds the figures its losses ask for.
+constexpr std::uint32_t kShedPeriod = 4;
+
+}  // namespace
+
 bool CKaisenButaiManager::Init(obgl::IMemoryAllocator* allocator) {
+  Term();
   allocator_ = allocator;
-  return CMapManagerBase::Init(allocator);
+  if (!InitKaisenUnitBucketPool(allocator)) return false;
+  battlePoint = {-1, -1};
+  camera = nullptr;
+  lastDefeatedUnit = nullptr;
+  if (InitFigurePools(allocator) == 0 || CKaisenButai::InitShared(allocator) == 0) return false;
+  if (visibleNodes_.Init(kKaisenVisibleNodes, allocator) == 0 ||
+      unitNodes_.Init(std::uint32_t(kKaisenUnits), allocator) == 0)
+    return false;
+  void* block = allocator->Allocate(sizeof(CKaisenButai) * (kKaisenUnits + 1), kManagerPoolTag);
+  if (block == nullptr) return false;
+  units_ = static_cast<CKaisenButai*>(block);
+  for (std::int32_t i = 0; i <= kKaisenUnits; ++i) new (&units_[i]) CKaisenButai();
+  usedUnits_ = kKaisenUnits;
+  for (std::int32_t i = 0; i < kKaisenUnits; ++i)
+    if (units_[i].Init(i, allocator) == 0) return false;
+  // The spare takes no lists: it is never placed.
+  units_[kKaisenUnits].index = kKaisenUnits;
+  if (ledger_.Init(kKaisenLedgerNodes, kKaisenLedgerBuckets, allocator, false) == 0) return false;
+  CMapManagerBase::Init(allocator);
+  tickCounter_ = 0;
+  CKaisenArranger& arranger = GetArranger();
+  if (!arranger.Init(allocator)) return false;
+  arranger.LoadTemplate();
+  arranger.MakeScatterTables(1, 3);
+  MatrixScaling(&modelScale, {kModelScale, kModelScale, kModelScale, 1.0f});
+  return true;
 }
 
-void CKaisenButaiManager::Term() { allocator_ = nullptr; }
+void CKaisenButaiManager::Term() {
+  GetArranger().Release();
+  if (units_ != nullptr) {
+    for (std::int32_t i = 0; i <= kKaisenUnits; ++i) units_[i].~CKaisenButai();
+    allocator_->Free(units_);
+  }
+  units_ = nullptr;
+  usedUnits_ = 0;
+  ledger_.Release();
+  unitNodes_.Release();
+  visibleNodes_.Release();
+  CKaisenButai::ReleaseShared();
+  ReleaseFigurePools();
+  ReleaseKaisenUnitBucketPool();
+  lastDefeatedUnit = nullptr;
+  allocator_ = nullptr;
+}
+
+void CKaisenButaiManager::RunUnits(bool full) {
+  for (UnitList::Node* node = unitNodes_.Head(); node != nullptr; node = node->next) {
+    CKaisenButai& unit = *node->payload;
+    if (!unit.IsActive()) continue;
+    if (full) {
+      unit.ComputeFootprint();
+      unit.FormationHolds();
+      unit.RefreshThinkPeriods();
+      if (tickCounter_ % kShedPeriod == 0) unit.ShedFigures();
+    }
+    unit.StepSubUnits(full);
+  }
+  if (full) ++tickCounter_;
+}
 
 std::uint32_t CKaisenButaiManager::Update(std::uint32_t deltaMs, CStageRender*, std::int32_t) {
-  return Step(deltaMs);
+  const std::uint32_t ticked = Step(deltaMs);
+  // Between ticks only a drawn battle interpolates.
+  if (ticked != 0 || Stepped() == 0) RunUnits(ticked != 0);
+  return ticked;
 }
 
-std::uint32_t CKaisenButaiManager::UpdateSeconds(float seconds, CStageRender*, std::int32_t) {
-  return StepSeconds(seconds);
+std::uint32_t CKaisenButaiManager::UpdateSeconds(float seconds, CStageRender* stage,
+                                                 std::int32_t mode) {
+  return Update(static_cast<std::uint32_t>(seconds * 1000.0f), stage, mode);
 }
 
-// Without battle units there is nothing to bound.
+void CKaisenButaiManager::Tick() {
+  RequestStep();
+  Update(TickDelta(), nullptr, kTickPass);
+}
+
 void CKaisenButaiManager::CollectBounds(std::vector<ManagerBoundsBox>&) {}
+
+CKaisenButai* CKaisenButaiManager::FindUnitByBushou(const CBushou* officer) const {
+  if (officer == nullptr) return nullptr;
+  for (UnitList::Node* node = unitNodes_.Head(); node != nullptr; node = node->next)
+    if (node->payload->SlotOfOfficer(officer) != kNoSlot) return node->payload;
+  return nullptr;
+}
+
+CKaisenButai* CKaisenButaiManager::FindUnitByMapObject(const CMapObject* object) const {
+  if (!IsActiveMapObject(object)) return nullptr;
+  const CBushou* commander = object->GetLeader();
+  return IsValidRecord(commander) ? FindUnitByBushou(commander) : nullptr;
+}
+
+CKaisenButai* CKaisenButaiManager::GetUnit(std::int32_t index) const {
+  if (units_ == nullptr) return nullptr;
+  const auto clamped = std::min(static_cast<std::uint32_t>(index), std::uint32_t(usedUnits_));
+  return &units_[clamped];
+}
+
+CKaisenButai* CKaisenButaiManager::FindFreeUnit() const {
+  if (units_ == nullptr) return nullptr;
+  for (std::int32_t i = 0; i < usedUnits_; ++i)
+    if (!units_[i].IsActive()) return &units_[i];
+  return nullptr;
+}
+
+bool CKaisenButaiManager::AddLiveUnit(CKaisenButai* unit) {
+  if (unit == nullptr || unitNodes_.Find(unit) != nullptr) return false;
+  UnitList::Node* node = unitNodes_.Take(true);
+  if (node == nullptr) return false;
+  node->payload = unit;
+  return true;
+}
+
+void CKaisenButaiManager::RemoveLiveUnit(CKaisenButai* unit) { unitNodes_.FindAndUnlink(unit); }
+
+CBushou* CKaisenButaiManager::GetBattleUnitLeader(const CEntityRef& battleUnit) {
+  const CKaisenButai* unit = battleUnit.GetRaw<CKaisenButai>(EntityKind::BattleUnit);
+  if (unit == nullptr || units_ == nullptr || unit < units_ || unit >= units_ + usedUnits_)
+    return nullptr;
+  const std::int32_t slot = unit->GetLeaderSlot();
+  return slot < kOfficerSlots ? unit->officerSlots[slot]->officer : nullptr;
+}
+
+void CKaisenButaiManager::ForgetGoneMapObjects() {
+  if (units_ == nullptr) return;
+  for (std::int32_t i = 0; i < usedUnits_; ++i) {
+    CKaisenButai& unit = units_[i];
+    if (unit.armyObject != nullptr && !IsActiveMapObject(unit.armyObject))
+      unit.armyObject = nullptr;
+  }
+  for (std::uint32_t b = 0; b < ledger_.BucketCount(); ++b) {
+    for (Ledger::Node* node = ledger_.Head(b); node != nullptr;) {
+      Ledger::Node* next = node->next;
+      if (!IsActiveMapObject(node->payload.object)) ledger_.Remove(b, node);
+      node = next;
+    }
+  }
+}
+
+Vector4 CKaisenButaiManager::TerrainPoint(IntVec point) const {
+  return terrain_.GridToWorld(point, BuiltTerrain() != nullptr, KaisenHeightMode::Cells);
+}
+
+KaisenGround CKaisenButaiManager::GroundAt(IntVec point) const {
+  const KaisenTerrainCell* cell = terrain_.CellAtIndex(CKaisenTerrainGrid::CellIndexOf(point));
+  if (cell == nullptr) return {};
+  return {(cell->flags & kKaisenCellLand) == 0, (cell->flags & kKaisenCellSteep) != 0};
+}
 
 CKaisenButaiManager& GetUnitManager() {
   static CKaisenButaiManager manager;

@@ -1,33 +1,133 @@
-// The field battle's unit manager: the battle units, their terrain grid, the battle camera
-// and the frame step of one battle. It is brought up with the battle set on the battle heap
-// and taken down at teardown, and owns the map while a battle runs. Until the field battle
-// gives it units it steps its clock and has nothing to draw, bound or pick.
+// The field battle's unit manager: the one object that owns what is placed on the field
+// during a battle (the 18 battle unit records and their live list, the participant ledger,
+// the terrain grid, the battle's conditions) and steps it on the battle clock. It is brought
+// up with the battle set on the battle heap, where it takes every pool of the battle once,
+// and gives them back at teardown; between battles it holds no units.
+//
+// Its update runs the units' work on the ticks the clock grants (full updates) and, while a
+// view draws the battle, their interpolation on the frames between (the view's BeginRender
+// clears the stepped mark); headless nothing runs between ticks.
 #pragma once
 
 #include "game/battle/map_manager_base.h"
+#include "game/battle/terrain_grid.h"
+#include "game/battle/units/kaisen_butai.h"
+#include "game/command/military/butai_column_texts.h"
+#include "game/core/bucketed_node_pool.h"
+#include "lib/owinsys/system/random.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
-class CKaisenButaiManager final : public CMapManagerBase {
+class CBushou;
+class CEntityRef;
+class CMapObject;
+
+// What the ground under a battle point is: water (the land flag clear) and rough ground.
+struct KaisenGround {
+  bool water = false;
+  bool rough = false;
+};
+
+// A world participant of the battle: bucket side x 3 + k (0 on the field, 1 waiting to be
+// placed, 2 left with its losses).
+struct KaisenLedgerEntry {
+  CMapObject* object;
+  std::int32_t a;
+  std::int32_t b;
+  std::int32_t words[2];
+};
+
+inline constexpr std::uint32_t kKaisenLedgerNodes = 64;
+inline constexpr std::uint32_t kKaisenLedgerBuckets = 6;
+inline constexpr std::uint32_t kKaisenVisibleNodes = 1728;
+inline constexpr std::uint32_t kKaisenColourRing = 32;
+
+class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLeaders {
  public:
+  using UnitList = CNodeListPool<CKaisenButai*>;
+  using Ledger = CBucketedNodePool<KaisenLedgerEntry>;
+
   CKaisenButaiManager() = default;
 
+  // Takes every pool of the battle from the allocator (the battle heap) in order; false at
+  // the first that cannot be had (what was taken goes back with Term).
   bool Init(obgl::IMemoryAllocator* allocator) override;
+  // Gives everything back: no unit is left and every lookup answers null.
   void Term() override;
   std::uint32_t Update(std::uint32_t deltaMs, CStageRender* stage, std::int32_t mode) override;
   std::uint32_t UpdateSeconds(float seconds, CStageRender* stage, std::int32_t mode) override;
-  void Tick() override {}
-  // Nothing beyond the battle's own drawing.
+  // Forces a tick: raises the request and runs the update with the ring's mean step.
+  void Tick() override;
   void DrawHook() override {}
+  // The battle's model instances belong to the battle view.
   void CollectBounds(std::vector<ManagerBoundsBox>& boxes) override;
   void PickFocus() override {}
 
   // The battle allocator while the manager is up, else null.
   obgl::IMemoryAllocator* Allocator() const { return allocator_; }
 
+  // ---- lookups over the live unit list (null before a battle)
+  CKaisenButai* FindUnitByBushou(const CBushou* officer) const;
+  CKaisenButai* FindUnitByMapObject(const CMapObject* object) const;
+  // The record at min(index, 18): the inactive spare past the last unit for 18 and beyond.
+  CKaisenButai* GetUnit(std::int32_t index) const;
+  CKaisenButai* FindFreeUnit() const;
+  // The live list: the order in which every module walks the units.
+  const UnitList& LiveUnits() const { return unitNodes_; }
+  // Puts a spawned unit at the end of the live list, or takes it out.
+  bool AddLiveUnit(CKaisenButai* unit);
+  void RemoveLiveUnit(CKaisenButai* unit);
+
+  // The leader of the battle unit a reference names: the officer of its first active
+  // officer slot.
+  CBushou* GetBattleUnitLeader(const CEntityRef& battleUnit) override;
+  // Forgets the world map objects that are gone (taken off the map): units formed from them
+  // lose their army object and the ledger drops their entries.
+  void ForgetGoneMapObjects();
+
+  // ---- the battlefield and the view's inputs
+  CKaisenTerrainGrid& Terrain() { return terrain_; }
+  const CKaisenTerrainGrid& Terrain() const { return terrain_; }
+  // The grid once it has its cells, else null.
+  const CKaisenTerrainGrid* BuiltTerrain() const {
+    return terrain_.CellAt(0, 0) != nullptr ? &terrain_ : nullptr;
+  }
+  // The terrain point {x, height, z, 1} of a battle point (height 0 while the grid has no
+  // cells), and the ground there.
+  Vector4 TerrainPoint(battle_math::IntVec point) const;
+  KaisenGround GroundAt(battle_math::IntVec point) const;
+  const Vector4& RingColour(std::uint8_t index) const {
+    return colourRing_[index % kKaisenColourRing];
+  }
+  Ledger& ParticipantLedger() { return ledger_; }
+  UnitList& VisibleNodes() { return visibleNodes_; }
+  // The draws of what only looks random in the view (sound pauses): never the game's.
+  CRandomStream& ViewRandom() { return viewRandom_; }
+  std::uint32_t TickCounter() const { return tickCounter_; }
+
+  battle_math::IntVec battlePoint{-1, -1};
+  CKaisenButai* lastDefeatedUnit = nullptr;
+  void* camera = nullptr;
+  std::int32_t lightPreset = 0;
+  std::int32_t weather3Flag = 0;
+  Matrix44 modelScale{};
+
  private:
+  void RunUnits(bool full);
+
   obgl::IMemoryAllocator* allocator_ = nullptr;
+  CKaisenTerrainGrid terrain_;
+  Ledger ledger_;
+  UnitList visibleNodes_;
+  UnitList unitNodes_;
+  // The unit array: kKaisenUnits records and the inactive spare past them.
+  CKaisenButai* units_ = nullptr;
+  std::int32_t usedUnits_ = 0;
+  std::uint32_t tickCounter_ = 0;
+  std::array<Vector4, kKaisenColourRing> colourRing_{};
+  CRandomStream viewRandom_;
 };
 
 CKaisenButaiManager& GetUnitManager();

@@ -6,9 +6,10 @@
 #include <utility>
 
 #include "game/battle/kaisen_butai_manager.h"
+#include "game/battle/kaisen_gather_points.h"
+#include "game/battle/kaisen_occupancy_grid.h"
 #include "game/battle/kaisen_outcome_list.h"
 #include "game/battle/kaisen_resume_store.h"
-#include "game/battle/kaisen_unit_tables.h"
 #include "game/core/formula.h"
 #include "game/core/formula_file.h"
 #include "game/world/formula_values.h"
@@ -70,14 +71,14 @@ bool InitResumeRing(obgl::IMemoryAllocator*) {
 bool InitOutcomeList(obgl::IMemoryAllocator* allocator) { return GetOutcomeList().Init(allocator); }
 void ReleaseOutcomeList() { GetOutcomeList().Release(); }
 
-bool InitSideTables(obgl::IMemoryAllocator* allocator) {
-  return GetKaisenSideTables().Init(allocator);
+bool InitOccupancyGrid(obgl::IMemoryAllocator* allocator) {
+  return GetOccupancyGrid().Init(allocator);
 }
-void ReleaseSideTables() { GetKaisenSideTables().Release(); }
-bool InitSlotTable(obgl::IMemoryAllocator* allocator) {
-  return GetKaisenSlotTable().Init(allocator, kKaisenSlotTableEntries);
+void ReleaseOccupancyGrid() { GetOccupancyGrid().Release(); }
+bool InitGatherPoints(obgl::IMemoryAllocator* allocator) {
+  return GetGatherPoints().Init(allocator);
 }
-void ReleaseSlotTable() { GetKaisenSlotTable().Release(); }
+void ReleaseGatherPoints() { GetGatherPoints().Release(); }
 bool InitUnitManager(obgl::IMemoryAllocator* allocator) { return GetUnitManager().Init(allocator); }
 void TermUnitManager() { GetUnitManager().Term(); }
 
@@ -104,10 +105,10 @@ constexpr ManagerStep kMapBattleSetSteps[] = {
 };
 
 // Taken down in reverse: the unit manager, the projectiles, the pools of mask 2, the figure
-// motions, the slot and side tables.
+// motions, the gathering points and the occupancy grid.
 constexpr ManagerStep kBattleSetSteps[] = {
-    SimStep("the battle side tables", &InitSideTables, &ReleaseSideTables),
-    SimStep("the battle slot table", &InitSlotTable, &ReleaseSlotTable),
+    SimStep("the sub-unit occupancy grid", &InitOccupancyGrid, &ReleaseOccupancyGrid),
+    SimStep("the figure gathering points", &InitGatherPoints, &ReleaseGatherPoints),
     SceneStep("the battle's figure motions", MapSceneStep::kBattleFigureMotions, true),
     SceneStep("the battle resource pools", MapSceneStep::kBattlePools, true, true),
     SceneStep("the battle's projectiles", MapSceneStep::kBattleProjectiles),

@@ -505,3 +505,91 @@ ISimMapView* SetSimMapView(ISimMapView* view) {
   InstalledMapView() = view;
   return previous;
 }
+
+// ---- The field battle's view --------------------------------------------------------------
+
+namespace {
+
+ISimBattleView*& InstalledBattleView() {
+  static ISimBattleView* view = nullptr;
+  return view;
+}
+
+WorldPoint TranslationOf(const Matrix44& m) { return {m(3, 0), m(3, 1), m(3, 2), 1.0f}; }
+
+}  // namespace
+
+CRecordingBattleView::Running* CRecordingBattleView::Find(std::vector<Running>& list,
+                                                          BattleViewHandle handle) {
+  for (Running& r : list)
+    if (r.handle == handle) return &r;
+  return nullptr;
+}
+
+BattleViewHandle CRecordingBattleView::PlayEffect(std::int32_t effect, const Matrix44& transform) {
+  effects.push_back({nextHandle_, effect, TranslationOf(transform), true});
+  return nextHandle_++;
+}
+
+void CRecordingBattleView::PlayEffectAtPoint(std::int32_t effect, const WorldPoint& at) {
+  oneShotEffects.emplace_back(effect, at);
+}
+
+void CRecordingBattleView::MoveEffect(BattleViewHandle effect, const Matrix44& transform) {
+  if (Running* r = Find(effects, effect)) {
+    r->at = TranslationOf(transform);
+    ++effectMoves;
+  }
+}
+
+bool CRecordingBattleView::IsEffectFinished(BattleViewHandle effect) {
+  return std::find(finishedEffects.begin(), finishedEffects.end(), effect) != finishedEffects.end();
+}
+
+std::int32_t CRecordingBattleView::EffectId(BattleViewHandle effect) {
+  const Running* r = Find(effects, effect);
+  return r != nullptr ? r->id : -1;
+}
+
+void CRecordingBattleView::ReleaseEffect(BattleViewHandle effect) {
+  if (Running* r = Find(effects, effect)) r->running = false;
+}
+
+BattleViewHandle CRecordingBattleView::StartSound(std::int32_t sound, const WorldPoint& at) {
+  sounds.push_back({nextHandle_, sound, at, true});
+  return nextHandle_++;
+}
+
+bool CRecordingBattleView::IsSoundPlaying(BattleViewHandle sound) {
+  const Running* r = Find(sounds, sound);
+  return r != nullptr && r->running;
+}
+
+void CRecordingBattleView::MoveSound(BattleViewHandle sound, const WorldPoint& at) {
+  if (Running* r = Find(sounds, sound)) {
+    r->at = at;
+    ++soundMoves;
+  }
+}
+
+void CRecordingBattleView::StopSound(BattleViewHandle sound) {
+  if (Running* r = Find(sounds, sound)) r->running = false;
+}
+
+void CRecordingBattleView::Clear() { *this = CRecordingBattleView{}; }
+
+CRecordingBattleView& GetHeadlessBattleView() {
+  static CRecordingBattleView recorder;
+  return recorder;
+}
+
+ISimBattleView& GetSimBattleView() {
+  ISimBattleView* v = InstalledBattleView();
+  return v != nullptr ? *v : GetHeadlessBattleView();
+}
+
+ISimBattleView* SetSimBattleView(ISimBattleView* view) {
+  ISimBattleView* previous = InstalledBattleView();
+  InstalledBattleView() = view;
+  return previous;
+}

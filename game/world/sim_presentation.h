@@ -5,6 +5,7 @@
 // state, not presentation: the rules post to it through records/action_log.h.
 #pragma once
 
+#include "engine/math/matrix_builders.h"
 #include "game/core/map_point.h"
 
 #include <algorithm>
@@ -1106,3 +1107,92 @@ ISimMapView& GetSimMapView();
 ISimMapView* SetSimMapView(ISimMapView* view);
 // The process-wide headless map view.
 CRecordingMapView& GetHeadlessMapView();
+
+// ---- The field battle's view -------------------------------------------------------------
+// What the battle's units, sub-units and figures ask of the battle's 3D view: effects they
+// start, move and release by handle, positional sounds they keep by handle, and the length
+// of the fall motions. The battle view installs its implementation; without it the recorder
+// below answers. Nothing the simulation decides reads these answers except through the
+// visibility that the view itself sets, so a headless battle and a shown one stay alike.
+
+// A running effect or sound of the battle view; 0 is none.
+using BattleViewHandle = std::uint32_t;
+
+class ISimBattleView {
+ public:
+  // Starts effect `effect` with the transform (row-vector convention, row 3 the
+  // translation); 0 when none could start.
+  virtual BattleViewHandle PlayEffect(std::int32_t effect, const Matrix44& transform) = 0;
+  // A one-shot effect at a world point; it needs no handle.
+  virtual void PlayEffectAtPoint(std::int32_t effect, const WorldPoint& at) = 0;
+  // Moves a running effect to a new transform.
+  virtual void MoveEffect(BattleViewHandle effect, const Matrix44& transform) = 0;
+  // The effect has played to its end.
+  virtual bool IsEffectFinished(BattleViewHandle effect) = 0;
+  virtual std::int32_t EffectId(BattleViewHandle effect) = 0;
+  // Stops the effect and gives its handle back.
+  virtual void ReleaseEffect(BattleViewHandle effect) = 0;
+
+  // Starts positional sound `sound` at a world point; 0 when it cannot start.
+  virtual BattleViewHandle StartSound(std::int32_t sound, const WorldPoint& at) = 0;
+  virtual bool IsSoundPlaying(BattleViewHandle sound) = 0;
+  virtual void MoveSound(BattleViewHandle sound, const WorldPoint& at) = 0;
+  // Stops the sound and gives its handle back.
+  virtual void StopSound(BattleViewHandle sound) = 0;
+
+  // The length in milliseconds of the fall motion of the officer model or of the others.
+  virtual std::uint32_t FallLengthMs(bool officerModel) = 0;
+
+ protected:
+  ~ISimBattleView() = default;
+};
+
+// The headless battle view: every call is recorded; effects and sounds get handles 1, 2, ...
+// and run until they are released or stopped, unless a test lists an effect as finished;
+// the fall motions last kFallMs.
+class CRecordingBattleView final : public ISimBattleView {
+ public:
+  static constexpr std::uint32_t kFallMs = 1000;
+
+  BattleViewHandle PlayEffect(std::int32_t effect, const Matrix44& transform) override;
+  void PlayEffectAtPoint(std::int32_t effect, const WorldPoint& at) override;
+  void MoveEffect(BattleViewHandle effect, const Matrix44& transform) override;
+  bool IsEffectFinished(BattleViewHandle effect) override;
+  std::int32_t EffectId(BattleViewHandle effect) override;
+  void ReleaseEffect(BattleViewHandle effect) override;
+  BattleViewHandle StartSound(std::int32_t sound, const WorldPoint& at) override;
+  bool IsSoundPlaying(BattleViewHandle sound) override;
+  void MoveSound(BattleViewHandle sound, const WorldPoint& at) override;
+  void StopSound(BattleViewHandle sound) override;
+  std::uint32_t FallLengthMs(bool officerModel) override {
+    static_cast<void>(officerModel);
+    return kFallMs;
+  }
+  // Back to the state at start: nothing running, nothing recorded.
+  void Clear();
+
+  struct Running {
+    BattleViewHandle handle;
+    std::int32_t id;
+    WorldPoint at;  // where it started or was last moved to
+    bool running;
+  };
+  std::vector<Running> effects;
+  std::vector<Running> sounds;
+  std::vector<std::pair<std::int32_t, WorldPoint>> oneShotEffects;
+  // Effects a test lets finish.
+  std::vector<BattleViewHandle> finishedEffects;
+  std::uint32_t effectMoves = 0;
+  std::uint32_t soundMoves = 0;
+
+ private:
+  Running* Find(std::vector<Running>& list, BattleViewHandle handle);
+  BattleViewHandle nextHandle_ = 1;
+};
+
+// The installed battle view; the process-wide recorder while none is installed.
+ISimBattleView& GetSimBattleView();
+// Installs a battle view (null restores the recorder); returns the previous one.
+ISimBattleView* SetSimBattleView(ISimBattleView* view);
+// The process-wide headless battle view.
+CRecordingBattleView& GetHeadlessBattleView();

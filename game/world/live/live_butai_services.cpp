@@ -5,6 +5,7 @@
 #include "game/army/butai_cleanup.h"
 #include "game/army/butai_step.h"
 #include "game/battle/field_battle.h"
+#include "game/battle/kaisen_butai_manager.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/entity_ref.h"
 #include "game/world/kaisen/kaisen.h"
@@ -127,7 +128,7 @@ void CLiveButaiServices::UnregisterUiObject(CButai* unit) {
 
 // The field battle lists its units from the world when asked (ListActiveUnits): it keeps
 // no list to rebuild.
-void CLiveButaiServices::RefreshFieldBattleUnits() {}
+void CLiveButaiServices::RefreshFieldBattleUnits() { GetUnitManager().ForgetGoneMapObjects(); }
 
 // ---- movement ---------------------------------------------------------------------------------
 

@@ -36,6 +36,7 @@ class CLiveButaiServices final : public IButaiServices {
   void DestroyDisplay(CButai* unit) override;
   void RegisterUiObject(CButai* unit) override;
   void UnregisterUiObject(CButai* unit) override;
+  // The battle unit manager forgets the world objects that are gone.
   void RefreshFieldBattleUnits() override;
 
   // ---- movement

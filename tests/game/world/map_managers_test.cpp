@@ -16,9 +16,10 @@
 #include "fixtures/formula/formula_file_builder.h"
 #include "fixtures/world/counting_allocator.h"
 #include "game/battle/kaisen_butai_manager.h"
+#include "game/battle/kaisen_gather_points.h"
+#include "game/battle/kaisen_occupancy_grid.h"
 #include "game/battle/kaisen_outcome_list.h"
 #include "game/battle/kaisen_resume_store.h"
-#include "game/battle/kaisen_unit_tables.h"
 #include "game/core/formula.h"
 #include "game/world/formula_values.h"
 #include "game/world/map/map_object_grid.h"
@@ -322,8 +323,9 @@ TEST_F(MapManagersTest, TheBattleSetsExcludeEachOther) {
   EXPECT_TRUE(IsBattleSetUp());
   EXPECT_EQ(scene.Steps(false).size(), 4u);  // the map-level set went first
   EXPECT_EQ(scene.events[4].step, MapSceneStep::kBattleFigureMotions);
-  EXPECT_EQ(GetKaisenSideTables().Capacity(), kKaisenSideTableNodes);
-  EXPECT_EQ(GetKaisenSlotTable().Capacity(), kKaisenSlotTableEntries);
+  EXPECT_EQ(GetOccupancyGrid().SidePool(0).Capacity(), kKaisenOccupancyNodes);
+  EXPECT_EQ(GetOccupancyGrid().SidePool(1).Capacity(), kKaisenOccupancyNodes);
+  EXPECT_EQ(GetGatherPoints().Points().Capacity(), kKaisenGatherPoints);
   EXPECT_EQ(GetUnitManager().Allocator(), &battle);
   ASSERT_TRUE(PrepareBattleResources(&battle));
 
@@ -333,8 +335,8 @@ TEST_F(MapManagersTest, TheBattleSetsExcludeEachOther) {
             (std::vector<MapSceneStep>{MapSceneStep::kBattleProjectiles, MapSceneStep::kBattlePools,
                                        MapSceneStep::kBattleFigureMotions}));
   EXPECT_EQ(GetUnitManager().Allocator(), nullptr);
-  EXPECT_EQ(GetKaisenSideTables().Capacity(), 0u);
-  EXPECT_EQ(GetKaisenSlotTable().Capacity(), 0u);
+  EXPECT_EQ(GetOccupancyGrid().SidePool(0).Capacity(), 0u);
+  EXPECT_EQ(GetGatherPoints().Points().Capacity(), 0u);
   EXPECT_EQ(battle.LiveBlocks(), 0);
 
   // The map-level set comes up again on the map heap, and the battle set takes it down.
@@ -347,11 +349,11 @@ TEST_F(MapManagersTest, TheBattleSetsExcludeEachOther) {
 TEST_F(MapManagersTest, ABattleSetThatCannotComeUpLeavesNothingOfIt) {
   ASSERT_TRUE(InitFrom(&allocator_));
   fixtures::CountingAllocator battle(8 * 1024 * 1024);
-  battle.FailFrom(1);  // the side tables come, the slot table cannot
+  battle.FailFrom(1);  // the grid's first block comes, the rest cannot
   EXPECT_FALSE(InitBattleSet(&battle));
   EXPECT_FALSE(IsBattleSetUp());
   EXPECT_EQ(battle.LiveBlocks(), 0);
-  EXPECT_EQ(GetKaisenSideTables().Capacity(), 0u);
+  EXPECT_EQ(GetOccupancyGrid().SidePool(0).Capacity(), 0u);
 }
 
 TEST_F(MapManagersTest, TheBlockBringsTheHeadlessFormUpAndLeavesAnotherOwnersLevelAlone) {

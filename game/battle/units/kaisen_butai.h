@@ -1,0 +1,247 @@
+// CKaisenButai: one unit of the real-time field battle, the troops of up to three officers
+// (a leader and two adjutants) fighting as a block of sub-units drawn as soldier figures.
+// The unit manager keeps 18 records for the whole battle; a record is spawned into a free
+// slot when a participant enters the battle and deactivated when it leaves. This file holds
+// the record, its flag bits and its lists, and saves it to a unit snapshot (the resume
+// records' KaisenUnitSnapshot); the formation and sub-unit steps are in
+// kaisen_butai_formation.cpp.
+#pragma once
+
+#include "engine/core/memory_allocator.h"
+#include "game/battle/kaisen_occupancy_grid.h"
+#include "game/battle/kaisen_resume_store.h"
+#include "game/battle/terrain_grid.h"
+#include "game/battle/units/kaisen_object.h"
+#include "game/battle/units/kaisen_sub_unit.h"
+#include "game/core/bucketed_node_pool.h"
+#include "game/core/int_vec.h"
+#include "game/world/sim_presentation.h"
+
+#include <cstdint>
+
+class CBushou;
+class CMapObject;
+class CSeiryoku;
+
+// Unit flag bits.
+enum KaisenUnitFlag : std::uint32_t {
+  kUnitActive = 0x1,
+  kUnitOutOfPlay = 0x2,
+  kUnitDefeatedNow = 0x4,
+  kUnitInMelee = 0x8,
+  kUnitCollisionOnly = 0x10,
+  kUnitConcealed = 0x20,
+  kUnitWasConcealed = 0x40,
+  kUnitInWater = 0x80,
+  kUnitOffField = 0x200,
+  kUnitFlagA = 0x400,
+  kUnitFlagB = 0x800,
+  kUnitShowsCasualties = 0x4000,
+  kUnitOnRough = 0x8000,
+  kUnitSlowMarch = 0x20000,
+  kUnitHold1 = 0x80000,
+  kUnitHold2 = 0x100000,
+  kUnitTurned = 0x400000,
+  kUnitRevealed = 0x800000,
+  kUnitHalted = 0x8000000,
+  kUnitNoAi = 0x10000000,
+  kUnitHeldBack = 0x20000000,
+  kUnitAllegianceTest = 0x40000000,
+  kUnitArrived = 0x80000000,
+};
+
+inline constexpr std::int32_t kKaisenUnits = 18;
+inline constexpr std::int32_t kOfficerSlots = 3;
+inline constexpr std::int32_t kNoSlot = 3;
+inline constexpr std::uint32_t kEffectKinds = 32;
+inline constexpr std::uint32_t kEffectNodes = 96;
+inline constexpr std::uint32_t kWaypoints = 4;
+inline constexpr std::uint32_t kContactNodes = 9;
+
+class CKaisenButai;
+
+struct KaisenWaypoint {
+  battle_math::IntVec point;
+  CKaisenButai* targetUnit;
+  CKaisenObject* targetObject;  // a castle core
+  std::int32_t targetObjectId;  // its id, 255 = none
+};
+
+struct KaisenContact {
+  CKaisenButai* unit;
+  std::int32_t zero;
+  std::int64_t distanceSquared;
+  std::int32_t flag;
+  std::int32_t zero2;
+};
+
+// A box of the footprint: a corner and the two sides from it.
+struct KaisenFootprintBox {
+  battle_math::IntVec corner;
+  battle_math::IntVec sideB;  // across the heading
+  battle_math::IntVec sideA;  // along it
+};
+
+class CKaisenButai final : public CKaisenObject, public KaisenGridUnit, public IKaisenUnitFlanks {
+ public:
+  using WaypointList = CNodeListPool<KaisenWaypoint>;
+  // An active effect of kind 0..31 (bucket = kind): its node is what a snapshot keeps.
+  using EffectList = CBucketedNodePool<KaisenEffectEntry>;
+  using ContactList = CNodeListPool<KaisenContact>;
+
+  CKaisenButai() = default;
+  CKaisenButai(const CKaisenButai&) = delete;
+  CKaisenButai& operator=(const CKaisenButai&) = delete;
+  ~CKaisenButai() override { Release(); }
+
+  KaisenObjectKind GetKind() const override { return KaisenObjectKind::kUnit; }
+  std::int32_t GetSize() const override { return radius[0]; }
+  const battle_math::IntVec* GetPosition() const override { return &position; }
+  bool IsActive() const override { return (flags & kUnitActive) != 0; }
+  Vector4 GetBounds() const override;
+
+  // The points beside the unit standing at `at`: half its front width to either side.
+  void FlankPoints(const CKaisenButai* unit, battle_math::IntVec at,
+                   battle_math::IntVec flanks[2]) override;
+
+  // The class-wide pools of a battle: the sub-units and the arranger's two lists.
+  static int InitShared(obgl::IMemoryAllocator* allocator);
+  static void ReleaseShared();
+  // Takes the unit's own lists; 0 when the allocator cannot give one.
+  int Init(std::int32_t unitIndex, obgl::IMemoryAllocator* allocator);
+  // Deactivates the unit and gives its lists back.
+  void Release();
+
+  void SaveState(KaisenUnitSnapshot& state) const;
+  void Deactivate();
+  void RemoveOfficer(std::int32_t slot);
+  void TransferOfficer(std::int32_t slot, CKaisenButai& toUnit);
+  bool SetOffField(bool on);
+  bool IsPlayerUnitInPlay() const;
+  bool IsPlayerControllable() const;
+  bool IsLosingFast() const;
+  bool IsOutOfPlay() const { return (flags & kUnitOutOfPlay) != 0; }
+  bool IsEffectActive(std::uint32_t kind) const {
+    return kind < kEffectKinds && effectTotal[kind] > 0;
+  }
+
+  std::int32_t GetLeaderSlot() const;
+  std::int32_t SlotOfBlock(const CKaisenSubUnit* block) const;
+  std::int32_t SlotOfOfficer(const CBushou* officer) const;
+  CKaisenFigure* SlotLeadFigure(std::int32_t slot) const;
+  // The sub-units, and those without officer whose slot template has the spread flag.
+  void CountSubUnits(std::int32_t* count, std::int32_t* flagged) const;
+  std::int32_t CountFigures() const;
+  // Losses a sub-unit reports for the unit's casualty display.
+  void AddCasualtiesForDisplay(std::int32_t losses);
+
+  // A new sub-unit of the unit (its id from the pool) initialised at a point; null when the
+  // pool is full.
+  CKaisenSubUnit* AddSubUnit(std::uint8_t kind, std::int32_t figureBudget, battle_math::IntVec at);
+  // The first sub-unit of the unit, and the next after one (bucket order).
+  CKaisenSubUnit* FirstSubUnit() const;
+  static CKaisenSubUnit* NextSubUnit(const CKaisenSubUnit* subUnit);
+
+  // ---- formation, footprint and figures
+  void ArrangeFormation(std::int32_t formationNumber);
+  void ComputeFootprint();
+  int TouchesFootprint(battle_math::IntVec point, std::int32_t r, std::int32_t box) const;
+  void RemoveDeadSubUnits();
+  void ShedFigures();
+  void StepSubUnits(bool full);
+  void RefreshThinkPeriods();
+  void FormationHolds();
+
+  // The step length of the unit, a sub-unit or a figure before the speed factor.
+  std::int32_t BaseStep(const CKaisenSubUnit* subUnit, const CKaisenFigure* figure) const;
+  std::int32_t SubUnitStep(const CKaisenSubUnit* subUnit, const CKaisenFigure* figure) const;
+
+  // ---- what the unit search queries read
+  std::int32_t OfficerCount() const { return officerCount; }
+  CKaisenSubUnit* OfficerSlot(std::int32_t i) const {
+    return i >= 0 && i < kOfficerSlots ? officerSlots[i] : nullptr;
+  }
+  CSeiryoku* Clan() const { return clan; }
+  battle_math::IntVec Position() const { return position; }
+  battle_math::IntVec HomePoint() const { return homePoint; }
+  const ContactList& FriendsNearList() const { return contacts[0]; }
+  const ContactList& EnemiesNearList() const { return contacts[1]; }
+  const ContactList& EngagedList() const { return contacts[2]; }
+  const ContactList& EngagedByList() const { return contacts[3]; }
+
+  // Fields (KaisenGridUnit holds the flags, side and index).
+  void* battleLogEntry = nullptr;
+  std::int32_t figureBase = 0xFFFF;
+  CMapObject* armyObject = nullptr;
+  CSeiryoku* clan = nullptr;
+  std::int32_t classByte = 0;
+  battle_math::IntVec position{};
+  battle_math::IntVec previousPosition{};
+  battle_math::IntVec displayPosition{};
+  battle_math::IntVec homePoint{};
+  battle_math::IntVec heading{battle_math::kQ15One, 0};
+  battle_math::IntVec desiredHeading{battle_math::kQ15One, 0};
+  battle_math::IntVec spawnDirection{battle_math::kQ15One, 0};
+  KaisenFootprintBox boxes[3]{};
+  std::int32_t radius[3]{};
+  WaypointList waypoints;
+  battle_math::IntVec forcedDirection = kKaisenNoPoint;
+  std::int32_t formation = 0;
+  std::int32_t appliedFormation = 1;
+  std::int32_t stepColumn = 1;
+  std::int32_t moveSpeed = 64;
+  CKaisenSubUnit* officerSlots[kOfficerSlots]{};
+  std::int32_t officerCount = 0;
+  std::int32_t troops = 0;
+  std::int32_t troopsAtShedding = 0;
+  std::int32_t troopsAtDisplay = 0;
+  std::int32_t maxTroops = 0;
+  std::int32_t routThreshold = 0;
+  std::int32_t reserveTroops = 0;
+  std::int32_t subUnitsAtSpawn = 0;
+  std::int32_t figuresAtSpawn = 0;
+  std::int32_t troopHistory[8]{};
+  std::int32_t inflictedLosses[8]{};
+  std::int16_t moraleSwing = 0;
+  std::uint16_t statusCountdown = 0;
+  std::int16_t combatMemory = 0;
+  std::uint16_t panicTime = 0;
+  std::uint16_t highestPanicTime = 0;
+  std::int16_t confusion = 0;
+  battle_math::IntVec reachOrigin{};
+  battle_math::IntVec reachVector{};
+  std::uint16_t casualtySum = 0;
+  std::uint8_t casualtyCountdown = 0;
+  std::uint8_t troopHistoryIndex = 0;
+  BattleViewHandle statusMarker = 0;
+  std::int32_t pendingMarkerEffect = -1;
+  std::int32_t rawStrength[2]{};
+  std::int32_t combatBase = 0;
+  std::int32_t defenceBase = 0;
+  std::int32_t mobilityBase = 0;
+  std::int32_t speedBase = 100;
+  std::int32_t furtherBases[2]{100, 100};
+  std::int32_t areaBase = 100;
+  std::int32_t attack = 0;
+  std::int32_t defence = 0;
+  std::int32_t mobility = 0;
+  std::int32_t speedPercent = 100;
+  std::int32_t areaPercent = 100;
+  std::int32_t tacticHolds[kOfficerSlots]{};
+  std::int32_t effectElapsed[kEffectKinds]{};
+  std::int32_t effectTotal[kEffectKinds]{};
+  EffectList effects;
+  std::int32_t specialCountdowns[2]{};
+  std::int32_t leaderClass = 4;
+  std::int32_t stance = 0;
+  std::int16_t orderCountdown = 0;
+  ContactList contacts[4];
+  std::uint16_t unitRadius = 0;
+  std::uint16_t combatHeat = 0;
+  std::uint16_t concealCountdown = 0;
+  std::uint8_t colourClass = 0;
+  std::uint8_t colourIndex = 0;
+};
+
+// The leader class of a unit whose leader is `leader` (null for none): 0..4.
+std::int32_t KaisenLeaderClass(const CBushou* leader);
