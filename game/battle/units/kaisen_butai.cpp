@@ -150,7 +150,7 @@ void CKaisenButai::RemoveOfficer(std::int32_t slot) {
   block->officer = nullptr;
   if (block->IsActive())
     if (CKaisenFigure* lead = block->GetLeadFigure())
-      lead->flags &= static_cast<std::uint16_t>(~kFigureOfficerMark);
+      lead->flags &= static_cast<std::uint16_t>(~kKaisenFigureOfficerMark);
   officerSlots[slot] = nullptr;
   for (std::int32_t i = 0; i + 1 < officerCount; ++i) {
     if (officerSlots[i] == nullptr) std::swap(officerSlots[i], officerSlots[i + 1]);

@@ -320,8 +320,8 @@ std::int32_t CKaisenButai::SubUnitStep(const CKaisenSubUnit* subUnit,
   bool water = (flags & kUnitInWater) != 0;
   bool rough = (flags & kUnitOnRough) != 0;
   if (figure != nullptr) {
-    water = (figure->flags & kFigureInWater) != 0;
-    rough = (figure->flags & kFigureOnRough) != 0;
+    water = (figure->flags & kKaisenFigureInWater) != 0;
+    rough = (figure->flags & kKaisenFigureOnRough) != 0;
   } else if (subUnit != nullptr) {
     water = (subUnit->flags & kSubUnitInWater) != 0;
     rough = (subUnit->flags & kSubUnitOnRough) != 0;

@@ -74,20 +74,20 @@ void CKaisenFigure::UpdateTerrain(bool full) {
     const Vector4 at = manager.TerrainPoint(drawnPosition);
     world = {at.x, at.y, at.z, 1.0f};
     const KaisenGround ground = manager.GroundAt(drawnPosition);
-    flags = static_cast<std::uint16_t>((flags & ~(kFigureInWater | kFigureOnRough)) |
-                                       (ground.water ? kFigureInWater : 0) |
-                                       (ground.rough ? kFigureOnRough : 0));
+    flags = static_cast<std::uint16_t>((flags & ~(kKaisenFigureInWater | kKaisenFigureOnRough)) |
+                                       (ground.water ? kKaisenFigureInWater : 0) |
+                                       (ground.rough ? kKaisenFigureOnRough : 0));
   }
-  const float t = (flags & kFigureInWater) != 0 ? -0.4f : 0.04f;
+  const float t = (flags & kKaisenFigureInWater) != 0 ? -0.4f : 0.04f;
   heightOffset = (heightOffset * 7.0f + t) * 0.125f;
 }
 
 void CKaisenFigure::SetLookFlags() {
   std::uint16_t look = 0;
-  if (lookByte % 2 == 0) look |= kFigureLookEven;
-  if (lookByte % 5 == 0) look |= kFigureLookFifth;
-  if (lookByte % 8 == 0) look |= kFigureLookEighth;
-  if (lookByte % (modelClass == kOfficerModelClass ? 8 : 16) == 0) look |= kFigureLookRare;
+  if (lookByte % 2 == 0) look |= kKaisenFigureLookEven;
+  if (lookByte % 5 == 0) look |= kKaisenFigureLookFifth;
+  if (lookByte % 8 == 0) look |= kKaisenFigureLookEighth;
+  if (lookByte % (modelClass == kOfficerModelClass ? 8 : 16) == 0) look |= kKaisenFigureLookRare;
   flags |= look;
 }
 
@@ -105,12 +105,12 @@ void CKaisenFigure::Init(IntVec at, IntVec heading, std::uint8_t model, std::uin
   formationFacing = facing = desiredFacing = heading;
   heightOffset = 0.0f;
   UpdateTerrain(true);
-  flags = kFigureActive;
+  flags = kKaisenFigureActive;
   phase = static_cast<std::uint16_t>(RandomInt(1024));
   colourIndex = colour;
   pose = wanderStep = holdCountdown = 0;
   modelClass = model;
-  if (model == kOfficerModelClass) flags |= kFigureOfficerModel;
+  if (model == kOfficerModelClass) flags |= kKaisenFigureOfficerModel;
   weaponLook = 0;
   facingIndex = 0;
   lookByte = static_cast<std::uint8_t>(RandomInt(255));
@@ -152,9 +152,9 @@ void CKaisenFigure::ReleaseEffect() {
 
 void CKaisenFigure::StepDust(bool full, const CKaisenSubUnit& subUnit) {
   if (!full) return;
-  const bool inWater = (flags & kFigureInWater) != 0;
+  const bool inWater = (flags & kKaisenFigureInWater) != 0;
   const bool mayShow =
-      (flags & kFigureFalling) == 0 && subUnit.IsVisible() && subUnit.detailLevel <= 2;
+      (flags & kKaisenFigureFalling) == 0 && subUnit.IsVisible() && subUnit.detailLevel <= 2;
   const CKaisenButaiManager& manager = GetUnitManager();
   const std::int32_t wanted = inWater                    ? kSplashEffect
                               : manager.lightPreset == 2 ? kDarkDustEffect
@@ -210,12 +210,12 @@ void CKaisenFigure::Turn() {
 
 void CKaisenFigure::Step(bool full, const CKaisenButai& unit, const CKaisenSubUnit& subUnit) {
   StepDust(full, subUnit);
-  if ((flags & kFigureFalling) != 0) return;
-  if ((flags & kFigureSnap) != 0) {
+  if ((flags & kKaisenFigureFalling) != 0) return;
+  if ((flags & kKaisenFigureSnap) != 0) {
     previousPosition = position = drawnPosition = targetPoint;
     heightOffset = 0.0f;
     UpdateTerrain(full);
-    flags &= static_cast<std::uint16_t>(~kFigureSnap);
+    flags &= static_cast<std::uint16_t>(~kKaisenFigureSnap);
     return;
   }
   if (full) {
@@ -223,10 +223,12 @@ void CKaisenFigure::Step(bool full, const CKaisenButai& unit, const CKaisenSubUn
     const IntVec delta{targetPoint.x - position.x, targetPoint.y - position.y};
     const std::int32_t h = FigureFloatLength(delta);
     const auto setWalking = [this](bool on) {
-      flags = static_cast<std::uint16_t>(on ? flags | kFigureWalking : flags & ~kFigureWalking);
+      flags = static_cast<std::uint16_t>(on ? flags | kKaisenFigureWalking
+                                            : flags & ~kKaisenFigureWalking);
     };
     const auto setStanding = [this](bool on) {
-      flags = static_cast<std::uint16_t>(on ? flags | kFigureStanding : flags & ~kFigureStanding);
+      flags = static_cast<std::uint16_t>(on ? flags | kKaisenFigureStanding
+                                            : flags & ~kKaisenFigureStanding);
     };
     if (h == 0) {
       desiredFacing = formationFacing;
@@ -305,9 +307,9 @@ void CKaisenFigure::StepFalling(bool full, const CKaisenButai&, const CKaisenSub
     StepDust(full, subUnit);
     previousPosition = drawnPosition = position;
   }
-  if ((flags & kFigureFellDown) != 0) return;
+  if ((flags & kKaisenFigureFellDown) != 0) return;
   phase = static_cast<std::uint16_t>(phase + GetUnitManager().LastDelta());
-  if (phase >= GetSimBattleView().FallLengthMs(IsOfficerModel())) flags |= kFigureFellDown;
+  if (phase >= GetSimBattleView().FallLengthMs(IsOfficerModel())) flags |= kKaisenFigureFellDown;
 }
 
 // ---- pools

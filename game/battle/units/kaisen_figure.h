@@ -21,22 +21,22 @@ class CKaisenSubUnit;
 
 // Figure flag bits.
 enum KaisenFigureFlag : std::uint16_t {
-  kFigureActive = 0x1,
-  kFigureFalling = 0x2,
-  kFigureFellDown = 0x4,
-  kFigureWalking = 0x8,
-  kFigureSnap = 0x10,
-  kFigureOfficerMark = 0x20,
-  kFigureDrawOption = 0x40,
-  kFigureLookEven = 0x80,
-  kFigureLookFifth = 0x100,
-  kFigureLookEighth = 0x200,
-  kFigureLookRare = 0x400,
-  kFigureDetailed = 0x800,
-  kFigureInWater = 0x1000,
-  kFigureOnRough = 0x2000,
-  kFigureOfficerModel = 0x4000,
-  kFigureStanding = 0x8000,
+  kKaisenFigureActive = 0x1,
+  kKaisenFigureFalling = 0x2,
+  kKaisenFigureFellDown = 0x4,
+  kKaisenFigureWalking = 0x8,
+  kKaisenFigureSnap = 0x10,
+  kKaisenFigureOfficerMark = 0x20,
+  kKaisenFigureDrawOption = 0x40,
+  kKaisenFigureLookEven = 0x80,
+  kKaisenFigureLookFifth = 0x100,
+  kKaisenFigureLookEighth = 0x200,
+  kKaisenFigureLookRare = 0x400,
+  kKaisenFigureDetailed = 0x800,
+  kKaisenFigureInWater = 0x1000,
+  kKaisenFigureOnRough = 0x2000,
+  kKaisenFigureOfficerModel = 0x4000,
+  kKaisenFigureStanding = 0x8000,
 };
 
 inline constexpr std::uint8_t kOfficerModelClass = 3;
@@ -50,9 +50,9 @@ class CKaisenFigure {
   static constexpr KaisenObjectKind GetKind() { return KaisenObjectKind::kFigure; }
   static constexpr std::int32_t GetSize() { return kFigureSize; }
   const battle_math::IntVec* GetPosition() const { return &position; }
-  bool IsActive() const { return (flags & kFigureActive) != 0; }
+  bool IsActive() const { return (flags & kKaisenFigureActive) != 0; }
   Vector4 GetBounds() const { return {world.x, world.y, world.z, 1.0f}; }
-  bool IsOfficerModel() const { return (flags & kFigureOfficerModel) != 0; }
+  bool IsOfficerModel() const { return (flags & kKaisenFigureOfficerModel) != 0; }
 
   // A new standing figure at a point (its model class 3 is the officer model).
   void Init(battle_math::IntVec at, battle_math::IntVec heading, std::uint8_t modelClass,

@@ -184,7 +184,7 @@ void CKaisenSubUnit::Place(IntVec at, IntVec facing) {
   std::uint32_t i = 0;
   for (FigureNode* node = GetFigurePools().Standing().Head(id); node != nullptr;
        node = node->next, ++i) {
-    node->payload.flags |= kFigureSnap;
+    node->payload.flags |= kKaisenFigureSnap;
     node->payload.targetPoint = Sum(at, ScatterOffset(i));
     node->payload.formationFacing = facing;
   }
@@ -368,9 +368,9 @@ void CKaisenSubUnit::UpdateTrail(bool full) {
       figure.targetPoint = Sum(trail[3 - i % 4], ScatterOffset(i));
       figure.formationFacing = heading;
       if (IsVisible())
-        figure.flags &= static_cast<std::uint16_t>(~kFigureSnap);
+        figure.flags &= static_cast<std::uint16_t>(~kKaisenFigureSnap);
       else
-        figure.flags |= kFigureSnap;
+        figure.flags |= kKaisenFigureSnap;
     }
   }
   for (FigureNode* node = standing.Head(id); node != nullptr; node = node->next)
@@ -383,7 +383,7 @@ void CKaisenSubUnit::UpdateFallingFigures(bool full) {
   for (FigureNode* node = falling.Head(id); node != nullptr;) {
     FigureNode* next = node->next;
     node->payload.StepFalling(full, *unit, *this);
-    if ((node->payload.flags & kFigureFellDown) != 0) ReturnFigure(node, true);
+    if ((node->payload.flags & kKaisenFigureFellDown) != 0) ReturnFigure(node, true);
     node = next;
   }
 }
@@ -430,9 +430,9 @@ void CKaisenSubUnit::UpdateSounds() {
     CKaisenButaiManager& manager = GetUnitManager();
     soundCountdown = static_cast<std::uint8_t>(manager.ViewRandom().Int(16));
     const std::int32_t m = lead->modelClass;
-    const std::int32_t ground = (lead->flags & kFigureInWater) != 0   ? 1
-                                : manager.weather3Flag == kWetWeather ? 2
-                                                                      : 0;
+    const std::int32_t ground = (lead->flags & kKaisenFigureInWater) != 0 ? 1
+                                : manager.weather3Flag == kWetWeather     ? 2
+                                                                          : 0;
     const bool moving = position != previousPosition && position != formationPoint;
     std::int32_t footstep = -1;
     if (IsVisible() && moving && m < 3)
@@ -461,7 +461,7 @@ int CKaisenSubUnit::RemoveFigure(bool toFalling) {
   FigureNode* fall = toFalling ? pools.Falling().Append(id, CKaisenFigure{}) : nullptr;
   if (fall != nullptr) {
     fall->payload.InitFrom(removed->payload);
-    fall->payload.flags |= kFigureFalling;
+    fall->payload.flags |= kKaisenFigureFalling;
     fall->payload.phase = 0;
   } else {
     pools.AddFallenMarker(removed->payload);

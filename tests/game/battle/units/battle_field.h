@@ -115,7 +115,7 @@ inline CKaisenButai& BattleField::Place(const UnitPlan& plan) {
       block->officer = plan.officers[std::size_t(i)];
       unit.officerSlots[i] = block;
       if (i == 0) block->flags |= kSubUnitLeaderMark;
-      if (CKaisenFigure* lead = block->GetLeadFigure()) lead->flags |= kFigureOfficerMark;
+      if (CKaisenFigure* lead = block->GetLeadFigure()) lead->flags |= kKaisenFigureOfficerMark;
     }
   }
   unit.officerCount = officers;

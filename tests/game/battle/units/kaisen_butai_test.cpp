@@ -61,7 +61,7 @@ TEST_F(KaisenButaiTest, RemovingTheLeaderMovesTheAdjutantUpWithTheLeaderMark) {
   EXPECT_EQ(unit.officerSlots[1], nullptr);
   EXPECT_NE(adjutant->flags & kSubUnitLeaderMark, 0);
   EXPECT_EQ(leader->officer, nullptr);  // the block fights on without him
-  EXPECT_EQ(leader->GetLeadFigure()->flags & kFigureOfficerMark, 0);
+  EXPECT_EQ(leader->GetLeadFigure()->flags & kKaisenFigureOfficerMark, 0);
   EXPECT_EQ(unit.SlotOfOfficer(&world_.Bushou(2)), 0);
   EXPECT_EQ(unit.SlotOfOfficer(&world_.Bushou(1)), kNoSlot);
   EXPECT_EQ(unit.SlotOfBlock(adjutant), 0);

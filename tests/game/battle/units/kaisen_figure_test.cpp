@@ -64,16 +64,16 @@ TEST_F(KaisenFigureTest, AFigureFacingAwayFromItsGoalTurnsARightAngleFirst) {
 
 TEST_F(KaisenFigureTest, AFigureAtItsTargetKeepsItsWalkingLookOnlyWhileItsHoldRuns) {
   CKaisenFigure& figure = *block_->GetLeadFigure();
-  figure.flags &= static_cast<std::uint16_t>(~kFigureSnap);
+  figure.flags &= static_cast<std::uint16_t>(~kKaisenFigureSnap);
   figure.targetPoint = figure.position;
   figure.holdCountdown = 2;
   figure.Step(true, *unit_, *block_);
-  EXPECT_NE(figure.flags & kFigureWalking, 0);
+  EXPECT_NE(figure.flags & kKaisenFigureWalking, 0);
   figure.Step(true, *unit_, *block_);
-  EXPECT_NE(figure.flags & kFigureWalking, 0);
+  EXPECT_NE(figure.flags & kKaisenFigureWalking, 0);
   figure.Step(true, *unit_, *block_);
-  EXPECT_EQ(figure.flags & kFigureWalking, 0);
-  EXPECT_EQ(figure.flags & kFigureStanding, 0);
+  EXPECT_EQ(figure.flags & kKaisenFigureWalking, 0);
+  EXPECT_EQ(figure.flags & kKaisenFigureStanding, 0);
 }
 
 TEST_F(KaisenFigureTest, TheRingOfMarkersRecyclesItsOldestAtThe1729thFall) {
@@ -169,9 +169,9 @@ TEST_F(KaisenShoreTest, FiguresSinkInWaterAndRiseOnLandAndAUnitMostlyInWaterIsMa
   }
   const CKaisenFigure* sinking = inWater.FirstSubUnit()->GetLeadFigure();
   const CKaisenFigure* standing = onLand.FirstSubUnit()->GetLeadFigure();
-  EXPECT_NE(sinking->flags & kFigureInWater, 0);
+  EXPECT_NE(sinking->flags & kKaisenFigureInWater, 0);
   EXPECT_NEAR(sinking->heightOffset, -0.4f, 0.01f);
-  EXPECT_EQ(standing->flags & kFigureInWater, 0);
+  EXPECT_EQ(standing->flags & kKaisenFigureInWater, 0);
   EXPECT_NEAR(standing->heightOffset, 0.04f, 0.001f);
   EXPECT_NE(inWater.flags & kUnitInWater, 0u);
   EXPECT_EQ(onLand.flags & kUnitInWater, 0u);
