@@ -55,6 +55,7 @@
 #include "lib/owinsys/file/file_object.h"
 #include "platform/os/clock.h"
 #include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/app/main_game_test_doubles.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
@@ -105,24 +106,6 @@ class UnitViewQuery final : public IStageViewQuery {
   int32_t RegionAt(float, float) const override { return 0; }
   CMapCameraController controller;
 };
-
-int UnitChannelDistance(uint32_t a, uint32_t b) {
-  int worst = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-  return worst;
-}
-
-// The sRGB back buffer stores a linear colour encoded.
-uint32_t UnitEncodedSrgb(uint32_t colour) {
-  uint32_t out = colour & 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const double c = double(colour >> shift & 0xFF) / 255.0;
-    const double e = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
-    out |= uint32_t(std::lround(e * 255.0)) << shift;
-  }
-  return out;
-}
 
 // A colour times 2 per channel, clamped, as the plain figure tint (2, 2, 2) gives it.
 uint32_t UnitDoubled(uint32_t colour) {
@@ -288,7 +271,7 @@ class ArmyUnitPixels : public obgl::testing::GlDeviceTest {
       for (int dx = -radius; dx <= radius; ++dx) {
         const int x = int(fx) + dx, y = int(fy) + dy;
         if (x < 0 || y < 0 || x >= int(kFrameWidth) || y >= int(kFrameHeight)) continue;
-        best = std::min(best, UnitChannelDistance(PixelAt(pixels, x, y), want));
+        best = std::min(best, obgl::testing::PixelChannelDistance(PixelAt(pixels, x, y), want));
       }
     return best;
   }
@@ -371,14 +354,14 @@ TEST_F(ArmyUnitPixels, AMarchingUnitShowsItsMarkerOnTheRoadAndItsFiguresUpClose)
   const Vector4 face{marker.x, marker.y + kFormationHeight + kMarkerLift, marker.z, 1.0f};
   uint32_t colours[3] = {};
   MarkerColours(object->Relation(), 255, false, &colours[0], &colours[1], &colours[2]);
-  const uint32_t want = UnitEncodedSrgb(colours[2]);
+  const uint32_t want = obgl::testing::SrgbEncoded(colours[2]);
   EXPECT_LE(NearestDistance(far, face, want, 1), 4)
       << std::hex << PixelOf(far, face) << " want " << want;
   // Over the marker stand its banners, their limbs' colours shown as they are (the white
   // texture, an untinted design and a white light).
   int banner = 255;
   for (const uint32_t half : {kBannerLowerColour, kBannerUpperColour})
-    banner = std::min(banner, NearestDistance(far, face, UnitEncodedSrgb(half), 24));
+    banner = std::min(banner, NearestDistance(far, face, obgl::testing::SrgbEncoded(half), 24));
   EXPECT_LE(banner, 4) << "no banner over the marker";
   // Nothing marks the castle's gate the unit left.
   EXPECT_GT(NearestDistance(far, MapWorld(start), want, 4), 20) << "a marker at the start";
@@ -393,7 +376,8 @@ TEST_F(ArmyUnitPixels, AMarchingUnitShowsItsMarkerOnTheRoadAndItsFiguresUpClose)
                                    int radius) {
     int best = 255;
     for (const uint32_t texture : {0u, 1u, 4u}) {
-      const uint32_t colour = UnitEncodedSrgb(UnitDoubled(fixtures::kBattleBannerColours[texture]));
+      const uint32_t colour =
+          obgl::testing::SrgbEncoded(UnitDoubled(fixtures::kBattleBannerColours[texture]));
       best = std::min(best, NearestDistance(pixels, p, colour, radius));
     }
     return best;
@@ -448,7 +432,7 @@ TEST_F(ArmyUnitPixels, InstancedCopiesShowTheirVertexColoursTimesTheirTints) {
       uint32_t out = 0xFF000000u;
       for (int shift = 0; shift < 24; shift += 8)
         out |= uint32_t(std::lround(float(colour >> shift & 0xFF) * c.tint)) << shift;
-      return UnitEncodedSrgb(out);
+      return obgl::testing::SrgbEncoded(out);
     };
     const float x = centre.x + c.dx;
     const Vector4 lower{x, centre.y + 0.75f, centre.z, 1.0f};
@@ -460,7 +444,9 @@ TEST_F(ArmyUnitPixels, InstancedCopiesShowTheirVertexColoursTimesTheirTints) {
   }
   // Between the copies the ground shows.
   const Vector4 between{centre.x, centre.y + 1.5f, centre.z, 1.0f};
-  EXPECT_GT(UnitChannelDistance(PixelOf(pixels, between), UnitEncodedSrgb(kBannerLowerColour)), 20);
+  EXPECT_GT(obgl::testing::PixelChannelDistance(PixelOf(pixels, between),
+                                                obgl::testing::SrgbEncoded(kBannerLowerColour)),
+            20);
 }
 
 }  // namespace army_unit_pixels

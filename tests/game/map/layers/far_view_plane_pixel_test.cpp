@@ -15,19 +15,13 @@
 #include "game/map/layers/far_view_plane.h"
 #include "game/map/layers/stage_layer_records.h"
 #include "game/map/terrain/terrain_height_field.h"
+#include "tests/engine/gfx/pixel_colours.h"
 #include "tests/engine/scene/mesh_pixel_test.h"
 
 namespace {
 
 constexpr std::uint32_t kFarClear = 0xFF000000u;
 constexpr std::uint32_t kFarTexture = 0xFFFFFFFFu;
-
-int FarChannelDifference(std::uint32_t a, std::uint32_t b) {
-  int worst = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-  return worst;
-}
 
 class FarViewPlanePixels : public obgl::testing::MeshPixelTest {};
 
@@ -88,7 +82,7 @@ TEST_F(FarViewPlanePixels, TheWarmTintFillsAViewLookingDownOnThePlane) {
   constexpr std::uint32_t kWarm = 0xE3D56Du;
   for (int y = 2; y < obgl::testing::kMeshFrameSide; y += 5) {
     for (int x = 2; x < obgl::testing::kMeshFrameSide; x += 5) {
-      EXPECT_LE(FarChannelDifference(PixelAt(tinted, x, y), kWarm), 1)
+      EXPECT_LE(obgl::testing::PixelChannelDistance(PixelAt(tinted, x, y), kWarm), 1)
           << x << ", " << y << ": " << std::hex << PixelAt(tinted, x, y);
       EXPECT_EQ(PixelAt(hidden, x, y) & 0xFFFFFFu, kFarClear & 0xFFFFFFu) << x << ", " << y;
     }

@@ -13,19 +13,13 @@
 #include "fixtures/map/terrain_builder.h"
 #include "fixtures/shader/map_shader_libraries_constant_colour.h"
 #include "game/map/layers/sky_dome_layer.h"
+#include "tests/engine/gfx/pixel_colours.h"
 #include "tests/engine/scene/mesh_pixel_test.h"
 #include "tests/game/map/layers/sky_layer_support.h"
 
 namespace {
 
 constexpr std::uint32_t kSkyClear = 0xFF000000u;
-
-int SkyChannelDifference(std::uint32_t a, std::uint32_t b) {
-  int worst = 0;
-  for (int shift = 0; shift < 32; shift += 8)
-    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-  return worst;
-}
 
 class SkyDomePixels : public obgl::testing::MeshPixelTest {};
 
@@ -78,7 +72,8 @@ TEST_F(SkyDomePixels, AHorizonViewShowsTheSkyTextureInTheUpperHalf) {
   const std::uint32_t expected = sky_test::SkyTextureColour(0);
   for (int y = 1; y < obgl::testing::kMeshFrameSide / 2 - 4; y += 3) {
     for (int x = 1; x < obgl::testing::kMeshFrameSide; x += 7) {
-      EXPECT_LE(SkyChannelDifference(PixelAt(pixels, x, y) & 0x00FFFFFFu, expected & 0x00FFFFFFu),
+      EXPECT_LE(obgl::testing::PixelChannelDistance(PixelAt(pixels, x, y) & 0x00FFFFFFu,
+                                                    expected & 0x00FFFFFFu),
                 1)
           << x << ", " << y << ": " << std::hex << PixelAt(pixels, x, y);
     }

@@ -47,6 +47,7 @@
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/gfx/pixel_colours.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace map_overlay_pixels {
@@ -68,24 +69,6 @@ class OverlayViewQuery final : public IStageViewQuery {
   CMapCameraController controller;
 };
 
-int OverlayChannelDistance(uint32_t a, uint32_t b) {
-  int worst = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-  return worst;
-}
-
-// The sRGB back buffer stores a linear colour encoded.
-uint32_t OverlayEncodedSrgb(uint32_t colour) {
-  uint32_t out = colour & 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const double c = double(colour >> shift & 0xFF) / 255.0;
-    const double e = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
-    out |= uint32_t(std::lround(e * 255.0)) << shift;
-  }
-  return out;
-}
-
 // How far a pixel is from the encoded blend of two linear colours at the nearest blend
 // weight in [low, high], as the rasteriser blends vertex colours across a band.
 int OverlayGradientDistance(uint32_t pixel, uint32_t a, uint32_t b, float low, float high) {
@@ -97,7 +80,8 @@ int OverlayGradientDistance(uint32_t pixel, uint32_t a, uint32_t b, float low, f
           float(a >> shift & 0xFF) + (float(b >> shift & 0xFF) - float(a >> shift & 0xFF)) * s;
       blend |= uint32_t(std::lround(c)) << shift;
     }
-    best = std::min(best, OverlayChannelDistance(pixel, OverlayEncodedSrgb(blend)));
+    best = std::min(best,
+                    obgl::testing::PixelChannelDistance(pixel, obgl::testing::SrgbEncoded(blend)));
   }
   return best;
 }
@@ -316,7 +300,7 @@ TEST_F(MapOverlayPixels, AMarchTrailShowsItsClansColourAlongTheLeg) {
   const std::vector<uint8_t> pixels = DrawFrame("MapOverlayMarchTrail");
 
   const uint32_t want =
-      OverlayEncodedSrgb(TrailColour({0, TrailLayer::kColour, false, 1.0f}, false));
+      obgl::testing::SrgbEncoded(TrailColour({0, TrailLayer::kColour, false, 1.0f}, false));
   const float lane = -0.3f;  // route kind 0's lane
   const float halfWidth = TrailWidthScale(&view_.controller) * 0.5f;
   for (const float f : {0.2f, 0.35f, 0.5f, 0.65f, 0.8f}) {
@@ -332,7 +316,8 @@ TEST_F(MapOverlayPixels, AMarchTrailShowsItsClansColourAlongTheLeg) {
     ASSERT_TRUE(px > 0 && px < float(kFrameWidth) && py > 3 && py < float(kFrameHeight) - 3);
     int best = 255;
     for (int dy = -3; dy <= 3; ++dy)
-      best = std::min(best, OverlayChannelDistance(PixelAt(pixels, int(px), int(py) + dy), want));
+      best = std::min(
+          best, obgl::testing::PixelChannelDistance(PixelAt(pixels, int(px), int(py) + dy), want));
     EXPECT_LE(best, 3) << f << " at " << px << ", " << py << " want " << std::hex << want;
     // Beside the band, across the leg.
     const float dx = b.x - a.x, dz = b.z - a.z;
@@ -340,7 +325,7 @@ TEST_F(MapOverlayPixels, AMarchTrailShowsItsClansColourAlongTheLeg) {
     const float side = halfWidth * 8.0f;
     const uint32_t off = PixelOf(
         pixels, {x + dz / length * side, TerrainHeight(x, z), z - dx / length * side, 1.0f});
-    EXPECT_GT(OverlayChannelDistance(off, want), 20) << f << ": " << std::hex << off;
+    EXPECT_GT(obgl::testing::PixelChannelDistance(off, want), 20) << f << ": " << std::hex << off;
   }
 }
 
@@ -364,9 +349,10 @@ TEST_F(MapOverlayPixels, ThePlayersBaseIconShowsAtlasCellTwo) {
   const std::vector<uint8_t> pixels = DrawFrame("MapOverlayBaseIcon");
 
   // The atlas is not read as sRGB: the back buffer stores its colour encoded.
-  const uint32_t want = OverlayEncodedSrgb(fixtures::kIconAtlasCellColours[kOwnCell]);
+  const uint32_t want = obgl::testing::SrgbEncoded(fixtures::kIconAtlasCellColours[kOwnCell]);
   const uint32_t centre = PixelOf(pixels, {at.x, TerrainHeight(at.x, at.z), at.z, 1.0f});
-  EXPECT_LE(OverlayChannelDistance(centre, want), 3) << std::hex << centre << " want " << want;
+  EXPECT_LE(obgl::testing::PixelChannelDistance(centre, want), 3)
+      << std::hex << centre << " want " << want;
   // The icon is drawn once: the batch is empty after its draw.
   EXPECT_EQ(icons_->QuadCount(), 0u);
 }
@@ -460,11 +446,12 @@ TEST_F(MapOverlayPixels, TheStagesPassesDrawTheOverlaySetsGeometryBatches) {
   for (const GeometryCase& c : cases) {
     const Vector4 centre{at.x + c.offset, TerrainHeight(at.x + c.offset, z) + 0.3f, z, 1.0f};
     const uint32_t was = PixelOf(before, centre), now = PixelOf(after, centre);
-    EXPECT_GT(OverlayChannelDistance(was, now), 20)
+    EXPECT_GT(obgl::testing::PixelChannelDistance(was, now), 20)
         << c.offset << ": " << std::hex << was << " -> " << now;
   }
   const Vector4 between{at.x - 2.5f, TerrainHeight(at.x - 2.5f, z) + 0.3f, z, 1.0f};
-  EXPECT_LE(OverlayChannelDistance(PixelOf(before, between), PixelOf(after, between)), 2);
+  EXPECT_LE(obgl::testing::PixelChannelDistance(PixelOf(before, between), PixelOf(after, between)),
+            2);
 }
 
 // The game view's node-marker step over the player's castle (node 10) and over the hostile
@@ -513,9 +500,9 @@ TEST_F(MapOverlayPixels, NodeMarkersShowTheFramesTheirOwnersRelationsChoose) {
     const Vector4 centre = own->position;
     const std::vector<uint8_t> pixels =
         DrawFigureFrame(node == 10 ? "MapOverlayOwnCastleMarker" : "MapOverlayHostileCastleMarker");
-    const uint32_t want = OverlayEncodedSrgb(fixtures::MarkerFrameColour(uint32_t(frame)));
+    const uint32_t want = obgl::testing::SrgbEncoded(fixtures::MarkerFrameColour(uint32_t(frame)));
     const uint32_t pixel = PixelOf(pixels, centre);
-    EXPECT_LE(OverlayChannelDistance(pixel, want), 3)
+    EXPECT_LE(obgl::testing::PixelChannelDistance(pixel, want), 3)
         << node << ": " << std::hex << pixel << " want " << want;
   }
   EXPECT_NE(frames[0], frames[1]);

@@ -32,6 +32,7 @@
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/map/render/scenery_library_files.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
@@ -79,13 +80,6 @@ const owtest::TempDir& SceneryDataFolder() {
                                                            kStandTrees, kStandSpacing, origin.y));
   EXPECT_TRUE(fixtures::WriteStageFixtureData(folder->Path().string(), options));
   return *folder;
-}
-
-int ChannelDistance(uint32_t a, uint32_t b) {
-  int worst = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-  return worst;
 }
 
 // Two ARGB colours multiplied channel by channel, as the "STD" material does.
@@ -220,7 +214,8 @@ TEST_F(MapSceneryPixels, ATreeStandFromThePlacementFileShowsEveryTree) {
     const Vector4 tree = TreeAt(i);
     const uint32_t top =
         PixelOf(pixels, {tree.x, tree.y + fixtures::kSceneryTreeHeight, tree.z, 1.0f});
-    EXPECT_LE(ChannelDistance(top, want), 4) << i << ": " << std::hex << top << " want " << want;
+    EXPECT_LE(obgl::testing::PixelChannelDistance(top, want), 4)
+        << i << ": " << std::hex << top << " want " << want;
   }
   for (uint32_t i = 0; i + 1 < kStandTrees; ++i) {
     const Vector4 tree = TreeAt(i);
@@ -265,7 +260,8 @@ TEST_F(MapSceneryPixels, AStrongpointPieceAddedAtAPointStandsThere) {
   // The unit box's top face, and the ground a box width to either side.
   const uint32_t want = Shown(fixtures::SceneryPropColour(kPieceKind));
   const uint32_t top = PixelOf(pixels, {piece.x, piece.y + 0.5f, piece.z, 1.0f});
-  EXPECT_LE(ChannelDistance(top, want), 4) << std::hex << top << " want " << want;
+  EXPECT_LE(obgl::testing::PixelChannelDistance(top, want), 4)
+      << std::hex << top << " want " << want;
   for (const float side : {-1.5f, 1.5f}) {
     const uint32_t ground = PixelOf(pixels, {piece.x + side, kLandHeight, piece.z, 1.0f});
     EXPECT_LE(GroundTileDistance(ground), 4) << side << ": " << std::hex << ground;

@@ -21,6 +21,7 @@
 #include "fixtures/shader/map_shader_libraries_constant_colour.h"
 #include "game/map/render/scenery_model_library.h"
 #include "game/map/stage/models/scenery_draw_entry.h"
+#include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/map/render/scenery_library_files.h"
 #include "tests/game/map/stage/stage_pixel_test.h"
 
@@ -128,9 +129,9 @@ TEST_F(SceneryDrawPixels, EntriesShowTheSlotsBoxAtTheirProjectedPositions) {
       DrawFrame({{left, nullptr}, {right, nullptr}}, "SceneryDrawTwoBoxes");
   // Light 0 of the demo table is white: a lit top face shows the texture's colour itself.
   const uint32_t box = BoxTextureColour();
-  EXPECT_LE(stagetest::StagePixelDistance(TopFace(pixels, left), box), 3)
+  EXPECT_LE(obgl::testing::PixelChannelDistance(TopFace(pixels, left), box), 3)
       << std::hex << TopFace(pixels, left) << " want " << box;
-  EXPECT_LE(stagetest::StagePixelDistance(TopFace(pixels, right), box), 3)
+  EXPECT_LE(obgl::testing::PixelChannelDistance(TopFace(pixels, right), box), 3)
       << std::hex << TopFace(pixels, right) << " want " << box;
   // Between them and around them the clear colour.
   const auto [mx, my] = Project({0.0f, 0.0f, 0.0f, 1.0f});
@@ -166,13 +167,13 @@ TEST_F(SceneryDrawPixels, ATintedEntryShowsTheTextureTimesItsTint) {
   const std::vector<uint8_t> pixels =
       DrawFrame({{left, nullptr}, {middle, kShaded}, {right, kReddish}}, "SceneryDrawTintedBoxes");
   const uint32_t box = BoxTextureColour();
-  EXPECT_LE(stagetest::StagePixelDistance(TopFace(pixels, left), box), 3)
+  EXPECT_LE(obgl::testing::PixelChannelDistance(TopFace(pixels, left), box), 3)
       << std::hex << TopFace(pixels, left) << " want " << box;
   const uint32_t shaded = SceneryTinted(box, kShaded);
-  EXPECT_LE(stagetest::StagePixelDistance(TopFace(pixels, middle), shaded), 3)
+  EXPECT_LE(obgl::testing::PixelChannelDistance(TopFace(pixels, middle), shaded), 3)
       << std::hex << TopFace(pixels, middle) << " want " << shaded;
   const uint32_t reddish = SceneryTinted(box, kReddish);
-  EXPECT_LE(stagetest::StagePixelDistance(TopFace(pixels, right), reddish), 3)
+  EXPECT_LE(obgl::testing::PixelChannelDistance(TopFace(pixels, right), reddish), 3)
       << std::hex << TopFace(pixels, right) << " want " << reddish;
   EXPECT_EQ(PixelAt(pixels, 1, 1), kSceneryClearArgb);
 }

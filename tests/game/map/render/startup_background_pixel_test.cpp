@@ -19,6 +19,7 @@
 #include "platform/little_endian.h"
 #include "platform/os/clock.h"
 #include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/map/render/startup_background_doubles.h"
 
 namespace {
@@ -87,13 +88,6 @@ uint32_t LinearToSrgb(double c) {
   return uint32_t(std::lround(s * 255.0));
 }
 
-int BackdropChannelDistance(uint32_t a, uint32_t b) {
-  int worst = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-  return worst;
-}
-
 TEST_F(StartupBackgroundPixels, AtMidCrossfadeTheScreenShowsBothPicturesAtHalfEach) {
   background_.Start(&owner_);
   background_.Enable();
@@ -124,7 +118,7 @@ TEST_F(StartupBackgroundPixels, AtMidCrossfadeTheScreenShowsBothPicturesAtHalfEa
     half |= LinearToSrgb(mixed) << shift;
   }
   for (auto [x, y] : {std::pair{4, 32}, std::pair{10, 10}, std::pair{12, 56}})
-    EXPECT_LE(BackdropChannelDistance(PixelAt(pixels, x, y), half), 3)
+    EXPECT_LE(obgl::testing::PixelChannelDistance(PixelAt(pixels, x, y), half), 3)
         << std::hex << PixelAt(pixels, x, y) << " vs " << half << std::dec << " at " << x << ", "
         << y;
 }

@@ -19,6 +19,7 @@
 #include "game/map/scenery/scenery_impostors.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/gfx/pixel_colours.h"
 
 namespace {
 
@@ -28,13 +29,6 @@ constexpr std::uint32_t kImpostorClear = 0xFF000000u;
 constexpr std::uint32_t kImpostorRed = 0xFFFF0000u;
 constexpr std::uint32_t kImpostorGreen = 0xFF00FF00u;
 constexpr std::uint32_t kImpostorBlue = 0xFF0000FFu;
-
-int ImpostorChannelDifference(std::uint32_t a, std::uint32_t b) {
-  int worst = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-  return worst;
-}
 
 // 16 x 16 texels: the left half red in its upper rows and green in its lower ones, the right
 // half blue.
@@ -145,7 +139,7 @@ TEST_F(SceneryImpostorPixels, TurnedItemsCoverTheirSquaresWithTheirHalfOfTheText
       {64, 32, kImpostorClear},
   };
   for (const Probe& p : probes) {
-    EXPECT_LE(ImpostorChannelDifference(PixelAt(pixels, p.x, p.y), p.colour), 2)
+    EXPECT_LE(obgl::testing::PixelChannelDistance(PixelAt(pixels, p.x, p.y), p.colour), 2)
         << p.x << ", " << p.y << ": " << std::hex << PixelAt(pixels, p.x, p.y);
   }
 

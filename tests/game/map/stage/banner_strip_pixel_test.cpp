@@ -16,6 +16,7 @@
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_root.h"
 #include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/map/stage/stage_frame_data.h"
 
 namespace {
@@ -87,13 +88,6 @@ class BannerStripPixels : public obgl::testing::GlDeviceTest {
   CStageRoot* root_ = nullptr;
 };
 
-int BannerChannelDistance(uint32_t a, uint32_t b) {
-  int worst = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-  return worst;
-}
-
 TEST_F(BannerStripPixels, AStripShowsItsColumnsColourAndNothingWhereTheColumnIsTransparent) {
   CBannerStripBatch& batch = root_->BannerBatch();
   ASSERT_TRUE(batch.IsActive());
@@ -121,7 +115,7 @@ TEST_F(BannerStripPixels, AStripShowsItsColumnsColourAndNothingWhereTheColumnIsT
   ASSERT_TRUE(lx > 0 && lx < int(kBannerFrameWidth) && ly > 0 && ly < int(kBannerFrameHeight));
   ASSERT_TRUE(rx > 0 && rx < int(kBannerFrameWidth) && ry > 0 && ry < int(kBannerFrameHeight));
   const uint32_t column = fixtures::kBannerColumnColours[1] | 0xFF000000u;
-  EXPECT_LE(BannerChannelDistance(PixelAt(pixels, lx, ly), column), 3)
+  EXPECT_LE(obgl::testing::PixelChannelDistance(PixelAt(pixels, lx, ly), column), 3)
       << std::hex << PixelAt(pixels, lx, ly) << " at " << std::dec << lx << ", " << ly;
   EXPECT_EQ(PixelAt(pixels, rx, ry), kBannerClearArgb) << rx << ", " << ry;
   EXPECT_EQ(PixelAt(pixels, 1, 1), kBannerClearArgb);

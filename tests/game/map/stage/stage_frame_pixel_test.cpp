@@ -24,6 +24,7 @@
 #include "game/map/stage/stage_draw_coordinator.h"
 #include "game/map/stage/stage_root.h"
 #include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/map/stage/stage_frame_data.h"
 
 namespace {
@@ -95,13 +96,6 @@ class StageFramePixels : public obgl::testing::GlDeviceTest {
   obgl::CDX9TexContext* texture_ = nullptr;
 };
 
-int ChannelDistance(uint32_t a, uint32_t b) {
-  int worst = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-  return worst;
-}
-
 TEST_F(StageFramePixels, ABoxOfCoordinatorOneShowsItsTextureUnderTheDemoLight) {
   ASSERT_NE(root_->GetShader(0), nullptr);
   const std::vector<uint8_t> modelBytes = StandardBoxModel();
@@ -164,7 +158,7 @@ TEST_F(StageFramePixels, ABoxOfCoordinatorOneShowsItsTextureUnderTheDemoLight) {
   };
   const uint32_t expected =
       0xFF000000u | uint32_t(lit(16)) << 16 | uint32_t(lit(8)) << 8 | uint32_t(lit(0));
-  EXPECT_LE(ChannelDistance(PixelAt(pixels, px, py), expected), 2)
+  EXPECT_LE(obgl::testing::PixelChannelDistance(PixelAt(pixels, px, py), expected), 2)
       << std::hex << PixelAt(pixels, px, py) << " at " << std::dec << px << ", " << py;
   // Elsewhere the clear colour (ARGB read back: red and blue of the engine order swapped).
   const uint32_t clearArgb = 0xFF102030u;

@@ -26,6 +26,7 @@
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/gfx/pixel_colours.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace stage_map_pixels {
@@ -41,38 +42,22 @@ class ViewQuery final : public IStageViewQuery {
   CMapCameraController controller;
 };
 
-int ChannelDistance(uint32_t a, uint32_t b) {
-  int worst = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-  return worst;
-}
-
 // The full-detail cells draw from the ground set, the spring map's ground file 1227 (four
 // textures, each a left and a right colour that differ in blue only). A tile's rectangle is
 // narrower than a texel of the fixture's 16-texel textures, so a tile at the split samples a
 // blend of both halves: the distance of a pixel to the nearest texture's pair of colours,
 // any blue between the two counting as on it.
 // The ground set is not read as sRGB, so the sRGB back buffer stores its colours encoded.
-uint32_t EncodedSrgb(uint32_t colour) {
-  uint32_t out = colour & 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8) {
-    const double c = double(colour >> shift & 0xFF) / 255.0;
-    const double e = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
-    out |= uint32_t(std::lround(e * 255.0)) << shift;
-  }
-  return out;
-}
 constexpr uint32_t kSpringGroundFile = 1227;
 constexpr uint32_t kGroundFileTextures = 4;
 int TileDistance(uint32_t pixel) {
   const auto channel = [](uint32_t c, int shift) { return int(c >> shift & 0xFF); };
   int best = 255;
   for (uint32_t index = 0; index < kGroundFileTextures; ++index) {
-    const uint32_t left =
-        EncodedSrgb(fixtures::StageMaterialTextureColour(kSpringGroundFile, index, 0));
-    const uint32_t right =
-        EncodedSrgb(fixtures::StageMaterialTextureColour(kSpringGroundFile, index, 1));
+    const uint32_t left = obgl::testing::SrgbEncoded(
+        fixtures::StageMaterialTextureColour(kSpringGroundFile, index, 0));
+    const uint32_t right = obgl::testing::SrgbEncoded(
+        fixtures::StageMaterialTextureColour(kSpringGroundFile, index, 1));
     const int blue = channel(pixel, 0);
     const int low = std::min(channel(left, 0), channel(right, 0));
     const int high = std::max(channel(left, 0), channel(right, 0));
@@ -218,7 +203,7 @@ TEST_F(StageMapPixels, TheRoadBetweenTwoBasesShowsItsTextureOnTheGroundTile) {
     const float nx = -(qy - py) / length, ny = (qx - px) / length;
     for (const float t : {0.25f, 0.5f, 0.75f}) {
       const float x = px + (qx - px) * t, y = py + (qy - py) * t;
-      EXPECT_LE(ChannelDistance(PixelAt(pixels, int(x), int(y)), road), 4)
+      EXPECT_LE(obgl::testing::PixelChannelDistance(PixelAt(pixels, int(x), int(y)), road), 4)
           << std::hex << PixelAt(pixels, int(x), int(y)) << std::dec << " at " << x << ", " << y;
       for (const float side : {-20.0f, 20.0f}) {
         const int sx = int(x + nx * side), sy = int(y + ny * side);
@@ -263,15 +248,18 @@ TEST_F(StageMapPixels, TheSeaReachesItsCoverAndTheSkyStandsBehindTheMap) {
   const uint32_t water = 0xFF000000u | channel(calm.refractionColour[0]) << 16 |
                          channel(calm.refractionColour[1]) << 8 | channel(calm.refractionColour[2]);
   for (int y = int(insideY); y > int(middleY); y -= 3)
-    EXPECT_LE(ChannelDistance(PixelAt(pixels, int(column), y), water), 4) << "row " << y;
+    EXPECT_LE(obgl::testing::PixelChannelDistance(PixelAt(pixels, int(column), y), water), 4)
+        << "row " << y;
   for (int y = int(outsideY) + 1; y < int(outsideY) + 20; y += 3)
-    EXPECT_GT(ChannelDistance(PixelAt(pixels, int(column), y), water), 4) << "row " << y;
+    EXPECT_GT(obgl::testing::PixelChannelDistance(PixelAt(pixels, int(column), y), water), 4)
+        << "row " << y;
 
   // The dome's first state draws the sky set's first texture at full colour.
   constexpr uint32_t kSkyTextureFile = 1311;
-  EXPECT_LE(ChannelDistance(PixelAt(pixels, int(column), 0),
-                            fixtures::StageMaterialTextureColour(kSkyTextureFile, 0)),
-            2);
+  EXPECT_LE(
+      obgl::testing::PixelChannelDistance(PixelAt(pixels, int(column), 0),
+                                          fixtures::StageMaterialTextureColour(kSkyTextureFile, 0)),
+      2);
   // From the far zooms the dome is not drawn and the backdrop stands behind the map: its top
   // band in the top row, its sky colour above the horizon (encoded by the sRGB back buffer).
   view_.controller.SetDistance(kSkyFarCameraDistance + 100.0f);
@@ -281,9 +269,12 @@ TEST_F(StageMapPixels, TheSeaReachesItsCoverAndTheSkyStandsBehindTheMap) {
       root_->Render().BackdropSky(), settings.highDetail, settings.altFlag, settings.optionValue);
   EXPECT_EQ(colours.sky, 0xFF3F7FBFu);
   const float horizonY = Project(Vector4{sea.x, 0.0f, eye.z + 7000.0f, 1.0f}).second;
-  EXPECT_LE(ChannelDistance(PixelAt(far, int(column), 0), EncodedSrgb(colours.top)), 2);
-  EXPECT_LE(
-      ChannelDistance(PixelAt(far, int(column), int(horizonY) - 30), EncodedSrgb(colours.sky)), 2);
+  EXPECT_LE(obgl::testing::PixelChannelDistance(PixelAt(far, int(column), 0),
+                                                obgl::testing::SrgbEncoded(colours.top)),
+            2);
+  EXPECT_LE(obgl::testing::PixelChannelDistance(PixelAt(far, int(column), int(horizonY) - 30),
+                                                obgl::testing::SrgbEncoded(colours.sky)),
+            2);
 }
 
 }  // namespace stage_map_pixels

@@ -29,6 +29,7 @@
 #include "game/map/stage/stage_root.h"
 #include "game/world/sim_presentation.h"
 #include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/map/stage/stage_frame_data.h"
 
 namespace {
@@ -87,13 +88,6 @@ struct QueuedPart final : public IStageDrawOwner {
   S_STAGE_DRAW_MESH mesh;
   S_STAGE_DRAW_ENTRY entry;
 };
-
-int ModelChannelDistance(uint32_t a, uint32_t b) {
-  int worst = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-  return worst;
-}
 
 // The colour times a factor per channel, as ARGB.
 uint32_t ScaledArgb(uint32_t argb, float factor) {
@@ -264,8 +258,9 @@ TEST_F(StageModelPixels, PlacedModelsShowTheirTextureUnderThePassLightWhereTheyS
   LookAt(at);
   std::vector<uint8_t> pixels = DrawModel(Stage().FacilityModels(), facility, "PlacedFacility");
   EXPECT_EQ(tints_, std::vector<float>{1.0f});
-  EXPECT_LE(
-      ModelChannelDistance(TopFacePixel(pixels, at), ScaledArgb(kPixelFacilityTexture, kLight)), 3)
+  EXPECT_LE(obgl::testing::PixelChannelDistance(TopFacePixel(pixels, at),
+                                                ScaledArgb(kPixelFacilityTexture, kLight)),
+            3)
       << std::hex << TopFacePixel(pixels, at);
   EXPECT_EQ(PixelAt(pixels, 1, 1), clearArgb);
 
@@ -298,9 +293,9 @@ TEST_F(StageModelPixels, PlacedModelsShowTheirTextureUnderThePassLightWhereTheyS
   const CStageCastleModel& model = Stage().CastleModels().Element(castle);
   EXPECT_NEAR(model.GetPosition().x, site.x, 0.1f);
   EXPECT_NEAR(model.GetPosition().z, site.z, 0.1f);
-  EXPECT_LE(
-      ModelChannelDistance(TopFacePixel(pixels, ground), ScaledArgb(kPixelCastleTexture, kLight)),
-      3)
+  EXPECT_LE(obgl::testing::PixelChannelDistance(TopFacePixel(pixels, ground),
+                                                ScaledArgb(kPixelCastleTexture, kLight)),
+            3)
       << std::hex << TopFacePixel(pixels, ground);
 }
 

@@ -21,6 +21,7 @@
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_root.h"
 #include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/map/stage/stage_frame_data.h"
 
 namespace stagetest {
@@ -44,14 +45,6 @@ inline std::vector<uint8_t> StandardBoxModelFile() {
   content.geometry->groups[0].entries[0].name = "STD";
   content.geometry->materials = {{1, -1, {{0, 0, kStagePixelTextureUsage, 0, 0, 0}}}};
   return fixtures::ModelFileWriter::Write(content);
-}
-
-// The largest difference of the red, green and blue channels of two colours.
-inline int StagePixelDistance(uint32_t a, uint32_t b) {
-  int worst = 0;
-  for (int shift = 0; shift < 24; shift += 8)
-    worst = std::max(worst, std::abs(int(a >> shift & 0xFF) - int(b >> shift & 0xFF)));
-  return worst;
 }
 
 class StagePixelTest : public obgl::testing::GlDeviceTest {
