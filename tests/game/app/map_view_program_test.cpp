@@ -136,6 +136,43 @@ class MapViewProgram : public StartupProgram {
     return false;
   }
 
+  // Drawn frames while an army marches toward a base: its display object stays with it
+  // (within the unit's formation offset) and it gets nearer the base by more than 100 map
+  // units. True when the display drew it on some frame.
+  bool ExpectTheDisplayFollowsTheMarch(const CButai& unit, const CKyoten& toward, int frames) {
+    const MapObjectDisplay& display = GetObjectDisplay();
+    const MapPoint start = unit.GetPosition();
+    bool shown = false;
+    for (int frame = 0; frame < frames; ++frame) {
+      RunDrawnFrames(1);
+      EXPECT_TRUE(unit.IsOnMap()) << "frame " << frame;
+      const CButaiDisplay* object = display.Find(&unit);
+      EXPECT_NE(object, nullptr) << "frame " << frame;
+      if (!unit.IsOnMap() || object == nullptr) return shown;
+      shown = shown || display.FindShown(&unit) != nullptr;
+      const Vec2 at = MapPointToWorldXZ(CPoint{unit.GetPosition().x, unit.GetPosition().y});
+      EXPECT_NEAR(object->WorldPos().x, at.x, 8.0f) << "frame " << frame;
+      EXPECT_NEAR(object->WorldPos().z, at.y, 8.0f) << "frame " << frame;
+    }
+    const auto distance = [](MapPoint a, MapPoint b) {
+      return std::hypot(double(a.x - b.x), double(a.y - b.y));
+    };
+    const MapPoint now = unit.GetPosition();
+    EXPECT_GT(distance(start, now), 100.0) << "the army did not march";
+    EXPECT_LT(distance(now, toward.GetPosition()), distance(start, toward.GetPosition()));
+    return shown;
+  }
+  // The army enters the base: off the map, its display object gone, and the log tells it.
+  void ExpectTheDisplayGoesWithTheArmyInto(CButai* unit, CKyoten* base) {
+    const std::int32_t id = unit->GetIndex();
+    ButaiEnterKyoten(unit, base, true, false);
+    RunDrawnFrames(2);
+    EXPECT_FALSE(unit->IsOnMap());
+    EXPECT_EQ(GetObjectDisplay().Find(unit), nullptr);
+    EXPECT_NE(Log().find("army display: unit " + std::to_string(id) + " off the map"),
+              std::string::npos);
+  }
+
   // The offline mixer the sound manager plays into, when a test drives it (null: none).
   plat::audio::OfflineBackend* mixer_ = nullptr;
 };
@@ -909,30 +946,9 @@ TEST_F(MapViewProgram, AnArmyOnTheMarchIsShownUntilItEntersABase) {
             std::string::npos);
 
   // The month runs on: the unit marches along the road toward the fort, its display object
-  // with it (within the unit's formation offset).
-  const MapPoint start = unit->GetPosition();
-  for (std::int32_t frame = 0; frame < 300; ++frame) {
-    RunDrawnFrames(1);
-    ASSERT_TRUE(unit->IsOnMap()) << "frame " << frame;
-    const CButaiDisplay* object = display.Find(unit);
-    ASSERT_NE(object, nullptr) << "frame " << frame;
-    const Vec2 at = MapPointToWorldXZ(CPoint{unit->GetPosition().x, unit->GetPosition().y});
-    EXPECT_NEAR(object->WorldPos().x, at.x, 8.0f) << "frame " << frame;
-    EXPECT_NEAR(object->WorldPos().z, at.y, 8.0f) << "frame " << frame;
-  }
-  const MapPoint now = unit->GetPosition();
-  const auto distance = [](MapPoint a, MapPoint b) {
-    return std::hypot(double(a.x - b.x), double(a.y - b.y));
-  };
-  EXPECT_GT(distance(start, now), 100.0) << "the unit did not march";
-  EXPECT_LT(distance(now, fort->GetPosition()), distance(start, fort->GetPosition()));
-
-  ButaiEnterKyoten(unit, home, true, false);
-  RunDrawnFrames(2);
-  EXPECT_FALSE(unit->IsOnMap());
-  EXPECT_EQ(display.Find(unit), nullptr);
-  EXPECT_NE(Log().find("army display: unit " + std::to_string(id) + " off the map"),
-            std::string::npos);
+  // with it, and goes with it into its castle.
+  ExpectTheDisplayFollowsTheMarch(*unit, *fort, 300);
+  ExpectTheDisplayGoesWithTheArmyInto(unit, home);
 }
 
 // A computer clan's army comes on the map in the time-running month as the player's does:
@@ -987,32 +1003,8 @@ TEST_F(MapViewProgram, AComputerClansArmyIsShownOnTheMarchUntilItEntersItsCastle
   camera.SetDistance(camera.GetZoomLevelDistance(2));
   const Vec2 at = MapPointToWorldXZ(CPoint{castle->GetPosition().x, castle->GetPosition().y});
   camera.SetTarget(Vector4{at.x, 0.0f, at.y, 1.0f});
-  const MapPoint start = unit->GetPosition();
-  bool shown = false;
-  for (std::int32_t frame = 0; frame < 400; ++frame) {
-    RunDrawnFrames(1);
-    ASSERT_TRUE(unit->IsOnMap()) << "frame " << frame;
-    const CButaiDisplay* object = display.Find(unit);
-    ASSERT_NE(object, nullptr) << "frame " << frame;
-    shown = shown || display.FindShown(unit) != nullptr;
-    const Vec2 now = MapPointToWorldXZ(CPoint{unit->GetPosition().x, unit->GetPosition().y});
-    EXPECT_NEAR(object->WorldPos().x, now.x, 8.0f) << "frame " << frame;
-    EXPECT_NEAR(object->WorldPos().z, now.y, 8.0f) << "frame " << frame;
-  }
-  EXPECT_TRUE(shown) << "the army was never drawn";
-  const MapPoint now = unit->GetPosition();
-  const auto distance = [](MapPoint a, MapPoint b) {
-    return std::hypot(double(a.x - b.x), double(a.y - b.y));
-  };
-  EXPECT_GT(distance(start, now), 100.0) << "the army did not march";
-  EXPECT_LT(distance(now, target->GetPosition()), distance(start, target->GetPosition()));
-
-  ButaiEnterKyoten(unit, castle, true, false);
-  RunDrawnFrames(2);
-  EXPECT_FALSE(unit->IsOnMap());
-  EXPECT_EQ(display.Find(unit), nullptr);
-  EXPECT_NE(Log().find("army display: unit " + std::to_string(id) + " off the map"),
-            std::string::npos);
+  EXPECT_TRUE(ExpectTheDisplayFollowsTheMarch(*unit, *target, 400)) << "the army was never drawn";
+  ExpectTheDisplayGoesWithTheArmyInto(unit, castle);
 }
 
 }  // namespace
