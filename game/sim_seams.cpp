@@ -313,7 +313,9 @@ constexpr std::array kSimSeams = {
            "the details dialog and the trait sort settings dialog, for the information lists"),
     WaitingSeam("SetKaisenEndHooks", "the field battle"),
     UiSeam("SetKaisenSceneView",
-           "the strategy view, the stage and the HUD for the field-battle scene's moves"),
+           "the strategy view's camera and the army units' display (CStageKaisenSceneView, put "
+           "in with CStageMapView); the stage's battle words and the HUD's parts stay with the "
+           "recorder until they are built"),
     UiSeam("SetKaisenServices",
            "the strategy map's view of the engagements (zoom, effects, speech)"),
     LiveSeam<&SetKeiryakuPassServices, &GetLiveKeiryakuPassServices>("SetKeiryakuPassServices",

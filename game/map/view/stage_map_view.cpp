@@ -464,6 +464,38 @@ void CStageWorldServices::RebuildMapDisplay() {
   display->RebuildAfterLoad();
 }
 
+// ---- CStageKaisenSceneView ---------------------------------------------------------------------
+
+void CStageKaisenSceneView::ClearMarkedUnit() {
+  if (MapObjectDisplay* display = StageViewUnitDisplay()) display->SetHighlightedUnit(nullptr);
+  previous_.ClearMarkedUnit();
+}
+
+bool CStageKaisenSceneView::GetCamera(WorldPoint& position, float& distance) {
+  const CMapCameraController* camera = GetRootViewCamera();
+  if (camera == nullptr) return previous_.GetCamera(position, distance);
+  const MapCameraPoint& target = camera->GetTarget();
+  position = {static_cast<float>(target.x), static_cast<float>(target.y),
+              static_cast<float>(target.z), static_cast<float>(target.w)};
+  distance = static_cast<float>(camera->GetDistance());
+  return true;
+}
+
+void CStageKaisenSceneView::StopCameraMove() {
+  if (CMapCameraController* camera = GetRootViewCamera())
+    camera->StopMove();
+  else
+    previous_.StopCameraMove();
+}
+
+void CStageKaisenSceneView::StartCameraMove(const WorldPoint& target, std::int32_t ms,
+                                            float distance) {
+  CMapCameraController* camera = GetRootViewCamera();
+  if (camera == nullptr) return previous_.StartCameraMove(target, ms, distance);
+  // The camera keeps its distance for a distance of 0 or less.
+  camera->StartMoveTo(ms, Vector4{target.x, target.y, target.z, target.w}, distance, false);
+}
+
 // ---- installation ----------------------------------------------------------------------------
 
 namespace {
@@ -480,6 +512,8 @@ struct InstalledStageMapAnswers {
   CStageViewQuery viewQuery;
   CStageWorldServices worldServices;
   IWorldServices* previousWorldServices = nullptr;
+  std::unique_ptr<CStageKaisenSceneView> kaisenView;
+  IKaisenSceneView* previousKaisenView = nullptr;
 };
 
 std::unique_ptr<InstalledStageMapAnswers>& StageMapAnswers() {
@@ -501,6 +535,8 @@ void InstallStageMapView() {
   answers->previousEdit = SetDataEditStage(&answers->edit);
   answers->previousWorldServices = SetWorldServices(&answers->worldServices);
   answers->worldServices.SetPrevious(answers->previousWorldServices);
+  answers->kaisenView = std::make_unique<CStageKaisenSceneView>(GetKaisenSceneView());
+  answers->previousKaisenView = SetKaisenSceneView(answers->kaisenView.get());
   InstallButaiDisplayServices();
   if (CStageRoot* root = GetStageRoot()) root->Render().SetViewQuery(&answers->viewQuery);
 }
@@ -510,6 +546,8 @@ void RemoveStageMapView() {
   if (answers == nullptr) return;
   if (CStageRoot* root = GetStageRoot()) root->Render().SetViewQuery(nullptr);
   RemoveButaiDisplayServices();
+  if (&GetKaisenSceneView() == answers->kaisenView.get())
+    SetKaisenSceneView(answers->previousKaisenView);
   if (&GetWorldServices() == &answers->worldServices)
     SetWorldServices(answers->previousWorldServices);
   if (GetMapCamera() == &answers->camera) SetMapCamera(answers->previousCamera);

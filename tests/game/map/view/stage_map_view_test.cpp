@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cstdint>
+#include <vector>
 
 #include "game/map/view/small_map_screen.h"
 #include "game/ui/core/widget_frame.h"
@@ -116,6 +118,7 @@ TEST_F(StageMapViewTest, InstallingPutsTheMapOverTheSeamsAndRemovingGivesThemBac
   ISimPresentation* presentation = &GetSimPresentation();
   IMapCamera* camera = GetMapCamera();
   IDataEditStage* edit = &GetDataEditStage();
+  IKaisenSceneView* kaisenView = &GetKaisenSceneView();
   InstallStageMapView();
   InstallStageMapView();
   EXPECT_TRUE(IsStageMapViewInstalled());
@@ -123,12 +126,54 @@ TEST_F(StageMapViewTest, InstallingPutsTheMapOverTheSeamsAndRemovingGivesThemBac
   EXPECT_NE(dynamic_cast<CMapPresentation*>(&GetSimPresentation()), nullptr);
   EXPECT_NE(dynamic_cast<CMapViewCamera*>(GetMapCamera()), nullptr);
   EXPECT_NE(dynamic_cast<CStageDataEdit*>(&GetDataEditStage()), nullptr);
+  EXPECT_NE(dynamic_cast<CStageKaisenSceneView*>(&GetKaisenSceneView()), nullptr);
   RemoveStageMapView();
   EXPECT_FALSE(IsStageMapViewInstalled());
   EXPECT_EQ(&GetSimMapView(), view);
   EXPECT_EQ(&GetSimPresentation(), presentation);
   EXPECT_EQ(GetMapCamera(), camera);
   EXPECT_EQ(&GetDataEditStage(), edit);
+  EXPECT_EQ(&GetKaisenSceneView(), kaisenView);
+}
+
+// The field-battle scene's moves: without a root view the recorder answers; with one, the
+// scene reads, stops and moves the root view's camera (a distance of -1 keeps the present
+// one), while the transition word and the HUD's parts still reach the recorder.
+TEST_F(StageMapViewTest, TheFieldBattleScenesCameraIsTheRootViewsCamera) {
+  CRecordingKaisenSceneView headless;
+  CStageKaisenSceneView view(headless);
+  WorldPoint position;
+  float distance = 0.0f;
+  ASSERT_TRUE(view.GetCamera(position, distance));
+  EXPECT_FLOAT_EQ(distance, headless.cameraDistance);
+  view.StartCameraMove({50.0f, 0.0f, 60.0f, 1.0f}, 1000, -1.0f);
+  ASSERT_EQ(headless.cameraMoves.size(), 1u);
+
+  CSmallMapScreen& screen = MakeRootView();
+  screen.LookAtWorld({700.0f, 0.0f, 300.0f, 1.0f});
+  const double before = screen.OwnCamera().GetDistance();
+  ASSERT_TRUE(view.GetCamera(position, distance));
+  EXPECT_FLOAT_EQ(position.x, 700.0f);
+  EXPECT_FLOAT_EQ(position.z, 300.0f);
+  EXPECT_FLOAT_EQ(distance, static_cast<float>(before));
+  view.StartCameraMove({900.0f, 0.0f, 400.0f, 1.0f}, 1000, -1.0f);
+  EXPECT_EQ(headless.cameraMoves.size(), 1u);
+  ASSERT_TRUE(screen.OwnCamera().IsMoving());
+  EXPECT_DOUBLE_EQ(screen.OwnCamera().State().moveTo.x, 900.0);
+  EXPECT_DOUBLE_EQ(screen.OwnCamera().State().moveTo.z, 400.0);
+  view.StopCameraMove();
+  EXPECT_FALSE(screen.OwnCamera().IsMoving());
+  EXPECT_EQ(headless.cameraStops, 0);
+  EXPECT_DOUBLE_EQ(screen.OwnCamera().GetDistance(), before);
+
+  view.SetBattleTransition(true);
+  view.RefreshHudParts(0xFF);
+  view.EnableHudPart(4, false);
+  view.ClearMarkedUnit();
+  EXPECT_TRUE(headless.transitionRaised);
+  EXPECT_EQ(headless.hudRefreshes, std::vector<std::uint32_t>{0xFF});
+  ASSERT_EQ(headless.hudParts.size(), 1u);
+  EXPECT_EQ(headless.markedUnitClears, 1);
 }
 
 }  // namespace

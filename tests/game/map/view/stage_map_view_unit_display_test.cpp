@@ -154,4 +154,15 @@ TEST_F(StageMapViewUnitDisplayTest, ASetOutOpensTheDisplaysCryAndTraitWindow) {
   EXPECT_EQ(headless_.setOuts[0].trait, 12);
 }
 
+// The field-battle scene's opening clears the display's marked (highlighted) unit.
+TEST_F(StageMapViewUnitDisplayTest, TheFieldBattleScenesOpeningClearsTheMarkedUnit) {
+  CButai* unit = Unit(5);
+  view_.CreateButaiDisplay(unit);
+  display_.SetHighlightedUnit(unit);
+  CRecordingKaisenSceneView headless;
+  CStageKaisenSceneView kaisenView(headless);
+  kaisenView.ClearMarkedUnit();
+  EXPECT_EQ(display_.HighlightedUnit(), nullptr);
+}
+
 }  // namespace
