@@ -1,6 +1,7 @@
 // The demo scenario's computer clans make war of their own accord: watched without a player,
 // with the demo data's parameters and the default settings, a computer clan sends a capture
-// army against a hostile clan's base once its opening rest is over, and not before.
+// army against a hostile clan's base once its opening rest is over, and not before, and the
+// army marches to its target.
 #include "game/headless_game.h"
 
 #include "tests/game/app/headless_scenario_test.h"
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "fixtures/world/map_data_files.h"
+#include "fixtures/world/world_consistency.h"
 #include "game/ai/analysis/force_estimates.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
@@ -80,7 +82,8 @@ class DemoComputerWarTest : public HeadlessScenarioTest {
   CParamTable savedParams_;
 };
 
-TEST_F(DemoComputerWarTest, AComputerClanSendsACaptureArmyOnceItsOpeningRestIsOver) {
+TEST_F(DemoComputerWarTest,
+       AComputerClanSendsACaptureArmyOnceItsOpeningRestIsOverAndItReachesItsTarget) {
   CHeadlessGame game;
   ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
   const CGameState& state = *GetWorld()->GetGameState();
@@ -102,6 +105,29 @@ TEST_F(DemoComputerWarTest, AComputerClanSendsACaptureArmyOnceItsOpeningRestIsOv
   // Not before the clan's opening rest was over, and soon after it.
   EXPECT_GE(state.ElapsedDays, OpeningRestDays(clan, 0));
   EXPECT_LE(state.ElapsedDays, OpeningRestDays(clan, kRestSpreadDays - 1) + kMarchSlackDays);
+
+  // The army marches all the way to its target before it leaves the map, and the world stays
+  // consistent on the way.
+  const std::int32_t id = army->GetIndex();
+  const std::int32_t setOut = state.ElapsedDays;
+  MapPoint last = army->GetPosition();
+  for (;;) {
+    const CButai* unit = GetWorld()->GetButai(id);
+    if (unit == nullptr || !unit->IsOnMap()) break;
+    last = unit->GetPosition();
+    // An army carries food for so many days.
+    ASSERT_LT(state.ElapsedDays - setOut, GetParam(ParamId::BUTAI_CARRY_FOOD_PARAM))
+        << "the army never arrived";
+    const std::int32_t day = state.ElapsedDays;
+    for (std::int64_t frame = 0; state.ElapsedDays == day; ++frame) {
+      ASSERT_LT(frame, kFramesPerDay) << "day " << day << " does not end";
+      ASSERT_TRUE(game.RunFrame()) << game.GetError();
+    }
+    if (state.ElapsedDays % 30 == 0) ASSERT_EQ(fixtures::DescribeWorldInconsistencies(), "");
+  }
+  EXPECT_EQ(last.x, target->GetPosition().x);
+  EXPECT_EQ(last.y, target->GetPosition().y);
+  EXPECT_EQ(fixtures::DescribeWorldInconsistencies(), "");
 }
 
 }  // namespace
