@@ -761,8 +761,8 @@ TEST_F(MapViewProgram, AnArmySentOutShowsItsMarchTrailAndTheNodesTheirMarkers) {
   options.Set(kOptionSortieShare, 0);
   CKyoten* home = GetWorld()->GetGameState()->GetPlayerKyoten();
   ASSERT_NE(home, nullptr);
-  // The demo's lord corps starts with fewer supplies than a sortie carries: it is given
-  // enough for one.
+  // A sortie carries rice for its soldiers: the corps is given that much on top of its
+  // stock, so that the stock never refuses it.
   CGundan* corps = home->GetGundan();
   ASSERT_NE(corps, nullptr);
   corps->SetSupplies(corps->GetSupplies() + home->GetSoldiers());
@@ -955,9 +955,9 @@ TEST_F(MapViewProgram, AnArmyOnTheMarchIsShownUntilItEntersABase) {
 // the allied clan's capture sortie from its castle against the hostile clan's fort binds a
 // display object to the army, which is drawn (another clan's unit on a shown road) and
 // marches with it along the road, and goes when the unit enters its castle again; the
-// process log tells both. The demo's computer clans hold no supplies and their capture
-// planning rests through the first year and a half, so the test gives the clan supplies and
-// raises the army as the capture module does.
+// process log tells both. The demo's computer clans rest from capture planning for the
+// first months of a new game, so the test raises the army at once as the capture module
+// does, with rice for its soldiers.
 // Kept last: it sends an army out and runs the month on.
 TEST_F(MapViewProgram, AComputerClansArmyIsShownOnTheMarchUntilItEntersItsCastle) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));

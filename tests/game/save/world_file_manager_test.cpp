@@ -15,12 +15,18 @@
 #include "game/save/save_header.h"
 #include "game/save/scenario_header.h"
 #include "game/save/system_config.h"
+#include "game/world/bases/kuni.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/map/map_node.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/diag_log.h"
 #include "platform/store/store.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <fstream>
@@ -105,6 +111,43 @@ TEST_F(WorldFilesTest, ScenarioOneLoadsThePlayableWorld) {
   EXPECT_EQ(world.GetSeiryoku(1)->GetDaimyou(), world.GetBushou(4));
   EXPECT_EQ(world.GetScenarioNo(), 1);
   EXPECT_EQ(GetCarriedBlock(), fixtures::ScenarioFileDesc::DefaultCarriedBlock());
+}
+
+// Every base of the loaded scenario finds its province through its map node, the three
+// provinces border one another, and every clan's corps starts with gold and rice.
+TEST_F(WorldFilesTest, ScenarioOneBindsTheBasesToBorderingProvincesAndStocksTheCorps) {
+  LoadPlayableScenario();
+  CWorld& world = world_.World();
+  for (std::int32_t base : fixtures::kPlayableBases) {
+    const CKyoten* kyoten = world.GetKyoten(base);
+    const CKuni* province = kyoten->GetKuni();
+    ASSERT_NE(province, nullptr) << base;
+    EXPECT_NE(std::find(province->Bases().begin(), province->Bases().end(), kyoten),
+              province->Bases().end())
+        << base;
+    const CMapNode* node = world.GetMapNode(kyoten->GetNodeIndex());
+    EXPECT_NE(std::find(province->Nodes().begin(), province->Nodes().end(), node),
+              province->Nodes().end())
+        << base;
+  }
+  for (std::int32_t p = 0; p < fixtures::kPlayableProvinceCount; ++p) {
+    const CKuni* province = world.GetKuni(p);
+    EXPECT_EQ(province->Neighbours().size(), 2u) << p;
+    EXPECT_EQ(province->Adjacency().size(), 2u) << p;
+    for (const CKuni* next : province->Neighbours()) {
+      EXPECT_NE(next, province) << p;
+      EXPECT_NE(std::find(next->Neighbours().begin(), next->Neighbours().end(), province),
+                next->Neighbours().end())
+          << p;
+    }
+  }
+  for (std::int32_t clan : fixtures::kPlayableClans) {
+    for (const CGundan* corps : world.GetSeiryoku(clan)->GetGundanList()) {
+      if (corps == nullptr) continue;
+      EXPECT_GT(corps->GetGold(), 0) << clan;
+      EXPECT_GT(corps->GetSupplies(), 0) << clan;
+    }
+  }
 }
 
 TEST_F(WorldFilesTest, SaveToSlotThreeHasTheHeaderAndARepeatableBody) {

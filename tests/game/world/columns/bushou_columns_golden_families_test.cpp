@@ -45,8 +45,11 @@ void TierZeroHighAbility(fixtures::TestWorld&, CBushou& b) {
   b.SetTier(0);
   b.seiji = 95;
 }
-void NodeInSenba(fixtures::TestWorld& w, CBushou& b) {
-  w.World().GetMapNode(b.GetLocationKyoten()->GetNodeIndex())->SetKuni(w.World().GetKuni(1));
+void NodeInInoshiro(fixtures::TestWorld& w, CBushou& b) {
+  w.World().GetMapNode(b.GetLocationKyoten()->GetNodeIndex())->SetKuni(w.World().GetKuni(2));
+}
+void NodeInNoProvince(fixtures::TestWorld& w, CBushou& b) {
+  w.World().GetMapNode(b.GetLocationKyoten()->GetNodeIndex())->SetKuni(nullptr);
 }
 // The clan flag of the player's clan, which the screens' player view sets.
 void PlayerBytes(fixtures::TestWorld& w, CBushou& b) {
@@ -244,8 +247,9 @@ const GoldenCase kGoldenCases[] = {
     {11, 5, PlanningNew, "New Province", -1},
     {11, 5, PlanningOutside, "Bases Outside Control", -1},
     {182, 5, PlanningOutside, "Bases Outside\nControl", -1},
-    {12, 5, Plain, "", -1},
-    {12, 5, NodeInSenba, "Senba", 1},
+    {12, 5, Plain, "Senba", 1},
+    {12, 5, NodeInInoshiro, "Inoshiro", 2},
+    {12, 5, NodeInNoProvince, "", -1},
     {13, 5, Prisoner, "-", 0},
     {13, 5, Ronin, "-", 0},
     {13, 5, Hostage, "-", 0},
