@@ -54,6 +54,7 @@
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "platform/os/clock.h"
+#include "tests/engine/gfx/frame_projection.h"
 #include "tests/engine/gfx/gl_device_test.h"
 #include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/app/main_game_test_doubles.h"
@@ -247,13 +248,8 @@ class ArmyUnitPixels : public obgl::testing::GlDeviceTest {
   }
 
   std::pair<float, float> Project(const Vector4& p) const {
-    const Matrix44& m = root_->GetCamera().viewProjectionMatrix;
-    const float in[4] = {p.x, p.y, p.z, 1.0f};
-    float clip[4] = {};
-    for (int j = 0; j < 4; ++j)
-      for (int i = 0; i < 4; ++i) clip[j] += in[i] * m.m[i][j];
-    return {(clip[0] / clip[3] + 1.0f) * 0.5f * float(kFrameWidth),
-            (1.0f - clip[1] / clip[3]) * 0.5f * float(kFrameHeight)};
+    return obgl::testing::ProjectToFrame(root_->GetCamera().viewProjectionMatrix, p, kFrameWidth,
+                                         kFrameHeight);
   }
   uint32_t PixelOf(const std::vector<uint8_t>& pixels, const Vector4& p) const {
     const auto [fx, fy] = Project(p);

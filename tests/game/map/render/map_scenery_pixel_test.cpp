@@ -31,6 +31,7 @@
 #include "game/map/stage/stage_root.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
+#include "tests/engine/gfx/frame_projection.h"
 #include "tests/engine/gfx/gl_device_test.h"
 #include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/map/render/scenery_library_files.h"
@@ -181,13 +182,9 @@ class MapSceneryPixels : public obgl::testing::GlDeviceTest {
 
   // The pixel a world point projects to; it must lie inside the frame.
   uint32_t PixelOf(const std::vector<uint8_t>& pixels, const Vector4& point) {
-    const Matrix44& m = root_->GetCamera().viewProjectionMatrix;
-    const float in[4] = {point.x, point.y, point.z, 1.0f};
-    float clip[4] = {};
-    for (int j = 0; j < 4; ++j)
-      for (int i = 0; i < 4; ++i) clip[j] += in[i] * m.m[i][j];
-    const int x = int((clip[0] / clip[3] + 1.0f) * 0.5f * float(kFrameWidth));
-    const int y = int((1.0f - clip[1] / clip[3]) * 0.5f * float(kFrameHeight));
+    const auto [fx, fy] = obgl::testing::ProjectToFrame(root_->GetCamera().viewProjectionMatrix,
+                                                        point, kFrameWidth, kFrameHeight);
+    const int x = int(fx), y = int(fy);
     EXPECT_TRUE(x > 0 && x < int(kFrameWidth) && y > 0 && y < int(kFrameHeight)) << x << ", " << y;
     return PixelAt(pixels, std::clamp(x, 0, int(kFrameWidth) - 1),
                    std::clamp(y, 0, int(kFrameHeight) - 1));

@@ -15,6 +15,7 @@
 #include "game/map/stage/banner_strip_batch.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_root.h"
+#include "tests/engine/gfx/frame_projection.h"
 #include "tests/engine/gfx/gl_device_test.h"
 #include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/map/stage/stage_frame_data.h"
@@ -61,13 +62,9 @@ class BannerStripPixels : public obgl::testing::GlDeviceTest {
   }
   // The screen pixel of a world point.
   std::pair<int, int> Project(const Vector4& point) const {
-    const Matrix44& m = root_->GetCamera().viewProjectionMatrix;
-    const float p[4] = {point.x, point.y, point.z, 1.0f};
-    float clip[4] = {};
-    for (int j = 0; j < 4; ++j)
-      for (int i = 0; i < 4; ++i) clip[j] += p[i] * m.m[i][j];
-    return {int((clip[0] / clip[3] + 1.0f) * 0.5f * kBannerFrameWidth),
-            int((1.0f - clip[1] / clip[3]) * 0.5f * kBannerFrameHeight)};
+    const auto [x, y] = obgl::testing::ProjectToFrame(root_->GetCamera().viewProjectionMatrix,
+                                                      point, kBannerFrameWidth, kBannerFrameHeight);
+    return {int(x), int(y)};
   }
   // The centre of a turned strip placed at `at`.
   Vector4 StripCentre(const Matrix44& at) const {

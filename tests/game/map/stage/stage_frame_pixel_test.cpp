@@ -23,6 +23,7 @@
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_draw_coordinator.h"
 #include "game/map/stage/stage_root.h"
+#include "tests/engine/gfx/frame_projection.h"
 #include "tests/engine/gfx/gl_device_test.h"
 #include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/map/stage/stage_frame_data.h"
@@ -142,13 +143,10 @@ TEST_F(StageFramePixels, ABoxOfCoordinatorOneShowsItsTextureUnderTheDemoLight) {
   const std::vector<uint8_t> pixels = ReadFrame("StageFrameBox");
   device_->EndFrame();
 
-  const Matrix44& m = root_->GetCamera().viewProjectionMatrix;
-  const float top[4] = {centre.x, centre.y + 5.0f, centre.z, 1.0f};
-  float clip[4] = {};
-  for (int j = 0; j < 4; ++j)
-    for (int i = 0; i < 4; ++i) clip[j] += top[i] * m.m[i][j];
-  const int px = int((clip[0] / clip[3] + 1.0f) * 0.5f * kFrameWidth);
-  const int py = int((1.0f - clip[1] / clip[3]) * 0.5f * kFrameHeight);
+  const auto [fx, fy] = obgl::testing::ProjectToFrame(
+      root_->GetCamera().viewProjectionMatrix, Vector4{centre.x, centre.y + 5.0f, centre.z, 1.0f},
+      kFrameWidth, kFrameHeight);
+  const int px = int(fx), py = int(fy);
   ASSERT_TRUE(px > 0 && px < int(kFrameWidth) && py > 0 && py < int(kFrameHeight));
   // Light 0 of the demo table is white: the texture's colour itself.
   const uint32_t light = 0xFFFFFFFFu;

@@ -28,6 +28,7 @@
 #include "game/map/stage/stage_draw_coordinator.h"
 #include "game/map/stage/stage_root.h"
 #include "game/world/sim_presentation.h"
+#include "tests/engine/gfx/frame_projection.h"
 #include "tests/engine/gfx/gl_device_test.h"
 #include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/map/stage/stage_frame_data.h"
@@ -164,13 +165,9 @@ class StageModelPixels : public obgl::testing::GlDeviceTest {
   }
   // The screen pixel of a world point under the stage camera.
   std::pair<int, int> Project(const Vector4& point) const {
-    const Matrix44& m = root_->GetCamera().viewProjectionMatrix;
-    const float p[4] = {point.x, point.y, point.z, 1.0f};
-    float clip[4] = {};
-    for (int j = 0; j < 4; ++j)
-      for (int i = 0; i < 4; ++i) clip[j] += p[i] * m.m[i][j];
-    return {int((clip[0] / clip[3] + 1.0f) * 0.5f * kModelFrameWidth),
-            int((1.0f - clip[1] / clip[3]) * 0.5f * kModelFrameHeight)};
+    const auto [x, y] = obgl::testing::ProjectToFrame(root_->GetCamera().viewProjectionMatrix,
+                                                      point, kModelFrameWidth, kModelFrameHeight);
+    return {int(x), int(y)};
   }
 
   // Culls the pool's slot into the visible list, submits its parts and draws them through

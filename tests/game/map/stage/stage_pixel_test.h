@@ -20,6 +20,7 @@
 #include "fixtures/model/model_file_writer.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_root.h"
+#include "tests/engine/gfx/frame_projection.h"
 #include "tests/engine/gfx/gl_device_test.h"
 #include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/map/stage/stage_frame_data.h"
@@ -84,13 +85,9 @@ class StagePixelTest : public obgl::testing::GlDeviceTest {
   }
   // The screen pixel of a world point under the stage camera.
   std::pair<int, int> Project(const Vector4& point) const {
-    const Matrix44& m = root_->GetCamera().viewProjectionMatrix;
-    const float p[4] = {point.x, point.y, point.z, 1.0f};
-    float clip[4] = {};
-    for (int j = 0; j < 4; ++j)
-      for (int i = 0; i < 4; ++i) clip[j] += p[i] * m.m[i][j];
-    return {int((clip[0] / clip[3] + 1.0f) * 0.5f * kStagePixelWidth),
-            int((1.0f - clip[1] / clip[3]) * 0.5f * kStagePixelHeight)};
+    const auto [x, y] = obgl::testing::ProjectToFrame(root_->GetCamera().viewProjectionMatrix,
+                                                      point, kStagePixelWidth, kStagePixelHeight);
+    return {int(x), int(y)};
   }
   // The pixel a world point projects to, which must lie inside the frame.
   uint32_t PixelOf(const std::vector<uint8_t>& pixels, const Vector4& point) const {
