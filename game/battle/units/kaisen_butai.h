@@ -22,6 +22,7 @@
 class CBushou;
 class CMapObject;
 class CSeiryoku;
+struct KaisenRecordEntry;
 
 // Unit flag bits.
 enum KaisenUnitFlag : std::uint32_t {
@@ -170,7 +171,8 @@ class CKaisenButai final : public CKaisenObject, public KaisenGridUnit, public I
   const ContactList& EngagedByList() const { return contacts[3]; }
 
   // Fields (KaisenGridUnit holds the flags, side and index).
-  void* battleLogEntry = nullptr;
+  // The unit's entry in the battle record log (null when it has none).
+  KaisenRecordEntry* battleLogEntry = nullptr;
   std::int32_t figureBase = 0xFFFF;
   CMapObject* armyObject = nullptr;
   CSeiryoku* clan = nullptr;
