@@ -8,7 +8,7 @@
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_gather_points.h"
 #include "game/battle/kaisen_occupancy_grid.h"
-#include "game/battle/kaisen_outcome_list.h"
+#include "game/battle/kaisen_record_log.h"
 #include "game/battle/kaisen_resume_store.h"
 #include "game/core/formula.h"
 #include "game/core/formula_file.h"
@@ -68,8 +68,8 @@ bool InitResumeRing(obgl::IMemoryAllocator*) {
   GetResumeStore().Reset();
   return true;
 }
-bool InitOutcomeList(obgl::IMemoryAllocator* allocator) { return GetOutcomeList().Init(allocator); }
-void ReleaseOutcomeList() { GetOutcomeList().Release(); }
+bool InitRecordLog(obgl::IMemoryAllocator* allocator) { return GetRecordLog().Init(allocator); }
+void ReleaseRecordLog() { GetRecordLog().Release(); }
 
 bool InitOccupancyGrid(obgl::IMemoryAllocator* allocator) {
   return GetOccupancyGrid().Init(allocator);
@@ -92,7 +92,7 @@ constexpr ManagerStep kMapLevelSteps[] = {
     SceneStep("the effects and positional sounds", MapSceneStep::kEffectsAndSounds),
     SimStep("the formula store", &InitFormulaStore, &ReleaseFormulaStore),
     SimStep("the battle resume ring", &InitResumeRing, nullptr),
-    SimStep("the battle outcome list", &InitOutcomeList, &ReleaseOutcomeList),
+    SimStep("the battle record log", &InitRecordLog, &ReleaseRecordLog),
     SceneStep("the figure tables", MapSceneStep::kFigureTables),
     SceneStep("the effect geometry", MapSceneStep::kEffectGeometry),
 };

@@ -2,7 +2,7 @@
 // brought up on an engine allocator that its caller hands in and taken down in reverse:
 // - the map level, on the map heap for the stage's life: the relation cache, the grid of
 //   map objects, the formula store (filled from the formula files), the resume ring, the
-//   battle outcome list and the presentation's managers;
+//   battle record log and the presentation's managers;
 // - the map-level battle set, on the map heap: the figures and projectiles of the army
 //   units on the strategy map;
 // - the battle set, on the battle heap for one battle: the battle units' tables and manager

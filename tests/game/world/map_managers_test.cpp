@@ -18,7 +18,7 @@
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_gather_points.h"
 #include "game/battle/kaisen_occupancy_grid.h"
-#include "game/battle/kaisen_outcome_list.h"
+#include "game/battle/kaisen_record_log.h"
 #include "game/battle/kaisen_resume_store.h"
 #include "game/core/formula.h"
 #include "game/world/formula_values.h"
@@ -144,9 +144,9 @@ TEST_F(MapManagersTest, ComeUpOnTheMapAllocatorWithTheFormulaFilesLoaded) {
   EXPECT_EQ(GetFormulaStore().Evaluate(9), 42);
   EXPECT_EQ(GetFormulaStore().Evaluate(200), 7);
   EXPECT_GT(allocator_.GetUsedSizeByTag(static_cast<std::uint16_t>(kFormulaStoreTag.word0)), 0u);
-  EXPECT_EQ(GetOutcomeList().Deferred().Capacity(), kKaisenDeferredOutcomes);
-  EXPECT_EQ(GetOutcomeList().FollowUpTargets().Capacity(), kKaisenFollowUpTargets);
-  EXPECT_EQ(GetOutcomeList().Tally().Capacity(), kKaisenTallyEntries);
+  EXPECT_EQ(GetRecordLog().EventCapacity(), kKaisenRecordEvents);
+  EXPECT_EQ(GetRecordLog().NoteCapacity(), kKaisenRecordNotes);
+  EXPECT_EQ(GetRecordLog().Entries().Capacity(), kKaisenRecordEntries);
 
   // Up once until the teardown: a second start changes nothing.
   ASSERT_TRUE(FormulaFileBuilder().EndMark().WriteFormulaFile(folder_.string(), 0));
@@ -156,7 +156,8 @@ TEST_F(MapManagersTest, ComeUpOnTheMapAllocatorWithTheFormulaFilesLoaded) {
   MapManagersTeardown();
   EXPECT_FALSE(MapManagersAreUp());
   EXPECT_EQ(GetFormulaStore().Size(), 0);
-  EXPECT_EQ(GetOutcomeList().Tally().Capacity(), 0u);
+  EXPECT_EQ(GetRecordLog().Entries().Capacity(), 0u);
+  EXPECT_EQ(GetRecordLog().NoteCapacity(), 0u);
   EXPECT_EQ(allocator_.GetAllocatedBlockCount(), 0);
 }
 
@@ -378,3 +379,23 @@ TEST_F(MapManagersTest, TheBlockBringsTheHeadlessFormUpAndLeavesAnotherOwnersLev
 }
 
 }  // namespace
+
+// The record log lives with the map level: a note the strategy map leaves before a battle
+// is still there after the battle sets came and went, until the battle scene clears it.
+TEST_F(MapManagersTest, NotesOfTheRecordLogOutliveTheBattleSets) {
+  ASSERT_TRUE(InitFrom(&allocator_, MapManagerForm::kHeadless));
+  CKaisenRecordLog& log = GetRecordLog();
+  ASSERT_TRUE(log.AddNote(KaisenNoteKind::kStratagemTimer, nullptr, nullptr));
+  ASSERT_TRUE(InitMapBattleSet(&allocator_));
+  ReleaseMapBattleSet();
+  fixtures::CountingAllocator battle(8 * 1024 * 1024);
+  ASSERT_TRUE(InitBattleSet(&battle));
+  ASSERT_TRUE(log.QueueDeath(nullptr));
+  ReleaseBattleSet();
+  ASSERT_EQ(log.NoteCount(), 2u);
+  EXPECT_EQ(log.Note(0).kind, KaisenNoteKind::kStratagemTimer);
+  EXPECT_EQ(log.Note(1).kind, KaisenNoteKind::kDeath);
+  log.ClearNotes();
+  EXPECT_EQ(log.NoteCount(), 0u);
+  EXPECT_EQ(log.NoteCapacity(), kKaisenRecordNotes);
+}

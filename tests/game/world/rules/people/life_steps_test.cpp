@@ -2,10 +2,12 @@
 // with the program's death rules or the faithful double, as the case needs.
 #include "game/world/rules/people/life_steps.h"
 
+#include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/world_consistency.h"
+#include "game/battle/kaisen_record_log.h"
 #include "game/save/system_config.h"
 #include "game/world/records/koudou_log.h"
 #include "game/world/rules/lifecycle/officer_death.h"
@@ -16,6 +18,7 @@
 #include "game/world/turn/month_turn.h"
 #include "game/world/turn/month_turn_steps.h"
 #include "lib/owinsys/system/random.h"
+#include "tests/game/battle/units/battle_field.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 #include "tests/game/world/rules/death_rules_double.h"
 
@@ -152,6 +155,42 @@ TEST_F(LifeDeathsTest, AnOfficerFightingInTheFieldBattleIsQueuedNotRemoved) {
   EXPECT_EQ(battle.queued, std::vector<CBushou*>{fighter});
   EXPECT_TRUE(fighter->IsGeneral());
   EXPECT_EQ(deaths_.killed, std::vector<std::int32_t>{other->GetIndex()});
+}
+
+// The program's battle record log answers: an officer leading a unit of the running battle
+// leaves a death note for the battle scene while the notes have room, and is dropped for a
+// later month when they are taken; the others die in the turn.
+TEST_F(LifeDeathsTest, TheRecordLogTakesTheDeathsOfOfficersLeadingBattleUnits) {
+  battle_test::BattleField field;
+  ASSERT_TRUE(field.Up());
+  fixtures::CountingAllocator heap(64 * 1024);
+  CKaisenRecordLog& log = GetRecordLog();
+  struct Installed {
+    IFieldBattleDeaths* previous = SetFieldBattleDeaths(&GetRecordLog());
+    ~Installed() {
+      SetFieldBattleDeaths(previous);
+      GetRecordLog().Release();
+    }
+  } installed;
+  ASSERT_TRUE(log.Init(&heap));
+  CBushou* fighter = Dying(500, baseB);
+  CBushou* other = Dying(501, baseB);
+  battle_test::UnitPlan plan;
+  plan.officers = {fighter};
+  field.Place(plan);
+
+  MonthTurn turn;
+  MonthStepShibou(turn);
+  ASSERT_EQ(log.NoteCount(), 1u);
+  EXPECT_EQ(log.Note(0).kind, KaisenNoteKind::kDeath);
+  EXPECT_EQ(log.Note(0).officer, fighter);
+  EXPECT_TRUE(fighter->IsGeneral());
+  EXPECT_EQ(deaths_.killed, std::vector<std::int32_t>{other->GetIndex()});
+
+  while (log.QueueDeath(nullptr)) {}
+  MonthStepShibou(turn);
+  EXPECT_EQ(log.NoteCount(), kKaisenRecordNotes);
+  EXPECT_TRUE(fighter->IsGeneral());
 }
 
 TEST_F(LifeDeathsTest, ThePlayersPeopleAreAnnouncedWithSoundAndLog) {
