@@ -45,12 +45,20 @@ bool CKaisenButaiManager::Init(obgl::IMemoryAllocator* allocator) {
   if (ledger_.Init(kKaisenLedgerNodes, kKaisenLedgerBuckets, allocator, false) == 0) return false;
   CMapManagerBase::Init(allocator);
   tickCounter_ = 0;
+  colourNext_ = 0;
   CKaisenArranger& arranger = GetArranger();
   if (!arranger.Init(allocator)) return false;
   arranger.LoadTemplate();
   arranger.MakeScatterTables(1, 3);
   MatrixScaling(&modelScale, {kModelScale, kModelScale, kModelScale, 1.0f});
   return true;
+}
+
+std::uint8_t CKaisenButaiManager::AllocateColour(const Vector4& colour) {
+  const std::uint32_t at = colourNext_;
+  colourRing_[at] = colour;
+  colourNext_ = (at + 1) % kKaisenColourRing;
+  return static_cast<std::uint8_t>(at);
 }
 
 void CKaisenButaiManager::Term() {

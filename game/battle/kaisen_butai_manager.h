@@ -101,6 +101,9 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   const Vector4& RingColour(std::uint8_t index) const {
     return colourRing_[index % kKaisenColourRing];
   }
+  // Stores a unit's colour at the next ring index and hands that index out; the 33rd
+  // colour of a battle takes index 0 again.
+  std::uint8_t AllocateColour(const Vector4& colour);
   Ledger& ParticipantLedger() { return ledger_; }
   UnitList& VisibleNodes() { return visibleNodes_; }
   // The draws of what only looks random in the view (sound pauses): never the game's.
@@ -127,6 +130,7 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   std::int32_t usedUnits_ = 0;
   std::uint32_t tickCounter_ = 0;
   std::array<Vector4, kKaisenColourRing> colourRing_{};
+  std::uint32_t colourNext_ = 0;
   CRandomStream viewRandom_;
 };
 

@@ -23,6 +23,7 @@ class CBushou;
 class CMapObject;
 class CSeiryoku;
 struct KaisenRecordEntry;
+struct KaisenSpawnRecord;
 
 // Unit flag bits.
 enum KaisenUnitFlag : std::uint32_t {
@@ -114,6 +115,21 @@ class CKaisenButai final : public CKaisenObject, public KaisenGridUnit, public I
   void Release();
 
   void SaveState(KaisenUnitSnapshot& state) const;
+
+  // ---- creation (kaisen_butai_create.cpp)
+  // Builds the inactive unit from a spawn record; nothing for an active one.
+  void Spawn(const KaisenSpawnRecord& record);
+  // Lays a snapshot over the unit; with `partial` the unit keeps its own waypoints (none),
+  // home point, directions, flags and timers. False, the unit unchanged, for a snapshot that
+  // names a unit index, castle core, side or effect kind the battle cannot have.
+  bool ApplySavedState(const KaisenUnitSnapshot& state, bool partial);
+  // Spawn from the snapshot's head, then the whole snapshot; false (nothing spawned) for a
+  // snapshot ApplySavedState refuses or an active unit.
+  bool SpawnFromState(const KaisenUnitSnapshot& state);
+  // Combat, defence and mobility bases from the officers of the officer blocks.
+  void ComputeBaseStats();
+  // Marks the blocks that make battle sounds; the others stop theirs.
+  void MarkSoundBlocks();
   void Deactivate();
   void RemoveOfficer(std::int32_t slot);
   void TransferOfficer(std::int32_t slot, CKaisenButai& toUnit);

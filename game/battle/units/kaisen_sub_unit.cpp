@@ -575,6 +575,18 @@ CKaisenSubUnit* CKaisenSubUnitPool::Take(std::int32_t unitIndex) {
   return nullptr;
 }
 
+CKaisenSubUnit* CKaisenSubUnitPool::TakeId(std::int32_t unitIndex, std::uint16_t subUnitId) {
+  if (records_ == nullptr || subUnitId >= kKaisenSubUnitCapacity) return nullptr;
+  CKaisenSubUnit& record = records_[subUnitId];
+  if (record.IsActive()) return nullptr;
+  Pool::Node* node = pool_.Append(static_cast<std::uint32_t>(unitIndex), &record);
+  if (node == nullptr) return nullptr;
+  record = CKaisenSubUnit{};
+  record.SetId(subUnitId);
+  record.poolNode = node;
+  return &record;
+}
+
 void CKaisenSubUnitPool::Drop(std::int32_t unitIndex, CKaisenSubUnit* subUnit) {
   if (subUnit == nullptr) return;
   subUnit->Release();

@@ -194,6 +194,9 @@ class CKaisenSubUnitPool {
 
   // A free record with its id, at the end of the unit's bucket; null when none is free.
   CKaisenSubUnit* Take(std::int32_t unitIndex);
+  // The record with that id at the end of the unit's bucket; null when the id lies past the
+  // last record, is in use or the pool is full.
+  CKaisenSubUnit* TakeId(std::int32_t unitIndex, std::uint16_t subUnitId);
   // Releases the sub-unit and gives its node back.
   void Drop(std::int32_t unitIndex, CKaisenSubUnit* subUnit);
   // Releases every sub-unit of the unit and empties its bucket.
