@@ -5,6 +5,7 @@
 
 #include "game/army/combat_formulas.h"
 #include "game/battle/kaisen_butai_manager.h"
+#include "game/battle/kaisen_record_log.h"
 #include "game/battle/units/formation_arranger.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "game/core/param_table.h"
@@ -237,6 +238,7 @@ void CKaisenButai::Spawn(const KaisenSpawnRecord& r) {
   concealCountdown = 0;
   colourClass = r.colourClass;
   manager.AddLiveUnit(this);
+  battleLogEntry = GetRecordLog().RegisterUnit(*this);
 }
 
 void CKaisenButai::ComputeBaseStats() {

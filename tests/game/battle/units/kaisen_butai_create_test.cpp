@@ -3,8 +3,10 @@
 #include "game/battle/units/kaisen_butai_create.h"
 
 #include "fixtures/battle/spawn_record.h"
+#include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/combat_formulas.h"
+#include "game/battle/kaisen_record_log.h"
 #include "game/core/param_table.h"
 #include "game/world/officers/bushou.h"
 #include "tests/game/battle/units/battle_field.h"
@@ -187,6 +189,23 @@ TEST_F(KaisenButaiCreateTest, OfficersLeadTheOfficerBlocksInTheirOrder) {
   EXPECT_EQ(unit.mobilityBase, SelectBestBushou(group, 0, AbilityLists{}) + bonus);
   EXPECT_EQ(unit.defenceBase, unit.combatBase);
   EXPECT_GE(unit.combatBase, bonus);
+}
+
+// A spawned unit takes its entry in the battle record log; a second unit led by an officer
+// already logged shares that entry.
+TEST_F(KaisenButaiCreateTest, ASpawnedUnitTakesItsEntryInTheRecordLog) {
+  fixtures::CountingAllocator heap{256 * 1024};
+  CKaisenRecordLog& log = GetRecordLog();
+  ASSERT_TRUE(log.Init(&heap));
+  CBushou& leader = world_.Bushou(1);
+  const std::int16_t id = static_cast<std::int16_t>(leader.GetIndex());
+  CKaisenButai& first = Spawned(0, SpawnRecordBuilder().Officers(id, -1, -1).Build());
+  ASSERT_NE(first.battleLogEntry, nullptr);
+  EXPECT_EQ(first.battleLogEntry->officers[0], &leader);
+  CKaisenButai& second = Spawned(1, SpawnRecordBuilder().Officers(id, -1, -1).Build());
+  EXPECT_EQ(second.battleLogEntry, first.battleLogEntry);
+  log.Release();
+  EXPECT_EQ(heap.GetAllocatedBlockCount(), 0);
 }
 
 TEST_F(KaisenButaiCreateTest, FigureIdsNeverPassTheLastRecord) {
