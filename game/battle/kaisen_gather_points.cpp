@@ -12,12 +12,6 @@ constexpr std::int32_t kGatherJoinMargin = 512;
 constexpr std::int32_t kGatherPointSpacing = 1024;
 constexpr std::int64_t kGatherNearReachSquared = std::int64_t{1024} * 1024;
 
-std::int64_t GatherDistanceSquared(battle_math::IntVec a, battle_math::IntVec b) {
-  const std::int64_t dx = std::int64_t{a.x} - b.x;
-  const std::int64_t dy = std::int64_t{a.y} - b.y;
-  return dx * dx + dy * dy;
-}
-
 }  // namespace
 
 bool CKaisenGatherPoints::Init(obgl::IMemoryAllocator* allocator) {
@@ -50,7 +44,7 @@ const KaisenGatherPoint* CKaisenGatherPoints::Attach(CKaisenFigure* figure,
     const PointList::Node* nearest = nullptr;
     std::int64_t nearestSquared = kGatherNearReachSquared;
     for (PointList::Node* n = points_.Head(); n != nullptr; n = n->next) {
-      const std::int64_t d = GatherDistanceSquared(n->payload.position, position);
+      const std::int64_t d = battle_math::SquaredDistance(n->payload.position, position);
       if (d < joinSquared) {
         point = n;
         break;

@@ -1,6 +1,8 @@
 // Integer square root, vector length, scaling and rotation of the battle's ground vectors.
 #include "game/core/int_vec.h"
 
+#include <cmath>
+
 namespace battle_math {
 
 namespace {
@@ -67,6 +69,18 @@ std::int32_t ScaleIntVec(IntVec* out, IntVec s, std::int32_t t, std::int32_t n) 
     *out = {0, SignOf(s.y)};
   }
   return n;
+}
+
+IntVec ScaledIntVec(IntVec s, std::int32_t t, std::int32_t n) {
+  IntVec out = s;
+  ScaleIntVec(&out, s, t, n);
+  return out;
+}
+
+std::int32_t IntVecFloatLength(IntVec v) {
+  const float x = static_cast<float>(v.x);
+  const float y = static_cast<float>(v.y);
+  return static_cast<std::int32_t>(std::sqrt(x * x + y * y));
 }
 
 std::int32_t NormalizeIntVec(IntVec* out, IntVec s) {

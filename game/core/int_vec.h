@@ -22,6 +22,13 @@ struct IntVec {
 // The length 32768 of a Q15 direction.
 inline constexpr std::int32_t kQ15One = 0x8000;
 
+// |a - b| squared, in 64 bits.
+constexpr std::int64_t SquaredDistance(IntVec a, IntVec b) {
+  const std::int64_t dx = std::int64_t{a.x} - b.x;
+  const std::int64_t dy = std::int64_t{a.y} - b.y;
+  return dx * dx + dy * dy;
+}
+
 // floor(sqrt(a)); 0 when a <= 0.
 std::int32_t IntSqrt(std::int32_t a);
 
@@ -34,6 +41,13 @@ std::int32_t IntVecLength(IntVec v);
 // unit step along the longer axis with its sign (the y axis on a tie); for s = (0, 0) *out
 // is left as it was.
 std::int32_t ScaleIntVec(IntVec* out, IntVec s, std::int32_t t, std::int32_t n);
+
+// s scaled from its length n to the length t, as ScaleIntVec writes it.
+IntVec ScaledIntVec(IntVec s, std::int32_t t, std::int32_t n);
+
+// The length of v measured in single precision and truncated (the figures' and sub-units'
+// steps measure so).
+std::int32_t IntVecFloatLength(IntVec v);
 
 // The Q15 direction of s.
 std::int32_t NormalizeIntVec(IntVec* out, IntVec s);

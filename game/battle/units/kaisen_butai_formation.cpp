@@ -69,12 +69,6 @@ std::uint8_t SlotRole(std::uint16_t flags) {
   return 0;
 }
 
-std::int64_t FormationSquaredDistance(IntVec a, IntVec b) {
-  const std::int64_t dx = std::int64_t{a.x} - b.x;
-  const std::int64_t dy = std::int64_t{a.y} - b.y;
-  return dx * dx + dy * dy;
-}
-
 // The pending block nearest to the point that passes the test; the first of equal distances.
 template <class Test>
 CNodeListPool<CKaisenSubUnit*>::Node* NearestPending(IntVec point, Test test) {
@@ -82,7 +76,7 @@ CNodeListPool<CKaisenSubUnit*>::Node* NearestPending(IntVec point, Test test) {
   std::int64_t bestDistance = 0;
   for (auto* node = GetFormationLists().pending.Head(); node != nullptr; node = node->next) {
     if (!test(*node->payload)) continue;
-    const std::int64_t d = FormationSquaredDistance(node->payload->position, point);
+    const std::int64_t d = battle_math::SquaredDistance(node->payload->position, point);
     if (best == nullptr || d < bestDistance) {
       best = node;
       bestDistance = d;
@@ -193,7 +187,7 @@ void CKaisenButai::ComputeFootprint() {
 
 int CKaisenButai::TouchesFootprint(IntVec point, std::int32_t r, std::int32_t box) const {
   const std::int64_t reach = std::int64_t{r} + radius[std::clamp(box, 0, 2)];
-  if (FormationSquaredDistance(point, position) > reach * reach) return 0;
+  if (battle_math::SquaredDistance(point, position) > reach * reach) return 0;
   const KaisenFootprintBox& b = boxes[0];
   const IntVec corners[4] = {
       b.corner,
@@ -201,7 +195,7 @@ int CKaisenButai::TouchesFootprint(IntVec point, std::int32_t r, std::int32_t bo
       {b.corner.x + b.sideB.x, b.corner.y + b.sideB.y},
       {b.corner.x + b.sideA.x + b.sideB.x, b.corner.y + b.sideA.y + b.sideB.y}};
   for (const IntVec& corner : corners)
-    if (FormationSquaredDistance(point, corner) < std::int64_t{r} * r) return 1;
+    if (battle_math::SquaredDistance(point, corner) < std::int64_t{r} * r) return 1;
   return 0;
 }
 

@@ -29,24 +29,6 @@ constexpr std::int32_t kWanderBrake = 14;
 
 enum FigureEffect : std::int32_t { kDustEffect = 109, kDarkDustEffect = 119, kSplashEffect = 121 };
 
-std::int32_t FigureFloatLength(IntVec v) {
-  const float x = static_cast<float>(v.x);
-  const float y = static_cast<float>(v.y);
-  return static_cast<std::int32_t>(std::sqrt(x * x + y * y));
-}
-
-IntVec FigureScaled(IntVec v, std::int32_t length, std::int32_t current) {
-  IntVec out = v;
-  battle_math::ScaleIntVec(&out, v, length, current);
-  return out;
-}
-
-std::int64_t FigureSquaredDistance(IntVec a, IntVec b) {
-  const std::int64_t dx = std::int64_t{a.x} - b.x;
-  const std::int64_t dy = std::int64_t{a.y} - b.y;
-  return dx * dx + dy * dy;
-}
-
 }  // namespace
 
 std::uint8_t KaisenFacingIndex(IntVec direction) {
@@ -192,15 +174,15 @@ void CKaisenFigure::Turn() {
   if (dot < kFigureReversalDot) {
     const IntVec right{facing.y, -facing.x};
     const IntVec left{-facing.y, facing.x};
-    desiredFacing =
-        FigureSquaredDistance(right, desiredFacing) <= FigureSquaredDistance(left, desiredFacing)
-            ? right
-            : left;
+    desiredFacing = battle_math::SquaredDistance(right, desiredFacing) <=
+                            battle_math::SquaredDistance(left, desiredFacing)
+                        ? right
+                        : left;
   }
   const IntVec diff{desiredFacing.x - facing.x, desiredFacing.y - facing.y};
   const std::int32_t length = battle_math::IntVecLength(diff);
   if (length > limit) {
-    const IntVec step = FigureScaled(diff, limit, length);
+    const IntVec step = battle_math::ScaledIntVec(diff, limit, length);
     facing = {facing.x + step.x, facing.y + step.y};
   } else {
     facing = desiredFacing;
@@ -221,7 +203,7 @@ void CKaisenFigure::Step(bool full, const CKaisenButai& unit, const CKaisenSubUn
   if (full) {
     previousPosition = position;
     const IntVec delta{targetPoint.x - position.x, targetPoint.y - position.y};
-    const std::int32_t h = FigureFloatLength(delta);
+    const std::int32_t h = battle_math::IntVecFloatLength(delta);
     const auto setWalking = [this](bool on) {
       flags = static_cast<std::uint16_t>(on ? flags | kKaisenFigureWalking
                                             : flags & ~kKaisenFigureWalking);
@@ -247,11 +229,12 @@ void CKaisenFigure::Step(bool full, const CKaisenButai& unit, const CKaisenSubUn
       if (subUnit.IsStationary() && (subUnit.flags & kSubUnitPushed) == 0) {
         step = std::min(v, w);
         if (step < h) {
-          velocity = FigureScaled(delta, step, h);
+          velocity = battle_math::ScaledIntVec(delta, step, h);
           position = {position.x + velocity.x, position.y + velocity.y};
         } else {
           position = targetPoint;
-          desiredFacing = h > 3 ? FigureScaled(delta, battle_math::kQ15One, h) : formationFacing;
+          desiredFacing =
+              h > 3 ? battle_math::ScaledIntVec(delta, battle_math::kQ15One, h) : formationFacing;
           step = h;
         }
       } else {
@@ -260,16 +243,17 @@ void CKaisenFigure::Step(bool full, const CKaisenButai& unit, const CKaisenSubUn
         if ((phase + wanderStep) % kWanderPeriod <= kWanderBrake) {
           push = {-velocity.x * 64 / 1024, -velocity.y * 64 / 1024};
         } else if (b < h) {
-          push = FigureScaled(delta, a, h);
+          push = battle_math::ScaledIntVec(delta, a, h);
         } else {
           const std::int32_t speed = battle_math::IntVecLength(velocity);
-          push = speed < a ? IntVec{-velocity.x, -velocity.y} : FigureScaled(velocity, -a, speed);
+          push = speed < a ? IntVec{-velocity.x, -velocity.y}
+                           : battle_math::ScaledIntVec(velocity, -a, speed);
         }
         const std::int32_t pushLength = battle_math::IntVecLength(push);
-        if (pushLength > v) push = FigureScaled(push, v, pushLength);
+        if (pushLength > v) push = battle_math::ScaledIntVec(push, v, pushLength);
         velocity = {velocity.x + push.x, velocity.y + push.y};
         const std::int32_t speed = battle_math::IntVecLength(velocity);
-        if (speed > w) velocity = FigureScaled(velocity, w, speed);
+        if (speed > w) velocity = battle_math::ScaledIntVec(velocity, w, speed);
         step = battle_math::IntVecLength(velocity);
         if (step > m)
           position = {position.x + velocity.x, position.y + velocity.y};
@@ -290,7 +274,7 @@ void CKaisenFigure::Step(bool full, const CKaisenButai& unit, const CKaisenSubUn
     }
     if (holdCountdown > 0) --holdCountdown;
   }
-  if (FigureSquaredDistance(previousPosition, position) <= 8) {
+  if (battle_math::SquaredDistance(previousPosition, position) <= 8) {
     drawnPosition = previousPosition;
     UpdateTerrain(false);
   } else {

@@ -24,24 +24,6 @@ constexpr std::int32_t kCasualtyEffect = 112;
 constexpr std::uint8_t kCasualtyEffectPause = 64;
 constexpr std::uint8_t kReportPause = 4;
 
-std::int64_t SubUnitSquaredDistance(IntVec a, IntVec b) {
-  const std::int64_t dx = std::int64_t{a.x} - b.x;
-  const std::int64_t dy = std::int64_t{a.y} - b.y;
-  return dx * dx + dy * dy;
-}
-
-std::int32_t SubUnitFloatLength(IntVec v) {
-  const float x = static_cast<float>(v.x);
-  const float y = static_cast<float>(v.y);
-  return static_cast<std::int32_t>(std::sqrt(x * x + y * y));
-}
-
-IntVec SubUnitScaled(IntVec v, std::int32_t length, std::int32_t current) {
-  IntVec out = v;
-  battle_math::ScaleIntVec(&out, v, length, current);
-  return out;
-}
-
 IntVec Difference(IntVec a, IntVec b) { return {a.x - b.x, a.y - b.y}; }
 IntVec Sum(IntVec a, IntVec b) { return {a.x + b.x, a.y + b.y}; }
 
@@ -73,8 +55,9 @@ class CKaisenFollowMode final : public IKaisenMovementMode {
     } else if (leader != nullptr) {
       const std::int32_t d = (subUnit.slotNumber + 1) * kFollowSpacing;
       const IntVec away = Difference(subUnit.position, leader->position);
-      if (SubUnitSquaredDistance(leader->position, subUnit.position) >= std::int64_t{d} * d)
-        target = Sum(leader->position, SubUnitScaled(away, d, battle_math::IntVecLength(away)));
+      if (battle_math::SquaredDistance(leader->position, subUnit.position) >= std::int64_t{d} * d)
+        target = Sum(leader->position,
+                     battle_math::ScaledIntVec(away, d, battle_math::IntVecLength(away)));
       else
         target = subUnit.position;
     }
@@ -214,7 +197,7 @@ std::uint32_t CKaisenSubUnit::FallingCount() const { return GetFigurePools().Fal
 
 bool CKaisenSubUnit::IsAtFormationPoint(std::int32_t r) const {
   if (r == 0) return formationPoint == position;
-  return SubUnitSquaredDistance(formationPoint, position) < std::int64_t{r} * r;
+  return battle_math::SquaredDistance(formationPoint, position) < std::int64_t{r} * r;
 }
 
 bool CKaisenSubUnit::IsStationary() const {
@@ -232,7 +215,8 @@ void CKaisenSubUnit::SetGoal(IntVec point, const IntVec* goalFacing) {
     goalHeading = *goalFacing;
   } else if (point != position) {
     const IntVec d = Difference(point, position);
-    goalHeading = SubUnitScaled(d, battle_math::kQ15One, SubUnitFloatLength(d));
+    goalHeading =
+        battle_math::ScaledIntVec(d, battle_math::kQ15One, battle_math::IntVecFloatLength(d));
   }
 }
 
@@ -258,7 +242,7 @@ void CKaisenSubUnit::UpdateFormationPoint(bool force) {
     if (grid.SidePool(1 - unit->side).Count(cell) > 0) return;
     const bool targeted = engagedTarget != nullptr || approachTarget != nullptr;
     if (unit->appliedFormation == 1 && (unit->position == unit->previousPosition || targeted) &&
-        SubUnitSquaredDistance(candidate, formationPoint) <
+        battle_math::SquaredDistance(candidate, formationPoint) <
             (targeted ? kSlotKeepBusy : kSlotKeepNear)) {
       return;
     }
@@ -271,7 +255,7 @@ void CKaisenSubUnit::FrameStep(bool full) {
   if ((flags & kSubUnitSoundMark) != 0) UpdateSounds();
   if (full) {
     UpdateCasualtyEffect();
-    if (SubUnitSquaredDistance(position, formationPoint) >= kAwayFromSlot)
+    if (battle_math::SquaredDistance(position, formationPoint) >= kAwayFromSlot)
       flags |= kSubUnitAway;
     else
       flags &= static_cast<std::uint16_t>(~kSubUnitAway);
@@ -291,7 +275,7 @@ void CKaisenSubUnit::MoveStep() {
   if (engagedTarget != nullptr) {
     velocity = {0, 0};
     const IntVec d = Difference(*engagedTarget->GetPosition(), position);
-    heading = SubUnitScaled(d, battle_math::kQ15One, SubUnitFloatLength(d));
+    heading = battle_math::ScaledIntVec(d, battle_math::kQ15One, battle_math::IntVecFloatLength(d));
     return;
   }
   const std::int32_t d = std::max(unit->moveSpeed, 8);
@@ -305,42 +289,43 @@ void CKaisenSubUnit::MoveStep() {
   if (approach != nullptr) {
     const IntVec at = *approach->GetPosition();
     const IntVec away = Difference(position, at);
-    g = Sum(at, SubUnitScaled(away, kApproachDistance, battle_math::IntVecLength(away)));
+    g = Sum(at,
+            battle_math::ScaledIntVec(away, kApproachDistance, battle_math::IntVecLength(away)));
   }
   const IntVec toGoal = Difference(g, position);
-  const std::int32_t o = SubUnitFloatLength(toGoal);
+  const std::int32_t o = battle_math::IntVecFloatLength(toGoal);
   const std::int32_t c = std::clamp(o, 102, 1536);
   const std::int32_t w = v * c / 1024;
   if (unit->position == unit->previousPosition && (flags & kSubUnitPushed) == 0) {
     const std::int32_t step = std::min(v, w);
     if (step < o) {
-      velocity = SubUnitScaled(toGoal, step, o);
+      velocity = battle_math::ScaledIntVec(toGoal, step, o);
       battle_math::NormalizeIntVec(&heading, velocity);
       position = Sum(position, velocity);
     } else {
-      heading = o > 3 ? SubUnitScaled(toGoal, battle_math::kQ15One, o) : goalHeading;
+      heading = o > 3 ? battle_math::ScaledIntVec(toGoal, battle_math::kQ15One, o) : goalHeading;
       velocity = {0, 0};
       position = g;
     }
   } else if (2 * d * e / 1024 < o) {
     IntVec push{};
     if (b < o) {
-      push = SubUnitScaled(toGoal, a, o);
+      push = battle_math::ScaledIntVec(toGoal, a, o);
     } else {
       const std::int32_t speed = battle_math::IntVecLength(velocity);
-      if (speed >= a) push = SubUnitScaled(velocity, -a, speed);
+      if (speed >= a) push = battle_math::ScaledIntVec(velocity, -a, speed);
     }
     flags &= static_cast<std::uint16_t>(~kSubUnitPushed);
     const std::int32_t pushLength = battle_math::IntVecLength(push);
-    if (pushLength > v) push = SubUnitScaled(push, v, pushLength);
+    if (pushLength > v) push = battle_math::ScaledIntVec(push, v, pushLength);
     velocity = Sum(velocity, push);
     const bool hasCandidates = GetFigurePools().Candidates().Count(id) > 0;
     const std::int32_t limit = hasCandidates ? v : w;
     const std::int32_t speed = battle_math::IntVecLength(velocity);
-    if (speed > limit) velocity = SubUnitScaled(velocity, limit, speed);
+    if (speed > limit) velocity = battle_math::ScaledIntVec(velocity, limit, speed);
     if (battle_math::IntVecLength(velocity) > m) position = Sum(position, velocity);
   } else if (v < o) {
-    position = Sum(position, SubUnitScaled(toGoal, v, o));
+    position = Sum(position, battle_math::ScaledIntVec(toGoal, v, o));
   } else {
     position = g;
     heading = goalHeading;

@@ -60,11 +60,7 @@ CSeiryoku* GetClan(const Unit& unit, bool useUnitClan) {
 
 namespace kaisen_queries_detail {
 
-inline std::int64_t SquaredDistance(battle_math::IntVec a, battle_math::IntVec b) {
-  const std::int64_t dx = std::int64_t{a.x} - b.x;
-  const std::int64_t dy = std::int64_t{a.y} - b.y;
-  return dx * dx + dy * dy;
-}
+using battle_math::SquaredDistance;
 
 // Walks a pooled list of unit pointers or any range of them.
 template <class Live, class F>
