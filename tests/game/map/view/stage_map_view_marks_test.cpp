@@ -97,15 +97,17 @@ TEST_F(StageMapMarksTest, ARoadOrderShowsItsMarkerWhileItWorksAndTakesItAwayWhen
   ASSERT_TRUE(GetMeireiManager()->LiveOrders().front()->IsKind(CMeireiKaidou::kKind));
   EXPECT_EQ(Stage().FindObjectEntry(7), nullptr);
   Pass(1, 8);
-  const std::int32_t* marker = Stage().FindObjectEntry(7);
-  ASSERT_NE(marker, nullptr);
-  EXPECT_EQ(Stage().SceneryPool().Element(std::uint32_t(*marker)).kind, kRoadWorksMarkerKind);
+  const std::int32_t* entry = Stage().FindObjectEntry(7);
+  ASSERT_NE(entry, nullptr);
+  // The entry goes with the marker: keep the element's index, not the entry.
+  const auto marker = std::uint32_t(*entry);
+  EXPECT_EQ(Stage().SceneryPool().Element(marker).kind, kRoadWorksMarkerKind);
   Pass(2, 8);
   EXPECT_NE(Stage().FindObjectEntry(7), nullptr);
   Pass(3, 8);
   EXPECT_EQ(roadA_->GetGrade(), 1);
   EXPECT_EQ(Stage().FindObjectEntry(7), nullptr);
-  EXPECT_FALSE(Stage().SceneryPool().Element(std::uint32_t(*marker)).InUse());
+  EXPECT_FALSE(Stage().SceneryPool().Element(marker).InUse());
   // The requests went on to the presentation behind as well.
   const auto& requests = GetHeadlessPresentation().viewRequests;
   EXPECT_EQ(std::count_if(requests.begin(), requests.end(),
