@@ -110,6 +110,10 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   CRandomStream& ViewRandom() { return viewRandom_; }
   std::uint32_t TickCounter() const { return tickCounter_; }
 
+  // ---- side records and the battle's command seams
+
+  // ---- the units' update cycle hooks
+
   battle_math::IntVec battlePoint{-1, -1};
   CKaisenButai* lastDefeatedUnit = nullptr;
   void* camera = nullptr;

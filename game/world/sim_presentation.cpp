@@ -576,6 +576,14 @@ void CRecordingBattleView::StopSound(BattleViewHandle sound) {
   if (Running* r = Find(sounds, sound)) r->running = false;
 }
 
+// ---- the units' effects, tactics and panic
+
+// ---- the units' defeat, side switch and status
+
+// ---- the units' update and combat
+
+// ---- the battle's commands
+
 void CRecordingBattleView::Clear() { *this = CRecordingBattleView{}; }
 
 CRecordingBattleView& GetHeadlessBattleView() {

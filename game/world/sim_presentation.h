@@ -1143,6 +1143,14 @@ class ISimBattleView {
   // The length in milliseconds of the fall motion of the officer model or of the others.
   virtual std::uint32_t FallLengthMs(bool officerModel) = 0;
 
+  // ---- the units' effects, tactics and panic
+
+  // ---- the units' defeat, side switch and status
+
+  // ---- the units' update and combat
+
+  // ---- the battle's commands
+
  protected:
   ~ISimBattleView() = default;
 };
@@ -1168,6 +1176,15 @@ class CRecordingBattleView final : public ISimBattleView {
     static_cast<void>(officerModel);
     return kFallMs;
   }
+
+  // ---- the units' effects, tactics and panic
+
+  // ---- the units' defeat, side switch and status
+
+  // ---- the units' update and combat
+
+  // ---- the battle's commands
+
   // Back to the state at start: nothing running, nothing recorded.
   void Clear();
 

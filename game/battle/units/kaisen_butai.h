@@ -173,6 +173,16 @@ class CKaisenButai final : public CKaisenObject, public KaisenGridUnit, public I
   std::int32_t BaseStep(const CKaisenSubUnit* subUnit, const CKaisenFigure* figure) const;
   std::int32_t SubUnitStep(const CKaisenSubUnit* subUnit, const CKaisenFigure* figure) const;
 
+  // ---- update and contacts (kaisen_butai_update.cpp)
+
+  // ---- effects, tactics and panic (kaisen_butai_effects.cpp)
+
+  // ---- movement and targeting (kaisen_butai_movement.cpp)
+
+  // ---- defeat, side switch and status display (kaisen_butai_defeat.cpp)
+
+  // ---- creation from setup entries and army units (kaisen_butai_create.cpp)
+
   // ---- what the unit search queries read
   std::int32_t OfficerCount() const { return officerCount; }
   CKaisenSubUnit* OfficerSlot(std::int32_t i) const {
