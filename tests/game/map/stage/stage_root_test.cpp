@@ -34,6 +34,7 @@
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_tone_presentation.h"
 #include "game/world/map_managers.h"
+#include "lib/owinsys/app/d3d_system.h"
 #include "lib/owinsys/app/palette.h"
 #include "lib/owinsys/app/pixel_format.h"
 #include "lib/owinsys/archive/data_file_loader.h"
@@ -175,7 +176,10 @@ TEST_F(StageRootTest, DestroyingTwiceDoesNothingTheSecondTimeAndASetUpAfterGives
   EXPECT_EQ(fresh->Scene(), nullptr);
   EXPECT_EQ(fresh->GetLoadState(), kIdle);
   EXPECT_EQ(fresh->RandomStream().State(), kStageRandomSeed);
-  EXPECT_EQ(fresh->DeviceRegistry(), nullptr);
+  // The registry set on the old root is gone: the fresh one answers the device system's
+  // (which lives as long as the process once an earlier test made it), or none.
+  CD3D9System* system = CD3D9System::GetInstance();
+  EXPECT_EQ(fresh->DeviceRegistry(), system != nullptr ? &system->DeviceObjects() : nullptr);
 }
 
 TEST_F(StageRootTest, ThePaletteAndThePresentationToneWhileTheRootExists) {

@@ -4,6 +4,7 @@
 // else, a long cell text that stays out of the next column, and a one-line wheel scroll.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -161,7 +162,8 @@ TEST_F(ColumnListPixels, ScrolledColumnTextsStayRightOfTheFrozenColumnAndLeftOfT
   int32_t shown = 0;
   int32_t pastRow = 0;
   for (int32_t line = 0; line < kListPixelLines; ++line)
-    for (int32_t py = ListPixelLineTop(line); py < ListPixelLineTop(line) + 28; ++py)
+    for (int32_t py = ListPixelLineTop(line);
+         py < std::min(ListPixelLineTop(line) + 28, kListPixelHeight); ++py)
       for (int32_t px = 0; px < kListPixelWidth; ++px) {
         const bool text = frame.At(px, py) == kWhite;
         underFrozen += text && px < 100;
