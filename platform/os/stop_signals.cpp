@@ -39,6 +39,11 @@ int TakeStopSignal() {
   return signal;
 }
 
+void ResetStopSignalsForTesting() {
+  g_stop_taken = false;
+  g_stop_signal = 0;
+}
+
 const char* StopSignalName(int signal) {
   switch (signal) {
     case SIGINT:

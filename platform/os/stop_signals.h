@@ -11,6 +11,9 @@ void InstallStopSignalHandlers();
 // The first stop signal's number once it has arrived, 0 before; the next calls give 0 again
 // (a stop is taken once).
 int TakeStopSignal();
+// Forgets any stop signal noted or taken, as at process start (the handlers stay): for tests
+// that raise a stop signal in a process that already had one.
+void ResetStopSignalsForTesting();
 // Name of a stop signal ("SIGINT", "SIGTERM", "SIGHUP"; "signal" for another number).
 const char* StopSignalName(int signal);
 

@@ -333,6 +333,7 @@ TEST_F(GameStart, AStopSignalWaitsUntilTheDeviceIsReadyThenCloses) {
   app.SetIdleSleep(false);
   ASSERT_EQ(app.Create(nullptr, 0), 0);
   plat::os::InstallStopSignalHandlers();
+  plat::os::ResetStopSignalsForTesting();  // an earlier test's stop would make this one fatal
   ASSERT_EQ(raise(SIGINT), 0);
   app.m_ready = false;
   MSG msg{};

@@ -583,10 +583,12 @@ TEST_F(MapViewProgram, OnASaveTheMapShowsWithNoInputAndTurnsToTheMonthsSeason) {
   EXPECT_EQ(services.GetMapSeason(), season);
   SetFadeSwitch(false);
   const std::int32_t next = (season + 1) % 4;
+  // The headless recorder keeps what earlier tests of the process logged: it logs nothing more.
+  const std::int32_t headlessBefore = GetHeadlessMonthTurnServices().Count("season change");
   services.ShowSeasonChange(next);
   EXPECT_EQ(StageSeason(), next);
   EXPECT_EQ(services.GetMapSeason(), next);
-  EXPECT_EQ(GetHeadlessMonthTurnServices().Count("season change"), 0);
+  EXPECT_EQ(GetHeadlessMonthTurnServices().Count("season change"), headlessBefore);
 }
 
 TEST_F(MapViewProgram, TheDemoMapShowsStrongpointsAtItsFortifiedNodes) {

@@ -104,6 +104,7 @@ TEST_F(MovieEnd, AMovieFrameCountsTowardTheFrameLimitAndTakesAStopSignal) {
   Start();
   EXPECT_FALSE(app_->OnMovieFrame());
   plat::os::InstallStopSignalHandlers();
+  plat::os::ResetStopSignalsForTesting();  // an earlier test's stop would make this one fatal
   ASSERT_EQ(raise(SIGTERM), 0);
   EXPECT_TRUE(app_->OnMovieFrame());
   EXPECT_NE(Log().find("SIGTERM: closing\n"), std::string::npos);

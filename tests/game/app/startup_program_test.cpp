@@ -26,6 +26,7 @@ TEST_F(StartupProgram, AStopSignalAtTheMenuIsTakenAsItsQuitAndTheLoopEndsWithZer
   EXPECT_EQ(host_->boxes[0].front(), "New game");
   EXPECT_EQ(host_->boxes[0].back(), "Quit");
   plat::os::InstallStopSignalHandlers();
+  plat::os::ResetStopSignalsForTesting();  // an earlier test's stop would make this one fatal
   ASSERT_EQ(raise(SIGTERM), 0);
   EXPECT_EQ(app_->MainLoop(), 0);
   EXPECT_EQ(CSceneManager::Instance().GetCurrentScene()->GetType(), scene_type::kClose);
