@@ -77,8 +77,9 @@ TEST(BattleDataFixturesTest, TheTacticsGoIntoTheWorldsRecords) {
     EXPECT_EQ(tactic->GetEffect(0).id, c.firstKind) << c.id;
   }
   const CSenpou* trait = GetSenpou(fixtures::kTacticTraitCondition12);
-  EXPECT_EQ(trait->GetCategory(), 3);
+  EXPECT_EQ(trait->GetTacticType(), 3);
   EXPECT_EQ(trait->GetUseCondition(), 12);
+  EXPECT_EQ(GetSenpou(fixtures::kTacticAttackDown50)->GetCategory(), 2);
   EXPECT_EQ(GetSenpou(fixtures::kTacticAttackDown50)->GetEffect(0).targetClass, 2);
   // Every effect kind has a record; attack up gains, attack down loses.
   for (std::int32_t kind = 0; kind < 32; ++kind)
