@@ -582,6 +582,28 @@ void CRecordingBattleView::StopSound(BattleViewHandle sound) {
 
 // ---- the units' update and combat
 
+void CRecordingBattleView::RaiseUnitAlert(std::int32_t officerId, const WorldPoint& at,
+                                          const char* text) {
+  unitAlerts.push_back({officerId, at, text != nullptr ? text : ""});
+}
+
+void CRecordingBattleView::SetMiniMapMarker(const WorldPoint& at, std::int32_t marker) {
+  miniMapMarkers.push_back({at, marker});
+}
+
+void CRecordingBattleView::ShowSpeechBalloon(const char* text, const CBushou* officer,
+                                             const CMapObject*) {
+  if (text == nullptr || officer == nullptr) return;
+  spokenLines.push_back({text, officer});
+  for (Balloon& b : balloons) {
+    if (b.officer == officer) {
+      b.text = text;
+      return;
+    }
+  }
+  if (balloons.size() < kSpeechBalloons) balloons.push_back({text, officer});
+}
+
 // ---- the battle's commands
 
 void CRecordingBattleView::Clear() { *this = CRecordingBattleView{}; }

@@ -1148,6 +1148,14 @@ class ISimBattleView {
   // ---- the units' defeat, side switch and status
 
   // ---- the units' update and combat
+  // The alert of a unit revealed or under attack, at a world point with its officer's id.
+  virtual void RaiseUnitAlert(std::int32_t officerId, const WorldPoint& at, const char* text) = 0;
+  // The mini map's marker (6, 7 or 8) at a world point.
+  virtual void SetMiniMapMarker(const WorldPoint& at, std::int32_t marker) = 0;
+  // An officer's speech balloon: the one open for the officer takes the text, else a free
+  // one of the 64; nothing without text or officer.
+  virtual void ShowSpeechBalloon(const char* text, const CBushou* officer,
+                                 const CMapObject* armyUnit) = 0;
 
   // ---- the battle's commands
 
@@ -1182,6 +1190,29 @@ class CRecordingBattleView final : public ISimBattleView {
   // ---- the units' defeat, side switch and status
 
   // ---- the units' update and combat
+  static constexpr std::size_t kSpeechBalloons = 64;
+  void RaiseUnitAlert(std::int32_t officerId, const WorldPoint& at, const char* text) override;
+  void SetMiniMapMarker(const WorldPoint& at, std::int32_t marker) override;
+  void ShowSpeechBalloon(const char* text, const CBushou* officer,
+                         const CMapObject* armyUnit) override;
+  struct Alert {
+    std::int32_t officerId;
+    WorldPoint at;
+    std::string text;
+  };
+  struct Marker {
+    WorldPoint at;
+    std::int32_t marker;
+  };
+  struct Balloon {
+    std::string text;
+    const CBushou* officer;
+  };
+  std::vector<Alert> unitAlerts;
+  std::vector<Marker> miniMapMarkers;
+  // The open balloons, one per officer (at most 64), and every line shown in order.
+  std::vector<Balloon> balloons;
+  std::vector<Balloon> spokenLines;
 
   // ---- the battle's commands
 

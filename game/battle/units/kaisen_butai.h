@@ -174,6 +174,23 @@ class CKaisenButai final : public CKaisenObject, public KaisenGridUnit, public I
   std::int32_t SubUnitStep(const CKaisenSubUnit* subUnit, const CKaisenFigure* figure) const;
 
   // ---- update and contacts (kaisen_butai_update.cpp)
+  // Gives every node of the four contact lists back to its pool.
+  void ClearContactLists();
+  // Friends near, enemies near (nearest first) and engaged from the live list and the
+  // blocks' engaged targets; pushes the unit into the engaged-by lists of those it engages
+  // and sets kUnitCollisionOnly when every engaged node is collision contact only.
+  void RebuildContactLists();
+  // kUnitInMelee and the combat memory from the contact lists.
+  void UpdateUnderAttack();
+  // The confusion fade of a unit nobody engages: 10 or less goes to 0, more drops by 10.
+  void FadeConfusion();
+  // One frame of the unit: on a full update its timers, effects, panic, defeat check,
+  // casualties, status and move; every frame its display position and sub-unit step. The
+  // result of the status marker update.
+  std::int32_t UpdateFrame(bool full);
+  // The opponent a reveal is announced against: the first engaged unit, else the first
+  // engaging unit, else the nearest live unit of the other side; null when there is none.
+  CKaisenButai* RevealOpponent() const;
 
   // ---- effects, tactics and panic (kaisen_butai_effects.cpp)
 
