@@ -579,6 +579,33 @@ void CRecordingBattleView::StopSound(BattleViewHandle sound) {
 // ---- the units' effects, tactics and panic
 
 // ---- the units' defeat, side switch and status
+void CRecordingBattleView::RaiseDefeatAlert(const WorldPoint& at, std::int32_t officerId) {
+  defeatAlerts.push_back({at, officerId});
+}
+
+void CRecordingBattleView::SetMiniMapMarker(std::int32_t marker, const WorldPoint& at) {
+  miniMapMarkers.push_back({marker, at});
+}
+
+void CRecordingBattleView::ShowSpeech(const WorldPoint& at, const CBushou* speaker,
+                                      const char* text, std::int32_t frames) {
+  speeches.push_back({at, speaker, text != nullptr ? text : "", frames});
+}
+
+void CRecordingBattleView::PostOfficerMessage(const WorldPoint& at, const CBushou* speaker,
+                                              const char* text) {
+  speeches.push_back({at, speaker, text != nullptr ? text : "", -1});
+}
+
+void CRecordingBattleView::ShowCasualtyNumber(std::int32_t number, const WorldPoint& at,
+                                              bool side0) {
+  casualtyNumbers.push_back({number, at, side0});
+}
+
+void CRecordingBattleView::RefreshOfficerFace(const CBushou* officer, std::int32_t colourClass,
+                                              bool leaderMark, bool commander) {
+  officerFaces.push_back({officer, colourClass, leaderMark, commander});
+}
 
 // ---- the units' update and combat
 
