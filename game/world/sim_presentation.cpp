@@ -583,18 +583,9 @@ void CRecordingBattleView::RaiseDefeatAlert(const WorldPoint& at, std::int32_t o
   defeatAlerts.push_back({at, officerId});
 }
 
-void CRecordingBattleView::SetMiniMapMarker(std::int32_t marker, const WorldPoint& at) {
-  miniMapMarkers.push_back({marker, at});
-}
-
-void CRecordingBattleView::ShowSpeech(const WorldPoint& at, const CBushou* speaker,
-                                      const char* text, std::int32_t frames) {
-  speeches.push_back({at, speaker, text != nullptr ? text : "", frames});
-}
-
 void CRecordingBattleView::PostOfficerMessage(const WorldPoint& at, const CBushou* speaker,
                                               const char* text) {
-  speeches.push_back({at, speaker, text != nullptr ? text : "", -1});
+  officerMessages.push_back({at, speaker, text != nullptr ? text : ""});
 }
 
 void CRecordingBattleView::ShowCasualtyNumber(std::int32_t number, const WorldPoint& at,

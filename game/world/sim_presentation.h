@@ -1148,11 +1148,6 @@ class ISimBattleView {
   // ---- the units' defeat, side switch and status
   // The defeat alert for the officer (by id) at a world point.
   virtual void RaiseDefeatAlert(const WorldPoint& at, std::int32_t officerId) = 0;
-  // Marker 6, 7 or 8 (by colour class) on the mini-map at a world point.
-  virtual void SetMiniMapMarker(std::int32_t marker, const WorldPoint& at) = 0;
-  // The speaker's balloon with a text at a world point for a number of frames.
-  virtual void ShowSpeech(const WorldPoint& at, const CBushou* speaker, const char* text,
-                          std::int32_t frames) = 0;
   // The battle's officer message window: a text with the speaker's portrait.
   virtual void PostOfficerMessage(const WorldPoint& at, const CBushou* speaker,
                                   const char* text) = 0;
@@ -1201,9 +1196,6 @@ class CRecordingBattleView final : public ISimBattleView {
 
   // ---- the units' defeat, side switch and status
   void RaiseDefeatAlert(const WorldPoint& at, std::int32_t officerId) override;
-  void SetMiniMapMarker(std::int32_t marker, const WorldPoint& at) override;
-  void ShowSpeech(const WorldPoint& at, const CBushou* speaker, const char* text,
-                  std::int32_t frames) override;
   void PostOfficerMessage(const WorldPoint& at, const CBushou* speaker, const char* text) override;
   void ShowCasualtyNumber(std::int32_t number, const WorldPoint& at, bool side0) override;
   void RefreshOfficerFace(const CBushou* officer, std::int32_t colourClass, bool leaderMark,
@@ -1214,15 +1206,10 @@ class CRecordingBattleView final : public ISimBattleView {
     WorldPoint at;
     std::int32_t officerId;
   };
-  struct MiniMapMarker {
-    std::int32_t marker;
-    WorldPoint at;
-  };
-  struct Speech {
+  struct OfficerMessage {
     WorldPoint at;
     const CBushou* speaker;
     std::string text;
-    std::int32_t frames;  // -1 for the officer message window
   };
   struct CasualtyNumber {
     std::int32_t number;
@@ -1236,8 +1223,7 @@ class CRecordingBattleView final : public ISimBattleView {
     bool commander;
   };
   std::vector<DefeatAlert> defeatAlerts;
-  std::vector<MiniMapMarker> miniMapMarkers;
-  std::vector<Speech> speeches;
+  std::vector<OfficerMessage> officerMessages;
   std::vector<CasualtyNumber> casualtyNumbers;
   std::vector<OfficerFace> officerFaces;
   bool modalOpen = false;        // what a test sets

@@ -200,6 +200,8 @@ class CKaisenButai final : public CKaisenObject, public KaisenGridUnit, public I
   CKaisenObject* CurrentTarget() const;
   // The same search measured from a point (concealed units count there).
   CKaisenObject* TargetNear(battle_math::IntVec point) const;
+  // The castle core and unit search of both from a point.
+  CKaisenObject* TargetNearFrom(battle_math::IntVec from, bool withConcealed) const;
   // Where others aim at this unit: the home point of a concealed side-1 unit, else the
   // leader block's lead figure, the leader block or the display position.
   battle_math::IntVec AimPoint() const;
