@@ -579,6 +579,24 @@ void CRecordingBattleView::StopSound(BattleViewHandle sound) {
 // ---- the units' effects, tactics and panic
 
 // ---- the units' defeat, side switch and status
+void CRecordingBattleView::RaiseDefeatAlert(const WorldPoint& at, std::int32_t officerId) {
+  defeatAlerts.push_back({at, officerId});
+}
+
+void CRecordingBattleView::PostOfficerMessage(const WorldPoint& at, const CBushou* speaker,
+                                              const char* text) {
+  officerMessages.push_back({at, speaker, text != nullptr ? text : ""});
+}
+
+void CRecordingBattleView::ShowCasualtyNumber(std::int32_t number, const WorldPoint& at,
+                                              bool side0) {
+  casualtyNumbers.push_back({number, at, side0});
+}
+
+void CRecordingBattleView::RefreshOfficerFace(const CBushou* officer, std::int32_t colourClass,
+                                              bool leaderMark, bool commander) {
+  officerFaces.push_back({officer, colourClass, leaderMark, commander});
+}
 
 // ---- the units' update and combat
 

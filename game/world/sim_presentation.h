@@ -1146,6 +1146,21 @@ class ISimBattleView {
   // ---- the units' effects, tactics and panic
 
   // ---- the units' defeat, side switch and status
+  // The defeat alert for the officer (by id) at a world point.
+  virtual void RaiseDefeatAlert(const WorldPoint& at, std::int32_t officerId) = 0;
+  // The battle's officer message window: a text with the speaker's portrait.
+  virtual void PostOfficerMessage(const WorldPoint& at, const CBushou* speaker,
+                                  const char* text) = 0;
+  // A number floating over a world point in the colour of side 0 or of the other side.
+  virtual void ShowCasualtyNumber(std::int32_t number, const WorldPoint& at, bool side0) = 0;
+  // The officer's face entry of the battle screen with its colour class, the leader mark
+  // and whether he commands his side.
+  virtual void RefreshOfficerFace(const CBushou* officer, std::int32_t colourClass, bool leaderMark,
+                                  bool commander) = 0;
+  // A modal window is open over the battle.
+  virtual bool IsModalWindowOpen() = 0;
+  // The camera's distance from its target in world units.
+  virtual float CameraDistance() = 0;
 
   // ---- the units' update and combat
   // The alert of a unit revealed or under attack, at a world point with its officer's id.
@@ -1188,6 +1203,39 @@ class CRecordingBattleView final : public ISimBattleView {
   // ---- the units' effects, tactics and panic
 
   // ---- the units' defeat, side switch and status
+  void RaiseDefeatAlert(const WorldPoint& at, std::int32_t officerId) override;
+  void PostOfficerMessage(const WorldPoint& at, const CBushou* speaker, const char* text) override;
+  void ShowCasualtyNumber(std::int32_t number, const WorldPoint& at, bool side0) override;
+  void RefreshOfficerFace(const CBushou* officer, std::int32_t colourClass, bool leaderMark,
+                          bool commander) override;
+  bool IsModalWindowOpen() override { return modalOpen; }
+  float CameraDistance() override { return cameraDistance; }
+  struct DefeatAlert {
+    WorldPoint at;
+    std::int32_t officerId;
+  };
+  struct OfficerMessage {
+    WorldPoint at;
+    const CBushou* speaker;
+    std::string text;
+  };
+  struct CasualtyNumber {
+    std::int32_t number;
+    WorldPoint at;
+    bool side0;
+  };
+  struct OfficerFace {
+    const CBushou* officer;
+    std::int32_t colourClass;
+    bool leaderMark;
+    bool commander;
+  };
+  std::vector<DefeatAlert> defeatAlerts;
+  std::vector<OfficerMessage> officerMessages;
+  std::vector<CasualtyNumber> casualtyNumbers;
+  std::vector<OfficerFace> officerFaces;
+  bool modalOpen = false;        // what a test sets
+  float cameraDistance = 10.0f;  // likewise
 
   // ---- the units' update and combat
   static constexpr std::size_t kSpeechBalloons = 64;

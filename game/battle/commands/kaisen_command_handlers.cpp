@@ -1,0 +1,151 @@
+// The battle command handlers.
+#include "game/battle/commands/kaisen_command_handlers.h"
+
+#include "game/battle/kaisen_butai_manager.h"
+#include "game/battle/units/kaisen_butai.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+constexpr std::uint32_t kEffectNoOrders = 8;
+
+CKaisenButai* CommandTargetUnit(std::uint8_t index) { return GetUnitManager().GetUnit(index); }
+
+void CmdNone(CKaisenButai&, const KaisenCommand&) {}
+
+void CmdSpawn(CKaisenButai& unit, const KaisenCommand& command) {
+  unit.Spawn(GetKaisenCommandQueue().SpawnRecord(command.argA));
+  CKaisenButaiManager& manager = GetUnitManager();
+  manager.RecomputeSideRecords();
+  manager.ForceAiReassess();
+}
+
+void CmdWithdraw(CKaisenButai& unit, const KaisenCommand&) {
+  unit.Deactivate();
+  GetUnitManager().RemoveLiveUnit(&unit);
+}
+
+void CmdRestoreUnit(CKaisenButai& unit, const KaisenCommand& command) {
+  const KaisenUnitSnapshot& state = GetKaisenCommandQueue().Snapshot(command.argA);
+  if (state.officerIds[0] != -1 && state.troops != 0) unit.SpawnFromState(state);
+  if (unit.IsActive())
+    GetUnitManager().RecomputeSideRecords();
+  else
+    CmdWithdraw(unit, command);
+}
+
+void CmdSetForcedDirection(CKaisenButai& unit, const KaisenCommand& command) {
+  if (IsKaisenCommandEligible(unit)) unit.forcedDirection = {command.valueA, command.valueB};
+}
+
+void CmdRemoveSubUnit(CKaisenButai& unit, const KaisenCommand& command) {
+  unit.RemoveOfficer(command.argA);
+}
+
+void CmdTransferSubUnit(CKaisenButai& unit, const KaisenCommand& command) {
+  if (CKaisenButai* toUnit = CommandTargetUnit(command.argB))
+    unit.TransferOfficer(command.argA, *toUnit);
+}
+
+void CmdChangeTroops(CKaisenButai& unit, const KaisenCommand& command) {
+  const std::int32_t delta = command.valueA;
+  unit.reserveTroops = std::max(unit.reserveTroops + delta, 0);
+  unit.troops = std::max(unit.troops + delta, 0);
+  unit.maxTroops = std::max(unit.maxTroops, unit.maxTroops + delta);
+}
+
+void CmdSetOffField(CKaisenButai& unit, const KaisenCommand& command) {
+  unit.SetOffField(command.argA != 0);
+}
+
+void CmdSetGauge(CKaisenButai&, const KaisenCommand& command) {
+  if (command.argB < 2) GetUnitManager().sideRecord[command.argB].gauge = command.valueA;
+}
+
+void SetUnitFlag(CKaisenButai& unit, std::uint32_t flag, bool on) {
+  unit.flags = on ? unit.flags | flag : unit.flags & ~flag;
+}
+
+void CmdSetAiExcluded(CKaisenButai& unit, const KaisenCommand& command) {
+  SetUnitFlag(unit, kUnitNoAi, command.argA != 0);
+}
+
+void CmdSetFlag27(CKaisenButai& unit, const KaisenCommand& command) {
+  SetUnitFlag(unit, kUnitHalted, command.argA != 0);
+}
+
+void CmdSetObjectStrength(CKaisenButai&, const KaisenCommand& command) {
+  CKaisenButaiManager::ICastleStructures* structures = GetUnitManager().castleStructures;
+  if (structures == nullptr || command.valueA < 0) return;
+  const std::int32_t strength = command.valueB;
+  const std::int32_t towers = structures->TowerCount();
+  if (command.valueA < towers) {
+    structures->SetTowerStrength(command.valueA, strength);
+    if (strength == 0) structures->HideTowerModel(command.valueA);
+    return;
+  }
+  const std::int32_t fence = command.valueA - towers;
+  if (fence >= structures->FenceCount()) return;
+  structures->SetFenceStrength(fence, strength);
+  if (strength == 0) structures->HideFenceModel(fence);
+}
+
+void CmdSetPanic(CKaisenButai& unit, const KaisenCommand& command) {
+  const auto time = static_cast<std::uint16_t>(command.valueA);
+  unit.panicTime = time;
+  unit.highestPanicTime = std::max(unit.highestPanicTime, time);
+}
+
+void CmdSetHoldMode(CKaisenButai& unit, const KaisenCommand& command) {
+  SetUnitFlag(unit, kUnitHold1, command.argA == 1);
+  SetUnitFlag(unit, kUnitHold2, command.argA == 2);
+}
+
+struct HandlerRow {
+  std::string_view name;
+  KaisenCommandHandler handler;
+};
+
+constexpr HandlerRow kHandlerRows[kKaisenCommandKinds] = {
+    {"CmdNone", CmdNone},
+    {"CmdSpawn", CmdSpawn},
+    {"CmdRestoreUnit", CmdRestoreUnit},
+    {"CmdWithdraw", CmdWithdraw},
+    {"CmdSetTarget", CmdNone},
+    {"CmdAddWaypoint", CmdNone},
+    {"CmdStop", CmdNone},
+    {"CmdSetForcedDirection", CmdSetForcedDirection},
+    {"CmdTactic68", CmdNone},
+    {"CmdTactic69", CmdNone},
+    {"CmdUseTactic", CmdNone},
+    {"CmdRout", CmdNone},
+    {"CmdRemoveSubUnit", CmdRemoveSubUnit},
+    {"CmdTransferSubUnit", CmdTransferSubUnit},
+    {"CmdChangeTroops", CmdChangeTroops},
+    {"CmdSwitchSide", CmdNone},
+    {"CmdSideRout", CmdNone},
+    {"CmdSetOffField", CmdSetOffField},
+    {"CmdSetGauge", CmdSetGauge},
+    {"CmdSetAiExcluded", CmdSetAiExcluded},
+    {"CmdSetFlag27", CmdSetFlag27},
+    {"CmdSetObjectStrength", CmdSetObjectStrength},
+    {"CmdSetPanic", CmdSetPanic},
+    {"CmdSetHoldMode", CmdSetHoldMode},
+};
+
+}  // namespace
+
+bool IsKaisenCommandEligible(const CKaisenButai& unit) {
+  return unit.IsActive() && (unit.flags & (kUnitOutOfPlay | kUnitOffField)) == 0 &&
+         !unit.IsEffectActive(kEffectNoOrders);
+}
+
+KaisenCommandHandler KaisenCommandHandlerOf(std::uint8_t kind) {
+  return kind < kKaisenCommandKinds ? kHandlerRows[kind].handler : nullptr;
+}
+
+const char* KaisenCommandHandlerName(std::uint8_t kind) {
+  return kind < kKaisenCommandKinds ? kHandlerRows[kind].name.data() : "";
+}
