@@ -20,10 +20,12 @@
 #include <cstdint>
 
 class CBushou;
+class CKaisen;
 class CMapObject;
 class CSeiryoku;
 class CSenpou;
 struct KaisenRecordEntry;
+struct KaisenSetupEntry;
 struct KaisenSpawnRecord;
 
 // Unit flag bits.
@@ -365,6 +367,16 @@ class CKaisenButai final : public CKaisenObject, public KaisenGridUnit, public I
   std::int32_t MoraleTrend(bool refresh);
 
   // ---- creation from setup entries and army units (kaisen_butai_create.cpp)
+  // Builds the entry's spawn record and posts it to the command queue; the unit keeps the
+  // army object and clan, and the held-back and allegiance flags of the entry. False (nothing
+  // posted) for an active unit or an entry that builds nothing.
+  bool PostSpawnFromEntry(const KaisenSetupEntry& entry, const CKaisen* context, std::int32_t side);
+  // Builds the army object's spawn record and posts it; nothing for an active unit.
+  void PostSpawnFromArmyObject(CMapObject* object, KaisenPoint at, KaisenPoint direction,
+                               std::int32_t side);
+  // The figures' weapon looks from their block's officer (an officer-led template's figures
+  // take the leader's) and the unit's class byte.
+  void ApplyFigureLooks(CKaisenSubUnit& block, const CBushou* leader) const;
 
   // ---- what the unit search queries read
   std::int32_t OfficerCount() const { return officerCount; }
