@@ -440,4 +440,50 @@ TEST_F(KaisenMovementTest, BoxesOverlapWhenTheirSidesCrossAndASegmentHitsTheNear
   EXPECT_NE(corners[0], two.boxes[0].corner);
 }
 
+TEST_F(KaisenMovementTest, TheScreenSquareOfAUnitHoldsThePointsOverItsGround) {
+  CKaisenButai& unit = Walker();
+  const Vector4 anchor = field_.Manager().TerrainPoint(unit.LeaderMarkPosition());
+  // Looking straight down: screen x is world x, screen y world z.
+  Matrix44 topDown = IdentityMatrix44();
+  topDown(1, 1) = 0.0f;
+  topDown(2, 1) = 1.0f;
+  topDown(2, 2) = 0.0f;
+  const float g = 4.0f * 2.5f / 96.0f + 1.5f;
+  EXPECT_EQ(unit.ScreenHit(topDown, anchor.x, anchor.z), 1);
+  EXPECT_EQ(unit.ScreenHit(topDown, anchor.x + g * 0.9f, anchor.z - g * 0.9f), 1);
+  EXPECT_EQ(unit.ScreenHit(topDown, anchor.x + g * 1.1f, anchor.z), 0);
+  EXPECT_EQ(unit.ScreenHit(topDown, anchor.x, anchor.z - g * 1.1f), 0);
+}
+
+TEST_F(KaisenMovementTest, PositionsOfObjectsTargetsAnchorsAndTheReachBox) {
+  CKaisenButai& unit = Walker();
+  unit.displayPosition = {unit.position.x + 100, unit.position.y};
+  // Without a leader block a unit's object position is its own.
+  EXPECT_EQ(CKaisenButai::ObjectPosition(unit), unit.position);
+  EXPECT_EQ(unit.LeaderMarkPosition(), unit.displayPosition);
+  EXPECT_EQ(unit.AimPoint(), unit.displayPosition);
+  EXPECT_EQ(CKaisenButai::TargetPointOf({{5, 6}, &unit}), (IntVec{5, 6}));
+  EXPECT_EQ(CKaisenButai::TargetPointOf({kKaisenNoPoint, &unit}), unit.position);
+  EXPECT_EQ(CKaisenButai::TargetPointOf({kKaisenNoPoint, nullptr}), kKaisenNoPoint);
+
+  const KaisenLayoutShape& shape = GetArranger().Shape(unit.index);
+  EXPECT_EQ(unit.FrontAnchor(),
+            (IntVec{unit.position.x + shape.front.x, unit.position.y + shape.front.y}));
+  EXPECT_EQ(unit.RearAnchor(),
+            (IntVec{unit.position.x + shape.back.x, unit.position.y + shape.back.y}));
+  EXPECT_EQ(unit.FormationPoint(1, true), (IntVec{unit.displayPosition.x + shape.middle.x,
+                                                  unit.displayPosition.y + shape.middle.y}));
+
+  // Facing +x the reach box is the front width across and the reach (12 cells) ahead,
+  // centred on the point.
+  IntVec corners[4];
+  unit.ReachBox({0, 0}, {kQ15One, 0}, corners);
+  const std::int32_t reach = 0x3000;
+  const std::int32_t width = shape.extent[0];
+  EXPECT_EQ(corners[0], (IntVec{-reach / 2, -width / 2}));
+  EXPECT_EQ(corners[1], (IntVec{-reach / 2, width - width / 2}));
+  EXPECT_EQ(corners[2], (IntVec{reach - reach / 2, -width / 2}));
+  EXPECT_EQ(corners[3], (IntVec{reach - reach / 2, width - width / 2}));
+}
+
 }  // namespace
