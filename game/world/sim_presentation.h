@@ -1144,6 +1144,18 @@ class ISimBattleView {
   virtual std::uint32_t FallLengthMs(bool officerModel) = 0;
 
   // ---- the units' effects, tactics and panic
+  // Starts battle sound cue `cue` unless it runs: 141..143 for the tactics' types, 145 for
+  // a panic.
+  virtual void StartEffectCue(std::int32_t cue) = 0;
+  // The tactic's announcement over the block (sub-unit id) of the officer who uses it.
+  virtual void ShowTacticName(std::uint16_t block, std::int32_t tacticId) = 0;
+  // A unit fell into panic: the alert at its lead figure, naming its leader, and its
+  // mini-map marker there (6, 7 or 8 by its colour class).
+  virtual void RaisePanicAlert(const WorldPoint& at, std::int32_t leaderId) = 0;
+  virtual void SetPanicMarker(std::int32_t marker, const WorldPoint& at) = 0;
+  // The panic message over the unit's leader block with the officer's portrait.
+  virtual void ShowPanicMessage(std::uint16_t block, const std::string& text,
+                                std::int32_t officerId) = 0;
 
   // ---- the units' defeat, side switch and status
   // The defeat alert for the officer (by id) at a world point.
@@ -1201,6 +1213,34 @@ class CRecordingBattleView final : public ISimBattleView {
   }
 
   // ---- the units' effects, tactics and panic
+  void StartEffectCue(std::int32_t cue) override { effectCues.push_back(cue); }
+  void ShowTacticName(std::uint16_t block, std::int32_t tacticId) override {
+    tacticNames.push_back({block, tacticId});
+  }
+  void RaisePanicAlert(const WorldPoint& at, std::int32_t leaderId) override {
+    panicAlerts.emplace_back(at, leaderId);
+  }
+  void SetPanicMarker(std::int32_t marker, const WorldPoint& at) override {
+    panicMarkers.emplace_back(marker, at);
+  }
+  void ShowPanicMessage(std::uint16_t block, const std::string& text,
+                        std::int32_t officerId) override {
+    panicMessages.push_back({block, text, officerId});
+  }
+  struct TacticName {
+    std::uint16_t block;
+    std::int32_t tacticId;
+  };
+  struct PanicMessage {
+    std::uint16_t block;
+    std::string text;
+    std::int32_t officerId;
+  };
+  std::vector<std::int32_t> effectCues;
+  std::vector<TacticName> tacticNames;
+  std::vector<std::pair<WorldPoint, std::int32_t>> panicAlerts;
+  std::vector<std::pair<std::int32_t, WorldPoint>> panicMarkers;
+  std::vector<PanicMessage> panicMessages;
 
   // ---- the units' defeat, side switch and status
   void RaiseDefeatAlert(const WorldPoint& at, std::int32_t officerId) override;

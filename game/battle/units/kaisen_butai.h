@@ -23,6 +23,7 @@ class CBushou;
 class CKaisen;
 class CMapObject;
 class CSeiryoku;
+class CSenpou;
 struct KaisenRecordEntry;
 struct KaisenSetupEntry;
 struct KaisenSpawnRecord;
@@ -195,6 +196,56 @@ class CKaisenButai final : public CKaisenObject, public KaisenGridUnit, public I
   CKaisenButai* RevealOpponent() const;
 
   // ---- effects, tactics and panic (kaisen_butai_effects.cpp)
+  // Why a tactic cannot be used now (0: it can).
+  enum TacticRefusal : std::int32_t {
+    kTacticUsable = 0,
+    kTacticGaugeShort = 1,    // the cost is at or above the side's command gauge
+    kTacticLightPreset2 = 2,  // tactic 69 under lighting preset 2 without effect 28
+    kTacticLightPreset3 = 3,  // tactic 68 under lighting preset 3
+    kTacticInWater = 4,       // 68 and 69 from water
+    kTacticUnavailable = 5,   // anything else
+  };
+  // Appends an effect node to the bucket of its kind; false (nothing added) for kind 32 and
+  // above or when the unit's 96 nodes are taken.
+  bool AddEffect(const KaisenEffectEntry& node);
+  // Starts the nodes not yet started, with `advance` ages every node by one update and
+  // drops the expired ones, then sums; with `advance` the tactic holds and the special
+  // tactics' countdowns also run down.
+  void TickEffects(bool advance);
+  // The start action of a node as it starts (kinds 10, 12, 13, 23, 24, 26 and 27).
+  void StartEffect(KaisenEffectEntry& node);
+  void SumEffects();
+  // The largest level of an active kind; -1 when the kind is not active.
+  std::int32_t EffectLevel(std::uint32_t kind) const;
+  // 1 - elapsed / total of a kind; 0 when it has no total.
+  float EffectRemainingRatio(std::uint32_t kind) const;
+  // Attack, defence, mobility, speed and area percent from the bases and the effect levels.
+  void ComputeCurrentStats();
+  // Whether the officer of `slot` may use `tactic` (null: his own) now: 1 or 0, and why not
+  // in `reason` when given.
+  std::int32_t CanUseTactic(std::int32_t slot, const CSenpou* tactic,
+                            std::int32_t* reason = nullptr) const;
+  // Uses the tactic when CanUseTactic allows it: announcement, effects, the gauge's cost.
+  void UseTactic(std::int32_t slot, const CSenpou* tactic);
+  // Puts the tactic's effects on its targets and on the unit itself.
+  void ApplyTactic(const CSenpou& tactic);
+  // The special tactics 68 and 69 of the leader: 1 or 0, with the refusal in `reason`.
+  std::int32_t CanUseTactic68(std::int32_t* reason = nullptr) const;
+  std::int32_t CanUseTactic69(std::int32_t* reason = nullptr) const;
+  static std::int32_t SpecialTacticCost68();
+  static std::int32_t SpecialTacticCost69();
+  // The level of a kind the unit has or could give itself now with one of its tactics.
+  std::int32_t PotentialEffectLevel(std::uint32_t kind) const;
+  // The full update's panic countdown, the confusion the unit throws on the units it
+  // engages, and the formation check.
+  void UpdatePanicAndFormation();
+  // Adds confusion; 1 (and the level back to 0) when it reaches 300, else 0.
+  std::int32_t AddConfusion(std::int32_t amount);
+  // The confusion one contact of the attacker gives the target: 20..50.
+  static std::int32_t ConfusionAmount(const CKaisenButai& attacker, const CKaisenButai& target,
+                                      bool byAttack);
+  // A panic of PANIC_TIME_BASE x 3000 / 100 full updates.
+  static std::int32_t PanicDuration();
 
   // ---- movement and targeting (kaisen_butai_movement.cpp)
   // A footprint box at some pose and its radius.
