@@ -158,6 +158,23 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   void ForceAiReassess() const;
 
   // ---- the units' update cycle hooks
+  // The sub-unit pass of a tick: every block's ThinkStep, then every block's TargetStep.
+  void UpdateSubUnitStates();
+  // The periodic work of a tick: every fourth call (the first included) the engaged blocks
+  // exchange damage and the cores settle theirs, every sixteenth the defensive fire, then
+  // every fourth the pending damage comes off the troops and the units shed figures.
+  void RunPeriodicWork();
+  // The contacts of a tick: footprints and cleared lists, rebuilt lists, the confusion fade
+  // of units nobody engages, dead blocks removed.
+  void UpdateUnitContacts();
+  // Every live unit's UpdateFrame.
+  void UpdateUnitFrames(bool full);
+  // The cores the blocks target and damage (null: none).
+  IKaisenCastleCores* castleCores = nullptr;
+  // RunPeriodicWork's calls since placement.
+  std::uint32_t periodicCounter = 0;
+  // Set by the view work from the camera distance: every officer block's speech shows.
+  bool speechViewFlag = false;
 
   battle_math::IntVec battlePoint{-1, -1};
   CKaisenButai* lastDefeatedUnit = nullptr;
