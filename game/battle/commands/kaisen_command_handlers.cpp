@@ -36,9 +36,41 @@ void CmdRestoreUnit(CKaisenButai& unit, const KaisenCommand& command) {
     CmdWithdraw(unit, command);
 }
 
+// Kind 4 replaces the waypoints with the target; kind 5 appends it, except that a castle
+// core always replaces them.
+void SetOrAddWaypoint(CKaisenButai& unit, const KaisenCommand& command, bool replace) {
+  if (!IsKaisenCommandEligible(unit)) return;
+  if (command.argA != kKaisenNoArg) {
+    if (replace) unit.ClearWaypoints();
+    unit.AddWaypointUnit(CommandTargetUnit(command.argA));
+  } else if (command.argB != kKaisenNoArg) {
+    unit.ClearWaypoints();
+    if (CKaisenObject* core = GetUnitManager().FindCastleCore(command.argB))
+      unit.AddWaypointCastleCore(core, command.argB);
+  } else {
+    if (replace) unit.ClearWaypoints();
+    unit.AddWaypointPoint({command.valueA, command.valueB});
+  }
+}
+
+void CmdSetTarget(CKaisenButai& unit, const KaisenCommand& command) {
+  SetOrAddWaypoint(unit, command, true);
+}
+
+void CmdAddWaypoint(CKaisenButai& unit, const KaisenCommand& command) {
+  SetOrAddWaypoint(unit, command, false);
+}
+
+void CmdStop(CKaisenButai& unit, const KaisenCommand&) {
+  if (IsKaisenCommandEligible(unit)) unit.ClearWaypoints();
+}
+
 void CmdSetForcedDirection(CKaisenButai& unit, const KaisenCommand& command) {
   if (IsKaisenCommandEligible(unit)) unit.forcedDirection = {command.valueA, command.valueB};
 }
+
+// Nobody is credited and the fall is announced.
+void CmdRout(CKaisenButai& unit, const KaisenCommand&) { unit.Defeat(false, true); }
 
 void CmdRemoveSubUnit(CKaisenButai& unit, const KaisenCommand& command) {
   unit.RemoveOfficer(command.argA);
@@ -54,6 +86,24 @@ void CmdChangeTroops(CKaisenButai& unit, const KaisenCommand& command) {
   unit.reserveTroops = std::max(unit.reserveTroops + delta, 0);
   unit.troops = std::max(unit.troops + delta, 0);
   unit.maxTroops = std::max(unit.maxTroops, unit.maxTroops + delta);
+}
+
+// A refused switch (a unit turned by effect 27) is counted by the unit itself.
+void CmdSwitchSide(CKaisenButai& unit, const KaisenCommand&) {
+  unit.SwitchSide();
+  GetUnitManager().ForceAiReassess();
+}
+
+// The side's units and every turned unit fall silently; with argA they are also marked as
+// defeated this tick.
+void CmdSideRout(CKaisenButai&, const KaisenCommand& command) {
+  const CKaisenButaiManager::UnitList& units = GetUnitManager().LiveUnits();
+  for (auto* node = units.Head(); node != nullptr; node = node->next) {
+    CKaisenButai& member = *node->payload;
+    if (member.side != command.argB && (member.flags & kUnitTurned) == 0) continue;
+    member.Defeat(false, false);
+    if (command.argA != 0) member.flags |= kUnitDefeatedNow;
+  }
 }
 
 void CmdSetOffField(CKaisenButai& unit, const KaisenCommand& command) {
@@ -113,19 +163,19 @@ constexpr HandlerRow kHandlerRows[kKaisenCommandKinds] = {
     {"CmdSpawn", CmdSpawn},
     {"CmdRestoreUnit", CmdRestoreUnit},
     {"CmdWithdraw", CmdWithdraw},
-    {"CmdSetTarget", CmdNone},
-    {"CmdAddWaypoint", CmdNone},
-    {"CmdStop", CmdNone},
+    {"CmdSetTarget", CmdSetTarget},
+    {"CmdAddWaypoint", CmdAddWaypoint},
+    {"CmdStop", CmdStop},
     {"CmdSetForcedDirection", CmdSetForcedDirection},
     {"CmdTactic68", CmdNone},
     {"CmdTactic69", CmdNone},
     {"CmdUseTactic", CmdNone},
-    {"CmdRout", CmdNone},
+    {"CmdRout", CmdRout},
     {"CmdRemoveSubUnit", CmdRemoveSubUnit},
     {"CmdTransferSubUnit", CmdTransferSubUnit},
     {"CmdChangeTroops", CmdChangeTroops},
-    {"CmdSwitchSide", CmdNone},
-    {"CmdSideRout", CmdNone},
+    {"CmdSwitchSide", CmdSwitchSide},
+    {"CmdSideRout", CmdSideRout},
     {"CmdSetOffField", CmdSetOffField},
     {"CmdSetGauge", CmdSetGauge},
     {"CmdSetAiExcluded", CmdSetAiExcluded},
