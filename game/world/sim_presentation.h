@@ -1149,10 +1149,8 @@ class ISimBattleView {
   virtual void StartEffectCue(std::int32_t cue) = 0;
   // The tactic's announcement over the block (sub-unit id) of the officer who uses it.
   virtual void ShowTacticName(std::uint16_t block, std::int32_t tacticId) = 0;
-  // A unit fell into panic: the alert at its lead figure, naming its leader, and its
-  // mini-map marker there (6, 7 or 8 by its colour class).
+  // A unit fell into panic: the alert at its lead figure, naming its leader.
   virtual void RaisePanicAlert(const WorldPoint& at, std::int32_t leaderId) = 0;
-  virtual void SetPanicMarker(std::int32_t marker, const WorldPoint& at) = 0;
   // The panic message over the unit's leader block with the officer's portrait.
   virtual void ShowPanicMessage(std::uint16_t block, const std::string& text,
                                 std::int32_t officerId) = 0;
@@ -1220,9 +1218,6 @@ class CRecordingBattleView final : public ISimBattleView {
   void RaisePanicAlert(const WorldPoint& at, std::int32_t leaderId) override {
     panicAlerts.emplace_back(at, leaderId);
   }
-  void SetPanicMarker(std::int32_t marker, const WorldPoint& at) override {
-    panicMarkers.emplace_back(marker, at);
-  }
   void ShowPanicMessage(std::uint16_t block, const std::string& text,
                         std::int32_t officerId) override {
     panicMessages.push_back({block, text, officerId});
@@ -1239,7 +1234,6 @@ class CRecordingBattleView final : public ISimBattleView {
   std::vector<std::int32_t> effectCues;
   std::vector<TacticName> tacticNames;
   std::vector<std::pair<WorldPoint, std::int32_t>> panicAlerts;
-  std::vector<std::pair<std::int32_t, WorldPoint>> panicMarkers;
   std::vector<PanicMessage> panicMessages;
 
   // ---- the units' defeat, side switch and status

@@ -6,6 +6,7 @@
 
 #include "game/army/butai.h"
 #include "game/army/combat_formulas.h"
+#include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_record_log.h"
 #include "game/battle/units/formation_arranger.h"
@@ -85,8 +86,8 @@ constexpr std::uint8_t kLookOfficer = 47;
 constexpr std::uint8_t kUntintedColour = 255;
 
 // Sine of the twelve twelfths of a turn, 32768 for 1.
-constexpr std::array<std::int32_t, 12> kTwelfthSine = {
-    0, 16384, 28378, 32768, 28378, 16384, 0, -16384, -28378, -32768, -28378, -16384};
+constexpr std::array<std::int32_t, 12> kTwelfthSine = {0, 16384,  28378,  32768,  28378,  16384,
+                                                       0, -16384, -28378, -32768, -28378, -16384};
 
 // An officer who can take the field: serving, or standing in a unit on the map.
 bool SpawnOfficerPresent(const CBushou& officer) {
@@ -115,6 +116,11 @@ std::int16_t SpawnOpeningPanic(const CBushou* commander) {
   const std::int64_t ticks = std::int64_t{GetParam(ParamId::PANIC_TIME_BASE)} * 3000 / 100;
   return static_cast<std::int16_t>(
       std::clamp<std::int64_t>(ticks * value / base, 0, std::numeric_limits<std::int16_t>::max()));
+}
+
+// The commander of a map object: an army unit's first officer, a base's or tribe's leader.
+const CBushou* SpawnCommanderOf(const CMapObject* object) {
+  return object->IsButai() ? AsButai(object)->GetCommander() : object->GetLeader();
 }
 
 // The engagement `context` holds the army object on side `value`.
@@ -178,17 +184,16 @@ KaisenSpawnRecord BuildSpawnFromArmyObject(const CMapObject* armyObject, KaisenP
   r.flagB = (flags & CButai::kFlagGuns) != 0 ? 1 : 0;
   const CSeiryoku* clan = armyObject->GetSeiryoku();
   r.classByte = KaisenTroopClass(clan, KaisenArmyArm(armyObject));
-  const CBushou* commander = armyObject->GetLeader();
+  const CBushou* commander = SpawnCommanderOf(armyObject);
   r.panicTime = SpawnOpeningPanic(commander);
   if (commander == nullptr) {
     r.colourClass = 2;
   } else {
     const CSeiryoku* player = GetPlayerSeiryoku();
     const CMapObject* place = commander->GetLocationObject();
-    const bool hostile = place != nullptr
-                             ? IsHostileToObject(player, place)
-                             : CheckSeiryokuHostility(player, commander->GetSeiryoku(), false,
-                                                      nullptr);
+    const bool hostile =
+        place != nullptr ? IsHostileToObject(player, place)
+                         : CheckSeiryokuHostility(player, commander->GetSeiryoku(), false, nullptr);
     r.colourClass = hostile ? 2 : commander->IsInPlayerLordCorps() ? 0 : 1;
   }
   SpawnColourOf(r, clan);
@@ -213,9 +218,9 @@ bool BuildSpawnFromEntry(KaisenEntrySpawn& out, const KaisenSetupEntry& entry,
     for (std::size_t i = 0; i < r.officerIds.size(); ++i)
       r.officerIds[i] = static_cast<std::int16_t>(entry.officerIds[i]);
   };
-  CMapObject* commanded = officer->GetLocationUnit();
+  CMapObject* commanded = officer->GetLocation().GetUsableUnit();
   const bool armyUsed = IsActiveMapObject(commanded) && commanded->GetSoldiers() > 0 &&
-                        commanded->GetLeader() == officer;
+                        SpawnCommanderOf(commanded) == officer;
   if (armyUsed) {
     r = BuildSpawnFromArmyObject(commanded, at, facing, side);
     out.armyObject = commanded;
@@ -231,8 +236,8 @@ bool BuildSpawnFromEntry(KaisenEntrySpawn& out, const KaisenSetupEntry& entry,
     r.classByte = entry.classWord != 0 || clan == nullptr
                       ? static_cast<std::uint8_t>(entry.classWord & 0xFF)
                       : KaisenTroopClass(clan, -1);
-    r.colourClass = static_cast<std::uint8_t>(
-        entry.colourClass != -1 ? entry.colourClass : (side == 1 ? 2 : 0));
+    r.colourClass = static_cast<std::uint8_t>(entry.colourClass != -1 ? entry.colourClass
+                                                                      : (side == 1 ? 2 : 0));
     copyIds();
   }
 
@@ -444,6 +449,30 @@ void CKaisenButai::Spawn(const KaisenSpawnRecord& r) {
   battleLogEntry = GetRecordLog().RegisterUnit(*this);
 }
 
+bool CKaisenButai::PostSpawnFromEntry(const KaisenSetupEntry& entry, const CKaisen* context,
+                                      std::int32_t side) {
+  if (IsActive()) return false;
+  KaisenEntrySpawn built;
+  if (!BuildSpawnFromEntry(built, entry, context, side)) return false;
+  if (!GetKaisenCommandQueue().PostSpawnFromRecord(*this, built.record)) return false;
+  armyObject = built.armyObject;
+  clan = built.clan;
+  flags = entry.state != 0 ? flags | kUnitHeldBack : flags & ~kUnitHeldBack;
+  flags = entry.allegianceTest != 0 ? flags | kUnitAllegianceTest : flags & ~kUnitAllegianceTest;
+  return true;
+}
+
+void CKaisenButai::PostSpawnFromArmyObject(CMapObject* object, KaisenPoint at,
+                                           KaisenPoint direction, std::int32_t side) {
+  // A zeroed record would bring a leaderless unit of 10,000 troops in at the field's corner.
+  if (IsActive() || !IsActiveMapObject(object) || !object->IsButai()) return;
+  if (!GetKaisenCommandQueue().PostSpawnFromRecord(
+          *this, BuildSpawnFromArmyObject(object, at, direction, side)))
+    return;
+  armyObject = object;
+  clan = object->GetSeiryoku();
+}
+
 void CKaisenButai::ApplyFigureLooks(CKaisenSubUnit& block, const CBushou* leader) const {
   const CBushou* officer = block.officer;
   const KaisenAnchor* slotTemplate = block.GetSlotTemplate();
@@ -527,9 +556,10 @@ bool CKaisenButai::ApplySavedState(const KaisenUnitSnapshot& state, bool partial
         break;
       WaypointList::Node* node = waypoints.Take(true);
       if (node == nullptr) break;
-      // Castle cores are not on the field of a unit battle: a core target stays null.
+      // A target that is gone enters the list all the same, with a null target.
       node->payload = {SpawnVec(state.waypoints[i]),
-                       unit != kSpawnNoTarget ? manager.GetUnit(unit) : nullptr, nullptr, core};
+                       unit != kSpawnNoTarget ? manager.GetUnit(unit) : nullptr,
+                       core != kSpawnNoTarget ? manager.FindCastleCore(core) : nullptr, core};
     }
     homePoint = SpawnVec(state.homePoint);
     spawnDirection = SpawnVec(state.spawnDirection);

@@ -1,6 +1,7 @@
 // Sub-unit targeting and combat: the nearest-enemy and candidate search with its strict
 // distances, the approach choice, the damage exchange every fourth periodic call with the
 // battle formulas, collision contact, the no-loss effect, castle cores and speech lines.
+#include "fixtures/battle/formation_template_file.h"
 #include "fixtures/formula/formula_file_builder.h"
 #include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/sim_test_messages.h"
@@ -225,6 +226,68 @@ TEST_F(SubUnitCombatTest, ATargetThatLeavesIsDroppedBetweenThinkTicks) {
   EXPECT_EQ(Block(a).engagedTarget, nullptr);
   EXPECT_EQ(Block(a).flags & kSubUnitCollision, 0);
   EXPECT_EQ(Block(a).CandidateCount(), 0u);  // the dropped block left every candidate list
+}
+
+// A field whose plain anchor carries the path-test flag 0x800.
+class SubUnitPathTest : public SubUnitCombatTest {
+ protected:
+  void SetUp() override {
+    SubUnitCombatTest::SetUp();
+    fixtures::FormationTemplateContent content;
+    content.anchors.push_back({0, 0, 4096, 0, 0x800});
+    for (std::size_t i = 0; i < content.officers.size(); ++i)
+      content.officers[i] = {-2048, (std::int32_t(i) % 3 - 1) * 1024, 512, 0, 0};
+    const std::vector<std::uint8_t> bytes = fixtures::FormationTemplateBytes(content);
+    ASSERT_TRUE(GetArranger().LoadTemplateBytes(bytes.data(), bytes.size()));
+  }
+  // A one-block unit facing along +x with its reach ray.
+  CKaisenButai& Facing(std::int32_t index, std::int32_t side, std::int32_t cellX, bool east) {
+    const IntVec at{cellX * 1024, 20 * 1024};
+    CKaisenButai& unit = OneBlock(index, side, at);
+    unit.heading = {east ? battle_math::kQ15One : -battle_math::kQ15One, 0};
+    unit.reachVector = {east ? 0x3000 : -0x3000, 0};
+    unit.ComputeFootprint();
+    return unit;
+  }
+};
+
+TEST_F(SubUnitPathTest, AnEnemyAcrossThePathIsEngagedInCollisionContactUnlessAFriendIsNearer) {
+  CKaisenButai& a = Facing(0, 0, 20, true);
+  CKaisenButai& b = Facing(9, 1, 27, false);
+  ASSERT_NE(Block(a).SlotFlags() & 0x800, 0);
+  Target();
+  EXPECT_EQ(Block(a).CandidateCount(), 0u);
+  EXPECT_EQ(Block(a).engagedTarget, &Block(b));
+  EXPECT_NE(Block(a).flags & kSubUnitCollision, 0);
+  EXPECT_NE(b.flags & kUnitRevealed, 0u);
+
+  // A friend standing nearer on the same path covers the enemy.
+  CKaisenButai& cover = Facing(1, 0, 24, true);
+  cover.reachVector = {};  // the friend itself tests nothing
+  Target();
+  EXPECT_EQ(Block(a).engagedTarget, nullptr);
+  EXPECT_EQ(Block(a).flags & kSubUnitCollision, 0);
+  // Unless tactic effect 30 lets the unit see past its friends.
+  a.effectTotal[30] = 1;
+  Target();
+  EXPECT_EQ(Block(a).engagedTarget, &Block(b));
+}
+
+TEST_F(SubUnitPathTest, AMovingBlockOrOneWithCandidatesDoesNotTestItsPath) {
+  CKaisenButai& a = Facing(0, 0, 20, true);
+  CKaisenButai& b = Facing(9, 1, 27, false);
+  Block(a).previousPosition = {Block(a).position.x - 64, Block(a).position.y};
+  Block(a).formationPoint = {Block(a).position.x + 512, Block(a).position.y};
+  Target();
+  EXPECT_EQ(Block(a).engagedTarget, nullptr);
+  EXPECT_NE(b.flags & kUnitRevealed, 0u);  // the blocker is seen all the same
+
+  Block(a).previousPosition = Block(a).position;
+  CKaisenButai& near = OneBlock(10, 1, {20 * 1024 + 2500, 20 * 1024 + 1500});
+  Target();
+  EXPECT_EQ(Block(a).CandidateCount(), 1u);
+  EXPECT_EQ(Block(a).approachTarget, &Block(near));
+  EXPECT_EQ(Block(a).engagedTarget, nullptr);
 }
 
 class SubUnitDamageTest : public SubUnitCombatTest {
