@@ -3,6 +3,7 @@
 
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/units/kaisen_butai.h"
+#include "game/world/world_accessors.h"
 
 #include <algorithm>
 #include <string_view>
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr std::uint32_t kEffectNoOrders = 8;
+constexpr std::int32_t kTactic68 = 68;
+constexpr std::int32_t kTactic69 = 69;
 
 CKaisenButai* CommandTargetUnit(std::uint8_t index) { return GetUnitManager().GetUnit(index); }
 
@@ -67,6 +70,27 @@ void CmdStop(CKaisenButai& unit, const KaisenCommand&) {
 
 void CmdSetForcedDirection(CKaisenButai& unit, const KaisenCommand& command) {
   if (IsKaisenCommandEligible(unit)) unit.forcedDirection = {command.valueA, command.valueB};
+}
+
+// The leader uses special tactic 68 or 69 when the unit may.
+void UseSpecialTactic(CKaisenButai& unit, std::int32_t tacticId, bool allowed) {
+  if (!allowed) return;
+  if (const CSenpou* tactic = GetSenpou(tacticId)) unit.UseTactic(unit.GetLeaderSlot(), tactic);
+}
+
+void CmdTactic68(CKaisenButai& unit, const KaisenCommand&) {
+  UseSpecialTactic(unit, kTactic68, unit.CanUseTactic68() != 0);
+}
+
+void CmdTactic69(CKaisenButai& unit, const KaisenCommand&) {
+  UseSpecialTactic(unit, kTactic69, unit.CanUseTactic69() != 0);
+}
+
+// An id without a tactic record does nothing (a null tactic would mean the officer's own).
+void CmdUseTactic(CKaisenButai& unit, const KaisenCommand& command) {
+  const CSenpou* tactic = GetSenpou(command.argA);
+  if (tactic != nullptr && unit.CanUseTactic(command.argB, tactic) != 0)
+    unit.UseTactic(command.argB, tactic);
 }
 
 // Nobody is credited and the fall is announced.
@@ -167,9 +191,9 @@ constexpr HandlerRow kHandlerRows[kKaisenCommandKinds] = {
     {"CmdAddWaypoint", CmdAddWaypoint},
     {"CmdStop", CmdStop},
     {"CmdSetForcedDirection", CmdSetForcedDirection},
-    {"CmdTactic68", CmdNone},
-    {"CmdTactic69", CmdNone},
-    {"CmdUseTactic", CmdNone},
+    {"CmdTactic68", CmdTactic68},
+    {"CmdTactic69", CmdTactic69},
+    {"CmdUseTactic", CmdUseTactic},
     {"CmdRout", CmdRout},
     {"CmdRemoveSubUnit", CmdRemoveSubUnit},
     {"CmdTransferSubUnit", CmdTransferSubUnit},
