@@ -14,8 +14,14 @@ namespace {
 
 // Units within this squared distance of each other are near (16 cells less a hair).
 constexpr std::int64_t kNearSquared = 0x0FFFFFFF;
+constexpr std::uint16_t kHeatMax = 32;
 constexpr std::int16_t kCombatMemory = 120;
+constexpr std::uint16_t kConcealDelay = 180;
 constexpr std::int16_t kConfusionFade = 10;
+constexpr std::uint32_t kHistoryPeriod = 4;
+constexpr std::int32_t kRevealMessage = 16717;
+constexpr std::int32_t kRevealSpeechFrames = 180;
+constexpr std::int32_t kRevealMarker = 8;
 // The periodic work's rhythms.
 constexpr std::uint32_t kExchangePeriod = 4;
 constexpr std::uint32_t kFirePeriod = 16;
@@ -32,6 +38,42 @@ CKaisenButai::ContactList::Node* ContactFind(const CKaisenButai::ContactList& li
   for (auto* node = list.Head(); node != nullptr; node = node->next)
     if (node->payload.unit == unit) return node;
   return nullptr;
+}
+
+// The point an alert about the unit is raised at: the lead figure of its slot-0 block, else
+// the ground under the unit.
+WorldPoint UpdateAlertPoint(const CKaisenButai& unit) {
+  if (const CKaisenFigure* lead = unit.SlotLeadFigure(0)) return lead->world;
+  const Vector4 ground = GetUnitManager().TerrainPoint(unit.position);
+  return {ground.x, ground.y, ground.z, 1.0f};
+}
+
+CBushou* UpdateLeaderOf(const CKaisenButai* unit) {
+  if (unit == nullptr || unit->officerCount <= 0 || unit->officerSlots[0] == nullptr)
+    return nullptr;
+  return unit->officerSlots[0]->officer;
+}
+
+// The reveal of a side-1 unit: an alert and the mini-map marker where it stands, and the
+// officer it faces remarks on it.
+void UpdateAnnounceReveal(const CKaisenButai& unit) {
+  CKaisenButaiManager& manager = GetUnitManager();
+  CBushou* leader = UpdateLeaderOf(&unit);
+  const WorldPoint at = UpdateAlertPoint(unit);
+  GetSimBattleView().RaiseUnitAlert(leader->GetIndex(), at, nullptr);
+  GetSimBattleView().SetMiniMapMarker(at, kRevealMarker);
+  const CKaisenButai* opponent = unit.RevealOpponent();
+  CBushou* speaker =
+      opponent != nullptr ? UpdateLeaderOf(opponent) : manager.sideRecord[0].commander;
+  CBushou* lord = speaker != nullptr ? speaker->GetDaimyou() : nullptr;
+  if (lord == nullptr) lord = manager.sideRecord[0].commanderLord;
+  CKaisenButai* speakerUnit = manager.FindUnitByBushou(speaker);
+  if (speakerUnit == nullptr) return;
+  const std::int32_t slot = speakerUnit->GetLeaderSlot();
+  CKaisenSubUnit* block = speakerUnit->OfficerSlot(slot);
+  if (block == nullptr) return;
+  const MsgArg args[3] = {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Of(leader)};
+  block->SpeakText(GetSimPresentation().GetMsg(kRevealMessage, args, 3), kRevealSpeechFrames);
 }
 
 }  // namespace
@@ -129,6 +171,63 @@ CKaisenButai* CKaisenButai::RevealOpponent() const {
   return nearest;
 }
 
+std::int32_t CKaisenButai::UpdateFrame(bool full) {
+  CKaisenButaiManager& manager = GetUnitManager();
+  if (full) {
+    if (manager.StepCount() % kHistoryPeriod == 0) {
+      troopHistory[troopHistoryIndex] = troops;
+      troopHistoryIndex = static_cast<std::uint8_t>((troopHistoryIndex + 1) % 8);
+      inflictedLosses[troopHistoryIndex] = 0;
+    }
+    if (moraleSwing >= 2)
+      --moraleSwing;
+    else if (moraleSwing <= -2)
+      ++moraleSwing;
+    else
+      moraleSwing = 0;
+    if ((flags & (kUnitInMelee | kUnitCollisionOnly)) != 0 || contacts[3].Count() > 0)
+      combatHeat = std::min<std::uint16_t>(combatHeat + 1, kHeatMax);
+    else if (combatHeat > 0)
+      --combatHeat;
+    if ((flags & kUnitRevealed) != 0) flags &= ~std::uint32_t{kUnitConcealed};
+    if (IsOutOfPlay()) {
+      flags &= ~std::uint32_t{kUnitConcealed};
+    } else if ((flags & kUnitConcealed) == 0) {
+      if ((flags & kUnitRevealed) != 0) {
+        concealCountdown = kConcealDelay;
+      } else if (concealCountdown > 0 && --concealCountdown == 0) {
+        flags |= kUnitConcealed;
+      }
+      flags &= ~std::uint32_t{kUnitRevealed};
+      if ((flags & kUnitWasConcealed) != 0 && side == 1 && UpdateLeaderOf(this) != nullptr)
+        UpdateAnnounceReveal(*this);
+    }
+    flags = (flags & kUnitConcealed) != 0 ? flags | kUnitWasConcealed
+                                          : flags & ~std::uint32_t{kUnitWasConcealed};
+    TickEffects(1);
+    ComputeCurrentStats();
+    UpdateUnderAttack();
+    UpdatePanicAndFormation();
+    const CKaisenSubUnit* leader = officerSlots[0];
+    if (!IsOutOfPlay() &&
+        (troops <= routThreshold || (leader != nullptr && !leader->HasFigures()))) {
+      Defeat(true, true);
+      flags |= kUnitDefeatedNow;
+    }
+    ShowCasualties();
+    UpdateStatusCode();
+    MoveStep();
+  }
+  displayPosition = {manager.Interpolate(previousPosition.x, position.x),
+                     manager.Interpolate(previousPosition.y, position.y)};
+  StepSubUnits(full);
+  if (full) {
+    RefreshThinkPeriods();
+    if (orderCountdown > 0) --orderCountdown;
+  }
+  return static_cast<std::int32_t>(UpdateStatusMarker(full));
+}
+
 // ---- the unit manager's hooks of the update cycle
 
 void CKaisenButaiManager::UpdateSubUnitStates() {
@@ -176,4 +275,9 @@ void CKaisenButaiManager::UpdateUnitContacts() {
     if (node->payload->EngagedByList().Count() == 0) node->payload->FadeConfusion();
   for (UnitList::Node* node = LiveUnits().Head(); node != nullptr; node = node->next)
     node->payload->RemoveDeadSubUnits();
+}
+
+void CKaisenButaiManager::UpdateUnitFrames(bool full) {
+  for (UnitList::Node* node = LiveUnits().Head(); node != nullptr; node = node->next)
+    node->payload->UpdateFrame(full);
 }

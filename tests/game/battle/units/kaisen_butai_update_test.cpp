@@ -1,6 +1,7 @@
 // Battle unit update and contacts: the near, engaged and engaged-by lists rebuilt on a
 // full update, the under-attack state with its alert, the confusion fade and the manager's
 // sub-unit pass in the update cycle's order.
+#include "fixtures/world/sim_test_messages.h"
 #include "fixtures/world/test_world.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_occupancy_grid.h"
@@ -211,6 +212,139 @@ TEST_F(ButaiUpdateTest, TheSubUnitPassThinksEveryBlockBeforeAnyTargets) {
   GetUnitManager().UpdateSubUnitStates();
   EXPECT_NE(Block(b).flags & kSubUnitMeleeOnly, 0);
   EXPECT_EQ(Block(a).flags & kSubUnitMeleeOnly, 0);
+}
+
+TEST_F(ButaiUpdateTest, AFullUpdateSamplesTroopsAndCalmsTheMoraleSwing) {
+  CKaisenButai& a = Unit(0, 0, {20 * kUpdateCell, 20 * kUpdateCell});
+  ASSERT_EQ(GetUnitManager().StepCount() % 4, 0u);
+  a.troops = 12345;
+  a.inflictedLosses[1] = 77;
+  a.UpdateFrame(true);
+  EXPECT_EQ(a.troopHistory[0], 12345);
+  EXPECT_EQ(a.troopHistoryIndex, 1);
+  EXPECT_EQ(a.inflictedLosses[1], 0);
+  // Between samples the history stays.
+  field_.Frame(10, true);
+  ASSERT_EQ(GetUnitManager().StepCount() % 4, 1u);
+  a.troops = 12000;
+  a.UpdateFrame(true);
+  EXPECT_EQ(a.troopHistoryIndex, 1);
+
+  struct Case {
+    std::int16_t before, after;
+  };
+  const Case cases[] = {{5, 4}, {2, 1}, {1, 0}, {0, 0}, {-1, 0}, {-2, -1}, {-7, -6}};
+  for (const Case& c : cases) {
+    a.moraleSwing = c.before;
+    a.UpdateFrame(true);
+    EXPECT_EQ(a.moraleSwing, c.after) << c.before;
+  }
+}
+
+TEST_F(ButaiUpdateTest, CombatHeatRisesWhileEngagedUpTo32AndCoolsAfter) {
+  CKaisenButai& a = Unit(0, 0, {20 * kUpdateCell, 20 * kUpdateCell});
+  CKaisenButai& b = Unit(9, 1, {21 * kUpdateCell, 20 * kUpdateCell});
+  Block(b).engagedTarget = &Block(a);
+  Contacts();
+  a.combatHeat = 30;
+  for (std::int32_t i = 0; i < 4; ++i) a.UpdateFrame(true);
+  EXPECT_EQ(a.combatHeat, 32);
+  Block(b).engagedTarget = nullptr;
+  Contacts();
+  a.flags &= ~std::uint32_t{kUnitInMelee};
+  a.UpdateFrame(true);
+  EXPECT_EQ(a.combatHeat, 31);
+  a.combatHeat = 0;
+  a.UpdateFrame(true);
+  EXPECT_EQ(a.combatHeat, 0);
+}
+
+TEST_F(ButaiUpdateTest, ARevealedUnitHidesAgain180FullUpdatesAfterItWasLastSeen) {
+  CKaisenButai& a = Unit(9, 1, {20 * kUpdateCell, 20 * kUpdateCell});
+  a.flags |= kUnitRevealed;
+  a.UpdateFrame(true);
+  EXPECT_EQ(a.flags & (kUnitConcealed | kUnitRevealed | kUnitWasConcealed), 0u);
+  EXPECT_EQ(a.concealCountdown, 180);
+  for (std::int32_t i = 0; i < 179; ++i) a.UpdateFrame(true);
+  EXPECT_EQ(a.flags & kUnitConcealed, 0u);
+  a.UpdateFrame(true);
+  EXPECT_NE(a.flags & kUnitConcealed, 0u);
+  EXPECT_NE(a.flags & kUnitWasConcealed, 0u);
+  // Out of play nothing hides.
+  a.flags |= kUnitOutOfPlay;
+  a.UpdateFrame(true);
+  EXPECT_EQ(a.flags & (kUnitConcealed | kUnitWasConcealed), 0u);
+}
+
+TEST_F(ButaiUpdateTest, TheRevealOfASide1UnitIsAnnouncedAndItsOpponentRemarksOnIt) {
+  ASSERT_TRUE(fixtures::LoadSimTestMessages());
+  CBushou& hidden = world_.Bushou(1);
+  CBushou& watcher = world_.Bushou(2);
+  CBushou& farther = world_.Bushou(3);
+  CKaisenButai& a = Unit(9, 1, {20 * kUpdateCell, 20 * kUpdateCell}, {&hidden});
+  Unit(0, 0, {26 * kUpdateCell, 20 * kUpdateCell}, {&watcher});
+  Unit(1, 0, {40 * kUpdateCell, 20 * kUpdateCell}, {&farther});
+  a.flags |= kUnitConcealed | kUnitWasConcealed;
+  a.UpdateFrame(true);
+  CRecordingBattleView& view = GetHeadlessBattleView();
+  EXPECT_TRUE(view.unitAlerts.empty());  // still hidden
+  a.flags |= kUnitRevealed;
+  a.UpdateFrame(true);
+  ASSERT_EQ(view.unitAlerts.size(), 1u);
+  EXPECT_EQ(view.unitAlerts[0].officerId, hidden.GetIndex());
+  ASSERT_EQ(view.miniMapMarkers.size(), 1u);
+  EXPECT_EQ(view.miniMapMarkers[0].marker, 8);
+  // The nearest side-0 unit's leader speaks the line.
+  ASSERT_EQ(view.spokenLines.size(), 1u);
+  EXPECT_EQ(view.spokenLines[0].officer, &watcher);
+  EXPECT_NE(view.spokenLines[0].text.find("16717"), std::string::npos);
+  // Once seen, the next update announces nothing more.
+  a.UpdateFrame(true);
+  EXPECT_EQ(view.unitAlerts.size(), 1u);
+}
+
+TEST_F(ButaiUpdateTest, AUnitAtItsRoutThresholdOrWithoutLeaderFiguresIsDefeatedThatUpdate) {
+  struct Case {
+    const char* what;
+    std::int32_t troopsOverThreshold;
+    bool leaderFalls;
+    bool defeated;
+  };
+  const Case cases[] = {
+      {"one above", 1, false, false},
+      {"exactly at the threshold", 0, false, true},
+      {"the leader's figures are gone", 500, true, true},
+  };
+  std::int32_t index = 0;
+  for (const Case& c : cases) {
+    CBushou& leader = world_.Bushou(1 + index);
+    CKaisenButai& unit =
+        Unit(index, 0, {20 * kUpdateCell, (10 + 20 * index) * kUpdateCell}, {&leader});
+    ++index;
+    unit.troops = unit.routThreshold + c.troopsOverThreshold;
+    if (c.leaderFalls)
+      while (unit.officerSlots[0]->RemoveFigure(false) != 0) {}
+    unit.UpdateFrame(true);
+    EXPECT_EQ(unit.IsOutOfPlay(), c.defeated) << c.what;
+    EXPECT_EQ((unit.flags & kUnitDefeatedNow) != 0, c.defeated) << c.what;
+  }
+}
+
+TEST_F(ButaiUpdateTest, TheDisplayPositionFollowsTheClockPhaseBetweenTicks) {
+  CKaisenButai& a = Unit(0, 0, {20 * kUpdateCell, 20 * kUpdateCell});
+  CKaisenButaiManager& manager = GetUnitManager();
+  a.previousPosition = {20 * kUpdateCell, 20 * kUpdateCell};
+  a.position = {20 * kUpdateCell + 1000, 20 * kUpdateCell - 400};
+  a.UpdateFrame(false);
+  EXPECT_EQ(a.displayPosition, a.previousPosition);  // phase 0
+  manager.Update(50, nullptr, 0);
+  ASSERT_EQ(manager.InterpolationTime(), 50u);
+  ASSERT_EQ(manager.StepInterval(), 100u);
+  a.UpdateFrame(false);
+  EXPECT_EQ(a.displayPosition, (IntVec{20 * kUpdateCell + 500, 20 * kUpdateCell - 200}));
+  manager.Update(70, nullptr, 0);
+  a.UpdateFrame(false);
+  EXPECT_EQ(a.displayPosition, a.position);  // the phase reached the period
 }
 
 }  // namespace
