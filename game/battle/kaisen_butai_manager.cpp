@@ -1,6 +1,7 @@
 // The battle unit manager.
 #include "game/battle/kaisen_butai_manager.h"
 
+#include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_unit_bucket.h"
 #include "game/battle/units/formation_arranger.h"
 #include "game/battle/units/kaisen_figure.h"
@@ -46,6 +47,8 @@ bool CKaisenButaiManager::Init(obgl::IMemoryAllocator* allocator) {
   CMapManagerBase::Init(allocator);
   tickCounter_ = 0;
   colourNext_ = 0;
+  sideRecord = {};
+  if (!GetKaisenCommandQueue().Init(allocator)) return false;
   CKaisenArranger& arranger = GetArranger();
   if (!arranger.Init(allocator)) return false;
   arranger.LoadTemplate();
@@ -62,6 +65,7 @@ std::uint8_t CKaisenButaiManager::AllocateColour(const Vector4& colour) {
 }
 
 void CKaisenButaiManager::Term() {
+  GetKaisenCommandQueue().Release();
   GetArranger().Release();
   if (units_ != nullptr) {
     for (std::int32_t i = 0; i <= kKaisenUnits; ++i) units_[i].~CKaisenButai();

@@ -111,8 +111,70 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   std::uint32_t TickCounter() const { return tickCounter_; }
 
   // ---- side records and the battle's command seams
+  // The summary of a side, rebuilt every tick: its commander, the sums of its fighting
+  // units and its command gauge.
+  struct SideRecord {
+    CBushou* commander = nullptr;
+    // The commander's lord, or the commander himself when he has none.
+    CBushou* commanderLord = nullptr;
+    std::int32_t troopsNow = 0;
+    std::int32_t thresholdNow = 0;
+    // The running maximum of the side's maximum troops, never below 1.
+    std::int32_t troopsPeak = 0;
+    std::int32_t gauge = 0;
+  };
+  static constexpr std::int32_t kGaugeMax = 5000;
+  // The castle's structures as the battle commands reach them: castle cores by id, and the
+  // towers then the fences numbered from 0 for their strength.
+  class ICastleStructures {
+   public:
+    virtual ~ICastleStructures() = default;
+    // Null when no core has the id.
+    virtual CKaisenObject* FindCastleCore(std::int32_t id) = 0;
+    virtual std::int32_t TowerCount() const = 0;
+    virtual std::int32_t FenceCount() const = 0;
+    // Strength in the structures' own units.
+    virtual void SetTowerStrength(std::int32_t tower, std::int32_t strength) = 0;
+    virtual void SetFenceStrength(std::int32_t fence, std::int32_t strength) = 0;
+    // The structure's placed object stops being shown.
+    virtual void HideTowerModel(std::int32_t tower) = 0;
+    virtual void HideFenceModel(std::int32_t fence) = 0;
+  };
+  // The battle AI as the commands reach it: a changed field makes it judge the situation
+  // afresh on its next think.
+  class IBattleAiSeam {
+   public:
+    virtual ~IBattleAiSeam() = default;
+    virtual void ForceReassess() = 0;
+  };
+  // Both side records from the live units; the gauges are kept (at most kGaugeMax) and a
+  // side without fighting units fades its troops by 2 % per call.
+  void RecomputeSideRecords();
+  std::array<SideRecord, 2> sideRecord{};
+  // Null when the battle has no castle or no AI: the commands then skip that part.
+  ICastleStructures* castleStructures = nullptr;
+  IBattleAiSeam* battleAi = nullptr;
+  CKaisenObject* FindCastleCore(std::int32_t id) const;
+  void ForceAiReassess() const;
 
   // ---- the units' update cycle hooks
+  // The sub-unit pass of a tick: every block's ThinkStep, then every block's TargetStep.
+  void UpdateSubUnitStates();
+  // The periodic work of a tick: every fourth call (the first included) the engaged blocks
+  // exchange damage and the cores settle theirs, every sixteenth the defensive fire, then
+  // every fourth the pending damage comes off the troops and the units shed figures.
+  void RunPeriodicWork();
+  // The contacts of a tick: footprints and cleared lists, rebuilt lists, the confusion fade
+  // of units nobody engages, dead blocks removed.
+  void UpdateUnitContacts();
+  // Every live unit's UpdateFrame.
+  void UpdateUnitFrames(bool full);
+  // The cores the blocks target and damage (null: none).
+  IKaisenCastleCores* castleCores = nullptr;
+  // RunPeriodicWork's calls since placement.
+  std::uint32_t periodicCounter = 0;
+  // Set by the view work from the camera distance: every officer block's speech shows.
+  bool speechViewFlag = false;
 
   battle_math::IntVec battlePoint{-1, -1};
   CKaisenButai* lastDefeatedUnit = nullptr;

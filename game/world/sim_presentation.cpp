@@ -579,8 +579,48 @@ void CRecordingBattleView::StopSound(BattleViewHandle sound) {
 // ---- the units' effects, tactics and panic
 
 // ---- the units' defeat, side switch and status
+void CRecordingBattleView::RaiseDefeatAlert(const WorldPoint& at, std::int32_t officerId) {
+  defeatAlerts.push_back({at, officerId});
+}
+
+void CRecordingBattleView::PostOfficerMessage(const WorldPoint& at, const CBushou* speaker,
+                                              const char* text) {
+  officerMessages.push_back({at, speaker, text != nullptr ? text : ""});
+}
+
+void CRecordingBattleView::ShowCasualtyNumber(std::int32_t number, const WorldPoint& at,
+                                              bool side0) {
+  casualtyNumbers.push_back({number, at, side0});
+}
+
+void CRecordingBattleView::RefreshOfficerFace(const CBushou* officer, std::int32_t colourClass,
+                                              bool leaderMark, bool commander) {
+  officerFaces.push_back({officer, colourClass, leaderMark, commander});
+}
 
 // ---- the units' update and combat
+
+void CRecordingBattleView::RaiseUnitAlert(std::int32_t officerId, const WorldPoint& at,
+                                          const char* text) {
+  unitAlerts.push_back({officerId, at, text != nullptr ? text : ""});
+}
+
+void CRecordingBattleView::SetMiniMapMarker(const WorldPoint& at, std::int32_t marker) {
+  miniMapMarkers.push_back({at, marker});
+}
+
+void CRecordingBattleView::ShowSpeechBalloon(const char* text, const CBushou* officer,
+                                             const CMapObject*) {
+  if (text == nullptr || officer == nullptr) return;
+  spokenLines.push_back({text, officer});
+  for (Balloon& b : balloons) {
+    if (b.officer == officer) {
+      b.text = text;
+      return;
+    }
+  }
+  if (balloons.size() < kSpeechBalloons) balloons.push_back({text, officer});
+}
 
 // ---- the battle's commands
 

@@ -1144,10 +1144,43 @@ class ISimBattleView {
   virtual std::uint32_t FallLengthMs(bool officerModel) = 0;
 
   // ---- the units' effects, tactics and panic
+  // Starts battle sound cue `cue` unless it runs: 141..143 for the tactics' types, 145 for
+  // a panic.
+  virtual void StartEffectCue(std::int32_t cue) = 0;
+  // The tactic's announcement over the block (sub-unit id) of the officer who uses it.
+  virtual void ShowTacticName(std::uint16_t block, std::int32_t tacticId) = 0;
+  // A unit fell into panic: the alert at its lead figure, naming its leader.
+  virtual void RaisePanicAlert(const WorldPoint& at, std::int32_t leaderId) = 0;
+  // The panic message over the unit's leader block with the officer's portrait.
+  virtual void ShowPanicMessage(std::uint16_t block, const std::string& text,
+                                std::int32_t officerId) = 0;
 
   // ---- the units' defeat, side switch and status
+  // The defeat alert for the officer (by id) at a world point.
+  virtual void RaiseDefeatAlert(const WorldPoint& at, std::int32_t officerId) = 0;
+  // The battle's officer message window: a text with the speaker's portrait.
+  virtual void PostOfficerMessage(const WorldPoint& at, const CBushou* speaker,
+                                  const char* text) = 0;
+  // A number floating over a world point in the colour of side 0 or of the other side.
+  virtual void ShowCasualtyNumber(std::int32_t number, const WorldPoint& at, bool side0) = 0;
+  // The officer's face entry of the battle screen with its colour class, the leader mark
+  // and whether he commands his side.
+  virtual void RefreshOfficerFace(const CBushou* officer, std::int32_t colourClass, bool leaderMark,
+                                  bool commander) = 0;
+  // A modal window is open over the battle.
+  virtual bool IsModalWindowOpen() = 0;
+  // The camera's distance from its target in world units.
+  virtual float CameraDistance() = 0;
 
   // ---- the units' update and combat
+  // The alert of a unit revealed or under attack, at a world point with its officer's id.
+  virtual void RaiseUnitAlert(std::int32_t officerId, const WorldPoint& at, const char* text) = 0;
+  // The mini map's marker (6, 7 or 8) at a world point.
+  virtual void SetMiniMapMarker(const WorldPoint& at, std::int32_t marker) = 0;
+  // An officer's speech balloon: the one open for the officer takes the text, else a free
+  // one of the 64; nothing without text or officer.
+  virtual void ShowSpeechBalloon(const char* text, const CBushou* officer,
+                                 const CMapObject* armyUnit) = 0;
 
   // ---- the battle's commands
 
@@ -1178,10 +1211,90 @@ class CRecordingBattleView final : public ISimBattleView {
   }
 
   // ---- the units' effects, tactics and panic
+  void StartEffectCue(std::int32_t cue) override { effectCues.push_back(cue); }
+  void ShowTacticName(std::uint16_t block, std::int32_t tacticId) override {
+    tacticNames.push_back({block, tacticId});
+  }
+  void RaisePanicAlert(const WorldPoint& at, std::int32_t leaderId) override {
+    panicAlerts.emplace_back(at, leaderId);
+  }
+  void ShowPanicMessage(std::uint16_t block, const std::string& text,
+                        std::int32_t officerId) override {
+    panicMessages.push_back({block, text, officerId});
+  }
+  struct TacticName {
+    std::uint16_t block;
+    std::int32_t tacticId;
+  };
+  struct PanicMessage {
+    std::uint16_t block;
+    std::string text;
+    std::int32_t officerId;
+  };
+  std::vector<std::int32_t> effectCues;
+  std::vector<TacticName> tacticNames;
+  std::vector<std::pair<WorldPoint, std::int32_t>> panicAlerts;
+  std::vector<PanicMessage> panicMessages;
 
   // ---- the units' defeat, side switch and status
+  void RaiseDefeatAlert(const WorldPoint& at, std::int32_t officerId) override;
+  void PostOfficerMessage(const WorldPoint& at, const CBushou* speaker, const char* text) override;
+  void ShowCasualtyNumber(std::int32_t number, const WorldPoint& at, bool side0) override;
+  void RefreshOfficerFace(const CBushou* officer, std::int32_t colourClass, bool leaderMark,
+                          bool commander) override;
+  bool IsModalWindowOpen() override { return modalOpen; }
+  float CameraDistance() override { return cameraDistance; }
+  struct DefeatAlert {
+    WorldPoint at;
+    std::int32_t officerId;
+  };
+  struct OfficerMessage {
+    WorldPoint at;
+    const CBushou* speaker;
+    std::string text;
+  };
+  struct CasualtyNumber {
+    std::int32_t number;
+    WorldPoint at;
+    bool side0;
+  };
+  struct OfficerFace {
+    const CBushou* officer;
+    std::int32_t colourClass;
+    bool leaderMark;
+    bool commander;
+  };
+  std::vector<DefeatAlert> defeatAlerts;
+  std::vector<OfficerMessage> officerMessages;
+  std::vector<CasualtyNumber> casualtyNumbers;
+  std::vector<OfficerFace> officerFaces;
+  bool modalOpen = false;        // what a test sets
+  float cameraDistance = 10.0f;  // likewise
 
   // ---- the units' update and combat
+  static constexpr std::size_t kSpeechBalloons = 64;
+  void RaiseUnitAlert(std::int32_t officerId, const WorldPoint& at, const char* text) override;
+  void SetMiniMapMarker(const WorldPoint& at, std::int32_t marker) override;
+  void ShowSpeechBalloon(const char* text, const CBushou* officer,
+                         const CMapObject* armyUnit) override;
+  struct Alert {
+    std::int32_t officerId;
+    WorldPoint at;
+    std::string text;
+  };
+  struct Marker {
+    WorldPoint at;
+    std::int32_t marker;
+  };
+  struct Balloon {
+    std::string text;
+    const CBushou* officer;
+  };
+  std::vector<Alert> unitAlerts;
+  std::vector<Marker> miniMapMarkers;
+  // The open balloons, one per officer (at most 64), and every line shown in order.
+  std::vector<Balloon> balloons;
+  std::vector<Balloon> spokenLines;
 
   // ---- the battle's commands
 

@@ -1,21 +1,30 @@
-// Battle unit creation: a unit built from its spawn record (officers, troops split into
-// sub-units at their formation slots, base stats and timers) and a saved snapshot laid over
-// a fresh unit to resume it.
+// Battle unit creation: the spawn records of setup entries and world army objects, a unit
+// built from its spawn record (officers, troops split into sub-units at their formation
+// slots, the figures' looks, base stats and timers) and a saved snapshot laid over a fresh
+// unit to resume it.
 #include "game/battle/units/kaisen_butai_create.h"
 
+#include "game/army/butai.h"
 #include "game/army/combat_formulas.h"
+#include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_record_log.h"
 #include "game/battle/units/formation_arranger.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "game/core/param_table.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seiryoku_hostility.h"
+#include "game/world/kaisen/kaisen.h"
+#include "game/world/map/map_object.h"
+#include "game/world/map/map_object_hostility.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/tokusei.h"
 #include "game/world/world_accessors.h"
 #include "lib/owinsys/system/random.h"
 
 #include <algorithm>
 #include <initializer_list>
+#include <limits>
 
 using battle_math::IntVec;
 
@@ -70,7 +79,205 @@ bool ClanHasAnyFlag(const CSeiryoku& clan, std::initializer_list<std::int32_t> b
 
 KaisenFigureBudget g_figureBudget;
 
+constexpr std::int32_t kSpawnPanicTrait = 104;
+constexpr std::uint8_t kLookFirstOrdinary = 43;
+constexpr std::uint8_t kLookLastOrdinary = 46;
+constexpr std::uint8_t kLookOfficer = 47;
+constexpr std::uint8_t kUntintedColour = 255;
+
+// Sine of the twelve twelfths of a turn, 32768 for 1.
+constexpr std::array<std::int32_t, 12> kTwelfthSine = {0, 16384,  28378,  32768,  28378,  16384,
+                                                       0, -16384, -28378, -32768, -28378, -16384};
+
+// An officer who can take the field: serving, or standing in a unit on the map.
+bool SpawnOfficerPresent(const CBushou& officer) {
+  return officer.IsGeneral() || officer.GetLocationUnitObject();
+}
+
+void SpawnColourOf(KaisenSpawnRecord& r, const CSeiryoku* clan) {
+  if (clan == nullptr) {
+    r.colour = {0xFF, 0xFF, 0xFF};
+    return;
+  }
+  const std::uint32_t packed = clan->GetColour();
+  r.colour = {static_cast<std::uint8_t>(packed), static_cast<std::uint8_t>(packed >> 8),
+              static_cast<std::uint8_t>(packed >> 16)};
+}
+
+// The panic a commander's trait 104 opens the battle with: PANIC_TIME_BASE x 30 scaled by his
+// value of the trait over its base (a holder without a value of his own takes the base).
+std::int16_t SpawnOpeningPanic(const CBushou* commander) {
+  if (commander == nullptr || commander->HasTokusei(kSpawnPanicTrait) != 1) return 0;
+  const CTokusei* trait = GetTokusei(kSpawnPanicTrait);
+  const std::int32_t base = trait != nullptr ? trait->GetValue(0) : 0;
+  if (base == 0) return 0;
+  const std::int32_t own = commander->GetTempTokusei(trait);
+  const std::int64_t value = own != 0 ? own : base;
+  const std::int64_t ticks = std::int64_t{GetParam(ParamId::PANIC_TIME_BASE)} * 3000 / 100;
+  return static_cast<std::int16_t>(
+      std::clamp<std::int64_t>(ticks * value / base, 0, std::numeric_limits<std::int16_t>::max()));
+}
+
+// The commander of a map object: an army unit's first officer, a base's or tribe's leader.
+const CBushou* SpawnCommanderOf(const CMapObject* object) {
+  return object->IsButai() ? AsButai(object)->GetCommander() : object->GetLeader();
+}
+
+// The engagement `context` holds the army object on side `value`.
+bool SpawnEngagementAccepts(const CMapObject* object, const CKaisen* context, std::int32_t value) {
+  return FindKaisenOf(object, false) == context && context->GetSideOf(object) == value;
+}
+
 }  // namespace
+
+KaisenPoint SetupEntryDirection(std::int32_t twelfths) {
+  const std::size_t d = static_cast<std::size_t>((twelfths % 12 + 12) % 12);
+  return {kTwelfthSine[d], -kTwelfthSine[(d + 3) % 12]};
+}
+
+bool IsHostileToObject(const CSeiryoku* clan, const CMapObject* object) {
+  if (clan == nullptr || !clan->IsValid() || !IsActiveMapObject(object)) return false;
+  const CSeiryoku* own = object->GetSeiryoku();
+  if (own == clan) return false;
+  if (own == nullptr && IsKokujinProper(object)) own = TribeEffectiveClan(object);
+  return own != nullptr && CheckSeiryokuHostility(clan, own, false, nullptr);
+}
+
+std::int32_t KaisenArmyArm(const CMapObject* armyObject) {
+  if (armyObject == nullptr || !armyObject->IsButai()) return -1;
+  const std::uint32_t flags = AsButai(armyObject)->GetFlags();
+  if ((flags & CButai::kFlagCavalry) != 0) return 1;
+  if ((flags & CButai::kFlagGuns) != 0) return 2;
+  return 0;
+}
+
+std::uint8_t KaisenTroopClass(const CSeiryoku* clan, std::int32_t armValue) {
+  if (clan == nullptr) return 3;
+  return static_cast<std::uint8_t>(std::clamp(armValue, 0, 2));
+}
+
+std::uint8_t KaisenFigureLook(std::uint8_t modelClass, const CBushou* officer, bool officerMark,
+                              std::uint8_t lookByte, std::uint8_t classByte) {
+  // The officer's own figure carries his standard, in one of two cuts; an officer model
+  // without its officer mark is a bodyguard and arms as the troops do.
+  if (officerMark && officer != nullptr && modelClass == kOfficerModelClass)
+    return static_cast<std::uint8_t>(kLookOfficer + lookByte % 2);
+  return static_cast<std::uint8_t>(kLookFirstOrdinary +
+                                   classByte % (kLookLastOrdinary - kLookFirstOrdinary + 1));
+}
+
+KaisenSpawnRecord BuildSpawnFromArmyObject(const CMapObject* armyObject, KaisenPoint position,
+                                           KaisenPoint direction, std::int32_t side) {
+  KaisenSpawnRecord r;
+  if (!IsActiveMapObject(armyObject) || !armyObject->IsButai()) return r;
+  r.position = position;
+  r.direction = direction;
+  std::size_t listed = 0;
+  for (const CBushou* officer : armyObject->GetResidents()) {
+    if (listed == r.officerIds.size()) break;
+    if (officer != nullptr) r.officerIds[listed++] = static_cast<std::int16_t>(officer->GetIndex());
+  }
+  r.troops = armyObject->GetSoldiers() * 100;
+  r.side = static_cast<std::uint8_t>(side);
+  const std::uint32_t flags = AsButai(armyObject)->GetFlags();
+  r.flagA = (flags & CButai::kFlagCavalry) != 0 ? 1 : 0;
+  r.flagB = (flags & CButai::kFlagGuns) != 0 ? 1 : 0;
+  const CSeiryoku* clan = armyObject->GetSeiryoku();
+  r.classByte = KaisenTroopClass(clan, KaisenArmyArm(armyObject));
+  const CBushou* commander = SpawnCommanderOf(armyObject);
+  r.panicTime = SpawnOpeningPanic(commander);
+  if (commander == nullptr) {
+    r.colourClass = 2;
+  } else {
+    const CSeiryoku* player = GetPlayerSeiryoku();
+    const CMapObject* place = commander->GetLocationObject();
+    const bool hostile =
+        place != nullptr ? IsHostileToObject(player, place)
+                         : CheckSeiryokuHostility(player, commander->GetSeiryoku(), false, nullptr);
+    r.colourClass = hostile ? 2 : commander->IsInPlayerLordCorps() ? 0 : 1;
+  }
+  SpawnColourOf(r, clan);
+  r.stance = 0;
+  return r;
+}
+
+bool BuildSpawnFromEntry(KaisenEntrySpawn& out, const KaisenSetupEntry& entry,
+                         const CKaisen* context, std::int32_t side) {
+  out = {};
+  const KaisenPoint at{(entry.x & 0xFF) * 1024, (entry.y & 0xFF) * 1024};
+  const KaisenPoint facing = SetupEntryDirection(entry.direction);
+  const bool presentOnly = entry.presentOnly != 0;
+  const auto* first = std::find_if(entry.officerIds.begin(), entry.officerIds.end(),
+                                   [](std::int32_t id) { return id != -1; });
+  if (first == entry.officerIds.end()) return false;
+  CBushou* officer = GetBushou(*first);
+  if (officer == nullptr || (presentOnly && !SpawnOfficerPresent(*officer))) return false;
+
+  KaisenSpawnRecord& r = out.record;
+  const auto copyIds = [&r, &entry] {
+    for (std::size_t i = 0; i < r.officerIds.size(); ++i)
+      r.officerIds[i] = static_cast<std::int16_t>(entry.officerIds[i]);
+  };
+  CMapObject* commanded = officer->GetLocation().GetUsableUnit();
+  const bool armyUsed = IsActiveMapObject(commanded) && commanded->GetSoldiers() > 0 &&
+                        SpawnCommanderOf(commanded) == officer;
+  if (armyUsed) {
+    r = BuildSpawnFromArmyObject(commanded, at, facing, side);
+    out.armyObject = commanded;
+    out.clan = commanded->GetSeiryoku();
+    if (entry.keepIds == 0) copyIds();
+  } else {
+    CSeiryoku* clan = officer->GetSeiryoku();
+    if (clan == nullptr) clan = GetSeiryoku(entry.clanId);
+    out.clan = clan;
+    r.position = at;
+    r.direction = facing;
+    SpawnColourOf(r, clan);
+    r.classByte = entry.classWord != 0 || clan == nullptr
+                      ? static_cast<std::uint8_t>(entry.classWord & 0xFF)
+                      : KaisenTroopClass(clan, -1);
+    r.colourClass = static_cast<std::uint8_t>(entry.colourClass != -1 ? entry.colourClass
+                                                                      : (side == 1 ? 2 : 0));
+    copyIds();
+  }
+
+  if (presentOnly) {
+    std::array<std::int16_t, 3> kept = {-1, -1, -1};
+    std::size_t n = 0;
+    for (const std::int16_t id : r.officerIds) {
+      const CBushou* b = id != -1 ? GetBushou(id) : nullptr;
+      if (b != nullptr && SpawnOfficerPresent(*b)) kept[n++] = id;
+    }
+    r.officerIds = kept;
+  }
+  if (std::all_of(r.officerIds.begin(), r.officerIds.end(),
+                  [](std::int16_t id) { return id == -1; }))
+    return false;
+
+  CMapObject* place = officer->GetLocationObject();
+  if (armyUsed && entry.useArmyTroops != 0) {
+    r.troops = commanded->GetSoldiers() * 100;
+  } else if (place != nullptr && entry.useLocationTroops != 0) {
+    r.troops = std::min(entry.troops, place->GetSoldiers() * 100);
+    place->SubtractSoldiers(r.troops / 100);
+    out.armyObject = place;
+  } else {
+    r.troops = entry.troops;
+    out.armyObject = nullptr;
+  }
+  r.troops = std::max(r.troops, kSpawnMinTroops);
+
+  if (out.armyObject != nullptr && context != nullptr && entry.contextValue >= 0 &&
+      !SpawnEngagementAccepts(out.armyObject, context, entry.contextValue))
+    return false;
+  if (!armyUsed || entry.keepArmyFlags == 0) {
+    r.flagA = entry.flagA != 0 ? 1 : 0;
+    r.flagB = entry.flagB != 0 ? 1 : 0;
+  }
+  r.stance = static_cast<std::uint8_t>(entry.stance);
+  r.side = static_cast<std::uint8_t>(side);
+  return true;
+}
 
 KaisenSpawnRecord SpawnRecordOf(const KaisenUnitSnapshot& state) {
   KaisenSpawnRecord r;
@@ -192,6 +399,7 @@ void CKaisenButai::Spawn(const KaisenSpawnRecord& r) {
       if (officerCount == 0) block->flags |= kSubUnitLeaderMark;
       officerSlots[officerCount++] = block;
     }
+    ApplyFigureLooks(*block, officersListed > 0 ? officers[0] : nullptr);
   }
   reserveTroops = left;
   subUnitsAtSpawn = static_cast<std::int32_t>(pool.Count(index));
@@ -229,6 +437,7 @@ void CKaisenButai::Spawn(const KaisenSpawnRecord& r) {
   std::fill(std::begin(effectTotal), std::end(effectTotal), 0);
   effects.Clear();
   specialCountdowns[0] = specialCountdowns[1] = 0;
+  ComputeCurrentStats();
   leaderClass = KaisenLeaderClass(officerSlots[0] != nullptr ? officerSlots[0]->officer : nullptr);
   stance = r.stance;
   orderCountdown = 0;
@@ -239,6 +448,48 @@ void CKaisenButai::Spawn(const KaisenSpawnRecord& r) {
   colourClass = r.colourClass;
   manager.AddLiveUnit(this);
   battleLogEntry = GetRecordLog().RegisterUnit(*this);
+}
+
+bool CKaisenButai::PostSpawnFromEntry(const KaisenSetupEntry& entry, const CKaisen* context,
+                                      std::int32_t side) {
+  if (IsActive()) return false;
+  KaisenEntrySpawn built;
+  if (!BuildSpawnFromEntry(built, entry, context, side)) return false;
+  if (!GetKaisenCommandQueue().PostSpawnFromRecord(*this, built.record)) return false;
+  armyObject = built.armyObject;
+  clan = built.clan;
+  flags = entry.state != 0 ? flags | kUnitHeldBack : flags & ~kUnitHeldBack;
+  flags = entry.allegianceTest != 0 ? flags | kUnitAllegianceTest : flags & ~kUnitAllegianceTest;
+  return true;
+}
+
+void CKaisenButai::PostSpawnFromArmyObject(CMapObject* object, KaisenPoint at,
+                                           KaisenPoint direction, std::int32_t side) {
+  // A zeroed record would bring a leaderless unit of 10,000 troops in at the field's corner.
+  if (IsActive() || !IsActiveMapObject(object) || !object->IsButai()) return;
+  if (!GetKaisenCommandQueue().PostSpawnFromRecord(
+          *this, BuildSpawnFromArmyObject(object, at, direction, side)))
+    return;
+  armyObject = object;
+  clan = object->GetSeiryoku();
+}
+
+void CKaisenButai::ApplyFigureLooks(CKaisenSubUnit& block, const CBushou* leader) const {
+  const CBushou* officer = block.officer;
+  const KaisenAnchor* slotTemplate = block.GetSlotTemplate();
+  if (officer == nullptr && slotTemplate != nullptr &&
+      (slotTemplate->flags & kKaisenAnchorSpread) != 0)
+    officer = leader;
+  const auto unitClass = static_cast<std::uint8_t>(classByte);
+  for (CKaisenSubUnit::FigureNode* node = GetFigurePools().Standing().Head(block.id);
+       node != nullptr; node = node->next) {
+    CKaisenFigure& figure = node->payload;
+    figure.weaponLook =
+        KaisenFigureLook(figure.modelClass, officer, (figure.flags & kKaisenFigureOfficerMark) != 0,
+                         figure.lookByte, unitClass);
+    if (figure.weaponLook < kLookFirstOrdinary || figure.weaponLook > kLookLastOrdinary)
+      figure.colourIndex = kUntintedColour;
+  }
 }
 
 void CKaisenButai::ComputeBaseStats() {
@@ -306,9 +557,10 @@ bool CKaisenButai::ApplySavedState(const KaisenUnitSnapshot& state, bool partial
         break;
       WaypointList::Node* node = waypoints.Take(true);
       if (node == nullptr) break;
-      // Castle cores are not on the field of a unit battle: a core target stays null.
+      // A target that is gone enters the list all the same, with a null target.
       node->payload = {SpawnVec(state.waypoints[i]),
-                       unit != kSpawnNoTarget ? manager.GetUnit(unit) : nullptr, nullptr, core};
+                       unit != kSpawnNoTarget ? manager.GetUnit(unit) : nullptr,
+                       core != kSpawnNoTarget ? manager.FindCastleCore(core) : nullptr, core};
     }
     homePoint = SpawnVec(state.homePoint);
     spawnDirection = SpawnVec(state.spawnDirection);
@@ -326,6 +578,9 @@ bool CKaisenButai::ApplySavedState(const KaisenUnitSnapshot& state, bool partial
   effects.Clear();
   for (std::size_t e = 0; e < state.effectCount; ++e)
     effects.Append(state.effects[e].kind, state.effects[e]);
+  // The restored effects count at once, in the sums and in the stats they change.
+  SumEffects();
+  ComputeCurrentStats();
   return true;
 }
 

@@ -112,9 +112,17 @@ inline constexpr std::uint32_t kKaisenFigureCapacity = 6912;
 inline constexpr std::uint32_t kKaisenFallenCapacity = 1728;
 inline constexpr std::uint32_t kKaisenCandidateCapacity = 6912;
 
+// A target candidate of a sub-unit: a block or a castle core and its squared distance when
+// it was found.
+struct KaisenCandidate {
+  CKaisenObject* object;
+  std::int32_t reserved;
+  std::int64_t distanceSquared;
+};
+
 // The battle's figure pools: the standing figures (bucket = sub-unit id), the falling
-// figures (bucket = sub-unit id), the ring of fallen-figure markers and the sub-units' two
-// candidate lists. Falling figures have a pool of their own, so that whether a shed figure
+// figures (bucket = sub-unit id), the ring of fallen-figure markers and the sub-units'
+// candidate list. Falling figures have a pool of their own, so that whether a shed figure
 // falls (a shown block) or becomes a marker at once (a hidden one) never changes how many
 // standing figures can still be made. The candidate lists are the sub-units' target
 // candidates (bucket = sub-unit id), which the targeting step fills.
@@ -122,7 +130,7 @@ class CKaisenFigurePools {
  public:
   using FigurePool = CBucketedNodePool<CKaisenFigure>;
   using MarkerRing = CNodeListPool<CKaisenFallenFigure>;
-  using CandidatePool = CBucketedNodePool<CKaisenSubUnit*>;
+  using CandidatePool = CBucketedNodePool<KaisenCandidate>;
   using Node = FigurePool::Node;
 
   CKaisenFigurePools() = default;

@@ -511,7 +511,14 @@ void CKaisenSubUnit::Detach() {
   candidates.Clear(id);
   nearestEnemy = nullptr;
   comradeBlock = nullptr;
-  for (std::uint32_t b = 0; b < candidates.BucketCount(); ++b) candidates.FindAndRemove(b, this);
+  // Nobody keeps a block that left the field as a candidate.
+  for (std::uint32_t b = 0; b < candidates.BucketCount(); ++b) {
+    for (CKaisenFigurePools::CandidatePool::Node* node = candidates.Head(b); node != nullptr;) {
+      CKaisenFigurePools::CandidatePool::Node* next = node->next;
+      if (node->payload.object == this) candidates.Remove(b, node);
+      node = next;
+    }
+  }
   while (FigureNode* node = pools.Standing().Head(id)) ReturnFigure(node, false);
   while (FigureNode* node = pools.Falling().Head(id)) ReturnFigure(node, true);
 }

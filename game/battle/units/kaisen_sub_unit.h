@@ -125,6 +125,34 @@ class CKaisenSubUnit final : public CKaisenObject, public KaisenGridOccupant {
   // The figure offset of figure i in the block's scatter table.
   battle_math::IntVec ScatterOffset(std::uint32_t i) const;
 
+  // ---- targeting and combat (kaisen_sub_unit_combat.cpp)
+  // The side the block looks for enemies on: the other side of its unit, or its own while
+  // the unit has kUnitTurned.
+  std::int32_t SearchSide() const;
+  // The think tick of a full update: on phase 0 the candidates, nearest enemy and comrade
+  // block are found again. outOfPlay: the unit is out of play; restricted: out of play or
+  // in panic.
+  void ThinkStep(bool outOfPlay, bool restricted);
+  // After every block's ThinkStep: drops targets that left play and, on the think tick,
+  // chooses the engaged target, the approach target or a blocker on the path forward.
+  void TargetStep();
+  // Every fourth periodic call: the damage the block and its engaged target deal each other.
+  void ExchangeDamage();
+  // After the exchange: the pending damage comes off the unit's troops.
+  void ApplyPendingDamage();
+  // Message messageId for the block's officer (subject as the second person when given),
+  // shown as a balloon for the leader block or while the speech view flag is on.
+  void Speak(std::int32_t messageId, std::int32_t duration, const CBushou* subject);
+  // The same from a ready text.
+  void SpeakText(const char* text, std::int32_t duration);
+  // Every full update for an officer block with figures: the countdown and the waiting line.
+  void UpdateSpeech();
+  // The unit's offer of a speech state: taken when the block is not speaking and the state
+  // is below the current one.
+  void OfferSpeech(std::uint8_t state);
+  // The block's target candidates, nearest search first (at most kMaxCandidates).
+  std::uint32_t CandidateCount() const;
+
   // ---- what the unit search queries read
   CBushou* Officer() const { return officer; }
   std::int32_t BlockKind() const { return kind; }
@@ -175,6 +203,10 @@ class CKaisenSubUnit final : public CKaisenObject, public KaisenGridOccupant {
  private:
   std::uint32_t ScatterTable() const;
   void ReturnFigure(FigureNode* node, bool falling);
+  void FindNearestEnemy();
+  void FindComradeBlock();
+  bool ChooseApproachTarget();
+  void PathBlockTest();
 };
 
 // The battle's sub-units: 1,728 records and a bucket pool of them, one bucket per unit
@@ -220,3 +252,61 @@ class CKaisenSubUnitPool {
 };
 
 CKaisenSubUnitPool& GetSubUnitPool();
+
+// ---- targeting and combat (kaisen_sub_unit_combat.cpp)
+
+// A block holds at most this many target candidates.
+inline constexpr std::uint32_t kMaxCandidates = 8;
+
+// The battle formulas of the damage: unit against unit in melee and in collision contact,
+// unit against castle core in melee and in collision contact.
+enum KaisenDamageFormula : std::int32_t {
+  kFormulaUnitMelee = 13,
+  kFormulaUnitCollision = 14,
+  kFormulaCoreMelee = 30,
+  kFormulaCoreCollision = 31,
+};
+
+// The formula argument slots of a battle formula: the subject and second subject (battle
+// units with the none value), a third reference, the lighting preset and the game settings
+// 8 and 9.
+enum KaisenFormulaSlot : std::int32_t {
+  kKaisenSlotSubject = 0,
+  kKaisenSlotSecond = 1,
+  kKaisenSlotThird = 2,
+  kKaisenSlotLighting = 3,
+  kKaisenSlotSetting8 = 4,
+  kKaisenSlotSetting9 = 5,
+};
+
+// What the units' targeting and damage read and write of the battle's castle cores (kind
+// 7 objects). The castle structures install it on the unit manager; without it the battle
+// has no cores.
+class IKaisenCastleCores {
+ public:
+  virtual std::int32_t CoreCount() const = 0;
+  virtual CKaisenObject* CoreAt(std::int32_t i) const = 0;
+  // The shared strength behind the core and the side it fights for.
+  virtual std::int32_t CoreStrength(const CKaisenObject* core) const = 0;
+  virtual std::int32_t CoreSide(const CKaisenObject* core) const = 0;
+  // Whether the segment from..to hits the core, with the hit point.
+  virtual bool SegmentHits(const CKaisenObject* core, battle_math::IntVec from,
+                           battle_math::IntVec to, battle_math::IntVec* hit) const = 0;
+  // A block's damage: the core's pending damage and damage total grow, its flag byte gets
+  // bits 0x2 and 0x4.
+  virtual void AddDamage(CKaisenObject* core, std::int32_t damage) = 0;
+  // After the exchange: every core with shared strength takes its pending damage off it.
+  virtual void SettlePendingDamage() = 0;
+  // Every sixteenth periodic call: the cores' and towers' defensive fire.
+  virtual void DefensiveFire() = 0;
+
+ protected:
+  ~IKaisenCastleCores() = default;
+};
+
+// The damage the attacker's unit deals the defender's in one exchange: battle formula 14
+// in collision contact, else 13, with the formula slots set to the two units; 0 under
+// tactic effect 16 or when the formula store has no such formula.
+std::int32_t KaisenUnitDamage(CKaisenButai& attacker, CKaisenButai& defender, bool collision);
+// The damage a block deals a castle core: formula 31 in collision contact, else 30.
+std::int32_t KaisenCoreDamage(CKaisenSubUnit* block, bool collision);

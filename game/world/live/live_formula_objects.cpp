@@ -2,6 +2,9 @@
 #include "game/world/live/live_formula_objects.h"
 
 #include "game/army/butai.h"
+#include "game/battle/kaisen_butai_manager.h"
+#include "game/battle/units/kaisen_butai.h"
+#include "game/battle/units/kaisen_butai_create.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/shisetsu_obj.h"
@@ -213,6 +216,140 @@ std::int16_t CLiveFormulaKyoten::GetValueBeforeDevelopment() const {
   return static_cast<std::int16_t>(base_->GetNodeIndex());
 }
 
+// ---- field-battle units ------------------------------------------------------------------
+//
+// The unit record answers the opcodes' fields as follows:
+//   placement state      1 while the unit stands on the field (active, neither off the field
+//                        nor out of play), else 0
+//   target position      the first waypoint's target unit or castle core where it stands, else
+//                        the waypoint's point; the unit's own position without a waypoint
+//   soldier counters     0 troops, 1 troops at the last figure shedding, 2 troops at the last
+//                        casualty display, 3 troops at placement (the most it has had), 4 the
+//                        troops of the oldest entry of the troop history
+//   loss threshold       the rout threshold
+//   derived values       1 attack, 2 defence, 3 mobility, 4 speed percent, 5 area percent,
+//                        6 combat base, 7 mobility base
+//   countdowns           0 the order countdown, 1 the panic time
+//   16-bit values        0 the stance (from the spawn record), 1 the conceal countdown
+//   32-bit value         the combat heat
+//   per-unit value       the figure budget's figures of the unit's index (0 without a budget)
+//   per-unit list sum    the figures the unit was placed with (the sum over its sub-units)
+
+namespace {
+
+bool LiveKaisenOnField(const CKaisenButai& unit) {
+  return unit.IsActive() && (unit.flags & (kUnitOffField | kUnitOutOfPlay)) == 0;
+}
+
+battle_math::IntVec LiveKaisenTarget(const CKaisenButai& unit) {
+  const auto* node = unit.waypoints.Head();
+  if (node == nullptr) return unit.position;
+  const KaisenWaypoint& waypoint = node->payload;
+  if (waypoint.targetUnit != nullptr && waypoint.targetUnit->IsActive())
+    return waypoint.targetUnit->position;
+  if (waypoint.targetObject != nullptr && waypoint.targetObject->IsActive())
+    return *waypoint.targetObject->GetPosition();
+  return waypoint.point;
+}
+
+}  // namespace
+
+std::int32_t CLiveFormulaKaisenButai::GetSide() const { return unit_->side; }
+std::uint32_t CLiveFormulaKaisenButai::GetFlags() const { return unit_->flags; }
+std::int32_t CLiveFormulaKaisenButai::GetX() const { return unit_->position.x; }
+std::int32_t CLiveFormulaKaisenButai::GetY() const { return unit_->position.y; }
+std::int32_t CLiveFormulaKaisenButai::GetTargetX() const { return LiveKaisenTarget(*unit_).x; }
+std::int32_t CLiveFormulaKaisenButai::GetTargetY() const { return LiveKaisenTarget(*unit_).y; }
+std::int32_t CLiveFormulaKaisenButai::GetHeadingX() const { return unit_->heading.x; }
+std::int32_t CLiveFormulaKaisenButai::GetHeadingY() const { return unit_->heading.y; }
+
+std::int32_t CLiveFormulaKaisenButai::GetPlacementState() const {
+  return LiveKaisenOnField(*unit_) ? 1 : 0;
+}
+
+std::int32_t CLiveFormulaKaisenButai::GetSubUnitCount() const {
+  std::int32_t count = 0;
+  unit_->CountSubUnits(&count, nullptr);
+  return count;
+}
+
+std::int32_t CLiveFormulaKaisenButai::GetSoldierCounter(std::int32_t which) const {
+  switch (which) {
+    case 0:
+      return unit_->troops;
+    case 1:
+      return unit_->troopsAtShedding;
+    case 2:
+      return unit_->troopsAtDisplay;
+    case 3:
+      return unit_->maxTroops;
+    case 4:
+      return unit_->troopHistory[(unit_->troopHistoryIndex + 1) % 8];
+    default:
+      return 0;
+  }
+}
+
+std::int32_t CLiveFormulaKaisenButai::GetLossThreshold() const { return unit_->routThreshold; }
+
+std::int32_t CLiveFormulaKaisenButai::GetDerivedValue(std::int32_t which) const {
+  switch (which) {
+    case 1:
+      return unit_->attack;
+    case 2:
+      return unit_->defence;
+    case 3:
+      return unit_->mobility;
+    case 4:
+      return unit_->speedPercent;
+    case 5:
+      return unit_->areaPercent;
+    case 6:
+      return unit_->combatBase;
+    case 7:
+      return unit_->mobilityBase;
+    default:
+      return 0;
+  }
+}
+
+std::int32_t CLiveFormulaKaisenButai::GetCountdown(std::int32_t which) const {
+  if (which == 0) return unit_->orderCountdown;
+  if (which == 1) return unit_->panicTime;
+  return 0;
+}
+
+bool CLiveFormulaKaisenButai::IsReady() const {
+  return unit_->side == 0 && LiveKaisenOnField(*unit_) && GetCountdown(0) < 1;
+}
+
+bool CLiveFormulaKaisenButai::IsWeak() const { return unit_->IsLosingFast(); }
+
+bool CLiveFormulaKaisenButai::IsTacticAvailable(std::int32_t tactic) const {
+  if (tactic == 68) return unit_->CanUseTactic68() != 0;
+  if (tactic == 69) return unit_->CanUseTactic69() != 0;
+  return false;
+}
+
+std::int32_t CLiveFormulaKaisenButai::GetClassValue() const { return unit_->leaderClass; }
+
+std::int16_t CLiveFormulaKaisenButai::GetValue16(std::int32_t which) const {
+  if (which == 0) return static_cast<std::int16_t>(unit_->stance);
+  if (which == 1) return static_cast<std::int16_t>(unit_->concealCountdown);
+  return 0;
+}
+
+std::int32_t CLiveFormulaKaisenButai::GetValue32() const { return unit_->combatHeat; }
+
+std::int32_t CLiveFormulaKaisenButai::GetBattleUnitValue() const {
+  const KaisenFigureBudget& budget = GetFigureBudget();
+  const std::int32_t index = unit_->index;
+  if (!budget.applied || index < 0 || index >= KaisenFigureBudget::kUnits) return 0;
+  return budget.figures[std::size_t(index)];
+}
+
+std::int32_t CLiveFormulaKaisenButai::GetBattleUnitListSum() const { return unit_->figuresAtSpawn; }
+
 // ---- the resolver ----------------------------------------------------------------------------
 
 const IFormulaMapObject* CLiveFormulaObjects::GetMapObjectOrNetwork(const CEntityRef& ref) {
@@ -237,8 +374,23 @@ const IFormulaKyoten* CLiveFormulaObjects::GetKyoten(const CEntityRef& ref) {
   return &bases_.try_emplace(base, base).first->second;
 }
 
-const IFormulaKaisenButai* CLiveFormulaObjects::GetKaisenButai(const CEntityRef&) {
-  return nullptr;
+namespace {
+
+// The unit a kind-16 reference names while it is one of the running battle's active units.
+const CKaisenButai* LiveKaisenUnitOf(const CEntityRef& ref) {
+  const CKaisenButai* unit = ref.GetRaw<CKaisenButai>(EntityKind::BattleUnit);
+  if (unit == nullptr || GetUnitManager().GetUnit(unit->index) != unit) return nullptr;
+  return unit->IsActive() ? unit : nullptr;
 }
 
-const CBushou* CLiveFormulaObjects::GetBattleUnitBushou(const CEntityRef&) { return nullptr; }
+}  // namespace
+
+const IFormulaKaisenButai* CLiveFormulaObjects::GetKaisenButai(const CEntityRef& ref) {
+  const CKaisenButai* unit = LiveKaisenUnitOf(ref);
+  if (unit == nullptr) return nullptr;
+  return &battleUnits_.try_emplace(unit, unit).first->second;
+}
+
+const CBushou* CLiveFormulaObjects::GetBattleUnitBushou(const CEntityRef& ref) {
+  return LiveKaisenUnitOf(ref) != nullptr ? GetUnitManager().GetBattleUnitLeader(ref) : nullptr;
+}

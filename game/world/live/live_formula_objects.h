@@ -1,7 +1,7 @@
 // CLiveFormulaObjects: the program's resolver of formula slot references. It answers each
 // reference with a read view over the real record (a map object, an army unit, a base),
-// one view per record, which stays valid while the resolver lives. Field-battle units do
-// not exist yet, so references to them resolve to nothing.
+// one view per record, which stays valid while the resolver lives. A field-battle unit
+// (kind 16) resolves while it is one of the running battle's active units.
 #pragma once
 
 #include "game/world/formula_values.h"
@@ -9,6 +9,7 @@
 #include <map>
 
 class CButai;
+class CKaisenButai;
 class CKyoten;
 class CLiveFormulaObjects;
 class CMapObject;
@@ -92,6 +93,39 @@ class CLiveFormulaKyoten final : public IFormulaKyoten {
   const CKyoten* base_;
 };
 
+// What the value opcodes read of a field-battle unit, from the record (the field map is in
+// live_formula_objects.cpp).
+class CLiveFormulaKaisenButai final : public IFormulaKaisenButai {
+ public:
+  explicit CLiveFormulaKaisenButai(const CKaisenButai* unit) : unit_(unit) {}
+
+  std::int32_t GetSide() const override;
+  std::uint32_t GetFlags() const override;
+  std::int32_t GetX() const override;
+  std::int32_t GetY() const override;
+  std::int32_t GetTargetX() const override;
+  std::int32_t GetTargetY() const override;
+  std::int32_t GetHeadingX() const override;
+  std::int32_t GetHeadingY() const override;
+  std::int32_t GetPlacementState() const override;
+  std::int32_t GetSubUnitCount() const override;
+  std::int32_t GetSoldierCounter(std::int32_t which) const override;
+  std::int32_t GetLossThreshold() const override;
+  std::int32_t GetDerivedValue(std::int32_t which) const override;
+  std::int32_t GetCountdown(std::int32_t which) const override;
+  bool IsReady() const override;
+  bool IsWeak() const override;
+  bool IsTacticAvailable(std::int32_t tactic) const override;
+  std::int32_t GetClassValue() const override;
+  std::int16_t GetValue16(std::int32_t which) const override;
+  std::int32_t GetValue32() const override;
+  std::int32_t GetBattleUnitValue() const override;
+  std::int32_t GetBattleUnitListSum() const override;
+
+ private:
+  const CKaisenButai* unit_;
+};
+
 class CLiveFormulaObjects final : public IFormulaObjects {
  public:
   const IFormulaMapObject* GetMapObjectOrNetwork(const CEntityRef& ref) override;
@@ -99,12 +133,14 @@ class CLiveFormulaObjects final : public IFormulaObjects {
   // The view of one army unit (null for null).
   const IFormulaButai* GetUnitView(const CButai* unit);
   const IFormulaKyoten* GetKyoten(const CEntityRef& ref) override;
-  // No field-battle units exist yet (the field battle owns them): null.
+  // The unit of a kind-16 reference while it is an active unit of the running battle.
   const IFormulaKaisenButai* GetKaisenButai(const CEntityRef& ref) override;
+  // That unit's leader.
   const CBushou* GetBattleUnitBushou(const CEntityRef& ref) override;
 
  private:
   std::map<const CMapObject*, CLiveFormulaMapObject> mapObjects_;
   std::map<const CButai*, CLiveFormulaButai> units_;
   std::map<const CKyoten*, CLiveFormulaKyoten> bases_;
+  std::map<const CKaisenButai*, CLiveFormulaKaisenButai> battleUnits_;
 };

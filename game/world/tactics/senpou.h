@@ -40,6 +40,9 @@ class CSenpou : public CBasicRecord {
   std::int32_t GetUseCondition() const { return useCondition_; }
   std::int32_t GetTacticType() const { return type_; }
   bool HasFlag() const { return flag_ != 0; }
+  // The flag byte itself: a trait tactic (type 3) names the trait that sets it off with it
+  // (247 and above: none).
+  std::uint8_t GetFlagByte() const { return flag_; }
   std::int32_t GetCategory() const { return category_; }
   std::int32_t GetEffectCount() const { return effectCount_; }
   std::uint16_t GetCost() const { return cost_; }

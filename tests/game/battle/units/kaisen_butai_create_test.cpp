@@ -193,6 +193,30 @@ TEST_F(KaisenButaiCreateTest, OfficersLeadTheOfficerBlocksInTheirOrder) {
 
 // A spawned unit takes its entry in the battle record log; a second unit led by an officer
 // already logged shares that entry.
+TEST_F(KaisenButaiCreateTest, TheCurrentStatsFollowTheBasesAndTheRestoredEffects) {
+  world_.Bushou(1).familyName[0] = 'A';
+  CKaisenButai& unit = Spawned(0, SpawnRecordBuilder().Officers(1).Build());
+  ASSERT_GT(unit.combatBase, 0);
+  // Fresh from its spawn, without effects: every stat is its base.
+  EXPECT_EQ(unit.attack, unit.combatBase);
+  EXPECT_EQ(unit.defence, unit.combatBase);
+  EXPECT_EQ(unit.mobility, unit.mobilityBase);
+  EXPECT_EQ(unit.speedPercent, 100);
+  EXPECT_EQ(unit.areaPercent, 100);
+
+  // A snapshot's attack-up 20 and speed-down 30 count as soon as it is laid over the unit.
+  KaisenUnitSnapshot s = SpawnRecordBuilder().Officers(1).Snapshot();
+  s.effectCount = 2;
+  s.effects[0] = {2, 5, 60, 20, 0};
+  s.effects[1] = {1, 0, 30, 30, 0};
+  ASSERT_TRUE(unit.ApplySavedState(s, true));
+  EXPECT_TRUE(unit.IsEffectActive(2));
+  EXPECT_EQ(unit.effectTotal[2], 60);
+  EXPECT_EQ(unit.effectElapsed[2], 5);
+  EXPECT_EQ(unit.attack, 120 * unit.combatBase / 100);
+  EXPECT_EQ(unit.speedPercent, 70);
+}
+
 TEST_F(KaisenButaiCreateTest, ASpawnedUnitTakesItsEntryInTheRecordLog) {
   fixtures::CountingAllocator heap{256 * 1024};
   CKaisenRecordLog& log = GetRecordLog();
@@ -385,14 +409,56 @@ TEST_F(KaisenButaiCreateTest, AFullSnapshotRestoresWaypointsPoseAndTimers) {
   EXPECT_EQ(unit.effects.Head(12)->payload, (KaisenEffectEntry{12, 5, 60, 2, 3}));
 }
 
-TEST_F(KaisenButaiCreateTest, ACastleCoreTargetEntersWithANullTarget) {
-  CKaisenButai& unit = Spawned(0, SpawnRecordBuilder().Build());
-  KaisenUnitSnapshot s = MovedSnapshot();
-  s.waypointTargetCores[0] = 2;
-  ASSERT_TRUE(unit.ApplySavedState(s, false));
-  ASSERT_EQ(unit.waypoints.Count(), 2u);
-  EXPECT_EQ(unit.waypoints.Head()->payload.targetObject, nullptr);
-  EXPECT_EQ(unit.waypoints.Head()->payload.targetObjectId, 2);
+// The castle's cores as the structures answer for them: core 2 stands, the others are gone.
+class CreateTestCastleCores final : public CKaisenButaiManager::ICastleStructures {
+ public:
+  class Core final : public CKaisenObject {
+   public:
+    KaisenObjectKind GetKind() const override { return KaisenObjectKind::kCastleCore; }
+    std::int32_t GetSize() const override { return 2048; }
+    const IntVec* GetPosition() const override { return &at; }
+    bool IsActive() const override { return true; }
+    Vector4 GetBounds() const override { return {}; }
+    IntVec at{50 * 1024, 50 * 1024};
+  };
+  CKaisenObject* FindCastleCore(std::int32_t id) override { return id == 2 ? &core : nullptr; }
+  std::int32_t TowerCount() const override { return 0; }
+  std::int32_t FenceCount() const override { return 0; }
+  void SetTowerStrength(std::int32_t, std::int32_t) override {}
+  void SetFenceStrength(std::int32_t, std::int32_t) override {}
+  void HideTowerModel(std::int32_t) override {}
+  void HideFenceModel(std::int32_t) override {}
+  Core core;
+};
+
+TEST_F(KaisenButaiCreateTest, ACastleCoreTargetIsFoundThroughTheCastleStructures) {
+  struct Case {
+    const char* what;
+    bool castle;
+    std::uint8_t coreId;
+    bool found;
+  };
+  const Case cases[] = {
+      {"a standing core", true, 2, true},
+      {"a core that is gone enters with a null target", true, 1, false},
+      {"a battle without a castle", false, 2, false},
+  };
+  CreateTestCastleCores cores;
+  for (const Case& c : cases) {
+    field_.Manager().castleStructures = c.castle ? &cores : nullptr;
+    CKaisenButai& unit = Spawned(0, SpawnRecordBuilder().Build());
+    KaisenUnitSnapshot s = MovedSnapshot();
+    s.waypointTargetCores[0] = c.coreId;
+    ASSERT_TRUE(unit.ApplySavedState(s, false)) << c.what;
+    ASSERT_EQ(unit.waypoints.Count(), 2u) << c.what;
+    EXPECT_EQ(unit.waypoints.Head()->payload.targetObject,
+              c.found ? static_cast<CKaisenObject*>(&cores.core) : nullptr)
+        << c.what;
+    EXPECT_EQ(unit.waypoints.Head()->payload.targetObjectId, c.coreId) << c.what;
+    unit.Deactivate();
+    field_.Manager().RemoveLiveUnit(&unit);
+  }
+  field_.Manager().castleStructures = nullptr;
 }
 
 TEST_F(KaisenButaiCreateTest, ASnapshotNamingWhatNoBattleHoldsIsRefused) {
