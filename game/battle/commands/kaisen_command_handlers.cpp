@@ -3,6 +3,7 @@
 
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/units/kaisen_butai.h"
+#include "game/world/world_accessors.h"
 
 #include <algorithm>
 #include <string_view>
@@ -10,6 +11,8 @@
 namespace {
 
 constexpr std::uint32_t kEffectNoOrders = 8;
+constexpr std::int32_t kTactic68 = 68;
+constexpr std::int32_t kTactic69 = 69;
 
 CKaisenButai* CommandTargetUnit(std::uint8_t index) { return GetUnitManager().GetUnit(index); }
 
@@ -36,9 +39,62 @@ void CmdRestoreUnit(CKaisenButai& unit, const KaisenCommand& command) {
     CmdWithdraw(unit, command);
 }
 
+// Kind 4 replaces the waypoints with the target; kind 5 appends it, except that a castle
+// core always replaces them.
+void SetOrAddWaypoint(CKaisenButai& unit, const KaisenCommand& command, bool replace) {
+  if (!IsKaisenCommandEligible(unit)) return;
+  if (command.argA != kKaisenNoArg) {
+    if (replace) unit.ClearWaypoints();
+    unit.AddWaypointUnit(CommandTargetUnit(command.argA));
+  } else if (command.argB != kKaisenNoArg) {
+    unit.ClearWaypoints();
+    if (CKaisenObject* core = GetUnitManager().FindCastleCore(command.argB))
+      unit.AddWaypointCastleCore(core, command.argB);
+  } else {
+    if (replace) unit.ClearWaypoints();
+    unit.AddWaypointPoint({command.valueA, command.valueB});
+  }
+}
+
+void CmdSetTarget(CKaisenButai& unit, const KaisenCommand& command) {
+  SetOrAddWaypoint(unit, command, true);
+}
+
+void CmdAddWaypoint(CKaisenButai& unit, const KaisenCommand& command) {
+  SetOrAddWaypoint(unit, command, false);
+}
+
+void CmdStop(CKaisenButai& unit, const KaisenCommand&) {
+  if (IsKaisenCommandEligible(unit)) unit.ClearWaypoints();
+}
+
 void CmdSetForcedDirection(CKaisenButai& unit, const KaisenCommand& command) {
   if (IsKaisenCommandEligible(unit)) unit.forcedDirection = {command.valueA, command.valueB};
 }
+
+// The leader uses special tactic 68 or 69 when the unit may.
+void UseSpecialTactic(CKaisenButai& unit, std::int32_t tacticId, bool allowed) {
+  if (!allowed) return;
+  if (const CSenpou* tactic = GetSenpou(tacticId)) unit.UseTactic(unit.GetLeaderSlot(), tactic);
+}
+
+void CmdTactic68(CKaisenButai& unit, const KaisenCommand&) {
+  UseSpecialTactic(unit, kTactic68, unit.CanUseTactic68() != 0);
+}
+
+void CmdTactic69(CKaisenButai& unit, const KaisenCommand&) {
+  UseSpecialTactic(unit, kTactic69, unit.CanUseTactic69() != 0);
+}
+
+// An id without a tactic record does nothing (a null tactic would mean the officer's own).
+void CmdUseTactic(CKaisenButai& unit, const KaisenCommand& command) {
+  const CSenpou* tactic = GetSenpou(command.argA);
+  if (tactic != nullptr && unit.CanUseTactic(command.argB, tactic) != 0)
+    unit.UseTactic(command.argB, tactic);
+}
+
+// Nobody is credited and the fall is announced.
+void CmdRout(CKaisenButai& unit, const KaisenCommand&) { unit.Defeat(false, true); }
 
 void CmdRemoveSubUnit(CKaisenButai& unit, const KaisenCommand& command) {
   unit.RemoveOfficer(command.argA);
@@ -54,6 +110,24 @@ void CmdChangeTroops(CKaisenButai& unit, const KaisenCommand& command) {
   unit.reserveTroops = std::max(unit.reserveTroops + delta, 0);
   unit.troops = std::max(unit.troops + delta, 0);
   unit.maxTroops = std::max(unit.maxTroops, unit.maxTroops + delta);
+}
+
+// A refused switch (a unit turned by effect 27) is counted by the unit itself.
+void CmdSwitchSide(CKaisenButai& unit, const KaisenCommand&) {
+  unit.SwitchSide();
+  GetUnitManager().ForceAiReassess();
+}
+
+// The side's units and every turned unit fall silently; with argA they are also marked as
+// defeated this tick.
+void CmdSideRout(CKaisenButai&, const KaisenCommand& command) {
+  const CKaisenButaiManager::UnitList& units = GetUnitManager().LiveUnits();
+  for (auto* node = units.Head(); node != nullptr; node = node->next) {
+    CKaisenButai& member = *node->payload;
+    if (member.side != command.argB && (member.flags & kUnitTurned) == 0) continue;
+    member.Defeat(false, false);
+    if (command.argA != 0) member.flags |= kUnitDefeatedNow;
+  }
 }
 
 void CmdSetOffField(CKaisenButai& unit, const KaisenCommand& command) {
@@ -113,19 +187,19 @@ constexpr HandlerRow kHandlerRows[kKaisenCommandKinds] = {
     {"CmdSpawn", CmdSpawn},
     {"CmdRestoreUnit", CmdRestoreUnit},
     {"CmdWithdraw", CmdWithdraw},
-    {"CmdSetTarget", CmdNone},
-    {"CmdAddWaypoint", CmdNone},
-    {"CmdStop", CmdNone},
+    {"CmdSetTarget", CmdSetTarget},
+    {"CmdAddWaypoint", CmdAddWaypoint},
+    {"CmdStop", CmdStop},
     {"CmdSetForcedDirection", CmdSetForcedDirection},
-    {"CmdTactic68", CmdNone},
-    {"CmdTactic69", CmdNone},
-    {"CmdUseTactic", CmdNone},
-    {"CmdRout", CmdNone},
+    {"CmdTactic68", CmdTactic68},
+    {"CmdTactic69", CmdTactic69},
+    {"CmdUseTactic", CmdUseTactic},
+    {"CmdRout", CmdRout},
     {"CmdRemoveSubUnit", CmdRemoveSubUnit},
     {"CmdTransferSubUnit", CmdTransferSubUnit},
     {"CmdChangeTroops", CmdChangeTroops},
-    {"CmdSwitchSide", CmdNone},
-    {"CmdSideRout", CmdNone},
+    {"CmdSwitchSide", CmdSwitchSide},
+    {"CmdSideRout", CmdSideRout},
     {"CmdSetOffField", CmdSetOffField},
     {"CmdSetGauge", CmdSetGauge},
     {"CmdSetAiExcluded", CmdSetAiExcluded},

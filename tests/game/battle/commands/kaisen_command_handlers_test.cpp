@@ -289,6 +289,157 @@ TEST_F(KaisenCommandHandlersTest, StructureStrengthsNumberTheTowersThenTheFences
   EXPECT_EQ(structures_.towers[1].strength, 1000);
 }
 
+// What a unit's waypoint list holds: (point, target unit index or -1, castle core or not).
+struct WaypointSeen {
+  IntVec point;
+  std::int32_t unit;
+  bool core;
+  friend bool operator==(const WaypointSeen&, const WaypointSeen&) = default;
+};
+
+std::vector<WaypointSeen> WaypointsOf(const CKaisenButai& unit) {
+  std::vector<WaypointSeen> seen;
+  for (auto* node = unit.waypoints.Head(); node != nullptr; node = node->next) {
+    const KaisenWaypoint& w = node->payload;
+    seen.push_back(
+        {w.point, w.targetUnit != nullptr ? w.targetUnit->index : -1, w.targetObject != nullptr});
+  }
+  return seen;
+}
+
+TEST_F(KaisenCommandHandlersTest, TargetsReplaceTheWaypointsAndWaypointsAppend) {
+  CKaisenButai& unit = Place(0);
+  Place(5, 1);
+  const IntVec none = kKaisenNoPoint;
+  const WaypointSeen p12{{1, 2}, -1, false};
+  const WaypointSeen p34{{3, 4}, -1, false};
+  const WaypointSeen u5{none, 5, false};
+  const WaypointSeen core{none, -1, true};
+  struct Step {
+    KaisenCommand command;
+    std::vector<WaypointSeen> after;
+  };
+  const std::uint8_t n = kKaisenNoArg;
+  const std::uint8_t coreId = static_cast<std::uint8_t>(structures_.coreId);
+  const Step steps[] = {
+      {Command(K::kAddWaypoint, 0, n, n, 1, 2), {p12}},
+      {Command(K::kAddWaypoint, 0, 5), {p12, u5}},
+      {Command(K::kAddWaypoint, 0, n, n, 3, 4), {p12, u5, p34}},
+      {Command(K::kSetTarget, 0, 5), {u5}},
+      {Command(K::kSetTarget, 0, n, n, 1, 2), {p12}},
+      {Command(K::kAddWaypoint, 0, n, coreId), {core}},
+      {Command(K::kAddWaypoint, 0, n, n, 3, 4), {core, p34}},
+      {Command(K::kSetTarget, 0, n, coreId), {core}},
+      // A core that is not there: the list is cleared and nothing is added.
+      {Command(K::kSetTarget, 0, n, 99), {}},
+      {Command(K::kAddWaypoint, 0, n, n, 1, 2), {p12}},
+      {Command(K::kStop, 0), {}},
+  };
+  for (const Step& step : steps) {
+    unit.forcedDirection = {0, 32768};
+    Run(step.command);
+    EXPECT_EQ(WaypointsOf(unit), step.after)
+        << KaisenCommandHandlerName(step.command.kind) << " " << int(step.command.argA) << " "
+        << int(step.command.argB);
+  }
+  EXPECT_EQ(unit.forcedDirection, kKaisenNoPoint) << "clearing drops the forced direction";
+}
+
+TEST_F(KaisenCommandHandlersTest, AFullWaypointListHasItsLastWaypointOverwritten) {
+  CKaisenButai& unit = Place(0);
+  for (std::int32_t i = 1; i <= 6; ++i) Run(Command(K::kAddWaypoint, 0, 255, 255, i, i));
+  const std::vector<WaypointSeen> expected = {
+      {{1, 1}, -1, false}, {{2, 2}, -1, false}, {{3, 3}, -1, false}, {{6, 6}, -1, false}};
+  EXPECT_EQ(WaypointsOf(unit), expected);
+}
+
+TEST_F(KaisenCommandHandlersTest, IneligibleUnitsKeepTheirWaypoints) {
+  struct Case {
+    const char* what;
+    std::uint32_t flags;
+    bool effect8;
+  };
+  const Case cases[] = {{"out of play", kUnitOutOfPlay, false},
+                        {"off the field", kUnitOffField, false},
+                        {"under effect 8", 0, true}};
+  for (const Case& c : cases) {
+    CKaisenButai& unit = Place(0);
+    unit.waypoints.Clear();
+    unit.AddWaypointPoint({7, 7});
+    unit.forcedDirection = {0, 32768};
+    unit.flags |= c.flags;
+    unit.effectTotal[8] = c.effect8 ? 10 : 0;
+    const std::vector<WaypointSeen> before = WaypointsOf(unit);
+    Run(Command(K::kStop, 0));
+    Run(Command(K::kSetTarget, 0, 255, 255, 1, 1));
+    Run(Command(K::kAddWaypoint, 0, 255, 255, 2, 2));
+    EXPECT_EQ(WaypointsOf(unit), before) << c.what;
+    EXPECT_EQ(unit.forcedDirection, (IntVec{0, 32768})) << c.what;
+    unit.effectTotal[8] = 0;
+    GetKaisenCommandQueue().PostWithdraw(unit);
+  }
+}
+
+TEST_F(KaisenCommandHandlersTest, ARoutPutsTheUnitOutOfPlayAndAnUnheldSideWithIt) {
+  CKaisenButai& unit = Place(0, 0, {&world_.Bushou(1)});
+  CKaisenButai& friendly = Place(1, 0, {&world_.Bushou(2)});
+  CKaisenButai& enemy = Place(9, 1, {&world_.Bushou(3)});
+  GetKaisenCommandQueue().PostRout(unit, true);
+  EXPECT_TRUE(unit.IsOutOfPlay());
+  EXPECT_TRUE(unit.IsActive()) << "a routed unit stays on the field";
+  // No unit of side 0 is formed from an army unit still engaged: the side falls with it.
+  EXPECT_TRUE(friendly.IsOutOfPlay());
+  EXPECT_FALSE(enemy.IsOutOfPlay());
+}
+
+TEST_F(KaisenCommandHandlersTest, ASideRoutDefeatsTheSideAndEveryTurnedUnit) {
+  struct Case {
+    bool setMarker;
+    bool turnedEnemy;
+  };
+  const Case cases[] = {{false, false}, {true, false}, {true, true}};
+  for (const Case& c : cases) {
+    CKaisenButai& a = Place(0, 0, {&world_.Bushou(1)});
+    CKaisenButai& b = Place(1, 0, {&world_.Bushou(2)});
+    CKaisenButai& enemy = Place(9, 1, {&world_.Bushou(3)});
+    CKaisenButai& other = Place(10, 1, {&world_.Bushou(4)});
+    if (c.turnedEnemy) other.flags |= kUnitTurned;
+    GetKaisenCommandQueue().PostSideRout(0, c.setMarker, true);
+    for (CKaisenButai* unit : {&a, &b}) {
+      EXPECT_TRUE(unit->IsOutOfPlay()) << unit->index;
+      EXPECT_EQ((unit->flags & kUnitDefeatedNow) != 0, c.setMarker) << unit->index;
+    }
+    EXPECT_EQ(other.IsOutOfPlay(), c.turnedEnemy);
+    EXPECT_EQ((other.flags & kUnitDefeatedNow) != 0, c.turnedEnemy);
+    // The turned unit's fall leaves side 1 unheld: its own rout takes the rest unmarked.
+    EXPECT_EQ(enemy.IsOutOfPlay(), c.turnedEnemy);
+    EXPECT_EQ(enemy.flags & kUnitDefeatedNow, 0u);
+    for (CKaisenButai* unit : {&a, &b, &enemy, &other}) {
+      GetKaisenCommandQueue().PostWithdraw(*unit);
+      unit->flags = 0;
+    }
+  }
+}
+
+TEST_F(KaisenCommandHandlersTest, ASwitchChangesSidesUnlessTheUnitIsTurnedAndTheAiReassesses) {
+  CKaisenButai& unit = Place(2, 0, {&world_.Bushou(1)});
+  Place(9, 1, {&world_.Bushou(2)});
+  CKaisenButai::ResetRefusedSideSwitches();
+  // A world-originated switch (a defection) of a unit turned by effect 27 is refused.
+  unit.flags |= kUnitTurned;
+  GetKaisenCommandQueue().PostSwitchSideOf(&world_.Bushou(1), true);
+  EXPECT_EQ(unit.side, 0);
+  EXPECT_EQ(unit.flags & kUnitTurned, 0u);
+  EXPECT_EQ(CKaisenButai::RefusedSideSwitches(), 1u);
+  EXPECT_EQ(ai_.reassessments, 1);
+  // The next one goes through.
+  GetKaisenCommandQueue().PostSwitchSide(unit, true);
+  EXPECT_EQ(unit.side, 1);
+  EXPECT_EQ(CKaisenButai::RefusedSideSwitches(), 1u);
+  EXPECT_EQ(ai_.reassessments, 2);
+  CKaisenButai::ResetRefusedSideSwitches();
+}
+
 TEST_F(KaisenCommandHandlersTest, TheNoneKindChangesNothing) {
   CKaisenButai& unit = Place(1);
   const std::uint32_t flags = unit.flags;
