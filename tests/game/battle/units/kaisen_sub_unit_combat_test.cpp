@@ -27,6 +27,13 @@ using battle_test::UnitPlan;
 
 constexpr std::int32_t kTroops = 20000;
 
+std::vector<const CKaisenButai*> CombatUnitsOf(const CKaisenButai::ContactList& list) {
+  std::vector<const CKaisenButai*> units;
+  for (auto* node = list.Head(); node != nullptr; node = node->next)
+    units.push_back(node->payload.unit);
+  return units;
+}
+
 // The battle formulas of the fixture loaded into a store of `formulas` entries.
 class BattleFormulas {
  public:
@@ -191,6 +198,24 @@ TEST_F(SubUnitCombatTest, TheApproachPrefersAnIdleBlockAndSkipsConcealedUnits) {
   EXPECT_EQ(Block(a).approachTarget, &Block(busy));
 }
 
+TEST_F(SubUnitCombatTest, TheComradeIsTheNearestBusyOwnBlockWithin512) {
+  CKaisenButai& a = OneBlock(0, 0, {20 * 1024, 20 * 1024});
+  CKaisenButai& busy = OneBlock(1, 0, {20 * 1024 + 400, 20 * 1024});
+  CKaisenButai& idle = OneBlock(2, 0, {20 * 1024 + 200, 20 * 1024});
+  CKaisenButai& enemy = OneBlock(9, 1, {40 * 1024, 20 * 1024});
+  static_cast<void>(idle);
+  Block(busy).engagedTarget = &Block(enemy);
+  Block(busy).thinkPhase = 0;  // busy keeps its target: not its think tick
+  Block(a).thinkPhase = Block(a).thinkPeriod - 1;
+  Block(a).ThinkStep(false, false);
+  EXPECT_EQ(Block(a).comradeBlock, &Block(busy));
+  // A block in collision contact is no comrade.
+  Block(busy).flags |= kSubUnitCollision;
+  Block(a).thinkPhase = Block(a).thinkPeriod - 1;
+  Block(a).ThinkStep(false, false);
+  EXPECT_EQ(Block(a).comradeBlock, nullptr);
+}
+
 TEST_F(SubUnitCombatTest, ATurnedUnitSearchesItsOwnSide) {
   CKaisenButai& a = OneBlock(0, 0, {20 * 1024, 20 * 1024});
   CKaisenButai& friendBlock = OneBlock(1, 0, {20 * 1024 + 1000, 20 * 1024});
@@ -334,6 +359,25 @@ TEST_F(SubUnitDamageTest, EngagedBlocksExchangeTheFormulasOnEveryFourthPeriodicC
     // The case's units leave play so that the next case's calls leave them alone.
     a.flags |= kUnitOutOfPlay;
     Block(a).engagedTarget = Block(b).engagedTarget = nullptr;
+  }
+}
+
+TEST_F(SubUnitDamageTest, InTheUpdateCycleTwoEngagedBlocksTradeBlowsEveryFourthTick) {
+  CKaisenButai& a = OneBlock(0, 0, {20 * 1024, 20 * 1024});
+  CKaisenButai& b = OneBlock(9, 1, {20 * 1024 + 1500, 20 * 1024});
+  DueToThink();
+  CKaisenButaiManager& manager = GetUnitManager();
+  for (std::int32_t tick = 0; tick < 9; ++tick) {
+    // A tick's unit work in the cycle's order.
+    manager.UpdateSubUnitStates();
+    manager.RunPeriodicWork();
+    manager.UpdateUnitContacts();
+    manager.UpdateUnitFrames(true);
+    // Each block strikes 50 and takes 50 back as the other's counter, twice an exchange.
+    const std::int32_t exchanges = tick / 4 + 1;
+    EXPECT_EQ(a.troops, kTroops - exchanges * 100) << "tick " << tick;
+    EXPECT_EQ(b.troops, kTroops - exchanges * 100) << "tick " << tick;
+    EXPECT_EQ(CombatUnitsOf(a.EngagedList()), (std::vector<const CKaisenButai*>{&b}));
   }
 }
 
