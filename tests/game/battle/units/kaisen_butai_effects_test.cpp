@@ -498,6 +498,8 @@ TEST_F(KaisenButaiTacticTest, ThePotentialLevelCountsTheTacticsTheUnitCouldUseNo
   CKaisenButai& unit = Leader(0, 0, {20 * 1024, 20 * 1024}, 1);
   EXPECT_EQ(unit.PotentialEffectLevel(4), -1);  // no tactic gives defence up
   EXPECT_EQ(unit.PotentialEffectLevel(2), 20);  // tactic 5's attack up
+  tactic5_->SetEffect(3, {6, 100, 1, 0});
+  EXPECT_EQ(unit.PotentialEffectLevel(6), 0);  // carried at level 0: no longer -1
   ASSERT_TRUE(unit.AddEffect(Node(2, 100, 45)));
   unit.TickEffects(false);
   EXPECT_EQ(unit.PotentialEffectLevel(2), 45);
