@@ -8,8 +8,6 @@
 #include <algorithm>
 #include <array>
 
-using battle_math::IntVec;
-
 namespace {
 
 // Units within this squared distance of each other are near (16 cells less a hair).
@@ -204,7 +202,7 @@ std::int32_t CKaisenButai::UpdateFrame(bool full) {
     }
     flags = (flags & kUnitConcealed) != 0 ? flags | kUnitWasConcealed
                                           : flags & ~std::uint32_t{kUnitWasConcealed};
-    TickEffects(1);
+    TickEffects(true);
     ComputeCurrentStats();
     UpdateUnderAttack();
     UpdatePanicAndFormation();
