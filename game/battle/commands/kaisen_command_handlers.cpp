@@ -10,9 +10,9 @@
 
 namespace {
 
-constexpr std::uint32_t kEffectNoOrders = 8;
-constexpr std::int32_t kTactic68 = 68;
-constexpr std::int32_t kTactic69 = 69;
+constexpr std::uint32_t kCmdEffectNoOrders = 8;
+constexpr std::int32_t kCmdTactic68 = 68;
+constexpr std::int32_t kCmdTactic69 = 69;
 
 CKaisenButai* CommandTargetUnit(std::uint8_t index) { return GetUnitManager().GetUnit(index); }
 
@@ -41,7 +41,7 @@ void CmdRestoreUnit(CKaisenButai& unit, const KaisenCommand& command) {
 
 // Kind 4 replaces the waypoints with the target; kind 5 appends it, except that a castle
 // core always replaces them.
-void SetOrAddWaypoint(CKaisenButai& unit, const KaisenCommand& command, bool replace) {
+void CmdSetOrAddWaypoint(CKaisenButai& unit, const KaisenCommand& command, bool replace) {
   if (!IsKaisenCommandEligible(unit)) return;
   if (command.argA != kKaisenNoArg) {
     if (replace) unit.ClearWaypoints();
@@ -57,11 +57,11 @@ void SetOrAddWaypoint(CKaisenButai& unit, const KaisenCommand& command, bool rep
 }
 
 void CmdSetTarget(CKaisenButai& unit, const KaisenCommand& command) {
-  SetOrAddWaypoint(unit, command, true);
+  CmdSetOrAddWaypoint(unit, command, true);
 }
 
 void CmdAddWaypoint(CKaisenButai& unit, const KaisenCommand& command) {
-  SetOrAddWaypoint(unit, command, false);
+  CmdSetOrAddWaypoint(unit, command, false);
 }
 
 void CmdStop(CKaisenButai& unit, const KaisenCommand&) {
@@ -73,17 +73,17 @@ void CmdSetForcedDirection(CKaisenButai& unit, const KaisenCommand& command) {
 }
 
 // The leader uses special tactic 68 or 69 when the unit may.
-void UseSpecialTactic(CKaisenButai& unit, std::int32_t tacticId, bool allowed) {
+void CmdUseSpecialTactic(CKaisenButai& unit, std::int32_t tacticId, bool allowed) {
   if (!allowed) return;
   if (const CSenpou* tactic = GetSenpou(tacticId)) unit.UseTactic(unit.GetLeaderSlot(), tactic);
 }
 
 void CmdTactic68(CKaisenButai& unit, const KaisenCommand&) {
-  UseSpecialTactic(unit, kTactic68, unit.CanUseTactic68() != 0);
+  CmdUseSpecialTactic(unit, kCmdTactic68, unit.CanUseTactic68() != 0);
 }
 
 void CmdTactic69(CKaisenButai& unit, const KaisenCommand&) {
-  UseSpecialTactic(unit, kTactic69, unit.CanUseTactic69() != 0);
+  CmdUseSpecialTactic(unit, kCmdTactic69, unit.CanUseTactic69() != 0);
 }
 
 // An id without a tactic record does nothing (a null tactic would mean the officer's own).
@@ -138,16 +138,16 @@ void CmdSetGauge(CKaisenButai&, const KaisenCommand& command) {
   if (command.argB < 2) GetUnitManager().sideRecord[command.argB].gauge = command.valueA;
 }
 
-void SetUnitFlag(CKaisenButai& unit, std::uint32_t flag, bool on) {
+void CmdSetUnitFlag(CKaisenButai& unit, std::uint32_t flag, bool on) {
   unit.flags = on ? unit.flags | flag : unit.flags & ~flag;
 }
 
 void CmdSetAiExcluded(CKaisenButai& unit, const KaisenCommand& command) {
-  SetUnitFlag(unit, kUnitNoAi, command.argA != 0);
+  CmdSetUnitFlag(unit, kUnitNoAi, command.argA != 0);
 }
 
 void CmdSetFlag27(CKaisenButai& unit, const KaisenCommand& command) {
-  SetUnitFlag(unit, kUnitHalted, command.argA != 0);
+  CmdSetUnitFlag(unit, kUnitHalted, command.argA != 0);
 }
 
 void CmdSetObjectStrength(CKaisenButai&, const KaisenCommand& command) {
@@ -173,16 +173,16 @@ void CmdSetPanic(CKaisenButai& unit, const KaisenCommand& command) {
 }
 
 void CmdSetHoldMode(CKaisenButai& unit, const KaisenCommand& command) {
-  SetUnitFlag(unit, kUnitHold1, command.argA == 1);
-  SetUnitFlag(unit, kUnitHold2, command.argA == 2);
+  CmdSetUnitFlag(unit, kUnitHold1, command.argA == 1);
+  CmdSetUnitFlag(unit, kUnitHold2, command.argA == 2);
 }
 
-struct HandlerRow {
+struct CmdHandlerRow {
   std::string_view name;
   KaisenCommandHandler handler;
 };
 
-constexpr HandlerRow kHandlerRows[kKaisenCommandKinds] = {
+constexpr CmdHandlerRow kCmdHandlerRows[kKaisenCommandKinds] = {
     {"CmdNone", CmdNone},
     {"CmdSpawn", CmdSpawn},
     {"CmdRestoreUnit", CmdRestoreUnit},
@@ -213,13 +213,13 @@ constexpr HandlerRow kHandlerRows[kKaisenCommandKinds] = {
 
 bool IsKaisenCommandEligible(const CKaisenButai& unit) {
   return unit.IsActive() && (unit.flags & (kUnitOutOfPlay | kUnitOffField)) == 0 &&
-         !unit.IsEffectActive(kEffectNoOrders);
+         !unit.IsEffectActive(kCmdEffectNoOrders);
 }
 
 KaisenCommandHandler KaisenCommandHandlerOf(std::uint8_t kind) {
-  return kind < kKaisenCommandKinds ? kHandlerRows[kind].handler : nullptr;
+  return kind < kKaisenCommandKinds ? kCmdHandlerRows[kind].handler : nullptr;
 }
 
 const char* KaisenCommandHandlerName(std::uint8_t kind) {
-  return kind < kKaisenCommandKinds ? kHandlerRows[kind].name.data() : "";
+  return kind < kKaisenCommandKinds ? kCmdHandlerRows[kind].name.data() : "";
 }

@@ -11,21 +11,21 @@
 namespace {
 
 // The unit a command's index names: 255 is unit 0.
-CKaisenButai* CommandUnitOf(const KaisenCommand& command) {
+CKaisenButai* QueueCommandUnitOf(const KaisenCommand& command) {
   const std::int32_t index = command.unit == kKaisenNoArg ? 0 : command.unit;
   return GetUnitManager().GetUnit(index);
 }
 
 // The index of the live list's first unit, 255 when the list is empty.
-std::uint8_t FirstLiveUnitIndex() {
+std::uint8_t QueueFirstLiveUnitIndex() {
   const auto* head = GetUnitManager().LiveUnits().Head();
   return head != nullptr ? static_cast<std::uint8_t>(head->payload->index) : kKaisenNoArg;
 }
 
-std::uint8_t SmallArg(std::int32_t value) { return static_cast<std::uint8_t>(value); }
+std::uint8_t QueueSmallArg(std::int32_t value) { return static_cast<std::uint8_t>(value); }
 
 template <class T>
-T* TakeStoreBlock(obgl::IMemoryAllocator* allocator, std::int32_t count) {
+T* QueueTakeStoreBlock(obgl::IMemoryAllocator* allocator, std::int32_t count) {
   void* block = allocator->Allocate(sizeof(T) * std::size_t(count), kManagerPoolTag);
   if (block == nullptr) return nullptr;
   T* records = static_cast<T*>(block);
@@ -41,10 +41,10 @@ bool CKaisenCommandQueue::Init(obgl::IMemoryAllocator* allocator) {
   if (commands_.Init(kCommandNodes, kSides, allocator, false) == 0) return false;
   // Each store keeps one spare record past its capacity: what an index beyond the used
   // count reads.
-  spawnRecords_ = TakeStoreBlock<KaisenSpawnRecord>(allocator, kSpawnRecords + 1);
+  spawnRecords_ = QueueTakeStoreBlock<KaisenSpawnRecord>(allocator, kSpawnRecords + 1);
   if (spawnRecords_ == nullptr) return false;
   spawnCapacity_ = kSpawnRecords;
-  snapshots_ = TakeStoreBlock<KaisenUnitSnapshot>(allocator, kSnapshots + 1);
+  snapshots_ = QueueTakeStoreBlock<KaisenUnitSnapshot>(allocator, kSnapshots + 1);
   if (snapshots_ == nullptr) return false;
   stateCapacity_ = kSnapshots;
   for (std::int32_t i = 0; i < kSnapshots; ++i)
@@ -93,7 +93,7 @@ void CKaisenCommandQueue::Post(const KaisenCommand& command, std::uint32_t side,
 }
 
 void CKaisenCommandQueue::RunNow(const KaisenCommand& command) {
-  CKaisenButai* unit = CommandUnitOf(command);
+  CKaisenButai* unit = QueueCommandUnitOf(command);
   const KaisenCommandHandler handler = KaisenCommandHandlerOf(command.kind);
   if (unit != nullptr && handler != nullptr) handler(*unit, command);
 }
@@ -117,7 +117,7 @@ KaisenCommand CKaisenCommandQueue::CommandFor(const CKaisenButai& unit,
                                               KaisenCommandKind kind) const {
   KaisenCommand command;
   command.time = Now();
-  command.unit = SmallArg(unit.index);
+  command.unit = QueueSmallArg(unit.index);
   command.kind = static_cast<std::uint8_t>(kind);
   return command;
 }
@@ -125,7 +125,7 @@ KaisenCommand CKaisenCommandQueue::CommandFor(const CKaisenButai& unit,
 KaisenCommand CKaisenCommandQueue::SideCommand(KaisenCommandKind kind) const {
   KaisenCommand command;
   command.time = Now();
-  command.unit = FirstLiveUnitIndex();
+  command.unit = QueueFirstLiveUnitIndex();
   command.kind = static_cast<std::uint8_t>(kind);
   return command;
 }
@@ -141,7 +141,7 @@ bool CKaisenCommandQueue::PostSpawnFromRecord(const CKaisenButai& unit,
   const std::int32_t at = spawnUsed_++;
   spawnRecords_[at] = record;
   KaisenCommand command = CommandFor(unit, KaisenCommandKind::kSpawn);
-  command.argA = SmallArg(at);
+  command.argA = QueueSmallArg(at);
   PostForUnit(command, unit, true);
   // The spawn ran at once: the record is free again. Spawns nested in it took the records
   // above it and have given them back already.
@@ -155,9 +155,9 @@ bool CKaisenCommandQueue::PostRestoreUnit(std::int32_t unitIndex, const KaisenUn
   snapshots_[at] = state;
   KaisenCommand command;
   command.time = 0;
-  command.unit = SmallArg(unitIndex);
+  command.unit = QueueSmallArg(unitIndex);
   command.kind = static_cast<std::uint8_t>(KaisenCommandKind::kRestoreUnit);
-  command.argA = SmallArg(at);
+  command.argA = QueueSmallArg(at);
   Post(command, 0, false);
   return true;
 }
@@ -169,14 +169,14 @@ void CKaisenCommandQueue::PostWithdraw(const CKaisenButai& unit) {
 void CKaisenCommandQueue::PostTargetUnit(const CKaisenButai& unit, const CKaisenButai& target,
                                          bool immediate) {
   KaisenCommand command = CommandFor(unit, KaisenCommandKind::kSetTarget);
-  command.argA = SmallArg(target.index);
+  command.argA = QueueSmallArg(target.index);
   PostForUnit(command, unit, immediate);
 }
 
 void CKaisenCommandQueue::PostTargetObject(const CKaisenButai& unit, std::int32_t castleCoreId,
                                            bool immediate) {
   KaisenCommand command = CommandFor(unit, KaisenCommandKind::kSetTarget);
-  command.argB = SmallArg(castleCoreId);
+  command.argB = QueueSmallArg(castleCoreId);
   PostForUnit(command, unit, immediate);
 }
 
@@ -191,14 +191,14 @@ void CKaisenCommandQueue::PostTargetPoint(const CKaisenButai& unit, std::int32_t
 void CKaisenCommandQueue::PostAddWaypointUnit(const CKaisenButai& unit, const CKaisenButai& target,
                                               bool immediate) {
   KaisenCommand command = CommandFor(unit, KaisenCommandKind::kAddWaypoint);
-  command.argA = SmallArg(target.index);
+  command.argA = QueueSmallArg(target.index);
   PostForUnit(command, unit, immediate);
 }
 
 void CKaisenCommandQueue::PostAddWaypointObject(const CKaisenButai& unit, std::int32_t castleCoreId,
                                                 bool immediate) {
   KaisenCommand command = CommandFor(unit, KaisenCommandKind::kAddWaypoint);
-  command.argB = SmallArg(castleCoreId);
+  command.argB = QueueSmallArg(castleCoreId);
   PostForUnit(command, unit, immediate);
 }
 
@@ -237,8 +237,8 @@ void CKaisenCommandQueue::PostTactic69(const CKaisenButai& unit, bool immediate)
 void CKaisenCommandQueue::PostUseTactic(const CKaisenButai& unit, std::int32_t tacticId,
                                         std::int32_t slot, bool immediate) {
   KaisenCommand command = CommandFor(unit, KaisenCommandKind::kUseTactic);
-  command.argA = SmallArg(tacticId);
-  command.argB = SmallArg(slot);
+  command.argA = QueueSmallArg(tacticId);
+  command.argB = QueueSmallArg(slot);
   PostForUnit(command, unit, immediate);
 }
 
@@ -251,7 +251,7 @@ void CKaisenCommandQueue::PostRemoveSubUnit(const CKaisenButai& unit, const CKai
   const std::int32_t slot = unit.SlotOfBlock(subUnit);
   if (slot >= kOfficerSlots) return;
   KaisenCommand command = CommandFor(unit, KaisenCommandKind::kRemoveSubUnit);
-  command.argA = SmallArg(slot);
+  command.argA = QueueSmallArg(slot);
   PostForUnit(command, unit, immediate);
 }
 
@@ -262,8 +262,8 @@ void CKaisenCommandQueue::PostTransferSubUnit(const CKaisenButai& unit,
   const std::int32_t slot = unit.SlotOfBlock(subUnit);
   if (slot >= kOfficerSlots) return;
   KaisenCommand command = CommandFor(unit, KaisenCommandKind::kTransferSubUnit);
-  command.argA = SmallArg(slot);
-  command.argB = SmallArg(toUnit->index);
+  command.argA = QueueSmallArg(slot);
+  command.argB = QueueSmallArg(toUnit->index);
   PostForUnit(command, unit, immediate);
 }
 
@@ -286,7 +286,7 @@ void CKaisenCommandQueue::PostSwitchSideOf(const CBushou* officer, bool immediat
 void CKaisenCommandQueue::PostSideRout(std::int32_t side, bool setMarker, bool immediate) {
   KaisenCommand command = SideCommand(KaisenCommandKind::kSideRout);
   command.argA = setMarker ? 1 : 0;
-  command.argB = SmallArg(side);
+  command.argB = QueueSmallArg(side);
   Post(command, static_cast<std::uint32_t>(side), immediate);
 }
 
@@ -298,7 +298,7 @@ void CKaisenCommandQueue::PostSetOffField(const CKaisenButai& unit, bool on, boo
 
 void CKaisenCommandQueue::PostSetGauge(std::int32_t side, std::int32_t value, bool immediate) {
   KaisenCommand command = SideCommand(KaisenCommandKind::kSetGauge);
-  command.argB = SmallArg(side);
+  command.argB = QueueSmallArg(side);
   command.valueA = value;
   Post(command, static_cast<std::uint32_t>(side), immediate);
 }
@@ -333,7 +333,7 @@ void CKaisenCommandQueue::PostSetPanic(const CKaisenButai& unit, std::int32_t pa
 void CKaisenCommandQueue::PostSetHoldMode(const CKaisenButai& unit, std::int32_t mode,
                                           bool immediate) {
   KaisenCommand command = CommandFor(unit, KaisenCommandKind::kSetHoldMode);
-  command.argA = SmallArg(mode);
+  command.argA = QueueSmallArg(mode);
   PostForUnit(command, unit, immediate);
 }
 

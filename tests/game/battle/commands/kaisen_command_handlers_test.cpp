@@ -23,11 +23,11 @@ using battle_test::CastleStructuresDouble;
 using battle_test::InstalledCommandSeams;
 using battle_test::UnitPlan;
 using fixtures::SpawnRecordBuilder;
-using K = KaisenCommandKind;
+using CmdKind = KaisenCommandKind;
 
-KaisenCommand Command(K kind, std::uint8_t unit, std::uint8_t argA = kKaisenNoArg,
-                      std::uint8_t argB = kKaisenNoArg, std::int32_t valueA = 0,
-                      std::int32_t valueB = 0) {
+KaisenCommand HandlerCommand(CmdKind kind, std::uint8_t unit, std::uint8_t argA = kKaisenNoArg,
+                             std::uint8_t argB = kKaisenNoArg, std::int32_t valueA = 0,
+                             std::int32_t valueB = 0) {
   return {0, unit, static_cast<std::uint8_t>(kind), argA, argB, valueA, valueB};
 }
 
@@ -138,7 +138,7 @@ TEST_F(KaisenCommandHandlersTest, DirectionCommandsActOnlyOnEligibleUnits) {
     unit.flags |= c.flags;
     unit.effectTotal[8] = c.effect8 ? 30 : 0;
     EXPECT_EQ(IsKaisenCommandEligible(unit), c.acts) << c.what;
-    Run(Command(K::kSetForcedDirection, 0, kKaisenNoArg, kKaisenNoArg, 0, -32768));
+    Run(HandlerCommand(CmdKind::kSetForcedDirection, 0, kKaisenNoArg, kKaisenNoArg, 0, -32768));
     EXPECT_EQ(unit.forcedDirection, (c.acts ? IntVec{0, -32768} : kKaisenNoPoint)) << c.what;
     GetKaisenCommandQueue().PostWithdraw(unit);
     unit.effectTotal[8] = 0;
@@ -153,11 +153,11 @@ TEST_F(KaisenCommandHandlersTest, OfficersLeaveOrMoveToAnotherUnit) {
   CBushou& third = world_.Bushou(3);
   CKaisenButai& unit = Place(0, 0, {&leader, &adjutant, &third});
   CKaisenButai& other = Place(5, 0, {&world_.Bushou(4)});
-  Run(Command(K::kRemoveSubUnit, 0, 1));
+  Run(HandlerCommand(CmdKind::kRemoveSubUnit, 0, 1));
   ASSERT_EQ(unit.officerCount, 2);
   EXPECT_EQ(unit.SlotOfOfficer(&adjutant), kNoSlot);
   EXPECT_EQ(unit.SlotOfOfficer(&third), 1) << "the adjutants move up";
-  Run(Command(K::kTransferSubUnit, 0, 1, 5));
+  Run(HandlerCommand(CmdKind::kTransferSubUnit, 0, 1, 5));
   EXPECT_EQ(unit.officerCount, 1);
   EXPECT_EQ(other.officerCount, 2);
   EXPECT_EQ(other.SlotOfOfficer(&third), 1);
@@ -177,7 +177,7 @@ TEST_F(KaisenCommandHandlersTest, TroopChangesKeepTroopsAtZeroAndRaiseOnlyTheIni
   for (const Case& c : cases) {
     CKaisenButai& unit = Place(2);
     unit.reserveTroops = 300;
-    Run(Command(K::kChangeTroops, 2, kKaisenNoArg, kKaisenNoArg, c.delta));
+    Run(HandlerCommand(CmdKind::kChangeTroops, 2, kKaisenNoArg, kKaisenNoArg, c.delta));
     EXPECT_EQ(unit.troops, c.troops) << c.delta;
     EXPECT_EQ(unit.reserveTroops, c.reserve) << c.delta;
     EXPECT_EQ(unit.maxTroops, c.initial) << c.delta;
@@ -187,17 +187,17 @@ TEST_F(KaisenCommandHandlersTest, TroopChangesKeepTroopsAtZeroAndRaiseOnlyTheIni
 
 TEST_F(KaisenCommandHandlersTest, FlagCommandsSetAndClearTheirBits) {
   struct Case {
-    K kind;
+    CmdKind kind;
     std::uint32_t flag;
   };
-  const Case cases[] = {{K::kSetAiExcluded, kUnitNoAi}, {K::kSetFlag27, kUnitHalted}};
+  const Case cases[] = {{CmdKind::kSetAiExcluded, kUnitNoAi}, {CmdKind::kSetFlag27, kUnitHalted}};
   CKaisenButai& unit = Place(3);
   for (const Case& c : cases) {
     for (const std::uint8_t on : {std::uint8_t{1}, std::uint8_t{7}}) {
-      Run(Command(c.kind, 3, on));
+      Run(HandlerCommand(c.kind, 3, on));
       EXPECT_NE(unit.flags & c.flag, 0u) << int(c.kind) << " " << int(on);
     }
-    Run(Command(c.kind, 3, 0));
+    Run(HandlerCommand(c.kind, 3, 0));
     EXPECT_EQ(unit.flags & c.flag, 0u);
     EXPECT_TRUE(unit.IsActive());
   }
@@ -213,7 +213,7 @@ TEST_F(KaisenCommandHandlersTest, HoldModeOneAndTwoAreExclusiveAndAnythingElseCl
   CKaisenButai& unit = Place(6);
   unit.flags |= kUnitHold1 | kUnitHold2;
   for (const Case& c : cases) {
-    Run(Command(K::kSetHoldMode, 6, c.mode));
+    Run(HandlerCommand(CmdKind::kSetHoldMode, 6, c.mode));
     EXPECT_EQ((unit.flags & kUnitHold1) != 0, c.hold1) << int(c.mode);
     EXPECT_EQ((unit.flags & kUnitHold2) != 0, c.hold2) << int(c.mode);
   }
@@ -241,7 +241,7 @@ TEST_F(KaisenCommandHandlersTest, TheGaugeCommandSetsTheNamedSide) {
   EXPECT_EQ(Manager().sideRecord[0].gauge, 150);
   EXPECT_EQ(Manager().sideRecord[1].gauge, 3200);
   // A side beyond the two changes nothing.
-  Run(Command(K::kSetGauge, 0, kKaisenNoArg, 2, 999));
+  Run(HandlerCommand(CmdKind::kSetGauge, 0, kKaisenNoArg, 2, 999));
   EXPECT_EQ(Manager().sideRecord[0].gauge, 150);
   EXPECT_EQ(Manager().sideRecord[1].gauge, 3200);
 }
@@ -290,15 +290,15 @@ TEST_F(KaisenCommandHandlersTest, StructureStrengthsNumberTheTowersThenTheFences
 }
 
 // What a unit's waypoint list holds: (point, target unit index or -1, castle core or not).
-struct WaypointSeen {
+struct HandlerWaypointSeen {
   IntVec point;
   std::int32_t unit;
   bool core;
-  friend bool operator==(const WaypointSeen&, const WaypointSeen&) = default;
+  friend bool operator==(const HandlerWaypointSeen&, const HandlerWaypointSeen&) = default;
 };
 
-std::vector<WaypointSeen> WaypointsOf(const CKaisenButai& unit) {
-  std::vector<WaypointSeen> seen;
+std::vector<HandlerWaypointSeen> HandlerWaypointsOf(const CKaisenButai& unit) {
+  std::vector<HandlerWaypointSeen> seen;
   for (auto* node = unit.waypoints.Head(); node != nullptr; node = node->next) {
     const KaisenWaypoint& w = node->payload;
     seen.push_back(
@@ -311,34 +311,34 @@ TEST_F(KaisenCommandHandlersTest, TargetsReplaceTheWaypointsAndWaypointsAppend) 
   CKaisenButai& unit = Place(0);
   Place(5, 1);
   const IntVec none = kKaisenNoPoint;
-  const WaypointSeen p12{{1, 2}, -1, false};
-  const WaypointSeen p34{{3, 4}, -1, false};
-  const WaypointSeen u5{none, 5, false};
-  const WaypointSeen core{none, -1, true};
+  const HandlerWaypointSeen p12{{1, 2}, -1, false};
+  const HandlerWaypointSeen p34{{3, 4}, -1, false};
+  const HandlerWaypointSeen u5{none, 5, false};
+  const HandlerWaypointSeen core{none, -1, true};
   struct Step {
     KaisenCommand command;
-    std::vector<WaypointSeen> after;
+    std::vector<HandlerWaypointSeen> after;
   };
   const std::uint8_t n = kKaisenNoArg;
   const std::uint8_t coreId = static_cast<std::uint8_t>(structures_.coreId);
   const Step steps[] = {
-      {Command(K::kAddWaypoint, 0, n, n, 1, 2), {p12}},
-      {Command(K::kAddWaypoint, 0, 5), {p12, u5}},
-      {Command(K::kAddWaypoint, 0, n, n, 3, 4), {p12, u5, p34}},
-      {Command(K::kSetTarget, 0, 5), {u5}},
-      {Command(K::kSetTarget, 0, n, n, 1, 2), {p12}},
-      {Command(K::kAddWaypoint, 0, n, coreId), {core}},
-      {Command(K::kAddWaypoint, 0, n, n, 3, 4), {core, p34}},
-      {Command(K::kSetTarget, 0, n, coreId), {core}},
+      {HandlerCommand(CmdKind::kAddWaypoint, 0, n, n, 1, 2), {p12}},
+      {HandlerCommand(CmdKind::kAddWaypoint, 0, 5), {p12, u5}},
+      {HandlerCommand(CmdKind::kAddWaypoint, 0, n, n, 3, 4), {p12, u5, p34}},
+      {HandlerCommand(CmdKind::kSetTarget, 0, 5), {u5}},
+      {HandlerCommand(CmdKind::kSetTarget, 0, n, n, 1, 2), {p12}},
+      {HandlerCommand(CmdKind::kAddWaypoint, 0, n, coreId), {core}},
+      {HandlerCommand(CmdKind::kAddWaypoint, 0, n, n, 3, 4), {core, p34}},
+      {HandlerCommand(CmdKind::kSetTarget, 0, n, coreId), {core}},
       // A core that is not there: the list is cleared and nothing is added.
-      {Command(K::kSetTarget, 0, n, 99), {}},
-      {Command(K::kAddWaypoint, 0, n, n, 1, 2), {p12}},
-      {Command(K::kStop, 0), {}},
+      {HandlerCommand(CmdKind::kSetTarget, 0, n, 99), {}},
+      {HandlerCommand(CmdKind::kAddWaypoint, 0, n, n, 1, 2), {p12}},
+      {HandlerCommand(CmdKind::kStop, 0), {}},
   };
   for (const Step& step : steps) {
     unit.forcedDirection = {0, 32768};
     Run(step.command);
-    EXPECT_EQ(WaypointsOf(unit), step.after)
+    EXPECT_EQ(HandlerWaypointsOf(unit), step.after)
         << KaisenCommandHandlerName(step.command.kind) << " " << int(step.command.argA) << " "
         << int(step.command.argB);
   }
@@ -347,10 +347,11 @@ TEST_F(KaisenCommandHandlersTest, TargetsReplaceTheWaypointsAndWaypointsAppend) 
 
 TEST_F(KaisenCommandHandlersTest, AFullWaypointListHasItsLastWaypointOverwritten) {
   CKaisenButai& unit = Place(0);
-  for (std::int32_t i = 1; i <= 6; ++i) Run(Command(K::kAddWaypoint, 0, 255, 255, i, i));
-  const std::vector<WaypointSeen> expected = {
+  for (std::int32_t i = 1; i <= 6; ++i)
+    Run(HandlerCommand(CmdKind::kAddWaypoint, 0, 255, 255, i, i));
+  const std::vector<HandlerWaypointSeen> expected = {
       {{1, 1}, -1, false}, {{2, 2}, -1, false}, {{3, 3}, -1, false}, {{6, 6}, -1, false}};
-  EXPECT_EQ(WaypointsOf(unit), expected);
+  EXPECT_EQ(HandlerWaypointsOf(unit), expected);
 }
 
 TEST_F(KaisenCommandHandlersTest, IneligibleUnitsKeepTheirWaypoints) {
@@ -369,11 +370,11 @@ TEST_F(KaisenCommandHandlersTest, IneligibleUnitsKeepTheirWaypoints) {
     unit.forcedDirection = {0, 32768};
     unit.flags |= c.flags;
     unit.effectTotal[8] = c.effect8 ? 10 : 0;
-    const std::vector<WaypointSeen> before = WaypointsOf(unit);
-    Run(Command(K::kStop, 0));
-    Run(Command(K::kSetTarget, 0, 255, 255, 1, 1));
-    Run(Command(K::kAddWaypoint, 0, 255, 255, 2, 2));
-    EXPECT_EQ(WaypointsOf(unit), before) << c.what;
+    const std::vector<HandlerWaypointSeen> before = HandlerWaypointsOf(unit);
+    Run(HandlerCommand(CmdKind::kStop, 0));
+    Run(HandlerCommand(CmdKind::kSetTarget, 0, 255, 255, 1, 1));
+    Run(HandlerCommand(CmdKind::kAddWaypoint, 0, 255, 255, 2, 2));
+    EXPECT_EQ(HandlerWaypointsOf(unit), before) << c.what;
     EXPECT_EQ(unit.forcedDirection, (IntVec{0, 32768})) << c.what;
     unit.effectTotal[8] = 0;
     GetKaisenCommandQueue().PostWithdraw(unit);
@@ -443,7 +444,7 @@ TEST_F(KaisenCommandHandlersTest, ASwitchChangesSidesUnlessTheUnitIsTurnedAndThe
 TEST_F(KaisenCommandHandlersTest, TheNoneKindChangesNothing) {
   CKaisenButai& unit = Place(1);
   const std::uint32_t flags = unit.flags;
-  Run(Command(K::kNone, 1, 1, 1, 5, 5));
+  Run(HandlerCommand(CmdKind::kNone, 1, 1, 1, 5, 5));
   EXPECT_EQ(unit.flags, flags);
   EXPECT_EQ(unit.troops, 20000);
 }

@@ -24,7 +24,7 @@ using battle_test::UnitPlan;
 using fixtures::SpawnRecordBuilder;
 
 // A structure-strength command for a side: the structures' log shows when it ran.
-KaisenCommand StrengthCommand(std::int32_t number, std::int32_t strength) {
+KaisenCommand QueueStrengthCommand(std::int32_t number, std::int32_t strength) {
   KaisenCommand command;
   command.time = GetKaisenCommandQueue().Now();
   command.unit = 0;
@@ -34,7 +34,7 @@ KaisenCommand StrengthCommand(std::int32_t number, std::int32_t strength) {
   return command;
 }
 
-using StrengthLog = std::vector<std::pair<std::int32_t, std::int32_t>>;
+using QueueStrengthLog = std::vector<std::pair<std::int32_t, std::int32_t>>;
 
 class KaisenCommandQueueTest : public ::testing::Test {
  protected:
@@ -56,49 +56,49 @@ class KaisenCommandQueueTest : public ::testing::Test {
 };
 
 TEST_F(KaisenCommandQueueTest, SideZerosCommandsRunFirstAndEachSideInPostingOrder) {
-  Queue().Post(StrengthCommand(0, 1), 1, false);
-  Queue().Post(StrengthCommand(1, 2), 0, false);
-  Queue().Post(StrengthCommand(2, 3), 1, false);
-  Queue().Post(StrengthCommand(3, 4), 0, false);
+  Queue().Post(QueueStrengthCommand(0, 1), 1, false);
+  Queue().Post(QueueStrengthCommand(1, 2), 0, false);
+  Queue().Post(QueueStrengthCommand(2, 3), 1, false);
+  Queue().Post(QueueStrengthCommand(3, 4), 0, false);
   EXPECT_EQ(Queue().Pending(0), 2u);
   EXPECT_EQ(Queue().Pending(1), 2u);
   EXPECT_TRUE(structures_.log.empty()) << "queued commands wait for the dispatch";
   NextTick();
   Queue().Dispatch();
-  EXPECT_EQ(structures_.log, (StrengthLog{{1, 2}, {3, 4}, {0, 1}, {2, 3}}));
+  EXPECT_EQ(structures_.log, (QueueStrengthLog{{1, 2}, {3, 4}, {0, 1}, {2, 3}}));
   EXPECT_EQ(Queue().Pending(0) + Queue().Pending(1), 0u);
 }
 
 TEST_F(KaisenCommandQueueTest, ACommandNotYetDueHoldsBackWhatIsQueuedBehindIt) {
   // Every posting operation stamps the current tick; a hand-made later stamp waits, and a
   // command posted behind it (no due command before it) waits with it.
-  KaisenCommand later = StrengthCommand(0, 10);
+  KaisenCommand later = QueueStrengthCommand(0, 10);
   later.time = Queue().Now() + 2;
   Queue().Post(later, 0, false);
-  Queue().Post(StrengthCommand(1, 20), 0, false);
-  Queue().Post(StrengthCommand(2, 30), 1, false);
+  Queue().Post(QueueStrengthCommand(1, 20), 0, false);
+  Queue().Post(QueueStrengthCommand(2, 30), 1, false);
   Queue().Dispatch();
-  EXPECT_EQ(structures_.log, (StrengthLog{{2, 30}}));
+  EXPECT_EQ(structures_.log, (QueueStrengthLog{{2, 30}}));
   NextTick();
   Queue().Dispatch();
   EXPECT_EQ(Queue().Pending(0), 2u);
   NextTick();
   Queue().Dispatch();
-  EXPECT_EQ(structures_.log, (StrengthLog{{2, 30}, {0, 10}, {1, 20}}));
+  EXPECT_EQ(structures_.log, (QueueStrengthLog{{2, 30}, {0, 10}, {1, 20}}));
   EXPECT_EQ(Queue().Pending(0), 0u);
 }
 
 TEST_F(KaisenCommandQueueTest, ADueCommandIsQueuedBehindTheDueOnesBeforeAWaitingOne) {
-  Queue().Post(StrengthCommand(0, 1), 0, false);
-  KaisenCommand later = StrengthCommand(1, 2);
+  Queue().Post(QueueStrengthCommand(0, 1), 0, false);
+  KaisenCommand later = QueueStrengthCommand(1, 2);
   later.time = Queue().Now() + 1;
   Queue().Post(later, 0, false);
-  Queue().Post(StrengthCommand(2, 3), 0, false);
+  Queue().Post(QueueStrengthCommand(2, 3), 0, false);
   Queue().Dispatch();
-  EXPECT_EQ(structures_.log, (StrengthLog{{0, 1}, {2, 3}}));
+  EXPECT_EQ(structures_.log, (QueueStrengthLog{{0, 1}, {2, 3}}));
   NextTick();
   Queue().Dispatch();
-  EXPECT_EQ(structures_.log, (StrengthLog{{0, 1}, {2, 3}, {1, 2}}));
+  EXPECT_EQ(structures_.log, (QueueStrengthLog{{0, 1}, {2, 3}, {1, 2}}));
 }
 
 TEST_F(KaisenCommandQueueTest, AHandlersCommandForTheSideBeingDispatchedRunsInTheSameDispatch) {
@@ -115,25 +115,25 @@ TEST_F(KaisenCommandQueueTest, AHandlersCommandForTheSideBeingDispatchedRunsInTh
     spawn.time = Queue().Now();
     spawn.unit = static_cast<std::uint8_t>(Manager().FindFreeUnit()->index);
     spawn.kind = static_cast<std::uint8_t>(KaisenCommandKind::kSpawn);
-    ai_.postOnReassess.emplace(StrengthCommand(2, 55), c.postedSide);
+    ai_.postOnReassess.emplace(QueueStrengthCommand(2, 55), c.postedSide);
     Queue().Post(spawn, c.dispatchedSide, false);
     Queue().Dispatch();
     EXPECT_EQ(structures_.log.size(), c.runsNow ? 1u : 0u)
         << c.dispatchedSide << " -> " << c.postedSide;
     Queue().Dispatch();
-    EXPECT_EQ(structures_.log, (StrengthLog{{2, 55}}));
+    EXPECT_EQ(structures_.log, (QueueStrengthLog{{2, 55}}));
   }
 }
 
 TEST_F(KaisenCommandQueueTest, The129thPendingCommandIsDropped) {
   for (std::int32_t i = 0; i < 129; ++i)
-    Queue().Post(StrengthCommand(i % 4, i), std::uint32_t(i % 2), false);
+    Queue().Post(QueueStrengthCommand(i % 4, i), std::uint32_t(i % 2), false);
   EXPECT_EQ(Queue().Pending(0) + Queue().Pending(1), 128u);
   Queue().Dispatch();
   ASSERT_EQ(structures_.log.size(), 128u);
   for (const auto& [number, strength] : structures_.log) EXPECT_NE(strength, 128);
   // Once dispatched, the nodes take commands again.
-  Queue().Post(StrengthCommand(0, 500), 1, false);
+  Queue().Post(QueueStrengthCommand(0, 500), 1, false);
   EXPECT_EQ(Queue().Pending(1), 1u);
 }
 
