@@ -456,6 +456,29 @@ TEST_F(KaisenButaiTacticTest, TheSpecialTacticsRefusals) {
   EXPECT_EQ(CKaisenButai::SpecialTacticCost69(), 3000);
 }
 
+TEST_F(KaisenButaiTacticTest, TheSpecialTacticsOfferTheirSpeechToTheLeaderBlock) {
+  const CSenpou& t68 = MakeTactic({.id = 68, .type = 4, .cost = 700, .effects = {{8, 1000, 0, 1}}});
+  const CSenpou& t69 = MakeTactic({.id = 69, .type = 5, .cost = 300, .effects = {{9, 1000, 0, 1}}});
+  struct Case {
+    const CSenpou* tactic;
+    std::uint8_t speech;
+    std::int32_t gaugeLeft;
+  };
+  const Case cases[] = {{&t68, 2, 4300}, {&t69, 1, 4700}, {nullptr, kSilentSpeech, 4000}};
+  CKaisenButai& unit = Leader(0, 0, {20 * 1024, 20 * 1024}, 1);
+  CKaisenSubUnit* block = unit.OfficerSlot(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tactic != nullptr ? c.tactic->GetIndex() : 5);
+    Gauge(0) = 5000;
+    block->speechState = kSilentSpeech;
+    block->speechCountdown = 9;
+    unit.UseTactic(0, c.tactic);
+    EXPECT_EQ(block->speechCountdown, 0);
+    EXPECT_EQ(block->speechState, c.speech);
+    EXPECT_EQ(Gauge(0), c.gaugeLeft);
+  }
+}
+
 TEST_F(KaisenButaiTacticTest, APanickingUnitOrOneUnderEffectEightHasNoSpecialTactic) {
   MakeTactic({.id = 68, .type = 4, .cost = 100, .effects = {{8, 1000, 0, 1}}});
   CKaisenButai& unit = Leader(0, 0, {20 * 1024, 20 * 1024}, 1);
