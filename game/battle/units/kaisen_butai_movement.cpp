@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdlib>
 
 using battle_math::IntVec;
 
@@ -21,7 +22,6 @@ constexpr std::uint32_t kHoldHeadingEffectB = 15;
 constexpr std::uint32_t kMoveNightSightEffect = 28;
 constexpr std::int32_t kMoveDarkLight = 3;
 constexpr std::int32_t kMoveDuskLight = 2;
-constexpr std::int32_t kCell = 1024;
 // A turn wider than about 109.5 degrees: the dot product of two Q15 directions below this.
 constexpr std::int64_t kReversalDot = -0x15555555;
 // Closer than one cell the unit keeps its desired heading.

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using battle_math::IntVec;
@@ -484,6 +486,61 @@ TEST_F(KaisenDefeatTest, TheStatusCodeGivesAnIdleAdjutantTheLineOfTheUnitsCondit
   EXPECT_EQ(unit.statusCountdown, 29);
   EXPECT_TRUE(GetHeadlessBattleView().spokenLines.empty());
   field_.Manager().speechViewFlag = false;
+}
+
+TEST_F(KaisenDefeatTest, TheMarkerGrowsWithTheCameraDistanceAndRisesOverAPanic) {
+  CKaisenButai& unit = Unit(0, 0, {30 * kRetreatCell, 30 * kRetreatCell}, {&world_.Bushou(1)});
+  field_.MarkVisible(true);
+  unit.panicTime = 9;
+  CRecordingBattleView& view = GetHeadlessBattleView();
+  const float g = 1.5f + 4.0f * 2.5f / 96.0f;
+  const float y = unit.GetBounds().y;
+  struct Case {
+    float camera, scale;
+  };
+  const Case cases[] = {
+      {5.0f, g * 0.1f}, {10.0f, g * 0.1f}, {45.0f, g * 0.55f}, {80.0f, g}, {200.0f, g}};
+  for (const Case& c : cases) {
+    view.cameraDistance = c.camera;
+    const BattleViewHandle handle = unit.UpdateStatusMarker(false);
+    ASSERT_EQ(view.effects.size(), 1u);
+    EXPECT_EQ(view.effects[0].handle, handle);
+    EXPECT_NEAR(view.effects[0].at.y, y + c.scale, 1e-4f) << c.camera;
+  }
+  EXPECT_EQ(view.effectMoves, 4u);
+  view.cameraDistance = 10.0f;
+}
+
+TEST_F(KaisenDefeatTest, AUnitUnderEffect14SmokesEveryNinthTickOfIt) {
+  CKaisenButai& unit = Unit(0, 0, {30 * kRetreatCell, 30 * kRetreatCell}, {&world_.Bushou(1)});
+  field_.MarkVisible(true);
+  unit.effectTotal[14] = 100;
+  struct Case {
+    std::int32_t elapsed;
+    bool full;
+    bool effect16;
+    bool smokes;
+  };
+  const Case cases[] = {{0, true, false, true},
+                        {9, true, false, true},
+                        {10, true, false, false},
+                        {18, false, false, false},
+                        {18, true, true, false}};
+  CRecordingBattleView& view = GetHeadlessBattleView();
+  for (const Case& c : cases) {
+    view.Clear();
+    unit.effectElapsed[14] = c.elapsed;
+    unit.effectTotal[16] = c.effect16 ? 10 : 0;
+    unit.UpdateStatusMarker(c.full);
+    const bool smoked =
+        std::any_of(view.effects.begin(), view.effects.end(),
+                    [](const CRecordingBattleView::Running& r) { return r.id == 70; });
+    EXPECT_EQ(smoked, c.smokes) << c.elapsed;
+    if (unit.statusMarker != 0) {
+      view.ReleaseEffect(unit.statusMarker);
+      unit.statusMarker = 0;
+    }
+  }
 }
 
 }  // namespace
