@@ -385,6 +385,19 @@ TEST_F(KaisenButaiTacticTest, UsingATacticPutsItsEffectsOnItsTargetsAndSpendsThe
   EXPECT_EQ(Gauge(0), 500);
 }
 
+TEST_F(KaisenButaiTacticTest, AnEntryOfKindThirtyTwoIsDroppedAndAnUnknownFilterTakesEveryTarget) {
+  const CSenpou& tactic = MakeTactic(
+      {.id = 9, .type = 0, .target = 2, .effects = {{32, 1000, 1, 5}, {4, 1000, 3, 15}}});
+  CKaisenButai& user = Leader(0, 0, {20 * 1024, 20 * 1024}, 1);
+  CKaisenButai& enemy = Place(9, 1, {24 * 1024, 20 * 1024});
+  user.ApplyTactic(tactic);
+  for (CKaisenButai* unit : {&user, &enemy}) {
+    EXPECT_EQ(unit->defence, 1150);
+    EXPECT_EQ(unit->effects.Total(), 1u);
+    EXPECT_EQ(unit->pendingMarkerEffect, 108);
+  }
+}
+
 TEST_F(KaisenButaiTacticTest, TheTacticTypeChoosesTheCue) {
   const std::pair<std::int8_t, std::int32_t> cases[] = {{0, 141}, {1, 142}, {2, 143},
                                                         {3, 141}, {4, 141}, {5, 141}};
@@ -498,6 +511,8 @@ TEST_F(KaisenButaiTacticTest, ThePotentialLevelCountsTheTacticsTheUnitCouldUseNo
   CKaisenButai& unit = Leader(0, 0, {20 * 1024, 20 * 1024}, 1);
   EXPECT_EQ(unit.PotentialEffectLevel(4), -1);  // no tactic gives defence up
   EXPECT_EQ(unit.PotentialEffectLevel(2), 20);  // tactic 5's attack up
+  tactic5_->SetEffect(3, {6, 100, 1, 0});
+  EXPECT_EQ(unit.PotentialEffectLevel(6), 0);  // carried at level 0: no longer -1
   ASSERT_TRUE(unit.AddEffect(Node(2, 100, 45)));
   unit.TickEffects(false);
   EXPECT_EQ(unit.PotentialEffectLevel(2), 45);
