@@ -99,7 +99,6 @@ TEST_F(KaisenCommandQueueTest, ADueCommandIsQueuedBehindTheDueOnesBeforeAWaiting
   NextTick();
   Queue().Dispatch();
   EXPECT_EQ(structures_.log, (QueueStrengthLog{{0, 1}, {2, 3}, {1, 2}}));
-
 }
 
 TEST_F(KaisenCommandQueueTest, AHandlersCommandForTheSideBeingDispatchedRunsInTheSameDispatch) {
