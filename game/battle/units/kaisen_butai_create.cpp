@@ -437,6 +437,7 @@ void CKaisenButai::Spawn(const KaisenSpawnRecord& r) {
   std::fill(std::begin(effectTotal), std::end(effectTotal), 0);
   effects.Clear();
   specialCountdowns[0] = specialCountdowns[1] = 0;
+  ComputeCurrentStats();
   leaderClass = KaisenLeaderClass(officerSlots[0] != nullptr ? officerSlots[0]->officer : nullptr);
   stance = r.stance;
   orderCountdown = 0;
@@ -577,6 +578,9 @@ bool CKaisenButai::ApplySavedState(const KaisenUnitSnapshot& state, bool partial
   effects.Clear();
   for (std::size_t e = 0; e < state.effectCount; ++e)
     effects.Append(state.effects[e].kind, state.effects[e]);
+  // The restored effects count at once, in the sums and in the stats they change.
+  SumEffects();
+  ComputeCurrentStats();
   return true;
 }
 

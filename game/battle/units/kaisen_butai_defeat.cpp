@@ -83,6 +83,57 @@ bool DefeatStrengthened(const CKaisenButai& u) {
   return DefeatStatBeyondBase(u, 1) || DefeatAnyEffect(u, kStrengtheningEffects);
 }
 
+// The status code behind the officers' remarks: the first condition that holds.
+std::uint8_t DefeatStatusCode(const CKaisenButai& u) {
+  if (u.panicTime > 0) return 0;
+  if (u.IsEffectActive(15)) return 1;
+  if (u.IsEffectActive(14)) return 2;
+  if (u.moraleSwing < 0) return 3;
+  if ((u.flags & kUnitCollisionOnly) != 0) return 5;
+  if ((u.flags & kUnitInMelee) != 0) return 6;
+  if (u.IsEffectActive(8)) return 9;
+  if (DefeatWeakened(u)) return 7;
+  if (DefeatStrengthened(u)) return 8;
+  return 9;
+}
+
+// The icon of the status marker (none for a unit out of play) and how far it is raised.
+std::int32_t DefeatStatusIcon(const CKaisenButai& u, float* raise) {
+  *raise = 0.0f;
+  if (!u.IsActive() || u.IsOutOfPlay()) return kNoIcon;
+  if (u.panicTime > 0) {
+    *raise = 1.0f;
+    return kIconPanic;
+  }
+  if (u.IsEffectActive(8)) {
+    *raise = -1.0f;
+    return kIconLocked;
+  }
+  if (DefeatWeakened(u)) return kIconWeakened;
+  if (DefeatStrengthened(u)) return kIconStrengthened;
+  return kNoIcon;
+}
+
+// The looping smoke (effect 70) over a unit under effect 14, facing its heading, a little
+// off its centre.
+void DefeatPlaySmoke(const CKaisenButai& u, const Vector4& at) {
+  CRandomStream& draws = GetUnitManager().ViewRandom();
+  const float shiftX = static_cast<float>(draws.Int(2) * 2) / 1024.0f;
+  const float shiftZ = static_cast<float>(draws.Int(2) * 2) / 1024.0f;
+  const float hx = static_cast<float>(u.heading.x) / 32768.0f;
+  const float hz = static_cast<float>(u.heading.y) / 32768.0f;
+  Matrix44 transform = IdentityMatrix44();
+  transform(0, 0) = hx * kMarkerEffectScale;
+  transform(0, 2) = hz * kMarkerEffectScale;
+  transform(1, 1) = kMarkerEffectScale;
+  transform(2, 0) = -hz * kMarkerEffectScale;
+  transform(2, 2) = hx * kMarkerEffectScale;
+  transform(3, 0) = at.x + shiftX;
+  transform(3, 1) = at.y;
+  transform(3, 2) = at.z + shiftZ;
+  GetSimBattleView().PlayEffect(kMarkerEffect, transform);
+}
+
 // Another unit of the side still holds it: active, on the field, in play and formed from
 // an army unit on the map that is still engaged.
 bool DefeatSideStillHeld(const CKaisenButai& unit) {
@@ -309,26 +360,7 @@ void CKaisenButai::UpdateStatusCode() {
     CKaisenSubUnit* block = PickOfficerBlock(true, true);
     if (block == nullptr) block = PickOfficerBlock(true, false);
     if (block != nullptr) {
-      std::uint8_t code = 9;
-      if (panicTime > 0)
-        code = 0;
-      else if (IsEffectActive(15))
-        code = 1;
-      else if (IsEffectActive(14))
-        code = 2;
-      else if (moraleSwing < 0)
-        code = 3;
-      else if ((flags & kUnitCollisionOnly) != 0)
-        code = 5;
-      else if ((flags & kUnitInMelee) != 0)
-        code = 6;
-      else if (IsEffectActive(8))
-        code = 9;
-      else if (DefeatWeakened(*this))
-        code = 7;
-      else if (DefeatStrengthened(*this))
-        code = 8;
-      block->OfferSpeech(code);
+      block->OfferSpeech(DefeatStatusCode(*this));
     }
     statusCountdown = kStatusPeriod;
   }
@@ -348,40 +380,12 @@ BattleViewHandle CKaisenButai::UpdateStatusMarker(bool full) {
       pendingMarkerEffect = -1;
     }
     if (full && IsEffectActive(14) && !IsEffectActive(16) &&
-        effectElapsed[14] % kMarkerEffectPeriod == 0) {
-      CRandomStream& draws = GetUnitManager().ViewRandom();
-      const float shiftX = static_cast<float>(draws.Int(2) * 2) / 1024.0f;
-      const float shiftZ = static_cast<float>(draws.Int(2) * 2) / 1024.0f;
-      const float hx = static_cast<float>(heading.x) / 32768.0f;
-      const float hz = static_cast<float>(heading.y) / 32768.0f;
-      Matrix44 transform = IdentityMatrix44();
-      transform(0, 0) = hx * kMarkerEffectScale;
-      transform(0, 2) = hz * kMarkerEffectScale;
-      transform(1, 1) = kMarkerEffectScale;
-      transform(2, 0) = -hz * kMarkerEffectScale;
-      transform(2, 2) = hx * kMarkerEffectScale;
-      transform(3, 0) = at.x + shiftX;
-      transform(3, 1) = at.y;
-      transform(3, 2) = at.z + shiftZ;
-      view.PlayEffect(kMarkerEffect, transform);
-    }
+        effectElapsed[14] % kMarkerEffectPeriod == 0)
+      DefeatPlaySmoke(*this, at);
   }
 
-  std::int32_t icon = kNoIcon;
   float raise = 0.0f;
-  if (IsActive() && !IsOutOfPlay()) {
-    if (panicTime > 0) {
-      icon = kIconPanic;
-      raise = 1.0f;
-    } else if (IsEffectActive(8)) {
-      icon = kIconLocked;
-      raise = -1.0f;
-    } else if (DefeatWeakened(*this)) {
-      icon = kIconWeakened;
-    } else if (DefeatStrengthened(*this)) {
-      icon = kIconStrengthened;
-    }
-  }
+  const std::int32_t icon = DefeatStatusIcon(*this, &raise);
   if (statusMarker != 0 && (!mayShow || icon == kNoIcon || view.IsEffectFinished(statusMarker) ||
                             view.EffectId(statusMarker) != icon)) {
     view.ReleaseEffect(statusMarker);

@@ -20,8 +20,6 @@
 
 namespace {
 
-using battle_math::IntVec;
-
 // Effect kinds the unit layer reads by number.
 enum EfEffectKind : std::uint32_t {
   kEfEffectSpeedUp = 0,
@@ -96,7 +94,7 @@ std::uint8_t EfEffectClassOf(std::uint32_t kind) {
   return effect != nullptr ? effect->effectValue : 0xFF;
 }
 
-// The full updates of a tactic entry's duration (given in hundredths of the tactic time).
+// An entry's duration in full updates: 10,000 of the record's units last 3,000.
 std::uint16_t EfEntryDuration(const CSenpou::Effect& entry) {
   return static_cast<std::uint16_t>(std::max(entry.value1 * 3000 / 100 / 100, 0));
 }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cfloat>
+#include <cstdlib>
 
 using battle_math::IntVec;
 
@@ -21,7 +22,6 @@ constexpr std::uint32_t kHoldHeadingEffectB = 15;
 constexpr std::uint32_t kMoveNightSightEffect = 28;
 constexpr std::int32_t kMoveDarkLight = 3;
 constexpr std::int32_t kMoveDuskLight = 2;
-constexpr std::int32_t kCell = 1024;
 // A turn wider than about 109.5 degrees: the dot product of two Q15 directions below this.
 constexpr std::int64_t kReversalDot = -0x15555555;
 // Closer than one cell the unit keeps its desired heading.
@@ -240,6 +240,110 @@ CKaisenObject* CKaisenButai::TargetNearFrom(IntVec from, bool withConcealed) con
 
 // ---- the walk
 
+namespace {
+
+// The direction the unit wants to face: its forced direction, its desired heading near the
+// destination or toward it, and toward its current target when it has one.
+IntVec MoveSteer(CKaisenButai& u, IntVec dest) {
+  IntVec s = u.heading;
+  if (u.IsEffectActive(kHoldHeadingEffectA) || u.IsEffectActive(kHoldHeadingEffectB)) {
+    s = u.heading;
+  } else if (u.forcedDirection != kKaisenNoPoint) {
+    s = u.forcedDirection;
+  } else if (battle_math::SquaredDistance(dest, u.position) < kSteerNear) {
+    s = u.desiredHeading;
+  } else {
+    u.desiredHeading = MoveDirection(MoveSub(dest, u.position));
+    s = u.desiredHeading;
+  }
+  const auto* first = u.waypoints.Head();
+  const bool namesTarget = first != nullptr && (first->payload.targetUnit != nullptr ||
+                                                first->payload.targetObject != nullptr);
+  if (u.IsEffectActive(kStopLockEffect) && !namesTarget) return s;
+  CKaisenObject* r = u.CurrentTarget();
+  if (r == nullptr) return s;
+  const IntVec toward = MoveSub(*r->GetPosition(), u.position);
+  if (toward.x != 0 || toward.y != 0) s = MoveDirection(toward);
+  for (const auto* n = u.EngagedList().Head(); n != nullptr; n = n->next)
+    if (n->payload.unit == r) u.forcedDirection = s;
+  return s;
+}
+
+// The heading after one update's turn toward s, at the rate the speed and size allow; a
+// reversal first turns toward the side nearer the current heading.
+IntVec MoveTurn(const CKaisenButai& u, IntVec s) {
+  if (MoveDot(s, u.heading) < kReversalDot) {
+    const IntVec left{-s.y, s.x};
+    const IntVec right{s.y, -s.x};
+    s = battle_math::SquaredDistance(left, u.heading) <
+                battle_math::SquaredDistance(right, u.heading)
+            ? left
+            : right;
+  }
+  std::int32_t count = 0;
+  u.CountSubUnits(&count, nullptr);
+  const std::int32_t divisor = count * 123 / 96 + 184 > 0 ? count * 123 / 96 + 184 : 184;
+  const std::int32_t rate = std::clamp(u.speedPercent, 100, 150) * 224 / 100 * 1024 / divisor;
+  const IntVec turn = MoveSub(s, u.heading);
+  const IntVec turned =
+      battle_math::IntVecLength(turn) > rate ? MoveAdd(u.heading, MoveAtLength(turn, rate)) : s;
+  return MoveDirection(turned);
+}
+
+// The unit's step this update: its base step under slow march, darkness and the ground,
+// times the move speed.
+std::int32_t MoveStepLength(const CKaisenButai& u) {
+  const std::int32_t o = u.BaseStep(nullptr, nullptr);
+  const std::int32_t q = o / 4;
+  std::int32_t w = (u.flags & kUnitSlowMarch) != 0 ? q : o;
+  const std::int32_t light = GetUnitManager().lightPreset;
+  if (light == kMoveDarkLight ||
+      (light == kMoveDuskLight && !u.IsEffectActive(kMoveNightSightEffect)))
+    w = w * 4 / 5;
+  if ((u.flags & kUnitInWater) != 0)
+    w /= 3;
+  else if ((u.flags & kUnitOnRough) != 0)
+    w = w * 3 / 4;
+  return std::abs(std::max(q, w)) * u.moveSpeed / 1024;
+}
+
+struct MoveAdvance {
+  IntVec position;
+  bool arrived;
+};
+
+// One step toward the aim (the destination, or four cells ahead for a unit that cannot
+// steer), then pushed away from overlapping friends by the same length.
+MoveAdvance MoveAdvanceToward(const CKaisenButai& u, IntVec dest, IntVec newHeading,
+                              bool cannotSteer) {
+  MoveAdvance out{u.position, false};
+  const std::int32_t step = MoveStepLength(u);
+  if (step <= 0) return out;
+  IntVec aim = dest;
+  if (cannotSteer) {
+    aim =
+        MoveAdd(u.position, {static_cast<std::int32_t>(std::int64_t{newHeading.x} * 4096 / 32768),
+                             static_cast<std::int32_t>(std::int64_t{newHeading.y} * 4096 / 32768)});
+    if (!u.IsOutOfPlay()) CKaisenTerrainGrid::ClampToInset(aim, 2, &aim);
+  }
+  const std::int64_t step2 = std::int64_t{step} * step;
+  if (battle_math::SquaredDistance(aim, u.position) > step2) {
+    out.position = MoveAdd(u.position, MoveAtLength(MoveSub(aim, u.position), step));
+  } else {
+    out.position = aim;
+    out.arrived = !cannotSteer && aim != u.position;
+  }
+  IntVec push{};
+  if (u.PushFromFriends(u.position, u.heading, &push) == 0) return out;
+  out.position = MoveAdd(out.position, MoveAtLength(push, step));
+  if (battle_math::SquaredDistance(out.position, u.position) < step2)
+    out.position = MoveAdd(u.position, MoveAtLength(MoveSub(out.position, u.position), step));
+  out.arrived = false;
+  return out;
+}
+
+}  // namespace
+
 void CKaisenButai::MoveStep() {
   moveSpeed = speedPercent * 64 / 100;
   if (appliedFormation != 1) {
@@ -249,90 +353,15 @@ void CKaisenButai::MoveStep() {
   const IntVec dest = GetDestination();
   const bool inPlay = !IsOutOfPlay();
   const bool cannotSteer = !inPlay || IsEffectActive(kNoSteerEffect);
-  IntVec s = heading;
-  if (!cannotSteer) {
-    if (IsEffectActive(kHoldHeadingEffectA) || IsEffectActive(kHoldHeadingEffectB)) {
-      s = heading;
-    } else if (forcedDirection != kKaisenNoPoint) {
-      s = forcedDirection;
-    } else if (battle_math::SquaredDistance(dest, position) < kSteerNear) {
-      s = desiredHeading;
-    } else {
-      desiredHeading = MoveDirection(MoveSub(dest, position));
-      s = desiredHeading;
-    }
-    const auto* first = waypoints.Head();
-    const bool namesTarget = first != nullptr && (first->payload.targetUnit != nullptr ||
-                                                  first->payload.targetObject != nullptr);
-    if (!IsEffectActive(kStopLockEffect) || namesTarget) {
-      if (CKaisenObject* r = CurrentTarget()) {
-        const IntVec toward = MoveSub(*r->GetPosition(), position);
-        if (toward.x != 0 || toward.y != 0) s = MoveDirection(toward);
-        if (r->GetKind() == KaisenObjectKind::kUnit)
-          for (const auto* n = EngagedList().Head(); n != nullptr; n = n->next)
-            if (n->payload.unit == r) forcedDirection = s;
-      }
-    }
-  }
-  // A reversal first turns toward the side nearer the current heading.
-  if (MoveDot(s, heading) < kReversalDot) {
-    const IntVec left{-s.y, s.x};
-    const IntVec right{s.y, -s.x};
-    s = battle_math::SquaredDistance(left, heading) < battle_math::SquaredDistance(right, heading)
-            ? left
-            : right;
-  }
-  std::int32_t count = 0;
-  CountSubUnits(&count, nullptr);
-  const std::int32_t divisor = count * 123 / 96 + 184 > 0 ? count * 123 / 96 + 184 : 184;
-  const std::int32_t rate = std::clamp(speedPercent, 100, 150) * 224 / 100 * 1024 / divisor;
-  const IntVec turn = MoveSub(s, heading);
-  const std::int32_t turnLength = battle_math::IntVecLength(turn);
-  IntVec newHeading = turnLength > rate ? MoveAdd(heading, MoveAtLength(turn, rate)) : s;
-  newHeading = MoveDirection(newHeading);
-
+  IntVec newHeading = MoveTurn(*this, cannotSteer ? heading : MoveSteer(*this, dest));
   previousPosition = position;
-  IntVec newPosition = position;
-  bool arrived = false;
-  if ((flags & kUnitHalted) == 0 || !inPlay) {
-    const std::int32_t o = BaseStep(nullptr, nullptr);
-    const std::int32_t q = o / 4;
-    std::int32_t w = (flags & kUnitSlowMarch) != 0 ? q : o;
-    const std::int32_t light = GetUnitManager().lightPreset;
-    if (light == kMoveDarkLight ||
-        (light == kMoveDuskLight && !IsEffectActive(kMoveNightSightEffect)))
-      w = w * 4 / 5;
-    if ((flags & kUnitInWater) != 0)
-      w /= 3;
-    else if ((flags & kUnitOnRough) != 0)
-      w = w * 3 / 4;
-    const std::int32_t step = std::abs(std::max(q, w)) * moveSpeed / 1024;
-    IntVec aim = dest;
-    if (cannotSteer) {
-      aim =
-          MoveAdd(position, {static_cast<std::int32_t>(std::int64_t{newHeading.x} * 4096 / 32768),
-                             static_cast<std::int32_t>(std::int64_t{newHeading.y} * 4096 / 32768)});
-      if (inPlay) CKaisenTerrainGrid::ClampToInset(aim, 2, &aim);
-    }
-    if (step > 0) {
-      const std::int64_t toAim = battle_math::SquaredDistance(aim, position);
-      if (toAim > std::int64_t{step} * step) {
-        newPosition = MoveAdd(position, MoveAtLength(MoveSub(aim, position), step));
-      } else {
-        newPosition = aim;
-        arrived = !cannotSteer && newPosition != position;
-      }
-      IntVec push{};
-      if (PushFromFriends(position, heading, &push) != 0) {
-        newPosition = MoveAdd(newPosition, MoveAtLength(push, step));
-        const IntVec moved = MoveSub(newPosition, previousPosition);
-        if (battle_math::SquaredDistance(newPosition, previousPosition) < std::int64_t{step} * step)
-          newPosition = MoveAdd(previousPosition, MoveAtLength(moved, step));
-        arrived = false;
-      }
-    }
-  }
+  MoveAdvance advance{position, false};
+  if ((flags & kUnitHalted) == 0 || !inPlay)
+    advance = MoveAdvanceToward(*this, dest, newHeading, cannotSteer);
+  IntVec newPosition = advance.position;
+  bool arrived = advance.arrived;
 
+  // A refused pose falls back to turning only, else to moving only, else to standing.
   if (inPlay && (newPosition != position || newHeading != heading) &&
       BlockedAt(dest, newPosition, newHeading) != 0) {
     if (BlockedAt(dest, position, newHeading) == 0) {

@@ -8,23 +8,21 @@
 #include <algorithm>
 #include <array>
 
-using battle_math::IntVec;
-
 namespace {
 
 // Units within this squared distance of each other are near (16 cells less a hair).
-constexpr std::int64_t kNearSquared = 0x0FFFFFFF;
-constexpr std::uint16_t kHeatMax = 32;
-constexpr std::int16_t kCombatMemory = 120;
-constexpr std::uint16_t kConcealDelay = 180;
-constexpr std::int16_t kConfusionFade = 10;
-constexpr std::uint32_t kHistoryPeriod = 4;
-constexpr std::int32_t kRevealMessage = 16717;
-constexpr std::int32_t kRevealSpeechFrames = 180;
-constexpr std::int32_t kRevealMarker = 8;
+constexpr std::int64_t kUpdateNearSquared = 0x0FFFFFFF;
+constexpr std::uint16_t kUpdateHeatMax = 32;
+constexpr std::int16_t kUpdateCombatMemory = 120;
+constexpr std::uint16_t kUpdateConcealDelay = 180;
+constexpr std::int16_t kUpdateConfusionFade = 10;
+constexpr std::uint32_t kUpdateHistoryPeriod = 4;
+constexpr std::int32_t kUpdateRevealMessage = 16717;
+constexpr std::int32_t kUpdateRevealSpeechFrames = 180;
+constexpr std::int32_t kUpdateRevealMarker = 8;
 // The periodic work's rhythms.
-constexpr std::uint32_t kExchangePeriod = 4;
-constexpr std::uint32_t kFirePeriod = 16;
+constexpr std::uint32_t kUpdateExchangePeriod = 4;
+constexpr std::uint32_t kUpdateFirePeriod = 16;
 
 // Appends a contact; a list whose pool is empty keeps what it has.
 void ContactAppend(CKaisenButai::ContactList& list, CKaisenButai* unit, std::int64_t d,
@@ -61,7 +59,7 @@ void UpdateAnnounceReveal(const CKaisenButai& unit) {
   CBushou* leader = UpdateLeaderOf(&unit);
   const WorldPoint at = UpdateAlertPoint(unit);
   GetSimBattleView().RaiseUnitAlert(leader->GetIndex(), at, nullptr);
-  GetSimBattleView().SetMiniMapMarker(at, kRevealMarker);
+  GetSimBattleView().SetMiniMapMarker(at, kUpdateRevealMarker);
   const CKaisenButai* opponent = unit.RevealOpponent();
   CBushou* speaker =
       opponent != nullptr ? UpdateLeaderOf(opponent) : manager.sideRecord[0].commander;
@@ -73,7 +71,8 @@ void UpdateAnnounceReveal(const CKaisenButai& unit) {
   CKaisenSubUnit* block = speakerUnit->OfficerSlot(slot);
   if (block == nullptr) return;
   const MsgArg args[3] = {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Of(leader)};
-  block->SpeakText(GetSimPresentation().GetMsg(kRevealMessage, args, 3), kRevealSpeechFrames);
+  block->SpeakText(GetSimPresentation().GetMsg(kUpdateRevealMessage, args, 3),
+                   kUpdateRevealSpeechFrames);
 }
 
 }  // namespace
@@ -91,7 +90,7 @@ void CKaisenButai::RebuildContactLists() {
     CKaisenButai* other = node->payload;
     if (!other->IsActive() || other->IsOutOfPlay()) continue;
     const std::int64_t d = battle_math::SquaredDistance(position, other->position);
-    if (d >= kNearSquared) continue;
+    if (d >= kUpdateNearSquared) continue;
     if (other->side == side) {
       ContactAppend(contacts[0], other, d, 0);
     } else if ((other->flags & kUnitConcealed) == 0 && enemyCount < kContactNodes) {
@@ -138,7 +137,7 @@ void CKaisenButai::UpdateUnderAttack() {
     if (combatMemory > 0) --combatMemory;
     return;
   }
-  combatMemory = kCombatMemory;
+  combatMemory = kUpdateCombatMemory;
   if (side != 0 || wasInMelee) return;
   const CKaisenSubUnit* leader = officerSlots[0];
   if (leader != nullptr && leader->IsActive() && leader->HasFigures() &&
@@ -150,8 +149,9 @@ void CKaisenButai::UpdateUnderAttack() {
 }
 
 void CKaisenButai::FadeConfusion() {
-  confusion = confusion <= kConfusionFade ? std::int16_t{0}
-                                          : static_cast<std::int16_t>(confusion - kConfusionFade);
+  confusion = confusion <= kUpdateConfusionFade
+                  ? std::int16_t{0}
+                  : static_cast<std::int16_t>(confusion - kUpdateConfusionFade);
 }
 
 CKaisenButai* CKaisenButai::RevealOpponent() const {
@@ -174,7 +174,7 @@ CKaisenButai* CKaisenButai::RevealOpponent() const {
 std::int32_t CKaisenButai::UpdateFrame(bool full) {
   CKaisenButaiManager& manager = GetUnitManager();
   if (full) {
-    if (manager.StepCount() % kHistoryPeriod == 0) {
+    if (manager.StepCount() % kUpdateHistoryPeriod == 0) {
       troopHistory[troopHistoryIndex] = troops;
       troopHistoryIndex = static_cast<std::uint8_t>((troopHistoryIndex + 1) % 8);
       inflictedLosses[troopHistoryIndex] = 0;
@@ -186,7 +186,7 @@ std::int32_t CKaisenButai::UpdateFrame(bool full) {
     else
       moraleSwing = 0;
     if ((flags & (kUnitInMelee | kUnitCollisionOnly)) != 0 || contacts[3].Count() > 0)
-      combatHeat = std::min<std::uint16_t>(combatHeat + 1, kHeatMax);
+      combatHeat = std::min<std::uint16_t>(combatHeat + 1, kUpdateHeatMax);
     else if (combatHeat > 0)
       --combatHeat;
     if ((flags & kUnitRevealed) != 0) flags &= ~std::uint32_t{kUnitConcealed};
@@ -194,7 +194,7 @@ std::int32_t CKaisenButai::UpdateFrame(bool full) {
       flags &= ~std::uint32_t{kUnitConcealed};
     } else if ((flags & kUnitConcealed) == 0) {
       if ((flags & kUnitRevealed) != 0) {
-        concealCountdown = kConcealDelay;
+        concealCountdown = kUpdateConcealDelay;
       } else if (concealCountdown > 0 && --concealCountdown == 0) {
         flags |= kUnitConcealed;
       }
@@ -204,7 +204,7 @@ std::int32_t CKaisenButai::UpdateFrame(bool full) {
     }
     flags = (flags & kUnitConcealed) != 0 ? flags | kUnitWasConcealed
                                           : flags & ~std::uint32_t{kUnitWasConcealed};
-    TickEffects(1);
+    TickEffects(true);
     ComputeCurrentStats();
     UpdateUnderAttack();
     UpdatePanicAndFormation();
@@ -245,7 +245,7 @@ void CKaisenButaiManager::UpdateSubUnitStates() {
 
 void CKaisenButaiManager::RunPeriodicWork() {
   const std::uint32_t c = periodicCounter++;
-  if (c % kExchangePeriod == 0) {
+  if (c % kUpdateExchangePeriod == 0) {
     for (UnitList::Node* node = LiveUnits().Head(); node != nullptr; node = node->next) {
       if (node->payload->IsOutOfPlay()) continue;
       for (CKaisenSubUnit* s = node->payload->FirstSubUnit(); s != nullptr;
@@ -254,8 +254,8 @@ void CKaisenButaiManager::RunPeriodicWork() {
     }
     if (castleCores != nullptr) castleCores->SettlePendingDamage();
   }
-  if (c % kFirePeriod == 0 && castleCores != nullptr) castleCores->DefensiveFire();
-  if (c % kExchangePeriod != 0) return;
+  if (c % kUpdateFirePeriod == 0 && castleCores != nullptr) castleCores->DefensiveFire();
+  if (c % kUpdateExchangePeriod != 0) return;
   for (UnitList::Node* node = LiveUnits().Head(); node != nullptr; node = node->next)
     for (CKaisenSubUnit* s = node->payload->FirstSubUnit(); s != nullptr;
          s = CKaisenButai::NextSubUnit(s))

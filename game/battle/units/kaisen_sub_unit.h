@@ -150,7 +150,7 @@ class CKaisenSubUnit final : public CKaisenObject, public KaisenGridOccupant {
   // The unit's offer of a speech state: taken when the block is not speaking and the state
   // is below the current one.
   void OfferSpeech(std::uint8_t state);
-  // The block's target candidates, nearest search first (at most kMaxCandidates).
+  // How many target candidates the block holds (at most kMaxCandidates, in the order found).
   std::uint32_t CandidateCount() const;
 
   // ---- what the unit search queries read

@@ -18,44 +18,44 @@ using battle_math::IntVec;
 namespace {
 
 // The search radius of the occupancy grid and how many blocks it hands back.
-constexpr std::int32_t kSearchRadius = 3072;
-constexpr std::int32_t kSearchResults = 8;
+constexpr std::int32_t kCombatSearchRadius = 3072;
+constexpr std::int32_t kCombatSearchResults = 8;
 // Squared distances (strict): engaging and listing a block, engaging and listing a core,
 // and the reach of an approach.
-constexpr std::int64_t kEngageBlock = 2304LL * 2304;
-constexpr std::int64_t kCandidateBlock = 3328LL * 3328;
-constexpr std::int64_t kEngageCore = 1792LL * 1792;
-constexpr std::int64_t kCandidateCore = 2816LL * 2816;
-constexpr std::int64_t kApproachReach = 4096LL * 4096;
+constexpr std::int64_t kCombatEngageBlock = 2304LL * 2304;
+constexpr std::int64_t kCombatCandidateBlock = 3328LL * 3328;
+constexpr std::int64_t kCombatEngageCore = 1792LL * 1792;
+constexpr std::int64_t kCombatCandidateCore = 2816LL * 2816;
+constexpr std::int64_t kCombatApproachReach = 4096LL * 4096;
 // The comrade search: own-side blocks within 512.
-constexpr std::int32_t kComradeRadius = 512;
-constexpr std::int32_t kComradeResults = 32;
+constexpr std::int32_t kCombatComradeRadius = 512;
+constexpr std::int32_t kCombatComradeResults = 32;
 // The blocks of the first occupied cell on a blocked path.
-constexpr std::int32_t kLineResults = 32;
+constexpr std::int32_t kCombatLineResults = 32;
 // Slot template flags: blocks that only fight in melee, and those that test their path.
-constexpr std::uint16_t kSlotMeleeOnly = 0x80 | 0x100;
-constexpr std::uint16_t kSlotPathTest = 0x800;
+constexpr std::uint16_t kCombatSlotMeleeOnly = 0x80 | 0x100;
+constexpr std::uint16_t kCombatSlotPathTest = 0x800;
 // Tactic effects: no damage dealt, no losses taken, no friendly cover on the path.
-constexpr std::uint32_t kEffectNoDamage = 16;
-constexpr std::uint32_t kEffectNoLosses = 11;
-constexpr std::uint32_t kEffectIgnoreCover = 30;
+constexpr std::uint32_t kCombatEffectNoDamage = 16;
+constexpr std::uint32_t kCombatEffectNoLosses = 11;
+constexpr std::uint32_t kCombatEffectIgnoreCover = 30;
 // Shown damage is kept in 16 bits.
-constexpr std::uint16_t kShownDamageCap = 65535;
+constexpr std::uint16_t kCombatShownDamageCap = 65535;
 // Game settings 8 and 9 go into the damage formulas' option slots.
-constexpr std::int32_t kDamageSettings[2] = {8, 9};
+constexpr std::int32_t kCombatDamageSettings[2] = {8, 9};
 
 // The speech lines of states 0..9.
-constexpr std::array<std::int32_t, 10> kSpeechLines = {16732, 16733, 16734, 16664, 16663,
-                                                       16735, 16736, 16737, 16738, 16739};
-constexpr std::int32_t kSpeechBaseFrames = 180;
-constexpr std::int32_t kSpeechExtraFrames = 60;
+constexpr std::array<std::int32_t, 10> kCombatSpeechLines = {16732, 16733, 16734, 16664, 16663,
+                                                             16735, 16736, 16737, 16738, 16739};
+constexpr std::int32_t kCombatSpeechBaseFrames = 180;
+constexpr std::int32_t kCombatSpeechExtraFrames = 60;
 
 CKaisenSubUnit* CombatBlockOf(KaisenGridOccupant* occupant) {
   return static_cast<CKaisenSubUnit*>(occupant);
 }
 
 std::uint16_t CombatAddShown(std::uint16_t shown, std::int32_t damage) {
-  return static_cast<std::uint16_t>(std::min<std::int32_t>(shown + damage, kShownDamageCap));
+  return static_cast<std::uint16_t>(std::min<std::int32_t>(shown + damage, kCombatShownDamageCap));
 }
 
 // The crossing of the segment with the two end sides of the box (those along side B)
@@ -144,7 +144,8 @@ void CKaisenSubUnit::ThinkStep(bool outOfPlay, bool restricted) {
   nearestEnemy = nullptr;
   comradeBlock = nullptr;
   const bool noSearch = (flags & kSubUnitAway) != 0 || outOfPlay;
-  const bool meleeOnly = restricted || (SlotFlags() & kSlotMeleeOnly) != 0 || officer != nullptr;
+  const bool meleeOnly =
+      restricted || (SlotFlags() & kCombatSlotMeleeOnly) != 0 || officer != nullptr;
   flags = static_cast<std::uint16_t>((flags & ~(kSubUnitNoSearch | kSubUnitMeleeOnly)) |
                                      (noSearch ? kSubUnitNoSearch : 0) |
                                      (meleeOnly ? kSubUnitMeleeOnly : 0));
@@ -167,13 +168,13 @@ void CKaisenSubUnit::FindNearestEnemy() {
   };
   const std::int32_t side = SearchSide();
   std::int64_t best = 0;
-  KaisenGridOccupant* found[kSearchResults];
-  const std::int32_t count = GetOccupancyGrid().SubUnitsAround(found, 0, position, kSearchRadius,
-                                                               side, unit, kSearchResults);
+  KaisenGridOccupant* found[kCombatSearchResults];
+  const std::int32_t count = GetOccupancyGrid().SubUnitsAround(
+      found, 0, position, kCombatSearchRadius, side, unit, kCombatSearchResults);
   for (std::int32_t i = 0; i < count; ++i) {
     CKaisenSubUnit* other = CombatBlockOf(found[i]);
-    note(other, battle_math::SquaredDistance(position, other->position), kEngageBlock,
-         kCandidateBlock, best);
+    note(other, battle_math::SquaredDistance(position, other->position), kCombatEngageBlock,
+         kCombatCandidateBlock, best);
   }
   const IKaisenCastleCores* cores = GetUnitManager().castleCores;
   if (cores == nullptr) return;
@@ -181,16 +182,16 @@ void CKaisenSubUnit::FindNearestEnemy() {
     CKaisenObject* core = cores->CoreAt(i);
     if (core == nullptr || cores->CoreStrength(core) <= 0 || cores->CoreSide(core) != side)
       continue;
-    note(core, battle_math::SquaredDistance(position, *core->GetPosition()), kEngageCore,
-         kCandidateCore, best);
+    note(core, battle_math::SquaredDistance(position, *core->GetPosition()), kCombatEngageCore,
+         kCombatCandidateCore, best);
   }
 }
 
 void CKaisenSubUnit::FindComradeBlock() {
   if (unit == nullptr) return;
-  KaisenGridOccupant* found[kComradeResults];
+  KaisenGridOccupant* found[kCombatComradeResults];
   const std::int32_t count = GetOccupancyGrid().SubUnitsAround(
-      found, 0, position, kComradeRadius, unit->side, nullptr, kComradeResults);
+      found, 0, position, kCombatComradeRadius, unit->side, nullptr, kCombatComradeResults);
   std::int64_t best = 0;
   for (std::int32_t i = 0; i < count; ++i) {
     CKaisenSubUnit* other = CombatBlockOf(found[i]);
@@ -240,7 +241,7 @@ bool CKaisenSubUnit::ChooseApproachTarget() {
   const CKaisenFigurePools::CandidatePool& candidates = GetFigurePools().Candidates();
   for (auto* node = candidates.Head(id); node != nullptr; node = node->next) {
     const KaisenCandidate& c = node->payload;
-    if (c.distanceSquared > kApproachReach) continue;
+    if (c.distanceSquared > kCombatApproachReach) continue;
     std::uint64_t priority = 0;
     if (c.object->GetKind() == KaisenObjectKind::kSubUnit) {
       const CKaisenSubUnit& block = *static_cast<const CKaisenSubUnit*>(c.object);
@@ -259,7 +260,7 @@ bool CKaisenSubUnit::ChooseApproachTarget() {
 }
 
 void CKaisenSubUnit::PathBlockTest() {
-  if (kind == kGuardBlockKind || (SlotFlags() & kSlotPathTest) == 0) return;
+  if (kind == kGuardBlockKind || (SlotFlags() & kCombatSlotPathTest) == 0) return;
   const IntVec from{position.x + unit->boxes[0].sideA.x, position.y + unit->boxes[0].sideA.y};
   const IntVec to{position.x + unit->reachVector.x, position.y + unit->reachVector.y};
   const std::int32_t side = SearchSide();
@@ -276,16 +277,16 @@ void CKaisenSubUnit::PathBlockTest() {
   }
   CombatNearestUnitHit(enemy, *unit, side, from, to);
   if (!enemy.found) return;
-  if ((unit->flags & kUnitTurned) == 0 && !unit->IsEffectActive(kEffectIgnoreCover)) {
+  if ((unit->flags & kUnitTurned) == 0 && !unit->IsEffectActive(kCombatEffectIgnoreCover)) {
     CombatPathHit own;
     CombatNearestUnitHit(own, *unit, unit->side, from, to);
     if (own.found && own.distanceSquared <= enemy.distanceSquared) return;
   }
   CKaisenObject* blocker = enemy.blocker;
   if (enemy.isUnit) {
-    KaisenGridOccupant* found[kLineResults];
+    KaisenGridOccupant* found[kCombatLineResults];
     const std::int32_t count =
-        GetOccupancyGrid().SubUnitsOnLine(found, 0, from, to, side, true, unit, kLineResults);
+        GetOccupancyGrid().SubUnitsOnLine(found, 0, from, to, side, true, unit, kCombatLineResults);
     if (count == 0) return;
     CKaisenSubUnit* block = CombatBlockOf(found[0]);
     block->unit->flags |= kUnitRevealed;
@@ -327,7 +328,7 @@ void CKaisenSubUnit::ExchangeDamage() {
 void CKaisenSubUnit::ApplyPendingDamage() {
   lossesToReport = static_cast<std::uint16_t>(lossesToReport + pendingDamage);
   std::int32_t damage = std::int32_t{pendingDamage} + pendingDamage2;
-  if (unit != nullptr && unit->IsEffectActive(kEffectNoLosses)) {
+  if (unit != nullptr && unit->IsEffectActive(kCombatEffectNoLosses)) {
     damage = 0;
     lossesToReport = 0;
   }
@@ -338,7 +339,7 @@ void CKaisenSubUnit::ApplyPendingDamage() {
 }
 
 std::int32_t KaisenUnitDamage(CKaisenButai& attacker, CKaisenButai& defender, bool collision) {
-  if (attacker.IsEffectActive(kEffectNoDamage)) return 0;
+  if (attacker.IsEffectActive(kCombatEffectNoDamage)) return 0;
   CombatSetUnitSlot(kKaisenSlotSubject, &attacker);
   CombatSetUnitSlot(kKaisenSlotSecond, &defender);
   CombatSetCommonSlots();
@@ -346,13 +347,14 @@ std::int32_t KaisenUnitDamage(CKaisenButai& attacker, CKaisenButai& defender, bo
   for (std::int32_t i = 0; i < 2; ++i) {
     FormulaArg& arg = GetFormulaArgs()[kKaisenSlotSetting8 + i];
     arg.ref.Release();
-    arg.value = options.GetSetting2(kDamageSettings[i]);
+    arg.value = options.GetSetting2(kCombatDamageSettings[i]);
   }
   return CombatFormula(collision ? kFormulaUnitCollision : kFormulaUnitMelee);
 }
 
 std::int32_t KaisenCoreDamage(CKaisenSubUnit* block, bool collision) {
-  if (block == nullptr || block->unit == nullptr || block->unit->IsEffectActive(kEffectNoDamage))
+  if (block == nullptr || block->unit == nullptr ||
+      block->unit->IsEffectActive(kCombatEffectNoDamage))
     return 0;
   CombatSetUnitSlot(kKaisenSlotSubject, block->unit);
   CombatSetCommonSlots();
@@ -377,8 +379,9 @@ void CKaisenSubUnit::SpeakText(const char* text, std::int32_t duration) {
 
 void CKaisenSubUnit::UpdateSpeech() {
   if (speechCountdown > 0) --speechCountdown;
-  if (speechCountdown != 0 || speechState >= kSpeechLines.size()) return;
-  Speak(kSpeechLines[speechState], kSpeechBaseFrames + RandomInt(kSpeechExtraFrames), nullptr);
+  if (speechCountdown != 0 || speechState >= kCombatSpeechLines.size()) return;
+  Speak(kCombatSpeechLines[speechState],
+        kCombatSpeechBaseFrames + RandomInt(kCombatSpeechExtraFrames), nullptr);
 }
 
 void CKaisenSubUnit::OfferSpeech(std::uint8_t state) {

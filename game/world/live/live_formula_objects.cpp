@@ -326,11 +326,9 @@ bool CLiveFormulaKaisenButai::IsReady() const {
 bool CLiveFormulaKaisenButai::IsWeak() const { return unit_->IsLosingFast(); }
 
 bool CLiveFormulaKaisenButai::IsTacticAvailable(std::int32_t tactic) const {
-  // The special tactics wait out their own countdowns.
-  const std::int32_t countdown = tactic == 68   ? unit_->specialCountdowns[0]
-                                 : tactic == 69 ? unit_->specialCountdowns[1]
-                                                : 1;
-  return LiveKaisenOnField(*unit_) && countdown <= 0;
+  if (tactic == 68) return unit_->CanUseTactic68() != 0;
+  if (tactic == 69) return unit_->CanUseTactic69() != 0;
+  return false;
 }
 
 std::int32_t CLiveFormulaKaisenButai::GetClassValue() const { return unit_->leaderClass; }

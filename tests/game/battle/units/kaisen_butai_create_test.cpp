@@ -193,6 +193,30 @@ TEST_F(KaisenButaiCreateTest, OfficersLeadTheOfficerBlocksInTheirOrder) {
 
 // A spawned unit takes its entry in the battle record log; a second unit led by an officer
 // already logged shares that entry.
+TEST_F(KaisenButaiCreateTest, TheCurrentStatsFollowTheBasesAndTheRestoredEffects) {
+  world_.Bushou(1).familyName[0] = 'A';
+  CKaisenButai& unit = Spawned(0, SpawnRecordBuilder().Officers(1).Build());
+  ASSERT_GT(unit.combatBase, 0);
+  // Fresh from its spawn, without effects: every stat is its base.
+  EXPECT_EQ(unit.attack, unit.combatBase);
+  EXPECT_EQ(unit.defence, unit.combatBase);
+  EXPECT_EQ(unit.mobility, unit.mobilityBase);
+  EXPECT_EQ(unit.speedPercent, 100);
+  EXPECT_EQ(unit.areaPercent, 100);
+
+  // A snapshot's attack-up 20 and speed-down 30 count as soon as it is laid over the unit.
+  KaisenUnitSnapshot s = SpawnRecordBuilder().Officers(1).Snapshot();
+  s.effectCount = 2;
+  s.effects[0] = {2, 5, 60, 20, 0};
+  s.effects[1] = {1, 0, 30, 30, 0};
+  ASSERT_TRUE(unit.ApplySavedState(s, true));
+  EXPECT_TRUE(unit.IsEffectActive(2));
+  EXPECT_EQ(unit.effectTotal[2], 60);
+  EXPECT_EQ(unit.effectElapsed[2], 5);
+  EXPECT_EQ(unit.attack, 120 * unit.combatBase / 100);
+  EXPECT_EQ(unit.speedPercent, 70);
+}
+
 TEST_F(KaisenButaiCreateTest, ASpawnedUnitTakesItsEntryInTheRecordLog) {
   fixtures::CountingAllocator heap{256 * 1024};
   CKaisenRecordLog& log = GetRecordLog();

@@ -4,6 +4,7 @@
 // status marker.
 #include "game/battle/units/kaisen_butai.h"
 
+#include "fixtures/world/sim_test_messages.h"
 #include "fixtures/world/test_world.h"
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_occupancy_grid.h"
@@ -13,6 +14,8 @@
 #include "tests/game/battle/units/battle_field.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -135,7 +138,26 @@ TEST_F(KaisenDefeatTest, TheLastUnitHoldingItsSideRoutsTheSideWithItsDefeat) {
   EXPECT_FALSE(enemy.IsOutOfPlay());
 }
 
+TEST_F(KaisenDefeatTest, AUnitFromAnArmyStillEngagedOnTheMapHoldsItsSide) {
+  CSeiryoku& clan = world_.Seiryoku(1);
+  world_.MakeSeiryokuValid(&clan);
+  CButai* army = world_.PlaceButai(1, &clan);
+  ASSERT_NE(army, nullptr);
+  world_.Contract().JoinKaisen(army, 1);
+  CKaisenButai& first = Unit(0, 0, {30 * kRetreatCell, 30 * kRetreatCell});
+  CKaisenButai& second = Unit(1, 0, {30 * kRetreatCell, 50 * kRetreatCell});
+  second.armyObject = army;
+  first.Defeat(false, false);
+  EXPECT_FALSE(second.IsOutOfPlay());
+  // Once its army has left the engagement, the last defeat routs the side.
+  CKaisenButai& third = Unit(2, 0, {30 * kRetreatCell, 70 * kRetreatCell});
+  world_.Contract().LeaveKaisen(army);
+  third.Defeat(false, false);
+  EXPECT_TRUE(second.IsOutOfPlay());
+}
+
 TEST_F(KaisenDefeatTest, AnAnnouncedDefeatRaisesTheAlertMarksTheMapAndPostsTheMessage) {
+  ASSERT_TRUE(fixtures::LoadSimTestMessages());
   CBushou& officer = world_.Bushou(1);
   CBushou& lord = world_.Bushou(2);
   field_.Manager().sideRecord[0].commanderLord = &lord;
@@ -151,6 +173,7 @@ TEST_F(KaisenDefeatTest, AnAnnouncedDefeatRaisesTheAlertMarksTheMapAndPostsTheMe
   EXPECT_EQ(view.miniMapMarkers[0].marker, 7);
   ASSERT_EQ(view.officerMessages.size(), 1u);
   EXPECT_EQ(view.officerMessages[0].speaker, &officer);
+  EXPECT_EQ(view.officerMessages[0].text.rfind("msg 16586", 0), 0u) << view.officerMessages[0].text;
   EXPECT_EQ(field_.Manager().lastDefeatedUnit, &unit);
 
   // A second defeat without credit leaves the last defeated unit as it is.
@@ -158,8 +181,13 @@ TEST_F(KaisenDefeatTest, AnAnnouncedDefeatRaisesTheAlertMarksTheMapAndPostsTheMe
   other.Defeat(false, true);
   EXPECT_EQ(field_.Manager().lastDefeatedUnit, &unit);
   EXPECT_EQ(GetHeadlessBattleView().defeatAlerts.size(), 2u);
-  // Side 1 speaks instead of posting to the message window.
+  // Side 1's leader says it instead of posting to the message window.
   EXPECT_EQ(GetHeadlessBattleView().officerMessages.size(), 1u);
+  const auto& lines = GetHeadlessBattleView().spokenLines;
+  ASSERT_EQ(lines.size(), 1u);
+  EXPECT_EQ(lines[0].officer, &world_.Bushou(3));
+  EXPECT_EQ(lines[0].text.rfind("msg 16586", 0), 0u) << lines[0].text;
+  EXPECT_EQ(other.officerSlots[0]->speechCountdown, 180);
   other.Defeat(true, true);
   EXPECT_EQ(GetHeadlessBattleView().defeatAlerts.size(), 2u);
 }
@@ -383,6 +411,136 @@ TEST_F(KaisenDefeatTest, AnOfficerBlockIsPickedAmongTheAdjutantsOrAllSlots) {
   EXPECT_EQ(unit.PickOfficerBlock(false, true), unit.officerSlots[0]);
   CKaisenButai& lone = Unit(1, 0, {50 * kRetreatCell, 30 * kRetreatCell});
   EXPECT_EQ(lone.PickOfficerBlock(false, false), nullptr);
+}
+
+TEST_F(KaisenDefeatTest, AUnitDownToExactlyItsRoutThresholdIsDefeatedOnThatUpdate) {
+  for (const std::int32_t above : {1, 0}) {
+    CKaisenButai& unit = Unit(0, 0, {30 * kRetreatCell, 30 * kRetreatCell});
+    unit.troops = unit.routThreshold + above;
+    unit.UpdateFrame(true);
+    EXPECT_EQ(unit.IsOutOfPlay(), above == 0) << above;
+    EXPECT_EQ((unit.flags & kUnitDefeatedNow) != 0, above == 0) << above;
+    unit.Deactivate();
+    field_.Manager().RemoveLiveUnit(&unit);
+  }
+}
+
+TEST_F(KaisenDefeatTest, TheStatusCodeGivesAnIdleAdjutantTheLineOfTheUnitsCondition) {
+  ASSERT_TRUE(fixtures::LoadSimTestMessages());
+  CKaisenButai& unit =
+      Unit(0, 0, {30 * kRetreatCell, 30 * kRetreatCell}, {&world_.Bushou(1), &world_.Bushou(2)});
+  field_.Manager().speechViewFlag = true;
+  unit.combatBase = 50;
+  unit.defenceBase = unit.defence = 50;
+  unit.mobilityBase = unit.mobility = 50;
+  struct Case {
+    const char* name;
+    std::uint16_t panic;
+    std::uint32_t effect;
+    std::int16_t swing;
+    std::uint32_t flags;
+    std::int32_t attack;
+    std::int32_t message;
+  };
+  constexpr std::uint32_t kNone = 99;
+  const Case cases[] = {
+      {"panic", 5, 15, -15, kUnitInMelee, 40, 16732},
+      {"effect 15", 0, 15, -15, 0, 50, 16733},
+      {"effect 14", 0, 14, -15, 0, 50, 16734},
+      {"morale falling", 0, kNone, -15, kUnitInMelee, 50, 16664},
+      {"collision only", 0, kNone, 0, kUnitCollisionOnly | kUnitInMelee, 50, 16735},
+      {"in melee", 0, kNone, 0, kUnitInMelee, 40, 16736},
+      {"control lock", 0, 8, 0, 0, 40, 16739},
+      {"weakened", 0, kNone, 0, 0, 40, 16737},
+      {"turned", 0, 27, 0, 0, 50, 16737},
+      {"strengthened", 0, kNone, 0, 0, 60, 16738},
+      {"effect 21", 0, 21, 0, 0, 50, 16738},
+      {"nothing", 0, kNone, 0, 0, 50, 16739},
+  };
+  CKaisenSubUnit* adjutant = unit.officerSlots[1];
+  for (const Case& c : cases) {
+    GetHeadlessBattleView().Clear();
+    for (std::int32_t& total : unit.effectTotal) total = 0;
+    if (c.effect != kNone) unit.effectTotal[c.effect] = 10;
+    unit.panicTime = c.panic;
+    unit.moraleSwing = c.swing;
+    unit.flags = (unit.flags & ~std::uint32_t{kUnitInMelee | kUnitCollisionOnly}) | c.flags;
+    unit.attack = c.attack;
+    unit.officerSlots[0]->speechCountdown = 200;
+    adjutant->speechCountdown = 0;
+    adjutant->speechState = kSilentSpeech;
+    unit.statusCountdown = 1;
+    unit.UpdateStatusCode();
+    EXPECT_EQ(unit.statusCountdown, 30) << c.name;
+    const auto& lines = GetHeadlessBattleView().spokenLines;
+    ASSERT_EQ(lines.size(), 1u) << c.name;
+    EXPECT_EQ(lines[0].officer, adjutant->officer) << c.name;
+    EXPECT_EQ(lines[0].text.rfind("msg " + std::to_string(c.message), 0), 0u)
+        << c.name << ": " << lines[0].text;
+  }
+  // Between the codes the countdown runs and nothing new is offered.
+  GetHeadlessBattleView().Clear();
+  adjutant->speechCountdown = 0;
+  adjutant->speechState = kSilentSpeech;
+  unit.UpdateStatusCode();
+  EXPECT_EQ(unit.statusCountdown, 29);
+  EXPECT_TRUE(GetHeadlessBattleView().spokenLines.empty());
+  field_.Manager().speechViewFlag = false;
+}
+
+TEST_F(KaisenDefeatTest, TheMarkerGrowsWithTheCameraDistanceAndRisesOverAPanic) {
+  CKaisenButai& unit = Unit(0, 0, {30 * kRetreatCell, 30 * kRetreatCell}, {&world_.Bushou(1)});
+  field_.MarkVisible(true);
+  unit.panicTime = 9;
+  CRecordingBattleView& view = GetHeadlessBattleView();
+  const float g = 1.5f + 4.0f * 2.5f / 96.0f;
+  const float y = unit.GetBounds().y;
+  struct Case {
+    float camera, scale;
+  };
+  const Case cases[] = {
+      {5.0f, g * 0.1f}, {10.0f, g * 0.1f}, {45.0f, g * 0.55f}, {80.0f, g}, {200.0f, g}};
+  for (const Case& c : cases) {
+    view.cameraDistance = c.camera;
+    const BattleViewHandle handle = unit.UpdateStatusMarker(false);
+    ASSERT_EQ(view.effects.size(), 1u);
+    EXPECT_EQ(view.effects[0].handle, handle);
+    EXPECT_NEAR(view.effects[0].at.y, y + c.scale, 1e-4f) << c.camera;
+  }
+  EXPECT_EQ(view.effectMoves, 4u);
+  view.cameraDistance = 10.0f;
+}
+
+TEST_F(KaisenDefeatTest, AUnitUnderEffect14SmokesEveryNinthTickOfIt) {
+  CKaisenButai& unit = Unit(0, 0, {30 * kRetreatCell, 30 * kRetreatCell}, {&world_.Bushou(1)});
+  field_.MarkVisible(true);
+  unit.effectTotal[14] = 100;
+  struct Case {
+    std::int32_t elapsed;
+    bool full;
+    bool effect16;
+    bool smokes;
+  };
+  const Case cases[] = {{0, true, false, true},
+                        {9, true, false, true},
+                        {10, true, false, false},
+                        {18, false, false, false},
+                        {18, true, true, false}};
+  CRecordingBattleView& view = GetHeadlessBattleView();
+  for (const Case& c : cases) {
+    view.Clear();
+    unit.effectElapsed[14] = c.elapsed;
+    unit.effectTotal[16] = c.effect16 ? 10 : 0;
+    unit.UpdateStatusMarker(c.full);
+    const bool smoked =
+        std::any_of(view.effects.begin(), view.effects.end(),
+                    [](const CRecordingBattleView::Running& r) { return r.id == 70; });
+    EXPECT_EQ(smoked, c.smokes) << c.elapsed;
+    if (unit.statusMarker != 0) {
+      view.ReleaseEffect(unit.statusMarker);
+      unit.statusMarker = 0;
+    }
+  }
 }
 
 }  // namespace

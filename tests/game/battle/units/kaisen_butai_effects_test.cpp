@@ -385,6 +385,19 @@ TEST_F(KaisenButaiTacticTest, UsingATacticPutsItsEffectsOnItsTargetsAndSpendsThe
   EXPECT_EQ(Gauge(0), 500);
 }
 
+TEST_F(KaisenButaiTacticTest, AnEntryOfKindThirtyTwoIsDroppedAndAnUnknownFilterTakesEveryTarget) {
+  const CSenpou& tactic = MakeTactic(
+      {.id = 9, .type = 0, .target = 2, .effects = {{32, 1000, 1, 5}, {4, 1000, 3, 15}}});
+  CKaisenButai& user = Leader(0, 0, {20 * 1024, 20 * 1024}, 1);
+  CKaisenButai& enemy = Place(9, 1, {24 * 1024, 20 * 1024});
+  user.ApplyTactic(tactic);
+  for (CKaisenButai* unit : {&user, &enemy}) {
+    EXPECT_EQ(unit->defence, 1150);
+    EXPECT_EQ(unit->effects.Total(), 1u);
+    EXPECT_EQ(unit->pendingMarkerEffect, 108);
+  }
+}
+
 TEST_F(KaisenButaiTacticTest, TheTacticTypeChoosesTheCue) {
   const std::pair<std::int8_t, std::int32_t> cases[] = {{0, 141}, {1, 142}, {2, 143},
                                                         {3, 141}, {4, 141}, {5, 141}};
@@ -456,6 +469,29 @@ TEST_F(KaisenButaiTacticTest, TheSpecialTacticsRefusals) {
   EXPECT_EQ(CKaisenButai::SpecialTacticCost69(), 3000);
 }
 
+TEST_F(KaisenButaiTacticTest, TheSpecialTacticsOfferTheirSpeechToTheLeaderBlock) {
+  const CSenpou& t68 = MakeTactic({.id = 68, .type = 4, .cost = 700, .effects = {{8, 1000, 0, 1}}});
+  const CSenpou& t69 = MakeTactic({.id = 69, .type = 5, .cost = 300, .effects = {{9, 1000, 0, 1}}});
+  struct Case {
+    const CSenpou* tactic;
+    std::uint8_t speech;
+    std::int32_t gaugeLeft;
+  };
+  const Case cases[] = {{&t68, 2, 4300}, {&t69, 1, 4700}, {nullptr, kSilentSpeech, 4000}};
+  CKaisenButai& unit = Leader(0, 0, {20 * 1024, 20 * 1024}, 1);
+  CKaisenSubUnit* block = unit.OfficerSlot(0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.tactic != nullptr ? c.tactic->GetIndex() : 5);
+    Gauge(0) = 5000;
+    block->speechState = kSilentSpeech;
+    block->speechCountdown = 9;
+    unit.UseTactic(0, c.tactic);
+    EXPECT_EQ(block->speechCountdown, 0);
+    EXPECT_EQ(block->speechState, c.speech);
+    EXPECT_EQ(Gauge(0), c.gaugeLeft);
+  }
+}
+
 TEST_F(KaisenButaiTacticTest, APanickingUnitOrOneUnderEffectEightHasNoSpecialTactic) {
   MakeTactic({.id = 68, .type = 4, .cost = 100, .effects = {{8, 1000, 0, 1}}});
   CKaisenButai& unit = Leader(0, 0, {20 * 1024, 20 * 1024}, 1);
@@ -475,6 +511,8 @@ TEST_F(KaisenButaiTacticTest, ThePotentialLevelCountsTheTacticsTheUnitCouldUseNo
   CKaisenButai& unit = Leader(0, 0, {20 * 1024, 20 * 1024}, 1);
   EXPECT_EQ(unit.PotentialEffectLevel(4), -1);  // no tactic gives defence up
   EXPECT_EQ(unit.PotentialEffectLevel(2), 20);  // tactic 5's attack up
+  tactic5_->SetEffect(3, {6, 100, 1, 0});
+  EXPECT_EQ(unit.PotentialEffectLevel(6), 0);  // carried at level 0: no longer -1
   ASSERT_TRUE(unit.AddEffect(Node(2, 100, 45)));
   unit.TickEffects(false);
   EXPECT_EQ(unit.PotentialEffectLevel(2), 45);

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 
 namespace {
@@ -484,6 +485,90 @@ TEST_F(KaisenMovementTest, PositionsOfObjectsTargetsAnchorsAndTheReachBox) {
   EXPECT_EQ(corners[1], (IntVec{-reach / 2, width - width / 2}));
   EXPECT_EQ(corners[2], (IntVec{reach - reach / 2, -width / 2}));
   EXPECT_EQ(corners[3], (IntVec{reach - reach / 2, width - width / 2}));
+}
+
+TEST_F(KaisenMovementTest, HoldModeTwoStandsOffAtFiveQuartersOfTheTargetsReach) {
+  CKaisenButai& unit = Walker();
+  CKaisenButai& target = Walker(1, 1);
+  target.position = target.previousPosition = {unit.position.x + 40 * kWalkCell, unit.position.y};
+  target.ComputeFootprint();
+  target.areaPercent = 200;
+  unit.ClearWaypoints();
+  unit.AddWaypointUnit(&target);
+  unit.flags |= kUnitHold2;
+  const IntVec dest = unit.GetDestination();
+  // The approach point nearest the unit lies on the target's near side, on the line.
+  IntVec approach = target.position;
+  const KaisenFootprintBox& b = target.boxes[0];
+  for (const IntVec& p : {b.corner, IntVec{b.corner.x + b.sideB.x, b.corner.y + b.sideB.y},
+                          target.FrontAnchor(), target.RearAnchor()})
+    if (battle_math::SquaredDistance(unit.position, p) <
+        battle_math::SquaredDistance(unit.position, approach))
+      approach = p;
+  const std::int32_t standOff = 0x3000 * 200 / 100 * 5 / 4;
+  EXPECT_NEAR(battle_math::IntVecLength({dest.x - approach.x, dest.y - approach.y}), standOff, 2);
+  EXPECT_LT(dest.x, approach.x);
+}
+
+TEST_F(KaisenMovementTest, AHaltedUnitTurnsInPlaceButARoutingOneStillRuns) {
+  CKaisenButai& unit = Walker();
+  unit.ClearWaypoints();
+  unit.AddWaypointPoint({unit.position.x, unit.position.y + 30 * kWalkCell});
+  unit.flags |= kUnitHalted;
+  const IntVec start = unit.position;
+  unit.MoveStep();
+  EXPECT_EQ(unit.position, start);
+  EXPECT_GT(unit.heading.y, 0);
+  unit.flags |= kUnitOutOfPlay;
+  unit.heading = {kQ15One, 0};
+  unit.MoveStep();
+  EXPECT_EQ(unit.position.x - start.x, 128);
+  EXPECT_EQ(unit.heading, (IntVec{kQ15One, 0}));
+}
+
+TEST_F(KaisenMovementTest, AForcedDirectionSteersAndAnEngagedTargetBecomesIt) {
+  CKaisenButai& unit = Walker();
+  unit.forcedDirection = {0, -kQ15One};
+  const IntVec start = unit.heading;
+  unit.MoveStep();
+  EXPECT_LT(unit.heading.y, 0);
+  EXPECT_NE(unit.heading, start);
+  // A unit it engages that it also targets pins the forced direction toward it.
+  CKaisenButai& enemy = Walker(1, 1);
+  enemy.flags &= ~std::uint32_t{kUnitConcealed};
+  enemy.displayPosition = enemy.position = {unit.position.x, unit.position.y + 6 * kWalkCell};
+  unit.ClearWaypoints();
+  unit.AddWaypointUnit(&enemy);
+  unit.contacts[2].Take(true)->payload = {&enemy, 0, 0, 0, 0};
+  unit.MoveStep();
+  EXPECT_EQ(unit.forcedDirection, (IntVec{0, kQ15One}));
+}
+
+TEST_F(KaisenMovementTest, AStandOffPointInTheOtherSidesCellsTurnsAsideAroundTheTarget) {
+  CKaisenButai& unit = Walker();
+  CKaisenButai& target = Walker(1, 1);
+  target.position = target.previousPosition = {unit.position.x + 30 * kWalkCell, unit.position.y};
+  target.ComputeFootprint();
+  unit.ClearWaypoints();
+  unit.AddWaypointUnit(&target);
+  const IntVec straight = unit.GetDestination();
+  // One of the target's blocks stands where the straight stand-off point is.
+  GetOccupancyGrid().MoveTo(target.FirstSubUnit(), CKaisenOccupancyGrid::CellOf(straight));
+  const IntVec turned = unit.GetDestination();
+  EXPECT_NE(CKaisenOccupancyGrid::CellOf(turned), CKaisenOccupancyGrid::CellOf(straight));
+  // The approach point lies on the line from the unit through the straight stand-off point,
+  // two thirds of the reach beyond it.
+  const std::int32_t standOff = 0x3000 * 2 / 3;
+  const IntVec line{straight.x - unit.position.x, straight.y - unit.position.y};
+  const double lineLength = battle_math::IntVecLength(line);
+  const double ax = straight.x + line.x * standOff / lineLength;
+  const double ay = straight.y + line.y * standOff / lineLength;
+  const double tx = turned.x - ax, ty = turned.y - ay;
+  // The turn (23265, 23265) is a little longer than a unit vector and stretches the offset.
+  EXPECT_NEAR(std::sqrt(tx * tx + ty * ty), standOff * std::hypot(23265.0, 23265.0) / 32768.0, 4.0);
+  // 45 degrees off the line back to the unit.
+  const double cosine = -(tx * line.x + ty * line.y) / (std::sqrt(tx * tx + ty * ty) * lineLength);
+  EXPECT_NEAR(cosine, 0.7071, 0.002);
 }
 
 }  // namespace

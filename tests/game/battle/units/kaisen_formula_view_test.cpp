@@ -3,6 +3,7 @@
 // program's resolver.
 #include "game/world/live/live_formula_objects.h"
 
+#include "fixtures/battle/battle_tactics.h"
 #include "fixtures/battle/spawn_record.h"
 #include "fixtures/formula/formula_file_builder.h"
 #include "fixtures/world/counting_allocator.h"
@@ -140,8 +141,8 @@ TEST_F(KaisenFormulaViewTest, TheValueOpcodesReadTheFieldMap) {
       {237, 170},
       {241, 0},  // no order countdown
       {242, 0},  // no panic
-      {244, 1},
-      {245, 1},  // the special tactics wait for nothing
+      {244, 0},
+      {245, 0},  // no gauge for the special tactics
       {246, 1},  // the stance
       {247, 4},  // no leader: class 4
       {249, 1},  // the conceal countdown
@@ -171,12 +172,9 @@ TEST_F(KaisenFormulaViewTest, TheOpcodesFollowTheUnitAsItChanges) {
 
   unit.panicTime = 30;
   unit.orderCountdown = 2;
-  unit.specialCountdowns[1] = 5;
   EXPECT_EQ(Opcode(241), 1);
   EXPECT_EQ(Opcode(242), 1);
   EXPECT_EQ(Opcode(215), 0);  // an order is pending
-  EXPECT_EQ(Opcode(244), 1);
-  EXPECT_EQ(Opcode(245), 0);
 
   unit.orderCountdown = 0;
   unit.flags |= kUnitOffField;
@@ -189,6 +187,32 @@ TEST_F(KaisenFormulaViewTest, TheOpcodesFollowTheUnitAsItChanges) {
   Slot(1, &target);
   EXPECT_EQ(Opcode(202, 1), 1);
   EXPECT_EQ(Opcode(214, 1), 1);  // side 1, concealed
+}
+
+TEST_F(KaisenFormulaViewTest, TheSpecialTacticsAnswerAsTheUnitsOwnChecks) {
+  fixtures::InstallBattleTactics();
+  world_.Bushou(1).familyName[0] = 'A';
+  CKaisenButai& unit = Spawned(0, SpawnRecordBuilder().Officers(1).TroopFlags(true, false).Build());
+  Slot(0, &unit);
+  // Tactic 68 costs 1,000 and 69 2,000 of the gauge; 68 asks for flag A, 69 for flag B.
+  struct Case {
+    std::int32_t gauge;
+    std::int32_t countdown68;
+    std::int32_t available68, available69;
+  };
+  const Case cases[] = {
+      {0, 0, 0, 0},     // no gauge
+      {1500, 0, 1, 0},  // enough for 68; 69 lacks its flag
+      {1500, 4, 0, 0},  // 68 waits out its countdown
+  };
+  for (const Case& c : cases) {
+    field_.Manager().sideRecord[0].gauge = c.gauge;
+    unit.specialCountdowns[0] = c.countdown68;
+    EXPECT_EQ(Opcode(244), c.available68) << c.gauge << " " << c.countdown68;
+    EXPECT_EQ(Opcode(245), c.available69) << c.gauge << " " << c.countdown68;
+    EXPECT_EQ(Opcode(244), unit.CanUseTactic68() != 0 ? 1 : 0);
+  }
+  field_.Manager().sideRecord[0].gauge = 0;
 }
 
 TEST_F(KaisenFormulaViewTest, OnlyTheRunningBattlesActiveUnitsResolve) {

@@ -444,20 +444,39 @@ TEST_F(KaisenSpawnSourcesTest, AnOfficerInABaseCanTakeItsTroops) {
   EXPECT_EQ(out.armyObject, nullptr);
 }
 
-TEST_F(KaisenSpawnSourcesTest, AnEngagementContextMustHoldTheArmy) {
+TEST_F(KaisenSpawnSourcesTest, AnEngagementContextMustHoldTheArmyOnTheEntrysSide) {
   CBushou& commander = Officer(1, 2);
-  Army(10, 2, {&commander}, 300);
-  const CKaisen elsewhere;
-  KaisenSetupEntry e = Entry(1);
-  e.useArmyTroops = 1;
-  e.contextValue = 0;
-  KaisenEntrySpawn out;
-  EXPECT_FALSE(BuildSpawnFromEntry(out, e, &elsewhere, 0));
-  // No value asked, or no context given: no test.
-  e.contextValue = -1;
-  EXPECT_TRUE(BuildSpawnFromEntry(out, e, &elsewhere, 0));
-  e.contextValue = 0;
-  EXPECT_TRUE(BuildSpawnFromEntry(out, e, nullptr, 0));
+  CButai& army = Army(10, 2, {&commander}, 300);
+  CButai& foe = Army(11, 1, {&Officer(2, 1)}, 300);
+  CKaisen* fight = GetKaisenManager().CreateKaisen();
+  ASSERT_NE(fight, nullptr);
+  ASSERT_TRUE(fight->AddParticipant(&foe));
+  ASSERT_TRUE(fight->AddParticipant(&army));
+  const std::int32_t armySide = fight->GetSideOf(&army);
+  ASSERT_GE(armySide, 0);
+  CKaisen* other = GetKaisenManager().CreateKaisen();
+  struct Case {
+    const char* what;
+    const CKaisen* context;
+    std::int32_t value;
+    bool made;
+  };
+  const Case cases[] = {
+      {"the engagement holds it on that side", fight, armySide, true},
+      {"on the other side", fight, 1 - armySide, false},
+      {"another engagement", other, armySide, false},
+      {"no value asked", other, -1, true},
+      {"no context given", nullptr, 1 - armySide, true},
+  };
+  for (const Case& c : cases) {
+    KaisenSetupEntry e = Entry(1);
+    e.useArmyTroops = 1;
+    e.contextValue = c.value;
+    KaisenEntrySpawn out;
+    EXPECT_EQ(BuildSpawnFromEntry(out, e, c.context, 0), c.made) << c.what;
+  }
+  GetKaisenManager().ReleaseKaisen(other);
+  GetKaisenManager().ReleaseKaisen(fight);
 }
 
 TEST_F(KaisenSpawnSourcesTest, PostingAnEntrySpawnsTheUnitWithItsEntryFlags) {

@@ -25,12 +25,19 @@ using battle_math::IntVec;
 using battle_test::BattleField;
 using battle_test::UnitPlan;
 
-constexpr std::int32_t kTroops = 20000;
+constexpr std::int32_t kCombatTroops = 20000;
+
+std::vector<const CKaisenButai*> CombatUnitsOf(const CKaisenButai::ContactList& list) {
+  std::vector<const CKaisenButai*> units;
+  for (auto* node = list.Head(); node != nullptr; node = node->next)
+    units.push_back(node->payload.unit);
+  return units;
+}
 
 // The battle formulas of the fixture loaded into a store of `formulas` entries.
-class BattleFormulas {
+class CombatFormulas {
  public:
-  explicit BattleFormulas(std::int32_t formulas = kFormulaStoreFormulas) {
+  explicit CombatFormulas(std::int32_t formulas = kFormulaStoreFormulas) {
     folder_ =
         std::filesystem::path(::testing::TempDir()) /
         ("combat_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
@@ -40,13 +47,13 @@ class BattleFormulas {
           fixtures::WriteBattleFormulaFiles(folder_.string());
     if (ok_) LoadFormulaFilesFrom(folder_.string());
   }
-  ~BattleFormulas() {
+  ~CombatFormulas() {
     GetFormulaStore().Release();
     ResetFormulaArgs();
     std::filesystem::remove_all(folder_);
   }
-  BattleFormulas(const BattleFormulas&) = delete;
-  BattleFormulas& operator=(const BattleFormulas&) = delete;
+  CombatFormulas(const CombatFormulas&) = delete;
+  CombatFormulas& operator=(const CombatFormulas&) = delete;
   bool Ok() const { return ok_; }
 
  private:
@@ -57,7 +64,7 @@ class BattleFormulas {
 
 // A castle core that stands at a point for a side with a strength, and records the damage
 // it is dealt.
-class TestCore final : public CKaisenObject {
+class CombatTestCore final : public CKaisenObject {
  public:
   KaisenObjectKind GetKind() const override { return KaisenObjectKind::kCastleCore; }
   std::int32_t GetSize() const override { return 512; }
@@ -71,7 +78,7 @@ class TestCore final : public CKaisenObject {
   std::int32_t damage = 0;
 };
 
-class TestCores final : public IKaisenCastleCores {
+class CombatTestCores final : public IKaisenCastleCores {
  public:
   std::int32_t CoreCount() const override { return 1; }
   CKaisenObject* CoreAt(std::int32_t) const override { return core; }
@@ -82,7 +89,7 @@ class TestCores final : public IKaisenCastleCores {
   void SettlePendingDamage() override { ++settled; }
   void DefensiveFire() override { ++fired; }
 
-  TestCore* core = nullptr;
+  CombatTestCore* core = nullptr;
   std::int32_t settled = 0;
   std::int32_t fired = 0;
 };
@@ -106,7 +113,7 @@ class SubUnitCombatTest : public ::testing::Test {
     plan.side = side;
     plan.at = at;
     plan.blocks = 1;
-    plan.troops = kTroops;
+    plan.troops = kCombatTroops;
     plan.officers = std::move(officers);
     CKaisenButai& unit = field_.Place(plan);
     Put(*unit.FirstSubUnit(), at);
@@ -189,6 +196,24 @@ TEST_F(SubUnitCombatTest, TheApproachPrefersAnIdleBlockAndSkipsConcealedUnits) {
   free.flags |= kUnitConcealed;
   Target();
   EXPECT_EQ(Block(a).approachTarget, &Block(busy));
+}
+
+TEST_F(SubUnitCombatTest, TheComradeIsTheNearestBusyOwnBlockWithin512) {
+  CKaisenButai& a = OneBlock(0, 0, {20 * 1024, 20 * 1024});
+  CKaisenButai& busy = OneBlock(1, 0, {20 * 1024 + 400, 20 * 1024});
+  CKaisenButai& idle = OneBlock(2, 0, {20 * 1024 + 200, 20 * 1024});
+  CKaisenButai& enemy = OneBlock(9, 1, {40 * 1024, 20 * 1024});
+  static_cast<void>(idle);
+  Block(busy).engagedTarget = &Block(enemy);
+  Block(busy).thinkPhase = 0;  // busy keeps its target: not its think tick
+  Block(a).thinkPhase = Block(a).thinkPeriod - 1;
+  Block(a).ThinkStep(false, false);
+  EXPECT_EQ(Block(a).comradeBlock, &Block(busy));
+  // A block in collision contact is no comrade.
+  Block(busy).flags |= kSubUnitCollision;
+  Block(a).thinkPhase = Block(a).thinkPeriod - 1;
+  Block(a).ThinkStep(false, false);
+  EXPECT_EQ(Block(a).comradeBlock, nullptr);
 }
 
 TEST_F(SubUnitCombatTest, ATurnedUnitSearchesItsOwnSide) {
@@ -297,7 +322,7 @@ class SubUnitDamageTest : public SubUnitCombatTest {
     ASSERT_TRUE(formulas_.Ok());
     GetUnitManager().periodicCounter = 0;
   }
-  BattleFormulas formulas_;
+  CombatFormulas formulas_;
 };
 
 TEST_F(SubUnitDamageTest, EngagedBlocksExchangeTheFormulasOnEveryFourthPeriodicCall) {
@@ -325,8 +350,8 @@ TEST_F(SubUnitDamageTest, EngagedBlocksExchangeTheFormulasOnEveryFourthPeriodicC
     for (std::int32_t call = 0; call < 8; ++call) {
       GetUnitManager().RunPeriodicWork();
       const std::int32_t exchanges = call / 4 + 1;
-      EXPECT_EQ(a.troops, kTroops - exchanges * c.lossA) << c.what << " call " << call;
-      EXPECT_EQ(b.troops, kTroops - exchanges * c.lossB) << c.what << " call " << call;
+      EXPECT_EQ(a.troops, kCombatTroops - exchanges * c.lossA) << c.what << " call " << call;
+      EXPECT_EQ(b.troops, kCombatTroops - exchanges * c.lossB) << c.what << " call " << call;
     }
     EXPECT_EQ(Block(b).pendingDamage, 0) << c.what;
     EXPECT_EQ(Block(b).lossesToReport, 2 * c.lossB) << c.what;
@@ -334,6 +359,25 @@ TEST_F(SubUnitDamageTest, EngagedBlocksExchangeTheFormulasOnEveryFourthPeriodicC
     // The case's units leave play so that the next case's calls leave them alone.
     a.flags |= kUnitOutOfPlay;
     Block(a).engagedTarget = Block(b).engagedTarget = nullptr;
+  }
+}
+
+TEST_F(SubUnitDamageTest, InTheUpdateCycleTwoEngagedBlocksTradeBlowsEveryFourthTick) {
+  CKaisenButai& a = OneBlock(0, 0, {20 * 1024, 20 * 1024});
+  CKaisenButai& b = OneBlock(9, 1, {20 * 1024 + 1500, 20 * 1024});
+  DueToThink();
+  CKaisenButaiManager& manager = GetUnitManager();
+  for (std::int32_t tick = 0; tick < 9; ++tick) {
+    // A tick's unit work in the cycle's order.
+    manager.UpdateSubUnitStates();
+    manager.RunPeriodicWork();
+    manager.UpdateUnitContacts();
+    manager.UpdateUnitFrames(true);
+    // Each block strikes 50 and takes 50 back as the other's counter, twice an exchange.
+    const std::int32_t exchanges = tick / 4 + 1;
+    EXPECT_EQ(a.troops, kCombatTroops - exchanges * 100) << "tick " << tick;
+    EXPECT_EQ(b.troops, kCombatTroops - exchanges * 100) << "tick " << tick;
+    EXPECT_EQ(CombatUnitsOf(a.EngagedList()), (std::vector<const CKaisenButai*>{&b}));
   }
 }
 
@@ -362,18 +406,18 @@ TEST_F(SubUnitDamageTest, NoLossesUnderEffect11AndNoDamageUnderEffect16) {
   Block(a).engagedTarget = &Block(b);
   b.effectTotal[11] = 1;
   GetUnitManager().RunPeriodicWork();
-  EXPECT_EQ(b.troops, kTroops);
+  EXPECT_EQ(b.troops, kCombatTroops);
   EXPECT_EQ(b.reserveTroops, 120);
   EXPECT_EQ(Block(b).lossesToReport, 0);
   EXPECT_EQ(Block(b).pendingDamage, 0);
-  EXPECT_EQ(a.troops, kTroops - 50);
+  EXPECT_EQ(a.troops, kCombatTroops - 50);
 
   b.effectTotal[11] = 0;
   a.effectTotal[16] = 1;
   GetUnitManager().periodicCounter = 0;
   GetUnitManager().RunPeriodicWork();
-  EXPECT_EQ(b.troops, kTroops);        // a deals nothing
-  EXPECT_EQ(a.troops, kTroops - 100);  // b's counter still lands
+  EXPECT_EQ(b.troops, kCombatTroops);        // a deals nothing
+  EXPECT_EQ(a.troops, kCombatTroops - 100);  // b's counter still lands
   EXPECT_EQ(KaisenUnitDamage(a, b, false), 0);
   EXPECT_EQ(KaisenUnitDamage(b, a, true), 30);
 }
@@ -404,7 +448,7 @@ TEST_F(SubUnitDamageTest, ADefeatedTargetTakesNoMoreDamage) {
 TEST(SubUnitFormulaTest, AFormulaBeyondTheLoadedCountDealsNothing) {
   BattleField field;
   ASSERT_TRUE(field.Up());
-  BattleFormulas formulas(14);  // formulas 0..13: the collision formula is missing
+  CombatFormulas formulas(14);  // formulas 0..13: the collision formula is missing
   ASSERT_TRUE(formulas.Ok());
   CKaisenButai& a = *GetUnitManager().GetUnit(0);
   CKaisenButai& b = *GetUnitManager().GetUnit(1);
@@ -413,8 +457,8 @@ TEST(SubUnitFormulaTest, AFormulaBeyondTheLoadedCountDealsNothing) {
 }
 
 TEST_F(SubUnitDamageTest, CastleCoresAreEngagedNearerAndTakeTheCoreFormulas) {
-  TestCore core;
-  TestCores cores;
+  CombatTestCore core;
+  CombatTestCores cores;
   cores.core = &core;
   GetUnitManager().castleCores = &cores;
   CKaisenButai& a = OneBlock(0, 0, {20 * 1024, 20 * 1024});
@@ -444,7 +488,7 @@ TEST_F(SubUnitDamageTest, CastleCoresAreEngagedNearerAndTakeTheCoreFormulas) {
   GetUnitManager().periodicCounter = 0;
   GetUnitManager().RunPeriodicWork();
   EXPECT_EQ(core.damage, 40);
-  EXPECT_EQ(a.troops, kTroops);
+  EXPECT_EQ(a.troops, kCombatTroops);
   EXPECT_EQ(cores.settled, 1);
   EXPECT_EQ(cores.fired, 1);
   Block(a).flags |= kSubUnitCollision;

@@ -260,6 +260,27 @@ TEST_F(TraitTacticsTest, AnOfficerOnHisTurnQueuesOneOfHisTraitTactics) {
   EXPECT_EQ(queued[0].argB, 0);  // the officer's slot
 }
 
+TEST_F(TraitTacticsTest, AQueuedTraitTacticTakesEffectAtTheNextDispatch) {
+  Chance(100);
+  MakeTactic({.id = 10,
+              .type = 3,
+              .condition = 0,
+              .target = 0,
+              .cost = 400,
+              .trait = kTrait,
+              .effects = {{2, 1000, 0, 25}}});
+  CKaisenButai& unit = Place(0, 0, Cells(20, 20), {officer_});
+  unit.combatBase = 1000;
+  field_.Manager().sideRecord[0].gauge = 1000;
+  UseTraitTactics(field_.Manager());
+  EXPECT_FALSE(unit.IsEffectActive(2));
+  GetKaisenCommandQueue().Dispatch();
+  EXPECT_EQ(GetKaisenCommandQueue().Pending(0), 0u);
+  EXPECT_EQ(unit.EffectLevel(2), 25);
+  EXPECT_EQ(unit.attack, 1250);
+  EXPECT_EQ(field_.Manager().sideRecord[0].gauge, 600);
+}
+
 TEST_F(TraitTacticsTest, AnOfficerHasHisTurnOncePerPeriod) {
   Chance(100);
   TraitTactic(10, 0);
