@@ -80,12 +80,11 @@ void CKaisenCommandQueue::Post(const KaisenCommand& command, std::uint32_t side,
     RunNow(command);
     return;
   }
-  // Behind the run of due commands at the head: posting order within a side.
+  // Behind every command already due (searched from the tail, where the due ones end),
+  // at the end when none is.
   const std::int32_t now = Now();
-  CommandList::Node* after = nullptr;
-  for (CommandList::Node* node = commands_.Head(side); node != nullptr && node->payload.time <= now;
-       node = node->next)
-    after = node;
+  CommandList::Node* after = commands_.Tail(side);
+  while (after != nullptr && after->payload.time > now) after = after->prev;
   if (after != nullptr)
     commands_.InsertAfter(side, after, command);
   else

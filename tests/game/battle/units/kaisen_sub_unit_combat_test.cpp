@@ -560,6 +560,21 @@ TEST_F(SubUnitCombatTest, SpeechLinesFollowTheStateAndShowForTheLeaderBlock) {
   EXPECT_EQ(view.balloons[0].text, "again");
 }
 
+TEST(HeadlessSpeechBalloonTest, OneBalloonPerOfficerAndAtMost64) {
+  fixtures::TestWorld world;
+  CRecordingBattleView view;
+  for (std::int32_t i = 0; i < 70; ++i) view.ShowSpeechBalloon("line", &world.Bushou(i), nullptr);
+  EXPECT_EQ(view.balloons.size(), CRecordingBattleView::kSpeechBalloons);
+  EXPECT_EQ(view.spokenLines.size(), 70u);
+  view.ShowSpeechBalloon("again", &world.Bushou(3), nullptr);
+  EXPECT_EQ(view.balloons.size(), CRecordingBattleView::kSpeechBalloons);
+  EXPECT_EQ(view.balloons[3].text, "again");
+  // Nothing without a text or an officer.
+  view.ShowSpeechBalloon(nullptr, &world.Bushou(1), nullptr);
+  view.ShowSpeechBalloon("x", nullptr, nullptr);
+  EXPECT_EQ(view.spokenLines.size(), 71u);
+}
+
 TEST_F(SubUnitCombatTest, AnOfferedSpeechStateIsTakenOnlyWhenSilentAndLower) {
   UnitPlan plan;
   plan.blocks = 1;
