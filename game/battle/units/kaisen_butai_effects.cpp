@@ -403,7 +403,7 @@ std::int32_t CKaisenButai::PotentialEffectLevel(std::uint32_t kind) const {
   std::int32_t level = EffectLevel(kind);
   if (!IsActive() || (flags & kUnitOffField) != 0 || IsOutOfPlay()) return level;
   const std::int32_t gauge = EfSideGauge(side);
-  for (std::int32_t slot = 0; slot < officerCount; ++slot) {
+  for (std::int32_t slot = 0; slot < std::min(officerCount, kOfficerSlots); ++slot) {
     const CSenpou* tactic = GetSlotFirstTactic(*this, slot);
     const CKaisenSubUnit* block = officerSlots[slot];
     if (tactic == nullptr || tactic->GetCost() >= gauge || tacticHolds[slot] > 0) continue;
