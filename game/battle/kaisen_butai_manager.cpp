@@ -30,6 +30,7 @@ bool CKaisenButaiManager::Init(obgl::IMemoryAllocator* allocator) {
   battlePoint = {-1, -1};
   camera = nullptr;
   lastDefeatedUnit = nullptr;
+  refusedSideSwitches = 0;
   if (InitFigurePools(allocator) == 0 || CKaisenButai::InitShared(allocator) == 0) return false;
   if (visibleNodes_.Init(kKaisenVisibleNodes, allocator) == 0 ||
       unitNodes_.Init(std::uint32_t(kKaisenUnits), allocator) == 0)

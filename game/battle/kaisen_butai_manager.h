@@ -9,6 +9,7 @@
 // clears the stepped mark); headless nothing runs between ticks.
 #pragma once
 
+#include "game/battle/kaisen_castle_structures.h"
 #include "game/battle/map_manager_base.h"
 #include "game/battle/terrain_grid.h"
 #include "game/battle/units/kaisen_butai.h"
@@ -124,22 +125,6 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
     std::int32_t gauge = 0;
   };
   static constexpr std::int32_t kGaugeMax = 5000;
-  // The castle's structures as the battle commands reach them: castle cores by id, and the
-  // towers then the fences numbered from 0 for their strength.
-  class ICastleStructures {
-   public:
-    virtual ~ICastleStructures() = default;
-    // Null when no core has the id.
-    virtual CKaisenObject* FindCastleCore(std::int32_t id) = 0;
-    virtual std::int32_t TowerCount() const = 0;
-    virtual std::int32_t FenceCount() const = 0;
-    // Strength in the structures' own units.
-    virtual void SetTowerStrength(std::int32_t tower, std::int32_t strength) = 0;
-    virtual void SetFenceStrength(std::int32_t fence, std::int32_t strength) = 0;
-    // The structure's placed object stops being shown.
-    virtual void HideTowerModel(std::int32_t tower) = 0;
-    virtual void HideFenceModel(std::int32_t fence) = 0;
-  };
   // The battle AI as the commands reach it: a changed field makes it judge the situation
   // afresh on its next think.
   class IBattleAiSeam {
@@ -152,9 +137,11 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   void RecomputeSideRecords();
   std::array<SideRecord, 2> sideRecord{};
   // Null when the battle has no castle or no AI: the commands then skip that part.
-  ICastleStructures* castleStructures = nullptr;
+  IKaisenCastleStructures* castleStructures = nullptr;
   IBattleAiSeam* battleAi = nullptr;
   CKaisenObject* FindCastleCore(std::int32_t id) const;
+  // Side switches of this battle refused because effect 27 had turned the unit.
+  std::uint32_t refusedSideSwitches = 0;
   void ForceAiReassess() const;
 
   // ---- the units' update cycle hooks
@@ -169,8 +156,6 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   void UpdateUnitContacts();
   // Every live unit's UpdateFrame.
   void UpdateUnitFrames(bool full);
-  // The cores the blocks target and damage (null: none).
-  IKaisenCastleCores* castleCores = nullptr;
   // RunPeriodicWork's calls since placement.
   std::uint32_t periodicCounter = 0;
   // Set by the view work from the camera distance: every officer block's speech shows.

@@ -576,8 +576,6 @@ void CRecordingBattleView::StopSound(BattleViewHandle sound) {
   if (Running* r = Find(sounds, sound)) r->running = false;
 }
 
-// ---- the units' effects, tactics and panic
-
 // ---- the units' defeat, side switch and status
 void CRecordingBattleView::RaiseDefeatAlert(const WorldPoint& at, std::int32_t officerId) {
   defeatAlerts.push_back({at, officerId});
@@ -621,8 +619,6 @@ void CRecordingBattleView::ShowSpeechBalloon(const char* text, const CBushou* of
   }
   if (balloons.size() < kSpeechBalloons) balloons.push_back({text, officer});
 }
-
-// ---- the battle's commands
 
 void CRecordingBattleView::Clear() { *this = CRecordingBattleView{}; }
 

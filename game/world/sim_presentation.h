@@ -1182,8 +1182,6 @@ class ISimBattleView {
   virtual void ShowSpeechBalloon(const char* text, const CBushou* officer,
                                  const CMapObject* armyUnit) = 0;
 
-  // ---- the battle's commands
-
  protected:
   ~ISimBattleView() = default;
 };
@@ -1295,8 +1293,6 @@ class CRecordingBattleView final : public ISimBattleView {
   // The open balloons, one per officer (at most 64), and every line shown in order.
   std::vector<Balloon> balloons;
   std::vector<Balloon> spokenLines;
-
-  // ---- the battle's commands
 
   // Back to the state at start: nothing running, nothing recorded.
   void Clear();

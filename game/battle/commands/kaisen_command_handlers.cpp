@@ -151,7 +151,7 @@ void CmdSetFlag27(CKaisenButai& unit, const KaisenCommand& command) {
 }
 
 void CmdSetObjectStrength(CKaisenButai&, const KaisenCommand& command) {
-  CKaisenButaiManager::ICastleStructures* structures = GetUnitManager().castleStructures;
+  IKaisenCastleStructures* structures = GetUnitManager().castleStructures;
   if (structures == nullptr || command.valueA < 0) return;
   const std::int32_t strength = command.valueB;
   const std::int32_t towers = structures->TowerCount();

@@ -342,11 +342,8 @@ class CKaisenButai final : public CKaisenObject, public KaisenGridUnit, public I
   // announce its fall is shown, and it turns to flee toward the safest edge of the field.
   void Defeat(bool creditAttackers, bool announce);
   // The unit changes sides; false when flag 0x400000 (turned by effect 27) refuses it: the
-  // flag is cleared and the refusal counted.
+  // flag is cleared and the refusal counted (the manager's refusedSideSwitches).
   bool SwitchSide();
-  // Side switches refused under flag 0x400000 since the counter was last reset.
-  static std::uint32_t RefusedSideSwitches();
-  static void ResetRefusedSideSwitches();
   // The direction a defeated unit flees: toward the safest, then nearest, map-edge cell
   // (its heading reversed when none is reachable).
   battle_math::IntVec RetreatDirection() const;

@@ -46,11 +46,6 @@ constexpr std::int32_t kNoIcon = -1;
 constexpr std::uint32_t kWeakeningEffects[] = {13, 27};
 constexpr std::uint32_t kStrengtheningEffects[] = {21, 22, 11, 29, 30};
 
-std::uint32_t& DefeatRefusedSwitches() {
-  static std::uint32_t refused = 0;
-  return refused;
-}
-
 WorldPoint DefeatWorldPoint(const Vector4& v) { return {v.x, v.y, v.z, 1.0f}; }
 
 bool DefeatListed(const CKaisenButai::ContactList& list, const CKaisenButai* unit) {
@@ -258,7 +253,7 @@ void CKaisenButai::ClearEffects() {
 bool CKaisenButai::SwitchSide() {
   if ((flags & kUnitTurned) != 0) {
     flags &= ~std::uint32_t{kUnitTurned};
-    ++DefeatRefusedSwitches();
+    ++GetUnitManager().refusedSideSwitches;
     return false;
   }
   CKaisenOccupancyGrid& grid = GetOccupancyGrid();
@@ -300,10 +295,6 @@ bool CKaisenButai::SwitchSide() {
   if (battleLogEntry != nullptr) battleLogEntry->side = side;
   return true;
 }
-
-std::uint32_t CKaisenButai::RefusedSideSwitches() { return DefeatRefusedSwitches(); }
-
-void CKaisenButai::ResetRefusedSideSwitches() { DefeatRefusedSwitches() = 0; }
 
 // ---- casualties, morale and status
 

@@ -73,7 +73,7 @@ std::int32_t MoveCastleMargin() { return GetUnitManager().castleStructures != nu
 // The nearest castle core with strength held by the other side within reach of a point,
 // by squared distance / 0x400000 (the first of equal values).
 CKaisenObject* MoveNearestEnemyCore(std::int32_t side, IntVec from, std::int64_t reach) {
-  const IKaisenCastleCores* cores = GetUnitManager().castleCores;
+  const IKaisenCastleStructures* cores = GetUnitManager().castleStructures;
   if (cores == nullptr) return nullptr;
   CKaisenObject* best = nullptr;
   std::uint32_t bestKey = 0;

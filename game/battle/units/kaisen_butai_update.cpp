@@ -252,9 +252,9 @@ void CKaisenButaiManager::RunPeriodicWork() {
            s = CKaisenButai::NextSubUnit(s))
         s->ExchangeDamage();
     }
-    if (castleCores != nullptr) castleCores->SettlePendingDamage();
+    if (castleStructures != nullptr) castleStructures->SettlePendingDamage();
   }
-  if (c % kUpdateFirePeriod == 0 && castleCores != nullptr) castleCores->DefensiveFire();
+  if (c % kUpdateFirePeriod == 0 && castleStructures != nullptr) castleStructures->DefensiveFire();
   if (c % kUpdateExchangePeriod != 0) return;
   for (UnitList::Node* node = LiveUnits().Head(); node != nullptr; node = node->next)
     for (CKaisenSubUnit* s = node->payload->FirstSubUnit(); s != nullptr;

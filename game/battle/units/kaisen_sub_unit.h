@@ -279,31 +279,6 @@ enum KaisenFormulaSlot : std::int32_t {
   kKaisenSlotSetting9 = 5,
 };
 
-// What the units' targeting and damage read and write of the battle's castle cores (kind
-// 7 objects). The castle structures install it on the unit manager; without it the battle
-// has no cores.
-class IKaisenCastleCores {
- public:
-  virtual std::int32_t CoreCount() const = 0;
-  virtual CKaisenObject* CoreAt(std::int32_t i) const = 0;
-  // The shared strength behind the core and the side it fights for.
-  virtual std::int32_t CoreStrength(const CKaisenObject* core) const = 0;
-  virtual std::int32_t CoreSide(const CKaisenObject* core) const = 0;
-  // Whether the segment from..to hits the core, with the hit point.
-  virtual bool SegmentHits(const CKaisenObject* core, battle_math::IntVec from,
-                           battle_math::IntVec to, battle_math::IntVec* hit) const = 0;
-  // A block's damage: the core's pending damage and damage total grow, its flag byte gets
-  // bits 0x2 and 0x4.
-  virtual void AddDamage(CKaisenObject* core, std::int32_t damage) = 0;
-  // After the exchange: every core with shared strength takes its pending damage off it.
-  virtual void SettlePendingDamage() = 0;
-  // Every sixteenth periodic call: the cores' and towers' defensive fire.
-  virtual void DefensiveFire() = 0;
-
- protected:
-  ~IKaisenCastleCores() = default;
-};
-
 // The damage the attacker's unit deals the defender's in one exchange: battle formula 14
 // in collision contact, else 13, with the formula slots set to the two units; 0 under
 // tactic effect 16 or when the formula store has no such formula.

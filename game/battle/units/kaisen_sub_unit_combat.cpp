@@ -176,7 +176,7 @@ void CKaisenSubUnit::FindNearestEnemy() {
     note(other, battle_math::SquaredDistance(position, other->position), kCombatEngageBlock,
          kCombatCandidateBlock, best);
   }
-  const IKaisenCastleCores* cores = GetUnitManager().castleCores;
+  const IKaisenCastleStructures* cores = GetUnitManager().castleStructures;
   if (cores == nullptr) return;
   for (std::int32_t i = 0; i < cores->CoreCount(); ++i) {
     CKaisenObject* core = cores->CoreAt(i);
@@ -265,7 +265,7 @@ void CKaisenSubUnit::PathBlockTest() {
   const IntVec to{position.x + unit->reachVector.x, position.y + unit->reachVector.y};
   const std::int32_t side = SearchSide();
   CombatPathHit enemy;
-  if (const IKaisenCastleCores* cores = GetUnitManager().castleCores) {
+  if (const IKaisenCastleStructures* cores = GetUnitManager().castleStructures) {
     for (std::int32_t i = 0; i < cores->CoreCount(); ++i) {
       CKaisenObject* core = cores->CoreAt(i);
       IntVec hit{};
@@ -316,7 +316,7 @@ void CKaisenSubUnit::ExchangeDamage() {
     target.unit->AddLoss(taken);
     return;
   }
-  IKaisenCastleCores* cores = GetUnitManager().castleCores;
+  IKaisenCastleStructures* cores = GetUnitManager().castleStructures;
   if (engagedTarget->GetKind() != KaisenObjectKind::kCastleCore || cores == nullptr ||
       cores->CoreStrength(engagedTarget) <= 0)
     return;

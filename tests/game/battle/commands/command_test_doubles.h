@@ -13,7 +13,7 @@
 
 namespace battle_test {
 
-class CastleStructuresDouble final : public CKaisenButaiManager::ICastleStructures {
+class CastleStructuresDouble final : public IKaisenCastleStructures {
  public:
   struct Structure {
     std::int32_t strength = 1000;

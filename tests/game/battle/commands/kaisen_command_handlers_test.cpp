@@ -425,20 +425,20 @@ TEST_F(KaisenCommandHandlersTest, ASideRoutDefeatsTheSideAndEveryTurnedUnit) {
 TEST_F(KaisenCommandHandlersTest, ASwitchChangesSidesUnlessTheUnitIsTurnedAndTheAiReassesses) {
   CKaisenButai& unit = Place(2, 0, {&world_.Bushou(1)});
   Place(9, 1, {&world_.Bushou(2)});
-  CKaisenButai::ResetRefusedSideSwitches();
+  // The battle's count starts at none.
+  EXPECT_EQ(GetUnitManager().refusedSideSwitches, 0u);
   // A world-originated switch (a defection) of a unit turned by effect 27 is refused.
   unit.flags |= kUnitTurned;
   GetKaisenCommandQueue().PostSwitchSideOf(&world_.Bushou(1), true);
   EXPECT_EQ(unit.side, 0);
   EXPECT_EQ(unit.flags & kUnitTurned, 0u);
-  EXPECT_EQ(CKaisenButai::RefusedSideSwitches(), 1u);
+  EXPECT_EQ(GetUnitManager().refusedSideSwitches, 1u);
   EXPECT_EQ(ai_.reassessments, 1);
   // The next one goes through.
   GetKaisenCommandQueue().PostSwitchSide(unit, true);
   EXPECT_EQ(unit.side, 1);
-  EXPECT_EQ(CKaisenButai::RefusedSideSwitches(), 1u);
+  EXPECT_EQ(GetUnitManager().refusedSideSwitches, 1u);
   EXPECT_EQ(ai_.reassessments, 2);
-  CKaisenButai::ResetRefusedSideSwitches();
 }
 
 TEST_F(KaisenCommandHandlersTest, TheNoneKindChangesNothing) {

@@ -410,7 +410,7 @@ TEST_F(KaisenButaiCreateTest, AFullSnapshotRestoresWaypointsPoseAndTimers) {
 }
 
 // The castle's cores as the structures answer for them: core 2 stands, the others are gone.
-class CreateTestCastleCores final : public CKaisenButaiManager::ICastleStructures {
+class CreateTestCastleCores final : public IKaisenCastleStructures {
  public:
   class Core final : public CKaisenObject {
    public:
@@ -422,12 +422,6 @@ class CreateTestCastleCores final : public CKaisenButaiManager::ICastleStructure
     IntVec at{50 * 1024, 50 * 1024};
   };
   CKaisenObject* FindCastleCore(std::int32_t id) override { return id == 2 ? &core : nullptr; }
-  std::int32_t TowerCount() const override { return 0; }
-  std::int32_t FenceCount() const override { return 0; }
-  void SetTowerStrength(std::int32_t, std::int32_t) override {}
-  void SetFenceStrength(std::int32_t, std::int32_t) override {}
-  void HideTowerModel(std::int32_t) override {}
-  void HideFenceModel(std::int32_t) override {}
   Core core;
 };
 

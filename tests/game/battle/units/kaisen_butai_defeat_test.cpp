@@ -44,7 +44,6 @@ class KaisenDefeatTest : public ::testing::Test {
     ASSERT_TRUE(field_.Up());
     ASSERT_TRUE(GetRecordLog().Init(&field_.Heap()));
     GetHeadlessBattleView().Clear();
-    CKaisenButai::ResetRefusedSideSwitches();
   }
   void TearDown() override {
     if (terrainUp_) {
@@ -53,7 +52,6 @@ class KaisenDefeatTest : public ::testing::Test {
     }
     GetRecordLog().Release();
     GetHeadlessBattleView().Clear();
-    CKaisenButai::ResetRefusedSideSwitches();
   }
 
   // The flat terrain with no exit cell at all.
@@ -246,12 +244,12 @@ TEST_F(KaisenDefeatTest, ATurnedUnitRefusesOneSideSwitchAndTheRefusalIsCounted) 
   EXPECT_EQ(unit.side, 0);
   EXPECT_EQ(unit.flags & kUnitTurned, 0u);
   EXPECT_NE(unit.flags & kUnitConcealed, 0u);
-  EXPECT_EQ(CKaisenButai::RefusedSideSwitches(), 1u);
+  EXPECT_EQ(GetUnitManager().refusedSideSwitches, 1u);
   EXPECT_TRUE(GetHeadlessBattleView().officerFaces.empty());
   // The next switch goes through.
   EXPECT_TRUE(unit.SwitchSide());
   EXPECT_EQ(unit.side, 1);
-  EXPECT_EQ(CKaisenButai::RefusedSideSwitches(), 1u);
+  EXPECT_EQ(GetUnitManager().refusedSideSwitches, 1u);
 }
 
 TEST_F(KaisenDefeatTest, ASwitchedUnitJoinsTheOtherSidesGridLedgerAndRecord) {

@@ -78,13 +78,12 @@ class CombatTestCore final : public CKaisenObject {
   std::int32_t damage = 0;
 };
 
-class CombatTestCores final : public IKaisenCastleCores {
+class CombatTestCores final : public IKaisenCastleStructures {
  public:
   std::int32_t CoreCount() const override { return 1; }
   CKaisenObject* CoreAt(std::int32_t) const override { return core; }
   std::int32_t CoreStrength(const CKaisenObject*) const override { return core->strength; }
   std::int32_t CoreSide(const CKaisenObject*) const override { return core->side; }
-  bool SegmentHits(const CKaisenObject*, IntVec, IntVec, IntVec*) const override { return false; }
   void AddDamage(CKaisenObject*, std::int32_t d) override { core->damage += d; }
   void SettlePendingDamage() override { ++settled; }
   void DefensiveFire() override { ++fired; }
@@ -101,7 +100,7 @@ class SubUnitCombatTest : public ::testing::Test {
     GetHeadlessBattleView().Clear();
   }
   void TearDown() override {
-    GetUnitManager().castleCores = nullptr;
+    GetUnitManager().castleStructures = nullptr;
     GetHeadlessBattleView().Clear();
   }
 
@@ -460,7 +459,7 @@ TEST_F(SubUnitDamageTest, CastleCoresAreEngagedNearerAndTakeTheCoreFormulas) {
   CombatTestCore core;
   CombatTestCores cores;
   cores.core = &core;
-  GetUnitManager().castleCores = &cores;
+  GetUnitManager().castleStructures = &cores;
   CKaisenButai& a = OneBlock(0, 0, {20 * 1024, 20 * 1024});
   struct Case {
     std::int32_t gap;
