@@ -150,4 +150,12 @@ inline void BattleField::Frame(std::uint32_t ms, bool tick) {
   if (tick) manager.Tick();
 }
 
+// The units of a contact list, in list order.
+inline std::vector<const CKaisenButai*> ContactUnits(const CKaisenButai::ContactList& list) {
+  std::vector<const CKaisenButai*> units;
+  for (auto* node = list.Head(); node != nullptr; node = node->next)
+    units.push_back(node->payload.unit);
+  return units;
+}
+
 }  // namespace battle_test

@@ -20,13 +20,6 @@ using battle_test::UnitPlan;
 
 constexpr std::int32_t kUpdateCell = 1024;
 
-std::vector<const CKaisenButai*> UpdateUnitsOf(const CKaisenButai::ContactList& list) {
-  std::vector<const CKaisenButai*> units;
-  for (auto* node = list.Head(); node != nullptr; node = node->next)
-    units.push_back(node->payload.unit);
-  return units;
-}
-
 class ButaiUpdateTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -62,17 +55,21 @@ TEST_F(ButaiUpdateTest, FriendsWithinSixteenCellsAreNearAndEveryUnitListsItself)
   CKaisenButai& far = Unit(2, 0, {20 * kUpdateCell, 37 * kUpdateCell});
   CKaisenButai& enemy = Unit(9, 1, {30 * kUpdateCell, 20 * kUpdateCell});
   Contacts();
-  EXPECT_EQ(UpdateUnitsOf(a.FriendsNearList()), (std::vector<const CKaisenButai*>{&a, &near}));
+  EXPECT_EQ(battle_test::ContactUnits(a.FriendsNearList()),
+            (std::vector<const CKaisenButai*>{&a, &near}));
   EXPECT_EQ(a.FriendsNearList().Head()->payload.distanceSquared, 0);
-  EXPECT_EQ(UpdateUnitsOf(far.FriendsNearList()), (std::vector<const CKaisenButai*>{&far}));
-  EXPECT_EQ(UpdateUnitsOf(enemy.FriendsNearList()), (std::vector<const CKaisenButai*>{&enemy}));
-  EXPECT_EQ(UpdateUnitsOf(enemy.EnemiesNearList()),
+  EXPECT_EQ(battle_test::ContactUnits(far.FriendsNearList()),
+            (std::vector<const CKaisenButai*>{&far}));
+  EXPECT_EQ(battle_test::ContactUnits(enemy.FriendsNearList()),
+            (std::vector<const CKaisenButai*>{&enemy}));
+  EXPECT_EQ(battle_test::ContactUnits(enemy.EnemiesNearList()),
             (std::vector<const CKaisenButai*>{&near, &a}));  // nearest first
   // A unit out of play is nobody's friend or enemy.
   near.flags |= kUnitOutOfPlay;
   Contacts();
-  EXPECT_EQ(UpdateUnitsOf(a.FriendsNearList()), (std::vector<const CKaisenButai*>{&a}));
-  EXPECT_EQ(UpdateUnitsOf(enemy.EnemiesNearList()), (std::vector<const CKaisenButai*>{&a}));
+  EXPECT_EQ(battle_test::ContactUnits(a.FriendsNearList()), (std::vector<const CKaisenButai*>{&a}));
+  EXPECT_EQ(battle_test::ContactUnits(enemy.EnemiesNearList()),
+            (std::vector<const CKaisenButai*>{&a}));
 }
 
 TEST_F(ButaiUpdateTest, EnemiesNearAreNearestFirstWithoutConcealedOnesAndAtMostNine) {
@@ -84,13 +81,14 @@ TEST_F(ButaiUpdateTest, EnemiesNearAreNearestFirstWithoutConcealedOnesAndAtMostN
   Contacts();
   std::vector<const CKaisenButai*> expected;
   for (std::int32_t i = 8; i >= 0; --i) expected.push_back(enemies[std::size_t(i)]);
-  EXPECT_EQ(UpdateUnitsOf(a.EnemiesNearList()), expected);
+  EXPECT_EQ(battle_test::ContactUnits(a.EnemiesNearList()), expected);
 
   enemies[8]->flags |= kUnitConcealed;
   Contacts();
   EXPECT_EQ(a.EnemiesNearList().Count(), 9u);  // the tenth gets the node now
   EXPECT_EQ(a.EnemiesNearList().Head()->payload.unit, enemies[9]);
-  for (const CKaisenButai* u : UpdateUnitsOf(a.EnemiesNearList())) EXPECT_NE(u, enemies[8]);
+  for (const CKaisenButai* u : battle_test::ContactUnits(a.EnemiesNearList()))
+    EXPECT_NE(u, enemies[8]);
 }
 
 TEST_F(ButaiUpdateTest, EngagedListsCarryMeleeOrCollisionAndMirrorIntoEngagedBy) {
@@ -115,10 +113,12 @@ TEST_F(ButaiUpdateTest, EngagedListsCarryMeleeOrCollisionAndMirrorIntoEngagedBy)
     Contacts();
     a.UpdateUnderAttack();
     b.UpdateUnderAttack();
-    ASSERT_EQ(UpdateUnitsOf(a.EngagedList()), (std::vector<const CKaisenButai*>{&b})) << k.what;
+    ASSERT_EQ(battle_test::ContactUnits(a.EngagedList()), (std::vector<const CKaisenButai*>{&b}))
+        << k.what;
     EXPECT_EQ(a.EngagedList().Head()->payload.flag, k.collision ? 0 : 1) << k.what;
     EXPECT_EQ(a.EngagedList().Head()->payload.distanceSquared, 0) << k.what;
-    ASSERT_EQ(UpdateUnitsOf(b.EngagedByList()), (std::vector<const CKaisenButai*>{&a})) << k.what;
+    ASSERT_EQ(battle_test::ContactUnits(b.EngagedByList()), (std::vector<const CKaisenButai*>{&a}))
+        << k.what;
     EXPECT_EQ(b.EngagedByList().Head()->payload.flag, k.collision ? 0 : 1) << k.what;
     EXPECT_TRUE(c.EngagedByList().Count() == 0) << k.what;
     EXPECT_EQ(a.flags & (kUnitInMelee | kUnitCollisionOnly), k.flagA) << k.what;
@@ -127,8 +127,8 @@ TEST_F(ButaiUpdateTest, EngagedListsCarryMeleeOrCollisionAndMirrorIntoEngagedBy)
   // A concealed unit is in no near list but stays in the engaged lists.
   b.flags |= kUnitConcealed;
   Contacts();
-  EXPECT_EQ(UpdateUnitsOf(a.EnemiesNearList()), (std::vector<const CKaisenButai*>{&c}));
-  EXPECT_EQ(UpdateUnitsOf(a.EngagedList()), (std::vector<const CKaisenButai*>{&b}));
+  EXPECT_EQ(battle_test::ContactUnits(a.EnemiesNearList()), (std::vector<const CKaisenButai*>{&c}));
+  EXPECT_EQ(battle_test::ContactUnits(a.EngagedList()), (std::vector<const CKaisenButai*>{&b}));
 }
 
 TEST_F(ButaiUpdateTest, ABlockInMeleeMakesTheEngagedNodeMeleeForTheWholeUnit) {

@@ -27,13 +27,6 @@ using battle_test::UnitPlan;
 
 constexpr std::int32_t kCombatTroops = 20000;
 
-std::vector<const CKaisenButai*> CombatUnitsOf(const CKaisenButai::ContactList& list) {
-  std::vector<const CKaisenButai*> units;
-  for (auto* node = list.Head(); node != nullptr; node = node->next)
-    units.push_back(node->payload.unit);
-  return units;
-}
-
 // The battle formulas of the fixture loaded into a store of `formulas` entries.
 class CombatFormulas {
  public:
@@ -376,7 +369,7 @@ TEST_F(SubUnitDamageTest, InTheUpdateCycleTwoEngagedBlocksTradeBlowsEveryFourthT
     const std::int32_t exchanges = tick / 4 + 1;
     EXPECT_EQ(a.troops, kCombatTroops - exchanges * 100) << "tick " << tick;
     EXPECT_EQ(b.troops, kCombatTroops - exchanges * 100) << "tick " << tick;
-    EXPECT_EQ(CombatUnitsOf(a.EngagedList()), (std::vector<const CKaisenButai*>{&b}));
+    EXPECT_EQ(battle_test::ContactUnits(a.EngagedList()), (std::vector<const CKaisenButai*>{&b}));
   }
 }
 
