@@ -666,24 +666,12 @@ int CKaisenButai::ScreenHit(const Matrix44& viewProjection, float screenX, float
   CountSubUnits(&count, nullptr);
   const float g = static_cast<float>(count) * 2.5f / 96.0f + 1.5f;
   constexpr float kSquare[4][2] = {{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}};
-  float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
-  for (const auto& corner : kSquare) {
-    const float fx = corner[0] * g;
-    const float fz = corner[1] * g;
-    const float x = anchor.x + fx * hx - fz * hz;
-    const float y = anchor.y + 0.2f;
-    const float z = anchor.z + fx * hz + fz * hx;
-    const float px = x * viewProjection(0, 0) + y * viewProjection(1, 0) +
-                     z * viewProjection(2, 0) + viewProjection(3, 0);
-    const float py = x * viewProjection(0, 1) + y * viewProjection(1, 1) +
-                     z * viewProjection(2, 1) + viewProjection(3, 1);
-    const float pw = x * viewProjection(0, 3) + y * viewProjection(1, 3) +
-                     z * viewProjection(2, 3) + viewProjection(3, 3);
-    if (pw == 0.0f) return 0;
-    minX = std::min(minX, px / pw);
-    maxX = std::max(maxX, px / pw);
-    minY = std::min(minY, py / pw);
-    maxY = std::max(maxY, py / pw);
+  Vector4 corners[4];
+  for (std::size_t i = 0; i < 4; ++i) {
+    const float fx = kSquare[i][0] * g;
+    const float fz = kSquare[i][1] * g;
+    corners[i] = {anchor.x + fx * hx - fz * hz, anchor.y + 0.2f, anchor.z + fx * hz + fz * hx,
+                  1.0f};
   }
-  return screenX >= minX && screenX <= maxX && screenY >= minY && screenY <= maxY ? 1 : 0;
+  return KaisenScreenRectHolds(viewProjection, corners, screenX, screenY);
 }

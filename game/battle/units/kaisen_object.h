@@ -36,3 +36,9 @@ class CKaisenObject {
   virtual Vector4 GetBounds() const = 0;
   Vector4 GetBoundsCopy() const { return GetBounds(); }
 };
+
+// Picking on screen: whether the normalised screen point lies in the screen rectangle that
+// bounds the four world points seen through the view-projection; 0 when one of them
+// projects to w = 0.
+int KaisenScreenRectHolds(const Matrix44& viewProjection, const Vector4 (&corners)[4],
+                          float screenX, float screenY);

@@ -483,23 +483,12 @@ int CKaisenSubUnit::HitTest(const Matrix44& viewProjection, float screenX, float
   const CKaisenFigure* lead = GetLeadFigure();
   if (!IsVisible() || !IsActive() || lead == nullptr) return 0;
   const Vector4 at = GetUnitManager().TerrainPoint(lead->drawnPosition);
-  Matrix44 place{};
-  MatrixTranslation(&place, at);
-  const Matrix44 transform = MatrixProduct(place, viewProjection);
-  constexpr float kCorners[4][2] = {{-1.0f, -1.0f}, {-1.0f, 1.0f}, {1.0f, -1.0f}, {1.0f, 1.0f}};
-  float minX = FLT_MAX, minY = FLT_MAX, maxX = -FLT_MAX, maxY = -FLT_MAX;
-  for (const auto& corner : kCorners) {
-    const float x = corner[0], z = corner[1];
-    const float px = x * transform(0, 0) + z * transform(2, 0) + transform(3, 0);
-    const float py = x * transform(0, 1) + z * transform(2, 1) + transform(3, 1);
-    const float pw = x * transform(0, 3) + z * transform(2, 3) + transform(3, 3);
-    if (pw == 0.0f) return 0;
-    minX = std::min(minX, px / pw);
-    maxX = std::max(maxX, px / pw);
-    minY = std::min(minY, py / pw);
-    maxY = std::max(maxY, py / pw);
-  }
-  return screenX >= minX && screenX <= maxX && screenY >= minY && screenY <= maxY ? 1 : 0;
+  // A square of two units about the lead figure's ground point.
+  const Vector4 corners[4] = {{at.x - 1.0f, at.y, at.z - 1.0f, 1.0f},
+                              {at.x - 1.0f, at.y, at.z + 1.0f, 1.0f},
+                              {at.x + 1.0f, at.y, at.z - 1.0f, 1.0f},
+                              {at.x + 1.0f, at.y, at.z + 1.0f, 1.0f}};
+  return KaisenScreenRectHolds(viewProjection, corners, screenX, screenY);
 }
 
 void CKaisenSubUnit::Detach() {
