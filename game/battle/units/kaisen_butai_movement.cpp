@@ -8,7 +8,6 @@
 #include "game/battle/units/kaisen_butai.h"
 
 #include <algorithm>
-#include <cfloat>
 #include <cstdlib>
 
 using battle_math::IntVec;
