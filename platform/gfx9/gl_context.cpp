@@ -36,19 +36,31 @@ class SurfacelessContext final : public GlContext {
   EGLContext context_;
 };
 
+// The window is reached through its id: the window layer may destroy it while the device
+// still holds resources (a close), and a destroyed window's pointer must not reach SDL.
 class WindowContext final : public GlContext {
  public:
-  WindowContext(SDL_Window* window, SDL_GLContext context) : window_(window), context_(context) {}
+  WindowContext(SDL_Window* window, SDL_GLContext context)
+      : windowId_(SDL_GetWindowID(window)), context_(context) {}
   ~WindowContext() override { SDL_GL_DeleteContext(context_); }
-  bool MakeCurrent() override { return SDL_GL_MakeCurrent(window_, context_) == 0; }
+  // False once the window is gone: the device then makes no more GL calls.
+  bool MakeCurrent() override {
+    SDL_Window* window = Window();
+    return window != nullptr && SDL_GL_MakeCurrent(window, context_) == 0;
+  }
   bool HasWindow() const override { return true; }
-  void SwapWindow() override { SDL_GL_SwapWindow(window_); }
+  void SwapWindow() override {
+    if (SDL_Window* window = Window()) SDL_GL_SwapWindow(window);
+  }
   void DrawableSize(int* width, int* height) const override {
-    SDL_GL_GetDrawableSize(window_, width, height);
+    *width = *height = 0;
+    if (SDL_Window* window = Window()) SDL_GL_GetDrawableSize(window, width, height);
   }
 
  private:
-  SDL_Window* window_;
+  SDL_Window* Window() const { return SDL_GetWindowFromID(windowId_); }
+
+  Uint32 windowId_;
   SDL_GLContext context_;
 };
 
