@@ -45,6 +45,7 @@ bool CKaisenButaiManager::Init(obgl::IMemoryAllocator* allocator) {
   // The spare takes no lists: it is never placed.
   units_[kKaisenUnits].index = kKaisenUnits;
   if (ledger_.Init(kKaisenLedgerNodes, kKaisenLedgerBuckets, allocator, false) == 0) return false;
+  // ---- the castle structures' pools
   CMapManagerBase::Init(allocator);
   tickCounter_ = 0;
   colourNext_ = 0;

@@ -31,6 +31,17 @@ struct KaisenGround {
   bool rough = false;
 };
 
+// What is fixed for the length of a battle: its type 0..4 (0 open field, 1 and 2 by the
+// site's network element, 3 castle, 4 castle on a marked node), each side's opening value
+// and the base occupying the castle's map node.
+struct KaisenConditions {
+  std::int32_t battleType = 0;
+  std::int32_t reserved = 0;
+  std::array<std::int32_t, 2> openingValue{};
+  std::array<std::int32_t, 4> reservedWords{};
+  CMapObject* castleNodeBase = nullptr;
+};
+
 // A world participant of the battle: bucket side x 3 + k (0 on the field, 1 waiting to be
 // placed, 2 left with its losses).
 struct KaisenLedgerEntry {
@@ -164,9 +175,51 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   battle_math::IntVec battlePoint{-1, -1};
   CKaisenButai* lastDefeatedUnit = nullptr;
   void* camera = nullptr;
-  std::int32_t lightPreset = 0;
-  std::int32_t weather3Flag = 0;
   Matrix44 modelScale{};
+
+  // ---- the battle's conditions, chosen at set-up and read by every module
+  KaisenConditions conditions{};
+  // The structure layout variant and the terrain cell variant of the opening.
+  std::int32_t openingMode = 0;
+  std::int32_t secondMode = 0;
+  // The map object fought over (a base), null in the open field; its castle, null when the
+  // site does not stand between the two sides.
+  CMapObject* site = nullptr;
+  CMapObject* castle = nullptr;
+  // The castle building's build amount x 100, shared by every castle core.
+  std::int32_t castleStrength = 0;
+  std::int32_t castleSide = 0;
+  // The lighting choices: the fixed time argument (-1 none), the preset 0..6, the weather
+  // argument (4: the map's weather), the side of a surprise attack (-1 none).
+  std::int32_t timeArg = -1;
+  std::int32_t lightPreset = 0;
+  std::int32_t weatherArg = 0;
+  std::int32_t initiativeSide = -1;
+  std::int32_t eveningFlag = 0;
+  std::int32_t weather3Flag = 0;
+  // Set when the structures or the scenery changed; the view consumes it.
+  std::int32_t sceneryDirty = 0;
+  // The map's lighting preset before the battle, restored at its end.
+  std::int32_t savedLight = 0;
+  // The 3D point the battle camera aims at, handed to the selection controller.
+  Vector4 selectionPoint{};
+  // The battle view's ambient loop, weather loop (cue 147) and sky effect (117 or 118); 0
+  // for none.
+  std::uint32_t ambientCue = 0;
+  std::uint32_t weatherCue = 0;
+  std::uint32_t skyEffect = 0;
+
+  // ---- the battle ground
+
+  // ---- castle and siege structures, spacing and threat queries
+
+  // ---- the update cycle, arrivals, departures and the end of a battle
+
+  // ---- battle setup
+
+  // ---- the setup block, opening placement, reset and release
+
+  // ---- resume records and battle sides
 
  private:
   void RunUnits(bool full);

@@ -620,6 +620,16 @@ void CRecordingBattleView::ShowSpeechBalloon(const char* text, const CBushou* of
   if (balloons.size() < kSpeechBalloons) balloons.push_back({text, officer});
 }
 
+// ---- the battle's setup and camera
+
+// ---- the battle's course: ambient sound, lighting drift, arrivals and the end
+
+// ---- siege structures
+
+// ---- the setup block and the opening
+
+// ---- the army unit commands
+
 void CRecordingBattleView::Clear() { *this = CRecordingBattleView{}; }
 
 CRecordingBattleView& GetHeadlessBattleView() {

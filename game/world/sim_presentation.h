@@ -1182,6 +1182,16 @@ class ISimBattleView {
   virtual void ShowSpeechBalloon(const char* text, const CBushou* officer,
                                  const CMapObject* armyUnit) = 0;
 
+  // ---- the battle's setup and camera
+
+  // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
+
+  // ---- siege structures
+
+  // ---- the setup block and the opening
+
+  // ---- the army unit commands
+
  protected:
   ~ISimBattleView() = default;
 };
@@ -1293,6 +1303,16 @@ class CRecordingBattleView final : public ISimBattleView {
   // The open balloons, one per officer (at most 64), and every line shown in order.
   std::vector<Balloon> balloons;
   std::vector<Balloon> spokenLines;
+
+  // ---- the battle's setup and camera
+
+  // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
+
+  // ---- siege structures
+
+  // ---- the setup block and the opening
+
+  // ---- the army unit commands
 
   // Back to the state at start: nothing running, nothing recorded.
   void Clear();
