@@ -196,13 +196,6 @@ std::size_t CKaisenField::AddCastleParts(const CMapObject* castleBase,
   return placed;
 }
 
-void CKaisenField::ApplyLighting(std::int32_t lightingId, std::int32_t weather, float transition) {
-  lightingValue_ = lightingId;
-  IKaisenStage& stage = GetKaisenStage();
-  stage.ApplyWeatherAndLighting(lightingId, weather, transition);
-  stage.UpdateEnvironmentTime();
-}
-
 std::int32_t CKaisenField::UnitScale() const { return GetParam(ParamId::szSQUARE); }
 
 std::int32_t CKaisenField::Weather() const {

@@ -72,8 +72,8 @@ class CKaisenField final : public IKaisenStageTerrain {
   // The same from the files' bytes.
   bool LoadFromBytes(std::int32_t battleType, const KaisenFieldFiles& files,
                      const BattleGroupSelection& groups = kKaisenAllLayoutGroups);
-  // No ground (every height 0), no objects, no site region; the map's lighting value stays.
-  // A load (refused or not) replaces the ground and objects and keeps the site region.
+  // No ground (every height 0), no objects, no site region. A load (refused or not)
+  // replaces the ground and objects and keeps the site region.
   void Clear();
   bool IsLoaded() const { return loaded_; }
   std::int32_t BattleType() const { return battleType_; }
@@ -112,12 +112,6 @@ class CKaisenField final : public IKaisenStageTerrain {
   std::size_t AddCastleParts(const CMapObject* castleBase, std::span<const CastlePartPose> pose);
 
   // ---- the map's values
-  // The map's lighting value (a lighting id): what the battle stores and compares, kept here
-  // so that no drawing answers it. ApplyLighting stores it and has the stage apply it with
-  // the weather to the map, the stage and the environment time.
-  std::int32_t LightingValue() const { return lightingValue_; }
-  void SetLightingValue(std::int32_t id) { lightingValue_ = id; }
-  void ApplyLighting(std::int32_t lightingId, std::int32_t weather, float transition);
   // The map's integer unit scale (map units per map square).
   std::int32_t UnitScale() const;
   // The battle site's region's weather (0 clear .. 3 snow); 0 without a region.
@@ -136,7 +130,6 @@ class CKaisenField final : public IKaisenStageTerrain {
   std::vector<KaisenPlacedObject> objects_;
   std::int32_t battleType_ = -1;
   std::int32_t siteRegion_ = -1;
-  std::int32_t lightingValue_ = 0;
   bool loaded_ = false;
   std::string fault_;
 };

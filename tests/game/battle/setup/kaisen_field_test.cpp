@@ -20,6 +20,7 @@
 #include "game/world/map/map_node.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
+#include "tests/game/battle/kaisen_stage_double.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace {
@@ -278,25 +279,14 @@ TEST_F(KaisenGroundTest, LoadReadsTheGroundsFromTheArchives) {
   SetHostFolder("");
 }
 
-TEST_F(KaisenGroundTest, TheLightingValueIsKeptHereAndOnlyShownByTheStage) {
+TEST_F(KaisenGroundTest, ALoadKeepsTheSitesRegionAndClearForgetsIt) {
   field_.SetSiteRegion(5);
-  field_.SetLightingValue(7);
-  stage_.Clear();
-  field_.ApplyLighting(12, 3, 8.0f);
-  EXPECT_EQ(field_.LightingValue(), 12);
-  ASSERT_EQ(stage_.Calls().size(), 2u);
-  EXPECT_EQ(stage_.Calls()[0].call, KaisenStageCall::kApplyWeatherAndLighting);
-  EXPECT_EQ(stage_.Calls()[0].a, 12);
-  EXPECT_EQ(stage_.Calls()[0].b, 3);
-  EXPECT_FLOAT_EQ(stage_.Calls()[0].v.x, 8.0f);
-  EXPECT_EQ(stage_.Calls()[1].call, KaisenStageCall::kUpdateEnvironmentTime);
-  // A load keeps the site's region and the lighting; Clear forgets the region only.
   ASSERT_TRUE(LoadFixture(kFlat));
   EXPECT_FALSE(field_.LoadFromBytes(7, GroundFiles(kFlat).Files()));
   EXPECT_EQ(field_.SiteRegion(), 5);
   field_.Clear();
   EXPECT_EQ(field_.SiteRegion(), -1);
-  EXPECT_EQ(field_.LightingValue(), 12);
+  EXPECT_FALSE(field_.IsLoaded());
 }
 
 // The terrain grid over the ground: its land and steep flags follow the field's heights.
@@ -389,6 +379,44 @@ TEST_F(KaisenGroundGridTest, OverTheFlatGroundEveryCellIsFlatLand) {
       EXPECT_FALSE(flags & kKaisenCellSteep);
     }
   EXPECT_FLOAT_EQ(grid_.LowestHeight(), grid_.HighestHeight());
+}
+
+TEST_F(KaisenGroundGridTest, AnotherStageDrawsTheSameGroundAndStructuresOfIt) {
+  // The ground, its objects and the grid built over it with the recording stage, then again
+  // with a stage that answers every drawing call otherwise.
+  ASSERT_TRUE(LoadFixture(kSloped));
+  ASSERT_EQ(grid_.Init(&allocator_, &field_), 1);
+  field_.SetShown(4, false);
+  field_.MoveObject(5, {310.0f, 20.0f, 305.0f, 1.0f}, 0.5f);
+  std::vector<KaisenTerrainCell> recorded(grid_.CellAt(0, 0),
+                                          grid_.CellAt(0, 0) + kKaisenGridCells * kKaisenGridCells);
+  std::vector<KaisenPlacedObject> objects;
+  for (std::size_t i = 0; i < field_.ObjectCount(); ++i) objects.push_back(field_.Object(i));
+  grid_.Release();
+
+  COtherKaisenStage other;
+  SetKaisenStage(&other);
+  CKaisenField drawnOtherwise;
+  const GroundFiles files(kSloped);
+  ASSERT_TRUE(drawnOtherwise.LoadFromBytes(kSloped, files.Files()));
+  ASSERT_EQ(grid_.Init(&allocator_, &drawnOtherwise), 1);
+  drawnOtherwise.SetShown(4, false);
+  drawnOtherwise.MoveObject(5, {310.0f, 20.0f, 305.0f, 1.0f}, 0.5f);
+  for (std::int32_t i = 0; i < kKaisenGridCells * kKaisenGridCells; ++i) {
+    const KaisenTerrainCell& cell = *grid_.CellAtIndex(i);
+    ASSERT_EQ(cell.flags, recorded[std::size_t(i)].flags) << i;
+    ASSERT_EQ(cell.height, recorded[std::size_t(i)].height) << i;
+  }
+  ASSERT_EQ(drawnOtherwise.ObjectCount(), objects.size());
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    EXPECT_EQ(drawnOtherwise.Object(i).type, objects[i].type);
+    EXPECT_EQ(drawnOtherwise.Object(i).flags, objects[i].flags);
+    EXPECT_EQ(drawnOtherwise.Object(i).x, objects[i].x);
+    EXPECT_EQ(drawnOtherwise.Object(i).rotation, objects[i].rotation);
+  }
+  EXPECT_EQ(other.calls, 2u);  // it was told, and only told
+  grid_.Release();
+  SetKaisenStage(&stage_);
 }
 
 }  // namespace
