@@ -69,6 +69,7 @@ std::uint8_t CKaisenButaiManager::AllocateColour(const Vector4& colour) {
 }
 
 void CKaisenButaiManager::Term() {
+  ReleaseStructurePools();
   GetKaisenCommandQueue().Release();
   GetArranger().Release();
   if (units_ != nullptr) {
