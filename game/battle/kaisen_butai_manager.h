@@ -213,6 +213,33 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   // ---- the battle ground
 
   // ---- castle and siege structures, spacing and threat queries
+  // (game/battle/siege/) Builds the structures from the battle ground's placed objects:
+  // kStructureModeFresh (INT_MAX) makes a fresh link for every structure model, 0..9 pairs
+  // the models with the links of that layout variant (loaded first).
+  void SetupCastleStructures(std::int32_t mode);
+  // Once per tick: the units working on fences and enemy towers wear them down (and march
+  // slowly while they do).
+  void ApplyStructureDamage();
+  // Once per tick: the towers' and cores' volleys at their targets in turn.
+  void SpawnDefensiveShots();
+  // The fences the unit stands on and the enemy towers within its reach are destroyed
+  // (with the falling effect when asked); BreachAllStructures for every live unit, no
+  // effect.
+  void BreachStructures(const CKaisenButai& unit, bool withEffect);
+  void BreachAllStructures();
+  // Spacing and threat queries over the live units (active, in play, of `side`, neither the
+  // asking nor the excluded unit) and the standing enemy towers; every comparison strict.
+  bool IsNearUnitOfSide(battle_math::IntVec point, std::int32_t r, std::int32_t box,
+                        std::int32_t side, const CKaisenButai* excluded) const;
+  bool WouldCollide(const CKaisenButai& unit, battle_math::IntVec at, battle_math::IntVec heading,
+                    std::int32_t boxA, std::int32_t boxB, std::int32_t side) const;
+  bool WouldOverlapReach(const CKaisenButai& unit, battle_math::IntVec at,
+                         battle_math::IntVec heading, std::int32_t box, std::int32_t side,
+                         const CKaisenButai* excluded) const;
+  bool IsNearEnemyTower(battle_math::IntVec point, std::int32_t r, std::int32_t side) const;
+  // Sampled every 4,096 along the way and at its end (not at its start).
+  bool PathNearEnemyTower(battle_math::IntVec start, battle_math::IntVec end,
+                          const CKaisenButai& unit) const;
 
   // ---- the update cycle, arrivals, departures and the end of a battle
 

@@ -1187,6 +1187,11 @@ class ISimBattleView {
   // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
 
   // ---- siege structures
+  // One missile of a tower's or castle core's volley from `from` toward `aim` moved by
+  // entry `groundOffset` (0..31) of the view's ground-offset table; the view drops it when
+  // neither end is in sight.
+  virtual void LaunchMissile(const WorldPoint& from, const WorldPoint& aim,
+                             std::int32_t groundOffset, float size, float speed) = 0;
 
   // ---- the setup block and the opening
 
@@ -1309,6 +1314,18 @@ class CRecordingBattleView final : public ISimBattleView {
   // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
 
   // ---- siege structures
+  void LaunchMissile(const WorldPoint& from, const WorldPoint& aim, std::int32_t groundOffset,
+                     float size, float speed) override {
+    missiles.push_back({from, aim, groundOffset, size, speed});
+  }
+  struct Missile {
+    WorldPoint from;
+    WorldPoint aim;
+    std::int32_t groundOffset;
+    float size;
+    float speed;
+  };
+  std::vector<Missile> missiles;
 
   // ---- the setup block and the opening
 
