@@ -628,6 +628,12 @@ void CRecordingBattleView::ShowSpeechBalloon(const char* text, const CBushou* of
 
 // ---- the setup block and the opening
 
+bool CRecordingBattleView::PlayBattleVoice(const CBushou* officer, std::int32_t variant,
+                                           const WorldPoint& at) {
+  battleVoices.push_back({officer, variant, at});
+  return voiceAnswer;
+}
+
 // ---- the army unit commands
 
 void CRecordingBattleView::StartPicking(CButai* unit, std::int32_t kind) {

@@ -1189,8 +1189,22 @@ class ISimBattleView {
   // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
 
   // ---- siege structures
+  // One missile of a tower's or castle core's volley from `from` toward `aim` moved by
+  // entry `groundOffset` (0..31) of the view's ground-offset table; the view drops it when
+  // neither end is in sight.
+  virtual void LaunchMissile(const WorldPoint& from, const WorldPoint& aim,
+                             std::int32_t groundOffset, float size, float speed) = 0;
 
   // ---- the setup block and the opening
+  // Battle sound cue `cue` plays (128 the opening fanfare, 109 a surprise attack).
+  virtual void PlayBattleCue(std::int32_t cue) = 0;
+  // The battle-start dialog, shown modally over the opening.
+  virtual void ShowBattleStartDialog() = 0;
+  // The selection controller forgets the battle's picks, marks and command mode.
+  virtual void ClearSelectionState() = 0;
+  // The officer's battle voice, variant 0 or 1, at a world point; false when none plays.
+  virtual bool PlayBattleVoice(const CBushou* officer, std::int32_t variant,
+                               const WorldPoint& at) = 0;
 
   // ---- the army unit commands
   // The strategy map's picking controller: its mode (0 idle; 2 or 3 while a picked target
@@ -1331,8 +1345,34 @@ class CRecordingBattleView final : public ISimBattleView {
   // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
 
   // ---- siege structures
+  void LaunchMissile(const WorldPoint& from, const WorldPoint& aim, std::int32_t groundOffset,
+                     float size, float speed) override {
+    missiles.push_back({from, aim, groundOffset, size, speed});
+  }
+  struct Missile {
+    WorldPoint from;
+    WorldPoint aim;
+    std::int32_t groundOffset;
+    float size;
+    float speed;
+  };
+  std::vector<Missile> missiles;
 
   // ---- the setup block and the opening
+  void PlayBattleCue(std::int32_t cue) override { battleCues.push_back(cue); }
+  void ShowBattleStartDialog() override { ++battleStartDialogs; }
+  void ClearSelectionState() override { ++selectionClears; }
+  bool PlayBattleVoice(const CBushou* officer, std::int32_t variant, const WorldPoint& at) override;
+  struct BattleVoice {
+    const CBushou* officer;
+    std::int32_t variant;
+    WorldPoint at;
+  };
+  std::vector<std::int32_t> battleCues;
+  std::int32_t battleStartDialogs = 0;
+  std::int32_t selectionClears = 0;
+  std::vector<BattleVoice> battleVoices;
+  bool voiceAnswer = true;  // what a test sets
 
   // ---- the army unit commands
   // Picking answers what a test sets; StartPicking makes it active with mode 1, Cancel and
