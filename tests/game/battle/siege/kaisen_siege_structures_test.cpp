@@ -516,10 +516,10 @@ TEST_F(SiegeStructuresTest, ACoreIsPickedWithinTheScreenRectangleOfItsBox) {
   EXPECT_EQ(core.PickTest(objects_, top, at.x + 3.1f, at.z), 0);
   EXPECT_EQ(core.PickTest(objects_, top, at.x, at.z + 1.1f), 0);
   EXPECT_EQ(Siege().PickCore(top, at.x, at.z), &core);
-  EXPECT_TRUE(core.IsStanding(&objects_));
+  EXPECT_TRUE(core.IsStanding(objects_));
   objects_.records[0].variant = 2;
   EXPECT_EQ(core.PickTest(objects_, top, at.x, at.z), 0);
-  EXPECT_FALSE(core.IsStanding(&objects_));
+  EXPECT_FALSE(core.IsStanding(objects_));
 }
 
 TEST_F(SiegeStructuresTest, APlacedUnitBreachesTheFencesUnderItAndTheEnemyTowersBesideIt) {
