@@ -17,6 +17,8 @@ using battle_math::IntVec;
 namespace {
 
 constexpr std::int32_t kEffectStructureFalls = 8;
+// Modes below this name a battlefield layout variant whose links are loaded first.
+constexpr std::int32_t kStructureLayoutVariants = 10;
 constexpr std::int32_t kSiegeEffectBreaker = 29;
 constexpr std::int32_t kSiegeMaxWorkingBlocks = 20;
 constexpr std::int32_t kSiegeTowerReach = 8192;
@@ -218,6 +220,7 @@ void CKaisenButaiManager::SetupCastleStructures(std::int32_t mode) {
   CKaisenSiegeStructures& siege = GetSiegeStructures();
   IKaisenPlacedObjects& objects = siege.PlacedObjects();
   const bool fresh = mode == kStructureModeFresh;
+  if (!fresh && mode < kStructureLayoutVariants) LoadStructureLinks(mode, false);
   // Pairs the models of one type with links (fresh ones, or the live links of that type in
   // list order) and sets each up, while the pool lasts; the models left over are hidden.
   const auto pair = [&](std::int32_t type, auto& pool, auto setUp) {

@@ -1,11 +1,17 @@
 // The castle structures over the fixture's battle grounds: the castle ground gives the
 // towers, fences and cores its placed models hold, and the stage hears what is shown.
+#include "fixtures/battle/battle_setup_files.h"
 #include "fixtures/map/kaisen_ground_files.h"
+#include "fixtures/owinsys/link_archive_builder.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_stage.h"
+#include "game/battle/setup/kaisen_battle_ids.h"
 #include "game/battle/setup/kaisen_field.h"
 #include "game/battle/siege/kaisen_siege_structures.h"
+#include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/file/file_object.h"
 #include "tests/game/battle/units/battle_field.h"
+#include "tests/lib/owinsys/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +94,47 @@ TEST_F(SiegeGroundTest, TheCastleGroundYieldsTheStructuresItsModelsGive) {
   siege.SetTowerStrength(0, 0);
   siege.HideTowerModel(0);
   EXPECT_FALSE(ground.IsShown(std::size_t(siege.Towers().Head()->placedObject)));
+}
+
+TEST_F(SiegeGroundTest, ALayoutVariantFromItsFilePlacesTheModelsAndHidesTheUnmatched) {
+  // Variant 4 of the castle ground: one long-fence link and one tower link.
+  owtest::TempDir dir;
+  SetHostFolder(dir.Path().string());
+  const std::vector<fixtures::StructureLinkContent> links = {
+      {kStructureLongFence, 0, 512, 30 * 1024, 40 * 1024},
+      {kStructureTower, 0, 0, 50 * 1024, 40 * 1024},
+  };
+  std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::BattleSetupFiles();
+  files[kaisen_ids::kStructureLinksFile + 3 * kaisen_ids::kBattleFileTypeStride + 4] =
+      fixtures::StructureLinksFileBytes(2, links);
+  ASSERT_TRUE(
+      fixtures::WriteResourceArchives(dir.Path().string(), fixtures::kFullArchiveCounts, files));
+  ASSERT_TRUE(CDataFileLoader::Init());
+  ASSERT_TRUE(LoadGround(3));
+  field_.Manager().conditions.battleType = 3;
+  field_.Manager().SetupCastleStructures(4);
+
+  CKaisenSiegeStructures& siege = GetSiegeStructures();
+  const CKaisenField& ground = GetUnitManager().field;
+  EXPECT_EQ(siege.Links().Count(), 2u);
+  ASSERT_EQ(siege.FenceCount(), 1);
+  ASSERT_EQ(siege.TowerCount(), 1);
+  const CKaisenFence& fence = *siege.Fences().Head();
+  EXPECT_EQ(fence.position, (battle_math::IntVec{30 * 1024, 40 * 1024}));
+  const std::vector<std::int32_t> longFences = ground.ObjectsOfType(kStructureLongFence);
+  ASSERT_EQ(longFences.size(), fixtures::kKaisenCastleLongFences);
+  EXPECT_EQ(fence.placedObject, longFences[0]);
+  EXPECT_TRUE(ground.IsShown(std::size_t(longFences[0])));
+  EXPECT_FALSE(ground.IsShown(std::size_t(longFences[1])));
+  EXPECT_EQ(ShownCount(kStructureShortFence), 0u);
+  EXPECT_EQ(ShownCount(kStructureTower), 1u);
+  // The model sits half a unit above the ground at the link's place.
+  const KaisenPlacedObject& model = ground.Object(std::size_t(fence.placedObject));
+  EXPECT_NEAR(model.y, GetUnitManager().TerrainPoint(fence.position).y + 0.5f, 1e-4f);
+  EXPECT_EQ(DefaultKaisenStage().Count(KaisenStageCall::kMovePlacedObject), 2u);
+  field_.Manager().conditions.battleType = 0;
+  CDataFileLoader::Destroy();
+  SetHostFolder("");
 }
 
 TEST_F(SiegeGroundTest, TheOpenFieldHasNoStructures) {
