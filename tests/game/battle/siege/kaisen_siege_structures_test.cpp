@@ -632,3 +632,26 @@ TEST_F(SiegeStructuresTest, AtTheEndTheStructuresDeactivateAndGiveTheirLinksBack
 }
 
 }  // namespace
+
+namespace {
+
+TEST(SiegePoolsTest, AHeapThatRunsOutFailsTheStartAndLeavesNothingTaken) {
+  // Four pool blocks, then 96 tower and 4 core target lists.
+  for (const int failAt : {0, 1, 2, 3, 4, 50, 99, 103}) {
+    fixtures::CountingAllocator heap(2 * 1024 * 1024);
+    heap.FailFrom(failAt);
+    EXPECT_FALSE(InitStructurePools(&heap)) << failAt;
+    ReleaseStructurePools();
+    EXPECT_EQ(heap.LiveBlocks(), 0) << failAt;
+  }
+  fixtures::CountingAllocator heap(2 * 1024 * 1024);
+  ASSERT_TRUE(InitStructurePools(&heap));
+  EXPECT_EQ(heap.Requests(), 104);
+  EXPECT_EQ(heap.LiveBlocks(), 104);
+  EXPECT_TRUE(heap.AllTagged(43, 0));
+  ReleaseStructurePools();
+  EXPECT_EQ(heap.LiveBlocks(), 0);
+  EXPECT_EQ(GetSiegeStructures().Towers().Capacity(), 0u);
+}
+
+}  // namespace
