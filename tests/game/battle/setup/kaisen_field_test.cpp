@@ -44,8 +44,7 @@ class KaisenGroundTest : public ::testing::Test {
   void TearDown() override { SetKaisenStage(previous_); }
 
   bool LoadFixture(std::int32_t type, const BattleGroupSelection& groups = kKaisenAllLayoutGroups) {
-    const GroundFiles files(type);
-    return field_.LoadFromBytes(type, files.Files(), groups);
+    return fixtures::LoadKaisenGround(field_, type, groups);
   }
 
   CRecordingKaisenStage stage_;
