@@ -24,6 +24,7 @@
 
 class CBushou;
 class CEntityRef;
+class CKaisen;
 class CMapObject;
 
 // What the ground under a battle point is: water (the land flag clear) and rough ground.
@@ -242,6 +243,44 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
                           const CKaisenButai& unit) const;
 
   // ---- the update cycle, arrivals, departures and the end of a battle
+  // The battle has had its first tick (the clock's stepped mark, which a drawing view clears
+  // every frame so that its frames between ticks still interpolate).
+  bool HasTicked() const { return Stepped() != 0; }
+  // The membership update of a running battle, called by the scene every frame of running
+  // strategy time: officers and world units that left the battle, participants that left
+  // or newly joined the engagement, then ArrivalsStep(true). Nothing for a null engagement.
+  void SyncParticipants(CKaisen* engagement);
+  // Posts the removal (immediate) of every adjutant of `unit` who leads another live unit;
+  // returns the unit.
+  CKaisenButai* ResolveLeaderConflicts(CKaisenButai* unit);
+  // Every 600th tick a repeatable draw may move the lighting preset on; the stage, the sky
+  // effect and the weather loop follow the preset (at tick 0 the preset is applied once).
+  void UpdateLightingDrift();
+  // The ambient loop: battle noise (cue 138) when the fighting units are nearer the view's
+  // target in total than the marching ones, marching (148) otherwise, none when no unit
+  // counts.
+  void UpdateAmbientSound();
+  // Departures over exit cells, arrivals of waiting participants (a participant moves to
+  // the placed bucket only once a free unit and spawn-store room exist) and, in a scripted
+  // battle, the reinforcements its script claimed; with `announce` each arrival is posted to
+  // the message window.
+  void ArrivalsStep(bool announce);
+  // The end of a battle: the display objects, the ambient loop, the command screen, the map's
+  // lighting (restored to savedLight with restoreLighting), the battle setting, the camera,
+  // the structures, the terrain grid and the units. The ledger stays for the settlement.
+  void FinishBattle(bool restoreLighting);
+  // Every unit runs Release (atRelease) or, when active, Deactivate; then every live-list
+  // node goes back to the free list.
+  void ReleaseUnits(bool atRelease);
+  // Fences, castle cores and towers reset (atRelease) or deactivate; their live lists go
+  // back to the free lists.
+  void ReleaseStructures(bool atRelease);
+  // What the battle view writes of its camera for the ambient sound: the target point and
+  // the zoom class (0..3; above 2 every unit is heard).
+  Vector4 viewTarget{0.0f, 0.0f, 0.0f, 1.0f};
+  std::int32_t viewZoomClass = 0;
+  // The stage lighting id the drift applied last (-1 none yet).
+  std::int32_t appliedLighting = -1;
 
   // ---- battle setup
 
@@ -303,7 +342,11 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   // ---- resume records and battle sides
 
  private:
-  void RunUnits(bool full);
+  // A tick's work before the units' frame update (the queue, the running state's work, the
+  // sub-units, the periodic work, the contacts) and after it (arrivals, side records, the
+  // gauges' rise by SAIHAI_UP_WAIT).
+  void RunTickFirstHalf();
+  void RunTickSecondHalf();
 
   obgl::IMemoryAllocator* allocator_ = nullptr;
   CKaisenTerrainGrid terrain_;
@@ -320,3 +363,6 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
 };
 
 CKaisenButaiManager& GetUnitManager();
+// The scene is in its running state (4): only then the battle's clock of ticks counts, the
+// lighting drifts and the trait tactics are tried.
+bool KaisenSceneRunning();

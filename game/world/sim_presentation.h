@@ -1185,6 +1185,21 @@ class ISimBattleView {
   // ---- the battle's setup and camera
 
   // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
+  // Starts battle sound cue `cue` looping (138 battle noise, 147 rain, 148 marching); 0 when
+  // the cue player has no free node.
+  virtual BattleViewHandle StartLoopingCue(std::int32_t cue) = 0;
+  virtual bool IsCuePlaying(BattleViewHandle cue) = 0;
+  // The cue a running node plays (0 for none).
+  virtual std::int32_t CueId(BattleViewHandle cue) = 0;
+  // Stops the cue and gives its node back.
+  virtual void StopCue(BattleViewHandle cue) = 0;
+  // The end of a battle: the selection controller forgets its state, the battle's display
+  // objects go, then its screen effect and display node.
+  virtual void ClearBattleSelection() = 0;
+  virtual void ReleaseBattleDisplayObjects() = 0;
+  virtual void ReleaseBattleScreenEffects() = 0;
+  // The strategy command screen's enable flag: placement clears it, the end raises it.
+  virtual void SetCommandScreenEnabled(bool enabled) = 0;
 
   // ---- siege structures
   // One missile of a tower's or castle core's volley from `from` toward `aim` moved by
@@ -1312,6 +1327,20 @@ class CRecordingBattleView final : public ISimBattleView {
   // ---- the battle's setup and camera
 
   // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
+  BattleViewHandle StartLoopingCue(std::int32_t cue) override;
+  bool IsCuePlaying(BattleViewHandle cue) override;
+  std::int32_t CueId(BattleViewHandle cue) override;
+  void StopCue(BattleViewHandle cue) override;
+  void ClearBattleSelection() override { ++selectionClears; }
+  void ReleaseBattleDisplayObjects() override { ++displayObjectReleases; }
+  void ReleaseBattleScreenEffects() override { ++screenEffectReleases; }
+  void SetCommandScreenEnabled(bool enabled) override { commandScreenEnabled = enabled; }
+  // A test clears cueNodesFree to make the cue player refuse (the cues are listed below).
+  bool cueNodesFree = true;
+  std::uint32_t selectionClears = 0;
+  std::uint32_t displayObjectReleases = 0;
+  std::uint32_t screenEffectReleases = 0;
+  bool commandScreenEnabled = true;
 
   // ---- siege structures
   void LaunchMissile(const WorldPoint& from, const WorldPoint& aim, std::int32_t groundOffset,
@@ -1342,6 +1371,8 @@ class CRecordingBattleView final : public ISimBattleView {
   };
   std::vector<Running> effects;
   std::vector<Running> sounds;
+  // Every looping cue started, with whether it still plays.
+  std::vector<Running> cues;
   std::vector<std::pair<std::int32_t, WorldPoint>> oneShotEffects;
   // Effects a test lets finish.
   std::vector<BattleViewHandle> finishedEffects;
