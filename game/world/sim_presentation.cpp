@@ -653,7 +653,6 @@ bool CRecordingBattleView::StartBattleSelection(const WorldPoint& aim) {
   return !refuseSelection;
 }
 
-
 // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
 
 // ---- siege structures
