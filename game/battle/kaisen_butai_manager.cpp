@@ -10,6 +10,7 @@
 #include "game/battle/units/kaisen_figure.h"
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_object.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/world_record.h"
 
 #include <algorithm>
