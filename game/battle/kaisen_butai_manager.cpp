@@ -4,6 +4,7 @@
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/kaisen_unit_bucket.h"
+#include "game/battle/siege/kaisen_siege_structures.h"
 #include "game/battle/units/trait_tactics.h"
 #include "game/core/param_table.h"
 #include "game/battle/units/formation_arranger.h"
@@ -48,6 +49,7 @@ bool CKaisenButaiManager::Init(obgl::IMemoryAllocator* allocator) {
   units_[kKaisenUnits].index = kKaisenUnits;
   if (ledger_.Init(kKaisenLedgerNodes, kKaisenLedgerBuckets, allocator, false) == 0) return false;
   // ---- the castle structures' pools
+  if (!InitStructurePools(allocator)) return false;
   CMapManagerBase::Init(allocator);
   tickCounter_ = 0;
   colourNext_ = 0;
