@@ -52,6 +52,8 @@ bool CKaisenButaiManager::Init(obgl::IMemoryAllocator* allocator) {
   if (!InitStructurePools(allocator)) return false;
   CMapManagerBase::Init(allocator);
   tickCounter_ = 0;
+  periodicCounter = 0;
+  appliedLighting = -1;
   colourNext_ = 0;
   sideRecord = {};
   if (!GetKaisenCommandQueue().Init(allocator)) return false;
