@@ -66,25 +66,6 @@ std::uint8_t CKaisenButaiManager::AllocateColour(const Vector4& colour) {
   return static_cast<std::uint8_t>(at);
 }
 
-void CKaisenButaiManager::Term() {
-  GetKaisenCommandQueue().Release();
-  GetArranger().Release();
-  if (units_ != nullptr) {
-    for (std::int32_t i = 0; i <= kKaisenUnits; ++i) units_[i].~CKaisenButai();
-    allocator_->Free(units_);
-  }
-  units_ = nullptr;
-  usedUnits_ = 0;
-  ledger_.Release();
-  unitNodes_.Release();
-  visibleNodes_.Release();
-  CKaisenButai::ReleaseShared();
-  ReleaseFigurePools();
-  ReleaseKaisenUnitBucketPool();
-  lastDefeatedUnit = nullptr;
-  allocator_ = nullptr;
-}
-
 void CKaisenButaiManager::RunUnits(bool full) {
   for (UnitList::Node* node = unitNodes_.Head(); node != nullptr; node = node->next) {
     CKaisenButai& unit = *node->payload;

@@ -217,6 +217,33 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   // ---- the battle ground
 
   // ---- castle and siege structures, spacing and threat queries
+  // (game/battle/siege/) Builds the structures from the battle ground's placed objects:
+  // kStructureModeFresh (INT_MAX) makes a fresh link for every structure model, 0..9 pairs
+  // the models with the links of that layout variant (loaded first).
+  void SetupCastleStructures(std::int32_t mode);
+  // Once per tick: the units working on fences and enemy towers wear them down (and march
+  // slowly while they do).
+  void ApplyStructureDamage();
+  // Once per tick: the towers' and cores' volleys at their targets in turn.
+  void SpawnDefensiveShots();
+  // The fences the unit stands on and the enemy towers within its reach are destroyed
+  // (with the falling effect when asked); BreachAllStructures for every live unit, no
+  // effect.
+  void BreachStructures(const CKaisenButai& unit, bool withEffect);
+  void BreachAllStructures();
+  // Spacing and threat queries over the live units (active, in play, of `side`, neither the
+  // asking nor the excluded unit) and the standing enemy towers; every comparison strict.
+  bool IsNearUnitOfSide(battle_math::IntVec point, std::int32_t r, std::int32_t box,
+                        std::int32_t side, const CKaisenButai* excluded) const;
+  bool WouldCollide(const CKaisenButai& unit, battle_math::IntVec at, battle_math::IntVec heading,
+                    std::int32_t boxA, std::int32_t boxB, std::int32_t side) const;
+  bool WouldOverlapReach(const CKaisenButai& unit, battle_math::IntVec at,
+                         battle_math::IntVec heading, std::int32_t box, std::int32_t side,
+                         const CKaisenButai* excluded) const;
+  bool IsNearEnemyTower(battle_math::IntVec point, std::int32_t r, std::int32_t side) const;
+  // Sampled every 4,096 along the way and at its end (not at its start).
+  bool PathNearEnemyTower(battle_math::IntVec start, battle_math::IntVec end,
+                          const CKaisenButai& unit) const;
 
   // ---- the update cycle, arrivals, departures and the end of a battle
 
@@ -254,6 +281,59 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   BattleViewHandle cameraController = 0;
 
   // ---- the setup block, opening placement, reset and release
+  // The setup block's record from the setup record file: the first record whose id matches,
+  // troops whole; false when none matches (the block then holds the last record read) or
+  // the file is shorter than one record.
+  bool LoadBattleSetupRecord(std::int32_t id);
+  // Prepares a record battle for the scene (a script's, or one filled from an engagement,
+  // which sets fromEngagement afterwards) with the world area handed over (null: none);
+  // raises the scene's start request. True when the block's state is 1.
+  bool PrepareRecordBattle(std::int32_t id, const std::array<float, 4>* area);
+  // The continuation snapshot of the running battle, taken when an event interrupts it.
+  void SaveContinuation();
+  // The battlefield files of the battle type: the cells' high zone bits, their low zone bits
+  // of a second mode (nothing for a negative one) and the structure links of a variant
+  // (nothing for a negative one; skipOnly reads them and drops them). A missing or short file
+  // changes nothing; counts are cut to the bytes present, the grid and the link pool.
+  void LoadCellHighBits();
+  void LoadCellLowBits(std::int32_t mode);
+  void LoadStructureLinks(std::int32_t variant, bool skipOnly);
+  // The castle structures laid out again for another opening mode.
+  void RelayStructures(std::int32_t mode);
+  // Rebuilds the field for a continuation whose restore commands the set-up has queued.
+  void ResetForPlacement();
+  // The battle opens (the scene's camera has settled): arrivals, the fanfare, help pages, a
+  // surprise attack's panic and the commander's battle voice. True for a scripted battle,
+  // else the voice's answer (false for a continuation).
+  bool OnBattleOpening();
+  // Everything the battle took goes back, in the order the pools were taken.
+  void Release();
+
+  // ---- the scripts' orders to the unit of a named officer (nothing when he leads none)
+  void ScriptSetAiExcluded(const CBushou* officer, bool on);
+  void ScriptSetFlag27(const CBushou* officer, bool on);
+  void ScriptRemoveOfficer(const CBushou* officer);
+  void ScriptRoutUnit(const CBushou* officer);
+  void ScriptAttackUnit(const CBushou* officer, const CBushou* targetOfficer);
+  // Cell coordinates taken as bytes; the unit heads for the cell's corner.
+  void ScriptMoveToCell(const CBushou* officer, std::int32_t cellX, std::int32_t cellY);
+  // Claims a held-back officer of the prepared record: the slot 0..2 of the first entry in
+  // state 1 that names him (that entry moves to state 2); his id when no entry is in state
+  // 1; 3 when none of those names him; 0 outside a record battle.
+  std::int32_t ScriptClaimOfficer(const CBushou* officer);
+
+  // ---- opening placement of an engagement's participants
+  // Which participants enter (bucket side x 3 + 0) and which wait (side x 3 + 1, word 0 the
+  // reason: 1 not in the resume record, 0 the budget); the waiting ones leave the lists.
+  void FillLedger(GameList<CMapObject*>& side0, GameList<CMapObject*>& side1,
+                  KaisenResumeRecord* record);
+  // Positions and facings from the resume record, an opening layout or the map, the units
+  // made, then moved apart; a used resume record is emptied.
+  void PlaceOpeningPositions(GameList<CMapObject*>& side0, GameList<CMapObject*>& side1,
+                             KaisenResumeRecord* record);
+  // Moves the unit to the first free place around it in the order of its formation class;
+  // 1 when it moved.
+  std::int32_t ResolveOverlap(CKaisenButai& unit, std::int32_t formationClass);
 
   // ---- resume records and battle sides
 

@@ -659,7 +659,39 @@ bool CRecordingBattleView::StartBattleSelection(const WorldPoint& aim) {
 
 // ---- the setup block and the opening
 
+bool CRecordingBattleView::PlayBattleVoice(const CBushou* officer, std::int32_t variant,
+                                           const WorldPoint& at) {
+  battleVoices.push_back({officer, variant, at});
+  return voiceAnswer;
+}
+
 // ---- the army unit commands
+
+void CRecordingBattleView::StartPicking(CButai* unit, std::int32_t kind) {
+  startedPickings.emplace_back(unit, kind);
+  pickingActive = true;
+  pickingMode = 1;
+  pickingKind = kind;
+}
+
+void CRecordingBattleView::CancelPicking() {
+  ++cancelledPickings;
+  pickingActive = false;
+  pickingMode = 0;
+}
+
+void CRecordingBattleView::ReadPicked(CEntityRef& target, std::vector<CEntityRef>& vias) {
+  target = pickedTarget;
+  vias.assign(pickedVias.begin(),
+              pickedVias.begin() +
+                  static_cast<std::ptrdiff_t>(std::min<std::size_t>(pickedVias.size(), 8)));
+}
+
+void CRecordingBattleView::EndPicking(CButai* unit) {
+  endedPickings.push_back(unit);
+  pickingActive = false;
+  pickingMode = 0;
+}
 
 void CRecordingBattleView::Clear() { *this = CRecordingBattleView{}; }
 

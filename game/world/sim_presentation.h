@@ -7,6 +7,7 @@
 
 #include "engine/math/matrix_builders.h"
 #include "game/core/map_point.h"
+#include "game/world/entity_ref.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 class CArchive;
 class CBushou;
+class CButai;
 class CKaidou;
 class CKyoten;
 class CMapObject;
@@ -1201,10 +1203,44 @@ class ISimBattleView {
   // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
 
   // ---- siege structures
+  // One missile of a tower's or castle core's volley from `from` toward `aim` moved by
+  // entry `groundOffset` (0..31) of the view's ground-offset table; the view drops it when
+  // neither end is in sight.
+  virtual void LaunchMissile(const WorldPoint& from, const WorldPoint& aim,
+                             std::int32_t groundOffset, float size, float speed) = 0;
 
   // ---- the setup block and the opening
+  // Battle sound cue `cue` plays (128 the opening fanfare, 109 a surprise attack).
+  virtual void PlayBattleCue(std::int32_t cue) = 0;
+  // The battle-start dialog, shown modally over the opening.
+  virtual void ShowBattleStartDialog() = 0;
+  // The selection controller forgets the battle's picks, marks and command mode.
+  virtual void ClearSelectionState() = 0;
+  // The officer's battle voice, variant 0 or 1, at a world point; false when none plays.
+  virtual bool PlayBattleVoice(const CBushou* officer, std::int32_t variant,
+                               const WorldPoint& at) = 0;
 
   // ---- the army unit commands
+  // The strategy map's picking controller: its mode (0 idle; 2 or 3 while a picked target
+  // is confirmed) and the kind (0 move, 1 attack) of the command that started it.
+  virtual std::int32_t PickingMode() = 0;
+  virtual std::int32_t PickingKind() = 0;
+  virtual bool IsPickingActive() = 0;
+  virtual void StartPicking(CButai* unit, std::int32_t kind) = 0;
+  virtual void CancelPicking() = 0;
+  // The picked target (empty for none) and its vias, at most 8.
+  virtual void ReadPicked(CEntityRef& target, std::vector<CEntityRef>& vias) = 0;
+  virtual void EndPicking(CButai* unit) = 0;
+  // The game view's group-order state, its selection list and the refresh of the selection.
+  virtual bool IsGroupOrderOn() = 0;
+  virtual std::vector<CButai*> SelectedUnits() = 0;
+  virtual void RefreshSelection() = 0;
+  // The number of the command in force in the scene's command context; the unit list panel
+  // of command 63 forgets a unit.
+  virtual std::int32_t CurrentCommandNumber() = 0;
+  virtual void ForgetUnitOfCommand63(CButai* unit) = 0;
+  // The current scene's command target is cleared.
+  virtual void ClearCommandTarget() = 0;
 
  protected:
   ~ISimBattleView() = default;
@@ -1348,10 +1384,65 @@ class CRecordingBattleView final : public ISimBattleView {
   // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
 
   // ---- siege structures
+  void LaunchMissile(const WorldPoint& from, const WorldPoint& aim, std::int32_t groundOffset,
+                     float size, float speed) override {
+    missiles.push_back({from, aim, groundOffset, size, speed});
+  }
+  struct Missile {
+    WorldPoint from;
+    WorldPoint aim;
+    std::int32_t groundOffset;
+    float size;
+    float speed;
+  };
+  std::vector<Missile> missiles;
 
   // ---- the setup block and the opening
+  void PlayBattleCue(std::int32_t cue) override { battleCues.push_back(cue); }
+  void ShowBattleStartDialog() override { ++battleStartDialogs; }
+  void ClearSelectionState() override { ++selectionClears; }
+  bool PlayBattleVoice(const CBushou* officer, std::int32_t variant, const WorldPoint& at) override;
+  struct BattleVoice {
+    const CBushou* officer;
+    std::int32_t variant;
+    WorldPoint at;
+  };
+  std::vector<std::int32_t> battleCues;
+  std::int32_t battleStartDialogs = 0;
+  std::int32_t selectionClears = 0;
+  std::vector<BattleVoice> battleVoices;
+  bool voiceAnswer = true;  // what a test sets
 
   // ---- the army unit commands
+  // Picking answers what a test sets; StartPicking makes it active with mode 1, Cancel and
+  // End make it idle.
+  std::int32_t PickingMode() override { return pickingMode; }
+  std::int32_t PickingKind() override { return pickingKind; }
+  bool IsPickingActive() override { return pickingActive; }
+  void StartPicking(CButai* unit, std::int32_t kind) override;
+  void CancelPicking() override;
+  void ReadPicked(CEntityRef& target, std::vector<CEntityRef>& vias) override;
+  void EndPicking(CButai* unit) override;
+  bool IsGroupOrderOn() override { return groupOrderOn; }
+  std::vector<CButai*> SelectedUnits() override { return selection; }
+  void RefreshSelection() override { ++selectionRefreshes; }
+  std::int32_t CurrentCommandNumber() override { return commandNumber; }
+  void ForgetUnitOfCommand63(CButai* unit) override { forgottenUnits.push_back(unit); }
+  void ClearCommandTarget() override { ++commandTargetClears; }
+  std::int32_t pickingMode = 0;
+  std::int32_t pickingKind = 0;
+  bool pickingActive = false;
+  CEntityRef pickedTarget;
+  std::vector<CEntityRef> pickedVias;
+  bool groupOrderOn = false;
+  std::vector<CButai*> selection;
+  std::int32_t commandNumber = 0;
+  std::vector<std::pair<CButai*, std::int32_t>> startedPickings;
+  std::vector<CButai*> endedPickings;
+  std::vector<CButai*> forgottenUnits;
+  std::uint32_t cancelledPickings = 0;
+  std::uint32_t selectionRefreshes = 0;
+  std::uint32_t commandTargetClears = 0;
 
   // Back to the state at start: nothing running, nothing recorded.
   void Clear();
