@@ -72,7 +72,7 @@ std::uint8_t CKaisenButaiManager::AllocateColour(const Vector4& colour) {
   return static_cast<std::uint8_t>(at);
 }
 
-bool KaisenSceneRunning() { return CKaisenScene::Get().GetState() == kKaisenRunningState; }
+bool KaisenSceneRunning() { return CKaisenScene::Get().GetState() == kKaisenSceneRunningState; }
 
 void CKaisenButaiManager::RunTickFirstHalf() {
   GetKaisenCommandQueue().Dispatch();
