@@ -12,6 +12,7 @@
 #include "game/battle/kaisen_castle_structures.h"
 #include "game/battle/map_manager_base.h"
 #include "game/battle/setup/kaisen_battle_setup.h"
+#include "game/battle/setup/kaisen_field.h"
 #include "game/battle/terrain_grid.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "game/command/military/butai_column_texts.h"
@@ -215,6 +216,9 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   std::uint32_t skyEffect = 0;
 
   // ---- the battle ground
+  // What the battle reads of the ground: heights, placed objects, unit scale and weather;
+  // the terrain grid takes it as its stage terrain at set-up.
+  CKaisenField field;
 
   // ---- castle and siege structures, spacing and threat queries
   // (game/battle/siege/) Builds the structures from the battle ground's placed objects:
