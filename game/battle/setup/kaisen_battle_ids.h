@@ -26,6 +26,8 @@ inline constexpr std::int32_t kLayoutRecordFirst = 16;
 inline constexpr std::int32_t kLayoutRecordLast = 36;
 
 // ---- arrivals
+// The officer who tells the player of an enemy unit's arrival.
+inline constexpr std::int32_t kArrivalSpeakerOfficer = 2332;
 
 // ---- army commands
 
