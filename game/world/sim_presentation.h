@@ -1209,8 +1209,11 @@ class ISimBattleView {
   virtual std::int32_t CueId(BattleViewHandle cue) = 0;
   // Stops the cue and gives its node back.
   virtual void StopCue(BattleViewHandle cue) = 0;
-  // The end of a battle (after the selection controller's ClearSelectionState): the
-  // battle's display objects go, then its screen effect and display node.
+  // The selection controller forgets the battle's picks, marks and command mode (the end of
+  // a battle and its opening).
+  virtual void ClearBattleSelection() = 0;
+  // The end of a battle: the battle's display objects go, then its screen effect and
+  // display node.
   virtual void ReleaseBattleDisplayObjects() = 0;
   virtual void ReleaseBattleScreenEffects() = 0;
   // The strategy command screen's enable flag: placement clears it, the end raises it.
@@ -1396,11 +1399,13 @@ class CRecordingBattleView final : public ISimBattleView {
   bool IsCuePlaying(BattleViewHandle cue) override;
   std::int32_t CueId(BattleViewHandle cue) override;
   void StopCue(BattleViewHandle cue) override;
+  void ClearBattleSelection() override { ++selectionClears; }
   void ReleaseBattleDisplayObjects() override { ++displayObjectReleases; }
   void ReleaseBattleScreenEffects() override { ++screenEffectReleases; }
   void SetCommandScreenEnabled(bool enabled) override { commandScreenEnabled = enabled; }
   // A test clears cueNodesFree to make the cue player refuse (the cues are listed below).
   bool cueNodesFree = true;
+  std::uint32_t selectionClears = 0;
   std::uint32_t displayObjectReleases = 0;
   std::uint32_t screenEffectReleases = 0;
   bool commandScreenEnabled = true;

@@ -318,7 +318,7 @@ void CKaisenButaiManager::ArrivalsStep(bool announce) {
 
 void CKaisenButaiManager::FinishBattle(bool restoreLighting) {
   ISimBattleView& view = GetSimBattleView();
-  view.ClearSelectionState();
+  view.ClearBattleSelection();
   view.ReleaseBattleDisplayObjects();
   if (ambientCue != 0) view.StopCue(ambientCue);
   ambientCue = 0;

@@ -201,7 +201,7 @@ TEST_F(ArrivalsTest, FinishingTheBattleTakesItsUnitsAndGroundAndKeepsTheLedger) 
   EXPECT_FALSE(View().IsCuePlaying(ambient));
   EXPECT_EQ(Manager().ambientCue, 0u);
   EXPECT_TRUE(View().commandScreenEnabled);
-  EXPECT_EQ(View().selectionClears, 1);
+  EXPECT_EQ(View().selectionClears, 1u);
   EXPECT_EQ(View().displayObjectReleases, 1u);
   EXPECT_EQ(View().screenEffectReleases, 1u);
   EXPECT_FALSE(unit.IsActive());
