@@ -3,6 +3,7 @@
 
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_unit_bucket.h"
+#include "game/battle/siege/kaisen_siege_structures.h"
 #include "game/battle/units/formation_arranger.h"
 #include "game/battle/units/kaisen_figure.h"
 #include "game/world/entity_ref.h"
@@ -46,6 +47,7 @@ bool CKaisenButaiManager::Init(obgl::IMemoryAllocator* allocator) {
   units_[kKaisenUnits].index = kKaisenUnits;
   if (ledger_.Init(kKaisenLedgerNodes, kKaisenLedgerBuckets, allocator, false) == 0) return false;
   // ---- the castle structures' pools
+  if (!InitStructurePools(allocator)) return false;
   CMapManagerBase::Init(allocator);
   tickCounter_ = 0;
   colourNext_ = 0;

@@ -11,6 +11,7 @@
 
 #include "game/battle/kaisen_castle_structures.h"
 #include "game/battle/map_manager_base.h"
+#include "game/battle/setup/kaisen_battle_setup.h"
 #include "game/battle/terrain_grid.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "game/command/military/butai_column_texts.h"
@@ -24,7 +25,10 @@
 
 class CBushou;
 class CEntityRef;
+class CKaisen;
+class CMapGraphElement;
 class CMapObject;
+struct KaisenSetupRecord;
 
 // What the ground under a battle point is: water (the land flag clear) and rough ground.
 struct KaisenGround {
@@ -244,6 +248,37 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   // ---- the update cycle, arrivals, departures and the end of a battle
 
   // ---- battle setup
+  // Places a battle from the engagement (the registry's current one) or from a setup
+  // record; false when a side is empty, no battle point is found, the ground cannot load,
+  // the grid or the second battle-systems step cannot start, or the selection refuses.
+  bool SetupFromEngagement(CKaisen* engagement, const KaisenCameraState& camera,
+                           obgl::IMemoryAllocator* allocator);
+  bool SetupFromRecord(const KaisenSetupRecord& record, const KaisenCameraState& camera,
+                       obgl::IMemoryAllocator* allocator);
+  // The network element the battle is fought over (null in the open field); `point`
+  // receives the battle point, (-1, -1) when none is found.
+  CMapGraphElement* FindBattleSite(const CKaisen& engagement, battle_math::IntVec& point) const;
+  // Fills castle, castleSide and conditions from the site and each side's first participant.
+  void DetermineConditions(const CMapGraphElement* siteElement, const CMapObject* firstOfSide0,
+                           const CMapObject* firstOfSide1);
+  // Fills initiativeSide and eveningFlag; null lists with preset -1 give no initiative.
+  void ChooseInitiative(const GameList<CMapObject*>* side0, const GameList<CMapObject*>* side1,
+                        std::int32_t preset, std::int32_t eveningPreset);
+  // Fills the lighting fields, keeps the map's lighting in savedLight and applies the
+  // battle's weather and lighting to the field and the stage.
+  void ChooseLighting(std::int32_t weatherArgument, std::int32_t timeArgument);
+  // The soldier-figure budget of the battle: the engagement defaults without a record; with
+  // one a dry run of every entry (nothing leaves the world) sizes it.
+  void ComputeFigureBudgets(const KaisenSetupRecord* record, const CKaisen* context);
+  // Creates (or resets) the battle camera and aims it (selectionPoint and its yaw).
+  void SetupCamera(const KaisenCameraState& camera);
+  // The battle camera goes away at the end of a battle; nothing without one.
+  void DeleteCamera();
+  void ResetColourRing();
+  // The element the battle is fought over, null in the open field.
+  const CMapGraphElement* siteElement = nullptr;
+  // The battle camera controller of the view, 0 for none.
+  BattleViewHandle cameraController = 0;
 
   // ---- the setup block, opening placement, reset and release
   // The setup block's record from the setup record file: the first record whose id matches,

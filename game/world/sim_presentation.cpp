@@ -621,6 +621,37 @@ void CRecordingBattleView::ShowSpeechBalloon(const char* text, const CBushou* of
 }
 
 // ---- the battle's setup and camera
+BattleViewHandle CRecordingBattleView::CreateBattleCamera() {
+  if (refuseCamera) return 0;
+  ++camerasCreated;
+  battleCamera = static_cast<BattleViewHandle>(camerasCreated);
+  return battleCamera;
+}
+
+void CRecordingBattleView::ResetBattleCamera(BattleViewHandle camera) {
+  if (camera != 0 && camera == battleCamera) ++cameraResets;
+}
+
+void CRecordingBattleView::AimBattleCamera(BattleViewHandle camera, const WorldPoint& target,
+                                           double yaw) {
+  cameraAims.push_back({camera, target, yaw});
+}
+
+void CRecordingBattleView::RestoreBattleCamera(BattleViewHandle camera, const WorldPoint& target,
+                                               double yaw, double, float) {
+  cameraRestores.push_back({camera, target, yaw});
+}
+
+void CRecordingBattleView::DeleteBattleCamera(BattleViewHandle camera) {
+  if (camera == 0 || camera != battleCamera) return;
+  ++camerasDeleted;
+  battleCamera = 0;
+}
+
+bool CRecordingBattleView::StartBattleSelection(const WorldPoint& aim) {
+  selectionStarts.push_back(aim);
+  return !refuseSelection;
+}
 
 // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
 

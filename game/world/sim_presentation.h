@@ -1185,6 +1185,20 @@ class ISimBattleView {
                                  const CMapObject* armyUnit) = 0;
 
   // ---- the battle's setup and camera
+  // The battle camera controller: made at placement (0 when none can be had), put back to
+  // its start, aimed at a world point with a yaw (radians), given the strategy camera's
+  // state back in a continued battle, and deleted at the end of the battle.
+  virtual BattleViewHandle CreateBattleCamera() = 0;
+  virtual void ResetBattleCamera(BattleViewHandle camera) = 0;
+  virtual void AimBattleCamera(BattleViewHandle camera, const WorldPoint& target, double yaw) = 0;
+  virtual void RestoreBattleCamera(BattleViewHandle camera, const WorldPoint& target, double yaw,
+                                   double pitch, float distance) = 0;
+  virtual void DeleteBattleCamera(BattleViewHandle camera) = 0;
+  // The HUD's battle-tutorial flag.
+  virtual void SetBattleTutorialFlag(bool on) = 0;
+  // Starts the selection controller over the placed battle with the camera's aim point;
+  // false when it cannot start, which fails the set-up.
+  virtual bool StartBattleSelection(const WorldPoint& aim) = 0;
 
   // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
 
@@ -1341,6 +1355,31 @@ class CRecordingBattleView final : public ISimBattleView {
   std::vector<Balloon> spokenLines;
 
   // ---- the battle's setup and camera
+  BattleViewHandle CreateBattleCamera() override;
+  void ResetBattleCamera(BattleViewHandle camera) override;
+  void AimBattleCamera(BattleViewHandle camera, const WorldPoint& target, double yaw) override;
+  void RestoreBattleCamera(BattleViewHandle camera, const WorldPoint& target, double yaw,
+                           double pitch, float distance) override;
+  void DeleteBattleCamera(BattleViewHandle camera) override;
+  void SetBattleTutorialFlag(bool on) override { battleTutorialFlag = on; }
+  bool StartBattleSelection(const WorldPoint& aim) override;
+  struct CameraAim {
+    BattleViewHandle camera;
+    WorldPoint target;
+    double yaw;
+  };
+  // The live camera (0 none), how many were made, reset and deleted, every aim and restore.
+  BattleViewHandle battleCamera = 0;
+  std::int32_t camerasCreated = 0;
+  std::int32_t cameraResets = 0;
+  std::int32_t camerasDeleted = 0;
+  std::vector<CameraAim> cameraAims;
+  std::vector<CameraAim> cameraRestores;
+  bool battleTutorialFlag = false;
+  std::vector<WorldPoint> selectionStarts;
+  // What a test sets: the selection refuses to start, no camera can be made.
+  bool refuseSelection = false;
+  bool refuseCamera = false;
 
   // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
 
