@@ -1224,12 +1224,8 @@ class ISimBattleView {
                              std::int32_t groundOffset, float size, float speed) = 0;
 
   // ---- the setup block and the opening
-  // Battle sound cue `cue` plays (128 the opening fanfare, 109 a surprise attack).
-  virtual void PlayBattleCue(std::int32_t cue) = 0;
   // The battle-start dialog, shown modally over the opening.
   virtual void ShowBattleStartDialog() = 0;
-  // The selection controller forgets the battle's picks, marks and command mode.
-  virtual void ClearSelectionState() = 0;
   // The officer's battle voice, variant 0 or 1, at a world point; false when none plays.
   virtual bool PlayBattleVoice(const CBushou* officer, std::int32_t variant,
                                const WorldPoint& at) = 0;
@@ -1424,18 +1420,14 @@ class CRecordingBattleView final : public ISimBattleView {
   std::vector<Missile> missiles;
 
   // ---- the setup block and the opening
-  void PlayBattleCue(std::int32_t cue) override { battleCues.push_back(cue); }
   void ShowBattleStartDialog() override { ++battleStartDialogs; }
-  void ClearSelectionState() override { ++selectionClears; }
   bool PlayBattleVoice(const CBushou* officer, std::int32_t variant, const WorldPoint& at) override;
   struct BattleVoice {
     const CBushou* officer;
     std::int32_t variant;
     WorldPoint at;
   };
-  std::vector<std::int32_t> battleCues;
   std::int32_t battleStartDialogs = 0;
-  std::int32_t selectionClears = 0;
   std::vector<BattleVoice> battleVoices;
   bool voiceAnswer = true;  // what a test sets
 
