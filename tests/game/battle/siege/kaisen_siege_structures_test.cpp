@@ -4,6 +4,7 @@
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/units/kaisen_butai.h"
+#include "game/battle/units/kaisen_sub_unit.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "tests/game/battle/siege/siege_test_ground.h"
@@ -347,6 +348,29 @@ TEST_F(SiegeStructuresTest, ACoreFiresWithItsSharedStrengthAndTheTroopsFallBelow
   EXPECT_EQ(Siege().Cores().Head()->targets.Count(), 1u);
 }
 
+TEST_F(SiegeStructuresTest, TheFireFormulaSeesHowCloseTheTargetStands) {
+  objects_.Add(kStructureCoreA, kSiegeSpot);
+  Manager().castleStrength = 100;
+  Manager().SetupCastleStructures(kStructureModeFresh);
+  CKaisenButai& unit = Unit(9, 0, kSiegeSpot);
+  struct Case {
+    std::int32_t distance;
+    std::int32_t closeness;
+  };
+  // 1,024 at the core, (0x9000000 - d^2) x 1024 / 0x9000000 between, 0 from 12,288 on for a
+  // unit whose footprint still reaches into the range.
+  const std::int32_t outside = 12288 + unit.radius[0] / 2;
+  ASSERT_GT(unit.radius[0], 0);
+  for (const Case c : {Case{0, 1024}, Case{6144, 768}, Case{outside, 0}}) {
+    unit.PlaceAt({kSiegeSpot.x + c.distance, kSiegeSpot.y}, unit.heading, true);
+    unit.ComputeFootprint();
+    Siege().DefensiveFire();
+    ASSERT_EQ(Siege().Cores().Head()->targets.Count(), 1u) << c.distance;
+    EXPECT_EQ(GetFormulaArgs()[kKaisenSlotSubject].value, c.closeness) << c.distance;
+    EXPECT_EQ(GetFormulaArgs()[kKaisenSlotSecond].value, std::int32_t(0x80000000u)) << c.distance;
+  }
+}
+
 TEST_F(SiegeStructuresTest, ATowerVolleysEveryThirteenTicksAndTakesThreeTargetsInTurn) {
   objects_.Add(kStructureTower, kSiegeSpot);
   Manager().SetupCastleStructures(kStructureModeFresh);
@@ -516,10 +540,10 @@ TEST_F(SiegeStructuresTest, ACoreIsPickedWithinTheScreenRectangleOfItsBox) {
   EXPECT_EQ(core.PickTest(objects_, top, at.x + 3.1f, at.z), 0);
   EXPECT_EQ(core.PickTest(objects_, top, at.x, at.z + 1.1f), 0);
   EXPECT_EQ(Siege().PickCore(top, at.x, at.z), &core);
-  EXPECT_TRUE(core.IsStanding(&objects_));
+  EXPECT_TRUE(core.IsStanding(objects_));
   objects_.records[0].variant = 2;
   EXPECT_EQ(core.PickTest(objects_, top, at.x, at.z), 0);
-  EXPECT_FALSE(core.IsStanding(&objects_));
+  EXPECT_FALSE(core.IsStanding(objects_));
 }
 
 TEST_F(SiegeStructuresTest, APlacedUnitBreachesTheFencesUnderItAndTheEnemyTowersBesideIt) {
