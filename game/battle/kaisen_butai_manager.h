@@ -410,6 +410,9 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
 };
 
 CKaisenButaiManager& GetUnitManager();
+// The commander of a world participant: an army unit's first officer, a base's or a tribe's
+// leader; null for none.
+CBushou* KaisenCommanderOf(const CMapObject* object);
 // The scene is in its running state (4): only then the battle's clock of ticks counts, the
 // lighting drifts and the trait tactics are tried.
 bool KaisenSceneRunning();

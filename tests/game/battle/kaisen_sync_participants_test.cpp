@@ -18,10 +18,14 @@ class SyncParticipantsTest : public battle_test::BattleCourseTest {
   void TwoSides() {
     own_ = &Army(10, 1, {-200, 0});
     enemy_ = &Army(20, 2, {200, 0});
+    // An ally keeps side 0 in the engagement when the first unit leaves it.
+    ally_ = &Army(40, 3, {-300, 100});
     ASSERT_TRUE(engagement_->AddParticipant(own_));
     ASSERT_TRUE(engagement_->AddParticipant(enemy_));
+    ASSERT_TRUE(engagement_->AddParticipant(ally_));
     ownUnit_ = &Spawn(0, *own_, 0, {40 * kCourseCell, 54 * kCourseCell});
     enemyUnit_ = &Spawn(9, *enemy_, 1, {70 * kCourseCell, 54 * kCourseCell});
+    Spawn(1, *ally_, 0, {40 * kCourseCell, 70 * kCourseCell});
   }
   // How often the object stands in the ledger, over all buckets.
   std::int32_t Entries(const CMapObject* object) {
@@ -33,6 +37,7 @@ class SyncParticipantsTest : public battle_test::BattleCourseTest {
 
   CButai* own_ = nullptr;
   CButai* enemy_ = nullptr;
+  CButai* ally_ = nullptr;
   CKaisenButai* ownUnit_ = nullptr;
   CKaisenButai* enemyUnit_ = nullptr;
 };
@@ -41,7 +46,7 @@ TEST_F(SyncParticipantsTest, WithoutAnEngagementNothingChanges) {
   TwoSides();
   engagement_->RemoveParticipant(own_);
   Manager().SyncParticipants(nullptr);
-  EXPECT_EQ(Bucket(0), (std::vector<const CMapObject*>{own_}));
+  EXPECT_EQ(Bucket(0), (std::vector<const CMapObject*>{own_, ally_}));
   EXPECT_FALSE(ownUnit_->IsOutOfPlay());
 }
 
@@ -49,7 +54,7 @@ TEST_F(SyncParticipantsTest, AParticipantThatLeftTheEngagementIsLeftAndItsUnitRo
   TwoSides();
   engagement_->RemoveParticipant(own_);
   Manager().SyncParticipants(engagement_);
-  EXPECT_EQ(Bucket(0), std::vector<const CMapObject*>{});
+  EXPECT_EQ(Bucket(0), (std::vector<const CMapObject*>{ally_}));
   EXPECT_EQ(Bucket(2), (std::vector<const CMapObject*>{own_}));
   EXPECT_EQ(EntryOf(2, own_)->a, -1);
   EXPECT_TRUE(ownUnit_->IsOutOfPlay());
@@ -79,7 +84,7 @@ TEST_F(SyncParticipantsTest, ANewcomerIsRecordedOnceInTheArrivedBucket) {
   // With room on the field the arrivals step places it.
   GetFigureBudget().unitsPerSide = 6;
   Manager().SyncParticipants(engagement_);
-  EXPECT_EQ(Bucket(0), (std::vector<const CMapObject*>{own_, &newcomer}));
+  EXPECT_EQ(Bucket(0), (std::vector<const CMapObject*>{own_, ally_, &newcomer}));
   EXPECT_EQ(Entries(&newcomer), 1);
 }
 
@@ -111,7 +116,12 @@ TEST_F(SyncParticipantsTest, AServingOfficerWhoseArmyTurnedHostileToHimLeaves) {
 TEST_F(SyncParticipantsTest, TheScenesFrameHandsTheEngagementOverOnlyInTheRunningState) {
   TwoSides();
   engagement_->RemoveParticipant(own_);
-  GetKaisenManager().SetBattleKaisen(engagement_);
+  {
+    // The registry takes a battle's engagement only while no battle runs.
+    const battle_test::ScopedSceneState idle(0);
+    GetKaisenManager().SetBattleKaisen(engagement_);
+  }
+  ASSERT_EQ(GetKaisenManager().GetBattleKaisen(), engagement_);
   {
     const battle_test::ScopedSceneState opening(11);
     CKaisenScene::Get().TickEngagement();

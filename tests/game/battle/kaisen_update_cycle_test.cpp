@@ -257,6 +257,12 @@ class LightingDriftTest : public UpdateCycleTest {
   void SetUp() override {
     UpdateCycleTest::SetUp();
     DefaultKaisenStage().Clear();
+    CKaisenButaiManager& manager = Manager();
+    manager.lightPreset = 0;
+    manager.timeArg = -1;
+    manager.weatherArg = 0;
+    manager.eveningFlag = 0;
+    manager.weather3Flag = 0;
   }
   void TearDown() override {
     DefaultKaisenStage().Clear();
