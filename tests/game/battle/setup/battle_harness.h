@@ -232,7 +232,11 @@ inline bool CBattleHarness::DeployEngagement(CKaisen* engagement) {
 
 inline bool CBattleHarness::DeployRecord(const KaisenSetupRecord& record) {
   if (!systemsUp_ && !StartSystems()) return false;
-  if (GetUnitManager().SetupFromRecord(record, camera_, &heap_)) {
+  // The scene deploys the record its setup block holds.
+  KaisenSetupBlock& block = GetSetupBlock();
+  block.setupRecord = record;
+  block.specialState = 1;
+  if (GetUnitManager().SetupFromRecord(block.setupRecord, camera_, &heap_)) {
     GetSetupBlock().specialState = 2;
     return true;
   }

@@ -3,6 +3,7 @@
 // stage draws it.
 #include "tests/game/battle/setup/battle_harness.h"
 
+#include "fixtures/battle/battle_setup_files.h"
 #include "fixtures/map/kaisen_ground_files.h"
 #include "fixtures/params/param_file_builder.h"
 #include "fixtures/world/counting_allocator.h"
@@ -13,6 +14,8 @@
 #include "game/battle/kaisen_resume_store.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/kaisen_stage.h"
+#include "game/battle/setup/kaisen_setup_record.h"
+#include "game/battle/units/kaisen_butai_create.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -21,6 +24,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
+#include "lib/owinsys/system/random.h"
 
 #include <gtest/gtest.h>
 
@@ -281,6 +285,123 @@ TEST_F(BattleHarnessTest, ABattleIsTheSameWhateverStageDrawsIt) {
     EXPECT_EQ(otherwise.resume, recorded.resume);
     // The castle's opening layout pairs its fences with the ground's fence models.
     if (castle) EXPECT_FALSE(recorded.fences.empty());
+  }
+}
+
+// The officers of the fixture's record battles: 1, 2 and the held-back 3 serve clan 1, 4
+// and the allegiance-checked 5 serve clan `checkedClan`.
+class RecordBattleWorld {
+ public:
+  explicit RecordBattleWorld(int checkedClan) {
+    for (int id = 1; id <= 3; ++id) world_.Seiryoku(id).SetDaimyou(&world_.Bushou(3000 + id));
+    world_.SetSeiryokuInPlay({&world_.Seiryoku(1), &world_.Seiryoku(2), &world_.Seiryoku(3)});
+    world_.GameState().SetPlayerGundan(world_.CorpsOf(&world_.Seiryoku(1)));
+    RelationCache::GetInstance().Init(&allocator_);
+    RelationCache::GetInstance().Reset();
+    RelationCache::GetInstance().MarkPairsStale();
+    fixtures::ApplyBattleParams();
+    const int clans[] = {1, 1, 1, 2, checkedClan};
+    for (int id = 1; id <= 5; ++id) {
+      CBushou& officer = world_.Bushou(id);
+      officer.familyName[0] = 'A';
+      officer.status = BushouStatus::General;
+      officer.gundan = world_.CorpsOf(&world_.Seiryoku(clans[id - 1]));
+      officer.buyuu = 50;
+    }
+  }
+  ~RecordBattleWorld() { RelationCache::GetInstance().Release(); }
+  CBushou* Officer(int id) { return &world_.Bushou(id); }
+
+ private:
+  fixtures::ParamOverride params_;
+  fixtures::TestWorld world_;
+  fixtures::CountingAllocator allocator_{8 * 1024 * 1024};
+};
+
+KaisenSetupRecord FixtureRecord(std::int32_t id) {
+  for (const KaisenSetupRecord& record : fixtures::StandardSetupRecords())
+    if (record.id == id) return record;
+  ADD_FAILURE() << "no fixture record " << id;
+  return {};
+}
+
+TEST_F(BattleHarnessTest, ARecordBattlePlacesItsEntriesAndSendsTheHeldBackAndTheDisloyalAway) {
+  struct Case {
+    const char* what;
+    int checkedClan;
+    bool checkedStays;
+  };
+  const Case cases[] = {
+      {"the checked officer serves side 1's clan", 2, true},
+      {"the checked officer's clan is at war with side 1's", 3, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordBattleWorld world(c.checkedClan);
+    CBattleHarness harness;
+    DefaultKaisenStage().Clear();
+    GetHeadlessBattleView().Clear();
+    ASSERT_TRUE(harness.DeployRecord(FixtureRecord(6)));
+    CKaisenButaiManager& manager = GetUnitManager();
+    EXPECT_NE(manager.FindUnitByBushou(world.Officer(1)), nullptr);
+    EXPECT_NE(manager.FindUnitByBushou(world.Officer(2)), nullptr);
+    EXPECT_EQ(manager.FindUnitByBushou(world.Officer(3)), nullptr);  // held back
+    EXPECT_NE(manager.FindUnitByBushou(world.Officer(4)), nullptr);
+    EXPECT_EQ(manager.FindUnitByBushou(world.Officer(5)) != nullptr, c.checkedStays);
+    // The held-back entry stays claimable; nobody holds the initiative.
+    EXPECT_EQ(GetSetupBlock().setupRecord.entries[2].state, 1);
+    EXPECT_EQ(manager.initiativeSide, 2);
+    EXPECT_EQ(manager.sideRecord[0].gauge, 2500);
+    EXPECT_EQ(manager.sideRecord[1].gauge, 2500);
+    for (auto* node = manager.LiveUnits().Head(); node != nullptr; node = node->next)
+      EXPECT_EQ(node->payload->flags & kUnitArrived, 0u);
+    EXPECT_TRUE(GetFigureBudget().applied);
+    EXPECT_EQ(GetFigureBudget().unitsPerSide, 9);
+    // Units without a world army unit enter no ledger bucket.
+    EXPECT_TRUE(BucketObjects(0).empty());
+    EXPECT_TRUE(BucketObjects(3).empty());
+    // The stage shows the ground with the three battle settings; the command screen is off
+    // and the selection starts at the camera's aim.
+    const CRecordingKaisenStage& stage = DefaultKaisenStage();
+    EXPECT_EQ(stage.Count(KaisenStageCall::kLoadBattleGround), 1u);
+    EXPECT_EQ(stage.Count(KaisenStageCall::kSetBattleSetting), 3u);
+    const CRecordingBattleView& view = GetHeadlessBattleView();
+    EXPECT_FALSE(view.commandScreenEnabled);
+    ASSERT_EQ(view.selectionStarts.size(), 1u);
+    EXPECT_FLOAT_EQ(view.selectionStarts[0].x, manager.selectionPoint.x);
+    EXPECT_EQ(view.camerasCreated, 1);
+
+    harness.Open();
+    harness.Run(200);
+    harness.Finish();
+    EXPECT_EQ(harness.HeapBlocks(), 0);
+    EXPECT_EQ(GetHeadlessBattleView().camerasDeleted, 1);
+  }
+}
+
+TEST_F(BattleHarnessTest, AnEngagementsGaugesFollowTheInitiative) {
+  for (const bool initiative : {false, true}) {
+    SCOPED_TRACE(initiative ? "side 0 far wiser" : "within 15");
+    WarringClans clans(2, {300, 150});
+    std::int32_t worth0 = 50;
+    const std::int32_t worth1 = 50;
+    if (initiative) {
+      // The first lead of 16 or more whose draw falls below half of it.
+      for (worth0 = 66; worth0 < 127; ++worth0)
+        if (RandomKeyed(100, 1, 0, worth0, worth1, 0) < (worth0 - worth1) / 2) break;
+      ASSERT_LT(worth0, 127);
+    }
+    for (const CMapObject* unit : clans.Side(0))
+      for (CBushou* officer : unit->GetResidents()) officer->chiryaku = std::int8_t(worth0);
+    CBattleHarness harness;
+    ASSERT_TRUE(harness.DeployEngagement(clans.Engagement()));
+    const CKaisenButaiManager& manager = GetUnitManager();
+    EXPECT_EQ(manager.initiativeSide, initiative ? 0 : 2);
+    EXPECT_EQ(manager.sideRecord[0].gauge, initiative ? 5000 : 2500);
+    EXPECT_EQ(manager.sideRecord[1].gauge, initiative ? 0 : 2500);
+    // A surprise attack fights in daylight: lighting preset 5.
+    if (initiative) EXPECT_EQ(manager.lightPreset, 5);
+    harness.Finish();
   }
 }
 
