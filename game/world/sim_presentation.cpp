@@ -654,6 +654,25 @@ bool CRecordingBattleView::StartBattleSelection(const WorldPoint& aim) {
 }
 
 // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
+BattleViewHandle CRecordingBattleView::StartLoopingCue(std::int32_t cue) {
+  if (!cueNodesFree) return 0;
+  cues.push_back({nextHandle_, cue, WorldPoint{0.0f, 0.0f, 0.0f, 1.0f}, true});
+  return nextHandle_++;
+}
+
+bool CRecordingBattleView::IsCuePlaying(BattleViewHandle cue) {
+  const Running* node = Find(cues, cue);
+  return node != nullptr && node->running;
+}
+
+std::int32_t CRecordingBattleView::CueId(BattleViewHandle cue) {
+  const Running* node = Find(cues, cue);
+  return node != nullptr && node->running ? node->id : 0;
+}
+
+void CRecordingBattleView::StopCue(BattleViewHandle cue) {
+  if (Running* node = Find(cues, cue)) node->running = false;
+}
 
 // ---- siege structures
 

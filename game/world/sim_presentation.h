@@ -1201,6 +1201,23 @@ class ISimBattleView {
   virtual bool StartBattleSelection(const WorldPoint& aim) = 0;
 
   // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
+  // Starts battle sound cue `cue` looping (138 battle noise, 147 rain, 148 marching); 0 when
+  // the cue player has no free node.
+  virtual BattleViewHandle StartLoopingCue(std::int32_t cue) = 0;
+  virtual bool IsCuePlaying(BattleViewHandle cue) = 0;
+  // The cue a running node plays (0 for none).
+  virtual std::int32_t CueId(BattleViewHandle cue) = 0;
+  // Stops the cue and gives its node back.
+  virtual void StopCue(BattleViewHandle cue) = 0;
+  // The selection controller forgets the battle's picks, marks and command mode (the end of
+  // a battle and its opening).
+  virtual void ClearBattleSelection() = 0;
+  // The end of a battle: the battle's display objects go, then its screen effect and
+  // display node.
+  virtual void ReleaseBattleDisplayObjects() = 0;
+  virtual void ReleaseBattleScreenEffects() = 0;
+  // The strategy command screen's enable flag: placement clears it, the end raises it.
+  virtual void SetCommandScreenEnabled(bool enabled) = 0;
 
   // ---- siege structures
   // One missile of a tower's or castle core's volley from `from` toward `aim` moved by
@@ -1210,12 +1227,8 @@ class ISimBattleView {
                              std::int32_t groundOffset, float size, float speed) = 0;
 
   // ---- the setup block and the opening
-  // Battle sound cue `cue` plays (128 the opening fanfare, 109 a surprise attack).
-  virtual void PlayBattleCue(std::int32_t cue) = 0;
   // The battle-start dialog, shown modally over the opening.
   virtual void ShowBattleStartDialog() = 0;
-  // The selection controller forgets the battle's picks, marks and command mode.
-  virtual void ClearSelectionState() = 0;
   // The officer's battle voice, variant 0 or 1, at a world point; false when none plays.
   virtual bool PlayBattleVoice(const CBushou* officer, std::int32_t variant,
                                const WorldPoint& at) = 0;
@@ -1382,6 +1395,20 @@ class CRecordingBattleView final : public ISimBattleView {
   bool refuseCamera = false;
 
   // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
+  BattleViewHandle StartLoopingCue(std::int32_t cue) override;
+  bool IsCuePlaying(BattleViewHandle cue) override;
+  std::int32_t CueId(BattleViewHandle cue) override;
+  void StopCue(BattleViewHandle cue) override;
+  void ClearBattleSelection() override { ++selectionClears; }
+  void ReleaseBattleDisplayObjects() override { ++displayObjectReleases; }
+  void ReleaseBattleScreenEffects() override { ++screenEffectReleases; }
+  void SetCommandScreenEnabled(bool enabled) override { commandScreenEnabled = enabled; }
+  // A test clears cueNodesFree to make the cue player refuse (the cues are listed below).
+  bool cueNodesFree = true;
+  std::uint32_t selectionClears = 0;
+  std::uint32_t displayObjectReleases = 0;
+  std::uint32_t screenEffectReleases = 0;
+  bool commandScreenEnabled = true;
 
   // ---- siege structures
   void LaunchMissile(const WorldPoint& from, const WorldPoint& aim, std::int32_t groundOffset,
@@ -1398,18 +1425,14 @@ class CRecordingBattleView final : public ISimBattleView {
   std::vector<Missile> missiles;
 
   // ---- the setup block and the opening
-  void PlayBattleCue(std::int32_t cue) override { battleCues.push_back(cue); }
   void ShowBattleStartDialog() override { ++battleStartDialogs; }
-  void ClearSelectionState() override { ++selectionClears; }
   bool PlayBattleVoice(const CBushou* officer, std::int32_t variant, const WorldPoint& at) override;
   struct BattleVoice {
     const CBushou* officer;
     std::int32_t variant;
     WorldPoint at;
   };
-  std::vector<std::int32_t> battleCues;
   std::int32_t battleStartDialogs = 0;
-  std::int32_t selectionClears = 0;
   std::vector<BattleVoice> battleVoices;
   bool voiceAnswer = true;  // what a test sets
 
@@ -1455,6 +1478,8 @@ class CRecordingBattleView final : public ISimBattleView {
   };
   std::vector<Running> effects;
   std::vector<Running> sounds;
+  // Every looping cue started, with whether it still plays.
+  std::vector<Running> cues;
   std::vector<std::pair<std::int32_t, WorldPoint>> oneShotEffects;
   // Effects a test lets finish.
   std::vector<BattleViewHandle> finishedEffects;

@@ -42,3 +42,8 @@ KaisenSideAllegiance KaisenNoteSideAllegiance(const CKaisenButaiManager& manager
 // A unit without sub-units or troops fails; one without the allegiance-checked flag passes;
 // otherwise its object and clan must stand with its own side and against the other.
 bool KaisenPassesAllegiance(const CKaisenButai& unit, const KaisenSideAllegiance& sides);
+
+// The strategy map's lighting value (what the map shows outside a battle); a battle keeps
+// it in savedLight and puts it back at its end.
+std::int32_t KaisenMapLighting();
+void SetKaisenMapLighting(std::int32_t value);

@@ -15,52 +15,6 @@
 
 namespace {
 
-// ---- The kind tables
-
-// A run of kinds whose first model slots grow by `step`; `top` is 1 for kinds with a near
-// and a far model.
-struct SceneryKindRun {
-  std::uint16_t first;
-  std::uint16_t last;
-  std::uint16_t base;
-  std::uint16_t step;
-  std::uint8_t top;
-};
-constexpr SceneryKindRun kSceneryKindRuns[] = {
-    {0, 63, 94, 1, 0},     {64, 80, 158, 2, 1},   {81, 84, 192, 1, 0},   {85, 87, 222, 2, 0},
-    {88, 90, 282, 4, 0},   {91, 93, 282, 4, 0},   {94, 96, 294, 4, 0},   {97, 99, 294, 4, 0},
-    {100, 101, 306, 4, 0}, {102, 103, 322, 4, 0}, {104, 104, 350, 1, 0}, {105, 105, 200, 1, 0},
-    {106, 147, 0, 2, 1},   {148, 149, 90, 2, 1},  {150, 158, 433, 2, 1}, {159, 159, 201, 1, 0},
-    {160, 160, 216, 2, 1}, {161, 163, 222, 2, 0}, {164, 165, 242, 1, 0}, {166, 184, 244, 2, 1},
-    {185, 241, 282, 1, 0}, {242, 248, 340, 2, 0}, {249, 250, 354, 1, 0}, {251, 256, 356, 2, 1},
-    {257, 275, 368, 1, 0}, {276, 296, 388, 2, 0}, {297, 299, 430, 1, 0}, {300, 311, 451, 1, 0},
-};
-
-struct SceneryKindModels {
-  std::array<std::uint16_t, kMapSceneryLastKind + 1> base{};
-  std::array<std::uint8_t, kMapSceneryLastKind + 1> top{};
-  // Per model slot the lowest kind whose near model it is, -1 for none.
-  std::array<std::int16_t, kSceneryModelSlotCount> kindOfNearModel{};
-};
-
-constexpr SceneryKindModels MakeSceneryKindModels() {
-  SceneryKindModels t;
-  for (const SceneryKindRun& run : kSceneryKindRuns)
-    for (std::uint32_t kind = run.first; kind <= run.last; ++kind) {
-      t.base[kind] = std::uint16_t(run.base + (kind - run.first) * run.step);
-      t.top[kind] = run.top;
-    }
-  t.kindOfNearModel.fill(-1);
-  for (std::uint32_t kind = kMapSceneryLastKind + 1; kind-- > 0;)
-    t.kindOfNearModel[t.base[kind]] = std::int16_t(kind);
-  return t;
-}
-constexpr SceneryKindModels kSceneryKindModels = MakeSceneryKindModels();
-static_assert(kSceneryKindModels.base[80] == 190 && kSceneryKindModels.base[147] == 82);
-static_assert(kSceneryKindModels.base[184] == 280 && kSceneryKindModels.base[241] == 338);
-static_assert(kSceneryKindModels.base[256] == 366 && kSceneryKindModels.base[296] == 428);
-static_assert(kSceneryKindModels.base[158] == 449 && kSceneryKindModels.base[311] == 462);
-
 // ---- Placement
 
 // The file's tree yaw: (0..99) x 0.174533 / 100 - 0.0872665 radians.
@@ -75,30 +29,7 @@ constexpr float kSceneryLift = 0.01f;
 // The ground cells of the terrain that are shaded (the flag word's bit 5).
 constexpr std::uint16_t kSceneryShadedCellFlag = 0x20;
 
-// The castle parts that become pool elements: 0, 1, 3, 4, 7..20 and 36.
-constexpr bool SceneryPartConverts(std::int32_t part) {
-  return part == 0 || part == 1 || part == 3 || part == 4 || (part >= 7 && part <= 20) ||
-         part == 36;
-}
-
-// The layout pose wrote a matrix: the pose starts from zeroed matrices.
-bool ScenerySlotPosed(const Matrix44& m) { return m(3, 3) != 0.0f; }
-
 }  // namespace
-
-std::uint32_t SceneryModelIndex(std::uint32_t kind, std::uint32_t level) {
-  return kSceneryKindModels.base[kind] +
-         std::min<std::uint32_t>(level, kSceneryKindModels.top[kind]);
-}
-
-std::int32_t SceneryKindOfNearModel(std::uint32_t slot) {
-  return slot < kSceneryModelSlotCount ? kSceneryKindModels.kindOfNearModel[slot] : -1;
-}
-
-bool SceneryKindIsPlaced(std::uint32_t kind) {
-  return (kind >= 1 && kind <= 9) || (kind >= 30 && kind <= 39) ||
-         (kind >= 64 && kind <= kMapSceneryLastKind);
-}
 
 bool SceneryKindIsThinnable(std::uint32_t kind) {
   return kind <= 29 || (kind >= 40 && kind <= 84) || (kind >= 105 && kind <= 160) ||
@@ -422,24 +353,23 @@ void CMapSceneryPool::PlaceCastleParts(std::int32_t castleIndex) {
 
   const std::int32_t savedLevel = castle.LodLevel();
   castle.SetLodLevel(0);
-  std::array<Matrix44, kCastlePosePartCount> pose{};
+  std::array<Matrix44, kCastlePosePartCount> matrices{};
   if (CMapSceneryModelLibrary* library = stage_->Library())
     library->ComputeCastlePose(transform, std::uint32_t(castle.Kind()), castle.LayoutVariant(),
-                               pose.data());
-  std::uint32_t cursor = 0;
+                               matrices.data());
+  std::array<CastlePartPose, kCastlePosePartCount> pose{};
   for (std::int32_t part = 0; part < std::int32_t(kCastlePosePartCount); ++part) {
-    const Matrix44& m = pose[std::size_t(part)];
-    if (!SceneryPartConverts(part) || !ScenerySlotPosed(m)) continue;
     const std::optional<std::int32_t> id = castle.GetPartModelIdFor(part);
-    if (!id || *id < 0 || std::uint32_t(*id) >= kSceneryPartIdCount) continue;
-    const std::int32_t kind = SceneryKindOfNearModel(PartModelIndex(std::uint32_t(*id)));
-    if (kind < 0) continue;
+    pose[std::size_t(part)] = {id.value_or(-1), matrices[std::size_t(part)]};
+  }
+  const SMapSceneryRecord siteRecord{site->kind,       site->position.x, site->position.y,
+                                     site->position.z, site->scale.x,    site->scale.y,
+                                     site->scale.z,    site->yaw};
+  std::uint32_t cursor = 0;
+  for (const SMapSceneryRecord& record : CastlePartPlacements(siteRecord, pose)) {
     const std::int32_t slot = FirstFree(cursor);
     if (slot < 0) break;
     cursor = std::uint32_t(slot);
-    const SMapSceneryRecord record{
-        std::uint16_t(kind), m(3, 0),       m(3, 1),       m(3, 2),
-        site->scale.x,       site->scale.y, site->scale.z, std::atan2(m(2, 0), m(2, 2))};
     Place(cursor, record);
   }
   site->SetShown(false);

@@ -27,9 +27,10 @@
 #include "engine/scene/camera.h"
 #include "game/map/stage/models/scenery_draw_entry.h"
 #include "game/map/stage/models/stage_castle_model.h"
-#include "game/map/stage/renderer/scenery_placement_file.h"
 #include "game/map/stage/stage_draw_coordinator.h"
 #include "game/map/stage/stage_wind.h"
+#include "game/world/map/ground/castle_part_rules.h"
+#include "game/world/map/ground/scenery_placement_file.h"
 #include "lib/owinsys/system/random.h"
 #include "lib/owinsys/util/framework_utils.h"
 
@@ -74,8 +75,8 @@ inline constexpr std::uint32_t kSceneryScatterCap = 2000;
 // Scenery kinds with a role of their own.
 inline constexpr std::uint16_t kSceneryScatterKindA = 83;
 inline constexpr std::uint16_t kSceneryScatterKindB = 84;
-inline constexpr std::uint16_t kSceneryCastleSiteFirst = 85;
-inline constexpr std::uint16_t kSceneryCastleSiteLast = 103;
+inline constexpr std::uint16_t kSceneryCastleSiteFirst = kCastleSiteKindFirst;
+inline constexpr std::uint16_t kSceneryCastleSiteLast = kCastleSiteKindLast;
 inline constexpr std::uint16_t kSceneryWallAnchorKind = 104;
 inline constexpr std::uint16_t kSceneryGateAnchorFirst = 297;
 inline constexpr std::uint16_t kSceneryGateAnchorLast = 299;
@@ -84,13 +85,8 @@ inline constexpr std::uint16_t kSceneryTreeLast = 9;
 
 // ---- The kind tables ------------------------------------------------------------------
 
-// The model slot index of a kind at a detail level: the kind's first slot plus the level,
-// limited to the kind's last model (so level 255 picks it). Callers pass kinds 0..311.
-std::uint32_t SceneryModelIndex(std::uint32_t kind, std::uint32_t level);
-// The lowest kind 0..311 whose near model is the slot; -1 for none.
-std::int32_t SceneryKindOfNearModel(std::uint32_t slot);
-// Whether a placement file's record of the kind is placed: kinds 1..9, 30..39 and 64..311.
-bool SceneryKindIsPlaced(std::uint32_t kind);
+// SceneryModelIndex and SceneryKindOfNearModel are the castle part rules' (they decide the
+// kinds of a castle's parts on a battle ground too).
 // Kinds that field battles thin out: 0..29, 40..84, 105..160 and 300..311.
 bool SceneryKindIsThinnable(std::uint32_t kind);
 // The anchors, never drawn: 104 and 297..299.

@@ -50,28 +50,6 @@ constexpr SceneryCapacityRange kSceneryCapacities[] = {
     Same(459, 462, 24),
 };
 
-// Part ids first..last map to `slot` (kFixed), to id + `slot` (kOffset) or to every second
-// slot from `slot` on (kEverySecond).
-enum class PartSlotRule : uint8_t { kFixed, kOffset, kEverySecond };
-struct PartSlotRange {
-  uint16_t first, last, slot;
-  PartSlotRule rule;
-};
-constexpr PartSlotRange kPartSlotRanges[] = {
-    {0, 2, 216, PartSlotRule::kFixed},      {3, 5, 218, PartSlotRule::kFixed},
-    {6, 8, 220, PartSlotRule::kFixed},      {9, 14, 196, PartSlotRule::kFixed},
-    {15, 20, 198, PartSlotRule::kFixed},    {21, 26, 88, PartSlotRule::kFixed},
-    {27, 32, 84, PartSlotRule::kFixed},     {33, 38, 86, PartSlotRule::kFixed},
-    {39, 39, 90, PartSlotRule::kFixed},     {40, 40, 92, PartSlotRule::kFixed},
-    {41, 46, 202, PartSlotRule::kFixed},    {47, 49, 204, PartSlotRule::kFixed},
-    {50, 52, 206, PartSlotRule::kFixed},    {53, 55, 208, PartSlotRule::kFixed},
-    {56, 58, 210, PartSlotRule::kFixed},    {59, 61, 212, PartSlotRule::kFixed},
-    {62, 64, 214, PartSlotRule::kFixed},    {65, 67, 218, PartSlotRule::kFixed},
-    {68, 184, 154, PartSlotRule::kOffset},  {185, 191, 340, PartSlotRule::kEverySecond},
-    {192, 270, 162, PartSlotRule::kOffset}, {271, 271, 190, PartSlotRule::kFixed},
-    {272, 272, 216, PartSlotRule::kFixed},
-};
-
 constexpr std::array<uint16_t, kCastlePoseRowCount> kPoseRowSlots = {
     223, 225, 227, 228, 228, 228, 228, 231, 231, 231, 231,
     228, 228, 228, 228, 231, 231, 231, 231, 234, 230};
@@ -166,21 +144,6 @@ uint32_t InstanceCapacity(uint32_t slot) {
   for (const SceneryCapacityRange& r : kSceneryCapacities)
     if (slot >= r.first && slot <= r.last) return (slot & 1) ? r.odd : r.even;
   return 0;
-}
-
-uint32_t PartModelIndex(uint32_t partModelId) {
-  for (const PartSlotRange& r : kPartSlotRanges) {
-    if (partModelId < r.first || partModelId > r.last) continue;
-    switch (r.rule) {
-      case PartSlotRule::kFixed:
-        return r.slot;
-      case PartSlotRule::kOffset:
-        return partModelId + r.slot;
-      case PartSlotRule::kEverySecond:
-        return r.slot + 2 * (partModelId - r.first);
-    }
-  }
-  return kSceneryModelSlotCount;
 }
 
 uint32_t PoseModelIndex(uint32_t row) {

@@ -18,6 +18,7 @@
 #include "engine/model/model_object.h"
 #include "engine/model/model_tables.h"
 #include "engine/scene/mesh_draw.h"
+#include "game/world/map/ground/castle_part_rules.h"
 
 namespace obgl {
 class CDX9GraphicsDevice;
@@ -28,14 +29,12 @@ class IMemoryAllocator;
 }  // namespace obgl
 
 inline constexpr uint32_t kSceneryModelDataCount = 451;
-inline constexpr uint32_t kSceneryModelSlotCount = 463;
 inline constexpr uint32_t kSceneryPoseSlotCount = 17;
 inline constexpr uint32_t kSceneryPoseMatrixCount = 680;
-// Castle part model ids 0..272 and layout pose rows 0..20.
-inline constexpr uint32_t kSceneryPartIdCount = 273;
+// Castle layout pose rows 0..20 (the part ids, the slots and the part count are the castle
+// part rules').
 inline constexpr uint32_t kCastlePoseRowCount = 21;
-// The part matrices a castle layout pose writes (parts 0..36 from bones 0..35).
-inline constexpr uint32_t kCastlePosePartCount = 37;
+// A castle layout pose writes parts 0..36 from bones 0..35.
 inline constexpr uint32_t kCastlePoseBoneCount = 36;
 // Season files: remap tables 751..754, textures 755..758, one per texture i = 0..3.
 inline constexpr uint32_t kSceneryRemapFileFirst = 751;
@@ -54,8 +53,6 @@ uint32_t SlotModelDataIndex(uint32_t slot);
 // The largest number of instances a slot draws per frame by the table (0 past the slots);
 // the slot's actual capacity is also limited by its model.
 uint32_t InstanceCapacity(uint32_t slot);
-// The model slot of a castle part model id 0..272; kSceneryModelSlotCount for ids above.
-uint32_t PartModelIndex(uint32_t partModelId);
 // The model slot of a castle pose row 0..20; kSceneryModelSlotCount past the rows.
 uint32_t PoseModelIndex(uint32_t row);
 // The model slot pose slot i (0..16) holds: 223, 225, 227, ..., 241.

@@ -8,6 +8,7 @@
 
 #include "engine/scene/camera.h"
 #include "game/map/geometry/geometry_2d.h"
+#include "game/world/map/ground/terrain_heights.h"
 #include "lib/owinsys/system/game_heap.h"
 
 namespace {
@@ -15,8 +16,6 @@ namespace {
 // Camera distances between which the fine terrain detail fades out.
 constexpr float kDetailFadeNear = 362.0f;
 constexpr float kDetailFadeFar = 1067.4f;
-// Water byte b > 0 lies at (b + this) x heightScale x 0.001.
-constexpr float kTerrainWaterByteOffset = 0.075f;
 constexpr std::uint8_t kTerrainCoverFull = 255;
 
 // trunc(v) + add limited to 0..limit; not-a-number gives 0.
@@ -105,11 +104,11 @@ void CTerrainHeightField::SetUvTransform(float offsetU, float offsetV, float sca
 }
 
 float CTerrainHeightField::VertexHeight(const TerrainVertex& v) const {
-  return float(v.height) * heightScale_ * 0.001f;
+  return TerrainVertexHeight(v.height, heightScale_);
 }
 
 float CTerrainHeightField::WaterByteHeight(std::uint8_t b) const {
-  return b == 0 ? 0.0f : (float(b) + kTerrainWaterByteOffset) * heightScale_ * 0.001f;
+  return TerrainWaterByteHeight(b, heightScale_);
 }
 
 bool CTerrainHeightField::BlockExcluded(std::uint32_t bx, std::uint32_t bz) const {

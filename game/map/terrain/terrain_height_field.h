@@ -13,31 +13,12 @@
 #include <span>
 
 #include "game/map/terrain/terrain_tiling.h"
+#include "game/world/map/ground/terrain_records.h"
 
 namespace obgl {
 struct S_CAMERA;
 }
 struct Rect2;
-
-// One vertex record of the stage file.
-struct TerrainVertex {
-  std::uint8_t height = 0;  // world height = height x heightScale x 0.001
-  std::uint8_t stageBytes[6] = {};
-  std::uint8_t waterCover = 0;  // 0 dry .. 255 fully under water
-};
-static_assert(sizeof(TerrainVertex) == 8);
-
-inline constexpr std::uint16_t kCellFlagDark = 0x20;
-inline constexpr std::uint16_t kCellFlagDistrict = 0x2000;
-
-struct TerrainCell {
-  std::uint16_t flags = 0;
-  std::uint16_t baseTile = 0;
-  std::uint16_t layerTile[4] = {};
-  std::uint8_t layerVariant[4] = {};
-  std::uint8_t material = 0;
-  std::uint8_t overlayCode = 0;
-};
 
 // Block kinds: bit 0 some water byte above 0, bit 1 flooded with a uniform level; 4 dry;
 // 16 inside an exclusion rectangle (campaign map only). The renderer keeps bit 5 (far).
@@ -78,8 +59,6 @@ struct TerrainDesc {
 // rectangles apply.
 enum class TerrainStage : std::uint8_t { kCampaign, kBattle };
 
-inline constexpr float kCampaignHeightScale = 165.0f;
-inline constexpr float kBattleHeightScale = 450.0f;
 // World units per item unit (5 / 64) and item units per terrain cell (64 / 2).
 inline constexpr float kWorldPerItemUnit = 0.078125f;
 inline constexpr std::uint32_t kItemUnitsPerTerrainCell = 32;

@@ -8,7 +8,7 @@
 #include "engine/shaders/shader_create.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/renderer/stage_render_geometry.h"
-#include "game/map/stage/renderer/stage_terrain_file.h"
+#include "game/world/map/ground/stage_terrain_file.h"
 
 namespace {
 

@@ -37,8 +37,6 @@
 #include "game/map/render/terrain_sheet_mesh.h"
 #include "game/map/scenery/scenery_impostors.h"
 #include "game/map/scenery/scenery_table.h"
-#include "game/map/stage/battle_stage_layout.h"
-#include "game/map/stage/renderer/scenery_placement_file.h"
 #include "game/map/stage/renderer/stage_height_pyramid.h"
 #include "game/map/stage/renderer/stage_object_cells.h"
 #include "game/map/stage/renderer/stage_render_frame.h"
@@ -48,6 +46,8 @@
 #include "game/map/stage/renderer/stage_snow_cover.h"
 #include "game/map/stage/renderer/stage_terrain_materials.h"
 #include "game/map/terrain/terrain_height_field.h"
+#include "game/world/map/ground/battle_stage_layout.h"
+#include "game/world/map/ground/scenery_placement_file.h"
 #include "lib/owinsys/app/device_objects.h"
 
 using StagePlane = gfx9::D3DXPLANE;
@@ -104,16 +104,6 @@ struct StageSeasonRecord {
 // The three terrain sets by their index in the terrain files' loaders.
 enum class StageMapSet : std::uint8_t { kStrategy = 0, kSecond = 1, kBattle = 2 };
 inline constexpr std::size_t kStageMapSetCount = 3;
-
-// One set's arrays: (cellsX + 1) x (cellsZ + 1) vertex records, cellsX x cellsZ cell
-// records and (cellsX / 4) x (cellsZ / 4) coarse (water) bytes, all column-major.
-struct StageTerrainArrays {
-  std::uint32_t cellsX = 0;
-  std::uint32_t cellsZ = 0;
-  TerrainVertex* vertices = nullptr;
-  TerrainCell* cells = nullptr;
-  std::uint8_t* coarse = nullptr;
-};
 
 // A cell rectangle in terrain cells: left and top inclusive, right and bottom exclusive for
 // the normals (vertex ranges), as the callers pass them.

@@ -13,7 +13,7 @@
 #include "game/map/scenery/scenery_instances.h"
 #include "game/map/stage/models/stage_model_passes.h"
 #include "game/map/stage/renderer/stage_render.h"
-#include "game/map/stage/renderer/stage_terrain_file.h"
+#include "game/world/map/ground/stage_terrain_file.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_display_binding.h"

@@ -36,10 +36,6 @@ constexpr float kPointInTriangleTolerance = 1e-3f;
 
 }  // namespace
 
-StagePlane PlaneFromPoints(const Vector4& p0, const Vector4& p1, const Vector4& p2) {
-  return StagePlaneOfNormal(StageNormalised(StageCross(StageSub(p1, p0), StageSub(p2, p0))), p0);
-}
-
 StagePlane TriangleNormal(const Vector4& p0, const Vector4& p1, const Vector4& p2) {
   const StageVec3 n = StageNormalised(StageCross(StageSub(p2, p0), StageSub(p1, p0)));
   return {n.x, n.y, n.z, 0.0f};
@@ -59,19 +55,6 @@ bool IntersectRayPlane(const StagePlane& plane, const Vector4& origin, const Vec
             origin.w};
   *t = at;
   return true;
-}
-
-StagePlane CellTrianglePlane(const Vector4 corners[4], float x, float z) {
-  // Past the diagonal from c1 to c2 (dz / dx > -1 with dz <= 0 <= dx, written without the
-  // division, which has no value on the cell's left edge).
-  const float dx = x - corners[0].x;
-  const float dz = z - corners[2].z;
-  if (dx + dz > 0.0f) return PlaneFromPoints(corners[3], corners[2], corners[1]);
-  return PlaneFromPoints(corners[0], corners[1], corners[2]);
-}
-
-float PlaneHeightAt(const StagePlane& plane, float x, float z) {
-  return -(plane.a * x + plane.c * z + plane.d) / plane.b;
 }
 
 bool PointInTriangle(const Vector4& point, const Vector4& a, const Vector4& b, const Vector4& c) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "game/map/stage/renderer/stage_render.h"
+#include "game/world/map/ground/terrain_heights.h"
 
 namespace obgl {
 class CCamera;
@@ -19,8 +20,6 @@ inline constexpr float kStageEpsilon = 1.1920929e-5f;
 inline constexpr float kStageCameraNearDistance = 500.0f;
 
 // ---- planes and rays
-// Normal normalise((p1 - p0) x (p2 - p0)), d = -(normal . p0).
-StagePlane PlaneFromPoints(const Vector4& p0, const Vector4& p1, const Vector4& p2);
 // normalise((p2 - p0) x (p1 - p0)), d = 0: the opposite winding of PlaneFromPoints.
 StagePlane TriangleNormal(const Vector4& p0, const Vector4& p1, const Vector4& p2);
 // (normal, -(normal . point)); the normal is kept as given.
@@ -29,13 +28,6 @@ StagePlane PlaneFromPointNormal(const Vector4& point, const Vector4& normal);
 // to the plane; else the point (w of the origin) and its parameter t.
 bool IntersectRayPlane(const StagePlane& plane, const Vector4& origin, const Vector4& through,
                        Vector4* point, float* t);
-// The plane of the terrain triangle under (x, z) in the cell whose corners are c0 = (x0, z0),
-// c1 = (x0 + 1, z0), c2 = (x0, z0 + 1), c3 = (x0 + 1, z0 + 1): the cell is split on the
-// diagonal from c1 to c2; points on it and on the cell's left edge take (c0, c1, c2), the
-// others past it (c3, c2, c1).
-StagePlane CellTrianglePlane(const Vector4 corners[4], float x, float z);
-// y of the plane at (x, z).
-float PlaneHeightAt(const StagePlane& plane, float x, float z);
 // Whether the point lies inside the triangle seen along its normal, its edges included (with
 // a band of a thousandth of the triangle beyond them, for rounding).
 bool PointInTriangle(const Vector4& point, const Vector4& a, const Vector4& b, const Vector4& c);

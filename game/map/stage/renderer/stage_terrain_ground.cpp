@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "game/map/stage/renderer/stage_render.h"
 #include "game/world/map/map_conversions.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/system/process_log.h"

@@ -10,7 +10,8 @@
 #include <span>
 #include <string>
 
-#include "game/map/stage/renderer/stage_terrain_file.h"
+#include "game/map/terrain/terrain_height_field.h"
+#include "game/world/map/ground/stage_terrain_file.h"
 
 class CMapGroundData {
  public:

@@ -20,7 +20,7 @@
 #include "game/map/stage/models/stage_facing.h"
 #include "game/map/stage/models/stage_scenery_part_models.h"
 #include "game/map/stage/renderer/stage_render.h"
-#include "game/map/stage/renderer/stage_terrain_file.h"
+#include "game/world/map/ground/stage_terrain_file.h"
 #include "tests/engine/model/model_test_support.h"
 
 namespace {

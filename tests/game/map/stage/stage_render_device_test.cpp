@@ -14,7 +14,7 @@
 #include "engine/shaders/map/static_illumination_shader.h"
 #include "fixtures/shader/map_shader_libraries_layers.h"
 #include "game/map/stage/renderer/stage_render.h"
-#include "game/map/stage/renderer/stage_terrain_file.h"
+#include "game/world/map/ground/stage_terrain_file.h"
 #include "game/map/stage/stage_root.h"
 #include "platform/gfx9/call_log.h"
 #include "tests/engine/gfx/device_fixture.h"

@@ -10,7 +10,7 @@
 #include "fixtures/map/stag_writer.h"
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "game/map/stage/renderer/stage_render.h"
-#include "game/map/stage/renderer/stage_terrain_file.h"
+#include "game/world/map/ground/stage_terrain_file.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "game/map/stage/renderer/stage_render.h"
+#include "game/world/map/ground/terrain_records.h"
 
 inline constexpr std::uint32_t kStageTerrainMagic = 0x47415453;  // "STAG"
 // The format field as a little-endian word.

@@ -11,7 +11,12 @@
 #include <span>
 #include <vector>
 
-#include "game/map/geometry/geometry_2d.h"
+// A point of an area's outline, in world x and z.
+struct LayoutPoint {
+  float x = 0;
+  float y = 0;
+  bool operator==(const LayoutPoint&) const = default;
+};
 
 // Five 32-bit words each, kept as read.
 struct LayoutArea {
@@ -71,7 +76,7 @@ class CBattleStageLayout {
   std::size_t AddExtraRecord(const LayoutExtraRecord& record);
   // A copy of the points for that index; an index out of range changes nothing. Returns
   // the number of outlines.
-  std::size_t SetAreaOutline(std::size_t index, std::span<const Vec2> points);
+  std::size_t SetAreaOutline(std::size_t index, std::span<const LayoutPoint> points);
   void RemoveArea(std::size_t index);
   void RemovePlacement(std::size_t index);
   void RemoveExtraRecord(std::size_t index);
@@ -89,7 +94,7 @@ class CBattleStageLayout {
   std::size_t OutlineCount() const { return outlines_.size(); }
   bool IsOutlineIndexValid(std::size_t index) const { return index < outlines_.size(); }
   // The point list of a valid index.
-  const std::vector<Vec2>& Outline(std::size_t index) const { return outlines_[index]; }
+  const std::vector<LayoutPoint>& Outline(std::size_t index) const { return outlines_[index]; }
   const std::vector<LayoutArea>& Areas() const { return areas_; }
   const std::vector<LayoutPlacement>& Placements() const { return placements_; }
   const std::vector<std::uint8_t>& GroupCodes() const { return groupCodes_; }
@@ -99,5 +104,5 @@ class CBattleStageLayout {
   std::vector<LayoutPlacement> placements_;
   std::vector<LayoutExtraRecord> extras_;
   std::vector<std::uint8_t> groupCodes_;
-  std::vector<std::vector<Vec2>> outlines_;
+  std::vector<std::vector<LayoutPoint>> outlines_;
 };

@@ -24,6 +24,9 @@ struct SMapSceneryRecord {
   bool operator==(const SMapSceneryRecord&) const = default;
 };
 
+// Whether a placement file's record of the kind is placed: kinds 1..9, 30..39 and 64..311.
+bool SceneryKindIsPlaced(std::uint32_t kind);
+
 // The record count the file's first word gives; -1 for a file shorter than that word.
 std::int32_t SceneryPlacementDeclaredCount(std::span<const std::uint8_t> bytes);
 // The records of the declared count that the file's bytes hold whole (none for a negative

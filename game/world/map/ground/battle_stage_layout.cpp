@@ -1,5 +1,5 @@
 // Battle stage layouts.
-#include "game/map/stage/battle_stage_layout.h"
+#include "game/world/map/ground/battle_stage_layout.h"
 
 #include <algorithm>
 #include <bit>
@@ -12,7 +12,7 @@ namespace {
 constexpr std::size_t kRecordBytes = 20;
 constexpr std::size_t kPointBytes = 8;
 static_assert(sizeof(LayoutArea) == kRecordBytes && sizeof(LayoutPlacement) == kRecordBytes);
-static_assert(sizeof(Vec2) == kPointBytes);
+static_assert(sizeof(LayoutPoint) == kPointBytes);
 
 // A little-endian reader that refuses to pass the end of its bytes.
 class LayoutReader {
@@ -53,8 +53,8 @@ bool ReadRecords(LayoutReader* reader, std::vector<Record>* out) {
   return true;
 }
 
-std::vector<Vec2> ReadPoints(std::span<const std::uint8_t> bytes) {
-  std::vector<Vec2> points(bytes.size() / kPointBytes);
+std::vector<LayoutPoint> ReadPoints(std::span<const std::uint8_t> bytes) {
+  std::vector<LayoutPoint> points(bytes.size() / kPointBytes);
   if (!points.empty()) std::memcpy(points.data(), bytes.data(), bytes.size());
   return points;
 }
@@ -83,10 +83,10 @@ bool CBattleStageLayout::Parse(std::span<const std::uint8_t> bytes) {
   if (!reader.U32(&codeCount) || !reader.Has(codeCount, 1)) return false;
   const std::span<const std::uint8_t> codes = reader.Take(codeCount, 1);
   reader.Align4();
-  std::vector<std::vector<Vec2>> outlines = outlines_;
+  std::vector<std::vector<LayoutPoint>> outlines = outlines_;
   if (!areas.empty()) {
     outlines.resize(areas.size());
-    for (std::vector<Vec2>& outline : outlines) {
+    for (std::vector<LayoutPoint>& outline : outlines) {
       std::uint32_t pointCount = 0;
       if (!reader.U32(&pointCount) || !reader.Has(pointCount, kPointBytes)) return false;
       if (pointCount != 0) outline = ReadPoints(reader.Take(pointCount, kPointBytes));
@@ -141,7 +141,8 @@ std::size_t CBattleStageLayout::AddExtraRecord(const LayoutExtraRecord& record) 
   return extras_.size() - 1;
 }
 
-std::size_t CBattleStageLayout::SetAreaOutline(std::size_t index, std::span<const Vec2> points) {
+std::size_t CBattleStageLayout::SetAreaOutline(std::size_t index,
+                                               std::span<const LayoutPoint> points) {
   if (index < outlines_.size()) outlines_[index].assign(points.begin(), points.end());
   return outlines_.size();
 }

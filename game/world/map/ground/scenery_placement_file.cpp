@@ -1,4 +1,4 @@
-#include "game/map/stage/renderer/scenery_placement_file.h"
+#include "game/world/map/ground/scenery_placement_file.h"
 
 #include <algorithm>
 #include <bit>
@@ -22,6 +22,10 @@ void AppendPlacementLe(std::vector<std::uint8_t>* out, T value) {
 }
 
 }  // namespace
+
+bool SceneryKindIsPlaced(std::uint32_t kind) {
+  return (kind >= 1 && kind <= 9) || (kind >= 30 && kind <= 39) || (kind >= 64 && kind <= 311);
+}
 
 std::int32_t SceneryPlacementDeclaredCount(std::span<const std::uint8_t> bytes) {
   return bytes.size() < 4 ? -1 : ReadPlacementLe<std::int32_t>(bytes.data());

@@ -1,4 +1,4 @@
-#include "game/map/stage/renderer/stage_terrain_file.h"
+#include "game/world/map/ground/stage_terrain_file.h"
 
 #include <algorithm>
 #include <cstddef>

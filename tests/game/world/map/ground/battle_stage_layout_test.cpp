@@ -1,4 +1,4 @@
-#include "game/map/stage/battle_stage_layout.h"
+#include "game/world/map/ground/battle_stage_layout.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ std::vector<std::uint32_t> Removed(const CBattleStageLayout& layout,
 }
 
 TEST(BattleStageLayout, ParseReadsWhatTheWriterWrote) {
-  const std::vector<Vec2> outline{{1, 2}, {3, 4}, {5, -6}};
+  const std::vector<LayoutPoint> outline{{1, 2}, {3, 4}, {5, -6}};
   const auto bytes = BattleLayoutWriter()
                          .Placement(Placement(10))
                          .Placement(Placement(20))
@@ -66,7 +66,7 @@ TEST(BattleStageLayout, GroupCodesArePaddedToAMultipleOfFour) {
     CBattleStageLayout layout;
     ASSERT_TRUE(layout.Parse(bytes)) << c.codes;
     EXPECT_EQ(layout.GroupCodes().size(), c.codes);
-    EXPECT_EQ(layout.Outline(0), (std::vector<Vec2>{{9, 9}}));
+    EXPECT_EQ(layout.Outline(0), (std::vector<LayoutPoint>{{9, 9}}));
   }
 }
 
@@ -87,7 +87,7 @@ TEST(BattleStageLayout, EmptyListsKeepWhatAnEarlierFileLoaded) {
   // area count.
   ASSERT_TRUE(layout.Parse(BattleLayoutWriter().Area(Area(3), {}).GroupCodes({9}).Bytes()));
   ASSERT_EQ(layout.OutlineCount(), 1u);
-  EXPECT_EQ(layout.Outline(0), (std::vector<Vec2>{{1, 1}, {2, 2}}));
+  EXPECT_EQ(layout.Outline(0), (std::vector<LayoutPoint>{{1, 1}, {2, 2}}));
   EXPECT_EQ(layout.GroupCodes(), (std::vector<std::uint8_t>{9}));
 }
 
@@ -113,7 +113,7 @@ TEST(BattleStageLayout, AFileShortOfItsCountsIsRefusedAndTheOldLayoutKept) {
   EXPECT_FALSE(layout.Parse(huge));
   EXPECT_EQ(layout.Placements(), (std::vector<LayoutPlacement>{Placement(5)}));
   EXPECT_EQ(layout.GroupCodes(), (std::vector<std::uint8_t>{5}));
-  EXPECT_EQ(layout.Outline(0), (std::vector<Vec2>{{5, 5}}));
+  EXPECT_EQ(layout.Outline(0), (std::vector<LayoutPoint>{{5, 5}}));
   EXPECT_TRUE(layout.Parse(full));
 }
 
@@ -147,11 +147,11 @@ TEST(BattleStageLayout, EditingOperationsChangeOneArrayAndIgnoreBadIndices) {
   EXPECT_EQ(layout.Placements()[0].words[1], 8u);
   EXPECT_EQ(layout.Placements()[0].words[2], std::bit_cast<std::uint32_t>(1.5f));
   EXPECT_EQ(layout.AddExtraRecord({{1, 2, 3}}), 0u);
-  const Vec2 points[] = {{1, 1}};
+  const LayoutPoint points[] = {{1, 1}};
   EXPECT_EQ(layout.SetAreaOutline(0, points), 0u);  // no outlines yet: nothing changes
   ASSERT_TRUE(layout.Parse(BattleLayoutWriter().Area(Area(1), {{4, 4}}).Bytes()));
   EXPECT_EQ(layout.SetAreaOutline(0, points), 1u);
-  EXPECT_EQ(layout.Outline(0), (std::vector<Vec2>{{1, 1}}));
+  EXPECT_EQ(layout.Outline(0), (std::vector<LayoutPoint>{{1, 1}}));
   EXPECT_TRUE(layout.IsOutlineIndexValid(0));
   EXPECT_FALSE(layout.IsOutlineIndexValid(1));
   layout.RemoveArea(5);
