@@ -1,6 +1,7 @@
 // The battle unit manager.
 #include "game/battle/kaisen_butai_manager.h"
 
+#include "game/army/butai.h"
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/kaisen_unit_bucket.h"
@@ -72,7 +73,7 @@ std::uint8_t CKaisenButaiManager::AllocateColour(const Vector4& colour) {
   return static_cast<std::uint8_t>(at);
 }
 
-bool KaisenSceneRunning() { return CKaisenScene::Get().GetState() == kKaisenRunningState; }
+bool KaisenSceneRunning() { return CKaisenScene::Get().GetState() == kKaisenSceneRunningState; }
 
 void CKaisenButaiManager::RunTickFirstHalf() {
   GetKaisenCommandQueue().Dispatch();
@@ -131,7 +132,7 @@ CKaisenButai* CKaisenButaiManager::FindUnitByBushou(const CBushou* officer) cons
 
 CKaisenButai* CKaisenButaiManager::FindUnitByMapObject(const CMapObject* object) const {
   if (!IsActiveMapObject(object)) return nullptr;
-  const CBushou* commander = object->GetLeader();
+  const CBushou* commander = KaisenCommanderOf(object);
   return IsValidRecord(commander) ? FindUnitByBushou(commander) : nullptr;
 }
 
@@ -190,6 +191,14 @@ KaisenGround CKaisenButaiManager::GroundAt(IntVec point) const {
   const KaisenTerrainCell* cell = terrain_.CellAtIndex(CKaisenTerrainGrid::CellIndexOf(point));
   if (cell == nullptr) return {};
   return {(cell->flags & kKaisenCellLand) == 0, (cell->flags & kKaisenCellSteep) != 0};
+}
+
+CBushou* KaisenCommanderOf(const CMapObject* object) {
+  if (object == nullptr) return nullptr;
+  // An army unit names its commander first in its officer list; bases and tribes answer
+  // through their own leader.
+  if (const auto* army = dynamic_cast<const CButai*>(object)) return army->GetCommander();
+  return object->GetLeader();
 }
 
 CKaisenButaiManager& GetUnitManager() {

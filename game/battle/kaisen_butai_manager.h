@@ -314,6 +314,12 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   void ComputeFigureBudgets(const KaisenSetupRecord* record, const CKaisen* context);
   // Creates (or resets) the battle camera and aims it (selectionPoint and its yaw).
   void SetupCamera(const KaisenCameraState& camera);
+  // Set-up's shared steps: the battle ground of the battle type loaded (at a castle with
+  // its parts), shown and gridded, the weather taken from the region of `regionSite`; false
+  // when the ground or the grid refuses. Then the stage's three battle settings and the
+  // strategy command screen off for the battle.
+  bool LoadBattleGround(const CMapObject* regionSite);
+  void EnterBattleSettings();
   // The battle camera goes away at the end of a battle; nothing without one.
   void DeleteCamera();
   void ResetColourRing();
@@ -321,6 +327,9 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   const CMapGraphElement* siteElement = nullptr;
   // The battle camera controller of the view, 0 for none.
   BattleViewHandle cameraController = 0;
+  // The part poses of the castle's model at the battle site, which set-up lays on the battle
+  // ground as placed objects when the battle has a castle; empty: the ground's own objects.
+  std::vector<CastlePartPose> castlePose;
 
   // ---- the setup block, opening placement, reset and release
   // The setup block's record from the setup record file: the first record whose id matches,
@@ -401,6 +410,9 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
 };
 
 CKaisenButaiManager& GetUnitManager();
+// The commander of a world participant: an army unit's first officer, a base's or a tribe's
+// leader; null for none.
+CBushou* KaisenCommanderOf(const CMapObject* object);
 // The scene is in its running state (4): only then the battle's clock of ticks counts, the
 // lighting drifts and the trait tactics are tried.
 bool KaisenSceneRunning();

@@ -234,7 +234,7 @@ void CKaisenScene::UpdateOverlays() {
 }
 
 void CKaisenScene::TickEngagement() {
-  if (state_ != kKaisenRunningState || GetSetupBlock().IsScripted()) return;
+  if (state_ != kKaisenSceneRunningState || GetSetupBlock().IsScripted()) return;
   GetUnitManager().SyncParticipants(GetKaisenManager().GetBattleKaisen());
 }
 

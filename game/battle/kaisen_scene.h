@@ -68,7 +68,7 @@ struct KaisenSiegeTallyNode {
 };
 
 // The scene's state while the battle runs and its clock counts.
-inline constexpr std::int32_t kKaisenRunningState = 4;
+inline constexpr std::int32_t kKaisenSceneRunningState = 4;
 
 class CKaisenScene {
  public:

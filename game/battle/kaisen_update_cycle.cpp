@@ -224,7 +224,7 @@ void CKaisenButaiManager::SyncParticipants(CKaisen* engagement) {
         continue;
       }
       ledger_.Append(placed + 2, {object, -1, -1, {0, 0}});
-      CBushou* commander = object->GetLeader();
+      CBushou* commander = KaisenCommanderOf(object);
       if (IsValidRecord(commander))
         if (const CKaisenButai* unit = FindUnitByBushou(commander)) queue.PostRout(*unit, true);
       entry = ledger_.Remove(placed, entry);

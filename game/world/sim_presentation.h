@@ -1209,9 +1209,11 @@ class ISimBattleView {
   virtual std::int32_t CueId(BattleViewHandle cue) = 0;
   // Stops the cue and gives its node back.
   virtual void StopCue(BattleViewHandle cue) = 0;
-  // The end of a battle: the selection controller forgets its state, the battle's display
-  // objects go, then its screen effect and display node.
+  // The selection controller forgets the battle's picks, marks and command mode (the end of
+  // a battle and its opening).
   virtual void ClearBattleSelection() = 0;
+  // The end of a battle: the battle's display objects go, then its screen effect and
+  // display node.
   virtual void ReleaseBattleDisplayObjects() = 0;
   virtual void ReleaseBattleScreenEffects() = 0;
   // The strategy command screen's enable flag: placement clears it, the end raises it.

@@ -103,14 +103,13 @@ const CKaisenButai* ArrivalNearestUnit(const CKaisenButaiManager& manager, IntVe
 
 // Two army units that travel together: one heads the other's group, or they share a head,
 // or they are partners.
-bool ArrivalCompanions(const CMapObject* a, const CMapObject* b) {
-  if (!a->IsButai() || !b->IsButai()) return false;
-  const auto& ua = static_cast<const CButai&>(*a);
-  const auto& ub = static_cast<const CButai&>(*b);
-  const CMapObject* headA = ua.GetGroupLink();
-  const CMapObject* headB = ub.GetGroupLink();
-  return headA == b || headB == a || (headA != nullptr && headA == headB) ||
-         ua.GetPartner() == &ub || ub.GetPartner() == &ua;
+bool ArrivalCompanions(const CButai& a, const CMapObject* other) {
+  const auto* b = dynamic_cast<const CButai*>(other);
+  if (b == nullptr) return false;
+  const CMapObject* headA = a.GetGroupLink();
+  const CMapObject* headB = b->GetGroupLink();
+  return headA == b || headB == &a || (headA != nullptr && headA == headB) ||
+         a.GetPartner() == b || b->GetPartner() == &a;
 }
 
 KaisenLedgerEntry* ArrivalEntry(CKaisenButaiManager::Ledger& ledger, std::uint32_t bucket,
@@ -180,9 +179,11 @@ void CKaisenButaiManager::ArrivalsStep(bool announce) {
     const ArrivalCandidate& candidate = waiting[w];
     CMapObject* object = candidate.object;
     const auto side = static_cast<std::uint32_t>(candidate.side);
-    if (!IsActiveMapObject(object) || object->IsKyoten() || !object->IsButai()) continue;
+    // Bases and the participants that are no army units never enter as battle units.
+    const auto* armyUnit = dynamic_cast<const CButai*>(object);
+    if (!IsActiveMapObject(object) || object->IsKyoten() || armyUnit == nullptr) continue;
     if (std::int32_t(ledger_.Count(kArrivalBuckets * side)) >= perSide) continue;
-    const auto& army = static_cast<const CButai&>(*object);
+    const CButai& army = *armyUnit;
     const MapPoint at = object->GetPosition();
     IntVec point{
         static_cast<std::int32_t>((std::int64_t{at.x} - battlePoint.x) * kArrivalMapScale +
@@ -221,7 +222,7 @@ void CKaisenButaiManager::ArrivalsStep(bool announce) {
       const std::int64_t own = SquaredDistance(at, centre);
       for (std::size_t o = 0; o < waitingCount && !companionFirst; ++o) {
         const CMapObject* other = waiting[o].object;
-        if (o == w || !ArrivalCompanions(object, other)) continue;
+        if (o == w || !ArrivalCompanions(army, other)) continue;
         const MapPoint there = other->GetPosition();
         companionFirst = there == at || SquaredDistance(there, centre) <= own;
       }

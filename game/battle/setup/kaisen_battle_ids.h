@@ -34,5 +34,10 @@ inline constexpr std::int32_t kArrivalSpeakerOfficer = 2332;
 // ---- army commands
 
 // ---- resume
+// The generic setup records an engagement's battle is prepared from, by the battle site's
+// kind byte: open field (no site, or another kind), site kind 2, site kind 1.
+inline constexpr std::int32_t kSetupRecordOpenField = 10;
+inline constexpr std::int32_t kSetupRecordSiteKind2 = 11;
+inline constexpr std::int32_t kSetupRecordSiteKind1 = 12;
 
 }  // namespace kaisen_ids

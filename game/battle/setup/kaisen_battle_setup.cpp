@@ -6,6 +6,7 @@
 #include "game/army/butai.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_scene.h"
+#include "game/battle/kaisen_stage.h"
 #include "game/battle/setup/kaisen_battle_ids.h"
 #include "game/battle/setup/kaisen_setup_record.h"
 #include "game/battle/units/kaisen_butai_create.h"
@@ -65,6 +66,11 @@ bool SetupClansAtWar(const CSeiryoku* a, const CSeiryoku* b) {
 std::int32_t SetupCurrentHour() {
   const CGameState* state = GetGameState();
   return state != nullptr ? state->GetCurrentDate().hour : 0;
+}
+
+std::int32_t SetupCurrentDay() {
+  const CGameState* state = GetGameState();
+  return state != nullptr ? state->GetCurrentDate().ToDays() : 0;
 }
 
 // The greatest worth (the intelligence the battle ranks officers by, as the leader class
@@ -259,6 +265,28 @@ void CKaisenButaiManager::ChooseInitiative(const GameList<CMapObject*>* side0,
         eveningPreset != -1 ? eveningPreset : (SetupCurrentHour() >= kEveningHour ? 1 : 0);
 }
 
+void CKaisenButaiManager::ChooseLighting(std::int32_t weatherArgument, std::int32_t timeArgument) {
+  weatherArg = weatherArgument;
+  const std::int32_t weather = weatherArgument == 4 ? field.Weather() : weatherArgument;
+  weather3Flag = weather == 3 ? 1 : 0;
+  timeArg = timeArgument;
+  if (timeArgument != -1) {
+    lightPreset = timeArgument;
+  } else if (initiativeSide == 0 || initiativeSide == 1) {
+    lightPreset = 5;
+  } else {
+    lightPreset = RandomKeyed(5, 1, SetupCurrentDay(), 0, 0, 0);
+    if (lightPreset == 3 && weather3Flag == 0) lightPreset = 2;
+  }
+  savedLight = KaisenMapLighting();
+  const auto& row = eveningFlag != 0 ? kEveningLighting : kDayLighting;
+  const std::int32_t lighting =
+      row[static_cast<std::size_t>(std::clamp(lightPreset, 0, static_cast<std::int32_t>(row.size()) - 1))];
+  SetKaisenMapLighting(lighting);
+  GetKaisenStage().ApplyWeatherAndLighting(lighting, weather, 0.0f);
+  GetKaisenStage().UpdateEnvironmentTime();
+}
+
 void CKaisenButaiManager::ComputeFigureBudgets(const KaisenSetupRecord* record,
                                                const CKaisen* context) {
   ResetFigureBudget();
@@ -403,4 +431,222 @@ void CKaisenButaiManager::DeleteCamera() {
 void CKaisenButaiManager::ResetColourRing() {
   colourRing_ = {};
   colourNext_ = 0;
+}
+
+namespace {
+
+constexpr std::int32_t kNoSecondMode = 10;
+constexpr std::int32_t kStartingGaugeEven = 2500;
+constexpr std::int32_t kBattleSettings = 3;
+
+// The structure strengths a resumed or continued battle posts, towers then fences in their
+// live order, numbered across both and at most kStructures of them.
+void SetupPostStrengths(const CKaisenButaiManager& manager,
+                        const std::array<std::int16_t, KaisenResumeRecord::kStructures>& strengths,
+                        bool immediate) {
+  const IKaisenCastleStructures* structures = manager.castleStructures;
+  const std::int32_t count =
+      structures != nullptr ? structures->TowerCount() + structures->FenceCount() : 0;
+  const std::int32_t posted = std::min(count, KaisenResumeRecord::kStructures);
+  for (std::int32_t i = 0; i < posted; ++i)
+    GetKaisenCommandQueue().PostSetObjectStrength(i, strengths[std::size_t(i)], immediate);
+}
+
+// The world map object a setup record's battle stands on: the usable army unit of the first
+// entry's officer, else his location; null for neither.
+CMapObject* SetupRecordAnchor(const KaisenSetupRecord& record) {
+  CBushou* officer = GetBushou(record.entries[0].officerIds[0]);
+  if (!IsValidRecord(officer)) return nullptr;
+  CMapObject* anchor = officer->GetLocation().GetUsableUnit();
+  if (anchor == nullptr) anchor = officer->GetLocationObject();
+  return IsActiveMapObject(anchor) ? anchor : nullptr;
+}
+
+const CMapGraphElement* SetupElementOf(const CMapObject* object) {
+  if (object == nullptr) return nullptr;
+  if (object->IsButai()) return static_cast<const CButai*>(object)->GetCurrentElement();
+  if (object->IsKyoten()) return GetKyotenNetworkVertex(static_cast<const CKyoten*>(object));
+  return nullptr;
+}
+
+}  // namespace
+
+bool CKaisenButaiManager::LoadBattleGround(const CMapObject* regionSite) {
+  // The ground and its objects are the simulation's; the stage only shows them.
+  if (!field.Load(conditions.battleType)) return false;
+  field.FromSite(regionSite);
+  if (castle != nullptr && !castlePose.empty()) field.AddCastleParts(castle, castlePose);
+  IKaisenStage& stage = GetKaisenStage();
+  stage.LoadBattleGround(conditions.battleType);
+  stage.SampleCameraHeights();
+  return terrain_.Init(allocator_, &field) != 0;
+}
+
+void CKaisenButaiManager::EnterBattleSettings() {
+  for (std::int32_t i = 0; i < kBattleSettings; ++i) GetKaisenStage().SetBattleSetting(i, true);
+  GetSimBattleView().SetCommandScreenEnabled(false);
+}
+
+bool CKaisenButaiManager::SetupFromEngagement(CKaisen* engagement, const KaisenCameraState& camera,
+                                              obgl::IMemoryAllocator* allocator) {
+  ResetTiming();
+  tickCounter_ = 0;
+  if (engagement == nullptr) return false;
+  GameList<CMapObject*> side0;
+  GameList<CMapObject*> side1;
+  engagement->SplitSides(side0, side1, GetPlayerSeiryoku());
+  if (side0.empty() || side1.empty()) return false;
+  siteElement = FindBattleSite(*engagement, battlePoint);
+  site = siteElement != nullptr ? GetObjectNodeBase(siteElement) : nullptr;
+  castle = site;
+  if (battlePoint == battle_math::IntVec{-1, -1}) return false;
+  ComputeFigureBudgets(nullptr, engagement);
+  DetermineConditions(siteElement, side0.front(), side1.front());
+
+  KaisenResumeRecord* resume =
+      GetResumeStore().FindMatch(side0, side1, conditions.battleType, battlePoint);
+  // Placement empties the record it uses; its gauges and strengths are read afterwards.
+  const bool resumed = resume != nullptr;
+  const std::array<std::int32_t, 2> resumeGauges =
+      resumed ? std::array<std::int32_t, 2>{resume->gauge0, resume->gauge1}
+              : std::array<std::int32_t, 2>{};
+  const auto resumeStrengths =
+      resumed ? resume->structureStrength : decltype(resume->structureStrength){};
+  FillLedger(side0, side1, resume);
+  ChooseInitiative(&side0, &side1, resumed ? 2 : -1, -1);
+  const CMapObject* regionSite = site != nullptr ? site : side0.front();
+  field.FromSite(regionSite);
+  ChooseLighting(4, -1);
+
+  if (!LoadBattleGround(regionSite) || !PrepareBattleResources(allocator)) return false;
+  ResetColourRing();
+  openingMode = resumed ? resume->openingMode : conditions.openingValue[std::size_t(castleSide & 1)];
+  SetupCastleStructures(openingMode);
+  LoadCellHighBits();
+  secondMode = resumed ? resume->secondMode : conditions.openingValue[std::size_t(castleSide & 1)];
+  PlaceOpeningPositions(side0, side1, resume);
+  EnterBattleSettings();
+
+  ambientCue = 0;
+  periodicCounter = 0;
+  sideRecord = {};
+  if (resumed) {
+    sideRecord[0].gauge = resumeGauges[0];
+    sideRecord[1].gauge = resumeGauges[1];
+  } else {
+    sideRecord[0].gauge = initiativeSide == 0 ? kGaugeMax : initiativeSide == 1 ? 0 : kStartingGaugeEven;
+    sideRecord[1].gauge = initiativeSide == 1 ? kGaugeMax : initiativeSide == 0 ? 0 : kStartingGaugeEven;
+  }
+  RecomputeSideRecords();
+  if (resumed) {
+    SetupPostStrengths(*this, resumeStrengths, true);
+    sceneryDirty = 1;
+  } else {
+    BreachAllStructures();
+  }
+  if (secondMode != kNoSecondMode) LoadCellLowBits(secondMode);
+  SetupCamera(camera);
+  return GetSimBattleView().StartBattleSelection(SetupWorldPoint(selectionPoint));
+}
+
+bool CKaisenButaiManager::SetupFromRecord(const KaisenSetupRecord& record,
+                                          const KaisenCameraState& camera,
+                                          obgl::IMemoryAllocator* allocator) {
+  ResetTiming();
+  tickCounter_ = 0;
+  const KaisenSetupBlock& block = GetSetupBlock();
+  const CMapObject* anchor = SetupRecordAnchor(record);
+  siteElement = SetupElementOf(anchor);
+  site = siteElement != nullptr ? GetObjectNodeBase(siteElement) : nullptr;
+  castle = nullptr;
+  const float scale = static_cast<float>(field.UnitScale()) / 5.0f;
+  battlePoint = {static_cast<std::int32_t>(block.battleArea[0] * scale),
+                 static_cast<std::int32_t>(block.battleArea[2] * scale)};
+  const CKaisen* context = block.fromEngagement != 0 ? GetKaisenManager().GetBattleKaisen() : nullptr;
+  ComputeFigureBudgets(&record, context);
+
+  conditions = KaisenConditions{};
+  conditions.battleType = record.battleType != -1 ? record.battleType
+                                                  : KaisenBattleTypeOf(siteElement, nullptr);
+  castleSide = record.castleSide & 1;
+  initiativeSide = 2;
+  eveningFlag = SetupCurrentHour() >= kEveningHour ? 1 : 0;
+  field.FromSite(anchor);
+  ChooseLighting(record.weatherArg, record.timeArg);
+
+  if (!LoadBattleGround(anchor) || !PrepareBattleResources(allocator)) return false;
+  ResetColourRing();
+  openingMode = record.openingMode != -1 ? record.openingMode : conditions.openingValue[std::size_t(castleSide)];
+  SetupCastleStructures(openingMode);
+  LoadCellHighBits();
+  secondMode = record.secondMode != -1 ? record.secondMode : conditions.openingValue[std::size_t(castleSide)];
+
+  for (std::size_t i = 0; i < record.entries.size(); ++i) {
+    const KaisenSetupEntry& entry = record.entries[i];
+    if (entry.officerIds[0] == -1) continue;
+    GetUnit(static_cast<std::int32_t>(i))
+        ->PostSpawnFromEntry(entry, context, static_cast<std::int32_t>(i / KaisenSetupRecord::kEntriesPerSide));
+  }
+  for (UnitList::Node* node = unitNodes_.Head(); node != nullptr; node = node->next)
+    ResolveLeaderConflicts(node->payload);
+
+  // Units that fail their side's allegiance leave first, held-back ones after them; the
+  // rest enter the ledger.
+  const KaisenSideAllegiance sides = KaisenNoteSideAllegiance(*this);
+  KaisenSetupRecord& stored = GetSetupBlock().setupRecord;
+  std::vector<CKaisenButai*> live;
+  for (UnitList::Node* node = unitNodes_.Head(); node != nullptr; node = node->next)
+    live.push_back(node->payload);
+  for (CKaisenButai* unit : live) {
+    if (KaisenPassesAllegiance(*unit, sides)) continue;
+    const CKaisenSubUnit* leader = unit->OfficerSlot(0);
+    if ((unit->flags & kUnitHeldBack) != 0 && leader != nullptr && leader->Officer() != nullptr) {
+      const std::int32_t id = leader->Officer()->GetIndex();
+      for (KaisenSetupEntry& entry : stored.entries)
+        if (entry.officerIds[0] == id) entry.state = 0;
+    }
+    GetKaisenCommandQueue().PostWithdraw(*unit);
+  }
+  live.clear();
+  for (UnitList::Node* node = unitNodes_.Head(); node != nullptr; node = node->next)
+    live.push_back(node->payload);
+  for (CKaisenButai* unit : live) {
+    if ((unit->flags & kUnitHeldBack) != 0) {
+      GetKaisenCommandQueue().PostWithdraw(*unit);
+    } else if (unit->armyObject != nullptr) {
+      ledger_.Append(static_cast<std::uint32_t>(unit->side & 1) * 3, {unit->armyObject, -1, -1, {0, 0}});
+    }
+  }
+
+  for (UnitList::Node* node = unitNodes_.Head(); node != nullptr; node = node->next) {
+    CKaisenButai* unit = node->payload;
+    const CKaisenSubUnit* lead = unit->OfficerSlot(0);
+    const CBushou* leader = lead != nullptr ? lead->Officer() : nullptr;
+    for (CKaisenSubUnit* s = unit->FirstSubUnit(); s != nullptr; s = CKaisenButai::NextSubUnit(s))
+      unit->ApplyFigureLooks(*s, leader);
+    if (unit->side == initiativeSide) unit->flags |= kUnitArrived;
+  }
+
+  EnterBattleSettings();
+  ambientCue = 0;
+  periodicCounter = 0;
+  sideRecord = {};
+  sideRecord[0].gauge = sideRecord[1].gauge = kStartingGaugeEven;
+  RecomputeSideRecords();
+  if (secondMode != kNoSecondMode) LoadCellLowBits(secondMode);
+  SetupCamera(camera);
+
+  if (block.HoldsContinuation()) {
+    CKaisenCommandQueue& queue = GetKaisenCommandQueue();
+    for (std::int32_t i = 0; i < block.continuationCount; ++i)
+      queue.PostRestoreUnit(i, block.continuationUnits[std::size_t(i)]);
+    queue.PostSetGauge(0, block.continuationGauge0, false);
+    queue.PostSetGauge(1, block.continuationGauge1, false);
+    SetupPostStrengths(*this, block.continuationStrength, false);
+    sceneryDirty = 1;
+    ResetForPlacement();
+  } else {
+    BreachAllStructures();
+  }
+  return GetSimBattleView().StartBattleSelection(SetupWorldPoint(selectionPoint));
 }

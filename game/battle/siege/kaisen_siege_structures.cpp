@@ -17,6 +17,8 @@ using battle_math::IntVec;
 namespace {
 
 constexpr std::int32_t kEffectStructureFalls = 8;
+// Modes below this name a battlefield layout variant whose links are loaded first.
+constexpr std::int32_t kStructureLayoutVariants = 10;
 constexpr std::int32_t kSiegeEffectBreaker = 29;
 constexpr std::int32_t kSiegeMaxWorkingBlocks = 20;
 constexpr std::int32_t kSiegeTowerReach = 8192;
@@ -67,15 +69,14 @@ void SiegeWearOn(Structure& structure, CKaisenButai& unit) {
 
 // The damage gathered this tick comes off; a structure brought to 0 falls.
 template <class Structure>
-void SiegeSettleWear(Structure& structure, IKaisenPlacedObjects* objects,
+void SiegeSettleWear(Structure& structure, IKaisenPlacedObjects& objects,
                      CKaisenButaiManager& manager) {
   structure.strength = std::max(0, structure.strength - structure.pendingDamage);
   structure.pendingDamage = 0;
   if (structure.strength != 0) return;
   GetSimBattleView().PlayEffectAtPoint(kEffectStructureFalls,
                                        SiegeWorldPoint(manager.TerrainPoint(structure.position)));
-  if (objects != nullptr && structure.placedObject != kNoPlacedObject)
-    objects->SetShown(structure.placedObject, false);
+  if (structure.placedObject != kNoPlacedObject) objects.SetShown(structure.placedObject, false);
   manager.sceneryDirty = 1;
 }
 
@@ -217,19 +218,19 @@ void CKaisenSiegeStructures::UpdateInstall() {
 
 void CKaisenButaiManager::SetupCastleStructures(std::int32_t mode) {
   CKaisenSiegeStructures& siege = GetSiegeStructures();
-  IKaisenPlacedObjects* objects = siege.PlacedObjects();
-  if (objects == nullptr) return;
+  IKaisenPlacedObjects& objects = siege.PlacedObjects();
   const bool fresh = mode == kStructureModeFresh;
+  if (!fresh && mode < kStructureLayoutVariants) LoadStructureLinks(mode, false);
   // Pairs the models of one type with links (fresh ones, or the live links of that type in
   // list order) and sets each up, while the pool lasts; the models left over are hidden.
   const auto pair = [&](std::int32_t type, auto& pool, auto setUp) {
-    const std::vector<std::int32_t> listed = objects->ObjectsOfType(type);
+    const std::vector<std::int32_t> listed = objects.ObjectsOfType(type);
     KaisenLinkPool::Node* link = fresh ? nullptr : siege.Links().Head();
     for (const std::int32_t object : listed) {
       if (!fresh) {
         while (link != nullptr && link->payload.type != type) link = link->next;
         if (link == nullptr) {
-          objects->SetShown(object, false);
+          objects.SetShown(object, false);
           continue;
         }
       }
@@ -237,19 +238,19 @@ void CKaisenButaiManager::SetupCastleStructures(std::int32_t mode) {
       if (!fresh) link = link->next;
       auto* structure = pool.Take();
       if (structure == nullptr) {
-        objects->SetShown(object, false);
+        objects.SetShown(object, false);
         continue;
       }
-      objects->SetShown(object, true);
+      objects.SetShown(object, true);
       if (fresh) {
         used = siege.Links().Take(true);
-        if (used != nullptr) LinkFromPlacedObject(*objects, object, used->payload);
+        if (used != nullptr) LinkFromPlacedObject(objects, object, used->payload);
       }
       setUp(*structure, object, used);
     }
   };
   pair(kStructureTower, siege.Towers(), [&](CKaisenTower& tower, std::int32_t object, auto* link) {
-    tower.SetUp(*objects, object, link, castleSide);
+    tower.SetUp(objects, object, link, castleSide);
   });
   bool incomplete = false;
   if (castle != nullptr) {
@@ -258,26 +259,25 @@ void CKaisenButaiManager::SetupCastleStructures(std::int32_t mode) {
     incomplete = state.incomplete;
   }
   for (const std::int32_t type : {kStructureCoreA, kStructureCoreB}) {
-    for (const std::int32_t object : objects->ObjectsOfType(type)) {
+    for (const std::int32_t object : objects.ObjectsOfType(type)) {
       CKaisenCastleCore* core = siege.Cores().Take();
       if (core == nullptr) {
-        objects->SetShown(object, false);
+        objects.SetShown(object, false);
         continue;
       }
-      objects->SetShown(object, true);
-      const Vector4 at = objects->PositionOf(object);
-      core->SetUp(*objects, object, object,
-                  KaisenPlacedObjectPoint(at.x, at.z, objects->UnitScale()), castleSide,
-                  &castleStrength);
+      objects.SetShown(object, true);
+      const Vector4 at = objects.PositionOf(object);
+      core->SetUp(objects, object, object, KaisenPlacedObjectPoint(at.x, at.z, objects.UnitScale()),
+                  castleSide, &castleStrength);
       if (incomplete) core->flags |= kStructureDamagedA;
     }
   }
   for (const std::int32_t type : {kStructureLongFence, kStructureShortFence}) {
     pair(type, siege.Fences(), [&](CKaisenFence& fence, std::int32_t object, auto* link) {
-      fence.SetUp(*objects, object, link);
+      fence.SetUp(objects, object, link);
     });
   }
-  objects->RefreshObjects();
+  objects.RefreshObjects();
   siege.UpdateInstall();
 }
 
@@ -320,12 +320,11 @@ namespace {
 
 // A structure destroyed outright by a unit placed on it.
 template <class Structure>
-void SiegeBreak(Structure& structure, IKaisenPlacedObjects* objects, bool withEffect) {
+void SiegeBreak(Structure& structure, IKaisenPlacedObjects& objects, bool withEffect) {
   if (withEffect)
     GetSimBattleView().PlayEffectAtPoint(
         kEffectStructureFalls, SiegeWorldPoint(GetUnitManager().TerrainPoint(structure.position)));
-  if (objects != nullptr && structure.placedObject != kNoPlacedObject)
-    objects->SetShown(structure.placedObject, false);
+  if (structure.placedObject != kNoPlacedObject) objects.SetShown(structure.placedObject, false);
   structure.flags |= kSiegeDamaged;
   structure.strength = 0;
   structure.pendingDamage = 0;
@@ -408,9 +407,9 @@ void CKaisenSiegeStructures::SettlePendingDamage() {
 
 void CKaisenSiegeStructures::DefensiveFire() {
   for (CKaisenCastleCore* core = cores_.Head(); core != nullptr; core = core->next)
-    if (core->Strength() > 0) core->DefensiveFire(objects_);
+    if (core->Strength() > 0) core->DefensiveFire(*objects_);
   for (CKaisenTower* tower = towers_.Head(); tower != nullptr; tower = tower->next)
-    if (tower->strength > 0) tower->DefensiveFire(objects_);
+    if (tower->strength > 0) tower->DefensiveFire(*objects_);
 }
 
 std::int32_t CKaisenSiegeStructures::TowerStrength(std::int32_t index) const {
@@ -432,7 +431,7 @@ void CKaisenSiegeStructures::SetFenceStrength(std::int32_t index, std::int32_t s
 }
 
 void CKaisenSiegeStructures::HideObject(std::int32_t object) {
-  if (objects_ != nullptr && object != kNoPlacedObject) objects_->SetShown(object, false);
+  if (object != kNoPlacedObject) objects_->SetShown(object, false);
 }
 
 void CKaisenSiegeStructures::HideTowerModel(std::int32_t index) {
@@ -446,13 +445,12 @@ void CKaisenSiegeStructures::HideFenceModel(std::int32_t index) {
 void CKaisenSiegeStructures::UpdateCoreDisplays() {
   for (CKaisenCastleCore* core = cores_.Head(); core != nullptr; core = core->next) {
     core->ShowDamagePopup();
-    core->UpdateMarker(objects_);
+    core->UpdateMarker(*objects_);
   }
 }
 
 CKaisenCastleCore* CKaisenSiegeStructures::PickCore(const Matrix44& viewProjection, float screenX,
                                                     float screenY) const {
-  if (objects_ == nullptr) return nullptr;
   for (CKaisenCastleCore* core = cores_.Head(); core != nullptr; core = core->next)
     if (core->PickTest(*objects_, viewProjection, screenX, screenY) != 0) return core;
   return nullptr;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "game/battle/kaisen_castle_structures.h"
+#include "game/battle/siege/kaisen_field_objects.h"
 #include "game/battle/siege/kaisen_structures.h"
 
 #include <climits>
@@ -78,9 +79,12 @@ class CKaisenSiegeStructures final : public IKaisenCastleStructures {
   // manager's pointer (when it names this object).
   void UpdateInstall();
 
-  // The battle ground's placed objects the structures are made of (null: none).
-  void SetPlacedObjects(IKaisenPlacedObjects* objects) { objects_ = objects; }
-  IKaisenPlacedObjects* PlacedObjects() const { return objects_; }
+  // The placed objects the structures are made of: the manager's battle ground unless
+  // another table is set (null restores the ground).
+  void SetPlacedObjects(IKaisenPlacedObjects* objects) {
+    objects_ = objects != nullptr ? objects : &fieldObjects_;
+  }
+  IKaisenPlacedObjects& PlacedObjects() const { return *objects_; }
 
   // ---- IKaisenCastleStructures
   std::int32_t CoreCount() const override { return std::int32_t(cores_.Count()); }
@@ -114,7 +118,8 @@ class CKaisenSiegeStructures final : public IKaisenCastleStructures {
   TowerPool towers_;
   CorePool cores_;
   KaisenLinkPool links_;
-  IKaisenPlacedObjects* objects_ = nullptr;
+  CKaisenFieldObjects fieldObjects_;
+  IKaisenPlacedObjects* objects_ = &fieldObjects_;
 };
 
 // The battle's structures (one object for the process; its pools live only in a battle).

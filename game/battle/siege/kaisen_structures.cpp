@@ -58,8 +58,8 @@ int StructureSegmentCrossesBox0(const CKaisenButai& unit, IntVec a, IntVec b) {
 // The square of a strictly compared sum of radii, in 64 bits.
 std::int64_t StructureSquare(std::int64_t r) { return r * r; }
 
-bool StructureObjectShown(const IKaisenPlacedObjects* objects, std::int32_t object) {
-  return objects != nullptr && object != kNoPlacedObject && objects->IsShown(object);
+bool StructureObjectShown(const IKaisenPlacedObjects& objects, std::int32_t object) {
+  return object != kNoPlacedObject && objects.IsShown(object);
 }
 
 // The units in range of a structure at `at` that fight for another side go on its target
@@ -218,7 +218,7 @@ int CKaisenTower::TouchesUnit(const CKaisenButai& unit) const {
                                      {position.x - kTowerHalfWidth, position.y});
 }
 
-void CKaisenTower::DefensiveFire(const IKaisenPlacedObjects* objects) {
+void CKaisenTower::DefensiveFire(const IKaisenPlacedObjects& objects) {
   targets.Clear();
   if (strength <= 0 || !StructureObjectShown(objects, placedObject)) return;
   StructureFire(targets, position, side, kTowerRange, kFormulaTowerFire);
@@ -256,7 +256,7 @@ int CKaisenCastleCore::SegmentHits(IntVec from, IntVec to, IntVec* out) const {
   return CKaisenButai::SegmentsIntersect(segmentA, segmentB, from, to, out);
 }
 
-void CKaisenCastleCore::DefensiveFire(const IKaisenPlacedObjects* objects) {
+void CKaisenCastleCore::DefensiveFire(const IKaisenPlacedObjects& objects) {
   targets.Clear();
   if (Strength() <= 0 || !StructureObjectShown(objects, placedObject)) return;
   StructureFire(targets, position, side, kCoreRange, kFormulaCoreFire);
@@ -274,7 +274,7 @@ void CKaisenCastleCore::ShowDamagePopup() {
   damageTotal = 0;
 }
 
-void CKaisenCastleCore::UpdateMarker(const IKaisenPlacedObjects* objects) {
+void CKaisenCastleCore::UpdateMarker(const IKaisenPlacedObjects& objects) {
   const bool standing = IsStanding(objects);
   std::int32_t wanted = kNoEffect;
   if (strengthRef != nullptr && *strengthRef > 0)
@@ -320,9 +320,8 @@ int CKaisenCastleCore::PickTest(const IKaisenPlacedObjects& objects, const Matri
   return screenX >= minX && screenX <= maxX && screenY >= minY && screenY <= maxY ? 1 : 0;
 }
 
-bool CKaisenCastleCore::IsStanding(const IKaisenPlacedObjects* objects) const {
-  return objects != nullptr && placedObject != kNoPlacedObject &&
-         objects->VariantOf(placedObject) < 2;
+bool CKaisenCastleCore::IsStanding(const IKaisenPlacedObjects& objects) const {
+  return placedObject != kNoPlacedObject && objects.VariantOf(placedObject) < 2;
 }
 
 int CKaisenCastleCore::InitTargetList(obgl::IMemoryAllocator* allocator) {

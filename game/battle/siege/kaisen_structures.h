@@ -149,7 +149,7 @@ class CKaisenTower final : public CKaisenObject {
   // 1 when a standing tower reaches the unit (0 once destroyed).
   int TouchesUnit(const CKaisenButai& unit) const;
   // Every sixteen ticks: picks the enemy units in range and hurts them (formula 26).
-  void DefensiveFire(const IKaisenPlacedObjects* objects);
+  void DefensiveFire(const IKaisenPlacedObjects& objects);
   int InitTargetList(obgl::IMemoryAllocator* allocator) {
     return targets.Init(kKaisenTargetNodes, allocator);
   }
@@ -186,15 +186,15 @@ class CKaisenCastleCore final : public CKaisenObject {
   int SegmentHits(battle_math::IntVec from, battle_math::IntVec to, battle_math::IntVec* out) const;
   std::int32_t Strength() const { return strengthRef != nullptr ? *strengthRef : 0; }
   // Every sixteen ticks: picks the enemy units in range and hurts them (formula 28).
-  void DefensiveFire(const IKaisenPlacedObjects* objects);
+  void DefensiveFire(const IKaisenPlacedObjects& objects);
   // Every drawn frame: the damage number every sixteenth frame, the state marker.
   void ShowDamagePopup();
-  void UpdateMarker(const IKaisenPlacedObjects* objects);
+  void UpdateMarker(const IKaisenPlacedObjects& objects);
   // 1 when the screen point lies in the screen rectangle of the core's box.
   int PickTest(const IKaisenPlacedObjects& objects, const Matrix44& viewProjection, float screenX,
                float screenY) const;
   // The model exists and is drawn (variant below 2).
-  bool IsStanding(const IKaisenPlacedObjects* objects) const;
+  bool IsStanding(const IKaisenPlacedObjects& objects) const;
   int InitTargetList(obgl::IMemoryAllocator* allocator);
   void Deactivate();
   void Reset();

@@ -6,6 +6,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_butai_manager.h"
+#include "game/battle/kaisen_stage.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 #include "tests/game/battle/units/battle_field.h"
@@ -241,6 +242,86 @@ TEST_F(UpdateCycleTest, AnAdjutantWhoLeadsAnotherUnitLeavesAndTheNextIsExaminedI
   Manager().ResolveLeaderConflicts(&third);
   EXPECT_EQ(third.officerCount, 2);
   EXPECT_EQ(Manager().ResolveLeaderConflicts(nullptr), nullptr);
+}
+
+// The lighting calls the stage received: {lighting id, weather} of each.
+std::vector<std::pair<std::int32_t, std::int32_t>> AppliedLighting() {
+  std::vector<std::pair<std::int32_t, std::int32_t>> applied;
+  for (const KaisenStageRecord& call : DefaultKaisenStage().Calls())
+    if (call.call == KaisenStageCall::kApplyWeatherAndLighting) applied.emplace_back(call.a, call.b);
+  return applied;
+}
+
+class LightingDriftTest : public UpdateCycleTest {
+ protected:
+  void SetUp() override {
+    UpdateCycleTest::SetUp();
+    DefaultKaisenStage().Clear();
+    CKaisenButaiManager& manager = Manager();
+    manager.lightPreset = 0;
+    manager.timeArg = -1;
+    manager.weatherArg = 0;
+    manager.eveningFlag = 0;
+    manager.weather3Flag = 0;
+  }
+  void TearDown() override {
+    DefaultKaisenStage().Clear();
+    UpdateCycleTest::TearDown();
+  }
+  // Ticks until the clock of ticks reads `tick`.
+  void TickTo(std::uint32_t tick) {
+    while (Manager().TickCounter() < tick) Manager().Tick();
+  }
+};
+
+TEST_F(LightingDriftTest, TheFirstTickSetsTheLightingUpAndAChangeIsFirstConsideredAtTick600) {
+  CKaisenButaiManager& manager = Manager();
+  manager.lightPreset = 1;
+  manager.timeArg = 2;  // the placement's fixed time: the drift's only candidate
+  manager.weatherArg = 1;
+  manager.Tick();
+  EXPECT_EQ(AppliedLighting(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{6, 1}}));
+  EXPECT_EQ(DefaultKaisenStage().Count(KaisenStageCall::kUpdateEnvironmentTime), 1u);
+  TickTo(600);
+  EXPECT_EQ(manager.lightPreset, 1);
+  EXPECT_EQ(AppliedLighting().size(), 1u);
+  EXPECT_EQ(manager.skyEffect, 0u);
+  // Tick 600 (the drift runs before the clock moves on).
+  manager.Tick();
+  EXPECT_EQ(manager.lightPreset, 2);
+  EXPECT_EQ(AppliedLighting().back(), (std::pair<std::int32_t, std::int32_t>{7, 1}));
+  ASSERT_NE(manager.skyEffect, 0u);
+  EXPECT_EQ(View().EffectId(manager.skyEffect), 117);
+  ASSERT_NE(manager.weatherCue, 0u);
+  EXPECT_EQ(View().CueId(manager.weatherCue), 147);
+  // In the evening, preset 3 with the map's weather (argument 4: the ground's weather).
+  const BattleViewHandle rain = manager.weatherCue;
+  manager.timeArg = 3;
+  manager.eveningFlag = 1;
+  manager.weatherArg = 4;
+  TickTo(1201);
+  EXPECT_EQ(manager.lightPreset, 3);
+  EXPECT_EQ(AppliedLighting().back(),
+            (std::pair<std::int32_t, std::int32_t>{13, manager.field.Weather()}));
+  EXPECT_EQ(View().EffectId(manager.skyEffect), 118);
+  EXPECT_FALSE(View().IsCuePlaying(rain));
+  EXPECT_EQ(manager.weatherCue, 0u);
+}
+
+TEST_F(LightingDriftTest, FromPreset0TheDriftKeepsPreset0WhateverTheDraw) {
+  CKaisenButaiManager& manager = Manager();
+  manager.lightPreset = 0;
+  TickTo(600);
+  DefaultKaisenStage().Clear();
+  // Tick 600 with many keys: a draw below 70 takes preset 0 and 30 is never above a draw
+  // of 70 or more.
+  for (std::int32_t troops = 0; troops < 200; ++troops) {
+    manager.sideRecord[0].troopsNow = troops * 97;
+    manager.sideRecord[1].troopsNow = troops * 31;
+    manager.UpdateLightingDrift();
+    EXPECT_EQ(manager.lightPreset, 0) << troops;
+  }
+  EXPECT_TRUE(AppliedLighting().empty());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // reinforcements, and the end of the battle with the release of its units.
 #include "game/battle/setup/kaisen_battle_ids.h"
 #include "game/battle/setup/kaisen_setup_record.h"
+#include "game/world/world_accessors.h"
+#include "game/world/world_record.h"
 #include "tests/game/battle/setup/battle_course_world.h"
 
 #include <gtest/gtest.h>

@@ -4,6 +4,7 @@
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/units/kaisen_butai.h"
+#include "game/battle/units/kaisen_sub_unit.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "tests/game/battle/siege/siege_test_ground.h"
@@ -195,6 +196,7 @@ TEST_F(SiegeStructuresTest, UnitsWorkingOnAFenceWearItDownAndMarchSlowly) {
       {"four blocks", 4, true, false, 1, 4 * perBlock, true},
       {"25 blocks count as 20", 25, true, false, 1, 20 * perBlock, true},
       {"no leader block deals nothing", 4, false, false, 1, 0, true},
+      {"no sub-units deal nothing", 0, false, false, 1, 0, true},
       {"two units add up", 4, true, false, 2, 8 * perBlock, true},
       {"effect 29 breaks it at once", 4, true, true, 1, kFullStrength, false},
   };
@@ -316,6 +318,8 @@ TEST_F(SiegeStructuresTest, DefensiveFireHurtsTheEnemiesInRangeByTheFormula) {
   // More damage than troops takes them (and the reserve) to 0.
   EXPECT_EQ(weak.troops, 0);
   EXPECT_EQ(weak.reserveTroops, 0);
+  EXPECT_EQ(weak.casualtySum, 50);
+  EXPECT_EQ(near.casualtySum, towerFire);
   EXPECT_EQ(own.troops, before);
   EXPECT_EQ(far.troops, before);
   EXPECT_EQ(far.flags & kUnitRevealed, 0u);
@@ -345,6 +349,29 @@ TEST_F(SiegeStructuresTest, ACoreFiresWithItsSharedStrengthAndTheTroopsFallBelow
   Siege().DefensiveFire();
   EXPECT_EQ(unit.troops, 0);
   EXPECT_EQ(Siege().Cores().Head()->targets.Count(), 1u);
+}
+
+TEST_F(SiegeStructuresTest, TheFireFormulaSeesHowCloseTheTargetStands) {
+  objects_.Add(kStructureCoreA, kSiegeSpot);
+  Manager().castleStrength = 100;
+  Manager().SetupCastleStructures(kStructureModeFresh);
+  CKaisenButai& unit = Unit(9, 0, kSiegeSpot);
+  struct Case {
+    std::int32_t distance;
+    std::int32_t closeness;
+  };
+  // 1,024 at the core, (0x9000000 - d^2) x 1024 / 0x9000000 between, 0 from 12,288 on for a
+  // unit whose footprint still reaches into the range.
+  const std::int32_t outside = 12288 + unit.radius[0] / 2;
+  ASSERT_GT(unit.radius[0], 0);
+  for (const Case c : {Case{0, 1024}, Case{6144, 768}, Case{outside, 0}}) {
+    unit.PlaceAt({kSiegeSpot.x + c.distance, kSiegeSpot.y}, unit.heading, true);
+    unit.ComputeFootprint();
+    Siege().DefensiveFire();
+    ASSERT_EQ(Siege().Cores().Head()->targets.Count(), 1u) << c.distance;
+    EXPECT_EQ(GetFormulaArgs()[kKaisenSlotSubject].value, c.closeness) << c.distance;
+    EXPECT_EQ(GetFormulaArgs()[kKaisenSlotSecond].value, std::int32_t(0x80000000u)) << c.distance;
+  }
 }
 
 TEST_F(SiegeStructuresTest, ATowerVolleysEveryThirteenTicksAndTakesThreeTargetsInTurn) {
@@ -516,10 +543,10 @@ TEST_F(SiegeStructuresTest, ACoreIsPickedWithinTheScreenRectangleOfItsBox) {
   EXPECT_EQ(core.PickTest(objects_, top, at.x + 3.1f, at.z), 0);
   EXPECT_EQ(core.PickTest(objects_, top, at.x, at.z + 1.1f), 0);
   EXPECT_EQ(Siege().PickCore(top, at.x, at.z), &core);
-  EXPECT_TRUE(core.IsStanding(&objects_));
+  EXPECT_TRUE(core.IsStanding(objects_));
   objects_.records[0].variant = 2;
   EXPECT_EQ(core.PickTest(objects_, top, at.x, at.z), 0);
-  EXPECT_FALSE(core.IsStanding(&objects_));
+  EXPECT_FALSE(core.IsStanding(objects_));
 }
 
 TEST_F(SiegeStructuresTest, APlacedUnitBreachesTheFencesUnderItAndTheEnemyTowersBesideIt) {
@@ -602,6 +629,29 @@ TEST_F(SiegeStructuresTest, AtTheEndTheStructuresDeactivateAndGiveTheirLinksBack
   Manager().SetupCastleStructures(kStructureModeFresh);
   EXPECT_EQ(Siege().TowerCount(), 1);
   EXPECT_EQ(Manager().castleStructures, &Siege());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SiegePoolsTest, AHeapThatRunsOutFailsTheStartAndLeavesNothingTaken) {
+  // Four pool blocks, then 96 tower and 4 core target lists.
+  for (const int failAt : {0, 1, 2, 3, 4, 50, 99, 103}) {
+    fixtures::CountingAllocator heap(2 * 1024 * 1024);
+    heap.FailFrom(failAt);
+    EXPECT_FALSE(InitStructurePools(&heap)) << failAt;
+    ReleaseStructurePools();
+    EXPECT_EQ(heap.LiveBlocks(), 0) << failAt;
+  }
+  fixtures::CountingAllocator heap(2 * 1024 * 1024);
+  ASSERT_TRUE(InitStructurePools(&heap));
+  EXPECT_EQ(heap.Requests(), 104);
+  EXPECT_EQ(heap.LiveBlocks(), 104);
+  EXPECT_TRUE(heap.AllTagged(43, 0));
+  ReleaseStructurePools();
+  EXPECT_EQ(heap.LiveBlocks(), 0);
+  EXPECT_EQ(GetSiegeStructures().Towers().Capacity(), 0u);
 }
 
 }  // namespace

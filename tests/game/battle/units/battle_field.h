@@ -155,7 +155,7 @@ inline void BattleField::Frame(std::uint32_t ms, bool tick) {
 // battle's clock of ticks counts), then back in the state it had.
 class ScopedSceneState {
  public:
-  explicit ScopedSceneState(std::int32_t state = kKaisenRunningState)
+  explicit ScopedSceneState(std::int32_t state = kKaisenSceneRunningState)
       : previous_(CKaisenScene::Get().GetState()) {
     CKaisenScene::Get().SetState(state);
   }
