@@ -320,6 +320,9 @@ constexpr std::array kSimSeams = {
            "recorder until they are built"),
     UiSeam("SetKaisenServices",
            "the strategy map's view of the engagements (zoom, effects, speech)"),
+    UiSeam("SetKaisenStage",
+           "the field battle's stage (the battle ground, lighting and placed objects drawn); "
+           "the recording stage answers until the stage's side is built"),
     LiveSeam<&SetKeiryakuPassServices, &GetLiveKeiryakuPassServices>("SetKeiryakuPassServices",
                                                                      "CLiveKeiryakuPassServices"),
     LiveSeam<&SetKokujinServices, &GetLiveKokujinServices>("SetKokujinServices",

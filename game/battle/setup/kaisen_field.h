@@ -72,7 +72,8 @@ class CKaisenField final : public IKaisenStageTerrain {
   // The same from the files' bytes.
   bool LoadFromBytes(std::int32_t battleType, const KaisenFieldFiles& files,
                      const BattleGroupSelection& groups = kKaisenAllLayoutGroups);
-  // No ground (every height 0), no objects, no site; the unit scale stays.
+  // No ground (every height 0), no objects, no site region. A load (refused or not)
+  // replaces the ground and objects and keeps the site region.
   void Clear();
   bool IsLoaded() const { return loaded_; }
   std::int32_t BattleType() const { return battleType_; }
@@ -121,6 +122,7 @@ class CKaisenField final : public IKaisenStageTerrain {
   std::int32_t SiteRegion() const { return siteRegion_; }
 
  private:
+  void ClearGround();
   bool Refuse(std::string fault);
 
   StageTerrainStorage storage_;
