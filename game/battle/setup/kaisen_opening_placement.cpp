@@ -297,7 +297,7 @@ void CKaisenButaiManager::PlaceOpeningPositions(GameList<CMapObject*>& side0,
 
 std::int32_t CKaisenButaiManager::ResolveOverlap(CKaisenButai& unit, std::int32_t formationClass) {
   std::array<IntVec, kOverlapDirections> directions{};
-  directions[0] = battle_math::ScaledIntVec(unit.heading, unit.radius[0] + kOverlapClearance,
+  directions[0] = battle_math::ScaledIntVec(unit.heading, unit.unitRadius + kOverlapClearance,
                                             battle_math::IntVecLength(unit.heading));
   for (std::size_t i = 1; i < directions.size(); ++i)
     directions[i] = battle_math::RotateIntVec(directions[i - 1], kOverlapRotation);

@@ -212,6 +212,14 @@ TEST_F(KaisenBattleOpeningTest, TheResetRebuildsTheFieldFromTheQueuedRestoreComm
   EXPECT_EQ(Manager().sideRecord[0].commander, &world_.Bushou(10));
 }
 
+TEST_F(KaisenBattleOpeningTest, AnotherOpeningModeLaysTheStructuresOutAgain) {
+  Manager().openingMode = 0;
+  Manager().sceneryDirty = 0;
+  Manager().RelayStructures(3);
+  EXPECT_EQ(Manager().openingMode, 3);
+  EXPECT_EQ(Manager().sceneryDirty, 1);
+}
+
 TEST(KaisenBattleReleaseTest, TheReleaseGivesTheWholeBattleHeapBack) {
   fixtures::CountingAllocator heap(6 * 1024 * 1024);
   CKaisenButaiManager& manager = GetUnitManager();

@@ -302,6 +302,34 @@ TEST_F(KaisenOpeningPlacementTest, UnitsOnOneCellMoveApartBehindTheirFacing) {
   EXPECT_FALSE(Manager().IsNearUnitOfSide(ub->position, ub->radius[1], 1, 0, ub));
 }
 
+TEST_F(KaisenOpeningPlacementTest, TheHigherFormationClassMovesFirstAndTheOtherStays) {
+  CButai& low = Army(10, 1, {kPoint.x, kPoint.y});
+  CButai& high = Army(11, 1, {kPoint.x, kPoint.y});
+  high.SetPosture(2);
+  EXPECT_EQ(KaisenFormationClass(&high), 2);
+  EXPECT_EQ(KaisenFormationClass(&low), 0);
+  side0_ = {&low, &high};
+  Manager().PlaceOpeningPositions(side0_, side1_, nullptr);
+  const IntVec centre{54 * 1024, 54 * 1024};
+  EXPECT_EQ(UnitOf(10)->position, centre);
+  // Class 2 tries direction 7 first: a twelfth of a turn past straight behind (-y).
+  const IntVec moved = UnitOf(11)->position;
+  EXPECT_LT(moved.y, centre.y);
+  EXPECT_LT(moved.x, centre.x);
+  EXPECT_LT(centre.x - moved.x, centre.y - moved.y);
+}
+
+TEST_F(KaisenOpeningPlacementTest, WithEveryUnitInPlayAFurtherEntryIsNotPlaced) {
+  for (std::int32_t i = 0; i < kKaisenUnits; ++i)
+    field_.Place({.index = i, .side = i < 9 ? 0 : 1, .at = {(10 + 4 * (i % 9)) * 1024, 90 * 1024}});
+  ASSERT_EQ(Manager().FindFreeUnit(), nullptr);
+  CButai& late = Army(10, 1, {kPoint.x, kPoint.y});
+  side0_ = {&late};
+  Manager().PlaceOpeningPositions(side0_, side1_, nullptr);
+  EXPECT_EQ(UnitOf(10), nullptr);
+  EXPECT_EQ(Manager().LiveUnits().Count(), std::uint32_t(kKaisenUnits));
+}
+
 TEST_F(KaisenOpeningPlacementTest, TheFormationClassOrdersTheDirectionsTried) {
   field_.Place({.index = 0, .side = 1, .at = {54 * 1024, 54 * 1024}});
   struct Case {
