@@ -54,7 +54,6 @@ bool CKaisenButaiManager::Init(obgl::IMemoryAllocator* allocator) {
   CMapManagerBase::Init(allocator);
   tickCounter_ = 0;
   periodicCounter = 0;
-  appliedLighting = -1;
   colourNext_ = 0;
   sideRecord = {};
   if (!GetKaisenCommandQueue().Init(allocator)) return false;

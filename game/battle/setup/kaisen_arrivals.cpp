@@ -332,9 +332,9 @@ void CKaisenButaiManager::FinishBattle(bool restoreLighting) {
   view.SetCommandScreenEnabled(true);
   IKaisenStage& stage = GetKaisenStage();
   if (restoreLighting) {
+    SetKaisenMapLighting(savedLight);
     stage.ApplyWeatherAndLighting(savedLight, field.Weather(), 0.0f);
     stage.UpdateEnvironmentTime();
-    appliedLighting = savedLight;
   }
   view.ReleaseBattleScreenEffects();
   stage.SetBattleSetting(0, false);

@@ -258,6 +258,8 @@ class LightingDriftTest : public UpdateCycleTest {
   void SetUp() override {
     UpdateCycleTest::SetUp();
     DefaultKaisenStage().Clear();
+    savedMapLighting_ = KaisenMapLighting();
+    SetKaisenMapLighting(0);
     CKaisenButaiManager& manager = Manager();
     manager.lightPreset = 0;
     manager.timeArg = -1;
@@ -266,9 +268,11 @@ class LightingDriftTest : public UpdateCycleTest {
     manager.weather3Flag = 0;
   }
   void TearDown() override {
+    SetKaisenMapLighting(savedMapLighting_);
     DefaultKaisenStage().Clear();
     UpdateCycleTest::TearDown();
   }
+  std::int32_t savedMapLighting_ = 0;
   // Ticks until the clock of ticks reads `tick`.
   void TickTo(std::uint32_t tick) {
     while (Manager().TickCounter() < tick) Manager().Tick();
@@ -283,6 +287,7 @@ TEST_F(LightingDriftTest, TheFirstTickSetsTheLightingUpAndAChangeIsFirstConsider
   manager.Tick();
   EXPECT_EQ(AppliedLighting(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{6, 1}}));
   EXPECT_EQ(DefaultKaisenStage().Count(KaisenStageCall::kUpdateEnvironmentTime), 1u);
+  EXPECT_EQ(KaisenMapLighting(), 6);
   TickTo(600);
   EXPECT_EQ(manager.lightPreset, 1);
   EXPECT_EQ(AppliedLighting().size(), 1u);
@@ -307,6 +312,16 @@ TEST_F(LightingDriftTest, TheFirstTickSetsTheLightingUpAndAChangeIsFirstConsider
   EXPECT_EQ(View().EffectId(manager.skyEffect), 118);
   EXPECT_FALSE(View().IsCuePlaying(rain));
   EXPECT_EQ(manager.weatherCue, 0u);
+}
+
+TEST_F(LightingDriftTest, ALightingPlacementAppliedIsNotAppliedAgainButItsSkyStarts) {
+  CKaisenButaiManager& manager = Manager();
+  manager.lightPreset = 2;
+  SetKaisenMapLighting(KaisenPresetLighting(2, false));
+  manager.Tick();
+  EXPECT_TRUE(AppliedLighting().empty());
+  EXPECT_EQ(View().EffectId(manager.skyEffect), 117);
+  EXPECT_EQ(View().CueId(manager.weatherCue), 147);
 }
 
 TEST_F(LightingDriftTest, FromPreset0TheDriftKeepsPreset0WhateverTheDraw) {

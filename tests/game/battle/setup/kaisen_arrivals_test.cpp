@@ -230,8 +230,12 @@ TEST_F(ArrivalsTest, FinishingTheBattleTakesItsUnitsAndGroundAndKeepsTheLedger) 
 
 TEST_F(ArrivalsTest, TheNormalEndRestoresTheMapsLightingWithItsWeather) {
   Manager().savedLight = 9;
+  const std::int32_t mapLighting = KaisenMapLighting();
+  SetKaisenMapLighting(12);  // the battle's
   DefaultKaisenStage().Clear();
   Manager().FinishBattle(true);
+  EXPECT_EQ(KaisenMapLighting(), 9);
+  SetKaisenMapLighting(mapLighting);
   ASSERT_EQ(DefaultKaisenStage().Count(KaisenStageCall::kApplyWeatherAndLighting), 1u);
   const KaisenStageRecord& applied = DefaultKaisenStage().Calls().front();
   EXPECT_EQ(applied.call, KaisenStageCall::kApplyWeatherAndLighting);
