@@ -5,7 +5,6 @@
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_stage.h"
 #include "game/battle/setup/kaisen_battle_setup.h"
-#include "game/world/clans/seiryoku.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_object.h"
 #include "game/world/map/map_object_hostility.h"

@@ -11,7 +11,6 @@
 #include "game/battle/setup/kaisen_battle_setup.h"
 #include "game/battle/siege/kaisen_siege_structures.h"
 #include "game/battle/units/kaisen_butai_create.h"
-#include "game/battle/units/kaisen_figure.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_object.h"
 #include "game/world/map/map_object_hostility.h"

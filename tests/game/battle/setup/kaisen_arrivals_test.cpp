@@ -92,6 +92,54 @@ TEST_F(ArrivalsTest, AWaitingParticipantEntersTowardTheFieldAndIsAnnounced) {
   EXPECT_EQ(View().officerMessages[0].speaker, &leader);
 }
 
+TEST_F(ArrivalsTest, AnArrivalWalksTowardTheNearestUnitUntil24CellsFromTheOtherSide) {
+  // The enemy stands 51 cells short of the entry point (71 x 1,024 + 256) on its row.
+  Spawn(9, Army(20, 2, {0, 0}), 1, {20 * kCourseCell + 256, 54 * kCourseCell + 256});
+  Wait(Army(10, 1, {1500, 0}), 0);
+  Manager().ArrivalsStep(false);
+  CKaisenButai& unit = *Manager().GetUnit(0);
+  ASSERT_TRUE(unit.IsActive());
+  // Six steps of 0x1000: a seventh would come within 24 cells.
+  EXPECT_EQ(unit.position, (IntVec{71 * kCourseCell + 256 - 6 * 0x1000, 54 * kCourseCell + 256}));
+}
+
+TEST_F(ArrivalsTest, AParticipantLeftOutOfTheResumeRecordStepsPastTheUnitsAtItsWayIn) {
+  struct Case {
+    const char* what;
+    bool blocked;
+    bool enters;
+  };
+  const Case cases[] = {{"a free way: it enters 6 cells clear", false, true},
+                        {"a blocked cell: it waits as an ordinary arrival", true, false}};
+  const std::int32_t entryX = 54 * kCourseCell + 1500 * 12;
+  constexpr std::int32_t kDiagonal = 2896;
+  for (const Case& c : cases) {
+    // Bound for no place: it heads from the battle point toward the map's origin, a step
+    // of (-2,896, -2,896); a unit of its own side stands on its entry point.
+    CButai& army = Army(10, 1, {1500, 0});
+    CKaisenButai& standing = Spawn(5, Army(20, 1, {0, 0}), 0, {entryX, 54 * kCourseCell});
+    KaisenTerrainCell* stop =
+        Manager().Terrain().CellAt((entryX - kDiagonal) / kCourseCell, 54 - 3);
+    stop->zone = c.blocked ? 0x20 : 0;
+    Wait(army, 0, 1);
+    Manager().ArrivalsStep(false);
+    CKaisenButai& unit = *Manager().GetUnit(0);
+    EXPECT_EQ(unit.IsActive(), c.enters) << c.what;
+    if (c.enters) {
+      EXPECT_EQ(unit.position, (IntVec{entryX - 2 * kDiagonal, 54 * kCourseCell - 2 * kDiagonal}))
+          << c.what;
+    } else {
+      ASSERT_NE(EntryOf(1, &army), nullptr) << c.what;
+      EXPECT_EQ(EntryOf(1, &army)->words[0], 0) << c.what;
+    }
+    // The next case starts from an empty field.
+    Manager().ReleaseUnits(false);
+    Manager().ParticipantLedger().Clear();
+    stop->zone = 0;
+    static_cast<void>(standing);
+  }
+}
+
 TEST_F(ArrivalsTest, WithoutAnnouncementsNoArrivalMessageIsPosted) {
   Wait(Army(10, 1, {1500, 0}), 0);
   Manager().ArrivalsStep(false);
