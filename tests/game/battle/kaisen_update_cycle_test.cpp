@@ -25,14 +25,30 @@ using battle_test::UnitPlan;
 
 constexpr std::int32_t kCycleCell = 1024;
 
+// Level ground, so that the units stand at world points apart.
+class CycleFlatStage final : public IKaisenStageTerrain {
+ public:
+  float GroundHeight(float, float) override { return 1.0f; }
+  float WaterHeight(float, float) override { return 0.0f; }
+  bool TriangleHeight(float, float, float* height) override {
+    *height = 1.0f;
+    return true;
+  }
+  bool PickMouseWorldPoint(Vector4*) override { return false; }
+};
+
 class UpdateCycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(field_.Up());
+    ASSERT_EQ(Manager().Terrain().Init(&field_.Heap(), &stage_), 1);
     fixtures::ApplyBattleParams();
     GetHeadlessBattleView().Clear();
   }
-  void TearDown() override { GetHeadlessBattleView().Clear(); }
+  void TearDown() override {
+    Manager().Terrain().Release();
+    GetHeadlessBattleView().Clear();
+  }
 
   CKaisenButai& Unit(std::int32_t index, std::int32_t side, IntVec at,
                      std::vector<CBushou*> officers) {
@@ -49,6 +65,7 @@ class UpdateCycleTest : public ::testing::Test {
 
   fixtures::TestWorld world_;
   BattleField field_;
+  CycleFlatStage stage_;
   ScopedSceneState running_;
 };
 
