@@ -91,6 +91,11 @@ class KaisenOpeningPlacementTest : public ::testing::Test {
     Manager().castle = nullptr;
     Manager().initiativeSide = 2;
     Manager().conditions = {};
+    Manager().site = nullptr;
+    Manager().openingMode = 0;
+    Manager().secondMode = 0;
+    Manager().sceneryDirty = 0;
+    Manager().sideRecord = {};
     ASSERT_EQ(Manager().Terrain().Init(&field_.Heap(), &stage_), 1);
   }
   void TearDown() override {
