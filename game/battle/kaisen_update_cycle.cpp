@@ -194,7 +194,8 @@ void CKaisenButaiManager::SyncParticipants(CKaisen* engagement) {
     for (std::int32_t i = 0; i < unit.officerCount && i < kOfficerSlots;) {
       const CKaisenSubUnit* block = unit.officerSlots[i];
       const std::int32_t before = unit.officerCount;
-      if (block != nullptr && block->officer != nullptr && SyncOfficerLeaves(unit, block->officer)) {
+      if (block != nullptr && block->officer != nullptr &&
+          SyncOfficerLeaves(unit, block->officer)) {
         queue.PostRemoveSubUnit(unit, block, true);
         if (unit.officerCount < before) continue;
       }

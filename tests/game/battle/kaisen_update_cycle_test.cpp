@@ -183,8 +183,8 @@ TEST_F(UpdateCycleTest, TheAmbientLoopFollowsTheNearerOfTheFightingAndTheMarchin
       {"all heard far out", 3, 0, 0, 0, true, false, 148},
       {"the near one marches", 0, kHeard, kHeard, 0, true, false, 148},
       {"the near one fights", 0, kHeard | kUnitInMelee, kHeard, 0, false, true, 138},
-      {"the far one fights, the near one marches", 0, kHeard, kHeard | kUnitCollisionOnly, 0,
-       true, false, 148},
+      {"the far one fights, the near one marches", 0, kHeard, kHeard | kUnitCollisionOnly, 0, true,
+       false, 148},
       {"a concealed enemy is not heard", 0, 0, 0, kHeard | kUnitInMelee | kUnitConcealed, false,
        false, 0},
       {"standing units are silent", 0, kHeard, kHeard, 0, false, false, 0},
@@ -248,7 +248,8 @@ TEST_F(UpdateCycleTest, AnAdjutantWhoLeadsAnotherUnitLeavesAndTheNextIsExaminedI
 std::vector<std::pair<std::int32_t, std::int32_t>> AppliedLighting() {
   std::vector<std::pair<std::int32_t, std::int32_t>> applied;
   for (const KaisenStageRecord& call : DefaultKaisenStage().Calls())
-    if (call.call == KaisenStageCall::kApplyWeatherAndLighting) applied.emplace_back(call.a, call.b);
+    if (call.call == KaisenStageCall::kApplyWeatherAndLighting)
+      applied.emplace_back(call.a, call.b);
   return applied;
 }
 

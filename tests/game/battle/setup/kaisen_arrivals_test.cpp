@@ -2,6 +2,7 @@
 // cells with their troops in the left bucket, waiting participants entering only with a
 // free unit and within their side's budget, the arrival messages, a script's
 // reinforcements, and the end of the battle with the release of its units.
+#include "game/battle/kaisen_stage.h"
 #include "game/battle/setup/kaisen_battle_ids.h"
 #include "game/battle/setup/kaisen_setup_record.h"
 #include "game/world/world_accessors.h"
@@ -198,10 +199,25 @@ TEST_F(ArrivalsTest, FinishingTheBattleTakesItsUnitsAndGroundAndKeepsTheLedger) 
   Manager().UpdateAmbientSound();
   const BattleViewHandle ambient = Manager().ambientCue;
   ASSERT_NE(ambient, 0u);
+  // The rain of preset 2.
+  Manager().lightPreset = 2;
+  Manager().timeArg = -1;
+  Manager().UpdateLightingDrift();
+  const BattleViewHandle rain = Manager().weatherCue;
+  const BattleViewHandle sky = Manager().skyEffect;
+  ASSERT_NE(rain, 0u);
+  ASSERT_NE(sky, 0u);
   View().commandScreenEnabled = false;
+  DefaultKaisenStage().Clear();
   Manager().FinishBattle(false);
   EXPECT_FALSE(View().IsCuePlaying(ambient));
   EXPECT_EQ(Manager().ambientCue, 0u);
+  EXPECT_FALSE(View().IsCuePlaying(rain));
+  EXPECT_EQ(Manager().weatherCue, 0u);
+  EXPECT_EQ(Manager().skyEffect, 0u);
+  // Without the lighting restored, the stage only switches the battle setting off.
+  EXPECT_EQ(DefaultKaisenStage().Count(KaisenStageCall::kApplyWeatherAndLighting), 0u);
+  EXPECT_EQ(DefaultKaisenStage().Count(KaisenStageCall::kSetBattleSetting), 1u);
   EXPECT_TRUE(View().commandScreenEnabled);
   EXPECT_EQ(View().selectionClears, 1u);
   EXPECT_EQ(View().displayObjectReleases, 1u);
@@ -210,6 +226,18 @@ TEST_F(ArrivalsTest, FinishingTheBattleTakesItsUnitsAndGroundAndKeepsTheLedger) 
   EXPECT_EQ(Manager().LiveUnits().Count(), 0u);
   EXPECT_EQ(Manager().BuiltTerrain(), nullptr);
   EXPECT_EQ(Bucket(0), (std::vector<const CMapObject*>{&army}));
+}
+
+TEST_F(ArrivalsTest, TheNormalEndRestoresTheMapsLightingWithItsWeather) {
+  Manager().savedLight = 9;
+  DefaultKaisenStage().Clear();
+  Manager().FinishBattle(true);
+  ASSERT_EQ(DefaultKaisenStage().Count(KaisenStageCall::kApplyWeatherAndLighting), 1u);
+  const KaisenStageRecord& applied = DefaultKaisenStage().Calls().front();
+  EXPECT_EQ(applied.call, KaisenStageCall::kApplyWeatherAndLighting);
+  EXPECT_EQ(applied.a, 9);
+  EXPECT_EQ(applied.b, Manager().field.Weather());
+  EXPECT_EQ(DefaultKaisenStage().Count(KaisenStageCall::kUpdateEnvironmentTime), 1u);
 }
 
 TEST_F(ArrivalsTest, ReleasingTheUnitsAtTheEndKeepsTheirListsAndAtReleaseGivesThemBack) {

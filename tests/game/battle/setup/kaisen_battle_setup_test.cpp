@@ -10,6 +10,7 @@
 #include "game/army/butai.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_scene.h"
+#include "game/battle/kaisen_stage.h"
 #include "game/battle/setup/kaisen_battle_ids.h"
 #include "game/battle/setup/kaisen_setup_record.h"
 #include "game/battle/units/kaisen_butai_create.h"
@@ -401,6 +402,42 @@ TEST_F(KaisenBattleSetupTest, ResettingTheColourRingStartsItsIndicesAgain) {
   Manager().ResetColourRing();
   EXPECT_EQ(Manager().AllocateColour({0.0f, 1.0f, 0.0f, 1.0f}), 0);
   EXPECT_FLOAT_EQ(Manager().RingColour(1).x, 0.0f);
+}
+
+TEST_F(KaisenBattleSetupTest, TheLightingKeepsTheMapsAndAppliesTheBattlesByTimeOfDay) {
+  struct Case {
+    std::int32_t weather, time, initiative, evening;
+    std::int32_t preset, lighting, weather3;
+  };
+  const Case cases[] = {
+      {0, 2, 2, 0, 2, 7, 0},    // a fixed time by day
+      {3, 2, 2, 1, 2, 12, 1},   // the same in the evening, in snow
+      {1, -1, 0, 0, 5, 15, 0},  // a surprise attack: preset 5
+      {0, 6, 2, 1, 6, 1, 0},    // preset 6 is the same by day and evening
+  };
+  for (const Case& c : cases) {
+    SetKaisenMapLighting(9);
+    DefaultKaisenStage().Clear();
+    Manager().initiativeSide = c.initiative;
+    Manager().eveningFlag = c.evening;
+    Manager().ChooseLighting(c.weather, c.time);
+    EXPECT_EQ(Manager().lightPreset, c.preset) << c.time;
+    EXPECT_EQ(Manager().weather3Flag, c.weather3);
+    EXPECT_EQ(Manager().savedLight, 9);
+    EXPECT_EQ(KaisenMapLighting(), c.lighting);
+    const std::vector<KaisenStageRecord>& calls = DefaultKaisenStage().Calls();
+    ASSERT_FALSE(calls.empty());
+    EXPECT_EQ(calls[0].call, KaisenStageCall::kApplyWeatherAndLighting);
+    EXPECT_EQ(calls[0].a, c.lighting);
+    EXPECT_EQ(calls[0].b, c.weather);
+  }
+  // Without a time or an initiative the preset is the day's draw, 0..4, never 3 without snow.
+  Manager().initiativeSide = 2;
+  Manager().ChooseLighting(0, -1);
+  EXPECT_GE(Manager().lightPreset, 0);
+  EXPECT_LE(Manager().lightPreset, 4);
+  EXPECT_NE(Manager().lightPreset, 3);
+  SetKaisenMapLighting(0);
 }
 
 }  // namespace
