@@ -11,11 +11,13 @@
 
 #include "game/battle/kaisen_castle_structures.h"
 #include "game/battle/map_manager_base.h"
+#include "game/battle/setup/kaisen_battle_setup.h"
 #include "game/battle/setup/kaisen_field.h"
 #include "game/battle/terrain_grid.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "game/command/military/butai_column_texts.h"
 #include "game/core/bucketed_node_pool.h"
+#include "game/core/node_pool.h"
 #include "lib/owinsys/system/random.h"
 
 #include <array>
@@ -24,7 +26,10 @@
 
 class CBushou;
 class CEntityRef;
+class CKaisen;
+class CMapGraphElement;
 class CMapObject;
+struct KaisenSetupRecord;
 
 // What the ground under a battle point is: water (the land flag clear) and rough ground.
 struct KaisenGround {
@@ -216,17 +221,177 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   CKaisenField field;
 
   // ---- castle and siege structures, spacing and threat queries
+  // (game/battle/siege/) Builds the structures from the battle ground's placed objects:
+  // kStructureModeFresh (INT_MAX) makes a fresh link for every structure model, 0..9 pairs
+  // the models with the links of that layout variant (loaded first).
+  void SetupCastleStructures(std::int32_t mode);
+  // Once per tick: the units working on fences and enemy towers wear them down (and march
+  // slowly while they do).
+  void ApplyStructureDamage();
+  // Once per tick: the towers' and cores' volleys at their targets in turn.
+  void SpawnDefensiveShots();
+  // The fences the unit stands on and the enemy towers within its reach are destroyed
+  // (with the falling effect when asked); BreachAllStructures for every live unit, no
+  // effect.
+  void BreachStructures(const CKaisenButai& unit, bool withEffect);
+  void BreachAllStructures();
+  // Spacing and threat queries over the live units (active, in play, of `side`, neither the
+  // asking nor the excluded unit) and the standing enemy towers; every comparison strict.
+  bool IsNearUnitOfSide(battle_math::IntVec point, std::int32_t r, std::int32_t box,
+                        std::int32_t side, const CKaisenButai* excluded) const;
+  bool WouldCollide(const CKaisenButai& unit, battle_math::IntVec at, battle_math::IntVec heading,
+                    std::int32_t boxA, std::int32_t boxB, std::int32_t side) const;
+  bool WouldOverlapReach(const CKaisenButai& unit, battle_math::IntVec at,
+                         battle_math::IntVec heading, std::int32_t box, std::int32_t side,
+                         const CKaisenButai* excluded) const;
+  bool IsNearEnemyTower(battle_math::IntVec point, std::int32_t r, std::int32_t side) const;
+  // Sampled every 4,096 along the way and at its end (not at its start).
+  bool PathNearEnemyTower(battle_math::IntVec start, battle_math::IntVec end,
+                          const CKaisenButai& unit) const;
 
   // ---- the update cycle, arrivals, departures and the end of a battle
+  // The battle has had its first tick (the clock's stepped mark, which a drawing view clears
+  // every frame so that its frames between ticks still interpolate).
+  bool HasTicked() const { return Stepped() != 0; }
+  // The membership update of a running battle, called by the scene every frame of running
+  // strategy time: officers and world units that left the battle, participants that left
+  // or newly joined the engagement, then ArrivalsStep(true). Nothing for a null engagement.
+  void SyncParticipants(CKaisen* engagement);
+  // Posts the removal (immediate) of every adjutant of `unit` who leads another live unit;
+  // returns the unit.
+  CKaisenButai* ResolveLeaderConflicts(CKaisenButai* unit);
+  // Every 600th tick a repeatable draw may move the lighting preset on; the stage, the sky
+  // effect and the weather loop follow the preset (at tick 0 the preset is applied once).
+  void UpdateLightingDrift();
+  // The ambient loop: battle noise (cue 138) when the fighting units are nearer the view's
+  // target in total than the marching ones, marching (148) otherwise, none when no unit
+  // counts.
+  void UpdateAmbientSound();
+  // Departures over exit cells, arrivals of waiting participants (a participant moves to
+  // the placed bucket only once a free unit and spawn-store room exist) and, in a scripted
+  // battle, the reinforcements its script claimed; with `announce` each arrival is posted to
+  // the message window.
+  void ArrivalsStep(bool announce);
+  // The end of a battle: the display objects, the ambient loop, the command screen, the map's
+  // lighting (restored to savedLight with restoreLighting), the battle setting, the camera,
+  // the structures, the terrain grid and the units. The ledger stays for the settlement.
+  void FinishBattle(bool restoreLighting);
+  // Every unit runs Release (atRelease) or, when active, Deactivate; then every live-list
+  // node goes back to the free list.
+  void ReleaseUnits(bool atRelease);
+  // Fences, castle cores and towers reset (atRelease) or deactivate; their live lists go
+  // back to the free lists.
+  void ReleaseStructures(bool atRelease);
+  // What the battle view writes of its camera for the ambient sound: the target point and
+  // the zoom class (0..3; above 2 every unit is heard).
+  Vector4 viewTarget{0.0f, 0.0f, 0.0f, 1.0f};
+  std::int32_t viewZoomClass = 0;
 
   // ---- battle setup
+  // Places a battle from the engagement (the registry's current one) or from a setup
+  // record; false when a side is empty, no battle point is found, the ground cannot load,
+  // the grid or the second battle-systems step cannot start, or the selection refuses.
+  bool SetupFromEngagement(CKaisen* engagement, const KaisenCameraState& camera,
+                           obgl::IMemoryAllocator* allocator);
+  bool SetupFromRecord(const KaisenSetupRecord& record, const KaisenCameraState& camera,
+                       obgl::IMemoryAllocator* allocator);
+  // The network element the battle is fought over (null in the open field); `point`
+  // receives the battle point, (-1, -1) when none is found.
+  CMapGraphElement* FindBattleSite(const CKaisen& engagement, battle_math::IntVec& point) const;
+  // Fills castle, castleSide and conditions from the site and each side's first participant.
+  void DetermineConditions(const CMapGraphElement* siteElement, const CMapObject* firstOfSide0,
+                           const CMapObject* firstOfSide1);
+  // Fills initiativeSide and eveningFlag; null lists with preset -1 give no initiative.
+  void ChooseInitiative(const GameList<CMapObject*>* side0, const GameList<CMapObject*>* side1,
+                        std::int32_t preset, std::int32_t eveningPreset);
+  // Fills the lighting fields, keeps the map's lighting in savedLight and applies the
+  // battle's weather and lighting to the field and the stage.
+  void ChooseLighting(std::int32_t weatherArgument, std::int32_t timeArgument);
+  // The soldier-figure budget of the battle: the engagement defaults without a record; with
+  // one a dry run of every entry (nothing leaves the world) sizes it.
+  void ComputeFigureBudgets(const KaisenSetupRecord* record, const CKaisen* context);
+  // Creates (or resets) the battle camera and aims it (selectionPoint and its yaw).
+  void SetupCamera(const KaisenCameraState& camera);
+  // Set-up's shared steps: the battle ground of the battle type loaded (at a castle with
+  // its parts), shown and gridded, the weather taken from the region of `regionSite`; false
+  // when the ground or the grid refuses. Then the stage's three battle settings and the
+  // strategy command screen off for the battle.
+  bool LoadBattleGround(const CMapObject* regionSite);
+  void EnterBattleSettings();
+  // The battle camera goes away at the end of a battle; nothing without one.
+  void DeleteCamera();
+  void ResetColourRing();
+  // The element the battle is fought over, null in the open field.
+  const CMapGraphElement* siteElement = nullptr;
+  // The battle camera controller of the view, 0 for none.
+  BattleViewHandle cameraController = 0;
+  // The part poses of the castle's model at the battle site, which set-up lays on the battle
+  // ground as placed objects when the battle has a castle; empty: the ground's own objects.
+  std::vector<CastlePartPose> castlePose;
 
   // ---- the setup block, opening placement, reset and release
+  // The setup block's record from the setup record file: the first record whose id matches,
+  // troops whole; false when none matches (the block then holds the last record read) or
+  // the file is shorter than one record.
+  bool LoadBattleSetupRecord(std::int32_t id);
+  // Prepares a record battle for the scene (a script's, or one filled from an engagement,
+  // which sets fromEngagement afterwards) with the world area handed over (null: none);
+  // raises the scene's start request. True when the block's state is 1.
+  bool PrepareRecordBattle(std::int32_t id, const std::array<float, 4>* area);
+  // The continuation snapshot of the running battle, taken when an event interrupts it.
+  void SaveContinuation();
+  // The battlefield files of the battle type: the cells' high zone bits, their low zone bits
+  // of a second mode (nothing for a negative one) and the structure links of a variant
+  // (nothing for a negative one; skipOnly reads them and drops them). A missing or short file
+  // changes nothing; counts are cut to the bytes present, the grid and the link pool.
+  void LoadCellHighBits();
+  void LoadCellLowBits(std::int32_t mode);
+  void LoadStructureLinks(std::int32_t variant, bool skipOnly);
+  // The castle structures laid out again for another opening mode.
+  void RelayStructures(std::int32_t mode);
+  // Rebuilds the field for a continuation whose restore commands the set-up has queued.
+  void ResetForPlacement();
+  // The battle opens (the scene's camera has settled): arrivals, the fanfare, help pages, a
+  // surprise attack's panic and the commander's battle voice. True for a scripted battle,
+  // else the voice's answer (false for a continuation).
+  bool OnBattleOpening();
+  // Everything the battle took goes back, in the order the pools were taken.
+  void Release();
+
+  // ---- the scripts' orders to the unit of a named officer (nothing when he leads none)
+  void ScriptSetAiExcluded(const CBushou* officer, bool on);
+  void ScriptSetFlag27(const CBushou* officer, bool on);
+  void ScriptRemoveOfficer(const CBushou* officer);
+  void ScriptRoutUnit(const CBushou* officer);
+  void ScriptAttackUnit(const CBushou* officer, const CBushou* targetOfficer);
+  // Cell coordinates taken as bytes; the unit heads for the cell's corner.
+  void ScriptMoveToCell(const CBushou* officer, std::int32_t cellX, std::int32_t cellY);
+  // Claims a held-back officer of the prepared record: the slot 0..2 of the first entry in
+  // state 1 that names him (that entry moves to state 2); his id when no entry is in state
+  // 1; 3 when none of those names him; 0 outside a record battle.
+  std::int32_t ScriptClaimOfficer(const CBushou* officer);
+
+  // ---- opening placement of an engagement's participants
+  // Which participants enter (bucket side x 3 + 0) and which wait (side x 3 + 1, word 0 the
+  // reason: 1 not in the resume record, 0 the budget); the waiting ones leave the lists.
+  void FillLedger(GameList<CMapObject*>& side0, GameList<CMapObject*>& side1,
+                  KaisenResumeRecord* record);
+  // Positions and facings from the resume record, an opening layout or the map, the units
+  // made, then moved apart; a used resume record is emptied.
+  void PlaceOpeningPositions(GameList<CMapObject*>& side0, GameList<CMapObject*>& side1,
+                             KaisenResumeRecord* record);
+  // Moves the unit to the first free place around it in the order of its formation class;
+  // 1 when it moved.
+  std::int32_t ResolveOverlap(CKaisenButai& unit, std::int32_t formationClass);
 
   // ---- resume records and battle sides
 
  private:
-  void RunUnits(bool full);
+  // A tick's work before the units' frame update (the queue, the running state's work, the
+  // sub-units, the periodic work, the contacts) and after it (arrivals, side records, the
+  // gauges' rise by SAIHAI_UP_WAIT).
+  void RunTickFirstHalf();
+  void RunTickSecondHalf();
 
   obgl::IMemoryAllocator* allocator_ = nullptr;
   CKaisenTerrainGrid terrain_;
@@ -243,3 +408,11 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
 };
 
 CKaisenButaiManager& GetUnitManager();
+// The stage lighting id of a lighting preset 0..6 (clamped), by day or in the evening.
+std::int32_t KaisenPresetLighting(std::int32_t preset, bool evening);
+// The commander of a world participant: an army unit's first officer, a base's or a tribe's
+// leader; null for none.
+CBushou* KaisenCommanderOf(const CMapObject* object);
+// The scene is in its running state (4): only then the battle's clock of ticks counts, the
+// lighting drifts and the trait tactics are tried.
+bool KaisenSceneRunning();

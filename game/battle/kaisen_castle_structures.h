@@ -39,6 +39,9 @@ class IKaisenCastleStructures {
   // ---- towers, then fences, numbered from 0 (strength in the structures' own units)
   virtual std::int32_t TowerCount() const { return 0; }
   virtual std::int32_t FenceCount() const { return 0; }
+  // 0 for an index past the end.
+  virtual std::int32_t TowerStrength(std::int32_t) const { return 0; }
+  virtual std::int32_t FenceStrength(std::int32_t) const { return 0; }
   virtual void SetTowerStrength(std::int32_t, std::int32_t) {}
   virtual void SetFenceStrength(std::int32_t, std::int32_t) {}
   // The structure's placed object stops being shown.

@@ -4,10 +4,13 @@
 // a later battle between the same leaders can start where it stopped. The ring travels
 // with the saved game: its Serialize is the last item of a save's world body.
 //
-// This holds the records and their saved form; capturing a battle, matching a new one and
-// thinning the ring belong to the field battle.
+// Capture stores the running battle, FindMatch hands a new battle between the same leaders
+// the record to resume from, and Validate drops the records whose officers no longer face
+// each other.
 #pragma once
 
+#include "game/core/int_vec.h"
+#include "game/core/node_pool.h"
 #include "game/world/turn/game_date.h"
 
 #include <array>
@@ -15,6 +18,8 @@
 #include <limits>
 
 class CArchive;
+class CKaisenButaiManager;
+class CMapObject;
 
 // A battle point (1/1024 of a terrain cell) or a direction (length 32768).
 struct KaisenPoint {
@@ -126,6 +131,31 @@ class CKaisenResumeStore {
   std::int32_t GetNextIndex() const { return nextIndex_; }
   // The ring position that the next capture overwrites, 0..15 (others are ignored).
   void SetNextIndex(std::int32_t index);
+
+  // Stores the manager's battle (every live unit, the gauges, the structures' strengths,
+  // its conditions and today's date) in the record at the ring position and moves the
+  // position on; the seventeenth capture overwrites the oldest record.
+  void Capture(const CKaisenButaiManager& manager, const CGameDate& today);
+  // Capture of the running battle on the world's date.
+  void Capture();
+
+  // The record a new battle of the type at the point resumes from: among the records
+  // whose leaders (not -1, valid) serve in a participant of their own side's list, the
+  // last of the ring. Records older than KSN_RESUME_DAY_SPAN days and every other
+  // matching record are freed; the winner's `moved` is set when the battle type differs
+  // (the record takes the new one) or the points lie more than four cells apart. Null
+  // when none matches.
+  KaisenResumeRecord* FindMatch(const GameList<CMapObject*>& side0,
+                                const GameList<CMapObject*>& side1, std::int32_t battleType,
+                                battle_math::IntVec point, const CGameDate& today);
+  KaisenResumeRecord* FindMatch(const GameList<CMapObject*>& side0,
+                                const GameList<CMapObject*>& side1, std::int32_t battleType,
+                                battle_math::IntVec point);
+
+  // Erases every officer id that no longer names an officer in an active army unit and
+  // frees the records left without an anchor officer or without an officer of a clan
+  // hostile to the anchor's.
+  void Validate();
 
   // The ring in the archive's direction and the layout of its version; nothing in a typed
   // archive. A count beyond its record (units above 18, waypoints above 4, effects above 32,

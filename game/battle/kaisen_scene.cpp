@@ -34,9 +34,9 @@ constexpr std::int32_t kCommandHudPart = 4;
 
 }  // namespace
 
-ScriptedBattleRequest& GetScriptedBattleRequest() {
-  static ScriptedBattleRequest request;
-  return request;
+KaisenSetupBlock& GetSetupBlock() {
+  static KaisenSetupBlock block;
+  return block;
 }
 
 // The scene is never destroyed: the managers' own destructors at exit still give back into
@@ -142,8 +142,7 @@ void CKaisenScene::Update(std::int32_t paused) {
     pendingQuestion_ = -1;
     return;
   }
-  if (GetKaisenManager().GetBattleKaisen() == nullptr && GetScriptedBattleRequest().mode == 0)
-    return;
+  if (GetKaisenManager().GetBattleKaisen() == nullptr && !GetSetupBlock().IsSpecial()) return;
   const std::int32_t speed =
       std::clamp(CSystemConfig::GetInstance().GetOptions().Get(option_number::kGameSpeed), 0, 3);
   stepDivisor_ = kKaisenStepDivisors[speed];
@@ -168,7 +167,7 @@ std::int32_t CKaisenScene::RunState() {
 
 std::int32_t CKaisenScene::RunIdle() {
   IKaisenSceneView& view = GetKaisenSceneView();
-  const ScriptedBattleRequest& script = GetScriptedBattleRequest();
+  const KaisenSetupBlock& script = GetSetupBlock();
   const bool withCamera = script.noCamera == 0;
   openingPending_ = 1;
   view.SetBattleTransition(true);
@@ -184,8 +183,9 @@ std::int32_t CKaisenScene::RunIdle() {
     returnPosition_ = camera;
     returnDistance_ = distance;
   }
-  if (script.mode != 0) {
-    battlePoint_ = script.cameraPoint.x > 0.0f ? script.cameraPoint : camera;
+  if (script.IsSpecial()) {
+    const std::array<float, 4>& area = script.battleArea;
+    battlePoint_ = area[0] > 0.0f ? WorldPoint{area[0], area[1], area[2], area[3]} : camera;
   } else {
     battlePoint_ =
         GetSimMapView().MapPointToWorld(GetKaisenManager().GetBattleKaisen()->GetCenter());
@@ -233,9 +233,14 @@ void CKaisenScene::UpdateOverlays() {
   if (IMapSceneManagers* scene = MapLevelSceneManagers()) scene->AdvancePopups(active->LastDelta());
 }
 
+void CKaisenScene::TickEngagement() {
+  if (state_ != kKaisenSceneRunningState || GetSetupBlock().IsScripted()) return;
+  GetUnitManager().SyncParticipants(GetKaisenManager().GetBattleKaisen());
+}
+
 std::int32_t CKaisenScene::IsTimeAllowed() const {
   if (state_ == 0) return 1;
-  if (GetScriptedBattleRequest().mode != 0) return 0;
+  if (GetSetupBlock().IsSpecial()) return 0;
   return timeGate_;
 }
 

@@ -12,7 +12,9 @@
 #pragma once
 
 #include "engine/core/memory_allocator.h"
+#include "game/battle/kaisen_resume_store.h"
 #include "game/battle/map_manager_base.h"
+#include "game/battle/setup/kaisen_setup_record.h"
 #include "game/core/bucketed_node_pool.h"
 #include "game/world/sim_presentation.h"
 
@@ -24,34 +26,49 @@
 
 class CMapObject;
 
-// One officer slot of a script's battle: the officer (-1 for an empty slot) and whether his
-// unit gets a follow-up order once the battle is won.
-struct ScriptedBattleSlot {
-  std::int32_t officerId = -1;
-  std::int32_t followUp = 0;
-};
-
-// What a quest or tutorial script fills to ask for a battle.
-struct ScriptedBattleRequest {
-  static constexpr std::size_t kSlots = 18;
-  // 0 none, 1 requested by a script, 2 deployed.
-  std::int32_t mode = 0;
-  // Read by the battle command menu.
-  std::int32_t secondWord = 0;
-  std::array<ScriptedBattleSlot, kSlots> slots{};
-  // The camera's battle point; used only when x is above 0.
-  WorldPoint cameraPoint{0.0f, 0.0f, 0.0f, 1.0f};
-  // 1: the battle runs without camera flights, banners or HUD changes.
+// The setup block: the battle a script or an engagement prepared for the scene, and the
+// continuation snapshot an event took of a running one. One block for the program's life;
+// it is not saved.
+struct KaisenSetupBlock {
+  // specialState: 0 none, 1 a record is prepared and waits for the scene, 2 its battle runs.
+  std::int32_t specialState = 0;
+  // 1 when the record was filled from a world engagement, 0 for a script's battle.
+  std::int32_t fromEngagement = 0;
+  KaisenSetupRecord setupRecord{};
+  // The world point handed over with the record (x, y, z, w); all -1 for none. The scene
+  // flies to it when x is above 0.
+  std::array<float, 4> battleArea{-1.0f, -1.0f, -1.0f, -1.0f};
+  // The continuation: the same fields, in the same order, as a resume record's head.
+  std::int32_t continuationCount = 0;  // 18 while a snapshot is held
+  std::array<KaisenUnitSnapshot, KaisenResumeRecord::kMaxUnits> continuationUnits{};
+  std::int32_t continuationGauge0 = 0;
+  std::int32_t continuationGauge1 = 0;
+  // Towers first, then fences; in hundreds of strength.
+  std::array<std::int16_t, KaisenResumeRecord::kStructures> continuationStrength{};
+  std::int32_t clearedWord = 0;
+  // 1 when the battle clock had run at the snapshot.
+  std::int32_t continuationTimeRunning = 0;
+  // Set by the scripts with the request: the battle runs without camera flights, banners or
+  // HUD changes.
   std::int32_t noCamera = 0;
+
+  // A battle prepared from a record, waiting or running.
+  bool IsSpecial() const { return specialState != 0; }
+  // A script's own battle: deployed from its record, not from an engagement.
+  bool IsScripted() const { return specialState == 2 && fromEngagement == 0; }
+  bool HoldsContinuation() const { return continuationCount != 0; }
 };
 
-ScriptedBattleRequest& GetScriptedBattleRequest();
+KaisenSetupBlock& GetSetupBlock();
 
 // A node of the scene's siege tally: a map object that fought and the soldiers it lost.
 struct KaisenSiegeTallyNode {
   CMapObject* object;
   std::int32_t soldiersLost;
 };
+
+// The scene's state while the battle runs and its clock counts.
+inline constexpr std::int32_t kKaisenSceneRunningState = 4;
 
 class CKaisenScene {
  public:
@@ -99,6 +116,9 @@ class CKaisenScene {
   // The manager that owns the map now; null before Setup.
   CMapManagerBase* ActiveManager() const;
 
+  // Every frame of running strategy time: in the running state of an engagement's battle
+  // (no script's battle) the manager takes in who joined and who left the engagement.
+  void TickEngagement();
   // 1 in state 0; 0 while a script's battle is asked for or deployed; else the time gate.
   std::int32_t IsTimeAllowed() const;
   // True in states 0 and 4: strategic game time may advance only then.

@@ -39,7 +39,7 @@ void CKaisenButaiManager::RecomputeSideRecords() {
     sideRecord[s].thresholdNow += unit.routThreshold;
     peak[s] += unit.maxTroops;
   }
-  const bool scripted = GetScriptedBattleRequest().mode != 0;
+  const bool scripted = GetSetupBlock().IsSpecial();
   for (std::size_t s = 0; s < 2; ++s) {
     SideRecord& record = sideRecord[s];
     // A wiped-out side's totals fade instead of dropping to nothing.

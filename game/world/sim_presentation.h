@@ -7,6 +7,7 @@
 
 #include "engine/math/matrix_builders.h"
 #include "game/core/map_point.h"
+#include "game/world/entity_ref.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -18,6 +19,7 @@
 
 class CArchive;
 class CBushou;
+class CButai;
 class CKaidou;
 class CKyoten;
 class CMapObject;
@@ -1183,14 +1185,75 @@ class ISimBattleView {
                                  const CMapObject* armyUnit) = 0;
 
   // ---- the battle's setup and camera
+  // The battle camera controller: made at placement (0 when none can be had), put back to
+  // its start, aimed at a world point with a yaw (radians), given the strategy camera's
+  // state back in a continued battle, and deleted at the end of the battle.
+  virtual BattleViewHandle CreateBattleCamera() = 0;
+  virtual void ResetBattleCamera(BattleViewHandle camera) = 0;
+  virtual void AimBattleCamera(BattleViewHandle camera, const WorldPoint& target, double yaw) = 0;
+  virtual void RestoreBattleCamera(BattleViewHandle camera, const WorldPoint& target, double yaw,
+                                   double pitch, float distance) = 0;
+  virtual void DeleteBattleCamera(BattleViewHandle camera) = 0;
+  // The HUD's battle-tutorial flag.
+  virtual void SetBattleTutorialFlag(bool on) = 0;
+  // Starts the selection controller over the placed battle with the camera's aim point;
+  // false when it cannot start, which fails the set-up.
+  virtual bool StartBattleSelection(const WorldPoint& aim) = 0;
 
   // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
+  // Starts battle sound cue `cue` looping (138 battle noise, 147 rain, 148 marching); 0 when
+  // the cue player has no free node.
+  virtual BattleViewHandle StartLoopingCue(std::int32_t cue) = 0;
+  virtual bool IsCuePlaying(BattleViewHandle cue) = 0;
+  // The cue a running node plays (0 for none).
+  virtual std::int32_t CueId(BattleViewHandle cue) = 0;
+  // Stops the cue and gives its node back.
+  virtual void StopCue(BattleViewHandle cue) = 0;
+  // The selection controller forgets the battle's picks, marks and command mode (the end of
+  // a battle and its opening).
+  virtual void ClearBattleSelection() = 0;
+  // The end of a battle: the battle's display objects go, then its screen effect and
+  // display node.
+  virtual void ReleaseBattleDisplayObjects() = 0;
+  virtual void ReleaseBattleScreenEffects() = 0;
+  // The strategy command screen's enable flag: placement clears it, the end raises it.
+  virtual void SetCommandScreenEnabled(bool enabled) = 0;
 
   // ---- siege structures
+  // One missile of a tower's or castle core's volley from `from` toward `aim` moved by
+  // entry `groundOffset` (0..31) of the view's ground-offset table; the view drops it when
+  // neither end is in sight.
+  virtual void LaunchMissile(const WorldPoint& from, const WorldPoint& aim,
+                             std::int32_t groundOffset, float size, float speed) = 0;
 
   // ---- the setup block and the opening
+  // The battle-start dialog, shown modally over the opening.
+  virtual void ShowBattleStartDialog() = 0;
+  // The officer's battle voice, variant 0 or 1, at a world point; false when none plays.
+  virtual bool PlayBattleVoice(const CBushou* officer, std::int32_t variant,
+                               const WorldPoint& at) = 0;
 
   // ---- the army unit commands
+  // The strategy map's picking controller: its mode (0 idle; 2 or 3 while a picked target
+  // is confirmed) and the kind (0 move, 1 attack) of the command that started it.
+  virtual std::int32_t PickingMode() = 0;
+  virtual std::int32_t PickingKind() = 0;
+  virtual bool IsPickingActive() = 0;
+  virtual void StartPicking(CButai* unit, std::int32_t kind) = 0;
+  virtual void CancelPicking() = 0;
+  // The picked target (empty for none) and its vias, at most 8.
+  virtual void ReadPicked(CEntityRef& target, std::vector<CEntityRef>& vias) = 0;
+  virtual void EndPicking(CButai* unit) = 0;
+  // The game view's group-order state, its selection list and the refresh of the selection.
+  virtual bool IsGroupOrderOn() = 0;
+  virtual std::vector<CButai*> SelectedUnits() = 0;
+  virtual void RefreshSelection() = 0;
+  // The number of the command in force in the scene's command context; the unit list panel
+  // of command 63 forgets a unit.
+  virtual std::int32_t CurrentCommandNumber() = 0;
+  virtual void ForgetUnitOfCommand63(CButai* unit) = 0;
+  // The current scene's command target is cleared.
+  virtual void ClearCommandTarget() = 0;
 
  protected:
   ~ISimBattleView() = default;
@@ -1305,14 +1368,104 @@ class CRecordingBattleView final : public ISimBattleView {
   std::vector<Balloon> spokenLines;
 
   // ---- the battle's setup and camera
+  BattleViewHandle CreateBattleCamera() override;
+  void ResetBattleCamera(BattleViewHandle camera) override;
+  void AimBattleCamera(BattleViewHandle camera, const WorldPoint& target, double yaw) override;
+  void RestoreBattleCamera(BattleViewHandle camera, const WorldPoint& target, double yaw,
+                           double pitch, float distance) override;
+  void DeleteBattleCamera(BattleViewHandle camera) override;
+  void SetBattleTutorialFlag(bool on) override { battleTutorialFlag = on; }
+  bool StartBattleSelection(const WorldPoint& aim) override;
+  struct CameraAim {
+    BattleViewHandle camera;
+    WorldPoint target;
+    double yaw;
+  };
+  // The live camera (0 none), how many were made, reset and deleted, every aim and restore.
+  BattleViewHandle battleCamera = 0;
+  std::int32_t camerasCreated = 0;
+  std::int32_t cameraResets = 0;
+  std::int32_t camerasDeleted = 0;
+  std::vector<CameraAim> cameraAims;
+  std::vector<CameraAim> cameraRestores;
+  bool battleTutorialFlag = false;
+  std::vector<WorldPoint> selectionStarts;
+  // What a test sets: the selection refuses to start, no camera can be made.
+  bool refuseSelection = false;
+  bool refuseCamera = false;
 
   // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
+  BattleViewHandle StartLoopingCue(std::int32_t cue) override;
+  bool IsCuePlaying(BattleViewHandle cue) override;
+  std::int32_t CueId(BattleViewHandle cue) override;
+  void StopCue(BattleViewHandle cue) override;
+  void ClearBattleSelection() override { ++selectionClears; }
+  void ReleaseBattleDisplayObjects() override { ++displayObjectReleases; }
+  void ReleaseBattleScreenEffects() override { ++screenEffectReleases; }
+  void SetCommandScreenEnabled(bool enabled) override { commandScreenEnabled = enabled; }
+  // A test clears cueNodesFree to make the cue player refuse (the cues are listed below).
+  bool cueNodesFree = true;
+  std::uint32_t selectionClears = 0;
+  std::uint32_t displayObjectReleases = 0;
+  std::uint32_t screenEffectReleases = 0;
+  bool commandScreenEnabled = true;
 
   // ---- siege structures
+  void LaunchMissile(const WorldPoint& from, const WorldPoint& aim, std::int32_t groundOffset,
+                     float size, float speed) override {
+    missiles.push_back({from, aim, groundOffset, size, speed});
+  }
+  struct Missile {
+    WorldPoint from;
+    WorldPoint aim;
+    std::int32_t groundOffset;
+    float size;
+    float speed;
+  };
+  std::vector<Missile> missiles;
 
   // ---- the setup block and the opening
+  void ShowBattleStartDialog() override { ++battleStartDialogs; }
+  bool PlayBattleVoice(const CBushou* officer, std::int32_t variant, const WorldPoint& at) override;
+  struct BattleVoice {
+    const CBushou* officer;
+    std::int32_t variant;
+    WorldPoint at;
+  };
+  std::int32_t battleStartDialogs = 0;
+  std::vector<BattleVoice> battleVoices;
+  bool voiceAnswer = true;  // what a test sets
 
   // ---- the army unit commands
+  // Picking answers what a test sets; StartPicking makes it active with mode 1, Cancel and
+  // End make it idle.
+  std::int32_t PickingMode() override { return pickingMode; }
+  std::int32_t PickingKind() override { return pickingKind; }
+  bool IsPickingActive() override { return pickingActive; }
+  void StartPicking(CButai* unit, std::int32_t kind) override;
+  void CancelPicking() override;
+  void ReadPicked(CEntityRef& target, std::vector<CEntityRef>& vias) override;
+  void EndPicking(CButai* unit) override;
+  bool IsGroupOrderOn() override { return groupOrderOn; }
+  std::vector<CButai*> SelectedUnits() override { return selection; }
+  void RefreshSelection() override { ++selectionRefreshes; }
+  std::int32_t CurrentCommandNumber() override { return commandNumber; }
+  void ForgetUnitOfCommand63(CButai* unit) override { forgottenUnits.push_back(unit); }
+  void ClearCommandTarget() override { ++commandTargetClears; }
+  std::int32_t pickingMode = 0;
+  std::int32_t pickingKind = 0;
+  bool pickingActive = false;
+  CEntityRef pickedTarget;
+  std::vector<CEntityRef> pickedVias;
+  bool groupOrderOn = false;
+  std::vector<CButai*> selection;
+  std::int32_t commandNumber = 0;
+  std::vector<std::pair<CButai*, std::int32_t>> startedPickings;
+  std::vector<CButai*> endedPickings;
+  std::vector<CButai*> forgottenUnits;
+  std::uint32_t cancelledPickings = 0;
+  std::uint32_t selectionRefreshes = 0;
+  std::uint32_t commandTargetClears = 0;
 
   // Back to the state at start: nothing running, nothing recorded.
   void Clear();
@@ -1325,6 +1478,8 @@ class CRecordingBattleView final : public ISimBattleView {
   };
   std::vector<Running> effects;
   std::vector<Running> sounds;
+  // Every looping cue started, with whether it still plays.
+  std::vector<Running> cues;
   std::vector<std::pair<std::int32_t, WorldPoint>> oneShotEffects;
   // Effects a test lets finish.
   std::vector<BattleViewHandle> finishedEffects;

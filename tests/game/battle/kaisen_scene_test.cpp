@@ -107,7 +107,7 @@ class KaisenSceneTest : public ::testing::Test {
     scene.SetState(0);
     scene.SetRequestFlag(0);
     scene.SetPendingQuestion(-1);
-    GetScriptedBattleRequest() = {};
+    GetSetupBlock() = {};
     CSystemConfig::GetInstance().GetOptions().Set(3, speed_);
     SetMapSceneManagers(previous_);
     CDataFileLoader::Destroy();
@@ -245,7 +245,7 @@ TEST_F(KaisenSceneTest, TimeRunsInTheIdleStateAndOtherwiseByTheGateUnlessAScript
            {{0, 0, 0, 1}, {0, 2, 0, 1}, {4, 0, 1, 1}, {4, 0, 0, 0}, {4, 1, 1, 0}, {6, 2, 1, 0}}}) {
     Scene().SetState(c.state);
     Scene().SetTimeGate(c.gate);
-    GetScriptedBattleRequest().mode = c.scriptMode;
+    GetSetupBlock().specialState = c.scriptMode;
     EXPECT_EQ(Scene().IsTimeAllowed(), c.allowed) << c.state << " " << c.scriptMode;
   }
 }
@@ -259,14 +259,14 @@ TEST_F(KaisenSceneTest, TheOpeningPendingWordIsTheRequestTest) {
 TEST_F(KaisenSceneTest, WithoutABattleToStartUpdateOnlyTakesAPendingQuestion) {
   ASSERT_EQ(Scene().Initialize(), 1);
   Scene().SetPendingQuestion(2);
-  GetScriptedBattleRequest().mode = 1;
+  GetSetupBlock().specialState = 1;
   Scene().Update(0);
   // The question's frame runs no state.
   EXPECT_EQ(Scene().PendingQuestion(), -1);
   EXPECT_EQ(Scene().GetState(), 0);
   EXPECT_FALSE(GetHeadlessKaisenSceneView().transitionRaised);
 
-  GetScriptedBattleRequest().mode = 0;
+  GetSetupBlock().specialState = 0;
   Scene().Update(0);
   EXPECT_EQ(Scene().GetState(), 0);
   EXPECT_FALSE(Scene().InUpdate());
@@ -278,9 +278,10 @@ TEST_F(KaisenSceneTest, AScriptsBattleFliesTheCameraToItsPointAndWaitsInTheAppro
   CRecordingKaisenSceneView& view = GetHeadlessKaisenSceneView();
   view.cameraPosition = {10.0f, 5.0f, 20.0f, 1.0f};
   view.cameraDistance = 30.0f;
-  ScriptedBattleRequest& script = GetScriptedBattleRequest();
-  script.mode = 1;
-  script.cameraPoint = {100.0f, 0.0f, 200.0f, 1.0f};
+  KaisenSetupBlock& script = GetSetupBlock();
+  script.specialState = 1;
+  script.battleArea = {100.0f, 0.0f, 200.0f, 1.0f};
+  const WorldPoint area{100.0f, 0.0f, 200.0f, 1.0f};
   Scene().Update(1);
   EXPECT_EQ(Scene().GetState(), 1);
   EXPECT_EQ(Scene().Paused(), 1);
@@ -294,10 +295,10 @@ TEST_F(KaisenSceneTest, AScriptsBattleFliesTheCameraToItsPointAndWaitsInTheAppro
   EXPECT_FALSE(view.hudParts[0].enabled);
   EXPECT_EQ(Scene().ReturnPosition(), (WorldPoint{10.0f, 5.0f, 20.0f, 1.0f}));
   EXPECT_FLOAT_EQ(Scene().ReturnDistance(), 30.0f);
-  EXPECT_EQ(Scene().BattlePoint(), script.cameraPoint);
+  EXPECT_EQ(Scene().BattlePoint(), area);
   EXPECT_EQ(view.cameraStops, 1);
   ASSERT_EQ(view.cameraMoves.size(), 1u);
-  EXPECT_EQ(view.cameraMoves[0].target, script.cameraPoint);
+  EXPECT_EQ(view.cameraMoves[0].target, area);
   EXPECT_EQ(view.cameraMoves[0].ms, 1000);
   EXPECT_LT(view.cameraMoves[0].distance, 0.0f);  // the distance is kept
 
@@ -313,8 +314,8 @@ TEST_F(KaisenSceneTest, AScriptsBattleWithoutCameraLeavesTheHudAndTheReturnViewA
   CRecordingKaisenSceneView& view = GetHeadlessKaisenSceneView();
   view.cameraPosition = {7.0f, 1.0f, 9.0f, 1.0f};
   const WorldPoint returnBefore = Scene().ReturnPosition();
-  ScriptedBattleRequest& script = GetScriptedBattleRequest();
-  script.mode = 1;
+  KaisenSetupBlock& script = GetSetupBlock();
+  script.specialState = 1;
   script.noCamera = 1;
   Scene().Update(0);
   EXPECT_EQ(Scene().GetState(), 1);
@@ -330,7 +331,7 @@ TEST_F(KaisenSceneTest, AScriptsBattleWithoutCameraLeavesTheHudAndTheReturnViewA
 
 TEST_F(KaisenSceneTest, TheGameSpeedOptionSetsTheFramesPerBattleStep) {
   ASSERT_EQ(Scene().Initialize(), 1);
-  GetScriptedBattleRequest().mode = 1;
+  GetSetupBlock().specialState = 1;
   for (const auto& [speed, divisor] :
        std::array<std::pair<std::int32_t, std::int32_t>, 4>{{{0, 16}, {1, 12}, {2, 8}, {3, 2}}}) {
     CSystemConfig::GetInstance().GetOptions().Set(3, speed);

@@ -122,15 +122,15 @@ TEST_F(KaisenSideRecordsTest, AScriptsBattleIsLedByTheFirstUnitInArrayOrder) {
   // The live list holds the strong leader first; the array puts the weak one first.
   Place(3, 0, 20000, &strong);
   Place(1, 0, 20000, &weak);
-  ScriptedBattleRequest& request = GetScriptedBattleRequest();
-  const std::int32_t savedMode = request.mode;
-  request.mode = 2;
+  KaisenSetupBlock& request = GetSetupBlock();
+  const std::int32_t savedMode = request.specialState;
+  request.specialState = 2;
   Manager().RecomputeSideRecords();
   EXPECT_EQ(Manager().sideRecord[0].commander, &weak);
-  request.mode = 0;
+  request.specialState = 0;
   Manager().RecomputeSideRecords();
   EXPECT_EQ(Manager().sideRecord[0].commander, &strong);
-  request.mode = savedMode;
+  request.specialState = savedMode;
 }
 
 }  // namespace

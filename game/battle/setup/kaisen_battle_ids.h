@@ -1,0 +1,43 @@
+// The ids the field battle's code takes from the game's data: officers whose battles the
+// tutorial and the quests script, setup records of the setup record file (global file 2314)
+// and the trait that battle set-up weighs. One place, so that a change of the data set
+// changes one line.
+#pragma once
+
+#include <cstdint>
+
+namespace kaisen_ids {
+
+// ---- battle setup
+// The officer whose unit the tutorial battles' camera starts on.
+inline constexpr std::int32_t kTutorialGuideOfficer = 397;
+
+// ---- the setup block and the opening
+// The resource files of a battle's ground (global file ids; the per-type files follow at
+// the given stride).
+inline constexpr std::uint32_t kSetupRecordFile = 2314;
+inline constexpr std::uint32_t kCellHighBitsFile = 2415;    // + battle type
+inline constexpr std::uint32_t kCellLowBitsFile = 2365;     // + 10 x type + second mode
+inline constexpr std::uint32_t kStructureLinksFile = 2315;  // + 10 x type + variant
+inline constexpr std::uint32_t kBattleFileTypeStride = 10;
+// The tutorial's two battles (setup records 1 and 2).
+inline constexpr std::int32_t kTutorialRecordFirst = 1;
+inline constexpr std::int32_t kTutorialRecordSecond = 2;
+// The opening layouts of placement: setup records 16..36.
+inline constexpr std::int32_t kLayoutRecordFirst = 16;
+inline constexpr std::int32_t kLayoutRecordLast = 36;
+
+// ---- arrivals
+// The officer who tells the player of an enemy unit's arrival.
+inline constexpr std::int32_t kArrivalSpeakerOfficer = 2332;
+
+// ---- army commands
+
+// ---- resume
+// The generic setup records an engagement's battle is prepared from, by the battle site's
+// kind byte: open field (no site, or another kind), site kind 2, site kind 1.
+inline constexpr std::int32_t kSetupRecordOpenField = 10;
+inline constexpr std::int32_t kSetupRecordSiteKind2 = 11;
+inline constexpr std::int32_t kSetupRecordSiteKind1 = 12;
+
+}  // namespace kaisen_ids
