@@ -280,8 +280,8 @@ void CKaisenButaiManager::ChooseLighting(std::int32_t weatherArgument, std::int3
   }
   savedLight = KaisenMapLighting();
   const auto& row = eveningFlag != 0 ? kEveningLighting : kDayLighting;
-  const std::int32_t lighting =
-      row[static_cast<std::size_t>(std::clamp(lightPreset, 0, static_cast<std::int32_t>(row.size()) - 1))];
+  const std::int32_t lighting = row[static_cast<std::size_t>(
+      std::clamp(lightPreset, 0, static_cast<std::int32_t>(row.size()) - 1))];
   SetKaisenMapLighting(lighting);
   GetKaisenStage().ApplyWeatherAndLighting(lighting, weather, 0.0f);
   GetKaisenStage().UpdateEnvironmentTime();
@@ -520,7 +520,8 @@ bool CKaisenButaiManager::SetupFromEngagement(CKaisen* engagement, const KaisenC
 
   if (!LoadBattleGround(regionSite) || !PrepareBattleResources(allocator)) return false;
   ResetColourRing();
-  openingMode = resumed ? resume->openingMode : conditions.openingValue[std::size_t(castleSide & 1)];
+  openingMode =
+      resumed ? resume->openingMode : conditions.openingValue[std::size_t(castleSide & 1)];
   SetupCastleStructures(openingMode);
   LoadCellHighBits();
   secondMode = resumed ? resume->secondMode : conditions.openingValue[std::size_t(castleSide & 1)];
@@ -534,8 +535,12 @@ bool CKaisenButaiManager::SetupFromEngagement(CKaisen* engagement, const KaisenC
     sideRecord[0].gauge = resumeGauges[0];
     sideRecord[1].gauge = resumeGauges[1];
   } else {
-    sideRecord[0].gauge = initiativeSide == 0 ? kGaugeMax : initiativeSide == 1 ? 0 : kStartingGaugeEven;
-    sideRecord[1].gauge = initiativeSide == 1 ? kGaugeMax : initiativeSide == 0 ? 0 : kStartingGaugeEven;
+    sideRecord[0].gauge = initiativeSide == 0   ? kGaugeMax
+                          : initiativeSide == 1 ? 0
+                                                : kStartingGaugeEven;
+    sideRecord[1].gauge = initiativeSide == 1   ? kGaugeMax
+                          : initiativeSide == 0 ? 0
+                                                : kStartingGaugeEven;
   }
   RecomputeSideRecords();
   if (resumed) {
@@ -562,12 +567,13 @@ bool CKaisenButaiManager::SetupFromRecord(const KaisenSetupRecord& record,
   const float scale = static_cast<float>(field.UnitScale()) / 5.0f;
   battlePoint = {static_cast<std::int32_t>(block.battleArea[0] * scale),
                  static_cast<std::int32_t>(block.battleArea[2] * scale)};
-  const CKaisen* context = block.fromEngagement != 0 ? GetKaisenManager().GetBattleKaisen() : nullptr;
+  const CKaisen* context =
+      block.fromEngagement != 0 ? GetKaisenManager().GetBattleKaisen() : nullptr;
   ComputeFigureBudgets(&record, context);
 
   conditions = KaisenConditions{};
-  conditions.battleType = record.battleType != -1 ? record.battleType
-                                                  : KaisenBattleTypeOf(siteElement, nullptr);
+  conditions.battleType =
+      record.battleType != -1 ? record.battleType : KaisenBattleTypeOf(siteElement, nullptr);
   castleSide = record.castleSide & 1;
   initiativeSide = 2;
   eveningFlag = SetupCurrentHour() >= kEveningHour ? 1 : 0;
@@ -576,16 +582,19 @@ bool CKaisenButaiManager::SetupFromRecord(const KaisenSetupRecord& record,
 
   if (!LoadBattleGround(anchor) || !PrepareBattleResources(allocator)) return false;
   ResetColourRing();
-  openingMode = record.openingMode != -1 ? record.openingMode : conditions.openingValue[std::size_t(castleSide)];
+  openingMode = record.openingMode != -1 ? record.openingMode
+                                         : conditions.openingValue[std::size_t(castleSide)];
   SetupCastleStructures(openingMode);
   LoadCellHighBits();
-  secondMode = record.secondMode != -1 ? record.secondMode : conditions.openingValue[std::size_t(castleSide)];
+  secondMode = record.secondMode != -1 ? record.secondMode
+                                       : conditions.openingValue[std::size_t(castleSide)];
 
   for (std::size_t i = 0; i < record.entries.size(); ++i) {
     const KaisenSetupEntry& entry = record.entries[i];
     if (entry.officerIds[0] == -1) continue;
     GetUnit(static_cast<std::int32_t>(i))
-        ->PostSpawnFromEntry(entry, context, static_cast<std::int32_t>(i / KaisenSetupRecord::kEntriesPerSide));
+        ->PostSpawnFromEntry(entry, context,
+                             static_cast<std::int32_t>(i / KaisenSetupRecord::kEntriesPerSide));
   }
   for (UnitList::Node* node = unitNodes_.Head(); node != nullptr; node = node->next)
     ResolveLeaderConflicts(node->payload);
@@ -614,7 +623,8 @@ bool CKaisenButaiManager::SetupFromRecord(const KaisenSetupRecord& record,
     if ((unit->flags & kUnitHeldBack) != 0) {
       GetKaisenCommandQueue().PostWithdraw(*unit);
     } else if (unit->armyObject != nullptr) {
-      ledger_.Append(static_cast<std::uint32_t>(unit->side & 1) * 3, {unit->armyObject, -1, -1, {0, 0}});
+      ledger_.Append(static_cast<std::uint32_t>(unit->side & 1) * 3,
+                     {unit->armyObject, -1, -1, {0, 0}});
     }
   }
 

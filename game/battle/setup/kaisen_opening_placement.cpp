@@ -8,6 +8,7 @@
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/kaisen_unit_bucket.h"
 #include "game/battle/setup/kaisen_battle_ids.h"
+#include "game/battle/units/kaisen_sub_unit.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/map_object.h"
 #include "game/world/map/map_object_queries.h"
@@ -287,9 +288,15 @@ void CKaisenButaiManager::PlaceOpeningPositions(GameList<CMapObject*>& side0,
     crowded.Remove(unit);
   }
 
-  if (KaisenHasInitiative(initiativeSide)) {
-    for (UnitList::Node* node = unitNodes_.Head(); node != nullptr; node = node->next)
-      if (node->payload->side == initiativeSide) node->payload->flags |= kUnitArrived;
+  // The figures' looks follow their officers; the side that attacks by surprise is marked.
+  for (UnitList::Node* node = unitNodes_.Head(); node != nullptr; node = node->next) {
+    CKaisenButai& unit = *node->payload;
+    const CKaisenSubUnit* lead = unit.OfficerSlot(0);
+    const CBushou* leader = lead != nullptr ? lead->officer : nullptr;
+    for (CKaisenSubUnit* s = unit.FirstSubUnit(); s != nullptr; s = CKaisenButai::NextSubUnit(s))
+      unit.ApplyFigureLooks(*s, leader);
+    if (KaisenHasInitiative(initiativeSide) && unit.side == initiativeSide)
+      unit.flags |= kUnitArrived;
   }
   // A resume record is used once.
   if (record != nullptr) record->unitCount = 0;

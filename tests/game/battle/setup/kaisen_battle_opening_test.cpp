@@ -36,6 +36,10 @@ class KaisenBattleOpeningTest : public ::testing::Test {
     Manager().castle = nullptr;
     Manager().site = nullptr;
     Manager().conditions = {};
+    Manager().castleSide = 0;
+    Manager().openingMode = 0;
+    Manager().secondMode = 0;
+    Manager().sceneryDirty = 0;
     for (std::int32_t id : {10, 11, 20}) world_.Bushou(id).familyName[0] = 'A';
     own_ = &field_.Place({.index = 0, .side = 0, .officers = {&world_.Bushou(10)}});
     second_ = &field_.Place(

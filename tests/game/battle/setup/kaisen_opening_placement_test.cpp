@@ -13,6 +13,8 @@
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/units/kaisen_butai_create.h"
+#include "game/battle/units/kaisen_figure.h"
+#include "game/battle/units/kaisen_sub_unit.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
@@ -91,6 +93,11 @@ class KaisenOpeningPlacementTest : public ::testing::Test {
     Manager().castle = nullptr;
     Manager().initiativeSide = 2;
     Manager().conditions = {};
+    Manager().site = nullptr;
+    Manager().openingMode = 0;
+    Manager().secondMode = 0;
+    Manager().sceneryDirty = 0;
+    Manager().sideRecord = {};
     ASSERT_EQ(Manager().Terrain().Init(&field_.Heap(), &stage_), 1);
   }
   void TearDown() override {
@@ -211,6 +218,14 @@ TEST_F(KaisenOpeningPlacementTest, WithoutALayoutUnitsStandWhereTheMapPutsThem) 
   EXPECT_EQ(ub->index, 0);
   EXPECT_EQ(ua->index, 1);
   EXPECT_EQ(ua->flags & kUnitArrived, 0u);
+  // The figures carry the looks of their officers.
+  const CKaisenSubUnit* block = ua->OfficerSlot(0);
+  ASSERT_NE(block, nullptr);
+  const CKaisenFigure* lead = block->GetLeadFigure();
+  ASSERT_NE(lead, nullptr);
+  EXPECT_EQ(lead->weaponLook, KaisenFigureLook(lead->modelClass, &world_.Bushou(10),
+                                               (lead->flags & kKaisenFigureOfficerMark) != 0,
+                                               lead->lookByte, std::uint8_t(ua->classByte)));
 }
 
 TEST_F(KaisenOpeningPlacementTest, ALayoutPlacesLeadersInSlotZeroAndTheSwapSideInTheLastNine) {
