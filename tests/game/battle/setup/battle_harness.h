@@ -19,6 +19,7 @@
 #include "game/battle/setup/kaisen_battle_setup.h"
 #include "game/battle/setup/kaisen_setup_record.h"
 #include "game/battle/units/formation_arranger.h"
+#include "game/battle/units/kaisen_butai_create.h"
 #include "game/core/formula.h"
 #include "game/core/formula_file.h"
 #include "game/world/formula_values.h"
@@ -116,6 +117,9 @@ class CBattleHarness {
   bool running_ = false;
 };
 
+// Puts back what set-up chose on the manager (it outlives the battle and the world whose
+// records the choices point into) and the process-wide figure budget, as a test found them.
+void ForgetBattleSetup();
 // Whether the unit stands on the field and fights: active and not out of play.
 bool IsUnitInPlay(const CKaisenButai& unit);
 // The live units of a side in play.
@@ -177,6 +181,27 @@ inline BattleArchives::~BattleArchives() {
   ResetFormulaArgs();
   CDataFileLoader::Destroy();
   SetHostFolder("");
+}
+
+inline void ForgetBattleSetup() {
+  CKaisenButaiManager& manager = GetUnitManager();
+  manager.battlePoint = {-1, -1};
+  manager.conditions = KaisenConditions{};
+  manager.openingMode = manager.secondMode = 0;
+  manager.site = manager.castle = nullptr;
+  manager.siteElement = nullptr;
+  manager.castleSide = 0;
+  manager.timeArg = -1;
+  manager.lightPreset = manager.weatherArg = 0;
+  manager.initiativeSide = -1;
+  manager.eveningFlag = manager.weather3Flag = 0;
+  manager.sceneryDirty = 0;
+  manager.savedLight = 0;
+  manager.selectionPoint = {};
+  manager.sideRecord = {};
+  manager.lastDefeatedUnit = nullptr;
+  manager.castlePose.clear();
+  ResetFigureBudget();
 }
 
 inline bool IsUnitInPlay(const CKaisenButai& unit) {
@@ -290,6 +315,7 @@ inline void CBattleHarness::EndBattle() {
 inline void CBattleHarness::Release() {
   if (systemsUp_) ReleaseBattleSet();
   systemsUp_ = false;
+  ForgetBattleSetup();
   GetSetupBlock().specialState = 0;
 }
 

@@ -159,8 +159,6 @@ class BattleHarnessTest : public ::testing::Test {
   void TearDown() override {
     GetSetupBlock() = KaisenSetupBlock{};
     GetHeadlessBattleView().Clear();
-    // The manager outlives the battle: what these battles marked stays with it.
-    GetUnitManager().sceneryDirty = 0;
   }
 
   BattleArchives archives_;
