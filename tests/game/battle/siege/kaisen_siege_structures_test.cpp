@@ -43,6 +43,7 @@ class SiegeStructuresTest : public ::testing::Test {
     field_.Manager().Terrain().Release();
     GetSiegeStructures().SetPlacedObjects(nullptr);
     GetHeadlessBattleView().Clear();
+    siege_test::ResetSiegeConditions(field_.Manager());
   }
 
   CKaisenButaiManager& Manager() { return field_.Manager(); }
