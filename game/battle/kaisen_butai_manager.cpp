@@ -6,10 +6,10 @@
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/kaisen_unit_bucket.h"
 #include "game/battle/siege/kaisen_siege_structures.h"
-#include "game/battle/units/trait_tactics.h"
-#include "game/core/param_table.h"
 #include "game/battle/units/formation_arranger.h"
 #include "game/battle/units/kaisen_figure.h"
+#include "game/battle/units/trait_tactics.h"
+#include "game/core/param_table.h"
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
@@ -54,7 +54,6 @@ bool CKaisenButaiManager::Init(obgl::IMemoryAllocator* allocator) {
   CMapManagerBase::Init(allocator);
   tickCounter_ = 0;
   periodicCounter = 0;
-  appliedLighting = -1;
   colourNext_ = 0;
   sideRecord = {};
   if (!GetKaisenCommandQueue().Init(allocator)) return false;

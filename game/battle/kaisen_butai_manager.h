@@ -286,8 +286,6 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   // the zoom class (0..3; above 2 every unit is heard).
   Vector4 viewTarget{0.0f, 0.0f, 0.0f, 1.0f};
   std::int32_t viewZoomClass = 0;
-  // The stage lighting id the drift applied last (-1 none yet).
-  std::int32_t appliedLighting = -1;
 
   // ---- battle setup
   // Places a battle from the engagement (the registry's current one) or from a setup
@@ -410,6 +408,8 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
 };
 
 CKaisenButaiManager& GetUnitManager();
+// The stage lighting id of a lighting preset 0..6 (clamped), by day or in the evening.
+std::int32_t KaisenPresetLighting(std::int32_t preset, bool evening);
 // The commander of a world participant: an army unit's first officer, a base's or a tribe's
 // leader; null for none.
 CBushou* KaisenCommanderOf(const CMapObject* object);

@@ -4,7 +4,7 @@
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_stage.h"
-#include "game/world/clans/seiryoku.h"
+#include "game/battle/setup/kaisen_battle_setup.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_object.h"
 #include "game/world/map/map_object_hostility.h"
@@ -88,6 +88,11 @@ bool SyncOfficerLeaves(const CKaisenButai& unit, const CBushou* officer) {
 
 }  // namespace
 
+std::int32_t KaisenPresetLighting(std::int32_t preset, bool evening) {
+  const std::int32_t row = std::clamp(preset, 0, kDriftPresets - 1);
+  return kDriftLighting[std::size_t(row + (evening ? kDriftPresets : 0))];
+}
+
 void CKaisenButaiManager::UpdateLightingDrift() {
   const std::uint32_t tick = tickCounter_;
   std::int32_t candidate = lightPreset;
@@ -113,13 +118,13 @@ void CKaisenButaiManager::UpdateLightingDrift() {
   lightPreset = candidate;
   const std::int32_t preset = std::clamp(lightPreset, 0, kDriftPresets - 1);
   const std::int32_t weather = weatherArg == kDriftMapWeather ? field.Weather() : weatherArg;
-  const std::int32_t lighting =
-      kDriftLighting[std::size_t(preset + (eveningFlag != 0 ? kDriftPresets : 0))];
-  if (lighting != appliedLighting) {
+  const std::int32_t lighting = KaisenPresetLighting(preset, eveningFlag != 0);
+  // The map's lighting value is what the stage shows now.
+  if (lighting != KaisenMapLighting()) {
+    SetKaisenMapLighting(lighting);
     IKaisenStage& stage = GetKaisenStage();
     stage.ApplyWeatherAndLighting(lighting, weather, kDriftTransition);
     stage.UpdateEnvironmentTime();
-    appliedLighting = lighting;
   }
   ISimBattleView& view = GetSimBattleView();
   const std::int32_t sky = preset == kDriftRainSkyPreset    ? kDriftRainSky
@@ -194,7 +199,8 @@ void CKaisenButaiManager::SyncParticipants(CKaisen* engagement) {
     for (std::int32_t i = 0; i < unit.officerCount && i < kOfficerSlots;) {
       const CKaisenSubUnit* block = unit.officerSlots[i];
       const std::int32_t before = unit.officerCount;
-      if (block != nullptr && block->officer != nullptr && SyncOfficerLeaves(unit, block->officer)) {
+      if (block != nullptr && block->officer != nullptr &&
+          SyncOfficerLeaves(unit, block->officer)) {
         queue.PostRemoveSubUnit(unit, block, true);
         if (unit.officerCount < before) continue;
       }

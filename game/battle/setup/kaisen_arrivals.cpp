@@ -11,7 +11,6 @@
 #include "game/battle/setup/kaisen_battle_setup.h"
 #include "game/battle/siege/kaisen_siege_structures.h"
 #include "game/battle/units/kaisen_butai_create.h"
-#include "game/battle/units/kaisen_figure.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_object.h"
 #include "game/world/map/map_object_hostility.h"
@@ -108,8 +107,8 @@ bool ArrivalCompanions(const CButai& a, const CMapObject* other) {
   if (b == nullptr) return false;
   const CMapObject* headA = a.GetGroupLink();
   const CMapObject* headB = b->GetGroupLink();
-  return headA == b || headB == &a || (headA != nullptr && headA == headB) ||
-         a.GetPartner() == b || b->GetPartner() == &a;
+  return headA == b || headB == &a || (headA != nullptr && headA == headB) || a.GetPartner() == b ||
+         b->GetPartner() == &a;
 }
 
 KaisenLedgerEntry* ArrivalEntry(CKaisenButaiManager::Ledger& ledger, std::uint32_t bucket,
@@ -145,7 +144,8 @@ void CKaisenButaiManager::ArrivalsStep(bool announce) {
     const auto side = static_cast<std::uint32_t>(unit.side & 1);
     ArrivalRemove(ledger_, kArrivalBuckets * side, unit.armyObject);
     const std::int32_t hundreds = unit.troops / 100;
-    if (KaisenLedgerEntry* left = ArrivalEntry(ledger_, kArrivalBuckets * side + 2, unit.armyObject))
+    if (KaisenLedgerEntry* left =
+            ArrivalEntry(ledger_, kArrivalBuckets * side + 2, unit.armyObject))
       left->b = std::max(left->b, 0) + hundreds;
     else
       ledger_.Append(kArrivalBuckets * side + 2, {unit.armyObject, 0, hundreds, {0, 0}});
@@ -160,8 +160,7 @@ void CKaisenButaiManager::ArrivalsStep(bool announce) {
   for (std::uint32_t side = 0; side < 2; ++side)
     for (const auto* node = ledger_.Head(kArrivalBuckets * side + 1);
          node != nullptr && waitingCount < waiting.size(); node = node->next)
-      waiting[waitingCount++] = {node->payload.object, std::int32_t(side),
-                                 node->payload.words[0]};
+      waiting[waitingCount++] = {node->payload.object, std::int32_t(side), node->payload.words[0]};
   const MapPoint centre{battlePoint.x, battlePoint.y};
   std::stable_sort(waiting.begin(), waiting.begin() + std::ptrdiff_t(waitingCount),
                    [&](const ArrivalCandidate& a, const ArrivalCandidate& b) {
@@ -185,17 +184,17 @@ void CKaisenButaiManager::ArrivalsStep(bool announce) {
     if (std::int32_t(ledger_.Count(kArrivalBuckets * side)) >= perSide) continue;
     const CButai& army = *armyUnit;
     const MapPoint at = object->GetPosition();
-    IntVec point{
-        static_cast<std::int32_t>((std::int64_t{at.x} - battlePoint.x) * kArrivalMapScale +
-                                  gridCentre.x),
-        static_cast<std::int32_t>((std::int64_t{at.y} - battlePoint.y) * kArrivalMapScale +
-                                  gridCentre.y)};
+    IntVec point{static_cast<std::int32_t>((std::int64_t{at.x} - battlePoint.x) * kArrivalMapScale +
+                                           gridCentre.x),
+                 static_cast<std::int32_t>((std::int64_t{at.y} - battlePoint.y) * kArrivalMapScale +
+                                           gridCentre.y)};
     point = {std::clamp(point.x, 0, kArrivalFieldEdge), std::clamp(point.y, 0, kArrivalFieldEdge)};
     IntVec direction{0, kArrivalStep};
     if (!castleBattle) {
       const MapPoint goal = army.Destination().GetMapPosition();
       const IntVec toward{goal.x - battlePoint.x, goal.y - battlePoint.y};
-      direction = battle_math::ScaledIntVec(toward, kArrivalStep, battle_math::IntVecLength(toward));
+      direction =
+          battle_math::ScaledIntVec(toward, kArrivalStep, battle_math::IntVecLength(toward));
     } else if (candidate.reason == kArrivalReasonRecord) {
       point.y = kArrivalFieldEdge - kArrivalStep;
     }
@@ -257,7 +256,8 @@ void CKaisenButaiManager::ArrivalsStep(bool announce) {
     CKaisenButai* unit = FindFreeUnit();
     if (unit == nullptr || queue.SpawnRecordsUsed() >= CKaisenCommandQueue::kSpawnRecords) break;
     const MapPoint heading = army.GetHeadingPoint();
-    const KaisenPoint facing = castleBattle ? kArrivalCastleFacing : KaisenPoint{heading.x, heading.y};
+    const KaisenPoint facing =
+        castleBattle ? kArrivalCastleFacing : KaisenPoint{heading.x, heading.y};
     unit->PostSpawnFromArmyObject(object, {point.x, point.y}, facing, candidate.side);
     if (!unit->IsActive()) continue;
     ArrivalRemove(ledger_, kArrivalBuckets * side + 1, object);
@@ -323,12 +323,17 @@ void CKaisenButaiManager::FinishBattle(bool restoreLighting) {
   view.ReleaseBattleDisplayObjects();
   if (ambientCue != 0) view.StopCue(ambientCue);
   ambientCue = 0;
+  // The drift's rain loop and sky effect end with the battle as well.
+  if (weatherCue != 0) view.StopCue(weatherCue);
+  weatherCue = 0;
+  if (skyEffect != 0) view.ReleaseEffect(skyEffect);
+  skyEffect = 0;
   view.SetCommandScreenEnabled(true);
   IKaisenStage& stage = GetKaisenStage();
   if (restoreLighting) {
+    SetKaisenMapLighting(savedLight);
     stage.ApplyWeatherAndLighting(savedLight, field.Weather(), 0.0f);
     stage.UpdateEnvironmentTime();
-    appliedLighting = savedLight;
   }
   view.ReleaseBattleScreenEffects();
   stage.SetBattleSetting(0, false);

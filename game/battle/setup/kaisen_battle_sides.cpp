@@ -250,6 +250,7 @@ bool PrepareFieldBattle(const CKaisen& kaisen, std::int32_t radius) {
 }
 
 std::int32_t KaisenBattleSiteKind(const CKaisen& kaisen) {
-  static_cast<void>(kaisen);
-  return -1;
+  battle_math::IntVec point{-1, -1};
+  const CMapGraphElement* site = GetUnitManager().FindBattleSite(kaisen, point);
+  return site != nullptr ? site->kind : -1;
 }

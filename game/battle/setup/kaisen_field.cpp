@@ -41,18 +41,22 @@ KaisenPlacedObject PlacedObjectOf(const SMapSceneryRecord& record) {
 CKaisenField::CKaisenField() : storage_(kKaisenFieldCells, kKaisenFieldCells) {}
 
 bool CKaisenField::Refuse(std::string fault) {
-  Clear();
+  ClearGround();
   fault_ = std::move(fault);
   return false;
 }
 
-void CKaisenField::Clear() {
+void CKaisenField::ClearGround() {
   grid_ = {};
   objects_.clear();
   battleType_ = -1;
-  siteRegion_ = -1;
   loaded_ = false;
   fault_.clear();
+}
+
+void CKaisenField::Clear() {
+  ClearGround();
+  siteRegion_ = -1;
 }
 
 bool CKaisenField::Load(std::int32_t battleType, const BattleGroupSelection& groups) {
@@ -86,7 +90,7 @@ bool CKaisenField::LoadFromBytes(std::int32_t battleType, const KaisenFieldFiles
       if (index < kept.size()) kept[index] = false;
     });
   }
-  Clear();
+  ClearGround();
   grid_.cellSizeX = grid_.cellSizeZ = kKaisenFieldCellSize;
   grid_.cellsX = arrays.cellsX;
   grid_.cellsZ = arrays.cellsZ;

@@ -8,6 +8,7 @@
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/kaisen_unit_bucket.h"
 #include "game/battle/setup/kaisen_battle_ids.h"
+#include "game/battle/units/kaisen_sub_unit.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/map_object.h"
 #include "game/world/map/map_object_queries.h"
@@ -287,9 +288,15 @@ void CKaisenButaiManager::PlaceOpeningPositions(GameList<CMapObject*>& side0,
     crowded.Remove(unit);
   }
 
-  if (KaisenHasInitiative(initiativeSide)) {
-    for (UnitList::Node* node = unitNodes_.Head(); node != nullptr; node = node->next)
-      if (node->payload->side == initiativeSide) node->payload->flags |= kUnitArrived;
+  // The figures' looks follow their officers; the side that attacks by surprise is marked.
+  for (UnitList::Node* node = unitNodes_.Head(); node != nullptr; node = node->next) {
+    CKaisenButai& unit = *node->payload;
+    const CKaisenSubUnit* lead = unit.OfficerSlot(0);
+    const CBushou* leader = lead != nullptr ? lead->officer : nullptr;
+    for (CKaisenSubUnit* s = unit.FirstSubUnit(); s != nullptr; s = CKaisenButai::NextSubUnit(s))
+      unit.ApplyFigureLooks(*s, leader);
+    if (KaisenHasInitiative(initiativeSide) && unit.side == initiativeSide)
+      unit.flags |= kUnitArrived;
   }
   // A resume record is used once.
   if (record != nullptr) record->unitCount = 0;
@@ -297,7 +304,7 @@ void CKaisenButaiManager::PlaceOpeningPositions(GameList<CMapObject*>& side0,
 
 std::int32_t CKaisenButaiManager::ResolveOverlap(CKaisenButai& unit, std::int32_t formationClass) {
   std::array<IntVec, kOverlapDirections> directions{};
-  directions[0] = battle_math::ScaledIntVec(unit.heading, unit.radius[0] + kOverlapClearance,
+  directions[0] = battle_math::ScaledIntVec(unit.heading, unit.unitRadius + kOverlapClearance,
                                             battle_math::IntVecLength(unit.heading));
   for (std::size_t i = 1; i < directions.size(); ++i)
     directions[i] = battle_math::RotateIntVec(directions[i - 1], kOverlapRotation);

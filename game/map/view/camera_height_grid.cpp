@@ -5,6 +5,7 @@
 #include <memory>
 #include <new>
 
+#include "game/battle/setup/kaisen_field.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/view/map_units.h"
 
@@ -20,8 +21,19 @@ std::int32_t HeightGridIndex(double v) {
 }  // namespace
 
 void CCameraHeightGrid::Build(const CStageRender& stage) {
-  const auto mapCellsX = static_cast<std::int32_t>(stage.CellsX() / kFinePerCell);
-  const auto mapCellsZ = static_cast<std::int32_t>(stage.CellsZ() / kFinePerCell);
+  BuildFrom(stage.CellsX(), stage.CellsZ(),
+            [&stage](float x, float z) { return stage.GetSurfaceHeightAt(x, z); });
+}
+
+void CCameraHeightGrid::Build(const CKaisenField& field) {
+  BuildFrom(field.Grid().cellsX, field.Grid().cellsZ,
+            [&field](float x, float z) { return field.SurfaceHeight(x, z); });
+}
+
+void CCameraHeightGrid::BuildFrom(std::uint32_t fineCellsX, std::uint32_t fineCellsZ,
+                                  const std::function<float(float, float)>& surface) {
+  const auto mapCellsX = static_cast<std::int32_t>(fineCellsX / kFinePerCell);
+  const auto mapCellsZ = static_cast<std::int32_t>(fineCellsZ / kFinePerCell);
   const std::int32_t nx = std::min(mapCellsX / kMapCellsPerCell, kCellsX);
   const std::int32_t nz = std::min(mapCellsZ / kMapCellsPerCell, kCellsZ);
   for (std::int32_t gx = 0; gx < nx; ++gx) {
@@ -34,8 +46,8 @@ void CCameraHeightGrid::Build(const CStageRender& stage) {
           const std::int32_t cz = kMapCellsPerCell * gz + j;
           if (cx > kMapCellsX || cz > kMapCellsY) continue;
           // The surface at the map cell's corner (its first fine position).
-          sum += stage.GetSurfaceHeightAt(static_cast<float>(cx) * kMapCellSize,
-                                          static_cast<float>(cz) * kMapCellSize);
+          sum +=
+              surface(static_cast<float>(cx) * kMapCellSize, static_cast<float>(cz) * kMapCellSize);
           ++samples;
         }
       }

@@ -6,9 +6,11 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 
 #include "engine/math/matrix_builders.h"
 
+class CKaisenField;
 class CStageRender;
 
 class CCameraHeightGrid {
@@ -22,11 +24,16 @@ class CCameraHeightGrid {
   // Fills the grid from the stage's current terrain; a terrain larger than the grid fills
   // the grid's cells and no more.
   void Build(const CStageRender& stage);
+  // The same from a battle ground's heights, which the battle reads whatever draws it.
+  void Build(const CKaisenField& field);
   // The smoothed height at the position's x and z.
   double HeightAt(const Vector4& position) const;
   float Height(std::int32_t x, std::int32_t z) const { return heights_[x][z]; }
 
  private:
+  void BuildFrom(std::uint32_t fineCellsX, std::uint32_t fineCellsZ,
+                 const std::function<float(float, float)>& surface);
+
   std::array<std::array<float, kCellsZ>, kCellsX> heights_{};
 };
 

@@ -6,6 +6,7 @@
 #include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
+#include "game/army/butai_cleanup.h"
 #include "game/core/param_table.h"
 #include "game/save/archive.h"
 #include "game/world/map/relation_cache.h"
@@ -268,6 +269,19 @@ TEST_F(ResumeMatchTest, ValidateFreesARecordWithoutAnyOfficerInAUnit) {
   CaptureBattle();
   for (std::int32_t id : {101, 102, 201}) world_.Bushou(id).SetLocationButai(nullptr);
   GetResumeStore().Validate();
+  EXPECT_TRUE(GetResumeStore().Record(0).IsFree());
+}
+
+TEST_F(ResumeMatchTest, DisbandingTheLastOpposingUnitFreesTheRecord) {
+  CaptureBattle();
+  DeleteButai(unitB_);
+  EXPECT_TRUE(GetResumeStore().Record(0).IsFree());
+}
+
+TEST_F(ResumeMatchTest, TheStrategyPhaseHousekeepingValidatesTheRing) {
+  CaptureBattle();
+  world_.Bushou(201).SetLocationButai(nullptr);
+  RefreshArmyUnits();
   EXPECT_TRUE(GetResumeStore().Record(0).IsFree());
 }
 

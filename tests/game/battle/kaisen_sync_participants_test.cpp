@@ -72,6 +72,17 @@ TEST_F(SyncParticipantsTest, APlacedParticipantTakenOffTheMapIsDroppedAndItsUnit
   EXPECT_TRUE(enemyUnit_->IsOutOfPlay());
 }
 
+TEST_F(SyncParticipantsTest, AUnitWithoutBlocksLeftIsDefeatedAtOnce) {
+  TwoSides();
+  GetSubUnitPool().DropAll(enemyUnit_->index);
+  ASSERT_EQ(enemyUnit_->FirstSubUnit(), nullptr);
+  Manager().SyncParticipants(engagement_);
+  EXPECT_TRUE(enemyUnit_->IsOutOfPlay());
+  EXPECT_FALSE(ownUnit_->IsOutOfPlay());
+  // Its world unit still fights: it stays placed.
+  EXPECT_EQ(Bucket(3), (std::vector<const CMapObject*>{enemy_}));
+}
+
 TEST_F(SyncParticipantsTest, ANewcomerIsRecordedOnceInTheArrivedBucket) {
   TwoSides();
   // The side has its budget on the field: the newcomer waits.

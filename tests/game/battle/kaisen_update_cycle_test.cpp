@@ -25,14 +25,30 @@ using battle_test::UnitPlan;
 
 constexpr std::int32_t kCycleCell = 1024;
 
+// Level ground, so that the units stand at world points apart.
+class CycleFlatStage final : public IKaisenStageTerrain {
+ public:
+  float GroundHeight(float, float) override { return 1.0f; }
+  float WaterHeight(float, float) override { return 0.0f; }
+  bool TriangleHeight(float, float, float* height) override {
+    *height = 1.0f;
+    return true;
+  }
+  bool PickMouseWorldPoint(Vector4*) override { return false; }
+};
+
 class UpdateCycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(field_.Up());
+    ASSERT_EQ(Manager().Terrain().Init(&field_.Heap(), &stage_), 1);
     fixtures::ApplyBattleParams();
     GetHeadlessBattleView().Clear();
   }
-  void TearDown() override { GetHeadlessBattleView().Clear(); }
+  void TearDown() override {
+    Manager().Terrain().Release();
+    GetHeadlessBattleView().Clear();
+  }
 
   CKaisenButai& Unit(std::int32_t index, std::int32_t side, IntVec at,
                      std::vector<CBushou*> officers) {
@@ -49,6 +65,7 @@ class UpdateCycleTest : public ::testing::Test {
 
   fixtures::TestWorld world_;
   BattleField field_;
+  CycleFlatStage stage_;
   ScopedSceneState running_;
 };
 
@@ -183,8 +200,8 @@ TEST_F(UpdateCycleTest, TheAmbientLoopFollowsTheNearerOfTheFightingAndTheMarchin
       {"all heard far out", 3, 0, 0, 0, true, false, 148},
       {"the near one marches", 0, kHeard, kHeard, 0, true, false, 148},
       {"the near one fights", 0, kHeard | kUnitInMelee, kHeard, 0, false, true, 138},
-      {"the far one fights, the near one marches", 0, kHeard, kHeard | kUnitCollisionOnly, 0,
-       true, false, 148},
+      {"the far one fights, the near one marches", 0, kHeard, kHeard | kUnitCollisionOnly, 0, true,
+       false, 148},
       {"a concealed enemy is not heard", 0, 0, 0, kHeard | kUnitInMelee | kUnitConcealed, false,
        false, 0},
       {"standing units are silent", 0, kHeard, kHeard, 0, false, false, 0},
@@ -248,7 +265,8 @@ TEST_F(UpdateCycleTest, AnAdjutantWhoLeadsAnotherUnitLeavesAndTheNextIsExaminedI
 std::vector<std::pair<std::int32_t, std::int32_t>> AppliedLighting() {
   std::vector<std::pair<std::int32_t, std::int32_t>> applied;
   for (const KaisenStageRecord& call : DefaultKaisenStage().Calls())
-    if (call.call == KaisenStageCall::kApplyWeatherAndLighting) applied.emplace_back(call.a, call.b);
+    if (call.call == KaisenStageCall::kApplyWeatherAndLighting)
+      applied.emplace_back(call.a, call.b);
   return applied;
 }
 
@@ -257,6 +275,8 @@ class LightingDriftTest : public UpdateCycleTest {
   void SetUp() override {
     UpdateCycleTest::SetUp();
     DefaultKaisenStage().Clear();
+    savedMapLighting_ = KaisenMapLighting();
+    SetKaisenMapLighting(0);
     CKaisenButaiManager& manager = Manager();
     manager.lightPreset = 0;
     manager.timeArg = -1;
@@ -265,9 +285,11 @@ class LightingDriftTest : public UpdateCycleTest {
     manager.weather3Flag = 0;
   }
   void TearDown() override {
+    SetKaisenMapLighting(savedMapLighting_);
     DefaultKaisenStage().Clear();
     UpdateCycleTest::TearDown();
   }
+  std::int32_t savedMapLighting_ = 0;
   // Ticks until the clock of ticks reads `tick`.
   void TickTo(std::uint32_t tick) {
     while (Manager().TickCounter() < tick) Manager().Tick();
@@ -282,6 +304,7 @@ TEST_F(LightingDriftTest, TheFirstTickSetsTheLightingUpAndAChangeIsFirstConsider
   manager.Tick();
   EXPECT_EQ(AppliedLighting(), (std::vector<std::pair<std::int32_t, std::int32_t>>{{6, 1}}));
   EXPECT_EQ(DefaultKaisenStage().Count(KaisenStageCall::kUpdateEnvironmentTime), 1u);
+  EXPECT_EQ(KaisenMapLighting(), 6);
   TickTo(600);
   EXPECT_EQ(manager.lightPreset, 1);
   EXPECT_EQ(AppliedLighting().size(), 1u);
@@ -306,6 +329,16 @@ TEST_F(LightingDriftTest, TheFirstTickSetsTheLightingUpAndAChangeIsFirstConsider
   EXPECT_EQ(View().EffectId(manager.skyEffect), 118);
   EXPECT_FALSE(View().IsCuePlaying(rain));
   EXPECT_EQ(manager.weatherCue, 0u);
+}
+
+TEST_F(LightingDriftTest, ALightingPlacementAppliedIsNotAppliedAgainButItsSkyStarts) {
+  CKaisenButaiManager& manager = Manager();
+  manager.lightPreset = 2;
+  SetKaisenMapLighting(KaisenPresetLighting(2, false));
+  manager.Tick();
+  EXPECT_TRUE(AppliedLighting().empty());
+  EXPECT_EQ(View().EffectId(manager.skyEffect), 117);
+  EXPECT_EQ(View().CueId(manager.weatherCue), 147);
 }
 
 TEST_F(LightingDriftTest, FromPreset0TheDriftKeepsPreset0WhateverTheDraw) {

@@ -13,7 +13,6 @@
 #include "game/map/scenery/scenery_instances.h"
 #include "game/map/stage/models/stage_model_passes.h"
 #include "game/map/stage/renderer/stage_render.h"
-#include "game/world/map/ground/stage_terrain_file.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_display_binding.h"
@@ -23,6 +22,7 @@
 #include "game/world/bases/kyoten_setup.h"
 #include "game/world/bases/town_display.h"
 #include "game/world/bases/town_layout.h"
+#include "game/world/map/ground/stage_terrain_file.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/system/process_log.h"
 

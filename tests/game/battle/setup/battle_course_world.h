@@ -117,12 +117,10 @@ class BattleCourseTest : public ::testing::Test {
   }
   // The army unit waits to be placed for a reason (1 not in the resume record, 0 the budget).
   void Wait(CButai& army, std::int32_t side, std::int32_t reason = 0) {
-    Manager().ParticipantLedger().Append(std::uint32_t(3 * side + 1),
-                                         {&army, -1, -1, {reason, 0}});
+    Manager().ParticipantLedger().Append(std::uint32_t(3 * side + 1), {&army, -1, -1, {reason, 0}});
   }
   // A battle unit made from the army unit at a battle point, as placement makes it.
-  CKaisenButai& Spawn(std::int32_t index, CButai& army, std::int32_t side,
-                      battle_math::IntVec at) {
+  CKaisenButai& Spawn(std::int32_t index, CButai& army, std::int32_t side, battle_math::IntVec at) {
     CKaisenButai& unit = *Manager().GetUnit(index);
     unit.PostSpawnFromArmyObject(&army, {at.x, at.y}, {0, 0x8000}, side);
     EXPECT_TRUE(unit.IsActive());

@@ -2,6 +2,7 @@
 // cells with their troops in the left bucket, waiting participants entering only with a
 // free unit and within their side's budget, the arrival messages, a script's
 // reinforcements, and the end of the battle with the release of its units.
+#include "game/battle/kaisen_stage.h"
 #include "game/battle/setup/kaisen_battle_ids.h"
 #include "game/battle/setup/kaisen_setup_record.h"
 #include "game/world/world_accessors.h"
@@ -89,6 +90,54 @@ TEST_F(ArrivalsTest, AWaitingParticipantEntersTowardTheFieldAndIsAnnounced) {
   EXPECT_EQ(unit.position, (IntVec{x, 54 * kCourseCell + 256}));
   ASSERT_EQ(View().officerMessages.size(), 1u);
   EXPECT_EQ(View().officerMessages[0].speaker, &leader);
+}
+
+TEST_F(ArrivalsTest, AnArrivalWalksTowardTheNearestUnitUntil24CellsFromTheOtherSide) {
+  // The enemy stands 51 cells short of the entry point (71 x 1,024 + 256) on its row.
+  Spawn(9, Army(20, 2, {0, 0}), 1, {20 * kCourseCell + 256, 54 * kCourseCell + 256});
+  Wait(Army(10, 1, {1500, 0}), 0);
+  Manager().ArrivalsStep(false);
+  CKaisenButai& unit = *Manager().GetUnit(0);
+  ASSERT_TRUE(unit.IsActive());
+  // Six steps of 0x1000: a seventh would come within 24 cells.
+  EXPECT_EQ(unit.position, (IntVec{71 * kCourseCell + 256 - 6 * 0x1000, 54 * kCourseCell + 256}));
+}
+
+TEST_F(ArrivalsTest, AParticipantLeftOutOfTheResumeRecordStepsPastTheUnitsAtItsWayIn) {
+  struct Case {
+    const char* what;
+    bool blocked;
+    bool enters;
+  };
+  const Case cases[] = {{"a free way: it enters 6 cells clear", false, true},
+                        {"a blocked cell: it waits as an ordinary arrival", true, false}};
+  const std::int32_t entryX = 54 * kCourseCell + 1500 * 12;
+  constexpr std::int32_t kDiagonal = 2896;
+  for (const Case& c : cases) {
+    // Bound for no place: it heads from the battle point toward the map's origin, a step
+    // of (-2,896, -2,896); a unit of its own side stands on its entry point.
+    CButai& army = Army(10, 1, {1500, 0});
+    CKaisenButai& standing = Spawn(5, Army(20, 1, {0, 0}), 0, {entryX, 54 * kCourseCell});
+    KaisenTerrainCell* stop =
+        Manager().Terrain().CellAt((entryX - kDiagonal) / kCourseCell, 54 - 3);
+    stop->zone = c.blocked ? 0x20 : 0;
+    Wait(army, 0, 1);
+    Manager().ArrivalsStep(false);
+    CKaisenButai& unit = *Manager().GetUnit(0);
+    EXPECT_EQ(unit.IsActive(), c.enters) << c.what;
+    if (c.enters) {
+      EXPECT_EQ(unit.position, (IntVec{entryX - 2 * kDiagonal, 54 * kCourseCell - 2 * kDiagonal}))
+          << c.what;
+    } else {
+      ASSERT_NE(EntryOf(1, &army), nullptr) << c.what;
+      EXPECT_EQ(EntryOf(1, &army)->words[0], 0) << c.what;
+    }
+    // The next case starts from an empty field.
+    Manager().ReleaseUnits(false);
+    Manager().ParticipantLedger().Clear();
+    stop->zone = 0;
+    static_cast<void>(standing);
+  }
 }
 
 TEST_F(ArrivalsTest, WithoutAnnouncementsNoArrivalMessageIsPosted) {
@@ -198,10 +247,25 @@ TEST_F(ArrivalsTest, FinishingTheBattleTakesItsUnitsAndGroundAndKeepsTheLedger) 
   Manager().UpdateAmbientSound();
   const BattleViewHandle ambient = Manager().ambientCue;
   ASSERT_NE(ambient, 0u);
+  // The rain of preset 2.
+  Manager().lightPreset = 2;
+  Manager().timeArg = -1;
+  Manager().UpdateLightingDrift();
+  const BattleViewHandle rain = Manager().weatherCue;
+  const BattleViewHandle sky = Manager().skyEffect;
+  ASSERT_NE(rain, 0u);
+  ASSERT_NE(sky, 0u);
   View().commandScreenEnabled = false;
+  DefaultKaisenStage().Clear();
   Manager().FinishBattle(false);
   EXPECT_FALSE(View().IsCuePlaying(ambient));
   EXPECT_EQ(Manager().ambientCue, 0u);
+  EXPECT_FALSE(View().IsCuePlaying(rain));
+  EXPECT_EQ(Manager().weatherCue, 0u);
+  EXPECT_EQ(Manager().skyEffect, 0u);
+  // Without the lighting restored, the stage only switches the battle setting off.
+  EXPECT_EQ(DefaultKaisenStage().Count(KaisenStageCall::kApplyWeatherAndLighting), 0u);
+  EXPECT_EQ(DefaultKaisenStage().Count(KaisenStageCall::kSetBattleSetting), 1u);
   EXPECT_TRUE(View().commandScreenEnabled);
   EXPECT_EQ(View().selectionClears, 1u);
   EXPECT_EQ(View().displayObjectReleases, 1u);
@@ -210,6 +274,22 @@ TEST_F(ArrivalsTest, FinishingTheBattleTakesItsUnitsAndGroundAndKeepsTheLedger) 
   EXPECT_EQ(Manager().LiveUnits().Count(), 0u);
   EXPECT_EQ(Manager().BuiltTerrain(), nullptr);
   EXPECT_EQ(Bucket(0), (std::vector<const CMapObject*>{&army}));
+}
+
+TEST_F(ArrivalsTest, TheNormalEndRestoresTheMapsLightingWithItsWeather) {
+  Manager().savedLight = 9;
+  const std::int32_t mapLighting = KaisenMapLighting();
+  SetKaisenMapLighting(12);  // the battle's
+  DefaultKaisenStage().Clear();
+  Manager().FinishBattle(true);
+  EXPECT_EQ(KaisenMapLighting(), 9);
+  SetKaisenMapLighting(mapLighting);
+  ASSERT_EQ(DefaultKaisenStage().Count(KaisenStageCall::kApplyWeatherAndLighting), 1u);
+  const KaisenStageRecord& applied = DefaultKaisenStage().Calls().front();
+  EXPECT_EQ(applied.call, KaisenStageCall::kApplyWeatherAndLighting);
+  EXPECT_EQ(applied.a, 9);
+  EXPECT_EQ(applied.b, Manager().field.Weather());
+  EXPECT_EQ(DefaultKaisenStage().Count(KaisenStageCall::kUpdateEnvironmentTime), 1u);
 }
 
 TEST_F(ArrivalsTest, ReleasingTheUnitsAtTheEndKeepsTheirListsAndAtReleaseGivesThemBack) {

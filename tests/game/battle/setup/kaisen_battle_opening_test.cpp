@@ -36,6 +36,10 @@ class KaisenBattleOpeningTest : public ::testing::Test {
     Manager().castle = nullptr;
     Manager().site = nullptr;
     Manager().conditions = {};
+    Manager().castleSide = 0;
+    Manager().openingMode = 0;
+    Manager().secondMode = 0;
+    Manager().sceneryDirty = 0;
     for (std::int32_t id : {10, 11, 20}) world_.Bushou(id).familyName[0] = 'A';
     own_ = &field_.Place({.index = 0, .side = 0, .officers = {&world_.Bushou(10)}});
     second_ = &field_.Place(
@@ -210,6 +214,14 @@ TEST_F(KaisenBattleOpeningTest, TheResetRebuildsTheFieldFromTheQueuedRestoreComm
   EXPECT_TRUE(enemy_->IsActive());
   EXPECT_EQ(Manager().sideRecord[0].gauge, 1500);
   EXPECT_EQ(Manager().sideRecord[0].commander, &world_.Bushou(10));
+}
+
+TEST_F(KaisenBattleOpeningTest, AnotherOpeningModeLaysTheStructuresOutAgain) {
+  Manager().openingMode = 0;
+  Manager().sceneryDirty = 0;
+  Manager().RelayStructures(3);
+  EXPECT_EQ(Manager().openingMode, 3);
+  EXPECT_EQ(Manager().sceneryDirty, 1);
 }
 
 TEST(KaisenBattleReleaseTest, TheReleaseGivesTheWholeBattleHeapBack) {

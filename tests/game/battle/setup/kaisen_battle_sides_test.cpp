@@ -7,6 +7,7 @@
 #include "fixtures/formula/formula_file_builder.h"
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/battle/kaisen_butai_manager.h"
@@ -16,6 +17,8 @@
 #include "game/core/formula_file.h"
 #include "game/world/formula_values.h"
 #include "game/world/kaisen/kaisen.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
 #include "lib/owinsys/archive/data_file_loader.h"
@@ -204,6 +207,37 @@ TEST_F(BattleSidesTest, PreparingWritesBothSidesCommandersLeadFirst) {
   EXPECT_EQ(entries[10].officerIds[0], 104);
   // The battle area is the lead unit of side 0's world position (x and z first and third).
   EXPECT_NE(block.battleArea[0], -1.0f);
+}
+
+TEST_F(BattleSidesTest, TheBattleSitesKindPicksTheRecordThatIsPrepared) {
+  OpenSetupArchives();
+  struct Case {
+    std::uint8_t kind;
+    std::int32_t record;
+  };
+  const Case cases[] = {{1, kaisen_ids::kSetupRecordSiteKind1},
+                        {2, kaisen_ids::kSetupRecordSiteKind2},
+                        {0, kaisen_ids::kSetupRecordOpenField}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    fixtures::MapGraphBuilder builder;
+    builder.AddVertex(30, {kCentre, kCentre}, c.kind);
+    const std::vector<std::uint8_t> bytes = builder.Build();
+    ASSERT_TRUE(CMapGraph::GetInstance().BuildFromData(bytes.data(), bytes.size()));
+    CMapGraphElement* site = GetNodeNetworkVertex(world_.World().GetMapNode(30));
+    ASSERT_NE(site, nullptr);
+    for (std::int32_t id : {1, 2}) {
+      CButai* unit = world_.World().GetButai(id);
+      unit->SetFlags(unit->GetFlags() | CButai::kFlagGroupHead);
+      unit->SetCurrentElement(site);
+    }
+    EXPECT_EQ(KaisenBattleSiteKind(*kaisen_), c.kind);
+    GetSetupBlock() = {};
+    ASSERT_TRUE(PrepareFieldBattle(*kaisen_, kKaisenFormulaRadius));
+    EXPECT_EQ(GetSetupBlock().setupRecord.id, c.record);
+    for (std::int32_t id : {1, 2}) world_.World().GetButai(id)->SetCurrentElement(nullptr);
+    CMapGraph::GetInstance().Release();
+  }
 }
 
 }  // namespace

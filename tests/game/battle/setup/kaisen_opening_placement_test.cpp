@@ -13,6 +13,8 @@
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/units/kaisen_butai_create.h"
+#include "game/battle/units/kaisen_figure.h"
+#include "game/battle/units/kaisen_sub_unit.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
@@ -91,6 +93,11 @@ class KaisenOpeningPlacementTest : public ::testing::Test {
     Manager().castle = nullptr;
     Manager().initiativeSide = 2;
     Manager().conditions = {};
+    Manager().site = nullptr;
+    Manager().openingMode = 0;
+    Manager().secondMode = 0;
+    Manager().sceneryDirty = 0;
+    Manager().sideRecord = {};
     ASSERT_EQ(Manager().Terrain().Init(&field_.Heap(), &stage_), 1);
   }
   void TearDown() override {
@@ -211,6 +218,14 @@ TEST_F(KaisenOpeningPlacementTest, WithoutALayoutUnitsStandWhereTheMapPutsThem) 
   EXPECT_EQ(ub->index, 0);
   EXPECT_EQ(ua->index, 1);
   EXPECT_EQ(ua->flags & kUnitArrived, 0u);
+  // The figures carry the looks of their officers.
+  const CKaisenSubUnit* block = ua->OfficerSlot(0);
+  ASSERT_NE(block, nullptr);
+  const CKaisenFigure* lead = block->GetLeadFigure();
+  ASSERT_NE(lead, nullptr);
+  EXPECT_EQ(lead->weaponLook, KaisenFigureLook(lead->modelClass, &world_.Bushou(10),
+                                               (lead->flags & kKaisenFigureOfficerMark) != 0,
+                                               lead->lookByte, std::uint8_t(ua->classByte)));
 }
 
 TEST_F(KaisenOpeningPlacementTest, ALayoutPlacesLeadersInSlotZeroAndTheSwapSideInTheLastNine) {
@@ -300,6 +315,34 @@ TEST_F(KaisenOpeningPlacementTest, UnitsOnOneCellMoveApartBehindTheirFacing) {
   EXPECT_EQ(ua->homePoint, ua->position);
   EXPECT_EQ(ub->position, centre);
   EXPECT_FALSE(Manager().IsNearUnitOfSide(ub->position, ub->radius[1], 1, 0, ub));
+}
+
+TEST_F(KaisenOpeningPlacementTest, TheHigherFormationClassMovesFirstAndTheOtherStays) {
+  CButai& low = Army(10, 1, {kPoint.x, kPoint.y});
+  CButai& high = Army(11, 1, {kPoint.x, kPoint.y});
+  high.SetPosture(2);
+  EXPECT_EQ(KaisenFormationClass(&high), 2);
+  EXPECT_EQ(KaisenFormationClass(&low), 0);
+  side0_ = {&low, &high};
+  Manager().PlaceOpeningPositions(side0_, side1_, nullptr);
+  const IntVec centre{54 * 1024, 54 * 1024};
+  EXPECT_EQ(UnitOf(10)->position, centre);
+  // Class 2 tries direction 7 first: a twelfth of a turn past straight behind (-y).
+  const IntVec moved = UnitOf(11)->position;
+  EXPECT_LT(moved.y, centre.y);
+  EXPECT_LT(moved.x, centre.x);
+  EXPECT_LT(centre.x - moved.x, centre.y - moved.y);
+}
+
+TEST_F(KaisenOpeningPlacementTest, WithEveryUnitInPlayAFurtherEntryIsNotPlaced) {
+  for (std::int32_t i = 0; i < kKaisenUnits; ++i)
+    field_.Place({.index = i, .side = i < 9 ? 0 : 1, .at = {(10 + 4 * (i % 9)) * 1024, 90 * 1024}});
+  ASSERT_EQ(Manager().FindFreeUnit(), nullptr);
+  CButai& late = Army(10, 1, {kPoint.x, kPoint.y});
+  side0_ = {&late};
+  Manager().PlaceOpeningPositions(side0_, side1_, nullptr);
+  EXPECT_EQ(UnitOf(10), nullptr);
+  EXPECT_EQ(Manager().LiveUnits().Count(), std::uint32_t(kKaisenUnits));
 }
 
 TEST_F(KaisenOpeningPlacementTest, TheFormationClassOrdersTheDirectionsTried) {

@@ -10,6 +10,7 @@
 #include "game/battle/siege/kaisen_siege_structures.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
+#include "tests/game/battle/siege/siege_test_ground.h"
 #include "tests/game/battle/units/battle_field.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
@@ -41,6 +42,7 @@ class SiegeGroundTest : public ::testing::Test {
     field_.Manager().Terrain().Release();
     field_.Manager().field.Clear();
     DefaultKaisenStage().Clear();
+    siege_test::ResetSiegeConditions(field_.Manager());
   }
 
   std::uint32_t ShownCount(std::int32_t type) const {
@@ -132,7 +134,6 @@ TEST_F(SiegeGroundTest, ALayoutVariantFromItsFilePlacesTheModelsAndHidesTheUnmat
   const KaisenPlacedObject& model = ground.Object(std::size_t(fence.placedObject));
   EXPECT_NEAR(model.y, GetUnitManager().TerrainPoint(fence.position).y + 0.5f, 1e-4f);
   EXPECT_EQ(DefaultKaisenStage().Count(KaisenStageCall::kMovePlacedObject), 2u);
-  field_.Manager().conditions.battleType = 0;
   CDataFileLoader::Destroy();
   SetHostFolder("");
 }

@@ -43,6 +43,7 @@ class SiegeStructuresTest : public ::testing::Test {
     field_.Manager().Terrain().Release();
     GetSiegeStructures().SetPlacedObjects(nullptr);
     GetHeadlessBattleView().Clear();
+    siege_test::ResetSiegeConditions(field_.Manager());
   }
 
   CKaisenButaiManager& Manager() { return field_.Manager(); }
@@ -196,6 +197,7 @@ TEST_F(SiegeStructuresTest, UnitsWorkingOnAFenceWearItDownAndMarchSlowly) {
       {"four blocks", 4, true, false, 1, 4 * perBlock, true},
       {"25 blocks count as 20", 25, true, false, 1, 20 * perBlock, true},
       {"no leader block deals nothing", 4, false, false, 1, 0, true},
+      {"no sub-units deal nothing", 0, false, false, 1, 0, true},
       {"two units add up", 4, true, false, 2, 8 * perBlock, true},
       {"effect 29 breaks it at once", 4, true, true, 1, kFullStrength, false},
   };
@@ -317,6 +319,8 @@ TEST_F(SiegeStructuresTest, DefensiveFireHurtsTheEnemiesInRangeByTheFormula) {
   // More damage than troops takes them (and the reserve) to 0.
   EXPECT_EQ(weak.troops, 0);
   EXPECT_EQ(weak.reserveTroops, 0);
+  EXPECT_EQ(weak.casualtySum, 50);
+  EXPECT_EQ(near.casualtySum, towerFire);
   EXPECT_EQ(own.troops, before);
   EXPECT_EQ(far.troops, before);
   EXPECT_EQ(far.flags & kUnitRevealed, 0u);
@@ -626,6 +630,29 @@ TEST_F(SiegeStructuresTest, AtTheEndTheStructuresDeactivateAndGiveTheirLinksBack
   Manager().SetupCastleStructures(kStructureModeFresh);
   EXPECT_EQ(Siege().TowerCount(), 1);
   EXPECT_EQ(Manager().castleStructures, &Siege());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SiegePoolsTest, AHeapThatRunsOutFailsTheStartAndLeavesNothingTaken) {
+  // Four pool blocks, then 96 tower and 4 core target lists.
+  for (const int failAt : {0, 1, 2, 3, 4, 50, 99, 103}) {
+    fixtures::CountingAllocator heap(2 * 1024 * 1024);
+    heap.FailFrom(failAt);
+    EXPECT_FALSE(InitStructurePools(&heap)) << failAt;
+    ReleaseStructurePools();
+    EXPECT_EQ(heap.LiveBlocks(), 0) << failAt;
+  }
+  fixtures::CountingAllocator heap(2 * 1024 * 1024);
+  ASSERT_TRUE(InitStructurePools(&heap));
+  EXPECT_EQ(heap.Requests(), 104);
+  EXPECT_EQ(heap.LiveBlocks(), 104);
+  EXPECT_TRUE(heap.AllTagged(43, 0));
+  ReleaseStructurePools();
+  EXPECT_EQ(heap.LiveBlocks(), 0);
+  EXPECT_EQ(GetSiegeStructures().Towers().Capacity(), 0u);
 }
 
 }  // namespace

@@ -27,6 +27,7 @@ class SpacingQueriesTest : public ::testing::Test {
   void TearDown() override {
     field_.Manager().Terrain().Release();
     GetSiegeStructures().SetPlacedObjects(nullptr);
+    siege_test::ResetSiegeConditions(field_.Manager());
   }
 
   CKaisenButaiManager& Manager() { return field_.Manager(); }

@@ -79,6 +79,16 @@ class PlacedObjectsTable final : public IKaisenPlacedObjects {
   const Record& At(std::int32_t i) const { return records[std::size_t(i)]; }
 };
 
+// The manager's battle conditions that the structure tests change, back at their defaults
+// (the manager outlives every test, so none leaks into the next).
+inline void ResetSiegeConditions(CKaisenButaiManager& manager) {
+  manager.castle = nullptr;
+  manager.castleStrength = 0;
+  manager.castleSide = 0;
+  manager.sceneryDirty = 0;
+  manager.conditions = {};
+}
+
 // Flat ground at height 1 without water.
 class FlatSiegeStage final : public IKaisenStageTerrain {
  public:

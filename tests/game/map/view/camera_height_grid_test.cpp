@@ -6,6 +6,8 @@
 
 #include <memory>
 
+#include "fixtures/map/kaisen_ground_files.h"
+#include "game/battle/setup/kaisen_field.h"
 #include "tests/game/map/view/view_test_stage.h"
 
 namespace {
@@ -95,6 +97,25 @@ TEST_F(CameraHeightGridTest, ASmallerTerrainFillsTheCellsItCovers) {
   EXPECT_NEAR(grid.Height(20, 20), 100 * kRampByteHeight, 1e-4f);
   EXPECT_EQ(grid.Height(21, 0), 0.0f);
   EXPECT_EQ(grid.Height(0, 21), 0.0f);
+}
+
+TEST(CameraHeightGrid, ABattleGroundBuildsFromTheFieldsHeightsWithoutAStage) {
+  // The sloped fixture ground: 128 map cells fill 21 x 21 cells, each the mean of the 6 x 6
+  // map-cell corners under it, the lake's water included.
+  CKaisenField field;
+  const std::vector<std::uint8_t> terrain = fixtures::KaisenGroundTerrainFile(3);
+  ASSERT_TRUE(field.LoadFromBytes(3, {terrain, {}, {}}));
+  CCameraHeightGrid grid;
+  grid.Build(field);
+  for (const auto& [gx, gz] : {std::pair{0, 0}, {7, 3}, {20, 20}}) {
+    float sum = 0.0f;
+    for (int i = 0; i < 6; ++i)
+      for (int j = 0; j < 6; ++j)
+        sum += field.SurfaceHeight(float(6 * gx + i) * 5.0f, float(6 * gz + j) * 5.0f);
+    EXPECT_FLOAT_EQ(grid.Height(gx, gz), sum / 36.0f) << gx << "," << gz;
+  }
+  EXPECT_GT(grid.Height(0, 0), grid.Height(10, 0));
+  EXPECT_EQ(grid.Height(21, 0), 0.0f);
 }
 
 }  // namespace
