@@ -16,9 +16,12 @@
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/kaisen_stage.h"
+#include "game/battle/setup/kaisen_battle_ids.h"
 #include "game/battle/setup/kaisen_battle_setup.h"
 #include "game/battle/setup/kaisen_setup_record.h"
+#include "game/battle/siege/kaisen_structures.h"
 #include "game/battle/units/formation_arranger.h"
+#include "game/battle/units/kaisen_butai_create.h"
 #include "game/core/formula.h"
 #include "game/core/formula_file.h"
 #include "game/world/formula_values.h"
@@ -116,6 +119,9 @@ class CBattleHarness {
   bool running_ = false;
 };
 
+// Puts back what set-up chose on the manager (it outlives the battle and the world whose
+// records the choices point into) and the process-wide figure budget, as a test found them.
+void ForgetBattleSetup();
 // Whether the unit stands on the field and fights: active and not out of play.
 bool IsUnitInPlay(const CKaisenButai& unit);
 // The live units of a side in play.
@@ -164,6 +170,12 @@ inline BattleArchives::BattleArchives() {
   std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::BattleSetupFiles();
   for (auto& [id, bytes] : fixtures::KaisenGroundFiles()) files[id] = std::move(bytes);
   files[kKaisenFormationFile] = TestFormationTemplate();
+  // The castle ground's layout variant 2 (the opening mode of its castle layout): a tower
+  // and both short fences.
+  files[kaisen_ids::kStructureLinksFile + 3 * kaisen_ids::kBattleFileTypeStride + 2] =
+      fixtures::StructureLinksFileBytes(3, {{kStructureTower, 0, 0, 50 * 1024, 40 * 1024},
+                                            {kStructureShortFence, 0, 0, 30 * 1024, 40 * 1024},
+                                            {kStructureShortFence, 0, 0, 34 * 1024, 40 * 1024}});
   ready_ =
       fixtures::WriteResourceArchives(dir_.Path().string(), fixtures::kFullArchiveCounts, files) &&
       CDataFileLoader::Init() &&
@@ -177,6 +189,27 @@ inline BattleArchives::~BattleArchives() {
   ResetFormulaArgs();
   CDataFileLoader::Destroy();
   SetHostFolder("");
+}
+
+inline void ForgetBattleSetup() {
+  CKaisenButaiManager& manager = GetUnitManager();
+  manager.battlePoint = {-1, -1};
+  manager.conditions = KaisenConditions{};
+  manager.openingMode = manager.secondMode = 0;
+  manager.site = manager.castle = nullptr;
+  manager.siteElement = nullptr;
+  manager.castleSide = 0;
+  manager.timeArg = -1;
+  manager.lightPreset = manager.weatherArg = 0;
+  manager.initiativeSide = -1;
+  manager.eveningFlag = manager.weather3Flag = 0;
+  manager.sceneryDirty = 0;
+  manager.savedLight = 0;
+  manager.selectionPoint = {};
+  manager.sideRecord = {};
+  manager.lastDefeatedUnit = nullptr;
+  manager.castlePose.clear();
+  ResetFigureBudget();
 }
 
 inline bool IsUnitInPlay(const CKaisenButai& unit) {
@@ -290,6 +323,7 @@ inline void CBattleHarness::EndBattle() {
 inline void CBattleHarness::Release() {
   if (systemsUp_) ReleaseBattleSet();
   systemsUp_ = false;
+  ForgetBattleSetup();
   GetSetupBlock().specialState = 0;
 }
 

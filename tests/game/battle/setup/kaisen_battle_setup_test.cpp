@@ -22,6 +22,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
+#include "tests/game/battle/setup/battle_harness.h"
 #include "tests/game/battle/units/battle_field.h"
 
 #include <gtest/gtest.h>
@@ -55,6 +56,7 @@ class KaisenBattleSetupTest : public ::testing::Test {
     GetHeadlessBattleView().Clear();
   }
   void TearDown() override {
+    battle_test::ForgetBattleSetup();
     GetKaisenManager().Reset();
     RelationCache::GetInstance().Release();
     ResetFigureBudget();
