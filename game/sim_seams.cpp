@@ -18,6 +18,7 @@
 #include "game/army/unit_reports.h"
 #include "game/battle/field_battle.h"
 #include "game/battle/kaisen_butai_manager.h"
+#include "game/battle/kaisen_field_battle.h"
 #include "game/battle/kaisen_record_log.h"
 #include "game/command/domestic/chikujou_sites.h"
 #include "game/command/edit/data_edit_stage.h"
@@ -293,7 +294,7 @@ constexpr std::array kSimSeams = {
            "tutorial, for the dialogs"),
     LiveSeam<&SetDisloyalOfferServices, &GetLiveDisloyalOfferServices>(
         "SetDisloyalOfferServices", "CLiveDisloyalOfferServices"),
-    WaitingSeam("SetFieldBattle", "the field battle"),
+    LiveSeam<&SetFieldBattle, &GetLiveFieldBattle>("SetFieldBattle", "CKaisenFieldBattle"),
     LiveSeam<&SetFieldBattleDeaths, &GetRecordLog>("SetFieldBattleDeaths",
                                                    "the battle record log (CKaisenRecordLog)"),
     LiveSeam<&SetFormulaObjects, &GetLiveFormulaObjects>("SetFormulaObjects",

@@ -8,6 +8,7 @@
 #include "game/army/butai_step.h"
 #include "game/army/officer_fates.h"
 #include "game/army/prisoners.h"
+#include "game/battle/kaisen_resume_store.h"
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -297,6 +298,8 @@ void DeleteButai(CButai* unit) {
     if (IsPresentForCleanup(other)) other->ForgetObject(unit);
   for (CKyoten* base : world->GetKyotenList())
     if (IsPresentForCleanup(base)) base->DropContact(unit);
+  // Undecided battles whose officers this unit carried may no longer be resumed.
+  GetResumeStore().Validate();
 }
 
 void ResupplyButai(CButai* unit, CGundan* corps, CKyoten* base) {
@@ -367,4 +370,7 @@ void RefreshArmyUnits() {
     RefreshButaiGroupHead(*unit);
     RecalcButaiValues(*unit);
   }
+  // Officers change places between strategy phases: the resume ring keeps only battles whose
+  // officers still face each other from their units.
+  GetResumeStore().Validate();
 }

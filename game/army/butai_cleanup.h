@@ -18,7 +18,7 @@ void RemoveEmptyButai();
 // The housekeeping pass when the strategy phase opens: every unit of the world drops the
 // officers and prisoners that are no valid records any more from its lists, then refreshes
 // its group head, march modifiers and trait flags as the unit step does (without the
-// first-time help of a newly active trait).
+// first-time help of a newly active trait); then the battle resume ring is validated.
 void RefreshArmyUnits();
 // The unit enters the base and is dissolved: officers become residents, supplies go to the
 // base's corps, soldiers to the home base (elsewhere the home's return counter rises). A
@@ -26,7 +26,8 @@ void RefreshArmyUnits();
 void ButaiEnterKyoten(CButai* unit, CKyoten* base, bool quiet, bool keepPrisoners);
 // 1 when the tribe unit was dissolved into its tribe, else 0.
 std::int32_t ReturnKokujinButai(CButai* unit);
-// Takes the unit out of every registry that knows it and frees its record.
+// Takes the unit out of every registry that knows it, frees its record and validates the
+// battle resume ring.
 void DeleteButai(CButai* unit);
 // Refills provisions at the base (when the corps can pay) and grants the rest trait.
 void ResupplyButai(CButai* unit, CGundan* corps, CKyoten* base);

@@ -1,13 +1,18 @@
 // The battle unit manager.
 #include "game/battle/kaisen_butai_manager.h"
 
+#include "game/army/butai.h"
 #include "game/battle/commands/kaisen_command_queue.h"
+#include "game/battle/kaisen_scene.h"
 #include "game/battle/kaisen_unit_bucket.h"
 #include "game/battle/siege/kaisen_siege_structures.h"
 #include "game/battle/units/formation_arranger.h"
 #include "game/battle/units/kaisen_figure.h"
+#include "game/battle/units/trait_tactics.h"
+#include "game/core/param_table.h"
 #include "game/world/entity_ref.h"
 #include "game/world/map/map_object.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/world_record.h"
 
 #include <algorithm>
@@ -19,8 +24,6 @@ namespace {
 
 constexpr float kModelScale = 0.0036f;
 constexpr std::int32_t kTickPass = 3;
-// Every fourth full update a unit sheds the figures its losses ask for.
-constexpr std::uint32_t kShedPeriod = 4;
 
 }  // namespace
 
@@ -50,6 +53,15 @@ bool CKaisenButaiManager::Init(obgl::IMemoryAllocator* allocator) {
   if (!InitStructurePools(allocator)) return false;
   CMapManagerBase::Init(allocator);
   tickCounter_ = 0;
+  periodicCounter = 0;
+  // A battle starts from the day's lighting; set-up chooses its own.
+  timeArg = -1;
+  lightPreset = 0;
+  weatherArg = 0;
+  initiativeSide = -1;
+  eveningFlag = 0;
+  weather3Flag = 0;
+  ambientCue = weatherCue = skyEffect = 0;
   colourNext_ = 0;
   sideRecord = {};
   if (!GetKaisenCommandQueue().Init(allocator)) return false;
@@ -68,26 +80,42 @@ std::uint8_t CKaisenButaiManager::AllocateColour(const Vector4& colour) {
   return static_cast<std::uint8_t>(at);
 }
 
-void CKaisenButaiManager::RunUnits(bool full) {
-  for (UnitList::Node* node = unitNodes_.Head(); node != nullptr; node = node->next) {
-    CKaisenButai& unit = *node->payload;
-    if (!unit.IsActive()) continue;
-    if (full) {
-      unit.ComputeFootprint();
-      unit.FormationHolds();
-      unit.RefreshThinkPeriods();
-      if (tickCounter_ % kShedPeriod == 0) unit.ShedFigures();
-    }
-    unit.StepSubUnits(full);
+bool KaisenSceneRunning() { return CKaisenScene::Get().GetState() == kKaisenSceneRunningState; }
+
+void CKaisenButaiManager::RunTickFirstHalf() {
+  GetKaisenCommandQueue().Dispatch();
+  // The battle AI's think joins the running state's work here when it lands.
+  if (KaisenSceneRunning()) {
+    UpdateLightingDrift();
+    UseTraitTactics(*this);
+    ++tickCounter_;
   }
-  if (full) ++tickCounter_;
+  ApplyStructureDamage();
+  UpdateSubUnitStates();
+  RunPeriodicWork();
+  UpdateUnitContacts();
+}
+
+void CKaisenButaiManager::RunTickSecondHalf() {
+  // The view's firing effects take their place first when the battle view lands.
+  SpawnDefensiveShots();
+  ArrivalsStep(true);
+  RecomputeSideRecords();
+  const std::int32_t rise = GetParam(ParamId::SAIHAI_UP_WAIT);
+  for (SideRecord& record : sideRecord) record.gauge = std::min(record.gauge + rise, kGaugeMax);
 }
 
 std::uint32_t CKaisenButaiManager::Update(std::uint32_t deltaMs, CStageRender*, std::int32_t) {
   const std::uint32_t ticked = Step(deltaMs);
-  // Between ticks only a drawn battle interpolates.
-  if (ticked != 0 || Stepped() == 0) RunUnits(ticked != 0);
-  return ticked;
+  // Once the battle has ticked, frames between ticks do no unit work (a drawing view clears
+  // the mark every frame, so its frames still interpolate).
+  if (ticked == 0 && HasTicked()) return 0;
+  if (ticked != 0) RunTickFirstHalf();
+  UpdateUnitFrames(ticked != 0);
+  UpdateAmbientSound();
+  if (ticked == 0) return 0;
+  RunTickSecondHalf();
+  return 1;
 }
 
 std::uint32_t CKaisenButaiManager::UpdateSeconds(float seconds, CStageRender* stage,
@@ -111,7 +139,7 @@ CKaisenButai* CKaisenButaiManager::FindUnitByBushou(const CBushou* officer) cons
 
 CKaisenButai* CKaisenButaiManager::FindUnitByMapObject(const CMapObject* object) const {
   if (!IsActiveMapObject(object)) return nullptr;
-  const CBushou* commander = object->GetLeader();
+  const CBushou* commander = KaisenCommanderOf(object);
   return IsValidRecord(commander) ? FindUnitByBushou(commander) : nullptr;
 }
 
@@ -170,6 +198,14 @@ KaisenGround CKaisenButaiManager::GroundAt(IntVec point) const {
   const KaisenTerrainCell* cell = terrain_.CellAtIndex(CKaisenTerrainGrid::CellIndexOf(point));
   if (cell == nullptr) return {};
   return {(cell->flags & kKaisenCellLand) == 0, (cell->flags & kKaisenCellSteep) != 0};
+}
+
+CBushou* KaisenCommanderOf(const CMapObject* object) {
+  if (object == nullptr) return nullptr;
+  // An army unit names its commander first in its officer list; bases and tribes answer
+  // through their own leader.
+  if (const auto* army = dynamic_cast<const CButai*>(object)) return army->GetCommander();
+  return object->GetLeader();
 }
 
 CKaisenButaiManager& GetUnitManager() {

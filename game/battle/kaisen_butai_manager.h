@@ -11,6 +11,7 @@
 
 #include "game/battle/kaisen_castle_structures.h"
 #include "game/battle/map_manager_base.h"
+#include "game/battle/setup/kaisen_battle_setup.h"
 #include "game/battle/setup/kaisen_field.h"
 #include "game/battle/terrain_grid.h"
 #include "game/battle/units/kaisen_butai.h"
@@ -25,7 +26,10 @@
 
 class CBushou;
 class CEntityRef;
+class CKaisen;
+class CMapGraphElement;
 class CMapObject;
+struct KaisenSetupRecord;
 
 // What the ground under a battle point is: water (the land flag clear) and rough ground.
 struct KaisenGround {
@@ -246,8 +250,84 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
                           const CKaisenButai& unit) const;
 
   // ---- the update cycle, arrivals, departures and the end of a battle
+  // The battle has had its first tick (the clock's stepped mark, which a drawing view clears
+  // every frame so that its frames between ticks still interpolate).
+  bool HasTicked() const { return Stepped() != 0; }
+  // The membership update of a running battle, called by the scene every frame of running
+  // strategy time: officers and world units that left the battle, participants that left
+  // or newly joined the engagement, then ArrivalsStep(true). Nothing for a null engagement.
+  void SyncParticipants(CKaisen* engagement);
+  // Posts the removal (immediate) of every adjutant of `unit` who leads another live unit;
+  // returns the unit.
+  CKaisenButai* ResolveLeaderConflicts(CKaisenButai* unit);
+  // Every 600th tick a repeatable draw may move the lighting preset on; the stage, the sky
+  // effect and the weather loop follow the preset (at tick 0 the preset is applied once).
+  void UpdateLightingDrift();
+  // The ambient loop: battle noise (cue 138) when the fighting units are nearer the view's
+  // target in total than the marching ones, marching (148) otherwise, none when no unit
+  // counts.
+  void UpdateAmbientSound();
+  // Departures over exit cells, arrivals of waiting participants (a participant moves to
+  // the placed bucket only once a free unit and spawn-store room exist) and, in a scripted
+  // battle, the reinforcements its script claimed; with `announce` each arrival is posted to
+  // the message window.
+  void ArrivalsStep(bool announce);
+  // The end of a battle: the display objects, the ambient loop, the command screen, the map's
+  // lighting (restored to savedLight with restoreLighting), the battle setting, the camera,
+  // the structures, the terrain grid and the units. The ledger stays for the settlement.
+  void FinishBattle(bool restoreLighting);
+  // Every unit runs Release (atRelease) or, when active, Deactivate; then every live-list
+  // node goes back to the free list.
+  void ReleaseUnits(bool atRelease);
+  // Fences, castle cores and towers reset (atRelease) or deactivate; their live lists go
+  // back to the free lists.
+  void ReleaseStructures(bool atRelease);
+  // What the battle view writes of its camera for the ambient sound: the target point and
+  // the zoom class (0..3; above 2 every unit is heard).
+  Vector4 viewTarget{0.0f, 0.0f, 0.0f, 1.0f};
+  std::int32_t viewZoomClass = 0;
 
   // ---- battle setup
+  // Places a battle from the engagement (the registry's current one) or from a setup
+  // record; false when a side is empty, no battle point is found, the ground cannot load,
+  // the grid or the second battle-systems step cannot start, or the selection refuses.
+  bool SetupFromEngagement(CKaisen* engagement, const KaisenCameraState& camera,
+                           obgl::IMemoryAllocator* allocator);
+  bool SetupFromRecord(const KaisenSetupRecord& record, const KaisenCameraState& camera,
+                       obgl::IMemoryAllocator* allocator);
+  // The network element the battle is fought over (null in the open field); `point`
+  // receives the battle point, (-1, -1) when none is found.
+  CMapGraphElement* FindBattleSite(const CKaisen& engagement, battle_math::IntVec& point) const;
+  // Fills castle, castleSide and conditions from the site and each side's first participant.
+  void DetermineConditions(const CMapGraphElement* siteElement, const CMapObject* firstOfSide0,
+                           const CMapObject* firstOfSide1);
+  // Fills initiativeSide and eveningFlag; null lists with preset -1 give no initiative.
+  void ChooseInitiative(const GameList<CMapObject*>* side0, const GameList<CMapObject*>* side1,
+                        std::int32_t preset, std::int32_t eveningPreset);
+  // Fills the lighting fields, keeps the map's lighting in savedLight and applies the
+  // battle's weather and lighting to the field and the stage.
+  void ChooseLighting(std::int32_t weatherArgument, std::int32_t timeArgument);
+  // The soldier-figure budget of the battle: the engagement defaults without a record; with
+  // one a dry run of every entry (nothing leaves the world) sizes it.
+  void ComputeFigureBudgets(const KaisenSetupRecord* record, const CKaisen* context);
+  // Creates (or resets) the battle camera and aims it (selectionPoint and its yaw).
+  void SetupCamera(const KaisenCameraState& camera);
+  // Set-up's shared steps: the battle ground of the battle type loaded (at a castle with
+  // its parts), shown and gridded, the weather taken from the region of `regionSite`; false
+  // when the ground or the grid refuses. Then the stage's three battle settings and the
+  // strategy command screen off for the battle.
+  bool LoadBattleGround(const CMapObject* regionSite);
+  void EnterBattleSettings();
+  // The battle camera goes away at the end of a battle; nothing without one.
+  void DeleteCamera();
+  void ResetColourRing();
+  // The element the battle is fought over, null in the open field.
+  const CMapGraphElement* siteElement = nullptr;
+  // The battle camera controller of the view, 0 for none.
+  BattleViewHandle cameraController = 0;
+  // The part poses of the castle's model at the battle site, which set-up lays on the battle
+  // ground as placed objects when the battle has a castle; empty: the ground's own objects.
+  std::vector<CastlePartPose> castlePose;
 
   // ---- the setup block, opening placement, reset and release
   // The setup block's record from the setup record file: the first record whose id matches,
@@ -307,7 +387,11 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   // ---- resume records and battle sides
 
  private:
-  void RunUnits(bool full);
+  // A tick's work before the units' frame update (the queue, the running state's work, the
+  // sub-units, the periodic work, the contacts) and after it (arrivals, side records, the
+  // gauges' rise by SAIHAI_UP_WAIT).
+  void RunTickFirstHalf();
+  void RunTickSecondHalf();
 
   obgl::IMemoryAllocator* allocator_ = nullptr;
   CKaisenTerrainGrid terrain_;
@@ -324,3 +408,11 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
 };
 
 CKaisenButaiManager& GetUnitManager();
+// The stage lighting id of a lighting preset 0..6 (clamped), by day or in the evening.
+std::int32_t KaisenPresetLighting(std::int32_t preset, bool evening);
+// The commander of a world participant: an army unit's first officer, a base's or a tribe's
+// leader; null for none.
+CBushou* KaisenCommanderOf(const CMapObject* object);
+// The scene is in its running state (4): only then the battle's clock of ticks counts, the
+// lighting drifts and the trait tactics are tried.
+bool KaisenSceneRunning();

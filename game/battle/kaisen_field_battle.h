@@ -23,6 +23,8 @@ class CKaisenFieldBattle final : public IFieldBattle {
   // at placement.
   bool GetCounterpartLoss(const CButai* unit, std::int32_t& lossOutOf1024) override;
   std::vector<FieldBattleUnitInfo> ListActiveUnits() override;
+  // The cell (position / 1,024) of the officer's battle unit.
+  bool GetOfficerUnitCell(const CBushou* officer, std::int32_t& x, std::int32_t& y) override;
 
   // ---- the tutorial's scripted battle
   // PrepareRecordBattle of the setup record without a battle area.

@@ -1,7 +1,14 @@
 // The ring of battle resume records and its saved form.
 #include "game/battle/kaisen_resume_store.h"
 
+#include "game/battle/kaisen_butai_manager.h"
+#include "game/core/param_table.h"
 #include "game/save/archive.h"
+#include "game/world/clans/seiryoku_hostility.h"
+#include "game/world/map/map_object.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/orders/meirei.h"
+#include "game/world/world_accessors.h"
 
 #include <algorithm>
 
@@ -10,6 +17,33 @@ namespace {
 void TransferResumePoint(CArchive& archive, KaisenPoint& point) {
   archive.Transfer(point.x);
   archive.Transfer(point.y);
+}
+
+// Four cells (of 1,024 position units), squared: a battle farther away resumes `moved`.
+constexpr std::int64_t kResumeSameSpotSquared = 16'777'216;
+
+// A structure's strength as the record keeps it: hundreds, and at least 1 while standing.
+std::int16_t ResumeStrengthOf(std::int32_t strength) {
+  if (strength <= 0) return 0;
+  return static_cast<std::int16_t>(std::clamp(strength / 100, 1, 0x7fff));
+}
+
+// The snapshot's leader serves in a participant of the list.
+bool ResumeLeaderServesIn(const KaisenUnitSnapshot& unit, const GameList<CMapObject*>& side) {
+  const std::int32_t id = unit.officerIds[0];
+  if (id == -1) return false;
+  const CBushou* leader = GetBushou(id);
+  if (!IsValidRecord(leader)) return false;
+  return std::any_of(side.begin(), side.end(), [leader](const CMapObject* participant) {
+    return participant != nullptr && ListContains(participant->GetResidents(), leader);
+  });
+}
+
+// The officer still stands in an active army unit.
+const CBushou* ResumeKeptOfficer(std::int32_t id) {
+  const CBushou* officer = GetBushou(id);
+  if (!IsValidRecord(officer) || officer->GetLocation().GetUsableUnit() == nullptr) return nullptr;
+  return officer;
 }
 
 }  // namespace
@@ -33,6 +67,107 @@ const KaisenResumeRecord& CKaisenResumeStore::Record(std::int32_t i) const {
 
 void CKaisenResumeStore::SetNextIndex(std::int32_t index) {
   if (index >= 0 && index < kRecords) nextIndex_ = index;
+}
+
+void CKaisenResumeStore::Capture(const CKaisenButaiManager& manager, const CGameDate& today) {
+  KaisenResumeRecord& record = Record(nextIndex_);
+  record.unitCount = 0;
+  for (auto* node = manager.LiveUnits().Head(); node != nullptr; node = node->next) {
+    if (node->payload == nullptr || record.unitCount >= KaisenResumeRecord::kMaxUnits) continue;
+    node->payload->SaveState(record.units[static_cast<std::size_t>(record.unitCount++)]);
+  }
+  record.gauge0 = manager.sideRecord[0].gauge;
+  record.gauge1 = manager.sideRecord[1].gauge;
+  // Entries past the structures written keep what they held, as the saved form expects.
+  if (const IKaisenCastleStructures* structures = manager.castleStructures) {
+    std::size_t written = 0;
+    for (std::int32_t i = 0;
+         i < structures->TowerCount() && written < record.structureStrength.size(); ++i)
+      record.structureStrength[written++] = ResumeStrengthOf(structures->TowerStrength(i));
+    for (std::int32_t i = 0;
+         i < structures->FenceCount() && written < record.structureStrength.size(); ++i)
+      record.structureStrength[written++] = ResumeStrengthOf(structures->FenceStrength(i));
+  }
+  record.pointX = manager.battlePoint.x;
+  record.pointY = manager.battlePoint.y;
+  record.battleType = manager.conditions.battleType;
+  record.openingMode = manager.openingMode;
+  record.secondMode = manager.secondMode;
+  record.date.Assign(today);
+  nextIndex_ = (nextIndex_ + 1) % kRecords;
+}
+
+void CKaisenResumeStore::Capture() { Capture(GetUnitManager(), GetTodayDate()); }
+
+KaisenResumeRecord* CKaisenResumeStore::FindMatch(const GameList<CMapObject*>& side0,
+                                                  const GameList<CMapObject*>& side1,
+                                                  std::int32_t battleType,
+                                                  battle_math::IntVec point,
+                                                  const CGameDate& today) {
+  const std::int32_t daySpan = GetParam(ParamId::KSN_RESUME_DAY_SPAN);
+  KaisenResumeRecord* candidate = nullptr;
+  for (std::int32_t i = 0; i < kRecords; ++i) {
+    KaisenResumeRecord& record = Record(i);
+    record.moved = 0;
+    if (record.IsFree()) continue;
+    if (today.ToDays() - record.date.ToDays() > daySpan) {
+      record.unitCount = 0;
+      continue;
+    }
+    // Only the leaders count, each against the list of his own side.
+    const bool matches =
+        std::any_of(record.units.begin(), record.units.begin() + record.unitCount,
+                    [&](const KaisenUnitSnapshot& unit) {
+                      return ResumeLeaderServesIn(unit, unit.side == 0 ? side0 : side1);
+                    });
+    if (!matches) continue;
+    if (record.battleType != battleType) {
+      record.battleType = battleType;
+      record.moved = 1;
+    }
+    if (battle_math::SquaredDistance(point, {record.pointX, record.pointY}) >
+        kResumeSameSpotSquared)
+      record.moved = 1;
+    // The later record of the ring wins; the one it replaces is freed.
+    if (candidate != nullptr) candidate->unitCount = 0;
+    candidate = &record;
+  }
+  return candidate;
+}
+
+KaisenResumeRecord* CKaisenResumeStore::FindMatch(const GameList<CMapObject*>& side0,
+                                                  const GameList<CMapObject*>& side1,
+                                                  std::int32_t battleType,
+                                                  battle_math::IntVec point) {
+  return FindMatch(side0, side1, battleType, point, GetTodayDate());
+}
+
+void CKaisenResumeStore::Validate() {
+  for (std::int32_t i = 0; i < kRecords; ++i) {
+    KaisenResumeRecord& record = Record(i);
+    if (record.IsFree()) continue;
+    const CBushou* anchor = nullptr;
+    std::vector<const CBushou*> kept;
+    for (std::int32_t u = 0; u < record.unitCount; ++u) {
+      for (std::int16_t& id : record.units[static_cast<std::size_t>(u)].officerIds) {
+        if (id == -1) continue;
+        const CBushou* officer = ResumeKeptOfficer(id);
+        if (officer == nullptr) {
+          id = -1;
+          continue;
+        }
+        kept.push_back(officer);
+        if (anchor == nullptr) anchor = officer;
+      }
+    }
+    const bool opposed = anchor != nullptr &&
+                         std::any_of(kept.begin(), kept.end(), [anchor](const CBushou* officer) {
+                           return officer != anchor &&
+                                  CheckSeiryokuHostility(anchor->GetSeiryoku(),
+                                                         officer->GetSeiryoku(), false, nullptr);
+                         });
+    if (!opposed) record.unitCount = 0;
+  }
 }
 
 bool CKaisenResumeStore::RejectCount(CArchive& archive) {

@@ -233,6 +233,11 @@ void CKaisenScene::UpdateOverlays() {
   if (IMapSceneManagers* scene = MapLevelSceneManagers()) scene->AdvancePopups(active->LastDelta());
 }
 
+void CKaisenScene::TickEngagement() {
+  if (state_ != kKaisenSceneRunningState || GetSetupBlock().IsScripted()) return;
+  GetUnitManager().SyncParticipants(GetKaisenManager().GetBattleKaisen());
+}
+
 std::int32_t CKaisenScene::IsTimeAllowed() const {
   if (state_ == 0) return 1;
   if (GetSetupBlock().IsSpecial()) return 0;

@@ -67,6 +67,9 @@ struct KaisenSiegeTallyNode {
   std::int32_t soldiersLost;
 };
 
+// The scene's state while the battle runs and its clock counts.
+inline constexpr std::int32_t kKaisenSceneRunningState = 4;
+
 class CKaisenScene {
  public:
   static constexpr std::size_t kMapHeapBytes = 3407872;
@@ -113,6 +116,9 @@ class CKaisenScene {
   // The manager that owns the map now; null before Setup.
   CMapManagerBase* ActiveManager() const;
 
+  // Every frame of running strategy time: in the running state of an engagement's battle
+  // (no script's battle) the manager takes in who joined and who left the engagement.
+  void TickEngagement();
   // 1 in state 0; 0 while a script's battle is asked for or deployed; else the time gate.
   std::int32_t IsTimeAllowed() const;
   // True in states 0 and 4: strategic game time may advance only then.

@@ -141,6 +141,8 @@ IMainGameCallees* SetMainGameCallees(IMainGameCallees* callees) {
   return previous;
 }
 
+void CMainGameCallees::TickEngagement() { CKaisenScene::Get().TickEngagement(); }
+
 void CMainGameCallees::ButaiStep() {
   ::UpdateButaiStep();
   // The map's unit display moves its markers one step (it only reads the units).

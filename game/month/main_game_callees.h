@@ -38,6 +38,10 @@ class IMainGameCallees {
   // Refreshes up to limit marked map objects; true when more remain.
   virtual bool RefreshMarked(std::int32_t limit) = 0;
 
+  // Every unblocked frame of running strategy time: a running field battle takes in the
+  // engagement's arrivals and departures.
+  virtual void TickEngagement() = 0;
+
   // ---- the step's work, in the order the step calls it
   virtual void ThinkQueueSlice() = 0;
   virtual void ButaiStep() = 0;
@@ -97,6 +101,8 @@ class CMainGameCallees : public IMainGameCallees {
   void SetRefreshSuspended(bool suspended) override;
   std::int32_t CountMarked() override;
   bool RefreshMarked(std::int32_t limit) override;
+
+  void TickEngagement() override;
 
   void ThinkQueueSlice() override;
   // The unit step driver.

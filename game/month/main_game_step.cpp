@@ -36,6 +36,7 @@ CMainGameStepper::Outcome CMainGameStepper::Frame(IMainGameCallees& callees, boo
     callees.RefreshMarked(kRefreshPerFrame);
     return Outcome::Idle;
   }
+  callees.TickEngagement();
   const std::int32_t frameMin = ReadFrameMin();
   SetParam(ParamId::FrameMin, FrameMinFor(callees.GameSpeed(), callees.IsKaisenRunning()));
   const bool due = stepPostponed_ || frameCounter_ % frameMin == 0;

@@ -621,8 +621,58 @@ void CRecordingBattleView::ShowSpeechBalloon(const char* text, const CBushou* of
 }
 
 // ---- the battle's setup and camera
+BattleViewHandle CRecordingBattleView::CreateBattleCamera() {
+  if (refuseCamera) return 0;
+  ++camerasCreated;
+  battleCamera = static_cast<BattleViewHandle>(camerasCreated);
+  return battleCamera;
+}
+
+void CRecordingBattleView::ResetBattleCamera(BattleViewHandle camera) {
+  if (camera != 0 && camera == battleCamera) ++cameraResets;
+}
+
+void CRecordingBattleView::AimBattleCamera(BattleViewHandle camera, const WorldPoint& target,
+                                           double yaw) {
+  cameraAims.push_back({camera, target, yaw});
+}
+
+void CRecordingBattleView::RestoreBattleCamera(BattleViewHandle camera, const WorldPoint& target,
+                                               double yaw, double, float) {
+  cameraRestores.push_back({camera, target, yaw});
+}
+
+void CRecordingBattleView::DeleteBattleCamera(BattleViewHandle camera) {
+  if (camera == 0 || camera != battleCamera) return;
+  ++camerasDeleted;
+  battleCamera = 0;
+}
+
+bool CRecordingBattleView::StartBattleSelection(const WorldPoint& aim) {
+  selectionStarts.push_back(aim);
+  return !refuseSelection;
+}
 
 // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
+BattleViewHandle CRecordingBattleView::StartLoopingCue(std::int32_t cue) {
+  if (!cueNodesFree) return 0;
+  cues.push_back({nextHandle_, cue, WorldPoint{0.0f, 0.0f, 0.0f, 1.0f}, true});
+  return nextHandle_++;
+}
+
+bool CRecordingBattleView::IsCuePlaying(BattleViewHandle cue) {
+  const Running* node = Find(cues, cue);
+  return node != nullptr && node->running;
+}
+
+std::int32_t CRecordingBattleView::CueId(BattleViewHandle cue) {
+  const Running* node = Find(cues, cue);
+  return node != nullptr && node->running ? node->id : 0;
+}
+
+void CRecordingBattleView::StopCue(BattleViewHandle cue) {
+  if (Running* node = Find(cues, cue)) node->running = false;
+}
 
 // ---- siege structures
 

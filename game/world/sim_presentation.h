@@ -1185,8 +1185,39 @@ class ISimBattleView {
                                  const CMapObject* armyUnit) = 0;
 
   // ---- the battle's setup and camera
+  // The battle camera controller: made at placement (0 when none can be had), put back to
+  // its start, aimed at a world point with a yaw (radians), given the strategy camera's
+  // state back in a continued battle, and deleted at the end of the battle.
+  virtual BattleViewHandle CreateBattleCamera() = 0;
+  virtual void ResetBattleCamera(BattleViewHandle camera) = 0;
+  virtual void AimBattleCamera(BattleViewHandle camera, const WorldPoint& target, double yaw) = 0;
+  virtual void RestoreBattleCamera(BattleViewHandle camera, const WorldPoint& target, double yaw,
+                                   double pitch, float distance) = 0;
+  virtual void DeleteBattleCamera(BattleViewHandle camera) = 0;
+  // The HUD's battle-tutorial flag.
+  virtual void SetBattleTutorialFlag(bool on) = 0;
+  // Starts the selection controller over the placed battle with the camera's aim point;
+  // false when it cannot start, which fails the set-up.
+  virtual bool StartBattleSelection(const WorldPoint& aim) = 0;
 
   // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
+  // Starts battle sound cue `cue` looping (138 battle noise, 147 rain, 148 marching); 0 when
+  // the cue player has no free node.
+  virtual BattleViewHandle StartLoopingCue(std::int32_t cue) = 0;
+  virtual bool IsCuePlaying(BattleViewHandle cue) = 0;
+  // The cue a running node plays (0 for none).
+  virtual std::int32_t CueId(BattleViewHandle cue) = 0;
+  // Stops the cue and gives its node back.
+  virtual void StopCue(BattleViewHandle cue) = 0;
+  // The selection controller forgets the battle's picks, marks and command mode (the end of
+  // a battle and its opening).
+  virtual void ClearBattleSelection() = 0;
+  // The end of a battle: the battle's display objects go, then its screen effect and
+  // display node.
+  virtual void ReleaseBattleDisplayObjects() = 0;
+  virtual void ReleaseBattleScreenEffects() = 0;
+  // The strategy command screen's enable flag: placement clears it, the end raises it.
+  virtual void SetCommandScreenEnabled(bool enabled) = 0;
 
   // ---- siege structures
   // One missile of a tower's or castle core's volley from `from` toward `aim` moved by
@@ -1196,12 +1227,8 @@ class ISimBattleView {
                              std::int32_t groundOffset, float size, float speed) = 0;
 
   // ---- the setup block and the opening
-  // Battle sound cue `cue` plays (128 the opening fanfare, 109 a surprise attack).
-  virtual void PlayBattleCue(std::int32_t cue) = 0;
   // The battle-start dialog, shown modally over the opening.
   virtual void ShowBattleStartDialog() = 0;
-  // The selection controller forgets the battle's picks, marks and command mode.
-  virtual void ClearSelectionState() = 0;
   // The officer's battle voice, variant 0 or 1, at a world point; false when none plays.
   virtual bool PlayBattleVoice(const CBushou* officer, std::int32_t variant,
                                const WorldPoint& at) = 0;
@@ -1341,8 +1368,47 @@ class CRecordingBattleView final : public ISimBattleView {
   std::vector<Balloon> spokenLines;
 
   // ---- the battle's setup and camera
+  BattleViewHandle CreateBattleCamera() override;
+  void ResetBattleCamera(BattleViewHandle camera) override;
+  void AimBattleCamera(BattleViewHandle camera, const WorldPoint& target, double yaw) override;
+  void RestoreBattleCamera(BattleViewHandle camera, const WorldPoint& target, double yaw,
+                           double pitch, float distance) override;
+  void DeleteBattleCamera(BattleViewHandle camera) override;
+  void SetBattleTutorialFlag(bool on) override { battleTutorialFlag = on; }
+  bool StartBattleSelection(const WorldPoint& aim) override;
+  struct CameraAim {
+    BattleViewHandle camera;
+    WorldPoint target;
+    double yaw;
+  };
+  // The live camera (0 none), how many were made, reset and deleted, every aim and restore.
+  BattleViewHandle battleCamera = 0;
+  std::int32_t camerasCreated = 0;
+  std::int32_t cameraResets = 0;
+  std::int32_t camerasDeleted = 0;
+  std::vector<CameraAim> cameraAims;
+  std::vector<CameraAim> cameraRestores;
+  bool battleTutorialFlag = false;
+  std::vector<WorldPoint> selectionStarts;
+  // What a test sets: the selection refuses to start, no camera can be made.
+  bool refuseSelection = false;
+  bool refuseCamera = false;
 
   // ---- the battle's course: ambient sound, lighting drift, arrivals and the end
+  BattleViewHandle StartLoopingCue(std::int32_t cue) override;
+  bool IsCuePlaying(BattleViewHandle cue) override;
+  std::int32_t CueId(BattleViewHandle cue) override;
+  void StopCue(BattleViewHandle cue) override;
+  void ClearBattleSelection() override { ++selectionClears; }
+  void ReleaseBattleDisplayObjects() override { ++displayObjectReleases; }
+  void ReleaseBattleScreenEffects() override { ++screenEffectReleases; }
+  void SetCommandScreenEnabled(bool enabled) override { commandScreenEnabled = enabled; }
+  // A test clears cueNodesFree to make the cue player refuse (the cues are listed below).
+  bool cueNodesFree = true;
+  std::uint32_t selectionClears = 0;
+  std::uint32_t displayObjectReleases = 0;
+  std::uint32_t screenEffectReleases = 0;
+  bool commandScreenEnabled = true;
 
   // ---- siege structures
   void LaunchMissile(const WorldPoint& from, const WorldPoint& aim, std::int32_t groundOffset,
@@ -1359,18 +1425,14 @@ class CRecordingBattleView final : public ISimBattleView {
   std::vector<Missile> missiles;
 
   // ---- the setup block and the opening
-  void PlayBattleCue(std::int32_t cue) override { battleCues.push_back(cue); }
   void ShowBattleStartDialog() override { ++battleStartDialogs; }
-  void ClearSelectionState() override { ++selectionClears; }
   bool PlayBattleVoice(const CBushou* officer, std::int32_t variant, const WorldPoint& at) override;
   struct BattleVoice {
     const CBushou* officer;
     std::int32_t variant;
     WorldPoint at;
   };
-  std::vector<std::int32_t> battleCues;
   std::int32_t battleStartDialogs = 0;
-  std::int32_t selectionClears = 0;
   std::vector<BattleVoice> battleVoices;
   bool voiceAnswer = true;  // what a test sets
 
@@ -1416,6 +1478,8 @@ class CRecordingBattleView final : public ISimBattleView {
   };
   std::vector<Running> effects;
   std::vector<Running> sounds;
+  // Every looping cue started, with whether it still plays.
+  std::vector<Running> cues;
   std::vector<std::pair<std::int32_t, WorldPoint>> oneShotEffects;
   // Effects a test lets finish.
   std::vector<BattleViewHandle> finishedEffects;

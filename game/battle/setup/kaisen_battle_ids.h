@@ -9,6 +9,8 @@
 namespace kaisen_ids {
 
 // ---- battle setup
+// The officer whose unit the tutorial battles' camera starts on.
+inline constexpr std::int32_t kTutorialGuideOfficer = 397;
 
 // ---- the setup block and the opening
 // The resource files of a battle's ground (global file ids; the per-type files follow at
@@ -26,9 +28,16 @@ inline constexpr std::int32_t kLayoutRecordFirst = 16;
 inline constexpr std::int32_t kLayoutRecordLast = 36;
 
 // ---- arrivals
+// The officer who tells the player of an enemy unit's arrival.
+inline constexpr std::int32_t kArrivalSpeakerOfficer = 2332;
 
 // ---- army commands
 
 // ---- resume
+// The generic setup records an engagement's battle is prepared from, by the battle site's
+// kind byte: open field (no site, or another kind), site kind 2, site kind 1.
+inline constexpr std::int32_t kSetupRecordOpenField = 10;
+inline constexpr std::int32_t kSetupRecordSiteKind2 = 11;
+inline constexpr std::int32_t kSetupRecordSiteKind1 = 12;
 
 }  // namespace kaisen_ids

@@ -11,6 +11,8 @@
 void CKaisenButaiManager::Term() { Release(); }
 
 void CKaisenButaiManager::Release() {
+  if (BuiltTerrain() != nullptr) FinishBattle(true);
+  ReleaseStructures(true);
   // The structure pools with their link nodes: every structure reverts to a plain battle
   // object and its storage goes back.
   ReleaseStructurePools();

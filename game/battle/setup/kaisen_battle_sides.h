@@ -33,6 +33,11 @@ bool CanStartFieldBattle(const CKaisen& kaisen, std::int32_t radius);
 // first. False for an engagement fought over a base or a verdict of 0.
 bool PrepareFieldBattle(const CKaisen& kaisen, std::int32_t radius);
 
+// The setup record of an engagement's battle by its battle site's kind byte (-1: no site).
+std::int32_t KaisenSetupRecordForSiteKind(std::int32_t kind);
+// The kind byte of the engagement's battle site; -1 when it has none.
+std::int32_t KaisenBattleSiteKind(const CKaisen& kaisen);
+
 // The order of the participants kept on a side: the strongest first (troops x (leadership
 // + valour) of the commander), then those whose second state test fails before the others,
 // then those without a valid commander, then those led by a daimyou; stable.

@@ -7,7 +7,6 @@
 // which only shows it.
 #pragma once
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -35,7 +34,9 @@ inline constexpr std::uint8_t kKaisenObjectShown = 0x02;
 inline constexpr BattleGroupSelection kKaisenAllLayoutGroups{0, 3, 3, 1, 1};
 
 // One placed object: the placement file's record as the stage places it (model variants 2
-// and above are not drawn).
+// and above are not drawn). The table keeps the records of the kinds a placement file places
+// that the layout keeps, in file order, then the castle's parts; an object's index in it is
+// how the structures and the stage name it.
 struct KaisenPlacedObject {
   std::int32_t type = 0;
   float x = 0.0f;

@@ -30,6 +30,6 @@ struct KaisenSetupRecord {
   std::array<KaisenSetupEntry, kEntries> entries{};
 };
 
-// The record stored at `bytes` (kBytes of them, little-endian int32 words); the troops are
-// multiplied by 100 as the game holds them.
+// The record stored at `bytes` (kBytes of them, little-endian int32 words) as the file keeps
+// it, troops in hundreds: loading a matching record multiplies them.
 KaisenSetupRecord ParseSetupRecord(const std::uint8_t* bytes);

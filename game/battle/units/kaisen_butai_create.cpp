@@ -202,7 +202,7 @@ KaisenSpawnRecord BuildSpawnFromArmyObject(const CMapObject* armyObject, KaisenP
 }
 
 bool BuildSpawnFromEntry(KaisenEntrySpawn& out, const KaisenSetupEntry& entry,
-                         const CKaisen* context, std::int32_t side) {
+                         const CKaisen* context, std::int32_t side, KaisenSpawnBuild build) {
   out = {};
   const KaisenPoint at{(entry.x & 0xFF) * 1024, (entry.y & 0xFF) * 1024};
   const KaisenPoint facing = SetupEntryDirection(entry.direction);
@@ -259,7 +259,7 @@ bool BuildSpawnFromEntry(KaisenEntrySpawn& out, const KaisenSetupEntry& entry,
     r.troops = commanded->GetSoldiers() * 100;
   } else if (place != nullptr && entry.useLocationTroops != 0) {
     r.troops = std::min(entry.troops, place->GetSoldiers() * 100);
-    place->SubtractSoldiers(r.troops / 100);
+    if (build == KaisenSpawnBuild::kHandOver) place->SubtractSoldiers(r.troops / 100);
     out.armyObject = place;
   } else {
     r.troops = entry.troops;

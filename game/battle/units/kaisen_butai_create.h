@@ -95,11 +95,17 @@ struct KaisenEntrySpawn {
   CSeiryoku* clan = nullptr;
 };
 
+// Whether building an entry's record may change the world: a unit posted from an entry takes
+// the soldiers its location hands over; a dry run (the figure budget's sizing) reads the
+// same record and leaves the location's soldiers alone.
+enum class KaisenSpawnBuild : std::uint8_t { kHandOver, kDryRun };
+
 // The entry's spawn record; false (nothing usable) when no officer of the entry can lead or
 // the army object does not stand in the engagement `context` (null: no test) on the side the
 // entry names.
 bool BuildSpawnFromEntry(KaisenEntrySpawn& out, const KaisenSetupEntry& entry,
-                         const CKaisen* context, std::int32_t side);
+                         const CKaisen* context, std::int32_t side,
+                         KaisenSpawnBuild build = KaisenSpawnBuild::kHandOver);
 // The spawn record of a world army object at a pose; a zeroed record (officer ids -1) when
 // the object is not an active army object.
 KaisenSpawnRecord BuildSpawnFromArmyObject(const CMapObject* armyObject, KaisenPoint position,

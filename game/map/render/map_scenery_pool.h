@@ -48,6 +48,7 @@ class CTerrainHeightField;
 
 inline constexpr std::uint32_t kMapSceneryCapacity = 4096;
 inline constexpr std::uint16_t kMapSceneryLastKind = 311;
+static_assert(kMapSceneryLastKind + 1 == kScenerySlotKindCount);
 // The kind of a free element; any kind above kMapSceneryLastKind counts as free.
 inline constexpr std::uint16_t kMapSceneryFree = 0xFFFF;
 // Detail levels: the near model, the far model, not drawn.

@@ -249,6 +249,18 @@ TEST_F(MainGameStepTest, BlockedFramesRefreshTenAndStoppedTimeRunsNothing) {
   EXPECT_EQ(callees.marked, 90);
 }
 
+TEST_F(MainGameStepTest, EveryUnblockedFrameOfRunningTimeHandsTheEngagementToTheBattle) {
+  SetParam(ParamId::FrameMin, 4);
+  callees.speed = 2;
+  // Between steps as on them.
+  for (int i = 0; i < 6; ++i) stepper.Frame(callees, false);
+  EXPECT_EQ(callees.engagementTicks, 6);
+  stepper.Frame(callees, true);  // a modal window is open
+  callees.timeRunning = false;
+  stepper.Frame(callees, false);
+  EXPECT_EQ(callees.engagementTicks, 6);
+}
+
 TEST_F(MainGameStepTest, TheRefreshSuspensionIsClearedFirstOnEveryFrame) {
   SetParam(ParamId::FrameMin, 4);
   callees.speed = 2;

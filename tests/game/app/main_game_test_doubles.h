@@ -42,6 +42,8 @@ class RecordingCallees : public IMainGameCallees {
     return marked > 0;
   }
 
+  // Counted apart from the step log, which lists a step's work.
+  void TickEngagement() override { ++engagementTicks; }
   void ThinkQueueSlice() override {
     Step("think");
     marked += markedByThink;
@@ -130,6 +132,7 @@ class RecordingCallees : public IMainGameCallees {
   bool runRows = true;
   bool realCorpsPasses = false;
   std::int32_t clockSteps = 0;
+  std::int32_t engagementTicks = 0;
   std::vector<std::string> steps;
   std::vector<std::string> passes;
   std::vector<std::int32_t> sounds;

@@ -93,6 +93,7 @@ TEST(KaisenButaiManagerTest, AUnitIsFoundThroughItsLeaderAndItsAdjutants) {
 TEST(KaisenButaiManagerTest, AForcedTickRunsWithTheRingsMeanStep) {
   BattleField field;
   ASSERT_TRUE(field.Up());
+  battle_test::ScopedSceneState running;
   CKaisenButaiManager& manager = field.Manager();
   manager.Tick();
   EXPECT_EQ(manager.LastDelta(), 100u);

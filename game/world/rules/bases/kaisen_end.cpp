@@ -16,7 +16,7 @@ IKaisenEndHooks* g_kaisenEndHooks = nullptr;
 
 constexpr std::array<std::int32_t, 4> kKaisenEndNoticeMsgs = {15775, 15776, 15777, 15778};
 constexpr std::array<std::int32_t, 4> kKaisenEndQuestionMsgs = {15779, 15780, 17931, 19039};
-constexpr std::int32_t kKaisenRunningState = 4;
+constexpr std::int32_t kKaisenEndRunningState = 4;
 constexpr std::int32_t kTutorialQuestionKind = 2;
 
 // The player's lord when he is valid, else null.
@@ -48,7 +48,7 @@ void ShowKaisenEndNotice(CBushou* officer, std::int32_t kind) {
   const CBushou* lord = KaisenEndPlayerLord();
   const bool withText = lord != nullptr && kind >= 0 && kind < 4;
   // The notice form shows and ends only in the running state.
-  if (state != kKaisenRunningState) return;
+  if (state != kKaisenEndRunningState) return;
   ISimPresentation& presentation = GetSimPresentation();
   if (withText) {
     const std::array<MsgArg, 2> args = {MsgArg::Of(officer), MsgArg::Of(lord)};
@@ -66,7 +66,7 @@ std::int32_t AskKaisenEnd(CBushou* officer, std::int32_t kind) {
   if (state == 0) return 1;
   const CBushou* lord = KaisenEndPlayerLord();
   if (lord == nullptr || kind < 0 || kind >= 4) return 0;
-  if (state != kKaisenRunningState) return 0;
+  if (state != kKaisenEndRunningState) return 0;
   const std::array<MsgArg, 2> args = {MsgArg::Of(officer), MsgArg::Of(lord)};
   if (GetSimPresentation().Ask(kKaisenEndQuestionMsgs[static_cast<std::size_t>(kind)], args, 0) !=
       0)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <memory>
 
 #include "engine/core/memory_allocator.h"
@@ -276,6 +277,21 @@ TEST_F(KaisenGroundTest, LoadReadsTheGroundsFromTheArchives) {
   EXPECT_FALSE(field_.Load(5));
   CDataFileLoader::Destroy();
   SetHostFolder("");
+}
+
+TEST_F(KaisenGroundTest, EveryBattleTypeOfTheDemoDataHasAGround) {
+  std::map<std::uint32_t, std::vector<std::uint8_t>> entries;
+  fixtures::AddDemoKaisenGrounds(entries);
+  EXPECT_EQ(entries.size(), 15u);
+  for (std::int32_t type = 0; type < kKaisenBattleTypes; ++type) {
+    const KaisenFieldFiles files{entries.at(CKaisenField::TerrainFileId(type)),
+                                 entries.at(CKaisenField::PlacementFileId(type)),
+                                 entries.at(CKaisenField::LayoutFileId(type))};
+    ASSERT_TRUE(field_.LoadFromBytes(type, files)) << type << ": " << field_.Fault();
+    // The castle types hold the castle's structures, the others none.
+    EXPECT_EQ(field_.ObjectsOfType(35).size(), type >= 3 ? fixtures::kKaisenCastleTowers : 0u)
+        << type;
+  }
 }
 
 TEST_F(KaisenGroundTest, ALoadKeepsTheSitesRegionAndClearForgetsIt) {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <vector>
 
@@ -262,6 +263,35 @@ TEST_F(KaisenSetupBlockTest, TheContinuationHoldsEveryUnitTheGaugesAndTheClock) 
   field_.Frame(16, true);
   Manager().SaveContinuation();
   EXPECT_EQ(Block().continuationTimeRunning, 1);
+}
+
+// Towers and fences of given strengths, in the structures' own units.
+class StrengthStructures final : public IKaisenCastleStructures {
+ public:
+  std::int32_t TowerCount() const override { return std::int32_t(towers.size()); }
+  std::int32_t FenceCount() const override { return std::int32_t(fences.size()); }
+  std::int32_t TowerStrength(std::int32_t i) const override { return towers[std::size_t(i)]; }
+  std::int32_t FenceStrength(std::int32_t i) const override { return fences[std::size_t(i)]; }
+  std::vector<std::int32_t> towers;
+  std::vector<std::int32_t> fences;
+};
+
+TEST_F(KaisenSetupBlockTest, TheContinuationKeepsStructureStrengthsInHundredsTowersFirst) {
+  StrengthStructures structures;
+  structures.towers = {0, 50, 12345, -7};
+  structures.fences = {250};
+  Manager().castleStructures = &structures;
+  Block().continuationStrength.fill(99);
+  Manager().SaveContinuation();
+  Manager().castleStructures = nullptr;
+  const std::array<std::int16_t, 6> expected = {0, 1, 123, 0, 2, 0};
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), Block().continuationStrength.begin()));
+  // No more than 64 are kept.
+  structures.towers.assign(70, 1000);
+  Manager().castleStructures = &structures;
+  Manager().SaveContinuation();
+  Manager().castleStructures = nullptr;
+  EXPECT_EQ(Block().continuationStrength.back(), 10);
 }
 
 TEST_F(KaisenSetupBlockTest, TheScriptsOrdersGoToTheNamedOfficersUnit) {

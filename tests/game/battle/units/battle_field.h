@@ -11,6 +11,7 @@
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_gather_points.h"
 #include "game/battle/kaisen_occupancy_grid.h"
+#include "game/battle/kaisen_scene.h"
 #include "game/battle/units/formation_arranger.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "game/world/officers/bushou.h"
@@ -149,6 +150,22 @@ inline void BattleField::Frame(std::uint32_t ms, bool tick) {
   manager.Update(ms, nullptr, 0);
   if (tick) manager.Tick();
 }
+
+// The scene in a state for the length of a test (the running state by default, in which the
+// battle's clock of ticks counts), then back in the state it had.
+class ScopedSceneState {
+ public:
+  explicit ScopedSceneState(std::int32_t state = kKaisenSceneRunningState)
+      : previous_(CKaisenScene::Get().GetState()) {
+    CKaisenScene::Get().SetState(state);
+  }
+  ~ScopedSceneState() { CKaisenScene::Get().SetState(previous_); }
+  ScopedSceneState(const ScopedSceneState&) = delete;
+  ScopedSceneState& operator=(const ScopedSceneState&) = delete;
+
+ private:
+  std::int32_t previous_;
+};
 
 // The units of a contact list, in list order.
 inline std::vector<const CKaisenButai*> ContactUnits(const CKaisenButai::ContactList& list) {

@@ -600,7 +600,11 @@ TEST_F(KaisenButaiEffectsTest, ConfusionIsThrownOnEveryFifthTickOnly) {
   CKaisenButai& enemy = Place(9, 1, {22 * 1024, 20 * 1024});
   ASSERT_TRUE(unit.AddEffect(Node(22, 1000, 100)));
   unit.TickEffects(false);
-  field_.Manager().Tick();
+  {
+    // The clock of ticks counts in the scene's running state.
+    const battle_test::ScopedSceneState running;
+    field_.Manager().Tick();
+  }
   ASSERT_EQ(field_.Manager().TickCounter(), 1u);
   unit.contacts[2].Clear();
   Engage(unit, enemy, 0);

@@ -112,10 +112,9 @@ TEST_F(KaisenMovementTest, AUnitWhoseBlocksStandInWaterWadesAtAThirdOfItsStep) {
   UnitPlan plan;
   plan.at = {3 * kWalkCell, 30 * kWalkCell};
   CKaisenButai& unit = field_.Place(plan);
-  // The blocks find the water under their figures as they step.
+  // The blocks find the water under their figures as they follow the unit along the shore.
+  unit.AddWaypointPoint({unit.position.x, unit.position.y + 10 * kWalkCell});
   for (int tick = 0; tick < 40; ++tick) {
-    unit.previousPosition = unit.position;
-    unit.position.y += tick % 2 == 0 ? 64 : -64;
     field_.MarkVisible(true);
     field_.Frame(10, true);
   }

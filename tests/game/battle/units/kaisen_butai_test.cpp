@@ -155,7 +155,8 @@ TEST_F(KaisenButaiTest, AUnitThatLostABlockStandsUntilMostBlocksAreBackInTheirSl
   field_.Frame(10, true);
   CKaisenSubUnit* lost = unit.FirstSubUnit();
   while (lost->RemoveFigure(false) != 0) {}
-  field_.Frame(10, true);
+  // The tick's contact pass drops the empty block and the unit re-forms.
+  field_.Manager().UpdateUnitContacts();
   std::int32_t count = 0;
   unit.CountSubUnits(&count, nullptr);
   EXPECT_EQ(count, 3);

@@ -158,11 +158,10 @@ TEST_F(KaisenShoreTest, FiguresSinkInWaterAndRiseOnLandAndAUnitMostlyInWaterIsMa
   dry.at = {30 * 1024, 30 * 1024};
   CKaisenButai& inWater = field_.Place(wet);
   CKaisenButai& onLand = field_.Place(dry);
+  // Both march along the shore, the first in the water.
+  for (CKaisenButai* unit : {&inWater, &onLand})
+    unit->AddWaypointPoint({unit->position.x, unit->position.y + 10 * 1024});
   for (int tick = 0; tick < 40; ++tick) {
-    for (CKaisenButai* unit : {&inWater, &onLand}) {
-      unit->previousPosition = unit->position;
-      unit->position.y += tick % 2 == 0 ? 64 : -64;
-    }
     // Shown, so that the figures walk rather than snap to their places.
     field_.MarkVisible(true);
     field_.Frame(10, true);

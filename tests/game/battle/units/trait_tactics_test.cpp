@@ -289,6 +289,8 @@ TEST_F(TraitTacticsTest, AnOfficerHasHisTurnOncePerPeriod) {
   CKaisenButaiManager& manager = field_.Manager();
   UseTraitTactics(manager);  // tick 0: 299 is not on turn
   EXPECT_TRUE(Queued().empty());
+  // The running battle's tick also tries the trait tactics: 299 is still not on turn then.
+  const battle_test::ScopedSceneState running;
   manager.Tick();
   ASSERT_EQ(manager.TickCounter(), 1u);
   const std::uint32_t before = GetKaisenCommandQueue().Pending(0);

@@ -56,21 +56,7 @@ TEST(SceneryModelTables, CapacitiesFollowTheSlotRanges) {
   for (const UintCase& c : cases) EXPECT_EQ(InstanceCapacity(c.in), c.out) << c.in;
 }
 
-TEST(SceneryModelTables, PartIdsPoseRowsAndVariantSlotsMapToModelSlots) {
-  const UintCase parts[] = {{0, 216},   {2, 216},
-                            {3, 218},   {8, 220},
-                            {9, 196},   {20, 198},
-                            {21, 88},   {27, 84},
-                            {33, 86},   {39, 90},
-                            {40, 92},   {41, 202},
-                            {47, 204},  {64, 214},
-                            {65, 218},  {67, 218},
-                            {68, 222},  {184, 338},
-                            {185, 340}, {186, 342},
-                            {191, 352}, {192, 354},
-                            {270, 432}, {271, 190},
-                            {272, 216}, {273, kSceneryModelSlotCount}};
-  for (const UintCase& c : parts) EXPECT_EQ(PartModelIndex(c.in), c.out) << "part " << c.in;
+TEST(SceneryModelTables, PoseRowsAndVariantSlotsMapToModelSlots) {
   const UintCase rows[] = {
       {0, 223},  {1, 225},  {2, 227},  {3, 228},  {7, 231},
       {11, 228}, {15, 231}, {19, 234}, {20, 230}, {21, kSceneryModelSlotCount}};

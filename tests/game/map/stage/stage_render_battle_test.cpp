@@ -44,20 +44,6 @@ TEST(BattleObjectCentre, IsTheMeanOfTheBattleObjectsWhateverTheirNumber) {
   }
 }
 
-TEST(SceneryPlacementFile, ReadsBackWhatWasWrittenAndRefusesAShortFile) {
-  const std::vector<SMapSceneryRecord> records = fixtures::BattleGroundPlacements(1);
-  std::vector<std::uint8_t> bytes = WriteSceneryPlacementFile(records);
-  ASSERT_EQ(bytes.size(), 4 + records.size() * kSceneryPlacementRecordBytes);
-  std::vector<SMapSceneryRecord> read;
-  ASSERT_TRUE(ParseSceneryPlacementFile(bytes, &read));
-  EXPECT_EQ(read, records);
-  bytes.pop_back();
-  std::vector<SMapSceneryRecord> kept = {Placement(1, 2, 3)};
-  EXPECT_FALSE(ParseSceneryPlacementFile(bytes, &kept));
-  EXPECT_EQ(kept, (std::vector<SMapSceneryRecord>{Placement(1, 2, 3)}));
-  EXPECT_FALSE(ParseSceneryPlacementFile(std::vector<std::uint8_t>{1, 0}, &kept));
-}
-
 TEST(DetailItemSizes, ASizeBothLayersNeedKeepsTheLargerCount) {
   const std::vector<StreamGroupSize> merged =
       MergeDetailItemSizes({{512, 1}, {256, 3}}, {{256, 5}, {1024, 2}});

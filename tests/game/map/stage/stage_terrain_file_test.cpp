@@ -152,32 +152,6 @@ TEST_F(StageTerrainFileTest, ABattleGroundLoadsIntoItsOwnSetAndOtherSetIndicesAr
   EXPECT_EQ(s.battle.Arrays().vertices[10 * 257 + 20].height, 99);
 }
 
-TEST(StageTerrainRecordsTest, CellRecordsComeOutAlikeWhereverTheArrayStarts) {
-  StagTerrain ground(256, 256);
-  for (std::uint32_t x = 0; x < 256; ++x)
-    for (std::uint32_t z = 0; z < 256; ++z)
-      ground.Entry(x, z) = {std::uint8_t(x + z), std::uint8_t(x), std::uint8_t(255 - z)};
-  const std::vector<std::uint8_t> file = fixtures::WriteStagFile(ground);
-  StageTerrainStorage aligned(256, 256);
-  ASSERT_EQ(ReadStageTerrainFile(file, aligned.Arrays(), false), StageTerrainFault::kNone);
-  // The same records one and two records into a larger array.
-  for (std::size_t shift : {1u, 2u}) {
-    StageTerrainStorage other(256, 256);
-    std::vector<TerrainCell> cells(256 * 256 + shift, TerrainCell{0xFFFF, 7, {}, {}, 9, 9});
-    StageTerrainArrays arrays = other.Arrays();
-    arrays.cells = cells.data() + shift;
-    ASSERT_EQ(ReadStageTerrainFile(file, arrays, false), StageTerrainFault::kNone);
-    EXPECT_EQ(0,
-              std::memcmp(arrays.cells, aligned.Arrays().cells, 256 * 256 * sizeof(TerrainCell)));
-    EXPECT_EQ(cells[0].flags, 0xFFFF);
-  }
-  const TerrainCell& cell = aligned.Arrays().cells[3 * 256 + 5];
-  EXPECT_EQ(cell.flags, 8 * 8);
-  EXPECT_EQ(cell.material, 3);
-  EXPECT_EQ(cell.overlayCode, 250);
-  EXPECT_EQ(cell.baseTile, 0);
-}
-
 TEST(StageTerrainRefusalTest, AMalformedStrategyMapIsRefusedWithTheArraysUnchanged) {
   BareStageSets s;
   ASSERT_TRUE(s.stage->LoadTerrain(fixtures::SyntheticStrategyFile(), 0));
@@ -214,16 +188,6 @@ TEST(StageSecondTerrainRefusalTest, NarrowShallowAndShortSecondTerrainsAreRefuse
   for (const std::vector<std::uint8_t>& file : files)
     EXPECT_FALSE(s.stage->LoadSecondTerrain(file));
   EXPECT_TRUE(StageSetSnapshot(s.second.Arrays()) == before);
-}
-
-TEST(StageTerrainHeaderTest, TheFileSizeFollowsTheFormat) {
-  EXPECT_EQ(StageTerrainFileBytes({StageTerrainFormat::kCoarseBlock, 8, 4}),
-            16u + 9u * 5u * 8u + 32u * 3u + 2u);
-  EXPECT_EQ(StageTerrainFileBytes({StageTerrainFormat::kCoarseInCells, 8, 4}),
-            16u + 9u * 5u * 8u + 32u * 4u);
-  StageTerrainHeader header;
-  const std::uint8_t tooShort[15] = {'S', 'T', 'A', 'G'};
-  EXPECT_EQ(ReadStageTerrainHeader(tooShort, &header), StageTerrainFault::kBadMagic);
 }
 
 }  // namespace

@@ -1,0 +1,297 @@
+// The army unit command table: availability of the rows, the command slot's prepare,
+// per-frame confirm and reset, the picking rows, the join question and the two battle rows
+// that raise the scene's battle request.
+#include "game/army/butai_commands.h"
+
+#include "fixtures/formula/formula_file_builder.h"
+#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/map_graph_builder.h"
+#include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
+#include "game/army/butai_services.h"
+#include "game/battle/kaisen_scene.h"
+#include "game/core/formula.h"
+#include "game/core/formula_file.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/formula_values.h"
+#include "game/world/kaisen/kaisen.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
+#include "game/world/map/relation_cache.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/sim_presentation.h"
+#include "tests/game/army/butai_services_double.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+using army_test::ButaiServicesRecorder;
+
+// A stand-in engagement: only its address is used.
+CKaisen* CommandTestKaisen() {
+  static int storage = 0;
+  return reinterpret_cast<CKaisen*>(&storage);
+}
+
+// The player's clan with a base on node 20 (a kind-3 vertex) and unit 40 of its corps
+// standing there, officers 50 (commander) and 51; node 21 is an open vertex.
+class ButaiCommandsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    fixtures::MapGraphBuilder builder;
+    const auto v20 = builder.AddVertex(20, {0, 0}, 3);
+    const auto v21 = builder.AddVertex(21, {4000, 0});
+    builder.Chain(v20, {{2000, 0}}, v21);
+    const std::vector<std::uint8_t> bytes = builder.Build();
+    ASSERT_TRUE(CMapGraph::GetInstance().BuildFromData(bytes.data(), bytes.size()));
+
+    clan_ = &world_.Seiryoku(1);
+    world_.MakeSeiryokuValid(clan_);
+    clan_->SetPlayer(true);
+    corps_ = world_.World().AllocGundan();
+    world_.MakeGundanValid(corps_, clan_);
+    clan_->AddGundan(corps_, false);
+    base_ = world_.PlaceKyoten(20, clan_);
+    world_.SetMapObjectSeiryoku(base_, clan_);
+    base_->SetNodeIndex(20);
+    CMapNode* node = world_.World().GetMapNode(20);
+    node->SetName("Node");
+    node->SetOccupantKyoten(base_);
+    world_.World().GetMapNode(21)->SetName("Open");
+    vertex_ = GetKyotenNetworkVertex(base_);
+    ASSERT_NE(vertex_, nullptr);
+
+    unit_ = world_.World().GetButai(40);
+    for (CBushou* officer : {&world_.Bushou(50), &world_.Bushou(51)}) officer->SetGundan(corps_);
+    unit_->Init({&world_.Bushou(50), &world_.Bushou(51)}, {0, 0}, {10, 0}, nullptr, corps_, 100, 0,
+                0, 0);
+    world_.World().AddButai(unit_);
+    unit_->SetCurrentElement(vertex_);
+    previous_ = SetButaiServices(&services_);
+    View().Clear();
+    GetHeadlessPresentation().Clear();
+    CKaisenScene::Get().SetRequestFlag(0);
+  }
+  void TearDown() override {
+    CKaisenScene::Get().SetRequestFlag(0);
+    GetHeadlessPresentation().Clear();
+    View().Clear();
+    SetButaiServices(previous_);
+    for (std::int32_t id = 0; id < CButai::kCount; ++id) world_.World().GetButai(id)->Reset();
+    CMapGraph::GetInstance().Release();
+  }
+  static CRecordingBattleView& View() { return GetHeadlessBattleView(); }
+  static std::int32_t Row(ButaiCommand c) { return static_cast<std::int32_t>(c); }
+  CButai* SecondUnit() {
+    CButai* other = world_.World().GetButai(41);
+    world_.Bushou(52).SetGundan(corps_);
+    other->Init({&world_.Bushou(52)}, {0, 0}, {10, 0}, nullptr, corps_, 100, 0, 0, 0);
+    world_.World().AddButai(other);
+    other->SetCurrentElement(vertex_);
+    return other;
+  }
+
+  fixtures::TestWorld world_;
+  CSeiryoku* clan_ = nullptr;
+  CGundan* corps_ = nullptr;
+  CKyoten* base_ = nullptr;
+  CMapGraphElement* vertex_ = nullptr;
+  CButai* unit_ = nullptr;
+  ButaiServicesRecorder services_;
+  IButaiServices* previous_ = nullptr;
+  CButaiCommandSlot slot_;
+};
+
+TEST_F(ButaiCommandsTest, RowNineIsAvailableToAFixedOrBusyUnitTheOthersAreNot) {
+  struct Case {
+    const char* what;
+    std::uint32_t flags;
+  };
+  const Case cases[] = {{"fixed", CButai::kFlagFixed}, {"busy", 0x400000}, {"trait-driven", 0x10}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::uint32_t saved = unit_->GetFlags();
+    unit_->SetFlags(saved | c.flags);
+    EXPECT_EQ(ButaiCommandAvailable(unit_, Row(ButaiCommand::kMarchOption)), 1);
+    for (ButaiCommand row : {ButaiCommand::kHold, ButaiCommand::kReturnHome, ButaiCommand::kAttack,
+                             ButaiCommand::kJoin})
+      EXPECT_EQ(ButaiCommandAvailable(unit_, Row(row)), 0) << Row(row);
+    unit_->SetFlags(saved);
+  }
+  EXPECT_EQ(ButaiCommandAvailable(unit_, 13), 0);
+  EXPECT_EQ(ButaiCommandAvailable(nullptr, 9), 0);
+}
+
+TEST_F(ButaiCommandsTest, BeginPreparesConfirmExecutesAndEmptiesTheSlot) {
+  const bool before = unit_->HasFlags(CButai::kFlagMarchOption);
+  slot_.Begin(unit_, Row(ButaiCommand::kMarchOption), nullptr);
+  EXPECT_EQ(slot_.Index(), 9);
+  EXPECT_EQ(slot_.Unit(), unit_);
+  EXPECT_EQ(GetHeadlessPresentation().hudRefreshes, 2);  // the row's refresh, then Begin's
+  slot_.Confirm();
+  EXPECT_NE(unit_->HasFlags(CButai::kFlagMarchOption), before);
+  EXPECT_EQ(slot_.Index(), -1);
+  EXPECT_EQ(slot_.Unit(), nullptr);
+  EXPECT_EQ(View().selectionRefreshes, 1u);
+  bool on = false;
+  float progress = 1.0f;
+  QueryButaiCommandState(on, progress, unit_, 9);
+  EXPECT_EQ(on, !before);
+  EXPECT_EQ(progress, 0.0f);
+
+  // An unavailable command leaves the slot as it was.
+  unit_->SetFlags(unit_->GetFlags() | CButai::kFlagFixed);
+  slot_.Begin(unit_, Row(ButaiCommand::kHold), nullptr);
+  EXPECT_EQ(slot_.Index(), -1);
+}
+
+TEST_F(ButaiCommandsTest, AMoveWaitsForThePickingThenGoesToThePickedTarget) {
+  slot_.Begin(unit_, Row(ButaiCommand::kMove), nullptr);
+  ASSERT_EQ(View().startedPickings.size(), 1u);
+  EXPECT_EQ(View().startedPickings[0].second, 0);
+  // Still picking: nothing is executed and the slot stays.
+  slot_.Confirm();
+  EXPECT_EQ(slot_.Index(), 4);
+  EXPECT_TRUE(unit_->RequestedDestination().IsEmpty());
+
+  View().pickingMode = 0;
+  View().pickedTarget.SetMapNetworkElement(GetNodeNetworkVertex(world_.World().GetMapNode(21)));
+  slot_.Confirm();
+  EXPECT_EQ(slot_.Index(), -1);
+  EXPECT_TRUE(unit_->RequestedDestination().Equals(View().pickedTarget));
+  EXPECT_EQ(View().endedPickings, (std::vector<CButai*>{unit_}));
+  EXPECT_EQ(View().commandTargetClears, 1u);
+}
+
+TEST_F(ButaiCommandsTest, WithTheGroupOrderOnTheSelectionMovesFirst) {
+  CButai* other = SecondUnit();
+  View().groupOrderOn = true;
+  View().selection = {other, unit_};
+  slot_.Begin(unit_, Row(ButaiCommand::kMove), nullptr);
+  View().pickingMode = 0;
+  View().pickedTarget.SetMapNetworkElement(GetNodeNetworkVertex(world_.World().GetMapNode(21)));
+  // The other selected unit executes first, then the unit itself.
+  slot_.Confirm();
+  EXPECT_TRUE(other->RequestedDestination().Equals(View().pickedTarget));
+  EXPECT_TRUE(unit_->RequestedDestination().Equals(View().pickedTarget));
+  EXPECT_EQ(View().endedPickings, (std::vector<CButai*>{other, unit_}));
+  EXPECT_EQ(slot_.Index(), -1);
+}
+
+TEST_F(ButaiCommandsTest, CommandNumber63ForgetsTheUnitWhenTheCommandIsDone) {
+  View().commandNumber = 63;
+  slot_.Begin(unit_, Row(ButaiCommand::kHold), nullptr);
+  slot_.Confirm();
+  EXPECT_EQ(View().forgottenUnits, (std::vector<CButai*>{unit_}));
+}
+
+TEST_F(ButaiCommandsTest, AJoinAnsweredNoEntersNothing) {
+  CKyoten* home = world_.PlaceKyoten(7, clan_);
+  CEntityRef homeRef;
+  homeRef.SetKyoten(home);
+  unit_->SetHome(homeRef);
+  ASSERT_EQ(ButaiCommandAvailable(unit_, Row(ButaiCommand::kJoin)), 1);
+  GetHeadlessPresentation().ScriptAnswer(kJoinQuestionManyMsg, 0);
+  slot_.Begin(unit_, Row(ButaiCommand::kJoin), nullptr);
+  slot_.Confirm();
+  EXPECT_EQ(services_.entered, nullptr);
+  ASSERT_EQ(GetHeadlessPresentation().questions.size(), 1u);
+  EXPECT_EQ(GetHeadlessPresentation().questions[0].msgId, kJoinQuestionManyMsg);
+  // The commander is named first.
+  EXPECT_EQ(GetHeadlessPresentation().questions[0].args[0].record, &world_.Bushou(50));
+  EXPECT_EQ(slot_.Index(), -1);
+
+  GetHeadlessPresentation().ScriptAnswer(kJoinQuestionManyMsg, 1);
+  slot_.Begin(unit_, Row(ButaiCommand::kJoin), nullptr);
+  slot_.Confirm();
+  EXPECT_EQ(services_.entered, base_);
+}
+
+TEST_F(ButaiCommandsTest, ReturningHomeWhereTheUnitMayEnterIsAJoin) {
+  CEntityRef homeRef;
+  homeRef.SetKyoten(base_);
+  unit_->SetHome(homeRef);
+  // Standing at home: it goes in, without a question.
+  EXPECT_EQ(ExecuteReturnHome(unit_), 1);
+  EXPECT_EQ(services_.entered, base_);
+  EXPECT_TRUE(GetHeadlessPresentation().questions.empty());
+
+  // Away from home: it marches back.
+  services_.entered = nullptr;
+  unit_->SetCurrentElement(GetNodeNetworkVertex(world_.World().GetMapNode(21)));
+  EXPECT_EQ(ExecuteReturnHome(unit_), 1);
+  EXPECT_EQ(services_.entered, nullptr);
+  EXPECT_TRUE(unit_->HasFlags(CButai::kFlagReturning));
+  bool on = false;
+  float progress = 0.0f;
+  QueryButaiCommandState(on, progress, unit_, Row(ButaiCommand::kReturnHome));
+  EXPECT_TRUE(on);
+}
+
+TEST_F(ButaiCommandsTest, TheAvoidBattleRowRaisesTheScenesBattleRequest) {
+  services_.kaisen = CommandTestKaisen();
+  services_.participants = {unit_};
+  unit_->SetCurrentElement(GetNodeNetworkVertex(world_.World().GetMapNode(21)));
+  ASSERT_EQ(ButaiCommandAvailable(unit_, Row(ButaiCommand::kAvoidBattle)), 1);
+  slot_.Begin(unit_, Row(ButaiCommand::kAvoidBattle), nullptr);
+  EXPECT_EQ(CKaisenScene::Get().GetRequestFlag(), 1u);
+  slot_.Confirm();
+  EXPECT_EQ(slot_.Index(), -1);
+  // Without an engagement the row is not available and nothing is raised.
+  CKaisenScene::Get().SetRequestFlag(0);
+  services_.kaisen = nullptr;
+  slot_.Begin(unit_, Row(ButaiCommand::kAvoidBattle), nullptr);
+  EXPECT_EQ(CKaisenScene::Get().GetRequestFlag(), 0u);
+  EXPECT_EQ(slot_.Index(), -1);
+}
+
+TEST_F(ButaiCommandsTest, TheFieldBattleRowRaisesTheRequestAndPreparesTheBattle) {
+  fixtures::CountingAllocator heap(4 * 1024 * 1024);
+  ASSERT_EQ(RelationCache::GetInstance().Init(&heap), 1);
+  RelationCache::GetInstance().Reset();
+  ASSERT_TRUE(GetFormulaStore().Init(kFormulaStoreFormulas, kFormulaStoreNodes, &heap));
+  const std::filesystem::path folder =
+      std::filesystem::path(::testing::TempDir()) / "butai_commands_formulas";
+  ASSERT_TRUE(fixtures::WriteBattleFormulaFiles(folder.string()));
+  LoadFormulaFilesFrom(folder.string());
+  InstallFormulaValueTable();
+
+  CSeiryoku* enemy = &world_.Seiryoku(2);
+  world_.MakeSeiryokuValid(enemy);
+  world_.SetSeiryokuInPlay({clan_, enemy});
+  RelationCache::GetInstance().MarkPairsStale();
+  CButai* raider = world_.PlaceButai(42, enemy);
+  raider->SetPosition({500, 0});
+  raider->SetSoldiers(300);
+  unit_->SetSoldiers(400);
+  unit_->SetCurrentElement(GetNodeNetworkVertex(world_.World().GetMapNode(21)));
+  CKaisen* kaisen = GetKaisenManager().CreateKaisen();
+  ASSERT_TRUE(kaisen->AddParticipant(unit_));
+  ASSERT_TRUE(kaisen->AddParticipant(raider));
+  services_.kaisen = kaisen;
+  services_.participants = {unit_, raider};
+
+  EXPECT_EQ(ButaiCommandAvailable(unit_, Row(ButaiCommand::kFieldBattle)), 1);
+  slot_.Begin(unit_, Row(ButaiCommand::kFieldBattle), nullptr);
+  EXPECT_EQ(CKaisenScene::Get().GetRequestFlag(), 1u);
+  slot_.Confirm();
+  EXPECT_EQ(slot_.Index(), -1);
+  // No setup record archive: the preparation leaves no record battle but marks the
+  // engagement's.
+  EXPECT_EQ(GetSetupBlock().fromEngagement, 1);
+  GetSetupBlock() = {};
+
+  ResetFormulaArgs();
+  GetFormulaStore().SetValueTable(nullptr);
+  GetFormulaStore().Release();
+  std::filesystem::remove_all(folder);
+  RelationCache::GetInstance().Release();
+}
+
+}  // namespace
