@@ -30,25 +30,24 @@
 namespace {
 
 constexpr std::int32_t kSetupWorthFloor = 1;
-constexpr std::int32_t kInitiativeMargin = 16;
-constexpr std::int32_t kEveningHour = 20;
-constexpr std::int32_t kRecordUnitsPerSide = 9;
-constexpr std::int32_t kEngagementUnitsPerSide = 6;
-constexpr std::int32_t kTotalFigures = 1728;
-constexpr std::int32_t kBudgetSoldiersFloor = 36000;
-constexpr std::int32_t kBudgetMaxFigures = 256;
-constexpr std::int32_t kReservedFigures = 20;
+constexpr std::int32_t kSetupInitiativeMargin = 16;
+constexpr std::int32_t kSetupEveningHour = 20;
+constexpr std::int32_t kSetupRecordUnitsPerSide = 9;
+constexpr std::int32_t kSetupTotalFigures = 1728;
+constexpr std::int32_t kSetupBudgetSoldiersFloor = 36000;
+constexpr std::int32_t kSetupBudgetMaxFigures = 256;
+constexpr std::int32_t kSetupReservedFigures = 20;
 // The map's lighting values of presets 0..6 by day and in the evening.
-constexpr std::array<std::int32_t, 7> kDayLighting = {5, 6, 7, 8, 9, 15, 1};
-constexpr std::array<std::int32_t, 7> kEveningLighting = {10, 11, 12, 13, 14, 15, 1};
+constexpr std::array<std::int32_t, 7> kSetupDayLighting = {5, 6, 7, 8, 9, 15, 1};
+constexpr std::array<std::int32_t, 7> kSetupEveningLighting = {10, 11, 12, 13, 14, 15, 1};
 // Weights of the site key: the soldier sum fills the bits below.
-constexpr std::uint32_t kSiteKeyFlagShift = 28;
-constexpr std::uint32_t kSiteSoldierMask = (1u << kSiteKeyFlagShift) - 1;
+constexpr std::uint32_t kSetupSiteKeyFlagShift = 28;
+constexpr std::uint32_t kSetupSiteSoldierMask = (1u << kSetupSiteKeyFlagShift) - 1;
 // The yaw a tutorial camera and a special battle's first unit look along.
-constexpr double kTutorialYaw = std::numbers::pi;
-constexpr double kSpecialYawBase = 2.243995;
+constexpr double kSetupTutorialYaw = std::numbers::pi;
+constexpr double kSetupSpecialYawBase = 2.243995;
 
-std::int32_t g_mapLighting = 0;
+std::int32_t g_setupMapLighting = 0;
 
 const CSeiryoku* SetupUnitClan(const CKaisenButai& unit) {
   for (std::int32_t i = 0; i < kOfficerSlots; ++i) {
@@ -106,15 +105,15 @@ std::uint32_t SetupSiteKey(const CMapGraphElement& element) {
   }
   const std::uint32_t flags = (attackLink ? 8u : 0u) | (!anyComposed ? 4u : 0u) |
                               (element.HasKyoten() ? 2u : 0u) | (engaging ? 1u : 0u);
-  return (flags << kSiteKeyFlagShift) + (soldiers & kSiteSoldierMask);
+  return (flags << kSetupSiteKeyFlagShift) + (soldiers & kSetupSiteSoldierMask);
 }
 
 WorldPoint SetupWorldPoint(const Vector4& v) { return {v.x, v.y, v.z, 1.0f}; }
 
 }  // namespace
 
-std::int32_t KaisenMapLighting() { return g_mapLighting; }
-void SetKaisenMapLighting(std::int32_t value) { g_mapLighting = value; }
+std::int32_t KaisenMapLighting() { return g_setupMapLighting; }
+void SetKaisenMapLighting(std::int32_t value) { g_setupMapLighting = value; }
 
 std::int32_t KaisenBattleTypeOf(const CMapGraphElement* site, const CMapObject* castle) {
   if (castle != nullptr) {
@@ -250,7 +249,7 @@ void CKaisenButaiManager::ChooseInitiative(const GameList<CMapObject*>* side0,
       const std::array<std::int32_t, 2> best = {SetupBestWorth(*side0), SetupBestWorth(*side1)};
       for (std::int32_t s = 0; s < 2; ++s) {
         const std::int32_t lead = best[s] - best[s ^ 1];
-        if (lead < kInitiativeMargin) continue;
+        if (lead < kSetupInitiativeMargin) continue;
         if (RandomKeyed(100, 1, s, best[0], best[1], 0) < lead / 2) {
           initiativeSide = s;
           break;
@@ -262,7 +261,7 @@ void CKaisenButaiManager::ChooseInitiative(const GameList<CMapObject*>* side0,
     eveningFlag = 0;
   else
     eveningFlag =
-        eveningPreset != -1 ? eveningPreset : (SetupCurrentHour() >= kEveningHour ? 1 : 0);
+        eveningPreset != -1 ? eveningPreset : (SetupCurrentHour() >= kSetupEveningHour ? 1 : 0);
 }
 
 void CKaisenButaiManager::ChooseLighting(std::int32_t weatherArgument, std::int32_t timeArgument) {
@@ -279,7 +278,7 @@ void CKaisenButaiManager::ChooseLighting(std::int32_t weatherArgument, std::int3
     if (lightPreset == 3 && weather3Flag == 0) lightPreset = 2;
   }
   savedLight = KaisenMapLighting();
-  const auto& row = eveningFlag != 0 ? kEveningLighting : kDayLighting;
+  const auto& row = eveningFlag != 0 ? kSetupEveningLighting : kSetupDayLighting;
   const std::int32_t lighting = row[static_cast<std::size_t>(
       std::clamp(lightPreset, 0, static_cast<std::int32_t>(row.size()) - 1))];
   SetKaisenMapLighting(lighting);
@@ -289,19 +288,11 @@ void CKaisenButaiManager::ChooseLighting(std::int32_t weatherArgument, std::int3
 
 void CKaisenButaiManager::ComputeFigureBudgets(const KaisenSetupRecord* record,
                                                const CKaisen* context) {
+  // The engagement defaults: six units a side of figures of up to 20 soldiers, at most 144.
   ResetFigureBudget();
+  if (record == nullptr) return;
   KaisenFigureBudget& budget = GetFigureBudget();
-  budget.figures = {};
-  budget.firstFigure = {};
-  budget.soldiersPerFigure = {};
-  if (record == nullptr) {
-    budget.unitsPerSide = kEngagementUnitsPerSide;
-    budget.soldiersFactor = 20;
-    budget.maxFigures = 144;
-    budget.applied = false;
-    return;
-  }
-  budget.unitsPerSide = kRecordUnitsPerSide;
+  budget.unitsPerSide = kSetupRecordUnitsPerSide;
   std::int64_t total = 0;
   std::int32_t maximum = 0;
   for (std::size_t i = 0; i < record->entries.size(); ++i) {
@@ -309,7 +300,7 @@ void CKaisenButaiManager::ComputeFigureBudgets(const KaisenSetupRecord* record,
     if (entry.officerIds[0] == -1) continue;
     KaisenEntrySpawn scratch;
     if (!BuildSpawnFromEntry(scratch, entry, context,
-                             static_cast<std::int32_t>(i) / kRecordUnitsPerSide,
+                             static_cast<std::int32_t>(i) / kSetupRecordUnitsPerSide,
                              KaisenSpawnBuild::kDryRun))
       continue;
     const std::int32_t hundreds = scratch.record.troops / 100;
@@ -318,10 +309,10 @@ void CKaisenButaiManager::ComputeFigureBudgets(const KaisenSetupRecord* record,
   }
   if (total <= 0) return;
   const std::int32_t perFigure = static_cast<std::int32_t>(
-      std::max<std::int64_t>(total, kBudgetSoldiersFloor) / kTotalFigures);
+      std::max<std::int64_t>(total, kSetupBudgetSoldiersFloor) / kSetupTotalFigures);
   budget.soldiersFactor = perFigure;
   budget.applied = true;
-  budget.maxFigures = std::min(maximum / std::max(perFigure, 1), kBudgetMaxFigures);
+  budget.maxFigures = std::min(maximum / std::max(perFigure, 1), kSetupBudgetMaxFigures);
 
   const bool fromEngagement = GetSetupBlock().fromEngagement != 0;
   const auto troopsOf = [fromEngagement](const KaisenSetupEntry& entry) {
@@ -343,9 +334,9 @@ void CKaisenButaiManager::ComputeFigureBudgets(const KaisenSetupRecord* record,
     budget.firstFigure[i] = sum;
     sum += split.figures;
   }
-  if (sum <= kTotalFigures) return;
+  if (sum <= kSetupTotalFigures) return;
   // Over the total: every unit keeps 20 figures and shares the rest by its troops.
-  const std::int64_t share = kTotalFigures - kReservedFigures * counted;
+  const std::int64_t share = kSetupTotalFigures - kSetupReservedFigures * counted;
   sum = 0;
   bool first = true;
   for (std::size_t i = 0; i < record->entries.size(); ++i) {
@@ -353,9 +344,9 @@ void CKaisenButaiManager::ComputeFigureBudgets(const KaisenSetupRecord* record,
     if (entry.officerIds[0] == -1) continue;
     budget.firstFigure[i] = sum;
     const std::int64_t hundreds = troopsOf(entry) / 100;
-    std::int32_t figures = static_cast<std::int32_t>(
-        std::min<std::int64_t>(hundreds * share / total + kReservedFigures, budget.maxFigures));
-    if (sum + figures > kTotalFigures && !first) figures = kTotalFigures - sum;
+    std::int32_t figures = static_cast<std::int32_t>(std::min<std::int64_t>(
+        hundreds * share / total + kSetupReservedFigures, budget.maxFigures));
+    if (sum + figures > kSetupTotalFigures && !first) figures = kSetupTotalFigures - sum;
     budget.figures[i] = figures;
     sum += figures;
     first = false;
@@ -381,7 +372,7 @@ void CKaisenButaiManager::SetupCamera(const KaisenCameraState& state) {
     if (guide != nullptr) {
       const bool hidden = (guide->flags & kUnitConcealed) != 0 && guide->side == 1;
       selectionPoint = TerrainPoint(hidden ? guide->HomePoint() : guide->displayPosition);
-      view.AimBattleCamera(cameraController, SetupWorldPoint(selectionPoint), kTutorialYaw);
+      view.AimBattleCamera(cameraController, SetupWorldPoint(selectionPoint), kSetupTutorialYaw);
       return;
     }
   }
@@ -408,7 +399,7 @@ void CKaisenButaiManager::SetupCamera(const KaisenCameraState& state) {
   if (block.IsSpecial() && lead0 != nullptr) {
     const battle_math::IntVec a = lead0->FormationPoint(0, false);
     const battle_math::IntVec b = lead0->FormationPoint(1, false);
-    yaw = kSpecialYawBase -
+    yaw = kSetupSpecialYawBase -
           std::atan2(static_cast<double>(b.y - a.y), static_cast<double>(b.x - a.x));
   } else if (castle != nullptr) {
     WorldPoint at{};
@@ -435,9 +426,9 @@ void CKaisenButaiManager::ResetColourRing() {
 
 namespace {
 
-constexpr std::int32_t kNoSecondMode = 10;
-constexpr std::int32_t kStartingGaugeEven = 2500;
-constexpr std::int32_t kBattleSettings = 3;
+constexpr std::int32_t kSetupNoSecondMode = 10;
+constexpr std::int32_t kSetupStartingGaugeEven = 2500;
+constexpr std::int32_t kSetupBattleSettings = 3;
 
 // The structure strengths a resumed or continued battle posts, towers then fences in their
 // live order, numbered across both and at most kStructures of them.
@@ -483,7 +474,8 @@ bool CKaisenButaiManager::LoadBattleGround(const CMapObject* regionSite) {
 }
 
 void CKaisenButaiManager::EnterBattleSettings() {
-  for (std::int32_t i = 0; i < kBattleSettings; ++i) GetKaisenStage().SetBattleSetting(i, true);
+  for (std::int32_t i = 0; i < kSetupBattleSettings; ++i)
+    GetKaisenStage().SetBattleSetting(i, true);
   GetSimBattleView().SetCommandScreenEnabled(false);
 }
 
@@ -537,10 +529,10 @@ bool CKaisenButaiManager::SetupFromEngagement(CKaisen* engagement, const KaisenC
   } else {
     sideRecord[0].gauge = initiativeSide == 0   ? kGaugeMax
                           : initiativeSide == 1 ? 0
-                                                : kStartingGaugeEven;
+                                                : kSetupStartingGaugeEven;
     sideRecord[1].gauge = initiativeSide == 1   ? kGaugeMax
                           : initiativeSide == 0 ? 0
-                                                : kStartingGaugeEven;
+                                                : kSetupStartingGaugeEven;
   }
   RecomputeSideRecords();
   if (resumed) {
@@ -549,7 +541,7 @@ bool CKaisenButaiManager::SetupFromEngagement(CKaisen* engagement, const KaisenC
   } else {
     BreachAllStructures();
   }
-  if (secondMode != kNoSecondMode) LoadCellLowBits(secondMode);
+  if (secondMode != kSetupNoSecondMode) LoadCellLowBits(secondMode);
   SetupCamera(camera);
   return GetSimBattleView().StartBattleSelection(SetupWorldPoint(selectionPoint));
 }
@@ -576,7 +568,7 @@ bool CKaisenButaiManager::SetupFromRecord(const KaisenSetupRecord& record,
       record.battleType != -1 ? record.battleType : KaisenBattleTypeOf(siteElement, nullptr);
   castleSide = record.castleSide & 1;
   initiativeSide = 2;
-  eveningFlag = SetupCurrentHour() >= kEveningHour ? 1 : 0;
+  eveningFlag = SetupCurrentHour() >= kSetupEveningHour ? 1 : 0;
   field.FromSite(anchor);
   ChooseLighting(record.weatherArg, record.timeArg);
 
@@ -641,9 +633,9 @@ bool CKaisenButaiManager::SetupFromRecord(const KaisenSetupRecord& record,
   ambientCue = 0;
   periodicCounter = 0;
   sideRecord = {};
-  sideRecord[0].gauge = sideRecord[1].gauge = kStartingGaugeEven;
+  sideRecord[0].gauge = sideRecord[1].gauge = kSetupStartingGaugeEven;
   RecomputeSideRecords();
-  if (secondMode != kNoSecondMode) LoadCellLowBits(secondMode);
+  if (secondMode != kSetupNoSecondMode) LoadCellLowBits(secondMode);
   SetupCamera(camera);
 
   if (block.HoldsContinuation()) {

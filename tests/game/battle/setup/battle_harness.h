@@ -16,8 +16,10 @@
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/kaisen_stage.h"
+#include "game/battle/setup/kaisen_battle_ids.h"
 #include "game/battle/setup/kaisen_battle_setup.h"
 #include "game/battle/setup/kaisen_setup_record.h"
+#include "game/battle/siege/kaisen_structures.h"
 #include "game/battle/units/formation_arranger.h"
 #include "game/battle/units/kaisen_butai_create.h"
 #include "game/core/formula.h"
@@ -168,6 +170,12 @@ inline BattleArchives::BattleArchives() {
   std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::BattleSetupFiles();
   for (auto& [id, bytes] : fixtures::KaisenGroundFiles()) files[id] = std::move(bytes);
   files[kKaisenFormationFile] = TestFormationTemplate();
+  // The castle ground's layout variant 2 (the opening mode of its castle layout): a tower
+  // and both short fences.
+  files[kaisen_ids::kStructureLinksFile + 3 * kaisen_ids::kBattleFileTypeStride + 2] =
+      fixtures::StructureLinksFileBytes(3, {{kStructureTower, 0, 0, 50 * 1024, 40 * 1024},
+                                            {kStructureShortFence, 0, 0, 30 * 1024, 40 * 1024},
+                                            {kStructureShortFence, 0, 0, 34 * 1024, 40 * 1024}});
   ready_ =
       fixtures::WriteResourceArchives(dir_.Path().string(), fixtures::kFullArchiveCounts, files) &&
       CDataFileLoader::Init() &&

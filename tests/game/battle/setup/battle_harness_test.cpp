@@ -405,4 +405,43 @@ TEST_F(BattleHarnessTest, AnEngagementsGaugesFollowTheInitiative) {
   }
 }
 
+TEST_F(BattleHarnessTest, AResumedCastleBattleTakesBackItsGaugesAndStructureStrengths) {
+  WarringClans clans(2, {300, 150}, true);
+  GetResumeStore().Reset();
+  std::array<std::int32_t, 2> gauges{};
+  {
+    CBattleHarness harness;
+    ASSERT_TRUE(harness.DeployEngagement(clans.Engagement()));
+    ASSERT_EQ(GetUnitManager().conditions.battleType, 3);
+    IKaisenCastleStructures* structures = GetUnitManager().castleStructures;
+    ASSERT_NE(structures, nullptr);
+    ASSERT_EQ(structures->TowerCount(), 1);
+    ASSERT_GE(structures->FenceCount(), 2);
+    harness.Open();
+    harness.Run(50);
+    // The battle breaks off undecided with its tower worn and a fence down.
+    structures->SetTowerStrength(0, 1234);
+    structures->SetFenceStrength(1, 0);
+    gauges = {GetUnitManager().sideRecord[0].gauge, GetUnitManager().sideRecord[1].gauge};
+    GetResumeStore().Capture();
+    harness.Finish();
+  }
+  CBattleHarness harness;
+  ASSERT_TRUE(harness.DeployEngagement(clans.Engagement()));
+  const CKaisenButaiManager& manager = GetUnitManager();
+  const IKaisenCastleStructures* structures = manager.castleStructures;
+  ASSERT_NE(structures, nullptr);
+  ASSERT_EQ(structures->TowerCount(), 1);
+  ASSERT_GE(structures->FenceCount(), 2);
+  EXPECT_EQ(structures->TowerStrength(0), 1200);  // stored in hundreds
+  EXPECT_GT(structures->FenceStrength(0), 0);
+  EXPECT_EQ(structures->FenceStrength(1), 0);
+  EXPECT_EQ(manager.sceneryDirty, 1);
+  EXPECT_EQ(manager.initiativeSide, 2);
+  EXPECT_EQ(manager.sideRecord[0].gauge, gauges[0]);
+  EXPECT_EQ(manager.sideRecord[1].gauge, gauges[1]);
+  harness.Finish();
+  GetResumeStore().Reset();
+}
+
 }  // namespace
