@@ -16,10 +16,6 @@ std::vector<std::int32_t> CKaisenFieldObjects::ObjectsOfType(std::int32_t type) 
   return GetUnitManager().field.ObjectsOfType(type);
 }
 
-std::int32_t CKaisenFieldObjects::ObjectCount() const {
-  return static_cast<std::int32_t>(GetUnitManager().field.ObjectCount());
-}
-
 std::int32_t CKaisenFieldObjects::TypeOf(std::int32_t index) const {
   return FieldObjectAt(index).type;
 }

@@ -7,7 +7,6 @@
 class CKaisenFieldObjects final : public IKaisenPlacedObjects {
  public:
   std::vector<std::int32_t> ObjectsOfType(std::int32_t type) const override;
-  std::int32_t ObjectCount() const override;
   std::int32_t TypeOf(std::int32_t index) const override;
   Vector4 PositionOf(std::int32_t index) const override;
   float RotationOf(std::int32_t index) const override;

@@ -47,7 +47,6 @@ static_assert(sizeof(KaisenStructureLink) == 20);
 class IKaisenPlacedObjects {
  public:
   virtual std::vector<std::int32_t> ObjectsOfType(std::int32_t type) const = 0;
-  virtual std::int32_t ObjectCount() const = 0;
   virtual std::int32_t TypeOf(std::int32_t index) const = 0;
   // World x, y, z (w 1).
   virtual Vector4 PositionOf(std::int32_t index) const = 0;
@@ -114,9 +113,9 @@ class CKaisenFence final : public CKaisenObject {
   void ComputeGeometry(const IKaisenPlacedObjects& objects);
   // 1 when the fence's segment touches the unit's footprint.
   int TouchesUnit(const CKaisenButai& unit) const;
-  // End of battle: inactive, no model, no link (the caller gives the link back first).
+  // End of battle: inactive, no model, no link (the caller gives the link back first). A
+  // fence holds nothing of its own to reset when the battle is released.
   void Deactivate();
-  void Reset() {}
 
   std::int32_t placedObject = kNoPlacedObject;
   KaisenLinkPool::Node* link = nullptr;

@@ -632,6 +632,35 @@ TEST_F(SiegeStructuresTest, AtTheEndTheStructuresDeactivateAndGiveTheirLinksBack
   EXPECT_EQ(Manager().castleStructures, &Siege());
 }
 
+TEST_F(SiegeStructuresTest, InTheBattlesTicksATowerFiresEverySixteenAndVolleysEveryThirteen) {
+  objects_.Add(kStructureTower, kSiegeSpot);
+  Manager().SetupCastleStructures(kStructureModeFresh);
+  Manager().periodicCounter = 0;
+  CKaisenButai& unit = Unit(9, 0, {kSiegeSpot.x + 4096, kSiegeSpot.y});
+  const std::int32_t troops = unit.troops;
+  auto& view = GetHeadlessBattleView();
+  std::vector<std::int32_t> volleys;
+  for (std::int32_t tick = 1; tick <= 40; ++tick) {
+    view.missiles.clear();
+    Manager().Tick();
+    if (!view.missiles.empty()) volleys.push_back(tick);
+  }
+  EXPECT_EQ(volleys, (std::vector<std::int32_t>{13, 26, 39}));
+  // The defensive fire of ticks 1, 17 and 33.
+  EXPECT_EQ(unit.troops, troops - 3 * FormulaConstant(26));
+}
+
+TEST_F(SiegeStructuresTest, InTheBattlesTicksEffect29BreaksAFenceAtFirstContactWithoutSlowing) {
+  objects_.Add(kStructureLongFence, {kSiegeSpot.x - 1536, kSiegeSpot.y});
+  Manager().SetupCastleStructures(kStructureModeFresh);
+  CKaisenButai& unit = Unit(0, 0, kSiegeSpot);
+  unit.effectTotal[29] = 1000;
+  Manager().Tick();
+  EXPECT_EQ(Siege().FenceStrength(0), 0);
+  EXPECT_EQ(unit.flags & kUnitSlowMarch, 0u);
+  EXPECT_FALSE(objects_.IsShown(0));
+}
+
 }  // namespace
 
 namespace {

@@ -56,7 +56,6 @@ class PlacedObjectsTable final : public IKaisenPlacedObjects {
       if (records[i].type == type) out.push_back(static_cast<std::int32_t>(i));
     return out;
   }
-  std::int32_t ObjectCount() const override { return static_cast<std::int32_t>(records.size()); }
   std::int32_t TypeOf(std::int32_t i) const override { return At(i).type; }
   Vector4 PositionOf(std::int32_t i) const override { return At(i).position; }
   float RotationOf(std::int32_t i) const override { return At(i).rotation; }
