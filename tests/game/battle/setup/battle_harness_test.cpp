@@ -172,6 +172,7 @@ struct OpenFieldOutcome {
   std::array<std::vector<const CMapObject*>, 2> units;
   std::int32_t lightingAfterEnd = -1;
   std::int32_t savedLight = -1;
+  std::int32_t mapLightingAfterEnd = -1;
   int heapBlocksAfterRelease = -1;
 };
 
@@ -204,6 +205,7 @@ OpenFieldOutcome FightOpenField() {
   for (const KaisenStageRecord& call : DefaultKaisenStage().Calls())
     if (call.call == KaisenStageCall::kApplyWeatherAndLighting) outcome.lightingAfterEnd = call.a;
   outcome.savedLight = GetUnitManager().savedLight;
+  outcome.mapLightingAfterEnd = KaisenMapLighting();
   harness.Release();
   outcome.heapBlocksAfterRelease = harness.HeapBlocks();
   return outcome;
@@ -223,6 +225,7 @@ TEST_F(BattleHarnessTest, AnOpenFieldBattleOfTwoClansIsDecidedRestoredReleasedAn
   EXPECT_EQ(first.left[1], side1);
   EXPECT_EQ(first.savedLight, 3);
   EXPECT_EQ(first.lightingAfterEnd, 3);
+  EXPECT_EQ(first.mapLightingAfterEnd, 3);
   EXPECT_EQ(first.heapBlocksAfterRelease, 0);
 
   const OpenFieldOutcome second = FightOpenField();
