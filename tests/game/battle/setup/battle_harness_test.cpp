@@ -351,6 +351,10 @@ TEST_F(BattleHarnessTest, ARecordBattlePlacesItsEntriesAndSendsTheHeldBackAndThe
     EXPECT_EQ(manager.FindUnitByBushou(world.Officer(3)), nullptr);  // held back
     EXPECT_NE(manager.FindUnitByBushou(world.Officer(4)), nullptr);
     EXPECT_EQ(manager.FindUnitByBushou(world.Officer(5)) != nullptr, c.checkedStays);
+    // The record names five of eighteen: the other units stay inactive.
+    std::int32_t active = 0;
+    for (std::int32_t i = 0; i < 18; ++i) active += manager.GetUnit(i)->IsActive() ? 1 : 0;
+    EXPECT_EQ(active, c.checkedStays ? 4 : 3);
     // The held-back entry stays claimable; nobody holds the initiative.
     EXPECT_EQ(GetSetupBlock().setupRecord.entries[2].state, 1);
     EXPECT_EQ(manager.initiativeSide, 2);
