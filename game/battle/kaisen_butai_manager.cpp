@@ -54,6 +54,14 @@ bool CKaisenButaiManager::Init(obgl::IMemoryAllocator* allocator) {
   CMapManagerBase::Init(allocator);
   tickCounter_ = 0;
   periodicCounter = 0;
+  // A battle starts from the day's lighting; set-up chooses its own.
+  timeArg = -1;
+  lightPreset = 0;
+  weatherArg = 0;
+  initiativeSide = -1;
+  eveningFlag = 0;
+  weather3Flag = 0;
+  ambientCue = weatherCue = skyEffect = 0;
   colourNext_ = 0;
   sideRecord = {};
   if (!GetKaisenCommandQueue().Init(allocator)) return false;

@@ -23,7 +23,8 @@ namespace {
 
 constexpr std::int32_t kDriftPresets = 7;
 constexpr std::uint32_t kDriftPeriod = 600;
-constexpr std::int32_t kDriftRainPreset = 3;
+// The preset only a battle that allows weather 3 drifts into.
+constexpr std::int32_t kDriftWeather3Preset = 3;
 constexpr std::int32_t kDriftMapWeather = 4;
 constexpr float kDriftTransition = 8.0f;
 // The chance in percent that the preset of the row moves to the preset of the column: the
@@ -55,7 +56,7 @@ constexpr std::int32_t kAmbientNearZoom = 2;
 
 bool AmbientPresent(float sum) { return sum < -kAmbientPresent || sum > kAmbientPresent; }
 
-// The unit whose slot 0 the officer holds, besides `unit`.
+// The officer holds slot 0 of a live unit other than `unit`.
 bool SyncLeadsAnotherUnit(const CKaisenButaiManager& manager, const CBushou* officer,
                           const CKaisenButai* unit) {
   for (const auto* node = manager.LiveUnits().Head(); node != nullptr; node = node->next) {
@@ -105,7 +106,7 @@ void CKaisenButaiManager::UpdateLightingDrift() {
                                             sideRecord[0].troopsNow, sideRecord[1].troopsNow, 0);
       const auto& row = kDriftChance[std::size_t(std::clamp(lightPreset, 0, kDriftPresets - 1))];
       for (std::int32_t b = 0; b < kDriftPresets; ++b) {
-        if (b == kDriftRainPreset && weather3Flag == 0) continue;
+        if (b == kDriftWeather3Preset && weather3Flag == 0) continue;
         if (draw < row[std::size_t(b)]) {
           candidate = b;
           break;

@@ -251,8 +251,8 @@ void CKaisenButaiManager::ArrivalsStep(bool announce) {
       }
     }
 
-    // 4. A participant is placed only with a free unit and room in the spawn store: without
-    // them it keeps waiting for a later tick.
+    // It is placed only with a free unit and room in the spawn store: without them it keeps
+    // waiting for a later tick.
     CKaisenButai* unit = FindFreeUnit();
     if (unit == nullptr || queue.SpawnRecordsUsed() >= CKaisenCommandQueue::kSpawnRecords) break;
     const MapPoint heading = army.GetHeadingPoint();
