@@ -457,7 +457,8 @@ const CMapGraphElement* SetupElementOf(const CMapObject* object) {
 
 }  // namespace
 
-bool CKaisenButaiManager::LoadBattleGround(const CMapObject* regionSite) {
+bool CKaisenButaiManager::LoadBattleGround(const CMapObject* regionSite,
+                                           obgl::IMemoryAllocator* allocator) {
   // The ground and its objects are the simulation's; the stage only shows them.
   if (!field.Load(conditions.battleType)) return false;
   field.FromSite(regionSite);
@@ -465,7 +466,7 @@ bool CKaisenButaiManager::LoadBattleGround(const CMapObject* regionSite) {
   IKaisenStage& stage = GetKaisenStage();
   stage.LoadBattleGround(conditions.battleType);
   stage.SampleCameraHeights();
-  return terrain_.Init(allocator_, &field) != 0;
+  return terrain_.Init(allocator, &field) != 0;
 }
 
 void CKaisenButaiManager::EnterBattleSettings() {
@@ -505,7 +506,7 @@ bool CKaisenButaiManager::SetupFromEngagement(CKaisen* engagement, const KaisenC
   field.FromSite(regionSite);
   ChooseLighting(4, -1);
 
-  if (!LoadBattleGround(regionSite) || !PrepareBattleResources(allocator)) return false;
+  if (!LoadBattleGround(regionSite, allocator) || !PrepareBattleResources(allocator)) return false;
   ResetColourRing();
   openingMode =
       resumed ? resume->openingMode : conditions.openingValue[std::size_t(castleSide & 1)];
@@ -567,7 +568,7 @@ bool CKaisenButaiManager::SetupFromRecord(const KaisenSetupRecord& record,
   field.FromSite(anchor);
   ChooseLighting(record.weatherArg, record.timeArg);
 
-  if (!LoadBattleGround(anchor) || !PrepareBattleResources(allocator)) return false;
+  if (!LoadBattleGround(anchor, allocator) || !PrepareBattleResources(allocator)) return false;
   ResetColourRing();
   openingMode = record.openingMode != -1 ? record.openingMode
                                          : conditions.openingValue[std::size_t(castleSide)];
