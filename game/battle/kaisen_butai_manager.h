@@ -313,10 +313,10 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   // Creates (or resets) the battle camera and aims it (selectionPoint and its yaw).
   void SetupCamera(const KaisenCameraState& camera);
   // Set-up's shared steps: the battle ground of the battle type loaded (at a castle with
-  // its parts), shown and gridded, the weather taken from the region of `regionSite`; false
-  // when the ground or the grid refuses. Then the stage's three battle settings and the
-  // strategy command screen off for the battle.
-  bool LoadBattleGround(const CMapObject* regionSite);
+  // its parts), shown and gridded on the allocator, the weather taken from the region of
+  // `regionSite`; false when the ground or the grid refuses. Then the stage's three battle
+  // settings and the strategy command screen off for the battle.
+  bool LoadBattleGround(const CMapObject* regionSite, obgl::IMemoryAllocator* allocator);
   void EnterBattleSettings();
   // The battle camera goes away at the end of a battle; nothing without one.
   void DeleteCamera();

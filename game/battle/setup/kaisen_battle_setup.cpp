@@ -37,9 +37,6 @@ constexpr std::int32_t kSetupTotalFigures = 1728;
 constexpr std::int32_t kSetupBudgetSoldiersFloor = 36000;
 constexpr std::int32_t kSetupBudgetMaxFigures = 256;
 constexpr std::int32_t kSetupReservedFigures = 20;
-// The map's lighting values of presets 0..6 by day and in the evening.
-constexpr std::array<std::int32_t, 7> kSetupDayLighting = {5, 6, 7, 8, 9, 15, 1};
-constexpr std::array<std::int32_t, 7> kSetupEveningLighting = {10, 11, 12, 13, 14, 15, 1};
 // Weights of the site key: the soldier sum fills the bits below.
 constexpr std::uint32_t kSetupSiteKeyFlagShift = 28;
 constexpr std::uint32_t kSetupSiteSoldierMask = (1u << kSetupSiteKeyFlagShift) - 1;
@@ -278,9 +275,7 @@ void CKaisenButaiManager::ChooseLighting(std::int32_t weatherArgument, std::int3
     if (lightPreset == 3 && weather3Flag == 0) lightPreset = 2;
   }
   savedLight = KaisenMapLighting();
-  const auto& row = eveningFlag != 0 ? kSetupEveningLighting : kSetupDayLighting;
-  const std::int32_t lighting = row[static_cast<std::size_t>(
-      std::clamp(lightPreset, 0, static_cast<std::int32_t>(row.size()) - 1))];
+  const std::int32_t lighting = KaisenPresetLighting(lightPreset, eveningFlag != 0);
   SetKaisenMapLighting(lighting);
   GetKaisenStage().ApplyWeatherAndLighting(lighting, weather, 0.0f);
   GetKaisenStage().UpdateEnvironmentTime();
@@ -462,7 +457,8 @@ const CMapGraphElement* SetupElementOf(const CMapObject* object) {
 
 }  // namespace
 
-bool CKaisenButaiManager::LoadBattleGround(const CMapObject* regionSite) {
+bool CKaisenButaiManager::LoadBattleGround(const CMapObject* regionSite,
+                                           obgl::IMemoryAllocator* allocator) {
   // The ground and its objects are the simulation's; the stage only shows them.
   if (!field.Load(conditions.battleType)) return false;
   field.FromSite(regionSite);
@@ -470,7 +466,7 @@ bool CKaisenButaiManager::LoadBattleGround(const CMapObject* regionSite) {
   IKaisenStage& stage = GetKaisenStage();
   stage.LoadBattleGround(conditions.battleType);
   stage.SampleCameraHeights();
-  return terrain_.Init(allocator_, &field) != 0;
+  return terrain_.Init(allocator, &field) != 0;
 }
 
 void CKaisenButaiManager::EnterBattleSettings() {
@@ -510,7 +506,7 @@ bool CKaisenButaiManager::SetupFromEngagement(CKaisen* engagement, const KaisenC
   field.FromSite(regionSite);
   ChooseLighting(4, -1);
 
-  if (!LoadBattleGround(regionSite) || !PrepareBattleResources(allocator)) return false;
+  if (!LoadBattleGround(regionSite, allocator) || !PrepareBattleResources(allocator)) return false;
   ResetColourRing();
   openingMode =
       resumed ? resume->openingMode : conditions.openingValue[std::size_t(castleSide & 1)];
@@ -572,7 +568,7 @@ bool CKaisenButaiManager::SetupFromRecord(const KaisenSetupRecord& record,
   field.FromSite(anchor);
   ChooseLighting(record.weatherArg, record.timeArg);
 
-  if (!LoadBattleGround(anchor) || !PrepareBattleResources(allocator)) return false;
+  if (!LoadBattleGround(anchor, allocator) || !PrepareBattleResources(allocator)) return false;
   ResetColourRing();
   openingMode = record.openingMode != -1 ? record.openingMode
                                          : conditions.openingValue[std::size_t(castleSide)];

@@ -243,7 +243,8 @@ bool PrepareFieldBattle(const CKaisen& kaisen, std::int32_t radius) {
   manager.PrepareRecordBattle(record, &area);
   KaisenSetupBlock& block = GetSetupBlock();
   block.fromEngagement = 1;
-  if (block.specialState == 0) return true;
+  // Without the record the engagement is still marked, and the scene starts nothing.
+  if (block.specialState == 0) return false;
   SidesWriteCommanders(side0, 0);
   SidesWriteCommanders(side1, 1);
   return true;

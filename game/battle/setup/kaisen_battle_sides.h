@@ -30,7 +30,8 @@ std::int32_t GatherBattleSides(GameList<CMapObject*>& side0, GameList<CMapObject
 bool CanStartFieldBattle(const CKaisen& kaisen, std::int32_t radius);
 // Prepares the battle setup record of the engagement's field battle (12, 11 or 10 by the
 // battle site's kind byte) with the commanders of both sides, the side's lead commander
-// first. False for an engagement fought over a base or a verdict of 0.
+// first. False for an engagement fought over a base, a verdict of 0 or a setup record the
+// archives do not hold.
 bool PrepareFieldBattle(const CKaisen& kaisen, std::int32_t radius);
 
 // The setup record of an engagement's battle by its battle site's kind byte (-1: no site).

@@ -172,6 +172,7 @@ struct OpenFieldOutcome {
   std::array<std::vector<const CMapObject*>, 2> units;
   std::int32_t lightingAfterEnd = -1;
   std::int32_t savedLight = -1;
+  std::int32_t mapLightingAfterEnd = -1;
   int heapBlocksAfterRelease = -1;
 };
 
@@ -204,6 +205,7 @@ OpenFieldOutcome FightOpenField() {
   for (const KaisenStageRecord& call : DefaultKaisenStage().Calls())
     if (call.call == KaisenStageCall::kApplyWeatherAndLighting) outcome.lightingAfterEnd = call.a;
   outcome.savedLight = GetUnitManager().savedLight;
+  outcome.mapLightingAfterEnd = KaisenMapLighting();
   harness.Release();
   outcome.heapBlocksAfterRelease = harness.HeapBlocks();
   return outcome;
@@ -223,6 +225,7 @@ TEST_F(BattleHarnessTest, AnOpenFieldBattleOfTwoClansIsDecidedRestoredReleasedAn
   EXPECT_EQ(first.left[1], side1);
   EXPECT_EQ(first.savedLight, 3);
   EXPECT_EQ(first.lightingAfterEnd, 3);
+  EXPECT_EQ(first.mapLightingAfterEnd, 3);
   EXPECT_EQ(first.heapBlocksAfterRelease, 0);
 
   const OpenFieldOutcome second = FightOpenField();
@@ -348,6 +351,10 @@ TEST_F(BattleHarnessTest, ARecordBattlePlacesItsEntriesAndSendsTheHeldBackAndThe
     EXPECT_EQ(manager.FindUnitByBushou(world.Officer(3)), nullptr);  // held back
     EXPECT_NE(manager.FindUnitByBushou(world.Officer(4)), nullptr);
     EXPECT_EQ(manager.FindUnitByBushou(world.Officer(5)) != nullptr, c.checkedStays);
+    // The record names five of eighteen: the other units stay inactive.
+    std::int32_t active = 0;
+    for (std::int32_t i = 0; i < 18; ++i) active += manager.GetUnit(i)->IsActive() ? 1 : 0;
+    EXPECT_EQ(active, c.checkedStays ? 4 : 3);
     // The held-back entry stays claimable; nobody holds the initiative.
     EXPECT_EQ(GetSetupBlock().setupRecord.entries[2].state, 1);
     EXPECT_EQ(manager.initiativeSide, 2);

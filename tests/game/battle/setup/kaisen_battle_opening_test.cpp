@@ -51,6 +51,16 @@ class KaisenBattleOpeningTest : public ::testing::Test {
     Manager().sideRecord[1].commander = &world_.Bushou(20);
   }
   void TearDown() override {
+    // The manager outlives the test's world: none of its records may stay behind.
+    CKaisenButaiManager& m = Manager();
+    m.castle = nullptr;
+    m.site = nullptr;
+    m.initiativeSide = -1;
+    m.conditions = {};
+    m.castleSide = 0;
+    m.openingMode = 0;
+    m.sceneryDirty = 0;
+    m.sideRecord = {};
     GetSetupBlock() = {};
     GetHeadlessBattleView().Clear();
   }

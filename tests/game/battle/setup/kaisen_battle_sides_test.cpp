@@ -166,7 +166,7 @@ TEST_F(BattleSidesTest, TheOrderPutsUnitsWithoutCommanderFirstThenDaimyouThenThe
   EXPECT_EQ(order, (std::vector<CMapObject*>{leaderless, daimyou, strong}));
 }
 
-TEST_F(BattleSidesTest, TooFewParticipantsOrAFightOverABaseGiveNoBattle) {
+TEST_F(BattleSidesTest, TooFewParticipantsAMissingRecordOrAFightOverABaseGiveNoBattle) {
   GameList<CMapObject*> none;
   // Formula 33 asks for one participant a side; an engagement without side 1 has none.
   CKaisen* lonely = GetKaisenManager().CreateKaisen();
@@ -174,6 +174,12 @@ TEST_F(BattleSidesTest, TooFewParticipantsOrAFightOverABaseGiveNoBattle) {
   EXPECT_EQ(GatherBattleSides(side0_, side1_, *lonely, kKaisenFormulaRadius), 0);
   EXPECT_FALSE(PrepareFieldBattle(*lonely, kKaisenFormulaRadius));
 
+  // No archive holds record 10: the engagement is marked, but nothing is prepared.
+  EXPECT_FALSE(PrepareFieldBattle(*kaisen_, kKaisenFormulaRadius));
+  EXPECT_EQ(GetSetupBlock().fromEngagement, 1);
+  EXPECT_EQ(GetSetupBlock().specialState, 0);
+
+  GetSetupBlock() = {};
   kaisen_->SetKyoten(world_.PlaceKyoten(5, &world_.Seiryoku(2)));
   EXPECT_FALSE(PrepareFieldBattle(*kaisen_, kKaisenFormulaRadius));
   EXPECT_EQ(GetSetupBlock().specialState, 0);

@@ -101,7 +101,18 @@ class KaisenOpeningPlacementTest : public ::testing::Test {
     ASSERT_EQ(Manager().Terrain().Init(&field_.Heap(), &stage_), 1);
   }
   void TearDown() override {
-    Manager().Terrain().Release();
+    // The manager outlives the test's world: none of its records may stay behind.
+    CKaisenButaiManager& m = Manager();
+    m.castle = nullptr;
+    m.site = nullptr;
+    m.battlePoint = {-1, -1};
+    m.initiativeSide = -1;
+    m.conditions = {};
+    m.openingMode = 0;
+    m.secondMode = 0;
+    m.sceneryDirty = 0;
+    m.sideRecord = {};
+    m.Terrain().Release();
     RelationCache::GetInstance().Release();
     ResetFigureBudget();
     GetSetupBlock() = {};

@@ -47,6 +47,8 @@ class KaisenSetupBlockTest : public ::testing::Test {
     ASSERT_TRUE(field_.Up());
   }
   void TearDown() override {
+    Manager().conditions = {};
+    Manager().sideRecord = {};
     Manager().Terrain().Release();
     GetSetupBlock() = {};
     CKaisenScene::Get().SetRequestFlag(0);
