@@ -32,7 +32,6 @@ bool CKaisenButaiManager::Init(obgl::IMemoryAllocator* allocator) {
   allocator_ = allocator;
   if (!InitKaisenUnitBucketPool(allocator)) return false;
   battlePoint = {-1, -1};
-  camera = nullptr;
   lastDefeatedUnit = nullptr;
   refusedSideSwitches = 0;
   if (InitFigurePools(allocator) == 0 || CKaisenButai::InitShared(allocator) == 0) return false;

@@ -180,7 +180,6 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
 
   battle_math::IntVec battlePoint{-1, -1};
   CKaisenButai* lastDefeatedUnit = nullptr;
-  void* camera = nullptr;
   Matrix44 modelScale{};
 
   // ---- the battle's conditions, chosen at set-up and read by every module
