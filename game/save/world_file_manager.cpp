@@ -128,9 +128,10 @@ void Mark(SaveBodyMarks* marks, const CArchive& archive, const char* section,
   if (marks != nullptr) marks->push_back({section, record, archive.GetPosition()});
 }
 
-// The int32 data version that opens a body; the value in hand becomes the archive's.
+// The int32 data version that opens a body: a save writes the archive's version, the one its
+// fields are laid out in; a load's value in hand becomes the archive's.
 void TransferBodyVersion(CArchive& archive) {
-  std::int32_t version = archive.IsLoading() ? 0 : kWorldDataVersion;
+  std::int32_t version = archive.IsLoading() ? 0 : archive.GetVersion();
   archive.Transfer(version);
   archive.SetVersion(version);
 }
@@ -147,7 +148,6 @@ CWorldFileManager::~CWorldFileManager() { Cleanup(); }
 
 void CWorldFileManager::Reset() {
   carried_ = GetCarriedBlock();
-  dataVersion_ = kWorldDataVersion;
   headerSize_ = 0;
   result_ = 0;
   BeginSharedObjectPass();
@@ -180,7 +180,8 @@ void CWorldFileManager::BeginCall(std::int32_t slot) {
 bool CWorldFileManager::OpenSaveArchive(std::int32_t slot, const char* name, std::int32_t mode,
                                         std::int32_t failure) {
   fileName_ = name != nullptr && *name != '\0' ? name : GetSaveFileName(slot);
-  archive_ = std::make_unique<CArchive>(kWorldDataVersion);
+  archive_ =
+      std::make_unique<CArchive>(mode == CArchive::kModeSave ? dataVersion_ : kWorldDataVersion);
   if (archive_->Open(fileName_, mode, false, CArchive::kDefaultChunkSize)) return true;
   archive_.reset();
   result_ = failure;

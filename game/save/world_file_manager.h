@@ -70,6 +70,9 @@ class CWorldFileManager final : public CSaveManager {
   std::int32_t Save(std::int32_t slot, const char* name) override;
   std::int32_t Finish() override;
   void ResetHeader() override { Reset(); }
+  // The data version this manager writes saves at: the current one unless a tool or test
+  // asks for a file in an earlier version's layout (kept across calls).
+  void SetDataVersion(std::int32_t version) { dataVersion_ = version; }
   // The world passes the text of the save here: it becomes the header's comment.
   void SetFileName(const std::string& name) override { comment_ = name; }
   void Cleanup() override;

@@ -260,6 +260,53 @@ TEST_F(WorldFilesTest, TheBattleResumeRecordsTravelWithTheSaveButNotTheScenario)
   EXPECT_EQ(ring.GetNextIndex(), 0);
 }
 
+// A save of an earlier data version carries the ring in that version's layout: sixteen full
+// records from version 31, four from 20, four without the structure strengths and modes
+// before that, none at 12 and below.
+TEST_F(WorldFilesTest, SavesOfEarlierVersionsCarryTheResumeRecordsOfTheirLayout) {
+  struct Case {
+    std::int32_t version;
+    bool firstKept;
+    bool fullFirst;
+    bool sixthKept;
+  };
+  constexpr Case kCases[] = {{34, true, true, true},
+                             {30, true, true, false},
+                             {19, true, false, false},
+                             {12, false, false, false}};
+  LoadPlayableScenario();
+  CKaisenResumeStore& ring = GetResumeStore();
+  for (const Case& c : kCases) {
+    ring.Reset();
+    for (const std::int32_t r : {0, 5}) {
+      KaisenResumeRecord& record = ring.Record(r);
+      record.unitCount = 1;
+      record.units[0].officerIds = {3, -1, -1};
+      record.units[0].troops = 4500 + r;
+      record.gauge0 = 77;
+      record.openingMode = 2;
+      record.structureStrength[0] = 9;
+    }
+    // The world takes the manager over and deletes it once the save is finished.
+    auto* manager = new CWorldFileManager;
+    manager->SetDataVersion(c.version);
+    ASSERT_EQ(world_.World().SaveGame(4, nullptr, nullptr, manager), manager) << c.version;
+    ASSERT_EQ(world_.World().FinishSave(manager), 0) << c.version;
+
+    ring.Reset();
+    ASSERT_TRUE(world_.World().LoadGame(4, nullptr))
+        << c.version << ": " << world_.World().GetLastErrorText();
+    EXPECT_EQ(!ring.Record(0).IsFree(), c.firstKept) << c.version;
+    if (c.firstKept) {
+      EXPECT_EQ(ring.Record(0).units[0].troops, 4500) << c.version;
+      EXPECT_EQ(ring.Record(0).gauge0, 77) << c.version;
+      EXPECT_EQ(ring.Record(0).openingMode, c.fullFirst ? 2 : 0) << c.version;
+      EXPECT_EQ(ring.Record(0).structureStrength[0], c.fullFirst ? 9 : 0) << c.version;
+    }
+    EXPECT_EQ(!ring.Record(5).IsFree(), c.sixthKept) << c.version;
+  }
+}
+
 TEST_F(WorldFilesTest, WatchModeHeaderAndALongComment) {
   LoadPlayableScenario();
   world_.GameState().SetPlayerGundan(nullptr);

@@ -44,7 +44,7 @@ class DemolitionTribeTrialTest : public survey_map_harness::SurveyMapTest {
   }
   static std::vector<std::uint8_t> SaveWorld() {
     std::vector<std::uint8_t> buffer(16 << 20);
-    CArchive archive;
+    CArchive archive(kWorldDataVersion);
     EXPECT_TRUE(archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
                                         CArchive::kModeSave, false));
     // Each save numbers the shared objects afresh, as a save to a slot does.
