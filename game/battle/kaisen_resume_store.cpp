@@ -11,13 +11,90 @@
 #include "game/world/world_accessors.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
 namespace {
 
-void TransferResumePoint(CArchive& archive, KaisenPoint& point) {
-  archive.Transfer(point.x);
-  archive.Transfer(point.y);
+template <typename Io>
+void TransferResumePoint(Io& io, KaisenPoint& point) {
+  io.Transfer(point.x);
+  io.Transfer(point.y);
 }
+
+// A snapshot's fields in the file's order through `io` (the archive, or the packer below);
+// false for counts beyond the record's room.
+template <typename Io>
+bool TransferResumeSnapshot(Io& io, KaisenUnitSnapshot& unit, bool full) {
+  for (std::int16_t& id : unit.officerIds) io.Transfer(id);
+  io.Transfer(unit.troops);
+  TransferResumePoint(io, unit.position);
+  TransferResumePoint(io, unit.direction);
+  io.Transfer(unit.side);
+  io.Transfer(unit.flagA);
+  io.Transfer(unit.flagB);
+  io.Transfer(unit.classByte);
+  for (std::uint8_t& c : unit.colour) io.Transfer(c);
+  io.Transfer(unit.colourClass);
+  // The effect count comes before the waypoint count in the file.
+  std::uint8_t effects = unit.effectCount;
+  std::uint8_t waypoints = unit.waypointCount;
+  io.Transfer(effects);
+  io.Transfer(waypoints);
+  if (effects > KaisenUnitSnapshot::kMaxEffects || waypoints > KaisenUnitSnapshot::kMaxWaypoints)
+    return false;
+  unit.effectCount = effects;
+  unit.waypointCount = waypoints;
+  for (std::size_t w = 0; w < waypoints; ++w) TransferResumePoint(io, unit.waypoints[w]);
+  if (waypoints > 0) {
+    for (std::size_t w = 0; w < waypoints; ++w) io.Transfer(unit.waypointTargetUnits[w]);
+    for (std::size_t w = 0; w < waypoints; ++w) io.Transfer(unit.waypointTargetCores[w]);
+  }
+  if (full) {
+    TransferResumePoint(io, unit.homePoint);
+    TransferResumePoint(io, unit.spawnDirection);
+  }
+  TransferResumePoint(io, unit.desiredHeading);
+  TransferResumePoint(io, unit.forcedDirection);
+  if (full) {
+    io.Transfer(unit.concealCountdown);
+    io.Transfer(unit.panicTime);
+    io.Transfer(unit.highestPanicTime);
+  }
+  io.Transfer(unit.flags);
+  for (std::size_t e = 0; e < effects; ++e) {
+    KaisenEffectEntry& effect = unit.effects[e];
+    io.Transfer(effect.kind);
+    io.Transfer(effect.elapsed);
+    // The duration is stored twice; a load keeps the second copy.
+    std::uint16_t first = effect.duration;
+    io.Transfer(first);
+    io.Transfer(effect.duration);
+    io.Transfer(effect.level);
+    io.Transfer(effect.sourceUnit);
+  }
+  return true;
+}
+
+// A save's snapshot laid out in a local block first, so that it reaches the archive in one
+// move instead of one per field. The file holds no field the snapshot lacks except the
+// second copy of each duration, which bounds the block.
+class CResumeSnapshotPacker {
+ public:
+  template <typename T>
+  void Transfer(T& value) {
+    std::memcpy(bytes_.data() + size_, &value, sizeof(T));
+    size_ += sizeof(T);
+  }
+  std::uint8_t* Data() { return bytes_.data(); }
+  std::size_t Size() const { return size_; }
+
+ private:
+  std::array<std::uint8_t,
+             sizeof(KaisenUnitSnapshot) + KaisenUnitSnapshot::kMaxEffects * sizeof(std::uint16_t)>
+      bytes_;
+  std::size_t size_ = 0;
+};
 
 // Four cells (of 1,024 position units), squared: a battle farther away resumes `moved`.
 constexpr std::int64_t kResumeSameSpotSquared = 16'777'216;
@@ -224,53 +301,11 @@ bool CKaisenResumeStore::SerializeRecord(CArchive& archive, KaisenResumeRecord& 
 }
 
 bool CKaisenResumeStore::SerializeSnapshot(CArchive& archive, KaisenUnitSnapshot& unit, bool full) {
-  for (std::int16_t& id : unit.officerIds) archive.Transfer(id);
-  archive.Transfer(unit.troops);
-  TransferResumePoint(archive, unit.position);
-  TransferResumePoint(archive, unit.direction);
-  archive.Transfer(unit.side);
-  archive.Transfer(unit.flagA);
-  archive.Transfer(unit.flagB);
-  archive.Transfer(unit.classByte);
-  for (std::uint8_t& c : unit.colour) archive.Transfer(c);
-  archive.Transfer(unit.colourClass);
-  // The effect count comes before the waypoint count in the file.
-  std::uint8_t effects = unit.effectCount;
-  std::uint8_t waypoints = unit.waypointCount;
-  archive.Transfer(effects);
-  archive.Transfer(waypoints);
-  if (effects > KaisenUnitSnapshot::kMaxEffects || waypoints > KaisenUnitSnapshot::kMaxWaypoints)
-    return false;
-  unit.effectCount = effects;
-  unit.waypointCount = waypoints;
-  for (std::size_t w = 0; w < waypoints; ++w) TransferResumePoint(archive, unit.waypoints[w]);
-  if (waypoints > 0) {
-    for (std::size_t w = 0; w < waypoints; ++w) archive.Transfer(unit.waypointTargetUnits[w]);
-    for (std::size_t w = 0; w < waypoints; ++w) archive.Transfer(unit.waypointTargetCores[w]);
-  }
-  if (full) {
-    TransferResumePoint(archive, unit.homePoint);
-    TransferResumePoint(archive, unit.spawnDirection);
-  }
-  TransferResumePoint(archive, unit.desiredHeading);
-  TransferResumePoint(archive, unit.forcedDirection);
-  if (full) {
-    archive.Transfer(unit.concealCountdown);
-    archive.Transfer(unit.panicTime);
-    archive.Transfer(unit.highestPanicTime);
-  }
-  archive.Transfer(unit.flags);
-  for (std::size_t e = 0; e < effects; ++e) {
-    KaisenEffectEntry& effect = unit.effects[e];
-    archive.Transfer(effect.kind);
-    archive.Transfer(effect.elapsed);
-    // The duration is stored twice; a load keeps the second copy.
-    std::uint16_t first = effect.duration;
-    archive.Transfer(first);
-    archive.Transfer(effect.duration);
-    archive.Transfer(effect.level);
-    archive.Transfer(effect.sourceUnit);
-  }
+  if (archive.IsLoading() || archive.IsByteSwap())
+    return TransferResumeSnapshot(archive, unit, full);
+  CResumeSnapshotPacker packer;
+  if (!TransferResumeSnapshot(packer, unit, full)) return false;
+  archive.TransferByteRun(packer.Data(), packer.Size());
   return true;
 }
 
