@@ -25,18 +25,6 @@ using battle_test::UnitPlan;
 
 constexpr std::int32_t kCycleCell = 1024;
 
-// Level ground, so that the units stand at world points apart.
-class CycleFlatStage final : public IKaisenStageTerrain {
- public:
-  float GroundHeight(float, float) override { return 1.0f; }
-  float WaterHeight(float, float) override { return 0.0f; }
-  bool TriangleHeight(float, float, float* height) override {
-    *height = 1.0f;
-    return true;
-  }
-  bool PickMouseWorldPoint(Vector4*) override { return false; }
-};
-
 class UpdateCycleTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -65,7 +53,7 @@ class UpdateCycleTest : public ::testing::Test {
 
   fixtures::TestWorld world_;
   BattleField field_;
-  CycleFlatStage stage_;
+  battle_test::FlatBattleStage stage_;
   ScopedSceneState running_;
 };
 

@@ -27,18 +27,6 @@
 
 namespace battle_test {
 
-// Level ground without water.
-class FlatBattleStage final : public IKaisenStageTerrain {
- public:
-  float GroundHeight(float, float) override { return 1.0f; }
-  float WaterHeight(float, float) override { return 0.0f; }
-  bool TriangleHeight(float, float, float* height) override {
-    *height = 1.0f;
-    return true;
-  }
-  bool PickMouseWorldPoint(Vector4*) override { return false; }
-};
-
 inline constexpr std::int32_t kCourseCell = 1024;
 // The battle point on the map; a map unit off it is 12 battle units off the grid's centre.
 inline constexpr std::int32_t kCourseBattleX = 40000;

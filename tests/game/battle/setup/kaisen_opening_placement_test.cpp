@@ -61,17 +61,6 @@ TEST(KaisenOpeningLayoutIdTest, TheConditionsChooseTheLayoutRecord) {
   }
 }
 
-class FlatPlacementStage final : public IKaisenStageTerrain {
- public:
-  float GroundHeight(float, float) override { return 0.0f; }
-  float WaterHeight(float, float) override { return -10.0f; }
-  bool TriangleHeight(float, float, float* height) override {
-    *height = 0.0f;
-    return true;
-  }
-  bool PickMouseWorldPoint(Vector4*) override { return false; }
-};
-
 // Clans 1 (the player's) and 2 at war; the battle point at map (50,000, 50,000).
 class KaisenOpeningPlacementTest : public ::testing::Test {
  protected:
@@ -154,7 +143,7 @@ class KaisenOpeningPlacementTest : public ::testing::Test {
   fixtures::ParamOverride params_;
   fixtures::TestWorld world_;
   BattleField field_;
-  FlatPlacementStage stage_;
+  battle_test::FlatBattleStage stage_{0.0f, -10.0f};
   fixtures::CountingAllocator allocator_{8 * 1024 * 1024};
   GameList<CMapObject*> side0_;
   GameList<CMapObject*> side1_;

@@ -42,7 +42,7 @@ class ReleaseStructuresTest : public ::testing::Test {
   }
 
   battle_test::BattleField field_;
-  siege_test::FlatSiegeStage stage_;
+  battle_test::FlatBattleStage stage_;
   siege_test::PlacedObjectsTable objects_;
 };
 

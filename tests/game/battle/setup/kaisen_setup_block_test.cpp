@@ -27,17 +27,6 @@ using battle_test::BattleField;
 using battle_test::UnitPlan;
 using Files = std::map<std::uint32_t, std::vector<std::uint8_t>>;
 
-class FlatSetupStage final : public IKaisenStageTerrain {
- public:
-  float GroundHeight(float, float) override { return 0.0f; }
-  float WaterHeight(float, float) override { return 0.0f; }
-  bool TriangleHeight(float, float, float* height) override {
-    *height = 0.0f;
-    return true;
-  }
-  bool PickMouseWorldPoint(Vector4*) override { return false; }
-};
-
 class KaisenSetupBlockTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -82,7 +71,7 @@ class KaisenSetupBlockTest : public ::testing::Test {
   owtest::TempDir dir_;
   fixtures::TestWorld world_;
   BattleField field_;
-  FlatSetupStage stage_;
+  battle_test::FlatBattleStage stage_{0.0f, 0.0f};
 };
 
 TEST_F(KaisenSetupBlockTest, ASetupRecordLoadsWithItsTroopsInWholeSoldiers) {

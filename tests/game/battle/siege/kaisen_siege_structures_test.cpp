@@ -63,7 +63,7 @@ class SiegeStructuresTest : public ::testing::Test {
   fixtures::TestWorld world_;
   BattleField field_;
   siege_test::SiegeFormulas formulas_;
-  siege_test::FlatSiegeStage stage_;
+  battle_test::FlatBattleStage stage_;
   PlacedObjectsTable objects_;
 };
 

@@ -41,7 +41,7 @@ class SpacingQueriesTest : public ::testing::Test {
   }
 
   BattleField field_;
-  siege_test::FlatSiegeStage stage_;
+  battle_test::FlatBattleStage stage_;
   siege_test::PlacedObjectsTable objects_;
 };
 

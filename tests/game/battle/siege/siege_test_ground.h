@@ -88,18 +88,6 @@ inline void ResetSiegeConditions(CKaisenButaiManager& manager) {
   manager.conditions = {};
 }
 
-// Flat ground at height 1 without water.
-class FlatSiegeStage final : public IKaisenStageTerrain {
- public:
-  float GroundHeight(float, float) override { return 1.0f; }
-  float WaterHeight(float, float) override { return 0.0f; }
-  bool TriangleHeight(float, float, float* height) override {
-    *height = 1.0f;
-    return true;
-  }
-  bool PickMouseWorldPoint(Vector4*) override { return false; }
-};
-
 // The fixture's battle formulas (26 the tower's fire 60, 28 the core's 80, 30 a block's
 // damage to a structure 40) loaded into the formula store for a test's length.
 class SiegeFormulas {

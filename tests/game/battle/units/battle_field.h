@@ -22,6 +22,24 @@
 
 namespace battle_test {
 
+// Level ground at one height with the water surface at another (below it: dry land).
+class FlatBattleStage final : public IKaisenStageTerrain {
+ public:
+  explicit FlatBattleStage(float ground = 1.0f, float water = 0.0f)
+      : ground_(ground), water_(water) {}
+  float GroundHeight(float, float) override { return ground_; }
+  float WaterHeight(float, float) override { return water_; }
+  bool TriangleHeight(float, float, float* height) override {
+    *height = ground_;
+    return true;
+  }
+  bool PickMouseWorldPoint(Vector4*) override { return false; }
+
+ private:
+  float ground_;
+  float water_;
+};
+
 struct UnitPlan {
   std::int32_t index = 0;
   std::int32_t side = 0;

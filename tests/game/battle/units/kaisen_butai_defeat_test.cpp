@@ -26,18 +26,6 @@ using battle_test::UnitPlan;
 
 constexpr std::int32_t kRetreatCell = 1024;
 
-// Flat dry ground everywhere.
-class RetreatFlatStage final : public IKaisenStageTerrain {
- public:
-  float GroundHeight(float, float) override { return 1.0f; }
-  float WaterHeight(float, float) override { return 0.0f; }
-  bool TriangleHeight(float, float, float* height) override {
-    *height = 1.0f;
-    return true;
-  }
-  bool PickMouseWorldPoint(Vector4*) override { return false; }
-};
-
 class KaisenDefeatTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -90,7 +78,7 @@ class KaisenDefeatTest : public ::testing::Test {
 
   fixtures::TestWorld world_;
   BattleField field_;
-  RetreatFlatStage stage_;
+  battle_test::FlatBattleStage stage_;
   bool terrainUp_ = false;
   std::int32_t savedSquare_ = 0;
 };
