@@ -23,6 +23,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 #include "tests/game/army/butai_services_double.h"
+#include "tests/game/army/home_base_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -39,40 +40,12 @@ CKaisen* CommandTestKaisen() {
   return reinterpret_cast<CKaisen*>(&storage);
 }
 
-// The player's clan with a base on node 20 (a kind-3 vertex) and unit 40 of its corps
-// standing there, officers 50 (commander) and 51; node 21 is an open vertex.
-class ButaiCommandsTest : public ::testing::Test {
+// The player's clan with a base on node 20 and unit 40 of its corps standing there, officers
+// 50 (commander) and 51.
+class ButaiCommandsTest : public army_test::HomeBaseTest {
  protected:
   void SetUp() override {
-    fixtures::MapGraphBuilder builder;
-    const auto v20 = builder.AddVertex(20, {0, 0}, 3);
-    const auto v21 = builder.AddVertex(21, {4000, 0});
-    builder.Chain(v20, {{2000, 0}}, v21);
-    const std::vector<std::uint8_t> bytes = builder.Build();
-    ASSERT_TRUE(CMapGraph::GetInstance().BuildFromData(bytes.data(), bytes.size()));
-
-    clan_ = &world_.Seiryoku(1);
-    world_.MakeSeiryokuValid(clan_);
-    clan_->SetPlayer(true);
-    corps_ = world_.World().AllocGundan();
-    world_.MakeGundanValid(corps_, clan_);
-    clan_->AddGundan(corps_, false);
-    base_ = world_.PlaceKyoten(20, clan_);
-    world_.SetMapObjectSeiryoku(base_, clan_);
-    base_->SetNodeIndex(20);
-    CMapNode* node = world_.World().GetMapNode(20);
-    node->SetName("Node");
-    node->SetOccupantKyoten(base_);
-    world_.World().GetMapNode(21)->SetName("Open");
-    vertex_ = GetKyotenNetworkVertex(base_);
-    ASSERT_NE(vertex_, nullptr);
-
-    unit_ = world_.World().GetButai(40);
-    for (CBushou* officer : {&world_.Bushou(50), &world_.Bushou(51)}) officer->SetGundan(corps_);
-    unit_->Init({&world_.Bushou(50), &world_.Bushou(51)}, {0, 0}, {10, 0}, nullptr, corps_, 100, 0,
-                0, 0);
-    world_.World().AddButai(unit_);
-    unit_->SetCurrentElement(vertex_);
+    BuildHomeBase({&world_.Bushou(50), &world_.Bushou(51)}, true);
     previous_ = SetButaiServices(&services_);
     View().Clear();
     GetHeadlessPresentation().Clear();
@@ -83,26 +56,15 @@ class ButaiCommandsTest : public ::testing::Test {
     GetHeadlessPresentation().Clear();
     View().Clear();
     SetButaiServices(previous_);
-    for (std::int32_t id = 0; id < CButai::kCount; ++id) world_.World().GetButai(id)->Reset();
-    CMapGraph::GetInstance().Release();
+    ReleaseHomeBase();
   }
   static CRecordingBattleView& View() { return GetHeadlessBattleView(); }
   static std::int32_t Row(ButaiCommand c) { return static_cast<std::int32_t>(c); }
   CButai* SecondUnit() {
-    CButai* other = world_.World().GetButai(41);
     world_.Bushou(52).SetGundan(corps_);
-    other->Init({&world_.Bushou(52)}, {0, 0}, {10, 0}, nullptr, corps_, 100, 0, 0, 0);
-    world_.World().AddButai(other);
-    other->SetCurrentElement(vertex_);
-    return other;
+    return PlaceUnit(41, {&world_.Bushou(52)});
   }
 
-  fixtures::TestWorld world_;
-  CSeiryoku* clan_ = nullptr;
-  CGundan* corps_ = nullptr;
-  CKyoten* base_ = nullptr;
-  CMapGraphElement* vertex_ = nullptr;
-  CButai* unit_ = nullptr;
   ButaiServicesRecorder services_;
   IButaiServices* previous_ = nullptr;
   CButaiCommandSlot slot_;

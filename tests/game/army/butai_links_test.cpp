@@ -21,6 +21,7 @@
 #include "game/world/map/unit_parts.h"
 #include "game/world/officers/bushou.h"
 #include "tests/game/army/butai_services_double.h"
+#include "tests/game/army/home_base_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -38,55 +39,22 @@ CKaisen* FakeKaisen() {
   return reinterpret_cast<CKaisen*>(&storage);
 }
 
-// A player clan with its lord's corps, a base of the clan on node 20 (a kind-3 vertex) and
-// a unit of the corps standing there; node 21 is an open vertex linked to it.
-class ButaiLinksTest : public ::testing::Test {
+// A player clan with its lord's corps, a base of the clan on node 20 and a unit of the corps
+// standing there; node 21 is an open vertex linked to it.
+class ButaiLinksTest : public army_test::HomeBaseTest {
  protected:
   void SetUp() override {
-    fixtures::MapGraphBuilder builder;
-    const auto v20 = builder.AddVertex(20, {0, 0}, 3);
-    const auto v21 = builder.AddVertex(21, {4000, 0});
-    builder.Chain(v20, {{2000, 0}}, v21);
-    const std::vector<std::uint8_t> bytes = builder.Build();
-    ASSERT_TRUE(CMapGraph::GetInstance().BuildFromData(bytes.data(), bytes.size()));
-
-    clan_ = &world_.Seiryoku(1);
-    world_.MakeSeiryokuValid(clan_);
-    clan_->SetPlayer(true);
-    corps_ = world_.World().AllocGundan();
-    world_.MakeGundanValid(corps_, clan_);
-    clan_->AddGundan(corps_, false);
-    base_ = world_.PlaceKyoten(20, clan_);
-    world_.SetMapObjectSeiryoku(base_, clan_);
-    base_->SetNodeIndex(20);
-    CMapNode* node = world_.World().GetMapNode(20);
-    node->SetName("Node");
-    node->SetOccupantKyoten(base_);
-    world_.World().GetMapNode(21)->SetName("Open");
-    vertex_ = GetKyotenNetworkVertex(base_);
-    ASSERT_NE(vertex_, nullptr);
-
-    unit_ = world_.World().GetButai(40);
-    unit_->Init({&world_.Bushou(50)}, {0, 0}, {10, 0}, nullptr, corps_, 100, 0, 0, 0);
-    world_.World().AddButai(unit_);
-    unit_->SetCurrentElement(vertex_);
+    BuildHomeBase({&world_.Bushou(50)}, false);
     previous_ = SetButaiServices(&services_);
   }
   void TearDown() override {
     SetButaiServices(previous_);
-    for (std::int32_t id = 0; id < CButai::kCount; ++id) world_.World().GetButai(id)->Reset();
-    CMapGraph::GetInstance().Release();
+    ReleaseHomeBase();
   }
   CMapGraphElement* OpenVertex() { return GetNodeNetworkVertex(world_.World().GetMapNode(21)); }
 
-  fixtures::TestWorld world_;
   ButaiServicesRecorder services_;
   IButaiServices* previous_ = nullptr;
-  CSeiryoku* clan_ = nullptr;
-  CGundan* corps_ = nullptr;
-  CKyoten* base_ = nullptr;
-  CMapGraphElement* vertex_ = nullptr;
-  CButai* unit_ = nullptr;
 };
 
 TEST_F(ButaiLinksTest, OfficersJoinAndLeaveWithTheirPlaceAndTheRefreshes) {
