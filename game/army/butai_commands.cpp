@@ -43,20 +43,10 @@ bool CmdNotFixed(const CButai& unit) { return !unit.HasFlags(CButai::kFlagFixed)
 bool CmdFree(const CButai& unit) { return unit.CanTakeOrders(); }
 bool CmdAlways(const CButai&) { return true; }
 
-std::int32_t CmdMode2(CButai& unit) {
-  unit.OrderPosture2();
-  return 1;
-}
-std::int32_t CmdMode1(CButai& unit) {
-  unit.OrderPosture1();
-  return 1;
-}
-std::int32_t CmdMode0(CButai& unit) {
-  unit.OrderPosture0();
-  return 1;
-}
-std::int32_t CmdHold(CButai& unit) {
-  unit.TogglePostureHold();
+// An execute that is done with one operation of the unit.
+template <void (CButai::*Operation)()>
+std::int32_t CmdDone(CButai& unit) {
+  (unit.*Operation)();
   return 1;
 }
 
@@ -85,18 +75,6 @@ std::int32_t CmdMove(CButai& unit) { return CmdGoToPicked(unit, false); }
 std::int32_t CmdAttack(CButai& unit) { return CmdGoToPicked(unit, true); }
 
 bool CmdCanChain(const CButai& unit) { return unit.CanToggleEngagement(); }
-std::int32_t CmdChainA(CButai& unit) {
-  unit.ToggleOrderA();
-  return 1;
-}
-std::int32_t CmdChainB(CButai& unit) {
-  unit.ToggleOrderB();
-  return 1;
-}
-std::int32_t CmdMarchOption(CButai& unit) {
-  unit.ToggleMarchOption();
-  return 1;
-}
 
 CKaisen* CmdKaisenOf(const CButai& unit) {
   IButaiServices* services = GetButaiServices();
@@ -167,16 +145,19 @@ bool CmdHeadingHome(const CButai& unit) {
 std::int32_t CmdReturnHome(CButai& unit) { return ExecuteReturnHome(&unit); }
 
 constexpr std::array<CommandRow, kButaiCommandCount> kCommandRows = {{
-    {[](const CButai& u) { return u.CanOrderPosture2(); }, CmdRefresh, CmdMode2},
-    {[](const CButai& u) { return u.CanOrderPosture1(); }, CmdRefresh, CmdMode1},
-    {[](const CButai& u) { return u.CanOrderPosture0(); }, CmdRefresh, CmdMode0},
-    {CmdFree, CmdRefresh, CmdHold},
+    {[](const CButai& u) { return u.CanOrderPosture2(); }, CmdRefresh,
+     CmdDone<&CButai::OrderPosture2>},
+    {[](const CButai& u) { return u.CanOrderPosture1(); }, CmdRefresh,
+     CmdDone<&CButai::OrderPosture1>},
+    {[](const CButai& u) { return u.CanOrderPosture0(); }, CmdRefresh,
+     CmdDone<&CButai::OrderPosture0>},
+    {CmdFree, CmdRefresh, CmdDone<&CButai::TogglePostureHold>},
     {CmdNotFixed, CmdPickMove, CmdMove},
     {CmdFree, CmdRefresh, CmdReturnHome},
     {CmdFree, CmdPickAttack, CmdAttack},
-    {CmdCanChain, CmdRefresh, CmdChainA},
-    {CmdCanChain, CmdRefresh, CmdChainB},
-    {CmdAlways, CmdRefresh, CmdMarchOption},
+    {CmdCanChain, CmdRefresh, CmdDone<&CButai::ToggleOrderA>},
+    {CmdCanChain, CmdRefresh, CmdDone<&CButai::ToggleOrderB>},
+    {CmdAlways, CmdRefresh, CmdDone<&CButai::ToggleMarchOption>},
     {CmdCanAvoidBattle, CmdRefresh, CmdAvoidBattle},
     {CmdCanFieldBattle, CmdRefresh, CmdFieldBattle},
     {CmdCanJoin, CmdRefresh, CmdJoin},
