@@ -6,12 +6,13 @@
 // battle view are the recording ones unless a test installs another stage.
 #pragma once
 
-#include <limits>
 #include "fixtures/battle/battle_setup_files.h"
 #include "fixtures/formula/formula_file_builder.h"
 #include "fixtures/map/kaisen_ground_files.h"
 #include "fixtures/owinsys/link_archive_builder.h"
+#include "fixtures/params/param_file_builder.h"
 #include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/test_world.h"
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_scene.h"
@@ -24,17 +25,23 @@
 #include "game/battle/units/kaisen_butai_create.h"
 #include "game/core/formula.h"
 #include "game/core/formula_file.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/formula_values.h"
 #include "game/world/kaisen/kaisen.h"
+#include "game/world/map/relation_cache.h"
 #include "game/world/map_managers.h"
+#include "game/world/officers/bushou.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "lib/owinsys/system/random.h"
 #include "tests/game/battle/units/battle_field.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <vector>
 
 class CKaisen;
@@ -325,6 +332,44 @@ inline void CBattleHarness::Release() {
   systemsUp_ = false;
   ForgetBattleSetup();
   GetSetupBlock().specialState = 0;
+}
+
+// The officers of the fixture's record battles: 1, 2 and the held-back 3 serve clan 1, 4
+// and the allegiance-checked 5 serve clan `checkedClan`.
+class RecordBattleWorld {
+ public:
+  explicit RecordBattleWorld(int checkedClan) {
+    for (int id = 1; id <= 3; ++id) world_.Seiryoku(id).SetDaimyou(&world_.Bushou(3000 + id));
+    world_.SetSeiryokuInPlay({&world_.Seiryoku(1), &world_.Seiryoku(2), &world_.Seiryoku(3)});
+    world_.GameState().SetPlayerGundan(world_.CorpsOf(&world_.Seiryoku(1)));
+    RelationCache::GetInstance().Init(&allocator_);
+    RelationCache::GetInstance().Reset();
+    RelationCache::GetInstance().MarkPairsStale();
+    fixtures::ApplyBattleParams();
+    const int clans[] = {1, 1, 1, 2, checkedClan};
+    for (int id = 1; id <= 5; ++id) {
+      CBushou& officer = world_.Bushou(id);
+      officer.familyName[0] = 'A';
+      officer.status = BushouStatus::General;
+      officer.gundan = world_.CorpsOf(&world_.Seiryoku(clans[id - 1]));
+      officer.buyuu = 50;
+    }
+  }
+  ~RecordBattleWorld() { RelationCache::GetInstance().Release(); }
+  CBushou* Officer(int id) { return &world_.Bushou(id); }
+
+ private:
+  fixtures::ParamOverride params_;
+  fixtures::TestWorld world_;
+  fixtures::CountingAllocator allocator_{8 * 1024 * 1024};
+};
+
+// The standard setup file's record `id`.
+inline KaisenSetupRecord FixtureSetupRecord(std::int32_t id) {
+  for (const KaisenSetupRecord& record : fixtures::StandardSetupRecords())
+    if (record.id == id) return record;
+  ADD_FAILURE() << "no fixture record " << id;
+  return {};
 }
 
 }  // namespace battle_test

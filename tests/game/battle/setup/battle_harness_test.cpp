@@ -38,6 +38,8 @@ namespace {
 using battle_test::BattleArchives;
 using battle_test::BattleRun;
 using battle_test::CBattleHarness;
+using battle_test::FixtureSetupRecord;
+using battle_test::RecordBattleWorld;
 
 constexpr std::int32_t kAcceptanceTicks = 20000;
 constexpr std::int32_t kAfterDecisionTicks = 2000;
@@ -291,43 +293,6 @@ TEST_F(BattleHarnessTest, ABattleIsTheSameWhateverStageDrawsIt) {
   }
 }
 
-// The officers of the fixture's record battles: 1, 2 and the held-back 3 serve clan 1, 4
-// and the allegiance-checked 5 serve clan `checkedClan`.
-class RecordBattleWorld {
- public:
-  explicit RecordBattleWorld(int checkedClan) {
-    for (int id = 1; id <= 3; ++id) world_.Seiryoku(id).SetDaimyou(&world_.Bushou(3000 + id));
-    world_.SetSeiryokuInPlay({&world_.Seiryoku(1), &world_.Seiryoku(2), &world_.Seiryoku(3)});
-    world_.GameState().SetPlayerGundan(world_.CorpsOf(&world_.Seiryoku(1)));
-    RelationCache::GetInstance().Init(&allocator_);
-    RelationCache::GetInstance().Reset();
-    RelationCache::GetInstance().MarkPairsStale();
-    fixtures::ApplyBattleParams();
-    const int clans[] = {1, 1, 1, 2, checkedClan};
-    for (int id = 1; id <= 5; ++id) {
-      CBushou& officer = world_.Bushou(id);
-      officer.familyName[0] = 'A';
-      officer.status = BushouStatus::General;
-      officer.gundan = world_.CorpsOf(&world_.Seiryoku(clans[id - 1]));
-      officer.buyuu = 50;
-    }
-  }
-  ~RecordBattleWorld() { RelationCache::GetInstance().Release(); }
-  CBushou* Officer(int id) { return &world_.Bushou(id); }
-
- private:
-  fixtures::ParamOverride params_;
-  fixtures::TestWorld world_;
-  fixtures::CountingAllocator allocator_{8 * 1024 * 1024};
-};
-
-KaisenSetupRecord FixtureRecord(std::int32_t id) {
-  for (const KaisenSetupRecord& record : fixtures::StandardSetupRecords())
-    if (record.id == id) return record;
-  ADD_FAILURE() << "no fixture record " << id;
-  return {};
-}
-
 TEST_F(BattleHarnessTest, ARecordBattlePlacesItsEntriesAndSendsTheHeldBackAndTheDisloyalAway) {
   struct Case {
     const char* what;
@@ -344,7 +309,7 @@ TEST_F(BattleHarnessTest, ARecordBattlePlacesItsEntriesAndSendsTheHeldBackAndThe
     CBattleHarness harness;
     DefaultKaisenStage().Clear();
     GetHeadlessBattleView().Clear();
-    ASSERT_TRUE(harness.DeployRecord(FixtureRecord(6)));
+    ASSERT_TRUE(harness.DeployRecord(FixtureSetupRecord(6)));
     CKaisenButaiManager& manager = GetUnitManager();
     EXPECT_NE(manager.FindUnitByBushou(world.Officer(1)), nullptr);
     EXPECT_NE(manager.FindUnitByBushou(world.Officer(2)), nullptr);

@@ -23,41 +23,8 @@
 namespace {
 
 using battle_test::CBattleHarness;
-
-// Record 6's officers: 1..3 of clan 1 (the player's), 4 and 5 of clan 2, at war.
-class ContinuationWorld {
- public:
-  ContinuationWorld() {
-    for (int id = 1; id <= 2; ++id) world_.Seiryoku(id).SetDaimyou(&world_.Bushou(3000 + id));
-    world_.SetSeiryokuInPlay({&world_.Seiryoku(1), &world_.Seiryoku(2)});
-    world_.GameState().SetPlayerGundan(world_.CorpsOf(&world_.Seiryoku(1)));
-    RelationCache::GetInstance().Init(&allocator_);
-    RelationCache::GetInstance().Reset();
-    RelationCache::GetInstance().MarkPairsStale();
-    fixtures::ApplyBattleParams();
-    for (int id = 1; id <= 5; ++id) {
-      CBushou& officer = world_.Bushou(id);
-      officer.familyName[0] = 'A';
-      officer.status = BushouStatus::General;
-      officer.gundan = world_.CorpsOf(&world_.Seiryoku(id <= 3 ? 1 : 2));
-      officer.buyuu = 50;
-    }
-  }
-  ~ContinuationWorld() { RelationCache::GetInstance().Release(); }
-  CBushou* Officer(int id) { return &world_.Bushou(id); }
-
- private:
-  fixtures::ParamOverride params_;
-  fixtures::TestWorld world_;
-  fixtures::CountingAllocator allocator_{8 * 1024 * 1024};
-};
-
-KaisenSetupRecord ContinuationRecord(std::int32_t id) {
-  for (const KaisenSetupRecord& record : fixtures::StandardSetupRecords())
-    if (record.id == id) return record;
-  ADD_FAILURE() << "no fixture record " << id;
-  return {};
-}
+using battle_test::FixtureSetupRecord;
+using battle_test::RecordBattleWorld;
 
 class KaisenContinuationTest : public ::testing::Test {
  protected:
@@ -74,7 +41,8 @@ class KaisenContinuationTest : public ::testing::Test {
   }
 
   battle_test::BattleArchives archives_;
-  ContinuationWorld world_;
+  // Record 6's officers: 1..3 of clan 1 (the player's), 4 and 5 of clan 2, at war.
+  RecordBattleWorld world_{2};
 };
 
 struct ContinuedUnit {
@@ -88,7 +56,7 @@ TEST_F(KaisenContinuationTest, AnInterruptedRecordBattleComesBackWhereItStopped)
   std::array<std::int32_t, 2> gauges{};
   {
     CBattleHarness harness;
-    ASSERT_TRUE(harness.DeployRecord(ContinuationRecord(6)));
+    ASSERT_TRUE(harness.DeployRecord(FixtureSetupRecord(6)));
     EXPECT_TRUE(harness.Open());  // a script's battle
     EXPECT_EQ(GetHeadlessBattleView().battleStartDialogs, 1);
     harness.Run(120, battle_test::AttackNearestEnemy(), false);
@@ -111,7 +79,7 @@ TEST_F(KaisenContinuationTest, AnInterruptedRecordBattleComesBackWhereItStopped)
 
   GetHeadlessBattleView().Clear();
   CBattleHarness again;
-  ASSERT_TRUE(again.DeployRecord(ContinuationRecord(6)));
+  ASSERT_TRUE(again.DeployRecord(FixtureSetupRecord(6)));
   CKaisenButaiManager& manager = GetUnitManager();
   EXPECT_EQ(manager.TickCounter(), 0u);
   for (int id : officers) {
