@@ -122,6 +122,9 @@ class CBattleHarness {
   KaisenCameraState camera_{};
   IKaisenStage* previousStage_ = nullptr;
   std::uint32_t seed_ = 1;
+  // The game's random sequence before the harness seeded it, given back at the end so that
+  // no later test meets this battle's draws.
+  std::uint32_t previousRandom_ = GetRandomState();
   bool systemsUp_ = false;
   bool running_ = false;
 };
@@ -255,6 +258,7 @@ inline CBattleHarness::CBattleHarness(IKaisenStage* stage, std::uint32_t seed)
 inline CBattleHarness::~CBattleHarness() {
   if (systemsUp_) Finish();
   SetKaisenStage(previousStage_);
+  SetRandomState(previousRandom_);
 }
 
 inline bool CBattleHarness::StartSystems() {
