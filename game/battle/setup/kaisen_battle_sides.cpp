@@ -21,8 +21,7 @@ namespace {
 
 // A participant of the gathering: an army unit with its commander, or another map object.
 CBushou* SidesCommanderOf(const CMapObject* object) {
-  const CButai* unit = AsButai(object);
-  CBushou* commander = unit != nullptr ? unit->GetCommander() : object->GetLeader();
+  CBushou* commander = KaisenCommanderOf(object);
   return IsValidRecord(commander) ? commander : nullptr;
 }
 

@@ -212,7 +212,7 @@ void CKaisenButaiManager::PlaceOpeningPositions(GameList<CMapObject*>& side0,
                (k == 0 ? 0 : 1 + (offset[std::size_t(side)] + k) % kLayoutFurtherSlots);
         const KaisenSetupEntry& at = layout->entries[std::size_t(slot)];
         e.position = {at.x * kKaisenCellUnits, at.y * kKaisenCellUnits};
-        const CBushou* commander = participant->GetLeader();
+        const CBushou* commander = KaisenCommanderOf(participant);
         if (IsValidRecord(commander)) layoutPlaced.push_back(commander);
       } else {
         const MapPoint at = participant->GetPosition();

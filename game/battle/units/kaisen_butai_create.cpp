@@ -118,11 +118,6 @@ std::int16_t SpawnOpeningPanic(const CBushou* commander) {
       std::clamp<std::int64_t>(ticks * value / base, 0, std::numeric_limits<std::int16_t>::max()));
 }
 
-// The commander of a map object: an army unit's first officer, a base's or tribe's leader.
-const CBushou* SpawnCommanderOf(const CMapObject* object) {
-  return object->IsButai() ? AsButai(object)->GetCommander() : object->GetLeader();
-}
-
 // The engagement `context` holds the army object on side `value`.
 bool SpawnEngagementAccepts(const CMapObject* object, const CKaisen* context, std::int32_t value) {
   return FindKaisenOf(object, false) == context && context->GetSideOf(object) == value;
@@ -184,7 +179,7 @@ KaisenSpawnRecord BuildSpawnFromArmyObject(const CMapObject* armyObject, KaisenP
   r.flagB = (flags & CButai::kFlagGuns) != 0 ? 1 : 0;
   const CSeiryoku* clan = armyObject->GetSeiryoku();
   r.classByte = KaisenTroopClass(clan, KaisenArmyArm(armyObject));
-  const CBushou* commander = SpawnCommanderOf(armyObject);
+  const CBushou* commander = KaisenCommanderOf(armyObject);
   r.panicTime = SpawnOpeningPanic(commander);
   if (commander == nullptr) {
     r.colourClass = 2;
@@ -220,7 +215,7 @@ bool BuildSpawnFromEntry(KaisenEntrySpawn& out, const KaisenSetupEntry& entry,
   };
   CMapObject* commanded = officer->GetLocation().GetUsableUnit();
   const bool armyUsed = IsActiveMapObject(commanded) && commanded->GetSoldiers() > 0 &&
-                        SpawnCommanderOf(commanded) == officer;
+                        KaisenCommanderOf(commanded) == officer;
   if (armyUsed) {
     r = BuildSpawnFromArmyObject(commanded, at, facing, side);
     out.armyObject = commanded;
