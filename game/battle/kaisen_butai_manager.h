@@ -383,8 +383,6 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   // 1 when it moved.
   std::int32_t ResolveOverlap(CKaisenButai& unit, std::int32_t formationClass);
 
-  // ---- resume records and battle sides
-
  private:
   // A tick's work before the units' frame update (the queue, the running state's work, the
   // sub-units, the periodic work, the contacts) and after it (arrivals, side records, the

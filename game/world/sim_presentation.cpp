@@ -674,8 +674,6 @@ void CRecordingBattleView::StopCue(BattleViewHandle cue) {
   if (Running* node = Find(cues, cue)) node->running = false;
 }
 
-// ---- siege structures
-
 // ---- the setup block and the opening
 
 bool CRecordingBattleView::PlayBattleVoice(const CBushou* officer, std::int32_t variant,

@@ -31,8 +31,6 @@ inline constexpr std::int32_t kLayoutRecordLast = 36;
 // The officer who tells the player of an enemy unit's arrival.
 inline constexpr std::int32_t kArrivalSpeakerOfficer = 2332;
 
-// ---- army commands
-
 // ---- resume
 // The generic setup records an engagement's battle is prepared from, by the battle site's
 // kind byte: open field (no site, or another kind), site kind 2, site kind 1.

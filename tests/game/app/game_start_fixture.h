@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -34,11 +35,9 @@ class GameStart : public ::testing::Test {
              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(root_);
     std::filesystem::create_directories(root_ / "home" / "Documents");
-    std::filesystem::create_directories(root_ / "data");
-    ASSERT_TRUE(
-        fixtures::WriteUiResourceArchives((root_ / "data").string(), fixtures::WithDemoStage()));
-    ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string()));
-    ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
+    const std::filesystem::path& data = DataTemplate();
+    ASSERT_FALSE(data.empty()) << "the data folder could not be written";
+    std::filesystem::copy(data, root_ / "data", std::filesystem::copy_options::recursive);
     setenv("HOME", (root_ / "home").c_str(), 1);
     plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (root_ / "user.reg").string());
     plat::registry::SetDword(plat::registry::Root::CurrentUser,
@@ -66,6 +65,37 @@ class GameStart : public ::testing::Test {
     return s.str();
   }
   std::filesystem::path root_;
+
+ protected:
+  // A data folder written once per process: each test gets a fresh copy, so that no test
+  // meets another's changes and none waits for the writers again. Empty when a writer failed.
+  class CCachedDataFolder {
+   public:
+    CCachedDataFolder(const std::string& name, const std::function<bool(const std::string&)>& write)
+        : path_(std::filesystem::temp_directory_path() /
+                ("hz_" + name + "_" + std::to_string(getpid()))) {
+      std::filesystem::remove_all(path_);
+      std::filesystem::create_directories(path_);
+      if (!write(path_.string())) path_.clear();
+    }
+    ~CCachedDataFolder() {
+      std::error_code ignored;
+      if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& Path() const { return path_; }
+
+   private:
+    std::filesystem::path path_;
+  };
+  // What the data folder starts as: the eight archives of the demo data, unless a fixture
+  // that needs other data gives its own.
+  virtual const std::filesystem::path& DataTemplate() {
+    static const CCachedDataFolder folder("game_data", [](const std::string& at) {
+      return fixtures::WriteUiResourceArchives(at, fixtures::WithDemoStage()) &&
+             fixtures::WriteDemoMapData(at) && fixtures::WriteDemoMessageData(at);
+    });
+    return folder.Path();
+  }
 };
 
 }  // namespace app_test

@@ -81,12 +81,14 @@ namespace {
 class MapViewProgram : public StartupProgram {
  protected:
   // The demo data's map: its terrains, item files and the terrain materials of the stage
-  // archive, over the start-up data.
-  void SetUp() override {
-    StartupProgram::SetUp();
-    const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
-    ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string(), files));
-    ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string(), files));
+  // archive, with the start-up data's messages.
+  const std::filesystem::path& DataTemplate() override {
+    static const CCachedDataFolder folder("map_view_data", [](const std::string& at) {
+      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
+      return fixtures::WriteUiResourceArchives(at, files) &&
+             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at);
+    });
+    return folder.Path();
   }
   // Main-loop frames on the manual clock (a root a scene asked for is put in place by the
   // next one), each with the sound's mixer passes of its time when a test drives them.
