@@ -328,6 +328,10 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   // ground as placed objects when the battle has a castle; empty: the ground's own objects.
   std::vector<CastlePartPose> castlePose;
 
+  // Where a world participant at a map point enters the field: its offset from the battle
+  // point x 12 from the grid's centre.
+  battle_math::IntVec MapToBattlePoint(MapPoint at) const;
+
   // ---- the setup block, opening placement, reset and release
   // The setup block's record from the setup record file: the first record whose id matches,
   // troops whole; false when none matches (the block then holds the last record read) or

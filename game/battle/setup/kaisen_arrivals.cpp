@@ -31,8 +31,6 @@ namespace {
 // which an arrival path stops.
 constexpr std::uint8_t kArrivalExitCell = 0x40;
 constexpr std::uint8_t kArrivalStopCell = 0x20;
-// Map units to battle units around the battle point.
-constexpr std::int64_t kArrivalMapScale = 12;
 constexpr std::int32_t kArrivalStep = 0x1000;
 constexpr std::int32_t kArrivalFieldEdge = kKaisenGridCells * kKaisenCellUnits;
 // Near another unit: within 6 cells of one's own side, 24 of the other's (squared).
@@ -170,8 +168,6 @@ void CKaisenButaiManager::ArrivalsStep(bool announce) {
   std::size_t arrivedCount = 0;
   const bool castleBattle = castle != nullptr;
   const std::int32_t perSide = GetFigureBudget().unitsPerSide;
-  const IntVec gridCentre{(kKaisenGridCells / 2) * kKaisenCellUnits,
-                          (kKaisenGridCells / 2) * kKaisenCellUnits};
 
   // 3. Each waiting participant enters where its way onto the field is free.
   for (std::size_t w = 0; w < waitingCount; ++w) {
@@ -184,10 +180,7 @@ void CKaisenButaiManager::ArrivalsStep(bool announce) {
     if (std::int32_t(ledger_.Count(kArrivalBuckets * side)) >= perSide) continue;
     const CButai& army = *armyUnit;
     const MapPoint at = object->GetPosition();
-    IntVec point{static_cast<std::int32_t>((std::int64_t{at.x} - battlePoint.x) * kArrivalMapScale +
-                                           gridCentre.x),
-                 static_cast<std::int32_t>((std::int64_t{at.y} - battlePoint.y) * kArrivalMapScale +
-                                           gridCentre.y)};
+    IntVec point = MapToBattlePoint(at);
     point = {std::clamp(point.x, 0, kArrivalFieldEdge), std::clamp(point.y, 0, kArrivalFieldEdge)};
     IntVec direction{0, kArrivalStep};
     if (!castleBattle) {

@@ -28,7 +28,6 @@ constexpr std::int32_t kLayoutSideSlots = 9;
 constexpr std::int32_t kLayoutFurtherSlots = 5;
 constexpr std::int32_t kFormationClassMask = 0xF;
 constexpr std::int32_t kSpecialFormationClass = 3;
-constexpr std::int32_t kMapToBattleScale = 12;
 constexpr std::int32_t kOverlapDirections = 12;
 constexpr std::int32_t kOverlapSteps = 16;
 constexpr std::int32_t kOverlapClearance = 2048;
@@ -163,8 +162,6 @@ void CKaisenButaiManager::PlaceOpeningPositions(GameList<CMapObject*>& side0,
                                                 GameList<CMapObject*>& side1,
                                                 KaisenResumeRecord* record) {
   if (BuiltTerrain() == nullptr) return;
-  const IntVec centre{(kKaisenGridCells / 2) % 256 * kKaisenCellUnits,
-                      (kKaisenGridCells / 2) % 256 * kKaisenCellUnits};
   const bool fresh = record == nullptr || record->moved != 0;
   const CMapObject* firstOfSide1 = side1.empty() ? nullptr : side1.front();
   const std::int32_t hostileSide =
@@ -215,11 +212,7 @@ void CKaisenButaiManager::PlaceOpeningPositions(GameList<CMapObject*>& side0,
         const CBushou* commander = KaisenCommanderOf(participant);
         if (IsValidRecord(commander)) layoutPlaced.push_back(commander);
       } else {
-        const MapPoint at = participant->GetPosition();
-        const std::int64_t dx = std::int64_t(at.x) - battlePoint.x;
-        const std::int64_t dy = std::int64_t(at.y) - battlePoint.y;
-        e.position = {static_cast<std::int32_t>(dx * kMapToBattleScale + centre.x),
-                      static_cast<std::int32_t>(dy * kMapToBattleScale + centre.y)};
+        e.position = MapToBattlePoint(participant->GetPosition());
       }
       if (const KaisenTerrainCell* cell =
               terrain_.CellAtIndex(CKaisenTerrainGrid::CellIndexOf(e.position)))
@@ -325,4 +318,14 @@ std::int32_t CKaisenButaiManager::ResolveOverlap(CKaisenButai& unit, std::int32_
     }
   }
   return 0;
+}
+
+IntVec CKaisenButaiManager::MapToBattlePoint(MapPoint at) const {
+  constexpr std::int64_t kMapToBattleScale = 12;
+  const IntVec centre{(kKaisenGridCells / 2) % 256 * kKaisenCellUnits,
+                      (kKaisenGridCells / 2) % 256 * kKaisenCellUnits};
+  return {static_cast<std::int32_t>((std::int64_t{at.x} - battlePoint.x) * kMapToBattleScale +
+                                    centre.x),
+          static_cast<std::int32_t>((std::int64_t{at.y} - battlePoint.y) * kMapToBattleScale +
+                                    centre.y)};
 }
