@@ -322,8 +322,9 @@ constexpr std::array kSimSeams = {
     UiSeam("SetKaisenServices",
            "the strategy map's view of the engagements (zoom, effects, speech)"),
     UiSeam("SetKaisenStage",
-           "the field battle's stage (the battle ground, lighting and placed objects drawn); "
-           "the recording stage answers until the stage's side is built"),
+           "the field battle's stage over the strategy map's renderer (CStageKaisenStage, put "
+           "in with the program's map parts: the battle ground, its environment and placed "
+           "objects shown); headless the recording stage answers"),
     LiveSeam<&SetKeiryakuPassServices, &GetLiveKeiryakuPassServices>("SetKeiryakuPassServices",
                                                                      "CLiveKeiryakuPassServices"),
     LiveSeam<&SetKokujinServices, &GetLiveKokujinServices>("SetKokujinServices",

@@ -9,6 +9,7 @@
 #include "game/app/app_fades.h"
 #include "game/app/app_movies.h"
 #include "game/app/nested_frames.h"
+#include "game/battle/scene/kaisen_stage_answers.h"
 #include "game/core/sound/sound_manager.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/battle_camera.h"
@@ -190,11 +191,14 @@ void InstallProgramMapParts() {
   CreateEventPicturePlayer();
   parts->previousPlayBegin = SetPlayBeginSteps(&parts->playBegin);
   parts->previousMonthTurn = SetMonthTurnServices(&parts->monthTurn);
+  // The field battle's ground is shown on the renderer of the strategy map.
+  if (CStageRoot* root = GetStageRoot()) InstallStageKaisenStage(root->Render());
 }
 
 void RemoveProgramMapParts() {
   std::unique_ptr<InstalledProgramMapParts>& parts = ProgramMapParts();
   if (parts == nullptr) return;
+  RemoveStageKaisenStage();
   if (&GetMonthTurnServices() == &parts->monthTurn) SetMonthTurnServices(parts->previousMonthTurn);
   if (&GetPlayBeginSteps() == &parts->playBegin) SetPlayBeginSteps(parts->previousPlayBegin);
   DestroyEventPicturePlayer();
