@@ -18,6 +18,7 @@
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object_hostility.h"
+#include "game/world/map_managers.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world_accessors.h"
