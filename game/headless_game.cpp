@@ -5,6 +5,7 @@
 
 #include "engine/core/system.h"
 
+#include "game/battle/ai/kaisen_ai.h"
 #include "game/battle/scene/map_scene_managers.h"
 #include "game/save/world_file_names.h"
 #include "game/scenes/scene_manager.h"
@@ -66,6 +67,7 @@ CHeadlessGame::CHeadlessGame() {
 
 CHeadlessGame::~CHeadlessGame() {
   Scenes().Shutdown();
+  if (setSecondThinker_) SetSecondKaisenAi(false);
   SetNestedFrameHost(previousHost_);
   if (ownsQuestEngine_) StopQuestEngine();
   mapManagers_.reset();
@@ -77,6 +79,13 @@ CHeadlessGame::~CHeadlessGame() {
 }
 
 CSceneManager& CHeadlessGame::Scenes() { return CSceneManager::Instance(); }
+
+void CHeadlessGame::SetSecondBattleThinker(bool on) {
+  SetSecondKaisenAi(on);
+  setSecondThinker_ = on;
+}
+
+bool CHeadlessGame::HasSecondBattleThinker() const { return IsSecondKaisenAiOn(); }
 
 void CHeadlessGame::PumpInput() {
   if (void* window = HeadlessGameWindow()) PumpWindowMessages(window);

@@ -71,6 +71,13 @@ class CHeadlessGame final : private INestedFrameHost {
   // Frames until the game's date is at or past the date; false when maxFrames pass first.
   bool RunUntilDate(const CGameDate& date, std::int64_t maxFrames);
 
+  // ---- the field battle
+  // Attaches the second battle thinker on side 0, so that the battles fought from here on
+  // have both sides under the battle AI (tests and the soak; no program path offers it). The
+  // game detaches it again when it goes.
+  void SetSecondBattleThinker(bool on);
+  bool HasSecondBattleThinker() const;
+
   // ---- saves
   // Saves the running game into a slot through the world's save manager.
   bool SaveSlot(std::int32_t slot, const std::string& comment = {});
@@ -109,6 +116,7 @@ class CHeadlessGame final : private INestedFrameHost {
   INestedFrameHost* previousHost_ = nullptr;
   bool ownsDisplayMode_ = false;
   bool ownsQuestEngine_ = false;
+  bool setSecondThinker_ = false;
   std::string error_;
   std::int64_t frames_ = 0;
   std::int64_t draws_ = 0;
