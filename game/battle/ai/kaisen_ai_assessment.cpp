@@ -171,11 +171,8 @@ void CKaisenAi::PlaceAnchor(std::int32_t k) {
   const KaisenSetupBlock& block = GetSetupBlock();
   KaisenSideSummary& summary = sideSummary[std::size_t(k)];
   const CBushou* commander = manager.sideRecord[std::size_t(k)].commander;
-  if (!IsValidRecord(commander)) {
-    summary = {};
-    return;
-  }
-  summary.commanderUnit = nullptr;
+  // Without a commander the side keeps its counts, with no anchor and zero radii.
+  if (!IsValidRecord(commander)) return;
   if (summary.unitCount != 1 && (block.specialState == kAssessPreparedRunning ||
                                  (summary.leaderFreeCount == 1 && manager.castle == nullptr))) {
     for (auto* node = manager.LiveUnits().Head(); node != nullptr; node = node->next) {
