@@ -38,4 +38,9 @@ inline constexpr std::int32_t kSetupRecordOpenField = 10;
 inline constexpr std::int32_t kSetupRecordSiteKind2 = 11;
 inline constexpr std::int32_t kSetupRecordSiteKind1 = 12;
 
+// ---- the battle AI
+// The prepared battles (setup records) in which neither side defends an anchor.
+inline constexpr std::int32_t kAiNoAnchorRecordFirst = 4;
+inline constexpr std::int32_t kAiNoAnchorRecordSecond = 5;
+
 }  // namespace kaisen_ids
