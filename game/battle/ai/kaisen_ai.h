@@ -167,6 +167,13 @@ class IKaisenAiPassListener {
   virtual void OnPass(KaisenAiPass pass, std::int32_t side) = 0;
 };
 
+class CBushou;
+
+// Whether a unit fights on the field: active and not out of play.
+inline bool KaisenAiInPlay(const CKaisenButai& unit) {
+  return unit.IsActive() && !unit.IsOutOfPlay();
+}
+
 class CKaisenAi final : public CKaisenButaiManager::IBattleAiSeam {
  public:
   // Countdown reloads: the assessment, the posture and the per-unit decisions; the tactic
@@ -196,7 +203,9 @@ class CKaisenAi final : public CKaisenButaiManager::IBattleAiSeam {
   std::int32_t Side() const { return side_; }
   std::int32_t EnemySide() const { return 1 - side_; }
   // Whether a live unit is one the thinker plays: active, in play, of its side.
-  bool IsOwnUnitInPlay(const CKaisenButai& unit) const;
+  bool IsOwnUnitInPlay(const CKaisenButai& unit) const {
+    return KaisenAiInPlay(unit) && unit.side == side_;
+  }
 
   // ---- the passes (each runs once when the think reaches it)
   // Budgets and delays of the own side's units that the AI may move.
@@ -231,6 +240,13 @@ class CKaisenAi final : public CKaisenButaiManager::IBattleAiSeam {
   std::array<KaisenTickRecord, kKaisenUnits> tick{};
 
  private:
+  // The assessment's side summary of side k after the units are counted: its commander unit
+  // and anchor with the threat radii.
+  void PlaceAnchor(std::int32_t k);
+  // The engagement clusters of a mode: built unit by unit, merged where they share a unit,
+  // boxed, and entered in clusterOf.
+  void BuildClusters(std::int32_t mode);
+
   void NotePass(KaisenAiPass pass, std::int32_t side) const {
     if (passListener != nullptr) passListener->OnPass(pass, side);
   }
@@ -257,5 +273,12 @@ void RunKaisenAis();
 CKaisenButaiManager::IBattleAiSeam& KaisenAiSeam();
 // A visible unit's full update: its tick record in both thinkers becomes {0, 0, -1}.
 void ResetKaisenAiTickRecord(std::int32_t unitIndex);
+// ---- what every pass shares
+// The battle formula `id` with `subject` and `second` (null: the empty reference) in the
+// subject slots, the other slots as the caller left them; 0 when the formula file has no
+// formula `id`.
+std::int32_t KaisenAiFormula(std::int32_t id, CKaisenButai* subject, CKaisenButai* second);
+// The leader-slot officer of a unit; null when it has none.
+CBushou* KaisenAiLeader(const CKaisenButai& unit);
 // evalA of a unit index by side 1's last assessment (0 outside 0..17).
 std::int32_t KaisenAiEvalA(std::int32_t unitIndex);
