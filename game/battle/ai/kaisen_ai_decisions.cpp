@@ -62,12 +62,8 @@ bool DecideInList(const CKaisenButai::ContactList& list, const CKaisenButai* uni
 
 bool DecideStandsStill(const CKaisenButai& unit) { return unit.position == unit.previousPosition; }
 
-CBushou* DecideLeader(const CKaisenButai& unit) {
-  return GetSlotBushou(unit, unit.GetLeaderSlot());
-}
-
 std::int32_t DecideOfficerId(const CKaisenButai& unit) {
-  const CBushou* leader = DecideLeader(unit);
+  const CBushou* leader = KaisenAiLeader(unit);
   return IsValidRecord(leader) ? leader->GetIndex() : -1;
 }
 
@@ -286,7 +282,7 @@ void CKaisenAi::DecideUnitOrders(CKaisenButai& u) {
   if (u.stance != 1 && block.specialState != 0 &&
       (r == KaisenRole::kLead || r == KaisenRole::kSupport)) {
     if (block.fromEngagement != 0 && block.specialState == 2) {
-      if (manager.sideRecord[std::size_t(u.side)].commander == DecideLeader(u)) {
+      if (manager.sideRecord[std::size_t(u.side)].commander == KaisenAiLeader(u)) {
         r = KaisenRole::kHold;
         forced = forcedByTroops();
       }

@@ -28,8 +28,6 @@ constexpr std::uint32_t kRepositionBarred = kUnitNoAi | kUnitHalted | kUnitHold2
 // A side without an anchor frees every unit; one with the flag frees that unit anyway.
 constexpr std::uint32_t kRepositionFreeOfAnchor = kUnitArrived;
 
-bool RepositionInPlay(const CKaisenButai& unit) { return unit.IsActive() && !unit.IsOutOfPlay(); }
-
 std::int32_t RepositionDelay(const CKaisenButai& unit) {
   const std::int32_t cls = std::clamp(unit.leaderClass, 0, 4);
   return kRepositionDelayBase[std::size_t(cls)] + unit.index + kRepositionDelayExtra;
@@ -59,7 +57,7 @@ void CKaisenAi::RepositionConcealedUnits() {
   KaisenUnitBucket hidden;
   for (auto* node = manager.LiveUnits().Head(); node != nullptr; node = node->next) {
     CKaisenButai* unit = node->payload;
-    if (!RepositionInPlay(*unit)) continue;
+    if (!KaisenAiInPlay(*unit)) continue;
     if (unit->side == EnemySide()) {
       enemies.Add(unit);
     } else if (unit->side == Side() && (unit->flags & kUnitConcealed) != 0 &&

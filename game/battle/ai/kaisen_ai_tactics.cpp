@@ -82,7 +82,7 @@ bool TacticHasEffectOfClass(const CKaisenButai& unit, std::uint8_t effectClass) 
 }
 
 std::int32_t TacticLeaderId(const CKaisenButai& unit) {
-  const CBushou* leader = GetSlotBushou(unit, unit.GetLeaderSlot());
+  const CBushou* leader = KaisenAiLeader(unit);
   return IsValidRecord(leader) ? leader->GetIndex() : -1;
 }
 
@@ -90,29 +90,18 @@ std::int32_t TacticDistance(const CKaisenButai& a, const CKaisenButai& b) {
   return battle_math::IntVecLength({a.position.x - b.position.x, a.position.y - b.position.y});
 }
 
-// The formula context: the subjects, then the arguments in the slots after them.
-void TacticSetContext(CKaisenButai* subject, CKaisenButai* second,
-                      std::initializer_list<std::int32_t> values) {
+// A battle formula with the subjects and the arguments in the slots after them; 0 when the
+// formula file has no formula `id`.
+std::int32_t TacticFormula(std::int32_t id, CKaisenButai* subject, CKaisenButai* second,
+                           std::initializer_list<std::int32_t> values) {
   FormulaArg* args = GetFormulaArgs();
-  args[0].ref.SetBattleUnit(subject);
-  args[0].value = FORMULA_NO_VALUE;
-  if (second != nullptr) {
-    args[1].ref.SetBattleUnit(second);
-  } else {
-    args[1].ref.Release();
-  }
-  args[1].value = FORMULA_NO_VALUE;
   std::int32_t slot = kTacticFirstArgSlot;
   for (const std::int32_t value : values) {
     args[slot].ref.Release();
     args[slot].value = value;
     ++slot;
   }
-}
-
-std::int32_t TacticFormula(std::int32_t id) {
-  FormulaStore& store = GetFormulaStore();
-  return id < store.Size() ? store.Evaluate(id) : 0;
+  return KaisenAiFormula(id, subject, second);
 }
 
 // The bonus of an effect entry by its kind.
@@ -208,10 +197,10 @@ std::int32_t TacticScore(CKaisenButai& q, const CSenpou& tactic, bool canAct) {
     if (affected.IsEmpty()) continue;
     if (!canAct && kind != 0 && kind != kTacticEffectClass2Kind && kind != kTacticEffectPanicKind)
       continue;
-    TacticSetContext(&q, nullptr,
-                     {static_cast<std::int32_t>(affected.Count()), entry.value1,
-                      TacticBonus(q, entry, targets, affected), std::int32_t{tactic.GetCost()}});
-    score += TacticFormula(formula);
+    score +=
+        TacticFormula(formula, &q, nullptr,
+                      {static_cast<std::int32_t>(affected.Count()), entry.value1,
+                       TacticBonus(q, entry, targets, affected), std::int32_t{tactic.GetCost()}});
   }
   return score;
 }
@@ -354,8 +343,9 @@ void CKaisenAi::SelectTactic(std::int32_t side) {
       if (q.CanUseTactic69() != 0 && (q.flags & kUnitCollisionOnly) != 0) {
         const TacticSpecialTarget aim = TacticSpecialTargetOf(*this, q, kindSix, nullptr);
         if (aim.unit != nullptr) {
-          TacticSetContext(&q, aim.unit, {TacticDistance(q, *aim.unit) / 1024, aim.count});
-          offer(&q, kTactic69, q.GetLeaderSlot(), TacticFormula(kTacticFormula69));
+          offer(&q, kTactic69, q.GetLeaderSlot(),
+                TacticFormula(kTacticFormula69, &q, aim.unit,
+                              {TacticDistance(q, *aim.unit) / 1024, aim.count}));
         }
       }
       if (q.CanUseTactic68() != 0 && (q.flags & kUnitHalted) == 0 &&
@@ -363,10 +353,10 @@ void CKaisenAi::SelectTactic(std::int32_t side) {
           !TacticShelteredByTower(q, e)) {
         const TacticSpecialTarget aim = TacticSpecialTargetOf(*this, q, kindSeven, &e);
         if (aim.unit != nullptr) {
-          TacticSetContext(&q, aim.unit,
-                           {TacticDistance(q, *aim.unit) / 1024,
-                            static_cast<std::int32_t>(q.EngagedList().Count())});
-          offer(&q, kTactic68, q.GetLeaderSlot(), TacticFormula(kTacticFormula68));
+          offer(&q, kTactic68, q.GetLeaderSlot(),
+                TacticFormula(kTacticFormula68, &q, aim.unit,
+                              {TacticDistance(q, *aim.unit) / 1024,
+                               static_cast<std::int32_t>(q.EngagedList().Count())}));
         }
       }
     }
