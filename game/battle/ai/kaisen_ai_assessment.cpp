@@ -4,6 +4,7 @@
 #include "game/battle/ai/kaisen_ai.h"
 
 #include "game/battle/kaisen_scene.h"
+#include "game/battle/setup/kaisen_battle_ids.h"
 #include "game/battle/units/unit_queries.h"
 #include "game/core/formula.h"
 #include "game/world/formula_values.h"
@@ -35,7 +36,8 @@ constexpr IntVec kAssessCastleAnchor{0xD800, -0xD800};
 constexpr std::int32_t kAssessThreatMargin = 8192;
 // The prepared battle states and records that leave a side without an anchor.
 constexpr std::int32_t kAssessPreparedRunning = 2;
-constexpr std::int32_t kAssessNoAnchorRecords[] = {4, 5};
+constexpr std::int32_t kAssessNoAnchorRecords[] = {kaisen_ids::kAiNoAnchorRecordFirst,
+                                                   kaisen_ids::kAiNoAnchorRecordSecond};
 constexpr std::int32_t kAssessSmallCommanderType = 2;
 constexpr std::int32_t kAssessSmallCastleType = 4;
 
@@ -171,11 +173,8 @@ void CKaisenAi::PlaceAnchor(std::int32_t k) {
   const KaisenSetupBlock& block = GetSetupBlock();
   KaisenSideSummary& summary = sideSummary[std::size_t(k)];
   const CBushou* commander = manager.sideRecord[std::size_t(k)].commander;
-  if (!IsValidRecord(commander)) {
-    summary = {};
-    return;
-  }
-  summary.commanderUnit = nullptr;
+  // Without a commander the side keeps its counts, with no anchor and zero radii.
+  if (!IsValidRecord(commander)) return;
   if (summary.unitCount != 1 && (block.specialState == kAssessPreparedRunning ||
                                  (summary.leaderFreeCount == 1 && manager.castle == nullptr))) {
     for (auto* node = manager.LiveUnits().Head(); node != nullptr; node = node->next) {

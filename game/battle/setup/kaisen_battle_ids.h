@@ -50,4 +50,9 @@ inline constexpr std::int32_t kVictorySound = 127;
 inline constexpr std::int32_t kFieldVictoryAchievement = 5;
 inline constexpr std::int32_t kFieldVictoryItem = 9;
 
+// ---- the battle AI
+// The prepared battles (setup records) in which neither side defends an anchor.
+inline constexpr std::int32_t kAiNoAnchorRecordFirst = 4;
+inline constexpr std::int32_t kAiNoAnchorRecordSecond = 5;
+
 }  // namespace kaisen_ids

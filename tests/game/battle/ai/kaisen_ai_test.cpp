@@ -12,7 +12,7 @@ using ai_test::AiFieldTest;
 using ai_test::PassLog;
 using battle_math::IntVec;
 
-constexpr std::int32_t kCell = 1024;
+constexpr std::int32_t kThinkCell = 1024;
 
 // Refuses every block the size of a cluster pool: the battle AI's Init cannot be had.
 class ClusterRefusingAllocator final : public fixtures::CountingAllocator {
@@ -87,8 +87,8 @@ TEST(KaisenAiLifeTest, TheManagersInitFailsWithTheThinkersAndReleasesThem) {
 }
 
 TEST_F(AiFieldTest, TheFirstThinkRunsEveryPassInOrder) {
-  Unit(0, 0, {20 * kCell, 20 * kCell});
-  Unit(1, 1, {60 * kCell, 20 * kCell});
+  Unit(0, 0, {20 * kThinkCell, 20 * kThinkCell});
+  Unit(1, 1, {60 * kThinkCell, 20 * kThinkCell});
   PassLog log;
   GetKaisenAi().passListener = &log;
   GetKaisenAi().UnitTacticalAi();
@@ -181,9 +181,9 @@ TEST_F(AiFieldTest, TheTallyGrowsTheBudgetByStanceAndConditions) {
       // 170 / 10 = 17, above 64 / 4
       {"stance 2 commander engaged delayed", 2, 1, 0, 0, true, 17, 0},
   };
-  CKaisenButai& enemy = Unit(0, 0, {20 * kCell, 20 * kCell});
-  CKaisenButai& unit = Unit(3, 1, {60 * kCell, 20 * kCell});
-  CKaisenButai& commander = Unit(4, 1, {60 * kCell, 40 * kCell});
+  CKaisenButai& enemy = Unit(0, 0, {20 * kThinkCell, 20 * kThinkCell});
+  CKaisenButai& unit = Unit(3, 1, {60 * kThinkCell, 20 * kThinkCell});
+  CKaisenButai& commander = Unit(4, 1, {60 * kThinkCell, 40 * kThinkCell});
   CKaisenButaiManager& manager = GetUnitManager();
   for (const TallyCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -203,12 +203,12 @@ TEST_F(AiFieldTest, TheTallyGrowsTheBudgetByStanceAndConditions) {
 }
 
 TEST_F(AiFieldTest, TheTallySkipsSideZeroAndUnitsTheAiMayNotMove) {
-  CKaisenButai& enemy = Unit(0, 0, {20 * kCell, 20 * kCell});
-  CKaisenButai& excluded = Unit(1, 1, {60 * kCell, 20 * kCell});
-  CKaisenButai& halted = Unit(2, 1, {60 * kCell, 30 * kCell});
-  CKaisenButai& hold2 = Unit(3, 1, {60 * kCell, 40 * kCell});
-  CKaisenButai& out = Unit(4, 1, {60 * kCell, 50 * kCell});
-  CKaisenButai& free = Unit(5, 1, {60 * kCell, 60 * kCell});
+  CKaisenButai& enemy = Unit(0, 0, {20 * kThinkCell, 20 * kThinkCell});
+  CKaisenButai& excluded = Unit(1, 1, {60 * kThinkCell, 20 * kThinkCell});
+  CKaisenButai& halted = Unit(2, 1, {60 * kThinkCell, 30 * kThinkCell});
+  CKaisenButai& hold2 = Unit(3, 1, {60 * kThinkCell, 40 * kThinkCell});
+  CKaisenButai& out = Unit(4, 1, {60 * kThinkCell, 50 * kThinkCell});
+  CKaisenButai& free = Unit(5, 1, {60 * kThinkCell, 60 * kThinkCell});
   excluded.flags |= kUnitNoAi;
   halted.flags |= kUnitHalted;
   hold2.flags |= kUnitHold2;
@@ -224,8 +224,8 @@ TEST_F(AiFieldTest, TheTallySkipsSideZeroAndUnitsTheAiMayNotMove) {
 }
 
 TEST_F(AiFieldTest, TheSecondThinkerPlaysSideZeroOnlyWhenAttached) {
-  CKaisenButai& own = Unit(0, 0, {20 * kCell, 20 * kCell});
-  CKaisenButai& enemy = Unit(1, 1, {60 * kCell, 20 * kCell});
+  CKaisenButai& own = Unit(0, 0, {20 * kThinkCell, 20 * kThinkCell});
+  CKaisenButai& enemy = Unit(1, 1, {60 * kThinkCell, 20 * kThinkCell});
   EXPECT_EQ(GetKaisenAi(0).Side(), 0);
   EXPECT_EQ(GetKaisenAi(0).EnemySide(), 1);
   EXPECT_EQ(&GetKaisenAi(1), &GetKaisenAi());
@@ -242,8 +242,8 @@ TEST_F(AiFieldTest, TheSecondThinkerPlaysSideZeroOnlyWhenAttached) {
 }
 
 TEST_F(AiFieldTest, AVisibleUnitsFullUpdateResetsItsTickRecordAndAConcealedOneKeepsIt) {
-  CKaisenButai& visible = Unit(0, 1, {20 * kCell, 20 * kCell});
-  CKaisenButai& hidden = Unit(1, 1, {60 * kCell, 20 * kCell});
+  CKaisenButai& visible = Unit(0, 1, {20 * kThinkCell, 20 * kThinkCell});
+  CKaisenButai& hidden = Unit(1, 1, {60 * kThinkCell, 20 * kThinkCell});
   hidden.flags |= kUnitConcealed;
   for (std::int32_t side : {0, 1}) {
     Tick(visible, side) = {5, 500, 7};
@@ -265,8 +265,8 @@ TEST_F(AiFieldTest, AVisibleUnitsFullUpdateResetsItsTickRecordAndAConcealedOneKe
 }
 
 TEST_F(AiFieldTest, TheManagersTickThinksOnlyWhileTheSceneRuns) {
-  Unit(0, 0, {20 * kCell, 20 * kCell});
-  CKaisenButai& unit = Unit(1, 1, {60 * kCell, 20 * kCell});
+  Unit(0, 0, {20 * kThinkCell, 20 * kThinkCell});
+  CKaisenButai& unit = Unit(1, 1, {60 * kThinkCell, 20 * kThinkCell});
   unit.flags |= kUnitConcealed;
   {
     battle_test::ScopedSceneState idle(0);
@@ -282,9 +282,9 @@ TEST_F(AiFieldTest, TheManagersTickThinksOnlyWhileTheSceneRuns) {
 }
 
 TEST_F(AiFieldTest, EvalAWeighsTheTargetAmongEnemiesOfOneDistanceBand) {
-  CKaisenButai& unit = Unit(0, 0, {40 * kCell, 40 * kCell});
-  CKaisenButai& near = Unit(1, 1, {44 * kCell, 40 * kCell});
-  CKaisenButai& far = Unit(2, 1, {40 * kCell, 45 * kCell});
+  CKaisenButai& unit = Unit(0, 0, {40 * kThinkCell, 40 * kThinkCell});
+  CKaisenButai& near = Unit(1, 1, {44 * kThinkCell, 40 * kThinkCell});
+  CKaisenButai& far = Unit(2, 1, {40 * kThinkCell, 45 * kThinkCell});
   EXPECT_EQ(unit.CurrentTarget(), &near);
   Eval(near).evalA = 300;
   Eval(far).evalA = 200;
