@@ -6,6 +6,7 @@
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/setup/kaisen_battle_ids.h"
 #include "game/core/formula.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/formula_values.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_graph.h"
