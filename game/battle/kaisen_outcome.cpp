@@ -1,0 +1,2 @@
+// The battle outcome and aftermath.
+#include "game/battle/kaisen_outcome.h"
