@@ -20,6 +20,7 @@
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_field_battle.h"
 #include "game/battle/kaisen_record_log.h"
+#include "game/battle/kaisen_scene.h"
 #include "game/command/domestic/chikujou_sites.h"
 #include "game/command/edit/data_edit_stage.h"
 #include "game/command/military/butai_column_texts.h"
@@ -314,11 +315,8 @@ constexpr std::array kSimSeams = {
     UiSeam("SetHudSeams", "the HUD and the command contexts' targets"),
     UiSeam("SetInfoListDialogs",
            "the details dialog and the trait sort settings dialog, for the information lists"),
-    WaitingSeam("SetKaisenEndHooks", "the field battle"),
-    UiSeam("SetKaisenSceneView",
-           "the strategy view's camera and the army units' display (CStageKaisenSceneView, put "
-           "in with CStageMapView); the stage's battle words and the HUD's parts stay with the "
-           "recorder until they are built"),
+    LiveSeam<&SetKaisenEndHooks, &GetLiveKaisenEndHooks>(
+        "SetKaisenEndHooks", "the field-battle scene: EndKaisen concludes the battle at once"),
     UiSeam("SetKaisenServices",
            "the strategy map's view of the engagements (zoom, effects, speech)"),
     UiSeam("SetKaisenStage",
@@ -403,8 +401,11 @@ constexpr std::array kSimSeams = {
             &InstallProgramSceneType, &RemoveProgramSceneType, &ProgramSceneTypeAnswers},
     LiveSeam<&SetSiegeServices, &GetLiveSiegeServices>("SetSiegeServices", "CLiveSiegeServices"),
     UiSeam("SetSimBattleView",
-           "the field battle's 3D view (effects, positional sounds, fall motions); headless its "
-           "recorder answers and nothing is visible"),
+           "the field battle's 3D view (effects, positional sounds, fall motions) and the "
+           "field-battle scene's transitions (CStageBattleView, put in with CStageMapView, "
+           "answers the strategy camera from the root game view and the marked unit from the "
+           "army units' display); headless its recorder answers, cameras arrive at once and "
+           "nothing is visible"),
     UiSeam("SetSimMapView",
            "the strategy map's stage (CStageMapView, put in by the program once its stage is "
            "loaded; it answers as the recorder while no map is built)"),

@@ -146,6 +146,23 @@ void CKaisenFieldBattle::PostOfficerUnitCommand(const CBushou* officer, std::int
   }
 }
 
+bool CKaisenFieldBattle::IsFieldBattleRunning() {
+  return CKaisenScene::IsRunningState(CKaisenScene::Get().GetState());
+}
+
+std::int32_t CKaisenFieldBattle::GetBattleNumber() {
+  const KaisenSetupBlock& block = GetSetupBlock();
+  return IsFieldBattleRunning() && block.specialState == 2 ? block.setupRecord.id : -1;
+}
+
+std::int32_t CKaisenFieldBattle::CountBattleUnits() {
+  return IsFieldBattleRunning() ? static_cast<std::int32_t>(Manager().LiveUnits().Count()) : 0;
+}
+
+bool CKaisenFieldBattle::IsBattleRunning() { return IsFieldBattleRunning(); }
+
+void CKaisenFieldBattle::CloseBattle() { CKaisenScene::Get().Conclude(); }
+
 bool CKaisenFieldBattle::ReleaseSpawnGroup(const CBushou* officer) {
   // The claim answers the slot 0..2 of the first waiting group that lists the officer (3
   // when none does); without waiting groups it answers something else.

@@ -2,7 +2,7 @@
 // engagement's battle is set up from its sides and prepared from the generic setup records,
 // a scripted battle from its setup record, and the running battle's units answer for the
 // world units and officers they stand for. Installed from the seam table in the program and
-// in the headless game alike; the scene's own state comes with the battle scene.
+// in the headless game alike; whether a battle runs, and its closing, are the scene's.
 #pragma once
 
 #include "game/battle/field_battle.h"
@@ -23,6 +23,12 @@ class CKaisenFieldBattle final : public IFieldBattle {
   // at placement.
   bool GetCounterpartLoss(const CButai* unit, std::int32_t& lossOutOf1024) override;
   std::vector<FieldBattleUnitInfo> ListActiveUnits() override;
+  // The scene is in a running state (4, 5, 6, 10 or 11).
+  bool IsFieldBattleRunning() override;
+  // The setup record of a deployed record battle; -1 for an engagement's battle or none.
+  std::int32_t GetBattleNumber() override;
+  // The unit manager's live units while a battle runs, else 0.
+  std::int32_t CountBattleUnits() override;
   // The cell (position / 1,024) of the officer's battle unit.
   bool GetOfficerUnitCell(const CBushou* officer, std::int32_t& x, std::int32_t& y) override;
 
@@ -36,6 +42,10 @@ class CKaisenFieldBattle final : public IFieldBattle {
                               std::int32_t argument) override;
 
   // ---- the quest scripts' hold on a running battle
+  // IsFieldBattleRunning.
+  bool IsBattleRunning() override;
+  // The scene concludes the battle at once.
+  void CloseBattle() override;
   // ScriptClaimOfficer.
   bool ReleaseSpawnGroup(const CBushou* officer) override;
   // The script hooks of the order's code.

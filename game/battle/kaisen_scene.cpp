@@ -1,5 +1,5 @@
-// The field-battle scene: its life on the map heap, the battle heap, the idle state and the
-// forwarding of the strategy view's frame.
+// The field-battle scene: its life on the map heap, the battle heap, the battle's states and
+// the forwarding of the strategy view's frame.
 #include "game/battle/kaisen_scene.h"
 
 #include <algorithm>
@@ -7,10 +7,18 @@
 
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_cut_in_queue.h"
-#include "game/battle/kaisen_scene_view.h"
+#include "game/battle/kaisen_resume_store.h"
+#include "game/battle/setup/kaisen_battle_ids.h"
+#include "game/battle/units/kaisen_butai.h"
+#include "game/battle/units/kaisen_sub_unit.h"
+#include "game/save/achievement_record.h"
 #include "game/save/system_config.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map_managers.h"
+#include "game/world/rules/bases/kaisen_end.h"
+#include "game/world/turn/turn_predicates.h"
+#include "game/world/tutorial.h"
+#include "game/world/world.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 
 namespace {
@@ -26,11 +34,30 @@ bool KaisenSceneStateIn(std::uint32_t mask, std::int32_t state) {
 
 // Frames per battle step by the game-speed option 0..3.
 constexpr std::int32_t kKaisenStepDivisors[] = {16, 12, 8, 2};
-constexpr std::int32_t kAftermathState = 9;
-// The opening flight to the battle point keeps the camera's distance.
-constexpr std::int32_t kApproachFlightMs = 1000;
 constexpr std::uint32_t kAllHudParts = 0xFF;
-constexpr std::int32_t kCommandHudPart = 4;
+// The battle group's parts: the command-button rows (bit 1) and the battle trays (bit 0).
+constexpr std::uint32_t kBattleGroupAll = 15;
+// The battle runs at game speed 2.
+constexpr std::int32_t kBattleGameSpeed = 2;
+// lingerSteps while a script's battle is not counting its steps after the decision.
+constexpr std::int32_t kLingerDone = 4;
+
+// The cameras' flights (ms) and distances: the opening flight to the battle point keeps the
+// camera's distance, then the strategy camera closes in to kApproachDistance; the battle
+// camera starts at kBattleStartDistance and settles at kBattleDistance; at the end it
+// pulls back to its zoom level 3 plus kLeaveZoomExtra, and the strategy camera comes back
+// from kReturnStartDistance to kReturnDistance.
+constexpr std::int32_t kApproachFlightMs = 1000;
+constexpr std::int32_t kZoomMs = 1000;
+constexpr std::int32_t kDecisionFlightMs = 2000;
+constexpr std::int32_t kReturnFlightMs = 500;
+constexpr float kApproachDistance = 12.0f;
+constexpr float kBattleStartDistance = 138.0f;
+constexpr float kBattleDistance = 128.0f;
+constexpr std::int32_t kLeaveZoomLevel = 3;
+constexpr float kLeaveZoomExtra = 10.0f;
+constexpr float kReturnStartDistance = 20.0f;
+constexpr float kReturnDistance = 24.0f;
 
 }  // namespace
 
@@ -136,10 +163,16 @@ void CKaisenScene::ReturnBattleHeap() {
 // ---- per frame --------------------------------------------------------------------------
 
 void CKaisenScene::Update(std::int32_t paused) {
+  ISimBattleView& view = GetSimBattleView();
+  view.BeginSceneFrame();
   // A question is taken in the frame it was set, and no state runs in that frame; only the
   // running battle asks it.
   if (pendingQuestion_ > 0) {
+    const std::int32_t question = pendingQuestion_;
     pendingQuestion_ = -1;
+    AskQuestion(question);
+    if (!IsRunningState(state_))
+      view.RestoreMapCameraModal(kReturnFlightMs, returnDistance_, returnPosition_);
     return;
   }
   if (GetKaisenManager().GetBattleKaisen() == nullptr && !GetSetupBlock().IsSpecial()) return;
@@ -151,34 +184,107 @@ void CKaisenScene::Update(std::int32_t paused) {
   // Several states can pass in one frame: a handler that changed the state runs the next.
   for (;;) {
     const std::int32_t changed = RunState();
-    if (state_ == 0) {
+    if (state_ == kKaisenIdle) {
       openingPending_ = 0;
       break;
+    }
+    if (state_ == kKaisenRunning) {
+      inUpdate_ = 0;
+      if ((openingPending_ != 0 || steppedThisFrame_ != 0) && concludeNow_ == 0 &&
+          !view.IsHudRefreshPending())
+        if (CWorld* world = GetWorld()) world->GetTutorial().OnBattleUpdate();
     }
     if (changed == 0) break;
   }
   inUpdate_ = 0;
 }
 
-std::int32_t CKaisenScene::RunState() {
-  // The battle's own states wait until the field battle handles them.
-  return state_ == 0 ? RunIdle() : 0;
+void CKaisenScene::Conclude() {
+  concludeNow_ = 1;
+  if (inUpdate_ == 0 && state_ == kKaisenRunning) Update(1);
 }
 
+void CKaisenScene::AskQuestion(std::int32_t question) {
+  if (state_ != kKaisenRunning || concludeNow_ != 0) return;
+  CWorld* world = GetWorld();
+  const CBushou* speaker =
+      world != nullptr ? world->GetBushou(kaisen_ids::kQuestionSpeakerOfficer) : nullptr;
+  // The box steps nothing while it shows: its timer runs the scene paused.
+  const bool yes = GetSimBattleView().AskKaisenQuestion(speaker, question, [this] { Update(1); });
+  if (!yes) return;
+  Conclude();
+}
+
+CKaisenScene::StateObserver CKaisenScene::SetStateObserver(StateObserver observer) {
+  return std::exchange(observer_, std::move(observer));
+}
+
+std::int32_t CKaisenScene::Enter(std::int32_t state) {
+  state_ = state;
+  if (observer_) observer_(state);
+  return 1;
+}
+
+std::int32_t CKaisenScene::RunState() {
+  switch (state_) {
+    case kKaisenIdle:
+      return RunIdle();
+    case kKaisenApproach:
+      return RunApproach();
+    case kKaisenDeploy:
+      return RunDeploy();
+    case kKaisenEnterBattle:
+      return RunEnterBattle();
+    case kKaisenRunning:
+      return RunRunning();
+    case kKaisenDecided:
+      return RunDecided();
+    case kKaisenTeardown:
+      return RunTeardown();
+    case kKaisenReturnCamera:
+      return RunReturnCamera();
+    case kKaisenSettle:
+      return RunSettle();
+    case kKaisenAftermath:
+      return RunAftermath();
+    case kKaisenCutIn:
+      return RunCutIn();
+    case kKaisenOpening:
+      return RunOpening();
+    default:
+      return 0;
+  }
+}
+
+namespace {
+
+using SceneCamera = ISimBattleView::SceneCamera;
+using HudSwitch = ISimBattleView::HudSwitch;
+
+bool KaisenSceneWaits(ISimBattleView& view, SceneCamera camera, bool hudToo) {
+  return view.IsSceneCameraMoving(camera) || (hudToo && view.IsHudRefreshPending());
+}
+
+KaisenCameraState KaisenDeploymentArea(const ISimBattleView::SceneCameraState& state) {
+  return {state.yaw, state.pitch, state.distance, state.target};
+}
+
+}  // namespace
+
 std::int32_t CKaisenScene::RunIdle() {
-  IKaisenSceneView& view = GetKaisenSceneView();
+  ISimBattleView& view = GetSimBattleView();
   const KaisenSetupBlock& script = GetSetupBlock();
   const bool withCamera = script.noCamera == 0;
   openingPending_ = 1;
   view.SetBattleTransition(true);
   view.ClearMarkedUnit();
   if (withCamera) {
-    view.RefreshHudParts(kAllHudParts);
-    view.EnableHudPart(kCommandHudPart, false);
+    view.SwitchHud(HudSwitch::kRefreshParts, kAllHudParts);
+    view.SwitchHud(HudSwitch::kPart4Disabled, 1);
   }
   WorldPoint camera{0.0f, 0.0f, 0.0f, 1.0f};
   float distance = 0.0f;
-  const bool hasCamera = view.GetCamera(camera, distance);
+  const bool hasCamera = view.GetSceneCamera(SceneCamera::kStrategy, camera, distance);
   if (withCamera && hasCamera) {
     returnPosition_ = camera;
     returnDistance_ = distance;
@@ -190,10 +296,322 @@ std::int32_t CKaisenScene::RunIdle() {
     battlePoint_ =
         GetSimMapView().MapPointToWorld(GetKaisenManager().GetBattleKaisen()->GetCenter());
   }
-  view.StopCameraMove();
-  if (withCamera) view.StartCameraMove(battlePoint_, kApproachFlightMs, -1.0f);
-  state_ = 1;
+  view.StopSceneCameraMove(SceneCamera::kStrategy);
+  if (withCamera)
+    view.MoveSceneCamera(SceneCamera::kStrategy, battlePoint_, kApproachFlightMs, -1.0f);
+  return Enter(kKaisenApproach);
+}
+
+std::int32_t CKaisenScene::RunApproach() {
+  ISimBattleView& view = GetSimBattleView();
+  if (KaisenSceneWaits(view, SceneCamera::kStrategy, false)) return 0;
+  view.PlayEffectAtPoint(kaisen_ids::kBattlePointEffect, battlePoint_);
+  view.RequestHudRefresh();
+  view.SwitchHud(HudSwitch::kMapMarkersSuspended, 1);
+  view.SwitchHud(HudSwitch::kSpeedBar, 0);
+  if (GetSetupBlock().noCamera == 0) {
+    WorldPoint position{};
+    float distance = kApproachDistance;
+    if (eventCamera_ != 0) view.GetSceneCamera(SceneCamera::kStrategy, position, distance);
+    view.ZoomSceneCamera(SceneCamera::kStrategy, distance, kZoomMs);
+  }
+  return Enter(kKaisenDeploy);
+}
+
+std::int32_t CKaisenScene::RunDeploy() {
+  ISimBattleView& view = GetSimBattleView();
+  if (KaisenSceneWaits(view, SceneCamera::kStrategy, true)) return 0;
+  KaisenSetupBlock& script = GetSetupBlock();
+  const bool scripted = script.IsSpecial();
+  view.SwitchHud(HudSwitch::kDetachNumberPopups, 1);
+  battleRunning_ = 1;
+  view.SwitchHud(HudSwitch::kHideDiplomacyReplies, 1);
+  if (!EnterBattleSet()) return FailDeployment(scripted);
+
+  mapCameraState_ = view.CopySceneCameraState(SceneCamera::kStrategy);
+  const KaisenCameraState area =
+      KaisenDeploymentArea(script.noCamera != 0 ? battleCameraState_ : mapCameraState_);
+  CKaisenButaiManager& manager = GetUnitManager();
+  if (scripted) {
+    if (!manager.SetupFromRecord(script.setupRecord, area, BattleAllocator()))
+      return FailDeployment(true);
+    script.specialState = 2;
+  } else if (!manager.SetupFromEngagement(GetKaisenManager().GetBattleKaisen(), area,
+                                          BattleAllocator())) {
+    return FailDeployment(false);
+  }
+
+  // The battle runs at its own speed in the active options only; the stored configuration
+  // never holds it.
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  savedGameSpeed_ = options.Get(option_number::kGameSpeed);
+  if (script.noCamera == 0) battleGameSpeed_ = kBattleGameSpeed;
+  if (battleGameSpeed_ >= 0) options.Set(option_number::kGameSpeed, battleGameSpeed_);
+  timeGate_ = 1;
+  GetCutInQueue().Clear();
+  if (script.noCamera == 0) {
+    view.SetSceneCameraDistance(SceneCamera::kBattle,
+                                eventCamera_ != 0 ? kBattleDistance : kBattleStartDistance);
+    view.ZoomSceneCamera(SceneCamera::kBattle, kBattleDistance, kZoomMs);
+  } else {
+    WorldPoint position{};
+    float distance = 0.0f;
+    view.GetSceneCamera(SceneCamera::kBattle, position, distance);
+    view.ZoomSceneCamera(SceneCamera::kBattle, distance, kZoomMs);
+  }
+  return Enter(kKaisenEnterBattle);
+}
+
+std::int32_t CKaisenScene::FailDeployment(bool scripted) {
+  // The state leaves the battle before the engagement is let go: the registry lets go of
+  // its battle only in the idle state (and the aftermath), and unfreezes its units then.
+  Enter(kKaisenIdle);
+  battleRunning_ = 0;
+  if (scripted) {
+    KaisenSetupBlock& script = GetSetupBlock();
+    script.specialState = 0;
+    script.noCamera = 0;
+  } else {
+    GetKaisenManager().SetBattleKaisen(nullptr);
+  }
+  LeaveBattleSet();
   return 1;
+}
+
+void CKaisenScene::LeaveBattleSet() {
+  ReleaseBattleSet();
+  ReturnBattleHeap();
+  if (mapBlock_) InitMapBattleSet(&mapAllocator_);
+}
+
+std::int32_t CKaisenScene::RunEnterBattle() {
+  ISimBattleView& view = GetSimBattleView();
+  if (KaisenSceneWaits(view, SceneCamera::kStrategy, false)) return 0;
+  if (GetSetupBlock().noCamera != 0) eventFade_ = eventCamera_ = 0;
+  view.SetBattleTransition(false);
+  view.SwitchHud(HudSwitch::kBuildBattleTrays, 1);
+  view.SwitchHud(HudSwitch::kSpeedBarBattleMode, 1);
+  view.SwitchHud(HudSwitch::kCommandButtons, 0);
+  view.SwitchHud(HudSwitch::kBattleTrays, 0);
+  view.SwitchHud(HudSwitch::kSpeedBar, 0);
+  view.SwitchHud(HudSwitch::kBattlePanel, 0);
+  stepCounter_ = 0;
+  concludeNow_ = steppedThisFrame_ = hudPanelShown_ = 0;
+  pendingQuestion_ = winnerSide_ = -1;
+  lingerSteps_ = kLingerDone;
+  return Enter(kKaisenRunning);
+}
+
+bool CKaisenScene::CountStepFrame() {
+  ++stepCounter_;
+  if (stepCounter_ % std::max(stepDivisor_, 1) != 0 && concludeNow_ == 0) return false;
+  if (paused_ == 0) {
+    battleManager_->Tick();
+    steppedThisFrame_ = 1;
+  }
+  return true;
+}
+
+bool CKaisenScene::SideBeaten(std::int32_t side) const {
+  for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next)
+    if (node->payload->side == side && (node->payload->flags & kUnitOutOfPlay) == 0) return false;
+  return true;
+}
+
+std::int32_t CKaisenScene::RunRunning() {
+  ISimBattleView& view = GetSimBattleView();
+  if (openingPending_ != 0) {
+    openingPending_ = 0;
+    if (concludeNow_ == 0) return Enter(kKaisenOpening);
+  }
+  if (view.IsHudRefreshPending()) return 0;
+  steppedThisFrame_ = 0;
+  if (concludeNow_ == 0 && GetCutInQueue().QueuedCount() != 0) {
+    view.ClearBattleSelection();
+    view.SwitchHud(HudSwitch::kBattleTrays, 0);
+    view.SwitchHud(HudSwitch::kCommandButtons, 0);
+    view.SwitchHud(HudSwitch::kSpeedBar, 0);
+    view.SwitchHud(HudSwitch::kBattlePanel, 0);
+    view.RequestHudRefresh();
+    return Enter(kKaisenCutIn);
+  }
+  if (!CountStepFrame()) return 0;
+  if (steppedThisFrame_ != 0) view.SwitchHud(HudSwitch::kRefreshBattleTray, 1);
+
+  const std::array<bool, 2> beaten{SideBeaten(0), SideBeaten(1)};
+  bool ends = false;
+  if (!beaten[0] && !beaten[1]) {
+    lingerSteps_ = kLingerDone;
+  } else if (paused_ == 0) {
+    if (!GetSetupBlock().IsScripted()) {
+      ends = true;
+      lingerSteps_ = kLingerDone;
+    } else if (lingerSteps_ == kLingerDone) {
+      // A script's battle lingers: its units stop and it ends four steps later.
+      lingerSteps_ = 0;
+      for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next)
+        node->payload->flags |= kUnitHalted | kUnitNoAi;
+    } else {
+      ends = ++lingerSteps_ >= kLingerDone;
+    }
+  }
+  if (!ends && concludeNow_ == 0) return 0;
+
+  winnerSide_ = !beaten[0] && beaten[1] ? 0 : !beaten[1] && beaten[0] ? 1 : -1;
+  if (concludeNow_ == 0 && GetSetupBlock().noCamera == 0) {
+    WorldPoint position{};
+    float distance = 0.0f;
+    view.GetSceneCamera(SceneCamera::kBattle, position, distance);
+    if (eventCamera_ != 0) {
+      view.ZoomSceneCamera(SceneCamera::kBattle, distance, kDecisionFlightMs);
+    } else {
+      // The camera looks at the losing side's commander (side 0's without a winner).
+      CKaisenButaiManager& manager = GetUnitManager();
+      const std::size_t loser = winnerSide_ == 0 ? 1 : 0;
+      if (const CKaisenButai* unit = manager.FindUnitByBushou(manager.sideRecord[loser].commander))
+        if (const CKaisenSubUnit* lead = unit->FirstSubUnit()) {
+          const Vector4 ground = manager.TerrainPoint(lead->position);
+          position = {ground.x, ground.y, ground.z, 1.0f};
+        }
+      view.MoveSceneCamera(SceneCamera::kBattle, position, kDecisionFlightMs, -1.0f);
+    }
+  }
+  openingPending_ = 1;
+  steppedThisFrame_ = 0;
+  stepCounter_ = 0;
+  view.ClearBattleSelection();
+  view.SwitchHud(HudSwitch::kResetCommandRows, 1);
+  return Enter(kKaisenDecided);
+}
+
+std::int32_t CKaisenScene::RunDecided() {
+  ISimBattleView& view = GetSimBattleView();
+  // Fleeing units keep moving while the camera settles.
+  CountStepFrame();
+  if (KaisenSceneWaits(view, SceneCamera::kBattle, false)) return 0;
+  if (concludeNow_ == 0 && winnerSide_ != -1) {
+    if (winnerSide_ == 0) view.PlaySoundAtListener(kaisen_ids::kVictorySound);
+    view.ShowKaisenBanner(winnerSide_ == 0 ? 1 : 2);
+  }
+  view.SetBattleTransition(true);
+  if (hudPanelShown_ != 0) {
+    view.SwitchHud(HudSwitch::kDismantleBattlePanel, 1);
+    view.SwitchHud(HudSwitch::kBattleGroup, kBattleGroupAll << 8);
+    view.RequestHudRefresh();
+  }
+  WorldPoint position{};
+  float distance = 0.0f;
+  view.GetSceneCamera(SceneCamera::kBattle, position, distance);
+  if (eventCamera_ == 0)
+    distance =
+        view.SceneCameraZoomLevelDistance(SceneCamera::kBattle, kLeaveZoomLevel) + kLeaveZoomExtra;
+  view.ZoomSceneCamera(SceneCamera::kBattle, distance,
+                       GetSetupBlock().noCamera != 0 ? kDecisionFlightMs : kZoomMs);
+  return Enter(kKaisenTeardown);
+}
+
+std::int32_t CKaisenScene::RunTeardown() {
+  ISimBattleView& view = GetSimBattleView();
+  if (KaisenSceneWaits(view, SceneCamera::kBattle, true)) return 0;
+  KaisenSetupBlock& script = GetSetupBlock();
+  // An undecided engagement battle is kept to be resumed when the same sides meet again.
+  if (winnerSide_ == -1 && script.specialState != 2) GetResumeStore().Capture();
+  view.SwitchHud(HudSwitch::kDetachNumberPopups, 1);
+  battleRunning_ = 0;
+  battleCameraState_ = view.CopySceneCameraState(SceneCamera::kBattle);
+  GetUnitManager().FinishBattle(true);
+  LeaveBattleSet();
+
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  battleGameSpeed_ = options.Get(option_number::kGameSpeed);
+  if (savedGameSpeed_ >= 0) options.Set(option_number::kGameSpeed, savedGameSpeed_);
+  savedGameSpeed_ = -1;
+
+  const bool withCamera = script.noCamera == 0;
+  view.SwitchHud(HudSwitch::kRemoveBattleParts, 1);
+  view.SwitchHud(HudSwitch::kSpeedBarBattleMode, 0);
+  if (withCamera) view.SwitchHud(HudSwitch::kMiniMapBattle, 0);
+  view.SwitchHud(HudSwitch::kRefreshCommandMenu, 1);
+  if (withCamera) {
+    view.SwitchHud(HudSwitch::kUpdateParts, kAllHudParts);
+    view.SwitchHud(HudSwitch::kPart4Disabled, 0);
+    view.SwitchHud(HudSwitch::kMapMarkersSuspended, 0);
+  }
+  view.RequestHudRefresh();
+
+  if (winnerSide_ == 0 && CanUpdateRecords()) {
+    CAchievementRecord& records = CSystemConfig::GetInstance().GetAchievements();
+    if (!records.IsSuppressed(kaisen_ids::kFieldVictoryAchievement))
+      records.Unlock(kaisen_ids::kFieldVictoryAchievement);
+    if (records.GetItemState(kaisen_ids::kFieldVictoryItem) == 0)
+      records.SetItemState(kaisen_ids::kFieldVictoryItem, 1);
+    records.UnlockCompletion();
+  }
+
+  view.RestoreSceneCameraState(SceneCamera::kStrategy, mapCameraState_);
+  if (withCamera) {
+    view.SetSceneCameraDistance(SceneCamera::kStrategy,
+                                eventCamera_ != 0 ? kReturnDistance : kReturnStartDistance);
+    view.ZoomSceneCamera(SceneCamera::kStrategy, kReturnDistance, kZoomMs);
+  }
+  return Enter(kKaisenReturnCamera);
+}
+
+std::int32_t CKaisenScene::RunReturnCamera() {
+  ISimBattleView& view = GetSimBattleView();
+  if (KaisenSceneWaits(view, SceneCamera::kStrategy, true)) return 0;
+  view.SetBattleTransition(false);
+  return Enter(kKaisenSettle);
+}
+
+std::int32_t CKaisenScene::RunSettle() { return Enter(kKaisenAftermath); }
+
+std::int32_t CKaisenScene::RunAftermath() {
+  ISimBattleView& view = GetSimBattleView();
+  if (KaisenSceneWaits(view, SceneCamera::kStrategy, true)) return 0;
+  KaisenSetupBlock& script = GetSetupBlock();
+  const bool withCamera = script.noCamera == 0;
+  if (script.specialState == 2) {
+    script.specialState = 0;
+    script.noCamera = 0;
+  }
+  // The registry lets its battle go (and unfreezes its units) in this state.
+  GetKaisenManager().SetBattleKaisen(nullptr);
+  Enter(kKaisenIdle);
+  openingPending_ = 0;
+  if (concludeNow_ == 0 && withCamera)
+    view.RestoreMapCameraModal(kReturnFlightMs, returnDistance_, returnPosition_);
+  concludeNow_ = 0;
+  return 1;
+}
+
+std::int32_t CKaisenScene::RunCutIn() {
+  ISimBattleView& view = GetSimBattleView();
+  if (KaisenSceneWaits(view, SceneCamera::kBattle, true)) return 0;
+  CKaisenCutInQueue& queue = GetCutInQueue();
+  if (concludeNow_ == 0) {
+    if (queue.QueuedCount() != 0) {
+      queue.Clear();
+      view.SwitchHud(HudSwitch::kBattleTrays, 1);
+      view.SwitchHud(HudSwitch::kCommandButtons, 1);
+      view.SwitchHud(HudSwitch::kSpeedBar, 1);
+      view.SwitchHud(HudSwitch::kBattlePanel, 1);
+      view.RequestHudRefresh();
+    }
+  }
+  return Enter(kKaisenRunning);
+}
+
+std::int32_t CKaisenScene::RunOpening() {
+  ISimBattleView& view = GetSimBattleView();
+  if (KaisenSceneWaits(view, SceneCamera::kBattle, true)) return 0;
+  GetUnitManager().OnBattleOpening();
+  hudPanelShown_ = 1;
+  GetSetupBlock().noCamera = 0;
+  view.SwitchHud(HudSwitch::kBattleGroup, 1 | kBattleGroupAll << 8);
+  view.SwitchHud(HudSwitch::kBattlePanel, 1);
+  view.RequestHudRefresh();
+  return Enter(kKaisenRunning);
 }
 
 CMapManagerBase* CKaisenScene::ActiveManager() const {
@@ -215,7 +633,7 @@ void CKaisenScene::Render() {
   CMapManagerBase* active = ActiveManager();
   if (active == nullptr) return;
   active->DrawHook();
-  if (state_ == kAftermathState) return;
+  if (state_ == kKaisenAftermath) return;
   if (IMapSceneManagers* scene = MapLevelSceneManagers()) scene->DrawPopups();
 }
 
@@ -229,7 +647,7 @@ void CKaisenScene::PickHovered() {
 
 void CKaisenScene::UpdateOverlays() {
   CMapManagerBase* active = ActiveManager();
-  if (active == nullptr || state_ == kAftermathState) return;
+  if (active == nullptr || state_ == kKaisenAftermath) return;
   if (IMapSceneManagers* scene = MapLevelSceneManagers()) scene->AdvancePopups(active->LastDelta());
 }
 
@@ -250,4 +668,18 @@ bool CKaisenScene::IsTimeRunningState(const CKaisenScene& scene) {
 
 bool CKaisenScene::IsRunningState(std::int32_t state) {
   return !KaisenSceneStateIn(kKaisenStillStates, state);
+}
+
+namespace {
+
+class CKaisenSceneEndHooks final : public IKaisenEndHooks {
+ public:
+  void EndKaisen() override { CKaisenScene::Get().Conclude(); }
+};
+
+}  // namespace
+
+IKaisenEndHooks& GetLiveKaisenEndHooks() {
+  static CKaisenSceneEndHooks hooks;
+  return hooks;
 }

@@ -7,8 +7,13 @@
 // while one does.
 //
 // Its state is 0 (no battle) or one of the battle's states 1..11; states 0, 1, 2, 7, 8 and
-// 9 are the ones in which the battle stands still. The idle state starts a battle (the
-// flight to its point); the battle's own states wait until the field battle handles them.
+// 9 are the ones in which the battle stands still. A battle is one pass from the idle state
+// (the flight to its point) through the approach, deployment, the running state with its
+// openings and cut-ins, the decision, teardown, the camera's return, the settlement and the
+// aftermath back to 0. The battle advances only here: a forced step of the unit manager on
+// every step-divisor-th frame of the running and decided states. Each handler waits while
+// its camera moves or the HUD has a refresh pending, so presentation decides only when the
+// battle goes on, never what it does.
 #pragma once
 
 #include "engine/core/memory_allocator.h"
@@ -21,10 +26,13 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+class CBushou;
 class CMapObject;
+class IKaisenEndHooks;
 
 // The setup block: the battle a script or an engagement prepared for the scene, and the
 // continuation snapshot an event took of a running one. One block for the program's life;
@@ -67,8 +75,23 @@ struct KaisenSiegeTallyNode {
   std::int32_t soldiersLost;
 };
 
+// The scene's states.
+enum KaisenSceneState : std::int32_t {
+  kKaisenIdle = 0,
+  kKaisenApproach = 1,
+  kKaisenDeploy = 2,
+  kKaisenEnterBattle = 3,
+  kKaisenRunning = 4,
+  kKaisenDecided = 5,
+  kKaisenTeardown = 6,
+  kKaisenReturnCamera = 7,
+  kKaisenSettle = 8,
+  kKaisenAftermath = 9,
+  kKaisenCutIn = 10,
+  kKaisenOpening = 11,
+};
 // The scene's state while the battle runs and its clock counts.
-inline constexpr std::int32_t kKaisenSceneRunningState = 4;
+inline constexpr std::int32_t kKaisenSceneRunningState = kKaisenRunning;
 
 class CKaisenScene {
  public:
@@ -119,6 +142,19 @@ class CKaisenScene {
   // Every frame of running strategy time: in the running state of an engagement's battle
   // (no script's battle) the manager takes in who joined and who left the engagement.
   void TickEngagement();
+  // Ends the running battle at once (the question box's yes, the end notices, a closed
+  // battle): no further step frame is waited for and no cut-in, banner, camera flight or
+  // deferred outcome is shown or applied. Outside an update in the running state the
+  // scene's update runs (paused) at once, so that the battle is over on return.
+  void Conclude();
+  // The battle's question `question` (1..3) through the officer question box with officer
+  // 2332 speaking; yes concludes the battle. Only in the running state, not while it
+  // concludes.
+  void AskQuestion(std::int32_t question);
+  // Told every state the scene enters (a log, a test); returns the previous observer.
+  using StateObserver = std::function<void(std::int32_t state)>;
+  StateObserver SetStateObserver(StateObserver observer);
+
   // 1 in state 0; 0 while a script's battle is asked for or deployed; else the time gate.
   std::int32_t IsTimeAllowed() const;
   // True in states 0 and 4: strategic game time may advance only then.
@@ -135,6 +171,12 @@ class CKaisenScene {
   void SetPendingQuestion(std::int32_t question) { pendingQuestion_ = question; }
   std::int32_t PendingQuestion() const { return pendingQuestion_; }
   void SetConcludeNow(bool conclude) { concludeNow_ = conclude ? 1 : 0; }
+  bool ConcludesNow() const { return concludeNow_ != 0; }
+  std::int32_t StepCounter() const { return stepCounter_; }
+  bool SteppedThisFrame() const { return steppedThisFrame_ != 0; }
+  bool HudPanelShown() const { return hudPanelShown_ != 0; }
+  bool EventFade() const { return eventFade_ != 0; }
+  bool EventCamera() const { return eventCamera_ != 0; }
   void SetEventFade(bool fade) { eventFade_ = fade ? 1 : 0; }
   void SetEventCamera(bool camera) { eventCamera_ = camera ? 1 : 0; }
   std::int32_t StepDivisor() const { return stepDivisor_; }
@@ -148,8 +190,20 @@ class CKaisenScene {
   std::int32_t SavedGameSpeed() const { return savedGameSpeed_; }
   std::int32_t BattleGameSpeed() const { return battleGameSpeed_; }
   std::int32_t TimeGate() const { return timeGate_; }
+  // The battle-running word the number popups read: 1 from deployment to teardown.
+  bool BattleRunning() const { return battleRunning_ != 0; }
   void SetTimeGate(std::int32_t gate) { timeGate_ = gate; }
   const CBucketedNodePool<KaisenSiegeTallyNode>& SiegeTally() const { return siegeTally_; }
+  // The outcome's siege tally: the map objects that fought by side (bucket 0 and 1), the
+  // base fought over (null in the field) and the soldiers to add to it.
+  CBucketedNodePool<KaisenSiegeTallyNode>& SiegeTally() { return siegeTally_; }
+  CMapObject* SiegeBase() const { return siegeBase_; }
+  void SetSiegeBase(CMapObject* base) { siegeBase_ = base; }
+  std::int32_t SiegeSoldiers() const { return siegeSoldiers_; }
+  void SetSiegeSoldiers(std::int32_t soldiers) { siegeSoldiers_ = soldiers; }
+  // The strategy camera's state block taken at deployment, the battle camera's at teardown.
+  const ISimBattleView::SceneCameraState& MapCameraState() const { return mapCameraState_; }
+  const ISimBattleView::SceneCameraState& BattleCameraState() const { return battleCameraState_; }
 
  private:
   CKaisenScene();
@@ -160,8 +214,33 @@ class CKaisenScene {
   void ReleaseMapHeap();
 
   // State handlers: 1 when the state changed, 0 while waiting.
-  std::int32_t RunIdle();
   std::int32_t RunState();
+  std::int32_t RunIdle();
+  std::int32_t RunApproach();
+  std::int32_t RunDeploy();
+  std::int32_t RunEnterBattle();
+  std::int32_t RunRunning();
+  std::int32_t RunDecided();
+  std::int32_t RunTeardown();
+  std::int32_t RunReturnCamera();
+  std::int32_t RunSettle();
+  std::int32_t RunAftermath();
+  std::int32_t RunCutIn();
+  std::int32_t RunOpening();
+  // Enters a state and tells the observer; returns 1 (the state changed).
+  std::int32_t Enter(std::int32_t state);
+  // A step frame of the running and decided states: counts the frame and, on every
+  // step-divisor-th one (and when concluding), steps the battle unless paused. True when the
+  // frame was a step frame.
+  bool CountStepFrame();
+  // The battle set, the battle heap and the map-level battle set after a battle or a failed
+  // deployment: the battle set down, the heap back, the map-level set up on the map heap.
+  void LeaveBattleSet();
+  // A deployment that failed: state 0 first, then the engagement cleared and its units
+  // unfrozen (or the script's request dropped), and the map given its battle set back.
+  std::int32_t FailDeployment(bool scripted);
+  // 1 when the side has no unit in play.
+  bool SideBeaten(std::int32_t side) const;
 
   std::int32_t state_ = 0;
   std::int32_t stepCounter_ = 0;
@@ -189,6 +268,10 @@ class CKaisenScene {
   WorldPoint returnPosition_{0.0f, 0.0f, 0.0f, 1.0f};
   float returnDistance_ = 0.0f;
   std::int32_t timeGate_ = 1;
+  std::int32_t battleRunning_ = 0;
+  ISimBattleView::SceneCameraState mapCameraState_{};
+  ISimBattleView::SceneCameraState battleCameraState_{};
+  StateObserver observer_;
 
   // The map heap, from the runtime's allocator, and the battle heap, from the scratch region.
   std::unique_ptr<std::uint8_t[]> mapBlock_;
@@ -196,3 +279,6 @@ class CKaisenScene {
   void* battleBlock_ = nullptr;
   obgl::CMemoryAllocator battleAllocator_;
 };
+
+// The field battle's end hooks over the scene: EndKaisen concludes the running battle at once.
+IKaisenEndHooks& GetLiveKaisenEndHooks();

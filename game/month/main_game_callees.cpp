@@ -143,6 +143,10 @@ IMainGameCallees* SetMainGameCallees(IMainGameCallees* callees) {
 
 void CMainGameCallees::TickEngagement() { CKaisenScene::Get().TickEngagement(); }
 
+void CMainGameCallees::UpdateKaisenScene(bool paused) {
+  CKaisenScene::Get().Update(paused ? 1 : 0);
+}
+
 void CMainGameCallees::ButaiStep() {
   ::UpdateButaiStep();
   // The map's unit display moves its markers one step (it only reads the units).

@@ -41,6 +41,9 @@ class IMainGameCallees {
   // Every unblocked frame of running strategy time: a running field battle takes in the
   // engagement's arrivals and departures.
   virtual void TickEngagement() = 0;
+  // Once per frame of the month (scenes 8 and 10): the field-battle scene's update, paused
+  // while the month's own pause conditions hold.
+  virtual void UpdateKaisenScene(bool paused) = 0;
 
   // ---- the step's work, in the order the step calls it
   virtual void ThinkQueueSlice() = 0;
@@ -103,6 +106,7 @@ class CMainGameCallees : public IMainGameCallees {
   bool RefreshMarked(std::int32_t limit) override;
 
   void TickEngagement() override;
+  void UpdateKaisenScene(bool paused) override;
 
   void ThinkQueueSlice() override;
   // The unit step driver.

@@ -108,6 +108,8 @@ void CMainGameScene::UpdateStartWait() {
 
 CMainGameStepper::Outcome CMainGameScene::RunTimeFrame(bool blocked) {
   IMainGameCallees& callees = GetMainGameCallees();
+  // The field battle moves on once per frame of the month, and never after its end.
+  if (!monthOver_) callees.UpdateKaisenScene(blocked);
   const CMainGameStepper::Outcome outcome = stepper_.Frame(callees, blocked || monthOver_);
   if (outcome == CMainGameStepper::Outcome::MonthOver) {
     monthOver_ = true;

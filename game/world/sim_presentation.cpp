@@ -730,6 +730,101 @@ void CRecordingBattleView::RunCutInDialog(std::int32_t kind, const CKaisenSubUni
   if (whileCutIn) whileCutIn();
 }
 
+// ---- the scene's transitions
+
+bool CRecordingBattleView::GetSceneCamera(SceneCamera camera, WorldPoint& position,
+                                          float& distance) {
+  const SceneCameraModel& model = Camera(camera);
+  position = model.position;
+  distance = model.distance;
+  return true;
+}
+
+void CRecordingBattleView::StopSceneCameraMove(SceneCamera camera) {
+  cameraCalls.push_back({camera, CameraOp::kStop, Camera(camera).position, -1.0f, 0});
+  Camera(camera).framesLeft = 0;
+}
+
+void CRecordingBattleView::MoveSceneCamera(SceneCamera camera, const WorldPoint& target,
+                                           std::int32_t ms, float distance) {
+  cameraCalls.push_back({camera, CameraOp::kMove, target, distance, ms});
+  SceneCameraModel& model = Camera(camera);
+  model.position = target;
+  if (distance >= 0.0f) model.distance = distance;
+  model.framesLeft = model.frames = cameraMoveFrames;
+}
+
+void CRecordingBattleView::ZoomSceneCamera(SceneCamera camera, float distance, std::int32_t ms) {
+  SceneCameraModel& model = Camera(camera);
+  cameraCalls.push_back({camera, CameraOp::kZoom, model.position, distance, ms});
+  model.distance = distance;
+  model.framesLeft = model.frames = cameraMoveFrames;
+}
+
+void CRecordingBattleView::SetSceneCameraDistance(SceneCamera camera, float distance) {
+  SceneCameraModel& model = Camera(camera);
+  cameraCalls.push_back({camera, CameraOp::kSetDistance, model.position, distance, 0});
+  model.distance = distance;
+}
+
+bool CRecordingBattleView::IsSceneCameraMoving(SceneCamera camera) {
+  return Camera(camera).framesLeft > 0;
+}
+
+float CRecordingBattleView::SceneCameraMoveProgress(SceneCamera camera) {
+  const SceneCameraModel& model = Camera(camera);
+  if (model.framesLeft <= 0 || model.frames <= 0) return 1.0f;
+  return static_cast<float>(model.frames - model.framesLeft) / static_cast<float>(model.frames);
+}
+
+ISimBattleView::SceneCameraState CRecordingBattleView::CopySceneCameraState(SceneCamera camera) {
+  const SceneCameraModel& model = Camera(camera);
+  return {model.yaw, model.pitch, model.distance, model.position};
+}
+
+void CRecordingBattleView::RestoreSceneCameraState(SceneCamera camera,
+                                                   const SceneCameraState& state) {
+  cameraCalls.push_back({camera, CameraOp::kRestore, state.target, state.distance, 0});
+  SceneCameraModel& model = Camera(camera);
+  model.yaw = state.yaw;
+  model.pitch = state.pitch;
+  model.distance = state.distance;
+  model.position = state.target;
+  model.framesLeft = 0;
+}
+
+float CRecordingBattleView::SceneCameraZoomLevelDistance(SceneCamera camera, std::int32_t level) {
+  const std::array<float, 6>& levels = Camera(camera).zoomLevels;
+  return levels[static_cast<std::size_t>(std::clamp(level, 0, 5))];
+}
+
+void CRecordingBattleView::RestoreMapCameraModal(std::int32_t ms, float distance,
+                                                 const WorldPoint& position) {
+  cameraCalls.push_back({SceneCamera::kStrategy, CameraOp::kModal, position, distance, ms});
+  SceneCameraModel& model = Camera(SceneCamera::kStrategy);
+  model.position = position;
+  model.distance = distance;
+}
+
+void CRecordingBattleView::RequestHudRefresh() {
+  ++hudRefreshRequests;
+  hudPendingFrames = std::max(hudPendingFrames, hudRefreshFrames);
+}
+
+bool CRecordingBattleView::AskKaisenQuestion(const CBushou* speaker, std::int32_t question,
+                                             const std::function<void()>& whileOpen) {
+  questions.push_back({speaker, question});
+  for (std::int32_t tick = 0; tick < questionTicks && whileOpen; ++tick) whileOpen();
+  return questionAnswer;
+}
+
+void CRecordingBattleView::BeginSceneFrame() {
+  ++sceneFrames;
+  for (SceneCameraModel& model : sceneCameras)
+    if (model.framesLeft > 0) --model.framesLeft;
+  if (hudPendingFrames > 0) --hudPendingFrames;
+}
+
 void CRecordingBattleView::Clear() { *this = CRecordingBattleView{}; }
 
 CRecordingBattleView& GetHeadlessBattleView() {

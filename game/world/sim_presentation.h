@@ -10,6 +10,7 @@
 #include "game/world/entity_ref.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -1278,6 +1279,86 @@ class ISimBattleView {
   // The current scene's command target is cleared.
   virtual void ClearCommandTarget() = 0;
 
+  // ---- the scene's transitions
+  // The field-battle scene's way between the strategy map and a battle: the strategy camera
+  // of the game view (states 0-3, 7 and 9) and the battle camera the unit manager holds
+  // (states 4-6, 10 and 11), the HUD's switches and its refresh-pending word, the stage's
+  // transition words, the banner and the officer question box.
+  enum class SceneCamera : std::int32_t { kStrategy = 0, kBattle = 1 };
+  // What the scene keeps of a camera's state block between a battle's deployment and its
+  // teardown; the strategy camera's is also the deployment area handed to the battle.
+  struct SceneCameraState {
+    double yaw = 0.0;
+    double pitch = 0.0;
+    float distance = 0.0f;
+    WorldPoint target{0.0f, 0.0f, 0.0f, 1.0f};
+    bool operator==(const SceneCameraState&) const = default;
+  };
+  // The HUD's switches of the battle: `value` is the show or on flag (0 or 1), or the part
+  // mask where the switch takes one (the group switch takes the mask in bits 8 and up).
+  enum class HudSwitch : std::int32_t {
+    kRefreshParts,          // mask: every HUD part of the mask refreshes
+    kUpdateParts,           // mask: the per-part update
+    kPart4Disabled,         // on: the command part disabled
+    kSpeedBar,              // show
+    kSpeedBarBattleMode,    // on
+    kBuildBattleTrays,      // the two battle trays and the battle HUD panel are built
+    kDismantleBattlePanel,  // the battle HUD panel goes
+    kCommandButtons,        // show: the battle panel's command-button rows
+    kBattleTrays,           // show
+    kBattlePanel,           // show: the battle HUD panel
+    kBattleGroup,           // show | mask << 8: rows (bit 1), trays (bit 0), parts 1 and 7
+    kRemoveBattleParts,     // the HUD takes its battle parts away
+    kRefreshCommandMenu,    // force
+    kRefreshBattleTray,     // the battle tray shows the battle step
+    kResetCommandRows,      // both command-button rows of the battle panel reset
+    kMapMarkersSuspended,   // on: the strategy map's marker layer
+    kMiniMapBattle,         // on: the mini map's battle word
+    kDetachNumberPopups,    // every floating number popup goes
+    kHideDiplomacyReplies,  // the open diplomacy reply windows hide
+  };
+
+  // The camera's position and distance; false without the camera.
+  virtual bool GetSceneCamera(SceneCamera camera, WorldPoint& position, float& distance) = 0;
+  virtual void StopSceneCameraMove(SceneCamera camera) = 0;
+  // A flight to the point over `ms`; a distance below 0 keeps the present one.
+  virtual void MoveSceneCamera(SceneCamera camera, const WorldPoint& target, std::int32_t ms,
+                               float distance) = 0;
+  virtual void ZoomSceneCamera(SceneCamera camera, float distance, std::int32_t ms) = 0;
+  // The distance at once, without a move.
+  virtual void SetSceneCameraDistance(SceneCamera camera, float distance) = 0;
+  virtual bool IsSceneCameraMoving(SceneCamera camera) = 0;
+  // The running move's progress, elapsed over its length (1 when none runs).
+  virtual float SceneCameraMoveProgress(SceneCamera camera) = 0;
+  virtual SceneCameraState CopySceneCameraState(SceneCamera camera) = 0;
+  virtual void RestoreSceneCameraState(SceneCamera camera, const SceneCameraState& state) = 0;
+  // The distance of the camera's zoom level in its present mode.
+  virtual float SceneCameraZoomLevelDistance(SceneCamera camera, std::int32_t level) = 0;
+  // The strategy camera back to a saved view over `ms`, in a modal wait.
+  virtual void RestoreMapCameraModal(std::int32_t ms, float distance,
+                                     const WorldPoint& position) = 0;
+
+  virtual void SwitchHud(HudSwitch which, std::uint32_t value) = 0;
+  virtual bool IsHudRefreshPending() = 0;
+  virtual void RequestHudRefresh() = 0;
+  // The stage's battle-transition word; its fade word and, in the running states, its
+  // battle-terrain word (the battle's ground drawn instead of the map's).
+  virtual void SetBattleTransition(bool raised) = 0;
+  virtual void SetSceneFade(float fade) = 0;
+  virtual void SetBattleTerrainShown(bool shown) = 0;
+  // The strategy display's marked unit is cleared.
+  virtual void ClearMarkedUnit() = 0;
+  // The modal battle banner box: style 1 when side 0 won, 2 otherwise.
+  virtual void ShowKaisenBanner(std::int32_t style) = 0;
+  // The battle's officer question box (question 1..3) with the speaker's portrait; while it
+  // is open `whileOpen` runs every 100 ms. True when the player answers yes.
+  virtual bool AskKaisenQuestion(const CBushou* speaker, std::int32_t question,
+                                 const std::function<void()>& whileOpen) = 0;
+  // A battle sound at the listener's place (27 a cut-in, 127 a victory).
+  virtual void PlaySoundAtListener(std::int32_t sound) = 0;
+  // The scene's update begins a frame: a view counts the frames of its waits here.
+  virtual void BeginSceneFrame() = 0;
+
  protected:
   ~ISimBattleView() = default;
 };
@@ -1285,7 +1366,7 @@ class ISimBattleView {
 // The headless battle view: every call is recorded; effects and sounds get handles 1, 2, ...
 // and run until they are released or stopped, unless a test lists an effect as finished;
 // the fall motions last kFallMs.
-class CRecordingBattleView final : public ISimBattleView {
+class CRecordingBattleView : public ISimBattleView {
  public:
   static constexpr std::uint32_t kFallMs = 1000;
 
@@ -1542,6 +1623,85 @@ class CRecordingBattleView final : public ISimBattleView {
   std::uint32_t cancelledPickings = 0;
   std::uint32_t selectionRefreshes = 0;
   std::uint32_t commandTargetClears = 0;
+
+  // ---- the scene's transitions
+  // Two cameras that arrive at once, or after `cameraMoveFrames` scene frames; a requested
+  // HUD refresh stays pending for `hudRefreshFrames` scene frames; the question box runs its
+  // timer `questionTicks` times and answers `questionAnswer`.
+  bool GetSceneCamera(SceneCamera camera, WorldPoint& position, float& distance) override;
+  void StopSceneCameraMove(SceneCamera camera) override;
+  void MoveSceneCamera(SceneCamera camera, const WorldPoint& target, std::int32_t ms,
+                       float distance) override;
+  void ZoomSceneCamera(SceneCamera camera, float distance, std::int32_t ms) override;
+  void SetSceneCameraDistance(SceneCamera camera, float distance) override;
+  bool IsSceneCameraMoving(SceneCamera camera) override;
+  float SceneCameraMoveProgress(SceneCamera camera) override;
+  SceneCameraState CopySceneCameraState(SceneCamera camera) override;
+  void RestoreSceneCameraState(SceneCamera camera, const SceneCameraState& state) override;
+  float SceneCameraZoomLevelDistance(SceneCamera camera, std::int32_t level) override;
+  void RestoreMapCameraModal(std::int32_t ms, float distance, const WorldPoint& position) override;
+  void SwitchHud(HudSwitch which, std::uint32_t value) override {
+    hudSwitches.push_back({which, value});
+  }
+  bool IsHudRefreshPending() override { return hudPendingFrames > 0; }
+  void RequestHudRefresh() override;
+  void SetBattleTransition(bool raised) override { transitionRaised = raised; }
+  void SetSceneFade(float fade) override { sceneFade = fade; }
+  void SetBattleTerrainShown(bool shown) override { battleTerrainShown = shown; }
+  void ClearMarkedUnit() override { ++markedUnitClears; }
+  void ShowKaisenBanner(std::int32_t style) override { banners.push_back(style); }
+  bool AskKaisenQuestion(const CBushou* speaker, std::int32_t question,
+                         const std::function<void()>& whileOpen) override;
+  void PlaySoundAtListener(std::int32_t sound) override { listenerSounds.push_back(sound); }
+  void BeginSceneFrame() override;
+
+  enum class CameraOp : std::int32_t { kStop, kMove, kZoom, kSetDistance, kRestore, kModal };
+  struct CameraCall {
+    SceneCamera camera;
+    CameraOp op;
+    WorldPoint target;
+    float distance;
+    std::int32_t ms;
+  };
+  struct SceneCameraModel {
+    WorldPoint position{0.0f, 0.0f, 0.0f, 1.0f};
+    float distance = 24.0f;
+    double yaw = 0.0;
+    double pitch = 0.0;
+    std::int32_t framesLeft = 0;  // of the running move
+    std::int32_t frames = 0;      // its length
+    // Zoom levels 0..5.
+    std::array<float, 6> zoomLevels{12.0f, 20.0f, 40.0f, 80.0f, 140.0f, 200.0f};
+  };
+  struct HudSwitchCall {
+    HudSwitch which;
+    std::uint32_t value;
+  };
+  struct Question {
+    const CBushou* speaker;
+    std::int32_t question;
+  };
+  SceneCameraModel& Camera(SceneCamera camera) {
+    return sceneCameras[static_cast<std::size_t>(camera)];
+  }
+  std::array<SceneCameraModel, 2> sceneCameras{};
+  std::vector<CameraCall> cameraCalls;
+  std::vector<HudSwitchCall> hudSwitches;
+  std::int32_t hudRefreshRequests = 0;
+  std::int32_t hudPendingFrames = 0;
+  std::vector<std::int32_t> banners;
+  std::vector<Question> questions;
+  std::vector<std::int32_t> listenerSounds;
+  bool transitionRaised = false;
+  float sceneFade = 0.0f;
+  bool battleTerrainShown = false;
+  std::int32_t markedUnitClears = 0;
+  std::int32_t sceneFrames = 0;
+  // What a test sets.
+  std::int32_t cameraMoveFrames = 0;
+  std::int32_t hudRefreshFrames = 0;
+  std::int32_t questionTicks = 0;
+  bool questionAnswer = false;
 
   // Back to the state at start: nothing running, nothing recorded.
   void Clear();

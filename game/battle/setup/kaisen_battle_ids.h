@@ -38,6 +38,18 @@ inline constexpr std::int32_t kSetupRecordOpenField = 10;
 inline constexpr std::int32_t kSetupRecordSiteKind2 = 11;
 inline constexpr std::int32_t kSetupRecordSiteKind1 = 12;
 
+// ---- the scene's states
+// The speaker of the battle's questions.
+inline constexpr std::int32_t kQuestionSpeakerOfficer = 2332;
+// The map effect at the battle point as the camera arrives.
+inline constexpr std::int32_t kBattlePointEffect = 68;
+// Battle sounds at the listener: a cut-in's, side 0's victory.
+inline constexpr std::int32_t kCutInSound = 27;
+inline constexpr std::int32_t kVictorySound = 127;
+// What side 0's victory unlocks: the achievement and the collection item.
+inline constexpr std::int32_t kFieldVictoryAchievement = 5;
+inline constexpr std::int32_t kFieldVictoryItem = 9;
+
 // ---- outcome and cut-ins
 // The trait that carries an officer's battle progress, and the officer who reports the
 // aftermath when nobody of the player's clan can.

@@ -1,6 +1,7 @@
 // The strategy map's answers to the simulation's seams.
 #include "game/map/view/stage_map_view.h"
 
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <limits>
@@ -464,16 +465,22 @@ void CStageWorldServices::RebuildMapDisplay() {
   display->RebuildAfterLoad();
 }
 
-// ---- CStageKaisenSceneView ---------------------------------------------------------------------
+// ---- CStageBattleView ---------------------------------------------------------------------
 
-void CStageKaisenSceneView::ClearMarkedUnit() {
-  if (MapObjectDisplay* display = StageViewUnitDisplay()) display->SetHighlightedUnit(nullptr);
-  previous_.ClearMarkedUnit();
+namespace {
+
+// The root game view's camera when the scene asks for its strategy camera, else null.
+CMapCameraController* StageSceneCamera(ISimBattleView::SceneCamera camera) {
+  return camera == ISimBattleView::SceneCamera::kStrategy ? GetRootViewCamera() : nullptr;
 }
 
-bool CStageKaisenSceneView::GetCamera(WorldPoint& position, float& distance) {
-  const CMapCameraController* camera = GetRootViewCamera();
-  if (camera == nullptr) return previous_.GetCamera(position, distance);
+Vector4 StageCameraPoint(const WorldPoint& point) { return {point.x, point.y, point.z, point.w}; }
+
+}  // namespace
+
+bool CStageBattleView::GetSceneCamera(SceneCamera which, WorldPoint& position, float& distance) {
+  const CMapCameraController* camera = StageSceneCamera(which);
+  if (camera == nullptr) return CRecordingBattleView::GetSceneCamera(which, position, distance);
   const MapCameraPoint& target = camera->GetTarget();
   position = {static_cast<float>(target.x), static_cast<float>(target.y),
               static_cast<float>(target.z), static_cast<float>(target.w)};
@@ -481,19 +488,86 @@ bool CStageKaisenSceneView::GetCamera(WorldPoint& position, float& distance) {
   return true;
 }
 
-void CStageKaisenSceneView::StopCameraMove() {
-  if (CMapCameraController* camera = GetRootViewCamera())
+void CStageBattleView::StopSceneCameraMove(SceneCamera which) {
+  if (CMapCameraController* camera = StageSceneCamera(which))
     camera->StopMove();
   else
-    previous_.StopCameraMove();
+    CRecordingBattleView::StopSceneCameraMove(which);
 }
 
-void CStageKaisenSceneView::StartCameraMove(const WorldPoint& target, std::int32_t ms,
-                                            float distance) {
-  CMapCameraController* camera = GetRootViewCamera();
-  if (camera == nullptr) return previous_.StartCameraMove(target, ms, distance);
+void CStageBattleView::MoveSceneCamera(SceneCamera which, const WorldPoint& target, std::int32_t ms,
+                                       float distance) {
   // The camera keeps its distance for a distance of 0 or less.
-  camera->StartMoveTo(ms, Vector4{target.x, target.y, target.z, target.w}, distance, false);
+  if (CMapCameraController* camera = StageSceneCamera(which))
+    camera->StartMoveTo(ms, StageCameraPoint(target), distance, false);
+  else
+    CRecordingBattleView::MoveSceneCamera(which, target, ms, distance);
+}
+
+void CStageBattleView::ZoomSceneCamera(SceneCamera which, float distance, std::int32_t ms) {
+  if (CMapCameraController* camera = StageSceneCamera(which))
+    camera->StartZoom(ms, distance, false);
+  else
+    CRecordingBattleView::ZoomSceneCamera(which, distance, ms);
+}
+
+void CStageBattleView::SetSceneCameraDistance(SceneCamera which, float distance) {
+  if (CMapCameraController* camera = StageSceneCamera(which))
+    camera->SetDistance(distance);
+  else
+    CRecordingBattleView::SetSceneCameraDistance(which, distance);
+}
+
+bool CStageBattleView::IsSceneCameraMoving(SceneCamera which) {
+  const CMapCameraController* camera = StageSceneCamera(which);
+  return camera != nullptr ? camera->IsMoving() : CRecordingBattleView::IsSceneCameraMoving(which);
+}
+
+float CStageBattleView::SceneCameraMoveProgress(SceneCamera which) {
+  const CMapCameraController* camera = StageSceneCamera(which);
+  if (camera == nullptr) return CRecordingBattleView::SceneCameraMoveProgress(which);
+  const MapCameraState& state = camera->State();
+  if (state.moveDuration == 0 || !camera->IsMoving()) return 1.0f;
+  return std::min(1.0f,
+                  static_cast<float>(state.moveElapsed) / static_cast<float>(state.moveDuration));
+}
+
+ISimBattleView::SceneCameraState CStageBattleView::CopySceneCameraState(SceneCamera which) {
+  const CMapCameraController* camera = StageSceneCamera(which);
+  if (camera == nullptr) return CRecordingBattleView::CopySceneCameraState(which);
+  const MapCameraPoint& target = camera->GetTarget();
+  return {camera->GetYaw(), camera->GetPitch(), static_cast<float>(camera->GetDistance()),
+          WorldPoint{static_cast<float>(target.x), static_cast<float>(target.y),
+                     static_cast<float>(target.z), static_cast<float>(target.w)}};
+}
+
+void CStageBattleView::RestoreSceneCameraState(SceneCamera which, const SceneCameraState& state) {
+  CMapCameraController* camera = StageSceneCamera(which);
+  if (camera == nullptr) return CRecordingBattleView::RestoreSceneCameraState(which, state);
+  camera->StopMove();
+  camera->SetTarget(StageCameraPoint(state.target));
+  camera->SetYaw(state.yaw);
+  camera->SetPitch(state.pitch);
+  camera->SetDistance(state.distance);
+}
+
+float CStageBattleView::SceneCameraZoomLevelDistance(SceneCamera which, std::int32_t level) {
+  const CMapCameraController* camera = StageSceneCamera(which);
+  return camera != nullptr ? camera->GetZoomLevelDistance(level)
+                           : CRecordingBattleView::SceneCameraZoomLevelDistance(which, level);
+}
+
+void CStageBattleView::RestoreMapCameraModal(std::int32_t ms, float distance,
+                                             const WorldPoint& position) {
+  if (CMapCameraController* camera = GetRootViewCamera())
+    camera->StartMoveTo(ms, StageCameraPoint(position), distance, false);
+  else
+    CRecordingBattleView::RestoreMapCameraModal(ms, distance, position);
+}
+
+void CStageBattleView::ClearMarkedUnit() {
+  if (MapObjectDisplay* display = StageViewUnitDisplay()) display->SetHighlightedUnit(nullptr);
+  CRecordingBattleView::ClearMarkedUnit();
 }
 
 // ---- installation ----------------------------------------------------------------------------
@@ -512,8 +586,8 @@ struct InstalledStageMapAnswers {
   CStageViewQuery viewQuery;
   CStageWorldServices worldServices;
   IWorldServices* previousWorldServices = nullptr;
-  std::unique_ptr<CStageKaisenSceneView> kaisenView;
-  IKaisenSceneView* previousKaisenView = nullptr;
+  std::unique_ptr<CStageBattleView> battleView;
+  ISimBattleView* previousBattleView = nullptr;
 };
 
 std::unique_ptr<InstalledStageMapAnswers>& StageMapAnswers() {
@@ -535,8 +609,8 @@ void InstallStageMapView() {
   answers->previousEdit = SetDataEditStage(&answers->edit);
   answers->previousWorldServices = SetWorldServices(&answers->worldServices);
   answers->worldServices.SetPrevious(answers->previousWorldServices);
-  answers->kaisenView = std::make_unique<CStageKaisenSceneView>(GetKaisenSceneView());
-  answers->previousKaisenView = SetKaisenSceneView(answers->kaisenView.get());
+  answers->battleView = std::make_unique<CStageBattleView>();
+  answers->previousBattleView = SetSimBattleView(answers->battleView.get());
   InstallButaiDisplayServices();
   if (CStageRoot* root = GetStageRoot()) root->Render().SetViewQuery(&answers->viewQuery);
 }
@@ -546,8 +620,8 @@ void RemoveStageMapView() {
   if (answers == nullptr) return;
   if (CStageRoot* root = GetStageRoot()) root->Render().SetViewQuery(nullptr);
   RemoveButaiDisplayServices();
-  if (&GetKaisenSceneView() == answers->kaisenView.get())
-    SetKaisenSceneView(answers->previousKaisenView);
+  if (&GetSimBattleView() == answers->battleView.get())
+    SetSimBattleView(answers->previousBattleView);
   if (&GetWorldServices() == &answers->worldServices)
     SetWorldServices(answers->previousWorldServices);
   if (GetMapCamera() == &answers->camera) SetMapCamera(answers->previousCamera);

@@ -5,14 +5,13 @@
 // rest on, CMapViewCamera is the camera-state stack's IMapCamera over the root game view's
 // camera, and CStageDataEdit draws an edited road's new level. Each answers as the headless
 // recorders do while no stage exists, so that what the simulation decides never depends on
-// the drawing. CStageKaisenSceneView answers the field-battle scene's moves from the root
-// game view's camera and the army units' display.
+// the drawing. CStageBattleView answers the field-battle scene's strategy camera from the
+// root game view's camera and its marked unit from the army units' display.
 #pragma once
 
 #include <cstdint>
 #include <span>
 
-#include "game/battle/kaisen_scene_view.h"
 #include "game/command/edit/data_edit_stage.h"
 #include "game/map/stage/renderer/stage_render_lod.h"
 #include "game/world/sim_presentation.h"
@@ -152,25 +151,26 @@ class CStageWorldServices final : public IWorldServices {
   IWorldServices* previous_ = nullptr;
 };
 
-// The field-battle scene's view of the strategy map: the camera is the root game view's, the
-// marked unit the army units' display's highlighted unit. The stage keeps no battle words and
-// the HUD is not built yet, so the transition word and the HUD's parts go on to the view
-// installed before (the headless recorder).
-class CStageKaisenSceneView final : public IKaisenSceneView {
+// The field-battle scene's view of the strategy map: the strategy camera is the root game
+// view's (the recorder's own while the root is no game view), the marked unit the army
+// units' display's highlighted unit. The battle camera, the stage's battle words, the HUD's
+// switches, the banner and the question box keep the recorder's headless answers until the
+// battle's own view and the HUD install theirs.
+class CStageBattleView final : public CRecordingBattleView {
  public:
-  explicit CStageKaisenSceneView(IKaisenSceneView& previous) : previous_(previous) {}
-  void SetBattleTransition(bool raised) override { previous_.SetBattleTransition(raised); }
+  bool GetSceneCamera(SceneCamera camera, WorldPoint& position, float& distance) override;
+  void StopSceneCameraMove(SceneCamera camera) override;
+  void MoveSceneCamera(SceneCamera camera, const WorldPoint& target, std::int32_t ms,
+                       float distance) override;
+  void ZoomSceneCamera(SceneCamera camera, float distance, std::int32_t ms) override;
+  void SetSceneCameraDistance(SceneCamera camera, float distance) override;
+  bool IsSceneCameraMoving(SceneCamera camera) override;
+  float SceneCameraMoveProgress(SceneCamera camera) override;
+  SceneCameraState CopySceneCameraState(SceneCamera camera) override;
+  void RestoreSceneCameraState(SceneCamera camera, const SceneCameraState& state) override;
+  float SceneCameraZoomLevelDistance(SceneCamera camera, std::int32_t level) override;
+  void RestoreMapCameraModal(std::int32_t ms, float distance, const WorldPoint& position) override;
   void ClearMarkedUnit() override;
-  void RefreshHudParts(std::uint32_t mask) override { previous_.RefreshHudParts(mask); }
-  void EnableHudPart(std::int32_t part, bool enabled) override {
-    previous_.EnableHudPart(part, enabled);
-  }
-  bool GetCamera(WorldPoint& position, float& distance) override;
-  void StopCameraMove() override;
-  void StartCameraMove(const WorldPoint& target, std::int32_t ms, float distance) override;
-
- private:
-  IKaisenSceneView& previous_;
 };
 
 // The map's answers put over the simulation's seams at start-up (once) and taken away again;

@@ -44,6 +44,7 @@ class RecordingCallees : public IMainGameCallees {
 
   // Counted apart from the step log, which lists a step's work.
   void TickEngagement() override { ++engagementTicks; }
+  void UpdateKaisenScene(bool paused) override { kaisenUpdates.push_back(paused); }
   void ThinkQueueSlice() override {
     Step("think");
     marked += markedByThink;
@@ -133,6 +134,7 @@ class RecordingCallees : public IMainGameCallees {
   bool realCorpsPasses = false;
   std::int32_t clockSteps = 0;
   std::int32_t engagementTicks = 0;
+  std::vector<bool> kaisenUpdates;
   std::vector<std::string> steps;
   std::vector<std::string> passes;
   std::vector<std::int32_t> sounds;

@@ -16,7 +16,6 @@
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_cut_in_queue.h"
-#include "game/battle/kaisen_scene_view.h"
 #include "game/save/system_config.h"
 #include "game/world/map/map_object_grid.h"
 #include "game/world/map_managers.h"
@@ -97,7 +96,7 @@ class KaisenSceneTest : public ::testing::Test {
         fixtures::WriteResourceArchives(archives_.Path().string(), {1, 1, 1, 1, 1, 1, 1, 1}));
     ASSERT_TRUE(CDataFileLoader::Init());
     previous_ = SetMapSceneManagers(&managers_);
-    GetHeadlessKaisenSceneView().Clear();
+    GetHeadlessBattleView().Clear();
     speed_ = CSystemConfig::GetInstance().GetOptions().Get(3);
   }
   void TearDown() override {
@@ -108,6 +107,7 @@ class KaisenSceneTest : public ::testing::Test {
     scene.SetRequestFlag(0);
     scene.SetPendingQuestion(-1);
     GetSetupBlock() = {};
+    GetHeadlessBattleView().Clear();
     CSystemConfig::GetInstance().GetOptions().Set(3, speed_);
     SetMapSceneManagers(previous_);
     CDataFileLoader::Destroy();
@@ -258,26 +258,49 @@ TEST_F(KaisenSceneTest, TheOpeningPendingWordIsTheRequestTest) {
 
 TEST_F(KaisenSceneTest, WithoutABattleToStartUpdateOnlyTakesAPendingQuestion) {
   ASSERT_EQ(Scene().Initialize(), 1);
+  CRecordingBattleView& view = GetHeadlessBattleView();
   Scene().SetPendingQuestion(2);
   GetSetupBlock().specialState = 1;
   Scene().Update(0);
-  // The question's frame runs no state.
+  // The question's frame runs no state, and outside the running state nothing is asked; the
+  // strategy camera goes back to the return view.
   EXPECT_EQ(Scene().PendingQuestion(), -1);
   EXPECT_EQ(Scene().GetState(), 0);
-  EXPECT_FALSE(GetHeadlessKaisenSceneView().transitionRaised);
+  EXPECT_FALSE(view.transitionRaised);
+  EXPECT_TRUE(view.questions.empty());
+  ASSERT_EQ(view.cameraCalls.size(), 1u);
+  EXPECT_EQ(view.cameraCalls[0].op, CRecordingBattleView::CameraOp::kModal);
+  EXPECT_EQ(view.cameraCalls[0].ms, 500);
 
   GetSetupBlock().specialState = 0;
   Scene().Update(0);
   EXPECT_EQ(Scene().GetState(), 0);
   EXPECT_FALSE(Scene().InUpdate());
-  EXPECT_TRUE(GetHeadlessKaisenSceneView().cameraMoves.empty());
+  EXPECT_EQ(view.cameraCalls.size(), 1u);
+}
+
+std::vector<CRecordingBattleView::CameraCall> CameraCallsOf(CRecordingBattleView::CameraOp op) {
+  std::vector<CRecordingBattleView::CameraCall> calls;
+  for (const CRecordingBattleView::CameraCall& call : GetHeadlessBattleView().cameraCalls)
+    if (call.op == op) calls.push_back(call);
+  return calls;
+}
+
+std::vector<std::uint32_t> HudSwitchesOf(ISimBattleView::HudSwitch which) {
+  std::vector<std::uint32_t> values;
+  for (const CRecordingBattleView::HudSwitchCall& call : GetHeadlessBattleView().hudSwitches)
+    if (call.which == which) values.push_back(call.value);
+  return values;
 }
 
 TEST_F(KaisenSceneTest, AScriptsBattleFliesTheCameraToItsPointAndWaitsInTheApproach) {
   ASSERT_EQ(Scene().Initialize(), 1);
-  CRecordingKaisenSceneView& view = GetHeadlessKaisenSceneView();
-  view.cameraPosition = {10.0f, 5.0f, 20.0f, 1.0f};
-  view.cameraDistance = 30.0f;
+  CRecordingBattleView& view = GetHeadlessBattleView();
+  CRecordingBattleView::SceneCameraModel& camera =
+      view.Camera(ISimBattleView::SceneCamera::kStrategy);
+  camera.position = {10.0f, 5.0f, 20.0f, 1.0f};
+  camera.distance = 30.0f;
+  view.cameraMoveFrames = 3;
   KaisenSetupBlock& script = GetSetupBlock();
   script.specialState = 1;
   script.battleArea = {100.0f, 0.0f, 200.0f, 1.0f};
@@ -289,30 +312,49 @@ TEST_F(KaisenSceneTest, AScriptsBattleFliesTheCameraToItsPointAndWaitsInTheAppro
   EXPECT_EQ(Scene().GetRequestFlag(), 1u);
   EXPECT_TRUE(view.transitionRaised);
   EXPECT_EQ(view.markedUnitClears, 1);
-  EXPECT_EQ(view.hudRefreshes, std::vector<std::uint32_t>{0xFFu});
-  ASSERT_EQ(view.hudParts.size(), 1u);
-  EXPECT_EQ(view.hudParts[0].part, 4);
-  EXPECT_FALSE(view.hudParts[0].enabled);
+  EXPECT_EQ(HudSwitchesOf(ISimBattleView::HudSwitch::kRefreshParts),
+            std::vector<std::uint32_t>{0xFFu});
+  EXPECT_EQ(HudSwitchesOf(ISimBattleView::HudSwitch::kPart4Disabled),
+            std::vector<std::uint32_t>{1u});
   EXPECT_EQ(Scene().ReturnPosition(), (WorldPoint{10.0f, 5.0f, 20.0f, 1.0f}));
   EXPECT_FLOAT_EQ(Scene().ReturnDistance(), 30.0f);
   EXPECT_EQ(Scene().BattlePoint(), area);
-  EXPECT_EQ(view.cameraStops, 1);
-  ASSERT_EQ(view.cameraMoves.size(), 1u);
-  EXPECT_EQ(view.cameraMoves[0].target, area);
-  EXPECT_EQ(view.cameraMoves[0].ms, 1000);
-  EXPECT_LT(view.cameraMoves[0].distance, 0.0f);  // the distance is kept
+  EXPECT_EQ(CameraCallsOf(CRecordingBattleView::CameraOp::kStop).size(), 1u);
+  const auto moves = CameraCallsOf(CRecordingBattleView::CameraOp::kMove);
+  ASSERT_EQ(moves.size(), 1u);
+  EXPECT_EQ(moves[0].camera, ISimBattleView::SceneCamera::kStrategy);
+  EXPECT_EQ(moves[0].target, area);
+  EXPECT_EQ(moves[0].ms, 1000);
+  EXPECT_LT(moves[0].distance, 0.0f);  // the distance is kept
 
-  // The approach waits for the battle to take it on: nothing more happens.
+  // The approach waits while the camera flies: nothing more happens for two frames.
+  for (int frame = 0; frame < 2; ++frame) {
+    Scene().Update(0);
+    EXPECT_EQ(Scene().GetState(), 1);
+  }
+  EXPECT_TRUE(view.oneShotEffects.empty());
+  EXPECT_TRUE(CameraCallsOf(CRecordingBattleView::CameraOp::kZoom).empty());
+  // Then the point's effect plays and the camera closes in.
   Scene().Update(0);
-  EXPECT_EQ(Scene().GetState(), 1);
-  EXPECT_EQ(view.cameraMoves.size(), 1u);
-  EXPECT_EQ(view.hudRefreshes.size(), 1u);
+  EXPECT_EQ(Scene().GetState(), 2);
+  ASSERT_EQ(view.oneShotEffects.size(), 1u);
+  EXPECT_EQ(view.oneShotEffects[0].first, 68);
+  EXPECT_EQ(view.oneShotEffects[0].second, area);
+  const auto zooms = CameraCallsOf(CRecordingBattleView::CameraOp::kZoom);
+  ASSERT_EQ(zooms.size(), 1u);
+  EXPECT_FLOAT_EQ(zooms[0].distance, 12.0f);
+  EXPECT_EQ(zooms[0].ms, 1000);
+  EXPECT_EQ(HudSwitchesOf(ISimBattleView::HudSwitch::kMapMarkersSuspended),
+            std::vector<std::uint32_t>{1u});
+  EXPECT_EQ(HudSwitchesOf(ISimBattleView::HudSwitch::kSpeedBar), std::vector<std::uint32_t>{0u});
+  EXPECT_EQ(view.hudRefreshRequests, 1);
 }
 
 TEST_F(KaisenSceneTest, AScriptsBattleWithoutCameraLeavesTheHudAndTheReturnViewAlone) {
   ASSERT_EQ(Scene().Initialize(), 1);
-  CRecordingKaisenSceneView& view = GetHeadlessKaisenSceneView();
-  view.cameraPosition = {7.0f, 1.0f, 9.0f, 1.0f};
+  CRecordingBattleView& view = GetHeadlessBattleView();
+  view.Camera(ISimBattleView::SceneCamera::kStrategy).position = {7.0f, 1.0f, 9.0f, 1.0f};
+  view.cameraMoveFrames = 3;
   const WorldPoint returnBefore = Scene().ReturnPosition();
   KaisenSetupBlock& script = GetSetupBlock();
   script.specialState = 1;
@@ -320,10 +362,10 @@ TEST_F(KaisenSceneTest, AScriptsBattleWithoutCameraLeavesTheHudAndTheReturnViewA
   Scene().Update(0);
   EXPECT_EQ(Scene().GetState(), 1);
   EXPECT_TRUE(view.transitionRaised);
-  EXPECT_TRUE(view.hudRefreshes.empty());
-  EXPECT_TRUE(view.hudParts.empty());
-  EXPECT_EQ(view.cameraStops, 1);
-  EXPECT_TRUE(view.cameraMoves.empty());
+  EXPECT_TRUE(HudSwitchesOf(ISimBattleView::HudSwitch::kRefreshParts).empty());
+  EXPECT_TRUE(HudSwitchesOf(ISimBattleView::HudSwitch::kPart4Disabled).empty());
+  EXPECT_EQ(CameraCallsOf(CRecordingBattleView::CameraOp::kStop).size(), 1u);
+  EXPECT_TRUE(CameraCallsOf(CRecordingBattleView::CameraOp::kMove).empty());
   EXPECT_EQ(Scene().ReturnPosition(), returnBefore);
   // Without a point of the script's, the battle is where the camera is.
   EXPECT_EQ(Scene().BattlePoint(), (WorldPoint{7.0f, 1.0f, 9.0f, 1.0f}));
@@ -335,8 +377,11 @@ TEST_F(KaisenSceneTest, TheGameSpeedOptionSetsTheFramesPerBattleStep) {
   for (const auto& [speed, divisor] :
        std::array<std::pair<std::int32_t, std::int32_t>, 4>{{{0, 16}, {1, 12}, {2, 8}, {3, 2}}}) {
     CSystemConfig::GetInstance().GetOptions().Set(3, speed);
+    // The approach waits for a flight that has not arrived.
+    GetHeadlessBattleView().Camera(ISimBattleView::SceneCamera::kStrategy).framesLeft = 100;
     Scene().SetState(1);
     Scene().Update(0);
+    EXPECT_EQ(Scene().GetState(), 1);
     EXPECT_EQ(Scene().StepDivisor(), divisor) << speed;
   }
 }

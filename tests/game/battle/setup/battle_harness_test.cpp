@@ -2,6 +2,7 @@
 // from set-up to its decision and release, repeatably; and a battle is the same whatever
 // stage draws it.
 #include "tests/game/battle/setup/battle_harness.h"
+#include "tests/game/battle/setup/warring_clans.h"
 
 #include "fixtures/battle/battle_setup_files.h"
 #include "fixtures/map/kaisen_ground_files.h"
@@ -40,6 +41,7 @@ using battle_test::BattleRun;
 using battle_test::CBattleHarness;
 using battle_test::FixtureSetupRecord;
 using battle_test::RecordBattleWorld;
+using battle_test::WarringClans;
 
 constexpr std::int32_t kAcceptanceTicks = 20000;
 constexpr std::int32_t kAfterDecisionTicks = 2000;
@@ -58,71 +60,6 @@ class CContraryKaisenStage final : public CRecordingKaisenStage {
     if (world != nullptr) *world = {100.0f, 3.0f, 100.0f, 1.0f};
     return true;
   }
-};
-
-// Two warring clans (1, the player's, and 2), each with army units of one officer standing
-// close together off the map network, and the engagement that holds them.
-class WarringClans {
- public:
-  // With a castle, clan 2 holds it on map node 10 and side 0's units stand on its vertex.
-  WarringClans(std::int32_t unitsPerSide, std::array<std::int32_t, 2> soldiers,
-               bool castle = false) {
-    for (int id = 1; id <= 2; ++id) world_.Seiryoku(id).SetDaimyou(&world_.Bushou(3000 + id));
-    world_.SetSeiryokuInPlay({&world_.Seiryoku(1), &world_.Seiryoku(2)});
-    world_.GameState().SetPlayerGundan(world_.CorpsOf(&world_.Seiryoku(1)));
-    RelationCache::GetInstance().Init(&allocator_);
-    RelationCache::GetInstance().Reset();
-    RelationCache::GetInstance().MarkPairsStale();
-    fixtures::ApplyBattleParams();
-    if (castle) {
-      CKyoten& base = *world_.PlaceKyoten(5, &world_.Seiryoku(2));
-      world_.Record<CMapNode>(10)->SetOccupantKyoten(&base);
-      site_.kind = 2;
-      site_.mapNodeIndex = 10;
-      site_.mapPoint = {40200, 40100};
-    }
-    kaisen_ = GetKaisenManager().CreateKaisen();
-    for (std::int32_t side = 0; side < 2; ++side) {
-      for (std::int32_t i = 0; i < unitsPerSide; ++i) {
-        const std::int32_t n = side * unitsPerSide + i;
-        CBushou& officer = world_.Bushou(10 + n);
-        officer.familyName[0] = 'A';
-        officer.status = BushouStatus::General;
-        officer.gundan = world_.CorpsOf(&world_.Seiryoku(side + 1));
-        officer.chiryaku = 50;
-        officer.buyuu = static_cast<std::int8_t>(40 + 10 * i);
-        CButai& unit = *world_.PlaceButai(1 + n, &world_.Seiryoku(side + 1));
-        unit.Officers().clear();
-        unit.Officers().push_back(&officer);
-        officer.SetLocationButai(&unit);
-        unit.SetSoldiers(soldiers[std::size_t(side)]);
-        unit.SetPosition({40000 + 500 * side, 40000 + 300 * i});
-        if (castle && side == 0) {
-          unit.SetCurrentElement(&site_);
-          unit.SetFlags(unit.GetFlags() | CButai::kFlagGroupHead);
-        }
-        units_[std::size_t(side)].push_back(&unit);
-        if (kaisen_ != nullptr) kaisen_->AddParticipant(&unit);
-      }
-    }
-  }
-  ~WarringClans() {
-    for (CMapObject* unit : units_[0]) static_cast<CButai*>(unit)->SetCurrentElement(nullptr);
-    GetKaisenManager().Reset();
-    RelationCache::GetInstance().Release();
-  }
-  CKaisen* Engagement() { return kaisen_; }
-  const std::vector<CMapObject*>& Side(std::int32_t side) const {
-    return units_[std::size_t(side)];
-  }
-
- private:
-  fixtures::ParamOverride params_;
-  fixtures::TestWorld world_;
-  fixtures::CountingAllocator allocator_{8 * 1024 * 1024};
-  CKaisen* kaisen_ = nullptr;
-  std::array<std::vector<CMapObject*>, 2> units_;
-  CMapGraphVertex site_;
 };
 
 // The objects of a ledger bucket.

@@ -118,7 +118,7 @@ TEST_F(StageMapViewTest, InstallingPutsTheMapOverTheSeamsAndRemovingGivesThemBac
   ISimPresentation* presentation = &GetSimPresentation();
   IMapCamera* camera = GetMapCamera();
   IDataEditStage* edit = &GetDataEditStage();
-  IKaisenSceneView* kaisenView = &GetKaisenSceneView();
+  ISimBattleView* battleView = &GetSimBattleView();
   InstallStageMapView();
   InstallStageMapView();
   EXPECT_TRUE(IsStageMapViewInstalled());
@@ -126,54 +126,71 @@ TEST_F(StageMapViewTest, InstallingPutsTheMapOverTheSeamsAndRemovingGivesThemBac
   EXPECT_NE(dynamic_cast<CMapPresentation*>(&GetSimPresentation()), nullptr);
   EXPECT_NE(dynamic_cast<CMapViewCamera*>(GetMapCamera()), nullptr);
   EXPECT_NE(dynamic_cast<CStageDataEdit*>(&GetDataEditStage()), nullptr);
-  EXPECT_NE(dynamic_cast<CStageKaisenSceneView*>(&GetKaisenSceneView()), nullptr);
+  EXPECT_NE(dynamic_cast<CStageBattleView*>(&GetSimBattleView()), nullptr);
   RemoveStageMapView();
   EXPECT_FALSE(IsStageMapViewInstalled());
   EXPECT_EQ(&GetSimMapView(), view);
   EXPECT_EQ(&GetSimPresentation(), presentation);
   EXPECT_EQ(GetMapCamera(), camera);
   EXPECT_EQ(&GetDataEditStage(), edit);
-  EXPECT_EQ(&GetKaisenSceneView(), kaisenView);
+  EXPECT_EQ(&GetSimBattleView(), battleView);
 }
 
-// The field-battle scene's moves: without a root view the recorder answers; with one, the
-// scene reads, stops and moves the root view's camera (a distance of -1 keeps the present
-// one), while the transition word and the HUD's parts still reach the recorder.
-TEST_F(StageMapViewTest, TheFieldBattleScenesCameraIsTheRootViewsCamera) {
-  CRecordingKaisenSceneView headless;
-  CStageKaisenSceneView view(headless);
+// The field-battle scene's strategy camera: without a root view the recorder's camera
+// answers; with one, the scene reads, stops, moves, zooms, copies and restores the root
+// view's camera (a distance of -1 keeps the present one), while the battle camera and the
+// stage's words stay the recorder's.
+TEST_F(StageMapViewTest, TheFieldBattleScenesStrategyCameraIsTheRootViewsCamera) {
+  using SceneCamera = ISimBattleView::SceneCamera;
+  CStageBattleView view;
   WorldPoint position;
   float distance = 0.0f;
-  ASSERT_TRUE(view.GetCamera(position, distance));
-  EXPECT_FLOAT_EQ(distance, headless.cameraDistance);
-  view.StartCameraMove({50.0f, 0.0f, 60.0f, 1.0f}, 1000, -1.0f);
-  ASSERT_EQ(headless.cameraMoves.size(), 1u);
+  ASSERT_TRUE(view.GetSceneCamera(SceneCamera::kStrategy, position, distance));
+  EXPECT_FLOAT_EQ(distance, view.Camera(SceneCamera::kStrategy).distance);
+  view.MoveSceneCamera(SceneCamera::kStrategy, {50.0f, 0.0f, 60.0f, 1.0f}, 1000, -1.0f);
+  ASSERT_EQ(view.cameraCalls.size(), 1u);
 
   CSmallMapScreen& screen = MakeRootView();
   screen.LookAtWorld({700.0f, 0.0f, 300.0f, 1.0f});
   const double before = screen.OwnCamera().GetDistance();
-  ASSERT_TRUE(view.GetCamera(position, distance));
+  ASSERT_TRUE(view.GetSceneCamera(SceneCamera::kStrategy, position, distance));
   EXPECT_FLOAT_EQ(position.x, 700.0f);
   EXPECT_FLOAT_EQ(position.z, 300.0f);
   EXPECT_FLOAT_EQ(distance, static_cast<float>(before));
-  view.StartCameraMove({900.0f, 0.0f, 400.0f, 1.0f}, 1000, -1.0f);
-  EXPECT_EQ(headless.cameraMoves.size(), 1u);
-  ASSERT_TRUE(screen.OwnCamera().IsMoving());
+  const ISimBattleView::SceneCameraState saved = view.CopySceneCameraState(SceneCamera::kStrategy);
+  EXPECT_FLOAT_EQ(saved.target.x, 700.0f);
+  EXPECT_FLOAT_EQ(saved.distance, static_cast<float>(before));
+
+  view.MoveSceneCamera(SceneCamera::kStrategy, {900.0f, 0.0f, 400.0f, 1.0f}, 1000, -1.0f);
+  EXPECT_EQ(view.cameraCalls.size(), 1u);
+  ASSERT_TRUE(view.IsSceneCameraMoving(SceneCamera::kStrategy));
+  EXPECT_FLOAT_EQ(view.SceneCameraMoveProgress(SceneCamera::kStrategy), 0.0f);
   EXPECT_DOUBLE_EQ(screen.OwnCamera().State().moveTo.x, 900.0);
   EXPECT_DOUBLE_EQ(screen.OwnCamera().State().moveTo.z, 400.0);
-  view.StopCameraMove();
-  EXPECT_FALSE(screen.OwnCamera().IsMoving());
-  EXPECT_EQ(headless.cameraStops, 0);
+  view.StopSceneCameraMove(SceneCamera::kStrategy);
+  EXPECT_FALSE(view.IsSceneCameraMoving(SceneCamera::kStrategy));
+  EXPECT_FLOAT_EQ(view.SceneCameraMoveProgress(SceneCamera::kStrategy), 1.0f);
   EXPECT_DOUBLE_EQ(screen.OwnCamera().GetDistance(), before);
 
+  view.ZoomSceneCamera(SceneCamera::kStrategy, 60.0f, 1000);
+  EXPECT_TRUE(screen.OwnCamera().IsMoving());
+  view.StopSceneCameraMove(SceneCamera::kStrategy);
+  view.SetSceneCameraDistance(SceneCamera::kStrategy, 50.0f);
+  EXPECT_DOUBLE_EQ(screen.OwnCamera().GetDistance(), 50.0);
+  EXPECT_FLOAT_EQ(view.SceneCameraZoomLevelDistance(SceneCamera::kStrategy, 3),
+                  screen.OwnCamera().GetZoomLevelDistance(3));
+  view.RestoreSceneCameraState(SceneCamera::kStrategy, saved);
+  EXPECT_DOUBLE_EQ(screen.OwnCamera().GetDistance(), saved.distance);
+  EXPECT_DOUBLE_EQ(screen.OwnCamera().GetTarget().x, 700.0);
+  EXPECT_EQ(view.cameraCalls.size(), 1u);
+
+  // The battle camera is not the root view's.
+  view.ZoomSceneCamera(SceneCamera::kBattle, 128.0f, 1000);
+  ASSERT_EQ(view.cameraCalls.size(), 2u);
+  EXPECT_EQ(view.cameraCalls[1].camera, SceneCamera::kBattle);
+  EXPECT_DOUBLE_EQ(screen.OwnCamera().GetDistance(), saved.distance);
   view.SetBattleTransition(true);
-  view.RefreshHudParts(0xFF);
-  view.EnableHudPart(4, false);
-  view.ClearMarkedUnit();
-  EXPECT_TRUE(headless.transitionRaised);
-  EXPECT_EQ(headless.hudRefreshes, std::vector<std::uint32_t>{0xFF});
-  ASSERT_EQ(headless.hudParts.size(), 1u);
-  EXPECT_EQ(headless.markedUnitClears, 1);
+  EXPECT_TRUE(view.transitionRaised);
 }
 
 }  // namespace

@@ -159,10 +159,10 @@ TEST_F(StageMapViewUnitDisplayTest, TheFieldBattleScenesOpeningClearsTheMarkedUn
   CButai* unit = Unit(5);
   view_.CreateButaiDisplay(unit);
   display_.SetHighlightedUnit(unit);
-  CRecordingKaisenSceneView headless;
-  CStageKaisenSceneView kaisenView(headless);
-  kaisenView.ClearMarkedUnit();
+  CStageBattleView battleView;
+  battleView.ClearMarkedUnit();
   EXPECT_EQ(display_.HighlightedUnit(), nullptr);
+  EXPECT_EQ(battleView.markedUnitClears, 1);
 }
 
 }  // namespace

@@ -1,0 +1,365 @@
+// Whole battles through the field-battle scene: an engagement of two warring clans goes from
+// the idle state through the flight, the deployment on the battle heap, the opening, the
+// running battle on the step divisor and its decision to the teardown, the camera's return,
+// the settlement and the aftermath; the game speed, the time test, the battle heap and the
+// engagement follow the states; a concluded battle ends on its frame; a failed deployment
+// leaves the map as it found it.
+#include "game/battle/kaisen_scene.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "fixtures/formula/formula_file_builder.h"
+#include "game/battle/field_battle.h"
+#include "game/battle/kaisen_butai_manager.h"
+#include "game/battle/kaisen_field_battle.h"
+#include "game/battle/kaisen_resume_store.h"
+#include "game/battle/units/kaisen_butai.h"
+#include "game/core/formula_file.h"
+#include "game/save/system_config.h"
+#include "game/world/kaisen/kaisen.h"
+#include "game/world/map_managers.h"
+#include "game/world/rules/bases/kaisen_end.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/turn_predicates.h"
+#include "lib/owinsys/archive/data_file_loader.h"
+#include "tests/game/battle/setup/battle_harness.h"
+#include "tests/game/battle/setup/warring_clans.h"
+#include "tests/lib/owinsys/support/temp_dir.h"
+
+namespace {
+
+using battle_test::BattleArchives;
+using battle_test::WarringClans;
+using SceneCamera = ISimBattleView::SceneCamera;
+using CameraOp = CRecordingBattleView::CameraOp;
+
+constexpr std::int32_t kMaxFrames = 200000;
+
+// What the scene showed as it entered each state.
+struct StateVisit {
+  std::int32_t state;
+  std::int32_t gameSpeed;
+  bool timeRunning;
+  bool battleHeap;
+  bool engagement;
+};
+
+class KaisenSceneBattleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(archives_.Ready());
+    GetSetupBlock() = KaisenSetupBlock{};
+    GetHeadlessBattleView().Clear();
+    GetResumeStore().Reset();
+    speed_ = Options().Get(option_number::kGameSpeed);
+    storedSpeed_ = CSystemConfig::GetInstance().GetStoredOptions().Get(option_number::kGameSpeed);
+    ASSERT_EQ(Scene().Initialize(), 1);
+    // The map level brought up its own formula store: the battle's formulas go into it.
+    ASSERT_TRUE(fixtures::WriteBattleFormulaFiles(formulaDir_.Path().string()));
+    LoadFormulaFilesFrom(formulaDir_.Path().string());
+    Scene().SetStateObserver([this](std::int32_t state) {
+      visits_.push_back({state, Options().Get(option_number::kGameSpeed), IsStrategyTimeRunning(),
+                         HasReservedRegions(), GetKaisenManager().GetBattleKaisen() != nullptr});
+      if (onState_) onState_(state);
+    });
+  }
+  void TearDown() override {
+    Scene().SetStateObserver(nullptr);
+    Scene().ReleaseBattle();
+    Scene().Shutdown();
+    Scene().SetState(0);
+    Scene().SetRequestFlag(0);
+    Scene().SetConcludeNow(false);
+    GetSetupBlock() = KaisenSetupBlock{};
+    GetHeadlessBattleView().Clear();
+    GetResumeStore().Reset();
+    battle_test::ForgetBattleSetup();
+    Options().Set(option_number::kGameSpeed, speed_);
+  }
+  static CKaisenScene& Scene() { return CKaisenScene::Get(); }
+  static CSystemOptions& Options() { return CSystemConfig::GetInstance().GetOptions(); }
+  static CRecordingBattleView& View() { return GetHeadlessBattleView(); }
+
+  // Frames of the month's update until the scene is back in its idle state after a battle
+  // (or kMaxFrames); side 0 attacks the nearest enemy while the battle runs. The frames run.
+  std::int32_t RunBattle(std::int32_t paused = 0) {
+    const battle_test::CBattleHarness::Orders orders = battle_test::AttackNearestEnemy(8);
+    bool started = false;
+    for (std::int32_t frame = 1; frame <= kMaxFrames; ++frame) {
+      if (Scene().GetState() == kKaisenRunning) orders(frame);
+      Scene().Update(paused);
+      started = started || Scene().GetState() != kKaisenIdle;
+      if (started && Scene().GetState() == kKaisenIdle) return frame;
+    }
+    return kMaxFrames;
+  }
+  std::vector<std::int32_t> VisitedStates() const {
+    std::vector<std::int32_t> states;
+    for (const StateVisit& visit : visits_) states.push_back(visit.state);
+    return states;
+  }
+  // The states visited with the runs of 4 and 10 or 11 between them folded into one 4.
+  std::vector<std::int32_t> StateCourse() const {
+    std::vector<std::int32_t> course;
+    for (const std::int32_t state : VisitedStates()) {
+      const bool inRunning = state == kKaisenRunning || state == kKaisenCutIn;
+      if (inRunning && !course.empty() && course.back() == kKaisenRunning) continue;
+      course.push_back(state);
+    }
+    return course;
+  }
+  std::int32_t CountCalls(CameraOp op, SceneCamera camera) const {
+    std::int32_t count = 0;
+    for (const CRecordingBattleView::CameraCall& call : View().cameraCalls)
+      count += call.op == op && call.camera == camera ? 1 : 0;
+    return count;
+  }
+
+  BattleArchives archives_;
+  owtest::TempDir formulaDir_;
+  std::vector<StateVisit> visits_;
+  std::function<void(std::int32_t)> onState_;
+  std::int32_t speed_ = 0;
+  std::int32_t storedSpeed_ = 0;
+};
+
+TEST_F(KaisenSceneBattleTest, AnEngagementsBattleGoesThroughEveryStateAndGivesTheMapBack) {
+  WarringClans clans(2, {300, 150});
+  GetKaisenManager().SetBattleKaisen(clans.Engagement());
+  ASSERT_EQ(GetKaisenManager().GetBattleKaisen(), clans.Engagement());
+  Options().Set(option_number::kGameSpeed, 0);
+  const std::size_t mapUse = Scene().MapAllocator()->GetUsedSize();
+  // The battle runs at game speed 2; the player may change it while it runs.
+  onState_ = [](std::int32_t state) {
+    if (state == kKaisenOpening) Options().Set(option_number::kGameSpeed, 3);
+  };
+
+  const std::int32_t frames = RunBattle();
+  ASSERT_LT(frames, kMaxFrames);
+  // From the idle state: the opening on the first running frame, then the battle runs to
+  // its decision.
+  EXPECT_EQ(StateCourse(), (std::vector<std::int32_t>{1, 2, 3, 4, 11, 4, 5, 6, 7, 8, 9, 0}));
+
+  for (const StateVisit& visit : visits_) {
+    SCOPED_TRACE(visit.state);
+    EXPECT_EQ(visit.timeRunning, visit.state == kKaisenIdle || visit.state == kKaisenRunning);
+    // The battle heap is out from the deployment to the teardown.
+    const bool heapOut = visit.state >= kKaisenEnterBattle && visit.state <= kKaisenTeardown;
+    EXPECT_EQ(visit.battleHeap, heapOut || visit.state >= kKaisenCutIn);
+    // The engagement stays the registry's battle until the aftermath lets it go.
+    EXPECT_EQ(visit.engagement, visit.state != kKaisenIdle);
+    if (visit.state == kKaisenEnterBattle) EXPECT_EQ(visit.gameSpeed, 2);
+  }
+  // Side 0 won: its victory banner and sound; the speed goes back to the player's own, the
+  // one chosen during the battle is remembered, and the stored options never held either.
+  EXPECT_EQ(Scene().WinnerSide(), 0);
+  EXPECT_EQ(View().banners, std::vector<std::int32_t>{1});
+  EXPECT_EQ(View().listenerSounds, std::vector<std::int32_t>{127});
+  EXPECT_EQ(Options().Get(option_number::kGameSpeed), 0);
+  EXPECT_EQ(Scene().BattleGameSpeed(), 3);
+  EXPECT_EQ(Scene().SavedGameSpeed(), -1);
+  EXPECT_EQ(CSystemConfig::GetInstance().GetStoredOptions().Get(option_number::kGameSpeed),
+            storedSpeed_);
+  // The map has its battle set back on the map heap, and nothing of the battle is left.
+  EXPECT_FALSE(Scene().HasBattleHeap());
+  EXPECT_FALSE(HasReservedRegions());
+  EXPECT_FALSE(IsBattleSetUp());
+  EXPECT_TRUE(IsMapBattleSetUp());
+  EXPECT_EQ(Scene().MapAllocator()->GetUsedSize(), mapUse);
+  EXPECT_EQ(GetKaisenManager().GetBattleKaisen(), nullptr);
+  EXPECT_EQ(GetResumeStore().GetNextIndex(), 0);
+  EXPECT_FALSE(Scene().BattleRunning());
+  EXPECT_FALSE(View().transitionRaised);
+  // The strategy camera flew to the battle and back: a flight there, the state block given
+  // back at the teardown, and the player's view restored at the end.
+  EXPECT_EQ(CountCalls(CameraOp::kMove, SceneCamera::kStrategy), 1);
+  EXPECT_EQ(CountCalls(CameraOp::kRestore, SceneCamera::kStrategy), 1);
+  ASSERT_EQ(CountCalls(CameraOp::kModal, SceneCamera::kStrategy), 1);
+  EXPECT_EQ(View().cameraCalls.back().op, CameraOp::kModal);
+  EXPECT_EQ(View().cameraCalls.back().ms, 500);
+  EXPECT_EQ(View().cameraCalls.back().target, Scene().ReturnPosition());
+  // The battle camera started close, settled at 128 and pulled back to zoom level 3 + 10.
+  EXPECT_EQ(CountCalls(CameraOp::kSetDistance, SceneCamera::kBattle), 1);
+  std::vector<float> battleZooms;
+  for (const CRecordingBattleView::CameraCall& call : View().cameraCalls)
+    if (call.camera == SceneCamera::kBattle && call.op == CameraOp::kZoom)
+      battleZooms.push_back(call.distance);
+  EXPECT_EQ(battleZooms, (std::vector<float>{128.0f, 80.0f + 10.0f}));
+}
+
+// The battle's steps come only from the scene's frames: one forced step on every
+// step-divisor-th frame of the running state, by the game speed the player sets while it
+// runs; a paused frame counts but steps nothing.
+TEST_F(KaisenSceneBattleTest, TheBattleStepsOnTheDivisorOfTheGameSpeedAndNotWhilePaused) {
+  struct Case {
+    std::int32_t speed;
+    std::int32_t paused;
+    std::uint32_t ticks;
+  };
+  for (const Case& c :
+       {Case{0, 0, 10}, Case{1, 0, 13}, Case{2, 0, 20}, Case{3, 0, 80}, Case{3, 1, 0}}) {
+    SCOPED_TRACE(c.speed);
+    WarringClans clans(2, {300, 300});
+    GetKaisenManager().SetBattleKaisen(clans.Engagement());
+    // The first frame runs from the idle state to the running state.
+    Scene().Update(0);
+    ASSERT_EQ(Scene().GetState(), kKaisenRunning);
+    EXPECT_TRUE(IsStrategyTimeRunning());
+    Options().Set(option_number::kGameSpeed, c.speed);
+    const std::uint32_t before = GetUnitManager().TickCounter();
+    for (int frame = 0; frame < 160; ++frame) Scene().Update(c.paused);
+    EXPECT_EQ(GetUnitManager().TickCounter() - before, c.ticks);
+    EXPECT_EQ(Scene().GetState(), kKaisenRunning);
+    Scene().Conclude();
+    EXPECT_EQ(Scene().GetState(), kKaisenIdle);
+    // The next battle between the same leaders starts afresh.
+    GetResumeStore().Reset();
+    battle_test::ForgetBattleSetup();
+  }
+}
+
+// Concluding (the question box's yes, an end notice, a closed battle) ends the battle on its
+// frame: no step frame is waited for, no banner, no camera flight at the decision and the
+// player's view is not restored; undecided, the engagement's battle is kept for resumption.
+TEST_F(KaisenSceneBattleTest, AConcludedBattleEndsOnItsFrameAndAnUndecidedOneIsKept) {
+  WarringClans clans(2, {300, 300});
+  GetKaisenManager().SetBattleKaisen(clans.Engagement());
+  Scene().Update(0);
+  ASSERT_EQ(Scene().GetState(), kKaisenRunning);
+  for (int frame = 0; frame < 40; ++frame) Scene().Update(0);
+  ASSERT_EQ(Scene().GetState(), kKaisenRunning);
+  const std::size_t movesBefore = View().cameraCalls.size();
+  visits_.clear();
+
+  // Through the end hooks the month's end notice uses.
+  SetKaisenEndHooks(&GetLiveKaisenEndHooks());
+  ShowKaisenEndNotice(nullptr, 4);
+  SetKaisenEndHooks(nullptr);
+  EXPECT_EQ(Scene().GetState(), kKaisenIdle);
+  EXPECT_EQ(VisitedStates(), (std::vector<std::int32_t>{5, 6, 7, 8, 9, 0}));
+  EXPECT_EQ(Scene().WinnerSide(), -1);
+  EXPECT_TRUE(View().banners.empty());
+  EXPECT_FALSE(Scene().ConcludesNow());
+  for (std::size_t i = movesBefore; i < View().cameraCalls.size(); ++i) {
+    EXPECT_NE(View().cameraCalls[i].op, CameraOp::kMove);
+    EXPECT_NE(View().cameraCalls[i].op, CameraOp::kModal);
+  }
+  EXPECT_EQ(GetResumeStore().GetNextIndex(), 1);
+  EXPECT_EQ(GetKaisenManager().GetBattleKaisen(), nullptr);
+  EXPECT_FALSE(HasReservedRegions());
+  EXPECT_TRUE(IsMapBattleSetUp());
+}
+
+// The battle's question: asked in the running state with officer 2332 speaking; its box
+// runs the scene paused while it shows (no step); a yes concludes the battle, and the
+// strategy camera then goes back to the player's view.
+TEST_F(KaisenSceneBattleTest, AQuestionAnsweredYesConcludesTheBattleAndRestoresTheView) {
+  WarringClans clans(2, {300, 300});
+  GetKaisenManager().SetBattleKaisen(clans.Engagement());
+  Scene().Update(0);
+  ASSERT_EQ(Scene().GetState(), kKaisenRunning);
+  View().questionTicks = 50;
+  View().questionAnswer = false;
+  const std::uint32_t ticks = GetUnitManager().TickCounter();
+  Scene().SetPendingQuestion(2);
+  Scene().Update(0);
+  ASSERT_EQ(View().questions.size(), 1u);
+  EXPECT_EQ(View().questions[0].question, 2);
+  EXPECT_EQ(GetUnitManager().TickCounter(), ticks);
+  EXPECT_EQ(Scene().GetState(), kKaisenRunning);
+  EXPECT_EQ(CountCalls(CameraOp::kModal, SceneCamera::kStrategy), 0);
+
+  View().questionAnswer = true;
+  Scene().SetPendingQuestion(1);
+  Scene().Update(0);
+  EXPECT_EQ(View().questions.size(), 2u);
+  EXPECT_EQ(Scene().GetState(), kKaisenIdle);
+  EXPECT_EQ(CountCalls(CameraOp::kModal, SceneCamera::kStrategy), 1);
+}
+
+// A scripted battle's decision stops every unit (bits 27 and 28) and the battle ends four
+// steps later.
+TEST_F(KaisenSceneBattleTest, AScriptedBattleLingersFourStepsAfterItsDecision) {
+  battle_test::RecordBattleWorld world(2);
+  KaisenSetupBlock& block = GetSetupBlock();
+  block.setupRecord = battle_test::FixtureSetupRecord(kaisen_ids::kTutorialRecordFirst);
+  block.specialState = 1;
+  Options().Set(option_number::kGameSpeed, 3);
+  Scene().Update(0);
+  ASSERT_EQ(Scene().GetState(), kKaisenRunning);
+  ASSERT_EQ(block.specialState, 2);
+  // Side 1 leaves the field: the next step decides.
+  for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next)
+    if (node->payload->side == 1) node->payload->flags |= kUnitOutOfPlay;
+  std::vector<std::uint32_t> stepsAfterDecision;
+  std::uint32_t decidedAt = 0;
+  for (int frame = 0; frame < 100 && Scene().GetState() == kKaisenRunning; ++frame) {
+    Scene().Update(0);
+    if (decidedAt == 0 && Scene().LingerSteps() == 0) {
+      decidedAt = GetUnitManager().TickCounter();
+      for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next)
+        EXPECT_EQ(node->payload->flags & (kUnitHalted | kUnitNoAi), kUnitHalted | kUnitNoAi);
+    }
+  }
+  ASSERT_NE(decidedAt, 0u);
+  EXPECT_NE(Scene().GetState(), kKaisenRunning);
+  EXPECT_EQ(GetUnitManager().TickCounter() - decidedAt, 4u);
+}
+
+// A deployment that fails leaves the idle state with no current engagement, its units
+// unfrozen and the map's battle set up; five failures take no more than one.
+TEST_F(KaisenSceneBattleTest, AFailedDeploymentLeavesTheMapAsItFoundIt) {
+  std::size_t mapUseAfterFirst = 0;
+  for (int attempt = 1; attempt <= 5; ++attempt) {
+    SCOPED_TRACE(attempt);
+    WarringClans clans(1, {300, 300});
+    GetKaisenManager().SetBattleKaisen(clans.Engagement());
+    ASSERT_EQ(GetKaisenManager().GetBattleKaisen(), clans.Engagement());
+    // The battle ground cannot be read: set-up fails.
+    View().refuseSelection = true;
+    visits_.clear();
+    Scene().Update(0);
+    EXPECT_EQ(VisitedStates(), (std::vector<std::int32_t>{1, 2, 0}));
+    EXPECT_EQ(Scene().GetState(), kKaisenIdle);
+    EXPECT_EQ(GetKaisenManager().GetBattleKaisen(), nullptr);
+    EXPECT_FALSE(clans.Engagement()->IsFrozen());
+    for (std::int32_t side = 0; side < 2; ++side)
+      for (const CMapObject* unit : clans.Side(side))
+        EXPECT_EQ(static_cast<const CButai*>(unit)->GetFlags() & CButai::kFlagFixed, 0u);
+    EXPECT_FALSE(Scene().HasBattleHeap());
+    EXPECT_FALSE(HasReservedRegions());
+    EXPECT_FALSE(IsBattleSetUp());
+    EXPECT_TRUE(IsMapBattleSetUp());
+    // The next frame starts nothing.
+    Scene().Update(0);
+    EXPECT_EQ(Scene().GetState(), kKaisenIdle);
+    if (attempt == 1) mapUseAfterFirst = Scene().MapAllocator()->GetUsedSize();
+    EXPECT_LE(Scene().MapAllocator()->GetUsedSize(), mapUseAfterFirst);
+    View().refuseSelection = false;
+    battle_test::ForgetBattleSetup();
+  }
+}
+
+// The scene's answers to the quest scripts and the tutorial.
+TEST_F(KaisenSceneBattleTest, TheFieldBattleAnswersFromTheScene) {
+  CKaisenFieldBattle& battle = GetLiveFieldBattle();
+  EXPECT_FALSE(battle.IsFieldBattleRunning());
+  EXPECT_EQ(battle.CountBattleUnits(), 0);
+  WarringClans clans(2, {300, 300});
+  GetKaisenManager().SetBattleKaisen(clans.Engagement());
+  Scene().Update(0);
+  ASSERT_EQ(Scene().GetState(), kKaisenRunning);
+  EXPECT_TRUE(battle.IsFieldBattleRunning());
+  EXPECT_TRUE(battle.IsBattleRunning());
+  EXPECT_EQ(battle.GetBattleNumber(), -1);
+  EXPECT_EQ(battle.CountBattleUnits(), 4);
+  battle.CloseBattle();
+  EXPECT_EQ(Scene().GetState(), kKaisenIdle);
+  EXPECT_FALSE(battle.IsFieldBattleRunning());
+}
+
+}  // namespace
