@@ -1,7 +1,6 @@
 // The battle cut-in queue.
 #include "game/battle/kaisen_cut_in_queue.h"
 
-#include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "game/battle/units/kaisen_sub_unit.h"
 
@@ -58,6 +57,51 @@ bool CKaisenCutInQueue::PeekFront(KaisenCutInEntry& out) const {
 }
 
 void CKaisenCutInQueue::DropFront() { entries_.Unlink(entries_.Head()); }
+
+namespace {
+
+WorldPoint CutInWorldPoint(const CKaisenSubUnit* block) {
+  const Vector4 at = block->GetWorldPosition();
+  return {at.x, at.y, at.z, 1.0f};
+}
+
+}  // namespace
+
+void CKaisenCutInQueue::PlayFront(BattleViewHandle camera) {
+  KaisenCutInEntry entry{};
+  if (!PeekFront(entry)) return;
+  ISimBattleView& view = GetSimBattleView();
+  view.ClearNumberPopups();
+  // The dialog opens over the camera's view of the moment, and the camera glides back to it
+  // once the dialog has closed.
+  const ISimBattleView::SceneCameraState before =
+      view.CopySceneCameraState(ISimBattleView::SceneCamera::kBattle);
+  const auto returnCamera = [&view, &before] {
+    view.MoveSceneCamera(ISimBattleView::SceneCamera::kBattle, before.target,
+                         kKaisenCutInCameraReturnMs, before.distance);
+  };
+  const auto kind = static_cast<std::int32_t>(entry.kind);
+  if (entry.kind == KaisenCutInKind::kOfficerEvent) {
+    const std::uint8_t mode =
+        entry.block != nullptr ? view.SetBlockDisplayMode(entry.block, kKaisenCutInDisplayMode) : 0;
+    if (entry.block != nullptr)
+      view.PlayCutInVoice(entry.officer, KaisenCutInVoiceSet(entry.record),
+                          CutInWorldPoint(entry.block));
+    view.RunCutInDialog(kind, entry.block, entry.officer, entry.text.data(), camera);
+    returnCamera();
+    if (entry.block != nullptr) view.SetBlockDisplayMode(entry.block, mode);
+    view.PlaySoundAtListener(kKaisenCutInEndSound);
+  } else {
+    CKaisenButai* unit = entry.block != nullptr ? entry.block->unit : nullptr;
+    const bool lift = entry.kind == KaisenCutInKind::kLifted && unit != nullptr;
+    const std::uint32_t standing = lift ? unit->flags & kUnitConcealed : 0;
+    if (lift) unit->flags &= ~std::uint32_t{kUnitConcealed};
+    view.RunCutInDialog(kind, entry.block, entry.officer, entry.text.data(), camera);
+    returnCamera();
+    if (lift) unit->flags |= standing;
+  }
+  DropFront();
+}
 
 CKaisenCutInQueue& GetCutInQueue() {
   static CKaisenCutInQueue queue;
