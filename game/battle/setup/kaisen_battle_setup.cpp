@@ -4,6 +4,7 @@
 #include "game/battle/setup/kaisen_battle_setup.h"
 
 #include "game/army/butai.h"
+#include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/kaisen_stage.h"
@@ -13,6 +14,7 @@
 #include "game/battle/units/kaisen_sub_unit.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/clans/seiryoku_hostility.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_graph.h"

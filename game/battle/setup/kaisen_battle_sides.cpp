@@ -14,6 +14,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 
 #include <algorithm>
 #include <vector>
