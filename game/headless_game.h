@@ -43,9 +43,10 @@ class CHeadlessGame final : private INestedFrameHost {
   // Switches the process clock to the manual test clock at 0, installs the simulation's
   // seams from the seam table as the program does (the scene manager as its scene requests
   // among them) and itself as the nested-frame host, brings up the quest engine of the
-  // scenario folder unless one runs and the map's managers in their headless form unless a
-  // stage has them up, clears the headless presentation's records and script, and builds
-  // the scene table.
+  // scenario folder unless one runs, the map's managers in their headless form unless a
+  // stage has them up and the field-battle scene (CKaisenScene::Initialize) unless a stage
+  // brought it up, clears the headless presentation's records and script, and builds the
+  // scene table.
   CHeadlessGame();
   // Shuts the scene manager down and takes back everything it installed.
   ~CHeadlessGame();
@@ -112,6 +113,7 @@ class CHeadlessGame final : private INestedFrameHost {
   // program's scene managers when none were installed.
   std::unique_ptr<CMapManagerBlock> mapManagers_;
   bool ownsSceneManagers_ = false;
+  bool ownsKaisenScene_ = false;
   obgl::CDX9System* system_ = nullptr;
   INestedFrameHost* previousHost_ = nullptr;
   bool ownsDisplayMode_ = false;
