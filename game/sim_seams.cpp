@@ -291,8 +291,8 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetDeathRules, &GetLiveDeathRules>("SetDeathRules", "CDeathRules"),
     UiSeam("SetDialogSeams",
            "the fader answered by the application's fades (CFaderDialogSeams, a start-up hook); "
-           "the main game screen's camera and game view, the field-battle scene and the "
-           "tutorial, for the dialogs"),
+           "the field-battle scene (CKaisenDialogSeams, put in with the program's map parts); "
+           "the main game screen's camera and game view and the tutorial, for the dialogs"),
     LiveSeam<&SetDisloyalOfferServices, &GetLiveDisloyalOfferServices>(
         "SetDisloyalOfferServices", "CLiveDisloyalOfferServices"),
     LiveSeam<&SetFieldBattle, &GetLiveFieldBattle>("SetFieldBattle", "CKaisenFieldBattle"),
