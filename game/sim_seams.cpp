@@ -405,8 +405,10 @@ constexpr std::array kSimSeams = {
            "the field battle's 3D view (effects, positional sounds, fall motions) and the "
            "field-battle scene's transitions (CStageBattleView, put in with CStageMapView, "
            "answers the strategy camera from the root game view and the marked unit from the "
-           "army units' display); headless its recorder answers, cameras arrive at once and "
-           "nothing is visible"),
+           "army units' display); over it CKaisenProgramBattleView, put in with the program's "
+           "map parts, answers the battle camera, the battle's question box and the officers' "
+           "battle voices; headless its recorder answers, cameras arrive at once and nothing is "
+           "visible"),
     UiSeam("SetSimMapView",
            "the strategy map's stage (CStageMapView, put in by the program once its stage is "
            "loaded; it answers as the recorder while no map is built)"),

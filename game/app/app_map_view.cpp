@@ -9,6 +9,7 @@
 #include "game/app/app_fades.h"
 #include "game/app/app_movies.h"
 #include "game/app/nested_frames.h"
+#include "game/battle/scene/kaisen_battle_view_answers.h"
 #include "game/battle/scene/kaisen_dialog_seams.h"
 #include "game/battle/scene/kaisen_stage_answers.h"
 #include "game/core/sound/sound_manager.h"
@@ -196,11 +197,14 @@ void InstallProgramMapParts() {
   // message reads and steps the field-battle scene.
   if (CStageRoot* root = GetStageRoot()) InstallStageKaisenStage(root->Render());
   InstallKaisenDialogSeams();
+  // The battle camera, the battle's question box and its voices, over the stage's view.
+  InstallKaisenProgramBattleView();
 }
 
 void RemoveProgramMapParts() {
   std::unique_ptr<InstalledProgramMapParts>& parts = ProgramMapParts();
   if (parts == nullptr) return;
+  RemoveKaisenProgramBattleView();
   RemoveKaisenDialogSeams();
   RemoveStageKaisenStage();
   if (&GetMonthTurnServices() == &parts->monthTurn) SetMonthTurnServices(parts->previousMonthTurn);
