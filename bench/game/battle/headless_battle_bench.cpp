@@ -58,8 +58,8 @@ void BM_HeadlessBattleToItsDecision(benchmark::State& state) {
 }
 BENCHMARK(BM_HeadlessBattleToItsDecision)->Unit(benchmark::kMillisecond);
 
-// The baseline: the scene's frame with no engagement and no script, as many frames as a
-// battle of the first benchmark takes.
+// The baseline: the scene's frame with no engagement and no script, about as many frames as
+// a battle of the first benchmark takes (its "frames" counter: some 300).
 void BM_SceneFramesWithoutABattle(benchmark::State& state) {
   const std::int64_t frames = state.range(0);
   CKaisenScene& scene = CKaisenScene::Get();
@@ -69,6 +69,6 @@ void BM_SceneFramesWithoutABattle(benchmark::State& state) {
   }
   state.counters["frames"] = static_cast<double>(frames);
 }
-BENCHMARK(BM_SceneFramesWithoutABattle)->Arg(4000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SceneFramesWithoutABattle)->Arg(320)->Unit(benchmark::kMillisecond);
 
 }  // namespace
