@@ -262,3 +262,54 @@ TEST_F(AiSpecialTacticsTest, AHaltedUnitDoesNotCharge) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AiSpecialTacticsTest, TheSpecialTacticsQualifyTheirTargetsByWeightPowerAndRecord) {
+  struct Case {
+    const char* what;
+    bool commander;
+    std::int32_t evalB;  // of the engaged enemy; the enemy side's sum B is 100
+    std::int32_t powerAbove;
+    std::int32_t record;
+    bool frontal;
+    std::int32_t expected;  // the tactic issued, -1 none
+  };
+  const Case cases[] = {
+      {"a fifth of the enemy's weight", false, 20, 0, 0, false, 68},
+      {"less than a fifth", false, 19, 0, 0, false, -1},
+      {"less than a fifth in record 6", false, 19, 0, 6, false, 69},
+      {"less than a fifth in record 7", false, 19, 0, 7, false, 68},
+      {"the commander, 101 stronger", true, 0, 101, 0, false, 69},
+      {"the commander, 100 stronger", true, 0, 100, 0, false, 68},
+      {"the commander in frontal contact", true, 0, 0, 0, true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.record != 0) RunPreparedBattle(c.record);
+    CKaisenButai& unit = Charger();
+    CKaisenButai& enemy = *GetUnitManager().GetUnit(0);
+    KaisenSideSummary& enemySide = GetKaisenAi().sideSummary[0];
+    enemySide.commanderUnit = c.commander ? &enemy : nullptr;
+    enemySide.sumB = 100;
+    Eval(enemy).evalB = c.evalB;
+    Eval(enemy).power = Eval(unit).power + c.powerAbove;
+    unit.contacts[2].Head()->payload.flag = c.frontal ? 1 : 0;
+    const std::size_t before = TacticCommands().size();
+    GetKaisenAi().SelectTactic(1);
+    const std::vector<KaisenCommand> issued = TacticCommands();
+    if (c.expected < 0) {
+      EXPECT_EQ(issued.size(), before);
+    } else {
+      ASSERT_EQ(issued.size(), before + 1);
+      EXPECT_EQ(issued.back().argA, c.expected);
+    }
+    unit.contacts[2].Clear();
+    enemy.contacts[3].Clear();
+    GetUnitManager().RemoveLiveUnit(&unit);
+    GetUnitManager().RemoveLiveUnit(&enemy);
+    GetSetupBlock().specialState = 0;
+  }
+}
+
+}  // namespace
