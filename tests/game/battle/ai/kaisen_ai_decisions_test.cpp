@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -504,6 +505,46 @@ TEST_F(AiDecisionsTest, AFreeUnitOfStanceThreeOnlyTurnsTowardTheWeakestEnemyOfIt
   Decide(unit);
   EXPECT_EQ(QueuedCount(), 0u);
   EXPECT_EQ(unit.orderCountdown, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AiDecisionsTest, AUnitGoingForAnEnemyOutsideItsAnchorFallsBackTowardItFacingTheEnemy) {
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "the unit goes for the enemy" : "the unit goes elsewhere");
+    CKaisenButai& enemy = Unit(0, 0, Cells(44, 50));
+    CKaisenButai& unit = Unit(3, 1, Cells(40, 50));
+    SetRole(unit, KaisenRole::kHold);
+    Contact(unit, 1, enemy);  // near, but not fighting
+    if (named) unit.AddWaypointUnit(&enemy);
+    KaisenSideSummary& own = GetKaisenAi().sideSummary[1];
+    own.anchor = Cells(30, 50);
+    own.radiusSqVisible = std::int64_t{5000} * 5000;
+    Decide(unit);
+    const KaisenCommand aim = QueuedOf(1, unit, KaisenCommandKind::kSetTarget);
+    const KaisenCommand turn = QueuedOf(1, unit, KaisenCommandKind::kSetForcedDirection);
+    if (named) {
+      // The anchor moved 8,192 toward the enemy, facing it from the anchor.
+      EXPECT_EQ(aim.argA, kKaisenNoArg);
+      EXPECT_EQ(aim.valueA, 30 * 1024 + 8192);
+      EXPECT_EQ(aim.valueB, 50 * 1024);
+      EXPECT_EQ(turn.valueA, battle_math::kQ15One);
+      EXPECT_EQ(turn.valueB, 0);
+    } else {
+      // The enemy is no target, and there is nothing else to do.
+      EXPECT_EQ(QueuedCount(), 0u);
+    }
+    EXPECT_EQ(unit.orderCountdown, 60);
+    GetKaisenCommandQueue().Dispatch();
+    unit.contacts[1].Clear();
+    for (CKaisenButai* u : {&enemy, &unit}) {
+      GetUnitManager().RemoveLiveUnit(u);
+      u->orderCountdown = 0;
+      u->waypoints.Clear();
+    }
+  }
 }
 
 }  // namespace
