@@ -8,6 +8,7 @@
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_occupancy_grid.h"
 #include "game/battle/kaisen_scene.h"
+#include "game/battle/setup/kaisen_battle_ids.h"
 #include "game/battle/siege/kaisen_siege_structures.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "game/battle/units/unit_queries.h"
@@ -38,11 +39,6 @@ constexpr std::int32_t kDecideConfusedLevel = 100;
 // The order countdowns: after a fighting order, after a walk or a free unit's order.
 constexpr std::int16_t kDecideFightCountdown = 60;
 constexpr std::int16_t kDecideWalkCountdown = 90;
-// The officers of the prepared battles who hold their ground or lead.
-constexpr std::int32_t kDecideRecordHoldsOfficer = 591;
-constexpr std::array<std::int32_t, 4> kDecideRecord7Leaders = {467, 464, 465, 1536};
-constexpr std::int32_t kDecideHoldRecord = 1;
-constexpr std::int32_t kDecideLeadRecord = 7;
 // A commander's unit is forced to hold below max(200000, half its initial troops).
 constexpr std::int32_t kDecideForcedTroops = 200000;
 // An enemy outside the anchor is still fought while it engages with this heat or more.
@@ -286,17 +282,19 @@ void CKaisenAi::DecideUnitOrders(CKaisenButai& u) {
         r = KaisenRole::kHold;
         forced = forcedByTroops();
       }
-    } else if (recordId == kDecideHoldRecord && DecideOfficerId(u) == kDecideRecordHoldsOfficer) {
+    } else if (recordId == kaisen_ids::kTutorialRecordFirst &&
+               DecideOfficerId(u) == kaisen_ids::kAiHoldingOfficer) {
       r = KaisenRole::kHold;
       forced = forcedByTroops();
     }
   }
 
   bool special = false;
-  if (r != KaisenRole::kFree && recordId == kDecideLeadRecord) {
+  if (r != KaisenRole::kFree && recordId == kaisen_ids::kAiLeadRecord) {
     const std::int32_t id = DecideOfficerId(u);
-    special = std::find(kDecideRecord7Leaders.begin(), kDecideRecord7Leaders.end(), id) !=
-                  kDecideRecord7Leaders.end() ||
+    special = std::find(kaisen_ids::kAiLeadRecordOfficers.begin(),
+                        kaisen_ids::kAiLeadRecordOfficers.end(),
+                        id) != kaisen_ids::kAiLeadRecordOfficers.end() ||
               own.unitCount == 1;
     r = KaisenRole::kLead;
   }

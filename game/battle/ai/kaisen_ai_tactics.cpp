@@ -9,6 +9,7 @@
 #include "game/battle/kaisen_occupancy_grid.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/kaisen_unit_bucket.h"
+#include "game/battle/setup/kaisen_battle_ids.h"
 #include "game/battle/siege/kaisen_siege_structures.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "game/battle/units/tactic_conditions.h"
@@ -41,13 +42,6 @@ constexpr std::array<std::int32_t, 32> kTacticEffectFormula = {
 constexpr std::array<std::int32_t, 5> kTacticBudgetOffset = {0, 0, 0, -500, -1000};
 // Passes the side keeps acting after its gauge fell below the dearest tactic.
 constexpr std::int32_t kTacticHoldPasses = 4;
-// The prepared battles whose records change the choice.
-constexpr std::int32_t kTacticKindSixRecord = 6;
-constexpr std::int32_t kTacticKindSevenRecord = 7;
-// In a kind-six battle the AI-excluded unit of this officer may still use tactics; in a
-// kind-seven battle no unit uses this tactic.
-constexpr std::int32_t kTacticKindSixOfficer = 353;
-constexpr std::int32_t kTacticKindSevenBarred = 29;
 // The special tactics and their formulas.
 constexpr std::int32_t kTactic68 = 68;
 constexpr std::int32_t kTactic69 = 69;
@@ -277,8 +271,8 @@ void CKaisenAi::SelectTactic(std::int32_t side) {
       std::max(0, kTacticBudgetOffset[std::size_t(std::clamp(stand.detail, 0, 4))] + gauge);
   const KaisenSetupBlock& block = GetSetupBlock();
   const std::int32_t recordId = block.specialState != 0 ? block.setupRecord.id : -1;
-  const bool kindSix = recordId == kTacticKindSixRecord;
-  const bool kindSeven = recordId == kTacticKindSevenRecord;
+  const bool kindSix = recordId == kaisen_ids::kAiTacticRecord;
+  const bool kindSeven = recordId == kaisen_ids::kAiLeadRecord;
 
   KaisenUnitBucket candidates;
   std::int32_t maxCost = 0;
@@ -286,7 +280,8 @@ void CKaisenAi::SelectTactic(std::int32_t side) {
     CKaisenButai* q = node->payload;
     if (q->side != side || !q->IsActive() || q->IsOutOfPlay() || (q->flags & kUnitConcealed) != 0)
       continue;
-    if ((q->flags & kUnitNoAi) != 0 && !(kindSix && TacticLeaderId(*q) == kTacticKindSixOfficer))
+    if ((q->flags & kUnitNoAi) != 0 &&
+        !(kindSix && TacticLeaderId(*q) == kaisen_ids::kAiTacticRecordOfficer))
       continue;
     candidates.Add(q);
     if (!TacticEngaged(*q)) continue;
@@ -335,7 +330,8 @@ void CKaisenAi::SelectTactic(std::int32_t side) {
     const KaisenUnitEval& e = unitEval[std::size_t(q.index)];
     for (std::int32_t s = 0; s < kOfficerSlots; ++s) {
       const CSenpou* t = GetSlotFirstTactic(q, s);
-      if (t == nullptr || (kindSeven && t->GetIndex() == kTacticKindSevenBarred)) continue;
+      if (t == nullptr || (kindSeven && t->GetIndex() == kaisen_ids::kAiLeadRecordBarredTactic))
+        continue;
       if (q.CanUseTactic(s, t) == 0) continue;
       offer(&q, t->GetIndex(), s, TacticScore(q, *t, canAct));
     }

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 
 namespace {
@@ -395,6 +396,155 @@ TEST_F(AiDecisionsTest, TheSecondThinkerOrdersSideZeroAndLeavesSideOneAlone) {
   EXPECT_EQ(own.stance, 1);
   EXPECT_EQ(QueuedOf(0, own, KaisenCommandKind::kSetTarget).argA, other.index);
   EXPECT_TRUE(Queued(1).empty());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AiDecisionsTest, ACommanderHoldsInAPreparedBattleAndIsForcedWhenWeakInABigSide) {
+  struct Case {
+    const char* what;
+    bool engagement;      // an engagement's battle (else record 1)
+    bool commanderLeads;  // the unit's leader is its side's commander
+    std::int32_t officer;
+    std::int32_t count;
+    std::int32_t holdMode;
+  };
+  const Case cases[] = {
+      {"the commander of three units", true, true, 20, 3, 2},
+      {"the commander of two units", true, true, 20, 2, 0},
+      {"another unit", true, false, 20, 3, 1},
+      {"officer 591 in record 1", false, false, 591, 3, 2},
+      {"another officer in record 1", false, false, 590, 3, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    KaisenSetupBlock& block = GetSetupBlock();
+    if (c.engagement) {
+      RunPreparedBattle(12);
+      block.fromEngagement = 1;
+    } else {
+      RunPreparedBattle(1);
+    }
+    CKaisenButai& enemy = Unit(0, 0, Cells(46, 50));
+    CKaisenButai& decoy = Unit(8, 1, Cells(90, 90));
+    enemy.AddWaypointUnit(&decoy);  // the enemy goes for another unit: no support swap
+    CKaisenButai& unit = Unit(3, 1, Cells(40, 50), {c.officer});  // 20,000 troops
+    GetUnitManager().sideRecord[1].commander =
+        c.commanderLeads ? &world_.Bushou(c.officer) : &world_.Bushou(30);
+    GetKaisenAi().sideSummary[1].unitCount = c.count;
+    SetRole(unit, KaisenRole::kLead);
+    Engage(unit, enemy);
+    Decide(unit);
+    EXPECT_EQ(AimedAt(unit), enemy.index);
+    EXPECT_EQ(HoldModeOf(unit), c.holdMode);
+    GetKaisenCommandQueue().Dispatch();
+    unit.contacts[2].Clear();
+    enemy.contacts[3].Clear();
+    for (CKaisenButai* u : {&enemy, &decoy, &unit}) {
+      GetUnitManager().RemoveLiveUnit(u);
+      u->orderCountdown = 0;
+      u->waypoints.Clear();
+    }
+    block.specialState = 0;
+    block.fromEngagement = 0;
+  }
+}
+
+TEST_F(AiDecisionsTest, WithGameSetting13TheEnemyCommanderFirstOnTheLineIsTheTarget) {
+  for (const std::int32_t setting : {0, 2}) {
+    SCOPED_TRACE(setting);
+    ai_test::ScopedSetting13 scoped(setting);
+    CKaisenButai& engaged = Unit(0, 0, Cells(60, 30));
+    CKaisenButai& commander = Unit(1, 0, Cells(60, 70));
+    CKaisenButai& unit = Unit(3, 1, Cells(40, 50));
+    GetKaisenAi().sideSummary[0].commanderUnit = &commander;
+    SetRole(unit, KaisenRole::kLead);
+    Contact(unit, 2, engaged);  // engaged: the higher priority key
+    Decide(unit);
+    EXPECT_EQ(AimedAt(unit), setting == 0 ? engaged.index : commander.index);
+    GetKaisenCommandQueue().Dispatch();
+    unit.contacts[2].Clear();
+    for (CKaisenButai* u : {&engaged, &commander, &unit}) {
+      GetUnitManager().RemoveLiveUnit(u);
+      u->orderCountdown = 0;
+      u->waypoints.Clear();
+    }
+  }
+}
+
+TEST_F(AiDecisionsTest, AFreeUnitOfStanceThreeOnlyTurnsTowardTheWeakestEnemyOfItsCluster) {
+  CKaisenButai& strong = Unit(0, 0, Cells(50, 50));
+  CKaisenButai& weak = Unit(1, 0, Cells(40, 60));
+  CKaisenButai& unit = Unit(3, 1, Cells(40, 50));
+  SetRole(unit, KaisenRole::kFree);
+  unit.stance = 3;
+  Eval(strong).evalB = 50;
+  Eval(weak).evalB = 10;
+  // Nobody engages the unit or stands near it; its proximity cluster holds both enemies.
+  KaisenCluster* cluster = GetKaisenAi().clusterPool[1].Take();
+  ASSERT_NE(cluster, nullptr);
+  cluster->sides[0].Members().Add(&strong);
+  cluster->sides[0].Members().Add(&weak);
+  cluster->sides[1].Members().Add(&unit);
+  GetKaisenAi().clusterOf[1][3] = cluster;
+  Decide(unit);
+  EXPECT_EQ(unit.stance, 3);
+  const std::vector<KaisenCommand> queued = Queued(1);
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].kind, Kind(KaisenCommandKind::kSetForcedDirection));
+  EXPECT_EQ(queued[0].valueA, 0);  // toward the weak enemy, straight along +y
+  EXPECT_EQ(queued[0].valueB, battle_math::kQ15One);
+  EXPECT_EQ(unit.orderCountdown, 90);
+  GetKaisenCommandQueue().Dispatch();
+
+  // Without a cluster (and no enemy in sight) the unit has nothing to turn to.
+  GetKaisenAi().clusterOf[1][3] = nullptr;
+  unit.orderCountdown = 0;
+  Decide(unit);
+  EXPECT_EQ(QueuedCount(), 0u);
+  EXPECT_EQ(unit.orderCountdown, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AiDecisionsTest, AUnitGoingForAnEnemyOutsideItsAnchorFallsBackTowardItFacingTheEnemy) {
+  for (const bool named : {true, false}) {
+    SCOPED_TRACE(named ? "the unit goes for the enemy" : "the unit goes elsewhere");
+    CKaisenButai& enemy = Unit(0, 0, Cells(44, 50));
+    CKaisenButai& unit = Unit(3, 1, Cells(40, 50));
+    SetRole(unit, KaisenRole::kHold);
+    Contact(unit, 1, enemy);  // near, but not fighting
+    if (named) unit.AddWaypointUnit(&enemy);
+    KaisenSideSummary& own = GetKaisenAi().sideSummary[1];
+    own.anchor = Cells(30, 50);
+    own.radiusSqVisible = std::int64_t{5000} * 5000;
+    Decide(unit);
+    const KaisenCommand aim = QueuedOf(1, unit, KaisenCommandKind::kSetTarget);
+    const KaisenCommand turn = QueuedOf(1, unit, KaisenCommandKind::kSetForcedDirection);
+    if (named) {
+      // The anchor moved 8,192 toward the enemy, facing it from the anchor.
+      EXPECT_EQ(aim.argA, kKaisenNoArg);
+      EXPECT_EQ(aim.valueA, 30 * 1024 + 8192);
+      EXPECT_EQ(aim.valueB, 50 * 1024);
+      EXPECT_EQ(turn.valueA, battle_math::kQ15One);
+      EXPECT_EQ(turn.valueB, 0);
+    } else {
+      // The enemy is no target, and there is nothing else to do.
+      EXPECT_EQ(QueuedCount(), 0u);
+    }
+    EXPECT_EQ(unit.orderCountdown, 60);
+    GetKaisenCommandQueue().Dispatch();
+    unit.contacts[1].Clear();
+    for (CKaisenButai* u : {&enemy, &unit}) {
+      GetUnitManager().RemoveLiveUnit(u);
+      u->orderCountdown = 0;
+      u->waypoints.Clear();
+    }
+  }
 }
 
 }  // namespace

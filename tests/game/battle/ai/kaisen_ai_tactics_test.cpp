@@ -262,3 +262,119 @@ TEST_F(AiSpecialTacticsTest, AHaltedUnitDoesNotCharge) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AiSpecialTacticsTest, TheSpecialTacticsQualifyTheirTargetsByWeightPowerAndRecord) {
+  struct Case {
+    const char* what;
+    bool commander;
+    std::int32_t evalB;  // of the engaged enemy; the enemy side's sum B is 100
+    std::int32_t powerAbove;
+    std::int32_t record;
+    bool frontal;
+    std::int32_t expected;  // the tactic issued, -1 none
+  };
+  const Case cases[] = {
+      {"a fifth of the enemy's weight", false, 20, 0, 0, false, 68},
+      {"less than a fifth", false, 19, 0, 0, false, -1},
+      {"less than a fifth in record 6", false, 19, 0, 6, false, 69},
+      {"less than a fifth in record 7", false, 19, 0, 7, false, 68},
+      {"the commander, 101 stronger", true, 0, 101, 0, false, 69},
+      {"the commander, 100 stronger", true, 0, 100, 0, false, 68},
+      {"the commander in frontal contact", true, 0, 0, 0, true, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.record != 0) RunPreparedBattle(c.record);
+    CKaisenButai& unit = Charger();
+    CKaisenButai& enemy = *GetUnitManager().GetUnit(0);
+    KaisenSideSummary& enemySide = GetKaisenAi().sideSummary[0];
+    enemySide.commanderUnit = c.commander ? &enemy : nullptr;
+    enemySide.sumB = 100;
+    Eval(enemy).evalB = c.evalB;
+    Eval(enemy).power = Eval(unit).power + c.powerAbove;
+    unit.contacts[2].Head()->payload.flag = c.frontal ? 1 : 0;
+    const std::size_t before = TacticCommands().size();
+    GetKaisenAi().SelectTactic(1);
+    const std::vector<KaisenCommand> issued = TacticCommands();
+    if (c.expected < 0) {
+      EXPECT_EQ(issued.size(), before);
+    } else {
+      ASSERT_EQ(issued.size(), before + 1);
+      EXPECT_EQ(issued.back().argA, c.expected);
+    }
+    unit.contacts[2].Clear();
+    enemy.contacts[3].Clear();
+    GetUnitManager().RemoveLiveUnit(&unit);
+    GetUnitManager().RemoveLiveUnit(&enemy);
+    GetSetupBlock().specialState = 0;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AiTacticsTest, AnEntrysFormulaReadsTheBonusOfItsKindAndTheUnitsItAffects) {
+  // Formulas 3 (kind 2) and 54 (kind 30) give the bonus (argument slot 4); formula 5
+  // (kind 4) the number of affected units (slot 2) times 10.
+  fixtures::FormulaFileBuilder file;
+  file.Record(3, {fixtures::FormulaValue(0), 4});
+  file.Record(5, {fixtures::FormulaOp(3), fixtures::FormulaValue(0), 2, 10});
+  file.Record(54, {fixtures::FormulaValue(0), 4});
+  file.EndMark();
+  ASSERT_TRUE(DefineFormulasFromBytes(file.Bytes().data(),
+                                      static_cast<std::uint32_t>(file.Bytes().size())));
+  // Slot 0: attack up 40 (bonus 40 x heat / 32); slot 1: kind 30 (bonus 30).
+  MakeTactic({.id = 8,
+              .type = 1,
+              .condition = 0,
+              .target = 0,
+              .cost = 100,
+              .effects = {{2, 1000, 0, 40}}});
+  MakeTactic({.id = 9,
+              .type = 1,
+              .condition = 0,
+              .target = 0,
+              .cost = 100,
+              .effects = {{30, 1000, 0, 1}}});
+  // Slot 2: defence down (kind 4) on every enemy: 10 per enemy.
+  MakeTactic({.id = 10,
+              .type = 1,
+              .condition = 0,
+              .target = 13,
+              .cost = 100,
+              .effects = {{4, 1000, 2, 1}}});
+  world_.Bushou(20).senpouList = {GetSenpou(8)};
+  world_.Bushou(21).senpouList = {GetSenpou(9)};
+  world_.Bushou(22).senpouList = {GetSenpou(10)};
+  struct Case {
+    std::uint16_t heat;
+    std::int32_t enemies;
+    std::int32_t expected;
+  };
+  const Case cases[] = {
+      {32, 0, 8},   // 40 beats 30
+      {16, 0, 9},   // 20 loses to 30
+      {16, 4, 10},  // 4 enemies: 40 beats 30
+      {32, 4, 8},   // 40 ties 40: the first
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "heat " << c.heat << ", " << c.enemies << " enemies");
+    CKaisenButai& unit = Unit(3, 1, Cells(40, 50), {20, 21, 22});
+    unit.combatHeat = c.heat;
+    for (std::int32_t i = 0; i < c.enemies; ++i) Unit(10 + i, 0, Cells(60, 40 + 5 * i));
+    const std::size_t before = TacticCommands().size();
+    GetKaisenAi().SelectTactic(1);
+    const std::vector<KaisenCommand> issued = TacticCommands();
+    ASSERT_EQ(issued.size(), before + 1);
+    EXPECT_EQ(issued.back().argA, c.expected);
+    EXPECT_EQ(issued.back().argB, c.expected - 8);  // the slot of its officer
+    GetUnitManager().RemoveLiveUnit(&unit);
+    for (std::int32_t i = 0; i < c.enemies; ++i)
+      GetUnitManager().RemoveLiveUnit(GetUnitManager().GetUnit(10 + i));
+  }
+}
+
+}  // namespace
