@@ -710,6 +710,26 @@ void CRecordingBattleView::EndPicking(CButai* unit) {
   pickingMode = 0;
 }
 
+// ---- outcome and cut-ins
+
+std::uint8_t CRecordingBattleView::SetBlockDisplayMode(const CKaisenSubUnit* block,
+                                                       std::uint8_t mode) {
+  for (auto& [shown, current] : displayModes)
+    if (shown == block) return std::exchange(current, mode);
+  displayModes.emplace_back(block, mode);
+  return 0;
+}
+
+void CRecordingBattleView::RunCutInDialog(std::int32_t kind, const CKaisenSubUnit* block,
+                                          const CBushou* officer, const char* text,
+                                          BattleViewHandle camera) {
+  std::uint8_t mode = 0;
+  for (const auto& [shown, current] : displayModes)
+    if (shown == block) mode = current;
+  cutInDialogs.push_back({kind, block, officer, text != nullptr ? text : "", camera, mode});
+  if (whileCutIn) whileCutIn();
+}
+
 // ---- the scene's transitions
 
 bool CRecordingBattleView::GetSceneCamera(SceneCamera camera, WorldPoint& position,

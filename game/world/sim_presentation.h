@@ -26,6 +26,7 @@ class CKaidou;
 class CKyoten;
 class CMapObject;
 class CSeiryoku;
+class CKaisenSubUnit;
 class CShisetsuObj;
 
 // One argument of a message lookup: it fills the next argument slot of its kind (officer,
@@ -1235,6 +1236,27 @@ class ISimBattleView {
   virtual bool PlayBattleVoice(const CBushou* officer, std::int32_t variant,
                                const WorldPoint& at) = 0;
 
+  // ---- outcome and cut-ins
+  // The aftermath's show at a base: map effect `effect` at a world point when the camera is
+  // within `range` of it, a positional one-shot sound there, and a floating number there
+  // when the camera is within `range`.
+  virtual void PlayMapEffectInRange(std::int32_t effect, const WorldPoint& at, float range) = 0;
+  virtual void PlaySoundAt(std::int32_t sound, const WorldPoint& at) = 0;
+  virtual void ShowNumberPopup(std::int32_t number, const WorldPoint& at, float range) = 0;
+  // A cut-in opens: the battle's floating number popups go.
+  virtual void ClearNumberPopups() = 0;
+  // The display mode byte of the block's display object is set; answers the former value
+  // (0 when the block shows no display object).
+  virtual std::uint8_t SetBlockDisplayMode(const CKaisenSubUnit* block, std::uint8_t mode) = 0;
+  // A voice line of the officer from voice set 0..2 at a world point.
+  virtual void PlayCutInVoice(const CBushou* officer, std::int32_t voiceSet,
+                              const WorldPoint& at) = 0;
+  // The cut-in dialog, modal over the battle camera, for an entry of kind 0 (officer event),
+  // 1 or 2 (message): the block it is about, the officer named and the text.
+  virtual void RunCutInDialog(std::int32_t kind, const CKaisenSubUnit* block,
+                              const CBushou* officer, const char* text,
+                              BattleViewHandle camera) = 0;
+
   // ---- the army unit commands
   // The strategy map's picking controller: its mode (0 idle; 2 or 3 while a picked target
   // is confirmed) and the kind (0 move, 1 attack) of the command that started it.
@@ -1517,6 +1539,59 @@ class CRecordingBattleView : public ISimBattleView {
   std::int32_t battleStartDialogs = 0;
   std::vector<BattleVoice> battleVoices;
   bool voiceAnswer = true;  // what a test sets
+
+  // ---- outcome and cut-ins
+  // The dialog closes at once; display modes start at 0.
+  void PlayMapEffectInRange(std::int32_t effect, const WorldPoint& at, float range) override {
+    rangedEffects.push_back({effect, at, range});
+  }
+  void PlaySoundAt(std::int32_t sound, const WorldPoint& at) override {
+    pointSounds.emplace_back(sound, at);
+  }
+  void ShowNumberPopup(std::int32_t number, const WorldPoint& at, float range) override {
+    numberPopups.push_back({number, at, range});
+  }
+  void ClearNumberPopups() override { ++numberPopupClears; }
+  std::uint8_t SetBlockDisplayMode(const CKaisenSubUnit* block, std::uint8_t mode) override;
+  void PlayCutInVoice(const CBushou* officer, std::int32_t voiceSet,
+                      const WorldPoint& at) override {
+    cutInVoices.push_back({officer, voiceSet, at});
+  }
+  void RunCutInDialog(std::int32_t kind, const CKaisenSubUnit* block, const CBushou* officer,
+                      const char* text, BattleViewHandle camera) override;
+  struct RangedEffect {
+    std::int32_t effect;
+    WorldPoint at;
+    float range;
+  };
+  struct NumberPopup {
+    std::int32_t number;
+    WorldPoint at;
+    float range;
+  };
+  struct CutInVoice {
+    const CBushou* officer;
+    std::int32_t voiceSet;
+    WorldPoint at;
+  };
+  struct CutInDialog {
+    std::int32_t kind;
+    const CKaisenSubUnit* block;
+    const CBushou* officer;
+    std::string text;
+    BattleViewHandle camera;
+    // The block's display mode while the dialog showed.
+    std::uint8_t displayMode;
+  };
+  std::vector<RangedEffect> rangedEffects;
+  std::vector<std::pair<std::int32_t, WorldPoint>> pointSounds;
+  std::vector<NumberPopup> numberPopups;
+  std::uint32_t numberPopupClears = 0;
+  std::vector<std::pair<const CKaisenSubUnit*, std::uint8_t>> displayModes;
+  std::vector<CutInVoice> cutInVoices;
+  std::vector<CutInDialog> cutInDialogs;
+  // What a test sets: runs while a dialog shows.
+  std::function<void()> whileCutIn;
 
   // ---- the army unit commands
   // Picking answers what a test sets; StartPicking makes it active with mode 1, Cancel and

@@ -50,4 +50,26 @@ inline constexpr std::int32_t kVictorySound = 127;
 inline constexpr std::int32_t kFieldVictoryAchievement = 5;
 inline constexpr std::int32_t kFieldVictoryItem = 9;
 
+// ---- outcome and cut-ins
+// The trait that carries an officer's battle progress, and the officer who reports the
+// aftermath when nobody of the player's clan can.
+inline constexpr std::int32_t kBattleProgressTrait = 104;
+inline constexpr std::int32_t kAftermathSpeakerOfficer = 2332;
+// Soldiers coming into a base: map effect 83 and positional sound 81; spoils: sound 14.
+inline constexpr std::int32_t kOutcomeBaseEffect = 83;
+inline constexpr std::int32_t kOutcomeBaseSound = 81;
+inline constexpr std::int32_t kOutcomeSpoilsSound = 14;
+// The aftermath's messages: a prepared battle won (16742) or lost (16746), the traits won
+// (16743 for one, 16744 two, 16745 three), a treasure won (speech 16748, log 19041), a
+// hostile base's garrison offered (report 16749, question 19042, log 19043 around 19044).
+inline constexpr std::int32_t kMsgVictoryReport = 16742;
+inline constexpr std::int32_t kMsgTraitSpeechOne = 16743;
+inline constexpr std::int32_t kMsgDefeatReport = 16746;
+inline constexpr std::int32_t kMsgTreasureSpeech = 16748;
+inline constexpr std::int32_t kMsgCaptureReport = 16749;
+inline constexpr std::int32_t kMsgTreasureLog = 19041;
+inline constexpr std::int32_t kMsgCaptureQuestion = 19042;
+inline constexpr std::int32_t kMsgCaptureLog = 19043;
+inline constexpr std::int32_t kMsgCaptureAmount = 19044;
+
 }  // namespace kaisen_ids

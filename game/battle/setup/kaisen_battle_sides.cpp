@@ -6,6 +6,7 @@
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/setup/kaisen_battle_ids.h"
 #include "game/core/formula.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/formula_values.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_graph.h"
@@ -13,6 +14,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "game/world/world_accessors.h"
 
 #include <algorithm>
 #include <vector>
