@@ -359,9 +359,14 @@ TEST_F(KaisenSceneTest, AScriptsBattleWithoutCameraLeavesTheHudAndTheReturnViewA
   KaisenSetupBlock& script = GetSetupBlock();
   script.specialState = 1;
   script.noCamera = 1;
+  std::vector<std::int32_t> states;
+  Scene().SetStateObserver([&states](std::int32_t state) { states.push_back(state); });
   Scene().Update(0);
-  EXPECT_EQ(Scene().GetState(), 1);
-  EXPECT_TRUE(view.transitionRaised);
+  Scene().SetStateObserver(nullptr);
+  // Nothing waits for a camera: the approach goes on to the deployment at once, whose empty
+  // record fails, and the map is given back.
+  EXPECT_EQ(states, (std::vector<std::int32_t>{1, 2, 0}));
+  EXPECT_FALSE(view.transitionRaised);
   EXPECT_TRUE(HudSwitchesOf(ISimBattleView::HudSwitch::kRefreshParts).empty());
   EXPECT_TRUE(HudSwitchesOf(ISimBattleView::HudSwitch::kPart4Disabled).empty());
   EXPECT_EQ(CameraCallsOf(CRecordingBattleView::CameraOp::kStop).size(), 1u);
@@ -369,6 +374,46 @@ TEST_F(KaisenSceneTest, AScriptsBattleWithoutCameraLeavesTheHudAndTheReturnViewA
   EXPECT_EQ(Scene().ReturnPosition(), returnBefore);
   // Without a point of the script's, the battle is where the camera is.
   EXPECT_EQ(Scene().BattlePoint(), (WorldPoint{7.0f, 1.0f, 9.0f, 1.0f}));
+}
+
+// The white transition's fade follows the move of the camera the game view shows (the
+// strategy camera in the still states, the battle camera in the others).
+TEST_F(KaisenSceneTest, TheTransitionFadeFollowsTheShownCamerasMove) {
+  using SceneCamera = ISimBattleView::SceneCamera;
+  ASSERT_EQ(Scene().Initialize(), 1);
+  CRecordingBattleView& view = GetHeadlessBattleView();
+  struct Case {
+    std::int32_t state;
+    SceneCamera camera;
+    std::int32_t framesLeft;  // of 4
+    float fade;               // -1: the words are left alone
+    int terrain;              // -1: left alone, else shown
+  };
+  const obgl::S_CAMERA camera{};
+  for (const Case& c : std::array<Case, 6>{{{2, SceneCamera::kStrategy, 1, 0.5f, -1},
+                                            {3, SceneCamera::kBattle, 3, 0.75f, 0},
+                                            {6, SceneCamera::kBattle, 3, 0.0f, 1},
+                                            {6, SceneCamera::kBattle, 0, 1.0f, 0},
+                                            {7, SceneCamera::kStrategy, 1, 0.25f, -1},
+                                            {4, SceneCamera::kBattle, 2, -1.0f, -1}}}) {
+    SCOPED_TRACE(c.state);
+    Scene().SetState(c.state);
+    view.Camera(c.camera).frames = 4;
+    view.Camera(c.camera).framesLeft = c.framesLeft;
+    view.sceneFade = -1.0f;
+    view.battleTerrainShown = false;
+    Scene().PrepareFrame(camera);
+    EXPECT_FLOAT_EQ(view.sceneFade, c.fade);
+    EXPECT_EQ(view.battleTerrainShown, c.terrain == 1);
+    view.Camera(c.camera).framesLeft = 0;
+  }
+  // An event's black veil leaves the words alone.
+  Scene().SetEventFade(true);
+  Scene().SetState(3);
+  view.sceneFade = -1.0f;
+  Scene().PrepareFrame(camera);
+  EXPECT_FLOAT_EQ(view.sceneFade, -1.0f);
+  Scene().SetEventFade(false);
 }
 
 TEST_F(KaisenSceneTest, TheGameSpeedOptionSetsTheFramesPerBattleStep) {
