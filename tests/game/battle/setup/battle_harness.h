@@ -12,6 +12,7 @@
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/params/param_file_builder.h"
 #include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_butai_manager.h"
