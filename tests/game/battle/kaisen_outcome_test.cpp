@@ -9,11 +9,13 @@
 #include "game/battle/setup/kaisen_battle_ids.h"
 #include "game/core/formula.h"
 #include "game/core/formula_file.h"
+#include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/formula_values.h"
 #include "game/world/officers/tokusei.h"
 #include "game/world/rules/lifecycle/death_rules.h"
 #include "game/world/rules/lifecycle/officer_death.h"
+#include "game/world/turn/game_state.h"
 #include "tests/game/battle/setup/battle_course_world.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
@@ -305,6 +307,62 @@ TEST_F(KaisenOutcomeTest, WithOnlyTheLordAsCandidateOfficer2332Speaks) {
   base->Residents(0)->push_back(&retainer);
   retainer.SetLocationKyoten(base);
   EXPECT_EQ(KaisenAftermathSpeaker(), &retainer);
+}
+
+TEST_F(KaisenOutcomeTest, AStratagemTimerGetsItsTermSharedByTheUnitsOfficers) {
+  CButai& unit = ArmyOfThree(10, 1, {0, 0}, 60);
+  struct Case {
+    std::int32_t officer;
+    std::int32_t kind;
+    std::int32_t days;
+    std::int32_t expected;
+  };
+  const std::int32_t time = GetParam(ParamId::KEIRYAKU_H07ZV_EFFECT_TIME);
+  const std::int32_t bonus = GetParam(ParamId::KEIRYAKU_H07ZV_EFFECT_TIME_TAISHOU_HOSEI);
+  for (const Case c : {Case{10, 1, -1, (time + bonus) / 3}, Case{11, 1, -1, time / 3},
+                       Case{12, 2, -1, -1}, Case{12, 1, 7, 7}}) {
+    CKeiryakuSlot& slot = *world_.GameState().GetPactSlot(5);
+    slot = CKeiryakuSlot{};
+    slot.target = static_cast<std::int16_t>(c.officer);
+    slot.kind = static_cast<std::uint8_t>(c.kind);
+    slot.activeLimit = 1;
+    slot.remainingDays = static_cast<std::int16_t>(c.days);
+    world_.Bushou(c.officer).SetPactIndex(5);
+    ASSERT_TRUE(GetRecordLog().AddNote(KaisenNoteKind::kStratagemTimer, &world_.Bushou(c.officer),
+                                       &Clan(2)));
+    ProcessDeferredOutcomes();
+    EXPECT_EQ(slot.remainingDays, c.expected) << c.officer << " " << c.kind;
+  }
+  EXPECT_TRUE(IsActiveMapObject(&unit));
+}
+
+TEST_F(KaisenOutcomeTest, AHostileBaseFoughtOverOffersItsGarrisonAboveTheThreshold) {
+  struct Case {
+    std::int32_t garrison;
+    bool refused;
+    std::int32_t after;
+  };
+  // Threshold 10 (formula 56), at most 5 come over (formula 57).
+  std::int32_t n = 0;
+  for (const Case c : {Case{30, false, 35}, Case{30, true, 30}, Case{9, false, 9}}) {
+    CKyoten* base = Base(50 + n, 2, {kCourseBattleX, kCourseBattleY});
+    base->SetSoldiers(c.garrison);
+    CButai& own = Army(10 + 10 * n, 1, {-200, 0}, 80);
+    Spawn(n, own, 0, {40 * kCourseCell, (40 + 10 * n) * kCourseCell});
+    ++n;
+    siegeBase_ = base;
+    messages_.questions.clear();
+    messages_.refused.assign(c.refused ? 1 : 0, kaisen_ids::kMsgCaptureQuestion);
+    View().Clear();
+
+    WriteBattleAftermath(Settlement(0));
+
+    EXPECT_EQ(base->GetSoldiers(), c.after) << c.garrison << c.refused;
+    const bool asked = std::find(messages_.questions.begin(), messages_.questions.end(),
+                                 kaisen_ids::kMsgCaptureQuestion) != messages_.questions.end();
+    EXPECT_EQ(asked, c.garrison >= 10) << c.garrison;
+    EXPECT_EQ(View().numberPopups.size(), c.after > c.garrison ? 1u : 0u);
+  }
 }
 
 }  // namespace
