@@ -367,6 +367,14 @@ std::int32_t CKaisenScene::FailDeployment(bool scripted) {
   // its battle only in the idle state (and the aftermath), and unfreezes its units then.
   Enter(kKaisenIdle);
   battleRunning_ = 0;
+  // The map comes back as the approach found it: no transition, the HUD's parts and the
+  // markers back.
+  ISimBattleView& view = GetSimBattleView();
+  view.SetBattleTransition(false);
+  if (GetSetupBlock().noCamera == 0) view.SwitchHud(HudSwitch::kPart4Disabled, 0);
+  view.SwitchHud(HudSwitch::kMapMarkersSuspended, 0);
+  view.SwitchHud(HudSwitch::kSpeedBar, 1);
+  view.RequestHudRefresh();
   if (scripted) {
     KaisenSetupBlock& script = GetSetupBlock();
     script.specialState = 0;

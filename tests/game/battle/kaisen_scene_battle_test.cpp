@@ -325,6 +325,9 @@ TEST_F(KaisenSceneBattleTest, AFailedDeploymentLeavesTheMapAsItFoundIt) {
     Scene().Update(0);
     EXPECT_EQ(VisitedStates(), (std::vector<std::int32_t>{1, 2, 0}));
     EXPECT_EQ(Scene().GetState(), kKaisenIdle);
+    EXPECT_FALSE(View().transitionRaised);
+    EXPECT_EQ(View().hudSwitches.back().which, ISimBattleView::HudSwitch::kSpeedBar);
+    EXPECT_EQ(View().hudSwitches.back().value, 1u);
     EXPECT_EQ(GetKaisenManager().GetBattleKaisen(), nullptr);
     EXPECT_FALSE(clans.Engagement()->IsFrozen());
     for (std::int32_t side = 0; side < 2; ++side)

@@ -359,9 +359,14 @@ TEST_F(KaisenSceneTest, AScriptsBattleWithoutCameraLeavesTheHudAndTheReturnViewA
   KaisenSetupBlock& script = GetSetupBlock();
   script.specialState = 1;
   script.noCamera = 1;
+  std::vector<std::int32_t> states;
+  Scene().SetStateObserver([&states](std::int32_t state) { states.push_back(state); });
   Scene().Update(0);
-  EXPECT_EQ(Scene().GetState(), 1);
-  EXPECT_TRUE(view.transitionRaised);
+  Scene().SetStateObserver(nullptr);
+  // Nothing waits for a camera: the approach goes on to the deployment at once, whose empty
+  // record fails, and the map is given back.
+  EXPECT_EQ(states, (std::vector<std::int32_t>{1, 2, 0}));
+  EXPECT_FALSE(view.transitionRaised);
   EXPECT_TRUE(HudSwitchesOf(ISimBattleView::HudSwitch::kRefreshParts).empty());
   EXPECT_TRUE(HudSwitchesOf(ISimBattleView::HudSwitch::kPart4Disabled).empty());
   EXPECT_EQ(CameraCallsOf(CRecordingBattleView::CameraOp::kStop).size(), 1u);
