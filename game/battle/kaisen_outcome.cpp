@@ -296,7 +296,8 @@ void ComputeBattleOutcome(KaisenSettlement settlement) {
       const KaisenLedgerEntry& entry = node->payload;
       CMapObject* object = entry.object;
       if (!IsActiveMapObject(object)) continue;
-      // Tribes keep their soldiers: only army units take back what they held at the freeze.
+      // An army unit fought with the soldiers it held when its engagement froze: it takes them
+      // back here, and the tally's losses come off them.
       if (CButai* unit = AsButai(object); unit != nullptr && unit->GetFrozenSoldiers() != 0) {
         unit->SetSoldiers(unit->GetFrozenSoldiers());
         unit->SetFrozenSoldiers(0);

@@ -253,6 +253,10 @@ TEST_F(KaisenOutcomeTest, WithTheDrawBelowTheChanceExactlyOneTraitOfThreeIsWon) 
   const auto spoken =
       std::count(messages_.msgIds.begin(), messages_.msgIds.end(), kaisen_ids::kMsgTraitSpeechOne);
   EXPECT_EQ(spoken, 1);
+  // One trait learned, one sound 14.
+  EXPECT_EQ(
+      std::count(messages_.sounds.begin(), messages_.sounds.end(), kaisen_ids::kOutcomeSpoilsSound),
+      1);
 }
 
 TEST_F(KaisenOutcomeTest, WithTheChanceAtZeroNoTraitIsWon) {
@@ -363,6 +367,24 @@ TEST_F(KaisenOutcomeTest, AHostileBaseFoughtOverOffersItsGarrisonAboveTheThresho
     EXPECT_EQ(asked, c.garrison >= 10) << c.garrison;
     EXPECT_EQ(View().numberPopups.size(), c.after > c.garrison ? 1u : 0u);
   }
+}
+
+TEST_F(KaisenOutcomeTest, LeadersLoseTheirPendingBattleProgressAndTheirUnitsRecomputeTraits) {
+  CTokusei* progress = world_.Record<CTokusei>(kaisen_ids::kBattleProgressTrait);
+  world_.MakeTokuseiValid(progress);
+  CButai& own = Army(10, 1, {-200, 0});
+  CButai& left = Army(20, 1, {-300, 0});
+  Spawn(0, own, 0, {40 * kCourseCell, 54 * kCourseCell});
+  Manager().ParticipantLedger().Append(2, {&left, 0, 10, {0, 0}});
+  for (std::int32_t id : {10, 20}) world_.Bushou(id).SetTempTokusei(progress, 5);
+  own.SetFlags(own.GetFlags() & ~CButai::kFlagTraitActivated);
+
+  ComputeOfficerResults();
+
+  EXPECT_EQ(world_.Bushou(10).GetTempTokusei(progress), 0);
+  EXPECT_EQ(world_.Bushou(20).GetTempTokusei(progress), 0);
+  EXPECT_TRUE(own.HasFlags(CButai::kFlagTraitActivated));
+  EXPECT_FALSE(left.HasFlags(CButai::kFlagTraitActivated));
 }
 
 }  // namespace
