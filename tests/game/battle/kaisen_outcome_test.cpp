@@ -387,4 +387,43 @@ TEST_F(KaisenOutcomeTest, LeadersLoseTheirPendingBattleProgressAndTheirUnitsReco
   EXPECT_FALSE(left.HasFlags(CButai::kFlagTraitActivated));
 }
 
+TEST_F(KaisenOutcomeTest, AnUndecidedRecordBattleFromAnEngagementHalvesSide0sReturns) {
+  struct Case {
+    std::int32_t specialState;
+    std::int32_t fromEngagement;
+    std::int32_t noCamera;
+    std::int32_t winner;
+    std::int32_t returned;
+  };
+  std::int32_t n = 0;
+  for (const Case c : {Case{2, 1, 0, -1, 30}, Case{2, 1, 0, 0, 60}, Case{2, 0, 0, -1, 60},
+                       Case{2, 1, 1, -1, 60}, Case{0, 0, 0, -1, 60}}) {
+    KaisenSetupBlock& block = GetSetupBlock();
+    block.specialState = c.specialState;
+    block.fromEngagement = c.fromEngagement;
+    block.noCamera = c.noCamera;
+    CButai& own = Army(10 + 10 * n, 1, {-200, 0}, 60);
+    CKaisenButai& unit = Spawn(n, own, 0, {40 * kCourseCell, (30 + 10 * n) * kCourseCell});
+    unit.troops = 6000;
+    ++n;
+    ComputeBattleOutcome(Settlement(c.winner));
+    ASSERT_NE(EntryOf(2, &own), nullptr);
+    EXPECT_EQ(EntryOf(2, &own)->a, c.returned) << n;
+  }
+}
+
+TEST_F(KaisenOutcomeTest, ALostRecordBattleIsReportedAndALostEngagementIsNot) {
+  for (const std::int32_t fromEngagement : {1, 0}) {
+    GetSetupBlock().specialState = 2;
+    GetSetupBlock().fromEngagement = fromEngagement;
+    Spawn(0, Army(10, 1, {-200, 0}), 0, {40 * kCourseCell, 54 * kCourseCell});
+    messages_.msgIds.clear();
+    WriteBattleAftermath(Settlement(1));
+    const bool reported = std::find(messages_.msgIds.begin(), messages_.msgIds.end(),
+                                    kaisen_ids::kMsgDefeatReport) != messages_.msgIds.end();
+    EXPECT_EQ(reported, fromEngagement == 1);
+    Manager().ReleaseUnits(false);
+  }
+}
+
 }  // namespace
