@@ -16,6 +16,7 @@
 #include "game/world/rules/lifecycle/death_rules.h"
 #include "game/world/rules/lifecycle/officer_death.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/world_accessors.h"
 #include "tests/game/battle/setup/battle_course_world.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
