@@ -278,4 +278,26 @@ TEST_F(AssessmentTest, AUnitIsTrackedToTheNearestZoneNodeOfItsLast) {
   EXPECT_EQ(Eval(unit).node, &ahead);
 }
 
+TEST_F(AssessmentTest, AUnitWithoutANodeTakesTheFirstEdgeOverItsFootprintElseTheNearestNode) {
+  battle_test::FlatBattleStage stage;
+  CKaisenTerrainGrid& terrain = GetUnitManager().Terrain();
+  ASSERT_EQ(terrain.Init(&field_.Heap(), &stage), 1);
+  // A zone-0 cell at (10, 30) linked to the zone-1 cells at (20, 30) and (20, 50).
+  terrain.CellAt(10, 30)->zone = 1;
+  terrain.CellAt(20, 30)->zone = 2;
+  terrain.CellAt(20, 50)->zone = 2;
+  terrain.BuildZoneGraph();
+  const KaisenZoneNode& start = terrain.ZoneNodes().Head(0)->payload;
+  ASSERT_EQ(start.forward[0]->z, 30);
+  ASSERT_EQ(start.forward[1]->z, 50);
+  // The edge from (10, 30) to (20, 30) runs through the unit's footprint at (15, 30); the
+  // unit far off is crossed by no edge and takes the node nearest to it.
+  CKaisenButai& crossed = Unit(0, 1, {15 * kAssessCell, 30 * kAssessCell});
+  CKaisenButai& far = Unit(1, 1, {60 * kAssessCell, 80 * kAssessCell});
+  Ai().AssessSituation();
+  EXPECT_EQ(Eval(crossed).node, start.forward[0]);
+  EXPECT_EQ(Eval(far).node, start.forward[1]);
+  terrain.Release();
+}
+
 }  // namespace
