@@ -317,7 +317,7 @@ void CKaisenAi::DecideUnitOrders(CKaisenButai& u) {
         if ((v->flags & kUnitHold2) == 0) u.orderCountdown = 0;
         continue;
       }
-      if (static_cast<std::uint32_t>(e.power + 100) <
+      if (static_cast<std::uint32_t>(e.power) + 100u <
               static_cast<std::uint32_t>(unitEval[std::size_t(v->index)].power) &&
           !superior) {
         target = v;

@@ -225,8 +225,8 @@ TacticSpecialTarget TacticSpecialTargetOf(const CKaisenAi& ai, const CKaisenButa
   const KaisenSideSummary& enemy = ai.sideSummary[std::size_t(ai.EnemySide())];
   const auto qualifies = [&](const CKaisenButai* v) {
     const KaisenUnitEval& ev = ai.unitEval[std::size_t(v->index)];
-    if (charger != nullptr && ev.power > charger->power + 100) return false;
-    return v == enemy.commanderUnit || enemy.sumB <= 5 * ev.evalB || loose;
+    if (charger != nullptr && ev.power > std::int64_t{charger->power} + 100) return false;
+    return v == enemy.commanderUnit || enemy.sumB <= 5 * std::int64_t{ev.evalB} || loose;
   };
   TacticSpecialTarget aim;
   std::int64_t best = 0;
@@ -345,7 +345,8 @@ void CKaisenAi::SelectTactic(std::int32_t side) {
         }
       }
       if (q.CanUseTactic68() != 0 && (q.flags & kUnitHalted) == 0 &&
-          (200 - q.attack) * 10 < gauge && sideSummary[std::size_t(side)].sumB < 4 * e.evalB &&
+          (200 - q.attack) * 10 < gauge &&
+          sideSummary[std::size_t(side)].sumB < 4 * std::int64_t{e.evalB} &&
           !TacticShelteredByTower(q, e)) {
         const TacticSpecialTarget aim = TacticSpecialTargetOf(*this, q, kindSeven, &e);
         if (aim.unit != nullptr) {

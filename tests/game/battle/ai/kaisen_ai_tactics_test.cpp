@@ -378,3 +378,27 @@ TEST_F(AiTacticsTest, AnEntrysFormulaReadsTheBonusOfItsKindAndTheUnitsItAffects)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AiTacticsTest, TheSecondThinkerChoosesSideZerosTacticsFromSideZerosGauge) {
+  SetSecondKaisenAi(true);
+  world_.Bushou(10).senpouList = {GetSenpou(kScoredTactic)};
+  CKaisenButai& unit = Unit(2, 0, Cells(40, 50), {10});
+  CKaisenAi& second = GetKaisenAi(0);
+  second.posture[0] = {2, 2};
+  GetUnitManager().sideRecord[0].gauge = 0;
+  second.SelectTactic(0);  // side 0 cannot pay
+  EXPECT_TRUE(Queued(0).empty());
+  GetUnitManager().sideRecord[0].gauge = 2000;
+  second.SelectTactic(1);  // not its side
+  EXPECT_TRUE(Queued(0).empty());
+  second.SelectTactic(0);
+  const std::vector<KaisenCommand> issued = Queued(0);
+  ASSERT_EQ(issued.size(), 1u);
+  EXPECT_EQ(issued[0].unit, unit.index);
+  EXPECT_EQ(issued[0].argA, kScoredTactic);
+  EXPECT_TRUE(Queued(1).empty());
+}
+
+}  // namespace

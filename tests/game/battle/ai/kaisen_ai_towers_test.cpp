@@ -144,3 +144,42 @@ TEST_F(AiTowersTest, AWeakUnitShelteredByItsOwnTowerDoesNotCharge) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AiTowersTest, OnlyAUnitOfLeaderClassZeroMovesPastAnEnemyTowerOnItsWay) {
+  struct Case {
+    const char* what;
+    bool tower;
+    std::int32_t leaderClass;
+    bool moves;
+  };
+  const Case cases[] = {
+      {"no tower, class 1", false, 1, true},
+      {"a tower on the way, class 1", true, 1, false},
+      {"a tower on the way, class 0", true, 0, true},
+  };
+  // The tower stands 4 cells ahead of the unit, 16 cells short of the enemy: every way east
+  // passes it, and the ring spots on the far side are out of its reach.
+  const IntVec towerAt = Cells(44, 50);
+  CKaisenTower* tower = nullptr;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.tower && tower == nullptr) tower = &Tower(0, towerAt);
+    CKaisenButai& enemy = Unit(0, 0, Cells(60, 50));
+    CKaisenButai& hidden = Unit(4, 1, Cells(40, 50));
+    hidden.flags |= kUnitConcealed;
+    hidden.leaderClass = c.leaderClass;
+    Tick(hidden) = {0, 60000, 0};
+    GetKaisenAi().RepositionConcealedUnits();
+    EXPECT_EQ(hidden.position != hidden.homePoint, c.moves);
+    if (c.moves && tower != nullptr) {
+      const std::int64_t reach = std::int64_t{hidden.unitRadius} + 8192;
+      EXPECT_GE(battle_math::SquaredDistance(hidden.position, tower->position), reach * reach);
+    }
+    GetUnitManager().RemoveLiveUnit(&hidden);
+    GetUnitManager().RemoveLiveUnit(&enemy);
+  }
+}
+
+}  // namespace
