@@ -7,6 +7,7 @@
 
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_cut_in_queue.h"
+#include "game/battle/kaisen_outcome.h"
 #include "game/battle/kaisen_resume_store.h"
 #include "game/battle/setup/kaisen_battle_ids.h"
 #include "game/battle/units/kaisen_butai.h"
@@ -39,6 +40,8 @@ constexpr std::uint32_t kAllHudParts = 0xFF;
 constexpr std::uint32_t kBattleGroupAll = 15;
 // The battle runs at game speed 2.
 constexpr std::int32_t kBattleGameSpeed = 2;
+// The unit record's flag a cut-in of the unit is shown with.
+constexpr std::uint32_t kKaisenCutInUnitFlag = 0x20;
 // lingerSteps while a script's battle is not counting its steps after the decision.
 constexpr std::int32_t kLingerDone = 4;
 
@@ -212,6 +215,7 @@ void CKaisenScene::AskQuestion(std::int32_t question) {
   // The box steps nothing while it shows: its timer runs the scene paused.
   const bool yes = GetSimBattleView().AskKaisenQuestion(speaker, question, [this] { Update(1); });
   if (!yes) return;
+  ProcessDeferredOutcomes();
   Conclude();
 }
 
@@ -420,6 +424,10 @@ bool CKaisenScene::CountStepFrame() {
   return true;
 }
 
+KaisenSettlement CKaisenScene::Settlement() {
+  return {winnerSide_, siegeTally_, siegeBase_, siegeSoldiers_};
+}
+
 bool CKaisenScene::SideBeaten(std::int32_t side) const {
   for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next)
     if (node->payload->side == side && (node->payload->flags & kUnitOutOfPlay) == 0) return false;
@@ -434,7 +442,10 @@ std::int32_t CKaisenScene::RunRunning() {
   }
   if (view.IsHudRefreshPending()) return 0;
   steppedThisFrame_ = 0;
-  if (concludeNow_ == 0 && GetCutInQueue().QueuedCount() != 0) {
+  KaisenCutInEntry front{};
+  if (concludeNow_ == 0 && GetCutInQueue().PeekFront(front)) {
+    if (front.kind == KaisenCutInKind::kOfficerEvent)
+      view.PlaySoundAtListener(kaisen_ids::kCutInSound);
     view.ClearBattleSelection();
     view.SwitchHud(HudSwitch::kBattleTrays, 0);
     view.SwitchHud(HudSwitch::kCommandButtons, 0);
@@ -497,6 +508,8 @@ std::int32_t CKaisenScene::RunDecided() {
   // Fleeing units keep moving while the camera settles.
   CountStepFrame();
   if (KaisenSceneWaits(view, SceneCamera::kBattle, false)) return 0;
+  ComputeOfficerResults();
+  ComputeBattleOutcome(Settlement());
   if (concludeNow_ == 0 && winnerSide_ != -1) {
     if (winnerSide_ == 0) view.PlaySoundAtListener(kaisen_ids::kVictorySound);
     view.ShowKaisenBanner(winnerSide_ == 0 ? 1 : 2);
@@ -572,7 +585,11 @@ std::int32_t CKaisenScene::RunReturnCamera() {
   return Enter(kKaisenSettle);
 }
 
-std::int32_t CKaisenScene::RunSettle() { return Enter(kKaisenAftermath); }
+std::int32_t CKaisenScene::RunSettle() {
+  if (concludeNow_ == 0) ProcessDeferredOutcomes();
+  ApplySiegeTally(Settlement());
+  return Enter(kKaisenAftermath);
+}
 
 std::int32_t CKaisenScene::RunAftermath() {
   ISimBattleView& view = GetSimBattleView();
@@ -580,8 +597,11 @@ std::int32_t CKaisenScene::RunAftermath() {
   KaisenSetupBlock& script = GetSetupBlock();
   const bool withCamera = script.noCamera == 0;
   if (script.specialState == 2) {
+    if (withCamera) WriteBattleAftermath(Settlement());
     script.specialState = 0;
     script.noCamera = 0;
+  } else {
+    WriteBattleAftermath(Settlement());
   }
   // The registry lets its battle go (and unfreezes its units) in this state.
   GetKaisenManager().SetBattleKaisen(nullptr);
@@ -597,14 +617,22 @@ std::int32_t CKaisenScene::RunCutIn() {
   ISimBattleView& view = GetSimBattleView();
   if (KaisenSceneWaits(view, SceneCamera::kBattle, true)) return 0;
   CKaisenCutInQueue& queue = GetCutInQueue();
-  if (concludeNow_ == 0) {
-    if (queue.QueuedCount() != 0) {
-      queue.Clear();
+  KaisenCutInEntry front{};
+  if (concludeNow_ == 0 && queue.PeekFront(front)) {
+    // Only an entry of a unit on the field whose record carries flag 0x20, with a valid
+    // officer, is shown; any other is dropped unshown.
+    const CKaisenButai* unit = front.block != nullptr ? front.block->unit : nullptr;
+    const bool shows = unit != nullptr && unit->IsActive() &&
+                       (unit->flags & kKaisenCutInUnitFlag) != 0 && IsValidRecord(front.officer);
+    if (shows) {
+      queue.PlayFront(GetUnitManager().cameraController);
       view.SwitchHud(HudSwitch::kBattleTrays, 1);
       view.SwitchHud(HudSwitch::kCommandButtons, 1);
       view.SwitchHud(HudSwitch::kSpeedBar, 1);
       view.SwitchHud(HudSwitch::kBattlePanel, 1);
       view.RequestHudRefresh();
+    } else {
+      queue.DropFront();
     }
   }
   return Enter(kKaisenRunning);
@@ -631,6 +659,32 @@ void CKaisenScene::PrepareFrame(const obgl::S_CAMERA& camera) {
   if (active == nullptr) return;
   if (IMapSceneManagers* scene = MapLevelSceneManagers()) scene->BeginFrame(active->LastDelta());
   active->Render(camera);
+  UpdateTransitionFade();
+}
+
+void CKaisenScene::UpdateTransitionFade() {
+  // An event's black veil keeps the stage's words as they are.
+  if (eventFade_ != 0) return;
+  ISimBattleView& view = GetSimBattleView();
+  // The game view shows the battle camera in the running states, the strategy camera else.
+  const bool running = IsRunningState(state_);
+  const float progress =
+      view.SceneCameraMoveProgress(running ? SceneCamera::kBattle : SceneCamera::kStrategy);
+  float fade = 0.0f;
+  switch (state_) {
+    case kKaisenDeploy:
+    case kKaisenTeardown:
+      fade = std::max(0.0f, 2.0f * progress - 1.0f);
+      break;
+    case kKaisenEnterBattle:
+    case kKaisenReturnCamera:
+      fade = 1.0f - progress;
+      break;
+    default:
+      return;
+  }
+  view.SetSceneFade(fade);
+  if (running) view.SetBattleTerrainShown(fade < 0.5f);
 }
 
 void CKaisenScene::Advance(float seconds, CStageRender* stage, std::int32_t mode) {

@@ -33,6 +33,7 @@
 class CBushou;
 class CMapObject;
 class IKaisenEndHooks;
+struct KaisenSettlement;
 
 // The setup block: the battle a script or an engagement prepared for the scene, and the
 // continuation snapshot an event took of a running one. One block for the program's life;
@@ -239,8 +240,16 @@ class CKaisenScene {
   // A deployment that failed: state 0 first, then the engagement cleared and its units
   // unfrozen (or the script's request dropped), and the map given its battle set back.
   std::int32_t FailDeployment(bool scripted);
+  // The white transition's fade over the shown camera's move: rising over the second half
+  // of the move in the deployment and the teardown, falling over the move into the battle
+  // and back to the map; the stage's fade word follows and, in the running states, its
+  // battle terrain shows once the fade is below one half (the veil itself is the battle
+  // view's).
+  void UpdateTransitionFade();
   // 1 when the side has no unit in play.
   bool SideBeaten(std::int32_t side) const;
+  // The scene's settlement fields as the outcome passes take them.
+  KaisenSettlement Settlement();
 
   std::int32_t state_ = 0;
   std::int32_t stepCounter_ = 0;

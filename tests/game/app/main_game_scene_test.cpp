@@ -3,6 +3,9 @@
 // end of the month and the battle's pace.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "fixtures/world/test_world.h"
 #include "game/core/param_table.h"
 #include "game/month/main_game_scene.h"
@@ -218,6 +221,40 @@ TEST_F(MainGameSceneTest, TheCommandPhasesSettingsReachTheTablesSceneTen) {
   EXPECT_FALSE(month.GetPhotoFlag());
   SetScenePhotoFlag(&month, true);
   EXPECT_TRUE(month.GetPhotoFlag());
+}
+
+// The field-battle mode moves on once per frame of the month, in scene 10 and in the battle
+// scene 8 above it alike, paused while the month holds, and not after the month's end.
+TEST_F(MainGameSceneTest, TheFieldBattleModeUpdatesOncePerFrameOfTheMonthPausedWhileItHolds) {
+  callees.watchMode = true;
+  callees.date.Set(1560, 4, 29, 20);
+  CMainGameScene& month = EnterMonthThroughThePhases();
+  callees.kaisenUpdates.clear();
+  Manager().Update();
+  EXPECT_EQ(callees.kaisenUpdates, std::vector<bool>{false});
+  month.SetHoldPause(true);
+  Manager().Update();
+  EXPECT_EQ(callees.kaisenUpdates, (std::vector<bool>{false, true}));
+  month.SetHoldPause(false);
+
+  callees.kaisenState = 1;
+  callees.kaisenRunning = true;
+  Manager().Update();  // the frame that pushes the battle scene
+  ASSERT_EQ(CurrentType(), scene_type::kFieldBattle);
+  const std::size_t pushed = callees.kaisenUpdates.size();
+  for (int frame = 0; frame < 5; ++frame) Manager().Update();
+  EXPECT_EQ(callees.kaisenUpdates.size(), pushed + 5);
+  EXPECT_EQ(std::count(callees.kaisenUpdates.begin(), callees.kaisenUpdates.end(), true), 1);
+
+  // Once the month is over the battle no longer moves.
+  callees.date.Set(1560, 4, 30, 22);
+  callees.kaisenState = 0;
+  callees.kaisenRunning = false;
+  for (int frame = 0; frame < 3 && !month.IsMonthOver(); ++frame) Manager().Update();
+  ASSERT_TRUE(month.IsMonthOver());
+  const std::size_t atEnd = callees.kaisenUpdates.size();
+  month.RunTimeFrame(false);
+  EXPECT_EQ(callees.kaisenUpdates.size(), atEnd);
 }
 
 }  // namespace

@@ -15,9 +15,11 @@
 #include "fixtures/formula/formula_file_builder.h"
 #include "game/battle/field_battle.h"
 #include "game/battle/kaisen_butai_manager.h"
+#include "game/battle/kaisen_cut_in_queue.h"
 #include "game/battle/kaisen_field_battle.h"
 #include "game/battle/kaisen_resume_store.h"
 #include "game/battle/units/kaisen_butai.h"
+#include "game/battle/units/kaisen_sub_unit.h"
 #include "game/core/formula_file.h"
 #include "game/save/system_config.h"
 #include "game/world/kaisen/kaisen.h"
@@ -345,6 +347,45 @@ TEST_F(KaisenSceneBattleTest, AFailedDeploymentLeavesTheMapAsItFoundIt) {
     View().refuseSelection = false;
     battle_test::ForgetBattleSetup();
   }
+}
+
+// A queued cut-in holds the battle for its frame: an officer event sounds 27 and the HUD's
+// battle parts hide; the cut-in state shows the entry of a unit whose record carries flag
+// 0x20 (and brings the parts back) and drops any other unshown.
+TEST_F(KaisenSceneBattleTest, ACutInIsShownForAMarkedUnitAndDroppedForAnother) {
+  WarringClans clans(2, {300, 300});
+  GetKaisenManager().SetBattleKaisen(clans.Engagement());
+  Scene().Update(0);
+  ASSERT_EQ(Scene().GetState(), kKaisenRunning);
+  CKaisenButai* unit = GetUnitManager().LiveUnits().Head()->payload;
+  CKaisenSubUnit* block = unit->FirstSubUnit();
+  ASSERT_NE(block, nullptr);
+  const KaisenCutInRecord record{1};
+  for (const bool marked : {true, false}) {
+    SCOPED_TRACE(marked);
+    unit->flags = marked ? unit->flags | 0x20u : unit->flags & ~0x20u;
+    View().listenerSounds.clear();
+    View().cutInDialogs.clear();
+    View().hudSwitches.clear();
+    visits_.clear();
+    const std::uint32_t ticks = GetUnitManager().TickCounter();
+    ASSERT_TRUE(GetCutInQueue().PushOfficerEvent(block, &record));
+    Scene().Update(0);
+    EXPECT_EQ(VisitedStates(), (std::vector<std::int32_t>{10, 4}));
+    EXPECT_EQ(GetCutInQueue().QueuedCount(), 0u);
+    EXPECT_EQ(View().cutInDialogs.size(), marked ? 1u : 0u);
+    // 27 as the cut-in comes up, 109 after a shown officer event.
+    EXPECT_EQ(View().listenerSounds,
+              (marked ? std::vector<std::int32_t>{27, 109} : std::vector<std::int32_t>{27}));
+    // The battle panel hides for the cut-in and shows again after a shown one.
+    std::vector<std::uint32_t> panel;
+    for (const CRecordingBattleView::HudSwitchCall& call : View().hudSwitches)
+      if (call.which == ISimBattleView::HudSwitch::kBattlePanel) panel.push_back(call.value);
+    EXPECT_EQ(panel, (marked ? std::vector<std::uint32_t>{0, 1} : std::vector<std::uint32_t>{0}));
+    // The cut-in's frame steps nothing.
+    EXPECT_LE(GetUnitManager().TickCounter() - ticks, 1u);
+  }
+  Scene().Conclude();
 }
 
 // The scene's answers to the quest scripts and the tutorial.

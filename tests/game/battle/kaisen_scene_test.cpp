@@ -376,6 +376,46 @@ TEST_F(KaisenSceneTest, AScriptsBattleWithoutCameraLeavesTheHudAndTheReturnViewA
   EXPECT_EQ(Scene().BattlePoint(), (WorldPoint{7.0f, 1.0f, 9.0f, 1.0f}));
 }
 
+// The white transition's fade follows the move of the camera the game view shows (the
+// strategy camera in the still states, the battle camera in the others).
+TEST_F(KaisenSceneTest, TheTransitionFadeFollowsTheShownCamerasMove) {
+  using SceneCamera = ISimBattleView::SceneCamera;
+  ASSERT_EQ(Scene().Initialize(), 1);
+  CRecordingBattleView& view = GetHeadlessBattleView();
+  struct Case {
+    std::int32_t state;
+    SceneCamera camera;
+    std::int32_t framesLeft;  // of 4
+    float fade;               // -1: the words are left alone
+    int terrain;              // -1: left alone, else shown
+  };
+  const obgl::S_CAMERA camera{};
+  for (const Case& c : std::array<Case, 6>{{{2, SceneCamera::kStrategy, 1, 0.5f, -1},
+                                            {3, SceneCamera::kBattle, 3, 0.75f, 0},
+                                            {6, SceneCamera::kBattle, 3, 0.0f, 1},
+                                            {6, SceneCamera::kBattle, 0, 1.0f, 0},
+                                            {7, SceneCamera::kStrategy, 1, 0.25f, -1},
+                                            {4, SceneCamera::kBattle, 2, -1.0f, -1}}}) {
+    SCOPED_TRACE(c.state);
+    Scene().SetState(c.state);
+    view.Camera(c.camera).frames = 4;
+    view.Camera(c.camera).framesLeft = c.framesLeft;
+    view.sceneFade = -1.0f;
+    view.battleTerrainShown = false;
+    Scene().PrepareFrame(camera);
+    EXPECT_FLOAT_EQ(view.sceneFade, c.fade);
+    EXPECT_EQ(view.battleTerrainShown, c.terrain == 1);
+    view.Camera(c.camera).framesLeft = 0;
+  }
+  // An event's black veil leaves the words alone.
+  Scene().SetEventFade(true);
+  Scene().SetState(3);
+  view.sceneFade = -1.0f;
+  Scene().PrepareFrame(camera);
+  EXPECT_FLOAT_EQ(view.sceneFade, -1.0f);
+  Scene().SetEventFade(false);
+}
+
 TEST_F(KaisenSceneTest, TheGameSpeedOptionSetsTheFramesPerBattleStep) {
   ASSERT_EQ(Scene().Initialize(), 1);
   GetSetupBlock().specialState = 1;
