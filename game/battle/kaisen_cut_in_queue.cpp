@@ -60,6 +60,10 @@ void CKaisenCutInQueue::DropFront() { entries_.Unlink(entries_.Head()); }
 
 namespace {
 
+// A unit standing in a structure is out of the enemy's sight (flag 0x20); a lifted message
+// shows it outside while its dialog runs.
+constexpr std::uint32_t kCutInStructureFlag = kUnitConcealed;
+
 WorldPoint CutInWorldPoint(const CKaisenSubUnit* block) {
   const Vector4 at = block->GetWorldPosition();
   return {at.x, at.y, at.z, 1.0f};
@@ -94,8 +98,8 @@ void CKaisenCutInQueue::PlayFront(BattleViewHandle camera) {
   } else {
     CKaisenButai* unit = entry.block != nullptr ? entry.block->unit : nullptr;
     const bool lift = entry.kind == KaisenCutInKind::kLifted && unit != nullptr;
-    const std::uint32_t standing = lift ? unit->flags & kUnitConcealed : 0;
-    if (lift) unit->flags &= ~std::uint32_t{kUnitConcealed};
+    const std::uint32_t standing = lift ? unit->flags & kCutInStructureFlag : 0;
+    if (lift) unit->flags &= ~kCutInStructureFlag;
     view.RunCutInDialog(kind, entry.block, entry.officer, entry.text.data(), camera);
     returnCamera();
     if (lift) unit->flags |= standing;

@@ -14,6 +14,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/hostility_predicates.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
 #include "game/world/formula_values.h"
 #include "game/world/kaisen/kaisen_round.h"
 #include "game/world/map/map_graph.h"
@@ -50,8 +51,8 @@ constexpr std::int32_t kFormulaTreasureChance = 42;
 constexpr std::int32_t kFormulaCaptureThreshold = 56;
 constexpr std::int32_t kFormulaCaptureCap = 57;
 constexpr std::int32_t kMaxSpoilTraits = 3;
-constexpr std::int32_t kScriptSlotFirst = 10;
-constexpr std::int32_t kScriptSlots = 9;
+// A prepared battle's second side: its nine entries, the tenth to the eighteenth.
+constexpr std::size_t kScriptSlotFirst = KaisenSetupRecord::kEntriesPerSide;
 constexpr float kBaseEffectRange = 300.0f;
 constexpr float kBasePopupRange = 500.0f;
 // Every aftermath report goes to the action log's first category.
@@ -170,6 +171,17 @@ void CollectSpoils(std::vector<const CTokusei*>& traits, std::vector<CKahou*>& t
   }
 }
 
+// The clan's bases, corps by corps.
+std::vector<CKyoten*> OutcomeClanBases(const CSeiryoku* clan) {
+  std::vector<CKyoten*> bases;
+  if (clan == nullptr) return bases;
+  for (const CGundan* corps : clan->GetGundanList())
+    if (corps != nullptr)
+      for (CKyoten* base : corps->MemberBases())
+        if (base != nullptr) bases.push_back(base);
+  return bases;
+}
+
 // The soldiers of side s's active army units in the record log (hundreds).
 std::int32_t OutcomeSideSoldiers(std::int32_t side) {
   std::list<CMapObject*> units;
@@ -284,7 +296,8 @@ void ComputeBattleOutcome(KaisenSettlement settlement) {
       const KaisenLedgerEntry& entry = node->payload;
       CMapObject* object = entry.object;
       if (!IsActiveMapObject(object)) continue;
-      // Tribes keep their soldiers: only army units take back what they held at the freeze.
+      // An army unit fought with the soldiers it held when its engagement froze: it takes them
+      // back here, and the tally's losses come off them.
       if (CButai* unit = AsButai(object); unit != nullptr && unit->GetFrozenSoldiers() != 0) {
         unit->SetSoldiers(unit->GetFrozenSoldiers());
         unit->SetFrozenSoldiers(0);
@@ -301,19 +314,17 @@ void ComputeBattleOutcome(KaisenSettlement settlement) {
 
 void ProcessDeferredOutcomes() {
   CKaisenRecordLog& log = GetRecordLog();
-  const CWorld* world = GetWorld();
   for (std::uint32_t i = 0; i < log.NoteCount(); ++i) {
     const KaisenRecordNote note = log.Note(i);
     switch (note.kind) {
       case KaisenNoteKind::kRetreat: {
         const auto* clan = dynamic_cast<const CSeiryoku*>(note.other);
         CButai* unit = IsValidRecord(note.officer) ? OutcomeUsableUnit(note.officer) : nullptr;
-        if (!IsValidRecord(clan) || unit == nullptr || world == nullptr) break;
+        if (!IsValidRecord(clan) || unit == nullptr) break;
         CKyoten* nearest = nullptr;
         std::int64_t best = std::numeric_limits<std::int64_t>::max();
         const MapPoint from = unit->GetPosition();
-        for (CKyoten* base : world->GetKyotenList()) {
-          if (base == nullptr || base->GetSeiryoku() != clan) continue;
+        for (CKyoten* base : OutcomeClanBases(clan)) {
           const MapPoint at = base->GetPosition();
           const std::int64_t dx = std::int64_t{at.x} - from.x;
           const std::int64_t dy = std::int64_t{at.y} - from.y;
@@ -393,11 +404,9 @@ CBushou* KaisenAftermathSpeaker() {
   if (best != nullptr && best == lord) {
     best = nullptr;
     std::int32_t bestValue = -1;
-    if (const CWorld* world = GetWorld(); world != nullptr && player != nullptr)
-      for (CBushou* officer : world->GetBushouList()) {
-        if (!IsValidRecord(officer) || officer == lord || !officer->IsGeneral() ||
-            officer->GetSeiryoku() != player)
-          continue;
+    for (const CKyoten* base : OutcomeClanBases(player))
+      for (CBushou* officer : base->GetResidents()) {
+        if (!IsValidRecord(officer) || officer == lord) continue;
         if (officer->GetChiryaku() > bestValue) {
           bestValue = officer->GetChiryaku();
           best = officer;
@@ -460,8 +469,8 @@ void WriteBattleAftermath(KaisenSettlement settlement) {
         const MsgArg args[] = {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Text(node.c_str())};
         OutcomeSpeak(speaker, kMsgVictoryReport, args);
         std::int32_t standing = 0;
-        for (std::int32_t i = kScriptSlotFirst; i < kScriptSlotFirst + kScriptSlots; ++i) {
-          const KaisenSetupEntry& entry = block.setupRecord.entries[static_cast<std::size_t>(i)];
+        for (std::size_t i = kScriptSlotFirst; i < KaisenSetupRecord::kEntries; ++i) {
+          const KaisenSetupEntry& entry = block.setupRecord.entries[i];
           const CBushou* officer =
               entry.officerIds[0] != -1 ? GetBushou(entry.officerIds[0]) : nullptr;
           const CButai* unit = OutcomeUsableUnit(officer);

@@ -257,7 +257,7 @@ TEST_F(KaisenSetupBlockTest, TheContinuationHoldsEveryUnitTheGaugesAndTheClock) 
 }
 
 // Towers and fences of given strengths, in the structures' own units.
-class StrengthStructures final : public IKaisenCastleStructures {
+class SetupBlockStrengthStructures final : public IKaisenCastleStructures {
  public:
   std::int32_t TowerCount() const override { return std::int32_t(towers.size()); }
   std::int32_t FenceCount() const override { return std::int32_t(fences.size()); }
@@ -268,7 +268,7 @@ class StrengthStructures final : public IKaisenCastleStructures {
 };
 
 TEST_F(KaisenSetupBlockTest, TheContinuationKeepsStructureStrengthsInHundredsTowersFirst) {
-  StrengthStructures structures;
+  SetupBlockStrengthStructures structures;
   structures.towers = {0, 50, 12345, -7};
   structures.fences = {250};
   Manager().castleStructures = &structures;
