@@ -51,8 +51,8 @@ constexpr std::int32_t kFormulaTreasureChance = 42;
 constexpr std::int32_t kFormulaCaptureThreshold = 56;
 constexpr std::int32_t kFormulaCaptureCap = 57;
 constexpr std::int32_t kMaxSpoilTraits = 3;
-constexpr std::int32_t kScriptSlotFirst = 10;
-constexpr std::int32_t kScriptSlots = 9;
+// A prepared battle's second side: its nine entries, the tenth to the eighteenth.
+constexpr std::size_t kScriptSlotFirst = KaisenSetupRecord::kEntriesPerSide;
 constexpr float kBaseEffectRange = 300.0f;
 constexpr float kBasePopupRange = 500.0f;
 // Every aftermath report goes to the action log's first category.
@@ -469,8 +469,8 @@ void WriteBattleAftermath(KaisenSettlement settlement) {
         const MsgArg args[] = {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Text(node.c_str())};
         OutcomeSpeak(speaker, kMsgVictoryReport, args);
         std::int32_t standing = 0;
-        for (std::int32_t i = kScriptSlotFirst; i < kScriptSlotFirst + kScriptSlots; ++i) {
-          const KaisenSetupEntry& entry = block.setupRecord.entries[static_cast<std::size_t>(i)];
+        for (std::size_t i = kScriptSlotFirst; i < KaisenSetupRecord::kEntries; ++i) {
+          const KaisenSetupEntry& entry = block.setupRecord.entries[i];
           const CBushou* officer =
               entry.officerIds[0] != -1 ? GetBushou(entry.officerIds[0]) : nullptr;
           const CButai* unit = OutcomeUsableUnit(officer);

@@ -3,11 +3,14 @@
 #include "game/battle/kaisen_scene.h"
 
 #include <algorithm>
+#include <list>
 #include <new>
 
+#include "game/army/butai.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_cut_in_queue.h"
 #include "game/battle/kaisen_outcome.h"
+#include "game/battle/kaisen_record_log.h"
 #include "game/battle/kaisen_resume_store.h"
 #include "game/battle/setup/kaisen_battle_ids.h"
 #include "game/battle/units/kaisen_butai.h"
@@ -15,7 +18,9 @@
 #include "game/save/achievement_record.h"
 #include "game/save/system_config.h"
 #include "game/world/kaisen/kaisen.h"
+#include "game/world/map/map_object_hostility.h"
 #include "game/world/map_managers.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/rules/bases/kaisen_end.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/tutorial.h"
@@ -54,6 +59,8 @@ constexpr std::int32_t kApproachFlightMs = 1000;
 constexpr std::int32_t kZoomMs = 1000;
 constexpr std::int32_t kDecisionFlightMs = 2000;
 constexpr std::int32_t kReturnFlightMs = 500;
+// The decision's flight at the month's 16 ms frames.
+constexpr std::int32_t kDecidedFrames = kDecisionFlightMs / 16;
 constexpr float kApproachDistance = 12.0f;
 constexpr float kBattleStartDistance = 138.0f;
 constexpr float kBattleDistance = 128.0f;
@@ -424,6 +431,40 @@ bool CKaisenScene::CountStepFrame() {
   return true;
 }
 
+CMapObject* KaisenFollowUpTarget(const std::vector<CMapObject*>& targets, std::size_t& next,
+                                 const CMapObject* unit) {
+  if (targets.empty()) return nullptr;
+  CMapObject* target = targets[next % targets.size()];
+  if (!IsActiveMapObject(target) || !IsHostileTo(unit, target)) return nullptr;
+  ++next;
+  return target;
+}
+
+void CKaisenScene::OrderScriptFollowUps() {
+  std::list<CMapObject*> winners;
+  GetRecordLog().CollectArmyUnits(winners, winnerSide_);
+  std::vector<CMapObject*> targets;
+  for (CMapObject* object : winners)
+    if (AsButai(object) != nullptr && targets.size() < KaisenSetupRecord::kEntries)
+      targets.push_back(object);
+  const KaisenSetupBlock& script = GetSetupBlock();
+  CWorld* world = GetWorld();
+  std::size_t next = 0;
+  for (std::size_t i = 0; i < KaisenSetupRecord::kEntries && world != nullptr; ++i) {
+    const std::int32_t officerId = script.setupRecord.entries[i].officerIds[0];
+    if (officerId == -1 || script.followUps[i] == 0) continue;
+    const CBushou* officer = world->GetBushou(officerId);
+    CButai* unit = officer != nullptr ? AsButai(officer->GetLocationUnit()) : nullptr;
+    if (!IsActiveMapObject(unit)) continue;
+    // Without a target the unit is given no order.
+    if (CButai* target = AsButai(KaisenFollowUpTarget(targets, next, unit))) {
+      CEntityRef destination;
+      destination.SetButai(target);
+      unit->OrderMarch(destination);
+    }
+  }
+}
+
 KaisenSettlement CKaisenScene::Settlement() {
   return {winnerSide_, siegeTally_, siegeBase_, siegeSoldiers_};
 }
@@ -505,8 +546,12 @@ std::int32_t CKaisenScene::RunRunning() {
 
 std::int32_t CKaisenScene::RunDecided() {
   ISimBattleView& view = GetSimBattleView();
-  // Fleeing units keep moving while the camera settles.
-  CountStepFrame();
+  // Fleeing units keep moving for as many frames as the decision's flight is meant to last,
+  // however long the camera takes: the flight decides only when the battle goes on.
+  if (concludeNow_ == 0 && GetSetupBlock().noCamera == 0 && stepCounter_ < kDecidedFrames) {
+    CountStepFrame();
+    return 0;
+  }
   if (KaisenSceneWaits(view, SceneCamera::kBattle, false)) return 0;
   ComputeOfficerResults();
   ComputeBattleOutcome(Settlement());
@@ -535,8 +580,9 @@ std::int32_t CKaisenScene::RunTeardown() {
   ISimBattleView& view = GetSimBattleView();
   if (KaisenSceneWaits(view, SceneCamera::kBattle, true)) return 0;
   KaisenSetupBlock& script = GetSetupBlock();
-  // An undecided engagement battle is kept to be resumed when the same sides meet again.
-  if (winnerSide_ == -1 && script.specialState != 2) GetResumeStore().Capture();
+  // An undecided engagement's battle (the offer's, prepared from a record, among them) is
+  // kept to be resumed when the same sides meet again; a script's own battle is not.
+  if (winnerSide_ == -1 && !script.IsScripted()) GetResumeStore().Capture();
   view.SwitchHud(HudSwitch::kDetachNumberPopups, 1);
   battleRunning_ = 0;
   battleCameraState_ = view.CopySceneCameraState(SceneCamera::kBattle);
@@ -598,6 +644,7 @@ std::int32_t CKaisenScene::RunAftermath() {
   const bool withCamera = script.noCamera == 0;
   if (script.specialState == 2) {
     if (withCamera) WriteBattleAftermath(Settlement());
+    if (winnerSide_ != -1) OrderScriptFollowUps();
     script.specialState = 0;
     script.noCamera = 0;
   } else {
@@ -714,7 +761,9 @@ void CKaisenScene::UpdateOverlays() {
 }
 
 void CKaisenScene::TickEngagement() {
-  if (state_ != kKaisenSceneRunningState || GetSetupBlock().IsScripted()) return;
+  // A battle fought from a setup record (a script's, or the offer's from an engagement) keeps
+  // the participants its record placed.
+  if (state_ != kKaisenSceneRunningState || GetSetupBlock().IsSpecial()) return;
   GetUnitManager().SyncParticipants(GetKaisenManager().GetBattleKaisen());
 }
 

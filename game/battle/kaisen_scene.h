@@ -60,6 +60,9 @@ struct KaisenSetupBlock {
   // Set by the scripts with the request: the battle runs without camera flights, banners or
   // HUD changes.
   std::int32_t noCamera = 0;
+  // Set by the scripts with the request, per entry of the record: after a decided battle
+  // the entry's officer's army unit marches on the winning side's army units in turn.
+  std::array<std::int32_t, KaisenSetupRecord::kEntries> followUps{};
 
   // A battle prepared from a record, waiting or running.
   bool IsSpecial() const { return specialState != 0; }
@@ -141,7 +144,8 @@ class CKaisenScene {
   CMapManagerBase* ActiveManager() const;
 
   // Every frame of running strategy time: in the running state of an engagement's battle
-  // (no script's battle) the manager takes in who joined and who left the engagement.
+  // (none fought from a setup record) the manager takes in who joined and who left the
+  // engagement.
   void TickEngagement();
   // Ends the running battle at once (the question box's yes, the end notices, a closed
   // battle): no further step frame is waited for and no cut-in, banner, camera flight or
@@ -248,6 +252,9 @@ class CKaisenScene {
   void UpdateTransitionFade();
   // 1 when the side has no unit in play.
   bool SideBeaten(std::int32_t side) const;
+  // A decided script's battle: the army units of the entries with a follow-up march on the
+  // winning side's army units of the battle's tally in turn, each only on a hostile one.
+  void OrderScriptFollowUps();
   // The scene's settlement fields as the outcome passes take them.
   KaisenSettlement Settlement();
 
@@ -288,6 +295,12 @@ class CKaisenScene {
   void* battleBlock_ = nullptr;
   obgl::CMemoryAllocator battleAllocator_;
 };
+
+// The next follow-up target of a script's army unit: the target at `next` modulo the
+// targets' count, taken (and `next` advanced) when it is an active map object hostile to the
+// unit; null otherwise, and always without targets.
+CMapObject* KaisenFollowUpTarget(const std::vector<CMapObject*>& targets, std::size_t& next,
+                                 const CMapObject* unit);
 
 // The field battle's end hooks over the scene: EndKaisen concludes the running battle at once.
 IKaisenEndHooks& GetLiveKaisenEndHooks();

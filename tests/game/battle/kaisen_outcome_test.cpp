@@ -427,4 +427,23 @@ TEST_F(KaisenOutcomeTest, ALostRecordBattleIsReportedAndALostEngagementIsNot) {
   }
 }
 
+TEST_F(KaisenOutcomeTest, AWonRecordBattleIsReportedAndGrantsItsSpoilsWithoutAChance) {
+  LoadFormulas({.traitChance = 0, .treasureChance = 0});
+  GetSetupBlock().specialState = 2;
+  GetSetupBlock().fromEngagement = 1;
+  CKaisenButai& ownUnit = Spawn(0, Army(10, 1, {-200, 0}), 0, {40 * kCourseCell, 54 * kCourseCell});
+  CKaisenButai& enemyUnit =
+      Spawn(9, Army(20, 2, {200, 0}), 1, {70 * kCourseCell, 54 * kCourseCell});
+  world_.MakeTokuseiValid(world_.Record<CTokusei>(3));
+  world_.Bushou(20).SetTokusei(3, 1);
+  GetRecordLog().RecordDefeat(enemyUnit, &ownUnit);
+
+  WriteBattleAftermath(Settlement(0));
+
+  EXPECT_NE(
+      std::find(messages_.msgIds.begin(), messages_.msgIds.end(), kaisen_ids::kMsgVictoryReport),
+      messages_.msgIds.end());
+  EXPECT_EQ(Clan(1).GetTokuseiValue(3), 1);
+}
+
 }  // namespace

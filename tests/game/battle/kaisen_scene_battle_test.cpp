@@ -23,11 +23,13 @@
 #include "game/core/formula_file.h"
 #include "game/save/system_config.h"
 #include "game/world/kaisen/kaisen.h"
+#include "game/world/map/map_object_hostility.h"
 #include "game/world/map_managers.h"
 #include "game/world/rules/bases/kaisen_end.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/turn_predicates.h"
 #include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/system/random.h"
 #include "tests/game/battle/setup/battle_harness.h"
 #include "tests/game/battle/setup/warring_clans.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
@@ -191,6 +193,42 @@ TEST_F(KaisenSceneBattleTest, AnEngagementsBattleGoesThroughEveryStateAndGivesTh
     if (call.camera == SceneCamera::kBattle && call.op == CameraOp::kZoom)
       battleZooms.push_back(call.distance);
   EXPECT_EQ(battleZooms, (std::vector<float>{128.0f, 80.0f + 10.0f}));
+}
+
+// What a battle leaves: the ticks it ran to its teardown and the army units' soldiers.
+struct BattleResult {
+  std::uint32_t ticks = 0;
+  std::vector<std::int32_t> soldiers;
+  bool operator==(const BattleResult&) const = default;
+};
+
+// Camera flights held 100 frames longer decide only when the battle goes on: the same
+// battle, the same result.
+TEST_F(KaisenSceneBattleTest, CameraFlightsHeldLongerChangeNothingTheBattleDoes) {
+  std::vector<BattleResult> results;
+  for (const std::int32_t hold : {0, 100}) {
+    SCOPED_TRACE(hold);
+    View().Clear();
+    View().cameraMoveFrames = hold;
+    GetResumeStore().Reset();
+    SetRandomState(7);
+    WarringClans clans(2, {300, 150});
+    GetKaisenManager().SetBattleKaisen(clans.Engagement());
+    BattleResult result;
+    onState_ = [&result](std::int32_t state) {
+      if (state == kKaisenTeardown) result.ticks = GetUnitManager().TickCounter();
+    };
+    const std::int32_t frames = RunBattle();
+    ASSERT_LT(frames, kMaxFrames);
+    for (std::int32_t side = 0; side < 2; ++side)
+      for (const CMapObject* unit : clans.Side(side))
+        result.soldiers.push_back(unit->GetSoldiers());
+    EXPECT_EQ(Scene().WinnerSide(), 0);
+    results.push_back(result);
+    battle_test::ForgetBattleSetup();
+  }
+  EXPECT_GT(results[0].ticks, 0u);
+  EXPECT_EQ(results[1], results[0]);
 }
 
 // The battle's steps come only from the scene's frames: one forced step on every
@@ -386,6 +424,26 @@ TEST_F(KaisenSceneBattleTest, ACutInIsShownForAMarkedUnitAndDroppedForAnother) {
     EXPECT_LE(GetUnitManager().TickCounter() - ticks, 1u);
   }
   Scene().Conclude();
+}
+
+// A script's follow-up targets go round the winning side's army units, each taken only when
+// it is hostile to the unit; without targets a unit gets none (no division by zero).
+TEST_F(KaisenSceneBattleTest, FollowUpTargetsGoRoundTheHostileUnitsAndNoneWithoutTargets) {
+  WarringClans clans(2, {300, 300});
+  CMapObject* unit = clans.Side(0)[0];
+  const std::vector<CMapObject*> enemies = clans.Side(1);
+  ASSERT_TRUE(IsHostileTo(unit, enemies[0]));
+  std::size_t next = 0;
+  EXPECT_EQ(KaisenFollowUpTarget(enemies, next, unit), enemies[0]);
+  EXPECT_EQ(KaisenFollowUpTarget(enemies, next, unit), enemies[1]);
+  EXPECT_EQ(KaisenFollowUpTarget(enemies, next, unit), enemies[0]);
+  EXPECT_EQ(next, 3u);
+  std::size_t none = 5;
+  EXPECT_EQ(KaisenFollowUpTarget({}, none, unit), nullptr);
+  EXPECT_EQ(none, 5u);
+  const std::vector<CMapObject*> friends{clans.Side(0)[1]};
+  EXPECT_EQ(KaisenFollowUpTarget(friends, none, unit), nullptr);
+  EXPECT_EQ(none, 5u);
 }
 
 // The scene's answers to the quest scripts and the tutorial.

@@ -138,11 +138,16 @@ TEST_F(SyncParticipantsTest, TheScenesFrameHandsTheEngagementOverOnlyInTheRunnin
     CKaisenScene::Get().TickEngagement();
     EXPECT_EQ(Bucket(2), std::vector<const CMapObject*>{});
   }
-  // A script's own battle keeps its units whatever the engagement does.
+  // A battle fought from a setup record keeps its units whatever the engagement does: a
+  // script's own, and the one an engagement's offer prepared from a record.
   GetSetupBlock().specialState = 2;
-  CKaisenScene::Get().TickEngagement();
-  EXPECT_EQ(Bucket(2), std::vector<const CMapObject*>{});
+  for (const std::int32_t fromEngagement : {0, 1}) {
+    GetSetupBlock().fromEngagement = fromEngagement;
+    CKaisenScene::Get().TickEngagement();
+    EXPECT_EQ(Bucket(2), std::vector<const CMapObject*>{});
+  }
   GetSetupBlock().specialState = 0;
+  GetSetupBlock().fromEngagement = 0;
   CKaisenScene::Get().TickEngagement();
   EXPECT_EQ(Bucket(2), (std::vector<const CMapObject*>{own_}));
 }
