@@ -12,6 +12,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -58,6 +59,8 @@ constexpr std::int32_t kFramesBeforeClosing = 200;
 constexpr std::int32_t kFieldBattleRunningState = 4;
 // The save version the resume ring is written with.
 constexpr std::int32_t kResumeVersion = 34;
+// How many frames longer every camera flight and question lasts in the held variant.
+constexpr std::int32_t kHeldFrames = 100;
 
 class HeadlessFieldBattleTest : public HeadlessScenarioTest {
  protected:
@@ -139,15 +142,21 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
     std::int32_t winnerSide = -2;
     std::array<std::int32_t, 2> soldiersBefore{}, soldiersAfter{};
     std::int32_t monthAfter = 0;
-    std::vector<std::uint8_t> resumeRing;
+    // The ring right after the battle, and as the game saved it.
+    std::vector<std::uint8_t> resumeRing, savedRing;
   };
   enum class BattleEnd { kFought, kClosedUndecided };
 
   // One game: the armies meet, the offer is answered yes, the battle is fought under both
   // thinkers (or closed undecided once it has run a while), and the game runs on into the
   // next month, where it saves into `slot`.
-  void PlayBattle(BattlePlay& play, std::int32_t slot, BattleEnd end = BattleEnd::kFought) {
+  void PlayBattle(BattlePlay& play, std::int32_t slot, BattleEnd end = BattleEnd::kFought,
+                  std::int32_t heldFrames = 0) {
     CHeadlessGame game;
+    // Every camera flight and question of the scene held that many frames longer.
+    CRecordingBattleView& view = GetHeadlessBattleView();
+    view.cameraMoveFrames = heldFrames;
+    view.questionTicks = heldFrames;
     LoadBattleFormulas();
     game.SetSecondBattleThinker(true);
     GetHeadlessPresentation().ScriptAnswer(kFieldBattleOffer, 1);
@@ -180,10 +189,22 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
     // The month goes on; the game saves at its end, the same date whatever held the scene.
     GetHeadlessPresentation().ScriptAnswer(CRecordingPresentation::kAnyQuestion, 0, 1000);
     ASSERT_TRUE(game.RunUntilDate(monthEnd, kMonthFrames)) << game.GetError();
+    play.savedRing = ResumeRingBytes();
     ASSERT_TRUE(game.SaveSlot(slot)) << game.GetError();
     play.monthAfter = game.GetDate().month;
   }
 
+  static std::vector<std::uint8_t> EmptyResumeRingBytes() {
+    const auto empty = std::make_unique<CKaisenResumeStore>();
+    empty->Reset();
+    std::vector<std::uint8_t> buffer(256 * 1024);
+    CArchive archive(kResumeVersion);
+    archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
+                            CArchive::kModeSave, false);
+    empty->Serialize(archive);
+    buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
+    return buffer;
+  }
   // The saved form of the resume ring.
   static std::vector<std::uint8_t> ResumeRingBytes() {
     std::vector<std::uint8_t> buffer(256 * 1024);
@@ -250,19 +271,34 @@ TEST_F(HeadlessFieldBattleTest, TwoRunsOfTheBattleSaveTheSameBytes) {
   ExpectSlotsOneAndTwoAlike();
 }
 
+TEST_F(HeadlessFieldBattleTest, HeldCameraFlightsAndQuestionsChangeNothingSaved) {
+  ASSERT_TRUE(archives_.Ready());
+  BattlePlay quick, held;
+  PlayBattle(quick, 1);
+  PlayBattle(held, 2, BattleEnd::kFought, kHeldFrames);
+  EXPECT_EQ(quick.states, held.states);
+  EXPECT_EQ(quick.winnerSide, held.winnerSide);
+  EXPECT_EQ(quick.soldiersAfter, held.soldiersAfter);
+  ExpectSlotsOneAndTwoAlike();
+}
+
 TEST_F(HeadlessFieldBattleTest, ABattleClosedUndecidedLeavesTheSameResumeRingEveryTime) {
   ASSERT_TRUE(archives_.Ready());
   BattlePlay first, second;
   PlayBattle(first, 1, BattleEnd::kClosedUndecided);
   PlayBattle(second, 2, BattleEnd::kClosedUndecided);
   EXPECT_EQ(first.winnerSide, -1);
+  // The undecided engagement's battle is kept for resumption.
+  EXPECT_NE(first.resumeRing, EmptyResumeRingBytes());
   EXPECT_EQ(first.states.back(), 0);
   EXPECT_EQ(first.resumeRing, second.resumeRing);
+  EXPECT_EQ(first.savedRing, second.savedRing);
+  EXPECT_NE(first.savedRing, EmptyResumeRingBytes());
   ExpectSlotsOneAndTwoAlike();
   // A load of the save holds the same ring.
   CHeadlessGame game;
   ASSERT_TRUE(game.StartFromSave(1)) << game.GetError();
-  EXPECT_EQ(ResumeRingBytes(), first.resumeRing);
+  EXPECT_EQ(ResumeRingBytes(), first.savedRing);
 }
 
 }  // namespace
