@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "engine/core/debug_log.h"
@@ -187,14 +188,14 @@ bool CDX9EffectDisplayList::Begin(uint32_t pendingCount, const S_CAMERA* camera,
   pending_ = pendingCount;
   if (camera != nullptr) camera_.SetCamera(camera);
   sortKey_ = 0;
-  if (camera != nullptr && camera->nearZ != 0.0f) {
-    const float range = ApproxLog2(camera->farZ / camera->nearZ);
-    depthScale_ = range != 0.0f ? 1.0f / range : 0.0f;
-  } else {
-    depthScale_ = 0.0f;
-  }
+  // Without a depth range (no camera, far not beyond near, values not finite) the scale is
+  // NaN, which Register refuses.
+  const float range = camera != nullptr ? ApproxLog2(camera->farZ / camera->nearZ) : 0.0f;
+  depthScale_ = range > 0.0f && std::isfinite(range) ? 1.0f / range
+                                                     : std::numeric_limits<float>::quiet_NaN();
   std::fill(buckets_, buckets_ + bucketCount_, nullptr);
   highest_ = 0;
+  chain_ = nullptr;
   accepted_ = 0;
   refused_ = 0;
   return true;
@@ -202,6 +203,7 @@ bool CDX9EffectDisplayList::Begin(uint32_t pendingCount, const S_CAMERA* camera,
 
 uint32_t CDX9EffectDisplayList::TextureListKey(CResource* textures) {
   if (textures == nullptr) return 0;
+  CDisplayListGuard guard(lock_);
   S_EFFECT_DL_FRAME& frame = frames_[current_];
   for (uint32_t i = 0; i < frame.textureListCount; ++i) {
     if (frame.textureLists[i] == textures) return i + 1;
@@ -213,10 +215,7 @@ uint32_t CDX9EffectDisplayList::TextureListKey(CResource* textures) {
 
 void CDX9EffectDisplayList::SubmitEffectObject(CEffectObject* object) {
   if (object == nullptr) return;
-  {
-    CDisplayListGuard guard(lock_);
-    sortKey_ = TextureListKey(object->SharedTextures());
-  }
+  sortKey_ = TextureListKey(object->SharedTextures());
   for (uint32_t i = 0; i < object->ContainerCount(); ++i) {
     object->Container(i).Submit(&register_, &camera_);
   }
@@ -270,6 +269,7 @@ uint32_t CDX9EffectDisplayList::End(CEffectDrawBuilder* builder) {
     }
   }
   *tail = nullptr;
+  chain_ = chain;
   peakDemand_ = std::max(peakDemand_, accepted_ + refused_);
 
   S_EFFECT_DL_FRAME& frame = frames_[current_];

@@ -70,7 +70,8 @@ class CDX9EffectDisplayList final : public CResource {
 
   bool IsFull() const { return accepted_ >= capacity_; }
   uint32_t GetSortKey() const { return sortKey_; }
-  // The index of a texture set in the current frame's table (0 for null or a full table).
+  // The index of a texture set in the current frame's table, added when new (0 for null or
+  // a full table). Any thread may ask.
   uint32_t TextureListKey(CResource* textures);
   IEffectEngine* Engine() { return &register_; }
   CEffectCamera& Camera() { return camera_; }
@@ -95,6 +96,12 @@ class CDX9EffectDisplayList final : public CResource {
   uint32_t Pending() const { return pending_; }
   uint32_t HighestBucket() const { return highest_; }
   float DepthScale() const { return depthScale_; }
+  // The first entry of a bucket while registering; after the last End, the chain handed to
+  // the builder (far to near).
+  const S_EFFECT_DL_ENTRY* BucketHead(uint32_t bucket) const {
+    return bucket < bucketCount_ ? buckets_[bucket] : nullptr;
+  }
+  const S_EFFECT_DL_ENTRY* Chain() const { return chain_; }
   // Frames built and drawn since creation.
   uint32_t FramesBuilt() const { return framesBuilt_; }
   uint32_t FramesDrawn() const { return framesDrawn_; }
@@ -136,6 +143,7 @@ class CDX9EffectDisplayList final : public CResource {
   uint8_t frameBlend_ = 1;
   uint32_t vertexCapacity_ = 0;
   CDX9VertexStream* stream_ = nullptr;
+  S_EFFECT_DL_ENTRY* chain_ = nullptr;
   uint32_t framesBuilt_ = 0;
   uint32_t framesDrawn_ = 0;
 };

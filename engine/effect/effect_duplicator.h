@@ -27,8 +27,9 @@ class CEffectDuplicator final : public CEffectDuplicatorBase, public IEffectEngi
   // Room for g groups of n instances in all and c wrapped commands.
   static CEffectDuplicator* CreateFor(IMemoryAllocator* allocator, uint32_t groups,
                                       uint32_t instances, uint32_t commands);
-  // (g + 4n) x 16 + 12c: the bytes the groups, instances, visibility entries and commands
-  // take in the buffer's own accounting.
+  // (g + 4n) x 16 + 12c: the group records, instance matrices and 12-byte commands. A
+  // wrapped command holds two native pointers, so CreateFor adds what c of them take beyond
+  // 12 bytes each.
   static constexpr uint32_t GetBufferSize(uint32_t groups, uint32_t instances, uint32_t commands) {
     return (groups + 4 * instances) * 16 + 12 * commands;
   }
@@ -52,8 +53,6 @@ class CEffectDuplicator final : public CEffectDuplicatorBase, public IEffectEngi
 
   uint32_t SortedCount() const { return sortedCount_; }
   uint32_t WrappedCount() const { return wrapped_; }
-
-  void Destroy() override;
 
  private:
   CEffectDuplicator(IMemoryAllocator* allocator, uint8_t* buffer, uint32_t length);

@@ -17,6 +17,7 @@
 
 namespace obgl {
 class CDX9SimpleThread;
+class CEffect;
 class CParticleEffect;
 }  // namespace obgl
 
@@ -75,6 +76,10 @@ class CEffectChannel final : public CResource {
    public:
     // Registers with the channel's current display list and sort key.
     void Register(S_EFFECT_DRAW_CMD* command, float depth, uint32_t reserved) override;
+
+   private:
+    friend class CEffectChannel;
+    CEffectChannel* channel_ = nullptr;
   };
 
   // Null without an allocator (null means the engine system's default) or owner, when the
@@ -95,7 +100,7 @@ class CEffectChannel final : public CResource {
   void PushSubmitList(CEffectObject* first);
   void PushSubmitSecondary(CEffectObject* object);
   void PushSubmitBlock(CParticleEffect* block, int32_t passValue);
-  void PushRegister(void* effect, float depth, int32_t context);
+  void PushRegister(CEffect* effect, float depth, int32_t context);
   // Steps every started container of the object: the front half here, the back half queued
   // (mode 1), plus submission (mode 3); mode 4 queues the blocks' pending catch-up steps.
   void UpdateEffectObject(CEffectObject* object, float dt, uint32_t mode);
@@ -132,6 +137,8 @@ class CEffectChannel final : public CResource {
   S_EFFECT_CHANNEL_ENTRY PopEntry(void** object);
   void RunEntry(const S_EFFECT_CHANNEL_ENTRY& entry, void* object);
   void PushWaking(const S_EFFECT_CHANNEL_ENTRY& entry, void* object);
+  // The object's sort key in the list of the batch being queued (0 outside a batch).
+  int32_t PassValueOf(const CEffectObject* object) const;
 
   CEffectRegister register_;
   IMemoryAllocator* allocator_ = nullptr;
@@ -140,6 +147,8 @@ class CEffectChannel final : public CResource {
   plat::os::HANDLE event_ = nullptr;
   std::atomic<int32_t> stop_{0};
   int32_t pending_ = 0;
+  // The batch's list: the producer's while it queues, the worker's while it runs.
+  CDX9EffectDisplayList* producerList_ = nullptr;
   CDX9EffectDisplayList* list_ = nullptr;
   int32_t passValue_ = 0;
   int32_t signalled_ = 1;
