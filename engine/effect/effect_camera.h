@@ -36,10 +36,4 @@ class CEffectCameraOBGL : public CCamera {
   Matrix44 effectViewProjection_ = IdentityMatrix44();
 };
 
-// The display list's camera.
-class CEffectCamera final : public CEffectCameraOBGL {
- public:
-  using CEffectCameraOBGL::CEffectCameraOBGL;
-};
-
 }  // namespace obgl
