@@ -74,8 +74,8 @@ class CDX9EffectDisplayList final : public CResource {
   // a full table). Any thread may ask.
   uint32_t TextureListKey(CResource* textures);
   IEffectEngine* Engine() { return &register_; }
-  CEffectCamera& Camera() { return camera_; }
-  const CEffectCamera& Camera() const { return camera_; }
+  CEffectCameraOBGL& Camera() { return camera_; }
+  const CEffectCameraOBGL& Camera() const { return camera_; }
 
   void SetBlendTables(const EffectBlendTable& first, const EffectBlendTable& second);
   const EffectBlendTable* BlendTables() const { return blendTables_; }
@@ -137,7 +137,7 @@ class CDX9EffectDisplayList final : public CResource {
   uint32_t refused_ = 0;
   uint32_t pending_ = 0;
   uint32_t sortKey_ = 0;
-  CEffectCamera camera_;
+  CEffectCameraOBGL camera_;
   mutable plat::os::CriticalSection lock_;
   uint32_t vertexLockFlags_ = 0;
   uint8_t frameBlend_ = 1;

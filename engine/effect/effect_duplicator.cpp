@@ -128,7 +128,7 @@ bool CEffectDuplicator::Submit(CDX9EffectDisplayList* target) {
   wrapped_ = 0;
   current_ = nullptr;
   if (BufferBegin() == nullptr || target == nullptr) return true;
-  const CEffectCamera& camera = target->Camera();
+  const CEffectCameraOBGL& camera = target->Camera();
   const Matrix44& vp = camera.EffectViewProjection();
   const Matrix44& p = camera.EffectProjection();
   auto* visible = reinterpret_cast<S_DUP_VISIBLE*>(BlockCursor());
@@ -171,7 +171,7 @@ bool CEffectDuplicator::Submit(CDX9EffectDisplayList* target) {
   for (uint32_t v = 0; v < sortedCount_ && !IsCommandBufferFull(); ++v) {
     CEffectObject* effect = GetEffect(visible[v].group);
     sortParameter_ = target->TextureListKey(effect->SharedTextures());
-    CEffectCamera moved(camera);
+    CEffectCameraOBGL moved(camera);
     moved.Transform(*visible[v].matrix);
     current_ = visible[v].matrix;
     for (uint32_t c = 0; c < effect->ContainerCount(); ++c)

@@ -17,13 +17,13 @@
 
 namespace obgl {
 class CDX9GraphicsDevice;
-class CEffectData;
 class CEffectParticleManagerTable;
 struct S_EFFECT_BLOCK_NODE;
 }  // namespace obgl
 
 namespace obgl::fx {
 
+class CEffectData;
 class CEffectObject;
 
 inline constexpr S_ALLOCATION_TAG kEffectSystemTag{9, 0};

@@ -23,8 +23,8 @@ constexpr float kDepthD01 = 0.9f / 128.0f;
 
 S_CAMERA ListCamera() {
   CCamera camera;
-  camera.Setup(Vector4{0, 0, -10, 0}, Vector4{0, 0, 0, 0}, Vector4{0, 1, 0, 0}, 0.0f,
-               1.5707964f, 1.0f, 256.0f, 1.0f, 1.0f);
+  camera.Setup(Vector4{0, 0, -10, 0}, Vector4{0, 0, 0, 0}, Vector4{0, 1, 0, 0}, 0.0f, 1.5707964f,
+               1.0f, 256.0f, 1.0f, 1.0f);
   return camera;
 }
 
@@ -151,12 +151,12 @@ TEST_F(EffectDisplayListTest, OutOfRangeDepthsCountNowhere) {
   ASSERT_TRUE(list->Begin(1, &camera_, nullptr, nullptr));
   S_EFFECT_DRAW_CMD command = NothingCommand();
   const float cases[] = {
-      1.0f,                                       // d = 1: at the far distance
-      1.0f / 1024.0f,                             // d < 0: nearer than the near distance
-      0.0f,                                       // no log at all
-      -0.5f,                                      // behind the camera
-      std::numeric_limits<float>::quiet_NaN(),    // NaN passes d < 0 and d >= 1 alike
-      std::numeric_limits<float>::infinity(),     // d = +inf
+      1.0f,                                     // d = 1: at the far distance
+      1.0f / 1024.0f,                           // d < 0: nearer than the near distance
+      0.0f,                                     // no log at all
+      -0.5f,                                    // behind the camera
+      std::numeric_limits<float>::quiet_NaN(),  // NaN passes d < 0 and d >= 1 alike
+      std::numeric_limits<float>::infinity(),   // d = +inf
   };
   for (float depth : cases) list->Register(&command, depth, 0);
   EXPECT_EQ(list->Accepted(), 0u);
