@@ -90,6 +90,7 @@ CEffectChannel* CEffectChannel::Create(IMemoryAllocator* allocator, CEffectSyste
   channel->allocator_ = allocator;
   channel->owner_ = owner;
   owner->AddRef();
+  channel->runtime_ = ElementRuntime();
   channel->capacity_ = desc.capacity;
   channel->entries_ = new (block + entriesAt) S_EFFECT_CHANNEL_ENTRY[desc.capacity];
   channel->objects_ = new (block + objectsAt) void*[desc.capacity]();
@@ -333,6 +334,7 @@ int32_t CEffectChannel::WorkerProcedure(CDX9SimpleThread*, void* argument) {
 }
 
 void CEffectChannel::RunWorker() {
+  CElementRuntimeScope runtime(runtime_);
   plat::os::WaitForSingleObject(event_, plat::os::INFINITE);
   while (stop_.load(std::memory_order_acquire) == 0) {
     void* object = nullptr;

@@ -12,6 +12,7 @@
 #include "engine/core/memory_allocator.h"
 #include "engine/core/resource.h"
 #include "engine/effect/effect_engine.h"
+#include "engine/effect/element_runtime.h"
 #include "platform/os/critical_section.h"
 #include "platform/os/sync.h"
 
@@ -83,7 +84,9 @@ class CEffectChannel final : public CResource {
   };
 
   // Null without an allocator (null means the engine system's default) or owner, when the
-  // allocation fails or the worker thread cannot be made. The worker waits for the first batch.
+  // allocation fails or the worker thread cannot be made. The worker waits for the first batch
+  // and runs with its own copy of the creating thread's element runtime (one per updating
+  // thread: the expression registers are the thread's own).
   static CEffectChannel* Create(IMemoryAllocator* allocator, CEffectSystem* owner,
                                 const S_EFFECT_CHANNEL_DESC& desc);
 
@@ -153,6 +156,7 @@ class CEffectChannel final : public CResource {
   int32_t passValue_ = 0;
   int32_t signalled_ = 1;
   std::atomic<uint32_t> batchesRun_{0};
+  EffectElementRuntime runtime_;
   // The ring: lock, capacity, head and count, then the entries and their objects, in the
   // same allocation behind the channel.
   mutable plat::os::CriticalSection queueLock_;
