@@ -6,6 +6,7 @@
 #include "engine/effect/effect_object.h"
 #include "engine/effect/effect_particle_manager_table.h"
 #include "engine/effect/effect_random.h"
+#include "engine/effect/effect_submission.h"
 #include "engine/effect/effect_work_heap.h"
 
 namespace obgl::fx {
@@ -38,6 +39,8 @@ CEffectSystem* CEffectSystem::Create(CDX9GraphicsDevice* device,
     lock.Leave();
   }
   EffectNoiseAddRef();
+  // Elements register their particles through the effect camera's culling.
+  InstallEffectSubmission();
   if (params->workHeapBytes != 0) {
     system->workHeap_ = CreateWorkHeap(allocator, params->workHeapBytes);
     if (system->workHeap_ == nullptr) {
