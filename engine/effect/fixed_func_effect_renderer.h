@@ -69,7 +69,6 @@ class CDX9FixedFuncEffectRenderer {
   // ---- The render context the shaders draw with -------------------------------------
   CDX9GraphicsDevice* Device() const { return device_; }
   CDX9Texture* WhiteTexture() const { return whiteTexture_; }
-  const S_DX9_GD_TEX_RECORD* WhiteTextureRecord() const { return &whiteRecord_; }
   // A: position, blend weight, two colours, texture coordinate (the fixed-function shader's).
   CDX9VertexDeclaration* DeclarationA() const { return declarationA_; }
   // B: four-float position, two colours, texture coordinate (programmable shaders').
@@ -87,10 +86,10 @@ class CDX9FixedFuncEffectRenderer {
  private:
   void RunPass(const S_EFFECT_DRAW_FRAME& frame, IEffectShader& shader, bool opaque,
                uint32_t opaqueFilter, CDX9VertexDeclaration* declaration);
+  void SetStreamFrequencies(uint32_t stream0, uint32_t stream1);
 
   CDX9GraphicsDevice* device_ = nullptr;
   CDX9Texture* whiteTexture_ = nullptr;
-  S_DX9_GD_TEX_RECORD whiteRecord_{};
   CDX9VertexDeclaration* declarationA_ = nullptr;
   CDX9VertexDeclaration* declarationB_ = nullptr;
   const S_EFFECT_BLEND_TABLES* blendTables_ = nullptr;

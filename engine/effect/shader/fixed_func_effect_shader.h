@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "engine/effect/shader/effect_shader_interface.h"
+#include "engine/effect/shader/effect_stencil_draw.h"
 
 namespace obgl {
 
@@ -39,9 +40,6 @@ inline constexpr uint32_t kFixedFuncTechniqueNone = 2;
 // draw modulated except those that need the scene colour copy; mesh instances need programs
 // and draw nothing.
 uint32_t FixedFuncTechniqueOfState(uint32_t stateNumber);
-
-// The lowest bit of every run of set bits of a stencil mask: the first reference.
-constexpr uint32_t FirstStencilReference(uint32_t mask) { return mask & ~(mask << 1); }
 
 class CDX9FixedFuncEffectShader final : public IEffectShader {
  public:
@@ -86,6 +84,7 @@ class CDX9FixedFuncEffectShader final : public IEffectShader {
   uint32_t fogColour_ = 0;
   uint32_t stencilMask_ = 0;
   uint32_t stencilReference_ = 0;
+  bool fogging_ = false;
 };
 
 }  // namespace obgl
