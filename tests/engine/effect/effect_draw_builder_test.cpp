@@ -35,7 +35,7 @@ TEST(EffectDrawBuilder, AFullBufferDrawsTheLeadingCommandsAndCountsTheDemand) {
   EXPECT_EQ(f.Front(0).FirstVertex(), 0u);
   EXPECT_EQ(f.Front(1).FirstVertex(), 4u);
   EXPECT_EQ(f.Front(1).VertexCount(), 4u);
-  EXPECT_EQ(f.Front(1).PrimitiveCode(), kEffectPrimitiveTriangleStrip);
+  EXPECT_EQ(f.Front(1).PrimitiveType(), kEffectPrimitiveTriangleStrip);
   EXPECT_FLOAT_EQ(f.Vertex(4).x, 0.0f);  // b's left edge: 1 - 1
 }
 
@@ -49,9 +49,9 @@ TEST(EffectDrawBuilder, ASpriteFacesTheCameraWithTheRectangleOnItsCorners) {
   f.Build({&s.header}, 64, 11);
   ASSERT_EQ(f.frame.frontBatches, 1u);
   const S_EFFECT_BATCH& batch = f.Front(0);
-  EXPECT_EQ(batch.TextureId(), 7u);
+  EXPECT_EQ(batch.TextureIndex(), 7u);
   EXPECT_EQ(batch.BlendIndex(), 2u);
-  EXPECT_EQ(batch.SortKey(), 11u);
+  EXPECT_EQ(batch.TextureList(), 11u);
   EXPECT_EQ(batch.stateNumber, 0u);
   const std::vector<S_EFFECT_VERTEX> v = f.VerticesOf(batch);
   ASSERT_EQ(v.size(), 4u);
@@ -132,10 +132,10 @@ TEST(EffectDrawBuilder, OpaqueBatchesSitAtTheEndInReverseOrder) {
   EXPECT_EQ(f.frame.frontBatches, 1u);
   EXPECT_EQ(f.frame.backBatches, 3u);
   EXPECT_EQ(f.frame.totalBatches, 4u);
-  EXPECT_EQ(f.Front(0).TextureId(), 3u);
-  EXPECT_EQ(f.Back(0).TextureId(), 1u);  // the last slot holds the first opaque batch
-  EXPECT_EQ(f.Back(1).TextureId(), 2u);
-  EXPECT_EQ(f.Back(2).TextureId(), 4u);
+  EXPECT_EQ(f.Front(0).TextureIndex(), 3u);
+  EXPECT_EQ(f.Back(0).TextureIndex(), 1u);  // the last slot holds the first opaque batch
+  EXPECT_EQ(f.Back(1).TextureIndex(), 2u);
+  EXPECT_EQ(f.Back(2).TextureIndex(), 4u);
 }
 
 TEST(EffectDrawBuilder, KindTwentyFourCarriesTheColourValueAndShiftsU) {
@@ -178,7 +178,7 @@ TEST(EffectDrawBuilder, InvertedCommandsDrawOpaqueAlphaAndKeepTheirColour) {
   s.header.colour = 0x40FFFFFFu;
   f.Build({&s.header});
   ASSERT_EQ(f.frame.frontBatches, 1u);
-  EXPECT_EQ(f.Front(0).invertedAlpha, 255u - 0x40u);
+  EXPECT_EQ(f.Front(0).alphaRef, 255u - 0x40u);
   EXPECT_EQ(Alpha(f.VerticesOf(f.Front(0))[0].colour0), 255u);
   EXPECT_EQ(s.header.colour, 0x40FFFFFFu);
 }
@@ -263,7 +263,7 @@ TEST(EffectDrawBuilder, VertexRunsTakeTheirMatrixAndPrimitive) {
   }
   f.Build({reinterpret_cast<S_EFFECT_DRAW_CMD*>(run)});
   ASSERT_EQ(f.frame.totalBatches, 1u);
-  EXPECT_EQ(f.Front(0).PrimitiveCode(), kEffectPrimitiveTriangleStrip);
+  EXPECT_EQ(f.Front(0).PrimitiveType(), kEffectPrimitiveTriangleStrip);
   const std::vector<S_EFFECT_VERTEX> v = f.VerticesOf(f.Front(0));
   ASSERT_EQ(v.size(), 3u);
   EXPECT_FLOAT_EQ(v[2].x, 2.0f);
@@ -273,7 +273,7 @@ TEST(EffectDrawBuilder, VertexRunsTakeTheirMatrixAndPrimitive) {
   EXPECT_FLOAT_EQ(v[2].v, 2.0f);
   run->type = static_cast<uint16_t>(EffectCommandType::LineRun);
   f.Build({reinterpret_cast<S_EFFECT_DRAW_CMD*>(run)});
-  EXPECT_EQ(f.Front(0).PrimitiveCode(), kEffectPrimitiveLineList);
+  EXPECT_EQ(f.Front(0).PrimitiveType(), kEffectPrimitiveLineList);
 }
 
 TEST(EffectDrawBuilder, CustomDrawsDispatchOnlyToTheBuilderOfTheirElementType) {
@@ -305,7 +305,7 @@ TEST(EffectDrawBuilder, CustomDrawsDispatchOnlyToTheBuilderOfTheirElementType) {
     EXPECT_EQ(f.frame.totalBatches, k.batches) << "builder " << k.builder;
     if (k.batches == 1) {
       EXPECT_EQ(f.Front(0).VertexCount(), 3u);
-      EXPECT_EQ(f.Front(0).PrimitiveCode(), kEffectPrimitiveLineStrip);
+      EXPECT_EQ(f.Front(0).PrimitiveType(), kEffectPrimitiveLineStrip);
     }
   }
   EXPECT_TRUE(handles.Remove(datum, EffectRuntimeKind::Element));
@@ -332,13 +332,13 @@ TEST(EffectDrawBuilder, SpriteInstancesWriteTheirMatrixColourAndRectangle) {
   f.Build({&s.header}, 64, 0x0ABCDEF);
   ASSERT_EQ(f.frame.totalBatches, 1u);
   const S_EFFECT_BATCH& b = f.Front(0);
-  EXPECT_EQ(b.InstanceSortKey(), 0x0ABCDEFu);
-  EXPECT_EQ(b.InstanceBlendIndex(), 3u);
-  EXPECT_TRUE(b.InstanceDepthWrite());
-  EXPECT_EQ(b.InstanceCulling(), 2u);
-  EXPECT_EQ(b.InstanceTextureId(), 5u);
-  EXPECT_EQ(b.InstanceFirstVertex(), 0u);
-  EXPECT_EQ(b.InstancePrimitive(), 42u);
+  EXPECT_EQ(b.MeshTextureList(), 0x0ABCDEFu);
+  EXPECT_EQ(b.MeshBlendIndex(), 3u);
+  EXPECT_TRUE(b.MeshDepthWrite());
+  EXPECT_EQ(b.MeshCulling(), 2u);
+  EXPECT_EQ(b.MeshTextureIndex(), 5u);
+  EXPECT_EQ(b.MeshInstanceOffset(), 0u);
+  EXPECT_EQ(b.MeshPrimitive(), 42u);
   EXPECT_EQ(b.stateNumber, 128u - 84u);
   EXPECT_EQ(f.builder.Used(), 2u);
   const auto* data = reinterpret_cast<const uint8_t*>(&f.Vertex(0));

@@ -92,9 +92,9 @@ TEST(EffectStripBuilder, ALineTrailWalksTheRingFromStartToEndAcrossTheWrap) {
   f.Build({AsCommand(c), &after.header}, 64, 11);
   ASSERT_EQ(f.frame.totalBatches, 2u);
   const S_EFFECT_BATCH& trail = f.Front(0);
-  EXPECT_EQ(trail.PrimitiveCode(), kEffectPrimitiveLineStrip);
-  EXPECT_EQ(trail.SortKey(), 0u) << "line trails draw with key 0";
-  EXPECT_EQ(f.Front(1).SortKey(), 11u) << "and hand the key back";
+  EXPECT_EQ(trail.PrimitiveType(), kEffectPrimitiveLineStrip);
+  EXPECT_EQ(trail.TextureList(), 0u) << "line trails draw with key 0";
+  EXPECT_EQ(f.Front(1).TextureList(), 11u) << "and hand the key back";
   const std::vector<S_EFFECT_VERTEX> v = f.VerticesOf(trail);
   ASSERT_EQ(v.size(), 7u);
   EXPECT_FLOAT_EQ(v[0].x, 0.5f);
