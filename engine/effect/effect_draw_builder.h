@@ -15,24 +15,7 @@
 
 namespace obgl {
 
-// ---- what the renderers consume
-
-// One vertex unit: position (w is a blend weight or a per-kind value), two colours in the
-// vertex colour format (B in the lowest byte), texture coordinates.
-struct S_EFFECT_VERTEX {
-  float x = 0, y = 0, z = 0, w = 0;
-  uint32_t colour0 = 0;
-  uint32_t colour1 = 0;
-  float u = 0, v = 0;
-};
-static_assert(sizeof(S_EFFECT_VERTEX) == 32);
-inline constexpr uint32_t kEffectVertexUnitBytes = 32;
-
-// Primitive codes in the device's numbering.
-inline constexpr uint32_t kEffectPrimitiveLineList = 1;
-inline constexpr uint32_t kEffectPrimitiveLineStrip = 2;
-inline constexpr uint32_t kEffectPrimitiveTriangleList = 3;
-inline constexpr uint32_t kEffectPrimitiveTriangleStrip = 4;
+// ---- the frame the builder fills
 
 // The part of a display list frame record that the builder reads and writes.
 struct S_EFFECT_BUILD_FRAME {

@@ -1,6 +1,6 @@
-// The per-frame draw context of the effect builder: what the display list writes into each
-// frame record from the camera (the first light direction, the camera's world matrix, the
-// view matrix) and the lighting words derived from them that the vertex fills read.
+// The effect vertex, and the per-frame draw context of the effect builder: what the display list
+// writes into each frame record from the camera (the first light direction, the camera's world
+// matrix, the view matrix) and the lighting words derived from them that the vertex fills read.
 #pragma once
 
 #include <cstdint>
@@ -8,6 +8,23 @@
 #include "engine/math/matrix_builders.h"
 
 namespace obgl {
+
+// One vertex unit: position (w is a blend weight or a per-kind value), two colours in the
+// vertex colour format (B in the lowest byte), texture coordinates.
+struct S_EFFECT_VERTEX {
+  float x = 0, y = 0, z = 0, w = 0;
+  uint32_t colour0 = 0;
+  uint32_t colour1 = 0;
+  float u = 0, v = 0;
+};
+static_assert(sizeof(S_EFFECT_VERTEX) == 32);
+inline constexpr uint32_t kEffectVertexUnitBytes = 32;
+
+// Primitive codes in the device's numbering.
+inline constexpr uint32_t kEffectPrimitiveLineList = 1;
+inline constexpr uint32_t kEffectPrimitiveLineStrip = 2;
+inline constexpr uint32_t kEffectPrimitiveTriangleList = 3;
+inline constexpr uint32_t kEffectPrimitiveTriangleStrip = 4;
 
 // What the display list writes per frame for the builder and the vertex fills: the first
 // light direction, the camera's world matrix (rows right, up, forward, eye), the view matrix
