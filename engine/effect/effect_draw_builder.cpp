@@ -566,18 +566,17 @@ void CEffectDrawBuilder::Commit() {
   ++frame_->totalBatches;
   S_EFFECT_BATCH batch;
   if (instance) {
-    batch.word[0] = (batchKey_ & 0x0FFFFFFFu) | (blend << 28) | (((kindWord_ >> 15) & 1u) << 31);
-    batch.word[1] = ((kindWord_ >> 8) & 0x3u) | (textureId_ << 2);
-    batch.word[2] = firstUnit_ & 0x3FFFFFu;
-    batch.word[3] = primitive_ & 0x0FFFFFFFu;
+    batch.word0 = (batchKey_ & 0x0FFFFFFFu) | (blend << 28) | (((kindWord_ >> 15) & 1u) << 31);
+    batch.word1 = ((kindWord_ >> 8) & 0x3u) | (textureId_ << 2);
+    batch.word2 = firstUnit_ & 0x3FFFFFu;
+    batch.word3 = primitive_;
   } else {
-    batch.word[0] = primitiveCode_ | (blend << 3) | (stencilMode_ << 6) | (textureId_ << 8) |
-                    (unitCount_ << 20);
-    batch.word[1] = firstUnit_;
-    batch.word[2] = batchKey_;
+    batch.word0 = PackEffectBatchWord0(primitiveCode_, blend, stencilMode_, textureId_, unitCount_);
+    batch.word1 = firstUnit_;
+    batch.word2 = batchKey_;
   }
   batch.stateNumber = stateNumber_;
-  batch.invertedAlpha = invertedAlpha_;
+  batch.alphaRef = invertedAlpha_;
   *slot = batch;
 }
 

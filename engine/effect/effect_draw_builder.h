@@ -8,85 +8,14 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "engine/effect/effect_batch.h"
 #include "engine/effect/effect_draw_commands.h"
+#include "engine/effect/effect_draw_context.h"
 #include "engine/math/matrix_builders.h"
 
 namespace obgl {
 
-// ---- what the renderers consume
-
-// One vertex unit: position (w is a blend weight or a per-kind value), two colours in the
-// vertex colour format (B in the lowest byte), texture coordinates.
-struct S_EFFECT_VERTEX {
-  float x = 0, y = 0, z = 0, w = 0;
-  uint32_t colour0 = 0;
-  uint32_t colour1 = 0;
-  float u = 0, v = 0;
-};
-static_assert(sizeof(S_EFFECT_VERTEX) == 32);
-inline constexpr uint32_t kEffectVertexUnitBytes = 32;
-
-// Primitive codes in the device's numbering.
-inline constexpr uint32_t kEffectPrimitiveLineList = 1;
-inline constexpr uint32_t kEffectPrimitiveLineStrip = 2;
-inline constexpr uint32_t kEffectPrimitiveTriangleList = 3;
-inline constexpr uint32_t kEffectPrimitiveTriangleStrip = 4;
-
-// A batch record. Plain form (commands 0..5): word 0 bits 0-2 primitive code, 3-5 blend
-// index, 6-7 stencil mode, 8-19 texture id, 20-31 vertex unit count; word 1 first vertex
-// unit; word 2 the sort key, an index into the display list's texture-list table. Instance
-// form (command 6): word 0 bits 0-27 the sort key, 28-30 blend index, bit 31 the kind word's
-// bit 15 (depth writes); word 1 bits 0-1 the kind word's bits 8-9 (culling), bits 2-13
-// texture id; word 2 bits 0-21 first vertex unit of the 64-byte instance records; word 3 bits
-// 0-27 the index of the mesh container's primitive. Both carry the state number at byte 16
-// and the inverted-alpha byte (the alpha reference) at 18.
-struct S_EFFECT_BATCH {
-  uint32_t word[4] = {};
-  uint16_t stateNumber = 0;
-  uint8_t invertedAlpha = 0;
-  uint8_t reserved19 = 0;
-
-  uint32_t PrimitiveCode() const { return word[0] & 0x7u; }
-  uint32_t BlendIndex() const { return (word[0] >> 3) & 0x7u; }
-  uint32_t StencilMode() const { return (word[0] >> 6) & 0x3u; }
-  uint32_t TextureId() const { return (word[0] >> 8) & 0xFFFu; }
-  uint32_t VertexCount() const { return word[0] >> 20; }
-  uint32_t FirstVertex() const { return word[1]; }
-  uint32_t SortKey() const { return word[2]; }
-
-  uint32_t InstanceSortKey() const { return word[0] & 0x0FFFFFFFu; }
-  uint32_t InstanceBlendIndex() const { return (word[0] >> 28) & 0x7u; }
-  bool InstanceDepthWrite() const { return (word[0] >> 31) != 0; }
-  uint32_t InstanceCulling() const { return word[1] & 0x3u; }
-  uint32_t InstanceTextureId() const { return (word[1] >> 2) & 0xFFFu; }
-  uint32_t InstanceFirstVertex() const { return word[2] & 0x3FFFFFu; }
-  uint32_t InstancePrimitive() const { return word[3] & 0x0FFFFFFFu; }
-};
-static_assert(sizeof(S_EFFECT_BATCH) == 20);
-static_assert(offsetof(S_EFFECT_BATCH, stateNumber) == 16);
-static_assert(offsetof(S_EFFECT_BATCH, invertedAlpha) == 18);
-
-// What the display list writes per frame for the builder and the vertex fills: the first
-// light direction, the camera's world matrix (rows right, up, forward, eye), the view matrix
-// and the lighting words derived from it (SetViewLighting).
-struct S_EFFECT_DRAW_CONTEXT {
-  Vector4 light{};
-  Matrix44 cameraWorld = IdentityMatrix44();
-  Matrix44 view = IdentityMatrix44();
-  uint32_t forwardWord = 0;       // E(forward)
-  uint32_t rightWord = 0;         // E(right)
-  uint32_t cornerNormal[4] = {};  // E(n_i), corners top-left, bottom-left, top-right, bottom-right
-  uint32_t cornerMirrored[4] = {};  // E(n_i - 2 (n_i . forward) forward)
-  uint32_t rightWord2 = 0;          // E(right)
-  uint32_t downWord = 0;            // (1 - up) x 127.5
-};
-
-// E(v): (v + 1) x 127.5 per component, clamped to 0..255 and truncated; alpha 0.
-uint32_t EncodeDirection(float x, float y, float z);
-
-// Fills the context from a view matrix: the camera world matrix (the view's affine inverse),
-// the view itself, the lighting words, and the light direction (zero when null).
-void FillDrawContext(S_EFFECT_DRAW_CONTEXT* context, const Matrix44& view, const Vector4* light);
+// ---- the frame the builder fills
 
 // The part of a display list frame record that the builder reads and writes.
 struct S_EFFECT_BUILD_FRAME {

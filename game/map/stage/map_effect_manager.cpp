@@ -6,7 +6,7 @@
 #include <utility>
 
 #include "engine/core/input_stream.h"
-#include "engine/effect/effect_shader.h"
+#include "engine/effect/shader/effect_shader.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/scene/scene_context.h"
 #include "engine/shaders/shader.h"
