@@ -8,13 +8,19 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <tuple>
+#include <type_traits>
+#include <utility>
 
 #include "engine/core/debug_log.h"
 #include "engine/core/system.h"
+#include "engine/effect/effect_draw_builder.h"
 #include "engine/effect/effect_duplicator.h"
 #include "engine/effect/effect_object.h"
+#include "engine/effect/fixed_func_effect_renderer.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/streams.h"
+#include "engine/gfx/texture.h"
 #include "engine/scene/scene_context.h"
 #include "platform/os/thread.h"
 
@@ -75,6 +81,62 @@ class CDisplayListGuard {
   plat::os::CriticalSection& lock_;
 };
 
+// While the builder and the renderer still take frame views of their own, the record is
+// copied into one and back; once they take the record itself it goes straight through.
+template <typename>
+struct CallParams;
+template <typename C, typename R, typename... A>
+struct CallParams<R (C::*)(A...)> {
+  template <size_t i>
+  using At = std::remove_cvref_t<std::remove_pointer_t<std::tuple_element_t<i, std::tuple<A...>>>>;
+};
+
+template <typename Builder>
+void BuildRecord(Builder& builder, S_EFFECT_DL_ENTRY* chain, S_EFFECT_DL_FRAME& frame,
+                 uint32_t limit) {
+  using View = typename CallParams<decltype(&Builder::Build)>::template At<1>;
+  if constexpr (std::is_same_v<View, S_EFFECT_DL_FRAME>) {
+    builder.Build(chain, &frame, limit);
+  } else {
+    View view;
+    view.vertices = frame.vertices;
+    view.vertexCapacity = frame.vertexCapacity;
+    view.batches = frame.batches;
+    view.batchCapacity = frame.batchCapacity;
+    view.frameEnable = frame.frameEnable;
+    view.frameValue = frame.frameValue;
+    view.context = frame.context;
+    builder.Build(chain, &view, limit);
+    frame.frontBatches = view.frontBatches;
+    frame.backBatches = view.backBatches;
+    frame.totalBatches = view.totalBatches;
+    frame.vertexDemand = view.vertexDemand;
+  }
+}
+
+template <typename Renderer, typename... Args>
+bool DrawRecord(Renderer& renderer, S_EFFECT_DL_FRAME& frame, Args&&... args) {
+  using View = typename CallParams<decltype(&Renderer::Draw)>::template At<0>;
+  if constexpr (std::is_same_v<View, S_EFFECT_DL_FRAME>) {
+    return renderer.Draw(frame, std::forward<Args>(args)...);
+  } else {
+    View view;
+    view.vertexStream = frame.stream;
+    view.batches = frame.batches;
+    view.batchCapacity = frame.batchCapacity;
+    view.frontCount = frame.frontBatches;
+    view.backCount = frame.backBatches;
+    view.frameParameterEnable = frame.frameEnable;
+    view.frameParameter = frame.frameValue;
+    view.camera = frame.camera;
+    view.sceneBlock = frame.HasSceneParams() ? frame.sceneParams : nullptr;
+    view.textureLists = frame.textureLists.data();
+    view.textureListCount = frame.textureListCount;
+    view.meshes = frame.meshes;
+    return renderer.Draw(view, std::forward<Args>(args)...);
+  }
+}
+
 }  // namespace
 
 void CDX9EffectDisplayList::CEffectRegister::Register(S_EFFECT_DRAW_CMD* command, float depth,
@@ -129,20 +191,13 @@ CDX9EffectDisplayList* CDX9EffectDisplayList::Create(CDX9GraphicsDevice* device,
     S_EFFECT_DL_FRAME& frame = list->frames_[i];
     frame.stream = stream;
     if (i > 0) stream->AddRef();
-    frame.build.vertices =
-        new (block + verticesAt + i * vertexBytes) S_EFFECT_VERTEX[vertexCapacity];
-    frame.build.vertexCapacity = vertexCapacity;
-    frame.build.batches = new (block + batchesAt + i * batchBytes) S_EFFECT_BATCH[capacity];
-    frame.build.batchCapacity = capacity;
+    frame.vertices = new (block + verticesAt + i * vertexBytes) S_EFFECT_VERTEX[vertexCapacity];
+    frame.vertexCapacity = vertexCapacity;
+    frame.batches = new (block + batchesAt + i * batchBytes) S_EFFECT_BATCH[capacity];
+    frame.batchCapacity = capacity;
   }
   list->current_ = frameCount - 1;
   return list;
-}
-
-void CDX9EffectDisplayList::SetBlendTables(const EffectBlendTable& first,
-                                           const EffectBlendTable& second) {
-  blendTables_[0] = first;
-  blendTables_[1] = second;
 }
 
 void CDX9EffectDisplayList::SetFrameParameters(uint32_t enableWord, uint32_t value) {
@@ -165,7 +220,7 @@ bool CDX9EffectDisplayList::Begin(uint32_t pendingCount, const S_CAMERA* camera,
       "a frame being drawn");
   frame.state.store(EffectFrameState::Building);
   frame.capacity = capacity_;
-  frame.build.frontBatches = frame.build.backBatches = frame.build.totalBatches = 0;
+  frame.frontBatches = frame.backBatches = frame.totalBatches = 0;
 
   const Vector4* light = nullptr;
   if (context != nullptr && context->GetCount(LightKind::Directional) >= 1 &&
@@ -174,16 +229,17 @@ bool CDX9EffectDisplayList::Begin(uint32_t pendingCount, const S_CAMERA* camera,
   }
   if (camera != nullptr) {
     frame.camera = *camera;
-    FillDrawContext(&frame.build.context, camera->viewMatrix, light);
+    FillDrawContext(&frame.context, camera->viewMatrix, light);
   }
   if (sceneParams != nullptr) {
     std::memcpy(frame.sceneParams, sceneParams, sizeof(frame.sceneParams));
   } else {
     frame.sceneParams[kEffectSceneParamPresentWord] = 0;
   }
-  frame.build.frameEnable = enableWord_;
-  frame.build.frameValue = frameValue_;
+  frame.frameEnable = enableWord_;
+  frame.frameValue = frameValue_;
   frame.textureListCount = 0;
+  frame.meshes = meshes_;
 
   pending_ = pendingCount;
   if (camera != nullptr) camera_.SetCamera(camera);
@@ -191,8 +247,8 @@ bool CDX9EffectDisplayList::Begin(uint32_t pendingCount, const S_CAMERA* camera,
   // Without a depth range (no camera, far not beyond near, values not finite) the scale is
   // NaN, which Register refuses.
   const float range = camera != nullptr ? ApproxLog2(camera->farZ / camera->nearZ) : 0.0f;
-  depthScale_ = range > 0.0f && std::isfinite(range) ? 1.0f / range
-                                                     : std::numeric_limits<float>::quiet_NaN();
+  depthScale_ =
+      range > 0.0f && std::isfinite(range) ? 1.0f / range : std::numeric_limits<float>::quiet_NaN();
   std::fill(buckets_, buckets_ + bucketCount_, nullptr);
   highest_ = 0;
   chain_ = nullptr;
@@ -201,7 +257,7 @@ bool CDX9EffectDisplayList::Begin(uint32_t pendingCount, const S_CAMERA* camera,
   return true;
 }
 
-uint32_t CDX9EffectDisplayList::TextureListKey(CResource* textures) {
+uint32_t CDX9EffectDisplayList::TextureListKey(CDX9TexContext* textures) {
   if (textures == nullptr) return 0;
   CDisplayListGuard guard(lock_);
   S_EFFECT_DL_FRAME& frame = frames_[current_];
@@ -213,9 +269,14 @@ uint32_t CDX9EffectDisplayList::TextureListKey(CResource* textures) {
   return frame.textureListCount;
 }
 
+uint32_t CDX9EffectDisplayList::SortKeyOf(const CEffectObject* object) {
+  return object != nullptr ? TextureListKey(dynamic_cast<CDX9TexContext*>(object->SharedTextures()))
+                           : 0;
+}
+
 void CDX9EffectDisplayList::SubmitEffectObject(CEffectObject* object) {
   if (object == nullptr) return;
-  sortKey_ = TextureListKey(object->SharedTextures());
+  sortKey_ = SortKeyOf(object);
   for (uint32_t i = 0; i < object->ContainerCount(); ++i) {
     object->Container(i).Submit(&register_, &camera_);
   }
@@ -276,33 +337,33 @@ uint32_t CDX9EffectDisplayList::End(CEffectDrawBuilder* builder) {
   CEffectDrawBuilder local;
   CEffectDrawBuilder& used = builder != nullptr ? *builder : local;
   used.SetFrameBlend(frameBlend_ != 0);
-  used.Build(chain, &frame.build, capacity_);
-  peakOutput_ = std::max(peakOutput_, frame.build.vertexDemand);
+  BuildRecord(used, chain, frame, capacity_);
+  peakOutput_ = std::max(peakOutput_, frame.vertexDemand);
   ++framesBuilt_;
   frame.state.store(EffectFrameState::Built);
-  return frame.build.vertexDemand;
+  return frame.vertexDemand;
 }
 
-bool CDX9EffectDisplayList::Draw(IEffectFrameRenderer* renderer, IEffectShader* shader,
-                                 CSceneContext* context, CDX9Texture* extraTexture,
+bool CDX9EffectDisplayList::Draw(CDX9FixedFuncEffectRenderer* renderer, IEffectShader* shader,
+                                 const CSceneContext* context, CDX9TexContext* extraTexture,
                                  const S_CAMERA* camera, bool opaquePass, bool blendedPass,
                                  uint32_t opaqueFilter) {
   S_EFFECT_DL_FRAME& frame = frames_[current_];
   SpinWhile([&] { return frame.state.load() == EffectFrameState::Building; },
             "a frame being built");
   if (frame.state.load() != EffectFrameState::Built) return false;
-  const size_t bytes = std::min(size_t(frame.build.vertexDemand) * sizeof(S_EFFECT_VERTEX),
-                                size_t(stream_->Length()));
+  const size_t bytes =
+      std::min(size_t(frame.vertexDemand) * sizeof(S_EFFECT_VERTEX), size_t(stream_->Length()));
   if (bytes > 0) {
     if (void* target = stream_->Lock(vertexLockFlags_)) {
-      std::memcpy(target, frame.build.vertices, bytes);
+      std::memcpy(target, frame.vertices, bytes);
       stream_->Unlock();
     }
   }
   frame.state.store(EffectFrameState::Drawing);
-  const bool drawn =
-      renderer != nullptr && renderer->Draw(&frame, shader, context, extraTexture, blendTables_,
-                                            camera, opaquePass, blendedPass, opaqueFilter);
+  const bool drawn = renderer != nullptr &&
+                     DrawRecord(*renderer, frame, shader, context, extraTexture, blendTables_,
+                                camera, opaquePass, blendedPass, opaqueFilter);
   ++framesDrawn_;
   frame.state.store(EffectFrameState::Free);
   return drawn;
@@ -340,7 +401,7 @@ void CDX9EffectDisplayList::Destroy() {
             device->SetStreamSource(s, nullptr, 0, 0);
         }
       }
-      frame.build.vertices = nullptr;
+      frame.vertices = nullptr;
       CDX9VertexStream* stream = frame.stream;
       frame.stream = nullptr;
       stream->Release();

@@ -11,14 +11,20 @@
 
 #include "engine/core/memory_allocator.h"
 #include "engine/core/resource.h"
+#include "engine/effect/effect_blend_words.h"
 #include "engine/effect/effect_camera.h"
 #include "engine/effect/effect_engine.h"
 #include "engine/effect/effect_frame_record.h"
 #include "platform/os/critical_section.h"
 
 namespace obgl {
+class CDX9FixedFuncEffectRenderer;
 class CDX9GraphicsDevice;
-}
+class CEffectDrawBuilder;
+class CSceneContext;
+class IEffectShader;
+struct S_EFFECT_DL_ENTRY;
+}  // namespace obgl
 
 namespace obgl::fx {
 
@@ -60,9 +66,9 @@ class CDX9EffectDisplayList final : public CResource {
   uint32_t End(CEffectDrawBuilder* builder);
   // Draws the current frame; false when there was nothing built to draw or the renderer
   // refused.
-  bool Draw(IEffectFrameRenderer* renderer, IEffectShader* shader, CSceneContext* context,
-            CDX9Texture* extraTexture, const S_CAMERA* camera, bool opaquePass, bool blendedPass,
-            uint32_t opaqueFilter);
+  bool Draw(CDX9FixedFuncEffectRenderer* renderer, IEffectShader* shader,
+            const CSceneContext* context, CDX9TexContext* extraTexture, const S_CAMERA* camera,
+            bool opaquePass, bool blendedPass, uint32_t opaqueFilter);
   // Waits until the current frame record is no longer being built.
   void WaitIdle() const;
   // Drops a built frame that was not drawn, so nothing stale is drawn next.
@@ -72,13 +78,17 @@ class CDX9EffectDisplayList final : public CResource {
   uint32_t GetSortKey() const { return sortKey_; }
   // The index of a texture set in the current frame's table, added when new (0 for null or
   // a full table). Any thread may ask.
-  uint32_t TextureListKey(CResource* textures);
+  uint32_t TextureListKey(CDX9TexContext* textures);
+  // The key of an effect object's shared texture set.
+  uint32_t SortKeyOf(const CEffectObject* object);
   IEffectEngine* Engine() { return &register_; }
   CEffectCameraOBGL& Camera() { return camera_; }
   const CEffectCameraOBGL& Camera() const { return camera_; }
 
-  void SetBlendTables(const EffectBlendTable& first, const EffectBlendTable& second);
-  const EffectBlendTable* BlendTables() const { return blendTables_; }
+  void SetBlendTables(const S_EFFECT_BLEND_TABLES& tables) { blendTables_ = tables; }
+  const S_EFFECT_BLEND_TABLES& BlendTables() const { return blendTables_; }
+  // The mesh container every frame's mesh batches name primitives of.
+  void SetMeshes(const CEffectMeshFile* meshes) { meshes_ = meshes; }
   void SetFrameParameters(uint32_t enableWord, uint32_t value);
   void SetFrameBlend(uint8_t on) { frameBlend_ = on; }
 
@@ -128,7 +138,7 @@ class CDX9EffectDisplayList final : public CResource {
   uint32_t frameCount_ = 0;
   uint32_t current_ = 0;
   S_EFFECT_DL_FRAME* frames_ = nullptr;
-  EffectBlendTable blendTables_[2] = {};
+  S_EFFECT_BLEND_TABLES blendTables_ = kEffectBlendTables;
   S_EFFECT_DL_ENTRY** buckets_ = nullptr;
   uint32_t bucketCount_ = 0;
   uint32_t highest_ = 0;
@@ -143,6 +153,7 @@ class CDX9EffectDisplayList final : public CResource {
   uint8_t frameBlend_ = 1;
   uint32_t vertexCapacity_ = 0;
   CDX9VertexStream* stream_ = nullptr;
+  const CEffectMeshFile* meshes_ = nullptr;
   S_EFFECT_DL_ENTRY* chain_ = nullptr;
   uint32_t framesBuilt_ = 0;
   uint32_t framesDrawn_ = 0;

@@ -170,7 +170,7 @@ bool CEffectDuplicator::Submit(CDX9EffectDisplayList* target) {
   SetCommandCursor(reinterpret_cast<uint8_t*>(visible + sortedCount_));
   for (uint32_t v = 0; v < sortedCount_ && !IsCommandBufferFull(); ++v) {
     CEffectObject* effect = GetEffect(visible[v].group);
-    sortParameter_ = target->TextureListKey(effect->SharedTextures());
+    sortParameter_ = target->SortKeyOf(effect);
     CEffectCameraOBGL moved(camera);
     moved.Transform(*visible[v].matrix);
     current_ = visible[v].matrix;

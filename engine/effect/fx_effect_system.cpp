@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/core/system.h"
+#include "engine/effect/effect_draw_builder.h"
 #include "engine/effect/effect_object.h"
 #include "engine/effect/effect_particle_manager_table.h"
 #include "engine/effect/effect_random.h"
@@ -39,6 +40,10 @@ CEffectSystem* CEffectSystem::Create(CDX9GraphicsDevice* device,
     lock.Leave();
   }
   EffectNoiseAddRef();
+  if (!system->renderer_.CreateResources(device)) {
+    system->Release();
+    return nullptr;
+  }
   // Elements register their particles through the effect camera's culling.
   InstallEffectSubmission();
   if (params->workHeapBytes != 0) {
@@ -83,6 +88,7 @@ void CEffectSystem::Destroy() {
   if (table != nullptr) table->Release();
   if (workHeap_ != nullptr) DestroyHeap(workHeap_);
   if (openList_ != nullptr) openList_->Release();
+  renderer_.ReleaseResources();
   IMemoryAllocator* allocator = allocator_;
   this->~CEffectSystem();
   allocator->Free(this);
@@ -187,11 +193,11 @@ uint32_t CEffectSystem::EndFrame() {
 }
 
 bool CEffectSystem::DrawDisplayList(CDX9EffectDisplayList* list, IEffectShader* shader,
-                                    CSceneContext* context, CDX9Texture* extraTexture,
+                                    const CSceneContext* context, CDX9TexContext* extraTexture,
                                     const S_CAMERA* camera, bool opaquePass, bool blendedPass,
                                     uint32_t opaqueFilter) {
   if (list == nullptr) return false;
-  return list->Draw(renderer_, shader, context, extraTexture, camera, opaquePass, blendedPass,
+  return list->Draw(&renderer_, shader, context, extraTexture, camera, opaquePass, blendedPass,
                     opaqueFilter);
 }
 

@@ -13,6 +13,7 @@
 #include "engine/effect/channel/effect_channel.h"
 #include "engine/effect/effect_display_list.h"
 #include "engine/effect/effect_frame_record.h"
+#include "engine/effect/fixed_func_effect_renderer.h"
 #include "engine/scene/camera.h"
 
 namespace obgl {
@@ -36,8 +37,8 @@ struct S_EFFECT_SYSTEM_PARAMS {
 
 class CEffectSystem final : public CSafeResource {
  public:
-  // Null without device or parameters, or when the heap or the system cannot be made. A null
-  // allocator means the engine system's default.
+  // Null without device or parameters, or when the renderer's resources, the heap or the
+  // system cannot be made. A null allocator means the engine system's default.
   static CEffectSystem* Create(CDX9GraphicsDevice* device, const S_EFFECT_SYSTEM_PARAMS* params,
                                IMemoryAllocator* allocator);
 
@@ -69,9 +70,10 @@ class CEffectSystem final : public CSafeResource {
   uint32_t EndFrame();
   // The list's current frame with this system's renderer; nothing for a null list. A null
   // shader means the renderer's own, a null camera the frame's.
-  bool DrawDisplayList(CDX9EffectDisplayList* list, IEffectShader* shader, CSceneContext* context,
-                       CDX9Texture* extraTexture, const S_CAMERA* camera, bool opaquePass = true,
-                       bool blendedPass = true, uint32_t opaqueFilter = 0);
+  bool DrawDisplayList(CDX9EffectDisplayList* list, IEffectShader* shader,
+                       const CSceneContext* context, CDX9TexContext* extraTexture,
+                       const S_CAMERA* camera, bool opaquePass = true, bool blendedPass = true,
+                       uint32_t opaqueFilter = 0);
 
   void SetCamera(const S_CAMERA& camera);
   const CCamera& Camera() const { return camera_; }
@@ -80,9 +82,7 @@ class CEffectSystem final : public CSafeResource {
   S_EFFECT_BLOCK_NODE* WorkHeap() const { return workHeap_; }
   // The work heap's handle as effect objects take it (0 without one).
   uint32_t WorkHeapHandle() const;
-  IEffectFrameRenderer* Renderer() const { return renderer_; }
-  // The renderer lists are drawn with (owned by the caller).
-  void SetRenderer(IEffectFrameRenderer* renderer) { renderer_ = renderer; }
+  CDX9FixedFuncEffectRenderer& Renderer() { return renderer_; }
   CDX9EffectDisplayList* OpenList() const { return openList_; }
 
   // The particle manager table of the process; null while no effect system lives.
@@ -101,7 +101,7 @@ class CEffectSystem final : public CSafeResource {
   CDX9EffectDisplayList* openList_ = nullptr;
   S_EFFECT_BLOCK_NODE* workHeap_ = nullptr;
   CDX9GraphicsDevice* device_ = nullptr;
-  IEffectFrameRenderer* renderer_ = nullptr;
+  CDX9FixedFuncEffectRenderer renderer_;
   CCamera camera_;
 };
 

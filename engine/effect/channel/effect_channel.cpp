@@ -164,7 +164,7 @@ void CEffectChannel::EndBatch() {
 
 int32_t CEffectChannel::PassValueOf(const CEffectObject* object) const {
   return producerList_ != nullptr && object != nullptr
-             ? static_cast<int32_t>(producerList_->TextureListKey(object->SharedTextures()))
+             ? static_cast<int32_t>(producerList_->SortKeyOf(object))
              : 0;
 }
 
@@ -392,9 +392,7 @@ void CEffectChannel::RunEntry(const S_EFFECT_CHANNEL_ENTRY& entry, void* object)
     case ChannelCommand::SubmitList:
       for (auto* effect = static_cast<CEffectObject*>(object); effect != nullptr;
            effect = effect->Next()) {
-        passValue_ = list_ != nullptr
-                         ? static_cast<int32_t>(list_->TextureListKey(effect->SharedTextures()))
-                         : 0;
+        passValue_ = list_ != nullptr ? static_cast<int32_t>(list_->SortKeyOf(effect)) : 0;
         for (uint32_t i = 0; i < effect->ContainerCount(); ++i)
           effect->Container(i).Submit(&register_, view);
       }

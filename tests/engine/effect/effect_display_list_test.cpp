@@ -9,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "engine/effect/effect_draw_builder.h"
 #include "engine/effect/effect_draw_commands.h"
+#include "engine/effect/fixed_func_effect_renderer.h"
 #include "engine/gfx/streams.h"
 #include "tests/engine/gfx/device_fixture.h"
 
@@ -34,30 +36,6 @@ S_EFFECT_DRAW_CMD NothingCommand() {
   command.type = static_cast<uint16_t>(EffectCommandType::Nothing);
   return command;
 }
-
-class RecordingRenderer final : public IEffectFrameRenderer {
- public:
-  bool Draw(S_EFFECT_DL_FRAME* frame, IEffectShader*, CSceneContext*, CDX9Texture*,
-            const EffectBlendTable* tables, const S_CAMERA* camera, bool opaque, bool blended,
-            uint32_t filter) override {
-    ++draws;
-    stateDuring = frame->state.load();
-    lastFrame = frame;
-    firstTable = tables[0];
-    passes = {opaque, blended};
-    lastFilter = filter;
-    lastCamera = camera;
-    return answer;
-  }
-  int draws = 0;
-  EffectFrameState stateDuring = EffectFrameState::Free;
-  S_EFFECT_DL_FRAME* lastFrame = nullptr;
-  EffectBlendTable firstTable{};
-  std::pair<bool, bool> passes{};
-  uint32_t lastFilter = 99;
-  const S_CAMERA* lastCamera = nullptr;
-  bool answer = true;
-};
 
 class EffectDisplayListTest : public testing::DeviceTest {
  protected:
@@ -100,10 +78,10 @@ TEST_F(EffectDisplayListTest, CreateRefusesMissingPartsAndLaysOutItsFrames) {
   for (uint32_t i = 0; i < 3; ++i) {
     S_EFFECT_DL_FRAME& frame = list->Frame(i);
     EXPECT_EQ(frame.state.load(), EffectFrameState::Free);
-    EXPECT_EQ(frame.build.vertexCapacity, 16u);
-    EXPECT_EQ(frame.build.batchCapacity, 4u);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(frame.build.vertices) % 16, 0u);
-    EXPECT_EQ(reinterpret_cast<uintptr_t>(frame.build.batches) % 16, 0u);
+    EXPECT_EQ(frame.vertexCapacity, 16u);
+    EXPECT_EQ(frame.batchCapacity, 4u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(frame.vertices) % 16, 0u);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(frame.batches) % 16, 0u);
     ASSERT_NE(frame.stream, nullptr);
     EXPECT_EQ(frame.stream, list->Frame(0).stream);
   }
@@ -238,11 +216,11 @@ TEST_F(EffectDisplayListTest, BeginCopiesTheCameraTheSceneBlockAndTheFrameParame
   EXPECT_TRUE(frame.HasSceneParams());
   EXPECT_EQ(frame.sceneParams[21], 121u);
   EXPECT_EQ(frame.camera.farZ, 256.0f);
-  EXPECT_EQ(frame.build.frameEnable, 1u);
-  EXPECT_EQ(frame.build.frameValue, 77u);
+  EXPECT_EQ(frame.frameEnable, 1u);
+  EXPECT_EQ(frame.frameValue, 77u);
   EXPECT_FLOAT_EQ(list->Camera().EffectProjection().m[2][3], -1.0f / 256.0f);
   // The eye row of the camera world matrix is the camera's position.
-  EXPECT_NEAR(frame.build.context.cameraWorld.m[3][2], -10.0f, 1e-4f);
+  EXPECT_NEAR(frame.context.cameraWorld.m[3][2], -10.0f, 1e-4f);
   list->End(nullptr);
   ASSERT_TRUE(list->Begin(1, &camera_, nullptr, nullptr));
   EXPECT_FALSE(list->CurrentFrame().HasSceneParams());
@@ -253,8 +231,10 @@ TEST_F(EffectDisplayListTest, TextureSetsBecomeSmallKeysOfTheFrame) {
   CDX9EffectDisplayList* list = Make(4);
   ASSERT_NE(list, nullptr);
   ASSERT_TRUE(list->Begin(1, &camera_, nullptr, nullptr));
-  CResource* a = list;  // any resource stands for a texture set
-  CResource* b = device_;
+  CDX9TexContext* a = device_->CreateTexContext(1, 1, 0);
+  CDX9TexContext* b = device_->CreateTexContext(1, 1, 0);
+  ASSERT_NE(a, nullptr);
+  ASSERT_NE(b, nullptr);
   EXPECT_EQ(list->TextureListKey(nullptr), 0u);
   EXPECT_EQ(list->TextureListKey(a), 1u);
   EXPECT_EQ(list->TextureListKey(b), 2u);
@@ -265,31 +245,25 @@ TEST_F(EffectDisplayListTest, TextureSetsBecomeSmallKeysOfTheFrame) {
   ASSERT_TRUE(list->Begin(1, &camera_, nullptr, nullptr));
   EXPECT_EQ(list->CurrentFrame().textureListCount, 0u);
   list->End(nullptr);
+  a->Release();
+  b->Release();
 }
 
 TEST_F(EffectDisplayListTest, DrawUploadsNoMoreThanTheStreamHoldsAndFreesTheRecord) {
   CDX9EffectDisplayList* list = Make(2);
   ASSERT_NE(list, nullptr);
-  RecordingRenderer renderer;
+  CDX9FixedFuncEffectRenderer renderer;
+  ASSERT_TRUE(renderer.CreateResources(device_));
   EXPECT_FALSE(list->Draw(&renderer, nullptr, nullptr, nullptr, nullptr, true, true, 0));
-  EXPECT_EQ(renderer.draws, 0);
+  EXPECT_EQ(list->FramesDrawn(), 0u);
 
-  const EffectBlendTable first{0x554400, 0x114400, 0x111100, 0x114422, 0x111122, 0x1100, 0x1100};
-  const EffectBlendTable second{0x551100, 0x111100, 0x111100, 0x111122, 0x111122, 0x1100, 0x1100};
-  list->SetBlendTables(first, second);
   ASSERT_TRUE(list->Begin(1, &camera_, nullptr, nullptr));
   list->End(nullptr);
   S_EFFECT_DL_FRAME& frame = list->Frame(list->CurrentFrameIndex());
   // A builder that reports far more than the stream holds must not make Draw overrun it.
-  frame.build.vertexDemand = 1000;
-  frame.build.vertices[7].x = 42.0f;
+  frame.vertexDemand = 1000;
+  frame.vertices[7].x = 42.0f;
   EXPECT_TRUE(list->Draw(&renderer, nullptr, nullptr, nullptr, nullptr, false, true, 2));
-  EXPECT_EQ(renderer.draws, 1);
-  EXPECT_EQ(renderer.stateDuring, EffectFrameState::Drawing);
-  EXPECT_EQ(renderer.lastFrame, &frame);
-  EXPECT_EQ(renderer.firstTable, first);
-  EXPECT_EQ(renderer.passes, (std::pair<bool, bool>{false, true}));
-  EXPECT_EQ(renderer.lastFilter, 2u);
   EXPECT_EQ(frame.state.load(), EffectFrameState::Free);
   EXPECT_EQ(list->FramesDrawn(), 1u);
   const auto* uploaded = static_cast<const S_EFFECT_VERTEX*>(frame.stream->Lock(0));
@@ -298,6 +272,7 @@ TEST_F(EffectDisplayListTest, DrawUploadsNoMoreThanTheStreamHoldsAndFreesTheReco
   frame.stream->Unlock();
   // Drawn once: nothing is built any more.
   EXPECT_FALSE(list->Draw(&renderer, nullptr, nullptr, nullptr, nullptr, true, true, 0));
+  EXPECT_EQ(list->FramesDrawn(), 1u);
 }
 
 TEST_F(EffectDisplayListTest, ClearDropsABuiltFrameSoNothingStaleIsDrawn) {
@@ -306,9 +281,21 @@ TEST_F(EffectDisplayListTest, ClearDropsABuiltFrameSoNothingStaleIsDrawn) {
   ASSERT_TRUE(list->Begin(1, &camera_, nullptr, nullptr));
   list->End(nullptr);
   list->Clear();
-  RecordingRenderer renderer;
+  CDX9FixedFuncEffectRenderer renderer;
+  ASSERT_TRUE(renderer.CreateResources(device_));
   EXPECT_FALSE(list->Draw(&renderer, nullptr, nullptr, nullptr, nullptr, true, true, 0));
-  EXPECT_EQ(renderer.draws, 0);
+  EXPECT_EQ(list->FramesDrawn(), 0u);
+}
+
+TEST_F(EffectDisplayListTest, ListsHandTheBlendTablesOfTheirOwn) {
+  CDX9EffectDisplayList* list = Make(2);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->BlendTables().first, kEffectBlendWordsFirst);
+  EXPECT_EQ(list->BlendTables().second[0], 0x551100u);
+  S_EFFECT_BLEND_TABLES tables;
+  tables.first[5] = 0x554400u;
+  list->SetBlendTables(tables);
+  EXPECT_EQ(list->BlendTables().first[5], 0x554400u);
 }
 
 TEST_F(EffectDisplayListTest, ParallelRegistrationsKeepTheCapacityAndTheNearest) {

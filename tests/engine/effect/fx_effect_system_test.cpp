@@ -17,21 +17,6 @@
 namespace obgl::fx {
 namespace {
 
-class CountingRenderer final : public IEffectFrameRenderer {
- public:
-  bool Draw(S_EFFECT_DL_FRAME*, IEffectShader* shader, CSceneContext*, CDX9Texture*,
-            const EffectBlendTable*, const S_CAMERA*, bool opaque, bool blended,
-            uint32_t filter) override {
-    ++draws;
-    lastShader = shader;
-    passes = {opaque, blended, filter};
-    return true;
-  }
-  int draws = 0;
-  IEffectShader* lastShader = reinterpret_cast<IEffectShader*>(1);
-  std::tuple<bool, bool, uint32_t> passes{};
-};
-
 class FxEffectSystemTest : public testing::DeviceTest {
  protected:
   void SetUp() override {
@@ -119,7 +104,8 @@ TEST_F(FxEffectSystemTest, EffectObjectsAndTheirCopiesSeeTheSystemCamera) {
   file.containers = {fixtures::SpriteContainer(0.0f, 2.0f), fixtures::SpriteContainer(0.5f, -1)};
   const std::vector<uint8_t> bytes = fixtures::WriteXf1g(file);
   fixtures::EffectPool pool(2 * 1024 * 1024);
-  CResource* textures = system;  // any resource stands for a texture set
+  CDX9TexContext* textures = device_->CreateTexContext(1, 1, 0);
+  ASSERT_NE(textures, nullptr);
   const int32_t texturesBefore = textures->GetRefCount();
 
   CByteArrayInputStream stream;
@@ -143,14 +129,13 @@ TEST_F(FxEffectSystemTest, EffectObjectsAndTheirCopiesSeeTheSystemCamera) {
   const std::vector<uint8_t> broken(bytes.begin(), bytes.begin() + 12);
   stream.Open(broken.data(), 0, static_cast<uint32_t>(broken.size()));
   EXPECT_EQ(system->CreateEffectObject(stream, textures, pool.Allocator()), nullptr);
+  textures->Release();
   system->Release();
 }
 
 TEST_F(FxEffectSystemTest, FramesOpenCloseAndDrawThroughTheSystem) {
   CEffectSystem* system = Make();
   ASSERT_NE(system, nullptr);
-  CountingRenderer renderer;
-  system->SetRenderer(&renderer);
   CDX9EffectDisplayList* list = system->CreateDisplayList(128, 64, 2, &heap_, 0);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->VertexCapacity(), 256u);  // four per registration
@@ -176,11 +161,10 @@ TEST_F(FxEffectSystemTest, FramesOpenCloseAndDrawThroughTheSystem) {
   EXPECT_EQ(list->CurrentFrame().state.load(), EffectFrameState::Built);
 
   EXPECT_FALSE(system->DrawDisplayList(nullptr, nullptr, nullptr, nullptr, nullptr));
-  EXPECT_EQ(renderer.draws, 0);
+  // The system's own renderer draws the built frame with its fixed-function shader.
   EXPECT_TRUE(system->DrawDisplayList(list, nullptr, nullptr, nullptr, nullptr));
-  EXPECT_EQ(renderer.draws, 1);
-  EXPECT_EQ(renderer.lastShader, nullptr);
-  EXPECT_EQ(renderer.passes, (std::tuple<bool, bool, uint32_t>{true, true, 0}));
+  EXPECT_EQ(list->FramesDrawn(), 1u);
+  EXPECT_EQ(list->CurrentFrame().state.load(), EffectFrameState::Free);
   list->Release();
   system->Release();
 }
