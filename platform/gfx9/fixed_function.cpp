@@ -214,6 +214,7 @@ size_t FixedFunctionKey::Hash() const {
   mix(pretransformed);
   mix(static_cast<uint8_t>(fog));
   mix(vertex_fog);
+  mix(eye_fog);
   return static_cast<size_t>(hash);
 }
 
@@ -253,6 +254,7 @@ FixedFunctionKey FixedFunctionKeyOf(const DeviceState& state, const StageTexture
     const DWORD vertex = state.Render(D3DRENDERSTATETYPE::D3DRS_FOGVERTEXMODE);
     if (key.fog == FogMode::kVertex && !pretransformed && vertex <= 3)
       key.vertex_fog = byte(vertex);
+    key.eye_fog = !pretransformed && key.fog != FogMode::kNone && key.fog != FogMode::kVertex;
   }
   return key;
 }
@@ -268,18 +270,20 @@ std::string VaryingName(BYTE usage, uint32_t usage_index) {
 
 std::span<const LinkedVarying> FixedFunctionVaryings() { return kFixedFunctionVaryings; }
 
-std::string FogDeclarations(FogMode fog) {
+std::string FogDeclarations(FogMode fog, bool eye_fog) {
   switch (fog) {
     case FogMode::kNone:
       return "";
     case FogMode::kVertex:
       return std::string("in float ") + kFogVarying + ";\nuniform vec4 uFogColor;\n";
     default:
-      return "uniform vec4 uFogColor;\nuniform vec4 uFog;\n";
+      return std::string(eye_fog ? std::string("in float ") + kFogDepthVarying + ";\n" : "") +
+             "uniform vec4 uFogColor;\nuniform vec4 uFog;\n";
   }
 }
 
-std::string FogStatements(FogMode fog, const std::string& color) {
+std::string FogStatements(FogMode fog, const std::string& color, bool eye_fog) {
+  const std::string z = eye_fog ? kFogDepthVarying : "gl_FragCoord.z";
   std::string factor;
   switch (fog) {
     case FogMode::kNone:
@@ -288,13 +292,13 @@ std::string FogStatements(FogMode fog, const std::string& color) {
       factor = kFogVarying;
       break;
     case FogMode::kLinear:
-      factor = "(uFog.y - gl_FragCoord.z) / (uFog.y - uFog.x)";
+      factor = "(uFog.y - " + z + ") / (uFog.y - uFog.x)";
       break;
     case FogMode::kExp:
-      factor = "exp(-uFog.z * gl_FragCoord.z)";
+      factor = "exp(-uFog.z * " + z + ")";
       break;
     case FogMode::kExp2:
-      factor = "exp(-(uFog.z * gl_FragCoord.z) * (uFog.z * gl_FragCoord.z))";
+      factor = "exp(-(uFog.z * " + z + ") * (uFog.z * " + z + "))";
       break;
   }
   return "  " + color + ".rgb = mix(uFogColor.rgb, " + color + ".rgb, clamp(" + factor +
@@ -324,6 +328,11 @@ std::string FixedFunctionVertexSource(const FixedFunctionVertexOptions& options)
     }
     copies += std::string("  ") + kFogVarying + " = " + kVertexFogs[mode] + ";\n";
   }
+  if (options.eye_fog && !options.pretransformed) {
+    source += std::string("out float ") + kFogDepthVarying + ";\n";
+    copies += std::string("  ") + kFogDepthVarying +
+              " = (uView * (uWorld * vec4(aPosition.xyz, 1.0))).z;\n";
+  }
   source += "void main() {\n" + copies;
   if (options.pretransformed) return source + kPretransformed;
   return source + kTransformed + (clips ? kWorldClipDistances : "") +
@@ -336,8 +345,9 @@ std::string GlPositionOf(const std::string& clip) {
 }
 
 std::string FixedFunctionVertexSource(const FixedFunctionKey& key) {
-  return FixedFunctionVertexSource(
-      FixedFunctionVertexOptions{key.pretransformed, key.fog, key.vertex_fog});
+  FixedFunctionVertexOptions options{key.pretransformed, key.fog, key.vertex_fog};
+  options.eye_fog = key.eye_fog;
+  return FixedFunctionVertexSource(options);
 }
 
 std::string FixedFunctionFragmentSource(const FixedFunctionKey& key) {
@@ -350,7 +360,7 @@ uniform vec4 uTFactor;
 uniform float uAlphaRef;
 uniform vec4 uConstant[8];
 )";
-  source += FogDeclarations(key.fog);
+  source += FogDeclarations(key.fog, key.eye_fog);
   for (int i = 0; i < key.stage_count; ++i) {
     if (key.stages[i].texture == StageTexture::kNone) continue;
     source += std::string("uniform ") + SamplerType(key.stages[i].texture) + " uTexture" +
@@ -394,7 +404,7 @@ void main() {
     source += std::string("  if (!(floor(current.a * 255.0 + 0.5) ") + compare +
               " uAlphaRef)) discard;\n";
   }
-  source += FogStatements(key.fog, "current");
+  source += FogStatements(key.fog, "current", key.eye_fog);
   source += "  oColor = current;\n}\n";
   return source;
 }

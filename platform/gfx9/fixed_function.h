@@ -44,6 +44,10 @@ struct FixedFunctionKey {
   // Vertex fog of the fixed-function vertex side on transformed vertices: the D3DFOGMODE of
   // FOGVERTEXMODE (NONE takes the specular alpha, as pre-transformed vertices always do).
   uint8_t vertex_fog = 0;
+  // Table fog on the eye-space depth that the fixed-function vertex side hands on
+  // (kFogDepthVarying) instead of the window depth: transformed vertices without a vertex
+  // program, where the eye space is known.
+  bool eye_fog = false;
 
   bool operator==(const FixedFunctionKey&) const = default;
   size_t Hash() const;
@@ -87,6 +91,8 @@ inline constexpr const char* kClipDistanceDeclarations =
     "uniform vec4 uClipPlane[6];\nout float gl_ClipDistance[6];\n";
 // The vertex side's fog value, a float, when the pixel side fogs with FogMode::kVertex.
 inline constexpr const char* kFogVarying = "vFog";
+// The eye-space depth (view-space z) of table fog on transformed fixed-function vertices.
+inline constexpr const char* kFogDepthVarying = "vFogDepth";
 
 // What the fixed-function vertex side writes (and its pixel side reads): diffuse, specular
 // and texture coordinates 0-7.
@@ -104,6 +110,8 @@ struct FixedFunctionVertexOptions {
   uint8_t vertex_fog = 0;
   std::span<const LinkedVarying> varyings = FixedFunctionVaryings();
   bool clip_planes = false;
+  // Writes kFogDepthVarying for a pixel side that fogs on the eye-space depth.
+  bool eye_fog = false;
 };
 std::string FixedFunctionVertexSource(const FixedFunctionVertexOptions& options);
 std::string FixedFunctionVertexSource(const FixedFunctionKey& key);
@@ -112,9 +120,10 @@ std::string FixedFunctionVertexSource(const FixedFunctionKey& key);
 std::string FixedFunctionFragmentSource(const FixedFunctionKey& key);
 
 // Fog on the pixel side, shared by the fixed-function stages and pixel programs: the
-// declarations it needs (uniforms uFogColor, uFog; input vFog) and the statements that fog
-// the colour variable `color` (rgb only).
-std::string FogDeclarations(FogMode fog);
-std::string FogStatements(FogMode fog, const std::string& color);
+// declarations it needs (uniforms uFogColor, uFog; input vFog, and vFogDepth for eye-space
+// table fog) and the statements that fog the colour variable `color` (rgb only). Table modes
+// take the window depth, or with `eye_fog` the eye-space depth.
+std::string FogDeclarations(FogMode fog, bool eye_fog = false);
+std::string FogStatements(FogMode fog, const std::string& color, bool eye_fog = false);
 
 }  // namespace gfx9

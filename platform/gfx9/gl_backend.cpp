@@ -369,8 +369,9 @@ GlBackend::Program* GlBackend::ProgramFor(const ProgramKey& key, const DeviceSta
     if (emitted.reads_ints) program.vertex_i.values.resize(kShaderConstantsI);
     if (emitted.reads_bools) program.vertex_b.values.resize(kShaderConstantsB);
   } else {
-    vs_source = FixedFunctionVertexSource(FixedFunctionVertexOptions{
-        key.fixed.pretransformed, key.fixed.fog, key.fixed.vertex_fog, varyings, key.clip_planes});
+    vs_source = FixedFunctionVertexSource(
+        FixedFunctionVertexOptions{key.fixed.pretransformed, key.fixed.fog, key.fixed.vertex_fog,
+                                   varyings, key.clip_planes, key.fixed.eye_fog});
   }
   const GLuint vs = Compile(GL_VERTEX_SHADER, vs_source.c_str(), error);
   const GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fs_source.c_str(), error) : 0;
@@ -1131,11 +1132,14 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
   if (state.vertex_shader) {
     key.vertex_shader = state.vertex_shader->Serial();
     key.fixed.vertex_fog = 0;
+    key.fixed.eye_fog = false;
   }
   if (state.pixel_shader) {
     // A pixel program keeps of the fixed-function key only what holds for every pixel side;
     // a ps_3_0 is never fogged.
     key.pixel_shader = state.pixel_shader->Serial();
+    // Pixel programs fog on the window depth.
+    key.fixed.eye_fog = false;
     key.fixed.stages = {};
     key.fixed.stage_count = 0;
     if (state.pixel_shader->Program().version.IsModel3()) {

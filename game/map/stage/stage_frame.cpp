@@ -7,7 +7,7 @@
 #include <cstring>
 #include <string>
 
-#include "engine/effect/effect_shader.h"
+#include "engine/effect/shader/effect_shader.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/texture.h"
 #include "engine/scene/scene.h"

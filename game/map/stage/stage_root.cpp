@@ -4,7 +4,7 @@
 #include <optional>
 
 #include "engine/core/system.h"
-#include "engine/effect/effect_shader.h"
+#include "engine/effect/shader/effect_shader.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/effect/effect_shader.h"
+#include "engine/effect/shader/effect_shader.h"
 #include "engine/gfx/texture.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_context.h"

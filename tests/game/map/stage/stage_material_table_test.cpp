@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "engine/effect/effect_shader.h"
+#include "engine/effect/shader/effect_shader.h"
 #include "engine/scene/camera.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_context.h"

@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/effect/effect_shader.h"
+#include "engine/effect/shader/effect_shader.h"
 #include "engine/gfx/surface.h"
 #include "engine/gfx/texture.h"
 #include "engine/posteffect/post_effect.h"

@@ -1,5 +1,5 @@
 // The effect shaders' material side.
-#include "engine/effect/effect_shader.h"
+#include "engine/effect/shader/effect_shader.h"
 
 namespace obgl {
 

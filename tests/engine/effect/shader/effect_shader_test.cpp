@@ -1,6 +1,6 @@
 // The effect shaders' material side: the library version the effect shader accepts and the
 // two stage creators.
-#include "engine/effect/effect_shader.h"
+#include "engine/effect/shader/effect_shader.h"
 
 #include <gtest/gtest.h>
 
