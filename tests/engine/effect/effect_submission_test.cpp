@@ -359,7 +359,7 @@ TEST_F(MeshTest, CyclingModesFollowTheParticleTime) {
     uint32_t primitive;
   };
   // fmod(t, 40) against the thresholds 10, 20, 40.
-  const Case cases[3] = {{45.0f, 7}, {25.0f, 8}, {35.0f, 9}};
+  const Case cases[3] = {{45.0f, 7}, {55.0f, 8}, {35.0f, 9}};
   S_EFFECT_INSTANCE_CMD* m[3];
   for (int i = 0; i < 3; ++i) {
     m[i] = &Mesh(-5);
