@@ -22,7 +22,6 @@ constexpr int kStripTrailFrame = 51;
 constexpr int kStripTrailColour = 52;
 constexpr int kStripTrailHalfWidth = 60;
 constexpr int kStripTrailHeadFrame = 68;
-constexpr int kStripTrailFrameParameter = 76;
 constexpr int kStripTrailRing = 112;
 constexpr int kStripTrailEntryBytes = 32;
 // Ribbon commands (type 6).
@@ -34,7 +33,6 @@ constexpr int kStripRibbonColour = 100;
 constexpr int kStripRibbonHeadHeight = 108;
 constexpr int kStripRibbonHeadWidth = 112;
 constexpr int kStripRibbonHeadFrame = 132;
-constexpr int kStripRibbonFrameParameter = 140;
 constexpr int kStripRibbonRing = 208;
 constexpr int kStripRibbonEntryBytes = 48;
 // Chain commands (type 9).
@@ -56,7 +54,6 @@ constexpr int kStripParentCommand = 32;
 constexpr int kStripParentColour = 48;
 constexpr int kStripParentWidth = 52;
 constexpr int kStripParentFramePosition = 132;
-constexpr int kStripParentFrameParameter = 140;
 
 // Element record fields.
 constexpr int kStripTrailOptions = 560;
@@ -186,9 +183,8 @@ const S_PARTICLE_ELEMENT* StripDatumOf(const S_EFFECT_DRAW_CMD* command) {
                                                                     EffectRuntimeKind::Element);
 }
 // The rectangle of the texture source the element links at `offset`.
-S_EFFECT_UV_RECT StripSourceRect(const S_PARTICLE_ELEMENT* e, int offset, uint32_t frame,
-                                 float parameter) {
-  return TextureSourceRect(RelativeTarget(e, offset), frame, parameter);
+S_EFFECT_UV_RECT StripSourceRect(const S_PARTICLE_ELEMENT* e, int offset, uint32_t frame) {
+  return TextureSourceRect(RelativeTarget(e, offset), frame);
 }
 uint32_t StripFrameOf(float position) {
   return position > 0.0f ? static_cast<uint32_t>(position) : 0u;
@@ -208,8 +204,7 @@ struct StencilFromFrame {
 
 }  // namespace
 
-S_EFFECT_UV_RECT TextureSourceRect(const void* source, uint32_t frame, float parameter) {
-  (void)parameter;
+S_EFFECT_UV_RECT TextureSourceRect(const void* source, uint32_t frame) {
   S_EFFECT_UV_RECT rect;
   if (source == nullptr) return rect;
   const uint32_t kind = RecordU32(source, 0);
@@ -279,8 +274,7 @@ bool BuildRibbonTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& b,
     head.width = RecordFloat(c, kStripRibbonHeadWidth);
     head.height = headHeight;
     head.uv =
-        StripSourceRect(e, kStripHeadSource, StripFrameOf(RecordFloat(c, kStripRibbonHeadFrame)),
-                        RecordFloat(c, kStripRibbonFrameParameter));
+        StripSourceRect(e, kStripHeadSource, StripFrameOf(RecordFloat(c, kStripRibbonHeadFrame)));
     head.world = transform != nullptr ? MatrixProduct(particle, *transform) : particle;
     const StripVec moved =
         StripMatrixRow(head.world, 3) + StripMatrixRow(head.world, 1) * (headHeight * 0.5f);
@@ -299,9 +293,8 @@ bool BuildRibbonTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& b,
   S_EFFECT_VERTEX* cursor = b.Reserve(2 * points + 2, kEffectPrimitiveTriangleStrip);
   if (cursor == nullptr) return true;
   const float span = static_cast<float>(ring > 0 ? ring - 1 : 0) * RecordFloat(e, kStripTrailStep);
-  const StripTexture tex = TrailTexture(StripSourceRect(e, kStripTrailSource, c[kStripRibbonFrame],
-                                                        RecordFloat(c, kStripRibbonFrameParameter)),
-                                        options, span);
+  const StripTexture tex =
+      TrailTexture(StripSourceRect(e, kStripTrailSource, c[kStripRibbonFrame]), options, span);
   const StripVec base = StripMatrixRow(particle, 3);
   StripVec top = base + StripMatrixRow(particle, 1) * headHeight;
   top.w = base.w;
@@ -341,8 +334,7 @@ bool BuildSegmentTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& b,
     const StripVec centre = transform != nullptr ? StripTransformPoint(head, *transform) : head;
     sprite.centre = Vector4{centre.x, centre.y, centre.z, centre.w};
     sprite.uv =
-        StripSourceRect(e, kStripHeadSource, StripFrameOf(RecordFloat(c, kStripTrailHeadFrame)),
-                        RecordFloat(c, kStripTrailFrameParameter));
+        StripSourceRect(e, kStripHeadSource, StripFrameOf(RecordFloat(c, kStripTrailHeadFrame)));
     if (!b.DrawPlain(&sprite.header)) return false;
   }
   const uint32_t start = c[kStripTrailStart];
@@ -377,9 +369,8 @@ bool BuildSegmentTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& b,
   S_EFFECT_VERTEX* cursor = b.Reserve(2 * points + 2, kEffectPrimitiveTriangleStrip);
   if (cursor == nullptr) return true;
   const float span = static_cast<float>(ring > 0 ? ring - 1 : 0) * RecordFloat(e, kStripTrailStep);
-  const StripTexture tex = TrailTexture(StripSourceRect(e, kStripTrailSource, c[kStripTrailFrame],
-                                                        RecordFloat(c, kStripTrailFrameParameter)),
-                                        options, span);
+  const StripTexture tex =
+      TrailTexture(StripSourceRect(e, kStripTrailSource, c[kStripTrailFrame]), options, span);
   auto pair = [&](StripVec p, float half, float t, uint32_t pairColour) {
     StripVec a = p + side * half;
     StripVec bside = p - side * half;
@@ -478,8 +469,7 @@ bool BuildChainSegment(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& b,
   // Texture: the span along the chain split evenly over its segments.
   const uint16_t options = RecordField<uint16_t>(datum, kStripChainOptions);
   const S_EFFECT_UV_RECT r = StripSourceRect(
-      datum, kStripChainSource, StripFrameOf(RecordFloat(parent, kStripParentFramePosition)),
-      RecordFloat(parent, kStripParentFrameParameter));
+      datum, kStripChainSource, StripFrameOf(RecordFloat(parent, kStripParentFramePosition)));
   const bool alongV = (options & kStripChainAlongV) != 0;
   const bool backwards = (options & kStripChainBackwards) != 0;
   float span = alongV ? r.v1 - r.v0 : r.u1 - r.u0;

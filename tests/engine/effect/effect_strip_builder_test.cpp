@@ -285,13 +285,13 @@ TEST(EffectStripBuilder, TextureSourcesGiveFixedOrGridRectangles) {
   source.Set<uint16_t>(4, 4);
   source.Set<uint16_t>(6, 2);
   source.SetVec(8, 0.0f, 0.0f, 1.0f, 1.0f);
-  const S_EFFECT_UV_RECT r = TextureSourceRect(source.Data(), 5, 0.0f);
+  const S_EFFECT_UV_RECT r = TextureSourceRect(source.Data(), 5);
   EXPECT_FLOAT_EQ(r.u0, 0.25f);
   EXPECT_FLOAT_EQ(r.v0, 0.5f);
   EXPECT_FLOAT_EQ(r.u1, 0.5f);
   EXPECT_FLOAT_EQ(r.v1, 1.0f);
-  EXPECT_FLOAT_EQ(TextureSourceRect(source.Data(), 13, 0.0f).u0, 0.25f) << "frames wrap";
-  const S_EFFECT_UV_RECT none = TextureSourceRect(nullptr, 3, 0.0f);
+  EXPECT_FLOAT_EQ(TextureSourceRect(source.Data(), 13).u0, 0.25f) << "frames wrap";
+  const S_EFFECT_UV_RECT none = TextureSourceRect(nullptr, 3);
   EXPECT_FLOAT_EQ(none.u1, 1.0f);
   EXPECT_FLOAT_EQ(none.v1, 1.0f);
 }
