@@ -169,9 +169,11 @@ void StripPutVertex(CEffectDrawBuilder& b, S_EFFECT_VERTEX** cursor, StripVec p,
 
 // The history ring of a trail: the point count and the index after `i`.
 uint32_t TrailPointCount(uint32_t start, uint32_t end, uint32_t ring) {
+  // Indices outside the ring name no history: nothing to draw.
+  if (start >= ring || end >= ring) return 0;
   int32_t p = static_cast<int32_t>(end) - static_cast<int32_t>(start) + 1;
   if (p < 1) p += static_cast<int32_t>(ring);
-  return p < 0 ? 0 : static_cast<uint32_t>(p);
+  return static_cast<uint32_t>(p);
 }
 uint32_t TrailNextIndex(uint32_t i, uint32_t ring) {
   return ring == 0 || i + 1 >= ring ? 0 : i + 1;
@@ -234,6 +236,7 @@ bool BuildLineTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& b, const Mat
   const uint32_t start = c[kStripTrailStart];
   const uint32_t end = c[kStripTrailEnd];
   const uint32_t points = TrailPointCount(start, end, ring);
+  if (points == 0) return false;
   b.SetBatchKey(0);
   b.SetKeyTracking(false);
   S_EFFECT_VERTEX* cursor = b.Reserve(points + 1, kEffectPrimitiveLineStrip);
@@ -290,6 +293,7 @@ bool BuildRibbonTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& b,
   const uint32_t ring = RecordField<uint16_t>(e, kStripTrailRingLength);
   const uint32_t start = c[kStripRibbonStart];
   const uint32_t points = TrailPointCount(start, c[kStripRibbonEnd], ring);
+  if (points == 0) return false;
   S_EFFECT_VERTEX* cursor = b.Reserve(2 * points + 2, kEffectPrimitiveTriangleStrip);
   if (cursor == nullptr) return true;
   const float span = static_cast<float>(ring > 0 ? ring - 1 : 0) * RecordFloat(e, kStripTrailStep);
@@ -339,7 +343,9 @@ bool BuildSegmentTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& b,
   }
   const uint32_t start = c[kStripTrailStart];
   const uint32_t end = c[kStripTrailEnd];
-  if (start == end) return true;
+  const uint32_t ring = RecordField<uint16_t>(e, kStripTrailRingLength);
+  const uint32_t points = TrailPointCount(start, end, ring);
+  if (start == end || points == 0) return true;
   bool ok = false;
   const StripSetup setup = StripSetUp(b, *command, colour, transform, &ok);
   if (!ok) return false;
@@ -351,7 +357,6 @@ bool BuildSegmentTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& b,
     if (AffineInverse(&inverse, *transform))
       eye = StripTransformPoint({eye.x, eye.y, eye.z, 1.0f}, inverse);
   }
-  const uint32_t ring = RecordField<uint16_t>(e, kStripTrailRingLength);
   auto pointAt = [c](uint32_t i) {
     return StripRead3(c + kStripTrailRing + kStripTrailEntryBytes * i, 0, 1.0f);
   };
@@ -365,7 +370,6 @@ bool BuildSegmentTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& b,
   StripVec side = crossLength <= w * w * kStripEpsilon ? StripMatrixRow(world, 0)
                                                        : cross * (1.0f / std::sqrt(crossLength));
   const StencilFromFrame stencil(b);
-  const uint32_t points = TrailPointCount(start, end, ring);
   S_EFFECT_VERTEX* cursor = b.Reserve(2 * points + 2, kEffectPrimitiveTriangleStrip);
   if (cursor == nullptr) return true;
   const float span = static_cast<float>(ring > 0 ? ring - 1 : 0) * RecordFloat(e, kStripTrailStep);

@@ -107,6 +107,10 @@ TEST(EffectStripBuilder, ALineTrailWalksTheRingFromStartToEndAcrossTheWrap) {
     EXPECT_EQ(v[n + 1].colour0 & 0xFFu, static_cast<uint32_t>(visited[n]));
     EXPECT_FLOAT_EQ(v[n + 1].u, 0.0f);
   }
+  // An end index past the ring names no history: the trail draws nothing.
+  c.Set<uint8_t>(49, 8);
+  f.Build({AsCommand(c), &after.header}, 64, 11);
+  EXPECT_EQ(f.frame.totalBatches, 1u);
 }
 
 TEST(EffectStripBuilder, ASegmentTrailOnTheEyeLineUsesTheCameraRightAxis) {

@@ -188,6 +188,11 @@ TEST(EffectSubmission, TrailKeysLieBetweenTheNearRatioAndTheirLimit) {
         }
       }
     }
+    // An end index outside the ring of 4 is not registered.
+    particles[1][end] = 4;
+    engine.seen.clear();
+    SubmitElementParticles(e, &engine, &camera);
+    EXPECT_EQ(engine.seen.size(), 2u);
   }
 }
 
