@@ -109,8 +109,7 @@ StripVec StripTransformPoint(StripVec p, const Matrix44& m) {
 }
 
 uint32_t StripAlphaTimes(uint32_t colour, float s) {
-  const float a = std::clamp(std::trunc(static_cast<float>(colour >> 24) * s), 0.0f, 255.0f);
-  return (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(a) << 24);
+  return (colour & 0x00FFFFFFu) | (EffectByteOf(static_cast<float>(colour >> 24) * s) << 24);
 }
 
 // The header a strip draws with, and the alpha factor its vertices take.
@@ -124,8 +123,7 @@ StripSetup StripSetUp(CEffectDrawBuilder& b, const S_EFFECT_DRAW_CMD& header, ui
   const uint32_t a = colour >> 24;
   uint8_t inverted = 0;
   if ((header.flags & kCmdFlagInverted) != 0) {
-    const float scaled = std::clamp(std::trunc(static_cast<float>(a) * setup.s), 0.0f, 255.0f);
-    inverted = static_cast<uint8_t>(255 - static_cast<uint32_t>(scaled));
+    inverted = static_cast<uint8_t>(255 - EffectByteOf(static_cast<float>(a) * setup.s));
     setup.s = a != 0 ? 255.0f / static_cast<float>(a) : 255.0f;
   }
   *ok = b.SetHeader(header, inverted);
@@ -188,9 +186,7 @@ const S_PARTICLE_ELEMENT* StripDatumOf(const S_EFFECT_DRAW_CMD* command) {
 S_EFFECT_UV_RECT StripSourceRect(const S_PARTICLE_ELEMENT* e, int offset, uint32_t frame) {
   return TextureSourceRect(RelativeTarget(e, offset), frame);
 }
-uint32_t StripFrameOf(float position) {
-  return position > 0.0f ? static_cast<uint32_t>(position) : 0u;
-}
+uint32_t StripFrameOf(float position) { return EffectCountOf(position, 0xFFFF); }
 
 // The stencil field of trail batches follows the frame's enable word for one batch.
 struct StencilFromFrame {
@@ -436,6 +432,7 @@ uint32_t ChainColour(uint32_t parent, uint32_t own, float s) {
 }
 uint32_t ChainSubdivisionCount(float dot, uint32_t limit) {
   if (limit <= 1) return 1;
+  if (!(dot == dot)) return 1;
   const float angle = std::acos(std::clamp(dot, -1.0f, 1.0f));
   const uint32_t n = static_cast<uint32_t>(angle * kInversePi * static_cast<float>(limit)) + 1;
   return std::max(std::min(n, limit), 1u);

@@ -209,9 +209,7 @@ class SubMeshLevels {
         break;
       case 1: {
         // A value at or past the last level takes the last level.
-        const float value = instance->lodValue;
-        const uint32_t i = value > 0.0f ? static_cast<uint32_t>(value) : 0u;
-        Pick(std::min(i, count_ - 1));
+        Pick(EffectCountOf(instance->lodValue, count_ - 1));
         break;
       }
       case 2:

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <utility>
@@ -268,10 +269,12 @@ TEST_F(MeshTest, ParticleLevelsPastTheTableTakeTheLastLevel) {
   const CEffectCameraOBGL camera = Camera(1.0f, 100.0f);
   S_EFFECT_INSTANCE_CMD& a = Mesh(-5, 1.0f);
   S_EFFECT_INSTANCE_CMD& b = Mesh(-5, 3.0f);
-  S_EFFECT_INSTANCE_CMD& c = Mesh(-5, 250.0f);
+  S_EFFECT_INSTANCE_CMD& c = Mesh(-5, 1.0e30f);
+  S_EFFECT_INSTANCE_CMD& d = Mesh(-5, std::numeric_limits<float>::quiet_NaN());
   RecordingEngine engine;
   SubmitElementParticles(e_, &engine, &camera);
-  ASSERT_EQ(engine.seen.size(), 3u);
+  ASSERT_EQ(engine.seen.size(), 4u);
+  EXPECT_EQ(d.primitive, 7u) << "a value that is no number takes the first level";
   EXPECT_EQ(a.primitive, 8u);
   EXPECT_EQ(b.primitive, 9u);
   EXPECT_EQ(c.primitive, 9u);
