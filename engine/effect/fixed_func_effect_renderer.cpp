@@ -122,12 +122,13 @@ bool CDX9FixedFuncEffectRenderer::Draw(const S_EFFECT_DRAW_FRAME& frame, IEffect
   frame_ = &frame;
 
   const uint32_t parameter = frame.frameParameterEnable ? frame.frameParameter : 0;
-  const bool began = drawing.Begin(*this, camera ? *camera : frame.camera, frame.sceneBlock,
-                                   sceneContext, extraTexture, parameter);
+  const bool began =
+      drawing.BeginEffectFrame(*this, camera ? *camera : frame.camera, frame.sceneBlock,
+                               sceneContext, extraTexture, parameter);
   if (began) {
     if (opaquePass) RunPass(frame, drawing, true, opaqueFilter, declaration);
     if (blendedPass) RunPass(frame, drawing, false, opaqueFilter, declaration);
-    drawing.End(*this);
+    drawing.EndEffectFrame(*this);
   }
 
   device.SetBlendMode(savedBlend);

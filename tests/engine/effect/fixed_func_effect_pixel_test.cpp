@@ -94,7 +94,7 @@ class FixedFuncEffectPixels : public testing::GlDeviceTest {
     device_->SetBlendMode(0x1100);
     device_->DrawPrimitive(4, 0, 4);
     shader.EndTechnique(renderer_);
-    shader.End(renderer_);
+    shader.EndEffectFrame(renderer_);
     std::vector<uint8_t> pixels = ReadFrame(name);
     device_->EndFrame();
     return pixels;

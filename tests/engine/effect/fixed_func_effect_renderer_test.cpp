@@ -19,13 +19,13 @@ using namespace gfx9;
 // Records what the renderer asks of a shader.
 class RecordingEffectShader final : public IEffectShader {
  public:
-  bool Begin(CDX9FixedFuncEffectRenderer&, const S_CAMERA&, const uint32_t*, const CSceneContext*,
-             CDX9TexContext*, uint32_t frameParameter) override {
+  bool BeginEffectFrame(CDX9FixedFuncEffectRenderer&, const S_CAMERA&, const uint32_t*,
+                        const CSceneContext*, CDX9TexContext*, uint32_t frameParameter) override {
     events.push_back("Begin " + std::to_string(frameParameter));
     drawRoutine_ = &Draw;
     return begins;
   }
-  void End(CDX9FixedFuncEffectRenderer&) override { events.push_back("End"); }
+  void EndEffectFrame(CDX9FixedFuncEffectRenderer&) override { events.push_back("End"); }
   void SetState(CDX9FixedFuncEffectRenderer&, uint32_t number) override {
     events.push_back("Set " + std::to_string(number));
   }
@@ -184,12 +184,12 @@ TEST_F(EffectRendererTest, PassesSetBlendingAndDepthWritesAndDrawSaysWhatBeginSa
   // Each pass: opaque without blending and with depth writes, blended the other way round.
   class PassProbe final : public IEffectShader {
    public:
-    bool Begin(CDX9FixedFuncEffectRenderer& r, const S_CAMERA&, const uint32_t*,
-               const CSceneContext*, CDX9TexContext*, uint32_t) override {
+    bool BeginEffectFrame(CDX9FixedFuncEffectRenderer& r, const S_CAMERA&, const uint32_t*,
+                          const CSceneContext*, CDX9TexContext*, uint32_t) override {
       renderer = &r;
       return true;
     }
-    void End(CDX9FixedFuncEffectRenderer&) override {}
+    void EndEffectFrame(CDX9FixedFuncEffectRenderer&) override {}
     void SetState(CDX9FixedFuncEffectRenderer& r, uint32_t) override {
       seen.push_back({r.Device()->GetAlphaBlendEnable(0), r.Device()->GetZWriteEnable() != 0});
     }
