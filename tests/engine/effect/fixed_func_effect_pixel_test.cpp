@@ -78,9 +78,10 @@ class FixedFuncEffectPixels : public testing::GlDeviceTest {
   }
   // Draws a strip square with `technique` and `texture` on the technique's stage.
   std::vector<uint8_t> DrawTechnique(uint32_t technique, CDX9Texture* texture, uint32_t colour,
-                                     const char* name) {
+                                     const char* name, uint32_t specular = 0) {
     std::vector<FfVertex> vertices(4);
     Square(vertices.data(), 5, 10, colour);
+    for (FfVertex& v : vertices) v.colour1 = specular;
     CDX9VertexStream* stream = Stream(vertices);
     EXPECT_TRUE(device_->BeginFrame(kClearColour | kClearDepth, 0xFF000000u, 1.0f, 0));
     device_->SetZEnable(false);
@@ -125,6 +126,16 @@ TEST_F(FixedFuncEffectPixels, TechniqueSixAddsTheTextureOverWhatTheColourLeaves)
   EXPECT_NEAR(FfChannel(centre, 16), expected(64, 128), 1);
   EXPECT_NEAR(FfChannel(centre, 8), expected(0, 192), 1);
   EXPECT_NEAR(FfChannel(centre, 0), expected(192, 64), 1);
+}
+
+TEST_F(FixedFuncEffectPixels, TechniqueOneAddsTheSecondColourAndTexturesOnStageOne) {
+  const std::vector<uint8_t> frame = DrawTechnique(1, Texture(0xFFFF80FFu), 0xFF402000u,
+                                                   "FixedFuncEffect_SpecularAdd", 0xFF400080u);
+  const uint32_t centre = PixelAt(frame, 32, 32);
+  // ((64, 32, 0) + (64, 0, 128)) x (255, 128, 255) / 255.
+  EXPECT_NEAR(FfChannel(centre, 16), 128, 1);
+  EXPECT_NEAR(FfChannel(centre, 8), 32 * 128 / 255, 1);
+  EXPECT_NEAR(FfChannel(centre, 0), 128, 1);
 }
 
 TEST_F(FixedFuncEffectPixels, LinearFogAtMidDepthIsHalfTheFogColour) {
