@@ -1,8 +1,11 @@
 // The programmable effect shaders.
 #include "engine/effect/shader/effect_shader.h"
 
+#include <cmath>
 #include "engine/effect/effect_batch.h"
+
 #include "engine/effect/effect_mesh_file.h"
+#include "engine/effect/effect_state_numbers.h"
 #include "engine/effect/fixed_func_effect_renderer.h"
 #include "engine/effect/shader/effect_stencil_draw.h"
 #include "engine/gfx/graphics_device.h"
@@ -195,27 +198,36 @@ Vector4 COBGLEffectShaderBase::FrameDepthConstant() const {
                              (effectFlags_ & kEffectFlagDepthRange) ? &range : nullptr);
 }
 
-S_EFFECT_SCREEN_MAPPING COBGLEffectShaderBase::DepthMapping() const {
+S_EFFECT_SCREEN_MAPPING COBGLEffectShaderBase::ScreenMapping(float width, float height,
+                                                             const int32_t* offset,
+                                                             const int32_t* scale,
+                                                             bool wholeTarget) const {
   CDX9GraphicsDevice* device = GetDevice();
-  if (!depthTexture_ || !device) return {};
+  if (!device) return {};
   const S_DX9_GD_VIEWPORT viewport = device->GetViewport();
-  int32_t width = 1, height = 1;
-  device->GetRenderTargetSize(width, height);
+  int32_t targetWidth = 1, targetHeight = 1;
+  device->GetRenderTargetSize(targetWidth, targetHeight);
   S_EFFECT_MAPPING_INPUT in;
   in.x = static_cast<float>(viewport.x);
   in.y = static_cast<float>(viewport.y);
   in.width = static_cast<float>(viewport.width);
   in.height = static_cast<float>(viewport.height);
-  in.targetWidth = static_cast<float>(width);
-  in.targetHeight = static_cast<float>(height);
-  in.textureWidth = depthTexture_->width ? depthTexture_->width : 1.0f;
-  in.textureHeight = depthTexture_->height ? depthTexture_->height : 1.0f;
-  in.offsetX = static_cast<float>(depthOffset_[0]);
-  in.offsetY = static_cast<float>(depthOffset_[1]);
-  in.scaleX = static_cast<float>(depthScale_[0]);
-  in.scaleY = static_cast<float>(depthScale_[1]);
-  in.wholeTarget = (effectFlags_ & kEffectFlagDepthWholeTarget) != 0;
+  in.targetWidth = static_cast<float>(targetWidth);
+  in.targetHeight = static_cast<float>(targetHeight);
+  in.textureWidth = width > 0 ? width : 1.0f;
+  in.textureHeight = height > 0 ? height : 1.0f;
+  in.offsetX = static_cast<float>(offset[0]);
+  in.offsetY = static_cast<float>(offset[1]);
+  in.scaleX = static_cast<float>(scale[0]);
+  in.scaleY = static_cast<float>(scale[1]);
+  in.wholeTarget = wholeTarget;
   return EffectScreenMapping(in);
+}
+
+S_EFFECT_SCREEN_MAPPING COBGLEffectShaderBase::DepthMapping() const {
+  if (!depthTexture_) return {};
+  return ScreenMapping(depthTexture_->width, depthTexture_->height, depthOffset_, depthScale_,
+                       (effectFlags_ & kEffectFlagDepthWholeTarget) != 0);
 }
 
 void COBGLEffectShaderBase::DrawMeshBatch(CDX9FixedFuncEffectRenderer& renderer,
@@ -282,7 +294,79 @@ bool COBGLEffectShader::BeginEffectFrame(CDX9FixedFuncEffectRenderer& renderer,
   depthConstant_ = FrameDepthConstant();
   if (!device.CurrentRenderSurface()) return false;
   depthMapping_ = DepthMapping();
+  sceneMapping_ = sceneTexture_
+                      ? ScreenMapping(sceneTexture_->Record().width, sceneTexture_->Record().height,
+                                      sceneOffset_, sceneSize_,
+                                      (effectFlags_ & kEffectFlagSceneWholeTarget) != 0)
+                      : S_EFFECT_SCREEN_MAPPING{};
   return true;
+}
+
+COBGLEffectShader::~COBGLEffectShader() {
+  if (sceneTexture_) sceneTexture_->Release();
+}
+
+void COBGLEffectShader::SetSceneColourTexture(CDX9Texture* texture, uint32_t copyMode,
+                                              const gfx9::RECT* rectangle, bool wholeTarget) {
+  if (texture) texture->AddRef();
+  if (sceneTexture_) sceneTexture_->Release();
+  sceneTexture_ = texture;
+  sceneCopyMode_ = copyMode;
+  if (rectangle) {
+    sceneOffset_[0] = rectangle->left;
+    sceneOffset_[1] = rectangle->top;
+    sceneSize_[0] = rectangle->right - rectangle->left;
+    sceneSize_[1] = rectangle->bottom - rectangle->top;
+  } else {
+    sceneOffset_[0] = sceneOffset_[1] = 0;
+    sceneSize_[0] = texture ? texture->Record().width : 1;
+    sceneSize_[1] = texture ? texture->Record().height : 1;
+  }
+  effectFlags_ = wholeTarget ? effectFlags_ | kEffectFlagSceneWholeTarget
+                             : effectFlags_ & ~kEffectFlagSceneWholeTarget;
+}
+
+void COBGLEffectShader::SetSizeScale(const S_CAMERA& camera, float height) {
+  const float h = height * camera.extraValue / (2.0f * std::tan(camera.fovY / 2.0f));
+  const float dx = camera.target.x - camera.eye.x;
+  const float dy = camera.target.y - camera.eye.y;
+  const float dz = camera.target.z - camera.eye.z;
+  sizeScale_[0] = h / std::sqrt(dx * dx + dy * dy + dz * dz);
+  sizeScale_[1] = h;
+}
+
+void COBGLEffectShader::TakeSceneCopy(CDX9GraphicsDevice& device) {
+  if (!sceneTexture_ || sceneCopyMode_ == 0) return;
+  if (sceneCopyMode_ == 1 && (effectFlags_ & kEffectFlagSceneCopied)) return;
+  CDX9Surface* surface = sceneTexture_->LevelSurface(0);
+  if (!surface) return;
+  const S_DX9_GD_VIEWPORT viewport = device.GetViewport();
+  const gfx9::RECT source{viewport.x, viewport.y, viewport.x + viewport.width,
+                          viewport.y + viewport.height};
+  gfx9::RECT destination{sceneOffset_[0], sceneOffset_[1], sceneOffset_[0] + sceneSize_[0],
+                         sceneOffset_[1] + sceneSize_[1]};
+  if (!(effectFlags_ & kEffectFlagSceneWholeTarget)) {
+    // The viewport's part of the mapping rectangle, in the surface's texels.
+    const float sx = static_cast<float>(sceneSize_[0]) / static_cast<float>(surface->Width());
+    const float sy = static_cast<float>(sceneSize_[1]) / static_cast<float>(surface->Height());
+    destination = {static_cast<int32_t>(static_cast<float>(source.left) * sx) + sceneOffset_[0],
+                   static_cast<int32_t>(static_cast<float>(source.top) * sy) + sceneOffset_[1],
+                   static_cast<int32_t>(static_cast<float>(source.right) * sx) + sceneOffset_[0],
+                   static_cast<int32_t>(static_cast<float>(source.bottom) * sy) + sceneOffset_[1]};
+  }
+  device.StretchRenderTarget(0, &source, surface, &destination);
+  effectFlags_ |= kEffectFlagSceneCopied;
+  ++sceneCopies_;
+}
+
+void COBGLEffectShader::BindScreenTextures(CDX9FixedFuncEffectRenderer& renderer) {
+  // The screen texture goes to the stage after the batch's own textures.
+  const uint32_t stage = route_.textures;
+  if (InEffectStateSet(EffectStateSetId::SceneColour, stateNumber_)) {
+    renderer.Device()->SetTexture(stage, sceneTexture_ ? &sceneTexture_->Record() : nullptr);
+  } else if (InEffectStateSet(EffectStateSetId::SceneDepth, stateNumber_)) {
+    renderer.Device()->SetTexture(stage, depthTexture_ ? depthTexture_ : whiteTexture_);
+  }
 }
 
 void COBGLEffectShader::EndEffectFrame(CDX9FixedFuncEffectRenderer& renderer) {
@@ -293,10 +377,12 @@ void COBGLEffectShader::SetState(CDX9FixedFuncEffectRenderer& renderer, uint32_t
   stateNumber_ = stateNumber;
   route_ = EffectShaderStateRoute(stateNumber);
   drawRoutine_ = nullptr;
+  if (route_.family == EffectDrawFamily::None) return;
+  CDX9GraphicsDevice& device = *renderer.Device();
+  if (route_.sceneCopy) TakeSceneCopy(device);
   // The two-pass number opens with the pass before its own.
   const auto pass = static_cast<int32_t>(route_.twoPasses ? stateNumber - 1 : stateNumber);
-  if (route_.family == EffectDrawFamily::None || !SelectPass(pass)) return;
-  CDX9GraphicsDevice& device = *renderer.Device();
+  if (!SelectPass(pass)) return;
   if (route_.blend == EffectBlendChoice::Fixed || route_.blend == EffectBlendChoice::Keep) {
     device.SetBlendMode(kEffectDistortBlend);
     if (route_.blend == EffectBlendChoice::Fixed) {
@@ -306,6 +392,7 @@ void COBGLEffectShader::SetState(CDX9FixedFuncEffectRenderer& renderer, uint32_t
   }
   drawRoutine_ = route_.family == EffectDrawFamily::Plain ? &PlainRoutine : &MeshRoutine;
   CommitChanges();
+  BindScreenTextures(renderer);
 }
 
 void COBGLEffectShader::ResetState(CDX9FixedFuncEffectRenderer& renderer) {
@@ -397,13 +484,14 @@ bool COBGLEffectDepthShader::BeginEffectFrame(CDX9FixedFuncEffectRenderer& rende
   return renderer.Device()->CurrentRenderSurface() != nullptr;
 }
 
-void COBGLEffectDepthShader::SetState(CDX9FixedFuncEffectRenderer& /*renderer*/,
-                                      uint32_t stateNumber) {
+void COBGLEffectDepthShader::SetState(CDX9FixedFuncEffectRenderer& renderer, uint32_t stateNumber) {
   drawRoutine_ = nullptr;
   const int32_t pass = stateNumber < 58 ? EffectDepthPassOf(stateNumber) : -1;
   if (pass < 0 || !SelectPass(pass)) return;
   drawRoutine_ = pass >= 7 ? &MeshRoutine : &PlainRoutine;
   CommitChanges();
+  // Passes 1 to 6 sample the scene depth, on the stage after the batch's texture.
+  if (pass >= 1 && pass <= 6) renderer.Device()->SetTexture(1, DepthTextureOrWhite());
 }
 
 void COBGLEffectDepthShader::ResetState(CDX9FixedFuncEffectRenderer& /*renderer*/) {

@@ -23,6 +23,8 @@ constexpr bool IsEffectLibraryVersionUsable(uint32_t versionWord) {
 }
 
 struct S_DX9_GD_TEX_RECORD;
+class CDX9Texture;
+class CDX9GraphicsDevice;
 
 // Format kinds of a depth texture (0..8): 1, 2 keep the reciprocal depth spread over three
 // bytes, 3, 4 in one channel; 5, 6 the linear depth spread over three bytes, 7, 8 in one
@@ -120,7 +122,13 @@ class COBGLEffectShaderBase : public IEffectShader, public CShader {
   // and draws the primitive indexed once or (culling mode 2) twice.
   void DrawMeshBatch(CDX9FixedFuncEffectRenderer& renderer, const S_EFFECT_BATCH& batch);
   void ForgetMesh() { lastMesh_ = nullptr; }
+  // The screen mapping of a texture of `width` x `height` texels at `offset` and `scale`.
+  S_EFFECT_SCREEN_MAPPING ScreenMapping(float width, float height, const int32_t* offset,
+                                        const int32_t* scale, bool wholeTarget) const;
   Vector4 FrameDepthConstant() const;
+  const S_DX9_GD_TEX_RECORD* DepthTextureOrWhite() const {
+    return depthTexture_ ? depthTexture_ : whiteTexture_;
+  }
   S_EFFECT_SCREEN_MAPPING DepthMapping() const;
 
   uint32_t effectFlags_ = 0;
@@ -161,6 +169,21 @@ class COBGLEffectShader : public COBGLEffectShaderBase {
   void SetColourScale(const Vector4& scale) { colourScale_ = scale; }
   const Vector4& ColourScale() const { return colourScale_; }
 
+  // The scene colour copy the distorting numbers sample: its texture (one reference held),
+  // the copy mode (0 none, 1 once per frame, 2 before every number that needs it) and its
+  // mapping (a rectangle of the texture, or all of it; `wholeTarget` copies the whole target
+  // rather than the viewport).
+  void SetSceneColourTexture(CDX9Texture* texture, uint32_t copyMode, const gfx9::RECT* rectangle,
+                             bool wholeTarget);
+  CDX9Texture* SceneColourTexture() const { return sceneTexture_; }
+  const S_EFFECT_SCREEN_MAPPING& SceneScreenMapping() const { return sceneMapping_; }
+  // The copies taken since the shader was made.
+  uint32_t SceneCopies() const { return sceneCopies_; }
+  // The size constants of camera-facing sprites in pixels for a viewport `height` high: the
+  // pixel height h of one unit at unit distance and o = h / the eye-to-target distance.
+  void SetSizeScale(const S_CAMERA& camera, float height);
+  const float* SizeScale() const { return sizeScale_; }
+
   // The two colour constants: each has a base colour (white until set) and the value the
   // effect side uploads; a changed value marks its constant dirty (bit i). Indices past the
   // last are ignored (the getters answer constant 0).
@@ -172,7 +195,7 @@ class COBGLEffectShader : public COBGLEffectShaderBase {
   void ClearDirtyColourConstants() { dirtyColours_ = 0; }
 
  protected:
-  ~COBGLEffectShader() override = default;
+  ~COBGLEffectShader() override;
 
  private:
   static uint32_t Index(uint32_t i) { return i < kColourConstants ? i : 0; }
@@ -182,6 +205,8 @@ class COBGLEffectShader : public COBGLEffectShaderBase {
                           const S_EFFECT_BATCH& batch);
   void BindRouteTextures(CDX9FixedFuncEffectRenderer& renderer, uint32_t sortKey,
                          uint32_t textureIndex);
+  void TakeSceneCopy(CDX9GraphicsDevice& device);
+  void BindScreenTextures(CDX9FixedFuncEffectRenderer& renderer);
   void SetRouteBlend(CDX9FixedFuncEffectRenderer& renderer, uint32_t blendIndex);
 
   uint32_t frameParameter_ = 0;
@@ -191,6 +216,13 @@ class COBGLEffectShader : public COBGLEffectShaderBase {
   Vector4 depthConstant_{};
   S_EFFECT_SCREEN_MAPPING depthMapping_{};
   Vector4 colourScale_{1, 1, 1, 1};
+  CDX9Texture* sceneTexture_ = nullptr;
+  uint32_t sceneCopyMode_ = 0;
+  int32_t sceneOffset_[2] = {0, 0};
+  int32_t sceneSize_[2] = {1, 1};
+  S_EFFECT_SCREEN_MAPPING sceneMapping_{};
+  uint32_t sceneCopies_ = 0;
+  float sizeScale_[2] = {1.0f, 0.0f};
 
   Vector4 baseColour_[kColourConstants] = {{1, 1, 1, 1}, {1, 1, 1, 1}};
   Vector4 colourConstant_[kColourConstants] = {{1, 1, 1, 1}, {1, 1, 1, 1}};

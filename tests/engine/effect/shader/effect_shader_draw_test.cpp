@@ -297,6 +297,53 @@ TEST_F(EffectShaderDrawTest, TheDepthShaderDrawsItsPassesWithoutTouchingBlending
   EXPECT_FLOAT_EQ(shader->DepthConstant().x, 1000.0f);
 }
 
+TEST_F(EffectShaderDrawTest, CopyModeOneCopiesTheSceneAtTheFirstDistortingNumberOnly) {
+  auto* shader = Make<COBGLEffectShader>(false);
+  ASSERT_NE(shader, nullptr);
+  CDX9Texture* copy = device_->CreateTexture(64, 64, 1, 1, 0, 0);
+  ASSERT_NE(copy, nullptr);
+  S_EFFECT_BATCH plain;
+  plain.word0 = PackEffectBatchWord0(4, 0, 0, 0, 4);
+  batches_ = {plain, plain, plain, MeshBatch(62, 0)};
+  batches_[0].stateNumber = 22;
+  batches_[1].stateNumber = 5;
+  batches_[2].stateNumber = 23;
+  struct Case {
+    uint32_t mode;
+    size_t copies;
+  };
+  for (const Case c : {Case{1, 1}, Case{2, 3}, Case{0, 0}}) {
+    shader->SetSceneColourTexture(copy, c.mode, nullptr, false);
+    const size_t mark = Log().Mark();
+    ASSERT_TRUE(Draw(shader));
+    EXPECT_EQ(Log().CountSince(mark, Op::kStretchRect), c.copies) << "mode " << c.mode;
+  }
+  // Every frame copies again.
+  shader->SetSceneColourTexture(copy, 1, nullptr, false);
+  const size_t mark = Log().Mark();
+  ASSERT_TRUE(Draw(shader));
+  ASSERT_TRUE(Draw(shader));
+  EXPECT_EQ(Log().CountSince(mark, Op::kStretchRect), 2u);
+  shader->SetSceneColourTexture(nullptr, 0, nullptr, false);
+  EXPECT_EQ(copy->GetRefCount(), 1);
+  copy->Release();
+}
+
+TEST_F(EffectShaderDrawTest, SizeScaleIsThePixelHeightOfAUnitAndItsShareAtTheTarget) {
+  auto* shader = Make<COBGLEffectShader>(false);
+  ASSERT_NE(shader, nullptr);
+  EXPECT_EQ(shader->SizeScale()[0], 1.0f);
+  EXPECT_EQ(shader->SizeScale()[1], 0.0f);
+  S_CAMERA camera;
+  camera.fovY = 3.14159265f / 2;
+  camera.extraValue = 1;
+  camera.eye = {0, 0, 0, 1};
+  camera.target = {0, 6, 8, 1};
+  shader->SetSizeScale(camera, 100);
+  EXPECT_NEAR(shader->SizeScale()[1], 50.0f, 1e-4f);
+  EXPECT_NEAR(shader->SizeScale()[0], 5.0f, 1e-5f);
+}
+
 TEST_F(EffectShaderDrawTest, BeginWithoutASceneContextShadesWithFullAmbient) {
   auto* shader = Make<COBGLEffectShader>(false);
   ASSERT_NE(shader, nullptr);
