@@ -10,25 +10,29 @@
 
 namespace obgl {
 
-inline constexpr uint32_t kEffectBlendIndices = 7;
+inline constexpr uint32_t kEffectBlendIndexCount = 7;
 inline constexpr uint32_t kEffectOpaqueBlendIndex = 6;
-using EffectBlendTable = std::array<uint32_t, kEffectBlendIndices>;
-// A display list's pair of tables: the first and the second.
-using EffectBlendTables = std::array<EffectBlendTable, 2>;
+using EffectBlendWords = std::array<uint32_t, kEffectBlendIndexCount>;
 
 // Straight alpha: 0 alpha blend, 1 additive by alpha, 2 additive, 3 subtractive by alpha,
 // 4 subtractive, 5 and 6 opaque.
-inline constexpr EffectBlendTable kEffectBlendTableFirst = {
+inline constexpr EffectBlendWords kEffectBlendWordsFirst = {
     0x554400u, 0x114400u, 0x111100u, 0x114422u, 0x111122u, 0x1100u, 0x1100u};
 // Premultiplied alpha: the source factor is one where the first table has source alpha.
-inline constexpr EffectBlendTable kEffectBlendTableSecond = {
+inline constexpr EffectBlendWords kEffectBlendWordsSecond = {
     0x551100u, 0x111100u, 0x111100u, 0x111122u, 0x111122u, 0x1100u, 0x1100u};
-inline constexpr EffectBlendTables kEffectBlendTables = {kEffectBlendTableFirst,
-                                                         kEffectBlendTableSecond};
 
-// The word of `index` in `table`; indices past the table read the last (opaque) word.
-constexpr uint32_t EffectBlendWord(const EffectBlendTable& table, uint32_t index) {
-  return table[index < kEffectBlendIndices ? index : kEffectBlendIndices - 1];
+// The two tables a frame draws with; a display list hands its own pair to the renderer.
+struct S_EFFECT_BLEND_TABLES {
+  EffectBlendWords first = kEffectBlendWordsFirst;
+  EffectBlendWords second = kEffectBlendWordsSecond;
+};
+
+inline constexpr S_EFFECT_BLEND_TABLES kEffectBlendTables{};
+
+// The word of `index` in `words`; indices past the table read the last (opaque) word.
+constexpr uint32_t EffectBlendWord(const EffectBlendWords& words, uint32_t index) {
+  return words[index < kEffectBlendIndexCount ? index : kEffectBlendIndexCount - 1];
 }
 
 }  // namespace obgl

@@ -100,8 +100,9 @@ void CDX9FixedFuncEffectRenderer::SetStreamFrequencies(uint32_t stream0, uint32_
 bool CDX9FixedFuncEffectRenderer::Draw(const S_EFFECT_DRAW_FRAME& frame, IEffectShader* shader,
                                        const CSceneContext* sceneContext,
                                        CDX9TexContext* extraTexture,
-                                       const EffectBlendTable* blendTables, const S_CAMERA* camera,
-                                       bool opaquePass, bool blendedPass, uint32_t opaqueFilter) {
+                                       const S_EFFECT_BLEND_TABLES& blendTables,
+                                       const S_CAMERA* camera, bool opaquePass, bool blendedPass,
+                                       uint32_t opaqueFilter) {
   if (!device_ || !frame.vertexStream || !declarationA_ || !declarationB_) return false;
   CDX9GraphicsDevice& device = *device_;
   const uint32_t savedBlend = device.GetBlendMode();
@@ -117,7 +118,7 @@ bool CDX9FixedFuncEffectRenderer::Draw(const S_EFFECT_DRAW_FRAME& frame, IEffect
   device.SetVertexDeclaration(declaration);
   device.SetCullMode(kCullNone);
   device.SetStreamSource(0, frame.vertexStream, kEffectVertexStride, 0);
-  blendTables_ = blendTables;
+  blendTables_ = &blendTables;
   frame_ = &frame;
 
   const uint32_t parameter = frame.frameParameterEnable ? frame.frameParameter : 0;

@@ -58,13 +58,12 @@ class CDX9FixedFuncEffectRenderer {
   void ReleaseResources();
 
   // Draws one built frame through `shader` (declaration B), or the renderer's own shader
-  // (declaration A) when null; `camera` null takes the frame's, `blendTables` (two tables)
-  // null the defaults. Returns the shader's Begin
+  // (declaration A) when null; `camera` null takes the frame's. Returns the shader's Begin
   // result; false without resources or vertices. Opaque filter 1 keeps only the state
   // numbers 38-43 and 70-73, 2 all others, any other value all.
   bool Draw(const S_EFFECT_DRAW_FRAME& frame, IEffectShader* shader,
             const CSceneContext* sceneContext, CDX9TexContext* extraTexture,
-            const EffectBlendTable* blendTables, const S_CAMERA* camera, bool opaquePass,
+            const S_EFFECT_BLEND_TABLES& blendTables, const S_CAMERA* camera, bool opaquePass,
             bool blendedPass, uint32_t opaqueFilter);
 
   // ---- The render context the shaders draw with -------------------------------------
@@ -74,12 +73,8 @@ class CDX9FixedFuncEffectRenderer {
   CDX9VertexDeclaration* DeclarationA() const { return declarationA_; }
   // B: four-float position, two colours, texture coordinate (programmable shaders').
   CDX9VertexDeclaration* DeclarationB() const { return declarationB_; }
-  // The two blend tables of the draw under way (the defaults outside Draw or when the
-  // caller gave none), and its frame (null outside Draw).
-  const EffectBlendTable& BlendTable(uint32_t which) const {
-    const EffectBlendTable* tables = blendTables_ ? blendTables_ : kEffectBlendTables.data();
-    return tables[which ? 1 : 0];
-  }
+  // The tables and frame of the draw under way; null outside Draw.
+  const S_EFFECT_BLEND_TABLES* BlendTables() const { return blendTables_; }
   const S_EFFECT_DRAW_FRAME* Frame() const { return frame_; }
   // The texture list a batch's sort key names, or null.
   const CDX9TexContext* TextureListOf(uint32_t sortKey) const;
@@ -97,7 +92,7 @@ class CDX9FixedFuncEffectRenderer {
   CDX9Texture* whiteTexture_ = nullptr;
   CDX9VertexDeclaration* declarationA_ = nullptr;
   CDX9VertexDeclaration* declarationB_ = nullptr;
-  const EffectBlendTable* blendTables_ = nullptr;
+  const S_EFFECT_BLEND_TABLES* blendTables_ = nullptr;
   const S_EFFECT_DRAW_FRAME* frame_ = nullptr;
   CDX9FixedFuncEffectShader shader_;
 };

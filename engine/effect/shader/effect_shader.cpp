@@ -23,6 +23,10 @@ constexpr uint32_t kEffectCullCounterClockwise = 3;
 constexpr uint32_t kEffectDistortBlend = 0x554400u;
 constexpr uint32_t kEffectDistortSecondBlend = 0x114400u;
 
+const S_EFFECT_BLEND_TABLES& TablesOf(const CDX9FixedFuncEffectRenderer& renderer) {
+  return renderer.BlendTables() ? *renderer.BlendTables() : kEffectBlendTables;
+}
+
 }  // namespace
 
 Vector4 EffectDepthConstant(uint32_t formatKind, float nearZ, float farZ,
@@ -412,12 +416,13 @@ void COBGLEffectShader::BindRouteTextures(CDX9FixedFuncEffectRenderer& renderer,
 }
 
 void COBGLEffectShader::SetRouteBlend(CDX9FixedFuncEffectRenderer& renderer, uint32_t blendIndex) {
+  const S_EFFECT_BLEND_TABLES& tables = TablesOf(renderer);
   switch (route_.blend) {
     case EffectBlendChoice::First:
-      renderer.Device()->SetBlendMode(EffectBlendWord(renderer.BlendTable(0), blendIndex));
+      renderer.Device()->SetBlendMode(EffectBlendWord(tables.first, blendIndex));
       break;
     case EffectBlendChoice::Second:
-      renderer.Device()->SetBlendMode(EffectBlendWord(renderer.BlendTable(1), blendIndex));
+      renderer.Device()->SetBlendMode(EffectBlendWord(tables.second, blendIndex));
       break;
     default:
       break;

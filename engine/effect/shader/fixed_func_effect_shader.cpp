@@ -217,7 +217,9 @@ void CDX9FixedFuncEffectShader::BindBatchStates(CDX9FixedFuncEffectRenderer& ren
                                                 const S_EFFECT_BATCH& batch) {
   CDX9GraphicsDevice& device = *renderer.Device();
   device.SetTexture(textureStage_, renderer.TextureOf(batch.TextureList(), batch.TextureIndex()));
-  device.SetBlendMode(EffectBlendWord(renderer.BlendTable(0), batch.BlendIndex()));
+  const S_EFFECT_BLEND_TABLES& tables =
+      renderer.BlendTables() ? *renderer.BlendTables() : kEffectBlendTables;
+  device.SetBlendMode(EffectBlendWord(tables.first, batch.BlendIndex()));
   device.SetAlphaFunc(kCompareGreaterEqual, batch.alphaRef);
   device.SetAlphaTestEnable(batch.alphaRef != 0);
 }

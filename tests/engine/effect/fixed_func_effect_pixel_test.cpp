@@ -154,8 +154,8 @@ TEST_F(FixedFuncEffectPixels, LinearFogAtMidDepthIsHalfTheFogColour) {
   renderer_.OwnShader().SetFog(S_EFFECT_FOG{0, 0, 1, 1, 1, 0, 100});
   ASSERT_TRUE(device_->BeginFrame(kClearColour | kClearDepth, 0xFF000000u, 1.0f, 0));
   device_->SetZEnable(false);
-  EXPECT_TRUE(renderer_.Draw(frame, nullptr, nullptr, nullptr, kEffectBlendTables.data(), nullptr,
-                             false, true, 0));
+  EXPECT_TRUE(renderer_.Draw(frame, nullptr, nullptr, nullptr, kEffectBlendTables, nullptr, false,
+                             true, 0));
   const std::vector<uint8_t> pixels = ReadFrame("FixedFuncEffect_LinearFog");
   device_->EndFrame();
   const uint32_t centre = PixelAt(pixels, 32, 32);
@@ -188,8 +188,8 @@ TEST_F(FixedFuncEffectPixels, StencilModeOneAddsASelfOverlappingItemOncePerPixel
   ASSERT_TRUE(
       device_->BeginFrame(kClearColour | kClearDepth | kClearStencil, 0xFF000000u, 1.0f, 0));
   device_->SetZEnable(false);
-  EXPECT_TRUE(renderer_.Draw(frame, nullptr, nullptr, nullptr, kEffectBlendTables.data(), nullptr,
-                             false, true, 0));
+  EXPECT_TRUE(renderer_.Draw(frame, nullptr, nullptr, nullptr, kEffectBlendTables, nullptr, false,
+                             true, 0));
   const std::vector<uint8_t> pixels = ReadFrame("FixedFuncEffect_StencilOnce");
   device_->EndFrame();
   // The squares span x 13..38 and 26..51; they overlap in the middle.

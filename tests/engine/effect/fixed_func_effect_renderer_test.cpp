@@ -81,8 +81,8 @@ class EffectRendererTest : public testing::DeviceTest {
     frame_.backCount = static_cast<uint32_t>(batches.size());
   }
   bool Draw(IEffectShader* shader, bool opaque, bool blended, uint32_t filter = 0) {
-    return renderer_.Draw(frame_, shader, nullptr, nullptr, kEffectBlendTables.data(), nullptr,
-                          opaque, blended, filter);
+    return renderer_.Draw(frame_, shader, nullptr, nullptr, kEffectBlendTables, nullptr, opaque,
+                          blended, filter);
   }
   // The stream-frequency calls since `mark` as (stream, setting) pairs.
   std::vector<std::pair<uint64_t, uint64_t>> FrequencyCalls(size_t mark) {

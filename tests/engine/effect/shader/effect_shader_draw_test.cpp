@@ -164,8 +164,8 @@ class EffectShaderDrawTest : public testing::ShaderTest {
     frame_.batches = batches_.data();
     frame_.batchCapacity = static_cast<uint32_t>(batches_.size());
     frame_.frontCount = static_cast<uint32_t>(batches_.size());
-    return renderer_.Draw(frame_, shader, nullptr, nullptr, kEffectBlendTables.data(), nullptr,
-                          false, true, 0);
+    return renderer_.Draw(frame_, shader, nullptr, nullptr, kEffectBlendTables, nullptr, false,
+                          true, 0);
   }
   std::vector<uint64_t> Writes(size_t mark, D3DRENDERSTATETYPE state) {
     std::vector<uint64_t> values;
