@@ -240,10 +240,14 @@ void CEffectContainer::Reset() {
 }
 
 void CEffectContainer::Update(float dt) {
-  if (!IsActive()) return;
+  if (AdvanceTime(dt)) ForEachEffect([dt](CEffect* e) { e->Update(dt); });
+}
+
+bool CEffectContainer::AdvanceTime(float dt) {
+  if (!IsActive()) return false;
   timing_.elapsed += dt;
   if (timing_.elapsed >= timing_.startDelay) timing_.stateFlags |= kEffectStateStarted;
-  if (IsStarted()) ForEachEffect([dt](CEffect* e) { e->Update(dt); });
+  return IsStarted();
 }
 
 bool CEffectContainer::IsFinished() const {

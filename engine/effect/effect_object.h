@@ -108,6 +108,9 @@ class CEffectContainer final : public IModelAttachment {
   void Reset();
   // While active: counts time, starts after the start delay and then updates the effects.
   void Update(float dt);
+  // Update's timing alone (the effect channel steps the effects in halves); whether the
+  // container is active and started afterwards.
+  bool AdvanceTime(float dt);
   // Inactive; or past a non-negative duration (the start delay included); or, without a
   // duration, no enabled effect alive.
   bool IsFinished() const;

@@ -225,21 +225,6 @@ class CEffectChannel {
   std::vector<S_EFFECT_CHANNEL_COMMAND> history_;
 };
 
-// The effect engine's camera, its active flag and the effect shader's colour scale.
-class CEffectCamera {
- public:
-  bool IsActive() const { return active_; }
-  void SetActive(bool active) { active_ = active; }
-  CCamera& Camera() { return camera_; }
-  const Vector4& ColourScale() const { return colourScale_; }
-  void SetColourScale(const Vector4& scale) { colourScale_ = scale; }
-
- private:
-  bool active_ = true;
-  CCamera camera_;
-  Vector4 colourScale_{1, 1, 1, 1};
-};
-
 class CEffectSystem {
  public:
   // Null when the pool cannot be had.
@@ -264,7 +249,13 @@ class CEffectSystem {
                                           const S_FOG* fog, CSceneContext* context);
   void ClearDisplayList(CDX9EffectDisplayList* list);
 
-  CEffectCamera& EffectCamera() { return camera_; }
+  // Whether the effect engine runs, the camera effects see and the effect shader's colour
+  // scale.
+  bool IsActive() const { return active_; }
+  void SetActive(bool active) { active_ = active; }
+  CCamera& Camera() { return camera_; }
+  const Vector4& ColourScale() const { return colourScale_; }
+  void SetColourScale(const Vector4& scale) { colourScale_ = scale; }
   // Elements in use by the live effect objects and what the pool holds.
   uint32_t UsedElements() const { return usedElements_; }
   uint32_t ElementCapacity() const { return elementCapacity_; }
@@ -276,7 +267,9 @@ class CEffectSystem {
   explicit CEffectSystem(const S_EFFECT_SYSTEM_DESC& desc);
   ~CEffectSystem() = default;
 
-  CEffectCamera camera_;
+  bool active_ = true;
+  CCamera camera_;
+  Vector4 colourScale_{1, 1, 1, 1};
   uint32_t usedElements_ = 0;
   uint32_t elementCapacity_;
   uint32_t liveEffects_ = 0;

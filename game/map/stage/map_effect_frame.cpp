@@ -145,9 +145,8 @@ void CMapEffectManager::StepLayer(int32_t layer, float step) {
 
 void CMapEffectManager::Update(bool refresh, const obgl::S_CAMERA* camera, float step,
                                uint32_t layerMask) {
-  if (system_ == nullptr || !system_->EffectCamera().IsActive() || persistent_[0] == nullptr)
-    return;
-  obgl::CCamera& effectCamera = system_->EffectCamera().Camera();
+  if (system_ == nullptr || !system_->IsActive() || persistent_[0] == nullptr) return;
+  obgl::CCamera& effectCamera = system_->Camera();
   for (int32_t layer = 0; layer < kMapEffectLayers; ++layer) {
     if (!EffectLayerSet(layerMask, layer)) continue;
     static_cast<obgl::S_CAMERA&>(effectCamera) = camera != nullptr ? *camera : camera_;
@@ -214,8 +213,7 @@ void CMapEffectManager::SubmitLayer(int32_t layer, const obgl::S_CAMERA& camera)
 }
 
 void CMapEffectManager::Submit(const obgl::S_CAMERA* camera, uint32_t layerMask) {
-  if (system_ == nullptr || !system_->EffectCamera().IsActive() || persistent_[0] == nullptr)
-    return;
+  if (system_ == nullptr || !system_->IsActive() || persistent_[0] == nullptr) return;
   obgl::CCamera packetCamera(camera != nullptr ? *camera : camera_);
   packetCamera.UpdateMatrices(true, true);
   for (int32_t layer = 0; layer < kMapEffectLayers; ++layer) {
@@ -232,8 +230,7 @@ void CMapEffectManager::Submit(const obgl::S_CAMERA* camera, uint32_t layerMask)
 }
 
 void CMapEffectManager::Draw(uint32_t layerMask) {
-  if (system_ == nullptr || !system_->EffectCamera().IsActive() || persistent_[0] == nullptr)
-    return;
+  if (system_ == nullptr || !system_->IsActive() || persistent_[0] == nullptr) return;
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   if (device != nullptr && device->GetCullMode() != gfx9::D3DCULL_NONE)
     device->SetRenderState(gfx9::D3DRENDERSTATETYPE::D3DRS_CULLMODE, gfx9::D3DCULL_NONE);

@@ -78,7 +78,7 @@ TEST_F(MapEffectFrameTest, ALayersCommandsAreFrameBeginAlternatingStepsCompleteA
     EXPECT_TRUE(effect->IsFinished());
   }
   // The effect camera keeps the caller's range.
-  EXPECT_EQ(effects_.GetEffectSystem()->EffectCamera().Camera().farZ, 10000.0f);
+  EXPECT_EQ(effects_.GetEffectSystem()->Camera().farZ, 10000.0f);
   // The engine's callback tables clear a list through the plain forwarder.
   CMapEffectManager::ClearDisplayList(effects_.GetEffectSystem(), effects_.DisplayList(3));
   EXPECT_EQ(effects_.DisplayList(3)->Pending(), 0u);
@@ -120,7 +120,7 @@ TEST_F(MapEffectFrameTest, AMaskOfZeroAndAnInactiveEngineTouchNoInstance) {
   effects_.Submit(nullptr, 0);
   EXPECT_TRUE(e->IsWaiting());
   EXPECT_TRUE(effects_.Channel(0, 0)->History().empty());
-  effects_.GetEffectSystem()->EffectCamera().SetActive(false);
+  effects_.GetEffectSystem()->SetActive(false);
   effects_.Update(false, nullptr, 0.1f, 0xFF);
   effects_.Submit(nullptr, 0xFF);
   effects_.Draw(0xFF);

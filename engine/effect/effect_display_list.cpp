@@ -1,0 +1,416 @@
+#include "engine/effect/effect_display_list.h"
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstddef>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <tuple>
+#include <type_traits>
+#include <utility>
+
+#include "engine/core/debug_log.h"
+#include "engine/core/system.h"
+#include "engine/effect/effect_draw_builder.h"
+#include "engine/effect/effect_duplicator.h"
+#include "engine/effect/effect_object.h"
+#include "engine/effect/fixed_func_effect_renderer.h"
+#include "engine/gfx/graphics_device.h"
+#include "engine/gfx/streams.h"
+#include "engine/gfx/texture.h"
+#include "engine/scene/scene_context.h"
+#include "platform/os/thread.h"
+
+namespace obgl {
+
+float ApproxLog2(float x) {
+  if (!(x > 0.0f)) return -128.0f;
+  int e = 0;
+  const float m = std::frexp(x, &e);
+  return 2.0f * m + static_cast<float>(e) - 2.0f;
+}
+
+}  // namespace obgl
+
+namespace obgl::fx {
+
+static_assert(alignof(S_EFFECT_DL_FRAME) <= 16 && alignof(CDX9EffectDisplayList) <= 16);
+
+namespace {
+
+constexpr int kDisplayListWaitLogKind = 8;
+std::atomic<uint32_t> g_displayListWaitReports{0};
+
+constexpr size_t AlignUp16(size_t n) { return (n + 15) & ~size_t(15); }
+
+// Spins with Sleep(0) while `busy` holds; in debug builds a wait past the report time is
+// logged once.
+template <typename Busy>
+void SpinWhile(Busy busy, const char* what) {
+  using Clock = std::chrono::steady_clock;
+  [[maybe_unused]] const Clock::time_point start = Clock::now();
+  [[maybe_unused]] bool reported = false;
+  while (busy()) {
+#ifndef NDEBUG
+    if (!reported &&
+        Clock::now() - start >= std::chrono::milliseconds(CDX9EffectDisplayList::kWaitReportMs)) {
+      reported = true;
+      g_displayListWaitReports.fetch_add(1, std::memory_order_relaxed);
+      DebugLogPrint(kDisplayListWaitLogKind, false, __FILE__, __LINE__, __func__,
+                    "effect display list waited %u ms for %s", CDX9EffectDisplayList::kWaitReportMs,
+                    what);
+    }
+#else
+    (void)what;
+#endif
+    plat::os::Sleep(0);
+  }
+}
+
+class CDisplayListGuard {
+ public:
+  explicit CDisplayListGuard(plat::os::CriticalSection& lock) : lock_(lock) { lock_.Enter(); }
+  ~CDisplayListGuard() { lock_.Leave(); }
+  CDisplayListGuard(const CDisplayListGuard&) = delete;
+  CDisplayListGuard& operator=(const CDisplayListGuard&) = delete;
+
+ private:
+  plat::os::CriticalSection& lock_;
+};
+
+// While the builder and the renderer still take frame views of their own, the record is
+// copied into one and back; once they take the record itself it goes straight through.
+template <typename>
+struct CallParams;
+template <typename C, typename R, typename... A>
+struct CallParams<R (C::*)(A...)> {
+  template <size_t i>
+  using At = std::remove_cvref_t<std::remove_pointer_t<std::tuple_element_t<i, std::tuple<A...>>>>;
+};
+
+template <typename Builder>
+void BuildRecord(Builder& builder, S_EFFECT_DL_ENTRY* chain, S_EFFECT_DL_FRAME& frame,
+                 uint32_t limit) {
+  using View = typename CallParams<decltype(&Builder::Build)>::template At<1>;
+  if constexpr (std::is_same_v<View, S_EFFECT_DL_FRAME>) {
+    builder.Build(chain, &frame, limit);
+  } else {
+    View view;
+    view.vertices = frame.vertices;
+    view.vertexCapacity = frame.vertexCapacity;
+    view.batches = frame.batches;
+    view.batchCapacity = frame.batchCapacity;
+    view.frameEnable = frame.frameEnable;
+    view.frameValue = frame.frameValue;
+    view.context = frame.context;
+    builder.Build(chain, &view, limit);
+    frame.frontBatches = view.frontBatches;
+    frame.backBatches = view.backBatches;
+    frame.totalBatches = view.totalBatches;
+    frame.vertexDemand = view.vertexDemand;
+  }
+}
+
+template <typename Renderer, typename... Args>
+bool DrawRecord(Renderer& renderer, S_EFFECT_DL_FRAME& frame, Args&&... args) {
+  using View = typename CallParams<decltype(&Renderer::Draw)>::template At<0>;
+  if constexpr (std::is_same_v<View, S_EFFECT_DL_FRAME>) {
+    return renderer.Draw(frame, std::forward<Args>(args)...);
+  } else {
+    View view;
+    view.vertexStream = frame.stream;
+    view.batches = frame.batches;
+    view.batchCapacity = frame.batchCapacity;
+    view.frontCount = frame.frontBatches;
+    view.backCount = frame.backBatches;
+    view.frameParameterEnable = frame.frameEnable;
+    view.frameParameter = frame.frameValue;
+    view.camera = frame.camera;
+    view.sceneBlock = frame.HasSceneParams() ? frame.sceneParams : nullptr;
+    view.textureLists = frame.textureLists.data();
+    view.textureListCount = frame.textureListCount;
+    view.meshes = frame.meshes;
+    return renderer.Draw(view, std::forward<Args>(args)...);
+  }
+}
+
+}  // namespace
+
+void CDX9EffectDisplayList::CEffectRegister::Register(S_EFFECT_DRAW_CMD* command, float depth,
+                                                      uint32_t) {
+  list_->Register(command, depth, list_->sortKey_);
+}
+
+CDX9EffectDisplayList* CDX9EffectDisplayList::Create(CDX9GraphicsDevice* device,
+                                                     uint32_t bucketCount, uint32_t capacity,
+                                                     uint32_t vertexCapacity, uint32_t frameCount,
+                                                     IMemoryAllocator* allocator) {
+  if (device == nullptr || bucketCount == 0 || capacity == 0 || vertexCapacity == 0 ||
+      frameCount == 0 || allocator == nullptr) {
+    return nullptr;
+  }
+  const size_t batchBytes = AlignUp16(size_t(capacity) * sizeof(S_EFFECT_BATCH));
+  const size_t vertexBytes = size_t(vertexCapacity) * sizeof(S_EFFECT_VERTEX);
+  const size_t objectAt = 0;
+  const size_t framesAt = AlignUp16(objectAt + sizeof(CDX9EffectDisplayList));
+  const size_t entriesAt = AlignUp16(framesAt + frameCount * sizeof(S_EFFECT_DL_FRAME));
+  const size_t batchesAt = AlignUp16(entriesAt + capacity * sizeof(S_EFFECT_DL_ENTRY));
+  const size_t bucketsAt = AlignUp16(batchesAt + frameCount * batchBytes);
+  const size_t verticesAt = AlignUp16(bucketsAt + bucketCount * sizeof(S_EFFECT_DL_ENTRY*));
+  const size_t total = verticesAt + frameCount * vertexBytes;
+  if (vertexBytes > size_t(INT32_MAX)) return nullptr;
+
+  auto* block =
+      static_cast<uint8_t*>(allocator->AllocateAlignedZeroed(total, 16, kEffectDisplayListTag));
+  if (block == nullptr) return nullptr;
+  CDX9VertexStream* stream =
+      device->CreateVertexStream(nullptr, static_cast<int32_t>(vertexBytes), kStreamUsageDynamic);
+  if (stream == nullptr) {
+    allocator->Free(block);
+    return nullptr;
+  }
+  stream->SetStride(sizeof(S_EFFECT_VERTEX));
+
+  auto* list = new (block + objectAt) CDX9EffectDisplayList();
+  list->register_.list_ = list;
+  list->SetRefCount(1);
+  list->allocator_ = allocator;
+  list->device_ = device;
+  list->capacity_ = capacity;
+  list->frameCount_ = frameCount;
+  list->bucketCount_ = bucketCount;
+  list->vertexCapacity_ = vertexCapacity;
+  list->stream_ = stream;
+  list->entries_ = new (block + entriesAt) S_EFFECT_DL_ENTRY[capacity];
+  list->buckets_ = new (block + bucketsAt) S_EFFECT_DL_ENTRY*[bucketCount]();
+  list->frames_ = new (block + framesAt) S_EFFECT_DL_FRAME[frameCount];
+  for (uint32_t i = 0; i < frameCount; ++i) {
+    S_EFFECT_DL_FRAME& frame = list->frames_[i];
+    frame.stream = stream;
+    if (i > 0) stream->AddRef();
+    frame.vertices = new (block + verticesAt + i * vertexBytes) S_EFFECT_VERTEX[vertexCapacity];
+    frame.vertexCapacity = vertexCapacity;
+    frame.batches = new (block + batchesAt + i * batchBytes) S_EFFECT_BATCH[capacity];
+    frame.batchCapacity = capacity;
+  }
+  list->current_ = frameCount - 1;
+  return list;
+}
+
+void CDX9EffectDisplayList::SetFrameParameters(uint32_t enableWord, uint32_t value) {
+  enableWord_ = enableWord;
+  frameValue_ = value;
+}
+
+bool CDX9EffectDisplayList::Begin(uint32_t pendingCount, const S_CAMERA* camera,
+                                  const uint32_t* sceneParams, const CSceneContext* context) {
+  if (pending_ != 0) return false;
+  SpinWhile([&] { return frames_[current_].state.load() == EffectFrameState::Building; },
+            "a frame being built");
+  current_ = (current_ + 1) % frameCount_;
+  S_EFFECT_DL_FRAME& frame = frames_[current_];
+  SpinWhile(
+      [&] {
+        const EffectFrameState s = frame.state.load();
+        return s != EffectFrameState::Free && s != EffectFrameState::Built;
+      },
+      "a frame being drawn");
+  frame.state.store(EffectFrameState::Building);
+  frame.capacity = capacity_;
+  frame.frontBatches = frame.backBatches = frame.totalBatches = 0;
+
+  const Vector4* light = nullptr;
+  if (context != nullptr && context->GetCount(LightKind::Directional) >= 1 &&
+      context->GetCapacity(LightKind::Directional) >= 1) {
+    light = context->GetLights(LightKind::Directional);
+  }
+  if (camera != nullptr) {
+    frame.camera = *camera;
+    FillDrawContext(&frame.context, camera->viewMatrix, light);
+  }
+  if (sceneParams != nullptr) {
+    std::memcpy(frame.sceneParams, sceneParams, sizeof(frame.sceneParams));
+  } else {
+    frame.sceneParams[kEffectSceneParamPresentWord] = 0;
+  }
+  frame.frameEnable = enableWord_;
+  frame.frameValue = frameValue_;
+  frame.textureListCount = 0;
+  frame.meshes = meshes_;
+
+  pending_ = pendingCount;
+  if (camera != nullptr) camera_.SetCamera(camera);
+  sortKey_ = 0;
+  // Without a depth range (no camera, far not beyond near, values not finite) the scale is
+  // NaN, which Register refuses.
+  const float range = camera != nullptr ? ApproxLog2(camera->farZ / camera->nearZ) : 0.0f;
+  depthScale_ =
+      range > 0.0f && std::isfinite(range) ? 1.0f / range : std::numeric_limits<float>::quiet_NaN();
+  std::fill(buckets_, buckets_ + bucketCount_, nullptr);
+  highest_ = 0;
+  chain_ = nullptr;
+  accepted_ = 0;
+  refused_ = 0;
+  return true;
+}
+
+uint32_t CDX9EffectDisplayList::TextureListKey(CDX9TexContext* textures) {
+  if (textures == nullptr) return 0;
+  CDisplayListGuard guard(lock_);
+  S_EFFECT_DL_FRAME& frame = frames_[current_];
+  for (uint32_t i = 0; i < frame.textureListCount; ++i) {
+    if (frame.textureLists[i] == textures) return i + 1;
+  }
+  if (frame.textureListCount == kEffectFrameTextureLists) return 0;
+  frame.textureLists[frame.textureListCount++] = textures;
+  return frame.textureListCount;
+}
+
+uint32_t CDX9EffectDisplayList::SortKeyOf(const CEffectObject* object) {
+  return object != nullptr ? TextureListKey(dynamic_cast<CDX9TexContext*>(object->SharedTextures()))
+                           : 0;
+}
+
+void CDX9EffectDisplayList::SubmitEffectObject(CEffectObject* object) {
+  if (object == nullptr) return;
+  sortKey_ = SortKeyOf(object);
+  for (uint32_t i = 0; i < object->ContainerCount(); ++i) {
+    object->Container(i).Submit(&register_, &camera_);
+  }
+}
+
+void CDX9EffectDisplayList::SubmitDuplicator(CEffectDuplicator* duplicator) {
+  if (duplicator != nullptr) duplicator->Submit(this);
+}
+
+void CDX9EffectDisplayList::Register(S_EFFECT_DRAW_CMD* command, float depth, uint32_t sortKey) {
+  const float d = depthScale_ * ApproxLog2(depth) + 1.0f;
+  // Written so that NaN, which fails every comparison, is refused as well.
+  if (!(d >= 0.0f && d < 1.0f)) return;
+  CDisplayListGuard guard(lock_);
+  const uint32_t b =
+      std::min(static_cast<uint32_t>(static_cast<float>(bucketCount_) * d), bucketCount_ - 1);
+  S_EFFECT_DL_ENTRY* entry = nullptr;
+  if (accepted_ < capacity_) {
+    entry = &entries_[accepted_++];
+    highest_ = std::max(highest_, b);
+  } else {
+    ++refused_;
+    if (b >= highest_) return;
+    entry = buckets_[highest_];
+    buckets_[highest_] = entry->next;
+    if (buckets_[highest_] == nullptr) {
+      // Down to the nearest non-empty bucket still above b, else b itself.
+      do {
+        --highest_;
+      } while (highest_ > b && buckets_[highest_] == nullptr);
+    }
+  }
+  entry->command = command;
+  entry->sortKey = sortKey;
+  entry->depth = d;
+  entry->next = buckets_[b];
+  buckets_[b] = entry;
+}
+
+uint32_t CDX9EffectDisplayList::End(CEffectDrawBuilder* builder) {
+  {
+    CDisplayListGuard guard(lock_);
+    if (pending_ == 0 || --pending_ != 0) return 0;
+  }
+  S_EFFECT_DL_ENTRY* chain = nullptr;
+  S_EFFECT_DL_ENTRY** tail = &chain;
+  for (uint32_t b = highest_ + 1; b-- > 0;) {
+    for (S_EFFECT_DL_ENTRY* e = buckets_[b]; e != nullptr; e = e->next) {
+      *tail = e;
+      tail = &e->next;
+    }
+  }
+  *tail = nullptr;
+  chain_ = chain;
+  peakDemand_ = std::max(peakDemand_, accepted_ + refused_);
+
+  S_EFFECT_DL_FRAME& frame = frames_[current_];
+  CEffectDrawBuilder local;
+  CEffectDrawBuilder& used = builder != nullptr ? *builder : local;
+  used.SetFrameBlend(frameBlend_ != 0);
+  BuildRecord(used, chain, frame, capacity_);
+  peakOutput_ = std::max(peakOutput_, frame.vertexDemand);
+  ++framesBuilt_;
+  frame.state.store(EffectFrameState::Built);
+  return frame.vertexDemand;
+}
+
+bool CDX9EffectDisplayList::Draw(CDX9FixedFuncEffectRenderer* renderer, IEffectShader* shader,
+                                 const CSceneContext* context, CDX9TexContext* extraTexture,
+                                 const S_CAMERA* camera, bool opaquePass, bool blendedPass,
+                                 uint32_t opaqueFilter) {
+  S_EFFECT_DL_FRAME& frame = frames_[current_];
+  SpinWhile([&] { return frame.state.load() == EffectFrameState::Building; },
+            "a frame being built");
+  if (frame.state.load() != EffectFrameState::Built) return false;
+  const size_t bytes =
+      std::min(size_t(frame.vertexDemand) * sizeof(S_EFFECT_VERTEX), size_t(stream_->Length()));
+  if (bytes > 0) {
+    if (void* target = stream_->Lock(vertexLockFlags_)) {
+      std::memcpy(target, frame.vertices, bytes);
+      stream_->Unlock();
+    }
+  }
+  frame.state.store(EffectFrameState::Drawing);
+  const bool drawn = renderer != nullptr &&
+                     DrawRecord(*renderer, frame, shader, context, extraTexture, blendTables_,
+                                camera, opaquePass, blendedPass, opaqueFilter);
+  ++framesDrawn_;
+  frame.state.store(EffectFrameState::Free);
+  return drawn;
+}
+
+void CDX9EffectDisplayList::WaitIdle() const {
+  SpinWhile([&] { return frames_[current_].state.load() == EffectFrameState::Building; },
+            "a frame being built");
+}
+
+void CDX9EffectDisplayList::Clear() {
+  for (uint32_t i = 0; i < frameCount_; ++i) {
+    S_EFFECT_DL_FRAME& frame = frames_[i];
+    SpinWhile([&] { return frame.state.load() == EffectFrameState::Building; },
+              "a frame being built");
+    EffectFrameState built = EffectFrameState::Built;
+    frame.state.compare_exchange_strong(built, EffectFrameState::Free);
+  }
+}
+
+uint32_t CDX9EffectDisplayList::WaitReports() {
+  return g_displayListWaitReports.load(std::memory_order_relaxed);
+}
+
+void CDX9EffectDisplayList::Destroy() {
+  CDX9GraphicsDevice* device = CDX9GraphicsDevice::GetDevice();
+  for (uint32_t i = 0; i < frameCount_; ++i) {
+    S_EFFECT_DL_FRAME& frame = frames_[i];
+    SpinWhile([&] { return frame.state.load() == EffectFrameState::Building; },
+              "a frame being built");
+    if (frame.stream != nullptr) {
+      if (device != nullptr) {
+        for (uint32_t s = 0; s < 2; ++s) {
+          if (device->GetStreamSource(s, nullptr, nullptr) == frame.stream)
+            device->SetStreamSource(s, nullptr, 0, 0);
+        }
+      }
+      frame.vertices = nullptr;
+      CDX9VertexStream* stream = frame.stream;
+      frame.stream = nullptr;
+      stream->Release();
+    }
+  }
+  IMemoryAllocator* allocator = allocator_;
+  for (uint32_t i = 0; i < frameCount_; ++i) frames_[i].~S_EFFECT_DL_FRAME();
+  this->~CDX9EffectDisplayList();
+  allocator->Free(this);
+}
+
+}  // namespace obgl::fx

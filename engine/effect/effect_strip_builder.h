@@ -1,0 +1,23 @@
+// The vertex builders of the custom draws: segment trails (type 4), line trails (5), ribbon
+// trails (6) and chain strips (9). The draw builder calls them through its own table by
+// element type when it reaches their command.
+#pragma once
+
+#include "engine/effect/effect_draw_builder.h"
+
+namespace obgl {
+
+bool BuildSegmentTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& builder,
+                       const Matrix44* transform);
+bool BuildLineTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& builder,
+                    const Matrix44* transform);
+bool BuildRibbonTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& builder,
+                      const Matrix44* transform);
+bool BuildChainSegment(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& builder,
+                       const Matrix44* transform);
+
+// Texture rectangle of a texture source for a frame number and frame parameter: the frames
+// run left to right, then top to bottom, over the source's grid.
+S_EFFECT_UV_RECT TextureSourceRect(const void* source, uint32_t frame, float parameter);
+
+}  // namespace obgl
