@@ -236,7 +236,7 @@ S_EFFECT_SCREEN_MAPPING COBGLEffectShaderBase::DepthMapping() const {
 
 void COBGLEffectShaderBase::DrawMeshBatch(CDX9FixedFuncEffectRenderer& renderer,
                                           const S_EFFECT_BATCH& batch) {
-  const S_EFFECT_DRAW_FRAME* frame = renderer.Frame();
+  const S_EFFECT_DL_FRAME* frame = renderer.Frame();
   CDX9GraphicsDevice& device = *renderer.Device();
   if (!frame || !frame->meshes || batch.MeshPrimitive() >= frame->meshes->PrimitiveCount()) return;
   const S_EFFECT_MESH_PRIM& primitive = frame->meshes->Primitives()[batch.MeshPrimitive()];
@@ -248,7 +248,7 @@ void COBGLEffectShaderBase::DrawMeshBatch(CDX9FixedFuncEffectRenderer& renderer,
                            static_cast<int32_t>(mesh.vertexOffset));
     lastMesh_ = &mesh;
   }
-  device.SetStreamSource(1, frame->vertexStream, kEffectInstanceStride,
+  device.SetStreamSource(1, frame->stream, kEffectInstanceStride,
                          static_cast<int32_t>(batch.MeshInstanceOffset() * kEffectVertexStride));
   auto draw = [&] {
     device.DrawIndexedPrimitive(

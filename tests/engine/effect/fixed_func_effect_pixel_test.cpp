@@ -143,13 +143,13 @@ TEST_F(FixedFuncEffectPixels, LinearFogAtMidDepthIsHalfTheFogColour) {
   // On the window depth (about 0.98 here) the square would come out white.
   std::vector<FfVertex> vertices(4);
   Square(vertices.data(), 25, 50, 0xFFFFFFFFu);
-  S_EFFECT_DRAW_FRAME frame;
-  frame.vertexStream = Stream(vertices);
+  S_EFFECT_DL_FRAME frame;
+  frame.stream = Stream(vertices);
   S_EFFECT_BATCH batch;
   batch.word0 = PackEffectBatchWord0(4, 5, 0, 0, 4);
   frame.batches = &batch;
   frame.batchCapacity = 1;
-  frame.frontCount = 1;
+  frame.frontBatches = 1;
   frame.camera = camera_;
   renderer_.OwnShader().SetFog(S_EFFECT_FOG{0, 0, 1, 1, 1, 0, 100});
   ASSERT_TRUE(device_->BeginFrame(kClearColour | kClearDepth, 0xFF000000u, 1.0f, 0));
@@ -175,16 +175,16 @@ TEST_F(FixedFuncEffectPixels, StencilModeOneAddsASelfOverlappingItemOncePerPixel
     for (FfVertex& v : square) v.x += dx;
     for (int i : {0, 1, 2, 2, 1, 3}) vertices.push_back(square[i]);
   }
-  S_EFFECT_DRAW_FRAME frame;
-  frame.vertexStream = Stream(vertices);
+  S_EFFECT_DL_FRAME frame;
+  frame.stream = Stream(vertices);
   S_EFFECT_BATCH batches[2];
   for (S_EFFECT_BATCH& b : batches) b.word0 = PackEffectBatchWord0(3, 2, 1, 0, 12);
   frame.batches = batches;
   frame.batchCapacity = 2;
-  frame.frontCount = 2;
+  frame.frontBatches = 2;
   frame.camera = camera_;
-  frame.frameParameterEnable = 1;
-  frame.frameParameter = 255;
+  frame.frameEnable = 1;
+  frame.frameValue = 255;
   ASSERT_TRUE(
       device_->BeginFrame(kClearColour | kClearDepth | kClearStencil, 0xFF000000u, 1.0f, 0));
   device_->SetZEnable(false);

@@ -60,7 +60,7 @@ class EffectRendererTest : public testing::DeviceTest {
     ASSERT_TRUE(renderer_.CreateResources(device_));
     stream_ = device_->CreateVertexStream(nullptr, 64 * kEffectVertexStride, 0);
     ASSERT_NE(stream_, nullptr);
-    frame_.vertexStream = stream_;
+    frame_.stream = stream_;
     frame_.batches = batches_.data();
     frame_.batchCapacity = static_cast<uint32_t>(batches_.size());
   }
@@ -72,13 +72,13 @@ class EffectRendererTest : public testing::DeviceTest {
   void SetFront(std::initializer_list<S_EFFECT_BATCH> batches) {
     uint32_t i = 0;
     for (const S_EFFECT_BATCH& b : batches) batches_[i++] = b;
-    frame_.frontCount = i;
+    frame_.frontBatches = i;
   }
   // Opaque batches in drawing order, placed at the end of the array.
   void SetBack(std::initializer_list<S_EFFECT_BATCH> batches) {
     uint32_t i = frame_.batchCapacity - static_cast<uint32_t>(batches.size());
     for (const S_EFFECT_BATCH& b : batches) batches_[i++] = b;
-    frame_.backCount = static_cast<uint32_t>(batches.size());
+    frame_.backBatches = static_cast<uint32_t>(batches.size());
   }
   bool Draw(IEffectShader* shader, bool opaque, bool blended, uint32_t filter = 0) {
     return renderer_.Draw(frame_, shader, nullptr, nullptr, kEffectBlendTables, nullptr, opaque,
@@ -95,7 +95,7 @@ class EffectRendererTest : public testing::DeviceTest {
   CDX9FixedFuncEffectRenderer renderer_;
   CDX9VertexStream* stream_ = nullptr;
   std::array<S_EFFECT_BATCH, 16> batches_{};
-  S_EFFECT_DRAW_FRAME frame_;
+  S_EFFECT_DL_FRAME frame_;
   RecordingEffectShader shader_;
 };
 
@@ -209,9 +209,9 @@ TEST_F(EffectRendererTest, PassesSetBlendingAndDepthWritesAndDrawSaysWhatBeginSa
 }
 
 TEST_F(EffectRendererTest, TheFrameParameterReachesBeginOnlyWhenEnabled) {
-  frame_.frameParameter = 255;
+  frame_.frameValue = 255;
   ASSERT_TRUE(Draw(&shader_, true, true));
-  frame_.frameParameterEnable = 1;
+  frame_.frameEnable = 1;
   ASSERT_TRUE(Draw(&shader_, true, true));
   EXPECT_EQ(shader_.events, (std::vector<std::string>{"Begin 0", "End", "Begin 255", "End"}));
 }

@@ -127,7 +127,7 @@ class EffectShaderDrawTest : public testing::ShaderTest {
     ASSERT_TRUE(renderer_.CreateResources(device_));
     stream_ = device_->CreateVertexStream(nullptr, 1024 * kEffectVertexStride, 0);
     ASSERT_NE(stream_, nullptr);
-    frame_.vertexStream = stream_;
+    frame_.stream = stream_;
     frame_.camera.nearZ = 1;
     frame_.camera.farZ = 1001;
     ASSERT_TRUE(device_->BeginFrame(kClearColour, 0, 1.0f, 0));
@@ -163,7 +163,7 @@ class EffectShaderDrawTest : public testing::ShaderTest {
   bool Draw(IEffectShader* shader) {
     frame_.batches = batches_.data();
     frame_.batchCapacity = static_cast<uint32_t>(batches_.size());
-    frame_.frontCount = static_cast<uint32_t>(batches_.size());
+    frame_.frontBatches = static_cast<uint32_t>(batches_.size());
     return renderer_.Draw(frame_, shader, nullptr, nullptr, kEffectBlendTables, nullptr, false,
                           true, 0);
   }
@@ -195,7 +195,7 @@ class EffectShaderDrawTest : public testing::ShaderTest {
   CEffectMeshFile* meshes_ = nullptr;
   CShader* shader_ = nullptr;
   std::vector<S_EFFECT_BATCH> batches_;
-  S_EFFECT_DRAW_FRAME frame_;
+  S_EFFECT_DL_FRAME frame_;
 };
 
 TEST_F(EffectShaderDrawTest, AKindSevenDepthTextureGivesTheLinearDepthConstant) {
@@ -221,8 +221,8 @@ TEST_F(EffectShaderDrawTest, FrameParameterTwoFiftyFiveNumbersStencilBatchesOneT
   batch.word0 = PackEffectBatchWord0(4, 1, 1, 0, 4);
   batch.stateNumber = 0;
   batches_.assign(256, batch);
-  frame_.frameParameterEnable = 1;
-  frame_.frameParameter = 255;
+  frame_.frameEnable = 1;
+  frame_.frameValue = 255;
   const size_t mark = Log().Mark();
   ASSERT_TRUE(Draw(shader));
   std::vector<uint64_t> expected;
