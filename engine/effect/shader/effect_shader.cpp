@@ -10,6 +10,7 @@
 #include "engine/effect/shader/effect_stencil_draw.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/scene/scene_context.h"
+#include "engine/shaders/shader_state_manager.h"
 
 namespace obgl {
 namespace {
@@ -124,6 +125,8 @@ bool COBGLEffectShaderBase::BeginEffectFrame(CDX9FixedFuncEffectRenderer& render
                                              const CSceneContext* sceneContext,
                                              CDX9TexContext* extraTexture,
                                              uint32_t /*frameParameter*/) {
+  CShaderStateManager* manager = GetStateManager();
+  savedLightSet_ = manager ? manager->LightSet() : nullptr;
   for (uint32_t& count : lightCounts_) count = 0;
   for (const Vector4*& array : lightArrays_) array = nullptr;
   if (sceneContext) {
@@ -138,6 +141,12 @@ bool COBGLEffectShaderBase::BeginEffectFrame(CDX9FixedFuncEffectRenderer& render
     const bool ambient =
         (sceneContext->GetCapacityWord() & sceneContext->GetActiveWord() & kContextAmbientBit) != 0;
     ambient_ = ambient && sceneContext->GetAmbient() ? *sceneContext->GetAmbient() : Vector4{};
+  } else if (const S_SCENE_LIGHT_SET* lights = manager ? manager->LightSet() : nullptr) {
+    for (uint32_t k = 0; k < 4; ++k) {
+      lightCounts_[k] = lights->counts[k] > 0 ? static_cast<uint32_t>(lights->counts[k]) : 0;
+      lightArrays_[k] = lights->lights[k];
+    }
+    ambient_ = lights->ambient;
   } else {
     // No lights at all: effects shade with full ambient light.
     effectFlags_ |= kEffectFlagNoLights;
@@ -147,7 +156,20 @@ bool COBGLEffectShaderBase::BeginEffectFrame(CDX9FixedFuncEffectRenderer& render
     sceneBlock_[w] = sceneBlock ? sceneBlock[w] : 0;
   camera_ = camera;
   extraTexture_ = extraTexture;
-  if (!CShader::Begin()) return false;
+  lightSet_ = S_SCENE_LIGHT_SET{};
+  for (uint32_t k = 0; k < 4; ++k) {
+    lightSet_.counts[k] = static_cast<int32_t>(lightCounts_[k]);
+    lightSet_.lights[k] = lightArrays_[k];
+  }
+  lightSet_.ambient = ambient_;
+  lightSet_.camera = &camera_;
+  // The scene's fog stays.
+  if (savedLightSet_) lightSet_.fog = savedLightSet_->fog;
+  if (manager) manager->SetLightSet(&lightSet_);
+  if (!CShader::Begin()) {
+    if (manager) manager->SetLightSet(savedLightSet_);
+    return false;
+  }
   whiteTexture_ = renderer.WhiteTexture() ? &renderer.WhiteTexture()->Record() : nullptr;
   lastMesh_ = nullptr;
   return true;
@@ -156,6 +178,8 @@ bool COBGLEffectShaderBase::BeginEffectFrame(CDX9FixedFuncEffectRenderer& render
 void COBGLEffectShaderBase::EndEffectFrame(CDX9FixedFuncEffectRenderer& renderer) {
   EndPass();
   lastMesh_ = nullptr;
+  CShaderStateManager* manager = GetStateManager();
+  if (manager && manager->LightSet() != savedLightSet_) manager->SetLightSet(savedLightSet_);
   // The instance stream is the frame's; the device keeps no binding of it.
   if (CDX9GraphicsDevice* device = renderer.Device()) device->SetStreamSource(1, nullptr, 0, 0);
 }

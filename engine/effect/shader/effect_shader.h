@@ -11,6 +11,7 @@
 
 #include "engine/effect/shader/effect_shader_interface.h"
 #include "engine/scene/camera.h"
+#include "engine/scene/scene_light_set.h"
 #include "engine/shaders/shader_create.h"
 
 namespace obgl {
@@ -89,8 +90,10 @@ class COBGLEffectShaderBase : public IEffectShader, public CShader {
 
   int32_t AddRef() override { return CShader::AddRef(); }
   int32_t Release() override { return CShader::Release(); }
-  // The base part of a frame's opening: lights, camera, scene block, the material shader's
-  // start, the white texture; false when the material shader refuses.
+  // The base part of a frame's opening: the lights (of the scene context, else of the
+  // material state's light set, else full ambient light), camera, scene block, the material
+  // shader's start with the frame's lights, the white texture; false when the material
+  // shader refuses. The end puts the material state's own light set back.
   bool BeginEffectFrame(CDX9FixedFuncEffectRenderer& renderer, const S_CAMERA& camera,
                         const uint32_t* sceneBlock, const CSceneContext* sceneContext,
                         CDX9TexContext* extraTexture, uint32_t frameParameter) override;
@@ -141,6 +144,9 @@ class COBGLEffectShaderBase : public IEffectShader, public CShader {
   uint32_t lightCounts_[4] = {};
   const Vector4* lightArrays_[4] = {};
   Vector4 ambient_{};
+  // The frame's lights as the material state takes them, and the set it held before.
+  S_SCENE_LIGHT_SET lightSet_{};
+  const S_SCENE_LIGHT_SET* savedLightSet_ = nullptr;
   uint32_t sceneBlock_[kEffectSceneBlockWords] = {};
   S_CAMERA camera_{};
   CDX9TexContext* extraTexture_ = nullptr;

@@ -370,5 +370,26 @@ TEST_F(EffectShaderDrawTest, BeginWithoutASceneContextShadesWithFullAmbient) {
   context->Release();
 }
 
+TEST_F(EffectShaderDrawTest, WithoutASceneContextTheMaterialLightSetLightsTheFrame) {
+  auto* shader = Make<COBGLEffectShader>(false);
+  ASSERT_NE(shader, nullptr);
+  const Vector4 point[4] = {{1, 2, 3, 1}, {1, 1, 1, 1}, {}, {}};
+  S_SCENE_LIGHT_SET scene;
+  scene.counts[1] = 1;
+  scene.lights[1] = point;
+  scene.ambient = {0.25f, 0.25f, 0.25f, 1};
+  manager_->SetLightSet(&scene);
+  ASSERT_TRUE(shader->BeginEffectFrame(renderer_, frame_.camera, nullptr, nullptr, nullptr, 0));
+  EXPECT_EQ(shader->LightCount(1), 1u);
+  EXPECT_EQ(shader->Ambient().x, 0.25f);
+  EXPECT_EQ(shader->EffectFlags() & kEffectFlagNoLights, 0u);
+  // During the frame the material state shades with the frame's own set.
+  ASSERT_NE(manager_->LightSet(), &scene);
+  EXPECT_EQ(manager_->LightSet()->lights[1], point);
+  shader->EndEffectFrame(renderer_);
+  EXPECT_EQ(manager_->LightSet(), &scene);
+  manager_->SetLightSet(nullptr);
+}
+
 }  // namespace
 }  // namespace obgl
