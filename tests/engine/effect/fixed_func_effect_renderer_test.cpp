@@ -279,5 +279,36 @@ TEST_F(EffectRendererTest, TheOwnShaderDrawsEachBatchWithItsBlendWordAndAlphaTes
   EXPECT_EQ(statesAtDraw[1][rs(D3DRENDERSTATETYPE::D3DRS_ALPHABLENDENABLE)], 1u);
 }
 
+TEST_F(EffectRendererTest, ABatchsSortKeyAndTextureIndexNameItsTextureElseTheWhiteOne) {
+  CDX9Texture* textures[2] = {device_->CreateManagedTexture(2, 2, 1, 1, 0),
+                              device_->CreateManagedTexture(4, 4, 1, 1, 0)};
+  ASSERT_TRUE(textures[0] && textures[1]);
+  CDX9TexContext* list = device_->CreateTexContext(2, 0, 0);
+  ASSERT_NE(list, nullptr);
+  list->Records()[0] = &textures[0]->Record();
+  list->Records()[1] = &textures[1]->Record();
+  frame_.textureLists[0] = list;
+  frame_.textureListCount = 1;
+  auto bound = [&](uint32_t key, uint32_t index) {
+    S_EFFECT_BATCH batch = PlainBatch(0);
+    batch.word0 = PackEffectBatchWord0(4, 0, 0, index, 4);
+    batch.word2 = key;
+    SetFront({batch});
+    EXPECT_TRUE(Draw(nullptr, false, true));
+    return State().textures[0];
+  };
+  auto d3d = [](CDX9Texture* t) {
+    return static_cast<IDirect3DBaseTexture9*>(t->Record().texture);
+  };
+  EXPECT_EQ(bound(1, 1), d3d(textures[1]));
+  EXPECT_EQ(bound(1, 0), d3d(textures[0]));
+  EXPECT_EQ(bound(1, 2), d3d(renderer_.WhiteTexture()));  // past the list's count
+  EXPECT_EQ(bound(2, 0), d3d(renderer_.WhiteTexture()));  // no such list
+  EXPECT_EQ(bound(0, 0), d3d(renderer_.WhiteTexture()));  // no list at all
+  device_->SetTexture(0, nullptr);
+  list->Release();
+  for (CDX9Texture* t : textures) t->Release();
+}
+
 }  // namespace
 }  // namespace obgl
