@@ -12,7 +12,7 @@ namespace {
 
 // The object sits in front of the image, rounded so that the image keeps the block's
 // 16-byte alignment.
-constexpr size_t kEffectDataObjectBytes = (sizeof(fx::CEffectData) + 15) / 16 * 16;
+constexpr size_t kEffectDataObjectBytes = (sizeof(CEffectData) + 15) / 16 * 16;
 
 uint32_t EffectDataWordAt(const uint8_t* at) {
   uint32_t word;
@@ -39,8 +39,6 @@ bool ReadEffectDataHeader(IInputStream& stream, S_EFFECT_DATA_HEADER* out) {
   *out = header;
   return true;
 }
-
-namespace fx {
 
 CEffectData* CEffectData::Load(IInputStream& stream, IMemoryAllocator* allocator) {
   if (allocator == nullptr && CDX9System::Get() != nullptr) {
@@ -81,5 +79,4 @@ uint32_t CEffectData::ContainerOffset(uint32_t i) const {
   return EffectDataWordAt(image_ + kEffectFileHeaderBytes + 4 * i);
 }
 
-}  // namespace fx
 }  // namespace obgl

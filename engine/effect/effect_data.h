@@ -48,8 +48,6 @@ static_assert(sizeof(S_EFFECT_DATA_HEADER) == kEffectFileHeaderBytes);
 // invalid header.
 bool ReadEffectDataHeader(IInputStream& stream, S_EFFECT_DATA_HEADER* out);
 
-namespace fx {
-
 // A whole effect file in one block with the object in front of it; the image is used in
 // place. Only Load makes one: its frame (header, count, every offset) is checked.
 class CEffectData final : public CResource {
@@ -80,5 +78,4 @@ class CEffectData final : public CResource {
   uint8_t* image_;
 };
 
-}  // namespace fx
 }  // namespace obgl

@@ -35,7 +35,7 @@ float ApproxLog2(float x) {
 
 }  // namespace obgl
 
-namespace obgl::fx {
+namespace obgl {
 
 static_assert(alignof(S_EFFECT_DL_FRAME) <= 16 && alignof(CDX9EffectDisplayList) <= 16);
 
@@ -413,4 +413,4 @@ void CDX9EffectDisplayList::Destroy() {
   allocator->Free(this);
 }
 
-}  // namespace obgl::fx
+}  // namespace obgl

@@ -26,7 +26,7 @@ class IEffectShader;
 struct S_EFFECT_DL_ENTRY;
 }  // namespace obgl
 
-namespace obgl::fx {
+namespace obgl {
 
 class CEffectObject;
 class CEffectDuplicator;
@@ -159,4 +159,4 @@ class CDX9EffectDisplayList final : public CResource {
   uint32_t framesDrawn_ = 0;
 };
 
-}  // namespace obgl::fx
+}  // namespace obgl

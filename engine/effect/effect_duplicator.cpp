@@ -10,7 +10,7 @@
 #include "engine/effect/effect_draw_commands.h"
 #include "engine/effect/effect_object.h"
 
-namespace obgl::fx {
+namespace obgl {
 
 namespace {
 
@@ -181,4 +181,4 @@ bool CEffectDuplicator::Submit(CDX9EffectDisplayList* target) {
   return true;
 }
 
-}  // namespace obgl::fx
+}  // namespace obgl

@@ -12,7 +12,7 @@
 #include "engine/effect/particle/effect_duplicator.h"
 #include "engine/math/matrix_builders.h"
 
-namespace obgl::fx {
+namespace obgl {
 
 class CDX9EffectDisplayList;
 class CEffectObject;
@@ -67,4 +67,4 @@ class CEffectDuplicator final : public CEffectDuplicatorBase, public IEffectEngi
   std::array<CEffectObject*, kMaxGroups> effects_{};
 };
 
-}  // namespace obgl::fx
+}  // namespace obgl

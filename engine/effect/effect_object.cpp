@@ -18,7 +18,7 @@
 #include "engine/effect/particle_instance_block.h"
 #include "engine/math/transform_math.h"
 
-namespace obgl::fx {
+namespace obgl {
 
 namespace {
 
@@ -654,6 +654,40 @@ CEffectObject* CEffectObject::LinkBefore(CEffectObject* other) {
   return former;
 }
 
+void CEffectObject::Step(float dt) {
+  for (uint32_t i = 0; i < containerCount_; ++i) Container(i).Update(dt);
+}
+
+void CEffectObject::StopEmitting() {
+  for (uint32_t i = 0; i < containerCount_; ++i) Container(i).BeginFadeOut();
+  SetFlagBit4(true);
+}
+
+void CEffectObject::Kill() {
+  for (uint32_t i = 0; i < containerCount_; ++i) Container(i).SetActive(false);
+}
+
+void CEffectObject::Rearm() {
+  for (uint32_t i = 0; i < containerCount_; ++i) Container(i).SetActive(true);
+  SetFlagBit4(false);
+}
+
+void CEffectObject::Rewind() {
+  for (uint32_t i = 0; i < containerCount_; ++i) Container(i).Reset();
+}
+
+void CEffectObject::SetMatrix(const Matrix44& matrix) {
+  Matrix44 copy = matrix;
+  for (uint32_t i = 0; i < containerCount_; ++i)
+    Container(i).HandleMessage(static_cast<uint32_t>(ContainerCommand::SetMatrix), &copy, 0);
+}
+
+bool CEffectObject::IsDone() const {
+  for (uint32_t i = 0; i < containerCount_; ++i)
+    if (!Containers()[i].IsFinished()) return false;
+  return true;
+}
+
 bool CEffectObject::DetachParent(const IModelAttachment* parent) {
   bool any = false;
   for (uint32_t i = 0; i < containerCount_; ++i) {
@@ -769,4 +803,4 @@ bool CEffectObject::UsesStateSet(EffectStateSetId set) const {
   return MeetsEffectStateSet(numbers, set);
 }
 
-}  // namespace obgl::fx
+}  // namespace obgl

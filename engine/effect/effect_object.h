@@ -22,7 +22,7 @@ namespace obgl {
 struct S_PARTICLE_ELEMENT;
 }
 
-namespace obgl::fx {
+namespace obgl {
 
 inline constexpr uint32_t kContainerContextSlots = 12;
 inline constexpr uint32_t kContainerContextSelf = 0;
@@ -208,6 +208,7 @@ class CEffectContainer final : public IModelAttachment {
 
 // Bits of the object's flag word.
 inline constexpr uint32_t kEffectObjectOptionBits = 0xF;
+// Set while the object is finishing: told to stop emitting, it goes once its containers end.
 inline constexpr uint32_t kEffectObjectBit4 = 1u << 4;
 inline constexpr uint32_t kEffectObjectDrawable = 1u << 5;
 inline constexpr uint32_t kEffectObjectBit6 = 1u << 6;
@@ -246,6 +247,23 @@ class CEffectObject final : public CResource {
   CEffectObject* LinkBefore(CEffectObject* other);
   CEffectObject* Previous() const { return previous_; }
   CEffectObject* Next() const { return next_; }
+
+  // What a player of the effect drives. Steps every container (its timing, then its effects).
+  void Step(float dt);
+  // Every effect fades out and emits no more; the object is finishing (bit 4).
+  void StopEmitting();
+  bool IsStopping() const { return (flags_ & kEffectObjectBit4) != 0; }
+  // Every container inactive at once: the object is done.
+  void Kill();
+  // Every container active again and every effect enabled; no longer finishing.
+  void Rearm();
+  // Every container back to its start: not started, elapsed 0, every effect reset.
+  void Rewind();
+  // Every container placed at the matrix.
+  void SetMatrix(const Matrix44& matrix);
+  bool ContainerEnded(uint32_t container) const { return Container(container).IsFinished(); }
+  // Every container ended.
+  bool IsDone() const;
 
   // Every container hanging on `parent` loses it; whether any did.
   bool DetachParent(const IModelAttachment* parent);
@@ -305,4 +323,4 @@ class CEffectObject final : public CResource {
   uint32_t flags_ = 0;
 };
 
-}  // namespace obgl::fx
+}  // namespace obgl

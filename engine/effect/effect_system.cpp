@@ -1,264 +1,233 @@
 #include "engine/effect/effect_system.h"
 
-#include <chrono>
 #include <new>
 
-#include "engine/core/debug_log.h"
-#include "platform/os/thread.h"
+#include "engine/core/system.h"
+#include "engine/effect/effect_data.h"
+#include "engine/effect/effect_draw_builder.h"
+#include "engine/effect/effect_mesh_file.h"
+#include "engine/effect/effect_object.h"
+#include "engine/effect/effect_particle_manager_table.h"
+#include "engine/effect/effect_random.h"
+#include "engine/effect/effect_submission.h"
+#include "engine/effect/effect_work_heap.h"
+#include "engine/gfx/graphics_device.h"
 
 namespace obgl {
+
 namespace {
 
-// Pool bytes one element of an effect object takes.
-constexpr size_t kEffectElementBytes = 256;
-constexpr S_ALLOCATION_TAG kEffectObjectTag{38, 0};
-constexpr int kEffectStallLogKind = 8;
+int32_t g_liveEffectSystems = 0;
+// The reference the live systems hold together on the particle manager table.
+CEffectParticleManagerTable* g_systemsTable = nullptr;
 
 }  // namespace
 
-// ---- effect objects ---------------------------------------------------------------------
-
-CEffectObject::CEffectObject(CEffectSystem* system, IMemoryAllocator* allocator,
-                             const CEffectData* data)
-    : system_(system), allocator_(allocator), data_(data) {}
-
-void CEffectObject::StopEmitting() {
-  for (CEffectContainer& c : containers_) c.emitting = false;
-}
-
-void CEffectObject::Kill() {
-  for (CEffectContainer& c : containers_) {
-    c.emitting = false;
-    c.ended = true;
-    c.state &= ~kEffectContainerActive;
-  }
-  running_ = false;
-}
-
-void CEffectObject::Rearm() {
-  for (CEffectContainer& c : containers_) {
-    c.emitting = true;
-    c.ended = false;
-    c.state |= kEffectContainerActive;
-  }
-  running_ = true;
-}
-
-void CEffectObject::Rewind() {
-  for (CEffectContainer& c : containers_) c.elapsed = c.startTime;
-}
-
-void CEffectObject::SetMatrix(const Matrix44& matrix, const void* key) {
-  for (CEffectContainer& c : containers_) {
-    c.matrix = matrix;
-    c.key = key;
-  }
-}
-
-void CEffectObject::ResetTimers() {
-  for (CEffectContainer& c : containers_) c.elapsed = c.startTime = 0.0f;
-}
-
-void CEffectObject::Start() {
-  for (CEffectContainer& c : containers_) {
-    c.state |= kEffectContainerActive | kEffectContainerStarted;
-    c.drawable = true;
-  }
-  running_ = true;
-}
-
-void CEffectObject::Step(float seconds) {
-  stepped_ += seconds;
-  ++steps_;
-  for (CEffectContainer& c : containers_) {
-    c.elapsed += seconds;
-    if (!c.emitting) c.ended = true;
-  }
-}
-
-bool CEffectObject::IsDone() const {
-  if (!running_) return true;
-  for (const CEffectContainer& c : containers_)
-    if (!c.ended) return false;
-  return true;
-}
-
-void CEffectObject::Release() {
-  CEffectSystem* system = system_;
-  IMemoryAllocator* allocator = allocator_;
-  system->usedElements_ -= kEffectObjectContainers;
-  --system->liveEffects_;
-  this->~CEffectObject();
-  allocator->Free(this);
-}
-
-// ---- display lists ----------------------------------------------------------------------
-
-void CDX9EffectDisplayList::Build() { registered_ = 0; }
-
-bool CDX9EffectDisplayList::Register(CEffectObject* object) {
-  if (object == nullptr || registered_ >= size_) return false;
-  ++registered_;
-  return true;
-}
-
-void CDX9EffectDisplayList::HandOverPendingDraw() { pending_ = registered_; }
-
-void CDX9EffectDisplayList::Draw(CSceneContext* passContext) {
-  ++draws_;
-  lastContext_ = passContext;
-}
-
-void CDX9EffectDisplayList::Clear() { registered_ = pending_ = 0; }
-
-// ---- channels ---------------------------------------------------------------------------
-
-CEffectChannel::CEffectChannel(const S_EFFECT_CHANNEL_DESC& desc)
-    : ring_(desc.ringEntries > 0 ? desc.ringEntries : 1) {}
-
-void CEffectChannel::Push(const S_EFFECT_CHANNEL_COMMAND& command) {
-  using Clock = std::chrono::steady_clock;
-  [[maybe_unused]] const Clock::time_point start = Clock::now();
-  for (;;) {
-    {
-      std::lock_guard lock(mutex_);
-      if (count_ < ring_.size()) {
-        ring_[(head_ + count_) % ring_.size()] = command;
-        ++count_;
-        return;
-      }
-#ifndef NDEBUG
-      // A worker that never drains would hang the frame silently; say so once.
-      if (!reported_ && Clock::now() - start >= std::chrono::milliseconds(stallReportMs_)) {
-        reported_ = true;
-        ++stallReports_;
-        DebugLogPrint(kEffectStallLogKind, false, __FILE__, __LINE__, __func__,
-                      "effect channel ring full for %u ms; is its worker alive?", stallReportMs_);
-      }
-#endif
-    }
-    plat::os::Sleep(0);
-  }
-}
-
-bool CEffectChannel::ReportsStalls() {
-#ifndef NDEBUG
-  return true;
-#else
-  return false;
-#endif
-}
-
-void CEffectChannel::Wake() {
-  {
-    std::lock_guard lock(mutex_);
-    ++pendingJobs_;
-  }
-  Drain();
-}
-
-void CEffectChannel::MarkLayerComplete() {
-  Push({EffectCommand::kLayerComplete, 0.0f, nullptr});
-  Drain();
-}
-
-void CEffectChannel::Drain() {
-  std::lock_guard lock(mutex_);
-  if (stalled_) return;
-  while (count_ > 0) {
-    const S_EFFECT_CHANNEL_COMMAND command = ring_[head_];
-    head_ = (head_ + 1) % uint32_t(ring_.size());
-    --count_;
-    if (command.kind == EffectCommand::kStep && command.target != nullptr)
-      static_cast<CEffectObject*>(command.target)->Step(command.step);
-    if (recording_) history_.push_back(command);
-  }
-  pendingJobs_ = 0;
-}
-
-uint32_t CEffectChannel::Queued() const {
-  std::lock_guard lock(mutex_);
-  return count_;
-}
-
-uint32_t CEffectChannel::PendingJobs() const {
-  std::lock_guard lock(mutex_);
-  return pendingJobs_;
-}
-
-void CEffectChannel::SetStalled(bool stalled) {
-  std::lock_guard lock(mutex_);
-  stalled_ = stalled;
-}
-
-// ---- the system -------------------------------------------------------------------------
-
-CEffectSystem::CEffectSystem(const S_EFFECT_SYSTEM_DESC& desc)
-    : elementCapacity_(uint32_t(desc.poolBytes / kEffectElementBytes)) {}
-
-CEffectSystem* CEffectSystem::Create(const S_EFFECT_SYSTEM_DESC& desc) {
-  if (desc.poolBytes < kEffectElementBytes) return nullptr;
-  return new (std::nothrow) CEffectSystem(desc);
-}
-
-void CEffectSystem::Destroy() { delete this; }
-
-CDX9EffectDisplayList* CEffectSystem::CreateDisplayList(uint32_t entries, uint32_t size) {
-  return new (std::nothrow) CDX9EffectDisplayList(entries, size);
-}
-
-void CEffectSystem::DestroyDisplayList(CDX9EffectDisplayList* list) { delete list; }
-
-CEffectChannel* CEffectSystem::CreateChannel(const S_EFFECT_CHANNEL_DESC& desc) {
-  return new (std::nothrow) CEffectChannel(desc);
-}
-
-void CEffectSystem::DestroyChannel(CEffectChannel* channel) { delete channel; }
-
-CEffectTextureList* CEffectSystem::LoadTextureList(IInputStream&, bool keepWithDevice) {
-  return new (std::nothrow) CEffectTextureList(keepWithDevice);
-}
-
-void CEffectSystem::ReleaseTextureList(CEffectTextureList* list) { delete list; }
-
-CEffectMeshContainer* CEffectSystem::LoadMeshContainer(IInputStream&) {
-  return new (std::nothrow) CEffectMeshContainer;
-}
-
-void CEffectSystem::ReleaseMeshContainer(CEffectMeshContainer* mesh) { delete mesh; }
-
-CEffectData* CEffectSystem::LoadEffectData(IInputStream& stream, const CEffectTextureList*) {
-  const uint64_t left = stream.BytesLeft();
-  if (left == 0) return nullptr;
-  return new (std::nothrow) CEffectData(left == IInputStream::kUnknownLength ? 0 : size_t(left));
-}
-
-void CEffectSystem::ReleaseEffectData(CEffectData* data) { delete data; }
-
-CEffectObject* CEffectSystem::CreateEffect(const CEffectData* data, IMemoryAllocator* allocator) {
-  if (data == nullptr || allocator == nullptr || refuseCreation_) return nullptr;
-  if (usedElements_ + kEffectObjectContainers > elementCapacity_) return nullptr;
-  void* memory = allocator->Allocate(sizeof(CEffectObject), kEffectObjectTag);
+CEffectSystem* CEffectSystem::Create(CDX9GraphicsDevice* device,
+                                     const S_EFFECT_SYSTEM_PARAMS* params,
+                                     IMemoryAllocator* allocator) {
+  if (device == nullptr || params == nullptr) return nullptr;
+  if (allocator == nullptr && CDX9System::Get() != nullptr)
+    allocator = CDX9System::Get()->GetDefaultAllocator();
+  if (allocator == nullptr) return nullptr;
+  void* memory = allocator->AllocateZeroed(sizeof(CEffectSystem), kEffectSystemTag);
   if (memory == nullptr) return nullptr;
-  usedElements_ += kEffectObjectContainers;
-  ++liveEffects_;
-  return new (memory) CEffectObject(this, allocator, data);
+  auto* system = new (memory) CEffectSystem();
+  system->SetRefCount(1);
+  system->allocator_ = allocator;
+  system->device_ = device;
+  {
+    plat::os::CriticalSection& lock = CDX9System::SystemLock();
+    lock.Enter();
+    ++g_liveEffectSystems;
+    lock.Leave();
+  }
+  EffectNoiseAddRef();
+  if (!system->renderer_.CreateResources(device)) {
+    system->Release();
+    return nullptr;
+  }
+  // Elements register their particles through the effect camera's culling.
+  InstallEffectSubmission();
+  if (params->workHeapBytes != 0) {
+    system->workHeap_ = CreateWorkHeap(allocator, params->workHeapBytes);
+    if (system->workHeap_ == nullptr) {
+      system->Release();
+      return nullptr;
+    }
+  }
+  {
+    plat::os::CriticalSection& lock = CDX9System::SystemLock();
+    lock.Enter();
+    const bool needTable = g_systemsTable == nullptr;
+    lock.Leave();
+    if (needTable) {
+      CEffectParticleManagerTable* table = CEffectParticleManagerTable::GetInstance(allocator);
+      lock.Enter();
+      if (g_systemsTable == nullptr) {
+        g_systemsTable = table;
+        table = nullptr;
+      }
+      lock.Leave();
+      if (table != nullptr) table->Release();
+    }
+  }
+  system->camera_.Setup(Vector4{0, 0, 0, 0}, Vector4{0, 0, 1, 0}, Vector4{0, 1, 0, 0}, 0.0f,
+                        0.7853982f, 1.0f, 10.0f, 1.0f, 1.0f);
+  return system;
 }
 
-S_EFFECT_DRAW_PACKET* CEffectSystem::PrepareDrawPacket(CDX9EffectDisplayList* list,
-                                                       const S_CAMERA& camera, const S_FOG* fog,
-                                                       CSceneContext* context) {
-  if (list == nullptr) return nullptr;
-  list->Build();
-  S_EFFECT_DRAW_PACKET& packet = list->Packet();
-  packet.camera = camera;
-  packet.fog = fog;
-  packet.context = context;
-  return &packet;
+void CEffectSystem::Destroy() {
+  CEffectParticleManagerTable* table = nullptr;
+  {
+    plat::os::CriticalSection& lock = CDX9System::SystemLock();
+    lock.Enter();
+    if (--g_liveEffectSystems == 0) {
+      table = g_systemsTable;
+      g_systemsTable = nullptr;
+    }
+    lock.Leave();
+  }
+  if (table != nullptr) table->Release();
+  if (workHeap_ != nullptr) DestroyHeap(workHeap_);
+  if (openList_ != nullptr) openList_->Release();
+  renderer_.ReleaseResources();
+  IMemoryAllocator* allocator = allocator_;
+  this->~CEffectSystem();
+  allocator->Free(this);
+  EffectNoiseRelease();
 }
 
-void CEffectSystem::ClearDisplayList(CDX9EffectDisplayList* list) {
-  if (list != nullptr) list->Clear();
+uint32_t CEffectSystem::WorkHeapHandle() const {
+  return workHeap_ != nullptr ? obgl::WorkHeapHandle(workHeap_) : 0;
 }
+
+uint32_t CEffectSystem::WorkHeapCapacity() const {
+  return workHeap_ != nullptr ? workHeap_->size : 0;
+}
+
+uint32_t CEffectSystem::WorkHeapUsed() const {
+  if (workHeap_ == nullptr) return 0;
+  CHeapLock lock(workHeap_);
+  return workHeap_->size - workHeap_->freeBytes;
+}
+
+CEffectData* CEffectSystem::LoadEffectData(IInputStream& stream, IMemoryAllocator* allocator) {
+  return CEffectData::Load(stream, allocator != nullptr ? allocator : allocator_);
+}
+
+CDX9TexContext* CEffectSystem::LoadTextureList(IInputStream& stream) {
+  return device_->LoadTexture(stream, 0, 0x7fffffff);
+}
+
+CEffectMeshFile* CEffectSystem::LoadMeshContainer(IInputStream& stream,
+                                                  IMemoryAllocator* allocator) {
+  return CEffectMeshFile::CreateEffectMeshContainer(
+      device_, &stream, allocator != nullptr ? allocator : allocator_, nullptr);
+}
+
+CEffectParticleManagerTable* CEffectSystem::ParticleManagerTable() {
+  plat::os::CriticalSection& lock = CDX9System::SystemLock();
+  lock.Enter();
+  CEffectParticleManagerTable* table = g_systemsTable;
+  lock.Leave();
+  return table;
+}
+
+int32_t CEffectSystem::LiveSystems() {
+  plat::os::CriticalSection& lock = CDX9System::SystemLock();
+  lock.Enter();
+  const int32_t count = g_liveEffectSystems;
+  lock.Leave();
+  return count;
+}
+
+CDX9EffectDisplayList* CEffectSystem::CreateDisplayList(uint32_t bucketCount, uint32_t capacity,
+                                                        uint32_t frameCount,
+                                                        IMemoryAllocator* allocator,
+                                                        uint32_t vertexCapacity) {
+  if (allocator == nullptr && CDX9System::Get() != nullptr)
+    allocator = CDX9System::Get()->GetDefaultAllocator();
+  if (vertexCapacity == 0) vertexCapacity = 4 * capacity;
+  return CDX9EffectDisplayList::Create(device_, bucketCount, capacity, vertexCapacity, frameCount,
+                                       allocator);
+}
+
+CEffectChannel* CEffectSystem::CreateChannel(const S_EFFECT_CHANNEL_DESC& desc,
+                                             IMemoryAllocator* allocator) {
+  return CEffectChannel::Create(allocator, this, desc);
+}
+
+void CEffectSystem::GiveCamera(CEffectObject* object) {
+  for (uint32_t i = 0; i < object->ContainerCount(); ++i)
+    object->Container(i).SetContext(kContainerContextCamera, &camera_);
+}
+
+CEffectObject* CEffectSystem::CreateEffectObject(IInputStream& stream, CResource* textures,
+                                                 IMemoryAllocator* allocator) {
+  CEffectObject* object =
+      CEffectObject::Load(stream, allocator != nullptr ? allocator : allocator_, WorkHeapHandle());
+  if (object == nullptr) return nullptr;
+  GiveCamera(object);
+  object->SetSharedTextures(textures);
+  return object;
+}
+
+CEffectObject* CEffectSystem::CreateEffectObjectFromData(const CEffectData& data,
+                                                         CResource* textures,
+                                                         IMemoryAllocator* allocator) {
+  CEffectObject* object = CEffectObject::LoadFromData(
+      data, allocator != nullptr ? allocator : allocator_, WorkHeapHandle());
+  if (object == nullptr) return nullptr;
+  GiveCamera(object);
+  object->SetSharedTextures(textures);
+  return object;
+}
+
+CEffectObject* CEffectSystem::Instantiate(const CEffectObject& prototype,
+                                          IMemoryAllocator* allocator) {
+  CEffectObject* copy =
+      prototype.Clone(allocator != nullptr ? allocator : allocator_, WorkHeapHandle());
+  if (copy != nullptr) GiveCamera(copy);
+  return copy;
+}
+
+CDX9EffectDisplayList* CEffectSystem::BeginFrame(uint32_t pending, CDX9EffectDisplayList* list,
+                                                 const S_CAMERA* camera,
+                                                 const uint32_t* sceneParams,
+                                                 const CSceneContext* context) {
+  if (list == nullptr || camera == nullptr) return nullptr;
+  return list->Begin(pending, camera, sceneParams, context) ? list : nullptr;
+}
+
+bool CEffectSystem::BeginFrameShared(CDX9EffectDisplayList* list, const S_CAMERA* camera,
+                                     const uint32_t* sceneParams, const CSceneContext* context) {
+  if (list == nullptr || camera == nullptr || openList_ != nullptr) return false;
+  if (!list->Begin(1, camera, sceneParams, context)) return false;
+  list->AddRef();
+  openList_ = list;
+  return true;
+}
+
+uint32_t CEffectSystem::EndFrame() {
+  if (openList_ == nullptr) return 0;
+  CEffectDrawBuilder builder;
+  const uint32_t demand = openList_->End(&builder);
+  CDX9EffectDisplayList* list = openList_;
+  openList_ = nullptr;
+  list->Release();
+  return demand;
+}
+
+bool CEffectSystem::DrawDisplayList(CDX9EffectDisplayList* list, IEffectShader* shader,
+                                    const CSceneContext* context, CDX9TexContext* extraTexture,
+                                    const S_CAMERA* camera, bool opaquePass, bool blendedPass,
+                                    uint32_t opaqueFilter) {
+  if (list == nullptr) return false;
+  return list->Draw(&renderer_, shader, context, extraTexture, camera, opaquePass, blendedPass,
+                    opaqueFilter);
+}
+
+void CEffectSystem::SetCamera(const S_CAMERA& camera) { static_cast<S_CAMERA&>(camera_) = camera; }
 
 }  // namespace obgl

@@ -8,11 +8,11 @@
 #include "engine/core/system.h"
 #include "engine/effect/effect_display_list.h"
 #include "engine/effect/effect_object.h"
-#include "engine/effect/fx_effect_system.h"
+#include "engine/effect/effect_system.h"
 #include "engine/effect/particle/particle_effect.h"
 #include "platform/os/thread.h"
 
-namespace obgl::fx {
+namespace obgl {
 
 namespace {
 
@@ -36,15 +36,14 @@ class CChannelQueueGuard {
 // logged once per wait.
 class CChannelWait {
  public:
-  explicit CChannelWait(const char* what) : what_(what) {}
+  CChannelWait(const char* what, uint32_t reportMs) : what_(what), reportMs_(reportMs) {}
   void Pause() {
 #ifndef NDEBUG
-    if (!reported_ &&
-        Clock::now() - start_ >= std::chrono::milliseconds(CEffectChannel::kWaitReportMs)) {
+    if (!reported_ && Clock::now() - start_ >= std::chrono::milliseconds(reportMs_)) {
       reported_ = true;
       g_channelWaitReports.fetch_add(1, std::memory_order_relaxed);
       DebugLogPrint(kChannelWaitLogKind, false, __FILE__, __LINE__, __func__,
-                    "effect channel waited %u ms for %s", CEffectChannel::kWaitReportMs, what_);
+                    "effect channel waited %u ms for %s", reportMs_, what_);
     }
 #endif
     plat::os::Sleep(0);
@@ -53,6 +52,7 @@ class CChannelWait {
  private:
   using Clock = std::chrono::steady_clock;
   [[maybe_unused]] const char* what_;
+  [[maybe_unused]] uint32_t reportMs_;
   [[maybe_unused]] Clock::time_point start_ = Clock::now();
   [[maybe_unused]] bool reported_ = false;
 };
@@ -279,8 +279,16 @@ int32_t CEffectChannel::PendingBatches() const {
 }
 
 void CEffectChannel::WaitIdle() const {
-  CChannelWait wait("its worker to finish");
+  CChannelWait wait("its worker to finish", waitReportMs_);
   while (PendingBatches() != 0) wait.Pause();
+}
+
+bool CEffectChannel::ReportsWaits() {
+#ifndef NDEBUG
+  return true;
+#else
+  return false;
+#endif
 }
 
 uint32_t CEffectChannel::WaitReports() {
@@ -290,7 +298,7 @@ uint32_t CEffectChannel::WaitReports() {
 // ---- the ring
 
 void CEffectChannel::PushEntry(const S_EFFECT_CHANNEL_ENTRY& entry, void* object) {
-  CChannelWait wait("room in its ring");
+  CChannelWait wait("room in its ring", waitReportMs_);
   queueLock_.Enter();
   while (count_ == capacity_) {
     queueLock_.Leave();
@@ -306,7 +314,7 @@ void CEffectChannel::PushEntry(const S_EFFECT_CHANNEL_ENTRY& entry, void* object
 }
 
 S_EFFECT_CHANNEL_ENTRY CEffectChannel::PopEntry(void** object) {
-  CChannelWait wait("an entry");
+  CChannelWait wait("an entry", waitReportMs_);
   queueLock_.Enter();
   while (count_ == 0) {
     queueLock_.Leave();
@@ -411,4 +419,4 @@ void CEffectChannel::RunEntry(const S_EFFECT_CHANNEL_ENTRY& entry, void* object)
   }
 }
 
-}  // namespace obgl::fx
+}  // namespace obgl

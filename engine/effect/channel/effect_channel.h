@@ -22,7 +22,7 @@ class CEffect;
 class CParticleEffect;
 }  // namespace obgl
 
-namespace obgl::fx {
+namespace obgl {
 
 class CDX9EffectDisplayList;
 class CEffectObject;
@@ -67,6 +67,9 @@ struct S_EFFECT_CHANNEL_DESC {
   int32_t priorityIndex = 3;
   uint32_t spare = 0;
 };
+
+// The map stage's channels: 256 entries, normal priority.
+inline constexpr S_EFFECT_CHANNEL_DESC kStageEffectChannelDesc{256, 3, 0};
 
 // Queued particle back steps not yet run by a worker, over every channel.
 int32_t EffectWorkCounter();
@@ -128,8 +131,12 @@ class CEffectChannel final : public CResource {
   void Destroy() override;
 
   static constexpr uint32_t kWaitReportMs = 2000;
-  // Waits longer than kWaitReportMs logged so far (debug builds only; 0 otherwise).
+  // A wait longer than this is logged once (debug builds only).
+  void SetWaitReportMs(uint32_t ms) { waitReportMs_ = ms; }
+  // Waits logged so far by every channel (0 in release builds).
   static uint32_t WaitReports();
+  // Whether this build logs long waits (debug builds only).
+  static bool ReportsWaits();
 
  private:
   CEffectChannel() = default;
@@ -157,6 +164,7 @@ class CEffectChannel final : public CResource {
   int32_t signalled_ = 1;
   std::atomic<uint32_t> batchesRun_{0};
   EffectElementRuntime runtime_;
+  uint32_t waitReportMs_ = kWaitReportMs;
   // The ring: lock, capacity, head and count, then the entries and their objects, in the
   // same allocation behind the channel.
   mutable plat::os::CriticalSection queueLock_;
@@ -167,4 +175,4 @@ class CEffectChannel final : public CResource {
   void** objects_ = nullptr;
 };
 
-}  // namespace obgl::fx
+}  // namespace obgl

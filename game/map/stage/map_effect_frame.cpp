@@ -1,6 +1,7 @@
-// The map effects' frame: per layer, the instances are brought up to date and stepped on the
-// layer's two worker channels (Update), registered with the layer's display list (Submit)
-// and drawn (Draw).
+// The map effects' frame: per layer, the instances are brought up to date and, threaded, the
+// layer's display list is opened for its two worker channels, which step the instances' back
+// halves and register what they see (Update); inline, the instances are stepped here and
+// registered by Submit. Draw draws every layer's list.
 #include <cmath>
 
 #include "engine/gfx/graphics_device.h"
@@ -16,6 +17,9 @@ constexpr int32_t kMapEffectShaderSlot = 28;
 constexpr float kEffectNarrowNear = 5.0f;
 constexpr float kEffectNarrowFar = 200.0f;
 constexpr float kEffectCullDistance = 500.0f;
+
+// Bit of a layer's channel byte: Update opened the layer's frame for its channels.
+constexpr uint8_t kLayerThreadedFrame = 0x4;
 
 bool EffectLayerSet(uint32_t mask, int32_t layer) { return (mask >> layer & 1u) != 0; }
 
@@ -36,12 +40,13 @@ bool EffectSeenFromAfar(int32_t id) { return id == 49 || id == 50 || id == 65; }
 
 void CMapEffectManager::ClearDisplayList(obgl::CEffectSystem* system,
                                          obgl::CDX9EffectDisplayList* list) {
-  if (system != nullptr) system->ClearDisplayList(list);
+  if (system != nullptr && list != nullptr) list->Clear();
 }
 
 void CMapEffectManager::AttachEffect(CMapEffect& instance) {
-  const S_MAP_EFFECT_KIND& kind = kinds_[size_t(instance.id_)];
-  obgl::CEffectObject* effect = system_->CreateEffect(data_[size_t(instance.id_)], &allocator_);
+  const obgl::CEffectObject* prototype = prototypes_[size_t(instance.id_)];
+  obgl::CEffectObject* effect =
+      prototype != nullptr ? system_->Instantiate(*prototype, &allocator_) : nullptr;
   if (effect == nullptr) {
     if (instance.AutoFree()) {
       instance.MakeFree();
@@ -49,24 +54,20 @@ void CMapEffectManager::AttachEffect(CMapEffect& instance) {
     }
     return;
   }
-  if (kind.usesSharedTextures != 0) effect->BindTextureList(sharedTextures_);
   instance.effect_ = effect;
-  effect->SetMatrix(instance.transform_, instance.key_);
-  effect->ResetTimers();
+  // The mesh elements draw the effect mesh file's primitives.
+  if (meshes_ != nullptr)
+    effect->SetMeshContainer(
+        reinterpret_cast<obgl::CEffectMeshContainer*>(static_cast<obgl::CResource*>(meshes_)));
+  effect->SetMatrix(instance.transform_);
+  effect->Rewind();
+  effect->Rearm();
   effect->SetVisible(true);
-  effect->Start();
   // Kept placements are shown already in full swing.
   if (!instance.AutoFree()) {
     const int32_t steps = instance.id_ == 57 ? 50 : 10;
     for (int32_t i = 0; i < steps; ++i) effect->Step(0.1f);
   }
-  const S_MAP_EFFECT_ATTACHMENT none{};
-  const S_MAP_EFFECT_ATTACHMENT& at =
-      instance.attachment_ != nullptr ? *instance.attachment_ : none;
-  obgl::CEffectContainer& container = effect->Container(at.container);
-  container.node = at.node;
-  container.offsetA = at.offsetA;
-  container.offsetB = at.offsetB;
 }
 
 void CMapEffectManager::UpdateInstance(CMapEffect& instance, const obgl::S_CAMERA& camera,
@@ -82,8 +83,7 @@ void CMapEffectManager::UpdateInstance(CMapEffect& instance, const obgl::S_CAMER
   if (const S_MAP_EFFECT_CALLBACK* callback = instance.callback_;
       callback != nullptr && callback->function != nullptr) {
     callback->function(instance, instance.transform_, callback->context);
-    if (instance.effect_ != nullptr)
-      instance.effect_->SetMatrix(instance.transform_, instance.key_);
+    if (instance.effect_ != nullptr) instance.effect_->SetMatrix(instance.transform_);
   }
   if (instance.effect_ != nullptr && !refresh) return;
   if ((kinds_[size_t(id)].transient != 0) != transientPool) return;
@@ -102,19 +102,27 @@ void CMapEffectManager::UpdateInstance(CMapEffect& instance, const obgl::S_CAMER
   }
   instance.lod_ = lod;
   instance.pending_ = visible ? 1 : 0;
-  if (visible && instance.effect_ == nullptr && data_[size_t(id)] != nullptr)
+  if (visible && instance.effect_ == nullptr && prototypes_[size_t(id)] != nullptr)
     AttachEffect(instance);
 }
 
-void CMapEffectManager::StepLayer(int32_t layer, float step) {
+const obgl::CSceneContext* CMapEffectManager::LayerContext(int32_t layer) const {
+  CStageRoot* root = GetStageRoot();
+  if (root != nullptr && layer != 2 && layer != 4 && layer != 5)
+    return root->PassContext(EffectPassContext(layer));
+  return sceneContext_;
+}
+
+void CMapEffectManager::StepLayer(int32_t layer, float step, const obgl::S_CAMERA& camera) {
   obgl::CEffectChannel* channels[2] = {channels_[size_t(layer * 2)],
                                        channels_[size_t(layer * 2 + 1)]};
-  if (threaded_) {
-    for (obgl::CEffectChannel* channel : channels) {
-      channel->Push({obgl::EffectCommand::kFrameBegin, 0.0f, nullptr});
-      channel->Wake();
-    }
-  }
+  obgl::CDX9EffectDisplayList* list = lists_[size_t(layer)];
+  // Threaded, the layer's list is open for both channels; their workers close it.
+  const bool threaded =
+      threaded_ && channels[0] != nullptr && channels[1] != nullptr &&
+      system_->BeginFrame(2, list, &camera, nullptr, LayerContext(layer)) != nullptr;
+  if (threaded)
+    for (obgl::CEffectChannel* channel : channels) channel->BeginBatch(list);
   uint8_t used = 0;
   int32_t next = 0;
   for (const auto* pool : {persistent_.data(), transient_.data()}) {
@@ -127,9 +135,10 @@ void CMapEffectManager::StepLayer(int32_t layer, float step) {
         continue;
       }
       if (instance.pending_ == 0) continue;
-      if (threaded_) {
-        channels[next]->Push({obgl::EffectCommand::kStep, step, instance.effect_});
+      if (threaded) {
+        channels[next]->UpdateEffectObject(instance.effect_, step, obgl::kChannelModeStepSubmit);
         instance.channel_ = channels[next];
+        instance.flags_ |= kMapEffectRegistered;
         used |= uint8_t(1u << next);
         next ^= 1;
       } else {
@@ -138,82 +147,59 @@ void CMapEffectManager::StepLayer(int32_t layer, float step) {
       instance.flags_ |= kMapEffectStepped;
     }
   }
-  usedChannels_[size_t(layer)] = used;
-  if (threaded_)
-    for (obgl::CEffectChannel* channel : channels) channel->MarkLayerComplete();
+  usedChannels_[size_t(layer)] = uint8_t(used | (threaded ? kLayerThreadedFrame : 0));
+  if (threaded)
+    for (obgl::CEffectChannel* channel : channels) channel->EndBatch();
 }
 
 void CMapEffectManager::Update(bool refresh, const obgl::S_CAMERA* camera, float step,
                                uint32_t layerMask) {
-  if (system_ == nullptr || !system_->IsActive() || persistent_[0] == nullptr) return;
-  obgl::CCamera& effectCamera = system_->Camera();
+  if (system_ == nullptr || !active_ || persistent_[0] == nullptr) return;
+  obgl::CCamera effectCamera(camera != nullptr ? *camera : camera_);
+  effectCamera.UpdateMatrices(true, true);
   for (int32_t layer = 0; layer < kMapEffectLayers; ++layer) {
     if (!EffectLayerSet(layerMask, layer)) continue;
-    static_cast<obgl::S_CAMERA&>(effectCamera) = camera != nullptr ? *camera : camera_;
     const float nearZ = effectCamera.nearZ, farZ = effectCamera.farZ;
     if (layer >= 3) {
       effectCamera.SetNearFar(kEffectNarrowNear, kEffectNarrowFar);
       effectCamera.UpdateMatrices(false, true);
     }
+    system_->SetCamera(effectCamera);
     for (CMapEffect* instance : persistent_)
       UpdateInstance(*instance, effectCamera, refresh, layer, false);
     for (CMapEffect* instance : transient_)
       UpdateInstance(*instance, effectCamera, refresh, layer, true);
-    StepLayer(layer, step);
+    StepLayer(layer, step, effectCamera);
     effectCamera.SetNearFar(nearZ, farZ);
     effectCamera.UpdateMatrices(false, true);
+    system_->SetCamera(effectCamera);
   }
+  // The layers' workers ran side by side; the game touches the effects again only after all
+  // of them are done.
+  for (obgl::CEffectChannel* channel : channels_)
+    if (channel != nullptr) channel->WaitIdle();
 }
 
 void CMapEffectManager::SubmitLayer(int32_t layer, const obgl::S_CAMERA& camera) {
-  CStageRoot* root = GetStageRoot();
-  const obgl::S_FOG* fog = nullptr;
-  obgl::CSceneContext* context = sceneContext_;
-  if (root != nullptr && layer != 2 && layer != 4 && layer != 5) {
-    fog = &root->GetFogBlock();
-    context = root->PassContext(EffectPassContext(layer));
-  }
   obgl::CDX9EffectDisplayList* list = lists_[size_t(layer)];
-  if (threaded_) {
-    obgl::S_EFFECT_DRAW_PACKET* packet = system_->PrepareDrawPacket(list, camera, fog, context);
-    if (packet == nullptr) return;
-    obgl::CEffectChannel* channels[2] = {channels_[size_t(layer * 2)],
-                                         channels_[size_t(layer * 2 + 1)]};
-    for (obgl::CEffectChannel* channel : channels) {
-      channel->Push({obgl::EffectCommand::kDrawPacket, 0.0f, packet});
-      channel->Wake();
-    }
-    for (const auto* pool : {persistent_.data(), transient_.data()}) {
-      const int32_t count =
-          pool == persistent_.data() ? kPersistentMapEffects : kTransientMapEffects;
-      for (int32_t i = 0; i < count; ++i) {
-        CMapEffect& instance = *pool[i];
-        if (instance.layer_ != layer || instance.effect_ == nullptr ||
-            (instance.flags_ & kMapEffectStepped) == 0)
-          continue;
-        if (list->Register(instance.effect_)) instance.flags_ |= kMapEffectRegistered;
-      }
-    }
-    for (int32_t k = 0; k < 2; ++k)
-      if ((usedChannels_[size_t(layer)] >> k & 1u) == 0) channels[k]->MarkLayerComplete();
-  } else {
-    system_->PrepareDrawPacket(list, camera, fog, context);
-    for (const auto* pool : {persistent_.data(), transient_.data()}) {
-      const int32_t count =
-          pool == persistent_.data() ? kPersistentMapEffects : kTransientMapEffects;
-      for (int32_t i = 0; i < count; ++i) {
-        CMapEffect& instance = *pool[i];
-        if (instance.layer_ == layer && instance.effect_ != nullptr && instance.pending_ != 0 &&
-            list->Register(instance.effect_))
-          instance.flags_ |= kMapEffectRegistered;
+  // A threaded frame was opened by Update and is closed by the channels.
+  if ((usedChannels_[size_t(layer)] & kLayerThreadedFrame) != 0 || list == nullptr) return;
+  if (system_->BeginFrame(1, list, &camera, nullptr, LayerContext(layer)) == nullptr) return;
+  for (const auto* pool : {persistent_.data(), transient_.data()}) {
+    const int32_t count = pool == persistent_.data() ? kPersistentMapEffects : kTransientMapEffects;
+    for (int32_t i = 0; i < count; ++i) {
+      CMapEffect& instance = *pool[i];
+      if (instance.layer_ == layer && instance.effect_ != nullptr && instance.pending_ != 0) {
+        list->SubmitEffectObject(instance.effect_);
+        instance.flags_ |= kMapEffectRegistered;
       }
     }
   }
-  list->HandOverPendingDraw();
+  list->End(nullptr);
 }
 
 void CMapEffectManager::Submit(const obgl::S_CAMERA* camera, uint32_t layerMask) {
-  if (system_ == nullptr || !system_->IsActive() || persistent_[0] == nullptr) return;
+  if (system_ == nullptr || !active_ || persistent_[0] == nullptr) return;
   obgl::CCamera packetCamera(camera != nullptr ? *camera : camera_);
   packetCamera.UpdateMatrices(true, true);
   for (int32_t layer = 0; layer < kMapEffectLayers; ++layer) {
@@ -230,7 +216,7 @@ void CMapEffectManager::Submit(const obgl::S_CAMERA* camera, uint32_t layerMask)
 }
 
 void CMapEffectManager::Draw(uint32_t layerMask) {
-  if (system_ == nullptr || !system_->IsActive() || persistent_[0] == nullptr) return;
+  if (system_ == nullptr || !active_ || persistent_[0] == nullptr) return;
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   if (device != nullptr && device->GetCullMode() != gfx9::D3DCULL_NONE)
     device->SetRenderState(gfx9::D3DRENDERSTATETYPE::D3DRS_CULLMODE, gfx9::D3DCULL_NONE);
@@ -250,8 +236,8 @@ void CMapEffectManager::Draw(uint32_t layerMask) {
                                 ? root->GetShader(kMapEffectShaderSlot)
                                 : effectShader_;
     if (shader != currentShader_) obgl::SetActiveShader(currentShader_, shader);
-    lists_[size_t(layer)]->Draw(root != nullptr ? root->PassContext(EffectPassContext(layer))
-                                                : sceneContext_);
+    system_->DrawDisplayList(lists_[size_t(layer)], nullptr, LayerContext(layer), nullptr, nullptr);
+    ++layerDraws_[size_t(layer)];
     for (const auto* pool : {persistent_.data(), transient_.data()}) {
       const int32_t count =
           pool == persistent_.data() ? kPersistentMapEffects : kTransientMapEffects;
@@ -259,5 +245,6 @@ void CMapEffectManager::Draw(uint32_t layerMask) {
         if (pool[i]->layer_ == layer)
           pool[i]->flags_ &= uint8_t(~(kMapEffectStepped | kMapEffectRegistered));
     }
+    usedChannels_[size_t(layer)] = 0;
   }
 }

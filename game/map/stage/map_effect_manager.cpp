@@ -108,7 +108,8 @@ constexpr obgl::S_ALLOCATION_TAG kEffectInstanceTag{43, 0};
 constexpr uint32_t kEffectContextWord = 0x8001;
 constexpr std::array<uint32_t, kMapEffectLayers> kEffectListSizes = {2048, 1,   1,   512,
                                                                      512,  512, 256, 256};
-constexpr uint32_t kEffectListEntries = 128;
+constexpr uint32_t kEffectListBuckets = 128;
+constexpr uint32_t kEffectListFrames = 2;
 constexpr float kEffectMinDirection = 1.19209e-5f;
 constexpr uint32_t kSeffHeaderBytes = 20;
 constexpr uint32_t kSeffRecordBytes = 32;
@@ -228,7 +229,7 @@ Vector4 CMapEffect::GetPosition() const {
 void CMapEffect::SetTransform(const Matrix44& transform, const void* key) {
   if (key != key_) return;
   transform_ = transform;
-  if (effect_ != nullptr) effect_->SetMatrix(transform_, key_);
+  if (effect_ != nullptr) effect_->SetMatrix(transform_);
 }
 
 void CMapEffect::SetPosition(const Vector4& position, const void* key) {
@@ -236,7 +237,7 @@ void CMapEffect::SetPosition(const Vector4& position, const void* key) {
   transform_.m[3][0] = position.x;
   transform_.m[3][1] = position.y;
   transform_.m[3][2] = position.z;
-  if (effect_ != nullptr) effect_->SetMatrix(transform_, key_);
+  if (effect_ != nullptr) effect_->SetMatrix(transform_);
 }
 
 // ---- the manager ------------------------------------------------------------------------
@@ -320,15 +321,19 @@ int32_t CMapEffectManager::Initialize() {
   }
 
   // 5. The effect system, its display lists and two channels per layer.
-  system_ = obgl::CEffectSystem::Create({});
+  const obgl::S_EFFECT_SYSTEM_PARAMS params{obgl::kStageEffectWorkHeapBytes};
+  obgl::CDX9GraphicsDevice* liveDevice = obgl::CDX9GraphicsDevice::GetDevice();
+  system_ = liveDevice != nullptr ? obgl::CEffectSystem::Create(liveDevice, &params, &allocator_)
+                                  : nullptr;
   if (system_ == nullptr) {
     failed = true;
   } else {
     for (int32_t layer = 0; layer < kMapEffectLayers; ++layer) {
-      lists_[size_t(layer)] =
-          system_->CreateDisplayList(kEffectListEntries, kEffectListSizes[size_t(layer)]);
+      lists_[size_t(layer)] = system_->CreateDisplayList(
+          kEffectListBuckets, kEffectListSizes[size_t(layer)], kEffectListFrames, &allocator_, 0);
       for (int32_t k = 0; k < 2; ++k)
-        channels_[size_t(layer * 2 + k)] = system_->CreateChannel(obgl::kStageEffectChannelDesc);
+        channels_[size_t(layer * 2 + k)] =
+            system_->CreateChannel(obgl::kStageEffectChannelDesc, &allocator_);
     }
   }
 
@@ -340,13 +345,15 @@ int32_t CMapEffectManager::Initialize() {
       obgl::CByteArrayInputStream stream;
       stream.Open(data.data(), 0, uint32_t(data.size()));
       if (fileId == kMapEffectTextureFile)
-        sharedTextures_ = system_->LoadTextureList(stream, true);
+        sharedTextures_ = system_->LoadTextureList(stream);
       else
-        meshes_ = system_->LoadMeshContainer(stream);
+        meshes_ = system_->LoadMeshContainer(stream, &allocator_);
     }
+    for (obgl::CDX9EffectDisplayList* list : lists_)
+      if (list != nullptr) list->SetMeshes(meshes_);
   }
 
-  // 7. The kinds.
+  // 7. The kinds: each read into its prototype.
   uint32_t running = 0;
   int32_t loaded = 0;
   for (int32_t id = 0; id < kMapEffectKinds; ++id) {
@@ -358,11 +365,11 @@ int32_t CMapEffectManager::Initialize() {
     obgl::CByteArrayInputStream stream;
     if (LoadFile(uint32_t(kind.fileId), data) && !data.empty() &&
         stream.Open(data.data(), 0, uint32_t(data.size()))) {
-      data_[size_t(id)] =
-          system_->LoadEffectData(stream, kind.usesSharedTextures != 0 ? sharedTextures_ : nullptr);
+      prototypes_[size_t(id)] = system_->CreateEffectObject(
+          stream, kind.usesSharedTextures != 0 ? sharedTextures_ : nullptr, &allocator_);
     }
     // A kind that does not load never starts; the others still do.
-    if (data_[size_t(id)] == nullptr) {
+    if (prototypes_[size_t(id)] == nullptr) {
       CProcessLog::Instance().Printf("map effects: kind %d (file %d) not loaded\r\n", id,
                                      kind.fileId);
     } else {
@@ -402,21 +409,22 @@ void CMapEffectManager::Release() {
     }
   }
   if (system_ != nullptr) {
-    for (obgl::CEffectData*& data : data_) {
-      system_->ReleaseEffectData(data);
-      data = nullptr;
-    }
-    system_->ReleaseTextureList(sharedTextures_);
-    system_->ReleaseMeshContainer(meshes_);
-    for (auto*& list : lists_) {
-      system_->DestroyDisplayList(list);
-      list = nullptr;
-    }
-    for (auto*& channel : channels_) {
-      system_->DestroyChannel(channel);
+    // The workers finish what they were given before anything they touch goes.
+    for (obgl::CEffectChannel*& channel : channels_) {
+      if (channel != nullptr) channel->Release();
       channel = nullptr;
     }
-    system_->Destroy();
+    for (obgl::CEffectObject*& prototype : prototypes_) {
+      if (prototype != nullptr) prototype->Release();
+      prototype = nullptr;
+    }
+    for (auto*& list : lists_) {
+      if (list != nullptr) list->Release();
+      list = nullptr;
+    }
+    if (sharedTextures_ != nullptr) sharedTextures_->Release();
+    if (meshes_ != nullptr) meshes_->Release();
+    system_->Release();
   }
   sharedTextures_ = nullptr;
   meshes_ = nullptr;
@@ -431,12 +439,12 @@ void CMapEffectManager::Release() {
 }
 
 bool CMapEffectManager::IsKindLoaded(int32_t id) const {
-  return id >= 0 && id < kMapEffectKinds && data_[size_t(id)] != nullptr;
+  return id >= 0 && id < kMapEffectKinds && prototypes_[size_t(id)] != nullptr;
 }
 
 int32_t CMapEffectManager::LoadedKinds() const {
   int32_t count = 0;
-  for (const obgl::CEffectData* data : data_) count += data != nullptr ? 1 : 0;
+  for (const obgl::CEffectObject* prototype : prototypes_) count += prototype != nullptr ? 1 : 0;
   return count;
 }
 
@@ -545,7 +553,7 @@ void CMapEffectManager::StopAllOfKind(int32_t id) {
 
 void CMapEffectManager::StopAll() {
   if (system_ != nullptr)
-    for (obgl::CDX9EffectDisplayList* list : lists_) system_->ClearDisplayList(list);
+    for (obgl::CDX9EffectDisplayList* list : lists_) ClearDisplayList(system_, list);
   for (CMapEffect* instance : transient_)
     if (instance != nullptr) instance->Discard(false);
   for (CMapEffect* instance : persistent_) {
@@ -558,13 +566,13 @@ void CMapEffectManager::StopAll() {
 }
 
 bool CMapEffectManager::IsBelowQuarterLoad() const {
-  return system_ != nullptr && system_->UsedElements() < system_->ElementCapacity() / 4;
+  return system_ != nullptr && system_->WorkHeapUsed() < system_->WorkHeapCapacity() / 4;
 }
 
 bool CMapEffectManager::IsNearlyFull() const {
   if (system_ == nullptr) return false;
-  const uint32_t capacity = system_->ElementCapacity();
-  const uint32_t used = std::min(system_->UsedElements(), capacity);
+  const uint32_t capacity = system_->WorkHeapCapacity();
+  const uint32_t used = std::min(system_->WorkHeapUsed(), capacity);
   return capacity - used < capacity / 4;
 }
 

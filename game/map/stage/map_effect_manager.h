@@ -13,6 +13,10 @@
 #include <new>
 
 #include "engine/core/memory_allocator.h"
+#include "engine/effect/channel/effect_channel.h"
+#include "engine/effect/effect_display_list.h"
+#include "engine/effect/effect_mesh_file.h"
+#include "engine/effect/effect_object.h"
 #include "engine/effect/effect_system.h"
 #include "engine/math/matrix_builders.h"
 #include "engine/scene/camera.h"
@@ -207,6 +211,11 @@ class CMapEffectManager final : public IMapEffectPlayer {
   void SetFileLoader(StageFileLoader loader) { loadFile_ = std::move(loader); }
   // The threaded path (the default) or the inline one.
   void SetThreaded(bool threaded) { threaded_ = threaded; }
+  // Whether the effects run at all (Update, Submit and Draw do nothing otherwise).
+  void SetEffectsActive(bool active) { active_ = active; }
+  bool EffectsActive() const { return active_; }
+  // How often Draw drew a layer's list.
+  uint32_t LayerDraws(int32_t layer) const { return layerDraws_[size_t(layer)]; }
   // The renderer's effect distances that choose the middle and far detail.
   void SetEffectDistances(float nearDistance, float farDistance);
   CMapEffect* PersistentInstance(int32_t i) const { return persistent_[size_t(i)]; }
@@ -233,7 +242,9 @@ class CMapEffectManager final : public IMapEffectPlayer {
   void UpdateInstance(CMapEffect& instance, const obgl::S_CAMERA& camera, bool refresh,
                       int32_t layer, bool transientPool);
   void AttachEffect(CMapEffect& instance);
-  void StepLayer(int32_t layer, float step);
+  void StepLayer(int32_t layer, float step, const obgl::S_CAMERA& camera);
+  // The scene context a layer is built and drawn with.
+  const obgl::CSceneContext* LayerContext(int32_t layer) const;
   void SubmitLayer(int32_t layer, const obgl::S_CAMERA& camera);
   bool Owns(const CMapEffect* effect) const;
 
@@ -241,12 +252,13 @@ class CMapEffectManager final : public IMapEffectPlayer {
   bool initialized_ = false;
   obgl::CEffectSystem* system_ = nullptr;
   std::array<obgl::CDX9EffectDisplayList*, kMapEffectLayers> lists_{};
-  std::array<obgl::CEffectData*, kMapEffectKinds> data_{};
+  // Each kind's prototype; a played effect is a copy of it.
+  std::array<obgl::CEffectObject*, kMapEffectKinds> prototypes_{};
   std::array<CMapEffect*, kPersistentMapEffects> persistent_{};
   std::array<CMapEffect*, kTransientMapEffects> transient_{};
   obgl::CCamera camera_;
-  obgl::CEffectTextureList* sharedTextures_ = nullptr;
-  obgl::CEffectMeshContainer* meshes_ = nullptr;
+  obgl::CDX9TexContext* sharedTextures_ = nullptr;
+  obgl::CEffectMeshFile* meshes_ = nullptr;
   int32_t transientRing_ = 0;
   int32_t persistentRing_ = 0;
   obgl::CSceneContext* sceneContext_ = nullptr;
@@ -258,9 +270,11 @@ class CMapEffectManager final : public IMapEffectPlayer {
   obgl::CMemoryAllocator allocator_;
   StageFileLoader loadFile_;
   bool threaded_ = true;
+  bool active_ = true;
   float nearEffectDistance_ = 250.0f;
   float farEffectDistance_ = 500.0f;
   obgl::CShader* currentShader_ = nullptr;
   // The channels that took a step in the layer's update (bit k: channel k).
   std::array<uint8_t, kMapEffectLayers> usedChannels_{};
+  std::array<uint32_t, kMapEffectLayers> layerDraws_{};
 };

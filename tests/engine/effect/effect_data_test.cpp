@@ -15,7 +15,7 @@
 namespace {
 
 using obgl::CByteArrayInputStream;
-using obgl::fx::CEffectData;
+using obgl::CEffectData;
 
 // A stream over the same bytes that cannot tell its length (a file still being read).
 class UnsizedStream final : public obgl::IInputStream {

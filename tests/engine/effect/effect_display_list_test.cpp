@@ -15,7 +15,7 @@
 #include "engine/gfx/streams.h"
 #include "tests/engine/gfx/device_fixture.h"
 
-namespace obgl::fx {
+namespace obgl {
 namespace {
 
 // Depths whose normalised depth is exact with near 1 and far 256 (a depth scale of 1/8):
@@ -341,4 +341,4 @@ TEST(EffectApproxLog2, ExactAtPowersOfTwoAndLinearBetween) {
 }
 
 }  // namespace
-}  // namespace obgl::fx
+}  // namespace obgl

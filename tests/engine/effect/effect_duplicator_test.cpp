@@ -16,7 +16,7 @@
 #include "fixtures/effect/xf1g_writer.h"
 #include "tests/engine/gfx/device_fixture.h"
 
-namespace obgl::fx {
+namespace obgl {
 namespace {
 
 static_assert(CEffectDuplicator::GetBufferSize(2, 10, 100) == 1872);
@@ -201,4 +201,4 @@ TEST_F(EffectDuplicatorFrameTest, AFullCommandBufferSkipsTheRemainingInstances) 
 }
 
 }  // namespace
-}  // namespace obgl::fx
+}  // namespace obgl

@@ -25,14 +25,14 @@ namespace {
 using fixtures::ElementSpec;
 using fixtures::InstanceBlockBuilder;
 using obgl::CEffect;
+using obgl::CEffectContainer;
+using obgl::CEffectObject;
 using obgl::CParticleEffect;
 using obgl::EffectStateSet;
 using obgl::EffectStateSetId;
 using obgl::ElementType;
 using obgl::S_EFFECT_MESSAGE;
 using obgl::S_ELEMENT_COMMAND;
-using obgl::fx::CEffectContainer;
-using obgl::fx::CEffectObject;
 
 CEffectObject* LoadBlocks(const std::vector<std::vector<uint8_t>>& blocks,
                           obgl::IMemoryAllocator* allocator) {
@@ -367,7 +367,7 @@ TEST(EffectObjectQueries, RenderParamsRoundTripThroughTheBlockAndTheObject) {
   params.textureId = 41;
   std::memcpy(set, &params, sizeof(params));
   std::memcpy(set + 16, "\x11\x00\x00\x00\x22\x00\x00\x00\x33\x00\x00\x00", 12);
-  ASSERT_TRUE(obgl::fx::SetBlockElementRenderParams(block, 1, 0, set));
+  ASSERT_TRUE(obgl::SetBlockElementRenderParams(block, 1, 0, set));
   uint8_t got[64] = {};
   ASSERT_TRUE(object->GetElementRenderParams(0, 0, 1, 0, got));
   obgl::S_EFFECT_RENDER_PARAMS back{};
@@ -377,11 +377,11 @@ TEST(EffectObjectQueries, RenderParamsRoundTripThroughTheBlockAndTheObject) {
   EXPECT_EQ(std::memcmp(got + 16, set + 16, 12), 0);
   // The other element keeps its own.
   uint8_t other[64] = {};
-  ASSERT_TRUE(obgl::fx::GetBlockElementRenderParams(block, 0, 0, other));
+  ASSERT_TRUE(obgl::GetBlockElementRenderParams(block, 0, 0, other));
   EXPECT_NE(std::memcmp(other + 16, set + 16, 12), 0);
-  EXPECT_FALSE(obgl::fx::GetBlockElementRenderParams(block, 2, 0, other));
-  EXPECT_FALSE(obgl::fx::GetBlockElementRenderParams(block, 0, 3, other));
-  EXPECT_FALSE(obgl::fx::GetBlockElementRenderParams(nullptr, 0, 0, other));
+  EXPECT_FALSE(obgl::GetBlockElementRenderParams(block, 2, 0, other));
+  EXPECT_FALSE(obgl::GetBlockElementRenderParams(block, 0, 3, other));
+  EXPECT_FALSE(obgl::GetBlockElementRenderParams(nullptr, 0, 0, other));
   object->Release();
   EXPECT_EQ(pool.LiveBlocks(), 0);
 }
@@ -404,7 +404,7 @@ ElementSpec AttachedSprite() {
 
 void InstallRenderer(CEffectObject* object, obgl::IParticleRenderer* renderer) {
   S_ELEMENT_COMMAND command{0, 0, renderer};
-  object->Container(0).HandleMessage(obgl::fx::kMessageParticleReset, &command, 1);
+  object->Container(0).HandleMessage(obgl::kMessageParticleReset, &command, 1);
 }
 
 TEST(EffectObjectDrawable, BitFiveFollowsTheRenderableElements) {
@@ -429,15 +429,15 @@ TEST(EffectObjectDrawable, BitFiveFollowsTheRenderableElements) {
     CEffectObject* object = LoadBlocks({c.block}, pool.Allocator());
     ASSERT_NE(object, nullptr) << c.name;
     // A loaded element has no renderer yet.
-    EXPECT_EQ(object->Flags() & obgl::fx::kEffectObjectDrawable, 0u) << c.name;
+    EXPECT_EQ(object->Flags() & obgl::kEffectObjectDrawable, 0u) << c.name;
     EXPECT_FALSE(object->Container(0).Effect(0)->HasRenderableElement()) << c.name;
     InstallRenderer(object, &renderer);
     EXPECT_EQ(object->Container(0).Effect(0)->HasRenderableElement(), c.drawable) << c.name;
     object->RefreshDrawableFlag();
-    EXPECT_EQ((object->Flags() & obgl::fx::kEffectObjectDrawable) != 0, c.drawable) << c.name;
+    EXPECT_EQ((object->Flags() & obgl::kEffectObjectDrawable) != 0, c.drawable) << c.name;
     InstallRenderer(object, nullptr);
     object->RefreshDrawableFlag();
-    EXPECT_EQ(object->Flags() & obgl::fx::kEffectObjectDrawable, 0u) << c.name;
+    EXPECT_EQ(object->Flags() & obgl::kEffectObjectDrawable, 0u) << c.name;
     object->Release();
     EXPECT_EQ(renderer.references, 1) << c.name;
     EXPECT_EQ(pool.LiveBlocks(), 0) << c.name;
@@ -453,7 +453,7 @@ TEST(EffectObjectDrawable, CloneKeepsTheBitAndTheBaseAnswersNo) {
   object->RefreshDrawableFlag();
   CEffectObject* copy = object->Clone(pool.Allocator(), 0);
   ASSERT_NE(copy, nullptr);
-  EXPECT_NE(copy->Flags() & obgl::fx::kEffectObjectDrawable, 0u);
+  EXPECT_NE(copy->Flags() & obgl::kEffectObjectDrawable, 0u);
   copy->Release();
   object->Release();
   RecordingEffect other(0);

@@ -15,9 +15,9 @@
 namespace {
 
 using obgl::CByteArrayInputStream;
-using obgl::fx::CEffectContainer;
-using obgl::fx::CEffectData;
-using obgl::fx::CEffectObject;
+using obgl::CEffectContainer;
+using obgl::CEffectData;
+using obgl::CEffectObject;
 
 constexpr uint32_t kNoWorkHeap = 0;
 
@@ -68,8 +68,8 @@ TEST(EffectObject, LoadsEveryContainerWithItsTimingAndEffects) {
     EXPECT_EQ(first.Timing().startDelay, 0.5f) << loader.name;
     EXPECT_EQ(first.Timing().duration, 3.0f) << loader.name;
     EXPECT_EQ(first.LocalMatrix()(3, 0), 7.0f) << loader.name;
-    EXPECT_EQ(first.GetContext(obgl::fx::kContainerContextSelf), &first) << loader.name;
-    EXPECT_EQ(first.SubmitMode(), obgl::fx::kContainerSubmitDefault) << loader.name;
+    EXPECT_EQ(first.GetContext(obgl::kContainerContextSelf), &first) << loader.name;
+    EXPECT_EQ(first.SubmitMode(), obgl::kContainerSubmitDefault) << loader.name;
     EXPECT_FALSE(object->Container(1).IsActive()) << loader.name;
     EXPECT_EQ(object->Container(1).EffectCount(), 0u) << loader.name;
     object->Release();
@@ -236,7 +236,7 @@ TEST(EffectContainer, SetActiveReachesEveryEffect) {
   CEffectContainer& c = *loaded;
   c.SetActive(false);
   EXPECT_EQ(c.Effect(0)->StateFlags() & obgl::kEffectStateEnabled, 0u);
-  c.HandleMessage(static_cast<uint32_t>(obgl::fx::ContainerCommand::SetActive),
+  c.HandleMessage(static_cast<uint32_t>(obgl::ContainerCommand::SetActive),
                   reinterpret_cast<void*>(uintptr_t{1}), 0);
   EXPECT_TRUE(c.IsActive());
   EXPECT_NE(c.Effect(0)->StateFlags() & obgl::kEffectStateEnabled, 0u);
@@ -251,26 +251,26 @@ TEST(EffectContainer, MessagesSetColourAndMatrix) {
   ASSERT_NE(loaded.object, nullptr);
   CEffectContainer& c = *loaded;
   const float colour[4] = {0.25f, 0.5f, 0.75f, 1.0f};
-  c.HandleMessage(static_cast<uint32_t>(obgl::fx::ContainerCommand::SetColour),
+  c.HandleMessage(static_cast<uint32_t>(obgl::ContainerCommand::SetColour),
                   const_cast<float*>(colour), 0);
   EXPECT_EQ(c.Colour().z, 0.75f);
   Matrix44 m = IdentityMatrix44();
   m(3, 1) = 3.0f;
-  c.HandleMessage(static_cast<uint32_t>(obgl::fx::ContainerCommand::SetMatrix), &m, 0);
+  c.HandleMessage(static_cast<uint32_t>(obgl::ContainerCommand::SetMatrix), &m, 0);
   EXPECT_EQ(c.LocalMatrix()(3, 1), 3.0f);
   // Command 6: value type 0 is the colour, 1 the matrix, any other nothing.
   const float halves[4] = {0.5f, 0.5f, 0.5f, 0.5f};
   obgl::S_EFFECT_MESSAGE value = obgl::S_EFFECT_MESSAGE::Pointer(0, halves);
-  c.HandleMessage(static_cast<uint32_t>(obgl::fx::ContainerCommand::SetValue), &value, 0);
+  c.HandleMessage(static_cast<uint32_t>(obgl::ContainerCommand::SetValue), &value, 0);
   EXPECT_EQ(c.Colour().x, 0.5f);
   EXPECT_EQ(c.Colour().w, 0.5f);
   Matrix44 moved = IdentityMatrix44();
   moved(3, 2) = -4.0f;
   obgl::S_EFFECT_MESSAGE matrix = obgl::S_EFFECT_MESSAGE::Pointer(1, &moved);
-  c.HandleMessage(static_cast<uint32_t>(obgl::fx::ContainerCommand::SetValue), &matrix, 0);
+  c.HandleMessage(static_cast<uint32_t>(obgl::ContainerCommand::SetValue), &matrix, 0);
   EXPECT_EQ(c.LocalMatrix()(3, 2), -4.0f);
   obgl::S_EFFECT_MESSAGE other = obgl::S_EFFECT_MESSAGE::Pointer(5, &moved);
-  c.HandleMessage(static_cast<uint32_t>(obgl::fx::ContainerCommand::SetValue), &other, 0);
+  c.HandleMessage(static_cast<uint32_t>(obgl::ContainerCommand::SetValue), &other, 0);
   EXPECT_EQ(c.Colour().x, 0.5f);
   c.HandleMessage(7, &value, 0);  // no such command
   EXPECT_EQ(c.Colour().x, 0.5f);
@@ -345,7 +345,7 @@ TEST(EffectObject, CloneCopiesContainersAndSharesTheTextureSet) {
   EXPECT_EQ(copy->Container(0).EffectCount(), 1u);
   EXPECT_NE(copy->Container(0).Effect(0), prototype->Container(0).Effect(0));
   EXPECT_EQ(copy->Container(0).Timing().startDelay, 1.0f);
-  EXPECT_EQ(copy->Container(0).GetContext(obgl::fx::kContainerContextSelf), &copy->Container(0));
+  EXPECT_EQ(copy->Container(0).GetContext(obgl::kContainerContextSelf), &copy->Container(0));
   EXPECT_EQ(textures->GetRefCount(), 2);
 
   prototype->Release();

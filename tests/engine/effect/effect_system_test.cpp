@@ -1,122 +1,224 @@
-// The null effect engine: effect objects and their containers under the caller's control, the
-// element count, and the channel ring that waits while full and reports a dead worker once.
+// The effect system: creation and its work heap, the shared particle manager table across
+// systems, the default camera, effect objects and copies seeing the system's camera, and
+// opening, closing and drawing a frame on a display list.
 #include "engine/effect/effect_system.h"
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <thread>
 #include <vector>
 
-#include "fixtures/gfx/device_host.h"
+#include "engine/core/input_stream.h"
+#include "engine/effect/effect_data.h"
+#include "engine/effect/effect_object.h"
+#include "engine/effect/effect_particle_manager_table.h"
+#include "fixtures/effect/effect_pool.h"
+#include "fixtures/effect/xf1g_writer.h"
+#include "tests/engine/gfx/device_fixture.h"
 
 namespace obgl {
 namespace {
 
-class EffectSystemTest : public ::testing::Test {
+class EffectSystemTest : public testing::DeviceTest {
  protected:
-  void SetUp() override { system_ = CEffectSystem::Create({}); }
-  void TearDown() override {
-    system_->Destroy();
-    EXPECT_EQ(heap_.GetAllocatedBlockCount(), 0);
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ASSERT_TRUE(ResetDevice());
   }
-  CEffectSystem* system_ = nullptr;
-  fixtures::HeapAllocator heap_;
+  CEffectSystem* Make(uint32_t heapBytes = 0) {
+    const S_EFFECT_SYSTEM_PARAMS params{heapBytes};
+    return CEffectSystem::Create(device_, &params, &heap_);
+  }
+  S_CAMERA Camera() {
+    CCamera camera;
+    camera.Setup(Vector4{0, 0, -10, 0}, Vector4{0, 0, 0, 0}, Vector4{0, 1, 0, 0}, 0.0f, 1.0f, 1.0f,
+                 100.0f, 1.0f, 1.0f);
+    return camera;
+  }
 };
 
-TEST_F(EffectSystemTest, ObjectsStopEmittingEndOnTheirNextStepAndGiveTheirElementsBack) {
-  const uint8_t bytes[] = {1, 2, 3};
-  CByteArrayInputStream stream;
-  ASSERT_TRUE(stream.Open(bytes, 0, sizeof bytes));
-  CEffectData* data = system_->LoadEffectData(stream, nullptr);
-  ASSERT_NE(data, nullptr);
-  EXPECT_EQ(data->Bytes(), 3u);
-  EXPECT_EQ(system_->ElementCapacity(), kEffectSystemPoolBytes / 256);
+TEST_F(EffectSystemTest, CreateNeedsADeviceAndParametersAndMakesTheWorkHeapAskedFor) {
+  const S_EFFECT_SYSTEM_PARAMS params{};
+  EXPECT_EQ(CEffectSystem::Create(nullptr, &params, &heap_), nullptr);
+  EXPECT_EQ(CEffectSystem::Create(device_, nullptr, &heap_), nullptr);
 
-  CEffectObject* object = system_->CreateEffect(data, &heap_);
+  CEffectSystem* bare = Make(0);
+  ASSERT_NE(bare, nullptr);
+  EXPECT_EQ(bare->GetRefCount(), 1);
+  EXPECT_TRUE(bare->IsThreadSafe());
+  EXPECT_EQ(bare->WorkHeap(), nullptr);
+  EXPECT_EQ(bare->WorkHeapHandle(), 0u);
+  EXPECT_EQ(bare->Device(), device_);
+
+  CEffectSystem* stage = Make(kStageEffectWorkHeapBytes);
+  ASSERT_NE(stage, nullptr);
+  ASSERT_NE(stage->WorkHeap(), nullptr);
+  EXPECT_NE(stage->WorkHeapHandle(), 0u);
+  stage->Release();
+  bare->Release();
+}
+
+TEST_F(EffectSystemTest, TheDefaultCameraLooksDownZ) {
+  CEffectSystem* system = Make();
+  ASSERT_NE(system, nullptr);
+  const CCamera& camera = system->Camera();
+  EXPECT_EQ(camera.target.z, 1.0f);
+  EXPECT_EQ(camera.up.y, 1.0f);
+  EXPECT_FLOAT_EQ(camera.fovY, 0.7853982f);
+  EXPECT_EQ(camera.nearZ, 1.0f);
+  EXPECT_EQ(camera.farZ, 10.0f);
+  EXPECT_EQ(camera.aspect, 1.0f);
+  const S_CAMERA other = Camera();
+  system->SetCamera(other);
+  EXPECT_EQ(system->Camera().farZ, 100.0f);
+  system->Release();
+}
+
+TEST_F(EffectSystemTest, TheLastSystemToGoReleasesTheParticleManagerTable) {
+  ASSERT_EQ(CEffectSystem::LiveSystems(), 0);
+  CEffectSystem* first = Make();
+  CEffectSystem* second = Make();
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  EXPECT_EQ(CEffectSystem::LiveSystems(), 2);
+  CEffectParticleManagerTable* table = CEffectSystem::ParticleManagerTable();
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(CEffectParticleManagerTable::Current(), table);
+  first->Release();
+  EXPECT_EQ(CEffectParticleManagerTable::Current(), table);
+  EXPECT_EQ(CEffectSystem::ParticleManagerTable(), table);
+  second->Release();
+  EXPECT_EQ(CEffectSystem::LiveSystems(), 0);
+  EXPECT_EQ(CEffectParticleManagerTable::Current(), nullptr);
+  EXPECT_EQ(CEffectSystem::ParticleManagerTable(), nullptr);
+  // The next one makes a new table.
+  CEffectParticleManagerTable* fresh = CEffectParticleManagerTable::GetInstance(&heap_);
+  ASSERT_NE(fresh, nullptr);
+  EXPECT_EQ(CEffectParticleManagerTable::Current(), fresh);
+  fresh->Release();
+  EXPECT_EQ(CEffectParticleManagerTable::Current(), nullptr);
+}
+
+TEST_F(EffectSystemTest, EffectObjectsAndTheirCopiesSeeTheSystemCamera) {
+  CEffectSystem* system = Make(kStageEffectWorkHeapBytes);
+  ASSERT_NE(system, nullptr);
+  fixtures::Xf1gFile file;
+  file.containers = {fixtures::SpriteContainer(0.0f, 2.0f), fixtures::SpriteContainer(0.5f, -1)};
+  const std::vector<uint8_t> bytes = fixtures::WriteXf1g(file);
+  fixtures::EffectPool pool(2 * 1024 * 1024);
+  CDX9TexContext* textures = device_->CreateTexContext(1, 1, 0);
+  ASSERT_NE(textures, nullptr);
+  const int32_t texturesBefore = textures->GetRefCount();
+
+  CByteArrayInputStream stream;
+  stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size()));
+  CEffectObject* prototype = system->CreateEffectObject(stream, textures, pool.Allocator());
+  ASSERT_NE(prototype, nullptr);
+  EXPECT_EQ(prototype->SharedTextures(), textures);
+  EXPECT_EQ(textures->GetRefCount(), texturesBefore + 1);
+  CEffectObject* copy = system->Instantiate(*prototype, pool.Allocator());
+  ASSERT_NE(copy, nullptr);
+  for (CEffectObject* object : {prototype, copy}) {
+    ASSERT_EQ(object->ContainerCount(), 2u);
+    for (uint32_t i = 0; i < 2; ++i)
+      EXPECT_EQ(object->Container(i).GetContext(kContainerContextCamera), system->CameraPointer());
+  }
+  EXPECT_EQ(copy->SharedTextures(), textures);
+  copy->Release();
+  prototype->Release();
+  EXPECT_EQ(textures->GetRefCount(), texturesBefore);
+
+  const std::vector<uint8_t> broken(bytes.begin(), bytes.begin() + 12);
+  stream.Open(broken.data(), 0, static_cast<uint32_t>(broken.size()));
+  EXPECT_EQ(system->CreateEffectObject(stream, textures, pool.Allocator()), nullptr);
+  textures->Release();
+  system->Release();
+}
+
+TEST_F(EffectSystemTest, ObjectsStopEmittingRearmRewindAndKillAndGiveTheirPoolsBack) {
+  CEffectSystem* system = Make(kStageEffectWorkHeapBytes);
+  ASSERT_NE(system, nullptr);
+  fixtures::Xf1gFile file;
+  file.containers = {fixtures::SpriteContainer(0.0f, 2.0f)};
+  const std::vector<uint8_t> bytes = fixtures::WriteXf1g(file);
+  fixtures::EffectPool pool(2 * 1024 * 1024);
+  CByteArrayInputStream stream;
+  stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size()));
+  CEffectData* data = system->LoadEffectData(stream, pool.Allocator());
+  ASSERT_NE(data, nullptr);
+  CEffectObject* prototype = system->CreateEffectObjectFromData(*data, nullptr, pool.Allocator());
+  ASSERT_NE(prototype, nullptr);
+  const uint32_t heapBefore = system->WorkHeapUsed();
+
+  CEffectObject* object = system->Instantiate(*prototype, pool.Allocator());
   ASSERT_NE(object, nullptr);
-  EXPECT_EQ(system_->UsedElements(), kEffectObjectContainers);
-  EXPECT_TRUE(object->IsDone());  // not started
-  object->Start();
   object->Step(0.5f);
   EXPECT_FALSE(object->IsDone());
-  object->SetContainerEnded(0, true);
-  EXPECT_FALSE(object->IsDone());
+  EXPECT_FALSE(object->ContainerEnded(0));
   object->StopEmitting();
-  object->Step(0.5f);
+  EXPECT_TRUE(object->IsStopping());
+  object->Step(2.0f);  // past the container's duration
   EXPECT_TRUE(object->IsDone());
-  EXPECT_EQ(object->Container(1).elapsed, 1.0f);
+  EXPECT_EQ(object->Container(0).Timing().elapsed, 2.5f);
   object->Rearm();
   object->Rewind();
+  EXPECT_FALSE(object->IsStopping());
   EXPECT_FALSE(object->IsDone());
-  EXPECT_EQ(object->Container(1).elapsed, 0.0f);
+  EXPECT_EQ(object->Container(0).Timing().elapsed, 0.0f);
   object->Kill();
   EXPECT_TRUE(object->IsDone());
-
-  system_->SetRefuseCreation(true);
-  EXPECT_EQ(system_->CreateEffect(data, &heap_), nullptr);
+  Matrix44 at = IdentityMatrix44();
+  at.m[3][1] = 5.0f;
+  object->SetMatrix(at);
+  EXPECT_EQ(object->Container(0).LocalMatrix().m[3][1], 5.0f);
   object->Release();
-  EXPECT_EQ(system_->UsedElements(), 0u);
-  EXPECT_EQ(system_->LiveEffects(), 0u);
-  system_->ReleaseEffectData(data);
+  EXPECT_EQ(system->WorkHeapUsed(), heapBefore);
 
+  // Out of memory, no copy is made.
+  heap_.FailAfter(0);
+  EXPECT_EQ(system->Instantiate(*prototype, &heap_), nullptr);
+  heap_.FailAfter(-1);
+  prototype->Release();
+  data->Release();
   CByteArrayInputStream empty;
-  ASSERT_TRUE(empty.Open(bytes, 0, 0));
-  EXPECT_EQ(system_->LoadEffectData(empty, nullptr), nullptr);
+  empty.Open(bytes.data(), 0, 0);
+  EXPECT_EQ(system->LoadEffectData(empty, pool.Allocator()), nullptr);
+  system->Release();
 }
 
-TEST_F(EffectSystemTest, AWokenChannelRunsItsRingInOrderAndStepsItsTargets) {
-  const uint8_t bytes[] = {1};
-  CByteArrayInputStream stream;
-  stream.Open(bytes, 0, 1);
-  CEffectData* data = system_->LoadEffectData(stream, nullptr);
-  CEffectObject* object = system_->CreateEffect(data, &heap_);
-  CEffectChannel* channel = system_->CreateChannel(kStageEffectChannelDesc);
-  channel->SetRecording(true);
-  channel->Push({EffectCommand::kFrameBegin, 0.0f, nullptr});
-  channel->Push({EffectCommand::kStep, 0.2f, object});
-  EXPECT_EQ(channel->Queued(), 2u);
-  channel->SetStalled(true);
-  channel->Wake();
-  EXPECT_EQ(channel->PendingJobs(), 1u);
-  EXPECT_EQ(object->StepCount(), 0u);
-  channel->SetStalled(false);
-  channel->MarkLayerComplete();
-  EXPECT_EQ(channel->Queued(), 0u);
-  EXPECT_EQ(channel->PendingJobs(), 0u);
-  EXPECT_EQ(object->SteppedSeconds(), 0.2f);
-  ASSERT_EQ(channel->History().size(), 3u);
-  EXPECT_EQ(channel->History()[2].kind, EffectCommand::kLayerComplete);
-  system_->DestroyChannel(channel);
-  object->Release();
-  system_->ReleaseEffectData(data);
-}
+TEST_F(EffectSystemTest, FramesOpenCloseAndDrawThroughTheSystem) {
+  CEffectSystem* system = Make();
+  ASSERT_NE(system, nullptr);
+  CDX9EffectDisplayList* list = system->CreateDisplayList(128, 64, 2, &heap_, 0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->VertexCapacity(), 256u);  // four per registration
+  const S_CAMERA camera = Camera();
 
-TEST_F(EffectSystemTest, APushOnAFullRingWaitsForTheWorkerAndReportsTheStallOnce) {
-  CEffectChannel* channel = system_->CreateChannel({4, 3, 0});
-  channel->SetStalled(true);
-  channel->SetStallReportMs(20);
-  for (int i = 0; i < 4; ++i) channel->Push({EffectCommand::kStep, 0.0f, nullptr});
-  std::atomic<bool> pushed{false};
-  std::thread producer([&] {
-    channel->Push({EffectCommand::kFrameBegin, 0.0f, nullptr});
-    channel->Push({EffectCommand::kFrameBegin, 0.0f, nullptr});
-    pushed = true;
-  });
-  std::this_thread::sleep_for(std::chrono::milliseconds(80));
-  EXPECT_FALSE(pushed.load());
-  EXPECT_EQ(channel->Queued(), 4u);
-  const uint32_t reports = CEffectChannel::ReportsStalls() ? 1 : 0;
-  EXPECT_EQ(channel->StallReports(), reports);
-  channel->SetStalled(false);
-  while (!pushed.load()) {
-    channel->Drain();
-    std::this_thread::yield();
-  }
-  producer.join();
-  EXPECT_EQ(channel->StallReports(), reports);
-  system_->DestroyChannel(channel);
+  EXPECT_EQ(system->BeginFrame(1, nullptr, &camera, nullptr, nullptr), nullptr);
+  EXPECT_EQ(system->BeginFrame(1, list, nullptr, nullptr, nullptr), nullptr);
+  EXPECT_EQ(system->BeginFrame(2, list, &camera, nullptr, nullptr), list);
+  // A party is still pending.
+  EXPECT_EQ(system->BeginFrame(1, list, &camera, nullptr, nullptr), nullptr);
+  EXPECT_FALSE(system->BeginFrameShared(list, &camera, nullptr, nullptr));
+  list->End(nullptr);
+  list->End(nullptr);
+
+  EXPECT_EQ(system->EndFrame(), 0u);  // nothing open
+  const int32_t references = list->GetRefCount();
+  ASSERT_TRUE(system->BeginFrameShared(list, &camera, nullptr, nullptr));
+  EXPECT_EQ(system->OpenList(), list);
+  EXPECT_EQ(list->GetRefCount(), references + 1);
+  system->EndFrame();
+  EXPECT_EQ(system->OpenList(), nullptr);
+  EXPECT_EQ(list->GetRefCount(), references);
+  EXPECT_EQ(list->CurrentFrame().state.load(), EffectFrameState::Built);
+
+  EXPECT_FALSE(system->DrawDisplayList(nullptr, nullptr, nullptr, nullptr, nullptr));
+  // The system's own renderer draws the built frame with its fixed-function shader.
+  EXPECT_TRUE(system->DrawDisplayList(list, nullptr, nullptr, nullptr, nullptr));
+  EXPECT_EQ(list->FramesDrawn(), 1u);
+  EXPECT_EQ(list->CurrentFrame().state.load(), EffectFrameState::Free);
+  list->Release();
+  system->Release();
 }
 
 }  // namespace

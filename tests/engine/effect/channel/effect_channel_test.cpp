@@ -16,8 +16,8 @@
 #include "engine/effect/effect_display_list.h"
 #include "engine/effect/effect_object.h"
 #include "engine/effect/effect_random.h"
+#include "engine/effect/effect_system.h"
 #include "engine/effect/element_walk.h"
-#include "engine/effect/fx_effect_system.h"
 #include "engine/effect/particle/particle_effect.h"
 #include "engine/effect/particle_element.h"
 #include "fixtures/effect/effect_pool.h"
@@ -25,7 +25,7 @@
 #include "fixtures/effect/xf1g_writer.h"
 #include "tests/engine/gfx/device_fixture.h"
 
-namespace obgl::fx {
+namespace obgl {
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
@@ -185,6 +185,31 @@ TEST_F(EffectChannelTest, AFullRingBlocksTheProducerUntilTheWorkerPops) {
   EXPECT_EQ(channel->BatchesRun(), 1u);
 }
 
+TEST_F(EffectChannelTest, AProducerWaitingLongOnAFullRingIsReportedOnce) {
+  CEffectChannel* channel = MakeChannel(4);
+  ASSERT_NE(channel, nullptr);
+  channel->SetWaitReportMs(20);
+  CHeldEffect held;
+  channel->BeginBatch(nullptr);
+  channel->PushRegister(&held, 0.5f, 0);
+  while (!held.entered.load()) std::this_thread::yield();
+  const uint32_t before = CEffectChannel::WaitReports();
+  std::atomic<bool> pushed{false};
+  std::thread producer([&] {
+    for (int i = 0; i < 6; ++i) channel->Push({0, 0, 0.0f, kNoOpFlag, 0}, nullptr);
+    pushed.store(true);
+    channel->EndBatch();
+  });
+  // Four times the report time: still one report for the one wait.
+  std::this_thread::sleep_for(std::chrono::milliseconds(80));
+  EXPECT_FALSE(pushed.load());
+  EXPECT_EQ(CEffectChannel::WaitReports() - before, CEffectChannel::ReportsWaits() ? 1u : 0u);
+  held.released.store(true);
+  producer.join();
+  channel->WaitIdle();
+  EXPECT_TRUE(pushed.load());
+}
+
 TEST_F(EffectChannelTest, TheInFlightCounterHoldsQueuedBackStepsUntilTheWorkerRunsThem) {
   const std::vector<uint8_t> bytes = ParticleSystemFile(60.0f);
   fixtures::EffectPool pool(4 * 1024 * 1024);
@@ -283,4 +308,4 @@ TEST_F(EffectChannelTest, SixteenChannelsRunAThousandFramesAndTheCounterReturnsT
 }
 
 }  // namespace
-}  // namespace obgl::fx
+}  // namespace obgl

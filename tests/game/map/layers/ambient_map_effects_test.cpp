@@ -2,6 +2,7 @@
 // relief effects' low spots, cap, range and stop conditions, the spot effect near the target,
 // the battle camera's effects, and that none of it moves the game's random sequence.
 #include "game/map/layers/ambient_map_effects.h"
+#include "engine/effect/effect_work_heap.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,6 @@ TEST_F(AmbientMapEffectsTest, TheStopConditionsEndEveryReliefEffectAtOnce) {
       {"nearly full", 0, 0, false, true},
   };
   std::vector<std::pair<float, float>> hills(2, {0.0f, 10.5f});
-  obgl::CEffectData data(1);
   for (const auto& [what, zoom, mode, window, full] : conditions) {
     SCOPED_TRACE(what);
     MakeTerrain(2, 1, hills);
@@ -208,14 +208,18 @@ TEST_F(AmbientMapEffectsTest, TheStopConditionsEndEveryReliefEffectAtOnce) {
     frame_.stageMode = mode;
     const bool open = window;
     ambient_.SetEventWindowQuery([open] { return open; });
-    // Effects of the test's own take the engine's elements until fewer than a quarter is free.
-    std::vector<obgl::CEffectObject*> load;
-    while (full && !effects_.IsNearlyFull())
-      load.push_back(effects_.GetEffectSystem()->CreateEffect(&data, &heap_));
+    // Pools of the test's own take the work heap until less than a quarter is free.
+    std::vector<obgl::S_EFFECT_BLOCK_NODE*> load;
+    obgl::S_EFFECT_BLOCK_NODE* heap = effects_.GetEffectSystem()->WorkHeap();
+    while (full && !effects_.IsNearlyFull()) {
+      obgl::CHeapLock lock(heap);
+      load.push_back(obgl::AllocateBlock(heap, obgl::kMinBlockOrder + 4));
+      ASSERT_NE(load.back(), nullptr);
+    }
     ambient_.Update(frame_);
     EXPECT_EQ(ambient_.ReliefEffectCount(), 0u);
     EXPECT_EQ(ReliefHandles(), 0u);
-    for (obgl::CEffectObject* object : load) object->Release();
+    for (obgl::S_EFFECT_BLOCK_NODE* block : load) obgl::FreeBlock(block);
     EXPECT_FALSE(effects_.IsNearlyFull());
     frame_.zoomLevel = 0;
     frame_.stageMode = 0;

@@ -8,6 +8,7 @@
 #include <numbers>
 #include <set>
 
+#include "engine/effect/effect_work_heap.h"
 #include "game/map/stage/render_options.h"
 #include "tests/game/map/scenery/scenery_effects_test_support.h"
 
@@ -206,21 +207,24 @@ TEST_F(SceneryEffectsTest, AnOpenEventWindowOrANearlyFullPlayerStopsEveryEffectA
     }
     // One of them already running in the engine.
     effects_.Update(true, nullptr, 0.1f, 0xFF);
-    std::vector<obgl::CEffectObject*> load;
+    std::vector<obgl::S_EFFECT_BLOCK_NODE*> load;
     obgl::CEffectSystem* system = effects_.GetEffectSystem();
-    obgl::CEffectData data(1);
     if (window) {
       table_->SetEventWindowQuery([] { return true; });
     } else {
-      // Three quarters of the elements and one more taken by effects of the test's own.
-      while (!effects_.IsNearlyFull()) load.push_back(system->CreateEffect(&data, &heap_));
-      EXPECT_GT(system->UsedElements(), system->ElementCapacity() * 3 / 4);
+      // More than three quarters of the work heap taken by pools of the test's own.
+      while (!effects_.IsNearlyFull()) {
+        obgl::CHeapLock lock(system->WorkHeap());
+        load.push_back(obgl::AllocateBlock(system->WorkHeap(), obgl::kMinBlockOrder + 4));
+        ASSERT_NE(load.back(), nullptr);
+      }
+      EXPECT_GT(system->WorkHeapUsed(), system->WorkHeapCapacity() * 3 / 4);
     }
     table_->UpdateEffects();
     EXPECT_TRUE(table_->Effects().empty());
     for (CMapEffect* effect : started)
       EXPECT_TRUE(effect->IsFree() || effect->Effect()->IsDone()) << effect->GetId();
-    for (obgl::CEffectObject* object : load) object->Release();
+    for (obgl::S_EFFECT_BLOCK_NODE* block : load) obgl::FreeBlock(block);
     table_->SetEventWindowQuery(nullptr);
     EXPECT_FALSE(effects_.IsNearlyFull());
     table_->Reset();

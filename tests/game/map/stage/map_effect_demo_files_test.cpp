@@ -16,7 +16,7 @@
 
 namespace {
 
-using obgl::fx::CEffectObject;
+using obgl::CEffectObject;
 
 CEffectObject* LoadEffectFile(const std::vector<std::uint8_t>& bytes,
                               obgl::IMemoryAllocator* allocator) {
@@ -51,7 +51,7 @@ TEST(MapEffectDemoFiles, APlayedEffectRunsForItsDurationAndThenIsFinished) {
   fixtures::EffectPool pool;
   CEffectObject* object = LoadEffectFile(fixtures::MapEffectFile(fileId), pool.Allocator());
   ASSERT_NE(object, nullptr);
-  obgl::fx::CEffectContainer& container = object->Container(0);
+  obgl::CEffectContainer& container = object->Container(0);
   container.SetActive(true);
   constexpr float kStep = 0.1f;
   const int steps = int(fixtures::kMapEffectFileDuration / kStep + 0.5f);

@@ -1,7 +1,7 @@
-// The map effects' frame on the recording device: the channel commands of a layer in order,
-// the flags the three steps set and clear, the narrow depth range of the upper layers, the
-// one depth clear, the masks, the inactive engine, and the effect handles playing through
-// the manager.
+// The map effects' frame on the recording device: a layer's instances stepped on its two
+// channels, which build the layer's list with the narrow depth range of the upper layers; the
+// flags the three steps set and clear, the one depth clear, the masks, the inactive engine,
+// the inline path, and the effect handles playing through the manager.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -13,22 +13,12 @@
 
 namespace {
 
-using obgl::EffectCommand;
-
-std::vector<EffectCommand> Kinds(const obgl::CEffectChannel& channel) {
-  std::vector<EffectCommand> kinds;
-  for (const obgl::S_EFFECT_CHANNEL_COMMAND& c : channel.History()) kinds.push_back(c.kind);
-  return kinds;
-}
-
 class MapEffectFrameTest : public MapEffectTest {
  protected:
   void SetUp() override {
     MapEffectTest::SetUp();
     if (HasFatalFailure()) return;
     Initialize();
-    for (int32_t layer = 0; layer < kMapEffectLayers; ++layer)
-      for (int32_t k = 0; k < 2; ++k) effects_.Channel(layer, k)->SetRecording(true);
   }
   size_t DepthClearsSince(size_t mark) {
     size_t n = 0;
@@ -36,43 +26,43 @@ class MapEffectFrameTest : public MapEffectTest {
       n += call.op == gfx9::Op::kClear && (call.Arg(2) & gfx9::D3DCLEAR_ZBUFFER) != 0 ? 1 : 0;
     return n;
   }
+  void WaitForLayer(int32_t layer) {
+    for (int32_t k = 0; k < 2; ++k) effects_.Channel(layer, k)->WaitIdle();
+  }
 };
 
-TEST_F(MapEffectFrameTest, ALayersCommandsAreFrameBeginAlternatingStepsCompleteAndItsPacket) {
+TEST_F(MapEffectFrameTest, ALayersInstancesAlternateOverItsChannelsWhichBuildItsList) {
   CMapEffect* e[3];
   for (CMapEffect*& effect : e) effect = effects_.Play(0, At(0, 0, 0), &key_, 3);
   effects_.Update(false, nullptr, 0.25f, 8);
   for (CMapEffect* effect : e) {
     ASSERT_TRUE(effect->IsPlaying());
-    EXPECT_EQ(effect->Flags() & 3, kMapEffectStepped);
+    EXPECT_EQ(effect->Flags() & 3, kMapEffectStepped | kMapEffectRegistered);
   }
   EXPECT_EQ(e[0]->Channel(), effects_.Channel(3, 0));
   EXPECT_EQ(e[1]->Channel(), effects_.Channel(3, 1));
   EXPECT_EQ(e[2]->Channel(), effects_.Channel(3, 0));
   effects_.Submit(nullptr, 8);
-  using K = EffectCommand;
-  EXPECT_EQ(Kinds(*effects_.Channel(3, 0)), (std::vector<K>{K::kFrameBegin, K::kStep, K::kStep,
-                                                            K::kLayerComplete, K::kDrawPacket}));
-  EXPECT_EQ(Kinds(*effects_.Channel(3, 1)),
-            (std::vector<K>{K::kFrameBegin, K::kStep, K::kLayerComplete, K::kDrawPacket}));
-  EXPECT_EQ(effects_.Channel(3, 0)->History()[1].target, e[0]->Effect());
-  EXPECT_EQ(effects_.Channel(3, 0)->History()[1].step, 0.25f);
-  // The workers stepped the effects; the list holds all three, drawn with the narrow range.
-  EXPECT_EQ(e[1]->Effect()->SteppedSeconds(), 0.25f);
-  EXPECT_EQ(effects_.DisplayList(3)->Pending(), 3u);
-  EXPECT_EQ(effects_.DisplayList(3)->Packet().camera.nearZ, 5.0f);
-  EXPECT_EQ(effects_.DisplayList(3)->Packet().camera.farZ, 200.0f);
+  WaitForLayer(3);
+  // One batch on each channel, whose workers closed the layer's list.
+  for (int32_t k = 0; k < 2; ++k) EXPECT_EQ(effects_.Channel(3, k)->BatchesRun(), 1u);
+  obgl::CDX9EffectDisplayList* list = effects_.DisplayList(3);
+  EXPECT_EQ(list->FramesBuilt(), 1u);
+  EXPECT_EQ(list->Pending(), 0u);
+  EXPECT_EQ(list->CurrentFrame().camera.nearZ, 5.0f);
+  EXPECT_EQ(list->CurrentFrame().camera.farZ, 200.0f);
+  // The front half of the step ran here: every container counted the time.
+  EXPECT_EQ(e[1]->Effect()->Container(0).Timing().elapsed, 0.25f);
   for (CMapEffect* effect : e) {
-    EXPECT_EQ(effect->Flags() & 3, kMapEffectStepped | kMapEffectRegistered);
     // Registered for drawing, an effect is not finished even when it has ended.
-    effect->Effect()->SetContainerEnded(0, true);
-    effect->Effect()->SetContainerEnded(1, true);
+    effect->Effect()->Kill();
     EXPECT_FALSE(effect->IsFinished());
   }
   // No other layer saw anything.
-  EXPECT_TRUE(effects_.Channel(2, 0)->History().empty());
+  EXPECT_EQ(effects_.Channel(2, 0)->BatchesRun(), 0u);
+  EXPECT_EQ(effects_.DisplayList(2)->FramesBuilt(), 0u);
   effects_.Draw(8);
-  EXPECT_EQ(effects_.DisplayList(3)->DrawCount(), 1u);
+  EXPECT_EQ(list->FramesDrawn(), 1u);
   for (CMapEffect* effect : e) {
     EXPECT_EQ(effect->Flags() & 3, 0);
     EXPECT_TRUE(effect->IsFinished());
@@ -80,17 +70,21 @@ TEST_F(MapEffectFrameTest, ALayersCommandsAreFrameBeginAlternatingStepsCompleteA
   // The effect camera keeps the caller's range.
   EXPECT_EQ(effects_.GetEffectSystem()->Camera().farZ, 10000.0f);
   // The engine's callback tables clear a list through the plain forwarder.
-  CMapEffectManager::ClearDisplayList(effects_.GetEffectSystem(), effects_.DisplayList(3));
-  EXPECT_EQ(effects_.DisplayList(3)->Pending(), 0u);
+  effects_.Update(false, nullptr, 0.25f, 8);
+  WaitForLayer(3);
+  CMapEffectManager::ClearDisplayList(effects_.GetEffectSystem(), list);
+  EXPECT_EQ(list->CurrentFrame().state.load(), obgl::EffectFrameState::Free);
 }
 
-TEST_F(MapEffectFrameTest, AnUnusedChannelHearsTheLayerCompleteAgainAfterThePacket) {
-  effects_.Play(0, At(0, 0, 0), &key_, 5);
+TEST_F(MapEffectFrameTest, AnUnusedChannelStillClosesItsShareOfTheLayer) {
+  CMapEffect* e = effects_.Play(0, At(0, 0, 0), &key_, 5);
   effects_.Update(false, nullptr, 0.1f, 32);
   effects_.Submit(nullptr, 32);
-  using K = EffectCommand;
-  EXPECT_EQ(Kinds(*effects_.Channel(5, 1)),
-            (std::vector<K>{K::kFrameBegin, K::kLayerComplete, K::kDrawPacket, K::kLayerComplete}));
+  WaitForLayer(5);
+  EXPECT_EQ(e->Channel(), effects_.Channel(5, 0));
+  EXPECT_EQ(effects_.Channel(5, 1)->BatchesRun(), 1u);
+  EXPECT_EQ(effects_.DisplayList(5)->FramesBuilt(), 1u);
+  EXPECT_EQ(effects_.DisplayList(5)->Pending(), 0u);
 }
 
 TEST_F(MapEffectFrameTest, DrawClearsDepthOnceBeforeTheFirstUpperLayerAndFollowsTheMask) {
@@ -102,12 +96,12 @@ TEST_F(MapEffectFrameTest, DrawClearsDepthOnceBeforeTheFirstUpperLayerAndFollows
     SCOPED_TRACE(c.mask);
     uint32_t before[kMapEffectLayers];
     for (int32_t layer = 0; layer < kMapEffectLayers; ++layer)
-      before[layer] = effects_.DisplayList(layer)->DrawCount();
+      before[layer] = effects_.LayerDraws(layer);
     const size_t mark = Log().Mark();
     effects_.Draw(c.mask);
     EXPECT_EQ(DepthClearsSince(mark), c.clears);
     for (int32_t layer = 0; layer < kMapEffectLayers; ++layer)
-      EXPECT_EQ(effects_.DisplayList(layer)->DrawCount() - before[layer], (c.mask >> layer) & 1u);
+      EXPECT_EQ(effects_.LayerDraws(layer) - before[layer], (c.mask >> layer) & 1u);
   }
   EXPECT_EQ(RS(gfx9::D3DRENDERSTATETYPE::D3DRS_CULLMODE), gfx9::D3DCULL_NONE);
   // Without the stage every layer draws with the manager's own shader.
@@ -119,13 +113,14 @@ TEST_F(MapEffectFrameTest, AMaskOfZeroAndAnInactiveEngineTouchNoInstance) {
   effects_.Update(false, nullptr, 0.1f, 0);
   effects_.Submit(nullptr, 0);
   EXPECT_TRUE(e->IsWaiting());
-  EXPECT_TRUE(effects_.Channel(0, 0)->History().empty());
-  effects_.GetEffectSystem()->SetActive(false);
+  EXPECT_EQ(effects_.Channel(0, 0)->BatchesRun(), 0u);
+  effects_.SetEffectsActive(false);
   effects_.Update(false, nullptr, 0.1f, 0xFF);
   effects_.Submit(nullptr, 0xFF);
   effects_.Draw(0xFF);
   EXPECT_TRUE(e->IsWaiting());
-  EXPECT_EQ(effects_.DisplayList(0)->DrawCount(), 0u);
+  EXPECT_EQ(effects_.LayerDraws(0), 0u);
+  EXPECT_EQ(effects_.DisplayList(0)->FramesBuilt(), 0u);
 }
 
 TEST_F(MapEffectFrameTest, LowerLayersCullByTheViewAndTheInlinePathStepsDirectly) {
@@ -136,13 +131,14 @@ TEST_F(MapEffectFrameTest, LowerLayersCullByTheViewAndTheInlinePathStepsDirectly
   effects_.SetThreaded(false);
   effects_.Update(false, nullptr, 0.5f, 6);
   EXPECT_TRUE(seen->IsPlaying());
-  EXPECT_EQ(seen->Effect()->SteppedSeconds(), 0.5f);
+  EXPECT_EQ(seen->Effect()->Container(0).Timing().elapsed, 0.5f);
   EXPECT_EQ(aside->Pending(), 0);
   EXPECT_EQ(aside->Effect(), nullptr);
   EXPECT_TRUE(upper->IsPlaying());
   effects_.Submit(nullptr, 6);
-  EXPECT_EQ(effects_.DisplayList(1)->Pending(), 1u);
-  EXPECT_TRUE(effects_.Channel(1, 0)->History().empty());
+  EXPECT_EQ(effects_.DisplayList(1)->FramesBuilt(), 1u);
+  EXPECT_EQ(seen->Flags() & 3, kMapEffectStepped | kMapEffectRegistered);
+  EXPECT_EQ(effects_.Channel(1, 0)->BatchesRun(), 0u);
 }
 
 TEST_F(MapEffectFrameTest, TheEffectHandlesPlayRealInstancesThatAreForgottenOnceCollected) {
@@ -155,10 +151,10 @@ TEST_F(MapEffectFrameTest, TheEffectHandlesPlayRealInstancesThatAreForgottenOnce
   EXPECT_TRUE(effects_.Knows(fired));
   EXPECT_TRUE(effects_.IsHeld(held));
   EXPECT_FALSE(effects_.IsHeld(fired));
+  effects_.SetThreaded(false);
   effects_.Update(false, nullptr, 0.1f, 1);
   EXPECT_TRUE(effects_.IsPlaying(fired));
-  fired->Effect()->SetContainerEnded(0, true);
-  fired->Effect()->SetContainerEnded(1, true);
+  fired->Effect()->Kill();
   EXPECT_TRUE(effects_.IsFinished(fired));
   effects_.Update(false, nullptr, 0.1f, 1);
   EXPECT_FALSE(effects_.Knows(fired));

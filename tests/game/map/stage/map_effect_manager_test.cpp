@@ -185,16 +185,23 @@ TEST_F(MapEffectTest, APersistentPlacementIsInFullSwingWhenFirstCreated) {
   CMapEffect* slow = effects_.PlayAt(57, {0, 0, 0, 1}, &key_, 0);
   CMapEffect* transient = effects_.PlayAt(0, {0, 0, 0, 1}, &key_, 0);
   effects_.Update(false, nullptr, 0.0f, kLayer0);
-  for (const auto& [effect, steps, seconds] :
-       {std::tuple{placed, 11u, 1.0f}, {slow, 51u, 5.0f}, {transient, 1u, 0.0f}}) {
+  // Ten steps of 0.1 s before the frame's own step of 0.
+  for (const auto& [effect, seconds] : {std::tuple{placed, 1.0f}, {transient, 0.0f}}) {
     ASSERT_NE(effect->Effect(), nullptr);
-    EXPECT_EQ(effect->Effect()->StepCount(), steps);
-    EXPECT_NEAR(effect->Effect()->SteppedSeconds(), seconds, 1e-4f);
+    EXPECT_NEAR(effect->Effect()->Container(0).Timing().elapsed, seconds, 1e-4f);
   }
+  // Fifty for 57: 5 s outlast the file's duration, so it has ended already (ten steps would
+  // not have); the placement itself stays, to be made again.
+  ASSERT_LT(10 * 0.1f, fixtures::kMapEffectFileDuration);
+  ASSERT_GT(50 * 0.1f, fixtures::kMapEffectFileDuration);
+  EXPECT_EQ(slow->Effect(), nullptr);
+  EXPECT_FALSE(slow->IsFree());
 }
 
 TEST_F(MapEffectTest, AnInstanceGoesFromRequestedToRunningToFreeAndTheKeyGuardsItsTransform) {
   Initialize();
+  effects_.SetThreaded(false);
+  const uint32_t heapAtStart = effects_.GetEffectSystem()->WorkHeapUsed();
   CMapEffect* e = effects_.PlayOriented(0, {1, 2, 3, 1}, {0, 0, 0, 0}, &key_, 0);
   ASSERT_NE(e, nullptr);
   EXPECT_TRUE(e->IsWaiting());
@@ -205,16 +212,19 @@ TEST_F(MapEffectTest, AnInstanceGoesFromRequestedToRunningToFreeAndTheKeyGuardsI
   e->SetPosition({4, 5, 6, 1}, nullptr);  // not the key
   EXPECT_EQ(e->GetPosition().x, 1.0f);
   e->SetPosition({4, 5, 6, 1}, &key_);
-  EXPECT_EQ(e->Effect()->Container(1).matrix.m[3][1], 5.0f);
-  // Stopped, it stops emitting, ends with its next step and is freed by the update after.
+  EXPECT_EQ(e->Effect()->Container(0).LocalMatrix().m[3][1], 5.0f);
+  // Stopped, it stops emitting, ends once its particles are gone and is freed by the update
+  // after.
   CMapEffect::Stop(e, false);
-  effects_.Update(false, nullptr, 0.1f, kLayer0);
+  EXPECT_TRUE(e->Effect()->IsStopping());
+  for (int i = 0; i < 100 && !e->IsFinished(); ++i) effects_.Update(false, nullptr, 0.1f, kLayer0);
   EXPECT_TRUE(e->IsFinished());
   EXPECT_TRUE(effects_.Knows(e));
   effects_.Update(false, nullptr, 0.1f, kLayer0);
   EXPECT_TRUE(e->IsFree());
   EXPECT_FALSE(effects_.Knows(e));
-  EXPECT_EQ(effects_.GetEffectSystem()->LiveEffects(), 0u);
+  // Its particle pools went back to the work heap.
+  EXPECT_EQ(effects_.GetEffectSystem()->WorkHeapUsed(), heapAtStart);
   CMapEffect::Stop(nullptr, true);
 }
 
@@ -231,7 +241,7 @@ TEST_F(MapEffectTest, StopAllFreesTransientsAndKeepsPersistentOnesRequested) {
   EXPECT_TRUE(p->IsPlaying());
   // StopAllOfKind lets the kind's running effects end naturally.
   effects_.StopAllOfKind(54);
-  EXPECT_FALSE(p->Effect()->Container(0).emitting);
+  EXPECT_TRUE(p->Effect()->IsStopping());
   // The ambient switch drops the placements' effects.
   effects_.DisableAmbientEffects();
   effects_.Update(false, nullptr, 0.1f, kLayer0);

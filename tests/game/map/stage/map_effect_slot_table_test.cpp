@@ -21,7 +21,10 @@ class EffectSlotTableTest : public MapEffectTest {
   // A started effect of kind 0, stepped once so the engine's effect exists.
   CMapEffect* Started() {
     CMapEffect* effect = effects_.Play(0, At(0, 0, 0), &key_, 0);
+    // A whole frame: once drawn the effect is no longer held by its display list.
     effects_.Update(false, nullptr, 0.1f, 1);
+    effects_.Submit(nullptr, 1);
+    effects_.Draw(1);
     return effect;
   }
   CMapEffectSlotTable table_;
@@ -109,14 +112,14 @@ TEST_F(EffectSlotTableTest, AgeingStopsALifeUsedUpExactlyAndEverythingAtTheFarZo
 TEST_F(EffectSlotTableTest, ARecordWhoseEffectFinishedIsFreedWithoutAStop) {
   CMapEffect* effect = Started();
   ASSERT_NE(effect->Effect(), nullptr);
-  for (std::uint32_t k = 0; k < 2; ++k) effect->Effect()->SetContainerEnded(k, true);
+  effect->Effect()->Kill();
   ASSERT_TRUE(effect->IsFinished());
   MapEffectSlot* slot = table_.AllocEffectSlot();
   slot->effect = effect;
   slot->life = 5.0f;
   table_.UpdateEffectSlots(0.1f, false);
   EXPECT_FALSE(slot->InUse());
-  EXPECT_TRUE(effect->Effect()->Container(0).emitting) << "never told to stop";
+  EXPECT_FALSE(effect->Effect()->IsStopping()) << "never told to stop";
 }
 
 TEST_F(EffectSlotTableTest, StoppingByIdLetsTheEffectsEndAndFreesOnlyThoseRecords) {
@@ -133,7 +136,7 @@ TEST_F(EffectSlotTableTest, StoppingByIdLetsTheEffectsEndAndFreesOnlyThoseRecord
   table_.StopEffectsWithId(103);
   EXPECT_FALSE(first->InUse());
   EXPECT_TRUE(second->InUse());
-  EXPECT_FALSE(a->Effect()->Container(0).emitting);
+  EXPECT_TRUE(a->Effect()->IsStopping());
   EXPECT_FALSE(a->Effect()->IsDone()) << "it ends by itself";
   table_.ReleaseAllSlots();
   EXPECT_EQ(table_.InUseCount(), 0);

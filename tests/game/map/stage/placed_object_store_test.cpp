@@ -26,13 +26,13 @@ TEST_F(PlacedObjectStoreTest, InitialiseFreesEveryRecordAndReleaseStopsTheFollow
   ASSERT_TRUE(store.Initialize());
   EXPECT_EQ(slots.InUseCount(), 0);
   EXPECT_EQ(slots.NextFree(), 0);
-  EXPECT_TRUE(effect->Effect()->Container(0).emitting) << "initialising stops nothing";
+  EXPECT_FALSE(effect->Effect()->IsStopping()) << "initialising stops nothing";
   slots.AllocEffectSlot()->effect = effect;
   store.Release();
   EXPECT_FALSE(store.IsReady());
   EXPECT_EQ(slots.InUseCount(), 0);
   EXPECT_EQ(slots.NextFree(), 0);
-  EXPECT_FALSE(effect->Effect()->Container(0).emitting) << "told to end";
+  EXPECT_TRUE(effect->Effect()->IsStopping()) << "told to end";
   EXPECT_EQ(store.Calls(), (std::vector<std::string>{"Initialize", "Release"}));
 }
 

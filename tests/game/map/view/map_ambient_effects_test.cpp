@@ -50,7 +50,7 @@ TEST_F(AmbientEffectsTest, SpringToAutumnStopsFiftyOneAndStartsFiftyThreeAtTheAn
   for (std::int32_t i = 0; i < kTransientMapEffects; ++i) {
     const CMapEffect* e = effects_.TransientInstance(i);
     if (e->GetId() == 51 && e->Effect() != nullptr) {
-      EXPECT_FALSE(e->Effect()->Container(0).emitting);
+      EXPECT_TRUE(e->Effect()->IsStopping());
     }
   }
 }

@@ -226,7 +226,7 @@ TEST_F(CommandEffectTest, TheBaseEffectsPlayThreeRoundsEachUntilTheLastHasEnded)
       CMapEffect* e = effects_.TransientInstance(i);
       if (e->GetId() != 0 || e->Effect() == nullptr) continue;
       if (frames % 3 == 0) starts.push_back(e->GetPosition());
-      for (std::uint32_t k = 0; k < 8; ++k) e->Effect()->SetContainerEnded(k, true);
+      e->Effect()->Kill();
     }
   };
   player_->PlayKyotenEffects(0, bases);
