@@ -472,7 +472,7 @@ void CEffectDrawBuilder::Init() {
   customTransform_ = IdentityMatrix44();
 }
 
-void CEffectDrawBuilder::Build(S_EFFECT_DL_ENTRY* list, S_EFFECT_BUILD_FRAME* frame,
+void CEffectDrawBuilder::Build(S_EFFECT_DL_ENTRY* list, S_EFFECT_DL_FRAME* frame,
                                uint32_t batchLimit) {
   if (frame == nullptr) return;
   frame->frontBatches = 0;

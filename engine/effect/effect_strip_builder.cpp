@@ -197,7 +197,7 @@ uint32_t StripFrameOf(float position) {
 // The stencil field of trail batches follows the frame's enable word for one batch.
 struct StencilFromFrame {
   explicit StencilFromFrame(CEffectDrawBuilder& b) : builder(b) {
-    const S_EFFECT_BUILD_FRAME* frame = b.Frame();
+    const S_EFFECT_DL_FRAME* frame = b.Frame();
     b.SetStencilMode(frame != nullptr ? frame->frameEnable : 0);
   }
   ~StencilFromFrame() { builder.SetStencilMode(0); }
