@@ -683,8 +683,18 @@ void CEffectObject::SetMatrix(const Matrix44& matrix) {
 }
 
 bool CEffectObject::IsDone() const {
-  for (uint32_t i = 0; i < containerCount_; ++i)
-    if (!Containers()[i].IsFinished()) return false;
+  bool finished = true;
+  for (uint32_t i = 0; i < containerCount_ && finished; ++i)
+    finished = Containers()[i].IsFinished();
+  if (finished || !IsStopping()) return finished;
+  // Told to stop, it is done once no enabled effect is alive any more.
+  for (uint32_t i = 0; i < containerCount_; ++i) {
+    const CEffectContainer& c = Containers()[i];
+    for (uint32_t e = 0; e < c.EffectCount(); ++e) {
+      CEffect* effect = c.Effect(e);
+      if ((effect->StateFlags() & kEffectStateEnabled) != 0 && effect->IsAlive()) return false;
+    }
+  }
   return true;
 }
 

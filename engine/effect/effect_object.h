@@ -262,7 +262,7 @@ class CEffectObject final : public CResource {
   // Every container placed at the matrix.
   void SetMatrix(const Matrix44& matrix);
   bool ContainerEnded(uint32_t container) const { return Container(container).IsFinished(); }
-  // Every container ended.
+  // Every container ended; or, told to stop emitting, no enabled effect is alive.
   bool IsDone() const;
 
   // Every container hanging on `parent` loses it; whether any did.

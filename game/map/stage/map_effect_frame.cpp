@@ -138,7 +138,6 @@ void CMapEffectManager::StepLayer(int32_t layer, float step, const obgl::S_CAMER
       if (threaded) {
         channels[next]->UpdateEffectObject(instance.effect_, step, obgl::kChannelModeStepSubmit);
         instance.channel_ = channels[next];
-        instance.flags_ |= kMapEffectRegistered;
         used |= uint8_t(1u << next);
         next ^= 1;
       } else {
@@ -155,8 +154,9 @@ void CMapEffectManager::StepLayer(int32_t layer, float step, const obgl::S_CAMER
 void CMapEffectManager::Update(bool refresh, const obgl::S_CAMERA* camera, float step,
                                uint32_t layerMask) {
   if (system_ == nullptr || !active_ || persistent_[0] == nullptr) return;
-  obgl::CCamera effectCamera(camera != nullptr ? *camera : camera_);
-  effectCamera.UpdateMatrices(true, true);
+  // The caller's description as it is, matrices included.
+  obgl::CCamera effectCamera;
+  static_cast<obgl::S_CAMERA&>(effectCamera) = camera != nullptr ? *camera : camera_;
   for (int32_t layer = 0; layer < kMapEffectLayers; ++layer) {
     if (!EffectLayerSet(layerMask, layer)) continue;
     const float nearZ = effectCamera.nearZ, farZ = effectCamera.farZ;
@@ -182,8 +182,22 @@ void CMapEffectManager::Update(bool refresh, const obgl::S_CAMERA* camera, float
 
 void CMapEffectManager::SubmitLayer(int32_t layer, const obgl::S_CAMERA& camera) {
   obgl::CDX9EffectDisplayList* list = lists_[size_t(layer)];
-  // A threaded frame was opened by Update and is closed by the channels.
-  if ((usedChannels_[size_t(layer)] & kLayerThreadedFrame) != 0 || list == nullptr) return;
+  // A threaded frame was opened by Update and closed by the channels: what they stepped is in
+  // the list, and stays until the list is drawn.
+  if ((usedChannels_[size_t(layer)] & kLayerThreadedFrame) != 0) {
+    for (const auto* pool : {persistent_.data(), transient_.data()}) {
+      const int32_t count =
+          pool == persistent_.data() ? kPersistentMapEffects : kTransientMapEffects;
+      for (int32_t i = 0; i < count; ++i) {
+        CMapEffect& instance = *pool[i];
+        if (instance.layer_ == layer && instance.effect_ != nullptr &&
+            (instance.flags_ & kMapEffectStepped) != 0)
+          instance.flags_ |= kMapEffectRegistered;
+      }
+    }
+    return;
+  }
+  if (list == nullptr) return;
   if (system_->BeginFrame(1, list, &camera, nullptr, LayerContext(layer)) == nullptr) return;
   for (const auto* pool : {persistent_.data(), transient_.data()}) {
     const int32_t count = pool == persistent_.data() ? kPersistentMapEffects : kTransientMapEffects;

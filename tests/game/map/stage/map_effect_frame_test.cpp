@@ -37,12 +37,14 @@ TEST_F(MapEffectFrameTest, ALayersInstancesAlternateOverItsChannelsWhichBuildIts
   effects_.Update(false, nullptr, 0.25f, 8);
   for (CMapEffect* effect : e) {
     ASSERT_TRUE(effect->IsPlaying());
-    EXPECT_EQ(effect->Flags() & 3, kMapEffectStepped | kMapEffectRegistered);
+    EXPECT_EQ(effect->Flags() & 3, kMapEffectStepped);
   }
   EXPECT_EQ(e[0]->Channel(), effects_.Channel(3, 0));
   EXPECT_EQ(e[1]->Channel(), effects_.Channel(3, 1));
   EXPECT_EQ(e[2]->Channel(), effects_.Channel(3, 0));
   effects_.Submit(nullptr, 8);
+  for (CMapEffect* effect : e)
+    EXPECT_EQ(effect->Flags() & 3, kMapEffectStepped | kMapEffectRegistered);
   WaitForLayer(3);
   // One batch on each channel, whose workers closed the layer's list.
   for (int32_t k = 0; k < 2; ++k) EXPECT_EQ(effects_.Channel(3, k)->BatchesRun(), 1u);

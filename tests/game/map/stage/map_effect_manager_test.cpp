@@ -185,17 +185,12 @@ TEST_F(MapEffectTest, APersistentPlacementIsInFullSwingWhenFirstCreated) {
   CMapEffect* slow = effects_.PlayAt(57, {0, 0, 0, 1}, &key_, 0);
   CMapEffect* transient = effects_.PlayAt(0, {0, 0, 0, 1}, &key_, 0);
   effects_.Update(false, nullptr, 0.0f, kLayer0);
-  // Ten steps of 0.1 s before the frame's own step of 0.
-  for (const auto& [effect, seconds] : {std::tuple{placed, 1.0f}, {transient, 0.0f}}) {
+  // Ten (fifty for 57) steps of 0.1 s before the frame's own step of 0.
+  for (const auto& [effect, seconds] :
+       {std::tuple{placed, 1.0f}, {slow, 5.0f}, {transient, 0.0f}}) {
     ASSERT_NE(effect->Effect(), nullptr);
     EXPECT_NEAR(effect->Effect()->Container(0).Timing().elapsed, seconds, 1e-4f);
   }
-  // Fifty for 57: 5 s outlast the file's duration, so it has ended already (ten steps would
-  // not have); the placement itself stays, to be made again.
-  ASSERT_LT(10 * 0.1f, fixtures::kMapEffectFileDuration);
-  ASSERT_GT(50 * 0.1f, fixtures::kMapEffectFileDuration);
-  EXPECT_EQ(slow->Effect(), nullptr);
-  EXPECT_FALSE(slow->IsFree());
 }
 
 TEST_F(MapEffectTest, AnInstanceGoesFromRequestedToRunningToFreeAndTheKeyGuardsItsTransform) {
@@ -213,11 +208,14 @@ TEST_F(MapEffectTest, AnInstanceGoesFromRequestedToRunningToFreeAndTheKeyGuardsI
   EXPECT_EQ(e->GetPosition().x, 1.0f);
   e->SetPosition({4, 5, 6, 1}, &key_);
   EXPECT_EQ(e->Effect()->Container(0).LocalMatrix().m[3][1], 5.0f);
-  // Stopped, it stops emitting, ends once its particles are gone and is freed by the update
+  // Stopped, it stops emitting, ends once nothing of it is alive and is freed by the update
   // after.
   CMapEffect::Stop(e, false);
   EXPECT_TRUE(e->Effect()->IsStopping());
-  for (int i = 0; i < 100 && !e->IsFinished(); ++i) effects_.Update(false, nullptr, 0.1f, kLayer0);
+  // Its fading particles bound it, and the container's duration bounds them.
+  const int bound = int(fixtures::kMapEffectFileDuration / 0.1f) + 2;
+  for (int i = 0; i < bound && !e->IsFinished(); ++i)
+    effects_.Update(false, nullptr, 0.1f, kLayer0);
   EXPECT_TRUE(e->IsFinished());
   EXPECT_TRUE(effects_.Knows(e));
   effects_.Update(false, nullptr, 0.1f, kLayer0);

@@ -137,7 +137,7 @@ TEST_F(EffectSlotTableTest, StoppingByIdLetsTheEffectsEndAndFreesOnlyThoseRecord
   EXPECT_FALSE(first->InUse());
   EXPECT_TRUE(second->InUse());
   EXPECT_TRUE(a->Effect()->IsStopping());
-  EXPECT_FALSE(a->Effect()->IsDone()) << "it ends by itself";
+  EXPECT_FALSE(a->Effect()->ContainerEnded(0)) << "not killed: it ends by itself";
   table_.ReleaseAllSlots();
   EXPECT_EQ(table_.InUseCount(), 0);
   EXPECT_EQ(table_.NextFree(), 0);

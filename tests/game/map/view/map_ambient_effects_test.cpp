@@ -112,7 +112,8 @@ TEST_F(AmbientEffectsTest, ABattleAtZoomThreeShowsSixtyFiveFiftyAboveTheGroundAn
   view_.battle = true;
   Frame();
   EXPECT_EQ(Ambient(0), nullptr);
-  Frame();
+  // Told to stop, it plays out what it emitted and then goes.
+  for (int frame = 0; frame < 2000 && Playing(51) != 0; ++frame) Frame();
   EXPECT_EQ(Playing(51), 0);
 }
 

@@ -218,9 +218,10 @@ TEST_F(CommandEffectTest, TheBaseEffectsPlayThreeRoundsEachUntilTheLastHasEnded)
   view_.points[bases[2]] = {-5.0f, 1.0f, 70.0f, 1.0f};
   std::vector<Vector4> starts;
   std::int32_t frames = 0;
-  // Each frame the effects step; the third frame of a round ends them.
+  // Each frame the effects step (half a second: three frames stay inside the effect file's
+  // duration); the third frame of a round ends them.
   view_.onFrame = [&] {
-    effects_.Update(false, &camera_, 1.0f, 0xFF);
+    effects_.Update(false, &camera_, 0.5f, 0xFF);
     if (++frames % 3 != 0) return;
     for (std::int32_t i = 0; i < kTransientMapEffects; ++i) {
       CMapEffect* e = effects_.TransientInstance(i);

@@ -1,0 +1,120 @@
+// A camera-facing red sprite registered with a display list, built by the draw command
+// builder and drawn by the effect system's fixed-function renderer on Mesa's software
+// renderer: red at the sprite's projected centre with the corners clear, the red pixel
+// following the sprite, and additive blending over a grey clear. Each test writes its frame
+// as a PNG file.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "engine/effect/effect_draw_commands.h"
+#include "engine/effect/effect_system.h"
+#include "tests/engine/gfx/gl_device_test.h"
+
+namespace obgl {
+namespace {
+
+constexpr int kDlSide = 64;
+constexpr uint32_t kRedArgb = 0xFFFF0000u;
+
+int DlChannel(uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 255); }
+
+class EffectDisplayListPixels : public testing::GlDeviceTest {
+ protected:
+  void SetUp() override {
+    GlDeviceTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(ResetBackBuffer(kDlSide, kDlSide));
+    const S_EFFECT_SYSTEM_PARAMS params{};
+    system_ = CEffectSystem::Create(device_, &params, &heap_);
+    ASSERT_NE(system_, nullptr);
+    list_ = system_->CreateDisplayList(128, 16, 2, &heap_, 0);
+    ASSERT_NE(list_, nullptr);
+    camera_.Setup(Vector4{0, 0, -10, 1}, Vector4{0, 0, 0, 1}, Vector4{0, 1, 0, 0}, 0.0f, 1.5707964f,
+                  1.0f, 100.0f, 1.0f, 1.0f);
+  }
+  void TearDown() override {
+    if (list_ != nullptr) list_->Release();
+    if (system_ != nullptr) system_->Release();
+    GlDeviceTest::TearDown();
+  }
+  // A sprite of material kind 0 on the white texture, 2 x 2 around `at`.
+  static S_EFFECT_SPRITE_CMD Sprite(const Vector4& at, uint16_t blendIndex) {
+    S_EFFECT_SPRITE_CMD sprite;
+    sprite.header.type = static_cast<uint16_t>(EffectCommandType::Sprite);
+    sprite.header.blendIndex = blendIndex;
+    sprite.header.materialKind = 0;
+    sprite.header.materialAlpha = 255;
+    sprite.header.colour = kRedArgb;
+    sprite.width = sprite.height = 2.0f;
+    sprite.centre = at;
+    return sprite;
+  }
+  // The pixel a world point projects to.
+  void Project(const Vector4& p, int* x, int* y) const {
+    const Matrix44& m = camera_.viewProjectionMatrix;
+    const float cx = p.x * m.m[0][0] + p.y * m.m[1][0] + p.z * m.m[2][0] + m.m[3][0];
+    const float cy = p.x * m.m[0][1] + p.y * m.m[1][1] + p.z * m.m[2][1] + m.m[3][1];
+    const float cw = p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3];
+    *x = static_cast<int>((cx / cw + 1.0f) * 0.5f * kDlSide);
+    *y = static_cast<int>((1.0f - cy / cw) * 0.5f * kDlSide);
+  }
+  // One frame of the list with the sprite over the clear colour.
+  std::vector<uint8_t> DrawFrame(S_EFFECT_SPRITE_CMD& sprite, uint32_t clear, const char* name) {
+    EXPECT_TRUE(system_->BeginFrame(1, list_, &camera_, nullptr, nullptr) == list_);
+    // The depth key: the distance in front of the camera over the far distance.
+    list_->Register(&sprite.header, std::fabs(sprite.centre.z + 10.0f) / 100.0f, 0);
+    EXPECT_EQ(list_->End(nullptr), 4u);
+    EXPECT_TRUE(device_->BeginFrame(kClearColour | kClearDepth, clear, 1.0f, 0));
+    device_->SetZEnable(false);
+    EXPECT_TRUE(system_->DrawDisplayList(list_, nullptr, nullptr, nullptr, nullptr));
+    std::vector<uint8_t> pixels = ReadFrame(name);
+    device_->EndFrame();
+    return pixels;
+  }
+
+  CEffectSystem* system_ = nullptr;
+  CDX9EffectDisplayList* list_ = nullptr;
+  CCamera camera_;
+};
+
+TEST_F(EffectDisplayListPixels, AnOpaqueRedSpriteIsRedAtItsProjectedCentreAndFollowsItsPlace) {
+  S_EFFECT_SPRITE_CMD sprite = Sprite(Vector4{0, 0, 0, 1}, 5);
+  const std::vector<uint8_t> first = DrawFrame(sprite, 0xFF000000u, "EffectDisplayList_Sprite");
+  int x = 0, y = 0;
+  Project(sprite.centre, &x, &y);
+  const uint32_t centre = PixelAt(first, x, y);
+  EXPECT_NEAR(DlChannel(centre, 16), 255, 2);
+  EXPECT_NEAR(DlChannel(centre, 8), 0, 2);
+  EXPECT_NEAR(DlChannel(centre, 0), 0, 2);
+  for (const auto& [cx, cy] :
+       {std::pair{0, 0}, {kDlSide - 1, 0}, {0, kDlSide - 1}, {kDlSide - 1, kDlSide - 1}})
+    EXPECT_EQ(PixelAt(first, cx, cy) & 0xFFFFFF, 0u) << cx << ", " << cy;
+
+  // Three units to the side and one up: the red moves to the new projected place.
+  sprite.centre = Vector4{3, 1, 0, 1};
+  const std::vector<uint8_t> moved =
+      DrawFrame(sprite, 0xFF000000u, "EffectDisplayList_SpriteMoved");
+  int mx = 0, my = 0;
+  Project(sprite.centre, &mx, &my);
+  ASSERT_GT(std::abs(mx - x), 6);
+  EXPECT_NEAR(DlChannel(PixelAt(moved, mx, my), 16), 255, 2);
+  EXPECT_EQ(PixelAt(moved, x, y) & 0xFFFFFF, 0u) << "the old place is clear";
+}
+
+TEST_F(EffectDisplayListPixels, AnAdditiveSpriteOverGreyAddsItsRed) {
+  S_EFFECT_SPRITE_CMD sprite = Sprite(Vector4{0, 0, 0, 1}, 2);
+  const std::vector<uint8_t> frame =
+      DrawFrame(sprite, 0xFF404040u, "EffectDisplayList_SpriteAdditive");
+  int x = 0, y = 0;
+  Project(sprite.centre, &x, &y);
+  const uint32_t centre = PixelAt(frame, x, y);
+  EXPECT_NEAR(DlChannel(centre, 16), 255, 2);
+  EXPECT_NEAR(DlChannel(centre, 8), 64, 2);
+  EXPECT_NEAR(DlChannel(centre, 0), 64, 2);
+  EXPECT_EQ(PixelAt(frame, 0, 0) & 0xFFFFFF, 0x404040u);
+}
+
+}  // namespace
+}  // namespace obgl
