@@ -205,9 +205,14 @@ void CDX9EffectDisplayList::SetFrameParameters(uint32_t enableWord, uint32_t val
   frameValue_ = value;
 }
 
+uint32_t CDX9EffectDisplayList::Pending() const {
+  CDisplayListGuard guard(lock_);
+  return pending_;
+}
+
 bool CDX9EffectDisplayList::Begin(uint32_t pendingCount, const S_CAMERA* camera,
                                   const uint32_t* sceneParams, const CSceneContext* context) {
-  if (pending_ != 0) return false;
+  if (Pending() != 0) return false;
   SpinWhile([&] { return frames_[current_].state.load() == EffectFrameState::Building; },
             "a frame being built");
   current_ = (current_ + 1) % frameCount_;
@@ -241,7 +246,10 @@ bool CDX9EffectDisplayList::Begin(uint32_t pendingCount, const S_CAMERA* camera,
   frame.textureListCount = 0;
   frame.meshes = meshes_;
 
-  pending_ = pendingCount;
+  {
+    CDisplayListGuard guard(lock_);
+    pending_ = pendingCount;
+  }
   if (camera != nullptr) camera_.SetCamera(camera);
   sortKey_ = 0;
   // Without a depth range (no camera, far not beyond near, values not finite) the scale is

@@ -103,7 +103,8 @@ class CDX9EffectDisplayList final : public CResource {
   uint32_t Refused() const { return refused_; }
   uint32_t PeakDemand() const { return peakDemand_; }
   uint32_t PeakOutput() const { return peakOutput_; }
-  uint32_t Pending() const { return pending_; }
+  // Parties of the open frame that have not called End; any thread may ask.
+  uint32_t Pending() const;
   uint32_t HighestBucket() const { return highest_; }
   float DepthScale() const { return depthScale_; }
   // The first entry of a bucket while registering; after the last End, the chain handed to
