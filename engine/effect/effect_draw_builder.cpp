@@ -49,8 +49,7 @@ BuilderVec BuilderTransformRow(BuilderVec p, const Matrix44& m) {
 }
 
 uint32_t BuilderScaleAlpha(uint32_t colour, float factor) {
-  const float scaled = std::clamp(static_cast<float>(colour >> 24) * factor, 0.0f, 255.0f);
-  return (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(scaled) << 24);
+  return (colour & 0x00FFFFFFu) | (EffectByteOf(static_cast<float>(colour >> 24) * factor) << 24);
 }
 uint32_t BuilderForceAlpha(uint32_t colour) { return colour | 0xFF000000u; }
 
@@ -341,7 +340,7 @@ struct EffectBuilderHandlers {
         static_cast<uint8_t>(colour >> 8),  c->extra,
         static_cast<uint8_t>(colour),       static_cast<uint8_t>(s->extraWord),
         static_cast<uint8_t>(colour >> 24), static_cast<uint8_t>((kind >> 12) & 1u)};
-    auto fixed = [](float v) { return static_cast<uint16_t>(static_cast<int32_t>(v * 4096.0f)); };
+    auto fixed = [](float v) { return static_cast<uint16_t>(EffectFixedOf(v * 4096.0f)); };
     const uint16_t rect[4] = {static_cast<uint16_t>(fixed(s->uv.u0) & 0xFFFu),
                               static_cast<uint16_t>(fixed(s->uv.v0) & 0xFFFu),
                               fixed(s->uv.u1 - s->uv.u0), fixed(s->uv.v1 - s->uv.v0)};
@@ -385,7 +384,7 @@ struct EffectBuilderHandlers {
     }
     const float position = copy.framePosition;
     const float t = position - std::floor(position);
-    const uint32_t w1 = static_cast<uint32_t>(t * 255.0f);
+    const uint32_t w1 = EffectByteOf(t * 255.0f);
     const uint32_t w0 = 255 - w1;
     const bool colourWeights = (c->flags & kCmdFlagColourWeights) != 0;
     Cmd first = copy;
@@ -472,7 +471,7 @@ void CEffectDrawBuilder::Init() {
   customTransform_ = IdentityMatrix44();
 }
 
-void CEffectDrawBuilder::Build(S_EFFECT_DL_ENTRY* list, S_EFFECT_BUILD_FRAME* frame,
+void CEffectDrawBuilder::Build(S_EFFECT_DL_ENTRY* list, S_EFFECT_DL_FRAME* frame,
                                uint32_t batchLimit) {
   if (frame == nullptr) return;
   frame->frontBatches = 0;

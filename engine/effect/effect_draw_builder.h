@@ -4,36 +4,17 @@
 // the stack of whichever thread finishes the frame (main thread or an effect channel).
 #pragma once
 
-#include <array>
-#include <cstddef>
 #include <cstdint>
 
 #include "engine/effect/effect_batch.h"
 #include "engine/effect/effect_draw_commands.h"
 #include "engine/effect/effect_draw_context.h"
+#include "engine/effect/effect_frame_record.h"
 #include "engine/math/matrix_builders.h"
 
 namespace obgl {
 
-// ---- the frame the builder fills
-
-// The part of a display list frame record that the builder reads and writes.
-struct S_EFFECT_BUILD_FRAME {
-  S_EFFECT_VERTEX* vertices = nullptr;  // null: the frame has no vertex memory
-  uint32_t vertexCapacity = 0;          // units
-  S_EFFECT_BATCH* batches = nullptr;
-  uint32_t batchCapacity = 0;
-  // Batches from the front, from the back (blend index 6), and in all.
-  uint32_t frontBatches = 0;
-  uint32_t backBatches = 0;
-  uint32_t totalBatches = 0;
-  // The frame parameters: the enable word (the stencil field of trail batches) and value.
-  uint32_t frameEnable = 0;
-  uint32_t frameValue = 255;
-  // Units used plus refused: what the next frame's buffer must hold.
-  uint32_t vertexDemand = 0;
-  S_EFFECT_DRAW_CONTEXT context;
-};
+// ---- the command list the builder walks
 
 // A registration: the display list's bucket entry and the builder's list node.
 struct S_EFFECT_DL_ENTRY {
@@ -62,7 +43,7 @@ class CEffectDrawBuilder {
   void Init();
   // Fills `frame` from the list, at most `batchLimit` batches; frame->vertexDemand gets
   // used + refused units.
-  void Build(S_EFFECT_DL_ENTRY* list, S_EFFECT_BUILD_FRAME* frame, uint32_t batchLimit);
+  void Build(S_EFFECT_DL_ENTRY* list, S_EFFECT_DL_FRAME* frame, uint32_t batchLimit);
   void SetFrameBlend(bool on) { frameBlend_ = on; }
   bool FrameBlend() const { return frameBlend_; }
 
@@ -83,7 +64,7 @@ class CEffectDrawBuilder {
   void FillRunVertex(S_EFFECT_VERTEX* vertex, uint32_t colour, const S_EFFECT_DRAW_CMD& command);
 
   const S_EFFECT_DRAW_CONTEXT& Context() const { return context_; }
-  S_EFFECT_BUILD_FRAME* Frame() const { return frame_; }
+  S_EFFECT_DL_FRAME* Frame() const { return frame_; }
   uint32_t Capacity() const { return capacity_; }
   uint32_t Used() const { return used_; }
   uint32_t Refused() const { return refused_; }
@@ -123,7 +104,7 @@ class CEffectDrawBuilder {
   uint32_t primitive_ = 0;
   bool instanceForm_ = false;
 
-  S_EFFECT_BUILD_FRAME* frame_ = nullptr;
+  S_EFFECT_DL_FRAME* frame_ = nullptr;
   uint32_t capacity_ = 0;
   uint32_t used_ = 0;
   uint32_t refused_ = 0;

@@ -170,4 +170,19 @@ inline void SetTransformAlphaFactor(Matrix44* m, float factor) {
   m->m[1][3] = factor / kTransformAlphaScale;
 }
 
+// Float-to-integer conversions of data values: clamped, NaN as 0, so that no file value
+// makes an out-of-range conversion.
+inline uint32_t EffectByteOf(float v) {
+  if (!(v > 0.0f)) return 0;
+  return v >= 255.0f ? 255u : static_cast<uint32_t>(v);
+}
+inline uint32_t EffectCountOf(float v, uint32_t limit) {
+  if (!(v > 0.0f)) return 0;
+  return v >= static_cast<float>(limit) ? limit : static_cast<uint32_t>(v);
+}
+inline int32_t EffectFixedOf(float v) {
+  if (!(v == v)) return 0;
+  return static_cast<int32_t>(v < -1.0e9f ? -1.0e9f : (v > 1.0e9f ? 1.0e9f : v));
+}
+
 }  // namespace obgl

@@ -22,7 +22,6 @@ constexpr int kStripTrailFrame = 51;
 constexpr int kStripTrailColour = 52;
 constexpr int kStripTrailHalfWidth = 60;
 constexpr int kStripTrailHeadFrame = 68;
-constexpr int kStripTrailFrameParameter = 76;
 constexpr int kStripTrailRing = 112;
 constexpr int kStripTrailEntryBytes = 32;
 // Ribbon commands (type 6).
@@ -34,7 +33,6 @@ constexpr int kStripRibbonColour = 100;
 constexpr int kStripRibbonHeadHeight = 108;
 constexpr int kStripRibbonHeadWidth = 112;
 constexpr int kStripRibbonHeadFrame = 132;
-constexpr int kStripRibbonFrameParameter = 140;
 constexpr int kStripRibbonRing = 208;
 constexpr int kStripRibbonEntryBytes = 48;
 // Chain commands (type 9).
@@ -56,7 +54,6 @@ constexpr int kStripParentCommand = 32;
 constexpr int kStripParentColour = 48;
 constexpr int kStripParentWidth = 52;
 constexpr int kStripParentFramePosition = 132;
-constexpr int kStripParentFrameParameter = 140;
 
 // Element record fields.
 constexpr int kStripTrailOptions = 560;
@@ -112,8 +109,7 @@ StripVec StripTransformPoint(StripVec p, const Matrix44& m) {
 }
 
 uint32_t StripAlphaTimes(uint32_t colour, float s) {
-  const float a = std::clamp(std::trunc(static_cast<float>(colour >> 24) * s), 0.0f, 255.0f);
-  return (colour & 0x00FFFFFFu) | (static_cast<uint32_t>(a) << 24);
+  return (colour & 0x00FFFFFFu) | (EffectByteOf(static_cast<float>(colour >> 24) * s) << 24);
 }
 
 // The header a strip draws with, and the alpha factor its vertices take.
@@ -127,8 +123,7 @@ StripSetup StripSetUp(CEffectDrawBuilder& b, const S_EFFECT_DRAW_CMD& header, ui
   const uint32_t a = colour >> 24;
   uint8_t inverted = 0;
   if ((header.flags & kCmdFlagInverted) != 0) {
-    const float scaled = std::clamp(std::trunc(static_cast<float>(a) * setup.s), 0.0f, 255.0f);
-    inverted = static_cast<uint8_t>(255 - static_cast<uint32_t>(scaled));
+    inverted = static_cast<uint8_t>(255 - EffectByteOf(static_cast<float>(a) * setup.s));
     setup.s = a != 0 ? 255.0f / static_cast<float>(a) : 255.0f;
   }
   *ok = b.SetHeader(header, inverted);
@@ -172,9 +167,11 @@ void StripPutVertex(CEffectDrawBuilder& b, S_EFFECT_VERTEX** cursor, StripVec p,
 
 // The history ring of a trail: the point count and the index after `i`.
 uint32_t TrailPointCount(uint32_t start, uint32_t end, uint32_t ring) {
+  // Indices outside the ring name no history: nothing to draw.
+  if (start >= ring || end >= ring) return 0;
   int32_t p = static_cast<int32_t>(end) - static_cast<int32_t>(start) + 1;
   if (p < 1) p += static_cast<int32_t>(ring);
-  return p < 0 ? 0 : static_cast<uint32_t>(p);
+  return static_cast<uint32_t>(p);
 }
 uint32_t TrailNextIndex(uint32_t i, uint32_t ring) {
   return ring == 0 || i + 1 >= ring ? 0 : i + 1;
@@ -186,18 +183,15 @@ const S_PARTICLE_ELEMENT* StripDatumOf(const S_EFFECT_DRAW_CMD* command) {
                                                                     EffectRuntimeKind::Element);
 }
 // The rectangle of the texture source the element links at `offset`.
-S_EFFECT_UV_RECT StripSourceRect(const S_PARTICLE_ELEMENT* e, int offset, uint32_t frame,
-                                 float parameter) {
-  return TextureSourceRect(RelativeTarget(e, offset), frame, parameter);
+S_EFFECT_UV_RECT StripSourceRect(const S_PARTICLE_ELEMENT* e, int offset, uint32_t frame) {
+  return TextureSourceRect(RelativeTarget(e, offset), frame);
 }
-uint32_t StripFrameOf(float position) {
-  return position > 0.0f ? static_cast<uint32_t>(position) : 0u;
-}
+uint32_t StripFrameOf(float position) { return EffectCountOf(position, 0xFFFF); }
 
 // The stencil field of trail batches follows the frame's enable word for one batch.
 struct StencilFromFrame {
   explicit StencilFromFrame(CEffectDrawBuilder& b) : builder(b) {
-    const S_EFFECT_BUILD_FRAME* frame = b.Frame();
+    const S_EFFECT_DL_FRAME* frame = b.Frame();
     b.SetStencilMode(frame != nullptr ? frame->frameEnable : 0);
   }
   ~StencilFromFrame() { builder.SetStencilMode(0); }
@@ -208,8 +202,7 @@ struct StencilFromFrame {
 
 }  // namespace
 
-S_EFFECT_UV_RECT TextureSourceRect(const void* source, uint32_t frame, float parameter) {
-  (void)parameter;
+S_EFFECT_UV_RECT TextureSourceRect(const void* source, uint32_t frame) {
   S_EFFECT_UV_RECT rect;
   if (source == nullptr) return rect;
   const uint32_t kind = RecordU32(source, 0);
@@ -239,6 +232,7 @@ bool BuildLineTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& b, const Mat
   const uint32_t start = c[kStripTrailStart];
   const uint32_t end = c[kStripTrailEnd];
   const uint32_t points = TrailPointCount(start, end, ring);
+  if (points == 0) return false;
   b.SetBatchKey(0);
   b.SetKeyTracking(false);
   S_EFFECT_VERTEX* cursor = b.Reserve(points + 1, kEffectPrimitiveLineStrip);
@@ -279,8 +273,7 @@ bool BuildRibbonTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& b,
     head.width = RecordFloat(c, kStripRibbonHeadWidth);
     head.height = headHeight;
     head.uv =
-        StripSourceRect(e, kStripHeadSource, StripFrameOf(RecordFloat(c, kStripRibbonHeadFrame)),
-                        RecordFloat(c, kStripRibbonFrameParameter));
+        StripSourceRect(e, kStripHeadSource, StripFrameOf(RecordFloat(c, kStripRibbonHeadFrame)));
     head.world = transform != nullptr ? MatrixProduct(particle, *transform) : particle;
     const StripVec moved =
         StripMatrixRow(head.world, 3) + StripMatrixRow(head.world, 1) * (headHeight * 0.5f);
@@ -296,12 +289,12 @@ bool BuildRibbonTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& b,
   const uint32_t ring = RecordField<uint16_t>(e, kStripTrailRingLength);
   const uint32_t start = c[kStripRibbonStart];
   const uint32_t points = TrailPointCount(start, c[kStripRibbonEnd], ring);
+  if (points == 0) return false;
   S_EFFECT_VERTEX* cursor = b.Reserve(2 * points + 2, kEffectPrimitiveTriangleStrip);
   if (cursor == nullptr) return true;
   const float span = static_cast<float>(ring > 0 ? ring - 1 : 0) * RecordFloat(e, kStripTrailStep);
-  const StripTexture tex = TrailTexture(StripSourceRect(e, kStripTrailSource, c[kStripRibbonFrame],
-                                                        RecordFloat(c, kStripRibbonFrameParameter)),
-                                        options, span);
+  const StripTexture tex =
+      TrailTexture(StripSourceRect(e, kStripTrailSource, c[kStripRibbonFrame]), options, span);
   const StripVec base = StripMatrixRow(particle, 3);
   StripVec top = base + StripMatrixRow(particle, 1) * headHeight;
   top.w = base.w;
@@ -341,13 +334,14 @@ bool BuildSegmentTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& b,
     const StripVec centre = transform != nullptr ? StripTransformPoint(head, *transform) : head;
     sprite.centre = Vector4{centre.x, centre.y, centre.z, centre.w};
     sprite.uv =
-        StripSourceRect(e, kStripHeadSource, StripFrameOf(RecordFloat(c, kStripTrailHeadFrame)),
-                        RecordFloat(c, kStripTrailFrameParameter));
+        StripSourceRect(e, kStripHeadSource, StripFrameOf(RecordFloat(c, kStripTrailHeadFrame)));
     if (!b.DrawPlain(&sprite.header)) return false;
   }
   const uint32_t start = c[kStripTrailStart];
   const uint32_t end = c[kStripTrailEnd];
-  if (start == end) return true;
+  const uint32_t ring = RecordField<uint16_t>(e, kStripTrailRingLength);
+  const uint32_t points = TrailPointCount(start, end, ring);
+  if (start == end || points == 0) return true;
   bool ok = false;
   const StripSetup setup = StripSetUp(b, *command, colour, transform, &ok);
   if (!ok) return false;
@@ -359,7 +353,6 @@ bool BuildSegmentTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& b,
     if (AffineInverse(&inverse, *transform))
       eye = StripTransformPoint({eye.x, eye.y, eye.z, 1.0f}, inverse);
   }
-  const uint32_t ring = RecordField<uint16_t>(e, kStripTrailRingLength);
   auto pointAt = [c](uint32_t i) {
     return StripRead3(c + kStripTrailRing + kStripTrailEntryBytes * i, 0, 1.0f);
   };
@@ -373,13 +366,11 @@ bool BuildSegmentTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& b,
   StripVec side = crossLength <= w * w * kStripEpsilon ? StripMatrixRow(world, 0)
                                                        : cross * (1.0f / std::sqrt(crossLength));
   const StencilFromFrame stencil(b);
-  const uint32_t points = TrailPointCount(start, end, ring);
   S_EFFECT_VERTEX* cursor = b.Reserve(2 * points + 2, kEffectPrimitiveTriangleStrip);
   if (cursor == nullptr) return true;
   const float span = static_cast<float>(ring > 0 ? ring - 1 : 0) * RecordFloat(e, kStripTrailStep);
-  const StripTexture tex = TrailTexture(StripSourceRect(e, kStripTrailSource, c[kStripTrailFrame],
-                                                        RecordFloat(c, kStripTrailFrameParameter)),
-                                        options, span);
+  const StripTexture tex =
+      TrailTexture(StripSourceRect(e, kStripTrailSource, c[kStripTrailFrame]), options, span);
   auto pair = [&](StripVec p, float half, float t, uint32_t pairColour) {
     StripVec a = p + side * half;
     StripVec bside = p - side * half;
@@ -441,6 +432,7 @@ uint32_t ChainColour(uint32_t parent, uint32_t own, float s) {
 }
 uint32_t ChainSubdivisionCount(float dot, uint32_t limit) {
   if (limit <= 1) return 1;
+  if (!(dot == dot)) return 1;
   const float angle = std::acos(std::clamp(dot, -1.0f, 1.0f));
   const uint32_t n = static_cast<uint32_t>(angle * kInversePi * static_cast<float>(limit)) + 1;
   return std::max(std::min(n, limit), 1u);
@@ -478,8 +470,7 @@ bool BuildChainSegment(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& b,
   // Texture: the span along the chain split evenly over its segments.
   const uint16_t options = RecordField<uint16_t>(datum, kStripChainOptions);
   const S_EFFECT_UV_RECT r = StripSourceRect(
-      datum, kStripChainSource, StripFrameOf(RecordFloat(parent, kStripParentFramePosition)),
-      RecordFloat(parent, kStripParentFrameParameter));
+      datum, kStripChainSource, StripFrameOf(RecordFloat(parent, kStripParentFramePosition)));
   const bool alongV = (options & kStripChainAlongV) != 0;
   const bool backwards = (options & kStripChainBackwards) != 0;
   float span = alongV ? r.v1 - r.v0 : r.u1 - r.u0;

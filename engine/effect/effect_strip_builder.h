@@ -16,8 +16,10 @@ bool BuildRibbonTrail(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& builder,
 bool BuildChainSegment(S_EFFECT_DRAW_CMD* command, CEffectDrawBuilder& builder,
                        const Matrix44* transform);
 
-// Texture rectangle of a texture source for a frame number and frame parameter: the frames
-// run left to right, then top to bottom, over the source's grid.
-S_EFFECT_UV_RECT TextureSourceRect(const void* source, uint32_t frame, float parameter);
+// The texture rectangle of a texture source for a frame number. A source starts with its
+// kind: 0 a fixed rectangle (u0, v0, u1, v1 at byte 8), 1 a grid of columns x rows frames
+// (16-bit counts at 4 and 6) over that rectangle, run left to right, then top to bottom and
+// wrapping; no source, or another kind, gives the whole texture.
+S_EFFECT_UV_RECT TextureSourceRect(const void* source, uint32_t frame);
 
 }  // namespace obgl

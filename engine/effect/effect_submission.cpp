@@ -160,10 +160,13 @@ void SubmitTrails(S_PARTICLE_ELEMENT* e, IEffectEngine* target, const SubSubmitV
   const Matrix44& p = view.projection;
   const float nearKey = view.camera->nearZ / view.camera->farZ * kSubTrailKeyNearScale;
   const bool release = SubReleasesInvisible(e);
+  const uint32_t ring = ElementField<uint16_t>(e, kTrailRingLength);
   ForEachLiveParticle(e, [&](uint8_t* particle, ParticlePoolBlock* block) {
     uint8_t* cmd = SubCommandOf(particle);
     const ClipVec a = SubLoad4(cmd, ribbon ? kSubRibbonPositionAt : kSubTrailHeadAt);
     const uint32_t end = cmd[ribbon ? kSubRibbonEndAt : kSubTrailEndAt];
+    // An end index outside the ring names no history entry.
+    if (end >= ring) return;
     const uint8_t* entry = cmd + (ribbon ? kSubRibbonRingAt + kSubRibbonEntrySize * end
                                          : kSubTrailRingAt + kSubTrailEntrySize * end);
     const ClipVec b = SubLoad4(entry, 0);
@@ -206,9 +209,7 @@ class SubMeshLevels {
         break;
       case 1: {
         // A value at or past the last level takes the last level.
-        const float value = instance->lodValue;
-        const uint32_t i = value > 0.0f ? static_cast<uint32_t>(value) : 0u;
-        Pick(std::min(i, count_ - 1));
+        Pick(EffectCountOf(instance->lodValue, count_ - 1));
         break;
       }
       case 2:

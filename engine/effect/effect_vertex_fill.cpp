@@ -358,10 +358,7 @@ constexpr std::array<FillKindEntry, kEffectMaterialKinds> kFillKinds = {{
 }  // namespace
 
 uint32_t EncodeDirection(float x, float y, float z) {
-  auto channel = [](float v) {
-    const float scaled = std::clamp((v + 1.0f) * 127.5f, 0.0f, 255.0f);
-    return static_cast<uint32_t>(scaled);
-  };
+  auto channel = [](float v) { return EffectByteOf((v + 1.0f) * 127.5f); };
   return (channel(x) << 16) | (channel(y) << 8) | channel(z);
 }
 

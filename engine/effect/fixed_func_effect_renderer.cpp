@@ -76,10 +76,7 @@ void CDX9FixedFuncEffectRenderer::ReleaseResources() {
 }
 
 const CDX9TexContext* CDX9FixedFuncEffectRenderer::TextureListOf(uint32_t sortKey) const {
-  if (!frame_ || sortKey == kEffectNoTextureList || sortKey > frame_->textureListCount ||
-      !frame_->textureLists)
-    return nullptr;
-  return frame_->textureLists[sortKey - 1];
+  return frame_ ? frame_->TextureList(sortKey) : nullptr;
 }
 
 const S_DX9_GD_TEX_RECORD* CDX9FixedFuncEffectRenderer::TextureOf(uint32_t sortKey,
@@ -97,13 +94,13 @@ void CDX9FixedFuncEffectRenderer::SetStreamFrequencies(uint32_t stream0, uint32_
   d3d->SetStreamSourceFreq(0, stream0);
 }
 
-bool CDX9FixedFuncEffectRenderer::Draw(const S_EFFECT_DRAW_FRAME& frame, IEffectShader* shader,
+bool CDX9FixedFuncEffectRenderer::Draw(const S_EFFECT_DL_FRAME& frame, IEffectShader* shader,
                                        const CSceneContext* sceneContext,
                                        CDX9TexContext* extraTexture,
                                        const S_EFFECT_BLEND_TABLES& blendTables,
                                        const S_CAMERA* camera, bool opaquePass, bool blendedPass,
                                        uint32_t opaqueFilter) {
-  if (!device_ || !frame.vertexStream || !declarationA_ || !declarationB_) return false;
+  if (!device_ || !frame.stream || !declarationA_ || !declarationB_) return false;
   CDX9GraphicsDevice& device = *device_;
   const uint32_t savedBlend = device.GetBlendMode();
   const bool savedAlphaTest = device.GetAlphaTestEnable();
@@ -117,17 +114,18 @@ bool CDX9FixedFuncEffectRenderer::Draw(const S_EFFECT_DRAW_FRAME& frame, IEffect
   IEffectShader& drawing = shader ? *shader : shader_;
   device.SetVertexDeclaration(declaration);
   device.SetCullMode(kCullNone);
-  device.SetStreamSource(0, frame.vertexStream, kEffectVertexStride, 0);
+  device.SetStreamSource(0, frame.stream, kEffectVertexStride, 0);
   blendTables_ = &blendTables;
   frame_ = &frame;
 
-  const uint32_t parameter = frame.frameParameterEnable ? frame.frameParameter : 0;
-  const bool began = drawing.Begin(*this, camera ? *camera : frame.camera, frame.sceneBlock,
-                                   sceneContext, extraTexture, parameter);
+  const uint32_t parameter = frame.frameEnable ? frame.frameValue : 0;
+  const bool began = drawing.BeginEffectFrame(*this, camera ? *camera : frame.camera,
+                                              frame.HasSceneParams() ? frame.sceneParams : nullptr,
+                                              sceneContext, extraTexture, parameter);
   if (began) {
     if (opaquePass) RunPass(frame, drawing, true, opaqueFilter, declaration);
     if (blendedPass) RunPass(frame, drawing, false, opaqueFilter, declaration);
-    drawing.End(*this);
+    drawing.EndEffectFrame(*this);
   }
 
   device.SetBlendMode(savedBlend);
@@ -141,18 +139,19 @@ bool CDX9FixedFuncEffectRenderer::Draw(const S_EFFECT_DRAW_FRAME& frame, IEffect
   return began;
 }
 
-void CDX9FixedFuncEffectRenderer::RunPass(const S_EFFECT_DRAW_FRAME& frame, IEffectShader& shader,
+void CDX9FixedFuncEffectRenderer::RunPass(const S_EFFECT_DL_FRAME& frame, IEffectShader& shader,
                                           bool opaque, uint32_t opaqueFilter,
                                           CDX9VertexDeclaration* declaration) {
   CDX9GraphicsDevice& device = *device_;
   device.SetAlphaBlendEnable(0, !opaque);
   device.SetZWriteEnable(opaque ? 1 : 0);
   if (!frame.batches) return;
-  const uint32_t count = opaque ? frame.backCount : frame.frontCount;
+  const uint32_t count = opaque ? frame.backBatches : frame.frontBatches;
   // The opaque batches fill the array from its end.
   const uint32_t first =
-      opaque ? (frame.backCount <= frame.batchCapacity ? frame.batchCapacity - frame.backCount : 0)
-             : 0;
+      opaque
+          ? (frame.backBatches <= frame.batchCapacity ? frame.batchCapacity - frame.backBatches : 0)
+          : 0;
   bool any = false;
   bool instancing = false;
   uint32_t previous = 0;
@@ -164,11 +163,11 @@ void CDX9FixedFuncEffectRenderer::RunPass(const S_EFFECT_DRAW_FRAME& frame, IEff
       if (any) shader.ResetState(*this);
       const bool instanced = number > kEffectLastPlainStateNumber;
       if (instanced && !instancing) {
-        device.SetStreamSource(1, frame.vertexStream, kEffectVertexStride, 0);
+        device.SetStreamSource(1, frame.stream, kEffectVertexStride, 0);
         SetStreamFrequencies(gfx9::D3DSTREAMSOURCE_INDEXEDDATA | 1u,
                              gfx9::D3DSTREAMSOURCE_INSTANCEDATA | 1u);
       } else if (!instanced && instancing) {
-        device.SetStreamSource(0, frame.vertexStream, kEffectVertexStride, 0);
+        device.SetStreamSource(0, frame.stream, kEffectVertexStride, 0);
         SetStreamFrequencies(1, 1);
         device.SetVertexDeclaration(declaration);
         device.SetCullMode(kCullNone);

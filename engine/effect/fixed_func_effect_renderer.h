@@ -7,6 +7,7 @@
 
 #include "engine/effect/effect_batch.h"
 #include "engine/effect/effect_blend_words.h"
+#include "engine/effect/effect_frame_record.h"
 #include "engine/effect/shader/fixed_func_effect_shader.h"
 #include "engine/gfx/texture.h"
 #include "engine/scene/camera.h"
@@ -15,34 +16,11 @@ namespace obgl {
 
 class CDX9GraphicsDevice;
 class CDX9VertexDeclaration;
-class CDX9VertexStream;
-class CEffectMeshFile;
 class CSceneContext;
 
 inline constexpr uint32_t kEffectVertexStride = 32;
 // Instance records of mesh batches: two vertex units each.
 inline constexpr uint32_t kEffectInstanceStride = 64;
-
-// What the renderer reads of a built frame: its vertices already in the stream, the batch
-// array (the front batches from index 0, the opaque ones at the back of `batchCapacity`
-// slots), and what the shaders resolve a batch's indices against.
-struct S_EFFECT_DRAW_FRAME {
-  CDX9VertexStream* vertexStream = nullptr;
-  const S_EFFECT_BATCH* batches = nullptr;
-  uint32_t batchCapacity = 0;
-  uint32_t frontCount = 0;
-  uint32_t backCount = 0;
-  // The display list's frame parameters: the value reaches the shader when enabled.
-  uint32_t frameParameterEnable = 0;
-  uint32_t frameParameter = 255;
-  S_CAMERA camera{};
-  // kEffectSceneBlockWords words, or null.
-  const uint32_t* sceneBlock = nullptr;
-  // Texture lists by sort key (key k is entry k - 1) and the mesh file of mesh batches.
-  CDX9TexContext* const* textureLists = nullptr;
-  uint32_t textureListCount = 0;
-  const CEffectMeshFile* meshes = nullptr;
-};
 
 class CDX9FixedFuncEffectRenderer {
  public:
@@ -57,11 +35,12 @@ class CDX9FixedFuncEffectRenderer {
   bool CreateResources(CDX9GraphicsDevice* device);
   void ReleaseResources();
 
-  // Draws one built frame through `shader` (declaration B), or the renderer's own shader
-  // (declaration A) when null; `camera` null takes the frame's. Returns the shader's Begin
-  // result; false without resources or vertices. Opaque filter 1 keeps only the state
-  // numbers 38-43 and 70-73, 2 all others, any other value all.
-  bool Draw(const S_EFFECT_DRAW_FRAME& frame, IEffectShader* shader,
+  // Draws one built frame (its vertices already in its stream; the front batches from
+  // index 0, the opaque ones at the end of the batch array) through `shader` (declaration B), or
+  // the renderer's own shader (declaration A) when null; `camera` null takes the frame's. Returns
+  // the shader's Begin result; false without resources or vertices. Opaque filter 1 keeps only the
+  // state numbers 38-43 and 70-73, 2 all others, any other value all.
+  bool Draw(const S_EFFECT_DL_FRAME& frame, IEffectShader* shader,
             const CSceneContext* sceneContext, CDX9TexContext* extraTexture,
             const S_EFFECT_BLEND_TABLES& blendTables, const S_CAMERA* camera, bool opaquePass,
             bool blendedPass, uint32_t opaqueFilter);
@@ -75,7 +54,7 @@ class CDX9FixedFuncEffectRenderer {
   CDX9VertexDeclaration* DeclarationB() const { return declarationB_; }
   // The tables and frame of the draw under way; null outside Draw.
   const S_EFFECT_BLEND_TABLES* BlendTables() const { return blendTables_; }
-  const S_EFFECT_DRAW_FRAME* Frame() const { return frame_; }
+  const S_EFFECT_DL_FRAME* Frame() const { return frame_; }
   // The texture list a batch's sort key names, or null.
   const CDX9TexContext* TextureListOf(uint32_t sortKey) const;
   // The texture record a batch draws with at `index` of the list its key names: the white
@@ -84,7 +63,7 @@ class CDX9FixedFuncEffectRenderer {
   CDX9FixedFuncEffectShader& OwnShader() { return shader_; }
 
  private:
-  void RunPass(const S_EFFECT_DRAW_FRAME& frame, IEffectShader& shader, bool opaque,
+  void RunPass(const S_EFFECT_DL_FRAME& frame, IEffectShader& shader, bool opaque,
                uint32_t opaqueFilter, CDX9VertexDeclaration* declaration);
   void SetStreamFrequencies(uint32_t stream0, uint32_t stream1);
 
@@ -93,7 +72,7 @@ class CDX9FixedFuncEffectRenderer {
   CDX9VertexDeclaration* declarationA_ = nullptr;
   CDX9VertexDeclaration* declarationB_ = nullptr;
   const S_EFFECT_BLEND_TABLES* blendTables_ = nullptr;
-  const S_EFFECT_DRAW_FRAME* frame_ = nullptr;
+  const S_EFFECT_DL_FRAME* frame_ = nullptr;
   CDX9FixedFuncEffectShader shader_;
 };
 

@@ -39,7 +39,7 @@ struct SpriteFrame {
   std::vector<S_EFFECT_DL_ENTRY> entries;
   std::vector<S_EFFECT_VERTEX> vertices;
   std::vector<S_EFFECT_BATCH> batches;
-  S_EFFECT_BUILD_FRAME frame;
+  S_EFFECT_DL_FRAME frame;
 };
 
 void BM_BuildSprites(benchmark::State& state) {

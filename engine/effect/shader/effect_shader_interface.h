@@ -32,10 +32,10 @@ class IEffectShader {
   // Prepares the frame; false when the shader cannot draw it. `sceneBlock` holds
   // kEffectSceneBlockWords words or is null; `frameParameter` is the display list's frame
   // value (the stencil mask of stencil-mode batches), 0 when the list does not enable it.
-  virtual bool Begin(CDX9FixedFuncEffectRenderer& renderer, const S_CAMERA& camera,
-                     const uint32_t* sceneBlock, const CSceneContext* sceneContext,
-                     CDX9TexContext* extraTexture, uint32_t frameParameter) = 0;
-  virtual void End(CDX9FixedFuncEffectRenderer& renderer) = 0;
+  virtual bool BeginEffectFrame(CDX9FixedFuncEffectRenderer& renderer, const S_CAMERA& camera,
+                                const uint32_t* sceneBlock, const CSceneContext* sceneContext,
+                                CDX9TexContext* extraTexture, uint32_t frameParameter) = 0;
+  virtual void EndEffectFrame(CDX9FixedFuncEffectRenderer& renderer) = 0;
   // Chooses the draw routine for the batches of `stateNumber` and sets their states.
   virtual void SetState(CDX9FixedFuncEffectRenderer& renderer, uint32_t stateNumber) = 0;
   virtual void ResetState(CDX9FixedFuncEffectRenderer& renderer) = 0;

@@ -65,10 +65,12 @@ uint32_t FixedFuncTechniqueOfState(uint32_t stateNumber) {
   return static_cast<uint32_t>(FixedFuncTechnique::Modulate);
 }
 
-bool CDX9FixedFuncEffectShader::Begin(CDX9FixedFuncEffectRenderer& renderer, const S_CAMERA& camera,
-                                      const uint32_t* /*sceneBlock*/,
-                                      const CSceneContext* /*sceneContext*/,
-                                      CDX9TexContext* /*extraTexture*/, uint32_t frameParameter) {
+bool CDX9FixedFuncEffectShader::BeginEffectFrame(CDX9FixedFuncEffectRenderer& renderer,
+                                                 const S_CAMERA& camera,
+                                                 const uint32_t* /*sceneBlock*/,
+                                                 const CSceneContext* /*sceneContext*/,
+                                                 CDX9TexContext* /*extraTexture*/,
+                                                 uint32_t frameParameter) {
   return BeginWithFog(renderer, camera, &fog_, frameParameter);
 }
 
@@ -127,7 +129,7 @@ bool CDX9FixedFuncEffectShader::BeginWithFog(CDX9FixedFuncEffectRenderer& render
   return true;
 }
 
-void CDX9FixedFuncEffectShader::End(CDX9FixedFuncEffectRenderer& renderer) {
+void CDX9FixedFuncEffectShader::EndEffectFrame(CDX9FixedFuncEffectRenderer& renderer) {
   CDX9GraphicsDevice& device = *renderer.Device();
   device.SetVertexDeclaration(renderer.DeclarationB());
   SetRaw(device, D3DRENDERSTATETYPE::D3DRS_FOGENABLE, 0);

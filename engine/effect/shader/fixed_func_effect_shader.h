@@ -48,10 +48,10 @@ class CDX9FixedFuncEffectShader final : public IEffectShader {
 
   // The effect interface: Begin opens with the shader's fog and the frame parameter as
   // stencil mask; SetState selects FixedFuncTechniqueOfState; ResetState ends the technique.
-  bool Begin(CDX9FixedFuncEffectRenderer& renderer, const S_CAMERA& camera,
-             const uint32_t* sceneBlock, const CSceneContext* sceneContext,
-             CDX9TexContext* extraTexture, uint32_t frameParameter) override;
-  void End(CDX9FixedFuncEffectRenderer& renderer) override;
+  bool BeginEffectFrame(CDX9FixedFuncEffectRenderer& renderer, const S_CAMERA& camera,
+                        const uint32_t* sceneBlock, const CSceneContext* sceneContext,
+                        CDX9TexContext* extraTexture, uint32_t frameParameter) override;
+  void EndEffectFrame(CDX9FixedFuncEffectRenderer& renderer) override;
   void SetState(CDX9FixedFuncEffectRenderer& renderer, uint32_t stateNumber) override;
   void ResetState(CDX9FixedFuncEffectRenderer& renderer) override { EndTechnique(renderer); }
   int32_t AddRef() override { return 0; }

@@ -42,7 +42,7 @@ class BuildFrame {
             vertices_.begin() + b.FirstVertex() + b.VertexCount()};
   }
 
-  S_EFFECT_BUILD_FRAME frame;
+  S_EFFECT_DL_FRAME frame;
   CEffectDrawBuilder builder;
 
  private:

@@ -107,6 +107,10 @@ TEST(EffectStripBuilder, ALineTrailWalksTheRingFromStartToEndAcrossTheWrap) {
     EXPECT_EQ(v[n + 1].colour0 & 0xFFu, static_cast<uint32_t>(visited[n]));
     EXPECT_FLOAT_EQ(v[n + 1].u, 0.0f);
   }
+  // An end index past the ring names no history: the trail draws nothing.
+  c.Set<uint8_t>(49, 8);
+  f.Build({AsCommand(c), &after.header}, 64, 11);
+  EXPECT_EQ(f.frame.totalBatches, 1u);
 }
 
 TEST(EffectStripBuilder, ASegmentTrailOnTheEyeLineUsesTheCameraRightAxis) {
@@ -285,15 +289,71 @@ TEST(EffectStripBuilder, TextureSourcesGiveFixedOrGridRectangles) {
   source.Set<uint16_t>(4, 4);
   source.Set<uint16_t>(6, 2);
   source.SetVec(8, 0.0f, 0.0f, 1.0f, 1.0f);
-  const S_EFFECT_UV_RECT r = TextureSourceRect(source.Data(), 5, 0.0f);
+  const S_EFFECT_UV_RECT r = TextureSourceRect(source.Data(), 5);
   EXPECT_FLOAT_EQ(r.u0, 0.25f);
   EXPECT_FLOAT_EQ(r.v0, 0.5f);
   EXPECT_FLOAT_EQ(r.u1, 0.5f);
   EXPECT_FLOAT_EQ(r.v1, 1.0f);
-  EXPECT_FLOAT_EQ(TextureSourceRect(source.Data(), 13, 0.0f).u0, 0.25f) << "frames wrap";
-  const S_EFFECT_UV_RECT none = TextureSourceRect(nullptr, 3, 0.0f);
+  EXPECT_FLOAT_EQ(TextureSourceRect(source.Data(), 13).u0, 0.25f) << "frames wrap";
+  const S_EFFECT_UV_RECT none = TextureSourceRect(nullptr, 3);
   EXPECT_FLOAT_EQ(none.u1, 1.0f);
   EXPECT_FLOAT_EQ(none.v1, 1.0f);
+}
+
+TEST(EffectStripBuilder, ATransformedTrailIsMovedAndFadedByItsMatrix) {
+  Datum datum(ElementType::LineTrail, 576);
+  datum.Record().Set<uint16_t>(kTrailRingLength, 4);
+  Bytes c = CustomCommand(ElementType::LineTrail, datum.Handle());
+  c.SetVec(32, 0.0f, 0.0f, -5.0f);
+  c.Set<uint8_t>(48, 0);
+  c.Set<uint8_t>(49, 0);
+  c.Set<uint32_t>(52, 0xFFFFFFFFu);
+  c.SetVec(112, 1.0f, 0.0f, -5.0f);
+  c.Set<uint32_t>(112 + 24, 0xFFFFFFFFu);
+  Matrix44 m{};
+  MatrixTranslation(&m, Vector4{0, 3, 0, 1});
+  SetTransformAlphaFactor(&m, 0.5f);
+  S_EFFECT_TRANSFORMED_CMD t;
+  t.inner = AsCommand(c);
+  t.matrix = &m;
+  BuildFrame f(16);
+  f.Build({reinterpret_cast<S_EFFECT_DRAW_CMD*>(&t)});
+  ASSERT_EQ(f.frame.totalBatches, 1u);
+  const std::vector<S_EFFECT_VERTEX> v = f.VerticesOf(f.Front(0));
+  ASSERT_EQ(v.size(), 2u);
+  EXPECT_NEAR(v[0].y, 3.0f, 1e-5f);
+  EXPECT_NEAR(v[1].x, 1.0f, 1e-5f);
+  EXPECT_NEAR(v[1].y, 3.0f, 1e-5f);
+  EXPECT_EQ(v[0].colour0 >> 24, 127u);
+  EXPECT_EQ(v[1].colour0 >> 24, 127u);
+}
+
+TEST(EffectStripBuilder, AHeadSpriteThatDoesNotFitEndsTheTrail) {
+  Datum datum(ElementType::SegmentTrail, 576);
+  Bytes& record = datum.Record();
+  record.Set<uint16_t>(kTrailRingLength, 4);
+  record.Set<uint16_t>(kTrailHeadFlags, 0x1);
+  record.Set<float>(kTrailSpacing, 1.0f);
+  record.Set<int32_t>(512, static_cast<int32_t>(kSourceAt - 512));  // head source: the same
+  Bytes c = CustomCommand(ElementType::SegmentTrail, datum.Handle());
+  c.SetVec(32, 0.0f, 0.0f, -5.0f);
+  c.Set<uint8_t>(48, 0);
+  c.Set<uint8_t>(49, 1);
+  c.Set<float>(60, 0.5f);
+  c.SetVec(112, 1.0f, 0.0f, -5.0f);
+  c.SetVec(144, 2.0f, 0.0f, -5.0f);
+  BuildFrame room(16);
+  room.Build({AsCommand(c)});
+  ASSERT_EQ(room.frame.totalBatches, 2u) << "the head sprite, then the strip";
+  EXPECT_EQ(room.Front(0).VertexCount(), 4u);
+  const std::vector<S_EFFECT_VERTEX> head = room.VerticesOf(room.Front(0));
+  EXPECT_FLOAT_EQ(head[0].x, -0.5f) << "a sprite of twice the half-width at the head";
+  EXPECT_FLOAT_EQ(head[3].x, 0.5f);
+  EXPECT_EQ(room.Front(1).VertexCount(), 6u);
+  BuildFrame tight(3);
+  tight.Build({AsCommand(c)});
+  EXPECT_EQ(tight.frame.totalBatches, 0u);
+  EXPECT_EQ(tight.frame.vertexDemand, 4u) << "the strip was never reserved";
 }
 
 }  // namespace effect_strip_builder_test

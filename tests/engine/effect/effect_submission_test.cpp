@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <utility>
@@ -188,6 +189,11 @@ TEST(EffectSubmission, TrailKeysLieBetweenTheNearRatioAndTheirLimit) {
         }
       }
     }
+    // An end index outside the ring of 4 is not registered.
+    particles[1][end] = 4;
+    engine.seen.clear();
+    SubmitElementParticles(e, &engine, &camera);
+    EXPECT_EQ(engine.seen.size(), 2u);
   }
 }
 
@@ -263,10 +269,12 @@ TEST_F(MeshTest, ParticleLevelsPastTheTableTakeTheLastLevel) {
   const CEffectCameraOBGL camera = Camera(1.0f, 100.0f);
   S_EFFECT_INSTANCE_CMD& a = Mesh(-5, 1.0f);
   S_EFFECT_INSTANCE_CMD& b = Mesh(-5, 3.0f);
-  S_EFFECT_INSTANCE_CMD& c = Mesh(-5, 250.0f);
+  S_EFFECT_INSTANCE_CMD& c = Mesh(-5, 1.0e30f);
+  S_EFFECT_INSTANCE_CMD& d = Mesh(-5, std::numeric_limits<float>::quiet_NaN());
   RecordingEngine engine;
   SubmitElementParticles(e_, &engine, &camera);
-  ASSERT_EQ(engine.seen.size(), 3u);
+  ASSERT_EQ(engine.seen.size(), 4u);
+  EXPECT_EQ(d.primitive, 7u) << "a value that is no number takes the first level";
   EXPECT_EQ(a.primitive, 8u);
   EXPECT_EQ(b.primitive, 9u);
   EXPECT_EQ(c.primitive, 9u);
@@ -347,6 +355,65 @@ TEST(EffectSubmission, GroupsForwardAndParametersSubmitNothing) {
   EXPECT_EQ(engine.seen.size(), 1u);
   SubmitElementParticles(arena.Element(1), &engine, nullptr);
   EXPECT_EQ(engine.seen.size(), 1u) << "no camera, no submission";
+}
+
+TEST_F(MeshTest, CyclingModesFollowTheParticleTime) {
+  Make(2, 3);
+  const CEffectCameraOBGL camera = Camera(1.0f, 100.0f);
+  const int32_t time = FieldOffset(e_, 3);
+  ASSERT_GE(time, 0);
+  struct Case {
+    float t;
+    uint32_t primitive;
+  };
+  // fmod(t, 40) against the thresholds 10, 20, 40.
+  const Case cases[3] = {{45.0f, 7}, {55.0f, 8}, {35.0f, 9}};
+  S_EFFECT_INSTANCE_CMD* m[3];
+  for (int i = 0; i < 3; ++i) {
+    m[i] = &Mesh(-5);
+    RecordFloat(reinterpret_cast<uint8_t*>(m[i]) - 32, time) = cases[i].t;
+  }
+  RecordingEngine engine;
+  SubmitElementParticles(e_, &engine, &camera);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(m[i]->primitive, cases[i].primitive) << i;
+  // Mode 3 adds the particle's level value to its time.
+  RecordField<uint16_t>(e_, kMeshLodMode) = 3;
+  m[0]->lodValue = 30.0f;  // 45 + 30 = 75 -> 35
+  SubmitElementParticles(e_, &engine, &camera);
+  EXPECT_EQ(m[0]->primitive, 9u);
+}
+
+TEST(EffectSubmission, FixedChainFacingUsesTheCameraAxes) {
+  const CEffectCameraOBGL camera = Camera(1.0f, 100.0f);
+  struct Case {
+    uint32_t mode;
+    float x, y;
+  };
+  for (const Case& k : {Case{2, 1.0f, 0.0f}, Case{3, 0.0f, -1.0f}}) {
+    fixtures::InstanceBlockBuilder b;
+    b.Add(fixtures::ChainStripElement());
+    ElementArena arena(b);
+    S_PARTICLE_ELEMENT* e = arena.Element(0);
+    for (int i = 0; i < 2; ++i) {
+      uint8_t* p = ChainNode(e, static_cast<float>(i), 0);
+      RecordField<uint32_t>(p + 32, 160) = k.mode;
+    }
+    RecordingEngine engine;
+    SubmitElementParticles(e, &engine, &camera);
+    ASSERT_EQ(engine.seen.size(), 1u) << "mode " << k.mode;
+    const uint8_t* c = reinterpret_cast<const uint8_t*>(engine.seen[0].first);
+    EXPECT_NEAR(RecordFloat(c, 112), k.x, 1e-5f);
+    EXPECT_NEAR(RecordFloat(c, 116), k.y, 1e-5f);
+    EXPECT_NEAR(RecordFloat(c, 144), k.x, 1e-5f);
+  }
+  fixtures::InstanceBlockBuilder b;
+  b.Add(fixtures::ChainStripElement());
+  ElementArena arena(b);
+  S_PARTICLE_ELEMENT* e = arena.Element(0);
+  for (int i = 0; i < 2; ++i) RecordField<uint32_t>(ChainNode(e, 0.0f, 0) + 32, 160) = 4;
+  RecordingEngine engine;
+  SubmitElementParticles(e, &engine, &camera);
+  EXPECT_TRUE(engine.seen.empty()) << "facing modes above 3 draw nothing";
 }
 
 }  // namespace effect_submission_test

@@ -78,9 +78,10 @@ class FixedFuncEffectPixels : public testing::GlDeviceTest {
   }
   // Draws a strip square with `technique` and `texture` on the technique's stage.
   std::vector<uint8_t> DrawTechnique(uint32_t technique, CDX9Texture* texture, uint32_t colour,
-                                     const char* name) {
+                                     const char* name, uint32_t specular = 0) {
     std::vector<FfVertex> vertices(4);
     Square(vertices.data(), 5, 10, colour);
+    for (FfVertex& v : vertices) v.colour1 = specular;
     CDX9VertexStream* stream = Stream(vertices);
     EXPECT_TRUE(device_->BeginFrame(kClearColour | kClearDepth, 0xFF000000u, 1.0f, 0));
     device_->SetZEnable(false);
@@ -94,7 +95,7 @@ class FixedFuncEffectPixels : public testing::GlDeviceTest {
     device_->SetBlendMode(0x1100);
     device_->DrawPrimitive(4, 0, 4);
     shader.EndTechnique(renderer_);
-    shader.End(renderer_);
+    shader.EndEffectFrame(renderer_);
     std::vector<uint8_t> pixels = ReadFrame(name);
     device_->EndFrame();
     return pixels;
@@ -127,18 +128,28 @@ TEST_F(FixedFuncEffectPixels, TechniqueSixAddsTheTextureOverWhatTheColourLeaves)
   EXPECT_NEAR(FfChannel(centre, 0), expected(192, 64), 1);
 }
 
+TEST_F(FixedFuncEffectPixels, TechniqueOneAddsTheSecondColourAndTexturesOnStageOne) {
+  const std::vector<uint8_t> frame = DrawTechnique(1, Texture(0xFFFF80FFu), 0xFF402000u,
+                                                   "FixedFuncEffect_SpecularAdd", 0xFF400080u);
+  const uint32_t centre = PixelAt(frame, 32, 32);
+  // ((64, 32, 0) + (64, 0, 128)) x (255, 128, 255) / 255.
+  EXPECT_NEAR(FfChannel(centre, 16), 128, 1);
+  EXPECT_NEAR(FfChannel(centre, 8), 32 * 128 / 255, 1);
+  EXPECT_NEAR(FfChannel(centre, 0), 128, 1);
+}
+
 TEST_F(FixedFuncEffectPixels, LinearFogAtMidDepthIsHalfTheFogColour) {
   // A white square at eye depth 50 under linear fog from 0 to 100 with blue fog: half blue.
   // On the window depth (about 0.98 here) the square would come out white.
   std::vector<FfVertex> vertices(4);
   Square(vertices.data(), 25, 50, 0xFFFFFFFFu);
-  S_EFFECT_DRAW_FRAME frame;
-  frame.vertexStream = Stream(vertices);
+  S_EFFECT_DL_FRAME frame;
+  frame.stream = Stream(vertices);
   S_EFFECT_BATCH batch;
   batch.word0 = PackEffectBatchWord0(4, 5, 0, 0, 4);
   frame.batches = &batch;
   frame.batchCapacity = 1;
-  frame.frontCount = 1;
+  frame.frontBatches = 1;
   frame.camera = camera_;
   renderer_.OwnShader().SetFog(S_EFFECT_FOG{0, 0, 1, 1, 1, 0, 100});
   ASSERT_TRUE(device_->BeginFrame(kClearColour | kClearDepth, 0xFF000000u, 1.0f, 0));
@@ -164,16 +175,16 @@ TEST_F(FixedFuncEffectPixels, StencilModeOneAddsASelfOverlappingItemOncePerPixel
     for (FfVertex& v : square) v.x += dx;
     for (int i : {0, 1, 2, 2, 1, 3}) vertices.push_back(square[i]);
   }
-  S_EFFECT_DRAW_FRAME frame;
-  frame.vertexStream = Stream(vertices);
+  S_EFFECT_DL_FRAME frame;
+  frame.stream = Stream(vertices);
   S_EFFECT_BATCH batches[2];
   for (S_EFFECT_BATCH& b : batches) b.word0 = PackEffectBatchWord0(3, 2, 1, 0, 12);
   frame.batches = batches;
   frame.batchCapacity = 2;
-  frame.frontCount = 2;
+  frame.frontBatches = 2;
   frame.camera = camera_;
-  frame.frameParameterEnable = 1;
-  frame.frameParameter = 255;
+  frame.frameEnable = 1;
+  frame.frameValue = 255;
   ASSERT_TRUE(
       device_->BeginFrame(kClearColour | kClearDepth | kClearStencil, 0xFF000000u, 1.0f, 0));
   device_->SetZEnable(false);

@@ -19,13 +19,13 @@ using namespace gfx9;
 // Records what the renderer asks of a shader.
 class RecordingEffectShader final : public IEffectShader {
  public:
-  bool Begin(CDX9FixedFuncEffectRenderer&, const S_CAMERA&, const uint32_t*, const CSceneContext*,
-             CDX9TexContext*, uint32_t frameParameter) override {
+  bool BeginEffectFrame(CDX9FixedFuncEffectRenderer&, const S_CAMERA&, const uint32_t*,
+                        const CSceneContext*, CDX9TexContext*, uint32_t frameParameter) override {
     events.push_back("Begin " + std::to_string(frameParameter));
     drawRoutine_ = &Draw;
     return begins;
   }
-  void End(CDX9FixedFuncEffectRenderer&) override { events.push_back("End"); }
+  void EndEffectFrame(CDX9FixedFuncEffectRenderer&) override { events.push_back("End"); }
   void SetState(CDX9FixedFuncEffectRenderer&, uint32_t number) override {
     events.push_back("Set " + std::to_string(number));
   }
@@ -60,7 +60,7 @@ class EffectRendererTest : public testing::DeviceTest {
     ASSERT_TRUE(renderer_.CreateResources(device_));
     stream_ = device_->CreateVertexStream(nullptr, 64 * kEffectVertexStride, 0);
     ASSERT_NE(stream_, nullptr);
-    frame_.vertexStream = stream_;
+    frame_.stream = stream_;
     frame_.batches = batches_.data();
     frame_.batchCapacity = static_cast<uint32_t>(batches_.size());
   }
@@ -72,13 +72,13 @@ class EffectRendererTest : public testing::DeviceTest {
   void SetFront(std::initializer_list<S_EFFECT_BATCH> batches) {
     uint32_t i = 0;
     for (const S_EFFECT_BATCH& b : batches) batches_[i++] = b;
-    frame_.frontCount = i;
+    frame_.frontBatches = i;
   }
   // Opaque batches in drawing order, placed at the end of the array.
   void SetBack(std::initializer_list<S_EFFECT_BATCH> batches) {
     uint32_t i = frame_.batchCapacity - static_cast<uint32_t>(batches.size());
     for (const S_EFFECT_BATCH& b : batches) batches_[i++] = b;
-    frame_.backCount = static_cast<uint32_t>(batches.size());
+    frame_.backBatches = static_cast<uint32_t>(batches.size());
   }
   bool Draw(IEffectShader* shader, bool opaque, bool blended, uint32_t filter = 0) {
     return renderer_.Draw(frame_, shader, nullptr, nullptr, kEffectBlendTables, nullptr, opaque,
@@ -95,7 +95,7 @@ class EffectRendererTest : public testing::DeviceTest {
   CDX9FixedFuncEffectRenderer renderer_;
   CDX9VertexStream* stream_ = nullptr;
   std::array<S_EFFECT_BATCH, 16> batches_{};
-  S_EFFECT_DRAW_FRAME frame_;
+  S_EFFECT_DL_FRAME frame_;
   RecordingEffectShader shader_;
 };
 
@@ -184,12 +184,12 @@ TEST_F(EffectRendererTest, PassesSetBlendingAndDepthWritesAndDrawSaysWhatBeginSa
   // Each pass: opaque without blending and with depth writes, blended the other way round.
   class PassProbe final : public IEffectShader {
    public:
-    bool Begin(CDX9FixedFuncEffectRenderer& r, const S_CAMERA&, const uint32_t*,
-               const CSceneContext*, CDX9TexContext*, uint32_t) override {
+    bool BeginEffectFrame(CDX9FixedFuncEffectRenderer& r, const S_CAMERA&, const uint32_t*,
+                          const CSceneContext*, CDX9TexContext*, uint32_t) override {
       renderer = &r;
       return true;
     }
-    void End(CDX9FixedFuncEffectRenderer&) override {}
+    void EndEffectFrame(CDX9FixedFuncEffectRenderer&) override {}
     void SetState(CDX9FixedFuncEffectRenderer& r, uint32_t) override {
       seen.push_back({r.Device()->GetAlphaBlendEnable(0), r.Device()->GetZWriteEnable() != 0});
     }
@@ -209,9 +209,9 @@ TEST_F(EffectRendererTest, PassesSetBlendingAndDepthWritesAndDrawSaysWhatBeginSa
 }
 
 TEST_F(EffectRendererTest, TheFrameParameterReachesBeginOnlyWhenEnabled) {
-  frame_.frameParameter = 255;
+  frame_.frameValue = 255;
   ASSERT_TRUE(Draw(&shader_, true, true));
-  frame_.frameParameterEnable = 1;
+  frame_.frameEnable = 1;
   ASSERT_TRUE(Draw(&shader_, true, true));
   EXPECT_EQ(shader_.events, (std::vector<std::string>{"Begin 0", "End", "Begin 255", "End"}));
 }
@@ -277,6 +277,37 @@ TEST_F(EffectRendererTest, TheOwnShaderDrawsEachBatchWithItsBlendWordAndAlphaTes
   EXPECT_EQ(statesAtDraw[1][rs(D3DRENDERSTATETYPE::D3DRS_ALPHAFUNC)], D3DCMP_GREATEREQUAL);
   EXPECT_EQ(statesAtDraw[1][rs(D3DRENDERSTATETYPE::D3DRS_ALPHATESTENABLE)], 1u);
   EXPECT_EQ(statesAtDraw[1][rs(D3DRENDERSTATETYPE::D3DRS_ALPHABLENDENABLE)], 1u);
+}
+
+TEST_F(EffectRendererTest, ABatchsSortKeyAndTextureIndexNameItsTextureElseTheWhiteOne) {
+  CDX9Texture* textures[2] = {device_->CreateManagedTexture(2, 2, 1, 1, 0),
+                              device_->CreateManagedTexture(4, 4, 1, 1, 0)};
+  ASSERT_TRUE(textures[0] && textures[1]);
+  CDX9TexContext* list = device_->CreateTexContext(2, 0, 0);
+  ASSERT_NE(list, nullptr);
+  list->Records()[0] = &textures[0]->Record();
+  list->Records()[1] = &textures[1]->Record();
+  frame_.textureLists[0] = list;
+  frame_.textureListCount = 1;
+  auto bound = [&](uint32_t key, uint32_t index) {
+    S_EFFECT_BATCH batch = PlainBatch(0);
+    batch.word0 = PackEffectBatchWord0(4, 0, 0, index, 4);
+    batch.word2 = key;
+    SetFront({batch});
+    EXPECT_TRUE(Draw(nullptr, false, true));
+    return State().textures[0];
+  };
+  auto d3d = [](CDX9Texture* t) {
+    return static_cast<IDirect3DBaseTexture9*>(t->Record().texture);
+  };
+  EXPECT_EQ(bound(1, 1), d3d(textures[1]));
+  EXPECT_EQ(bound(1, 0), d3d(textures[0]));
+  EXPECT_EQ(bound(1, 2), d3d(renderer_.WhiteTexture()));  // past the list's count
+  EXPECT_EQ(bound(2, 0), d3d(renderer_.WhiteTexture()));  // no such list
+  EXPECT_EQ(bound(0, 0), d3d(renderer_.WhiteTexture()));  // no list at all
+  device_->SetTexture(0, nullptr);
+  list->Release();
+  for (CDX9Texture* t : textures) t->Release();
 }
 
 }  // namespace

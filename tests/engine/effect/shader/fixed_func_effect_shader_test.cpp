@@ -107,7 +107,7 @@ TEST_F(FixedFuncEffectShaderTest, BeginSetsTheFixedStatesTransformsAndTheTableFo
     EXPECT_EQ(State().vertex_shader, nullptr);
     EXPECT_EQ(State().pixel_shader, nullptr);
     EXPECT_EQ(Shader().TextureStage(), 0u);
-    Shader().End(renderer_);
+    Shader().EndEffectFrame(renderer_);
   }
 }
 
@@ -115,7 +115,7 @@ TEST_F(FixedFuncEffectShaderTest, EndRestoresDeclarationBAndTurnsFogOff) {
   const S_EFFECT_FOG fog{0, 0, 0, 1, 2, 0, 100};
   ASSERT_TRUE(Shader().BeginWithFog(renderer_, camera_, &fog, 0));
   ASSERT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_FOGENABLE), 1u);
-  Shader().End(renderer_);
+  Shader().EndEffectFrame(renderer_);
   EXPECT_EQ(device_->GetCurrentVertexDeclaration(), renderer_.DeclarationB());
   EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_FOGENABLE), 0u);
   EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_FOGTABLEMODE), D3DFOG_NONE);
@@ -227,7 +227,7 @@ TEST_F(FixedFuncEffectShaderTest, StencilDrawsStartAtTheLowestBitOfEachRunAndSte
   Shader().EndTechnique(renderer_);
   EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_STENCILENABLE), 0u);
   EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_STENCILPASS), 1u);  // keep
-  Shader().End(renderer_);
+  Shader().EndEffectFrame(renderer_);
 }
 
 TEST_F(FixedFuncEffectShaderTest, StripStencilModesMarkThenDrawEveryQuad) {
@@ -244,7 +244,7 @@ TEST_F(FixedFuncEffectShaderTest, StripStencilModesMarkThenDrawEveryQuad) {
   EXPECT_EQ(starts, (std::vector<uint64_t>{10, 10, 12, 12, 14, 14}));
   EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_STENCILFUNC), D3DCMP_EQUAL);
   EXPECT_EQ(Shader().StencilReference(), 1u);
-  Shader().End(renderer_);
+  Shader().EndEffectFrame(renderer_);
 }
 
 TEST_F(FixedFuncEffectShaderTest, ABatchBindsItsListTextureOrTheWhiteOneAndTestsAlphaByItsByte) {
@@ -261,7 +261,7 @@ TEST_F(FixedFuncEffectShaderTest, ABatchBindsItsListTextureOrTheWhiteOneAndTests
   Shader().DrawBatch(renderer_, batch);
   EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_ALPHATESTENABLE), 1u);
   EXPECT_EQ(RS(D3DRENDERSTATETYPE::D3DRS_ALPHAREF), 12u);
-  Shader().End(renderer_);
+  Shader().EndEffectFrame(renderer_);
 }
 
 }  // namespace
