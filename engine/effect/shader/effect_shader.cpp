@@ -118,6 +118,48 @@ int32_t EffectDepthPassOf(uint32_t n) {
 
 // ---- Base ----------------------------------------------------------------------------
 
+namespace {
+
+constexpr uint32_t kEffectShaderVectorWord = 0x403;  // both stages, four floats
+constexpr S_SHADER_PARAM_ENTRY kEffectShaderParams[effect_param::kCount] = {
+    ParamEntryFromWord("efCol0", kEffectShaderVectorWord),
+    ParamEntryFromWord("efCol1", kEffectShaderVectorWord),
+    ParamEntryFromWord("efDepC", kEffectShaderVectorWord),
+    ParamEntryFromWord("efPrjZ", 0x103),
+    ParamEntryFromWord("efDepM", kEffectShaderVectorWord),
+    ParamEntryFromWord("efScnM", kEffectShaderVectorWord),
+    ParamEntryFromWord("efSize", 0x203),
+    ParamEntryFromWord("efARef", 0x103),
+    ParamEntryFromWord("efCScl", kEffectShaderVectorWord),
+};
+constexpr S_SHADER_PARAM_DESC kEffectParamDescription{nullptr, 0, effect_param::kCount,
+                                                      kEffectShaderParams};
+
+Vector4 EffectMappingVector(const S_EFFECT_SCREEN_MAPPING& m) {
+  return {m.uScale, m.uOffset, m.vScale, m.vOffset};
+}
+
+}  // namespace
+
+const S_SHADER_PARAM_DESC* COBGLEffectShaderBase::OwnParamDescription() {
+  return &kEffectParamDescription;
+}
+
+void COBGLEffectShaderBase::UploadVector(uint32_t slot, const Vector4& value) {
+  if (CShaderParamBlock* block = GetOwnBlock()) block->SetVector(slot, value);
+}
+
+void COBGLEffectShaderBase::UploadFloat(uint32_t slot, float value) {
+  if (CShaderParamBlock* block = GetOwnBlock()) block->SetFloat(slot, value);
+}
+
+Vector4 COBGLEffectShaderBase::UploadDepthConstants() {
+  const Vector4 constant = FrameDepthConstant();
+  UploadVector(effect_param::kDepthConstant, constant);
+  UploadFloat(effect_param::kProjectionZ, -camera_.projectionMatrix.m[2][2]);
+  return constant;
+}
+
 COBGLEffectShaderBase::~COBGLEffectShaderBase() = default;
 
 bool COBGLEffectShaderBase::BeginEffectFrame(CDX9FixedFuncEffectRenderer& renderer,
@@ -303,7 +345,10 @@ void COBGLEffectShaderBase::DrawMeshBatch(CDX9FixedFuncEffectRenderer& renderer,
 bool COBGLEffectShader::OnInitialize() {
   const CShaderFile* library = GetLibrary();
   if (!library || !IsEffectLibraryVersionUsable(library->VersionWord())) return false;
-  return CShader::OnInitialize();
+  if (!CShader::OnInitialize()) return false;
+  if (CShaderParamBlock* block = GetOwnBlock())
+    block->SetFloat2(effect_param::kSizeScale, sizeScale_);
+  return true;
 }
 
 bool COBGLEffectShader::BeginEffectFrame(CDX9FixedFuncEffectRenderer& renderer,
@@ -319,7 +364,7 @@ bool COBGLEffectShader::BeginEffectFrame(CDX9FixedFuncEffectRenderer& renderer,
     return false;
   frameParameter_ = frameParameter;
   stencilReference_ = FirstStencilReference(frameParameter);
-  depthConstant_ = FrameDepthConstant();
+  depthConstant_ = UploadDepthConstants();
   if (!device.CurrentRenderSurface()) return false;
   depthMapping_ = DepthMapping();
   sceneMapping_ = sceneTexture_
@@ -327,6 +372,11 @@ bool COBGLEffectShader::BeginEffectFrame(CDX9FixedFuncEffectRenderer& renderer,
                                       sceneOffset_, sceneSize_,
                                       (effectFlags_ & kEffectFlagSceneWholeTarget) != 0)
                       : S_EFFECT_SCREEN_MAPPING{};
+  UploadVector(effect_param::kDepthMapping, EffectMappingVector(depthMapping_));
+  UploadVector(effect_param::kSceneMapping, EffectMappingVector(sceneMapping_));
+  UploadVector(effect_param::kColour0, colourConstant_[0]);
+  UploadVector(effect_param::kColour1, colourConstant_[1]);
+  UploadVector(effect_param::kColourScale, colourScale_);
   return true;
 }
 
@@ -361,6 +411,8 @@ void COBGLEffectShader::SetSizeScale(const S_CAMERA& camera, float height) {
   const float dz = camera.target.z - camera.eye.z;
   sizeScale_[0] = h / std::sqrt(dx * dx + dy * dy + dz * dz);
   sizeScale_[1] = h;
+  if (CShaderParamBlock* block = GetOwnBlock())
+    block->SetFloat2(effect_param::kSizeScale, sizeScale_);
 }
 
 void COBGLEffectShader::TakeSceneCopy(CDX9GraphicsDevice& device) {
@@ -509,8 +561,12 @@ bool COBGLEffectDepthShader::BeginEffectFrame(CDX9FixedFuncEffectRenderer& rende
   if (!COBGLEffectShaderBase::BeginEffectFrame(renderer, camera, sceneBlock, sceneContext,
                                                extraTexture, frameParameter))
     return false;
-  depthConstant_ = FrameDepthConstant();
-  return renderer.Device()->CurrentRenderSurface() != nullptr;
+  depthConstant_ = UploadDepthConstants();
+  CDX9GraphicsDevice& device = *renderer.Device();
+  if (!device.CurrentRenderSurface()) return false;
+  UploadVector(effect_param::kDepthMapping, EffectMappingVector(DepthMapping()));
+  UploadFloat(effect_param::kAlphaReference, static_cast<float>(device.GetAlphaRef()) / 255.0f);
+  return true;
 }
 
 void COBGLEffectDepthShader::SetState(CDX9FixedFuncEffectRenderer& renderer, uint32_t stateNumber) {

@@ -74,6 +74,19 @@ S_EFFECT_STATE_ROUTE EffectShaderStateRoute(uint32_t stateNumber);
 // The depth shader's pass of a state number, -1 for none; passes 7 and 8 draw meshes.
 int32_t EffectDepthPassOf(uint32_t stateNumber);
 
+// The effect shaders' own parameter block: what a frame's opening computes for the passes.
+namespace effect_param {
+inline constexpr uint32_t kColour0 = 0, kColour1 = 1;
+inline constexpr uint32_t kDepthConstant = 2;   // stored depth to view depth
+inline constexpr uint32_t kProjectionZ = 3;     // minus the projection's element (2, 2)
+inline constexpr uint32_t kDepthMapping = 4;    // clip space to the depth texture's texels
+inline constexpr uint32_t kSceneMapping = 5;    // clip space to the scene copy's texels
+inline constexpr uint32_t kSizeScale = 6;       // (o, h) of SetSizeScale
+inline constexpr uint32_t kAlphaReference = 7;  // the depth pass's alpha reference / 255
+inline constexpr uint32_t kColourScale = 8;
+inline constexpr uint32_t kCount = 9;
+}  // namespace effect_param
+
 // Base flag bits.
 inline constexpr uint32_t kEffectFlagSceneCopied = 1u << 0;
 inline constexpr uint32_t kEffectFlagDepthWholeTarget = 1u << 1;
@@ -87,6 +100,7 @@ inline constexpr uint32_t kEffectFlagNoLights = 1u << 16;
 class COBGLEffectShaderBase : public IEffectShader, public CShader {
  public:
   explicit COBGLEffectShaderBase(IMemoryAllocator* allocator) : CShader(allocator) {}
+  static const S_SHADER_PARAM_DESC* OwnParamDescription();
 
   int32_t AddRef() override { return CShader::AddRef(); }
   int32_t Release() override { return CShader::Release(); }
@@ -133,6 +147,11 @@ class COBGLEffectShaderBase : public IEffectShader, public CShader {
     return depthTexture_ ? depthTexture_ : whiteTexture_;
   }
   S_EFFECT_SCREEN_MAPPING DepthMapping() const;
+  // Writes a value of the own block (effect_param); nothing without the block.
+  void UploadVector(uint32_t slot, const Vector4& value);
+  void UploadFloat(uint32_t slot, float value);
+  // The depth constant and the negated projection element, shared by both shaders' frames.
+  Vector4 UploadDepthConstants();
 
   uint32_t effectFlags_ = 0;
   const S_DX9_GD_TEX_RECORD* depthTexture_ = nullptr;
