@@ -10,7 +10,9 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/world/save_anatomy.h"
@@ -70,6 +72,28 @@ std::vector<WorldLoadSequenceInput> WorldLoadSequenceInputs() {
   return inputs;
 }
 
+// An order of n inputs in which each input comes right after every other input once: a
+// circuit through every ordered pair of the complete directed graph (Hierholzer's walk), so
+// that n * (n - 1) + 1 loads test every pair where loading each pair on its own took twice
+// as many.
+std::vector<std::size_t> EveryOrderedPairWalk(std::size_t n) {
+  std::vector<std::size_t> nextOf(n, 0);  // the next successor to take, per input
+  std::vector<std::size_t> path = {0};
+  std::vector<std::size_t> walk;
+  while (!path.empty()) {
+    const std::size_t at = path.back();
+    if (nextOf[at] == at) ++nextOf[at];
+    if (nextOf[at] < n) {
+      path.push_back(nextOf[at]++);
+    } else {
+      walk.push_back(at);
+      path.pop_back();
+    }
+  }
+  std::reverse(walk.begin(), walk.end());
+  return walk;
+}
+
 TEST(WorldLoadFuzzTarget, AnInputLoadsAlikeAfterAnyOtherInput) {
   hzfuzz::PrepareWorldLoadTarget();
   const std::vector<WorldLoadSequenceInput> inputs = WorldLoadSequenceInputs();
@@ -83,21 +107,26 @@ TEST(WorldLoadFuzzTarget, AnInputLoadsAlikeAfterAnyOtherInput) {
   // Both kinds of outcome take part, or the check would prove little.
   EXPECT_TRUE(std::any_of(alone.begin(), alone.end(), [](const auto& o) { return o.accepted; }));
   EXPECT_TRUE(std::any_of(alone.begin(), alone.end(), [](const auto& o) { return !o.accepted; }));
-  for (std::size_t a = 0; a < inputs.size(); ++a) {
-    for (std::size_t b = 0; b < inputs.size(); ++b) {
-      if (a == b) continue;
-      hzfuzz::RunWorldLoadInput(inputs[a].bytes);
-      // A refused save leaves the world part-loaded, so only an accepted one is captured: it
-      // must hold only itself.
-      const bool accepted = hzfuzz::RunWorldLoadInput(inputs[b].bytes);
-      EXPECT_EQ(accepted, alone[b].accepted) << inputs[b].name << " after " << inputs[a].name;
-      if (alone[b].accepted) {
-        EXPECT_EQ(fixtures::SummarizeBodyDifferences(alone[b].body, fixtures::CaptureWorldBody()),
-                  "")
-            << inputs[b].name << " after " << inputs[a].name;
-      }
+  const std::vector<std::size_t> walk = EveryOrderedPairWalk(inputs.size());
+  std::set<std::pair<std::size_t, std::size_t>> pairs;
+  hzfuzz::RunWorldLoadInput(inputs[walk.front()].bytes);
+  for (std::size_t step = 1; step < walk.size(); ++step) {
+    const std::size_t a = walk[step - 1];
+    const std::size_t b = walk[step];
+    ASSERT_NE(a, b);
+    pairs.insert({a, b});
+    // A refused save leaves the world part-loaded, so only an accepted one is captured: it
+    // must hold only itself.
+    const bool accepted = hzfuzz::RunWorldLoadInput(inputs[b].bytes);
+    EXPECT_EQ(accepted, alone[b].accepted) << inputs[b].name << " after " << inputs[a].name;
+    if (alone[b].accepted) {
+      EXPECT_EQ(fixtures::SummarizeBodyDifferences(alone[b].body, fixtures::CaptureWorldBody()), "")
+          << inputs[b].name << " after " << inputs[a].name;
     }
   }
+  // Every input came right after every other one, each pair once.
+  EXPECT_EQ(walk.size(), inputs.size() * (inputs.size() - 1) + 1);
+  EXPECT_EQ(pairs.size(), inputs.size() * (inputs.size() - 1));
 }
 
 }  // namespace

@@ -7,7 +7,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <sstream>
 #include <string>
 
@@ -21,6 +20,7 @@
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/win/window.h"
+#include "tests/game/app/cached_data_folder.h"
 
 namespace app_test {
 
@@ -67,26 +67,6 @@ class GameStart : public ::testing::Test {
   std::filesystem::path root_;
 
  protected:
-  // A data folder written once per process: each test gets a fresh copy, so that no test
-  // meets another's changes and none waits for the writers again. Empty when a writer failed.
-  class CCachedDataFolder {
-   public:
-    CCachedDataFolder(const std::string& name, const std::function<bool(const std::string&)>& write)
-        : path_(std::filesystem::temp_directory_path() /
-                ("hz_" + name + "_" + std::to_string(getpid()))) {
-      std::filesystem::remove_all(path_);
-      std::filesystem::create_directories(path_);
-      if (!write(path_.string())) path_.clear();
-    }
-    ~CCachedDataFolder() {
-      std::error_code ignored;
-      if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-    }
-    const std::filesystem::path& Path() const { return path_; }
-
-   private:
-    std::filesystem::path path_;
-  };
   // What the data folder starts as: the eight archives of the demo data, unless a fixture
   // that needs other data gives its own.
   virtual const std::filesystem::path& DataTemplate() {

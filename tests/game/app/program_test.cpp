@@ -34,6 +34,7 @@
 #include "fixtures/world/map_data_files.h"
 #include "lib/owinsys/archive/archive_format.h"
 #include "platform/text/code_page.h"
+#include "tests/game/app/cached_data_folder.h"
 #include "tests/game/app/virtual_display.h"
 
 namespace {
@@ -77,10 +78,14 @@ class ProgramRun : public ::testing::Test {
     fs::create_directories(root_ / "home" / "Documents");
     fs::create_directories(root_ / "runtime");
     fs::permissions(root_ / "runtime", fs::perms::all);
-    ASSERT_TRUE(
-        fixtures::WriteUiResourceArchives((root_ / "data").string(), fixtures::WithDemoStage()));
-    ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string(), fixtures::WithDemoStage()));
-    ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
+    // The demo data, written once per process; each test starts on a fresh copy.
+    static const app_test::CCachedDataFolder data("program_data", [](const std::string& at) {
+      return fixtures::WriteUiResourceArchives(at, fixtures::WithDemoStage()) &&
+             fixtures::WriteDemoMapData(at, fixtures::WithDemoStage()) &&
+             fixtures::WriteDemoMessageData(at);
+    });
+    ASSERT_FALSE(data.Path().empty()) << "the data folder could not be written";
+    fs::copy(data.Path(), root_ / "data", fs::copy_options::recursive);
   }
   void TearDown() override {
     // A test that stopped early leaves no program running.

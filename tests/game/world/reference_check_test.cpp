@@ -26,25 +26,30 @@ using fixtures::TestWorld;
 
 constexpr std::int32_t kCheckedOfficer = 10;
 
-// The references the save writes for the holder, of a form and kind.
-std::vector<CheckedReference> ReferencesOf(const std::string& holder, ReferenceForm form,
+// The helpers read one walk of the world (fixtures::CheckReferences): a walk saves the whole
+// world, so each state of a test is walked once and every check of that state reads it.
+
+// The references of the walk held by the holder, of a form and kind.
+std::vector<CheckedReference> ReferencesOf(const std::vector<CheckedReference>& checked,
+                                           const std::string& holder, ReferenceForm form,
                                            std::int32_t kind) {
   std::vector<CheckedReference> found;
-  for (const CheckedReference& c : fixtures::CheckReferences())
+  for (const CheckedReference& c : checked)
     if (c.holder == holder && c.form == form && c.kind == kind) found.push_back(c);
   return found;
 }
 
 // The one reference of the officer of that form and kind.
-CheckedReference OfficerReference(ReferenceForm form, std::int32_t kind) {
+CheckedReference OfficerReference(const std::vector<CheckedReference>& checked, ReferenceForm form,
+                                  std::int32_t kind) {
   const std::vector<CheckedReference> found =
-      ReferencesOf("CBushou " + std::to_string(kCheckedOfficer), form, kind);
+      ReferencesOf(checked, "CBushou " + std::to_string(kCheckedOfficer), form, kind);
   EXPECT_EQ(found.size(), 1u);
   return found.empty() ? CheckedReference{} : found.front();
 }
 
-bool HasBrokenLine(const std::string& line) {
-  const std::vector<std::string> lines = fixtures::FindBrokenReferences();
+bool HasBrokenLine(const std::vector<CheckedReference>& checked, const std::string& line) {
+  const std::vector<std::string> lines = fixtures::FindBrokenReferences(checked);
   return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
@@ -54,14 +59,17 @@ TEST(ReferenceCheckTest, APointerToAValidRecordIsLiveAndBrokenOnceTheRecordIsFre
   world.MakeSeiryokuValid(clan);
   world.Bushou(kCheckedOfficer).SetHolderSeiryoku(clan);
 
-  CheckedReference held = OfficerReference(ReferenceForm::kRecord, KindOf(RecordTable::Seiryoku));
+  CheckedReference held = OfficerReference(fixtures::CheckReferences(), ReferenceForm::kRecord,
+                                           KindOf(RecordTable::Seiryoku));
   EXPECT_EQ(held.referenceClass, ReferenceClass::kLive);
   EXPECT_EQ(held.id, 4);
 
   world.SetValid(RecordTable::Seiryoku, 4, false);
-  held = OfficerReference(ReferenceForm::kRecord, KindOf(RecordTable::Seiryoku));
+  const std::vector<CheckedReference> freed = fixtures::CheckReferences();
+  held = OfficerReference(freed, ReferenceForm::kRecord, KindOf(RecordTable::Seiryoku));
   EXPECT_EQ(held.referenceClass, ReferenceClass::kBroken);
   EXPECT_TRUE(HasBrokenLine(
+      freed,
       "CBushou 10: CSeiryoku pointer id 4: the record is not valid (dead, empty or off the map)"));
 }
 
@@ -69,16 +77,20 @@ TEST(ReferenceCheckTest, NullPointersAndEmptyReferencesAreEmpty) {
   TestWorld world;
   world.Bushou(kCheckedOfficer).SetHolderSeiryoku(nullptr);
   world.Bushou(kCheckedOfficer).CopyLocation(CEntityRef());
-  EXPECT_EQ(OfficerReference(ReferenceForm::kRecord, KindOf(RecordTable::Seiryoku)).referenceClass,
+  const std::vector<CheckedReference> checked = fixtures::CheckReferences();
+  EXPECT_EQ(OfficerReference(checked, ReferenceForm::kRecord, KindOf(RecordTable::Seiryoku))
+                .referenceClass,
             ReferenceClass::kEmpty);
-  EXPECT_EQ(OfficerReference(ReferenceForm::kEntity, KindOf(EntityKind::Empty)).referenceClass,
+  EXPECT_EQ(
+      OfficerReference(checked, ReferenceForm::kEntity, KindOf(EntityKind::Empty)).referenceClass,
+      ReferenceClass::kEmpty);
+  EXPECT_EQ(OfficerReference(checked, ReferenceForm::kOrder, 0).referenceClass,
             ReferenceClass::kEmpty);
-  EXPECT_EQ(OfficerReference(ReferenceForm::kOrder, 0).referenceClass, ReferenceClass::kEmpty);
   // Every reference falls into exactly one class.
-  const fixtures::ReferenceCensus census = fixtures::CountReferences();
+  const fixtures::ReferenceCensus census = fixtures::CountReferences(checked);
   std::int32_t classified = 0;
   for (const std::int32_t count : census.byClass) classified += count;
-  EXPECT_EQ(classified, static_cast<std::int32_t>(fixtures::CheckReferences().size()));
+  EXPECT_EQ(classified, static_cast<std::int32_t>(checked.size()));
   EXPECT_GT(census.Count(ReferenceClass::kEmpty), 0);
 }
 
@@ -88,16 +100,18 @@ TEST(ReferenceCheckTest, AUnitReferenceIsLiveOnTheMapAndBrokenOffIt) {
   world.MakeSeiryokuValid(clan);
   CButai* unit = world.PlaceButai(30, clan);
   world.Bushou(kCheckedOfficer).SetLocationButai(unit);
-  CheckedReference at = OfficerReference(ReferenceForm::kEntity, KindOf(EntityKind::Butai));
+  CheckedReference at = OfficerReference(fixtures::CheckReferences(), ReferenceForm::kEntity,
+                                         KindOf(EntityKind::Butai));
   EXPECT_EQ(at.referenceClass, ReferenceClass::kLive);
   EXPECT_EQ(at.id, 30);
 
   world.SetInactive(unit);
-  at = OfficerReference(ReferenceForm::kEntity, KindOf(EntityKind::Butai));
+  const std::vector<CheckedReference> offTheMap = fixtures::CheckReferences();
+  at = OfficerReference(offTheMap, ReferenceForm::kEntity, KindOf(EntityKind::Butai));
   EXPECT_EQ(at.referenceClass, ReferenceClass::kBroken);
-  EXPECT_TRUE(
-      HasBrokenLine("CBushou 10: unit (entity 4) id 30: the record is not valid (dead, "
-                    "empty or off the map)"));
+  EXPECT_TRUE(HasBrokenLine(offTheMap,
+                            "CBushou 10: unit (entity 4) id 30: the record is not valid (dead, "
+                            "empty or off the map)"));
 }
 
 // A reference to an order that ended, or that left the registry, is kept on purpose: the save
@@ -108,22 +122,25 @@ TEST(ReferenceCheckTest, AReferenceToAnEndedOrUnregisteredOrderIsStaleAndKept) {
   CEntityRef away;
   away.SetMeirei(order);
   world.Bushou(kCheckedOfficer).CopyLocation(away);
-  CheckedReference at = OfficerReference(ReferenceForm::kEntity, KindOf(EntityKind::Meirei));
+  CheckedReference at = OfficerReference(fixtures::CheckReferences(), ReferenceForm::kEntity,
+                                         KindOf(EntityKind::Meirei));
   EXPECT_EQ(at.referenceClass, ReferenceClass::kLive);
   EXPECT_EQ(at.id, 7);
 
   world.Registry().Remove(order);
-  at = OfficerReference(ReferenceForm::kEntity, KindOf(EntityKind::Meirei));
+  at = OfficerReference(fixtures::CheckReferences(), ReferenceForm::kEntity,
+                        KindOf(EntityKind::Meirei));
   EXPECT_EQ(at.referenceClass, ReferenceClass::kStaleKept);
   EXPECT_EQ(at.why, fixtures::kStaleReferenceRules[0].reason);
   EXPECT_EQ(at.id, -1);
 
   CObjectHandle::NotifyDestroyed(order);
-  at = OfficerReference(ReferenceForm::kEntity, KindOf(EntityKind::Meirei));
+  const std::vector<CheckedReference> destroyed = fixtures::CheckReferences();
+  at = OfficerReference(destroyed, ReferenceForm::kEntity, KindOf(EntityKind::Meirei));
   EXPECT_EQ(at.referenceClass, ReferenceClass::kStaleKept);
-  for (const std::string& line : fixtures::FindBrokenReferences())
+  for (const std::string& line : fixtures::FindBrokenReferences(destroyed))
     EXPECT_EQ(line.find("CBushou 10:"), std::string::npos) << line;
-  const fixtures::ReferenceCensus census = fixtures::CountReferences();
+  const fixtures::ReferenceCensus census = fixtures::CountReferences(destroyed);
   EXPECT_EQ(census.Count(ReferenceClass::kStaleKept), 1);
   EXPECT_EQ(census.byStaleReason.at(fixtures::kStaleReferenceRules[0].reason), 1);
   EXPECT_NE(census.ToString().find("1 stale kept"), std::string::npos) << census.ToString();
@@ -135,13 +152,16 @@ TEST(ReferenceCheckTest, AnOfficersOrderPointerIsBrokenOnceTheOrderLeftTheRegist
   TestWorld world;
   CMeirei* order = world.Registry().AddOrder(12);
   world.Bushou(kCheckedOfficer).SetMeirei(order);
-  CheckedReference held = OfficerReference(ReferenceForm::kOrder, 0);
+  CheckedReference held = OfficerReference(fixtures::CheckReferences(), ReferenceForm::kOrder, 0);
   EXPECT_EQ(held.referenceClass, ReferenceClass::kLive);
   EXPECT_EQ(held.id, 12);
 
   world.Registry().Remove(order);
-  EXPECT_EQ(OfficerReference(ReferenceForm::kOrder, 0).referenceClass, ReferenceClass::kBroken);
-  EXPECT_TRUE(HasBrokenLine("CBushou 10: order pointer id -1: the order is not in the registry"));
+  const std::vector<CheckedReference> unregistered = fixtures::CheckReferences();
+  EXPECT_EQ(OfficerReference(unregistered, ReferenceForm::kOrder, 0).referenceClass,
+            ReferenceClass::kBroken);
+  EXPECT_TRUE(HasBrokenLine(unregistered,
+                            "CBushou 10: order pointer id -1: the order is not in the registry"));
   world.Bushou(kCheckedOfficer).ClearMeirei();
 }
 
