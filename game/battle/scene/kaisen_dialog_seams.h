@@ -8,9 +8,9 @@
 
 #include "game/ui/dialogs/dialog_seams.h"
 
-class CKaisenDialogSeams final : public IDialogSeams {
+class CKaisenDialogSeams final : public CForwardingDialogSeams {
  public:
-  explicit CKaisenDialogSeams(IDialogSeams& inner) : inner_(inner) {}
+  explicit CKaisenDialogSeams(IDialogSeams& inner) : CForwardingDialogSeams(inner) {}
 
   // The scene's state.
   int32_t GetBattleSceneState() override;
@@ -22,35 +22,6 @@ class CKaisenDialogSeams final : public IDialogSeams {
   void ContinueBattleScene() override;
   // States 0 and 4.
   bool IsStrategyTimeRunning() override;
-
-  void StartFade(int32_t kind, float seconds) override { inner_.StartFade(kind, seconds); }
-  void StartFadeIn(int32_t kind, float seconds) override { inner_.StartFadeIn(kind, seconds); }
-  bool IsFadeBusy() override { return inner_.IsFadeBusy(); }
-  bool HasMainGameScreen() override { return inner_.HasMainGameScreen(); }
-  float GetCameraDistance() override { return inner_.GetCameraDistance(); }
-  void StartCameraMoveTo(int32_t frames, const gfx9::D3DXVECTOR3& position, float distance,
-                         float angle, bool flag) override {
-    inner_.StartCameraMoveTo(frames, position, distance, angle, flag);
-  }
-  void StartCameraZoom(int32_t frames, float distance, bool flag) override {
-    inner_.StartCameraZoom(frames, distance, flag);
-  }
-  bool IsCameraMoving() override { return inner_.IsCameraMoving(); }
-  void PushCameraState() override { inner_.PushCameraState(); }
-  void PopCameraState(int32_t ms, int32_t flag) override { inner_.PopCameraState(ms, flag); }
-  gfx9::D3DXVECTOR3 MapPointToWorld(MapPoint point, bool flag) override {
-    return inner_.MapPointToWorld(point, flag);
-  }
-  void OnFirstGameDialogOpened() override { inner_.OnFirstGameDialogOpened(); }
-  void OnLastGameDialogClosed() override { inner_.OnLastGameDialogClosed(); }
-  bool IsTutorialRunning() override { return inner_.IsTutorialRunning(); }
-  bool IsBlockingSoundPlaying() override { return inner_.IsBlockingSoundPlaying(); }
-  bool IsMainWindowMinimised() override { return inner_.IsMainWindowMinimised(); }
-
-  IDialogSeams& Inner() { return inner_; }
-
- private:
-  IDialogSeams& inner_;
 };
 
 // Puts the scene's answers over the installed seams (once) and takes them away again; the

@@ -54,6 +54,50 @@ class IDialogSeams {
   ~IDialogSeams() = default;
 };
 
+// A layer over the seams installed before: every request goes on, unchanged, to them; a
+// layer overrides only the requests it answers itself.
+class CForwardingDialogSeams : public IDialogSeams {
+ public:
+  explicit CForwardingDialogSeams(IDialogSeams& inner) : inner_(inner) {}
+
+  void StartFade(int32_t kind, float seconds) override { inner_.StartFade(kind, seconds); }
+  void StartFadeIn(int32_t kind, float seconds) override { inner_.StartFadeIn(kind, seconds); }
+  bool IsFadeBusy() override { return inner_.IsFadeBusy(); }
+  bool HasMainGameScreen() override { return inner_.HasMainGameScreen(); }
+  float GetCameraDistance() override { return inner_.GetCameraDistance(); }
+  void StartCameraMoveTo(int32_t frames, const gfx9::D3DXVECTOR3& position, float distance,
+                         float angle, bool flag) override {
+    inner_.StartCameraMoveTo(frames, position, distance, angle, flag);
+  }
+  void StartCameraZoom(int32_t frames, float distance, bool flag) override {
+    inner_.StartCameraZoom(frames, distance, flag);
+  }
+  bool IsCameraMoving() override { return inner_.IsCameraMoving(); }
+  void PushCameraState() override { inner_.PushCameraState(); }
+  void PopCameraState(int32_t ms, int32_t flag) override { inner_.PopCameraState(ms, flag); }
+  gfx9::D3DXVECTOR3 MapPointToWorld(MapPoint point, bool flag) override {
+    return inner_.MapPointToWorld(point, flag);
+  }
+  void OnFirstGameDialogOpened() override { inner_.OnFirstGameDialogOpened(); }
+  void OnLastGameDialogClosed() override { inner_.OnLastGameDialogClosed(); }
+  int32_t GetBattleSceneState() override { return inner_.GetBattleSceneState(); }
+  void SetBattleSceneRunning(bool on) override { inner_.SetBattleSceneRunning(on); }
+  void StepBattleScene(int32_t steps) override { inner_.StepBattleScene(steps); }
+  void ContinueBattleScene() override { inner_.ContinueBattleScene(); }
+  bool IsStrategyTimeRunning() override { return inner_.IsStrategyTimeRunning(); }
+  bool IsTutorialRunning() override { return inner_.IsTutorialRunning(); }
+  bool IsBlockingSoundPlaying() override { return inner_.IsBlockingSoundPlaying(); }
+  bool IsMainWindowMinimised() override { return inner_.IsMainWindowMinimised(); }
+
+  IDialogSeams& Inner() { return inner_; }
+
+ protected:
+  ~CForwardingDialogSeams() = default;
+
+ private:
+  IDialogSeams& inner_;
+};
+
 class CDialogSeamRecorder final : public IDialogSeams {
  public:
   void StartFade(int32_t kind, float seconds) override;
