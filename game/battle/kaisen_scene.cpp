@@ -191,6 +191,7 @@ void CKaisenScene::Update(std::int32_t paused) {
   stepDivisor_ = kKaisenStepDivisors[speed];
   paused_ = paused;
   inUpdate_ = 1;
+  handlersRunning_ = true;
   // Several states can pass in one frame: a handler that changed the state runs the next.
   for (;;) {
     const std::int32_t changed = RunState();
@@ -206,12 +207,14 @@ void CKaisenScene::Update(std::int32_t paused) {
     }
     if (changed == 0) break;
   }
+  handlersRunning_ = false;
   inUpdate_ = 0;
 }
 
 void CKaisenScene::Conclude() {
   concludeNow_ = 1;
-  if (inUpdate_ == 0 && state_ == kKaisenRunning) Update(1);
+  // Asked from inside a handler (a battle step's end notice), the running update concludes.
+  if (!handlersRunning_ && state_ == kKaisenRunning) Update(1);
 }
 
 void CKaisenScene::AskQuestion(std::int32_t question) {

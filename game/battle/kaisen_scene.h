@@ -149,8 +149,8 @@ class CKaisenScene {
   void TickEngagement();
   // Ends the running battle at once (the question box's yes, the end notices, a closed
   // battle): no further step frame is waited for and no cut-in, banner, camera flight or
-  // deferred outcome is shown or applied. Outside an update in the running state the
-  // scene's update runs (paused) at once, so that the battle is over on return.
+  // deferred outcome is shown or applied. Outside the handlers of an update, in the running
+  // state, the scene's update runs (paused) at once, so that the battle is over on return.
   void Conclude();
   // The battle's question `question` (1..3) through the officer question box with officer
   // 2332 speaking; yes concludes the battle. Only in the running state, not while it
@@ -288,6 +288,9 @@ class CKaisenScene {
   ISimBattleView::SceneCameraState mapCameraState_{};
   ISimBattleView::SceneCameraState battleCameraState_{};
   StateObserver observer_;
+  // The handlers of an update are running (inUpdate is cleared in the running state): a
+  // conclusion asked meanwhile is left to that update.
+  bool handlersRunning_ = false;
 
   // The map heap, from the runtime's allocator, and the battle heap, from the scratch region.
   std::unique_ptr<std::uint8_t[]> mapBlock_;

@@ -294,6 +294,24 @@ TEST_F(KaisenSceneBattleTest, AConcludedBattleEndsOnItsFrameAndAnUndecidedOneIsK
   EXPECT_TRUE(IsMapBattleSetUp());
 }
 
+// A conclusion asked from inside the scene's own update (a battle step's end notice) is left
+// to that update, which ends the battle on the same frame without running a second one.
+TEST_F(KaisenSceneBattleTest, AConclusionAskedInsideTheUpdateEndsTheBattleOnThatFrame) {
+  WarringClans clans(2, {300, 300});
+  GetKaisenManager().SetBattleKaisen(clans.Engagement());
+  onState_ = [](std::int32_t state) {
+    if (state == kKaisenRunning) Scene().Conclude();
+  };
+  Scene().Update(0);
+  EXPECT_EQ(View().sceneFrames, 1);
+  EXPECT_EQ(Scene().GetState(), kKaisenIdle);
+  // Concluded before the opening: no opening, no banner, no flight back.
+  EXPECT_EQ(VisitedStates(), (std::vector<std::int32_t>{1, 2, 3, 4, 5, 6, 7, 8, 9, 0}));
+  EXPECT_TRUE(View().banners.empty());
+  EXPECT_EQ(CountCalls(CameraOp::kModal, SceneCamera::kStrategy), 0);
+  EXPECT_FALSE(HasReservedRegions());
+}
+
 // The battle's question: asked in the running state with officer 2332 speaking; its box
 // runs the scene paused while it shows (no step); a yes concludes the battle, and the
 // strategy camera then goes back to the player's view.
