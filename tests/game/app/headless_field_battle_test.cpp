@@ -218,7 +218,8 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
 
   // The battle's formulas into the store the game's map managers brought up.
   void LoadBattleFormulas() {
-    ASSERT_TRUE(fixtures::WriteBattleFormulaFiles(formulas_.Path()));
+    ASSERT_TRUE(
+        fixtures::WriteBattleFormulaFiles(formulas_.Path(), fixtures::BattleMelee::kFromAttacker));
     LoadFormulaFilesFrom(formulas_.Path());
   }
 
@@ -255,6 +256,9 @@ TEST_F(HeadlessFieldBattleTest, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFought
   BattlePlay play;
   PlayBattle(play, 1);
   ExpectBattleStates(play.states);
+  // The hostile general (Sena Nobumasa, 88 valour) deals more than the player's (Aki
+  // Masanori, 85) in every exchange: the player's unit falls first and the hostile side wins.
+  EXPECT_EQ(play.winnerSide, 1);
   // The army units came back with what their battle units kept.
   for (std::size_t side = 0; side < 2; ++side)
     EXPECT_LT(play.soldiersAfter[side], play.soldiersBefore[side]) << side;
