@@ -32,14 +32,14 @@ constexpr std::int32_t kCombatTroops = 20000;
 class CombatFormulas {
  public:
   explicit CombatFormulas(std::int32_t formulas = kFormulaStoreFormulas,
-                          fixtures::BattleMelee melee = fixtures::BattleMelee::kFixed) {
+                          fixtures::BattleFormulaSet set = fixtures::BattleFormulaSet::kFixed) {
     folder_ =
         std::filesystem::path(::testing::TempDir()) /
         ("combat_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     ok_ = GetFormulaStore().Init(formulas, kFormulaStoreNodes, &allocator_) &&
-          fixtures::WriteBattleFormulaFiles(folder_.string(), melee);
+          fixtures::WriteBattleFormulaFiles(folder_.string(), set);
     if (ok_) LoadFormulaFilesFrom(folder_.string());
   }
   ~CombatFormulas() {
@@ -443,7 +443,7 @@ TEST_F(SubUnitDamageTest, ADefeatedTargetTakesNoMoreDamage) {
 // one with the higher attack stays above its rout threshold when the other falls to it. With
 // a fixed damage both would reach it on the same exchange and neither side would win.
 TEST_F(SubUnitCombatTest, WithTheAttackersMeleeTheStrongerOfTwoEqualUnitsOutlastsTheOther) {
-  CombatFormulas formulas(kFormulaStoreFormulas, fixtures::BattleMelee::kFromAttacker);
+  CombatFormulas formulas(kFormulaStoreFormulas, fixtures::BattleFormulaSet::kGame);
   ASSERT_TRUE(formulas.Ok());
   // The value opcodes read the battle units as the running game's formulas do.
   InstallFormulaValueTable();
