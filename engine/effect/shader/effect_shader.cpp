@@ -1,6 +1,7 @@
 // The programmable effect shaders.
 #include "engine/effect/shader/effect_shader.h"
 
+#include <algorithm>
 #include <cmath>
 #include "engine/effect/effect_batch.h"
 
@@ -10,6 +11,7 @@
 #include "engine/effect/shader/effect_stencil_draw.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/scene/scene_context.h"
+#include "engine/shaders/shader_program.h"
 #include "engine/shaders/shader_state_manager.h"
 
 namespace obgl {
@@ -120,6 +122,8 @@ int32_t EffectDepthPassOf(uint32_t n) {
 
 namespace {
 
+// The state manager's blocks that reach the programs (the light arrays stay on the CPU).
+constexpr uint32_t kSentBuiltinBlocks = 5;
 constexpr uint32_t kEffectShaderVectorWord = 0x403;  // both stages, four floats
 constexpr S_SHADER_PARAM_ENTRY kEffectShaderParams[effect_param::kCount] = {
     ParamEntryFromWord("efCol0", kEffectShaderVectorWord),
@@ -161,6 +165,68 @@ Vector4 COBGLEffectShaderBase::UploadDepthConstants() {
 }
 
 COBGLEffectShaderBase::~COBGLEffectShaderBase() = default;
+
+void COBGLEffectShaderBase::SetDirectBinding(bool on) {
+  const bool was = (effectFlags_ & kEffectFlagDirectBinding) != 0;
+  if (on == was) return;
+  if (on) {
+    effectFlags_ |= kEffectFlagDirectBinding;
+    ComputePassPreparationSets();
+    return;
+  }
+  effectFlags_ &= ~kEffectFlagDirectBinding;
+  directVertex_ = directPixel_ = uploadedVertex_ = uploadedPixel_ = PassSet{};
+}
+
+void COBGLEffectShaderBase::ComputePassPreparationSets() {
+  directVertex_ = directPixel_ = PassSet{};
+  if (!(effectFlags_ & kEffectFlagDirectBinding) || GetTechnique() < 0) return;
+  // The blocks in layout order: the state manager's sent blocks, the own block, the shared ones.
+  std::array<const CShaderParamBlock*, kSentBuiltinBlocks + 1 + kSharedBlockSlots> blocks{};
+  uint32_t count = 0;
+  if (const CShaderStateManager* manager = GetStateManager()) {
+    for (uint32_t b = 0; b < kSentBuiltinBlocks; ++b)
+      if (const CShaderParamBlock* block = manager->Block(b)) blocks[count++] = block;
+  }
+  if (GetOwnBlock()) blocks[count++] = GetOwnBlock();
+  for (uint32_t b = 0; b < kSharedBlockSlots; ++b)
+    if (GetSharedBlock(b)) blocks[count++] = GetSharedBlock(b);
+  ShaderRegisterUsage usage[2];
+  const uint32_t passes = std::min(GetPassCount(), kMaxPassSetPasses);
+  for (uint32_t t = 0; t < passes; ++t) {
+    const S_PASS_RECORD* record = PassRecordAt(static_cast<int32_t>(t));
+    if (!record) break;
+    for (const bool pixel : {false, true}) {
+      const int32_t index = pixel ? record->pixelProgram : record->vertexProgram;
+      const CShaderBindingList* program = index < 0 ? nullptr
+                                          : pixel   ? GetPixelProgram(static_cast<uint32_t>(index))
+                                                  : GetVertexProgram(static_cast<uint32_t>(index));
+      bool direct = true;
+      if (index >= 0) {
+        const gfx9::ID3DXConstantTable* table = program ? program->ConstantTable() : nullptr;
+        direct = program != nullptr;
+        uint32_t base = 0;
+        for (uint32_t b = 0; direct && b < count; ++b) {
+          direct = blocks[b]->ClaimLayout(table, pixel, base, usage[pixel ? 1 : 0]);
+          base += blocks[b]->RegisterCount(pixel);
+        }
+      }
+      if (direct) (pixel ? directPixel_ : directVertex_)[t / 32] |= 1u << (t % 32);
+    }
+  }
+}
+
+bool COBGLEffectShaderBase::OnInitialize() {
+  if (!CShader::OnInitialize()) return false;
+  ComputePassPreparationSets();
+  return true;
+}
+
+bool COBGLEffectShaderBase::SetTechnique(int32_t index) {
+  const bool set = CShader::SetTechnique(index);
+  ComputePassPreparationSets();
+  return set;
+}
 
 bool COBGLEffectShaderBase::BeginEffectFrame(CDX9FixedFuncEffectRenderer& renderer,
                                              const S_CAMERA& camera, const uint32_t* sceneBlock,
@@ -345,7 +411,7 @@ void COBGLEffectShaderBase::DrawMeshBatch(CDX9FixedFuncEffectRenderer& renderer,
 bool COBGLEffectShader::OnInitialize() {
   const CShaderFile* library = GetLibrary();
   if (!library || !IsEffectLibraryVersionUsable(library->VersionWord())) return false;
-  if (!CShader::OnInitialize()) return false;
+  if (!COBGLEffectShaderBase::OnInitialize()) return false;
   if (CShaderParamBlock* block = GetOwnBlock())
     block->SetFloat2(effect_param::kSizeScale, sizeScale_);
   return true;

@@ -124,6 +124,21 @@ class COBGLEffectShaderBase : public IEffectShader, public CShader {
   // pass without both programs.
   bool SelectPass(int32_t pass);
   uint32_t EffectFlags() const { return effectFlags_; }
+
+  // Direct binding: on, the passes whose programs read the shader's constant blocks where a
+  // whole layout of them puts them are marked for binding without a new layout; off clears
+  // every pass set.
+  void SetDirectBinding(bool on);
+  // Pass t is bit t % 32 of word t / 32.
+  using PassSet = std::array<uint32_t, 4>;
+  static constexpr uint32_t kMaxPassSetPasses = 128;
+  const PassSet& DirectVertexPasses() const { return directVertex_; }
+  const PassSet& DirectPixelPasses() const { return directPixel_; }
+  // Recomputes the direct vertex and pixel sets (cleared without the option or a technique).
+  void ComputePassPreparationSets();
+  // Preparation and technique rebuilds recompute the sets.
+  bool OnInitialize() override;
+  bool SetTechnique(int32_t index) override;
   const S_CAMERA& FrameCamera() const { return camera_; }
   const Vector4& Ambient() const { return ambient_; }
   uint32_t LightCount(uint32_t kind) const { return kind < 4 ? lightCounts_[kind] : 0; }
@@ -154,6 +169,10 @@ class COBGLEffectShaderBase : public IEffectShader, public CShader {
   Vector4 UploadDepthConstants();
 
   uint32_t effectFlags_ = 0;
+  PassSet directVertex_{};
+  PassSet directPixel_{};
+  PassSet uploadedVertex_{};  // constants sent in this frame
+  PassSet uploadedPixel_{};
   const S_DX9_GD_TEX_RECORD* depthTexture_ = nullptr;
   uint32_t depthKind_ = 0;
   const void* lastMesh_ = nullptr;
