@@ -5,6 +5,8 @@
 
 #include "engine/core/system.h"
 
+#include "game/battle/ai/kaisen_ai.h"
+#include "game/battle/kaisen_scene.h"
 #include "game/battle/scene/map_scene_managers.h"
 #include "game/save/world_file_names.h"
 #include "game/scenes/scene_manager.h"
@@ -55,6 +57,9 @@ CHeadlessGame::CHeadlessGame() {
     mapManagers_ = std::make_unique<CMapManagerBlock>();
     mapManagers_->Init(MapManagerForm::kHeadless);
   }
+  // The field-battle scene over those managers, as the stage's start-up brings it up: its
+  // map heap, the map-level battle set and the cut-in queue.
+  if (!CKaisenScene::Get().HasMapHeap()) ownsKaisenScene_ = CKaisenScene::Get().Initialize() != 0;
   // The display-mode record exists from start-up on, so that every save carries its word.
   ownsDisplayMode_ = CreateMapDisplayMode();
   previousHost_ = SetNestedFrameHost(this);
@@ -66,8 +71,10 @@ CHeadlessGame::CHeadlessGame() {
 
 CHeadlessGame::~CHeadlessGame() {
   Scenes().Shutdown();
+  if (setSecondThinker_) SetSecondKaisenAi(false);
   SetNestedFrameHost(previousHost_);
   if (ownsQuestEngine_) StopQuestEngine();
+  if (ownsKaisenScene_) CKaisenScene::Get().Shutdown();
   mapManagers_.reset();
   if (ownsSceneManagers_) SetMapSceneManagers(nullptr);
   RemoveSimulationSeams();
@@ -77,6 +84,13 @@ CHeadlessGame::~CHeadlessGame() {
 }
 
 CSceneManager& CHeadlessGame::Scenes() { return CSceneManager::Instance(); }
+
+void CHeadlessGame::SetSecondBattleThinker(bool on) {
+  SetSecondKaisenAi(on);
+  setSecondThinker_ = on;
+}
+
+bool CHeadlessGame::HasSecondBattleThinker() const { return IsSecondKaisenAiOn(); }
 
 void CHeadlessGame::PumpInput() {
   if (void* window = HeadlessGameWindow()) PumpWindowMessages(window);

@@ -43,9 +43,10 @@ class CHeadlessGame final : private INestedFrameHost {
   // Switches the process clock to the manual test clock at 0, installs the simulation's
   // seams from the seam table as the program does (the scene manager as its scene requests
   // among them) and itself as the nested-frame host, brings up the quest engine of the
-  // scenario folder unless one runs and the map's managers in their headless form unless a
-  // stage has them up, clears the headless presentation's records and script, and builds
-  // the scene table.
+  // scenario folder unless one runs, the map's managers in their headless form unless a
+  // stage has them up and the field-battle scene (CKaisenScene::Initialize) unless a stage
+  // brought it up, clears the headless presentation's records and script, and builds the
+  // scene table.
   CHeadlessGame();
   // Shuts the scene manager down and takes back everything it installed.
   ~CHeadlessGame();
@@ -70,6 +71,13 @@ class CHeadlessGame final : private INestedFrameHost {
   bool RunFrames(std::int64_t frames);
   // Frames until the game's date is at or past the date; false when maxFrames pass first.
   bool RunUntilDate(const CGameDate& date, std::int64_t maxFrames);
+
+  // ---- the field battle
+  // Attaches the second battle thinker on side 0, so that the battles fought from here on
+  // have both sides under the battle AI (tests and the soak; no program path offers it). The
+  // game detaches it again when it goes.
+  void SetSecondBattleThinker(bool on);
+  bool HasSecondBattleThinker() const;
 
   // ---- saves
   // Saves the running game into a slot through the world's save manager.
@@ -105,10 +113,12 @@ class CHeadlessGame final : private INestedFrameHost {
   // program's scene managers when none were installed.
   std::unique_ptr<CMapManagerBlock> mapManagers_;
   bool ownsSceneManagers_ = false;
+  bool ownsKaisenScene_ = false;
   obgl::CDX9System* system_ = nullptr;
   INestedFrameHost* previousHost_ = nullptr;
   bool ownsDisplayMode_ = false;
   bool ownsQuestEngine_ = false;
+  bool setSecondThinker_ = false;
   std::string error_;
   std::int64_t frames_ = 0;
   std::int64_t draws_ = 0;

@@ -291,8 +291,8 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetDeathRules, &GetLiveDeathRules>("SetDeathRules", "CDeathRules"),
     UiSeam("SetDialogSeams",
            "the fader answered by the application's fades (CFaderDialogSeams, a start-up hook); "
-           "the main game screen's camera and game view, the field-battle scene and the "
-           "tutorial, for the dialogs"),
+           "the field-battle scene (CKaisenDialogSeams, put in with the program's map parts); "
+           "the main game screen's camera and game view and the tutorial, for the dialogs"),
     LiveSeam<&SetDisloyalOfferServices, &GetLiveDisloyalOfferServices>(
         "SetDisloyalOfferServices", "CLiveDisloyalOfferServices"),
     LiveSeam<&SetFieldBattle, &GetLiveFieldBattle>("SetFieldBattle", "CKaisenFieldBattle"),
@@ -320,8 +320,9 @@ constexpr std::array kSimSeams = {
     UiSeam("SetKaisenServices",
            "the strategy map's view of the engagements (zoom, effects, speech)"),
     UiSeam("SetKaisenStage",
-           "the field battle's stage (the battle ground, lighting and placed objects drawn); "
-           "the recording stage answers until the stage's side is built"),
+           "the field battle's stage over the strategy map's renderer (CStageKaisenStage, put "
+           "in with the program's map parts: the battle ground, its environment and placed "
+           "objects shown); headless the recording stage answers"),
     LiveSeam<&SetKeiryakuPassServices, &GetLiveKeiryakuPassServices>("SetKeiryakuPassServices",
                                                                      "CLiveKeiryakuPassServices"),
     LiveSeam<&SetKokujinServices, &GetLiveKokujinServices>("SetKokujinServices",
@@ -404,8 +405,10 @@ constexpr std::array kSimSeams = {
            "the field battle's 3D view (effects, positional sounds, fall motions) and the "
            "field-battle scene's transitions (CStageBattleView, put in with CStageMapView, "
            "answers the strategy camera from the root game view and the marked unit from the "
-           "army units' display); headless its recorder answers, cameras arrive at once and "
-           "nothing is visible"),
+           "army units' display); over it CKaisenProgramBattleView, put in with the program's "
+           "map parts, answers the battle camera, the battle's question box and the officers' "
+           "battle voices; headless its recorder answers, cameras arrive at once and nothing is "
+           "visible"),
     UiSeam("SetSimMapView",
            "the strategy map's stage (CStageMapView, put in by the program once its stage is "
            "loaded; it answers as the recorder while no map is built)"),

@@ -9,6 +9,9 @@
 #include "game/app/app_fades.h"
 #include "game/app/app_movies.h"
 #include "game/app/nested_frames.h"
+#include "game/battle/scene/kaisen_battle_view_answers.h"
+#include "game/battle/scene/kaisen_dialog_seams.h"
+#include "game/battle/scene/kaisen_stage_answers.h"
 #include "game/core/sound/sound_manager.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/battle_camera.h"
@@ -190,11 +193,20 @@ void InstallProgramMapParts() {
   CreateEventPicturePlayer();
   parts->previousPlayBegin = SetPlayBeginSteps(&parts->playBegin);
   parts->previousMonthTurn = SetMonthTurnServices(&parts->monthTurn);
+  // The field battle's ground is shown on the renderer of the strategy map, and the battle
+  // message reads and steps the field-battle scene.
+  if (CStageRoot* root = GetStageRoot()) InstallStageKaisenStage(root->Render());
+  InstallKaisenDialogSeams();
+  // The battle camera, the battle's question box and its voices, over the stage's view.
+  InstallKaisenProgramBattleView();
 }
 
 void RemoveProgramMapParts() {
   std::unique_ptr<InstalledProgramMapParts>& parts = ProgramMapParts();
   if (parts == nullptr) return;
+  RemoveKaisenProgramBattleView();
+  RemoveKaisenDialogSeams();
+  RemoveStageKaisenStage();
   if (&GetMonthTurnServices() == &parts->monthTurn) SetMonthTurnServices(parts->previousMonthTurn);
   if (&GetPlayBeginSteps() == &parts->playBegin) SetPlayBeginSteps(parts->previousPlayBegin);
   DestroyEventPicturePlayer();

@@ -2,6 +2,7 @@
 #include "game/battle/kaisen_butai_manager.h"
 
 #include "game/army/butai.h"
+#include "game/battle/ai/kaisen_ai.h"
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/kaisen_unit_bucket.h"
@@ -63,6 +64,8 @@ bool CKaisenButaiManager::Init(obgl::IMemoryAllocator* allocator) {
   ambientCue = weatherCue = skyEffect = 0;
   colourNext_ = 0;
   sideRecord = {};
+  if (!InitKaisenAis(allocator)) return false;
+  battleAi = &KaisenAiSeam();
   if (!GetKaisenCommandQueue().Init(allocator)) return false;
   CKaisenArranger& arranger = GetArranger();
   if (!arranger.Init(allocator)) return false;
@@ -83,9 +86,9 @@ bool KaisenSceneRunning() { return CKaisenScene::Get().GetState() == kKaisenScen
 
 void CKaisenButaiManager::RunTickFirstHalf() {
   GetKaisenCommandQueue().Dispatch();
-  // The battle AI's think joins the running state's work here when it lands.
   if (KaisenSceneRunning()) {
     UpdateLightingDrift();
+    RunKaisenAis();
     UseTraitTactics(*this);
     ++tickCounter_;
   }

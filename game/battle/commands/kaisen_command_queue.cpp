@@ -38,6 +38,7 @@ T* QueueTakeStoreBlock(obgl::IMemoryAllocator* allocator, std::int32_t count) {
 bool CKaisenCommandQueue::Init(obgl::IMemoryAllocator* allocator) {
   Release();
   allocator_ = allocator;
+  dropped_ = 0;
   if (commands_.Init(kCommandNodes, kSides, allocator, false) == 0) return false;
   // Each store keeps one spare record past its capacity: what an index beyond the used
   // count reads.
@@ -85,10 +86,9 @@ void CKaisenCommandQueue::Post(const KaisenCommand& command, std::uint32_t side,
   const std::int32_t now = Now();
   CommandList::Node* after = commands_.Tail(side);
   while (after != nullptr && after->payload.time > now) after = after->prev;
-  if (after != nullptr)
-    commands_.InsertAfter(side, after, command);
-  else
-    commands_.Append(side, command);
+  const CommandList::Node* queued = after != nullptr ? commands_.InsertAfter(side, after, command)
+                                                     : commands_.Append(side, command);
+  if (queued == nullptr) ++dropped_;
 }
 
 void CKaisenCommandQueue::RunNow(const KaisenCommand& command) {

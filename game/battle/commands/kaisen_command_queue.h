@@ -92,6 +92,8 @@ class CKaisenCommandQueue {
   // The queue's clock: the unit manager's tick count.
   std::int32_t Now() const;
   std::uint32_t Pending(std::uint32_t side) const { return commands_.Count(side); }
+  // Commands dropped because every node was pending, since the battle's Init.
+  std::uint32_t Dropped() const { return dropped_; }
   const CommandList& Commands() const { return commands_; }
   std::int32_t SpawnRecordsUsed() const { return spawnUsed_; }
   std::int32_t SnapshotsUsed() const { return stateUsed_; }
@@ -151,6 +153,7 @@ class CKaisenCommandQueue {
 
   obgl::IMemoryAllocator* allocator_ = nullptr;
   CommandList commands_;
+  std::uint32_t dropped_ = 0;
   std::int32_t spawnUsed_ = 0;
   std::int32_t spawnCapacity_ = 0;
   KaisenSpawnRecord* spawnRecords_ = nullptr;

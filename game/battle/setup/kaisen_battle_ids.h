@@ -4,6 +4,7 @@
 // changes one line.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace kaisen_ids {
@@ -50,6 +51,11 @@ inline constexpr std::int32_t kVictorySound = 127;
 inline constexpr std::int32_t kFieldVictoryAchievement = 5;
 inline constexpr std::int32_t kFieldVictoryItem = 9;
 
+// ---- the battle AI
+// The prepared battles (setup records) in which neither side defends an anchor.
+inline constexpr std::int32_t kAiNoAnchorRecordFirst = 4;
+inline constexpr std::int32_t kAiNoAnchorRecordSecond = 5;
+
 // ---- outcome and cut-ins
 // The trait that carries an officer's battle progress, and the officer who reports the
 // aftermath when nobody of the player's clan can.
@@ -71,5 +77,19 @@ inline constexpr std::int32_t kMsgTreasureLog = 19041;
 inline constexpr std::int32_t kMsgCaptureQuestion = 19042;
 inline constexpr std::int32_t kMsgCaptureLog = 19043;
 inline constexpr std::int32_t kMsgCaptureAmount = 19044;
+
+// ---- the battle AI's unit orders and tactics
+// Setup record 1 (the first tutorial battle): this officer's unit holds its ground.
+inline constexpr std::int32_t kAiHoldingOfficer = 591;
+// Setup record 6: an AI-excluded unit of this officer still uses tactics, and the special
+// tactic 69 may aim at any engaged unit.
+inline constexpr std::int32_t kAiTacticRecord = 6;
+inline constexpr std::int32_t kAiTacticRecordOfficer = 353;
+// Setup record 7: every unit with a role leads, these officers' units without heeding the
+// enemies that engage them; no unit uses tactic 29, and the special tactic 68 may aim at any
+// engaged unit.
+inline constexpr std::int32_t kAiLeadRecord = 7;
+inline constexpr std::array<std::int32_t, 4> kAiLeadRecordOfficers = {467, 464, 465, 1536};
+inline constexpr std::int32_t kAiLeadRecordBarredTactic = 29;
 
 }  // namespace kaisen_ids

@@ -2,6 +2,7 @@
 // battle heap, the castle structures first, the units and the shared pools last.
 #include "game/battle/kaisen_butai_manager.h"
 
+#include "game/battle/ai/kaisen_ai.h"
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_unit_bucket.h"
 #include "game/battle/siege/kaisen_siege_structures.h"
@@ -18,6 +19,7 @@ void CKaisenButaiManager::Release() {
   ReleaseStructurePools();
   GetArranger().Release();
   GetKaisenCommandQueue().Release();
+  ReleaseKaisenAis();
   ledger_.Release();
   if (units_ != nullptr) {
     for (std::int32_t i = 0; i <= kKaisenUnits; ++i) units_[i].~CKaisenButai();

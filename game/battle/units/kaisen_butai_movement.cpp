@@ -2,6 +2,7 @@
 // formation state, speed, darkness and ground allow, the push away from friends, the tests
 // that refuse a step into friends, impassable ground or the other side's cells, and
 // re-forming on arrival. Also the unit's choice of target and its footprint geometry.
+#include "game/battle/ai/kaisen_ai.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_occupancy_grid.h"
 #include "game/battle/units/formation_arranger.h"
@@ -226,9 +227,11 @@ CKaisenObject* CKaisenButai::TargetNearFrom(IntVec from, bool withConcealed) con
     if (!withConcealed && (u->flags & kUnitConcealed) != 0) continue;
     const std::int64_t d = battle_math::SquaredDistance(u->AimPoint(), from);
     if (d > kTargetRange) continue;
-    // The distance band leads the key; the low bits are the battle AI's to weigh by.
-    const std::uint32_t key = static_cast<std::uint32_t>(std::min<std::int64_t>(d / 0x1000000, 15))
-                              << 28;
+    // The distance band leads the key; below it the battle AI's evaluation (the lower
+    // wins among enemies of one band).
+    const std::uint32_t key =
+        (static_cast<std::uint32_t>(std::min<std::int64_t>(d / 0x1000000, 15)) << 28) +
+        (static_cast<std::uint32_t>(KaisenAiEvalA(u->index)) & 0x0FFFFFFFu);
     if (best == nullptr || key < bestKey) {
       best = u;
       bestKey = key;

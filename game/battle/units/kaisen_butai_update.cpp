@@ -1,6 +1,7 @@
 // Battle units: the contact lists rebuilt on every full update, the under-attack state,
 // the per-frame update sequence of a unit, and the unit manager's hooks that run the units
 // and their sub-units through a tick in the cycle's order.
+#include "game/battle/ai/kaisen_ai.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "game/world/officers/bushou.h"
@@ -193,6 +194,8 @@ std::int32_t CKaisenButai::UpdateFrame(bool full) {
     if (IsOutOfPlay()) {
       flags &= ~std::uint32_t{kUnitConcealed};
     } else if ((flags & kUnitConcealed) == 0) {
+      // A visible unit starts its repositioning budget afresh.
+      ResetKaisenAiTickRecord(index);
       if ((flags & kUnitRevealed) != 0) {
         concealCountdown = kUpdateConcealDelay;
       } else if (concealCountdown > 0 && --concealCountdown == 0) {

@@ -30,6 +30,9 @@
 #include "game/army/butai.h"
 #include "game/army/butai_cleanup.h"
 #include "game/battle/scene/display/map_object_display.h"
+#include "game/battle/scene/kaisen_battle_view_answers.h"
+#include "game/battle/scene/kaisen_dialog_seams.h"
+#include "game/battle/scene/kaisen_stage_answers.h"
 #include "game/command/military/quick_sortie.h"
 #include "game/command/military/sortie_dispatch.h"
 #include "game/command/military/sortie_rules.h"
@@ -370,6 +373,11 @@ TEST_F(MapViewProgram, NewGameShowsTheMapBehindTheStrategyAndTimeRunningPhases) 
   EXPECT_TRUE(IsStageMapViewInstalled());
   EXPECT_NE(dynamic_cast<CStageMapView*>(&GetSimMapView()), nullptr);
   EXPECT_NE(GetMapCamera(), nullptr);
+  // The field battle's ground is shown on the same renderer.
+  EXPECT_TRUE(IsStageKaisenStageInstalled());
+  EXPECT_NE(dynamic_cast<CStageKaisenStage*>(&GetKaisenStage()), nullptr);
+  EXPECT_TRUE(AreKaisenDialogSeamsInstalled());
+  EXPECT_NE(dynamic_cast<CKaisenProgramBattleView*>(&GetSimBattleView()), nullptr);
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
   RunFrames(3);

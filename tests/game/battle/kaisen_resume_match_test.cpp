@@ -25,7 +25,7 @@ using battle_test::BattleField;
 using battle_test::UnitPlan;
 
 // Towers and fences with the strengths a test gives.
-class StrengthStructures final : public IKaisenCastleStructures {
+class ResumeStrengthStructures final : public IKaisenCastleStructures {
  public:
   std::vector<std::int32_t> towers;
   std::vector<std::int32_t> fences;
@@ -126,7 +126,7 @@ class ResumeMatchTest : public ::testing::Test {
 };
 
 TEST_F(ResumeMatchTest, CaptureStoresEveryUnitTheGaugesTheStructuresAndTheConditions) {
-  StrengthStructures structures;
+  ResumeStrengthStructures structures;
   structures.towers = {0, 99, 250};
   structures.fences = {-5, 100};
   field_.Manager().castleStructures = &structures;

@@ -129,12 +129,15 @@ TEST_F(KaisenCommandQueueTest, The129thPendingCommandIsDropped) {
   for (std::int32_t i = 0; i < 129; ++i)
     Queue().Post(QueueStrengthCommand(i % 4, i), std::uint32_t(i % 2), false);
   EXPECT_EQ(Queue().Pending(0) + Queue().Pending(1), 128u);
+  // The drop is counted until the next battle's Init.
+  EXPECT_EQ(Queue().Dropped(), 1u);
   Queue().Dispatch();
   ASSERT_EQ(structures_.log.size(), 128u);
   for (const auto& [number, strength] : structures_.log) EXPECT_NE(strength, 128);
   // Once dispatched, the nodes take commands again.
   Queue().Post(QueueStrengthCommand(0, 500), 1, false);
   EXPECT_EQ(Queue().Pending(1), 1u);
+  EXPECT_EQ(Queue().Dropped(), 1u);
 }
 
 TEST_F(KaisenCommandQueueTest, SpawnRecordsAreGivenBackSoThe65thAnd200thSpawnsRun) {

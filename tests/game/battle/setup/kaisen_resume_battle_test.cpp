@@ -7,6 +7,7 @@
 #include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
+#include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_resume_store.h"
 #include "game/battle/kaisen_scene.h"
@@ -111,8 +112,18 @@ class ResumeBattleTest : public ::testing::Test {
     CBattleHarness harness;
     ASSERT_TRUE(harness.DeployEngagement(Engagement()));
     harness.Open();
-    const battle_test::BattleRun run =
-        harness.Run(kResumeBattleTicks, battle_test::AttackNearestEnemy());
+    // Side 1 waits where it was placed, out of the battle AI's hands: the AI would close the
+    // distance and decide the battle long before the capture.
+    const CBattleHarness::Orders attack = battle_test::AttackNearestEnemy();
+    const CBattleHarness::Orders orders = [&attack](std::int32_t tick) {
+      if (tick == 0) {
+        for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next)
+          if (node->payload->side == 1)
+            GetKaisenCommandQueue().PostSetAiExcluded(*node->payload, true, true);
+      }
+      attack(tick);
+    };
+    const battle_test::BattleRun run = harness.Run(kResumeBattleTicks, orders);
     ASSERT_EQ(run.winnerSide, -1);
     CKaisenButaiManager& manager = GetUnitManager();
     manager.sideRecord[0].gauge = 3210;

@@ -1,0 +1,233 @@
+// The program's battle camera, question box and battle voices.
+#include "game/battle/scene/kaisen_battle_view_answers.h"
+
+#include <algorithm>
+#include <array>
+
+#include "game/map/view/battle_camera.h"
+#include "game/map/view/screen_base.h"
+#include "game/ui/dialogs/message_boxes.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/world_accessors.h"
+
+namespace {
+
+// The battle's questions 1..3: whether to end the battle, in the speaker's name to the lord.
+constexpr std::array<std::int32_t, 3> kBattleQuestionMsgs = {15780, 17931, 19039};
+// The field-battle voice ids an officer may have.
+constexpr std::int32_t kFirstBattleVoice = 1;
+constexpr std::int32_t kLastBattleVoice = 110;
+
+Vector4 BattleViewPoint(const WorldPoint& point) { return {point.x, point.y, point.z, point.w}; }
+
+WorldPoint BattleViewWorldPoint(const MapCameraPoint& point) {
+  return {static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z),
+          static_cast<float>(point.w)};
+}
+
+}  // namespace
+
+CKaisenProgramBattleView::CKaisenProgramBattleView(ISimBattleView& previous)
+    : previous_(previous) {}
+
+CKaisenProgramBattleView::~CKaisenProgramBattleView() {
+  if (camera_ != nullptr && GetFieldBattleCamera() == camera_.get()) SetFieldBattleCamera(nullptr);
+}
+
+// ---- the battle camera
+
+BattleViewHandle CKaisenProgramBattleView::CreateBattleCamera() {
+  const BattleViewHandle handle = CRecordingBattleView::CreateBattleCamera();
+  if (handle == 0) return 0;
+  camera_ = std::make_unique<CKaisenCameraController>();
+  cameraHandle_ = handle;
+  // The game view drives the battle camera from here on.
+  SetFieldBattleCamera(camera_.get());
+  return handle;
+}
+
+void CKaisenProgramBattleView::ResetBattleCamera(BattleViewHandle camera) {
+  CRecordingBattleView::ResetBattleCamera(camera);
+  if (camera_ == nullptr || camera != cameraHandle_) return;
+  camera_ = std::make_unique<CKaisenCameraController>();
+  SetFieldBattleCamera(camera_.get());
+}
+
+void CKaisenProgramBattleView::AimBattleCamera(BattleViewHandle camera, const WorldPoint& target,
+                                               double yaw) {
+  CRecordingBattleView::AimBattleCamera(camera, target, yaw);
+  if (camera_ == nullptr || camera != cameraHandle_) return;
+  camera_->SetTarget(BattleViewPoint(target));
+  camera_->SetYaw(yaw);
+}
+
+void CKaisenProgramBattleView::RestoreBattleCamera(BattleViewHandle camera,
+                                                   const WorldPoint& target, double yaw,
+                                                   double pitch, float distance) {
+  CRecordingBattleView::RestoreBattleCamera(camera, target, yaw, pitch, distance);
+  if (camera_ == nullptr || camera != cameraHandle_) return;
+  camera_->SetTarget(BattleViewPoint(target));
+  camera_->SetYaw(yaw);
+  camera_->SetPitch(pitch);
+  camera_->SetDistance(distance);
+}
+
+void CKaisenProgramBattleView::DeleteBattleCamera(BattleViewHandle camera) {
+  CRecordingBattleView::DeleteBattleCamera(camera);
+  if (camera_ == nullptr || camera != cameraHandle_) return;
+  if (GetFieldBattleCamera() == camera_.get()) SetFieldBattleCamera(nullptr);
+  camera_.reset();
+  cameraHandle_ = 0;
+}
+
+// ---- the scene's cameras
+
+bool CKaisenProgramBattleView::GetSceneCamera(SceneCamera which, WorldPoint& position,
+                                              float& distance) {
+  if (which != SceneCamera::kBattle || camera_ == nullptr)
+    return previous_.GetSceneCamera(which, position, distance);
+  position = BattleViewWorldPoint(camera_->GetTarget());
+  distance = static_cast<float>(camera_->GetDistance());
+  return true;
+}
+
+void CKaisenProgramBattleView::StopSceneCameraMove(SceneCamera which) {
+  if (which != SceneCamera::kBattle || camera_ == nullptr)
+    return previous_.StopSceneCameraMove(which);
+  camera_->StopMove();
+}
+
+void CKaisenProgramBattleView::MoveSceneCamera(SceneCamera which, const WorldPoint& target,
+                                               std::int32_t ms, float distance) {
+  if (which != SceneCamera::kBattle || camera_ == nullptr)
+    return previous_.MoveSceneCamera(which, target, ms, distance);
+  // A distance of 0 or less keeps the camera's.
+  camera_->StartMoveTo(ms, BattleViewPoint(target), distance, false);
+}
+
+void CKaisenProgramBattleView::ZoomSceneCamera(SceneCamera which, float distance, std::int32_t ms) {
+  if (which != SceneCamera::kBattle || camera_ == nullptr)
+    return previous_.ZoomSceneCamera(which, distance, ms);
+  camera_->StartZoom(ms, distance, false);
+}
+
+void CKaisenProgramBattleView::SetSceneCameraDistance(SceneCamera which, float distance) {
+  if (which != SceneCamera::kBattle || camera_ == nullptr)
+    return previous_.SetSceneCameraDistance(which, distance);
+  camera_->SetDistance(distance);
+}
+
+bool CKaisenProgramBattleView::IsSceneCameraMoving(SceneCamera which) {
+  if (which != SceneCamera::kBattle || camera_ == nullptr)
+    return previous_.IsSceneCameraMoving(which);
+  return camera_->IsMoving();
+}
+
+float CKaisenProgramBattleView::SceneCameraMoveProgress(SceneCamera which) {
+  if (which != SceneCamera::kBattle || camera_ == nullptr)
+    return previous_.SceneCameraMoveProgress(which);
+  const MapCameraState& state = camera_->State();
+  if (state.moveDuration == 0 || !camera_->IsMoving()) return 1.0f;
+  return std::min(1.0f,
+                  static_cast<float>(state.moveElapsed) / static_cast<float>(state.moveDuration));
+}
+
+ISimBattleView::SceneCameraState CKaisenProgramBattleView::CopySceneCameraState(SceneCamera which) {
+  if (which != SceneCamera::kBattle || camera_ == nullptr)
+    return previous_.CopySceneCameraState(which);
+  return {camera_->GetYaw(), camera_->GetPitch(), static_cast<float>(camera_->GetDistance()),
+          BattleViewWorldPoint(camera_->GetTarget())};
+}
+
+void CKaisenProgramBattleView::RestoreSceneCameraState(SceneCamera which,
+                                                       const SceneCameraState& state) {
+  if (which != SceneCamera::kBattle || camera_ == nullptr)
+    return previous_.RestoreSceneCameraState(which, state);
+  camera_->StopMove();
+  camera_->SetTarget(BattleViewPoint(state.target));
+  camera_->SetYaw(state.yaw);
+  camera_->SetPitch(state.pitch);
+  camera_->SetDistance(state.distance);
+}
+
+float CKaisenProgramBattleView::SceneCameraZoomLevelDistance(SceneCamera which,
+                                                             std::int32_t level) {
+  if (which != SceneCamera::kBattle || camera_ == nullptr)
+    return previous_.SceneCameraZoomLevelDistance(which, level);
+  return camera_->GetZoomLevelDistance(level);
+}
+
+void CKaisenProgramBattleView::RestoreMapCameraModal(std::int32_t ms, float distance,
+                                                     const WorldPoint& position) {
+  previous_.RestoreMapCameraModal(ms, distance, position);
+}
+
+void CKaisenProgramBattleView::ClearMarkedUnit() { previous_.ClearMarkedUnit(); }
+
+float CKaisenProgramBattleView::CameraDistance() {
+  return camera_ != nullptr ? static_cast<float>(camera_->GetDistance())
+                            : CRecordingBattleView::CameraDistance();
+}
+
+// ---- the question and the voices
+
+bool CKaisenProgramBattleView::AskKaisenQuestion(const CBushou* speaker, std::int32_t question,
+                                                 const std::function<void()>& whileOpen) {
+  CRecordingBattleView::AskKaisenQuestion(speaker, question, {});
+  if (question < 1 || question > static_cast<std::int32_t>(kBattleQuestionMsgs.size()))
+    return false;
+  const CSeiryoku* player = GetPlayerSeiryoku();
+  const CBushou* lord = player != nullptr ? player->GetDaimyou() : nullptr;
+  const MsgArg args[2] = {MsgArg::Of(speaker), MsgArg::Of(lord)};
+  const char* text = GetSimPresentation().GetMsg(
+      kBattleQuestionMsgs[static_cast<std::size_t>(question - 1)], args, 2);
+  // The box's own timer steps the scene through the dialogs' seams, as whileOpen does.
+  static_cast<void>(whileOpen);
+  return ShowBattleMessage(text, speaker, nullptr, true) == 1;
+}
+
+bool CKaisenProgramBattleView::PlayBattleVoice(const CBushou* officer, std::int32_t variant,
+                                               const WorldPoint& at) {
+  CRecordingBattleView::PlayBattleVoice(officer, variant, at);
+  if (officer == nullptr) return false;
+  // The variant's recorded take, else the officer's one battle voice.
+  std::int32_t voice = officer->GetBattleVoiceAlt(variant);
+  if (voice == 0) voice = officer->GetBattleVoice();
+  if (voice < kFirstBattleVoice || voice > kLastBattleVoice) return false;
+  GetSimMapView().PlayVoice(officer, voice, &at);
+  return true;
+}
+
+// ---- installation
+
+namespace {
+
+struct InstalledProgramBattleView {
+  std::unique_ptr<CKaisenProgramBattleView> view;
+  ISimBattleView* previous = nullptr;
+};
+
+std::unique_ptr<InstalledProgramBattleView>& ProgramBattleViewSlot() {
+  static std::unique_ptr<InstalledProgramBattleView> installed;
+  return installed;
+}
+
+}  // namespace
+
+void InstallKaisenProgramBattleView() {
+  std::unique_ptr<InstalledProgramBattleView>& installed = ProgramBattleViewSlot();
+  if (installed != nullptr) return;
+  installed = std::make_unique<InstalledProgramBattleView>();
+  installed->view = std::make_unique<CKaisenProgramBattleView>(GetSimBattleView());
+  installed->previous = SetSimBattleView(installed->view.get());
+}
+
+void RemoveKaisenProgramBattleView() {
+  std::unique_ptr<InstalledProgramBattleView>& installed = ProgramBattleViewSlot();
+  if (installed == nullptr) return;
+  if (&GetSimBattleView() == installed->view.get()) SetSimBattleView(installed->previous);
+  installed.reset();
+}
+
+bool IsKaisenProgramBattleViewInstalled() { return ProgramBattleViewSlot() != nullptr; }

@@ -1,0 +1,304 @@
+// A field battle in the whole headless game on the playable world: the army of the player's
+// lord corps from Takane and the hostile army from Kurobe march at each other on the road
+// through Nagase, meet, and the offer of a field battle (19033) is answered yes. The battle's
+// data (grounds, set-up records, formation template, formulas) are the fixture files the
+// battle harness writes.
+#include "game/headless_game.h"
+
+#include "tests/game/app/headless_scenario_test.h"
+#include "tests/game/battle/setup/battle_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "fixtures/world/map_data_files.h"
+#include "fixtures/world/scenario_builder.h"
+#include "game/ai/think/think_shared.h"
+#include "game/army/butai.h"
+#include "game/army/butai_step.h"
+#include "game/battle/ai/kaisen_ai.h"
+#include "game/battle/field_battle.h"
+#include "game/battle/kaisen_resume_store.h"
+#include "game/battle/kaisen_scene.h"
+#include "game/save/archive.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/entity_ref.h"
+#include "game/world/kaisen/kaisen.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/world.h"
+
+namespace {
+
+constexpr std::uint8_t kCampaignCategory = 2;
+// The offer of a field battle to the player.
+constexpr std::int32_t kFieldBattleOffer = 19033;
+// The two bases the armies leave from: the player's Takane castle (its lord corps), the
+// hostile Kurobe castle.
+constexpr std::int32_t kPlayerCastle = 0;
+constexpr std::int32_t kHostileCastle = 2;
+constexpr std::int32_t kArmySoldiers = 1500;
+// The armies march at once until they are this far apart (map units), within so many steps.
+constexpr std::int64_t kApartWhenMarched = 1500;
+constexpr std::int32_t kMarchedSteps = 5000;
+// Frames within which both armies leave their bases.
+constexpr std::int32_t kDepartureFrames = 2000;
+// Long enough for the armies to meet on the road, for a battle and for a month.
+constexpr std::int64_t kMarchFrames = 20000;
+constexpr std::int64_t kBattleFrames = 400000;
+constexpr std::int64_t kMonthFrames = 100000;
+// The running frames after which a closed battle is closed.
+constexpr std::int32_t kFramesBeforeClosing = 200;
+// The field battle's running state.
+constexpr std::int32_t kFieldBattleRunningState = 4;
+// The save version the resume ring is written with.
+constexpr std::int32_t kResumeVersion = 34;
+// How many frames longer every camera flight and question lasts in the held variant.
+constexpr std::int32_t kHeldFrames = 100;
+
+class HeadlessFieldBattleTest : public HeadlessScenarioTest {
+ protected:
+  void SetUp() override {
+    // A game of the campaign's category: category 1 plays the tutorial, which ends the game
+    // after its battle.
+    SetUpFolders();
+    fixtures::ScenarioFileDesc desc;
+    desc.category = kCampaignCategory;
+    fixtures::BuildPlayableWorld(world_, desc);
+    ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path(), desc));
+    ClearHooks();
+    const std::vector<std::uint8_t> map = fixtures::MinimalMapGraph().Build();
+    ASSERT_TRUE(CMapGraph::GetInstance().BuildFromData(map.data(), map.size()));
+  }
+  void TearDown() override {
+    HeadlessScenarioTest::TearDown();
+    CMapGraph::GetInstance().Release();
+    battle_test::ForgetBattleSetup();
+  }
+
+  // Each base sends an army of its generals at the other.
+  bool SendArmies(std::vector<CButai*>& armies) {
+    CWorld* world = GetWorld();
+    CKyoten* fort = world->GetKyoten(kPlayerCastle);
+    CKyoten* castle = world->GetKyoten(kHostileCastle);
+    for (auto [from, to] : {std::pair{fort, castle}, std::pair{castle, fort}}) {
+      from->SetSoldiers(from->GetSoldiers() + kArmySoldiers);
+      // The lords stay at home: the game ends with the player's.
+      CBushou* general = nullptr;
+      for (CBushou* officer : GeneralsAt(from))
+        if (officer != from->GetSeiryoku()->GetDaimyou()) general = officer;
+      if (general == nullptr) return false;
+      CEntityRef target;
+      target.SetKyoten(to);
+      CButai* army = RaiseThinkUnit(from->GetGundan(), from, {general}, kArmySoldiers, target);
+      if (army == nullptr) return false;
+      SetOperation(army, kOpCapture);
+      army->SetGoal(target);
+      armies.push_back(army);
+    }
+    return true;
+  }
+  // Once both armies are on their way, they march most of the road at once, so that they meet
+  // in the month's first days.
+  static bool MarchMostOfTheWay(CHeadlessGame& game, const std::vector<CButai*>& armies) {
+    std::vector<MapPoint> starts;
+    for (CButai* army : armies) starts.push_back(army->GetPosition());
+    for (std::int32_t frame = 0; frame < kDepartureFrames; ++frame) {
+      if (!game.RunFrame()) return false;
+      bool departed = true;
+      for (std::size_t i = 0; i < armies.size(); ++i)
+        departed = departed && !(armies[i]->GetPosition() == starts[i]);
+      if (!departed) continue;
+      for (std::int32_t step = 0; step < kMarchedSteps; ++step) {
+        const MapPoint a = armies[0]->GetPosition();
+        const MapPoint b = armies[1]->GetPosition();
+        const std::int64_t dx = a.x - b.x, dy = a.y - b.y;
+        if (dx * dx + dy * dy < kApartWhenMarched * kApartWhenMarched) return true;
+        for (CButai* army : armies) UpdateButaiMove(*army);
+      }
+      return false;
+    }
+    return false;
+  }
+  // Frames until the offer of the battle has been asked.
+  static bool RunUntilOffered(CHeadlessGame& game) {
+    for (std::int64_t frame = 0; frame < kMarchFrames; ++frame) {
+      if (!game.RunFrame()) return false;
+      for (const CRecordingPresentation::Question& q : GetHeadlessPresentation().questions)
+        if (q.msgId == kFieldBattleOffer) return q.answer == 1;
+    }
+    return false;
+  }
+
+  // What a played battle leaves to look at.
+  struct BattlePlay {
+    std::vector<std::int32_t> states;
+    std::int32_t winnerSide = -2;
+    std::array<std::int32_t, 2> soldiersBefore{}, soldiersAfter{};
+    std::int32_t monthAfter = 0;
+    // The ring right after the battle, and as the game saved it.
+    std::vector<std::uint8_t> resumeRing, savedRing;
+  };
+  enum class BattleEnd { kFought, kClosedUndecided };
+
+  // One game: the armies meet, the offer is answered yes, the battle is fought under both
+  // thinkers (or closed undecided once it has run a while), and the game runs on into the
+  // next month, where it saves into `slot`.
+  void PlayBattle(BattlePlay& play, std::int32_t slot, BattleEnd end = BattleEnd::kFought,
+                  std::int32_t heldFrames = 0) {
+    CHeadlessGame game;
+    // Every camera flight and question of the scene held that many frames longer.
+    CRecordingBattleView& view = GetHeadlessBattleView();
+    view.cameraMoveFrames = heldFrames;
+    view.questionTicks = heldFrames;
+    LoadBattleFormulas();
+    game.SetSecondBattleThinker(true);
+    GetHeadlessPresentation().ScriptAnswer(kFieldBattleOffer, 1);
+    ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
+    CGameDate monthEnd;
+    game.GetDate().AddHoursTo(monthEnd, CGameDate::kHoursPerMonth);
+    std::vector<CButai*> armies;
+    ASSERT_TRUE(SendArmies(armies));
+    ASSERT_TRUE(MarchMostOfTheWay(game, armies)) << game.GetError();
+    ASSERT_TRUE(RunUntilOffered(game)) << game.GetError();
+    for (std::size_t i = 0; i < armies.size(); ++i) {
+      play.soldiersBefore[i] = armies[i]->GetSoldiers();
+    }
+    CKaisenScene& scene = CKaisenScene::Get();
+    scene.SetStateObserver([&play](std::int32_t state) { play.states.push_back(state); });
+    std::int32_t runningFrames = 0;
+    for (std::int64_t frame = 0; frame < kBattleFrames; ++frame) {
+      ASSERT_TRUE(game.RunFrame()) << game.GetError();
+      if (!play.states.empty() && play.states.back() == 0) break;
+      if (end == BattleEnd::kClosedUndecided && scene.GetState() == kFieldBattleRunningState &&
+          ++runningFrames == kFramesBeforeClosing)
+        GetFieldBattle().CloseBattle();
+    }
+    scene.SetStateObserver(nullptr);
+    play.winnerSide = scene.WinnerSide();
+    for (std::size_t i = 0; i < armies.size(); ++i) {
+      play.soldiersAfter[i] = armies[i]->GetSoldiers();
+    }
+    play.resumeRing = ResumeRingBytes();
+    // The month goes on; the game saves at its end, the same date whatever held the scene.
+    GetHeadlessPresentation().ScriptAnswer(CRecordingPresentation::kAnyQuestion, 0, 1000);
+    ASSERT_TRUE(game.RunUntilDate(monthEnd, kMonthFrames)) << game.GetError();
+    play.savedRing = ResumeRingBytes();
+    ASSERT_TRUE(game.SaveSlot(slot)) << game.GetError();
+    play.monthAfter = game.GetDate().month;
+  }
+
+  static std::vector<std::uint8_t> EmptyResumeRingBytes() {
+    const auto empty = std::make_unique<CKaisenResumeStore>();
+    empty->Reset();
+    std::vector<std::uint8_t> buffer(256 * 1024);
+    CArchive archive(kResumeVersion);
+    archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
+                            CArchive::kModeSave, false);
+    empty->Serialize(archive);
+    buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
+    return buffer;
+  }
+  // The saved form of the resume ring.
+  static std::vector<std::uint8_t> ResumeRingBytes() {
+    std::vector<std::uint8_t> buffer(256 * 1024);
+    CArchive archive(kResumeVersion);
+    archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
+                            CArchive::kModeSave, false);
+    GetResumeStore().Serialize(archive);
+    buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
+    return buffer;
+  }
+
+  // The battle's formulas into the store the game's map managers brought up.
+  void LoadBattleFormulas() {
+    ASSERT_TRUE(fixtures::WriteBattleFormulaFiles(formulas_.Path()));
+    LoadFormulaFilesFrom(formulas_.Path());
+  }
+
+  battle_test::BattleArchives archives_;
+  fixtures::CTempFolder formulas_;
+};
+
+TEST_F(HeadlessFieldBattleTest, TheSecondThinkerIsAttachedForTheGamesLifeOnly) {
+  ASSERT_FALSE(IsSecondKaisenAiOn());
+  {
+    CHeadlessGame game;
+    EXPECT_FALSE(game.HasSecondBattleThinker());
+    game.SetSecondBattleThinker(true);
+    EXPECT_TRUE(game.HasSecondBattleThinker());
+    EXPECT_TRUE(IsSecondKaisenAiOn());
+  }
+  EXPECT_FALSE(IsSecondKaisenAiOn());
+}
+
+// The scene's states of a fought battle: 1 to 4, the opening (11) and any cut-ins (10)
+// from 4, then 5 to 9 and back to 0.
+void ExpectBattleStates(const std::vector<std::int32_t>& states) {
+  const std::vector<std::int32_t> opening = {1, 2, 3, 4, 11, 4};
+  const std::vector<std::int32_t> closing = {5, 6, 7, 8, 9, 0};
+  ASSERT_GE(states.size(), opening.size() + closing.size());
+  EXPECT_EQ(std::vector<std::int32_t>(states.begin(), states.begin() + 6), opening);
+  EXPECT_EQ(std::vector<std::int32_t>(states.end() - 6, states.end()), closing);
+  for (std::size_t i = 6; i + 6 < states.size(); ++i)
+    EXPECT_TRUE(states[i] == 4 || states[i] == 10) << i << ": " << states[i];
+}
+
+TEST_F(HeadlessFieldBattleTest, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToItsEnd) {
+  ASSERT_TRUE(archives_.Ready());
+  BattlePlay play;
+  PlayBattle(play, 1);
+  ExpectBattleStates(play.states);
+  // The army units came back with what their battle units kept.
+  for (std::size_t side = 0; side < 2; ++side)
+    EXPECT_LT(play.soldiersAfter[side], play.soldiersBefore[side]) << side;
+  // The month goes on.
+  EXPECT_EQ(play.monthAfter, 5);
+}
+
+TEST_F(HeadlessFieldBattleTest, TwoRunsOfTheBattleSaveTheSameBytes) {
+  ASSERT_TRUE(archives_.Ready());
+  BattlePlay first, second;
+  PlayBattle(first, 1);
+  PlayBattle(second, 2);
+  EXPECT_EQ(first.states, second.states);
+  ExpectSlotsOneAndTwoAlike();
+}
+
+TEST_F(HeadlessFieldBattleTest, HeldCameraFlightsAndQuestionsChangeNothingSaved) {
+  ASSERT_TRUE(archives_.Ready());
+  BattlePlay quick, held;
+  PlayBattle(quick, 1);
+  PlayBattle(held, 2, BattleEnd::kFought, kHeldFrames);
+  EXPECT_EQ(quick.states, held.states);
+  EXPECT_EQ(quick.winnerSide, held.winnerSide);
+  EXPECT_EQ(quick.soldiersAfter, held.soldiersAfter);
+  ExpectSlotsOneAndTwoAlike();
+}
+
+TEST_F(HeadlessFieldBattleTest, ABattleClosedUndecidedLeavesTheSameResumeRingEveryTime) {
+  ASSERT_TRUE(archives_.Ready());
+  BattlePlay first, second;
+  PlayBattle(first, 1, BattleEnd::kClosedUndecided);
+  PlayBattle(second, 2, BattleEnd::kClosedUndecided);
+  EXPECT_EQ(first.winnerSide, -1);
+  // The undecided engagement's battle is kept for resumption.
+  EXPECT_NE(first.resumeRing, EmptyResumeRingBytes());
+  EXPECT_EQ(first.states.back(), 0);
+  EXPECT_EQ(first.resumeRing, second.resumeRing);
+  EXPECT_EQ(first.savedRing, second.savedRing);
+  EXPECT_NE(first.savedRing, EmptyResumeRingBytes());
+  ExpectSlotsOneAndTwoAlike();
+  // A load of the save holds the same ring.
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromSave(1)) << game.GetError();
+  EXPECT_EQ(ResumeRingBytes(), first.savedRing);
+}
+
+}  // namespace
