@@ -141,6 +141,8 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
     std::vector<std::int32_t> states;
     std::int32_t winnerSide = -2;
     std::array<std::int32_t, 2> soldiersBefore{}, soldiersAfter{};
+    // The generals' command experience (in hundreds) before and after the battle.
+    std::array<std::int32_t, 2> experienceBefore{}, experienceAfter{};
     std::int32_t monthAfter = 0;
     // The ring right after the battle, and as the game saved it.
     std::vector<std::uint8_t> resumeRing, savedRing;
@@ -167,8 +169,11 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
     ASSERT_TRUE(SendArmies(armies));
     ASSERT_TRUE(MarchMostOfTheWay(game, armies)) << game.GetError();
     ASSERT_TRUE(RunUntilOffered(game)) << game.GetError();
+    std::array<CBushou*, 2> generals{};
     for (std::size_t i = 0; i < armies.size(); ++i) {
       play.soldiersBefore[i] = armies[i]->GetSoldiers();
+      generals[i] = armies[i]->Officers().front();
+      play.experienceBefore[i] = generals[i]->GetTousotsuExpBonus();
     }
     CKaisenScene& scene = CKaisenScene::Get();
     scene.SetStateObserver([&play](std::int32_t state) { play.states.push_back(state); });
@@ -184,6 +189,7 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
     play.winnerSide = scene.WinnerSide();
     for (std::size_t i = 0; i < armies.size(); ++i) {
       play.soldiersAfter[i] = armies[i]->GetSoldiers();
+      play.experienceAfter[i] = generals[i]->GetTousotsuExpBonus();
     }
     play.resumeRing = ResumeRingBytes();
     // The month goes on; the game saves at its end, the same date whatever held the scene.
@@ -218,7 +224,8 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
 
   // The battle's formulas into the store the game's map managers brought up.
   void LoadBattleFormulas() {
-    ASSERT_TRUE(fixtures::WriteBattleFormulaFiles(formulas_.Path()));
+    ASSERT_TRUE(
+        fixtures::WriteBattleFormulaFiles(formulas_.Path(), fixtures::BattleFormulaSet::kGame));
     LoadFormulaFilesFrom(formulas_.Path());
   }
 
@@ -255,9 +262,15 @@ TEST_F(HeadlessFieldBattleTest, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFought
   BattlePlay play;
   PlayBattle(play, 1);
   ExpectBattleStates(play.states);
+  // The hostile general (Sena Nobumasa, 88 valour) deals more than the player's (Aki
+  // Masanori, 85) in every exchange: the player's unit falls first and the hostile side wins.
+  EXPECT_EQ(play.winnerSide, 1);
   // The army units came back with what their battle units kept.
   for (std::size_t side = 0; side < 2; ++side)
     EXPECT_LT(play.soldiersAfter[side], play.soldiersBefore[side]) << side;
+  // The player's general gains the battle's experience; the enemy's is not the player's.
+  EXPECT_GT(play.experienceAfter[0], play.experienceBefore[0]);
+  EXPECT_EQ(play.experienceAfter[1], play.experienceBefore[1]);
   // The month goes on.
   EXPECT_EQ(play.monthAfter, 5);
 }

@@ -11,6 +11,7 @@
 #include "game/core/formula.h"
 #include "game/core/formula_file.h"
 #include "game/world/formula_values.h"
+#include "game/world/live/live_formula_objects.h"
 #include "game/world/officers/bushou.h"
 #include "tests/game/battle/units/battle_field.h"
 
@@ -30,14 +31,15 @@ constexpr std::int32_t kCombatTroops = 20000;
 // The battle formulas of the fixture loaded into a store of `formulas` entries.
 class CombatFormulas {
  public:
-  explicit CombatFormulas(std::int32_t formulas = kFormulaStoreFormulas) {
+  explicit CombatFormulas(std::int32_t formulas = kFormulaStoreFormulas,
+                          fixtures::BattleFormulaSet set = fixtures::BattleFormulaSet::kFixed) {
     folder_ =
         std::filesystem::path(::testing::TempDir()) /
         ("combat_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::remove_all(folder_);
     std::filesystem::create_directories(folder_);
     ok_ = GetFormulaStore().Init(formulas, kFormulaStoreNodes, &allocator_) &&
-          fixtures::WriteBattleFormulaFiles(folder_.string());
+          fixtures::WriteBattleFormulaFiles(folder_.string(), set);
     if (ok_) LoadFormulaFilesFrom(folder_.string());
   }
   ~CombatFormulas() {
@@ -435,6 +437,38 @@ TEST_F(SubUnitDamageTest, ADefeatedTargetTakesNoMoreDamage) {
   Block(a).ExchangeDamage();
   EXPECT_EQ(Block(b).pendingDamage, 0);
   EXPECT_EQ(Block(a).pendingDamage, 0);
+}
+
+// Melee damage that reads the attacker: two units of one size trade unequal blows, so the
+// one with the higher attack stays above its rout threshold when the other falls to it. With
+// a fixed damage both would reach it on the same exchange and neither side would win.
+TEST_F(SubUnitCombatTest, WithTheAttackersMeleeTheStrongerOfTwoEqualUnitsOutlastsTheOther) {
+  CombatFormulas formulas(kFormulaStoreFormulas, fixtures::BattleFormulaSet::kGame);
+  ASSERT_TRUE(formulas.Ok());
+  // The value opcodes read the battle units as the running game's formulas do.
+  InstallFormulaValueTable();
+  CLiveFormulaObjects objects;
+  IFormulaObjects* const previous = SetFormulaObjects(&objects);
+  CKaisenButai& a = OneBlock(0, 0, {20 * 1024, 20 * 1024});
+  CKaisenButai& b = OneBlock(9, 1, {20 * 1024 + 1000, 20 * 1024});
+  a.attack = 188;
+  b.attack = 185;
+  EXPECT_EQ(KaisenUnitDamage(a, b, false), 188 * kCombatTroops / 40000);
+  EXPECT_EQ(KaisenUnitDamage(b, a, false), 185 * kCombatTroops / 40000);
+  Block(a).engagedTarget = &Block(b);
+  Block(b).engagedTarget = &Block(a);
+  const std::int32_t threshold = kCombatTroops / 10;
+  for (std::int32_t call = 0; call < 4000 && b.troops > threshold; ++call) {
+    GetUnitManager().RunPeriodicWork();
+    if (a.troops < b.troops) {
+      ADD_FAILURE() << "the weaker unit is ahead at call " << call;
+      break;
+    }
+  }
+  EXPECT_LE(b.troops, threshold);
+  EXPECT_GT(a.troops, threshold);
+  SetFormulaObjects(previous);
+  GetFormulaStore().SetValueTable(nullptr);
 }
 
 TEST(SubUnitFormulaTest, AFormulaBeyondTheLoadedCountDealsNothing) {
