@@ -18,7 +18,11 @@ namespace {
 
 class KaisenStateLogTest : public ::testing::Test {
  protected:
-  void SetUp() override { CProcessLog::Instance().Open(LogPath()); }
+  // The lines earlier tests left pending go before the log is opened afresh.
+  void SetUp() override {
+    CProcessLog::Instance().Flush();
+    CProcessLog::Instance().Open(LogPath());
+  }
   void TearDown() override {
     RemoveKaisenStateLog();
     CKaisenScene::Get().SetStateObserver(nullptr);
