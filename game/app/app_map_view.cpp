@@ -12,6 +12,7 @@
 #include "game/battle/scene/kaisen_battle_view_answers.h"
 #include "game/battle/scene/kaisen_dialog_seams.h"
 #include "game/battle/scene/kaisen_stage_answers.h"
+#include "game/battle/scene/kaisen_state_log.h"
 #include "game/core/sound/sound_manager.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/battle_camera.h"
@@ -199,11 +200,14 @@ void InstallProgramMapParts() {
   InstallKaisenDialogSeams();
   // The battle camera, the battle's question box and its voices, over the stage's view.
   InstallKaisenProgramBattleView();
+  // Every state the battle scene enters, and the outcome, go to the program's log.
+  InstallKaisenStateLog();
 }
 
 void RemoveProgramMapParts() {
   std::unique_ptr<InstalledProgramMapParts>& parts = ProgramMapParts();
   if (parts == nullptr) return;
+  RemoveKaisenStateLog();
   RemoveKaisenProgramBattleView();
   RemoveKaisenDialogSeams();
   RemoveStageKaisenStage();
