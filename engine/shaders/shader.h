@@ -293,9 +293,10 @@ class CShader : public CResource, public IShaderHook {
   ~CShader() override;
   // Hands the state manager this shader's blocks, library and lighting entry.
   void SetCurrentInManager();
+  // The technique's record of a pass (its vertex and pixel program indices); null past them.
+  const S_PASS_RECORD* PassRecordAt(int32_t pass) const;
 
  private:
-  const S_PASS_RECORD* PassRecordAt(int32_t pass) const;
   void MakePassResourcesCurrent(int32_t pass);
   void ResetSamplerRegisters();
   void AssignStageTextures();

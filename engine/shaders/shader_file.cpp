@@ -129,13 +129,16 @@ uint64_t CShaderFile::SelectionMask() const {
 
 // ---- Loading -----------------------------------------------------------------------------
 
-CShaderFile* CShaderFile::ReadHeaderAndTables(IInputStream& stream, IMemoryAllocator* allocator) {
+CShaderFile* CShaderFile::ReadHeaderAndTables(IInputStream& stream, IMemoryAllocator* allocator,
+                                              ShaderFileVersions versions) {
   uint8_t header[kHeaderSize];
   if (stream.Read(header, 0, kHeaderSize) != kHeaderSize) return nullptr;
-  if (std::memcmp(header, kLibraryMagic, 4) != 0 ||
-      std::memcmp(header + 4, kLibraryVersion, 4) != 0) {
-    return nullptr;
-  }
+  if (std::memcmp(header, kLibraryMagic, 4) != 0) return nullptr;
+  const bool versionOk =
+      versions == ShaderFileVersions::Current
+          ? std::memcmp(header + 4, kLibraryVersion, 4) == 0
+          : std::all_of(header + 4, header + 8, [](uint8_t c) { return c >= '0' && c <= '9'; });
+  if (!versionOk) return nullptr;
   const uint32_t blobStart = plat::LoadLe32(header + kBlobStartField);
   const uint64_t blobSize = plat::LoadLe32(header + kBlobSizeField);
   if (blobStart <= kHeaderSize ||
@@ -162,13 +165,14 @@ CShaderFile* CShaderFile::ReadHeaderAndTables(IInputStream& stream, IMemoryAlloc
   return library;
 }
 
-CShaderFile* CShaderFile::LoadFromStream(IInputStream& stream, IMemoryAllocator* allocator) {
-  return ReadHeaderAndTables(stream, allocator);
+CShaderFile* CShaderFile::LoadFromStream(IInputStream& stream, IMemoryAllocator* allocator,
+                                         ShaderFileVersions versions) {
+  return ReadHeaderAndTables(stream, allocator, versions);
 }
 
 CShaderFile* CShaderFile::Load(IInputStream& stream, IMemoryAllocator* allocator,
-                               IMemoryAllocator* blobAllocator) {
-  CShaderFile* library = ReadHeaderAndTables(stream, allocator);
+                               IMemoryAllocator* blobAllocator, ShaderFileVersions versions) {
+  CShaderFile* library = ReadHeaderAndTables(stream, allocator, versions);
   if (!library) return nullptr;
   const uint32_t size = library->BlobSize();
   const uint64_t left = stream.BytesLeft();

@@ -113,16 +113,22 @@ struct S_SHADER_DEFAULT {
 };
 inline constexpr uint32_t kDefaultSkip = 0x8;
 
+// Which stored versions a load accepts: the current format only, or also the older
+// libraries of the same layout that effect shaders judge by their own version bound.
+enum class ShaderFileVersions : uint8_t { Current, AnyDigits };
+
 class CShaderFile final : public CResource {
  public:
   static constexpr uint32_t kHeaderSize = 184;
   static constexpr uint32_t kTableCount = 6;
 
   // Reads and checks the header and the file up to the blob start; null on any failure.
-  static CShaderFile* LoadFromStream(IInputStream& stream, IMemoryAllocator* allocator);
+  static CShaderFile* LoadFromStream(IInputStream& stream, IMemoryAllocator* allocator,
+                                     ShaderFileVersions versions = ShaderFileVersions::Current);
   // LoadFromStream, then the blobs into a buffer from `blobAllocator`.
   static CShaderFile* Load(IInputStream& stream, IMemoryAllocator* allocator,
-                           IMemoryAllocator* blobAllocator);
+                           IMemoryAllocator* blobAllocator,
+                           ShaderFileVersions versions = ShaderFileVersions::Current);
   // Reads header and tables from an open file of the engine file system and keeps it open
   // (the library owns the handle from here, also on failure); programs are read into one
   // scratch buffer as large as the largest blob. Without programs the file is closed at once.
@@ -198,7 +204,9 @@ class CShaderFile final : public CResource {
  private:
   CShaderFile() = default;
   ~CShaderFile() override = default;
-  static CShaderFile* ReadHeaderAndTables(IInputStream& stream, IMemoryAllocator* allocator);
+  static CShaderFile* ReadHeaderAndTables(
+      IInputStream& stream, IMemoryAllocator* allocator,
+      ShaderFileVersions versions = ShaderFileVersions::Current);
   bool Validate();
   bool ValidateDefaults();
   // Whether a zero-terminated text starts at `offset` inside the loaded region.

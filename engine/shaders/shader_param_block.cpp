@@ -768,4 +768,54 @@ void CShaderParamBlock::SendRows(CDX9GraphicsDevice* device, uint32_t slot, cons
   }
 }
 
+// ---- Layout -----------------------------------------------------------------------------
+
+namespace {
+
+uint32_t LayoutRowsOf(const S_SHADER_PARAM_ENTRY& entry) {
+  const uint32_t elements = entry.count ? entry.count : 1u;
+  return (entry.type == ShaderParamType::Matrix ? 4u : 1u) * elements;
+}
+
+}  // namespace
+
+uint32_t CShaderParamBlock::RegisterCount(bool pixel) const {
+  const uint8_t stage = pixel ? kParamPixel : kParamVertex;
+  uint32_t rows = 0;
+  for (uint32_t i = 0; i < slotCount_; ++i) {
+    const S_SHADER_PARAM_ENTRY* entry = Entry(i);
+    if (entry && (entry->flags & stage) && LaidOut(i)) rows += LayoutRowsOf(*entry);
+  }
+  return rows;
+}
+
+bool CShaderParamBlock::ClaimLayout(const gfx9::ID3DXConstantTable* table, bool pixel,
+                                    uint32_t base, ShaderRegisterUsage& usage) const {
+  if (!table) return true;
+  const uint8_t stage = pixel ? kParamPixel : kParamVertex;
+  ShaderRegisterUsage claimed = usage;
+  uint32_t place = base;
+  for (uint32_t i = 0; i < slotCount_; ++i) {
+    const S_SHADER_PARAM_ENTRY* entry = Entry(i);
+    if (!entry || !(entry->flags & stage) || !LaidOut(i)) continue;
+    const uint32_t rows = LayoutRowsOf(*entry);
+    const gfx9::D3DXHANDLE handle = table->GetConstantByName(nullptr, entry->name);
+    if (handle) {
+      gfx9::D3DXCONSTANT_DESC desc{};
+      gfx9::UINT count = 1;
+      if (table->GetConstantDesc(handle, &desc, &count) < 0) return false;
+      // Read elsewhere than its place, or longer than the block holds: the program needs its
+      // own layout.
+      if (desc.RegisterIndex != place || desc.RegisterCount > rows) return false;
+      for (uint32_t r = desc.RegisterIndex; r < desc.RegisterIndex + desc.RegisterCount; ++r) {
+        if (r >= claimed.size() || claimed.test(r)) return false;
+        claimed.set(r);
+      }
+    }
+    place += rows;
+  }
+  usage = claimed;
+  return true;
+}
+
 }  // namespace obgl

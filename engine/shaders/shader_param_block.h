@@ -3,6 +3,7 @@
 // only what changed and what the attached programs use, by register or by constant handle.
 #pragma once
 
+#include <bitset>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -111,6 +112,9 @@ struct S_PARAM_ARRAY_HEADER {
   uint32_t reserved[3];
 };
 
+// The constant registers of one stage that a layout of blocks has handed out.
+using ShaderRegisterUsage = std::bitset<256>;
+
 class CShaderParamBlock {
  public:
   // Bytes a block of `description` takes (header and slots); 0 when the chain holds more
@@ -202,6 +206,16 @@ class CShaderParamBlock {
   // Every slot with storage changed from element 0 over min(count, larger declared count).
   void MarkArraysChanged();
 
+  // Registers of a stage (pixel or vertex) that the block takes when laid out whole from a
+  // base register: its parameters of that stage in slot order (a selective block only its
+  // selected ones), four rows a matrix, a row per array element.
+  uint32_t RegisterCount(bool pixel) const;
+  // The overlap test of a layout at `base`: whether the program (its constant table) reads
+  // every parameter of this block that it reads at the block's own place for it, on
+  // registers no earlier claim took. Claims them when it accepts; a null table reads nothing.
+  bool ClaimLayout(const gfx9::ID3DXConstantTable* table, bool pixel, uint32_t base,
+                   ShaderRegisterUsage& usage) const;
+
   // Index of the parameter called `name`, -1 when absent.
   int32_t FindParam(const char* name) const;
   // The same with a cached guess: code = position within its description x 256 + index;
@@ -247,6 +261,7 @@ class CShaderParamBlock {
   }
   // Whether the block has the slot; a slot past 63 is a caller's fault (asserted).
   bool Holds(uint32_t slot) const;
+  bool LaidOut(uint32_t slot) const { return !selective_ || (selection_ >> slot & 1u); }
   bool BindArray(uint32_t slot, void* data, uint32_t bytes, ParamStorage storage);
   // Copies elements of `size` bytes into the bound array and widens the change range.
   void SetElements(uint32_t slot, uint32_t first, uint32_t count, uint32_t size,

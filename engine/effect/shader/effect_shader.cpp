@@ -1,6 +1,7 @@
 // The programmable effect shaders.
 #include "engine/effect/shader/effect_shader.h"
 
+#include <algorithm>
 #include <cmath>
 #include "engine/effect/effect_batch.h"
 
@@ -10,6 +11,7 @@
 #include "engine/effect/shader/effect_stencil_draw.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/scene/scene_context.h"
+#include "engine/shaders/shader_program.h"
 #include "engine/shaders/shader_state_manager.h"
 
 namespace obgl {
@@ -118,7 +120,113 @@ int32_t EffectDepthPassOf(uint32_t n) {
 
 // ---- Base ----------------------------------------------------------------------------
 
+namespace {
+
+// The state manager's blocks that reach the programs (the light arrays stay on the CPU).
+constexpr uint32_t kSentBuiltinBlocks = 5;
+constexpr uint32_t kEffectShaderVectorWord = 0x403;  // both stages, four floats
+constexpr S_SHADER_PARAM_ENTRY kEffectShaderParams[effect_param::kCount] = {
+    ParamEntryFromWord("efCol0", kEffectShaderVectorWord),
+    ParamEntryFromWord("efCol1", kEffectShaderVectorWord),
+    ParamEntryFromWord("efDepC", kEffectShaderVectorWord),
+    ParamEntryFromWord("efPrjZ", 0x103),
+    ParamEntryFromWord("efDepM", kEffectShaderVectorWord),
+    ParamEntryFromWord("efScnM", kEffectShaderVectorWord),
+    ParamEntryFromWord("efSize", 0x203),
+    ParamEntryFromWord("efARef", 0x103),
+    ParamEntryFromWord("efCScl", kEffectShaderVectorWord),
+};
+constexpr S_SHADER_PARAM_DESC kEffectParamDescription{nullptr, 0, effect_param::kCount,
+                                                      kEffectShaderParams};
+
+Vector4 EffectMappingVector(const S_EFFECT_SCREEN_MAPPING& m) {
+  return {m.uScale, m.uOffset, m.vScale, m.vOffset};
+}
+
+}  // namespace
+
+const S_SHADER_PARAM_DESC* COBGLEffectShaderBase::OwnParamDescription() {
+  return &kEffectParamDescription;
+}
+
+void COBGLEffectShaderBase::UploadVector(uint32_t slot, const Vector4& value) {
+  if (CShaderParamBlock* block = GetOwnBlock()) block->SetVector(slot, value);
+}
+
+void COBGLEffectShaderBase::UploadFloat(uint32_t slot, float value) {
+  if (CShaderParamBlock* block = GetOwnBlock()) block->SetFloat(slot, value);
+}
+
+Vector4 COBGLEffectShaderBase::UploadDepthConstants() {
+  const Vector4 constant = FrameDepthConstant();
+  UploadVector(effect_param::kDepthConstant, constant);
+  UploadFloat(effect_param::kProjectionZ, -camera_.projectionMatrix.m[2][2]);
+  return constant;
+}
+
 COBGLEffectShaderBase::~COBGLEffectShaderBase() = default;
+
+void COBGLEffectShaderBase::SetDirectBinding(bool on) {
+  const bool was = (effectFlags_ & kEffectFlagDirectBinding) != 0;
+  if (on == was) return;
+  if (on) {
+    effectFlags_ |= kEffectFlagDirectBinding;
+    ComputePassPreparationSets();
+    return;
+  }
+  effectFlags_ &= ~kEffectFlagDirectBinding;
+  directVertex_ = directPixel_ = uploadedVertex_ = uploadedPixel_ = PassSet{};
+}
+
+void COBGLEffectShaderBase::ComputePassPreparationSets() {
+  directVertex_ = directPixel_ = PassSet{};
+  if (!(effectFlags_ & kEffectFlagDirectBinding) || GetTechnique() < 0) return;
+  // The blocks in layout order: the state manager's sent blocks, the own block, the shared ones.
+  std::array<const CShaderParamBlock*, kSentBuiltinBlocks + 1 + kSharedBlockSlots> blocks{};
+  uint32_t count = 0;
+  if (const CShaderStateManager* manager = GetStateManager()) {
+    for (uint32_t b = 0; b < kSentBuiltinBlocks; ++b)
+      if (const CShaderParamBlock* block = manager->Block(b)) blocks[count++] = block;
+  }
+  if (GetOwnBlock()) blocks[count++] = GetOwnBlock();
+  for (uint32_t b = 0; b < kSharedBlockSlots; ++b)
+    if (GetSharedBlock(b)) blocks[count++] = GetSharedBlock(b);
+  ShaderRegisterUsage usage[2];
+  const uint32_t passes = std::min(GetPassCount(), kMaxPassSetPasses);
+  for (uint32_t t = 0; t < passes; ++t) {
+    const S_PASS_RECORD* record = PassRecordAt(static_cast<int32_t>(t));
+    if (!record) break;
+    for (const bool pixel : {false, true}) {
+      const int32_t index = pixel ? record->pixelProgram : record->vertexProgram;
+      const CShaderBindingList* program = index < 0 ? nullptr
+                                          : pixel   ? GetPixelProgram(static_cast<uint32_t>(index))
+                                                  : GetVertexProgram(static_cast<uint32_t>(index));
+      bool direct = true;
+      if (index >= 0) {
+        const gfx9::ID3DXConstantTable* table = program ? program->ConstantTable() : nullptr;
+        direct = program != nullptr;
+        uint32_t base = 0;
+        for (uint32_t b = 0; direct && b < count; ++b) {
+          direct = blocks[b]->ClaimLayout(table, pixel, base, usage[pixel ? 1 : 0]);
+          base += blocks[b]->RegisterCount(pixel);
+        }
+      }
+      if (direct) (pixel ? directPixel_ : directVertex_)[t / 32] |= 1u << (t % 32);
+    }
+  }
+}
+
+bool COBGLEffectShaderBase::OnInitialize() {
+  if (!CShader::OnInitialize()) return false;
+  ComputePassPreparationSets();
+  return true;
+}
+
+bool COBGLEffectShaderBase::SetTechnique(int32_t index) {
+  const bool set = CShader::SetTechnique(index);
+  ComputePassPreparationSets();
+  return set;
+}
 
 bool COBGLEffectShaderBase::BeginEffectFrame(CDX9FixedFuncEffectRenderer& renderer,
                                              const S_CAMERA& camera, const uint32_t* sceneBlock,
@@ -303,7 +411,10 @@ void COBGLEffectShaderBase::DrawMeshBatch(CDX9FixedFuncEffectRenderer& renderer,
 bool COBGLEffectShader::OnInitialize() {
   const CShaderFile* library = GetLibrary();
   if (!library || !IsEffectLibraryVersionUsable(library->VersionWord())) return false;
-  return CShader::OnInitialize();
+  if (!COBGLEffectShaderBase::OnInitialize()) return false;
+  if (CShaderParamBlock* block = GetOwnBlock())
+    block->SetFloat2(effect_param::kSizeScale, sizeScale_);
+  return true;
 }
 
 bool COBGLEffectShader::BeginEffectFrame(CDX9FixedFuncEffectRenderer& renderer,
@@ -319,7 +430,7 @@ bool COBGLEffectShader::BeginEffectFrame(CDX9FixedFuncEffectRenderer& renderer,
     return false;
   frameParameter_ = frameParameter;
   stencilReference_ = FirstStencilReference(frameParameter);
-  depthConstant_ = FrameDepthConstant();
+  depthConstant_ = UploadDepthConstants();
   if (!device.CurrentRenderSurface()) return false;
   depthMapping_ = DepthMapping();
   sceneMapping_ = sceneTexture_
@@ -327,6 +438,11 @@ bool COBGLEffectShader::BeginEffectFrame(CDX9FixedFuncEffectRenderer& renderer,
                                       sceneOffset_, sceneSize_,
                                       (effectFlags_ & kEffectFlagSceneWholeTarget) != 0)
                       : S_EFFECT_SCREEN_MAPPING{};
+  UploadVector(effect_param::kDepthMapping, EffectMappingVector(depthMapping_));
+  UploadVector(effect_param::kSceneMapping, EffectMappingVector(sceneMapping_));
+  UploadVector(effect_param::kColour0, colourConstant_[0]);
+  UploadVector(effect_param::kColour1, colourConstant_[1]);
+  UploadVector(effect_param::kColourScale, colourScale_);
   return true;
 }
 
@@ -361,6 +477,8 @@ void COBGLEffectShader::SetSizeScale(const S_CAMERA& camera, float height) {
   const float dz = camera.target.z - camera.eye.z;
   sizeScale_[0] = h / std::sqrt(dx * dx + dy * dy + dz * dz);
   sizeScale_[1] = h;
+  if (CShaderParamBlock* block = GetOwnBlock())
+    block->SetFloat2(effect_param::kSizeScale, sizeScale_);
 }
 
 void COBGLEffectShader::TakeSceneCopy(CDX9GraphicsDevice& device) {
@@ -509,8 +627,12 @@ bool COBGLEffectDepthShader::BeginEffectFrame(CDX9FixedFuncEffectRenderer& rende
   if (!COBGLEffectShaderBase::BeginEffectFrame(renderer, camera, sceneBlock, sceneContext,
                                                extraTexture, frameParameter))
     return false;
-  depthConstant_ = FrameDepthConstant();
-  return renderer.Device()->CurrentRenderSurface() != nullptr;
+  depthConstant_ = UploadDepthConstants();
+  CDX9GraphicsDevice& device = *renderer.Device();
+  if (!device.CurrentRenderSurface()) return false;
+  UploadVector(effect_param::kDepthMapping, EffectMappingVector(DepthMapping()));
+  UploadFloat(effect_param::kAlphaReference, static_cast<float>(device.GetAlphaRef()) / 255.0f);
+  return true;
 }
 
 void COBGLEffectDepthShader::SetState(CDX9FixedFuncEffectRenderer& renderer, uint32_t stateNumber) {

@@ -74,6 +74,19 @@ S_EFFECT_STATE_ROUTE EffectShaderStateRoute(uint32_t stateNumber);
 // The depth shader's pass of a state number, -1 for none; passes 7 and 8 draw meshes.
 int32_t EffectDepthPassOf(uint32_t stateNumber);
 
+// The effect shaders' own parameter block: what a frame's opening computes for the passes.
+namespace effect_param {
+inline constexpr uint32_t kColour0 = 0, kColour1 = 1;
+inline constexpr uint32_t kDepthConstant = 2;   // stored depth to view depth
+inline constexpr uint32_t kProjectionZ = 3;     // minus the projection's element (2, 2)
+inline constexpr uint32_t kDepthMapping = 4;    // clip space to the depth texture's texels
+inline constexpr uint32_t kSceneMapping = 5;    // clip space to the scene copy's texels
+inline constexpr uint32_t kSizeScale = 6;       // (o, h) of SetSizeScale
+inline constexpr uint32_t kAlphaReference = 7;  // the depth pass's alpha reference / 255
+inline constexpr uint32_t kColourScale = 8;
+inline constexpr uint32_t kCount = 9;
+}  // namespace effect_param
+
 // Base flag bits.
 inline constexpr uint32_t kEffectFlagSceneCopied = 1u << 0;
 inline constexpr uint32_t kEffectFlagDepthWholeTarget = 1u << 1;
@@ -87,6 +100,7 @@ inline constexpr uint32_t kEffectFlagNoLights = 1u << 16;
 class COBGLEffectShaderBase : public IEffectShader, public CShader {
  public:
   explicit COBGLEffectShaderBase(IMemoryAllocator* allocator) : CShader(allocator) {}
+  static const S_SHADER_PARAM_DESC* OwnParamDescription();
 
   int32_t AddRef() override { return CShader::AddRef(); }
   int32_t Release() override { return CShader::Release(); }
@@ -110,6 +124,21 @@ class COBGLEffectShaderBase : public IEffectShader, public CShader {
   // pass without both programs.
   bool SelectPass(int32_t pass);
   uint32_t EffectFlags() const { return effectFlags_; }
+
+  // Direct binding: on, the passes whose programs read the shader's constant blocks where a
+  // whole layout of them puts them are marked for binding without a new layout; off clears
+  // every pass set.
+  void SetDirectBinding(bool on);
+  // Pass t is bit t % 32 of word t / 32.
+  using PassSet = std::array<uint32_t, 4>;
+  static constexpr uint32_t kMaxPassSetPasses = 128;
+  const PassSet& DirectVertexPasses() const { return directVertex_; }
+  const PassSet& DirectPixelPasses() const { return directPixel_; }
+  // Recomputes the direct vertex and pixel sets (cleared without the option or a technique).
+  void ComputePassPreparationSets();
+  // Preparation and technique rebuilds recompute the sets.
+  bool OnInitialize() override;
+  bool SetTechnique(int32_t index) override;
   const S_CAMERA& FrameCamera() const { return camera_; }
   const Vector4& Ambient() const { return ambient_; }
   uint32_t LightCount(uint32_t kind) const { return kind < 4 ? lightCounts_[kind] : 0; }
@@ -133,8 +162,17 @@ class COBGLEffectShaderBase : public IEffectShader, public CShader {
     return depthTexture_ ? depthTexture_ : whiteTexture_;
   }
   S_EFFECT_SCREEN_MAPPING DepthMapping() const;
+  // Writes a value of the own block (effect_param); nothing without the block.
+  void UploadVector(uint32_t slot, const Vector4& value);
+  void UploadFloat(uint32_t slot, float value);
+  // The depth constant and the negated projection element, shared by both shaders' frames.
+  Vector4 UploadDepthConstants();
 
   uint32_t effectFlags_ = 0;
+  PassSet directVertex_{};
+  PassSet directPixel_{};
+  PassSet uploadedVertex_{};  // constants sent in this frame
+  PassSet uploadedPixel_{};
   const S_DX9_GD_TEX_RECORD* depthTexture_ = nullptr;
   uint32_t depthKind_ = 0;
   const void* lastMesh_ = nullptr;

@@ -269,7 +269,9 @@ bool CMapEffectManager::BuildEffectShader() {
   if (device == nullptr || !LoadFile(kMapEffectShaderFile, data) || data.empty()) return false;
   obgl::CByteArrayInputStream stream;
   if (!stream.Open(data.data(), 0, uint32_t(data.size()))) return false;
-  obgl::CShaderFile* library = obgl::CShaderFile::Load(stream, &allocator_, &allocator_);
+  // Effect libraries of older versions load; the effect shader judges them by its own bound.
+  obgl::CShaderFile* library = obgl::CShaderFile::Load(stream, &allocator_, &allocator_,
+                                                       obgl::ShaderFileVersions::AnyDigits);
   stream.Close();
   if (library == nullptr) return false;
   obgl::S_SHADER_CREATE_ARGS args;

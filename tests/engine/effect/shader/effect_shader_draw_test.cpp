@@ -203,15 +203,56 @@ TEST_F(EffectShaderDrawTest, AKindSevenDepthTextureGivesTheLinearDepthConstant) 
   ASSERT_NE(shader, nullptr);
   shader->SetDepthTexture(&renderer_.WhiteTexture()->Record(), 7, nullptr, false, false);
   batches_ = {MeshBatch(48, 0)};
+  frame_.camera.projectionMatrix.m[2][2] = 1.001f;
   ASSERT_TRUE(Draw(shader));
+  // The constant reaches the shader's own block, where the passes read it.
+  const CShaderParamBlock* block = shader->GetOwnBlock();
+  ASSERT_NE(block, nullptr);
+  const float* slot2 = block->Slot(effect_param::kDepthConstant).value.f;
+  EXPECT_FLOAT_EQ(slot2[0], 1000.0f);
+  EXPECT_EQ(slot2[1], 0.0f);
+  EXPECT_EQ(slot2[2], 0.0f);
+  EXPECT_NEAR(slot2[3], 0.000999f, 1e-6f);
   EXPECT_FLOAT_EQ(shader->DepthConstant().x, 1000.0f);
-  EXPECT_EQ(shader->DepthConstant().y, 0.0f);
-  EXPECT_EQ(shader->DepthConstant().z, 0.0f);
-  EXPECT_NEAR(shader->DepthConstant().w, 0.000999f, 1e-6f);
+  EXPECT_FLOAT_EQ(block->Slot(effect_param::kProjectionZ).value.f[0], -1.001f);
   // Without a depth texture the constant is zero.
   shader->SetDepthTexture(nullptr, 7, nullptr, false, false);
   ASSERT_TRUE(Draw(shader));
   EXPECT_EQ(shader->DepthConstant().x, 0.0f);
+  EXPECT_EQ(block->Slot(effect_param::kDepthConstant).value.f[0], 0.0f);
+}
+
+TEST_F(EffectShaderDrawTest, AFrameUploadsItsMappingsColourScaleAndSizeScale) {
+  auto* shader = Make<COBGLEffectShader>(false);
+  ASSERT_NE(shader, nullptr);
+  const CShaderParamBlock* block = shader->GetOwnBlock();
+  ASSERT_NE(block, nullptr);
+  ASSERT_EQ(block->SlotCount(), effect_param::kCount);
+  // Preparation sets the size scale to (1, 0).
+  EXPECT_EQ(block->Slot(effect_param::kSizeScale).value.f[0], 1.0f);
+  EXPECT_EQ(block->Slot(effect_param::kSizeScale).value.f[1], 0.0f);
+  shader->SetDepthTexture(&renderer_.WhiteTexture()->Record(), 7, nullptr, true, false);
+  shader->SetColourScale({0.5f, 0.25f, 1, 2});
+  batches_ = {MeshBatch(48, 0)};
+  ASSERT_TRUE(Draw(shader));
+  const float* scale = block->Slot(effect_param::kColourScale).value.f;
+  EXPECT_EQ(scale[0], 0.5f);
+  EXPECT_EQ(scale[3], 2.0f);
+  const S_EFFECT_SCREEN_MAPPING& m = shader->DepthScreenMapping();
+  const float* depthMap = block->Slot(effect_param::kDepthMapping).value.f;
+  EXPECT_NE(m.uScale, 0.0f);
+  EXPECT_EQ(depthMap[0], m.uScale);
+  EXPECT_EQ(depthMap[1], m.uOffset);
+  EXPECT_EQ(depthMap[2], m.vScale);
+  EXPECT_EQ(depthMap[3], m.vOffset);
+  // No scene copy texture: its mapping is zero.
+  EXPECT_EQ(block->Slot(effect_param::kSceneMapping).value.f[0], 0.0f);
+  S_CAMERA camera;
+  camera.fovY = 3.14159265f / 2;
+  camera.extraValue = 1;
+  camera.target = {0, 6, 8, 1};
+  shader->SetSizeScale(camera, 100);
+  EXPECT_NEAR(block->Slot(effect_param::kSizeScale).value.f[1], 50.0f, 1e-4f);
 }
 
 TEST_F(EffectShaderDrawTest, FrameParameterTwoFiftyFiveNumbersStencilBatchesOneToTwoFiftyFive) {
@@ -295,6 +336,11 @@ TEST_F(EffectShaderDrawTest, TheDepthShaderDrawsItsPassesWithoutTouchingBlending
   EXPECT_EQ(Log().CountSince(mark, Op::kDrawPrimitive), 1u);
   EXPECT_EQ(Writes(mark, D3DRENDERSTATETYPE::D3DRS_ALPHAREF).size(), 0u);
   EXPECT_FLOAT_EQ(shader->DepthConstant().x, 1000.0f);
+  const CShaderParamBlock* block = shader->GetOwnBlock();
+  ASSERT_NE(block, nullptr);
+  EXPECT_FLOAT_EQ(block->Slot(effect_param::kDepthConstant).value.f[0], 1000.0f);
+  EXPECT_FLOAT_EQ(block->Slot(effect_param::kAlphaReference).value.f[0],
+                  static_cast<float>(device_->GetAlphaRef()) / 255.0f);
 }
 
 TEST_F(EffectShaderDrawTest, CopyModeOneCopiesTheSceneAtTheFirstDistortingNumberOnly) {

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <vector>
 
+#include "engine/core/input_stream.h"
 #include "tests/engine/shaders/shader_fixture.h"
 
 namespace obgl {
@@ -77,6 +79,42 @@ TEST_F(EffectShaderTest, TheStageCreatorsBuildTheirClassesPlainOrDecorated) {
   EXPECT_NE(decorated->GetFirstAccessory(), nullptr);
   EXPECT_EQ(depth->GetFlags() & shader_flag::kInDecoratorCommit, 0u);
   depth->Release();
+}
+
+TEST_F(EffectShaderTest, AnEffectLibraryOlderThanTwoThreeHundredIsRefused) {
+  struct Case {
+    const char* version;
+    bool loads;        // with older versions accepted
+    bool loadsStrict;  // the current format only
+    bool effect;       // the effect shader accepts it
+  };
+  const Case kCases[] = {{"2300", true, false, true},
+                         {"2200", true, false, false},
+                         {"7110", true, true, true},
+                         {"23a0", false, false, false}};
+  for (const Case& c : kCases) {
+    fixtures::ShaderLibraryContent content = MovLibrary();
+    content.version = c.version;
+    const std::vector<uint8_t> bytes = fixtures::WriteShaderLibrary(content);
+    auto load = [&](ShaderFileVersions versions) {
+      CByteArrayInputStream stream;
+      EXPECT_TRUE(stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size())));
+      return CShaderFile::Load(stream, &heap_, &heap_, versions);
+    };
+    CShaderFile* strict = load(ShaderFileVersions::Current);
+    EXPECT_EQ(strict != nullptr, c.loadsStrict) << c.version;
+    if (strict) strict->Release();
+    CShaderFile* library = load(ShaderFileVersions::AnyDigits);
+    ASSERT_EQ(library != nullptr, c.loads) << c.version;
+    if (!library) continue;
+    CShader* effect = CreateStageEffectShader(library, Args());
+    EXPECT_EQ(effect != nullptr, c.effect) << c.version;
+    if (effect) effect->Release();
+    // The depth shader has no version bound of its own.
+    CShader* depth = CreateStageEffectDepthShader(load(ShaderFileVersions::AnyDigits), Args());
+    EXPECT_NE(depth, nullptr) << c.version;
+    if (depth) depth->Release();
+  }
 }
 
 TEST_F(EffectShaderTest, AFailingCreationGivesNullAndReleasesTheLibrary) {
