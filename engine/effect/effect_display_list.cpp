@@ -8,9 +8,6 @@
 #include <cstring>
 #include <limits>
 #include <new>
-#include <tuple>
-#include <type_traits>
-#include <utility>
 
 #include "engine/core/debug_log.h"
 #include "engine/core/system.h"
@@ -80,62 +77,6 @@ class CDisplayListGuard {
  private:
   plat::os::CriticalSection& lock_;
 };
-
-// While the builder and the renderer still take frame views of their own, the record is
-// copied into one and back; once they take the record itself it goes straight through.
-template <typename>
-struct CallParams;
-template <typename C, typename R, typename... A>
-struct CallParams<R (C::*)(A...)> {
-  template <size_t i>
-  using At = std::remove_cvref_t<std::remove_pointer_t<std::tuple_element_t<i, std::tuple<A...>>>>;
-};
-
-template <typename Builder>
-void BuildRecord(Builder& builder, S_EFFECT_DL_ENTRY* chain, S_EFFECT_DL_FRAME& frame,
-                 uint32_t limit) {
-  using View = typename CallParams<decltype(&Builder::Build)>::template At<1>;
-  if constexpr (std::is_same_v<View, S_EFFECT_DL_FRAME>) {
-    builder.Build(chain, &frame, limit);
-  } else {
-    View view;
-    view.vertices = frame.vertices;
-    view.vertexCapacity = frame.vertexCapacity;
-    view.batches = frame.batches;
-    view.batchCapacity = frame.batchCapacity;
-    view.frameEnable = frame.frameEnable;
-    view.frameValue = frame.frameValue;
-    view.context = frame.context;
-    builder.Build(chain, &view, limit);
-    frame.frontBatches = view.frontBatches;
-    frame.backBatches = view.backBatches;
-    frame.totalBatches = view.totalBatches;
-    frame.vertexDemand = view.vertexDemand;
-  }
-}
-
-template <typename Renderer, typename... Args>
-bool DrawRecord(Renderer& renderer, S_EFFECT_DL_FRAME& frame, Args&&... args) {
-  using View = typename CallParams<decltype(&Renderer::Draw)>::template At<0>;
-  if constexpr (std::is_same_v<View, S_EFFECT_DL_FRAME>) {
-    return renderer.Draw(frame, std::forward<Args>(args)...);
-  } else {
-    View view;
-    view.vertexStream = frame.stream;
-    view.batches = frame.batches;
-    view.batchCapacity = frame.batchCapacity;
-    view.frontCount = frame.frontBatches;
-    view.backCount = frame.backBatches;
-    view.frameParameterEnable = frame.frameEnable;
-    view.frameParameter = frame.frameValue;
-    view.camera = frame.camera;
-    view.sceneBlock = frame.HasSceneParams() ? frame.sceneParams : nullptr;
-    view.textureLists = frame.textureLists.data();
-    view.textureListCount = frame.textureListCount;
-    view.meshes = frame.meshes;
-    return renderer.Draw(view, std::forward<Args>(args)...);
-  }
-}
 
 }  // namespace
 
@@ -345,7 +286,7 @@ uint32_t CDX9EffectDisplayList::End(CEffectDrawBuilder* builder) {
   CEffectDrawBuilder local;
   CEffectDrawBuilder& used = builder != nullptr ? *builder : local;
   used.SetFrameBlend(frameBlend_ != 0);
-  BuildRecord(used, chain, frame, capacity_);
+  used.Build(chain, &frame, capacity_);
   peakOutput_ = std::max(peakOutput_, frame.vertexDemand);
   ++framesBuilt_;
   frame.state.store(EffectFrameState::Built);
@@ -369,9 +310,9 @@ bool CDX9EffectDisplayList::Draw(CDX9FixedFuncEffectRenderer* renderer, IEffectS
     }
   }
   frame.state.store(EffectFrameState::Drawing);
-  const bool drawn = renderer != nullptr &&
-                     DrawRecord(*renderer, frame, shader, context, extraTexture, blendTables_,
-                                camera, opaquePass, blendedPass, opaqueFilter);
+  const bool drawn =
+      renderer != nullptr && renderer->Draw(frame, shader, context, extraTexture, blendTables_,
+                                            camera, opaquePass, blendedPass, opaqueFilter);
   ++framesDrawn_;
   frame.state.store(EffectFrameState::Free);
   return drawn;

@@ -23,7 +23,6 @@ class CDX9GraphicsDevice;
 class CEffectDrawBuilder;
 class CSceneContext;
 class IEffectShader;
-struct S_EFFECT_DL_ENTRY;
 }  // namespace obgl
 
 namespace obgl {

@@ -14,16 +14,6 @@
 
 namespace obgl {
 
-// ---- the command list the builder walks
-
-// A registration: the display list's bucket entry and the builder's list node.
-struct S_EFFECT_DL_ENTRY {
-  S_EFFECT_DRAW_CMD* command = nullptr;
-  uint32_t sortKey = 0;
-  S_EFFECT_DL_ENTRY* next = nullptr;
-  float depth = 0;
-};
-
 // ---- the builder
 
 class CEffectDrawBuilder;

@@ -15,6 +15,7 @@ namespace obgl {
 class CDX9TexContext;
 class CDX9VertexStream;
 class CEffectMeshFile;
+struct S_EFFECT_DRAW_CMD;
 
 inline constexpr uint32_t kEffectSceneParamWords = 22;
 // The word of the scene parameter block that is 0 when the caller gave none.
@@ -22,6 +23,15 @@ inline constexpr uint32_t kEffectSceneParamPresentWord = 4;
 // Texture sets one frame can name; a batch's sort key is an index into the frame's table
 // (0: none, k: entry k - 1).
 inline constexpr uint32_t kEffectFrameTextureLists = 32;
+
+// A registration: the display list's bucket entry and, chained through `next`, the list of a
+// frame's registrations that the builder walks.
+struct S_EFFECT_DL_ENTRY {
+  S_EFFECT_DRAW_CMD* command = nullptr;
+  uint32_t sortKey = 0;
+  S_EFFECT_DL_ENTRY* next = nullptr;
+  float depth = 0;
+};
 
 enum class EffectFrameState : uint32_t { Free = 0, Building = 1, Built = 2, Drawing = 3 };
 

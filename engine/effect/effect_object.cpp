@@ -431,7 +431,10 @@ void CEffectContainer::HandleMessage(uint32_t id, void* argument, int32_t count)
       if (argument != nullptr) std::memcpy(&colour_, argument, sizeof(colour_));
       break;
     case ContainerCommand::SetMatrix:
-      if (argument != nullptr) std::memcpy(&local_, argument, sizeof(local_));
+      if (argument != nullptr) {
+        std::memcpy(&local_, argument, sizeof(local_));
+        PlaceEffects();
+      }
       break;
     case ContainerCommand::Start: {
       timing_.stateFlags |= kEffectStateEnabled;
@@ -449,6 +452,7 @@ void CEffectContainer::HandleMessage(uint32_t id, void* argument, int32_t count)
         colour_ = Vector4{v[0], v[1], v[2], v[3]};
       } else if (value->type == 1) {
         value->AsMatrix(&local_.m[0][0]);
+        PlaceEffects();
       }
       break;
     }
@@ -470,6 +474,12 @@ void CEffectContainer::GetWorldMatrix(uint32_t, Matrix44* out) const {
   Matrix44 node{};
   parent_->GetWorldMatrix(parentNode_, &node);
   *out = MatrixProduct(local_, node);
+}
+
+void CEffectContainer::PlaceEffects() {
+  Matrix44 world{};
+  GetWorldMatrix(0, &world);
+  ForEachEffect([&world](CEffect* e) { e->SetMatrix(&world); });
 }
 
 void CEffectContainer::GetInverseWorldMatrix(uint32_t node, Matrix44* out) const {

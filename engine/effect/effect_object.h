@@ -184,6 +184,8 @@ class CEffectContainer final : public IModelAttachment {
 
  private:
   bool AllocateEffects(uint32_t count, IMemoryAllocator* allocator);
+  // Hands the container's world matrix to its effects (their emitters' placement).
+  void PlaceEffects();
   void SendElementCommand(uint32_t what, uint32_t value);
   void SendToAll(uint32_t id, void* argument);
   void SendTyped(uint32_t low, uint32_t effect, uint32_t member, uint32_t valueType,

@@ -66,13 +66,15 @@ constexpr S_ELEMENT_OPS ChainRow() {
 }
 
 // Types 3 and 8: the group cells; 10 gives no vertices; 11 no render state (type 3) or D + 48.
+// A group's children are no top-level elements of the block: submitting the group is what
+// submits them (once each, through the submitter's walk of the group).
 constexpr S_ELEMENT_OPS GroupRow(uint8_t* (*renderState)(S_PARTICLE_ELEMENT*, uint8_t*)) {
   return S_ELEMENT_OPS{
       GroupUpdateParticle,
       GroupHandleMessage,
       GroupReset,
       GroupStop,
-      NoElementSubmit,
+      SubmitParticleElement,
       GroupReleaseOrphans,
       GroupRefreshRenderFlag,
       GroupCollect,

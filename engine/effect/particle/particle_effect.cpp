@@ -217,6 +217,8 @@ CEffect* CParticleEffect::Clone(int32_t, IMemoryAllocator* allocator, uint32_t e
   copy->nodeLookup_ = nodeLookup_;
   copy->nodeUser_ = nodeUser_;
   copy->images_ = images_;
+  copy->placement_ = placement_;
+  copy->placed_ = placed_;
   std::memcpy(copy->block_, block_, size);
   // The copy's element words name this effect's pools and renderers: they start afresh.
   ClearInstanceRuntime(copy->block_);
@@ -303,11 +305,22 @@ void CParticleEffect::FadeStep(float dt) {
   }
 }
 
+void CParticleEffect::SetMatrix(void* argument) {
+  if (argument == nullptr) return;
+  Matrix44 world;
+  std::memcpy(&world, argument, sizeof(world));
+  Matrix44 local;
+  std::memcpy(&local, LocalMatrix(), sizeof(local));
+  placement_ = MatrixProduct(local, world);
+  placed_ = true;
+}
+
 void CParticleEffect::StepFront(float dt) {
   if (FadeActiveWord(block_) != 0) FadeStep(dt);
   EffectElementRuntime& runtime = ElementRuntime();
   const ParticleEmitterEnvironment env{&runtime.expr, &ReferencesOfThread(), this, images_};
-  for (uint32_t i = 0; i < EmitterCount(); ++i) CParticleEmitter(Emitter(i), env).Track(dt);
+  for (uint32_t i = 0; i < EmitterCount(); ++i)
+    CParticleEmitter(Emitter(i), env).Track(dt, Placement());
   for (uint32_t i = 0; i < FieldCount(); ++i) {
     UpdateFieldObject(runtime.expr, FieldObject(i), ReferencesOfThread(), this, dt);
   }

@@ -90,6 +90,11 @@ class CParticleEffect final : public CEffect, public IEffectOwnerLinks {
     nodeUser_ = user;
   }
   void SetImageResources(const EffectImageResources& images) { images_ = images; }
+  // The placement its container gives it (a Matrix44, the container's world): emitters
+  // attached to no node follow the effect's own matrix times it. Null leaves them alone.
+  void SetMatrix(void* argument) override;
+  // Where an emitter attached to nothing stands; null before any placement.
+  const Matrix44* Placement() const { return placed_ ? &placement_ : nullptr; }
 
   // The block and its members.
   uint8_t* Block() const { return block_; }
@@ -130,6 +135,8 @@ class CParticleEffect final : public CEffect, public IEffectOwnerLinks {
   EffectNodeLookup nodeLookup_ = nullptr;
   void* nodeUser_ = nullptr;
   EffectImageResources images_{};
+  Matrix44 placement_{};
+  bool placed_ = false;
 };
 
 class CEffectCollisionHandler;

@@ -115,12 +115,17 @@ void CParticleEmitter::Reset() {
   }
 }
 
-void CParticleEmitter::Track(float dt) {
-  if (env_->references == nullptr) return;
+void CParticleEmitter::Track(float dt, const Matrix44* placement) {
+  S_TRANSFORM_TRACKER& tracker = record_->tracker;
   const IEffectOwnerLinks* owner = Owner();
-  const bool changed =
-      owner != nullptr && ResolveSources(record_->tracker, *env_->references, *owner);
-  if (!changed) UpdateTracker(record_->tracker, *env_->references, dt);
+  const bool changed = env_->references != nullptr && owner != nullptr &&
+                       ResolveSources(tracker, *env_->references, *owner);
+  if (placement != nullptr && TrackerSourceKind(tracker) == ETrackerSource::Node &&
+      tracker.sourceA == kNoEffectHandle && tracker.sourceB == kNoEffectHandle) {
+    UpdateTrackerFrom(tracker, *placement, dt);
+    return;
+  }
+  if (env_->references != nullptr && !changed) UpdateTracker(tracker, *env_->references, dt);
 }
 
 void CParticleEmitter::Step(float dt) {

@@ -133,8 +133,9 @@ class CParticleEmitter {
   S_PARTICLE_EMITTER& Record() { return *record_; }
 
   void Reset();
-  // The per-frame step: the tracker follows its sources.
-  void Track(float dt);
+  // The per-frame step: the tracker follows its sources, or, attached to no node,
+  // `placement` when there is one.
+  void Track(float dt, const Matrix44* placement = nullptr);
   // The post-step while emission is enabled: animators, this step's count, age.
   void Step(float dt);
   // Births for `count` particles plus the carried fraction.

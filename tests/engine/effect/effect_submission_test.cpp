@@ -12,6 +12,7 @@
 
 #include "engine/effect/effect_draw_commands.h"
 #include "engine/effect/effect_engine.h"
+#include "engine/effect/element_op_table.h"
 #include "tests/engine/effect/element_arena.h"
 
 namespace obgl {
@@ -355,6 +356,15 @@ TEST(EffectSubmission, GroupsForwardAndParametersSubmitNothing) {
   EXPECT_EQ(engine.seen.size(), 1u);
   SubmitElementParticles(arena.Element(1), &engine, nullptr);
   EXPECT_EQ(engine.seen.size(), 1u) << "no camera, no submission";
+
+  // As a particle effect submits: through the element table, top-level elements only (the
+  // child is none). The group submits its child exactly once.
+  InstallEffectSubmission();
+  const std::pair<S_EFFECT_DRAW_CMD*, float> direct = engine.seen[0];
+  engine.seen.clear();
+  for (int i : {1, 2}) ElementOps(arena.Element(i)).submit(arena.Element(i), &engine, &camera);
+  ASSERT_EQ(engine.seen.size(), 1u);
+  EXPECT_EQ(engine.seen[0], direct);
 }
 
 TEST_F(MeshTest, CyclingModesFollowTheParticleTime) {
