@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/world/map_data_files.h"
@@ -23,6 +25,7 @@
 #include "game/army/butai_step.h"
 #include "game/battle/ai/kaisen_ai.h"
 #include "game/battle/field_battle.h"
+#include "game/battle/kaisen_record_log.h"
 #include "game/battle/kaisen_resume_store.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/save/archive.h"
@@ -144,10 +147,15 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
     // The generals' command experience (in hundreds) before and after the battle.
     std::array<std::int32_t, 2> experienceBefore{}, experienceAfter{};
     std::int32_t monthAfter = 0;
+    // Where the hostile general stood as the scene entered each state (null: nowhere).
+    std::vector<std::pair<std::int32_t, const CMapObject*>> hostilePlaces;
+    bool hostileInArmyAfter = true;
     // The ring right after the battle, and as the game saved it.
     std::vector<std::uint8_t> resumeRing, savedRing;
   };
-  enum class BattleEnd { kFought, kClosedUndecided };
+  // kHostileGeneralDies: the battle is told, once it runs, that the hostile general dies (as
+  // the month's deaths tell it of an officer who fights); he dies once the battle is over.
+  enum class BattleEnd { kFought, kClosedUndecided, kHostileGeneralDies };
 
   // One game: the armies meet, the offer is answered yes, the battle is fought under both
   // thinkers (or closed undecided once it has run a while), and the game runs on into the
@@ -176,14 +184,20 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
       play.experienceBefore[i] = generals[i]->GetTousotsuExpBonus();
     }
     CKaisenScene& scene = CKaisenScene::Get();
-    scene.SetStateObserver([&play](std::int32_t state) { play.states.push_back(state); });
+    scene.SetStateObserver([&play, &generals](std::int32_t state) {
+      play.states.push_back(state);
+      play.hostilePlaces.emplace_back(state, generals[1]->GetLocationObject());
+    });
     std::int32_t runningFrames = 0;
     for (std::int64_t frame = 0; frame < kBattleFrames; ++frame) {
       ASSERT_TRUE(game.RunFrame()) << game.GetError();
       if (!play.states.empty() && play.states.back() == 0) break;
-      if (end == BattleEnd::kClosedUndecided && scene.GetState() == kFieldBattleRunningState &&
-          ++runningFrames == kFramesBeforeClosing)
+      if (scene.GetState() != kFieldBattleRunningState) continue;
+      ++runningFrames;
+      if (end == BattleEnd::kClosedUndecided && runningFrames == kFramesBeforeClosing)
         GetFieldBattle().CloseBattle();
+      if (end == BattleEnd::kHostileGeneralDies && runningFrames == 1)
+        ASSERT_TRUE(GetRecordLog().QueueDeath(generals[1]));
     }
     scene.SetStateObserver(nullptr);
     play.winnerSide = scene.WinnerSide();
@@ -192,6 +206,9 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
       play.experienceAfter[i] = generals[i]->GetTousotsuExpBonus();
     }
     play.resumeRing = ResumeRingBytes();
+    const auto hostileOfficers = armies[1]->Officers();
+    play.hostileInArmyAfter = std::find(hostileOfficers.begin(), hostileOfficers.end(),
+                                        generals[1]) != hostileOfficers.end();
     // The month goes on; the game saves at its end, the same date whatever held the scene.
     GetHeadlessPresentation().ScriptAnswer(CRecordingPresentation::kAnyQuestion, 0, 1000);
     ASSERT_TRUE(game.RunUntilDate(monthEnd, kMonthFrames)) << game.GetError();
@@ -265,14 +282,46 @@ TEST_F(HeadlessFieldBattleTest, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFought
   // The hostile general (Sena Nobumasa, 88 valour) deals more than the player's (Aki
   // Masanori, 85) in every exchange: the player's unit falls first and the hostile side wins.
   EXPECT_EQ(play.winnerSide, 1);
-  // The army units came back with what their battle units kept.
-  for (std::size_t side = 0; side < 2; ++side)
-    EXPECT_LT(play.soldiersAfter[side], play.soldiersBefore[side]) << side;
+  // Each army unit fought with its own soldiers (150,000 troops for its 1,500) and loses what
+  // its battle unit did not bring back, off the 1,480 each held when the battle settled (the
+  // engagement's rounds had taken 20). The beaten player's unit brings back nothing and loses
+  // its 1,500; the hostile one kept 12,474 troops, brings back 124 and loses 1,376.
+  EXPECT_EQ(play.soldiersBefore, (std::array<std::int32_t, 2>{1500, 1500}));
+  EXPECT_EQ(play.soldiersAfter, (std::array<std::int32_t, 2>{0, 104}));
   // The player's general gains the battle's experience; the enemy's is not the player's.
   EXPECT_GT(play.experienceAfter[0], play.experienceBefore[0]);
   EXPECT_EQ(play.experienceAfter[1], play.experienceBefore[1]);
   // The month goes on.
   EXPECT_EQ(play.monthAfter, 5);
+}
+
+// Where the hostile general stood on entering the state (the last time it was entered).
+const CMapObject* PlaceOnEntering(
+    const std::vector<std::pair<std::int32_t, const CMapObject*>>& places, std::int32_t state) {
+  const CMapObject* place = nullptr;
+  for (const auto& [entered, at] : places)
+    if (entered == state) place = at;
+  return place;
+}
+
+TEST_F(HeadlessFieldBattleTest, AnOfficerWhoDiesInTheBattleDiesWhenItIsOver) {
+  ASSERT_TRUE(archives_.Ready());
+  BattlePlay fought, died;
+  PlayBattle(fought, 1);
+  PlayBattle(died, 2, BattleEnd::kHostileGeneralDies);
+  // The battle itself is the same: the death waits for its end.
+  EXPECT_EQ(died.states, fought.states);
+  EXPECT_EQ(died.winnerSide, fought.winnerSide);
+  EXPECT_EQ(died.soldiersAfter, fought.soldiersAfter);
+  // He still leads his army unit when the deferred outcomes come due (state 8), and has left
+  // the world's places once they are done (state 9).
+  EXPECT_NE(PlaceOnEntering(died.hostilePlaces, 8), nullptr);
+  EXPECT_EQ(PlaceOnEntering(died.hostilePlaces, 9), nullptr);
+  EXPECT_FALSE(died.hostileInArmyAfter);
+  EXPECT_NE(PlaceOnEntering(fought.hostilePlaces, 9), nullptr);
+  EXPECT_TRUE(fought.hostileInArmyAfter);
+  // The month goes on.
+  EXPECT_EQ(died.monthAfter, 5);
 }
 
 TEST_F(HeadlessFieldBattleTest, TwoRunsOfTheBattleSaveTheSameBytes) {
