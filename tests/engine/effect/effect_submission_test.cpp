@@ -56,11 +56,11 @@ uint8_t* Sprite(S_PARTICLE_ELEMENT* e, float x, float z, float size = 2.0f) {
 
 // Oriented quads in records of the sprite's shape, large enough for the quad command.
 fixtures::ElementSpec QuadSpec() {
-  fixtures::ElementSpec spec = fixtures::SpriteElement();
-  spec.type = ElementType::OrientedQuad;
-  spec.particleBytes = 256;
-  spec.fields = fixtures::AbsentFields();
-  return spec;
+  fixtures::ElementSpec element = fixtures::SpriteElement();
+  element.type = ElementType::OrientedQuad;
+  element.particleBytes = 256;
+  element.fields = fixtures::AbsentFields();
+  return element;
 }
 
 void SetLifeFlags(S_PARTICLE_ELEMENT* e, uint8_t flags) {
@@ -101,10 +101,10 @@ TEST(EffectSubmission, ScreenQuadsAtTheDepthBoundaryAreHiddenAndKeyedByW) {
 
 TEST(EffectSubmission, RadialQuadsReachByWidthPlusHeight) {
   const CEffectCameraOBGL camera = Camera(1.0f, 2.0f);
-  fixtures::ElementSpec spec = element_test::TestSprite();
-  spec.type = ElementType::RadialQuad;
+  fixtures::ElementSpec element = element_test::TestSprite();
+  element.type = ElementType::RadialQuad;
   fixtures::InstanceBlockBuilder b;
-  b.Add(spec);
+  b.Add(element);
   ElementArena arena(b);
   S_PARTICLE_ELEMENT* e = arena.Element(0);
   // c_x = 1.25 x 0.5 beyond W = 0.75 by 0.875 - 0.75; r = 4 reaches 1.0 in, a sprite's 0.5 would
@@ -202,14 +202,14 @@ class MeshTest : public ::testing::Test {
  protected:
   // Thresholds 10, 20, 40 and levels 7, 8, 9 in the given mode and count.
   void Make(uint16_t mode, uint16_t count) {
-    fixtures::ElementSpec spec = fixtures::MeshElement();
-    for (auto& [at, word] : spec.words) {
+    fixtures::ElementSpec element = fixtures::MeshElement();
+    for (auto& [at, word] : element.words) {
       if (at == kMeshLodMode) word = (uint32_t{count} << 16) | mode;
     }
-    for (auto& blob : spec.blobs) {
+    for (auto& blob : element.blobs) {
       if (blob.linkField == kMeshLevels) blob.words = {7, 8, 9};
     }
-    builder_.Add(spec);
+    builder_.Add(element);
     arena_ = std::make_unique<ElementArena>(builder_);
     e_ = arena_->Element(0);
     KeepMeshContainer(e_, &container_);

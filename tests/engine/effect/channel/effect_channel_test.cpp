@@ -48,12 +48,12 @@ class CHeldEffect final : public CEffect {
 };
 
 std::vector<uint8_t> ParticleSystemFile(float rate) {
-  fixtures::ParticleSystemSpec spec;
-  spec.rate = rate;
-  spec.shape = EmissionShapeKind::SphereVolume;
-  spec.capacity = 512;
+  fixtures::ParticleSystemSpec particles;
+  particles.rate = rate;
+  particles.shape = EmissionShapeKind::SphereVolume;
+  particles.capacity = 512;
   fixtures::Xf1gEffect effect;
-  effect.block = fixtures::BuildParticleSystem(spec).bytes;
+  effect.block = fixtures::BuildParticleSystem(particles).bytes;
   fixtures::Xf1gContainer container;
   container.effects.push_back(std::move(effect));
   fixtures::Xf1gFile file;
