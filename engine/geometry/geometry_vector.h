@@ -26,6 +26,9 @@ bool IsInFrontOfPlane(const Vector4& plane, const Vector4& point);
 namespace geom {
 
 inline Vector4 Vec3(float x, float y, float z) { return {x, y, z, 0.0f}; }
+// Component k (0 x, 1 y, 2 z, 3 w).
+inline float& Component(Vector4& v, int k) { return (&v.x)[k]; }
+inline float Component(const Vector4& v, int k) { return (&v.x)[k]; }
 inline Vector4 AsPoint(const Vector4& v) { return {v.x, v.y, v.z, 1.0f}; }
 inline Vector4 AsDirection(const Vector4& v) { return {v.x, v.y, v.z, 0.0f}; }
 
