@@ -209,9 +209,12 @@ Vector4 ShapeOrientation(const S_SHAPE_TRIANGLE& triangle) {
 }
 
 void SetShapeOrientation(S_SHAPE_TRIANGLE* triangle, const Vector4& q) {
+  // The turn undoes the current orientation c, then applies q: q (x) conjugate(c) in the
+  // Hamilton product, since these row-vector rotation matrices compose as
+  // M(a) x M(b) = M(b (x) a). (conjugate(c) (x) q would leave the frame at c* q c.)
   const Vector4 current = ShapeOrientation(*triangle);
   const Vector4 conjugate{-current.x, -current.y, -current.z, current.w};
-  const Matrix44 turn = QuaternionToMatrix(QuatMultiply(conjugate, q));
+  const Matrix44 turn = QuaternionToMatrix(QuatMultiply(q, conjugate));
   const Vector4 centroid = TriangleCentroid(*triangle);
   for (Vector4& v : triangle->vertices) {
     const Vector4 r = geom::TransformDirection(geom::Sub(v, centroid), turn);

@@ -59,7 +59,7 @@ void SetShapeOrientation(S_SHAPE_OBB* box, const Vector4& q);
 
 // Triangles: the frame whose rows are x = y x z, y = the plane normal,
 // z = normalise(A - centroid); setting an orientation turns the vertices about the centroid
-// by conjugate(current) (x) q and recomputes the plane.
+// from the current orientation to q (so that it reads back as q) and recomputes the plane.
 Matrix44 TriangleFrame(const S_SHAPE_TRIANGLE& triangle);
 Vector4 ShapeOrientation(const S_SHAPE_TRIANGLE& triangle);
 void SetShapeOrientation(S_SHAPE_TRIANGLE* triangle, const Vector4& q);
