@@ -69,7 +69,7 @@ inline Vector4 Normalize3(const Vector4& a) {
 inline float PlaneValue(const Vector4& plane, const Vector4& p) {
   return plane.x * p.x + plane.y * p.y + plane.z * p.z + plane.w;
 }
-// The plane moved parallel to itself through p: d -= normal . p.
+// d -= normal . p: a plane through the origin moved parallel to itself through p.
 inline Vector4 PlaneThrough(const Vector4& plane, const Vector4& p) {
   return {plane.x, plane.y, plane.z, plane.w - Dot3(plane, p)};
 }
