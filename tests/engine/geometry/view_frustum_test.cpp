@@ -13,7 +13,7 @@ namespace {
 using testing::ExpectPointNear;
 using testing::ExpectVectorNear;
 
-// A perspective projection with tan(half fov) 1 in both directions, near n and far f; depth
+// A frustum projection with tan(half fov) 1 in both directions, near n and far f; depth
 // along +z (left-handed) or -z (right-handed), with z/w in [0, 1].
 Matrix44 FrustumTestProjection(float n, float f, bool rightHanded) {
   Matrix44 m{};
@@ -58,10 +58,10 @@ TEST(ViewFrustum, PlanesAreOutwardNormalisedAndInOrder) {
   ExpectVectorNear(farFirst.planes[4], expected[5], 0.0f);
   ExpectVectorNear(farFirst.planes[5], expected[4], 0.0f);
 
-  // A perspective matrix's planes come out with unit normals.
-  S_VIEW_FRUSTUM perspective;
-  perspective.SetFromViewProjection(FrustumTestProjection(1, 10, false), false, 0);
-  for (const Vector4& plane : perspective.planes) {
+  // A projection matrix's planes come out with unit normals.
+  S_VIEW_FRUSTUM projected;
+  projected.SetFromViewProjection(FrustumTestProjection(1, 10, false), false, 0);
+  for (const Vector4& plane : projected.planes) {
     EXPECT_NEAR(geom::Length3(plane), 1.0f, 1e-6f);
   }
 }
