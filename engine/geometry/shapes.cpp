@@ -201,7 +201,10 @@ Vector4 RayPoint(const S_SHAPE_RAY& ray, float t) {
 
 float SegmentProjection(const S_SHAPE_SEGMENT& segment, const Vector4& p) {
   const Vector4 d = geom::Sub(segment.p1, segment.p0);
-  return geom::Dot3(geom::Sub(p, segment.p0), d) / geom::LengthSq3(d);
+  const float lengthSq = geom::LengthSq3(d);
+  // A segment of no length projects everything onto its first point.
+  if (lengthSq == 0.0f) return 0.0f;
+  return geom::Dot3(geom::Sub(p, segment.p0), d) / lengthSq;
 }
 
 Vector4 ObbDirectionToLocal(const S_SHAPE_OBB& box, const Vector4& d) {

@@ -124,7 +124,7 @@ Vector4 SegmentDirection(const S_SHAPE_SEGMENT& segment);
 float SegmentLength(const S_SHAPE_SEGMENT& segment);
 Vector4 SegmentLerp(const S_SHAPE_SEGMENT& segment, float t);
 Vector4 RayPoint(const S_SHAPE_RAY& ray, float t);
-// t = (p - p0) . (p1 - p0) / |p1 - p0|^2.
+// t = (p - p0) . (p1 - p0) / |p1 - p0|^2; 0 for a segment of no length.
 float SegmentProjection(const S_SHAPE_SEGMENT& segment, const Vector4& p);
 
 // The box frame: directions and points into local coordinates and back.

@@ -115,6 +115,7 @@ TEST(ShapeToolkit, SegmentAndRayParameters) {
   ExpectVectorNear(SegmentLerp(segment, 0.25f), {1, 0, 0.75f, 1.5f}, 0.0f);
   EXPECT_FLOAT_EQ(SegmentProjection(segment, {4, 7, 3, 0}), 1.0f);
   EXPECT_FLOAT_EQ(SegmentProjection(segment, {-4, 0, -3, 0}), -1.0f);
+  EXPECT_EQ(SegmentProjection({{1, 1, 1, 0}, {1, 1, 1, 0}}, {4, 7, 3, 0}), 0.0f);
   const S_SHAPE_RAY ray{{1, 1, 1, 0}, {0, 0, 1, 0}};
   ExpectVectorNear(RayPoint(ray, 2.5f), {1, 1, 3.5f, 0}, 0.0f);
 }
