@@ -224,6 +224,44 @@ TEST(ShapeQueries, SupportPointsAreTheFarthestPointsOfRandomDirections) {
   }
 }
 
+TEST(ShapeQueries, ClosestPointsFromOutsideAreNoFartherThanAnySampledSurfacePoint) {
+  const S_SHAPE_OBB box = MakeObbFromQuaternion(
+      {0.5f, -1, 2, 0}, NormalizeQuaternion({-0.4f, 0.1f, 0.3f, 0.85f}), {1.5f, 0.5f, 1, 0});
+  const S_SHAPE_CAPSULE capsule =
+      MakeCapsule({1, 1, -1, 0}, geom::Normalize3({2, -1, 2, 0}), 1.25f, 0.5f);
+  QueryTestRandom random;
+  for (int i = 0; i < 100; ++i) {
+    const Vector4 p = geom::AddScaled(box.centre, random.Direction(), 6.0f);
+    const Vector4 q = ClosestPoint(box, p);
+    const float best = geom::LengthSq3(geom::Sub(q, p));
+    // Points on the box's surface: each face on a grid.
+    for (int face = 0; face < 6; ++face) {
+      const int k = face / 2;
+      for (int a = -4; a <= 4; ++a) {
+        for (int b = -4; b <= 4; ++b) {
+          Vector4 local{};
+          geom::Component(local, k) = (face % 2 == 0 ? 1.0f : -1.0f);
+          geom::Component(local, (k + 1) % 3) = static_cast<float>(a) / 4.0f;
+          geom::Component(local, (k + 2) % 3) = static_cast<float>(b) / 4.0f;
+          const Vector4 scaled{local.x * box.halfExtents.x, local.y * box.halfExtents.y,
+                               local.z * box.halfExtents.z, 0.0f};
+          const Vector4 s = ObbPointToWorld(box, scaled);
+          EXPECT_LE(best, geom::LengthSq3(geom::Sub(s, p)) + 1e-4f);
+        }
+      }
+    }
+
+    const Vector4 r = geom::AddScaled(capsule.centre, random.Direction(), 4.0f);
+    const Vector4 c = ClosestPoint(capsule, r);
+    // On the surface: one radius from the axis segment.
+    const Vector4 onAxis = ClosestPoint(AxisSegment(capsule), c);
+    EXPECT_NEAR(geom::Length3(geom::Sub(c, onAxis)), capsule.radius, 1e-5f);
+    // And as near as the surface gets: the distance to the axis less the radius.
+    const float toAxis = geom::Length3(geom::Sub(r, ClosestPoint(AxisSegment(capsule), r)));
+    EXPECT_NEAR(geom::Length3(geom::Sub(c, r)), toAxis - capsule.radius, 1e-5f);
+  }
+}
+
 TEST(ShapeQueries, BoxFacesFacingADirection) {
   const S_SHAPE_AABB box = MakeAabb({1, 2, 3, 0}, {-1, -2, -3, 0});
   S_SUPPORT_FEATURE top = ContactFeature(box, {0.1f, 0.2f, 0.9f, 0});
