@@ -33,14 +33,14 @@ bool FacesAxialSide(const Axial& shape, const Vector4& d) {
   return std::fabs(m) < shape.radius * kSideEdgeSlope / (2.0f * shape.halfLength);
 }
 
-struct BoxFace {
+struct ShapeBoxFace {
   int axis;
   float sign;
 };
 
 // The box direction d faces most; `dots` are d's dot products with the three box axes.
-BoxFace FacingBoxFace(const float dots[3]) {
-  BoxFace face{0, dots[0] > 0.0f ? 1.0f : -1.0f};
+ShapeBoxFace ShapeFacingBoxFace(const float dots[3]) {
+  ShapeBoxFace face{0, dots[0] > 0.0f ? 1.0f : -1.0f};
   float best = face.sign * dots[0];
   for (int k = 1; k < 3; ++k) {
     if (std::fabs(dots[k]) > best) {
@@ -51,7 +51,7 @@ BoxFace FacingBoxFace(const float dots[3]) {
   return face;
 }
 
-S_SUPPORT_FEATURE SingleVertex(const Vector4& p) {
+S_SUPPORT_FEATURE ShapeVertexFeature(const Vector4& p) {
   S_SUPPORT_FEATURE f;
   f.points[0] = p;
   f.count = 1;
@@ -235,7 +235,7 @@ Vector4 SupportPoint(const S_SHAPE_TRIANGLE& triangle, const Vector4& d) {
 
 S_SUPPORT_FEATURE ContactFeature(const S_SHAPE_AABB& box, const Vector4& d) {
   const float dots[3] = {d.x, d.y, d.z};
-  const BoxFace face = FacingBoxFace(dots);
+  const ShapeBoxFace face = ShapeFacingBoxFace(dots);
   // The other two axes of each face, in the order the corners go round it.
   constexpr int kFaceAxes[3][2] = {{1, 2}, {0, 2}, {1, 0}};
   const int i = kFaceAxes[face.axis][0], j = kFaceAxes[face.axis][1];
@@ -255,7 +255,7 @@ S_SUPPORT_FEATURE ContactFeature(const S_SHAPE_AABB& box, const Vector4& d) {
 S_SUPPORT_FEATURE ContactFeature(const S_SHAPE_OBB& box, const Vector4& d) {
   const float dots[3] = {geom::Dot3(d, box.axes[0]), geom::Dot3(d, box.axes[1]),
                          geom::Dot3(d, box.axes[2])};
-  const BoxFace face = FacingBoxFace(dots);
+  const ShapeBoxFace face = ShapeFacingBoxFace(dots);
   const int k = face.axis;
   const Vector4 centre =
       geom::AddScaled(box.centre, box.axes[k], face.sign * geom::Component(box.halfExtents, k));
@@ -281,24 +281,24 @@ S_SUPPORT_FEATURE ContactFeature(const S_SHAPE_SEGMENT& segment, const Vector4& 
     f.count = 2;
     return f;
   }
-  return SingleVertex(SupportPoint(segment, d));
+  return ShapeVertexFeature(SupportPoint(segment, d));
 }
 
 S_SUPPORT_FEATURE ContactFeature(const S_SHAPE_SPHERE& sphere, const Vector4& d) {
-  return SingleVertex(SupportPoint(sphere, d));
+  return ShapeVertexFeature(SupportPoint(sphere, d));
 }
 
 S_SUPPORT_FEATURE ContactFeature(const S_SHAPE_CAPSULE& capsule, const Vector4& d) {
   if (FacesAxialSide(capsule, d)) return AxialSideEdge(capsule, d);
   const float sigma = geom::Dot3(capsule.axis, d) > 0.0f ? 1.0f : -1.0f;
-  return SingleVertex(
+  return ShapeVertexFeature(
       geom::AddScaled(geom::AddScaled(capsule.centre, capsule.axis, sigma * capsule.halfLength), d,
                       capsule.radius));
 }
 
 S_SUPPORT_FEATURE ContactFeature(const S_SHAPE_CYLINDER& cylinder, const Vector4& d) {
   if (FacesAxialSide(cylinder, d)) return AxialSideEdge(cylinder, d);
-  return SingleVertex(SupportPoint(cylinder, d));
+  return ShapeVertexFeature(SupportPoint(cylinder, d));
 }
 
 }  // namespace obgl

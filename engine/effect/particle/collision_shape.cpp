@@ -13,25 +13,25 @@ namespace {
 
 constexpr uint32_t kCollisionShapeSizes[kCollisionShapeKindCount] = {96, 36, 56, 56, 20};
 
-S_COLLISION_BOX_PART& BoxPart(S_COLLISION_SHAPE& s) {
+S_COLLISION_BOX_PART& CollisionBoxPart(S_COLLISION_SHAPE& s) {
   return reinterpret_cast<S_COLLISION_BOX&>(s).part;
 }
-const S_COLLISION_BOX_PART& BoxPart(const S_COLLISION_SHAPE& s) {
+const S_COLLISION_BOX_PART& CollisionBoxPart(const S_COLLISION_SHAPE& s) {
   return reinterpret_cast<const S_COLLISION_BOX&>(s).part;
 }
-S_COLLISION_SPHERE_PART& SpherePart(S_COLLISION_SHAPE& s) {
+S_COLLISION_SPHERE_PART& CollisionSpherePart(S_COLLISION_SHAPE& s) {
   return reinterpret_cast<S_COLLISION_SPHERE&>(s).part;
 }
-const S_COLLISION_SPHERE_PART& SpherePart(const S_COLLISION_SHAPE& s) {
+const S_COLLISION_SPHERE_PART& CollisionSpherePart(const S_COLLISION_SHAPE& s) {
   return reinterpret_cast<const S_COLLISION_SPHERE&>(s).part;
 }
-S_COLLISION_AXIAL_PART& AxialPart(S_COLLISION_SHAPE& s) {
+S_COLLISION_AXIAL_PART& CollisionAxialPart(S_COLLISION_SHAPE& s) {
   return reinterpret_cast<S_COLLISION_AXIAL&>(s).part;
 }
-const S_COLLISION_AXIAL_PART& AxialPart(const S_COLLISION_SHAPE& s) {
+const S_COLLISION_AXIAL_PART& CollisionAxialPart(const S_COLLISION_SHAPE& s) {
   return reinterpret_cast<const S_COLLISION_AXIAL&>(s).part;
 }
-float ExtentOf(const S_COLLISION_SHAPE& s) {
+float CollisionExtentOf(const S_COLLISION_SHAPE& s) {
   return reinterpret_cast<const S_COLLISION_EXTENT&>(s).extent;
 }
 
@@ -43,7 +43,7 @@ Vector4 CollisionRotationOf(const Matrix44& m) {
   return NormalizeQuaternion({q.x, q.y, q.z, q.w});
 }
 
-Matrix44 PlacedRotation(const Vector4& q, const Vector4& position) {
+Matrix44 CollisionPlacedRotation(const Vector4& q, const Vector4& position) {
   Matrix44 m = QuaternionToMatrix(q);
   m.m[3][0] = position.x;
   m.m[3][1] = position.y;
@@ -51,78 +51,86 @@ Matrix44 PlacedRotation(const Vector4& q, const Vector4& position) {
   return m;
 }
 
-int BoxDimensionCount(const S_COLLISION_SHAPE&) { return 3; }
-int OneDimension(const S_COLLISION_SHAPE&) { return 1; }
-int AxialDimensionCount(const S_COLLISION_SHAPE&) { return 2; }
-int NoDimension(const S_COLLISION_SHAPE&) { return 0; }
+int CollisionBoxDimensionCount(const S_COLLISION_SHAPE&) { return 3; }
+int CollisionOneDimension(const S_COLLISION_SHAPE&) { return 1; }
+int CollisionAxialDimensionCount(const S_COLLISION_SHAPE&) { return 2; }
+int CollisionNoDimension(const S_COLLISION_SHAPE&) { return 0; }
 
-float BoxSize(const S_COLLISION_SHAPE& s, int axis) {
-  return axis >= 0 && axis < 3 ? 2.0f * BoxPart(s).halfExtents[axis] : 0.0f;
+float CollisionBoxSize(const S_COLLISION_SHAPE& s, int axis) {
+  return axis >= 0 && axis < 3 ? 2.0f * CollisionBoxPart(s).halfExtents[axis] : 0.0f;
 }
-float SphereSize(const S_COLLISION_SHAPE& s, int) { return SpherePart(s).radius; }
-float AxialSize(const S_COLLISION_SHAPE& s, int axis) {
-  if (axis == 0) return 2.0f * AxialPart(s).radius;
-  if (axis == 1) return AxialPart(s).length;
+float CollisionSphereSize(const S_COLLISION_SHAPE& s, int) { return CollisionSpherePart(s).radius; }
+float CollisionAxialSize(const S_COLLISION_SHAPE& s, int axis) {
+  if (axis == 0) return 2.0f * CollisionAxialPart(s).radius;
+  if (axis == 1) return CollisionAxialPart(s).length;
   return 0.0f;
 }
-float ExtentSize(const S_COLLISION_SHAPE& s, int) { return ExtentOf(s); }
-float NoSize(const S_COLLISION_SHAPE&, int) { return 0.0f; }
+float CollisionExtentSize(const S_COLLISION_SHAPE& s, int) { return CollisionExtentOf(s); }
+float CollisionNoSize(const S_COLLISION_SHAPE&, int) { return 0.0f; }
 
-void BoxMatrix(const S_COLLISION_SHAPE& s, Matrix44* out) {
-  const S_COLLISION_BOX_PART& box = BoxPart(s);
+void CollisionBoxMatrix(const S_COLLISION_SHAPE& s, Matrix44* out) {
+  const S_COLLISION_BOX_PART& box = CollisionBoxPart(s);
   const Vector4 q = QuaternionFromRows(box.rotation[0], box.rotation[1], box.rotation[2]);
-  *out = PlacedRotation(q, box.position);
+  *out = CollisionPlacedRotation(q, box.position);
 }
-void SphereMatrix(const S_COLLISION_SHAPE& s, Matrix44* out) {
-  MatrixTranslation(out, SpherePart(s).position);
+void CollisionSphereMatrix(const S_COLLISION_SHAPE& s, Matrix44* out) {
+  MatrixTranslation(out, CollisionSpherePart(s).position);
 }
-void AxialMatrix(const S_COLLISION_SHAPE& s, Matrix44* out) {
-  const S_COLLISION_AXIAL_PART& axial = AxialPart(s);
-  *out = PlacedRotation(AxialOrientation(axial.axis), axial.position);
+void CollisionAxialMatrix(const S_COLLISION_SHAPE& s, Matrix44* out) {
+  const S_COLLISION_AXIAL_PART& axial = CollisionAxialPart(s);
+  *out = CollisionPlacedRotation(AxialOrientation(axial.axis), axial.position);
 }
-void IdentityPlacement(const S_COLLISION_SHAPE&, Matrix44* out) { *out = IdentityMatrix44(); }
+void CollisionIdentityPlacement(const S_COLLISION_SHAPE&, Matrix44* out) {
+  *out = IdentityMatrix44();
+}
 
-void BoxFromMatrix(S_COLLISION_SHAPE& s, const Matrix44& m) {
-  S_COLLISION_BOX_PART& box = BoxPart(s);
+void CollisionBoxFromMatrix(S_COLLISION_SHAPE& s, const Matrix44& m) {
+  S_COLLISION_BOX_PART& box = CollisionBoxPart(s);
   QuaternionToRows(CollisionRotationOf(m), box.rotation);
   box.position = geom::MatrixTranslationRow(m);
 }
-void SphereFromMatrix(S_COLLISION_SHAPE& s, const Matrix44& m) {
-  SpherePart(s).position = geom::MatrixTranslationRow(m);
+void CollisionSphereFromMatrix(S_COLLISION_SHAPE& s, const Matrix44& m) {
+  CollisionSpherePart(s).position = geom::MatrixTranslationRow(m);
 }
-void AxialFromMatrix(S_COLLISION_SHAPE& s, const Matrix44& m) {
-  S_COLLISION_AXIAL_PART& axial = AxialPart(s);
+void CollisionAxialFromMatrix(S_COLLISION_SHAPE& s, const Matrix44& m) {
+  S_COLLISION_AXIAL_PART& axial = CollisionAxialPart(s);
   axial.axis = QuaternionDirection(CollisionRotationOf(m));
   axial.position = geom::MatrixTranslationRow(m);
 }
-void KeepPlacement(S_COLLISION_SHAPE&, const Matrix44&) {}
+void CollisionKeepPlacement(S_COLLISION_SHAPE&, const Matrix44&) {}
 
-uint32_t SubmitBox(const S_COLLISION_SHAPE& s, CEffectCollisionHandler& h) {
-  return h.CollideBox(BoxPart(s));
+uint32_t CollisionSubmitBox(const S_COLLISION_SHAPE& s, CEffectCollisionHandler& h) {
+  return h.CollideBox(CollisionBoxPart(s));
 }
-uint32_t SubmitSphere(const S_COLLISION_SHAPE& s, CEffectCollisionHandler& h) {
-  return h.CollideSphere(SpherePart(s));
+uint32_t CollisionSubmitSphere(const S_COLLISION_SHAPE& s, CEffectCollisionHandler& h) {
+  return h.CollideSphere(CollisionSpherePart(s));
 }
-uint32_t SubmitAxial(const S_COLLISION_SHAPE& s, CEffectCollisionHandler& h) {
-  return h.CollideAxial(AxialPart(s));
+uint32_t CollisionSubmitAxial(const S_COLLISION_SHAPE& s, CEffectCollisionHandler& h) {
+  return h.CollideAxial(CollisionAxialPart(s));
 }
-uint32_t SubmitAxialAlternate(const S_COLLISION_SHAPE& s, CEffectCollisionHandler& h) {
-  return h.CollideAxialAlternate(AxialPart(s));
+uint32_t CollisionSubmitAxialAlternate(const S_COLLISION_SHAPE& s, CEffectCollisionHandler& h) {
+  return h.CollideAxialAlternate(CollisionAxialPart(s));
 }
-uint32_t SubmitNothing(const S_COLLISION_SHAPE&, CEffectCollisionHandler&) { return 0; }
+uint32_t CollisionSubmitNothing(const S_COLLISION_SHAPE&, CEffectCollisionHandler&) { return 0; }
 
 // What a record of an unknown kind answers: nothing, and it reads no field past its header.
-constexpr CollisionShapeOps kInertCollisionShapeOps = {NoDimension, NoSize, IdentityPlacement,
-                                                       KeepPlacement, SubmitNothing};
+constexpr CollisionShapeOps kInertCollisionShapeOps = {
+    CollisionNoDimension, CollisionNoSize, CollisionIdentityPlacement, CollisionKeepPlacement,
+    CollisionSubmitNothing};
 
 }  // namespace
 
 const CollisionShapeOps kCollisionShapeOps[kCollisionShapeKindCount] = {
-    {BoxDimensionCount, BoxSize, BoxMatrix, BoxFromMatrix, SubmitBox},
-    {OneDimension, SphereSize, SphereMatrix, SphereFromMatrix, SubmitSphere},
-    {AxialDimensionCount, AxialSize, AxialMatrix, AxialFromMatrix, SubmitAxial},
-    {AxialDimensionCount, AxialSize, AxialMatrix, AxialFromMatrix, SubmitAxialAlternate},
-    {OneDimension, ExtentSize, IdentityPlacement, KeepPlacement, SubmitNothing},
+    {CollisionBoxDimensionCount, CollisionBoxSize, CollisionBoxMatrix, CollisionBoxFromMatrix,
+     CollisionSubmitBox},
+    {CollisionOneDimension, CollisionSphereSize, CollisionSphereMatrix, CollisionSphereFromMatrix,
+     CollisionSubmitSphere},
+    {CollisionAxialDimensionCount, CollisionAxialSize, CollisionAxialMatrix,
+     CollisionAxialFromMatrix, CollisionSubmitAxial},
+    {CollisionAxialDimensionCount, CollisionAxialSize, CollisionAxialMatrix,
+     CollisionAxialFromMatrix, CollisionSubmitAxialAlternate},
+    {CollisionOneDimension, CollisionExtentSize, CollisionIdentityPlacement, CollisionKeepPlacement,
+     CollisionSubmitNothing},
 };
 
 uint32_t CollisionShapeSize(int32_t kind) {
@@ -140,7 +148,7 @@ void InitCollisionShape(void* record, CollisionShapeKind kind) {
   shape.operations = static_cast<uint32_t>(k);
   switch (kind) {
     case CollisionShapeKind::Box: {
-      S_COLLISION_BOX_PART& box = BoxPart(shape);
+      S_COLLISION_BOX_PART& box = CollisionBoxPart(shape);
       box.rotation[0] = {1.0f, 0.0f, 0.0f, 0.0f};
       box.rotation[1] = {0.0f, 1.0f, 0.0f, 0.0f};
       box.rotation[2] = {0.0f, 0.0f, 1.0f, 0.0f};
@@ -148,13 +156,13 @@ void InitCollisionShape(void* record, CollisionShapeKind kind) {
       break;
     }
     case CollisionShapeKind::Sphere:
-      SpherePart(shape).radius = 10.0f;
+      CollisionSpherePart(shape).radius = 10.0f;
       break;
     case CollisionShapeKind::Axial:
     case CollisionShapeKind::AxialAlternate:
-      AxialPart(shape).axis = {0.0f, 1.0f, 0.0f, 0.0f};
-      AxialPart(shape).radius = 5.0f;
-      AxialPart(shape).length = 10.0f;
+      CollisionAxialPart(shape).axis = {0.0f, 1.0f, 0.0f, 0.0f};
+      CollisionAxialPart(shape).radius = 5.0f;
+      CollisionAxialPart(shape).length = 10.0f;
       break;
     case CollisionShapeKind::Extent:
       reinterpret_cast<S_COLLISION_EXTENT&>(shape).extent = 10.0f;
