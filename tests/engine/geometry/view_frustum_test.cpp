@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/math/matrix_builders.h"
+#include "engine/scene/camera.h"
 #include "tests/engine/geometry/geometry_test_support.h"
 
 namespace obgl {
@@ -125,6 +126,47 @@ TEST(ViewFrustum, AutoOrderPutsFarFirstWhenDepthRunsAlongTheView) {
     given.SetFromViewProjection(m, c.farFirst, kFrustumNearAtZero);
     for (int i = 0; i < 6; ++i) ExpectVectorNear(automatic.planes[i], given.planes[i], 0.0f);
   }
+}
+
+TEST(ViewFrustum, ACameraFrustumSpansItsFieldOfViewFromNearToFar) {
+  const Vector4 eye{3, 4, -10, 1};
+  const float fovY = 0.8f, nearZ = 1.0f, farZ = 100.0f, aspect = 1.5f;
+  // Depth 0..1, as the near plane at z = 0 expects, whatever an earlier test left.
+  const uint32_t convention = GetProjectionConvention();
+  SetProjectionConvention(2);
+  CCamera camera;
+  camera.Setup(eye, {0, 0, 0, 1}, {0, 1, 0, 0}, 0.0f, fovY, nearZ, farZ, aspect, 0.0f);
+  S_VIEW_FRUSTUM frustum;
+  frustum.SetFromViewProjectionAutoOrder(camera.viewProjectionMatrix, kFrustumNearAtZero);
+  SetProjectionConvention(convention);
+
+  const Vector4 view = geom::Normalize3(geom::Sub(Vector4{0, 0, 0, 0}, eye));
+  const Vector4 right = geom::Normalize3(geom::Cross3(view, {0, 1, 0, 0}));
+  const Vector4 up = geom::Cross3(right, view);
+  const auto along = [&](float distance) { return geom::AddScaled(eye, view, distance); };
+  EXPECT_TRUE(frustum.ContainsPoint({0, 0, 0, 1}));
+  EXPECT_TRUE(frustum.ContainsPoint(along(50.0f)));
+  EXPECT_FALSE(frustum.ContainsPoint(along(0.5f)));
+  EXPECT_FALSE(frustum.ContainsPoint(along(101.0f)));
+  EXPECT_FALSE(frustum.ContainsPoint(geom::AddScaled(along(50.0f), up, 50.0f * 0.45f)));
+  EXPECT_TRUE(frustum.ContainsPoint(geom::AddScaled(along(50.0f), up, 50.0f * 0.40f)));
+
+  // Each corner lies at the near or the far distance, tan(fovY / 2) times that distance off
+  // the view axis vertically and aspect times as far sideways.
+  Vector4 corners[8];
+  frustum.GetCorners(corners);
+  const float tanHalf = std::tan(fovY * 0.5f);
+  int nearCount = 0;
+  for (const Vector4& c : corners) {
+    const Vector4 offset = geom::Sub(c, eye);
+    const float depth = geom::Dot3(offset, view);
+    const bool atNear = std::fabs(depth - nearZ) < 1e-3f;
+    EXPECT_TRUE(atNear || std::fabs(depth - farZ) < 0.05f) << depth;
+    nearCount += atNear ? 1 : 0;
+    EXPECT_NEAR(std::fabs(geom::Dot3(offset, up)), depth * tanHalf, depth * 1e-4f);
+    EXPECT_NEAR(std::fabs(geom::Dot3(offset, right)), depth * tanHalf * aspect, depth * 1e-4f);
+  }
+  EXPECT_EQ(nearCount, 4);
 }
 
 TEST(ViewFrustum, ASingularMatrixGivesFiniteCornersAndPlanes) {
