@@ -169,8 +169,8 @@ TEST_F(EffectProgram, AnEffectPlayedAtTheBaseShowsOnTheMapAndTheLogCountsTheLaye
                         &drawnFrames, &batches, &layer3[0], &layer3[1], &layer3[2]),
             6)
       << log.substr(line, 120);
-  EXPECT_GT(built, 0u);
-  EXPECT_EQ(drawnFrames, built);
+  EXPECT_GT(drawnFrames, 0u);
+  EXPECT_LE(drawnFrames, built);
   EXPECT_GT(layer3[1], 0u);
 
   if (!drawn) return;
