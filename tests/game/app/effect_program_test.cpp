@@ -41,15 +41,12 @@ class EffectProgram : public StartupProgram {
   // The demo data with the effect library at its archive id and the kind's file the sprite.
   const std::filesystem::path& DataTemplate() override {
     static const CCachedDataFolder folder("effect_program_data", [](const std::string& at) {
-      fixtures::SpriteEffectSpec look;
-      look.colour = kBaseEffectColour;
-      look.size = kBaseEffectSize;
       const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap(
           {{kMapEffectShaderFile,
             fixtures::WriteShaderLibrary(fixtures::AsEffectShaderLibrary(
                 fixtures::StageEffectShaderLibrary(), fixtures::kStageEffectLibraryVersion))},
            {std::uint32_t(MapEffectKind(kBaseEffectKind).fileId),
-            fixtures::SpriteEffectFile(look)}});
+            fixtures::SpriteEffectFile({.colour = kBaseEffectColour, .size = kBaseEffectSize})}});
       return fixtures::WriteUiResourceArchives(at, files) &&
              fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at);
     });
