@@ -92,8 +92,14 @@ struct EffectElementRuntime {
   void* context = nullptr;
 };
 
-// The runtime of the calling thread: the one the innermost scope installed, else an empty
-// runtime whose operations are all absent.
+// A runtime with the engine's own particle operations in place: the birth list that fills
+// new particles and the trail update. What a thread runs effects with unless it installs a
+// runtime of its own.
+EffectElementRuntime EngineElementRuntime();
+
+// The runtime of the calling thread: the one the innermost scope installed, else the thread's
+// own engine runtime (made at the thread's first use), so every thread that steps effects,
+// and every channel worker that copies its creator's runtime, fills the particles it emits.
 EffectElementRuntime& ElementRuntime();
 
 // Installs a runtime for the calling thread while it lives.

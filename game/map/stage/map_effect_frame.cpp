@@ -2,13 +2,16 @@
 // layer's display list is opened for its two worker channels, which step the instances' back
 // halves and register what they see (Update); inline, the instances are stepped here and
 // registered by Submit. Draw draws every layer's list.
+#include <bit>
 #include <cmath>
+#include <string>
 
 #include "engine/gfx/graphics_device.h"
 #include "engine/shaders/shader.h"
 #include "game/map/stage/map_effect_manager.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_root.h"
+#include "lib/owinsys/system/process_log.h"
 #include "platform/gfx9/types.h"
 
 namespace {
@@ -31,6 +34,17 @@ bool EffectInsideClip(const Matrix44& m, const Vector4& p) {
   const float z = p.x * m.m[0][2] + p.y * m.m[1][2] + p.z * m.m[2][2] + m.m[3][2];
   const float w = p.x * m.m[0][3] + p.y * m.m[1][3] + p.z * m.m[2][3] + m.m[3][3];
   return -w <= x && x <= w && -w <= y && y <= w && -w <= z && z <= w;
+}
+
+// The log's line of the layers' display lists: at the first mask layer's draw 10 (a fifth of a
+// second into a view), then every 1800 draws (about half a minute).
+constexpr uint32_t kEffectReportFirstDraw = 10;
+constexpr uint32_t kEffectReportEvery = 1800;
+
+bool IsEffectReportDraw(uint32_t draws) {
+  return draws == kEffectReportFirstDraw ||
+         (draws > kEffectReportFirstDraw &&
+          (draws - kEffectReportFirstDraw) % kEffectReportEvery == 0);
 }
 
 // Kinds that are seen from any distance.
@@ -261,4 +275,16 @@ void CMapEffectManager::Draw(uint32_t layerMask) {
     }
     usedChannels_[size_t(layer)] = 0;
   }
+  const uint32_t lowMask = layerMask & ((1u << kMapEffectLayers) - 1);
+  if (lowMask == 0 || !IsEffectReportDraw(layerDraws_[size_t(std::countr_zero(lowMask))])) return;
+  // Per layer: frames its display list built and drew, and the last frame's batches.
+  std::string line = "map effects: display lists built/drawn/batches by layer:";
+  for (int32_t layer = 0; layer < kMapEffectLayers; ++layer) {
+    const obgl::CDX9EffectDisplayList* list = lists_[size_t(layer)];
+    if (!EffectLayerSet(layerMask, layer) || list == nullptr) continue;
+    line += " " + std::to_string(layer) + ": " + std::to_string(list->FramesBuilt()) + "/" +
+            std::to_string(list->FramesDrawn()) + "/" +
+            std::to_string(list->CurrentFrame().totalBatches);
+  }
+  CProcessLog::Instance().Printf("%s\r\n", line.c_str());
 }

@@ -44,8 +44,9 @@ MapCameraState& SavedViewCamera() {
   return saved;
 }
 
-// The views' effect channel among the stage effect system's layers.
-constexpr std::uint32_t kStageEffectChannelMask = 1u << screen_base::kStageEffectChannel;
+// The views' effect channel is a mask of the stage effect system's layers, as the event
+// scene's channel 32 is layer 5's: 9 steps and draws layers 0 and 3.
+constexpr std::uint32_t kStageEffectChannelMask = screen_base::kStageEffectChannel;
 
 // Below every panel of the view.
 constexpr int8_t kScreenSurfaceLayer = 0;

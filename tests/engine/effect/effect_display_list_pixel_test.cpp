@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <memory>
 #include <vector>
 
 #include "engine/core/input_stream.h"
@@ -14,8 +13,6 @@
 #include "engine/effect/effect_draw_commands.h"
 #include "engine/effect/effect_object.h"
 #include "engine/effect/effect_system.h"
-#include "engine/effect/element_runtime.h"
-#include "engine/effect/particle/particle_birth_ops.h"
 #include "fixtures/effect/effect_pool.h"
 #include "fixtures/effect/sprite_effect_files.h"
 #include "tests/engine/gfx/gl_device_test.h"
@@ -125,19 +122,14 @@ TEST_F(EffectDisplayListPixels, AnAdditiveSpriteOverGreyAddsItsRed) {
 }
 
 // Effects (a) and (b) from their files: the emitter's births carry the sprite to where the
-// effect's matrix puts the emitter, the display list registers them through submission.
+// effect's matrix puts the emitter, the display list registers them through submission. The
+// test thread runs them with the runtime every thread has, as the program does.
 class EffectEmitterPixels : public EffectDisplayListPixels {
  protected:
-  void SetUp() override {
-    InstallParticleBirthOperations(runtime_);
-    scope_ = std::make_unique<CElementRuntimeScope>(runtime_);
-    EffectDisplayListPixels::SetUp();
-  }
   void TearDown() override {
     for (CEffectObject* object : objects_) object->Release();
     for (CEffectData* data : data_) data->Release();
     EffectDisplayListPixels::TearDown();
-    scope_.reset();
   }
   // An effect of the file with its emitter at `at`, stepped long enough to emit.
   CEffectObject* Emit(const std::vector<uint8_t>& file, const Vector4& at) {
@@ -177,8 +169,6 @@ class EffectEmitterPixels : public EffectDisplayListPixels {
     return pixels;
   }
 
-  EffectElementRuntime runtime_;
-  std::unique_ptr<CElementRuntimeScope> scope_;
   fixtures::EffectPool pool_{2 * 1024 * 1024};
   std::vector<CEffectData*> data_;
   std::vector<CEffectObject*> objects_;

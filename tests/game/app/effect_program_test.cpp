@@ -1,0 +1,189 @@
+// The map's effects in the running program (OpenGL on EGL, the demo scenario): the stage
+// loads the effect library and the effect kinds, an effect played at the player's base is
+// stepped and drawn by the strategy view, a frame read back shows its pixels there, and the
+// log counts what each layer's display list built and drew.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fixtures/effect/sprite_effect_files.h"
+#include "fixtures/map/stage_material_libraries.h"
+#include "fixtures/shader/effect_shader_libraries.h"
+#include "game/map/geometry/map_scales.h"
+#include "game/map/stage/map_effect_manager.h"
+#include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/screen_base.h"
+#include "game/map/view/small_map_screen.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/turn/game_state.h"
+#include "tests/game/app/startup_program_fixture.h"
+
+namespace app_test {
+namespace {
+
+// A kind the strategy view plays on layer 0 and shows from any distance.
+constexpr std::int32_t kBaseEffectKind = 49;
+// An opaque magenta sprite, which nothing else on the demo map shows, big enough to read at
+// the strategy view's distance, held this far above the base.
+constexpr std::uint32_t kBaseEffectColour = 0xFFFF00FFu;
+constexpr float kBaseEffectSize = 24.0f;
+constexpr float kBaseEffectLift = 16.0f;
+
+class EffectProgram : public StartupProgram {
+ protected:
+  // The demo data with the effect library at its archive id and the kind's file the sprite.
+  const std::filesystem::path& DataTemplate() override {
+    static const CCachedDataFolder folder("effect_program_data", [](const std::string& at) {
+      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap(
+          {{kMapEffectShaderFile,
+            fixtures::WriteShaderLibrary(fixtures::AsEffectShaderLibrary(
+                fixtures::StageEffectShaderLibrary(), fixtures::kStageEffectLibraryVersion))},
+           {std::uint32_t(MapEffectKind(kBaseEffectKind).fileId),
+            fixtures::SpriteEffectFile({.colour = kBaseEffectColour, .size = kBaseEffectSize})}});
+      return fixtures::WriteUiResourceArchives(at, files) &&
+             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at);
+    });
+    return folder.Path();
+  }
+  // Frames the pacing draws: the strategy view steps and draws the stage's effects in each.
+  void RunDrawnFrames(int count) {
+    for (int frame = 0; frame < count; ++frame) {
+      CSceneManager::Instance().RequestRedraw();
+      plat::os::AdvanceTestClockMs(16);
+      app_->RunFrame(app_->GetMessageRecord());
+    }
+  }
+  // One frame as the render body draws it (the root view's stage, then its effects), read back.
+  static fixtures::FrameImage DrawAndRead() {
+    obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+    CScreenBase* view = GetRootScreenBase();
+    fixtures::FrameImage frame;
+    if (view == nullptr ||
+        !device->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
+                            screen_base::kMapClearColour, 1.0f, 0))
+      return frame;
+    GetStageRoot()->BeginPostEffect(device);
+    view->RenderStage();
+    view->DrawStageEffects();
+    const ScreenSizeRecord screen = GetScreenSize();
+    std::vector<std::uint8_t> bgra(std::size_t(screen.width) * std::size_t(screen.height) * 4);
+    const bool read = device->ReadRenderTarget(bgra.data(), std::uint32_t(bgra.size()), 0,
+                                               screen.width * 4) == bgra.size();
+    device->EndFrame();
+    if (!read) return frame;
+    frame = {std::uint32_t(screen.width), std::uint32_t(screen.height), std::move(bgra)};
+    for (std::size_t i = 0; i < frame.rgba.size(); i += 4) {
+      std::swap(frame.rgba[i], frame.rgba[i + 2]);
+      frame.rgba[i + 3] = 0xFF;
+    }
+    return frame;
+  }
+};
+
+// The pixel a world point projects to with the stage camera; false behind the camera.
+bool ProjectOnFrame(const Vector4& at, const fixtures::FrameImage& frame, std::int32_t* x,
+                    std::int32_t* y) {
+  const Matrix44& m = GetStageRoot()->GetCamera().viewProjectionMatrix;
+  const auto clip = [&](int c) {
+    return at.x * m(0, c) + at.y * m(1, c) + at.z * m(2, c) + m(3, c);
+  };
+  const float w = clip(3);
+  if (w <= 0.0f) return false;
+  *x = std::int32_t((clip(0) / w * 0.5f + 0.5f) * float(frame.width));
+  *y = std::int32_t((0.5f - clip(1) / w * 0.5f) * float(frame.height));
+  return true;
+}
+
+// Magenta pixels within `radius` of (x, y).
+std::int32_t MagentaAround(const fixtures::FrameImage& frame, std::int32_t x, std::int32_t y,
+                           std::int32_t radius) {
+  std::int32_t count = 0;
+  for (std::int32_t py = y - radius; py <= y + radius; ++py)
+    for (std::int32_t px = x - radius; px <= x + radius; ++px) {
+      if (px < 0 || py < 0 || px >= std::int32_t(frame.width) || py >= std::int32_t(frame.height))
+        continue;
+      const std::uint8_t* p = &frame.rgba[(std::size_t(py) * frame.width + std::size_t(px)) * 4];
+      count += p[0] >= 250 && p[1] <= 5 && p[2] >= 250;
+    }
+  return count;
+}
+
+TEST_F(EffectProgram, AnEffectPlayedAtTheBaseShowsOnTheMapAndTheLogCountsTheLayers) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  Start(plat::DriverKind::kReal);
+  ASSERT_FALSE(HasFatalFailure()) << Log();
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_NE(device, nullptr);
+  const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
+  if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
+  RunDrawnFrames(2);
+  CScreenBase* view = GetRootScreenBase();
+  ASSERT_NE(view, nullptr) << Describe();
+  ASSERT_TRUE(view->IsKindOf(small_map_screen::kTypeId));
+
+  // The stage made its effect system and shader from the demo's effect library.
+  CMapEffectManager& effects = GetStageRoot()->Effects();
+  ASSERT_NE(effects.GetEffectSystem(), nullptr);
+  EXPECT_NE(effects.EffectShader(), nullptr);
+  EXPECT_EQ(Log().find("effect shader 608 not built"), std::string::npos);
+  ASSERT_TRUE(effects.IsKindLoaded(kBaseEffectKind));
+
+  const CKyoten* base = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(base, nullptr);
+  const MapPoint where = base->GetPosition();
+  const Vec2 xz = MapPointToWorldXZ(CPoint{where.x, where.y});
+  const Vector4 at{xz.x, GetStageRoot()->Render().GetSurfaceHeightAt(xz.x, xz.y) + kBaseEffectLift,
+                   xz.y, 1.0f};
+  fixtures::FrameImage before;
+  if (drawn) before = DrawAndRead();
+  CMapEffect* effect = effects.PlayAt(kBaseEffectKind, at, this, 0);
+  ASSERT_NE(effect, nullptr);
+  // Past the layers' first report in the log, while the strategy view draws.
+  RunDrawnFrames(16);
+  ASSERT_TRUE(effect->IsPlaying());
+  const obgl::CDX9EffectDisplayList* list = effects.DisplayList(0);
+  ASSERT_NE(list, nullptr);
+  EXPECT_GT(list->FramesBuilt(), 0u);
+  EXPECT_GT(list->FramesDrawn(), 0u);
+  EXPECT_GT(list->CurrentFrame().totalBatches, 0u) << "the playing effect registered nothing";
+  // The log's line for the view's layers 0 and 3: what each list built and drew so far.
+  const std::string log = Log();
+  const std::string report = "map effects: display lists built/drawn/batches by layer: 0: ";
+  const std::size_t line = log.find(report);
+  ASSERT_NE(line, std::string::npos) << log;
+  unsigned built = 0, drawnFrames = 0, batches = 0, layer3[3] = {};
+  ASSERT_EQ(std::sscanf(log.c_str() + line + report.size(), "%u/%u/%u 3: %u/%u/%u", &built,
+                        &drawnFrames, &batches, &layer3[0], &layer3[1], &layer3[2]),
+            6)
+      << log.substr(line, 120);
+  EXPECT_GT(drawnFrames, 0u);
+  EXPECT_LE(drawnFrames, built);
+  EXPECT_GT(layer3[1], 0u);
+
+  if (!drawn) return;
+  const fixtures::FrameImage frame = DrawAndRead();
+  ASSERT_FALSE(frame.rgba.empty());
+  fixtures::WriteFramePng("map_effect_at_base_frame", frame);
+  std::int32_t x = 0, y = 0;
+  ASSERT_TRUE(ProjectOnFrame(at, frame, &x, &y));
+  ASSERT_TRUE(x >= 0 && y >= 0 && x < std::int32_t(frame.width) && y < std::int32_t(frame.height))
+      << x << " " << y;
+  EXPECT_EQ(MagentaAround(before, x, y, 6), 0) << "magenta before the effect played";
+  EXPECT_GE(MagentaAround(frame, x, y, 6), 13 * 13 / 2) << "at " << x << " " << y;
+  // Far from the base the map shows what it showed before.
+  const std::int32_t corner = MagentaAround(frame, 8, std::int32_t(frame.height) - 9, 6);
+  EXPECT_EQ(corner, 0);
+}
+
+}  // namespace
+}  // namespace app_test
