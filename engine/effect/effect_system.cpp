@@ -1,6 +1,7 @@
 #include "engine/effect/effect_system.h"
 
 #include <new>
+#include <utility>
 
 #include "engine/core/system.h"
 #include "engine/effect/effect_data.h"
@@ -11,6 +12,7 @@
 #include "engine/effect/effect_random.h"
 #include "engine/effect/effect_submission.h"
 #include "engine/effect/effect_work_heap.h"
+#include "engine/effect/particle/effect_collision_handler.h"
 #include "engine/gfx/graphics_device.h"
 
 namespace obgl {
@@ -91,11 +93,19 @@ void CEffectSystem::Destroy() {
   if (table != nullptr) table->Release();
   if (workHeap_ != nullptr) DestroyHeap(workHeap_);
   if (openList_ != nullptr) openList_->Release();
+  SetCollisionHandler(nullptr);
   renderer_.ReleaseResources();
   IMemoryAllocator* allocator = allocator_;
   this->~CEffectSystem();
   allocator->Free(this);
   EffectNoiseRelease();
+}
+
+void CEffectSystem::SetCollisionHandler(CEffectCollisionHandler* handler) {
+  if (handler == collisionHandler_) return;
+  if (handler != nullptr) handler->AddRef();
+  CEffectCollisionHandler* previous = std::exchange(collisionHandler_, handler);
+  if (previous != nullptr) previous->Release();
 }
 
 uint32_t CEffectSystem::WorkHeapHandle() const {

@@ -28,6 +28,7 @@ namespace obgl {
 
 class CEffectData;
 class CEffectObject;
+class CEffectCollisionHandler;
 
 inline constexpr S_ALLOCATION_TAG kEffectSystemTag{9, 0};
 // The work heap the map stage asks for.
@@ -96,6 +97,11 @@ class CEffectSystem final : public CSafeResource {
   CDX9FixedFuncEffectRenderer& Renderer() { return renderer_; }
   CDX9EffectDisplayList* OpenList() const { return openList_; }
 
+  // The collision handler that particle collision shapes submit to: the system holds one
+  // reference, gives up the previous one and releases the last with itself.
+  void SetCollisionHandler(CEffectCollisionHandler* handler);
+  CEffectCollisionHandler* CollisionHandler() const { return collisionHandler_; }
+
   // The particle manager table of the process; null while no effect system lives.
   static CEffectParticleManagerTable* ParticleManagerTable();
   static int32_t LiveSystems();
@@ -112,6 +118,7 @@ class CEffectSystem final : public CSafeResource {
   CDX9EffectDisplayList* openList_ = nullptr;
   S_EFFECT_BLOCK_NODE* workHeap_ = nullptr;
   CDX9GraphicsDevice* device_ = nullptr;
+  CEffectCollisionHandler* collisionHandler_ = nullptr;
   CDX9FixedFuncEffectRenderer renderer_;
   CCamera camera_;
 };

@@ -11,6 +11,7 @@
 #include "engine/effect/effect_data.h"
 #include "engine/effect/effect_object.h"
 #include "engine/effect/effect_particle_manager_table.h"
+#include "engine/effect/particle/effect_collision_handler.h"
 #include "fixtures/effect/effect_pool.h"
 #include "fixtures/effect/xf1g_writer.h"
 #include "tests/engine/gfx/device_fixture.h"
@@ -219,6 +220,46 @@ TEST_F(EffectSystemTest, FramesOpenCloseAndDrawThroughTheSystem) {
   EXPECT_EQ(list->CurrentFrame().state.load(), EffectFrameState::Free);
   list->Release();
   system->Release();
+}
+
+// A handler that counts what it is handed and notes its own destruction.
+class CountingCollisionHandler final : public CEffectCollisionHandler {
+ public:
+  explicit CountingCollisionHandler(bool* destroyed) : destroyed_(destroyed) { refCount_ = 1; }
+  uint32_t CollideBox(const S_COLLISION_BOX_PART&) override { return 1; }
+  uint32_t CollideSphere(const S_COLLISION_SPHERE_PART&) override { return 2; }
+  uint32_t CollideAxial(const S_COLLISION_AXIAL_PART&) override { return 3; }
+  uint32_t CollideAxialAlternate(const S_COLLISION_AXIAL_PART&) override { return 4; }
+  void Destroy() override {
+    *destroyed_ = true;
+    delete this;
+  }
+
+ private:
+  bool* destroyed_;
+};
+
+TEST_F(EffectSystemTest, TheSystemHoldsItsCollisionHandlerAndReleasesItWithItself) {
+  CEffectSystem* system = Make();
+  ASSERT_NE(system, nullptr);
+  EXPECT_EQ(system->CollisionHandler(), nullptr);
+
+  bool firstGone = false;
+  bool secondGone = false;
+  auto* first = new CountingCollisionHandler(&firstGone);
+  auto* second = new CountingCollisionHandler(&secondGone);
+  system->SetCollisionHandler(first);
+  first->Release();  // the system's reference keeps it
+  EXPECT_FALSE(firstGone);
+  EXPECT_EQ(system->CollisionHandler(), first);
+
+  system->SetCollisionHandler(second);  // gives up the first
+  EXPECT_TRUE(firstGone);
+  second->Release();
+  EXPECT_EQ(second->GetRefCount(), 1);
+
+  system->Release();
+  EXPECT_TRUE(secondGone);
 }
 
 }  // namespace
