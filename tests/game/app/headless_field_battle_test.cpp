@@ -282,12 +282,12 @@ TEST_F(HeadlessFieldBattleTest, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFought
   // The hostile general (Sena Nobumasa, 88 valour) deals more than the player's (Aki
   // Masanori, 85) in every exchange: the player's unit falls first and the hostile side wins.
   EXPECT_EQ(play.winnerSide, 1);
-  // Each army unit fought with its own soldiers (150,000 troops for its 1,500) and loses what
-  // its battle unit did not bring back, off the 1,480 each held when the battle settled (the
-  // engagement's rounds had taken 20). The beaten player's unit brings back nothing and loses
-  // its 1,500; the hostile one kept 12,474 troops, brings back 124 and loses 1,376.
+  // Each army unit fought with its own soldiers (150,000 troops for its 1,500) and comes out
+  // with what its battle unit brought back: the game's clock stood still under the battle, so
+  // the engagement fought no rounds of its own meanwhile. The beaten player's unit brings back
+  // nothing; the hostile one kept 12,474 troops and brings back 124.
   EXPECT_EQ(play.soldiersBefore, (std::array<std::int32_t, 2>{1500, 1500}));
-  EXPECT_EQ(play.soldiersAfter, (std::array<std::int32_t, 2>{0, 104}));
+  EXPECT_EQ(play.soldiersAfter, (std::array<std::int32_t, 2>{0, 124}));
   // The player's general gains the battle's experience; the enemy's is not the player's.
   EXPECT_GT(play.experienceAfter[0], play.experienceBefore[0]);
   EXPECT_EQ(play.experienceAfter[1], play.experienceBefore[1]);
