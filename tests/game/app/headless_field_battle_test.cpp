@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/formula/formula_file_builder.h"
 #include "fixtures/world/map_data_files.h"
 #include "fixtures/world/scenario_builder.h"
 #include "game/ai/think/think_shared.h"
@@ -25,15 +26,18 @@
 #include "game/army/butai_step.h"
 #include "game/battle/ai/kaisen_ai.h"
 #include "game/battle/field_battle.h"
+#include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_record_log.h"
 #include "game/battle/kaisen_resume_store.h"
 #include "game/battle/kaisen_scene.h"
+#include "game/core/formula_file.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/entity_ref.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/world.h"
 
@@ -64,6 +68,21 @@ constexpr std::int32_t kFieldBattleRunningState = 4;
 constexpr std::int32_t kResumeVersion = 34;
 // How many frames longer every camera flight and question lasts in the held variant.
 constexpr std::int32_t kHeldFrames = 100;
+
+// The battle at the hostile castle's site: the player's stronger army halts this far short of
+// Kurobe castle before the castle sends its army out, so that the two meet at the castle.
+constexpr std::int32_t kStrongArmySoldiers = 3000;
+constexpr std::int64_t kShortOfTheCastle = 1500;
+// Frames within which the castle's army meets the player's.
+constexpr std::int32_t kMeetingFrames = 2000;
+// The player's orders to his army in that battle, every so many running frames.
+constexpr std::int32_t kOrderFrames = 64;
+// The garrison's offer after a won battle at a hostile base (19042), and the garrison
+// figures it needs (formula 56: the least garrison that makes the offer; 57: the most it
+// sends).
+constexpr std::int32_t kGarrisonOffer = 19042;
+constexpr std::int32_t kGarrisonThreshold = 1000;
+constexpr std::int32_t kGarrisonCap = 500;
 
 class HeadlessFieldBattleTest : public HeadlessScenarioTest {
  protected:
@@ -217,6 +236,106 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
     play.monthAfter = game.GetDate().month;
   }
 
+  // What the battle at the hostile castle's site leaves to look at.
+  struct CastlePlay {
+    std::vector<std::int32_t> states;
+    std::int32_t winnerSide = -2;
+    // The site the battle was fought over (null: the open field).
+    const CMapObject* site = nullptr;
+    std::array<std::int32_t, 2> soldiersAfter{};
+    // The castle's soldiers as the aftermath began (state 9) and once it was over.
+    std::int32_t castleBeforeAftermath = -1, castleAfter = -1;
+    std::int32_t garrisonOffers = 0;
+    std::int32_t monthAfter = 0;
+  };
+  // One game: the player's army marches on Kurobe castle and halts short of it; the castle
+  // sends its army out, and the two meet at the castle. The player declines the offer of a
+  // battle prepared for the meeting (19033) and his army unit binds its engagement as the one
+  // fought in the field-battle mode, so the battle is the engagement's own, fought over the
+  // castle's site; the player orders his army at the nearest enemy as the battle runs, the
+  // castle's side fights under the battle AI. The game saves into `slot` at the month's end.
+  void PlayCastleBattle(CastlePlay& play, std::int32_t slot) {
+    CHeadlessGame game;
+    LoadBattleFormulas(true);
+    GetHeadlessPresentation().ScriptAnswer(kFieldBattleOffer, 0);
+    GetHeadlessPresentation().ScriptAnswer(kGarrisonOffer, 1);
+    ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
+    CGameDate monthEnd;
+    game.GetDate().AddHoursTo(monthEnd, CGameDate::kHoursPerMonth);
+    CWorld* world = GetWorld();
+    CKyoten* fort = world->GetKyoten(kPlayerCastle);
+    CKyoten* castle = world->GetKyoten(kHostileCastle);
+    CButai* mine = RaiseArmy(fort, castle, kStrongArmySoldiers);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_TRUE(MarchShortOf(game, mine, castle->GetPosition())) << game.GetError();
+    CButai* theirs = RaiseArmy(castle, fort, kArmySoldiers);
+    ASSERT_NE(theirs, nullptr);
+    CKaisen* engagement = nullptr;
+    for (std::int32_t frame = 0; frame < kMeetingFrames && engagement == nullptr; ++frame) {
+      ASSERT_TRUE(game.RunFrame()) << game.GetError();
+      engagement = FindKaisenOf(mine, false);
+      if (engagement != nullptr && !engagement->HasParticipant(theirs)) engagement = nullptr;
+    }
+    ASSERT_NE(engagement, nullptr);
+    // They meet in the field (the castle takes no part), the castle's army at its gate.
+    EXPECT_EQ(engagement->GetKyoten(), nullptr);
+    EXPECT_EQ(GetObjectNodeBase(theirs->GetCurrentElement()), castle);
+    mine->BindBattleKaisen();
+    ASSERT_EQ(GetKaisenManager().GetBattleKaisen(), engagement);
+
+    CKaisenScene& scene = CKaisenScene::Get();
+    scene.SetStateObserver([&play, castle](std::int32_t state) {
+      play.states.push_back(state);
+      if (state == kKaisenAftermath) play.castleBeforeAftermath = castle->GetSoldiers();
+    });
+    std::int32_t runningFrames = 0;
+    for (std::int64_t frame = 0; frame < kBattleFrames; ++frame) {
+      ASSERT_TRUE(game.RunFrame()) << game.GetError();
+      if (!play.states.empty() && play.states.back() == 0) break;
+      if (scene.GetState() != kFieldBattleRunningState) continue;
+      if (play.site == nullptr) play.site = GetUnitManager().site;
+      if (runningFrames++ % kOrderFrames == 0) battle_test::AttackNearestEnemy(1)(0);
+    }
+    scene.SetStateObserver(nullptr);
+    play.winnerSide = scene.WinnerSide();
+    play.castleAfter = castle->GetSoldiers();
+    play.soldiersAfter = {mine->GetSoldiers(), theirs->GetSoldiers()};
+    for (const CRecordingPresentation::Question& q : GetHeadlessPresentation().questions)
+      if (q.msgId == kGarrisonOffer && q.answer == 1) ++play.garrisonOffers;
+    GetHeadlessPresentation().ScriptAnswer(CRecordingPresentation::kAnyQuestion, 0, 1000);
+    ASSERT_TRUE(game.RunUntilDate(monthEnd, kMonthFrames)) << game.GetError();
+    ASSERT_TRUE(game.SaveSlot(slot)) << game.GetError();
+    play.monthAfter = game.GetDate().month;
+  }
+  // An army of a general of the base (not its lord) marching to capture the target base.
+  static CButai* RaiseArmy(CKyoten* from, CKyoten* to, std::int32_t soldiers) {
+    from->SetSoldiers(from->GetSoldiers() + soldiers);
+    CBushou* general = nullptr;
+    for (CBushou* officer : GeneralsAt(from))
+      if (officer != from->GetSeiryoku()->GetDaimyou()) general = officer;
+    if (general == nullptr) return nullptr;
+    CEntityRef target;
+    target.SetKyoten(to);
+    CButai* army = RaiseThinkUnit(from->GetGundan(), from, {general}, soldiers, target);
+    if (army == nullptr) return nullptr;
+    SetOperation(army, kOpCapture);
+    army->SetGoal(target);
+    return army;
+  }
+  // Once the army is on its way, it marches at once until it is kShortOfTheCastle from the point.
+  static bool MarchShortOf(CHeadlessGame& game, CButai* army, MapPoint point) {
+    const MapPoint start = army->GetPosition();
+    for (std::int32_t frame = 0; frame < kDepartureFrames && army->GetPosition() == start; ++frame)
+      if (!game.RunFrame()) return false;
+    for (std::int32_t step = 0; step < kMarchedSteps; ++step) {
+      const std::int64_t dx = army->GetPosition().x - point.x;
+      const std::int64_t dy = army->GetPosition().y - point.y;
+      if (dx * dx + dy * dy < kShortOfTheCastle * kShortOfTheCastle) return true;
+      UpdateButaiMove(*army);
+    }
+    return false;
+  }
+
   static std::vector<std::uint8_t> EmptyResumeRingBytes() {
     const auto empty = std::make_unique<CKaisenResumeStore>();
     empty->Reset();
@@ -239,10 +358,16 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
     return buffer;
   }
 
-  // The battle's formulas into the store the game's map managers brought up.
-  void LoadBattleFormulas() {
+  // The battle's formulas into the store the game's map managers brought up; with the
+  // garrison's, the second file adds the garrison figures of the offer after a won battle.
+  void LoadBattleFormulas(bool withGarrison = false) {
     ASSERT_TRUE(
         fixtures::WriteBattleFormulaFiles(formulas_.Path(), fixtures::BattleFormulaSet::kGame));
+    if (withGarrison) {
+      fixtures::FormulaFileBuilder garrison;
+      garrison.Record(56, {kGarrisonThreshold}).Record(57, {kGarrisonCap});
+      ASSERT_TRUE(garrison.EndMark().WriteFormulaFile(formulas_.Path(), 1));
+    }
     LoadFormulaFilesFrom(formulas_.Path());
   }
 
@@ -361,6 +486,30 @@ TEST_F(HeadlessFieldBattleTest, ABattleClosedUndecidedLeavesTheSameResumeRingEve
   CHeadlessGame game;
   ASSERT_TRUE(game.StartFromSave(1)) << game.GetError();
   EXPECT_EQ(ResumeRingBytes(), first.savedRing);
+}
+
+TEST_F(HeadlessFieldBattleTest, AWonBattleAtAHostileCastlesSiteBringsItsGarrisonsOffer) {
+  ASSERT_TRUE(archives_.Ready());
+  CastlePlay first, second;
+  PlayCastleBattle(first, 1);
+  ExpectBattleStates(first.states);
+  // The battle was fought over Kurobe castle, and the player's side won it.
+  EXPECT_EQ(first.site, GetWorld()->GetKyoten(kHostileCastle));
+  EXPECT_EQ(first.winnerSide, 0);
+  // The armies were held while the battle ran and come out with what their battle units
+  // brought back: the castle's army is beaten, the player's brings back 1,837 of its 2,970.
+  EXPECT_EQ(first.soldiersAfter, (std::array<std::int32_t, 2>{1837, 0}));
+  // The garrison of 11,100 is above formula 56's 1,000: the offer is made once, and the yes
+  // adds formula 57's 500 to the castle.
+  EXPECT_EQ(first.garrisonOffers, 1);
+  EXPECT_EQ(first.castleBeforeAftermath, 11100);
+  EXPECT_EQ(first.castleAfter, first.castleBeforeAftermath + kGarrisonCap);
+  // The month goes on, and a second run saves the same bytes.
+  EXPECT_EQ(first.monthAfter, 5);
+  PlayCastleBattle(second, 2);
+  EXPECT_EQ(second.states, first.states);
+  EXPECT_EQ(second.soldiersAfter, first.soldiersAfter);
+  ExpectSlotsOneAndTwoAlike();
 }
 
 }  // namespace
