@@ -19,6 +19,8 @@
 #include <vector>
 
 #include "fixtures/formula/formula_file_builder.h"
+#include "fixtures/gfx/device_host.h"
+#include "fixtures/map/synthetic_strategy_map.h"
 #include "fixtures/world/map_data_files.h"
 #include "fixtures/world/scenario_builder.h"
 #include "game/ai/think/think_shared.h"
@@ -30,6 +32,7 @@
 #include "game/battle/kaisen_record_log.h"
 #include "game/battle/kaisen_resume_store.h"
 #include "game/battle/kaisen_scene.h"
+#include "game/battle/scene/kaisen_stage_answers.h"
 #include "game/core/formula_file.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
@@ -83,6 +86,33 @@ constexpr std::int32_t kOrderFrames = 64;
 constexpr std::int32_t kGarrisonOffer = 19042;
 constexpr std::int32_t kGarrisonThreshold = 1000;
 constexpr std::int32_t kGarrisonCap = 500;
+
+// The program's side of the battle ground on the null window driver: a stage renderer over
+// the synthetic strategy map beside a device on the recording backend, installed as the field
+// battle's stage for its life. It notes what the stage showed as the battle's states came.
+class ProgramBattleGround {
+ public:
+  ProgramBattleGround() : stage_(std::make_unique<fixtures::SyntheticMapStage>()) {
+    InstallStageKaisenStage(stage_->Stage());
+  }
+  ~ProgramBattleGround() {
+    if (stage_->Stage().MapMode() != 0) stage_->Stage().ResetToMap();
+    RemoveStageKaisenStage();
+  }
+  ProgramBattleGround(const ProgramBattleGround&) = delete;
+  ProgramBattleGround& operator=(const ProgramBattleGround&) = delete;
+
+  bool Ready() const { return device_.Device() != nullptr && IsStageKaisenStageInstalled(); }
+  // The renderer's map mode (1: a battle ground) as the scene entered each state.
+  void Note(std::int32_t state) { modes_.emplace_back(state, stage_->Stage().MapMode()); }
+  const std::vector<std::pair<std::int32_t, std::int32_t>>& Modes() const { return modes_; }
+  std::int32_t MapMode() const { return stage_->Stage().MapMode(); }
+
+ private:
+  fixtures::RecordingDeviceHost device_;
+  std::unique_ptr<fixtures::SyntheticMapStage> stage_;
+  std::vector<std::pair<std::int32_t, std::int32_t>> modes_;
+};
 
 class HeadlessFieldBattleTest : public HeadlessScenarioTest {
  protected:
@@ -180,7 +210,7 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
   // thinkers (or closed undecided once it has run a while), and the game runs on into the
   // next month, where it saves into `slot`.
   void PlayBattle(BattlePlay& play, std::int32_t slot, BattleEnd end = BattleEnd::kFought,
-                  std::int32_t heldFrames = 0) {
+                  std::int32_t heldFrames = 0, ProgramBattleGround* ground = nullptr) {
     CHeadlessGame game;
     // Every camera flight and question of the scene held that many frames longer.
     CRecordingBattleView& view = GetHeadlessBattleView();
@@ -203,8 +233,9 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
       play.experienceBefore[i] = generals[i]->GetTousotsuExpBonus();
     }
     CKaisenScene& scene = CKaisenScene::Get();
-    scene.SetStateObserver([&play, &generals](std::int32_t state) {
+    scene.SetStateObserver([&play, &generals, ground](std::int32_t state) {
       play.states.push_back(state);
+      if (ground != nullptr) ground->Note(state);
       play.hostilePlaces.emplace_back(state, generals[1]->GetLocationObject());
     });
     std::int32_t runningFrames = 0;
@@ -509,6 +540,28 @@ TEST_F(HeadlessFieldBattleTest, AWonBattleAtAHostileCastlesSiteBringsItsGarrison
   PlayCastleBattle(second, 2);
   EXPECT_EQ(second.states, first.states);
   EXPECT_EQ(second.soldiersAfter, first.soldiersAfter);
+  ExpectSlotsOneAndTwoAlike();
+}
+
+TEST_F(HeadlessFieldBattleTest, TheProgramsBattleGroundOnTheNullDriverChangesNothingSaved) {
+  ASSERT_TRUE(archives_.Ready());
+  BattlePlay plain, drawn;
+  PlayBattle(plain, 1);
+  {
+    ProgramBattleGround ground;
+    ASSERT_TRUE(ground.Ready());
+    PlayBattle(drawn, 2, BattleEnd::kFought, 0, &ground);
+    // The stage showed the battle's ground from the deployment to the teardown and went back
+    // to the strategy map after it.
+    std::vector<std::pair<std::int32_t, std::int32_t>> expected;
+    for (const std::int32_t state : drawn.states)
+      expected.emplace_back(state, (state >= 3 && state <= 6) || state >= 10 ? 1 : 0);
+    EXPECT_EQ(ground.Modes(), expected);
+    EXPECT_EQ(ground.MapMode(), 0);
+  }
+  EXPECT_EQ(drawn.states, plain.states);
+  EXPECT_EQ(drawn.winnerSide, plain.winnerSide);
+  EXPECT_EQ(drawn.soldiersAfter, plain.soldiersAfter);
   ExpectSlotsOneAndTwoAlike();
 }
 
