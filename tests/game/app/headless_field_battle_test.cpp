@@ -1,8 +1,11 @@
 // A field battle in the whole headless game on the playable world: the army of the player's
 // lord corps from Takane and the hostile army from Kurobe march at each other on the road
-// through Nagase, meet, and the offer of a field battle (19033) is answered yes. The battle's
-// data (grounds, set-up records, formation template, formulas) are the fixture files the
-// battle harness writes.
+// through Nagase, meet, and the offer of a field battle (19033) is answered yes. Variants:
+// the battle held longer at every camera flight and question, closed undecided, fought with
+// the program's battle ground drawn on the null window driver, and an engagement's own battle
+// fought over Kurobe castle's site, whose garrison makes its offer (19042) once it is won.
+// The battle's data (grounds, set-up records, formation template, formulas) are the fixture
+// files the battle harness writes.
 #include "game/headless_game.h"
 
 #include "tests/game/app/headless_scenario_test.h"
@@ -135,26 +138,32 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
   }
 
   // Each base sends an army of its generals at the other.
-  bool SendArmies(std::vector<CButai*>& armies) {
+  static bool SendArmies(std::vector<CButai*>& armies) {
     CWorld* world = GetWorld();
     CKyoten* fort = world->GetKyoten(kPlayerCastle);
     CKyoten* castle = world->GetKyoten(kHostileCastle);
     for (auto [from, to] : {std::pair{fort, castle}, std::pair{castle, fort}}) {
-      from->SetSoldiers(from->GetSoldiers() + kArmySoldiers);
-      // The lords stay at home: the game ends with the player's.
-      CBushou* general = nullptr;
-      for (CBushou* officer : GeneralsAt(from))
-        if (officer != from->GetSeiryoku()->GetDaimyou()) general = officer;
-      if (general == nullptr) return false;
-      CEntityRef target;
-      target.SetKyoten(to);
-      CButai* army = RaiseThinkUnit(from->GetGundan(), from, {general}, kArmySoldiers, target);
+      CButai* army = RaiseArmy(from, to, kArmySoldiers);
       if (army == nullptr) return false;
-      SetOperation(army, kOpCapture);
-      army->SetGoal(target);
       armies.push_back(army);
     }
     return true;
+  }
+  // An army of a general of the base marching to capture the target base. The lords stay at
+  // home: the game ends with the player's.
+  static CButai* RaiseArmy(CKyoten* from, CKyoten* to, std::int32_t soldiers) {
+    from->SetSoldiers(from->GetSoldiers() + soldiers);
+    CBushou* general = nullptr;
+    for (CBushou* officer : GeneralsAt(from))
+      if (officer != from->GetSeiryoku()->GetDaimyou()) general = officer;
+    if (general == nullptr) return nullptr;
+    CEntityRef target;
+    target.SetKyoten(to);
+    CButai* army = RaiseThinkUnit(from->GetGundan(), from, {general}, soldiers, target);
+    if (army == nullptr) return nullptr;
+    SetOperation(army, kOpCapture);
+    army->SetGoal(target);
+    return army;
   }
   // Once both armies are on their way, they march most of the road at once, so that they meet
   // in the month's first days.
@@ -337,21 +346,6 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
     ASSERT_TRUE(game.RunUntilDate(monthEnd, kMonthFrames)) << game.GetError();
     ASSERT_TRUE(game.SaveSlot(slot)) << game.GetError();
     play.monthAfter = game.GetDate().month;
-  }
-  // An army of a general of the base (not its lord) marching to capture the target base.
-  static CButai* RaiseArmy(CKyoten* from, CKyoten* to, std::int32_t soldiers) {
-    from->SetSoldiers(from->GetSoldiers() + soldiers);
-    CBushou* general = nullptr;
-    for (CBushou* officer : GeneralsAt(from))
-      if (officer != from->GetSeiryoku()->GetDaimyou()) general = officer;
-    if (general == nullptr) return nullptr;
-    CEntityRef target;
-    target.SetKyoten(to);
-    CButai* army = RaiseThinkUnit(from->GetGundan(), from, {general}, soldiers, target);
-    if (army == nullptr) return nullptr;
-    SetOperation(army, kOpCapture);
-    army->SetGoal(target);
-    return army;
   }
   // Once the army is on its way, it marches at once until it is kShortOfTheCastle from the point.
   static bool MarchShortOf(CHeadlessGame& game, CButai* army, MapPoint point) {
