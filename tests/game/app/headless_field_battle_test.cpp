@@ -283,6 +283,9 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
     // The site the battle was fought over (null: the open field).
     const CMapObject* site = nullptr;
     std::array<std::int32_t, 2> soldiersAfter{};
+    // The player's army: the soldiers its engagement held when the battle was bound, those
+    // still held as the battle was decided, and what its battle unit brought back (hundreds).
+    std::int32_t heldAtBinding = -1, heldWhenDecided = -1, broughtBack = -1;
     // The castle's soldiers as the aftermath began (state 9) and once it was over.
     std::int32_t castleBeforeAftermath = -1, castleAfter = -1;
     std::int32_t garrisonOffers = 0;
@@ -322,10 +325,16 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
     EXPECT_EQ(GetObjectNodeBase(theirs->GetCurrentElement()), castle);
     mine->BindBattleKaisen();
     ASSERT_EQ(GetKaisenManager().GetBattleKaisen(), engagement);
+    play.heldAtBinding = mine->GetFrozenSoldiers();
 
     CKaisenScene& scene = CKaisenScene::Get();
-    scene.SetStateObserver([&play, castle](std::int32_t state) {
+    scene.SetStateObserver([&play, castle, mine](std::int32_t state) {
       play.states.push_back(state);
+      if (state == kKaisenDecided) play.heldWhenDecided = mine->GetFrozenSoldiers();
+      // The outcome is computed, the battle's units not yet released.
+      if (state == kKaisenTeardown)
+        for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next)
+          if (node->payload->armyObject == mine) play.broughtBack = node->payload->troops / 100;
       if (state == kKaisenAftermath) play.castleBeforeAftermath = castle->GetSoldiers();
     });
     std::int32_t runningFrames = 0;
@@ -521,8 +530,12 @@ TEST_F(HeadlessFieldBattleTest, AWonBattleAtAHostileCastlesSiteBringsItsGarrison
   // The battle was fought over Kurobe castle, and the player's side won it.
   EXPECT_EQ(first.site, GetWorld()->GetKyoten(kHostileCastle));
   EXPECT_EQ(first.winnerSide, 0);
-  // The armies were held while the battle ran and come out with what their battle units
-  // brought back: the castle's army is beaten, the player's brings back 1,837 of its 2,970.
+  // The engagement held the armies' soldiers while the battle ran (the player's at the 2,970
+  // the meeting left it), and they come out with what their battle units brought back: the
+  // castle's army is beaten, the player's brings back 1,837.
+  EXPECT_EQ(first.heldAtBinding, 2970);
+  EXPECT_EQ(first.heldWhenDecided, 2970);
+  EXPECT_EQ(first.broughtBack, 1837);
   EXPECT_EQ(first.soldiersAfter, (std::array<std::int32_t, 2>{1837, 0}));
   // The garrison of 11,100 is above formula 56's 1,000: the offer is made once, and the yes
   // adds formula 57's 500 to the castle.
