@@ -50,6 +50,8 @@ bool CMainGameCallees::IsStrategyTimeRunning() { return ::IsStrategyTimeRunning(
 
 bool CMainGameCallees::IsKaisenRunning() { return ::IsKaisenRunning(); }
 
+bool CMainGameCallees::IsKaisenTimeAllowed() { return CKaisenScene::Get().IsTimeAllowed() != 0; }
+
 std::int32_t CMainGameCallees::KaisenState() { return CKaisenScene::Get().GetState(); }
 
 bool CMainGameCallees::IsWatchMode() {

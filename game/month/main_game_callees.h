@@ -23,6 +23,9 @@ class IMainGameCallees {
   virtual CGameDate CurrentDate() = 0;
   virtual bool IsStrategyTimeRunning() = 0;
   virtual bool IsKaisenRunning() = 0;
+  // Whether a running field battle lets game time go on: not while a battle prepared from a
+  // setup record (a script's, or the offer's from an engagement) runs.
+  virtual bool IsKaisenTimeAllowed() = 0;
   // The field-battle mode's state (0: no field battle).
   virtual std::int32_t KaisenState() = 0;
   virtual bool IsWatchMode() = 0;
@@ -95,6 +98,7 @@ class CMainGameCallees : public IMainGameCallees {
   CGameDate CurrentDate() override;
   bool IsStrategyTimeRunning() override;
   bool IsKaisenRunning() override;
+  bool IsKaisenTimeAllowed() override;
   std::int32_t KaisenState() override;
   bool IsWatchMode() override;
   bool HasPlayerClan() override;

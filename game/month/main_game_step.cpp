@@ -37,6 +37,12 @@ CMainGameStepper::Outcome CMainGameStepper::Frame(IMainGameCallees& callees, boo
     return Outcome::Idle;
   }
   callees.TickEngagement();
+  // A battle that holds game time still takes no clock step: the world under it (the
+  // engagement's own rounds among it) waits for the battle's end.
+  if (callees.IsKaisenRunning() && !callees.IsKaisenTimeAllowed()) {
+    callees.RefreshMarked(kRefreshPerFrame);
+    return Outcome::Idle;
+  }
   const std::int32_t frameMin = ReadFrameMin();
   SetParam(ParamId::FrameMin, FrameMinFor(callees.GameSpeed(), callees.IsKaisenRunning()));
   const bool due = stepPostponed_ || frameCounter_ % frameMin == 0;

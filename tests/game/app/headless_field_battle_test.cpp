@@ -1,8 +1,11 @@
 // A field battle in the whole headless game on the playable world: the army of the player's
 // lord corps from Takane and the hostile army from Kurobe march at each other on the road
-// through Nagase, meet, and the offer of a field battle (19033) is answered yes. The battle's
-// data (grounds, set-up records, formation template, formulas) are the fixture files the
-// battle harness writes.
+// through Nagase, meet, and the offer of a field battle (19033) is answered yes. Variants:
+// the battle held longer at every camera flight and question, closed undecided, fought with
+// the program's battle ground drawn on the null window driver, and an engagement's own battle
+// fought over Kurobe castle's site, whose garrison makes its offer (19042) once it is won.
+// The battle's data (grounds, set-up records, formation template, formulas) are the fixture
+// files the battle harness writes.
 #include "game/headless_game.h"
 
 #include "tests/game/app/headless_scenario_test.h"
@@ -18,6 +21,9 @@
 #include <utility>
 #include <vector>
 
+#include "fixtures/formula/formula_file_builder.h"
+#include "fixtures/gfx/device_host.h"
+#include "fixtures/map/synthetic_strategy_map.h"
 #include "fixtures/world/map_data_files.h"
 #include "fixtures/world/scenario_builder.h"
 #include "game/ai/think/think_shared.h"
@@ -25,15 +31,19 @@
 #include "game/army/butai_step.h"
 #include "game/battle/ai/kaisen_ai.h"
 #include "game/battle/field_battle.h"
+#include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_record_log.h"
 #include "game/battle/kaisen_resume_store.h"
 #include "game/battle/kaisen_scene.h"
+#include "game/battle/scene/kaisen_stage_answers.h"
+#include "game/core/formula_file.h"
 #include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/entity_ref.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_graph.h"
+#include "game/world/map/map_node.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/world.h"
 
@@ -65,6 +75,48 @@ constexpr std::int32_t kResumeVersion = 34;
 // How many frames longer every camera flight and question lasts in the held variant.
 constexpr std::int32_t kHeldFrames = 100;
 
+// The battle at the hostile castle's site: the player's stronger army halts this far short of
+// Kurobe castle before the castle sends its army out, so that the two meet at the castle.
+constexpr std::int32_t kStrongArmySoldiers = 3000;
+constexpr std::int64_t kShortOfTheCastle = 1500;
+// Frames within which the castle's army meets the player's.
+constexpr std::int32_t kMeetingFrames = 2000;
+// The player's orders to his army in that battle, every so many running frames.
+constexpr std::int32_t kOrderFrames = 64;
+// The garrison's offer after a won battle at a hostile base (19042), and the garrison
+// figures it needs (formula 56: the least garrison that makes the offer; 57: the most it
+// sends).
+constexpr std::int32_t kGarrisonOffer = 19042;
+constexpr std::int32_t kGarrisonThreshold = 1000;
+constexpr std::int32_t kGarrisonCap = 500;
+
+// The program's side of the battle ground on the null window driver: a stage renderer over
+// the synthetic strategy map beside a device on the recording backend, installed as the field
+// battle's stage for its life. It notes what the stage showed as the battle's states came.
+class ProgramBattleGround {
+ public:
+  ProgramBattleGround() : stage_(std::make_unique<fixtures::SyntheticMapStage>()) {
+    InstallStageKaisenStage(stage_->Stage());
+  }
+  ~ProgramBattleGround() {
+    if (stage_->Stage().MapMode() != 0) stage_->Stage().ResetToMap();
+    RemoveStageKaisenStage();
+  }
+  ProgramBattleGround(const ProgramBattleGround&) = delete;
+  ProgramBattleGround& operator=(const ProgramBattleGround&) = delete;
+
+  bool Ready() const { return device_.Device() != nullptr && IsStageKaisenStageInstalled(); }
+  // The renderer's map mode (1: a battle ground) as the scene entered each state.
+  void Note(std::int32_t state) { modes_.emplace_back(state, stage_->Stage().MapMode()); }
+  const std::vector<std::pair<std::int32_t, std::int32_t>>& Modes() const { return modes_; }
+  std::int32_t MapMode() const { return stage_->Stage().MapMode(); }
+
+ private:
+  fixtures::RecordingDeviceHost device_;
+  std::unique_ptr<fixtures::SyntheticMapStage> stage_;
+  std::vector<std::pair<std::int32_t, std::int32_t>> modes_;
+};
+
 class HeadlessFieldBattleTest : public HeadlessScenarioTest {
  protected:
   void SetUp() override {
@@ -86,26 +138,32 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
   }
 
   // Each base sends an army of its generals at the other.
-  bool SendArmies(std::vector<CButai*>& armies) {
+  static bool SendArmies(std::vector<CButai*>& armies) {
     CWorld* world = GetWorld();
     CKyoten* fort = world->GetKyoten(kPlayerCastle);
     CKyoten* castle = world->GetKyoten(kHostileCastle);
     for (auto [from, to] : {std::pair{fort, castle}, std::pair{castle, fort}}) {
-      from->SetSoldiers(from->GetSoldiers() + kArmySoldiers);
-      // The lords stay at home: the game ends with the player's.
-      CBushou* general = nullptr;
-      for (CBushou* officer : GeneralsAt(from))
-        if (officer != from->GetSeiryoku()->GetDaimyou()) general = officer;
-      if (general == nullptr) return false;
-      CEntityRef target;
-      target.SetKyoten(to);
-      CButai* army = RaiseThinkUnit(from->GetGundan(), from, {general}, kArmySoldiers, target);
+      CButai* army = RaiseArmy(from, to, kArmySoldiers);
       if (army == nullptr) return false;
-      SetOperation(army, kOpCapture);
-      army->SetGoal(target);
       armies.push_back(army);
     }
     return true;
+  }
+  // An army of a general of the base marching to capture the target base. The lords stay at
+  // home: the game ends with the player's.
+  static CButai* RaiseArmy(CKyoten* from, CKyoten* to, std::int32_t soldiers) {
+    from->SetSoldiers(from->GetSoldiers() + soldiers);
+    CBushou* general = nullptr;
+    for (CBushou* officer : GeneralsAt(from))
+      if (officer != from->GetSeiryoku()->GetDaimyou()) general = officer;
+    if (general == nullptr) return nullptr;
+    CEntityRef target;
+    target.SetKyoten(to);
+    CButai* army = RaiseThinkUnit(from->GetGundan(), from, {general}, soldiers, target);
+    if (army == nullptr) return nullptr;
+    SetOperation(army, kOpCapture);
+    army->SetGoal(target);
+    return army;
   }
   // Once both armies are on their way, they march most of the road at once, so that they meet
   // in the month's first days.
@@ -161,7 +219,7 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
   // thinkers (or closed undecided once it has run a while), and the game runs on into the
   // next month, where it saves into `slot`.
   void PlayBattle(BattlePlay& play, std::int32_t slot, BattleEnd end = BattleEnd::kFought,
-                  std::int32_t heldFrames = 0) {
+                  std::int32_t heldFrames = 0, ProgramBattleGround* ground = nullptr) {
     CHeadlessGame game;
     // Every camera flight and question of the scene held that many frames longer.
     CRecordingBattleView& view = GetHeadlessBattleView();
@@ -184,8 +242,9 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
       play.experienceBefore[i] = generals[i]->GetTousotsuExpBonus();
     }
     CKaisenScene& scene = CKaisenScene::Get();
-    scene.SetStateObserver([&play, &generals](std::int32_t state) {
+    scene.SetStateObserver([&play, &generals, ground](std::int32_t state) {
       play.states.push_back(state);
+      if (ground != nullptr) ground->Note(state);
       play.hostilePlaces.emplace_back(state, generals[1]->GetLocationObject());
     });
     std::int32_t runningFrames = 0;
@@ -217,6 +276,100 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
     play.monthAfter = game.GetDate().month;
   }
 
+  // What the battle at the hostile castle's site leaves to look at.
+  struct CastlePlay {
+    std::vector<std::int32_t> states;
+    std::int32_t winnerSide = -2;
+    // The site the battle was fought over (null: the open field).
+    const CMapObject* site = nullptr;
+    std::array<std::int32_t, 2> soldiersAfter{};
+    // The player's army: the soldiers its engagement held when the battle was bound, those
+    // still held as the battle was decided, and what its battle unit brought back (hundreds).
+    std::int32_t heldAtBinding = -1, heldWhenDecided = -1, broughtBack = -1;
+    // The castle's soldiers as the aftermath began (state 9) and once it was over.
+    std::int32_t castleBeforeAftermath = -1, castleAfter = -1;
+    std::int32_t garrisonOffers = 0;
+    std::int32_t monthAfter = 0;
+  };
+  // One game: the player's army marches on Kurobe castle and halts short of it; the castle
+  // sends its army out, and the two meet at the castle. The player declines the offer of a
+  // battle prepared for the meeting (19033) and his army unit binds its engagement as the one
+  // fought in the field-battle mode, so the battle is the engagement's own, fought over the
+  // castle's site; the player orders his army at the nearest enemy as the battle runs, the
+  // castle's side fights under the battle AI. The game saves into `slot` at the month's end.
+  void PlayCastleBattle(CastlePlay& play, std::int32_t slot) {
+    CHeadlessGame game;
+    LoadBattleFormulas(true);
+    GetHeadlessPresentation().ScriptAnswer(kFieldBattleOffer, 0);
+    GetHeadlessPresentation().ScriptAnswer(kGarrisonOffer, 1);
+    ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
+    CGameDate monthEnd;
+    game.GetDate().AddHoursTo(monthEnd, CGameDate::kHoursPerMonth);
+    CWorld* world = GetWorld();
+    CKyoten* fort = world->GetKyoten(kPlayerCastle);
+    CKyoten* castle = world->GetKyoten(kHostileCastle);
+    CButai* mine = RaiseArmy(fort, castle, kStrongArmySoldiers);
+    ASSERT_NE(mine, nullptr);
+    ASSERT_TRUE(MarchShortOf(game, mine, castle->GetPosition())) << game.GetError();
+    CButai* theirs = RaiseArmy(castle, fort, kArmySoldiers);
+    ASSERT_NE(theirs, nullptr);
+    CKaisen* engagement = nullptr;
+    for (std::int32_t frame = 0; frame < kMeetingFrames && engagement == nullptr; ++frame) {
+      ASSERT_TRUE(game.RunFrame()) << game.GetError();
+      engagement = FindKaisenOf(mine, false);
+      if (engagement != nullptr && !engagement->HasParticipant(theirs)) engagement = nullptr;
+    }
+    ASSERT_NE(engagement, nullptr);
+    // They meet in the field (the castle takes no part), the castle's army at its gate.
+    EXPECT_EQ(engagement->GetKyoten(), nullptr);
+    EXPECT_EQ(GetObjectNodeBase(theirs->GetCurrentElement()), castle);
+    mine->BindBattleKaisen();
+    ASSERT_EQ(GetKaisenManager().GetBattleKaisen(), engagement);
+    play.heldAtBinding = mine->GetFrozenSoldiers();
+
+    CKaisenScene& scene = CKaisenScene::Get();
+    scene.SetStateObserver([&play, castle, mine](std::int32_t state) {
+      play.states.push_back(state);
+      if (state == kKaisenDecided) play.heldWhenDecided = mine->GetFrozenSoldiers();
+      // The outcome is computed, the battle's units not yet released.
+      if (state == kKaisenTeardown)
+        for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next)
+          if (node->payload->armyObject == mine) play.broughtBack = node->payload->troops / 100;
+      if (state == kKaisenAftermath) play.castleBeforeAftermath = castle->GetSoldiers();
+    });
+    std::int32_t runningFrames = 0;
+    for (std::int64_t frame = 0; frame < kBattleFrames; ++frame) {
+      ASSERT_TRUE(game.RunFrame()) << game.GetError();
+      if (!play.states.empty() && play.states.back() == 0) break;
+      if (scene.GetState() != kFieldBattleRunningState) continue;
+      if (play.site == nullptr) play.site = GetUnitManager().site;
+      if (runningFrames++ % kOrderFrames == 0) battle_test::AttackNearestEnemy(1)(0);
+    }
+    scene.SetStateObserver(nullptr);
+    play.winnerSide = scene.WinnerSide();
+    play.castleAfter = castle->GetSoldiers();
+    play.soldiersAfter = {mine->GetSoldiers(), theirs->GetSoldiers()};
+    for (const CRecordingPresentation::Question& q : GetHeadlessPresentation().questions)
+      if (q.msgId == kGarrisonOffer && q.answer == 1) ++play.garrisonOffers;
+    GetHeadlessPresentation().ScriptAnswer(CRecordingPresentation::kAnyQuestion, 0, 1000);
+    ASSERT_TRUE(game.RunUntilDate(monthEnd, kMonthFrames)) << game.GetError();
+    ASSERT_TRUE(game.SaveSlot(slot)) << game.GetError();
+    play.monthAfter = game.GetDate().month;
+  }
+  // Once the army is on its way, it marches at once until it is kShortOfTheCastle from the point.
+  static bool MarchShortOf(CHeadlessGame& game, CButai* army, MapPoint point) {
+    const MapPoint start = army->GetPosition();
+    for (std::int32_t frame = 0; frame < kDepartureFrames && army->GetPosition() == start; ++frame)
+      if (!game.RunFrame()) return false;
+    for (std::int32_t step = 0; step < kMarchedSteps; ++step) {
+      const std::int64_t dx = army->GetPosition().x - point.x;
+      const std::int64_t dy = army->GetPosition().y - point.y;
+      if (dx * dx + dy * dy < kShortOfTheCastle * kShortOfTheCastle) return true;
+      UpdateButaiMove(*army);
+    }
+    return false;
+  }
+
   static std::vector<std::uint8_t> EmptyResumeRingBytes() {
     const auto empty = std::make_unique<CKaisenResumeStore>();
     empty->Reset();
@@ -239,10 +392,16 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
     return buffer;
   }
 
-  // The battle's formulas into the store the game's map managers brought up.
-  void LoadBattleFormulas() {
+  // The battle's formulas into the store the game's map managers brought up; with the
+  // garrison's, the second file adds the garrison figures of the offer after a won battle.
+  void LoadBattleFormulas(bool withGarrison = false) {
     ASSERT_TRUE(
         fixtures::WriteBattleFormulaFiles(formulas_.Path(), fixtures::BattleFormulaSet::kGame));
+    if (withGarrison) {
+      fixtures::FormulaFileBuilder garrison;
+      garrison.Record(56, {kGarrisonThreshold}).Record(57, {kGarrisonCap});
+      ASSERT_TRUE(garrison.EndMark().WriteFormulaFile(formulas_.Path(), 1));
+    }
     LoadFormulaFilesFrom(formulas_.Path());
   }
 
@@ -282,12 +441,12 @@ TEST_F(HeadlessFieldBattleTest, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFought
   // The hostile general (Sena Nobumasa, 88 valour) deals more than the player's (Aki
   // Masanori, 85) in every exchange: the player's unit falls first and the hostile side wins.
   EXPECT_EQ(play.winnerSide, 1);
-  // Each army unit fought with its own soldiers (150,000 troops for its 1,500) and loses what
-  // its battle unit did not bring back, off the 1,480 each held when the battle settled (the
-  // engagement's rounds had taken 20). The beaten player's unit brings back nothing and loses
-  // its 1,500; the hostile one kept 12,474 troops, brings back 124 and loses 1,376.
+  // Each army unit fought with its own soldiers (150,000 troops for its 1,500) and comes out
+  // with what its battle unit brought back: the game's clock stood still under the battle, so
+  // the engagement fought no rounds of its own meanwhile. The beaten player's unit brings back
+  // nothing; the hostile one kept 12,474 troops and brings back 124.
   EXPECT_EQ(play.soldiersBefore, (std::array<std::int32_t, 2>{1500, 1500}));
-  EXPECT_EQ(play.soldiersAfter, (std::array<std::int32_t, 2>{0, 104}));
+  EXPECT_EQ(play.soldiersAfter, (std::array<std::int32_t, 2>{0, 124}));
   // The player's general gains the battle's experience; the enemy's is not the player's.
   EXPECT_GT(play.experienceAfter[0], play.experienceBefore[0]);
   EXPECT_EQ(play.experienceAfter[1], play.experienceBefore[1]);
@@ -361,6 +520,56 @@ TEST_F(HeadlessFieldBattleTest, ABattleClosedUndecidedLeavesTheSameResumeRingEve
   CHeadlessGame game;
   ASSERT_TRUE(game.StartFromSave(1)) << game.GetError();
   EXPECT_EQ(ResumeRingBytes(), first.savedRing);
+}
+
+TEST_F(HeadlessFieldBattleTest, AWonBattleAtAHostileCastlesSiteBringsItsGarrisonsOffer) {
+  ASSERT_TRUE(archives_.Ready());
+  CastlePlay first, second;
+  PlayCastleBattle(first, 1);
+  ExpectBattleStates(first.states);
+  // The battle was fought over Kurobe castle, and the player's side won it.
+  EXPECT_EQ(first.site, GetWorld()->GetKyoten(kHostileCastle));
+  EXPECT_EQ(first.winnerSide, 0);
+  // The engagement held the armies' soldiers while the battle ran (the player's at the 2,970
+  // the meeting left it), and they come out with what their battle units brought back: the
+  // castle's army is beaten, the player's brings back 1,837.
+  EXPECT_EQ(first.heldAtBinding, 2970);
+  EXPECT_EQ(first.heldWhenDecided, 2970);
+  EXPECT_EQ(first.broughtBack, 1837);
+  EXPECT_EQ(first.soldiersAfter, (std::array<std::int32_t, 2>{1837, 0}));
+  // The garrison of 11,100 is above formula 56's 1,000: the offer is made once, and the yes
+  // adds formula 57's 500 to the castle.
+  EXPECT_EQ(first.garrisonOffers, 1);
+  EXPECT_EQ(first.castleBeforeAftermath, 11100);
+  EXPECT_EQ(first.castleAfter, first.castleBeforeAftermath + kGarrisonCap);
+  // The month goes on, and a second run saves the same bytes.
+  EXPECT_EQ(first.monthAfter, 5);
+  PlayCastleBattle(second, 2);
+  EXPECT_EQ(second.states, first.states);
+  EXPECT_EQ(second.soldiersAfter, first.soldiersAfter);
+  ExpectSlotsOneAndTwoAlike();
+}
+
+TEST_F(HeadlessFieldBattleTest, TheProgramsBattleGroundOnTheNullDriverChangesNothingSaved) {
+  ASSERT_TRUE(archives_.Ready());
+  BattlePlay plain, drawn;
+  PlayBattle(plain, 1);
+  {
+    ProgramBattleGround ground;
+    ASSERT_TRUE(ground.Ready());
+    PlayBattle(drawn, 2, BattleEnd::kFought, 0, &ground);
+    // The stage showed the battle's ground from the deployment to the teardown and went back
+    // to the strategy map after it.
+    std::vector<std::pair<std::int32_t, std::int32_t>> expected;
+    for (const std::int32_t state : drawn.states)
+      expected.emplace_back(state, (state >= 3 && state <= 6) || state >= 10 ? 1 : 0);
+    EXPECT_EQ(ground.Modes(), expected);
+    EXPECT_EQ(ground.MapMode(), 0);
+  }
+  EXPECT_EQ(drawn.states, plain.states);
+  EXPECT_EQ(drawn.winnerSide, plain.winnerSide);
+  EXPECT_EQ(drawn.soldiersAfter, plain.soldiersAfter);
+  ExpectSlotsOneAndTwoAlike();
 }
 
 }  // namespace

@@ -79,6 +79,22 @@ TEST_F(MainGameStepTest, AStoredFrameMinBelowOneCountsAsOneAndEveryFrameRewrites
   EXPECT_EQ(ReadFrameMin(), 300);
 }
 
+TEST_F(MainGameStepTest, ABattleThatHoldsTimeStillTakesNoClockStep) {
+  callees.kaisenRunning = true;
+  callees.kaisenTimeAllowed = false;
+  for (int i = 0; i < 120; ++i) EXPECT_EQ(stepper.Frame(callees, false), Outcome::Idle);
+  EXPECT_EQ(callees.clockSteps, 0);
+  EXPECT_EQ(callees.CountSteps("think"), 0);
+  EXPECT_EQ(callees.CountSteps("refresh 10"), 120);
+  // The battle still takes in its engagement's arrivals on every frame.
+  EXPECT_EQ(callees.engagementTicks, 120);
+  // Once the battle lets time go on, the steps come at the battle's pace.
+  callees.kaisenTimeAllowed = true;
+  callees.speed = 3;
+  for (int i = 0; i < 100; ++i) stepper.Frame(callees, false);
+  EXPECT_EQ(callees.clockSteps, 2);
+}
+
 TEST_F(MainGameStepTest, AtFrameMinFourEveryFourthFrameStepsAndTheOthersRefreshTen) {
   SetParam(ParamId::FrameMin, 4);
   callees.speed = 2;

@@ -25,6 +25,7 @@ class RecordingCallees : public IMainGameCallees {
   CGameDate CurrentDate() override { return date; }
   bool IsStrategyTimeRunning() override { return timeRunning; }
   bool IsKaisenRunning() override { return kaisenRunning; }
+  bool IsKaisenTimeAllowed() override { return kaisenTimeAllowed; }
   std::int32_t KaisenState() override { return kaisenState; }
   bool IsWatchMode() override { return watchMode; }
   bool HasPlayerClan() override { return playerClan; }
@@ -121,6 +122,7 @@ class RecordingCallees : public IMainGameCallees {
   CGameDate date;
   bool timeRunning = true;
   bool kaisenRunning = false;
+  bool kaisenTimeAllowed = true;
   std::int32_t kaisenState = 0;
   bool watchMode = false;
   bool playerClan = true;
