@@ -136,7 +136,8 @@ struct S_FRUSTUM_PARAM {
   void AddTransformedAabb(const S_AABB& box, const Matrix44& m);
   // Near-plane corners (-,-), (+,-), (-,+), (+,+) in (x, y), then the far plane's.
   void GetCorners(Vector4 out[8]) const;
-  // The mirrored-x perspective projection of this frustum with horizontal scale s.
+  // The mirrored-x perspective projection of this frustum with horizontal scale s; out is
+  // untouched when a tangent, s or the depth range is near zero (it would divide by zero).
   void BuildPerspective(Matrix44* out, float s) const;
 };
 
