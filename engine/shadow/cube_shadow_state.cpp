@@ -18,12 +18,18 @@ struct S_CUBE_FACE_EXTENT {
 
 S_CUBE_FACE_EXTENT CubeFaceExtent(const S_AABB& b, uint32_t face) {
   switch (face) {
-    case 0: return {b.min.z, b.max.z, b.min.y, b.max.y, b.min.x, b.max.x};
-    case 1: return {b.min.z, b.max.z, b.min.y, b.max.y, -b.max.x, -b.min.x};
-    case 2: return {b.min.x, b.max.x, b.min.z, b.max.z, b.min.y, b.max.y};
-    case 3: return {b.min.x, b.max.x, b.min.z, b.max.z, -b.max.y, -b.min.y};
-    case 4: return {b.min.x, b.max.x, b.min.y, b.max.y, -b.max.z, -b.min.z};
-    default: return {b.min.x, b.max.x, b.min.y, b.max.y, b.min.z, b.max.z};
+    case 0:
+      return {b.min.z, b.max.z, b.min.y, b.max.y, b.min.x, b.max.x};
+    case 1:
+      return {b.min.z, b.max.z, b.min.y, b.max.y, -b.max.x, -b.min.x};
+    case 2:
+      return {b.min.x, b.max.x, b.min.z, b.max.z, b.min.y, b.max.y};
+    case 3:
+      return {b.min.x, b.max.x, b.min.z, b.max.z, -b.max.y, -b.min.y};
+    case 4:
+      return {b.min.x, b.max.x, b.min.y, b.max.y, -b.max.z, -b.min.z};
+    default:
+      return {b.min.x, b.max.x, b.min.y, b.max.y, b.min.z, b.max.z};
   }
 }
 
@@ -93,10 +99,10 @@ void S_CUBE_SHADOW_STATE::UpdateFaceRanges(float range) {
 S_AABB S_CUBE_SHADOW_STATE::RelativeCasterBox(const Matrix44& caster) const {
   S_AABB box{};
   BoxMatrixToAabb(&box, caster);
-  box.min = {box.min.x - lightPosition.x, box.min.y - lightPosition.y,
-             box.min.z - lightPosition.z, box.min.w};
-  box.max = {box.max.x - lightPosition.x, box.max.y - lightPosition.y,
-             box.max.z - lightPosition.z, box.max.w};
+  box.min = {box.min.x - lightPosition.x, box.min.y - lightPosition.y, box.min.z - lightPosition.z,
+             box.min.w};
+  box.max = {box.max.x - lightPosition.x, box.max.y - lightPosition.y, box.max.z - lightPosition.z,
+             box.max.w};
   return box;
 }
 
@@ -113,14 +119,12 @@ bool S_CUBE_SHADOW_STATE::PassesCasterRejection(const Matrix44& caster) const {
   return true;
 }
 
-uint32_t S_CUBE_SHADOW_STATE::AddCasterBoxToFace(const S_AABB& box, uint32_t face,
-                                                 float* nearOut) {
+uint32_t S_CUBE_SHADOW_STATE::AddCasterBoxToFace(const S_AABB& box, uint32_t face, float* nearOut) {
   const S_CUBE_FACE_EXTENT e = CubeFaceExtent(box, face);
   return AddCasterToFace(e.ulo, e.uhi, e.vlo, e.vhi, e.n, e.f, face, nearOut);
 }
 
-uint32_t S_CUBE_SHADOW_STATE::TestCasterBox(const Matrix44& caster,
-                                            float nearOut[kCubeFaceCount]) {
+uint32_t S_CUBE_SHADOW_STATE::TestCasterBox(const Matrix44& caster, float nearOut[kCubeFaceCount]) {
   if (!PassesCasterRejection(caster)) return 0;
   const S_AABB box = RelativeCasterBox(caster);
   uint32_t mask = 0;
@@ -128,8 +132,7 @@ uint32_t S_CUBE_SHADOW_STATE::TestCasterBox(const Matrix44& caster,
   return mask;
 }
 
-bool S_CUBE_SHADOW_STATE::TestCasterBoxFace(const Matrix44& caster, float* nearOut,
-                                            uint32_t face) {
+bool S_CUBE_SHADOW_STATE::TestCasterBoxFace(const Matrix44& caster, float* nearOut, uint32_t face) {
   if (face >= kCubeFaceCount || !PassesCasterRejection(caster)) return false;
   return AddCasterBoxToFace(RelativeCasterBox(caster), face, nearOut) != 0;
 }
@@ -176,8 +179,7 @@ void S_CUBE_SHADOW_STATE::BuildFaceMatrices(Matrix44 matrices[kCubeFaceCount],
     projection.m[2][3] = 1.0f;
     projection.m[3][2] = nearZ * farZ / (nearZ - farZ);
     Matrix44 faceView{};
-    BuildLookAtDirection(&faceView, kCubeFaces[face].direction, kCubeFaces[face].up,
-                         lightPosition);
+    BuildLookAtDirection(&faceView, kCubeFaces[face].direction, kCubeFaces[face].up, lightPosition);
     matrices[face] = MatrixProduct(faceView, projection);
   }
   farAll = std::min(farAll, receiverDistance);

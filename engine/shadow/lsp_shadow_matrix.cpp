@@ -117,8 +117,8 @@ void S_LSP_SHADOW_STATE::BuildMaskedMatrix(Matrix44* out) {
   S_AABB box = casterLight;
   if (settings->Mode() == ELspMode::kMasked) {
     const S_AABB& r = receiverLightBounds;
-    box.min = {std::max(casterLight.min.x, r.min.x), r.min.y,
-               std::max(casterLight.min.z, r.min.z), 1.0f};
+    box.min = {std::max(casterLight.min.x, r.min.x), r.min.y, std::max(casterLight.min.z, r.min.z),
+               1.0f};
     box.max = {std::min(r.max.x, casterLight.max.x), std::min(r.max.y, casterLight.max.y),
                std::min(r.max.z, casterLight.max.z), 1.0f};
   }

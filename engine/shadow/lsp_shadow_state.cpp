@@ -300,12 +300,10 @@ bool S_LSP_SHADOW_STATE::ClipCasterBox(S_POINT_LIST* list, S_AABB* bounds,
   if (list->count == 0) return false;
   bounds->AddProjectedPoints(list->points, list->count, shadowProjection);
   if (bounds->min.z >= receiverBounds.max.z) return false;
-  if (!LspRangesOverlap(bounds->min.x, bounds->max.x, receiverBounds.min.x,
-                        receiverBounds.max.x)) {
+  if (!LspRangesOverlap(bounds->min.x, bounds->max.x, receiverBounds.min.x, receiverBounds.max.x)) {
     return false;
   }
-  return LspRangesOverlap(bounds->min.y, bounds->max.y, receiverBounds.min.y,
-                          receiverBounds.max.y);
+  return LspRangesOverlap(bounds->min.y, bounds->max.y, receiverBounds.min.y, receiverBounds.max.y);
 }
 
 bool S_LSP_SHADOW_STATE::StoreCaster(const S_POINT_LIST& list, const S_AABB& bounds, float* depth,
@@ -358,8 +356,7 @@ bool S_LSP_SHADOW_STATE::TestCasterBox(S_AABB* bounds, const Matrix44& caster) c
   if (bounds->min.z >= receiverBounds.max.z) return false;
   return LspRangesOverlap(bounds->min.x, bounds->max.x, receiverBounds.min.x,
                           receiverBounds.max.x) &&
-         LspRangesOverlap(bounds->min.y, bounds->max.y, receiverBounds.min.y,
-                          receiverBounds.max.y);
+         LspRangesOverlap(bounds->min.y, bounds->max.y, receiverBounds.min.y, receiverBounds.max.y);
 }
 
 bool S_LSP_SHADOW_STATE::AddUniformCaster(const Matrix44& caster, float* depth) {

@@ -19,7 +19,7 @@ namespace obgl {
 
 // The vertical half-angle tangent of the warp frustum never exceeds tan(pi / 100) (the angle
 // rounded to float first).
-inline constexpr float kWarpTangentCap = 0.0314263f;
+inline constexpr float kWarpTangentCap = 0.031426266f;  // 0.0314263
 // The points one caster's clipped volume can give, and so what a mapper reserves per caster.
 inline constexpr uint32_t kCasterPointsPerCaster = S_POINT_LIST::kCapacity;
 
@@ -30,10 +30,10 @@ Matrix44 ShadowFixupMatrix();
 
 // The focusing modes of S_LSP_SHADOW_SETTING::mode.
 enum class ELspMode : uint8_t {
-  kWeighted = 0,           // casters weighted for centring
-  kWeightedFitted = 1,     // also fits the warp frustum to the visible receivers
-  kMasked = 2,             // masked receiver bounding and the alternative final fit
-  kMaskedCasterNear = 3,   // as kMasked, and the casters extend the warp's near side
+  kWeighted = 0,          // casters weighted for centring
+  kWeightedFitted = 1,    // also fits the warp frustum to the visible receivers
+  kMasked = 2,            // masked receiver bounding and the alternative final fit
+  kMaskedCasterNear = 3,  // as kMasked, and the casters extend the warp's near side
 };
 
 struct S_LSP_SHADOW_SETTING {
@@ -66,12 +66,12 @@ struct S_SHADOW_MAP_SIZE {
 };
 
 struct S_LSP_SHADOW_STATE {
-  Matrix44 lightView{};         // world to light space; translated to the warp centre
-  Matrix44 shadowProjection{};  // warp projection x ShadowFixupMatrix()
-  Matrix44 lightToWorld{};      // inverse of the untranslated light view
-  S_AABB receiverBounds{};      // after the warp (Mfix space) or, in the fallback, light space
-  S_AABB receiverLightBounds{};  // light space (masked modes)
-  S_AABB casterBounds{};         // Mfix space (warp) or light space (fallback)
+  Matrix44 lightView{};              // world to light space; translated to the warp centre
+  Matrix44 shadowProjection{};       // warp projection x ShadowFixupMatrix()
+  Matrix44 lightToWorld{};           // inverse of the untranslated light view
+  S_AABB receiverBounds{};           // after the warp (Mfix space) or, in the fallback, light space
+  S_AABB receiverLightBounds{};      // light space (masked modes)
+  S_AABB casterBounds{};             // Mfix space (warp) or light space (fallback)
   S_CONVEX_VOLUME receiverVolume{};  // receivers back in light space, open towards the light
   S_FRUSTUM_PARAM warpFrustum{};
   Vector4 warpPlane{};  // through the camera, normal the warp axis

@@ -113,9 +113,9 @@ void FocusSpotShadow(S_SPOT_SHADOW_FOCUS* focus, Matrix44* lightView, const S_SH
   S_AABB world{};
   for (uint32_t i = 0; i < view.receiverCount; ++i) {
     const Matrix44 local = MatrixProduct(receivers[i], *lightView);
-    const Vector4 reach = shadowvec::Add4(shadowvec::Add4(shadowvec::Row(local, 0),
-                                                          shadowvec::Row(local, 1)),
-                                          shadowvec::Row(local, 2));
+    const Vector4 reach =
+        shadowvec::Add4(shadowvec::Add4(shadowvec::Row(local, 0), shadowvec::Row(local, 1)),
+                        shadowvec::Row(local, 2));
     S_SPHERE sphere{};
     sphere.x = local.m[3][0];
     sphere.y = local.m[3][1];
@@ -141,8 +141,8 @@ void FocusSpotShadow(S_SPOT_SHADOW_FOCUS* focus, Matrix44* lightView, const S_SH
     box.BuildFromAabb(world.min, world.max);
     box.SetClosed();
     S_CONVEX_VOLUME cone{};
-    cone.BuildFromFrustum(frame.position, frame.forward, frame.up, frame.right, fit.nearZ,
-                          fit.farZ, fit.tanX, fit.tanY);
+    cone.BuildFromFrustum(frame.position, frame.forward, frame.up, frame.right, fit.nearZ, fit.farZ,
+                          fit.tanX, fit.tanY);
     cone.SetClosed();
     S_POINT_LIST list{};
     IntersectVolumes(&list, cone, box);
@@ -167,8 +167,8 @@ void BuildPointShadowProjection(S_POINT_SHADOW_FOCUS* focus, Matrix44* out,
   PointBuildProjection(out, &focus->depthRange, lightView, fit, lightRecord);
 }
 
-void BuildSpotShadowProjection(S_SPOT_SHADOW_FOCUS* focus, Matrix44* out,
-                               const Matrix44& lightView, Vector4 lightRecord[2]) {
+void BuildSpotShadowProjection(S_SPOT_SHADOW_FOCUS* focus, Matrix44* out, const Matrix44& lightView,
+                               Vector4 lightRecord[2]) {
   if (focus->hasCasters == 0) {
     *out = PointNoShadowMatrix();
     return;

@@ -54,7 +54,7 @@ void FocusSpotShadow(S_SPOT_SHADOW_FOCUS* focus, Matrix44* lightView, const S_SH
 void BuildPointShadowProjection(S_POINT_SHADOW_FOCUS* focus, Matrix44* out,
                                 const Matrix44& lightView, Vector4 lightRecord[2]);
 // The same from the caster near.
-void BuildSpotShadowProjection(S_SPOT_SHADOW_FOCUS* focus, Matrix44* out,
-                               const Matrix44& lightView, Vector4 lightRecord[2]);
+void BuildSpotShadowProjection(S_SPOT_SHADOW_FOCUS* focus, Matrix44* out, const Matrix44& lightView,
+                               Vector4 lightRecord[2]);
 
 }  // namespace obgl
