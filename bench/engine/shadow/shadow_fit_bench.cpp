@@ -27,7 +27,7 @@ S_BOX_AND_FRUSTUM BoxAcrossFrustum() {
   S_BOX_AND_FRUSTUM out;
   BuildCameraVolume(&out.frustum, cam);
   out.box.BuildFromBoxMatrix(
-      fs::TurnedBox({12.0f, 1.0f, 10.0f, 1.0f}, {6.0f, 3.0f, 6.0f, 0.0f}, 0.4f));
+      fs::TurnedBox({20.0f, 1.0f, 10.0f, 1.0f}, {8.0f, 3.0f, 8.0f, 0.0f}, 0.4f));
   return out;
 }
 
