@@ -48,6 +48,7 @@ void S_CASCADE_LSP_STATE::Focus(const Matrix44* receivers) {
 }
 
 void S_CASCADE_LSP_STATE::BuildCascadeMatrix(Matrix44* out, uint32_t slice) {
+  if (slice >= kMaxCascadeSlices) return;
   if (settings.warpOn != 0) {
     slices[slice].BuildShadowMatrix(out);
   } else {

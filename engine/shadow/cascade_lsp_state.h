@@ -31,7 +31,8 @@ struct S_CASCADE_LSP_STATE {
 
   // Focuses every slice on its depth range; the view copy's near and far are restored after.
   void Focus(const Matrix44* receivers);
-  // Slice i's final matrix: the warp's, or the fallback's without a map size.
+  // Slice i's final matrix: the warp's, or the fallback's without a map size; out is left as
+  // it was for a slice past the last.
   void BuildCascadeMatrix(Matrix44* out, uint32_t slice);
   // Every slice's matrix into outs[0 .. sliceCount - 1], then the selection constants.
   void BuildShadowMatrices(Matrix44* outs, float constants[kCascadeSelectParamCount]);
@@ -39,7 +40,10 @@ struct S_CASCADE_LSP_STATE {
   // shadow matrix) gives a zero plane.
   void GetCascadeSelectParam(float constants[kCascadeSelectParamCount],
                              const Matrix44& sliceZero) const;
-  float GetSplitDistance(uint32_t index) const { return splitDistances[index]; }
+  // Split i, or 0 for an index past the last slice.
+  float GetSplitDistance(uint32_t index) const {
+    return index < kMaxCascadeSlices ? splitDistances[index] : 0.0f;
+  }
 };
 
 }  // namespace obgl

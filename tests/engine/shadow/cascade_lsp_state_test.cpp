@@ -155,6 +155,15 @@ TEST_F(CascadeLspStateTest, TheNoShadowMatrixGivesAZeroSelectionPlane) {
   EXPECT_FLOAT_EQ(constants[4], 20.0f);
 }
 
+TEST_F(CascadeLspStateTest, IndicesPastTheLastSliceAreRefused) {
+  EXPECT_FLOAT_EQ(cascade_.GetSplitDistance(3), 100.0f);
+  EXPECT_EQ(cascade_.GetSplitDistance(4), 0.0f);
+  Matrix44 out{};
+  out.m[0][0] = 9.0f;
+  cascade_.BuildCascadeMatrix(&out, 4);
+  EXPECT_EQ(out.m[0][0], 9.0f);
+}
+
 TEST_F(CascadeLspStateTest, ResettingStopsAtASliceWithoutLinks) {
   cascade_.sliceMask = 5;
   cascade_.slices[2].settings = nullptr;
