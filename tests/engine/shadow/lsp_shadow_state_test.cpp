@@ -7,6 +7,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/math/matrix_builders.h"
 #include "fixtures/shadow/shadow_scene.h"
 
 namespace obgl::testing {
@@ -326,6 +327,33 @@ TEST_F(LspShadowStateTest, MaskedModesAlsoBoundTheReceiversInLightSpace) {
   EXPECT_FALSE(state_.receiverLightBounds.IsEmpty());
   // The ground lies about 10.5 below the eye along the light axis (light space y is up).
   EXPECT_LT(state_.receiverLightBounds.min.y, -9.0f);
+}
+
+TEST_F(LspShadowStateTest, AReceiverBoxAddsItsPartInFrontOfTheWarpPlane) {
+  ASSERT_TRUE(state_.Focus(receivers_.data()));
+  const Matrix44 ahead = fs::AxisBox({0.0f, -0.5f, 50.0f, 1.0f}, {4.0f, 0.5f, 4.0f, 0.0f});
+  const Matrix44 behind = fs::AxisBox({0.0f, -0.5f, -80.0f, 1.0f}, {4.0f, 0.5f, 4.0f, 0.0f});
+  Matrix44 perspective{};
+  state_.warpFrustum.BuildPerspective(&perspective, 1.0f);
+  const Matrix44 w = MatrixProduct(state_.lightView, perspective);
+  S_AABB bounds{};
+  S_AABB cameraBounds{};
+  EXPECT_TRUE(state_.AddReceiverBox(&bounds, &cameraBounds, ahead, w));
+  EXPECT_FALSE(bounds.IsEmpty());
+  // In front of the camera its clip-space depth lies in [0, 1].
+  EXPECT_GT(cameraBounds.min.z, 0.0f);
+  EXPECT_LT(cameraBounds.max.z, 1.0f);
+  S_AABB none{};
+  S_AABB noneCamera{};
+  EXPECT_FALSE(state_.AddReceiverBox(&none, &noneCamera, behind, w));
+  EXPECT_TRUE(none.IsEmpty());
+  // A box reaching from behind the camera to far ahead adds only its part in front.
+  const Matrix44 across = fs::AxisBox({0.0f, -0.5f, 10.0f, 1.0f}, {4.0f, 0.5f, 50.0f, 0.0f});
+  S_AABB part{};
+  S_AABB partCamera{};
+  EXPECT_TRUE(state_.AddReceiverBox(&part, &partCamera, across, w));
+  EXPECT_FALSE(part.IsEmpty());
+  EXPECT_GT(partCamera.min.z, 0.0f);
 }
 
 TEST(InvertRigidViewTest, InvertsALookAt) {
