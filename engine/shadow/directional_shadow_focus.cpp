@@ -18,7 +18,7 @@ Vector4 DirectionalUpHint(const Vector4& light) {
 
 // The inverse of a view whose upper 3x3 is a rotation: transposed rotation, fourth row
 // -(t . row k of the rotation).
-Matrix44 InvertRigidView(const Matrix44& v) {
+Matrix44 DirectionalLightToWorld(const Matrix44& v) {
   Matrix44 inverse{};
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) inverse.m[r][c] = v.m[c][r];
@@ -66,7 +66,7 @@ bool FocusDirectionalShadow(S_DIRECTIONAL_SHADOW_FOCUS* focus, Matrix44* lightVi
   Matrix44 v{};
   BuildLookAtDirection(&v, light, DirectionalUpHint(light), view.camera.eye);
   *lightView = v;
-  focus->lightToWorld = InvertRigidView(v);
+  focus->lightToWorld = DirectionalLightToWorld(v);
 
   bool found = false;
   if (hasReceivers) {

@@ -31,14 +31,14 @@ bool VolumeTestInside(const S_CONVEX_VOLUME& v, const Vector4& p) {
   return true;
 }
 
-S_CONVEX_VOLUME UnitBoxVolume() {
+S_CONVEX_VOLUME VolumeTestUnitBox() {
   S_CONVEX_VOLUME v;
   v.BuildFromBoxMatrix(AxisBox({0.5f, 0.5f, 0.5f, 1.0f}, {0.5f, 0.5f, 0.5f, 0.0f}));
   return v;
 }
 
 // A frustum from the origin along +z, tangents 1, depths 1 to 2.
-S_CONVEX_VOLUME ForwardFrustum() {
+S_CONVEX_VOLUME VolumeTestFrustum() {
   S_CONVEX_VOLUME v;
   v.BuildFromFrustum({0.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 0.0f, 1.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f},
                      {1.0f, 0.0f, 0.0f, 0.0f}, 1.0f, 2.0f, 1.0f, 1.0f);
@@ -46,8 +46,8 @@ S_CONVEX_VOLUME ForwardFrustum() {
 }
 
 TEST(ConvexVolume, TwoIdenticalClosedBoxesGiveTheirSixteenCornersInterleaved) {
-  const S_CONVEX_VOLUME a = UnitBoxVolume();
-  const S_CONVEX_VOLUME b = UnitBoxVolume();
+  const S_CONVEX_VOLUME a = VolumeTestUnitBox();
+  const S_CONVEX_VOLUME b = VolumeTestUnitBox();
   S_CORNER_CODES codesA(a);
   S_CORNER_CODES codesB(b);
   ClassifyVolumeCorners(&codesA, &codesB);
@@ -71,9 +71,9 @@ TEST(ConvexVolume, ABoxWhollyOutsideAnotherGivesNothing) {
   far.BuildFromBoxMatrix(AxisBox({5.0f, 0.5f, 0.5f, 1.0f}, {0.5f, 0.5f, 0.5f, 0.0f}));
   S_POINT_LIST points;
   points.count = 7;  // filling resets the count
-  IntersectVolumes(&points, UnitBoxVolume(), far);
+  IntersectVolumes(&points, VolumeTestUnitBox(), far);
   EXPECT_EQ(points.count, 0u);
-  IntersectClosedVolumes(&points, UnitBoxVolume(), far);
+  IntersectClosedVolumes(&points, VolumeTestUnitBox(), far);
   EXPECT_EQ(points.count, 0u);
 }
 
@@ -81,7 +81,7 @@ TEST(ConvexVolume, ABoxInsideAnotherGivesItsEightCorners) {
   S_CONVEX_VOLUME small;
   small.BuildFromBoxMatrix(AxisBox({0.5f, 0.5f, 0.5f, 1.0f}, {0.1f, 0.1f, 0.1f, 0.0f}));
   S_POINT_LIST points;
-  IntersectVolumes(&points, UnitBoxVolume(), small);
+  IntersectVolumes(&points, VolumeTestUnitBox(), small);
   ASSERT_EQ(points.count, 8u);
   for (int i = 0; i < 8; ++i) EXPECT_TRUE(VolumeTestSame(points.points[i], small.corners[i], 0.0f));
 }
@@ -90,7 +90,7 @@ TEST(ConvexVolume, OverlappingBoxesGiveTheCornersOfTheirOverlap) {
   S_CONVEX_VOLUME shifted;
   shifted.BuildFromBoxMatrix(AxisBox({1.0f, 0.5f, 0.5f, 1.0f}, {0.5f, 0.25f, 0.25f, 0.0f}));
   S_POINT_LIST points;
-  IntersectVolumes(&points, UnitBoxVolume(), shifted);
+  IntersectVolumes(&points, VolumeTestUnitBox(), shifted);
   ASSERT_GT(points.count, 0u);
   S_AABB bounds;
   bounds.AddPoint(points.points, points.count);
@@ -99,7 +99,7 @@ TEST(ConvexVolume, OverlappingBoxesGiveTheCornersOfTheirOverlap) {
   EXPECT_NEAR(bounds.min.y, 0.25f, 1e-6f);
   EXPECT_NEAR(bounds.max.z, 0.75f, 1e-6f);
   for (uint32_t i = 0; i < points.count; ++i) {
-    EXPECT_TRUE(VolumeTestInside(UnitBoxVolume(), points.points[i]));
+    EXPECT_TRUE(VolumeTestInside(VolumeTestUnitBox(), points.points[i]));
     EXPECT_TRUE(VolumeTestInside(shifted, points.points[i]));
   }
 }
@@ -123,7 +123,7 @@ TEST(ConvexVolume, PlaneMasksRemoveCornersAndEdges) {
       {0, 0x00, 0},
   };
   for (const Case& c : cases) {
-    S_CONVEX_VOLUME v = ForwardFrustum();
+    S_CONVEX_VOLUME v = VolumeTestFrustum();
     v.SetPlaneMask(c.planeMask);
     EXPECT_EQ(v.planeMask, c.planeMask);
     EXPECT_EQ(v.cornerMask, c.cornerMask) << c.planeMask;
@@ -132,7 +132,7 @@ TEST(ConvexVolume, PlaneMasksRemoveCornersAndEdges) {
 }
 
 TEST(ConvexVolume, TheFrustumBuilderPutsEvenCornersOnTheNearPlaneAndItsPlanesInwards) {
-  const S_CONVEX_VOLUME v = ForwardFrustum();
+  const S_CONVEX_VOLUME v = VolumeTestFrustum();
   EXPECT_TRUE(VolumeTestSame(v.corners[0], {-1.0f, -1.0f, 1.0f, 1.0f}, 1e-6f));
   EXPECT_TRUE(VolumeTestSame(v.corners[7], {2.0f, 2.0f, 2.0f, 1.0f}, 1e-6f));
   EXPECT_TRUE(VolumeTestSame(v.corners[5], {2.0f, -2.0f, 2.0f, 1.0f}, 1e-6f));
@@ -157,7 +157,7 @@ TEST(ConvexVolume, TheFrustumBuilderPutsEvenCornersOnTheNearPlaneAndItsPlanesInw
 TEST(ConvexVolume, TheAxisAlignedAndTheBoxMatrixBuildersAgree) {
   S_CONVEX_VOLUME fromAabb;
   fromAabb.BuildFromAabb({0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f});
-  const S_CONVEX_VOLUME fromMatrix = UnitBoxVolume();
+  const S_CONVEX_VOLUME fromMatrix = VolumeTestUnitBox();
   for (int i = 0; i < 8; ++i) {
     EXPECT_TRUE(VolumeTestSame(fromAabb.corners[i], fromMatrix.corners[i], 1e-6f));
   }
@@ -190,12 +190,12 @@ TEST(ConvexVolume, ABoxSeenThroughAProjectionMovesItsCornersAndPlanes) {
 TEST(ConvexVolume, AnOpenFrustumsDepthEdgesActAsRaysBeyondItsFarCorners) {
   S_CONVEX_VOLUME beyond;  // a box past the far plane, inside the frustum's side planes
   beyond.BuildFromBoxMatrix(AxisBox({0.0f, 0.0f, 4.0f, 1.0f}, {10.0f, 10.0f, 0.5f, 0.0f}));
-  S_CONVEX_VOLUME closed = ForwardFrustum();
+  S_CONVEX_VOLUME closed = VolumeTestFrustum();
   S_POINT_LIST points;
   IntersectVolumes(&points, closed, beyond);
   EXPECT_EQ(points.count, 0u);
 
-  S_CONVEX_VOLUME open = ForwardFrustum();
+  S_CONVEX_VOLUME open = VolumeTestFrustum();
   open.SetPlaneMask(31);
   IntersectVolumes(&points, open, beyond);
   ASSERT_GT(points.count, 0u);
@@ -212,7 +212,7 @@ TEST(ConvexVolume, AnOpenFrustumsDepthEdgesActAsRaysBeyondItsFarCorners) {
 }
 
 TEST(ConvexVolume, AnEdgeLyingInAPlaneGivesNoPoint) {
-  const S_CONVEX_VOLUME a = UnitBoxVolume();
+  const S_CONVEX_VOLUME a = VolumeTestUnitBox();
   S_CONVEX_VOLUME b;  // shares the face x = 1 with a
   b.BuildFromBoxMatrix(AxisBox({1.5f, 0.5f, 0.5f, 1.0f}, {0.5f, 0.5f, 0.5f, 0.0f}));
   S_CORNER_CODES codesA(a);
@@ -228,7 +228,7 @@ TEST(ConvexVolume, AnEdgeLyingInAPlaneGivesNoPoint) {
 TEST(ConvexVolume, HalfEdgesRunAwayFromOrReachAPlane) {
   // The ray from corner 0 (z 1) through corner 1 (z 2) of the open frustum, against planes of
   // a box: z <= 3 lies ahead and is reached beyond the far corner; z >= 0.5 falls behind.
-  S_CONVEX_VOLUME open = ForwardFrustum();
+  S_CONVEX_VOLUME open = VolumeTestFrustum();
   open.SetPlaneMask(31);
   struct Case {
     float boxMinZ;
@@ -258,7 +258,7 @@ TEST(ConvexVolume, HalfEdgesRunAwayFromOrReachAPlane) {
 }
 
 TEST(ConvexVolume, InsideOtherPlanesSkipsTheGivenPlaneAndDisabledOnes) {
-  S_CONVEX_VOLUME box = UnitBoxVolume();
+  S_CONVEX_VOLUME box = VolumeTestUnitBox();
   const S_CORNER_CODES codes(box);
   const Vector4 pastXMax{1.5f, 0.5f, 0.5f, 1.0f};
   EXPECT_FALSE(codes.IsInsideOtherPlanes(pastXMax, 0));
@@ -377,12 +377,12 @@ TEST(ConvexVolume, DegenerateShapesBuildEmptyVolumesThatMeetNothing) {
     EXPECT_TRUE(v.IsEmpty());
     for (const Vector4& plane : v.planes) EXPECT_FALSE(std::isnan(plane.x));
     S_POINT_LIST points;
-    IntersectVolumes(&points, v, UnitBoxVolume());
+    IntersectVolumes(&points, v, VolumeTestUnitBox());
     EXPECT_EQ(points.count, 0u);
-    IntersectClosedVolumes(&points, UnitBoxVolume(), v);
+    IntersectClosedVolumes(&points, VolumeTestUnitBox(), v);
     EXPECT_EQ(points.count, 0u);
     v.SetPlaneMask(31);  // opening it afterwards does not bring it back
-    IntersectVolumes(&points, UnitBoxVolume(), v);
+    IntersectVolumes(&points, VolumeTestUnitBox(), v);
     EXPECT_EQ(points.count, 0u);
   }
   S_CONVEX_VOLUME pointFrustum;
@@ -402,7 +402,7 @@ TEST(ConvexVolume, AFlatBoxKeepsBothFacesInItsPlane) {
   ASSERT_FALSE(flat.IsEmpty());
   EXPECT_TRUE(VolumeTestSame(flat.planes[2], {0.0f, 1.0f, 0.0f, 0.0f}, 1e-6f));
   EXPECT_TRUE(VolumeTestSame(flat.planes[3], {0.0f, -1.0f, 0.0f, 0.0f}, 1e-6f));
-  S_CONVEX_VOLUME frustum = ForwardFrustum();
+  S_CONVEX_VOLUME frustum = VolumeTestFrustum();
   S_POINT_LIST points;
   IntersectVolumes(&points, flat, frustum);
   ASSERT_GT(points.count, 0u);

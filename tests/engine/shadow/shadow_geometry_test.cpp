@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/shadow/shadow_geometry.h"
+#include "tests/engine/math/matrix_test_support.h"
 
 namespace obgl::testing {
 namespace {
@@ -23,19 +24,11 @@ Matrix44 GeometryTestBox(const Vector4& centre, const Vector4& half) {
   return box;
 }
 
-void ExpectVectorNear(const Vector4& actual, const Vector4& expected, float tolerance) {
+void ExpectShadowVectorNear(const Vector4& actual, const Vector4& expected, float tolerance) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
   EXPECT_NEAR(actual.y, expected.y, tolerance);
   EXPECT_NEAR(actual.z, expected.z, tolerance);
   EXPECT_NEAR(actual.w, expected.w, tolerance);
-}
-
-void ExpectMatrixNear(const Matrix44& actual, const Matrix44& expected, float tolerance) {
-  for (int r = 0; r < 4; ++r) {
-    for (int c = 0; c < 4; ++c) {
-      EXPECT_NEAR(actual.m[r][c], expected.m[r][c], tolerance) << "row " << r << " col " << c;
-    }
-  }
 }
 
 Vector4 GeometryTestTransform(const Matrix44& m, const Vector4& v) {
@@ -79,8 +72,8 @@ TEST(ShadowGeometry,
      TheFirstPointSetsBothCornersAndRepairTurnsAnEmptyBoxIntoThePointAtTheMinimumSentinel) {
   S_AABB box;
   box.AddPoint({1.0f, -2.0f, 3.0f, 0.0f});
-  ExpectVectorNear(box.min, {1.0f, -2.0f, 3.0f, 1.0f}, 0.0f);
-  ExpectVectorNear(box.max, {1.0f, -2.0f, 3.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(box.min, {1.0f, -2.0f, 3.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(box.max, {1.0f, -2.0f, 3.0f, 1.0f}, 0.0f);
 
   S_AABB empty;
   empty.Repair();
@@ -93,12 +86,12 @@ TEST(ShadowGeometry,
 TEST(ShadowGeometry, BoxCentreSizeAndIntersection) {
   const S_AABB a({0.0f, 0.0f, 0.0f, 1.0f}, {4.0f, 2.0f, 6.0f, 1.0f});
   const S_AABB b({1.0f, -1.0f, 5.0f, 1.0f}, {3.0f, 1.0f, 9.0f, 1.0f});
-  ExpectVectorNear(a.GetCenter(), {2.0f, 1.0f, 3.0f, 1.0f}, 0.0f);
-  ExpectVectorNear(a.GetSize(), {4.0f, 2.0f, 6.0f, 0.0f}, 0.0f);
+  ExpectShadowVectorNear(a.GetCenter(), {2.0f, 1.0f, 3.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(a.GetSize(), {4.0f, 2.0f, 6.0f, 0.0f}, 0.0f);
   S_AABB both;
   both.Intersect(a, b);
-  ExpectVectorNear(both.min, {1.0f, 0.0f, 5.0f, 1.0f}, 0.0f);
-  ExpectVectorNear(both.max, {3.0f, 1.0f, 6.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(both.min, {1.0f, 0.0f, 5.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(both.max, {3.0f, 1.0f, 6.0f, 1.0f}, 0.0f);
   // Disjoint boxes give an inverted result: no emptiness test is made.
   const S_AABB far({10.0f, 10.0f, 10.0f, 1.0f}, {11.0f, 11.0f, 11.0f, 1.0f});
   both.Intersect(a, far);
@@ -110,8 +103,8 @@ TEST(ShadowGeometry, TransformedAndProjectedPointsGrowTheBox) {
   S_AABB moved;
   moved.AddTransformedPoints(points, 2, GeometryTestRigid());
   // The w of the inputs is ignored: each is taken as a point.
-  ExpectVectorNear(moved.min, {3.5f, -2.0f, 4.5f, 1.0f}, 1e-5f);
-  ExpectVectorNear(moved.max, {3.8660254f, -2.0f, 5.8660254f, 1.0f}, 1e-5f);
+  ExpectShadowVectorNear(moved.min, {3.5f, -2.0f, 4.5f, 1.0f}, 1e-5f);
+  ExpectShadowVectorNear(moved.max, {3.8660254f, -2.0f, 5.8660254f, 1.0f}, 1e-5f);
 
   Matrix44 halve{};
   halve.m[0][0] = 1.0f;
@@ -122,8 +115,8 @@ TEST(ShadowGeometry, TransformedAndProjectedPointsGrowTheBox) {
   S_AABB box;
   box.AddProjectedPoints(projected, 2, halve);
   // (4, 2, 2) / 2 and (6, 6, 6) kept undivided: its w is 0.
-  ExpectVectorNear(box.min, {2.0f, 1.0f, 1.0f, 1.0f}, 0.0f);
-  ExpectVectorNear(box.max, {6.0f, 6.0f, 6.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(box.min, {2.0f, 1.0f, 1.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(box.max, {6.0f, 6.0f, 6.0f, 1.0f}, 0.0f);
 }
 
 TEST(ShadowGeometry, BoxMatricesAndTheirAxisAlignedBoxes) {
@@ -131,13 +124,13 @@ TEST(ShadowGeometry, BoxMatricesAndTheirAxisAlignedBoxes) {
   turned.m[0][1] = -1.0f;  // row 0 = (1, -1, 0)
   S_AABB box;
   BoxMatrixToAabb(&box, turned);
-  ExpectVectorNear(box.min, {0.0f, -1.0f, 0.0f, 1.0f}, 0.0f);
-  ExpectVectorNear(box.max, {2.0f, 5.0f, 6.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(box.min, {0.0f, -1.0f, 0.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(box.max, {2.0f, 5.0f, 6.0f, 1.0f}, 0.0f);
 
   S_AABB grown({-10.0f, 0.0f, 0.0f, 1.0f}, {-9.0f, 1.0f, 1.0f, 1.0f});
   grown.AddBoxMatrix(turned);
-  ExpectVectorNear(grown.min, {-10.0f, -1.0f, 0.0f, 1.0f}, 0.0f);
-  ExpectVectorNear(grown.max, {2.0f, 5.0f, 6.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(grown.min, {-10.0f, -1.0f, 0.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(grown.max, {2.0f, 5.0f, 6.0f, 1.0f}, 0.0f);
 
   // The box of a box matrix after a transform is the box of the transformed box matrix.
   const Matrix44 m = GeometryTestRigid();
@@ -149,8 +142,8 @@ TEST(ShadowGeometry, BoxMatricesAndTheirAxisAlignedBoxes) {
   TransformBoxMatrixToAabb(&direct, turned, m, transpose);
   S_AABB viaProduct;
   BoxMatrixToAabb(&viaProduct, MatrixProduct(turned, m));
-  ExpectVectorNear(direct.min, viaProduct.min, 1e-5f);
-  ExpectVectorNear(direct.max, viaProduct.max, 1e-5f);
+  ExpectShadowVectorNear(direct.min, viaProduct.min, 1e-5f);
+  ExpectShadowVectorNear(direct.max, viaProduct.max, 1e-5f);
 }
 
 TEST(ShadowGeometry, AnAxisAlignedBoxPlacedByAMatrixRoundTripsThroughItsBoxMatrix) {
@@ -158,12 +151,12 @@ TEST(ShadowGeometry, AnAxisAlignedBoxPlacedByAMatrixRoundTripsThroughItsBoxMatri
   const Vector4 max{5.0f, 4.0f, 4.0f, 1.0f};
   Matrix44 box{};
   AabbToBoxMatrix(&box, min, max, IdentityMatrix44());
-  ExpectVectorNear(shadowvec::Row(box, 0), {3.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
-  ExpectVectorNear(shadowvec::Row(box, 3), {2.0f, 3.0f, 3.5f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(shadowvec::Row(box, 0), {3.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
+  ExpectShadowVectorNear(shadowvec::Row(box, 3), {2.0f, 3.0f, 3.5f, 1.0f}, 0.0f);
   S_AABB back;
   BoxMatrixToAabb(&back, box);
-  ExpectVectorNear(back.min, min, 0.0f);
-  ExpectVectorNear(back.max, max, 0.0f);
+  ExpectShadowVectorNear(back.min, min, 0.0f);
+  ExpectShadowVectorNear(back.max, max, 0.0f);
 
   // Placed by a rigid matrix, its corners are the matrix's images of the box's corners.
   Vector4 placedCorners[8];
@@ -171,21 +164,21 @@ TEST(ShadowGeometry, AnAxisAlignedBoxPlacedByAMatrixRoundTripsThroughItsBoxMatri
   GetBoxMatrixCorners(placedCorners, box);
   Vector4 expected[8];
   GetTransformedAabbCorners(expected, min, max, GeometryTestRigid());
-  for (int i = 0; i < 8; ++i) ExpectVectorNear(placedCorners[i], expected[i], 1e-5f);
+  for (int i = 0; i < 8; ++i) ExpectShadowVectorNear(placedCorners[i], expected[i], 1e-5f);
 }
 
 TEST(ShadowGeometry, CornerBitsSelectTheMaximumSides) {
   Vector4 corners[8];
   GetAabbCorners(corners, {0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 2.0f, 3.0f, 1.0f});
-  ExpectVectorNear(corners[0], {0.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
-  ExpectVectorNear(corners[1], {0.0f, 0.0f, 3.0f, 1.0f}, 0.0f);
-  ExpectVectorNear(corners[2], {0.0f, 2.0f, 0.0f, 1.0f}, 0.0f);
-  ExpectVectorNear(corners[4], {1.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
-  ExpectVectorNear(corners[7], {1.0f, 2.0f, 3.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(corners[0], {0.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(corners[1], {0.0f, 0.0f, 3.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(corners[2], {0.0f, 2.0f, 0.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(corners[4], {1.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(corners[7], {1.0f, 2.0f, 3.0f, 1.0f}, 0.0f);
   Vector4 boxCorners[8];
   GetBoxMatrixCorners(boxCorners,
                       GeometryTestBox({0.5f, 1.0f, 1.5f, 1.0f}, {0.5f, 1.0f, 1.5f, 0.0f}));
-  for (int i = 0; i < 8; ++i) ExpectVectorNear(boxCorners[i], corners[i], 0.0f);
+  for (int i = 0; i < 8; ++i) ExpectShadowVectorNear(boxCorners[i], corners[i], 0.0f);
 }
 
 TEST(ShadowGeometry, ClassifyingABoxMatrixAgainstAPlane) {
@@ -302,12 +295,12 @@ TEST(ShadowGeometry, FrustumCornersRunNearThenFarInXThenY) {
   const S_FRUSTUM_PARAM frustum{0.5f, 0.25f, 2.0f, 4.0f};
   Vector4 corners[8];
   frustum.GetCorners(corners);
-  ExpectVectorNear(corners[0], {-1.0f, -0.5f, 2.0f, 1.0f}, 0.0f);
-  ExpectVectorNear(corners[1], {1.0f, -0.5f, 2.0f, 1.0f}, 0.0f);
-  ExpectVectorNear(corners[2], {-1.0f, 0.5f, 2.0f, 1.0f}, 0.0f);
-  ExpectVectorNear(corners[3], {1.0f, 0.5f, 2.0f, 1.0f}, 0.0f);
-  ExpectVectorNear(corners[4], {-2.0f, -1.0f, 4.0f, 1.0f}, 0.0f);
-  ExpectVectorNear(corners[7], {2.0f, 1.0f, 4.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(corners[0], {-1.0f, -0.5f, 2.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(corners[1], {1.0f, -0.5f, 2.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(corners[2], {-1.0f, 0.5f, 2.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(corners[3], {1.0f, 0.5f, 2.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(corners[4], {-2.0f, -1.0f, 4.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(corners[7], {2.0f, 1.0f, 4.0f, 1.0f}, 0.0f);
 }
 
 TEST(ShadowGeometry, PerspectiveMirrorsXMapsTheDepthRangeAndInvertsExactly) {
@@ -318,11 +311,11 @@ TEST(ShadowGeometry, PerspectiveMirrorsXMapsTheDepthRangeAndInvertsExactly) {
   EXPECT_FLOAT_EQ(p.m[1][1], 4.0f);
   EXPECT_FLOAT_EQ(p.m[2][3], 1.0f);
   const Vector4 nearCorner = GeometryTestTransform(p, {1.0f, 0.5f, 2.0f, 1.0f});
-  ExpectVectorNear(shadowvec::Scale4(nearCorner, 1.0f / nearCorner.w), {-1.0f, 1.0f, 0.0f, 1.0f},
-                   1e-6f);
+  ExpectShadowVectorNear(shadowvec::Scale4(nearCorner, 1.0f / nearCorner.w),
+                         {-1.0f, 1.0f, 0.0f, 1.0f}, 1e-6f);
   const Vector4 farCorner = GeometryTestTransform(p, {-5.0f, -2.5f, 10.0f, 1.0f});
-  ExpectVectorNear(shadowvec::Scale4(farCorner, 1.0f / farCorner.w), {1.0f, -1.0f, 1.0f, 1.0f},
-                   1e-6f);
+  ExpectShadowVectorNear(shadowvec::Scale4(farCorner, 1.0f / farCorner.w),
+                         {1.0f, -1.0f, 1.0f, 1.0f}, 1e-6f);
 
   Matrix44 inverse{};
   InvertPerspective(&inverse, p);
@@ -358,9 +351,9 @@ TEST(ShadowGeometry, TheWeightedCentreLeansTowardsNearPoints) {
   Vector4 offset{};
   GetWeightedCenterOffset(&offset, points, 3);
   // Weights 1 and 1/4; the point at z = 0 would weigh infinitely and is left out.
-  ExpectVectorNear(offset, {-(2.0f - 0.5f) / 1.25f, -4.0f / 1.25f, 0.0f, 0.0f}, 1e-6f);
+  ExpectShadowVectorNear(offset, {-(2.0f - 0.5f) / 1.25f, -4.0f / 1.25f, 0.0f, 0.0f}, 1e-6f);
   GetWeightedCenterOffset(&offset, points, 0);
-  ExpectVectorNear(offset, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
+  ExpectShadowVectorNear(offset, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
 }
 
 TEST(ShadowGeometry, FloatRemainders) {
@@ -377,14 +370,15 @@ TEST(ShadowGeometry, VectorAndPlaneHelpers) {
   EXPECT_EQ(PlaneDot(plane, {5.0f, 3.0f, 1.0f, 0.0f}), 3.0f);
   Vector4 made{};
   MakePlane({0.0f, 0.0f, 2.0f, 9.0f}, {1.0f, 1.0f, 3.0f, 9.0f}, &made);
-  ExpectVectorNear(made, {0.0f, 0.0f, 2.0f, -6.0f}, 0.0f);
+  ExpectShadowVectorNear(made, {0.0f, 0.0f, 2.0f, -6.0f}, 0.0f);
   Vector4 point{};
   ToPoint({1.0f, 2.0f, 3.0f, 0.0f}, &point);
-  ExpectVectorNear(point, {1.0f, 2.0f, 3.0f, 1.0f}, 0.0f);
+  ExpectShadowVectorNear(point, {1.0f, 2.0f, 3.0f, 1.0f}, 0.0f);
   EXPECT_EQ(DistanceSquared({1.0f, 2.0f, 3.0f, 5.0f}, {2.0f, 4.0f, 6.0f, 0.0f}), 14.0f);
   Vector4 v{1.0f, 2.0f, 3.0f, 1.0f};
   TransformVector4(&v, GeometryTestRigid(), v);  // out may be the input
-  ExpectVectorNear(v, {3.0f + 0.8660254f + 1.5f, 0.0f, 5.0f - 0.5f + 2.5980762f, 1.0f}, 1e-5f);
+  ExpectShadowVectorNear(v, {3.0f + 0.8660254f + 1.5f, 0.0f, 5.0f - 0.5f + 2.5980762f, 1.0f},
+                         1e-5f);
 }
 
 TEST(ShadowGeometry, TheLookAtAlongZIsTheIdentityAndTheProjectionsMirrorX) {
@@ -396,16 +390,16 @@ TEST(ShadowGeometry, TheLookAtAlongZIsTheIdentityAndTheProjectionsMirrorX) {
   Matrix44 ortho{};
   BuildShadowOrtho(&ortho, 2.0f, 4.0f, 1.0f, 3.0f);
   const Vector4 right = GeometryTestTransform(MatrixProduct(view, ortho), {2.0f, 4.0f, 3.0f, 1.0f});
-  ExpectVectorNear(right, {-1.0f, 1.0f, 1.0f, 1.0f}, 1e-6f);
+  ExpectShadowVectorNear(right, {-1.0f, 1.0f, 1.0f, 1.0f}, 1e-6f);
   const Vector4 nearPoint = GeometryTestTransform(ortho, {0.0f, 0.0f, 1.0f, 1.0f});
   EXPECT_FLOAT_EQ(nearPoint.z, 0.0f);
 
   // A look-at from elsewhere: the eye maps to the origin and +z runs along the direction.
   const Vector4 eye{3.0f, 4.0f, 5.0f, 1.0f};
   BuildLookAtDirection(&view, {1.0f, 0.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f}, eye);
-  ExpectVectorNear(GeometryTestTransform(view, eye), {0.0f, 0.0f, 0.0f, 1.0f}, 1e-6f);
-  ExpectVectorNear(GeometryTestTransform(view, {5.0f, 4.0f, 5.0f, 1.0f}), {0.0f, 0.0f, 2.0f, 1.0f},
-                   1e-6f);
+  ExpectShadowVectorNear(GeometryTestTransform(view, eye), {0.0f, 0.0f, 0.0f, 1.0f}, 1e-6f);
+  ExpectShadowVectorNear(GeometryTestTransform(view, {5.0f, 4.0f, 5.0f, 1.0f}),
+                         {0.0f, 0.0f, 2.0f, 1.0f}, 1e-6f);
 }
 
 TEST(ShadowGeometry, TheOrthographicProjectionRefusesAFlatRectangleAndWidensAZeroDepth) {
@@ -424,10 +418,10 @@ TEST(ShadowGeometry, FittingToARectangleMapsItOntoTheShadowMap) {
   const S_AABB rect({2.0f, -1.0f, 1.0f, 1.0f}, {6.0f, 3.0f, 9.0f, 1.0f});
   Matrix44 out{};
   FitOrthoToRect(&out, rect, IdentityMatrix44());
-  ExpectVectorNear(GeometryTestTransform(out, {6.0f, 3.0f, 9.0f, 1.0f}), {-1.0f, 1.0f, 1.0f, 1.0f},
-                   1e-6f);
-  ExpectVectorNear(GeometryTestTransform(out, {2.0f, -1.0f, 1.0f, 1.0f}), {1.0f, -1.0f, 0.0f, 1.0f},
-                   1e-6f);
+  ExpectShadowVectorNear(GeometryTestTransform(out, {6.0f, 3.0f, 9.0f, 1.0f}),
+                         {-1.0f, 1.0f, 1.0f, 1.0f}, 1e-6f);
+  ExpectShadowVectorNear(GeometryTestTransform(out, {2.0f, -1.0f, 1.0f, 1.0f}),
+                         {1.0f, -1.0f, 0.0f, 1.0f}, 1e-6f);
 
   const S_AABB degenerate[] = {
       S_AABB({1.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}),  // no width
@@ -455,7 +449,7 @@ TEST(ShadowGeometry, AFrameAndItsViewAreInverses) {
   // An up hint along the direction has no right vector: the frame stays finite (zero).
   basis.BuildFromDirection({0.0f, 1.0f, 0.0f, 0.0f}, {0.0f, 1.0f, 0.0f, 0.0f},
                            {0.0f, 0.0f, 0.0f, 1.0f});
-  ExpectVectorNear(basis.right, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
+  ExpectShadowVectorNear(basis.right, {0.0f, 0.0f, 0.0f, 0.0f}, 0.0f);
 }
 
 }  // namespace
