@@ -12,8 +12,15 @@ constexpr std::array<uint32_t, 6> kCornersOnPlaneSide{0x0F, 0xF0, 0x33, 0xCC, 0x
 // The plane nothing is inside: the marker of an empty volume.
 constexpr Vector4 kExcludingPlane{0.0f, 0.0f, 0.0f, -1.0f};
 
-// True when all eight corners lie within kShadowDegenerateEpsilon of corner 0 in every axis.
-bool VolumeCornersCoincide(const Vector4 corners[8]) {
+// True when a corner is not finite, or all eight lie within kShadowDegenerateEpsilon of
+// corner 0 in every axis.
+bool VolumeCornersDegenerate(const Vector4 corners[8]) {
+  for (int i = 0; i < 8; ++i) {
+    if (!std::isfinite(corners[i].x) || !std::isfinite(corners[i].y) ||
+        !std::isfinite(corners[i].z) || !std::isfinite(corners[i].w)) {
+      return true;
+    }
+  }
   for (int i = 1; i < 8; ++i) {
     if (std::fabs(corners[i].x - corners[0].x) > kShadowDegenerateEpsilon ||
         std::fabs(corners[i].y - corners[0].y) > kShadowDegenerateEpsilon ||
@@ -39,7 +46,7 @@ bool VolumePlaneThrough(const Vector4& v, const Vector4& through, Vector4* out) 
 
 void S_CONVEX_VOLUME::BuildFromBoxMatrix(const Matrix44& box) {
   GetBoxMatrixCorners(corners, box);
-  if (VolumeCornersCoincide(corners)) {
+  if (VolumeCornersDegenerate(corners)) {
     SetEmpty();
     return;
   }
@@ -76,7 +83,7 @@ void S_CONVEX_VOLUME::BuildFromMatrixProduct(const Matrix44& a, const Matrix44& 
 void S_CONVEX_VOLUME::BuildFromAabb(const Vector4& min, const Vector4& max) {
   GetAabbCorners(corners, min, max);
   // An inverted box (an empty one among them) has no inside either.
-  if (VolumeCornersCoincide(corners) || min.x > max.x || min.y > max.y || min.z > max.z) {
+  if (VolumeCornersDegenerate(corners) || min.x > max.x || min.y > max.y || min.z > max.z) {
     SetEmpty();
     return;
   }
@@ -117,7 +124,7 @@ void S_CONVEX_VOLUME::BuildFromFrustum(const Vector4& e, const Vector4& f, const
                   e.y + f.y * dist + u.y * along + r.y * across,
                   e.z + f.z * dist + u.z * along + r.z * across, e.w};
   }
-  if (VolumeCornersCoincide(corners)) {
+  if (VolumeCornersDegenerate(corners)) {
     SetEmpty();
     return;
   }

@@ -45,8 +45,9 @@ inline constexpr std::array<S_VOLUME_EDGE, 12> kVolumeEdges{{
 // start closed and SetPlaneMask opens the volume.
 //
 // A builder given a degenerate shape (all corners within kShadowDegenerateEpsilon of one
-// another, or a frustum without extent) makes the volume empty: every plane is (0, 0, 0, -1),
-// which nothing is inside, and every intersection with it is empty.
+// another, a box matrix with two vanishing rows, an inverted box, a frustum side without a
+// direction, or a corner that is not finite) makes the volume empty instead of dividing by zero:
+// every plane is (0, 0, 0, -1), which nothing is inside, and every intersection with it is empty.
 struct S_CONVEX_VOLUME {
   Vector4 corners[8]{};
   Vector4 planes[6]{};

@@ -390,6 +390,10 @@ TEST(ConvexVolume, DegenerateShapesBuildEmptyVolumesThatMeetNothing) {
                                 {0.0f, 1.0f, 0.0f, 0.0f}, {1.0f, 0.0f, 0.0f, 0.0f}, 1.0f, 1.0f,
                                 0.0f, 0.0f);
   EXPECT_TRUE(pointFrustum.IsEmpty());
+  S_CONVEX_VOLUME notANumber;
+  notANumber.BuildFromBoxMatrix(
+      AxisBox({std::nanf(""), 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f}));
+  EXPECT_TRUE(notANumber.IsEmpty());
   S_CONVEX_VOLUME inverted;
   inverted.BuildFromAabb({1.0f, 0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 1.0f, 1.0f});
   EXPECT_TRUE(inverted.IsEmpty());

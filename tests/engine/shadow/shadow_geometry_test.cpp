@@ -281,6 +281,16 @@ TEST(ShadowGeometry, FrustumParametersMergeIntersectAndGrowByPoints) {
   EXPECT_EQ(grown.nearZ, 0.0f);
   EXPECT_EQ(grown.farZ, 4.0f);
 
+  S_FRUSTUM_PARAM viaPoints;
+  Matrix44 forward = IdentityMatrix44();
+  forward.m[3][2] = 2.0f;
+  const Vector4 local[2] = {{1.0f, 1.0f, 0.0f, 0.0f}, {-3.0f, 0.0f, 4.0f, 5.0f}};
+  viaPoints.AddTransformedPoints(local, 2, forward);  // w ignored: taken as points
+  EXPECT_EQ(viaPoints.tanX, 0.5f);
+  EXPECT_EQ(viaPoints.tanY, 0.5f);
+  EXPECT_EQ(viaPoints.nearZ, 2.0f);
+  EXPECT_EQ(viaPoints.farZ, 6.0f);
+
   S_FRUSTUM_PARAM viaBox;
   Matrix44 shift = IdentityMatrix44();
   shift.m[3][2] = 10.0f;
