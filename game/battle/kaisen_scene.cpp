@@ -209,6 +209,7 @@ void CKaisenScene::Update(std::int32_t paused) {
       openingPending_ = 0;
       break;
     }
+    bool concludedByHooks = false;
     if (state_ == kKaisenRunning) {
       inUpdate_ = 0;
       if ((openingPending_ != 0 || steppedThisFrame_ != 0) && concludeNow_ == 0 &&
@@ -219,9 +220,11 @@ void CKaisenScene::Update(std::int32_t paused) {
           quests->RunTriggerPass();
         }
         if (CWorld* world = GetWorld()) world->GetTutorial().OnBattleUpdate();
+        // A script that closed the battle ends it on this frame.
+        concludedByHooks = concludeNow_ != 0;
       }
     }
-    if (changed == 0) break;
+    if (changed == 0 && !concludedByHooks) break;
   }
   handlersRunning_ = false;
   inUpdate_ = 0;

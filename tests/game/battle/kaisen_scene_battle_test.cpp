@@ -649,4 +649,34 @@ TEST_F(KaisenSceneBattleTest, TheRunningBattlesStepsRaiseTheBattlesQuestTrigger)
   Scene().Conclude();
 }
 
+// A battle event's script that closes the battle (here by showing a map node) ends it on the
+// frame of the step that raised the event.
+TEST_F(KaisenSceneBattleTest, ABattleEventThatClosesTheBattleEndsItOnThatFrame) {
+  WarringClans clans(2, {300, 300});
+  IFieldBattle* previous = SetFieldBattle(&GetLiveFieldBattle());
+  quest_test::QuestEngine engine;
+  GetKaisenManager().SetBattleKaisen(clans.Engagement());
+  Scene().Update(0);
+  ASSERT_EQ(Scene().GetState(), kKaisenRunning);
+  // A named map node the script shows.
+  clans.World().World().GetMapNode(10)->name[0] = 'N';
+  // The event comes in once the battle runs: the next step frame raises it.
+  fixtures::QuestScriptDesc script;
+  script.index = 0;
+  fixtures::QuestEventDesc close = quest_test::FlagEvent(0, 0, 2);
+  close.script0.push_back(fixtures::QuestCommand(1490, {10}));
+  script.events = {close};
+  engine.AddScript("close.bsf", script);
+  engine.Load();
+  const QuestFileState& state = *engine.Manager().GetFileState(0);
+  const std::uint32_t ticks = GetUnitManager().TickCounter();
+  for (int frame = 0; frame < 100 && !state.TestFlag(0); ++frame) Scene().Update(0);
+  ASSERT_TRUE(state.TestFlag(0));
+  // The event's step and the concluding one.
+  EXPECT_EQ(GetUnitManager().TickCounter() - ticks, 2u);
+  EXPECT_EQ(Scene().GetState(), kKaisenIdle);
+  EXPECT_EQ(GetKaisenManager().GetBattleKaisen(), nullptr);
+  SetFieldBattle(previous);
+}
+
 }  // namespace
