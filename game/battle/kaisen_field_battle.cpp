@@ -4,6 +4,7 @@
 #include "game/army/butai.h"
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_butai_manager.h"
+#include "game/battle/kaisen_record_log.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/setup/kaisen_battle_sides.h"
 #include "game/battle/units/kaisen_sub_unit.h"
@@ -22,6 +23,18 @@ static_assert(FieldBattleUnitInfo::kFlagCavalry == kUnitFlagA &&
 CBushou* FieldSlotOfficer(const CKaisenButai& unit, std::int32_t slot) {
   const CKaisenSubUnit* block = unit.officerSlots[slot];
   return block != nullptr ? block->officer : nullptr;
+}
+
+bool FieldTripleHolds(const KaisenOfficerTriple& officers, const CBushou* officer) {
+  return officer != nullptr &&
+         std::find(officers.begin(), officers.end(), officer) != officers.end();
+}
+
+bool FieldListHoldsOfficer(const CKaisenButai::ContactList& list, const CBushou* officer) {
+  for (auto* node = list.Head(); node != nullptr; node = node->next)
+    if (node->payload.unit != nullptr && node->payload.unit->SlotOfOfficer(officer) != kNoSlot)
+      return true;
+  return false;
 }
 
 }  // namespace
@@ -74,6 +87,32 @@ std::vector<FieldBattleUnitInfo> CKaisenFieldBattle::ListActiveUnits() {
     out.push_back(info);
   }
   return out;
+}
+
+bool CKaisenFieldBattle::IsInUnitListsOf(const CBushou* a, const CBushou* b) {
+  const CKaisenButai* unit = Manager().FindUnitByBushou(a);
+  return unit != nullptr && b != nullptr &&
+         (FieldListHoldsOfficer(unit->EngagedList(), b) ||
+          FieldListHoldsOfficer(unit->EngagedByList(), b));
+}
+
+bool CKaisenFieldBattle::IsUnpaired(const CBushou* officer) {
+  if (Manager().FindUnitByBushou(officer) == nullptr) return false;
+  const CKaisenRecordLog& log = GetRecordLog();
+  for (std::uint32_t i = 0; i < log.EventCount(); ++i)
+    if (FieldTripleHolds(log.Event(i).unit, officer)) return false;
+  return true;
+}
+
+bool CKaisenFieldBattle::IsPairedAgainst(const CBushou* a, const CBushou* b) {
+  const CKaisenRecordLog& log = GetRecordLog();
+  for (std::uint32_t i = 0; i < log.EventCount(); ++i) {
+    const KaisenRecordEvent& event = log.Event(i);
+    if (event.kind == KaisenEventKind::kDefeated && FieldTripleHolds(event.unit, a) &&
+        FieldTripleHolds(event.other, b))
+      return true;
+  }
+  return false;
 }
 
 bool CKaisenFieldBattle::GetOfficerUnitCell(const CBushou* officer, std::int32_t& x,

@@ -29,6 +29,13 @@ class CKaisenFieldBattle final : public IFieldBattle {
   std::int32_t GetBattleNumber() override;
   // The unit manager's live units while a battle runs, else 0.
   std::int32_t CountBattleUnits() override;
+  // Officer b serves in a battle unit that officer a's battle unit engages or is engaged by.
+  bool IsInUnitListsOf(const CBushou* a, const CBushou* b) override;
+  // The officer leads a battle unit, and the battle's record log holds no defeat or departure
+  // of a unit he served in.
+  bool IsUnpaired(const CBushou* officer) override;
+  // The record log holds a defeat of a unit officer a served in by a unit officer b served in.
+  bool IsPairedAgainst(const CBushou* a, const CBushou* b) override;
   // The cell (position / 1,024) of the officer's battle unit.
   bool GetOfficerUnitCell(const CBushou* officer, std::int32_t& x, std::int32_t& y) override;
 

@@ -7,6 +7,7 @@
 #include <new>
 
 #include "game/army/butai.h"
+#include "game/army/butai_step.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_cut_in_queue.h"
 #include "game/battle/kaisen_outcome.h"
@@ -17,11 +18,16 @@
 #include "game/battle/units/kaisen_sub_unit.h"
 #include "game/save/achievement_record.h"
 #include "game/save/system_config.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_siege.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_object_hostility.h"
+#include "game/world/map/map_object_queries.h"
 #include "game/world/map_managers.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/quest/quest_manager.h"
 #include "game/world/rules/bases/kaisen_end.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/tutorial.h"
 #include "game/world/world.h"
@@ -49,6 +55,10 @@ constexpr std::int32_t kBattleGameSpeed = 2;
 constexpr std::uint32_t kKaisenCutInUnitFlag = 0x20;
 // lingerSteps while a script's battle is not counting its steps after the decision.
 constexpr std::int32_t kLingerDone = 4;
+// The quest trigger request of the running battle: its events test the battle.
+constexpr std::int32_t kKaisenQuestTrigger = 2;
+// The game state's flag word bit that keeps the map's voice notices quiet.
+constexpr std::int32_t kKaisenQuietNoticeBit = 5;
 
 // The cameras' flights (ms) and distances: the opening flight to the battle point keeps the
 // camera's distance, then the strategy camera closes in to kApproachDistance; the battle
@@ -199,13 +209,22 @@ void CKaisenScene::Update(std::int32_t paused) {
       openingPending_ = 0;
       break;
     }
+    bool concludedByHooks = false;
     if (state_ == kKaisenRunning) {
       inUpdate_ = 0;
       if ((openingPending_ != 0 || steppedThisFrame_ != 0) && concludeNow_ == 0 &&
-          !view.IsHudRefreshPending())
+          !view.IsHudRefreshPending()) {
+        // The battle's quest events and the tutorial look at the battle after every step.
+        if (CQuestManager* quests = CQuestManager::Instance()) {
+          quests->PushTriggerRequest(kKaisenQuestTrigger, -1, -1);
+          quests->RunTriggerPass();
+        }
         if (CWorld* world = GetWorld()) world->GetTutorial().OnBattleUpdate();
+        // A script that closed the battle ends it on this frame.
+        concludedByHooks = concludeNow_ != 0;
+      }
     }
-    if (changed == 0) break;
+    if (changed == 0 && !concludedByHooks) break;
   }
   handlersRunning_ = false;
   inUpdate_ = 0;
@@ -227,6 +246,33 @@ void CKaisenScene::AskQuestion(std::int32_t question) {
   if (!yes) return;
   ProcessDeferredOutcomes();
   Conclude();
+}
+
+std::vector<CMapObject*> KaisenParticipantsOf(const CKaisen* engagement) {
+  std::vector<CMapObject*> participants;
+  if (engagement == nullptr) return participants;
+  for (auto it = engagement->ParticipantsBegin(); it != engagement->ParticipantsEnd(); ++it)
+    if (IsActiveMapObject(it->object)) participants.push_back(it->object);
+  return participants;
+}
+
+void SettleKaisenParticipant(CMapObject* participant, ButaiStepNotice& notice) {
+  if (!IsActiveMapObject(participant)) return;
+  if (CButai* unit = AsButai(participant)) {
+    if (unit->IsOnMap()) SettleButaiStep(*unit, notice);
+  } else if (CKyoten* base = AsKyoten(participant)) {
+    ResolveKyotenCombatStep(base);
+  }
+}
+
+void PlayKaisenNotice(const ButaiStepNotice& notice) {
+  if (IsTutorialRunning()) return;
+  if (const CQuestManager* quests = CQuestManager::Instance(); quests && quests->IsScriptRunning())
+    return;
+  const CWorld* world = GetWorld();
+  const CGameState* state = world != nullptr ? world->GetGameState() : nullptr;
+  if (state != nullptr && state->TestFlagWordBit(kKaisenQuietNoticeBit)) return;
+  PlayMapEventVoice({notice.kind, notice.officer, notice.object});
 }
 
 CKaisenScene::StateObserver CKaisenScene::SetStateObserver(StateObserver observer) {
@@ -482,7 +528,11 @@ std::int32_t CKaisenScene::RunRunning() {
   ISimBattleView& view = GetSimBattleView();
   if (openingPending_ != 0) {
     openingPending_ = 0;
-    if (concludeNow_ == 0) return Enter(kKaisenOpening);
+    if (concludeNow_ == 0) {
+      // The battle's clock stands still while the opening shows.
+      battleManager_->SetPaused(true);
+      return Enter(kKaisenOpening);
+    }
   }
   if (view.IsHudRefreshPending()) return 0;
   steppedThisFrame_ = 0;
@@ -496,6 +546,7 @@ std::int32_t CKaisenScene::RunRunning() {
     view.SwitchHud(HudSwitch::kSpeedBar, 0);
     view.SwitchHud(HudSwitch::kBattlePanel, 0);
     view.RequestHudRefresh();
+    battleManager_->SetPaused(true);
     return Enter(kKaisenCutIn);
   }
   if (!CountStepFrame()) return 0;
@@ -528,10 +579,13 @@ std::int32_t CKaisenScene::RunRunning() {
     if (eventCamera_ != 0) {
       view.ZoomSceneCamera(SceneCamera::kBattle, distance, kDecisionFlightMs);
     } else {
-      // The camera looks at the losing side's commander (side 0's without a winner).
+      // The camera looks at the unit defeated last, else at the losing side's commander
+      // (side 0's without a winner).
       CKaisenButaiManager& manager = GetUnitManager();
       const std::size_t loser = winnerSide_ == 0 ? 1 : 0;
-      if (const CKaisenButai* unit = manager.FindUnitByBushou(manager.sideRecord[loser].commander))
+      const CKaisenButai* unit = manager.lastDefeatedUnit;
+      if (unit == nullptr) unit = manager.FindUnitByBushou(manager.sideRecord[loser].commander);
+      if (unit != nullptr)
         if (const CKaisenSubUnit* lead = unit->FirstSubUnit()) {
           const Vector4 ground = manager.TerrainPoint(lead->position);
           position = {ground.x, ground.y, ground.z, 1.0f};
@@ -653,8 +707,15 @@ std::int32_t CKaisenScene::RunAftermath() {
   } else {
     WriteBattleAftermath(Settlement());
   }
-  // The registry lets its battle go (and unfreezes its units) in this state.
-  GetKaisenManager().SetBattleKaisen(nullptr);
+  // The registry lets its battle go (and unfreezes its units) in this state; then its
+  // participants settle what the battle left them, and the weightiest of their notices
+  // is heard.
+  CKaisenManager& registry = GetKaisenManager();
+  const std::vector<CMapObject*> participants = KaisenParticipantsOf(registry.GetBattleKaisen());
+  registry.SetBattleKaisen(nullptr);
+  ButaiStepNotice notice;
+  for (CMapObject* participant : participants) SettleKaisenParticipant(participant, notice);
+  PlayKaisenNotice(notice);
   Enter(kKaisenIdle);
   openingPending_ = 0;
   if (concludeNow_ == 0 && withCamera)
@@ -685,6 +746,7 @@ std::int32_t CKaisenScene::RunCutIn() {
       queue.DropFront();
     }
   }
+  battleManager_->SetPaused(false);
   return Enter(kKaisenRunning);
 }
 
@@ -697,6 +759,7 @@ std::int32_t CKaisenScene::RunOpening() {
   view.SwitchHud(HudSwitch::kBattleGroup, 1 | kBattleGroupAll << 8);
   view.SwitchHud(HudSwitch::kBattlePanel, 1);
   view.RequestHudRefresh();
+  battleManager_->SetPaused(false);
   return Enter(kKaisenRunning);
 }
 

@@ -31,7 +31,9 @@
 #include <vector>
 
 class CBushou;
+class CKaisen;
 class CMapObject;
+struct ButaiStepNotice;
 class IKaisenEndHooks;
 struct KaisenSettlement;
 
@@ -304,6 +306,15 @@ class CKaisenScene {
 // unit; null otherwise, and always without targets.
 CMapObject* KaisenFollowUpTarget(const std::vector<CMapObject*>& targets, std::size_t& next,
                                  const CMapObject* unit);
+
+// The active participants of an engagement (none for null), as the aftermath settles them.
+std::vector<CMapObject*> KaisenParticipantsOf(const CKaisen* engagement);
+// A participant of the battle settles as at the end of a map step: an army unit its losses
+// (one left without soldiers is destroyed, with its notice), a base its siege.
+void SettleKaisenParticipant(CMapObject* participant, ButaiStepNotice& notice);
+// The aftermath's notice as a map voice, unless the tutorial runs, a quest script runs or the
+// game state keeps notices quiet.
+void PlayKaisenNotice(const ButaiStepNotice& notice);
 
 // The field battle's end hooks over the scene: EndKaisen concludes the running battle at once.
 IKaisenEndHooks& GetLiveKaisenEndHooks();

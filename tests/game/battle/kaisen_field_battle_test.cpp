@@ -8,6 +8,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/battle/commands/kaisen_command_queue.h"
+#include "game/battle/kaisen_record_log.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/world/officers/bushou.h"
 #include "lib/owinsys/archive/data_file_loader.h"
@@ -118,6 +119,76 @@ TEST_F(KaisenFieldBattleTest, TheOfficerQueriesReadTheOfficersUnit) {
   ASSERT_TRUE(battle_.GetOfficerUnitCell(&world_.Bushou(11), x, y));
   EXPECT_EQ(x, 3);
   EXPECT_EQ(battle_.GetOfficerUnitEffect(&world_.Bushou(11), 14), 0);
+}
+
+// Code 1110: officer b serves in a unit that officer a's unit engages or is engaged by; the
+// units merely near it do not count.
+TEST_F(KaisenFieldBattleTest, AnOfficerIsInTheUnitListsOfTheUnitsHisUnitFights) {
+  const auto list = [](CKaisenButai::ContactList& contacts, CKaisenButai* unit) {
+    CKaisenButai::ContactList::Node* node = contacts.Take(true);
+    ASSERT_NE(node, nullptr);
+    node->payload = {unit, 0, 0, 0, 0};
+  };
+  CBushou* a = &world_.Bushou(11);
+  CBushou* a2 = &world_.Bushou(12);
+  CBushou* b = &world_.Bushou(21);
+  EXPECT_FALSE(battle_.IsInUnitListsOf(a, b));
+  list(unitA_->contacts[1], unitB_);  // enemies near
+  list(unitA_->contacts[0], unitA_);  // friends near: itself
+  EXPECT_FALSE(battle_.IsInUnitListsOf(a, b));
+  EXPECT_FALSE(battle_.IsInUnitListsOf(a, a2));
+  list(unitA_->contacts[2], unitB_);  // engaged
+  EXPECT_TRUE(battle_.IsInUnitListsOf(a, b));
+  EXPECT_TRUE(battle_.IsInUnitListsOf(a2, b));
+  EXPECT_FALSE(battle_.IsInUnitListsOf(b, a));
+  list(unitB_->contacts[3], unitA_);  // engaged by
+  EXPECT_TRUE(battle_.IsInUnitListsOf(b, a2));
+  // Without a unit, or without an officer, none.
+  EXPECT_FALSE(battle_.IsInUnitListsOf(&world_.Bushou(99), b));
+  EXPECT_FALSE(battle_.IsInUnitListsOf(a, nullptr));
+  EXPECT_FALSE(battle_.IsInUnitListsOf(nullptr, b));
+  for (CKaisenButai* unit : {unitA_, unitB_}) unit->ClearContactLists();
+}
+
+// Codes 1120 and 1130 read the battle's record log: an officer is unpaired while he leads a
+// unit and no unit he served in was defeated or left; a is paired against b when a unit of
+// a's was defeated by one of b's.
+TEST_F(KaisenFieldBattleTest, ThePairingsAreTheDefeatsAndDeparturesOfTheRecordLog) {
+  CKaisenRecordLog& log = GetRecordLog();
+  ASSERT_TRUE(log.Init(&field_.Heap()));
+  log.ClearEvents();
+  CBushou* a = &world_.Bushou(11);
+  CBushou* a2 = &world_.Bushou(12);
+  CBushou* b = &world_.Bushou(21);
+  EXPECT_TRUE(battle_.IsUnpaired(a));
+  EXPECT_TRUE(battle_.IsUnpaired(b));
+  EXPECT_FALSE(battle_.IsUnpaired(&world_.Bushou(99)));
+  EXPECT_FALSE(battle_.IsUnpaired(nullptr));
+  EXPECT_FALSE(battle_.IsPairedAgainst(b, a));
+
+  log.RecordDefeat(*unitB_, unitA_);
+  struct Pairing {
+    const CBushou* a;
+    const CBushou* b;
+    bool paired;
+  };
+  for (const Pairing& p : {Pairing{b, a, true}, Pairing{b, a2, true}, Pairing{a, b, false},
+                           Pairing{b, b, false}, Pairing{b, nullptr, false}}) {
+    EXPECT_EQ(battle_.IsPairedAgainst(p.a, p.b), p.paired);
+  }
+  EXPECT_FALSE(battle_.IsUnpaired(b));
+  // The victor stands in the second group only.
+  EXPECT_TRUE(battle_.IsUnpaired(a));
+  // A departure pairs the unit with none and against none.
+  log.RecordDeparture(*unitA_);
+  EXPECT_FALSE(battle_.IsUnpaired(a2));
+  EXPECT_FALSE(battle_.IsPairedAgainst(a, nullptr));
+  // A defeat by no unit pairs against none either.
+  log.ClearEvents();
+  log.RecordDefeat(*unitA_, nullptr);
+  EXPECT_FALSE(battle_.IsUnpaired(a));
+  EXPECT_FALSE(battle_.IsPairedAgainst(a, b));
+  log.Release();
 }
 
 TEST_F(KaisenFieldBattleTest, TheQuestOrdersGoToTheScriptHooks) {

@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <utility>
 #include <vector>
 
 #include "fixtures/formula/formula_file_builder.h"
+#include "game/army/step_notice.h"
 #include "game/battle/field_battle.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_cut_in_queue.h"
@@ -22,16 +25,22 @@
 #include "game/battle/units/kaisen_sub_unit.h"
 #include "game/core/formula_file.h"
 #include "game/save/system_config.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_object_hostility.h"
+#include "game/world/map/map_object_queries.h"
 #include "game/world/map_managers.h"
 #include "game/world/rules/bases/kaisen_end.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/world.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/system/random.h"
 #include "tests/game/battle/setup/battle_harness.h"
 #include "tests/game/battle/setup/warring_clans.h"
+#include "tests/game/world/quest/quest_test_support.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace {
@@ -480,6 +489,194 @@ TEST_F(KaisenSceneBattleTest, TheFieldBattleAnswersFromTheScene) {
   battle.CloseBattle();
   EXPECT_EQ(Scene().GetState(), kKaisenIdle);
   EXPECT_FALSE(battle.IsFieldBattleRunning());
+}
+
+// The opening and a cut-in hold the battle's clock (the unit manager's scene-hold word): no
+// time passes on the battle's clock however long they show, and it runs again in the running
+// state.
+TEST_F(KaisenSceneBattleTest, TheOpeningAndACutInHoldTheBattleClock) {
+  WarringClans clans(2, {300, 300});
+  GetKaisenManager().SetBattleKaisen(clans.Engagement());
+  std::vector<std::pair<std::int32_t, std::uint32_t>> holds;
+  onState_ = [&holds](std::int32_t state) { holds.emplace_back(state, GetUnitManager().Paused()); };
+  // The opening waits for the battle camera's zoom for 20 frames; the battle view's frames
+  // meanwhile add nothing to the battle's time.
+  View().cameraMoveFrames = 20;
+  std::int32_t heldFrames = 0;
+  std::uint32_t elapsedInOpening = 0;
+  for (int frame = 0; frame < 200 && Scene().GetState() != kKaisenRunning; ++frame) {
+    Scene().Update(0);
+    if (Scene().GetState() != kKaisenOpening) continue;
+    if (heldFrames++ == 0) elapsedInOpening = GetUnitManager().Elapsed();
+    Scene().Advance(0.016f, nullptr, 0);
+    EXPECT_EQ(GetUnitManager().Elapsed(), elapsedInOpening);
+  }
+  EXPECT_GT(heldFrames, 1);
+  ASSERT_EQ(Scene().GetState(), kKaisenRunning);
+  // Running again, the view's frames count.
+  Scene().Advance(0.016f, nullptr, 0);
+  EXPECT_EQ(GetUnitManager().Elapsed(), elapsedInOpening + 16u);
+
+  View().cameraMoveFrames = 0;
+  CKaisenSubUnit* block = GetUnitManager().LiveUnits().Head()->payload->FirstSubUnit();
+  ASSERT_NE(block, nullptr);
+  const KaisenCutInRecord record{1};
+  ASSERT_TRUE(GetCutInQueue().PushOfficerEvent(block, &record));
+  Scene().Update(0);
+  const std::vector<std::pair<std::int32_t, std::uint32_t>> expected{
+      {1, 0}, {2, 0}, {3, 0}, {4, 0}, {11, 1}, {4, 0}, {10, 1}, {4, 0}};
+  EXPECT_EQ(holds, expected);
+  Scene().Conclude();
+  EXPECT_EQ(GetUnitManager().Paused(), 0u);
+}
+
+// At the decision the battle camera flies to the unit defeated last.
+TEST_F(KaisenSceneBattleTest, TheDecisionsCameraLooksAtTheUnitDefeatedLast) {
+  WarringClans clans(2, {300, 150});
+  GetKaisenManager().SetBattleKaisen(clans.Engagement());
+  bool decided = false;
+  WorldPoint expected{};
+  onState_ = [&](std::int32_t state) {
+    if (state != kKaisenDecided) return;
+    const CKaisenButai* defeated = GetUnitManager().lastDefeatedUnit;
+    ASSERT_NE(defeated, nullptr);
+    ASSERT_NE(defeated->FirstSubUnit(), nullptr);
+    const Vector4 ground = GetUnitManager().TerrainPoint(defeated->FirstSubUnit()->position);
+    expected = {ground.x, ground.y, ground.z, 1.0f};
+    decided = true;
+  };
+  ASSERT_LT(RunBattle(), kMaxFrames);
+  ASSERT_TRUE(decided);
+  const CRecordingBattleView::CameraCall* flight = nullptr;
+  for (const CRecordingBattleView::CameraCall& call : View().cameraCalls)
+    if (call.camera == SceneCamera::kBattle && call.op == CameraOp::kMove) flight = &call;
+  ASSERT_NE(flight, nullptr);
+  EXPECT_EQ(flight->target, expected);
+  EXPECT_EQ(flight->ms, 2000);
+}
+
+// After the battle every participant settles as at the end of a map step: a unit the battle
+// left without soldiers leaves the map.
+TEST_F(KaisenSceneBattleTest, TheAftermathSettlesTheParticipantsTheBattleLeftWithout) {
+  WarringClans clans(2, {300, 150});
+  GetKaisenManager().SetBattleKaisen(clans.Engagement());
+  std::vector<std::pair<CMapObject*, std::int32_t>> atAftermath;
+  onState_ = [&](std::int32_t state) {
+    if (state != kKaisenAftermath) return;
+    for (std::int32_t side = 0; side < 2; ++side)
+      for (CMapObject* unit : clans.Side(side)) atAftermath.emplace_back(unit, unit->GetSoldiers());
+  };
+  ASSERT_LT(RunBattle(), kMaxFrames);
+  ASSERT_EQ(atAftermath.size(), 4u);
+  // The fixture's battle leaves a beaten unit without soldiers.
+  ASSERT_TRUE(std::any_of(atAftermath.begin(), atAftermath.end(),
+                          [](const auto& entry) { return entry.second == 0; }));
+  std::int32_t gone = 0;
+  for (const auto& [unit, soldiers] : atAftermath) {
+    if (!IsActiveMapObject(unit)) ++gone;
+    // Only a unit without soldiers leaves; the others keep the soldiers written back.
+    if (soldiers > 0) EXPECT_TRUE(IsActiveMapObject(unit));
+  }
+  std::int32_t empty = 0;
+  for (const auto& entry : atAftermath) empty += entry.second == 0 ? 1 : 0;
+  EXPECT_EQ(gone, empty);
+}
+
+// A participant's settlement: a unit of the player's lord corps without soldiers is destroyed
+// and its commander's notice is the one heard, unless the game keeps notices quiet; a unit
+// with soldiers stays and gives none.
+TEST_F(KaisenSceneBattleTest, AParticipantsNoticeIsHeardUnlessNoticesAreQuiet) {
+  for (const bool quiet : {false, true}) {
+    SCOPED_TRACE(quiet);
+    WarringClans clans(2, {300, 300});
+    CMapObject* beaten = clans.Side(0)[0];
+    CMapObject* standing = clans.Side(0)[1];
+    CBushou* commander = static_cast<CButai*>(beaten)->Officers().front();
+    // The player's lord corps leads side 0.
+    CSeiryoku& player = clans.World().Seiryoku(1);
+    player.SetPlayer(true);
+    if (beaten->GetGundan()->GetSlotIndex() != 0) player.AddGundan(beaten->GetGundan(), false);
+    ASSERT_TRUE(beaten->GetGundan()->IsPlayerLordCorps());
+    beaten->SetSoldiers(0);
+    const std::vector<CMapObject*> participants = KaisenParticipantsOf(clans.Engagement());
+    EXPECT_EQ(participants.size(), 4u);
+    EXPECT_TRUE(KaisenParticipantsOf(nullptr).empty());
+    ButaiStepNotice notice;
+    SettleKaisenParticipant(standing, notice);
+    EXPECT_EQ(notice.kind, 0);
+    EXPECT_TRUE(IsActiveMapObject(standing));
+    SettleKaisenParticipant(beaten, notice);
+    EXPECT_FALSE(IsActiveMapObject(beaten));
+    EXPECT_EQ(notice.kind, 1);
+    EXPECT_EQ(notice.officer, commander);
+    // A participant gone already is passed over.
+    SettleKaisenParticipant(beaten, notice);
+    SettleKaisenParticipant(nullptr, notice);
+
+    CGameState& state = *GetWorld()->GetGameState();
+    const std::uint32_t flags = state.FlagWord;
+    if (quiet) state.FlagWord |= 1u << 5;
+    GetHeadlessMapView().Clear();
+    // Kind 3 is a system voice: heard without an object on the map.
+    PlayKaisenNotice({3, nullptr, nullptr});
+    EXPECT_EQ(GetHeadlessMapView().voices.size(), quiet ? 0u : 1u);
+    state.FlagWord = flags;
+  }
+}
+
+// After every battle step the battle's quest events are examined (a trigger request of the
+// battle's type) while the battle runs: an event of that type fires on the first running
+// frame.
+TEST_F(KaisenSceneBattleTest, TheRunningBattlesStepsRaiseTheBattlesQuestTrigger) {
+  WarringClans clans(2, {300, 300});
+  quest_test::QuestEngine engine;
+  fixtures::QuestScriptDesc script;
+  script.index = 0;
+  script.events = {quest_test::FlagEvent(0, 0, 2)};
+  engine.AddScript("battle.bsf", script);
+  engine.Load();
+  ASSERT_EQ(engine.Manager().GetEventList(2).Count(), 1);
+  const QuestFileState& state = *engine.Manager().GetFileState(0);
+  // Without a battle nothing is raised.
+  Scene().Update(0);
+  EXPECT_FALSE(state.TestFlag(0));
+  GetKaisenManager().SetBattleKaisen(clans.Engagement());
+  Scene().Update(0);
+  ASSERT_EQ(Scene().GetState(), kKaisenRunning);
+  EXPECT_TRUE(state.TestFlag(0));
+  EXPECT_EQ(engine.Manager().GetEventList(2).Count(), 0);
+  EXPECT_EQ(engine.Manager().GetRequestCount(), 0);
+  Scene().Conclude();
+}
+
+// A battle event's script that closes the battle (here by showing a map node) ends it on the
+// frame of the step that raised the event.
+TEST_F(KaisenSceneBattleTest, ABattleEventThatClosesTheBattleEndsItOnThatFrame) {
+  WarringClans clans(2, {300, 300});
+  IFieldBattle* previous = SetFieldBattle(&GetLiveFieldBattle());
+  quest_test::QuestEngine engine;
+  GetKaisenManager().SetBattleKaisen(clans.Engagement());
+  Scene().Update(0);
+  ASSERT_EQ(Scene().GetState(), kKaisenRunning);
+  // A named map node the script shows.
+  clans.World().World().GetMapNode(10)->name[0] = 'N';
+  // The event comes in once the battle runs: the next step frame raises it.
+  fixtures::QuestScriptDesc script;
+  script.index = 0;
+  fixtures::QuestEventDesc close = quest_test::FlagEvent(0, 0, 2);
+  close.script0.push_back(fixtures::QuestCommand(1490, {10}));
+  script.events = {close};
+  engine.AddScript("close.bsf", script);
+  engine.Load();
+  const QuestFileState& state = *engine.Manager().GetFileState(0);
+  const std::uint32_t ticks = GetUnitManager().TickCounter();
+  for (int frame = 0; frame < 100 && !state.TestFlag(0); ++frame) Scene().Update(0);
+  ASSERT_TRUE(state.TestFlag(0));
+  // The event's step and the concluding one.
+  EXPECT_EQ(GetUnitManager().TickCounter() - ticks, 2u);
+  EXPECT_EQ(Scene().GetState(), kKaisenIdle);
+  EXPECT_EQ(GetKaisenManager().GetBattleKaisen(), nullptr);
+  SetFieldBattle(previous);
 }
 
 }  // namespace

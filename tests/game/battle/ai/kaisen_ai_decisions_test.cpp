@@ -2,6 +2,7 @@
 // lone unit, the prepared battle of record 7, the confusing enemy, the priority key and the
 // anchor, the ring around the target, the walk over the zone graph, and the second thinker.
 #include "game/battle/ai/kaisen_ai.h"
+#include "game/battle/ai/kaisen_ai_ring.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "lib/owinsys/system/random.h"
 #include "tests/game/battle/ai/ai_pass_field.h"
@@ -325,6 +326,52 @@ TEST_F(AiDecisionsTest, ARingPositionStraightAheadMeansAttackingTheTargetDirectl
       u->orderCountdown = 0;
       u->waypoints.Clear();
     }
+  }
+}
+
+// A supporting unit takes its place on the ring around the target; when a unit of its own
+// side stands on the way there, it steps back 2048 from that place instead.
+TEST_F(AiDecisionsTest, ASupportingUnitStepsBackWhenAFriendStandsOnItsWayToTheRing) {
+  CKaisenButai& target = Unit(0, 0, Cells(60, 50));
+  CKaisenButai& decoy = Unit(8, 1, Cells(90, 90));
+  // The target goes for another unit, so the unit takes a place around it.
+  target.AddWaypointUnit(&decoy);
+  CKaisenButai& unit = Unit(3, 1, Cells(40, 50));
+  // An enemy holds the place straight ahead (direction 0), so a place beside it is taken.
+  const std::int32_t ringRadius = kaisen_ai::RingRadius(unit.areaPercent) - 2048;
+  CKaisenButai& blocker = Unit(7, 0, {target.position.x - ringRadius, target.position.y});
+  SetRole(unit, KaisenRole::kSupport);
+
+  const auto sentTo = [&unit]() -> IntVec {
+    const KaisenCommand aim = QueuedOf(1, unit, KaisenCommandKind::kSetTarget);
+    EXPECT_NE(aim.kind, kKaisenNoArg);
+    EXPECT_EQ(aim.argA, kKaisenNoArg);
+    EXPECT_EQ(HoldModeOf(unit), -1);
+    return {aim.valueA, aim.valueB};
+  };
+  Decide(unit);
+  const IntVec place = sentTo();
+  const double fromTarget = std::sqrt(double(battle_math::SquaredDistance(target.position, place)));
+  EXPECT_NEAR(fromTarget, ringRadius, ringRadius * 0.06);
+  EXPECT_NE(place.y, target.position.y);
+  GetKaisenCommandQueue().Dispatch();
+  unit.orderCountdown = 0;
+  unit.waypoints.Clear();
+
+  // A friend halfway along the way: the unit moves 2048 away from the place instead.
+  CKaisenButai& friendOnTheWay =
+      Unit(5, 1, {(unit.position.x + place.x) / 2, (unit.position.y + place.y) / 2});
+  Decide(unit);
+  const IntVec back = sentTo();
+  const double step = std::sqrt(double(battle_math::SquaredDistance(unit.position, back)));
+  EXPECT_NEAR(step, 2048.0, 2048.0 * 0.02);
+  EXPECT_GT(battle_math::SquaredDistance(back, place),
+            battle_math::SquaredDistance(unit.position, place));
+  GetKaisenCommandQueue().Dispatch();
+  for (CKaisenButai* u : {&target, &decoy, &unit, &blocker, &friendOnTheWay}) {
+    GetUnitManager().RemoveLiveUnit(u);
+    u->orderCountdown = 0;
+    u->waypoints.Clear();
   }
 }
 

@@ -381,6 +381,112 @@ TEST_F(AiTacticsTest, AnEntrysFormulaReadsTheBonusOfItsKindAndTheUnitsItAffects)
 
 namespace {
 
+// The bonus each effect kind hands its formula, and the units a kind keeps as affected. The
+// probe tactic's only entry is scored by its kind's formula as bonus + 1,000; a second
+// officer's tactic scores its entry's parameter (formula 54), so the probe is chosen against
+// a parameter of bonus + 1,000 and loses against one more: its bonus is exact. An entry left
+// without affected units scores nothing and loses against a parameter of 1.
+TEST_F(AiTacticsTest, EachEffectKindHandsItsFormulaTheBonusOfItsRule) {
+  constexpr std::int32_t kProbe = 11;
+  constexpr std::int32_t kReference = 12;
+  constexpr std::int32_t kOffset = 1000;
+  constexpr std::int32_t kSkipped = -kOffset;
+  fixtures::FormulaFileBuilder file;
+  for (std::int32_t formula = 43; formula <= 53; ++formula)
+    file.Record(formula, {fixtures::FormulaOp(1), fixtures::FormulaValue(0), 4, kOffset});
+  file.Record(54, {fixtures::FormulaValue(0), 3});
+  file.EndMark();
+  ASSERT_TRUE(DefineFormulasFromBytes(file.Bytes().data(),
+                                      static_cast<std::uint32_t>(file.Bytes().size())));
+  using Setup = void (*)(CKaisenButai & unit, CKaisenButai & enemy);
+  struct Case {
+    const char* what;
+    std::int16_t kind;
+    std::int16_t selector;  // 0 the unit itself (target mode 0), 2 the enemies (mode 13)
+    std::int16_t value;
+    Setup setup;
+    std::int32_t bonus;  // kSkipped: no unit is affected
+  };
+  const Case cases[] = {
+      {"kind 0, a panicking target", 0, 2, 5, [](auto&, auto& e) { e.panicTime = 10; }, 50},
+      {"kind 0, a target in water", 0, 2, 5, [](auto&, auto& e) { e.flags |= kUnitInWater; }, 50},
+      {"kind 0, a slow target", 0, 2, 5, [](auto&, auto& e) { e.moveSpeed = 63; }, 50},
+      {"kind 0, a calm quick target", 0, 2, 5, [](auto&, auto&) {}, 0},
+      {"kind 1 on the enemy, one moved", 1, 2, 7,
+       [](auto&, auto& e) { e.previousPosition.x += 100; }, 7},
+      {"kind 1 on the enemy, none moved", 1, 2, 7, [](auto&, auto&) {}, 0},
+      {"kind 1 on the enemy, the mover panics", 1, 2, 7,
+       [](auto&, auto& e) {
+         e.previousPosition.x += 100;
+         e.panicTime = 10;
+       },
+       0},
+      {"kind 1 on itself", 1, 0, 7, [](auto&, auto&) {}, -21},
+      {"kind 11, engaged by an enemy", 11, 0, 1, [](auto& u, auto& e) { Engage(e, u); }, 150},
+      {"kind 11, engaged by none", 11, 0, 1, [](auto&, auto&) {}, 0},
+      {"kind 13, below a quarter of its troops", 13, 0, 1,
+       [](auto& u, auto&) { u.troops = u.maxTroops / 4 - 1; }, -50},
+      {"kind 13, a quarter of its troops", 13, 0, 1,
+       [](auto& u, auto&) { u.troops = u.maxTroops / 4; }, 100},
+      {"kind 21, an enemy near", 21, 0, 1, [](auto& u, auto& e) { Contact(u, 1, e); }, 100},
+      {"kind 22, no enemy near", 22, 0, 1, [](auto&, auto&) {}, 0},
+      {"kind 23, a target with a loss", 23, 2, 3, [](auto&, auto& e) { e.effectTotal[1] = 100; },
+       150},
+      {"kind 23, a target with a gain only", 23, 2, 3,
+       [](auto&, auto& e) { e.effectTotal[0] = 100; }, kSkipped},
+      {"kind 24, a target with a gain", 24, 2, 3, [](auto&, auto& e) { e.effectTotal[0] = 100; },
+       150},
+      {"kind 24, a target without effects", 24, 2, 3, [](auto&, auto&) {}, kSkipped},
+      {"kind 25, out of melee", 25, 0, 9, [](auto&, auto&) {}, 18},
+      {"kind 25, in melee", 25, 0, 9, [](auto& u, auto&) { u.flags |= kUnitInMelee; }, 9},
+      {"kind 26, a panicking target", 26, 2, 1, [](auto&, auto& e) { e.panicTime = 10; }, 200},
+      {"kind 26, a calm target", 26, 2, 1, [](auto&, auto&) {}, kSkipped},
+      {"kind 27", 27, 0, 1, [](auto&, auto&) {}, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeTactic({.id = kProbe,
+                .type = 1,
+                .condition = 0,
+                .target = std::uint8_t(c.selector == 0 ? 0 : 13),
+                .cost = 100,
+                .effects = {{c.kind, 1000, c.selector, c.value}}});
+    world_.Bushou(20).senpouList = {GetSenpou(kProbe)};
+    world_.Bushou(21).senpouList = {GetSenpou(kReference)};
+    const std::int32_t wins = c.bonus == kSkipped ? -1 : c.bonus + kOffset;
+    // The probe against its own score (chosen), then against one more (not chosen).
+    for (const std::int32_t reference : {wins, wins + 1}) {
+      if (c.bonus == kSkipped && reference == wins) continue;
+      SCOPED_TRACE(reference);
+      MakeTactic({.id = kReference,
+                  .type = 1,
+                  .condition = 0,
+                  .target = 0,
+                  .cost = 100,
+                  .effects = {{30, std::int16_t(std::max(reference, 1)), 0, 1}}});
+      CKaisenButai& unit = Unit(3, 1, Cells(40, 50), {20, 21});
+      CKaisenButai& enemy = Unit(10, 0, Cells(60, 50));
+      // A calm, quick enemy standing still, and no effect running on either.
+      for (CKaisenButai* u : {&unit, &enemy}) {
+        std::fill(std::begin(u->effectTotal), std::end(u->effectTotal), 0);
+        u->panicTime = 0;
+        u->moveSpeed = 64;
+        u->previousPosition = u->position;
+      }
+      c.setup(unit, enemy);
+      const std::size_t before = TacticCommands().size();
+      GetKaisenAi().SelectTactic(1);
+      const std::vector<KaisenCommand> issued = TacticCommands();
+      ASSERT_EQ(issued.size(), before + 1);
+      EXPECT_EQ(issued.back().argA, reference == wins ? kProbe : kReference);
+      for (CKaisenButai* u : {&unit, &enemy}) {
+        for (CKaisenButai::ContactList& list : u->contacts) list.Clear();
+        GetUnitManager().RemoveLiveUnit(u);
+      }
+    }
+  }
+}
+
 TEST_F(AiTacticsTest, TheSecondThinkerChoosesSideZerosTacticsFromSideZerosGauge) {
   SetSecondKaisenAi(true);
   world_.Bushou(10).senpouList = {GetSenpou(kScoredTactic)};

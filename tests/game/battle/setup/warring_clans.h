@@ -74,6 +74,7 @@ class WarringClans {
     RelationCache::GetInstance().Release();
   }
   CKaisen* Engagement() { return kaisen_; }
+  fixtures::TestWorld& World() { return world_; }
   const std::vector<CMapObject*>& Side(std::int32_t side) const {
     return units_[std::size_t(side)];
   }
