@@ -4,6 +4,7 @@
 // registered by Submit. Draw draws every layer's list.
 #include <cmath>
 
+#include "engine/effect/shader/effect_shader_interface.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/shaders/shader.h"
 #include "game/map/stage/map_effect_manager.h"
@@ -250,7 +251,11 @@ void CMapEffectManager::Draw(uint32_t layerMask) {
                                 ? root->GetShader(kMapEffectShaderSlot)
                                 : effectShader_;
     if (shader != currentShader_) obgl::SetActiveShader(currentShader_, shader);
-    system_->DrawDisplayList(lists_[size_t(layer)], nullptr, LayerContext(layer), nullptr, nullptr);
+    // The effect shader of the library draws the layer; without one (no library, or a shader
+    // of another class in the slot) the fixed-function path does.
+    auto* effectShader = dynamic_cast<obgl::IEffectShader*>(shader);
+    system_->DrawDisplayList(lists_[size_t(layer)], effectShader, LayerContext(layer), nullptr,
+                             nullptr);
     ++layerDraws_[size_t(layer)];
     for (const auto* pool : {persistent_.data(), transient_.data()}) {
       const int32_t count =

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "engine/effect/shader/effect_shader.h"
 #include "game/battle/scene/effect_handle_list.h"
 #include "game/map/stage/map_effect_manager.h"
 #include "platform/gfx9/call_log.h"
@@ -108,6 +109,20 @@ TEST_F(MapEffectFrameTest, DrawClearsDepthOnceBeforeTheFirstUpperLayerAndFollows
   EXPECT_EQ(RS(gfx9::D3DRENDERSTATETYPE::D3DRS_CULLMODE), gfx9::D3DCULL_NONE);
   // Without the stage every layer draws with the manager's own shader.
   EXPECT_EQ(effects_.CurrentEffectShader(), effects_.EffectShader());
+}
+
+TEST_F(MapEffectFrameTest, ALayerDrawsThroughTheEffectShaderOfTheLibrary) {
+  auto* shader = dynamic_cast<obgl::COBGLEffectShader*>(effects_.EffectShader());
+  ASSERT_NE(shader, nullptr);
+  effects_.Play(0, At(0, 0, 0), &key_, 3);
+  effects_.Update(false, nullptr, 0.25f, 8);
+  effects_.Submit(nullptr, 8);
+  for (int32_t k = 0; k < 2; ++k) effects_.Channel(3, k)->WaitIdle();
+  effects_.Draw(8);
+  ASSERT_EQ(effects_.DisplayList(3)->FramesDrawn(), 1u);
+  // The shader opened the layer's frame: it holds the layer's narrow depth range.
+  EXPECT_EQ(shader->FrameCamera().nearZ, 5.0f);
+  EXPECT_EQ(shader->FrameCamera().farZ, 200.0f);
 }
 
 TEST_F(MapEffectFrameTest, AMaskOfZeroAndAnInactiveEngineTouchNoInstance) {
