@@ -401,11 +401,9 @@ void FillRunVertexColours(uint32_t kind, S_EFFECT_VERTEX* vertex, uint32_t colou
   kFillKinds[kind].row.run(vertex, colour, in);
 }
 
-void FillDrawContext(S_EFFECT_DRAW_CONTEXT* context, const Matrix44& view, const Vector4* light) {
-  context->light = light != nullptr ? *light : Vector4{};
+Matrix44 EffectViewInverse(const Matrix44& view) {
   // The view's rotation transposed, and the eye: -(t x R^T).
-  Matrix44& w = context->cameraWorld;
-  w = IdentityMatrix44();
+  Matrix44 w = IdentityMatrix44();
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) w.m[r][c] = view.m[c][r];
     w.m[r][3] = 0.0f;
@@ -415,6 +413,13 @@ void FillDrawContext(S_EFFECT_DRAW_CONTEXT* context, const Matrix44& view, const
         -(view.m[3][0] * view.m[c][0] + view.m[3][1] * view.m[c][1] + view.m[3][2] * view.m[c][2]);
   }
   w.m[3][3] = 1.0f;
+  return w;
+}
+
+void FillDrawContext(S_EFFECT_DRAW_CONTEXT* context, const Matrix44& view, const Vector4* light) {
+  context->light = light != nullptr ? *light : Vector4{};
+  context->cameraWorld = EffectViewInverse(view);
+  const Matrix44& w = context->cameraWorld;
   context->view = view;
   const FillVec right = FillRowOf(w, 0);
   const FillVec up = FillRowOf(w, 1);

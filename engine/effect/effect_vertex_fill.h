@@ -40,6 +40,10 @@ void FillRunVertexColours(uint32_t kind, S_EFFECT_VERTEX* vertex, uint32_t colou
 // by command flag bit 5.
 uint8_t MaterialAlphaCode(const S_EFFECT_DRAW_CMD& command);
 
+// The inverse of a rigid view matrix: the camera's world matrix (its axes as rows 0..2, the
+// eye as row 3).
+Matrix44 EffectViewInverse(const Matrix44& view);
+
 // Kinds whose quads carry per-corner normals: the builder picks their diagonal by the light.
 bool UsesCornerNormals(uint32_t kind);
 
