@@ -24,8 +24,11 @@ struct S_EFFECT_FILL_INPUT {
 };
 
 // Columns 0, 1 and 2 fill the four corners in the order top-left, bottom-left, top-right,
-// bottom-right; column 4 fills one vertex of a run from its colour.
+// bottom-right; column 3 fills one vertex that has a normal of its own (in world space);
+// column 4 fills one vertex of a run from its colour.
 using EffectQuadFill = void (*)(S_EFFECT_VERTEX* corners, const S_EFFECT_FILL_INPUT& in);
+using EffectNormalFill = void (*)(S_EFFECT_VERTEX* vertex, const Vector4& normal,
+                                  const S_EFFECT_FILL_INPUT& in);
 using EffectRunFill = void (*)(S_EFFECT_VERTEX* vertex, uint32_t colour,
                                const S_EFFECT_FILL_INPUT& in);
 
@@ -33,6 +36,9 @@ enum class EffectFillColumn : uint32_t { Sprite = 0, RotatedSprite = 1, Quad = 2
 
 void FillQuadVertices(uint32_t kind, EffectFillColumn column, S_EFFECT_VERTEX* corners,
                       const S_EFFECT_FILL_INPUT& in);
+// The vertex's position must be set: kinds that encode the normal turn it toward the eye.
+void FillNormalVertexColours(uint32_t kind, S_EFFECT_VERTEX* vertex, const Vector4& normal,
+                             const S_EFFECT_FILL_INPUT& in);
 void FillRunVertexColours(uint32_t kind, S_EFFECT_VERTEX* vertex, uint32_t colour,
                           const S_EFFECT_FILL_INPUT& in);
 

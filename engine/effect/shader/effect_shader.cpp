@@ -365,6 +365,21 @@ void COBGLEffectShaderBase::SetDepthTexture(const S_DX9_GD_TEX_RECORD* texture, 
       depthRange ? effectFlags_ | kEffectFlagDepthRange : effectFlags_ & ~kEffectFlagDepthRange;
 }
 
+void COBGLEffectShaderBase::OnBind(uint32_t /*stage*/, const void* texture,
+                                   const void* /*option*/) {
+  SetDepthTexture(static_cast<const S_DX9_GD_TEX_RECORD*>(texture), kEffectStageDepthKind, nullptr,
+                  false, false);
+}
+
+bool BindEffectShaderTexture(CShader* shader, const S_DX9_GD_TEX_RECORD* texture,
+                             uint32_t formatKind, const gfx9::RECT* rectangle, bool wholeTarget,
+                             bool depthRange) {
+  auto* effect = dynamic_cast<COBGLEffectShaderBase*>(shader);
+  if (!effect) return false;
+  effect->SetDepthTexture(texture, formatKind, rectangle, wholeTarget, depthRange);
+  return true;
+}
+
 bool COBGLEffectShaderBase::SelectPass(int32_t pass) {
   if (pass < 0 || static_cast<uint32_t>(pass) >= GetPassCount()) return false;
   const S_PASS_RECORD* record = PassRecordAt(pass);

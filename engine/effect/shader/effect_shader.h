@@ -120,6 +120,9 @@ class COBGLEffectShaderBase : public IEffectShader, public CShader {
   void SetDepthTexture(const S_DX9_GD_TEX_RECORD* texture, uint32_t formatKind,
                        const gfx9::RECT* rectangle, bool wholeTarget, bool depthRange);
   const S_DX9_GD_TEX_RECORD* DepthTexture() const { return depthTexture_; }
+  // The material shader's texture binding (any stage, no option): the stage's scene depth as
+  // BindEffectShaderTexture hands it over; null detaches it.
+  void OnBind(uint32_t stage, const void* texture, const void* option) override;
   uint32_t DepthKind() const { return depthKind_; }
   // Binds the pass's vertex and pixel programs; false past the technique's passes or for a
   // pass without both programs.
@@ -313,6 +316,14 @@ class COBGLEffectDepthShader : public COBGLEffectShaderBase {
                           const S_EFFECT_BATCH& batch);
   Vector4 depthConstant_{};
 };
+
+// The depth kind of the stage's scene depth texture.
+inline constexpr uint32_t kEffectStageDepthKind = 1;
+// Gives an effect shader its scene depth texture (as SetDepthTexture); false, changing
+// nothing, when `shader` is no effect shader.
+bool BindEffectShaderTexture(CShader* shader, const S_DX9_GD_TEX_RECORD* texture,
+                             uint32_t formatKind, const gfx9::RECT* rectangle, bool wholeTarget,
+                             bool depthRange);
 
 // The stage's effect creators (the decorated class when the library or the caller names
 // accessories); null on any failure, the library reference consumed either way.

@@ -322,6 +322,22 @@ TEST_F(EffectShaderDrawTest, AFrameWithMoreLightsThanItsVariationHoldsTakesALarg
   context->Release();
 }
 
+TEST_F(EffectShaderDrawTest, TheStagesTextureBindingGivesTheShaderItsSceneDepth) {
+  auto* shader = Make<COBGLEffectShader>(false);
+  ASSERT_NE(shader, nullptr);
+  const S_DX9_GD_TEX_RECORD* depth = &renderer_.WhiteTexture()->Record();
+  // Through the material shader's binding, as the stage's post effects hand it over.
+  shader_->SetTexture(0, depth, nullptr);
+  EXPECT_EQ(shader->DepthTexture(), depth);
+  EXPECT_EQ(shader->DepthKind(), kEffectStageDepthKind);
+  shader_->SetTexture(0, nullptr, nullptr);
+  EXPECT_EQ(shader->DepthTexture(), nullptr);
+  ASSERT_TRUE(BindEffectShaderTexture(shader_, depth, 7, nullptr, true, false));
+  EXPECT_EQ(shader->DepthKind(), 7u);
+  EXPECT_NE(shader->EffectFlags() & kEffectFlagDepthWholeTarget, 0u);
+  EXPECT_FALSE(BindEffectShaderTexture(nullptr, depth, 1, nullptr, false, false));
+}
+
 TEST_F(EffectShaderDrawTest, AWorldMatrixCountCutsThePendingWorldMatrices) {
   auto* shader = Make<COBGLEffectShader>(false);
   ASSERT_NE(shader, nullptr);
