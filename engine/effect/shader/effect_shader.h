@@ -215,10 +215,15 @@ class COBGLEffectShaderBase : public IEffectShader, public CShader {
 class COBGLEffectShader : public COBGLEffectShaderBase {
  public:
   static constexpr uint32_t kColourConstants = 2;
+  // An effect library has a pass for each state number 0..73.
+  static constexpr uint32_t kLibraryPasses = 74;
 
   using COBGLEffectShaderBase::COBGLEffectShaderBase;
   // Refuses a library older than "2300", then the base preparation.
   bool OnInitialize() override;
+  // Whether the library has the passes of every state number (a material library of fewer
+  // passes would leave most batches undrawn).
+  bool HasEveryStatePass() { return GetPassCount() >= kLibraryPasses; }
 
   bool BeginEffectFrame(CDX9FixedFuncEffectRenderer& renderer, const S_CAMERA& camera,
                         const uint32_t* sceneBlock, const CSceneContext* sceneContext,
