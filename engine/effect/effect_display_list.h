@@ -8,6 +8,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/memory_allocator.h"
@@ -147,10 +148,16 @@ class CDX9EffectDisplayList final : public CResource {
   // Registrations take entries and push them on their buckets without the lock while the
   // list has room: `claims_` counts the entries asked for (past the capacity, the rest go
   // through the lock and evict), the bucket heads are swapped atomically.
-  std::atomic<uint32_t> highest_{0};
   float depthScale_ = 0.0f;
+  // The counters every registration writes sit on cache lines of their own, apart from the
+  // fields every registration reads.
+  static constexpr size_t kCacheLine = 64;
+  uint8_t beforeCounters_[kCacheLine] = {};
   std::atomic<uint32_t> claims_{0};
+  uint8_t betweenCounters_[kCacheLine - sizeof(std::atomic<uint32_t>)] = {};
+  std::atomic<uint32_t> highest_{0};
   std::atomic<uint32_t> refused_{0};
+  uint8_t afterCounters_[kCacheLine - 2 * sizeof(std::atomic<uint32_t>)] = {};
   uint32_t pending_ = 0;
   uint32_t sortKey_ = 0;
   CEffectCameraOBGL camera_;
