@@ -199,10 +199,10 @@ bool CDX9EffectDisplayList::Begin(uint32_t pendingCount, const S_CAMERA* camera,
   depthScale_ =
       range > 0.0f && std::isfinite(range) ? 1.0f / range : std::numeric_limits<float>::quiet_NaN();
   std::fill(buckets_, buckets_ + bucketCount_, nullptr);
-  highest_ = 0;
+  highest_.store(0, std::memory_order_relaxed);
   chain_ = nullptr;
-  accepted_ = 0;
-  refused_ = 0;
+  claims_.store(0, std::memory_order_relaxed);
+  refused_.store(0, std::memory_order_relaxed);
   return true;
 }
 
@@ -235,34 +235,74 @@ void CDX9EffectDisplayList::SubmitDuplicator(CEffectDuplicator* duplicator) {
   if (duplicator != nullptr) duplicator->Submit(this);
 }
 
+uint32_t CDX9EffectDisplayList::Accepted() const {
+  return std::min(claims_.load(std::memory_order_relaxed), capacity_);
+}
+
+const S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::BucketHead(uint32_t bucket) const {
+  if (bucket >= bucketCount_) return nullptr;
+  return std::atomic_ref<S_EFFECT_DL_ENTRY*>(buckets_[bucket]).load(std::memory_order_acquire);
+}
+
+void CDX9EffectDisplayList::PushToBucket(uint32_t bucket, S_EFFECT_DL_ENTRY* entry) {
+  std::atomic_ref<S_EFFECT_DL_ENTRY*> head(buckets_[bucket]);
+  S_EFFECT_DL_ENTRY* next = head.load(std::memory_order_relaxed);
+  do {
+    entry->next = next;
+  } while (!head.compare_exchange_weak(next, entry, std::memory_order_release,
+                                       std::memory_order_relaxed));
+}
+
+S_EFFECT_DL_ENTRY* CDX9EffectDisplayList::EvictFarther(uint32_t b) {
+  // Only the lock's holder takes entries off a bucket, so a pop cannot meet its own entry
+  // again (no ABA); registrations that still had room may push meanwhile.
+  uint32_t high = highest_.load(std::memory_order_acquire);
+  for (; high > b; --high) {
+    std::atomic_ref<S_EFFECT_DL_ENTRY*> head(buckets_[high]);
+    S_EFFECT_DL_ENTRY* entry = head.load(std::memory_order_acquire);
+    while (entry != nullptr &&
+           !head.compare_exchange_weak(entry, entry->next, std::memory_order_acquire,
+                                       std::memory_order_acquire)) {}
+    if (entry == nullptr) continue;
+    if (head.load(std::memory_order_acquire) == nullptr) {
+      // Down to the nearest non-empty bucket still above b, else b itself; a registration
+      // that raised the highest bucket meanwhile keeps its value.
+      uint32_t lower = high;
+      do {
+        --lower;
+      } while (lower > b && BucketHead(lower) == nullptr);
+      uint32_t expected = high;
+      highest_.compare_exchange_strong(expected, lower, std::memory_order_acq_rel);
+    }
+    return entry;
+  }
+  return nullptr;
+}
+
 void CDX9EffectDisplayList::Register(S_EFFECT_DRAW_CMD* command, float depth, uint32_t sortKey) {
   const float d = depthScale_ * ApproxLog2(depth) + 1.0f;
   // Written so that NaN, which fails every comparison, is refused as well.
   if (!(d >= 0.0f && d < 1.0f)) return;
-  CDisplayListGuard guard(lock_);
   const uint32_t b =
       std::min(static_cast<uint32_t>(static_cast<float>(bucketCount_) * d), bucketCount_ - 1);
   S_EFFECT_DL_ENTRY* entry = nullptr;
-  if (accepted_ < capacity_) {
-    entry = &entries_[accepted_++];
-    highest_ = std::max(highest_, b);
+  const uint32_t claim = claims_.fetch_add(1, std::memory_order_relaxed);
+  if (claim < capacity_) {
+    entry = &entries_[claim];
+    uint32_t high = highest_.load(std::memory_order_relaxed);
+    while (high < b && !highest_.compare_exchange_weak(high, b, std::memory_order_acq_rel,
+                                                       std::memory_order_relaxed)) {}
   } else {
-    ++refused_;
-    if (b >= highest_) return;
-    entry = buckets_[highest_];
-    buckets_[highest_] = entry->next;
-    if (buckets_[highest_] == nullptr) {
-      // Down to the nearest non-empty bucket still above b, else b itself.
-      do {
-        --highest_;
-      } while (highest_ > b && buckets_[highest_] == nullptr);
-    }
+    refused_.fetch_add(1, std::memory_order_relaxed);
+    CDisplayListGuard guard(lock_);
+    if (b >= highest_.load(std::memory_order_acquire)) return;
+    entry = EvictFarther(b);
+    if (entry == nullptr) return;
   }
   entry->command = command;
   entry->sortKey = sortKey;
   entry->depth = d;
-  entry->next = buckets_[b];
-  buckets_[b] = entry;
+  PushToBucket(b, entry);
 }
 
 uint32_t CDX9EffectDisplayList::End(CEffectDrawBuilder* builder) {
@@ -272,7 +312,8 @@ uint32_t CDX9EffectDisplayList::End(CEffectDrawBuilder* builder) {
   }
   S_EFFECT_DL_ENTRY* chain = nullptr;
   S_EFFECT_DL_ENTRY** tail = &chain;
-  for (uint32_t b = highest_ + 1; b-- > 0;) {
+  // Every bucket: a registration that raced an eviction may sit above the highest one.
+  for (uint32_t b = bucketCount_; b-- > 0;) {
     for (S_EFFECT_DL_ENTRY* e = buckets_[b]; e != nullptr; e = e->next) {
       *tail = e;
       tail = &e->next;
@@ -280,7 +321,7 @@ uint32_t CDX9EffectDisplayList::End(CEffectDrawBuilder* builder) {
   }
   *tail = nullptr;
   chain_ = chain;
-  peakDemand_ = std::max(peakDemand_, accepted_ + refused_);
+  peakDemand_ = std::max(peakDemand_, Accepted() + Refused());
 
   S_EFFECT_DL_FRAME& frame = frames_[current_];
   CEffectDrawBuilder local;

@@ -7,6 +7,8 @@
 // registered and built while the previous one is drawn.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/core/memory_allocator.h"
@@ -73,7 +75,7 @@ class CDX9EffectDisplayList final : public CResource {
   // Drops a built frame that was not drawn, so nothing stale is drawn next.
   void Clear();
 
-  bool IsFull() const { return accepted_ >= capacity_; }
+  bool IsFull() const { return Accepted() >= capacity_; }
   uint32_t GetSortKey() const { return sortKey_; }
   // The index of a texture set in the current frame's table, added when new (0 for null or
   // a full table). Any thread may ask.
@@ -98,19 +100,17 @@ class CDX9EffectDisplayList final : public CResource {
   uint32_t CurrentFrameIndex() const { return current_; }
   S_EFFECT_DL_FRAME& Frame(uint32_t index) { return frames_[index]; }
   const S_EFFECT_DL_FRAME& CurrentFrame() const { return frames_[current_]; }
-  uint32_t Accepted() const { return accepted_; }
-  uint32_t Refused() const { return refused_; }
+  uint32_t Accepted() const;
+  uint32_t Refused() const { return refused_.load(std::memory_order_relaxed); }
   uint32_t PeakDemand() const { return peakDemand_; }
   uint32_t PeakOutput() const { return peakOutput_; }
   // Parties of the open frame that have not called End; any thread may ask.
   uint32_t Pending() const;
-  uint32_t HighestBucket() const { return highest_; }
+  uint32_t HighestBucket() const { return highest_.load(std::memory_order_relaxed); }
   float DepthScale() const { return depthScale_; }
   // The first entry of a bucket while registering; after the last End, the chain handed to
   // the builder (far to near).
-  const S_EFFECT_DL_ENTRY* BucketHead(uint32_t bucket) const {
-    return bucket < bucketCount_ ? buckets_[bucket] : nullptr;
-  }
+  const S_EFFECT_DL_ENTRY* BucketHead(uint32_t bucket) const;
   const S_EFFECT_DL_ENTRY* Chain() const { return chain_; }
   // Frames built and drawn since creation.
   uint32_t FramesBuilt() const { return framesBuilt_; }
@@ -125,6 +125,10 @@ class CDX9EffectDisplayList final : public CResource {
  private:
   CDX9EffectDisplayList() = default;
   ~CDX9EffectDisplayList() override = default;
+  // A full list's registration, under the lock: the farthest entry makes room for a nearer
+  // one.
+  S_EFFECT_DL_ENTRY* EvictFarther(uint32_t bucket);
+  void PushToBucket(uint32_t bucket, S_EFFECT_DL_ENTRY* entry);
 
   CEffectRegister register_;
   IMemoryAllocator* allocator_ = nullptr;
@@ -141,10 +145,19 @@ class CDX9EffectDisplayList final : public CResource {
   S_EFFECT_BLEND_TABLES blendTables_ = kEffectBlendTables;
   S_EFFECT_DL_ENTRY** buckets_ = nullptr;
   uint32_t bucketCount_ = 0;
-  uint32_t highest_ = 0;
+  // Registrations take entries and push them on their buckets without the lock while the
+  // list has room: `claims_` counts the entries asked for (past the capacity, the rest go
+  // through the lock and evict), the bucket heads are swapped atomically.
   float depthScale_ = 0.0f;
-  uint32_t accepted_ = 0;
-  uint32_t refused_ = 0;
+  // The counters every registration writes sit on cache lines of their own, apart from the
+  // fields every registration reads.
+  static constexpr size_t kCacheLine = 64;
+  uint8_t beforeCounters_[kCacheLine] = {};
+  std::atomic<uint32_t> claims_{0};
+  uint8_t betweenCounters_[kCacheLine - sizeof(std::atomic<uint32_t>)] = {};
+  std::atomic<uint32_t> highest_{0};
+  std::atomic<uint32_t> refused_{0};
+  uint8_t afterCounters_[kCacheLine - 2 * sizeof(std::atomic<uint32_t>)] = {};
   uint32_t pending_ = 0;
   uint32_t sortKey_ = 0;
   CEffectCameraOBGL camera_;

@@ -254,6 +254,36 @@ void ShiftByValue(S_EFFECT_VERTEX* v, const S_EFFECT_FILL_INPUT& in) {
   FillShiftU(v, std::ceil(in.value28));
 }
 
+// ---- normal column: one vertex with its own normal; colour 1 carries alpha 16
+
+constexpr uint32_t kNormalVertexAlpha = 16;
+
+FillVec FillTowardEye(const S_EFFECT_VERTEX& v, FillVec normal, const S_EFFECT_FILL_INPUT& in) {
+  const FillVec toEye = FillRowOf(in.context->cameraWorld, 3) - FillVec{v.x, v.y, v.z};
+  normal = FillNormalise(normal);
+  return FillDot(normal, toEye) < 0.0f ? normal * -1.0f : normal;
+}
+
+void NormalNone(S_EFFECT_VERTEX*, const Vector4&, const S_EFFECT_FILL_INPUT&) {}
+void NormalPlain(S_EFFECT_VERTEX* v, const Vector4&, const S_EFFECT_FILL_INPUT& in) {
+  v->colour0 = FillColour(in);
+  v->colour1 = FillWithAlpha(0, FillCode(in));
+}
+void NormalFacing(S_EFFECT_VERTEX* v, const Vector4& normal, const S_EFFECT_FILL_INPUT& in) {
+  v->colour0 = FillColour(in);
+  v->colour1 = FillWithAlpha(FillEncode(FillTowardEye(*v, {normal.x, normal.y, normal.z}, in)),
+                             kNormalVertexAlpha);
+}
+// Kind 3: the alpha grows as the surface turns edge-on to the view, as its quads do.
+void NormalEdgeAlpha(S_EFFECT_VERTEX* v, const Vector4& normal, const S_EFFECT_FILL_INPUT& in) {
+  const FillVec n = FillNormalise({normal.x, normal.y, normal.z});
+  const float facing = std::fabs(FillDot(FillRowOf(in.context->cameraWorld, 2), n));
+  const float a = static_cast<float>(FillAlphaOf(FillColour(in)));
+  const uint32_t alpha = facing > 0.0f ? static_cast<uint32_t>(std::min(255.0f, a / facing)) : 255;
+  v->colour0 = FillWithAlpha(FillColour(in), alpha);
+  v->colour1 = FillWithAlpha(0, kNormalVertexAlpha);
+}
+
 // ---- run column
 
 void RunNone(S_EFFECT_VERTEX*, uint32_t, const S_EFFECT_FILL_INPUT&) {}
@@ -270,34 +300,40 @@ struct FillTableRow {
   EffectQuadFill sprite;
   EffectQuadFill rotated;
   EffectQuadFill quad;
+  EffectNormalFill normal;
   EffectRunFill run;
 };
 
-constexpr FillTableRow kPlainRow{QuadPlain, QuadPlain, QuadPlain, RunPlain};
-constexpr FillTableRow kFacingRow{SpriteForward, SpriteForward, QuadFacing, RunPlain};
-constexpr FillTableRow kEdgeAlphaRow{QuadPlain, QuadPlain, QuadEdgeAlpha, RunPlain};
-constexpr FillTableRow kGreyRow{SpriteValueGrey, QuadNone, QuadNone, RunNone};
+constexpr FillTableRow kPlainRow{QuadPlain, QuadPlain, QuadPlain, NormalPlain, RunPlain};
+constexpr FillTableRow kFacingRow{SpriteForward, SpriteForward, QuadFacing, NormalFacing, RunPlain};
+constexpr FillTableRow kEdgeAlphaRow{QuadPlain, QuadPlain, QuadEdgeAlpha, NormalEdgeAlpha,
+                                     RunPlain};
+constexpr FillTableRow kGreyRow{SpriteValueGrey, QuadNone, QuadNone, NormalNone, RunNone};
 constexpr FillTableRow kCornerRow{CornerNormalsCore<false>, CornerNormalsCore<true>,
-                                  QuadCornerNormals, RunPlain};
+                                  QuadCornerNormals, NormalFacing, RunPlain};
 constexpr FillTableRow kHalfWidthRow{HalfWidthPlain<false>, HalfWidthPlain<true>, QuadNone,
-                                     RunNone};
+                                     NormalNone, RunNone};
 constexpr FillTableRow kHalfWidthCornerRow{HalfWidthCorners<false>, HalfWidthCorners<true>,
-                                           QuadNone, RunNone};
+                                           QuadNone, NormalNone, RunNone};
 constexpr FillTableRow kRightDownRow{SpriteRightDown<false>, SpriteRightDown<true>, QuadRightDown,
-                                     RunRightDown};
-constexpr FillTableRow kRightDownValueRow{WithColourValueAndExtra<SpriteRightDown<false>>,
-                                          WithColourValueAndExtra<SpriteRightDown<true>>,
-                                          WithColourValueAndExtra<QuadRightDown>, RunNone};
-constexpr FillTableRow kQuadFacingValueRow{QuadNone, QuadNone, QuadValueFacing, RunNone};
-constexpr FillTableRow kQuadCornerValueRow{QuadNone, QuadNone, QuadValueCorners, RunNone};
-constexpr FillTableRow kMirrorRow{MirrorSprite, MirrorRotated, MirrorQuad, RunNone};
-constexpr FillTableRow kMirrorShiftRow{ShiftByHalfWidth<MirrorSprite>,
-                                       ShiftByHalfWidth<MirrorRotated>, QuadNone, RunNone};
-constexpr FillTableRow kMirrorQuadShiftRow{QuadNone, QuadNone, ShiftByValue<MirrorQuad>, RunNone};
-constexpr FillTableRow kAxisRow{AxisSprite, AxisRotated, AxisQuad, RunNone};
+                                     NormalNone, RunRightDown};
+constexpr FillTableRow kRightDownValueRow{
+    WithColourValueAndExtra<SpriteRightDown<false>>, WithColourValueAndExtra<SpriteRightDown<true>>,
+    WithColourValueAndExtra<QuadRightDown>, NormalNone, RunNone};
+constexpr FillTableRow kQuadFacingValueRow{QuadNone, QuadNone, QuadValueFacing, NormalNone,
+                                           RunNone};
+constexpr FillTableRow kQuadCornerValueRow{QuadNone, QuadNone, QuadValueCorners, NormalNone,
+                                           RunNone};
+constexpr FillTableRow kMirrorRow{MirrorSprite, MirrorRotated, MirrorQuad, NormalNone, RunNone};
+constexpr FillTableRow kMirrorShiftRow{
+    ShiftByHalfWidth<MirrorSprite>, ShiftByHalfWidth<MirrorRotated>, QuadNone, NormalNone, RunNone};
+constexpr FillTableRow kMirrorQuadShiftRow{QuadNone, QuadNone, ShiftByValue<MirrorQuad>, NormalNone,
+                                           RunNone};
+constexpr FillTableRow kAxisRow{AxisSprite, AxisRotated, AxisQuad, NormalNone, RunNone};
 constexpr FillTableRow kAxisShiftRow{ShiftByHalfWidth<AxisSprite>, ShiftByHalfWidth<AxisRotated>,
-                                     QuadNone, RunNone};
-constexpr FillTableRow kAxisQuadShiftRow{QuadNone, QuadNone, ShiftByValue<AxisQuad>, RunNone};
+                                     QuadNone, NormalNone, RunNone};
+constexpr FillTableRow kAxisQuadShiftRow{QuadNone, QuadNone, ShiftByValue<AxisQuad>, NormalNone,
+                                         RunNone};
 
 struct FillKindEntry {
   FillTableRow row;
@@ -395,17 +431,21 @@ void FillQuadVertices(uint32_t kind, EffectFillColumn column, S_EFFECT_VERTEX* c
   }
 }
 
+void FillNormalVertexColours(uint32_t kind, S_EFFECT_VERTEX* vertex, const Vector4& normal,
+                             const S_EFFECT_FILL_INPUT& in) {
+  if (kind >= kEffectMaterialKinds) return;
+  kFillKinds[kind].row.normal(vertex, normal, in);
+}
+
 void FillRunVertexColours(uint32_t kind, S_EFFECT_VERTEX* vertex, uint32_t colour,
                           const S_EFFECT_FILL_INPUT& in) {
   if (kind >= kEffectMaterialKinds) return;
   kFillKinds[kind].row.run(vertex, colour, in);
 }
 
-void FillDrawContext(S_EFFECT_DRAW_CONTEXT* context, const Matrix44& view, const Vector4* light) {
-  context->light = light != nullptr ? *light : Vector4{};
+Matrix44 EffectViewInverse(const Matrix44& view) {
   // The view's rotation transposed, and the eye: -(t x R^T).
-  Matrix44& w = context->cameraWorld;
-  w = IdentityMatrix44();
+  Matrix44 w = IdentityMatrix44();
   for (int r = 0; r < 3; ++r) {
     for (int c = 0; c < 3; ++c) w.m[r][c] = view.m[c][r];
     w.m[r][3] = 0.0f;
@@ -415,6 +455,13 @@ void FillDrawContext(S_EFFECT_DRAW_CONTEXT* context, const Matrix44& view, const
         -(view.m[3][0] * view.m[c][0] + view.m[3][1] * view.m[c][1] + view.m[3][2] * view.m[c][2]);
   }
   w.m[3][3] = 1.0f;
+  return w;
+}
+
+void FillDrawContext(S_EFFECT_DRAW_CONTEXT* context, const Matrix44& view, const Vector4* light) {
+  context->light = light != nullptr ? *light : Vector4{};
+  context->cameraWorld = EffectViewInverse(view);
+  const Matrix44& w = context->cameraWorld;
   context->view = view;
   const FillVec right = FillRowOf(w, 0);
   const FillVec up = FillRowOf(w, 1);

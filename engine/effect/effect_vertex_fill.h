@@ -24,8 +24,11 @@ struct S_EFFECT_FILL_INPUT {
 };
 
 // Columns 0, 1 and 2 fill the four corners in the order top-left, bottom-left, top-right,
-// bottom-right; column 4 fills one vertex of a run from its colour.
+// bottom-right; column 3 fills one vertex that has a normal of its own (in world space);
+// column 4 fills one vertex of a run from its colour.
 using EffectQuadFill = void (*)(S_EFFECT_VERTEX* corners, const S_EFFECT_FILL_INPUT& in);
+using EffectNormalFill = void (*)(S_EFFECT_VERTEX* vertex, const Vector4& normal,
+                                  const S_EFFECT_FILL_INPUT& in);
 using EffectRunFill = void (*)(S_EFFECT_VERTEX* vertex, uint32_t colour,
                                const S_EFFECT_FILL_INPUT& in);
 
@@ -33,12 +36,19 @@ enum class EffectFillColumn : uint32_t { Sprite = 0, RotatedSprite = 1, Quad = 2
 
 void FillQuadVertices(uint32_t kind, EffectFillColumn column, S_EFFECT_VERTEX* corners,
                       const S_EFFECT_FILL_INPUT& in);
+// The vertex's position must be set: kinds that encode the normal turn it toward the eye.
+void FillNormalVertexColours(uint32_t kind, S_EFFECT_VERTEX* vertex, const Vector4& normal,
+                             const S_EFFECT_FILL_INPUT& in);
 void FillRunVertexColours(uint32_t kind, S_EFFECT_VERTEX* vertex, uint32_t colour,
                           const S_EFFECT_FILL_INPUT& in);
 
 // The material alpha code M: the material alpha, halved for kinds 23 to 25, bit 7 flipped
 // by command flag bit 5.
 uint8_t MaterialAlphaCode(const S_EFFECT_DRAW_CMD& command);
+
+// The inverse of a rigid view matrix: the camera's world matrix (its axes as rows 0..2, the
+// eye as row 3).
+Matrix44 EffectViewInverse(const Matrix44& view);
 
 // Kinds whose quads carry per-corner normals: the builder picks their diagonal by the light.
 bool UsesCornerNormals(uint32_t kind);

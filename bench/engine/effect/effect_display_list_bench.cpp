@@ -1,10 +1,11 @@
 // One frame's registrations with an effect display list: 2,048 draw commands registered by 16
-// threads at once (the list's lock is the shared point), beside the same 2,048 from one
-// thread. Each frame is opened, registered and closed; the commands draw nothing, so the
-// build adds only the walk of the chain. Target: the 16-thread frame within 0.5 ms.
+// threads at once (the list's entry count and bucket heads are the shared points), beside the
+// same 2,048 from one thread and the 16-thread frame without registrations. Each frame is
+// opened, registered and closed; the commands draw nothing, so the build adds only the walk of
+// the chain. Target: the 16-thread frame within 0.5 ms.
 #include <benchmark/benchmark.h>
 
-#include <barrier>
+#include <atomic>
 #include <cmath>
 #include <thread>
 #include <vector>
@@ -65,39 +66,57 @@ void BM_RegisterFromOneThread(benchmark::State& state) {
 }
 BENCHMARK(BM_RegisterFromOneThread)->Unit(benchmark::kMicrosecond);
 
-// Sixteen threads wait at a barrier for the frame to open, register their share and close it;
-// the main thread opens the next frame once all have ended.
-void BM_RegisterFromSixteenThreads(benchmark::State& state) {
+// Sixteen threads wait for the frame to open, register their share and close it; the main
+// thread opens the next frame once all have ended. Waits spin with a yield, as the effect
+// channels' waits do (a sleeping barrier's wake-ups alone would cost more than the frame).
+// Without `registering` the threads only open and close: the frame's cost without its
+// registrations.
+void SixteenThreadFrames(benchmark::State& state, bool registering) {
   RegistrationFrame f;
   if (f.list == nullptr) {
     state.SkipWithError("no display list");
     return;
   }
-  bool running = true;
-  std::barrier open(kThreads + 1), closed(kThreads + 1);
+  std::atomic<uint32_t> opened{0};
+  std::atomic<uint32_t> closed{0};
+  std::atomic<bool> running{true};
   std::vector<std::thread> threads;
   for (uint32_t t = 0; t < kThreads; ++t) {
     threads.emplace_back([&, t] {
+      uint32_t seen = 0;
       for (;;) {
-        open.arrive_and_wait();
-        if (!running) return;
-        f.Register(t * kEach, kEach);
+        uint32_t frame = 0;
+        while ((frame = opened.load(std::memory_order_acquire)) == seen) {
+          if (!running.load(std::memory_order_acquire)) return;
+          std::this_thread::yield();
+        }
+        seen = frame;
+        if (registering) f.Register(t * kEach, kEach);
         f.list->End(nullptr);
-        closed.arrive_and_wait();
+        closed.fetch_add(1, std::memory_order_acq_rel);
       }
     });
   }
   for (auto _ : state) {
+    closed.store(0, std::memory_order_relaxed);
     f.list->Begin(kThreads, &f.camera, nullptr, nullptr);
-    open.arrive_and_wait();
-    closed.arrive_and_wait();
+    opened.fetch_add(1, std::memory_order_release);
+    while (closed.load(std::memory_order_acquire) != kThreads) std::this_thread::yield();
   }
-  running = false;
-  open.arrive_and_wait();
+  running.store(false, std::memory_order_release);
   for (std::thread& thread : threads) thread.join();
-  if (f.list->Accepted() != kRegistrations) state.SkipWithError("registrations were lost");
-  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * kRegistrations);
+  if (registering && f.list->Accepted() != kRegistrations)
+    state.SkipWithError("registrations were lost");
+  state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) *
+                          (registering ? kRegistrations : 0));
 }
+
+void BM_RegisterFromSixteenThreads(benchmark::State& state) { SixteenThreadFrames(state, true); }
 BENCHMARK(BM_RegisterFromSixteenThreads)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+void BM_SixteenThreadFrameWithoutRegistrations(benchmark::State& state) {
+  SixteenThreadFrames(state, false);
+}
+BENCHMARK(BM_SixteenThreadFrameWithoutRegistrations)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 }  // namespace effect_display_list_bench

@@ -7,6 +7,7 @@
 #include "engine/core/simple_thread.h"
 #include "engine/core/system.h"
 #include "engine/effect/effect_display_list.h"
+#include "engine/effect/effect_duplicator.h"
 #include "engine/effect/effect_object.h"
 #include "engine/effect/effect_system.h"
 #include "engine/effect/particle/particle_effect.h"
@@ -195,6 +196,12 @@ void CEffectChannel::PushRegister(CEffect* effect, float depth, int32_t context)
   PushWaking(
       {0, context, depth, kChannelCommand, static_cast<uint16_t>(ChannelCommand::RegisterEffect)},
       effect);
+}
+
+void CEffectChannel::PushSubmitDuplicator(CEffectDuplicator* duplicator) {
+  if (duplicator == nullptr) return;
+  PushWaking({0, 0, 0.0f, kChannelCommand, static_cast<uint16_t>(ChannelCommand::SubmitDuplicator)},
+             duplicator);
 }
 
 void CEffectChannel::UpdateEffectObject(CEffectObject* object, float dt, uint32_t mode) {
@@ -415,6 +422,10 @@ void CEffectChannel::RunEntry(const S_EFFECT_CHANNEL_ENTRY& entry, void* object)
     case ChannelCommand::RegisterEffect:
       passValue_ = entry.integer;
       static_cast<CEffect*>(object)->Submit(&register_, view);
+      break;
+    case ChannelCommand::SubmitDuplicator:
+      // The wrapped commands carry the duplicator's own sort keys into the list.
+      if (list_ != nullptr) static_cast<CEffectDuplicator*>(object)->Submit(list_);
       break;
   }
 }

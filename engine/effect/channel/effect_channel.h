@@ -25,6 +25,7 @@ class CParticleEffect;
 namespace obgl {
 
 class CDX9EffectDisplayList;
+class CEffectDuplicator;
 class CEffectObject;
 class CEffectSystem;
 
@@ -44,6 +45,8 @@ enum class ChannelCommand : uint16_t {
   SubmitList = 2,       // every object of a linked list of effect objects
   SubmitSecondary = 3,  // every effect of every container, whatever its state
   RegisterEffect = 4,   // one effect, the float its view depth, the integer its context
+  // A duplicator culls, sorts and submits its instances into the batch's list on the worker.
+  SubmitDuplicator = 5,
 };
 
 // Update modes of UpdateEffectObject.
@@ -107,6 +110,9 @@ class CEffectChannel final : public CResource {
   void PushSubmitSecondary(CEffectObject* object);
   void PushSubmitBlock(CParticleEffect* block, int32_t passValue);
   void PushRegister(CEffect* effect, float depth, int32_t context);
+  // The duplicator is the worker's until the batch has run: its effect objects are stepped
+  // in the batch before it, and nothing else may touch it meanwhile.
+  void PushSubmitDuplicator(CEffectDuplicator* duplicator);
   // Steps every started container of the object: the front half here, the back half queued
   // (mode 1), plus submission (mode 3); mode 4 queues the blocks' pending catch-up steps.
   void UpdateEffectObject(CEffectObject* object, float dt, uint32_t mode);

@@ -7,6 +7,7 @@
 
 #include "engine/effect/effect_mesh_file.h"
 #include "engine/effect/effect_state_numbers.h"
+#include "engine/effect/effect_vertex_fill.h"
 #include "engine/effect/fixed_func_effect_renderer.h"
 #include "engine/effect/shader/effect_stencil_draw.h"
 #include "engine/gfx/graphics_device.h"
@@ -135,6 +136,7 @@ constexpr S_SHADER_PARAM_ENTRY kEffectShaderParams[effect_param::kCount] = {
     ParamEntryFromWord("efSize", 0x203),
     ParamEntryFromWord("efARef", 0x103),
     ParamEntryFromWord("efCScl", kEffectShaderVectorWord),
+    ParamEntryFromWord("efIVw", 0x703),
 };
 constexpr S_SHADER_PARAM_DESC kEffectParamDescription{nullptr, 0, effect_param::kCount,
                                                       kEffectShaderParams};
@@ -217,6 +219,8 @@ void COBGLEffectShaderBase::ComputePassPreparationSets() {
 }
 
 bool COBGLEffectShaderBase::OnInitialize() {
+  if (CShaderParamBlock* block = GetOwnBlock())
+    block->SetArray(effect_param::kInverseView, &inverseView_, sizeof inverseView_);
   if (!CShader::OnInitialize()) return false;
   ComputePassPreparationSets();
   return true;
@@ -226,6 +230,48 @@ bool COBGLEffectShaderBase::SetTechnique(int32_t index) {
   const bool set = CShader::SetTechnique(index);
   ComputePassPreparationSets();
   return set;
+}
+
+void COBGLEffectShaderBase::SetLightingVariation(int32_t index) {
+  CShader::SetLightingVariation(index);
+  ComputePassPreparationSets();
+}
+
+void COBGLEffectShaderBase::SelectFrameLighting() {
+  const CShaderFile* library = GetLibrary();
+  if (!library || library->TableCount(0) == 0) return;
+  // A variation pads the lights it has room for; only more lights than it holds ask for
+  // another one.
+  S_LIGHTING_ENTRY request = GetLighting();
+  bool fits = true;
+  for (uint32_t k = 0; k < 4; ++k) {
+    fits = fits && lightCounts_[k] <= request.counts[k];
+    request.counts[k] = lightCounts_[k];
+  }
+  if (!fits) SelectLightingVariation(request);
+}
+
+void COBGLEffectShaderBase::SetWorldMatrixCount(uint32_t count) {
+  CShaderStateManager* manager = GetStateManager();
+  CShaderParamBlock* transforms = manager ? manager->Builtin(BuiltinBlock::Transforms) : nullptr;
+  if (!transforms) return;
+  const uint32_t slot = transform_slot::mL2W;
+  if (!(transforms->ChangeMask() >> slot & 1u)) return;
+  const uint32_t rows = CShaderParamBlock::kWorldMatrixRows * count;
+  const S_SHADER_PARAM_SLOT& world = transforms->Slot(slot);
+  if (world.firstChanged >= rows) {
+    transforms->ClearChange(slot);
+  } else if (world.firstChanged + world.changedCount > rows) {
+    transforms->SetChangedRows(slot, world.firstChanged, rows - world.firstChanged);
+  }
+}
+
+void COBGLEffectShaderBase::MarkPassUploaded() {
+  const int32_t pass = GetCurrentPass();
+  if (pass < 0 || static_cast<uint32_t>(pass) >= kMaxPassSetPasses) return;
+  const auto t = static_cast<uint32_t>(pass);
+  uploadedVertex_[t / 32] |= 1u << (t % 32);
+  uploadedPixel_[t / 32] |= 1u << (t % 32);
 }
 
 bool COBGLEffectShaderBase::BeginEffectFrame(CDX9FixedFuncEffectRenderer& renderer,
@@ -273,13 +319,19 @@ bool COBGLEffectShaderBase::BeginEffectFrame(CDX9FixedFuncEffectRenderer& render
   lightSet_.camera = &camera_;
   // The scene's fog stays.
   if (savedLightSet_) lightSet_.fog = savedLightSet_->fog;
+  SelectFrameLighting();
   if (manager) manager->SetLightSet(&lightSet_);
   if (!CShader::Begin()) {
     if (manager) manager->SetLightSet(savedLightSet_);
     return false;
   }
+  // Effect vertices are in world space.
+  if (manager)
+    manager->Builtin(BuiltinBlock::Transforms)
+        ->SetWorldMatrix(transform_slot::mL2W, 0, IdentityMatrix44());
   whiteTexture_ = renderer.WhiteTexture() ? &renderer.WhiteTexture()->Record() : nullptr;
   lastMesh_ = nullptr;
+  uploadedVertex_ = uploadedPixel_ = PassSet{};
   return true;
 }
 
@@ -313,8 +365,25 @@ void COBGLEffectShaderBase::SetDepthTexture(const S_DX9_GD_TEX_RECORD* texture, 
       depthRange ? effectFlags_ | kEffectFlagDepthRange : effectFlags_ & ~kEffectFlagDepthRange;
 }
 
+void COBGLEffectShaderBase::OnBind(uint32_t /*stage*/, const void* texture,
+                                   const void* /*option*/) {
+  SetDepthTexture(static_cast<const S_DX9_GD_TEX_RECORD*>(texture), kEffectStageDepthKind, nullptr,
+                  false, false);
+}
+
+bool BindEffectShaderTexture(CShader* shader, const S_DX9_GD_TEX_RECORD* texture,
+                             uint32_t formatKind, const gfx9::RECT* rectangle, bool wholeTarget,
+                             bool depthRange) {
+  auto* effect = dynamic_cast<COBGLEffectShaderBase*>(shader);
+  if (!effect) return false;
+  effect->SetDepthTexture(texture, formatKind, rectangle, wholeTarget, depthRange);
+  return true;
+}
+
 bool COBGLEffectShaderBase::SelectPass(int32_t pass) {
   if (pass < 0 || static_cast<uint32_t>(pass) >= GetPassCount()) return false;
+  const S_PASS_RECORD* record = PassRecordAt(pass);
+  if (!record || record->vertexProgram < 0 || record->pixelProgram < 0) return false;
   return BeginPass(pass);
 }
 
@@ -430,6 +499,8 @@ bool COBGLEffectShader::BeginEffectFrame(CDX9FixedFuncEffectRenderer& renderer,
     return false;
   frameParameter_ = frameParameter;
   stencilReference_ = FirstStencilReference(frameParameter);
+  if (CShaderParamBlock* block = GetOwnBlock())
+    block->SetMatrix(effect_param::kInverseView, EffectViewInverse(camera.viewMatrix));
   depthConstant_ = UploadDepthConstants();
   if (!device.CurrentRenderSurface()) return false;
   depthMapping_ = DepthMapping();
@@ -539,6 +610,7 @@ void COBGLEffectShader::SetState(CDX9FixedFuncEffectRenderer& renderer, uint32_t
   drawRoutine_ = route_.family == EffectDrawFamily::Plain ? &PlainRoutine : &MeshRoutine;
   CommitChanges();
   BindScreenTextures(renderer);
+  MarkPassUploaded();
 }
 
 void COBGLEffectShader::ResetState(CDX9FixedFuncEffectRenderer& renderer) {
@@ -597,6 +669,7 @@ void COBGLEffectShader::PlainRoutine(IEffectShader& shader, CDX9FixedFuncEffectR
   if (!self.SelectPass(second)) return;
   device.SetBlendMode(kEffectDistortSecondBlend);
   self.CommitChanges();
+  self.MarkPassUploaded();
   device.DrawPrimitive(type, first, count);
   if (self.SelectPass(second - 1)) {
     device.SetBlendMode(kEffectDistortBlend);
@@ -643,6 +716,7 @@ void COBGLEffectDepthShader::SetState(CDX9FixedFuncEffectRenderer& renderer, uin
   CommitChanges();
   // Passes 1 to 6 sample the scene depth, on the stage after the batch's texture.
   if (pass >= 1 && pass <= 6) renderer.Device()->SetTexture(1, DepthTextureOrWhite());
+  MarkPassUploaded();
 }
 
 void COBGLEffectDepthShader::ResetState(CDX9FixedFuncEffectRenderer& /*renderer*/) {

@@ -84,7 +84,8 @@ inline constexpr uint32_t kSceneMapping = 5;    // clip space to the scene copy'
 inline constexpr uint32_t kSizeScale = 6;       // (o, h) of SetSizeScale
 inline constexpr uint32_t kAlphaReference = 7;  // the depth pass's alpha reference / 255
 inline constexpr uint32_t kColourScale = 8;
-inline constexpr uint32_t kCount = 9;
+inline constexpr uint32_t kInverseView = 9;  // the camera's world matrix (the view's inverse)
+inline constexpr uint32_t kCount = 10;
 }  // namespace effect_param
 
 // Base flag bits.
@@ -119,10 +120,16 @@ class COBGLEffectShaderBase : public IEffectShader, public CShader {
   void SetDepthTexture(const S_DX9_GD_TEX_RECORD* texture, uint32_t formatKind,
                        const gfx9::RECT* rectangle, bool wholeTarget, bool depthRange);
   const S_DX9_GD_TEX_RECORD* DepthTexture() const { return depthTexture_; }
+  // The material shader's texture binding (any stage, no option): the stage's scene depth as
+  // BindEffectShaderTexture hands it over; null detaches it.
+  void OnBind(uint32_t stage, const void* texture, const void* option) override;
   uint32_t DepthKind() const { return depthKind_; }
   // Binds the pass's vertex and pixel programs; false past the technique's passes or for a
   // pass without both programs.
   bool SelectPass(int32_t pass);
+  // The world matrices the passes read (three constant registers each): a pending change of
+  // the transforms' world matrix array is cut to the first `count` matrices.
+  void SetWorldMatrixCount(uint32_t count);
   uint32_t EffectFlags() const { return effectFlags_; }
 
   // Direct binding: on, the passes whose programs read the shader's constant blocks where a
@@ -134,12 +141,19 @@ class COBGLEffectShaderBase : public IEffectShader, public CShader {
   static constexpr uint32_t kMaxPassSetPasses = 128;
   const PassSet& DirectVertexPasses() const { return directVertex_; }
   const PassSet& DirectPixelPasses() const { return directPixel_; }
+  // The passes whose constants this frame has sent (cleared by every frame's opening).
+  const PassSet& UploadedVertexPasses() const { return uploadedVertex_; }
+  const PassSet& UploadedPixelPasses() const { return uploadedPixel_; }
   // Recomputes the direct vertex and pixel sets (cleared without the option or a technique).
   void ComputePassPreparationSets();
   // Preparation and technique rebuilds recompute the sets.
   bool OnInitialize() override;
   bool SetTechnique(int32_t index) override;
+  // A new lighting variation is a technique rebuild too.
+  void SetLightingVariation(int32_t index) override;
   const S_CAMERA& FrameCamera() const { return camera_; }
+  // The frame's inverse view as the passes read it (slot kInverseView).
+  const Matrix44& InverseView() const { return inverseView_; }
   const Vector4& Ambient() const { return ambient_; }
   uint32_t LightCount(uint32_t kind) const { return kind < 4 ? lightCounts_[kind] : 0; }
   // The frame's scene parameter block (zeros when the frame had none).
@@ -167,6 +181,8 @@ class COBGLEffectShaderBase : public IEffectShader, public CShader {
   void UploadFloat(uint32_t slot, float value);
   // The depth constant and the negated projection element, shared by both shaders' frames.
   Vector4 UploadDepthConstants();
+  // Marks the current pass's constants sent in this frame.
+  void MarkPassUploaded();
 
   uint32_t effectFlags_ = 0;
   PassSet directVertex_{};
@@ -188,15 +204,26 @@ class COBGLEffectShaderBase : public IEffectShader, public CShader {
   uint32_t sceneBlock_[kEffectSceneBlockWords] = {};
   S_CAMERA camera_{};
   CDX9TexContext* extraTexture_ = nullptr;
+  // The storage of the own block's inverse view matrix.
+  Matrix44 inverseView_{};
+
+ private:
+  // The frame's lighting variation: the library's entry nearest the frame's light counts.
+  void SelectFrameLighting();
 };
 
 class COBGLEffectShader : public COBGLEffectShaderBase {
  public:
   static constexpr uint32_t kColourConstants = 2;
+  // An effect library has a pass for each state number 0..73.
+  static constexpr uint32_t kLibraryPasses = 74;
 
   using COBGLEffectShaderBase::COBGLEffectShaderBase;
   // Refuses a library older than "2300", then the base preparation.
   bool OnInitialize() override;
+  // Whether the library has the passes of every state number (a material library of fewer
+  // passes would leave most batches undrawn).
+  bool HasEveryStatePass() { return GetPassCount() >= kLibraryPasses; }
 
   bool BeginEffectFrame(CDX9FixedFuncEffectRenderer& renderer, const S_CAMERA& camera,
                         const uint32_t* sceneBlock, const CSceneContext* sceneContext,
@@ -294,6 +321,14 @@ class COBGLEffectDepthShader : public COBGLEffectShaderBase {
                           const S_EFFECT_BATCH& batch);
   Vector4 depthConstant_{};
 };
+
+// The depth kind of the stage's scene depth texture.
+inline constexpr uint32_t kEffectStageDepthKind = 1;
+// Gives an effect shader its scene depth texture (as SetDepthTexture); false, changing
+// nothing, when `shader` is no effect shader.
+bool BindEffectShaderTexture(CShader* shader, const S_DX9_GD_TEX_RECORD* texture,
+                             uint32_t formatKind, const gfx9::RECT* rectangle, bool wholeTarget,
+                             bool depthRange);
 
 // The stage's effect creators (the decorated class when the library or the caller names
 // accessories); null on any failure, the library reference consumed either way.

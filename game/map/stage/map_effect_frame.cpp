@@ -6,6 +6,7 @@
 #include <cmath>
 #include <string>
 
+#include "engine/effect/shader/effect_shader.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/shaders/shader.h"
 #include "game/map/stage/map_effect_manager.h"
@@ -25,6 +26,14 @@ constexpr float kEffectCullDistance = 500.0f;
 constexpr uint8_t kLayerThreadedFrame = 0x4;
 
 bool EffectLayerSet(uint32_t mask, int32_t layer) { return (mask >> layer & 1u) != 0; }
+
+// The effect shader draws a layer when its library is an effect library; without one (no
+// shader, a shader of another class, a library without a pass for every state number) the
+// fixed-function path draws it.
+obgl::IEffectShader* LayerEffectShader(obgl::CShader* shader) {
+  auto* effect = dynamic_cast<obgl::COBGLEffectShader*>(shader);
+  return effect != nullptr && effect->HasEveryStatePass() ? effect : nullptr;
+}
 
 int32_t EffectPassContext(int32_t layer) { return layer == 3 ? 17 : 16; }
 
@@ -264,7 +273,8 @@ void CMapEffectManager::Draw(uint32_t layerMask) {
                                 ? root->GetShader(kMapEffectShaderSlot)
                                 : effectShader_;
     if (shader != currentShader_) obgl::SetActiveShader(currentShader_, shader);
-    system_->DrawDisplayList(lists_[size_t(layer)], nullptr, LayerContext(layer), nullptr, nullptr);
+    system_->DrawDisplayList(lists_[size_t(layer)], LayerEffectShader(shader), LayerContext(layer),
+                             nullptr, nullptr);
     ++layerDraws_[size_t(layer)];
     for (const auto* pool : {persistent_.data(), transient_.data()}) {
       const int32_t count =

@@ -221,8 +221,12 @@ bool CStageMaterialTable::BuildStageShader(obgl::CDX9GraphicsDevice* device,
   if (entry.kind == StageClass::kShadowMap && !mapper) return false;
   obgl::IMemoryAllocator* allocator = obgl::ResolveModelAllocator(setup_.allocator);
   if (!allocator) return false;
-  // The loader refuses a stream that is not a shader library ("LHSO").
-  obgl::CShaderFile* library = obgl::CShaderFile::Load(stream, allocator, allocator);
+  // The loader refuses a stream that is not a shader library ("LHSO"). Effect libraries of
+  // other versions load: the effect shader judges them by its own bound.
+  const bool effect = entry.kind == StageClass::kEffect || entry.kind == StageClass::kEffectDepth;
+  obgl::CShaderFile* library = obgl::CShaderFile::Load(
+      stream, allocator, allocator,
+      effect ? obgl::ShaderFileVersions::AnyDigits : obgl::ShaderFileVersions::Current);
   if (!library) return false;
 
   obgl::S_SHADER_CREATE_ARGS args;

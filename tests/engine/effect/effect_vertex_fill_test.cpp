@@ -115,6 +115,44 @@ TEST(EffectVertexFill, FacingKindsEncodeTheViewAndTheQuadNormal) {
   EXPECT_EQ(f.VerticesOf(f.Front(1))[0].colour1, (9u << 24) | EncodeDirection(0, 0, 1));
 }
 
+TEST(EffectVertexFill, TheNormalColumnEncodesAVertexsOwnNormalWithAlphaSixteen) {
+  S_EFFECT_DRAW_CONTEXT context;
+  FillDrawContext(&context, IdentityMatrix44(), nullptr);  // the eye at the origin, looking +z
+  S_EFFECT_DRAW_CMD command;
+  command.colour = 0x40102030u;
+  command.materialAlpha = 9;
+  S_EFFECT_FILL_INPUT in;
+  in.command = &command;
+  in.context = &context;
+  const Vector4 away{0, 0, 1, 0};  // from a vertex at z = 5, away from the eye
+  const Vector4 turned{0.8660254f, 0, 0.5f, 0};
+  struct Case {
+    uint32_t kind;
+    Vector4 normal;
+    uint32_t colour0, colour1;
+  };
+  const uint32_t towardEye = EncodeDirection(0, 0, -1) | 16u << 24;
+  const Case kCases[] = {
+      {0, away, 0x40102030u, 9u << 24},     // plain: the command's colour and M
+      {2, away, 0x40102030u, towardEye},    // facing: the normal turned toward the eye
+      {17, away, 0x40102030u, towardEye},   // corner normals: as the facing kinds
+      {3, away, 0x40102030u, 16u << 24},    // facing the view: the alpha as it is
+      {3, turned, 0x80102030u, 16u << 24},  // at 60 degrees: twice the alpha
+      {10, away, 0, 0},                     // no fill in the column: nothing written
+      {23, away, 0, 0},
+  };
+  for (const Case& c : kCases) {
+    S_EFFECT_VERTEX v;
+    v.z = 5;
+    FillNormalVertexColours(c.kind, &v, c.normal, in);
+    EXPECT_EQ(v.colour0, c.colour0) << "kind " << c.kind;
+    EXPECT_EQ(v.colour1, c.colour1) << "kind " << c.kind;
+  }
+  S_EFFECT_VERTEX untouched;
+  FillNormalVertexColours(kEffectMaterialKinds, &untouched, away, in);
+  EXPECT_EQ(untouched.colour1, 0u);
+}
+
 TEST(EffectVertexFill, MirrorKindsCarryCornerNormalsAndTheirReflections) {
   BuildFrame f(32);
   S_EFFECT_SPRITE_CMD s = Sprite(0, 0, -5);

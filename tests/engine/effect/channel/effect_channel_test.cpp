@@ -14,6 +14,8 @@
 
 #include "engine/core/input_stream.h"
 #include "engine/effect/effect_display_list.h"
+#include "engine/effect/effect_draw_commands.h"
+#include "engine/effect/effect_duplicator.h"
 #include "engine/effect/effect_object.h"
 #include "engine/effect/effect_random.h"
 #include "engine/effect/effect_system.h"
@@ -46,6 +48,28 @@ class CHeldEffect final : public CEffect {
   std::atomic<bool> entered{false};
   std::atomic<bool> released{false};
 };
+
+// Registers one command per submission, at the clip w of the camera it is given.
+class CChannelCopiedEffect final : public CEffect {
+ public:
+  CChannelCopiedEffect() : CEffect(kEffectKindParticle, 0) {}
+  void SetMeshContainer(CEffectMeshContainer*) override {}
+  bool IsAlive() override { return true; }
+  CEffect* Clone(int32_t, IMemoryAllocator*, uint32_t) override { return nullptr; }
+  void Submit(IEffectEngine* target, const void* view) override {
+    const auto* camera = static_cast<const CEffectCameraOBGL*>(view);
+    target->Register(&command, camera->EffectViewProjection().m[3][3], 0);
+  }
+  S_EFFECT_DRAW_CMD command;
+};
+
+Matrix44 ChannelTranslation(float x, float y, float z) {
+  Matrix44 m = IdentityMatrix44();
+  m.m[3][0] = x;
+  m.m[3][1] = y;
+  m.m[3][2] = z;
+  return m;
+}
 
 std::vector<uint8_t> ParticleSystemFile(float rate) {
   fixtures::ParticleSystemSpec particles;
@@ -259,6 +283,49 @@ TEST_F(EffectChannelTest, SteppingInHalvesThroughAChannelMatchesOneThread) {
   EXPECT_GT(liveAlone, 50);
   alone->Release();
   split->Release();
+}
+
+TEST_F(EffectChannelTest, ADuplicatorQueuedOnAChannelSubmitsItsInstancesOnTheWorker) {
+  fixtures::Xf1gFile file;
+  file.containers.emplace_back();
+  fixtures::EffectPool pool(1024 * 1024);
+  CEffectObject* object = LoadEffect(fixtures::WriteXf1g(file), pool.Allocator());
+  ASSERT_NE(object, nullptr);
+  CChannelCopiedEffect effect;
+  CEffect* effects[] = {&effect};
+  ASSERT_TRUE(object->Container(0).AdoptEffects(effects, 1, pool.Allocator()));
+  CEffectDuplicator* duplicator = CEffectDuplicator::CreateFor(&heap_, 1, 3, 64);
+  ASSERT_NE(duplicator, nullptr);
+  const int32_t group = duplicator->AddGroup(object, 3, 3.0f);
+  ASSERT_TRUE(duplicator->AddInstance(group, ChannelTranslation(-4, 0, 10), 1.0f));
+  ASSERT_TRUE(duplicator->AddInstance(group, ChannelTranslation(0, 0, 0), 1.0f));
+  ASSERT_TRUE(duplicator->AddInstance(group, ChannelTranslation(400, 0, 0), 1.0f));  // culled
+  CDX9EffectDisplayList* list = MakeList(64);
+  CEffectChannel* channel = MakeChannel();
+  ASSERT_NE(list, nullptr);
+  ASSERT_NE(channel, nullptr);
+  CCamera camera;
+  camera.Setup(Vector4{0, 0, -20, 0}, Vector4{0, 0, 0, 0}, Vector4{0, 1, 0, 0}, 0.0f, 1.0f, 1.0f,
+               500.0f, 1.0f, 1.0f);
+
+  ASSERT_NE(system_->BeginFrame(1, list, &camera, nullptr, nullptr), nullptr);
+  channel->BeginBatch(list);
+  channel->PushSubmitDuplicator(duplicator);
+  channel->PushSubmitDuplicator(nullptr);  // refused: nothing queued
+  channel->EndBatch();
+  channel->WaitIdle();
+  // The worker closed the list with one wrapped command per visible instance, nearest last.
+  EXPECT_EQ(list->Pending(), 0u);
+  EXPECT_EQ(duplicator->SortedCount(), 2u);
+  std::vector<const Matrix44*> drawn;
+  for (const S_EFFECT_DL_ENTRY* e = list->Chain(); e != nullptr; e = e->next) {
+    ASSERT_EQ(e->command->type, static_cast<uint16_t>(EffectCommandType::Transformed));
+    drawn.push_back(reinterpret_cast<const S_EFFECT_TRANSFORMED_CMD*>(e->command)->matrix);
+  }
+  EXPECT_EQ(drawn, (std::vector<const Matrix44*>{duplicator->GetInstanceMatrix(group, 0),
+                                                 duplicator->GetInstanceMatrix(group, 1)}));
+  duplicator->Release();
+  object->Release();
 }
 
 TEST_F(EffectChannelTest, SixteenChannelsRunAThousandFramesAndTheCounterReturnsToZero) {

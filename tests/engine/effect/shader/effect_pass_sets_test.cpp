@@ -36,9 +36,9 @@ TEST_F(EffectBlockLayoutTest, AProgramClaimsItsBlocksRegistersOnceAndOnlyInPlace
   CShaderParamBlock* block =
       CShaderParamBlock::Create(&heap_, COBGLEffectShaderBase::OwnParamDescription(), 0);
   ASSERT_NE(block, nullptr);
-  // Nine parameters of one register each, on both stages.
-  EXPECT_EQ(block->RegisterCount(false), effect_param::kCount);
-  EXPECT_EQ(block->RegisterCount(true), effect_param::kCount);
+  // Nine parameters of one register each and the inverse view's four, on both stages.
+  EXPECT_EQ(block->RegisterCount(false), effect_param::kCount + 3);
+  EXPECT_EQ(block->RegisterCount(true), effect_param::kCount + 3);
 
   constexpr uint32_t kBase = 10;
   gfx9::ID3DXConstantTable* inPlace =

@@ -151,9 +151,27 @@ class EffectShaderDrawTest : public testing::ShaderTest {
     content.passes = 74;
     return Library(content);
   }
+  // The same whose vertex program reads the frame's constants at registers of its own.
+  CShaderFile* ReadingLibrary() {
+    using fixtures::ShaderConstant;
+    constexpr auto kFloat4 = D3DXREGISTER_SET::D3DXRS_FLOAT4;
+    fixtures::ShaderLibraryContent content = testing::MovLibrary();
+    content.vertexPrograms = {testing::AssembleWithConstants(
+        testing::kMovVertexProgram,
+        {testing::Constant("efDepC", kFloat4, kDepthRegister),
+         testing::Constant("efCScl", kFloat4, kScaleRegister),
+         testing::Constant("efIVw", kFloat4, kInverseViewRegister, 4),
+         testing::Constant("ambLit", kFloat4, kAmbientRegister),
+         testing::Constant("litDir", kFloat4, kLightDirectionRegister, 2, 2)})};
+    content.passes = 74;
+    content.lighting = {testing::LightingEntry(2)};
+    return Library(content);
+  }
+  static constexpr uint16_t kDepthRegister = 40, kScaleRegister = 41, kInverseViewRegister = 44,
+                            kAmbientRegister = 50, kLightDirectionRegister = 52;
   template <class T>
-  T* Make(bool depth) {
-    CShaderFile* library = EffectLibrary();
+  T* Make(bool depth, bool reading = false) {
+    CShaderFile* library = reading ? ReadingLibrary() : EffectLibrary();
     EXPECT_NE(library, nullptr);
     CShader* shader = depth ? CreateStageEffectDepthShader(library, Args())
                             : CreateStageEffectShader(library, Args());
@@ -220,6 +238,122 @@ TEST_F(EffectShaderDrawTest, AKindSevenDepthTextureGivesTheLinearDepthConstant) 
   ASSERT_TRUE(Draw(shader));
   EXPECT_EQ(shader->DepthConstant().x, 0.0f);
   EXPECT_EQ(block->Slot(effect_param::kDepthConstant).value.f[0], 0.0f);
+}
+
+TEST_F(EffectShaderDrawTest, AFramesConstantsReachTheRegistersItsPassesRead) {
+  auto* shader = Make<COBGLEffectShader>(false, true);
+  ASSERT_NE(shader, nullptr);
+  shader->SetDepthTexture(&renderer_.WhiteTexture()->Record(), 7, nullptr, false, false);
+  shader->SetColourScale({0.5f, 0.25f, 1, 2});
+  // A view that turns a quarter about y and moves the world by (1, 2, 3).
+  Matrix44& view = frame_.camera.viewMatrix;
+  view = IdentityMatrix44();
+  view.m[0][0] = view.m[2][2] = 0;
+  view.m[0][2] = -1;
+  view.m[2][0] = 1;
+  view.m[3][0] = 1;
+  view.m[3][1] = 2;
+  view.m[3][2] = 3;
+  CSceneContext* context = CSceneContext::Create(PackContextWord(1, 0, 0, 0, true), &heap_);
+  ASSERT_NE(context, nullptr);
+  context->SetAmbient({0.5f, 0.25f, 0.125f, 1});
+  const Vector4 light[2] = {{0.6f, 0.8f, 0, 0}, {1, 1, 1, 1}};
+  context->SetDirectionalLights(1, light);
+  S_EFFECT_BATCH plain;
+  plain.word0 = PackEffectBatchWord0(4, 0, 0, 0, 4);
+  plain.stateNumber = 3;
+  batches_ = {plain};
+  frame_.batches = batches_.data();
+  frame_.batchCapacity = frame_.frontBatches = 1;
+  Log().SetEnabled(true);
+  const size_t mark = Log().Mark();
+  ASSERT_TRUE(renderer_.Draw(frame_, shader, context, nullptr, kEffectBlendTables, nullptr, false,
+                             true, 0));
+  EXPECT_GT(Log().CountSince(mark, Op::kSetVertexShaderConstantF), 0u);
+  const ShaderConstants& vs = State().vs_constants;
+  EXPECT_FLOAT_EQ(vs.f[kDepthRegister][0], 1000.0f);
+  EXPECT_NEAR(vs.f[kDepthRegister][3], 0.000999f, 1e-6f);
+  EXPECT_EQ(vs.f[kScaleRegister], (std::array<float, 4>{0.5f, 0.25f, 1, 2}));
+  EXPECT_EQ(vs.f[kAmbientRegister], (std::array<float, 4>{0.5f, 0.25f, 0.125f, 1}));
+  // The variation has room for two directional lights: the frame's one, then the pad.
+  EXPECT_EQ(vs.f[kLightDirectionRegister], (std::array<float, 4>{0.6f, 0.8f, 0, 0}));
+  EXPECT_EQ(vs.f[kLightDirectionRegister + 1], (std::array<float, 4>{0, 1, 0, 0}));
+  // The inverse view is the camera's world matrix (axes as rows, the eye last), sent as
+  // four transposed registers.
+  const Matrix44& world = shader->InverseView();
+  const float kWorld[4][4] = {{0, 0, 1, 0}, {0, 1, 0, 0}, {-1, 0, 0, 0}, {3, -2, -1, 1}};
+  for (int r = 0; r < 4; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      EXPECT_FLOAT_EQ(world.m[r][c], kWorld[r][c]) << r << "," << c;
+      EXPECT_FLOAT_EQ(vs.f[kInverseViewRegister + r][c], kWorld[c][r]) << r << "," << c;
+    }
+  }
+  // The pass that drew has its constants marked sent for the frame.
+  EXPECT_NE(shader->UploadedVertexPasses()[0] & (1u << 3), 0u);
+  EXPECT_EQ(shader->UploadedVertexPasses()[0] & (1u << 4), 0u);
+  context->Release();
+}
+
+TEST_F(EffectShaderDrawTest, AFrameWithMoreLightsThanItsVariationHoldsTakesALargerOne) {
+  fixtures::ShaderLibraryContent content = testing::MovLibrary();
+  content.passes = 74;
+  content.lighting = {testing::LightingEntry(1), testing::LightingEntry(4)};
+  CShader* made = CreateStageEffectShader(Library(content), Args());
+  shader_ = made;
+  auto* shader = dynamic_cast<COBGLEffectShader*>(made);
+  ASSERT_NE(shader, nullptr);
+  ASSERT_EQ(shader->GetIndex(0), 0);
+  CSceneContext* context = CSceneContext::Create(PackContextWord(4, 0, 0, 0, false), &heap_);
+  ASSERT_NE(context, nullptr);
+  const Vector4 lights[6] = {{0, 1, 0, 0}, {1, 1, 1, 1}, {1, 0, 0, 0},
+                             {1, 1, 1, 1}, {0, 0, 1, 0}, {1, 1, 1, 1}};
+  struct Case {
+    uint32_t lights;
+    int32_t variation;
+  };
+  // One light fits the first variation; three need the second, which then pads one.
+  for (const Case c : {Case{1, 0}, Case{3, 1}, Case{1, 1}}) {
+    context->SetDirectionalLights(c.lights, lights);
+    ASSERT_TRUE(shader->BeginEffectFrame(renderer_, frame_.camera, nullptr, context, nullptr, 0));
+    EXPECT_EQ(shader->GetIndex(0), c.variation) << c.lights;
+    EXPECT_EQ(shader->GetLighting().counts[0], c.variation ? 4u : 1u) << c.lights;
+    shader->EndEffectFrame(renderer_);
+  }
+  context->Release();
+}
+
+TEST_F(EffectShaderDrawTest, TheStagesTextureBindingGivesTheShaderItsSceneDepth) {
+  auto* shader = Make<COBGLEffectShader>(false);
+  ASSERT_NE(shader, nullptr);
+  const S_DX9_GD_TEX_RECORD* depth = &renderer_.WhiteTexture()->Record();
+  // Through the material shader's binding, as the stage's post effects hand it over.
+  shader_->SetTexture(0, depth, nullptr);
+  EXPECT_EQ(shader->DepthTexture(), depth);
+  EXPECT_EQ(shader->DepthKind(), kEffectStageDepthKind);
+  shader_->SetTexture(0, nullptr, nullptr);
+  EXPECT_EQ(shader->DepthTexture(), nullptr);
+  ASSERT_TRUE(BindEffectShaderTexture(shader_, depth, 7, nullptr, true, false));
+  EXPECT_EQ(shader->DepthKind(), 7u);
+  EXPECT_NE(shader->EffectFlags() & kEffectFlagDepthWholeTarget, 0u);
+  EXPECT_FALSE(BindEffectShaderTexture(nullptr, depth, 1, nullptr, false, false));
+}
+
+TEST_F(EffectShaderDrawTest, AWorldMatrixCountCutsThePendingWorldMatrices) {
+  auto* shader = Make<COBGLEffectShader>(false);
+  ASSERT_NE(shader, nullptr);
+  CShaderParamBlock* transforms = manager_->Builtin(BuiltinBlock::Transforms);
+  const uint32_t slot = transform_slot::mL2W;
+  const Matrix44 m = IdentityMatrix44();
+  transforms->ClearChanges();
+  transforms->SetWorldMatrix(slot, 1, m);
+  transforms->SetWorldMatrix(slot, 2, m);  // rows 3..8 pending
+  shader->SetWorldMatrixCount(2);
+  EXPECT_EQ(transforms->Slot(slot).firstChanged, 3u);
+  EXPECT_EQ(transforms->Slot(slot).changedCount, 3u);
+  EXPECT_NE(transforms->ChangeMask() >> slot & 1u, 0u);
+  // A count that ends before the first pending row leaves nothing to send.
+  shader->SetWorldMatrixCount(1);
+  EXPECT_EQ(transforms->ChangeMask() >> slot & 1u, 0u);
 }
 
 TEST_F(EffectShaderDrawTest, AFrameUploadsItsMappingsColourScaleAndSizeScale) {

@@ -6,6 +6,9 @@
 
 #include <vector>
 
+#include "engine/effect/shader/effect_shader.h"
+#include "fixtures/map/stage_material_libraries.h"
+#include "fixtures/shader/shader_library_writer.h"
 #include "game/battle/scene/effect_handle_list.h"
 #include "game/map/stage/map_effect_manager.h"
 #include "platform/gfx9/call_log.h"
@@ -108,6 +111,41 @@ TEST_F(MapEffectFrameTest, DrawClearsDepthOnceBeforeTheFirstUpperLayerAndFollows
   EXPECT_EQ(RS(gfx9::D3DRENDERSTATETYPE::D3DRS_CULLMODE), gfx9::D3DCULL_NONE);
   // Without the stage every layer draws with the manager's own shader.
   EXPECT_EQ(effects_.CurrentEffectShader(), effects_.EffectShader());
+}
+
+// The manager over a shader 608 of `passes` passes; the layer's frame drawn once.
+class MapEffectShaderRouteTest : public MapEffectTest {
+ protected:
+  obgl::COBGLEffectShader* DrawLayerThree(uint32_t passes) {
+    fixtures::ShaderLibraryContent library = fixtures::StageEffectShaderLibrary();
+    library.passes = passes;
+    entries_[kMapEffectShaderFile] = fixtures::WriteShaderLibrary(library);
+    Initialize();
+    auto* shader = dynamic_cast<obgl::COBGLEffectShader*>(effects_.EffectShader());
+    if (shader == nullptr) return nullptr;
+    effects_.Play(0, At(0, 0, 0), &key_, 3);
+    effects_.Update(false, nullptr, 0.25f, 8);
+    effects_.Submit(nullptr, 8);
+    for (int32_t k = 0; k < 2; ++k) effects_.Channel(3, k)->WaitIdle();
+    effects_.Draw(8);
+    EXPECT_EQ(effects_.DisplayList(3)->FramesDrawn(), 1u);
+    return shader;
+  }
+};
+
+TEST_F(MapEffectShaderRouteTest, AnEffectLibraryDrawsTheLayersThroughTheEffectShader) {
+  obgl::COBGLEffectShader* shader = DrawLayerThree(obgl::COBGLEffectShader::kLibraryPasses);
+  ASSERT_NE(shader, nullptr);
+  // The shader opened the layer's frame: it holds the layer's narrow depth range.
+  EXPECT_EQ(shader->FrameCamera().nearZ, 5.0f);
+  EXPECT_EQ(shader->FrameCamera().farZ, 200.0f);
+}
+
+TEST_F(MapEffectShaderRouteTest, ALibraryWithoutEveryStatesPassLeavesTheLayersToFixedFunction) {
+  obgl::COBGLEffectShader* shader = DrawLayerThree(1);
+  ASSERT_NE(shader, nullptr);
+  EXPECT_FALSE(shader->HasEveryStatePass());
+  EXPECT_NE(shader->FrameCamera().farZ, 200.0f);
 }
 
 TEST_F(MapEffectFrameTest, AMaskOfZeroAndAnInactiveEngineTouchNoInstance) {

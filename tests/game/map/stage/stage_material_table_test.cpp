@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/effect/shader/effect_shader.h"
@@ -168,6 +169,27 @@ TEST_F(StageMaterialTableTest, WithoutAnEffectCreatorTheEffectSlotStaysEmpty) {
   table_.Load(setup);
   EXPECT_EQ(table_.Get(28), nullptr);
   EXPECT_NE(table_.Get(26), nullptr);
+}
+
+TEST_F(StageMaterialTableTest, TheEffectSlotTakesEffectLibrariesOfTheirOwnVersion) {
+  struct Case {
+    const char* version;
+    bool effectSlot;
+  };
+  // The effect shader's own bound decides; the other slots keep the current format only.
+  for (const Case c : {Case{"2300", true}, Case{"2200", false}, Case{"7110", true}}) {
+    SCOPED_TRACE(c.version);
+    fixtures::ShaderLibraryContent effect = fixtures::StageEffectShaderLibrary();
+    effect.version = c.version;
+    files_[608] = fixtures::WriteShaderLibrary(effect);
+    fixtures::ShaderLibraryContent standard = fixtures::StageStandardShaderLibrary();
+    standard.version = c.version;
+    files_[613] = fixtures::WriteShaderLibrary(standard);
+    table_.Release();
+    table_.Load(TableSetup());
+    EXPECT_EQ(table_.Get(28) != nullptr, c.effectSlot);
+    EXPECT_EQ(table_.Get(2) != nullptr, std::string(c.version) == "7110");
+  }
 }
 
 TEST_F(StageMaterialTableTest, AnAliasOfAnEmptySlotIsEmpty) {
