@@ -42,9 +42,8 @@ class EffectProgram : public StartupProgram {
   const std::filesystem::path& DataTemplate() override {
     static const CCachedDataFolder folder("effect_program_data", [](const std::string& at) {
       const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap(
-          {{kMapEffectShaderFile,
-            fixtures::WriteShaderLibrary(fixtures::AsEffectShaderLibrary(
-                fixtures::StageEffectShaderLibrary(), fixtures::kStageEffectLibraryVersion))},
+          {{kMapEffectShaderFile, fixtures::WriteShaderLibrary(fixtures::AsEffectShaderLibrary(
+                                      fixtures::StageEffectShaderLibrary()))},
            {std::uint32_t(MapEffectKind(kBaseEffectKind).fileId),
             fixtures::SpriteEffectFile({.colour = kBaseEffectColour, .size = kBaseEffectSize})}});
       return fixtures::WriteUiResourceArchives(at, files) &&
