@@ -7,22 +7,11 @@
 #include <cstring>
 
 #include "engine/shadow/shadow_geometry.h"
+#include "fixtures/shadow/shadow_scene.h"
 #include "tests/engine/math/matrix_test_support.h"
 
 namespace obgl::testing {
 namespace {
-
-Matrix44 GeometryTestBox(const Vector4& centre, const Vector4& half) {
-  Matrix44 box{};
-  box.m[0][0] = half.x;
-  box.m[1][1] = half.y;
-  box.m[2][2] = half.z;
-  box.m[3][0] = centre.x;
-  box.m[3][1] = centre.y;
-  box.m[3][2] = centre.z;
-  box.m[3][3] = 1.0f;
-  return box;
-}
 
 void ExpectShadowVectorNear(const Vector4& actual, const Vector4& expected, float tolerance) {
   EXPECT_NEAR(actual.x, expected.x, tolerance);
@@ -120,7 +109,7 @@ TEST(ShadowGeometry, TransformedAndProjectedPointsGrowTheBox) {
 }
 
 TEST(ShadowGeometry, BoxMatricesAndTheirAxisAlignedBoxes) {
-  Matrix44 turned = GeometryTestBox({1.0f, 2.0f, 3.0f, 1.0f}, {1.0f, 2.0f, 3.0f, 0.0f});
+  Matrix44 turned = fixtures::shadow::AxisBox({1.0f, 2.0f, 3.0f, 1.0f}, {1.0f, 2.0f, 3.0f, 0.0f});
   turned.m[0][1] = -1.0f;  // row 0 = (1, -1, 0)
   S_AABB box;
   BoxMatrixToAabb(&box, turned);
@@ -176,14 +165,15 @@ TEST(ShadowGeometry, CornerBitsSelectTheMaximumSides) {
   ExpectShadowVectorNear(corners[4], {1.0f, 0.0f, 0.0f, 1.0f}, 0.0f);
   ExpectShadowVectorNear(corners[7], {1.0f, 2.0f, 3.0f, 1.0f}, 0.0f);
   Vector4 boxCorners[8];
-  GetBoxMatrixCorners(boxCorners,
-                      GeometryTestBox({0.5f, 1.0f, 1.5f, 1.0f}, {0.5f, 1.0f, 1.5f, 0.0f}));
+  GetBoxMatrixCorners(
+      boxCorners, fixtures::shadow::AxisBox({0.5f, 1.0f, 1.5f, 1.0f}, {0.5f, 1.0f, 1.5f, 0.0f}));
   for (int i = 0; i < 8; ++i) ExpectShadowVectorNear(boxCorners[i], corners[i], 0.0f);
 }
 
 TEST(ShadowGeometry, ClassifyingABoxMatrixAgainstAPlane) {
   // Unit half extents: the box reaches 1 along the plane's normal.
-  const Matrix44 box = GeometryTestBox({0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f});
+  const Matrix44 box =
+      fixtures::shadow::AxisBox({0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f});
   struct Case {
     float d;
     EBoxPlaneSide side;
