@@ -9,6 +9,7 @@
 #include "engine/gfx/streams.h"
 #include "engine/gfx/vertex_elements.h"
 #include "engine/model/model_tables.h"
+#include "engine/scenery/cloud_shader_create.h"
 
 namespace obgl {
 

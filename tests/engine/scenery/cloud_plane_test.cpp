@@ -294,6 +294,59 @@ TEST_F(CloudPlaneTest, AccessoriesGiveTheDecorator) {
   EXPECT_EQ(shader_->RequestedKeyWord(0), 1);  // the class's set-up ran under the decorator
 }
 
+const obgl::S_SHADER_PARAM_ENTRY kCloudPlaneSharedEntries[] = {
+    {"vCloud", obgl::kParamVertex, obgl::ShaderParamType::Vector, 0}};
+const obgl::S_SHADER_PARAM_DESC kCloudPlaneSharedDesc = {nullptr, 0, 1, kCloudPlaneSharedEntries};
+
+// An accessory that hands the shader the next of the creator's shared blocks.
+class CloudPlaneSharingAccessory final : public obgl::CShaderAccessory {
+ public:
+  explicit CloudPlaneSharingAccessory(obgl::CShaderParamBlock* shared) : shared_(shared) {}
+  obgl::CShaderParamBlock* GetSharedBlock(obgl::IMemoryAllocator*) override { return shared_; }
+
+ private:
+  obgl::CShaderParamBlock* shared_;
+};
+
+class CloudPlaneSharingCreator final : public obgl::CShaderAccessoryCreator {
+ public:
+  CloudPlaneSharingCreator() : CShaderAccessoryCreator("CloudPlaneSharing") {}
+  std::uint32_t GetObjectSize(const obgl::S_ACCESSORY_RECORD&) const override {
+    return sizeof(CloudPlaneSharingAccessory);
+  }
+  obgl::CShaderAccessory* Construct(void* memory, const obgl::S_ACCESSORY_RECORD&) override {
+    obgl::CShaderParamBlock* shared = next_ < shared_.size() ? shared_[next_++] : nullptr;
+    return new (memory) CloudPlaneSharingAccessory(shared);
+  }
+  std::vector<obgl::CShaderParamBlock*> shared_;
+  std::size_t next_ = 0;
+};
+
+TEST_F(CloudPlaneTest, MoreThanFourSharedBlocksInAllGiveNoShader) {
+  CloudPlaneSharingCreator creator;
+  obgl::CShaderParamBlock* blocks[5];
+  for (obgl::CShaderParamBlock*& b : blocks)
+    b = obgl::CShaderParamBlock::Create(&heap_, &kCloudPlaneSharedDesc, 0);
+  fixtures::ShaderLibraryContent content = fixtures::CloudPlaneShaderLibrary();
+  content.accessories = {{"CloudPlaneSharing", 0, {}}, {"CloudPlaneSharing", 0, {}}};
+  struct Case {
+    std::uint32_t callerBlocks;
+    bool created;
+  };
+  for (const Case& c : {Case{3, false}, Case{2, true}}) {
+    SCOPED_TRACE(c.callerBlocks);
+    creator.shared_ = {blocks[0], blocks[1]};
+    creator.next_ = 0;
+    obgl::S_SHADER_CREATE_ARGS args = Args();
+    args.sharedBlockCount = c.callerBlocks;
+    args.sharedBlocks = blocks + 2;
+    CCloudPlaneShader* shader = MakeShader(content, true, &args);
+    EXPECT_EQ(shader != nullptr, c.created);
+    if (shader) shader->Release();
+  }
+  for (obgl::CShaderParamBlock* b : blocks) EXPECT_EQ(b->Release(), 0);
+}
+
 TEST_F(CloudPlaneTest, SetCloudPlaneWritesTheTabledRegisters) {
   shader_ = MakeShader(fixtures::CloudPlaneShaderLibrary(), true);
   ASSERT_NE(shader_, nullptr);
