@@ -44,7 +44,7 @@ CCloudParticleObject* CCloudParticleObject::Create(IMemoryAllocator* allocator, 
   cloud->capacity_ = count;
   cloud->count_ = count;
   cloud->binding_.textureCount = 1;
-  cloud->binding_.usedCount = 0;
+  cloud->binding_.usedCount = 1;
   cloud->binding_.sphereMapStage = -1;
   cloud->binding_.textures[0].values[2] = kCloudPieceSampler;
   if (pieces) pieces->AddRef();

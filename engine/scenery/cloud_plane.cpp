@@ -331,7 +331,7 @@ void CCloudPlaneShader::SetCloudPlane(const CCloudPlane& plane) {
                    Vector4{l0.scale[0] / w, l0.scale[1] / d, l1.scale[0] / w, l1.scale[1] / d});
   ModelMaterial material;
   material.textureCount = static_cast<uint16_t>(plane.LayerCount());
-  material.usedCount = 0;
+  material.usedCount = material.textureCount;
   material.sphereMapStage = -1;
   for (uint32_t k = 0; k < plane.LayerCount(); ++k) {
     material.textures[k].values[0] = static_cast<uint16_t>(plane.Layer(k).textureIndex);
