@@ -83,16 +83,26 @@ class CloudListTest : public obgl::testing::ShaderTest {
 };
 
 TEST_F(CloudListTest, EveryQuadHasSixIndices) {
-  ASSERT_NE(MakeList(2), nullptr);
-  std::vector<std::uint16_t> indices(12);
-  const void* bits = list_->IndexStream()->Lock(0);
-  ASSERT_NE(bits, nullptr);
-  std::memcpy(indices.data(), bits, 24);
-  list_->IndexStream()->Unlock();
-  EXPECT_EQ(indices, (std::vector<std::uint16_t>{0, 2, 1, 1, 2, 3, 4, 6, 5, 5, 6, 7}));
-  EXPECT_EQ(list_->Buffer(0)->Length(), 2 * 192);
-  EXPECT_EQ(list_->Buffer(2)->Usage(), obgl::kStreamUsageDynamic);
-  EXPECT_EQ(list_->Buffer(3), nullptr);
+  struct Case {
+    std::uint32_t capacity;
+    std::vector<std::uint16_t> indices;
+  };
+  const Case cases[] = {{1, {0, 2, 1, 1, 2, 3}}, {2, {0, 2, 1, 1, 2, 3, 4, 6, 5, 5, 6, 7}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.capacity);
+    ASSERT_NE(MakeList(c.capacity), nullptr);
+    std::vector<std::uint16_t> indices(c.indices.size());
+    const void* bits = list_->IndexStream()->Lock(0);
+    ASSERT_NE(bits, nullptr);
+    std::memcpy(indices.data(), bits, indices.size() * sizeof(std::uint16_t));
+    list_->IndexStream()->Unlock();
+    EXPECT_EQ(indices, c.indices);
+    EXPECT_EQ(list_->Buffer(0)->Length(), static_cast<std::int32_t>(c.capacity * 192));
+    EXPECT_EQ(list_->Buffer(2)->Usage(), obgl::kStreamUsageDynamic);
+    EXPECT_EQ(list_->Buffer(3), nullptr);
+    list_->Release();
+    list_ = nullptr;
+  }
 }
 
 TEST_F(CloudListTest, CreationRefusesEmptyOrOversizedLists) {
