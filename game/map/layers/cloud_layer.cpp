@@ -5,7 +5,7 @@
 #include "engine/core/input_stream.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/texture.h"
-#include "game/map/layers/cloud_shaders.h"
+#include "engine/scenery/cloud_plane.h"
 #include "game/map/layers/sky_dome_layer.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "lib/owinsys/archive/data_file_loader.h"
@@ -20,17 +20,17 @@ constexpr float kCloudLayerRepeats[2] = {2.0f, 16.0f};
 constexpr float kCloudDriftAngle = 0.5235987901687622f;  // 30 degrees
 constexpr float kSecondLayerSpeed = 0.5f;
 
-obgl::S_CLOUD_PLANE_DESC CloudPlaneDesc() {
-  obgl::S_CLOUD_PLANE_DESC desc;
-  desc.cellsX = kCloudPlaneCells;
-  desc.cellsZ = kCloudPlaneCells;
-  desc.layers = 2;
-  desc.extent = kCloudPlaneExtent;
-  desc.originX = kCloudPlaneOrigin;
-  desc.originZ = kCloudPlaneOrigin;
-  desc.cellSizeX = kCloudCellSize;
-  desc.cellSizeZ = kCloudCellSize;
-  return desc;
+obgl::S_CLOUD_PLANE_PARAMS CloudPlaneParams() {
+  obgl::S_CLOUD_PLANE_PARAMS params;
+  params.columns = kCloudPlaneCells;
+  params.rows = kCloudPlaneCells;
+  params.layers = 2;
+  params.domeRadius = kCloudPlaneExtent;
+  params.originX = kCloudPlaneOrigin;
+  params.originZ = kCloudPlaneOrigin;
+  params.cellWidth = kCloudCellSize;
+  params.cellDepth = kCloudCellSize;
+  return params;
 }
 
 template <class T>
@@ -60,11 +60,12 @@ obgl::CCloudPlane* CloudLayer::MakePlane(std::uint32_t textureFile) const {
   if (!device_) return nullptr;
   obgl::CDX9TexContext* texture = LoadArchiveTexture(*device_, textureFile);
   if (!texture) return nullptr;
-  obgl::CCloudPlane* plane = obgl::CCloudPlane::Create(CloudPlaneDesc(), texture, device_, nullptr);
+  obgl::CCloudPlane* plane =
+      obgl::CCloudPlane::Create(CloudPlaneParams(), texture, device_, nullptr);
   texture->Release();
   if (!plane) return nullptr;
   for (std::uint32_t l = 0; l < 2; ++l)
-    plane->SetLayerRepeat(l, kCloudLayerRepeats[l], kCloudLayerRepeats[l]);
+    plane->SetLayerScale(l, kCloudLayerRepeats[l], kCloudLayerRepeats[l]);
   return plane;
 }
 
@@ -105,12 +106,12 @@ void CloudLayer::Update(float step, const CTerrainHeightField& terrain) {
   plane_->SetTargetOpacity(settings_.blend);
   float tint[3];
   Tint(tint);
-  plane_->SetColour(tint[0], tint[1], tint[2]);
+  plane_->SetColour(tint[0], tint[1], tint[2], 1.0f);
   const float terrainWidth = static_cast<float>(terrain.GetCellsX()) * terrain.GetCellSizeX();
   const float terrainDepth = static_cast<float>(terrain.GetCellsZ()) * terrain.GetCellSizeZ();
   plane_->SetOrigin(terrainWidth / 2.0f - width / 2.0f, terrainDepth / 2.0f - width / 2.0f);
-  plane_->SetBaseHeight(baseHeight_);
-  plane_->Step(step);
+  plane_->SetHeight(baseHeight_);
+  plane_->Update(step);
 }
 
 void CloudLayer::Draw(StageFrameState& frame) {
@@ -126,8 +127,8 @@ void CloudLayer::Draw(StageFrameState& frame) {
   device_->SetAlphaTestEnable(false);
   device_->SetZWriteEnable(false);
   if (plane_ && shader_) {
-    if (shader_->Begin()) shader_->DrawPlane(*plane_);
-    shader_->ReleaseTextureArray();
+    if (shader_->BeginFirstPass()) shader_->DrawCloudPlane(*plane_);
+    shader_->EndAll();
   }
   device_->SetZWriteEnable(true);
 }

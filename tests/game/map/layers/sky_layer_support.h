@@ -18,6 +18,7 @@
 #include "engine/shaders/standard_shaders.h"
 #include "fixtures/gfx/texture_file_builder.h"
 #include "fixtures/owinsys/link_archive_builder.h"
+#include "fixtures/shader/cloud_shader_libraries.h"
 #include "fixtures/shader/map_shader_libraries_constant_colour.h"
 #include "fixtures/shader/shader_library_writer.h"
 #include "game/map/layers/stage_layer_records.h"
@@ -58,7 +59,7 @@ inline std::map<std::uint32_t, fixtures::Bytes> DefaultLayerFiles() {
           {628, SolidTextureFile(kGlowColour)},
           {1309, SolidTextureFile(kClearCloudColour)},
           {1310, SolidTextureFile(kRainCloudColour)},
-          {637, fixtures::WriteShaderLibrary(fixtures::ConstantColourShaderLibrary())}};
+          {637, fixtures::WriteShaderLibrary(fixtures::CloudPlaneShaderLibrary())}};
 }
 
 // Writes the archives into a temporary program folder and opens the loader over them; the
