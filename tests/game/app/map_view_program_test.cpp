@@ -84,12 +84,15 @@ namespace {
 class MapViewProgram : public StartupProgram {
  protected:
   // The demo data's map: its terrains, item files and the terrain materials of the stage
-  // archive, with the start-up data's messages.
+  // archive, with the start-up data's messages, the demo scenarios (which every test begins a
+  // game of) and the cursor files. Written once per process: the scenarios' compression is a
+  // large part of a test's time.
   const std::filesystem::path& DataTemplate() override {
     static const CCachedDataFolder folder("map_view_data", [](const std::string& at) {
       const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
       return fixtures::WriteUiResourceArchives(at, files) &&
-             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at);
+             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at) &&
+             fixtures::WriteDemoScenarioFiles(at) && fixtures::WriteAppCursorFiles(at);
     });
     return folder.Path();
   }
@@ -362,8 +365,6 @@ void ExpectDemoStrongpoints() {
 }
 
 TEST_F(MapViewProgram, NewGameShowsTheMapBehindTheStrategyAndTimeRunningPhases) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start(plat::DriverKind::kReal);
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   ASSERT_NE(device, nullptr);
@@ -460,8 +461,6 @@ TEST_F(MapViewProgram, NewGameShowsTheMapBehindTheStrategyAndTimeRunningPhases) 
 // stage's plain shaders in place; in the time-running view the set's march trails follow the
 // world's trails every frame (none at the start of the demo game).
 TEST_F(MapViewProgram, TheMapStageMakesTheOverlaySetAndTheRunningViewRefreshesItsTrails) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start(plat::DriverKind::kNull);
   CMapOverlaySet* set = GetMapOverlaySet();
   ASSERT_NE(set, nullptr);
@@ -506,8 +505,6 @@ std::uint32_t SlotOfRecord(const CMapSceneryModelLibrary& library,
 // renderer up to date, then its stage step on the recording device) queues draws of the trees
 // the start view shows near its eye, counted against their slots' budgets.
 TEST_F(MapViewProgram, TheDemoMapsTreesAreQueuedForDrawingEveryFrame) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start(plat::DriverKind::kNull);
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
@@ -564,8 +561,6 @@ TEST_F(MapViewProgram, TheDemoMapsTreesAreQueuedForDrawingEveryFrame) {
 // through the loading scene with no input and shows the saved scene with the map behind it,
 // looking at the player's base; a month turn's new season turns the map to it.
 TEST_F(MapViewProgram, OnASaveTheMapShowsWithNoInputAndTurnsToTheMonthsSeason) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   const std::filesystem::path save = SaveNewDemoLandGame();
   ASSERT_FALSE(save.empty());
 
@@ -602,8 +597,6 @@ TEST_F(MapViewProgram, OnASaveTheMapShowsWithNoInputAndTurnsToTheMonthsSeason) {
 }
 
 TEST_F(MapViewProgram, TheDemoMapShowsStrongpointsAtItsFortifiedNodes) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start(plat::DriverKind::kNull);
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
@@ -622,8 +615,6 @@ struct AmbientBaseData {
 };
 
 TEST_F(MapViewProgram, TheMapsAmbienceHeardFromTheBaseTheCoastAndTheSea) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   // The data folder is the base data folder too (its marker file and the sound bank).
   ASSERT_TRUE(fixtures::WriteDemoSound((root_ / "data").string()));
   std::filesystem::create_directories(root_ / "data" / "RES");
@@ -753,8 +744,6 @@ TrailFrameDraws CountTrailFrameDraws(std::span<const gfx9::Call> calls, const CM
 // draws the trail and then the figure pass with the markers of the road network's nodes.
 // Kept last: it sends an army out and draws from the running view's camera.
 TEST_F(MapViewProgram, AnArmySentOutShowsItsMarchTrailAndTheNodesTheirMarkers) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start(plat::DriverKind::kReal);
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   ASSERT_NE(device, nullptr);
@@ -931,8 +920,6 @@ TEST_F(MapViewProgram, AnArmySentOutShowsItsMarchTrailAndTheNodesTheirMarkers) {
 // unit enters the castle it came from.)
 // Kept last: it sends an army out and runs the month on.
 TEST_F(MapViewProgram, AnArmyOnTheMarchIsShownUntilItEntersABase) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start(plat::DriverKind::kNull);
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
@@ -972,8 +959,6 @@ TEST_F(MapViewProgram, AnArmyOnTheMarchIsShownUntilItEntersABase) {
 // does, with rice for its soldiers.
 // Kept last: it sends an army out and runs the month on.
 TEST_F(MapViewProgram, AComputerClansArmyIsShownOnTheMarchUntilItEntersItsCastle) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start(plat::DriverKind::kNull);
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
