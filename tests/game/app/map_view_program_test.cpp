@@ -56,6 +56,7 @@
 #include "game/map/stage/models/scenery_draw_entry.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
+#include "game/map/view/screen_base.h"
 #include "game/map/view/season_change_dlg.h"
 #include "game/map/view/small_map_screen.h"
 #include "game/map/view/stage_map_view.h"
@@ -83,6 +84,13 @@ namespace {
 
 class MapViewProgram : public StartupProgram {
  protected:
+  // The view's saved camera outlives the program: without a reset, a program started after an
+  // earlier one of the process would begin its first view where that one's view stopped, not
+  // over the player's base.
+  void SetUp() override {
+    CScreenBase::ClearSavedCameraState();
+    StartupProgram::SetUp();
+  }
   // The demo data's map: its terrains, item files and the terrain materials of the stage
   // archive, with the start-up data's messages, the demo scenarios (which every test begins a
   // game of) and the cursor files. Written once per process: the scenarios' compression is a
@@ -180,6 +188,10 @@ class MapViewProgram : public StartupProgram {
     EXPECT_NE(Log().find("army display: unit " + std::to_string(id) + " off the map"),
               std::string::npos);
   }
+
+  // The checks of the two tests that draw with OpenGL on EGL (defined beside their test).
+  void ShowsTheMapBehindTheStrategyAndTimeRunningPhases();
+  void ShowsAnArmySentOutWithItsMarchTrailAndTheNodesTheirMarkers();
 
   // The offline mixer the sound manager plays into, when a test drives it (null: none).
   plat::audio::OfflineBackend* mixer_ = nullptr;
@@ -364,8 +376,19 @@ void ExpectDemoStrongpoints() {
   EXPECT_EQ(drawn, relations);
 }
 
-TEST_F(MapViewProgram, NewGameShowsTheMapBehindTheStrategyAndTimeRunningPhases) {
+// The new game's map and the army sent out in its time-running month are both drawn with
+// OpenGL on EGL, where the software renderer draws every frame of the start menus too: the two
+// share one start of the program and one new game.
+TEST_F(MapViewProgram, NewGameShowsTheMapAndAnArmySentOutItsMarchTrailAndTheNodesTheirMarkers) {
   Start(plat::DriverKind::kReal);
+  ShowsTheMapBehindTheStrategyAndTimeRunningPhases();
+  if (HasFatalFailure()) return;
+  ShowsAnArmySentOutWithItsMarchTrailAndTheNodesTheirMarkers();
+}
+
+// A new game begun on the started program (drawing with OpenGL on EGL): its seams are the
+// stage's, and the strategy phase and then the time-running phase show the map.
+void MapViewProgram::ShowsTheMapBehindTheStrategyAndTimeRunningPhases() {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   ASSERT_NE(device, nullptr);
   const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
@@ -742,16 +765,14 @@ TrailFrameDraws CountTrailFrameDraws(std::span<const gfx9::Call> calls, const CM
 // sortie menu gets its march trail, and the game view shows it over the stage: the overlay
 // set's trail layer holds the trail's start disc in the own clan's colour, and the frame
 // draws the trail and then the figure pass with the markers of the road network's nodes.
-// Kept last: it sends an army out and draws from the running view's camera.
-TEST_F(MapViewProgram, AnArmySentOutShowsItsMarchTrailAndTheNodesTheirMarkers) {
-  Start(plat::DriverKind::kReal);
+// It goes on from the time-running phase of the game a new game began.
+void MapViewProgram::ShowsAnArmySentOutWithItsMarchTrailAndTheNodesTheirMarkers() {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   ASSERT_NE(device, nullptr);
   const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
-  if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
-  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
-  ASSERT_TRUE(RunUntilRootInitialized(CProgressScreen::kTypeId)) << Describe();
+  ASSERT_TRUE(CSceneManager::Instance().GetCurrentScene() != nullptr &&
+              CSceneManager::Instance().GetCurrentScene()->GetType() == scene_type::kMainGame)
+      << Describe();
   RunFrames(2);
   CMapOverlaySet* set = GetMapOverlaySet();
   ASSERT_NE(set, nullptr);
