@@ -104,8 +104,12 @@ function(hz_test_pch_target)
   # needs the same macros in every test program, so all of them and the header get it.
   target_compile_definitions(hz_test_pch PUBLIC _REENTRANT)
   # Without its timestamp, clang's precompiled header comes from the compiler cache intact.
+  # The templates the headers use are instantiated once in the header instead of in every
+  # batch (as CMake does for a build whose compiler is clang): a few per cent of the test
+  # code's compile time.
   if(HZ_TEST_CODE_CLANG)
-    target_compile_options(hz_test_pch PRIVATE -Xclang -fno-pch-timestamp)
+    target_compile_options(hz_test_pch PRIVATE -Xclang -fno-pch-timestamp
+                           -fpch-instantiate-templates)
   endif()
 endfunction()
 

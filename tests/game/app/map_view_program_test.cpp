@@ -56,6 +56,7 @@
 #include "game/map/stage/models/scenery_draw_entry.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
+#include "game/map/view/screen_base.h"
 #include "game/map/view/season_change_dlg.h"
 #include "game/map/view/small_map_screen.h"
 #include "game/map/view/stage_map_view.h"
@@ -83,13 +84,23 @@ namespace {
 
 class MapViewProgram : public StartupProgram {
  protected:
+  // The view's saved camera outlives the program: without a reset, a program started after an
+  // earlier one of the process would begin its first view where that one's view stopped, not
+  // over the player's base.
+  void SetUp() override {
+    CScreenBase::ClearSavedCameraState();
+    StartupProgram::SetUp();
+  }
   // The demo data's map: its terrains, item files and the terrain materials of the stage
-  // archive, with the start-up data's messages.
+  // archive, with the start-up data's messages, the demo scenarios (which every test begins a
+  // game of) and the cursor files. Written once per process: the scenarios' compression is a
+  // large part of a test's time.
   const std::filesystem::path& DataTemplate() override {
     static const CCachedDataFolder folder("map_view_data", [](const std::string& at) {
       const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
       return fixtures::WriteUiResourceArchives(at, files) &&
-             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at);
+             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at) &&
+             fixtures::WriteDemoScenarioFiles(at) && fixtures::WriteAppCursorFiles(at);
     });
     return folder.Path();
   }
@@ -177,6 +188,10 @@ class MapViewProgram : public StartupProgram {
     EXPECT_NE(Log().find("army display: unit " + std::to_string(id) + " off the map"),
               std::string::npos);
   }
+
+  // The checks of the two tests that draw with OpenGL on EGL (defined beside their test).
+  void ShowsTheMapBehindTheStrategyAndTimeRunningPhases();
+  void ShowsAnArmySentOutWithItsMarchTrailAndTheNodesTheirMarkers();
 
   // The offline mixer the sound manager plays into, when a test drives it (null: none).
   plat::audio::OfflineBackend* mixer_ = nullptr;
@@ -361,10 +376,19 @@ void ExpectDemoStrongpoints() {
   EXPECT_EQ(drawn, relations);
 }
 
-TEST_F(MapViewProgram, NewGameShowsTheMapBehindTheStrategyAndTimeRunningPhases) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+// The new game's map and the army sent out in its time-running month are both drawn with
+// OpenGL on EGL, where the software renderer draws every frame of the start menus too: the two
+// share one start of the program and one new game.
+TEST_F(MapViewProgram, NewGameShowsTheMapAndAnArmySentOutItsMarchTrailAndTheNodesTheirMarkers) {
   Start(plat::DriverKind::kReal);
+  ShowsTheMapBehindTheStrategyAndTimeRunningPhases();
+  if (HasFatalFailure()) return;
+  ShowsAnArmySentOutWithItsMarchTrailAndTheNodesTheirMarkers();
+}
+
+// A new game begun on the started program (drawing with OpenGL on EGL): its seams are the
+// stage's, and the strategy phase and then the time-running phase show the map.
+void MapViewProgram::ShowsTheMapBehindTheStrategyAndTimeRunningPhases() {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   ASSERT_NE(device, nullptr);
   const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
@@ -460,8 +484,6 @@ TEST_F(MapViewProgram, NewGameShowsTheMapBehindTheStrategyAndTimeRunningPhases) 
 // stage's plain shaders in place; in the time-running view the set's march trails follow the
 // world's trails every frame (none at the start of the demo game).
 TEST_F(MapViewProgram, TheMapStageMakesTheOverlaySetAndTheRunningViewRefreshesItsTrails) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start(plat::DriverKind::kNull);
   CMapOverlaySet* set = GetMapOverlaySet();
   ASSERT_NE(set, nullptr);
@@ -506,8 +528,6 @@ std::uint32_t SlotOfRecord(const CMapSceneryModelLibrary& library,
 // renderer up to date, then its stage step on the recording device) queues draws of the trees
 // the start view shows near its eye, counted against their slots' budgets.
 TEST_F(MapViewProgram, TheDemoMapsTreesAreQueuedForDrawingEveryFrame) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start(plat::DriverKind::kNull);
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
@@ -564,8 +584,6 @@ TEST_F(MapViewProgram, TheDemoMapsTreesAreQueuedForDrawingEveryFrame) {
 // through the loading scene with no input and shows the saved scene with the map behind it,
 // looking at the player's base; a month turn's new season turns the map to it.
 TEST_F(MapViewProgram, OnASaveTheMapShowsWithNoInputAndTurnsToTheMonthsSeason) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   const std::filesystem::path save = SaveNewDemoLandGame();
   ASSERT_FALSE(save.empty());
 
@@ -602,8 +620,6 @@ TEST_F(MapViewProgram, OnASaveTheMapShowsWithNoInputAndTurnsToTheMonthsSeason) {
 }
 
 TEST_F(MapViewProgram, TheDemoMapShowsStrongpointsAtItsFortifiedNodes) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start(plat::DriverKind::kNull);
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
@@ -622,8 +638,6 @@ struct AmbientBaseData {
 };
 
 TEST_F(MapViewProgram, TheMapsAmbienceHeardFromTheBaseTheCoastAndTheSea) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   // The data folder is the base data folder too (its marker file and the sound bank).
   ASSERT_TRUE(fixtures::WriteDemoSound((root_ / "data").string()));
   std::filesystem::create_directories(root_ / "data" / "RES");
@@ -751,18 +765,14 @@ TrailFrameDraws CountTrailFrameDraws(std::span<const gfx9::Call> calls, const CM
 // sortie menu gets its march trail, and the game view shows it over the stage: the overlay
 // set's trail layer holds the trail's start disc in the own clan's colour, and the frame
 // draws the trail and then the figure pass with the markers of the road network's nodes.
-// Kept last: it sends an army out and draws from the running view's camera.
-TEST_F(MapViewProgram, AnArmySentOutShowsItsMarchTrailAndTheNodesTheirMarkers) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
-  Start(plat::DriverKind::kReal);
+// It goes on from the time-running phase of the game a new game began.
+void MapViewProgram::ShowsAnArmySentOutWithItsMarchTrailAndTheNodesTheirMarkers() {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   ASSERT_NE(device, nullptr);
   const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
-  if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
-  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
-  ASSERT_TRUE(RunUntilRootInitialized(CProgressScreen::kTypeId)) << Describe();
+  ASSERT_TRUE(CSceneManager::Instance().GetCurrentScene() != nullptr &&
+              CSceneManager::Instance().GetCurrentScene()->GetType() == scene_type::kMainGame)
+      << Describe();
   RunFrames(2);
   CMapOverlaySet* set = GetMapOverlaySet();
   ASSERT_NE(set, nullptr);
@@ -931,8 +941,6 @@ TEST_F(MapViewProgram, AnArmySentOutShowsItsMarchTrailAndTheNodesTheirMarkers) {
 // unit enters the castle it came from.)
 // Kept last: it sends an army out and runs the month on.
 TEST_F(MapViewProgram, AnArmyOnTheMarchIsShownUntilItEntersABase) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start(plat::DriverKind::kNull);
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
@@ -972,8 +980,6 @@ TEST_F(MapViewProgram, AnArmyOnTheMarchIsShownUntilItEntersABase) {
 // does, with rice for its soldiers.
 // Kept last: it sends an army out and runs the month on.
 TEST_F(MapViewProgram, AComputerClansArmyIsShownOnTheMarchUntilItEntersItsCastle) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start(plat::DriverKind::kNull);
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
