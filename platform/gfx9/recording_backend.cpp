@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "platform/gfx9/format.h"
 #include "platform/gfx9/pixel_codec.h"
@@ -84,16 +85,18 @@ void RecordingBackend::Clear(const DeviceState& state, DWORD count, const D3DREC
       const uint32_t keep = (flags & D3DCLEAR_ZBUFFER) ? 0x000000FFu : 0xFFFFFF00u;
       uint32_t value;
       std::memcpy(&value, pixel, 4);
+      // Row by row through a word buffer: the map clears a full-screen depth every frame.
+      std::vector<uint32_t> words;
       for (RECT r : parts) {
         if (!Intersect(r, SurfaceRect(depth))) continue;
+        const size_t width = static_cast<size_t>(r.right - r.left);
+        words.resize(width);
         for (int32_t y = r.top; y < r.bottom; ++y) {
-          auto* row = depth.Memory() + static_cast<size_t>(y) * depth.Pitch();
-          for (int32_t x = r.left; x < r.right; ++x) {
-            uint32_t old;
-            std::memcpy(&old, row + x * 4, 4);
-            const uint32_t merged = (old & keep) | (value & ~keep);
-            std::memcpy(row + x * 4, &merged, 4);
-          }
+          uint8_t* row = depth.Memory() + static_cast<size_t>(y) * depth.Pitch() +
+                         static_cast<size_t>(r.left) * 4;
+          std::memcpy(words.data(), row, width * 4);
+          for (uint32_t& word : words) word = (word & keep) | (value & ~keep);
+          std::memcpy(row, words.data(), width * 4);
         }
       }
     } else if (size) {

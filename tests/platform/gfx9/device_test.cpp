@@ -442,5 +442,32 @@ TEST(DeviceCursorTest, CursorImageAndVisibilityReachTheBackend) {
   EXPECT_EQ(state.hot_x, 1u);
 }
 
+// A depth-only or stencil-only clear keeps the other part of each D24S8 word, only inside
+// its rectangle.
+TEST(DeviceTest, PartialDepthStencilClearsKeepTheOtherPart) {
+  DeviceHolder device(CreateRecordingDirect3D(), 8, 4, /*depth=*/true);
+  ASSERT_EQ(device.result(), D3D_OK);
+  IDirect3DSurface9* raw = nullptr;
+  ASSERT_EQ(device->GetDepthStencilSurface(&raw), D3D_OK);
+  Ref<IDirect3DSurface9> depth(raw);
+  const auto word = [&](int x, int y) {
+    uint32_t value;
+    std::memcpy(&value, depth->Memory() + size_t(y) * depth->Pitch() + size_t(x) * 4, 4);
+    return value;
+  };
+  ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0x5A), D3D_OK);
+  EXPECT_EQ(word(3, 2), 0xFFFFFF5Au);
+
+  const D3DRECT left{0, 0, 4, 4};
+  ASSERT_EQ(device->Clear(1, &left, D3DCLEAR_ZBUFFER, 0, 0.0f, 0), D3D_OK);
+  EXPECT_EQ(word(0, 0), 0x0000005Au);
+  EXPECT_EQ(word(3, 3), 0x0000005Au);
+  EXPECT_EQ(word(4, 0), 0xFFFFFF5Au);
+
+  ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_STENCIL, 0, 0.5f, 0x07), D3D_OK);
+  EXPECT_EQ(word(1, 1), 0x00000007u);
+  EXPECT_EQ(word(7, 3), 0xFFFFFF07u);
+}
+
 }  // namespace
 }  // namespace gfx9
