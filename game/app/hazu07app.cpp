@@ -378,6 +378,10 @@ void hazu07app::Destroy() {
   WorkerThread::Instance().Stop();
   log.Write("shutdown: scenes\n");
   CSceneManager::Instance().Shutdown();
+  // The map views' last Finalize (just now) saved their camera for the next view of this
+  // game. It goes with the program: the next start's stage camera begins afresh, and its
+  // first view must look at its own player's base rather than restore this one.
+  CScreenBase::ClearSavedCameraState();
   if (m_toolkit_hook) {
     CSceneManager::Instance().RemoveHook(m_toolkit_hook.get());
     m_toolkit_hook.reset();

@@ -245,6 +245,9 @@ void CSceneManager::RemoveHook(ISceneManagerHook* hook) {
 // ---- Shutdown ------------------------------------------------------------------------------
 
 void CSceneManager::Shutdown() {
+  // A root asked for but not yet put in place belongs to no one else: once installed, the
+  // hooks free it with the rest of the widgets.
+  InstallPendingRoot(m_hooks);
   m_requests.clear();
   m_stack.clear();
   m_has_loaded_stack = false;

@@ -374,4 +374,22 @@ TEST_F(SceneManagerTest, ShutdownDropsEverythingWithoutSlotsAndTellsTheHooks) {
   EXPECT_NE(manager.GetScene(3), nullptr);
 }
 
+TEST_F(SceneManagerTest, AtTheShutdownAPendingRootIsPutInPlaceForTheHooksToFree) {
+  LoggingHook hook;
+  hook.logModalTests = false;
+  manager.AddHook(&hook);
+  WidgetSlots widgets;
+  manager.SetRootWidget(widgets.At(0));
+  manager.Update();
+  // A scene asks for a new root in the last frame before the program closes.
+  manager.SetRootWidget(widgets.At(1));
+  scene_test::Log().clear();
+  manager.Shutdown();
+  EXPECT_EQ(Joined(), "hook:root hook:shutdown");
+  ASSERT_EQ(hook.installed.size(), 2u);
+  EXPECT_EQ(hook.installed[1].newRoot, widgets.At(1));
+  EXPECT_EQ(hook.installed[1].oldRoot, widgets.At(0));
+  EXPECT_EQ(manager.GetUiRoot(), nullptr);
+}
+
 }  // namespace

@@ -1,0 +1,129 @@
+// Two programs one after the other in one process: what the first game's map views leave
+// behind at the shutdown (their saved camera) neither steers the second program's stage
+// camera nor takes its first view away from its player's base.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "fixtures/gfx/cursor_file_builder.h"
+#include "fixtures/map/demo_stage_data.h"
+#include "fixtures/world/scenario_builder.h"
+#include "game/map/geometry/map_scales.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/map_camera.h"
+#include "game/map/view/screen_base.h"
+#include "game/map/view/small_map_screen.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+#include "tests/game/app/startup_program_fixture.h"
+
+namespace app_test {
+namespace {
+
+class ProgramRestart : public StartupProgram {
+ protected:
+  // The demo data's map, so that the strategy phase has a stage to look at.
+  const std::filesystem::path& DataTemplate() override {
+    static const CCachedDataFolder folder("program_restart_data", [](const std::string& at) {
+      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
+      return fixtures::WriteUiResourceArchives(at, files) &&
+             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at);
+    });
+    return folder.Path();
+  }
+  // A program started and a new game of "Demo Land" begun up to the strategy phase, with a
+  // few frames after for the view to take its camera up.
+  void StartDemoLandAtTheStrategyPhase() {
+    Start();
+    ASSERT_FALSE(HasFatalFailure()) << Log();
+    host_->script = {"New game", "Demo Land", "", "Start the game"};
+    ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
+    RunStrategyFrames(3);
+    const CScreenBase* view = GetRootScreenBase();
+    ASSERT_NE(view, nullptr) << Describe();
+    ASSERT_TRUE(view->IsKindOf(small_map_screen::kTypeId));
+    ASSERT_NE(GetStageRoot(), nullptr);
+  }
+  void RunStrategyFrames(int count) {
+    for (int frame = 0; frame < count; ++frame) {
+      CSceneManager::Instance().RequestRedraw();
+      plat::os::AdvanceTestClockMs(16);
+      app_->RunFrame(app_->GetMessageRecord());
+    }
+  }
+};
+
+// The map cell a world point (x, z) lies in.
+MapCell RestartCellOfWorld(double x, double z) {
+  return {std::int32_t(x / kMapCellSize), std::int32_t(z / kMapCellSize)};
+}
+
+MapCell RestartCellOfBase(const CKyoten& base) {
+  const MapPoint p = base.GetPosition();
+  return {p.x / kUnitPointsPerCell, p.y / kUnitPointsPerCell};
+}
+
+// The root view's camera looks at the cell (within one), and the stage camera the frames
+// draw with looks where the view's camera does.
+void ExpectTheViewAndTheStageCameraAt(MapCell cell) {
+  CScreenBase* view = GetRootScreenBase();
+  ASSERT_NE(view, nullptr);
+  const MapCameraPoint& target = view->OwnCamera().GetTarget();
+  const MapCell at = RestartCellOfWorld(target.x, target.z);
+  EXPECT_LE(std::abs(at.x - cell.x), 1) << at.x << " " << cell.x;
+  EXPECT_LE(std::abs(at.y - cell.y), 1) << at.y << " " << cell.y;
+  // The stage camera's target keeps to the terrain's vertices.
+  const Vector4& stage = GetStageRoot()->GetCamera().target;
+  EXPECT_NEAR(stage.x, target.x, 2.5);
+  EXPECT_NEAR(stage.z, target.z, 2.5);
+}
+
+TEST_F(ProgramRestart, TheNextProgramsFirstViewLooksAtItsBaseWithTheStageCameraFollowing) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+
+  StartDemoLandAtTheStrategyPhase();
+  ASSERT_FALSE(HasFatalFailure());
+  const CKyoten* home = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(home, nullptr);
+  const MapCell homeCell = RestartCellOfBase(*home);
+  ExpectTheViewAndTheStageCameraAt(homeCell);
+  // The player looks at another clan's base, far enough away to tell the two apart; the
+  // view saves that camera when the program's shutdown finalizes it.
+  const CKyoten* away = nullptr;
+  for (const CKyoten* base : GetWorld()->GetKyotenList()) {
+    const MapCell cell = RestartCellOfBase(*base);
+    if (std::abs(cell.x - homeCell.x) + std::abs(cell.y - homeCell.y) > 4) away = base;
+  }
+  ASSERT_NE(away, nullptr) << "the demo map has no base away from the player's";
+  const MapCell awayCell = RestartCellOfBase(*away);
+  GetRootScreenBase()->LookAtBase(away);
+  RunStrategyFrames(3);
+  ExpectTheViewAndTheStageCameraAt(awayCell);
+  Stop();
+
+  // Nothing of that camera outlives the program: the saved state is the one before any view
+  // saved one, which asks the next view to push itself onto the stage camera.
+  const MapCameraState& saved = CScreenBase::SavedCameraState();
+  EXPECT_DOUBLE_EQ(saved.target.x, screen_base::kResetTargetX);
+  EXPECT_DOUBLE_EQ(saved.target.z, screen_base::kResetTargetZ);
+  EXPECT_NE(saved.changed, 0);
+  EXPECT_NE(saved.forceUpdate, 0);
+
+  // The next program's game opens on its player's base again, and its stage camera, set up
+  // afresh by that program's stage, follows the view.
+  StartDemoLandAtTheStrategyPhase();
+  ASSERT_FALSE(HasFatalFailure());
+  const CKyoten* nextHome = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(nextHome, nullptr);
+  ExpectTheViewAndTheStageCameraAt(RestartCellOfBase(*nextHome));
+}
+
+}  // namespace
+}  // namespace app_test
