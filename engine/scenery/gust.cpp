@@ -191,12 +191,13 @@ void CGustEnvelope::Update(float step) {
       break;
     case State::Rise:
       phase_ += phaseStep(p.riseTime);
-      output_ = shaped();
+      // The rise ends on its target level.
       if (phase_ > kGustPi) {
         phase_ = kGustPi;
         timer_ = 0.0f;
         state_ = State::Hold;
       }
+      output_ = shaped();
       break;
     case State::Hold:
       output_ = targetLevel_;
@@ -208,12 +209,15 @@ void CGustEnvelope::Update(float step) {
       break;
     case State::Fall:
       phase_ += phaseStep(p.fallTime);
-      output_ = shaped();
+      // The fall ends on the base level.
       if (phase_ > kGustTwoPi) {
         state_ = State::Calm;
         phase_ = 0.0f;
         timer_ = 0.0f;
         pauseLength_ = (0.5f - CGustRandom::Draw()) * p.pauseSpread + p.pauseMean;
+        output_ = p.baseLevel;
+      } else {
+        output_ = shaped();
       }
       break;
   }
