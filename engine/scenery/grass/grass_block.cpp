@@ -94,9 +94,9 @@ void CBlock::Destroy() {
   allocator->Free(this);
 }
 
-CBlock::~CBlock() { Release(); }
+CBlock::~CBlock() { ReleaseGeometry(); }
 
-void CBlock::Release() {
+void CBlock::ReleaseGeometry() {
   built_ = false;
   if (poolRecord_ != nullptr) {
     poolRecord_->state = PoolState::Releasing;
@@ -107,7 +107,7 @@ void CBlock::Release() {
 }
 
 void CBlock::Reassign(CGrassResource* resource, uint32_t seed) {
-  Release();
+  ReleaseGeometry();
   resource_ = resource;
   seed_ = seed;
   level_ = -1;
@@ -256,7 +256,7 @@ bool CBlock::BuildInstances(CDX9GraphicsDevice* /*device*/, HeightCallback callb
                             bool checkLevel) {
   const int32_t level = GetLevel(table, maximumDistance);
   if (built_ && level == level_ && checkLevel) return true;
-  if (built_) Release();
+  if (built_) ReleaseGeometry();
   level_ = level;
   BuildPlan plan;
   Plan(table, maximumDistance, instanceLimit, plan);
@@ -285,7 +285,7 @@ bool CBlock::BuildVertices(CDX9GraphicsDevice* device, HeightCallback callback, 
                            uint32_t instanceLimit, int64_t remainingBudget, S_GRASS_POOL* pool) {
   const int32_t level = GetLevel(table, maximumDistance);
   if (built_ && level == level_) return true;
-  if (built_) Release();
+  if (built_) ReleaseGeometry();
   level_ = level;
   BuildPlan plan;
   Plan(table, maximumDistance, instanceLimit, plan);
@@ -297,11 +297,11 @@ bool CBlock::BuildVertices(CDX9GraphicsDevice* device, HeightCallback callback, 
   }
   if (device == nullptr || pool == nullptr) return false;
   // A stream kept from an unfinished build goes back before another is taken.
-  if (poolRecord_ != nullptr) Release();
+  if (poolRecord_ != nullptr) ReleaseGeometry();
   if (!TakePoolRecord(*device, plan.total * kInstanceBytes, remainingBudget, *pool)) return false;
   auto* out = static_cast<S_GRASS_VERTEX*>(poolRecord_->stream->Lock(kBlockLockWrite));
   if (out == nullptr) {
-    Release();
+    ReleaseGeometry();
     return false;
   }
   const float(&normals)[kQuadVertices][3] = kGrassTemplateNormals[templateKind_];

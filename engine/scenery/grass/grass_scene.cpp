@@ -635,7 +635,7 @@ void CScene::RebuildChanged(CDX9GraphicsDevice* device) {
 void CScene::RebuildAll(CDX9GraphicsDevice* device) {
   for (uint32_t i = 0; i < blocks_.Count(); ++i) {
     CBlock& block = *blocks_.At(i);
-    block.Release();
+    block.ReleaseGeometry();
     BuildBlock(device, block);
   }
 }

@@ -250,8 +250,8 @@ class CBlock final : public CResource {
                      const S_GRASS_LOD* table, float maximumDistance, float flipChance,
                      uint32_t instanceLimit, int64_t remainingBudget, S_GRASS_POOL* pool);
   // Built flag cleared; the pool record waits two frames before it is reused; the instance
-  // arrays freed.
-  void Release();
+  // arrays freed. (Release itself drops a reference, as for every engine object.)
+  void ReleaseGeometry();
   // Takes another resource and seed (unbuilt afterwards).
   void Reassign(CGrassResource* resource, uint32_t seed);
   void SetDistance(float distance) { distance_ = distance; }
