@@ -379,6 +379,9 @@ class CScene final : public CResource {
   CDX9GraphicsDevice* Device() const { return device_; }
   const S_VIEW_FRUSTUM& ViewVolume() const { return frustum_; }
   const S_GRASS_POOL& Pool() const { return pool_; }
+  const Vector4& Origin() const { return origin_; }
+  float MaximumDistance() const { return maximumDistance_; }
+  bool KeepsNearest() const { return keepNearest_; }
   uint32_t Rows() const { return rows_; }
   uint32_t Columns() const { return columns_; }
   float CellWidth() const { return width_ / static_cast<float>(columns_); }
