@@ -7,6 +7,7 @@
 #include "game/map/layers/stage_layer_records.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "lib/owinsys/system/game_heap.h"
+#include "lib/owinsys/system/process_log.h"
 #include "lib/owinsys/system/random.h"
 
 namespace {
@@ -230,6 +231,13 @@ void CMapGrassField::Update(const StageFrameState& frame) {
   }
   scene_->SetCamera(frame.camera);
   scene_->Cull(scene_->Device());
+  // The log shows the field at work: a line whenever the number of built blocks changes.
+  const std::int32_t built = BuiltBlocks();
+  if (built != loggedBuilt_) {
+    loggedBuilt_ = built;
+    CProcessLog::Instance().Printf("grass: %d blocks built, wind phase %.4f\r\n", built,
+                                   wind_ ? double(wind_->Phase()) : 0.0);
+  }
 }
 
 void CMapGrassField::Draw(StageFrameState& frame) {
@@ -272,6 +280,7 @@ std::int32_t CMapGrassField::BuiltBlocks() const {
 }
 
 void CMapGrassField::Release() {
+  loggedBuilt_ = 0;
   gust_.reset();
   wind_.reset();
   scene_.reset();

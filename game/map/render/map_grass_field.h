@@ -165,6 +165,7 @@ class CMapGrassField {
   std::vector<std::uint8_t> resourceIds_;
   std::vector<std::vector<obgl::grass::CGrassElement*>> elements_;
   std::int32_t placed_ = 0;
+  std::int32_t loggedBuilt_ = 0;
   obgl::CGrassShader* shader_ = nullptr;
   obgl::CDX9TexContext* textures_ = nullptr;
   const CTerrainHeightField* terrain_ = nullptr;

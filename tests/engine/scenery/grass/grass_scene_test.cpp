@@ -12,8 +12,10 @@
 #include <set>
 #include <vector>
 
+#include "engine/core/input_stream.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/streams.h"
+#include "engine/gfx/texture.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/gfx/grass_field_builder.h"
 
@@ -457,6 +459,23 @@ TEST_F(GrassSceneTest, AChangedElementRebuildsItsBlocksAtTheNextCull) {
   ASSERT_TRUE(scene_->Resource(id)->Element(0)->SetDensity(70));
   scene_->Cull(device_);
   EXPECT_EQ(scene_->Block(0)->InstanceCount(), 70u);
+}
+
+TEST_F(GrassSceneTest, TheGrassAtlasLoadsAsOneTextureOfTwoByTwoCells) {
+  const std::vector<uint8_t> bytes = fixtures::GrassAtlasFile();
+  CByteArrayInputStream stream;
+  ASSERT_TRUE(stream.Open(bytes.data(), 0, static_cast<uint32_t>(bytes.size())));
+  CDX9TexContext* atlas = device_->LoadTexture(stream, 0, 0x7fffffff);
+  ASSERT_NE(atlas, nullptr);
+  ASSERT_EQ(atlas->Count(), 1u);
+  EXPECT_EQ(atlas->Record(0)->width, 32);
+  EXPECT_EQ(atlas->Record(0)->height, 32);
+  atlas->Release();
+  std::set<uint32_t> colours;
+  for (uint32_t row = 0; row < fixtures::kGrassAtlasRows; ++row)
+    for (uint32_t column = 0; column < fixtures::kGrassAtlasColumns; ++column)
+      colours.insert(fixtures::GrassAtlasColour(row, column));
+  EXPECT_EQ(colours.size(), 4u);
 }
 
 }  // namespace
