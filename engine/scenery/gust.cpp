@@ -31,14 +31,14 @@ GustRandomState& SharedGustRandom() {
 }
 
 // (x, y, z) over their length when it is not zero; w kept.
-Vector4 NormalizedDirection(const Vector4& v) {
+Vector4 GustNormalizedDirection(const Vector4& v) {
   const float squared = v.x * v.x + v.y * v.y + v.z * v.z;
   if (!(squared > 0.0f)) return v;
   const float inverse = 1.0f / std::sqrt(squared);
   return Vector4{v.x * inverse, v.y * inverse, v.z * inverse, v.w};
 }
 
-Vector4 BlendedDirection(const Vector4& from, const Vector4& to, float k) {
+Vector4 GustBlendedDirection(const Vector4& from, const Vector4& to, float k) {
   return Vector4{from.x * (1.0f - k) + to.x * k, from.y * (1.0f - k) + to.y * k,
                  from.z * (1.0f - k) + to.z * k, from.w * (1.0f - k) + to.w * k};
 }
@@ -129,7 +129,7 @@ bool CGust::Update(float step) {
   if (gusting_) AdvanceGust(step);
 
   const float b = std::clamp(blendRate_ * step, 0.0f, 1.0f);
-  direction_ = NormalizedDirection(BlendedDirection(direction_, target_, b));
+  direction_ = GustNormalizedDirection(GustBlendedDirection(direction_, target_, b));
   return true;
 }
 
@@ -157,7 +157,7 @@ void CGustEnvelope::SetParameters(const S_GUST_ENVELOPE_PARAMETERS& parameters) 
 }
 
 void CGustEnvelope::SetDirection(const Vector4& direction, float blendTime) {
-  targetDirection_ = NormalizedDirection(direction);
+  targetDirection_ = GustNormalizedDirection(direction);
   if (blendTime <= 0.0f) {
     direction_ = targetDirection_;
     blendTime_ = 0.0f;
@@ -229,7 +229,7 @@ void CGustEnvelope::BlendDirection(float step) {
   if (!(blendTime_ > 0.0f) || !(blendTime_ > blendElapsed_)) return;
   blendElapsed_ = std::min(blendElapsed_ + step, blendTime_);
   const float k = blendElapsed_ / blendTime_;
-  direction_ = NormalizedDirection(BlendedDirection(direction_, targetDirection_, k));
+  direction_ = GustNormalizedDirection(GustBlendedDirection(direction_, targetDirection_, k));
 }
 
 }  // namespace obgl

@@ -61,11 +61,11 @@ constexpr float kGrassDefaults[grass_slot::kCount][4] = {
     {1.0f, 1.0f},
 };
 
-float ClampedScale(float scale) {
+float GrassClampedScale(float scale) {
   return std::clamp(scale - 1.0f, -1.0f, std::numeric_limits<float>::max());
 }
 
-uint32_t* StateWords(CShaderParamBlock* block) {
+uint32_t* GrassStateWords(CShaderParamBlock* block) {
   return static_cast<uint32_t*>(block->ExtraBytes());
 }
 
@@ -147,8 +147,8 @@ void CGrassShader::SetEyePosition(const Vector4& eye) {
 void CGrassShader::SetScaling(float farBegin, float farEnd, float widthScale, float heightScale) {
   Own().SetFloat(grass_slot::kFarScaleBegin, farBegin);
   Own().SetFloat(grass_slot::kFarScaleEnd, farEnd);
-  Own().SetFloat(grass_slot::kWidthScale, ClampedScale(widthScale));
-  Own().SetFloat(grass_slot::kHeightScale, ClampedScale(heightScale));
+  Own().SetFloat(grass_slot::kWidthScale, GrassClampedScale(widthScale));
+  Own().SetFloat(grass_slot::kHeightScale, GrassClampedScale(heightScale));
 }
 
 void CGrassShader::SetCameraFollow(bool eye, bool farClip, bool nearClip) {
@@ -159,14 +159,14 @@ void CGrassShader::SetCameraFollow(bool eye, bool farClip, bool nearClip) {
 
 void CGrassShader::SetStateWord(uint32_t word, uint8_t value) {
   if (stateBlock_ == nullptr || word >= kGrassStateWords) return;
-  uint32_t& stored = StateWords(stateBlock_)[word];
+  uint32_t& stored = GrassStateWords(stateBlock_)[word];
   if (stored == value) return;
   stored = value;
   stateChanged_ = true;
 }
 
 uint32_t CGrassShader::StateWord(uint32_t word) const {
-  return stateBlock_ != nullptr && word < kGrassStateWords ? StateWords(stateBlock_)[word] : 0;
+  return stateBlock_ != nullptr && word < kGrassStateWords ? GrassStateWords(stateBlock_)[word] : 0;
 }
 
 void CGrassShader::QueueWind(const S_GRASS_WIND_RECORD& record) {
@@ -204,7 +204,7 @@ void CGrassShader::CommitState() {
   if (!stateChanged_ || stateBlock_ == nullptr) return;
   // The state words choose among the library's techniques, as far as its keys reach.
   for (uint32_t word = 0; word < kGrassStateWords; ++word)
-    RequestKeyWord(word, static_cast<int32_t>(StateWords(stateBlock_)[word]));
+    RequestKeyWord(word, static_cast<int32_t>(GrassStateWords(stateBlock_)[word]));
   stateChanged_ = false;
 }
 

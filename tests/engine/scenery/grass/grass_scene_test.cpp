@@ -23,7 +23,7 @@ namespace obgl::grass {
 namespace {
 
 // The map stage's scene over 128 x 128 cells of 100 x 100 units.
-S_GRASS_SCENE_PARAMETERS MapParameters() {
+S_GRASS_SCENE_PARAMETERS GrassMapParameters() {
   S_GRASS_SCENE_PARAMETERS p;
   p.countX = 128 * 100;
   p.countZ = 128 * 100;
@@ -37,7 +37,7 @@ S_GRASS_SCENE_PARAMETERS MapParameters() {
 }
 
 // One cell of `side` x `side` units.
-S_GRASS_SCENE_PARAMETERS OneCell(float side) {
+S_GRASS_SCENE_PARAMETERS GrassOneCell(float side) {
   S_GRASS_SCENE_PARAMETERS p;
   p.countX = side;
   p.countZ = side;
@@ -50,17 +50,17 @@ S_GRASS_SCENE_PARAMETERS OneCell(float side) {
   return p;
 }
 
-S_GRASS_ELEMENT_PARAMETERS Element(float density) {
+S_GRASS_ELEMENT_PARAMETERS GrassTestElement(float density) {
   return {0, 1, 2.0f, 1.0f, 3.0f, 2.0f, density, 0.5f, 0.5f};
 }
 
-S_CAMERA LookingDown(const Vector4& eye, const Vector4& target, float farZ) {
+S_CAMERA GrassLookingDown(const Vector4& eye, const Vector4& target, float farZ) {
   CCamera camera;
   camera.Setup(eye, target, Vector4{0, 1, 0, 0}, 0.0f, 0.9f, 1.0f, farZ, 1.0f, 0.0f);
   return camera;
 }
 
-std::vector<uint8_t> StreamBytes(CDX9VertexStream* stream) {
+std::vector<uint8_t> GrassStreamBytes(CDX9VertexStream* stream) {
   std::vector<uint8_t> bytes(static_cast<size_t>(stream->Length()));
   const void* bits = stream->Lock(0);
   EXPECT_NE(bits, nullptr);
@@ -98,8 +98,8 @@ class GrassSceneTest : public ::testing::Test {
   }
   // The one-cell scene's block after a cull from above.
   CBlock* CullOneCell(float side) {
-    scene_->SetCamera(LookingDown(Vector4{side * 0.5f, 500, side * 0.5f - 1, 1},
-                                  Vector4{side * 0.5f, 0, side * 0.5f, 1}, 5000));
+    scene_->SetCamera(GrassLookingDown(Vector4{side * 0.5f, 500, side * 0.5f - 1, 1},
+                                       Vector4{side * 0.5f, 0, side * 0.5f, 1}, 5000));
     scene_->Cull(device_);
     return scene_->Block(0);
   }
@@ -112,7 +112,7 @@ class GrassSceneTest : public ::testing::Test {
 };
 
 TEST_F(GrassSceneTest, TheThirtyThirdResourceFailsAndTheThirtySecondIsIdZero) {
-  Make(MapParameters());
+  Make(GrassMapParameters());
   std::vector<uint32_t> created;
   for (int i = 0; i < 32; ++i) created.push_back(CGrassResource::Create(*scene_, 1, 1));
   EXPECT_EQ(created[0], 0x100u | 31);
@@ -127,7 +127,7 @@ TEST_F(GrassSceneTest, TheThirtyThirdResourceFailsAndTheThirtySecondIsIdZero) {
 }
 
 TEST_F(GrassSceneTest, SettingsKeepTheirRanges) {
-  Make(MapParameters());
+  Make(GrassMapParameters());
   EXPECT_TRUE(scene_->SetLevelOfDetail(1, {0.5f, 0.3f}));
   EXPECT_EQ(scene_->LevelOfDetail(1).density, 0.5f);
   EXPECT_EQ(scene_->LevelOfDetail(1).range, -1.0f);
@@ -138,14 +138,14 @@ TEST_F(GrassSceneTest, SettingsKeepTheirRanges) {
   scene_->SetEdgeWidth(4.0f);
   EXPECT_EQ(scene_->EdgeWidth(), 1.0f);
   EXPECT_FALSE(scene_->SetTemplateKind(3));
-  const uint8_t id = AddResource({Element(10)});
+  const uint8_t id = AddResource({GrassTestElement(10)});
   CGrassElement* element = scene_->Resource(id)->Element(0);
   EXPECT_FALSE(element->SetDensity(-1.0f));
   EXPECT_FALSE(element->SetWidth(-1.0f, 0.0f));
   EXPECT_FALSE(scene_->Resource(id)->SetAtlasSize(0, 2));
   EXPECT_FALSE(scene_->SetCell(128, 0, id));
   EXPECT_EQ(scene_->Resource(id)->MaximumHeight(), 5.0f);
-  S_GRASS_ELEMENT_PARAMETERS tall = Element(10);
+  S_GRASS_ELEMENT_PARAMETERS tall = GrassTestElement(10);
   tall.heightRange = 7.0f;
   CGrassElement* second = scene_->Resource(id)->AddElement(tall);
   EXPECT_EQ(scene_->Resource(id)->MaximumHeight(), 10.0f);
@@ -154,21 +154,22 @@ TEST_F(GrassSceneTest, SettingsKeepTheirRanges) {
 }
 
 TEST_F(GrassSceneTest, CreationRefusesSizesItCannotDrawOrDivideBy) {
-  S_GRASS_SCENE_PARAMETERS none = MapParameters();
+  S_GRASS_SCENE_PARAMETERS none = GrassMapParameters();
   none.rows = 0;
   EXPECT_EQ(CScene::Create(device_, &heap_, none, 1024), nullptr);
-  EXPECT_EQ(CScene::Create(device_, &heap_, MapParameters(), kMaxInstancesPerBlock + 1), nullptr);
-  EXPECT_EQ(CScene::Create(nullptr, &heap_, MapParameters(), 1024), nullptr);
+  EXPECT_EQ(CScene::Create(device_, &heap_, GrassMapParameters(), kMaxInstancesPerBlock + 1),
+            nullptr);
+  EXPECT_EQ(CScene::Create(nullptr, &heap_, GrassMapParameters(), 1024), nullptr);
   for (int fail = 0; fail < 6; ++fail) {
     heap_.FailAfter(fail);
-    EXPECT_EQ(CScene::Create(device_, &heap_, MapParameters(), 1024), nullptr) << fail;
+    EXPECT_EQ(CScene::Create(device_, &heap_, GrassMapParameters(), 1024), nullptr) << fail;
   }
   heap_.FailAfter(-1);
   EXPECT_EQ(heap_.GetAllocatedBlockCount(), 0);
 }
 
 TEST_F(GrassSceneTest, TheHeightMapHoldsTheTerrainAtCellCentresInHundreds) {
-  Make(MapParameters());
+  Make(GrassMapParameters());
   scene_->SetHeightCallback(fixtures::GrassTerrainHeight, nullptr);
   for (uint32_t row : {0u, 40u, 127u})
     for (uint32_t column : {0u, 77u}) {
@@ -179,9 +180,9 @@ TEST_F(GrassSceneTest, TheHeightMapHoldsTheTerrainAtCellCentresInHundreds) {
 }
 
 TEST_F(GrassSceneTest, RemovingAResourceClearsTheWholeCellMap) {
-  Make(MapParameters());
-  const uint8_t a = AddResource({Element(5)});
-  const uint8_t b = AddResource({Element(5)});
+  Make(GrassMapParameters());
+  const uint8_t a = AddResource({GrassTestElement(5)});
+  const uint8_t b = AddResource({GrassTestElement(5)});
   const std::vector<uint8_t> cells = fixtures::GrassCellMap();
   std::vector<uint8_t> ab(cells);
   for (uint8_t& c : ab) c = c == 1 ? a : c == 2 ? b : 0;
@@ -196,11 +197,11 @@ TEST_F(GrassSceneTest, RemovingAResourceClearsTheWholeCellMap) {
 }
 
 TEST_F(GrassSceneTest, CullKeepsTheNearestVisibleCellsOfABruteForceTest) {
-  Make(MapParameters());
+  Make(GrassMapParameters());
   scene_->SetKeepNearest(true);
   scene_->SetHeightCallback(fixtures::GrassTerrainHeight, nullptr);
-  const uint8_t ids[3] = {AddResource({Element(4)}), AddResource({Element(6)}),
-                          AddResource({Element(2)})};
+  const uint8_t ids[3] = {AddResource({GrassTestElement(4)}), AddResource({GrassTestElement(6)}),
+                          AddResource({GrassTestElement(2)})};
   std::vector<uint8_t> cells = fixtures::GrassCellMap();
   for (uint8_t& c : cells) c = c == 0 ? 0 : ids[c - 1];
   scene_->LoadCells(cells.data());
@@ -211,7 +212,7 @@ TEST_F(GrassSceneTest, CullKeepsTheNearestVisibleCellsOfABruteForceTest) {
   for (int k = 0; k < 50; ++k) {
     const Vector4 eye{across(random), height(random), across(random), 1};
     const Vector4 target{eye.x + reach(random), 0, eye.z + reach(random) + 1, 1};
-    const S_CAMERA camera = LookingDown(eye, target, 2000.0f);
+    const S_CAMERA camera = GrassLookingDown(eye, target, 2000.0f);
     scene_->SetCamera(camera);
     scene_->Cull(device_);
 
@@ -268,13 +269,13 @@ TEST_F(GrassSceneTest, CullKeepsTheNearestVisibleCellsOfABruteForceTest) {
 }
 
 TEST_F(GrassSceneTest, WithoutKeepNearestCreationStopsAtTheMaximumInListOrder) {
-  S_GRASS_SCENE_PARAMETERS p = MapParameters();
+  S_GRASS_SCENE_PARAMETERS p = GrassMapParameters();
   p.maximumBlocks = 5;
   Make(p);
-  const uint8_t id = AddResource({Element(3)});
+  const uint8_t id = AddResource({GrassTestElement(3)});
   for (uint32_t row = 0; row < 128; ++row)
     for (uint32_t column = 0; column < 128; ++column) scene_->SetCellValue(row, column, id);
-  scene_->SetCamera(LookingDown(Vector4{6400, 800, 6000, 1}, Vector4{6400, 0, 6400, 1}, 2000));
+  scene_->SetCamera(GrassLookingDown(Vector4{6400, 800, 6000, 1}, Vector4{6400, 0, 6400, 1}, 2000));
   scene_->Cull(device_);
   ASSERT_EQ(scene_->BlockCount(), 5u);
   // The first five listed cells lie in the lowest visible row, left to right.
@@ -294,9 +295,9 @@ TEST_F(GrassSceneTest, ADensityOfOneHundredOnAHundredSquareCellBuildsOneHundredQ
   };
   const Case cases[] = {{1.0f, 100}, {0.5f, 50}};
   for (const Case& c : cases) {
-    Make(OneCell(100));
+    Make(GrassOneCell(100));
     scene_->SetLevelOfDetail(0, {c.densityScale, -1.0f});
-    const uint8_t id = AddResource({Element(100)});
+    const uint8_t id = AddResource({GrassTestElement(100)});
     ASSERT_TRUE(scene_->SetCell(0, 0, id));
     CBlock* block = CullOneCell(100);
     ASSERT_NE(block, nullptr);
@@ -304,7 +305,7 @@ TEST_F(GrassSceneTest, ADensityOfOneHundredOnAHundredSquareCellBuildsOneHundredQ
     EXPECT_EQ(block->ElementInstanceCount(0), c.instances);
     ASSERT_NE(block->VertexStream(), nullptr);
     EXPECT_EQ(block->VertexStream()->Length(), static_cast<int32_t>(c.instances * 256));
-    const std::vector<uint8_t> bytes = StreamBytes(block->VertexStream());
+    const std::vector<uint8_t> bytes = GrassStreamBytes(block->VertexStream());
     std::vector<S_GRASS_VERTEX> vertices(bytes.size() / sizeof(S_GRASS_VERTEX));
     std::memcpy(vertices.data(), bytes.data(), bytes.size());
     for (uint32_t i = 0; i < c.instances; ++i) {
@@ -339,32 +340,32 @@ TEST_F(GrassSceneTest, ADensityOfOneHundredOnAHundredSquareCellBuildsOneHundredQ
 }
 
 TEST_F(GrassSceneTest, BuildingABlockTwiceWritesTheSameBytes) {
-  Make(OneCell(100));
+  Make(GrassOneCell(100));
   scene_->SetHeightCallback(fixtures::GrassTerrainHeight, nullptr);
-  const uint8_t id = AddResource({Element(60), Element(30)});
+  const uint8_t id = AddResource({GrassTestElement(60), GrassTestElement(30)});
   scene_->SetCell(0, 0, id);
   CBlock* block = CullOneCell(100);
   ASSERT_NE(block, nullptr);
-  const std::vector<uint8_t> first = StreamBytes(block->VertexStream());
+  const std::vector<uint8_t> first = GrassStreamBytes(block->VertexStream());
   ASSERT_TRUE(scene_->RebuildBlockAt(device_, 0, 0, false));
-  EXPECT_EQ(StreamBytes(block->VertexStream()), first);
+  EXPECT_EQ(GrassStreamBytes(block->VertexStream()), first);
   // A rebuild with the cell's seed is the same build too.
   ASSERT_TRUE(scene_->RebuildBlockAt(device_, 0, 0, true));
-  EXPECT_EQ(StreamBytes(block->VertexStream()), first);
+  EXPECT_EQ(GrassStreamBytes(block->VertexStream()), first);
 }
 
 TEST_F(GrassSceneTest, AReleasedBlocksStreamIsNotReusedForTwoFrames) {
-  S_GRASS_SCENE_PARAMETERS p = MapParameters();
+  S_GRASS_SCENE_PARAMETERS p = GrassMapParameters();
   p.maximumBlocks = 1;
   Make(p);
   scene_->SetKeepNearest(true);
-  const uint8_t id = AddResource({Element(20)});
+  const uint8_t id = AddResource({GrassTestElement(20)});
   scene_->SetCellValue(10, 10, id);
   scene_->SetCellValue(100, 100, id);
   const S_CAMERA onFirst =
-      LookingDown(Vector4{1050, 400, 1040, 1}, Vector4{1050, 0, 1050, 1}, 1000);
+      GrassLookingDown(Vector4{1050, 400, 1040, 1}, Vector4{1050, 0, 1050, 1}, 1000);
   const S_CAMERA onSecond =
-      LookingDown(Vector4{10050, 400, 10040, 1}, Vector4{10050, 0, 10050, 1}, 1000);
+      GrassLookingDown(Vector4{10050, 400, 10040, 1}, Vector4{10050, 0, 10050, 1}, 1000);
   scene_->SetCamera(onFirst);
   scene_->Cull(device_);
   ASSERT_EQ(scene_->BlockCount(), 1u);
@@ -387,10 +388,10 @@ TEST_F(GrassSceneTest, AReleasedBlocksStreamIsNotReusedForTwoFrames) {
 }
 
 TEST_F(GrassSceneTest, ABudgetTooSmallLeavesTheBlockUnbuilt) {
-  S_GRASS_SCENE_PARAMETERS p = OneCell(100);
+  S_GRASS_SCENE_PARAMETERS p = GrassOneCell(100);
   p.vertexBudget = 1024 * 6 * 2 + 100 * 256 - 1;  // the index stream and one byte short
   Make(p);
-  scene_->SetCell(0, 0, AddResource({Element(100)}));
+  scene_->SetCell(0, 0, AddResource({GrassTestElement(100)}));
   CBlock* block = CullOneCell(100);
   ASSERT_NE(block, nullptr);
   EXPECT_FALSE(block->IsBuilt());
@@ -399,14 +400,14 @@ TEST_F(GrassSceneTest, ABudgetTooSmallLeavesTheBlockUnbuilt) {
 
 TEST_F(GrassSceneTest, NeighboursDecideThinningAndShrinking) {
   // 3 x 3 cells of 100 units; the centre cell's neighbours vary.
-  S_GRASS_SCENE_PARAMETERS p = OneCell(300);
+  S_GRASS_SCENE_PARAMETERS p = GrassOneCell(300);
   p.rows = p.columns = 3;
   p.maximumBlocks = 9;
   Make(p);
   scene_->SetEdgeBlending(true);
   scene_->SetEdgeWidth(0.5f);
-  const uint8_t a = AddResource({Element(100)});
-  const uint8_t b = AddResource({Element(100)});
+  const uint8_t a = AddResource({GrassTestElement(100)});
+  const uint8_t b = AddResource({GrassTestElement(100)});
   struct Case {
     const char* what;
     uint8_t neighbour;  // the four side neighbours' id
@@ -430,7 +431,7 @@ TEST_F(GrassSceneTest, NeighboursDecideThinningAndShrinking) {
     scene_->SetCellValue(1, 2, c.neighbour);
     EXPECT_EQ(scene_->NeighbourMask(1, 1), c.mask);
     scene_->ResetPool();
-    scene_->SetCamera(LookingDown(Vector4{150, 700, 149, 1}, Vector4{150, 0, 150, 1}, 5000));
+    scene_->SetCamera(GrassLookingDown(Vector4{150, 700, 149, 1}, Vector4{150, 0, 150, 1}, 5000));
     scene_->Cull(device_);
     const CBlock* centre = nullptr;
     for (uint32_t i = 0; i < scene_->BlockCount(); ++i)
@@ -439,7 +440,7 @@ TEST_F(GrassSceneTest, NeighboursDecideThinningAndShrinking) {
     ASSERT_NE(centre, nullptr);
     EXPECT_EQ(centre->InstanceCount() < 100, c.fewer);
     ASSERT_NE(centre->VertexStream(), nullptr);
-    const std::vector<uint8_t> bytes = StreamBytes(centre->VertexStream());
+    const std::vector<uint8_t> bytes = GrassStreamBytes(centre->VertexStream());
     std::vector<S_GRASS_VERTEX> vertices(bytes.size() / sizeof(S_GRASS_VERTEX));
     std::memcpy(vertices.data(), bytes.data(), bytes.size());
     bool shrunk = false;
@@ -450,8 +451,8 @@ TEST_F(GrassSceneTest, NeighboursDecideThinningAndShrinking) {
 }
 
 TEST_F(GrassSceneTest, AChangedElementRebuildsItsBlocksAtTheNextCull) {
-  Make(OneCell(100));
-  const uint8_t id = AddResource({Element(40)});
+  Make(GrassOneCell(100));
+  const uint8_t id = AddResource({GrassTestElement(40)});
   scene_->SetCell(0, 0, id);
   CBlock* block = CullOneCell(100);
   ASSERT_NE(block, nullptr);

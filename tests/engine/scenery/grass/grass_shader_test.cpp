@@ -18,7 +18,7 @@ namespace {
 
 using namespace grass_slot;
 
-std::array<float, 4> Values(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
+std::array<float, 4> GrassRegisterValues(const Vector4& v) { return {v.x, v.y, v.z, v.w}; }
 
 class GrassShaderTest : public testing::ShaderTest {
  protected:
@@ -66,7 +66,8 @@ TEST_F(GrassShaderTest, TheTableHoldsTheEighteenParametersWithTheirDefaults) {
       {kAttribute, {10, 0.7f, 6, 0.5f}}, {kAttCache0, {7, 0, 60, 0}},
       {kAttCache1, {0.5f, 0, 0, 0}},     {kPigmentMapScale, {1, 1, 0, 0}},
   };
-  for (const Default& d : defaults) EXPECT_EQ(Values(shader->Register(d.slot)), d.value) << d.slot;
+  for (const Default& d : defaults)
+    EXPECT_EQ(GrassRegisterValues(shader->Register(d.slot)), d.value) << d.slot;
   EXPECT_FALSE(shader->FollowsEye());
   ASSERT_NE(shader->StateBlock(), nullptr);
   shader->Release();
@@ -107,7 +108,7 @@ TEST_F(GrassShaderTest, TheWindCachesFollowDirectionPowerAndAttribute) {
   shader->SetWindDirection(Vector4{1, 0, 0, 0});
   shader->SetWindPower(2.0f);
   shader->SetAttribute(Vector4{10, 1.3f, 0.5f, 0.5f});
-  const std::array<float, 4> cache = Values(shader->Register(kAttCache0));
+  const std::array<float, 4> cache = GrassRegisterValues(shader->Register(kAttCache0));
   EXPECT_FLOAT_EQ(cache[0], 26.0f);
   EXPECT_EQ(cache[1], 0.0f);
   EXPECT_EQ(cache[2], 0.0f);
@@ -125,7 +126,8 @@ TEST_F(GrassShaderTest, SetWindTakesStrengthDirectionAttributeAndPhase) {
   wind->SetPhase(1.25f);
   shader->SetWind(*wind);
   EXPECT_EQ(shader->Register(kWindCurrentPower).x, 0.0f);
-  EXPECT_EQ(Values(shader->Register(kAttribute)), (std::array<float, 4>{10, 1.3f, 0, 0.5f}));
+  EXPECT_EQ(GrassRegisterValues(shader->Register(kAttribute)),
+            (std::array<float, 4>{10, 1.3f, 0, 0.5f}));
   EXPECT_EQ(shader->Register(kPhase).x, 1.25f);
   EXPECT_EQ(shader->Register(kOscPhase).x, 1.25f);
   // No power: no push along the wind.
@@ -144,7 +146,8 @@ TEST_F(GrassShaderTest, TheFollowedCameraReachesTheRegistersAtTheCommit) {
   shader->SetFollowedCamera(&camera);
   shader->SetCameraFollow(true, false, true);
   Commit(*shader);
-  EXPECT_EQ(Values(shader->Register(kEyePosition)), (std::array<float, 4>{5, 6, 7, 1}));
+  EXPECT_EQ(GrassRegisterValues(shader->Register(kEyePosition)),
+            (std::array<float, 4>{5, 6, 7, 1}));
   EXPECT_EQ(shader->Register(kFarClipBegin).x, 10000.0f);
   EXPECT_EQ(shader->Register(kNearClip).x, 2.0f);
   shader->SetCameraFollow(true);
