@@ -20,6 +20,7 @@
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "lib/owinsys/system/game_heap.h"
+#include "lib/owinsys/system/process_log.h"
 #include "lib/owinsys/system/random.h"
 #include "platform/gfx9/call_log.h"
 #include "tests/engine/shaders/shader_fixture.h"
@@ -384,9 +385,13 @@ TEST_F(MapGrassFieldTest, UpdateMovesTheWindAndGivesTheShaderItsValues) {
   GrassCells(60, 60, 4);
   Create();
   field_.Place(random_);
+  const std::size_t lines = CProcessLog::Instance().PendingCount();
   UpdateOver(60, 60);
+  // The log tells the built blocks once, when their number changes.
+  EXPECT_EQ(CProcessLog::Instance().PendingCount(), lines + 1);
   const float phase = field_.Wind()->Phase();
   UpdateOver(60, 60);
+  EXPECT_EQ(CProcessLog::Instance().PendingCount(), lines + 1);
   // Calm or gusting, the sway phase moves on every frame.
   EXPECT_GT(field_.Wind()->Phase(), phase);
   using namespace obgl::grass_slot;
