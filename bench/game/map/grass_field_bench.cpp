@@ -1,7 +1,7 @@
 // The field battle's grass field over a battle ground that grows grass everywhere, on the
 // recording device: the placement, which decides all 16,384 blocks and gives the 5,904 of the
 // counted window and its ring their grass; a frame's preparation and draw of the blocks around
-// the camera; and beside them a plain copy of the prepared blocks' vertex bytes.
+// the camera; and beside them a plain copy of the built blocks' vertex bytes.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "engine/core/input_stream.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/streams.h"
+#include "engine/scene/camera.h"
 #include "engine/shaders/shader_create.h"
 #include "engine/shaders/shader_file.h"
 #include "engine/shaders/shader_state_manager.h"
@@ -58,15 +59,20 @@ struct GrassFieldScene {
     field.Create(CStageRender::GrassDescription(), sources);
     field.Place(random);
     // The camera over the middle of the counted window.
-    frame.camera.eye = Vector4{320.0f, 40.0f, 325.0f, 1.0f};
+    obgl::CCamera camera;
+    camera.Setup(Vector4{320.0f, 40.0f, 325.0f, 1.0f}, Vector4{320.0f, 0.0f, 345.0f, 1.0f},
+                 Vector4{0, 1, 0, 0}, 0.0f, 0.9f, 1.0f, 1000.0f, 1.0f, 0.0f);
+    frame.camera = camera;
   }
 
-  // The bytes of the vertex streams prepared for the camera.
+  // The bytes of the vertex streams built for the camera.
   std::size_t PreparedBytes() {
     field.Update(frame);
     std::size_t bytes = 0;
-    for (const obgl::grass::CScene::PreparedBlock& block : field.Scene()->PreparedBlocks())
-      bytes += std::size_t(block.stream->Length());
+    const obgl::grass::CScene& scene = *field.Scene();
+    for (std::uint32_t i = 0; i < scene.BlockCount(); ++i)
+      if (scene.Block(i)->VertexStream() != nullptr)
+        bytes += std::size_t(scene.Block(i)->VertexStream()->Length());
     return bytes;
   }
 };
@@ -98,13 +104,14 @@ void BM_CopyOfThePreparedGrassVertexBytes(benchmark::State& state) {
 }
 BENCHMARK(BM_CopyOfThePreparedGrassVertexBytes)->Unit(benchmark::kMicrosecond);
 
-// Each frame prepares the blocks anew: the cache is dropped the way RefreshScene drops it.
+// Each frame builds the blocks anew: the scene's blocks and its pool of streams are dropped.
 void BM_GrassPreparationAndDraw(benchmark::State& state) {
   GrassFieldScene& scene = TheGrassFieldScene();
   obgl::CDX9GraphicsDevice* device = scene.host.Device();
   const std::size_t bytes = scene.PreparedBytes();
   for (auto _ : state) {
-    scene.field.RefreshScene();
+    scene.field.Scene()->ResetPool();
+    scene.field.Scene()->SetCamera(scene.frame.camera);
     scene.field.Update(scene.frame);
     device->BeginFrame(obgl::kClearDepth, 0, 1.0f, 0);
     scene.frame.currentShader = nullptr;
@@ -113,11 +120,11 @@ void BM_GrassPreparationAndDraw(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(bytes));
-  state.counters["blocks"] = double(scene.field.Scene()->PreparedBlocks().size());
+  state.counters["blocks"] = double(scene.field.BuiltBlocks());
 }
 BENCHMARK(BM_GrassPreparationAndDraw)->Unit(benchmark::kMicrosecond);
 
-// A frame whose blocks were prepared before: the streams are drawn again.
+// A frame whose blocks were built before: the streams are drawn again.
 void BM_GrassDrawOfPreparedBlocks(benchmark::State& state) {
   GrassFieldScene& scene = TheGrassFieldScene();
   obgl::CDX9GraphicsDevice* device = scene.host.Device();

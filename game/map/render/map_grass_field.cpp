@@ -4,10 +4,10 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/streams.h"
-#include "engine/shaders/shader_state_manager.h"
 #include "game/map/layers/stage_layer_records.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "lib/owinsys/system/game_heap.h"
+#include "lib/owinsys/system/process_log.h"
 #include "lib/owinsys/system/random.h"
 
 namespace {
@@ -38,7 +38,7 @@ constexpr std::int32_t kGrassTriangleList = 3;
 // One texture set, one texture coordinate set at the standard texture usage.
 obgl::ModelMaterial GrassMaterial() { return LayerMaterial({1, 1, 0xFFFF, 0, 0, 0, 1}); }
 
-float GrassGroundHeight(const void* terrain, float x, float z) {
+float GrassGroundHeight(float x, float z, void* terrain) {
   return static_cast<const CTerrainHeightField*>(terrain)->GetHeightAt(x, z);
 }
 
@@ -70,18 +70,25 @@ std::int32_t CMapGrassField::Create(const MapGrassDescription& description,
     return 1;
   }
 
-  // 3., 4. The scene over the allocator, the ground as its height source.
-  if (sources.device != nullptr && terrain_ != nullptr) {
+  // 3., 4. The scene over the allocator, one cell a block, the ground as its height.
+  if (sources.device != nullptr && terrain_ != nullptr && blocksX_ > 0 && blocksZ_ > 0) {
     const float extent = float(kCoveredCells) * terrain_->GetCellSizeX();
-    const obgl::grass::S_GRASS_SCENE_DESC desc{
-        extent,           extent,           kSceneRootLift,     blocksX_,    blocksZ_,
-        kSceneViewRadius, shaderValues_[2], kSceneVertexBudget, kSceneFlags, kSceneBlockCapacity};
-    scene_ = obgl::grass::CScene::Create(*sources.device, allocator_, desc);
+    obgl::grass::S_GRASS_SCENE_PARAMETERS parameters;
+    parameters.countX = extent;
+    parameters.countZ = extent;
+    parameters.unit = kSceneUnit;
+    parameters.rows = std::uint32_t(blocksZ_);
+    parameters.columns = std::uint32_t(blocksX_);
+    parameters.maximumBlocks = kSceneMaximumBlocks;
+    parameters.maximumDistance = shaderValues_[2];
+    parameters.vertexBudget = kSceneVertexBudget;
+    scene_.reset(obgl::grass::CScene::Create(sources.device, &allocator_, parameters,
+                                             kSceneInstancesPerBlock));
   }
   if (scene_) {
-    scene_->SetHeightSource(GrassGroundHeight, terrain_);
-    scene_->SetReferenceVector(Vector4{0.0f, 0.0f, 0.0f, 0.0f});
-    scene_->SetUpdateEnabled(true);
+    scene_->SetHeightCallback(GrassGroundHeight, const_cast<CTerrainHeightField*>(terrain_));
+    scene_->SetOrigin(Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+    scene_->SetKeepNearest(true);
   }
 
   // 5. The levels; 6. the shader.
@@ -89,47 +96,45 @@ std::int32_t CMapGrassField::Create(const MapGrassDescription& description,
   shader_ = dynamic_cast<obgl::CGrassShader*>(sources.shader);
 
   // 7. The gust and the wind it drives.
-  gust_ = obgl::grass::MakeAllocated<obgl::CGust>(allocator_);
+  gust_.reset(obgl::CGust::Create(&allocator_));
   if (gust_) {
-    gust_->phaseRate = kGrassGustPhaseRate;
-    gust_->direction = Vector4{1.0f, 0.0f, 1.0f, 0.0f};
-    gust_->directionBlend = kGrassGustDirectionBlend;
-    gust_->gustChance = kGrassGustChance;
-    gust_->strengthMin = kGrassGustStrengthMin;
-    gust_->strengthMax = kGrassGustStrengthMax;
-    gust_->hold = kGrassGustHold;
+    gust_->SetPhaseSpeed(kGrassGustPhaseRate);
+    gust_->SetTargetDirection(Vector4{1.0f, 0.0f, 1.0f, 0.0f});
+    gust_->SetBlendRate(kGrassGustDirectionBlend);
+    gust_->SetStrengthRange(kGrassGustStrengthMin, kGrassGustStrengthMax);
+    gust_->SetHoldTime(kGrassGustHold);
+    gust_->SetFrequency(kGrassGustChance);
   }
-  wind_ = obgl::grass::MakeAllocated<obgl::grass::CWind>(allocator_);
+  wind_.reset(obgl::grass::CWind::Create(&allocator_));
   if (wind_) {
-    wind_->speedMin = kGrassWindSpeedMin;
-    wind_->speedMax = kGrassWindSpeedMax;
-    wind_->amplitudeMin = kGrassWindAmplitudeMin;
-    wind_->amplitudeMax = kGrassWindAmplitudeMax;
-    std::copy(std::begin(kGrassWindValues), std::end(kGrassWindValues), wind_->values);
+    wind_->SetFrequencyRange(kGrassWindSpeedMin, kGrassWindSpeedMax);
+    wind_->SetAmplitudeRange(kGrassWindAmplitudeMin, kGrassWindAmplitudeMax);
+    wind_->SetAttributeValues(kGrassWindValues[0], kGrassWindValues[1], kGrassWindValues[2]);
   }
   return 1;
 }
 
 void CMapGrassField::SetLevels(
-    std::span<const std::span<const obgl::grass::S_GRASS_ELEMENT_DESC>> levels) {
+    std::span<const std::span<const obgl::grass::S_GRASS_ELEMENT_PARAMETERS>> levels) {
   if (!scene_) return;
   for (std::size_t level = 0; level < resourceIds_.size(); ++level) {
     if (obgl::grass::CGrassResource* resource = scene_->Resource(resourceIds_[level]))
       for (obgl::grass::CGrassElement* element : elements_[level]) resource->RemoveElement(element);
-    scene_->DestroyResource(resourceIds_[level]);
+    if (resourceIds_[level] != 0) scene_->RemoveResource(resourceIds_[level]);
   }
   resourceIds_.clear();
   elements_.clear();
-  for (std::span<const obgl::grass::S_GRASS_ELEMENT_DESC> level : levels) {
-    const std::int32_t id = obgl::grass::CGrassResource::Create(*scene_, resourceParameters_[1],
-                                                                resourceParameters_[0]);
-    resourceIds_.push_back(std::uint8_t(id));
-    std::vector<obgl::grass::CGrassElement*>& created = elements_.emplace_back();
+  for (std::span<const obgl::grass::S_GRASS_ELEMENT_PARAMETERS> level : levels) {
+    const std::uint32_t created = obgl::grass::CGrassResource::Create(
+        *scene_, std::uint32_t(resourceParameters_[1]), std::uint32_t(resourceParameters_[0]));
+    const auto id = std::uint8_t(created);
+    resourceIds_.push_back(id);
+    std::vector<obgl::grass::CGrassElement*>& made = elements_.emplace_back();
     obgl::grass::CGrassResource* resource = scene_->Resource(id);
     if (resource == nullptr) continue;
-    for (const obgl::grass::S_GRASS_ELEMENT_DESC& desc : level)
-      if (obgl::grass::CGrassElement* element = resource->CreateElement(desc))
-        created.push_back(element);
+    for (const obgl::grass::S_GRASS_ELEMENT_PARAMETERS& parameters : level)
+      if (obgl::grass::CGrassElement* element = resource->AddElement(parameters))
+        made.push_back(element);
   }
 }
 
@@ -188,10 +193,10 @@ void CMapGrassField::Place(CRandomStream& random) {
     for (std::int32_t column = 0; column < blocksX_; ++column) {
       const std::int32_t level = LevelOf(counts, row, column, random);
       if (level >= levelCount) {
-        scene_->SetBlock(row, column, 0);
+        scene_->SetCell(std::uint32_t(row), std::uint32_t(column), 0);
         continue;
       }
-      scene_->SetBlock(row, column, resourceIds_[std::size_t(level)]);
+      scene_->SetCell(std::uint32_t(row), std::uint32_t(column), resourceIds_[std::size_t(level)]);
       // At the cap the rest of the grid keeps what the scene held.
       if (++placed_ >= tunables_.blockCap) return;
     }
@@ -205,30 +210,39 @@ void CMapGrassField::Rebuild(CRandomStream& random) {
 
 void CMapGrassField::RefreshScene() {
   if (!scene_) return;
-  scene_->SetReferenceVector(Vector4{0.0f, 0.0f, 0.0f, 0.0f});
-  scene_->SetFadeParameters(0.0f, float(tunables_.fadeValue) * 0.001f * 255.0f);
+  scene_->SetOrigin(Vector4{0.0f, 0.0f, 0.0f, 0.0f});
+  scene_->SetMaximumDistance(float(tunables_.fadeValue) * 0.001f * 255.0f, true);
 }
 
 void CMapGrassField::Update(const StageFrameState& frame) {
   if (placed_ == 0 || !scene_) return;
   if (gust_ && wind_) {
-    gust_->Advance(kGrassGustStep);
-    wind_->Follow(*gust_);
+    gust_->Update(kGrassGustStep);
+    wind_->UpdateFromGust(*gust_);
   }
   if (shader_ != nullptr) {
     if (wind_) shader_->SetWind(*wind_);
-    shader_->UpdateCamera(frame.camera);
-    shader_->SetNearDistance(shaderValues_[1]);
-    shader_->SetFarDistance(shaderValues_[2]);
-    shader_->SetScale(shaderValues_[0]);
+    shader_->SetEyePosition(frame.camera.eye);
+    // The second, third and first values: the fade from near to far, then the scale.
+    shader_->SetFarClipBegin(shaderValues_[1]);
+    shader_->SetFarClipEnd(shaderValues_[2]);
+    shader_->SetNearClip(frame.camera.nearZ);
+    shader_->SetScaling(shaderValues_[1], shaderValues_[2], shaderValues_[0], shaderValues_[0]);
   }
-  scene_->UpdateCamera(frame.camera);
-  scene_->BuildGeometry();
+  scene_->SetCamera(frame.camera);
+  scene_->Cull(scene_->Device());
+  // The log shows the field at work: a line whenever the number of built blocks changes.
+  const std::int32_t built = BuiltBlocks();
+  if (built != loggedBuilt_) {
+    loggedBuilt_ = built;
+    CProcessLog::Instance().Printf("grass: %d blocks built, wind phase %.4f\r\n", built,
+                                   wind_ ? double(wind_->Phase()) : 0.0);
+  }
 }
 
 void CMapGrassField::Draw(StageFrameState& frame) {
   if (placed_ == 0 || !scene_ || shader_ == nullptr) return;
-  obgl::CDX9GraphicsDevice& device = scene_->Device();
+  obgl::CDX9GraphicsDevice& device = *scene_->Device();
   device.SetCullMode(gfx9::D3DCULL_NONE);
   device.SetAlphaFunc(kGrassAlphaGreater, kGrassAlphaReference);
   device.SetZFunc(kGrassLessEqual);
@@ -240,33 +254,33 @@ void CMapGrassField::Draw(StageFrameState& frame) {
   for (std::uint32_t pass = 0; pass < passes; ++pass) {
     if (!shader_->BeginPass(std::int32_t(pass))) continue;
     shader_->SetMaterial(GrassMaterial(), textures_, 0);
-    if (obgl::CShaderParamBlock* block = shader_->ParamBlock()) {
-      block->SetArray(obgl::transform_slot::mL2W, shader_->ConstantArray(),
-                      obgl::CGrassShader::kConstantBytes);
-      block->SetWorldMatrix(obgl::transform_slot::mL2W, 0, IdentityMatrix44());
-      block->MarkRowsChanged(obgl::transform_slot::mL2W, 0, obgl::CGrassShader::kUsedRows);
-    }
     shader_->CommitChanges();
     device.SetVertexDeclaration(scene_->VertexDeclaration());
     device.SetIndices(scene_->IndexStream());
-    for (const obgl::grass::CScene::PreparedBlock& block : scene_->PreparedBlocks()) {
-      if (block.quads == 0 || block.stream == nullptr) continue;
-      device.SetStreamSource(0, block.stream, std::int32_t(obgl::grass::CScene::kVertexStride), 0);
+    for (std::uint32_t i = 0; i < scene_->BlockCount(); ++i) {
+      const obgl::grass::CBlock& block = *scene_->Block(i);
+      const std::uint32_t quads = block.InstanceCount();
+      if (!block.IsBuilt() || quads == 0 || block.VertexStream() == nullptr) continue;
+      device.SetStreamSource(0, block.VertexStream(), sizeof(obgl::grass::S_GRASS_VERTEX), 0);
       device.DrawIndexedPrimitive(kGrassTriangleList, 0,
-                                  std::int32_t(block.quads * obgl::grass::CScene::kQuadVertices), 0,
-                                  std::int32_t(block.quads * obgl::grass::CScene::kQuadIndices));
+                                  std::int32_t(quads * obgl::grass::kQuadVertices), 0,
+                                  std::int32_t(quads * obgl::grass::kQuadIndices));
     }
     shader_->EndPass();
   }
   shader_->EndPasses();
-  // Later draws find register 0 on the state manager's own rows again.
-  if (obgl::CShaderParamBlock* block = shader_->ParamBlock())
-    if (obgl::CShaderStateManager* manager = shader_->GetStateManager())
-      block->SetArray(obgl::transform_slot::mL2W, manager->BoneStorage(),
-                      obgl::CGrassShader::kConstantBytes);
+}
+
+std::int32_t CMapGrassField::BuiltBlocks() const {
+  if (!scene_) return 0;
+  std::int32_t built = 0;
+  for (std::uint32_t i = 0; i < scene_->BlockCount(); ++i)
+    built += scene_->Block(i)->IsBuilt() && scene_->Block(i)->InstanceCount() > 0 ? 1 : 0;
+  return built;
 }
 
 void CMapGrassField::Release() {
+  loggedBuilt_ = 0;
   gust_.reset();
   wind_.reset();
   scene_.reset();

@@ -1,7 +1,8 @@
 // CMapGrassField: the billboard grass of the field-battle map. It drives the engine's grass
-// scene over a 1 MiB allocator of its own: one grass resource per density level, each block
-// of the battle ground given the level its grass-growing terrain cells call for, the wind
-// moved by a gust, and the prepared blocks drawn with the stage's grass shader. The field
+// scene over a 1 MiB allocator of its own: one grass resource per density level, each cell of
+// the scene (a block of the battle ground) given the level its grass-growing terrain cells
+// call for, the wind moved by a gust, and the built blocks drawn with the stage's grass
+// shader. The field
 // battle's build places the grass; the return to the strategy map clears it, so the strategy
 // map shows none.
 #pragma once
@@ -13,8 +14,11 @@
 #include <vector>
 
 #include "engine/core/memory_allocator.h"
-#include "game/map/stage/stage_grass_scene.h"
-#include "game/map/stage/stage_wind.h"
+#include "engine/scenery/grass/grass_scene.h"
+#include "engine/scenery/grass/grass_shader.h"
+#include "engine/scenery/grass/wind.h"
+#include "engine/scenery/gust.h"
+#include "engine/scenery/scenery_ptr.h"
 
 namespace obgl {
 class CDX9GraphicsDevice;
@@ -27,14 +31,17 @@ struct StageFrameState;
 
 // What Create builds the field from.
 struct MapGrassDescription {
-  // Scale, near and far distance: handed to the grass shader every frame.
+  // Scale, near and far distance: the far distance is the scene's maximum grass distance;
+  // every frame the grass shader's far clip runs from the near to the far distance, and its
+  // width and height scale is the scale.
   std::array<float, 3> shaderValues{};
   std::int32_t blocksX = 0;
   std::int32_t blocksZ = 0;
-  // Given to the engine for every grass resource, the second value first.
+  // The atlas layout of every grass resource: columns, then rows (the engine takes the
+  // second value first).
   std::array<std::int32_t, 2> resourceParameters{};
-  // Per density level, densest first, the descriptions of its grass elements.
-  std::span<const std::span<const obgl::grass::S_GRASS_ELEMENT_DESC>> levels;
+  // Per density level, densest first, the parameters of its grass elements.
+  std::span<const std::span<const obgl::grass::S_GRASS_ELEMENT_PARAMETERS>> levels;
 };
 
 // The field's program data.
@@ -43,7 +50,7 @@ struct MapGrassTunables {
   std::int32_t blockCap = 6000;
   // Percent chance that a block with too little grass of its own takes its neighbours'.
   std::int32_t neighbourFillChance = 100;
-  // RefreshScene sets the scene's fade to 0 .. value x 0.001 x 255.
+  // RefreshScene sets the scene's maximum grass distance to value x 0.001 x 255.
   std::int32_t fadeValue = 165;
 };
 
@@ -84,12 +91,11 @@ class CMapGrassField {
   // Only blocks of these columns and rows have their cells counted.
   static constexpr std::int32_t kFirstCountedColumn = 30, kEndCountedColumn = 100;
   static constexpr std::int32_t kFirstCountedRow = 25, kEndCountedRow = 105;
-  // The scene's fixed values: blade lift, view radius, vertex budget, flags, block capacity.
-  static constexpr float kSceneRootLift = 0.01f;
-  static constexpr float kSceneViewRadius = 160.0f;
+  // The scene's fixed values: unit, blocks kept at most, vertex budget, instances a block.
+  static constexpr float kSceneUnit = 0.01f;
+  static constexpr std::uint32_t kSceneMaximumBlocks = 160;
   static constexpr std::uint32_t kSceneVertexBudget = 8'388'608;
-  static constexpr std::uint32_t kSceneFlags = 0;
-  static constexpr std::uint32_t kSceneBlockCapacity = 1024;
+  static constexpr std::uint32_t kSceneInstancesPerBlock = 1024;
 
   CMapGrassField() = default;
   ~CMapGrassField();
@@ -102,31 +108,33 @@ class CMapGrassField {
   std::int32_t Create(const MapGrassDescription& description, const MapGrassFieldSources& sources);
   // Destroys every resource with its elements, then one resource per level with the level's
   // elements.
-  void SetLevels(std::span<const std::span<const obgl::grass::S_GRASS_ELEMENT_DESC>> levels);
+  void SetLevels(std::span<const std::span<const obgl::grass::S_GRASS_ELEMENT_PARAMETERS>> levels);
   // Decides every block's grass from the terrain; the neighbour fill's chance comes from the
   // stream, so the map leaves the game's sequence alone.
   void Place(CRandomStream& random);
   // Nothing is updated or drawn until the next Place.
   void Clear() { placed_ = 0; }
   void Rebuild(CRandomStream& random);
-  // The scene's reference vector back to the origin and its fade to 0 .. 42.075 (fade value
-  // 165): the scene drops its prepared geometry.
+  // The scene's origin back home and its maximum distance to 42.075 (fade value 165): the
+  // scene drops its built blocks.
   void RefreshScene();
-  // Per frame while blocks are placed: the gust and the wind, the shader's wind, camera and
-  // values, the blocks around the camera.
+  // Per frame while blocks are placed: the gust and the wind, the shader's wind, eye and
+  // values, the scene's cull of the blocks in the camera's view.
   void Update(const StageFrameState& frame);
-  // Per frame while blocks are placed: the prepared blocks through the grass shader's passes.
+  // Per frame while blocks are placed: the built blocks through the grass shader's passes.
   void Draw(StageFrameState& frame);
   // Gust, wind and scene destroyed, the allocator cleared, the block freed.
   void Release();
 
   std::int32_t PlacedBlocks() const { return placed_; }
+  // The scene's blocks that hold built grass.
+  std::int32_t BuiltBlocks() const;
   MapGrassTunables& Tunables() { return tunables_; }
   obgl::grass::CScene* Scene() const { return scene_.get(); }
   const obgl::CGust* Gust() const { return gust_.get(); }
   const obgl::grass::CWind* Wind() const { return wind_.get(); }
   obgl::CGrassShader* Shader() const { return shader_; }
-  // The resource id of each level (0 where the scene had no room).
+  // The resource id of each level (0 where the scene had no room: id 0 is never placed).
   std::span<const std::uint8_t> ResourceIds() const { return resourceIds_; }
   const std::vector<std::vector<obgl::grass::CGrassElement*>>& Elements() const {
     return elements_;
@@ -151,12 +159,13 @@ class CMapGrassField {
   // The allocator and its block first: the objects in it go before them.
   HeapBlock block_;
   obgl::CMemoryAllocator allocator_;
-  obgl::grass::AllocatedPtr<obgl::grass::CScene> scene_;
-  obgl::grass::AllocatedPtr<obgl::grass::CWind> wind_;
-  obgl::grass::AllocatedPtr<obgl::CGust> gust_;
+  obgl::SceneryPtr<obgl::grass::CScene> scene_;
+  obgl::SceneryPtr<obgl::grass::CWind> wind_;
+  obgl::SceneryPtr<obgl::CGust> gust_;
   std::vector<std::uint8_t> resourceIds_;
   std::vector<std::vector<obgl::grass::CGrassElement*>> elements_;
   std::int32_t placed_ = 0;
+  std::int32_t loggedBuilt_ = 0;
   obgl::CGrassShader* shader_ = nullptr;
   obgl::CDX9TexContext* textures_ = nullptr;
   const CTerrainHeightField* terrain_ = nullptr;

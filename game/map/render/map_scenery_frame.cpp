@@ -141,20 +141,18 @@ bool CMapScenery::IsInFrustum(const obgl::S_CAMERA& camera, const IMapScenerySta
 // ---- The frame
 
 void CMapSceneryPool::CreateWind() {
-  gust_.emplace();
-  gust_->phaseRate = kSceneryGustPhaseRate;
-  gust_->direction = Vector4{1.0f, 0.0f, 1.0f, 0.0f};
-  gust_->directionBlend = kSceneryGustDirectionBlend;
-  gust_->gustChance = kSceneryGustChance;
-  gust_->strengthMin = kSceneryGustStrengthMin;
-  gust_->strengthMax = kSceneryGustStrengthMax;
-  gust_->hold = kSceneryGustHold;
-  wind_ = obgl::grass::CWind::Create();
-  wind_->speedMin = kSceneryWindSpeedMin;
-  wind_->speedMax = kSceneryWindSpeedMax;
-  wind_->amplitudeMin = kSceneryWindAmplitudeMin;
-  wind_->amplitudeMax = kSceneryWindAmplitudeMax;
-  std::copy(std::begin(kSceneryWindValues), std::end(kSceneryWindValues), wind_->values);
+  gust_.reset(obgl::CGust::Create(&allocator_));
+  wind_.reset(obgl::grass::CWind::Create(&allocator_));
+  if (!gust_ || !wind_) return;
+  gust_->SetPhaseSpeed(kSceneryGustPhaseRate);
+  gust_->SetTargetDirection(Vector4{1.0f, 0.0f, 1.0f, 0.0f});
+  gust_->SetBlendRate(kSceneryGustDirectionBlend);
+  gust_->SetStrengthRange(kSceneryGustStrengthMin, kSceneryGustStrengthMax);
+  gust_->SetHoldTime(kSceneryGustHold);
+  gust_->SetFrequency(kSceneryGustChance);
+  wind_->SetFrequencyRange(kSceneryWindSpeedMin, kSceneryWindSpeedMax);
+  wind_->SetAmplitudeRange(kSceneryWindAmplitudeMin, kSceneryWindAmplitudeMax);
+  wind_->SetAttributeValues(kSceneryWindValues[0], kSceneryWindValues[1], kSceneryWindValues[2]);
 }
 
 void CMapSceneryPool::Update() {
@@ -334,11 +332,11 @@ void CMapSceneryPool::SelectDetail() {
 
 void CMapSceneryPool::AnimateTrees() {
   if (stage_ == nullptr || !stage_->IsBattle() || !gust_ || !wind_) return;
-  gust_->Advance(kSceneryGustStep);
-  wind_->Follow(*gust_);
+  gust_->Update(kSceneryGustStep);
+  wind_->UpdateFromGust(*gust_);
   const Vector4& direction = wind_->Direction();
   const gfx9::D3DXVECTOR3 axis{direction.z, 0.0f, -direction.x};
-  const float strength = wind_->GustValue();
+  const float strength = wind_->Strength();
   CMapSceneryModelLibrary* library = stage_->Library();
   for (std::size_t p = 0; p < kScenerySwayKinds.size() && library != nullptr; ++p) {
     const std::uint32_t key = kScenerySwayKeyStep * std::uint32_t(p);

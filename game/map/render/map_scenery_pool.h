@@ -25,10 +25,12 @@
 #include "engine/core/memory_allocator.h"
 #include "engine/math/matrix_builders.h"
 #include "engine/scene/camera.h"
+#include "engine/scenery/grass/wind.h"
+#include "engine/scenery/gust.h"
+#include "engine/scenery/scenery_ptr.h"
 #include "game/map/stage/models/scenery_draw_entry.h"
 #include "game/map/stage/models/stage_castle_model.h"
 #include "game/map/stage/stage_draw_coordinator.h"
-#include "game/map/stage/stage_wind.h"
 #include "game/world/map/ground/castle_part_rules.h"
 #include "game/world/map/ground/scenery_placement_file.h"
 #include "lib/owinsys/system/random.h"
@@ -278,7 +280,7 @@ class CMapSceneryPool final : public ICastleAnchorSource {
   std::span<CMapSceneryCell* const> VisibleCells() const { return visible_; }
   // Entry k of tint table 0 or 1.
   const float* Tint(std::uint32_t table, std::uint32_t k) const { return tints_[table][k].data(); }
-  const obgl::CGust* Gust() const { return gust_ ? &*gust_ : nullptr; }
+  const obgl::CGust* Gust() const { return gust_.get(); }
   const obgl::grass::CWind* Wind() const { return wind_.get(); }
   float SwayClock() const { return swayClock_; }
   CStageDrawCoordinator& Queue() { return queue_; }
@@ -322,8 +324,8 @@ class CMapSceneryPool final : public ICastleAnchorSource {
   std::vector<CMapSceneryCell*> visible_;
   std::vector<CMapSceneryCell*> previousVisible_;
   std::vector<std::uint8_t> visibleNow_;  // per cell: in this frame's visible list
-  std::unique_ptr<obgl::grass::CWind> wind_;
-  std::optional<obgl::CGust> gust_;
+  obgl::SceneryPtr<obgl::grass::CWind> wind_;
+  obgl::SceneryPtr<obgl::CGust> gust_;
   float swayClock_ = 0.0f;
   // The stage camera with its field of view widened, for the detail pass.
   obgl::CCamera cullCamera_;

@@ -39,24 +39,25 @@ constexpr std::uint32_t kBuildSnowCellFile = 723;
 constexpr std::uint32_t kBuildAmbientSoundFile = 724;
 constexpr std::uint32_t kBuildProvinceBorderFile = 2423;
 
-// The grass's four density levels, densest first, each with an element of either type; the
-// amounts quarter from level to level.
-constexpr obgl::grass::S_GRASS_ELEMENT_DESC BuildGrassType0(float amount) {
-  return {0, 0, 0.8f, 0.05f, 0.5f, 0.05f, amount, 0, 0};
+// The grass's four density levels, densest first, each with an element of either atlas row
+// (the resources' atlas is one column of two rows); the densities quarter from level to level.
+constexpr obgl::grass::S_GRASS_ELEMENT_PARAMETERS BuildGrassType0(float density) {
+  return {0, 0, 0.8f, 0.05f, 0.5f, 0.05f, density, 0, 0};
 }
-constexpr obgl::grass::S_GRASS_ELEMENT_DESC BuildGrassType1(float amount) {
-  return {1, 0, 0.6f, 0.04f, 0.5f, 0.04f, amount, 0, 0};
+constexpr obgl::grass::S_GRASS_ELEMENT_PARAMETERS BuildGrassType1(float density) {
+  return {1, 0, 0.6f, 0.04f, 0.5f, 0.04f, density, 0, 0};
 }
-constexpr std::array<obgl::grass::S_GRASS_ELEMENT_DESC, 2> kBuildGrassLevel0 = {
+constexpr std::array<obgl::grass::S_GRASS_ELEMENT_PARAMETERS, 2> kBuildGrassLevel0 = {
     BuildGrassType0(15000), BuildGrassType1(45000)};
-constexpr std::array<obgl::grass::S_GRASS_ELEMENT_DESC, 2> kBuildGrassLevel1 = {
+constexpr std::array<obgl::grass::S_GRASS_ELEMENT_PARAMETERS, 2> kBuildGrassLevel1 = {
     BuildGrassType0(5000), BuildGrassType1(15000)};
-constexpr std::array<obgl::grass::S_GRASS_ELEMENT_DESC, 2> kBuildGrassLevel2 = {
+constexpr std::array<obgl::grass::S_GRASS_ELEMENT_PARAMETERS, 2> kBuildGrassLevel2 = {
     BuildGrassType0(2500), BuildGrassType1(7500)};
-constexpr std::array<obgl::grass::S_GRASS_ELEMENT_DESC, 2> kBuildGrassLevel3 = {
+constexpr std::array<obgl::grass::S_GRASS_ELEMENT_PARAMETERS, 2> kBuildGrassLevel3 = {
     BuildGrassType0(1250), BuildGrassType1(3750)};
-constexpr std::array<std::span<const obgl::grass::S_GRASS_ELEMENT_DESC>, 4> kBuildGrassLevels = {
-    kBuildGrassLevel0, kBuildGrassLevel1, kBuildGrassLevel2, kBuildGrassLevel3};
+constexpr std::array<std::span<const obgl::grass::S_GRASS_ELEMENT_PARAMETERS>, 4>
+    kBuildGrassLevels = {kBuildGrassLevel0, kBuildGrassLevel1, kBuildGrassLevel2,
+                         kBuildGrassLevel3};
 
 constexpr std::uint32_t kBuildMidMeshLevels = 6;
 constexpr std::int32_t kBuildTownTexelsPerQuad = 4;  // each quad of a town patch has 4 x 4 texels

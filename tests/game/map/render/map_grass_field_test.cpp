@@ -1,22 +1,26 @@
 // The field battle's grass field on the recording device over a 256 x 256-cell ground with the
 // renderer's grass description: what Create sets up, the level of a block from the share of
 // its grass cells, the neighbour fill and the stream it draws from, the counted window, the
-// block cap, the draw's calls and states, Clear, a missing device or shader, and the release.
+// block cap, the built blocks' draw calls and states, the wind, Clear, a missing device or
+// shader, and the release.
 #include "game/map/render/map_grass_field.h"
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "engine/gfx/streams.h"
 #include "engine/shaders/standard_shaders.h"
 #include "fixtures/map/stage_material_libraries.h"
 #include "fixtures/map/terrain_builder.h"
+#include "fixtures/shader/grass_shader_library.h"
 #include "game/map/layers/stage_layer_records.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "lib/owinsys/system/game_heap.h"
+#include "lib/owinsys/system/process_log.h"
 #include "lib/owinsys/system/random.h"
 #include "platform/gfx9/call_log.h"
 #include "tests/engine/shaders/shader_fixture.h"
@@ -68,7 +72,7 @@ class MapGrassFieldTest : public obgl::testing::ShaderTest {
     ShaderTest::SetUp();
     if (HasFatalFailure()) return;
     ASSERT_EQ(terrain_.Init(builder_.Desc()), 1);
-    shader_ = Make<obgl::CGrassShader>(fixtures::StageConstantColourShaderLibrary());
+    shader_ = Make<obgl::CGrassShader>(fixtures::GrassShaderLibrary());
     ASSERT_NE(shader_, nullptr);
     sources_.device = device_;
     sources_.terrain = &terrain_;
@@ -100,14 +104,18 @@ class MapGrassFieldTest : public obgl::testing::ShaderTest {
     return level < 0 ? 0 : field_.ResourceIds()[std::size_t(level)];
   }
   std::int32_t Block(std::int32_t row, std::int32_t column) const {
-    return field_.Scene()->Block(row, column);
+    return field_.Scene()->CellValue(std::uint32_t(row), std::uint32_t(column));
   }
-  // The camera over the centre of block (row, column).
+  // The camera 30 units over the centre of block (row, column), looking down.
   void UpdateOver(std::int32_t row, std::int32_t column) {
-    frame_.camera.eye =
-        Vector4{(float(column) + 0.5f) * 5.0f, 30.0f, (float(row) + 0.5f) * 5.0f, 1};
+    const float x = (float(column) + 0.5f) * 5.0f, z = (float(row) + 0.5f) * 5.0f;
+    obgl::CCamera camera;
+    camera.Setup(Vector4{x, 30.0f, z - 0.01f, 1}, Vector4{x, 0.0f, z, 1}, Vector4{0, 1, 0, 0}, 0.0f,
+                 0.9f, 1.0f, 1000.0f, 1.0f, 0.0f);
+    frame_.camera = camera;
     field_.Update(frame_);
   }
+  obgl::CGrassShader& Grass() const { return *static_cast<obgl::CGrassShader*>(shader_); }
   std::vector<Call> CallsSince(std::size_t mark, Op op) {
     std::vector<Call> out;
     for (const Call& c : Log().CallsSince(mark))
@@ -135,71 +143,78 @@ TEST_F(MapGrassFieldTest, CreateSetsUpTheSceneTheLevelsTheGustAndTheWind) {
 
   const CScene* scene = field_.Scene();
   ASSERT_NE(scene, nullptr);
-  const obgl::grass::S_GRASS_SCENE_DESC& d = scene->Description();
-  EXPECT_FLOAT_EQ(d.extentX, 640.0f);  // 256 cells of 2.5
-  EXPECT_FLOAT_EQ(d.extentZ, 640.0f);
-  EXPECT_FLOAT_EQ(d.rootLift, 0.01f);
-  EXPECT_EQ(d.blocksX, kBlocks);
-  EXPECT_EQ(d.blocksZ, kBlocks);
-  EXPECT_FLOAT_EQ(d.viewRadius, 160.0f);
-  EXPECT_FLOAT_EQ(d.fadeDistance, 40.0f);
-  EXPECT_EQ(d.vertexBudget, 8'388'608u);
-  EXPECT_EQ(d.flags, 0u);
-  EXPECT_EQ(d.blockCapacity, 1024u);
-  EXPECT_TRUE(scene->UpdateEnabled());
-  EXPECT_EQ(Four(scene->ReferenceVector()), (std::array<float, 4>{0, 0, 0, 0}));
+  EXPECT_EQ(scene->Rows(), std::uint32_t(kBlocks));
+  EXPECT_EQ(scene->Columns(), std::uint32_t(kBlocks));
+  EXPECT_FLOAT_EQ(scene->CellWidth(), 5.0f);  // 256 cells of 2.5 over 128 blocks
+  EXPECT_FLOAT_EQ(scene->CellDepth(), 5.0f);
+  EXPECT_EQ(scene->MaximumBlocks(), 160u);
+  EXPECT_EQ(scene->InstancesPerBlock(), 1024u);
+  EXPECT_FLOAT_EQ(scene->MaximumDistance(), 40.0f);
+  EXPECT_EQ(scene->Pool().budget, 8'388'608u);
+  EXPECT_TRUE(scene->KeepsNearest());
+  EXPECT_EQ(Four(scene->Origin()), (std::array<float, 4>{0, 0, 0, 0}));
+  // The ground's height at a cell's centre, in hundreds.
+  EXPECT_EQ(scene->CellHeight(10, 10),
+            std::int16_t(std::trunc(terrain_.GetHeightAt(52.5f, 52.5f) / 100.0f)));
 
-  // One resource per level, made with the second parameter first, two elements in each.
+  // One resource per level, its atlas one column of two rows, two elements in each.
   ASSERT_EQ(field_.ResourceIds().size(), 4u);
   ASSERT_EQ(field_.Elements().size(), 4u);
-  const float amounts[4][2] = {{15000, 45000}, {5000, 15000}, {2500, 7500}, {1250, 3750}};
+  const float densities[4][2] = {{15000, 45000}, {5000, 15000}, {2500, 7500}, {1250, 3750}};
   for (std::size_t level = 0; level < 4; ++level) {
     SCOPED_TRACE(level);
-    EXPECT_EQ(field_.ResourceIds()[level], level + 1);
+    EXPECT_EQ(field_.ResourceIds()[level], 31 - level);
     const obgl::grass::CGrassResource* resource = scene->Resource(Id(std::int32_t(level)));
     ASSERT_NE(resource, nullptr);
-    EXPECT_EQ(resource->Parameters(), (std::array<std::int32_t, 2>{2, 1}));
+    EXPECT_EQ(resource->AtlasRows(), 2u);
+    EXPECT_EQ(resource->AtlasColumns(), 1u);
     ASSERT_EQ(resource->ElementCount(), 2u);
     ASSERT_EQ(field_.Elements()[level].size(), 2u);
-    EXPECT_EQ(field_.Elements()[level][0], resource->FirstElement());
-    EXPECT_EQ(field_.Elements()[level][0]->Description().amount, amounts[level][0]);
-    EXPECT_EQ(field_.Elements()[level][1]->Description().amount, amounts[level][1]);
-    EXPECT_EQ(field_.Elements()[level][1]->Description().type, 1.0f);
+    EXPECT_EQ(field_.Elements()[level][0], resource->Element(0));
+    EXPECT_EQ(field_.Elements()[level][0]->Parameters().density, densities[level][0]);
+    EXPECT_EQ(field_.Elements()[level][1]->Parameters().density, densities[level][1]);
+    EXPECT_EQ(field_.Elements()[level][1]->Parameters().atlasRow, 1);
   }
 
   const obgl::CGust* gust = field_.Gust();
   ASSERT_NE(gust, nullptr);
-  EXPECT_FLOAT_EQ(gust->phaseRate, 0.01f);
-  EXPECT_EQ(Four(gust->direction), (std::array<float, 4>{1, 0, 1, 0}));
-  EXPECT_FLOAT_EQ(gust->directionBlend, 0.1f);
-  EXPECT_FLOAT_EQ(gust->gustChance, 0.6f);
-  EXPECT_FLOAT_EQ(gust->strengthMin, 1.0f);
-  EXPECT_FLOAT_EQ(gust->strengthMax, 2.0f);
-  EXPECT_FLOAT_EQ(gust->hold, 3.0f);
+  EXPECT_FLOAT_EQ(gust->PhaseSpeed(), 0.01f);
+  EXPECT_EQ(Four(gust->TargetDirection()), (std::array<float, 4>{1, 0, 1, 0}));
+  EXPECT_FLOAT_EQ(gust->BlendRate(), 0.1f);
+  EXPECT_FLOAT_EQ(gust->Frequency(), 0.6f);
+  EXPECT_FLOAT_EQ(gust->MinimumStrength(), 1.0f);
+  EXPECT_FLOAT_EQ(gust->MaximumStrength(), 2.0f);
+  EXPECT_FLOAT_EQ(gust->HoldTime(), 3.0f);
   const obgl::grass::CWind* wind = field_.Wind();
   ASSERT_NE(wind, nullptr);
-  EXPECT_FLOAT_EQ(wind->speedMin, 1.0f);
-  EXPECT_FLOAT_EQ(wind->speedMax, 5.0f);
-  EXPECT_FLOAT_EQ(wind->amplitudeMin, 0.5f);
-  EXPECT_FLOAT_EQ(wind->amplitudeMax, 2.0f);
-  EXPECT_EQ((std::array<float, 3>{wind->values[0], wind->values[1], wind->values[2]}),
-            (std::array<float, 3>{10.0f, 1.3f, 0.5f}));
+  EXPECT_FLOAT_EQ(wind->MinimumFrequency(), 1.0f);
+  EXPECT_FLOAT_EQ(wind->MaximumFrequency(), 5.0f);
+  EXPECT_FLOAT_EQ(wind->MinimumAmplitude(), 0.5f);
+  EXPECT_FLOAT_EQ(wind->MaximumAmplitude(), 2.0f);
+  EXPECT_EQ(wind->Attribute().x, 10.0f);
+  EXPECT_EQ(wind->Attribute().y, 1.3f);
+  EXPECT_EQ(wind->Attribute().w, 0.5f);
 
   // The scene, its resources, gust and wind live in the field's own allocator.
   EXPECT_GT(field_.Allocator().GetAllocatedBlockCount(), 4 + 8 + 2);
 }
 
-TEST_F(MapGrassFieldTest, RefreshSceneMovesTheOriginHomeAndSetsTheFadeFromTheFadeValue) {
+TEST_F(MapGrassFieldTest, RefreshSceneMovesTheOriginHomeAndSetsTheDistanceFromTheFadeValue) {
+  GrassCells(60, 60, 4);
   Create();
+  field_.Place(random_);
+  UpdateOver(60, 60);
+  ASSERT_GT(field_.Scene()->BlockCount(), 0u);
   CScene& scene = *field_.Scene();
-  scene.SetReferenceVector(Vector4{5.0f, 1.0f, 7.0f, 1.0f});
+  scene.SetOrigin(Vector4{5.0f, 1.0f, 7.0f, 1.0f});
   field_.RefreshScene();
-  EXPECT_EQ(Four(scene.ReferenceVector()), (std::array<float, 4>{0, 0, 0, 0}));
-  EXPECT_EQ(scene.FadeParameters()[0], 0.0f);
-  EXPECT_FLOAT_EQ(scene.FadeParameters()[1], 42.075f);
+  EXPECT_EQ(Four(scene.Origin()), (std::array<float, 4>{0, 0, 0, 0}));
+  EXPECT_FLOAT_EQ(scene.MaximumDistance(), 42.075f);
+  // The built blocks are dropped; the next frame makes them again.
+  EXPECT_EQ(scene.BlockCount(), 0u);
   field_.Tunables().fadeValue = 200;
   field_.RefreshScene();
-  EXPECT_FLOAT_EQ(scene.FadeParameters()[1], 51.0f);
+  EXPECT_FLOAT_EQ(scene.MaximumDistance(), 51.0f);
 }
 
 TEST_F(MapGrassFieldTest, ABlocksLevelFollowsTheShareOfItsGrassCells) {
@@ -293,7 +308,7 @@ TEST_F(MapGrassFieldTest, PlacementStopsAtTheCapAndLaterBlocksKeepWhatTheSceneHe
   Create();
   for (std::int32_t row = 0; row < kBlocks; ++row)
     for (std::int32_t column = 0; column < kBlocks; ++column)
-      field_.Scene()->SetBlock(row, column, 9);
+      field_.Scene()->SetCellValue(std::uint32_t(row), std::uint32_t(column), 9);
   field_.Tunables().blockCap = 100;
   field_.Place(random_);
   EXPECT_EQ(field_.PlacedBlocks(), 100);
@@ -318,15 +333,19 @@ TEST_F(MapGrassFieldTest, PlacementStopsAtTheCapAndLaterBlocksKeepWhatTheSceneHe
   EXPECT_EQ(Block(127, 127), 0);
 }
 
-TEST_F(MapGrassFieldTest, DrawBindsEachPreparedBlockAtStride64AndDrawsItsQuads) {
+TEST_F(MapGrassFieldTest, DrawBindsEachBuiltBlockAtStride64AndDrawsItsQuads) {
   AllGrass();
   Create();
   field_.Place(random_);
   UpdateOver(60, 60);
-  const auto prepared = field_.Scene()->PreparedBlocks();
-  ASSERT_FALSE(prepared.empty());
-  // Level-0 blocks take 38,144 bytes each: the 8 MiB budget ends the preparation.
-  EXPECT_EQ(prepared.size(), std::size_t(8'388'608 / (kLevel0Quads * 4 * 64)));
+  const CScene& scene = *field_.Scene();
+  // The blocks in view up to the scene's 160, nearest first, each a level-0 block of
+  // 37 + 112 quads (38,144 bytes: the 8 MiB budget holds them all).
+  ASSERT_GT(scene.BlockCount(), 9u);
+  ASSERT_LE(scene.BlockCount(), 160u);
+  EXPECT_EQ(field_.BuiltBlocks(), std::int32_t(scene.BlockCount()));
+  for (std::uint32_t i = 0; i < scene.BlockCount(); ++i)
+    EXPECT_EQ(scene.Block(i)->InstanceCount(), kLevel0Quads);
 
   ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
   const std::size_t mark = Log().Mark();
@@ -335,7 +354,7 @@ TEST_F(MapGrassFieldTest, DrawBindsEachPreparedBlockAtStride64AndDrawsItsQuads) 
   const std::uint32_t passes = shader_->GetPassCount();
   ASSERT_GT(passes, 0u);
   const std::vector<Call> draws = CallsSince(mark, Op::kDrawIndexedPrimitive);
-  ASSERT_EQ(draws.size(), prepared.size() * passes) << Log().Dump(mark);
+  ASSERT_EQ(draws.size(), scene.BlockCount() * passes) << Log().Dump(mark);
   for (const Call& draw : draws) {
     EXPECT_EQ(draw.Arg(0), std::uint64_t(gfx9::D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST));
     EXPECT_EQ(draw.Arg(3), std::uint64_t(4 * kLevel0Quads));
@@ -343,13 +362,13 @@ TEST_F(MapGrassFieldTest, DrawBindsEachPreparedBlockAtStride64AndDrawsItsQuads) 
     EXPECT_EQ(draw.Arg(5), std::uint64_t(6 * kLevel0Quads / 3));
   }
   const std::vector<Call> binds = CallsSince(mark, Op::kSetStreamSource);
-  ASSERT_GE(binds.size(), prepared.size());
+  ASSERT_GE(binds.size(), scene.BlockCount());
   for (const Call& bind : binds) {
     if (bind.Arg(1) != 0) {
       EXPECT_EQ(bind.Arg(3), 64u);
     }
   }
-  EXPECT_EQ(device_->GetCurrentVertexDeclaration(), field_.Scene()->VertexDeclaration());
+  EXPECT_EQ(device_->GetCurrentVertexDeclaration(), scene.VertexDeclaration());
 
   // Culling off, alpha test greater than 128, depth test less-equal, no blending.
   EXPECT_EQ(device_->GetCullMode(), gfx9::D3DCULL_NONE);
@@ -360,32 +379,33 @@ TEST_F(MapGrassFieldTest, DrawBindsEachPreparedBlockAtStride64AndDrawsItsQuads) 
   EXPECT_TRUE(device_->GetZEnable());
   EXPECT_FALSE(device_->GetAlphaBlendEnable(0));
   EXPECT_EQ(frame_.currentShader, shader_);
-  // The grass drew with its identity world rows; register 0 is the manager's again.
-  auto* grass = static_cast<obgl::CGrassShader*>(shader_);
-  EXPECT_EQ(Four(grass->ConstantRow(0)), (std::array<float, 4>{1, 0, 0, 0}));
-  EXPECT_EQ(Four(grass->ConstantRow(2)), (std::array<float, 4>{0, 0, 1, 0}));
-  const auto& slot =
-      manager_->Builtin(obgl::BuiltinBlock::Transforms)->Slot(obgl::transform_slot::mL2W);
-  EXPECT_EQ(slot.value.array.data, manager_->BoneStorage());
 }
 
 TEST_F(MapGrassFieldTest, UpdateMovesTheWindAndGivesTheShaderItsValues) {
   GrassCells(60, 60, 4);
   Create();
   field_.Place(random_);
+  const std::size_t lines = CProcessLog::Instance().PendingCount();
   UpdateOver(60, 60);
+  // The log tells the built blocks once, when their number changes.
+  EXPECT_EQ(CProcessLog::Instance().PendingCount(), lines + 1);
+  const float phase = field_.Wind()->Phase();
   UpdateOver(60, 60);
-  obgl::CGust gust = *field_.Gust();
-  EXPECT_FLOAT_EQ(gust.Phase(), 0.02f);
-  auto* grass = static_cast<obgl::CGrassShader*>(shader_);
-  const Vector4& wind = grass->ConstantRow(obgl::CGrassShader::kWindDirectionRow);
-  EXPECT_FLOAT_EQ(wind.x, field_.Wind()->Direction().x);
-  EXPECT_FLOAT_EQ(wind.w, gust.Strength());
-  EXPECT_EQ(Four(grass->ConstantRow(obgl::CGrassShader::kShaderValuesRow)),
-            (std::array<float, 4>{1, 20, 40, 0}));
-  EXPECT_EQ(Four(grass->ConstantRow(obgl::CGrassShader::kEyeRow)), Four(frame_.camera.eye));
-  // The one block with grass and its eight neighbours are prepared.
-  EXPECT_EQ(field_.Scene()->PreparedBlocks().size(), 9u);
+  EXPECT_EQ(CProcessLog::Instance().PendingCount(), lines + 1);
+  // Calm or gusting, the sway phase moves on every frame.
+  EXPECT_GT(field_.Wind()->Phase(), phase);
+  using namespace obgl::grass_slot;
+  EXPECT_EQ(Grass().Register(kPhase).x, field_.Wind()->Phase());
+  EXPECT_EQ(Grass().Register(kWindCurrentDir).x, field_.Wind()->Direction().x);
+  EXPECT_EQ(Grass().Register(kWindCurrentPower).x, field_.Wind()->Strength());
+  EXPECT_EQ(Grass().Register(kFarClipBegin).x, 20.0f);
+  EXPECT_EQ(Grass().Register(kFarClipEnd).x, 40.0f);
+  EXPECT_EQ(Grass().Register(kNearClip).x, 1.0f);
+  EXPECT_EQ(Grass().Register(kWidthScale).x, 0.0f);
+  EXPECT_EQ(Four(Grass().Register(kEyePosition)), Four(frame_.camera.eye));
+  // The one block with grass and its eight neighbours are built.
+  EXPECT_EQ(field_.Scene()->BlockCount(), 9u);
+  EXPECT_EQ(field_.BuiltBlocks(), 9);
 }
 
 TEST_F(MapGrassFieldTest, AfterClearNothingIsUpdatedOrDrawn) {
@@ -393,13 +413,13 @@ TEST_F(MapGrassFieldTest, AfterClearNothingIsUpdatedOrDrawn) {
   Create();
   field_.Place(random_);
   UpdateOver(60, 60);
-  const float phase = field_.Gust()->Phase();
+  const float phase = field_.Wind()->Phase();
   field_.Clear();
   EXPECT_EQ(field_.PlacedBlocks(), 0);
   // Far away the scene would drop the blocks; it is not asked.
   UpdateOver(0, 0);
-  EXPECT_EQ(field_.Gust()->Phase(), phase);
-  EXPECT_EQ(field_.Scene()->PreparedBlocks().size(), 9u);
+  EXPECT_EQ(field_.Wind()->Phase(), phase);
+  EXPECT_EQ(field_.Scene()->BlockCount(), 9u);
   const std::size_t mark = Log().Mark();
   field_.Draw(frame_);
   EXPECT_EQ(Log().CountSince(mark), 0u) << Log().Dump(mark);
@@ -440,7 +460,7 @@ TEST_F(MapGrassFieldTest, AShaderOfAnotherClassLeavesTheGrassUndrawn) {
   EXPECT_EQ(field_.Shader(), nullptr);
   field_.Place(random_);
   UpdateOver(60, 60);
-  EXPECT_EQ(field_.Scene()->PreparedBlocks().size(), 9u);
+  EXPECT_EQ(field_.Scene()->BlockCount(), 9u);
   const std::size_t mark = Log().Mark();
   field_.Draw(frame_);
   EXPECT_EQ(CallsSince(mark, Op::kDrawIndexedPrimitive).size(), 0u);
@@ -451,16 +471,18 @@ TEST_F(MapGrassFieldTest, AShaderOfAnotherClassLeavesTheGrassUndrawn) {
 TEST_F(MapGrassFieldTest, SetLevelsReplacesEveryResourceWithItsElements) {
   Create();
   const int before = field_.Allocator().GetAllocatedBlockCount();
-  const obgl::grass::S_GRASS_ELEMENT_DESC thin[1] = {{0, 0, 0.8f, 0.05f, 0.5f, 0.05f, 100, 0, 0}};
-  const std::span<const obgl::grass::S_GRASS_ELEMENT_DESC> levels[2] = {thin, thin};
+  const obgl::grass::S_GRASS_ELEMENT_PARAMETERS thin[1] = {
+      {0, 0, 0.8f, 0.05f, 0.5f, 0.05f, 100, 0, 0}};
+  const std::span<const obgl::grass::S_GRASS_ELEMENT_PARAMETERS> levels[2] = {thin, thin};
   field_.SetLevels(levels);
   ASSERT_EQ(field_.ResourceIds().size(), 2u);
-  EXPECT_EQ(field_.ResourceIds()[0], 1);
-  EXPECT_EQ(field_.ResourceIds()[1], 2);
-  EXPECT_EQ(field_.Scene()->Resource(3), nullptr);
-  EXPECT_EQ(field_.Scene()->Resource(1)->ElementCount(), 1u);
-  // Four resources of two elements became two of one.
-  EXPECT_EQ(field_.Allocator().GetAllocatedBlockCount(), before - 2 - 6);
+  EXPECT_EQ(field_.ResourceIds()[0], 31);
+  EXPECT_EQ(field_.ResourceIds()[1], 30);
+  EXPECT_EQ(field_.Scene()->Resource(29), nullptr);
+  EXPECT_EQ(field_.Scene()->Resource(31)->ElementCount(), 1u);
+  // Four resources with their element arrays and two elements each became two with one:
+  // 4 x 4 blocks became 2 x 3.
+  EXPECT_EQ(field_.Allocator().GetAllocatedBlockCount(), before - 16 + 6);
 }
 
 TEST_F(MapGrassFieldTest, ReleaseGivesTheBlockBackAndASecondCreateReleasesTheFirst) {

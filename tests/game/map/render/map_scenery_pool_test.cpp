@@ -50,10 +50,11 @@ TEST_F(MapSceneryPoolTest, InitializeTakesItsMemoryFromTheArena) {
   }
   ASSERT_NE(pool.Gust(), nullptr);
   ASSERT_NE(pool.Wind(), nullptr);
-  EXPECT_EQ(pool.Gust()->phaseRate, 0.01f);
-  EXPECT_EQ(pool.Gust()->strengthMin, 1.0f);
-  EXPECT_EQ(pool.Gust()->strengthMax, 2.0f);
-  EXPECT_EQ(pool.Wind()->speedMax, 5.0f);
+  EXPECT_EQ(pool.Gust()->PhaseSpeed(), 0.01f);
+  EXPECT_EQ(pool.Gust()->MinimumStrength(), 1.0f);
+  EXPECT_EQ(pool.Gust()->MaximumStrength(), 2.0f);
+  EXPECT_EQ(pool.Gust()->Frequency(), 0.6f);
+  EXPECT_EQ(pool.Wind()->MaximumFrequency(), 5.0f);
   pool.Shutdown();
   EXPECT_FALSE(pool.IsInitialized());
   EXPECT_EQ(pool.Queue().BucketCount(), 0u);

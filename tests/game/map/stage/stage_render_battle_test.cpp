@@ -243,10 +243,10 @@ TEST_F(StageBattleTest, ABattleGroundGrowsGrassAndTheMapShowsNone) {
     const BattleStageDescriptor d = Descriptor(c.ground);
     ASSERT_EQ(Stage().SetupFieldBattle(&d), 1);
     EXPECT_EQ(grass.PlacedBlocks(), c.placed);
-    EXPECT_EQ(grass.Scene()->Block(60, 60), c.placed != 0 ? grass.ResourceIds()[0] : 0);
+    EXPECT_EQ(grass.Scene()->CellValue(60, 60), c.placed != 0 ? grass.ResourceIds()[0] : 0);
     Stage().ResetToMap();
     EXPECT_EQ(grass.PlacedBlocks(), 0);
-    EXPECT_FLOAT_EQ(grass.Scene()->FadeParameters()[1], 42.075f);
+    EXPECT_FLOAT_EQ(grass.Scene()->MaximumDistance(), 42.075f);
   }
   // The scene's device objects belong to this test's device.
   grass.Release();

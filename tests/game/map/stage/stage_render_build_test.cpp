@@ -272,19 +272,18 @@ TEST_F(StageBuildTest, GrassIsDescribedByItsTable) {
   EXPECT_EQ(d.blocksZ, 128);
   EXPECT_EQ(d.resourceParameters, (std::array<std::int32_t, 2>{1, 2}));
   ASSERT_EQ(d.levels.size(), 4u);
-  // Per level the amounts of the type-0 and the type-1 element.
+  // Per level the densities of the row-0 and the row-1 element.
   const float amounts[4][2] = {{15000, 45000}, {5000, 15000}, {2500, 7500}, {1250, 3750}};
   for (std::size_t level = 0; level < 4; ++level) {
     SCOPED_TRACE(level);
     ASSERT_EQ(d.levels[level].size(), 2u);
-    const obgl::grass::S_GRASS_ELEMENT_DESC& a = d.levels[level][0];
-    const obgl::grass::S_GRASS_ELEMENT_DESC& b = d.levels[level][1];
-    const std::array<float, 9> typeA = {a.type,         a.reserved0, a.height,
-                                        a.heightSpread, a.width,     a.widthSpread,
-                                        a.amount,       a.reserved1, a.reserved2};
-    const std::array<float, 9> typeB = {b.type,         b.reserved0, b.height,
-                                        b.heightSpread, b.width,     b.widthSpread,
-                                        b.amount,       b.reserved1, b.reserved2};
+    const auto values = [](const obgl::grass::S_GRASS_ELEMENT_PARAMETERS& e) {
+      return std::array<float, 9>{float(e.atlasRow), float(e.atlasColumn), e.minimumWidth,
+                                  e.widthRange,      e.minimumHeight,      e.heightRange,
+                                  e.density,         e.edgeWidthScale,     e.edgeHeightScale};
+    };
+    const std::array<float, 9> typeA = values(d.levels[level][0]);
+    const std::array<float, 9> typeB = values(d.levels[level][1]);
     EXPECT_EQ(typeA,
               (std::array<float, 9>{0, 0, 0.8f, 0.05f, 0.5f, 0.05f, amounts[level][0], 0, 0}));
     EXPECT_EQ(typeB,
