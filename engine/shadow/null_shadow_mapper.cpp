@@ -26,11 +26,11 @@ void CNullShadowMapper::Destroy() {
   allocator->Free(this);
 }
 
-bool CNullShadowMapper::BeginShadowMap(CDX9GraphicsDevice*, uint32_t) { return false; }
+bool CNullShadowMapper::BeginRender(CDX9GraphicsDevice*, uint32_t) { return false; }
 
-void CNullShadowMapper::EndShadowMap(CDX9GraphicsDevice*) {}
+void CNullShadowMapper::EndRender(CDX9GraphicsDevice*) {}
 
-void CNullShadowMapper::PrepareShader(CShader&) {}
+bool CNullShadowMapper::ApplyToShader(IShadowReceiver&) { return true; }
 
 void CNullShadowMapper::BindTargets(CDX9Texture* colour, CDX9Surface* depth) {
   if (colour != nullptr) colour->AddRef();

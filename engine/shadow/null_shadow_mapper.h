@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "engine/core/memory_allocator.h"
-#include "engine/scene/shadow_mapper.h"
+#include "engine/shadow/shadow_mapper.h"
 
 namespace obgl {
 
@@ -28,11 +28,9 @@ class CNullShadowMapper final : public CShadowMapper {
   static CNullShadowMapper* Create(const S_SHADOW_MAPPER_DESC& desc, IMemoryAllocator* allocator);
   void Destroy() override;
 
-  bool BeginShadowMap(CDX9GraphicsDevice* device, uint32_t argument) override;
-  void EndShadowMap(CDX9GraphicsDevice* device) override;
-  void OnBeginFrame() override {}
-  void OnEndFrame() override {}
-  void PrepareShader(CShader& shader) override;
+  bool BeginRender(CDX9GraphicsDevice* device, uint32_t slice) override;
+  void EndRender(CDX9GraphicsDevice* device) override;
+  bool ApplyToShader(IShadowReceiver& shader) override;
 
   // Holds a reference on each target (either may be null); the previous ones are released.
   void BindTargets(CDX9Texture* colour, CDX9Surface* depth);
@@ -45,7 +43,7 @@ class CNullShadowMapper final : public CShadowMapper {
 
  private:
   CNullShadowMapper(const S_SHADOW_MAPPER_DESC& desc, IMemoryAllocator* allocator)
-      : desc_(desc), allocator_(allocator) {}
+      : CShadowMapper(allocator, nullptr), desc_(desc), allocator_(allocator) {}
   ~CNullShadowMapper() override = default;
 
   S_SHADOW_MAPPER_DESC desc_;

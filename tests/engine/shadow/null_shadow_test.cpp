@@ -30,7 +30,7 @@ TEST_F(NullShadowTest, TheMapperRefusesToBeginAndHoldsAReferenceOnEachBoundTarge
   ASSERT_NE(mapper, nullptr);
   EXPECT_EQ(mapper->GetRefCount(), 1);
   EXPECT_EQ(mapper->Desc().mapSize, 1024u);
-  EXPECT_FALSE(mapper->BeginShadowMap(device_, 0));
+  EXPECT_FALSE(mapper->BeginRender(device_, 0));
   EXPECT_FALSE(mapper->BeginShadowMapUse(device_, 0));
   EXPECT_EQ(mapper->GetUseCount(), 0);
 

@@ -533,7 +533,7 @@ TEST_F(StageRootTest, WithShadersOnTheNullMapperAndChannelAndBothTargetPairsExis
   EXPECT_EQ(mapper->DepthTarget(), root.ShadowDepth(false));
   EXPECT_EQ(mapper->BiasValue(), 0.5f);
   // The mapper draws nothing and the channel refuses every frame.
-  EXPECT_FALSE(mapper->BeginShadowMap(device_, 0));
+  EXPECT_FALSE(mapper->BeginRender(device_, 0));
   EXPECT_FALSE(root.ShadowChannel()->BeginFrame(mapper, root.ShadowWork()));
   // The shadow-map material exists: the worker is waited for, and answers at once.
   ASSERT_NE(root.GetShader(32), nullptr);
