@@ -20,7 +20,7 @@
 #include "engine/shaders/map/shadow_map_shader.h"
 #include "engine/shaders/map/water_camera.h"
 #include "engine/shaders/map/water_shader.h"
-#include "engine/shadow/null_shadow_mapper.h"
+#include "engine/shadow/shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
 #include "fixtures/map/env_table_builder.h"
 #include "fixtures/shader/map_shader_libraries_scenery.h"
@@ -458,24 +458,34 @@ TEST_F(StageFrameTest, ShadowPreparationAnswersFalseWithoutShadowsInUse) {
   }
 }
 
-TEST_F(StageFrameTest, TheRefusingChannelLeavesTheFrameWithoutShadowsButPrepared) {
+TEST_F(StageFrameTest, EachPreparedFramePostsOneShadowJobThatIsAppliedAfterTheWait) {
   ASSERT_NE(root_->ShadowChannel(), nullptr);
   ASSERT_NE(root_->GetShader(32), nullptr);
-  const uint32_t refused = root_->ShadowChannel()->RefusedFrames();
+  obgl::CShadowMapChannel& channel = *root_->ShadowChannel();
+  const uint32_t completed = channel.CompletedJobs();
   EXPECT_TRUE(root_->PrepareShadowMap());
-  EXPECT_EQ(root_->ShadowChannel()->RefusedFrames(), refused + 1);
-  // Refused: no caster was collected.
-  EXPECT_TRUE(std::none_of(trace_.begin(), trace_.end(), [](const std::string& entry) {
+  EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "Shadow:Kick"), 1);
+  EXPECT_TRUE(std::any_of(trace_.begin(), trace_.end(), [](const std::string& entry) {
     return entry.starts_with("Renderer:ShadowCasters");
   }));
-  EXPECT_EQ(root_->BattleStore().CountOf("ShadowCasters"), 0u);
+  EXPECT_EQ(root_->BattleStore().CountOf("ShadowCasters"), 1u);
+  // The shadow region is the one receiver.
+  EXPECT_EQ(channel.ReceiverCount(), 1u);
+  EXPECT_TRUE(root_->WaitShadowWorker());
+  EXPECT_EQ(channel.CompletedJobs(), completed + 1);
+  EXPECT_FALSE(root_->ShadowWork()->IsPending());
+  // The fit reached the mapper: its light is the pass light.
+  obgl::CShadowMapper* mapper = root_->ShadowMapper();
+  EXPECT_EQ(mapper->GetLightKind(), obgl::EShadowLightKind::kDirectional);
+  // Nothing more to wait for until the next frame is prepared.
+  EXPECT_TRUE(root_->WaitShadowWorker());
+  EXPECT_EQ(channel.CompletedJobs(), completed + 1);
   // The 1024 pair is bound without the high-quality option, the 2048 pair with it.
-  auto* mapper = dynamic_cast<obgl::CNullShadowMapper*>(root_->ShadowMapper());
-  ASSERT_NE(mapper, nullptr);
-  EXPECT_EQ(mapper->ColourTarget(), root_->ShadowColour(false));
+  EXPECT_EQ(mapper->GetTargetWidth(), 1024);
   CSystemConfig::GetInstance().GetOptions().Set(58, 1);
   EXPECT_TRUE(root_->PrepareShadowMap());
-  EXPECT_EQ(mapper->ColourTarget(), root_->ShadowColour(true));
+  EXPECT_TRUE(root_->WaitShadowWorker());
+  EXPECT_EQ(mapper->GetTargetWidth(), 2048);
 }
 
 TEST_F(StageFrameTest, TheShadowRangeFollowsTheCameraAndIsClampedToItsFarDistance) {
