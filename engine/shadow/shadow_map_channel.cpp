@@ -7,6 +7,7 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/core/system.h"
+#include "engine/shadow/cascade_shadow_mapper.h"
 #include "engine/shadow/cube_shadow_mapper.h"
 #include "engine/shadow/lsp_shadow_mapper.h"
 #include "engine/shadow/shadow_allocation.h"
@@ -469,6 +470,49 @@ bool CCubeShadowMapChannel::Apply(CShadowMapper* mapper, CShadowMapChannelResult
   const Vector4 term[2] = {{in.lightTerm[0], in.lightTerm[1], in.lightTerm[2], in.lightTerm[3]},
                            {in.lightTerm[4], in.lightTerm[5], in.lightTerm[6], in.lightTerm[7]}};
   cube->SetLightTerm(term);
+  return true;
+}
+
+}  // namespace obgl
+
+namespace obgl {
+
+// ---- cascaded orthographic ----
+
+CCascadeShadowMapChannel* CCascadeShadowMapChannel::Create(const S_SHADOW_CHANNEL_DESC& desc,
+                                                           IMemoryAllocator* allocator) {
+  return CreateKind<CCascadeShadowMapChannel>(desc, allocator, 0, nullptr);
+}
+
+bool CCascadeShadowMapChannel::CopySettings(CShadowMapper& mapper, void* snapshot) {
+  auto* cascade = dynamic_cast<CCascadeShadowMapper*>(&mapper);
+  if (cascade == nullptr) return false;
+  auto* out = static_cast<S_CASCADE_SHADOW_SNAPSHOT*>(snapshot);
+  *out = S_CASCADE_SHADOW_SNAPSHOT{};
+  const S_CASCADE_SHADOW_STATE& state = cascade->CascadeState();
+  out->sliceCount = state.sliceCount;
+  out->stabilise = cascade->DirectionalFocus().stabilise;
+  std::copy(std::begin(state.splits), std::end(state.splits), out->splits);
+  return true;
+}
+
+bool CCascadeShadowMapChannel::Apply(CShadowMapper* mapper, CShadowMapChannelResult* result) {
+  auto* cascade = dynamic_cast<CCascadeShadowMapper*>(mapper);
+  if (cascade == nullptr || result == nullptr || result->Snapshot() == nullptr ||
+      result->SnapshotBytes() != sizeof(S_CASCADE_SHADOW_SNAPSHOT))
+    return false;
+  const auto& in = *static_cast<const S_CASCADE_SHADOW_SNAPSHOT*>(result->Snapshot());
+  const uint32_t count = std::min(in.sliceCount, kMaxCascadeShadowSlices);
+  for (uint32_t i = 0; i < count; ++i) {
+    cascade->SetSliceShadowMatrix(i, in.sliceMatrices[i]);
+    cascade->SetSliceLightRecord(i, in.lightRecords[i]);
+  }
+  cascade->SetSelect(in.select);
+  cascade->SetActiveMask(in.activeMask);
+  cascade->UpdateSliceLayout();
+  ApplyLight(*cascade, in.lightKind, in.lightDescription);
+  cascade->SetFilterRadius(cascade->GetFilterRadius());
+  cascade->SetFitted(true);
   return true;
 }
 
