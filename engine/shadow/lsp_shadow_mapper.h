@@ -57,8 +57,4 @@ class CLSPShadowMapper : public CShadowMapper {
   S_LSP_SHADOW_SETTING setting_{};
 };
 
-// Reserves room for n casters' points in the arena (16-byte aligned): the storage, or null
-// when it does not fit.
-Vector4* ReserveShadowCasterPoints(S_SHADOW_POINT_ARENA* arena, uint32_t casterCount);
-
 }  // namespace obgl

@@ -72,6 +72,9 @@ struct S_SHADOW_POINT_ARENA {
   uint32_t usedWords = 0;
   uint32_t capacityWords = 0;
 };
+// Reserves room for the clipped points of n casters (16-byte aligned): the storage, or null
+// when it does not fit.
+Vector4* ReserveShadowCasterPoints(S_SHADOW_POINT_ARENA* arena, uint32_t casterCount);
 
 // Tests one caster box (a transform of the cube [-1, 1]^3) against the light; nonzero when it
 // passes: 1, or the mask of slices that took it. A collector grows the caster bounds and
@@ -92,6 +95,8 @@ class IShadowReceiver {
   virtual bool DeferredUpdate() const = 0;  // settings flag 0x400
   // Compared first: the parameter is marked changed only when it differs or was never set.
   virtual void SetVector(uint32_t parameter, const Vector4& value) = 0;
+  // The parameter's current value (zero when never set).
+  virtual Vector4 GetVector(uint32_t parameter) const = 0;
   // Binds `rows` (rowCount four-float rows; null unbinds) as the parameter's array.
   virtual void BindArray(uint32_t parameter, const Vector4* rows, uint32_t rowCount) = 0;
   // Marks rows of a bound array changed (the changed range only grows).
@@ -106,15 +111,13 @@ class IShadowReceiver {
 
 class CShadowMapper : public CResource {
  public:
-  // The mapper and its parameter block (from `description`, the default "sbias" one for
-  // null) in one allocation (tag 6); null allocator: the engine system's default. One
-  // reference; null when the allocation fails.
+  // The mapper (tag 6) with its parameter block (from `description`, the default "sbias"
+  // one for null; counted, so shaders sharing it may keep it past the mapper); null
+  // allocator: the engine system's default. One reference; null when an allocation fails.
   static CShadowMapper* Create(IMemoryAllocator* allocator,
                                const S_SHADER_PARAM_DESC* description = nullptr);
   // The default description: "sbias"; the cube one adds "vLit".
   static const S_SHADER_PARAM_DESC* DefaultDescription();
-  // Bytes of a mapper object of `objectBytes` with its block for `description` behind it.
-  static size_t AllocationBytes(size_t objectBytes, const S_SHADER_PARAM_DESC* description);
 
   void Destroy() override;
 
@@ -168,8 +171,9 @@ class CShadowMapper : public CResource {
   // The sampled texture of slice `index`, or null.
   const S_DX9_GD_TEX_RECORD* GetShadowTexture(uint32_t index) const;
   const S_DX9_GD_TEX_RECORD* GetJitterTexture() const;
-  // The mapper being rendered now: this mapper.
-  CShadowMapper* GetActiveMapper() { return this; }
+  // The mapper being rendered now (every kind renders its slices itself: this mapper), or
+  // null while none is.
+  CShadowMapper* GetActiveMapper() const { return activeMapper_; }
   // The kind shadow-map shaders put in their technique key: the target format class (5, a
   // depth texture, leaves the key as it is).
   int32_t GetKind() const { return formatClass_; }
@@ -240,7 +244,13 @@ class CShadowMapper : public CResource {
   const Vector4* GetFilterPlanes() const { return filterPlanes_; }
 
  protected:
-  // Builds the mapper on `block` (may be null), which lives in the mapper's allocation.
+  // Memory for an object of `objectBytes` and the parameter block of `description` (the
+  // default one for null), from `*allocator` (resolved to the default); null when there is
+  // no allocator or no memory.
+  static void* AllocateWithBlock(IMemoryAllocator** allocator,
+                                 const S_SHADER_PARAM_DESC* description, size_t objectBytes,
+                                 CShaderParamBlock** block);
+  // Builds the mapper on `block` (may be null), whose reference the mapper then owns.
   CShadowMapper(IMemoryAllocator* allocator, CShaderParamBlock* block);
   ~CShadowMapper() override;
 
@@ -253,7 +263,8 @@ class CShadowMapper : public CResource {
   uint32_t BuildColourList(uint32_t slice, CDX9Surface* list[kMaxShadowColourTargets]) const;
   // "sbias" y raised to the minimum bias over the depth range `rangeZ`.
   void ApplyMinimumBias(float rangeZ);
-  // Saves and sets the depth-texture caster states (bias, alpha test, colour writes).
+  // Saves and sets the depth-texture caster states (bias, alpha test, colour writes); the
+  // end restores all of them.
   void BeginDepthTextureStates(CDX9GraphicsDevice* device);
   void EndDepthTextureStates(CDX9GraphicsDevice* device);
   // Saves each colour target's write bits and enables every channel on them.
@@ -270,8 +281,17 @@ class CShadowMapper : public CResource {
   // Binds slice 0 as SetTarget does, without the kinds' layouts.
   bool BindTarget(CDX9Texture* texture, CDX9Surface* companion);
   void SetSliceCount(uint32_t count) { sliceCount_ = count; }
+  void SetActiveMapper(CShadowMapper* mapper) { activeMapper_ = mapper; }
+  // For mappers whose block lives elsewhere (the caller keeps it alive).
+  void SetParamBlock(CShaderParamBlock* block) { paramBlock_ = block; }
+  // The bound target's format class and the depth-texture flag that follows from it.
+  void SetTargetFormat(int32_t formatClass) {
+    formatClass_ = formatClass;
+    depthTexture_ = formatClass == kShadowDepthFormatClass ? 1 : 0;
+  }
   void SetClearPendingMask(uint32_t mask) { clearPendingMask_ = mask; }
   uint32_t ExtraTargetCount() const { return extraCount_; }
+  bool IsLinearFilter() const { return linearFilter_; }
   uint32_t ClearFlags() const { return clearFlags_; }
   uint32_t PopFlags() const { return popFlags_; }
   int32_t FallbackWidth() const { return fallbackWidth_; }
@@ -342,6 +362,8 @@ class CShadowMapper : public CResource {
   int32_t fallbackWidth_ = 0;
   int32_t fallbackHeight_ = 0;
   CShadowMapper** currentMapperCell_ = nullptr;
+  CShadowMapper* activeMapper_ = this;
+  bool ownsBlock_ = false;
 };
 
 // The mapper kinds by scene-file shadow type (0 uniform, 1 LSP, 2 and 3 cube, 6 to 8 cascade
