@@ -24,8 +24,10 @@ class CascadeShadowMapperTest : public ::testing::Test {
     if (mapper_ != nullptr) mapper_->Release();
     EXPECT_EQ(heap_.GetAllocatedBlockCount(), 0);
   }
-  // Four slices on a fallback size (no texture bound).
+  // Four slices on a fallback size (no texture bound); the state's count kept equal.
   void FourSlicesOn(int32_t width, int32_t height) {
+    const float splits[4] = {15.0f, 30.0f, 60.0f, 100.0f};
+    mapper_->SetSplits(4, splits);
     mapper_->SetFallbackSize(width, height);
     mapper_->SetMapperSliceCount(4);
   }
