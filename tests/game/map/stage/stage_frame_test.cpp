@@ -515,18 +515,20 @@ TEST_F(StageFrameTest, TheShadowRangeFollowsTheCameraAndIsClampedToItsFarDistanc
   }
 }
 
-TEST_F(StageFrameTest, TheShadowPassDrawsNoCasterForTheNullMapperAndClearsDepth) {
+TEST_F(StageFrameTest, TheShadowPassClearsTheShadowMapOnFirstUseAndThenTheDepth) {
   ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
   const size_t mark = Log().Mark();
   root_->BeginFrameTargets(device_);
-  EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "Shadow"), 0);
   EXPECT_EQ(Passes(), std::vector<std::string>{"0:nofog"});
   const std::vector<Call> clears = CallsOf(mark, Op::kClear);
-  ASSERT_EQ(clears.size(), 2u);
-  EXPECT_EQ(clears[0].Arg(2), uint64_t(gfx9::D3DCLEAR_ZBUFFER | gfx9::D3DCLEAR_STENCIL));
-  EXPECT_FLOAT_EQ(clears[0].FloatArg(4), 1.0f);
+  ASSERT_EQ(clears.size(), 3u);
+  // No caster was fitted: the shadow map is only cleared, to the farthest depth.
+  EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "Shadow"), 0);
+  EXPECT_EQ(clears[0].Arg(3), uint64_t(obgl::kShadowClearColour));
+  EXPECT_EQ(clears[1].Arg(2), uint64_t(gfx9::D3DCLEAR_ZBUFFER | gfx9::D3DCLEAR_STENCIL));
+  EXPECT_FLOAT_EQ(clears[1].FloatArg(4), 1.0f);
   // Then the post-effect chain's scene targets, pushed and cleared whole.
-  EXPECT_EQ(clears[1].Arg(2),
+  EXPECT_EQ(clears[2].Arg(2),
             uint64_t(gfx9::D3DCLEAR_TARGET | gfx9::D3DCLEAR_ZBUFFER | gfx9::D3DCLEAR_STENCIL));
   ASSERT_TRUE(root_->PostEffect().IsActive());
   EXPECT_EQ(device_->GetRenderTarget(0),
