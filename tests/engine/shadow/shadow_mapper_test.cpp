@@ -253,8 +253,16 @@ TEST_F(ShadowMapperTest, TargetsKeepTheirMasksOnlyInTheKeepingForm) {
   EXPECT_EQ(mapper_->GetClearPendingMask(), 1u);
   EXPECT_FALSE(mapper_->SetTargetReserved(other, nullptr, 0, 0));
   EXPECT_FALSE(mapper_->SetTargetReservedAlt(other, nullptr, 0, 0));
-  // Every reference taken is given back with the mapper (checked by the heap in TearDown).
   EXPECT_EQ(other->GetRefCount(), 3);
+  // Binding no texture gives back every reference of slice 0 (the stage's teardown).
+  CDX9Surface* depth = DepthSurface(256);
+  ASSERT_TRUE(mapper_->SetTarget(other, depth, 0));
+  EXPECT_EQ(depth->GetRefCount(), 2);
+  EXPECT_TRUE(mapper_->SetTarget(nullptr, nullptr, 0));
+  EXPECT_EQ(other->GetRefCount(), 1);
+  EXPECT_EQ(depth->GetRefCount(), 1);
+  EXPECT_EQ(mapper_->GetShadowTexture(0), nullptr);
+  EXPECT_FALSE(mapper_->BeginRender(device_, 0));
 }
 
 TEST_F(ShadowMapperTest, ExtraTargetsAndTargetArraysRefuseWhatTheyCannotHold) {
