@@ -183,12 +183,19 @@ class CDX9GraphicsDevice final : public CSafeResource {
   // The scissor rectangle recorded for the current render target; zeros without one.
   S_DX9_GD_RECT GetScissorRect() const;
   void SetViewport(const S_DX9_GD_VIEWPORT& viewport);
+  // The viewport (and scissor rectangle) of a shadow-map cell with its depth range, after the
+  // pending 2D drawing.
+  void SetShadowViewport(int32_t width, int32_t height, int32_t x, int32_t y, float minZ,
+                         float maxZ);
   // Stores both biases; they reach the device when they changed and preset 1 is active.
   void SetDepthBias(float slopeScale, float bias);
   // Preset 0 writes both biases 0, preset 1 the stored ones.
   void SetDepthBiasPreset(uint8_t preset);
   void SetDepthBiasEnable(bool enable) { SetDepthBiasPreset(enable ? 1 : 0); }
   void SetDepthBiasMode(uint8_t mode) { SetDepthBiasPreset(mode); }
+  float GetSlopeScaleDepthBias() const { return m_slopeScaleBias; }
+  float GetDepthBias() const { return m_depthBias; }
+  uint8_t GetDepthBiasPreset() const { return m_depthBiasPreset; }
   // Clip-plane word: a 4-bit field of 2 per plane turns it on (2 is plane 0 alone).
   void SetClipPlaneEnable(uint32_t word);
   void SetClipPlaneMask(uint32_t mask) { SetClipPlaneEnable(mask); }
@@ -367,6 +374,10 @@ class CDX9GraphicsDevice final : public CSafeResource {
   bool PushColorTargets(CDX9Surface* const* colours, int32_t count, bool resetViewport);
   bool PushDepthTarget(CDX9Surface* depth, bool resetViewport);
   CDX9Surface* PopRenderTarget();
+  // A pop that says which targets the caller rendered: bits 0..3 colour targets, 0x40000000
+  // the depth target; kept as the last pop's flags.
+  CDX9Surface* PopRenderTarget(uint32_t popFlags);
+  uint32_t GetLastPopFlags() const { return m_lastPopFlags; }
   bool PushRenderTargetsAndClear(CDX9Surface* const* colours, CDX9Surface* depth, int32_t count,
                                  bool resetViewport, uint32_t clearFlags, uint32_t colour,
                                  float depthValue, uint32_t stencil);
@@ -577,6 +588,7 @@ class CDX9GraphicsDevice final : public CSafeResource {
   uint8_t m_depthBiasPreset = 0;
   int32_t m_2dPixelMode = 0;
   float m_slopeScaleBias = 0.0f, m_depthBias = 0.0f;
+  uint32_t m_lastPopFlags = 0;
   uint32_t m_clipPlaneWord = 0;
   static constexpr uint32_t kClipPlanes = 6;
   float m_clipPlanes[kClipPlanes][4] = {};

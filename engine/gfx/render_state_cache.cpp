@@ -269,6 +269,12 @@ void CDX9GraphicsDevice::SetViewport(const S_DX9_GD_VIEWPORT& viewport) {
   if (!m_targetsDirty) ApplyViewport();
 }
 
+void CDX9GraphicsDevice::SetShadowViewport(int32_t width, int32_t height, int32_t x, int32_t y,
+                                           float minZ, float maxZ) {
+  FlushIfLocked();
+  SetViewport(S_DX9_GD_VIEWPORT{width, height, x, y, minZ, maxZ});
+}
+
 void CDX9GraphicsDevice::SetDepthBias(float slopeScale, float bias) {
   if (slopeScale == m_slopeScaleBias && bias == m_depthBias) return;
   m_slopeScaleBias = slopeScale;

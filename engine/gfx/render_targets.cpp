@@ -225,6 +225,11 @@ CDX9Surface* CDX9GraphicsDevice::PopRenderTarget() {
   return m_currentSurface;
 }
 
+CDX9Surface* CDX9GraphicsDevice::PopRenderTarget(uint32_t popFlags) {
+  m_lastPopFlags = popFlags;
+  return PopRenderTarget();
+}
+
 bool CDX9GraphicsDevice::PushRenderTargetsAndClear(CDX9Surface* const* colours, CDX9Surface* depth,
                                                    int32_t count, bool resetViewport,
                                                    uint32_t clearFlags, uint32_t colour,

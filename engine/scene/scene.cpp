@@ -8,9 +8,9 @@
 #include "engine/gfx/graphics_device.h"
 #include "engine/model/model_data.h"
 #include "engine/model/model_memory.h"
-#include "engine/scene/shadow_mapper.h"
 #include "engine/shaders/shader.h"
 #include "engine/shaders/shader_state_manager.h"
+#include "engine/shadow/shadow_mapper.h"
 
 namespace obgl {
 
@@ -147,7 +147,7 @@ bool CScene::Begin(const S_CAMERA& camera, const S_FOG* fog, CSceneContext* cont
   manager_->SetLightSet(&lights_);
   targetMode_ = 1;
   targetParameter_ = 0;
-  if (lights_.shadowMapper) lights_.shadowMapper->OnBeginFrame();
+  if (lights_.shadowMapper) lights_.shadowMapper->OnFrameBegin();
   return true;
 }
 
@@ -160,7 +160,7 @@ void CScene::End() {
   selected_ = nullptr;
   Exchange(base_, static_cast<CSceneContext*>(nullptr));
   Exchange(manager_, static_cast<CShaderStateManager*>(nullptr));
-  if (lights_.shadowMapper) lights_.shadowMapper->OnEndFrame();
+  if (lights_.shadowMapper) lights_.shadowMapper->OnFrameEnd();
   fogSuspended_ = false;
 }
 

@@ -5,7 +5,7 @@
 
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_light_set.h"
-#include "engine/scene/shadow_mapper.h"
+#include "engine/shadow/shadow_mapper.h"
 #include "engine/scene/shadow_mapper_creator.h"
 #include "engine/shaders/map/shadow_map_shader.h"
 #include "engine/shaders/map/water_shader.h"

@@ -5,13 +5,15 @@
 #include <optional>
 
 #include "engine/model/model_memory.h"
-#include "engine/scene/shadow_mapper.h"
+#include "engine/shadow/cascade_lsp_shadow_mapper.h"
+#include "engine/shadow/cube_shadow_mapper.h"
+#include "engine/shadow/lsp_shadow_mapper.h"
+#include "engine/shadow/shadow_mapper.h"
 
 namespace obgl {
 
 namespace {
 
-constexpr S_ALLOCATION_TAG kShadowMapperTag{6, 0};
 constexpr size_t kMapperSettingsAlignment = 16;
 
 // The latest registered creator of each kind; each links to the one before it.
@@ -32,6 +34,21 @@ constexpr std::optional<ShadowMapperKind> kMapperKindOfType[] = {
     ShadowMapperKind::CascadeLSP,
     ShadowMapperKind::CascadeLSP,
 };
+
+// The engine's own mapper of each kind, made when no creator is registered for it.
+CShadowMapper* CreateBuiltinShadowMapper(ShadowMapperKind kind, IMemoryAllocator* allocator) {
+  switch (kind) {
+    case ShadowMapperKind::Plain:
+      return CShadowMapper::Create(allocator);
+    case ShadowMapperKind::LSP:
+      return CLSPShadowMapper::Create(allocator);
+    case ShadowMapperKind::Cube:
+      return CCubeShadowMapper::Create(allocator);
+    case ShadowMapperKind::CascadeLSP:
+      return CCascadeLSPShadowMapper::Create(allocator);
+  }
+  return nullptr;
+}
 
 }  // namespace
 
@@ -63,8 +80,9 @@ size_t ShadowSettingsBytes(const CShadowMapperCreator& creator, const void* sett
 CShadowMapper* CreateShadowMapper(ShadowMapperKind kind, IMemoryAllocator* allocator,
                                   const void* settings) {
   const CShadowMapperCreator* creator = CShadowMapperCreator::Find(kind);
+  if (!creator) return CreateBuiltinShadowMapper(kind, allocator);
   allocator = ResolveModelAllocator(allocator);
-  if (!creator || !allocator) return nullptr;
+  if (!allocator) return nullptr;
   const size_t objectBytes =
       (creator->GetObjectSize() + kMapperSettingsAlignment - 1) & ~(kMapperSettingsAlignment - 1);
   const size_t settingsBytes = ShadowSettingsBytes(*creator, settings);
@@ -80,7 +98,8 @@ CShadowMapper* CreateShadowMapper(ShadowMapperKind kind, IMemoryAllocator* alloc
 
 CShadowMapper* CreateShadowMapper(ShadowMapperKind kind, IMemoryAllocator* allocator) {
   const CShadowMapperCreator* creator = CShadowMapperCreator::Find(kind);
-  return creator ? CreateShadowMapper(kind, allocator, creator->GetDefaultSettings()) : nullptr;
+  return creator ? CreateShadowMapper(kind, allocator, creator->GetDefaultSettings())
+                 : CreateBuiltinShadowMapper(kind, allocator);
 }
 
 CShadowMapper* CreateShadowMapperByType(uint32_t type, IMemoryAllocator* allocator) {

@@ -1,7 +1,8 @@
-// Making shadow mappers by kind. The code of each mapper kind registers a creator that knows
-// the mapper's size, its settings records and its constructor; the creation forms here lay
-// the mapper and a copy of its settings out in one zero-filled allocation (tag 6), and
-// `CreateShadowMapperByType` maps the type numbers of scene files to kinds.
+// Making shadow mappers by kind. A kind without a registered creator is the engine's own
+// mapper (engine/shadow/); a registered creator, which knows the mapper's size, its settings
+// records and its constructor, takes its place: the creation forms then lay the mapper and a
+// copy of its settings out in one zero-filled allocation (tag 6). `CreateShadowMapperByType`
+// maps the type numbers of scene files to kinds.
 #pragma once
 
 #include <cstddef>
@@ -53,8 +54,8 @@ class CShadowMapperCreator {
 size_t ShadowSettingsBytes(const CShadowMapperCreator& creator, const void* settings);
 
 // A mapper of `kind` with a copy of `settings` behind it, holding one reference; null
-// allocator: the engine system's default. Null without a creator for the kind or when the
-// allocation or the constructor fails.
+// allocator: the engine system's default. Without a creator the kind's own mapper (the
+// settings are not read). Null when the allocation or the constructor fails.
 CShadowMapper* CreateShadowMapper(ShadowMapperKind kind, IMemoryAllocator* allocator,
                                   const void* settings);
 // The same with the kind's default settings.

@@ -7,7 +7,7 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/texture.h"
-#include "engine/scene/shadow_mapper.h"
+#include "engine/shadow/shadow_mapper.h"
 #include "engine/shaders/shader_program.h"
 
 namespace obgl {

@@ -122,12 +122,15 @@ void CShaderStateManager::SetLightSet(const S_SCENE_LIGHT_SET* lights) {
     eye->SetVector(eye_slot::vCamD,
                    Vector4{range != 0.0f ? 1.0f / range : 0.0f,
                            range != 0.0f ? -camera->nearZ / range : 0.0f, range, camera->nearZ});
-    if (!SameBits(&viewProjection_, &camera->viewProjectionMatrix, sizeof(Matrix44))) {
-      viewProjection_ = camera->viewProjectionMatrix;
-      Builtin(BuiltinBlock::Transforms)->SetMatrix(transform_slot::mW2P, viewProjection_);
-    }
+    SetViewProjection(camera->viewProjectionMatrix);
   }
   SetFog(lights->fog);
+}
+
+void CShaderStateManager::SetViewProjection(const Matrix44& m) {
+  if (SameBits(&viewProjection_, &m, sizeof(Matrix44))) return;
+  viewProjection_ = m;
+  Builtin(BuiltinBlock::Transforms)->SetMatrix(transform_slot::mW2P, viewProjection_);
 }
 
 void CShaderStateManager::SetAmbientLight(const Vector4& colour) {

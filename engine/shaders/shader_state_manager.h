@@ -158,6 +158,10 @@ class CShaderStateManager final : public CSafeResource {
   uint32_t FogType() const { return fogType_; }
   uint32_t FogMode() const { return fogMode_; }
   void SetShadowSamplingMode(uint32_t mode) { shadowSampling_ = mode; }
+  uint32_t ShadowSamplingMode() const { return shadowSampling_; }
+  // The view-projection shaders read (mW2P): copied and marked changed only when it differs.
+  void SetViewProjection(const Matrix44& m);
+  const Matrix44& ViewProjection() const { return viewProjection_; }
   void UpdateShadowSampling();
   void SetShadowDepthRange(float nearZ, float farZ);
   void UpdateShadowPlane();

@@ -7,10 +7,10 @@
 #include "engine/core/input_stream.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_file.h"
-#include "engine/scene/shadow_mapper.h"
 #include "engine/scene/shadow_mapper_creator.h"
 #include "engine/shaders/map/water_shader.h"
 #include "engine/shaders/map/waving_block.h"
+#include "engine/shadow/shadow_mapper.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/shader/map_shader_libraries_scenery.h"
 #include "fixtures/shader/map_shader_libraries_water.h"
@@ -30,15 +30,10 @@ constexpr obgl::S_SHADER_PARAM_DESC kFuzzMapperDescription{nullptr, 0, 1, kFuzzM
 class FuzzShadowMapper final : public obgl::CShadowMapper {
  public:
   FuzzShadowMapper(obgl::IMemoryAllocator* allocator, obgl::CShaderParamBlock* block)
-      : allocator_(allocator) {
+      : CShadowMapper(allocator, nullptr), allocator_(allocator) {
     SetRefCount(1);
     SetParamBlock(block);
   }
-  bool BeginShadowMap(obgl::CDX9GraphicsDevice*, uint32_t) override { return true; }
-  void EndShadowMap(obgl::CDX9GraphicsDevice*) override {}
-  void OnBeginFrame() override {}
-  void OnEndFrame() override {}
-  void PrepareShader(obgl::CShader&) override {}
   void Destroy() override {
     obgl::IMemoryAllocator* allocator = allocator_;
     if (GetParamBlock()) GetParamBlock()->Release();

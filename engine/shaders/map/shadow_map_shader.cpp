@@ -1,7 +1,7 @@
 #include "engine/shaders/map/shadow_map_shader.h"
 
 #include "engine/gfx/graphics_device.h"
-#include "engine/scene/shadow_mapper.h"
+#include "engine/shadow/shadow_mapper.h"
 
 namespace obgl {
 

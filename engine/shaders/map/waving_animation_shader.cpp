@@ -1,6 +1,6 @@
 #include "engine/shaders/map/waving_animation_shader.h"
 
-#include "engine/scene/shadow_mapper.h"
+#include "engine/shadow/shadow_mapper.h"
 
 namespace obgl {
 namespace {

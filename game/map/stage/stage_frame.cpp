@@ -16,8 +16,8 @@
 #include "engine/shaders/map/water_camera.h"
 #include "engine/shaders/map/water_shader.h"
 #include "engine/shaders/shader.h"
-#include "engine/shadow/null_shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
+#include "engine/shadow/shadow_mapper.h"
 #include "game/map/overlay/map_figure_list.h"
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/stage/models/part_model_pool.h"
@@ -435,8 +435,8 @@ bool CStageRoot::PrepareShadowMap() {
       !shadowChannel_ || !shadowMapper_)
     return false;
   const bool large = CSystemConfig::GetInstance().GetOption58() != 0;
-  if (auto* mapper = dynamic_cast<obgl::CNullShadowMapper*>(shadowMapper_))
-    mapper->BindTargets(ShadowColour(large), ShadowDepth(large));
+  if (obgl::CDX9Texture* colour = ShadowColour(large))
+    shadowMapper_->SetTarget(colour, ShadowDepth(large), 0);
 
   float nearZ = 50.0f, farZ = 100.0f;
   if (const StageCameraView* view = FrameInputs().activeCamera) {
@@ -451,16 +451,21 @@ bool CStageRoot::PrepareShadowMap() {
     shadowMap->SetShadowRange(nearZ, farZ);
 
   const StageShadowRegion region = ShadowRegion(camera_, farZ);
-  if (!shadowChannel_->BeginFrame(shadowMapper_, shadowWork_)) return true;
-  shadowChannel_->AppendRegion(region.boxMin, region.boxMax);
-  // The casters of this frame; the shadow mapper reads the list.
+  if (!shadowChannel_->Begin(shadowMapper_, shadowWork_)) return true;
+  shadowChannel_->AddReceiver({region.boxMin, region.boxMax, &region.world});
+  // The casters of this frame, handles counted from 1.
   std::uint32_t casters = 0;
   std::vector<StageShadowCaster>& list = render_.ShadowCasters();
   list.clear();
   render_.CollectShadowCasters(list, casters);
   Trace(FrameInputs(), [&] { return "Renderer:ShadowCasters:" + std::to_string(casters); });
+  for (std::uint32_t i = 0; i < casters && i < list.size(); ++i)
+    shadowChannel_->AddCaster({list[i].boundsMin, list[i].boundsMax, list[i].world}, i + 1);
   battleStore_.RegisterShadowCasters();
-  shadowChannel_->RenderShadowMap(camera_, PassLightingBlock().data(), false);
+  // The mapper renders from the same camera that the worker fits to.
+  shadowMapper_->View().camera = camera_;
+  if (shadowChannel_->KickDirectional(camera_, PassLightingBlock().data(), 0))
+    Trace(FrameInputs(), [] { return std::string("Shadow:Kick"); });
   return true;
 }
 

@@ -5,7 +5,7 @@
 #include "engine/core/input_stream.h"
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_context.h"
-#include "engine/scene/shadow_mapper.h"
+#include "engine/shadow/shadow_mapper.h"
 #include "engine/shaders/map/shadow_map_shader.h"
 #include "engine/shaders/map/static_illumination_shader.h"
 #include "engine/shaders/map/water_shader.h"

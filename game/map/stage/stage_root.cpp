@@ -13,8 +13,8 @@
 #include "engine/shaders/map/billboard_accessory.h"
 #include "engine/shaders/map/detail_map_accessory.h"
 #include "engine/shaders/map/pattern_map_accessory.h"
-#include "engine/shadow/null_shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
+#include "engine/shadow/shadow_mapper.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/map/overlay/map_figure_list.h"
 #include "game/map/stage/models/part_model_pool.h"
@@ -444,11 +444,14 @@ void CStageRoot::RemoveResource(IDeviceObject& resource, bool& added) {
 }
 
 void CStageRoot::CreateShadowObjects(obgl::CDX9GraphicsDevice* device) {
-  auto* mapper = obgl::CNullShadowMapper::Create(obgl::kDefaultShadowMapperDesc, &allocator_);
+  obgl::CShadowMapper* mapper = obgl::CShadowMapper::Create(&allocator_);
   shadowMapper_ = mapper;
-  if (mapper != nullptr)
-    shadowChannel_ = obgl::CShadowMapChannel::Create(obgl::kStageShadowChannelDesc, &allocator_);
-  if (shadowChannel_ != nullptr) shadowWork_ = shadowChannel_->CreateWorkItem(2, 100);
+  if (mapper != nullptr) {
+    shadowChannel_ =
+        obgl::CUniformShadowMapChannel::Create(obgl::kStageShadowChannelDesc, &allocator_);
+  }
+  // The work item: the shadow region and the frame's casters.
+  if (shadowChannel_ != nullptr) shadowWork_ = shadowChannel_->CreateResult(2, 100);
   if (shadowWork_ == nullptr) {
     NoteStepFailure(6, "the shadow mapper", gfx9::E_FAIL);
     ReleaseShadowObjects();
@@ -460,12 +463,12 @@ void CStageRoot::CreateShadowObjects(obgl::CDX9GraphicsDevice* device) {
     shadowColor2048_ = device->CreateTexture(2048, 2048, 1, kRootShadowColourFormat, 0, 0);
     shadowDepth2048_ = CreateDepthSurface(device, 2048, 2048, kRootShadowDepthFormat, 0, 0, true);
   }
-  mapper->BindTargets(shadowColor1024_, shadowDepth1024_);
-  mapper->SetBiasValue(0.5f);
+  if (shadowColor1024_ != nullptr) mapper->SetTarget(shadowColor1024_, shadowDepth1024_, 0);
+  mapper->SetAlphaReference(0.5f);
 }
 
 void CStageRoot::ReleaseShadowObjects() {
-  if (auto* mapper = static_cast<obgl::CNullShadowMapper*>(shadowMapper_)) mapper->DetachTargets();
+  if (shadowMapper_ != nullptr) shadowMapper_->SetTarget(nullptr, nullptr, 0);
   ReleaseRootObject(shadowChannel_);
   ReleaseRootObject(shadowWork_);
   ReleaseRootObject(shadowMapper_);
@@ -498,7 +501,7 @@ int32_t CStageRoot::Shutdown() {
   sunFlare_.Release();
   pattern_.Release();
   // 4. The shadow mapper's targets.
-  if (auto* mapper = static_cast<obgl::CNullShadowMapper*>(shadowMapper_)) mapper->DetachTargets();
+  if (shadowMapper_ != nullptr) shadowMapper_->SetTarget(nullptr, nullptr, 0);
   // 5. The material shaders leave the scene with it; then the scene, the contexts and the
   // shadow objects in their order.
   render_.SetBackdropShaders(nullptr, nullptr);
@@ -575,8 +578,11 @@ bool CStageRoot::WaitShadowWorker() {
   if (StageRenderOptions().shadow == 0 || GetShader(kRootShadowMapSlot) == nullptr ||
       shadowChannel_ == nullptr)
     return true;
-  if (shadowWork_ == nullptr || !shadowWork_->Wait()) return false;
-  return shadowChannel_->Submit(shadowMapper_, shadowWork_);
+  if (shadowWork_ == nullptr) return false;
+  // No job was posted this frame: the mapper keeps what it has.
+  if (!shadowWork_->IsPending()) return true;
+  if (!shadowChannel_->WaitForResult(shadowWork_)) return false;
+  return shadowChannel_->Apply(shadowMapper_, shadowWork_);
 }
 
 // ---- the static root --------------------------------------------------------------------

@@ -47,7 +47,7 @@ class CSceneContext;
 class CShader;
 class CShadowMapChannel;
 class CShadowMapper;
-class CShadowWorkItem;
+class CShadowMapChannelResult;
 }  // namespace obgl
 
 class CMapFigureList;
@@ -225,8 +225,8 @@ class CStageRoot final : public CStageRootBase {
                                                uint32_t height, uint32_t format,
                                                uint32_t multisample, uint32_t quality,
                                                bool deviceDefault = false);
-  // Hands the shadow work to the channel once its event is set; true when there is nothing
-  // to wait for.
+  // Waits for the frame's shadow job and applies its fit to the shadow mapper; true when there
+  // is nothing to wait for, false when the wait fails.
   bool WaitShadowWorker();
 
   // ---- Members the other stage parts read ---------------------------------------------
@@ -274,7 +274,7 @@ class CStageRoot final : public CStageRootBase {
 
   obgl::CShadowMapper* ShadowMapper() const { return shadowMapper_; }
   obgl::CShadowMapChannel* ShadowChannel() const { return shadowChannel_; }
-  obgl::CShadowWorkItem* ShadowWork() const { return shadowWork_; }
+  obgl::CShadowMapChannelResult* ShadowWork() const { return shadowWork_; }
   obgl::CDX9Texture* ShadowColour(bool large) const {
     return large ? shadowColor2048_ : shadowColor1024_;
   }
@@ -318,7 +318,7 @@ class CStageRoot final : public CStageRootBase {
   std::array<CStageDrawCoordinator, kStageCoordinators> coordinators_;
   obgl::CShadowMapper* shadowMapper_ = nullptr;
   obgl::CShadowMapChannel* shadowChannel_ = nullptr;
-  obgl::CShadowWorkItem* shadowWork_ = nullptr;
+  obgl::CShadowMapChannelResult* shadowWork_ = nullptr;
   obgl::CDX9Texture* shadowColor1024_ = nullptr;
   obgl::CDX9Texture* shadowColor2048_ = nullptr;
   obgl::CDX9Surface* shadowDepth1024_ = nullptr;

@@ -8,9 +8,9 @@
 #include <new>
 #include <string>
 
-#include "engine/scene/shadow_mapper.h"
 #include "engine/scene/shadow_mapper_creator.h"
 #include "engine/shaders/shader_param_block.h"
+#include "engine/shadow/shadow_mapper.h"
 
 namespace obgl::testing {
 
@@ -28,15 +28,10 @@ class CreatedShadowMapper final : public CShadowMapper {
  public:
   CreatedShadowMapper(IMemoryAllocator* allocator, void* settings, CShaderParamBlock* block,
                       ShadowMapperKind made)
-      : allocator_(allocator), settings_(settings), made_(made) {
+      : CShadowMapper(allocator, nullptr), allocator_(allocator), settings_(settings), made_(made) {
     SetRefCount(1);
     SetParamBlock(block);
   }
-  bool BeginShadowMap(CDX9GraphicsDevice*, uint32_t) override { return true; }
-  void EndShadowMap(CDX9GraphicsDevice*) override {}
-  void OnBeginFrame() override {}
-  void OnEndFrame() override {}
-  void PrepareShader(CShader&) override {}
   void Destroy() override {
     IMemoryAllocator* allocator = allocator_;
     if (GetParamBlock()) GetParamBlock()->Release();

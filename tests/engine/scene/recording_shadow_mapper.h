@@ -3,28 +3,29 @@
 
 #include <string>
 
-#include "engine/scene/shadow_mapper.h"
+#include "engine/shadow/shadow_mapper.h"
 
 namespace obgl::testing {
 
 class RecordingShadowMapper final : public CShadowMapper {
  public:
-  RecordingShadowMapper() { SetRefCount(1); }
-  bool BeginShadowMap(CDX9GraphicsDevice*, uint32_t argument) override {
-    log_ += "begin" + std::to_string(argument) + ' ';
+  RecordingShadowMapper() : CShadowMapper(nullptr, nullptr) {}
+  bool BeginRender(CDX9GraphicsDevice*, uint32_t slice) override {
+    log_ += "begin" + std::to_string(slice) + ' ';
     return !refuseBegin_;
   }
-  void EndShadowMap(CDX9GraphicsDevice*) override { log_ += "end "; }
-  void OnBeginFrame() override { log_ += "frame "; }
-  void OnEndFrame() override { log_ += "/frame "; }
-  void PrepareShader(CShader&) override { log_ += "prepare "; }
+  void EndRender(CDX9GraphicsDevice*) override { log_ += "end "; }
+  void OnFrameBegin() override { log_ += "frame "; }
+  void OnFrameEnd() override { log_ += "/frame "; }
+  bool ApplyToShader(IShadowReceiver&) override {
+    log_ += "prepare ";
+    return true;
+  }
   // Owned by the test: the last release only marks it.
   void Destroy() override { destroyed_ = true; }
   using CShadowMapper::SetActiveMapper;
-  using CShadowMapper::SetJitterTexture;
-  using CShadowMapper::SetKind;
   using CShadowMapper::SetParamBlock;
-  using CShadowMapper::SetShadowTexture;
+  using CShadowMapper::SetTargetFormat;
 
   std::string log_;
   bool refuseBegin_ = false;

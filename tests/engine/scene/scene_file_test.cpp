@@ -31,6 +31,7 @@
 #include "engine/shaders/model/skin_shader.h"
 #include "engine/shaders/normal_map_shader.h"
 #include "engine/shaders/standard_shaders.h"
+#include "engine/shadow/lsp_shadow_mapper.h"
 #include "fixtures/gfx/texture_file_builder.h"
 #include "fixtures/shader/brdf_block_writer.h"
 #include "fixtures/shader/map_shader_libraries_scenery.h"
@@ -166,8 +167,8 @@ TEST_F(SceneFileTest, ShadowMapEntriesFailWithoutAMapper) {
     uint32_t mapperType;
     const char* name;
   };
-  // Type 4 makes no mapper; type 2 asks for a cube mapper that has no creator.
-  for (const Case& c : {Case{4, "SM"}, Case{5, "SM"}, Case{9, "SMLEAF"}, Case{2, "SM-x"}}) {
+  // Types 4, 5 and 9 make no mapper.
+  for (const Case& c : {Case{4, "SM"}, Case{5, "SM"}, Case{9, "SMLEAF"}}) {
     SceneFileContent content;
     content.mapperType = c.mapperType;
     content.entries = {
@@ -434,7 +435,11 @@ TEST_F(SceneFileTest, TheCreationFormCopiesTheSettingsBehindTheMapper) {
   EXPECT_EQ(CreateCubeShadowMapper(&heap_), nullptr);
   EXPECT_EQ(cube.constructed_, 2);
   EXPECT_EQ(heap_.GetAllocatedBlockCount(), before);
-  EXPECT_EQ(CreateLSPShadowMapper(&heap_), nullptr);  // no creator of that kind
+  // Without a creator of its kind the engine's own mapper is made.
+  CShadowMapper* own = CreateLSPShadowMapper(&heap_);
+  EXPECT_NE(dynamic_cast<CLSPShadowMapper*>(own), nullptr);
+  if (own) own->Release();
+  EXPECT_EQ(heap_.GetAllocatedBlockCount(), before);
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ struct TestMapper {
   TestMapper(IMemoryAllocator* allocator, int32_t kind) {
     block = CShaderParamBlock::Create(allocator, &kShadowBlockDescription, 0);
     mapper.SetParamBlock(block);
-    mapper.SetKind(kind);
+    mapper.SetTargetFormat(kind);
     mapper.SetActiveMapper(&mapper);
   }
   ~TestMapper() {
@@ -107,10 +107,10 @@ TEST_F(ShadowMapShaderTest, OpaqueCastersBindNoTextureAndAlphaTestingKeepsBlendi
 }
 
 TEST_F(ShadowMapShaderTest, TheMapperKindChoosesTheTechniqueAndKind5KeepsIt) {
-  mapper_->mapper.SetKind(1);
+  mapper_->mapper.SetTargetFormat(1);
   Draw(*shader_);
   EXPECT_EQ(shader_->GetTechnique(), kOpaque1);
-  mapper_->mapper.SetKind(shadow_map_key::kKeepKind);
+  mapper_->mapper.SetTargetFormat(shadow_map_key::kKeepKind);
   Draw(*shader_);
   EXPECT_EQ(shader_->GetTechnique(), kOpaque1);
   EXPECT_EQ(shader_->RequestedKeyWord(shadow_map_key::kMapperKind), 1);

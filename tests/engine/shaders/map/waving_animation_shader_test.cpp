@@ -251,6 +251,7 @@ class WavingShadowMapShaderTest : public WavingShaderTest {
     mapperBlock_ = CShaderParamBlock::Create(&heap_, &kShadowDescription, 0);
     mapper_.SetParamBlock(mapperBlock_);
     mapper_.SetActiveMapper(&mapper_);
+    mapper_.SetTargetFormat(0);  // a colour target
   }
   void TearDown() override {
     EXPECT_EQ(mapper_.GetRefCount(), 1);

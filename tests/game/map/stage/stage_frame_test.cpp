@@ -20,7 +20,7 @@
 #include "engine/shaders/map/shadow_map_shader.h"
 #include "engine/shaders/map/water_camera.h"
 #include "engine/shaders/map/water_shader.h"
-#include "engine/shadow/null_shadow_mapper.h"
+#include "engine/shadow/shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
 #include "fixtures/map/env_table_builder.h"
 #include "fixtures/shader/map_shader_libraries_scenery.h"
@@ -458,24 +458,34 @@ TEST_F(StageFrameTest, ShadowPreparationAnswersFalseWithoutShadowsInUse) {
   }
 }
 
-TEST_F(StageFrameTest, TheRefusingChannelLeavesTheFrameWithoutShadowsButPrepared) {
+TEST_F(StageFrameTest, EachPreparedFramePostsOneShadowJobThatIsAppliedAfterTheWait) {
   ASSERT_NE(root_->ShadowChannel(), nullptr);
   ASSERT_NE(root_->GetShader(32), nullptr);
-  const uint32_t refused = root_->ShadowChannel()->RefusedFrames();
+  obgl::CShadowMapChannel& channel = *root_->ShadowChannel();
+  const uint32_t completed = channel.CompletedJobs();
   EXPECT_TRUE(root_->PrepareShadowMap());
-  EXPECT_EQ(root_->ShadowChannel()->RefusedFrames(), refused + 1);
-  // Refused: no caster was collected.
-  EXPECT_TRUE(std::none_of(trace_.begin(), trace_.end(), [](const std::string& entry) {
+  EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "Shadow:Kick"), 1);
+  EXPECT_TRUE(std::any_of(trace_.begin(), trace_.end(), [](const std::string& entry) {
     return entry.starts_with("Renderer:ShadowCasters");
   }));
-  EXPECT_EQ(root_->BattleStore().CountOf("ShadowCasters"), 0u);
+  EXPECT_EQ(root_->BattleStore().CountOf("ShadowCasters"), 1u);
+  // The shadow region is the one receiver.
+  EXPECT_EQ(channel.ReceiverCount(), 1u);
+  EXPECT_TRUE(root_->WaitShadowWorker());
+  EXPECT_EQ(channel.CompletedJobs(), completed + 1);
+  EXPECT_FALSE(root_->ShadowWork()->IsPending());
+  // The fit reached the mapper: its light is the pass light.
+  obgl::CShadowMapper* mapper = root_->ShadowMapper();
+  EXPECT_EQ(mapper->GetLightKind(), obgl::EShadowLightKind::kDirectional);
+  // Nothing more to wait for until the next frame is prepared.
+  EXPECT_TRUE(root_->WaitShadowWorker());
+  EXPECT_EQ(channel.CompletedJobs(), completed + 1);
   // The 1024 pair is bound without the high-quality option, the 2048 pair with it.
-  auto* mapper = dynamic_cast<obgl::CNullShadowMapper*>(root_->ShadowMapper());
-  ASSERT_NE(mapper, nullptr);
-  EXPECT_EQ(mapper->ColourTarget(), root_->ShadowColour(false));
+  EXPECT_EQ(mapper->GetTargetWidth(), 1024);
   CSystemConfig::GetInstance().GetOptions().Set(58, 1);
   EXPECT_TRUE(root_->PrepareShadowMap());
-  EXPECT_EQ(mapper->ColourTarget(), root_->ShadowColour(true));
+  EXPECT_TRUE(root_->WaitShadowWorker());
+  EXPECT_EQ(mapper->GetTargetWidth(), 2048);
 }
 
 TEST_F(StageFrameTest, TheShadowRangeFollowsTheCameraAndIsClampedToItsFarDistance) {
@@ -505,18 +515,20 @@ TEST_F(StageFrameTest, TheShadowRangeFollowsTheCameraAndIsClampedToItsFarDistanc
   }
 }
 
-TEST_F(StageFrameTest, TheShadowPassDrawsNoCasterForTheNullMapperAndClearsDepth) {
+TEST_F(StageFrameTest, TheShadowPassClearsTheShadowMapOnFirstUseAndThenTheDepth) {
   ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
   const size_t mark = Log().Mark();
   root_->BeginFrameTargets(device_);
-  EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "Shadow"), 0);
   EXPECT_EQ(Passes(), std::vector<std::string>{"0:nofog"});
   const std::vector<Call> clears = CallsOf(mark, Op::kClear);
-  ASSERT_EQ(clears.size(), 2u);
-  EXPECT_EQ(clears[0].Arg(2), uint64_t(gfx9::D3DCLEAR_ZBUFFER | gfx9::D3DCLEAR_STENCIL));
-  EXPECT_FLOAT_EQ(clears[0].FloatArg(4), 1.0f);
+  ASSERT_EQ(clears.size(), 3u);
+  // No caster was fitted: the shadow map is only cleared, to the farthest depth.
+  EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "Shadow"), 0);
+  EXPECT_EQ(clears[0].Arg(3), uint64_t(obgl::kShadowClearColour));
+  EXPECT_EQ(clears[1].Arg(2), uint64_t(gfx9::D3DCLEAR_ZBUFFER | gfx9::D3DCLEAR_STENCIL));
+  EXPECT_FLOAT_EQ(clears[1].FloatArg(4), 1.0f);
   // Then the post-effect chain's scene targets, pushed and cleared whole.
-  EXPECT_EQ(clears[1].Arg(2),
+  EXPECT_EQ(clears[2].Arg(2),
             uint64_t(gfx9::D3DCLEAR_TARGET | gfx9::D3DCLEAR_ZBUFFER | gfx9::D3DCLEAR_STENCIL));
   ASSERT_TRUE(root_->PostEffect().IsActive());
   EXPECT_EQ(device_->GetRenderTarget(0),

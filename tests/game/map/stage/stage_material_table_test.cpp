@@ -43,6 +43,7 @@ class StageMaterialTableTest : public obgl::testing::ShaderTest {
     block_ = obgl::CShaderParamBlock::Create(&heap_, &kBiasDescription, 0);
     mapper_.SetParamBlock(block_);
     mapper_.SetActiveMapper(&mapper_);
+    mapper_.SetTargetFormat(0);  // a colour target
   }
   void TearDown() override {
     table_.Release();

@@ -26,7 +26,7 @@
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_context.h"
 #include "engine/shaders/shader_state_manager.h"
-#include "engine/shadow/null_shadow_mapper.h"
+#include "engine/shadow/shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
 #include "fixtures/map/stage_fixture_data.h"
 #include "fixtures/map/synthetic_strategy_map.h"
@@ -511,17 +511,18 @@ TEST_F(StageRootTest, WithShadersOffThereAreNoShadowObjects) {
   EXPECT_TRUE(root.WaitShadowWorker());
 }
 
-TEST_F(StageRootTest, WithShadersOnTheNullMapperAndChannelAndBothTargetPairsExist) {
+TEST_F(StageRootTest, WithShadersOnTheMapperAndChannelAndBothTargetPairsExist) {
   CStageRoot& root = Root(true);
   ASSERT_EQ(root.Start(false), 0);
-  auto* mapper = dynamic_cast<obgl::CNullShadowMapper*>(root.ShadowMapper());
+  obgl::CShadowMapper* mapper = root.ShadowMapper();
   ASSERT_NE(mapper, nullptr);
-  ASSERT_NE(root.ShadowChannel(), nullptr);
+  auto* channel = dynamic_cast<obgl::CUniformShadowMapChannel*>(root.ShadowChannel());
+  ASSERT_NE(channel, nullptr);
   ASSERT_NE(root.ShadowWork(), nullptr);
-  EXPECT_EQ(root.ShadowWork()->Kind(), 2u);
-  EXPECT_EQ(root.ShadowWork()->Capacity(), 100u);
-  EXPECT_EQ(root.ShadowChannel()->Desc().regionCapacity, 100u);
-  EXPECT_EQ(root.ShadowChannel()->Desc().queueDepth, 3u);
+  EXPECT_EQ(root.ShadowWork()->ReceiverCapacity(), 2u);
+  EXPECT_EQ(root.ShadowWork()->CasterCapacity(), 100u);
+  EXPECT_EQ(root.ShadowWork()->ViewCount(), 1u);
+  EXPECT_EQ(channel->CasterCapacity(), 100u);
   for (bool large : {false, true}) {
     const int32_t edge = large ? 2048 : 1024;
     ASSERT_NE(root.ShadowColour(large), nullptr);
@@ -529,13 +530,11 @@ TEST_F(StageRootTest, WithShadersOnTheNullMapperAndChannelAndBothTargetPairsExis
     EXPECT_EQ(root.ShadowDepth(large)->Width(), edge);
     EXPECT_EQ(root.ShadowDepth(large)->Format(), 5);
   }
-  EXPECT_EQ(mapper->ColourTarget(), root.ShadowColour(false));
-  EXPECT_EQ(mapper->DepthTarget(), root.ShadowDepth(false));
-  EXPECT_EQ(mapper->BiasValue(), 0.5f);
-  // The mapper draws nothing and the channel refuses every frame.
-  EXPECT_FALSE(mapper->BeginShadowMap(device_, 0));
-  EXPECT_FALSE(root.ShadowChannel()->BeginFrame(mapper, root.ShadowWork()));
-  // The shadow-map material exists: the worker is waited for, and answers at once.
+  // The 1024 colour target in colour mode.
+  EXPECT_EQ(mapper->GetTargetWidth(), 1024);
+  EXPECT_FALSE(mapper->IsDepthTexture());
+  EXPECT_EQ(mapper->GetAlphaReference(), 0.5f);
+  // No job posted yet: nothing to wait for.
   ASSERT_NE(root.GetShader(32), nullptr);
   EXPECT_TRUE(root.WaitShadowWorker());
 }

@@ -1,0 +1,249 @@
+// The shadow map channels with their threads: a uniform channel's fit applied to a mapper is
+// the mapper's own fit bit for bit, a refused job still completes, jobs kicked while the worker
+// is busy all complete, boxes past the result's room are refused, and many frames over several
+// channels run clean.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "engine/shadow/lsp_shadow_mapper.h"
+#include "engine/shadow/shadow_map_channel.h"
+#include "engine/shadow/shadow_mapper.h"
+#include "fixtures/gfx/device_host.h"
+#include "fixtures/shadow/shadow_scene.h"
+
+namespace obgl::testing {
+namespace {
+
+namespace fs = fixtures::shadow;
+
+// Generous: only a worker that never answers takes this long.
+constexpr plat::os::DWORD kChannelTestWaitMs = 20000;
+
+bool ChannelSameBits(const void* a, const void* b, size_t bytes) {
+  return std::memcmp(a, b, bytes) == 0;
+}
+
+class ShadowMapChannelTest : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    for (CResource* object : owned_) object->Release();
+    owned_.clear();
+    EXPECT_EQ(heap_.GetAllocatedBlockCount(), 0);
+  }
+  template <class T>
+  T* Own(T* object) {
+    if (object != nullptr) owned_.insert(owned_.begin(), object);
+    return object;
+  }
+  CShadowMapper* Mapper() { return Own(CShadowMapper::Create(&heap_)); }
+
+  // Begin, the scene's receivers and casters (handles 1, 2, ...), KickDirectional.
+  static bool PostScene(CShadowMapChannel& channel, CShadowMapper* mapper,
+                        CShadowMapChannelResult* result, const fs::S_SHADOW_SCENE& scene) {
+    if (!channel.Begin(mapper, result)) return false;
+    for (uint32_t i = 0; i < scene.view.receiverCount; ++i)
+      AddBoxMatrix(channel, scene.boxes[i], 0);
+    for (uint32_t c = 0; c < scene.view.casterCount; ++c)
+      AddBoxMatrix(channel, scene.Casters()[c], c + 1);
+    return channel.KickDirectional(scene.view.camera, scene.view.lightDescription,
+                                   scene.view.sortFlag);
+  }
+  // A box matrix as the unit box placed by it (so the channel's transform gives it back).
+  static void AddBoxMatrix(CShadowMapChannel& channel, const Matrix44& box, uint32_t handle) {
+    const S_SHADOW_BOX unit{{-1, -1, -1, 1}, {1, 1, 1, 1}, &box};
+    if (handle == 0) {
+      channel.AddReceiver(unit);
+    } else {
+      channel.AddCaster(unit, handle);
+    }
+  }
+
+  fixtures::EngineSystem system_;
+  fixtures::HeapAllocator heap_;
+  std::vector<CResource*> owned_;
+};
+
+TEST_F(ShadowMapChannelTest, AChannelThatNeverGotAJobJoinsItsThreadWhenReleased) {
+  CUniformShadowMapChannel* channel =
+      CUniformShadowMapChannel::Create(kStageShadowChannelDesc, &heap_);
+  ASSERT_NE(channel, nullptr);
+  EXPECT_EQ(channel->CasterCapacity(), 100u);
+  channel->Release();
+  EXPECT_EQ(heap_.GetAllocatedBlockCount(), 0);
+}
+
+TEST_F(ShadowMapChannelTest, CreationFailsCleanlyWhenMemoryRunsOut) {
+  for (int n = 0; n < 4; ++n) {
+    heap_.FailAfter(n);
+    CUniformShadowMapChannel* channel =
+        CUniformShadowMapChannel::Create(kStageShadowChannelDesc, &heap_);
+    heap_.FailAfter(-1);
+    if (channel != nullptr) channel->Release();
+    EXPECT_EQ(heap_.GetAllocatedBlockCount(), 0);
+  }
+}
+
+TEST_F(ShadowMapChannelTest, ResultsNeverHoldMoreCastersThanTheChannel) {
+  auto* channel = Own(CUniformShadowMapChannel::Create({10, 1, 3, 0, 0}, &heap_));
+  ASSERT_NE(channel, nullptr);
+  auto* result = Own(channel->CreateResult(2, 50));
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->CasterCapacity(), 10u);
+  EXPECT_EQ(result->ReceiverCapacity(), 2u);
+}
+
+TEST_F(ShadowMapChannelTest, UniformChannelAppliesTheRenderThreadFitBitForBit) {
+  auto* channel = Own(CUniformShadowMapChannel::Create(kStageShadowChannelDesc, &heap_));
+  ASSERT_NE(channel, nullptr);
+  auto* result = Own(channel->CreateResult(2, 100));
+  CShadowMapper* applied = Mapper();
+  CShadowMapper* direct = Mapper();
+  ASSERT_NE(applied, nullptr);
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    fs::S_SHADOW_SCENE scene = fs::MakeRandomScene(seed, {});
+    scene.view.sortFlag = seed % 2;
+    ASSERT_TRUE(PostScene(*channel, applied, result, scene));
+    ASSERT_TRUE(channel->WaitForResult(result));
+    ASSERT_TRUE(channel->Apply(applied, result));
+
+    // The same fit on this thread through the mapper's own operations.
+    direct->View() = scene.view;
+    direct->View().camera.eye.w = 1.0f;
+    direct->View().camera.target.w = 1.0f;
+    direct->ResetBounds();
+    direct->SetPendingReceivers(scene.Receivers());
+    direct->Focus();
+    std::vector<std::pair<float, uint32_t>> listed;
+    if (ShadowCasterFunction collect =
+            direct->GetCasterCollector(EShadowLightKind::kDirectional, nullptr, 100)) {
+      for (uint32_t c = 0; c < scene.view.casterCount; ++c) {
+        if (collect(*direct, scene.Casters()[c]) != 0)
+          listed.push_back({direct->GetScratchDistance(0), c + 1});
+      }
+    }
+    direct->BuildProjection();
+
+    EXPECT_TRUE(
+        ChannelSameBits(&applied->GetShadowMatrix(), &direct->GetShadowMatrix(), sizeof(Matrix44)));
+    EXPECT_TRUE(
+        ChannelSameBits(applied->GetLightRecord(), direct->GetLightRecord(), 2 * sizeof(Vector4)));
+    EXPECT_EQ(applied->GetActiveMask(), direct->GetActiveMask());
+    EXPECT_FALSE(applied->IsFitted());
+    EXPECT_EQ(applied->GetLightKind(), EShadowLightKind::kDirectional);
+    ASSERT_EQ(result->ViewCounts()[0], listed.size());
+    if (scene.view.sortFlag != 0) {
+      for (uint32_t i = 1; i < listed.size(); ++i)
+        EXPECT_LE(channel->Distances()[i - 1], channel->Distances()[i]);
+    } else {
+      for (uint32_t i = 0; i < listed.size(); ++i) EXPECT_EQ(result->List(0)[i], listed[i].second);
+    }
+  }
+}
+
+TEST_F(ShadowMapChannelTest, ARefusedLightKindStillSignalsTheDoneEvent) {
+  auto* channel = Own(CLSPShadowMapChannel::Create(kStageShadowChannelDesc, &heap_));
+  ASSERT_NE(channel, nullptr);
+  auto* mapper = Own(CLSPShadowMapper::Create(&heap_));
+  ASSERT_NE(mapper, nullptr);
+  auto* result = Own(channel->CreateResult(2, 100));
+  const fs::S_SHADOW_SCENE scene = fs::MakeRandomScene(4, {});
+  ASSERT_TRUE(channel->Begin(mapper, result));
+  AddBoxMatrix(*channel, scene.boxes[0], 0);
+  AddBoxMatrix(*channel, scene.Casters()[0], 1);
+  const auto point = fs::PointLightDescription({0, 20, 0, 1}, 50.0f);
+  ASSERT_TRUE(channel->KickPoint(scene.view.camera, point.data(), 0));
+  EXPECT_TRUE(result->Wait(kChannelTestWaitMs));
+  EXPECT_EQ(result->ViewCounts()[0], 0u);
+  EXPECT_EQ(channel->CompletedJobs(), 1u);
+  // A uniform mapper is not the LSP channel's kind.
+  CShadowMapper* plain = Mapper();
+  result->SetPending(false);
+  EXPECT_FALSE(channel->Begin(plain, result));
+}
+
+TEST_F(ShadowMapChannelTest, JobsKickedWhileTheWorkerIsBusyAllComplete) {
+  auto* channel = Own(CUniformShadowMapChannel::Create({100, 3, 3, 0, 0}, &heap_));
+  ASSERT_NE(channel, nullptr);
+  CShadowMapper* mapper = Mapper();
+  std::vector<CShadowMapChannelResult*> results;
+  for (int i = 0; i < 3; ++i) results.push_back(Own(channel->CreateResult(2, 100)));
+  for (int round = 0; round < 20; ++round) {
+    for (int i = 0; i < 3; ++i)
+      ASSERT_TRUE(
+          PostScene(*channel, mapper, results[i], fs::MakeRandomScene(round * 3 + i + 1, {})));
+    for (CShadowMapChannelResult* result : results) ASSERT_TRUE(result->Wait(kChannelTestWaitMs));
+    for (CShadowMapChannelResult* result : results) result->SetPending(false);
+  }
+  EXPECT_EQ(channel->CompletedJobs(), 60u);
+}
+
+TEST_F(ShadowMapChannelTest, APendingResultIsNeitherReboundNorPostedAgainBeforeItsWait) {
+  auto* channel = Own(CUniformShadowMapChannel::Create(kStageShadowChannelDesc, &heap_));
+  CShadowMapper* mapper = Mapper();
+  auto* result = Own(channel->CreateResult(2, 100));
+  const fs::S_SHADOW_SCENE scene = fs::MakeRandomScene(9, {});
+  ASSERT_TRUE(PostScene(*channel, mapper, result, scene));
+  EXPECT_TRUE(result->IsPending());
+  EXPECT_FALSE(channel->KickDirectional(scene.view.camera, scene.view.lightDescription, 0));
+  ASSERT_TRUE(channel->WaitForResult());
+  EXPECT_FALSE(result->IsPending());
+  EXPECT_TRUE(channel->WaitForResult());  // nothing pending: at once
+  EXPECT_EQ(channel->CompletedJobs(), 1u);
+  // Without a result nothing is bound or posted.
+  EXPECT_FALSE(channel->Begin(mapper, nullptr));
+  EXPECT_FALSE(channel->KickDirectional(scene.view.camera, scene.view.lightDescription, 0));
+  EXPECT_FALSE(channel->Apply(mapper, nullptr));
+}
+
+TEST_F(ShadowMapChannelTest, BoxesPastTheResultsRoomAreRefusedAndCounted) {
+  auto* channel = Own(CUniformShadowMapChannel::Create({4, 1, 3, 0, 0}, &heap_));
+  CShadowMapper* mapper = Mapper();
+  auto* result = Own(channel->CreateResult(2, 4));
+  ASSERT_TRUE(channel->Begin(mapper, result));
+  const S_SHADOW_BOX box{{-1, 0, -1, 1}, {1, 2, 1, 1}, nullptr};
+  EXPECT_TRUE(channel->AddReceiver(box));
+  EXPECT_TRUE(channel->AddReceiver(box));
+  EXPECT_FALSE(channel->AddReceiver(box));
+  for (uint32_t c = 0; c < 4; ++c) EXPECT_TRUE(channel->AddCaster(box, c + 1));
+  EXPECT_FALSE(channel->AddCaster(box, 5));
+  EXPECT_FALSE(channel->AddCaster(box, 6));
+  EXPECT_EQ(channel->RefusedBoxes(), 3u);
+  EXPECT_EQ(channel->ReceiverCount(), 2u);
+  EXPECT_EQ(channel->CasterCount(), 4u);
+  // A receiver after the first caster would overwrite a caster: refused as well.
+  ASSERT_TRUE(channel->Begin(mapper, result));
+  EXPECT_TRUE(channel->AddCaster(box, 1));
+  EXPECT_FALSE(channel->AddReceiver(box));
+  EXPECT_EQ(channel->RefusedBoxes(), 4u);
+}
+
+TEST_F(ShadowMapChannelTest, AThousandFramesOverFourChannelsRunClean) {
+  std::vector<CUniformShadowMapChannel*> channels;
+  std::vector<CShadowMapChannelResult*> results;
+  std::vector<CShadowMapper*> mappers;
+  for (int i = 0; i < 4; ++i) {
+    channels.push_back(Own(CUniformShadowMapChannel::Create(kStageShadowChannelDesc, &heap_)));
+    ASSERT_NE(channels.back(), nullptr);
+    results.push_back(Own(channels.back()->CreateResult(2, 100)));
+    mappers.push_back(Mapper());
+  }
+  fs::S_RANDOM_SCENE_OPTIONS options;
+  options.casterCount = 20;
+  std::vector<fs::S_SHADOW_SCENE> scenes;
+  for (uint32_t seed = 1; seed <= 8; ++seed) scenes.push_back(fs::MakeRandomScene(seed, options));
+  for (uint32_t frame = 0; frame < 1000; ++frame) {
+    for (int i = 0; i < 4; ++i)
+      ASSERT_TRUE(PostScene(*channels[i], mappers[i], results[i], scenes[(frame + i) % 8]));
+    for (int i = 0; i < 4; ++i) {
+      ASSERT_TRUE(channels[i]->WaitForResult(results[i]));
+      ASSERT_TRUE(channels[i]->Apply(mappers[i], results[i]));
+    }
+  }
+  for (CUniformShadowMapChannel* channel : channels) EXPECT_EQ(channel->CompletedJobs(), 1000u);
+}
+
+}  // namespace
+}  // namespace obgl::testing
