@@ -5,7 +5,6 @@
 
 #include "engine/scene/scene.h"
 #include "engine/scene/scene_light_set.h"
-#include "engine/shadow/shadow_mapper.h"
 #include "engine/scene/shadow_mapper_creator.h"
 #include "engine/shaders/map/shadow_map_shader.h"
 #include "engine/shaders/map/water_shader.h"
@@ -23,6 +22,7 @@
 #include "engine/shaders/model/skin_shader.h"
 #include "engine/shaders/normal_map_shader.h"
 #include "engine/shaders/standard_shaders.h"
+#include "engine/shadow/shadow_mapper.h"
 #include "platform/little_endian.h"
 
 namespace obgl {

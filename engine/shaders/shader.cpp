@@ -7,8 +7,8 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/texture.h"
-#include "engine/shadow/shadow_mapper.h"
 #include "engine/shaders/shader_program.h"
+#include "engine/shadow/shadow_mapper.h"
 
 namespace obgl {
 
