@@ -13,7 +13,6 @@
 #include <functional>
 #include <span>
 #include <string>
-#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -34,13 +33,10 @@
 #include "game/save/system_config.h"
 #include "game/save/system_options.h"
 #include "game/screens/progress_screen.h"
-#include "game/ui/controls/image_button.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/box_presentation.h"
-#include "game/ui/dialogs/menu_dialog.h"
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/dialogs/message_box_kinds.h"
-#include "game/ui/elements/text_element.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -108,7 +104,6 @@ class BattleBoxAnswerer final : public INestedFrameHost {
   void SetQuestions(const AskedQuestions* questions) { questions_ = questions; }
   CSceneManager& Scenes() override { return inner_.Scenes(); }
   void PumpInput() override {
-    FixTheStartTime();
     auto* box = dynamic_cast<message_box*>(GetTopModalWindow());
     if (box == nullptr || box->IsClosing()) {
       age_ = 0;
@@ -135,32 +130,9 @@ class BattleBoxAnswerer final : public INestedFrameHost {
   std::uint64_t NowMs() override { return inner_.NowMs(); }
 
  private:
-  // A new game takes its random key and state from the clock at its start, which the
-  // loader's real-time frames before it move by a different count in every run: once the
-  // start menu's last box is open the clock is put at one point of time, so that every run
-  // starts the same game.
-  void FixTheStartTime() {
-    if (startTimeFixed_) return;
-    const auto* menu = dynamic_cast<const menu_dialog*>(GetTopModalWindow());
-    if (menu == nullptr) return;
-    for (const image_button* button : menu->GetButtons()) {
-      const text_element* text = button->GetTextElement();
-      if (text == nullptr ||
-          std::string_view(text->GetText()).find(kStartItem) == std::string_view::npos)
-        continue;
-      const std::uint64_t now = plat::os::TestClockNow();
-      if (now < kStartTimeNs) plat::os::AdvanceTestClock(kStartTimeNs - now);
-      startTimeFixed_ = true;
-      return;
-    }
-  }
-
   static constexpr std::int32_t kAnswerFrame = 12;
-  static constexpr const char* kStartItem = "Start the game";
-  static constexpr std::uint64_t kStartTimeNs = 3600ull * 1'000'000'000ull;
   INestedFrameHost& inner_;
   const AskedQuestions* questions_ = nullptr;
-  bool startTimeFixed_ = false;
   std::int32_t age_ = 0;
 };
 
@@ -195,21 +167,35 @@ class FieldBattleProgram : public StartupProgram {
     UninstallAnswerer();
     StartupProgram::TearDown();
   }
-  // Main-loop frames until the current scene is of the type. While a loader runs in real
-  // time no frame runs (the manual clock stands), so that every run reaches the new game's
-  // start, which takes its random key from the clock, after the same frames.
+  // Main-loop frames until the current scene is of the type. The frames before the new
+  // game's start are not the same in every run (the start-up and the loader run in real
+  // time), and the new game takes its random key and state from the clock: once the loader
+  // is done the clock is put at one point of time, so that every run starts the same game.
+  // The loader's frames move the clock by half a millisecond each, which keeps them well
+  // within the loading screen's 3 s, so that the game starts in the first frame after.
   bool RunUntilScene(std::int32_t type) {
+    constexpr std::uint64_t kLoadingStepNs = 500'000;
+    constexpr std::uint64_t kLoadedAtNs = 3601ull * 1'000'000'000ull;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool loading = false;
     for (std::int32_t i = 0; i < 3000; ++i) {
       const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
       if (current != nullptr && current->GetType() == type) return true;
       if (!win::IsWindow(app_->GetWindow())) return false;
-      const CDataLoadScene* loading = GetDataLoadScene();
-      if (loading != nullptr && loading->IsLoaderRunning() &&
+      const CDataLoadScene* loader = GetDataLoadScene();
+      if (loader != nullptr && loader->IsLoaderRunning() &&
           std::chrono::steady_clock::now() < deadline) {
+        loading = true;
         --i;
+        plat::os::AdvanceTestClock(kLoadingStepNs);
+        app_->RunFrame(app_->GetMessageRecord());
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         continue;
+      }
+      if (loading) {
+        const std::uint64_t now = plat::os::TestClockNow();
+        if (now < kLoadedAtNs) plat::os::AdvanceTestClock(kLoadedAtNs - now);
+        loading = false;
       }
       RunFrames(1);
     }
@@ -383,7 +369,14 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   std::int32_t frame = 0;
   for (; frame < kOfferFrames && states_.empty(); ++frame) RunFrames(1);
   ASSERT_FALSE(states_.empty()) << "no battle began; asked "
-                                << ::testing::PrintToString(questions_->asked);
+                                << ::testing::PrintToString(questions_->asked) << " a "
+                                << armies_[0]->GetPosition().x << " " << armies_[0]->GetPosition().y
+                                << " on " << armies_[0]->IsOnMap() << " s "
+                                << armies_[0]->GetSoldiers() << " b " << armies_[1]->GetPosition().x
+                                << " " << armies_[1]->GetPosition().y << " on "
+                                << armies_[1]->IsOnMap() << " s " << armies_[1]->GetSoldiers()
+                                << " gen " << armies_[0]->Officers().front()->GetIndex() << " "
+                                << armies_[1]->Officers().front()->GetIndex();
   ASSERT_EQ(std::count(questions_->asked.begin(), questions_->asked.end(), kBattleOffer), 1);
   EXPECT_EQ(questions_->answers.back(), 1);
   EXPECT_TRUE(questions_->answered.back()) << "the question box was answered";
