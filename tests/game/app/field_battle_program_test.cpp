@@ -54,8 +54,7 @@ namespace {
 // The offer of a field battle to the player.
 constexpr std::int32_t kBattleOffer = 19033;
 // The bases the armies leave from: the player's Takane castle (its lord corps) and the
-// hostile Kurobe castle. The player's units wait for orders that nobody gives; the hostile
-// army, the larger, is led by the battle AI and attacks.
+// hostile Kurobe castle. The hostile army is the larger.
 constexpr std::int32_t kPlayerCastle = 0;
 constexpr std::int32_t kHostileCastle = 2;
 constexpr std::int32_t kPlayerSoldiers = 1200;
@@ -100,8 +99,8 @@ class AskedQuestions final : public CForwardingPresentation {
 // over.
 class BattleBoxAnswerer final : public INestedFrameHost {
  public:
-  explicit BattleBoxAnswerer(INestedFrameHost& inner) : inner_(inner) {}
-  void SetQuestions(const AskedQuestions* questions) { questions_ = questions; }
+  BattleBoxAnswerer(INestedFrameHost& inner, const AskedQuestions& questions)
+      : inner_(inner), questions_(questions) {}
   CSceneManager& Scenes() override { return inner_.Scenes(); }
   void PumpInput() override {
     auto* box = dynamic_cast<message_box*>(GetTopModalWindow());
@@ -110,8 +109,7 @@ class BattleBoxAnswerer final : public INestedFrameHost {
     } else if (++age_ % kAnswerFrame == 0) {
       void* window = od3d_app::GetInstance()->GetWindow();
       if (dynamic_cast<question_box*>(box) != nullptr) {
-        const bool offer = questions_ != nullptr && !questions_->asked.empty() &&
-                           questions_->asked.back() == kBattleOffer;
+        const bool offer = !questions_.asked.empty() && questions_.asked.back() == kBattleOffer;
         const win::WPARAM key = offer ? 'Y' : 'N';
         win::PostMessage(window, win::WM_KEYDOWN, key, 0);
         win::PostMessage(window, win::WM_KEYUP, key, 0);
@@ -132,7 +130,7 @@ class BattleBoxAnswerer final : public INestedFrameHost {
  private:
   static constexpr std::int32_t kAnswerFrame = 12;
   INestedFrameHost& inner_;
-  const AskedQuestions* questions_ = nullptr;
+  const AskedQuestions& questions_;
   std::int32_t age_ = 0;
 };
 
@@ -164,7 +162,6 @@ class FieldBattleProgram : public StartupProgram {
   void TearDown() override {
     SetSecondKaisenAi(false);
     Uninstall();
-    UninstallAnswerer();
     StartupProgram::TearDown();
   }
   // Main-loop frames until the current scene is of the type. The frames before the new
@@ -219,8 +216,8 @@ class FieldBattleProgram : public StartupProgram {
     return false;
   }
 
-  // The question recorder and the box answerer in front of the program's, and the scene's
-  // states followed (the log's observer still told).
+  // The game's boxes for the questions, the question recorder and the box answerer in front
+  // of the program's, and the scene's states followed (the log's observer still told).
   void Install() {
     // The null window driver leaves the questions to the recorder: here they show on the
     // game's boxes, which the answerer answers through the window's input.
@@ -228,7 +225,8 @@ class FieldBattleProgram : public StartupProgram {
     boxes_ = true;
     questions_ = std::make_unique<AskedQuestions>(GetSimPresentation());
     previousPresentation_ = SetSimPresentation(questions_.get());
-    answerer_->SetQuestions(questions_.get());
+    answerer_ = std::make_unique<BattleBoxAnswerer>(GetNestedFrameHost(), *questions_);
+    previousFrameHost_ = SetNestedFrameHost(answerer_.get());
     CKaisenScene::StateObserver* previous = &previousObserver_;
     previousObserver_ = CKaisenScene::Get().SetStateObserver([this, previous](std::int32_t state) {
       OnState(state);
@@ -239,22 +237,13 @@ class FieldBattleProgram : public StartupProgram {
   void Uninstall() {
     if (observing_) CKaisenScene::Get().SetStateObserver(std::exchange(previousObserver_, {}));
     observing_ = false;
-    if (answerer_) answerer_->SetQuestions(nullptr);
+    if (answerer_) SetNestedFrameHost(previousFrameHost_);
+    answerer_.reset();
     if (questions_) SetSimPresentation(previousPresentation_);
     questions_.reset();
     if (boxes_) RemoveBoxPresentation();
     boxes_ = false;
   }
-  // The box answerer in front of the menu recorder, from the start menu on.
-  void InstallAnswerer() {
-    answerer_ = std::make_unique<BattleBoxAnswerer>(GetNestedFrameHost());
-    previousFrameHost_ = SetNestedFrameHost(answerer_.get());
-  }
-  void UninstallAnswerer() {
-    if (answerer_) SetNestedFrameHost(previousFrameHost_);
-    answerer_.reset();
-  }
-
   // What the cameras show as the scene enters its states: the strategy camera as the battle
   // begins (state 1), the battle camera once the opening has waited for its zoom (the 4 after
   // 11), the strategy camera once it is back (state 8).
@@ -346,7 +335,6 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   ASSERT_NE(device, nullptr);
   if (!device->D3DDevice()->GetBackend().Rasterizes())
     gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
-  InstallAnswerer();
   host_->script = {"New game", "Demo Winter", "", "Start the game"};
   ASSERT_TRUE(RunUntilScene(scene_type::kMainGame)) << Describe();
   ASSERT_TRUE(RunUntilTheMonthRuns()) << Describe();
@@ -369,14 +357,7 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   std::int32_t frame = 0;
   for (; frame < kOfferFrames && states_.empty(); ++frame) RunFrames(1);
   ASSERT_FALSE(states_.empty()) << "no battle began; asked "
-                                << ::testing::PrintToString(questions_->asked) << " a "
-                                << armies_[0]->GetPosition().x << " " << armies_[0]->GetPosition().y
-                                << " on " << armies_[0]->IsOnMap() << " s "
-                                << armies_[0]->GetSoldiers() << " b " << armies_[1]->GetPosition().x
-                                << " " << armies_[1]->GetPosition().y << " on "
-                                << armies_[1]->IsOnMap() << " s " << armies_[1]->GetSoldiers()
-                                << " gen " << armies_[0]->Officers().front()->GetIndex() << " "
-                                << armies_[1]->Officers().front()->GetIndex();
+                                << ::testing::PrintToString(questions_->asked);
   ASSERT_EQ(std::count(questions_->asked.begin(), questions_->asked.end(), kBattleOffer), 1);
   EXPECT_EQ(questions_->answers.back(), 1);
   EXPECT_TRUE(questions_->answered.back()) << "the question box was answered";
