@@ -41,6 +41,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
+#include "game/world/map_managers.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -162,6 +163,7 @@ class FieldBattleProgram : public StartupProgram {
   void TearDown() override {
     SetSecondKaisenAi(false);
     Uninstall();
+    if (optionsSaved_) CSystemConfig::GetInstance().SetOptions(savedOptions_);
     StartupProgram::TearDown();
   }
   // Main-loop frames until the current scene is of the type. The frames before the new
@@ -320,6 +322,9 @@ class FieldBattleProgram : public StartupProgram {
   CKaisenScene::StateObserver previousObserver_;
   bool observing_ = false;
   bool boxes_ = false;
+  // The options as the game began, put back after the test.
+  CSystemOptions savedOptions_;
+  bool optionsSaved_ = false;
 };
 
 float FlatDistance(const WorldPoint& a, const WorldPoint& b) {
@@ -339,11 +344,12 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   ASSERT_TRUE(RunUntilScene(scene_type::kMainGame)) << Describe();
   ASSERT_TRUE(RunUntilTheMonthRuns()) << Describe();
   RunFrames(2);
-  EXPECT_NE(Log().find("formulas: "), std::string::npos);
-  EXPECT_EQ(Log().find("formulas: 0 loaded"), std::string::npos)
-      << "the program did not read the data folder's formula files";
+  // The stage brought the map managers up with the data folder's formula files.
+  EXPECT_GT(CountDefinedFormulas(), 0);
   Install();
   CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  savedOptions_ = options;
+  optionsSaved_ = true;
   options.Set(option_number::kGameSpeed, kFastestSpeed);
   ASSERT_FALSE(options.IsHelpSeen(73)) << "the first-time offer is asked";
   // The player's battle units are led by the battle AI too: the battle HUD that takes the
