@@ -22,6 +22,7 @@
 #include "game/app/toolkit_scene_hook.h"
 #include "game/battle/scene/map_scene_managers.h"
 #include "game/battle/scene/sound_emitter_manager.h"
+#include "game/core/formula_file.h"
 #include "game/core/param_table.h"
 #include "game/core/scene_types.h"
 #include "game/core/sound/sound_device_table.h"
@@ -182,6 +183,9 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   InstallMeireiManager();
   InstallWorldFileManager();
   SetScenarioFolder(m_base_folder);
+  // The formula files lie under the data folder too; the stage reads them as it brings the
+  // map's managers up.
+  SetFormulaFolder(m_base_folder);
   std::string mapNotice;
   CWorld::Create(&mapNotice);
   if (!mapNotice.empty()) ReportProgramNotice(mapNotice);
@@ -370,6 +374,7 @@ void hazu07app::Destroy() {
   DestroyWorld();
   SetSaveManagerFactory(nullptr);
   SetScenarioFolder("");
+  SetFormulaFolder("");
   RemoveSimulationSeams();
   // Before anything a running scan or its completion hook uses goes away.
   log.Write("shutdown: content scan\n");

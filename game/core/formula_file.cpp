@@ -34,6 +34,11 @@ bool ReadWholeFile(const std::string& path, std::vector<std::uint8_t>& bytes) {
   return file.Read(bytes.data(), static_cast<std::int32_t>(length)) == length;
 }
 
+std::string& FormulaFolderOverride() {
+  static std::string folder;
+  return folder;
+}
+
 }  // namespace
 
 bool DefineFormulasFromBytes(const void* data, std::uint32_t size) {
@@ -96,8 +101,13 @@ void LoadFormulaFilesFrom(std::string folder) {
   for (const char* name : kFormulaFileNames) FormulaFileLoader(folder + name);
 }
 
-void LoadFormulaFiles() {
+void SetFormulaFolder(const std::string& folder) { FormulaFolderOverride() = folder; }
+
+std::string GetFormulaFolder() {
+  if (!FormulaFolderOverride().empty()) return FormulaFolderOverride();
   std::string folder;
   GetExeFolder(folder);
-  LoadFormulaFilesFrom(folder);
+  return folder;
 }
+
+void LoadFormulaFiles() { LoadFormulaFilesFrom(GetFormulaFolder()); }

@@ -15,7 +15,6 @@
 #include "game/world/formula_values.h"
 #include "game/world/map/map_object_grid.h"
 #include "game/world/map/relation_cache.h"
-#include "lib/owinsys/system/path_routines.h"
 #include "lib/owinsys/system/process_log.h"
 
 namespace {
@@ -169,9 +168,7 @@ IMapSceneManagers* SetMapSceneManagers(IMapSceneManagers* managers) {
 }
 
 bool MapManagersInit(obgl::IMemoryAllocator* allocator, MapManagerForm form) {
-  std::string folder;
-  GetExeFolder(folder);
-  return MapManagersInitFrom(allocator, folder, form);
+  return MapManagersInitFrom(allocator, GetFormulaFolder(), form);
 }
 
 bool MapManagersInitFrom(obgl::IMemoryAllocator* allocator, const std::string& formulaFolder,

@@ -79,7 +79,8 @@ enum class MapManagerForm : std::int32_t { kWithStage, kHeadless };
 // how many formulas came. False, with nothing left up, at the first step that fails.
 bool MapManagersInit(obgl::IMemoryAllocator* allocator,
                      MapManagerForm form = MapManagerForm::kWithStage);
-// The same with the formula files read from `formulaFolder` instead of the program folder.
+// The same with the formula files read from `formulaFolder` instead of the formula folder
+// (GetFormulaFolder).
 bool MapManagersInitFrom(obgl::IMemoryAllocator* allocator, const std::string& formulaFolder,
                          MapManagerForm form = MapManagerForm::kWithStage);
 // Takes the map level down in reverse order; nothing when it is not up.

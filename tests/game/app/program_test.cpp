@@ -362,16 +362,19 @@ TEST_F(ProgramRun, StopSignalsEndAHeadlessRunInOrder) {
 
 // ---- Start-up ------------------------------------------------------------------------------
 
-// The formula files beside the program are loaded as the map managers come up, with the
-// world-reading opcodes installed; the log tells how many formulas came.
+// The formula files of the data folder are loaded as the map managers come up, with the
+// world-reading opcodes installed; the log tells how many formulas came. Files beside the
+// program are not read while the data folder is another folder.
 TEST_F(ProgramRun, AHeadlessStartLoadsTheFormulaFiles) {
   ProgramEnd end = Run({"--frames", "2"});
   EXPECT_EQ(end.status, 0) << end.err;
   EXPECT_NE(ReadWholeFile(LogPath()).find("formulas: 0 loaded\n"), std::string::npos);
 
   runCopy_ = true;
-  const std::string folder = (root_ / "program").string();
-  fs::create_directories(folder);
+  const std::string beside = (root_ / "program").string();
+  fs::create_directories(beside);
+  ASSERT_TRUE(fixtures::FormulaFileBuilder().Record(9, {1}).EndMark().WriteFormulaFile(beside, 0));
+  const std::string folder = (root_ / "data").string();
   ASSERT_TRUE(fixtures::FormulaFileBuilder()
                   .Record(0, {fixtures::FormulaOp(1), 2, 3})
                   .Record(4, {9})

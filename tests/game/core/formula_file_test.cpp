@@ -5,6 +5,7 @@
 #include "fixtures/formula/formula_file_builder.h"
 #include "fixtures/world/counting_allocator.h"
 #include "game/core/formula.h"
+#include "lib/owinsys/system/path_routines.h"
 #include "lib/owinsys/system/process_log.h"
 #include "platform/fs/drives.h"
 
@@ -168,6 +169,21 @@ TEST_F(FormulaFileTest, DataWithoutEndMarkEndsAtTheLastWholeInteger) {
   EXPECT_TRUE(DefineFormulasFromBytes(bytes.data(), static_cast<std::uint32_t>(bytes.size())));
   EXPECT_EQ(Value(1), 4);
   EXPECT_FALSE(DefineFormulasFromBytes(nullptr, 0));
+}
+
+// The program puts its data folder in front of the executable's: LoadFormulaFiles reads the
+// folder set, and an empty text gives the executable's folder back.
+TEST_F(FormulaFileTest, LoadFormulaFilesReadsTheFolderSetAndElseTheExecutablesFolder) {
+  Write(FormulaFileBuilder().Record(6, {66}).EndMark(), 0);
+  std::string exeFolder;
+  GetExeFolder(exeFolder);
+  EXPECT_EQ(GetFormulaFolder(), exeFolder);
+  SetFormulaFolder(folder_.string());
+  EXPECT_EQ(GetFormulaFolder(), folder_.string());
+  LoadFormulaFiles();
+  EXPECT_EQ(Value(6), 66);
+  SetFormulaFolder("");
+  EXPECT_EQ(GetFormulaFolder(), exeFolder);
 }
 
 TEST_F(FormulaFileTest, LoadingTheSameFilesTwiceKeepsTheInUseCount) {

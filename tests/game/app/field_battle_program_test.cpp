@@ -1,0 +1,420 @@
+// A field battle in the running program (drawn with OpenGL on EGL, input through the window
+// layer's null driver) on the demo data: the player's army from Takane and the hostile army
+// from Kurobe meet on the road, the offer of a field battle is answered yes on its question
+// box, the strategy camera flies to the battle and zooms in, the battle camera zooms over the
+// battle ground, the battle is fought to its end, the camera comes back and the armies'
+// soldiers have changed; the program's log follows the battle's states and tells its outcome.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "fixtures/formula/formula_file_builder.h"
+#include "fixtures/map/demo_stage_data.h"
+#include "fixtures/msg/demo_messages.h"
+#include "fixtures/ui/ui_resource_archives.h"
+#include "fixtures/world/map_data_files.h"
+#include "game/ai/think/think_shared.h"
+#include "game/app/app_fades.h"
+#include "game/app/nested_frames.h"
+#include "game/army/butai.h"
+#include "game/army/butai_step.h"
+#include "game/battle/ai/kaisen_ai.h"
+#include "game/battle/kaisen_scene.h"
+#include "game/map/view/screen_base.h"
+#include "game/save/system_config.h"
+#include "game/save/system_options.h"
+#include "game/screens/progress_screen.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/ui/dialogs/box_presentation.h"
+#include "game/ui/dialogs/message_box.h"
+#include "game/ui/dialogs/message_box_kinds.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/entity_ref.h"
+#include "game/world/map_managers.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+#include "platform/os/clock.h"
+#include "tests/game/app/cached_data_folder.h"
+#include "tests/game/app/startup_program_fixture.h"
+
+namespace app_test {
+namespace {
+
+// The offer of a field battle to the player.
+constexpr std::int32_t kBattleOffer = 19033;
+// The bases the armies leave from: the player's Takane castle (its lord corps) and the
+// hostile Kurobe castle. The hostile army is the larger.
+constexpr std::int32_t kPlayerCastle = 0;
+constexpr std::int32_t kHostileCastle = 2;
+constexpr std::int32_t kPlayerSoldiers = 1200;
+constexpr std::int32_t kHostileSoldiers = 2000;
+// Once both armies are on their way they march at once until they are this far apart (map
+// units), within so many steps.
+constexpr std::int64_t kApartWhenMarched = 1500;
+constexpr std::int32_t kMarchedSteps = 5000;
+// Generous frame limits (the game at its fastest speed): the departure, the meeting and
+// offer, the battle to its end, and the camera's return.
+constexpr std::int32_t kDepartureFrames = 3000;
+constexpr std::int32_t kOfferFrames = 3000;
+constexpr std::int32_t kBattleFrames = 20000;
+constexpr std::int32_t kReturnFrames = 600;
+constexpr std::int32_t kFastestSpeed = 3;
+// The distances the scene's cameras are zoomed to: the strategy camera over the battle
+// point, the battle camera over the battle ground, the strategy camera after the battle.
+constexpr float kApproachDistance = 12.0f;
+constexpr float kBattleDistance = 128.0f;
+constexpr float kReturnDistance = 24.0f;
+
+// The presentation in front of the program's: the questions the rules ask are noted, so that
+// the box answerer knows which question its box shows.
+class AskedQuestions final : public CForwardingPresentation {
+ public:
+  explicit AskedQuestions(ISimPresentation& inner) : CForwardingPresentation(inner) {}
+  std::int32_t Ask(std::int32_t msgId, std::span<const MsgArg> args,
+                   std::int32_t choices) override {
+    asked.push_back(msgId);
+    const std::int32_t answer = CForwardingPresentation::Ask(msgId, args, choices);
+    answers.push_back(answer);
+    answered.push_back(LastQuestionAnswered());
+    return answer;
+  }
+  std::vector<std::int32_t> asked, answers;
+  // Whether each answer came from its box (not from a closing program).
+  std::vector<bool> answered;
+};
+
+// The nested frames with the message boxes answered in front: the offer's question box gets
+// its Y key, any other question its N key, every other box a click; once its open fade is
+// over.
+class BattleBoxAnswerer final : public INestedFrameHost {
+ public:
+  BattleBoxAnswerer(INestedFrameHost& inner, const AskedQuestions& questions)
+      : inner_(inner), questions_(questions) {}
+  CSceneManager& Scenes() override { return inner_.Scenes(); }
+  void PumpInput() override {
+    auto* box = dynamic_cast<message_box*>(GetTopModalWindow());
+    if (box == nullptr || box->IsClosing()) {
+      age_ = 0;
+    } else if (++age_ % kAnswerFrame == 0) {
+      void* window = od3d_app::GetInstance()->GetWindow();
+      if (dynamic_cast<question_box*>(box) != nullptr) {
+        const bool offer = !questions_.asked.empty() && questions_.asked.back() == kBattleOffer;
+        const win::WPARAM key = offer ? 'Y' : 'N';
+        win::PostMessage(window, win::WM_KEYDOWN, key, 0);
+        win::PostMessage(window, win::WM_KEYUP, key, 0);
+      } else {
+        const win::LPARAM at = win::LPARAM((360u << 16) | 640u);
+        win::PostMessage(window, win::WM_MOUSEMOVE, 0, at);
+        win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+        win::PostMessage(window, win::WM_LBUTTONUP, 0, at);
+      }
+    }
+    inner_.PumpInput();
+  }
+  void UpdateSound(double frameMs) override { inner_.UpdateSound(frameMs); }
+  void DrawFrame() override { inner_.DrawFrame(); }
+  void LockMapInput(bool locked) override { inner_.LockMapInput(locked); }
+  std::uint64_t NowMs() override { return inner_.NowMs(); }
+
+ private:
+  static constexpr std::int32_t kAnswerFrame = 12;
+  INestedFrameHost& inner_;
+  const AskedQuestions& questions_;
+  std::int32_t age_ = 0;
+};
+
+// Where one of the scene's cameras looks from and how far.
+struct CameraLook {
+  WorldPoint position{};
+  float distance = -1.0f;
+};
+CameraLook LookOf(ISimBattleView::SceneCamera camera) {
+  CameraLook look;
+  if (!GetSimBattleView().GetSceneCamera(camera, look.position, look.distance))
+    look.distance = -1.0f;
+  return look;
+}
+
+class FieldBattleProgram : public StartupProgram {
+ protected:
+  // The demo data's map with its battle grounds, the start-up data's messages and the demo
+  // formula files.
+  const std::filesystem::path& DataTemplate() override {
+    static const CCachedDataFolder folder("field_battle_data", [](const std::string& at) {
+      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
+      return fixtures::WriteUiResourceArchives(at, files) &&
+             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at) &&
+             fixtures::WriteDemoFormulaFiles(at);
+    });
+    return folder.Path();
+  }
+  void TearDown() override {
+    SetSecondKaisenAi(false);
+    Uninstall();
+    if (optionsSaved_) CSystemConfig::GetInstance().SetOptions(savedOptions_);
+    StartupProgram::TearDown();
+  }
+  // Main-loop frames until the current scene is of the type. The frames before the new
+  // game's start are not the same in every run (the start-up and the loader run in real
+  // time), and the new game takes its random key and state from the clock: once the loader
+  // is done the clock is put at one point of time, so that every run starts the same game.
+  // The loader's frames move the clock by half a millisecond each, which keeps them well
+  // within the loading screen's 3 s, so that the game starts in the first frame after.
+  bool RunUntilScene(std::int32_t type) {
+    constexpr std::uint64_t kLoadingStepNs = 500'000;
+    constexpr std::uint64_t kLoadedAtNs = 3601ull * 1'000'000'000ull;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    bool loading = false;
+    for (std::int32_t i = 0; i < 3000; ++i) {
+      const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
+      if (current != nullptr && current->GetType() == type) return true;
+      if (!win::IsWindow(app_->GetWindow())) return false;
+      const CDataLoadScene* loader = GetDataLoadScene();
+      if (loader != nullptr && loader->IsLoaderRunning() &&
+          std::chrono::steady_clock::now() < deadline) {
+        loading = true;
+        --i;
+        plat::os::AdvanceTestClock(kLoadingStepNs);
+        app_->RunFrame(app_->GetMessageRecord());
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        continue;
+      }
+      if (loading) {
+        const std::uint64_t now = plat::os::TestClockNow();
+        if (now < kLoadedAtNs) plat::os::AdvanceTestClock(kLoadedAtNs - now);
+        loading = false;
+      }
+      RunFrames(1);
+    }
+    return false;
+  }
+  void RunFrames(int count) {
+    for (int frame = 0; frame < count; ++frame) {
+      plat::os::AdvanceTestClockMs(16);
+      app_->RunFrame(app_->GetMessageRecord());
+    }
+  }
+  // Frames until the root view is the progress screen, initialized.
+  bool RunUntilTheMonthRuns() {
+    for (int frame = 0; frame < 120; ++frame) {
+      const CScreenBase* view = GetRootScreenBase();
+      if (view != nullptr && view->IsKindOf(CProgressScreen::kTypeId) &&
+          (view->state & widget_state::kInitialized) != 0)
+        return true;
+      RunFrames(1);
+    }
+    return false;
+  }
+
+  // The game's boxes for the questions, the question recorder and the box answerer in front
+  // of the program's, and the scene's states followed (the log's observer still told).
+  void Install() {
+    // The null window driver leaves the questions to the recorder: here they show on the
+    // game's boxes, which the answerer answers through the window's input.
+    InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
+    boxes_ = true;
+    questions_ = std::make_unique<AskedQuestions>(GetSimPresentation());
+    previousPresentation_ = SetSimPresentation(questions_.get());
+    answerer_ = std::make_unique<BattleBoxAnswerer>(GetNestedFrameHost(), *questions_);
+    previousFrameHost_ = SetNestedFrameHost(answerer_.get());
+    CKaisenScene::StateObserver* previous = &previousObserver_;
+    previousObserver_ = CKaisenScene::Get().SetStateObserver([this, previous](std::int32_t state) {
+      OnState(state);
+      if (*previous) (*previous)(state);
+    });
+    observing_ = true;
+  }
+  void Uninstall() {
+    if (observing_) CKaisenScene::Get().SetStateObserver(std::exchange(previousObserver_, {}));
+    observing_ = false;
+    if (answerer_) SetNestedFrameHost(previousFrameHost_);
+    answerer_.reset();
+    if (questions_) SetSimPresentation(previousPresentation_);
+    questions_.reset();
+    if (boxes_) RemoveBoxPresentation();
+    boxes_ = false;
+  }
+  // What the cameras show as the scene enters its states: the strategy camera as the battle
+  // begins (state 1), the battle camera once the opening has waited for its zoom (the 4 after
+  // 11), the strategy camera once it is back (state 8).
+  void OnState(std::int32_t state) {
+    const std::int32_t before = states_.empty() ? 0 : states_.back();
+    states_.push_back(state);
+    if (state == kKaisenApproach) returnLook_ = LookOf(ISimBattleView::SceneCamera::kStrategy);
+    if (state == kKaisenRunning && before == kKaisenOpening && battleLook_.distance < 0.0f)
+      battleLook_ = LookOf(ISimBattleView::SceneCamera::kBattle);
+    if (state == kKaisenSettle) settleLook_ = LookOf(ISimBattleView::SceneCamera::kStrategy);
+  }
+
+  // Each castle sends an army of one of its generals (not its lord) at the other, with rice
+  // for its soldiers.
+  bool SendArmies() {
+    CWorld& world = *GetWorld();
+    CKyoten* takane = world.GetKyoten(kPlayerCastle);
+    CKyoten* kurobe = world.GetKyoten(kHostileCastle);
+    if (takane == nullptr || kurobe == nullptr) return false;
+    const std::pair<CKyoten*, CKyoten*> routes[] = {{takane, kurobe}, {kurobe, takane}};
+    const std::int32_t soldiers[] = {kPlayerSoldiers, kHostileSoldiers};
+    for (std::size_t i = 0; i < 2; ++i) {
+      auto [from, to] = routes[i];
+      from->SetSoldiers(from->GetSoldiers() + soldiers[i]);
+      CGundan* corps = from->GetGundan();
+      if (corps == nullptr) return false;
+      corps->SetSupplies(corps->GetSupplies() + soldiers[i]);
+      CBushou* general = nullptr;
+      for (CBushou* officer : GeneralsAt(from))
+        if (officer != from->GetSeiryoku()->GetDaimyou()) general = officer;
+      if (general == nullptr) return false;
+      CEntityRef target;
+      target.SetKyoten(to);
+      CButai* army = RaiseThinkUnit(corps, from, {general}, soldiers[i], target);
+      if (army == nullptr) return false;
+      SetOperation(army, kOpCapture);
+      army->SetGoal(target);
+      // A computer clan's army marches once its thinking has the capture in hand.
+      if (!corps->IsPlayerClan()) ChangeAiState(army, kAiState8, 0);
+      armies_.push_back(army);
+    }
+    return true;
+  }
+  // Once both armies have left, they march most of the road at once, so that they meet in
+  // the next frames.
+  bool MarchMostOfTheWay() {
+    std::vector<MapPoint> starts;
+    for (const CButai* army : armies_) starts.push_back(army->GetPosition());
+    for (std::int32_t frame = 0; frame < kDepartureFrames; ++frame) {
+      RunFrames(1);
+      bool departed = true;
+      for (std::size_t i = 0; i < armies_.size(); ++i)
+        departed = departed && !(armies_[i]->GetPosition() == starts[i]);
+      if (!departed) continue;
+      for (std::int32_t step = 0; step < kMarchedSteps; ++step) {
+        const MapPoint a = armies_[0]->GetPosition();
+        const MapPoint b = armies_[1]->GetPosition();
+        const std::int64_t dx = a.x - b.x, dy = a.y - b.y;
+        if (dx * dx + dy * dy < kApartWhenMarched * kApartWhenMarched) return true;
+        for (CButai* army : armies_) UpdateButaiMove(*army);
+      }
+      return false;
+    }
+    return false;
+  }
+
+  std::vector<CButai*> armies_;
+  std::vector<std::int32_t> states_;
+  CameraLook returnLook_, approachLook_, battleLook_, settleLook_;
+  std::unique_ptr<AskedQuestions> questions_;
+  std::unique_ptr<BattleBoxAnswerer> answerer_;
+  ISimPresentation* previousPresentation_ = nullptr;
+  INestedFrameHost* previousFrameHost_ = nullptr;
+  CKaisenScene::StateObserver previousObserver_;
+  bool observing_ = false;
+  bool boxes_ = false;
+  // The options as the game began, put back after the test.
+  CSystemOptions savedOptions_;
+  bool optionsSaved_ = false;
+};
+
+float FlatDistance(const WorldPoint& a, const WorldPoint& b) {
+  return std::hypot(a.x - b.x, a.z - b.z);
+}
+
+TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToItsEnd) {
+  ASSERT_FALSE(DataTemplate().empty()) << "the data folder could not be written";
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  Start(plat::DriverKind::kReal);
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_NE(device, nullptr);
+  if (!device->D3DDevice()->GetBackend().Rasterizes())
+    gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+  host_->script = {"New game", "Demo Winter", "", "Start the game"};
+  ASSERT_TRUE(RunUntilScene(scene_type::kMainGame)) << Describe();
+  ASSERT_TRUE(RunUntilTheMonthRuns()) << Describe();
+  RunFrames(2);
+  // The stage brought the map managers up with the data folder's formula files.
+  EXPECT_GT(CountDefinedFormulas(), 0);
+  Install();
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  savedOptions_ = options;
+  optionsSaved_ = true;
+  options.Set(option_number::kGameSpeed, kFastestSpeed);
+  ASSERT_FALSE(options.IsHelpSeen(73)) << "the first-time offer is asked";
+  // The player's battle units are led by the battle AI too: the battle HUD that takes the
+  // player's orders has no screen yet.
+  SetSecondKaisenAi(true);
+
+  ASSERT_TRUE(SendArmies());
+  ASSERT_TRUE(MarchMostOfTheWay()) << "the armies did not march toward each other";
+  // They meet; the offer is asked and answered yes on its box.
+  CKaisenScene& scene = CKaisenScene::Get();
+  std::int32_t frame = 0;
+  for (; frame < kOfferFrames && states_.empty(); ++frame) RunFrames(1);
+  ASSERT_FALSE(states_.empty()) << "no battle began; asked "
+                                << ::testing::PrintToString(questions_->asked);
+  ASSERT_EQ(std::count(questions_->asked.begin(), questions_->asked.end(), kBattleOffer), 1);
+  EXPECT_EQ(questions_->answers.back(), 1);
+  EXPECT_TRUE(questions_->answered.back()) << "the question box was answered";
+  const std::int32_t soldiersBefore[] = {armies_[0]->GetSoldiers(), armies_[1]->GetSoldiers()};
+
+  // The battle to its end, the strategy camera followed while it flies and zooms in.
+  for (frame = 0; frame < kBattleFrames && states_.back() != kKaisenIdle; ++frame) {
+    RunFrames(1);
+    const std::int32_t state = scene.GetState();
+    if (state != kKaisenApproach && state != kKaisenDeploy) continue;
+    const CameraLook look = LookOf(ISimBattleView::SceneCamera::kStrategy);
+    if (approachLook_.distance < 0.0f || look.distance < approachLook_.distance)
+      approachLook_ = look;
+  }
+  ASSERT_EQ(states_.back(), kKaisenIdle) << ::testing::PrintToString(states_);
+  const std::vector<std::int32_t> opening = {1, 2, 3, 4, 11, 4};
+  const std::vector<std::int32_t> closing = {5, 6, 7, 8, 9, 0};
+  ASSERT_GE(states_.size(), opening.size() + closing.size());
+  EXPECT_EQ(std::vector<std::int32_t>(states_.begin(), states_.begin() + 6), opening);
+  EXPECT_EQ(std::vector<std::int32_t>(states_.end() - 6, states_.end()), closing);
+  for (std::size_t i = 6; i + 6 < states_.size(); ++i)
+    EXPECT_TRUE(states_[i] == kKaisenRunning || states_[i] == kKaisenCutIn) << states_[i];
+  // The hostile army, the larger, wins.
+  EXPECT_EQ(scene.WinnerSide(), 1);
+
+  // The strategy camera flew to the battle point and zoomed in (to within a frame of its
+  // 1,000 ms zoom); the battle camera zoomed over the battle ground; the strategy camera
+  // came back to where the player looked from.
+  EXPECT_LT(FlatDistance(approachLook_.position, scene.BattlePoint()), 2.0f);
+  EXPECT_NEAR(approachLook_.distance, kApproachDistance, 1.0f);
+  EXPECT_NEAR(battleLook_.distance, kBattleDistance, 0.5f);
+  EXPECT_NEAR(settleLook_.distance, kReturnDistance, 0.5f);
+  for (frame = 0; frame < kReturnFrames &&
+                  GetSimBattleView().IsSceneCameraMoving(ISimBattleView::SceneCamera::kStrategy);
+       ++frame)
+    RunFrames(1);
+  const CameraLook back = LookOf(ISimBattleView::SceneCamera::kStrategy);
+  EXPECT_LT(FlatDistance(back.position, returnLook_.position), 2.0f);
+  EXPECT_NEAR(back.distance, returnLook_.distance, 0.5f);
+
+  // The battle's losses came off the armies.
+  EXPECT_NE(armies_[0]->GetSoldiers(), soldiersBefore[0]);
+  EXPECT_NE(armies_[1]->GetSoldiers(), soldiersBefore[1]);
+
+  // The log followed the battle's states and tells its outcome.
+  const std::string log = Log();
+  for (std::int32_t state = 0; state <= 9; ++state)
+    EXPECT_NE(log.find("field battle: state " + std::to_string(state) + "\n"), std::string::npos)
+        << state;
+  EXPECT_NE(log.find("field battle: outcome: side 1 wins\n"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace app_test
