@@ -335,10 +335,14 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   ASSERT_FALSE(DataTemplate().empty()) << "the data folder could not be written";
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
-  Start(plat::DriverKind::kReal);
+  // The software renderer drawing every frame of the battle is almost all of this test's
+  // cost, some thirty CPU seconds under the sanitizers: the sanitizer build plays the same
+  // battle on the null graphics driver, the release build draws it.
+  const bool drawn = !BuiltWithSanitizers();
+  Start(drawn ? plat::DriverKind::kReal : plat::DriverKind::kNull);
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   ASSERT_NE(device, nullptr);
-  if (!device->D3DDevice()->GetBackend().Rasterizes())
+  if (drawn && !device->D3DDevice()->GetBackend().Rasterizes())
     gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
   host_->script = {"New game", "Demo Winter", "", "Start the game"};
   ASSERT_TRUE(RunUntilScene(scene_type::kMainGame)) << Describe();

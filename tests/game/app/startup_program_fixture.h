@@ -40,6 +40,10 @@
 
 namespace app_test {
 
+// Whether the libraries under test carry the address sanitizer's runtime (the sanitizer build).
+extern "C" void __asan_init() __attribute__((weak));
+inline bool BuiltWithSanitizers() { return &__asan_init != nullptr; }
+
 namespace win = plat::win;
 
 // The application's nested frames with a recorder in front: the texts of each menu box that
