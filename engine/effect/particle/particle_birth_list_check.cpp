@@ -137,7 +137,9 @@ struct BirthListCheck {
       case 1:
         return controllers && Layout(kSecondParticleHeader, 16);
       case 2:
-        return VerifyTrailOptions(image, elementOffset, particleBytes);
+        // The trail's command and node ring come whole from the template.
+        return VerifyTrailOptions(image, elementOffset, particleBytes) &&
+               TemplateFits(static_cast<int>(particleBytes));
       case 3:
       case 4:
         return controllers && Layout(kFirstParticleHeader, 32);
