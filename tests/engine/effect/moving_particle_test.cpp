@@ -13,6 +13,7 @@
 #include "engine/effect/particle/particle_runtime_ops.h"
 #include "fixtures/effect/effect_pool.h"
 #include "fixtures/effect/moving_effect_files.h"
+#include "fixtures/effect/particle_birth_records.h"
 #include "fixtures/effect/particle_fixture_records.h"
 
 namespace obgl {
@@ -99,6 +100,47 @@ TEST_F(MovingParticles, ATrailsHeadFollowsItsParticleAndItsHistoryGrows) {
     // Nodes every 0.05 s over half a second, the first one at the birth point.
     EXPECT_GE(previous, 10);
   }
+}
+
+TEST_F(MovingParticles, ASpritesFrameControllerAdvancesItsFrameAndWritesTheFramesRectangle) {
+  fixtures::ParticleSystemSpec system = fixtures::MovingSpriteSystem({});
+  // Loop by time at 2 frames a second over four frames, each its own quarter of the sheet.
+  system.element->frameController = [](fixtures::EffectDataBuilder& b) {
+    return fixtures::particle::PutFrameAnimation(b, 1, 2.0f,
+                                                 {{0.0f, 0.0f, 0.25f, 1.0f},
+                                                  {0.25f, 0.0f, 0.5f, 1.0f},
+                                                  {0.5f, 0.0f, 0.75f, 1.0f},
+                                                  {0.75f, 0.0f, 1.0f, 1.0f}});
+  };
+  MovingEffectPtr effect(Load(system));
+  ASSERT_NE(effect, nullptr);
+  effect->Update(1.0f);
+  uint8_t* particle = OnlyParticle(*effect);
+  ASSERT_NE(particle, nullptr);
+  // The sprite's frame state ends in its age (byte 108); its rectangle is the command's uv.
+  const float* uv = RecordFloats(particle, 32 + 32);
+  const float& current = RecordFloat(particle, 100);
+  struct FrameCase {
+    float step;
+    float frame;
+    float u0;
+  };
+  // Ages 0.75, 1.25 and 2.25: frames 1.5, 2.5 and 4.5 (which wraps to 0.5).
+  constexpr FrameCase kCases[] = {{0.75f, 1.5f, 0.25f}, {0.5f, 2.5f, 0.5f}, {1.0f, 0.5f, 0.0f}};
+  for (const FrameCase& c : kCases) {
+    effect->Update(c.step);
+    EXPECT_FLOAT_EQ(current, c.frame);
+    EXPECT_FLOAT_EQ(uv[0], c.u0);
+    EXPECT_FLOAT_EQ(uv[2], c.u0 + 0.25f);
+  }
+}
+
+TEST_F(MovingParticles, AFrameControllerThatIsNoSoundRecordIsRefusedAtLoad) {
+  fixtures::ParticleSystemSpec system = fixtures::MovingSpriteSystem({});
+  system.element->frameController = [](fixtures::EffectDataBuilder& b) {
+    return fixtures::particle::PutFrameAnimation(b, 9, 1.0f, {{0.0f, 0.0f, 1.0f, 1.0f}});
+  };
+  EXPECT_EQ(Load(system), nullptr) << "kind 9 names no row";
 }
 
 TEST_F(MovingParticles, AMotionGraphTheRecordsCannotHoldIsRefusedAtLoad) {
