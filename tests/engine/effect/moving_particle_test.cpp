@@ -143,6 +143,16 @@ TEST_F(MovingParticles, AFrameControllerThatIsNoSoundRecordIsRefusedAtLoad) {
   EXPECT_EQ(Load(system), nullptr) << "kind 9 names no row";
 }
 
+TEST_F(MovingParticles, ATrailWhoseBirthHeaderIsNotTheTrailHeaderIsRefusedAtLoad) {
+  // Header 4 would write a frame number and a tint over the builder and datum words.
+  fixtures::ParticleSystemSpec system = fixtures::TrailSystem(4, {});
+  system.element->birthList->front() = {0, 4};
+  EXPECT_EQ(Load(system), nullptr);
+  system.element->birthList->front() = {0, 2};
+  MovingEffectPtr effect(Load(system));
+  EXPECT_NE(effect, nullptr);
+}
+
 TEST_F(MovingParticles, AMotionGraphTheRecordsCannotHoldIsRefusedAtLoad) {
   fixtures::ParticleSystemSpec system = fixtures::MovingSpriteSystem({});
   // Without a mass the integrator would read and write through an absent offset.
