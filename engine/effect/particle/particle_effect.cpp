@@ -88,14 +88,14 @@ void ForEachBlockElement(S_PARTICLE_ELEMENT* e, int depth, Visit& visit) {
   }
 }
 
-// Every element's motion graph is sound; the block's layout was verified before. The walk
-// only reads the block.
-bool VerifyBlockMotion(uint8_t* block, uint32_t size) {
+// Every element's run-time records (motion graph, frame controller, group members) are sound; the
+// block's layout was verified before. The walk only reads the block.
+bool VerifyBlockRuntimeRecords(uint8_t* block, uint32_t size) {
   const S_EFFECT_BLOCK image{block, size};
   bool ok = true;
   auto visit = [&](S_PARTICLE_ELEMENT* e) {
     const auto at = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(e) - block);
-    ok = ok && VerifyElementMotion(image, at);
+    ok = ok && VerifyElementRuntimeRecords(image, at);
   };
   for (uint32_t i = 0; i < InstanceElementCount(block); ++i) {
     ForEachBlockElement(InstanceElement(block, i), 0, visit);
@@ -134,7 +134,7 @@ bool VerifyParticleEffectBlock(const uint8_t* block, uint32_t size) {
       !VerifyParticleInstanceBlock(image, 0, 0)) {
     return false;
   }
-  return VerifyBlockMotion(const_cast<uint8_t*>(block), size) &&
+  return VerifyBlockRuntimeRecords(const_cast<uint8_t*>(block), size) &&
          VerifyMemberList(image, kBlockMemberAOffset,
                           [](const S_EFFECT_BLOCK& b, uint32_t at) {
                             return VerifyParticleEmitterRecord(b, at);

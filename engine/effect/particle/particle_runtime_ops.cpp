@@ -5,8 +5,10 @@
 #include "engine/effect/element_evaluation.h"
 #include "engine/effect/element_runtime.h"
 #include "engine/effect/element_walk.h"
+#include "engine/effect/particle/force_field.h"
 #include "engine/effect/particle/frame_animation.h"
 #include "engine/effect/particle/particle_attribute_check.h"
+#include "engine/effect/particle/particle_generator.h"
 #include "engine/effect/particle/particle_motion.h"
 #include "engine/effect/particle/particle_record_verifiers.h"
 #include "engine/effect/particle_element.h"
@@ -87,6 +89,67 @@ bool VerifyFrameDrivers(const S_EFFECT_BLOCK& image, const S_PARTICLE_ELEMENT& e
          layout.age >= kFrameStateBeforeAge;
 }
 
+// Group members of kind B (generators) and D (force field objects): count and link array.
+struct GroupMembers {
+  uint32_t countField;
+  uint32_t arrayField;
+  bool (*verify)(const S_EFFECT_BLOCK& image, uint32_t offset);
+};
+constexpr GroupMembers kGroupMemberKinds[] = {
+    {kGroupMemberBCount, kGroupMemberBArray,
+     [](const S_EFFECT_BLOCK& image, uint32_t at) {
+       return VerifyParticleGeneratorRecord(image, at, 0);
+     }},
+    {kGroupMemberDCount, kGroupMemberDArray,
+     [](const S_EFFECT_BLOCK& image, uint32_t at) { return VerifyForceFieldRecord(image, at, 0); }},
+};
+
+bool VerifyGroupMembers(const S_EFFECT_BLOCK& image, uint32_t at) {
+  for (const GroupMembers& kind : kGroupMemberKinds) {
+    uint32_t count = 0;
+    if (!image.Read(at + kind.countField, &count)) return false;
+    if (count == 0) continue;
+    uint32_t array = 0;
+    if (!image.Link(at + kind.arrayField, &array)) return false;
+    for (uint32_t i = 0; i < count; ++i) {
+      uint32_t member = 0;
+      if (!image.Link(array + 4 * i, &member) || !kind.verify(image, member)) return false;
+    }
+  }
+  return true;
+}
+
+const CEffectReferenceTable& MemberReferences(const EffectElementRuntime& runtime) {
+  static const CEffectReferenceTable none;
+  const CEffectReferenceTable* table = runtime.expr.References();
+  return table != nullptr ? *table : none;
+}
+
+// The members have no owner effect to name their scene nodes: their trackers stay detached.
+void ResetMember(ElementSubObject kind, void* object, uint32_t, void*) {
+  EffectElementRuntime& runtime = ElementRuntime();
+  if (kind == ElementSubObject::MemberB) {
+    CParticleGenerator(static_cast<S_PARTICLE_GENERATOR*>(object), runtime.expr).Reset();
+  } else if (kind == ElementSubObject::MemberD) {
+    ResetFieldObject(runtime.expr, object, MemberReferences(runtime), nullptr);
+  }
+}
+
+int32_t MessageMember(uint32_t kind, void* member, uint32_t id, void* argument, int32_t, void*) {
+  EffectElementRuntime& runtime = ElementRuntime();
+  if (kind == 146) {
+    return CParticleGenerator(static_cast<S_PARTICLE_GENERATOR*>(member), runtime.expr)
+        .HandleMessage(id, argument);
+  }
+  const auto* value = static_cast<const S_EFFECT_MESSAGE*>(argument);
+  const int32_t sourceType = value != nullptr ? static_cast<int32_t>(value->type) : 0;
+  const int32_t v = value != nullptr ? value->payload.integer : 0;
+  return HandleFieldMessage(runtime.expr, member, MemberReferences(runtime), nullptr,
+                            static_cast<int32_t>(id & 0xFFu), sourceType, v)
+             ? 1
+             : 0;
+}
+
 }  // namespace
 
 void* ElementRootMover(S_PARTICLE_ELEMENT* element) {
@@ -109,7 +172,7 @@ ParticleElementView ParticleElementViewOf(S_PARTICLE_ELEMENT* element, const uin
   return view;
 }
 
-bool VerifyElementMotion(const S_EFFECT_BLOCK& image, uint32_t elementOffset) {
+bool VerifyElementRuntimeRecords(const S_EFFECT_BLOCK& image, uint32_t elementOffset) {
   S_PARTICLE_ELEMENT e;
   if (!image.Holds(elementOffset, sizeof(e))) return false;
   std::memcpy(&e, image.bytes + elementOffset, sizeof(e));
@@ -121,7 +184,8 @@ bool VerifyElementMotion(const S_EFFECT_BLOCK& image, uint32_t elementOffset) {
     return false;
   }
   return VerifyRootMover(image, e, elementOffset, particleBytes) &&
-         VerifyFrameDrivers(image, e, elementOffset, particleBytes);
+         VerifyFrameDrivers(image, e, elementOffset, particleBytes) &&
+         (!IsGroupType(TypeOf(&e)) || VerifyGroupMembers(image, elementOffset));
 }
 
 void BindElementMotion(S_PARTICLE_ELEMENT* element) {
@@ -135,6 +199,8 @@ void BindElementMotion(S_PARTICLE_ELEMENT* element) {
 void InstallParticleMotionOperations(EffectElementRuntime& runtime) {
   runtime.customUpdate = ApplyCustomUpdate;
   runtime.typeDrivers = AdvanceFrameDrivers;
+  runtime.resetSubObject = ResetMember;
+  runtime.memberMessage = MessageMember;
 }
 
 }  // namespace obgl
