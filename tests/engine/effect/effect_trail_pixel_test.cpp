@@ -114,7 +114,7 @@ class MovingEffectPixels : public testing::GlDeviceTest {
 };
 
 TEST_F(MovingEffectPixels, ASpriteWithAVelocityIsDrawnWhereItMovedTo) {
-  fixtures::MovingEffectSpec look;
+  fixtures::MovingEffectLook look;
   look.size = 2.0f;
   CEffectObject* effect = Birth(fixtures::MovingSpriteEffectFile(look));
   ASSERT_NE(effect, nullptr);

@@ -78,7 +78,7 @@ TEST_F(MovingParticles, AParticleWithAVelocityMovesBetweenFrames) {
 TEST_F(MovingParticles, ATrailsHeadFollowsItsParticleAndItsHistoryGrows) {
   for (const uint32_t type : {4u, 5u, 6u}) {
     SCOPED_TRACE(type);
-    const fixtures::MovingEffectSpec look;
+    const fixtures::MovingEffectLook look;
     MovingEffectPtr effect(Load(fixtures::TrailSystem(type, look)));
     ASSERT_NE(effect, nullptr);
     effect->Update(1.0f);
