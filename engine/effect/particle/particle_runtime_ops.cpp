@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/effect/effect_message.h"
 #include "engine/effect/element_evaluation.h"
 #include "engine/effect/element_runtime.h"
 #include "engine/effect/element_walk.h"
