@@ -91,12 +91,12 @@ bool VerifyFrameDrivers(const S_EFFECT_BLOCK& image, const S_PARTICLE_ELEMENT& e
 }
 
 // Group members of kind B (generators) and D (force field objects): count and link array.
-struct GroupMembers {
+struct GroupMemberKind {
   uint32_t countField;
   uint32_t arrayField;
   bool (*verify)(const S_EFFECT_BLOCK& image, uint32_t offset);
 };
-constexpr GroupMembers kGroupMemberKinds[] = {
+constexpr GroupMemberKind kGroupMemberKinds[] = {
     {kGroupMemberBCount, kGroupMemberBArray,
      [](const S_EFFECT_BLOCK& image, uint32_t at) {
        return VerifyParticleGeneratorRecord(image, at, 0);
@@ -106,7 +106,7 @@ constexpr GroupMembers kGroupMemberKinds[] = {
 };
 
 bool VerifyGroupMembers(const S_EFFECT_BLOCK& image, uint32_t at) {
-  for (const GroupMembers& kind : kGroupMemberKinds) {
+  for (const GroupMemberKind& kind : kGroupMemberKinds) {
     uint32_t count = 0;
     if (!image.Read(at + kind.countField, &count)) return false;
     if (count == 0) continue;
