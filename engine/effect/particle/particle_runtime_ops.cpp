@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/effect/effect_curves.h"
 #include "engine/effect/effect_message.h"
 #include "engine/effect/element_evaluation.h"
 #include "engine/effect/element_runtime.h"
@@ -151,6 +152,19 @@ int32_t MessageMember(uint32_t kind, void* member, uint32_t id, void* argument, 
              : 0;
 }
 
+// A group particle's child emitter hands each frame to one of its generators (verified with
+// the group): the generator's count of particles is born into its target in that frame, as
+// old as the frame's time offset. The group particle's transform block is no tracker, so the
+// births follow no attachment.
+void SpawnFromChildEmitter(const S_EMISSION_FRAME& frame, void*) {
+  if (frame.spawner == nullptr) return;
+  EffectElementRuntime& runtime = ElementRuntime();
+  ParticleEmitterContext emitter;
+  emitter.timeOffset = frame.timeStep;
+  CParticleGenerator(reinterpret_cast<S_PARTICLE_GENERATOR*>(frame.spawner), runtime.expr)
+      .Emit(frame.frame, frame.target, frame.velocity, emitter);
+}
+
 }  // namespace
 
 void* ElementRootMover(S_PARTICLE_ELEMENT* element) {
@@ -202,6 +216,7 @@ void InstallParticleMotionOperations(EffectElementRuntime& runtime) {
   runtime.typeDrivers = AdvanceFrameDrivers;
   runtime.resetSubObject = ResetMember;
   runtime.memberMessage = MessageMember;
+  runtime.spawnFromEmitter = SpawnFromChildEmitter;
 }
 
 }  // namespace obgl

@@ -33,8 +33,9 @@ bool VerifyElementRuntimeRecords(const S_EFFECT_BLOCK& image, uint32_t elementOf
 // Binds the element's root mover (and everything it reaches) to the motion tables.
 void BindElementMotion(S_PARTICLE_ELEMENT* element);
 
-// Installs the root mover as the custom update, the frame animation as the type drivers, and
-// the resets and messages of a group's generator and force field members.
+// Installs the root mover as the custom update, the frame animation as the type drivers, the
+// resets and messages of a group's generator and force field members, and the emission of a
+// group particle's child emitters through their generators.
 void InstallParticleMotionOperations(EffectElementRuntime& runtime);
 
 }  // namespace obgl

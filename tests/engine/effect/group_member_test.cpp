@@ -1,14 +1,18 @@
-// The members a group element resets and routes messages to, through the engine's element
-// runtime: kind B members are particle generators (reset, and message 146 such as a new
-// frame base), kind D members force field objects; a group whose members are not sound
-// records of their kind is refused when its block is loaded.
+// What a group element's particles and members do through the engine's element runtime:
+// kind B members are particle generators (reset, and message 146 such as a new frame base),
+// kind D members force field objects, and a group particle's child emitter births particles
+// into its child element through its generator; a group whose members are not sound records
+// of their kind is refused when its block is loaded.
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <vector>
 
 #include "engine/effect/effect_message.h"
+#include "engine/effect/element_evaluation.h"
+#include "engine/effect/element_pools.h"
 #include "engine/effect/element_runtime.h"
+#include "engine/effect/element_walk.h"
 #include "engine/effect/particle/particle_effect.h"
 #include "engine/effect/particle/particle_generator.h"
 #include "fixtures/effect/effect_pool.h"
@@ -67,6 +71,34 @@ TEST_F(GroupMembers, AGeneratorMemberIsResetAndTakesItsMessages) {
   EXPECT_EQ(runtime.memberMessage(146, generator, id, &frame, 0, runtime.context), 0);
   EXPECT_EQ(generator->frameBase, 7);
   EXPECT_EQ(generator->frameSpan, 0u);
+}
+
+TEST_F(GroupMembers, AGroupParticlesChildEmitterBirthsIntoItsChildElement) {
+  fixtures::InstanceBlockBuilder builder;
+  fixtures::ElementSpec group = fixtures::GroupElement(ElementType::ParticleGroup);
+  group.childEmitters = 1;
+  group.children = {1};
+  group.generatorTarget = 1;  // one generator, a count of 1, into the sprite
+  builder.Add(group);
+  // Sprites that outlive their first update (they have no lifetime of their own).
+  fixtures::ElementSpec sprite = fixtures::SpriteElement();
+  sprite.words.push_back({kParticleLifeFlags, 0});
+  builder.Add(sprite, false);
+  MemberEffectPtr effect(Load(builder.Bytes()));
+  ASSERT_NE(effect, nullptr);
+  S_PARTICLE_ELEMENT* groupElement = effect->Element(0);
+  S_PARTICLE_ELEMENT* child = GroupChild(groupElement, 0);
+  ASSERT_NE(child, nullptr);
+  uint8_t* parent = AcquireParticle(groupElement);
+  ASSERT_NE(parent, nullptr);
+  RecordFloat(parent, 324) = 10.0f;  // lifetime
+  RecordFloat(parent, 336) = 2.0f;   // the emitter's rate: two a step (rate mode 0)
+  ResetTransformBlock(parent + kGroupParticleBlock);
+  EXPECT_EQ(CountLiveParticles(child), 0u);
+  GroupUpdateParticle(groupElement, parent, 0.016f);
+  EXPECT_EQ(CountLiveParticles(child), 2u);
+  GroupUpdateParticle(groupElement, parent, 0.016f);
+  EXPECT_EQ(CountLiveParticles(child), 4u);
 }
 
 TEST_F(GroupMembers, AGroupWhoseMemberIsNoSoundGeneratorIsRefused) {
