@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/effect/effect_curves.h"
 #include "engine/effect/effect_message.h"
 #include "engine/effect/element_evaluation.h"
 #include "engine/effect/element_pools.h"
