@@ -114,6 +114,7 @@ void ComputeEmissionFrame(uint8_t* spawner, Float4 target, uint32_t parentSpawne
   f.target = target;
   f.parentParticle = parentParticle;
   f.timeStep = timeStep;
+  f.spawner = spawner;
   if (parentParticle != nullptr) {
     f.parentBlock = parentParticle + ((parentSpawnerFlags & kEmitterOfChainGroup) != 0
                                           ? kChainGroupParticleBlock

@@ -49,7 +49,8 @@ void BuildEmissionFrame(uint32_t aimMode, Float4 target, Float4 parentPosition,
                         const float base[16], float out[16]);
 
 // What `ComputeEmissionFrame` hands on: the frame, the spawn target and the velocity the new
-// particles inherit, the parent particle and its transform block.
+// particles inherit, the parent particle and its transform block, and the generator record
+// (the spawner) whose particles the frame is for.
 struct S_EMISSION_FRAME {
   float frame[16];
   Float4 target;
@@ -57,6 +58,7 @@ struct S_EMISSION_FRAME {
   uint8_t* parentParticle = nullptr;
   uint8_t* parentBlock = nullptr;
   float timeStep = 0.0f;
+  uint8_t* spawner = nullptr;
 };
 using SpawnFromEmitterFn = void (*)(const S_EMISSION_FRAME& frame, void* context);
 

@@ -1,6 +1,7 @@
 #include "engine/effect/element_runtime.h"
 
 #include "engine/effect/particle/particle_birth_ops.h"
+#include "engine/effect/particle/particle_runtime_ops.h"
 
 namespace obgl {
 
@@ -15,6 +16,7 @@ thread_local EffectElementRuntime t_engineRuntime = EngineElementRuntime();
 EffectElementRuntime EngineElementRuntime() {
   EffectElementRuntime runtime;
   InstallParticleBirthOperations(runtime);
+  InstallParticleMotionOperations(runtime);
   return runtime;
 }
 

@@ -93,8 +93,8 @@ struct EffectElementRuntime {
 };
 
 // A runtime with the engine's own particle operations in place: the birth list that fills
-// new particles and the trail update. What a thread runs effects with unless it installs a
-// runtime of its own.
+// new particles, the trail update and the motion graph as the type drivers. What a thread runs
+// effects with unless it installs a runtime of its own.
 EffectElementRuntime EngineElementRuntime();
 
 // The runtime of the calling thread: the one the innermost scope installed, else the thread's

@@ -124,7 +124,17 @@ struct BirthListCheck {
            count <= (image.size - at) / 4;
   }
 
+  // A trail draws through its custom command: the sprite-like headers would write their
+  // frame number and tint over its builder and datum words, so only the trail header (and
+  // the two that write nothing) may set one up.
+  bool TrailRefuses(int argument) const {
+    const std::uint32_t type = RecordU32(element, 4);
+    return (type == 4 || type == 5 || type == 6) && argument != 2 && argument != 9 &&
+           argument != 10;
+  }
+
   bool Header(int argument) const {
+    if (TrailRefuses(argument)) return false;
     const bool controllers = Controller(kElementController0Entry) &&
                              Controller(kElementController1Entry) &&
                              Controller(kElementController2Entry);
@@ -137,7 +147,9 @@ struct BirthListCheck {
       case 1:
         return controllers && Layout(kSecondParticleHeader, 16);
       case 2:
-        return VerifyTrailOptions(image, elementOffset, particleBytes);
+        // The trail's command and node ring come whole from the template.
+        return VerifyTrailOptions(image, elementOffset, particleBytes) &&
+               TemplateFits(static_cast<int>(particleBytes));
       case 3:
       case 4:
         return controllers && Layout(kFirstParticleHeader, 32);

@@ -492,6 +492,20 @@ void LongHeader(const Birth& b, const ParticleHeaderLayout& l, bool secondContro
   SetTint(b, l);
 }
 
+// A trail takes its custom draw command whole from the template (header, vertex builder and
+// datum, head, colour word, half width or ribbon sizes) with the node ring after it, then
+// starts a fresh history. Other elements have no trail to set up.
+void TrailHeader(const Birth& b) {
+  const TrailLayout* layout = TrailLayoutOf(b.record);
+  if (layout == nullptr) return;
+  const int capacity = RecordField<std::uint16_t>(b.element, kTrailCapacityOffset);
+  const int start = kFirstParticleHeader.command;
+  const int end = layout->nodes + capacity * layout->nodeBytes;
+  std::memcpy(b.particle + start, GetElementData(b.element) + start,
+              static_cast<std::size_t>(end - start));
+  ResetTrail(b.record, b.particle);
+}
+
 void BirthHeader(const Birth& b, int argument) {
   const ParticleHeaderLayout& first = kFirstParticleHeader;
   switch (argument) {
@@ -502,7 +516,7 @@ void BirthHeader(const Birth& b, int argument) {
       SpriteHeader(b, kSecondParticleHeader, false);
       break;
     case 2:
-      ResetTrail(b.record, b.particle);
+      TrailHeader(b);
       break;
     case 3:
       LongHeader(b, first, true);

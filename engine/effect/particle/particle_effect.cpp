@@ -15,6 +15,8 @@
 #include "engine/effect/particle/particle_emitter.h"
 #include "engine/effect/particle/particle_generator.h"
 #include "engine/effect/particle/particle_record_verifiers.h"
+#include "engine/effect/particle/particle_runtime_ops.h"
+#include "engine/effect/particle_element.h"
 #include "engine/effect/particle_instance_block.h"
 
 namespace obgl {
@@ -76,6 +78,31 @@ ParticleCollisionRegistry& CollisionRegistry() {
   return registry;
 }
 
+// Calls visit(element) for every element of the block, a group's children after the group.
+template <typename Visit>
+void ForEachBlockElement(S_PARTICLE_ELEMENT* e, int depth, Visit& visit) {
+  visit(e);
+  if (!IsGroupType(TypeOf(e)) || depth + 1 >= kMaxElementDepth) return;
+  for (int32_t i = 0; S_PARTICLE_ELEMENT* child = GroupChild(e, i); ++i) {
+    ForEachBlockElement(child, depth + 1, visit);
+  }
+}
+
+// Every element's run-time records (motion graph, frame controller, group members) are sound; the
+// block's layout was verified before. The walk only reads the block.
+bool VerifyBlockRuntimeRecords(uint8_t* block, uint32_t size) {
+  const S_EFFECT_BLOCK image{block, size};
+  bool ok = true;
+  auto visit = [&](S_PARTICLE_ELEMENT* e) {
+    const auto at = static_cast<uint32_t>(reinterpret_cast<uint8_t*>(e) - block);
+    ok = ok && VerifyElementRuntimeRecords(image, at);
+  };
+  for (uint32_t i = 0; i < InstanceElementCount(block); ++i) {
+    ForEachBlockElement(InstanceElement(block, i), 0, visit);
+  }
+  return ok;
+}
+
 }  // namespace
 
 void RegisterParticleCollisionCalls(const S_PARTICLE_COLLISION_CALLS& calls) {
@@ -107,7 +134,8 @@ bool VerifyParticleEffectBlock(const uint8_t* block, uint32_t size) {
       !VerifyParticleInstanceBlock(image, 0, 0)) {
     return false;
   }
-  return VerifyMemberList(image, kBlockMemberAOffset,
+  return VerifyBlockRuntimeRecords(const_cast<uint8_t*>(block), size) &&
+         VerifyMemberList(image, kBlockMemberAOffset,
                           [](const S_EFFECT_BLOCK& b, uint32_t at) {
                             return VerifyParticleEmitterRecord(b, at);
                           }) &&
@@ -239,6 +267,8 @@ bool CParticleEffect::Bind(uint32_t elementOption) {
     InitElement(e);
     if (!PrepareElement(e, Allocator(), elementOption)) return false;
   }
+  auto bind = [](S_PARTICLE_ELEMENT* e) { BindElementMotion(e); };
+  for (uint32_t i = 0; i < ElementCount(); ++i) ForEachBlockElement(Element(i), 0, bind);
   return true;
 }
 

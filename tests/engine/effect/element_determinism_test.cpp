@@ -29,7 +29,7 @@ TEST(ElementDeterminism, HundredStepsFromStateOneGiveTheGoldenChecksum) {
   const uint32_t first = RunScene(&live);
   EXPECT_EQ(live, 80u) << "ten bursts of two emissions of two particles into each element";
   EXPECT_EQ(RunScene(&again), first);
-  EXPECT_EQ(first, 2796085910u);
+  EXPECT_EQ(first, 1045404862u);
 }
 
 }  // namespace element_determinism_test
