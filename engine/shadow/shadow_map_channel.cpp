@@ -463,6 +463,7 @@ bool CCubeShadowMapChannel::Apply(CShadowMapper* mapper, CShadowMapChannelResult
     return false;
   const auto& in = *static_cast<const S_CUBE_SHADOW_SNAPSHOT*>(result->Snapshot());
   cube->CubeState().casterFaces = in.faceMask;
+  cube->SetActiveMask(in.faceMask);
   for (uint32_t face = 0; face < kCubeFaceCount; ++face) {
     if ((in.faceMask & (1u << face)) != 0) cube->SetFaceMatrix(face, in.faceMatrices[face]);
   }

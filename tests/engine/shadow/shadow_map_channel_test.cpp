@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/shadow/cascade_shadow_mapper.h"
+#include "engine/shadow/cube_shadow_mapper.h"
 #include "engine/shadow/lsp_shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
 #include "engine/shadow/shadow_mapper.h"
@@ -141,6 +143,118 @@ TEST_F(ShadowMapChannelTest, UniformChannelAppliesTheRenderThreadFitBitForBit) {
       for (uint32_t i = 0; i < listed.size(); ++i) EXPECT_EQ(result->List(0)[i], listed[i].second);
     }
   }
+}
+
+TEST_F(ShadowMapChannelTest, LspChannelAppliesTheRenderThreadFitBitForBit) {
+  auto* channel = Own(CLSPShadowMapChannel::Create(kStageShadowChannelDesc, &heap_));
+  ASSERT_NE(channel, nullptr);
+  auto* result = Own(channel->CreateResult(2, 100));
+  auto* applied = Own(CLSPShadowMapper::Create(&heap_));
+  auto* direct = Own(CLSPShadowMapper::Create(&heap_));
+  std::vector<uint32_t> arena(100 * 200 + 64);
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    const fs::S_SHADOW_SCENE scene = fs::MakeRandomScene(seed, {});
+    ASSERT_TRUE(PostScene(*channel, applied, result, scene));
+    ASSERT_TRUE(channel->WaitForResult(result));
+    ASSERT_TRUE(channel->Apply(applied, result));
+
+    direct->View() = scene.view;
+    direct->ResetBounds();
+    direct->SetPendingReceivers(scene.Receivers());
+    direct->Focus();
+    S_SHADOW_POINT_ARENA points{arena.data(), 0, uint32_t(arena.size())};
+    uint32_t listed = 0;
+    if (ShadowCasterFunction collect =
+            direct->GetCasterCollector(EShadowLightKind::kDirectional, &points, 100)) {
+      for (uint32_t c = 0; c < scene.view.casterCount; ++c)
+        listed += collect(*direct, scene.Casters()[c]) != 0 ? 1u : 0u;
+      direct->BuildProjection();
+    }
+    EXPECT_TRUE(
+        ChannelSameBits(&applied->GetShadowMatrix(), &direct->GetShadowMatrix(), sizeof(Matrix44)));
+    EXPECT_EQ(applied->GetActiveMask(), direct->GetActiveMask());
+    EXPECT_TRUE(applied->IsFitted());
+    EXPECT_EQ(result->ViewCounts()[0], listed);
+  }
+}
+
+TEST_F(ShadowMapChannelTest, CascadeChannelAppliesEachSlicesFitAndTheSliceLayout) {
+  auto* channel = Own(CCascadeShadowMapChannel::Create(kStageShadowChannelDesc, &heap_));
+  ASSERT_NE(channel, nullptr);
+  auto* result = Own(channel->CreateResult(2, 100));
+  EXPECT_EQ(result->ViewCount(), 4u);
+  auto* applied = Own(CCascadeShadowMapper::Create(&heap_));
+  auto* direct = Own(CCascadeShadowMapper::Create(&heap_));
+  const float splits[4] = {20.0f, 45.0f, 70.0f, 100.0f};
+  for (CCascadeShadowMapper* mapper : {applied, direct}) {
+    mapper->SetSplits(4, splits);
+    mapper->SetFallbackSize(2048, 512);
+    mapper->SetMapperSliceCount(4);
+  }
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    SCOPED_TRACE(seed);
+    const fs::S_SHADOW_SCENE scene = fs::MakeRandomScene(seed, {});
+    ASSERT_TRUE(PostScene(*channel, applied, result, scene));
+    ASSERT_TRUE(channel->WaitForResult(result));
+    ASSERT_TRUE(channel->Apply(applied, result));
+
+    direct->View() = scene.view;
+    direct->ResetBounds();
+    direct->SetPendingReceivers(scene.Receivers());
+    direct->Focus();
+    if (ShadowCasterFunction collect =
+            direct->GetCasterCollector(EShadowLightKind::kDirectional, nullptr, 100)) {
+      for (uint32_t c = 0; c < scene.view.casterCount; ++c) collect(*direct, scene.Casters()[c]);
+      direct->BuildProjection();
+    }
+    EXPECT_EQ(applied->GetActiveSliceMask(), direct->GetActiveSliceMask());
+    for (uint32_t slice = 0; slice < 4; ++slice) {
+      if ((direct->GetActiveSliceMask() & (1u << slice)) == 0) continue;
+      const Matrix44 a = applied->GetSliceShadowMatrix(slice);
+      const Matrix44 b = direct->GetSliceShadowMatrix(slice);
+      EXPECT_TRUE(ChannelSameBits(&a, &b, sizeof(Matrix44))) << slice;
+      const S_SLICE_RECT& ra = applied->GetSliceRect(slice);
+      const S_SLICE_RECT& rb = direct->GetSliceRect(slice);
+      EXPECT_EQ(ra.x, rb.x);
+      EXPECT_EQ(ra.width, rb.width);
+    }
+    EXPECT_TRUE(applied->IsFitted());
+  }
+}
+
+TEST_F(ShadowMapChannelTest, CubeChannelAppliesTheFacesThatTookCasters) {
+  auto* channel = Own(CCubeShadowMapChannel::Create(kStageShadowChannelDesc, &heap_));
+  ASSERT_NE(channel, nullptr);
+  auto* result = Own(channel->CreateResult(2, 100));
+  EXPECT_EQ(result->ViewCount(), 6u);
+  auto* mapper = Own(CCubeShadowMapper::Create(&heap_));
+  ASSERT_NE(mapper, nullptr);
+  fs::S_RANDOM_SCENE_OPTIONS options;
+  options.kind = EShadowLightKind::kPoint;
+  uint32_t faces = 0;
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    const fs::S_SHADOW_SCENE scene = fs::MakeRandomScene(seed, options);
+    ASSERT_TRUE(channel->Begin(mapper, result));
+    for (uint32_t i = 0; i < scene.view.receiverCount; ++i)
+      AddBoxMatrix(*channel, scene.boxes[i], 0);
+    for (uint32_t c = 0; c < scene.view.casterCount; ++c)
+      AddBoxMatrix(*channel, scene.Casters()[c], c + 1);
+    ASSERT_TRUE(channel->KickPoint(scene.view.camera, scene.view.lightDescription, 0));
+    ASSERT_TRUE(channel->WaitForResult(result));
+    ASSERT_TRUE(channel->Apply(mapper, result));
+    const auto* snapshot = static_cast<const S_CUBE_SHADOW_SNAPSHOT*>(result->Snapshot());
+    EXPECT_EQ(mapper->GetFaceMask(), snapshot->faceMask);
+    EXPECT_EQ(mapper->GetActiveMask(), snapshot->faceMask);
+    for (uint32_t face = 0; face < kCubeFaceCount; ++face) {
+      if ((snapshot->faceMask & (1u << face)) == 0) continue;
+      EXPECT_TRUE(ChannelSameBits(&mapper->GetFaceMatrix(face), &snapshot->faceMatrices[face],
+                                  sizeof(Matrix44)));
+      EXPECT_GT(result->ViewCounts()[face], 0u);
+    }
+    faces |= snapshot->faceMask;
+  }
+  EXPECT_NE(faces, 0u);
 }
 
 TEST_F(ShadowMapChannelTest, ARefusedLightKindStillSignalsTheDoneEvent) {
