@@ -10,6 +10,7 @@
 #include "engine/shaders/shader_param_block.h"
 #include "engine/shaders/shader_state_manager.h"
 #include "engine/shadow/shadow_allocation.h"
+#include "engine/shadow/shadow_caster_collectors.h"
 #include "engine/shadow/shadow_geometry.h"
 #include "platform/gfx9/d3dx_math.h"
 
@@ -78,102 +79,44 @@ uint8_t JitterByte(float value) {
   return static_cast<uint8_t>(static_cast<int32_t>((value + 1.0f) * 0.5f * 255.0f));
 }
 
-// ---- Caster functions of the three light kinds ------------------------------------------------
-
-bool MapperDirectionalBox(const CShadowMapper& mapper, S_DIRECTIONAL_SHADOW_FOCUS& focus,
-                          const Matrix44& box, S_AABB* out) {
-  const Matrix44& view = mapper.GetLightView();
-  Matrix44 transpose{};
-  for (int r = 0; r < 3; ++r) {
-    for (int c = 0; c < 3; ++c) transpose.m[r][c] = view.m[c][r];
-  }
-  transpose.m[3][3] = 1.0f;
-  TransformBoxMatrixToAabb(out, box, view, transpose);
-  const S_AABB& r = focus.receiverBounds;
-  return out->min.z < r.max.z && std::max(out->min.x, r.min.x) < std::min(out->max.x, r.max.x) &&
-         std::max(out->min.y, r.min.y) < std::min(out->max.y, r.max.y);
-}
+// ---- Caster functions of the three light kinds (the tests the shadow workers run too) --------
 
 uint32_t MapperCollectDirectional(CShadowMapper& mapper, const Matrix44& box) {
-  S_DIRECTIONAL_SHADOW_FOCUS& focus = mapper.DirectionalFocus();
-  S_AABB b{};
-  if (!MapperDirectionalBox(mapper, focus, box, &b)) return 0;
-  focus.casterBounds.min = {std::min(focus.casterBounds.min.x, b.min.x),
-                            std::min(focus.casterBounds.min.y, b.min.y),
-                            std::min(focus.casterBounds.min.z, b.min.z), 1.0f};
-  focus.casterBounds.max = {std::max(focus.casterBounds.max.x, b.max.x),
-                            std::max(focus.casterBounds.max.y, b.max.y),
-                            std::max(focus.casterBounds.max.z, b.max.z), 1.0f};
-  focus.hasCasters = 1;
-  mapper.ScratchDistances()[0] = b.min.z;
-  return 1;
-}
-
-uint32_t MapperTestDirectional(CShadowMapper& mapper, const Matrix44& box) {
-  S_AABB b{};
-  return MapperDirectionalBox(mapper, mapper.DirectionalFocus(), box, &b) ? 1u : 0u;
-}
-
-// The caster's extent in the light's frame (+z forward).
-S_FRUSTUM_PARAM MapperLightFrustum(const CShadowMapper& mapper, const Matrix44& box) {
-  Vector4 corners[8];
-  GetBoxMatrixCorners(corners, MatrixProduct(box, mapper.GetLightView()));
-  S_FRUSTUM_PARAM f{};
-  f.AddPoints(corners, 8);
-  return f;
-}
-
-bool MapperPointPasses(const S_FRUSTUM_PARAM& caster, const S_FRUSTUM_PARAM& receivers,
-                       float minimumNear) {
-  return caster.farZ > minimumNear && caster.nearZ < receivers.farZ;
-}
-
-bool MapperSpotPasses(const CShadowMapper& mapper, const S_SPOT_SHADOW_FOCUS& focus,
-                      const Matrix44& box, const S_FRUSTUM_PARAM& caster) {
-  if (!MapperPointPasses(caster, focus.receiverFrustum, focus.minimumNear)) return false;
-  const Matrix44 local = MatrixProduct(box, mapper.GetLightView());
-  const Vector4 reach =
-      shadowvec::Add4(shadowvec::Add4(shadowvec::Row(local, 0), shadowvec::Row(local, 1)),
-                      shadowvec::Row(local, 2));
-  S_SPHERE sphere{};
-  sphere.x = local.m[3][0];
-  sphere.y = local.m[3][1];
-  sphere.z = local.m[3][2];
-  sphere.radius = shadowvec::Sqrt(shadowvec::Dot3(reach, reach));
-  return IsSphereInCone(sphere, focus.coneTangent, focus.receiverFrustum.farZ);
-}
-
-uint32_t MapperCollectPoint(CShadowMapper& mapper, const Matrix44& box) {
-  S_POINT_SHADOW_FOCUS& focus = mapper.PointFocus();
-  const S_FRUSTUM_PARAM caster = MapperLightFrustum(mapper, box);
-  if (!MapperPointPasses(caster, focus.receiverFrustum, focus.minimumNear)) return 0;
-  focus.casterFrustum.Merge(caster);
-  focus.hasCasters = 1;
-  mapper.ScratchDistances()[0] = std::max(caster.nearZ, 0.0f);
-  return 1;
-}
-
-uint32_t MapperTestPoint(CShadowMapper& mapper, const Matrix44& box) {
-  const S_POINT_SHADOW_FOCUS& focus = mapper.PointFocus();
-  return MapperPointPasses(MapperLightFrustum(mapper, box), focus.receiverFrustum,
-                           focus.minimumNear)
+  return CollectDirectionalCaster(&mapper.DirectionalFocus(), mapper.GetLightView(), box,
+                                  mapper.ScratchDistances())
              ? 1u
              : 0u;
 }
 
+uint32_t MapperTestDirectional(CShadowMapper& mapper, const Matrix44& box) {
+  float depth = 0.0f;
+  return TestDirectionalCaster(mapper.DirectionalFocus(), mapper.GetLightView(), box, &depth) ? 1u
+                                                                                              : 0u;
+}
+
+uint32_t MapperCollectPoint(CShadowMapper& mapper, const Matrix44& box) {
+  return CollectPointCaster(&mapper.PointFocus(), mapper.View(), mapper.GetLightView(), box,
+                            mapper.ScratchDistances())
+             ? 1u
+             : 0u;
+}
+
+uint32_t MapperTestPoint(CShadowMapper& mapper, const Matrix44& box) {
+  float depth = 0.0f;
+  return TestPointCaster(mapper.View(), mapper.GetLightView(), box, &depth) ? 1u : 0u;
+}
+
 uint32_t MapperCollectSpot(CShadowMapper& mapper, const Matrix44& box) {
-  S_SPOT_SHADOW_FOCUS& focus = mapper.SpotFocus();
-  const S_FRUSTUM_PARAM caster = MapperLightFrustum(mapper, box);
-  if (!MapperSpotPasses(mapper, focus, box, caster)) return 0;
-  focus.casterFrustum.Merge(caster);
-  focus.hasCasters = 1;
-  mapper.ScratchDistances()[0] = std::max(caster.nearZ, 0.0f);
-  return 1;
+  return CollectSpotCaster(&mapper.SpotFocus(), mapper.View(), mapper.GetLightView(), box,
+                           mapper.ScratchDistances())
+             ? 1u
+             : 0u;
 }
 
 uint32_t MapperTestSpot(CShadowMapper& mapper, const Matrix44& box) {
-  return MapperSpotPasses(mapper, mapper.SpotFocus(), box, MapperLightFrustum(mapper, box)) ? 1u
-                                                                                            : 0u;
+  float depth = 0.0f;
+  return TestSpotCaster(mapper.SpotFocus(), mapper.View(), mapper.GetLightView(), box, &depth) ? 1u
+                                                                                               : 0u;
 }
 
 }  // namespace
