@@ -203,6 +203,25 @@ class CLSPShadowMapChannel final : public CShadowMapChannel {
   CLSPShadowMapWorker worker_;
 };
 
+class CCascadeLSPShadowMapChannel final : public CShadowMapChannel {
+ public:
+  static constexpr uint32_t kViews = kMaxCascadeSlices;
+  // The short form reserves the clipped caster points behind the channel, one buffer that the
+  // slices use in turn.
+  static CCascadeLSPShadowMapChannel* Create(const S_SHADOW_CHANNEL_DESC& desc,
+                                             IMemoryAllocator* allocator);
+  bool Apply(CShadowMapper* mapper, CShadowMapChannelResult* result) override;
+
+ private:
+  friend class CShadowMapChannel;
+  CCascadeLSPShadowMapChannel(IMemoryAllocator* allocator, uint32_t casterCapacity)
+      : CShadowMapChannel(allocator, casterCapacity, kViews,
+                          sizeof(S_CASCADE_LSP_SHADOW_SNAPSHOT)) {}
+  bool CopySettings(CShadowMapper& mapper, void* snapshot) override;
+  CShadowMapWorkerBase& Worker() override { return worker_; }
+  CCascadedLSPShadowMapWorker worker_;
+};
+
 class CCubeShadowMapChannel final : public CShadowMapChannel {
  public:
   static constexpr uint32_t kViews = kCubeFaceCount;

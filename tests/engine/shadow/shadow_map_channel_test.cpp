@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/shadow/cascade_lsp_shadow_mapper.h"
 #include "engine/shadow/cascade_shadow_mapper.h"
 #include "engine/shadow/cube_shadow_mapper.h"
 #include "engine/shadow/lsp_shadow_mapper.h"
@@ -221,6 +222,51 @@ TEST_F(ShadowMapChannelTest, CascadeChannelAppliesEachSlicesFitAndTheSliceLayout
     }
     EXPECT_TRUE(applied->IsFitted());
   }
+}
+
+TEST_F(ShadowMapChannelTest, CascadeLspChannelAppliesTheRenderThreadFitBitForBit) {
+  auto* channel = Own(CCascadeLSPShadowMapChannel::Create(kStageShadowChannelDesc, &heap_));
+  ASSERT_NE(channel, nullptr);
+  auto* result = Own(channel->CreateResult(2, 100));
+  auto* applied = Own(CCascadeLSPShadowMapper::Create(&heap_));
+  auto* direct = Own(CCascadeLSPShadowMapper::Create(&heap_));
+  const float splits[4] = {20.0f, 45.0f, 70.0f, 100.0f};
+  for (CCascadeLSPShadowMapper* mapper : {applied, direct}) {
+    mapper->SetCascadeCount(4);
+    mapper->SetSplits(splits, 4);
+  }
+  std::vector<uint32_t> arena(4 * 100 * 200 + 64);
+  uint32_t active = 0;
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    SCOPED_TRACE(seed);
+    const fs::S_SHADOW_SCENE scene = fs::MakeRandomScene(seed, {});
+    ASSERT_TRUE(PostScene(*channel, applied, result, scene));
+    ASSERT_TRUE(channel->WaitForResult(result));
+    ASSERT_TRUE(channel->Apply(applied, result));
+
+    direct->View() = scene.view;
+    ASSERT_TRUE(direct->ResetBounds());
+    direct->SetPendingReceivers(scene.Receivers());
+    direct->Focus();
+    S_SHADOW_POINT_ARENA points{arena.data(), 0, uint32_t(arena.size())};
+    if (ShadowCasterFunction collect =
+            direct->GetCasterCollector(EShadowLightKind::kDirectional, &points, 100)) {
+      for (uint32_t c = 0; c < scene.view.casterCount; ++c) collect(*direct, scene.Casters()[c]);
+      direct->BuildProjection();
+    }
+    EXPECT_EQ(applied->GetActiveMask(), direct->GetActiveMask());
+    for (uint32_t slice = 0; slice < 4; ++slice) {
+      if ((direct->GetActiveMask() & (1u << slice)) == 0) continue;
+      EXPECT_TRUE(ChannelSameBits(&applied->GetCascadeMatrix(slice),
+                                  &direct->GetCascadeMatrix(slice), sizeof(Matrix44)))
+          << slice;
+    }
+    EXPECT_TRUE(ChannelSameBits(applied->GetSelectionConstants(), direct->GetSelectionConstants(),
+                                2 * sizeof(Vector4)));
+    EXPECT_TRUE(applied->IsFitted());
+    active |= applied->GetActiveMask();
+  }
+  EXPECT_NE(active, 0u);
 }
 
 TEST_F(ShadowMapChannelTest, CubeChannelAppliesTheFacesThatTookCasters) {
