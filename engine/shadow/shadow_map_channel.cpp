@@ -19,7 +19,8 @@ namespace obgl {
 
 namespace {
 
-constexpr int kShadowWaitLogKind = 1;
+// The kind the engine's other waits on a worker log with.
+constexpr int kShadowWaitLogKind = 8;
 
 constexpr size_t RoundChannelBytes(size_t bytes) { return (bytes + 15u) & ~size_t{15u}; }
 

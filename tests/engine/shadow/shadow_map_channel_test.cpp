@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "engine/core/debug_log.h"
 #include "engine/shadow/cascade_lsp_shadow_mapper.h"
 #include "engine/shadow/cascade_shadow_mapper.h"
 #include "engine/shadow/cube_shadow_mapper.h"
@@ -15,6 +17,7 @@
 #include "engine/shadow/shadow_mapper.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/shadow/shadow_scene.h"
+#include "platform/os/clock.h"
 
 namespace obgl::testing {
 namespace {
@@ -404,6 +407,40 @@ TEST_F(ShadowMapChannelTest, AThousandFramesOverFourChannelsRunClean) {
   }
   for (CUniformShadowMapChannel* channel : channels) EXPECT_EQ(channel->CompletedJobs(), 1000u);
 }
+
+#ifndef NDEBUG
+// Records the messages the debug log lets through.
+class ChannelLogWriter final : public IDebugLogWriter {
+ public:
+  void Write(int, const void*, const char*, int, const char*, const char* text) override {
+    lines.emplace_back(text);
+  }
+  std::vector<std::string> lines;
+};
+
+TEST_F(ShadowMapChannelTest, AWorkerThatNeverAnswersFailsTheFrameAndIsLoggedOnce) {
+  auto* channel = Own(CUniformShadowMapChannel::Create(kStageShadowChannelDesc, &heap_));
+  CShadowMapper* mapper = Mapper();
+  auto* result = Own(channel->CreateResult(2, 100));
+  ASSERT_TRUE(channel->Begin(mapper, result));
+  // As if a job had been posted to a worker that died: the event never comes.
+  result->SetPending(true);
+  ChannelLogWriter writer;
+  SetDebugLogWriter(&writer);
+  {
+    // Timed waits jump to their deadline at once.
+    plat::os::ScopedTestClock clock(plat::os::TestClockMode::AutoAdvance);
+    EXPECT_FALSE(channel->WaitForResult(result));
+    EXPECT_FALSE(channel->WaitForResult(result));
+  }
+  SetDebugLogWriter(nullptr);
+  ASSERT_EQ(writer.lines.size(), 1u);
+  EXPECT_NE(writer.lines[0].find("2000 ms"), std::string::npos);
+  // Still pending: it is neither rebound nor posted again.
+  EXPECT_TRUE(result->IsPending());
+  result->SetPending(false);
+}
+#endif
 
 }  // namespace
 }  // namespace obgl::testing
