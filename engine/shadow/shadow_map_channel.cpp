@@ -50,6 +50,14 @@ class CShadowQueueWait {
 
 }  // namespace
 
+bool ShadowWorkerWaitsGiveUp() {
+#ifndef NDEBUG
+  return true;
+#else
+  return false;
+#endif
+}
+
 // ---- job queue ----
 
 CShadowJobQueue* CShadowJobQueue::Create(IMemoryAllocator* allocator, uint32_t capacity) {

@@ -34,6 +34,8 @@ inline constexpr size_t kDefaultShadowThreadStack = 2048;
 // In debug builds a wait on the worker that passes this long is logged once and given up, so a
 // dead worker fails a frame instead of hanging it.
 inline constexpr plat::os::DWORD kShadowWorkerReportMs = 2000;
+// Whether this build of the engine gives up such waits (debug builds).
+bool ShadowWorkerWaitsGiveUp();
 
 // The ring of posted jobs, guarded by a critical section; both ends yield while they cannot go on.
 class CShadowJobQueue {

@@ -408,7 +408,6 @@ TEST_F(ShadowMapChannelTest, AThousandFramesOverFourChannelsRunClean) {
   for (CUniformShadowMapChannel* channel : channels) EXPECT_EQ(channel->CompletedJobs(), 1000u);
 }
 
-#ifndef NDEBUG
 // Records the messages the debug log lets through.
 class ChannelLogWriter final : public IDebugLogWriter {
  public:
@@ -419,6 +418,8 @@ class ChannelLogWriter final : public IDebugLogWriter {
 };
 
 TEST_F(ShadowMapChannelTest, AWorkerThatNeverAnswersFailsTheFrameAndIsLoggedOnce) {
+  // Release builds wait without limit.
+  if (!ShadowWorkerWaitsGiveUp()) GTEST_SKIP();
   auto* channel = Own(CUniformShadowMapChannel::Create(kStageShadowChannelDesc, &heap_));
   CShadowMapper* mapper = Mapper();
   auto* result = Own(channel->CreateResult(2, 100));
@@ -440,7 +441,6 @@ TEST_F(ShadowMapChannelTest, AWorkerThatNeverAnswersFailsTheFrameAndIsLoggedOnce
   EXPECT_TRUE(result->IsPending());
   result->SetPending(false);
 }
-#endif
 
 }  // namespace
 }  // namespace obgl::testing
