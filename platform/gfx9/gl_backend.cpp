@@ -335,7 +335,8 @@ GlBackend::Program* GlBackend::ProgramFor(const ProgramKey& key, const DeviceSta
   if (key.pixel_shader != 0) {
     shader::EmittedPixelProgram emitted;
     if (shader::EmitPixelProgram(state.pixel_shader->Program(),
-                                 {key.fixed.alpha_func, key.fixed.fog}, &emitted)) {
+                                 {key.fixed.alpha_func, key.fixed.fog, key.compare_samplers},
+                                 &emitted)) {
       *error = "the pixel program cannot be translated";
       return nullptr;
     }
@@ -1033,6 +1034,18 @@ void GlBackend::ApplyStates(const DeviceState& state) {
                 state.Render(D3DRS_FILLMODE) == D3DFILL_WIREFRAME ? GL_LINE : GL_FILL);
 }
 
+uint16_t GlBackend::CompareSamplers(const DeviceState& state) {
+  uint16_t mask = 0;
+  for (uint32_t i = 0; i < 16 && i < kSamplerCount; ++i) {
+    const IDirect3DBaseTexture9* texture = state.textures[i];
+    if (texture && texture->Backend().name != 0 &&
+        static_cast<GlKind>(texture->Backend().aux) == GlKind::kTexture2D &&
+        IsDepthFormat(texture->Format()))
+      mask = static_cast<uint16_t>(mask | 1u << i);
+  }
+  return mask;
+}
+
 void GlBackend::BindTexture(const DeviceState& state, uint32_t unit,
                             const IDirect3DBaseTexture9& texture) {
   using enum D3DSAMPLERSTATETYPE;
@@ -1051,10 +1064,20 @@ void GlBackend::BindTexture(const DeviceState& state, uint32_t unit,
   const GLuint sampler = samplers_[unit];
   glBindSampler(unit, sampler);
   SamplerCache& cache = sampler_cache_[unit];
-  if (cache.valid && cache.kind == kind && cache.states == state.sampler[unit]) return;
+  // A depth texture is read by comparison (less or equal: lit where the stored depth is not
+  // nearer than the reference).
+  const bool compare =
+      static_cast<GlKind>(kind) == GlKind::kTexture2D && IsDepthFormat(texture.Format());
+  if (cache.valid && cache.kind == kind && cache.compare == compare &&
+      cache.states == state.sampler[unit])
+    return;
   cache.valid = true;
   cache.kind = kind;
+  cache.compare = compare;
   cache.states = state.sampler[unit];
+  glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_MODE,
+                      compare ? GL_COMPARE_REF_TO_TEXTURE : GL_NONE);
+  glSamplerParameteri(sampler, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
 
   const bool cube = static_cast<GlKind>(kind) == GlKind::kCube;
   auto wrap = [&](D3DSAMPLERSTATETYPE type) {
@@ -1138,6 +1161,7 @@ void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
     // A pixel program keeps of the fixed-function key only what holds for every pixel side;
     // a ps_3_0 is never fogged.
     key.pixel_shader = state.pixel_shader->Serial();
+    key.compare_samplers = CompareSamplers(state);
     // Pixel programs fog on the window depth.
     key.fixed.eye_fog = false;
     key.fixed.stages = {};

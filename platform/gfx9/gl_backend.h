@@ -113,12 +113,15 @@ class GlBackend final : public Backend {
     uint32_t pixel_shader = 0;
     FixedFunctionKey fixed;
     bool clip_planes = false;
+    // Samplers of a pixel program that hold depth-format 2D textures (read by comparison).
+    uint16_t compare_samplers = 0;
     bool operator==(const ProgramKey&) const = default;
   };
   struct ProgramKeyHash {
     size_t operator()(const ProgramKey& key) const {
       return key.fixed.Hash() ^ (static_cast<size_t>(key.vertex_shader) * 0x9E3779B97F4A7C15ull) ^
-             (static_cast<size_t>(key.pixel_shader) << 20) ^ (key.clip_planes ? 1ull << 63 : 0);
+             (static_cast<size_t>(key.pixel_shader) << 20) ^ (key.clip_planes ? 1ull << 63 : 0) ^
+             (static_cast<size_t>(key.compare_samplers) << 44);
     }
   };
   // The sampler states a sampler object was last given, and the kind of texture (its
@@ -126,6 +129,7 @@ class GlBackend final : public Backend {
   struct SamplerCache {
     std::array<DWORD, kSamplerStateCount> states{};
     uint32_t kind = 0;
+    bool compare = false;
     bool valid = false;
   };
 
@@ -158,6 +162,8 @@ class GlBackend final : public Backend {
   // Binds a texture to unit `unit` and brings the unit's sampler object to the states of
   // sampler `unit`.
   void BindTexture(const DeviceState& state, uint32_t unit, const IDirect3DBaseTexture9& texture);
+  // The samplers whose bound texture is a depth-format 2D texture, bit per sampler.
+  static uint16_t CompareSamplers(const DeviceState& state);
   // The program for a pair of sides, made and cached on first use; null when it cannot be
   // built (it stays in the cache without a name, so the draws are dropped at once).
   Program* ProgramFor(const ProgramKey& key, const DeviceState& state, std::string* error);

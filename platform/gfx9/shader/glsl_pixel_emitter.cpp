@@ -145,6 +145,11 @@ class PixelEmission final : public GlslProgramWriter {
     return std::nullopt;
   }
 
+  bool IsCompareSampler(uint32_t number) const {
+    return number < 16 && out_.samplers[number] == SamplerTextureType::k2D &&
+           (options_.compare_samplers >> number & 1u) != 0;
+  }
+
   std::optional<ShaderRefusal> Sample(const Instruction& ins) {
     if (ins.source_count < 2) return Refused(ins.offset);
     const SourceOperand& sampler = ins.Source(1);
@@ -159,7 +164,17 @@ class PixelEmission final : public GlslProgramWriter {
     const std::string dims = type == SamplerTextureType::k2D ? ".xy" : ".xyz";
     const std::string unit = "uS" + std::to_string(sampler.number);
     std::string call;
-    if (ins.opcode == Opcode::kTexLdl) {
+    if (IsCompareSampler(sampler.number)) {
+      if (ins.opcode == Opcode::kTexLdl) {
+        call = "vec4(textureLod(" + unit + ", hzTc.xyz, hzTc.w))";
+      } else if (ins.tex_kind == TexLoadKind::kProject) {
+        call = "vec4(textureProj(" + unit + ", hzTc))";
+      } else if (ins.tex_kind == TexLoadKind::kBias) {
+        call = "vec4(texture(" + unit + ", hzTc.xyz, hzTc.w))";
+      } else {
+        call = "vec4(texture(" + unit + ", hzTc.xyz))";
+      }
+    } else if (ins.opcode == Opcode::kTexLdl) {
       call = "textureLod(" + unit + ", hzTc" + dims + ", hzTc.w)";
     } else if (ins.opcode == Opcode::kTexLdd) {
       if (ins.source_count < 4) return Refused(ins.offset);
@@ -220,7 +235,7 @@ class PixelEmission final : public GlslProgramWriter {
       const char* kind = nullptr;
       switch (out_.samplers[i]) {
         case SamplerTextureType::k2D:
-          kind = "sampler2D";
+          kind = IsCompareSampler(static_cast<uint32_t>(i)) ? "sampler2DShadow" : "sampler2D";
           break;
         case SamplerTextureType::kCube:
           kind = "samplerCube";

@@ -26,6 +26,9 @@ struct PixelEmitOptions {
   uint8_t alpha_func = 8;
   // Fixed-function fog on oC0 (never asked for ps_3_0).
   FogMode fog = FogMode::kNone;
+  // Bit # set: sampler # holds a depth-format 2D texture, read by comparison: the coordinate's
+  // z (over w for a projected read) against the stored depth gives 1 or 0 in every channel.
+  uint16_t compare_samplers = 0;
 };
 
 struct EmittedPixelProgram {

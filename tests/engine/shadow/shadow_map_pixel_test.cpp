@@ -132,5 +132,97 @@ TEST_F(ShadowMapPixels, TheCastersDepthFillsTheScissorAndTheBorderStaysClear) {
   }
 }
 
+TEST_F(ShadowMapPixels, ADepthShadowMapIsReadByComparison) {
+  mapper_ = CShadowMapper::Create(&heap_);
+  ASSERT_NE(mapper_, nullptr);
+  CDX9Texture* depthMap =
+      Keep(device_->CreateTexture(kShadowPixelSide, kShadowPixelSide, 1, 5, 0, 0));
+  CDX9Surface* companion =
+      Keep(device_->CreateRenderTargetSurface(kShadowPixelSide, kShadowPixelSide, 1, 0, 0));
+  ASSERT_TRUE(depthMap && companion);
+  ASSERT_TRUE(mapper_->SetTarget(depthMap, companion, 0));
+  ASSERT_TRUE(mapper_->IsDepthTexture());
+  mapper_->SetBias(0.0f, 0.0f);
+  Matrix44 shadow = IdentityMatrix44();
+  shadow.m[3][2] = 0.25f;
+  mapper_->SetShadowMatrix(shadow);
+  mapper_->SetActiveMask(1);
+
+  const float caster[6][4] = {{-1.5f, -1.5f, 0.25f, 1}, {1.5f, -1.5f, 0.25f, 1},
+                              {-1.5f, 1.5f, 0.25f, 1},  {1.5f, -1.5f, 0.25f, 1},
+                              {1.5f, 1.5f, 0.25f, 1},   {-1.5f, 1.5f, 0.25f, 1}};
+  // Two receivers side by side: the left one's reference depth 0.25 lies before the stored
+  // 0.5 (lit), the right one's 0.75 behind it (in shadow). Position, then (u, v, depth, 1).
+  const float receivers[12][8] = {
+      {-1, -1, 0, 1, 0, 1, 0.25f, 1},   {0, -1, 0, 1, 0.5f, 1, 0.25f, 1},
+      {-1, 1, 0, 1, 0, 0, 0.25f, 1},    {0, -1, 0, 1, 0.5f, 1, 0.25f, 1},
+      {0, 1, 0, 1, 0.5f, 0, 0.25f, 1},  {-1, 1, 0, 1, 0, 0, 0.25f, 1},
+      {0, -1, 0, 1, 0.5f, 1, 0.75f, 1}, {1, -1, 0, 1, 1, 1, 0.75f, 1},
+      {0, 1, 0, 1, 0.5f, 0, 0.75f, 1},  {1, -1, 0, 1, 1, 1, 0.75f, 1},
+      {1, 1, 0, 1, 1, 0, 0.75f, 1},     {0, 1, 0, 1, 0.5f, 0, 0.75f, 1}};
+  CDX9VertexStream* casterStream = Keep(device_->CreateVertexStream(caster, sizeof caster, 0));
+  CDX9VertexStream* receiverStream =
+      Keep(device_->CreateVertexStream(receivers, sizeof receivers, 0));
+  const uint8_t float4 = ElementTypeFromD3D(D3DDeclType::Float4);
+  const S_VERTEX_ELEMENT elements[] = {
+      {0, 0, float4, 0, static_cast<uint8_t>(D3DDeclUsage::Position), 0},
+      {0, 16, float4, 0, static_cast<uint8_t>(D3DDeclUsage::TexCoord), 0}};
+  CDX9VertexDeclaration* positions = Keep(device_->GetVertexDeclaration(elements, 1));
+  CDX9VertexDeclaration* withCoords = Keep(device_->GetVertexDeclaration(elements, 2));
+  const fixtures::ShaderConstantTable table;
+  const fixtures::AssembledShader casterVs = fixtures::AssembleShader(kCasterVertexProgram, &table);
+  const fixtures::AssembledShader casterPs = fixtures::AssembleShader(kDepthColourProgram, &table);
+  const fixtures::AssembledShader receiverVs = fixtures::AssembleShader(
+      "vs_3_0\ndcl_position v0\ndcl_texcoord0 v1\ndcl_position o0\ndcl_texcoord0 o1\n"
+      "mov o0, v0\nmov o1, v1\n",
+      &table);
+  const fixtures::AssembledShader receiverPs = fixtures::AssembleShader(
+      "ps_3_0\ndcl_texcoord0 v0\ndcl_2d s0\ntexldp r0, v0, s0\nmov oC0, r0\n", &table);
+  ASSERT_TRUE(casterVs.ok() && casterPs.ok() && receiverVs.ok()) << receiverVs.error;
+  ASSERT_TRUE(receiverPs.ok()) << receiverPs.error;
+  CDX9HLVertexShader* vs1 =
+      Keep(device_->CreateVertexShader(casterVs.code.data(), casterVs.code.size()));
+  CDX9HLPixelShader* ps1 =
+      Keep(device_->CreatePixelShader(casterPs.code.data(), casterPs.code.size()));
+  CDX9HLVertexShader* vs2 =
+      Keep(device_->CreateVertexShader(receiverVs.code.data(), receiverVs.code.size()));
+  CDX9HLPixelShader* ps2 =
+      Keep(device_->CreatePixelShader(receiverPs.code.data(), receiverPs.code.size()));
+  ASSERT_TRUE(casterStream && receiverStream && positions && withCoords && vs1 && ps1 && vs2 &&
+              ps2);
+
+  ASSERT_TRUE(device_->BeginFrame(kClearColour | kClearDepth, 0xFF000000u, 1.0f, 0));
+  ASSERT_TRUE(mapper_->BeginRender(device_, 0));
+  device_->SetZEnable(true);
+  device_->SetZWriteEnable(1);
+  device_->SetCullMode(gfx9::D3DCULL_NONE);
+  device_->SetVertexDeclaration(positions);
+  device_->SetStreamSource(0, casterStream, 16, 0);
+  device_->SetVertexShader(vs1);
+  device_->SetPixelShader(ps1);
+  const Matrix44& published = manager_->ViewProjection();
+  float columns[16];
+  for (int c = 0; c < 4; ++c) {
+    for (int r = 0; r < 4; ++r) columns[c * 4 + r] = published.m[r][c];
+  }
+  device_->D3DDevice()->SetVertexShaderConstantF(0, columns, 4);
+  device_->DrawPrimitive(kShadowPixelTriangles, 0, 6);
+  mapper_->EndRender(device_);
+
+  device_->SetZEnable(false);
+  device_->SetVertexDeclaration(withCoords);
+  device_->SetStreamSource(0, receiverStream, 32, 0);
+  device_->SetVertexShader(vs2);
+  device_->SetPixelShader(ps2);
+  device_->SetTexture(0, mapper_->GetShadowTexture(0));
+  device_->DrawPrimitive(kShadowPixelTriangles, 0, 12);
+  const std::vector<uint8_t> frame = ReadFrame("ShadowMapCompare");
+  device_->SetTexture(0, nullptr);
+  device_->EndFrame();
+  EXPECT_EQ(PixelAt(frame, 16, 32) & 0x00FFFFFFu, 0x00FFFFFFu)
+      << std::hex << PixelAt(frame, 16, 32);
+  EXPECT_EQ(PixelAt(frame, 48, 32) & 0x00FFFFFFu, 0u) << std::hex << PixelAt(frame, 48, 32);
+}
+
 }  // namespace
 }  // namespace obgl

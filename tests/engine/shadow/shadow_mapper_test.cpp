@@ -97,6 +97,12 @@ TEST_F(ShadowMapperTest, ASliceWithoutCastersIsClearedOnceAndThenSkipped) {
     if (c.op == Op::kClear) clears.push_back(c);
   }
   ASSERT_EQ(clears.size(), 1u) << Log().Dump(first);
+  // Entry by entry: the shadow targets go to the device, the whole map is cleared.
+  const std::vector<Op> expected = {Op::kSetDepthStencilSurface, Op::kSetRenderTarget,
+                                    Op::kSetViewport, Op::kSetScissorRect, Op::kClear};
+  std::vector<Op> ops;
+  for (const Call& c : calls) ops.push_back(c.op);
+  EXPECT_EQ(ops, expected) << Log().Dump(first);
   EXPECT_EQ(clears[0].Arg(3), kShadowClearColour);
   EXPECT_EQ(clears[0].FloatArg(4), 1.0f);
   EXPECT_EQ(device_->GetLastPopFlags(), kShadowPopColour);
