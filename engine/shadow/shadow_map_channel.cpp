@@ -7,6 +7,7 @@
 
 #include "engine/core/debug_log.h"
 #include "engine/core/system.h"
+#include "engine/shadow/cascade_lsp_shadow_mapper.h"
 #include "engine/shadow/cascade_shadow_mapper.h"
 #include "engine/shadow/cube_shadow_mapper.h"
 #include "engine/shadow/lsp_shadow_mapper.h"
@@ -18,7 +19,8 @@ namespace obgl {
 
 namespace {
 
-constexpr int kShadowWaitLogKind = 1;
+// The kind the engine's other waits on a worker log with.
+constexpr int kShadowWaitLogKind = 8;
 
 constexpr size_t RoundChannelBytes(size_t bytes) { return (bytes + 15u) & ~size_t{15u}; }
 
@@ -47,6 +49,14 @@ class CShadowQueueWait {
 };
 
 }  // namespace
+
+bool ShadowWorkerWaitsGiveUp() {
+#ifndef NDEBUG
+  return true;
+#else
+  return false;
+#endif
+}
 
 // ---- job queue ----
 
@@ -463,6 +473,7 @@ bool CCubeShadowMapChannel::Apply(CShadowMapper* mapper, CShadowMapChannelResult
     return false;
   const auto& in = *static_cast<const S_CUBE_SHADOW_SNAPSHOT*>(result->Snapshot());
   cube->CubeState().casterFaces = in.faceMask;
+  cube->SetActiveMask(in.faceMask);
   for (uint32_t face = 0; face < kCubeFaceCount; ++face) {
     if ((in.faceMask & (1u << face)) != 0) cube->SetFaceMatrix(face, in.faceMatrices[face]);
   }
@@ -510,6 +521,59 @@ bool CCascadeShadowMapChannel::Apply(CShadowMapper* mapper, CShadowMapChannelRes
   cascade->SetSelect(in.select);
   cascade->SetActiveMask(in.activeMask);
   cascade->UpdateSliceLayout();
+  ApplyLight(*cascade, in.lightKind, in.lightDescription);
+  cascade->SetFilterRadius(cascade->GetFilterRadius());
+  cascade->SetFitted(true);
+  return true;
+}
+
+}  // namespace obgl
+
+namespace obgl {
+
+// ---- cascaded light-space perspective ----
+
+CCascadeLSPShadowMapChannel* CCascadeLSPShadowMapChannel::Create(const S_SHADOW_CHANNEL_DESC& desc,
+                                                                 IMemoryAllocator* allocator) {
+  void* points = nullptr;
+  const uint32_t casters = desc.casterCapacity * kMaxCascadeSlices;
+  const uint32_t bytes = casters * kCasterPointsPerCaster * uint32_t(sizeof(Vector4));
+  auto* channel = CreateKind<CCascadeLSPShadowMapChannel>(desc, allocator, bytes, &points);
+  if (channel != nullptr) channel->worker_.SetCasterStorage(static_cast<Vector4*>(points), casters);
+  return channel;
+}
+
+bool CCascadeLSPShadowMapChannel::CopySettings(CShadowMapper& mapper, void* snapshot) {
+  auto* cascade = dynamic_cast<CCascadeLSPShadowMapper*>(&mapper);
+  if (cascade == nullptr) return false;
+  auto* out = static_cast<S_CASCADE_LSP_SHADOW_SNAPSHOT*>(snapshot);
+  *out = S_CASCADE_LSP_SHADOW_SNAPSHOT{};
+  const S_CASCADE_LSP_STATE& state = cascade->CascadeState();
+  out->sliceCount = state.sliceCount;
+  out->warpThreshold = state.settings.warpThreshold;
+  out->closedFormThreshold = state.settings.closedFormThreshold;
+  out->mode = state.settings.mode;
+  out->automaticN = state.settings.automaticN;
+  for (uint32_t i = 0; i < kMaxCascadeSlices; ++i) {
+    out->splits[i] = state.splitDistances[i];
+    out->centreOffsets[i] = state.slices[i].centreOffset;
+    out->minimumN[i] = state.slices[i].minimumN;
+    out->warpDistances[i] = state.slices[i].warpDistance;
+  }
+  return true;
+}
+
+bool CCascadeLSPShadowMapChannel::Apply(CShadowMapper* mapper, CShadowMapChannelResult* result) {
+  auto* cascade = dynamic_cast<CCascadeLSPShadowMapper*>(mapper);
+  if (cascade == nullptr || result == nullptr || result->Snapshot() == nullptr ||
+      result->SnapshotBytes() != sizeof(S_CASCADE_LSP_SHADOW_SNAPSHOT))
+    return false;
+  const auto& in = *static_cast<const S_CASCADE_LSP_SHADOW_SNAPSHOT*>(result->Snapshot());
+  const uint32_t count = std::min(in.sliceCount, kMaxCascadeSlices);
+  for (uint32_t i = 0; i < count; ++i) cascade->SetCascadeMatrix(i, in.sliceMatrices[i]);
+  cascade->SetSelectionConstants(in.selectConstants);
+  cascade->SetActiveMask(in.activeMask);
+  cascade->RelayoutActive();
   ApplyLight(*cascade, in.lightKind, in.lightDescription);
   cascade->SetFilterRadius(cascade->GetFilterRadius());
   cascade->SetFitted(true);

@@ -34,6 +34,8 @@ inline constexpr size_t kDefaultShadowThreadStack = 2048;
 // In debug builds a wait on the worker that passes this long is logged once and given up, so a
 // dead worker fails a frame instead of hanging it.
 inline constexpr plat::os::DWORD kShadowWorkerReportMs = 2000;
+// Whether this build of the engine gives up such waits (debug builds).
+bool ShadowWorkerWaitsGiveUp();
 
 // The ring of posted jobs, guarded by a critical section; both ends yield while they cannot go on.
 class CShadowJobQueue {
@@ -201,6 +203,25 @@ class CLSPShadowMapChannel final : public CShadowMapChannel {
   bool CopySettings(CShadowMapper& mapper, void* snapshot) override;
   CShadowMapWorkerBase& Worker() override { return worker_; }
   CLSPShadowMapWorker worker_;
+};
+
+class CCascadeLSPShadowMapChannel final : public CShadowMapChannel {
+ public:
+  static constexpr uint32_t kViews = kMaxCascadeSlices;
+  // The short form reserves the clipped caster points behind the channel, one buffer that the
+  // slices use in turn.
+  static CCascadeLSPShadowMapChannel* Create(const S_SHADOW_CHANNEL_DESC& desc,
+                                             IMemoryAllocator* allocator);
+  bool Apply(CShadowMapper* mapper, CShadowMapChannelResult* result) override;
+
+ private:
+  friend class CShadowMapChannel;
+  CCascadeLSPShadowMapChannel(IMemoryAllocator* allocator, uint32_t casterCapacity)
+      : CShadowMapChannel(allocator, casterCapacity, kViews,
+                          sizeof(S_CASCADE_LSP_SHADOW_SNAPSHOT)) {}
+  bool CopySettings(CShadowMapper& mapper, void* snapshot) override;
+  CShadowMapWorkerBase& Worker() override { return worker_; }
+  CCascadedLSPShadowMapWorker worker_;
 };
 
 class CCubeShadowMapChannel final : public CShadowMapChannel {

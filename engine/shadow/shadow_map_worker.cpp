@@ -250,6 +250,81 @@ bool CLSPShadowMapWorker::Offer(CShadowMapWorkerBase& worker, uint32_t, const Ma
   return static_cast<CLSPShadowMapWorker&>(worker).state_.OfferCaster(box, depth);
 }
 
+// ---- cascaded light-space perspective ----
+
+CCascadedLSPShadowMapWorker::CCascadedLSPShadowMapWorker() : CShadowMapWorkerBase(2) {
+  state_.sliceCount = 2;
+  state_.SetLinks(&job_);
+}
+
+void CCascadedLSPShadowMapWorker::SetCasterStorage(Vector4* points, uint32_t casterCapacity) {
+  points_ = points;
+  pointCapacity_ = casterCapacity;
+}
+
+bool CCascadedLSPShadowMapWorker::Prepare(const S_SHADOW_VIEW& job, const void* snapshot) {
+  if (job.lightKind != EShadowLightKind::kDirectional ||
+      !CShadowMapWorkerBase::Prepare(job, snapshot))
+    return false;
+  const auto* in = static_cast<const S_CASCADE_LSP_SHADOW_SNAPSHOT*>(snapshot);
+  state_.sliceCount = std::clamp<uint32_t>(in->sliceCount, 1, kMaxCascadeSlices);
+  state_.settings.warpThreshold = in->warpThreshold;
+  state_.settings.closedFormThreshold = in->closedFormThreshold;
+  state_.settings.mode = in->mode;
+  state_.settings.automaticN = in->automaticN;
+  float last = in->splits[0];
+  for (uint32_t i = 0; i < kMaxCascadeSlices; ++i) {
+    if (i < state_.sliceCount) last = std::max(last, in->splits[i]);
+    state_.splitDistances[i] = last;
+    state_.slices[i].centreOffset = in->centreOffsets[i];
+    state_.slices[i].minimumN = in->minimumN[i];
+    state_.slices[i].warpDistance = in->warpDistances[i];
+  }
+  state_.SetLinks(&job_);
+  viewCount_ = state_.sliceCount;
+  return true;
+}
+
+void CCascadedLSPShadowMapWorker::BeginFit(const Matrix44* boxes) {
+  for (S_LSP_SHADOW_STATE& slice : state_.slices) slice.SetCasterStorage(points_, pointCapacity_);
+  touchedMask_ = 0;
+  state_.ResetForFrame();
+  state_.Focus(boxes);
+}
+
+void CCascadedLSPShadowMapWorker::EndView(uint32_t view) {
+  if (view < kMaxCascadeSlices) state_.BuildCascadeMatrix(&matrices_[view], view);
+}
+
+void CCascadedLSPShadowMapWorker::FinishFit() {
+  state_.GetCascadeSelectParam(constants_, matrices_[0]);
+}
+
+void CCascadedLSPShadowMapWorker::Store(void* snapshot) const {
+  auto* out = static_cast<S_CASCADE_LSP_SHADOW_SNAPSHOT*>(snapshot);
+  StoreLight(&out->lightKind, out->lightDescription);
+  std::copy(std::begin(matrices_), std::end(matrices_), out->sliceMatrices);
+  std::copy(std::begin(constants_), std::end(constants_), out->selectConstants);
+  out->activeMask = touchedMask_;
+}
+
+ShadowWorkerCasterFunction CCascadedLSPShadowMapWorker::GetCasterFunction(EShadowLightKind kind,
+                                                                          uint32_t view) const {
+  if (kind != EShadowLightKind::kDirectional || view >= state_.sliceCount ||
+      (state_.sliceMask & (1u << view)) == 0)
+    return nullptr;
+  if (state_.settings.warpOn != 0 && points_ == nullptr) return nullptr;
+  return &OfferSlice;
+}
+
+bool CCascadedLSPShadowMapWorker::OfferSlice(CShadowMapWorkerBase& worker, uint32_t view,
+                                             const Matrix44& box, float* depth) {
+  auto& self = static_cast<CCascadedLSPShadowMapWorker&>(worker);
+  if (!self.state_.slices[view].OfferCaster(box, depth)) return false;
+  self.touchedMask_ |= 1u << view;
+  return true;
+}
+
 // ---- cube ----
 
 bool CCubeShadowMapWorker::Prepare(const S_SHADOW_VIEW& job, const void* snapshot) {

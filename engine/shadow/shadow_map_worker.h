@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "engine/shadow/cascade_lsp_state.h"
 #include "engine/shadow/cascade_shadow_state.h"
 #include "engine/shadow/cube_shadow_state.h"
 #include "engine/shadow/directional_shadow_focus.h"
@@ -49,6 +50,24 @@ struct S_LSP_SHADOW_SNAPSHOT {
   float centreOffset = 0.0f;
   float minimumN = 0.0f;
   float warpDistance = 0.0f;
+};
+
+struct S_CASCADE_LSP_SHADOW_SNAPSHOT {
+  EShadowLightKind lightKind = EShadowLightKind::kNone;
+  alignas(16) uint8_t lightDescription[kLightDescriptionSize]{};
+  Matrix44 sliceMatrices[kMaxCascadeSlices]{};
+  float selectConstants[kCascadeSelectParamCount]{};
+  uint32_t activeMask = 0;
+  // Settings.
+  uint32_t sliceCount = 2;
+  float warpThreshold = 0.99f;
+  float closedFormThreshold = 0.99f;
+  uint8_t mode = 0;
+  uint8_t automaticN = 1;
+  float splits[kMaxCascadeSlices]{};
+  float centreOffsets[kMaxCascadeSlices]{};
+  float minimumN[kMaxCascadeSlices]{};
+  float warpDistances[kMaxCascadeSlices]{};
 };
 
 struct S_CUBE_SHADOW_SNAPSHOT {
@@ -147,6 +166,31 @@ class CLSPShadowMapWorker final : public CShadowMapWorkerBase {
   Vector4* points_ = nullptr;
   uint32_t pointCapacity_ = 0;
   Matrix44 shadowMatrix_{};
+};
+
+class CCascadedLSPShadowMapWorker final : public CShadowMapWorkerBase {
+ public:
+  CCascadedLSPShadowMapWorker();
+  // One buffer for all slices: each slice's points are used up by its EndView before the next
+  // slice collects.
+  void SetCasterStorage(Vector4* points, uint32_t casterCapacity);
+  bool Prepare(const S_SHADOW_VIEW& job, const void* snapshot) override;
+  void BeginFit(const Matrix44* boxes) override;
+  void EndView(uint32_t view) override;
+  void FinishFit() override;
+  void Store(void* snapshot) const override;
+  ShadowWorkerCasterFunction GetCasterFunction(EShadowLightKind kind, uint32_t view) const override;
+
+ private:
+  static bool OfferSlice(CShadowMapWorkerBase& worker, uint32_t view, const Matrix44& box,
+                         float* depth);
+
+  S_CASCADE_LSP_STATE state_{};
+  Vector4* points_ = nullptr;
+  uint32_t pointCapacity_ = 0;
+  uint32_t touchedMask_ = 0;
+  Matrix44 matrices_[kMaxCascadeSlices]{};
+  float constants_[kCascadeSelectParamCount]{};
 };
 
 class CCubeShadowMapWorker final : public CShadowMapWorkerBase {

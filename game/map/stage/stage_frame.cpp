@@ -464,8 +464,10 @@ bool CStageRoot::PrepareShadowMap() {
   battleStore_.RegisterShadowCasters();
   // The mapper renders from the same camera that the worker fits to.
   shadowMapper_->View().camera = camera_;
-  if (shadowChannel_->KickDirectional(camera_, PassLightingBlock().data(), 0))
+  if (shadowChannel_->KickDirectional(camera_, PassLightingBlock().data(), 0)) {
+    ++shadowJobsPosted_;
     Trace(FrameInputs(), [] { return std::string("Shadow:Kick"); });
+  }
   return true;
 }
 

@@ -468,6 +468,11 @@ void CStageRoot::CreateShadowObjects(obgl::CDX9GraphicsDevice* device) {
 }
 
 void CStageRoot::ReleaseShadowObjects() {
+  if (shadowJobsPosted_ != 0) {
+    CProcessLog::Instance().Printf("stage shadow: %u jobs posted, %u applied, %u with casters\r\n",
+                                   shadowJobsPosted_, shadowJobsApplied_, shadowJobsWithCasters_);
+  }
+  shadowJobsPosted_ = shadowJobsApplied_ = shadowJobsWithCasters_ = 0;
   if (shadowMapper_ != nullptr) shadowMapper_->SetTarget(nullptr, nullptr, 0);
   ReleaseRootObject(shadowChannel_);
   ReleaseRootObject(shadowWork_);
@@ -582,7 +587,10 @@ bool CStageRoot::WaitShadowWorker() {
   // No job was posted this frame: the mapper keeps what it has.
   if (!shadowWork_->IsPending()) return true;
   if (!shadowChannel_->WaitForResult(shadowWork_)) return false;
-  return shadowChannel_->Apply(shadowMapper_, shadowWork_);
+  if (!shadowChannel_->Apply(shadowMapper_, shadowWork_)) return false;
+  ++shadowJobsApplied_;
+  if (shadowMapper_->GetActiveMask() != 0) ++shadowJobsWithCasters_;
+  return true;
 }
 
 // ---- the static root --------------------------------------------------------------------

@@ -275,6 +275,8 @@ class CStageRoot final : public CStageRootBase {
   obgl::CShadowMapper* ShadowMapper() const { return shadowMapper_; }
   obgl::CShadowMapChannel* ShadowChannel() const { return shadowChannel_; }
   obgl::CShadowMapChannelResult* ShadowWork() const { return shadowWork_; }
+  uint32_t ShadowJobsPosted() const { return shadowJobsPosted_; }
+  uint32_t ShadowJobsApplied() const { return shadowJobsApplied_; }
   obgl::CDX9Texture* ShadowColour(bool large) const {
     return large ? shadowColor2048_ : shadowColor1024_;
   }
@@ -319,6 +321,11 @@ class CStageRoot final : public CStageRootBase {
   obgl::CShadowMapper* shadowMapper_ = nullptr;
   obgl::CShadowMapChannel* shadowChannel_ = nullptr;
   obgl::CShadowMapChannelResult* shadowWork_ = nullptr;
+  // Shadow jobs posted and applied, and the applied ones with casters; the log gets them at
+  // shutdown.
+  uint32_t shadowJobsPosted_ = 0;
+  uint32_t shadowJobsApplied_ = 0;
+  uint32_t shadowJobsWithCasters_ = 0;
   obgl::CDX9Texture* shadowColor1024_ = nullptr;
   obgl::CDX9Texture* shadowColor2048_ = nullptr;
   obgl::CDX9Surface* shadowDepth1024_ = nullptr;

@@ -5,13 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
+#include "engine/core/debug_log.h"
+#include "engine/shadow/cascade_lsp_shadow_mapper.h"
+#include "engine/shadow/cascade_shadow_mapper.h"
+#include "engine/shadow/cube_shadow_mapper.h"
 #include "engine/shadow/lsp_shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
 #include "engine/shadow/shadow_mapper.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/shadow/shadow_scene.h"
+#include "platform/os/clock.h"
 
 namespace obgl::testing {
 namespace {
@@ -143,6 +149,163 @@ TEST_F(ShadowMapChannelTest, UniformChannelAppliesTheRenderThreadFitBitForBit) {
   }
 }
 
+TEST_F(ShadowMapChannelTest, LspChannelAppliesTheRenderThreadFitBitForBit) {
+  auto* channel = Own(CLSPShadowMapChannel::Create(kStageShadowChannelDesc, &heap_));
+  ASSERT_NE(channel, nullptr);
+  auto* result = Own(channel->CreateResult(2, 100));
+  auto* applied = Own(CLSPShadowMapper::Create(&heap_));
+  auto* direct = Own(CLSPShadowMapper::Create(&heap_));
+  std::vector<uint32_t> arena(100 * 200 + 64);
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    const fs::S_SHADOW_SCENE scene = fs::MakeRandomScene(seed, {});
+    ASSERT_TRUE(PostScene(*channel, applied, result, scene));
+    ASSERT_TRUE(channel->WaitForResult(result));
+    ASSERT_TRUE(channel->Apply(applied, result));
+
+    direct->View() = scene.view;
+    direct->ResetBounds();
+    direct->SetPendingReceivers(scene.Receivers());
+    direct->Focus();
+    S_SHADOW_POINT_ARENA points{arena.data(), 0, uint32_t(arena.size())};
+    uint32_t listed = 0;
+    if (ShadowCasterFunction collect =
+            direct->GetCasterCollector(EShadowLightKind::kDirectional, &points, 100)) {
+      for (uint32_t c = 0; c < scene.view.casterCount; ++c)
+        listed += collect(*direct, scene.Casters()[c]) != 0 ? 1u : 0u;
+      direct->BuildProjection();
+    }
+    EXPECT_TRUE(
+        ChannelSameBits(&applied->GetShadowMatrix(), &direct->GetShadowMatrix(), sizeof(Matrix44)));
+    EXPECT_EQ(applied->GetActiveMask(), direct->GetActiveMask());
+    EXPECT_TRUE(applied->IsFitted());
+    EXPECT_EQ(result->ViewCounts()[0], listed);
+  }
+}
+
+TEST_F(ShadowMapChannelTest, CascadeChannelAppliesEachSlicesFitAndTheSliceLayout) {
+  auto* channel = Own(CCascadeShadowMapChannel::Create(kStageShadowChannelDesc, &heap_));
+  ASSERT_NE(channel, nullptr);
+  auto* result = Own(channel->CreateResult(2, 100));
+  EXPECT_EQ(result->ViewCount(), 4u);
+  auto* applied = Own(CCascadeShadowMapper::Create(&heap_));
+  auto* direct = Own(CCascadeShadowMapper::Create(&heap_));
+  const float splits[4] = {20.0f, 45.0f, 70.0f, 100.0f};
+  for (CCascadeShadowMapper* mapper : {applied, direct}) {
+    mapper->SetSplits(4, splits);
+    mapper->SetFallbackSize(2048, 512);
+    mapper->SetMapperSliceCount(4);
+  }
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    SCOPED_TRACE(seed);
+    const fs::S_SHADOW_SCENE scene = fs::MakeRandomScene(seed, {});
+    ASSERT_TRUE(PostScene(*channel, applied, result, scene));
+    ASSERT_TRUE(channel->WaitForResult(result));
+    ASSERT_TRUE(channel->Apply(applied, result));
+
+    direct->View() = scene.view;
+    direct->ResetBounds();
+    direct->SetPendingReceivers(scene.Receivers());
+    direct->Focus();
+    if (ShadowCasterFunction collect =
+            direct->GetCasterCollector(EShadowLightKind::kDirectional, nullptr, 100)) {
+      for (uint32_t c = 0; c < scene.view.casterCount; ++c) collect(*direct, scene.Casters()[c]);
+      direct->BuildProjection();
+    }
+    EXPECT_EQ(applied->GetActiveSliceMask(), direct->GetActiveSliceMask());
+    for (uint32_t slice = 0; slice < 4; ++slice) {
+      if ((direct->GetActiveSliceMask() & (1u << slice)) == 0) continue;
+      const Matrix44 a = applied->GetSliceShadowMatrix(slice);
+      const Matrix44 b = direct->GetSliceShadowMatrix(slice);
+      EXPECT_TRUE(ChannelSameBits(&a, &b, sizeof(Matrix44))) << slice;
+      const S_SLICE_RECT& ra = applied->GetSliceRect(slice);
+      const S_SLICE_RECT& rb = direct->GetSliceRect(slice);
+      EXPECT_EQ(ra.x, rb.x);
+      EXPECT_EQ(ra.width, rb.width);
+    }
+    EXPECT_TRUE(applied->IsFitted());
+  }
+}
+
+TEST_F(ShadowMapChannelTest, CascadeLspChannelAppliesTheRenderThreadFitBitForBit) {
+  auto* channel = Own(CCascadeLSPShadowMapChannel::Create(kStageShadowChannelDesc, &heap_));
+  ASSERT_NE(channel, nullptr);
+  auto* result = Own(channel->CreateResult(2, 100));
+  auto* applied = Own(CCascadeLSPShadowMapper::Create(&heap_));
+  auto* direct = Own(CCascadeLSPShadowMapper::Create(&heap_));
+  const float splits[4] = {20.0f, 45.0f, 70.0f, 100.0f};
+  for (CCascadeLSPShadowMapper* mapper : {applied, direct}) {
+    mapper->SetCascadeCount(4);
+    mapper->SetSplits(splits, 4);
+  }
+  std::vector<uint32_t> arena(4 * 100 * 200 + 64);
+  uint32_t active = 0;
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    SCOPED_TRACE(seed);
+    const fs::S_SHADOW_SCENE scene = fs::MakeRandomScene(seed, {});
+    ASSERT_TRUE(PostScene(*channel, applied, result, scene));
+    ASSERT_TRUE(channel->WaitForResult(result));
+    ASSERT_TRUE(channel->Apply(applied, result));
+
+    direct->View() = scene.view;
+    ASSERT_TRUE(direct->ResetBounds());
+    direct->SetPendingReceivers(scene.Receivers());
+    direct->Focus();
+    S_SHADOW_POINT_ARENA points{arena.data(), 0, uint32_t(arena.size())};
+    if (ShadowCasterFunction collect =
+            direct->GetCasterCollector(EShadowLightKind::kDirectional, &points, 100)) {
+      for (uint32_t c = 0; c < scene.view.casterCount; ++c) collect(*direct, scene.Casters()[c]);
+      direct->BuildProjection();
+    }
+    EXPECT_EQ(applied->GetActiveMask(), direct->GetActiveMask());
+    for (uint32_t slice = 0; slice < 4; ++slice) {
+      if ((direct->GetActiveMask() & (1u << slice)) == 0) continue;
+      EXPECT_TRUE(ChannelSameBits(&applied->GetCascadeMatrix(slice),
+                                  &direct->GetCascadeMatrix(slice), sizeof(Matrix44)))
+          << slice;
+    }
+    EXPECT_TRUE(ChannelSameBits(applied->GetSelectionConstants(), direct->GetSelectionConstants(),
+                                2 * sizeof(Vector4)));
+    EXPECT_TRUE(applied->IsFitted());
+    active |= applied->GetActiveMask();
+  }
+  EXPECT_NE(active, 0u);
+}
+
+TEST_F(ShadowMapChannelTest, CubeChannelAppliesTheFacesThatTookCasters) {
+  auto* channel = Own(CCubeShadowMapChannel::Create(kStageShadowChannelDesc, &heap_));
+  ASSERT_NE(channel, nullptr);
+  auto* result = Own(channel->CreateResult(2, 100));
+  EXPECT_EQ(result->ViewCount(), 6u);
+  auto* mapper = Own(CCubeShadowMapper::Create(&heap_));
+  ASSERT_NE(mapper, nullptr);
+  fs::S_RANDOM_SCENE_OPTIONS options;
+  options.kind = EShadowLightKind::kPoint;
+  uint32_t faces = 0;
+  for (uint32_t seed = 1; seed <= 10; ++seed) {
+    const fs::S_SHADOW_SCENE scene = fs::MakeRandomScene(seed, options);
+    ASSERT_TRUE(channel->Begin(mapper, result));
+    for (uint32_t i = 0; i < scene.view.receiverCount; ++i)
+      AddBoxMatrix(*channel, scene.boxes[i], 0);
+    for (uint32_t c = 0; c < scene.view.casterCount; ++c)
+      AddBoxMatrix(*channel, scene.Casters()[c], c + 1);
+    ASSERT_TRUE(channel->KickPoint(scene.view.camera, scene.view.lightDescription, 0));
+    ASSERT_TRUE(channel->WaitForResult(result));
+    ASSERT_TRUE(channel->Apply(mapper, result));
+    const auto* snapshot = static_cast<const S_CUBE_SHADOW_SNAPSHOT*>(result->Snapshot());
+    EXPECT_EQ(mapper->GetFaceMask(), snapshot->faceMask);
+    EXPECT_EQ(mapper->GetActiveMask(), snapshot->faceMask);
+    for (uint32_t face = 0; face < kCubeFaceCount; ++face) {
+      if ((snapshot->faceMask & (1u << face)) == 0) continue;
+      EXPECT_TRUE(ChannelSameBits(&mapper->GetFaceMatrix(face), &snapshot->faceMatrices[face],
+                                  sizeof(Matrix44)));
+      EXPECT_GT(result->ViewCounts()[face], 0u);
+    }
+    faces |= snapshot->faceMask;
+  }
+  EXPECT_NE(faces, 0u);
+}
+
 TEST_F(ShadowMapChannelTest, ARefusedLightKindStillSignalsTheDoneEvent) {
   auto* channel = Own(CLSPShadowMapChannel::Create(kStageShadowChannelDesc, &heap_));
   ASSERT_NE(channel, nullptr);
@@ -243,6 +406,40 @@ TEST_F(ShadowMapChannelTest, AThousandFramesOverFourChannelsRunClean) {
     }
   }
   for (CUniformShadowMapChannel* channel : channels) EXPECT_EQ(channel->CompletedJobs(), 1000u);
+}
+
+// Records the messages the debug log lets through.
+class ChannelLogWriter final : public IDebugLogWriter {
+ public:
+  void Write(int, const void*, const char*, int, const char*, const char* text) override {
+    lines.emplace_back(text);
+  }
+  std::vector<std::string> lines;
+};
+
+TEST_F(ShadowMapChannelTest, AWorkerThatNeverAnswersFailsTheFrameAndIsLoggedOnce) {
+  // Release builds wait without limit.
+  if (!ShadowWorkerWaitsGiveUp()) GTEST_SKIP();
+  auto* channel = Own(CUniformShadowMapChannel::Create(kStageShadowChannelDesc, &heap_));
+  CShadowMapper* mapper = Mapper();
+  auto* result = Own(channel->CreateResult(2, 100));
+  ASSERT_TRUE(channel->Begin(mapper, result));
+  // As if a job had been posted to a worker that died: the event never comes.
+  result->SetPending(true);
+  ChannelLogWriter writer;
+  SetDebugLogWriter(&writer);
+  {
+    // Timed waits jump to their deadline at once.
+    plat::os::ScopedTestClock clock(plat::os::TestClockMode::AutoAdvance);
+    EXPECT_FALSE(channel->WaitForResult(result));
+    EXPECT_FALSE(channel->WaitForResult(result));
+  }
+  SetDebugLogWriter(nullptr);
+  ASSERT_EQ(writer.lines.size(), 1u);
+  EXPECT_NE(writer.lines[0].find("2000 ms"), std::string::npos);
+  // Still pending: it is neither rebound nor posted again.
+  EXPECT_TRUE(result->IsPending());
+  result->SetPending(false);
 }
 
 }  // namespace

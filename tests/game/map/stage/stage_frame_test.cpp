@@ -474,6 +474,8 @@ TEST_F(StageFrameTest, EachPreparedFramePostsOneShadowJobThatIsAppliedAfterTheWa
   EXPECT_TRUE(root_->WaitShadowWorker());
   EXPECT_EQ(channel.CompletedJobs(), completed + 1);
   EXPECT_FALSE(root_->ShadowWork()->IsPending());
+  EXPECT_EQ(root_->ShadowJobsPosted(), 1u);
+  EXPECT_EQ(root_->ShadowJobsApplied(), 1u);
   // The fit reached the mapper: its light is the pass light.
   obgl::CShadowMapper* mapper = root_->ShadowMapper();
   EXPECT_EQ(mapper->GetLightKind(), obgl::EShadowLightKind::kDirectional);
