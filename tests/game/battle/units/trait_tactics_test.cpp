@@ -26,7 +26,7 @@ using battle_test::BattleField;
 using battle_test::MakeTactic;
 using battle_test::UnitPlan;
 
-constexpr IntVec Cells(std::int32_t x, std::int32_t y) { return {x * 1024, y * 1024}; }
+constexpr IntVec TraitCells(std::int32_t x, std::int32_t y) { return {x * 1024, y * 1024}; }
 
 class TacticTablesTest : public ::testing::Test {
  protected:
@@ -69,8 +69,8 @@ TEST_F(TacticTablesTest, EveryConditionHoldsAndFailsAsItsRowSays) {
   CBushou& own = world_.Bushou(1);
   CBushou& rival = world_.Bushou(2);
   CBushou& adjutant = world_.Bushou(3);
-  CKaisenButai& unit = Place(0, 0, Cells(20, 20), {&own});
-  CKaisenButai& enemy = Place(9, 1, Cells(24, 20), {&rival, &adjutant});
+  CKaisenButai& unit = Place(0, 0, TraitCells(20, 20), {&own});
+  CKaisenButai& enemy = Place(9, 1, TraitCells(24, 20), {&rival, &adjutant});
   CKaisenButaiManager& manager = field_.Manager();
   const auto reset = [&] {
     unit.flags = kUnitActive;
@@ -137,20 +137,20 @@ TEST_F(TacticTablesTest, EveryConditionHoldsAndFailsAsItsRowSays) {
 TEST_F(TacticTablesTest, DuelsFailAgainstNobodyAndAgainstInvalidLeaders) {
   CBushou& own = world_.Bushou(1);
   own.tousotsuExp = 50;
-  CKaisenButai& unit = Place(0, 0, Cells(20, 20), {&own});
-  CKaisenButai& leaderless = Place(9, 1, Cells(24, 20));
+  CKaisenButai& unit = Place(0, 0, TraitCells(20, 20), {&own});
+  CKaisenButai& leaderless = Place(9, 1, TraitCells(24, 20));
   CKaisenButaiManager& manager = field_.Manager();
   EXPECT_EQ(RunTacticCondition(4, manager, unit, true), 0);  // nobody engaged
   Engage(unit, leaderless);
   EXPECT_EQ(RunTacticCondition(4, manager, unit, true), 0);  // only an invalid leader
-  CKaisenButai& rival = Place(10, 1, Cells(24, 24), {&world_.Bushou(2)});
+  CKaisenButai& rival = Place(10, 1, TraitCells(24, 24), {&world_.Bushou(2)});
   world_.Bushou(2).tousotsuExp = 0;
   Engage(unit, rival);
   EXPECT_NE(RunTacticCondition(4, manager, unit, true), 0);
 }
 
 TEST_F(TacticTablesTest, TheTacticsConditionIsItsUseCondition) {
-  CKaisenButai& unit = Place(0, 0, Cells(20, 20), {&world_.Bushou(1)});
+  CKaisenButai& unit = Place(0, 0, TraitCells(20, 20), {&world_.Bushou(1)});
   const CSenpou& panicOnly = MakeTactic({.id = 7, .type = 0, .condition = 3});
   EXPECT_EQ(CheckTacticCondition(field_.Manager(), unit, panicOnly, true), 0);
   unit.panicTime = 1;
@@ -162,16 +162,16 @@ TEST_F(TacticTablesTest, TheTacticsConditionIsItsUseCondition) {
 TEST_F(TacticTablesTest, EveryTargetSelectorCollectsItsUnitsInLiveListOrder) {
   // The unit faces +x; its leader block stands behind its centre and the ahead point lies
   // about four cells in front of it.
-  CKaisenButai& u = Place(0, 0, Cells(20, 20), {&world_.Bushou(1)});
-  CKaisenButai& f1 = Place(1, 0, Cells(24, 21));  // near and ahead
-  CKaisenButai& f2 = Place(2, 0, Cells(13, 20));  // near, behind
-  CKaisenButai& f3 = Place(3, 0, Cells(70, 90));  // far
-  CKaisenButai& gone = Place(4, 0, Cells(21, 23));
+  CKaisenButai& u = Place(0, 0, TraitCells(20, 20), {&world_.Bushou(1)});
+  CKaisenButai& f1 = Place(1, 0, TraitCells(24, 21));  // near and ahead
+  CKaisenButai& f2 = Place(2, 0, TraitCells(13, 20));  // near, behind
+  CKaisenButai& f3 = Place(3, 0, TraitCells(70, 90));  // far
+  CKaisenButai& gone = Place(4, 0, TraitCells(21, 23));
   gone.flags |= kUnitOutOfPlay;
-  CKaisenButai& e1 = Place(9, 1, Cells(25, 19));   // near and ahead
-  CKaisenButai& e2 = Place(10, 1, Cells(12, 23));  // near, behind
-  CKaisenButai& e3 = Place(11, 1, Cells(26, 21));  // near and ahead, concealed
-  CKaisenButai& e4 = Place(12, 1, Cells(90, 90));  // far
+  CKaisenButai& e1 = Place(9, 1, TraitCells(25, 19));   // near and ahead
+  CKaisenButai& e2 = Place(10, 1, TraitCells(12, 23));  // near, behind
+  CKaisenButai& e3 = Place(11, 1, TraitCells(26, 21));  // near and ahead, concealed
+  CKaisenButai& e4 = Place(12, 1, TraitCells(90, 90));  // far
   e3.flags |= kUnitConcealed;
   Engage(u, e1);
   Engage(u, e2);
@@ -207,8 +207,8 @@ TEST_F(TacticTablesTest, EveryTargetSelectorCollectsItsUnitsInLiveListOrder) {
 }
 
 TEST_F(TacticTablesTest, ASideOneUnitSeesItsOwnConcealedFriends) {
-  CKaisenButai& u = Place(9, 1, Cells(20, 20), {&world_.Bushou(1)});
-  CKaisenButai& hidden = Place(10, 1, Cells(23, 20));
+  CKaisenButai& u = Place(9, 1, TraitCells(20, 20), {&world_.Bushou(1)});
+  CKaisenButai& hidden = Place(10, 1, TraitCells(23, 20));
   hidden.flags |= kUnitConcealed;
   KaisenUnitBucket bucket;
   SelectTacticTargets(field_.Manager(), 8, u, bucket);
@@ -251,7 +251,7 @@ class TraitTacticsTest : public TacticTablesTest {
 TEST_F(TraitTacticsTest, AnOfficerOnHisTurnQueuesOneOfHisTraitTactics) {
   Chance(100);
   TraitTactic(10, 0);
-  CKaisenButai& unit = Place(0, 0, Cells(20, 20), {officer_});
+  CKaisenButai& unit = Place(0, 0, TraitCells(20, 20), {officer_});
   UseTraitTactics(field_.Manager());
   const std::vector<KaisenCommand> queued = Queued();
   ASSERT_EQ(queued.size(), 1u);
@@ -269,7 +269,7 @@ TEST_F(TraitTacticsTest, AQueuedTraitTacticTakesEffectAtTheNextDispatch) {
               .cost = 400,
               .trait = kTrait,
               .effects = {{2, 1000, 0, 25}}});
-  CKaisenButai& unit = Place(0, 0, Cells(20, 20), {officer_});
+  CKaisenButai& unit = Place(0, 0, TraitCells(20, 20), {officer_});
   unit.combatBase = 1000;
   field_.Manager().sideRecord[0].gauge = 1000;
   UseTraitTactics(field_.Manager());
@@ -284,7 +284,7 @@ TEST_F(TraitTacticsTest, AQueuedTraitTacticTakesEffectAtTheNextDispatch) {
 TEST_F(TraitTacticsTest, AnOfficerHasHisTurnOncePerPeriod) {
   Chance(100);
   TraitTactic(10, 0);
-  Place(0, 0, Cells(20, 20), {&world_.Bushou(299)});
+  Place(0, 0, TraitCells(20, 20), {&world_.Bushou(299)});
   world_.Bushou(299).SetTokusei(kTrait, 1);
   CKaisenButaiManager& manager = field_.Manager();
   UseTraitTactics(manager);  // tick 0: 299 is not on turn
@@ -301,7 +301,7 @@ TEST_F(TraitTacticsTest, AnOfficerHasHisTurnOncePerPeriod) {
 TEST_F(TraitTacticsTest, TheChoiceIsKeyedByTheTickAndTheOfficer) {
   Chance(100);
   for (std::int32_t id : {10, 11, 12, 13}) TraitTactic(id, 0);
-  Place(0, 0, Cells(20, 20), {officer_});
+  Place(0, 0, TraitCells(20, 20), {officer_});
   UseTraitTactics(field_.Manager());
   UseTraitTactics(field_.Manager());
   const std::vector<std::int32_t> posted = PostedTactics();
@@ -318,14 +318,14 @@ TEST_F(TraitTacticsTest, TheCandidatesNeedTypeThreeTheTraitAndTheCondition) {
   TraitTactic(13, 3);                                                  // needs a panic
   TraitTactic(66, 0);
   TraitTactic(67, 0);
-  Place(0, 0, Cells(20, 20), {officer_});
+  Place(0, 0, TraitCells(20, 20), {officer_});
   UseTraitTactics(field_.Manager());
   EXPECT_TRUE(Queued().empty());
 }
 
 TEST_F(TraitTacticsTest, TheChanceAdmitsAllOfAnOfficersTacticsOrNone) {
   TraitTactic(10, 0);
-  Place(0, 0, Cells(20, 20), {officer_});
+  Place(0, 0, TraitCells(20, 20), {officer_});
   // The officer's draw at tick 0: a chance at it refuses, one above admits.
   const std::int32_t draw = RandomKeyed(100, 1, 0, kOfficer, 0, 0);
   Chance(draw);
@@ -340,7 +340,7 @@ TEST_F(TraitTacticsTest, AnOpeningTacticGoesFirstWhateverThePercentage) {
   TraitTactic(10, 0);
   TraitTactic(20, 12);
   TraitTactic(30, 0);
-  Place(0, 0, Cells(20, 20), {officer_});
+  Place(0, 0, TraitCells(20, 20), {officer_});
   Chance(0);
   UseTraitTactics(field_.Manager());
   Chance(100);
@@ -351,7 +351,7 @@ TEST_F(TraitTacticsTest, AnOpeningTacticGoesFirstWhateverThePercentage) {
 TEST_F(TraitTacticsTest, ALeaderOnlyTacticIsNotAnAdjutantsAndABlockWithoutFiguresIsSkipped) {
   Chance(100);
   TraitTactic(10, 14);
-  CKaisenButai& unit = Place(0, 0, Cells(20, 20), {&world_.Bushou(5), officer_});
+  CKaisenButai& unit = Place(0, 0, TraitCells(20, 20), {&world_.Bushou(5), officer_});
   UseTraitTactics(field_.Manager());
   EXPECT_TRUE(Queued().empty());
 
@@ -365,7 +365,7 @@ TEST_F(TraitTacticsTest, ALeaderOnlyTacticIsNotAnAdjutantsAndABlockWithoutFigure
 TEST_F(TraitTacticsTest, UnitsOutOfPlayUseNoTraitTactics) {
   Chance(100);
   TraitTactic(10, 0);
-  CKaisenButai& unit = Place(0, 0, Cells(20, 20), {officer_});
+  CKaisenButai& unit = Place(0, 0, TraitCells(20, 20), {officer_});
   unit.flags |= kUnitOutOfPlay;
   UseTraitTactics(field_.Manager());
   EXPECT_TRUE(Queued().empty());

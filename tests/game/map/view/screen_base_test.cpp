@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <numbers>
 #include <vector>
 
 #include "engine/scene/camera.h"
@@ -20,8 +21,6 @@
 namespace {
 
 using namespace toolkit_test;
-
-constexpr double kPi = 3.14159265358979323846;
 
 class RecordingStageHost final : public CScreenStageHost {
  public:
@@ -123,7 +122,7 @@ TEST_F(ScreenBaseTest, FirstViewLooksAtTheMapCentreAtTheStartDistance) {
   EXPECT_NEAR(Target().x, screen_base::kResetTargetX, 1e-9);
   EXPECT_NEAR(Target().z, screen_base::kResetTargetZ, 1e-9);
   EXPECT_DOUBLE_EQ(screen_->OwnCamera().GetDistance(), 362.0);
-  EXPECT_NEAR(host_.camera.fovY, 35.0 * kPi / 180.0, 1e-6);
+  EXPECT_NEAR(host_.camera.fovY, 35.0 * std::numbers::pi / 180.0, 1e-6);
   // The first frame pushed the view into the stage's camera and refreshed the stage for it.
   ASSERT_FALSE(host_.rendererUpdates.empty());
   EXPECT_TRUE(host_.rendererUpdates.front());
@@ -191,7 +190,7 @@ TEST_F(ScreenBaseTest, RightDragAcrossHalfTheWidthTurnsAQuarter) {
   EXPECT_EQ(GetUiHost().GetCursorKind(), screen_base::kCursorRotate);
   Frame(16);
   Move(980, 360, win::MK_RBUTTON);
-  EXPECT_NEAR(screen_->OwnCamera().GetYaw(), WrapCameraYaw(yaw - kPi / 2.0), 1e-6);
+  EXPECT_NEAR(screen_->OwnCamera().GetYaw(), WrapCameraYaw(yaw - std::numbers::pi / 2.0), 1e-6);
   PostMouse(win::WM_RBUTTONUP, 980, 360);
   Pump();
   EXPECT_FALSE(screen_->IsRotating());
