@@ -9,11 +9,14 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/effect/effect_curves.h"
 #include "engine/effect/effect_engine.h"
 #include "engine/effect/effect_submission.h"
 #include "engine/effect/particle/effect_data_image.h"
 #include "engine/effect/particle/particle_birth_ops.h"
+#include "engine/effect/particle/particle_effect.h"
 #include "fixtures/effect/particle_birth_records.h"
+#include "fixtures/effect/particle_effect_builder.h"
 #include "tests/engine/effect/effect_build_frame.h"
 #include "tests/engine/effect/element_arena.h"
 
@@ -108,6 +111,45 @@ TEST(ChainStripParent, TheBirthStoresTheSpawnParentInTheChainCommandsParentWord)
                        context);
   // The submission and the strip builder read the parent at command + 168.
   EXPECT_EQ(RecordU32(particle + 32, 168), 0x00020003u);
+}
+
+TEST(ChainStripParent, ChainParticlesSpawnedByAGroupParticleNameIt) {
+  fixtures::InstanceBlockBuilder builder;
+  fixtures::ElementSpec group = fixtures::GroupElement(ElementType::OwnParticleGroup);
+  group.childEmitters = 1;
+  group.children = {0};
+  group.generatorTarget = 0;  // one generator, a count of 1, into the chain
+  fixtures::ElementSpec strip = fixtures::ChainStripElement();
+  strip.parentGroup = 1;
+  strip.words.push_back({kParticleLifeFlags, 0});
+  strip.program = {{16, 2}};
+  builder.Add(strip, false);
+  builder.Add(group);
+  fixtures::EffectPool pool(1024 * 1024);
+  const std::vector<uint8_t> bytes =
+      fixtures::EffectRecordBytes(kEffectKindParticle, builder.Bytes());
+  const uint8_t* cursor = bytes.data();
+  auto* effect = static_cast<CParticleEffect*>(CEffect::CreateEffectFromMemory(
+      &cursor, bytes.data() + bytes.size(), pool.Allocator(), 0, 0));
+  ASSERT_NE(effect, nullptr);
+  S_PARTICLE_ELEMENT* owner = effect->Element(0);
+  S_PARTICLE_ELEMENT* chain = GroupChild(owner, 0);
+  ASSERT_NE(chain, nullptr);
+  uint8_t* parent = AcquireParticle(owner);
+  ASSERT_NE(parent, nullptr);
+  RecordFloat(parent, 324) = 10.0f;  // lifetime
+  RecordFloat(parent, 372) = 2.0f;   // the emitter's rate: two a step
+  ResetTransformBlock(parent + kGroupParticleBlock);
+  ParticleFlags(parent) |= kParticleRunning;
+  for (int step = 0; step < 2; ++step) GroupUpdateParticle(owner, parent, 0.016f);
+  uint32_t named = 0;
+  ForEachLiveParticle(chain, [&](uint8_t* node, ParticlePoolBlock*) {
+    EXPECT_EQ(ChainHandles().Find<uint8_t>(RecordU32(node + 32, 168), EffectRuntimeKind::Particle),
+              parent);
+    ++named;
+  });
+  EXPECT_GE(named, 2u) << "the nodes of both steps, the first step's too";
+  effect->Release();
 }
 
 // Links registrations in order into a command list.
