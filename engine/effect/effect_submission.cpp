@@ -30,7 +30,8 @@ constexpr int kSubRibbonEntrySize = 48;
 // Chains (command offsets).
 constexpr int kSubChainLiveAt = 8;
 constexpr int kSubChainSegmentAt = 10;
-constexpr int kSubChainNextWordAt = 36;
+constexpr int kSubChainColourAt = 32;
+constexpr int kSubChainNextColourAt = 36;
 constexpr int kSubChainWidthAt = 40;
 constexpr int kSubChainNextWidthAt = 44;
 constexpr int kSubChainAxisAt = 64;
@@ -393,7 +394,7 @@ void SubmitChain(S_PARTICLE_ELEMENT* e, IEffectEngine* target, const SubSubmitVi
             view.viewProjection);
     const float key = SubBoxKey(centre, extent);
     if (key >= 0.0f) {
-      RecordField<uint32_t>(cmd, kSubChainNextWordAt) = RecordU32(nextCmd, 0);
+      RecordField<uint32_t>(cmd, kSubChainNextColourAt) = RecordU32(nextCmd, kSubChainColourAt);
       RecordFloat(cmd, kSubChainNextWidthAt) = RecordFloat(nextCmd, kSubChainWidthAt);
       SubStore4(cmd, kSubChainNextPositionAt, pb);
       ChainFaceSegment(facing, cmd, nextCmd, after != nullptr ? SubCommandOf(after) : nullptr);

@@ -49,6 +49,31 @@ void DropHandle(S_PARTICLE_ELEMENT* e, uint8_t* particle, IParticleRenderer* ren
   handle = 0;
 }
 
+// A type 8 group particle keeps a Particle handle from its birth to its release: the chain
+// particles it spawns name it by that handle for as long as they draw.
+bool KeepsParticleHandle(const S_PARTICLE_ELEMENT* e) {
+  return TypeOf(e) == ElementType::OwnParticleGroup;
+}
+void AddParticleHandle(S_PARTICLE_ELEMENT* e, uint8_t* particle) {
+  if (!KeepsParticleHandle(e)) return;
+  // A record reused without a release still names its earlier life: that one ends here.
+  Handles().Remove(Handles().HandleOf(particle, EffectRuntimeKind::Particle),
+                   EffectRuntimeKind::Particle);
+  Handles().Add(particle, EffectRuntimeKind::Particle);
+}
+void DropParticleHandle(S_PARTICLE_ELEMENT* e, uint8_t* particle) {
+  if (!KeepsParticleHandle(e)) return;
+  Handles().Remove(Handles().HandleOf(particle, EffectRuntimeKind::Particle),
+                   EffectRuntimeKind::Particle);
+}
+// Before pool blocks are reset or freed with their particles still live.
+void DropParticleHandles(S_PARTICLE_ELEMENT* e, ParticlePoolBlock* from) {
+  if (!KeepsParticleHandle(e)) return;
+  for (ParticlePoolBlock* b = from; b != nullptr; b = NextPool(b)) {
+    for (uint8_t* p = FirstLive(b); p != nullptr; p = NextLive(b, p)) DropParticleHandle(e, p);
+  }
+}
+
 uint32_t PoolFactor(const S_PARTICLE_ELEMENT* e) { return e->poolFactorA * e->poolFactorB; }
 bool Grows(const S_PARTICLE_ELEMENT* e) {
   return (e->flags & (kElementGrowthA | kElementGrowthB)) != 0;
@@ -117,6 +142,7 @@ void ReleaseParticle(S_PARTICLE_ELEMENT* e, uint8_t* particle, ParticlePoolBlock
     --RecordField<int32_t>(owner, kTransformBlockReferences);
   }
   if (IParticleRenderer* renderer = ElementRenderer(e)) DropHandle(e, particle, renderer);
+  DropParticleHandle(e, particle);
   if (block != nullptr) FreeItem(block, particle);
 }
 
@@ -180,6 +206,7 @@ void AttachRenderHandle(S_PARTICLE_ELEMENT* e, uint8_t* particle) {
 void InitElement(S_PARTICLE_ELEMENT* e) {
   DropRenderHandles(e, false);
   if (ParticlePoolBlock* first = FirstPoolBlock(e)) {
+    DropParticleHandles(e, first);
     ResetPools(first, ElementParticleBytes(e));
     ParticlePoolBlock* kept = nullptr;
     for (ParticlePoolBlock* b = first; b != nullptr;) {
@@ -222,7 +249,10 @@ bool AllocatePool(S_PARTICLE_ELEMENT* e, IMemoryAllocator* allocator) {
 }
 
 void FreePool(S_PARTICLE_ELEMENT* e, IMemoryAllocator*) {
-  if (ParticlePoolBlock* first = FirstPoolBlock(e)) FreePools(first);
+  if (ParticlePoolBlock* first = FirstPoolBlock(e)) {
+    DropParticleHandles(e, first);
+    FreePools(first);
+  }
   SetFirstPoolBlock(e, nullptr);
   SetPoolCursor(e, nullptr);
 }
@@ -245,7 +275,10 @@ uint8_t* AcquireParticle(S_PARTICLE_ELEMENT* e) {
     LinkPoolAfter(pool, LastPool(first));
     item = AllocateItem(pool, &from);
   }
-  if (item != nullptr) SetPoolCursor(e, from);
+  if (item != nullptr) {
+    SetPoolCursor(e, from);
+    AddParticleHandle(e, item);
+  }
   return item;
 }
 
@@ -290,6 +323,7 @@ void TrimPools(S_PARTICLE_ELEMENT* e) {
   ParticlePoolBlock* b = first;
   while (b != nullptr && PoolIsFixed(b)) b = NextPool(b);
   if (b != nullptr && b == first) SetFirstPoolBlock(e, nullptr);
+  DropParticleHandles(e, b);
   while (b != nullptr) {
     ParticlePoolBlock* next = NextPool(b);
     UnlinkPool(b);
@@ -357,20 +391,13 @@ void SpawnForParticle(S_PARTICLE_ELEMENT* group, uint8_t* particle, float dt) {
   const int32_t emitters = ElementField<int32_t>(group, kGroupChildEmitterCount);
   if (emitters <= 0) return;
   const bool chain = TypeOf(group) == ElementType::OwnParticleGroup;
-  EffectHandle parent = kNoEffectHandle;
-  if (chain) {
-    parent = Handles().Add(particle, EffectRuntimeKind::Particle);
-    SetChildSpawnParent(group, parent);
-  }
+  if (chain) SetChildSpawnParent(group, Handles().HandleOf(particle, EffectRuntimeKind::Particle));
   for (int32_t i = 0; i < emitters; ++i) {
     if (uint8_t* emitter = ArrayMember(group, kGroupChildEmitterArray, i)) {
       EmitFromChildEmitter(emitter, particle, dt);
     }
   }
-  if (chain) {
-    SetChildSpawnParent(group, kNoEffectHandle);
-    Handles().Remove(parent, EffectRuntimeKind::Particle);
-  }
+  if (chain) SetChildSpawnParent(group, kNoEffectHandle);
 }
 
 // Whether every child emitter of the group particle has nothing left to emit.

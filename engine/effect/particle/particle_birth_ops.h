@@ -57,8 +57,10 @@ inline constexpr ParticleHeaderLayout kFirstParticleHeader{32, 96, 112};
 inline constexpr ParticleHeaderLayout kSecondParticleHeader{32, 144, 160};
 // Bytes past a layout's start block that the header operations touch.
 inline constexpr int kParticleHeaderStartBytes = 12;
-// Where a chain strip particle keeps the spawning group particle the element named.
-inline constexpr int kChainParentField = 224;
+// Where a chain strip particle keeps the spawning group particle the element named: the
+// parent word of its draw command (command + 168), which the submission and the strip
+// builder read.
+inline constexpr int kChainParentField = kFirstParticleHeader.command + 168;
 
 // The element's sub-image pick: mode, entry count and the self-relative link to the float
 // list (weights for mode 1, a table for modes 3 and 5).

@@ -292,11 +292,11 @@ TEST_F(MeshTest, NoContainerSubmitsNothing) {
   EXPECT_TRUE(engine.seen.empty());
 }
 
-uint8_t* ChainNode(S_PARTICLE_ELEMENT* e, float y, uint32_t word) {
+uint8_t* ChainNode(S_PARTICLE_ELEMENT* e, float y, uint32_t colour) {
   uint8_t* p = AcquireParticle(e);
   EXPECT_NE(p, nullptr);
   uint8_t* c = p + 32;
-  RecordField<uint32_t>(c, 0) = word;
+  RecordField<uint32_t>(c, 32) = colour;
   RecordFloat(c, 40) = 1.0f;
   float* position = RecordFloats(c, 96);
   position[0] = 0;
@@ -331,7 +331,7 @@ TEST(EffectSubmission, AChainRegistersOneSegmentPerNeighbourPair) {
     EXPECT_EQ(engine.seen[s].first, reinterpret_cast<S_EFFECT_DRAW_CMD*>(c));
     EXPECT_EQ(RecordField<uint16_t>(c, 10), s);
     EXPECT_EQ(RecordField<uint16_t>(c, 8), 3u);
-    EXPECT_EQ(RecordU32(c, 36), RecordU32(live[s + 1] + 32, 0)) << "the next node's word";
+    EXPECT_EQ(RecordU32(c, 36), RecordU32(live[s + 1] + 32, 32)) << "the next node's colour";
     EXPECT_EQ(RecordFloat(c, 132), RecordFloat(live[s + 1] + 32, 100)) << "next position";
     // Eye-facing sides of a vertical chain in front of the eye point along x.
     EXPECT_NEAR(std::fabs(RecordFloat(c, 112)), 1.0f, 1e-5f);
