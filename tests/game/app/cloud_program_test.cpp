@@ -44,6 +44,12 @@ std::vector<std::uint8_t> ProgramCloudTexture() {
 
 class CloudProgram : public StartupProgram {
  protected:
+  // The view's saved camera outlives the program: the test moves it to the far view, where a
+  // later program's first view must not begin.
+  void TearDown() override {
+    StartupProgram::TearDown();
+    CScreenBase::ClearSavedCameraState();
+  }
   const std::filesystem::path& DataTemplate() override {
     static const CCachedDataFolder folder("cloud_program_data", [](const std::string& at) {
       const std::map<std::uint32_t, std::vector<std::uint8_t>> files =
