@@ -1,7 +1,8 @@
 // The cloud layer on the OpenGL backend: seen from below, looking straight up, the sheet the
 // layer made from its archive files covers the 64 x 64 frame in the weather's tint at the
-// opacity it has faded to, fading where it is seen at a slant; looking along the horizon the
-// sheet, seen edge-on, does not show; and from above it is culled, as the layer draws it.
+// opacity it has faded to, fainter away from the point above the eye; looking along the
+// horizon the sheet shows overhead but not at the horizon, where the dome centred on the
+// viewer lies beyond its fade; and from above it is culled, as the layer draws it.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -73,7 +74,7 @@ TEST_F(CloudLayerPixels, FromBelowTheSheetShowsTheTintAtItsOpacity) {
                 << (16 - 8 * c);
   EXPECT_LE(obgl::testing::PixelChannelDistance(PixelAt(below, 32, 32), expected), 4)
       << std::hex << PixelAt(below, 32, 32) << " for " << expected;
-  // Towards the frame's corners the view is slanted: fainter, yet still there.
+  // Towards the frame's corners the sheet lies farther from the eye: fainter, yet still there.
   const std::uint32_t corner = PixelAt(below, 2, 2);
   EXPECT_LT(corner & 0xFF, PixelAt(below, 32, 32) & 0xFF) << std::hex << corner;
   EXPECT_GT(corner & 0xFF, 8u) << std::hex << corner;
@@ -84,11 +85,13 @@ TEST_F(CloudLayerPixels, FromBelowTheSheetShowsTheTintAtItsOpacity) {
                  Vector4{centreX, 0.0f, centreZ, 1.0f}, Vector4{0, 0, 1, 0}, "CloudLayerAbove");
   EXPECT_EQ(PixelAt(above, 32, 32), kCloudPixelClear) << std::hex << PixelAt(above, 32, 32);
 
-  // Along the horizon from below the sheet: nothing of it shows.
+  // Along the horizon from just above the ground: the top of the frame looks up into the
+  // near sheet; the horizon row meets the dome 2,580 away, past the fade's 2,400.
   const std::vector<std::uint8_t> level = DrawClouds(
       layer, Vector4{centreX, 10.0f, centreZ, 1.0f},
       Vector4{centreX, 10.0f, centreZ + 100.0f, 1.0f}, Vector4{0, 1, 0, 0}, "CloudLayerHorizon");
-  EXPECT_EQ(PixelAt(level, 32, 2), kCloudPixelClear) << std::hex << PixelAt(level, 32, 2);
+  EXPECT_GT(PixelAt(level, 32, 2) & 0xFF, 8u) << std::hex << PixelAt(level, 32, 2);
+  EXPECT_EQ(PixelAt(level, 32, 32), kCloudPixelClear) << std::hex << PixelAt(level, 32, 32);
   layer.Release();
 }
 

@@ -2,7 +2,8 @@
 // synthetic map's terrain files, the map data loaded, and one frame of the stage root at
 // 1280 x 720 with the camera over the first two bases at zoom level 3. The road between them
 // shows the road texture, the land beside it the ground tile; a low view towards the sea shows
-// the water out to its cover, the sky dome above the map and, from the far zooms, the backdrop.
+// the water out to its cover, the sky dome above the map with the cloud sheet overhead and,
+// from the far zooms, the backdrop.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -12,14 +13,17 @@
 #include <memory>
 #include <vector>
 
+#include "engine/scenery/cloud_plane.h"
 #include "engine/shaders/shader_state_manager.h"
 #include "fixtures/map/stage_fixture_data.h"
 #include "fixtures/map/stage_layer_files.h"
 #include "fixtures/map/stage_terrain_materials_data.h"
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "fixtures/world/map_data_files.h"
+#include "game/map/layers/cloud_layer.h"
 #include "game/map/layers/sky_dome_layer.h"
 #include "game/map/stage/render_options.h"
+#include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_graphics_settings.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
@@ -212,8 +216,9 @@ TEST_F(StageMapPixels, TheRoadBetweenTwoBasesShowsItsTextureOnTheGroundTile) {
 
 // A low view from the south over the sea towards the horizon: the sea shows the water colour
 // out to the edge of its water cover, where the ground below the water plane begins; the sky
-// dome shows its first state's texture at the top of the frame, and the backdrop's sky colour
-// fills the rows between the dome's haze and the far edge of the map.
+// dome shows its first state's texture at the top of the frame, under the cloud sheet there,
+// and the backdrop's sky colour fills the rows between the dome's haze and the far edge of the
+// map.
 TEST_F(StageMapPixels, TheSeaReachesItsCoverAndTheSkyStandsBehindTheMap) {
   const Vector4 sea = NodePoint(fixtures::kMinimalMapSeaNode, kWaterHeight);
   const Vector4 eye{sea.x, 30.0f, sea.z - 260.0f, 1.0f};
@@ -250,12 +255,25 @@ TEST_F(StageMapPixels, TheSeaReachesItsCoverAndTheSkyStandsBehindTheMap) {
     EXPECT_GT(obgl::testing::PixelChannelDistance(PixelAt(pixels, int(column), y), water), 4)
         << "row " << y;
 
-  // The dome's first state draws the sky set's first texture at full colour.
+  // The dome's first state draws the sky set's first texture at full colour. The top row
+  // looks up into the cloud sheet, whose dome stands over the eye: the sky shows there as
+  // the texture without the sheet, and with it the sheet lies over the sky.
+  obgl::CCloudPlane* clouds = root_->Render().Clouds().Plane();
+  ASSERT_NE(clouds, nullptr);
+  const float opacity = clouds->Opacity(), rate = clouds->OpacityRate();
+  clouds->SetOpacityRate(0.0f);
+  clouds->SetOpacity(0.0f);
+  const std::vector<uint8_t> clear = DrawFrame("StageMapHorizonWithoutClouds");
+  clouds->SetOpacityRate(rate);
+  clouds->SetOpacity(opacity);
   constexpr uint32_t kSkyTextureFile = 1311;
   EXPECT_LE(
-      obgl::testing::PixelChannelDistance(PixelAt(pixels, int(column), 0),
+      obgl::testing::PixelChannelDistance(PixelAt(clear, int(column), 0),
                                           fixtures::StageMaterialTextureColour(kSkyTextureFile, 0)),
       2);
+  EXPECT_GT(obgl::testing::PixelChannelDistance(PixelAt(pixels, int(column), 0),
+                                                PixelAt(clear, int(column), 0)),
+            8);
   // From the far zooms the dome is not drawn and the backdrop stands behind the map: its top
   // band in the top row, its sky colour above the horizon (encoded by the sRGB back buffer).
   view_.controller.SetDistance(kSkyFarCameraDistance + 100.0f);
