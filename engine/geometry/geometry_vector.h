@@ -129,15 +129,6 @@ inline Vector4 TransformPoint(const Vector4& p, const Matrix44& m) {
   }
   return r;
 }
-// (p.x, p.y, p.z, p.w) x M.
-inline Vector4 TransformRow(const Vector4& p, const Matrix44& m) {
-  Vector4 r;
-  float* out = &r.x;
-  for (int j = 0; j < 4; ++j) {
-    out[j] = p.x * m.m[0][j] + p.y * m.m[1][j] + p.z * m.m[2][j] + p.w * m.m[3][j];
-  }
-  return r;
-}
 // (d.x, d.y, d.z) x the upper 3x3; w 0.
 inline Vector4 TransformDirection(const Vector4& d, const Matrix44& m) {
   return {d.x * m.m[0][0] + d.y * m.m[1][0] + d.z * m.m[2][0],

@@ -77,8 +77,8 @@ void TransformShape(S_SHAPE_CYLINDER* cylinder, const Matrix44& m) {
 }
 
 void TransformPair(Vector4 pair[2], const Matrix44& m) {
-  pair[0] = geom::TransformRow(pair[0], m);
-  pair[1] = geom::TransformRow(pair[1], m);
+  pair[0] = RowTimes(pair[0], m);
+  pair[1] = RowTimes(pair[1], m);
 }
 
 void TranslateTriangle(S_SHAPE_TRIANGLE* triangle, const Vector4& t) {

@@ -97,7 +97,7 @@ void S_VIEW_FRUSTUM::GetCorners(Vector4 out[8]) const {
       out[i] = {0.0f, 0.0f, 0.0f, 1.0f};
       continue;
     }
-    out[i] = geom::TransformRow(rhs, inverse);
+    out[i] = RowTimes(rhs, inverse);
   }
 }
 

@@ -15,6 +15,13 @@ inline Matrix44 MatrixProduct(const Matrix44& a, const Matrix44& b) {
   gfx9::D3DXMatrixMultiply(&out, &a, &b);
   return out;
 }
+// The row vector v (all four components) times m.
+inline Vector4 RowTimes(const Vector4& v, const Matrix44& m) {
+  return {v.x * m.m[0][0] + v.y * m.m[1][0] + v.z * m.m[2][0] + v.w * m.m[3][0],
+          v.x * m.m[0][1] + v.y * m.m[1][1] + v.z * m.m[2][1] + v.w * m.m[3][1],
+          v.x * m.m[0][2] + v.y * m.m[1][2] + v.z * m.m[2][2] + v.w * m.m[3][2],
+          v.x * m.m[0][3] + v.y * m.m[1][3] + v.z * m.m[2][3] + v.w * m.m[3][3]};
+}
 // The identity, by value.
 inline Matrix44 IdentityMatrix44() {
   Matrix44 out{};

@@ -21,12 +21,6 @@ uint32_t CascadeShaderCount(uint32_t variant) {
   return variant < std::size(kCascadeVariantCounts) ? kCascadeVariantCounts[variant] : 1u;
 }
 
-Vector4 CascadeRowTimes(const Vector4& v, const Matrix44& m) {
-  Vector4 out{};
-  TransformVector4(&out, m, v);
-  return out;
-}
-
 }  // namespace
 
 CCascadeShadowMapper* CCascadeShadowMapper::Create(IMemoryAllocator* allocator,
@@ -353,8 +347,8 @@ bool CCascadeShadowMapper::ApplyToShader(IShadowReceiver& shader) {
     } else {
       shader.BindArray(draw_slot::vLPlane, planes_, 12);
       for (uint32_t i = 0; i < count; ++i) {
-        planes_[2 * i] = CascadeRowTimes(FilterBasisU(), t[i]);
-        planes_[2 * i + 1] = CascadeRowTimes(FilterBasisV(), t[i]);
+        planes_[2 * i] = RowTimes(FilterBasisU(), t[i]);
+        planes_[2 * i + 1] = RowTimes(FilterBasisV(), t[i]);
       }
       uint32_t rows = 2 * k;
       if ((mode & 4) != 0) {
@@ -366,7 +360,7 @@ bool CCascadeShadowMapper::ApplyToShader(IShadowReceiver& shader) {
           Matrix44 inverse{};
           if (gfx9::D3DXMatrixInverse(&inverse, nullptr, &t[i]) == nullptr)
             inverse = NullShadowMatrix();
-          planes_[2 * k + i] = CascadeRowTimes(FilterLightDirection(), inverse);
+          planes_[2 * k + i] = RowTimes(FilterLightDirection(), inverse);
         }
         rows = std::min(2 * k + count, 12u);
         shader.SetSampleCount(GetSampleCountValue());

@@ -28,13 +28,7 @@ float PlaneDot(const Vector4& plane, const Vector4& point) {
   return plane.x * point.x + plane.y * point.y + plane.z * point.z + plane.w * point.w;
 }
 
-void TransformVector4(Vector4* out, const Matrix44& m, const Vector4& v) {
-  const Vector4 in = v;
-  *out = {in.x * m.m[0][0] + in.y * m.m[1][0] + in.z * m.m[2][0] + in.w * m.m[3][0],
-          in.x * m.m[0][1] + in.y * m.m[1][1] + in.z * m.m[2][1] + in.w * m.m[3][1],
-          in.x * m.m[0][2] + in.y * m.m[1][2] + in.z * m.m[2][2] + in.w * m.m[3][2],
-          in.x * m.m[0][3] + in.y * m.m[1][3] + in.z * m.m[2][3] + in.w * m.m[3][3]};
-}
+void TransformVector4(Vector4* out, const Matrix44& m, const Vector4& v) { *out = RowTimes(v, m); }
 
 void ToPoint(const Vector4& in, Vector4* out) { *out = {in.x, in.y, in.z, 1.0f}; }
 

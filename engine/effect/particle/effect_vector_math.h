@@ -21,15 +21,7 @@ inline Vector4 Scale(const Vector4& a, float s) { return {a.x * s, a.y * s, a.z 
 inline Vector4 Cross(const Vector4& a, const Vector4& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x, 0.0f};
 }
-// The row vector v (all four components) times m.
-inline Vector4 RowTimes(const Vector4& v, const Matrix44& m) {
-  Vector4 r;
-  float* out = &r.x;
-  for (int j = 0; j < 4; ++j) {
-    out[j] = v.x * m.m[0][j] + v.y * m.m[1][j] + v.z * m.m[2][j] + v.w * m.m[3][j];
-  }
-  return r;
-}
+using ::RowTimes;
 inline Vector4 MatrixRow(const Matrix44& m, int i) {
   return {m.m[i][0], m.m[i][1], m.m[i][2], m.m[i][3]};
 }
