@@ -287,23 +287,41 @@ const S_PASS_RECORD* CShader::PassRecordAt(int32_t pass) const {
   return library_->PassRecord(indices_, technique_, static_cast<uint32_t>(pass));
 }
 
-bool CShader::ApplyPass(int32_t index) {
+bool CShader::PassPrograms(int32_t index, const CShaderBindingList** vertex,
+                           const CShaderBindingList** pixel) {
   if (!library_) return false;
   if ((flags_ & kCreatePrograms) && !CreateCombinationPrograms()) return false;
   const S_PASS_RECORD* record = PassRecordAt(index);
   if (!record) return false;
-  const CShaderBindingList* vertex = nullptr;
-  const CShaderBindingList* pixel = nullptr;
+  *vertex = nullptr;
+  *pixel = nullptr;
   if (record->vertexProgram >= 0) {
-    vertex = GetVertexProgram(static_cast<uint32_t>(record->vertexProgram));
-    if (!vertex) return false;
+    *vertex = GetVertexProgram(static_cast<uint32_t>(record->vertexProgram));
+    if (!*vertex) return false;
   }
   if (record->pixelProgram >= 0) {
-    pixel = GetPixelProgram(static_cast<uint32_t>(record->pixelProgram));
-    if (!pixel) return false;
+    *pixel = GetPixelProgram(static_cast<uint32_t>(record->pixelProgram));
+    if (!*pixel) return false;
   }
+  return true;
+}
+
+bool CShader::ApplyPass(int32_t index) {
+  const CShaderBindingList* vertex = nullptr;
+  const CShaderBindingList* pixel = nullptr;
+  if (!PassPrograms(index, &vertex, &pixel)) return false;
   manager_->SetVertexProgram(vertex);
   manager_->SetPixelProgram(pixel);
+  return true;
+}
+
+bool CShader::BeginPassWholeLayout(int32_t index) {
+  MakePassResourcesCurrent(index);
+  const CShaderBindingList* vertex = nullptr;
+  const CShaderBindingList* pixel = nullptr;
+  if (!PassPrograms(index, &vertex, &pixel)) return false;
+  manager_->BindWholeLayout(vertex, pixel);
+  currentPass_ = index;
   return true;
 }
 

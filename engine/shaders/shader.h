@@ -116,6 +116,9 @@ class CShader : public CResource, public IShaderHook {
   virtual uint32_t GetPassCount();
   virtual void EndPasses() {}
   virtual bool BeginPass(int32_t index);
+  // Begins a pass whose programs read every block where the whole layout of the blocks puts
+  // it: the programs are bound with the blocks attached to that layout, not to their bindings.
+  bool BeginPassWholeLayout(int32_t index);
   virtual void EndPass() { currentPass_ = -1; }
   virtual void CommitChanges();
   // The model layer's hook (code, values, name); false when the code means nothing here.
@@ -159,6 +162,9 @@ class CShader : public CResource, public IShaderHook {
   // The programs of the passes of the current combination.
   bool CreateCombinationPrograms();
   bool ApplyPass(int32_t index);
+  // The pass's programs (null for a stage without one); false for a missing record or program.
+  bool PassPrograms(int32_t index, const CShaderBindingList** vertex,
+                    const CShaderBindingList** pixel);
 
   // ---- Variations and materials -------------------------------------------------------
   // colours: diffuse, ambient, specular, emissive. False when no variation fits exactly.

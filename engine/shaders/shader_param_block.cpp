@@ -818,4 +818,48 @@ bool CShaderParamBlock::ClaimLayout(const gfx9::ID3DXConstantTable* table, bool 
   return true;
 }
 
+void CShaderParamBlock::AttachLayout(bool pixel, uint32_t base) {
+  constexpr uint32_t kFloatRegisterSet = 2;
+  const uint8_t stage = pixel ? kParamPixel : kParamVertex;
+  const uint32_t limit = pixel ? kLayoutPixelRegisters : kLayoutVertexRegisters;
+  uint32_t place = base;
+  for (uint32_t i = 0; i < slotCount_; ++i) {
+    S_SHADER_PARAM_SLOT& s = Slots()[i];
+    if ((pixel ? s.pixelPosition : s.vertexPosition) < 0) continue;
+    gfx9::D3DXHANDLE& handle = pixel ? s.pixelHandle : s.vertexHandle;
+    uint16_t& code = pixel ? s.pixelRegister : s.vertexRegister;
+    uint16_t& declared = pixel ? s.pixelDeclared : s.vertexDeclared;
+    const S_SHADER_PARAM_ENTRY* entry = Entry(i);
+    handle = nullptr;
+    if (!entry || !(entry->flags & stage) || !LaidOut(i)) {
+      code = kNoRegister;
+      declared = 0;
+      RefreshUseBit(i);
+      continue;
+    }
+    const uint32_t rows = LayoutRowsOf(*entry);
+    const uint32_t elementRows = entry->type == ShaderParamType::Matrix ? 4u : 1u;
+    // Only what the stage's register file holds is sent: the program reads no further.
+    const uint32_t fit = place < limit ? (limit - place) / elementRows : 0;
+    const auto elements = static_cast<uint16_t>(std::min(rows / elementRows, fit));
+    place += rows;
+    if (elements == 0) {
+      code = kNoRegister;
+      declared = 0;
+      RefreshUseBit(i);
+      continue;
+    }
+    const auto at = static_cast<uint16_t>(kFloatRegisterSet * 4096 + (place - rows));
+    if (code != at) {
+      code = at;
+      s.firstChanged = 0;
+      s.changedCount = std::min<uint16_t>(s.count, elements);
+      if (s.storage != ParamStorage::None) SetChanged(i);
+    }
+    declared = elements;
+    RefreshUseBit(i);
+  }
+  (pixel ? pixelProgram_ : vertexProgram_) = nullptr;
+}
+
 }  // namespace obgl

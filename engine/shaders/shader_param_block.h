@@ -215,6 +215,13 @@ class CShaderParamBlock {
   // registers no earlier claim took. Claims them when it accepts; a null table reads nothing.
   bool ClaimLayout(const gfx9::ID3DXConstantTable* table, bool pixel, uint32_t base,
                    ShaderRegisterUsage& usage) const;
+  // Attaches a stage to the whole layout at `base` instead of a program's bindings: every
+  // laid-out parameter of the stage on the four-float registers of its place (for programs
+  // whose overlap test accepted that layout). A parameter that moves is sent again.
+  // Parameters (or their elements) past the stage's register file get no register.
+  static constexpr uint32_t kLayoutVertexRegisters = 256;
+  static constexpr uint32_t kLayoutPixelRegisters = 224;
+  void AttachLayout(bool pixel, uint32_t base);
 
   // Index of the parameter called `name`, -1 when absent.
   int32_t FindParam(const char* name) const;

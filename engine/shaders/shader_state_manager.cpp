@@ -220,6 +220,25 @@ void CShaderStateManager::SetProgram(bool pixel, const CShaderBindingList* progr
   }
 }
 
+void CShaderStateManager::BindWholeLayout(const CShaderBindingList* vertex,
+                                          const CShaderBindingList* pixel) {
+  for (const bool stage : {false, true}) {
+    uint32_t base = 0;
+    for (uint32_t position = 0; position < 5 + kExtraBlockCount; ++position) {
+      CShaderParamBlock* block = Block(position);
+      if (!block) continue;
+      block->AttachLayout(stage, base);
+      base += block->RegisterCount(stage);
+    }
+    reattach_[stage] = true;
+  }
+  vertexProgram_ = vertex;
+  pixelProgram_ = pixel;
+  device_->SetVertexShader(static_cast<CDX9HLVertexShader*>(vertex ? vertex->Program() : nullptr));
+  device_->SetPixelShader(static_cast<CDX9HLPixelShader*>(pixel ? pixel->Program() : nullptr));
+  if (pixel && device_->GetBoundPixelShader() != pixel->Program()) pixelProgram_ = nullptr;
+}
+
 void CShaderStateManager::SetVertexProgram(const CShaderBindingList* program) {
   SetProgram(false, program);
 }

@@ -96,6 +96,10 @@ class CShaderStateManager final : public CSafeResource {
   void SetBlockVector(uint32_t position, uint32_t slot, const Vector4& value);
   void SetVertexProgram(const CShaderBindingList* program);
   void SetPixelProgram(const CShaderBindingList* program);
+  // Binds both programs with every block attached to the whole layout of the blocks (each at
+  // the sum of the register counts before it) instead of the programs' bindings; the next
+  // program bound through SetVertexProgram / SetPixelProgram attaches the blocks to it again.
+  void BindWholeLayout(const CShaderBindingList* vertex, const CShaderBindingList* pixel);
   const CShaderBindingList* VertexProgram() const { return vertexProgram_; }
   const CShaderBindingList* PixelProgram() const { return pixelProgram_; }
   // The next program of each stage re-attaches every block (after another user of the

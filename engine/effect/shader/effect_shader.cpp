@@ -384,7 +384,10 @@ bool COBGLEffectShaderBase::SelectPass(int32_t pass) {
   if (pass < 0 || static_cast<uint32_t>(pass) >= GetPassCount()) return false;
   const S_PASS_RECORD* record = PassRecordAt(pass);
   if (!record || record->vertexProgram < 0 || record->pixelProgram < 0) return false;
-  return BeginPass(pass);
+  const auto t = static_cast<uint32_t>(pass);
+  const uint32_t bit = t < kMaxPassSetPasses ? 1u << (t % 32) : 0u;
+  const bool direct = bit != 0 && (directVertex_[t / 32] & bit) && (directPixel_[t / 32] & bit);
+  return direct ? BeginPassWholeLayout(pass) : BeginPass(pass);
 }
 
 const S_DX9_GD_TEX_RECORD* COBGLEffectShaderBase::BatchTexture(

@@ -125,7 +125,8 @@ class COBGLEffectShaderBase : public IEffectShader, public CShader {
   void OnBind(uint32_t stage, const void* texture, const void* option) override;
   uint32_t DepthKind() const { return depthKind_; }
   // Binds the pass's vertex and pixel programs; false past the technique's passes or for a
-  // pass without both programs.
+  // pass without both programs. A pass of both direct sets binds with the blocks attached to
+  // their whole layout, which its programs read.
   bool SelectPass(int32_t pass);
   // The world matrices the passes read (three constant registers each): a pending change of
   // the transforms' world matrix array is cut to the first `count` matrices.
