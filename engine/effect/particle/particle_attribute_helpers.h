@@ -93,8 +93,15 @@ inline bool ElementHolds(const void* element, int offset, int bytes) {
 }
 // A frame animation controller of the element (entries 120, 136, 137 hold self-relative
 // links to the records), null when none.
+// Whether the element's record has the frame-animation controller `entry`: a mesh element
+// (type 7) keeps its levels of detail where controllers 1 and 2 would be.
+inline bool ElementHasController(const void* element, int entry) {
+  if (!ElementHolds(element, ElementEntryOffset(entry), 4)) return false;
+  return RecordU32(element, 4) != 7 ||
+         (entry != kElementController1Entry && entry != kElementController2Entry);
+}
 inline const S_FRAME_ANIMATION* ElementController(const void* element, int entry) {
-  if (!ElementHolds(element, ElementEntryOffset(entry), 4)) return nullptr;
+  if (!ElementHasController(element, entry)) return nullptr;
   return static_cast<const S_FRAME_ANIMATION*>(RelativeTarget(element, ElementEntryOffset(entry)));
 }
 

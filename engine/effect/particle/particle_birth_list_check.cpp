@@ -94,7 +94,7 @@ struct BirthListCheck {
            image.Holds(templateOffset, static_cast<std::uint32_t>(end));
   }
   bool Controller(int entry) const {
-    if (!ElementHolds(element, ElementEntryOffset(entry), 4)) return true;
+    if (!ElementHasController(element, entry)) return true;
     const std::uint32_t field =
         elementOffset + static_cast<std::uint32_t>(ElementEntryOffset(entry));
     std::int32_t rel = 0;

@@ -626,5 +626,37 @@ TEST(ParticleBirthList, AttachedObjectStepGivesTheParticleAFreshRenderHandle) {
   EXPECT_EQ(renderer.references, 0);
 }
 
+// A mesh element keeps its level mode, count and threshold table where the sprite types keep
+// frame-animation controllers 1 and 2: the header steps do not take those words for
+// controllers there, while a sprite with the same words is refused.
+TEST(ParticleBirthList, AMeshElementsLevelsOfDetailAreNoFrameAnimations) {
+  for (const std::uint32_t type : {0u, 7u}) {
+    SCOPED_TRACE(type);
+    fixtures::EffectPool pool;
+    fixtures::EffectDataBuilder b;
+    const auto levels = b.NewLabel();
+    b.Align(4);
+    b.Bind(levels);
+    for (int i = 0; i < 8; ++i) b.PutU32(0xA5A5A5A5u);
+    fp::ElementSpec e;
+    e.type = type;
+    e.particleBytes = 256;
+    e.templateBytes.assign(256, 0);
+    e.birthList = {{0, 4}};
+    e.controller1 = levels;
+    e.controller2 = levels;
+    const std::uint32_t at = fp::PutParticleElement(b, e);
+    const std::vector<std::uint8_t> bytes = b.Bytes();
+    const S_EFFECT_RECORD_CHECK checks[] = {{VerifyParticleBirthList, at, e.particleBytes}};
+    const CEffectDataImage image = CEffectDataImage::Load(pool.Allocator(), bytes, checks);
+    EXPECT_EQ(static_cast<bool>(image), type == 7);
+    if (image) {
+      const auto* element = image.Bytes() + at;
+      EXPECT_EQ(ElementController(element, kElementController1Entry), nullptr);
+      EXPECT_EQ(ElementController(element, kElementController2Entry), nullptr);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace obgl
