@@ -590,6 +590,7 @@ bool CStageRoot::WaitShadowWorker() {
   if (!shadowChannel_->Apply(shadowMapper_, shadowWork_)) return false;
   ++shadowJobsApplied_;
   if (shadowMapper_->GetActiveMask() != 0) ++shadowJobsWithCasters_;
+  if (FrameInputs().passTrace != nullptr) FrameInputs().passTrace->push_back("Shadow:Apply");
   return true;
 }
 
