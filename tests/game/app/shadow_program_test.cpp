@@ -6,12 +6,15 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <filesystem>
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/shadow/shadow_map_channel.h"
 #include "engine/shadow/shadow_map_result.h"
+#include "fixtures/map/demo_stage_data.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/screen_base.h"
@@ -32,6 +35,15 @@ class ShadowProgram : public StartupProgram {
   void TearDown() override {
     StartupProgram::TearDown();
     CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kShadows, shadowsBefore_);
+  }
+  // The demo data with the whole map, as the program's demo carries it.
+  const std::filesystem::path& DataTemplate() override {
+    static const CCachedDataFolder folder("shadow_program_data", [](const std::string& at) {
+      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
+      return fixtures::WriteUiResourceArchives(at, files) &&
+             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at);
+    });
+    return folder.Path();
   }
   // One main-loop frame the pacing draws.
   void RunDrawnFrame() {
@@ -122,6 +134,7 @@ TEST_F(ShadowProgram, EveryStrategyViewFramePostsOneShadowJobThatItsDrawApplies)
       << log.substr(at, 100);
   EXPECT_EQ(logPosted, total);
   EXPECT_EQ(logApplied, total);
+  RecordProperty("shadow_jobs_with_casters", int(withCasters));
 }
 
 }  // namespace
