@@ -10,6 +10,7 @@
 #include "engine/shadow/cascade_lsp_shadow_mapper.h"
 #include "engine/shadow/cascade_shadow_mapper.h"
 #include "engine/shadow/cube_shadow_mapper.h"
+#include "engine/shadow/dual_paraboloid_shadow_mapper.h"
 #include "engine/shadow/lsp_shadow_mapper.h"
 #include "engine/shadow/shadow_allocation.h"
 #include "engine/shadow/shadow_mapper.h"
@@ -577,6 +578,42 @@ bool CCascadeLSPShadowMapChannel::Apply(CShadowMapper* mapper, CShadowMapChannel
   ApplyLight(*cascade, in.lightKind, in.lightDescription);
   cascade->SetFilterRadius(cascade->GetFilterRadius());
   cascade->SetFitted(true);
+  return true;
+}
+
+// ---- dual paraboloid ----
+
+CDualParaboloidShadowMapChannel* CDualParaboloidShadowMapChannel::Create(
+    const S_SHADOW_CHANNEL_DESC& desc, IMemoryAllocator* allocator) {
+  return CreateKind<CDualParaboloidShadowMapChannel>(desc, allocator, 0, nullptr);
+}
+
+bool CDualParaboloidShadowMapChannel::CopySettings(CShadowMapper& mapper, void* snapshot) {
+  auto* paraboloid = dynamic_cast<CDualParaboloidShadowMapper*>(&mapper);
+  if (paraboloid == nullptr) return false;
+  auto* out = static_cast<S_DUAL_PARABOLOID_SHADOW_SNAPSHOT*>(snapshot);
+  *out = S_DUAL_PARABOLOID_SHADOW_SNAPSHOT{};
+  out->minimumNear = paraboloid->ParaboloidState().minimumNear;
+  return true;
+}
+
+bool CDualParaboloidShadowMapChannel::Apply(CShadowMapper* mapper,
+                                            CShadowMapChannelResult* result) {
+  auto* paraboloid = dynamic_cast<CDualParaboloidShadowMapper*>(mapper);
+  if (paraboloid == nullptr || result == nullptr || result->Snapshot() == nullptr ||
+      result->SnapshotBytes() != sizeof(S_DUAL_PARABOLOID_SHADOW_SNAPSHOT))
+    return false;
+  const auto& in = *static_cast<const S_DUAL_PARABOLOID_SHADOW_SNAPSHOT*>(result->Snapshot());
+  paraboloid->SetActiveMask(in.activeMask);
+  paraboloid->SetMasks(in.hemisphereMask, in.casterMask);
+  for (uint32_t h = 0; h < kDualParaboloidHemispheres; ++h) {
+    if ((in.casterMask & (1u << h)) != 0)
+      paraboloid->SetHemisphereMatrices(h, in.views[h], in.viewProjections[h]);
+  }
+  if (in.casterMask != 0) {
+    paraboloid->SetShadowMatrix(in.shadowMatrix);
+    paraboloid->SetParaboloidLight(in.light);
+  }
   return true;
 }
 

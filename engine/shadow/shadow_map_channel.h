@@ -256,4 +256,24 @@ class CCascadeShadowMapChannel final : public CShadowMapChannel {
   CCascadedShadowMapWorker worker_;
 };
 
+// Created by nothing in the program: no mapper of the system draws hemispheres yet.
+class CDualParaboloidShadowMapChannel final : public CShadowMapChannel {
+ public:
+  static constexpr uint32_t kViews = 2;
+  static CDualParaboloidShadowMapChannel* Create(const S_SHADOW_CHANNEL_DESC& desc,
+                                                 IMemoryAllocator* allocator);
+  // Into a dual-paraboloid mapper: the masks, the matrices of the hemispheres that took
+  // casters, the shadow matrix and the depth mapping.
+  bool Apply(CShadowMapper* mapper, CShadowMapChannelResult* result) override;
+
+ private:
+  friend class CShadowMapChannel;
+  CDualParaboloidShadowMapChannel(IMemoryAllocator* allocator, uint32_t casterCapacity)
+      : CShadowMapChannel(allocator, casterCapacity, kViews,
+                          sizeof(S_DUAL_PARABOLOID_SHADOW_SNAPSHOT)) {}
+  bool CopySettings(CShadowMapper& mapper, void* snapshot) override;
+  CShadowMapWorkerBase& Worker() override { return worker_; }
+  CDualParaboloidShadowMapWorker worker_;
+};
+
 }  // namespace obgl

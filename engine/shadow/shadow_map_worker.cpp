@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <utility>
 
 #include "engine/shadow/shadow_caster_collectors.h"
@@ -363,6 +364,51 @@ ShadowWorkerCasterFunction CCubeShadowMapWorker::GetCasterFunction(EShadowLightK
 bool CCubeShadowMapWorker::TestFace(CShadowMapWorkerBase& worker, uint32_t view,
                                     const Matrix44& box, float* depth) {
   return static_cast<CCubeShadowMapWorker&>(worker).state_.TestCasterBoxFace(box, depth, view);
+}
+
+// ---- dual paraboloid ----
+
+bool CDualParaboloidShadowMapWorker::Prepare(const S_SHADOW_VIEW& job, const void* snapshot) {
+  if (job.lightKind != EShadowLightKind::kPoint || !CShadowMapWorkerBase::Prepare(job, snapshot))
+    return false;
+  state_.minimumNear = static_cast<const S_DUAL_PARABOLOID_SHADOW_SNAPSHOT*>(snapshot)->minimumNear;
+  return true;
+}
+
+void CDualParaboloidShadowMapWorker::BeginFit(const Matrix44* boxes) {
+  focused_ = state_.ResetForPointLight(job_);
+  if (focused_) state_.FocusDualParaboloid(job_, boxes);
+}
+
+void CDualParaboloidShadowMapWorker::FinishFit() {
+  if (focused_)
+    state_.BuildDualParaboloidMatrices(views_, viewProjections_, rangePair_, &shadowMatrix_,
+                                       &light_);
+}
+
+void CDualParaboloidShadowMapWorker::Store(void* snapshot) const {
+  auto* out = static_cast<S_DUAL_PARABOLOID_SHADOW_SNAPSHOT*>(snapshot);
+  std::copy(std::begin(viewProjections_), std::end(viewProjections_), out->viewProjections);
+  std::copy(std::begin(views_), std::end(views_), out->views);
+  out->shadowMatrix = shadowMatrix_;
+  out->light = light_;
+  out->hemisphereMask = focused_ ? state_.hemisphereMask : 0u;
+  out->casterMask = focused_ ? state_.casterMask : 0u;
+  out->activeMask = out->casterMask;
+}
+
+ShadowWorkerCasterFunction CDualParaboloidShadowMapWorker::GetCasterFunction(EShadowLightKind kind,
+                                                                             uint32_t view) const {
+  if (kind != EShadowLightKind::kPoint || !focused_ || view >= 2 ||
+      (state_.hemisphereMask & (1u << view)) == 0)
+    return nullptr;
+  return &CollectHemisphere;
+}
+
+bool CDualParaboloidShadowMapWorker::CollectHemisphere(CShadowMapWorkerBase& worker, uint32_t view,
+                                                       const Matrix44& box, float* depth) {
+  return static_cast<CDualParaboloidShadowMapWorker&>(worker).state_.CollectCasterInHemisphere(
+      box, depth, int(view));
 }
 
 // ---- cascaded orthographic ----

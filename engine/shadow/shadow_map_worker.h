@@ -10,6 +10,7 @@
 #include "engine/shadow/cascade_shadow_state.h"
 #include "engine/shadow/cube_shadow_state.h"
 #include "engine/shadow/directional_shadow_focus.h"
+#include "engine/shadow/dual_paraboloid_state.h"
 #include "engine/shadow/lsp_shadow_state.h"
 #include "engine/shadow/point_shadow_focus.h"
 #include "engine/shadow/shadow_view.h"
@@ -89,6 +90,17 @@ struct S_CASCADE_SHADOW_SNAPSHOT {
   uint32_t sliceCount = 2;
   int32_t stabilise = 0;
   float splits[kMaxCascadeShadowSlices]{};
+};
+
+struct S_DUAL_PARABOLOID_SHADOW_SNAPSHOT {
+  Matrix44 viewProjections[2]{};  // the face matrices, front then back
+  Matrix44 views[2]{};
+  Matrix44 shadowMatrix{};  // a copy of the front view-projection
+  S_DUAL_PARABOLOID_LIGHT light{};
+  uint32_t hemisphereMask = 0;
+  uint32_t casterMask = 0;
+  uint32_t activeMask = 0;
+  float minimumNear = 0.001f;  // setting
 };
 
 class CShadowMapWorkerBase {
@@ -231,6 +243,30 @@ class CCascadedShadowMapWorker final : public CShadowMapWorkerBase {
   Matrix44 matrices_[kMaxCascadeShadowSlices]{};
   Vector4 lightRecords_[kMaxCascadeShadowSlices][2]{};
   S_CASCADE_SELECT select_{};
+};
+
+// A point light's two hemispheres; a hemisphere the receivers do not need takes no caster,
+// and one without casters keeps the matrices of the last job that gave it some.
+class CDualParaboloidShadowMapWorker final : public CShadowMapWorkerBase {
+ public:
+  CDualParaboloidShadowMapWorker() : CShadowMapWorkerBase(2) {}
+  bool Prepare(const S_SHADOW_VIEW& job, const void* snapshot) override;
+  void BeginFit(const Matrix44* boxes) override;
+  void FinishFit() override;
+  void Store(void* snapshot) const override;
+  ShadowWorkerCasterFunction GetCasterFunction(EShadowLightKind kind, uint32_t view) const override;
+
+ private:
+  static bool CollectHemisphere(CShadowMapWorkerBase& worker, uint32_t view, const Matrix44& box,
+                                float* depth);
+
+  S_DUAL_PARABOLOID_STATE state_{};
+  bool focused_ = false;
+  Matrix44 views_[2]{};
+  Matrix44 viewProjections_[2]{};
+  Matrix44 shadowMatrix_{};
+  float rangePair_[2]{};
+  S_DUAL_PARABOLOID_LIGHT light_{};
 };
 
 // Runs one job on the worker: Prepare, the fit and every view's list into the job's result,

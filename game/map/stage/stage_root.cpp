@@ -166,11 +166,11 @@ int32_t CStageRoot::Start(bool threaded) {
   // A load in progress is not started again.
   if (loaderThread_ != nullptr) return 0;
   render_.SetStageRoot(this);
-  // The stage shaders take the water constants from the environment's current blocks.
-  StageMaterialSources sources;
+  // The stage shaders take the water constants from the environment's current blocks; the
+  // renderer's other sources (the grass factory, the snow cover) stay as it set them.
+  StageMaterialSources& sources = render_.Materials().Sources();
   sources.calmWater = &calmWater_;
   sources.streamWater = &streamWater_;
-  render_.Materials().SetSources(std::move(sources));
   const CRenderOptions& options = StageRenderOptions();
   obgl::CDX9GraphicsDevice* device = GetDevice();
   float aspect = 1.0f;
@@ -590,6 +590,7 @@ bool CStageRoot::WaitShadowWorker() {
   if (!shadowChannel_->Apply(shadowMapper_, shadowWork_)) return false;
   ++shadowJobsApplied_;
   if (shadowMapper_->GetActiveMask() != 0) ++shadowJobsWithCasters_;
+  if (FrameInputs().passTrace != nullptr) FrameInputs().passTrace->push_back("Shadow:Apply");
   return true;
 }
 

@@ -116,13 +116,18 @@ void CScreenStageHost::UpdateSeason() {
 
 void CScreenStageHost::UpdateRenderer(bool viewChanged) {
   CStageRoot* root = GetStageRoot();
+  if (root == nullptr) return;
   // Before the map is built there is nothing the renderer could bring up to date.
-  if (root == nullptr || root->Render().Built() == 0) return;
-  if (viewChanged) {
-    root->Render().RefreshVisibility(root->GetCamera());
-    ApplyEnvFog();
+  if (root->Render().Built() != 0) {
+    if (viewChanged) {
+      root->Render().RefreshVisibility(root->GetCamera());
+      ApplyEnvFog();
+    }
+    root->Render().Update();
   }
-  root->Render().Update();
+  // The shadow worker fits this frame's light to the camera just placed while the game steps;
+  // RenderFrame waits for it.
+  root->PrepareShadowMap();
 }
 
 void CScreenStageHost::UpdateEnvironment(double seconds) {
@@ -137,6 +142,9 @@ void CScreenStageHost::RenderFrame() {
   CStageRoot* root = GetStageRoot();
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   if (root == nullptr || device == nullptr) return;
+  // The fit posted at the frame's update reaches the mapper before the shadow pass draws; a
+  // failed wait leaves the mapper as the last frame left it.
+  root->WaitShadowWorker();
   root->Render().PrepareFrame();
   root->BeginFrameTargets(device);
   root->RenderFrame(device);

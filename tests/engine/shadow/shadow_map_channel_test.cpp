@@ -12,6 +12,7 @@
 #include "engine/shadow/cascade_lsp_shadow_mapper.h"
 #include "engine/shadow/cascade_shadow_mapper.h"
 #include "engine/shadow/cube_shadow_mapper.h"
+#include "engine/shadow/dual_paraboloid_shadow_mapper.h"
 #include "engine/shadow/lsp_shadow_mapper.h"
 #include "engine/shadow/shadow_map_channel.h"
 #include "engine/shadow/shadow_mapper.h"
@@ -304,6 +305,120 @@ TEST_F(ShadowMapChannelTest, CubeChannelAppliesTheFacesThatTookCasters) {
     faces |= snapshot->faceMask;
   }
   EXPECT_NE(faces, 0u);
+}
+
+TEST_F(ShadowMapChannelTest, DualParaboloidChannelAppliesTheRenderThreadFitBitForBit) {
+  auto* channel = Own(CDualParaboloidShadowMapChannel::Create(kStageShadowChannelDesc, &heap_));
+  ASSERT_NE(channel, nullptr);
+  auto* result = Own(channel->CreateResult(2, 100));
+  ASSERT_NE(result, nullptr);
+  EXPECT_EQ(result->ViewCount(), 2u);
+  auto* mapper = Own(CDualParaboloidShadowMapper::Create(&heap_));
+  ASSERT_NE(mapper, nullptr);
+  // The mapper's setting reaches the worker.
+  mapper->ParaboloidState().minimumNear = 0.25f;
+  fs::S_RANDOM_SCENE_OPTIONS options;
+  options.kind = EShadowLightKind::kPoint;
+  uint32_t hemispheres = 0;
+  for (uint32_t seed = 1; seed <= 20; ++seed) {
+    SCOPED_TRACE(seed);
+    fs::S_SHADOW_SCENE scene = fs::MakeRandomScene(seed, options);
+    scene.view.sortFlag = seed % 2;
+    ASSERT_TRUE(channel->Begin(mapper, result));
+    for (uint32_t i = 0; i < scene.view.receiverCount; ++i)
+      AddBoxMatrix(*channel, scene.boxes[i], 0);
+    for (uint32_t c = 0; c < scene.view.casterCount; ++c)
+      AddBoxMatrix(*channel, scene.Casters()[c], c + 1);
+    ASSERT_TRUE(
+        channel->KickPoint(scene.view.camera, scene.view.lightDescription, scene.view.sortFlag));
+    ASSERT_TRUE(channel->WaitForResult(result));
+    ASSERT_TRUE(channel->Apply(mapper, result));
+
+    // The same frame on this thread.
+    S_SHADOW_VIEW view = scene.view;
+    view.camera.eye.w = 1.0f;
+    view.camera.target.w = 1.0f;
+    S_DUAL_PARABOLOID_STATE state;
+    state.minimumNear = 0.25f;
+    ASSERT_TRUE(state.ResetForPointLight(view));
+    state.FocusDualParaboloid(view, scene.boxes.data());
+    std::vector<uint32_t> listed[2];
+    for (int h = 0; h < 2; ++h) {
+      if ((state.hemisphereMask & (1u << h)) == 0) continue;
+      for (uint32_t c = 0; c < scene.view.casterCount; ++c) {
+        float distance = 0.0f;
+        if (state.CollectCasterInHemisphere(scene.Casters()[c], &distance, h))
+          listed[h].push_back(c + 1);
+      }
+    }
+    Matrix44 views[2]{}, viewProjections[2]{}, first{};
+    float range[2]{};
+    S_DUAL_PARABOLOID_LIGHT light{};
+    state.BuildDualParaboloidMatrices(views, viewProjections, range, &first, &light);
+
+    EXPECT_EQ(mapper->GetHemisphereMask(), state.hemisphereMask);
+    EXPECT_EQ(mapper->GetCasterMask(), state.casterMask);
+    EXPECT_EQ(mapper->GetActiveMask(), state.casterMask);
+    for (uint32_t h = 0; h < 2; ++h) {
+      SCOPED_TRACE(h);
+      ASSERT_EQ(result->ViewCounts()[h], listed[h].size());
+      if (scene.view.sortFlag == 0) {
+        for (uint32_t i = 0; i < listed[h].size(); ++i) EXPECT_EQ(result->List(h)[i], listed[h][i]);
+      } else {
+        const float* distances = channel->Distances() + result->ViewStarts()[h];
+        for (uint32_t i = 1; i < listed[h].size(); ++i) EXPECT_LE(distances[i - 1], distances[i]);
+      }
+      if ((state.casterMask & (1u << h)) == 0) continue;
+      EXPECT_TRUE(ChannelSameBits(&mapper->GetHemisphereView(h), &views[h], sizeof(Matrix44)));
+      EXPECT_TRUE(ChannelSameBits(&mapper->GetHemisphereViewProjection(h), &viewProjections[h],
+                                  sizeof(Matrix44)));
+    }
+    if (state.casterMask != 0) {
+      EXPECT_TRUE(ChannelSameBits(&mapper->GetShadowMatrix(), &first, sizeof(Matrix44)));
+      EXPECT_TRUE(ChannelSameBits(&mapper->GetParaboloidLight(), &light, sizeof(light)));
+    }
+    hemispheres |= state.casterMask;
+  }
+  // The scenes gave casters to both hemispheres.
+  EXPECT_EQ(hemispheres, kFrontHemisphereBit | kBackHemisphereBit);
+}
+
+TEST_F(ShadowMapChannelTest, TheDualParaboloidChannelTakesOnlyPointLightsAndItsOwnMapper) {
+  auto* channel = Own(CDualParaboloidShadowMapChannel::Create(kStageShadowChannelDesc, &heap_));
+  ASSERT_NE(channel, nullptr);
+  auto* result = Own(channel->CreateResult(2, 100));
+  auto* mapper = Own(CDualParaboloidShadowMapper::Create(&heap_));
+  ASSERT_TRUE(result != nullptr && mapper != nullptr);
+  const fs::S_SHADOW_SCENE scene = fs::MakeRandomScene(3, {});
+  const struct {
+    const char* name;
+    EShadowLightKind kind;
+  } refused[] = {{"directional", EShadowLightKind::kDirectional},
+                 {"spot", EShadowLightKind::kSpot}};
+  uint32_t completed = 0;
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(channel->Begin(mapper, result));
+    AddBoxMatrix(*channel, scene.boxes[0], 0);
+    AddBoxMatrix(*channel, scene.Casters()[0], 1);
+    const bool kicked =
+        c.kind == EShadowLightKind::kDirectional
+            ? channel->KickDirectional(scene.view.camera, scene.view.lightDescription, 0)
+            : channel->KickSpot(
+                  scene.view.camera,
+                  fs::SpotLightDescription({0, 20, 0, 1}, {0, -1, 0, 0}, 50.0f, 0.5f).data(), 0);
+    ASSERT_TRUE(kicked);
+    // Refused, the job still completes, with empty lists and nothing to apply.
+    ASSERT_TRUE(channel->WaitForResult(result));
+    EXPECT_EQ(channel->CompletedJobs(), ++completed);
+    EXPECT_EQ(result->ViewCounts()[0] + result->ViewCounts()[1], 0u);
+  }
+  // A mapper of another kind is refused at Begin and at Apply.
+  CShadowMapper* plain = Mapper();
+  EXPECT_FALSE(channel->Begin(plain, result));
+  EXPECT_FALSE(channel->Apply(plain, result));
+  auto* cube = Own(CCubeShadowMapper::Create(&heap_));
+  EXPECT_FALSE(channel->Begin(cube, result));
 }
 
 TEST_F(ShadowMapChannelTest, ARefusedLightKindStillSignalsTheDoneEvent) {

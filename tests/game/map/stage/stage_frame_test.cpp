@@ -29,6 +29,7 @@
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/stage_env_table.h"
 #include "game/map/stage/stage_root.h"
+#include "game/map/view/screen_base.h"
 #include "game/save/system_config.h"
 #include "tests/engine/shaders/shader_fixture.h"
 #include "tests/game/map/stage/stage_frame_data.h"
@@ -488,6 +489,46 @@ TEST_F(StageFrameTest, EachPreparedFramePostsOneShadowJobThatIsAppliedAfterTheWa
   EXPECT_TRUE(root_->PrepareShadowMap());
   EXPECT_TRUE(root_->WaitShadowWorker());
   EXPECT_EQ(mapper->GetTargetWidth(), 2048);
+}
+
+// The game views' host posts the frame's fit at the renderer update and applies it at the start
+// of the frame, before the shadow pass draws with the mapper.
+TEST_F(StageFrameTest, TheViewHostPostsTheShadowJobAtTheUpdateAndAppliesItBeforeTheShadowPass) {
+  ASSERT_NE(root_->ShadowChannel(), nullptr);
+  ASSERT_EQ(obgl::CDX9GraphicsDevice::GetDevice(), device_);
+  CScreenStageHost* installed = SetScreenStageHost(nullptr);
+  CScreenStageHost& host = GetScreenStageHost();
+  for (uint32_t frame = 1; frame <= 3; ++frame) {
+    SCOPED_TRACE(frame);
+    trace_.clear();
+    host.UpdateRenderer(frame == 1);
+    EXPECT_EQ(root_->ShadowJobsPosted(), frame);
+    EXPECT_EQ(root_->ShadowJobsApplied(), frame - 1);
+    ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+    host.RenderFrame();
+    device_->EndFrame();
+    EXPECT_EQ(root_->ShadowJobsApplied(), frame);
+    EXPECT_FALSE(root_->ShadowWork()->IsPending());
+    // The first pass of the frame is the shadow pass.
+    const auto kick = std::find(trace_.begin(), trace_.end(), "Shadow:Kick");
+    const auto apply = std::find(trace_.begin(), trace_.end(), "Shadow:Apply");
+    const auto pass = std::find_if(trace_.begin(), trace_.end(), [](const std::string& entry) {
+      return entry.starts_with("Pass:");
+    });
+    ASSERT_NE(pass, trace_.end());
+    EXPECT_EQ(*pass, "Pass:0:nofog");
+    EXPECT_LT(kick, apply);
+    EXPECT_LT(apply, pass);
+  }
+  // Without shadows the update posts nothing and the frame has nothing to wait for.
+  options_->shadow = 0;
+  host.UpdateRenderer(false);
+  ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+  host.RenderFrame();
+  device_->EndFrame();
+  EXPECT_EQ(root_->ShadowJobsPosted(), 3u);
+  EXPECT_EQ(root_->ShadowJobsApplied(), 3u);
+  SetScreenStageHost(installed);
 }
 
 TEST_F(StageFrameTest, TheShadowRangeFollowsTheCameraAndIsClampedToItsFarDistance) {

@@ -251,6 +251,12 @@ TEST_F(StageRootTest, AnUnthreadedStartSetsTheCameraAndTheViewportAndInitialises
   EXPECT_FLOAT_EQ(m(3, 3), 1.0f);
   EXPECT_FLOAT_EQ(m(0, 1) + m(0, 2) + m(0, 3) + m(1, 0) + m(2, 3), 0.0f);
   EXPECT_EQ(root.Render().StageRoot(), &root);
+  // The start gives the materials the water blocks and keeps the renderer's own sources.
+  const StageMaterialSources& sources = root.Render().Materials().Sources();
+  EXPECT_EQ(sources.calmWater, &root.CalmWater());
+  EXPECT_EQ(sources.streamWater, &root.StreamWater());
+  EXPECT_TRUE(bool(sources.grassFactory));
+  EXPECT_NE(sources.snowCover, nullptr);
 }
 
 TEST_F(StageRootTest, InitializeCreatesTheSceneContextsQueuesBlocksAndModules) {
