@@ -4,12 +4,16 @@
 // box, the strategy camera flies to the battle and zooms in, the battle camera zooms over the
 // battle ground, the battle is fought to its end, the camera comes back and the armies'
 // soldiers have changed; the program's log follows the battle's states and tells its outcome.
+// While the battle runs the battle camera zooms down to the meadow of the battle ground and
+// back: the grass blocks around it build and sway in the wind (the log counts them), and the
+// drawn frame shows the grass over the ground.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <span>
 #include <string>
@@ -29,6 +33,7 @@
 #include "game/army/butai_step.h"
 #include "game/battle/ai/kaisen_ai.h"
 #include "game/battle/kaisen_scene.h"
+#include "game/map/stage/stage_root.h"
 #include "game/map/view/screen_base.h"
 #include "game/save/system_config.h"
 #include "game/save/system_options.h"
@@ -76,6 +81,11 @@ constexpr std::int32_t kFastestSpeed = 3;
 constexpr float kApproachDistance = 12.0f;
 constexpr float kBattleDistance = 128.0f;
 constexpr float kReturnDistance = 24.0f;
+// The battle camera's look at the grass: zoomed down this close (the grass grows within 40
+// units of the eye), kept there so many frames, then zoomed back to the battle distance.
+constexpr float kGrassLookDistance = 16.0f;
+constexpr std::int32_t kGrassZoomMs = 500;
+constexpr std::int32_t kGrassLookFrames = 60;
 
 // The presentation in front of the program's: the questions the rules ask are noted, so that
 // the box answerer knows which question its box shows.
@@ -134,6 +144,62 @@ class BattleBoxAnswerer final : public INestedFrameHost {
   const AskedQuestions& questions_;
   std::int32_t age_ = 0;
 };
+
+// The stage's frame drawn once more and read back (red, green, blue, opaque); empty when it
+// cannot be.
+fixtures::FrameImage DrawStageFrame() {
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  CScreenBase* view = GetRootScreenBase();
+  CStageRoot* root = GetStageRoot();
+  fixtures::FrameImage frame;
+  if (view == nullptr || root == nullptr ||
+      !device->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
+                          screen_base::kMapClearColour, 1.0f, 0))
+    return frame;
+  root->BeginPostEffect(device);
+  view->RenderStage();
+  const ScreenSizeRecord screen = GetScreenSize();
+  std::vector<std::uint8_t> bgra(std::size_t(screen.width) * std::size_t(screen.height) * 4);
+  const bool read = device->ReadRenderTarget(bgra.data(), std::uint32_t(bgra.size()), 0,
+                                             screen.width * 4) == bgra.size();
+  device->EndFrame();
+  if (!read) return frame;
+  frame = {std::uint32_t(screen.width), std::uint32_t(screen.height), std::move(bgra)};
+  for (std::size_t i = 0; i < frame.rgba.size(); i += 4) {
+    std::swap(frame.rgba[i], frame.rgba[i + 2]);
+    frame.rgba[i + 3] = 0xFF;
+  }
+  return frame;
+}
+
+// The share of the frame's lower half (every 8th pixel each way) whose green stands clear of
+// its red and blue: the grass program's green, where the battle ground is purple and mauve.
+double GrassShare(const fixtures::FrameImage& frame) {
+  std::int32_t green = 0, all = 0;
+  for (std::uint32_t y = frame.height / 2; y < frame.height; y += 8)
+    for (std::uint32_t x = 0; x < frame.width; x += 8, ++all) {
+      const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + x) * 4];
+      green += p[1] > p[0] + 24 && p[1] > p[2] + 24;
+    }
+  return all == 0 ? 0.0 : double(green) / double(all);
+}
+
+// The log's grass lines: the blocks built and the wind phase of each.
+struct GrassLine {
+  std::int32_t built = 0;
+  double phase = 0.0;
+};
+std::vector<GrassLine> GrassLines(const std::string& log) {
+  std::vector<GrassLine> lines;
+  const std::string head = "grass: ";
+  for (std::size_t at = log.find(head); at != std::string::npos; at = log.find(head, at + 1)) {
+    GrassLine line;
+    if (std::sscanf(log.c_str() + at, "grass: %d blocks built, wind phase %lf", &line.built,
+                    &line.phase) == 2)
+      lines.push_back(line);
+  }
+  return lines;
+}
 
 // Where one of the scene's cameras looks from and how far.
 struct CameraLook {
@@ -327,6 +393,38 @@ class FieldBattleProgram : public StartupProgram {
   bool optionsSaved_ = false;
 };
 
+// Once the battle runs, the battle camera zooms down to the grass, stays a while and zooms
+// back; the frames as it starts and before it goes back are drawn again and kept.
+class GrassLook {
+ public:
+  explicit GrassLook(bool drawn) : drawn_(drawn) {}
+  void Step(bool running) {
+    if (!running || frames_ > kGrassLookFrames) return;
+    ISimBattleView& view = GetSimBattleView();
+    if (frames_ == 0) {
+      if (drawn_) bare = DrawStageFrame();
+      view.ZoomSceneCamera(ISimBattleView::SceneCamera::kBattle, kGrassLookDistance, kGrassZoomMs);
+      close = false;
+    }
+    const CameraLook look = LookOf(ISimBattleView::SceneCamera::kBattle);
+    close = close || std::abs(look.distance - kGrassLookDistance) < 0.5f;
+    if (frames_ == kGrassLookFrames) {
+      if (drawn_) grassy = DrawStageFrame();
+      view.ZoomSceneCamera(ISimBattleView::SceneCamera::kBattle, kBattleDistance, kGrassZoomMs);
+    }
+    ++frames_;
+  }
+  bool Done() const { return frames_ > kGrassLookFrames; }
+
+  fixtures::FrameImage bare, grassy;
+  // The camera came down to the grass.
+  bool close = false;
+
+ private:
+  bool drawn_;
+  std::int32_t frames_ = 0;
+};
+
 float FlatDistance(const WorldPoint& a, const WorldPoint& b) {
   return std::hypot(a.x - b.x, a.z - b.z);
 }
@@ -373,10 +471,13 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   EXPECT_TRUE(questions_->answered.back()) << "the question box was answered";
   const std::int32_t soldiersBefore[] = {armies_[0]->GetSoldiers(), armies_[1]->GetSoldiers()};
 
-  // The battle to its end, the strategy camera followed while it flies and zooms in.
+  // The battle to its end, the strategy camera followed while it flies and zooms in, the
+  // battle camera's look at the grass once the battle runs.
+  GrassLook grass(drawn);
   for (frame = 0; frame < kBattleFrames && states_.back() != kKaisenIdle; ++frame) {
     RunFrames(1);
     const std::int32_t state = scene.GetState();
+    grass.Step(state == kKaisenRunning && battleLook_.distance >= 0.0f);
     if (state != kKaisenApproach && state != kKaisenDeploy) continue;
     const CameraLook look = LookOf(ISimBattleView::SceneCamera::kStrategy);
     if (approachLook_.distance < 0.0f || look.distance < approachLook_.distance)
@@ -399,6 +500,8 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   EXPECT_LT(FlatDistance(approachLook_.position, scene.BattlePoint()), 2.0f);
   EXPECT_NEAR(approachLook_.distance, kApproachDistance, 1.0f);
   EXPECT_NEAR(battleLook_.distance, kBattleDistance, 0.5f);
+  ASSERT_TRUE(grass.Done()) << "the battle ended before the look at the grass";
+  EXPECT_TRUE(grass.close) << "the battle camera did not come down to the grass";
   EXPECT_NEAR(settleLook_.distance, kReturnDistance, 0.5f);
   for (frame = 0; frame < kReturnFrames &&
                   GetSimBattleView().IsSceneCameraMoving(ISimBattleView::SceneCamera::kStrategy);
@@ -418,6 +521,26 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
     EXPECT_NE(log.find("field battle: state " + std::to_string(state) + "\n"), std::string::npos)
         << state;
   EXPECT_NE(log.find("field battle: outcome: side 1 wins\n"), std::string::npos);
+
+  // The grass of the battle ground's meadow built around the camera close to it, and the
+  // wind's phase moved on between the frames the log counted blocks in.
+  const std::vector<GrassLine> lines = GrassLines(log);
+  ASSERT_GE(lines.size(), 2u) << log;
+  std::int32_t most = 0;
+  for (const GrassLine& line : lines) most = std::max(most, line.built);
+  EXPECT_GT(most, 0);
+  EXPECT_NE(lines.front().phase, lines.back().phase);
+  // The camera went back: the last count is 0.
+  EXPECT_EQ(lines.back().built, 0);
+  if (!drawn) return;
+  // Drawn, the grass's green covers most of the ground under the camera close to it; before
+  // it came down only the trees showed green.
+  ASSERT_FALSE(grass.bare.rgba.empty());
+  ASSERT_FALSE(grass.grassy.rgba.empty());
+  fixtures::WriteFramePng("field_battle_ground_frame", grass.bare);
+  fixtures::WriteFramePng("field_battle_grass_frame", grass.grassy);
+  EXPECT_LT(GrassShare(grass.bare), 0.2);
+  EXPECT_GT(GrassShare(grass.grassy), 0.5);
 }
 
 }  // namespace
