@@ -28,6 +28,7 @@
 #include "game/map/view/small_map_screen.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/turn/game_state.h"
+#include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace app_test {
@@ -59,37 +60,6 @@ class CloudProgram : public StartupProgram {
              fixtures::WriteDemoScenarioFiles(at) && fixtures::WriteAppCursorFiles(at);
     });
     return folder.Path();
-  }
-  void RunDrawnFrames(int count) {
-    for (int frame = 0; frame < count; ++frame) {
-      CSceneManager::Instance().RequestRedraw();
-      plat::os::AdvanceTestClockMs(16);
-      app_->RunFrame(app_->GetMessageRecord());
-    }
-  }
-  // One frame of the root view's stage as the render body draws it, read back.
-  static fixtures::FrameImage DrawAndRead() {
-    obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-    CScreenBase* view = GetRootScreenBase();
-    fixtures::FrameImage frame;
-    if (view == nullptr ||
-        !device->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
-                            screen_base::kMapClearColour, 1.0f, 0))
-      return frame;
-    GetStageRoot()->BeginPostEffect(device);
-    view->RenderStage();
-    const ScreenSizeRecord screen = GetScreenSize();
-    std::vector<std::uint8_t> bgra(std::size_t(screen.width) * std::size_t(screen.height) * 4);
-    const bool read = device->ReadRenderTarget(bgra.data(), std::uint32_t(bgra.size()), 0,
-                                               screen.width * 4) == bgra.size();
-    device->EndFrame();
-    if (!read) return frame;
-    frame = {std::uint32_t(screen.width), std::uint32_t(screen.height), std::move(bgra)};
-    for (std::size_t i = 0; i < frame.rgba.size(); i += 4) {
-      std::swap(frame.rgba[i], frame.rgba[i + 2]);
-      frame.rgba[i + 3] = 0xFF;
-    }
-    return frame;
   }
 };
 
@@ -130,7 +100,7 @@ TEST_F(CloudProgram, TheStrategyViewShowsTheCloudSheetOverTheDomeItLiesOn) {
   }
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
-  RunDrawnFrames(2);
+  RunRedrawnFrames(*app_, 2);
   CScreenBase* view = GetRootScreenBase();
   ASSERT_NE(view, nullptr) << Describe();
   ASSERT_TRUE(view->IsKindOf(small_map_screen::kTypeId));
@@ -159,7 +129,7 @@ TEST_F(CloudProgram, TheStrategyViewShowsTheCloudSheetOverTheDomeItLiesOn) {
   device->D3DDevice()->GetRenderState(gfx9::D3DRENDERSTATETYPE::D3DRS_SRGBWRITEENABLE, &writeState);
   device->D3DDevice()->GetSamplerState(0, gfx9::D3DSAMPLERSTATETYPE::D3DSAMP_SRGBTEXTURE,
                                        &textureState);
-  const fixtures::FrameImage frame = DrawAndRead();
+  const fixtures::FrameImage frame = ReadRootStageFrame();
   ASSERT_FALSE(frame.rgba.empty());
   std::int32_t sheetDraws = 0;
   bool srgbWrite = writeState != 0, srgbTexture = textureState != 0;
@@ -186,7 +156,7 @@ TEST_F(CloudProgram, TheStrategyViewShowsTheCloudSheetOverTheDomeItLiesOn) {
   const float rate = plane->OpacityRate();
   plane->SetOpacityRate(0.0f);
   plane->SetOpacity(0.0f);
-  const fixtures::FrameImage bare = DrawAndRead();
+  const fixtures::FrameImage bare = ReadRootStageFrame();
   plane->SetOpacityRate(rate);
   plane->SetOpacity(opacity);
   ASSERT_EQ(bare.rgba.size(), frame.rgba.size());
@@ -268,12 +238,12 @@ TEST_F(CloudProgram, TheStrategyViewShowsTheCloudSheetOverTheDomeItLiesOn) {
   camera.SetDistance(camera.GetZoomLevelDistance(kCloudHighestZoomLevel));
   ASSERT_EQ(camera.GetZoomLevel(), kCloudHighestZoomLevel);
   view->InvalidateCamera();
-  RunDrawnFrames(2);
+  RunRedrawnFrames(*app_, 2);
   ASSERT_GT(GetStageRoot()->GetCamera().eye.y, plane->DomeTop());
-  const fixtures::FrameImage far = DrawAndRead();
+  const fixtures::FrameImage far = ReadRootStageFrame();
   plane->SetOpacityRate(0.0f);
   plane->SetOpacity(0.0f);
-  const fixtures::FrameImage farBare = DrawAndRead();
+  const fixtures::FrameImage farBare = ReadRootStageFrame();
   plane->SetOpacityRate(rate);
   plane->SetOpacity(opacity);
   ASSERT_FALSE(far.rgba.empty());

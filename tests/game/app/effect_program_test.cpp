@@ -23,6 +23,7 @@
 #include "game/map/view/small_map_screen.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/turn/game_state.h"
+#include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace app_test {
@@ -50,39 +51,6 @@ class EffectProgram : public StartupProgram {
              fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at);
     });
     return folder.Path();
-  }
-  // Frames the pacing draws: the strategy view steps and draws the stage's effects in each.
-  void RunDrawnFrames(int count) {
-    for (int frame = 0; frame < count; ++frame) {
-      CSceneManager::Instance().RequestRedraw();
-      plat::os::AdvanceTestClockMs(16);
-      app_->RunFrame(app_->GetMessageRecord());
-    }
-  }
-  // One frame as the render body draws it (the root view's stage, then its effects), read back.
-  static fixtures::FrameImage DrawAndRead() {
-    obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-    CScreenBase* view = GetRootScreenBase();
-    fixtures::FrameImage frame;
-    if (view == nullptr ||
-        !device->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
-                            screen_base::kMapClearColour, 1.0f, 0))
-      return frame;
-    GetStageRoot()->BeginPostEffect(device);
-    view->RenderStage();
-    view->DrawStageEffects();
-    const ScreenSizeRecord screen = GetScreenSize();
-    std::vector<std::uint8_t> bgra(std::size_t(screen.width) * std::size_t(screen.height) * 4);
-    const bool read = device->ReadRenderTarget(bgra.data(), std::uint32_t(bgra.size()), 0,
-                                               screen.width * 4) == bgra.size();
-    device->EndFrame();
-    if (!read) return frame;
-    frame = {std::uint32_t(screen.width), std::uint32_t(screen.height), std::move(bgra)};
-    for (std::size_t i = 0; i < frame.rgba.size(); i += 4) {
-      std::swap(frame.rgba[i], frame.rgba[i + 2]);
-      frame.rgba[i + 3] = 0xFF;
-    }
-    return frame;
   }
 };
 
@@ -125,7 +93,7 @@ TEST_F(EffectProgram, AnEffectPlayedAtTheBaseShowsOnTheMapAndTheLogCountsTheLaye
   if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
-  RunDrawnFrames(2);
+  RunRedrawnFrames(*app_, 2);
   CScreenBase* view = GetRootScreenBase();
   ASSERT_NE(view, nullptr) << Describe();
   ASSERT_TRUE(view->IsKindOf(small_map_screen::kTypeId));
@@ -144,11 +112,11 @@ TEST_F(EffectProgram, AnEffectPlayedAtTheBaseShowsOnTheMapAndTheLogCountsTheLaye
   const Vector4 at{xz.x, GetStageRoot()->Render().GetSurfaceHeightAt(xz.x, xz.y) + kBaseEffectLift,
                    xz.y, 1.0f};
   fixtures::FrameImage before;
-  if (drawn) before = DrawAndRead();
+  if (drawn) before = ReadRootStageFrame(/*withEffects=*/true);
   CMapEffect* effect = effects.PlayAt(kBaseEffectKind, at, this, 0);
   ASSERT_NE(effect, nullptr);
   // Past the layers' first report in the log, while the strategy view draws.
-  RunDrawnFrames(16);
+  RunRedrawnFrames(*app_, 16);
   ASSERT_TRUE(effect->IsPlaying());
   const obgl::CDX9EffectDisplayList* list = effects.DisplayList(0);
   ASSERT_NE(list, nullptr);
@@ -170,7 +138,7 @@ TEST_F(EffectProgram, AnEffectPlayedAtTheBaseShowsOnTheMapAndTheLogCountsTheLaye
   EXPECT_GT(layer3[1], 0u);
 
   if (!drawn) return;
-  const fixtures::FrameImage frame = DrawAndRead();
+  const fixtures::FrameImage frame = ReadRootStageFrame(/*withEffects=*/true);
   ASSERT_FALSE(frame.rgba.empty());
   fixtures::WriteFramePng("map_effect_at_base_frame", frame);
   std::int32_t x = 0, y = 0;

@@ -52,6 +52,7 @@
 #include "game/world/world.h"
 #include "platform/os/clock.h"
 #include "tests/game/app/cached_data_folder.h"
+#include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace app_test {
@@ -144,33 +145,6 @@ class BattleBoxAnswerer final : public INestedFrameHost {
   const AskedQuestions& questions_;
   std::int32_t age_ = 0;
 };
-
-// The stage's frame drawn once more and read back (red, green, blue, opaque); empty when it
-// cannot be.
-fixtures::FrameImage DrawStageFrame() {
-  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-  CScreenBase* view = GetRootScreenBase();
-  CStageRoot* root = GetStageRoot();
-  fixtures::FrameImage frame;
-  if (view == nullptr || root == nullptr ||
-      !device->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
-                          screen_base::kMapClearColour, 1.0f, 0))
-    return frame;
-  root->BeginPostEffect(device);
-  view->RenderStage();
-  const ScreenSizeRecord screen = GetScreenSize();
-  std::vector<std::uint8_t> bgra(std::size_t(screen.width) * std::size_t(screen.height) * 4);
-  const bool read = device->ReadRenderTarget(bgra.data(), std::uint32_t(bgra.size()), 0,
-                                             screen.width * 4) == bgra.size();
-  device->EndFrame();
-  if (!read) return frame;
-  frame = {std::uint32_t(screen.width), std::uint32_t(screen.height), std::move(bgra)};
-  for (std::size_t i = 0; i < frame.rgba.size(); i += 4) {
-    std::swap(frame.rgba[i], frame.rgba[i + 2]);
-    frame.rgba[i + 3] = 0xFF;
-  }
-  return frame;
-}
 
 // The share of the frame's lower half (every 8th pixel each way) whose green stands clear of
 // its red and blue: the grass program's green, where the battle ground is purple and mauve.
@@ -402,14 +376,14 @@ class GrassLook {
     if (!running || frames_ > kGrassLookFrames) return;
     ISimBattleView& view = GetSimBattleView();
     if (frames_ == 0) {
-      if (drawn_) bare = DrawStageFrame();
+      if (drawn_) bare = ReadRootStageFrame();
       view.ZoomSceneCamera(ISimBattleView::SceneCamera::kBattle, kGrassLookDistance, kGrassZoomMs);
       close = false;
     }
     const CameraLook look = LookOf(ISimBattleView::SceneCamera::kBattle);
     close = close || std::abs(look.distance - kGrassLookDistance) < 0.5f;
     if (frames_ == kGrassLookFrames) {
-      if (drawn_) grassy = DrawStageFrame();
+      if (drawn_) grassy = ReadRootStageFrame();
       view.ZoomSceneCamera(ISimBattleView::SceneCamera::kBattle, kBattleDistance, kGrassZoomMs);
     }
     ++frames_;

@@ -21,6 +21,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
+#include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace app_test {
@@ -44,18 +45,11 @@ class ProgramRestart : public StartupProgram {
     ASSERT_FALSE(HasFatalFailure()) << Log();
     host_->script = {"New game", "Demo Land", "", "Start the game"};
     ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
-    RunStrategyFrames(3);
+    RunRedrawnFrames(*app_, 3);
     const CScreenBase* view = GetRootScreenBase();
     ASSERT_NE(view, nullptr) << Describe();
     ASSERT_TRUE(view->IsKindOf(small_map_screen::kTypeId));
     ASSERT_NE(GetStageRoot(), nullptr);
-  }
-  void RunStrategyFrames(int count) {
-    for (int frame = 0; frame < count; ++frame) {
-      CSceneManager::Instance().RequestRedraw();
-      plat::os::AdvanceTestClockMs(16);
-      app_->RunFrame(app_->GetMessageRecord());
-    }
   }
 };
 
@@ -104,7 +98,7 @@ TEST_F(ProgramRestart, TheNextProgramsFirstViewLooksAtItsBaseWithTheStageCameraF
   ASSERT_NE(away, nullptr) << "the demo map has no base away from the player's";
   const MapCell awayCell = RestartCellOfBase(*away);
   GetRootScreenBase()->LookAtBase(away);
-  RunStrategyFrames(3);
+  RunRedrawnFrames(*app_, 3);
   ExpectTheViewAndTheStageCameraAt(awayCell);
   Stop();
 

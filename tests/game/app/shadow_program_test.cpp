@@ -20,6 +20,7 @@
 #include "game/map/view/screen_base.h"
 #include "game/map/view/small_map_screen.h"
 #include "game/save/system_options.h"
+#include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace app_test {
@@ -45,36 +46,6 @@ class ShadowProgram : public StartupProgram {
     });
     return folder.Path();
   }
-  // One main-loop frame the pacing draws.
-  void RunDrawnFrame() {
-    CSceneManager::Instance().RequestRedraw();
-    plat::os::AdvanceTestClockMs(16);
-    app_->RunFrame(app_->GetMessageRecord());
-  }
-  // The root view's stage drawn as the render body draws it, read back.
-  static fixtures::FrameImage DrawAndRead() {
-    obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-    CScreenBase* view = GetRootScreenBase();
-    fixtures::FrameImage frame;
-    if (view == nullptr ||
-        !device->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
-                            screen_base::kMapClearColour, 1.0f, 0))
-      return frame;
-    GetStageRoot()->BeginPostEffect(device);
-    view->RenderStage();
-    const ScreenSizeRecord screen = GetScreenSize();
-    std::vector<std::uint8_t> bgra(std::size_t(screen.width) * std::size_t(screen.height) * 4);
-    const bool read = device->ReadRenderTarget(bgra.data(), std::uint32_t(bgra.size()), 0,
-                                               screen.width * 4) == bgra.size();
-    device->EndFrame();
-    if (!read) return frame;
-    frame = {std::uint32_t(screen.width), std::uint32_t(screen.height), std::move(bgra)};
-    for (std::size_t i = 0; i < frame.rgba.size(); i += 4) {
-      std::swap(frame.rgba[i], frame.rgba[i + 2]);
-      frame.rgba[i + 3] = 0xFF;
-    }
-    return frame;
-  }
 
   bool shadowsBefore_ = false;
 };
@@ -90,7 +61,7 @@ TEST_F(ShadowProgram, EveryStrategyViewFramePostsOneShadowJobThatItsDrawApplies)
   if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
-  RunDrawnFrame();
+  RunRedrawnFrames(*app_, 1);
   CScreenBase* view = GetRootScreenBase();
   ASSERT_NE(view, nullptr) << Describe();
   ASSERT_TRUE(view->IsKindOf(small_map_screen::kTypeId));
@@ -112,9 +83,9 @@ TEST_F(ShadowProgram, EveryStrategyViewFramePostsOneShadowJobThatItsDrawApplies)
   constexpr std::uint32_t kFrames = 3;
   for (std::uint32_t i = 1; i <= kFrames; ++i) {
     SCOPED_TRACE(i);
-    RunDrawnFrame();
+    RunRedrawnFrames(*app_, 1);
     EXPECT_EQ(stage->ShadowJobsPosted(), posted + i);
-    frame = DrawAndRead();
+    frame = ReadRootStageFrame();
     EXPECT_EQ(stage->ShadowJobsApplied(), stage->ShadowJobsPosted());
     EXPECT_FALSE(stage->ShadowWork()->IsPending());
   }

@@ -1,0 +1,60 @@
+// What the program tests that look at the running program's map share: main-loop frames the
+// pacing draws, and one frame of the root view's stage drawn as the render body draws it and
+// read back before it is presented.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "engine/gfx/graphics_device.h"
+#include "fixtures/gfx/png/frame_png.h"
+#include "game/app/hazu07app.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/screen_base.h"
+#include "game/scenes/scene_manager.h"
+#include "lib/owinsys/app/d3dapp.h"
+#include "platform/os/clock.h"
+
+namespace app_test {
+
+// `count` main-loop frames of 16 ms, each with a redraw asked for, so the pacing draws it.
+inline void RunRedrawnFrames(hazu07app& app, int count) {
+  for (int frame = 0; frame < count; ++frame) {
+    CSceneManager::Instance().RequestRedraw();
+    plat::os::AdvanceTestClockMs(16);
+    app.RunFrame(app.GetMessageRecord());
+  }
+}
+
+// The clear, the post-effect chain's begin and the root view's stage step (with the stage's
+// effects after it when asked), read back as RGBA with opaque alpha; empty without a view or
+// stage, or when the frame cannot begin or be read.
+inline fixtures::FrameImage ReadRootStageFrame(bool withEffects = false) {
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  CScreenBase* view = GetRootScreenBase();
+  CStageRoot* root = GetStageRoot();
+  fixtures::FrameImage frame;
+  if (device == nullptr || view == nullptr || root == nullptr ||
+      !device->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
+                          screen_base::kMapClearColour, 1.0f, 0))
+    return frame;
+  root->BeginPostEffect(device);
+  view->RenderStage();
+  if (withEffects) view->DrawStageEffects();
+  const ScreenSizeRecord screen = GetScreenSize();
+  std::vector<std::uint8_t> bgra(std::size_t(screen.width) * std::size_t(screen.height) * 4);
+  const bool read = device->ReadRenderTarget(bgra.data(), std::uint32_t(bgra.size()), 0,
+                                             screen.width * 4) == bgra.size();
+  device->EndFrame();
+  if (!read) return frame;
+  frame = {std::uint32_t(screen.width), std::uint32_t(screen.height), std::move(bgra)};
+  for (std::size_t i = 0; i < frame.rgba.size(); i += 4) {
+    std::swap(frame.rgba[i], frame.rgba[i + 2]);
+    frame.rgba[i + 3] = 0xFF;
+  }
+  return frame;
+}
+
+}  // namespace app_test
