@@ -9,35 +9,17 @@
 #include "engine/effect/effect_system.h"
 #include "fixtures/effect/chain_strip_scene.h"
 #include "fixtures/effect/effect_pool.h"
+#include "tests/engine/effect/effect_pixel_fixture.h"
 #include "tests/engine/effect/element_arena.h"
-#include "tests/engine/gfx/gl_device_test.h"
 
 namespace obgl {
 namespace {
 
 constexpr int kChainSide = 64;
 
-int ChainChannel(uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 255); }
-
-class ChainStripPixels : public testing::GlDeviceTest {
+class ChainStripPixels : public testing::EffectPixelTest {
  protected:
-  void SetUp() override {
-    GlDeviceTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(ResetBackBuffer(kChainSide, kChainSide));
-    const S_EFFECT_SYSTEM_PARAMS params{};
-    system_ = CEffectSystem::Create(device_, &params, &heap_);
-    ASSERT_NE(system_, nullptr);
-    list_ = system_->CreateDisplayList(256, 16, 2, &heap_, 0);
-    ASSERT_NE(list_, nullptr);
-    camera_.Setup(Vector4{0, 0, -10, 1}, Vector4{0, 0, 0, 1}, Vector4{0, 1, 0, 0}, 0.0f, 1.5707964f,
-                  1.0f, 100.0f, 1.0f, 1.0f);
-  }
-  void TearDown() override {
-    if (list_ != nullptr) list_->Release();
-    if (system_ != nullptr) system_->Release();
-    GlDeviceTest::TearDown();
-  }
+  ChainStripPixels() : EffectPixelTest(kChainSide, 256) {}
   void Project(float wx, float wy, int* x, int* y) const {
     const Matrix44& m = camera_.viewProjectionMatrix;
     const float cx = wx * m.m[0][0] + wy * m.m[1][0] + m.m[3][0];
@@ -54,15 +36,11 @@ class ChainStripPixels : public testing::GlDeviceTest {
   }
   bool Red(const std::vector<uint8_t>& frame, float wx, float wy) const {
     const uint32_t p = PixelOf(frame, wx, wy);
-    return ChainChannel(p, 16) >= 250 && ChainChannel(p, 8) <= 5 && ChainChannel(p, 0) <= 5;
+    return Channel(p, 16) >= 250 && Channel(p, 8) <= 5 && Channel(p, 0) <= 5;
   }
   bool Clear(const std::vector<uint8_t>& frame, float wx, float wy) const {
     return (PixelOf(frame, wx, wy) & 0xFFFFFFu) == 0;
   }
-
-  CEffectSystem* system_ = nullptr;
-  CDX9EffectDisplayList* list_ = nullptr;
-  CCamera camera_;
 };
 
 TEST_F(ChainStripPixels, AChainDrawsItsBandAlongItsNodes) {

@@ -15,7 +15,7 @@
 #include "engine/effect/effect_system.h"
 #include "fixtures/effect/effect_pool.h"
 #include "fixtures/effect/sprite_effect_files.h"
-#include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/effect/effect_pixel_fixture.h"
 
 namespace obgl {
 namespace {
@@ -23,27 +23,8 @@ namespace {
 constexpr int kDlSide = 64;
 constexpr uint32_t kRedArgb = 0xFFFF0000u;
 
-int DlChannel(uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 255); }
-
-class EffectDisplayListPixels : public testing::GlDeviceTest {
+class EffectDisplayListPixels : public testing::EffectPixelTest {
  protected:
-  void SetUp() override {
-    GlDeviceTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(ResetBackBuffer(kDlSide, kDlSide));
-    const S_EFFECT_SYSTEM_PARAMS params{};
-    system_ = CEffectSystem::Create(device_, &params, &heap_);
-    ASSERT_NE(system_, nullptr);
-    list_ = system_->CreateDisplayList(128, 16, 2, &heap_, 0);
-    ASSERT_NE(list_, nullptr);
-    camera_.Setup(Vector4{0, 0, -10, 1}, Vector4{0, 0, 0, 1}, Vector4{0, 1, 0, 0}, 0.0f, 1.5707964f,
-                  1.0f, 100.0f, 1.0f, 1.0f);
-  }
-  void TearDown() override {
-    if (list_ != nullptr) list_->Release();
-    if (system_ != nullptr) system_->Release();
-    GlDeviceTest::TearDown();
-  }
   // A sprite of material kind 0 on the white texture, 2 x 2 around `at`.
   static S_EFFECT_SPRITE_CMD Sprite(const Vector4& at, uint16_t blendIndex) {
     S_EFFECT_SPRITE_CMD sprite;
@@ -78,10 +59,6 @@ class EffectDisplayListPixels : public testing::GlDeviceTest {
     device_->EndFrame();
     return pixels;
   }
-
-  CEffectSystem* system_ = nullptr;
-  CDX9EffectDisplayList* list_ = nullptr;
-  CCamera camera_;
 };
 
 TEST_F(EffectDisplayListPixels, AnOpaqueRedSpriteIsRedAtItsProjectedCentreAndFollowsItsPlace) {
@@ -90,9 +67,9 @@ TEST_F(EffectDisplayListPixels, AnOpaqueRedSpriteIsRedAtItsProjectedCentreAndFol
   int x = 0, y = 0;
   Project(sprite.centre, &x, &y);
   const uint32_t centre = PixelAt(first, x, y);
-  EXPECT_NEAR(DlChannel(centre, 16), 255, 2);
-  EXPECT_NEAR(DlChannel(centre, 8), 0, 2);
-  EXPECT_NEAR(DlChannel(centre, 0), 0, 2);
+  EXPECT_NEAR(Channel(centre, 16), 255, 2);
+  EXPECT_NEAR(Channel(centre, 8), 0, 2);
+  EXPECT_NEAR(Channel(centre, 0), 0, 2);
   for (const auto& [cx, cy] :
        {std::pair{0, 0}, {kDlSide - 1, 0}, {0, kDlSide - 1}, {kDlSide - 1, kDlSide - 1}})
     EXPECT_EQ(PixelAt(first, cx, cy) & 0xFFFFFF, 0u) << cx << ", " << cy;
@@ -104,7 +81,7 @@ TEST_F(EffectDisplayListPixels, AnOpaqueRedSpriteIsRedAtItsProjectedCentreAndFol
   int mx = 0, my = 0;
   Project(sprite.centre, &mx, &my);
   ASSERT_GT(std::abs(mx - x), 6);
-  EXPECT_NEAR(DlChannel(PixelAt(moved, mx, my), 16), 255, 2);
+  EXPECT_NEAR(Channel(PixelAt(moved, mx, my), 16), 255, 2);
   EXPECT_EQ(PixelAt(moved, x, y) & 0xFFFFFF, 0u) << "the old place is clear";
 }
 
@@ -115,9 +92,9 @@ TEST_F(EffectDisplayListPixels, AnAdditiveSpriteOverGreyAddsItsRed) {
   int x = 0, y = 0;
   Project(sprite.centre, &x, &y);
   const uint32_t centre = PixelAt(frame, x, y);
-  EXPECT_NEAR(DlChannel(centre, 16), 255, 2);
-  EXPECT_NEAR(DlChannel(centre, 8), 64, 2);
-  EXPECT_NEAR(DlChannel(centre, 0), 64, 2);
+  EXPECT_NEAR(Channel(centre, 16), 255, 2);
+  EXPECT_NEAR(Channel(centre, 8), 64, 2);
+  EXPECT_NEAR(Channel(centre, 0), 64, 2);
   EXPECT_EQ(PixelAt(frame, 0, 0) & 0xFFFFFF, 0x404040u);
 }
 
@@ -182,9 +159,9 @@ TEST_F(EffectEmitterPixels, AnEmittedRedSpriteIsRedWhereTheEmitterIsAndMovesWith
   int x = 0, y = 0;
   Project(first, &x, &y);
   const uint32_t centre = PixelAt(frame, x, y);
-  EXPECT_NEAR(DlChannel(centre, 16), 255, 2);
-  EXPECT_NEAR(DlChannel(centre, 8), 0, 2);
-  EXPECT_NEAR(DlChannel(centre, 0), 0, 2);
+  EXPECT_NEAR(Channel(centre, 16), 255, 2);
+  EXPECT_NEAR(Channel(centre, 8), 0, 2);
+  EXPECT_NEAR(Channel(centre, 0), 0, 2);
   for (const auto& [cx, cy] :
        {std::pair{0, 0}, {kDlSide - 1, 0}, {0, kDlSide - 1}, {kDlSide - 1, kDlSide - 1}})
     EXPECT_EQ(PixelAt(frame, cx, cy) & 0xFFFFFF, 0u) << cx << ", " << cy;
@@ -198,9 +175,9 @@ TEST_F(EffectEmitterPixels, AnEmittedRedSpriteIsRedWhereTheEmitterIsAndMovesWith
   int mx = 0, my = 0;
   Project(moved, &mx, &my);
   ASSERT_GT(std::abs(mx - x), 6);
-  EXPECT_NEAR(DlChannel(PixelAt(after, mx, my), 16), 255, 2);
-  EXPECT_NEAR(DlChannel(PixelAt(after, mx, my), 8), 0, 2);
-  EXPECT_NEAR(DlChannel(PixelAt(after, x, y), 16), 255, 2);
+  EXPECT_NEAR(Channel(PixelAt(after, mx, my), 16), 255, 2);
+  EXPECT_NEAR(Channel(PixelAt(after, mx, my), 8), 0, 2);
+  EXPECT_NEAR(Channel(PixelAt(after, x, y), 16), 255, 2);
   // Halfway between the two places nothing was born.
   EXPECT_EQ(PixelAt(after, (x + mx) / 2, (y + my) / 2) & 0xFFFFFF, 0u);
 
@@ -209,7 +186,7 @@ TEST_F(EffectEmitterPixels, AnEmittedRedSpriteIsRedWhereTheEmitterIsAndMovesWith
   ASSERT_NE(there, nullptr);
   const std::vector<uint8_t> only =
       DrawEffects({there}, 0xFF000000u, "EffectEmitter_RedSpriteElsewhere");
-  EXPECT_NEAR(DlChannel(PixelAt(only, mx, my), 16), 255, 2);
+  EXPECT_NEAR(Channel(PixelAt(only, mx, my), 16), 255, 2);
   EXPECT_EQ(PixelAt(only, x, y) & 0xFFFFFF, 0u);
 }
 
@@ -222,9 +199,9 @@ TEST_F(EffectEmitterPixels, AnEmittedAdditiveSpriteOverGreyAddsItsRed) {
   int x = 0, y = 0;
   Project(at, &x, &y);
   const uint32_t centre = PixelAt(frame, x, y);
-  EXPECT_NEAR(DlChannel(centre, 16), 255, 2);
-  EXPECT_NEAR(DlChannel(centre, 8), 64, 2);
-  EXPECT_NEAR(DlChannel(centre, 0), 64, 2);
+  EXPECT_NEAR(Channel(centre, 16), 255, 2);
+  EXPECT_NEAR(Channel(centre, 8), 64, 2);
+  EXPECT_NEAR(Channel(centre, 0), 64, 2);
   EXPECT_EQ(PixelAt(frame, 0, 0) & 0xFFFFFF, 0x404040u);
 }
 

@@ -13,27 +13,18 @@
 #include "fixtures/effect/effect_pool.h"
 #include "fixtures/effect/effect_texture_set.h"
 #include "fixtures/effect/sprite_effect_files.h"
-#include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/effect/effect_pixel_fixture.h"
 
 namespace obgl {
 namespace {
 
 constexpr int kTsSide = 64;
 
-class EffectTextureSetPixels : public testing::GlDeviceTest {
+class EffectTextureSetPixels : public testing::EffectPixelTest {
  protected:
   void SetUp() override {
-    GlDeviceTest::SetUp();
+    EffectPixelTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(ResetBackBuffer(kTsSide, kTsSide));
-    const S_EFFECT_SYSTEM_PARAMS params{};
-    system_ = CEffectSystem::Create(device_, &params, &heap_);
-    ASSERT_NE(system_, nullptr);
-    list_ = system_->CreateDisplayList(128, 16, 2, &heap_, 0);
-    ASSERT_NE(list_, nullptr);
-    // Looking down +z at the origin from 10 units away.
-    camera_.Setup(Vector4{0, 0, -10, 1}, Vector4{0, 0, 0, 1}, Vector4{0, 1, 0, 0}, 0.0f, 1.5707964f,
-                  1.0f, 100.0f, 1.0f, 1.0f);
     const std::vector<uint8_t> file = fixtures::RedSpriteEffectFile();
     CByteArrayInputStream stream;
     stream.Open(file.data(), 0, static_cast<uint32_t>(file.size()));
@@ -42,9 +33,7 @@ class EffectTextureSetPixels : public testing::GlDeviceTest {
   }
   void TearDown() override {
     if (data_ != nullptr) data_->Release();
-    if (list_ != nullptr) list_->Release();
-    if (system_ != nullptr) system_->Release();
-    GlDeviceTest::TearDown();
+    EffectPixelTest::TearDown();
   }
   CDX9TexContext* LoadSet(uint32_t argb) {
     const std::vector<uint8_t> bytes = fixtures::EffectTextureSet(argb);
@@ -72,9 +61,6 @@ class EffectTextureSetPixels : public testing::GlDeviceTest {
     return PixelAt(pixels, kTsSide / 2, kTsSide / 2) & 0xFFFFFF;
   }
 
-  CEffectSystem* system_ = nullptr;
-  CDX9EffectDisplayList* list_ = nullptr;
-  CCamera camera_;
   fixtures::EffectPool pool_{2 * 1024 * 1024};
   CEffectData* data_ = nullptr;
 };

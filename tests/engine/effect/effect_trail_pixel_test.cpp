@@ -14,35 +14,20 @@
 #include "engine/effect/effect_system.h"
 #include "fixtures/effect/effect_pool.h"
 #include "fixtures/effect/moving_effect_files.h"
-#include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/effect/effect_pixel_fixture.h"
 
 namespace obgl {
 namespace {
 
 constexpr int kTrailSide = 64;
 
-int TrailChannel(uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 255); }
-
-class MovingEffectPixels : public testing::GlDeviceTest {
+class MovingEffectPixels : public testing::EffectPixelTest {
  protected:
-  void SetUp() override {
-    GlDeviceTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(ResetBackBuffer(kTrailSide, kTrailSide));
-    const S_EFFECT_SYSTEM_PARAMS params{};
-    system_ = CEffectSystem::Create(device_, &params, &heap_);
-    ASSERT_NE(system_, nullptr);
-    list_ = system_->CreateDisplayList(256, 16, 2, &heap_, 0);
-    ASSERT_NE(list_, nullptr);
-    camera_.Setup(Vector4{0, 0, -10, 1}, Vector4{0, 0, 0, 1}, Vector4{0, 1, 0, 0}, 0.0f, 1.5707964f,
-                  1.0f, 100.0f, 1.0f, 1.0f);
-  }
+  MovingEffectPixels() : EffectPixelTest(kTrailSide, 256) {}
   void TearDown() override {
     for (CEffectObject* object : objects_) object->Release();
     for (CEffectData* data : data_) data->Release();
-    if (list_ != nullptr) list_->Release();
-    if (system_ != nullptr) system_->Release();
-    GlDeviceTest::TearDown();
+    EffectPixelTest::TearDown();
   }
   // An effect of the file at the origin, stepped a second so that it births its particle.
   CEffectObject* Birth(const std::vector<uint8_t>& file) {
@@ -91,7 +76,7 @@ class MovingEffectPixels : public testing::GlDeviceTest {
         const int py = y + dy;
         if (px < 0 || py < 0 || px >= kTrailSide || py >= kTrailSide) continue;
         const uint32_t p = PixelAt(frame, px, py);
-        if (TrailChannel(p, 16) >= 250 && TrailChannel(p, 8) <= 5 && TrailChannel(p, 0) <= 5) {
+        if (Channel(p, 16) >= 250 && Channel(p, 8) <= 5 && Channel(p, 0) <= 5) {
           return true;
         }
       }
@@ -106,9 +91,6 @@ class MovingEffectPixels : public testing::GlDeviceTest {
   }
 
   fixtures::EffectPool pool_{2 * 1024 * 1024};
-  CEffectSystem* system_ = nullptr;
-  CDX9EffectDisplayList* list_ = nullptr;
-  CCamera camera_;
   std::vector<CEffectData*> data_;
   std::vector<CEffectObject*> objects_;
 };
