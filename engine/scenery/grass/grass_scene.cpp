@@ -536,8 +536,12 @@ bool CScene::IsCellVisible(uint32_t row, uint32_t column) const {
   const float cellWidth = CellWidth(), cellDepth = CellDepth();
   float low = flatMinimum_, high = flatMaximum_ + resource->MaximumHeight();
   if (!flat_) {
-    low = static_cast<float>(CellHeight(row, column)) * kGrassHeightUnit;
-    high = low + resource->MaximumHeight();
+    // The map keeps trunc(h / 100), so the ground lies within one unit of 100 of the stored
+    // value: above it when positive, below it when negative, either side of 0.
+    const int32_t stored = CellHeight(row, column);
+    low = static_cast<float>(stored > 0 ? stored : stored - 1) * kGrassHeightUnit;
+    high = static_cast<float>(stored < 0 ? stored : stored + 1) * kGrassHeightUnit +
+           resource->MaximumHeight();
   }
   const float minimum[3] = {static_cast<float>(column) * cellWidth, low,
                             static_cast<float>(row) * cellDepth};

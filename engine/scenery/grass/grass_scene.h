@@ -395,7 +395,8 @@ class CScene final : public CResource {
   uint32_t CellSeed(uint32_t row, uint32_t column) const;
   // The cell's neighbour bits (0 without edge blending).
   uint8_t NeighbourMask(uint32_t row, uint32_t column) const;
-  // Whether the cell's box lies inside the view volume.
+  // Whether the cell's box lies inside the view volume. Without flat heights the box spans
+  // every ground height the stored cell height stands for, up to the tallest grass above it.
   bool IsCellVisible(uint32_t row, uint32_t column) const;
 
  private:

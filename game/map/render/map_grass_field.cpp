@@ -1,8 +1,6 @@
 #include "game/map/render/map_grass_field.h"
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
 
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/streams.h"
@@ -178,30 +176,12 @@ std::int32_t CMapGrassField::LevelOf(std::span<const std::uint8_t> counts, std::
   return level;
 }
 
-void CMapGrassField::FitSceneHeights() {
-  // The ground's heights at the covered cells' corners: the terrain is planar between them.
-  // The far edge is read just inside it, where the terrain still answers.
-  const float sizeX = terrain_->GetCellSizeX(), sizeZ = terrain_->GetCellSizeZ();
-  const float endX = float(kCoveredCells) * sizeX, endZ = float(kCoveredCells) * sizeZ;
-  const auto corner = [](std::int32_t i, float size, float end) {
-    return std::min(float(i) * size, std::nextafter(end, 0.0f));
-  };
-  float lowest = std::numeric_limits<float>::max();
-  float highest = std::numeric_limits<float>::lowest();
-  for (std::int32_t z = 0; z <= kCoveredCells; ++z) {
-    for (std::int32_t x = 0; x <= kCoveredCells; ++x) {
-      const float h = terrain_->GetHeightAt(corner(x, sizeX, endX), corner(z, sizeZ, endZ));
-      lowest = std::min(lowest, h);
-      highest = std::max(highest, h);
-    }
-  }
-  scene_->SetFlatHeight(lowest, highest);
-}
-
 void CMapGrassField::Place(CRandomStream& random) {
   placed_ = 0;
   if (!scene_ || terrain_ == nullptr) return;
-  FitSceneHeights();
+  // The scene's cell heights read again from the ground: a field battle loads its terrain
+  // after the scene was made.
+  scene_->SetOrigin(Vector4{0.0f, 0.0f, 0.0f, 0.0f});
   // The grass cells of every block, in a byte array of the game heap for this placement.
   const std::size_t blocks = std::size_t(blocksX_) * std::size_t(blocksZ_);
   const HeapBlock memory(GameHeapAlloc(std::uint32_t(blocks), 0));

@@ -110,10 +110,8 @@ class CMapGrassField {
   // elements.
   void SetLevels(std::span<const std::span<const obgl::grass::S_GRASS_ELEMENT_PARAMETERS>> levels);
   // Decides every block's grass from the terrain; the neighbour fill's chance comes from the
-  // stream, so the map leaves the game's sequence alone. The scene's cull then tests every
-  // block between the lowest and the highest ground of the covered cells: its own height
-  // cache keeps heights in steps of 100 units, which would put every block of a battle
-  // ground (heights of a few tens of units) below the ground it stands on.
+  // stream, so the map leaves the game's sequence alone. The scene first takes the ground's
+  // heights afresh.
   void Place(CRandomStream& random);
   // Nothing is updated or drawn until the next Place.
   void Clear() { placed_ = 0; }
@@ -155,7 +153,6 @@ class CMapGrassField {
   using HeapBlock = std::unique_ptr<void, HeapBlockFree>;
 
   static bool CountsCells(std::int32_t row, std::int32_t column);
-  void FitSceneHeights();
   std::uint8_t GrassCells(std::int32_t row, std::int32_t column) const;
   std::int32_t LevelOf(std::span<const std::uint8_t> counts, std::int32_t row, std::int32_t column,
                        CRandomStream& random) const;

@@ -224,15 +224,23 @@ TEST_F(GrassSceneTest, CullKeepsTheNearestVisibleCellsOfABruteForceTest) {
       float distance;
       uint32_t cell;
     };
+    // Only cells meeting the volume's bounds across the ground are tested: the plane test
+    // alone keeps tall boxes off a corner of the volume.
+    S_SHAPE_AABB bounds;
+    frustum.GetCornerBounds(&bounds, nullptr);
     std::vector<Found> visible;
     for (uint32_t row = 0; row < 128; ++row) {
       for (uint32_t column = 0; column < 128; ++column) {
         const CGrassResource* resource = scene_->Resource(scene_->CellValue(row, column));
         if (resource == nullptr) continue;
-        const float low = scene_->CellHeight(row, column) * 100.0f;
+        // Every ground height h with trunc(h / 100) equal to the stored value.
+        const int16_t stored = scene_->CellHeight(row, column);
+        const float low = (stored <= 0 ? stored - 1 : stored) * 100.0f;
+        const float top = (stored >= 0 ? stored + 1 : stored) * 100.0f;
         const float lo[3] = {column * 100.0f, low, row * 100.0f};
-        const float hi[3] = {lo[0] + 100.0f, low + resource->MaximumHeight(), lo[2] + 100.0f};
-        bool outside = false;
+        const float hi[3] = {lo[0] + 100.0f, top + resource->MaximumHeight(), lo[2] + 100.0f};
+        bool outside = lo[0] > bounds.max.x || hi[0] <= bounds.min.x || lo[2] > bounds.max.z ||
+                       hi[2] <= bounds.min.z;
         for (const Vector4& p : frustum.planes) {
           bool allOut = true;
           for (int corner = 0; corner < 8 && allOut; ++corner) {
@@ -265,6 +273,39 @@ TEST_F(GrassSceneTest, CullKeepsTheNearestVisibleCellsOfABruteForceTest) {
     if (kept == 160 && visible.size() > 160 && visible[159].distance == visible[160].distance)
       continue;
     EXPECT_EQ(actual, expected) << "camera " << k;
+  }
+}
+
+float GrassLevelGround(float, float, void* height) { return *static_cast<float*>(height); }
+
+// A camera close above level ground, with the grass reaching less far than the nearest
+// multiple of 100 below (or above) the ground: the cell under it is still kept and built.
+TEST_F(GrassSceneTest, CullKeepsTheCellUnderACameraCloseAboveRaisedGround) {
+  constexpr float kEyeAbove = 30.0f, kReach = 40.0f;
+  const float grounds[] = {0.0f, 20.0f, 41.0f, 99.5f, 150.0f, 1234.0f, -20.0f, -150.0f, -99.5f};
+  for (float ground : grounds) {
+    SCOPED_TRACE(ground);
+    S_GRASS_SCENE_PARAMETERS p = GrassMapParameters();
+    p.maximumDistance = kReach;
+    Make(p);
+    scene_->SetKeepNearest(true);
+    scene_->SetHeightCallback(GrassLevelGround, &ground);
+    const uint8_t id = AddResource({GrassTestElement(4)});
+    for (uint32_t row = 0; row < 128; ++row)
+      for (uint32_t column = 0; column < 128; ++column) scene_->SetCellValue(row, column, id);
+    const float x = 64 * 100.0f + 50.0f, z = 64 * 100.0f + 50.0f;
+    scene_->SetCamera(GrassLookingDown(Vector4{x, ground + kEyeAbove, z - 1.0f, 1},
+                                       Vector4{x, ground, z, 1}, 5000.0f));
+    scene_->Cull(device_);
+
+    ASSERT_EQ(scene_->BlockCount(), 1u);
+    const CBlock* block = scene_->Block(0);
+    EXPECT_EQ(block->Row(), 64u);
+    EXPECT_EQ(block->Column(), 64u);
+    EXPECT_TRUE(block->IsBuilt());
+    EXPECT_GT(block->InstanceCount(), 0u);
+    scene_->Release();
+    scene_ = nullptr;
   }
 }
 

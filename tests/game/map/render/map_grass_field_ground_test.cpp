@@ -1,5 +1,6 @@
 // The field battle's grass over grounds that do not lie at height 0: whatever the ground's
-// height, the blocks under a camera looking down on it build, near the camera.
+// height, the blocks under a camera looking down on it build, near the camera, also when a
+// battle ground was switched in after the field was made.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -62,6 +63,30 @@ class MapGrassFieldGroundTest : public obgl::testing::ShaderTest,
     ShaderTest::TearDown();
   }
 
+  // Looks down on the case's block from above its ground: some block builds, and every
+  // block the scene holds lies within the grass's reach.
+  void ExpectBlocksUnderTheCamera() {
+    const GroundCase& c = GetParam();
+    const float x = (float(c.column) + 0.5f) * kGroundBlockSide;
+    const float z = (float(c.row) + 0.5f) * kGroundBlockSide;
+    const float ground = terrain_.GetHeightAt(x, z);
+    obgl::CCamera camera;
+    camera.Setup(Vector4{x, ground + kGroundCameraHeight, z - 0.01f, 1}, Vector4{x, ground, z, 1},
+                 Vector4{0, 1, 0, 0}, 0.0f, 0.9f, 1.0f, 1000.0f, 1.0f, 0.0f);
+    frame_.camera = camera;
+    field_.Update(frame_);
+
+    EXPECT_GT(field_.BuiltBlocks(), 0) << "ground at " << ground;
+    const obgl::grass::CScene& scene = *field_.Scene();
+    for (std::uint32_t i = 0; i < scene.BlockCount(); ++i) {
+      const obgl::grass::CBlock& block = *scene.Block(i);
+      const float dx = (float(block.Column()) + 0.5f) * kGroundBlockSide - x;
+      const float dz = (float(block.Row()) + 0.5f) * kGroundBlockSide - z;
+      EXPECT_LE(std::hypot(dx, dz), kGroundGrassReach + kGroundBlockSide)
+          << block.Row() << " " << block.Column();
+    }
+  }
+
   fixtures::TerrainBuilder builder_{256, 256, 32};
   CTerrainHeightField terrain_;
   obgl::CShader* shader_ = nullptr;
@@ -72,28 +97,25 @@ class MapGrassFieldGroundTest : public obgl::testing::ShaderTest,
 };
 
 TEST_P(MapGrassFieldGroundTest, TheBlocksUnderTheCameraBuildWhateverTheGroundsHeight) {
-  const GroundCase& c = GetParam();
   ASSERT_EQ(field_.Create(CStageRender::GrassDescription(), sources_), 1);
   field_.Place(random_);
   ASSERT_GT(field_.PlacedBlocks(), 0);
-  const float x = (float(c.column) + 0.5f) * kGroundBlockSide;
-  const float z = (float(c.row) + 0.5f) * kGroundBlockSide;
-  const float ground = terrain_.GetHeightAt(x, z);
-  obgl::CCamera camera;
-  camera.Setup(Vector4{x, ground + kGroundCameraHeight, z - 0.01f, 1}, Vector4{x, ground, z, 1},
-               Vector4{0, 1, 0, 0}, 0.0f, 0.9f, 1.0f, 1000.0f, 1.0f, 0.0f);
-  frame_.camera = camera;
-  field_.Update(frame_);
+  ExpectBlocksUnderTheCamera();
+}
 
-  EXPECT_GT(field_.BuiltBlocks(), 0) << "ground at " << ground;
-  const obgl::grass::CScene& scene = *field_.Scene();
-  for (std::uint32_t i = 0; i < scene.BlockCount(); ++i) {
-    const obgl::grass::CBlock& block = *scene.Block(i);
-    const float dx = (float(block.Column()) + 0.5f) * kGroundBlockSide - x;
-    const float dz = (float(block.Row()) + 0.5f) * kGroundBlockSide - z;
-    EXPECT_LE(std::hypot(dx, dz), kGroundGrassReach + kGroundBlockSide)
-        << block.Row() << " " << block.Column();
-  }
+// A field battle switches its ground in, at the battle's height scale (up to some 115 units),
+// after the field was made over the level strategy map.
+TEST_P(MapGrassFieldGroundTest, PlacingTakesTheBattleGroundSwitchedInAfterCreation) {
+  fixtures::TerrainBuilder before{256, 256, 32};
+  ASSERT_TRUE(terrain_.SwitchSlot(256, 256, before.Vertices().data(), before.Cells().data(),
+                                  before.WaterMap().data()));
+  ASSERT_EQ(field_.Create(CStageRender::GrassDescription(), sources_), 1);
+  terrain_.SetStage(TerrainStage::kBattle);
+  ASSERT_TRUE(terrain_.SwitchSlot(256, 256, builder_.Vertices().data(), builder_.Cells().data(),
+                                  builder_.WaterMap().data()));
+  field_.Place(random_);
+  ASSERT_GT(field_.PlacedBlocks(), 0);
+  ExpectBlocksUnderTheCamera();
 }
 
 INSTANTIATE_TEST_SUITE_P(
