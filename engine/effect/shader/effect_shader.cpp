@@ -11,6 +11,7 @@
 #include "engine/effect/fixed_func_effect_renderer.h"
 #include "engine/effect/shader/effect_stencil_draw.h"
 #include "engine/gfx/graphics_device.h"
+#include "engine/model/model_tables.h"
 #include "engine/scene/scene_context.h"
 #include "engine/shaders/shader_program.h"
 #include "engine/shaders/shader_state_manager.h"
@@ -26,6 +27,18 @@ constexpr uint32_t kEffectCullCounterClockwise = 3;
 // The blend word the distorting numbers draw with, and the second pass of state 24.
 constexpr uint32_t kEffectDistortBlend = 0x554400u;
 constexpr uint32_t kEffectDistortSecondBlend = 0x114400u;
+
+// The material every effect frame starts from: texture 0 of set 0 for the samplers of register
+// code 1, colour and alpha mode 4. The draw routines bind each batch's own textures after it.
+constexpr ModelMaterial EffectDefaultMaterial() {
+  ModelMaterial m;
+  m.textureCount = 1;
+  m.usedCount = 1;
+  m.sphereMapStage = -1;
+  m.textures[0] = {{0, 0, 1, 1, 4, 4}};
+  return m;
+}
+constexpr ModelMaterial kEffectDefaultMaterial = EffectDefaultMaterial();
 
 const S_EFFECT_BLEND_TABLES& TablesOf(const CDX9FixedFuncEffectRenderer& renderer) {
   return renderer.BlendTables() ? *renderer.BlendTables() : kEffectBlendTables;
@@ -329,6 +342,8 @@ bool COBGLEffectShaderBase::BeginEffectFrame(CDX9FixedFuncEffectRenderer& render
   if (manager)
     manager->Builtin(BuiltinBlock::Transforms)
         ->SetWorldMatrix(transform_slot::mL2W, 0, IdentityMatrix44());
+  SetMaterial(kEffectDefaultMaterial, nullptr, 0);
+  UpdateDirtyParams();
   whiteTexture_ = renderer.WhiteTexture() ? &renderer.WhiteTexture()->Record() : nullptr;
   lastMesh_ = nullptr;
   uploadedVertex_ = uploadedPixel_ = PassSet{};
@@ -667,16 +682,20 @@ void COBGLEffectShader::PlainRoutine(IEffectShader& shader, CDX9FixedFuncEffectR
   device.DrawPrimitive(type, first, count);
   if (!self.route_.twoPasses) return;
   // The second pass adds over what the first blended, then the first is current again for
-  // the next batch.
+  // the next batch. Each commit hands the material's stages their textures again, so the
+  // batch's and the screen textures are bound after it.
   const auto second = static_cast<int32_t>(self.stateNumber_);
   if (!self.SelectPass(second)) return;
   device.SetBlendMode(kEffectDistortSecondBlend);
   self.CommitChanges();
   self.MarkPassUploaded();
+  self.BindRouteTextures(renderer, batch.TextureList(), batch.TextureIndex());
+  self.BindScreenTextures(renderer);
   device.DrawPrimitive(type, first, count);
   if (self.SelectPass(second - 1)) {
     device.SetBlendMode(kEffectDistortBlend);
     self.CommitChanges();
+    self.BindScreenTextures(renderer);
   }
 }
 

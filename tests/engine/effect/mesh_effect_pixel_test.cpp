@@ -2,18 +2,23 @@
 // of the effect system, the builder's mesh-instance batch, and the effect shader's mesh path
 // drawing the square of the effect mesh file through the instance's rows on Mesa's software
 // renderer: red where the instance is and nowhere else, following it, and two instances of
-// one batch run each drawn at its own place.
+// one batch run each drawn at its own place. Then the whole effect from its file: loaded,
+// made into an object, stepped until its emitter births, submitted and drawn the same way.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "engine/core/input_stream.h"
+#include "engine/effect/effect_data.h"
 #include "engine/effect/effect_mesh_file.h"
+#include "engine/effect/effect_object.h"
 #include "engine/effect/effect_system.h"
 #include "engine/effect/shader/effect_shader.h"
 #include "engine/shaders/shader_file.h"
 #include "engine/shaders/shader_state_manager.h"
+#include "fixtures/effect/effect_pool.h"
 #include "fixtures/effect/mesh_effect_files.h"
 #include "tests/engine/gfx/gl_device_test.h"
 
@@ -147,6 +152,99 @@ TEST_F(MeshEffectPixels, EachInstanceOfAFrameIsDrawnAtItsOwnPlaceInItsOwnColour)
   EXPECT_EQ(PixelAt(frame, lx, ly) & 0xFFFFFF, 0xFF0000u);
   EXPECT_EQ(PixelAt(frame, rx, ry) & 0xFFFFFF, 0x00FF00u);
   EXPECT_EQ(PixelAt(frame, kMeSide / 2, kMeSide / 2) & 0xFFFFFF, 0u) << "nothing between them";
+}
+
+// Effect (d) from its file: the emitter's births carry the square's instance to where the
+// effect's matrix puts the emitter; the list registers them through submission and the
+// effect shader draws them from the mesh container the list was given.
+class MeshEmitterPixels : public MeshEffectPixels {
+ protected:
+  void TearDown() override {
+    for (CEffectObject* object : objects_) object->Release();
+    for (CEffectData* data : data_) data->Release();
+    MeshEffectPixels::TearDown();
+  }
+  CEffectObject* Emit(const Vector4& at) {
+    const std::vector<uint8_t> file = fixtures::MeshEffectFile();
+    CByteArrayInputStream stream;
+    stream.Open(file.data(), 0, static_cast<uint32_t>(file.size()));
+    CEffectData* data = system_->LoadEffectData(stream, pool_.Allocator());
+    EXPECT_NE(data, nullptr);
+    if (data == nullptr) return nullptr;
+    data_.push_back(data);
+    CEffectObject* object = system_->CreateEffectObjectFromData(*data, nullptr, pool_.Allocator());
+    EXPECT_NE(object, nullptr);
+    if (object == nullptr) return nullptr;
+    objects_.push_back(object);
+    // Its mesh elements draw the primitives of the mesh file the list was given, as the map
+    // stage hands them over.
+    object->SetMeshContainer(
+        reinterpret_cast<CEffectMeshContainer*>(static_cast<CResource*>(meshes_)));
+    Place(object, at);
+    return object;
+  }
+  // Puts the effect's emitter at `at` and steps it long enough to emit there.
+  static void Place(CEffectObject* object, const Vector4& at) {
+    Matrix44 m = IdentityMatrix44();
+    m.m[3][0] = at.x;
+    m.m[3][1] = at.y;
+    m.m[3][2] = at.z;
+    object->SetMatrix(m);
+    for (int i = 0; i < 3; ++i) object->Step(0.05f);
+  }
+  std::vector<uint8_t> DrawEffects(const std::vector<CEffectObject*>& effects, const char* name) {
+    EXPECT_EQ(system_->BeginFrame(1, list_, &camera_, nullptr, nullptr), list_);
+    for (CEffectObject* object : effects) list_->SubmitEffectObject(object);
+    EXPECT_GT(list_->End(nullptr), 0u) << "the effects registered nothing";
+    EXPECT_TRUE(device_->BeginFrame(kClearColour | kClearDepth, 0xFF000000u, 1.0f, 0));
+    device_->SetZEnable(false);
+    EXPECT_TRUE(system_->DrawDisplayList(list_, effectShader_, nullptr, nullptr, nullptr));
+    std::vector<uint8_t> pixels = ReadFrame(name);
+    device_->EndFrame();
+    return pixels;
+  }
+
+  fixtures::EffectPool pool_{2 * 1024 * 1024};
+  std::vector<CEffectData*> data_;
+  std::vector<CEffectObject*> objects_;
+};
+
+TEST_F(MeshEmitterPixels, TheEmittedSquareIsRedWhereTheEmitterIsAndTheCornersStayClear) {
+  const Vector4 first{0, 0, 0, 1};
+  CEffectObject* effect = Emit(first);
+  ASSERT_NE(effect, nullptr);
+  const std::vector<uint8_t> frame = DrawEffects({effect}, "MeshEmitter_Square");
+  int x = 0, y = 0;
+  Project(first, &x, &y);
+  const uint32_t centre = PixelAt(frame, x, y);
+  EXPECT_NEAR(MeChannel(centre, 16), 255, 2);
+  EXPECT_NEAR(MeChannel(centre, 8), 0, 2);
+  EXPECT_NEAR(MeChannel(centre, 0), 0, 2);
+  for (const auto& [cx, cy] :
+       {std::pair{0, 0}, {kMeSide - 1, 0}, {0, kMeSide - 1}, {kMeSide - 1, kMeSide - 1}})
+    EXPECT_EQ(PixelAt(frame, cx, cy) & 0xFFFFFF, 0u) << cx << ", " << cy;
+  const int half = kMeSide / 20;
+  EXPECT_EQ(PixelAt(frame, x + half + 2, y) & 0xFFFFFF, 0u) << "past its right edge";
+
+  // The emitter three units to the side and one up: what it births now is red there, what it
+  // birthed before stays where it was born, and nothing lies between.
+  const Vector4 moved{3, 1, 0, 1};
+  Place(effect, moved);
+  const std::vector<uint8_t> after = DrawEffects({effect}, "MeshEmitter_SquareMoved");
+  int mx = 0, my = 0;
+  Project(moved, &mx, &my);
+  ASSERT_GT(std::abs(mx - x), 6);
+  EXPECT_NEAR(MeChannel(PixelAt(after, mx, my), 16), 255, 2);
+  EXPECT_NEAR(MeChannel(PixelAt(after, mx, my), 8), 0, 2);
+  EXPECT_NEAR(MeChannel(PixelAt(after, x, y), 16), 255, 2);
+  EXPECT_EQ(PixelAt(after, (x + mx) / 2, (y + my) / 2) & 0xFFFFFF, 0u);
+
+  // A second effect of the file placed there from the start leaves the first place clear.
+  CEffectObject* there = Emit(moved);
+  ASSERT_NE(there, nullptr);
+  const std::vector<uint8_t> only = DrawEffects({there}, "MeshEmitter_SquareElsewhere");
+  EXPECT_NEAR(MeChannel(PixelAt(only, mx, my), 16), 255, 2);
+  EXPECT_EQ(PixelAt(only, x, y) & 0xFFFFFF, 0u);
 }
 
 }  // namespace
