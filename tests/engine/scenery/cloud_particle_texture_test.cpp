@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/gfx/texture.h"
-#include "fixtures/gfx/cloud_piece_file_builder.h"
+#include "fixtures/gfx/tc1g_file_builder.h"
 #include "tests/engine/gfx/device_fixture.h"
 
 namespace {
