@@ -20,28 +20,18 @@
 #include "engine/shaders/shader_state_manager.h"
 #include "fixtures/effect/effect_pool.h"
 #include "fixtures/effect/mesh_effect_files.h"
-#include "tests/engine/gfx/gl_device_test.h"
+#include "tests/engine/effect/effect_pixel_fixture.h"
 
 namespace obgl {
 namespace {
 
 constexpr int kMeSide = 64;
 
-int MeChannel(uint32_t pixel, int shift) { return static_cast<int>(pixel >> shift & 255); }
-
-class MeshEffectPixels : public testing::GlDeviceTest {
+class MeshEffectPixels : public testing::EffectPixelTest {
  protected:
   void SetUp() override {
-    GlDeviceTest::SetUp();
+    EffectPixelTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(ResetBackBuffer(kMeSide, kMeSide));
-    const S_EFFECT_SYSTEM_PARAMS params{};
-    system_ = CEffectSystem::Create(device_, &params, &heap_);
-    ASSERT_NE(system_, nullptr);
-    list_ = system_->CreateDisplayList(128, 16, 2, &heap_, 0);
-    ASSERT_NE(list_, nullptr);
-    camera_.Setup(Vector4{0, 0, -10, 1}, Vector4{0, 0, 0, 1}, Vector4{0, 1, 0, 0}, 0.0f, 1.5707964f,
-                  1.0f, 100.0f, 1.0f, 1.0f);
 
     const std::vector<uint8_t> meshFile = fixtures::MeshEffectMeshFile();
     CByteArrayInputStream meshStream;
@@ -72,10 +62,8 @@ class MeshEffectPixels : public testing::GlDeviceTest {
   void TearDown() override {
     if (shader_ != nullptr) shader_->Release();
     if (manager_ != nullptr) manager_->Release();
-    if (list_ != nullptr) list_->Release();
     if (meshes_ != nullptr) meshes_->Release();
-    if (system_ != nullptr) system_->Release();
-    GlDeviceTest::TearDown();
+    EffectPixelTest::TearDown();
   }
   void Project(const Vector4& p, int* x, int* y) const {
     const Matrix44& m = camera_.viewProjectionMatrix;
@@ -100,14 +88,11 @@ class MeshEffectPixels : public testing::GlDeviceTest {
     return pixels;
   }
 
-  CEffectSystem* system_ = nullptr;
-  CDX9EffectDisplayList* list_ = nullptr;
   CEffectMeshFile* meshes_ = nullptr;
   CShaderStateManager* manager_ = nullptr;
   std::vector<uint8_t> libraryFile_;
   CShader* shader_ = nullptr;
   COBGLEffectShader* effectShader_ = nullptr;
-  CCamera camera_;
 };
 
 TEST_F(MeshEffectPixels, TheInstancedSquareIsRedWhereItsInstanceIsAndFollowsIt) {
@@ -117,15 +102,15 @@ TEST_F(MeshEffectPixels, TheInstancedSquareIsRedWhereItsInstanceIsAndFollowsIt) 
   int x = 0, y = 0;
   Project(first, &x, &y);
   const uint32_t centre = PixelAt(frame, x, y);
-  EXPECT_NEAR(MeChannel(centre, 16), 255, 2);
-  EXPECT_NEAR(MeChannel(centre, 8), 0, 2);
-  EXPECT_NEAR(MeChannel(centre, 0), 0, 2);
+  EXPECT_NEAR(Channel(centre, 16), 255, 2);
+  EXPECT_NEAR(Channel(centre, 8), 0, 2);
+  EXPECT_NEAR(Channel(centre, 0), 0, 2);
   for (const auto& [cx, cy] :
        {std::pair{0, 0}, {kMeSide - 1, 0}, {0, kMeSide - 1}, {kMeSide - 1, kMeSide - 1}})
     EXPECT_EQ(PixelAt(frame, cx, cy) & 0xFFFFFF, 0u) << cx << ", " << cy;
   // The square's half side of one unit at ten units' distance spans 1 / 10 of half the screen.
   const int half = kMeSide / 20;
-  EXPECT_NEAR(MeChannel(PixelAt(frame, x + half - 1, y), 16), 255, 2) << "inside its edge";
+  EXPECT_NEAR(Channel(PixelAt(frame, x + half - 1, y), 16), 255, 2) << "inside its edge";
   EXPECT_EQ(PixelAt(frame, x + half + 2, y) & 0xFFFFFF, 0u) << "past its right edge";
 
   // Three units to the side and one up: the red moves to the new projected place.
@@ -135,7 +120,7 @@ TEST_F(MeshEffectPixels, TheInstancedSquareIsRedWhereItsInstanceIsAndFollowsIt) 
   int mx = 0, my = 0;
   Project(moved, &mx, &my);
   ASSERT_GT(std::abs(mx - x), 6);
-  EXPECT_NEAR(MeChannel(PixelAt(after, mx, my), 16), 255, 2);
+  EXPECT_NEAR(Channel(PixelAt(after, mx, my), 16), 255, 2);
   EXPECT_EQ(PixelAt(after, x, y) & 0xFFFFFF, 0u) << "the old place is clear";
 }
 
@@ -217,9 +202,9 @@ TEST_F(MeshEmitterPixels, TheEmittedSquareIsRedWhereTheEmitterIsAndTheCornersSta
   int x = 0, y = 0;
   Project(first, &x, &y);
   const uint32_t centre = PixelAt(frame, x, y);
-  EXPECT_NEAR(MeChannel(centre, 16), 255, 2);
-  EXPECT_NEAR(MeChannel(centre, 8), 0, 2);
-  EXPECT_NEAR(MeChannel(centre, 0), 0, 2);
+  EXPECT_NEAR(Channel(centre, 16), 255, 2);
+  EXPECT_NEAR(Channel(centre, 8), 0, 2);
+  EXPECT_NEAR(Channel(centre, 0), 0, 2);
   for (const auto& [cx, cy] :
        {std::pair{0, 0}, {kMeSide - 1, 0}, {0, kMeSide - 1}, {kMeSide - 1, kMeSide - 1}})
     EXPECT_EQ(PixelAt(frame, cx, cy) & 0xFFFFFF, 0u) << cx << ", " << cy;
@@ -234,16 +219,16 @@ TEST_F(MeshEmitterPixels, TheEmittedSquareIsRedWhereTheEmitterIsAndTheCornersSta
   int mx = 0, my = 0;
   Project(moved, &mx, &my);
   ASSERT_GT(std::abs(mx - x), 6);
-  EXPECT_NEAR(MeChannel(PixelAt(after, mx, my), 16), 255, 2);
-  EXPECT_NEAR(MeChannel(PixelAt(after, mx, my), 8), 0, 2);
-  EXPECT_NEAR(MeChannel(PixelAt(after, x, y), 16), 255, 2);
+  EXPECT_NEAR(Channel(PixelAt(after, mx, my), 16), 255, 2);
+  EXPECT_NEAR(Channel(PixelAt(after, mx, my), 8), 0, 2);
+  EXPECT_NEAR(Channel(PixelAt(after, x, y), 16), 255, 2);
   EXPECT_EQ(PixelAt(after, (x + mx) / 2, (y + my) / 2) & 0xFFFFFF, 0u);
 
   // A second effect of the file placed there from the start leaves the first place clear.
   CEffectObject* there = Emit(moved);
   ASSERT_NE(there, nullptr);
   const std::vector<uint8_t> only = DrawEffects({there}, "MeshEmitter_SquareElsewhere");
-  EXPECT_NEAR(MeChannel(PixelAt(only, mx, my), 16), 255, 2);
+  EXPECT_NEAR(Channel(PixelAt(only, mx, my), 16), 255, 2);
   EXPECT_EQ(PixelAt(only, x, y) & 0xFFFFFF, 0u);
 }
 
