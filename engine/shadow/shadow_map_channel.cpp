@@ -289,6 +289,15 @@ bool CShadowMapChannel::AddReceiverBox(const Vector4& centre, const Vector4& hal
   return true;
 }
 
+bool CShadowMapChannel::AddReceiverModel(const Matrix44& world,
+                                         std::span<const S_SHADOW_MODEL_PART> parts) {
+  baseTransform_ = &world;
+  bool all = true;
+  for (const S_SHADOW_MODEL_PART& part : parts)
+    all = AddReceiverBox(part.centre, part.halfExtents) && all;
+  return all;
+}
+
 bool CShadowMapChannel::PostJob(S_SHADOW_VIEW* job) {
   baseTransform_ = nullptr;
   if (result_ == nullptr || result_->IsPending() || holder_ == nullptr ||

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <span>
 
 #include "engine/core/critical_section.h"
 #include "engine/core/memory_allocator.h"
@@ -102,6 +103,9 @@ class CShadowMapChannel : public CResource {
   // none is set).
   bool AddReceiverBox(const Vector4& centre, const Vector4& halfExtents);
   void SetBaseTransform(const Matrix44* transform) { baseTransform_ = transform; }
+  // A receiver per part of a model placed by `world` (which becomes the base transform, so it
+  // must outlive the adds). False when any part was refused.
+  bool AddReceiverModel(const Matrix44& world, std::span<const S_SHADOW_MODEL_PART> parts);
 
   // Post the bound result's job for a light of the kind: 32, 64 or 96 light bytes. False
   // without a bound result, while its previous job was not waited for, or when the job could

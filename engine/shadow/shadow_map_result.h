@@ -21,6 +21,12 @@ struct S_SHADOW_BOX {
   const Matrix44* world = nullptr;
 };
 
+// One part of a receiving model: its box in the model's space.
+struct S_SHADOW_MODEL_PART {
+  Vector4 centre{};
+  Vector4 halfExtents{};
+};
+
 // The transform that maps the cube [-1, 1]^3 onto the box.
 void BuildBoxTransform(Matrix44* out, const S_SHADOW_BOX& box);
 

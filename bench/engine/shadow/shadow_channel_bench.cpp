@@ -1,7 +1,8 @@
 // Shadow fitting on a channel's worker beside the same fit on the render thread, for 2
 // receivers and 100 casters, uniform and light-space perspective. The worker runs report the
-// render thread's wait per frame: with the job kicked early (the render thread busy with a
-// fit of its own meanwhile) the wait should be near zero.
+// render thread's wait per frame: with the job kicked early (the render thread busy with the
+// rest of its frame meanwhile, as the stage kicks in its update and waits when it draws) the
+// wait should be near zero.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -69,8 +70,19 @@ void RunRenderThreadFit(benchmark::State& state) {
   mapper->Release();
 }
 
-// One frame: post the job, optionally keep the render thread busy with a fit of its own, wait
-// and apply. The counter is the render thread's wait per frame.
+// The rest of the render thread's frame between the kick and the wait: fits of its own for at
+// least `microseconds`.
+void RenderThreadFrameWork(CShadowMapper& busy, const fs::S_SHADOW_SCENE& scene,
+                           std::vector<uint32_t>& arena, int64_t microseconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::microseconds(microseconds);
+  do {
+    benchmark::DoNotOptimize(FitOnThisThread(busy, scene, arena));
+  } while (std::chrono::steady_clock::now() < until);
+}
+
+// One frame: post the job, optionally keep the render thread busy with the rest of its frame
+// (the benchmark's argument in microseconds), wait and apply. The counter is the render
+// thread's wait per frame.
 template <class Mapper, class Channel>
 void RunWorkerFit(benchmark::State& state, bool kickEarly) {
   fixtures::EngineSystem system;
@@ -84,7 +96,7 @@ void RunWorkerFit(benchmark::State& state, bool kickEarly) {
   double waited = 0.0;
   for (auto _ : state) {
     PostChannelScene(*channel, *mapper, *result, scene);
-    if (kickEarly) benchmark::DoNotOptimize(FitOnThisThread(*busy, scene, arena));
+    if (kickEarly) RenderThreadFrameWork(*busy, scene, arena, state.range(0));
     const auto start = std::chrono::steady_clock::now();
     channel->WaitForResult(result);
     waited +=
@@ -113,7 +125,12 @@ BENCHMARK(BM_UniformFitWorker)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_UniformFitWorkerKickedEarly(benchmark::State& state) {
   RunWorkerFit<CShadowMapper, CUniformShadowMapChannel>(state, true);
 }
-BENCHMARK(BM_UniformFitWorkerKickedEarly)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_UniformFitWorkerKickedEarly)
+    ->Arg(0)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 void BM_LspFitRenderThread(benchmark::State& state) { RunRenderThreadFit<CLSPShadowMapper>(state); }
 BENCHMARK(BM_LspFitRenderThread)->Unit(benchmark::kMicrosecond);
@@ -126,7 +143,12 @@ BENCHMARK(BM_LspFitWorker)->Unit(benchmark::kMicrosecond)->UseRealTime();
 void BM_LspFitWorkerKickedEarly(benchmark::State& state) {
   RunWorkerFit<CLSPShadowMapper, CLSPShadowMapChannel>(state, true);
 }
-BENCHMARK(BM_LspFitWorkerKickedEarly)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_LspFitWorkerKickedEarly)
+    ->Arg(0)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Unit(benchmark::kMicrosecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace obgl

@@ -1,7 +1,7 @@
-// The shadow map channels with their threads: a uniform channel's fit applied to a mapper is
-// the mapper's own fit bit for bit, a refused job still completes, jobs kicked while the worker
-// is busy all complete, boxes past the result's room are refused, and many frames over several
-// channels run clean.
+// The shadow map channels with their threads: a receiving model adds a box per part, a uniform
+// channel's fit applied to a mapper is the mapper's own fit bit for bit, a refused job still
+// completes, jobs kicked while the worker is busy all complete, boxes past the result's room are
+// refused, and many frames over several channels run clean.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -99,6 +99,51 @@ TEST_F(ShadowMapChannelTest, ResultsNeverHoldMoreCastersThanTheChannel) {
   ASSERT_NE(result, nullptr);
   EXPECT_EQ(result->CasterCapacity(), 10u);
   EXPECT_EQ(result->ReceiverCapacity(), 2u);
+}
+
+// A model's parts are placed by its world matrix: each receiver is the box transform of the
+// part's box under that matrix; a part past the result's receiver room is refused.
+TEST_F(ShadowMapChannelTest, AReceivingModelAddsOneReceiverPerPartPlacedByItsWorld) {
+  auto* channel = Own(CUniformShadowMapChannel::Create(kStageShadowChannelDesc, &heap_));
+  ASSERT_NE(channel, nullptr);
+  auto* result = Own(channel->CreateResult(2, 100));
+  CShadowMapper* mapper = Mapper();
+  ASSERT_NE(result, nullptr);
+  ASSERT_TRUE(channel->Begin(mapper, result));
+  // A quarter turn about y, scaled by 2, moved to (10, 0, -4).
+  Matrix44 world{};
+  world.m[0][2] = -2.0f;
+  world.m[1][1] = 2.0f;
+  world.m[2][0] = 2.0f;
+  world.m[3][0] = 10.0f;
+  world.m[3][2] = -4.0f;
+  world.m[3][3] = 1.0f;
+  const S_SHADOW_MODEL_PART parts[] = {
+      {{0.0f, 1.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f}},
+      {{3.0f, 0.5f, -1.0f, 1.0f}, {0.5f, 0.5f, 2.0f, 0.0f}},
+      {{0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f}},
+  };
+  EXPECT_FALSE(channel->AddReceiverModel(world, parts));
+  EXPECT_EQ(channel->ReceiverCount(), 2u);
+  EXPECT_EQ(channel->RefusedBoxes(), 1u);
+  for (uint32_t i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    const Vector4& c = parts[i].centre;
+    const Vector4& h = parts[i].halfExtents;
+    const S_SHADOW_BOX box{
+        {c.x - h.x, c.y - h.y, c.z - h.z, 1.0f}, {c.x + h.x, c.y + h.y, c.z + h.z, 1.0f}, &world};
+    Matrix44 expected{};
+    BuildBoxTransform(&expected, box);
+    for (int r = 0; r < 4; ++r) {
+      for (int col = 0; col < 4; ++col)
+        EXPECT_NEAR(result->Boxes()[i].m[r][col], expected.m[r][col], 1e-5f) << r << ", " << col;
+    }
+  }
+  // Begin forgets the model's placement: a plain box after it is placed by the identity.
+  ASSERT_TRUE(channel->Begin(mapper, result));
+  EXPECT_TRUE(channel->AddReceiverBox({0.0f, 0.0f, 0.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 0.0f}));
+  EXPECT_FLOAT_EQ(result->Boxes()[0].m[0][0], 1.0f);
+  EXPECT_FLOAT_EQ(result->Boxes()[0].m[3][0], 0.0f);
 }
 
 TEST_F(ShadowMapChannelTest, UniformChannelAppliesTheRenderThreadFitBitForBit) {
