@@ -38,8 +38,11 @@ class HeadlessGameTest : public ::testing::Test {
     ClearCommandPhaseHooks();
     ClearDelegatedPhaseHooks();
   }
+  // The phase rows are process-wide: a program started after this test must find them as the
+  // program fills them (with every row cleared its command phase ends on its first update).
   void TearDown() override {
-    ClearHooks();
+    RestoreCommandPhaseHooks();
+    RestoreDelegatedPhaseHooks();
     GetHeadlessPresentation().Clear();
     SetSaveManagerFactory(previousFactory_);
     SetScenarioFolder("");
