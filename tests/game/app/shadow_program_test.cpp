@@ -1,9 +1,12 @@
 // Shadows in the running program (OpenGL on EGL, the demo scenario, shadows on): every frame the
 // strategy view steps posts one shadow job to the stage's worker, the frame waits for it and
 // applies it before the shadow pass, a frame is read back and saved, and the stage's shutdown
-// line counts the jobs posted and applied.
+// line counts the jobs posted and applied. With the view on a castle whose keep has a model,
+// the ground its keep shades is darker than lit ground beside it at the same height.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
@@ -12,11 +15,17 @@
 #include <utility>
 #include <vector>
 
+#include "engine/model/model_data.h"
+#include "engine/model/model_object.h"
 #include "engine/shadow/shadow_map_channel.h"
 #include "engine/shadow/shadow_map_result.h"
 #include "fixtures/map/demo_stage_data.h"
+#include "game/map/stage/models/stage_castle_model.h"
 #include "game/map/stage/render_options.h"
+#include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
+#include "game/map/terrain/terrain_height_field.h"
+#include "game/map/view/map_camera.h"
 #include "game/map/view/screen_base.h"
 #include "game/map/view/small_map_screen.h"
 #include "game/save/system_options.h"
@@ -25,6 +34,9 @@
 
 namespace app_test {
 namespace {
+
+// How far the keep test's camera stands from the castle.
+constexpr double kShadowViewDistance = 30.0;
 
 class ShadowProgram : public StartupProgram {
  protected:
@@ -49,6 +61,68 @@ class ShadowProgram : public StartupProgram {
 
   bool shadowsBefore_ = false;
 };
+
+// The castle keep (part 3, else part 0, as the stage's caster list takes it) nearest the
+// view's look-at point, with its model; null when no castle shows one.
+struct ShadowKeep {
+  CStageCastleModel* castle = nullptr;
+  const obgl::CModelData* model = nullptr;
+  const Matrix44* world = nullptr;
+};
+
+ShadowKeep NearestShadowKeep(CStageRoot& stage) {
+  const obgl::S_CAMERA& camera = stage.GetCamera();
+  CStageCastleModelPool& castles = stage.Render().CastleModels();
+  ShadowKeep best;
+  float bestDistance = 0.0f;
+  for (std::int32_t slot = 0; slot < castles.Capacity(); ++slot) {
+    CStageCastleModel& castle = castles.Element(slot);
+    if (!castle.IsAlive()) continue;
+    for (std::int32_t part : {3, 0}) {
+      obgl::CModelObject* model = *castle.GetPartModelSlot(part);
+      if (model == nullptr || model->GetModel() == nullptr) continue;
+      const Vector4 at = castle.GetPosition();
+      const float d = (at.x - camera.target.x) * (at.x - camera.target.x) +
+                      (at.z - camera.target.z) * (at.z - camera.target.z);
+      if (best.castle == nullptr || d < bestDistance) {
+        best = {&castle, model->GetModel(), castle.GetPartMatrix(0)};
+        bestDistance = d;
+      }
+      break;
+    }
+  }
+  return best;
+}
+
+Vector4 ShadowWorldPoint(const Matrix44& m, float x, float y, float z) {
+  return {x * m(0, 0) + y * m(1, 0) + z * m(2, 0) + m(3, 0),
+          x * m(0, 1) + y * m(1, 1) + z * m(2, 1) + m(3, 1),
+          x * m(0, 2) + y * m(1, 2) + z * m(2, 2) + m(3, 2), 1.0f};
+}
+
+// The pixel a world point projects to with the stage camera; false behind the camera or off
+// the frame (with a margin of 2).
+bool ShadowPointOnFrame(const Vector4& at, const fixtures::FrameImage& frame, std::int32_t* x,
+                        std::int32_t* y) {
+  const Matrix44& m = GetStageRoot()->GetCamera().viewProjectionMatrix;
+  const auto clip = [&](int c) {
+    return at.x * m(0, c) + at.y * m(1, c) + at.z * m(2, c) + m(3, c);
+  };
+  const float w = clip(3);
+  if (w <= 0.0f) return false;
+  *x = std::int32_t((clip(0) / w * 0.5f + 0.5f) * float(frame.width));
+  *y = std::int32_t((0.5f - clip(1) / w * 0.5f) * float(frame.height));
+  return *x >= 2 && *y >= 2 && *x + 2 < std::int32_t(frame.width) &&
+         *y + 2 < std::int32_t(frame.height);
+}
+
+// The sum of the red, green and blue of the pixel a world point projects to; -1 off the frame.
+std::int32_t ShadowPointBrightness(const Vector4& at, const fixtures::FrameImage& frame) {
+  std::int32_t x = 0, y = 0;
+  if (!ShadowPointOnFrame(at, frame, &x, &y)) return -1;
+  const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
+  return std::int32_t(p[0]) + std::int32_t(p[1]) + std::int32_t(p[2]);
+}
 
 TEST_F(ShadowProgram, EveryStrategyViewFramePostsOneShadowJobThatItsDrawApplies) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
@@ -106,6 +180,73 @@ TEST_F(ShadowProgram, EveryStrategyViewFramePostsOneShadowJobThatItsDrawApplies)
   EXPECT_EQ(logPosted, total);
   EXPECT_EQ(logApplied, total);
   RecordProperty("shadow_jobs_with_casters", int(withCasters));
+}
+
+// Off until the castle parts reach the frame: with the view on the keep the stage's jobs have
+// casters, yet neither the view nor the shadow map shows the keep's model.
+TEST_F(ShadowProgram, DISABLED_TheGroundACastleKeepShadesIsDarkerThanTheLitGroundBesideIt) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  Start(plat::DriverKind::kReal);
+  ASSERT_FALSE(HasFatalFailure()) << Log();
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_NE(device, nullptr);
+  if (!device->D3DDevice()->GetBackend().Rasterizes()) {
+    gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+    return;
+  }
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
+  RunRedrawnFrames(*app_, 1);
+  CScreenBase* view = GetRootScreenBase();
+  ASSERT_NE(view, nullptr) << Describe();
+  CStageRoot* stage = GetStageRoot();
+  ASSERT_NE(stage, nullptr);
+
+  // The view looks at the nearest castle with a keep, from near, so that its shadow covers
+  // pixels enough.
+  ShadowKeep keep = NearestShadowKeep(*stage);
+  ASSERT_NE(keep.castle, nullptr) << "no castle of the demo shows a keep";
+  const Vector4 base = keep.castle->GetPosition();
+  view->OwnCamera().SetTarget(base);
+  view->OwnCamera().SetDistance(kShadowViewDistance);
+  RunRedrawnFrames(*app_, 3);
+  keep = NearestShadowKeep(*stage);
+  ASSERT_NE(keep.castle, nullptr) << "the keep lost its model near the view";
+  const fixtures::FrameImage frame = ReadRootStageFrame();
+  ASSERT_FALSE(frame.rgba.empty());
+  fixtures::WriteFramePng("shadow_program_keep_frame", frame);
+  EXPECT_GT(stage->Render().ShadowCasters().size(), 0u);
+
+  // Where the light through the keep's top centre meets the ground, and halfway there from
+  // the keep's foot: in shadow. Lit: as far from the keep across the light's way.
+  const obgl::ModelVector4& lo = keep.model->GetPointA();
+  const obgl::ModelVector4& hi = keep.model->GetPointB();
+  const float cx = 0.5f * (lo.x + hi.x), cz = 0.5f * (lo.z + hi.z);
+  const Vector4 top = ShadowWorldPoint(*keep.world, cx, hi.y, cz);
+  const Vector4 foot = ShadowWorldPoint(*keep.world, cx, lo.y, cz);
+  Vector4 light = stage->PassLighting(0).light0Direction;
+  if (light.y > 0.0f) light = {-light.x, -light.y, -light.z, 0.0f};
+  ASSERT_LT(light.y, -0.05f) << "the light does not come from above";
+  const float reach = (top.y - foot.y) / -light.y;
+  const Vector4 tip{top.x + reach * light.x, foot.y, top.z + reach * light.z, 1.0f};
+  const float halfX = 0.5f * (lo.x + hi.x) - lo.x, halfZ = 0.5f * (lo.z + hi.z) - lo.z;
+  const float along = std::hypot(tip.x - foot.x, tip.z - foot.z);
+  ASSERT_GT(along, 1.5f * std::max(halfX, halfZ)) << "the shadow stays under the keep";
+  const float ux = (tip.x - foot.x) / along, uz = (tip.z - foot.z) / along;
+  const CTerrainHeightField& ground = stage->Render().MainTerrain();
+  const auto onGround = [&](float x, float z) {
+    return Vector4{x, ground.GetSurfaceHeight(x, z), z, 1.0f};
+  };
+  const float mid = 0.5f * (along + std::max(halfX, halfZ));
+  const Vector4 shaded = onGround(foot.x + ux * mid, foot.z + uz * mid);
+  const Vector4 lit = onGround(foot.x - uz * mid * 2.0f, foot.z + ux * mid * 2.0f);
+  ASSERT_NEAR(shaded.y, lit.y, 0.5f) << "the probes lie at different heights";
+  const std::int32_t dark = ShadowPointBrightness(shaded, frame);
+  const std::int32_t bright = ShadowPointBrightness(lit, frame);
+  ASSERT_GE(dark, 0) << "the shadow lies off the frame";
+  ASSERT_GE(bright, 0) << "the lit ground lies off the frame";
+  EXPECT_LT(dark * 10, bright * 9) << "shadowed " << dark << ", lit " << bright;
 }
 
 }  // namespace
