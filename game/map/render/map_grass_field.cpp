@@ -4,6 +4,8 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/streams.h"
+#include "engine/gfx/texture.h"
+#include "engine/math/matrix_builders.h"
 #include "game/map/layers/stage_layer_records.h"
 #include "game/map/terrain/terrain_height_field.h"
 #include "lib/owinsys/system/game_heap.h"
@@ -35,14 +37,13 @@ constexpr std::int32_t kGrassAlphaReference = 128;
 constexpr std::int32_t kGrassLessEqual = 3;
 constexpr std::int32_t kGrassTriangleList = 3;
 
-// One texture set, one texture coordinate set at the standard texture usage.
-obgl::ModelMaterial GrassMaterial() { return LayerMaterial({1, 1, 0xFFFF, 0, 0, 0, 1}); }
-
 float GrassGroundHeight(float x, float z, void* terrain) {
   return static_cast<const CTerrainHeightField*>(terrain)->GetHeightAt(x, z);
 }
 
 }  // namespace
+
+obgl::ModelMaterial CMapGrassField::Material() { return LayerMaterial({1, 1, 0xFFFF, 0, 0, 0, 1}); }
 
 void CMapGrassField::HeapBlockFree::operator()(void* block) const { GameHeapFree(block); }
 
@@ -60,6 +61,7 @@ std::int32_t CMapGrassField::Create(const MapGrassDescription& description,
   resourceParameters_ = description.resourceParameters;
   terrain_ = sources.terrain;
   textures_ = sources.textures;
+  if (textures_ != nullptr) textures_->AddRef();
   placed_ = 0;
 
   // 2. The block and the allocator over it.
@@ -256,7 +258,9 @@ void CMapGrassField::Draw(StageFrameState& frame) {
   const std::uint32_t passes = shader_->GetPassCount();
   for (std::uint32_t pass = 0; pass < passes; ++pass) {
     if (!shader_->BeginPass(std::int32_t(pass))) continue;
-    shader_->SetMaterial(GrassMaterial(), textures_, 0);
+    shader_->SetMaterial(Material(), textures_, 0);
+    // The blocks hold world positions.
+    SetStageWorldMatrix(*shader_, IdentityMatrix44());
     shader_->CommitChanges();
     device.SetVertexDeclaration(scene_->VertexDeclaration());
     device.SetIndices(scene_->IndexStream());
@@ -291,6 +295,10 @@ void CMapGrassField::Release() {
   elements_.clear();
   placed_ = 0;
   shader_ = nullptr;
+  if (textures_ != nullptr) {
+    textures_->Release();
+    textures_ = nullptr;
+  }
   if (block_ != nullptr) {
     allocator_.Clear();
     block_.reset();

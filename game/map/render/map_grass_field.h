@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "engine/core/memory_allocator.h"
+#include "engine/model/model_tables.h"
 #include "engine/scenery/grass/grass_scene.h"
 #include "engine/scenery/grass/grass_shader.h"
 #include "engine/scenery/grass/wind.h"
@@ -61,7 +62,8 @@ struct MapGrassFieldSources {
   const CTerrainHeightField* terrain = nullptr;
   // The material set's grass slot: a shader of another class leaves the field undrawn.
   obgl::CShader* shader = nullptr;
-  // The textures the grass shader draws with; none draws it in the shader's own colour.
+  // The stage's grass texture context: the atlas the blocks' texture coordinates address
+  // (the field holds a reference until Release). None leaves the sampler empty.
   obgl::CDX9TexContext* textures = nullptr;
 };
 
@@ -97,6 +99,10 @@ class CMapGrassField {
   static constexpr std::uint32_t kSceneVertexBudget = 8'388'608;
   static constexpr std::uint32_t kSceneInstancesPerBlock = 1024;
 
+  // The material the blocks are drawn with: one texture (the grass texture context's first,
+  // at texture usage 1) and one texture coordinate set.
+  static obgl::ModelMaterial Material();
+
   CMapGrassField() = default;
   ~CMapGrassField();
   CMapGrassField(const CMapGrassField&) = delete;
@@ -124,7 +130,8 @@ class CMapGrassField {
   void Update(const StageFrameState& frame);
   // Per frame while blocks are placed: the built blocks through the grass shader's passes.
   void Draw(StageFrameState& frame);
-  // Gust, wind and scene destroyed, the allocator cleared, the block freed.
+  // Gust, wind and scene destroyed, the texture context let go, the allocator cleared, the
+  // block freed.
   void Release();
 
   std::int32_t PlacedBlocks() const { return placed_; }
@@ -135,6 +142,7 @@ class CMapGrassField {
   const obgl::CGust* Gust() const { return gust_.get(); }
   const obgl::grass::CWind* Wind() const { return wind_.get(); }
   obgl::CGrassShader* Shader() const { return shader_; }
+  obgl::CDX9TexContext* Textures() const { return textures_; }
   // The resource id of each level (0 where the scene had no room: id 0 is never placed).
   std::span<const std::uint8_t> ResourceIds() const { return resourceIds_; }
   const std::vector<std::vector<obgl::grass::CGrassElement*>>& Elements() const {

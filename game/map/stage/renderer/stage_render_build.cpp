@@ -452,8 +452,8 @@ bool CStageRender::BuildGrass() {
                                                      : obgl::CDX9GraphicsDevice::GetDevice();
   sources.terrain = &*terrainHeights_;
   sources.shader = layerResources_.Shader(stage_shader_slot::kGrass);
-  // The material set holds no texture of the grass: it draws in the shader's own colour.
-  sources.textures = nullptr;
+  // The grass atlas: the material set's context of file 1308.
+  sources.textures = materials_->Texture(StageTextureSlot::kTextures1308);
   return grass_->Create(GrassDescription(), sources) != 0;
 }
 

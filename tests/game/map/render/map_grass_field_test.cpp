@@ -11,8 +11,11 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/core/input_stream.h"
 #include "engine/gfx/streams.h"
+#include "engine/gfx/texture.h"
 #include "engine/shaders/standard_shaders.h"
+#include "fixtures/gfx/grass_atlas_texture.h"
 #include "fixtures/map/stage_material_libraries.h"
 #include "fixtures/map/terrain_builder.h"
 #include "fixtures/shader/grass_shader_library.h"
@@ -379,6 +382,51 @@ TEST_F(MapGrassFieldTest, DrawBindsEachBuiltBlockAtStride64AndDrawsItsQuads) {
   EXPECT_TRUE(device_->GetZEnable());
   EXPECT_FALSE(device_->GetAlphaBlendEnable(0));
   EXPECT_EQ(frame_.currentShader, shader_);
+}
+
+TEST_F(MapGrassFieldTest, DrawSamplesTheStageAtlasOnSamplerZeroInTheWorldAsItStands) {
+  // The stage's grass library and the demo data's atlas.
+  shader_->Release();
+  shader_ = Make<obgl::CGrassShader>(fixtures::StageGrassShaderLibrary());
+  ASSERT_NE(shader_, nullptr);
+  sources_.shader = shader_;
+  const std::vector<std::uint8_t> file = fixtures::StageGrassAtlasFile();
+  obgl::CByteArrayInputStream stream;
+  ASSERT_TRUE(stream.Open(file.data(), 0, std::uint32_t(file.size())));
+  obgl::CDX9TexContext* atlas = device_->LoadTexture(stream, 0, 0x7fffffff);
+  ASSERT_NE(atlas, nullptr);
+  const std::uint64_t serial = atlas->Record(0)->texture->Serial();
+  sources_.textures = atlas;
+  GrassCells(60, 60, 4);
+  Create();
+  EXPECT_EQ(field_.Textures(), atlas);
+  // The field holds its own reference: drawing still finds the atlas once the set let go.
+  EXPECT_EQ(atlas->GetRefCount(), 2);
+  atlas->Release();
+  field_.Place(random_);
+  UpdateOver(60, 60);
+  Vector4* world = shader_->GetStateManager()->BoneStorage();
+  for (std::uint32_t row = 0; row < 3; ++row) world[row] = Vector4{7, 7, 7, 7};
+
+  ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+  const std::size_t mark = Log().Mark();
+  field_.Draw(frame_);
+  device_->EndFrame();
+  std::uint64_t stageZero = 0;
+  std::vector<std::uint64_t> atDraw;
+  for (const Call& c : Log().CallsSince(mark)) {
+    if (c.op == Op::kSetTexture && c.Arg(0) == 0) stageZero = c.Arg(1);
+    if (c.op == Op::kDrawIndexedPrimitive) atDraw.push_back(stageZero);
+  }
+  ASSERT_EQ(atDraw.size(), 9u * shader_->GetPassCount()) << Log().Dump(mark);
+  EXPECT_EQ(atDraw, std::vector<std::uint64_t>(atDraw.size(), serial)) << Log().Dump(mark);
+  // The blocks hold world positions: the world matrix is the identity, three rows.
+  EXPECT_EQ(Four(world[0]), (std::array<float, 4>{1, 0, 0, 0}));
+  EXPECT_EQ(Four(world[1]), (std::array<float, 4>{0, 1, 0, 0}));
+  EXPECT_EQ(Four(world[2]), (std::array<float, 4>{0, 0, 1, 0}));
+  // Release lets go of the field's reference.
+  field_.Release();
+  EXPECT_EQ(field_.Textures(), nullptr);
 }
 
 TEST_F(MapGrassFieldTest, UpdateMovesTheWindAndGivesTheShaderItsValues) {
