@@ -6,14 +6,16 @@
 // soldiers have changed; the program's log follows the battle's states and tells its outcome.
 // While the battle runs the battle camera zooms down to the meadow of the battle ground and
 // back: the grass blocks around it build and sway in the wind (the log counts them), and the
-// drawn frame shows the grass over the ground.
+// drawn frame shows the grass atlas's blades over the ground.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <span>
 #include <string>
@@ -22,6 +24,7 @@
 #include <vector>
 
 #include "fixtures/formula/formula_file_builder.h"
+#include "fixtures/gfx/grass_atlas_texture.h"
 #include "fixtures/map/demo_stage_data.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/ui/ui_resource_archives.h"
@@ -146,16 +149,40 @@ class BattleBoxAnswerer final : public INestedFrameHost {
   std::int32_t age_ = 0;
 };
 
-// The share of the frame's lower half (every 8th pixel each way) whose green stands clear of
-// its red and blue: the grass program's green, where the battle ground is purple and mauve.
-double GrassShare(const fixtures::FrameImage& frame) {
-  std::int32_t green = 0, all = 0;
+// A colour of the grass atlas as the program's frame shows it: the atlas is read as linear
+// colour and the frame is written out encoded as sRGB.
+std::array<int, 3> FrameColourOfGrassAtlas(std::uint32_t argb) {
+  std::array<int, 3> rgb{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double c = double(argb >> (16 - 8 * i) & 0xFF) / 255.0;
+    const double encoded = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+    rgb[i] = int(std::lround(encoded * 255.0));
+  }
+  return rgb;
+}
+
+// Per atlas row, the share of the frame's lower half (every 8th pixel each way) that shows
+// the row's blade colour; the battle ground is purple and mauve, the trees another green.
+std::array<double, fixtures::kStageGrassAtlasRows> GrassAtlasShares(
+    const fixtures::FrameImage& frame) {
+  constexpr int kTolerance = 6;
+  std::array<std::array<int, 3>, fixtures::kStageGrassAtlasRows> colours{};
+  for (std::uint32_t row = 0; row < colours.size(); ++row)
+    colours[row] = FrameColourOfGrassAtlas(fixtures::StageGrassAtlasColour(row));
+  std::array<std::int32_t, fixtures::kStageGrassAtlasRows> shown{};
+  std::int32_t all = 0;
   for (std::uint32_t y = frame.height / 2; y < frame.height; y += 8)
     for (std::uint32_t x = 0; x < frame.width; x += 8, ++all) {
       const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + x) * 4];
-      green += p[1] > p[0] + 24 && p[1] > p[2] + 24;
+      for (std::size_t row = 0; row < colours.size(); ++row)
+        shown[row] += std::abs(p[0] - colours[row][0]) <= kTolerance &&
+                      std::abs(p[1] - colours[row][1]) <= kTolerance &&
+                      std::abs(p[2] - colours[row][2]) <= kTolerance;
     }
-  return all == 0 ? 0.0 : double(green) / double(all);
+  std::array<double, fixtures::kStageGrassAtlasRows> shares{};
+  for (std::size_t row = 0; row < shares.size(); ++row)
+    shares[row] = all == 0 ? 0.0 : double(shown[row]) / double(all);
+  return shares;
 }
 
 // The log's grass lines: the blocks built and the wind phase of each.
@@ -507,14 +534,24 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   // The camera went back: the last count is 0.
   EXPECT_EQ(lines.back().built, 0);
   if (!drawn) return;
-  // Drawn, the grass's green covers most of the ground under the camera close to it; before
-  // it came down only the trees showed green.
+  // Drawn, the blades of both atlas rows stand over the ground under the camera close to it,
+  // the ground showing between them where the atlas is transparent; before the camera came
+  // down there was no grass to see.
   ASSERT_FALSE(grass.bare.rgba.empty());
   ASSERT_FALSE(grass.grassy.rgba.empty());
   fixtures::WriteFramePng("field_battle_ground_frame", grass.bare);
   fixtures::WriteFramePng("field_battle_grass_frame", grass.grassy);
-  EXPECT_LT(GrassShare(grass.bare), 0.2);
-  EXPECT_GT(GrassShare(grass.grassy), 0.5);
+  const auto total = [](const std::array<double, fixtures::kStageGrassAtlasRows>& shares) {
+    double sum = 0.0;
+    for (double share : shares) sum += share;
+    return sum;
+  };
+  const std::array<double, fixtures::kStageGrassAtlasRows> bare = GrassAtlasShares(grass.bare);
+  const std::array<double, fixtures::kStageGrassAtlasRows> grassy = GrassAtlasShares(grass.grassy);
+  EXPECT_LT(total(bare), 0.05);
+  EXPECT_GT(total(grassy), 0.35);
+  EXPECT_LT(total(grassy), 0.85);
+  for (std::size_t row = 0; row < grassy.size(); ++row) EXPECT_GT(grassy[row], 0.05) << row;
 }
 
 }  // namespace
