@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kStrongpointPi = std::numbers::pi_v<float>;
 // Map units to world units (the map's 1,024 units a cell of 5).
 constexpr float kWorldPerMapUnit = 5.0f / 1024.0f;
 // Nodes: one with four roads (N, E, W, S added in that order), one with three (W, S, E) and
@@ -41,8 +41,8 @@ constexpr std::int32_t kRoad = 3;
 
 float WorldOf(std::int32_t mapUnits) { return float(mapUnits) * kWorldPerMapUnit; }
 float Wrapped(float angle) {
-  while (angle >= kPi) angle -= 2.0f * kPi;
-  while (angle < -kPi) angle += 2.0f * kPi;
+  while (angle >= kStrongpointPi) angle -= 2.0f * kStrongpointPi;
+  while (angle < -kStrongpointPi) angle += 2.0f * kStrongpointPi;
   return angle;
 }
 
@@ -122,7 +122,7 @@ class StrongpointMarkersTest : public ::testing::Test {
     EXPECT_EQ(piece.kind, kind);
     EXPECT_NEAR(piece.x, WorldOf(at.x) + 0.75f * std::sin(b), 1e-4f);
     EXPECT_NEAR(piece.z, WorldOf(at.y) + 0.75f * std::cos(b), 1e-4f);
-    EXPECT_NEAR(piece.yaw, Wrapped(b + kPi), 1e-5f) << "faces away from the node";
+    EXPECT_NEAR(piece.yaw, Wrapped(b + kStrongpointPi), 1e-5f) << "faces away from the node";
   }
   std::int32_t UsedElements() const {
     std::int32_t used = 0;
@@ -171,8 +171,8 @@ TEST_F(StrongpointMarkersTest, TwoStrongpointsStandInTheFirstTwoGapsAwayFromTheB
   ASSERT_EQ(pieces.size(), 2u);
   // Angle order west (-pi/2), south (0), east (pi/2), north (pi): the gaps west-south and
   // south-east come first.
-  ExpectPiece(pieces[0], kStrongpointPieceKind, kFourRoadsAt, -kPi / 4.0f);
-  ExpectPiece(pieces[1], kStrongpointPieceKind, kFourRoadsAt, kPi / 4.0f);
+  ExpectPiece(pieces[0], kStrongpointPieceKind, kFourRoadsAt, -kStrongpointPi / 4.0f);
+  ExpectPiece(pieces[1], kStrongpointPieceKind, kFourRoadsAt, kStrongpointPi / 4.0f);
   EXPECT_NEAR(pool_.Element(std::uint32_t(pieces_.Pieces().at(kFourRoads)[0])).position.y,
               stage_.Field().GetHeightAt(pieces[0].x, pieces[0].z), 1e-5f);
 }
@@ -188,7 +188,8 @@ TEST_F(StrongpointMarkersTest, TheLastGapKeepsFreeForABaseOnEitherSideOfTheHalfT
     ASSERT_NO_FATAL_FAILURE(LoadRawStrongpoints(Node(kThreeRoads), 3));
     pieces_.RebuildNode(kThreeRoads, true);
     const std::vector<Piece> pieces = PiecesOf(kThreeRoads);
-    const std::vector<float> bisectors = {-kPi / 4.0f, kPi / 4.0f, -kPi / 2.0f};
+    const std::vector<float> bisectors = {-kStrongpointPi / 4.0f, kStrongpointPi / 4.0f,
+                                          -kStrongpointPi / 2.0f};
     ASSERT_EQ(pieces.size(), bisectors.size());
     for (std::size_t m = 0; m < pieces.size(); ++m)
       ExpectPiece(pieces[m], kStrongpointPieceKind, kThreeRoadsAt, bisectors[m]);
@@ -202,9 +203,9 @@ TEST_F(StrongpointMarkersTest, AThirdPieceWithTheBaseInAGapStandsTowardsTheFirst
   pieces_.RebuildNode(kThreeRoads, true);
   const std::vector<Piece> pieces = PiecesOf(kThreeRoads);
   ASSERT_EQ(pieces.size(), 3u);
-  ExpectPiece(pieces[0], kStrongpointPieceKind, kThreeRoadsAt, -kPi / 4.0f);
-  ExpectPiece(pieces[1], kStrongpointPieceKind, kThreeRoadsAt, kPi);
-  ExpectPiece(pieces[2], kStrongpointPieceKind, kThreeRoadsAt, -kPi / 2.0f);
+  ExpectPiece(pieces[0], kStrongpointPieceKind, kThreeRoadsAt, -kStrongpointPi / 4.0f);
+  ExpectPiece(pieces[1], kStrongpointPieceKind, kThreeRoadsAt, kStrongpointPi);
+  ExpectPiece(pieces[2], kStrongpointPieceKind, kThreeRoadsAt, -kStrongpointPi / 2.0f);
 }
 
 TEST_F(StrongpointMarkersTest, StrongpointOrdersAddWorksPieces) {
@@ -253,7 +254,7 @@ TEST_F(StrongpointMarkersTest, ANodeWithOneRoadTakesOnePieceAtMostOnItsLine) {
   pieces_.RebuildNode(kOneRoad, true);
   const std::vector<Piece> pieces = PiecesOf(kOneRoad);
   ASSERT_EQ(pieces.size(), 1u);
-  ExpectPiece(pieces[0], kStrongpointPieceKind, kOneRoadAt, kPi / 2.0f);
+  ExpectPiece(pieces[0], kStrongpointPieceKind, kOneRoadAt, kStrongpointPi / 2.0f);
 }
 
 TEST_F(StrongpointMarkersTest, ANegativeCountOrAnUnknownNodeStandsNothing) {
