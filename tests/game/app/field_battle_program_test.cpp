@@ -34,7 +34,6 @@
 #include "game/app/nested_frames.h"
 #include "game/army/butai.h"
 #include "game/army/butai_step.h"
-#include "game/battle/ai/kaisen_ai.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/screen_base.h"
@@ -57,6 +56,7 @@
 #include "tests/game/app/cached_data_folder.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
+#include "tests/game/battle/setup/battle_harness.h"
 
 namespace app_test {
 namespace {
@@ -78,6 +78,8 @@ constexpr std::int32_t kMarchedSteps = 5000;
 constexpr std::int32_t kDepartureFrames = 3000;
 constexpr std::int32_t kOfferFrames = 3000;
 constexpr std::int32_t kBattleFrames = 20000;
+// The player's orders to his units in the battle, every so many running frames.
+constexpr std::int32_t kPlayerOrderFrames = 64;
 constexpr std::int32_t kReturnFrames = 600;
 constexpr std::int32_t kFastestSpeed = 3;
 // The distances the scene's cameras are zoomed to: the strategy camera over the battle
@@ -228,7 +230,6 @@ class FieldBattleProgram : public StartupProgram {
     return folder.Path();
   }
   void TearDown() override {
-    SetSecondKaisenAi(false);
     Uninstall();
     if (optionsSaved_) CSystemConfig::GetInstance().SetOptions(savedOptions_);
     StartupProgram::TearDown();
@@ -455,10 +456,6 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   optionsSaved_ = true;
   options.Set(option_number::kGameSpeed, kFastestSpeed);
   ASSERT_FALSE(options.IsHelpSeen(73)) << "the first-time offer is asked";
-  // The player's battle units are led by the battle AI too: the battle HUD that takes the
-  // player's orders has no screen yet.
-  SetSecondKaisenAi(true);
-
   ASSERT_TRUE(SendArmies());
   ASSERT_TRUE(MarchMostOfTheWay()) << "the armies did not march toward each other";
   // They meet; the offer is asked and answered yes on its box.
@@ -475,9 +472,14 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   // The battle to its end, the strategy camera followed while it flies and zooms in, the
   // battle camera's look at the grass once the battle runs.
   GrassLook grass(drawn);
+  // The player orders his units at the nearest enemy every so many running frames, through the
+  // battle's command queue, as the battle HUD does.
+  std::int32_t runningFrames = 0;
   for (frame = 0; frame < kBattleFrames && states_.back() != kKaisenIdle; ++frame) {
     RunFrames(1);
     const std::int32_t state = scene.GetState();
+    if (state == kKaisenRunning && runningFrames++ % kPlayerOrderFrames == 0)
+      battle_test::AttackNearestEnemy(1)(0);
     grass.Step(state == kKaisenRunning && battleLook_.distance >= 0.0f);
     if (state != kKaisenApproach && state != kKaisenDeploy) continue;
     const CameraLook look = LookOf(ISimBattleView::SceneCamera::kStrategy);
