@@ -36,7 +36,7 @@ namespace app_test {
 namespace {
 
 // How far the keep test's camera stands from the castle.
-constexpr double kShadowViewDistance = 30.0;
+constexpr float kShadowViewDistance = 30.0f;
 
 class ShadowProgram : public StartupProgram {
  protected:
@@ -203,13 +203,22 @@ TEST_F(ShadowProgram, DISABLED_TheGroundACastleKeepShadesIsDarkerThanTheLitGroun
   CStageRoot* stage = GetStageRoot();
   ASSERT_NE(stage, nullptr);
 
-  // The view looks at the nearest castle with a keep, from near, so that its shadow covers
-  // pixels enough.
+  // The view looks at the nearest castle with a keep, from near and from the side the
+  // light throws the keep's shadow to (a little aside), so that the shadow lies before the
+  // keep and covers pixels enough.
   ShadowKeep keep = NearestShadowKeep(*stage);
   ASSERT_NE(keep.castle, nullptr) << "no castle of the demo shows a keep";
   const Vector4 base = keep.castle->GetPosition();
-  view->OwnCamera().SetTarget(base);
-  view->OwnCamera().SetDistance(kShadowViewDistance);
+  Vector4 light = stage->PassLighting(0).light0Direction;
+  if (light.y > 0.0f) light = {-light.x, -light.y, -light.z, 0.0f};
+  ASSERT_LT(light.y, -0.05f) << "the light does not come from above";
+  const float level = std::hypot(light.x, light.z);
+  ASSERT_GT(level, 0.05f) << "the light comes straight down: the shadow stays under the keep";
+  const float lx = light.x / level, lz = light.z / level;
+  const Vector4 eye{base.x + kShadowViewDistance * (0.7f * lx - 0.25f * lz),
+                    base.y + kShadowViewDistance * 0.6f,
+                    base.z + kShadowViewDistance * (0.7f * lz + 0.25f * lx), 1.0f};
+  view->OwnCamera().SetFromEyeAndTarget(eye, base);
   RunRedrawnFrames(*app_, 3);
   keep = NearestShadowKeep(*stage);
   ASSERT_NE(keep.castle, nullptr) << "the keep lost its model near the view";
@@ -225,9 +234,6 @@ TEST_F(ShadowProgram, DISABLED_TheGroundACastleKeepShadesIsDarkerThanTheLitGroun
   const float cx = 0.5f * (lo.x + hi.x), cz = 0.5f * (lo.z + hi.z);
   const Vector4 top = ShadowWorldPoint(*keep.world, cx, hi.y, cz);
   const Vector4 foot = ShadowWorldPoint(*keep.world, cx, lo.y, cz);
-  Vector4 light = stage->PassLighting(0).light0Direction;
-  if (light.y > 0.0f) light = {-light.x, -light.y, -light.z, 0.0f};
-  ASSERT_LT(light.y, -0.05f) << "the light does not come from above";
   const float reach = (top.y - foot.y) / -light.y;
   const Vector4 tip{top.x + reach * light.x, foot.y, top.z + reach * light.z, 1.0f};
   const float halfX = 0.5f * (lo.x + hi.x) - lo.x, halfZ = 0.5f * (lo.z + hi.z) - lo.z;
