@@ -1,8 +1,9 @@
 // Shadows in the running program (OpenGL on EGL, the demo scenario, shadows on): every frame the
 // strategy view steps posts one shadow job to the stage's worker, the frame waits for it and
 // applies it before the shadow pass, a frame is read back and saved, and the stage's shutdown
-// line counts the jobs posted and applied. With the view on a castle whose keep has a model,
-// the ground its keep shades is darker than lit ground beside it at the same height.
+// line counts the jobs posted and applied, and those with casters (the keep of the castle at
+// the first look). With the view on a castle's keep, the ground the keep shades is darker
+// than lit ground beside it at the same height.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,7 +36,7 @@
 namespace app_test {
 namespace {
 
-// How far the keep test's camera stands from the castle.
+// How far the camera stands from a castle it is brought near.
 constexpr float kShadowViewDistance = 30.0f;
 
 class ShadowProgram : public StartupProgram {
@@ -165,6 +166,9 @@ TEST_F(ShadowProgram, EveryStrategyViewFramePostsOneShadowJobThatItsDrawApplies)
   }
   ASSERT_FALSE(frame.rgba.empty());
   fixtures::WriteFramePng("shadow_program_frame", frame);
+  // Near it, the keep of the castle at the first look lies in the shadow range: it casts.
+  view->OwnCamera().SetDistance(kShadowViewDistance);
+  RunRedrawnFrames(*app_, 3);
   const std::uint32_t total = stage->ShadowJobsPosted();
 
   Stop();
@@ -179,12 +183,11 @@ TEST_F(ShadowProgram, EveryStrategyViewFramePostsOneShadowJobThatItsDrawApplies)
       << log.substr(at, 100);
   EXPECT_EQ(logPosted, total);
   EXPECT_EQ(logApplied, total);
+  EXPECT_GT(withCasters, 0u);
   RecordProperty("shadow_jobs_with_casters", int(withCasters));
 }
 
-// Off until the castle parts reach the frame: with the view on the keep the stage's jobs have
-// casters, yet neither the view nor the shadow map shows the keep's model.
-TEST_F(ShadowProgram, DISABLED_TheGroundACastleKeepShadesIsDarkerThanTheLitGroundBesideIt) {
+TEST_F(ShadowProgram, TheGroundACastleKeepShadesIsDarkerThanTheLitGroundBesideIt) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start(plat::DriverKind::kReal);
