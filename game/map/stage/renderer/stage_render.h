@@ -1050,9 +1050,9 @@ class CStageRender : public IStageDeviceResource {
   CStageModelDrawList modelParts_;
   CStageModelDrawList modelBatches_;
   // The parts of both lists as entries of the library slots' draw owners: drawn at once by
-  // the model queue in the colour pass, by the stage root's shadow queue in the shadow pass.
-  // Their nodes are rewound when the next frame is prepared.
-  // The queue's block comes from an arena of the renderer's own, which outlives it.
+  // the model queue in the colour pass, by the stage root's shadow queue in the shadow pass;
+  // their nodes are rewound when the next frame is prepared. The model queue's block comes
+  // from an arena of the renderer's own, which outlives it.
   std::unique_ptr<std::byte[]> modelArena_;
   obgl::CMemoryAllocator modelAllocator_;
   CStageDrawCoordinator modelQueue_;
