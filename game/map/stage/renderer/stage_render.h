@@ -750,8 +750,9 @@ class CStageRender : public IStageDeviceResource {
   // The model pass: with models enabled, pass flag 0 binds the instance data and draws the
   // visible models with the model renderer (which holds the pass's cameras); the model
   // passes are submitted: pass flag 0 draws their parts through the renderer's model queue,
-  // then the marker batch; pass flag 1 (the frame's preparation) queues them into the
-  // collecting shadow queue. Marks pass-done byte 0 (flag 0) or 1.
+  // then the marker batch; pass flag 1 (the frame's preparation, before the colour pass)
+  // binds the instance data too and queues the parts into the collecting shadow queue.
+  // Marks pass-done byte 0 (flag 0) or 1.
   void DrawModels(std::int32_t passFlag);
   void SetModelsEnabled(bool enabled) { modelsEnabled_ = enabled ? 1 : 0; }
   std::uint8_t PassDone(std::int32_t pass) const { return passDone_[pass == 0 ? 0 : 1]; }

@@ -480,6 +480,10 @@ void CStageRender::DrawModels(std::int32_t passFlag) {
     FillBannerStrips();
     passes.BindInstanceData();
     if (modelRenderer_ != nullptr) passes.DrawVisibleModels(*modelRenderer_, 0);
+  } else {
+    // The shadow pass is prepared before the colour pass: a part drawn without instancing
+    // casts from the first frame it is listed in.
+    passes.BindInstanceData();
   }
   StageModelPassInputs inputs;
   inputs.settings = CurrentStageGraphicsSettings();

@@ -180,8 +180,16 @@ TEST_F(StageModelQueuePixels, AVisibleCastleShowsItsKeepAndQueuesItAsAShadowCast
   site.y = Stage().GetSurfaceHeightAt(site.x, site.z);
   CStageCastleModel& castle = PlaceCastle(0, CastleCategory::kMainOnly, site);
   const Vector4 foot = castle.GetPosition();
+  // Without instancing the refresh binds the keep's own instance.
+  CRenderOptions* options = CreateRenderOptions();
+  options->instancing = 0;
   LookAt({foot.x, foot.y + fixtures::kCastleKeepHeight / 2, foot.z, 1.0f});
   ASSERT_TRUE(castle.IsVisible()) << "the refresh did not list the castle";
+  // It casts from the first frame prepared after the refresh, before any colour pass.
+  options->shadow = 1;
+  EXPECT_EQ(PreparedShadowRecords(kPlainShadowQueue), 1u);
+  EXPECT_EQ(Stage().ModelPartList().Items().size(), 1u);
+  options->shadow = 0;
 
   const std::vector<uint8_t> pixels = DrawFrames("StageModelQueueKeep");
   const uint32_t want = ModulatedArgb(scenerytest::SceneryTableEntryColour(*library_), kKeepArgb);
@@ -199,7 +207,6 @@ TEST_F(StageModelQueuePixels, AVisibleCastleShowsItsKeepAndQueuesItAsAShadowCast
 
   // The keep is the one part the preparation adds to the scenery's shadow casters, in the
   // queue of plain casters or, with instancing, of instanced ones.
-  CRenderOptions* options = CreateRenderOptions();
   options->shadow = 1;
   for (const int32_t instancing : {0, 1}) {
     SCOPED_TRACE(instancing);
