@@ -442,6 +442,10 @@ bool CStageRoot::PrepareShadowMap() {
   if (const StageCameraView* view = FrameInputs().activeCamera) {
     nearZ = view->shadowNear;
     farZ = view->shadowFar;
+  } else if (const CMapCameraController* controller = render_.ActiveCamera()) {
+    // The game view's controller keeps its depth fade range for the frame.
+    nearZ = controller->GetFadeNear();
+    farZ = controller->GetFadeFar();
   }
   if (nearZ > camera_.farZ) {
     nearZ = camera_.farZ;

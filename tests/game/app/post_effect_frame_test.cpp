@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -146,7 +147,8 @@ fixtures::FrameImage Opaque(fixtures::FrameImage image) {
 // chain draws the demo effect's technique 0 from its scene target onto it. The stage shows
 // the sun's lens flare over black (the map itself is not drawn yet): every pixel of the
 // chain's frame is the same pixel of the plain frame through brightness and contrast, and at
-// the plain frame's brightest pixel (on a flare ghost) the difference shows most.
+// the plain frame's brightest pixel (on a flare ghost; the slanted sun's ghosts lie below
+// the contrast's pivot, which darkens them) the difference shows plainly.
 TEST_F(PostEffectFrame, TheChainDrawsTheStageThroughTheDemoEffectsBrightnessAndContrast) {
   StageFrameDump off, on;
   // Off first: its log then holds nothing of the chain's.
@@ -197,7 +199,7 @@ TEST_F(PostEffectFrame, TheChainDrawsTheStageThroughTheDemoEffectsBrightnessAndC
                   2.0f)
           << "channel " << channel << " of (" << int(plain[0]) << ", " << int(plain[1]) << ", "
           << int(plain[2]) << ")";
-      EXPECT_GT(chained[channel], plain[channel]) << channel;
+      EXPECT_GT(std::abs(int(chained[channel]) - int(plain[channel])), 8) << channel;
     }
   }
   // Both frames hold 8 bits a channel, the scene target between them too: the largest

@@ -1,8 +1,9 @@
 // Shadows in the running program (OpenGL on EGL, the demo scenario, shadows on): every frame the
 // strategy view steps posts one shadow job to the stage's worker, the frame waits for it and
 // applies it before the shadow pass, a frame is read back and saved, and the stage's shutdown
-// line counts the jobs posted and applied. With the view on a castle whose keep has a model,
-// the ground its keep shades is darker than lit ground beside it at the same height.
+// line counts the jobs posted and applied, and those with casters (the keep of the castle at
+// the first look). With the view on a castle's keep, the ground the keep shades is darker
+// than lit ground beside it at the same height.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -35,8 +36,8 @@
 namespace app_test {
 namespace {
 
-// How far the keep test's camera stands from the castle.
-constexpr double kShadowViewDistance = 30.0;
+// How far the camera stands from a castle it is brought near.
+constexpr float kShadowViewDistance = 30.0f;
 
 class ShadowProgram : public StartupProgram {
  protected:
@@ -165,6 +166,9 @@ TEST_F(ShadowProgram, EveryStrategyViewFramePostsOneShadowJobThatItsDrawApplies)
   }
   ASSERT_FALSE(frame.rgba.empty());
   fixtures::WriteFramePng("shadow_program_frame", frame);
+  // Near it, the keep of the castle at the first look lies in the shadow range: it casts.
+  view->OwnCamera().SetDistance(kShadowViewDistance);
+  RunRedrawnFrames(*app_, 3);
   const std::uint32_t total = stage->ShadowJobsPosted();
 
   Stop();
@@ -179,12 +183,11 @@ TEST_F(ShadowProgram, EveryStrategyViewFramePostsOneShadowJobThatItsDrawApplies)
       << log.substr(at, 100);
   EXPECT_EQ(logPosted, total);
   EXPECT_EQ(logApplied, total);
+  EXPECT_GT(withCasters, 0u);
   RecordProperty("shadow_jobs_with_casters", int(withCasters));
 }
 
-// Off until the castle parts reach the frame: with the view on the keep the stage's jobs have
-// casters, yet neither the view nor the shadow map shows the keep's model.
-TEST_F(ShadowProgram, DISABLED_TheGroundACastleKeepShadesIsDarkerThanTheLitGroundBesideIt) {
+TEST_F(ShadowProgram, TheGroundACastleKeepShadesIsDarkerThanTheLitGroundBesideIt) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start(plat::DriverKind::kReal);
@@ -203,13 +206,22 @@ TEST_F(ShadowProgram, DISABLED_TheGroundACastleKeepShadesIsDarkerThanTheLitGroun
   CStageRoot* stage = GetStageRoot();
   ASSERT_NE(stage, nullptr);
 
-  // The view looks at the nearest castle with a keep, from near, so that its shadow covers
-  // pixels enough.
+  // The view looks at the nearest castle with a keep, from near and from the side the
+  // light throws the keep's shadow to (a little aside), so that the shadow lies before the
+  // keep and covers pixels enough.
   ShadowKeep keep = NearestShadowKeep(*stage);
   ASSERT_NE(keep.castle, nullptr) << "no castle of the demo shows a keep";
   const Vector4 base = keep.castle->GetPosition();
-  view->OwnCamera().SetTarget(base);
-  view->OwnCamera().SetDistance(kShadowViewDistance);
+  Vector4 light = stage->PassLighting(0).light0Direction;
+  if (light.y > 0.0f) light = {-light.x, -light.y, -light.z, 0.0f};
+  ASSERT_LT(light.y, -0.05f) << "the light does not come from above";
+  const float level = std::hypot(light.x, light.z);
+  ASSERT_GT(level, 0.05f) << "the light comes straight down: the shadow stays under the keep";
+  const float lx = light.x / level, lz = light.z / level;
+  const Vector4 eye{base.x + kShadowViewDistance * (0.7f * lx - 0.25f * lz),
+                    base.y + kShadowViewDistance * 0.6f,
+                    base.z + kShadowViewDistance * (0.7f * lz + 0.25f * lx), 1.0f};
+  view->OwnCamera().SetFromEyeAndTarget(eye, base);
   RunRedrawnFrames(*app_, 3);
   keep = NearestShadowKeep(*stage);
   ASSERT_NE(keep.castle, nullptr) << "the keep lost its model near the view";
@@ -225,9 +237,6 @@ TEST_F(ShadowProgram, DISABLED_TheGroundACastleKeepShadesIsDarkerThanTheLitGroun
   const float cx = 0.5f * (lo.x + hi.x), cz = 0.5f * (lo.z + hi.z);
   const Vector4 top = ShadowWorldPoint(*keep.world, cx, hi.y, cz);
   const Vector4 foot = ShadowWorldPoint(*keep.world, cx, lo.y, cz);
-  Vector4 light = stage->PassLighting(0).light0Direction;
-  if (light.y > 0.0f) light = {-light.x, -light.y, -light.z, 0.0f};
-  ASSERT_LT(light.y, -0.05f) << "the light does not come from above";
   const float reach = (top.y - foot.y) / -light.y;
   const Vector4 tip{top.x + reach * light.x, foot.y, top.z + reach * light.z, 1.0f};
   const float halfX = 0.5f * (lo.x + hi.x) - lo.x, halfZ = 0.5f * (lo.z + hi.z) - lo.z;

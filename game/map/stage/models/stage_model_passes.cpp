@@ -161,6 +161,7 @@ void CStageModelPasses::SubmitModel(CStageObject& model, CStageModelDrawList& pa
     if (shadowPass && IsTopTierPartId(std::uint32_t(id))) continue;  // casts no shadow
     StageModelDrawItem item;
     item.model = mesh;
+    item.modelId = id;
     item.transform = model.GetPartMatrix(i);
     if (IsBatchPart(model, i)) {
       if (inputs.batches == nullptr) continue;

@@ -35,11 +35,13 @@ inline constexpr float kStageFootprintCellUnits = 5.0f / 2.0f;
 
 using StageColour = std::array<float, 4>;
 
-// One part as a draw list takes it: the part's bound model with its world matrix and, for a
-// part drawn without instancing, its instance record; the tone, the pass value and the
-// optional tint colour (four floats); the owner texture and season texture variant.
+// One part as a draw list takes it: the part's bound model with its model id and world
+// matrix and, for a part drawn without instancing, its instance record; the tone, the pass
+// value and the optional tint colour (four floats); the owner texture and season texture
+// variant.
 struct StageModelDrawItem {
   obgl::CModelObject* model = nullptr;
+  std::int32_t modelId = kStageNoModel;
   const Matrix44* transform = nullptr;
   const std::byte* instanceData = nullptr;  // null for a part of a library batch
   obgl::CDX9TexContext* ownerTexture = nullptr;

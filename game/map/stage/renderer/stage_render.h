@@ -13,11 +13,13 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
 
+#include "engine/core/memory_allocator.h"
 #include "engine/math/matrix_builders.h"
 #include "game/map/layers/ambient_map_effects.h"
 #include "game/map/layers/cloud_layer.h"
@@ -747,8 +749,10 @@ class CStageRender : public IStageDeviceResource {
   void SelectOverlay(std::int32_t selection) { overlaySelection_ = selection; }
   // The model pass: with models enabled, pass flag 0 binds the instance data and draws the
   // visible models with the model renderer (which holds the pass's cameras); the model
-  // passes are submitted; pass flag 0 also draws the marker batch
-  // and the scenery pool's model pass. Marks pass-done byte 0 (flag 0) or 1.
+  // passes are submitted: pass flag 0 draws their parts through the renderer's model queue,
+  // then the marker batch; pass flag 1 (the frame's preparation, before the colour pass)
+  // binds the instance data too and queues the parts into the collecting shadow queue.
+  // Marks pass-done byte 0 (flag 0) or 1.
   void DrawModels(std::int32_t passFlag);
   void SetModelsEnabled(bool enabled) { modelsEnabled_ = enabled ? 1 : 0; }
   std::uint8_t PassDone(std::int32_t pass) const { return passDone_[pass == 0 ? 0 : 1]; }
@@ -880,6 +884,12 @@ class CStageRender : public IStageDeviceResource {
   // added, filled; nothing without a built map (the batch keeps what others put in it), a
   // stage root or a camera.
   void FillBannerStrips();
+  // The parts of the model passes' lists into a collecting queue, each part an entry of its
+  // model id's library slot under the part's matrix; the colour pass with the items' pass
+  // values and tints, the shadow pass with the shadow variant. Nothing without a camera.
+  void QueueModelParts(CStageDrawCoordinator& queue, bool shadowPass);
+  // The colour pass's parts through the model queue, drawn in the scene's current pass.
+  void DrawModelQueue();
 
   std::int32_t mapMode_ = 0;
   // The terrain in use: its arrays (the vertex records are the height samples).
@@ -1040,6 +1050,14 @@ class CStageRender : public IStageDeviceResource {
   IStageModelRenderer* modelRenderer_ = nullptr;
   CStageModelDrawList modelParts_;
   CStageModelDrawList modelBatches_;
+  // The parts of both lists as entries of the library slots' draw owners: drawn at once by
+  // the model queue in the colour pass, by the stage root's shadow queue in the shadow pass;
+  // their nodes are rewound when the next frame is prepared. The model queue's block comes
+  // from an arena of the renderer's own, which outlives it.
+  std::unique_ptr<std::byte[]> modelArena_;
+  obgl::CMemoryAllocator modelAllocator_;
+  CStageDrawCoordinator modelQueue_;
+  CSceneryDrawNodes modelNodes_{kStageModelDrawNodes, kStageModelDrawMatrices};
   std::int32_t overlayMode_ = 0;
   std::int32_t overlayFlag_ = 0;
   std::int32_t overlaySelection_ = 0;

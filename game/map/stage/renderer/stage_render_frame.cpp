@@ -4,6 +4,8 @@
 // the layers through.
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <memory>
 #include <optional>
 
 #include "engine/gfx/graphics_device.h"
@@ -15,6 +17,7 @@
 #include "game/map/layers/province_border_layer.h"
 #include "game/map/render/scenery_model_library.h"
 #include "game/map/scenery/scenery_table.h"
+#include "game/map/stage/models/stage_model_passes.h"
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/renderer/stage_shared_params.h"
@@ -43,6 +46,19 @@ constexpr std::int32_t kSceneryInstancedShadowQueue = 4;
 constexpr std::int32_t kSceneryShadowQueue = 3;
 constexpr std::int32_t kPreparedShadowQueues[] = {kSceneryShadowQueue,
                                                   kSceneryInstancedShadowQueue};
+// The visible models' own queue of the model pass, sized as the stage root's small queues.
+constexpr std::uint32_t kModelQueueBuckets = 256;
+constexpr std::uint32_t kModelQueueItems = 1024;
+constexpr std::uint32_t kModelQueueRecords = 360;
+// The arena the queue's block comes from: the block and the allocator's own records.
+constexpr std::size_t kModelQueueArenaBytes = 64u << 10;
+
+// The stage queue the frame's shadow casters go to: the instanced one with instancing on.
+std::int32_t FrameShadowQueue() {
+  const CRenderOptions* options = GetRenderOptions();
+  return options != nullptr && options->instancing != 0 ? kSceneryInstancedShadowQueue
+                                                        : kSceneryShadowQueue;
+}
 
 obgl::CDX9GraphicsDevice* FrameDevice(CStageRoot* root) {
   return root != nullptr ? root->GetDevice() : obgl::CDX9GraphicsDevice::GetDevice();
@@ -226,15 +242,15 @@ void CStageRender::DrawTerrain() {
 
 void CStageRender::PrepareFrame() {
   if (CMapSceneryModelLibrary* library = ModelTable()) library->BeginFrame();
+  // Every queue that took the last frame's model entries has drawn them.
+  modelNodes_.Rewind();
   if (stageRoot_ == nullptr) return;
   for (const std::int32_t queue : kPreparedShadowQueues)
     stageRoot_->Coordinator(queue).Begin(nullptr);
-  const CRenderOptions* options = GetRenderOptions();
-  const bool instanced = options != nullptr && options->instancing != 0;
   scenery_->Submit(nullptr, false);
-  scenery_->Submit(
-      &stageRoot_->Coordinator(instanced ? kSceneryInstancedShadowQueue : kSceneryShadowQueue),
-      true);
+  scenery_->Submit(&stageRoot_->Coordinator(FrameShadowQueue()), true);
+  // The castles and facilities cast their shadows with the scenery.
+  DrawModels(1);
   for (const std::int32_t queue : kPreparedShadowQueues)
     stageRoot_->Coordinator(queue).Flush(nullptr, false, false, false);
 }
@@ -306,10 +322,12 @@ void CStageRender::CollectShadowCasters(std::vector<StageShadowCaster>& casters,
   for (std::int32_t slot = 0; slot < castles.Capacity(); ++slot) {
     CStageCastleModel& castle = castles.Element(slot);
     if (!castle.IsAlive()) continue;
-    obgl::CModelObject* model = PartModel(castle, kCastleShadowPart);
-    if (model == nullptr) model = PartModel(castle, 0);
+    std::int32_t part = kCastleShadowPart;
+    obgl::CModelObject* model = PartModel(castle, part);
+    if (model == nullptr) model = PartModel(castle, part = 0);
     if (model == nullptr || !WithinShadowRadius(castle.GetPosition(), centreX, centreZ)) continue;
-    if (!AddShadowCaster(casters, count, *model, castle.GetPartMatrix(0))) return;
+    // The box is the part model's own, so it goes with that part's matrix.
+    if (!AddShadowCaster(casters, count, *model, castle.GetPartMatrix(part))) return;
   }
   CStageFacilityModelPool& facilities = FacilityModels();
   for (std::int32_t slot = 0; slot < facilities.Capacity(); ++slot) {
@@ -462,6 +480,10 @@ void CStageRender::DrawModels(std::int32_t passFlag) {
     FillBannerStrips();
     passes.BindInstanceData();
     if (modelRenderer_ != nullptr) passes.DrawVisibleModels(*modelRenderer_, 0);
+  } else {
+    // The shadow pass is prepared before the colour pass: a part drawn without instancing
+    // casts from the first frame it is listed in.
+    passes.BindInstanceData();
   }
   StageModelPassInputs inputs;
   inputs.settings = CurrentStageGraphicsSettings();
@@ -475,7 +497,52 @@ void CStageRender::DrawModels(std::int32_t passFlag) {
   modelBatches_.Clear();
   passes.SubmitModelPasses(modelParts_, modelBatches_, passFlag != 0, inputs);
   if (passFlag == 0) {
+    DrawModelQueue();
     markerLayer_->Draw();
+  } else if (stageRoot_ != nullptr) {
+    QueueModelParts(stageRoot_->Coordinator(FrameShadowQueue()), true);
   }
   passDone_[passFlag == 0 ? 0 : 1] = 1;
+}
+
+void CStageRender::QueueModelParts(CStageDrawCoordinator& queue, bool shadowPass) {
+  const obgl::CCamera* camera = Camera();
+  if (camera == nullptr || !queue.IsCollecting()) return;
+  for (const CStageModelDrawList* list : {&modelBatches_, &modelParts_})
+    for (const StageModelDrawItem& item : list->Items()) {
+      if (item.transform == nullptr || !IsStageModelId(item.modelId)) continue;
+      const Matrix44& world = *item.transform;
+      const float dx = world(3, 0) - camera->eye.x;
+      const float dy = world(3, 1) - camera->eye.y;
+      const float dz = world(3, 2) - camera->eye.z;
+      // A batch part carries the library materials' pass value; a part with its own
+      // instance its pass flag over the same materials.
+      const std::int32_t variant = shadowPass                     ? kSceneryShadowVariant
+                                   : item.instanceData == nullptr ? item.pass
+                                                                  : kStageBatchPass + item.pass;
+      if (!scenerySink_.Submit(
+              queue, modelNodes_, CMapSceneryModelLibrary::ModelIndex(std::uint32_t(item.modelId)),
+              world, dx * dx + dy * dy + dz * dz, variant, item.colour, shadowPass))
+        return;
+    }
+}
+
+void CStageRender::DrawModelQueue() {
+  obgl::CScene* scene = stageRoot_ != nullptr ? stageRoot_->Scene() : nullptr;
+  if (scene == nullptr) return;
+  if (modelQueue_.BucketCount() == 0) {
+    if (!modelArena_) {
+      modelArena_ = std::make_unique<std::byte[]>(kModelQueueArenaBytes);
+      modelAllocator_.Initialize(modelArena_.get(), kModelQueueArenaBytes, 4, 4, 16);
+    }
+    if (!modelQueue_.Reserve(&modelAllocator_, kModelQueueBuckets, kModelQueueItems,
+                             kModelQueueRecords))
+      return;
+  }
+  if (!modelQueue_.Begin(nullptr)) return;
+  QueueModelParts(modelQueue_, false);
+  modelQueue_.Flush(nullptr, false, false, false);
+  BeginPass(frameState_);
+  if (obgl::CDX9GraphicsDevice* device = FrameDevice(stageRoot_)) device->InvalidateCachedStates();
+  modelQueue_.Render(*scene);
 }

@@ -21,6 +21,10 @@ struct StageShadowCaster {
   const Matrix44* world = nullptr;
 };
 inline constexpr std::uint32_t kStageShadowCasterLimit = 80;
+// The node stack of the visible models' entries: one node per part in the colour and the
+// shadow pass (a castle has 37 parts), four node matrices per node on average.
+inline constexpr std::uint32_t kStageModelDrawNodes = 2 * 1024;
+inline constexpr std::uint32_t kStageModelDrawMatrices = 4 * kStageModelDrawNodes;
 // Casters count within this distance of the look-at point in the x-z plane.
 inline constexpr float kStageShadowRadius = 25.0f;
 
