@@ -35,14 +35,14 @@
 #include "tests/engine/gfx/gl_device_test.h"
 #include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/map/render/scenery_library_files.h"
+#include "tests/game/map/render/scenery_stage_pixel_fixture.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace map_scenery_pixels {
 
-constexpr uint32_t kFrameWidth = 320;
-constexpr uint32_t kFrameHeight = 180;
-constexpr uint32_t kFrameClear = 0xFFFF00FFu;
-constexpr Vector4 kUp{0.0f, 1.0f, 0.0f, 0.0f};
+using scenery_stage_pixels::kFrameHeight;
+using scenery_stage_pixels::kFrameWidth;
+using scenery_stage_pixels::kUp;
 // The land's height in world units (height scale 0.165).
 constexpr float kLandHeight = float(fixtures::kSyntheticLandByte) * 0.165f;
 
@@ -72,23 +72,13 @@ const owtest::TempDir& SceneryDataFolder() {
   static std::unique_ptr<owtest::TempDir> folder;
   if (folder) return *folder;
   folder = std::make_unique<owtest::TempDir>();
-  fixtures::StageFixtureOptions options;
-  options.extraEntries[596] = fixtures::WriteStagFile(fixtures::SyntheticStrategyTerrain());
-  options.extraEntries[597] = fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain());
+  fixtures::StageFixtureOptions options = scenery_stage_pixels::SyntheticMapStageOptions();
   const Vector4 origin = StandOrigin();
   options.extraEntries[fixtures::kStrategySceneryFileId] =
       WriteSceneryPlacementFile(fixtures::SceneryTreeStand(kStandSpecies, origin.x, origin.z,
                                                            kStandTrees, kStandSpacing, origin.y));
   EXPECT_TRUE(fixtures::WriteStageFixtureData(folder->Path().string(), options));
   return *folder;
-}
-
-// Two ARGB colours multiplied channel by channel, as the "STD" material does.
-uint32_t Modulated(uint32_t a, uint32_t b) {
-  uint32_t out = 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8)
-    out |= ((a >> shift & 0xFF) * (b >> shift & 0xFF) + 127) / 255 << shift;
-  return out;
 }
 
 // The full-detail cells draw from the spring map's ground file 1227 (four textures, each a
@@ -113,45 +103,9 @@ int GroundTileDistance(uint32_t pixel) {
   return best;
 }
 
-class MapSceneryPixels : public obgl::testing::GlDeviceTest {
+class MapSceneryPixels : public scenery_stage_pixels::SceneryStagePixelTest {
  protected:
-  void SetUp() override {
-    GlDeviceTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(ResetBackBuffer(kFrameWidth, kFrameHeight));
-    manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
-    ASSERT_NE(manager_, nullptr);
-    ResetRenderOptionsForTest();
-    CRenderOptions* options = CreateRenderOptions();
-    options->capabilitiesChecked = 1;
-    options->fogType = 0;
-    SetHostFolder(SceneryDataFolder().Path().string());
-    ASSERT_TRUE(CDataFileLoader::Init());
-    root_ = SetUpStageRoot();
-    root_->SetDeviceRegistry(&registry_);
-    ASSERT_EQ(root_->Start(false), 0) << "failed at step " << root_->FailedStep();
-    ASSERT_TRUE(root_->EnvironmentTable(0).Load(602));
-    ASSERT_TRUE(root_->EnvironmentTable(1).Load(603));
-    root_->SetUpPassLights();
-    root_->SunFlare().Release();
-    files_ = fixtures::SceneryModelEntries();
-    library_ = scenerytest::LoadSceneryLibrary(device_, &heap_, files_, 0);
-    ASSERT_NE(library_->TextureTable(), nullptr);
-    CStageRender& render = root_->Render();
-    ASSERT_TRUE(render.LoadMapData());
-    ASSERT_EQ(render.Built(), 1);
-    render.SetModelTable(library_.get());
-  }
-  void TearDown() override {
-    DestroyStageRoot();
-    library_.reset();
-    CDataFileLoader::Destroy();
-    SetHostFolder("");
-    ResetRenderOptionsForTest();
-    if (manager_) manager_->Release();
-    if (device_) device_->UnbindAll();
-    GlDeviceTest::TearDown();
-  }
+  std::string DataFolder() override { return SceneryDataFolder().Path().string(); }
 
   // The camera 30 above and 12 south of the stand's middle, looking at it.
   void LookAtStand() {
@@ -160,45 +114,6 @@ class MapSceneryPixels : public obgl::testing::GlDeviceTest {
     const Vector4 eye{middle.x, middle.y + 30.0f, middle.z - 12.0f, 1.0f};
     root_->GetCamera().Setup(eye, middle, kUp, 0.0f, 0.8f, 1.0f, 8000.0f, 16.0f / 9.0f, 0.0f);
   }
-
-  // Two stage frames, as the game view runs them: the renderer's update, its preparation of
-  // the frame, the frame and its end (the first one brings the terrain's block states, which
-  // choose the scenery's cells, to the camera); the second one's pixels.
-  std::vector<uint8_t> DrawFrames(const char* name) {
-    CStageRender& render = root_->Render();
-    std::vector<uint8_t> pixels;
-    for (int frame = 0; frame < 2; ++frame) {
-      render.Update();
-      EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
-                                      kFrameClear, 1.0f, 0));
-      render.PrepareFrame();
-      root_->RenderFrame(device_);
-      render.FinishFrame();
-      if (frame == 1) pixels = ReadFrame(name);
-      device_->EndFrame();
-    }
-    return pixels;
-  }
-
-  // The pixel a world point projects to; it must lie inside the frame.
-  uint32_t PixelOf(const std::vector<uint8_t>& pixels, const Vector4& point) {
-    const auto [fx, fy] = obgl::testing::ProjectToFrame(root_->GetCamera().viewProjectionMatrix,
-                                                        point, kFrameWidth, kFrameHeight);
-    const int x = int(fx), y = int(fy);
-    EXPECT_TRUE(x > 0 && x < int(kFrameWidth) && y > 0 && y < int(kFrameHeight)) << x << ", " << y;
-    return PixelAt(pixels, std::clamp(x, 0, int(kFrameWidth) - 1),
-                   std::clamp(y, 0, int(kFrameHeight) - 1));
-  }
-  // A box's colour under the "STD" material and the white light.
-  uint32_t Shown(uint32_t argb) const {
-    return Modulated(scenerytest::SceneryTableEntryColour(*library_), argb);
-  }
-
-  obgl::CShaderStateManager* manager_ = nullptr;
-  CDeviceObjectRegistry registry_;
-  CStageRoot* root_ = nullptr;
-  scenerytest::SceneryFiles files_;
-  std::unique_ptr<CMapSceneryModelLibrary> library_;
 };
 
 // The stand's trees are the variant kinds of their species: each shows its colour at its

@@ -30,14 +30,12 @@
 #include "tests/engine/gfx/gl_device_test.h"
 #include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/map/render/scenery_library_files.h"
+#include "tests/game/map/render/scenery_stage_pixel_fixture.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
 namespace stage_model_queue_pixels {
 
-constexpr uint32_t kFrameWidth = 320;
-constexpr uint32_t kFrameHeight = 180;
-constexpr uint32_t kFrameClear = 0xFFFF00FFu;
-constexpr Vector4 kUp{0.0f, 1.0f, 0.0f, 0.0f};
+using scenery_stage_pixels::kUp;
 constexpr uint32_t kKeepArgb = 0xFFF0ECE0u;
 constexpr int32_t kPlainShadowQueue = 3;
 constexpr int32_t kInstancedShadowQueue = 4;
@@ -60,62 +58,20 @@ const owtest::TempDir& ModelQueueDataFolder() {
   static std::unique_ptr<owtest::TempDir> folder;
   if (folder) return *folder;
   folder = std::make_unique<owtest::TempDir>();
-  fixtures::StageFixtureOptions options;
-  options.extraEntries[596] = fixtures::WriteStagFile(fixtures::SyntheticStrategyTerrain());
-  options.extraEntries[597] = fixtures::WriteStagFile(fixtures::SyntheticSecondTerrain());
+  const fixtures::StageFixtureOptions options = scenery_stage_pixels::SyntheticMapStageOptions();
   EXPECT_TRUE(fixtures::WriteStageFixtureData(folder->Path().string(), options));
   return *folder;
 }
 
-// Two ARGB colours multiplied channel by channel, as the "STD" material does.
-uint32_t ModulatedArgb(uint32_t a, uint32_t b) {
-  uint32_t out = 0xFF000000u;
-  for (int shift = 0; shift < 24; shift += 8)
-    out |= ((a >> shift & 0xFF) * (b >> shift & 0xFF) + 127) / 255 << shift;
-  return out;
-}
-
-class StageModelQueuePixels : public obgl::testing::GlDeviceTest {
+class StageModelQueuePixels : public scenery_stage_pixels::SceneryStagePixelTest {
  protected:
+  std::string DataFolder() override { return ModelQueueDataFolder().Path().string(); }
   void SetUp() override {
-    GlDeviceTest::SetUp();
+    SceneryStagePixelTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(ResetBackBuffer(kFrameWidth, kFrameHeight));
-    manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
-    ASSERT_NE(manager_, nullptr);
-    ResetRenderOptionsForTest();
-    CRenderOptions* options = CreateRenderOptions();
-    options->capabilitiesChecked = 1;
-    options->fogType = 0;
-    SetHostFolder(ModelQueueDataFolder().Path().string());
-    ASSERT_TRUE(CDataFileLoader::Init());
-    root_ = SetUpStageRoot();
-    root_->SetDeviceRegistry(&registry_);
-    ASSERT_EQ(root_->Start(false), 0) << "failed at step " << root_->FailedStep();
-    ASSERT_TRUE(root_->EnvironmentTable(0).Load(602));
-    ASSERT_TRUE(root_->EnvironmentTable(1).Load(603));
-    root_->SetUpPassLights();
-    root_->SunFlare().Release();
-    files_ = fixtures::SceneryModelEntries();
-    library_ = scenerytest::LoadSceneryLibrary(device_, &heap_, files_, 0);
-    ASSERT_NE(library_->TextureTable(), nullptr);
-    ASSERT_TRUE(Stage().LoadMapData());
-    ASSERT_EQ(Stage().Built(), 1);
-    Stage().SetModelTable(library_.get());
     partModels_ = std::make_unique<CSceneryPartModels>(library_.get());
     Stage().CastleModels().SetBinding({partModels_.get(), false, false});
   }
-  void TearDown() override {
-    DestroyStageRoot();
-    library_.reset();
-    CDataFileLoader::Destroy();
-    SetHostFolder("");
-    ResetRenderOptionsForTest();
-    if (manager_) manager_->Release();
-    if (device_) device_->UnbindAll();
-    GlDeviceTest::TearDown();
-  }
-  CStageRender& Stage() { return root_->Render(); }
 
   // A castle of the kind and category at the site, on the ground.
   CStageCastleModel& PlaceCastle(std::int32_t kind, CastleCategory category, const Vector4& at) {
@@ -133,31 +89,6 @@ class StageModelQueuePixels : public obgl::testing::GlDeviceTest {
     Stage().RefreshVisibility(root_->GetCamera());
   }
 
-  // Two stage frames as the game view runs them; the second one's pixels.
-  std::vector<uint8_t> DrawFrames(const char* name) {
-    std::vector<uint8_t> pixels;
-    for (int frame = 0; frame < 2; ++frame) {
-      Stage().Update();
-      EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
-                                      kFrameClear, 1.0f, 0));
-      Stage().PrepareFrame();
-      root_->RenderFrame(device_);
-      Stage().FinishFrame();
-      if (frame == 1) pixels = ReadFrame(name);
-      device_->EndFrame();
-    }
-    return pixels;
-  }
-
-  uint32_t PixelOf(const std::vector<uint8_t>& pixels, const Vector4& point) {
-    const auto [fx, fy] = obgl::testing::ProjectToFrame(root_->GetCamera().viewProjectionMatrix,
-                                                        point, kFrameWidth, kFrameHeight);
-    const int x = int(fx), y = int(fy);
-    EXPECT_TRUE(x > 0 && x < int(kFrameWidth) && y > 0 && y < int(kFrameHeight)) << x << ", " << y;
-    return PixelAt(pixels, std::clamp(x, 0, int(kFrameWidth) - 1),
-                   std::clamp(y, 0, int(kFrameHeight) - 1));
-  }
-
   // The records the frame's preparation leaves in a shadow queue.
   uint32_t PreparedShadowRecords(int32_t queue) {
     Stage().PrepareFrame();
@@ -167,11 +98,6 @@ class StageModelQueuePixels : public obgl::testing::GlDeviceTest {
     return records;
   }
 
-  obgl::CShaderStateManager* manager_ = nullptr;
-  CDeviceObjectRegistry registry_;
-  CStageRoot* root_ = nullptr;
-  scenerytest::SceneryFiles files_;
-  std::unique_ptr<CMapSceneryModelLibrary> library_;
   std::unique_ptr<CSceneryPartModels> partModels_;
 };
 
@@ -192,7 +118,7 @@ TEST_F(StageModelQueuePixels, AVisibleCastleShowsItsKeepAndQueuesItAsAShadowCast
   options->shadow = 0;
 
   const std::vector<uint8_t> pixels = DrawFrames("StageModelQueueKeep");
-  const uint32_t want = ModulatedArgb(scenerytest::SceneryTableEntryColour(*library_), kKeepArgb);
+  const uint32_t want = Shown(kKeepArgb);
   const uint32_t top =
       PixelOf(pixels, {foot.x, foot.y + fixtures::kCastleKeepHeight, foot.z, 1.0f});
   // The model pass lights with its own (camera) light set, within a few steps of the
