@@ -62,23 +62,6 @@ class CloudProgram : public StartupProgram {
     return folder.Path();
   }
 };
-
-// The pixel a world point projects to with the stage camera; false behind the camera or off
-// the frame (with a margin of 2).
-bool CloudPointOnFrame(const Vector4& at, const fixtures::FrameImage& frame, std::int32_t* x,
-                       std::int32_t* y) {
-  const Matrix44& m = GetStageRoot()->GetCamera().viewProjectionMatrix;
-  const auto clip = [&](int c) {
-    return at.x * m(0, c) + at.y * m(1, c) + at.z * m(2, c) + m(3, c);
-  };
-  const float w = clip(3);
-  if (w <= 0.0f) return false;
-  *x = std::int32_t((clip(0) / w * 0.5f + 0.5f) * float(frame.width));
-  *y = std::int32_t((0.5f - clip(1) / w * 0.5f) * float(frame.height));
-  return *x >= 2 && *y >= 2 && *x + 2 < std::int32_t(frame.width) &&
-         *y + 2 < std::int32_t(frame.height);
-}
-
 const std::uint8_t* CloudPixel(const fixtures::FrameImage& frame, std::int32_t x, std::int32_t y) {
   return &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
 }
@@ -187,7 +170,7 @@ TEST_F(CloudProgram, TheStrategyViewShowsTheCloudSheetOverTheDomeItLiesOn) {
       const Vector4 at{eye.x + std::cos(heading + turn) * d, plane->GetDomeHeight(d, 0.0f),
                        eye.z + std::sin(heading + turn) * d, 1.0f};
       std::int32_t x = 0, y = 0;
-      if (!CloudPointOnFrame(at, frame, &x, &y)) continue;
+      if (!ProjectOnStageFrame(at, frame, &x, &y, 2)) continue;
       const std::uint8_t* with = CloudPixel(frame, x, y);
       const std::uint8_t* without = CloudPixel(bare, x, y);
       const std::int32_t change = CloudChannelDistance(with, without);
@@ -224,7 +207,7 @@ TEST_F(CloudProgram, TheStrategyViewShowsTheCloudSheetOverTheDomeItLiesOn) {
   const Vec2 xz = MapPointToWorldXZ(CPoint{where.x, where.y});
   const Vector4 ground{xz.x, GetStageRoot()->Render().GetSurfaceHeightAt(xz.x, xz.y), xz.y, 1.0f};
   std::int32_t bx = 0, by = 0;
-  ASSERT_TRUE(CloudPointOnFrame(ground, frame, &bx, &by));
+  ASSERT_TRUE(ProjectOnStageFrame(ground, frame, &bx, &by, 2));
   for (std::int32_t y = std::max(by - 8, 0); y <= std::min(by + 8, std::int32_t(frame.height) - 1);
        y += 2)
     for (std::int32_t x = std::max(bx - 8, 0); x <= std::min(bx + 8, std::int32_t(frame.width) - 1);

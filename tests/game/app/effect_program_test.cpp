@@ -53,21 +53,6 @@ class EffectProgram : public StartupProgram {
     return folder.Path();
   }
 };
-
-// The pixel a world point projects to with the stage camera; false behind the camera.
-bool ProjectOnFrame(const Vector4& at, const fixtures::FrameImage& frame, std::int32_t* x,
-                    std::int32_t* y) {
-  const Matrix44& m = GetStageRoot()->GetCamera().viewProjectionMatrix;
-  const auto clip = [&](int c) {
-    return at.x * m(0, c) + at.y * m(1, c) + at.z * m(2, c) + m(3, c);
-  };
-  const float w = clip(3);
-  if (w <= 0.0f) return false;
-  *x = std::int32_t((clip(0) / w * 0.5f + 0.5f) * float(frame.width));
-  *y = std::int32_t((0.5f - clip(1) / w * 0.5f) * float(frame.height));
-  return true;
-}
-
 // Magenta pixels within `radius` of (x, y).
 std::int32_t MagentaAround(const fixtures::FrameImage& frame, std::int32_t x, std::int32_t y,
                            std::int32_t radius) {
@@ -142,7 +127,7 @@ TEST_F(EffectProgram, AnEffectPlayedAtTheBaseShowsOnTheMapAndTheLogCountsTheLaye
   ASSERT_FALSE(frame.rgba.empty());
   fixtures::WriteFramePng("map_effect_at_base_frame", frame);
   std::int32_t x = 0, y = 0;
-  ASSERT_TRUE(ProjectOnFrame(at, frame, &x, &y));
+  ASSERT_TRUE(ProjectOnStageFrame(at, frame, &x, &y));
   ASSERT_TRUE(x >= 0 && y >= 0 && x < std::int32_t(frame.width) && y < std::int32_t(frame.height))
       << x << " " << y;
   EXPECT_EQ(MagentaAround(before, x, y, 6), 0) << "magenta before the effect played";

@@ -76,6 +76,7 @@
 #include "lib/owinsys/system/random.h"
 #include "platform/audio/driver.h"
 #include "platform/audio/offline_backend.h"
+#include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 #include "tests/game/core/sound/recording_sound_manager.h"
 
@@ -237,17 +238,9 @@ void ExpectMapDrawnAtPlayerBase(const fixtures::FrameImage& frame) {
   ASSERT_NE(base, nullptr);
   WorldPoint at;
   ASSERT_TRUE(base->GetWorldPosition(at));
-  const Matrix44& m = GetStageRoot()->GetCamera().viewProjectionMatrix;
-  const auto clip = [&](int c) {
-    return at.x * m(0, c) + at.y * m(1, c) + at.z * m(2, c) + m(3, c);
-  };
-  const float w = clip(3);
-  ASSERT_GT(w, 0.0f) << "the base lies in front of the camera";
-  const auto px = std::int32_t((clip(0) / w * 0.5f + 0.5f) * float(frame.width));
-  const auto py = std::int32_t((0.5f - clip(1) / w * 0.5f) * float(frame.height));
-  ASSERT_TRUE(px >= 8 && py >= 8 && px + 8 < std::int32_t(frame.width) &&
-              py + 8 < std::int32_t(frame.height))
-      << px << " " << py;
+  std::int32_t px = 0, py = 0;
+  ASSERT_TRUE(ProjectOnStageFrame({at.x, at.y, at.z, 1.0f}, frame, &px, &py, 8))
+      << "the base lies before the camera, within the frame: " << px << " " << py;
   const auto rgbAt = [&](std::int32_t x, std::int32_t y) {
     const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
     return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];

@@ -100,27 +100,10 @@ Vector4 ShadowWorldPoint(const Matrix44& m, float x, float y, float z) {
           x * m(0, 1) + y * m(1, 1) + z * m(2, 1) + m(3, 1),
           x * m(0, 2) + y * m(1, 2) + z * m(2, 2) + m(3, 2), 1.0f};
 }
-
-// The pixel a world point projects to with the stage camera; false behind the camera or off
-// the frame (with a margin of 2).
-bool ShadowPointOnFrame(const Vector4& at, const fixtures::FrameImage& frame, std::int32_t* x,
-                        std::int32_t* y) {
-  const Matrix44& m = GetStageRoot()->GetCamera().viewProjectionMatrix;
-  const auto clip = [&](int c) {
-    return at.x * m(0, c) + at.y * m(1, c) + at.z * m(2, c) + m(3, c);
-  };
-  const float w = clip(3);
-  if (w <= 0.0f) return false;
-  *x = std::int32_t((clip(0) / w * 0.5f + 0.5f) * float(frame.width));
-  *y = std::int32_t((0.5f - clip(1) / w * 0.5f) * float(frame.height));
-  return *x >= 2 && *y >= 2 && *x + 2 < std::int32_t(frame.width) &&
-         *y + 2 < std::int32_t(frame.height);
-}
-
 // The sum of the red, green and blue of the pixel a world point projects to; -1 off the frame.
 std::int32_t ShadowPointBrightness(const Vector4& at, const fixtures::FrameImage& frame) {
   std::int32_t x = 0, y = 0;
-  if (!ShadowPointOnFrame(at, frame, &x, &y)) return -1;
+  if (!ProjectOnStageFrame(at, frame, &x, &y, 2)) return -1;
   const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
   return std::int32_t(p[0]) + std::int32_t(p[1]) + std::int32_t(p[2]);
 }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/gfx/graphics_device.h"
+#include "engine/math/matrix_builders.h"
 #include "fixtures/gfx/png/frame_png.h"
 #include "game/app/hazu07app.h"
 #include "game/map/stage/stage_root.h"
@@ -55,6 +56,22 @@ inline fixtures::FrameImage ReadRootStageFrame(bool withEffects = false) {
     frame.rgba[i + 3] = 0xFF;
   }
   return frame;
+}
+
+// The pixel a world point projects to with the stage camera, into *x and *y; false behind the
+// camera or within `margin` pixels of the frame's edge.
+inline bool ProjectOnStageFrame(const Vector4& at, const fixtures::FrameImage& frame,
+                                std::int32_t* x, std::int32_t* y, std::int32_t margin = 0) {
+  const Matrix44& m = GetStageRoot()->GetCamera().viewProjectionMatrix;
+  const auto clip = [&](int c) {
+    return at.x * m(0, c) + at.y * m(1, c) + at.z * m(2, c) + m(3, c);
+  };
+  const float w = clip(3);
+  if (w <= 0.0f) return false;
+  *x = std::int32_t((clip(0) / w * 0.5f + 0.5f) * float(frame.width));
+  *y = std::int32_t((0.5f - clip(1) / w * 0.5f) * float(frame.height));
+  return *x >= margin && *y >= margin && *x + margin < std::int32_t(frame.width) &&
+         *y + margin < std::int32_t(frame.height);
 }
 
 }  // namespace app_test
