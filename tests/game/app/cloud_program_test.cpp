@@ -73,20 +73,10 @@ std::int32_t CloudChannelDistance(const std::uint8_t* a, const std::uint8_t* b) 
 }
 
 TEST_F(CloudProgram, TheStrategyViewShowsTheCloudSheetOverTheDomeItLiesOn) {
-  Start(plat::DriverKind::kReal);
-  ASSERT_FALSE(HasFatalFailure()) << Log();
-  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-  ASSERT_NE(device, nullptr);
-  if (!device->D3DDevice()->GetBackend().Rasterizes()) {
-    gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
-    return;
-  }
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
-  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
-  RunRedrawnFrames(*app_, 2);
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandOnTheMap(&drawn, 2)) << Log();
+  if (!drawn) return;
   CScreenBase* view = GetRootScreenBase();
-  ASSERT_NE(view, nullptr) << Describe();
-  ASSERT_TRUE(view->IsKindOf(small_map_screen::kTypeId));
   ASSERT_LE(view->OwnCamera().GetZoomLevel(), kCloudHighestZoomLevel);
 
   CloudLayer& clouds = GetStageRoot()->Render().Clouds();
@@ -104,6 +94,7 @@ TEST_F(CloudProgram, TheStrategyViewShowsTheCloudSheetOverTheDomeItLiesOn) {
 
   // The frame's calls are logged: the sheet is drawn once, and the render and sampler states
   // in force then tell whether it blends in linear light.
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   gfx9::CallLog& log = device->D3DDevice()->Log();
   const bool logging = log.Enabled();
   log.SetEnabled(true);

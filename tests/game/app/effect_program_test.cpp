@@ -70,18 +70,8 @@ std::int32_t MagentaAround(const fixtures::FrameImage& frame, std::int32_t x, st
 TEST_F(EffectProgram, AnEffectPlayedAtTheBaseShowsOnTheMapAndTheLogCountsTheLayers) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
-  Start(plat::DriverKind::kReal);
-  ASSERT_FALSE(HasFatalFailure()) << Log();
-  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-  ASSERT_NE(device, nullptr);
-  const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
-  if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
-  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
-  RunRedrawnFrames(*app_, 2);
-  CScreenBase* view = GetRootScreenBase();
-  ASSERT_NE(view, nullptr) << Describe();
-  ASSERT_TRUE(view->IsKindOf(small_map_screen::kTypeId));
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandOnTheMap(&drawn, 2)) << Log();
 
   // The stage made its effect system and shader from the demo's effect library.
   CMapEffectManager& effects = GetStageRoot()->Effects();

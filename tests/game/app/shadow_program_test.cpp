@@ -111,18 +111,9 @@ std::int32_t ShadowPointBrightness(const Vector4& at, const fixtures::FrameImage
 TEST_F(ShadowProgram, EveryStrategyViewFramePostsOneShadowJobThatItsDrawApplies) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
-  Start(plat::DriverKind::kReal);
-  ASSERT_FALSE(HasFatalFailure()) << Log();
-  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-  ASSERT_NE(device, nullptr);
-  const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
-  if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
-  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
-  RunRedrawnFrames(*app_, 1);
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandOnTheMap(&drawn, 1)) << Log();
   CScreenBase* view = GetRootScreenBase();
-  ASSERT_NE(view, nullptr) << Describe();
-  ASSERT_TRUE(view->IsKindOf(small_map_screen::kTypeId));
 
   CStageRoot* stage = GetStageRoot();
   ASSERT_NE(stage, nullptr);
@@ -173,19 +164,10 @@ TEST_F(ShadowProgram, EveryStrategyViewFramePostsOneShadowJobThatItsDrawApplies)
 TEST_F(ShadowProgram, TheGroundACastleKeepShadesIsDarkerThanTheLitGroundBesideIt) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
-  Start(plat::DriverKind::kReal);
-  ASSERT_FALSE(HasFatalFailure()) << Log();
-  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-  ASSERT_NE(device, nullptr);
-  if (!device->D3DDevice()->GetBackend().Rasterizes()) {
-    gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
-    return;
-  }
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
-  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
-  RunRedrawnFrames(*app_, 1);
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandOnTheMap(&drawn, 1)) << Log();
+  if (!drawn) return;
   CScreenBase* view = GetRootScreenBase();
-  ASSERT_NE(view, nullptr) << Describe();
   CStageRoot* stage = GetStageRoot();
   ASSERT_NE(stage, nullptr);
 

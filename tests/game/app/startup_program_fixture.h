@@ -20,6 +20,8 @@
 #include "game/app/hazu07app.h"
 #include "game/app/nested_frames.h"
 #include "game/core/scene_types.h"
+#include "game/map/view/screen_base.h"
+#include "game/map/view/small_map_screen.h"
 #include "game/save/save_manager.h"
 #include "game/save/system_config.h"
 #include "game/scenes/data_load_scene.h"
@@ -36,6 +38,7 @@
 #include "platform/os/stop_signals.h"
 #include "platform/store/store.h"
 #include "tests/game/app/game_start_fixture.h"
+#include "tests/game/app/stage_frame_readback.h"
 #include "tests/platform/gfx9/backends.h"
 
 namespace app_test {
@@ -239,6 +242,33 @@ class StartupProgram : public GameStart {
       }
     }
     return false;
+  }
+  // The program started drawing with OpenGL on EGL and a new game of "Demo Land" played to the
+  // strategy view's plain map, `frames` drawn frames on. *drawn tells whether the frames
+  // rasterize (the recorder stands in without EGL: a failure where EGL is required). False,
+  // with the failure recorded, when a step fails.
+  bool StartDemoLandOnTheMap(bool* drawn, int frames) {
+    Start(plat::DriverKind::kReal);
+    if (HasFatalFailure()) return false;
+    obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+    if (device == nullptr) {
+      ADD_FAILURE() << "the program made no graphics device";
+      return false;
+    }
+    *drawn = device->D3DDevice()->GetBackend().Rasterizes();
+    if (!*drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+    host_->script = {"New game", "Demo Land", "", "Start the game"};
+    if (!RunUntil(scene_type::kStrategy)) {
+      ADD_FAILURE() << "the strategy phase never began: " << Describe();
+      return false;
+    }
+    RunRedrawnFrames(*app_, frames);
+    const CScreenBase* view = GetRootScreenBase();
+    if (view == nullptr || !view->IsKindOf(small_map_screen::kTypeId)) {
+      ADD_FAILURE() << "the root is not the plain map: " << Describe();
+      return false;
+    }
+    return true;
   }
   // The boxes, the clicks and the scenes seen, for a failure's message.
   std::string Describe() const {
