@@ -51,12 +51,12 @@ void Trace(StageFrameInputs& inputs, Entry entry) {
   if (inputs.passTrace) inputs.passTrace->push_back(entry());
 }
 
-// The stage's fog description unless the camera is in its overview mode, the options have
-// no fog, or (for the overlay pass) a field battle runs.
+// The stage's fog description unless the camera in use is in its overview mode, the options
+// have no fog, or (for the overlay pass) a field battle runs.
 const obgl::S_FOG* PassFog(CStageRoot& root, bool overlay) {
   const CRenderOptions* options = Options();
-  const StageCameraView* view = root.FrameInputs().activeCamera;
-  if ((view && view->overview) || !options || options->fogType == 0) return nullptr;
+  const CMapCameraController* camera = root.Render().ActiveCamera();
+  if ((camera && camera->IsOverviewActive()) || !options || options->fogType == 0) return nullptr;
   if (overlay && root.Render().MapMode() == 1) return nullptr;
   return &root.FogBlock();
 }
@@ -438,12 +438,9 @@ bool CStageRoot::PrepareShadowMap() {
   if (obgl::CDX9Texture* colour = ShadowColour(large))
     shadowMapper_->SetTarget(colour, ShadowDepth(large), 0);
 
+  // The camera in use keeps its depth fade range for the frame; without one, 50 to 100.
   float nearZ = 50.0f, farZ = 100.0f;
-  if (const StageCameraView* view = FrameInputs().activeCamera) {
-    nearZ = view->shadowNear;
-    farZ = view->shadowFar;
-  } else if (const CMapCameraController* controller = render_.ActiveCamera()) {
-    // The game view's controller keeps its depth fade range for the frame.
+  if (const CMapCameraController* controller = render_.ActiveCamera()) {
     nearZ = controller->GetFadeNear();
     farZ = controller->GetFadeFar();
   }

@@ -20,14 +20,6 @@ class CShader;
 class CStreamWaterShader;
 }  // namespace obgl
 
-// The camera controller in use (the field battle's, else the main game screen's) as the
-// frame reads it; the game view keeps it current.
-struct StageCameraView {
-  bool overview = false;
-  float shadowNear = 50.0f;
-  float shadowFar = 100.0f;
-};
-
 // The renderer's live reflection: the target texture and its depth surface, and the calm-
 // and stream-water materials of the stage shader set (each may be absent).
 struct StageReflectionSet {
@@ -40,8 +32,6 @@ struct StageReflectionSet {
 inline constexpr int32_t kStageOwnerTints = 8;
 
 struct StageFrameInputs {
-  // Null: no controller is active (the shadow range takes its defaults).
-  const StageCameraView* activeCamera = nullptr;
   StageReflectionSet reflection;
   // Colours of owner tints 0..7 for pass contexts 2..9.
   std::array<Vector4, kStageOwnerTints> ownerTints = [] {

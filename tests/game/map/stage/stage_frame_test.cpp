@@ -27,8 +27,10 @@
 #include "fixtures/shader/map_shader_libraries_water.h"
 #include "game/map/stage/models/part_model_pool.h"
 #include "game/map/stage/render_options.h"
+#include "game/map/stage/renderer/stage_render_lod.h"
 #include "game/map/stage/stage_env_table.h"
 #include "game/map/stage/stage_root.h"
+#include "game/map/view/map_camera.h"
 #include "game/map/view/screen_base.h"
 #include "game/save/system_config.h"
 #include "tests/engine/shaders/shader_fixture.h"
@@ -40,6 +42,22 @@ using gfx9::Call;
 using gfx9::Op;
 
 constexpr int32_t kCgQualityOption = 13;
+
+// The game view as the stage asks it: the camera controller in use, no region.
+class FrameViewQuery final : public IStageViewQuery {
+ public:
+  const CMapCameraController* GameViewCamera() const override { return &controller; }
+  std::int32_t RegionAt(float, float) const override { return 0; }
+  CMapCameraController controller;
+};
+
+// The first distance of the controller's zoom level.
+float FirstDistanceOfLevel(const CMapCameraController& controller, std::int32_t level) {
+  for (float distance = 1.0f; distance < 20000.0f; distance += 1.0f)
+    if (controller.GetZoomLevelOfDistance(distance) == level) return distance;
+  ADD_FAILURE() << "no distance of zoom level " << level;
+  return 0.0f;
+}
 
 class StageFrameTest : public obgl::testing::ShaderTest {
  protected:
@@ -268,7 +286,6 @@ TEST_F(StageFrameTest, AtReflectionStepZeroNoTargetIsPushedAndThePlaneIsLeftAlon
 
 TEST_F(StageFrameTest, TheFogRuleOfEveryPass) {
   GiveReflectionSet();
-  StageCameraView view;
   const struct {
     const char* name;
     bool overview;
@@ -291,13 +308,22 @@ TEST_F(StageFrameTest, TheFogRuleOfEveryPass) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    view.overview = c.overview;
-    root_->FrameInputs().activeCamera = &view;
+    // A controller taken into the strategic overview, or one at its default view.
+    FrameViewQuery view;
+    if (c.overview) {
+      Vector4 position{0.0f, 0.0f, 0.0f, 1.0f};
+      float yaw = 0.0f, pitch = 0.0f;
+      view.controller.ApplyOverviewTransition(FirstDistanceOfLevel(view.controller, 5), 362.0f,
+                                              false, false, false, &position, &yaw, &pitch);
+    }
+    ASSERT_EQ(view.controller.IsOverviewActive(), c.overview);
+    root_->Render().SetViewQuery(&view);
     options_->fogType = c.fogType;
     root_->Render().SelectMap(c.battle ? 1 : 0);
     trace_.clear();
     Frame();
     EXPECT_EQ(Passes(), c.passes);
+    root_->Render().SetViewQuery(nullptr);
   }
   root_->Render().SelectMap(0);
 }
@@ -536,26 +562,31 @@ TEST_F(StageFrameTest, TheShadowRangeFollowsTheCameraAndIsClampedToItsFarDistanc
   ASSERT_NE(material, nullptr);
   const float far = root_->GetCamera().farZ;
   ASSERT_GT(far, 100.0f);
-  StageCameraView view;
-  const struct {
-    const char* name;
-    const StageCameraView* camera;
-    float nearZ, farZ;
-    float expectedNear, expectedFar;
-  } cases[] = {
-      {"no controller", nullptr, 0, 0, 50.0f, 100.0f},
-      {"the controller's range", &view, 20.0f, 400.0f, 20.0f, 400.0f},
-      {"near beyond the camera's far", &view, far + 10.0f, far + 20.0f, far, 1.5f * far},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    view.shadowNear = c.nearZ;
-    view.shadowFar = c.farZ;
-    root_->FrameInputs().activeCamera = c.camera;
-    EXPECT_TRUE(root_->PrepareShadowMap());
-    EXPECT_EQ(material->GetShadowNear(), c.expectedNear);
-    EXPECT_EQ(material->GetShadowFar(), c.expectedFar);
-  }
+  // Without a controller the range is 50 to 100.
+  EXPECT_TRUE(root_->PrepareShadowMap());
+  EXPECT_EQ(material->GetShadowNear(), 50.0f);
+  EXPECT_EQ(material->GetShadowFar(), 100.0f);
+
+  // The controller's depth fade, as its last view update wrote it.
+  FrameViewQuery view;
+  obgl::CCamera viewCamera;
+  view.controller.Update(viewCamera);
+  const float fadeNear = view.controller.GetFadeNear(), fadeFar = view.controller.GetFadeFar();
+  ASSERT_GT(fadeFar, fadeNear);
+  ASSERT_LT(fadeNear, far);
+  root_->Render().SetViewQuery(&view);
+  EXPECT_TRUE(root_->PrepareShadowMap());
+  EXPECT_EQ(material->GetShadowNear(), fadeNear);
+  EXPECT_EQ(material->GetShadowFar(), fadeFar);
+
+  // A near value beyond the stage camera's far distance is clamped to it, the far to 1.5 x.
+  const float stageFar = root_->GetCamera().farZ;
+  root_->GetCamera().farZ = fadeNear / 2.0f;
+  EXPECT_TRUE(root_->PrepareShadowMap());
+  EXPECT_EQ(material->GetShadowNear(), fadeNear / 2.0f);
+  EXPECT_EQ(material->GetShadowFar(), 1.5f * (fadeNear / 2.0f));
+  root_->GetCamera().farZ = stageFar;
+  root_->Render().SetViewQuery(nullptr);
 }
 
 TEST_F(StageFrameTest, TheShadowPassClearsTheShadowMapOnFirstUseAndThenTheDepth) {
