@@ -166,6 +166,9 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   WorkerThread::Instance().Start();
   // The toolkit answers the framework from here: its host, its scene hook.
   LogStep("toolkit");
+  // The map views save their camera for the next view of the same game: whatever ran before
+  // in this process left no view for this program to restore.
+  CScreenBase::ClearSavedCameraState();
   m_ui_host = std::make_unique<CAppUiHost>(*this, CSceneManager::Instance());
   SetUiHost(m_ui_host.get());
   m_toolkit_hook = std::make_unique<CToolkitSceneHook>();

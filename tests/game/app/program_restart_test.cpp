@@ -1,6 +1,7 @@
 // Two programs one after the other in one process: what the first game's map views leave
 // behind at the shutdown (their saved camera) neither steers the second program's stage
-// camera nor takes its first view away from its player's base.
+// camera nor takes its first view away from its player's base; nor does a camera that a map
+// view of no program saved before the program started.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -117,6 +118,25 @@ TEST_F(ProgramRestart, TheNextProgramsFirstViewLooksAtItsBaseWithTheStageCameraF
   const CKyoten* nextHome = GetWorld()->GetGameState()->GetPlayerKyoten();
   ASSERT_NE(nextHome, nullptr);
   ExpectTheViewAndTheStageCameraAt(RestartCellOfBase(*nextHome));
+}
+
+TEST_F(ProgramRestart, ACameraSavedBeforeTheProgramStartedIsNotItsFirstView) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  // A map view made and finalized outside any program (as the scene and toolkit tests of
+  // this process do) saves its camera, looking at the map's far corner.
+  {
+    CSmallMapScreen stray;
+    stray.OwnCamera().SetTarget(Vector4{3000.0f, 0.0f, 1800.0f, 1.0f});
+    stray.SaveCameraState();
+  }
+  ASSERT_NE(CScreenBase::SavedCameraState().target.x, screen_base::kResetTargetX);
+
+  StartDemoLandAtTheStrategyPhase();
+  ASSERT_FALSE(HasFatalFailure());
+  const CKyoten* home = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(home, nullptr);
+  ExpectTheViewAndTheStageCameraAt(RestartCellOfBase(*home));
 }
 
 }  // namespace
