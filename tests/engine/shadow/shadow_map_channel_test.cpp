@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/core/debug_log.h"
@@ -65,6 +66,35 @@ class ShadowMapChannelTest : public ::testing::Test {
     } else {
       channel.AddCaster(unit, handle);
     }
+  }
+  // The scene posted, waited for and applied to the mapper.
+  static bool PostAndApply(CShadowMapChannel& channel, CShadowMapper* mapper,
+                           CShadowMapChannelResult* result, const fs::S_SHADOW_SCENE& scene) {
+    return PostScene(channel, mapper, result, scene) && channel.WaitForResult(result) &&
+           channel.Apply(mapper, result);
+  }
+  // The same fit on this thread through the mapper's own operations, from the view the
+  // channel's job carries (eye and target with w 1). The casters the collector took, in
+  // order: their first scratch distance and handle (index + 1).
+  static std::vector<std::pair<float, uint32_t>> FitOnThisThread(
+      CShadowMapper& mapper, const fs::S_SHADOW_SCENE& scene,
+      S_SHADOW_POINT_ARENA* points = nullptr) {
+    mapper.View() = scene.view;
+    mapper.View().camera.eye.w = 1.0f;
+    mapper.View().camera.target.w = 1.0f;
+    EXPECT_TRUE(mapper.ResetBounds());
+    mapper.SetPendingReceivers(scene.Receivers());
+    mapper.Focus();
+    std::vector<std::pair<float, uint32_t>> listed;
+    if (ShadowCasterFunction collect = mapper.GetCasterCollector(EShadowLightKind::kDirectional,
+                                                                 points, scene.view.casterCount)) {
+      for (uint32_t c = 0; c < scene.view.casterCount; ++c) {
+        if (collect(mapper, scene.Casters()[c]) != 0)
+          listed.push_back({mapper.GetScratchDistance(0), c + 1});
+      }
+    }
+    mapper.BuildProjection();
+    return listed;
   }
 
   fixtures::EngineSystem system_;
@@ -157,26 +187,8 @@ TEST_F(ShadowMapChannelTest, UniformChannelAppliesTheRenderThreadFitBitForBit) {
     SCOPED_TRACE(seed);
     fs::S_SHADOW_SCENE scene = fs::MakeRandomScene(seed, {});
     scene.view.sortFlag = seed % 2;
-    ASSERT_TRUE(PostScene(*channel, applied, result, scene));
-    ASSERT_TRUE(channel->WaitForResult(result));
-    ASSERT_TRUE(channel->Apply(applied, result));
-
-    // The same fit on this thread through the mapper's own operations.
-    direct->View() = scene.view;
-    direct->View().camera.eye.w = 1.0f;
-    direct->View().camera.target.w = 1.0f;
-    direct->ResetBounds();
-    direct->SetPendingReceivers(scene.Receivers());
-    direct->Focus();
-    std::vector<std::pair<float, uint32_t>> listed;
-    if (ShadowCasterFunction collect =
-            direct->GetCasterCollector(EShadowLightKind::kDirectional, nullptr, 100)) {
-      for (uint32_t c = 0; c < scene.view.casterCount; ++c) {
-        if (collect(*direct, scene.Casters()[c]) != 0)
-          listed.push_back({direct->GetScratchDistance(0), c + 1});
-      }
-    }
-    direct->BuildProjection();
+    ASSERT_TRUE(PostAndApply(*channel, applied, result, scene));
+    const std::vector<std::pair<float, uint32_t>> listed = FitOnThisThread(*direct, scene);
 
     EXPECT_TRUE(
         ChannelSameBits(&applied->GetShadowMatrix(), &direct->GetShadowMatrix(), sizeof(Matrix44)));
@@ -205,22 +217,9 @@ TEST_F(ShadowMapChannelTest, LspChannelAppliesTheRenderThreadFitBitForBit) {
   for (uint32_t seed = 1; seed <= 20; ++seed) {
     SCOPED_TRACE(seed);
     const fs::S_SHADOW_SCENE scene = fs::MakeRandomScene(seed, {});
-    ASSERT_TRUE(PostScene(*channel, applied, result, scene));
-    ASSERT_TRUE(channel->WaitForResult(result));
-    ASSERT_TRUE(channel->Apply(applied, result));
-
-    direct->View() = scene.view;
-    direct->ResetBounds();
-    direct->SetPendingReceivers(scene.Receivers());
-    direct->Focus();
+    ASSERT_TRUE(PostAndApply(*channel, applied, result, scene));
     S_SHADOW_POINT_ARENA points{arena.data(), 0, uint32_t(arena.size())};
-    uint32_t listed = 0;
-    if (ShadowCasterFunction collect =
-            direct->GetCasterCollector(EShadowLightKind::kDirectional, &points, 100)) {
-      for (uint32_t c = 0; c < scene.view.casterCount; ++c)
-        listed += collect(*direct, scene.Casters()[c]) != 0 ? 1u : 0u;
-      direct->BuildProjection();
-    }
+    const uint32_t listed = uint32_t(FitOnThisThread(*direct, scene, &points).size());
     EXPECT_TRUE(
         ChannelSameBits(&applied->GetShadowMatrix(), &direct->GetShadowMatrix(), sizeof(Matrix44)));
     EXPECT_EQ(applied->GetActiveMask(), direct->GetActiveMask());
@@ -245,19 +244,8 @@ TEST_F(ShadowMapChannelTest, CascadeChannelAppliesEachSlicesFitAndTheSliceLayout
   for (uint32_t seed = 1; seed <= 10; ++seed) {
     SCOPED_TRACE(seed);
     const fs::S_SHADOW_SCENE scene = fs::MakeRandomScene(seed, {});
-    ASSERT_TRUE(PostScene(*channel, applied, result, scene));
-    ASSERT_TRUE(channel->WaitForResult(result));
-    ASSERT_TRUE(channel->Apply(applied, result));
-
-    direct->View() = scene.view;
-    direct->ResetBounds();
-    direct->SetPendingReceivers(scene.Receivers());
-    direct->Focus();
-    if (ShadowCasterFunction collect =
-            direct->GetCasterCollector(EShadowLightKind::kDirectional, nullptr, 100)) {
-      for (uint32_t c = 0; c < scene.view.casterCount; ++c) collect(*direct, scene.Casters()[c]);
-      direct->BuildProjection();
-    }
+    ASSERT_TRUE(PostAndApply(*channel, applied, result, scene));
+    FitOnThisThread(*direct, scene);
     EXPECT_EQ(applied->GetActiveSliceMask(), direct->GetActiveSliceMask());
     for (uint32_t slice = 0; slice < 4; ++slice) {
       if ((direct->GetActiveSliceMask() & (1u << slice)) == 0) continue;
@@ -289,20 +277,9 @@ TEST_F(ShadowMapChannelTest, CascadeLspChannelAppliesTheRenderThreadFitBitForBit
   for (uint32_t seed = 1; seed <= 10; ++seed) {
     SCOPED_TRACE(seed);
     const fs::S_SHADOW_SCENE scene = fs::MakeRandomScene(seed, {});
-    ASSERT_TRUE(PostScene(*channel, applied, result, scene));
-    ASSERT_TRUE(channel->WaitForResult(result));
-    ASSERT_TRUE(channel->Apply(applied, result));
-
-    direct->View() = scene.view;
-    ASSERT_TRUE(direct->ResetBounds());
-    direct->SetPendingReceivers(scene.Receivers());
-    direct->Focus();
+    ASSERT_TRUE(PostAndApply(*channel, applied, result, scene));
     S_SHADOW_POINT_ARENA points{arena.data(), 0, uint32_t(arena.size())};
-    if (ShadowCasterFunction collect =
-            direct->GetCasterCollector(EShadowLightKind::kDirectional, &points, 100)) {
-      for (uint32_t c = 0; c < scene.view.casterCount; ++c) collect(*direct, scene.Casters()[c]);
-      direct->BuildProjection();
-    }
+    FitOnThisThread(*direct, scene, &points);
     EXPECT_EQ(applied->GetActiveMask(), direct->GetActiveMask());
     for (uint32_t slice = 0; slice < 4; ++slice) {
       if ((direct->GetActiveMask() & (1u << slice)) == 0) continue;
