@@ -15,7 +15,6 @@
 #include "game/world/turn/game_state_arrays.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/random.h"
-#include "lib/owinsys/system/system_clock.h"
 
 #include <algorithm>
 #include <cstring>
@@ -95,7 +94,6 @@ void CGameState::Reset() {
   ElapsedTenDays = 0;
   ElapsedMonths = 0;
   GameRandomKey = 0;
-  SetAiRotationSeed(static_cast<std::int32_t>(GetTimeMs()));
   for (ClanPairSlot& slot : ClanPairSlots) {
     slot.first = nullptr;
     slot.second = nullptr;
@@ -197,8 +195,7 @@ bool CGameState::Serialize(CArchive& archive) {
   std::uint32_t randomState = GetRandomState();  // 11
   archive.Transfer(randomState);
   SetRandomState(randomState);
-  archive.Transfer(GameRandomKey);  // 12
-  if (loading) SetAiRotationSeed(static_cast<std::int32_t>(GetTimeMs()));
+  archive.Transfer(GameRandomKey);            // 12
   for (ClanPairSlot& slot : ClanPairSlots) {  // 13
     slot.date.Serialize(archive);
     TransferSeiryokuRef(archive, slot.first);

@@ -218,10 +218,11 @@ class CGameState : public CWorldRecord {
   std::uint8_t GetModeByte() const { return ModeByte; }
   void SetModeByte(std::uint8_t value) { ModeByte = value; }
   std::int32_t GetGameRandomKey() const { return GameRandomKey; }
-  // The 16-bit value that staggers the AI's monthly rotation of the clans: drawn from the
-  // millisecond clock when a game is started or loaded. Not saved.
-  std::int32_t GetAiRotationSeed() const { return AiRotationSeed; }
-  void SetAiRotationSeed(std::int32_t value) { AiRotationSeed = value & 0xFFFF; }
+  // The 16-bit value that staggers the AI's monthly rotation of the clans: the game's random
+  // key, which the game's start draws from the millisecond clock and the save carries, so a
+  // loaded game rotates the clans as the game that saved it (a value of its own, drawn again
+  // at each load, would send a loaded game another way from its next month on).
+  std::int32_t GetAiRotationSeed() const { return GameRandomKey; }
   // Set after a game is loaded, cleared by the month-start turn's last step; the autosave
   // waits while it is set. Not saved.
   bool IsJustLoaded() const { return JustLoaded != 0; }
@@ -409,7 +410,6 @@ class CGameState : public CWorldRecord {
   std::int32_t ElapsedTenDays;
   std::int32_t ElapsedMonths;
   std::int32_t GameRandomKey;
-  std::int32_t AiRotationSeed = 0;
   ClanPairSlot ClanPairSlots[kClanPairSlots];
   std::uint32_t FlagBits[kFlagBitWords];
   std::uint8_t QuestStates[kQuests];

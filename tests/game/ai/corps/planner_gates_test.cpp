@@ -30,7 +30,7 @@ class PlannerGatesTest : public ::testing::Test {
         .Set(ParamId::ALGO_H07_YUUSHUU_BUYUU, 80)
         .Set(ParamId::ALGO_H07_YUUSHUU_CHIRYAKU, 80)
         .Set(ParamId::ALGO_H07_YUUSHUU_SEIJI, 80);
-    State().SetAiRotationSeed(0);
+    State().SetGameRandomKey(0);
     Options().Set(kEventSwitchOption, 1);
   }
   ~PlannerGatesTest() override { CSystemConfig::GetInstance().SetOptions(savedOptions_); }
@@ -93,7 +93,7 @@ TEST_F(PlannerGatesTest, OnTheFirstDayEveryClanHasItsTurn) {
 }
 
 TEST_F(PlannerGatesTest, TheGradeRotationLetsHigherGradesActMoreOften) {
-  State().SetAiRotationSeed(2);
+  State().SetGameRandomKey(2);
   State().ElapsedDays = 65;  // month 2 of the rotation
   // Place (index + 2 + 2) % 4: clans 0 and 4 at 0, 1 and 5 at 1, 2 at 2, 3 at 3.
   const std::int32_t places[] = {0, 1, 2, 3, 0, 1};
@@ -106,7 +106,7 @@ TEST_F(PlannerGatesTest, TheGradeRotationLetsHigherGradesActMoreOften) {
 
 TEST_F(PlannerGatesTest, TheOptionRotationStaggersTheClansByIndex) {
   Options().SetSetting2(kOption4Setting, 0);
-  State().SetAiRotationSeed(1);
+  State().SetGameRandomKey(1);
   State().ElapsedDays = 31;  // month 1 of the rotation
   // Place (index + 1 + 1) % 3 must be 0: only clans 1 and 4.
   for (std::int32_t i = 0; i < 6; ++i)

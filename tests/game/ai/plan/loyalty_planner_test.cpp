@@ -35,7 +35,7 @@ class LoyaltyPlannerTest : public ::testing::Test, public rules_test::BushouRule
     // puts clan 1 first in the grade rotation.
     Options().SetSetting2(kLoyaltyDifficultySetting, 2);
     Options().Set(kLoyaltyLifespanOption, 0);
-    state().SetAiRotationSeed(0);
+    state().SetGameRandomKey(0);
     state().ElapsedDays = 330;
     corpsA->SetGold(10000);
     gRefusedTrades.clear();

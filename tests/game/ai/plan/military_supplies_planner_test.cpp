@@ -63,7 +63,7 @@ TEST_F(SuppliesPlannerTest, TheAmountIsTheSmallestOfNeedBudgetAndMarket) {
 
 TEST_F(SuppliesPlannerTest, AClosedMonthGateBuysNothing) {
   State().ElapsedDays = 30;
-  State().SetAiRotationSeed(0);
+  State().SetGameRandomKey(0);
   corps_->SetGold(10000);
   std::int32_t horses = -1;
   EXPECT_FALSE(CalcGunbiNeeds(corps_, &horses, nullptr));

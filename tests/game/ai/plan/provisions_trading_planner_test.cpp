@@ -89,7 +89,7 @@ TEST_F(ProvisionsPlannerTest, TheStepTradesOnceThroughTheTradeCommand) {
 TEST_F(ProvisionsPlannerTest, AClosedMonthGateTradesNothing) {
   // Option 4 at 0 and a month past the first: the clan's turn comes in another month.
   State().ElapsedDays = 30;
-  State().SetAiRotationSeed(0);
+  State().SetGameRandomKey(0);
   world_.SetLevelSetting(0);
   corps_->SetGold(20000);
   corps_->SetSupplies(0);

@@ -34,7 +34,7 @@ class RecruitPlannerTest : public ::testing::Test, public rules_test::BushouRule
     option4_ = Options().GetSetting2(kRecruitDifficultySetting);
     // Option 4 at 2 and day 330: every month is clan 1's turn.
     Options().SetSetting2(kRecruitDifficultySetting, 2);
-    world_.GameState().SetAiRotationSeed(0);
+    world_.GameState().SetGameRandomKey(0);
     world_.GameState().ElapsedDays = 330;
     corpsA->SetGold(5000);
     gRecruitHires.clear();

@@ -397,6 +397,22 @@ TEST(GameStateTest, ALoadRestoresTheRandomGenerator) {
   EXPECT_EQ(GetRandomState(), 0x12345678u);
 }
 
+// The AI's rotation of the clans is staggered by the game's random key, which the save
+// carries: a loaded game rotates them as the game that saved it, whatever the clock says.
+TEST(GameStateTest, TheAiRotationSeedIsTheSavedRandomKey) {
+  TestWorld world;
+  CGameState& state = world.GameState();
+  state.Reset();
+  state.SetGameRandomKey(0x1234);
+  EXPECT_EQ(state.GetAiRotationSeed(), 0x1234);
+  const std::vector<std::uint8_t> bytes = SaveGameStateBytes(state, kGameStateCurrentVersion);
+  CGameState loaded;
+  loaded.Reset();
+  EXPECT_EQ(loaded.GetAiRotationSeed(), 0);
+  ASSERT_TRUE(LoadGameStateBytes(loaded, bytes, kGameStateCurrentVersion));
+  EXPECT_EQ(loaded.GetAiRotationSeed(), 0x1234);
+}
+
 TEST(GameStateTest, ATruncatedOrDamagedStateFailsTheLoad) {
   TestWorld world;
   CGameState& state = world.GameState();
