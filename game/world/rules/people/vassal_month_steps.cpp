@@ -24,7 +24,6 @@
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 #include "lib/owinsys/system/random.h"
-#include "lib/owinsys/system/system_clock.h"
 
 #include <algorithm>
 #include <initializer_list>
@@ -121,9 +120,11 @@ bool MonthStepJuuzokuKyuushuu(MonthTurn& turn) {
       IsHeldByRunningQuest()) {
     return true;
   }
+  // Keyed by the suzerain and the day (never the clock), so that a loaded game offers the
+  // vassal the game that saved it would.
   const auto n = static_cast<std::int32_t>(candidates.size());
-  CSeiryoku* chosen = candidates[static_cast<std::size_t>(
-      RandomKeyed(n, 1, static_cast<std::int32_t>(GetTimeMs()), 3 * n, 0, 0))];
+  CSeiryoku* chosen =
+      candidates[static_cast<std::size_t>(RandomKeyed(n, 1, player->GetIndex(), 3 * n, 0, 0))];
   if (!IsValidRecord(chosen) || !CanAbsorbVassal(chosen) || !IsFreeForAbsorption(chosen)) {
     return true;
   }

@@ -2,8 +2,12 @@
 // lord corps) with clan 2 as its vassal, or the other way round for leaving the suzerain.
 #include "game/world/rules/people/vassal_month_steps.h"
 
+#include "engine/core/system.h"
+#include "fixtures/world/doubles/gaikou_rules_double.h"
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/world_consistency.h"
+#include "game/ai/diplomacy/attitude.h"
 #include "game/ai/diplomacy/relation_events.h"
 #include "game/core/param_table.h"
 #include "game/world/clans/seiryoku.h"
@@ -12,11 +16,14 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/month_turn.h"
 #include "game/world/turn/month_turn_steps.h"
+#include "platform/os/clock.h"
+#include "tests/engine/core/aligned_block.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 
 namespace {
 
@@ -93,6 +100,53 @@ TEST_F(VassalMonthStepsTest, AVassalIsOfferedForAbsorptionEveryEighteenMonths) {
   EXPECT_EQ(clanB->GetMainGundanByte(), 255);
   EXPECT_EQ(ui_.questions.size(), absorbable ? 1U : 0U);
   SetParam(ParamId::GAIKOU_H07ZV_JUUZOKU_KYUUSHUU_KOKURYOKU_MIN, minimum);
+}
+
+// Of two vassals due for absorption one is offered; a refused offer at the last month of
+// the offers freezes it. Which one follows from the game (its random key, the day, the
+// clans), never from the clock: a loaded game offers the vassal the saving game would.
+TEST_F(VassalMonthStepsTest, TheVassalOfferedForAbsorptionDoesNotDependOnTheClock) {
+  CSeiryoku* clanC = &world_.Seiryoku(3);
+  world_.MakeSeiryokuValid(clanC, &world_.Bushou(92));
+  CKyoten* baseC = MakeBase(300, MakeCorps(30, clanC));
+  Serve(92, baseC);
+  baseC->GetGundan()->SetCommander(&world_.Bushou(92));
+  world_.SetSeiryokuInPlay({clanA, clanB, clanC});
+  // Both vassals in contact and submissive, the power tests set aside: either can be taken in.
+  fixtures::GaikouRulesDouble ties;
+  for (CSeiryoku* vassal : {clanB, clanC}) {
+    vassal->SetSuzerain(clanA);
+    vassal->SetAttitude(static_cast<std::int32_t>(GaikouStance::Ifu));
+  }
+  fixtures::ParamOverride params;
+  params.Set(ParamId::GAIKOU_H07ZV_JUUZOKU_KYUUSHUU_KOKURYOKU_MIN, 0)
+      .Set(ParamId::GAIKOU_H07_JUUZOKU_KOKURYOKUSA, 0)
+      .Set(ParamId::GAIKOU_H07ZV_JUUZOKU_KYUUSHUU_KEISUU, 0);
+  ASSERT_TRUE(CanAbsorbVassal(clanB) && IsFreeForAbsorption(clanB));
+  ASSERT_TRUE(CanAbsorbVassal(clanC) && IsFreeForAbsorption(clanC));
+  constexpr std::int32_t kAbsorbQuestion = 16412;
+  ui_.refused.push_back(kAbsorbQuestion);
+  // The engine system whose counter the millisecond clock reads, on the manual test clock.
+  const obgl::testing::AlignedBlock block = obgl::testing::MakeAlignedBlock(obgl::testing::kSixMiB);
+  constexpr obgl::S_SYSTEM_PARAM kBare{{0, 0, 0, 0, 0, 0}, nullptr};
+  plat::os::ScopedTestClock clock(plat::os::TestClockMode::Manual, 1'000'000'000);
+  obgl::CDX9System* system =
+      obgl::CDX9System::CreateInPlace(block.get(), obgl::testing::kSixMiB, &kBare);
+  ASSERT_NE(system, nullptr);
+  std::set<const CSeiryoku*> offered;
+  for (std::int32_t draw = 0; draw < 8; ++draw) {
+    // Month 53 of both ties: the step counts the 54th, the last offer's.
+    clanB->SetMainGundanByte(53);
+    clanC->SetMainGundanByte(53);
+    plat::os::AdvanceTestClockMs(37);
+    MonthStepJuuzokuKyuushuu(turn_);
+    EXPECT_NE(clanB->GetMainGundanByte() == 255, clanC->GetMainGundanByte() == 255)
+        << "one vassal is offered and frozen";
+    offered.insert(clanB->GetMainGundanByte() == 255 ? clanB : clanC);
+  }
+  EXPECT_EQ(offered.size(), 1u);
+  EXPECT_EQ(ui_.questions.size(), 8u);
+  system->Release();
 }
 
 TEST_F(VassalMonthStepsTest, ThePlayerLeavesASuzerainNoLargerThanHim) {
