@@ -5,6 +5,7 @@
 #pragma once
 
 #include "game/ai/plan/ai_turn_sequencer.h"
+#include "game/month/phase_hook_scene.h"
 #include "game/scenes/scene_manager.h"
 #include "game/world/turn/turn_predicates.h"
 
@@ -23,6 +24,17 @@ class AiTurnWaitRow {
     if (!sequencer.IsIdle()) return false;
     requested_ = false;
     return true;
+  }
+
+  // Back to the first ask. The row outlives the scenes (its table is the program's), so an
+  // entry the row did not see to its end (a load during the turns shuts the scenes down and
+  // resets the sequencer; a phase ended early passes the row over) must not leave the next
+  // entry taking its request for made.
+  void Restart() { requested_ = false; }
+
+  // Restarts the row when it is this wait row (a test may have put another in its place).
+  static void RestartIn(PhaseHook& row) {
+    if (auto* wait = row.target<AiTurnWaitRow>()) wait->Restart();
   }
 
  private:

@@ -85,10 +85,12 @@ bool RunCommandPhaseEnd() {
   return true;
 }
 
+using CommandPhaseTurnsRow = AiTurnWaitRow<&RequestCommandPhaseTurns>;
+
 CommandPhaseRowTable DefaultCommandPhaseRows() {
   return {RunCommandPhaseUpkeep,
           RunCommandPhaseSetUp,
-          AiTurnWaitRow<&RequestCommandPhaseTurns>{},
+          CommandPhaseTurnsRow{},
           RunCommandPhaseAfterTurns,
           nullptr,
           RunCommandPhaseEnd};
@@ -103,6 +105,11 @@ CommandPhaseRowTable& CommandPhaseRows() {
 
 CCommandPhaseScene::CCommandPhaseScene()
     : CPhaseHookScene(scene_type::kStrategy, CommandPhaseRows()) {}
+
+void CCommandPhaseScene::OnEnter() {
+  CommandPhaseTurnsRow::RestartIn(CommandPhaseRows()[size_t(CommandPhaseStep::kComputerTurns)]);
+  CPhaseHookScene::OnEnter();
+}
 
 void CCommandPhaseScene::OnActivate() {
   CPhaseHookScene::OnActivate();

@@ -28,6 +28,9 @@ class CCommandPhaseScene final : public CPhaseHookScene {
  public:
   CCommandPhaseScene();
 
+  // Each entry starts the computer turns' row afresh, then the rows from the first.
+  void OnEnter() override;
+
   // Unless the root is a strategy screen (type 213) already: a new one from the scene
   // screens' seam becomes the root, and the bases' district marks are cleared.
   void OnActivate() override;

@@ -13,9 +13,9 @@ namespace {
 
 using DelegatedPhaseRowTable = std::array<PhaseHook, size_t(DelegatedPhaseStep::kCount)>;
 
-DelegatedPhaseRowTable DefaultDelegatedPhaseRows() {
-  return {nullptr, AiTurnWaitRow<&RequestDelegatedPhaseAiTurns>{}};
-}
+using DelegatedPhaseTurnsRow = AiTurnWaitRow<&RequestDelegatedPhaseAiTurns>;
+
+DelegatedPhaseRowTable DefaultDelegatedPhaseRows() { return {nullptr, DelegatedPhaseTurnsRow{}}; }
 
 DelegatedPhaseRowTable& DelegatedPhaseRows() {
   static DelegatedPhaseRowTable rows = DefaultDelegatedPhaseRows();
@@ -26,6 +26,11 @@ DelegatedPhaseRowTable& DelegatedPhaseRows() {
 
 CDelegatedPhaseScene::CDelegatedPhaseScene()
     : CPhaseHookScene(scene_type::kAiTurn, DelegatedPhaseRows()) {}
+
+void CDelegatedPhaseScene::OnEnter() {
+  DelegatedPhaseTurnsRow::RestartIn(DelegatedPhaseRows()[size_t(DelegatedPhaseStep::kCorpsTurns)]);
+  CPhaseHookScene::OnEnter();
+}
 
 void SetDelegatedPhaseHook(DelegatedPhaseStep step, PhaseHook hook) {
   if (step < DelegatedPhaseStep::kSetUp || step >= DelegatedPhaseStep::kCount) return;

@@ -19,6 +19,9 @@ enum class DelegatedPhaseStep : int32_t {
 class CDelegatedPhaseScene final : public CPhaseHookScene {
  public:
   CDelegatedPhaseScene();
+
+  // Each entry starts the corps' turns' row afresh, then the rows from the first.
+  void OnEnter() override;
 };
 
 // Fills a row of the delegated phase (an empty function empties it).
