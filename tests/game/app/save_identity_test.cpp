@@ -2,14 +2,16 @@
 // hard level with every system real: a save loaded into the world and saved again at once
 // gives the same bytes (the header's save time and slot aside), at month starts, in the
 // command phase after the computer turns, mid-month and right after month-turn steps 20 and
-// 45; and a game loaded at a month start or mid-month plays on to the same end save as the
-// uninterrupted game. Every load is also checked for the world's consistency and every
-// reference of the world (fixtures/world/reference_check.h), and so is every month-start
-// turn of the soak.
+// 45; and a game loaded in place (the game's clock running on, as a player's would) at a
+// month start or mid-month, also while the computer turns of a later month run, plays on to
+// the uninterrupted game's save at every month start. Every load is also checked for the
+// world's consistency and every reference of the world (fixtures/world/reference_check.h),
+// and so is every month-start turn of the soak.
 //
-// The default run round-trips at the starts of months 2 and 3; the soaks (label soak) round-
-// trip at every point of three game years and continue games loaded at months 2, 12, mid-13,
-// 23 and 35 to the end of year 3 (HZ_SOAK_YEARS sets another count of years).
+// The default run round-trips at the starts of months 2 and 3 and continues games loaded at
+// month 2 to month 4; the soaks (label soak) round-trip at every point of three game years
+// and continue games loaded at months 2, 12, mid-13 (during the computer turns), 23 and 35 to
+// the end of year 3 (HZ_SOAK_YEARS sets another count of years).
 #include "fixtures/game/full_size_game.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +19,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <map>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -130,67 +135,117 @@ TEST(FullSizeSaveIdentitySoak, SavesRoundTripAtEveryPointOfThreeYears) {
   }
 }
 
-// Where a loaded game starts: a month start, or day 15 hour 10 of the month.
-struct ContinuationRow {
+// A moment a game is loaded from: the save made at a month's start (or at day 15 hour 10 of
+// the month), loaded while the computer turns of a later month are under way or not.
+struct LoadMoment {
   std::int32_t month;
   bool midMonth;
+  bool duringTurns;
 };
-constexpr ContinuationRow kContinuationRows[] = {
-    {2, false}, {12, false}, {13, true}, {23, false}, {35, false}};
 
-TEST(FullSizeSaveIdentitySoak, GamesLoadedAtFiveMomentsEndAsTheUninterruptedGame) {
+std::string DescribeLoadMoment(const LoadMoment& moment) {
+  return "loaded at month " + std::to_string(moment.month) +
+         (moment.midMonth ? ", mid-month" : "") +
+         (moment.duringTurns ? ", during the computer turns" : "");
+}
+
+void WriteSlotBytes(const fixtures::FullSizeGameHost& host, std::int32_t slot,
+                    const std::vector<std::uint8_t>& bytes) {
+  std::ofstream out(host.SaveFolder() + "/" + host.SlotFileName(slot), std::ios::binary);
+  out.write(reinterpret_cast<const char*>(bytes.data()),
+            static_cast<std::streamsize>(bytes.size()));
+}
+
+// One headless game whose clock is never reset, in watch mode: it plays uninterrupted to the
+// start of the month after lastMonth, saving at each moment (given in the order of the game)
+// and at every month start after the first moment; then each moment's save is loaded in
+// place in turn (once the next computer turns are under way when the moment says so) and
+// played on to the same month, and every month start's save must be the uninterrupted
+// game's. The first month that differs is described part by part (the uninterrupted save
+// loaded against the continued game).
+void ExpectGamesLoadedInPlacePlayOnAsTheUninterruptedOne(std::span<const LoadMoment> moments,
+                                                         std::int32_t lastMonth) {
+  constexpr std::int32_t kFirstMomentSlot = 1;
+  constexpr std::int32_t kMonthSlot = 8;
+  constexpr std::int32_t kReferenceSlot = 9;
   fixtures::FullSizeGameHost host;
   ASSERT_TRUE(host.IsReady());
-  const std::int32_t lastMonth = 12 * SaveIdentityYears();
-  constexpr std::int32_t kEndSlot = 8;
-  constexpr std::int32_t kContinuedSlot = 9;
-  fixtures::WorldBodyImage uninterrupted;
-  CGameDate start;
-  {
-    // The uninterrupted game, saving at each moment (a save leaves the game as it is).
-    CHeadlessGame game;
-    ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
-    start = game.GetDate();
-    fixtures::GamePointRunner runner(game);
-    std::int32_t slot = 1;
-    for (const ContinuationRow& row : kContinuationRows) {
-      if (row.month > lastMonth) break;
-      if (row.midMonth) {
-        ASSERT_TRUE(runner.RunUntil(GameMonth(start, row.month, 15, 10))) << runner.GetError();
-      } else {
-        while (game.GetDate() < GameMonth(start, row.month))
-          ASSERT_TRUE(runner.RunTo(GamePoint::kMonthStart)) << runner.GetError();
-      }
-      ASSERT_TRUE(game.SaveSlot(slot++)) << game.GetError();
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  const CGameDate start = game.GetDate();
+  fixtures::GamePointRunner runner(game);
+  // The game's first command phase is the start of month 1.
+  ASSERT_TRUE(runner.RunTo(GamePoint::kMonthStart)) << runner.GetError();
+  const std::int32_t firstCompared = moments.front().month + 1;
+  std::map<std::int32_t, std::vector<std::uint8_t>> uninterrupted;
+  for (std::int32_t month = 2; month <= lastMonth + 1; ++month) {
+    for (std::size_t i = 0; i < moments.size(); ++i) {
+      if (!moments[i].midMonth || moments[i].month != month - 1) continue;
+      ASSERT_TRUE(runner.RunUntil(GameMonth(start, month - 1, 15, 10))) << runner.GetError();
+      ASSERT_TRUE(game.SaveSlot(kFirstMomentSlot + static_cast<std::int32_t>(i)))
+          << game.GetError();
     }
-    while (game.GetDate() < GameMonth(start, lastMonth + 1))
-      ASSERT_TRUE(runner.RunTo(GamePoint::kMonthStart)) << runner.GetError();
-    ASSERT_TRUE(game.SaveSlot(kEndSlot)) << game.GetError();
-    uninterrupted = fixtures::CaptureWorldBody();
+    ASSERT_TRUE(runner.RunTo(GamePoint::kMonthStart)) << runner.GetError();
+    ASSERT_EQ(game.GetDate().ToHours(), GameMonth(start, month).ToHours());
+    for (std::size_t i = 0; i < moments.size(); ++i) {
+      if (moments[i].midMonth || moments[i].month != month) continue;
+      ASSERT_TRUE(game.SaveSlot(kFirstMomentSlot + static_cast<std::int32_t>(i)))
+          << game.GetError();
+    }
+    if (month < firstCompared) continue;
+    ASSERT_TRUE(game.SaveSlot(kMonthSlot)) << game.GetError();
+    uninterrupted[month] = host.SaveBytes(host.SlotFileName(kMonthSlot));
+    ASSERT_GT(uninterrupted[month].size(), 378u) << "no save of month " << month;
   }
-  const std::vector<std::uint8_t> end = host.SaveBytes(host.SlotFileName(kEndSlot));
-  ASSERT_GT(end.size(), 378u) << "no end save";
-  std::int32_t slot = 1;
-  for (const ContinuationRow& row : kContinuationRows) {
-    if (row.month > lastMonth) break;
-    SCOPED_TRACE("loaded at month " + std::to_string(row.month) +
-                 (row.midMonth ? ", mid-month" : ""));
-    CHeadlessGame game;
-    ASSERT_TRUE(game.StartFromSave(slot++)) << game.GetError();
-    fixtures::GamePointRunner runner(game);
+  for (std::size_t i = 0; i < moments.size(); ++i) {
+    const LoadMoment& moment = moments[i];
+    SCOPED_TRACE(DescribeLoadMoment(moment));
+    if (moment.duringTurns) {
+      ASSERT_TRUE(runner.RunTo(GamePoint::kDuringComputerTurns)) << runner.GetError();
+    }
+    ASSERT_TRUE(game.StartFromSave(kFirstMomentSlot + static_cast<std::int32_t>(i)))
+        << game.GetError();
     runner.Rebind();
-    while (game.GetDate() < GameMonth(start, lastMonth + 1))
+    for (std::int32_t month = moment.month + 1; month <= lastMonth + 1; ++month) {
       ASSERT_TRUE(runner.RunTo(GamePoint::kMonthStart)) << runner.GetError();
-    ASSERT_TRUE(game.SaveSlot(kContinuedSlot)) << game.GetError();
-    const std::vector<std::int64_t> differences =
-        fixtures::SaveFileDifferences(end, host.SaveBytes(host.SlotFileName(kContinuedSlot)));
-    if (differences.empty()) continue;
-    std::string parts;
-    for (const std::string& line :
-         fixtures::DescribeBodyDifferences(uninterrupted, fixtures::CaptureWorldBody()))
-      parts += "\n  " + line;
-    ADD_FAILURE() << differences.size() << " bytes of the end save differ:" << parts;
+      ASSERT_EQ(game.GetDate().ToHours(), GameMonth(start, month).ToHours());
+      ASSERT_TRUE(game.SaveSlot(kMonthSlot)) << game.GetError();
+      const std::vector<std::int64_t> differences = fixtures::SaveFileDifferences(
+          uninterrupted[month], host.SaveBytes(host.SlotFileName(kMonthSlot)));
+      if (differences.empty()) continue;
+      const fixtures::WorldBodyImage continued = fixtures::CaptureWorldBody();
+      WriteSlotBytes(host, kReferenceSlot, uninterrupted[month]);
+      ASSERT_TRUE(game.StartFromSave(kReferenceSlot)) << game.GetError();
+      std::string parts;
+      for (const std::string& line :
+           fixtures::DescribeBodyDifferences(fixtures::CaptureWorldBody(), continued))
+        parts += "\n  " + line;
+      ADD_FAILURE() << "the save of month " << month << " differs in " << differences.size()
+                    << " bytes from the uninterrupted game's; the parts that differ:" << parts;
+      runner.Rebind();
+      break;
+    }
   }
+}
+
+// The cheap cases: a game loaded at month 2's start, and one loaded (from day 15 of month 2)
+// while the computer turns of month 4 run, both played on to month 4.
+TEST(FullSizeSaveIdentityTest, GamesLoadedInPlaceAtMonthTwoAndDuringTheComputerTurnsPlayOn) {
+  constexpr LoadMoment kMoments[] = {{2, false, false}, {2, true, true}};
+  ExpectGamesLoadedInPlacePlayOnAsTheUninterruptedOne(kMoments, 3);
+}
+
+TEST(FullSizeSaveIdentitySoak, GamesLoadedInPlaceAtFiveMomentsPlayOnAsTheUninterruptedGame) {
+  constexpr LoadMoment kMoments[] = {{2, false, false},
+                                     {12, false, false},
+                                     {13, true, true},
+                                     {23, false, false},
+                                     {35, false, false}};
+  const std::int32_t lastMonth = 12 * SaveIdentityYears();
+  std::vector<LoadMoment> moments;
+  for (const LoadMoment& moment : kMoments)
+    if (moment.month < lastMonth) moments.push_back(moment);
+  ExpectGamesLoadedInPlacePlayOnAsTheUninterruptedOne(moments, lastMonth);
 }
 
 }  // namespace

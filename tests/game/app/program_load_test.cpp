@@ -1,0 +1,126 @@
+// The running program's load, as a player loads: a game of "Demo Land" begun through the start
+// menu and saved in the middle of its first month, loaded again through the start menu's load
+// panel and the loading scene of a program started after it (its clock running on from where
+// the first program's stopped, so nothing the loaded game draws may come from the clock),
+// plays on to the saves the uninterrupted game made at the next two command phases. The first
+// program is stopped while the computer turns of its last month run, so that the loaded game
+// also shows that a phase left in its turns leaves the next game's turns whole.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "fixtures/game/full_size_game.h"
+#include "game/ai/plan/ai_turn_sequencer.h"
+#include "game/save/world_file_names.h"
+#include "game/scenes/startup_menu_texts.h"
+#include "game/world/turn/game_date.h"
+#include "tests/game/app/startup_program_fixture.h"
+
+namespace {
+
+using app_test::StartupProgram;
+
+constexpr std::int32_t kProgramFrameBudget = 3 * 360 * 12;
+
+class ProgramLoad : public StartupProgram {
+ protected:
+  void SetUp() override {
+    StartupProgram::SetUp();
+    ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+    ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  }
+
+  static CGameDate Today() { return GetWorld()->GetGameState()->GetCurrentDate(); }
+  static std::int32_t CurrentScene() {
+    const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
+    return current != nullptr ? current->GetType() : -1;
+  }
+  // Main-loop frames until the test holds; false when the budget passes first.
+  template <class Done>
+  bool RunFramesUntil(Done done) {
+    for (std::int32_t i = 0; i < kProgramFrameBudget; ++i) {
+      if (done()) return true;
+      if (!win::IsWindow(app_->GetWindow())) return false;
+      plat::os::AdvanceTestClockMs(16);
+      app_->RunFrame(app_->GetMessageRecord());
+    }
+    return done();
+  }
+  // The first frame of the command phase of the month after `date`'s.
+  bool RunToNextCommandPhase(const CGameDate& date) {
+    CGameDate next;
+    date.AddHoursTo(
+        next, CGameDate::kHoursPerMonth - (date.day - 1) * CGameDate::kHoursPerDay - date.hour);
+    return RunFramesUntil(
+        [&] { return CurrentScene() == scene_type::kStrategy && !(Today() < next); });
+  }
+  bool Save(std::int32_t slot) {
+    CWorld* world = GetWorld();
+    CSaveManager* manager = world->SaveGame(slot, nullptr, "", nullptr);
+    if (manager == nullptr || world->FinishSave(manager) < 0) {
+      ADD_FAILURE() << "saving slot " << slot << ": " << world->GetLastErrorText();
+      return false;
+    }
+    return true;
+  }
+  static std::vector<std::uint8_t> SlotBytes(std::int32_t slot) {
+    std::ifstream in(std::filesystem::path(plat::store::GetBaseFolder()) / GetSaveFileName(slot),
+                     std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  }
+};
+
+TEST_F(ProgramLoad, AGameLoadedThroughTheStartMenuPlaysOnAsTheUninterruptedOne) {
+  constexpr std::int32_t kMidMonthSlot = 1;
+  constexpr std::int32_t kFirstPhaseSlot = 2;  // and 3: the next two command phases
+  constexpr std::int32_t kPhases = 2;
+  constexpr std::int32_t kLoadedPhaseSlot = kFirstPhaseSlot + kPhases;
+  Start();
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
+  CGameDate midMonth = Today();
+  midMonth.day = 15;
+  midMonth.hour = 10;
+  ASSERT_TRUE(RunFramesUntil([&] { return !(Today() < midMonth); })) << Describe();
+  ASSERT_TRUE(Save(kMidMonthSlot));
+  const CGameDate saved = Today();
+  // The demo's computer clans plan little in these months: the seed that staggers their
+  // monthly rotation is looked at itself.
+  const std::int32_t rotationSeed = GetWorld()->GetGameState()->GetAiRotationSeed();
+  for (std::int32_t slot = kFirstPhaseSlot; slot < kFirstPhaseSlot + kPhases; ++slot) {
+    ASSERT_TRUE(RunToNextCommandPhase(Today())) << Describe();
+    ASSERT_TRUE(Save(slot));
+  }
+  // Stopped while the computer turns of the next month run.
+  const CAiTurnSequencer& sequencer = CSceneManager::Instance().GetAiTurnSequencer();
+  ASSERT_TRUE(RunToNextCommandPhase(Today())) << Describe();
+  ASSERT_TRUE(RunFramesUntil([&] {
+    return sequencer.GetRequest() == CAiTurnSequencer::Request::kComputerTurns;
+  })) << Describe();
+  const std::uint64_t stoppedAtMs = GetTimeMs();
+  Stop();
+
+  Start();
+  plat::os::AdvanceTestClockMs(stoppedAtMs - GetTimeMs());
+  host_->script = {"Load", startup_menu::SlotText(kMidMonthSlot)};
+  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
+  EXPECT_TRUE(Seen(scene_type::kDataLoad)) << Describe();
+  ASSERT_EQ(Today().ToHours(), saved.ToHours());
+  EXPECT_EQ(GetWorld()->GetGameState()->GetAiRotationSeed(), rotationSeed);
+  for (std::int32_t slot = kFirstPhaseSlot; slot < kFirstPhaseSlot + kPhases; ++slot) {
+    SCOPED_TRACE("the command phase of slot " + std::to_string(slot));
+    ASSERT_TRUE(RunToNextCommandPhase(Today())) << Describe();
+    ASSERT_TRUE(Save(kLoadedPhaseSlot));
+    const std::vector<std::uint8_t> uninterrupted = SlotBytes(slot);
+    ASSERT_GT(uninterrupted.size(), 378u);
+    EXPECT_EQ(fixtures::SaveFileDifferences(uninterrupted, SlotBytes(kLoadedPhaseSlot)),
+              std::vector<std::int64_t>{});
+  }
+}
+
+}  // namespace
