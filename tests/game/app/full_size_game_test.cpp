@@ -263,11 +263,12 @@ constexpr MonthlyRuleRow kMonthlyRuleRows[] = {
        return MovedEveryMonth(looks, [](const MonthStartLook& l) { return l.population; });
      },
      nullptr},
-    {"bases open districts as their population grows (step 33)", 2,
+    // The first bases reach the population that opens a fourth district in the third year.
+    {"bases open districts as their population grows (step 33)", 37,
      [](const auto& looks) {
-       return !MovedOnce(looks, [](const MonthStartLook& l) { return l.openDistricts; });
+       return MovedOnce(looks, [](const MonthStartLook& l) { return l.openDistricts; });
      },
-     "the full-size world's bases have no district beyond those open from the start"},
+     nullptr},
     // The game starts every base at its maximum: the first rises follow the first sorties.
     {"bases regain soldiers (the soldier step)", 4,
      [](const auto& looks) {
@@ -705,6 +706,8 @@ constexpr OrderKindRow kOrderKindRows[] = {
     {6, "staying", "its officers reach their base at 22:00 of the last travel day", 1, 0},
     {7, "travel", "its officers arrive at 22:00 of the last travel day, or the move is cancelled",
      1, 0},
+    {12, "district expansion",
+     "at 8:00 of the day its leader's work needs at most one day more, or its check fails", 1, 0},
     {15, "castle renovation", "the 8:00 work reaches the design's work amount, or its check fails",
      1, 0},
     // The clan's talks record is single: a clan starts talks only without one.
