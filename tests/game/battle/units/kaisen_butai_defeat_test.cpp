@@ -10,6 +10,7 @@
 #include "game/battle/kaisen_occupancy_grid.h"
 #include "game/battle/kaisen_record_log.h"
 #include "game/core/param_table.h"
+#include "game/world/kaisen/kaisen.h"
 #include "game/world/officers/bushou.h"
 #include "tests/game/battle/units/battle_field.h"
 
@@ -124,22 +125,39 @@ TEST_F(KaisenDefeatTest, TheLastUnitHoldingItsSideRoutsTheSideWithItsDefeat) {
   EXPECT_FALSE(enemy.IsOutOfPlay());
 }
 
+// The army's engagement is one the test world's contract stands in for, or one of the game's
+// engagement registry (as a field battle's is): the contract answers for both.
 TEST_F(KaisenDefeatTest, AUnitFromAnArmyStillEngagedOnTheMapHoldsItsSide) {
-  CSeiryoku& clan = world_.Seiryoku(1);
-  world_.MakeSeiryokuValid(&clan);
-  CButai* army = world_.PlaceButai(1, &clan);
-  ASSERT_NE(army, nullptr);
-  world_.Contract().JoinKaisen(army, 1);
-  CKaisenButai& first = Unit(0, 0, {30 * kRetreatCell, 30 * kRetreatCell});
-  CKaisenButai& second = Unit(1, 0, {30 * kRetreatCell, 50 * kRetreatCell});
-  second.armyObject = army;
-  first.Defeat(false, false);
-  EXPECT_FALSE(second.IsOutOfPlay());
-  // Once its army has left the engagement, the last defeat routs the side.
-  CKaisenButai& third = Unit(2, 0, {30 * kRetreatCell, 70 * kRetreatCell});
-  world_.Contract().LeaveKaisen(army);
-  third.Defeat(false, false);
-  EXPECT_TRUE(second.IsOutOfPlay());
+  for (const bool inRegistry : {false, true}) {
+    SCOPED_TRACE(inRegistry);
+    CSeiryoku& clan = world_.Seiryoku(1);
+    world_.MakeSeiryokuValid(&clan);
+    CButai* army = world_.PlaceButai(1, &clan);
+    ASSERT_NE(army, nullptr);
+    CKaisen* engagement = inRegistry ? GetKaisenManager().CreateKaisen() : nullptr;
+    if (inRegistry) {
+      ASSERT_NE(engagement, nullptr);
+      ASSERT_TRUE(engagement->AddParticipant(army));
+    } else {
+      world_.Contract().JoinKaisen(army, 1);
+    }
+    // The units of the first case are all out of play by the second.
+    const std::int32_t index = inRegistry ? 3 : 0;
+    CKaisenButai& first = Unit(index, 0, {30 * kRetreatCell, 30 * kRetreatCell});
+    CKaisenButai& second = Unit(index + 1, 0, {30 * kRetreatCell, 50 * kRetreatCell});
+    second.armyObject = army;
+    first.Defeat(false, false);
+    EXPECT_FALSE(second.IsOutOfPlay());
+    // Once its army has left the engagement, the last defeat routs the side.
+    CKaisenButai& third = Unit(index + 2, 0, {30 * kRetreatCell, 70 * kRetreatCell});
+    if (inRegistry)
+      engagement->RemoveParticipant(army);
+    else
+      world_.Contract().LeaveKaisen(army);
+    third.Defeat(false, false);
+    EXPECT_TRUE(second.IsOutOfPlay());
+    GetKaisenManager().Reset();
+  }
 }
 
 TEST_F(KaisenDefeatTest, AnAnnouncedDefeatRaisesTheAlertMarksTheMapAndPostsTheMessage) {
