@@ -1,7 +1,10 @@
 // The battle AI's repositioning of concealed units: a unit of the thinker's side that the
 // enemy cannot see does not have to march. Once enemies come within its movement budget it
 // waits a delay by its leader's class, then stands at once on a ring spot next to the
-// farthest suitable enemy in reach, facing it, and breaks the structures under it.
+// farthest suitable enemy in reach, facing it, breaks the structures under it and reveals
+// that enemy. Without the reveal a concealed enemy stays out of every other pass's reach (no
+// target, no cluster, no posture against it), so two sides whose last units hide would face
+// each other from their rings for ever.
 #include "game/battle/ai/kaisen_ai.h"
 #include "game/battle/ai/kaisen_ai_ring.h"
 #include "game/battle/kaisen_butai_manager.h"
@@ -123,6 +126,7 @@ void CKaisenAi::RepositionConcealedUnits() {
         unit.PlaceAt(spot, facing, false);
         record = kKaisenFreshTickRecord;
         manager.BreachStructures(unit, true);
+        e->payload->flags |= kUnitRevealed;
         placed = true;
         break;
       }

@@ -1,6 +1,6 @@
 // The battle AI's repositioning of concealed units: the turn of a unit by its index, the
 // leader-class delay, the anchor, the ring of twelve or seven directions, the crowding rule,
-// the units it never moves, and the second thinker on side 0.
+// the enemy it reveals, the units it never moves, and the second thinker on side 0.
 #include "game/battle/ai/kaisen_ai.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "tests/game/battle/ai/ai_pass_field.h"
@@ -176,6 +176,25 @@ TEST_F(AiRepositionTest, AnEnemyNearerThanFourFifthsOfTheWayKeepsTheUnitFromTheF
     CKaisenButai& hidden = Hidden(6, 1, Cells(40, 50), 40000);
     GetKaisenAi().RepositionConcealedUnits();
     EXPECT_EQ(hidden.position, c.expected);
+    for (std::int32_t i : {0, 1, 6}) GetUnitManager().RemoveLiveUnit(GetUnitManager().GetUnit(i));
+  }
+}
+
+// The unit has found the enemy it stands by: that enemy is revealed for its next full update,
+// so the thinkers' other passes can take it for a target. The enemies it did not go to and
+// the ones a waiting unit has in reach stay concealed.
+TEST_F(AiRepositionTest, TheUnitRevealsTheConcealedEnemyItIsPlacedByAndNoOther) {
+  for (const std::int32_t delay : {0, 5}) {
+    SCOPED_TRACE(delay);
+    CKaisenButai& farther = Unit(0, 0, Cells(60, 50));
+    CKaisenButai& nearer = Unit(1, 0, Cells(40, 68));
+    for (CKaisenButai* enemy : {&farther, &nearer}) enemy->flags |= kUnitConcealed;
+    CKaisenButai& hidden = Hidden(6, 1, Cells(40, 50), 40000, delay);
+    GetKaisenAi().RepositionConcealedUnits();
+    EXPECT_EQ(Moved(hidden), delay == 0);
+    EXPECT_EQ((farther.flags & kUnitRevealed) != 0, delay == 0);
+    EXPECT_EQ(nearer.flags & kUnitRevealed, 0u);
+    EXPECT_NE(hidden.flags & kUnitConcealed, 0u);
     for (std::int32_t i : {0, 1, 6}) GetUnitManager().RemoveLiveUnit(GetUnitManager().GetUnit(i));
   }
 }
