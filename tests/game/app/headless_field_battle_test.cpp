@@ -444,9 +444,10 @@ TEST_F(HeadlessFieldBattleTest, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFought
   // Each army unit fought with its own soldiers (150,000 troops for its 1,500) and comes out
   // with what its battle unit brought back: the game's clock stood still under the battle, so
   // the engagement fought no rounds of its own meanwhile. The beaten player's unit brings back
-  // nothing; the hostile one kept 12,474 troops and brings back 124.
+  // nothing. The player's unit, put by the hostile one from its concealment, reveals it and the
+  // two fight from there: the hostile one kept 15,349 troops and brings back 153.
   EXPECT_EQ(play.soldiersBefore, (std::array<std::int32_t, 2>{1500, 1500}));
-  EXPECT_EQ(play.soldiersAfter, (std::array<std::int32_t, 2>{0, 124}));
+  EXPECT_EQ(play.soldiersAfter, (std::array<std::int32_t, 2>{0, 153}));
   // The player's general gains the battle's experience; the enemy's is not the player's.
   EXPECT_GT(play.experienceAfter[0], play.experienceBefore[0]);
   EXPECT_EQ(play.experienceAfter[1], play.experienceBefore[1]);
