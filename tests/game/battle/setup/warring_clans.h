@@ -11,10 +11,13 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/kaisen/kaisen.h"
+#include "game/world/live/live_contracts.h"
+#include "game/world/live/live_world_contract.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/world_contract.h"
 
 #include <array>
 #include <cstdint>
@@ -86,6 +89,20 @@ class WarringClans {
   CKaisen* kaisen_ = nullptr;
   std::array<std::vector<CMapObject*>, 2> units_;
   CMapGraphVertex site_;
+};
+
+// The program's world contract in place of the fixture world's double while it lives: the
+// battle then asks the engagement registry and the world's records what the game asks them.
+// It must end before the world does.
+class LiveWorldContractScope {
+ public:
+  LiveWorldContractScope() : previous_(SetWorldContract(&GetLiveWorldContract())) {}
+  ~LiveWorldContractScope() { SetWorldContract(previous_); }
+  LiveWorldContractScope(const LiveWorldContractScope&) = delete;
+  LiveWorldContractScope& operator=(const LiveWorldContractScope&) = delete;
+
+ private:
+  IWorldContract* previous_;
 };
 
 }  // namespace battle_test
