@@ -51,9 +51,11 @@ CKuni* CLiveMapContract::GetKuni(const CMapObject* object) {
   return object != nullptr ? object->GetKuni() : nullptr;
 }
 
-// The map object's state test is not part of the map-object records yet (the map objects'
-// per-step state owns it).
-bool CLiveMapContract::TestMapObjectState(const CMapObject*) { return false; }
+// The state test is the map object's tribe-side test: a tribe and a tribe's army unit hold
+// it, a base and any other army unit do not.
+bool CLiveMapContract::TestMapObjectState(const CMapObject* object) {
+  return object != nullptr && object->IsKokujinSide();
+}
 
 CMapObject* CLiveMapContract::GetOwnerRecord(const CMapObject* object) {
   // A tribe's army unit is owned by its tribe; other objects name no owner record.

@@ -2,6 +2,7 @@
 // orders and buildings answered from their records.
 #include "game/world/live/live_map_contract.h"
 
+#include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/doubles/map_double.h"
 #include "fixtures/world/test_world.h"
@@ -12,14 +13,17 @@
 #include "game/save/system_config.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/shisetsu.h"
+#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku_stats.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
+#include "game/world/map/relation_cache.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/records/kahou.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/tribes/kokujin.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"
 
@@ -194,10 +198,41 @@ TEST_F(LiveMapContractTest, ARuinedBuildingThatRegainsDurabilityStandsAgain) {
   EXPECT_EQ(building->GetBuildState(), CShisetsuObj::kStateRuined);
 }
 
+// The state test is the tribe-side test, so a building weighs a tribe's army unit by the clan
+// its tribe backs, not by the corps the unit marches for.
+TEST_F(LiveMapContractTest, BuildingsWeighATribesArmyUnitByTheClanItsTribeBacks) {
+  fixtures::CountingAllocator allocator{8 * 1024 * 1024};
+  ASSERT_EQ(RelationCache::GetInstance().Init(&allocator), 1);
+  RelationCache::GetInstance().Reset();
+  for (int id : {1, 2, 3}) world_.Seiryoku(id).SetDaimyou(Officer(id));
+  world_.SetSeiryokuInPlay({&world_.Seiryoku(1), &world_.Seiryoku(2), &world_.Seiryoku(3)});
+  world_.Seiryoku(1).SetDoumeiMonths(&world_.Seiryoku(3), 12);
+  world_.Seiryoku(3).SetDoumeiMonths(&world_.Seiryoku(1), 12);
+  RelationCache::GetInstance().MarkPairsStale();
+  CKyoten* base = world_.PlaceKyoten(26, &world_.Seiryoku(1));
+  CKokujin* tribe = world_.PlaceKokujin(3, &world_.Seiryoku(2));
+  CButai* plain = world_.PlaceButai(45, &world_.Seiryoku(3));
+  // The tribe's unit marches for clan 3, the ally, but its tribe serves clan 2, the enemy.
+  CButai* tribeUnit = world_.PlaceButai(46, &world_.Seiryoku(3));
+  tribeUnit->SetOrigin(tribe);
+  tribeUnit->SetFlags(tribeUnit->GetFlags() | CButai::kFlagTribeUnit);
+
+  EXPECT_FALSE(live_.TestMapObjectState(nullptr));
+  EXPECT_FALSE(live_.TestMapObjectState(base));
+  EXPECT_FALSE(live_.TestMapObjectState(plain));
+  EXPECT_TRUE(live_.TestMapObjectState(tribe));
+  EXPECT_TRUE(live_.TestMapObjectState(tribeUnit));
+  const CShisetsuObj* keep = base->GetMainBuilding();
+  EXPECT_FALSE(keep->IsHostileTo(plain));
+  EXPECT_TRUE(keep->IsHostileTo(tribeUnit));
+  tribe->SetOwner(&world_.Seiryoku(3));
+  RelationCache::GetInstance().MarkPairsStale();
+  EXPECT_FALSE(keep->IsHostileTo(tribeUnit));
+  RelationCache::GetInstance().Release();
+}
+
 TEST_F(LiveMapContractTest, QuestionsWithoutTheirSubsystemGetTheNothingInstalledAnswers) {
-  CButai* unit = world_.PlaceButai(44, &world_.Seiryoku(1));
   CKyoten* base = world_.PlaceKyoten(25, &world_.Seiryoku(1));
-  EXPECT_FALSE(live_.TestMapObjectState(unit));
   live_.SetGundanByte(base->GetGundan(), 9);
   EXPECT_EQ(live_.GetGundanByte(base->GetGundan()), 9);
 }
