@@ -205,6 +205,12 @@ std::int32_t EffectiveHeishitsuMaxOf(std::int32_t maximum, std::int32_t kokudaka
   return flag21 ? maximum : std::min(maximum, kokudaka);
 }
 
+std::int32_t GetProvinceTamichuuParam(std::int32_t province) {
+  if (province < 0 || province >= kProvinceParamCount) province = 0;
+  return P(
+      static_cast<ParamId>(static_cast<std::int32_t>(ParamId::TAMICHUU_H07_KUNI_EZO) + province));
+}
+
 std::int32_t GetKyotenProvince(const CKyoten* base) {
   IKyotenSources* sources = KyotenSources();
   return sources != nullptr && base != nullptr ? sources->GetNodeProvince(base->GetNodeIndex())
@@ -309,10 +315,7 @@ std::int32_t CKyoten::CalcTamichuuLimit(const CKyoten* base, bool effectFlag, bo
   const std::int32_t d = SumNewFacilityByte(base, kByteSupportBonus);
   const std::int32_t t22 = GetTokuseiValueIfHeld(base->GetJoushu(), kTraitSupport);
   const std::int32_t t110 = LordTrait110(base);
-  std::int32_t province = GetKyotenProvince(base);
-  if (province < 0 || province >= kProvinceParamCount) province = 0;
-  const std::int32_t p =
-      P(static_cast<ParamId>(static_cast<std::int32_t>(ParamId::TAMICHUU_H07_KUNI_EZO) + province));
+  const std::int32_t p = GetProvinceTamichuuParam(GetKyotenProvince(base));
   const CGameState* state = KyotenGameState();
   const std::int32_t y = state != nullptr ? state->ElapsedMonths / 12 : 0;
   const std::int32_t g = useGiven ? givenDesign : DesignStat(base, 10);

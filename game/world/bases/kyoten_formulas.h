@@ -29,6 +29,9 @@ bool HasClanFlag21(const CKyoten* base);
 std::int32_t EffectiveHeishitsuMaxOf(std::int32_t maximum, std::int32_t kokudaka, bool flag21);
 // The province id of the base's node; -1 when none.
 std::int32_t GetKyotenProvince(const CKyoten* base);
+// The province's popular-support parameter (TAMICHUU_H07_KUNI_*, one a province in province
+// order); province 0's for an index outside the 76.
+std::int32_t GetProvinceTamichuuParam(std::int32_t province);
 // Player-side setting: option a for the player's bases, b for the others; 0 picks less,
 // 2 many, anything else 100.
 std::int32_t GetPlayerSideSetting(const CKyoten* base, std::int32_t optionPlayer,
