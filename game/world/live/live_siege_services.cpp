@@ -7,6 +7,7 @@
 #include "game/army/unit_reports.h"
 #include "game/core/node_pool.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_formulas.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/entity_ref.h"
 #include "game/world/kaisen/kaisen.h"
@@ -215,8 +216,10 @@ CGundan* CLiveSiegeServices::ChooseFallOwner(CGundan*, CKyoten*, CGundan* lordCo
   return lordCorps;
 }
 
-// No table of the support a taken base starts with is defined: it starts with none.
-std::int32_t CLiveSiegeServices::GetPostCaptureSupport(const CKyoten*) { return 0; }
+// A taken base starts with its province's popular-support parameter.
+std::int32_t CLiveSiegeServices::GetPostCaptureSupport(const CKyoten* base) {
+  return base != nullptr ? GetProvinceTamichuuParam(GetKyotenProvince(base)) : 0;
+}
 
 // The key base's capture tells the tutorial: by the player's clan it reaches its last step,
 // by clan 48 it is lost.

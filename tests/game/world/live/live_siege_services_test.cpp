@@ -6,7 +6,9 @@
 #include "fixtures/world/ai_province_world.h"
 #include "game/ai/analysis/force_estimates.h"
 #include "game/army/butai.h"
+#include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_formulas.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/kaisen/kaisen.h"
@@ -35,8 +37,8 @@ void ExpectLiveSiegeRows(const std::vector<LiveSiegeRow>& rows) {
   }
 }
 
-// Clan 1 holds base 100 in province 0 with 1,000 soldiers; clan 2 holds base 101 in
-// province 1; clan 3 holds base 102 in province 1.
+// Clan 1 holds base 100 in the world's first province (10) with 1,000 soldiers; clan 2 holds
+// base 101 in its second (11); clan 3 holds base 102 there too.
 class LiveSiegeServicesTest : public ::testing::Test {
  protected:
   LiveSiegeServicesTest() : world_(2) {
@@ -109,6 +111,25 @@ TEST_F(LiveSiegeServicesTest, StrengthsAreTheAisEstimates) {
   EXPECT_EQ(units, (GameList<CButai*>{first, second}));
   EXPECT_EQ(services_.GetBaseStrength(nullptr), 0);
   EXPECT_EQ(services_.GetAimingUnitsStrength(nullptr), 0);
+}
+
+// A base that falls starts over with the popular support its province gives.
+TEST_F(LiveSiegeServicesTest, ATakenBaseStartsWithItsProvincesPopularSupport) {
+  // The world's provinces are 10 and 11.
+  world_.Params().Set(ParamId::TAMICHUU_H07_KUNI_EZO, 37);
+  world_.Params().Set(
+      static_cast<ParamId>(static_cast<std::int32_t>(ParamId::TAMICHUU_H07_KUNI_EZO) + 10), 52);
+  world_.Params().Set(
+      static_cast<ParamId>(static_cast<std::int32_t>(ParamId::TAMICHUU_H07_KUNI_EZO) + 11), 61);
+  ExpectLiveSiegeRows({
+      {"a base of province 10", [&] { return services_.GetPostCaptureSupport(base_); },
+       [&] { return GetProvinceTamichuuParam(GetKyotenProvince(base_)); }, 52},
+      {"a base of province 11", [&] { return services_.GetPostCaptureSupport(enemyBase_); },
+       [&] { return GetProvinceTamichuuParam(GetKyotenProvince(enemyBase_)); }, 61},
+  });
+  EXPECT_EQ(GetProvinceTamichuuParam(-1), 37) << "no province reads province 0's";
+  EXPECT_EQ(GetProvinceTamichuuParam(76), 37);
+  EXPECT_EQ(services_.GetPostCaptureSupport(nullptr), 0);
 }
 
 TEST_F(LiveSiegeServicesTest, TheLordsValuesAndTheClansTribesComeFromTheirRecords) {
