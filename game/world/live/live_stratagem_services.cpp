@@ -3,6 +3,8 @@
 
 #include "game/army/butai.h"
 #include "game/battle/field_battle.h"
+#include "game/battle/kaisen_butai_manager.h"
+#include "game/battle/units/kaisen_butai.h"
 #include "game/command/diplomacy/keiryaku_orders.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
@@ -68,6 +70,11 @@ std::int32_t CLiveKeiryakuPassServices::GetMitsudanSecondClanId(const CMeirei* o
 
 bool CLiveNegaeriServices::IsFoughtAsFieldBattle(const CKaisen* kaisen) {
   return kaisen != nullptr && IsKaisenRunning() && GetKaisenManager().GetBattleKaisen() == kaisen;
+}
+
+bool CLiveNegaeriServices::IsBattleUnitHeldBack(const CButai* unit) {
+  const CKaisenButai* counterpart = GetUnitManager().FindUnitByMapObject(unit);
+  return counterpart != nullptr && (counterpart->flags & kUnitOutOfPlay) != 0;
 }
 
 void CLiveNegaeriServices::MoveBushouTo(CBushou* officer, CMapObject* destination) {

@@ -27,10 +27,12 @@ class CLiveNegaeriServices final : public INegaeriServices {
  public:
   // The engagement is the field-battle mode's engagement while a field battle runs.
   bool IsFoughtAsFieldBattle(const CKaisen* kaisen) override;
-  // The field battle takes no events, units or officers from the world yet: a defection
-  // is only ever settled on the map (IsFoughtAsFieldBattle answers for the running battle).
+  // The field battle has no event list of defections and pledges, and moves no soldiers or
+  // officers between its units for the world: no rule of the battle handles either, so a
+  // defection during a field battle leaves the battle's units as they are.
   void PostBattleEvent(std::int32_t, CBushou*, CSeiryoku*) override {}
-  bool IsBattleUnitHeldBack(const CButai*) override { return false; }
+  // The battle unit standing for the army unit is out of play (beaten or withdrawn).
+  bool IsBattleUnitHeldBack(const CButai* unit) override;
   void ShiftBattleUnit(CButai*, CButai*, CBushou*, std::int32_t, bool) override {}
   // The officer joins the corps of the destination and goes there.
   void MoveBushouTo(CBushou* officer, CMapObject* destination) override;

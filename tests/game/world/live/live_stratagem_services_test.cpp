@@ -16,6 +16,7 @@
 #include "game/world/rules/officers/loyalty_factors.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
+#include "tests/game/battle/units/battle_field.h"
 #include "tests/game/world/rules/bushou_rules_world.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +47,26 @@ TEST_F(LiveStratagemServicesTest, WithoutAFieldBattleNothingIsFoughtThere) {
   // A unit off the network has no neighbours.
   EXPECT_TRUE(pass_.ListHostileClansNear(unit, 3).empty());
   EXPECT_EQ(pass_.GetMitsudanTargetClan(nullptr), nullptr);
+}
+
+// A defector looking for a unit of the plotting clan in a field battle passes over one whose
+// battle unit is out of play.
+TEST_F(LiveStratagemServicesTest, AnArmyUnitWhoseBattleUnitIsOutOfPlayIsHeldBack) {
+  battle_test::BattleField field;
+  ASSERT_TRUE(field.Up());
+  CButai* unit = world_.PlaceButai(7, clanB);
+  CBushou* commander = &world_.Bushou(93);
+  unit->Officers() = {commander};
+  battle_test::UnitPlan plan;
+  plan.officers = {commander};
+  CKaisenButai& battleUnit = field.Place(plan);
+  battleUnit.armyObject = unit;
+  EXPECT_FALSE(negaeri_.IsBattleUnitHeldBack(unit)) << "in play";
+  battleUnit.flags |= kUnitOutOfPlay;
+  EXPECT_TRUE(negaeri_.IsBattleUnitHeldBack(unit)) << "beaten or withdrawn";
+  unit->Officers().clear();
+  EXPECT_FALSE(negaeri_.IsBattleUnitHeldBack(unit)) << "no battle unit stands for it";
+  EXPECT_FALSE(negaeri_.IsBattleUnitHeldBack(nullptr));
 }
 
 class LiveDisloyalOfferTest : public LiveStratagemServicesTest {
