@@ -94,8 +94,11 @@ bool CmdCanFieldBattle(const CButai& unit) {
   return kaisen != nullptr && unit.CanStartFieldBattle(true, kaisen) &&
          CanStartFieldBattle(*kaisen, kKaisenFormulaRadius);
 }
+// The battle prepared, the unit binds its engagement as the one the field battle fights.
 std::int32_t CmdFieldBattle(CButai& unit) {
-  if (const CKaisen* kaisen = CmdKaisenOf(unit)) PrepareFieldBattle(*kaisen, kKaisenFormulaRadius);
+  const CKaisen* kaisen = CmdKaisenOf(unit);
+  if (kaisen != nullptr && PrepareFieldBattle(*kaisen, kKaisenFormulaRadius))
+    unit.BindBattleKaisen();
   return 1;
 }
 

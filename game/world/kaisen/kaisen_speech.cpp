@@ -192,10 +192,12 @@ void CKaisen::Announce() {
     GetSimPresentation().ShowBushouMessageAt(text, speaker, &centre);
     GetSimPresentation().ShowFirstTimeHelp(kFieldBattleHelpPage);
     const MsgArg none = MsgArg::Number(0);
-    if (GetSimPresentation().Ask(19033, std::span<const MsgArg>(&none, 0), 0) == 1)
-      GetFieldBattle().StartFieldBattle(this, -1);
-    else
+    if (GetSimPresentation().Ask(19033, std::span<const MsgArg>(&none, 0), 0) == 1) {
+      // The unit that offered the battle binds its engagement as the one fought there.
+      if (GetFieldBattle().StartFieldBattle(this, -1)) starter->BindBattleKaisen();
+    } else {
       services.MoveCameraTo(centre, 500);
+    }
     registry.SetFocus(nullptr, 0);
   }
   if ((flags_ & kKaisenAnnounced) == 0) {

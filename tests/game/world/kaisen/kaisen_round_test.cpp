@@ -26,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -265,6 +266,57 @@ TEST_F(KaisenRoundTest, TheAnnouncementNamesThePlaceOfTheFight) {
   SetFieldBattle(previousBattle);
   SetButaiServices(previousServices);
   CMapGraph::GetInstance().Release();
+  ui.Clear();
+}
+
+// A field battle that can be set up and starts as the set-up allows.
+class StartingFieldBattle final : public IFieldBattle {
+ public:
+  bool CanSetUpFieldBattle(const CKaisen*, std::int32_t) override { return true; }
+  bool StartFieldBattle(CKaisen*, std::int32_t) override {
+    ++starts;
+    return starts_;
+  }
+  bool starts_ = true;
+  std::int32_t starts = 0;
+};
+
+// The player who takes the offered field battle has it fight the engagement his unit offered
+// it for: the unit binds its engagement as the battle's; a refusal or a battle that does not
+// start binds nothing.
+TEST_F(KaisenRoundTest, TakingTheOfferedFieldBattleBindsTheUnitsEngagementToIt) {
+  CButai* mine = Unit(1, 1, 1000);
+  CButai* enemy = Unit(2, 2, 1000);
+  CKaisen* k = Fight(mine, enemy);
+  army_test::ButaiServicesRecorder services;
+  services.kaisen = k;
+  services.participants = {mine, enemy};
+  IButaiServices* previousServices = SetButaiServices(&services);
+  StartingFieldBattle battle;
+  IFieldBattle* previousBattle = SetFieldBattle(&battle);
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  const bool helpSeen = options.IsHelpSeen(73);
+  CRecordingPresentation& ui = GetHeadlessPresentation();
+  struct Case {
+    std::int32_t answer;
+    bool starts;
+    std::int32_t binds;
+  };
+  for (const Case& c : {Case{1, true, 1}, Case{0, true, 0}, Case{1, false, 0}}) {
+    ui.Clear();
+    ui.ScriptAnswer(19033, c.answer);
+    options.SetHelpSeen(73, false);
+    battle.starts_ = c.starts;
+    services.calls.clear();
+    k->SetFlags(0);
+    k->Announce();
+    EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "bind"), c.binds)
+        << c.answer << " " << c.starts;
+  }
+  EXPECT_EQ(battle.starts, 2) << "a refusal starts nothing";
+  options.SetHelpSeen(73, helpSeen);
+  SetFieldBattle(previousBattle);
+  SetButaiServices(previousServices);
   ui.Clear();
 }
 
