@@ -66,7 +66,6 @@ void CButai::Reset() {
   spottedBy_.clear();
   missionKind_ = kNoMission;
   threatExempt_ = false;
-  routeBlockers_.clear();
 }
 
 bool CButai::HasNearNode(const CMapGraphElement* element) const {

@@ -437,9 +437,10 @@ class CButai : public CMapObject, public CWorldRecord {
   // bases, 0x10 the corps plan's marker, and the word is saved with the unit.
   std::uint16_t GetAiFlags() const { return orderFlags_; }
   void SetAiFlags(std::uint16_t flags) { orderFlags_ = flags; }
-  // Map-graph elements (kind 17) the unit's route keeps away from.
-  GameList<CEntityRef>& RouteBlockers() { return routeBlockers_; }
-  const GameList<CEntityRef>& RouteBlockers() const { return routeBlockers_; }
+  // The map-graph elements (kind 17) the AI's goal assignment keeps the unit's route away
+  // from: they are the route constraints, which the route search reads and the save keeps.
+  GameList<CEntityRef>& RouteBlockers() { return routeConstraints_; }
+  const GameList<CEntityRef>& RouteBlockers() const { return routeConstraints_; }
   // The place the unit set out from, as the AI reads its location.
   const CEntityRef& GetLocationRef() const { return departure_; }
   // The unit's corps is the player's lord corps.
@@ -521,7 +522,6 @@ class CButai : public CMapObject, public CWorldRecord {
   std::vector<CButai*> spottedBy_;
   std::uint8_t missionKind_ = kNoMission;
   bool threatExempt_ = false;
-  GameList<CEntityRef> routeBlockers_;
 };
 
 // The object as an army unit; null for null or another kind of map object.

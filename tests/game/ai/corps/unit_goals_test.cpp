@@ -6,6 +6,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/army/route_search.h"
+#include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/entity_ref.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <vector>
 
@@ -144,6 +146,41 @@ TEST_F(UnitGoalsTest, RoadsIntoHostileBasesOnTheWayAreBlocked) {
   out.clear();
   EXPECT_EQ(CollectRouteBlockers(out, world_.CorpsOf(Clan(1)), from, to), 0)
       << "only friendly bases on the way";
+}
+
+// The blockers the goal assignment computes are the unit's route constraints, the avoid list
+// its own route search is given, and the save keeps them with the unit.
+TEST_F(UnitGoalsTest, TheBlockersAreTheRouteConstraintsTheUnitsRouteSearchReadsAndTheSaveKeeps) {
+  CKyoten* target = map_.PlaceBase(102, Clan(2), v_[3]);
+  CButai* unit = Unit(3, v_[0]);
+  unit->Destination() = Ref(target);
+  AssignAiUnitGoals({unit});
+  ASSERT_EQ(unit->UnitGoal().GetKyotenRaw(), target);
+  CEntityRef self;
+  self.SetButai(unit);
+  GameList<CEntityRef> blockers;
+  ASSERT_GT(CollectRouteBlockers(blockers, world_.CorpsOf(Clan(1)), self, unit->UnitGoal()), 0);
+  const auto sameRefs = [](const GameList<CEntityRef>& a, const GameList<CEntityRef>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const CEntityRef& x, const CEntityRef& y) { return x.Equals(y); });
+  };
+  EXPECT_TRUE(sameRefs(unit->RouteConstraints(), blockers));
+
+  std::vector<std::uint8_t> bytes(64 * 1024);
+  CArchive save(34);
+  save.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()), CArchive::kModeSave,
+                       false);
+  ASSERT_TRUE(unit->Serialize(save));
+  CButai* loaded = world_.World().GetButai(4);
+  CArchive load(34);
+  load.OpenFixedBuffer(bytes.data(), save.GetPosition(), CArchive::kModeLoad, false);
+  ASSERT_TRUE(loaded->Serialize(load));
+  EXPECT_TRUE(sameRefs(loaded->RouteBlockers(), blockers));
+  loaded->Reset();
+
+  // Units handed back to the player drop them from their route constraints too.
+  ReleaseUnitsFromAi({unit});
+  EXPECT_TRUE(unit->RouteConstraints().empty());
 }
 
 TEST_F(UnitGoalsTest, TheBlockersRouteGivesItsDaysAndMinusOneWithoutARoute) {
