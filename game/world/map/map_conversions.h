@@ -28,5 +28,11 @@ void CellToPoint(const MapPoint* square, MapPoint* point);
 void WorldToPoint(const Vector4* world, MapPoint* point);
 // v x 64 / szSQUARE as unsigned 32-bit values.
 void PointToFine(const MapPoint* point, MapPoint* fine);
+// The same as a value: the site point a building placed at the map point stands on.
+inline MapPoint PointToFine(const MapPoint& point) {
+  MapPoint fine;
+  PointToFine(&point, &fine);
+  return fine;
+}
 // v / szSQUARE, truncated toward zero.
 void PointToCell(const MapPoint* point, MapPoint* square);
