@@ -15,6 +15,7 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"
 #include "game/world/map/kaidou.h"
+#include "game/world/map/map_conversions.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object_grid.h"
@@ -159,7 +160,8 @@ CKyoten* FoundKyotenAtNode(const CMapGraphElement* site) {
   const bool onNode = IsValidRecord(node);
   const MapPoint point = onNode ? node->GetPoint() : site->mapPoint;
   const std::int32_t heading = onNode ? FacingHeading(point, site->mapPoint) : 0;
-  building->Place(world->GetShisetsu(GetFoundingFacilityKind(node)), point,
+  // A building stands on a site point, 64 a map square.
+  building->Place(world->GetShisetsu(GetFoundingFacilityKind(node)), PointToFine(point),
                   static_cast<std::uint8_t>(heading), CShisetsuObj::kStateStanding, false);
   base->SetNameRecord(name);
   base->SetMainBuilding(building);

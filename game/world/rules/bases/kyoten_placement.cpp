@@ -18,6 +18,7 @@
 #include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/bases/shisetsu_obj_rules.h"
+#include "game/world/map/map_conversions.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
@@ -67,12 +68,14 @@ bool HasResourceSpeciality(const CKukaku& district) {
          district.specialKind <= CShisetsu::kLastResourceKind;
 }
 
-// The heading and point of a main building on the node facing `toward`; without a valid
-// node it stands at `toward` with heading 0.
+// The site point (64 a map square) and heading of a main building on the node, facing the
+// map point `toward` with both points scaled to sites; without a valid node it stands at
+// `toward`'s site with heading 0.
 std::pair<MapPoint, std::uint8_t> BuildingPlacement(const CMapNode* node, MapPoint toward) {
-  if (!IsValidRecord(node)) return {toward, 0};
-  const MapPoint point = node->GetPoint();
-  return {point, static_cast<std::uint8_t>(FacingHeading(point, toward))};
+  const MapPoint facing = PointToFine(toward);
+  if (!IsValidRecord(node)) return {facing, 0};
+  const MapPoint site = PointToFine(node->GetPoint());
+  return {site, static_cast<std::uint8_t>(FacingHeading(site, facing))};
 }
 
 void EndKyotenOrders(const CKyoten* base, bool (*ends)(CMeirei&)) {
@@ -264,6 +267,8 @@ CKyoten* RebuildKyotenMainBuilding(CKyoten* base, std::int32_t kind,
   const auto [point, heading] = BuildingPlacement(node, base->GetPosition());
   building->Place(kindRecord, point, heading, CShisetsuObj::kStateStanding, true);
   base->SetMainBuilding(building);
+  // The base stands where its main building stands.
+  base->RefreshPosition();
   building->SetOwnerKyoten(base);
   building->SetKuni(base->GetKuni());
   building->SetTaikyuu(building->GetRequiredBuildPoints());

@@ -12,6 +12,7 @@
 #include "game/world/bases/shisetsu.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/bases/shisetsu_obj_rules.h"
+#include "game/world/map/map_conversions.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/rules/officers/bushou_creation.h"
@@ -176,8 +177,11 @@ CShisetsuObj* PlaceKokujinAtSite(CMapGraphElement* site, CKokujin* tribe) {
   tribe->SetNode(site);
   CMapNode* node = GetObjectNode(site);
   if (node != nullptr) node->SetOccupantKokujin(tribe);
-  const MapPoint point = node != nullptr ? node->GetPoint() : site->mapPoint;
-  const std::int32_t heading = node != nullptr ? FacingHeading(point, site->mapPoint) : 0;
+  // The camp stands on the site point (64 a map square) of the node's map point, facing the
+  // site's own point scaled alike.
+  const MapPoint point = PointToFine(node != nullptr ? node->GetPoint() : site->mapPoint);
+  const std::int32_t heading =
+      node != nullptr ? FacingHeading(point, PointToFine(site->mapPoint)) : 0;
   const std::int32_t kind = StartIsFixedSite(tribe) ? kStartFlaggedCampKind : kStartCampKind;
   CShisetsuObj* camp = CreateShisetsuObjByKind(kind, point, static_cast<std::uint8_t>(heading),
                                                CShisetsuObj::kStateStanding);

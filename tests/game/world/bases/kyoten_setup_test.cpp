@@ -242,12 +242,16 @@ TEST_F(KyotenSetUpTest, ABaseFoundedOnANodeStandsThereFacingTheSite) {
   fixtures::MapDouble map(world_);
   CMapGraphVertex* vertex = map.AddVertex(12, {1000, 1000}, "Kawagoe");
   ASSERT_NE(vertex, nullptr);
-  node_->SetPoint({1000, 900});
+  node_->SetPoint({1024, 896});
   node_->SetTerrainFlags(CMapNode::kKeepKind8Flag);
   CKyoten* base = FoundKyotenAtNode(vertex);
   ASSERT_NE(base, nullptr);
   CShisetsuObj* building = base->GetMainBuilding();
   ASSERT_NE(building, nullptr);
+  // The keep's site is the node's point at 64 a map square: the base stands on the node.
+  EXPECT_EQ(building->GetSitePoint(), (MapPoint{64, 56}));
+  EXPECT_EQ(building->GetCell(), (MapPoint{1, 0}));
+  EXPECT_EQ(base->GetPosition(), (MapPoint{1024, 896}));
   EXPECT_EQ(building->GetShisetsu(), world_.World().GetShisetsu(8));
   EXPECT_EQ(building->GetKyoten(), base);
   EXPECT_EQ(base->GetNodeIndex(), 12);

@@ -86,6 +86,24 @@ TEST_F(KyotenPlacementTest, ACastleSiteIsOfKind8OnAFlaggedNodeElseOfKind7) {
   EXPECT_EQ(CreateChikujouSite(nullptr, &world_.Seiryoku(2)), nullptr);
 }
 
+// A castle site and a new main building stand on their node's map point: their sites are
+// that point at 64 a map square (a point between the site grid's steps goes to the step below).
+TEST_F(KyotenPlacementTest, CastleSitesAndNewMainBuildingsStandOnTheirNodesPoint) {
+  CMapGraphVertex* site = map_.AddVertex(301, {6400, 3200}, "Site");
+  Node(301)->SetPoint({6400, 3200});
+  const CShisetsuObj* castleSite = CreateChikujouSite(site, &world_.Seiryoku(2));
+  ASSERT_NE(castleSite, nullptr);
+  EXPECT_EQ(castleSite->GetSitePoint(), (MapPoint{400, 200}));
+  EXPECT_EQ(castleSite->GetMapPoint(), (MapPoint{6400, 3200}));
+  EXPECT_EQ(castleSite->GetCell(), (MapPoint{6, 3}));
+
+  CKyoten* base = BaseOnNode(20, 120, {9000, 4008});
+  Node(120)->SetPoint({9000, 4008});
+  ASSERT_EQ(RebuildKyotenMainBuilding(base, 2, nullptr), base);
+  EXPECT_EQ(base->GetMainBuilding()->GetSitePoint(), (MapPoint{562, 250}));
+  EXPECT_EQ(base->GetPosition(), (MapPoint{8992, 4000}));
+}
+
 TEST_F(KyotenPlacementTest, AFreshMainBuildingGivesRankDesignsAndFullDurability) {
   struct Case {
     std::int32_t kind;

@@ -98,6 +98,20 @@ TEST_F(StartTribeSitesTest, OnlyFreeTribeSiteNodesAreCandidates) {
   EXPECT_EQ(sites[1]->GetNodeIndex(), kFirstSiteNode + 2);
 }
 
+// A tribe's camp stands on its node's map point (its site is that point at 64 a map square),
+// and the tribe with it.
+TEST_F(StartTribeSitesTest, ATribesCampAndTheTribeStandOnTheSitesNode) {
+  AddSites(1);
+  CMapGraphElement* site = CollectFreeTribeSites().front();
+  world_.World().GetMapNode(kFirstSiteNode)->SetPoint({3072, 1536});
+  CKokujin* tribe = AddTribe(1, 1u << 2);
+  const CShisetsuObj* camp = PlaceKokujinAtSite(site, tribe);
+  ASSERT_NE(camp, nullptr);
+  EXPECT_EQ(camp->GetSitePoint(), (MapPoint{192, 96}));
+  EXPECT_EQ(camp->GetMapPoint(), (MapPoint{3072, 1536}));
+  EXPECT_EQ(tribe->GetMapPoint(), (MapPoint{3072, 1536}));
+}
+
 TEST_F(StartTribeSitesTest, ThreeSitesGoToTheFirstThreeTribesAndTheRestKeepTheirScenarioKind) {
   AddSites(3);
   constexpr std::uint16_t kKinds = 1u << 2 | 1u << 6;
