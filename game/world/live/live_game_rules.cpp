@@ -71,7 +71,8 @@ void CLiveGameRules::StopButai(CButai* unit) {
 
 void CLiveGameRules::RefreshKyotenPosts(CKyoten* base) { RefreshBasePosts(base, nullptr); }
 
-// The posts refresh that follows announces the change; nothing further is told.
+// No rule gives what the clan's lord is told of a new castle lord, so nothing is told; the
+// posts refresh that follows re-chooses the base's posts.
 void CLiveGameRules::TellLordNewCastleLord(CKyoten*) {}
 
 void CLiveGameRules::RefreshWorld() { ValidateWorldState(); }

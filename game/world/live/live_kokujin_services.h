@@ -33,7 +33,8 @@ class CLiveKokujinServices final : public IKokujinServices {
   void RemoveFromMap(CKokujin* tribe) override;
   void DeliverToClans() override;
   bool IsKaisenActive() override;
-  // The game state keeps no notice-suppression flag: notices are never suppressed.
+  // No rule sets a byte of the game state that silences the tribes' notices (nor names which
+  // of its interface bytes it would be), so they are never silenced.
   bool IsNoticeSuppressed() override { return false; }
   // The options' lifespan setting.
   std::int32_t GetLifespanSetting() override;

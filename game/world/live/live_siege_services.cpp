@@ -126,8 +126,8 @@ bool CLiveSiegeServices::PassesStormingTest(const CButai* unit) {
   return top.GetKind() == kLiveSiegeAttackKind && top.Target().GetKind() == EntityKind::Kyoten;
 }
 
-// The besieger always counts as holding its route to the base, so bit 26 stays clear: no
-// test of the route from a base to its engagement is defined.
+// A siege's engagement is the one over the base itself, fought at the base's own node, where
+// its besiegers stand: the base always reaches it, so bit 26 stays clear.
 bool CLiveSiegeServices::HasRouteToKaisen(const CKyoten*, const CKaisen*) { return true; }
 
 std::vector<CButai*> CLiveSiegeServices::CollectUnitsOfBase(const CKyoten* base) {
@@ -239,7 +239,8 @@ void CLiveSiegeServices::AnnounceUnitEvent(CButai* unit, std::int32_t event) {
     unit->PostReport(static_cast<std::uint8_t>(event), unit->GetCommander(), nullptr, true);
 }
 
-// None of the game state's interface flags is known to silence the announcements of a fall.
+// No rule sets a byte of the game state that silences a fall's announcements (nor names which
+// of its interface bytes it would be), so a fall is always announced.
 bool CLiveSiegeServices::AreAnnouncementsSuppressed() { return false; }
 
 // ---- the threat warning -----------------------------------------------------------------------
