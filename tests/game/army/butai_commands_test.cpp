@@ -1,9 +1,11 @@
 // The army unit command table: availability of the rows, the command slot's prepare,
 // per-frame confirm and reset, the picking rows, the join question and the two battle rows
-// that raise the scene's battle request.
+// that raise the scene's battle request (the field battle's binding the unit's engagement).
 #include "game/army/butai_commands.h"
 
+#include "fixtures/battle/battle_setup_files.h"
 #include "fixtures/formula/formula_file_builder.h"
+#include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
@@ -22,11 +24,15 @@
 #include "game/world/map/relation_cache.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
+#include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/file/file_object.h"
 #include "tests/game/army/butai_services_double.h"
 #include "tests/game/army/home_base_fixture.h"
+#include "tests/lib/owinsys/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <vector>
 
@@ -245,9 +251,26 @@ TEST_F(ButaiCommandsTest, TheFieldBattleRowRaisesTheRequestAndPreparesTheBattle)
   slot_.Confirm();
   EXPECT_EQ(slot_.Index(), -1);
   // No setup record archive: the preparation leaves no record battle but marks the
-  // engagement's.
+  // engagement's, and the unit binds nothing.
   EXPECT_EQ(GetSetupBlock().fromEngagement, 1);
+  EXPECT_EQ(std::count(services_.calls.begin(), services_.calls.end(), "bind"), 0);
   GetSetupBlock() = {};
+
+  // With the setup records the battle is prepared and the unit binds its engagement as the
+  // one the field battle fights.
+  owtest::TempDir data;
+  SetHostFolder(data.Path().string());
+  ASSERT_TRUE(fixtures::WriteResourceArchives(data.Path().string(), fixtures::kFullArchiveCounts,
+                                              fixtures::BattleSetupFiles()));
+  ASSERT_TRUE(CDataFileLoader::Init());
+  services_.calls.clear();
+  slot_.Begin(unit_, Row(ButaiCommand::kFieldBattle), nullptr);
+  slot_.Confirm();
+  EXPECT_EQ(GetSetupBlock().specialState, 1);
+  EXPECT_EQ(std::count(services_.calls.begin(), services_.calls.end(), "bind"), 1);
+  GetSetupBlock() = {};
+  CDataFileLoader::Destroy();
+  SetHostFolder("");
 
   ResetFormulaArgs();
   GetFormulaStore().SetValueTable(nullptr);
