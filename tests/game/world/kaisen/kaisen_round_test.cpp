@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -217,10 +218,51 @@ TEST_F(KaisenRoundTest, ASiegeBeginningBeforeTheSiegeReferenceDateLowersItToToda
   EXPECT_EQ(state.GetAiDate().ToDays(), 700);
 }
 
-// A field battle that can always be set up and never starts.
+// A field battle that can always be set up and starts when `starts` says so.
 class OfferingFieldBattle final : public IFieldBattle {
  public:
   bool CanSetUpFieldBattle(const CKaisen*, std::int32_t) override { return true; }
+  bool StartFieldBattle(CKaisen*, std::int32_t) override {
+    ++started;
+    return starts;
+  }
+  bool starts = false;
+  std::int32_t started = 0;
+};
+
+// What an announcement is made with in a test: the unit services answering with the
+// engagement and its participants, the offering field battle, and the field-battle help
+// page's seen mark as it was.
+class AnnouncementScope {
+ public:
+  AnnouncementScope(CKaisen* k, std::vector<CMapObject*> participants)
+      : helpSeen_(CSystemConfig::GetInstance().GetOptions().IsHelpSeen(kHelpPage)) {
+    services.kaisen = k;
+    services.participants = std::move(participants);
+    previousServices_ = SetButaiServices(&services);
+    previousBattle_ = SetFieldBattle(&battle);
+    GetHeadlessPresentation().Clear();
+  }
+  ~AnnouncementScope() {
+    CSystemConfig::GetInstance().GetOptions().SetHelpSeen(kHelpPage, helpSeen_);
+    SetFieldBattle(previousBattle_);
+    SetButaiServices(previousServices_);
+    GetHeadlessPresentation().Clear();
+  }
+  AnnouncementScope(const AnnouncementScope&) = delete;
+  AnnouncementScope& operator=(const AnnouncementScope&) = delete;
+  static void SetIntroduced(bool introduced) {
+    CSystemConfig::GetInstance().GetOptions().SetHelpSeen(kHelpPage, introduced);
+  }
+
+  army_test::ButaiServicesRecorder services;
+  OfferingFieldBattle battle;
+
+ private:
+  static constexpr std::int32_t kHelpPage = 73;
+  bool helpSeen_;
+  IButaiServices* previousServices_ = nullptr;
+  IFieldBattle* previousBattle_ = nullptr;
 };
 
 TEST_F(KaisenRoundTest, TheAnnouncementNamesThePlaceOfTheFight) {
@@ -236,18 +278,10 @@ TEST_F(KaisenRoundTest, TheAnnouncementNamesThePlaceOfTheFight) {
   mine->SetPosition({8000, 0});
   enemy->SetPosition({8400, 0});
   CKaisen* k = Fight(mine, enemy);
-  army_test::ButaiServicesRecorder services;
-  services.kaisen = k;
-  services.participants = {mine, enemy};
-  IButaiServices* previousServices = SetButaiServices(&services);
-  OfferingFieldBattle battle;
-  IFieldBattle* previousBattle = SetFieldBattle(&battle);
-  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
-  const bool helpSeen = options.IsHelpSeen(73);
+  AnnouncementScope scope(k, {mine, enemy});
   CRecordingPresentation& ui = GetHeadlessPresentation();
-  ui.Clear();
   for (const bool introduced : {false, true}) {
-    options.SetHelpSeen(73, introduced);
+    AnnouncementScope::SetIntroduced(introduced);
     k->SetFlags(0);
     ui.messages.clear();
     k->Announce();
@@ -262,24 +296,8 @@ TEST_F(KaisenRoundTest, TheAnnouncementNamesThePlaceOfTheFight) {
         introduced ? std::vector<std::int32_t>{19035} : std::vector<std::int32_t>{16741, 19035};
     EXPECT_EQ(named, expected) << introduced;
   }
-  options.SetHelpSeen(73, helpSeen);
-  SetFieldBattle(previousBattle);
-  SetButaiServices(previousServices);
   CMapGraph::GetInstance().Release();
-  ui.Clear();
 }
-
-// A field battle that can be set up and starts as the set-up allows.
-class StartingFieldBattle final : public IFieldBattle {
- public:
-  bool CanSetUpFieldBattle(const CKaisen*, std::int32_t) override { return true; }
-  bool StartFieldBattle(CKaisen*, std::int32_t) override {
-    ++starts;
-    return starts_;
-  }
-  bool starts_ = true;
-  std::int32_t starts = 0;
-};
 
 // The player who takes the offered field battle has it fight the engagement his unit offered
 // it for: the unit binds its engagement as the battle's; a refusal or a battle that does not
@@ -288,14 +306,7 @@ TEST_F(KaisenRoundTest, TakingTheOfferedFieldBattleBindsTheUnitsEngagementToIt) 
   CButai* mine = Unit(1, 1, 1000);
   CButai* enemy = Unit(2, 2, 1000);
   CKaisen* k = Fight(mine, enemy);
-  army_test::ButaiServicesRecorder services;
-  services.kaisen = k;
-  services.participants = {mine, enemy};
-  IButaiServices* previousServices = SetButaiServices(&services);
-  StartingFieldBattle battle;
-  IFieldBattle* previousBattle = SetFieldBattle(&battle);
-  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
-  const bool helpSeen = options.IsHelpSeen(73);
+  AnnouncementScope scope(k, {mine, enemy});
   CRecordingPresentation& ui = GetHeadlessPresentation();
   struct Case {
     std::int32_t answer;
@@ -305,19 +316,15 @@ TEST_F(KaisenRoundTest, TakingTheOfferedFieldBattleBindsTheUnitsEngagementToIt) 
   for (const Case& c : {Case{1, true, 1}, Case{0, true, 0}, Case{1, false, 0}}) {
     ui.Clear();
     ui.ScriptAnswer(19033, c.answer);
-    options.SetHelpSeen(73, false);
-    battle.starts_ = c.starts;
-    services.calls.clear();
+    AnnouncementScope::SetIntroduced(false);
+    scope.battle.starts = c.starts;
+    scope.services.calls.clear();
     k->SetFlags(0);
     k->Announce();
-    EXPECT_EQ(std::count(services.calls.begin(), services.calls.end(), "bind"), c.binds)
+    EXPECT_EQ(std::count(scope.services.calls.begin(), scope.services.calls.end(), "bind"), c.binds)
         << c.answer << " " << c.starts;
   }
-  EXPECT_EQ(battle.starts, 2) << "a refusal starts nothing";
-  options.SetHelpSeen(73, helpSeen);
-  SetFieldBattle(previousBattle);
-  SetButaiServices(previousServices);
-  ui.Clear();
+  EXPECT_EQ(scope.battle.started, 2) << "a refusal starts nothing";
 }
 
 TEST_F(KaisenRoundTest, RoundsRunAtPhaseZeroOnlyAndNotWhileFrozen) {
