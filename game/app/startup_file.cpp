@@ -1,11 +1,13 @@
 // The start-up file.
 #include "game/app/startup_file.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
 
+#include "game/app/program_report.h"
 #include "game/save/save_header.h"
 #include "game/save/scenario_header.h"
 #include "game/save/system_config.h"
@@ -23,6 +25,26 @@ bool HasVersionText(const char* field, const char* text) {
   return std::memcmp(field, text, length) == 0 && field[length] == '\0';
 }
 
+// A save's version text of any version: the current one's without its two digits, then two
+// digits. A later version's save is taken as a save, which its load refuses with its version.
+bool IsSaveVersionText(const char* field) {
+  const std::size_t stem = std::strlen(CSaveHeader::kMagic) - 2;
+  const auto digit = [](char c) { return c >= '0' && c <= '9'; };
+  return std::memcmp(field, CSaveHeader::kMagic, stem) == 0 && digit(field[stem]) &&
+         digit(field[stem + 1]) && field[stem + 2] == '\0';
+}
+
+// Why the file cannot be read: missing, a folder, or the system's reason.
+std::string DescribeUnreadable(const std::string& nativePath) {
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(nativePath, error);
+  if (status.type() == std::filesystem::file_type::not_found) return "no such file";
+  if (status.type() == std::filesystem::file_type::directory) return "it is a folder";
+  if (error) return error.message();
+  std::ifstream in(nativePath, std::ios::binary);
+  return in ? "it is not a plain file" : std::strerror(errno);
+}
+
 }  // namespace
 
 StartupFileKind ProbeStartupFile(const std::string& nativePath) {
@@ -35,7 +57,7 @@ StartupFileKind ProbeStartupFile(const std::string& nativePath) {
   if (in.bad()) return StartupFileKind::kUnreadable;
   const char* version = header + kVersionOffset;
   if (HasVersionText(version, CScenarioHeader::kMagic)) return StartupFileKind::kScenario;
-  if (HasVersionText(version, CSaveHeader::kMagic)) return StartupFileKind::kSave;
+  if (IsSaveVersionText(version)) return StartupFileKind::kSave;
   return StartupFileKind::kUnknown;
 }
 
@@ -60,11 +82,12 @@ void ApplyStartupFile(const std::string& path) {
       log.PrintString("start-up save: " + native + "\n");
       return;
     case StartupFileKind::kUnknown:
-      log.PrintString("the start-up file " + native +
-                      " is neither a scenario nor a save; it is ignored\n");
+      ReportProgramNotice("the start-up file " + native +
+                          " is neither a scenario nor a save; it is ignored");
       return;
     case StartupFileKind::kUnreadable:
-      log.PrintString("the start-up file " + native + " cannot be read; it is ignored\n");
+      ReportProgramNotice("the start-up file " + native + " cannot be read (" +
+                          DescribeUnreadable(native) + "); it is ignored");
       return;
   }
 }

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -162,4 +163,15 @@ bool CSaveHeader::Serialize(CArchive& archive) {
   archive.TransferArray(homeBase);
   archive.Transfer(carried.data(), kCarriedBlockBytes);
   return archive.IsHealthy();
+}
+
+std::string DescribeLaterSaveVersion(std::int32_t dataVersion, const CSaveHeader& header) {
+  if (dataVersion <= kWorldDataVersion && header.IsOldVersion()) return {};
+  std::string text(header.magic, strnlen(header.magic, sizeof header.magic));
+  for (char& c : text)
+    if (c < 0x20 || c > 0x7E) c = '?';
+  return "a save of a later version of the game (data version " + std::to_string(dataVersion) +
+         ", header version " + std::to_string(header.headerVersion) + ", \"" + text +
+         "\"); this version reads saves of data version " + std::to_string(kWorldDataVersion) +
+         " and header versions below " + std::to_string(CSaveHeader::kLaterHeaderVersion);
 }

@@ -30,6 +30,8 @@ class CSaveHeader {
  public:
   static constexpr const char* kMagic = "HZ07ZVVERSION00";
   static constexpr std::int32_t kHeaderVersion = 34;
+  // The first header version of a later program: the load screen's version test refuses it.
+  static constexpr std::int32_t kLaterHeaderVersion = 35;
   static constexpr std::int32_t kBodyOffset = 374;
   static constexpr std::int32_t kCrestBases = 76;
 
@@ -43,7 +45,7 @@ class CSaveHeader {
 
   std::int32_t GetScenarioNumber() const { return scenarioNumber; }
   std::int32_t GetScenarioCategory() const { return scenarioCategory; }
-  bool IsOldVersion() const { return headerVersion < 35; }
+  bool IsOldVersion() const { return headerVersion < kLaterHeaderVersion; }
   bool IsStrategyScreen() const { return strategyScreen != 0; }
   bool IsCompressed() const { return compressed != 0; }
 
@@ -89,3 +91,9 @@ class CSaveHeader {
   // Not stored: the file name while a screen lists the save.
   std::string fileName;
 };
+
+// Why this program reads no body of the save whose data version and header were read: a
+// save of a later version (a data version above the one this program writes, or a header
+// that fails the header's version test), told with its versions and version text. Empty for
+// a save this program reads.
+std::string DescribeLaterSaveVersion(std::int32_t dataVersion, const CSaveHeader& header);

@@ -4,8 +4,7 @@
 // program installs; without a factory no manager exists and every load and save fails.
 //
 // Results are 0 or positive on success and negative on failure (the world file manager
-// gives -1, -2 and -3; -6 stays the code a manager may give for a save of another data
-// version).
+// gives -1, -2 and -3, and -6 for a save of a later version).
 #pragma once
 
 #include <cstdint>
@@ -34,6 +33,9 @@ class CSaveManager {
   virtual void SetFileName(const std::string& name) = 0;
   // Closes the manager's archive and file object.
   virtual void Cleanup() = 0;
+  // Why the last load failed, naming the file ("<file>: <reason>"); empty when it did not
+  // fail or the manager cannot say.
+  virtual std::string GetFaultText() const { return {}; }
 };
 
 using SaveManagerFactory = std::unique_ptr<CSaveManager> (*)();

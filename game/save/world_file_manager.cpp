@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -31,17 +32,28 @@ namespace {
 // Mode of a read-only open of a scenario or fixed-data file.
 constexpr std::uint32_t kWorldFileReadMode = 17;
 
+// The reasons of the load faults.
+constexpr const char* kMissingFile = ": missing or unreadable";
+constexpr const char* kUnreadableContents = ": damaged or cut short (its contents cannot be read)";
+
 // Reads the data version, the header and the body (decompressed first when the header
 // says so, unless the archive holds the body expanded already); true when the archive
 // counted no error.
+// A save of a later version is refused after its header, with *refusal saying why.
 template <class Header, class Body>
 bool ReadWorldFile(CArchive& archive, Header& header, std::int32_t& headerSize, Body body,
-                   bool expanded = false) {
+                   bool expanded = false, std::string* refusal = nullptr) {
   std::int32_t version = 0;
   archive.Transfer(version);
   archive.SetVersion(version);
   header.Serialize(archive);
   headerSize = archive.GetPosition();
+  if constexpr (std::is_same_v<Header, CSaveHeader>) {
+    if (refusal != nullptr && archive.IsHealthy()) {
+      *refusal = DescribeLaterSaveVersion(version, header);
+      if (!refusal->empty()) return false;
+    }
+  }
   if (archive.IsHealthy() && header.IsCompressed() && !expanded && !archive.Decode())
     archive.CountError();
   if (archive.IsHealthy()) body(archive);
@@ -171,6 +183,7 @@ std::int32_t CWorldFileManager::SlotExists(std::int32_t slot, const char* name) 
 
 void CWorldFileManager::BeginCall(std::int32_t slot) {
   result_ = 0;
+  fault_.clear();
   slot_ = slot;
   // A reused manager starts over with a fresh archive and numbering.
   Cleanup();
@@ -223,15 +236,32 @@ std::int32_t CWorldFileManager::Finish() {
 
 std::int32_t CWorldFileManager::Load(std::int32_t slot, const char* name) {
   BeginCall(slot);
-  if (!OpenSaveArchive(slot, name, CArchive::kModeLoad, kSaveResultNoFile)) return result_;
+  if (!OpenSaveArchive(slot, name, CArchive::kModeLoad, kSaveResultNoFile)) {
+    fault_ = SaveFilePath() + kMissingFile;
+    return result_;
+  }
   CSaveHeader header;
-  const bool read = ReadWorldFile(*archive_, header, headerSize_, [](CArchive& archive) {
-    SerializeWorld(archive);
-    SerializeTail(archive);
-  });
+  std::string refusal;
+  const bool read = ReadWorldFile(
+      *archive_, header, headerSize_,
+      [](CArchive& archive) {
+        SerializeWorld(archive);
+        SerializeTail(archive);
+      },
+      false, &refusal);
   compressed_ = header.IsCompressed();
   FinishLoad(read, header.carried);
+  if (!refusal.empty()) {
+    result_ = kSaveResultOtherVersion;
+    fault_ = SaveFilePath() + ": " + refusal;
+  } else if (!read) {
+    fault_ = SaveFilePath() + kUnreadableContents;
+  }
   return result_;
+}
+
+std::string CWorldFileManager::SaveFilePath() const {
+  return plat::store::GetBaseFolder() + "/" + fileName_;
 }
 
 std::int32_t CWorldFileManager::LoadScenario(std::int32_t n) { return LoadScenario(n, nullptr); }
@@ -256,6 +286,7 @@ std::int32_t CWorldFileManager::LoadScenario(std::int32_t n, const char* name) {
   if (!opened) {
     Cleanup();
     result_ = kSaveResultNoFile;
+    fault_ = (fileName_.empty() ? "scenario " + std::to_string(n) : fileName_) + kMissingFile;
     return result_;
   }
   return LoadScenarioBody(false);
@@ -268,6 +299,7 @@ std::int32_t CWorldFileManager::LoadFixData() {
   if (file_->Open(fileName_, kWorldFileReadMode) == 0) {
     Cleanup();
     result_ = kSaveResultNoFile;
+    fault_ = fileName_ + kMissingFile;
     return result_;
   }
   return LoadScenarioBody(true);
@@ -279,6 +311,7 @@ std::int32_t CWorldFileManager::LoadScenarioBody(bool fixed) {
   if (!archive.OpenFile(file_.get(), CArchive::kModeLoad, true)) {
     Cleanup();
     result_ = kSaveResultNoFile;
+    fault_ = fileName_ + kMissingFile;
     return result_;
   }
   CScenarioHeader header;
@@ -287,6 +320,7 @@ std::int32_t CWorldFileManager::LoadScenarioBody(bool fixed) {
                                           [](CArchive& body) { SerializeWorld(body); });
   compressed_ = header.IsCompressed();
   FinishLoad(read, header.carried);
+  if (!read) fault_ = fileName_ + kUnreadableContents;
   return result_;
 }
 

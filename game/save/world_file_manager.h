@@ -7,6 +7,8 @@
 //   -2 a load failed (the archive counted an error while reading)
 //   -3 a save failed (an error while writing, the archive could not be opened, or the file
 //      could not be stored)
+//   -6 a save of a later version (a data version above 34, or a header version of 35 or
+//      more): refused after its header, its body unread
 // A save is two steps: Save serializes the world into an archive in memory, Finish
 // compresses the body after the header and stores the file (through the store's atomic
 // write, so a failed store leaves the slot's previous save intact).
@@ -76,6 +78,7 @@ class CWorldFileManager final : public CSaveManager {
   // The world passes the text of the save here: it becomes the header's comment.
   void SetFileName(const std::string& name) override { comment_ = name; }
   void Cleanup() override;
+  std::string GetFaultText() const override { return fault_; }
 
   std::int32_t GetResult() const { return result_; }
   std::int32_t GetSlot() const { return slot_; }
@@ -105,6 +108,8 @@ class CWorldFileManager final : public CSaveManager {
   std::int32_t WriteSave();
   // The scenario and fixed-data loads after their file is open: header, body, result.
   std::int32_t LoadScenarioBody(bool fixed);
+  // The save file of the last call, as a path in the store's folder.
+  std::string SaveFilePath() const;
 
   std::unique_ptr<CFileObject> file_;
   std::unique_ptr<CArchive> archive_;
@@ -115,6 +120,8 @@ class CWorldFileManager final : public CSaveManager {
   bool compressed_ = true;
   std::string comment_;
   std::string fileName_;
+  // Why the last load failed: the file and the reason; empty after a good one.
+  std::string fault_;
   CarriedBlock carried_{};
 };
 

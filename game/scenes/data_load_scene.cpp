@@ -1,6 +1,7 @@
 // Scene 11.
 #include "game/scenes/data_load_scene.h"
 
+#include "game/app/program_report.h"
 #include "game/core/scene_types.h"
 #include "game/save/edit_bushou_store.h"
 #include "game/save/hist_edit_store.h"
@@ -139,6 +140,12 @@ void CDataLoadScene::Finish() {
 void CDataLoadScene::Fail() {
   state_ = State::kDone;
   if (CWorld* world = GetWorld()) {
+    // The box may be missed (or not shown at all headless): stderr and the log say it too.
+    static constexpr const char* kWhat[] = {"the save", "the scenario", "the edit data"};
+    const std::string fault = world->GetLastLoadFault();
+    ReportProgramNotice(
+        std::string(kWhat[static_cast<std::size_t>(mode_)]) +
+        " cannot be loaded: " + (fault.empty() ? world->GetLastErrorText() : fault));
     const std::string text = world->GetLastErrorText();
     GetSimPresentation().ShowMessage(text.c_str());
   }
@@ -166,6 +173,9 @@ void CDataLoadScene::OnLeave() {
   // A close request during the load waits for the loader before anything goes away.
   loader_.Join();
   state_ = State::kIdle;
+  // The entry's fade left the screen covered: whatever comes next (the loaded game's map, the
+  // start menu after a failure, the scene below) fades back in.
+  if (!noDisplay_) GetStartupFlowSeams().StartFadeIn(startup_flow::kFadeColour, kFadeSeconds);
   CGameScene::OnLeave();
 }
 

@@ -9,9 +9,10 @@
 // - a scenario (then the edit-data store's load): the new game begins (BeginNewGame with the
 //   chosen clan), the map steps, the phase selector;
 // - the edit data (scenario 7, the store, the historical edit store): back to the scene below.
-// A load that fails shows the world's error text once, resets the half-loaded world and goes
-// back to the start menu (a save to its load panel); the load-pending flag is cleared either
-// way. Leaving the scene (a close request) joins the loader first.
+// A load that fails tells the file and why on stderr and in the log, shows the world's error
+// text once, resets the half-loaded world and goes back to the start menu (a save to its load
+// panel); the load-pending flag is cleared either way. Leaving the scene (a close request)
+// joins the loader first, and fades the screen back in from the entry's fade.
 #pragma once
 
 #include <cstdint>

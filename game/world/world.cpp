@@ -726,22 +726,25 @@ void CWorld::ReattachMapObjects() {
 
 // ---- loading and saving --------------------------------------------------------------------
 
-std::int32_t CWorld::BeginLoad() {
+std::int32_t CWorld::BeginLoad(std::string* fault) {
   GetWorldServices().ResetGameUi();
   Clear();
   const std::unique_ptr<CSaveManager> fixData = CreateSaveManager();
   const std::int32_t result = fixData != nullptr ? fixData->LoadFixData() : kSaveResultUnavailable;
+  if (result < 0 && fixData != nullptr) *fault = fixData->GetFaultText();
   ResetRouteSearches();
   return result;
 }
 
 bool CWorld::LoadGame(std::int32_t slot, const char* name) {
-  std::int32_t result = BeginLoad();
+  std::string fault;
+  std::int32_t result = BeginLoad(&fault);
   if (result >= 0) {
     const std::unique_ptr<CSaveManager> manager = CreateSaveManager();
     result = manager != nullptr ? manager->Load(slot, name) : kSaveResultUnavailable;
+    if (result < 0 && manager != nullptr) fault = manager->GetFaultText();
   }
-  SetLastError(result < 0 ? result : 0, true);
+  SetLastError(result < 0 ? result : 0, true, fault);
   if (result < 0) return false;
   RelinkAllRecords();
   // The unit-search cursors as the saving game held them, when the save carries them.
@@ -760,12 +763,14 @@ bool CWorld::LoadGame(std::int32_t slot, const char* name) {
 }
 
 bool CWorld::LoadScenario(std::int32_t n) {
-  std::int32_t result = BeginLoad();
+  std::string fault;
+  std::int32_t result = BeginLoad(&fault);
   if (result >= 0) {
     const std::unique_ptr<CSaveManager> manager = CreateSaveManager();
     result = manager != nullptr ? manager->LoadScenario(n) : kSaveResultUnavailable;
+    if (result < 0 && manager != nullptr) fault = manager->GetFaultText();
   }
-  SetLastError(result < 0 ? result : 0, true);
+  SetLastError(result < 0 ? result : 0, true, fault);
   if (result < 0) return false;
   RelinkAllRecords();
   RefreshAllRecords();
@@ -864,16 +869,24 @@ void CWorld::ReportPendingSaveResult() {
   pendingSaveResult_.compare_exchange_strong(expected, 0);
 }
 
-void CWorld::SetLastError(std::int32_t code, bool isLoad) {
+void CWorld::SetLastError(std::int32_t code, bool isLoad, const std::string& fault) {
   std::string text;
   if (code != 0) text = FormatWorldMessage(isLoad ? kMsgLoadFailed : kMsgSaveFailed, code);
+  // The file and the reason follow the message, so that the box says what was refused.
+  if (code != 0 && !fault.empty()) text += (text.empty() ? "" : "\n") + fault;
   const std::lock_guard<std::mutex> lock(lastErrorLock_);
   lastErrorText_ = std::move(text);
+  lastLoadFault_ = code != 0 ? fault : std::string();
 }
 
 std::string CWorld::GetLastErrorText() const {
   const std::lock_guard<std::mutex> lock(lastErrorLock_);
   return lastErrorText_;
+}
+
+std::string CWorld::GetLastLoadFault() const {
+  const std::lock_guard<std::mutex> lock(lastErrorLock_);
+  return lastLoadFault_;
 }
 
 std::string DescribeWorldTables(const CWorld& world) {

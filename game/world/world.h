@@ -230,10 +230,13 @@ class CWorld final : public ISaveFinisher {
   // Shows a pending failed background save (message 10209 with its code), then clears it.
   void ReportPendingSaveResult();
   // Empties the error text; a non-zero code sets message 19497 (load) or 19491 (save)
-  // with the code.
-  void SetLastError(std::int32_t code, bool isLoad);
+  // with the code, followed by the fault (the file and why) when the manager told one.
+  void SetLastError(std::int32_t code, bool isLoad, const std::string& fault = {});
   // A copy: the worker thread may set the text while the main thread reads it.
   std::string GetLastErrorText() const;
+  // The file and the reason of the last failed load or save, as its manager told them;
+  // empty when it told none.
+  std::string GetLastLoadFault() const;
 
   // ---- whole-world passes
   // Empties the world before a load, a new game, or at the end of a game.
@@ -251,8 +254,9 @@ class CWorld final : public ISaveFinisher {
   CWorld();
   void AllocateTables();
   void ReleaseTables();
-  // The common start of the two loads: clears, reads the fixed data; the result code.
-  std::int32_t BeginLoad();
+  // The common start of the two loads: clears, reads the fixed data; the result code, and
+  // the manager's fault in *fault when it fails.
+  std::int32_t BeginLoad(std::string* fault);
   void ClearLists();
   void RebuildLists();
   void RecomputeCursors();
@@ -310,6 +314,7 @@ class CWorld final : public ISaveFinisher {
   std::string mapDataFault_;
   mutable std::mutex lastErrorLock_;
   std::string lastErrorText_;
+  std::string lastLoadFault_;
   std::unique_ptr<CSaveManager> pendingSave_;
   std::atomic<std::int32_t> pendingSaveResult_{0};
 };

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -339,6 +340,53 @@ TEST_F(HeadlessGameTest, StartsThatCannotHappenFailWithAReason) {
   CHeadlessGame game;
   EXPECT_FALSE(game.StartFromSave(7));
   EXPECT_EQ(game.GetError().rfind("slot 7: ", 0), 0u) << game.GetError();
+}
+
+// A save of a later version (its data version or its header version above this program's)
+// is refused after its header, with a message that names the version and the file; the same
+// save at this program's versions loads.
+TEST_F(HeadlessGameTest, ASaveOfALaterVersionIsRefusedWithItsVersion) {
+  RunAndSave(3, 4);
+  const std::vector<std::uint8_t> saved = SlotBytes(4);
+  ASSERT_GT(saved.size(), 374u);
+  const auto writeSlot = [this](const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(cloud_.PathOf("savedaZVEN04.h07"), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  };
+  struct Case {
+    const char* name;
+    std::int32_t dataVersion;
+    const char* text;
+    std::uint8_t headerVersion;
+    const char* told;
+  };
+  const Case cases[] = {
+      {"data version 99", 99, "HZ07ZVVERSION99", 34,
+       "(data version 99, header version 34, \"HZ07ZVVERSION99\")"},
+      {"header version 35", 34, "HZ07ZVVERSION00", 35,
+       "(data version 34, header version 35, \"HZ07ZVVERSION00\")"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> later = saved;
+    for (int i = 0; i < 4; ++i) later[std::size_t(i)] = std::uint8_t(c.dataVersion >> (8 * i));
+    std::memcpy(later.data() + 4, c.text, 16);
+    later[254] = c.headerVersion;
+    writeSlot(later);
+    CHeadlessGame game;
+    EXPECT_FALSE(game.StartFromSave(4));
+    const std::string& error = game.GetError();
+    EXPECT_EQ(error.rfind("slot 4: msg 19497 -6\n" + cloud_.PathOf("savedaZVEN04.h07") +
+                              ": a save of a later version of the game " + c.told,
+                          0),
+              0u)
+        << error;
+    EXPECT_NE(error.find("this version reads saves of data version 34"), std::string::npos)
+        << error;
+  }
+  writeSlot(saved);
+  CHeadlessGame game;
+  EXPECT_TRUE(game.StartFromSave(4)) << game.GetError();
 }
 
 TEST_F(HeadlessGameTest, APlayersClanOrNone) {
