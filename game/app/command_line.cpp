@@ -1,6 +1,8 @@
 // The program's command line.
 #include "game/app/command_line.h"
 
+#include <sys/stat.h>
+
 #include <cstring>
 #include <string_view>
 
@@ -53,6 +55,16 @@ bool IsAdapterNumber(std::string_view text) {
   for (char c : text)
     if (c < '0' || c > '9') return false;
   return true;
+}
+
+// A word that starts with '/' is a path rather than a switch when it names an existing file
+// or has a folder in it ("/home/me/save.h07"; a missing one is told when the start-up reads
+// it); "/i" and "/m" stay the framework's switches.
+bool IsAbsolutePath(std::string_view word) {
+  if (word.size() < 2 || word[0] != '/') return false;
+  if (word.find('/', 1) != std::string_view::npos) return true;
+  struct stat info {};
+  return ::stat(std::string(word).c_str(), &info) == 0 && !S_ISDIR(info.st_mode);
 }
 
 ProgramArguments UsageError(std::string line) {
@@ -109,7 +121,7 @@ ProgramArguments ReadProgramArguments(int argc, const char* const* argv) {
     } else if (IsFrameworkSwitch(word, 'm')) {
       result.frameworkSwitches += (result.frameworkSwitches.empty() ? "" : " ");
       result.frameworkSwitches += word;
-    } else if (!word.empty() && (word[0] == '-' || word[0] == '/')) {
+    } else if (!word.empty() && (word[0] == '-' || word[0] == '/') && !IsAbsolutePath(word)) {
       return UsageError("unknown option " + Quoted(word));
     } else if (result.startupFile.empty() && !word.empty()) {
       result.startupFile = word;

@@ -4,7 +4,8 @@
 //   HAZU07ZV --help | --version
 //
 // -i and -m (also written /i and /m) are the framework's own switches; the program passes
-// them on to od3d_app::ParseCommandLine unchanged. FILE is a scenario or a save to start on.
+// them on to od3d_app::ParseCommandLine unchanged. FILE is a scenario or a save to start on; an
+// absolute path is a FILE, not a switch, when it names a file or has a folder in it.
 #pragma once
 
 #include <cstdint>

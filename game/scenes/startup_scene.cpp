@@ -6,6 +6,7 @@
 #include <string>
 
 #include "game/app/hazu07app.h"
+#include "game/app/program_report.h"
 #include "game/core/scene_types.h"
 #include "game/save/hist_edit_store.h"
 #include "game/save/system_config.h"
@@ -269,6 +270,10 @@ bool CStartupScene::TakeStartupFile() {
     CDataLoadScene* loading = GetDataLoadScene();
     if (name.empty()) {
       const std::string text = "The save " + save + " is not in the save folder.";
+      std::string native = save;
+      if (plat::fs::ToNativePath(save, &native) != plat::fs::SysError::Success) native = save;
+      ReportProgramNotice("the start-up save " + native + " is not in the save folder " +
+                          plat::store::GetBaseFolder() + "; it is not loaded");
       GetSimPresentation().ShowMessage(text.c_str());
     } else if (loading != nullptr) {
       loading->SetSave(-1, name);

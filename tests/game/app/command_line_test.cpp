@@ -56,6 +56,15 @@ TEST(ProgramArguments, OptionsAndValues) {
       {{"-mode"}, Action::kUsageError, false, 0, "unknown option '-mode'"},
       {{"--headless", "saves/a b.h07", "-m"}, Action::kRun, true, 0, "-m", "saves/a b.h07"},
       {{"one.h07", "two.h07"}, Action::kUsageError, false, 0, "unexpected argument 'two.h07'"},
+      // An absolute path is a file, not a framework switch; the switches keep their '/' form.
+      {{"/home/me/save.h07"}, Action::kRun, false, 0, "", "/home/me/save.h07"},
+      {{"/M", "/home/me/missing/sceda01.h07"},
+       Action::kRun,
+       false,
+       0,
+       "/M",
+       "/home/me/missing/sceda01.h07"},
+      {{"/nosuchswitch"}, Action::kUsageError, false, 0, "unknown option '/nosuchswitch'"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words.empty() ? "(none)" : c.words[0]);
