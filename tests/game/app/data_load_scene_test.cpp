@@ -74,6 +74,8 @@ TEST_F(DataLoadSceneTest, ASaveLoadsOnAHighestPriorityThreadAndNothingMovesOnBef
   ASSERT_TRUE(RunUntilScene(scene_type::kMainGame, 4)) << game_->GetError();
   ASSERT_EQ(Scenes().GetStackDepth(), 2);
   EXPECT_EQ(Scenes().GetStackScene(0)->GetType(), scene_type::kPhaseSelect);
+  // Leaving the scene fades the screen back in: the game's map shows.
+  EXPECT_EQ(Flow().journal.back(), "fade-in:34/0.5");
 }
 
 TEST_F(DataLoadSceneTest, WithoutADisplayThereIsNoRootNoFadeAndNoWait) {
@@ -125,7 +127,11 @@ TEST_F(DataLoadSceneTest, AFailedLoadIsToldOnceResetsTheWorldAndGoesBackToTheLoa
       << game_->GetError() << " " << Current() << " " << Messages().size();
   const std::vector<std::string> messages = Messages();
   ASSERT_EQ(messages.size(), 1u);
-  EXPECT_FALSE(messages[0].empty());
+  // The box names the file and why, as stderr and the log do.
+  EXPECT_NE(messages[0].find(cloud_.PathOf("savedaZVEN01.h07") +
+                             ": damaged or cut short (its contents cannot be read)"),
+            std::string::npos)
+      << messages[0];
   EXPECT_FALSE(IsLoadPending());
   std::int32_t validClans = 0;
   for (const CSeiryoku* clan : GetWorld()->GetSeiryokuList()) validClans += clan->IsValid();
@@ -134,6 +140,8 @@ TEST_F(DataLoadSceneTest, AFailedLoadIsToldOnceResetsTheWorldAndGoesBackToTheLoa
   EXPECT_EQ(GetStartupScene()->GetStep(), startup_step::kLoadPanel);
   EXPECT_EQ(GetStartupScene()->GetPathKey(), startup_step::kLoadPath);
   EXPECT_EQ(GetPlayBeginRecorder().journal, "");
+  // The start menu shows again: the loading fade's cover is lifted.
+  EXPECT_EQ(Flow().journal.back(), "fade-in:34/0.5");
 }
 
 TEST_F(DataLoadSceneTest, TheEditDataModeLoadsScenarioSevenAndTheStoresThenGoesBack) {

@@ -60,6 +60,7 @@
 #include "game/map/view/season_change_dlg.h"
 #include "game/map/view/small_map_screen.h"
 #include "game/map/view/stage_map_view.h"
+#include "game/month/main_game_scene.h"
 #include "game/screens/game_view_screen.h"
 #include "game/screens/progress_screen.h"
 #include "game/world/bases/kukaku.h"
@@ -471,6 +472,22 @@ void MapViewProgram::ShowsTheMapBehindTheStrategyAndTimeRunningPhases() {
   const MapCell runningTarget = ViewTargetCell();
   EXPECT_LE(std::abs(runningTarget.x - target.x), 1);
   EXPECT_LE(std::abs(runningTarget.y - target.y), 1);
+  // The first month's time runs with the map under the time-running screen: the frame the
+  // program presents shows it (the loading scene's fade left no cover over it).
+  const CMainGameScene* month = GetMainGameScene();
+  ASSERT_NE(month, nullptr);
+  for (int frame = 0; frame < 300 && month->IsStartingUp(); ++frame) RunDrawnFrames(1);
+  ASSERT_FALSE(month->IsStartingUp()) << "the month's time never ran";
+  RunDrawnFrames(40);
+  const CGameState& state = *GetWorld()->GetGameState();
+  EXPECT_EQ(state.GetCurrentDate().month, state.GetStartDate().month) << "the first month";
+  if (drawn) {
+    const fixtures::FrameImage frame = ReadPresentedFrame();
+    ASSERT_FALSE(frame.rgba.empty());
+    fixtures::WriteFramePng("first_month_running_frame", frame);
+    ExpectStageDrawn(frame);
+    ExpectMapDrawnAtPlayerBase(frame);
+  }
 }
 
 // The program's map stage makes the overlay set with its device objects registered and the

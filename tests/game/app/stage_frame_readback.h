@@ -58,6 +58,32 @@ inline fixtures::FrameImage ReadRootStageFrame(bool withEffects = false) {
   return frame;
 }
 
+// The back buffer as the last frame presented it (resolved first: it may be multisampled), as
+// RGBA; empty without a device or when it cannot be read.
+inline fixtures::FrameImage ReadPresentedFrame() {
+  fixtures::FrameImage frame;
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  if (device == nullptr) return frame;
+  gfx9::IDirect3DDevice9* d3d = device->D3DDevice();
+  gfx9::IDirect3DSurface9* back = nullptr;
+  if (d3d->GetBackBuffer(0, 0, gfx9::D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, &back) !=
+      gfx9::D3D_OK)
+    return frame;
+  const gfx9::D3DSURFACE_DESC& desc = back->Desc();
+  gfx9::IDirect3DSurface9* resolved = nullptr;
+  if (d3d->CreateRenderTarget(desc.Width, desc.Height, desc.Format,
+                              gfx9::D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0, 0, &resolved,
+                              nullptr) == gfx9::D3D_OK) {
+    if (d3d->StretchRect(back, nullptr, resolved, nullptr,
+                         gfx9::D3DTEXTUREFILTERTYPE::D3DTEXF_POINT) != gfx9::D3D_OK ||
+        !fixtures::ReadFrame(resolved, &frame))
+      frame = {};
+    resolved->Release();
+  }
+  back->Release();
+  return frame;
+}
+
 // The pixel a world point projects to with the stage camera, into *x and *y; false behind the
 // camera or within `margin` pixels of the frame's edge.
 inline bool ProjectOnStageFrame(const Vector4& at, const fixtures::FrameImage& frame,

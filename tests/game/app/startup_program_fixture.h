@@ -129,26 +129,9 @@ class MenuRecordingHost final : public INestedFrameHost {
   // The presented frame, read from the back buffer (resolved first: it may be multisampled).
   void CaptureBox() {
     captureBox_ = -1;
-    obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
     const auto* menu = dynamic_cast<const menu_dialog*>(GetTopModalWindow());
-    if (device == nullptr || menu == nullptr) return;
-    gfx9::IDirect3DDevice9* d3d = device->D3DDevice();
-    gfx9::IDirect3DSurface9* back = nullptr;
-    if (d3d->GetBackBuffer(0, 0, gfx9::D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, &back) !=
-        gfx9::D3D_OK)
-      return;
-    const gfx9::D3DSURFACE_DESC& desc = back->Desc();
-    gfx9::IDirect3DSurface9* resolved = nullptr;
-    if (d3d->CreateRenderTarget(desc.Width, desc.Height, desc.Format,
-                                gfx9::D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0, 0, &resolved,
-                                nullptr) == gfx9::D3D_OK) {
-      if (d3d->StretchRect(back, nullptr, resolved, nullptr,
-                           gfx9::D3DTEXTUREFILTERTYPE::D3DTEXF_POINT) != gfx9::D3D_OK ||
-          !fixtures::ReadFrame(resolved, &frame))
-        frame = {};
-      resolved->Release();
-    }
-    back->Release();
+    if (obgl::CDX9GraphicsDevice::GetDevice() == nullptr || menu == nullptr) return;
+    frame = ReadPresentedFrame();
     const CPoint at = menu->GetAbsolutePosition();
     boxRect = CRect(at.x, at.y, at.x + menu->width, at.y + menu->height);
     const image_button* first = menu->GetButtons().front();
