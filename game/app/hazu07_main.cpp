@@ -55,17 +55,24 @@ void ApplyDisplayConfig() {
 }
 
 // The window driver: none when headless is asked for; otherwise the desktop's, and when
-// there is none the game still runs, headless, and says why.
-plat::DriverKind StartWindowDriver(bool headless) {
+// there is none the game still runs, headless, and says why. A display that is named but
+// cannot be opened ends the start (false): a window was asked for.
+bool StartWindowDriver(bool headless, plat::DriverKind* kind) {
+  *kind = plat::DriverKind::kNull;
   if (headless) {
     win::Initialize(plat::DriverKind::kNull);
-    return plat::DriverKind::kNull;
+    return true;
   }
   std::string why;
-  const plat::DriverKind kind = win::InitializeAuto(&why);
-  if (kind == plat::DriverKind::kNull && !why.empty())
+  bool unavailable = false;
+  *kind = win::InitializeAuto(&why, &unavailable);
+  if (unavailable) {
+    ReportProgramFailure(why + "; --headless runs the game without a display");
+    return false;
+  }
+  if (*kind == plat::DriverKind::kNull && !why.empty())
     ReportProgramNotice(why + "; running headless");
-  return kind;
+  return true;
 }
 
 // The folders the game writes its settings, saves and log to; the first that cannot be
@@ -126,7 +133,15 @@ int main(int argc, char** argv) {
     plat::shell::SetProgramVersion("HAZU07ZV", version);
   // With a desktop, sound goes out through SDL; headless, the engine mixes into a sink that
   // drops it at the real pace, so the sound manager runs and sounds and movies take their time.
-  if (StartWindowDriver(args.headless) == plat::DriverKind::kReal)
+  plat::DriverKind windowDriver = plat::DriverKind::kNull;
+  if (!StartWindowDriver(args.headless, &windowDriver)) {
+    plat::registry::SetNoticeHandler(nullptr);
+    CProcessLog::Instance().SetNoticeHandler(nullptr);
+    plat::audio::SetAudioNoticeHandler(nullptr);
+    win::Shutdown();
+    return kExitStartupFailed;
+  }
+  if (windowDriver == plat::DriverKind::kReal)
     plat::audio::InstallAudioDriver(&plat::audio::CreateSdlBackend);
   else
     plat::audio::InstallAudioDriver([] { return plat::audio::CreatePacedBackend(); });

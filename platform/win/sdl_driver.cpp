@@ -460,10 +460,15 @@ int KeyCharacter(int32_t keycode, bool shift, bool capsLock) {
   return keycode;
 }
 
-std::unique_ptr<Driver> CreateSdlDriver(std::string* why) {
-  if (!SDL_WasInit(SDL_INIT_VIDEO) && SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    if (why) *why = SDL_GetError();
-    return nullptr;
+std::unique_ptr<Driver> CreateSdlDriver(std::string* why, const char* videoDriver) {
+  if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+    if (videoDriver != nullptr) SDL_SetHint(SDL_HINT_VIDEODRIVER, videoDriver);
+    const bool started = SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    if (videoDriver != nullptr) SDL_ResetHint(SDL_HINT_VIDEODRIVER);
+    if (!started) {
+      if (why) *why = SDL_GetError();
+      return nullptr;
+    }
   }
   return std::make_unique<SdlDriver>();
 }

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/os/clock.h"
 #include "platform/win/driver.h"
@@ -113,10 +114,11 @@ bool InFilter(UINT message, UINT lo, UINT hi) {
 }
 
 // Starts the driver of the kind; a real driver that cannot start says why in *why.
-bool StartDriver(DriverKind kind, std::string* why) {
+// videoDriver names SDL's video driver (null: SDL's choice).
+bool StartDriver(DriverKind kind, std::string* why, const char* videoDriver = nullptr) {
   Shutdown();
   if (kind == DriverKind::kNull) return true;
-  std::unique_ptr<Driver> sdl = CreateSdlDriver(why);
+  std::unique_ptr<Driver> sdl = CreateSdlDriver(why, videoDriver);
   if (!sdl) return false;
   S().driver = std::move(sdl);
   return true;
@@ -147,26 +149,41 @@ std::optional<bool> ReadHeadlessValue(const char* value) {
   return std::nullopt;
 }
 
-DriverKind InitializeAuto(std::string* why) {
+DriverKind InitializeAuto(std::string* why, bool* displayUnavailable) {
   if (why) why->clear();
+  if (displayUnavailable) *displayUnavailable = false;
   if (ReadHeadlessValue(std::getenv("HZ_HEADLESS")).value_or(false)) {
     Initialize(DriverKind::kNull);
     return DriverKind::kNull;
   }
   const char* display = std::getenv("DISPLAY");
   const char* wayland = std::getenv("WAYLAND_DISPLAY");
-  if (!(display && *display) && !(wayland && *wayland)) {
+  const bool x11 = display && *display;
+  if (!x11 && !(wayland && *wayland)) {
     Initialize(DriverKind::kNull);
     if (why) *why = "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)";
     return DriverKind::kNull;
   }
+  // Left to itself, SDL falls back to its offscreen video when the named display cannot be
+  // opened, and the window would go nowhere: the video of the display that is named is asked
+  // for (X11's first, as SDL orders them), unless SDL_VIDEODRIVER chooses.
+  const char* chosen = std::getenv("SDL_VIDEODRIVER");
+  std::vector<const char*> drivers;
+  if (chosen && *chosen) {
+    drivers.push_back(nullptr);
+  } else {
+    if (x11) drivers.push_back("x11");
+    if (wayland && *wayland) drivers.push_back("wayland");
+  }
   std::string error;
-  if (StartDriver(DriverKind::kReal, &error)) return DriverKind::kReal;
+  for (const char* driver : drivers)
+    if (StartDriver(DriverKind::kReal, &error, driver)) return DriverKind::kReal;
   if (why) {
     *why = "the display ";
-    *why += display && *display ? display : wayland;
-    *why += " cannot be opened (" + error + ")";
+    *why += x11 ? display : wayland;
+    *why += " cannot be opened (SDL: " + error + ")";
   }
+  if (displayUnavailable) *displayUnavailable = true;
   return DriverKind::kNull;
 }
 

@@ -190,10 +190,13 @@ void Initialize(std::unique_ptr<Driver> driver);
 // empty text and no variable turn it off; anything else is no value (nullopt, and off).
 std::optional<bool> ReadHeadlessValue(const char* value);
 // The real driver when a display is there and HZ_HEADLESS does not turn headless on and
-// SDL video starts; else the null driver. When the null driver serves although
+// SDL video starts on it (the video of the display DISPLAY or WAYLAND_DISPLAY names, unless
+// SDL_VIDEODRIVER picks another); else the null driver. When the null driver serves although
 // HZ_HEADLESS did not ask for it, *why (when not null) says why in one line: no display, or
 // the display that cannot be opened and SDL's reason; else *why is emptied.
-DriverKind InitializeAuto(std::string* why = nullptr);
+// *displayUnavailable (when not null) tells the second case: a display was named but cannot
+// be opened.
+DriverKind InitializeAuto(std::string* why = nullptr, bool* displayUnavailable = nullptr);
 // Destroys the windows without messages, empties the queue, resets the key states, forgets
 // the made cursors and ends the driver (SDL video stops); a fresh null driver serves after.
 void Shutdown();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/os/clock.h"
@@ -93,7 +94,11 @@ TEST_F(DriverSelection, AutomaticChoiceIsNullWithoutADisplayOrWhenHeadlessIsAske
        "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"},
       {"empty display names", "", "", "", std::nullopt, "no display"},
       {"a display whose video cannot start", std::nullopt, ":0", std::nullopt, "no-such-driver",
-       "the display :0 cannot be opened ("},
+       "the display :0 cannot be opened (SDL: "},
+      // SDL would take its offscreen video in place of a display it cannot open: the display's
+      // own video is asked for, and its failure told.
+      {"a display that cannot be opened", std::nullopt, ":987", std::nullopt, std::nullopt,
+       "the display :987 cannot be opened (SDL: "},
   };
   DesktopLeaksIgnored sdl;
   for (const Case& c : cases) {
@@ -102,9 +107,12 @@ TEST_F(DriverSelection, AutomaticChoiceIsNullWithoutADisplayOrWhenHeadlessIsAske
     DriverTestEnv wayland("WAYLAND_DISPLAY", c.wayland);
     DriverTestEnv video("SDL_VIDEODRIVER", c.videoDriver);
     std::string why = "left over";
-    EXPECT_EQ(InitializeAuto(&why), DriverKind::kNull) << c.what;
+    bool unavailable = false;
+    EXPECT_EQ(InitializeAuto(&why, &unavailable), DriverKind::kNull) << c.what;
     EXPECT_EQ(CurrentDriver(), DriverKind::kNull) << c.what;
     EXPECT_EQ(why.rfind(c.why, 0), 0u) << c.what << ": " << why;
+    // Only a display that is named but cannot be opened is unavailable.
+    EXPECT_EQ(unavailable, std::string_view(c.why).rfind("the display", 0) == 0) << c.what;
     if (c.why[0] == '\0') {
       EXPECT_EQ(why, "") << c.what;
     }
