@@ -61,6 +61,7 @@ struct RegistryState {
   std::string overrides[2];
   NoticeHandler notices;
   std::set<std::string> unwritable;  // files whose write failure was reported
+  std::set<std::string> unreadable;  // files that could not be read: told once, never written
 };
 
 RegistryState& State() {
@@ -291,7 +292,7 @@ bool MakeParentFolders(const std::string& file) {
   return true;
 }
 
-// A missing file reads as no content and *exists false.
+// A missing file reads as no content and *exists false; a failure leaves errno.
 bool ReadFile(const std::string& path, std::string& content, bool* exists) {
   content.clear();
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -302,7 +303,9 @@ bool ReadFile(const std::string& path, std::string& content, bool* exists) {
     const ssize_t n = ::read(fd, buffer, sizeof(buffer));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
+      const int error = errno;
       ::close(fd);
+      errno = error;
       return n == 0;
     }
     content.append(buffer, static_cast<size_t>(n));
@@ -328,6 +331,23 @@ void NotifyUnwritable(const std::string& path, const std::string& text) {
 }
 void NotifyUnwritable(const std::string& path, int error) {
   NotifyUnwritable(path, "settings file " + path + " cannot be written: " + std::strerror(error));
+}
+
+bool IsUnreadable(const std::string& path) {
+  std::lock_guard guard(State().lock);
+  return State().unreadable.count(path) != 0;
+}
+
+// A file that exists but cannot be read (no permission, an I/O error) is told once and left
+// alone for the rest of the run: every read gives nothing (the callers' defaults serve) and no
+// write replaces what could not be read.
+void MarkUnreadable(const std::string& path, int error) {
+  {
+    std::lock_guard guard(State().lock);
+    if (!State().unreadable.insert(path).second) return;
+  }
+  Notify("settings file " + path + " cannot be read (" + std::strerror(error) +
+         "); the game goes on with the default settings and leaves the file as it is");
 }
 
 // The file is rewritten whole through the shared atomic writer: a fresh temporary, fsync,
@@ -391,6 +411,7 @@ bool RepairDamagedFile(const std::string& path, const std::string& content,
 // changed) is written back before the lock is released.
 bool WithTree(Root root, bool write, const std::function<bool(Tree&, bool&)>& fn) {
   const std::string path = GetStorePath(root);
+  if (IsUnreadable(path)) return false;
   if (write && !MakeParentFolders(path)) {
     NotifyUnwritable(path, errno);
     return false;
@@ -408,6 +429,15 @@ bool WithTree(Root root, bool write, const std::function<bool(Tree&, bool&)>& fn
   std::string content;
   bool exists = false;
   bool ok = ReadFile(path, content, &exists);
+  if (!ok) {
+    // Only a file that is there is left alone; a path that names none (a file in place of
+    // its folder) fails its writes, which tell it.
+    const int error = errno;
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0) MarkUnreadable(path, error);
+    if (lockFd >= 0) ::close(lockFd);
+    return false;
+  }
   ParsedStore parsed;
   if (ok && exists) parsed = Parse(content);
   if (ok && !parsed.damage.empty() && lockFd >= 0 && !exclusive) {
@@ -533,6 +563,7 @@ void SetStorePath(Root root, const std::string& path) {
   std::lock_guard guard(State().lock);
   State().overrides[root == Root::CurrentUser ? 0 : 1] = path;
   State().unwritable.clear();
+  State().unreadable.clear();
 }
 
 void SetNoticeHandler(NoticeHandler handler) {

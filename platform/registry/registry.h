@@ -10,7 +10,9 @@
 // A file that cannot be read whole (no header, random bytes, empty, cut off, a section
 // line that does not close) is never replaced silently: the first access copies it to
 // "user_g_<time>.reg" beside it, keeps every value it could read (a broken section's values
-// never move into another section) and writes that back, and tells the notice handler.
+// never move into another section) and writes that back, and tells the notice handler. A
+// file that exists but cannot be opened or read (no permission) is told once and left alone
+// until the store path is set again: reads find nothing, changes fail, nothing is written.
 #pragma once
 
 #include <cstdint>
@@ -70,8 +72,8 @@ std::string GetStorePath(Root root);
 void SetStorePath(Root root, const std::string& path);
 
 // Receives one line for each damaged file set aside (naming the file, the fault and the
-// copy) and, once per file, that a file cannot be written (naming it and the reason); the
-// program puts them in its log and on stderr. No handler: nothing is told.
+// copy) and, once per file, that a file cannot be read or written (naming it and the
+// reason); the program puts them in its log and on stderr. No handler: nothing is told.
 using NoticeHandler = std::function<void(const std::string& line)>;
 void SetNoticeHandler(NoticeHandler handler);
 

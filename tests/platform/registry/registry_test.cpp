@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -222,6 +223,57 @@ TEST_F(RegistryTest, AFileThatCannotBeWrittenIsToldOnce) {
   ASSERT_EQ(notices.size(), 1u);
   EXPECT_NE(notices[0].find(m_root + "/not_a_folder/user.reg"), std::string::npos);
   EXPECT_NE(notices[0].find("cannot be written"), std::string::npos);
+}
+
+// A settings file that is there but cannot be read (no permission; a folder in its place,
+// which stops root as well) is told once with the reason; every read finds nothing, every
+// change fails without a second word, in a batch too, and the file stays as it was.
+TEST_F(RegistryTest, AFileThatCannotBeReadIsToldOnceAndNeverWritten) {
+  const std::string path = m_root + "/cfg/user.reg";
+  std::filesystem::create_directories(m_root + "/cfg");
+  struct Case {
+    const char* name;
+    std::function<void()> make;
+    const char* reason;
+  };
+  std::vector<Case> cases = {
+      {"a folder", [&] { std::filesystem::create_directory(path); }, "Is a directory"}};
+  if (geteuid() != 0)
+    cases.push_back({"no permission",
+                     [&] {
+                       std::ofstream(path)
+                           << "HZREG1\n[" << kKey << "]\n\"WIDTH\"=dword:00000500\n";
+                       std::filesystem::permissions(path, std::filesystem::perms::none);
+                     },
+                     "Permission denied"});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(path);
+    c.make();
+    reg::SetStorePath(Root::CurrentUser, path);  // a fresh start for the file
+    const auto before = std::filesystem::status(path).permissions();
+    const auto time = std::filesystem::last_write_time(path);
+    std::vector<std::string> notices;
+    reg::SetNoticeHandler([&notices](const std::string& line) { notices.push_back(line); });
+    uint32_t v = 7;
+    EXPECT_FALSE(reg::QueryDword(Root::CurrentUser, kKey, "WIDTH", v));
+    EXPECT_EQ(v, 7u);
+    EXPECT_FALSE(reg::SetDword(Root::CurrentUser, kKey, "WIDTH", 1));
+    {
+      const reg::WriteBatch batch;
+      EXPECT_FALSE(reg::SetDword(Root::CurrentUser, kKey, "HEIGHT", 2));
+      EXPECT_FALSE(reg::KeyExists(Root::CurrentUser, kKey));
+    }
+    reg::SetNoticeHandler(nullptr);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_EQ(notices[0], "settings file " + path + " cannot be read (" + c.reason +
+                              "); the game goes on with the default settings and leaves the "
+                              "file as it is");
+    EXPECT_EQ(std::filesystem::status(path).permissions(), before);
+    EXPECT_EQ(std::filesystem::last_write_time(path), time);
+    EXPECT_TRUE(KeptCopies(m_root + "/cfg").empty());
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+  }
 }
 
 TEST_F(RegistryTest, ConcurrentWritersLoseNoValue) {
