@@ -231,6 +231,11 @@ std::string CMapGraph::ParseAndLoad(const std::uint8_t* data, std::size_t size,
     return "cut short (" + bytes(size) + "; the two counts alone take 8)";
   const std::int32_t v = ReadGraphInt32(data);
   if (v < 0) return "damaged (a vertex count of " + std::to_string(v) + ")";
+  // A map without a vertex has no road to move on: an entry of zeros is no map.
+  if (v == 0)
+    return std::all_of(data, data + size, [](std::uint8_t b) { return b == 0; })
+               ? "zero-filled (" + bytes(size) + " of zeros; no vertices)"
+               : "empty (no vertices)";
   if (static_cast<std::uint32_t>(v) > kMapNodeCount)
     return "damaged (" + std::to_string(v) + " vertices; a map holds at most " +
            std::to_string(kMapNodeCount) + ")";

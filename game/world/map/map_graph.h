@@ -154,8 +154,9 @@ class CMapGraph {
   bool Build(std::string* error = nullptr);
   // Builds the graph once from the bytes of a map-data file: V, V vertex records, L, L
   // link records (20 bytes each, little-endian). False, leaving the graph unbuilt, when it
-  // was built already, the block cannot be had, a count is negative, V exceeds 1,500, the
-  // data is shorter than 8 + 20 (V + L) bytes, an element lies out of the map's reach
+  // was built already, the block cannot be had, a count is negative, V is 0 (no map: an entry
+  // of zeros among them) or exceeds 1,500, the data is shorter than 8 + 20 (V + L) bytes, an
+  // element lies out of the map's reach
   // (IsWithinMapReach), a neighbour id is V + L or more, or an allocation fails; the
   // process log and *error (when given) then say which, except for a graph built already,
   // which is no fault of the data. The square is the spatial index's scale ("szSQUARE").

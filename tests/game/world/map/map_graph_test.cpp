@@ -335,7 +335,9 @@ TEST(MapGraphFileTest, NearestVertexOfAFarPointIsTheNearestOne) {
   EXPECT_EQ(graph.FindNearestNodeVertex({kHigh, kHigh}), graph.NodeVertices().Get(1));
 }
 
-TEST(MapGraphFileTest, MapsWithoutLinksOrWithoutAnythingBuild) {
+// A map of vertices without links builds; one without a vertex is no map (told as the other
+// faults are), whether its counts are zeros or its entry is zeros throughout.
+TEST(MapGraphFileTest, MapsWithoutLinksBuildAndMapsWithoutVerticesAreRefused) {
   MapGraphBuilder vertexOnly;
   vertexOnly.AddVertex(4, {10, 10});
   CMapGraph graph;
@@ -343,9 +345,26 @@ TEST(MapGraphFileTest, MapsWithoutLinksOrWithoutAnythingBuild) {
   EXPECT_EQ(graph.GetNodeVertex(4), graph.NodeVertices().Get(0));
   EXPECT_EQ(graph.GetElementById(1), nullptr);
   graph.Release();
-  ASSERT_TRUE(BuildGraph(graph, MapGraphBuilder()));
-  EXPECT_EQ(graph.ElementCount(), 0);
-  EXPECT_EQ(graph.FindNearestWithinRadius({0, 0}, 100), nullptr);
+  std::vector<std::uint8_t> noVertices = MapGraphBuilder().Build();
+  noVertices.push_back(7);  // trailing bytes after the two zero counts
+  const struct {
+    const char* name;
+    std::vector<std::uint8_t> bytes;
+    const char* why;
+  } cases[] = {
+      {"zero-filled", std::vector<std::uint8_t>(64, 0),
+       "zero-filled (64 bytes of zeros; no vertices)"},
+      {"zero counts", noVertices, "empty (no vertices)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string why;
+    EXPECT_FALSE(
+        graph.BuildFromData(c.bytes.data(), c.bytes.size(), CMapGraph::kDefaultSquare, &why));
+    EXPECT_EQ(why, c.why);
+    EXPECT_FALSE(graph.IsBuilt());
+    EXPECT_EQ(graph.FindNearestWithinRadius({0, 0}, 100), nullptr);
+  }
 }
 
 TEST(MapGraphFileTest, AnyNegativeNeighbourIdIsNone) {
