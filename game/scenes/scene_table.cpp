@@ -16,6 +16,7 @@
 #include "game/scenes/ending_scenes.h"
 #include "game/scenes/photo_post_scene.h"
 #include "game/scenes/play_record_scene.h"
+#include "game/scenes/screenless_scene.h"
 #include "game/scenes/startup_scene.h"
 #include "game/scenes/title_scene.h"
 
@@ -36,6 +37,24 @@ std::unique_ptr<CGameScene> MakePlainScene(int32_t type) {
   return std::make_unique<CGameScene>(type);
 }
 
+// The scenes whose screens have no code yet, with the names their log line gives them.
+struct ScreenlessRow {
+  int32_t type;
+  const char* what;
+};
+constexpr ScreenlessRow kScreenlessScenes[] = {
+    {scene_type::kDataSave, "the data-save scene"},
+    {scene_type::kGameSetting, "the in-game settings"},
+    {scene_type::kHistEdit, "the historical-data menu"},
+    {scene_type::kBushouDirectory, "the officer directory"},
+};
+
+std::unique_ptr<CGameScene> MakeScreenlessScene(int32_t type) {
+  for (const ScreenlessRow& row : kScreenlessScenes)
+    if (row.type == type) return std::make_unique<CScreenlessScene>(type, row.what);
+  return MakePlainScene(type);
+}
+
 // One maker per type, in type order.
 constexpr std::array<SceneMaker, scene_type::kCount> kSceneMakers = {
     &MakeOwnScene<CCloseScene>,           // kClose
@@ -50,7 +69,7 @@ constexpr std::array<SceneMaker, scene_type::kCount> kSceneMakers = {
     &MakeOwnScene<CMonthTurnScene>,       // kMonthTurn
     &MakeOwnScene<CMainGameScene>,        // kMainGame
     &MakeOwnScene<CDataLoadScene>,        // kDataLoad
-    &MakePlainScene,                      // kDataSave
+    &MakeScreenlessScene,                 // kDataSave
     &MakeOwnScene<CEditModeScene>,        // kEditMode
     &MakePlainScene,                      // kReserved14
     &MakeOwnScene<CSettingMenuScene>,     // kSettingMenu
@@ -58,12 +77,12 @@ constexpr std::array<SceneMaker, scene_type::kCount> kSceneMakers = {
     &MakeOwnScene<CAfterGameOverScene>,   // kAfterGameOver
     &MakeOwnScene<CHistoryReplayScene>,   // kHistoryReplay
     &MakeOwnScene<CAfterReplayScene>,     // kAfterReplay
-    &MakePlainScene,                      // kGameSetting
+    &MakeScreenlessScene,                 // kGameSetting
     &MakePlainScene,                      // kReserved21
     &MakeOwnScene<CFirstBootScene>,       // kFirstBootSetting
     &MakeOwnScene<CPlayRecordScene>,      // kPlayRecord
-    &MakePlainScene,                      // kHistEdit
-    &MakePlainScene,                      // kBushouDirectory
+    &MakeScreenlessScene,                 // kHistEdit
+    &MakeScreenlessScene,                 // kBushouDirectory
     &MakeOwnScene<CPhotoPostScene>,       // kPhotoPost
 };
 

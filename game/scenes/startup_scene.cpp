@@ -225,10 +225,14 @@ void CStartupScene::Quit() {
   // The window's close ends the program as its close button does; without one the close scene.
   const od3d_app* app = od3d_app::GetInstance();
   void* window = app != nullptr ? app->GetWindow() : nullptr;
-  if (window != nullptr && plat::win::IsWindow(window))
+  if (window != nullptr && plat::win::IsWindow(window)) {
     plat::win::PostMessage(window, plat::win::WM_CLOSE, 0, 0);
-  else
-    CSceneManager::Instance().ChangeScene(scene_type::kClose);
+    // The close is asked when the window takes the message, before the next update: a yes
+    // queues the close scene (no box opens over it), a no leaves the menu to come back.
+    EnterStep(step::kMenu);
+    return;
+  }
+  CSceneManager::Instance().ChangeScene(scene_type::kClose);
   EnterStep(step::kIdle);
 }
 

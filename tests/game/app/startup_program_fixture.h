@@ -66,16 +66,18 @@ class MenuRecordingHost final : public INestedFrameHost {
         boxes.push_back(texts);
         age_ = 1;
       }
-      if (!script.empty() && age_ == kClickFrame) {
+      const bool scripted =
+          !script.empty() && !(cancelAfterScript && clicked.size() >= script.size());
+      if (scripted && age_ == kClickFrame) {
         ClickItem(*menu, texts);
-      } else if (!script.empty() && age_ == kGiveUpFrames) {
+      } else if (scripted && age_ == kGiveUpFrames) {
         // A click that did not take: the program is closed so that the test ends.
         win::PostMessage(od3d_app::GetInstance()->GetWindow(), win::WM_CLOSE, 0, 0);
-      } else if (script.empty() && ++age_ > kOpenFrames) {
+      } else if (!scripted && ++age_ > kOpenFrames) {
         menu->modal_window::EndModal();
         age_ = 0;
       }
-      if (!script.empty()) ++age_;
+      if (scripted) ++age_;
     }
     inner_.PumpInput();
   }
@@ -98,6 +100,9 @@ class MenuRecordingHost final : public INestedFrameHost {
   static constexpr std::int32_t kClickFrame = 12;
   static constexpr std::int32_t kGiveUpFrames = 200;
   std::vector<std::string> script;
+  // Set: once the script's clicks are made, the boxes after them are cancelled as without a
+  // script.
+  bool cancelAfterScript = false;
   // The texts of each box, in order.
   std::vector<std::vector<std::string>> boxes;
   // The clicked texts, in order.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include "game/scenes/startup_scene.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace {
@@ -95,6 +96,86 @@ TEST_F(StartupProgram, TheCloseButtonAtTheMenuIsTakenAsItsQuitWhichAsksOnce) {
   EXPECT_EQ(host_->boxes.size(), 1u);
   ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
   EXPECT_NE(win::ShownMessageBoxes()[0].text.find("End the game?"), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+// Every entry of the start menu comes back to it: an entry's own boxes are cancelled, and a
+// scene that has no screen yet returns at once with a line in the log.
+TEST_F(StartupProgram, EveryStartMenuEntryComesBackToTheMenu) {
+  // The cursor files: without them the wait cursor stays, under which no press is taken.
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  const struct {
+    const char* item;
+    const char* logLine;  // the line of a scene without a screen, else null
+  } entries[] = {
+      {"Officer editor", nullptr},
+      {"Settings", nullptr},
+      {"Play records", nullptr},
+      {"Historical data", "scene 24 (the historical-data menu) has no screen yet; back to scene 2"},
+      {"Officer directory", "scene 25 (the officer directory) has no screen yet; back to scene 2"},
+      {"Photos", nullptr},
+  };
+  for (const auto& [item, logLine] : entries) {
+    SCOPED_TRACE(item);
+    Start();
+    host_->script = {item};
+    host_->cancelAfterScript = true;
+    // The entry's scene was entered, then the start menu's step came back.
+    bool left = false, back = false;
+    std::int32_t entered = -1;
+    // The editor saves its store on a worker before it returns: frames go on while it writes
+    // (the limit only guards against a hang).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!back && std::chrono::steady_clock::now() < deadline) {
+      plat::os::AdvanceTestClockMs(16);
+      app_->RunFrame(app_->GetMessageRecord());
+      std::this_thread::yield();
+      const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
+      if (current == nullptr) continue;
+      if (!host_->clicked.empty() && current->GetType() != scene_type::kStartup) {
+        left = true;
+        entered = current->GetType();
+      }
+      back = left && current->GetType() == scene_type::kStartup &&
+             GetStartupScene()->GetStep() == startup_step::kMenu;
+    }
+    EXPECT_TRUE(back) << "entered scene " << entered << " " << Describe();
+    if (logLine != nullptr) {
+      EXPECT_NE(Log().find(logLine), std::string::npos) << Log();
+    }
+    Stop();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The menu's Quit asks the close question: No brings the menu back, Yes ends the program.
+TEST_F(StartupProgram, NoToTheCloseQuestionBringsTheMenuBack) {
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  Start();
+  win::ScriptMessageBoxAnswers({win::IDNO, win::IDYES});
+  host_->script = {"Quit"};
+  host_->cancelAfterScript = true;
+  // After the No the menu opens again (its boxes are cancelled from then on).
+  for (std::int32_t frame = 0; frame < 600 && host_->boxes.size() < 2; ++frame) {
+    plat::os::AdvanceTestClockMs(16);
+    app_->RunFrame(app_->GetMessageRecord());
+  }
+  ASSERT_EQ(host_->clicked.size(), 1u) << Describe();
+  ASSERT_GE(host_->boxes.size(), 2u) << "the menu did not come back after No: " << Describe();
+  ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
+  EXPECT_NE(win::ShownMessageBoxes()[0].text.find("End the game?"), std::string::npos);
+  EXPECT_NE(Log().find("close question: no\n"), std::string::npos);
+  // The window's close is the menu's Quit again; Yes ends the program.
+  win::PostMessage(app_->GetWindow(), win::WM_CLOSE, 0, 0);
+  EXPECT_EQ(app_->MainLoop(), 0);
+  EXPECT_EQ(CSceneManager::Instance().GetCurrentScene()->GetType(), scene_type::kClose);
+  EXPECT_EQ(win::ShownMessageBoxes().size(), 2u);
 }
 
 }  // namespace
