@@ -11,6 +11,9 @@
 #include <strings.h>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+
+#include "platform/registry/registry.h"
 
 extern char** environ;
 
@@ -33,10 +36,39 @@ OwnVersion& Own() {
   return own;
 }
 
-// $XDG_RUNTIME_DIR when it is there and writable: a folder of this user alone.
+// What is wrong with $XDG_RUNTIME_DIR for the locks: empty when it is unset or names a folder
+// of this user's that the user may write (a folder of this user alone).
+std::string RuntimeFolderFault(const char* runtime) {
+  if (runtime == nullptr || *runtime == '\0') return {};
+  const std::string named = "XDG_RUNTIME_DIR (" + std::string(runtime) + ")";
+  struct stat folder {};
+  if (stat(runtime, &folder) != 0) return named + " cannot be used: " + std::strerror(errno);
+  if (!S_ISDIR(folder.st_mode)) return named + " is not a folder";
+  if (folder.st_uid != geteuid()) return named + " is not this user's folder";
+  if (access(runtime, W_OK | X_OK) != 0)
+    return named + " cannot be written: " + std::strerror(errno);
+  return {};
+}
+
 const char* ShellRuntimeFolder() {
   const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-  return runtime && *runtime && access(runtime, W_OK) == 0 ? runtime : nullptr;
+  return runtime && *runtime && RuntimeFolderFault(runtime).empty() ? runtime : nullptr;
+}
+
+// The folder of the user's settings file: private to the user (mode 0700), so that no other
+// user can put a lock there.
+std::string SettingsFolder() {
+  const std::string store = plat::registry::GetStorePath(plat::registry::Root::CurrentUser);
+  const size_t slash = store.rfind('/');
+  return slash == std::string::npos || slash == 0 ? std::string("/") : store.substr(0, slash);
+}
+
+// Makes the folder and its parents (mode 0700) when missing.
+void MakePrivateFolders(const std::string& folder) {
+  for (size_t pos = 1; pos <= folder.size(); ++pos) {
+    if (pos != folder.size() && folder[pos] != '/') continue;
+    mkdir(folder.substr(0, pos).c_str(), 0700);
+  }
 }
 
 }  // namespace
@@ -44,24 +76,20 @@ const char* ShellRuntimeFolder() {
 std::string GetLockFolder() {
   if (!LockFolderOverride().empty()) return LockFolderOverride();
   if (const char* runtime = ShellRuntimeFolder()) return runtime;
-  const char* tmp = std::getenv("TMPDIR");
-  return (tmp && *tmp) ? tmp : "/tmp";
+  return SettingsFolder();
 }
 
 void SetLockFolder(const std::string& folder) { LockFolderOverride() = folder; }
+
+std::string DescribeRuntimeFolderFault() {
+  if (!LockFolderOverride().empty()) return {};
+  return RuntimeFolderFault(std::getenv("XDG_RUNTIME_DIR"));
+}
 
 std::string GetLockFilePath(const std::string& name) {
   std::string file = name;
   for (char& c : file)
     if (c == '\\' || c == '/') c = '_';
-  // The temporary folder is everybody's: the user's number keeps one user's lock (or a file
-  // another user left) from refusing the next user.
-  const bool shared = LockFolderOverride().empty() && !ShellRuntimeFolder();
-  // Appended piece by piece: g++ 12 at -O3 mistakes "-" + text for overlapping copies.
-  if (shared) {
-    file += '-';
-    file += std::to_string(geteuid());
-  }
   std::string path = GetLockFolder();
   path += '/';
   path += file;
@@ -78,8 +106,10 @@ InstanceLock::Result InstanceLock::Acquire(const std::string& name) {
     return Result::Failed;
   }
   path_ = GetLockFilePath(name);
-  // Never through a link, and only a file of this user's: in a shared folder anyone may have
-  // put either there.
+  // The settings folder serves when there is no runtime folder; a first start makes it.
+  if (LockFolderOverride().empty() && !ShellRuntimeFolder()) MakePrivateFolders(GetLockFolder());
+  // Never through a link, and only a file of this user's: whatever the folder, nobody else's
+  // file is taken for the lock.
   int fd = open(path_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd < 0) {
     error_ = errno;

@@ -35,12 +35,17 @@ class InstanceLock {
   int error_ = 0;
 };
 
-// The folder of the lock files: $XDG_RUNTIME_DIR, else the temporary folder ($TMPDIR or
-// /tmp); overridden by SetLockFolder (tests; an empty text restores the default).
+// The folder of the lock files: $XDG_RUNTIME_DIR when it names a writable folder of this
+// user's, else the folder of the user's settings file (platform/registry, mode 0700, made by
+// the first lock): never a folder another user could put a file in. SetLockFolder overrides it
+// (tests; an empty text restores the default).
 std::string GetLockFolder();
 void SetLockFolder(const std::string& folder);
-// The lock file of a name: "<lock folder>/<name>.lock", names with '\\' or '/' using '_';
-// in the shared temporary folder "<name>-<user id>.lock", one per user.
+// What is wrong with a $XDG_RUNTIME_DIR that is set but does not serve (not a folder, not
+// this user's, not writable), in one line naming it; empty when it serves, is unset, or the
+// lock folder is overridden.
+std::string DescribeRuntimeFolderFault();
+// The lock file of a name: "<lock folder>/<name>.lock", names with '\\' or '/' using '_'.
 std::string GetLockFilePath(const std::string& name);
 
 // Starts a program with arguments, without waiting; the child's process id, or -1.

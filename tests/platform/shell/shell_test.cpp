@@ -12,6 +12,8 @@
 #include <optional>
 #include <string>
 
+#include "platform/registry/registry.h"
+
 namespace plat::shell {
 namespace {
 
@@ -83,31 +85,36 @@ class ShellEnvValue {
   std::optional<std::string> old_;
 };
 
-// In the shared temporary folder a lock file of another user's (or root's) must not lock this
-// user out: each user's lock file there carries the user's number, is made with mode 0600,
-// and a link or another user's file in its place is refused, not followed.
-TEST_F(ShellTest, WithoutARuntimeFolderEachUserHasItsOwnLockFileInTheTemporaryFolder) {
+// Without a runtime folder the lock lies in the user's private settings folder (made with mode
+// 0700): a file another user planted in the shared temporary folder cannot lock this user out.
+// A link or another user's file in its place is refused, not followed.
+TEST_F(ShellTest, WithoutARuntimeFolderTheLockLiesInThePrivateSettingsFolder) {
   SetLockFolder("");
   ShellEnvValue runtime("XDG_RUNTIME_DIR", nullptr);
   ShellEnvValue tmp("TMPDIR", folder_.c_str());
-  const std::string uid = std::to_string(geteuid());
-  const std::filesystem::path own = folder_ / ("Global_APP_MUTEX-" + uid + ".lock");
-  // The file the earlier versions shared, left unreadable by someone else.
-  {
-    FILE* f = std::fopen((folder_ / "Global_APP_MUTEX.lock").c_str(), "w");
+  const std::filesystem::path settings = folder_ / "config" / "BelduOrva";
+  plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (settings / "user.reg").string());
+  const std::filesystem::path own = settings / "Global_APP_MUTEX.lock";
+  // What another user may leave in the temporary folder, in the forms earlier versions used.
+  for (const std::string& name : {std::string("Global_APP_MUTEX.lock"),
+                                  "Global_APP_MUTEX-" + std::to_string(geteuid()) + ".lock"}) {
+    FILE* f = std::fopen((folder_ / name).c_str(), "w");
     ASSERT_NE(f, nullptr);
     std::fclose(f);
-    std::filesystem::permissions(folder_ / "Global_APP_MUTEX.lock", std::filesystem::perms::none);
+    std::filesystem::permissions(folder_ / name, std::filesystem::perms::none);
   }
+  EXPECT_EQ(DescribeRuntimeFolderFault(), "");
   InstanceLock lock;
   const mode_t mask = umask(0);
   const InstanceLock::Result result = lock.Acquire("Global\\APP_MUTEX");
   umask(mask);
   EXPECT_EQ(result, InstanceLock::Result::Acquired) << std::strerror(lock.Error());
   EXPECT_EQ(lock.FilePath(), own.string());
-  struct stat file {};
-  ASSERT_EQ(stat(own.c_str(), &file), 0);
-  EXPECT_EQ(file.st_mode & 07777, 0600u);
+  struct stat info {};
+  ASSERT_EQ(stat(own.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0600u);
+  ASSERT_EQ(stat(settings.c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 07777, 0700u);
   lock.Release();
 
   // A link in its place is not followed.
@@ -124,13 +131,42 @@ TEST_F(ShellTest, WithoutARuntimeFolderEachUserHasItsOwnLockFileInTheTemporaryFo
     ASSERT_EQ(chown(own.c_str(), 65534, 65534), 0);
     EXPECT_EQ(lock.Acquire("Global\\APP_MUTEX"), InstanceLock::Result::Failed);
     EXPECT_EQ(lock.Error(), EPERM);
+    std::filesystem::remove(own);
   }
+  plat::registry::SetStorePath(plat::registry::Root::CurrentUser, "");
+}
 
-  // With a runtime folder (the user's own) the name carries no number.
+// A runtime folder of the user's own holds the lock; one that does not serve is passed over
+// for the settings folder and told in one line naming it and what is wrong.
+TEST_F(ShellTest, ARuntimeFolderServesOnlyWhenItIsAFolderOfThisUsersThatCanBeWritten) {
+  SetLockFolder("");
+  const std::filesystem::path settings = folder_ / "config";
+  plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (settings / "user.reg").string());
   std::filesystem::create_directories(folder_ / "runtime");
-  ShellEnvValue ownRuntime("XDG_RUNTIME_DIR", (folder_ / "runtime").c_str());
-  EXPECT_EQ(lock.Acquire("Global\\APP_MUTEX"), InstanceLock::Result::Acquired);
-  EXPECT_EQ(lock.FilePath(), (folder_ / "runtime" / "Global_APP_MUTEX.lock").string());
+  std::fclose(std::fopen((folder_ / "a file").c_str(), "w"));
+  const std::string file = (folder_ / "a file").string();
+  const std::string missing = (folder_ / "missing").string();
+  const struct {
+    std::string runtime;
+    std::string fault;
+    std::filesystem::path folder;
+  } cases[] = {
+      {(folder_ / "runtime").string(), "", folder_ / "runtime"},
+      {file, "XDG_RUNTIME_DIR (" + file + ") is not a folder", settings},
+      {missing, "XDG_RUNTIME_DIR (" + missing + ") cannot be used: No such file or directory",
+       settings},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.runtime);
+    ShellEnvValue runtime("XDG_RUNTIME_DIR", c.runtime.c_str());
+    EXPECT_EQ(DescribeRuntimeFolderFault(), c.fault);
+    EXPECT_EQ(GetLockFolder(), c.folder.string());
+    InstanceLock lock;
+    EXPECT_EQ(lock.Acquire("Global\\APP_MUTEX"), InstanceLock::Result::Acquired)
+        << std::strerror(lock.Error());
+    EXPECT_EQ(lock.FilePath(), (c.folder / "Global_APP_MUTEX.lock").string());
+  }
+  plat::registry::SetStorePath(plat::registry::Root::CurrentUser, "");
 }
 
 TEST_F(ShellTest, AnotherProcessIsRefusedWhileTheLockIsHeld) {
