@@ -5,6 +5,8 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "game/app/program_report.h"
+#include "game/map/render/stage_material_set.h"
+#include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/event_scene.h"
 #include "game/map/view/map_stage_load.h"
@@ -16,10 +18,16 @@ class CMapAppStage final : public IAppStage {
  public:
   void InitGraphicsSettings() override { InitStageGraphicsSettings(); }
   bool LoadMapStage() override {
-    if (::LoadMapStage() >= 0) return true;
-    ReportProgramFailure(std::string("the map's stage cannot be loaded: ") +
-                         GetMapStageLoadHost().FailedStep() + " failed");
-    return false;
+    if (::LoadMapStage() < 0) {
+      ReportProgramFailure(std::string("the map's stage cannot be loaded: ") +
+                           GetMapStageLoadHost().FailedStep() + " failed");
+      return false;
+    }
+    // A stage shader that does not build leaves what it draws undrawn; the game goes on.
+    if (CStageRoot* root = GetStageRoot())
+      for (const std::string& fault : root->Render().Materials().ShaderFaults())
+        ReportProgramNotice(fault);
+    return true;
   }
   void ReleaseMapStage() override { ::ReleaseMapStage(); }
   void BeginStageFrame() override {

@@ -4,6 +4,7 @@
 #include "game/app/app_dialog_seams.h"
 #include "game/app/app_fades.h"
 #include "game/app/nested_frames.h"
+#include "game/app/program_report.h"
 #include "game/app/texture_presentation.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/map/map_overlay.h"
@@ -11,6 +12,9 @@
 #include "game/ui/shared/screen_effect_task_manager.h"
 #include "game/world/turn/map_display_mode.h"
 #include "platform/win/window.h"
+
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -20,6 +24,15 @@ bool InstallWindowBoxPresentation() {
   if (plat::win::CurrentDriver() == plat::DriverKind::kReal)
     InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
   return true;
+}
+
+// A pixel program of the interface that does not build is told with its file; the pictures
+// that use it are not drawn.
+bool LoadUiShadersHook() {
+  std::vector<std::string> faults;
+  const bool loaded = LoadUiShaders(&faults);
+  for (const std::string& fault : faults) ReportProgramNotice(fault);
+  return loaded;
 }
 
 bool InstallTexturePresentationHook() {
@@ -35,7 +48,7 @@ bool InstallFaderDialogSeamsHook() {
 
 constexpr StartupHook kStartupHooks[] = {
     {"map display mode", &CreateMapDisplayMode, &DeleteMapDisplayMode},
-    {"UI shaders", &LoadUiShaders, &ReleaseUiShaders},
+    {"UI shaders", &LoadUiShadersHook, &ReleaseUiShaders},
     {"dialog presenter", &InstallWindowBoxPresentation, &RemoveBoxPresentation},
     {"screen effect tasks", &CreateScreenEffectTaskManager, &DestroyScreenEffectTaskManager},
     {"map highlight", &CreateMapHighlight, &DestroyMapHighlight},

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/math/matrix_builders.h"
@@ -217,7 +218,12 @@ class CStageMaterialSet : public IStageDeviceResource {
   static void SetSrgb(obgl::CDX9TexContext* context, int32_t index);
 
   // ---- Stage shaders and water ---------------------------------------------------------
+  // Builds the eleven stage shaders; a slot whose library is missing, no library or builds
+  // no shader stays empty (its pass draws nothing), told in ShaderFaults.
   void LoadStageShaders();
+  // One line for each slot of the last LoadStageShaders that has no shader: the archive, the
+  // file, its entry and why.
+  const std::vector<std::string>& ShaderFaults() const { return shaderFaults_; }
   void SelectShaderTechniques();
   void SelectLayerShaderTechnique(int32_t row);
   void SelectWaterReflection();
@@ -293,12 +299,14 @@ class CStageMaterialSet : public IStageDeviceResource {
   void FillDetailBlendTextures();
   void BindWaterTextures();
   void LoadLightColours(obgl::CShader& shader) const;
-  obgl::CShader* BuildStageShader(std::size_t slot);
+  // The shader of the slot, or null with the reason in *why.
+  obgl::CShader* BuildStageShader(std::size_t slot, std::string* why);
 
   StageMaterialSources sources_;
   obgl::CScene* scene_ = nullptr;
   const Vector4* cameraRecord_ = nullptr;
   std::array<obgl::CShader*, kStageShaderCount> shaders_{};
+  std::vector<std::string> shaderFaults_;
   std::array<obgl::CDX9TexContext*, kStageTextureSlotCount> textures_{};
   obgl::CDX9Texture* reflectionTarget_ = nullptr;
   obgl::CDX9Texture* secondWaterTarget_ = nullptr;

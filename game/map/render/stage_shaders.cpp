@@ -2,6 +2,7 @@
 // reflection choice, and the water constants.
 #include "game/map/render/stage_shaders.h"
 
+#include <string>
 #include <vector>
 
 #include "engine/core/input_stream.h"
@@ -13,6 +14,7 @@
 #include "engine/shaders/standard_shaders.h"
 #include "game/map/render/stage_material_set.h"
 #include "game/map/stage/render_options.h"
+#include "lib/owinsys/archive/data_file_loader.h"
 
 namespace {
 
@@ -55,18 +57,23 @@ bool SetStageShaderConstant(obgl::CShader& shader, const char* name, int32_t ind
   return own->SetValue(static_cast<uint32_t>(index), type, values);
 }
 
-obgl::CShader* CStageMaterialSet::BuildStageShader(std::size_t slot) {
+obgl::CShader* CStageMaterialSet::BuildStageShader(std::size_t slot, std::string* why) {
   const StageShaderSlotInfo& info = kStageShaderSlotTable[slot];
+  const auto fail = [why](const char* reason) -> obgl::CShader* {
+    *why = reason;
+    return nullptr;
+  };
   std::vector<uint8_t> data;
-  if (!ReadFile(info.fileId, data) || data.empty()) return nullptr;
+  if (!ReadFile(info.fileId, data)) return fail("missing or unreadable");
+  if (data.empty()) return fail("absent (its entry is empty)");
   obgl::IMemoryAllocator* allocator = obgl::ResolveModelAllocator(sources_.shaderAllocator);
-  if (!allocator) return nullptr;
+  if (!allocator) return fail("no allocator for its library");
   obgl::CByteArrayInputStream stream;
-  if (!stream.Open(data.data(), 0, static_cast<uint32_t>(data.size()))) return nullptr;
+  if (!stream.Open(data.data(), 0, static_cast<uint32_t>(data.size()))) return fail("unreadable");
   // The reader refuses a stream whose header is not a shader library's ("LHSO").
   obgl::CShaderFile* library = obgl::CShaderFile::Load(stream, allocator, allocator);
   stream.Close();
-  if (!library) return nullptr;
+  if (!library) return fail("damaged (no shader library)");
 
   obgl::S_SHADER_CREATE_ARGS args;
   args.device = Device();
@@ -75,7 +82,7 @@ obgl::CShader* CStageMaterialSet::BuildStageShader(std::size_t slot) {
   args.stateManager =
       sources_.stateManager ? sources_.stateManager : obgl::CShaderStateManager::Instance();
   obgl::CShader* shader = CreateOfKind(info.kind, library, args, sources_.grassFactory);
-  if (!shader) return nullptr;
+  if (!shader) return fail("damaged (its library builds no shader of the slot's class)");
 
   namespace setup = stage_shader_setup;
   if (info.setup & setup::kDetailConstants) {
@@ -94,9 +101,15 @@ obgl::CShader* CStageMaterialSet::BuildStageShader(std::size_t slot) {
 }
 
 void CStageMaterialSet::LoadStageShaders() {
+  shaderFaults_.clear();
   for (std::size_t slot = 0; slot < kStageShaderCount; ++slot) {
     if (shaders_[slot]) shaders_[slot]->Release();
-    shaders_[slot] = BuildStageShader(slot);
+    std::string why;
+    shaders_[slot] = BuildStageShader(slot, &why);
+    if (!shaders_[slot])
+      shaderFaults_.push_back(DescribeArchiveFile(kStageShaderSlotTable[slot].fileId) +
+                              ", the stage shader library of slot " + std::to_string(slot) + ": " +
+                              why + "; what it draws is not drawn");
   }
   SelectShaderTechniques();
   SelectWaterReflection();

@@ -28,12 +28,17 @@ image_catalogue::image_catalogue() = default;
 
 image_catalogue::~image_catalogue() { Clear(); }
 
-bool image_catalogue::Build() {
+bool image_catalogue::Build(std::string* fault) {
   usage_ = std::make_unique<uint16_t[]>(kImageIdCount);
   RegisterEditKaoPacks();
   bool ok = true;
   for (const image_pack_row& row : kImagePackRows) {
-    if (!AddArchivePack(row.archiveIndex, {}, row.first, row.last, row.onDemand)) ok = false;
+    std::string why;
+    if (AddArchivePack(row.archiveIndex, {}, row.first, row.last, row.onDemand, &why)) continue;
+    if (ok && fault != nullptr)
+      *fault = DescribeArchiveFile(row.archiveIndex) + ", the picture pack of pictures " +
+               std::to_string(row.first) + ".." + std::to_string(row.last) + ": " + why;
+    ok = false;
   }
   return ok;
 }
@@ -66,40 +71,55 @@ void image_catalogue::AppendPack(image_pack&& pack) {
 }
 
 bool image_catalogue::AddArchivePack(uint32_t archiveIndex, const std::string& name, uint32_t first,
-                                     uint32_t last, bool onDemand) {
+                                     uint32_t last, bool onDemand, std::string* why) {
   image_pack pack;
   pack.archiveIndex = archiveIndex;
   if (archiveIndex >= kImagePackFileIndex) pack.name = name;
   pack.first = first;
   pack.last = last;
   pack.onDemand = onDemand;
-  bool read = false;
+  bool opened = false;
+  ui_pack::PackIndexError error = ui_pack::PackIndexError::kNone;
   if (archiveIndex < kImagePackFileIndex) {
     CArchiveEntryFile stream;
-    read = stream.OpenById(archiveIndex) == 1 && ReadPackIndex(stream, pack, 0);
+    opened = stream.OpenById(archiveIndex) == 1;
+    if (opened) error = ReadPackIndexOf(stream, pack, 0);
     stream.Close();
   } else {
     CDirectFileObject stream;
-    read = stream.OpenDirect(name, false) && ReadPackIndex(stream, pack, 0);
+    opened = stream.OpenDirect(name, false);
+    if (opened) error = ReadPackIndexOf(stream, pack, 0);
     stream.Close();
   }
-  if (!read) return false;
-  AppendPack(std::move(pack));
-  return true;
+  if (opened && error == ui_pack::PackIndexError::kNone) {
+    AppendPack(std::move(pack));
+    return true;
+  }
+  if (why != nullptr)
+    *why = opened ? std::string(ui_pack::PackIndexErrorText(error)) : "missing or unreadable";
+  return false;
 }
 
 bool image_catalogue::ReadPackIndex(CFileObject& stream, image_pack& pack, uint64_t base) {
+  return ReadPackIndexOf(stream, pack, base) == ui_pack::PackIndexError::kNone;
+}
+
+ui_pack::PackIndexError image_catalogue::ReadPackIndexOf(CFileObject& stream, image_pack& pack,
+                                                         uint64_t base) {
   ui_pack::PackHeader header;
-  if (ui_pack::ReadPackHeader(stream, base, header) != ui_pack::PackIndexError::kNone) return false;
+  if (const ui_pack::PackIndexError error = ui_pack::ReadPackHeader(stream, base, header);
+      error != ui_pack::PackIndexError::kNone)
+    return error;
   std::vector<ui_pack::PackBlock> blocks;
   std::vector<ui_pack::PackEntry> entries;
-  if (ui_pack::ReadPackTables(stream, base, header, blocks, entries) !=
-      ui_pack::PackIndexError::kNone)
-    return false;
+  if (const ui_pack::PackIndexError error =
+          ui_pack::ReadPackTables(stream, base, header, blocks, entries);
+      error != ui_pack::PackIndexError::kNone)
+    return error;
   pack.header = header.bytes;
   pack.blocks.insert(pack.blocks.end(), blocks.begin(), blocks.end());
   pack.entries.insert(pack.entries.end(), entries.begin(), entries.end());
-  return true;
+  return ui_pack::PackIndexError::kNone;
 }
 
 int32_t image_catalogue::Lookup(uint32_t id, obgl::CDX9TexContext** set, int32_t* textureIndex,

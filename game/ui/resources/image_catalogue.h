@@ -65,8 +65,9 @@ class image_catalogue : public ApplicationImageCache {
   virtual void UnloadImage(uint32_t id);
 
   // Registers the edited-portrait file packs, then every archive pack row. False when a row
-  // failed to open or read; the other rows stay registered.
-  bool Build();
+  // failed to open or read; the other rows stay registered, and *fault (when given) names the
+  // first failed row's archive, file and entry, its pictures and why.
+  bool Build(std::string* fault = nullptr);
   // One more usage of the taken id (up to 0xFFFF), one less of the released one (down to 0);
   // kNoImage or an id outside the catalogue is nothing.
   void ChangeUsage(uint32_t takenId, uint32_t releasedId);
@@ -87,11 +88,14 @@ class image_catalogue : public ApplicationImageCache {
   virtual void Clear();
   // The pack index of a stream at base into the pack's header, blocks and entries.
   static bool ReadPackIndex(CFileObject& stream, image_pack& pack, uint64_t base);
+  // The same with the reason of a failure.
+  static ui_pack::PackIndexError ReadPackIndexOf(CFileObject& stream, image_pack& pack,
+                                                 uint64_t base);
   int32_t LoadPack(image_pack* pack);
   // Adds one archive (or, with kImagePackFileIndex, named file) pack; false when its data
-  // cannot be opened or is no pack.
+  // cannot be opened or is no pack, with the reason in *why when given.
   bool AddArchivePack(uint32_t archiveIndex, const std::string& name, uint32_t first, uint32_t last,
-                      bool onDemand);
+                      bool onDemand, std::string* why = nullptr);
 
   void SetHold(bool hold) { hold_ = hold; }
   bool GetHold() const { return hold_; }

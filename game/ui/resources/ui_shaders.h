@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "engine/gfx/streams.h"
 #include "platform/gfx9/constant_table.h"
@@ -23,7 +25,8 @@ struct ui_shader_set {
 };
 
 // Loads both programs (again after ReleaseUiShaders); a program whose file is missing or does
-// not build stays null and its elements draw nothing. True when both loaded.
-bool LoadUiShaders();
+// not build stays null and its elements draw nothing, and *faults (when given) gets a line for
+// it naming the archive, the file, its entry and why. True when both loaded.
+bool LoadUiShaders(std::vector<std::string>* faults = nullptr);
 void ReleaseUiShaders();
 const ui_shader_set& GetUiShaders();
