@@ -3,6 +3,7 @@
 // statuses are described in game/command_line.h (and by --help).
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,8 +77,12 @@ bool StartWindowDriver(bool headless, plat::DriverKind* kind) {
 }
 
 // The folders the game writes its settings, saves and log to; the first that cannot be
-// written is reported.
+// written is reported. A home folder that is not there is made with them, and said once.
 bool CheckSettingsFolders(hazu07app& app) {
+  const char* home = std::getenv("HOME");
+  std::error_code error;
+  const bool homeMissing =
+      home != nullptr && home[0] == '/' && !std::filesystem::exists(home, error);
   std::string userFolder, native;
   app.GetUserFolder(userFolder);
   std::vector<std::string> folders;
@@ -87,12 +92,16 @@ bool CheckSettingsFolders(hazu07app& app) {
   const std::string registry = plat::registry::GetStorePath(plat::registry::Root::CurrentUser);
   folders.push_back(registry.substr(0, registry.rfind('/')));
   for (const std::string& folder : folders) {
-    std::string error;
-    if (!CheckWritableFolder(folder, &error)) {
-      ReportProgramFailure("the settings folder cannot be written: " + error);
+    std::string why;
+    if (!CheckWritableFolder(folder, &why)) {
+      ReportProgramFailure("the settings folder cannot be written: " + why);
       return false;
     }
   }
+  if (homeMissing)
+    ReportProgramNotice("the home folder " + std::string(home) +
+                        " did not exist; it is made, with the game's settings, save and log "
+                        "folders in it");
   return true;
 }
 

@@ -1,6 +1,7 @@
 // hazu07app: the game's application object.
 #include "game/app/hazu07app.h"
 
+#include <cerrno>
 #include <cstring>
 
 #include "engine/core/input_stream.h"
@@ -104,6 +105,9 @@ hazu07app::hazu07app() { SetMessageHook(&HandleWidgetMessage); }
 hazu07app::~hazu07app() = default;
 
 bool hazu07app::TakeInstanceLock() {
+  // A runtime folder that does not serve is passed over for the settings folder: say why.
+  if (const std::string fault = plat::shell::DescribeRuntimeFolderFault(); !fault.empty())
+    ReportProgramNotice(fault + "; the instance lock lies in " + plat::shell::GetLockFolder());
   if (CreateSingleInstanceMutex(GetMutexName(), true)) return true;
   const plat::shell::InstanceLock& lock = m_mutex;
   if (lock.Error() == 0) {
@@ -111,11 +115,14 @@ bool hazu07app::TakeInstanceLock() {
     ReportProgramFailure("another HAZU07ZV is already running (it holds the instance lock " +
                          lock.FilePath() + ")");
   } else {
-    // The framework's message for a lock it cannot have: another user's.
+    // The framework's message for a lock it cannot have: another user's, when the system
+    // refused the file itself.
     m_startup_exit_status = kExitLockUnavailable;
+    const int error = lock.Error();
+    const bool refused = error == EACCES || error == EPERM || error == ELOOP;
     const std::string line = "the instance lock " + lock.FilePath() +
-                             " cannot be opened: " + std::strerror(lock.Error()) +
-                             " (a lock file left by another user?)";
+                             " cannot be opened: " + std::strerror(error) +
+                             (refused ? " (a lock file left by another user?)" : "");
     ReportProgramFailure(line, FrameworkText(GetAppMessage(2)) + line);
   }
   return false;
@@ -161,7 +168,13 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   LogStep("parameter file");
   std::string native;
   plat::fs::ToNativePath(m_base_folder, &native);
-  LogParamFileReport(LoadParamFile(native));
+  // A parameter file that cannot be opened is told on stderr too: the game runs on the
+  // built-in values.
+  const ParamFileReport params = LoadParamFile(native);
+  if (params.opened)
+    LogParamFileReport(params);
+  else
+    WriteParamFileReport(params, &ReportProgramNotice);
   LogStep("save writer");
   WorkerThread::Instance().Start();
   // The toolkit answers the framework from here: its host, its scene hook.
@@ -207,9 +220,9 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
   LogStep("od3d_app::Create");
   if (const HRESULT hr = od3d_app::Create(instance, iconId); hr != 0)
     return FailStep("od3d_app::Create", hr);
-  // Text draws nothing without the font; the game goes on.
+  // Text draws nothing without the font; the game goes on (InitFont tells why).
   LogStep("InitFont");
-  if (InitFont() != 0) log.Write("start-up: InitFont failed: data file 644 is no font set\n");
+  if (InitFont() != 0) log.Write("start-up: InitFont failed\n");
   LogStep("InitFrameBuffer");
   if (const HRESULT hr = InitFrameBuffer(); hr != 0) return FailStep("InitFrameBuffer", hr);
   // Music, effects and voices as configured; their files lie under the base data folder.
@@ -545,12 +558,11 @@ HRESULT hazu07app::InitFrameBuffer() {
   CTextureCache* built = cache.get();
   m_p_image_cache = std::move(cache);
   SetImageCatalogue(built);
-  if (built->Build()) return 0;
+  std::string fault;
+  if (built->Build(&fault)) return 0;
   m_startup_exit_status = kExitStartupFailed;
-  ReportProgramFailure(
-      "the interface pictures cannot be read: a picture pack of the resource archives is "
-      "missing or damaged (InitFrameBuffer)",
-      FrameworkText(GetAppMessage(9)));
+  ReportProgramFailure("the interface pictures cannot be read: " + fault,
+                       FrameworkText(GetAppMessage(9)));
   return gfx9::E_FAIL;
 }
 
@@ -560,19 +572,27 @@ HRESULT hazu07app::InitFont() {
   constexpr int32_t kGlyphTextureWidth = 2800;
   constexpr int32_t kGlyphTextureHeight = 88;
   constexpr uint32_t kWriterQuads = 320;
+  // Text draws nothing without the font; the game goes on, and says so.
+  const auto fail = [](const std::string& why) {
+    ReportProgramNotice(DescribeArchiveFile(kFontSetFile) + ", the font set: " + why +
+                        "; text draws nothing");
+    return gfx9::E_FAIL;
+  };
   void* data = nullptr;
   uint32_t size = 0;
-  if (!CDataFileLoader::LoadFile(kFontSetFile, &data, &size) || size == 0) return gfx9::E_FAIL;
+  if (!CDataFileLoader::LoadFile(kFontSetFile, &data, &size) || data == nullptr)
+    return fail(DescribeLoadFault(kFontSetFile));
+  if (size == 0) return fail("absent (its entry is empty)");
   // The set copies the file image out of the shared load buffer.
   obgl::CByteArrayInputStream stream;
   obgl::CFontset* set =
       stream.Open(data, 0, size) ? obgl::CFontset::Create(stream, nullptr) : nullptr;
   stream.Close();
-  if (set == nullptr) return gfx9::E_FAIL;
+  if (set == nullptr) return fail("damaged (no font set)");
   m_font = ui_font::CreateShared(obgl::CDX9GraphicsDevice::GetDevice(), set, kGlyphCapacity,
                                  kGlyphTextureWidth, kGlyphTextureHeight, kWriterQuads);
   set->Release();
-  if (!m_font) return gfx9::E_FAIL;
+  if (!m_font) return fail("its glyph cache cannot be made on the device");
   SetUiFont(m_font.get());
   SetTextFonts(m_font->FontSets());
   return 0;

@@ -256,15 +256,17 @@ bool CSystemConfig::LoadAtStartup(std::string* notice) {
   const plat::registry::WriteBatch registryBatch;
   bool fileExisted = false;
   if (!ReadFile(fileExisted)) {
-    // The file that could not be read (damaged, cut short or empty) is kept aside before it
-    // is replaced, and told; the new file starts from a fresh record with the registry's
-    // values (the launcher's settings and the stored credential), never from a half-read one.
+    // The file that could not be read (damaged, cut short, empty or unreadable) is kept aside
+    // before it is replaced (copied, or renamed when its bytes cannot be read), and told; the new
+    // file starts from a fresh record with the registry's values (the launcher's settings and the
+    // stored credential), never from a half-read one.
     if (fileExisted) {
       const std::string folder = plat::store::GetBaseFolder() + "/";
       std::string line =
           "the configuration file " + folder + kSystemConfigFileName + " could not be read; ";
       std::string copy;
-      if (BackupFileWithTimestamp(kSystemConfigFileName, &copy))
+      if (BackupFileWithTimestamp(kSystemConfigFileName, &copy) ||
+          KeepAsideByRename(kSystemConfigFileName, &copy))
         line += "the old file is kept as " + folder + copy + " and a new one is written";
       else
         line += "the old file could not be kept aside and is replaced";
@@ -350,7 +352,10 @@ bool CSystemConfig::SerializeGameSettings(CArchive& ar) {
   return ar.GetErrorCount() == 0;
 }
 
-bool CSystemConfig::BackupFileWithTimestamp(const std::string& path, std::string* copy) {
+namespace {
+
+// "<name>_g_<local time to the millisecond>.h07" of a store file "<name>.h07".
+std::string TimestampedName(const std::string& path) {
   const size_t dot = path.rfind(".h07");
   const std::string head = dot == std::string::npos ? path : path.substr(0, dot);
   const std::string tail = dot == std::string::npos ? std::string() : path.substr(dot);
@@ -358,7 +363,20 @@ bool CSystemConfig::BackupFileWithTimestamp(const std::string& path, std::string
   char stamp[64];
   std::snprintf(stamp, sizeof(stamp), "_g_%04d%02d%02d%02d%02d%02d%03d", t.year, t.month, t.day,
                 t.hour, t.minute, t.second, t.millisecond);
-  const std::string target = head + stamp + tail;
+  return head + stamp + tail;
+}
+
+}  // namespace
+
+bool CSystemConfig::KeepAsideByRename(const std::string& path, std::string* kept) {
+  const std::string target = TimestampedName(path);
+  if (!plat::store::FileRename(path, target)) return false;
+  if (kept != nullptr) *kept = target;
+  return true;
+}
+
+bool CSystemConfig::BackupFileWithTimestamp(const std::string& path, std::string* copy) {
+  const std::string target = TimestampedName(path);
 
   // An empty file is kept aside as well: it is what a crash of another writer leaves.
   const int32_t size = plat::store::GetFileSize(path);

@@ -101,6 +101,9 @@ class CSystemConfig {
   // overwrites. The copy's
   // name goes to *copy (when not null) on success.
   static bool BackupFileWithTimestamp(const std::string& path, std::string* copy = nullptr);
+  // Renames the store file to its time-stamped name (kept in *kept), for a file whose bytes
+  // cannot be read to copy; false when it cannot be renamed.
+  static bool KeepAsideByRename(const std::string& path, std::string* kept = nullptr);
   void WriteSettingsToLog();
 
   // Thin forms under the names other parts of the game use.

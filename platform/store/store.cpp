@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <mutex>
 
@@ -135,6 +136,13 @@ bool FileExists(const std::string& name) {
   if (!IsValidName(name)) return false;
   struct stat st {};
   return ::stat(PathOf(name).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+bool FileRename(const std::string& from, const std::string& to) {
+  if (!IsValidName(from) || !IsValidName(to) || !FileExists(from)) return false;
+  // Never over a file that is there: the new name is taken only when it is free.
+  return ::renameat2(AT_FDCWD, PathOf(from).c_str(), AT_FDCWD, PathOf(to).c_str(),
+                     RENAME_NOREPLACE) == 0;
 }
 
 int32_t GetFileSize(const std::string& name) {

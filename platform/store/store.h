@@ -22,6 +22,9 @@ bool FileWrite(const std::string& name, const void* data, int32_t size);
 // Reads at most size bytes of the file; returns the bytes read, 0 on failure.
 int32_t FileRead(const std::string& name, void* buffer, int32_t size);
 bool FileExists(const std::string& name);
+// Gives the file a new name in the same folder, also when it cannot be read; false when the
+// file is not there or the new name is taken.
+bool FileRename(const std::string& from, const std::string& to);
 // Size of the file in bytes; 0 when it is missing or not readable.
 int32_t GetFileSize(const std::string& name);
 
