@@ -56,20 +56,26 @@ void CProcessLog::Tell(const std::string& notice) {
 }
 
 void CProcessLog::Open(const std::string& path) {
+  std::string notice;
   {
     Hold hold(lock_);
     if (file_ && file_->IsOpen()) file_->Close();
     path_ = path;
     told_ = false;
     file_ = std::make_unique<CFileObject>();
-    if (file_->Open(path, kCreateReadWrite) || file_->Open(path, kExistingReadWrite)) return;
-    file_.reset();
-    char line[kPrintfChars];
-    std::snprintf(line, sizeof line, kOpenFailed, path.c_str());
-    pending_.emplace_back(line);
+    if (file_->Open(path, kCreateReadWrite) || file_->Open(path, kExistingReadWrite)) {
+      // The lines kept until the file opened go to it now.
+      notice = FlushLocked(false);
+    } else {
+      file_.reset();
+      char line[kPrintfChars];
+      std::snprintf(line, sizeof line, kOpenFailed, path.c_str());
+      pending_.emplace_back(line);
+      notice = "the log file " + PathForLog(path) + " cannot be opened for writing; the game " +
+               "runs without a log";
+    }
   }
-  Tell("the log file " + PathForLog(path) + " cannot be opened for writing; the game runs " +
-       "without a log");
+  Tell(notice);
 }
 
 void CProcessLog::Append(std::string line) {
@@ -78,7 +84,12 @@ void CProcessLog::Append(std::string line) {
     Hold hold(lock_);
     if (threshold_ == 0) return;
     pending_.push_back(std::move(line));
-    if (pending_.size() >= size_t(threshold_)) notice = FlushLocked();
+    // With a file open each line goes to it at once (a killed process loses none of them);
+    // before, the lines wait for it, up to the threshold.
+    if (file_ && file_->IsOpen())
+      notice = FlushLocked(false);
+    else if (pending_.size() >= size_t(threshold_))
+      notice = FlushLocked(true);
   }
   Tell(notice);
 }
@@ -125,12 +136,12 @@ void CProcessLog::Flush() {
   std::string notice;
   {
     Hold hold(lock_);
-    notice = FlushLocked();
+    notice = FlushLocked(true);
   }
   Tell(notice);
 }
 
-std::string CProcessLog::FlushLocked() {
+std::string CProcessLog::FlushLocked(bool toStorage) {
   bool lost = false;
   int error = 0;
   if (file_ && file_->IsOpen() && !pending_.empty()) {
@@ -141,7 +152,7 @@ std::string CProcessLog::FlushLocked() {
         error = errno;
       }
     }
-    file_->Flush();
+    if (toStorage) file_->Flush();
   }
   pending_.clear();
   if (!lost) return {};
@@ -159,7 +170,7 @@ void CProcessLog::Close() {
   std::string notice;
   {
     Hold hold(lock_);
-    notice = FlushLocked();
+    notice = FlushLocked(true);
     if (file_ && file_->IsOpen()) {
       file_->Write(kEndMarker, int32_t(sizeof kEndMarker - 1));
       file_->Close();

@@ -1,5 +1,7 @@
-// The process log "H07ERROR.TXT": lines collected in memory under one lock and written to
-// the file in batches (every 500 lines, at Flush and at Close), ending with "\r\nlog end.".
+// The process log "H07ERROR.TXT": lines recorded under one lock and written to the file as
+// they come (no line waits in memory for a kill to lose), flushed to storage at Flush and
+// Close, ending with "\r\nlog end.". Lines recorded before the file opens wait for it (up to
+// 500 of them).
 // The log is UTF-8 throughout: callers convert code-page texts (the framework's code page
 // 932 messages, game texts) before they write them.
 #pragma once
@@ -36,8 +38,9 @@ class CProcessLog {
   // without truncation; failing both, records "<path>ファイルの作成に失敗しました",
   // tells the notice handler and goes on without a file.
   void Open(const std::string& path);
-  // Records one line exactly as given; flushes when the pending count reaches the
-  // threshold. Nothing is recorded while the threshold is 0.
+  // Records one line exactly as given: written to the open file at once; without a file it
+  // waits, until the pending count reaches the threshold (then the pending lines are
+  // dropped). Nothing is recorded while the threshold is 0.
   void Write(const char* text);
   void PrintString(const std::string& text) { Write(text.c_str()); }
   // Formats into 1,024 characters (a longer result is cut and terminated) and records it.
@@ -45,8 +48,8 @@ class CProcessLog {
   // Formats wide text into 2,048 wide characters, converts it to UTF-8 (the log's one
   // encoding) and records it.
   void PrintfW(const wchar_t* format, ...);
-  // Writes every pending line to the file (when one is open) and flushes it; the pending
-  // lines are dropped either way.
+  // Writes every pending line to the file (when one is open) and flushes it to storage; the
+  // pending lines are dropped either way.
   void Flush();
   void SetFlushThreshold(int32_t threshold);
   // Flushes, writes "\r\nlog end." and closes the file.
@@ -56,8 +59,9 @@ class CProcessLog {
 
  private:
   void Append(std::string line);
-  // Writes the pending lines; the notice to tell (once) when the file took fewer bytes.
-  std::string FlushLocked();
+  // Writes the pending lines, flushed to storage when asked; the notice to tell (once) when
+  // the file took fewer bytes.
+  std::string FlushLocked(bool toStorage);
   void Tell(const std::string& notice);
 
   std::unique_ptr<CFileObject> file_;

@@ -1,5 +1,5 @@
-// The process log: batches, the end marker, the threshold, open failures and whole lines
-// from many threads.
+// The process log: lines written through, the end marker, the threshold, open failures and
+// whole lines from many threads.
 #include "lib/owinsys/system/process_log.h"
 
 #include <gtest/gtest.h>
@@ -27,28 +27,19 @@ TEST(ProcessLog, LinesThenCloseEndWithTheMarker) {
     log.Printf("line %d\n", i);
     expected += "line " + std::to_string(i) + "\n";
   }
-  EXPECT_EQ(ReadFileText(path), "");  // nothing written before a flush
+  // Written through: a kill now would lose no line.
+  EXPECT_EQ(ReadFileText(path), expected);
   log.Close();
   EXPECT_EQ(ReadFileText(path), expected + "\r\nlog end.");
 }
 
-TEST(ProcessLog, TheFiveHundredthLineFlushesAllInOrder) {
-  owtest::TempDir dir;
-  std::string path = dir.File("log.txt");
+// Without a file the lines wait; the five hundredth drops them all (no file will take them).
+TEST(ProcessLog, WithoutAFileTheFiveHundredthLineDropsThePendingOnes) {
   CProcessLog log;
-  log.Open(path);
-  std::string expected;
-  for (int i = 0; i < 499; ++i) {
-    std::string line = "l" + std::to_string(i) + "\n";
-    log.Write(line.c_str());
-    expected += line;
-  }
-  EXPECT_EQ(ReadFileText(path), "");
+  for (int i = 0; i < 499; ++i) log.Write(("l" + std::to_string(i) + "\n").c_str());
+  EXPECT_EQ(log.PendingCount(), 499u);
   log.Write("last\n");
-  expected += "last\n";
-  EXPECT_EQ(ReadFileText(path), expected);
   EXPECT_EQ(log.PendingCount(), 0u);
-  log.Close();
 }
 
 TEST(ProcessLog, ThresholdZeroRecordsNothing) {
