@@ -1037,3 +1037,40 @@ TEST_F(MapViewProgram, AComputerClansArmyIsShownOnTheMarchUntilItEntersItsCastle
 
 }  // namespace
 }  // namespace app_test
+
+namespace app_test {
+namespace {
+
+// The mouse wheel zooms the map of the time-running screen a level a notch, toward the
+// user out and away from the user in, as the window delivers it (the wheel keeps the position
+// of the last mouse move).
+TEST_F(MapViewProgram, TheWheelZoomsTheTimeRunningMapALevelANotch) {
+  Start(plat::DriverKind::kNull);
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
+  ASSERT_TRUE(RunUntilRootInitialized(CProgressScreen::kTypeId));
+  RunDrawnFrames(5);
+  CScreenBase* view = GetRootScreenBase();
+  ASSERT_NE(view, nullptr);
+  CMapCameraController& camera = view->OwnCamera();
+  void* window = app_->GetWindow();
+  win::PostMessage(window, win::WM_MOUSEMOVE, 0, win::LPARAM((360u << 16) | 640u));
+  const auto wheel = [&](std::int16_t delta) {
+    win::PostMessage(window, win::WM_MOUSEWHEEL,
+                     win::WPARAM(std::uint32_t(std::uint16_t(delta)) << 16), 0);
+    RunDrawnFrames(40);  // the step's move takes 500 ms
+  };
+  const std::int32_t level = camera.GetZoomLevel();
+  ASSERT_GE(level, 1);
+  ASSERT_LT(level, 4);
+  wheel(-120);
+  EXPECT_EQ(camera.GetZoomLevel(), level + 1);
+  EXPECT_FLOAT_EQ(float(camera.GetDistance()), camera.GetZoomLevelDistance(level + 1));
+  wheel(120);
+  wheel(120);
+  EXPECT_EQ(camera.GetZoomLevel(), level - 1);
+  EXPECT_FLOAT_EQ(float(camera.GetDistance()), camera.GetZoomLevelDistance(level - 1));
+}
+
+}  // namespace
+}  // namespace app_test

@@ -2,6 +2,7 @@
 // driver (a scripted one here, the null one in window_test.cpp).
 #include "platform/win/driver.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -178,6 +179,35 @@ TEST_F(DriverSelection, TheRealDriverGivesWindowsADesktopWindow) {
   Shutdown();
   EXPECT_EQ(CurrentDriver(), DriverKind::kNull);
   EXPECT_FALSE(IsWindow(window));
+}
+
+// A turn of the wheel reaches the window as the wheel message: the turn in wparam's high word,
+// 120 a notch and positive away from the user, no position (the toolkit keeps the last move's).
+TEST_F(DriverSelection, TheRealDriverPostsAWheelTurnAsTheWheelMessage) {
+  DriverTestEnv video("SDL_VIDEODRIVER", "offscreen");
+  DesktopLeaksIgnored sdl;
+  if (!Initialize(DriverKind::kReal)) GTEST_SKIP() << "SDL has no offscreen video here";
+  ASSERT_TRUE(RegisterClassEx({"DRIVER_TEST", DriverTestProc}));
+  HWND window = CreateWindowEx("DRIVER_TEST", "wheel", WS_CAPTION, 0, 0, 64, 32);
+  ASSERT_NE(window, nullptr);
+  auto* native = static_cast<SDL_Window*>(GetNativeWindow(window).handle);
+  ASSERT_NE(native, nullptr);
+  for (const int notches : {-1, 2}) {
+    SDL_Event turn{};
+    turn.type = SDL_MOUSEWHEEL;
+    turn.wheel.windowID = SDL_GetWindowID(native);
+    turn.wheel.y = notches;
+    ASSERT_EQ(SDL_PushEvent(&turn), 1);
+    std::vector<MSG> wheels;
+    MSG msg{};
+    while (PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE))
+      if (msg.message == WM_MOUSEWHEEL) wheels.push_back(msg);
+    ASSERT_EQ(wheels.size(), 1u) << notches;
+    EXPECT_EQ(wheels[0].hwnd, window);
+    EXPECT_EQ(std::int16_t(std::uint32_t(wheels[0].wParam) >> 16), 120 * notches);
+    EXPECT_EQ(wheels[0].lParam, 0);
+  }
+  Shutdown();
 }
 
 // ---- The layer's calls reach the driver -------------------------------------------------
