@@ -5,8 +5,6 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "game/app/program_report.h"
-#include "game/map/render/stage_material_set.h"
-#include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/event_scene.h"
 #include "game/map/view/map_stage_load.h"
@@ -25,8 +23,7 @@ class CMapAppStage final : public IAppStage {
     }
     // A stage shader that does not build leaves what it draws undrawn; the game goes on.
     if (CStageRoot* root = GetStageRoot())
-      for (const std::string& fault : root->Render().Materials().ShaderFaults())
-        ReportProgramNotice(fault);
+      for (const std::string& fault : root->MaterialTable().Faults()) ReportProgramNotice(fault);
     return true;
   }
   void ReleaseMapStage() override { ::ReleaseMapStage(); }

@@ -1,6 +1,11 @@
 // The play-begin steps of a game with a screen.
 #include "game/scenes/stage_play_begin.h"
 
+#include <string>
+
+#include "game/app/program_report.h"
+#include "game/map/render/stage_material_set.h"
+#include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_data_load.h"
 #include "game/world/bases/kyoten_cells.h"
@@ -13,6 +18,9 @@ void CStagePlayBeginSteps::ReloadStage() {
     return;
   }
   ReloadStageForPlay(root->Render(), GetMapDataLoadHost());
+  // The map's shaders are built with it: one that does not build leaves what it draws undrawn.
+  for (const std::string& fault : root->Render().Materials().TakeUntoldShaderFaults())
+    ReportProgramNotice(fault);
 }
 
 void CStagePlayBeginSteps::RebuildTowns() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -221,9 +222,9 @@ class CStageMaterialSet : public IStageDeviceResource {
   // Builds the eleven stage shaders; a slot whose library is missing, no library or builds
   // no shader stays empty (its pass draws nothing), told in ShaderFaults.
   void LoadStageShaders();
-  // One line for each slot of the last LoadStageShaders that has no shader: the archive, the
-  // file, its entry and why.
-  const std::vector<std::string>& ShaderFaults() const { return shaderFaults_; }
+  // The lines of the slots without a shader (the archive, the file, its entry and why) that
+  // no earlier call returned: every build loads the shaders again, and a fault is told once.
+  std::vector<std::string> TakeUntoldShaderFaults();
   void SelectShaderTechniques();
   void SelectLayerShaderTechnique(int32_t row);
   void SelectWaterReflection();
@@ -307,6 +308,7 @@ class CStageMaterialSet : public IStageDeviceResource {
   const Vector4* cameraRecord_ = nullptr;
   std::array<obgl::CShader*, kStageShaderCount> shaders_{};
   std::vector<std::string> shaderFaults_;
+  std::set<std::string> toldShaderFaults_;
   std::array<obgl::CDX9TexContext*, kStageTextureSlotCount> textures_{};
   obgl::CDX9Texture* reflectionTarget_ = nullptr;
   obgl::CDX9Texture* secondWaterTarget_ = nullptr;

@@ -100,6 +100,13 @@ obgl::CShader* CStageMaterialSet::BuildStageShader(std::size_t slot, std::string
   return shader;
 }
 
+std::vector<std::string> CStageMaterialSet::TakeUntoldShaderFaults() {
+  std::vector<std::string> untold;
+  for (const std::string& fault : shaderFaults_)
+    if (toldShaderFaults_.insert(fault).second) untold.push_back(fault);
+  return untold;
+}
+
 void CStageMaterialSet::LoadStageShaders() {
   shaderFaults_.clear();
   for (std::size_t slot = 0; slot < kStageShaderCount; ++slot) {
@@ -108,7 +115,7 @@ void CStageMaterialSet::LoadStageShaders() {
     shaders_[slot] = BuildStageShader(slot, &why);
     if (!shaders_[slot])
       shaderFaults_.push_back(DescribeArchiveFile(kStageShaderSlotTable[slot].fileId) +
-                              ", the stage shader library of slot " + std::to_string(slot) + ": " +
+                              ", the map's shader library of slot " + std::to_string(slot) + ": " +
                               why + "; what it draws is not drawn");
   }
   SelectShaderTechniques();

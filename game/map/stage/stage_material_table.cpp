@@ -1,5 +1,7 @@
 #include "game/map/stage/stage_material_table.h"
 
+#include <set>
+#include <string>
 #include <utility>
 
 #include "engine/core/input_stream.h"
@@ -191,26 +193,40 @@ void CStageMaterialTable::Load(const S_STAGE_MATERIAL_SETUP& setup) {
   setup_ = setup;
   bias_ = S_SHADOW_BIAS{};
   InitializeShadowBias();
+  faults_.clear();
+  std::set<uint32_t> told;
   for (const S_STAGE_LOAD_STEP& step : kStageLoadOrder) {
-    if (step.from < 0)
-      LoadStageShader(setup_.device, kStageSlotTable[step.slot].fileId, step.slot);
-    else
+    if (step.from >= 0) {
       AliasStageShader(step.slot, static_cast<uint32_t>(step.from));
+      continue;
+    }
+    const uint32_t fileId = kStageSlotTable[step.slot].fileId;
+    std::string why;
+    // A slot of a class alone reads no file; a file several slots share is told once.
+    if (!LoadStageShader(setup_.device, fileId, step.slot, &why) && fileId != 0 &&
+        told.insert(fileId).second)
+      faults_.push_back(DescribeArchiveFile(fileId) + ", the stage's shader library of slot " +
+                        std::to_string(step.slot) + ": " + why + "; what it draws is not drawn");
   }
   NameKinds();
 }
 
 bool CStageMaterialTable::LoadStageShader(obgl::CDX9GraphicsDevice* device, uint32_t fileId,
-                                          uint32_t slot) {
+                                          uint32_t slot, std::string* why) {
+  const auto fail = [why](const char* reason) {
+    if (why != nullptr) *why = reason;
+    return false;
+  };
   std::vector<uint8_t> data;
   const bool found =
       setup_.loadFile ? setup_.loadFile(fileId, data) : LoadStageArchiveFile(fileId, data);
-  if (!found || data.empty()) return false;
+  if (!found) return fail("missing or unreadable");
+  if (data.empty()) return fail("absent (its entry is empty)");
   obgl::CByteArrayInputStream stream;
-  if (!stream.Open(data.data(), 0, static_cast<uint32_t>(data.size()))) return false;
+  if (!stream.Open(data.data(), 0, static_cast<uint32_t>(data.size()))) return fail("unreadable");
   const bool built = BuildStageShader(device, stream, slot);
   stream.Close();
-  return built;
+  return built || fail("damaged (it builds no shader of the slot's class)");
 }
 
 bool CStageMaterialTable::BuildStageShader(obgl::CDX9GraphicsDevice* device,

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "engine/math/matrix_builders.h"
@@ -89,14 +90,19 @@ class CStageMaterialTable {
   CStageMaterialTable& operator=(const CStageMaterialTable&) = delete;
 
   // Keeps the setup, fills every slot in the stage's load order and names the kinds. A slot
-  // that does not load stays empty.
+  // that does not load stays empty, and its file is told in Faults.
   void Load(const S_STAGE_MATERIAL_SETUP& setup);
+  // One line for each file of the last Load whose library gave no shader: the archive, the
+  // file, its entry, the slot and why.
+  const std::vector<std::string>& Faults() const { return faults_; }
   obgl::CShader* Get(uint32_t slot) const {
     return slot < kStageShaderSlots ? shaders_[slot] : nullptr;
   }
 
-  // The archive file's library built as the slot's class; false when missing or refused.
-  bool LoadStageShader(obgl::CDX9GraphicsDevice* device, uint32_t fileId, uint32_t slot);
+  // The archive file's library built as the slot's class; false when missing or refused, with
+  // the reason in *why when given.
+  bool LoadStageShader(obgl::CDX9GraphicsDevice* device, uint32_t fileId, uint32_t slot,
+                       std::string* why = nullptr);
   bool BuildStageShader(obgl::CDX9GraphicsDevice* device, obgl::IInputStream& stream,
                         uint32_t slot);
   // The slot (table and scene) takes fromSlot's shader; never loads.
@@ -127,6 +133,7 @@ class CStageMaterialTable {
   S_STAGE_MATERIAL_SETUP setup_;
   std::array<obgl::CShader*, kStageShaderSlots> shaders_{};
   std::array<const char*, kStageShaderSlots> names_{};
+  std::vector<std::string> faults_;
   S_SHADOW_BIAS bias_;
 };
 

@@ -30,8 +30,10 @@
 #include "fixtures/map/demo_stage_data.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
+#include "fixtures/params/param_file_builder.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/map_data_files.h"
+#include "fixtures/world/scenario_builder.h"
 #include "lib/owinsys/archive/archive_format.h"
 #include "platform/text/code_page.h"
 #include "tests/game/app/cached_data_folder.h"
@@ -82,7 +84,7 @@ class ProgramRun : public ::testing::Test {
     static const app_test::CCachedDataFolder data("program_data", [](const std::string& at) {
       return fixtures::WriteUiResourceArchives(at, fixtures::WithDemoStage()) &&
              fixtures::WriteDemoMapData(at, fixtures::WithDemoStage()) &&
-             fixtures::WriteDemoMessageData(at);
+             fixtures::WriteDemoMessageData(at) && fixtures::WriteDemoParamFile(at);
     });
     ASSERT_FALSE(data.Path().empty()) << "the data folder could not be written";
     fs::copy(data.Path(), root_ / "data", fs::copy_options::recursive);
@@ -257,6 +259,7 @@ TEST_F(ProgramRun, CommandLineTable) {
        "HAZU07ZV: option '--frames' needs a whole number from 1 to 4294967295, not '0'"},
       {{"--frames"}, 2, "HAZU07ZV: option '--frames' needs a number of frames"},
       {{"stray", "second"}, 2, "HAZU07ZV: unexpected argument 'second'"},
+      {{"/nosuch"}, 2, "HAZU07ZV: unknown option '/nosuch'"},
       {{"--frames=10"}, 0, ""},
       {{"--headless", "--frames", "3", "-m", "/i", "0"}, 0, ""},
   };
@@ -600,6 +603,8 @@ TEST_F(ProgramRun, UnusableMapDataIsToldAndTheGameGoesOn) {
       {"a neighbour beyond the elements", farNeighbour,
        "damaged (element 2 names neighbour 40; there are 18 elements)"},
       {"absent", {}, "absent (its entry is empty)"},
+      {"zero-filled", std::vector<std::uint8_t>(100, 0),
+       "zero-filled (100 bytes of zeros; no vertices)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -647,9 +652,43 @@ TEST_F(ProgramRun, DamagedPicturePacksEndTheStartWithOne) {
   ASSERT_TRUE(WriteInvertedArchive(root_ / "data", 3));  // res_grp
   const ProgramEnd end = Run({"--frames", "2"});
   EXPECT_EQ(end.status, 1) << end.err;
-  EXPECT_EQ(end.err,
-            "HAZU07ZV: the interface pictures cannot be read: a picture pack of the resource "
-            "archives is missing or damaged (InitFrameBuffer)\n");
+  // The font set lies there too: it is told first, and the game would go on without it; the
+  // first picture pack that is no pack ends the start. Both name the archive, file and entry.
+  const std::string grp = ArchivePath("res_grp.bin").string();
+  EXPECT_EQ(end.err.rfind("HAZU07ZV: " + grp + " file 644 (entry ", 0), 0u) << end.err;
+  const std::size_t second = end.err.find('\n') + 1;
+  EXPECT_NE(end.err.find("), the font set: damaged (no font set); text draws nothing\n"),
+            std::string::npos)
+      << end.err;
+  EXPECT_EQ(end.err.find("HAZU07ZV: the interface pictures cannot be read: " + grp + " file "),
+            second)
+      << end.err;
+  EXPECT_NE(end.err.find(", the picture pack of pictures "), std::string::npos) << end.err;
+  EXPECT_EQ(end.err.substr(end.err.size() - 15), ": no LINK pack\n") << end.err;
+  EXPECT_EQ(std::count(end.err.begin(), end.err.end(), '\n'), 2) << end.err;
+}
+
+// An interface pixel program or a stage shader library that does not build is told with its
+// archive, file and entry, on stderr and in the log, and the game runs without it.
+TEST_F(ProgramRun, PixelProgramsAndStageShadersThatDoNotBuildAreToldWithTheirFiles) {
+  // 630: the interface's style program; 613: the stage's first shader library.
+  const auto files = fixtures::WithDemoStage({{630, {1, 2, 3}}, {613, {1, 2, 3, 4}}});
+  ASSERT_TRUE(fixtures::WriteUiResourceArchives((root_ / "data").string(), files));
+  ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string(), files));
+  const ProgramEnd end = Run({"--frames", "2"});
+  EXPECT_EQ(end.status, 0) << end.err;
+  const std::string log = ReadWholeFile(LogPath());
+  for (const std::string& told :
+       {std::string("), the interface's style pixel program: damaged (3 bytes, not whole "
+                    "program words); the pictures that use it are not drawn\n"),
+        std::string("), the stage's shader library of slot 0: damaged (it builds no shader "
+                    "of the slot's class); what it draws is not drawn\n")}) {
+    EXPECT_NE(end.err.find(told), std::string::npos) << end.err;
+    EXPECT_NE(log.find(told), std::string::npos) << log;
+  }
+  EXPECT_NE(end.err.find(" file 630 (entry "), std::string::npos) << end.err;
+  EXPECT_NE(end.err.find(" file 613 (entry "), std::string::npos) << end.err;
+  EXPECT_EQ(std::count(end.err.begin(), end.err.end(), '\n'), 2) << end.err;
 }
 
 // A second instance is refused before it touches the running one's log; a lock file that
@@ -945,6 +984,152 @@ TEST_F(ProgramRun, WithoutEnvironmentTable602TheStartEndsWithOneNamingTheStep) {
   EXPECT_NE(log.find("map stage: LoadEnvTable 602 failed\n"), std::string::npos) << log;
   EXPECT_NE(log.find("start-up: LoadMapStage failed\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("start-up: boot scene"), std::string::npos);
+}
+
+// ---- Paths and files the user gives or has ------------------------------------------------
+
+// An absolute path names the start-up file, not a framework switch: a scenario opens at its
+// clan choice; a missing one is told on stderr and in the log and the game runs on.
+TEST_F(ProgramRun, AnAbsoluteStartupFileIsAFile) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  const std::string scenario = fixtures::ScenarioFilePath((root_ / "data").string(), 1);
+  ASSERT_EQ(scenario.front(), '/');
+  ProgramEnd end = Run({scenario, "--frames", "3"});
+  EXPECT_EQ(end.status, 0) << end.err;
+  EXPECT_EQ(end.err, "");
+  EXPECT_NE(ReadWholeFile(LogPath()).find("start-up scenario: " + scenario + "\n"),
+            std::string::npos);
+
+  const std::string missing = (root_ / "saves" / "missing.h07").string();
+  end = Run({missing, "--frames", "3"});
+  EXPECT_EQ(end.status, 0) << end.err;
+  const std::string line =
+      "the start-up file " + missing + " cannot be read (no such file); it is ignored";
+  EXPECT_EQ(end.err, "HAZU07ZV: " + line + "\n");
+  EXPECT_NE(ReadWholeFile(LogPath()).find(line + "\n"), std::string::npos);
+}
+
+// A display that is named but cannot be opened ends the start with 1 in one line naming it,
+// SDL's reason and --headless; no window or graphics advice follows.
+TEST_F(ProgramRun, ADisplayThatCannotBeOpenedEndsTheStartWithOne) {
+  const ProgramEnd end = Run({"--frames", "2"}, {{"HZ_HEADLESS", nullptr},
+                                                 {"DISPLAY", ":987"},
+                                                 {"WAYLAND_DISPLAY", nullptr},
+                                                 {"SDL_VIDEODRIVER", nullptr}});
+  EXPECT_TRUE(end.exited);
+  EXPECT_EQ(end.status, 1) << end.err;
+  EXPECT_EQ(end.err.rfind("HAZU07ZV: the display :987 cannot be opened (SDL: ", 0), 0u) << end.err;
+  const std::string hint = "); --headless runs the game without a display\n";
+  ASSERT_GE(end.err.size(), hint.size());
+  EXPECT_EQ(end.err.substr(end.err.size() - hint.size()), hint) << end.err;
+  EXPECT_EQ(std::count(end.err.begin(), end.err.end(), '\n'), 1) << end.err;
+}
+
+// A settings file the game may not read is told once, on stderr and in the log; the game
+// runs on its defaults and leaves the file as it was, bytes and mode.
+TEST_F(ProgramRun, AnUnreadableSettingsFileIsToldOnceAndLeftAsItWas) {
+  // A first start makes the folders (and the settings file, replaced here).
+  ASSERT_EQ(Run({"--frames", "2"}).status, 0);
+  const fs::path settings = root_ / "config" / "BelduOrva" / "user.reg";
+  const std::string bytes = "HZREG1\n[software\\Other\\Tool]\n\"NAME\"=\"kept\"\n";
+  std::ofstream(settings, std::ios::binary) << bytes;
+  GiveFoldersToTheChildUser();
+  fs::permissions(settings, fs::perms::none);
+  const auto time = fs::last_write_time(settings);
+  const ProgramEnd end = Run({"--frames", "3"}, ChildUser::kUnprivileged);
+  EXPECT_EQ(end.status, 0) << end.err;
+  const std::string line = "settings file " + settings.string() +
+                           " cannot be read (Permission denied); the game goes on with the "
+                           "default settings and leaves the file as it is";
+  EXPECT_EQ(end.err, "HAZU07ZV: " + line + "\n");
+  EXPECT_NE(ReadWholeFile(LogPath()).find(line + "\n"), std::string::npos);
+  EXPECT_EQ(fs::status(settings).permissions(), fs::perms::none);
+  EXPECT_EQ(fs::last_write_time(settings), time);
+  fs::permissions(settings, fs::perms::owner_read);
+  EXPECT_EQ(ReadWholeFile(settings), bytes);
+  for (const auto& entry : fs::directory_iterator(settings.parent_path()))
+    EXPECT_EQ(entry.path().filename().string().rfind("user_g_", 0), std::string::npos);
+}
+
+// A configuration file the game may not read is kept aside by a rename (its bytes cannot be
+// copied), told, and a new one written.
+TEST_F(ProgramRun, AnUnreadableConfigurationFileIsKeptAsideByARename) {
+  ASSERT_EQ(Run({"--frames", "2"}).status, 0);  // the folders, as a first start makes them
+  const fs::path folder = ConfigFile().parent_path();
+  const std::string bytes = "not readable by the game";
+  std::ofstream(ConfigFile(), std::ios::binary) << bytes;
+  GiveFoldersToTheChildUser();
+  fs::permissions(ConfigFile(), fs::perms::none);
+  const ProgramEnd end = Run({"--frames", "2"}, ChildUser::kUnprivileged);
+  EXPECT_EQ(end.status, 0) << end.err;
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(folder))
+    if (entry.path().filename().string().rfind("systemcfgZVEN_g_", 0) == 0)
+      kept.push_back(entry.path());
+  ASSERT_EQ(kept.size(), 1u);
+  fs::permissions(kept[0], fs::perms::owner_read);
+  EXPECT_EQ(ReadWholeFile(kept[0]), bytes);
+  EXPECT_EQ(end.err, "HAZU07ZV: the configuration file " + ConfigFile().string() +
+                         " could not be read; the old file is kept as " + kept[0].string() +
+                         " and a new one is written\n");
+  EXPECT_GT(fs::file_size(ConfigFile()), 0u);
+}
+
+// A runtime folder that is a plain file is told with what is wrong; the lock lies in the
+// settings folder and the game runs.
+TEST_F(ProgramRun, ARuntimeFolderThatIsAFileIsToldAndTheLockLiesInTheSettingsFolder) {
+  const fs::path file = root_ / "runtime-file";
+  std::ofstream(file) << "x";
+  const ProgramEnd end = Run({"--frames", "2"}, {{"XDG_RUNTIME_DIR", file.c_str()}});
+  EXPECT_EQ(end.status, 0) << end.err;
+  const fs::path settings = root_ / "config" / "BelduOrva";
+  EXPECT_EQ(end.err, "HAZU07ZV: XDG_RUNTIME_DIR (" + file.string() +
+                         ") is not a folder; the instance lock lies in " + settings.string() +
+                         "\n");
+  EXPECT_TRUE(fs::exists(settings / "Global_HAZU07ZV_MUTEX.lock"));
+}
+
+// A home folder that is not there is made with the game's folders, and that is said once.
+TEST_F(ProgramRun, AHomeFolderThatIsNotThereIsMadeAndToldOnce) {
+  const fs::path home = root_ / "new" / "home";
+  const ProgramEnd end = Run({"--frames", "2"}, {{"HOME", home.c_str()}});
+  EXPECT_EQ(end.status, 0) << end.err;
+  const std::string line = "the home folder " + home.string() +
+                           " did not exist; it is made, with the game's settings, save and log "
+                           "folders in it";
+  EXPECT_EQ(end.err, "HAZU07ZV: " + line + "\n");
+  const fs::path log = home / "Documents" / "BelduOrva" / "HAZU07ZV_EN" / "H07ERROR.TXT";
+  EXPECT_NE(ReadWholeFile(log).find(line + "\n"), std::string::npos);
+  // The next start finds it: nothing is said.
+  EXPECT_EQ(Run({"--frames", "2"}, {{"HOME", home.c_str()}}).err, "");
+}
+
+// Without its parameter file the game runs on the built-in values and says so on stderr.
+TEST_F(ProgramRun, AMissingParameterFileIsToldOnStderr) {
+  fs::remove(root_ / "data" / "param_zv.h07");
+  const ProgramEnd end = Run({"--frames", "2"});
+  EXPECT_EQ(end.status, 0) << end.err;
+  const std::string line = "parameters: " + (root_ / "data" / "param_zv.h07").string() +
+                           " not opened; built-in values kept";
+  EXPECT_EQ(end.err, "HAZU07ZV: " + line + "\n");
+  EXPECT_NE(ReadWholeFile(LogPath()).find(line + "\n"), std::string::npos);
+}
+
+// Every line reaches the log file as it is written: the lines after the start-up are there
+// while the game runs, and a kill (a second stop signal) loses none of them.
+TEST_F(ProgramRun, TheLogIsWrittenThroughSoAKillLosesNoLine) {
+  const pid_t pid = Start({});
+  ASSERT_TRUE(WaitForStart());
+  bool written = false;
+  for (int i = 0; i < 400 && !written; ++i) {
+    written = ReadWholeFile(LogPath()).find("entry: main loop\n") != std::string::npos;
+    if (!written) std::this_thread::sleep_for(std::chrono::milliseconds(25));
+  }
+  EXPECT_TRUE(written) << ReadWholeFile(LogPath());
+  ASSERT_EQ(kill(pid, SIGKILL), 0);
+  const ProgramEnd end = Wait(pid);
+  EXPECT_FALSE(end.exited);
+  EXPECT_NE(ReadWholeFile(LogPath()).find("entry: main loop\n"), std::string::npos);
 }
 
 }  // namespace

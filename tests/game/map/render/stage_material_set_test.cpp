@@ -24,6 +24,7 @@
 #include "fixtures/map/stage_terrain_materials_data.h"
 #include "game/map/render/stage_shaders.h"
 #include "game/map/stage/render_options.h"
+#include "lib/owinsys/archive/data_file_loader.h"
 #include "tests/engine/scene/mesh_pixel_test.h"
 #include "tests/engine/shaders/map/water_test_support.h"
 #include "tests/engine/shaders/shader_fixture.h"
@@ -416,6 +417,27 @@ TEST_F(StageMaterialSetTest, TheElevenShadersAreBuiltFromTheirSlotsFiles) {
   set_.Sources().grassFactory = nullptr;
   LoadSeason(0);
   EXPECT_EQ(set_.Shader(10), nullptr);
+}
+
+// A slot whose library is missing or no library is told with its file and why, once: a
+// later build of the same faults tells nothing new.
+TEST_F(StageMaterialSetTest, ShadersThatDoNotBuildAreToldOnceWithTheirFiles) {
+  missing_ = {kStageShaderFiles[1]};
+  files_[kStageShaderFiles[3]] = {1, 2, 3, 4};
+  LoadSeason(0);
+  EXPECT_EQ(set_.Shader(1), nullptr);
+  EXPECT_EQ(set_.Shader(3), nullptr);
+  const std::vector<std::string> told = set_.TakeUntoldShaderFaults();
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0], DescribeArchiveFile(kStageShaderFiles[1]) +
+                         ", the map's shader library of slot 1: missing or unreadable; what it "
+                         "draws is not drawn");
+  EXPECT_EQ(told[1], DescribeArchiveFile(kStageShaderFiles[3]) +
+                         ", the map's shader library of slot 3: damaged (no shader library); "
+                         "what it draws is not drawn");
+  set_.Release();
+  LoadSeason(0);
+  EXPECT_TRUE(set_.TakeUntoldShaderFaults().empty());
 }
 
 TEST_F(StageMaterialSetTest, ShadowAndFogChooseTheTechniques) {
