@@ -14,7 +14,7 @@ constexpr char kProgramUsage[] =
     "Usage: HAZU07ZV [--headless] [--frames N] [-i ADAPTER] [-m] [FILE]\n"
     "       HAZU07ZV --help | --version\n"
     "Runs the game on the data in its own folder (or the current folder); FILE, a scenario\n"
-    "  or a save, is what the start menu opens.\n"
+    "  or a save (also as an absolute path), is what the start menu opens.\n"
     "  --headless     run without a window (also with HZ_HEADLESS=1, or without a display)\n"
     "  --frames N     end after N drawn frames (N from 1); also --frames=N\n"
     "  -i ADAPTER     use that graphics adapter (also /i)\n"
@@ -26,8 +26,8 @@ constexpr char kProgramUsage[] =
     "  HZ_GRAPHICS=egl draws headless through OpenGL on EGL.\n"
     "SIGINT, SIGTERM or SIGHUP ends the game as closing its window does; a second one at\n"
     "  once, the process killed by it (a shell shows 128 + its number: 130 for SIGINT).\n"
-    "Exit status: 0 ended normally; 1 a start-up step failed (data, configuration, window,\n"
-    "  device); 2 bad command line; 3 the home, settings or log folder cannot be written;\n"
+    "Exit status: 0 ended normally; 1 a start-up step failed (data, configuration, display,\n"
+    "  window, device); 2 bad command line; 3 the home, settings or log folder cannot be written;\n"
     "  4 another instance is running; 5 the instance lock file cannot be opened.\n";
 
 // A whole number 1..4294967295 in decimal digits only.
