@@ -26,8 +26,9 @@ bool RunWorldSaveInput(std::span<const uint8_t> input) {
   CWorldFileManager manager;
   const int32_t result = manager.Load(kFuzzSaveSlot, nullptr);
   // An empty file is one the store cannot open for reading; anything stored otherwise is
-  // read and either accepted or refused as damaged.
+  // read and either accepted, refused as damaged or refused as a later version's.
   const bool known = result == 0 || result == kSaveResultLoadFailed ||
+                     result == kSaveResultOtherVersion ||
                      (input.empty() && result == kSaveResultNoFile);
   if (!known) std::abort();
   return result == 0;
