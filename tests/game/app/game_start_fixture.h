@@ -12,6 +12,7 @@
 
 #include "fixtures/map/demo_stage_data.h"
 #include "fixtures/msg/demo_messages.h"
+#include "fixtures/params/param_file_builder.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/map_data_files.h"
 #include "lib/owinsys/app/config.h"
@@ -72,7 +73,8 @@ class GameStart : public ::testing::Test {
   virtual const std::filesystem::path& DataTemplate() {
     static const CCachedDataFolder folder("game_data", [](const std::string& at) {
       return fixtures::WriteUiResourceArchives(at, fixtures::WithDemoStage()) &&
-             fixtures::WriteDemoMapData(at) && fixtures::WriteDemoMessageData(at);
+             fixtures::WriteDemoMapData(at) && fixtures::WriteDemoMessageData(at) &&
+             fixtures::WriteDemoParamFile(at);
     });
     return folder.Path();
   }

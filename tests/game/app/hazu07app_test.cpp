@@ -499,7 +499,10 @@ TEST_F(GameStart, MissingMessageDataIsToldAndTheGameStarts) {
   const std::string line =
       "the message data cannot be read: " + (root_ / "data" / "MSG_ZV" / "H07MsgTag").string() +
       ": missing or unreadable; the game's texts stay empty";
-  EXPECT_EQ(err, "HAZU07ZV: " + line + "\n");
+  // Told once (the other lines are the faults of this data's stage shader libraries).
+  const std::string told = "HAZU07ZV: " + line + "\n";
+  EXPECT_NE(err.find(told), std::string::npos) << err;
+  EXPECT_EQ(err.find(told), err.rfind(told)) << err;
   EXPECT_NE(Log().find(line + "\n"), std::string::npos);
   EXPECT_STREQ(GetMsg(10930), "");
   EXPECT_TRUE(win::ShownMessageBoxes().empty());

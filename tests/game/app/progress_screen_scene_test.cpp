@@ -129,7 +129,7 @@ TEST_F(SceneTenTest, SceneTenMakesTheTimeRunningScreenItsRootOnceAndWaitsForIt) 
   CSceneManager& scenes = CSceneManager::Instance();
   scenes.AddHook(&hook);
   SetSceneScreenSeams(&GetProgramSceneScreens());
-  scenes.ChangeScene(scene_type::kHistEdit);
+  scenes.ChangeScene(scene_type::kReserved14);
   scenes.Update();
   scenes.PushScene(scene_type::kMainGame);
   scenes.Update();
