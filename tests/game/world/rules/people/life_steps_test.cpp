@@ -3,6 +3,7 @@
 #include "game/world/rules/people/life_steps.h"
 
 #include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/full_size_people.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
@@ -365,16 +366,28 @@ TEST(LifeSeichouTypeTest, GrowthTypeFromTheFourAbilities) {
 }
 
 // The full-size new game's chosen lords die in the game's second year: their lifespan ends
-// then and their illness, at their age, never heals; everybody else lives past the fourth.
-TEST(LifeFullSizeNewGameTest, OnlyTheChosenLordsReachTheirEndInTheSecondYear) {
+// then and their illness, at their age, never heals; the aged retainers reach their end in
+// the second to fourth year, past 70, and may fall ill from then on; everybody else lives
+// past the fourth.
+TEST(LifeFullSizeNewGameTest, OnlyTheChosenLordsAndTheAgedReachTheirEndInTheFirstYears) {
   fixtures::TestWorld world;
   fixtures::BuildFullSizeWorld(world, fixtures::FullSizeShape::NewGame);
   CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
   const std::int32_t lifespan = options.Get(kLifespanOption);
   options.Set(kLifespanOption, 1);
   world.GameState().CurrentDate.Set(fixtures::kFullSizeNewGameYear + 1, 6, 1, 0);
+  std::int32_t aged = 0;
   for (std::int32_t id = 0; id < fixtures::kFullSizeOfficers; ++id) {
     CBushou* officer = world.World().GetBushou(id);
+    if (!officer->IsValid() || fixtures::FullSizeRoleOf(id) == fixtures::FullSizeRole::kTribeModel)
+      continue;
+    if (fixtures::FullSizeIsAged(id)) {
+      ++aged;
+      EXPECT_GE(CalcShibouYear(officer), fixtures::kFullSizeNewGameYear + 1) << id;
+      EXPECT_LE(CalcShibouYear(officer), fixtures::kFullSizeNewGameYear + 3) << id;
+      EXPECT_GE(officer->GetAgeIfBorn() + 3, 70) << id;
+      continue;
+    }
     if (id >= fixtures::kFullSizeLordsDyingInSecondYear) {
       ASSERT_GE(CalcShibouYear(officer), fixtures::kFullSizeNewGameYear + 5) << id;
       continue;
@@ -384,6 +397,7 @@ TEST(LifeFullSizeNewGameTest, OnlyTheChosenLordsReachTheirEndInTheSecondYear) {
     EXPECT_EQ(officer->GetCondition(), fixtures::kFullSizeDoomedLordCondition) << id;
     EXPECT_FALSE(DrawByoukiRecovery(officer)) << id;
   }
+  EXPECT_GT(aged, 0);
   options.Set(kLifespanOption, lifespan);
 }
 
