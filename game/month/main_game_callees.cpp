@@ -16,6 +16,7 @@
 #include "game/world/coalitions/rengou_logic.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_passes.h"
+#include "game/world/corps/gundan_remarks.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/rules/bases/kaisen_end.h"
 #include "game/world/rules/clans/monthly_clan_update.h"
@@ -72,6 +73,11 @@ std::uint64_t CMainGameCallees::NowMs() { return GetTimeMs(); }
 
 void CMainGameCallees::SetRefreshSuspended(bool suspended) {
   SetMapObjectRefreshSuspended(suspended);
+}
+
+void CMainGameCallees::ShownCorpsPass(std::int32_t slot) {
+  char remark[CGundanRemarkBoard::kTextSize] = {};
+  if (CGundan* corps = GetShownGundan(slot)) RunShownGundanPass(corps, remark);
 }
 
 std::int32_t CMainGameCallees::CountMarked() { return CountPendingRefresh(); }

@@ -146,9 +146,9 @@ class CMainGameCallees : public IMainGameCallees {
   void ProcessNegotiations(CSeiryoku* clan) override;
   void RecruitIntoRengou() override;
   void RunDiplomaticEvents() override;
-  // Nothing until the time-running screen exists: a remark taken without a row to show it
-  // would be lost.
-  void ShownCorpsPass(std::int32_t) override {}
+  // The shown corps' commander gains his experience and one of its remarks is taken, as the
+  // screen's row takes it; the time-running screen that shows the remark does not exist yet.
+  void ShownCorpsPass(std::int32_t slot) override;
 };
 
 // The callees the scenes use: the installed ones, else the program's.

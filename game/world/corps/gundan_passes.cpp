@@ -622,6 +622,12 @@ std::int32_t GetShownGundanSlot(std::int32_t day) {
   return slot <= 8 ? slot : -1;
 }
 
+CGundan* GetShownGundan(std::int32_t slot) {
+  const CSeiryoku* player = PassPlayerClan();
+  CGundan* corps = IsValidRecord(player) ? player->GetGundan(slot) : nullptr;
+  return IsValidRecord(corps) ? corps : nullptr;
+}
+
 char* RunShownGundanPass(CGundan* corps, char* out) {
   if (!IsValidRecord(corps) || out == nullptr) return nullptr;
   AddCommanderSkillExp(corps, GetParam(ParamId::SEICHOU_GUNDANEXP_GUNDANCHOU), kExpReasonCorps,

@@ -65,3 +65,6 @@ std::int32_t GetShownGundanSlot(std::int32_t day);
 // The pass of the corps shown in that slot at 16:00: its commander's experience grows and
 // one of its remarks is taken into out (44 bytes); returns out, or null without a remark.
 char* RunShownGundanPass(CGundan* corps, char* out);
+// The corps the strategy screen shows in a corps slot: the player's clan's corps of that
+// slot; null without a player's clan or a valid corps there.
+CGundan* GetShownGundan(std::int32_t slot);

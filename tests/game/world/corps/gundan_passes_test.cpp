@@ -374,6 +374,19 @@ TEST_F(GundanPassesTest, TheShownCorpsGainsExperienceAndGivesARemark) {
   EXPECT_EQ(RunShownGundanPass(corps_, text), nullptr);
 }
 
+// The strategy screen shows the player's corps by their clan slots; a watched game shows none.
+TEST_F(GundanPassesTest, TheShownCorpsAreThePlayersCorpsBySlot) {
+  std::int32_t slot = -1;
+  for (std::int32_t s = 0; s < clan_->GetGundanSlotCount(); ++s)
+    if (clan_->GetGundan(s) == corps_) slot = s;
+  ASSERT_GE(slot, 1);
+  EXPECT_EQ(GetShownGundan(0), lordCorps_);
+  EXPECT_EQ(GetShownGundan(slot), corps_);
+  EXPECT_EQ(GetShownGundan(slot + 1), nullptr);
+  world_.GameState().SetPlayerGundan(nullptr);
+  EXPECT_EQ(GetShownGundan(0), nullptr);
+}
+
 TEST_F(GundanPassesTest, AStrikeIsPredictedWhenNearBasesOutweighTheCandidates) {
   // Siege services that answer only base strengths (0 unless given) and the strength of
   // the armies aiming at a base.
