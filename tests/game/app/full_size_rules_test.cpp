@@ -1,0 +1,221 @@
+// The non-military rules of the full-size scenario seen acting, each read from the world's
+// records at every month start (fixtures/world/rule_census.h): the scenario written by the
+// fixture builders and loaded by the game's own path, played headless with every system
+// real, watched and with a player's clan. The player's clan answers no to every question and
+// gives two commands at its first command phase, as a player would: a gift to a neighbour's
+// lord and a standing envoy to the court.
+//
+// The CI test plays the first months and asks for the rules that act in them; the soak
+// (suite FullSizeRulesSoak, CTest label soak) plays three years each way and asks for every
+// rule. A rule the census never sees in this world by its own design is listed with the
+// reason in kRulesThatStayStill, so that a change in it is noticed.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "fixtures/game/full_size_game.h"
+#include "fixtures/world/full_size_people.h"
+#include "fixtures/world/full_size_tables.h"
+#include "fixtures/world/rule_census.h"
+#include "fixtures/world/world_consistency.h"
+#include "game/ai/analysis/kokuryoku.h"
+#include "game/command/diplomacy/choutei_command.h"
+#include "game/command/diplomacy/okurimono_command.h"
+#include "game/headless_game.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_formulas.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/records/kahou.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/world.h"
+#include "game/world/world_accessors.h"
+
+namespace {
+
+using fixtures::CensusAct;
+
+// A clan beside the great house: it lives through three years and is called into the
+// coalition against it.
+constexpr std::int32_t kRulesPlayerClan = 7;
+constexpr std::int32_t kRulesSoakYears = 3;
+constexpr std::int32_t kRulesFirstMonths = 2;
+
+// The rules that act in a watched game: in its first months, and at some time in three years.
+const std::vector<CensusAct> kWatchedFirstMonths = {
+    CensusAct::kTraitLearned,      CensusAct::kPolicyAdopted,
+    CensusAct::kInnovationChanged, CensusAct::kDisaffectionChanged,
+    CensusAct::kRoninHired,        CensusAct::kTribeSupportChanged,
+    CensusAct::kLordPostGranted,   CensusAct::kDiplomacyValueChanged,
+};
+const std::vector<CensusAct> kWatchedYears = {
+    CensusAct::kTraitLearned,
+    CensusAct::kTraitLost,
+    CensusAct::kTacticGiven,
+    CensusAct::kMarried,
+    CensusAct::kBorn,
+    CensusAct::kCreated,
+    CensusAct::kCameOfAge,
+    CensusAct::kRoninHired,
+    CensusAct::kConditionChanged,
+    CensusAct::kDisaffectionChanged,
+    CensusAct::kPolicyAdopted,
+    CensusAct::kPolicyDropped,
+    CensusAct::kInnovationChanged,
+    CensusAct::kTreasureChangedHands,
+    CensusAct::kTreasureGranted,
+    CensusAct::kCourtRankGranted,
+    CensusAct::kLordPostGranted,
+    CensusAct::kDiplomacyValueChanged,
+    CensusAct::kAllianceMade,
+    CensusAct::kAllianceEnded,
+    CensusAct::kTribeLost,
+    CensusAct::kTribeSupportChanged,
+    CensusAct::kActionLogPosted,
+};
+// With a player's clan, beside the above.
+const std::vector<CensusAct> kPlayerFirstMonths = {
+    CensusAct::kMeritAwarded,
+    CensusAct::kGiftSent,
+    CensusAct::kCourtFavourChanged,
+    CensusAct::kActionLogPosted,
+};
+const std::vector<CensusAct> kPlayerYears = {
+    CensusAct::kMeritAwarded,    CensusAct::kGiftSent,        CensusAct::kCourtFavourChanged,
+    CensusAct::kAttitudeChanged, CensusAct::kSuzerainChanged, CensusAct::kCoalitionFormed,
+};
+
+// Why a rule stays still in this world; the census must not see it.
+struct StillRuleRow {
+  CensusAct act;
+  const char* because;
+};
+const std::vector<StillRuleRow> kRulesThatStayStill = {
+    {CensusAct::kAbilityChanged,
+     "the stored abilities change only in the editors and from registered-officer data; play "
+     "grows the growth counters"},
+    {CensusAct::kGiriChanged, "an officer's innovation leaning is set only from edit data"},
+    {CensusAct::kAmbitionChanged, "an officer's demand is set only from edit data"},
+    {CensusAct::kGradeChanged, "an officer's grade is set only from registered-officer data"},
+    {CensusAct::kMarriageTieMade,
+     "computer clans propose marriages only for the historical pairs of houses and officers "
+     "the full-size world does not have"},
+    {CensusAct::kTribeAbsorbed,
+     "a tribe is absorbed only in a province no hostile clan's object stands in or beside, and "
+     "every province of the interleaved full-size world holds several clans"},
+};
+
+// The player's first command phase: a treasure of his storehouse to the first lord his
+// gift may reach, and an idle officer of his lord corps to the court.
+void GiveThePlayersCommands() {
+  CSeiryoku* player = GetPlayerSeiryoku();
+  ASSERT_NE(player, nullptr);
+  GameList<CSeiryoku*> targets;
+  CollectGaikouTargetClans(targets, player, false);
+  const GameList<CKahou*> treasures = CollectOkurimonoKahou(player);
+  ASSERT_FALSE(treasures.empty());
+  CSeiryoku* target = nullptr;
+  for (CSeiryoku* clan : targets) {
+    if (CheckOkurimonoTarget(clan->GetDaimyouLocation(), targets) == okurimono::kAllowed) {
+      target = clan;
+      break;
+    }
+  }
+  ASSERT_NE(target, nullptr);
+  ExecuteOkurimono({target, treasures.front(), GetOkurimonoDays(target, player)});
+  CBushou* envoy = nullptr;
+  for (CBushou* officer : player->GetGundan(0)->Officers())
+    if (officer != player->GetDaimyou() && officer->IsGeneral() &&
+        officer->GetMeirei() == nullptr && officer->GetLocationKyoten() != nullptr) {
+      envoy = officer;
+      break;
+    }
+  ASSERT_NE(envoy, nullptr);
+  ChouteiOrderParams envoyParams;
+  envoyParams.newAgent = envoy;
+  ASSERT_TRUE(ExecuteChoutei(player, ChouteiTab::kDiplomacy, envoyParams));
+}
+
+// Plays the months from the scenario's start, a census look at every month start; the world
+// stays consistent throughout.
+fixtures::RuleCensus PlayTheRules(std::int32_t months, std::int32_t player) {
+  fixtures::RuleCensus census;
+  fixtures::FullSizeGameHost host;
+  EXPECT_TRUE(host.IsReady());
+  CHeadlessGame game;
+  if (player != CHeadlessGame::kWatchMode)
+    GetHeadlessPresentation().ScriptAnswer(CRecordingPresentation::kAnyQuestion, 0, 1 << 30);
+  EXPECT_TRUE(game.StartFromScenario(1, player)) << game.GetError();
+  fixtures::GamePointRunner runner(game);
+  runner.Rebind();
+  census.Look();
+  if (player != CHeadlessGame::kWatchMode) {
+    EXPECT_TRUE(runner.RunTo(fixtures::GamePoint::kAfterComputerTurns)) << runner.GetError();
+    GiveThePlayersCommands();
+  }
+  for (std::int32_t m = 0; m < months; ++m) {
+    if (!runner.RunTo(fixtures::GamePoint::kMonthStart)) {
+      ADD_FAILURE() << runner.GetError();
+      break;
+    }
+    census.Look();
+    EXPECT_EQ(fixtures::DescribeWorldInconsistencies(), "") << game.GetDate().Format();
+  }
+  return census;
+}
+
+void ExpectActed(const fixtures::RuleCensus& census, const std::vector<CensusAct>& acts) {
+  for (const CensusAct act : census.NeverSeen(acts))
+    ADD_FAILURE() << CensusActName(act) << " never acted";
+}
+
+void ExpectStill(const fixtures::RuleCensus& census) {
+  for (const StillRuleRow& row : kRulesThatStayStill)
+    EXPECT_EQ(census.Count(row.act), 0)
+        << CensusActName(row.act) << " acted (" << census.FirstSeen(row.act)
+        << ") though it stays still in this world: " << row.because;
+}
+
+// The scenario's bases in the seventh castle slot deliver horses and guns every year.
+TEST(FullSizeRulesTest, TheDeliveringCastleSlotsDeliverHorsesAndGuns) {
+  fixtures::FullSizeGameHost host;
+  ASSERT_TRUE(host.IsReady());
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  std::int32_t horses = 0;
+  std::int32_t guns = 0;
+  for (const CKyoten* base : GetWorld()->GetKyotenList()) {
+    horses += CalcHorseDelivery(base) > 0 ? 1 : 0;
+    guns += CalcGunDelivery(base) > 0 ? 1 : 0;
+  }
+  EXPECT_GT(horses, 0);
+  EXPECT_GT(guns, 0);
+}
+
+TEST(FullSizeRulesTest, TheRulesOfTheFirstMonthsActWatchedAndWithAPlayersClan) {
+  const fixtures::RuleCensus watched = PlayTheRules(kRulesFirstMonths, CHeadlessGame::kWatchMode);
+  ExpectActed(watched, kWatchedFirstMonths);
+  ExpectStill(watched);
+  const fixtures::RuleCensus played = PlayTheRules(kRulesFirstMonths, kRulesPlayerClan);
+  ExpectActed(played, kPlayerFirstMonths);
+  ExpectStill(played);
+}
+
+TEST(FullSizeRulesSoak, EveryRuleActsInThreeYearsWatchedAndWithAPlayersClan) {
+  const fixtures::RuleCensus watched =
+      PlayTheRules(12 * kRulesSoakYears, CHeadlessGame::kWatchMode);
+  std::printf("watched:\n%s", watched.Report().c_str());
+  ExpectActed(watched, kWatchedYears);
+  ExpectStill(watched);
+  const fixtures::RuleCensus played = PlayTheRules(12 * kRulesSoakYears, kRulesPlayerClan);
+  std::printf("with the player's clan %d:\n%s", kRulesPlayerClan, played.Report().c_str());
+  ExpectActed(played, kWatchedYears);
+  ExpectActed(played, kPlayerYears);
+  ExpectStill(played);
+}
+
+}  // namespace
