@@ -5,9 +5,11 @@
 // seconds), and each benchmark reports one year: its game days per wall second, that figure
 // over the first year's, and the shares of the wall time spent in the command phase (its
 // upkeep and the computer turns of the 24 planners), in the real-time days (the think
-// modules among them) and in the month-start turns. The baselines play the same years with
-// the think modules and the planners stubbed. A second benchmark times single real-time steps
-// at months 1 and 24 beside a step of a world without orders and units.
+// modules among them) and in the month-start turns, and the policies the clans hold in force
+// at the year's end (the scenario's clans adopt and renew policies, and pay for them). The
+// baselines play the same years with the think modules and the planners stubbed. A second benchmark
+// times single real-time steps at months 1 and 24 beside a step of a world without orders and
+// units.
 #include <benchmark/benchmark.h>
 
 #include <array>
@@ -25,7 +27,9 @@
 #include "game/month/delegated_phase_scene.h"
 #include "game/save/system_config.h"
 #include "game/scenes/scene_manager.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/turn/game_date.h"
+#include "game/world/world.h"
 
 namespace {
 
@@ -44,6 +48,7 @@ class IdleThinkModules final : public IAiThinkModules {
 struct YearFigures {
   double seconds = 0;
   std::int64_t days = 0;
+  std::int64_t policiesInForce = 0;
   std::map<std::int32_t, double> secondsByScene;
 };
 
@@ -92,6 +97,8 @@ GameYears PlayGameYears(bool realAi) {
         }
         year.seconds = std::chrono::duration<double>(Clock::now() - yearStart).count();
         year.days = (game.GetDate().ToHours() - start.ToHours()) / CGameDate::kHoursPerDay;
+        for (const CSeiryoku* clan : GetWorld()->GetSeiryokuList())
+          year.policiesInForce += CountPoliciesInForce(clan);
         if (!out.error.empty()) break;
       }
     }
@@ -133,6 +140,7 @@ void RunGameYear(benchmark::State& state, bool realAi) {
   state.counters["command_phase_pct"] = share({scene_type::kStrategy, scene_type::kAiTurn});
   state.counters["real_time_pct"] = share({scene_type::kMainGame, scene_type::kFieldBattle});
   state.counters["month_turn_pct"] = share({scene_type::kMonthTurn});
+  state.counters["policies_in_force"] = static_cast<double>(year.policiesInForce);
 }
 
 void BM_HeadlessYearWithTheAi(benchmark::State& state) { RunGameYear(state, true); }
