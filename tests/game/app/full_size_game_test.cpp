@@ -285,14 +285,13 @@ constexpr MonthlyRuleRow kMonthlyRuleRows[] = {
      },
      "the review gives every computer lord corps the policy of its clan's AI grade unless the "
      "clan's house has a script or a goal or a neighbour's lord corps aims at one of its bases; "
-     "the full-size world's clans have no house code, so the policies the review set at the "
-     "game's start stay"},
+     "the policies the review sets at the game's start stay while these stay as they are"},
     {"the relation pass recomputes attitudes and marriage ties (step 30)", 2,
      [](const auto& looks) {
        return !MovedOnce(looks, [](const MonthStartLook& l) { return l.friendship; });
      },
      "the attitudes it recomputes are those toward the player, whom a watched game lacks, and "
-     "the full-size world starts with no marriage tie to break"},
+     "the full-size world's marriage ties hold"},
     {"computer corps develop their bases (the command phase's development)", 13,
      [](const auto& looks) {
        return MovedOnce(looks, [](const MonthStartLook& l) { return l.development; });
