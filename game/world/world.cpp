@@ -720,8 +720,9 @@ void CWorld::ReattachMapObjects() {
   cache.RebuildKuniUnits();
   // Every province's reach over the route search, which nothing saves.
   RecomputeKuniReach();
-  // A tribe's marker point and model box are not saved.
+  // A tribe's marker point and model box are not saved, nor the bases within its reach.
   for (CKokujin* tribe : kokujinList_) tribe->PlaceAtBuilding();
+  RefreshKokujinReach();
 }
 
 // ---- loading and saving --------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures/game/full_size_game.h"
@@ -32,6 +33,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/records/kahou.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/tribes/kokujin.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
@@ -194,6 +196,30 @@ TEST(FullSizeRulesTest, TheDeliveringCastleSlotsDeliverHorsesAndGuns) {
   }
   EXPECT_GT(horses, 0);
   EXPECT_GT(guns, 0);
+}
+
+// The bases within a tribe's reach weigh its support every month; a save does not carry
+// them, and a loaded game finds them again as the game it was saved from held them.
+TEST(FullSizeRulesTest, ALoadedGameKnowsTheBasesWithinItsTribesReach) {
+  fixtures::FullSizeGameHost host;
+  ASSERT_TRUE(host.IsReady());
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  fixtures::GamePointRunner runner(game);
+  runner.Rebind();
+  ASSERT_TRUE(runner.RunTo(fixtures::GamePoint::kMonthStart)) << runner.GetError();
+  const auto reach = [] {
+    std::vector<std::pair<std::int32_t, std::int32_t>> out;
+    for (const CKokujin* tribe : GetWorld()->GetKokujinList())
+      for (const KokujinNearbyBase& near : tribe->NearbyBases())
+        out.emplace_back(near.base != nullptr ? near.base->GetIndex() : -1, near.distance);
+    return out;
+  };
+  const auto played = reach();
+  ASSERT_FALSE(played.empty());
+  ASSERT_TRUE(game.SaveSlot(1)) << game.GetError();
+  ASSERT_TRUE(game.StartFromSave(1)) << game.GetError();
+  EXPECT_EQ(reach(), played);
 }
 
 TEST(FullSizeRulesTest, TheRulesOfTheFirstMonthsActWatchedAndWithAPlayersClan) {
