@@ -705,6 +705,8 @@ constexpr OrderKindRow kOrderKindRows[] = {
     {6, "staying", "its officers reach their base at 22:00 of the last travel day", 1, 0},
     {7, "travel", "its officers arrive at 22:00 of the last travel day, or the move is cancelled",
      1, 0},
+    // The tribes' step of the month-start turn ends every winning-over of the month.
+    {10, "winning over", "the month-start turn's tribe step ends it", -1, 0},
     {12, "district expansion",
      "at 8:00 of the day its leader's work needs at most one day more, or its check fails", 1, 0},
     {15, "castle renovation", "the 8:00 work reaches the design's work amount, or its check fails",
