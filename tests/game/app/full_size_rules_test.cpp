@@ -49,10 +49,11 @@ constexpr std::int32_t kRulesFirstMonths = 2;
 
 // The rules that act in a watched game: in its first months, and at some time in three years.
 const std::vector<CensusAct> kWatchedFirstMonths = {
-    CensusAct::kTraitLearned,      CensusAct::kPolicyAdopted,
-    CensusAct::kInnovationChanged, CensusAct::kDisaffectionChanged,
-    CensusAct::kRoninHired,        CensusAct::kTribeSupportChanged,
-    CensusAct::kLordPostGranted,   CensusAct::kDiplomacyValueChanged,
+    CensusAct::kTraitLearned,          CensusAct::kPolicyAdopted,
+    CensusAct::kPolicyEffectsChanged,  CensusAct::kInnovationChanged,
+    CensusAct::kDisaffectionChanged,   CensusAct::kRoninHired,
+    CensusAct::kTribeSupportChanged,   CensusAct::kLordPostGranted,
+    CensusAct::kDiplomacyValueChanged,
 };
 const std::vector<CensusAct> kWatchedYears = {
     CensusAct::kTraitLearned,
@@ -67,6 +68,7 @@ const std::vector<CensusAct> kWatchedYears = {
     CensusAct::kDisaffectionChanged,
     CensusAct::kPolicyAdopted,
     CensusAct::kPolicyDropped,
+    CensusAct::kPolicyEffectsChanged,
     CensusAct::kInnovationChanged,
     CensusAct::kTreasureChangedHands,
     CensusAct::kTreasureGranted,
