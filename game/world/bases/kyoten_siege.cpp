@@ -2,6 +2,7 @@
 #include "game/world/bases/kyoten_siege.h"
 
 #include "game/army/butai.h"
+#include "game/army/officer_fates.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
@@ -624,6 +625,9 @@ bool FallKyoten(CKyoten* base) {
   if (oldClan == nullptr || oldClan->CountKyoten(false) < 2)
     ClearLastBase(*rules, *s, base, oldClan, clan);
 
+  // The garrison's officers meet their fates (escape, capture, death) before the victors
+  // enter: none of them stays to serve the captor with the base, its clan's lord least of all.
+  ResolveDefeatedOfficers(base, unit, nullptr);
   s->EnterKyoten(unit, base);
   CBushou* oldLord = base->GetJoushu();
   base->SetJoushu(s->ChooseCastleLord(base));

@@ -525,6 +525,25 @@ TEST_F(KyotenSiegeTest, TheTakenBaseGetsItsSupportItsOwnerAndItsQuestEvents) {
   EXPECT_TRUE(CallsStartingWith("KeyBaseSecondEvent").empty());
 }
 
+// The garrison's officers meet their fates when the base falls: the defending clan's lord,
+// who stood there, does not stay in it to serve the captor.
+TEST_F(KyotenSiegeTest, TheGarrisonOfAFallenBaseDoesNotStayToServeTheCaptor) {
+  CSeiryoku& defender = world_.Seiryoku(1);
+  CBushou* lord = defender.GetDaimyou();
+  lord->SetFamilyName("Defender");
+  lord->SetStatus(BushouStatus::General);
+  lord->SetGundan(base_->GetGundan());
+  lord->SetLocationKyoten(base_);
+  base_->AddResident(0, lord);
+  Lead(Attacker(0, 2, 3000), 40);
+  ASSERT_TRUE(FallKyoten(base_));
+  const auto& residents = base_->GetResidents();
+  EXPECT_EQ(std::count(residents.begin(), residents.end(), lord), 0);
+  EXPECT_NE(lord->GetLocationKyoten(), base_);
+  EXPECT_EQ(defender.GetDaimyou(), lord);
+  EXPECT_NE(lord->GetSeiryoku(), &world_.Seiryoku(2));
+}
+
 TEST_F(KyotenSiegeTest, TheThreatWarningFiresOnceWhileOnlyEnemiesStandAtTheBase) {
   const std::int32_t soldierMin = GetParam(ParamId::SHUTSUJIN_HEIRYOKU_MIN);
   SetParam(ParamId::SHUTSUJIN_HEIRYOKU_MIN, 1000);
