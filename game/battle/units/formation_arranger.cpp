@@ -2,12 +2,14 @@
 // scatter tables.
 #include "game/battle/units/formation_arranger.h"
 
+#include "game/battle/terrain_grid.h"
 #include "game/core/halton_sequence.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/system/process_log.h"
 
 #include <algorithm>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -20,6 +22,9 @@ constexpr std::size_t kArrangerCountBytes = 4;
 constexpr std::int32_t kArrangerCentreLineReach = 4096;
 constexpr std::int32_t kArrangerScatterPointsMade = 6;
 constexpr std::int32_t kArrangerScatterStride = 16;
+// An anchor and its radius lie within the battle field's reach of the formation's centre; one
+// farther off is no formation's (its box and the sampling of its spread would overflow).
+constexpr std::int64_t kArrangerAnchorReach = std::int64_t{kKaisenGridCells} * kKaisenCellUnits;
 
 bool SkippedAnchor(const KaisenAnchor& a) {
   return (a.flags & (kKaisenAnchorSkipA | kKaisenAnchorSkipB)) != 0;
@@ -142,6 +147,20 @@ bool CKaisenArranger::LoadTemplateBytes(const std::uint8_t* data, std::size_t si
     CProcessLog::Instance().Printf("formation template: %zu bytes do not hold %d anchors\n", size,
                                    count);
     return false;
+  }
+  const std::size_t anchors = static_cast<std::size_t>(count) + kKaisenOfficerAnchors;
+  for (std::size_t i = 0; i < anchors; ++i) {
+    const KaisenAnchor a =
+        ReadFileAnchor(data + kArrangerCountBytes + i * kArrangerFileAnchorBytes);
+    if (std::abs(std::int64_t{a.x}) > kArrangerAnchorReach ||
+        std::abs(std::int64_t{a.y}) > kArrangerAnchorReach ||
+        std::abs(std::int64_t{a.radius}) > kArrangerAnchorReach) {
+      CProcessLog::Instance().Printf(
+          "formation template: anchor %zu at (%d, %d) of radius %d reaches beyond the battle "
+          "field\n",
+          i, a.x, a.y, a.radius);
+      return false;
+    }
   }
   const std::uint8_t* at = data + kArrangerCountBytes;
   for (std::int32_t i = 0; i < count; ++i, at += kArrangerFileAnchorBytes) {

@@ -95,7 +95,8 @@ class CKaisenArranger {
   // Reads file 326; false (the template left as it was) when it cannot be read.
   bool LoadTemplate();
   // Reads a template file's bytes: int32 N, N anchors, the 6 officer anchors. A file shorter
-  // than its count asks for leaves the template empty (false).
+  // than its count asks for, or with an anchor beyond the battle field's reach of the centre,
+  // leaves the template empty (false, the reason in the process log).
   bool LoadTemplateBytes(const std::uint8_t* data, std::size_t size);
   // The six figure scatter tables from the Halton sequence started at `seed`.
   void MakeScatterTables(std::int32_t seed, std::int32_t divisor);

@@ -6,6 +6,7 @@
 #include "fixtures/save/temp_cloud.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
+#include "lib/owinsys/system/process_log.h"
 
 #include <gtest/gtest.h>
 
@@ -176,6 +177,31 @@ TEST_F(FormationArrangerTest, ATemplateWithoutSpreadAnchorsEndsAfterBoundedSampl
   // Plain slots alone are found as usual.
   arranger_.LayoutSlots(1, 0, 10, 2, 0, 1024, 1024);
   EXPECT_EQ(arranger_.SlotCount(2), 10);
+}
+
+// An anchor (or its radius) far beyond the battle field is a damaged template: refused whole
+// and told in the log, as a short one is, so that no layout's box or sampling overflows.
+TEST_F(FormationArrangerTest, AnAnchorBeyondTheBattleFieldRefusesTheTemplate) {
+  const auto damaged = [](auto change) {
+    fixtures::FormationTemplateContent content = fixtures::StandardFormationTemplate();
+    change(content);
+    return fixtures::FormationTemplateBytes(content);
+  };
+  const std::vector<std::vector<std::uint8_t>> files = {
+      damaged([](auto& c) { c.anchors[2].x = 2'000'000'000; }),
+      damaged([](auto& c) { c.anchors[0].y = -2'147'482'112; }),
+      damaged([](auto& c) { c.anchors[1].radius = 2'147'483'647; }),
+      damaged([](auto& c) { c.officers[4].x = -200'000; }),
+  };
+  for (const auto& bytes : files) {
+    const std::size_t lines = CProcessLog::Instance().PendingCount();
+    EXPECT_FALSE(Load(bytes));
+    EXPECT_EQ(CProcessLog::Instance().PendingCount(), lines + 1);
+    EXPECT_EQ(arranger_.Template().Count(0), 0u);
+    EXPECT_EQ(arranger_.OfficerAnchors().Total(), 0u);
+  }
+  // At the field's reach the template still loads.
+  EXPECT_TRUE(Load(damaged([](auto& c) { c.anchors[2].x = 108 * 1024; })));
 }
 
 TEST_F(FormationArrangerTest, ATruncatedTemplateGivesUnitsNoAnchorsAndLayoutsDoNothing) {
