@@ -95,8 +95,14 @@ const float* ResampleKernelFor(std::uint64_t step) {
 
 // The loops below are built twice, for the baseline instruction set and for AVX2 machines,
 // and the loader picks the one the processor runs. ThreadSanitizer cannot run the loader's
-// choice (it comes before the sanitizer is up), so its builds keep the baseline only.
-#if defined(__SANITIZE_THREAD__)
+// choice (it comes before the sanitizer is up), so its builds keep the baseline only (g++
+// tells it by __SANITIZE_THREAD__, clang by __has_feature).
+#if defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+#define HZ_RESAMPLE_THREAD_SANITIZER
+#endif
+#endif
+#if defined(__SANITIZE_THREAD__) || defined(HZ_RESAMPLE_THREAD_SANITIZER)
 #define HZ_RESAMPLE_CLONES
 #else
 #define HZ_RESAMPLE_CLONES __attribute__((target_clones("avx2", "default")))
@@ -162,6 +168,7 @@ std::uint64_t ResampleChannels(const float* frames, std::uint32_t channels, std:
 }  // namespace
 
 #undef HZ_RESAMPLE_CLONES
+#undef HZ_RESAMPLE_THREAD_SANITIZER
 
 std::uint64_t ResampleRun(const float* frames, std::uint32_t channels, std::uint64_t position,
                           std::uint64_t step, std::uint32_t count, const float* kernel,
