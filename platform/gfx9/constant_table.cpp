@@ -238,8 +238,10 @@ HRESULT ID3DXConstantTable::Write(IDirect3DDevice9* device, const Constant& cons
                  : device->SetVertexShaderConstantF(d.RegisterIndex, registers[0].data(), used);
     case D3DXREGISTER_SET::D3DXRS_INT4: {
       std::vector<int32_t> ints;
+      // A value that is no int32 (out of range or not a number) is set as 0.
       for (UINT i = 0; i < used; ++i) {
-        for (float f : registers[i]) ints.push_back(static_cast<int32_t>(f));
+        for (float f : registers[i])
+          ints.push_back(f >= -2147483648.0f && f < 2147483648.0f ? static_cast<int32_t>(f) : 0);
       }
       return pixel_shader_ ? device->SetPixelShaderConstantI(d.RegisterIndex, ints.data(), used)
                            : device->SetVertexShaderConstantI(d.RegisterIndex, ints.data(), used);
