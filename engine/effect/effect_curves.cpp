@@ -55,8 +55,9 @@ void BuildTrailSpline(TrailSpline& s) {
 Float4 EvaluateTrailSpline(const TrailSpline& s, float u) {
   const float f = std::floor(u);
   const int32_t last = s.n - 2;
+  // A position that is not a number (from a damaged trail) takes the first segment.
   const int32_t seg =
-      f < 0.0f ? 0 : (f > static_cast<float>(last) ? last : static_cast<int32_t>(f));
+      !(f > 0.0f) ? 0 : (f < static_cast<float>(last) ? static_cast<int32_t>(f) : last);
   const float t = u - static_cast<float>(seg);
   return ((s.A[seg] * t + s.B[seg]) * t + s.C[seg]) * t + s.P[seg];
 }

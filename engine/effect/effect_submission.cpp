@@ -371,7 +371,9 @@ void SubmitChain(S_PARTICLE_ELEMENT* e, IEffectEngine* target, const SubSubmitVi
   const bool release = SubReleasesInvisible(e);
   SetPoolCursor(e, first);
   uint16_t segment = 0;
-  for (uint8_t* next = NextLive(first, a); next != nullptr; ++segment) {
+  // No more segments than the block has items: a damaged file can close the list into a cycle.
+  for (uint8_t* next = NextLive(first, a); next != nullptr && segment < first->itemCount;
+       ++segment) {
     uint8_t* after = NextLive(first, next);
     uint8_t* cmd = SubCommandOf(a);
     const uint8_t* nextCmd = SubCommandOf(next);

@@ -517,10 +517,10 @@ void SetGroupParticleValue(S_PARTICLE_ELEMENT* e, S_EFFECT_MESSAGE* value) {
 
 void ResetParameterElement(S_PARTICLE_ELEMENT* e) {
   EffectElementRuntime& rt = ElementRuntime();
-  if (rt.resetSubObject == nullptr) return;
-  const int32_t count = ElementField<int32_t>(e, 516);
+  if (rt.resetSubObject == nullptr || e->size < kParameterModifierBytes) return;
+  const int32_t count = ElementField<int32_t>(e, kGroupModifierCount);
   for (int32_t i = 0; i < count; ++i) {
-    if (uint8_t* modifier = ArrayMember(e, 520, i)) {
+    if (uint8_t* modifier = ArrayMember(e, kGroupModifierArray, i)) {
       rt.resetSubObject(ElementSubObject::Modifier, modifier, 0, rt.context);
       rt.resetSubObject(ElementSubObject::ModifierToElement, modifier, 0, rt.context);
     }

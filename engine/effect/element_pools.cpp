@@ -70,7 +70,10 @@ void DropParticleHandle(S_PARTICLE_ELEMENT* e, uint8_t* particle) {
 void DropParticleHandles(S_PARTICLE_ELEMENT* e, ParticlePoolBlock* from) {
   if (!KeepsParticleHandle(e)) return;
   for (ParticlePoolBlock* b = from; b != nullptr; b = NextPool(b)) {
-    for (uint8_t* p = FirstLive(b); p != nullptr; p = NextLive(b, p)) DropParticleHandle(e, p);
+    uint32_t left = b->itemCount;  // as ForEachLiveParticle: the list may close a cycle
+    for (uint8_t* p = FirstLive(b); p != nullptr && left > 0; p = NextLive(b, p), --left) {
+      DropParticleHandle(e, p);
+    }
   }
 }
 
@@ -110,14 +113,6 @@ ParticlePoolBlock* NewHeapPool(S_PARTICLE_ELEMENT* e) {
     return nullptr;
   }
   return pool;
-}
-
-// The value the element's source record hands to sub-emitter resets.
-uint32_t SourceValue(S_PARTICLE_ELEMENT* e) {
-  const void* source = RelativeTarget(e, 24);
-  if (source == nullptr) return 0;
-  const void* record = RelativeTarget(source, 56);
-  return record != nullptr ? RecordU32(record, 12) : 0;
 }
 
 void ResetSubObject(ElementSubObject kind, void* object, uint32_t value) {
@@ -467,7 +462,7 @@ void GroupReset(S_PARTICLE_ELEMENT* group) {
                  group->renderFlag != 0 ? 1u : 0u);
   ResetSubObject(ElementSubObject::Attachment, RelativeTarget(group, kGroupAttachment), 0);
   ResetSubObject(ElementSubObject::SubEmitterSet, RelativeTarget(group, kGroupSubEmitters),
-                 SourceValue(group));
+                 ElementSourceValue(group));
   for (int32_t i = 0; i < ElementField<int32_t>(group, kGroupModifierCount); ++i) {
     ResetSubObject(ElementSubObject::Modifier, ArrayMember(group, kGroupModifierArray, i), 0);
   }
@@ -604,7 +599,7 @@ void GroupFreePool(S_PARTICLE_ELEMENT* group, IMemoryAllocator* allocator) {
 
 void GroupResetSubEmitters(S_PARTICLE_ELEMENT* group, float dt) {
   ResetSubObject(ElementSubObject::SubEmitterSet, RelativeTarget(group, kGroupSubEmitters),
-                 SourceValue(group));
+                 ElementSourceValue(group));
   ForEachChild(group,
                [&](S_PARTICLE_ELEMENT* child) { ElementOps(child).resetSubEmitters(child, dt); });
 }

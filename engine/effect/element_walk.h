@@ -67,11 +67,14 @@ inline void SetPoolCursor(S_PARTICLE_ELEMENT* e, ParticlePoolBlock* block) {
 
 // Calls fn(particle, block) for every live particle; the next particle is read before the
 // call, so fn may release the one it gets. The cursor names the particle's block meanwhile.
+// A walk visits at most a block's item count of particles: a particle field that a damaged
+// file lays over an item's list link can close the live list into a cycle.
 template <typename Fn>
 void ForEachLiveParticle(S_PARTICLE_ELEMENT* e, Fn&& fn) {
   for (ParticlePoolBlock* b = FirstPoolBlock(e); b != nullptr; b = NextPool(b)) {
     SetPoolCursor(e, b);
-    for (uint8_t* p = FirstLive(b); p != nullptr;) {
+    uint32_t left = b->itemCount;
+    for (uint8_t* p = FirstLive(b); p != nullptr && left > 0; --left) {
       uint8_t* next = NextLive(b, p);
       fn(p, b);
       p = next;

@@ -125,6 +125,8 @@ inline constexpr uint8_t kLifeReleaseOrphans = 0x10;
 inline constexpr uint32_t kGroupSubObject = 512;
 inline constexpr uint32_t kGroupModifierCount = 516;
 inline constexpr uint32_t kGroupModifierArray = 520;
+// A parameter element's record has the group's modifier list only when it is this long.
+inline constexpr uint32_t kParameterModifierBytes = kGroupModifierArray + 4;
 inline constexpr uint32_t kGroupFlags = 524;  // byte
 inline constexpr uint32_t kGroupSubEmitters = 528;
 inline constexpr uint32_t kGroupChildEmitterCount = 536;

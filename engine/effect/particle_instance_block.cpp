@@ -86,6 +86,16 @@ bool ModifiersValid(const S_EFFECT_BLOCK& image, uint32_t countField, uint32_t a
   return true;
 }
 
+// A parameter element's modifier list, when its record reaches that far, lies in the block.
+bool ParameterTailValid(const S_EFFECT_BLOCK& image, uint32_t at, uint32_t size) {
+  if (size < kParameterModifierBytes) return true;
+  uint32_t array = 0;
+  uint32_t count = 0;
+  return ArrayInside(image, at + kGroupModifierCount, at + kGroupModifierArray, 4, &array,
+                     &count) &&
+         LinkArrayInside(image, array, count, 4);
+}
+
 // What a block's check collects: every element verified, and every element a generator of
 // a child emitter spawns into (each must be one of the former).
 struct BlockWalk {
@@ -257,7 +267,13 @@ bool VerifyElementAt(const S_EFFECT_BLOCK& image, uint32_t at, int depth, BlockW
   // D is laid out like a particle: it holds a whole record.
   if (FamilyOf(type) != ElementFamily::Parameter && !image.Holds(d, particleBytes)) return false;
   if (!FieldsInsideParticle(e, particleBytes)) return false;
-  if (!OptionalLinkInside(image, at + 24, 64)) return false;
+  // The source record and the record its link at 56 names (the sub-emitter resets read its
+  // word at 12).
+  uint32_t source = 0;
+  if (!OptionalLinkInside(image, at + 24, 64, &source) ||
+      (source != 0 && !OptionalLinkInside(image, source + 56, 16))) {
+    return false;
+  }
   uint32_t program = 0;
   uint32_t steps = 0;
   if (!OptionalLinkInside(image, at + 28, 4, &program)) return false;
@@ -274,8 +290,8 @@ bool VerifyElementAt(const S_EFFECT_BLOCK& image, uint32_t at, int depth, BlockW
       if (!GroupTailValid(image, at, type, particleBytes, depth, walk)) return false;
       break;
     case ElementFamily::Parameter:
-      walk.elements.push_back(at);
-      return true;
+      // Parameter elements hold no particles: no generator may spawn into one.
+      return ParameterTailValid(image, at, e.size);
   }
   // The type's fixed particle fields, the birth list and a trail's node ring must fit.
   uint32_t childEmitters = 0;
@@ -327,6 +343,19 @@ bool VerifyParticleInstanceBlock(const S_EFFECT_BLOCK& image, uint32_t offset, u
     if (!ArrayInside(block, member, member + 4, 4, &array, &count) ||
         !LinkArrayInside(block, array, count, 4)) {
       return false;
+    }
+    if (member == kBlockMemberBOffset) {
+      // The block's generators spawn into its elements as the child emitters' do.
+      for (uint32_t i = 0; i < count; ++i) {
+        uint32_t generator = 0;
+        uint32_t target = 0;
+        if (!OptionalLinkInside(block, array + 4 * i, 4, &generator) ||
+            (generator != 0 && !OptionalLinkInside(block, generator + kSpawnerTarget,
+                                                   kElementHeaderBytes, &target))) {
+          return false;
+        }
+        if (target != 0) walk.targets.push_back(target);
+      }
     }
     if (member != kBlockElementsOffset) continue;
     for (uint32_t i = 0; i < count; ++i) {

@@ -206,6 +206,11 @@ bool MakeTrail(const S_PARTICLE_ELEMENT* element, std::uint8_t* particle, const 
   if (layout == nullptr) return false;
   const auto n = RecordField<std::uint16_t>(element, kTrailCapacityOffset);
   if (n == 0 || n > kTrailMaxNodes || particle == nullptr) return false;
+  // The ring's two indices are particle bytes: a template or a particle field of a damaged file
+  // can leave one past the ring, which then starts again at node 0.
+  std::uint8_t& newest = particle[layout->newest];
+  std::uint8_t& oldest = particle[layout->oldest];
+  if (newest >= n || oldest >= n) newest = oldest = 0;
   *out = layout;
   *capacity = n;
   return true;

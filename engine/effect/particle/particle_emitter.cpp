@@ -16,6 +16,15 @@ constexpr float kEmitterEpsilon = 1.1920929e-5f;
 constexpr float kEmitterRateEpsilon = 0.0011920929f;
 // Cosine of the cone around the frame's up axis inside which mode 1 takes another axis.
 constexpr float kEmitterUpCone = 0.9988079f;
+// No authored emitter births more than a few hundred particles in one call; a count that a
+// damaged rate makes larger is cut to this, so that it neither overflows the birth count nor
+// holds the step (every birth runs each generator, and a growing pool takes memory for it).
+constexpr float kEmitterMaxBirths = 4096.0f;
+
+// The births of a non-negative count: its whole part, at most kEmitterMaxBirths.
+std::uint32_t EmitterBirths(float count) {
+  return static_cast<std::uint32_t>(count < kEmitterMaxBirths ? count : kEmitterMaxBirths);
+}
 
 void IdentityFrame(float out[16]) {
   std::memset(out, 0, 16 * sizeof(float));
@@ -209,9 +218,10 @@ void CParticleEmitter::OrientAndEmit(S_PARTICLE_GENERATOR* record, const Float4&
 void CParticleEmitter::Emit(float count, float dt) {
   const float total = count + record_->fraction;
   const float whole = std::trunc(total);
-  record_->fraction = total - whole;
+  // A count without a finite value carries nothing into the next step.
+  record_->fraction = std::isfinite(total) ? total - whole : 0.0f;
   if (!(whole >= 1.0f)) return;
-  const auto n = static_cast<std::uint32_t>(whole);
+  const std::uint32_t n = EmitterBirths(whole);
   const S_EMISSION_SHAPE* shape = Shape();
   float frame[16];
   IdentityFrame(frame);
@@ -266,7 +276,7 @@ void CParticleEmitter::EmitTransformed(const S_EMITTER_TRANSFORM_REQUEST& reques
     const Float4 point = Float4::Load(request.transform);
     TransformRow({point.x, point.y, point.z, 1.0f}, inverse).Store(d + 12);
   }
-  const auto count = request.count > 0.0f ? static_cast<std::uint32_t>(request.count) : 0u;
+  const std::uint32_t count = request.count > 0.0f ? EmitterBirths(request.count) : 0u;
   const Float4 position = FrameRow(d, 3);
   const ParticleEmitterContext context = Context(0.0f);
   Matrix44 dInverse{};

@@ -84,6 +84,19 @@ struct TrailCase {
   int Live(int capacity) const { return (Oldest() - Newest() + capacity) % capacity + 1; }
 };
 
+// A damaged file can give a particle ring indices past its ring (from the template or an
+// overlapping field): the ring starts again at node 0 instead of writing past the record.
+TEST(ParticleTrail, RingIndicesPastTheRingStartItAgainAtNodeZero) {
+  TrailCase t({});
+  ASSERT_TRUE(t.image);
+  t.particle[t.layout->newest] = 200;
+  t.particle[t.layout->oldest] = 9;
+  t.MoveTo(1.0f, 2.0f, 3.0f);
+  t.Step(0.35f);
+  EXPECT_LT(t.Newest(), 8);
+  EXPECT_LT(t.Oldest(), 8);
+}
+
 TEST(ParticleTrail, AStandingParticleInsertsSpacedNodesOnItsPosition) {
   TrailCase t({});
   ASSERT_TRUE(t.image);
