@@ -12,6 +12,13 @@
 
 namespace obgl {
 
+// A pass record's parameter read as an integer (a count, a texture index): the float's integer
+// part, or -1 for a value that is no int32 (out of range or not a number), which names no
+// texture and counts nothing.
+constexpr int32_t PostEffectIntegerParam(float value) {
+  return value > -2147483904.0f && value < 2147483648.0f ? static_cast<int32_t>(value) : -1;
+}
+
 class CDX9GraphicsDevice;
 class CPostEffect;
 class CPostEffectParamContainer;

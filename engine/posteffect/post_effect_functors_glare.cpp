@@ -164,8 +164,9 @@ bool CPostEffectStreakFunctor::RunLine(CPostEffectParamContainer* container,
 // ---- star -----------------------------------------------------------------------------------
 
 void CPostEffectFunctorRenderStarBase::SetParams(const float* block) {
-  if (const auto lines = int32_t(block[0]); lines != 0) maxLines_ = lines_ = lines;
-  source_ = uint32_t(int32_t(block[1]));
+  if (const int32_t lines = PostEffectIntegerParam(block[0]); lines != 0)
+    maxLines_ = lines_ = lines;
+  source_ = uint32_t(PostEffectIntegerParam(block[1]));
 }
 
 bool CPostEffectFunctorRenderStarBase::ReadParams(const CPostEffectParamContainer* container) {
@@ -173,7 +174,8 @@ bool CPostEffectFunctorRenderStarBase::ReadParams(const CPostEffectParamContaine
          ReadOptional(container, "STAR_PARAM_LENGTH", kPostEffectTypeFloat, &length_) &&
          ReadOptional(container, "STAR_PARAM_ATTENUATION", kPostEffectTypeFloat, &attenuation_) &&
          ReadOptional(container, "STAR_PARAM_INCLINATION", kPostEffectTypeFloat, &inclination_) &&
-         lines_ <= maxLines_ && length_ >= 0.0f && attenuation_ >= 0.0f && attenuation_ <= 1.0f;
+         lines_ <= maxLines_ && lines_ <= kStarMaxLines && length_ >= 0.0f &&
+         attenuation_ >= 0.0f && attenuation_ <= 1.0f;
 }
 
 S_STAR_TAPS CPostEffectFunctorRenderStarBase::Taps(uint32_t pass, float du, float dv, float e,
@@ -220,7 +222,7 @@ bool CPostEffectFunctorRenderStarBase::Execute(CPostEffectParamContainer* contai
 // ---- anamorphic streak ------------------------------------------------------------------------
 
 void CPostEffectFunctorRenderAnamorphicStarBase::SetParams(const float* block) {
-  source_ = uint32_t(int32_t(block[0]));
+  source_ = uint32_t(PostEffectIntegerParam(block[0]));
 }
 
 bool CPostEffectFunctorRenderAnamorphicStarBase::ReadParams(
@@ -268,7 +270,7 @@ bool CPostEffectFunctorRenderAnamorphicStarBase::Execute(CPostEffectParamContain
 // ---- lens flare -------------------------------------------------------------------------------
 
 void CPostEffectFunctorRenderLensFlare::SetParams(const float* block) {
-  source_ = uint32_t(int32_t(block[0]));
+  source_ = uint32_t(PostEffectIntegerParam(block[0]));
 }
 
 bool CPostEffectFunctorRenderLensFlare::Execute(CPostEffectParamContainer*,
@@ -312,9 +314,9 @@ bool CPostEffectFunctorRenderHexDOFBase::Initialize(CPostEffect*, CPostEffectSha
 }
 
 void CPostEffectFunctorRenderHexDOFBase::SetParams(const float* block) {
-  secondTarget_ = uint32_t(int32_t(block[0]));
-  colourSource_ = uint32_t(int32_t(block[1]));
-  weightSource_ = uint32_t(int32_t(block[2]));
+  secondTarget_ = uint32_t(PostEffectIntegerParam(block[0]));
+  colourSource_ = uint32_t(PostEffectIntegerParam(block[1]));
+  weightSource_ = uint32_t(PostEffectIntegerParam(block[2]));
 }
 
 CDX9Texture* CPostEffectFunctorRenderHexDOFBase::GetTarget(CPostEffectShader* shader) {

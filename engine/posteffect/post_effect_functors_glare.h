@@ -83,6 +83,9 @@ class CPostEffectStreakFunctor : public CPostEffectFunctor {
 class CPostEffectFunctorRenderStarBase : public CPostEffectStreakFunctor {
  public:
   static constexpr int32_t kDefaultLines = 4;
+  // Each line is three drawn passes; no authored star comes near this many, and a damaged
+  // count beyond it would hold the frame: such a star does not run.
+  static constexpr int32_t kStarMaxLines = 64;
 
   // Block: the line count (0 keeps 4) and the source texture index.
   void SetParams(const float* block) override;

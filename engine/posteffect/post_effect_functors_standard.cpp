@@ -80,8 +80,8 @@ void S_POST_EFFECT_COLOUR_WRITES::Restore(CDX9GraphicsDevice& device, uint32_t c
 // ---- SwitchTex ----------------------------------------------------------------------------
 
 void CPostEffectFunctorSwitchTex::SetParams(const float* block) {
-  indexA_ = uint32_t(int32_t(block[0]));
-  indexB_ = uint32_t(int32_t(block[1]));
+  indexA_ = uint32_t(PostEffectIntegerParam(block[0]));
+  indexB_ = uint32_t(PostEffectIntegerParam(block[1]));
 }
 
 bool CPostEffectFunctorSwitchTex::AfterRun(CPostEffectParamContainer* container,
@@ -94,9 +94,9 @@ bool CPostEffectFunctorSwitchTex::AfterRun(CPostEffectParamContainer* container,
 // ---- MRT ----------------------------------------------------------------------------------
 
 void CPostEffectFunctorMRT::SetParams(const float* block) {
-  count_ = uint32_t(int32_t(block[0]));
+  count_ = uint32_t(PostEffectIntegerParam(block[0]));
   for (uint32_t i = 1; i < std::min(count_, kMaxTargets); ++i)
-    further_[i - 1] = uint32_t(int32_t(block[i]));
+    further_[i - 1] = uint32_t(PostEffectIntegerParam(block[i]));
 }
 
 bool CPostEffectFunctorMRT::ShouldRun(CPostEffectParamContainer*, CDX9GraphicsDevice* device,

@@ -1,6 +1,8 @@
 #include "engine/posteffect/post_effect_system.h"
 
 #include <array>
+#include <cmath>
+#include <limits>
 #include <new>
 
 #include "engine/core/system.h"
@@ -48,10 +50,13 @@ const std::array<IPostEffectFunctorCreator*, 12> kCreators{
     &gMrtCreator,       &gLensFlareCreator, &gAnamorphicCreator, &gHexDofCreator};
 
 // A descriptor's size: base x scale + the field when the scale is positive, else the field,
-// or the base when the field is 0.
+// or the base when the field is 0. A size below 1 or beyond an int32 is 0, which no texture
+// takes.
 int32_t DescriptorSize(int32_t base, uint32_t field, float scale) {
-  if (scale > 0.0f) return int32_t(float(base) * scale) + int32_t(field);
-  return field != 0 ? int32_t(field) : base;
+  const double size = scale > 0.0f ? std::trunc(double(float(base) * scale)) + double(field)
+                      : field != 0 ? double(field)
+                                   : double(base);
+  return size >= 1.0 && size <= double(std::numeric_limits<int32_t>::max()) ? int32_t(size) : 0;
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <limits>
 #include <vector>
 
 #include "engine/posteffect/post_effect.h"
@@ -113,6 +114,30 @@ TEST_F(PostEffectRegistryTest, AnUnknownFunctorTypeNameFailsTheEffectsCreation) 
   const std::vector<uint8_t> file = fixtures::BuildPostEffectFile(content);
   EXPECT_EQ(system->LoadPostEffect(StreamOver(file), nullptr), nullptr);
   EXPECT_EQ(pool_.GetUsedSize(), used);
+  creator->Release();
+  scene->Release();
+  system->Release();
+}
+
+// A render target whose scaled size leaves an int32 (or is not a number) makes no texture: the
+// effect is refused, and a size that fits still loads.
+TEST_F(PostEffectRegistryTest, ARenderTargetScaledBeyondAnInt32RefusesTheEffect) {
+  CPostEffectSystem* system = CPostEffectSystem::GetOrCreate(&pool_, device_);
+  ASSERT_NE(system, nullptr);
+  CPostEffectTextureCreator* creator = CPostEffectTextureCreator::Create(&pool_, device_, 4);
+  CDX9Texture* scene = device_->CreateTexture(64, 64, 1, 1, 0, 0);
+  creator->SetTexture(scene, 0);
+  system->SetTextureCreator(creator);
+  const fixtures::PostEffectFileContent good = fixtures::CopyPostEffectContent(false);
+  ASSERT_FALSE(good.descriptors.empty());
+  for (const float scale : {1.0e10f, std::numeric_limits<float>::infinity(), 0.25f}) {
+    fixtures::PostEffectFileContent content = good;
+    content.descriptors[0].widthScale = scale;
+    CPostEffect* effect =
+        system->LoadPostEffect(StreamOver(fixtures::BuildPostEffectFile(content)), nullptr);
+    EXPECT_EQ(effect != nullptr, scale == 0.25f) << scale;
+    if (effect != nullptr) effect->Release();
+  }
   creator->Release();
   scene->Release();
   system->Release();
