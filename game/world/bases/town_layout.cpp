@@ -65,6 +65,14 @@ constexpr std::int32_t kTownSpatialCell = 32;
 constexpr float kTownBoundsMargin = 0.75f;
 // A filler house goes on a cell whose draw is below this (of 100).
 constexpr std::int32_t kTownFillerChance = 20;
+// The map's positions are 16-bit map position units (65,536 of them, 5,120 world units): an
+// outline point or anchor farther from the origin is no position on the map.
+constexpr float kTownMapExtent = 65536.0f * kTownWorldUnits / kTownMapUnits;
+constexpr std::int32_t kTownMaxOutlineUnits = 65536 * 16;
+
+bool TownPositionOnMap(const STownPoint& p) {
+  return std::fabs(p.x) <= kTownMapExtent && std::fabs(p.z) <= kTownMapExtent;
+}
 
 // Little-endian reads within one span: a read that would leave the span fails and leaves
 // the cursor failed, so a malformed variant never reads outside its bytes.
@@ -79,6 +87,8 @@ class TownLayoutCursor {
   }
   bool Bytes(std::uint8_t* out, std::size_t n) {
     if (n > Remaining()) return false;
+    // An empty read has no buffer to copy to (a variant without raw items).
+    if (n == 0) return true;
     std::memcpy(out, bytes_.data() + pos_, n);
     pos_ += n;
     return true;
@@ -247,6 +257,10 @@ std::string_view DescribeTownLayoutFault(TownLayoutFault fault) {
       return "an outline of more than 32 points";
     case TownLayoutFault::kTruncated:
       return "a count reads beyond the variant";
+    case TownLayoutFault::kPosition:
+      return "a district point or anchor lies off the map";
+    case TownLayoutFault::kCellCount:
+      return "a district of more than 512 cells";
   }
   return "unknown";
 }
@@ -285,6 +299,9 @@ TownLayoutFault ParseTownLayout(std::span<const std::uint8_t> variant, const STo
     for (STownPoint& p : b.outline) {
       std::int32_t x = 0, z = 0;
       if (!in.Value(&x) || !in.Value(&z)) return TownLayoutFault::kTruncated;
+      if (std::abs(static_cast<std::int64_t>(x)) > kTownMaxOutlineUnits ||
+          std::abs(static_cast<std::int64_t>(z)) > kTownMaxOutlineUnits)
+        return TownLayoutFault::kPosition;
       p = {static_cast<float>(x) * kTownWorldUnits / kTownOutlineUnits,
            static_cast<float>(z) * kTownWorldUnits / kTownOutlineUnits};
     }
@@ -292,6 +309,10 @@ TownLayoutFault ParseTownLayout(std::span<const std::uint8_t> variant, const STo
         !in.Value(&b.anchorA.z) || !in.Value(&b.angleA) || !in.Value(&b.anchorB.x) ||
         !in.Value(&b.anchorB.z) || !in.Value(&b.angleB) || !in.Value(&b.flags))
       return TownLayoutFault::kTruncated;
+    // NaN fails the test too.
+    if (!TownPositionOnMap(b.anchorA) || !TownPositionOnMap(b.anchorB))
+      return TownLayoutFault::kPosition;
+    if (b.cellCount < 0 || b.cellCount > kTownCellCapacity) return TownLayoutFault::kCellCount;
   }
   entry.cellBounds = ComputeCellBounds(entry, blocks, grid);
   std::int32_t pairs = 0;
@@ -459,6 +480,9 @@ std::int32_t GetFileCellCount(std::uint32_t node) {
 
 std::uint8_t TownFacingOfRadians(float angle) {
   if (!std::isfinite(angle)) return 0;
+  // An angle of many turns is brought near the circle at once: adding or taking 2 pi from a
+  // large float changes nothing, and the loops below would never end.
+  if (std::fabs(angle) > 2.0f * kTownTwoPi) angle = std::fmod(angle, kTownTwoPi);
   while (angle < 0.0f) angle += kTownTwoPi;
   while (angle >= kTownTwoPi) angle -= kTownTwoPi;
   return static_cast<std::uint8_t>(static_cast<std::int32_t>(angle * 180.0f / kTownPi * 0.5f));

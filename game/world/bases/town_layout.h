@@ -137,6 +137,10 @@ enum class TownLayoutFault : std::uint8_t {
   kOutlineCount,
   // A count is negative or reads beyond the variant's bytes.
   kTruncated,
+  // A district's outline point or anchor is no position on the map.
+  kPosition,
+  // A district's cell count is negative or more than a base's 512 cells.
+  kCellCount,
 };
 std::string_view DescribeTownLayoutFault(TownLayoutFault fault);
 

@@ -128,6 +128,9 @@ TEST_F(TownLayoutTest, EveryMalformedFileIsRefusedWithoutAnEntry) {
       {D::kInnerListsPastVariant, F::kTruncated},
       {D::kFirstInnerPastVariant, F::kTruncated},
       {D::kNegativeCellCount, F::kTruncated},
+      {D::kOutlinePointOffTheMap, F::kPosition},
+      {D::kAnchorNotANumber, F::kPosition},
+      {D::kDistrictOf513Cells, F::kCellCount},
   };
   static_assert(std::size(cases) == fixtures::kTownLayoutDefects.size());
   for (const Case& c : cases) {
@@ -159,6 +162,15 @@ TEST_F(TownLayoutTest, CellBoundsCoverTheOutlinesWithAMargin) {
   EXPECT_EQ(ComputeCellBounds(entry, 10, STownTerrainGrid{}), (TownCellBounds{}));
 }
 
+TEST_F(TownLayoutTest, AVariantWithoutRawItemsReads) {
+  fixtures::TownLayoutVariantDesc desc = fixtures::SampleTownLayout({640, 640}, 3, 2, 1);
+  desc.rawItems.clear();
+  ASSERT_EQ(ReadTownLayout(layouts_, fixtures::WriteTownLayoutVariant(desc), kTownSiteA),
+            TownLayoutFault::kNone);
+  EXPECT_EQ(layouts_.Find(kTownSiteA)->rawCount, 0);
+  EXPECT_TRUE(layouts_.Find(kTownSiteA)->rawItems.empty());
+}
+
 TEST_F(TownLayoutTest, AngleFacingsWrapIntoTwoDegreeSteps) {
   struct Case {
     float radians;
@@ -167,6 +179,10 @@ TEST_F(TownLayoutTest, AngleFacingsWrapIntoTwoDegreeSteps) {
   for (const Case& c : {Case{-1.5707964f, 135}, Case{0.0f, 0}, Case{3.1415927f, 90},
                         Case{6.2831855f + 0.1f, 2}, Case{-7.0f, 159}})
     EXPECT_EQ(TownFacingOfRadians(c.radians), c.facing) << c.radians;
+  // An angle of many turns (a damaged file's) wraps at once, where adding or taking 2 pi from
+  // so large a float would change nothing.
+  for (const float huge : {3.0e38f, -1.0e30f, 123456789.0f})
+    EXPECT_LT(TownFacingOfRadians(huge), 180) << huge;
 }
 
 class TownLayoutWorldTest : public ::testing::Test {
