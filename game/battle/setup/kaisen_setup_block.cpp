@@ -10,9 +10,11 @@
 #include "game/battle/siege/kaisen_siege_structures.h"
 #include "game/world/officers/bushou.h"
 #include "lib/owinsys/archive/data_file_loader.h"
+#include "lib/owinsys/system/process_log.h"
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -37,17 +39,19 @@ struct KaisenBattleFile {
   std::size_t count = 0;
 };
 
-bool LoadKaisenBattleFile(std::uint32_t id, std::size_t recordBytes, KaisenBattleFile& out) {
+KaisenBattleFile ReadKaisenBattleFile(std::span<const std::uint8_t> file, std::size_t recordBytes) {
+  if (file.size() < kCountBytes) return {};
+  const std::int32_t stored = SetupWordAt(file.data(), 0);
+  const std::size_t present = (file.size() - kCountBytes) / recordBytes;
+  return {file.data() + kCountBytes, stored > 0 ? std::min(std::size_t(stored), present) : 0};
+}
+
+// The archives' file `id`, or an empty span.
+std::span<const std::uint8_t> LoadKaisenSetupFile(std::uint32_t id) {
   void* data = nullptr;
   std::uint32_t size = 0;
-  if (!CDataFileLoader::LoadFile(id, &data, &size) || data == nullptr || size < kCountBytes)
-    return false;
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
-  const std::int32_t stored = SetupWordAt(bytes, 0);
-  const std::size_t present = (size - kCountBytes) / recordBytes;
-  out.records = bytes + kCountBytes;
-  out.count = stored > 0 ? std::min(std::size_t(stored), present) : 0;
-  return true;
+  if (!CDataFileLoader::LoadFile(id, &data, &size) || data == nullptr) return {};
+  return {static_cast<const std::uint8_t*>(data), size};
 }
 
 // The battle type as the per-type files index it; -1 outside their range.
@@ -57,8 +61,10 @@ std::int32_t KaisenFileType(std::int32_t battleType) {
 
 // Every listed cell's zone byte keeps the bits of `keep` and takes the file's value over the
 // others; entries past the last cell land on it, so the last of them wins.
-void ApplyCellBits(CKaisenTerrainGrid& grid, const KaisenBattleFile& file, std::uint8_t keep) {
+void ApplyCellBits(CKaisenTerrainGrid& grid, std::span<const std::uint8_t> bytes,
+                   std::uint8_t keep) {
   constexpr std::int32_t kCells = kKaisenGridCells * kKaisenGridCells;
+  const KaisenBattleFile file = ReadKaisenBattleFile(bytes, 1);
   for (std::size_t i = 0; i < file.count; ++i) {
     KaisenTerrainCell* cell = grid.CellAtIndex(std::min(std::int32_t(i), kCells - 1));
     if (cell == nullptr) return;
@@ -96,21 +102,53 @@ KaisenSetupRecord ParseSetupRecord(const std::uint8_t* bytes) {
   return record;
 }
 
-bool CKaisenButaiManager::LoadBattleSetupRecord(std::int32_t id) {
-  KaisenSetupBlock& block = GetSetupBlock();
-  void* data = nullptr;
-  std::uint32_t size = 0;
-  if (!CDataFileLoader::LoadFile(kaisen_ids::kSetupRecordFile, &data, &size) || data == nullptr)
-    return false;
-  const auto* bytes = static_cast<const std::uint8_t*>(data);
-  const std::size_t records = size / KaisenSetupRecord::kBytes;
+bool ReadBattleSetupRecord(std::span<const std::uint8_t> file, std::int32_t id,
+                           KaisenSetupRecord& record) {
+  // The largest stored troop value that is still an int32 in whole soldiers.
+  constexpr std::int32_t kMaxStoredTroops =
+      std::numeric_limits<std::int32_t>::max() / kSetupTroopsScale;
+  const std::size_t records = file.size() / KaisenSetupRecord::kBytes;
   for (std::size_t r = 0; r < records; ++r) {
-    block.setupRecord = ParseSetupRecord(bytes + r * KaisenSetupRecord::kBytes);
-    if (block.setupRecord.id != id) continue;
-    for (KaisenSetupEntry& entry : block.setupRecord.entries) entry.troops *= kSetupTroopsScale;
+    record = ParseSetupRecord(file.data() + r * KaisenSetupRecord::kBytes);
+    if (record.id != id) continue;
+    for (std::size_t e = 0; e < record.entries.size(); ++e) {
+      const std::int32_t troops = record.entries[e].troops;
+      if (troops < -kMaxStoredTroops || troops > kMaxStoredTroops) {
+        CProcessLog::Instance().Printf(
+            "battle setup: record %d refused: entry %zu holds %d hundred troops, beyond the "
+            "range of whole soldiers\n",
+            id, e, troops);
+        return false;
+      }
+    }
+    for (KaisenSetupEntry& entry : record.entries) entry.troops *= kSetupTroopsScale;
     return true;
   }
   return false;
+}
+
+void ApplyKaisenCellHighBits(CKaisenTerrainGrid& grid, std::span<const std::uint8_t> file) {
+  ApplyCellBits(grid, file, kCellLowBitsMask);
+}
+
+void ApplyKaisenCellLowBits(CKaisenTerrainGrid& grid, std::span<const std::uint8_t> file) {
+  ApplyCellBits(grid, file, kCellHighBitsMask);
+  grid.BuildZoneGraph();
+}
+
+void AppendKaisenStructureLinks(std::span<const std::uint8_t> bytes) {
+  const KaisenBattleFile file = ReadKaisenBattleFile(bytes, sizeof(KaisenStructureLink));
+  for (std::size_t i = 0; i < file.count; ++i) {
+    KaisenStructureLink link;
+    std::memcpy(&link, file.records + i * sizeof link, sizeof link);
+    // The pool takes no more than its 352 nodes.
+    if (!AppendStructureLink(link)) return;
+  }
+}
+
+bool CKaisenButaiManager::LoadBattleSetupRecord(std::int32_t id) {
+  return ReadBattleSetupRecord(LoadKaisenSetupFile(kaisen_ids::kSetupRecordFile), id,
+                               GetSetupBlock().setupRecord);
 }
 
 bool CKaisenButaiManager::PrepareRecordBattle(std::int32_t id, const std::array<float, 4>* area) {
@@ -148,11 +186,10 @@ void CKaisenButaiManager::SaveContinuation() {
 
 void CKaisenButaiManager::LoadCellHighBits() {
   const std::int32_t type = KaisenFileType(conditions.battleType);
-  KaisenBattleFile file;
-  if (type < 0 || BuiltTerrain() == nullptr ||
-      !LoadKaisenBattleFile(kaisen_ids::kCellHighBitsFile + std::uint32_t(type), 1, file))
-    return;
-  ApplyCellBits(terrain_, file, kCellLowBitsMask);
+  if (type < 0 || BuiltTerrain() == nullptr) return;
+  const std::span<const std::uint8_t> file =
+      LoadKaisenSetupFile(kaisen_ids::kCellHighBitsFile + std::uint32_t(type));
+  if (file.size() >= kCountBytes) ApplyKaisenCellHighBits(terrain_, file);
 }
 
 void CKaisenButaiManager::LoadCellLowBits(std::int32_t mode) {
@@ -161,26 +198,17 @@ void CKaisenButaiManager::LoadCellLowBits(std::int32_t mode) {
   const std::uint32_t id = kaisen_ids::kCellLowBitsFile +
                            kaisen_ids::kBattleFileTypeStride * std::uint32_t(type) +
                            std::uint32_t(mode);
-  KaisenBattleFile file;
-  if (!LoadKaisenBattleFile(id, 1, file)) return;
-  ApplyCellBits(terrain_, file, kCellHighBitsMask);
-  terrain_.BuildZoneGraph();
+  const std::span<const std::uint8_t> file = LoadKaisenSetupFile(id);
+  if (file.size() >= kCountBytes) ApplyKaisenCellLowBits(terrain_, file);
 }
 
 void CKaisenButaiManager::LoadStructureLinks(std::int32_t variant, bool skipOnly) {
   const std::int32_t type = KaisenFileType(conditions.battleType);
-  if (variant < 0 || variant >= kFileModes || type < 0) return;
+  if (variant < 0 || variant >= kFileModes || type < 0 || skipOnly) return;
   const std::uint32_t id = kaisen_ids::kStructureLinksFile +
                            kaisen_ids::kBattleFileTypeStride * std::uint32_t(type) +
                            std::uint32_t(variant);
-  KaisenBattleFile file;
-  if (!LoadKaisenBattleFile(id, sizeof(KaisenStructureLink), file) || skipOnly) return;
-  for (std::size_t i = 0; i < file.count; ++i) {
-    KaisenStructureLink link;
-    std::memcpy(&link, file.records + i * sizeof link, sizeof link);
-    // The pool takes no more than its 352 nodes.
-    if (!AppendStructureLink(link)) return;
-  }
+  AppendKaisenStructureLinks(LoadKaisenSetupFile(id));
 }
 
 // ---- the scripts' orders
