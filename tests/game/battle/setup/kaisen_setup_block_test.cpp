@@ -12,12 +12,14 @@
 #include "game/battle/siege/kaisen_siege_structures.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
+#include "lib/owinsys/system/process_log.h"
 #include "tests/game/battle/units/battle_field.h"
 #include "tests/lib/owinsys/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <vector>
 
@@ -115,6 +117,30 @@ TEST_F(KaisenSetupBlockTest, AFileShorterThanOneRecordGivesFalse) {
   OpenArchives({{kaisen_ids::kSetupRecordFile, shortFile}});
   EXPECT_FALSE(Manager().LoadBattleSetupRecord(1));
   EXPECT_EQ(Block().setupRecord.id, 0);
+}
+
+// Troops of a record are stored in hundreds: a stored value whose whole soldiers leave an int32
+// is a damaged file. The record is refused and told, and no battle is prepared from it.
+TEST_F(KaisenSetupBlockTest, ARecordWhoseTroopsLeaveTheSoldierRangeIsRefused) {
+  std::vector<std::uint8_t> file = fixtures::SetupRecordFileBytes(fixtures::StandardSetupRecords());
+  constexpr std::size_t kTroopsOfFirstEntry = KaisenSetupRecord::kHeaderBytes + 16;
+  const std::int32_t id = fixtures::StandardSetupRecords()[0].id;
+  for (const std::int32_t troops : {30'000'000, -30'000'000}) {
+    std::memcpy(file.data() + kTroopsOfFirstEntry, &troops, sizeof troops);
+    OpenArchives({{kaisen_ids::kSetupRecordFile, file}});
+    const std::size_t lines = CProcessLog::Instance().PendingCount();
+    EXPECT_FALSE(Manager().LoadBattleSetupRecord(id)) << troops;
+    EXPECT_EQ(CProcessLog::Instance().PendingCount(), lines + 1) << troops;
+    EXPECT_FALSE(Manager().PrepareRecordBattle(id, nullptr)) << troops;
+    EXPECT_EQ(CKaisenScene::Get().GetRequestFlag(), 0u) << troops;
+    CDataFileLoader::Destroy();
+  }
+  // The largest that fits is a battle's.
+  const std::int32_t largest = 21'474'836;
+  std::memcpy(file.data() + kTroopsOfFirstEntry, &largest, sizeof largest);
+  OpenArchives({{kaisen_ids::kSetupRecordFile, file}});
+  ASSERT_TRUE(Manager().LoadBattleSetupRecord(id));
+  EXPECT_EQ(Block().setupRecord.entries[0].troops, largest * 100);
 }
 
 TEST_F(KaisenSetupBlockTest, PreparingARecordBattleRaisesTheScenesRequest) {
