@@ -155,7 +155,9 @@ StageTerrainFault ReadStageTerrainFile(std::span<const std::uint8_t> file,
       for (std::size_t z = 0; z < cellsZ; ++z) {
         const std::uint8_t* entry = kept + (x * cellsZ + z) * 4;
         target.cells[x * cellsZ + z] = CellOfEntry(entry + 1);
-        if (x % 4 == 0 && z % 4 == 0) target.coarse[(x / 4) * coarseZ + z / 4] = entry[0];
+        // A side that is no multiple of 4 ends in cells of no whole square.
+        if (x % 4 == 0 && z % 4 == 0 && x / 4 < target.cellsX / 4 && z / 4 < coarseZ)
+          target.coarse[(x / 4) * coarseZ + z / 4] = entry[0];
       }
     }
   } else {

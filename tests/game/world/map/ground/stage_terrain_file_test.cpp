@@ -1,5 +1,5 @@
-// The "STAG" reader: cell records written alike wherever their array starts, and the file
-// size each format implies.
+// The "STAG" reader: cell records written alike wherever their array starts, the file size
+// each format implies, and the coarse bytes of sides that are no multiple of 4.
 #include "game/world/map/ground/stage_terrain_file.h"
 
 #include <gtest/gtest.h>
@@ -47,6 +47,20 @@ TEST(StageTerrainHeaderTest, TheFileSizeFollowsTheFormat) {
   StageTerrainHeader header;
   const std::uint8_t tooShort[15] = {'S', 'T', 'A', 'G'};
   EXPECT_EQ(ReadStageTerrainHeader(tooShort, &header), StageTerrainFault::kBadMagic);
+}
+
+// A terrain of a side that is no multiple of 4 ends in cells of no whole coarse square: in the
+// "0002" form their entries' coarse bytes are not taken, and nothing is written past the
+// squares there are.
+TEST(StageTerrainFileTest, CellsOfNoWholeSquareGiveNoCoarseByte) {
+  StagTerrain ground(9, 15, StageTerrainFormat::kCoarseInCells);
+  for (std::uint32_t q = 0; q < ground.coarse.size(); ++q) ground.coarse[q] = std::uint8_t(10 + q);
+  std::vector<std::uint8_t> file = fixtures::WriteStagFile(ground);
+  StageTerrainStorage storage(9, 15);
+  const StageTerrainArrays arrays = storage.Arrays();
+  ASSERT_EQ(ReadStageTerrainFile(file, arrays, false), StageTerrainFault::kNone);
+  // Two whole columns and three whole rows of squares.
+  for (std::uint32_t q = 0; q < 2 * 3; ++q) EXPECT_EQ(arrays.coarse[q], 10 + q) << q;
 }
 
 }  // namespace
