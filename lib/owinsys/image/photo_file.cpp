@@ -15,7 +15,8 @@ namespace {
 constexpr int64_t kPhotoMaxFileBytes = int64_t{256} << 20;
 
 bool PhotoSizeFits(int64_t width, int64_t height) {
-  return width > 0 && height > 0 && width <= kPhotoMaxSide && height <= kPhotoMaxSide;
+  return width > 0 && height > 0 && width <= kPhotoMaxSide && height <= kPhotoMaxSide &&
+         width * height <= kPhotoMaxPixels;
 }
 
 bool ReadPhotoBytes(const std::string& path, std::vector<uint8_t>& bytes) {

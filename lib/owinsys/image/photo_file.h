@@ -8,6 +8,9 @@
 #include <vector>
 
 inline constexpr int32_t kPhotoMaxSide = 16384;
+// A camera's picture has at most some 50 million pixels; a header that claims more than this
+// many (192 MiB of rows) is a damaged file, whose rows would take memory for nothing.
+inline constexpr int64_t kPhotoMaxPixels = int64_t{8192} * 8192;
 
 struct PhotoPixels {
   int32_t width = 0;
@@ -20,7 +23,7 @@ enum class PhotoError {
   kUnreadable,  // missing, or not a whole file of its kind
   kKind,        // neither BMP nor JPEG
   kDepth,       // not 24 bits per pixel
-  kSize,        // no pixels, or a side above kPhotoMaxSide
+  kSize,        // no pixels, a side above kPhotoMaxSide or more than kPhotoMaxPixels
 };
 
 // Reads the file at a path the file layer opens; on any refusal `out` is left empty.

@@ -76,13 +76,25 @@ TEST_F(PhotoElement, OtherKindsDepthsAndEmptyFilesAreRefused) {
   ASSERT_TRUE(eightBit.SaveBmp(Path("grey.bmp")));
   WriteBytes(Path("text.txt"), {'h', 'e', 'l', 'l', 'o'});
   WriteBytes(Path("empty.jpg"), {});
+  // A JPEG whose frame header claims 12,000 x 12,000 pixels: more than a camera's picture,
+  // which would take 412 MiB of rows.
+  std::vector<uint8_t> huge = gfx9::EncodeJpeg(HalvesPicture(16, 16), 90);
+  for (size_t i = 0; i + 8 < huge.size(); ++i) {
+    if (huge[i] == 0xFF && huge[i + 1] == 0xC0) {
+      huge[i + 5] = huge[i + 7] = 12000 >> 8;
+      huge[i + 6] = huge[i + 8] = 12000 & 0xFF;
+      break;
+    }
+  }
+  WriteBytes(Path("huge.jpg"), huge);
   struct Case {
     const char* name;
     PhotoError expected;
   };
   for (const Case& c :
        {Case{"grey.bmp", PhotoError::kDepth}, Case{"text.txt", PhotoError::kKind},
-        Case{"empty.jpg", PhotoError::kUnreadable}, Case{"missing.bmp", PhotoError::kUnreadable}}) {
+        Case{"empty.jpg", PhotoError::kUnreadable}, Case{"missing.bmp", PhotoError::kUnreadable},
+        Case{"huge.jpg", PhotoError::kSize}}) {
     PhotoPixels pixels;
     EXPECT_EQ(LoadPhotoFile(Path(c.name), pixels), c.expected) << c.name;
     EXPECT_TRUE(pixels.bgr.empty());
