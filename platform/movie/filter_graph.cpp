@@ -25,6 +25,9 @@ constexpr std::int64_t kTicksPerSecond = 10'000'000;
 // Decoded ahead: pictures waiting for their time, and sound buffers queued on the voice.
 constexpr std::size_t kPicturesAhead = 2;
 constexpr std::size_t kPicturesHeld = 64;
+// Pictures held while the sound is read ahead stop at this many bytes (the first
+// kPicturesAhead always come): 64 small pictures, or 23 of 1280 x 720.
+constexpr std::size_t kPictureBytesHeld = std::size_t{64} << 20;
 constexpr std::size_t kSoundBuffersAhead = 8;
 constexpr std::size_t kSoundBuffersHeld = 32;
 // With sound, the voice's passes wake the thread; this bounds a wait all the same.
@@ -752,8 +755,15 @@ class FilterGraph final : public IGraphBuilder,
     Rebase(seek_target_);
   }
 
+  std::size_t HeldPictureBytes() const {
+    std::size_t bytes = 0;
+    for (const DecodedPicture& p : pictures_) bytes += p.rows.size();
+    return bytes;
+  }
+
   bool WantsMore() {
     if (at_end_ || pictures_.size() >= kPicturesHeld) return false;
+    if (pictures_.size() >= kPicturesAhead && HeldPictureBytes() >= kPictureBytesHeld) return false;
     const std::size_t queued = audio_ != nullptr ? audio_->Queued() : 0;
     if (queued >= kSoundBuffersHeld) return false;
     const bool video = (video_renderer_ != nullptr || window_ != nullptr) && decoder_->HasVideo();

@@ -72,6 +72,9 @@ struct MediaDecoderState {
   std::unique_ptr<AVFrame, decoder_detail::DecoderFrameFree> frame{av_frame_alloc()};
   std::unique_ptr<AVPacket, decoder_detail::DecoderPacketFree> packet{av_packet_alloc()};
   SwsContext* scale = nullptr;  // cached by sws_getCachedContext
+  // The converter's output, kept from picture to picture (see TakePicture).
+  static constexpr std::size_t kScratchRowSlack = 64;
+  std::vector<std::uint8_t> scratch;
   std::unique_ptr<SwrContext, decoder_detail::DecoderResampleFree> resample;
   AVChannelLayout resample_in{};
   int resample_in_rate = 0;
@@ -101,16 +104,27 @@ struct MediaDecoderState {
         sws_getCachedContext(scale, f->width, f->height, static_cast<AVPixelFormat>(f->format),
                              width, height, AV_PIX_FMT_BGR24, SWS_POINT, nullptr, nullptr, nullptr);
     if (scale == nullptr) return;
+    // libswscale's converters write whole runs of pixels and line pairs: past the end of a
+    // tightly packed picture (for a bottom-up one, past its top row, which ends the buffer)
+    // by up to 44 bytes, a heap overrun that only a later allocation notices. They convert
+    // top-down into the scratch picture, whose rows have room to spare and a spare row behind
+    // them, and the rows are copied from there.
+    const std::size_t row = static_cast<std::size_t>(width) * 3;
+    const std::size_t stride = (row + kScratchRowSlack + 63) & ~std::size_t{63};
+    scratch.resize(stride * (static_cast<std::size_t>(height) + 1));
+    std::uint8_t* planes[4] = {scratch.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {static_cast<int>(stride), 0, 0, 0};
+    if (sws_scale(scale, f->data, f->linesize, 0, f->height, planes, strides) != height) return;
     const std::int32_t pitch = Rgb24Pitch(width);
     DecodedPicture picture;
     picture.start = start;
     picture.end = start + frame_duration;
     picture.rows.assign(static_cast<std::size_t>(pitch) * height, 0);
     // The last row first: the picture lands bottom-up, as an RGB24 bitmap of positive height.
-    std::uint8_t* planes[4] = {picture.rows.data() + static_cast<std::size_t>(height - 1) * pitch,
-                               nullptr, nullptr, nullptr};
-    int strides[4] = {-pitch, 0, 0, 0};
-    if (sws_scale(scale, f->data, f->linesize, 0, f->height, planes, strides) != height) return;
+    for (std::int32_t y = 0; y < height; ++y) {
+      std::memcpy(picture.rows.data() + static_cast<std::size_t>(height - 1 - y) * pitch,
+                  scratch.data() + static_cast<std::size_t>(y) * stride, row);
+    }
     out.push_back(std::move(picture));
   }
 
@@ -202,7 +216,7 @@ bool MediaDecoder::Open(const std::string& path) {
     const AVStream* stream = raw->streams[s->video_index];
     const AVCodecParameters* p = stream->codecpar;
     if (p->width > 0 && p->height > 0 && p->width <= kMaxPictureSide &&
-        p->height <= kMaxPictureSide) {
+        p->height <= kMaxPictureSide && std::int64_t{p->width} * p->height <= kMaxPicturePixels) {
       s->video = decoder_detail::OpenStreamDecoder(stream);
     }
     if (s->video) {

@@ -14,8 +14,11 @@ namespace plat::movie {
 // Bytes per RGB24 row: width × 3 rounded up to a multiple of 4.
 constexpr std::int32_t Rgb24Pitch(std::int32_t width) { return (width * 3 + 3) & ~3; }
 
-// The largest picture side the layer decodes; larger streams are refused at open.
+// The largest picture side the layer decodes, and the largest picture (that of a 3840 x 2160
+// movie): larger streams are refused at open, so that a damaged size cannot make the decoder
+// and the pictures held ahead take memory without bound.
 inline constexpr std::int32_t kMaxPictureSide = 16'384;
+inline constexpr std::int64_t kMaxPicturePixels = 3840 * 2160;
 inline constexpr std::int32_t kMovieAudioRate = 48'000;
 
 struct DecodedPicture {
