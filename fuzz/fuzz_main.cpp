@@ -5,6 +5,7 @@
 #include <span>
 
 #include "fuzz/targets/fuzz_target.h"
+#include "lib/owinsys/system/process_log.h"
 
 namespace {
 
@@ -17,6 +18,10 @@ const hzfuzz::FuzzTarget& ChosenFuzzTarget() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  // The process log has no file here: its lines would wait for the flush threshold, each
+  // input's kept as memory it still holds, and libFuzzer would then search the whole heap for
+  // leaks after every input that a loader refused with a reason. They go at once instead.
+  CProcessLog::Instance().SetFlushThreshold(1);
   if (ChosenFuzzTarget().prepare != nullptr) ChosenFuzzTarget().prepare();
   return 0;
 }

@@ -16,4 +16,9 @@ fixtures::RecordingDeviceHost& FuzzDeviceHost() {
 obgl::CDX9GraphicsDevice* FuzzDevice() { return FuzzDeviceHost().Device(); }
 fixtures::HeapAllocator& FuzzHeap() { return FuzzDeviceHost().Heap(); }
 
+fixtures::HeapAllocator& FuzzProcessHeap() {
+  static auto* heap = new fixtures::HeapAllocator;
+  return *heap;
+}
+
 }  // namespace hzfuzz

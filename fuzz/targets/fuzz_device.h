@@ -16,5 +16,8 @@ namespace hzfuzz {
 obgl::CDX9GraphicsDevice* FuzzDevice();
 // The allocator the device and the targets' engine objects take memory from.
 fixtures::HeapAllocator& FuzzHeap();
+// An allocator that is never destroyed, for the game's objects of the process (the battle's
+// systems) that still hold blocks at exit, after the device's heap is gone.
+fixtures::HeapAllocator& FuzzProcessHeap();
 
 }  // namespace hzfuzz

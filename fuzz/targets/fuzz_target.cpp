@@ -51,6 +51,22 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"scene_file", RunSceneFileInput, SceneFileSeeds},
     FuzzTarget{"brdf_block", RunBrdfBlockInput, BrdfBlockSeeds},
     FuzzTarget{"expression_program", RunExpressionProgramInput, ExpressionProgramSeeds},
+    FuzzTarget{"particle_effect", RunParticleEffectInput, ParticleEffectSeeds},
+    FuzzTarget{"town_layout", RunTownLayoutInput, TownLayoutSeeds},
+    FuzzTarget{"battle_setup", RunBattleSetupInput, BattleSetupSeeds},
+    FuzzTarget{"post_effect", RunPostEffectInput, PostEffectSeeds},
+    FuzzTarget{"stage_terrain", RunStageTerrainInput, StageTerrainSeeds},
+    FuzzTarget{"battle_ground", RunBattleGroundInput, BattleGroundSeeds},
+    FuzzTarget{"formation_template", RunFormationTemplateInput, FormationTemplateSeeds},
+    FuzzTarget{"effect_mesh", RunEffectMeshInput, EffectMeshSeeds},
+    FuzzTarget{"cloud_pieces", RunCloudPiecesInput, CloudPiecesSeeds},
+    FuzzTarget{"stage_env", RunStageEnvInput, StageEnvSeeds},
+    FuzzTarget{"snow_cells", RunSnowCellsInput, SnowCellsSeeds},
+    FuzzTarget{"ambient_sounds", RunAmbientSoundsInput, AmbientSoundsSeeds},
+    FuzzTarget{"map_items", RunMapItemsInput, MapItemsSeeds},
+    FuzzTarget{"picture_packs", RunPicturePacksInput, PicturePacksSeeds},
+    FuzzTarget{"cursor_file", RunCursorFileInput, CursorFileSeeds},
+    FuzzTarget{"photo_file", RunPhotoFileInput, PhotoFileSeeds},
 };
 
 }  // namespace

@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+extern "C" {
+#include <libavutil/log.h>
+}
+
 #include "fixtures/movie/movie_clip_builder.h"
 #include "fuzz/targets/fuzz_scratch.h"
 #include "fuzz/targets/fuzz_target.h"
@@ -104,6 +108,9 @@ FuzzBytes MovieFuzzSeed(const fixtures::MovieClipDesc& desc) {
 }  // namespace
 
 MovieFuzzOutcome PlayMovieFuzzInput(std::span<const std::uint8_t> input) {
+  // libav's own notes on a damaged file would bury the sanitizers' reports.
+  static const bool quiet = (av_log_set_level(AV_LOG_QUIET), true);
+  (void)quiet;
   const std::string path = WriteFuzzScratchFile("movie/input.wmv", input);
   if (path.empty()) return MovieFuzzOutcome::kRefused;
   DecodeMovieFuzzFile(path);
