@@ -147,7 +147,17 @@ void InsertNodes(const TrailView& trail, float dt, float level) {
   TrailCurve curves[2];
   for (int j = 0; j < trail.layout.points; ++j) curves[j] = JoinCurve(trail, j, e, dt, single);
   const float baseFade = RecordFloat(trail.particle, trail.layout.baseFade);
-  for (std::int32_t i = 1; i <= n; ++i) {
+  // Past a full ring each insertion overwrites the oldest node, so only the last `capacity`
+  // insertions stay: the ring starts from where the earlier ones would have left its newest
+  // node, holding that node alone.
+  std::int32_t first = 1;
+  if (n > trail.capacity) {
+    first = n - trail.capacity + 1;
+    const std::int32_t start =
+        ((trail.Newest() - (first - 1)) % trail.capacity + trail.capacity) % trail.capacity;
+    trail.Newest() = trail.Oldest() = static_cast<std::uint8_t>(start);
+  }
+  for (std::int32_t i = first; i <= n; ++i) {
     const float s = static_cast<float>(i) * spacing;
     const std::int32_t index = trail.Previous(trail.Newest());
     if (index == trail.Oldest()) trail.Oldest() = static_cast<std::uint8_t>(trail.Previous(index));

@@ -84,6 +84,21 @@ struct TrailCase {
   int Live(int capacity) const { return (Oldest() - Newest() + capacity) % capacity + 1; }
 };
 
+// A step that inserts more nodes than the ring holds keeps the last of them: the ring is full,
+// newest first, each node one spacing older than the one before (the oldest is then trimmed).
+TEST(ParticleTrail, AStepOfMoreNodesThanTheRingKeepsTheLastOnes) {
+  TrailCase t({});
+  ASSERT_TRUE(t.image);
+  t.MoveTo(1.0f, 2.0f, 3.0f);
+  t.Step(0.05f);
+  t.Step(2.0f);  // 20 insertions into a ring of 8
+  EXPECT_EQ(t.Live(8), 8);
+  int node = t.Newest();
+  for (int k = 0; k < 7; ++k, node = (node + 1) % 8)
+    EXPECT_NEAR(t.Age(node), 0.05f + 0.1f * float(k), 1e-4f) << k;
+  EXPECT_EQ(t.Point(t.Newest()).x, 1.0f);
+}
+
 // A damaged file can give a particle ring indices past its ring (from the template or an
 // overlapping field): the ring starts again at node 0 instead of writing past the record.
 TEST(ParticleTrail, RingIndicesPastTheRingStartItAgainAtNodeZero) {
