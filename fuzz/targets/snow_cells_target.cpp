@@ -7,11 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "engine/core/input_stream.h"
-#include "engine/gfx/graphics_device.h"
-#include "engine/gfx/texture.h"
 #include "fixtures/gfx/device_host.h"
-#include "fixtures/gfx/texture_file_builder.h"
 #include "fixtures/map/snow_cover_data.h"
 #include "fixtures/map/terrain_builder.h"
 #include "fuzz/targets/fuzz_device.h"
@@ -22,42 +18,7 @@
 namespace hzfuzz {
 namespace {
 
-constexpr std::uint32_t kSnowFuzzBaseTiles = 4;
-constexpr std::uint32_t kSnowFuzzVariantTiles = 15;
 constexpr std::uint32_t kSnowFuzzCells = 2;
-
-// The tile files: 1241 the base tiles, 1242 the variants, any other the terrain's tiles; the
-// contexts it makes go when the input ends.
-class SnowFuzzTileSource final : public ISnowTileSource {
- public:
-  explicit SnowFuzzTileSource(obgl::CDX9GraphicsDevice* device) : device_(device) {}
-  ~SnowFuzzTileSource() override {
-    for (obgl::CDX9TexContext* context : live_) context->Release();
-  }
-  obgl::CDX9TexContext* LoadTiles(std::uint32_t fileId) override {
-    fixtures::TextureFileContent file;
-    const std::uint32_t count =
-        fileId == kSnowVariantTileFileId ? kSnowFuzzVariantTiles : kSnowFuzzBaseTiles;
-    for (std::uint32_t i = 0; i < count; ++i)
-      file.textures.push_back(fixtures::SolidTexture(1, 1, 0xFF000000u | i));
-    const std::vector<std::uint8_t> bytes = fixtures::BuildTextureFile(file);
-    obgl::CByteArrayInputStream stream;
-    if (!stream.Open(bytes.data(), 0, std::uint32_t(bytes.size()))) return nullptr;
-    return Keep(device_->LoadTexture(stream, 0, 0x7FFFFFFF));
-  }
-  obgl::CDX9TexContext* CreateTable(std::uint32_t count) override {
-    return Keep(device_->CreateTexContext(count, 0, 0));
-  }
-  void Release(obgl::CDX9TexContext*) override {}
-
- private:
-  obgl::CDX9TexContext* Keep(obgl::CDX9TexContext* context) {
-    if (context != nullptr) live_.push_back(context);
-    return context;
-  }
-  obgl::CDX9GraphicsDevice* device_;
-  std::vector<obgl::CDX9TexContext*> live_;
-};
 
 }  // namespace
 
@@ -73,7 +34,7 @@ bool RunSnowCellsInput(std::span<const uint8_t> input) {
   CSnowCoverTable table;
   table.LoadRecords(input);
   if (!table.AttachTerrain(&field)) return false;
-  SnowFuzzTileSource source(device);
+  fixtures::SnowTileFiles source(device);
   const std::vector<std::int32_t> snowed = {0, 1, 5, 6, 200, 255};
   SnowTileContexts contexts;
   const bool built = table.BuildSnowTileTable(source, snowed, contexts);

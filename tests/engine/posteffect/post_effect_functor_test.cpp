@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <string>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "engine/posteffect/post_effect.h"
@@ -68,7 +68,30 @@ TEST(PostEffectFunctorRegistry, EqualHashesResolveToTheEarlierCreatorAndNoneIsLi
   EXPECT_EQ(first.GetNext(), nullptr);
 }
 
-class PostEffectRegistryTest : public PostEffectDeviceTest {};
+class PostEffectRegistryTest : public PostEffectDeviceTest {
+ protected:
+  // The system with a texture creator over a 64 x 64 scene, as the stage's chain has it; the
+  // three go with TearDown.
+  CPostEffectSystem* MakeChain() {
+    system_ = CPostEffectSystem::GetOrCreate(&pool_, device_);
+    if (system_ == nullptr) return nullptr;
+    creator_ = CPostEffectTextureCreator::Create(&pool_, device_, 4);
+    scene_ = device_->CreateTexture(64, 64, 1, 1, 0, 0);
+    creator_->SetTexture(scene_, 0);
+    system_->SetTextureCreator(creator_);
+    return system_;
+  }
+  void TearDown() override {
+    if (creator_ != nullptr) creator_->Release();
+    if (scene_ != nullptr) scene_->Release();
+    if (system_ != nullptr) system_->Release();
+    PostEffectDeviceTest::TearDown();
+  }
+
+  CPostEffectSystem* system_ = nullptr;
+  CPostEffectTextureCreator* creator_ = nullptr;
+  CDX9Texture* scene_ = nullptr;
+};
 
 TEST_F(PostEffectRegistryTest, TheSystemLinksTheTwelveCreatorsInRegistryOrderOnce) {
   CPostEffectSystem* system = CPostEffectSystem::GetOrCreate(&pool_, device_);
@@ -98,12 +121,8 @@ TEST_F(PostEffectRegistryTest, TheSystemLinksTheTwelveCreatorsInRegistryOrderOnc
 }
 
 TEST_F(PostEffectRegistryTest, AnUnknownFunctorTypeNameFailsTheEffectsCreation) {
-  CPostEffectSystem* system = CPostEffectSystem::GetOrCreate(&pool_, device_);
+  CPostEffectSystem* system = MakeChain();
   ASSERT_NE(system, nullptr);
-  CPostEffectTextureCreator* creator = CPostEffectTextureCreator::Create(&pool_, device_, 4);
-  CDX9Texture* scene = device_->CreateTexture(64, 64, 1, 1, 0, 0);
-  creator->SetTexture(scene, 0);
-  system->SetTextureCreator(creator);
   fixtures::PostEffectFileContent content = fixtures::CopyPostEffectContent(false);
   const std::vector<uint8_t> good = fixtures::BuildPostEffectFile(content);
   CPostEffect* effect = system->LoadPostEffect(StreamOver(good), nullptr);
@@ -114,33 +133,23 @@ TEST_F(PostEffectRegistryTest, AnUnknownFunctorTypeNameFailsTheEffectsCreation) 
   const std::vector<uint8_t> file = fixtures::BuildPostEffectFile(content);
   EXPECT_EQ(system->LoadPostEffect(StreamOver(file), nullptr), nullptr);
   EXPECT_EQ(pool_.GetUsedSize(), used);
-  creator->Release();
-  scene->Release();
-  system->Release();
 }
 
 // A render target whose scaled size leaves an int32 (or is not a number) makes no texture: the
 // effect is refused, and a size that fits still loads.
 TEST_F(PostEffectRegistryTest, ARenderTargetScaledBeyondAnInt32RefusesTheEffect) {
-  CPostEffectSystem* system = CPostEffectSystem::GetOrCreate(&pool_, device_);
+  CPostEffectSystem* system = MakeChain();
   ASSERT_NE(system, nullptr);
-  CPostEffectTextureCreator* creator = CPostEffectTextureCreator::Create(&pool_, device_, 4);
-  CDX9Texture* scene = device_->CreateTexture(64, 64, 1, 1, 0, 0);
-  creator->SetTexture(scene, 0);
-  system->SetTextureCreator(creator);
-  const fixtures::PostEffectFileContent good = fixtures::CopyPostEffectContent(false);
-  ASSERT_FALSE(good.descriptors.empty());
+  const fixtures::PostEffectFileContent good = fixtures::StandardPostEffectContent();
   for (const float scale : {1.0e10f, std::numeric_limits<float>::infinity(), 0.25f}) {
     fixtures::PostEffectFileContent content = good;
-    content.descriptors[0].widthScale = scale;
+    for (S_POST_EFFECT_RT_DESC& descriptor : content.descriptors)
+      if (descriptor.widthScale > 0.0f) descriptor.widthScale = scale;
     CPostEffect* effect =
         system->LoadPostEffect(StreamOver(fixtures::BuildPostEffectFile(content)), nullptr);
     EXPECT_EQ(effect != nullptr, scale == 0.25f) << scale;
     if (effect != nullptr) effect->Release();
   }
-  creator->Release();
-  scene->Release();
-  system->Release();
 }
 
 }  // namespace

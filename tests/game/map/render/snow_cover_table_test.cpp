@@ -29,57 +29,12 @@ using fixtures::SnowCellEntry;
 
 constexpr std::uint8_t kA = 5;
 constexpr std::uint8_t kB = 6;
-constexpr std::uint32_t kBaseCount = 4;
-constexpr std::uint32_t kVariantCount = 15;
 
 // Cell 0 lists A and B with all three subsets, cell 1 A and B with only the first usable,
 // cell 2 nothing, cell 3 B alone with a tile number past the variants.
 std::vector<SnowCellEntry> TestCells() {
   return {{0, {kA, kB}, {10, 11, 12}}, {1, {kA, kB}, {13}}, {3, {kB}, {40}}};
 }
-
-// The tile files the double serves: 1241 the base tiles, 1242 the variants, the season files.
-class DeviceTileSource final : public ISnowTileSource {
- public:
-  explicit DeviceTileSource(obgl::CDX9GraphicsDevice* device) : device_(device) {}
-  ~DeviceTileSource() override {
-    for (obgl::CDX9TexContext* context : live_) context->Release();
-  }
-  obgl::CDX9TexContext* LoadTiles(std::uint32_t fileId) override {
-    loads.push_back(fileId);
-    if (std::find(missing.begin(), missing.end(), fileId) != missing.end()) return nullptr;
-    fixtures::TextureFileContent file;
-    const std::uint32_t count = fileId == kSnowVariantTileFileId ? kVariantCount : kBaseCount;
-    for (std::uint32_t i = 0; i < count; ++i)
-      file.textures.push_back(fixtures::SolidTexture(1, 1, 0xFF000000u | fileId << 8 | i));
-    const std::vector<std::uint8_t> bytes = fixtures::BuildTextureFile(file);
-    obgl::CByteArrayInputStream stream;
-    if (!stream.Open(bytes.data(), 0, std::uint32_t(bytes.size()))) return nullptr;
-    return Keep(device_->LoadTexture(stream, 0, 0x7FFFFFFF));
-  }
-  obgl::CDX9TexContext* CreateTable(std::uint32_t count) override {
-    return Keep(device_->CreateTexContext(count, 0, 0));
-  }
-  void Release(obgl::CDX9TexContext* context) override {
-    if (context == nullptr) return;
-    released.push_back(context);
-    if (auto it = std::find(live_.begin(), live_.end(), context); it != live_.end())
-      live_.erase(it);
-    context->Release();
-  }
-
-  std::vector<std::uint32_t> loads;
-  std::vector<std::uint32_t> missing;
-  std::vector<obgl::CDX9TexContext*> released;
-
- private:
-  obgl::CDX9TexContext* Keep(obgl::CDX9TexContext* context) {
-    if (context != nullptr) live_.push_back(context);
-    return context;
-  }
-  obgl::CDX9GraphicsDevice* device_;
-  std::vector<obgl::CDX9TexContext*> live_;
-};
 
 class HostDouble final : public ISnowCoverHost {
  public:
@@ -131,7 +86,7 @@ class SnowCoverTest : public obgl::testing::DeviceTest {
   void SetUp() override {
     DeviceTest::SetUp();
     ASSERT_TRUE(ResetDevice());
-    source_ = std::make_unique<DeviceTileSource>(device_);
+    source_ = std::make_unique<fixtures::SnowTileFiles>(device_);
     TerrainDesc desc = terrain_.Desc();
     desc.extra = tileIds_.data();
     ASSERT_EQ(field_.Init(desc), 1);
@@ -165,7 +120,7 @@ class SnowCoverTest : public obgl::testing::DeviceTest {
   std::vector<std::uint16_t> tileIds_ = {0, 1, 2, 3};
   CTerrainHeightField field_;
   CSnowCoverTable table_;
-  std::unique_ptr<DeviceTileSource> source_;
+  std::unique_ptr<fixtures::SnowTileFiles> source_;
 };
 
 TEST_F(SnowCoverTest, TheTileTableShowsTheSnowOfEachCellsSnowedSubset) {
@@ -190,7 +145,7 @@ TEST_F(SnowCoverTest, TheTileTableShowsTheSnowOfEachCellsSnowedSubset) {
     SnowTileContexts slots;
     ASSERT_TRUE(table_.BuildSnowTileTable(*source_, c.snowed, slots));
     ASSERT_NE(slots.tileTextures, nullptr);
-    ASSERT_EQ(slots.tileTextures->Count(), kBaseCount);
+    ASSERT_EQ(slots.tileTextures->Count(), fixtures::kSnowBaseTiles);
     for (std::int32_t t = 0; t < 4; ++t) {
       const obgl::S_DX9_GD_TEX_RECORD* expected =
           c.entries[t] == kBase   ? slots.snowBaseTextures->Record(t)
