@@ -1,5 +1,6 @@
 #include "engine/effect/particle/generator_emission.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -21,8 +22,12 @@ void EmitFromGenerator(CExprContext& context, ParticleGeneratorEmission& generat
   const float u = EffectRand();
   const float whole = std::floor(c);
   const float count = whole + (u < c - whole ? 1.0f : 0.0f);
-  // Counts beyond any pool (or not a number) emit nothing rather than loop for ever.
-  const std::int32_t n = count > 0.0f && count < 1.0e6f ? static_cast<std::int32_t>(count) : 0;
+  // Counts beyond any pool (or not a number) emit nothing rather than loop for ever; no
+  // authored generator emits more than kGeneratorMaxCount at once, and a larger count is cut
+  // to it.
+  const std::int32_t n = count > 0.0f && count < 1.0e6f
+                             ? std::min(static_cast<std::int32_t>(count), kGeneratorMaxCount)
+                             : 0;
   generator.count = n;
   for (std::int32_t i = 0; i < n; ++i) {
     generator.index = i;

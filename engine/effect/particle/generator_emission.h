@@ -13,6 +13,9 @@
 
 namespace obgl {
 
+// The most particles one generator emission births.
+inline constexpr std::int32_t kGeneratorMaxCount = 4096;
+
 class CExprContext;
 
 struct ParticleGeneratorEmission {

@@ -17,9 +17,11 @@ constexpr float kEmitterRateEpsilon = 0.0011920929f;
 // Cosine of the cone around the frame's up axis inside which mode 1 takes another axis.
 constexpr float kEmitterUpCone = 0.9988079f;
 // No authored emitter births more than a few hundred particles in one call; a count that a
-// damaged rate makes larger is cut to this, so that it neither overflows the birth count nor
-// holds the step (every birth runs each generator, and a growing pool takes memory for it).
+// damaged rate (or a generator's count) makes larger is cut to this, so that it neither
+// overflows the birth count nor holds the step (every birth runs each generator, and a
+// growing pool takes memory for it).
 constexpr float kEmitterMaxBirths = 4096.0f;
+constexpr std::uint64_t kEmitterMaxBirthsInAll = 4096;
 
 // The births of a non-negative count: its whole part, at most kEmitterMaxBirths.
 std::uint32_t EmitterBirths(float count) {
@@ -239,7 +241,10 @@ void CParticleEmitter::Emit(float count, float dt) {
   const bool spread = (record_->flags & kEmitterSpreadBirths) != 0 && dt > 0.0f;
   const float between = spread ? dt / count : 0.0f;
   const float carried = between * record_->fraction;
-  for (std::uint32_t i = 0; i < n; ++i) {
+  // Every generator births its own count at each emission: the call ends once its generators
+  // have made kEmitterMaxBirths births in all.
+  std::uint64_t births = 0;
+  for (std::uint32_t i = 0; i < n && births < kEmitterMaxBirthsInAll; ++i) {
     float drawn[4] = {frame[12], frame[13], frame[14], 1.0f};
     if (shape != nullptr) GetRandomPoint(*shape, drawn);
     const Float4 p = Float4::Load(drawn);
@@ -255,6 +260,7 @@ void CParticleEmitter::Emit(float count, float dt) {
         }
       }
       OrientAndEmit(generator, start, p, frame, age + base);
+      births += static_cast<std::uint32_t>(std::max(generator->count, 0));
     }
   }
 }
