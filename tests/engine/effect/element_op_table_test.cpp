@@ -465,6 +465,20 @@ class RecordingRuntime {
   std::vector<ResetCall> calls_;
 };
 
+// A parameter element's record may end at its smallest size, 512 bytes, before the modifier
+// list a group keeps at 516 and 520: its reset then reads nothing past the record.
+TEST(ElementOpTable, AParameterElementOfTheSmallestRecordResetsWithoutReadingPastIt) {
+  for (const ElementType type : {ElementType::ParameterA, ElementType::ParameterB}) {
+    std::vector<uint8_t> record(kElementRecordBytes[static_cast<uint32_t>(type)], 0);
+    RecordField<uint32_t>(record.data(), 0) = static_cast<uint32_t>(record.size());
+    RecordField<uint32_t>(record.data(), 4) = static_cast<uint32_t>(type);
+    RecordingRuntime recording;
+    CElementRuntimeScope scope(recording.Runtime());
+    ResetParameterElement(reinterpret_cast<S_PARTICLE_ELEMENT*>(record.data()));
+    EXPECT_TRUE(recording.Calls().empty());
+  }
+}
+
 TEST(ElementOpTable, ResetReachesEveryLinkedObjectWithItsValue) {
   ElementSpec spec = fixtures::SpriteElement();
   spec.flags = kElementInitialised;
