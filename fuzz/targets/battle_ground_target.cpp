@@ -13,6 +13,7 @@
 
 #include "fixtures/map/kaisen_ground_files.h"
 #include "fuzz/targets/fuzz_target.h"
+#include "game/battle/kaisen_stage.h"
 #include "game/battle/setup/kaisen_field.h"
 #include "game/world/map/ground/battle_stage_layout.h"
 
@@ -84,6 +85,9 @@ bool RunBattleGroundInput(std::span<const uint8_t> input) {
                                           {BattleGroundTerrain(), placements, layout}, groups);
   if (loaded) UseBattleGround(field);
   field.Clear();
+  // The default stage records every call it is told (the objects shown and moved): each
+  // input's calls go with it.
+  DefaultKaisenStage().Clear();
   return loaded;
 }
 
