@@ -652,7 +652,11 @@ void RunParticleBirthList(S_PARTICLE_ELEMENT* element, std::uint8_t* particle,
   const std::uint32_t count = RecordU32(list, 0);
   const auto* steps = reinterpret_cast<const S_PARTICLE_BIRTH_STEP*>(list + 4);
   for (std::uint32_t i = 0; i < count; ++i) {
-    kParticleBirthOps[steps[i].operation](birth, steps[i].argument);
+    // The load checked the list; the table is still indexed only by an operation it holds,
+    // as every table indexed by a file's value is.
+    const auto operation = static_cast<std::uint32_t>(steps[i].operation);
+    if (operation >= kParticleBirthOpCount) continue;
+    kParticleBirthOps[operation](birth, steps[i].argument);
   }
 }
 
