@@ -82,9 +82,19 @@ bool Grows(const S_PARTICLE_ELEMENT* e) {
   return (e->flags & (kElementGrowthA | kElementGrowthB)) != 0;
 }
 
-ParticlePoolBlock* LastPool(ParticlePoolBlock* first) {
+// An element's chain grows to at most this many pools: every birth walks the chain for a free
+// item, and pools of a particle or two each (a damaged pool factor) would make each birth of
+// a full element walk thousands.
+constexpr uint32_t kMaxElementPools = 64;
+
+// The chain's last pool, and in *count the pools of the chain.
+ParticlePoolBlock* LastPool(ParticlePoolBlock* first, uint32_t* count) {
   ParticlePoolBlock* last = first;
-  for (ParticlePoolBlock* b = first; b != nullptr; b = NextPool(b)) last = b;
+  *count = 0;
+  for (ParticlePoolBlock* b = first; b != nullptr; b = NextPool(b)) {
+    last = b;
+    ++*count;
+  }
   return last;
 }
 
@@ -262,12 +272,15 @@ uint8_t* AcquireParticle(S_PARTICLE_ELEMENT* e) {
   ParticlePoolBlock* from = nullptr;
   uint8_t* item = AllocateItem(first, &from);
   if (item == nullptr && Grows(e)) {
+    uint32_t pools = 0;
+    ParticlePoolBlock* last = LastPool(first, &pools);
+    if (pools >= kMaxElementPools) return nullptr;
     ParticlePoolBlock* pool =
         (e->flags & kElementGrowthB) != 0
             ? NewHeapPool(e)
             : CreateStandalonePool(HeapHeader(&first->node)->allocator, e, PoolFactor(e));
     if (pool == nullptr) return nullptr;
-    LinkPoolAfter(pool, LastPool(first));
+    LinkPoolAfter(pool, last);
     item = AllocateItem(pool, &from);
   }
   if (item != nullptr) {
