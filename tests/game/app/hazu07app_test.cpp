@@ -16,6 +16,7 @@
 
 #include "fixtures/dlc/dlc_content_builder.h"
 #include "fixtures/gfx/cursor_file_builder.h"
+#include "fixtures/gfx/glyph_shape_probe.h"
 #include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/gfx/ui_font_builder.h"
 #include "fixtures/map/demo_stage_data.h"
@@ -889,8 +890,8 @@ TEST_F(GameStart, WithoutADesktopTheRulesQuestionsStayWithTheRecorder) {
 }
 
 // The program on OpenGL over EGL: a label drawn through the text element with the font of file
-// 644 inks its box with the font's glyphs and nothing outside it.
-TEST_F(GameStart, OnOpenGlALabelShowsTheFontsGlyphsInsideItsBoxOnly) {
+// 644 shows the font's letters inside its box and nothing outside it.
+TEST_F(GameStart, OnOpenGlALabelShowsTheFontsLettersInsideItsBoxOnly) {
   hazu07app app;
   app.SetDataFolder(DataFolder());
   app.SetIdleSleep(false);
@@ -936,11 +937,19 @@ TEST_F(GameStart, OnOpenGlALabelShowsTheFontsGlyphsInsideItsBoxOnly) {
       inked += inBox && lit(x, y);
     }
   EXPECT_EQ(outside, 0);
-  // The fixture glyph of "A" is inked from its column 1 and row 2 of its cell.
-  EXPECT_TRUE(lit(41, 53));
-  EXPECT_FALSE(lit(40, 50));
+  EXPECT_GT(inked, 0);
+  // Each letter shows its shape where the pen put it: the strokes lit, the counter of "b" and
+  // the space between the legs of "A" dark.
   const int32_t advanceA = fixtures::UiFontAdvance('A', 18);
-  EXPECT_EQ(inked, (advanceA - 2 + fixtures::UiFontAdvance('b', 18) - 2) * (18 - 4));
+  for (const auto& [byte, left] : {std::pair<uint8_t, int32_t>{'A', 40}, {'b', 40 + advanceA}}) {
+    const fixtures::GlyphShapeProbe shape =
+        fixtures::ProbeGlyphShape(image, byte, 18, left, 50, 0x80);
+    EXPECT_TRUE(shape.Shows()) << char(byte) << ": " << shape.inkBright << " of " << shape.inkPixels
+                               << " ink pixels lit, " << shape.clearBright << " of "
+                               << shape.clearPixels << " clear pixels lit";
+  }
+  // Shifted by half a letter the shape no longer matches.
+  EXPECT_FALSE(fixtures::ProbeGlyphShape(image, 'A', 18, 40 + advanceA / 2, 50, 0x80).Shows());
   app.Destroy();
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "fixtures/gfx/device_host.h"
+#include "fixtures/gfx/glyph_shape_probe.h"
 #include "fixtures/gfx/png/frame_png.h"
 #include "game/ui/elements/fill_element.h"
 #include "game/ui/elements/text_element.h"
@@ -126,8 +127,13 @@ TEST_F(ElementPixels, TextInABoxTouchesNothingOutsideIt) {
       }
     EXPECT_EQ(outside, 0);
     EXPECT_GT(inked, 100);
-    // The glyph cell of the first "W" is inked from its column 1 and row 2.
-    EXPECT_GT(At(image, 13, 14)[0], 0x80);
+    // The first "W" shows its shape in its cell at the box's corner (its outline, when drawn,
+    // lies within two pixels of its strokes).
+    const fixtures::GlyphShapeProbe shape =
+        fixtures::ProbeGlyphShape(image, 'W', 18, 12, 12, 0x80, 1 + c.margin);
+    EXPECT_TRUE(shape.Shows()) << shape.inkBright << " of " << shape.inkPixels
+                               << " ink pixels lit, " << shape.clearBright << " of "
+                               << shape.clearPixels << " clear pixels lit";
   }
 }
 
