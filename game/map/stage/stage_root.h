@@ -277,6 +277,8 @@ class CStageRoot final : public CStageRootBase {
   obgl::CShadowMapChannelResult* ShadowWork() const { return shadowWork_; }
   uint32_t ShadowJobsPosted() const { return shadowJobsPosted_; }
   uint32_t ShadowJobsApplied() const { return shadowJobsApplied_; }
+  // Of them, those whose fit found casters (an active slice).
+  uint32_t ShadowJobsWithCasters() const { return shadowJobsWithCasters_; }
   obgl::CDX9Texture* ShadowColour(bool large) const {
     return large ? shadowColor2048_ : shadowColor1024_;
   }

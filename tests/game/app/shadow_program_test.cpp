@@ -50,15 +50,7 @@ class ShadowProgram : public StartupProgram {
     StartupProgram::TearDown();
     CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kShadows, shadowsBefore_);
   }
-  // The demo data with the whole map, as the program's demo carries it.
-  const std::filesystem::path& DataTemplate() override {
-    static const CCachedDataFolder folder("shadow_program_data", [](const std::string& at) {
-      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
-      return fixtures::WriteUiResourceArchives(at, files) &&
-             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at);
-    });
-    return folder.Path();
-  }
+  const std::filesystem::path& DataTemplate() override { return DemoMapDataTemplate(); }
 
   bool shadowsBefore_ = false;
 };

@@ -15,6 +15,8 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/screen_base.h"
 #include "game/scenes/scene_manager.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/ui/elements/draw_element.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "platform/os/clock.h"
 
@@ -30,9 +32,10 @@ inline void RunRedrawnFrames(hazu07app& app, int count) {
 }
 
 // The clear, the post-effect chain's begin and the root view's stage step (with the stage's
-// effects after it when asked), read back as RGBA with opaque alpha; empty without a view or
-// stage, or when the frame cannot begin or be read.
-inline fixtures::FrameImage ReadRootStageFrame(bool withEffects = false) {
+// effects after it when asked, and the interface's widgets and modal windows over it in the 2D
+// phase when asked), read back as RGBA with opaque alpha; empty without a view or stage, or
+// when the frame cannot begin or be read.
+inline fixtures::FrameImage ReadRootStageFrame(bool withEffects = false, bool withWidgets = false) {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   CScreenBase* view = GetRootScreenBase();
   CStageRoot* root = GetStageRoot();
@@ -44,6 +47,11 @@ inline fixtures::FrameImage ReadRootStageFrame(bool withEffects = false) {
   root->BeginPostEffect(device);
   view->RenderStage();
   if (withEffects) view->DrawStageEffects();
+  if (withWidgets && device->Begin2D()) {
+    ResetUiRenderStates();
+    DrawWidgets();
+    device->End2D();
+  }
   const ScreenSizeRecord screen = GetScreenSize();
   std::vector<std::uint8_t> bgra(std::size_t(screen.width) * std::size_t(screen.height) * 4);
   const bool read = device->ReadRenderTarget(bgra.data(), std::uint32_t(bgra.size()), 0,

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -150,6 +151,16 @@ class MenuRecordingHost final : public INestedFrameHost {
 
 class StartupProgram : public GameStart {
  protected:
+  // The demo data with the whole map (its landscape, models and battle grounds), as the
+  // program's demo carries it, for the tests that look at the map.
+  static const std::filesystem::path& DemoMapDataTemplate() {
+    static const CCachedDataFolder folder("demo_map_data", [](const std::string& at) {
+      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
+      return fixtures::WriteUiResourceArchives(at, files) &&
+             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at);
+    });
+    return folder.Path();
+  }
   void TearDown() override {
     Stop();
     GameStart::TearDown();

@@ -1,0 +1,286 @@
+// The demo data as a player first sees it, in the running program (OpenGL on EGL, the demo's
+// whole map, shadows on): the start menu, the command phase's greeting in an officer's speech
+// box over the map, the strategy map at the first look and from far above, and the castle near;
+// each frame is written as a PNG (demo_*.png in the test folder, which CI keeps with the build) and
+// probed: the letters show their shapes, the ground's colours differ by terrain, a castle stands
+// out of the ground and casts, and the first view gathers the shadow's casters.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "fixtures/gfx/glyph_shape_probe.h"
+#include "fixtures/map/demo_landscape.h"
+#include "fixtures/map/scenery_model_data.h"
+#include "game/map/geometry/map_scales.h"
+#include "game/map/stage/models/stage_castle_model.h"
+#include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/map_camera.h"
+#include "game/resource/get_msg.h"
+#include "game/save/system_options.h"
+#include "game/ui/controls/text_widget.h"
+#include "game/ui/core/widget.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/ui/dialogs/message_body.h"
+#include "game/ui/dialogs/message_box_kinds.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/turn/game_state.h"
+#include "tests/game/app/stage_frame_readback.h"
+#include "tests/game/app/startup_program_fixture.h"
+
+namespace app_test {
+namespace {
+
+// The zoom level of the far look at the map (the level beyond the first view's).
+constexpr std::int32_t kDemoFarZoomLevel = 4;
+// The command phase's greeting (the officer and his lord).
+constexpr std::int32_t kDemoGreetingMsg = 16793;
+
+// The terrain's cell in world units and the world units of a height byte.
+constexpr float kDemoCellWorld = 2.5f;
+constexpr float kDemoHeightPerByte = 0.165f;
+
+// An officer's speech box open over the view as the box's modal loop holds it, `frames` main-loop
+// frames on (its open fade over): the view's frame with the widgets over it, and the box's
+// text's rectangle.
+struct SpokenBox {
+  fixtures::FrameImage frame;
+  CRect text;
+};
+SpokenBox ShowSpeechBox(hazu07app& app, const char* text, const CBushou* officer, int frames) {
+  officer_speech_box box(text, officer, nullptr, nullptr);
+  PushModalWindow(&box);
+  box.state |= widget_state::kModalRunning;
+  box.Initialize();
+  RunRedrawnFrames(app, frames);
+  SpokenBox spoken;
+  spoken.frame = ReadRootStageFrame(false, true);
+  if (box.GetBody() != nullptr && box.GetBody()->GetBody() != nullptr) {
+    const framed_text_widget* label = box.GetBody()->GetBody()->GetLabel();
+    const CPoint at = label->GetAbsolutePosition();
+    spoken.text = CRect(at.x, at.y, at.x + label->width, at.y + label->height);
+  }
+  box.state &= ~widget_state::kModalRunning;
+  box.Finalize();
+  PopModalWindow(&box);
+  return spoken;
+}
+
+class DemoScreens : public StartupProgram {
+ protected:
+  void SetUp() override {
+    StartupProgram::SetUp();
+    shadowsBefore_ = CSystemConfig::GetInstance().GetOptions().GetFlag(option_flag::kShadows);
+    CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kShadows, true);
+  }
+  void TearDown() override {
+    StartupProgram::TearDown();
+    CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kShadows, shadowsBefore_);
+  }
+  const std::filesystem::path& DataTemplate() override { return DemoMapDataTemplate(); }
+
+  bool shadowsBefore_ = false;
+};
+
+std::array<int, 3> MeanColour(const fixtures::FrameImage& frame, std::int32_t x, std::int32_t y) {
+  std::array<int, 3> sum{};
+  for (std::int32_t dy = -1; dy <= 1; ++dy)
+    for (std::int32_t dx = -1; dx <= 1; ++dx) {
+      const std::uint8_t* p =
+          &frame.rgba[(std::size_t(y + dy) * frame.width + std::size_t(x + dx)) * 4];
+      for (int c = 0; c < 3; ++c) sum[std::size_t(c)] += p[c];
+    }
+  for (int& c : sum) c /= 9;
+  return sum;
+}
+
+int ColourDistance(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+  return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
+}
+
+// A cell of the ground near the look-at point whose neighbours within two cells are all of its
+// material and which no base is near (no model stands on it), projected on the frame: the mean
+// colour there; false when none shows within the search.
+bool GroundColourOf(fixtures::DemoGround ground, const fixtures::FrameImage& frame,
+                    std::array<int, 3>* colour) {
+  const Vector4 target = GetStageRoot()->GetCamera().target;
+  const auto cx = std::int32_t(target.x / kDemoCellWorld),
+             cz = std::int32_t(target.z / kDemoCellWorld);
+  for (std::int32_t r = 6; r < 160; r += 3)
+    for (std::int32_t k = 0; k < 16; ++k) {
+      const float a = float(k) * 0.3927f;
+      const auto x = std::int32_t(float(cx) + float(r) * std::cos(a));
+      const auto z = std::int32_t(float(cz) + float(r) * std::sin(a));
+      if (x < 3 || z < 3) continue;
+      bool uniform = true;
+      for (std::int32_t dz = -2; dz <= 2 && uniform; ++dz)
+        for (std::int32_t dx = -2; dx <= 2 && uniform; ++dx)
+          uniform = fixtures::DemoGroundAt(std::uint32_t(x + dx), std::uint32_t(z + dz)) == ground;
+      if (!uniform) continue;
+      const float wx = (float(x) + 0.5f) * kDemoCellWorld, wz = (float(z) + 0.5f) * kDemoCellWorld;
+      const Vector4 at{wx, GetStageRoot()->Render().GetSurfaceHeightAt(wx, wz), wz, 1.0f};
+      std::int32_t px = 0, py = 0;
+      if (!ProjectOnStageFrame(at, frame, &px, &py, 4)) continue;
+      *colour = MeanColour(frame, px, py);
+      return true;
+    }
+  return false;
+}
+
+// The first letter of a text near the rectangle's top left shows its shape (light letters on a
+// darker ground; the clear pixels probed lie beyond the two pixels an outline may take), at
+// whichever of the interface's text sizes it is drawn.
+void ExpectLetterIn(const fixtures::FrameImage& frame, const CRect& rect, std::uint8_t letter,
+                    const char* where) {
+  fixtures::GlyphShapeProbe best;
+  for (const std::int32_t size : {13, 14, 16, 18, 20, 22, 24, 28}) {
+    const fixtures::GlyphShapeProbe shape = fixtures::FindGlyphShape(
+        frame, letter, size, rect.left - 2, rect.top - 4, rect.left + 48, rect.top + 40, 0x90, 2);
+    if (shape.Shows()) return;
+    if (shape.inkBright > best.inkBright) best = shape;
+  }
+  ADD_FAILURE() << where << ": no '" << char(letter) << "' shows its shape near " << rect.left
+                << ", " << rect.top << "; the best: " << best.inkBright << " of " << best.inkPixels
+                << " ink pixels lit, " << best.clearBright << " of " << best.clearPixels
+                << " clear pixels lit, at " << best.left << ", " << best.top;
+}
+
+TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlayerSeesThem) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  Start(plat::DriverKind::kReal);
+  ASSERT_FALSE(HasFatalFailure());
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_NE(device, nullptr);
+  if (!device->D3DDevice()->GetBackend().Rasterizes()) {
+    gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+    GTEST_SKIP() << "no EGL surfaceless context";
+  }
+
+  // The start menu: its first item's letters.
+  host_->CaptureBoxPixels(0);
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
+  ASSERT_FALSE(host_->frame.rgba.empty());
+  fixtures::WriteFramePng("demo_start_menu", host_->frame);
+  ASSERT_FALSE(host_->boxes.empty());
+  ASSERT_EQ(host_->boxes.front().front(), "New game");
+  // "New game", centred in the box's first button.
+  ExpectLetterIn(host_->frame,
+                 CRect(host_->boxRect.left + host_->boxRect.Width() / 2 - 48, host_->boxRect.top,
+                       host_->boxRect.right, host_->boxRect.top + 64),
+                 'N', "the start menu");
+
+  // The first look at the map: the castles, towns and trees before it are the shadow's casters
+  // (from this height the camera's depth fade gives the shadow no range: they cast from the
+  // nearer zoom levels on, as at the castle below); the ground's colours differ by terrain.
+  RunRedrawnFrames(*app_, 4);
+  CStageRoot* stage = GetStageRoot();
+  ASSERT_NE(stage, nullptr);
+  EXPECT_GT(stage->Render().ShadowCasters().size(), 0u) << "nothing casts at the first view";
+  const fixtures::FrameImage near = ReadRootStageFrame();
+  ASSERT_FALSE(near.rgba.empty());
+  fixtures::WriteFramePng("demo_map_first_view", near);
+  std::array<int, 3> fields{}, grass{}, forest{};
+  ASSERT_TRUE(GroundColourOf(fixtures::DemoGround::kFields, near, &fields));
+  ASSERT_TRUE(GroundColourOf(fixtures::DemoGround::kGrass, near, &grass));
+  ASSERT_TRUE(GroundColourOf(fixtures::DemoGround::kForest, near, &forest));
+  EXPECT_GT(ColourDistance(fields, grass), 20);
+  EXPECT_GT(ColourDistance(grass, forest), 20);
+  // Fields yellower than grass, forest the darkest green.
+  EXPECT_GT(fields[0] - fields[1], grass[0] - grass[1]);
+  EXPECT_LT(forest[0] + forest[1] + forest[2], grass[0] + grass[1] + grass[2]);
+  EXPECT_GT(forest[1], forest[0]);
+
+  // The command phase's greeting over the map, in the officer's speech box.
+  const CSeiryoku* clan = GetWorld()->GetGameState()->GetPlayerSeiryoku();
+  ASSERT_NE(clan, nullptr);
+  CBushou* lord = clan->GetDaimyou();
+  const std::string greeting = GetMsg(kDemoGreetingMsg, lord, lord);
+  EXPECT_EQ(greeting.rfind("Lord ", 0), 0u) << greeting;
+  const SpokenBox spoken = ShowSpeechBox(*app_, greeting.c_str(), lord, 20);
+  ASSERT_FALSE(spoken.frame.rgba.empty());
+  fixtures::WriteFramePng("demo_greeting_box", spoken.frame);
+  ExpectLetterIn(spoken.frame, spoken.text, 'L', "the greeting");
+
+  // From far above: the sea beside the land.
+  CScreenBase* view = GetRootScreenBase();
+  ASSERT_NE(view, nullptr);
+  CMapCameraController& camera = view->OwnCamera();
+  const float nearDistance = camera.GetDistance();
+  camera.SetDistance(camera.GetZoomLevelDistance(kDemoFarZoomLevel));
+  ASSERT_GT(camera.GetDistance(), 2.0f * nearDistance) << "the far view is not farther";
+  view->InvalidateCamera();
+  // The far blocks are built over a few frames.
+  RunRedrawnFrames(*app_, 16);
+  const fixtures::FrameImage far = ReadRootStageFrame();
+  ASSERT_FALSE(far.rgba.empty());
+  fixtures::WriteFramePng("demo_map_far_view", far);
+  std::array<int, 3> sea{}, land{};
+  ASSERT_TRUE(GroundColourOf(fixtures::DemoGround::kSeaBed, far, &sea));
+  ASSERT_TRUE(GroundColourOf(fixtures::DemoGround::kGrass, far, &land));
+  EXPECT_GT(sea[2], sea[1]) << "the sea is not blue";
+  EXPECT_GT(land[1], land[2]) << "the land is not green";
+
+  // Near the player's castle: its buildings stand out of the ground round them.
+  const CKyoten* base = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(base, nullptr);
+  const MapPoint where = base->GetPosition();
+  const Vec2 xz = MapPointToWorldXZ(CPoint{where.x, where.y});
+  const float ground = stage->Render().GetSurfaceHeightAt(xz.x, xz.y);
+  const Vector4 foot{xz.x, ground, xz.y, 1.0f};
+  // Back from the far view first (the root view may have changed with the zoom level).
+  view = GetRootScreenBase();
+  ASSERT_NE(view, nullptr);
+  view->OwnCamera().SetDistance(nearDistance);
+  view->InvalidateCamera();
+  RunRedrawnFrames(*app_, 2);
+  view = GetRootScreenBase();
+  ASSERT_NE(view, nullptr);
+  view->OwnCamera().SetFromEyeAndTarget(Vector4{xz.x - 16.0f, ground + 18.0f, xz.y + 22.0f, 1.0f},
+                                        foot);
+  view->InvalidateCamera();
+  RunRedrawnFrames(*app_, 4);
+  const Vector4 eye = stage->GetCamera().eye;
+  ASSERT_LT(std::hypot(eye.x - foot.x, eye.z - foot.z), 60.0f) << "the view did not come near";
+  const fixtures::FrameImage castle = ReadRootStageFrame();
+  ASSERT_FALSE(castle.rgba.empty());
+  fixtures::WriteFramePng("demo_castle_near", castle);
+  // Up the castle's axis from its foot, its building's colour, then above its top the ground
+  // behind; its walls' row holds both ground and building along the screen.
+  std::int32_t x0 = 0, y0 = 0, x1 = 0, y1 = 0, xg = 0, yg = 0;
+  ASSERT_TRUE(ProjectOnStageFrame(
+      Vector4{xz.x, ground + 0.5f * fixtures::kCastleKeepHeight, xz.y, 1.0f}, castle, &x0, &y0, 4));
+  ASSERT_TRUE(ProjectOnStageFrame(
+      Vector4{xz.x, ground + 1.6f * fixtures::kCastleKeepHeight, xz.y, 1.0f}, castle, &x1, &y1, 4));
+  ASSERT_TRUE(
+      ProjectOnStageFrame(Vector4{xz.x - 14.0f, ground, xz.y - 4.0f, 1.0f}, castle, &xg, &yg, 4));
+  const std::array<int, 3> building = MeanColour(castle, x0, y0);
+  const std::array<int, 3> above = MeanColour(castle, x1, y1);
+  const std::array<int, 3> beside = MeanColour(castle, xg, yg);
+  EXPECT_GT(ColourDistance(building, above), 24) << "the castle's top does not stand out";
+  EXPECT_GT(ColourDistance(building, beside), 24) << "the castle does not stand out of its ground";
+  std::int32_t outline = 0;
+  std::array<int, 3> last = MeanColour(castle, 4, y0);
+  for (std::int32_t x = 4; x + 4 < std::int32_t(castle.width); x += 3) {
+    const std::array<int, 3> here = MeanColour(castle, x, y0);
+    outline += ColourDistance(here, last) > 24;
+    last = here;
+  }
+  EXPECT_GE(outline, 2) << "no outline crosses the castle's row";
+
+  // Near the castle its parts cast onto the ground.
+  EXPECT_GT(stage->ShadowJobsWithCasters(), 0u)
+      << "no shadow job found casters: " << stage->ShadowJobsApplied() << " applied";
+}
+
+}  // namespace
+}  // namespace app_test
