@@ -166,7 +166,20 @@ TEST_F(CloudProgram, TheStrategyViewShowsTheCloudSheetOverTheDomeItLiesOn) {
       const std::uint8_t* without = CloudPixel(bare, x, y);
       const std::int32_t change = CloudChannelDistance(with, without);
       if (d >= 2450.0f) {
-        EXPECT_LE(change, 2) << "d " << d << " at " << x << " " << y;
+        // Faded out: under a level of light (in linear light when the target is written as
+        // sRGB, where over a black ground, as on the terrain's far seam, the last cell's
+        // faint rest is encoded to several levels).
+        std::int32_t lightChange = change;
+        if (drawnSrgbWrite) {
+          lightChange = 0;
+          for (int c = 0; c < 3; ++c)
+            lightChange =
+                std::max(lightChange,
+                         std::int32_t(std::lround(std::fabs(linear(float(with[c]) / 255.0f) -
+                                                            linear(float(without[c]) / 255.0f)) *
+                                                  255.0f)));
+        }
+        EXPECT_LE(lightChange, 2) << "d " << d << " at " << x << " " << y << ": change " << change;
         ++faded;
         continue;
       }

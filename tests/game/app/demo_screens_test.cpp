@@ -44,24 +44,24 @@ constexpr std::int32_t kDemoFarZoomLevel = 4;
 // The command phase's greeting (the officer and his lord).
 constexpr std::int32_t kDemoGreetingMsg = 16793;
 
-// The terrain's cell in world units and the world units of a height byte.
+// The terrain's cell in world units.
 constexpr float kDemoCellWorld = 2.5f;
-constexpr float kDemoHeightPerByte = 0.165f;
 
 // An officer's speech box open over the view as the box's modal loop holds it, `frames` main-loop
 // frames on (its open fade over): the view's frame with the widgets over it, and the box's
 // text's rectangle.
-struct SpokenBox {
+struct DemoSpokenBox {
   fixtures::FrameImage frame;
   CRect text;
 };
-SpokenBox ShowSpeechBox(hazu07app& app, const char* text, const CBushou* officer, int frames) {
+DemoSpokenBox ShowDemoSpeechBox(hazu07app& app, const char* text, const CBushou* officer,
+                                int frames) {
   officer_speech_box box(text, officer, nullptr, nullptr);
   PushModalWindow(&box);
   box.state |= widget_state::kModalRunning;
   box.Initialize();
   RunRedrawnFrames(app, frames);
-  SpokenBox spoken;
+  DemoSpokenBox spoken;
   spoken.frame = ReadRootStageFrame(false, true);
   if (box.GetBody() != nullptr && box.GetBody()->GetBody() != nullptr) {
     const framed_text_widget* label = box.GetBody()->GetBody()->GetLabel();
@@ -90,7 +90,8 @@ class DemoScreens : public StartupProgram {
   bool shadowsBefore_ = false;
 };
 
-std::array<int, 3> MeanColour(const fixtures::FrameImage& frame, std::int32_t x, std::int32_t y) {
+std::array<int, 3> DemoMeanColour(const fixtures::FrameImage& frame, std::int32_t x,
+                                  std::int32_t y) {
   std::array<int, 3> sum{};
   for (std::int32_t dy = -1; dy <= 1; ++dy)
     for (std::int32_t dx = -1; dx <= 1; ++dx) {
@@ -102,15 +103,15 @@ std::array<int, 3> MeanColour(const fixtures::FrameImage& frame, std::int32_t x,
   return sum;
 }
 
-int ColourDistance(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+int DemoColourDistance(const std::array<int, 3>& a, const std::array<int, 3>& b) {
   return std::max({std::abs(a[0] - b[0]), std::abs(a[1] - b[1]), std::abs(a[2] - b[2])});
 }
 
 // A cell of the ground near the look-at point whose neighbours within two cells are all of its
 // material and which no base is near (no model stands on it), projected on the frame: the mean
 // colour there; false when none shows within the search.
-bool GroundColourOf(fixtures::DemoGround ground, const fixtures::FrameImage& frame,
-                    std::array<int, 3>* colour) {
+bool DemoGroundColourOf(fixtures::DemoGround ground, const fixtures::FrameImage& frame,
+                        std::array<int, 3>* colour) {
   const Vector4 target = GetStageRoot()->GetCamera().target;
   const auto cx = std::int32_t(target.x / kDemoCellWorld),
              cz = std::int32_t(target.z / kDemoCellWorld);
@@ -129,7 +130,7 @@ bool GroundColourOf(fixtures::DemoGround ground, const fixtures::FrameImage& fra
       const Vector4 at{wx, GetStageRoot()->Render().GetSurfaceHeightAt(wx, wz), wz, 1.0f};
       std::int32_t px = 0, py = 0;
       if (!ProjectOnStageFrame(at, frame, &px, &py, 4)) continue;
-      *colour = MeanColour(frame, px, py);
+      *colour = DemoMeanColour(frame, px, py);
       return true;
     }
   return false;
@@ -138,8 +139,8 @@ bool GroundColourOf(fixtures::DemoGround ground, const fixtures::FrameImage& fra
 // The first letter of a text near the rectangle's top left shows its shape (light letters on a
 // darker ground; the clear pixels probed lie beyond the two pixels an outline may take), at
 // whichever of the interface's text sizes it is drawn.
-void ExpectLetterIn(const fixtures::FrameImage& frame, const CRect& rect, std::uint8_t letter,
-                    const char* where) {
+void ExpectDemoLetterIn(const fixtures::FrameImage& frame, const CRect& rect, std::uint8_t letter,
+                        const char* where) {
   fixtures::GlyphShapeProbe best;
   for (const std::int32_t size : {13, 14, 16, 18, 20, 22, 24, 28}) {
     const fixtures::GlyphShapeProbe shape = fixtures::FindGlyphShape(
@@ -174,10 +175,10 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
   ASSERT_FALSE(host_->boxes.empty());
   ASSERT_EQ(host_->boxes.front().front(), "New game");
   // "New game", centred in the box's first button.
-  ExpectLetterIn(host_->frame,
-                 CRect(host_->boxRect.left + host_->boxRect.Width() / 2 - 48, host_->boxRect.top,
-                       host_->boxRect.right, host_->boxRect.top + 64),
-                 'N', "the start menu");
+  ExpectDemoLetterIn(host_->frame,
+                     CRect(host_->boxRect.left + host_->boxRect.Width() / 2 - 48,
+                           host_->boxRect.top, host_->boxRect.right, host_->boxRect.top + 64),
+                     'N', "the start menu");
 
   // The first look at the map: the castles, towns and trees before it are the shadow's casters
   // (from this height the camera's depth fade gives the shadow no range: they cast from the
@@ -190,11 +191,11 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
   ASSERT_FALSE(near.rgba.empty());
   fixtures::WriteFramePng("demo_map_first_view", near);
   std::array<int, 3> fields{}, grass{}, forest{};
-  ASSERT_TRUE(GroundColourOf(fixtures::DemoGround::kFields, near, &fields));
-  ASSERT_TRUE(GroundColourOf(fixtures::DemoGround::kGrass, near, &grass));
-  ASSERT_TRUE(GroundColourOf(fixtures::DemoGround::kForest, near, &forest));
-  EXPECT_GT(ColourDistance(fields, grass), 20);
-  EXPECT_GT(ColourDistance(grass, forest), 20);
+  ASSERT_TRUE(DemoGroundColourOf(fixtures::DemoGround::kFields, near, &fields));
+  ASSERT_TRUE(DemoGroundColourOf(fixtures::DemoGround::kGrass, near, &grass));
+  ASSERT_TRUE(DemoGroundColourOf(fixtures::DemoGround::kForest, near, &forest));
+  EXPECT_GT(DemoColourDistance(fields, grass), 20);
+  EXPECT_GT(DemoColourDistance(grass, forest), 20);
   // Fields yellower than grass, forest the darkest green.
   EXPECT_GT(fields[0] - fields[1], grass[0] - grass[1]);
   EXPECT_LT(forest[0] + forest[1] + forest[2], grass[0] + grass[1] + grass[2]);
@@ -206,10 +207,10 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
   CBushou* lord = clan->GetDaimyou();
   const std::string greeting = GetMsg(kDemoGreetingMsg, lord, lord);
   EXPECT_EQ(greeting.rfind("Lord ", 0), 0u) << greeting;
-  const SpokenBox spoken = ShowSpeechBox(*app_, greeting.c_str(), lord, 20);
+  const DemoSpokenBox spoken = ShowDemoSpeechBox(*app_, greeting.c_str(), lord, 20);
   ASSERT_FALSE(spoken.frame.rgba.empty());
   fixtures::WriteFramePng("demo_greeting_box", spoken.frame);
-  ExpectLetterIn(spoken.frame, spoken.text, 'L', "the greeting");
+  ExpectDemoLetterIn(spoken.frame, spoken.text, 'L', "the greeting");
 
   // From far above: the sea beside the land.
   CScreenBase* view = GetRootScreenBase();
@@ -225,8 +226,8 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
   ASSERT_FALSE(far.rgba.empty());
   fixtures::WriteFramePng("demo_map_far_view", far);
   std::array<int, 3> sea{}, land{};
-  ASSERT_TRUE(GroundColourOf(fixtures::DemoGround::kSeaBed, far, &sea));
-  ASSERT_TRUE(GroundColourOf(fixtures::DemoGround::kGrass, far, &land));
+  ASSERT_TRUE(DemoGroundColourOf(fixtures::DemoGround::kSeaBed, far, &sea));
+  ASSERT_TRUE(DemoGroundColourOf(fixtures::DemoGround::kGrass, far, &land));
   EXPECT_GT(sea[2], sea[1]) << "the sea is not blue";
   EXPECT_GT(land[1], land[2]) << "the land is not green";
 
@@ -263,16 +264,17 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
       Vector4{xz.x, ground + 1.6f * fixtures::kCastleKeepHeight, xz.y, 1.0f}, castle, &x1, &y1, 4));
   ASSERT_TRUE(
       ProjectOnStageFrame(Vector4{xz.x - 14.0f, ground, xz.y - 4.0f, 1.0f}, castle, &xg, &yg, 4));
-  const std::array<int, 3> building = MeanColour(castle, x0, y0);
-  const std::array<int, 3> above = MeanColour(castle, x1, y1);
-  const std::array<int, 3> beside = MeanColour(castle, xg, yg);
-  EXPECT_GT(ColourDistance(building, above), 24) << "the castle's top does not stand out";
-  EXPECT_GT(ColourDistance(building, beside), 24) << "the castle does not stand out of its ground";
+  const std::array<int, 3> building = DemoMeanColour(castle, x0, y0);
+  const std::array<int, 3> above = DemoMeanColour(castle, x1, y1);
+  const std::array<int, 3> beside = DemoMeanColour(castle, xg, yg);
+  EXPECT_GT(DemoColourDistance(building, above), 24) << "the castle's top does not stand out";
+  EXPECT_GT(DemoColourDistance(building, beside), 24)
+      << "the castle does not stand out of its ground";
   std::int32_t outline = 0;
-  std::array<int, 3> last = MeanColour(castle, 4, y0);
+  std::array<int, 3> last = DemoMeanColour(castle, 4, y0);
   for (std::int32_t x = 4; x + 4 < std::int32_t(castle.width); x += 3) {
-    const std::array<int, 3> here = MeanColour(castle, x, y0);
-    outline += ColourDistance(here, last) > 24;
+    const std::array<int, 3> here = DemoMeanColour(castle, x, y0);
+    outline += DemoColourDistance(here, last) > 24;
     last = here;
   }
   EXPECT_GE(outline, 2) << "no outline crosses the castle's row";
