@@ -74,21 +74,7 @@ DemoSpokenBox ShowDemoSpeechBox(hazu07app& app, const char* text, const CBushou*
   return spoken;
 }
 
-class DemoScreens : public StartupProgram {
- protected:
-  void SetUp() override {
-    StartupProgram::SetUp();
-    shadowsBefore_ = CSystemConfig::GetInstance().GetOptions().GetFlag(option_flag::kShadows);
-    CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kShadows, true);
-  }
-  void TearDown() override {
-    StartupProgram::TearDown();
-    CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kShadows, shadowsBefore_);
-  }
-  const std::filesystem::path& DataTemplate() override { return DemoMapDataTemplate(); }
-
-  bool shadowsBefore_ = false;
-};
+class DemoScreens : public DemoMapProgram {};
 
 std::array<int, 3> DemoMeanColour(const fixtures::FrameImage& frame, std::int32_t x,
                                   std::int32_t y) {

@@ -39,21 +39,7 @@ namespace {
 // How far the camera stands from a castle it is brought near.
 constexpr float kShadowViewDistance = 30.0f;
 
-class ShadowProgram : public StartupProgram {
- protected:
-  void SetUp() override {
-    StartupProgram::SetUp();
-    shadowsBefore_ = CSystemConfig::GetInstance().GetOptions().GetFlag(option_flag::kShadows);
-    CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kShadows, true);
-  }
-  void TearDown() override {
-    StartupProgram::TearDown();
-    CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kShadows, shadowsBefore_);
-  }
-  const std::filesystem::path& DataTemplate() override { return DemoMapDataTemplate(); }
-
-  bool shadowsBefore_ = false;
-};
+class ShadowProgram : public DemoMapProgram {};
 
 // The castle keep (part 3, else part 0, as the stage's caster list takes it) nearest the
 // view's look-at point, with its model; null when no castle shows one.

@@ -151,16 +151,6 @@ class MenuRecordingHost final : public INestedFrameHost {
 
 class StartupProgram : public GameStart {
  protected:
-  // The demo data with the whole map (its landscape, models and battle grounds), as the
-  // program's demo carries it, for the tests that look at the map.
-  static const std::filesystem::path& DemoMapDataTemplate() {
-    static const CCachedDataFolder folder("demo_map_data", [](const std::string& at) {
-      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
-      return fixtures::WriteUiResourceArchives(at, files) &&
-             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at);
-    });
-    return folder.Path();
-  }
   void TearDown() override {
     Stop();
     GameStart::TearDown();
@@ -288,6 +278,31 @@ class StartupProgram : public GameStart {
   std::unique_ptr<MenuRecordingHost> host_;
   INestedFrameHost* previousHost_ = nullptr;
   std::vector<std::int32_t> seen_;
+};
+
+// The program on the demo data with the whole map (its landscape, models and battle grounds),
+// as the program's demo carries it, with shadows on: for the tests that look at the map.
+class DemoMapProgram : public StartupProgram {
+ protected:
+  void SetUp() override {
+    StartupProgram::SetUp();
+    shadowsBefore_ = CSystemConfig::GetInstance().GetOptions().GetFlag(option_flag::kShadows);
+    CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kShadows, true);
+  }
+  void TearDown() override {
+    StartupProgram::TearDown();
+    CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kShadows, shadowsBefore_);
+  }
+  const std::filesystem::path& DataTemplate() override {
+    static const CCachedDataFolder folder("demo_map_data", [](const std::string& at) {
+      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
+      return fixtures::WriteUiResourceArchives(at, files) &&
+             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at);
+    });
+    return folder.Path();
+  }
+
+  bool shadowsBefore_ = false;
 };
 
 }  // namespace app_test
