@@ -147,12 +147,14 @@ hz_add_suite_tests(\"$<TARGET_FILE:${name}>\" \"${name}\" ${T_SUITES_PER_PROCESS
 endfunction()
 
 # hz_bench(NAME DIRS dir... MODULES mod... [LIBS lib...])
-# One Google Benchmark program per module from bench/<dir>/**/*_bench.cpp.
+# One Google Benchmark program per module from bench/<dir>/**/*_bench.cpp, with the main of
+# bench/support (it drops each benchmark's fixtures when the benchmark ends).
 function(hz_bench name)
   cmake_parse_arguments(B "" "" "DIRS;MODULES;LIBS" ${ARGN})
   hz_add_globbed_program(${name} _bench "${B_DIRS}" "${B_MODULES}")
   if(NOT TARGET ${name})
     return()
   endif()
-  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark_main)
+  target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/bench/support/bench_main.cpp")
+  target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
 endfunction()

@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "engine/core/memory_allocator.h"
 #include "engine/core/safe_memory_allocator.h"
 
@@ -40,10 +41,7 @@ struct SharedPool {
   SharedPool() { pool.Initialize(block.get(), kBytes, 4, 4, 16); }
 };
 
-SharedPool& Pool() {
-  static SharedPool shared;
-  return shared;
-}
+SharedPool& Pool() { return hzbench::Fixture<SharedPool>(); }
 
 template <typename Alloc, typename Release>
 void RunProgram(benchmark::State& state, Alloc alloc, Release release) {

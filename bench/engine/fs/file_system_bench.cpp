@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "engine/core/system.h"
 #include "engine/fs/file_system.h"
 
@@ -57,10 +58,7 @@ struct Setup {
   }
 };
 
-Setup& Files() {
-  static Setup setup;
-  return setup;
-}
+Setup& Files() { return hzbench::Fixture<Setup>(); }
 
 void BM_EngineReadFiles(benchmark::State& state) {
   Setup& s = Files();

@@ -8,6 +8,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "engine/scene/camera.h"
 #include "engine/scenery/grass/grass_scene.h"
 #include "fixtures/gfx/device_host.h"
@@ -54,10 +55,7 @@ struct GrassBenchField {
   }
 };
 
-GrassBenchField& TheGrassBenchField() {
-  static auto* field = new GrassBenchField;
-  return *field;
-}
+GrassBenchField& TheGrassBenchField() { return hzbench::Fixture<GrassBenchField>(); }
 
 // Every cell with grass against the six planes, all eight corners of its box.
 uint32_t BruteForceVisible(const CScene& scene, const obgl::S_VIEW_FRUSTUM& frustum) {
@@ -139,10 +137,7 @@ struct GrassBenchBlock {
   }
 };
 
-GrassBenchBlock& TheGrassBenchBlock() {
-  static auto* block = new GrassBenchBlock;
-  return *block;
-}
+GrassBenchBlock& TheGrassBenchBlock() { return hzbench::Fixture<GrassBenchBlock>(); }
 
 void BM_GrassFullBlockBuild(benchmark::State& state) {
   GrassBenchBlock& b = TheGrassBenchBlock();

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "bench/support/bench_fixture.h"
 #include "fixtures/dlc/demo_content.h"
 #include "fixtures/formula/formula_file_builder.h"
 #include "fixtures/msg/demo_messages.h"
@@ -67,10 +68,7 @@ class StartupBenchFolder {
   bool ok_ = false;
 };
 
-StartupBenchFolder& BenchFolder() {
-  static StartupBenchFolder folder;
-  return folder;
-}
+StartupBenchFolder& BenchFolder() { return hzbench::Fixture<StartupBenchFolder>(); }
 
 void ResetDisplay() {
   od3d_config::Instance() = od3d_config{};

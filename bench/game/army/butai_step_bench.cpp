@@ -1,5 +1,6 @@
 // One unit step (UpdateButaiStep) with 700 units of one clan marching across the synthetic
 // large map, beside the same step with the 700 units standing idle. Nothing of the AI runs.
+#include "bench/support/bench_fixture.h"
 #include "game/army/butai.h"
 #include "game/army/butai_step_driver.h"
 #include "game/army/route_search.h"
@@ -22,7 +23,7 @@
 
 namespace {
 
-// The world, the large map and 700 units of clan 2, built once for the program.
+// The world, the large map and 700 units of clan 2, built for each benchmark.
 struct ButaiStepBenchWorld {
   ButaiStepBenchWorld() {
     world.Seiryoku(2).SetDaimyou(&world.Bushou(2));
@@ -74,10 +75,7 @@ struct ButaiStepBenchWorld {
   fixtures::CountingAllocator allocator{8 * 1024 * 1024};
 };
 
-ButaiStepBenchWorld& StepBenchWorld() {
-  static ButaiStepBenchWorld bench;
-  return bench;
-}
+ButaiStepBenchWorld& StepBenchWorld() { return hzbench::Fixture<ButaiStepBenchWorld>(); }
 
 void BM_ButaiStepMarching(benchmark::State& state) {
   ButaiStepBenchWorld& bench = StepBenchWorld();

@@ -2,6 +2,7 @@
 // search (radix queue, cached road rates) beside a search whose open list is a cost-sorted
 // linked list (insertion walks the list) and which costs every step afresh; and one step's per-unit
 // work (mode decision and report tick) for 700 units.
+#include "bench/support/bench_fixture.h"
 #include "game/army/butai.h"
 #include "game/army/route_search.h"
 #include "game/army/travel_cost.h"
@@ -20,7 +21,7 @@
 
 namespace {
 
-// The world and the generated map, built once for the program.
+// The world and the generated map, built for each benchmark.
 struct RouteBenchMap {
   RouteBenchMap() {
     std::mt19937 random(77);
@@ -41,10 +42,7 @@ struct RouteBenchMap {
   std::vector<std::pair<std::int32_t, std::int32_t>> pairs;
 };
 
-RouteBenchMap& BenchMap() {
-  static RouteBenchMap map;
-  return map;
-}
+RouteBenchMap& BenchMap() { return hzbench::Fixture<RouteBenchMap>(); }
 
 void BM_RouteSearch(benchmark::State& state) {
   RouteBenchMap& map = BenchMap();

@@ -1,6 +1,7 @@
 // The occupancy grid's unit queries over a full field (18 units, 1,728 sub-units in 96-block
 // formations, 9 units a side facing each other) beside a scan of every sub-unit of the side
 // that answers the same question from the sub-units' positions.
+#include "bench/support/bench_fixture.h"
 #include "game/battle/kaisen_occupancy_grid.h"
 
 #include "engine/core/memory_allocator.h"
@@ -54,10 +55,7 @@ struct GridBenchField {
   std::vector<GridBenchSubUnit> subUnits;
 };
 
-GridBenchField& Field() {
-  static GridBenchField field;
-  return field;
-}
+GridBenchField& Field() { return hzbench::Fixture<GridBenchField>(); }
 
 std::int32_t GridBenchCell(std::int32_t v) { return v < 0 ? 0 : (v / 1024 > 107 ? 107 : v / 1024); }
 

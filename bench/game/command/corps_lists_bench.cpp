@@ -1,6 +1,7 @@
 // The corps and base lists on the full-size world laid out on a road map: the demolition
 // candidates of every corps beside a plain walk of the map points, and the war council's
 // target assessment for every base of a corps.
+#include "bench/support/bench_fixture.h"
 #include "fixtures/world/grid_road_world.h"
 #include "game/command/corps_base_lists.h"
 #include "game/command/military/war_council.h"
@@ -14,10 +15,7 @@
 
 namespace {
 
-fixtures::GridRoadWorld& CorpsListWorld() {
-  static fixtures::GridRoadWorld state;
-  return state;
-}
+fixtures::GridRoadWorld& CorpsListWorld() { return hzbench::Fixture<fixtures::GridRoadWorld>(); }
 
 // Baseline: every map point, its node and the node's occupant, as the demolition list walks
 // them.

@@ -1,6 +1,7 @@
 // The availability of the player's 23 map commands of the domestic, personnel, strategy and
 // diplomacy panels on the full-size world, as the HUD asks every one of them when the
 // command menu opens, beside a plain walk of the clan list in the same run.
+#include "bench/support/bench_fixture.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/diplomacy/kaijuu_command.h"
@@ -74,8 +75,7 @@ struct PlayerCommandBenchWorld {
 };
 
 PlayerCommandBenchWorld& PlayerCommandWorld() {
-  static PlayerCommandBenchWorld state;
-  return state;
+  return hzbench::Fixture<PlayerCommandBenchWorld>();
 }
 
 // One command's availability test as its panel asks it, with the panel state it rebuilds;

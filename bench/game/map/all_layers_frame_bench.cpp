@@ -97,7 +97,7 @@ fixtures::ProvinceGridLayout CampaignProvinceGrid() {
   return grid;
 }
 
-struct AllLayersStage : map_layer_bench::KeptBenchStage {
+struct AllLayersStage {
   map_layer_bench::LineRoadBenchStage base{CampaignTerrainWithLake(),
                                            map_layer_bench::kFrameLinePoints, true};
   fixtures::TerrainBuilder secondBuilder{64, 32, 32};
@@ -180,9 +180,6 @@ struct AllLayersStage : map_layer_bench::KeptBenchStage {
 
     Frame(true);  // the first frame builds what the layers build on demand
   }
-
-  // Only the line and road layers hold points of the pool.
-  void ReleaseLayers() override { base.ReleaseLayers(); }
 
   // The draw calls of one frame, counted from the device's call log, which is off otherwise.
   std::size_t DrawsOfOneFrame() {

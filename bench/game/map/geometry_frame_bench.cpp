@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "engine/scene/camera.h"
 #include "fixtures/map/layer_file_writer.h"
 #include "fixtures/map/terrain_builder.h"
@@ -40,10 +41,7 @@ struct FrameScene {
   }
 };
 
-FrameScene& Scene() {
-  static auto* scene = new FrameScene;
-  return *scene;
-}
+FrameScene& Scene() { return hzbench::Fixture<FrameScene>(); }
 
 BoxCorners BlockCorners(const CTerrainHeightField& field, std::int32_t bx, std::int32_t bz) {
   float raw[8][4];

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "engine/core/input_stream.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/streams.h"
@@ -64,6 +65,11 @@ struct GrassFieldScene {
                  Vector4{0, 1, 0, 0}, 0.0f, 0.9f, 1.0f, 1000.0f, 1.0f, 0.0f);
     frame.camera = camera;
   }
+  ~GrassFieldScene() {
+    field.Release();
+    if (shader != nullptr) shader->Release();
+    if (manager != nullptr) manager->Release();
+  }
 
   // The bytes of the vertex streams built for the camera.
   std::size_t PreparedBytes() {
@@ -77,10 +83,7 @@ struct GrassFieldScene {
   }
 };
 
-GrassFieldScene& TheGrassFieldScene() {
-  static auto* scene = new GrassFieldScene;
-  return *scene;
-}
+GrassFieldScene& TheGrassFieldScene() { return hzbench::Fixture<GrassFieldScene>(); }
 
 void BM_GrassPlacementOfTheBattleGround(benchmark::State& state) {
   GrassFieldScene& scene = TheGrassFieldScene();

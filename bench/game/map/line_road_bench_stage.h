@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "engine/core/input_stream.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/texture.h"
@@ -34,33 +35,14 @@ inline constexpr std::uint32_t kLines = 5000;
 inline constexpr std::uint32_t kLinePoints = 20;
 inline constexpr std::uint32_t kFrameLinePoints = 8;
 
-// A stage the benchmarks keep between runs; it gives its layers' points back to the pool when
-// another stage takes its place.
-struct KeptBenchStage {
-  virtual ~KeptBenchStage() = default;
-  virtual void ReleaseLayers() = 0;
-};
-
-// The stage of type Stage, made on first use. One stage holds the point pool at a time: the
-// one it replaces releases its layers and stays allocated, as its shaders and device objects
-// are never let go before the program ends.
-inline KeptBenchStage*& CurrentBenchStage() {
-  static KeptBenchStage* current = nullptr;
-  return current;
-}
-
+// The running benchmark's stage of type Stage, made on its first use and dropped when the
+// benchmark ends; one stage at a time holds the layers' point pool.
 template <class Stage>
 Stage& TheStage() {
-  static Stage* stage = nullptr;
-  if (stage == nullptr || CurrentBenchStage() != stage) {
-    if (CurrentBenchStage() != nullptr) CurrentBenchStage()->ReleaseLayers();
-    stage = new Stage;
-    CurrentBenchStage() = stage;
-  }
-  return *stage;
+  return hzbench::Fixture<Stage>();
 }
 
-struct LineRoadBenchStage : KeptBenchStage {
+struct LineRoadBenchStage {
   fixtures::RecordingDeviceHost host;
   fixtures::TerrainBuilder builder;
   CTerrainHeightField terrain;
@@ -122,10 +104,19 @@ struct LineRoadBenchStage : KeptBenchStage {
     Frame(true, true);  // the first frame after the build
   }
 
-  void ReleaseLayers() override {
+  // The layers give their points back to the pool; the shaders and the state manager go before
+  // the device.
+  ~LineRoadBenchStage() {
     roads.Release();
     lines.Release();
+    for (obgl::CShader*& shader : resources.shaders) {
+      if (shader != nullptr) shader->Release();
+      shader = nullptr;
+    }
+    if (manager != nullptr) manager->Release();
   }
+  LineRoadBenchStage(const LineRoadBenchStage&) = delete;
+  LineRoadBenchStage& operator=(const LineRoadBenchStage&) = delete;
 
   template <class T>
   obgl::CShader* Make(const fixtures::ShaderLibraryContent& content) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "engine/scene/camera.h"
 #include "fixtures/map/ambient_sound_points.h"
 #include "fixtures/map/synthetic_strategy_map.h"
@@ -97,10 +98,7 @@ struct AmbientBenchStage {
   CMapAmbientSound ambient;
 };
 
-AmbientBenchStage& AmbientStage() {
-  static auto* stage = new AmbientBenchStage;
-  return *stage;
-}
+AmbientBenchStage& AmbientStage() { return hzbench::Fixture<AmbientBenchStage>(); }
 
 void BM_AmbientSoundReEvaluation(benchmark::State& state) {
   AmbientBenchStage& stage = AmbientStage();

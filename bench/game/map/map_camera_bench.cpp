@@ -5,6 +5,7 @@
 // system the clock stands still, so the move never ends.
 #include <benchmark/benchmark.h>
 
+#include "bench/support/bench_fixture.h"
 #include "engine/scene/camera.h"
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "game/core/param_table.h"
@@ -26,12 +27,13 @@ struct RidgeStage {
     CreateCameraHeightGrid();
     GetCameraHeightGrid()->Build(map.Stage());
   }
+  ~RidgeStage() {
+    DestroyCameraHeightGrid();
+    RegisterStageInstances(nullptr, nullptr);
+  }
 };
 
-RidgeStage& Stage() {
-  static auto* stage = new RidgeStage;
-  return *stage;
-}
+RidgeStage& Stage() { return hzbench::Fixture<RidgeStage>(); }
 
 obgl::CCamera EngineCamera() {
   obgl::CCamera camera;

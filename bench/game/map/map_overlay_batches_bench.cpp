@@ -6,6 +6,7 @@
 
 #include <deque>
 
+#include "bench/support/bench_fixture.h"
 #include "engine/scene/camera.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/map/synthetic_strategy_map.h"
@@ -45,10 +46,7 @@ struct IconBenchScene {
   }
 };
 
-IconBenchScene& IconScene() {
-  static auto* scene = new IconBenchScene;
-  return *scene;
-}
+IconBenchScene& IconScene() { return hzbench::Fixture<IconBenchScene>(); }
 
 void BM_BaseIconsOfAFrame(benchmark::State& state) {
   IconBenchScene& scene = IconScene();

@@ -10,6 +10,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "engine/model/model_data.h"
 #include "engine/scene/camera.h"
 #include "fixtures/map/terrain_builder.h"
@@ -63,12 +64,15 @@ struct PickingBenchStage {
     for (std::int32_t i = 0; i < kFacilityPoolCapacity; ++i)
       stage.FacilityModels().Element(i).SetVisible(true);
   }
+  ~PickingBenchStage() {
+    for (std::uint32_t id = 0; id <= std::uint32_t(kLastCastleModelId); ++id)
+      CPartModelPool::Instance().SetModel(id, nullptr);
+    UnloadPartModelPool();
+    box->Release();
+  }
 };
 
-PickingBenchStage& PickingStage() {
-  static auto* stage = new PickingBenchStage;
-  return *stage;
-}
+PickingBenchStage& PickingStage() { return hzbench::Fixture<PickingBenchStage>(); }
 
 // The opening camera (distance 362, yaw -35 degrees, pitch 0.36128318) over a target.
 obgl::CCamera PickingCamera(const Vector4& target) {
@@ -146,10 +150,7 @@ class RoadPickingBenchWorld {
   std::vector<Vector4> queries_;
 };
 
-RoadPickingBenchWorld& RoadBenchWorld() {
-  static auto* world = new RoadPickingBenchWorld;
-  return *world;
-}
+RoadPickingBenchWorld& RoadBenchWorld() { return hzbench::Fixture<RoadPickingBenchWorld>(); }
 
 void BM_FindNearestRoad(benchmark::State& state) {
   RoadPickingBenchWorld& bench = RoadBenchWorld();

@@ -13,6 +13,7 @@
 
 #include "bench/engine/gfx/recorder_device.h"
 #include "bench/game/ui/bench_allocation_count.h"
+#include "bench/support/bench_fixture.h"
 #include "engine/scene/camera.h"
 #include "fixtures/map/scenery_model_data.h"
 #include "fixtures/map/scenery_placement_writer.h"
@@ -133,9 +134,8 @@ struct SceneryFrameBenchWorld {
 };
 
 SceneryFrameBenchWorld& SceneryFrameWorld(bool battle) {
-  static SceneryFrameBenchWorld strategy(false);
-  static SceneryFrameBenchWorld field(true);
-  return battle ? field : strategy;
+  return battle ? hzbench::Fixture<SceneryFrameBenchWorld, 1>(true)
+                : hzbench::Fixture<SceneryFrameBenchWorld, 0>(false);
 }
 
 void RunSceneryUpdateSubmit(benchmark::State& state, bool battle) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "bench/support/bench_fixture.h"
 #include "fixtures/map/terrain_builder.h"
 #include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/test_world.h"
@@ -40,10 +41,7 @@ struct NodeMarkerBenchWorld {
   }
 };
 
-NodeMarkerBenchWorld& BenchWorld() {
-  static auto* world = new NodeMarkerBenchWorld;
-  return *world;
-}
+NodeMarkerBenchWorld& BenchWorld() { return hzbench::Fixture<NodeMarkerBenchWorld>(); }
 
 void BM_NodeMarkers(benchmark::State& state) {
   NodeMarkerBenchWorld& w = BenchWorld();

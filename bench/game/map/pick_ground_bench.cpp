@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "bench/support/bench_fixture.h"
 #include "engine/scene/camera.h"
 #include "fixtures/map/terrain_builder.h"
 #include "game/map/stage/renderer/stage_render.h"
@@ -34,10 +35,7 @@ struct PickStage {
   }
 };
 
-PickStage& PickBenchStage() {
-  static auto* stage = new PickStage;
-  return *stage;
-}
+PickStage& PickBenchStage() { return hzbench::Fixture<PickStage>(); }
 
 constexpr obgl::S_DX9_GD_VIEWPORT kPickBenchViewport{1920, 1080, 0, 0, 0.0f, 1.0f};
 

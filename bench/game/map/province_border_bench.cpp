@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "fixtures/map/province_border_files.h"
 #include "fixtures/map/terrain_builder.h"
 #include "game/core/param_table.h"
@@ -35,10 +36,7 @@ struct BorderBenchWorld {
   BorderBenchWorld() { field.Init(terrain.Desc()); }
 };
 
-BorderBenchWorld& World() {
-  static BorderBenchWorld world;
-  return world;
-}
+BorderBenchWorld& World() { return hzbench::Fixture<BorderBenchWorld>(); }
 
 void BM_BorderHeights(benchmark::State& state) {
   BorderBenchWorld& w = World();

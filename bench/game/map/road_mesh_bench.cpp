@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/map/terrain_builder.h"
 #include "game/map/layers/road_mesh_builders.h"
@@ -68,10 +69,7 @@ struct RoadScene {
   }
 };
 
-RoadScene& TheRoadScene() {
-  static auto* scene = new RoadScene;
-  return *scene;
-}
+RoadScene& TheRoadScene() { return hzbench::Fixture<RoadScene>(); }
 
 std::size_t ChunkBytes(const LayerMeshChunkList& chunks) {
   std::size_t bytes = 0;

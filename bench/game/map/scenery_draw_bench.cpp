@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "bench/engine/gfx/recorder_device.h"
+#include "bench/support/bench_fixture.h"
 #include "engine/scene/camera.h"
 #include "fixtures/map/scenery_model_data.h"
 #include "fixtures/map/terrain_builder.h"
@@ -78,12 +79,15 @@ struct SceneryDrawBenchWorld {
     }
     ready = models != nullptr && indices.size() == kSceneryBenchObjects;
   }
+  ~SceneryDrawBenchWorld() {
+    table.reset();
+    CMapSceneryModelLibrary::DestroyInstance();
+    DestroySceneryInstancePool();
+    RegisterStageInstances(nullptr, nullptr);
+  }
 };
 
-SceneryDrawBenchWorld& SceneryWorld() {
-  static SceneryDrawBenchWorld world;
-  return world;
-}
+SceneryDrawBenchWorld& SceneryWorld() { return hzbench::Fixture<SceneryDrawBenchWorld>(); }
 
 // The map camera over (x, z): 50 above, looking 100 ahead.
 StageFrameState SceneryBenchFrame(float x, float z) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "fixtures/map/stage_fixture_data.h"
 #include "fixtures/map/terrain_builder.h"
 #include "game/map/geometry/stage_access.h"
@@ -86,10 +87,7 @@ struct SceneryEffectsBenchWorld {
   }
 };
 
-SceneryEffectsBenchWorld& EffectsWorld() {
-  static SceneryEffectsBenchWorld world;
-  return world;
-}
+SceneryEffectsBenchWorld& EffectsWorld() { return hzbench::Fixture<SceneryEffectsBenchWorld>(); }
 
 void RunSpawnPasses(benchmark::State& state, CMapEffectManager& player, std::size_t attached) {
   SceneryEffectsBenchWorld& w = EffectsWorld();

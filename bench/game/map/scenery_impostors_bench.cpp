@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "bench/engine/gfx/recorder_device.h"
+#include "bench/support/bench_fixture.h"
 #include "fixtures/map/terrain_builder.h"
 #include "game/map/scenery/scenery_impostors.h"
 #include "game/map/terrain/terrain_height_field.h"
@@ -24,10 +25,7 @@ struct ImpostorBenchWorld {
   }
 };
 
-ImpostorBenchWorld& ImpostorWorld() {
-  static ImpostorBenchWorld world;
-  return world;
-}
+ImpostorBenchWorld& ImpostorWorld() { return hzbench::Fixture<ImpostorBenchWorld>(); }
 
 void BM_ImpostorBuild8192(benchmark::State& state) {
   ImpostorBenchWorld& w = ImpostorWorld();

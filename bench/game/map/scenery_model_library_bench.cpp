@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "engine/core/input_stream.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/texture.h"
@@ -42,10 +43,7 @@ struct SceneryLibraryBench {
   }
 };
 
-SceneryLibraryBench& TheSceneryBench() {
-  static auto* bench = new SceneryLibraryBench;
-  return *bench;
-}
+SceneryLibraryBench& TheSceneryBench() { return hzbench::Fixture<SceneryLibraryBench>(); }
 
 bool IsSceneryTextureFile(std::uint32_t id) {
   return id >= kScenerySeasonTextureFileFirst &&

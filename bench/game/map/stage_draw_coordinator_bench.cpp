@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "fixtures/gfx/device_host.h"
 #include "game/map/stage/stage_draw_coordinator.h"
 
@@ -64,10 +65,7 @@ struct DrawQueueBenchFrame {
   }
 };
 
-DrawQueueBenchFrame& DrawQueueFrame() {
-  static auto* frame = new DrawQueueBenchFrame;
-  return *frame;
-}
+DrawQueueBenchFrame& DrawQueueFrame() { return hzbench::Fixture<DrawQueueBenchFrame>(); }
 
 void BM_StageDrawQueueFlush8192(benchmark::State& state) {
   DrawQueueBenchFrame& frame = DrawQueueFrame();

@@ -7,6 +7,7 @@
 #include <map>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "engine/core/input_stream.h"
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/texture.h"
@@ -35,6 +36,9 @@ struct MaterialBench {
     set.Load(nullptr, nullptr);
     set.Release();
   }
+  ~MaterialBench() {
+    if (manager != nullptr) manager->Release();
+  }
   StageMaterialSources Sources(std::vector<std::uint32_t>* reads = nullptr) {
     StageMaterialSources s;
     s.device = host.Device();
@@ -52,10 +56,7 @@ struct MaterialBench {
   }
 };
 
-MaterialBench& TheBench() {
-  static auto* bench = new MaterialBench;
-  return *bench;
-}
+MaterialBench& TheBench() { return hzbench::Fixture<MaterialBench>(); }
 
 void BM_ReadTheSetsTextureFilesAlone(benchmark::State& state) {
   MaterialBench& bench = TheBench();

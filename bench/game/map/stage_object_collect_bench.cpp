@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "engine/scene/camera.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/map/scenery_model_data.h"
@@ -103,10 +104,7 @@ struct CollectScene {
   }
 };
 
-CollectScene& TheCollectScene() {
-  static auto* scene = new CollectScene;
-  return *scene;
-}
+CollectScene& TheCollectScene() { return hzbench::Fixture<CollectScene>(); }
 
 void BM_CollectVisibleFullPools(benchmark::State& state) {
   CollectScene& scene = TheCollectScene();

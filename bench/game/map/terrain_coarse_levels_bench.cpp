@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "fixtures/map/terrain_builder.h"
 #include "game/map/render/terrain_cell_geometry.h"
 #include "game/map/terrain/terrain_height_field.h"
@@ -18,10 +19,7 @@ struct CoarseCampaignTerrain {
   CoarseCampaignTerrain() { field.Init(builder.Desc()); }
 };
 
-CoarseCampaignTerrain& CoarseTerrain() {
-  static auto* terrain = new CoarseCampaignTerrain;
-  return *terrain;
-}
+CoarseCampaignTerrain& CoarseTerrain() { return hzbench::Fixture<CoarseCampaignTerrain>(); }
 
 ReducedCellShape StepTwoShape() {
   const CTerrainHeightField& field = CoarseTerrain().field;

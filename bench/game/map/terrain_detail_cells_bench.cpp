@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "engine/gfx/streams.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/map/terrain_builder.h"
@@ -60,10 +61,7 @@ struct DetailCellScene {
   }
 };
 
-DetailCellScene& TheDetailCellScene() {
-  static auto* scene = new DetailCellScene;
-  return *scene;
-}
+DetailCellScene& TheDetailCellScene() { return hzbench::Fixture<DetailCellScene>(); }
 
 void BM_CopyOfAFullCellsVertexBytes(benchmark::State& state) {
   const std::size_t bytes = TheDetailCellScene().VertexBytes();

@@ -8,6 +8,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "fixtures/map/layer_file_writer.h"
 #include "fixtures/map/terrain_builder.h"
 #include "fixtures/world/district_outlines.h"
@@ -27,10 +28,7 @@ struct CampaignTerrain {
   CampaignTerrain() { field.Init(builder.Desc()); }
 };
 
-CampaignTerrain& Terrain() {
-  static auto* terrain = new CampaignTerrain;
-  return *terrain;
-}
+CampaignTerrain& Terrain() { return hzbench::Fixture<CampaignTerrain>(); }
 
 void BM_ReadVertexBytes(benchmark::State& state) {
   const std::vector<TerrainVertex>& vertices = Terrain().builder.Vertices();
@@ -84,10 +82,7 @@ struct TownWorld {
   }
 };
 
-TownWorld& Towns() {
-  static auto* towns = new TownWorld;
-  return *towns;
-}
+TownWorld& Towns() { return hzbench::Fixture<TownWorld>(); }
 
 void BM_MarkDistrictCellsWholeMap(benchmark::State& state) {
   Towns();

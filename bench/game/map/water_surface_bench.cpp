@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/map/terrain_builder.h"
 #include "game/map/layers/stage_layer_records.h"
@@ -48,10 +49,7 @@ struct WaterScene {
   }
 };
 
-WaterScene& TheWaterScene() {
-  static auto* scene = new WaterScene;
-  return *scene;
-}
+WaterScene& TheWaterScene() { return hzbench::Fixture<WaterScene>(); }
 
 void BM_CopyOfTheWorstWaterBlocksBytes(benchmark::State& state) {
   WaterScene& scene = TheWaterScene();

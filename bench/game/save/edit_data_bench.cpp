@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "fixtures/save/edit_data_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/save/achievement_record.h"
@@ -88,10 +89,7 @@ struct EditBenchData {
   CAchievementRecord achievements;
 };
 
-EditBenchData& BenchData() {
-  static EditBenchData data;
-  return data;
-}
+EditBenchData& BenchData() { return hzbench::Fixture<EditBenchData>(); }
 
 void BM_EditStoreLoad(benchmark::State& state) {
   EditBenchData& data = BenchData();

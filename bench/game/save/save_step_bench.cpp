@@ -1,5 +1,6 @@
 // The save step on the full-size world beside the world's save and finish alone: the
 // configuration check in front of the save should cost next to nothing.
+#include "bench/support/bench_fixture.h"
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/scenario_builder.h"
 #include "game/save/save_manager.h"
@@ -24,10 +25,7 @@ struct SaveStepBenchState {
   ~SaveStepBenchState() { SetSaveManagerFactory(previous); }
 };
 
-SaveStepBenchState& SaveStepWorld() {
-  static SaveStepBenchState state;
-  return state;
-}
+SaveStepBenchState& SaveStepWorld() { return hzbench::Fixture<SaveStepBenchState>(); }
 
 void BM_SaveStepFullWorld(benchmark::State& state) {
   CWorld& world = SaveStepWorld().world.World();

@@ -1,5 +1,6 @@
 // Saving and loading the full-size world through the world file manager, beside the codec
 // alone on the same body bytes. The save's size is reported as a counter.
+#include "bench/support/bench_fixture.h"
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/scenario_builder.h"
 #include "game/save/archive.h"
@@ -14,7 +15,7 @@
 
 namespace {
 
-// One full-size world and its cloud folder for every benchmark of this file.
+// One full-size world and its cloud folder, built for each benchmark of this file.
 struct FullWorldBenchState {
   fixtures::CTempCloud cloud;
   fixtures::TestWorld world;
@@ -27,10 +28,7 @@ struct FullWorldBenchState {
   ~FullWorldBenchState() { SetSaveManagerFactory(previous); }
 };
 
-FullWorldBenchState& FullWorld() {
-  static FullWorldBenchState state;
-  return state;
-}
+FullWorldBenchState& FullWorld() { return hzbench::Fixture<FullWorldBenchState>(); }
 
 std::int32_t SaveFullWorld() {
   CWorldFileManager manager;

@@ -1,5 +1,6 @@
 // The map graph's spatial queries through the quadtree beside a scan of every vertex, on a
 // full-size random map (1,500 vertices); and the graph's build from its map-data file.
+#include "bench/support/bench_fixture.h"
 #include "fixtures/world/map_graph_builder.h"
 #include "game/world/map/map_graph.h"
 
@@ -34,10 +35,7 @@ struct QueryMap {
   }
 };
 
-QueryMap& SharedQueryMap() {
-  static QueryMap map;
-  return map;
-}
+QueryMap& SharedQueryMap() { return hzbench::Fixture<QueryMap>(); }
 
 std::int64_t BenchSquared(const MapPoint& a, const MapPoint& b) {
   const std::int64_t dx = std::int64_t{a.x} - b.x;

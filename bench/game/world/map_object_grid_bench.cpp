@@ -3,6 +3,7 @@
 // seeded queries and keeps the objects whose square meets the query square, as the callers
 // of the grid do; the benchmarks' argument picks the radii: 500..5,000 map units (inside a
 // deepest cell of about 23,600 x 12,200) or 1,000..40,000 (across several).
+#include "bench/support/bench_fixture.h"
 #include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/grid_objects.h"
 #include "game/world/map/map_object_grid.h"
@@ -37,10 +38,7 @@ struct GridBenchWorld {
   }
 };
 
-GridBenchWorld& SharedGridBenchWorld() {
-  static GridBenchWorld world;
-  return world;
-}
+GridBenchWorld& SharedGridBenchWorld() { return hzbench::Fixture<GridBenchWorld>(); }
 
 // The exact test the callers apply to a candidate.
 bool GridBenchMeets(const CMapObject* object, const MapPoint& p, std::int32_t r) {

@@ -1,6 +1,7 @@
 // Trait growth for every officer of the full-size world, as at the start of a game: the
 // growth over the precomputed line index (built once per pass, its cost included) beside
 // the literal growth that scans the table and walks the lines for every question.
+#include "bench/support/bench_fixture.h"
 #include "fixtures/world/scenario_builder.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/tokusei.h"
@@ -85,10 +86,7 @@ struct TokuseiGrowthBenchWorld {
   }
 };
 
-TokuseiGrowthBenchWorld& GrowthWorld() {
-  static TokuseiGrowthBenchWorld state;
-  return state;
-}
+TokuseiGrowthBenchWorld& GrowthWorld() { return hzbench::Fixture<TokuseiGrowthBenchWorld>(); }
 
 void BM_GrowTokuseiEveryOfficerIndexed(benchmark::State& state) {
   TokuseiGrowthBenchWorld& bench = GrowthWorld();

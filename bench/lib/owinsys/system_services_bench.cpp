@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "lib/owinsys/system/game_heap.h"
 #include "lib/owinsys/system/process_log.h"
 #include "lib/owinsys/system/random.h"
@@ -20,8 +21,7 @@ namespace {
 // no other thread has used, as a program of one thread would.
 template <size_t kFirst, size_t kLast>
 GameHeap& BenchHeap() {
-  static GameHeap heap;
-  return heap;
+  return hzbench::Fixture<GameHeap>();
 }
 
 // One allocation and its release, the size cycling through 16..512 bytes (the sizes a

@@ -5,6 +5,7 @@
 // analysis of a 60-base clan; the relief and unit review runs of the largest corps). Each reports
 // the route searches it ran per iteration
 // ("searches"), the cost that drives them.
+#include "bench/support/bench_fixture.h"
 #include "fixtures/world/grid_road_world.h"
 #include "fixtures/world/map_graph_builder.h"
 #include "fixtures/world/road_map.h"
@@ -46,10 +47,7 @@
 
 namespace {
 
-fixtures::GridRoadWorld& BenchWorld() {
-  static fixtures::GridRoadWorld state;
-  return state;
-}
+fixtures::GridRoadWorld& BenchWorld() { return hzbench::Fixture<fixtures::GridRoadWorld>(); }
 
 void BM_FrontLineFullRefreshAtGameStart(benchmark::State& state) {
   CWorld& w = BenchWorld().world.World();
@@ -71,11 +69,7 @@ BENCHMARK(BM_FrontLineFullRefreshAtGameStart)->Unit(benchmark::kMillisecond);
 
 // The 700 units of the full-size world, each near one to three bases at 0..3 steps, half of
 // them sent against a target.
-void PrepareAlertUnits() {
-  static bool done = false;
-  if (done) return;
-  done = true;
-  CWorld& w = BenchWorld().world.World();
+void PrepareAlertUnits(CWorld& w) {
   std::mt19937 random(20261218);
   std::uniform_int_distribution<std::int32_t> pickBase(0, fixtures::kFullSizeBases - 1);
   std::uniform_int_distribution<std::int32_t> steps(0, 3);
@@ -89,6 +83,10 @@ void PrepareAlertUnits() {
     ++i;
   }
 }
+
+struct AlertBenchWorld : fixtures::GridRoadWorld {
+  AlertBenchWorld() { PrepareAlertUnits(world.World()); }
+};
 
 // The clan alert analysis of the clan, once an iteration; the last run's alert and unit
 // levels, and the route searches of all runs.
@@ -106,8 +104,7 @@ double RunClanAlert(benchmark::State& state, CSeiryoku* clan, BaseValueMap& aler
 }
 
 void BM_ClanAlert700Units(benchmark::State& state) {
-  CWorld& w = BenchWorld().world.World();
-  PrepareAlertUnits();
+  CWorld& w = hzbench::Fixture<AlertBenchWorld>().world.World();
   CSeiryoku* clan = w.GetSeiryoku(1);
   BaseValueMap alert;
   UnitValueMap levels;
@@ -118,18 +115,22 @@ void BM_ClanAlert700Units(benchmark::State& state) {
 }
 BENCHMARK(BM_ClanAlert700Units)->Unit(benchmark::kMicrosecond);
 
-// The think benchmarks below run after the ones above and reshape the world once: the
-// corps of base 1 takes every tenth base (60 bases spread over the map), and every
-// unit is stationed at a base of its corps and marches, as a capture sortie (op 0), for
-// the next base of another clan. A quarter of the units serve that large corps.
-// Units placed for the large corps by the set-up below.
-std::int32_t thinkBenchCorpsUnits = 0;
+// The think benchmarks below run on the alert world reshaped: the corps of base 1 takes every tenth
+// base (60 bases spread over the map), and every unit is stationed at a base of its corps and
+// marches, as a capture sortie (op 0), for the next base of another clan. A quarter of the units
+// serve that large corps.
+struct ThinkBenchWorld : fixtures::GridRoadWorld {
+  CGundan* big = nullptr;
+  // Units placed for the large corps.
+  std::int32_t bigCorpsUnits = 0;
+  ThinkBenchWorld();
+};
 
-CGundan* ThinkBenchCorps() {
-  static CGundan* big = nullptr;
-  if (big != nullptr) return big;
-  PrepareAlertUnits();
-  CWorld& w = BenchWorld().world.World();
+ThinkBenchWorld& ThinkWorld() { return hzbench::Fixture<ThinkBenchWorld>(); }
+
+ThinkBenchWorld::ThinkBenchWorld() {
+  CWorld& w = world.World();
+  PrepareAlertUnits(w);
   big = w.GetKyoten(1)->GetGundan();
   for (std::int32_t b = 1; b < fixtures::kFullSizeBases; b += 10) {
     CKyoten* base = w.GetKyoten(b);
@@ -170,7 +171,7 @@ CGundan* ThinkBenchCorps() {
     leader->SetGundan(corps);
     leader->location.SetButai(unit);
     unit->Officers() = {leader};
-    if (corps == big) ++thinkBenchCorpsUnits;
+    if (corps == big) ++bigCorpsUnits;
     unit->SetFlags(unit->GetFlags() | CButai::kFlagGroupHead);
     unit->SetProvisions(100);
     unit->SetPosition(start->mapPoint);
@@ -185,7 +186,6 @@ CGundan* ThinkBenchCorps() {
     unit->Destination().SetMapNetworkElement(goal);
     unit->Actions().Push(1, CEntityRef(), 0);
   }
-  return big;
 }
 
 // Mean and p99 of per-iteration times, in milliseconds.
@@ -200,7 +200,7 @@ void ReportThinkTimes(benchmark::State& state, std::vector<double>& ms) {
 }
 
 void BM_ClanAlert60BaseClan(benchmark::State& state) {
-  CSeiryoku* clan = ThinkBenchCorps()->GetSeiryoku();
+  CSeiryoku* clan = ThinkWorld().big->GetSeiryoku();
   BaseValueMap alert;
   UnitValueMap levels;
   const double searches = RunClanAlert(state, clan, alert, levels);
@@ -214,8 +214,8 @@ BENCHMARK(BM_ClanAlert60BaseClan)->Unit(benchmark::kMicrosecond);
 // time (the run sends units elsewhere); the clan analysis is built once, outside the timing,
 // as the queue serves it from its cache to every module of the step.
 void RunThinkModuleOnLargeCorps(benchmark::State& state, void (*module)(CGundan*)) {
-  CGundan* corps = ThinkBenchCorps();
-  CWorld& w = BenchWorld().world.World();
+  CGundan* corps = ThinkWorld().big;
+  CWorld& w = ThinkWorld().world.World();
   struct Orders {
     CButai* unit;
     std::uint8_t op;
@@ -227,7 +227,7 @@ void RunThinkModuleOnLargeCorps(benchmark::State& state, void (*module)(CGundan*
     saved.push_back({unit, unit->GetMissionKind(), unit->UnitGoal(), unit->GetAiFlags()});
   std::vector<std::pair<CKyoten*, std::int32_t>> soldiers;
   for (CKyoten* base : w.GetKyotenList()) soldiers.emplace_back(base, base->GetSoldiers());
-  CAiThinkQueue& queue = BenchWorld().world.GameState().GetCommandCandidates();
+  CAiThinkQueue& queue = ThinkWorld().world.GameState().GetCommandCandidates();
   fixtures::RouteSearchSpy spy;
   std::uint64_t searches = 0;
   std::vector<double> ms;
@@ -252,7 +252,7 @@ void RunThinkModuleOnLargeCorps(benchmark::State& state, void (*module)(CGundan*
     state.ResumeTiming();
   }
   ReportThinkTimes(state, ms);
-  state.counters["units"] = thinkBenchCorpsUnits;
+  state.counters["units"] = ThinkWorld().bigCorpsUnits;
   state.counters["searches"] = static_cast<double>(searches) / static_cast<double>(ms.size());
 }
 
@@ -271,9 +271,8 @@ BENCHMARK(BM_TettaiLargestCorps)->Unit(benchmark::kMillisecond)->Iterations(50);
 // and builds the clan analyses they read over the marching armies. The unit step itself
 // runs beside it, last, as it moves the world on.
 void BM_ThinkQueueSliceMarching(benchmark::State& state) {
-  ThinkBenchCorps();
-  CWorld& w = BenchWorld().world.World();
-  CAiThinkQueue& queue = BenchWorld().world.GameState().GetCommandCandidates();
+  CWorld& w = ThinkWorld().world.World();
+  CAiThinkQueue& queue = ThinkWorld().world.GameState().GetCommandCandidates();
   std::int32_t runsPerStep = 0;
   std::size_t corpsCount = 0;
   const auto fill = [&w, &queue, &runsPerStep, &corpsCount] {
@@ -320,9 +319,8 @@ BENCHMARK(BM_ThinkQueueSliceMarching)->Unit(benchmark::kMillisecond)->Iterations
 // building the clan analyses it needs. The units' orders and the bases' soldiers are put
 // back before each cycle, as the cycle redirects units and raises new ones.
 void BM_ThinkCycleWholeInterval(benchmark::State& state) {
-  ThinkBenchCorps();
-  CWorld& w = BenchWorld().world.World();
-  CAiThinkQueue& queue = BenchWorld().world.GameState().GetCommandCandidates();
+  CWorld& w = ThinkWorld().world.World();
+  CAiThinkQueue& queue = ThinkWorld().world.GameState().GetCommandCandidates();
   struct Orders {
     CButai* unit;
     std::uint8_t op;
@@ -380,7 +378,6 @@ BENCHMARK(BM_ThinkCycleWholeInterval)->Unit(benchmark::kMillisecond)->Iterations
 
 // Beside it: the same game step's unit movement on the same world.
 void BM_ButaiStepBesideThinkSlice(benchmark::State& state) {
-  ThinkBenchCorps();
   std::vector<double> ms;
   for (auto _ : state) {
     const auto begin = std::chrono::steady_clock::now();

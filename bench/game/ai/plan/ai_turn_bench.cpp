@@ -4,6 +4,7 @@
 // construction step alone, beside the baseline of building the sequencer's ordered list of
 // the computer corps.
 #include "bench/game/ai/plan/strategy_turn_bench_world.h"
+#include "bench/support/bench_fixture.h"
 #include "game/ai/plan/ai_turn.h"
 #include "game/ai/plan/ai_turn_sequencer.h"
 
@@ -15,10 +16,7 @@
 
 namespace {
 
-StrategyTurnBenchWorld& AiTurnWorld() {
-  static StrategyTurnBenchWorld world;
-  return world;
-}
+StrategyTurnBenchWorld& AiTurnWorld() { return hzbench::Fixture<StrategyTurnBenchWorld>(); }
 
 // Baseline: the sequencer's list of the computer corps, ordered by the clan order.
 void BM_AiTurnComputerCorpsList(benchmark::State& state) {

@@ -5,6 +5,7 @@
 // beside the castle planner of the first share in the same run. Camp orders go to an
 // executor that drops them, so every iteration plans the same world.
 #include "bench/game/ai/plan/strategy_turn_bench_world.h"
+#include "bench/support/bench_fixture.h"
 #include "fixtures/world/road_map.h"
 #include "game/ai/plan/camp_planner.h"
 #include "game/ai/plan/castle_planner.h"
@@ -32,10 +33,9 @@ namespace {
 constexpr std::int32_t kCampBenchFrontLineBit = 23;
 constexpr std::int32_t kCampBenchFrontLineStaleBit = 28;
 
-StrategyTurnBenchWorld& CampPlannerWorld() {
-  static StrategyTurnBenchWorld world;
-  static const bool prepared = [] {
-    CWorld& w = world.grid.world.World();
+struct CampPlannerBenchWorld : StrategyTurnBenchWorld {
+  CampPlannerBenchWorld() {
+    CWorld& w = grid.world.World();
     const std::int32_t nodes = fixtures::GridRoadWorld::kCols * fixtures::GridRoadWorld::kRows;
     for (std::int32_t n = 0; n < nodes; ++n) {
       CMapNode* node = w.GetMapNode(n);
@@ -45,7 +45,7 @@ StrategyTurnBenchWorld& CampPlannerWorld() {
     CKaidou* road = w.GetKaidou(fixtures::RoadMap::kRoadId);
     road->ends[0] = w.GetMapNode(0);
     road->ends[1] = w.GetMapNode(1);
-    for (CGundan* c : world.LiveCorps()) {
+    for (CGundan* c : LiveCorps()) {
       c->SetGold(20000);
       c->SetFreeWorkers(100);
     }
@@ -58,11 +58,10 @@ StrategyTurnBenchWorld& CampPlannerWorld() {
       base->SetFlag(kCampBenchFrontLineStaleBit, 0);
       base->SetFlag(kCampBenchFrontLineBit, 1);
     }
-    return true;
-  }();
-  (void)prepared;
-  return world;
-}
+  }
+};
+
+StrategyTurnBenchWorld& CampPlannerWorld() { return hzbench::Fixture<CampPlannerBenchWorld>(); }
 
 void DropCamp(const SetsueiRequest&, bool) {}
 

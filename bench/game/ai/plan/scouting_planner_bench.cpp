@@ -3,6 +3,7 @@
 // every corps, beside the patrol planner in the same run. Scoutings go to an executor that
 // drops them, so every iteration plans the same world.
 #include "bench/game/ai/plan/strategy_turn_bench_world.h"
+#include "bench/support/bench_fixture.h"
 #include "game/ai/plan/patrol_planner.h"
 #include "game/ai/plan/plan_executors.h"
 #include "game/ai/plan/scouting_planner.h"
@@ -23,19 +24,19 @@ constexpr std::int32_t kBenchFrontLineStaleBit = 28;
 
 // Every corps holds the gold of a comfortable scouting budget, and every main castle stands
 // on the front line, so that each clan searches routes from its front provinces.
-StrategyTurnBenchWorld& ScoutingPlannerWorld() {
-  static StrategyTurnBenchWorld world;
-  static const bool prepared = [] {
-    for (CGundan* c : world.LiveCorps()) c->SetGold(20000);
-    for (CKyoten* base : world.grid.world.World().GetKyotenList()) {
+struct ScoutingPlannerBenchWorld : StrategyTurnBenchWorld {
+  ScoutingPlannerBenchWorld() {
+    for (CGundan* c : LiveCorps()) c->SetGold(20000);
+    for (CKyoten* base : grid.world.World().GetKyotenList()) {
       if (base == nullptr || !base->IsHonjou()) continue;
       base->SetFlag(kBenchFrontLineStaleBit, 0);
       base->SetFlag(kBenchFrontLineBit, 1);
     }
-    return true;
-  }();
-  (void)prepared;
-  return world;
+  }
+};
+
+StrategyTurnBenchWorld& ScoutingPlannerWorld() {
+  return hzbench::Fixture<ScoutingPlannerBenchWorld>();
 }
 
 void DropScouting(const ChousaArgs&) {}

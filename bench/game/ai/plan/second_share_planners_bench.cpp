@@ -3,6 +3,7 @@
 // planner of the first share in the same run. The planners change the world as they act
 // (gold, officers, policies), so later iterations measure the settled world.
 #include "bench/game/ai/plan/strategy_turn_bench_world.h"
+#include "bench/support/bench_fixture.h"
 #include "game/ai/plan/absorption_planner.h"
 #include "game/ai/plan/camp_planner.h"
 #include "game/ai/plan/castle_planner.h"
@@ -18,8 +19,7 @@
 namespace {
 
 StrategyTurnBenchWorld& SecondSharePlannerWorld() {
-  static StrategyTurnBenchWorld world;
-  return world;
+  return hzbench::Fixture<StrategyTurnBenchWorld>();
 }
 
 // Baseline: the castle planner (step 2) for every live corps.

@@ -5,6 +5,7 @@
 // world stays as it was; then the target order of the 30 targets, with every key computed
 // once per target beside the comparator that computes them at each comparison. Each
 // reports the route searches per iteration ("searches").
+#include "bench/support/bench_fixture.h"
 #include "fixtures/world/road_map.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/think/kouryaku.h"
@@ -104,10 +105,7 @@ struct KouryakuBenchWorld {
   }
 };
 
-KouryakuBenchWorld& KouryakuBench() {
-  static KouryakuBenchWorld state;
-  return state;
-}
+KouryakuBenchWorld& KouryakuBench() { return hzbench::Fixture<KouryakuBenchWorld>(); }
 
 // Every free unit record of the bases' range is taken while the guard lives.
 class KouryakuRecordsTaken {

@@ -2,6 +2,7 @@
 // of the player corps over the 3,622 officers beside a plain walk of the officers it looks
 // at, and negotiation calls between computer clans beside as many bare create-and-register
 // calls of the order registry.
+#include "bench/support/bench_fixture.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/diplomacy/koushou_command.h"
@@ -45,10 +46,7 @@ struct DiplomacyBenchWorld {
   }
 };
 
-DiplomacyBenchWorld& DiplomacyWorld() {
-  static DiplomacyBenchWorld state;
-  return state;
-}
+DiplomacyBenchWorld& DiplomacyWorld() { return hzbench::Fixture<DiplomacyBenchWorld>(); }
 
 void BM_ComputeNaitsuuAvailability(benchmark::State& state) {
   DiplomacyBenchWorld& w = DiplomacyWorld();

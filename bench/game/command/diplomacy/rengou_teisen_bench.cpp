@@ -3,6 +3,7 @@
 // every base and unit, and the availability of the coalition, coalition instruction, title,
 // truce and reconciliation commands for the player, each beside a plain walk of the clan
 // list that reads one relation per clan.
+#include "bench/support/bench_fixture.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
@@ -50,10 +51,7 @@ struct RengouTeisenBenchWorld {
   }
 };
 
-RengouTeisenBenchWorld& RengouTeisenWorld() {
-  static RengouTeisenBenchWorld state;
-  return state;
-}
+RengouTeisenBenchWorld& RengouTeisenWorld() { return hzbench::Fixture<RengouTeisenBenchWorld>(); }
 
 // One hover frame of the truce clan pick: the mediator test for every candidate.
 void BM_TeisenHoverFrame(benchmark::State& state) {

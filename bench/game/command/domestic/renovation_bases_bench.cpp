@@ -1,6 +1,7 @@
 // The renovation command's availability on a corps of 60 bases, each with seven installed
 // parts and their successor designs: the bases with the affordability test of each, beside
 // the candidate list alone.
+#include "bench/support/bench_fixture.h"
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/domestic/kaishuu_candidates.h"
@@ -57,10 +58,7 @@ struct RenovationBenchWorld {
   }
 };
 
-RenovationBenchWorld& RenovationWorld() {
-  static RenovationBenchWorld state;
-  return state;
-}
+RenovationBenchWorld& RenovationWorld() { return hzbench::Fixture<RenovationBenchWorld>(); }
 
 void BM_CollectBasesWithAffordability(benchmark::State& state) {
   RenovationBenchWorld& w = RenovationWorld();

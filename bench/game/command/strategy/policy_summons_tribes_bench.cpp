@@ -3,6 +3,7 @@
 // policy, over the clan's bases) beside one plain sum over the same bases; the summons'
 // candidate list with its four sort keys for the clan with the most officers; and the tribe
 // trial of the demolition page for a clan holding 30 tribes around its bases.
+#include "bench/support/bench_fixture.h"
 #include "fixtures/world/grid_road_world.h"
 #include "game/command/domestic/tekkyo_command.h"
 #include "game/command/strategy/seisaku_command.h"
@@ -63,10 +64,7 @@ struct CommandRulesBenchWorld {
   ~CommandRulesBenchWorld() { SetKokujinServices(nullptr); }
 };
 
-CommandRulesBenchWorld& CommandRulesWorld() {
-  static CommandRulesBenchWorld world;
-  return world;
-}
+CommandRulesBenchWorld& CommandRulesWorld() { return hzbench::Fixture<CommandRulesBenchWorld>(); }
 
 void BM_SeisakuFocusChange(benchmark::State& state) {
   CommandRulesBenchWorld& w = CommandRulesWorld();

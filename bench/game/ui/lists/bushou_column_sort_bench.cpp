@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/resource/text_encoding.h"
@@ -20,20 +21,20 @@
 
 namespace {
 
-// The full-size world with varied loyalty margins, built once for every benchmark.
-fixtures::TestWorld& BushouSortBenchWorld() {
-  static fixtures::TestWorld* world = [] {
-    auto* w = new fixtures::TestWorld();
-    fixtures::BuildFullSizeWorld(*w);
+// The full-size world with varied loyalty margins, built for each benchmark.
+struct BushouSortWorld {
+  fixtures::TestWorld world;
+  BushouSortWorld() {
+    fixtures::BuildFullSizeWorld(world);
     for (std::int32_t id = 0; id < fixtures::kFullSizeOfficers; ++id) {
-      CBushou& b = w->Bushou(id);
+      CBushou& b = world.Bushou(id);
       b.SetFlagField(32, 4, id % 16);
       b.SetChuuseiFactor(0, static_cast<std::int8_t>((id * 7) % 13));
     }
-    return w;
-  }();
-  return *world;
-}
+  }
+};
+
+fixtures::TestWorld& BushouSortBenchWorld() { return hzbench::Fixture<BushouSortWorld>().world; }
 
 // A one-column list of every officer in a shuffled order.
 column_list_widget* MakeBushouSortBenchList(widget* root, std::int32_t column) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/world/bases/kyoten.h"
@@ -25,23 +26,23 @@ namespace gundan_target_bench {
 
 // The full-size world with four target slots per corps: bases spread over the map, every fifth
 // corps without targets, and some first slots on inactive bases.
-fixtures::TestWorld& TargetBenchWorld() {
-  static fixtures::TestWorld* world = [] {
-    auto* w = new fixtures::TestWorld();
-    fixtures::BuildFullSizeWorld(*w);
+struct TargetSortWorld {
+  fixtures::TestWorld world;
+  TargetSortWorld() {
+    fixtures::BuildFullSizeWorld(world);
     for (std::int32_t id = 0; id < fixtures::kFullSizeCorps; ++id) {
-      CGundan* corps = w->World().GetGundan(id);
+      CGundan* corps = world.World().GetGundan(id);
       if (id % 5 == 0) continue;
       for (std::int32_t slot = 0; slot < CGundan::kDesignatedBases; ++slot)
         corps->SetDesignatedBase(
-            slot, w->World().GetKyoten((id * 37 + slot * 101) % fixtures::kFullSizeBases));
+            slot, world.World().GetKyoten((id * 37 + slot * 101) % fixtures::kFullSizeBases));
     }
     for (std::int32_t b = 0; b < fixtures::kFullSizeBases; b += 9)
-      w->SetInactive(w->World().GetKyoten(b));
-    return w;
-  }();
-  return *world;
-}
+      world.SetInactive(world.World().GetKyoten(b));
+  }
+};
+
+fixtures::TestWorld& TargetBenchWorld() { return hzbench::Fixture<TargetSortWorld>().world; }
 
 std::vector<list_row_state> ShuffledRows() {
   fixtures::TestWorld& world = TargetBenchWorld();

@@ -1,5 +1,6 @@
 // The popularity limit the player sees for every base of the full-size world (the clans'
 // live policy effects summed once for all clans) beside the plain limit over the same bases.
+#include "bench/support/bench_fixture.h"
 #include "fixtures/world/scenario_builder.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -18,10 +19,7 @@ struct PopularityBenchWorld {
   PopularityBenchWorld() { fixtures::BuildFullSizeWorld(world); }
 };
 
-CWorld& PopularityWorld() {
-  static PopularityBenchWorld state;
-  return state.world.World();
-}
+CWorld& PopularityWorld() { return hzbench::Fixture<PopularityBenchWorld>().world.World(); }
 
 void BM_EffectivePopularityLimitAllBases(benchmark::State& state) {
   CWorld& world = PopularityWorld();

@@ -2,6 +2,7 @@
 // the main-game frame's budget of 10 marks. The front-line test is the neighbourhood test
 // (the search area of the real test without its route search), so these times are the
 // refresh's own walk plus that area test.
+#include "bench/support/bench_fixture.h"
 #include "fixtures/world/scenario_builder.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kuni_neighbourhood.h"
@@ -41,10 +42,7 @@ struct FrontLineBenchWorld {
   ~FrontLineBenchWorld() { SetFrontLineTest(previous); }
 };
 
-FrontLineBenchWorld& FrontLineWorld() {
-  static FrontLineBenchWorld state;
-  return state;
-}
+FrontLineBenchWorld& FrontLineWorld() { return hzbench::Fixture<FrontLineBenchWorld>(); }
 
 void MarkEveryBase() {
   for (CKyoten* base : FrontLineWorld().world.World().GetKyotenList())
