@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/gfx9/device_state.h"
 #include "platform/gfx9/machine_profile.h"
@@ -71,6 +72,14 @@ class Backend {
   // The device cursor: a new A8R8G8B8 image (rows of `pitch` bytes) with its hot spot, and
   // whether it is shown. A backend on a window shows it as the window system's cursor,
   // which follows the mouse by itself; the recorder keeps nothing.
+  // Pixel-shader invocation spans, for the device's frame counters: a new span counts the
+  // invocations of the work from here on until the next begins or the spans end. False when
+  // the backend cannot count them.
+  virtual bool BeginInvocationSpan() { return false; }
+  // Ends the open span and answers every span's count since the last call, in order (waits
+  // for the work to finish).
+  virtual std::vector<uint64_t> EndInvocationSpans() { return {}; }
+
   virtual void SetCursorImage(const uint8_t* /*argb*/, uint32_t /*pitch*/, uint32_t /*width*/,
                               uint32_t /*height*/, uint32_t /*hot_x*/, uint32_t /*hot_y*/) {}
   virtual void ShowCursor(bool /*show*/) {}

@@ -87,6 +87,7 @@ std::string Call::ToString() const {
 }
 
 void CallLog::Record(Op op, std::initializer_list<uint64_t> args) {
+  if (counting_) counted_.fetch_add(1, std::memory_order_relaxed);
   if (!enabled_) return;
   Call call{op, static_cast<uint8_t>(std::min<size_t>(args.size(), 6)), {}};
   std::copy_n(args.begin(), call.argc, call.args.begin());

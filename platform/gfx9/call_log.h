@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -96,6 +97,12 @@ class CallLog {
   void Record(Op op, std::initializer_list<uint64_t> args);
   void Clear() { calls_.clear(); }
   void SetEnabled(bool enabled) { enabled_ = enabled; }
+  // Counts the calls recorded or not, from 0, while on (the device's frame counters).
+  void SetCounting(bool counting) {
+    counting_ = counting;
+    counted_.store(0, std::memory_order_relaxed);
+  }
+  uint64_t Counted() const { return counted_.load(std::memory_order_relaxed); }
   bool Enabled() const { return enabled_; }
 
   // A position in the log; the queries below look at the calls recorded after it.
@@ -111,6 +118,8 @@ class CallLog {
 
  private:
   bool enabled_ = false;
+  bool counting_ = false;
+  std::atomic<uint64_t> counted_{0};
   std::mutex lock_;  // resources may be created on other threads
   std::vector<Call> calls_;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 #include <span>
+#include <utility>
 
 #include "platform/gfx9/direct3d.h"
 #include "platform/gfx9/format.h"
@@ -265,6 +266,10 @@ HRESULT IDirect3DDevice9::Clear(DWORD count, const D3DRECT* rects, DWORD flags, 
   }
   if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !state_.depth_stencil) {
     return D3DERR_INVALIDCALL;
+  }
+  if (counting_) {
+    ++CountedPass()->clears;
+    ++counts_.clears;
   }
   if (!lost_) backend_->Clear(state_, count, rects, flags, color, z, stencil);
   return D3D_OK;
@@ -598,6 +603,7 @@ HRESULT IDirect3DDevice9::StretchRect(IDirect3DSurface9* source, const RECT* sou
     return D3DERR_INVALIDCALL;
   }
   if (lost_) return D3D_OK;
+  if (counting_) ++CountedPass(dest)->copies;
   return backend_->StretchRect(*source, src, *dest, dst, filter) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
@@ -610,6 +616,7 @@ HRESULT IDirect3DDevice9::ColorFill(IDirect3DSurface9* surface, const RECT* rect
   const RECT r = rect ? *rect : WholeRect(surface->Desc());
   if (!RectInside(r, surface->Desc())) return D3DERR_INVALIDCALL;
   if (lost_) return D3D_OK;
+  if (counting_) ++CountedPass(surface)->copies;
   return backend_->ColorFill(*surface, r, color) ? D3D_OK : D3DERR_INVALIDCALL;
 }
 
@@ -1079,8 +1086,9 @@ HRESULT IDirect3DDevice9::DrawPrimitive(D3DPRIMITIVETYPE type, UINT start_vertex
   if (!state_.declaration) return D3DERR_INVALIDCALL;
   if (primitive_count == 0 || lost_ || !backend_->Rasterizes()) return D3D_OK;
   if (!StreamsHold(state_, start_vertex, vertices, StreamRepeat{})) return D3DERR_INVALIDCALL;
-  backend_->Draw(state_,
-                 DrawCall{type, false, 0, start_vertex, vertices, start_vertex, primitive_count});
+  const DrawCall call{type, false, 0, start_vertex, vertices, start_vertex, primitive_count};
+  if (counting_) CountDraw(call);
+  backend_->Draw(state_, call);
   return D3D_OK;
 }
 
@@ -1103,8 +1111,61 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t ba
   }
   DrawCall call{type, true, base_vertex, min_index, num_vertices, start_index, primitive_count};
   call.instances = repeat.instances;
+  if (counting_) CountDraw(call);
   backend_->Draw(state_, call);
   return D3D_OK;
+}
+
+void IDirect3DDevice9::StartCounting() {
+  counts_ = FrameCounts{};
+  counting_ = true;
+  invocation_spans_ = true;
+  log_.SetCounting(true);
+}
+
+FrameCounts IDirect3DDevice9::StopCounting() {
+  counting_ = false;
+  counts_.device_calls = log_.Counted();
+  log_.SetCounting(false);
+  if (invocation_spans_ && !counts_.passes.empty()) {
+    const std::vector<uint64_t> spans = backend_->EndInvocationSpans();
+    counts_.invocations_counted = spans.size() == counts_.passes.size();
+    for (size_t i = 0; counts_.invocations_counted && i < spans.size(); ++i) {
+      counts_.passes[i].pixel_shader_invocations = spans[i];
+      counts_.pixel_shader_invocations += spans[i];
+    }
+  }
+  return std::move(counts_);
+}
+
+PassCounts* IDirect3DDevice9::CountedPass(IDirect3DSurface9* target) {
+  IDirect3DSurface9* colour = target != nullptr ? target : state_.render_targets[0];
+  const uint64_t depth = target != nullptr ? 0 : Id(state_.depth_stencil);
+  if (counts_.passes.empty() || counts_.passes.back().target != Id(colour) ||
+      counts_.passes.back().depth != depth) {
+    PassCounts pass;
+    pass.target = Id(colour);
+    pass.depth = depth;
+    if (colour != nullptr) {
+      pass.width = colour->Desc().Width;
+      pass.height = colour->Desc().Height;
+    }
+    counts_.passes.push_back(pass);
+    if (invocation_spans_) invocation_spans_ = backend_->BeginInvocationSpan();
+  }
+  return &counts_.passes.back();
+}
+
+void IDirect3DDevice9::CountDraw(const DrawCall& call) {
+  const bool triangles = call.type == D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST ||
+                         call.type == D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP ||
+                         call.type == D3DPRIMITIVETYPE::D3DPT_TRIANGLEFAN;
+  const uint64_t drawn = triangles ? uint64_t{call.primitive_count} * call.instances : 0;
+  PassCounts* pass = CountedPass();
+  ++pass->draws;
+  pass->triangles += drawn;
+  ++counts_.draws;
+  counts_.triangles += drawn;
 }
 
 }  // namespace gfx9

@@ -13,6 +13,7 @@
 #include "platform/gfx9/backend.h"
 #include "platform/gfx9/call_log.h"
 #include "platform/gfx9/device_state.h"
+#include "platform/gfx9/frame_counters.h"
 #include "platform/gfx9/machine_profile.h"
 #include "platform/gfx9/resources.h"
 #include "platform/gfx9/shader/shader_refusal.h"
@@ -155,6 +156,10 @@ class IDirect3DDevice9 : public Unknown {
   void SimulateDeviceLoss(uint32_t lost_answers);
   bool IsLost() const { return lost_; }
   CallLog& Log() { return log_; }
+  // The frame counters (frame_counters.h): started afresh, and stopped with what they
+  // counted since the start. Call both on the rendering thread.
+  void StartCounting();
+  FrameCounts StopCounting();
   const DeviceState& State() const { return state_; }
   Backend& GetBackend() { return *backend_; }
   const AdapterProfile& Profile() const { return profile_; }
@@ -183,6 +188,10 @@ class IDirect3DDevice9 : public Unknown {
   template <class T>
   HRESULT CreateShader(const DWORD* code, T** out, size_t max_words, shader::ShaderStage stage);
   static uint64_t Id(const Resource* resource) { return resource ? resource->Serial() : 0; }
+  // The counters' pass for work into `target` (the bound targets when null): a new one when
+  // the targets changed since the last counted work.
+  PassCounts* CountedPass(IDirect3DSurface9* target = nullptr);
+  void CountDraw(const DrawCall& call);
 
   IDirect3D9* direct3d_;
   UINT adapter_;
@@ -204,6 +213,9 @@ class IDirect3DDevice9 : public Unknown {
   uint32_t lost_answers_ = 0;
   BOOL cursor_shown_ = 0;
   std::optional<shader::ShaderRefusal> last_shader_refusal_;
+  bool counting_ = false;
+  FrameCounts counts_;
+  bool invocation_spans_ = false;
 };
 
 }  // namespace gfx9

@@ -250,6 +250,8 @@ bool GlBackend::Initialize(std::string* error) {
   srgb_.luminance = srgb_.color && epoxy_has_gl_extension("GL_EXT_texture_sRGB_R8");
   srgb_.blocks = srgb_.color && epoxy_has_gl_extension("GL_EXT_texture_sRGB") &&
                  epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
+  pipeline_statistics_ =
+      version >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
   anisotropy_ = version >= 46 || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic") ||
                 epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
   // A 0..1 depth range, as Direct3D has it. Window y grows with the row index under the
@@ -484,6 +486,37 @@ GlBackend::~GlBackend() {
   glDeleteFramebuffers(1, &draw_fbo_);
   glDeleteFramebuffers(1, &read_fbo_);
   glDeleteSamplers(static_cast<GLsizei>(samplers_.size()), samplers_.data());
+  if (!invocation_queries_.empty())
+    glDeleteQueries(static_cast<GLsizei>(invocation_queries_.size()), invocation_queries_.data());
+}
+
+// ---- Pixel-shader invocation spans -----------------------------------------------------
+
+bool GlBackend::BeginInvocationSpan() {
+  if (!pipeline_statistics_ || !OnRenderThread()) return false;
+  if (invocation_query_open_) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+  GLuint query = 0;
+  glGenQueries(1, &query);
+  glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
+  invocation_queries_.push_back(query);
+  invocation_query_open_ = true;
+  return true;
+}
+
+std::vector<uint64_t> GlBackend::EndInvocationSpans() {
+  std::vector<uint64_t> counts;
+  if (!OnRenderThread()) return counts;
+  if (invocation_query_open_) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+  invocation_query_open_ = false;
+  for (const GLuint query : invocation_queries_) {
+    GLuint64 count = 0;
+    glGetQueryObjectui64v(query, GL_QUERY_RESULT, &count);
+    counts.push_back(count);
+  }
+  if (!invocation_queries_.empty())
+    glDeleteQueries(static_cast<GLsizei>(invocation_queries_.size()), invocation_queries_.data());
+  invocation_queries_.clear();
+  return counts;
 }
 
 // ---- Device cursor ---------------------------------------------------------------------

@@ -68,6 +68,9 @@ class GlBackend final : public Backend {
   void SetCursorImage(const uint8_t* argb, uint32_t pitch, uint32_t width, uint32_t height,
                       uint32_t hot_x, uint32_t hot_y) override;
   void ShowCursor(bool show) override;
+  // Through the fragment-shader invocations query where the context has pipeline statistics.
+  bool BeginInvocationSpan() override;
+  std::vector<uint64_t> EndInvocationSpans() override;
 
   const GlBackendCounters& Counters() const { return counters_; }
 
@@ -188,6 +191,11 @@ class GlBackend final : public Backend {
   GlVertexStreams streams_;
   std::unordered_map<ProgramKey, Program, ProgramKeyHash> programs_;
   GlBackendCounters counters_;
+  // Whether the context counts fragment-shader invocations; the spans' queries, the last one
+  // open while a span runs.
+  bool pipeline_statistics_ = false;
+  std::vector<GLuint> invocation_queries_;
+  bool invocation_query_open_ = false;
   std::array<Attachment, 5> bound_{};  // colour 0-3, depth
   bool complete_ = false;
   std::thread::id render_thread_;

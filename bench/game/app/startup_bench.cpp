@@ -3,69 +3,23 @@
 // as a counter (its per cent), beside the framework's own start to its first frame (its window,
 // device and frame, without the game's steps). Destroy is not timed.
 #include <benchmark/benchmark.h>
-#include <unistd.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <string>
 
+#include "bench/game/app/demo_program_folder.h"
 #include "bench/support/bench_fixture.h"
-#include "fixtures/dlc/demo_content.h"
-#include "fixtures/formula/formula_file_builder.h"
-#include "fixtures/msg/demo_messages.h"
-#include "fixtures/params/param_file_builder.h"
-#include "fixtures/ui/ui_resource_archives.h"
-#include "fixtures/world/map_data_files.h"
-#include "fixtures/world/scenario_builder.h"
 #include "game/app/hazu07app.h"
 #include "lib/owinsys/app/config.h"
-#include "platform/fs/drives.h"
-#include "platform/registry/registry.h"
-#include "platform/shell/shell.h"
-#include "platform/win/window.h"
 
 namespace {
 
-namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-// The demo data and every user store in a temporary folder, for the life of the program.
-class StartupBenchFolder {
- public:
-  StartupBenchFolder()
-      : root_(fs::temp_directory_path() / ("hz_startup_bench_" + std::to_string(getpid()))) {
-    fs::remove_all(root_);
-    fs::create_directories(root_ / "home" / "Documents");
-    fs::create_directories(root_ / "data");
-    const std::string data = (root_ / "data").string();
-    ok_ = fixtures::WriteDemoParamFile(data) && fixtures::WriteUiResourceArchives(data) &&
-          fixtures::WriteDemoMapData(data) && fixtures::WriteDemoMessageData(data) &&
-          fixtures::WriteDemoDlcContent(data) && fixtures::WriteDemoFormulaFiles(data) &&
-          fixtures::WriteDemoScenarioFiles(data);
-    setenv("HOME", (root_ / "home").c_str(), 1);
-    plat::registry::SetStorePath(plat::registry::Root::CurrentUser, (root_ / "user.reg").string());
-    // No processor check at either application's start.
-    for (const char* profile : {"HAZU07ZV_EN", "Hazumira??"})
-      plat::registry::SetDword(plat::registry::Root::CurrentUser,
-                               std::string("software\\BelduOrva\\") + profile + "\\CONFIG",
-                               "CPU_CHECK", 0);
-    plat::shell::SetLockFolder(root_.string());
-    plat::win::Initialize(plat::DriverKind::kNull);
-  }
-  ~StartupBenchFolder() {
-    plat::win::Shutdown();
-    fs::remove_all(root_);
-  }
-  bool Ok() const { return ok_; }
-  std::string DataFolder() const {
-    return plat::fs::ToWindowsPath((root_ / "data").string()) + "\\";
-  }
-
- private:
-  fs::path root_;
-  bool ok_ = false;
+// The demo data as the demo data builder writes it, and every user store in a temporary folder.
+struct StartupBenchFolder : hzbench::DemoProgramFolder {
+  StartupBenchFolder() : DemoProgramFolder("startup_bench") {}
 };
 
 StartupBenchFolder& BenchFolder() { return hzbench::Fixture<StartupBenchFolder>(); }

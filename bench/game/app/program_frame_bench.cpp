@@ -1,0 +1,235 @@
+// The program's own strategy-map frame: the game in process on the demo data as scripts/run
+// writes it, drawing with OpenGL on Mesa's software renderer (EGL surfaceless) at 1280 x 720,
+// a new game of "Demo Land" begun through the start menu and its map shown, then per iteration
+// one main-loop frame with a redraw asked for, finished on the GPU. The map at its first view
+// (the camera over the player's base) and zoomed out to the farthest level; beside each, on a
+// context of its own, a plain OpenGL frame that draws the same triangles in one draw. Goal: the
+// program's frame within 1.5 times the plain one, at most 6 pixel-shader invocations a pixel at
+// the first view.
+//
+// The counters come from the device's frame counters (platform/gfx9/frame_counters.h) over
+// one frame: device calls, draws, triangles (every instance counted), clears, render-target
+// passes and pixel-shader invocations (OpenGL's pipeline-statistics query), also per pixel of
+// the frame. Each view's first run writes its per-pass table to stderr.
+#include <benchmark/benchmark.h>
+#include <epoxy/gl.h>
+
+#include <cinttypes>
+#include <cstdint>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "bench/game/app/demo_program_folder.h"
+#include "bench/support/bench_fixture.h"
+#include "bench/support/plain_gl_frame.h"
+#include "engine/gfx/graphics_device.h"
+#include "game/app/hazu07app.h"
+#include "game/app/nested_frames.h"
+#include "game/core/scene_types.h"
+#include "game/map/view/screen_base.h"
+#include "game/map/view/small_map_screen.h"
+#include "game/save/system_config.h"
+#include "lib/owinsys/app/config.h"
+#include "lib/owinsys/system/system_clock.h"
+#include "platform/gfx9/device.h"
+#include "platform/os/clock.h"
+#include "tests/game/app/stage_frame_readback.h"
+#include "tests/game/app/startup_program_fixture.h"
+
+namespace {
+
+constexpr std::int32_t kProgramFrameWidth = 1280;
+constexpr std::int32_t kProgramFrameHeight = 720;
+
+enum class MapView { kFirst, kZoomedOut };
+
+class ProgramMapFrame {
+ public:
+  explicit ProgramMapFrame(MapView view) : folder_("program_frame_bench") {
+    if (!folder_.Ok()) {
+      error_ = "the demo data could not be written";
+      return;
+    }
+    od3d_config::Instance() = od3d_config{};
+    od3d_config::Instance().width = kProgramFrameWidth;
+    od3d_config::Instance().height = kProgramFrameHeight;
+    // The first view starts over the player's base, not where an earlier program's stopped.
+    CScreenBase::ClearSavedCameraState();
+    app_ = std::make_unique<hazu07app>();
+    app_->SetDataFolder(folder_.DataFolder());
+    app_->SetIdleSleep(false);
+    app_->SetHeadlessGraphics(plat::DriverKind::kReal);
+    if (app_->Create(nullptr, 0) != 0) {
+      error_ = "the game did not start";
+      return;
+    }
+    obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+    if (device == nullptr || !device->D3DDevice()->GetBackend().Rasterizes()) {
+      error_ = "no OpenGL device (EGL surfaceless)";
+      return;
+    }
+    // Not a first boot.
+    CSystemConfig::GetInstance().GetOptions().Set(41, 1);
+    clock_ = std::make_unique<plat::os::ScopedTestClock>(plat::os::TestClockMode::Manual,
+                                                         1000 * 1'000'000ull);
+    app_->m_last_render_ms = std::uint32_t(GetTimeMs());
+    app_->Pacing().lastYieldMs = std::uint32_t(GetTimeMs());
+    host_ = std::make_unique<app_test::MenuRecordingHost>(GetNestedFrameHost());
+    previousHost_ = SetNestedFrameHost(host_.get());
+    host_->script = {"New game", "Demo Land", "", "Start the game"};
+    if (!RunUntilStrategy()) {
+      error_ = "the strategy phase never began";
+      return;
+    }
+    app_test::RunRedrawnFrames(*app_, 10);
+    CScreenBase* screen = GetRootScreenBase();
+    if (screen == nullptr || !screen->IsKindOf(small_map_screen::kTypeId)) {
+      error_ = "the root is not the plain map";
+      return;
+    }
+    if (view == MapView::kZoomedOut) {
+      CMapCameraController& camera = screen->OwnCamera();
+      camera.SetDistance(camera.GetZoomLevelDistance(camera.GetZoomLevelCount() - 1));
+      app_test::RunRedrawnFrames(*app_, 10);
+    }
+    ready_ = true;
+  }
+  ~ProgramMapFrame() {
+    if (app_) {
+      if (host_) SetNestedFrameHost(previousHost_);
+      app_->Destroy();
+    }
+  }
+  ProgramMapFrame(const ProgramMapFrame&) = delete;
+  ProgramMapFrame& operator=(const ProgramMapFrame&) = delete;
+
+  bool Ready() const { return ready_; }
+  const std::string& Error() const { return error_; }
+
+  void Frame() {
+    app_test::RunRedrawnFrames(*app_, 1);
+    glFinish();
+  }
+
+  // One frame with the device's counters running.
+  gfx9::FrameCounts CountedFrame() {
+    gfx9::IDirect3DDevice9* device = obgl::CDX9GraphicsDevice::GetDevice()->D3DDevice();
+    device->StartCounting();
+    Frame();
+    return device->StopCounting();
+  }
+
+ private:
+  bool RunUntilStrategy() {
+    for (std::int32_t i = 0; i < 3000; ++i) {
+      const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
+      if (current != nullptr && current->GetType() == scene_type::kStrategy) return true;
+      plat::os::AdvanceTestClockMs(16);
+      app_->RunFrame(app_->GetMessageRecord());
+    }
+    return false;
+  }
+
+  hzbench::DemoProgramFolder folder_;
+  std::unique_ptr<hazu07app> app_;
+  std::unique_ptr<plat::os::ScopedTestClock> clock_;
+  std::unique_ptr<app_test::MenuRecordingHost> host_;
+  INestedFrameHost* previousHost_ = nullptr;
+  std::string error_;
+  bool ready_ = false;
+};
+
+struct FirstViewFrame : ProgramMapFrame {
+  FirstViewFrame() : ProgramMapFrame(MapView::kFirst) {}
+};
+struct ZoomedOutFrame : ProgramMapFrame {
+  ZoomedOutFrame() : ProgramMapFrame(MapView::kZoomedOut) {}
+};
+
+ProgramMapFrame& TheProgramMapFrame(MapView view) {
+  if (view == MapView::kFirst) return hzbench::Fixture<FirstViewFrame>();
+  return hzbench::Fixture<ZoomedOutFrame>();
+}
+
+const char* ViewName(MapView view) { return view == MapView::kFirst ? "first view" : "zoomed out"; }
+
+// Each view's counts, kept from its program benchmark for the plain frame's triangles.
+std::map<MapView, gfx9::FrameCounts>& CountsOfTheViews() {
+  static std::map<MapView, gfx9::FrameCounts> counts;
+  return counts;
+}
+
+void PrintPassTable(MapView view, const gfx9::FrameCounts& counts) {
+  std::fprintf(stderr, "program map frame, %s: %zu passes\n", ViewName(view), counts.passes.size());
+  std::fprintf(stderr, "  %4s %9s %6s %6s %9s %6s %6s %12s %8s\n", "pass", "target", "depth",
+               "draws", "triangles", "clears", "copies", "ps-invoc", "per-px");
+  for (std::size_t i = 0; i < counts.passes.size(); ++i) {
+    const gfx9::PassCounts& p = counts.passes[i];
+    const double pixels = double(kProgramFrameWidth) * kProgramFrameHeight;
+    std::fprintf(stderr,
+                 "  %4zu %4" PRIu32 "x%-4" PRIu32 " %6" PRIu64 " %6" PRIu64 " %9" PRIu64
+                 " %6" PRIu64 " %6" PRIu64 " %12" PRIu64 " %8.2f\n",
+                 i, p.width, p.height, p.depth, p.draws, p.triangles, p.clears, p.copies,
+                 p.pixel_shader_invocations, double(p.pixel_shader_invocations) / pixels);
+  }
+}
+
+void RunProgramMapFrame(benchmark::State& state, MapView view) {
+  ProgramMapFrame& frame = TheProgramMapFrame(view);
+  if (!frame.Ready()) {
+    state.SkipWithError(frame.Error().c_str());
+    return;
+  }
+  const bool first = CountsOfTheViews().count(view) == 0;
+  const gfx9::FrameCounts counts = frame.CountedFrame();
+  if (first) PrintPassTable(view, counts);
+  CountsOfTheViews()[view] = counts;
+  for (auto _ : state) frame.Frame();
+  const double pixels = double(kProgramFrameWidth) * kProgramFrameHeight;
+  state.counters["device_calls"] = double(counts.device_calls);
+  state.counters["draws"] = double(counts.draws);
+  state.counters["triangles"] = double(counts.triangles);
+  state.counters["clears"] = double(counts.clears);
+  state.counters["passes"] = double(counts.passes.size());
+  if (counts.invocations_counted) {
+    state.counters["ps_invocations"] = double(counts.pixel_shader_invocations);
+    state.counters["ps_per_pixel"] = double(counts.pixel_shader_invocations) / pixels;
+  }
+}
+
+void BM_ProgramMapFrameFirstView(benchmark::State& state) {
+  RunProgramMapFrame(state, MapView::kFirst);
+}
+BENCHMARK(BM_ProgramMapFrameFirstView)->Unit(benchmark::kMillisecond);
+
+void BM_ProgramMapFrameZoomedOut(benchmark::State& state) {
+  RunProgramMapFrame(state, MapView::kZoomedOut);
+}
+BENCHMARK(BM_ProgramMapFrameZoomedOut)->Unit(benchmark::kMillisecond);
+
+void RunPlainFrameOfTheView(benchmark::State& state, MapView view) {
+  const auto found = CountsOfTheViews().find(view);
+  const std::uint64_t triangles = found != CountsOfTheViews().end() ? found->second.triangles : 0;
+  hzbench::PlainGlFrame frame(triangles, kProgramFrameWidth, kProgramFrameHeight);
+  if (!frame.Ready()) {
+    state.SkipWithError("no OpenGL context or no program frame to match");
+    return;
+  }
+  frame.Frame();
+  for (auto _ : state) frame.Frame();
+  state.counters["triangles"] = double(triangles);
+}
+
+void BM_PlainGlFrameOfTheFirstView(benchmark::State& state) {
+  RunPlainFrameOfTheView(state, MapView::kFirst);
+}
+BENCHMARK(BM_PlainGlFrameOfTheFirstView)->Unit(benchmark::kMillisecond);
+
+void BM_PlainGlFrameOfTheZoomedOutView(benchmark::State& state) {
+  RunPlainFrameOfTheView(state, MapView::kZoomedOut);
+}
+BENCHMARK(BM_PlainGlFrameOfTheZoomedOutView)->Unit(benchmark::kMillisecond);
+
+}  // namespace

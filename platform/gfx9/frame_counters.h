@@ -1,0 +1,42 @@
+// What a device did while its counters ran, for benchmarks that ask where a frame goes: the
+// device calls, draws, triangles and clears, split into render-target passes (a run of work
+// into one colour and depth target), and the pixel-shader invocations of each pass where the
+// backend can count them (OpenGL's pipeline-statistics query). Off unless a caller starts
+// them; off, they cost a branch a call.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace gfx9 {
+
+// One render-target pass: the work between two changes of the colour or depth target.
+struct PassCounts {
+  // Serial numbers of render target 0 and of the depth surface (0: none); a copy's pass has its
+  // destination as the target.
+  uint64_t target = 0;
+  uint64_t depth = 0;
+  uint32_t width = 0;
+  uint32_t height = 0;
+  uint64_t draws = 0;
+  uint64_t triangles = 0;
+  uint64_t clears = 0;
+  // Rectangle copies (StretchRect) and fills into the target.
+  uint64_t copies = 0;
+  uint64_t pixel_shader_invocations = 0;
+};
+
+struct FrameCounts {
+  // Every operation of the device's front end (states, bindings, draws, resources).
+  uint64_t device_calls = 0;
+  uint64_t draws = 0;
+  // Triangles drawn, every instance of an instanced draw counted.
+  uint64_t triangles = 0;
+  uint64_t clears = 0;
+  uint64_t pixel_shader_invocations = 0;
+  // Whether the backend counted the invocations (false: the figures above are 0).
+  bool invocations_counted = false;
+  std::vector<PassCounts> passes;
+};
+
+}  // namespace gfx9
