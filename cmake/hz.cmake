@@ -157,4 +157,8 @@ function(hz_bench name)
   endif()
   target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/bench/support/bench_main.cpp")
   target_link_libraries(${name} PRIVATE ${B_LIBS} benchmark::benchmark)
+  # Every benchmark of the program once, as briefly as each allows: a soak test that fails on a
+  # crash or on a benchmark's error (the program's exit status).
+  add_test(NAME ${name}.EveryBenchmarkOnce COMMAND ${name} --benchmark_min_time=0.001)
+  set_tests_properties(${name}.EveryBenchmarkOnce PROPERTIES LABELS soak TIMEOUT 3600)
 endfunction()

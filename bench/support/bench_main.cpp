@@ -1,9 +1,10 @@
 // The benchmark programs' main: Google Benchmark's, with a reporter that drops the finished
-// benchmark's fixtures (bench_fixture.h) before it reports its runs.
+// benchmark's fixtures (bench_fixture.h) before it reports its runs, and an exit status of 1
+// when a benchmark reported an error (a run that could not measure what it measures).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <cstring>
+#include <cstdio>
 #include <memory>
 #include <string_view>
 
@@ -41,12 +42,15 @@ class FixtureReleasingReporter final : public benchmark::BenchmarkReporter {
   }
   void ReportRuns(const std::vector<Run>& runs) override {
     ReleaseFixtures();
+    for (const Run& run : runs) errors_ += run.error_occurred ? 1 : 0;
     inner_->ReportRuns(runs);
   }
   void Finalize() override { inner_->Finalize(); }
+  int Errors() const { return errors_; }
 
  private:
   std::unique_ptr<benchmark::BenchmarkReporter> inner_;
+  int errors_ = 0;
 };
 
 // The reporter of --benchmark_format (console or json), coloured on a terminal unless
@@ -88,5 +92,9 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   hzbench::ReleaseFixtures();
   benchmark::Shutdown();
+  if (reporter.Errors() > 0) {
+    std::fprintf(stderr, "%d benchmark(s) reported an error\n", reporter.Errors());
+    return 1;
+  }
   return 0;
 }

@@ -44,6 +44,8 @@ struct ButaiStepBenchWorld {
     date.Set(1560, 3, 5, 4);
     world.GameState().SetCurrentDate(date);
   }
+  // The relation cache lets go of the allocator before the world (whose release resets it).
+  ~ButaiStepBenchWorld() { RelationCache::GetInstance().Release(); }
 
   // Every unit back at its start vertex; marching units head for the vertex across the map.
   void PlaceUnits(bool marching) {
