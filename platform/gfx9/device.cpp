@@ -1118,6 +1118,7 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t ba
 
 void IDirect3DDevice9::StartCounting() {
   counts_ = FrameCounts{};
+  counted_target_ = counted_depth_ = nullptr;
   counting_ = true;
   invocation_spans_ = true;
   log_.SetCounting(true);
@@ -1129,10 +1130,11 @@ FrameCounts IDirect3DDevice9::StopCounting() {
   log_.SetCounting(false);
   if (invocation_spans_ && !counts_.passes.empty()) {
     const std::vector<uint64_t> spans = backend_->EndInvocationSpans();
-    counts_.invocations_counted = spans.size() == counts_.passes.size();
-    for (size_t i = 0; counts_.invocations_counted && i < spans.size(); ++i) {
-      counts_.passes[i].pixel_shader_invocations = spans[i];
-      counts_.pixel_shader_invocations += spans[i];
+    counts_.invocations_counted = spans.size() == 2 * counts_.passes.size();
+    for (size_t i = 0; counts_.invocations_counted && i < counts_.passes.size(); ++i) {
+      counts_.passes[i].pixel_shader_invocations = spans[2 * i];
+      counts_.passes[i].gpu_ns = spans[2 * i + 1];
+      counts_.pixel_shader_invocations += spans[2 * i];
     }
   }
   return std::move(counts_);
@@ -1140,9 +1142,11 @@ FrameCounts IDirect3DDevice9::StopCounting() {
 
 PassCounts* IDirect3DDevice9::CountedPass(IDirect3DSurface9* target) {
   IDirect3DSurface9* colour = target != nullptr ? target : state_.render_targets[0];
-  const uint64_t depth = target != nullptr ? 0 : Id(state_.depth_stencil);
-  if (counts_.passes.empty() || counts_.passes.back().target != Id(colour) ||
-      counts_.passes.back().depth != depth) {
+  IDirect3DSurface9* depth_surface = target != nullptr ? nullptr : state_.depth_stencil;
+  const uint64_t depth = Id(depth_surface);
+  if (counts_.passes.empty() || colour != counted_target_ || depth_surface != counted_depth_) {
+    counted_target_ = colour;
+    counted_depth_ = depth_surface;
     PassCounts pass;
     pass.target = Id(colour);
     pass.depth = depth;

@@ -216,6 +216,9 @@ class IDirect3DDevice9 : public Unknown {
   bool counting_ = false;
   FrameCounts counts_;
   bool invocation_spans_ = false;
+  // The targets of the last counted pass (serial numbers do not tell every surface apart).
+  const IDirect3DSurface9* counted_target_ = nullptr;
+  const IDirect3DSurface9* counted_depth_ = nullptr;
 };
 
 }  // namespace gfx9

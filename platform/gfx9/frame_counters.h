@@ -1,7 +1,8 @@
 // What a device did while its counters ran, for benchmarks that ask where a frame goes: the
-// device calls, draws, triangles and clears, split into render-target passes (a run of work
-// into one colour and depth target), and the pixel-shader invocations of each pass where the
-// backend can count them (OpenGL's pipeline-statistics query). Off unless a caller starts
+// device calls, the draws and triangles its backend rasterized (the recorder rasterizes none)
+// and the clears, split into render-target passes (a run of work into one colour and depth
+// target), with each pass's pixel-shader invocations and time where the backend can measure
+// them (OpenGL's pipeline-statistics and time-elapsed queries). Off unless a caller starts
 // them; off, they cost a branch a call.
 #pragma once
 
@@ -12,8 +13,8 @@ namespace gfx9 {
 
 // One render-target pass: the work between two changes of the colour or depth target.
 struct PassCounts {
-  // Serial numbers of render target 0 and of the depth surface (0: none); a copy's pass has its
-  // destination as the target.
+  // Serial numbers of render target 0 and of the depth surface (0: none, or a texture's level);
+  // a copy's pass has its destination as the target.
   uint64_t target = 0;
   uint64_t depth = 0;
   uint32_t width = 0;
@@ -24,6 +25,8 @@ struct PassCounts {
   // Rectangle copies (StretchRect) and fills into the target.
   uint64_t copies = 0;
   uint64_t pixel_shader_invocations = 0;
+  // The pass's time on the renderer (OpenGL's time-elapsed query), in nanoseconds.
+  uint64_t gpu_ns = 0;
 };
 
 struct FrameCounts {

@@ -494,11 +494,15 @@ GlBackend::~GlBackend() {
 
 bool GlBackend::BeginInvocationSpan() {
   if (!pipeline_statistics_ || !OnRenderThread()) return false;
-  if (invocation_query_open_) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
-  GLuint query = 0;
-  glGenQueries(1, &query);
-  glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, query);
-  invocation_queries_.push_back(query);
+  if (invocation_query_open_) {
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    glEndQuery(GL_TIME_ELAPSED);
+  }
+  GLuint queries[2] = {};
+  glGenQueries(2, queries);
+  glBeginQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB, queries[0]);
+  glBeginQuery(GL_TIME_ELAPSED, queries[1]);
+  invocation_queries_.insert(invocation_queries_.end(), {queries[0], queries[1]});
   invocation_query_open_ = true;
   return true;
 }
@@ -506,7 +510,10 @@ bool GlBackend::BeginInvocationSpan() {
 std::vector<uint64_t> GlBackend::EndInvocationSpans() {
   std::vector<uint64_t> counts;
   if (!OnRenderThread()) return counts;
-  if (invocation_query_open_) glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+  if (invocation_query_open_) {
+    glEndQuery(GL_FRAGMENT_SHADER_INVOCATIONS_ARB);
+    glEndQuery(GL_TIME_ELAPSED);
+  }
   invocation_query_open_ = false;
   for (const GLuint query : invocation_queries_) {
     GLuint64 count = 0;
@@ -895,14 +902,35 @@ void GlBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rect
     glStencilMask(0xFF);
     glClearStencil(static_cast<GLint>(stencil));
   }
-  glEnable(GL_SCISSOR_TEST);
+  // A rectangle that covers the colour targets whole goes without the scissor: the driver then
+  // clears the surfaces whole, where a scissored clear draws a rectangle through the pixel
+  // pipeline (on Mesa's software renderer one pixel-shader run a pixel). A depth surface larger
+  // than the colour target (the device's depth buffer is at least 1024 square) is then cleared
+  // beyond the target too: no draw into these targets reaches that part.
+  const auto covers_all = [&](const RECT& r) {
+    const auto covers = [&](const IDirect3DSurface9* surface) {
+      return surface == nullptr ||
+             (r.left <= 0 && r.top <= 0 && r.right >= static_cast<int32_t>(surface->Desc().Width) &&
+              r.bottom >= static_cast<int32_t>(surface->Desc().Height));
+    };
+    const IDirect3DSurface9* colour = state.render_targets[0];
+    if (colour == nullptr) return covers(state.depth_stencil);
+    for (const IDirect3DSurface9* target : state.render_targets)
+      if (!covers(target)) return false;
+    return true;
+  };
   auto clear_rect = [&](RECT r) {
     r.left = std::max(r.left, area.left);
     r.top = std::max(r.top, area.top);
     r.right = std::min(r.right, area.right);
     r.bottom = std::min(r.bottom, area.bottom);
     if (r.right <= r.left || r.bottom <= r.top) return;
-    glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    if (covers_all(r)) {
+      glDisable(GL_SCISSOR_TEST);
+    } else {
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(r.left, r.top, r.right - r.left, r.bottom - r.top);
+    }
     glClear(mask);
   };
   if (count == 0) {

@@ -8,7 +8,7 @@
 #include <map>
 #include <string>
 
-#include "bench/game/app/demo_program_folder.h"
+#include "bench/support/demo_program_folder.h"
 #include "bench/support/bench_fixture.h"
 #include "game/app/hazu07app.h"
 #include "lib/owinsys/app/config.h"

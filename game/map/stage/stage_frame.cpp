@@ -499,7 +499,9 @@ void CStageRoot::RenderShadowPass(obgl::CDX9GraphicsDevice* device) {
     scene.EndShadowPass();
   });
   device->FlushPending();
-  device->Clear(obgl::kClearDepth | obgl::kClearStencil, 0, 1.0f, 0);
+  // With the post-effect chain on, the frame's scene targets are pushed and cleared next, depth
+  // and stencil included: this clear would be overwritten before anything reads it.
+  if (!postEffect_.IsActive()) device->Clear(obgl::kClearDepth | obgl::kClearStencil, 0, 1.0f, 0);
 }
 
 void CStageRoot::RenderFigurePass(CMapFigureList& figures) {

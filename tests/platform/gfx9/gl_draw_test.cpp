@@ -587,5 +587,62 @@ TEST_F(GlDrawTest, VertexTextureFetchIsRefusedAfterTheValidator) {
   EXPECT_EQ(dev()->LastShaderRefusal()->offset, program.OffsetOfLine(4) + 2);
 }
 
+// The frame counters: draws, triangles and passes by target, and each pass's pixel-shader
+// runs where the context counts them. A clear of whole surfaces runs none, also with a depth
+// surface larger than the colour target; a clear of a rectangle still clears only that.
+TEST_F(GlDrawTest, TheFrameCountersSplitPassesByTargetAndWholeClearsRunNoPixelShader) {
+  Ref<IDirect3DSurface9> back, target, depth;
+  ASSERT_EQ(dev()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, back.out()),
+            D3D_OK);
+  ASSERT_EQ(
+      dev()->CreateRenderTarget(16, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0,
+                                0, target.out(), nullptr),
+      D3D_OK);
+  ASSERT_EQ(dev()->CreateDepthStencilSurface(64, 64, D3DFMT_D24S8,
+                                             D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0, 0,
+                                             depth.out(), nullptr),
+            D3D_OK);
+  dev()->StartCounting();
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  SetStage0(D3DTOP_SELECTARG2, D3DTOP_SELECTARG2);
+  DrawRect(0, 0, kWidth, kHeight / 2, 0xFFFFFFFF);
+  dev()->SetRenderTarget(0, target.get());
+  dev()->SetDepthStencilSurface(depth.get());
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL, 0, 1.0f, 0);
+  dev()->SetRenderTarget(0, back.get());
+  dev()->SetDepthStencilSurface(nullptr);
+  const D3DRECT corner{0, 0, 4, 4};
+  dev()->Clear(1, &corner, D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+  const FrameCounts counts = dev()->StopCounting();
+
+  EXPECT_EQ(counts.draws, 1u);
+  EXPECT_EQ(counts.triangles, 2u);
+  EXPECT_EQ(counts.clears, 3u);
+  EXPECT_GT(counts.device_calls, counts.draws + counts.clears);
+  ASSERT_EQ(counts.passes.size(), 3u);
+  EXPECT_EQ(counts.passes[0].width, kWidth);
+  EXPECT_EQ(counts.passes[0].draws, 1u);
+  EXPECT_EQ(counts.passes[0].clears, 1u);
+  EXPECT_EQ(counts.passes[1].width, 16u);
+  EXPECT_EQ(counts.passes[1].height, 8u);
+  EXPECT_EQ(counts.passes[1].depth, depth->Serial());
+  EXPECT_EQ(counts.passes[1].draws, 0u);
+  EXPECT_EQ(counts.passes[2].clears, 1u);
+  if (counts.invocations_counted) {
+    // The quad's pixels (and the helpers of the 2 x 2 blocks along its diagonal) alone: the
+    // whole clear, which would add the target's 1,024, drew nothing through the pipeline.
+    const uint64_t quad = uint64_t{kWidth} * kHeight / 2;
+    EXPECT_GE(counts.passes[0].pixel_shader_invocations, quad);
+    EXPECT_LT(counts.passes[0].pixel_shader_invocations, 2 * quad);
+    EXPECT_EQ(counts.passes[1].pixel_shader_invocations, 0u);
+    EXPECT_EQ(counts.pixel_shader_invocations, counts.passes[0].pixel_shader_invocations +
+                                                   counts.passes[2].pixel_shader_invocations);
+  }
+  ReadBack();
+  ExpectNear(Pixel(2, 2), {0, 0, 0, 255}, 0, "the cleared corner");
+  ExpectNear(Pixel(8, 2), {255, 255, 255, 255}, 0, "the quad beside it");
+  ExpectNear(Pixel(8, 24), FromColor(kClear), 0, "the first clear below the quad");
+}
+
 }  // namespace
 }  // namespace gfx9

@@ -589,20 +589,20 @@ TEST_F(StageFrameTest, TheShadowRangeFollowsTheCameraAndIsClampedToItsFarDistanc
   root_->Render().SetViewQuery(nullptr);
 }
 
-TEST_F(StageFrameTest, TheShadowPassClearsTheShadowMapOnFirstUseAndThenTheDepth) {
+TEST_F(StageFrameTest, TheShadowPassClearsTheShadowMapThenTheDepthUnlessTheChainClearsIt) {
   ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
-  const size_t mark = Log().Mark();
+  size_t mark = Log().Mark();
   root_->BeginFrameTargets(device_);
   EXPECT_EQ(Passes(), std::vector<std::string>{"0:nofog"});
-  const std::vector<Call> clears = CallsOf(mark, Op::kClear);
-  ASSERT_EQ(clears.size(), 3u);
+  std::vector<Call> clears = CallsOf(mark, Op::kClear);
+  ASSERT_EQ(clears.size(), 2u);
   // No caster was fitted: the shadow map is only cleared, to the farthest depth.
   EXPECT_EQ(std::count(trace_.begin(), trace_.end(), "Shadow"), 0);
   EXPECT_EQ(clears[0].Arg(3), uint64_t(obgl::kShadowClearColour));
-  EXPECT_EQ(clears[1].Arg(2), uint64_t(gfx9::D3DCLEAR_ZBUFFER | gfx9::D3DCLEAR_STENCIL));
-  EXPECT_FLOAT_EQ(clears[1].FloatArg(4), 1.0f);
-  // Then the post-effect chain's scene targets, pushed and cleared whole.
-  EXPECT_EQ(clears[2].Arg(2),
+  // Then the post-effect chain's scene targets, pushed and cleared whole, depth and stencil
+  // included: the depth clear after the shadow pass would be overwritten unread, so it is not
+  // made.
+  EXPECT_EQ(clears[1].Arg(2),
             uint64_t(gfx9::D3DCLEAR_TARGET | gfx9::D3DCLEAR_ZBUFFER | gfx9::D3DCLEAR_STENCIL));
   ASSERT_TRUE(root_->PostEffect().IsActive());
   EXPECT_EQ(device_->GetRenderTarget(0),
@@ -610,6 +610,17 @@ TEST_F(StageFrameTest, TheShadowPassClearsTheShadowMapOnFirstUseAndThenTheDepth)
   EXPECT_EQ(device_->GetRenderTarget(1),
             root_->PostEffect().DepthTarget(root_->PostEffect().HighRange())->LevelSurface(0));
   EXPECT_TRUE(root_->PostEffect().Resolve(nullptr));
+  device_->EndFrame();
+  // Without the chain the scene draws on the depth the shadow pass leaves: it is cleared.
+  root_->PostEffect().InvalidateDeviceObjects();
+  ASSERT_FALSE(root_->PostEffect().IsActive());
+  ASSERT_TRUE(device_->BeginFrame(0, 0, 1.0f, 0));
+  mark = Log().Mark();
+  root_->RenderShadowPass(device_);
+  clears = CallsOf(mark, Op::kClear);
+  ASSERT_FALSE(clears.empty());
+  EXPECT_EQ(clears.back().Arg(2), uint64_t(gfx9::D3DCLEAR_ZBUFFER | gfx9::D3DCLEAR_STENCIL));
+  EXPECT_FLOAT_EQ(clears.back().FloatArg(4), 1.0f);
   device_->EndFrame();
   // Without the shadow option there is no shadow pass at all.
   options_->shadow = 0;

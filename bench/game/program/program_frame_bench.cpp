@@ -13,16 +13,22 @@
 // the frame. Each view's first run writes its per-pass table to stderr.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
+#include <sys/resource.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <thread>
+#include <typeinfo>
+#include <vector>
 
-#include "bench/game/app/demo_program_folder.h"
 #include "bench/support/bench_fixture.h"
+#include "bench/support/demo_program_folder.h"
 #include "bench/support/plain_gl_frame.h"
 #include "engine/gfx/graphics_device.h"
 #include "game/app/hazu07app.h"
@@ -31,6 +37,7 @@
 #include "game/map/view/screen_base.h"
 #include "game/map/view/small_map_screen.h"
 #include "game/save/system_config.h"
+#include "game/scenes/data_load_scene.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "platform/gfx9/device.h"
@@ -45,6 +52,14 @@ constexpr std::int32_t kProgramFrameHeight = 720;
 
 enum class MapView { kFirst, kZoomedOut };
 
+// The processor time of every thread of the process (the software renderer's too).
+double ProcessCpuSeconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
 class ProgramMapFrame {
  public:
   explicit ProgramMapFrame(MapView view) : folder_("program_frame_bench") {
@@ -55,7 +70,10 @@ class ProgramMapFrame {
     od3d_config::Instance() = od3d_config{};
     od3d_config::Instance().width = kProgramFrameWidth;
     od3d_config::Instance().height = kProgramFrameHeight;
-    // The first view starts over the player's base, not where an earlier program's stopped.
+    // The settings a first start finds (the program reads them from its store at start-up,
+    // before the application), and the first view over the player's base, not where an
+    // earlier program's stopped.
+    CSystemConfig::GetInstance().ResetToDefaults();
     CScreenBase::ClearSavedCameraState();
     app_ = std::make_unique<hazu07app>();
     app_->SetDataFolder(folder_.DataFolder());
@@ -80,13 +98,18 @@ class ProgramMapFrame {
     previousHost_ = SetNestedFrameHost(host_.get());
     host_->script = {"New game", "Demo Land", "", "Start the game"};
     if (!RunUntilStrategy()) {
-      error_ = "the strategy phase never began";
+      error_ = "the strategy phase never began; clicked:";
+      for (const std::string& item : host_->clicked) error_ += " [" + item + "]";
+      error_ += "; scenes:";
+      for (const std::int32_t type : scenes_) error_ += " " + std::to_string(type);
       return;
     }
     app_test::RunRedrawnFrames(*app_, 10);
     CScreenBase* screen = GetRootScreenBase();
     if (screen == nullptr || !screen->IsKindOf(small_map_screen::kTypeId)) {
-      error_ = "the root is not the plain map";
+      error_ = screen == nullptr
+                   ? "no root view"
+                   : std::string("the root is not the plain map: ") + typeid(*screen).name();
       return;
     }
     if (view == MapView::kZoomedOut) {
@@ -123,11 +146,21 @@ class ProgramMapFrame {
 
  private:
   bool RunUntilStrategy() {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     for (std::int32_t i = 0; i < 3000; ++i) {
       const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
-      if (current != nullptr && current->GetType() == scene_type::kStrategy) return true;
+      const std::int32_t type = current != nullptr ? current->GetType() : -1;
+      if (scenes_.empty() || scenes_.back() != type) scenes_.push_back(type);
+      if (type == scene_type::kStrategy) return true;
       plat::os::AdvanceTestClockMs(16);
       app_->RunFrame(app_->GetMessageRecord());
+      // A loader runs in real time: its frames do not count.
+      const CDataLoadScene* loading = GetDataLoadScene();
+      if (loading != nullptr && loading->IsLoaderRunning() &&
+          std::chrono::steady_clock::now() < deadline) {
+        --i;
+        std::this_thread::yield();
+      }
     }
     return false;
   }
@@ -137,6 +170,7 @@ class ProgramMapFrame {
   std::unique_ptr<plat::os::ScopedTestClock> clock_;
   std::unique_ptr<app_test::MenuRecordingHost> host_;
   INestedFrameHost* previousHost_ = nullptr;
+  std::vector<std::int32_t> scenes_;
   std::string error_;
   bool ready_ = false;
 };
@@ -163,16 +197,17 @@ std::map<MapView, gfx9::FrameCounts>& CountsOfTheViews() {
 
 void PrintPassTable(MapView view, const gfx9::FrameCounts& counts) {
   std::fprintf(stderr, "program map frame, %s: %zu passes\n", ViewName(view), counts.passes.size());
-  std::fprintf(stderr, "  %4s %9s %6s %6s %9s %6s %6s %12s %8s\n", "pass", "target", "depth",
-               "draws", "triangles", "clears", "copies", "ps-invoc", "per-px");
+  std::fprintf(stderr, "  %4s %6s %9s %6s %6s %9s %6s %6s %12s %8s %7s\n", "pass", "target", "size",
+               "depth", "draws", "triangles", "clears", "copies", "ps-invoc", "per-px", "ms");
   for (std::size_t i = 0; i < counts.passes.size(); ++i) {
     const gfx9::PassCounts& p = counts.passes[i];
     const double pixels = double(kProgramFrameWidth) * kProgramFrameHeight;
     std::fprintf(stderr,
-                 "  %4zu %4" PRIu32 "x%-4" PRIu32 " %6" PRIu64 " %6" PRIu64 " %9" PRIu64
-                 " %6" PRIu64 " %6" PRIu64 " %12" PRIu64 " %8.2f\n",
-                 i, p.width, p.height, p.depth, p.draws, p.triangles, p.clears, p.copies,
-                 p.pixel_shader_invocations, double(p.pixel_shader_invocations) / pixels);
+                 "  %4zu %6" PRIu64 " %4" PRIu32 "x%-4" PRIu32 " %6" PRIu64 " %6" PRIu64
+                 " %9" PRIu64 " %6" PRIu64 " %6" PRIu64 " %12" PRIu64 " %8.2f %7.3f\n",
+                 i, p.target, p.width, p.height, p.depth, p.draws, p.triangles, p.clears, p.copies,
+                 p.pixel_shader_invocations, double(p.pixel_shader_invocations) / pixels,
+                 double(p.gpu_ns) / 1e6);
   }
 }
 
@@ -186,7 +221,11 @@ void RunProgramMapFrame(benchmark::State& state, MapView view) {
   const gfx9::FrameCounts counts = frame.CountedFrame();
   if (first) PrintPassTable(view, counts);
   CountsOfTheViews()[view] = counts;
+  const double cpu0 = ProcessCpuSeconds();
   for (auto _ : state) frame.Frame();
+  state.counters["process_cpu_ms"] =
+      1000.0 * (ProcessCpuSeconds() - cpu0) /
+      double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   const double pixels = double(kProgramFrameWidth) * kProgramFrameHeight;
   state.counters["device_calls"] = double(counts.device_calls);
   state.counters["draws"] = double(counts.draws);
@@ -218,7 +257,11 @@ void RunPlainFrameOfTheView(benchmark::State& state, MapView view) {
     return;
   }
   frame.Frame();
+  const double cpu0 = ProcessCpuSeconds();
   for (auto _ : state) frame.Frame();
+  state.counters["process_cpu_ms"] =
+      1000.0 * (ProcessCpuSeconds() - cpu0) /
+      double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["triangles"] = double(triangles);
 }
 
