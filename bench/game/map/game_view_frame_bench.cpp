@@ -1,8 +1,9 @@
 // A game-view frame on the recording device at 1280 x 720: the stage root started on the
 // fixture archives with the synthetic map loaded, a small map screen over it, and per frame
 // the view's Update, PostUpdate (its camera, the renderer's update, the environment's steps)
-// and Draw with the stage frame it runs; beside the renderer's frame alone (its update and
-// the stage root's frame into the same targets). Camera at rest and panning every frame. The
+// and Draw with the stage frame it runs; beside the renderer's frame alone (its update, the
+// shadow map's job the view's update asks for, and the stage root's frame into the same
+// targets). Camera at rest and panning every frame. The
 // goal: the view adds at most 0.3 ms to the renderer's frame, at rest and panning (beside the
 // renderer's frame with its camera moving alike).
 #include <benchmark/benchmark.h>
@@ -49,6 +50,8 @@ class GameViewFrameData {
     obgl::CDX9GraphicsDevice* device = data_.Device();
     device->BeginFrame(kStageBenchFrameClear, 0xFF000000u, 1.0f, 0);
     root_->Render().Update();
+    // The shadow map's job, fitted to the camera, as the view's update asks the renderer for it.
+    root_->PrepareShadowMap();
     root_->BeginFrameTargets(device);
     root_->RenderFrame(device);
     root_->PostEffect().Resolve(nullptr);

@@ -252,6 +252,15 @@ void CMapEffectManager::Submit(const obgl::S_CAMERA* camera, uint32_t layerMask)
   }
 }
 
+bool CMapEffectManager::LayerHasRegisteredEffects(int32_t layer) const {
+  for (const auto* pool : {persistent_.data(), transient_.data()}) {
+    const int32_t count = pool == persistent_.data() ? kPersistentMapEffects : kTransientMapEffects;
+    for (int32_t i = 0; i < count; ++i)
+      if (pool[i]->layer_ == layer && (pool[i]->flags_ & kMapEffectRegistered) != 0) return true;
+  }
+  return false;
+}
+
 void CMapEffectManager::Draw(uint32_t layerMask) {
   if (system_ == nullptr || !active_ || persistent_[0] == nullptr) return;
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
@@ -261,8 +270,9 @@ void CMapEffectManager::Draw(uint32_t layerMask) {
   bool depthCleared = false;
   for (int32_t layer = 0; layer < kMapEffectLayers; ++layer) {
     if (!EffectLayerSet(layerMask, layer)) continue;
-    // Layers above 2 draw over the stage, so they do not test against its depth.
-    if (layer > 2 && !depthCleared) {
+    // Layers above 2 draw over the stage, so they do not test against its depth: it is
+    // cleared before the first of them with an effect registered for this frame.
+    if (layer > 2 && !depthCleared && LayerHasRegisteredEffects(layer)) {
       depthCleared = true;
       if (device != nullptr) {
         device->FlushPending();

@@ -233,6 +233,8 @@ class CMapEffectManager final : public IMapEffectPlayer {
   const obgl::CCamera& EffectCamera() const { return camera_; }
 
  private:
+  // Whether an effect of the layer was registered for drawing this frame.
+  bool LayerHasRegisteredEffects(int32_t layer) const;
   CMapEffect* TakeTransient(int32_t id);
   CMapEffect* TakePersistent();
   bool Start(CMapEffect* instance, int32_t id, const Matrix44& transform, const void* key,

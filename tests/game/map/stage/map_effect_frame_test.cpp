@@ -1,7 +1,7 @@
 // The map effects' frame on the recording device: a layer's instances stepped on its two
 // channels, which build the layer's list with the narrow depth range of the upper layers; the
-// flags the three steps set and clear, the one depth clear, the masks, the inactive engine,
-// the inline path, and the effect handles playing through the manager.
+// flags the three steps set and clear, the one depth clear before an upper layer that draws, the
+// masks, the inactive engine, the inline path, and the effect handles playing through the manager.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -92,21 +92,34 @@ TEST_F(MapEffectFrameTest, AnUnusedChannelStillClosesItsShareOfTheLayer) {
   EXPECT_EQ(effects_.DisplayList(5)->Pending(), 0u);
 }
 
-TEST_F(MapEffectFrameTest, DrawClearsDepthOnceBeforeTheFirstUpperLayerAndFollowsTheMask) {
+TEST_F(MapEffectFrameTest,
+       DrawClearsDepthOnceBeforeTheFirstUpperLayerWithAnEffectAndFollowsTheMask) {
+  // An upper layer with no effect registered for the frame leaves the stage's depth as it is.
   const struct {
     uint32_t mask;
-    size_t clears;
-  } cases[] = {{0, 0}, {7, 0}, {8, 1}, {0x18, 1}, {0xFF, 1}, {64, 1}, {128, 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.mask);
-    uint32_t before[kMapEffectLayers];
-    for (int32_t layer = 0; layer < kMapEffectLayers; ++layer)
-      before[layer] = effects_.LayerDraws(layer);
-    const size_t mark = Log().Mark();
-    effects_.Draw(c.mask);
-    EXPECT_EQ(DepthClearsSince(mark), c.clears);
-    for (int32_t layer = 0; layer < kMapEffectLayers; ++layer)
-      EXPECT_EQ(effects_.LayerDraws(layer) - before[layer], (c.mask >> layer) & 1u);
+    size_t clears;  // with an effect built in layer 3
+  } cases[] = {{0, 0}, {7, 0}, {8, 1}, {0x18, 1}, {0xFF, 1}, {64, 0}, {128, 0}};
+  for (const bool built : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(testing::Message() << c.mask << (built ? " built" : " empty"));
+      if (built) {
+        effects_.Play(0, At(0, 0, 0), &key_, 3);
+        effects_.Update(false, nullptr, 0.25f, 8);
+        effects_.Submit(nullptr, 8);
+        WaitForLayer(3);
+      }
+      uint32_t before[kMapEffectLayers];
+      for (int32_t layer = 0; layer < kMapEffectLayers; ++layer)
+        before[layer] = effects_.LayerDraws(layer);
+      const size_t mark = Log().Mark();
+      effects_.Draw(c.mask);
+      EXPECT_EQ(DepthClearsSince(mark), built ? c.clears : 0u);
+      for (int32_t layer = 0; layer < kMapEffectLayers; ++layer)
+        EXPECT_EQ(effects_.LayerDraws(layer) - before[layer], (c.mask >> layer) & 1u);
+      // A frame left undrawn by the mask is let go, as the next frame's build would.
+      if (built)
+        CMapEffectManager::ClearDisplayList(effects_.GetEffectSystem(), effects_.DisplayList(3));
+    }
   }
   EXPECT_EQ(RS(gfx9::D3DRENDERSTATETYPE::D3DRS_CULLMODE), gfx9::D3DCULL_NONE);
   // Without the stage every layer draws with the manager's own shader.
