@@ -2,6 +2,7 @@
 #include "engine/shaders/shader.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <utility>
 
@@ -963,8 +964,11 @@ void CShader::PrepareCommit() {
           std::max({stageResult, registers_[0].componentsInUse, registers_[1].componentsInUse}));
     flags_ &= ~kUploadStageConstants;
   }
-  for (uint32_t stage = 0; stage < kShaderSamplers; ++stage)
-    if (!(unchangedSamplers_ >> stage & 1u)) device_->SetTexture(stage, samplerTextures_[stage]);
+  // The stages whose texture a commit sets, lowest first.
+  for (uint32_t due = ~uint32_t{unchangedSamplers_} & 0xFFFFu; due != 0; due &= due - 1) {
+    const uint32_t stage = static_cast<uint32_t>(std::countr_zero(due));
+    device_->SetTexture(stage, samplerTextures_[stage]);
+  }
 }
 
 void CShader::CommitChanges() {

@@ -721,8 +721,6 @@ void CShaderParamBlock::CommitSlot(CDX9GraphicsDevice* device, uint32_t slot, ui
   s.changedCount = 0;
 }
 
-void CShaderParamBlock::Commit(CDX9GraphicsDevice* device) { CommitStages(device, 0x3, false); }
-
 void CShaderParamBlock::CommitStage(CDX9GraphicsDevice* device, bool pixel) {
   CommitStages(device, pixel ? 0x2 : 0x1, true);
 }

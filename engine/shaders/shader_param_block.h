@@ -242,7 +242,12 @@ class CShaderParamBlock {
   const CShaderBindingList* PixelProgram() const { return pixelProgram_; }
 
   // Sends every slot whose change and use bits are set, then clears the change bits.
-  void Commit(CDX9GraphicsDevice* device);
+  void Commit(CDX9GraphicsDevice* device) {
+    if ((changeMask_ & useMask_) != 0)
+      CommitStages(device, 0x3, false);
+    else
+      changeMask_ = 0;
+  }
   // The same for one stage, through its program's constant table only (for effects that
   // draw with one stage of their own).
   void CommitStage(CDX9GraphicsDevice* device, bool pixel);

@@ -147,12 +147,6 @@ void CShaderStateManager::Destroy() {
 
 Vector4* CShaderStateManager::BoneStorage() { return data_->bones; }
 
-CShaderParamBlock* CShaderStateManager::Block(uint32_t position) const {
-  if (position < 5) return builtin_[position];
-  if (position < 5 + kExtraBlockCount) return extra_[position - 5];
-  return nullptr;
-}
-
 // ---- Current shader, blocks, programs ---------------------------------------------------
 
 void CShaderStateManager::SetCurrentShader(const S_CURRENT_SHADER* current) {

@@ -84,7 +84,11 @@ class CShaderStateManager final : public CSafeResource {
 
   CDX9GraphicsDevice* Device() const { return device_; }
   // Positions 0..4 are the built-in blocks 0..4, 5..9 the extra slots.
-  CShaderParamBlock* Block(uint32_t position) const;
+  CShaderParamBlock* Block(uint32_t position) const {
+    if (position < 5) return builtin_[position];
+    if (position < 5 + kExtraBlockCount) return extra_[position - 5];
+    return nullptr;
+  }
   CShaderParamBlock* Builtin(BuiltinBlock block) const {
     return builtin_[static_cast<uint32_t>(block)];
   }
