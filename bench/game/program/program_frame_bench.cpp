@@ -16,14 +16,12 @@
 #include <sys/resource.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
-#include <thread>
 #include <typeinfo>
 #include <vector>
 
@@ -37,7 +35,6 @@
 #include "game/map/view/screen_base.h"
 #include "game/map/view/small_map_screen.h"
 #include "game/save/system_config.h"
-#include "game/scenes/data_load_scene.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "platform/gfx9/device.h"
@@ -97,7 +94,7 @@ class ProgramMapFrame {
     host_ = std::make_unique<app_test::MenuRecordingHost>(GetNestedFrameHost());
     previousHost_ = SetNestedFrameHost(host_.get());
     host_->script = {"New game", "Demo Land", "", "Start the game"};
-    if (!RunUntilStrategy()) {
+    if (!app_test::RunUntilScene(*app_, scene_type::kStrategy, 3000, &scenes_)) {
       error_ = "the strategy phase never began; clicked:";
       for (const std::string& item : host_->clicked) error_ += " [" + item + "]";
       error_ += "; scenes:";
@@ -145,26 +142,6 @@ class ProgramMapFrame {
   }
 
  private:
-  bool RunUntilStrategy() {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (std::int32_t i = 0; i < 3000; ++i) {
-      const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
-      const std::int32_t type = current != nullptr ? current->GetType() : -1;
-      if (scenes_.empty() || scenes_.back() != type) scenes_.push_back(type);
-      if (type == scene_type::kStrategy) return true;
-      plat::os::AdvanceTestClockMs(16);
-      app_->RunFrame(app_->GetMessageRecord());
-      // A loader runs in real time: its frames do not count.
-      const CDataLoadScene* loading = GetDataLoadScene();
-      if (loading != nullptr && loading->IsLoaderRunning() &&
-          std::chrono::steady_clock::now() < deadline) {
-        --i;
-        std::this_thread::yield();
-      }
-    }
-    return false;
-  }
-
   hzbench::DemoProgramFolder folder_;
   std::unique_ptr<hazu07app> app_;
   std::unique_ptr<plat::os::ScopedTestClock> clock_;

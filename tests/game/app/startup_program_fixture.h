@@ -50,6 +50,31 @@ inline bool BuiltWithSanitizers() { return &__asan_init != nullptr; }
 
 namespace win = plat::win;
 
+// Main-loop frames on the manual clock until the current scene is of the type, at most
+// `maxFrames` (a loader runs in real time: its frames do not count, for up to a minute); the
+// scenes met are appended to *seen, each once in a row. False when the window closed or the
+// frames ran out.
+inline bool RunUntilScene(hazu07app& app, std::int32_t type, std::int32_t maxFrames,
+                          std::vector<std::int32_t>* seen) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  for (std::int32_t i = 0; i < maxFrames; ++i) {
+    const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
+    const std::int32_t now = current != nullptr ? current->GetType() : -1;
+    if (seen->empty() || seen->back() != now) seen->push_back(now);
+    if (now == type) return true;
+    if (!plat::win::IsWindow(app.GetWindow())) return false;
+    plat::os::AdvanceTestClockMs(16);
+    app.RunFrame(app.GetMessageRecord());
+    const CDataLoadScene* loading = GetDataLoadScene();
+    if (loading != nullptr && loading->IsLoaderRunning() &&
+        std::chrono::steady_clock::now() < deadline) {
+      --i;
+      std::this_thread::yield();
+    }
+  }
+  return false;
+}
+
 // The application's nested frames with a recorder in front: the texts of each menu box that
 // opens are recorded, and the box is cancelled after a few frames so that the flow goes on;
 // every nested frame moves the manual clock a frame on.
@@ -214,23 +239,7 @@ class StartupProgram : public GameStart {
   }
   // Main-loop frames until the current scene is of the type; a loader runs in real time.
   bool RunUntil(std::int32_t type, std::int32_t maxFrames = 3000) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    for (std::int32_t i = 0; i < maxFrames; ++i) {
-      const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
-      const std::int32_t now = current != nullptr ? current->GetType() : -1;
-      if (seen_.empty() || seen_.back() != now) seen_.push_back(now);
-      if (now == type) return true;
-      if (!win::IsWindow(app_->GetWindow())) return false;
-      plat::os::AdvanceTestClockMs(16);
-      app_->RunFrame(app_->GetMessageRecord());
-      const CDataLoadScene* loading = GetDataLoadScene();
-      if (loading != nullptr && loading->IsLoaderRunning() &&
-          std::chrono::steady_clock::now() < deadline) {
-        --i;
-        std::this_thread::yield();
-      }
-    }
-    return false;
+    return RunUntilScene(*app_, type, maxFrames, &seen_);
   }
   // The program started drawing with OpenGL on EGL and a new game of "Demo Land" played to the
   // strategy view's plain map, `frames` drawn frames on. *drawn tells whether the frames
