@@ -8,8 +8,8 @@
 #include <map>
 #include <string>
 
-#include "bench/support/demo_program_folder.h"
 #include "bench/support/bench_fixture.h"
+#include "bench/support/demo_program_folder.h"
 #include "game/app/hazu07app.h"
 #include "lib/owinsys/app/config.h"
 
