@@ -13,7 +13,6 @@
 // the frame. Each view's first run writes its per-pass table to stderr.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
-#include <sys/resource.h>
 
 #include <algorithm>
 #include <cinttypes>
@@ -25,6 +24,7 @@
 #include <typeinfo>
 #include <vector>
 
+#include "bench/lib/owinsys/headless_app_bench.h"
 #include "bench/support/bench_fixture.h"
 #include "bench/support/demo_program_folder.h"
 #include "bench/support/plain_gl_frame.h"
@@ -48,14 +48,6 @@ constexpr std::int32_t kProgramFrameWidth = 1280;
 constexpr std::int32_t kProgramFrameHeight = 720;
 
 enum class MapView { kFirst, kZoomedOut };
-
-// The processor time of every thread of the process (the software renderer's too).
-double ProcessCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_SELF, &usage);
-  return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-         double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
 
 class ProgramMapFrame {
  public:
@@ -198,10 +190,10 @@ void RunProgramMapFrame(benchmark::State& state, MapView view) {
   const gfx9::FrameCounts counts = frame.CountedFrame();
   if (first) PrintPassTable(view, counts);
   CountsOfTheViews()[view] = counts;
-  const double cpu0 = ProcessCpuSeconds();
+  const double cpu0 = bench_app::CpuSeconds();
   for (auto _ : state) frame.Frame();
   state.counters["process_cpu_ms"] =
-      1000.0 * (ProcessCpuSeconds() - cpu0) /
+      1000.0 * (bench_app::CpuSeconds() - cpu0) /
       double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   const double pixels = double(kProgramFrameWidth) * kProgramFrameHeight;
   state.counters["device_calls"] = double(counts.device_calls);
@@ -234,10 +226,10 @@ void RunPlainFrameOfTheView(benchmark::State& state, MapView view) {
     return;
   }
   frame.Frame();
-  const double cpu0 = ProcessCpuSeconds();
+  const double cpu0 = bench_app::CpuSeconds();
   for (auto _ : state) frame.Frame();
   state.counters["process_cpu_ms"] =
-      1000.0 * (ProcessCpuSeconds() - cpu0) /
+      1000.0 * (bench_app::CpuSeconds() - cpu0) /
       double(std::max<benchmark::IterationCount>(state.iterations(), 1));
   state.counters["triangles"] = double(triangles);
 }
