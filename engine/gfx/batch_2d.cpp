@@ -218,6 +218,10 @@ void CDX9GraphicsDevice::Set2DVertex(uint32_t index, float x, float y, float z, 
 
 bool CDX9GraphicsDevice::DrawQuad2D(const S_DX9_GD_POINT2* corners, const S_DX9_GD_POINT2* uvs,
                                     const uint32_t* colours, float z) {
+  if (m_digestOn) {
+    MixDigestPrimitive(kTriangleList, corners, uvs, colours, 4, z);
+    if (m_digestDry) return true;
+  }
   if (!PrepareAppend(1018, kTriangleList)) return false;
   for (uint32_t i = 0; i < 4; ++i) {
     Set2DVertex(i, corners[i].x - 0.5f, corners[i].y - 0.5f, z, colours[i], uvs[i].x, uvs[i].y);
@@ -265,6 +269,10 @@ bool CDX9GraphicsDevice::DrawRect2DColours(int32_t left, int32_t top, int32_t ri
 
 bool CDX9GraphicsDevice::DrawTriangle2D(const S_DX9_GD_POINT2* points, const S_DX9_GD_POINT2* uvs,
                                         const uint32_t* colours, float z) {
+  if (m_digestOn) {
+    MixDigestPrimitive(kTriangleList, points, uvs, colours, 3, z);
+    if (m_digestDry) return true;
+  }
   if (!PrepareAppend(1021, kTriangleList)) return false;
   for (uint32_t i = 0; i < 3; ++i) {
     Set2DVertex(i, points[i].x - 0.5f, points[i].y - 0.5f, z, colours[i], uvs[i].x, uvs[i].y);
@@ -281,6 +289,13 @@ bool CDX9GraphicsDevice::DrawTriangle2D(const S_DX9_GD_POINT2* points, const S_D
 
 bool CDX9GraphicsDevice::DrawLine2D(float x0, float y0, float x1, float y1, uint32_t colour,
                                     float z) {
+  if (m_digestOn) {
+    const S_DX9_GD_POINT2 ends[2] = {{x0, y0}, {x1, y1}};
+    const S_DX9_GD_POINT2 uvs[2] = {};
+    const uint32_t colours[2] = {colour, colour};
+    MixDigestPrimitive(kLineList, ends, uvs, colours, 2, z);
+    if (m_digestDry) return true;
+  }
   if (!PrepareAppend(1022, kLineList)) return false;
   Set2DVertex(0, x0, y0, z, colour, 0.0f, 0.0f);
   Set2DVertex(1, x1, y1, z, colour, 0.0f, 0.0f);
@@ -327,6 +342,11 @@ CDX92DStreamset* CDX9GraphicsDevice::Create2DStreamset(int32_t layout, int32_t v
 
 void CDX9GraphicsDevice::DrawStreamset(CDX92DStreamset* set, int32_t start, int32_t count) {
   if (!set || !set->m_buffer) return;
+  if (m_digestOn) {
+    ++m_digestStreamsetDraws;
+    MixDigest(&m_digestStreamsetDraws, sizeof m_digestStreamsetDraws);
+    if (m_digestDry) return;
+  }
   FlushIfLocked();
   if (m_targetsDirty) ApplyRenderTargets();
   ApplyStage0PixelMode(m_2dPixelMode);
@@ -384,6 +404,62 @@ void CDX92DStreamset::Destroy() {
   IMemoryAllocator* allocator = m_allocator;
   this->~CDX92DStreamset();
   allocator->Free(this);
+}
+
+// ---- Drawing digest --------------------------------------------------------------------------
+
+void CDX9GraphicsDevice::BeginDrawDigest(bool dry) {
+  m_digestOn = true;
+  m_digestDry = dry;
+  m_digest = 0xCBF29CE484222325ull;  // the FNV-1a offset basis
+  m_digestTextureSet[0] = m_digestTextureSet[1] = false;
+  m_digestScissorSet = false;
+}
+
+uint64_t CDX9GraphicsDevice::EndDrawDigest() {
+  m_digestOn = false;
+  m_digestDry = false;
+  return m_digest;
+}
+
+void CDX9GraphicsDevice::MixDigest(const void* bytes, size_t size) {
+  const auto* p = static_cast<const uint8_t*>(bytes);
+  for (size_t i = 0; i < size; ++i) m_digest = (m_digest ^ p[i]) * 0x100000001B3ull;
+}
+
+void CDX9GraphicsDevice::MixDigestPrimitive(int32_t type, const S_DX9_GD_POINT2* points,
+                                            const S_DX9_GD_POINT2* uvs, const uint32_t* colours,
+                                            uint32_t count, float z) {
+  const auto mix = [this](const auto& value) { MixDigest(&value, sizeof value); };
+  mix(type);
+  mix(m_2dPixelMode);
+  mix(m_2dPixelMode == 5 ? static_cast<const void*>(m_2dPixelShader) : nullptr);
+  // A stage's texture counts once the drawing has set it: one left by earlier drawing is
+  // not the drawing's (stage 1's is read only by the drawing that sets it).
+  for (uint32_t stage = 0; stage < 2; ++stage)
+    mix(m_digestTextureSet[stage] ? static_cast<const void*>(m_samplers[stage].texture) : this);
+  mix(m_blendWord);
+  mix(m_alphaTest);
+  mix(m_alphaFunc);
+  mix(m_alphaRef);
+  mix(m_alphaBlend[0]);
+  mix(m_scissorTest);
+  // The rectangle only while it clips, and only one the drawing set (a dry digest is made
+  // between frames, where the device may have no render target to keep it).
+  if (m_scissorTest && m_digestScissorSet) {
+    mix(m_digestScissor.x);
+    mix(m_digestScissor.y);
+    mix(m_digestScissor.width);
+    mix(m_digestScissor.height);
+  }
+  mix(z);
+  for (uint32_t i = 0; i < count; ++i) {
+    mix(points[i].x);
+    mix(points[i].y);
+    mix(uvs[i].x);
+    mix(uvs[i].y);
+    mix(colours[i]);
+  }
 }
 
 }  // namespace obgl

@@ -322,6 +322,19 @@ class CDX9GraphicsDevice final : public CSafeResource {
   CDX92DStreamset* Create2DStreamset(int32_t layout, int32_t vertexCount, int32_t usageKind);
   void DrawStreamset(CDX92DStreamset* set, int32_t start, int32_t count);
 
+  // ---- Drawing digest ----------------------------------------------------------------
+  // What a run of 2D drawing shows, as a 64-bit digest: while one is recorded, every 2D
+  // primitive mixes in its vertices and the states it is drawn with (the pixel mode and
+  // program, the textures of stages 0 and 1, blending, the alpha test, the scissor test and
+  // rectangle), and a pixel program's constants as they are set. A dry recording draws
+  // nothing, so the same drawing code can tell whether a frame would show what an earlier one
+  // showed. A stream-set draw, whose vertices the device does not see, makes each digest new.
+  void BeginDrawDigest(bool dry);
+  uint64_t EndDrawDigest();
+  // A dry digest is being recorded: drawing code with work of its own besides its primitives
+  // (stepping an animation, drawing through another channel) leaves it out.
+  bool IsDrawingDry() const { return m_digestOn && m_digestDry; }
+
   // ---- Textures ----------------------------------------------------------------------
   CDX9TexContext* LoadTexture(IInputStream& stream, int32_t drop, int32_t maxLog2);
   // Reads a file of the same layout into the context's textures; on failure releases one
@@ -405,6 +418,9 @@ class CDX9GraphicsDevice final : public CSafeResource {
   // (null rectangles mean whole surfaces); false without that target or when the copy fails.
   bool StretchRenderTarget(int32_t index, const gfx9::RECT* source, CDX9Surface* destination,
                            const gfx9::RECT* destinationRect);
+  // The other way: copies a surface of the target's size over the whole of colour target
+  // `index` of the current set; false without that target or when the copy fails.
+  bool CopyToRenderTarget(CDX9Surface* source, int32_t index);
   int32_t RenderTargetStackDepth() const { return m_stackDepth; }
 
   // ---- Streams, declarations, shaders ------------------------------------------------
@@ -487,6 +503,10 @@ class CDX9GraphicsDevice final : public CSafeResource {
 
   // 2D helpers.
   bool PrepareAppend(uint32_t limit, int32_t type);
+  // Mixes bytes into the digest being recorded; a primitive's vertices with its states.
+  void MixDigest(const void* bytes, size_t size);
+  void MixDigestPrimitive(int32_t type, const S_DX9_GD_POINT2* points, const S_DX9_GD_POINT2* uvs,
+                          const uint32_t* colours, uint32_t count, float z);
   void Set2DVertex(uint32_t index, float x, float y, float z, uint32_t colour, float u, float v);
 
   // Render-target stack helpers.
@@ -556,6 +576,16 @@ class CDX9GraphicsDevice final : public CSafeResource {
   CDX9HLPixelShader* m_2dBoundPixelShader = nullptr;
   uint8_t* m_2dVertexLock = nullptr;
   uint16_t* m_2dIndexLock = nullptr;
+
+  // The drawing digest being recorded.
+  bool m_digestOn = false;
+  bool m_digestDry = false;
+  uint64_t m_digest = 0;
+  uint64_t m_digestStreamsetDraws = 0;
+  bool m_digestTextureSet[2] = {};
+  // The scissor rectangle the drawing set (also without a render target).
+  S_DX9_GD_RECT m_digestScissor;
+  bool m_digestScissorSet = false;
 
   S_DX9_GD_DISPLAY_SETTINGS m_display;
   gfx9::IDirect3DDevice9* m_d3dDevice = nullptr;

@@ -237,6 +237,11 @@ void CDX9GraphicsDevice::SetScissorTestEnable(bool enable) {
 }
 
 void CDX9GraphicsDevice::SetScissorRect(int32_t x, int32_t y, int32_t width, int32_t height) {
+  // A dry digest is recorded between frames, where there may be no render target.
+  if (m_digestOn) {
+    m_digestScissor = {x, y, width, height};
+    m_digestScissorSet = true;
+  }
   if (!m_currentSurface) return;
   FlushIfLocked();
   m_currentSurface->m_scissor = {x, y, width, height};
@@ -367,6 +372,7 @@ void CDX9GraphicsDevice::SetPixelShader(CDX9HLPixelShader* shader) {
 void CDX9GraphicsDevice::SetShaderConstant(D3DXHANDLE constant, const void* eightBytes) {
   if (!m_pixelShader || !m_pixelShader->ConstantTable() || !constant) return;
   FlushIfLocked();
+  if (m_digestOn) MixDigest(eightBytes, 8);
   m_pixelShader->ConstantTable()->SetValue(m_d3dDevice, constant, eightBytes, 8);
 }
 
@@ -374,6 +380,7 @@ void CDX9GraphicsDevice::SetShaderConstantFloats(D3DXHANDLE constant, const floa
                                                  uint32_t count) {
   if (!m_pixelShader || !m_pixelShader->ConstantTable() || !constant) return;
   FlushIfLocked();
+  if (m_digestOn) MixDigest(values, sizeof(float) * count);
   m_pixelShader->ConstantTable()->SetFloatArray(m_d3dDevice, constant, values, count);
 }
 
@@ -440,6 +447,7 @@ void CDX9GraphicsDevice::WriteSampler(uint32_t stage, D3DSAMPLERSTATETYPE type, 
 
 void CDX9GraphicsDevice::SetTexture(uint32_t stage, const S_DX9_GD_TEX_RECORD* record) {
   if (stage >= 16) return;
+  if (m_digestOn && stage < 2) m_digestTextureSet[stage] = true;
   SamplerEntry& e = m_samplers[stage];
   if (!record) {
     if (!e.texture) return;

@@ -392,6 +392,14 @@ bool CDX9GraphicsDevice::StretchRenderTarget(int32_t index, const RECT* source,
                                             destinationRect, D3DTEXTUREFILTERTYPE::D3DTEXF_POINT));
 }
 
+bool CDX9GraphicsDevice::CopyToRenderTarget(CDX9Surface* source, int32_t index) {
+  CDX9Surface* target = GetRenderTarget(index);
+  if (!target || !target->m_surface || !source || !source->m_surface || !m_d3dDevice) return false;
+  FlushIfLocked();
+  return SUCCEEDED(m_d3dDevice->StretchRect(source->m_surface, nullptr, target->m_surface, nullptr,
+                                            D3DTEXTUREFILTERTYPE::D3DTEXF_POINT));
+}
+
 uint32_t CDX9GraphicsDevice::ReadRenderTarget(uint8_t* out, uint32_t outSize, int32_t index,
                                               uint32_t rowSize) {
   CDX9Surface* target = GetRenderTarget(index);

@@ -5,7 +5,6 @@
 #include "game/scenes/scene_manager.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "lib/owinsys/app/palette.h"
-#include "platform/os/thread.h"
 
 namespace {
 
@@ -65,23 +64,12 @@ void StartPointFade(float seconds) {
 }
 
 bool FadeWait() {
+  // The frames are the program's paced step: they keep a game step's pace themselves.
   INestedFrameHost& host = GetNestedFrameHost();
   const uint64_t start = host.NowMs();
-  uint64_t frameStart = start;
   while (IsFadeBusy()) {
     if (host.NowMs() - start >= kFadeWaitLimitMs) return false;
     RunOneFrame(float(kNestedFrameMs), 0);
-    // The frames keep a game step's pace: what is left of the step is slept (unless the
-    // application's loop does not sleep either), and the thread yields at least once between
-    // frames.
-    const uint64_t next = frameStart + uint64_t(kNestedFrameMs);
-    const uint64_t now = host.NowMs();
-    const od3d_app* app = od3d_app::GetInstance();
-    if (now < next && app != nullptr && app->IsIdleSleepOn())
-      plat::os::Sleep(plat::os::DWORD(next - now));
-    else
-      plat::os::SwitchToThread();
-    frameStart = host.NowMs();
   }
   return true;
 }

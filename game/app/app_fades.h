@@ -27,9 +27,8 @@ void SetFade(uint32_t fromColour, float fromAlpha, uint32_t toColour, float toAl
 // The captured-frame fade over that many seconds (the frame RefreshFader captured), waited
 // for.
 void StartPointFade(float seconds);
-// Runs nested frames (RunOneFrame) at a game step's pace, yielding between them, until the
-// fade has ended or kFadeWaitLimitMs have passed on the nested frames' clock; true when it
-// ended. An application that does not sleep when early (SetIdleSleep) only yields.
+// Runs nested frames (RunOneFrame, in the program its paced frame step) until the fade has
+// ended or kFadeWaitLimitMs have passed on the nested frames' clock; true when it ended.
 bool FadeWait();
 // True while a fade runs.
 bool IsFadeBusy();

@@ -11,6 +11,7 @@
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/dialog_seams.h"
 #include "game/ui/dialogs/movie_dialog.h"
+#include "lib/owinsys/system/process_log.h"
 
 namespace {
 
@@ -48,6 +49,9 @@ void PlayMovieById(int32_t movieId, uint8_t* flag, bool fade) {
   const CSize screen = GetUiHost().GetScreenSize();
   const int32_t left = (screen.cx - kMovieWidth) / 2, top = (screen.cy - kMovieHeight) / 2;
   const plat::win::RECT target{left, top, left + kMovieWidth, top + kMovieHeight};
+  CProcessLog& log = CProcessLog::Instance();
+  log.Printf("movie %d: %s\n", int(movieId), GetMoviePath(movieId).c_str());
+  log.Flush();
   // The game's table answers unless other services are installed (a test's).
   CGameMovieServices services;
   IMovieDialogServices* previous = SetMovieDialogServices(&services);

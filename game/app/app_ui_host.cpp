@@ -22,10 +22,10 @@ void CAppUiHost::RequestInputFlush(bool flush) { app_.RequestInputFlush(flush); 
 void CAppUiHost::NotifyModalClosed() { scenes_.NotifyModalClosed(); }
 
 void CAppUiHost::RunMainLoopStep() {
-  // Inside a scene's update the frame is a nested one: it never runs a scene's update nor a
-  // queued scene request again, so a request made in the loop is carried out after the
-  // update that opened it has returned.
-  if (scenes_.IsInSceneUpdate()) {
+  // Inside an update the frame is a nested one: it never runs a scene's update nor a queued
+  // scene request again, so a request made in the loop is carried out after the update that
+  // opened it has returned. Either is the application's one frame step.
+  if (scenes_.IsInSceneUpdate() || app_.IsUpdating()) {
     RunOneFrame(float(kNestedFrameMs), 0);
     return;
   }

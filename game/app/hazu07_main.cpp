@@ -174,6 +174,8 @@ int main(int argc, char** argv) {
     od3d_app::SetCommandLine(commandLine);
     app.SetStartupFile(args.startupFile);
     app.SetQuitAfterFrames(args.frames ? args.frames : env.frames);
+    // The maintainers' answers to the first boxes (scripts/idle-cpu).
+    app.SetBoxScript(std::getenv("HZ_BOX_SCRIPT"));
     if (env.eglGraphics) app.SetHeadlessGraphics(plat::DriverKind::kReal);
     // 4. The program data folder, "host:" (Create finds the base data folder once the log is
     // open).

@@ -59,6 +59,7 @@
 #include "game/world/turn/map_display_mode.h"
 #include "game/world/world.h"
 #include "lib/owinsys/app/app_messages.h"
+#include "lib/owinsys/app/d3d_system.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "lib/owinsys/system/path_routines.h"
@@ -84,18 +85,13 @@ void ShowMessageBox(const std::string& text) { ::ShowMessage(text.c_str()); }
 
 }  // namespace
 
-// The program's nested frames: the window's messages (a quit message is posted again for
-// the main loop), the scene manager's services, the sound manager and a drawn frame.
+// The program's nested frames are its frame step, the main loop's: inside a running update
+// the step runs the scene manager's nested services in place of its update.
 class CAppFrameHost final : public INestedFrameHost {
  public:
   explicit CAppFrameHost(hazu07app& app) : app_(app) {}
   CSceneManager& Scenes() override { return CSceneManager::Instance(); }
-  void PumpInput() override { PumpWindowMessages(app_.GetWindow()); }
-  void UpdateSound(double frameMs) override { UpdateGameSound(frameMs); }
-  void DrawFrame() override {
-    UpdateWidgets(0);
-    app_.Render();
-  }
+  void RunNestedFrame(double) override { app_.RunFrame(app_.GetMessageRecord()); }
 
  private:
   hazu07app& app_;
@@ -278,13 +274,18 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
 }
 
 // The game's frame: the framework's, then the post-frame step unless the window is
-// minimised (or the frame ended the loop).
+// minimised, the frame ended the loop or it runs inside an update (a failed save's report
+// waits for the update to end).
 void hazu07app::GameFrame(MSG* msg) {
   DefaultFrame(msg);
   auto* app = dynamic_cast<hazu07app*>(od3d_app::GetInstance());
-  if (app == nullptr || msg->message == win::WM_QUIT) return;
+  if (app == nullptr || msg->message == win::WM_QUIT || app->IsUpdating()) return;
   if (app->m_hwnd != nullptr && win::IsIconic(app->m_hwnd)) return;
   app->RunPostFrameStep();
+}
+
+bool hazu07app::IsUpdating() const {
+  return m_update_depth > 0 || CSceneManager::Instance().IsInSceneUpdate();
 }
 
 void hazu07app::RunPostFrameStep() {
@@ -307,14 +308,20 @@ void hazu07app::CountDrawnFrame() {
 }
 
 void hazu07app::RunFrame(MSG* msg) {
+  // The loop has ended: a modal loop or a long step that asks for a frame meanwhile gets none.
+  if (msg->message == win::WM_QUIT) return;
   TakeStopSignal();
-  // While a modal window runs, its loop sees the pending close and ends first.
-  if (m_stop_pending && m_hwnd && od3d_app::QueryClose()) {
-    m_close_unasked = true;
-    win::PostMessage(m_hwnd, win::WM_CLOSE, 0, 0);
+  // Either close waits while the framework's rule refuses it: the open modal loops see a
+  // pending close of the program's own and end first; a desktop close request refused while a
+  // box ran is asked once the box has ended.
+  if (m_hwnd && (m_stop_pending || m_close_refused) && od3d_app::QueryClose()) {
+    m_close_unasked = m_stop_pending;
     m_stop_pending = false;
+    m_close_refused = false;
+    win::PostMessage(m_hwnd, win::WM_CLOSE, 0, 0);
   }
   od3d_app::RunFrame(msg);
+  m_box_script.Step();
 }
 
 bool hazu07app::QueryClose() {
@@ -426,33 +433,59 @@ void hazu07app::Destroy() {
   }
   // Also after a failed Init, which may leave some archives open.
   CDataFileLoader::Shutdown();
+  m_under_boxes.InvalidateDeviceObjects();
+  if (CD3D9System* system = CD3D9System::GetInstance())
+    system->DeviceObjects().Unregister(&m_under_boxes);
   od3d_app::Destroy();
 }
 
 // The render body: the stage's frame begin, then after the clear the picture target, the
 // toolkit's pre-draw pass, the stage's frame and the scene's drawing, then the 2D phase from
 // the interface's states (the widgets, the popups, the cursor, the fader) and the fading
-// captured frame.
+// captured frame; under a modal box the picture held of what lies under the top box may stand
+// for the stage, the scene and the widgets under it.
 HRESULT hazu07app::OnRender() {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   if (!device) return gfx9::E_FAIL;
   // A frame asked for between the limit's last frame and the close (a redraw request, a
   // loaded machine's late close) is not drawn: --frames N draws N frames.
   if (FrameLimitReached()) return 0;
+  const bool backgroundChanged = m_background_colour != m_drawn_background;
   Stage().BeginStageFrame();
   device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, m_background_colour,
                 1.0f, 0);
   m_drawn_background = m_background_colour;
   Stage().RenderPictureTarget();
   PreDrawWidgets();
-  Stage().DrawStageFrame();
-  CSceneManager::Instance().Draw();
+  // Under a modal box the map, the scene and the widgets below the top box stand still until
+  // they change: a frame that only the top box (or a popup, the cursor, a fade) changed draws
+  // it over the picture of them held from an earlier frame, not the map again.
+  CSceneManager& scenes = CSceneManager::Instance();
+  WidgetFrameHooks* widgets = GetWidgetFrameHooks();
+  const bool underChanged =
+      std::exchange(m_under_boxes_changed, false) | scenes.TakeDrawingChanged() | backgroundChanged;
+  const bool boxed = widgets != nullptr && GetTopModalWindow() != nullptr;
+  const bool held =
+      boxed && !widgets->HasUnderTopModalChanged() && !underChanged && m_under_boxes.IsHeld(device);
+  if (!held) {
+    Stage().DrawStageFrame();
+    scenes.Draw();
+  }
   // The interface draws in the device's 2D phase: without it the widgets' quads would meet
   // the 3D depth test and states and leave no pixel.
   const bool began2D = device->Begin2D();
   ResetUiRenderStates();
-  if (WidgetFrameHooks* widgets = GetWidgetFrameHooks()) {
-    widgets->DrawWidgets();
+  if (widgets != nullptr) {
+    if (held) {
+      m_under_boxes.Draw(device);
+    } else {
+      widgets->DrawWidgetsUnderTopModal();
+      if (boxed)
+        m_under_boxes.Hold(device);
+      else
+        m_under_boxes.Drop();
+    }
+    widgets->DrawTopModalWindow();
     widgets->UpdatePopupWindows();
     widgets->DrawPopupWindows();
   }
@@ -467,8 +500,14 @@ HRESULT hazu07app::OnRender() {
 bool hazu07app::HasFrameContentChanged() {
   // The scene manager's change is taken on every ask, so that it is not counted twice.
   const bool scenes = CSceneManager::Instance().TakeDrawingChanged();
+  // What lies under the boxes changed as well: the next frame draws it afresh.
+  m_under_boxes_changed |= scenes;
   if (FrameLimitReached()) return false;
-  return scenes || m_quit_after_frames != 0 || m_background_colour != m_drawn_background;
+  // The map steps with its game view (its camera, effects and units), which updates while no
+  // modal or popup window covers it; under a box it stands still until something is drawn.
+  const bool liveMap = GetRootScreenBase() != nullptr && GetTopModalWindow() == nullptr &&
+                       GetTopPopupWindow() == nullptr;
+  return scenes || liveMap || m_quit_after_frames != 0 || m_background_colour != m_drawn_background;
 }
 
 int32_t hazu07app::GetConfiguredAdapter() {
@@ -518,6 +557,9 @@ void hazu07app::PrepareGraphics(HWND window) {
 
 HRESULT hazu07app::AfterInitDevice() {
   const HRESULT hr = od3d_app::AfterInitDevice();
+  // A device reset takes the picture held under the boxes.
+  if (CD3D9System* system = CD3D9System::GetInstance())
+    system->DeviceObjects().Register(&m_under_boxes);
   Stage().InitGraphicsSettings();
   CSceneManager::Instance().ResetInputState();
   if (!m_frame_host) {
@@ -529,9 +571,18 @@ HRESULT hazu07app::AfterInitDevice() {
 
 void hazu07app::UpdateGame(double elapsedMs) {
   CSceneManager& scenes = CSceneManager::Instance();
+  // A frame stepped from inside an update (a modal loop, a wait, a loader's frames) never
+  // runs a scene's update nor a queued request: the update on the stack carries on after it.
+  if (IsUpdating()) {
+    scenes.UpdateNested();
+    UpdateGameSound(elapsedMs);
+    return;
+  }
+  ++m_update_depth;
   EnsureSceneMapScreen(scenes);
   scenes.Update();
   UpdateGameSound(elapsedMs);
+  --m_update_depth;
   // A change request drops every request queued before it, so a scene that changes scene in
   // the same update (the boot scene does, on its first) would swallow the close: the close
   // is asked again until the close scene is entered.
@@ -678,7 +729,12 @@ std::unique_ptr<OverlayElement> hazu07app::MakeOverlayElement(int32_t imageId, i
   return std::make_unique<image_overlay>(imageId, x, y);
 }
 
-bool hazu07app::TakeRedrawRequest() { return CSceneManager::Instance().TakeRedrawRequest(); }
+bool hazu07app::TakeRedrawRequest() {
+  const bool requested = CSceneManager::Instance().TakeRedrawRequest();
+  // A scene asks for a redraw when its own drawing changed.
+  m_under_boxes_changed |= requested;
+  return requested;
+}
 
 // The close scene ends the program at the scene manager's next update. While the loop makes
 // no updates (the device is not ready) or before the scene table exists, the window closes

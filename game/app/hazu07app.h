@@ -16,7 +16,9 @@
 
 #include "game/app/app_folders.h"
 #include "game/app/app_stage.h"
+#include "game/app/box_script.h"
 #include "lib/owinsys/app/d3dapp.h"
+#include "lib/owinsys/app/held_frame.h"
 #include "platform/driver/driver.h"
 
 class CMapManagerBlock;
@@ -37,12 +39,21 @@ class hazu07app : public od3d_app {
 
   HRESULT Create(void* instance, int32_t iconId) override;
   void Destroy() override;
-  // A stop signal (SIGINT, SIGTERM, SIGHUP) closes the window, as the desktop's close button does.
+  // The frame step every loop that pumps frames runs (the main loop, the modal loops, the
+  // nested frames of waits and loaders): a stop signal (SIGINT, SIGTERM, SIGHUP) taken, a
+  // pending close posted once the framework's rule allows it, then the frame function: the
+  // window messages, the paced game step (inside a running update the scene manager's nested
+  // services, see UpdateGame), the widgets, and a frame drawn when it may show something new.
+  // Nothing once the loop took the quit message.
   void RunFrame(MSG* msg) override;
+  // An update runs: a frame stepped now is a nested one.
+  bool IsUpdating() const;
   HRESULT OnRender() override;
-  // The frame shows the background colour and the current scene's drawing: it changed when
-  // the colour differs from the one last drawn or the scene manager's drawing changed. While
-  // a frame limit counts, every paced frame is drawn.
+  // The frame shows the background colour, the current scene's drawing and the root game
+  // view's map: it changed when the colour differs from the one last drawn, the scene
+  // manager's drawing changed, or the map is live (its view updates: no modal or popup window
+  // is open). The widgets tell their own changes (the toolkit's frame hooks). While a frame
+  // limit counts, every paced frame is drawn.
   bool HasFrameContentChanged() override;
   const char* GetProfileName() override { return "HAZU07ZV_EN"; }
   const char* GetProductFolderName() override { return "HAZU07ZV_EN"; }
@@ -64,7 +75,8 @@ class hazu07app : public od3d_app {
   void OnScreenshotSaved() override;
   void PrepareGraphics(HWND window) override;
   // The scene flow: the device's follow-up builds the scene table (ResetInputState), a game
-  // step runs the scene manager and then the sound manager, a close request queues the
+  // step runs the scene manager and then the sound manager (a step inside a running update
+  // the scene manager's nested services and the sound manager), a close request queues the
   // close scene; the sound is muted while the application is inactive.
   HRESULT AfterInitDevice() override;
   void UpdateGame(double elapsedMs) override;
@@ -79,11 +91,13 @@ class hazu07app : public od3d_app {
   // The overlays are the toolkit's image elements.
   std::unique_ptr<OverlayElement> MakeOverlayElement(int32_t imageId, int32_t x,
                                                      int32_t y) override;
-  // A close of the program's own (a stop signal, the frame limit) waits: it first ends the
-  // open modal loops with their cancel results, then closes the window.
-  bool IsClosePending() const { return m_stop_pending; }
+  // The program is closing: a close of its own (a stop signal, the frame limit) is pending,
+  // or the close scene was asked for and not yet entered. The open modal loops end meanwhile
+  // with their cancel results; a close of the program's own then closes the window.
+  bool IsClosePending() const { return m_stop_pending || m_close_queued; }
   // A desktop close request the framework's rule refused (a modal window ran) and not yet
-  // taken; the start menu's box ends on one and the menu takes it as its Quit.
+  // taken; the start menu's box ends on one and the menu takes it as its Quit. One that no
+  // box takes is asked as a close request once no modal window runs.
   bool HasRefusedClose() const { return m_close_refused; }
   bool TakeRefusedClose() { return std::exchange(m_close_refused, false); }
   // The desktop's close request: when the framework's rule allows it (no modal window, the
@@ -123,6 +137,12 @@ class hazu07app : public od3d_app {
   // Closes the window after that many drawn frames (0: never).
   void SetQuitAfterFrames(uint32_t frames) { m_quit_after_frames = frames; }
   uint32_t DrawnFrames() const { return m_drawn_frames; }
+  // A script that answers the first boxes (CBoxScript, the maintainers' HZ_BOX_SCRIPT); null or
+  // empty: none. It steps with every frame.
+  void SetBoxScript(const char* script) {
+    m_box_script = script != nullptr && *script != '\0' ? CBoxScript(script) : CBoxScript();
+  }
+  CBoxScript& BoxScript() { return m_box_script; }
   // The frame limit is met: the window is closing and draws no further frame.
   bool FrameLimitReached() const {
     return m_quit_after_frames != 0 && m_drawn_frames >= m_quit_after_frames;
@@ -228,6 +248,11 @@ class hazu07app : public od3d_app {
   plat::DriverKind m_headless_graphics = plat::DriverKind::kNull;
   uint32_t m_quit_after_frames = 0;
   uint32_t m_drawn_frames = 0;
+  CBoxScript m_box_script;
+  // The picture of the map and the scene under the open modal boxes, and whether it may have
+  // changed since the last drawn frame (a scene change or redraw request).
+  CHeldFrame m_under_boxes;
+  bool m_under_boxes_changed = true;
   // The background colour of the last drawn frame.
   uint32_t m_drawn_background = 0;
   // A stop signal or the frame limit taken but not yet turned into a close: the framework
@@ -236,5 +261,7 @@ class hazu07app : public od3d_app {
   bool m_stop_pending = false;
   // The close scene was asked for and is not entered yet.
   bool m_close_queued = false;
+  // The depth of the running UpdateGame calls.
+  int32_t m_update_depth = 0;
   int m_startup_exit_status = 0;
 };

@@ -43,6 +43,13 @@ void RunTimedPause(float seconds, SimPanel panel) {
 
 }  // namespace
 
+void INestedFrameHost::RunNestedFrame(double frameMs) {
+  PumpInput();
+  Scenes().UpdateNested();
+  UpdateSound(frameMs);
+  DrawFrame();
+}
+
 void INestedFrameHost::DrawFrame() { Scenes().Draw(); }
 
 void PumpWindowMessages(void* window) {
@@ -76,11 +83,7 @@ INestedFrameHost& GetNestedFrameHost() {
 }
 
 void RunOneFrame(float frameMs, std::int32_t) {
-  INestedFrameHost& host = GetNestedFrameHost();
-  host.PumpInput();
-  host.Scenes().UpdateNested();
-  host.UpdateSound(double(frameMs));
-  host.DrawFrame();
+  GetNestedFrameHost().RunNestedFrame(double(frameMs));
 }
 
 void UpdateSceneWhileBusy() {

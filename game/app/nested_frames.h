@@ -12,13 +12,17 @@
 
 class CSceneManager;
 
-// What a nested frame runs besides the scene manager's services. The application installs
-// one that pumps its window messages, updates the sound manager and draws a full frame; a
+// What a nested frame runs. The application installs one whose frames are its frame step,
+// the one the main loop runs (window messages, the stop signal, pacing, the scene manager's
+// nested services, sound, the widgets and a frame drawn when it may show something new); a
 // headless runner installs one that steps its test clock.
 class INestedFrameHost {
  public:
   // The scene manager whose services and drawing the frame runs.
   virtual CSceneManager& Scenes() = 0;
+  // One nested frame: by default PumpInput, the scene manager's nested services,
+  // UpdateSound and DrawFrame.
+  virtual void RunNestedFrame(double frameMs);
   virtual void PumpInput() {}
   virtual void UpdateSound(double frameMs) { static_cast<void>(frameMs); }
   // Draws one full frame (the current scene's drawing among it).
@@ -46,8 +50,9 @@ INestedFrameHost& GetNestedFrameHost();
 // The nominal time of a nested frame in milliseconds (a 60 Hz frame).
 inline constexpr double kNestedFrameMs = 1000.0 / 60.0;
 
-// One frame from inside a running step: input, the scene manager's nested services, sound
-// and drawing. The flag is the callers' and not read.
+// One frame from inside a running step: the installed host's RunNestedFrame. In the program it is
+// a paced one: it may wait for the step's time (waking on window messages) before it steps.
+// The flag is the callers' and not read.
 void RunOneFrame(float frameMs, std::int32_t flag);
 // Keeps the current scene's per-frame services going while the main thread is blocked in
 // a long operation: a whole nested frame for the scene types 5 to 10, else the sound only.

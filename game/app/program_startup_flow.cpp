@@ -1,4 +1,7 @@
 // The program's answers to the start-up flow's seams.
+#include <optional>
+#include <string>
+
 #include "game/app/app_fades.h"
 #include "game/app/app_movies.h"
 #include "game/app/hazu07app.h"
@@ -7,6 +10,7 @@
 #include "game/scenes/startup_flow_seams.h"
 #include "game/ui/dialogs/menu_dialog.h"
 #include "game/world/sim_presentation.h"
+#include "lib/owinsys/system/process_log.h"
 
 void CProgramStartupFlow::StartFade(std::int32_t colour, float seconds, bool wait) {
   ::StartFade(colour, seconds, wait);
@@ -48,8 +52,18 @@ class StartMenuBox final : public menu_dialog {
 }  // namespace
 
 std::int32_t CProgramStartupFlow::RunMenu(std::span<const char* const> items, bool withReturn) {
+  auto* app = dynamic_cast<hazu07app*>(od3d_app::GetInstance());
   // A close refused before the box opened belonged to another box.
-  if (auto* app = dynamic_cast<hazu07app*>(od3d_app::GetInstance())) app->TakeRefusedClose();
+  if (app != nullptr) app->TakeRefusedClose();
+  std::string offered;
+  for (const char* item : items) offered += (offered.empty() ? "" : ", ") + std::string(item);
+  // In the file at once: what the player was offered is where a stopped game stood.
+  CProcessLog& log = CProcessLog::Instance();
+  log.Printf("start menu: %s\n", offered.c_str());
+  log.Flush();
+  if (app != nullptr)
+    if (const std::optional<std::int32_t> choice = app->BoxScript().TakeMenuChoice(items))
+      return *choice;
   StartMenuBox box(items.data(), static_cast<std::int32_t>(items.size()), -1, -1, withReturn);
   return box.DoModal();
 }

@@ -51,10 +51,7 @@ void InstallSoundPresentation() {
 void RemoveSoundPresentation() {
   std::unique_ptr<CSoundPresentation>& installed = InstalledSoundPresentation();
   if (!installed) return;
-  // Whatever was installed before comes back, unless someone installed another one since.
-  if (&GetSimPresentation() == installed.get()) {
-    ISimPresentation* inner = &installed->Inner();
-    SetSimPresentation(inner == &GetHeadlessPresentation() ? nullptr : inner);
-  }
+  // Also from under a layer installed since, which then forwards to what was under this one.
+  RemoveSimPresentationLayer(*installed);
   installed.reset();
 }

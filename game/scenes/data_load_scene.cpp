@@ -11,6 +11,7 @@
 #include "game/scenes/startup_scene.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/world.h"
+#include "lib/owinsys/system/process_log.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "platform/os/thread.h"
 
@@ -87,6 +88,7 @@ void CDataLoadScene::Update() {
         Fail();
         return;
       }
+      LogLoadStart();
       state_ = State::kLoading;
       [[fallthrough]];
     case State::kLoading:
@@ -107,6 +109,25 @@ void CDataLoadScene::Update() {
       Finish();
       return;
   }
+}
+
+void CDataLoadScene::LogLoadStart() const {
+  CProcessLog& log = CProcessLog::Instance();
+  switch (mode_) {
+    case DataLoadMode::kSave:
+      if (fileName_.empty())
+        log.Printf("data load: save slot %d\n", int(slot_));
+      else
+        log.Printf("data load: save %s\n", fileName_.c_str());
+      break;
+    case DataLoadMode::kScenario:
+      log.Printf("data load: scenario %d\n", int(scenario_));
+      break;
+    case DataLoadMode::kEditData:
+      log.Write("data load: edit data\n");
+      break;
+  }
+  log.Flush();
 }
 
 void CDataLoadScene::Finish() {
@@ -139,6 +160,14 @@ void CDataLoadScene::Finish() {
 
 void CDataLoadScene::Fail() {
   state_ = State::kDone;
+  // The load's fade covers the screen: once it is over the screen comes back, so that the
+  // failure's box is seen over it. The wait is bounded: a closing program runs no frames.
+  if (!noDisplay_) {
+    IStartupFlowSeams& flow = GetStartupFlowSeams();
+    constexpr std::int32_t kFadeWaitFrames = 120;
+    for (std::int32_t i = 0; i < kFadeWaitFrames && flow.IsFadeBusy(); ++i) flow.PumpLoadingFrame();
+    flow.StartFadeIn(startup_flow::kFadeColour, kFadeSeconds);
+  }
   if (CWorld* world = GetWorld()) {
     // The box may be missed (or not shown at all headless): stderr and the log say it too.
     static constexpr const char* kWhat[] = {"the save", "the scenario", "the edit data"};

@@ -64,6 +64,8 @@ class CDataLoadScene final : public CGameScene {
   bool Load();
   void Finish();
   void Fail();
+  // The log line that tells what the loader loads, in the file at once.
+  void LogLoadStart() const;
 
   DataLoadMode mode_ = DataLoadMode::kSave;
   std::int32_t slot_ = -1;

@@ -360,6 +360,23 @@ ISimPresentation* SetSimPresentation(ISimPresentation* presentation) {
   return previous;
 }
 
+void RemoveSimPresentationLayer(CForwardingPresentation& layer) {
+  ISimPresentation* below = layer.inner_;
+  if (Installed() == &layer) {
+    Installed() = below == &GetHeadlessPresentation() ? nullptr : below;
+    return;
+  }
+  for (ISimPresentation* p = Installed(); p != nullptr;) {
+    auto* forwarding = dynamic_cast<CForwardingPresentation*>(p);
+    if (forwarding == nullptr) return;
+    if (forwarding->inner_ == &layer) {
+      forwarding->inner_ = below;
+      return;
+    }
+    p = forwarding->inner_;
+  }
+}
+
 // ---- Scene requests ----------------------------------------------------------------------
 
 namespace {

@@ -1,5 +1,6 @@
-// The processor time a waited fade costs: FadeWait's paced nested frames beside the same
-// frames run back to back, each a full drawn frame of a headless application.
+// The processor time a waited fade costs: FadeWait's frames are the application's paced
+// frame step, each frame of the fade drawn on a headless application; beside it the same step
+// on an application that does not sleep when it is early (it yields instead).
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,7 +10,6 @@
 #include "game/app/nested_frames.h"
 #include "game/scenes/scene_manager.h"
 #include "lib/owinsys/app/d3dapp.h"
-#include "platform/os/thread.h"
 
 namespace {
 
@@ -18,22 +18,18 @@ class FadeBenchApp final : public od3d_app {
  public:
   HRESULT OnRender() override {
     DrawFader();
+    ++frames;
     return 0;
   }
+  int32_t frames = 0;
 };
 
-// The program's nested frame: the window's messages, then a drawn frame.
+// The program's nested frame: the application's frame step.
 class FadeBenchFrameHost final : public INestedFrameHost {
  public:
   explicit FadeBenchFrameHost(od3d_app& app) : app_(app) {}
   CSceneManager& Scenes() override { return CSceneManager::Instance(); }
-  void PumpInput() override { PumpWindowMessages(app_.GetWindow()); }
-  void DrawFrame() override {
-    app_.Render();
-    ++frames;
-  }
-
-  int32_t frames = 0;
+  void RunNestedFrame(double) override { app_.RunFrame(app_.GetMessageRecord()); }
 
  private:
   od3d_app& app_;
@@ -44,42 +40,35 @@ constexpr int32_t kBlack = 34;
 
 // Fades out over 3 s and waits; cpu_percent is the process's processor time in percent of
 // one core over the wait.
-void FadeCost(benchmark::State& state, bool paced) {
+void FadeCost(benchmark::State& state, bool sleepWhenEarly) {
   bench_app::HeadlessEnvironment env("fades");
   FadeBenchApp app;
   if (app.Create(nullptr, 0) != 0 || app.InitFader() != 0) {
     state.SkipWithError("Create failed");
     return;
   }
+  app.SetIdleSleep(sleepWhenEarly);
   FadeBenchFrameHost host(app);
   INestedFrameHost* previous = SetNestedFrameHost(&host);
   for (auto _ : state) {
     app.m_fader.FadeIn(0, 0.0f);
     app.m_fader.Update(1.0f);
-    host.frames = 0;
+    app.frames = 0;
     const double cpu0 = bench_app::CpuSeconds();
     const auto start = std::chrono::steady_clock::now();
-    if (paced) {
-      StartFade(kBlack, kFadeSeconds, true);
-    } else {
-      StartFade(kBlack, kFadeSeconds, false);
-      while (IsFadeBusy()) {
-        RunOneFrame(float(kNestedFrameMs), 0);
-        plat::os::SwitchToThread();
-      }
-    }
+    StartFade(kBlack, kFadeSeconds, true);
     const double wall =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.counters["cpu_percent"] = 100.0 * (bench_app::CpuSeconds() - cpu0) / wall;
-    state.counters["frames"] = double(host.frames);
+    state.counters["frames"] = double(app.frames);
   }
   SetNestedFrameHost(previous);
   app.Destroy();
 }
 
 void BM_FadeWait(benchmark::State& state) { FadeCost(state, true); }
-void BM_FadeFramesBackToBack(benchmark::State& state) { FadeCost(state, false); }
+void BM_FadeWaitWithoutSleep(benchmark::State& state) { FadeCost(state, false); }
 BENCHMARK(BM_FadeWait)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
-BENCHMARK(BM_FadeFramesBackToBack)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(BM_FadeWaitWithoutSleep)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace

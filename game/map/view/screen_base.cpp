@@ -5,6 +5,7 @@
 #include <cmath>
 #include <utility>
 
+#include "engine/gfx/graphics_device.h"
 #include "engine/scene/camera.h"
 #include "game/army/butai.h"
 #include "game/core/sound/sound_manager.h"
@@ -25,6 +26,11 @@
 #include "lib/owinsys/app/d3dapp.h"
 
 namespace {
+
+bool ScreenDrawingIsDry() {
+  const obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  return device != nullptr && device->IsDrawingDry();
+}
 
 double gViewScrollFactor = 1.0;
 CKaisenCameraController* gViewFieldBattleCamera = nullptr;
@@ -366,14 +372,15 @@ void CScreenBase::RenderStage() {
   host.FinishFrame();
 }
 
+// A dry drawing (the toolkit's test whether its drawing changed) neither steps nor draws them.
 void CScreenBase::UpdateStageEffects() {
-  if (active_ == 0) return;
+  if (active_ == 0 || ScreenDrawingIsDry()) return;
   CScreenStageHost& host = GetScreenStageHost();
   host.StepEffects(host.FrameTimeMs() / 1000.0, cameraChange_);
 }
 
 void CScreenBase::DrawStageEffects() {
-  if (active_ != 0) GetScreenStageHost().DrawEffects();
+  if (active_ != 0 && !ScreenDrawingIsDry()) GetScreenStageHost().DrawEffects();
 }
 
 CRect CScreenBase::FitElementToScreen(std::int32_t w, std::int32_t h) {

@@ -3,10 +3,51 @@
 
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/core/widget_input.h"
+#include "game/ui/elements/draw_element.h"
+#include "game/ui/resources/ui_font.h"
 
-void CToolkitFrameHooks::DrawWidgets() { ::DrawWidgets(); }
+namespace {
+
+uint32_t GlyphWritesNow() {
+  const ui_font* font = GetUiFont();
+  return font != nullptr ? font->GlyphWrites() : 0;
+}
+
+// Draws a layer of widgets and keeps the digest of what it drew.
+void DrawRecorded(void (*draw)(), uint64_t* digest) {
+  obgl::CDX9GraphicsDevice* device = GetUiDevice();
+  if (device == nullptr) {
+    draw();
+    return;
+  }
+  device->BeginDrawDigest(false);
+  draw();
+  *digest = device->EndDrawDigest();
+}
+
+}  // namespace
+
+void CToolkitFrameHooks::DrawWidgets() {
+  DrawWidgetsUnderTopModal();
+  DrawTopModalWindow();
+}
+
+void CToolkitFrameHooks::DrawWidgetsUnderTopModal() {
+  DrawRecorded(&::DrawWidgetsUnderTopModal, &drawnUnderDigest_);
+  drawnGlyphWrites_ = GlyphWritesNow();
+  drawn_ = true;
+  underUnchanged_ = false;
+}
+
+void CToolkitFrameHooks::DrawTopModalWindow() {
+  DrawRecorded(&::DrawTopModalWindow, &drawnTopDigest_);
+  drawnGlyphWrites_ = GlyphWritesNow();
+}
+
 void CToolkitFrameHooks::UpdatePopupWindows() { ::UpdatePopupWindows(); }
-void CToolkitFrameHooks::DrawPopupWindows() { ::DrawPopupWindows(); }
+void CToolkitFrameHooks::DrawPopupWindows() {
+  DrawRecorded(&::DrawPopupWindows, &drawnPopupDigest_);
+}
 
 plat::win::POINT CToolkitFrameHooks::GetMousePos() {
   const CPoint at = GetMousePosition();
@@ -18,9 +59,25 @@ void CToolkitFrameHooks::ResetWidgetInput() { ::ResetWidgetInput(); }
 bool CToolkitFrameHooks::HasModalWindow() { return GetTopModalWindow() != nullptr; }
 void CToolkitFrameHooks::RequestRelayout() { SetRelayoutFlag(true); }
 
-bool CToolkitFrameHooks::HasWidgets() {
-  return GetRootWidget() != nullptr || GetTopModalWindow() != nullptr ||
-         GetTopPopupWindow() != nullptr;
+bool CToolkitFrameHooks::HasDrawingChanged() {
+  underUnchanged_ = false;
+  obgl::CDX9GraphicsDevice* device = GetUiDevice();
+  if (!drawn_ || device == nullptr) return true;
+  // Rewritten glyph textures may show the same drawing otherwise; a picture drawn before shows
+  // what it showed.
+  const bool glyphs = GlyphWritesNow() != drawnGlyphWrites_;
+  // The drawing starts from the states the render body sets before it.
+  ResetUiRenderStates();
+  device->BeginDrawDigest(true);
+  ::DrawWidgetsUnderTopModal();
+  underUnchanged_ = device->EndDrawDigest() == drawnUnderDigest_;
+  if (glyphs || !underUnchanged_ || GetTopPopupWindow() != nullptr) return true;
+  device->BeginDrawDigest(true);
+  ::DrawTopModalWindow();
+  if (device->EndDrawDigest() != drawnTopDigest_) return true;
+  device->BeginDrawDigest(true);
+  ::DrawPopupWindows();
+  return device->EndDrawDigest() != drawnPopupDigest_;
 }
 
 CToolkitFrameHooks& GetToolkitFrameHooks() {

@@ -1,12 +1,20 @@
 // The toolkit's answer to the framework's WidgetFrameHooks: the frame passes, the mouse
-// position, the input reset, the modal test and the relayout request.
+// position, the input reset, the modal test, the relayout request and whether its drawing
+// changed.
 #pragma once
+
+#include <cstdint>
+#include <utility>
 
 #include "lib/owinsys/app/d3dapp.h"
 
 class CToolkitFrameHooks final : public WidgetFrameHooks {
  public:
+  // The root's and the modal windows' drawing (the layer under the top modal window and the
+  // top modal window), and the popup windows': their digests are what the frame showed of them.
   void DrawWidgets() override;
+  void DrawWidgetsUnderTopModal() override;
+  void DrawTopModalWindow() override;
   void UpdatePopupWindows() override;
   void DrawPopupWindows() override;
   plat::win::POINT GetMousePos() override;
@@ -14,8 +22,21 @@ class CToolkitFrameHooks final : public WidgetFrameHooks {
   void ResetWidgetInput() override;
   bool HasModalWindow() override;
   void RequestRelayout() override;
-  // A root or an open modal or popup window.
-  bool HasWidgets() override;
+  // The root, the modal windows or the popup windows drawn dry give another digest than in
+  // the last drawn frame, or the glyph textures were written since; always while a popup
+  // window is open (popups step only in drawn frames) or without a device.
+  bool HasDrawingChanged() override;
+  // Told once: the last HasDrawingChanged since the layer was drawn (or this was asked) found
+  // its dry digest unchanged.
+  bool HasUnderTopModalChanged() override { return !std::exchange(underUnchanged_, false); }
+
+ private:
+  bool drawn_ = false;
+  uint64_t drawnUnderDigest_ = 0;
+  uint64_t drawnTopDigest_ = 0;
+  uint64_t drawnPopupDigest_ = 0;
+  uint32_t drawnGlyphWrites_ = 0;
+  bool underUnchanged_ = false;
 };
 
 // The program's one instance.

@@ -134,9 +134,19 @@ void PreDrawWidgets() {
 }
 
 void DrawWidgets() {
+  DrawWidgetsUnderTopModal();
+  DrawTopModalWindow();
+}
+
+void DrawWidgetsUnderTopModal() {
   WidgetFrameState& f = Frame();
   if (f.root != nullptr) f.root->Draw();
-  for (size_t i = 0; i < f.modal.size(); ++i) f.modal[i]->Draw();
+  for (size_t i = 0; i + 1 < f.modal.size(); ++i) f.modal[i]->Draw();
+}
+
+void DrawTopModalWindow() {
+  WidgetFrameState& f = Frame();
+  if (!f.modal.empty()) f.modal.back()->Draw();
 }
 
 void UpdatePopupWindows() {

@@ -35,7 +35,11 @@ widget* GetInputTop();
 void UpdateWidgets(int32_t flag = 0);
 void UpdateModalWindows();
 void PreDrawWidgets();
+// The root, then the modal windows from the lowest: the layer under the top modal window (the
+// root and the modal windows below it), then the top modal window.
 void DrawWidgets();
+void DrawWidgetsUnderTopModal();
+void DrawTopModalWindow();
 void UpdatePopupWindows();
 void DrawPopupWindows();
 

@@ -100,11 +100,8 @@ void InstallBoxPresentation(CBoxPresentation::PauseFunction pause,
 void RemoveBoxPresentation() {
   std::unique_ptr<CBoxPresentation>& installed = InstalledBoxPresentation();
   if (!installed) return;
-  // Whatever was installed before comes back, unless someone installed another one since.
-  if (&GetSimPresentation() == installed.get()) {
-    ISimPresentation* inner = &installed->Inner();
-    SetSimPresentation(inner == &GetHeadlessPresentation() ? nullptr : inner);
-  }
+  // Also from under a layer installed since, which then forwards to what was under this one.
+  RemoveSimPresentationLayer(*installed);
   installed.reset();
 }
 

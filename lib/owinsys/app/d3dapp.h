@@ -54,7 +54,7 @@ class WidgetFrameHooks {
   virtual void UpdatePopupWindows() = 0;
   virtual void DrawPopupWindows() = 0;
   virtual plat::win::POINT GetMousePos() = 0;
-  // Before every Render of the pacing pass and of CWaitCursor.
+  // At every paced frame that is due, drawn or not, and before every Render of CWaitCursor.
   virtual void UpdateWidgets(int32_t flag) { static_cast<void>(flag); }
   // After pending input was discarded and after a device reset: the key and button states
   // the toolkit keeps are cleared.
@@ -63,9 +63,19 @@ class WidgetFrameHooks {
   virtual bool HasModalWindow() { return false; }
   // The screen may have changed size: the toolkit re-reads it at its next update.
   virtual void RequestRelayout() {}
-  // Whether the toolkit has widgets to draw; it does not tell their changes, so every paced
-  // frame is drawn while it has.
-  virtual bool HasWidgets() { return true; }
+  // Whether what the toolkit draws may differ from what it drew in the last drawn frame,
+  // asked after UpdateWidgets; a toolkit that cannot tell answers yes, and every paced frame
+  // is drawn.
+  virtual bool HasDrawingChanged() { return true; }
+  // DrawWidgets in its two layers, for a body that keeps the picture under the top modal
+  // window: what lies under it (the root, the modal windows below it), then the top modal
+  // window. A toolkit without the layers draws everything in the first.
+  virtual void DrawWidgetsUnderTopModal() { DrawWidgets(); }
+  virtual void DrawTopModalWindow() {}
+  // Whether the layer under the top modal window may draw otherwise than when it was last
+  // drawn: no only when the last HasDrawingChanged since that drawing found it unchanged, and
+  // only once.
+  virtual bool HasUnderTopModalChanged() { return true; }
 };
 
 // The software cursor: the toolkit's image element of the cursor image, drawn by the base

@@ -156,6 +156,10 @@ void od3d_app::Run_sub_render() {
   // A request is met by whichever frame is drawn next, so it is taken on every step.
   const bool requested = TakeRedrawRequest();
   if (!due && !requested) return;
+  if (!m_ready) return;
+  // The widgets step with every frame that is due, so what they would draw is known before
+  // the frame is drawn or not.
+  if (WidgetFrameHooks* widgets = GetWidgetFrameHooks()) widgets->UpdateWidgets(0);
   // A frame that would show the image the window shows already is not drawn again: an
   // idle window then costs the game steps alone, not a full draw and present per step. The
   // pacing counts it as drawn, as the window is up to date.
@@ -164,7 +168,6 @@ void od3d_app::Run_sub_render() {
     return;
   }
   if (m_ready) {
-    if (WidgetFrameHooks* widgets = GetWidgetFrameHooks()) widgets->UpdateWidgets(0);
     HRESULT hr = Render();
     DxErrorLine("Run_sub_render", hr, kSrcD3dAppWin, 949);
     ++m_render_count;
@@ -193,7 +196,7 @@ bool od3d_app::IsFrameWanted() {
   // The body's answer is asked first and always: it may take the changes it reports.
   if (HasFrameContentChanged()) m_frame_invalid = true;
   if (m_frame_invalid || m_capture_request || m_clear_request || m_fader.IsFading()) return true;
-  if (WidgetFrameHooks* widgets = GetWidgetFrameHooks(); widgets && widgets->HasWidgets())
+  if (WidgetFrameHooks* widgets = GetWidgetFrameHooks(); widgets && widgets->HasDrawingChanged())
     return true;
   const ScreenshotKeys keys = HeldScreenshotKeys();
   return keys.bmp || keys.jpeg;

@@ -79,9 +79,9 @@ TEST_F(AppFadesTest, AWaitEndsAtTenSecondsWhateverTheFadeLasts) {
   EXPECT_EQ(host_.frames, 1250);
 }
 
-// An application that does not sleep when early (as the tests on a stopped clock run it): the
-// wait only yields between its frames, so it ends on frames that take no time.
-TEST_F(AppFadesTest, AWaitOfAnApplicationThatDoesNotSleepOnlyYields) {
+// On a stopped clock (as the tests run an application that does not sleep when early) the
+// wait ends on the fade's frames alone: it keeps no pace of its own.
+TEST_F(AppFadesTest, AWaitOnAStoppedClockEndsOnTheFadesFrames) {
   app_.SetIdleSleep(false);
   host_.advanceClock = false;
   EXPECT_EQ(StartFade(kBlack, 0.05f, true), 0);

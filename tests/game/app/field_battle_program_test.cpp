@@ -119,7 +119,15 @@ class BattleBoxAnswerer final : public INestedFrameHost {
   BattleBoxAnswerer(INestedFrameHost& inner, const AskedQuestions& questions)
       : inner_(inner), questions_(questions) {}
   CSceneManager& Scenes() override { return inner_.Scenes(); }
-  void PumpInput() override {
+  void RunNestedFrame(double frameMs) override {
+    Answer();
+    inner_.RunNestedFrame(frameMs);
+  }
+  void LockMapInput(bool locked) override { inner_.LockMapInput(locked); }
+  std::uint64_t NowMs() override { return inner_.NowMs(); }
+
+ private:
+  void Answer() {
     auto* box = dynamic_cast<message_box*>(GetTopModalWindow());
     if (box == nullptr || box->IsClosing()) {
       age_ = 0;
@@ -137,14 +145,8 @@ class BattleBoxAnswerer final : public INestedFrameHost {
         win::PostMessage(window, win::WM_LBUTTONUP, 0, at);
       }
     }
-    inner_.PumpInput();
   }
-  void UpdateSound(double frameMs) override { inner_.UpdateSound(frameMs); }
-  void DrawFrame() override { inner_.DrawFrame(); }
-  void LockMapInput(bool locked) override { inner_.LockMapInput(locked); }
-  std::uint64_t NowMs() override { return inner_.NowMs(); }
 
- private:
   static constexpr std::int32_t kAnswerFrame = 12;
   INestedFrameHost& inner_;
   const AskedQuestions& questions_;

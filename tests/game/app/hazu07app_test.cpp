@@ -386,18 +386,40 @@ TEST_F(GameStart, AnIdleGameDrawsOnlyTheFramesWhoseImageChanged) {
   app.Destroy();
 }
 
-TEST_F(GameStart, ANestedFrameDrawsThroughTheAppUntilDestroy) {
+// A nested frame is the application's frame step, paced as the main loop's: it steps the
+// game once its step is due and draws only what changed; after Destroy none reaches the app.
+TEST_F(GameStart, ANestedFrameIsTheAppsPacedFrameStepUntilDestroy) {
   hazu07app app;
   app.SetDataFolder(DataFolder());
+  app.SetIdleSleep(false);
   ASSERT_EQ(app.Create(nullptr, 0), 0);
+  plat::os::ScopedTestClock clock(plat::os::TestClockMode::Manual, 1000 * 1'000'000ull);
+  app.m_last_render_ms = uint32_t(GetTimeMs());
+  app.Pacing().lastYieldMs = uint32_t(GetTimeMs());
+  CSceneManager& scenes = CSceneManager::Instance();
+  scenes.ChangeScene(scene_type::kReserved21);
+  app.RunFrame(app.GetMessageRecord());  // enters the scene, takes the start time
+  const uint32_t steps = app.m_update_count;
   const uint32_t drawn = app.DrawnFrames();
+  // Not due yet: the frame waits for its step.
   RunOneFrame(16.0f, 0);
+  EXPECT_EQ(app.m_update_count, steps);
+  for (int i = 0; i < 10; ++i) {
+    plat::os::AdvanceTestClockMs(16);
+    RunOneFrame(16.0f, 0);
+  }
+  EXPECT_EQ(app.m_update_count, steps + 10);
+  EXPECT_LE(app.DrawnFrames(), drawn + 1) << "an unchanged frame is not drawn again";
+  const uint32_t settled = app.DrawnFrames();
+  scenes.RequestRedraw();
+  plat::os::AdvanceTestClockMs(16);
   RunOneFrame(16.0f, 0);
-  EXPECT_EQ(app.DrawnFrames(), drawn + 2);
+  EXPECT_EQ(app.DrawnFrames(), settled + 1);
   app.Destroy();
   // Afterwards nested frames no longer reach the app.
+  plat::os::AdvanceTestClockMs(16);
   RunOneFrame(16.0f, 0);
-  EXPECT_EQ(app.DrawnFrames(), drawn + 2);
+  EXPECT_EQ(app.DrawnFrames(), settled + 1);
 }
 
 TEST_F(GameStart, TheWorldLivesFromCreateToDestroyAndNoDoubleIsInstalled) {

@@ -28,12 +28,14 @@
 
 #include "fixtures/formula/formula_file_builder.h"
 #include "fixtures/map/demo_stage_data.h"
+#include "fixtures/movie/movie_clip_builder.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/params/param_file_builder.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/map_data_files.h"
 #include "fixtures/world/scenario_builder.h"
+#include "game/app/app_movies.h"
 #include "lib/owinsys/archive/archive_format.h"
 #include "platform/text/code_page.h"
 #include "tests/game/app/cached_data_folder.h"
@@ -189,7 +191,7 @@ class ProgramRun : public ::testing::Test {
   }
 
   // Waits for the child; a child still running after the time-out is killed and fails.
-  ProgramEnd Wait(pid_t pid, double timeoutSeconds = 60) {
+  ProgramEnd Wait(pid_t pid, double timeoutSeconds = 180) {
     ProgramEnd end;
     int status = 0;
     const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
@@ -217,18 +219,22 @@ class ProgramRun : public ::testing::Test {
     return Wait(Start(args, env));
   }
 
-  // Waits until the running program's log holds its whole start (flushed at the end of
-  // the start-up), then lets a few frames run.
-  bool WaitForStart() {
-    for (int i = 0; i < 2400; ++i) {
-      if (ReadWholeFile(LogPath()).find("od3dapp::Create..ok") != std::string::npos) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        return true;
-      }
+  // Waits until the log of the running program holds the text; false once the program has
+  // ended without it, or after a generous time-out (a guard against a hang, not a measure of
+  // the machine's speed).
+  bool WaitForLog(pid_t pid, const std::string& text, double timeoutSeconds = 180) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (Clock::now() < deadline) {
+      if (ReadWholeFile(LogPath()).find(text) != std::string::npos) return true;
+      siginfo_t info{};
+      if (waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid)
+        return ReadWholeFile(LogPath()).find(text) != std::string::npos;
       std::this_thread::sleep_for(std::chrono::milliseconds(25));
     }
     return false;
   }
+  // Waits until the log holds the program's whole start (flushed at the end of the start-up).
+  bool WaitForStart(pid_t pid) { return WaitForLog(pid, "od3dapp::Create..ok"); }
 
   fs::path root_;
   // Runs a copy of the program in the test's folder, beside files the test puts there.
@@ -325,25 +331,53 @@ TEST_F(ProgramRun, OnlyATrueHeadlessValueRunsHeadless) {
 // ---- Stop signals --------------------------------------------------------------------------
 
 // SIGINT (Ctrl+C), SIGTERM and SIGHUP (the terminal closed) end a headless run through the
-// window's close path: the signal is taken, the log finished, the configuration saved
-// again, exit 0. How fast is the benchmarks' business; Wait only guards against a hang.
-TEST_F(ProgramRun, StopSignalsEndAHeadlessRunInOrder) {
+// window's close path wherever the game is (between frames, in the start menu's modal loop,
+// during the title's movie, during a load): the signal is taken, the log finished, the
+// configuration saved again, exit 0. How fast is the benchmarks' business; Wait only guards
+// against a hang.
+TEST_F(ProgramRun, StopSignalsEndAHeadlessRunInOrderWhereverTheGameIs) {
+  // The title's movie: ten seconds long, in the file of either movie table.
+  for (const char* file :
+       {kMovieTable[kOpeningMovie].file, kSingleProcessorMovieTable[kOpeningMovie].file}) {
+    fixtures::MovieClipDesc clip;
+    clip.frames = 300;
+    fs::create_directories(root_ / "data" / "MOVIE");
+    ASSERT_TRUE(fixtures::WriteMovieClip((root_ / "data" / "MOVIE" / file).string(), clip));
+  }
+  // A save in the save folder whose header's version text names it as one and whose body
+  // is damaged: the start menu loads it. It is named from the program's folder.
+  const fs::path save = ConfigFile().parent_path() / "savedaZVEN01.h07";
+  const std::string saveArgument = fs::relative(save, root_ / "data").string();
+  std::string damagedSave(4 + 24, '\0');
+  damagedSave.replace(4, 15, "HZ07ZVVERSION00");
+  damagedSave += std::string(64, 'x');
   const struct {
+    const char* where;
     int signal;
     const char* line;
+    std::vector<std::string> args;
   } cases[] = {
-      {SIGINT, "SIGINT: closing\n"},
-      {SIGTERM, "SIGTERM: closing\n"},
-      {SIGHUP, "SIGHUP: closing\n"},
+      {"od3dapp::Create..ok", SIGINT, "SIGINT: closing\n", {}},
+      {"movie 1: ", SIGTERM, "SIGTERM: closing\n", {}},
+      {"start menu: New game", SIGTERM, "SIGTERM: closing\n", {}},
+      {"start menu: New game", SIGHUP, "SIGHUP: closing\n", {}},
+      {"data load: save ", SIGINT, "SIGINT: closing\n", {saveArgument}},
   };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.line);
-    // The previous run's log would tell WaitForStart of a start not yet made.
+    SCOPED_TRACE(std::string(c.where) + " " + c.line);
+    // The previous run's log would tell of a start not yet made; the movie plays at the
+    // first start only (it is marked seen in the configuration).
     fs::remove(LogPath());
-    const pid_t pid = Start({});
-    ASSERT_TRUE(WaitForStart());
+    fs::remove_all(root_ / "share");
+    if (!c.args.empty()) {
+      fs::create_directories(save.parent_path());
+      std::ofstream(save, std::ios::binary) << damagedSave;
+    }
+    const pid_t pid = Start(c.args);
+    ASSERT_TRUE(WaitForStart(pid));
     struct stat before {};
     ASSERT_EQ(stat(ConfigFile().c_str(), &before), 0);
+    ASSERT_TRUE(WaitForLog(pid, c.where)) << ReadWholeFile(LogPath());
     ASSERT_EQ(kill(pid, c.signal), 0);
     const ProgramEnd end = Wait(pid);
     EXPECT_TRUE(end.exited);
@@ -393,16 +427,21 @@ TEST_F(ProgramRun, AHeadlessStartLoadsTheFormulaFiles) {
   EXPECT_EQ(log.find("formula file missing"), std::string::npos) << log;
 }
 
-// A second stop signal ends the program at once, as the signal's default action does.
+// A second stop signal ends the program at once, as the signal's default action does, in
+// the start menu's modal loop as between frames.
 TEST_F(ProgramRun, ASecondStopSignalEndsAtOnce) {
-  const pid_t pid = Start({});
-  ASSERT_TRUE(WaitForStart());
-  ASSERT_EQ(kill(pid, SIGINT), 0);
-  ASSERT_EQ(kill(pid, SIGTERM), 0);
-  const ProgramEnd end = Wait(pid);
-  // Killed by whichever of the two came second (threads may take them in either order).
-  EXPECT_FALSE(end.exited);
-  EXPECT_TRUE(end.status == SIGTERM || end.status == SIGINT) << end.status;
+  for (const char* where : {"od3dapp::Create..ok", "start menu: New game"}) {
+    SCOPED_TRACE(where);
+    fs::remove(LogPath());
+    const pid_t pid = Start({});
+    ASSERT_TRUE(WaitForLog(pid, where));
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    ASSERT_EQ(kill(pid, SIGTERM), 0);
+    const ProgramEnd end = Wait(pid);
+    // Killed by whichever of the two came second (threads may take them in either order).
+    EXPECT_FALSE(end.exited);
+    EXPECT_TRUE(end.status == SIGTERM || end.status == SIGINT) << end.status;
+  }
 }
 
 // The same in a window on a virtual X server, with no sound device there (ALSA asked for one
@@ -419,7 +458,7 @@ TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
                                {"HZ_HEADLESS", nullptr},
                                {"SDL_AUDIODRIVER", "alsa"},
                                {"AUDIODEV", "hz_no_such_device"}});
-  const bool started = WaitForStart();
+  const bool started = WaitForLog(pid, "start menu: New game");
   kill(pid, SIGINT);
   const ProgramEnd end = Wait(pid);
   std::erase(running_, xvfb.pid);
@@ -695,7 +734,7 @@ TEST_F(ProgramRun, PixelProgramsAndStageShadersThatDoNotBuildAreToldWithTheirFil
 // cannot be opened (another user's) is told with its path.
 TEST_F(ProgramRun, SecondInstanceAndAForeignLockFile) {
   const pid_t first = Start({"--frames", "600"});
-  ASSERT_TRUE(WaitForStart());
+  ASSERT_TRUE(WaitForStart(first));
   const std::string logBefore = ReadWholeFile(LogPath());
   const ProgramEnd second = Run({});
   const std::string lockFile = (root_ / "runtime" / "Global_HAZU07ZV_MUTEX.lock").string();
@@ -1119,13 +1158,8 @@ TEST_F(ProgramRun, AMissingParameterFileIsToldOnStderr) {
 // while the game runs, and a kill (a second stop signal) loses none of them.
 TEST_F(ProgramRun, TheLogIsWrittenThroughSoAKillLosesNoLine) {
   const pid_t pid = Start({});
-  ASSERT_TRUE(WaitForStart());
-  bool written = false;
-  for (int i = 0; i < 400 && !written; ++i) {
-    written = ReadWholeFile(LogPath()).find("entry: main loop\n") != std::string::npos;
-    if (!written) std::this_thread::sleep_for(std::chrono::milliseconds(25));
-  }
-  EXPECT_TRUE(written) << ReadWholeFile(LogPath());
+  ASSERT_TRUE(WaitForStart(pid));
+  EXPECT_TRUE(WaitForLog(pid, "entry: main loop\n")) << ReadWholeFile(LogPath());
   ASSERT_EQ(kill(pid, SIGKILL), 0);
   const ProgramEnd end = Wait(pid);
   EXPECT_FALSE(end.exited);

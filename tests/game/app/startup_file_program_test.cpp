@@ -3,14 +3,21 @@
 // that scenario's clan choice.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 
+#include "fixtures/msg/demo_messages.h"
+#include "fixtures/msg/msg_data_builder.h"
+#include "game/app/app_fades.h"
+#include "game/ui/dialogs/box_presentation.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace {
+
+namespace win = plat::win;
 
 using app_test::StartupProgram;
 
@@ -20,6 +27,17 @@ class StartupFileProgram : public StartupProgram {
     StartupProgram::SetUp();
     ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
     ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  }
+  // A save in the save folder whose header's version text names it as one and whose body is
+  // damaged; its path.
+  static std::filesystem::path WriteDamagedSave() {
+    const std::filesystem::path save =
+        std::filesystem::path(plat::store::GetBaseFolder()) / "savedaZVEN01.h07";
+    std::filesystem::create_directories(save.parent_path());
+    std::string bytes(4 + 24, '\0');
+    bytes.replace(4, 15, "HZ07ZVVERSION00");
+    std::ofstream(save, std::ios::binary) << bytes + std::string(64, 'x');
+    return save;
   }
 };
 
@@ -82,6 +100,88 @@ TEST_F(StartupFileProgram, OnAScenarioFileTheMenuOpensAtItsClanChoice) {
   EXPECT_NE(host_->boxes[0].front(), "New game");
   EXPECT_EQ(host_->boxes[0].back(), "Return");
   EXPECT_TRUE(Seen(scene_type::kDataLoad));
+}
+
+// A window close sent while the failed load's box is open is kept, not lost: once the box has
+// been answered the close is asked, once, and its yes ends the program.
+TEST_F(StartupFileProgram, AWindowCloseDuringABoxIsAskedOnceTheBoxHasEnded) {
+  const std::filesystem::path save = WriteDamagedSave();
+  Start(plat::DriverKind::kNull, save.string());
+  // The game's boxes, as in a window.
+  InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
+  host_->closeAtMessage = true;
+  win::ClearShownMessageBoxes();
+  ASSERT_TRUE(RunUntil(scene_type::kDataLoad)) << Describe();
+  for (std::int32_t i = 0; i < 3000 && win::IsWindow(app_->GetWindow()); ++i) {
+    plat::os::AdvanceTestClockMs(16);
+    app_->RunFrame(app_->GetMessageRecord());
+  }
+  EXPECT_FALSE(win::IsWindow(app_->GetWindow())) << "the close was lost: " << Describe();
+  EXPECT_EQ(host_->messageBoxes, 1) << Describe();
+  ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
+  EXPECT_NE(win::ShownMessageBoxes()[0].text.find("End the game?"), std::string::npos);
+}
+
+// A damaged save given as the start-up file fails to load: the load's fade is undone and the
+// failure's box is drawn (OpenGL on EGL) over the screen the load left, with its text; the
+// box's click returns to the start menu.
+TEST_F(StartupFileProgram, AFailedLoadsBoxIsDrawnWithItsTextOverTheScreen) {
+  const std::filesystem::path save = WriteDamagedSave();
+  // The failure's text (the demo data has none for it).
+  std::string error;
+  ASSERT_TRUE(fixtures::WriteMsgDataFromSource(
+      DataFolder(),
+      std::string(fixtures::DemoMessageSource()) + "19497 The game could not be loaded ({N1}).\n",
+      error))
+      << error;
+  Start(plat::DriverKind::kReal, save.string());
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_NE(device, nullptr);
+  const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
+  if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+  // The game's boxes, as in a window.
+  InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
+  host_->captureMessages = true;
+  ASSERT_TRUE(RunUntil(scene_type::kDataLoad)) << Describe();
+  // The box is answered; the start menu's load panel then opens, and is cancelled.
+  for (std::int32_t i = 0; i < 3000 && host_->boxes.empty(); ++i) {
+    plat::os::AdvanceTestClockMs(16);
+    app_->RunFrame(app_->GetMessageRecord());
+  }
+  ASSERT_EQ(host_->messageBoxes, 1) << Describe();
+  ASSERT_FALSE(host_->boxes.empty()) << "the start menu never came back: " << Describe();
+  if (!drawn) return;
+  const fixtures::FrameImage& frame = host_->messageFrame;
+  ASSERT_FALSE(frame.rgba.empty());
+  fixtures::WriteFramePng("failed_load_box", frame);
+  const CRect box = host_->messageRect;
+  ASSERT_GT(box.Width(), 0);
+  const auto pixel = [&](std::int32_t x, std::int32_t y) {
+    const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
+    return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+  };
+  const auto brightness = [&](std::int32_t x, std::int32_t y) {
+    const std::uint32_t c = pixel(x, y);
+    return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF);
+  };
+  // The box's frame shows, not a covered (black) screen: its pixels are lit, and differ from
+  // the screen beside it.
+  const std::uint32_t outside = pixel(std::max(box.left - 8, 0), box.top + box.Height() / 2);
+  std::int32_t lit = 0, differing = 0, sampled = 0;
+  for (std::int32_t y = box.top; y < box.bottom; y += 4)
+    for (std::int32_t x = box.left; x < box.right; x += 4, ++sampled) {
+      lit += brightness(x, y) > 48;
+      differing += pixel(x, y) != outside;
+    }
+  EXPECT_GT(lit, sampled * 3 / 4) << "the box is not drawn over the screen";
+  EXPECT_GT(differing, sampled * 3 / 4) << "the box is not drawn over the screen";
+  // Its text: pixels far brighter than the box's own colour, on a few of its rows.
+  const int panel = brightness(box.left + 4, box.top + 4);
+  std::int32_t textPixels = 0;
+  for (std::int32_t y = box.top + 4; y < box.bottom - 4; ++y)
+    for (std::int32_t x = box.left + 4; x < box.right - 4; ++x)
+      textPixels += brightness(x, y) > panel + 150;
+  EXPECT_GT(textPixels, 100) << "the box shows no text";
 }
 
 }  // namespace

@@ -28,8 +28,13 @@
 #include "game/scenes/data_load_scene.h"
 #include "game/scenes/scene_manager.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/menu_dialog.h"
+#include "game/ui/dialogs/message_body.h"
+#include "game/ui/dialogs/message_box.h"
+#include "game/ui/dialogs/message_box_kinds.h"
+#include "game/ui/dialogs/officer_name_plate.h"
 #include "game/ui/elements/text_element.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/turn/game_state.h"
@@ -82,39 +87,18 @@ class MenuRecordingHost final : public INestedFrameHost {
  public:
   explicit MenuRecordingHost(INestedFrameHost& inner) : inner_(inner) {}
   CSceneManager& Scenes() override { return inner_.Scenes(); }
-  void PumpInput() override {
-    if (auto* menu = dynamic_cast<menu_dialog*>(GetTopModalWindow())) {
-      std::vector<std::string> texts;
-      for (const image_button* button : menu->GetButtons())
-        texts.emplace_back(button->GetTextElement() != nullptr ? button->GetTextElement()->GetText()
-                                                               : "");
-      if (boxes.empty() || texts != boxes.back() || age_ == 0) {
-        boxes.push_back(texts);
-        age_ = 1;
-      }
-      const bool scripted =
-          !script.empty() && !(cancelAfterScript && clicked.size() >= script.size());
-      if (scripted && age_ == kClickFrame) {
-        ClickItem(*menu, texts);
-      } else if (scripted && age_ == kGiveUpFrames) {
-        // A click that did not take: the program is closed so that the test ends.
-        win::PostMessage(od3d_app::GetInstance()->GetWindow(), win::WM_CLOSE, 0, 0);
-      } else if (!scripted && ++age_ > kOpenFrames) {
-        menu->modal_window::EndModal();
-        age_ = 0;
-      }
-      if (scripted) ++age_;
-    }
-    inner_.PumpInput();
-  }
-  void UpdateSound(double frameMs) override { inner_.UpdateSound(frameMs); }
-  void DrawFrame() override {
-    inner_.DrawFrame();
+  void RunNestedFrame(double frameMs) override {
+    ScriptInput();
+    const bool answerMessage = AgeMessageBox();
+    // The frame read back is drawn whether or not it shows something new.
+    if (answerMessage && captureMessages) od3d_app::GetInstance()->InvalidateFrame();
+    inner_.RunNestedFrame(frameMs);
     if (captureBox_ >= 0 && boxes.size() == std::size_t(captureBox_) + 1 && age_ == kClickFrame)
       CaptureBox();
+    if (answerMessage) AnswerMessageBox();
     plat::os::AdvanceTestClockMs(16);
   }
-  // The frame drawn when box `index` (0 first) is about to be clicked is read back, with
+  // The frame shown when box `index` (0 first) is about to be clicked is read back, with
   // the box's rectangle.
   void CaptureBoxPixels(std::int32_t index) { captureBox_ = index; }
   std::uint64_t NowMs() override { return inner_.NowMs(); }
@@ -138,8 +122,85 @@ class MenuRecordingHost final : public INestedFrameHost {
   CRect boxRect;
   // A point inside the box's first button, off its text.
   CPoint firstButton;
+  // The message boxes that opened; each is closed by a click once its opening is over. With
+  // captureMessages the frame shown just before the click is read back, with the rectangle of
+  // the box's panel.
+  std::int32_t messageBoxes = 0;
+  bool captureMessages = false;
+  // The window's close button is pressed as each message box opens.
+  bool closeAtMessage = false;
+  fixtures::FrameImage messageFrame;
+  CRect messageRect;
+  // The officer speech boxes that opened: the name on the speaker's plate and the text.
+  struct Speech {
+    std::string speaker;
+    std::string text;
+  };
+  std::vector<Speech> speeches;
 
  private:
+  // The open menu box's texts recorded, and the script's click (or the box's end) posted.
+  void ScriptInput() {
+    if (auto* menu = dynamic_cast<menu_dialog*>(GetTopModalWindow())) {
+      std::vector<std::string> texts;
+      for (const image_button* button : menu->GetButtons())
+        texts.emplace_back(button->GetTextElement() != nullptr ? button->GetTextElement()->GetText()
+                                                               : "");
+      if (boxes.empty() || texts != boxes.back() || age_ == 0) {
+        boxes.push_back(texts);
+        age_ = 1;
+      }
+      const bool scripted =
+          !script.empty() && !(cancelAfterScript && clicked.size() >= script.size());
+      if (scripted && age_ == kClickFrame) {
+        ClickItem(*menu, texts);
+      } else if (scripted && age_ == kGiveUpFrames) {
+        // A click that did not take: the program is closed so that the test ends.
+        win::PostMessage(od3d_app::GetInstance()->GetWindow(), win::WM_CLOSE, 0, 0);
+      } else if (!scripted && ++age_ > kOpenFrames) {
+        menu->modal_window::EndModal();
+        age_ = 0;
+      }
+      if (scripted) ++age_;
+    }
+  }
+  // A message box on top: counted when it is new; true on the frame it is answered.
+  bool AgeMessageBox() {
+    const auto* box = dynamic_cast<const message_box*>(GetTopModalWindow());
+    if (box == nullptr || box->IsClosing()) {
+      message_ = nullptr;
+      return false;
+    }
+    if (box != message_) {
+      message_ = box;
+      messageAge_ = 0;
+      ++messageBoxes;
+      if (closeAtMessage)
+        win::PostMessage(od3d_app::GetInstance()->GetWindow(), win::WM_CLOSE, 0, 0);
+      if (const auto* speech = dynamic_cast<const officer_speech_box*>(box))
+        speeches.push_back(
+            {speech->GetBody()->GetPlate()->GetNamePlate()->GetNameLabel()->GetText(),
+             speech->GetBody()->GetBody()->GetLabel()->GetText()});
+    }
+    return ++messageAge_ == kClickFrame;
+  }
+  void AnswerMessageBox() {
+    const auto* box = dynamic_cast<const message_box*>(GetTopModalWindow());
+    if (box == nullptr) return;
+    const CPoint at = box->GetAbsolutePosition();
+    // The box's panel is the window the player sees (the modal window covers the screen).
+    const widget* panel = box->GetPanel() != nullptr ? static_cast<const widget*>(box->GetPanel())
+                                                     : static_cast<const widget*>(box);
+    const CPoint corner = panel->GetAbsolutePosition();
+    messageRect = CRect(corner.x, corner.y, corner.x + panel->width, corner.y + panel->height);
+    if (captureMessages) messageFrame = ReadPresentedFrame();
+    const win::LPARAM where = win::LPARAM((std::uint32_t(at.y + box->height / 2) << 16) |
+                                          std::uint32_t(at.x + box->width / 2));
+    void* window = od3d_app::GetInstance()->GetWindow();
+    win::PostMessage(window, win::WM_MOUSEMOVE, 0, where);
+    win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
+    win::PostMessage(window, win::WM_LBUTTONUP, 0, where);
+  }
   void ClickItem(const menu_dialog& menu, const std::vector<std::string>& texts) {
     if (clicked.size() >= script.size()) return;
     const std::string& wanted = script[clicked.size()];
@@ -157,7 +218,6 @@ class MenuRecordingHost final : public INestedFrameHost {
       return;
     }
   }
-  // The presented frame, read from the back buffer (resolved first: it may be multisampled).
   void CaptureBox() {
     captureBox_ = -1;
     const auto* menu = dynamic_cast<const menu_dialog*>(GetTopModalWindow());
@@ -172,6 +232,8 @@ class MenuRecordingHost final : public INestedFrameHost {
   INestedFrameHost& inner_;
   std::int32_t age_ = 0;
   std::int32_t captureBox_ = -1;
+  const message_box* message_ = nullptr;
+  std::int32_t messageAge_ = 0;
 };
 
 class StartupProgram : public GameStart {

@@ -4,7 +4,18 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <algorithm>
+#include <memory>
+
+#include "fixtures/msg/demo_messages.h"
+#include "fixtures/msg/msg_data_builder.h"
+#include "game/app/app_fades.h"
 #include "game/scenes/startup_scene.h"
+#include "game/ui/controls/text_widget.h"
+#include "game/ui/core/window_widget.h"
+#include "game/ui/dialogs/box_presentation.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_evaluation.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace {
@@ -96,6 +107,158 @@ TEST_F(StartupProgram, TheCloseButtonAtTheMenuIsTakenAsItsQuitWhichAsksOnce) {
   EXPECT_EQ(host_->boxes.size(), 1u);
   ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
   EXPECT_NE(win::ShownMessageBoxes()[0].text.find("End the game?"), std::string::npos);
+}
+
+// At the start of the first command phase the player's best officer greets the lord in his
+// speech box: the box shows him and holds the greeting's text with both names filled in (the
+// test's text names both; the demo's names the lord alone).
+TEST_F(StartupProgram, TheCommandPhasesGreetingIsSpokenInTheOfficersBoxWithItsText) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  std::string source(fixtures::DemoMessageSource());
+  const std::size_t line = source.find("\n16793 ") + 1;
+  ASSERT_NE(line, 0u);
+  source.replace(line, source.find('\n', line) - line, "16793 Welcome back, {B2}. {B1} reporting.");
+  std::string error;
+  ASSERT_TRUE(fixtures::WriteMsgDataFromSource(DataFolder(), source, error)) << error;
+  Start();
+  // The game's boxes, as in a window.
+  InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
+  for (std::int32_t i = 0; i < 600 && host_->speeches.empty(); ++i) {
+    plat::os::AdvanceTestClockMs(16);
+    app_->RunFrame(app_->GetMessageRecord());
+  }
+  ASSERT_EQ(host_->speeches.size(), 1u) << Describe();
+  const CGundan* corps = GetWorld()->GetGameState()->GetPlayerGundan();
+  ASSERT_NE(corps, nullptr);
+  const CBushou* officer = PickBestOfficer(corps, nullptr);
+  const CBushou* lord = corps->GetDaimyou();
+  ASSERT_NE(officer, nullptr);
+  ASSERT_NE(lord, nullptr);
+  EXPECT_EQ(host_->speeches[0].speaker, BushouNameOrNewText(*officer));
+  EXPECT_EQ(host_->speeches[0].text, "Welcome back, " + std::string(lord->GetName()) + ". " +
+                                         officer->GetName() + " reporting.");
+}
+
+// The maintainers' box script answers the start menu's boxes without opening them and closes
+// the message boxes it meets; once it is spent the log tells where the game stands: in the
+// greeting's box, or on the map with time running when the script closed that box too.
+TEST_F(StartupProgram, TheBoxScriptAnswersTheFirstBoxesAndTellsWhereTheGameStands) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  struct Case {
+    const char* script;
+    const char* stands;
+    bool closesTheGreeting;
+  };
+  const Case cases[] = {
+      {"New game;Demo Land;;Start the game", "box script: a box waits\n", false},
+      {"New game;Demo Land;;Start the game;", "box script: on the map, time running\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.script);
+    Start();
+    app_->SetBoxScript(c.script);
+    // The game's boxes, as in a window.
+    InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
+    for (std::int32_t i = 0; i < 3000 && Log().find(c.stands) == std::string::npos; ++i) {
+      plat::os::AdvanceTestClockMs(16);
+      app_->RunFrame(app_->GetMessageRecord());
+    }
+    const std::string log = Log();
+    EXPECT_NE(log.find("box script: menu item New game\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("box script: menu item Start the game\n"), std::string::npos) << log;
+    EXPECT_NE(log.find("box script: spent\n"), std::string::npos) << log;
+    EXPECT_NE(log.find(c.stands), std::string::npos) << log;
+    EXPECT_EQ(log.find("box script: message box closed\n") != std::string::npos,
+              c.closesTheGreeting);
+    EXPECT_TRUE(host_->boxes.empty()) << "a scripted menu opened: " << Describe();
+    // The greeting's box opened either way (the recorder here answers it when the script
+    // leaves it open).
+    EXPECT_EQ(host_->speeches.size(), 1u) << Describe();
+    if (c.closesTheGreeting) {
+      EXPECT_EQ(CSceneManager::Instance().GetCurrentScene()->GetType(), scene_type::kMainGame);
+      EXPECT_EQ(GetTopModalWindow(), nullptr);
+    }
+    Stop();
+  }
+}
+
+// Under a modal box the map and what lies over it stand still: a frame that only the top box
+// changed copies the picture held of the map and the boxes below from the box's first frame and
+// draws the top box over it, without drawing the map again; the pixels around the box stay as
+// they were. A redraw the scene asks for draws the map.
+TEST_F(StartupProgram, UnderABoxOnlyTheBoxIsDrawnAgainOverTheMapsHeldPicture) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandOnTheMap(&drawn, 4));
+  if (!drawn) return;
+  // The load's fade in is over (or the cover taken away, should it still be there).
+  StartFadeIn(0, 0.0f, false);
+  ASSERT_TRUE(FadeWait());
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  // A box with a text near the screen's top left corner, part of what the picture holds, and
+  // the top box over it.
+  auto lower = std::make_unique<modal_window>(0, 0, 1280, 720, false);
+  new text_widget(lower.get(), "Underneath", 40, 40, 300, 40, 0, 29, -1, -1);
+  lower->Initialize();
+  PushModalWindow(lower.get());
+  const CRect boxRect(440, 260, 840, 460);
+  auto box = std::make_unique<modal_window>(boxRect.left, boxRect.top, boxRect.Width(),
+                                            boxRect.Height(), false);
+  auto* label = new text_widget(box.get(), "First text", 20, 20, 360, 40, 0, 29, -1, -1);
+  box->Initialize();
+  PushModalWindow(box.get());
+  // One main-loop frame; whether it was drawn.
+  const auto frame = [&] {
+    const std::uint32_t before = app_->DrawnFrames();
+    plat::os::AdvanceTestClockMs(16);
+    app_->RunFrame(app_->GetMessageRecord());
+    return app_->DrawnFrames() == before + 1;
+  };
+  CSceneManager::Instance().RequestRedraw();
+  ASSERT_TRUE(frame());
+  EXPECT_GT(device->FrameDrawCalls3D(), 0) << "the box's first frame draws the map";
+  // The glyphs the first frame wrote may change the next one; then nothing changes.
+  for (std::int32_t i = 0; i < 5 && frame(); ++i) {}
+  EXPECT_FALSE(frame()) << "an unchanged frame is not drawn again";
+  const fixtures::FrameImage first = app_test::ReadPresentedFrame();
+  // The same glyphs: no glyph is written for it.
+  label->SetText("text First");
+  ASSERT_TRUE(frame());
+  EXPECT_EQ(device->FrameDrawCalls3D(), 0) << "the map was drawn again under the box";
+  const fixtures::FrameImage second = app_test::ReadPresentedFrame();
+  ASSERT_FALSE(first.rgba.empty());
+  ASSERT_EQ(first.rgba.size(), second.rgba.size());
+  fixtures::WriteFramePng("held_map_under_a_box", second);
+  // The pixels around the top box are the first frame's, the lower box's text among them (at
+  // its place: the picture is not turned over); inside it the new text shows.
+  const auto pixel = [](const fixtures::FrameImage& image, std::uint32_t x, std::uint32_t y) {
+    const std::uint8_t* p = &image.rgba[(std::size_t(y) * image.width + x) * 4];
+    return std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+  };
+  std::int32_t outsideDiffering = 0, insideDiffering = 0, underText = 0;
+  for (std::uint32_t y = 0; y < first.height; ++y)
+    for (std::uint32_t x = 0; x < first.width; ++x) {
+      const bool same = pixel(first, x, y) == pixel(second, x, y);
+      const bool inside = boxRect.PtInRect(CPoint(std::int32_t(x), std::int32_t(y)));
+      (inside ? insideDiffering : outsideDiffering) += same ? 0 : 1;
+      if (x >= 40 && x < 340 && y >= 40 && y < 80)
+        underText += pixel(second, x, y) != pixel(second, 0, 0);
+    }
+  EXPECT_EQ(outsideDiffering, 0) << "the held picture differs from what it was taken of";
+  EXPECT_GT(underText, 20) << "the lower box's text is not in the held picture";
+  EXPECT_GT(insideDiffering, 0) << "the box's new text is not drawn";
+  CSceneManager::Instance().RequestRedraw();
+  ASSERT_TRUE(frame());
+  EXPECT_GT(device->FrameDrawCalls3D(), 0) << "a redraw the scene asks for draws the map";
+  PopModalWindow(box.get());
+  box->Finalize();
+  PopModalWindow(lower.get());
+  lower->Finalize();
 }
 
 }  // namespace

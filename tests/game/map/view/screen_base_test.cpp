@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "engine/gfx/graphics_device.h"
 #include "engine/scene/camera.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/small_map_screen.h"
@@ -320,6 +321,22 @@ TEST_F(ScreenBaseTest, InactiveViewDrawsNoStageAndTheRootViewDrawsIt) {
   screen_->Draw();
   EXPECT_EQ(host_.stageFrames, 1);
   EXPECT_EQ(host_.effectDraws, 1);
+}
+
+// The toolkit's test whether its drawing changed draws the widgets dry: the map's effects are
+// neither stepped nor drawn by it, only by the frame that is drawn.
+TEST_F(ScreenBaseTest, ADryDrawingNeitherStepsNorDrawsTheStagesEffects) {
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_NE(device, nullptr);
+  const std::int32_t steps = host_.effectSteps, draws = host_.effectDraws;
+  device->BeginDrawDigest(true);
+  screen_->Draw();
+  device->EndDrawDigest();
+  EXPECT_EQ(host_.effectSteps, steps);
+  EXPECT_EQ(host_.effectDraws, draws);
+  screen_->Draw();
+  EXPECT_EQ(host_.effectSteps, steps + 1);
+  EXPECT_EQ(host_.effectDraws, draws + 1);
 }
 
 TEST_F(ScreenBaseTest, AnInvalidatedCameraPushesItsViewAtTheNextFrame) {

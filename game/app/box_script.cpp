@@ -1,0 +1,75 @@
+#include "game/app/box_script.h"
+
+#include "game/core/scene_types.h"
+#include "game/map/view/screen_base.h"
+#include "game/scenes/scene_manager.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/ui/dialogs/message_box.h"
+#include "lib/owinsys/system/process_log.h"
+
+namespace {
+
+// In the file at once: a maintainer's script waits for these lines.
+void LogBoxScript(const std::string& line) {
+  CProcessLog& log = CProcessLog::Instance();
+  log.Printf("box script: %s\n", line.c_str());
+  log.Flush();
+}
+
+}  // namespace
+
+CBoxScript::CBoxScript(std::string_view script) : active_(true) {
+  for (std::size_t start = 0;;) {
+    const std::size_t end = script.find(';', start);
+    entries_.emplace_back(script.substr(start, end - start));
+    if (end == std::string_view::npos) break;
+    start = end + 1;
+  }
+}
+
+std::string CBoxScript::TakeEntry() {
+  std::string entry = entries_[next_++];
+  if (next_ == entries_.size()) LogBoxScript("spent");
+  return entry;
+}
+
+std::optional<std::int32_t> CBoxScript::TakeMenuChoice(std::span<const char* const> items) {
+  if (next_ >= entries_.size()) return std::nullopt;
+  const std::string& wanted = entries_[next_];
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (std::string_view(items[i]).find(wanted) == std::string_view::npos) continue;
+    LogBoxScript("menu item " + std::string(items[i]));
+    TakeEntry();
+    return static_cast<std::int32_t>(i + 1);
+  }
+  LogBoxScript("no menu item holds '" + wanted + "'; the boxes wait for the player");
+  entries_.resize(next_);
+  return std::nullopt;
+}
+
+void CBoxScript::Step() {
+  if (!active_) return;
+  // A box whose loop has ended (its close transition over) is no longer answered or waited in.
+  auto* box = dynamic_cast<message_box*>(GetTopModalWindow());
+  const bool boxOpen =
+      box != nullptr && !box->IsClosing() && (box->state & widget_state::kModalRunning) != 0;
+  if (next_ < entries_.size()) {
+    if (!boxOpen) return;
+    TakeEntry();
+    LogBoxScript("message box closed");
+    box->Close();
+    return;
+  }
+  if (boxOpen) {
+    LogBoxScript("a box waits");
+    active_ = false;
+    return;
+  }
+  const CGameScene* scene = CSceneManager::Instance().GetCurrentScene();
+  if (GetTopModalWindow() == nullptr && GetTopPopupWindow() == nullptr &&
+      GetRootScreenBase() != nullptr && scene != nullptr &&
+      scene->GetType() == scene_type::kMainGame) {
+    LogBoxScript("on the map, time running");
+    active_ = false;
+  }
+}

@@ -1,0 +1,40 @@
+// CBoxScript: answers the game's first boxes from a script, for maintainers who measure or
+// look at a game past its start menu without a player (scripts/idle-cpu, HZ_BOX_SCRIPT).
+//
+// The script's entries, separated by ';', answer the boxes in turn: a start-up menu takes its
+// first item whose text holds the entry (the empty entry: its first item) without opening, a
+// message box is closed as by a click. Once the script is spent the boxes wait for the player,
+// and the log tells the first state the game then stands in: "box script: a box waits" (a
+// message box is open) or "box script: on the map, time running" (the real-time month, no box
+// over the map). An entry that no item holds ends the script there, with a log line.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CBoxScript {
+ public:
+  // No script: every box waits for the player.
+  CBoxScript() = default;
+  explicit CBoxScript(std::string_view script);
+
+  bool IsActive() const { return active_; }
+  // The 1-based item a start-up menu of these items takes, when an entry is left.
+  std::optional<std::int32_t> TakeMenuChoice(std::span<const char* const> items);
+  // Once a frame: an open message box takes the next entry; once the script is spent, the
+  // state the game stands in is told once.
+  void Step();
+
+ private:
+  // The next entry taken; the script's end is logged when it was the last one.
+  std::string TakeEntry();
+
+  std::vector<std::string> entries_;
+  std::size_t next_ = 0;
+  // A script was given and the state the game stands in after it is not told yet.
+  bool active_ = false;
+};
