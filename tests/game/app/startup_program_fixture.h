@@ -187,15 +187,19 @@ class MenuRecordingHost final : public INestedFrameHost {
   void AnswerMessageBox() {
     const auto* box = dynamic_cast<const message_box*>(GetTopModalWindow());
     if (box == nullptr) return;
-    const CPoint at = box->GetAbsolutePosition();
     // The box's panel is the window the player sees (the modal window covers the screen).
     const widget* panel = box->GetPanel() != nullptr ? static_cast<const widget*>(box->GetPanel())
                                                      : static_cast<const widget*>(box);
     const CPoint corner = panel->GetAbsolutePosition();
     messageRect = CRect(corner.x, corner.y, corner.x + panel->width, corner.y + panel->height);
     if (captureMessages) messageFrame = ReadPresentedFrame();
-    const win::LPARAM where = win::LPARAM((std::uint32_t(at.y + box->height / 2) << 16) |
-                                          std::uint32_t(at.x + box->width / 2));
+    PostClickAtCentre(*box);
+  }
+  // A left click posted at the middle of the widget.
+  static void PostClickAtCentre(const widget& target) {
+    const CPoint at = target.GetAbsolutePosition();
+    const win::LPARAM where = win::LPARAM((std::uint32_t(at.y + target.height / 2) << 16) |
+                                          std::uint32_t(at.x + target.width / 2));
     void* window = od3d_app::GetInstance()->GetWindow();
     win::PostMessage(window, win::WM_MOUSEMOVE, 0, where);
     win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
@@ -206,14 +210,7 @@ class MenuRecordingHost final : public INestedFrameHost {
     const std::string& wanted = script[clicked.size()];
     for (std::size_t i = 0; i < texts.size(); ++i) {
       if (texts[i].find(wanted) == std::string::npos) continue;
-      const image_button* button = menu.GetButtons()[i];
-      const CPoint at = button->GetAbsolutePosition();
-      const win::LPARAM where = win::LPARAM((std::uint32_t(at.y + button->height / 2) << 16) |
-                                            std::uint32_t(at.x + button->width / 2));
-      void* window = od3d_app::GetInstance()->GetWindow();
-      win::PostMessage(window, win::WM_MOUSEMOVE, 0, where);
-      win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
-      win::PostMessage(window, win::WM_LBUTTONUP, 0, where);
+      PostClickAtCentre(*menu.GetButtons()[i]);
       clicked.push_back(texts[i]);
       return;
     }
