@@ -108,8 +108,14 @@ uint32_t IDirect3DSurface9::Release() {
 }
 
 uint8_t* IDirect3DSurface9::Memory() {
+  std::lock_guard<std::mutex> hold(memory_lock_);
   if (memory_.empty() && size_ > 0 && !memory_.Allocate(size_)) return nullptr;
   return memory_.data();
+}
+
+bool IDirect3DSurface9::HasMemory() const {
+  std::lock_guard<std::mutex> hold(memory_lock_);
+  return !memory_.empty();
 }
 
 HRESULT IDirect3DSurface9::GetDesc(D3DSURFACE_DESC* desc) const {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <vector>
 
 #include "platform/gfx9/shader/shader_program.h"
@@ -121,8 +122,10 @@ class IDirect3DSurface9 : public Resource {
   uint32_t Face() const { return face_; }
   uint32_t Pitch() const { return pitch_; }
   // The CPU copy of the pixels, allocated on first use (zero-filled); null when out of memory.
+  // A loader thread may lock a texture level while the render thread uploads it, so the first
+  // use is taken under a lock: both get the one copy.
   uint8_t* Memory();
-  bool HasMemory() const { return !memory_.empty(); }
+  bool HasMemory() const;
   size_t MemorySize() const { return size_; }
 
  private:
@@ -135,6 +138,7 @@ class IDirect3DSurface9 : public Resource {
   uint32_t face_;
   uint32_t pitch_;
   size_t size_;
+  mutable std::mutex memory_lock_;
   ZeroedMemory memory_;
 };
 

@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "fixtures/shader/shader_assembler.h"
@@ -52,6 +54,38 @@ TEST(DeviceTest, NewLevelsReadAsZero) {
       std::memset(bits, 0xA5, bytes);
       ASSERT_EQ(texture->UnlockRect(level), D3D_OK);
     }
+  }
+}
+
+// A loader thread may lock a new level while the render thread uploads the same level: both
+// must get the one CPU copy (two first uses at once used to allocate two and leak one).
+TEST(DeviceTest, TwoThreadsTakingANewLevelsMemoryAtOnceShareOneCopy) {
+  DeviceHolder device(CreateRecordingDirect3D(), 64, 32);
+  ASSERT_EQ(device.result(), D3D_OK);
+  constexpr int kTextures = 200;
+  std::vector<Ref<IDirect3DTexture9>> textures(kTextures);
+  std::vector<IDirect3DSurface9*> levels;
+  for (Ref<IDirect3DTexture9>& texture : textures) {
+    ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, kManaged, texture.out(), nullptr),
+              D3D_OK);
+    Ref<IDirect3DSurface9> level;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, level.out()), D3D_OK);
+    levels.push_back(level.get());
+  }
+  std::vector<uint8_t*> seen[2] = {std::vector<uint8_t*>(kTextures),
+                                   std::vector<uint8_t*>(kTextures)};
+  std::atomic<int> ready{0};
+  auto take = [&](int side) {
+    ready.fetch_add(1);
+    while (ready.load() < 2) {}
+    for (int i = 0; i < kTextures; ++i) seen[side][i] = levels[i]->Memory();
+  };
+  std::thread other(take, 1);
+  take(0);
+  other.join();
+  for (int i = 0; i < kTextures; ++i) {
+    ASSERT_NE(seen[0][i], nullptr);
+    EXPECT_EQ(seen[0][i], seen[1][i]) << i;
   }
 }
 
