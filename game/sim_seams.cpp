@@ -41,8 +41,10 @@
 #include "game/save/world_file_manager.h"
 #include "game/scenes/play_begin.h"
 #include "game/scenes/scene_requests.h"
+#include "game/scenes/stage_play_begin.h"
 #include "game/scenes/startup_flow_seams.h"
 #include "game/scenes/startup_scene.h"
+#include "game/screens/hud/hud_seam_answers.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/kyoten_siege.h"
 #include "game/world/bases/kyoten_sources.h"
@@ -265,9 +267,10 @@ constexpr std::array kSimSeams = {
                                           "the world's town bounds (GetTownBoundsOf)"),
     LiveSeam<&SetBattleUnitLeaders, &GetUnitManager>(
         "SetBattleUnitLeaders", "the battle unit manager (CKaisenButaiManager)"),
-    UiSeam("SetBushouRuleHooks",
-           "the HUD and the map (jump list, building models, seen bases, selections); the crest "
-           "table and the field battle's formation groups"),
+    LiveSeam<&SetBushouRuleHooks, &GetHudBushouRuleHooks>(
+        "SetBushouRuleHooks",
+        "CHudBushouRuleHooks: the selection reset reaches the HUD; the crest table and the field "
+        "battle's formation groups keep their no-hooks answers"),
     UiSeam("SetButaiHooks", "the map's unit markers and dispatch balloons"),
     UiSeam("SetButaiReportView", "the army units' display on the strategy map"),
     LiveSeam<&SetButaiServices, &GetLiveButaiServices>("SetButaiServices", "CLiveButaiServices"),
@@ -284,15 +287,17 @@ constexpr std::array kSimSeams = {
            "the strategy map's road layer (CStageDataEdit, put in by the program once its stage "
            "is loaded)"),
     UiSeam("SetDataListSeams",
-           "the details panel host, the log panel, the main HUD and the strategy-map view, for "
-           "the data-list browser"),
+           "the details panel host, the log panel and the map highlight, for the data-list "
+           "browser; the main HUD's disabling and the strategy-map view are the game view's "
+           "(CGameViewDataListSeams, put in with the program's map parts)"),
     LiveSeam<&SetDayChangeListener, &GetLiveQuestDayListener>("SetDayChangeListener",
                                                               "CLiveQuestDayListener"),
     LiveSeam<&SetDeathRules, &GetLiveDeathRules>("SetDeathRules", "CDeathRules"),
     UiSeam("SetDialogSeams",
            "the fader answered by the application's fades (CFaderDialogSeams, a start-up hook); "
-           "the field-battle scene (CKaisenDialogSeams, put in with the program's map parts); "
-           "the main game screen's camera and game view and the tutorial, for the dialogs"),
+           "the field-battle scene (CKaisenDialogSeams) and the main game screen's camera "
+           "(CGameViewDialogSeams), put in with the program's map parts; the tutorial, for the "
+           "dialogs"),
     LiveSeam<&SetDisloyalOfferServices, &GetLiveDisloyalOfferServices>(
         "SetDisloyalOfferServices", "CLiveDisloyalOfferServices"),
     LiveSeam<&SetFieldBattle, &GetLiveFieldBattle>("SetFieldBattle", "CKaisenFieldBattle"),
@@ -303,16 +308,14 @@ constexpr std::array kSimSeams = {
     DefaultSeam<&SetFrontLineTest>("SetFrontLineTest", "ComputeFrontLine"),
     LiveSeam<&SetGaikouRules, &GetLiveGaikouRules>("SetGaikouRules", "CLiveGaikouRules"),
     LiveSeam<&SetGameRules, &GetLiveGameRules>("SetGameRules", "CLiveGameRules"),
-    UiSeam("SetGameViewSeams",
-           "the game view of the running game (camera, info panels, picking, hover manager)"),
     OwnedSeam("SetGroupAbilitySource", "the world's group ability source (CWorld::Create)",
               &WorldGroupAbilityAnswers),
     LiveSeam<&SetGundanServices, &GetLiveGundanServices>("SetGundanServices",
                                                          "CLiveGundanServices"),
     SimSeam{"SetHandOverServices", SeamState::kReal, "CLiveHandOverServices with the AI turn",
             &InstallLiveHandOver, &RemoveLiveHandOver, &LiveHandOverAnswers},
-    UiSeam("SetHelpBalloon", "the game-view screen's help balloon, for the layout helpers"),
-    UiSeam("SetHudSeams", "the HUD and the command contexts' targets"),
+    LiveSeam<&SetHelpBalloon, &GetGameViewHelpBalloon>(
+        "SetHelpBalloon", "CGameViewHelpBalloon: the current game view's tooltip"),
     UiSeam("SetInfoListDialogs",
            "the details dialog and the trait sort settings dialog, for the information lists"),
     LiveSeam<&SetKaisenEndHooks, &GetLiveKaisenEndHooks>(
@@ -347,9 +350,14 @@ constexpr std::array kSimSeams = {
            "the presentation's managers of the map and battle levels (unit display, figures, "
            "battle resources, popups, effects, sounds, projectiles)"),
     UiSeam("SetMapUiSeams",
-           "the game view and its camera, the command context's hover targets, the HUD, the "
-           "war-council panel, the map models and the pending unit orders, for the map's hover "
-           "panels, overlays and highlight"),
+           "the war-council panel, the top bar's and the command menu's positions, the map "
+           "models and the pending unit orders, for the map's hover panels, overlays and "
+           "highlight; the game view, its camera, the hover targets, the HUD's modal state and "
+           "the input lock are CGameViewMapUiSeams's, put in with the program's map parts"),
+    LiveSeam<&SetMapViewHooks, &GetMainScreenMapViewHooks>(
+        "SetMapViewHooks",
+        "CMainScreenMapViewHooks: the scale label, the overview's parts, the selections, the "
+        "command-panel test, the time-running scene's view flags and the stage camera"),
     LiveSeam<&SetMarriageTieRules, &GetLiveMarriageTieRules>("SetMarriageTieRules",
                                                              "CLiveMarriageTieRules"),
     OwnedSeam("SetMeireiRegistryFactory", "CMeireiManager, installed by the world's maker",
@@ -358,9 +366,10 @@ constexpr std::array kSimSeams = {
            "PlayMovieById installs the game's movie table (game/app_movies.h) for its call when "
            "none is installed"),
     UiSeam("SetMonthTurnServices",
-           "the program's map parts: the map's season with its season-change sequence and the "
-           "sound's channels; the HUD's and the battle screen's services answer headless until "
-           "those screens answer them"),
+           "the program's map parts: the map's season with its season-change sequence, the "
+           "sound's channels, the game view's display mode and the strategy view's settings; "
+           "the field battle's notice and the coalition warning answer headless until the "
+           "battle screen and the HUD's dialogs answer them"),
     SimSeam{"SetMsgArgResolver", SeamState::kReal, "the world's message arguments",
             &InstallWorldMsgArgs, &RemoveWorldMsgArgs, &WorldMsgArgsAnswer},
     SimSeam{"SetMsgColumnSource", SeamState::kReal, "the column tables of the information lists",
@@ -369,16 +378,17 @@ constexpr std::array kSimSeams = {
                                                            "CLiveNegaeriServices"),
     OwnedSeam("SetNestedFrameHost", "the program's frame loop or the headless runner",
               &SomeFrameHostAnswers),
-    UiSeam("SetPanelFactorySeams", "the command panels and the scene-10 command context"),
+    UiSeam("SetPanelFactorySeams", "the command table: which panel each command has"),
     WaitingSeam("SetPartModelLookup",
                 "the scenery model library (until then the castle part pool's own slots)"),
     LiveSeam<&SetPersonnelChangeRules, &GetLivePersonnelChangeRules>("SetPersonnelChangeRules",
                                                                      "CLivePersonnelChangeRules"),
-    WaitingSeam("SetPlayBeginSteps",
-                "the castle towns on the map (their layouts, rebuild and the view on the player's "
-                "towns) and the HUD; the program puts in CStagePlayBeginSteps, whose stage reload "
-                "is the strategy map's"),
-    UiSeam("SetPlayerViewHud", "the HUD"),
+    LiveSeam<&SetPlayBeginSteps, &GetStagePlayBeginSteps>(
+        "SetPlayBeginSteps",
+        "CStagePlayBeginSteps: the stage's reload, the castle towns on the town display and the "
+        "HUD's build (a game without a screen runs none of the map steps)"),
+    LiveSeam<&SetPlayerViewHud, &GetHudPlayerView>(
+        "SetPlayerViewHud", "CHudPlayerView: the top bar's state and the player's lists"),
     OwnedSeam("SetQuestData", "the quest descriptions (CQuestInfoTable)", &QuestDescriptionsAnswer),
     LiveSeam<&SetQuestFailureServices, &GetLiveQuestFailureServices>("SetQuestFailureServices",
                                                                      "CLiveQuestFailureServices"),
@@ -407,15 +417,17 @@ constexpr std::array kSimSeams = {
            "answers the strategy camera from the root game view and the marked unit from the "
            "army units' display); over it CKaisenProgramBattleView, put in with the program's "
            "map parts, answers the battle camera, the battle's question box and the officers' "
-           "battle voices; headless its recorder answers, cameras arrive at once and nothing is "
-           "visible"),
+           "battle voices, and the HUD's switches and refresh word through the HUD; headless its "
+           "recorder answers, cameras arrive at once and nothing is visible"),
     UiSeam("SetSimMapView",
            "the strategy map's stage (CStageMapView, put in by the program once its stage is "
            "loaded; it answers as the recorder while no map is built)"),
     UiSeam("SetSimPresentation",
            "the dialogs, the HUD and the map (the program puts the sound in front of the "
-           "recorder and, in a window, the message boxes in front of the sound; while the "
-           "stage exists its tone presentation answers the packed colours)"),
+           "recorder and, in a window, the message boxes in front of the sound, which also "
+           "answer the HUD's refresh, command menu and hiding and the command panels' "
+           "requests; while the stage exists its tone presentation answers the packed "
+           "colours); the rest of the HUD's and the map's requests wait for their screens"),
     SimSeam{"SetSimSceneRequests", SeamState::kReal, "the program's scene manager",
             &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
     UiSeam("SetStartupFlowSeams",

@@ -4,8 +4,9 @@
 usage: check_seams.py ROOT
 
 An installer is a function declared at namespace scope in a header under game/ whose name
-begins with Set and whose one parameter is an interface pointer (a type named I...) or a
-hook type that the headers declare as a function pointer or std::function. Each must be
+begins with Set and whose one parameter is an interface pointer (a type named I..., or a
+hooks class named ...Hooks, whose defaults answer until a set is installed) or a hook type
+that the headers declare as a function pointer or std::function. Each must be
 named, in double quotes, in game/sim_seams.cpp; and every name there must still be an
 installer. Prints one line per fault and exits 1 if there is any.
 """
@@ -44,7 +45,8 @@ def installers(root):
                 if not m:
                     continue
                 name, kind, pointer = m.groups()
-                if (pointer and re.match(r'I[A-Z]', kind)) or (not pointer and kind in hooks):
+                interface = re.match(r'I[A-Z]', kind) or kind.endswith('Hooks')
+                if (pointer and interface) or (not pointer and kind in hooks):
                     found.setdefault(name, os.path.relpath(path, root))
     return found
 

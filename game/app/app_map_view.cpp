@@ -2,6 +2,7 @@
 #include "game/app/app_map_view.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -19,54 +20,50 @@
 #include "game/map/view/event_scene.h"
 #include "game/map/view/map_data_load.h"
 #include "game/map/view/map_object_effects_view.h"
-#include "game/map/view/map_view_hooks.h"
 #include "game/map/view/screen_base.h"
 #include "game/map/view/season_change_dlg.h"
-#include "game/map/view/small_map_screen.h"
 #include "game/map/view/stage_map_view.h"
-#include "game/month/main_game_scene.h"
 #include "game/scenes/scene_manager.h"
-#include "game/scenes/stage_play_begin.h"
-#include "game/screens/game_view_screen.h"
+#include "game/screens/hud/hud_ui_answers.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/main_hud_screen.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/screens/view/plain_map_view_screen.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/world/turn/map_display_mode.h"
 #include "game/world/turn/month_turn_services.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "platform/os/thread.h"
 
 namespace {
 
-// The time-running scene, when it is current.
-CMainGameScene* MapViewMainGameScene() {
-  CGameScene* scene = CSceneManager::Instance().GetCurrentScene();
-  if (scene == nullptr || scene->GetType() != scene_type::kMainGame) return nullptr;
-  return dynamic_cast<CMainGameScene*>(scene);
-}
-
-class CAppMapViewHooks final : public MapViewHooks {
- public:
-  void SetSceneOverviewFlag(bool overview) override {
-    if (CMainGameScene* scene = MapViewMainGameScene()) scene->SetOverviewFlag(overview);
-  }
-  void SetSceneMapViewMoved(bool moved) override {
-    if (CMainGameScene* scene = MapViewMainGameScene()) scene->SetMapViewMoved(moved);
-  }
-  void SetSceneMapDrag(bool drag) override {
-    if (CMainGameScene* scene = MapViewMainGameScene()) scene->SetMapDrag(drag);
-  }
-  const obgl::CCamera* GetStageCamera() override {
-    CStageRoot* root = GetStageRoot();
-    return root != nullptr ? &root->GetCamera() : nullptr;
-  }
+// The screen each map scene shows over the map.
+enum class SceneMapScreenKind : std::int8_t { kPlainView, kPlainViewRestoring, kHudScreen };
+struct SceneMapScreen {
+  std::int32_t sceneType;
+  SceneMapScreenKind kind;
 };
 
-struct InstalledMapViewHooks {
-  CAppMapViewHooks hooks;
-  MapViewHooks* previous = nullptr;
-};
+// The plain map view of the scenes without commands (3 and 19 restore the camera the
+// options keep); the command phase and the field battle show the HUD screen until their own
+// screens come.
+constexpr std::array<SceneMapScreen, 10> kSceneMapScreens = {{
+    {scene_type::kPhaseSelect, SceneMapScreenKind::kPlainViewRestoring},
+    {scene_type::kMonthPhase1, SceneMapScreenKind::kPlainView},
+    {scene_type::kAiTurn, SceneMapScreenKind::kPlainView},
+    {scene_type::kStrategy, SceneMapScreenKind::kHudScreen},
+    {scene_type::kMonthPhase4, SceneMapScreenKind::kPlainView},
+    {scene_type::kFieldBattle, SceneMapScreenKind::kHudScreen},
+    {scene_type::kMonthTurn, SceneMapScreenKind::kPlainView},
+    {scene_type::kAfterGameOver, SceneMapScreenKind::kPlainView},
+    {scene_type::kAfterReplay, SceneMapScreenKind::kPlainViewRestoring},
+    {scene_type::kBushouDirectory, SceneMapScreenKind::kPlainView},
+}};
 
-std::unique_ptr<InstalledMapViewHooks>& MapViewHookSlot() {
-  static std::unique_ptr<InstalledMapViewHooks> hooks;
-  return hooks;
+const SceneMapScreen* FindSceneMapScreen(std::int32_t sceneType) {
+  for (const SceneMapScreen& row : kSceneMapScreens)
+    if (row.sceneType == sceneType) return &row;
+  return nullptr;
 }
 
 // The event scenes' movies through the application's playback, and its frame time.
@@ -113,11 +110,11 @@ class CAppSeasonChangeHost final : public ISeasonChangeHost {
   std::optional<CModalSequence> sequence_;
 };
 
-// The month turn's services: the strategy map's season and its season-change sequence, and
-// the sound's effect channels. The field battle's notice, the game view's display mode, the
-// coalition warning and the strategy view's settings belong to the HUD and the battle screen;
-// until they answer, the headless services do (they decide nothing, and the coalition
-// warning's flags are set as the real one sets them).
+// The month turn's services: the strategy map's season and its season-change sequence, the
+// sound's effect channels, the game view's display mode and the strategy view's settings. The
+// field battle's notice and the coalition warning belong to the battle screen and the HUD's
+// dialogs; until they answer, the headless services do (they decide nothing, and the
+// coalition warning's flags are set as the real one sets them).
 class CAppMonthTurnServices final : public IMonthTurnServices {
  public:
   void EndFieldBattleWithNotice(std::int32_t kind) override {
@@ -139,29 +136,27 @@ class CAppMonthTurnServices final : public IMonthTurnServices {
     }
     CheckSeasonChange(season, seasonHost_);
   }
+  // The display mode record's mode, which the game state does not save.
   void SetGameViewDisplayMode(std::int32_t mode) override {
-    GetHeadlessMonthTurnServices().SetGameViewDisplayMode(mode);
+    if (CMapDisplayMode* display = GetMapDisplayMode()) display->SetMode(mode);
   }
   void WarnRengouMember(CSeiryoku* playerClan, CSeiryoku* member, std::int32_t& mapShown,
                         std::int32_t& logPosted) override {
     GetHeadlessMonthTurnServices().WarnRengouMember(playerClan, member, mapShown, logPosted);
   }
-  void StoreStrategyViewSettings() override {
-    GetHeadlessMonthTurnServices().StoreStrategyViewSettings();
-  }
+  // The game view's camera into the active options' view state.
+  void StoreStrategyViewSettings() override { ::StoreStrategyViewSettings(); }
 
  private:
   CAppSeasonChangeHost seasonHost_;
 };
 
 // What the map view puts over the program's seams beside the simulation's: the answers the
-// map-object effects ask of the program, the event scenes' host and picture player, the
-// play-begin steps on the stage and the month turn's services.
+// map-object effects ask of the program, the event scenes' host and picture player and the
+// month turn's services.
 struct InstalledProgramMapParts {
   CAppEventSceneHost eventHost;
   CEventSceneHost* previousEventHost = nullptr;
-  CStagePlayBeginSteps playBegin;
-  IPlayBeginSteps* previousPlayBegin = nullptr;
   CAppMonthTurnServices monthTurn;
   IMonthTurnServices* previousMonthTurn = nullptr;
 };
@@ -192,7 +187,6 @@ void InstallProgramMapParts() {
   SetMapObjectEffectAnswers();
   parts->previousEventHost = SetEventSceneHost(&parts->eventHost);
   CreateEventPicturePlayer();
-  parts->previousPlayBegin = SetPlayBeginSteps(&parts->playBegin);
   parts->previousMonthTurn = SetMonthTurnServices(&parts->monthTurn);
   // The field battle's ground is shown on the renderer of the strategy map, and the battle
   // message reads and steps the field-battle scene.
@@ -212,7 +206,6 @@ void RemoveProgramMapParts() {
   RemoveKaisenDialogSeams();
   RemoveStageKaisenStage();
   if (&GetMonthTurnServices() == &parts->monthTurn) SetMonthTurnServices(parts->previousMonthTurn);
-  if (&GetPlayBeginSteps() == &parts->playBegin) SetPlayBeginSteps(parts->previousPlayBegin);
   DestroyEventPicturePlayer();
   if (&GetEventSceneHost() == &parts->eventHost) SetEventSceneHost(parts->previousEventHost);
   StageMapObjectEffectsView().SetGameViewZoomQuery(nullptr);
@@ -226,29 +219,51 @@ void RemoveProgramMapParts() {
 void InstallMapViewAnswers() {
   InstallStageMapView();
   InstallProgramMapParts();
-  std::unique_ptr<InstalledMapViewHooks>& hooks = MapViewHookSlot();
-  if (hooks != nullptr) return;
-  hooks = std::make_unique<InstalledMapViewHooks>();
-  hooks->previous = SetMapViewHooks(&hooks->hooks);
+  // The game view and the HUD answer the map interface's, the dialogs' and the data list's
+  // questions over the layers put in before.
+  InstallGameViewUiAnswers();
 }
 
 void RemoveMapViewAnswers() {
-  if (std::unique_ptr<InstalledMapViewHooks>& hooks = MapViewHookSlot(); hooks != nullptr) {
-    if (&GetMapViewHooks() == &hooks->hooks) SetMapViewHooks(hooks->previous);
-    hooks.reset();
-  }
+  RemoveGameViewUiAnswers();
+  // The HUD's widgets go with the map: the next start builds them again.
+  GetMainHud().Teardown();
   RemoveProgramMapParts();
   RemoveStageMapView();
 }
 
 void EnsureSceneMapScreen(CSceneManager& scenes) {
   const CGameScene* scene = scenes.GetCurrentScene();
-  if (scene == nullptr || !IsSmallMapScene(scene->GetType())) return;
+  if (scene == nullptr) return;
+  // The start-up scene ends the map scenes of a game: its HUD goes.
+  if (scene->GetType() == scene_type::kStartup) {
+    GetMainHud().Teardown();
+    // The next game's first view looks at its own player's base.
+    CScreenBase::ClearSavedCameraState();
+    return;
+  }
+  const SceneMapScreen* row = FindSceneMapScreen(scene->GetType());
+  if (row == nullptr) return;
   const widget* root = scenes.GetUiRoot();
   // A root another part asked for is put in place first (it differs from the toolkit's).
   if (root != GetRootWidget()) return;
-  if (root != nullptr && root->IsKindOf(screen_base::kTypeId)) return;
-  scenes.SetRootWidget(new CSmallMapScreen());
+  widget* screen = nullptr;
+  if (row->kind == SceneMapScreenKind::kHudScreen) {
+    // A HUD screen stays (the time-running screen under a battle); the plain map view, which
+    // hides the HUD, does not.
+    const bool hudScreen = root != nullptr && root->IsKindOf(main_hud_screen::kTypeId) &&
+                           !root->IsKindOf(plain_map_view::kTypeId);
+    if (!hudScreen) screen = new CMainHudScreen();
+  } else {
+    // Built when the scene is entered (its first update), unless a plain map view stands
+    // already; a scene that comes back over a game view keeps it.
+    const bool entered = scene->GetFrameCount() == 0;
+    const bool gameView = root != nullptr && root->IsKindOf(game_view_type::kGameView);
+    if ((root == nullptr || !root->IsKindOf(plain_map_view::kTypeId)) && (entered || !gameView))
+      screen = new CPlainMapViewScreen(row->kind == SceneMapScreenKind::kPlainViewRestoring);
+  }
+  if (screen == nullptr) return;
+  scenes.SetRootWidget(screen);
   // The toolkit initializes a new root in the next drawn frame.
   scenes.RequestRedraw();
 }

@@ -5,8 +5,8 @@
 #include "game/scenes/scene_manager.h"
 #include "game/scenes/scene_requests.h"
 #include "game/scenes/scene_screen_seams.h"
-#include "game/screens/game_view_seams.h"
-#include "game/screens/progress_screen.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/screens/view/progress_screen.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
@@ -71,7 +71,7 @@ void CMainGameScene::ProceedOrPause() {
   state->SetRunFocusObject(IsValidRecord(lord) ? lord->GetLocationObject() : nullptr);
   state->SetRunStepValue(0);
   runState_ = kRunRunning;
-  GetGameViewSeams().SetZoomOutLimit(true);
+  if (CGameViewScreen* view = CGameViewScreen::Current()) view->OwnCamera().SetZoomOutLimit(true);
 }
 
 void CMainGameScene::SetHoverPause(bool on) {

@@ -60,6 +60,32 @@ bool CRunSceneAnswers::HasPlayerClan() { return GetMainGameCallees().HasPlayerCl
 
 void CRunSceneAnswers::ProceedOrPause() { ::ProceedOrPause(); }
 
+bool CRunSceneAnswers::GetHaltFlag(std::int32_t index) {
+  const CMainGameScene* scene = GetCurrentMainGameScene();
+  return scene != nullptr && scene->GetHaltFlag(index) != 0;
+}
+
+void CRunSceneAnswers::SetHaltFlag(std::int32_t index, bool on) {
+  if (CMainGameScene* scene = GetCurrentMainGameScene()) scene->SetHaltFlag(index, on);
+}
+
+bool CRunSceneAnswers::IsMonthOver() {
+  const CMainGameScene* scene = GetCurrentMainGameScene();
+  return scene != nullptr && scene->IsMonthOver();
+}
+
+void CRunSceneAnswers::SetOverviewFlag(bool on) {
+  if (CMainGameScene* scene = GetCurrentMainGameScene()) scene->SetOverviewFlag(on);
+}
+
+void CRunSceneAnswers::SetMapViewMoved(bool moved) {
+  if (CMainGameScene* scene = GetCurrentMainGameScene()) scene->SetMapViewMoved(moved);
+}
+
+void CRunSceneAnswers::SetMapDrag(bool drag) {
+  if (CMainGameScene* scene = GetCurrentMainGameScene()) scene->SetMapDrag(drag);
+}
+
 CRunSceneAnswers& GetRunSceneAnswers() {
   static CRunSceneAnswers answers;
   return answers;

@@ -3,7 +3,7 @@
 // it is scene 10; with another scene current it answers as a scene that is not running.
 #pragma once
 
-#include "game/screens/game_view_seams.h"
+#include "game/screens/view/run_scene_seams.h"
 
 class CMainGameScene;
 
@@ -21,6 +21,12 @@ class CRunSceneAnswers final : public IRunSceneSeams {
   bool HasPlayerClan() override;
   // ProceedOrPause on the current scene 10.
   void ProceedOrPause() override;
+  bool GetHaltFlag(std::int32_t index) override;
+  void SetHaltFlag(std::int32_t index, bool on) override;
+  bool IsMonthOver() override;
+  void SetOverviewFlag(bool on) override;
+  void SetMapViewMoved(bool moved) override;
+  void SetMapDrag(bool drag) override;
 };
 
 CRunSceneAnswers& GetRunSceneAnswers();

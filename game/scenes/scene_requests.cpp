@@ -38,6 +38,9 @@ class CSceneManagerRequests final : public ISimSceneRequests {
   }
   int32_t GetCurrentSceneKind() override { return CurrentProgramSceneType(); }
   bool IsModalOpen() override { return CSceneManager::Instance().IsModalOpen(); }
+  bool HasQueuedRequests() override {
+    return CSceneManager::Instance().GetPendingRequestCount() > 0;
+  }
 };
 
 CSceneManagerRequests& ProgramSceneRequests() {

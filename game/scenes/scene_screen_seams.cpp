@@ -2,7 +2,7 @@
 #include "game/scenes/scene_screen_seams.h"
 
 #include "game/scenes/scene_manager.h"
-#include "game/screens/progress_screen.h"
+#include "game/screens/view/progress_screen.h"
 #include "game/ui/core/widget.h"
 
 namespace {

@@ -8,6 +8,7 @@
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_data_load.h"
+#include "game/screens/hud/main_hud.h"
 #include "game/world/bases/kyoten_cells.h"
 #include "game/world/bases/town_display.h"
 
@@ -37,4 +38,18 @@ void CStagePlayBeginSteps::FocusDetailTownsOnPlayer() {
     return;
   }
   GetPlayBeginRecorder().FocusDetailTownsOnPlayer();
+}
+
+void CStagePlayBeginSteps::BuildHud() {
+  // A game without the map's stage (headless) shows no HUD: the recorder journals it.
+  if (GetStageRoot() == nullptr) {
+    GetPlayBeginRecorder().BuildHud();
+    return;
+  }
+  GetMainHud().Build();
+}
+
+CStagePlayBeginSteps& GetStagePlayBeginSteps() {
+  static CStagePlayBeginSteps steps;
+  return steps;
 }

@@ -1,6 +1,6 @@
-// The play-begin steps of a game with a screen: the stage's reload runs on the strategy map's
-// stage, the castle towns on its town display; the HUD, which has no code yet, journals in
-// the recorder.
+// The play-begin steps: the stage's reload runs on the strategy map's stage, the castle towns
+// on its town display, the HUD's build on the main HUD; the seam table installs them in the
+// program and the headless runner alike (a game without a screen runs none of the map steps).
 #pragma once
 
 #include "game/scenes/play_begin.h"
@@ -16,5 +16,10 @@ class CStagePlayBeginSteps final : public IPlayBeginSteps {
   // recorder journals each.
   void RebuildTowns() override;
   void FocusDetailTownsOnPlayer() override;
-  void BuildHud() override { GetPlayBeginRecorder().BuildHud(); }
+  // The HUD's widgets under their root layer (once until its teardown); without a stage root
+  // the recorder journals it.
+  void BuildHud() override;
 };
+
+// The one set of steps the seam table installs.
+CStagePlayBeginSteps& GetStagePlayBeginSteps();

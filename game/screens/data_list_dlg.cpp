@@ -214,17 +214,14 @@ bool CDataListMapPick::Accepts(const CMapObject* object) const {
   return true;
 }
 
-void CDataListMapPick::OnFrame() {
+void CDataListMapPick::Refresh() {
   if (!active_ || held_) return;
   CMapObject* hovered = GetDataListSeams().GetMapHoveredObject();
   taken_ = Accepts(hovered) ? hovered : nullptr;
   GetUiHost().SetCursorKind(taken_ != nullptr ? kPickCursor : kNoPickCursor);
 }
 
-bool CDataListMapPick::OnRButtonDown(const input_event&) {
-  held_ = true;
-  return false;
-}
+void CDataListMapPick::OnRButtonDown(const input_event&) { held_ = true; }
 
 void CDataListMapPick::OnLButtonUp(const input_event&) {
   held_ = false;

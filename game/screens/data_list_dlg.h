@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/screens/data_list_seams.h"
-#include "game/screens/game_view_screen.h"
+#include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/dialogs/dialog_base.h"
 #include "game/ui/lists/list_ctrl.h"
@@ -59,7 +59,7 @@ inline constexpr int32_t kDataListCameraReturnMs = 500;
 
 // The panel the strategy-map view activates while the browser's map state shows: it takes
 // the base (or, for the clan list, the lord's base) under the cursor that the list may show.
-class CDataListMapPick final : public CMapInputListener {
+class CDataListMapPick final : public CGameViewSubPanel {
  public:
   explicit CDataListMapPick(CDataListDlg& owner) : owner_(owner) {}
 
@@ -68,9 +68,9 @@ class CDataListMapPick final : public CMapInputListener {
   void OnActivate() override { active_ = true; }
   void OnDeactivate() override { active_ = false; }
   // While active and no button is held: the object under the cursor, and the cursor kind.
-  void OnFrame() override;
+  void Refresh() override;
   void OnLButtonDown(const input_event&) override { held_ = true; }
-  bool OnRButtonDown(const input_event&) override;
+  void OnRButtonDown(const input_event&) override;
   void OnRButtonUp(const input_event&) override { held_ = false; }
   // A click: the taken object leaves the map with it (sound 39), else sound 41.
   void OnLButtonUp(const input_event& event) override;
@@ -203,7 +203,7 @@ class CDataListDlg : public dialog_base {
   // One cache per record kind.
   std::array<std::vector<void*>, 8> caches_;
   std::unique_ptr<CDataListMapPick> pick_;
-  CMapInputListener* previous_panel_ = nullptr;
+  CGameViewSubPanel* previous_panel_ = nullptr;
   uint32_t previous_selection_flags_ = 0;
   bool map_entered_ = false;
   bool map_link_ = false;

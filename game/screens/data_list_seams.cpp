@@ -61,7 +61,7 @@ void CDataListSeamRecorder::SetHighlightedCorps(CGundan* corps) {
   Note(corps != nullptr ? "highlight corps" : "highlight corps clear");
 }
 
-void CDataListSeamRecorder::SetMapActivePanel(CMapInputListener* panel) {
+void CDataListSeamRecorder::SetMapActivePanel(CGameViewSubPanel* panel) {
   if (panel == active_panel) return;
   if (active_panel != nullptr) active_panel->OnDeactivate();
   active_panel = panel;
@@ -91,7 +91,7 @@ void CDataListSeamRecorder::HandleMapInput(map_view_input kind, const input_even
 
 void CDataListSeamRecorder::UpdateMapView() {
   ++map_updates;
-  if (active_panel != nullptr) active_panel->OnFrame();
+  if (active_panel != nullptr) active_panel->Refresh();
 }
 
 IDataListSeams* SetDataListSeams(IDataListSeams* seams) {

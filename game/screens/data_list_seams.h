@@ -1,8 +1,9 @@
-// What the data-list browser asks of the parts around it that do not exist yet: the details
-// panel host that shows one record with its four link buttons, the log panel, the main HUD
-// (its disabling, its widget refresh and its map highlight) and the strategy-map view it
-// picks bases and clans on (the active panel, the hovered object, the selection flags, the
-// overlay, its update and input). The program installs its answers as those parts arrive;
+// What the data-list browser asks of the parts around it: the details panel host that shows
+// one record with its four link buttons, the log panel, the main HUD (its disabling, its
+// widget refresh and its map highlight) and the strategy-map view it picks bases and clans on
+// (the active panel, the hovered object, the selection flags, the overlay, its update and
+// input). The program installs its answers as those parts arrive (the game view's with the
+// program's map parts);
 // until then, and in tests, a recorder answers: it writes each request into its journal,
 // makes plain widgets where a part would stand and answers from its fields.
 #pragma once
@@ -11,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "game/screens/game_view_screen.h"
+#include "game/screens/view/game_view_screen.h"
 
 class CGundan;
 class CMapObject;
@@ -68,8 +69,8 @@ class IDataListSeams {
 
   // ---- The strategy-map view ----------------------------------------------------------------
   // The old active panel is deactivated, the new one activated.
-  virtual void SetMapActivePanel(CMapInputListener* panel) = 0;
-  virtual CMapInputListener* GetMapActivePanel() = 0;
+  virtual void SetMapActivePanel(CGameViewSubPanel* panel) = 0;
+  virtual CGameViewSubPanel* GetMapActivePanel() = 0;
   // The map object under the cursor; null when none.
   virtual CMapObject* GetMapHoveredObject() = 0;
   virtual std::uint32_t GetMapSelectionFlags() = 0;
@@ -80,6 +81,52 @@ class IDataListSeams {
 
  protected:
   ~IDataListSeams() = default;
+};
+
+// A layer over the answers installed before: every request goes on, unchanged, to them; a
+// layer overrides only the requests it answers itself.
+class CForwardingDataListSeams : public IDataListSeams {
+ public:
+  explicit CForwardingDataListSeams(IDataListSeams& inner) : inner_(inner) {}
+
+  widget* CreateDetailsPanel(widget* parent, std::int32_t x, std::int32_t y, std::int32_t w,
+                             std::int32_t h) override {
+    return inner_.CreateDetailsPanel(parent, x, y, w, h);
+  }
+  void ShowDetails(std::int32_t kind, void* record) override { inner_.ShowDetails(kind, record); }
+  void RefreshDetails(void* record) override { inner_.RefreshDetails(record); }
+  void EnableDetailsLink(std::int32_t link, bool on) override {
+    inner_.EnableDetailsLink(link, on);
+  }
+  void ClearDetailsContext() override { inner_.ClearDetailsContext(); }
+  widget* CreateLogPanel(widget* parent, std::int32_t w, std::int32_t h) override {
+    return inner_.CreateLogPanel(parent, w, h);
+  }
+  void ShowLogPanel(widget* panel) override { inner_.ShowLogPanel(panel); }
+  void SetMainHudDisabled(bool disabled) override { inner_.SetMainHudDisabled(disabled); }
+  void RefreshHudWidgets() override { inner_.RefreshHudWidgets(); }
+  void SetHighlightedClan(CSeiryoku* clan) override { inner_.SetHighlightedClan(clan); }
+  CSeiryoku* GetHighlightedClan() override { return inner_.GetHighlightedClan(); }
+  void SetHighlightedCorps(CGundan* corps) override { inner_.SetHighlightedCorps(corps); }
+  CGundan* GetHighlightedCorps() override { return inner_.GetHighlightedCorps(); }
+  void SetMapActivePanel(CGameViewSubPanel* panel) override { inner_.SetMapActivePanel(panel); }
+  CGameViewSubPanel* GetMapActivePanel() override { return inner_.GetMapActivePanel(); }
+  CMapObject* GetMapHoveredObject() override { return inner_.GetMapHoveredObject(); }
+  std::uint32_t GetMapSelectionFlags() override { return inner_.GetMapSelectionFlags(); }
+  void SetMapSelectionFlags(std::uint32_t flags) override { inner_.SetMapSelectionFlags(flags); }
+  void SetMapOverlay(bool on) override { inner_.SetMapOverlay(on); }
+  void UpdateMapView() override { inner_.UpdateMapView(); }
+  void HandleMapInput(map_view_input kind, const input_event& event) override {
+    inner_.HandleMapInput(kind, event);
+  }
+
+  IDataListSeams& Inner() { return inner_; }
+
+ protected:
+  ~CForwardingDataListSeams() = default;
+
+ private:
+  IDataListSeams& inner_;
 };
 
 class CDataListSeamRecorder final : public IDataListSeams {
@@ -98,8 +145,8 @@ class CDataListSeamRecorder final : public IDataListSeams {
   CSeiryoku* GetHighlightedClan() override { return highlighted_clan; }
   void SetHighlightedCorps(CGundan* corps) override;
   CGundan* GetHighlightedCorps() override { return highlighted_corps; }
-  void SetMapActivePanel(CMapInputListener* panel) override;
-  CMapInputListener* GetMapActivePanel() override { return active_panel; }
+  void SetMapActivePanel(CGameViewSubPanel* panel) override;
+  CGameViewSubPanel* GetMapActivePanel() override { return active_panel; }
   CMapObject* GetMapHoveredObject() override { return hovered; }
   std::uint32_t GetMapSelectionFlags() override { return selection_flags; }
   void SetMapSelectionFlags(std::uint32_t flags) override;
@@ -121,7 +168,7 @@ class CDataListSeamRecorder final : public IDataListSeams {
   bool hud_disabled = false;
   CSeiryoku* highlighted_clan = nullptr;
   CGundan* highlighted_corps = nullptr;
-  CMapInputListener* active_panel = nullptr;
+  CGameViewSubPanel* active_panel = nullptr;
   CMapObject* hovered = nullptr;
   std::uint32_t selection_flags = 0;
   bool overlay = false;

@@ -915,6 +915,8 @@ class ISimSceneRequests {
   // open over it; the recorder has no scenes and no windows.
   virtual std::int32_t GetCurrentSceneKind() { return -1; }
   virtual bool IsModalOpen() { return false; }
+  // Whether a scene request waits to be carried out (the HUD takes no command meanwhile).
+  virtual bool HasQueuedRequests() { return false; }
 
  protected:
   ~ISimSceneRequests() = default;

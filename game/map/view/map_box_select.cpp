@@ -7,7 +7,8 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_view_hooks.h"
 #include "game/map/view/screen_base.h"
-#include "game/screens/game_view_seams.h"
+#include "game/screens/command/current_scene_commands.h"
+#include "game/screens/hud/main_hud.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
@@ -73,7 +74,7 @@ bool CGameViewBoxSelectView::IsCommandPanelOpen() {
   return GetMapViewHooks().IsCommandPanelActive();
 }
 
-bool CGameViewBoxSelectView::AcceptsMapInput() { return GetHudSeams().IsMapInputAllowed(); }
+bool CGameViewBoxSelectView::AcceptsMapInput() { return GetMainHud().IsMapInputAllowed(); }
 
 bool CGameViewBoxSelectView::GetScreenView(MapScreenView* view) {
   CStageRoot* root = GetStageRoot();
@@ -295,10 +296,10 @@ void CMapBoxSelect::FinishStrategy(CPoint cursor) {
   }
   if (best == nullptr) {
     Reset();
-    GetHudSeams().ClearCurrentCmdTarget();
+    ClearCmdTargetInCurrentScene();
     return;
   }
-  GetPanelFactorySeams().SetUnitTarget(best->unit);
+  SetCmdTargetInCurrentScene(best->unit);
   state_ = bs::State::kSelected;
 }
 

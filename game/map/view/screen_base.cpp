@@ -8,12 +8,14 @@
 #include "engine/gfx/graphics_device.h"
 #include "engine/scene/camera.h"
 #include "game/army/butai.h"
+#include "game/battle/scene/display/map_object_display.h"
 #include "game/core/sound/sound_manager.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/battle_camera.h"
 #include "game/map/view/env_apply_steps.h"
 #include "game/map/view/map_object_effects.h"
+#include "game/map/view/map_picking.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/map_view_hooks.h"
 #include "game/ui/core/ui_host.h"
@@ -22,6 +24,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/map_object.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/world.h"
 #include "game/world/world_accessors.h"
 #include "lib/owinsys/app/d3dapp.h"
 
@@ -99,7 +102,10 @@ Matrix44 BuildOrthoProjection(float width, float height, float nearZ, float farZ
 }
 
 void SetScrollFactorStep(bool halve) {
-  gViewScrollFactor = halve ? gViewScrollFactor * 0.5 : std::min(gViewScrollFactor * 2.0, 1.0);
+  // Halved without a floor the factor reaches 0 after some thousand presses, and no press
+  // of R brings scrolling back.
+  gViewScrollFactor = halve ? std::max(gViewScrollFactor * 0.5, kMinScrollFactor)
+                            : std::min(gViewScrollFactor * 2.0, 1.0);
 }
 double GetScrollFactor() { return gViewScrollFactor; }
 
@@ -204,6 +210,44 @@ Vector4 CScreenStageHost::CellToWorld(MapCell cell) {
   return {(float(cell.x) + 0.5f) * kMapCellSize, 0.0f, (float(cell.y) + 0.5f) * kMapCellSize, 1.0f};
 }
 
+CShisetsuObj* CScreenStageHost::FacilityAt(CPoint point) {
+  CStageRoot* root = GetStageRoot();
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  CWorld* world = GetWorld();
+  if (root == nullptr || device == nullptr || world == nullptr || root->Render().Built() == 0)
+    return nullptr;
+  const MapScreenView view = MakeMapScreenView(root->GetCamera(), device->GetViewport());
+  return PickFacilityAtPoint(*world, root->Render(), view, point.x, point.y, nullptr).facility;
+}
+
+std::vector<CButai*> CScreenStageHost::UnitsAt(CPoint point) {
+  std::vector<CButai*> units;
+  CStageRoot* root = GetStageRoot();
+  MapObjectDisplay& display = GetObjectDisplay();
+  if (root == nullptr || !display.IsInitialised()) return units;
+  display.SetCursor(float(point.x), float(point.y), root->GetCamera());
+  display.CollectUnderCursor(units, nullptr, -1);
+  return units;
+}
+
+bool CScreenStageHost::IsUnitShown(const CButai* unit) {
+  MapObjectDisplay& display = GetObjectDisplay();
+  return unit != nullptr && display.IsInitialised() && display.FindShown(unit) != nullptr;
+}
+
+bool CScreenStageHost::MapCellAt(CPoint point, MapCell* cell) {
+  CStageRoot* root = GetStageRoot();
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  if (root == nullptr || device == nullptr || root->Render().Built() == 0) return false;
+  const MapScreenView view = MakeMapScreenView(root->GetCamera(), device->GetViewport());
+  Vector4 ground{};
+  if (!PickGroundAtScreen(view, root->Render(), point.x, point.y, &ground)) return false;
+  const MapCell at = ScreenCellOfPoint(WorldToUnitPoint(ground));
+  if (!IsMapCellVisible(root->Render(), at)) return false;
+  if (cell != nullptr) *cell = at;
+  return true;
+}
+
 CScreenStageHost* SetScreenStageHost(CScreenStageHost* host) {
   return std::exchange(gScreenStageHost, host);
 }
@@ -215,16 +259,12 @@ CScreenStageHost& GetScreenStageHost() {
 
 // ---- CScreenBase -----------------------------------------------------------------------------
 
-CScreenBase::CScreenBase() {
-  const CSize size = GetUiHost().GetScreenSize();
-  Setup(nullptr, 0, 0, size.cx, size.cy, widget_state::kInput);
-  surface_ = new CScreenSurface(this);
-}
+CScreenBase::CScreenBase() { surface_ = new CScreenSurface(this); }
 
 CScreenBase::~CScreenBase() = default;
 
 bool CScreenBase::IsKindOf(int32_t id) const {
-  return id == screen_base::kTypeId || widget::IsKindOf(id);
+  return id == screen_base::kTypeId || CGameScreenWindow::IsKindOf(id);
 }
 
 void CScreenBase::Initialize() {
@@ -255,19 +295,19 @@ void CScreenBase::Initialize() {
   keyRight_ = keyLeft_ = keyForward_ = keyBack_ = 0;
   panDragging_ = objectDragging_ = rotating_ = 0;
   leftPress_ = {-1, -1};
-  widget::Initialize();
+  CGameScreenWindow::Initialize();
 }
 
 void CScreenBase::Finalize() {
   GetScreenStageHost().SetClearColour(screen_base::kFinalClearColour);
   active_ = 0;
-  widget::Finalize();
+  CGameScreenWindow::Finalize();
 }
 
 void CScreenBase::Update() {
   lastCursor_ = GetMousePosition();
   ApplyPanGlide();
-  widget::Update();
+  CGameScreenWindow::Update();
 }
 
 void CScreenBase::PostUpdate() {
@@ -295,7 +335,7 @@ void CScreenBase::PostUpdate() {
     if (CMapObjectEffects* effects = GetMapObjectEffects()) effects->Update(float(seconds));
     UpdateEnvironment(seconds);
   }
-  widget::PostUpdate();
+  CGameScreenWindow::PostUpdate();
 }
 
 void CScreenBase::ResetCamera() {
@@ -331,6 +371,7 @@ void CScreenBase::SaveCameraState() {
   gViewCameraSaved = true;
 }
 const MapCameraState& CScreenBase::SavedCameraState() { return SavedViewCamera(); }
+bool CScreenBase::HasSavedCameraState() { return gViewCameraSaved; }
 void CScreenBase::ClearSavedCameraState() {
   SavedViewCamera() = InitialSavedViewCamera();
   gViewCameraSaved = false;

@@ -10,11 +10,12 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "engine/math/matrix_builders.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_units.h"
-#include "game/ui/core/widget.h"
+#include "game/screens/view/game_screen_window.h"
 #include "lib/owinsys/types/geometry.h"
 
 namespace obgl {
@@ -24,6 +25,7 @@ class CButai;
 class CKyoten;
 class CMapObject;
 class CKaisenCameraController;
+class CShisetsuObj;
 
 namespace screen_base {
 inline constexpr std::int32_t kTypeId = 205;
@@ -71,8 +73,9 @@ inline constexpr std::uint32_t kOverlayBlendAfter = 0x554400;
 Matrix44 BuildOrthoProjection(float width, float height, float nearZ, float farZ,
                               std::uint32_t flags, float scale);
 
-// The scroll factor every scroll speed is multiplied by (1 at start): halved, or doubled up
-// to 1.
+// The scroll factor every scroll speed is multiplied by (1 at start): halved down to
+// 1/1024, or doubled up to 1.
+inline constexpr double kMinScrollFactor = 1.0 / 1024.0;
 void SetScrollFactorStep(bool halve);
 double GetScrollFactor();
 
@@ -117,13 +120,23 @@ class CScreenStageHost {
   virtual float GroundHeight(double x, double z);
   // The world point of a map cell's centre; (x, 0, z) of the cell's centre without a stage.
   virtual Vector4 CellToWorld(MapCell cell);
+  // What lies under a screen point for the game view's pick: the placed building whose model
+  // the stage camera's ray meets, and the army units whose figures the map's unit display
+  // hits there; nothing without a stage (or a world, or a unit display).
+  virtual CShisetsuObj* FacilityAt(CPoint point);
+  virtual std::vector<CButai*> UnitsAt(CPoint point);
+  // Whether the unit's figure was shown in the last frame (visible and not culled).
+  virtual bool IsUnitShown(const CButai* unit);
+  // The map cell of the ground under a screen point when the map shows it; false off the
+  // map or without a stage.
+  virtual bool MapCellAt(CPoint point, MapCell* cell);
 };
 // Installs the host (null: the stage root's); returns the previous one (null for the
 // default).
 CScreenStageHost* SetScreenStageHost(CScreenStageHost* host);
 CScreenStageHost& GetScreenStageHost();
 
-class CScreenBase : public widget {
+class CScreenBase : public CGameScreenWindow {
  public:
   // A full-screen widget of the configured screen size that takes input.
   CScreenBase();
@@ -165,6 +178,8 @@ class CScreenBase : public widget {
   // The view's camera into the process's saved camera state, which Initialize restores.
   void SaveCameraState();
   static const MapCameraState& SavedCameraState();
+  // Whether a view of this game saved its camera (a first view looks at the player's base).
+  static bool HasSavedCameraState();
   // Back to the state before any view saved one (a new game's).
   static void ClearSavedCameraState();
 

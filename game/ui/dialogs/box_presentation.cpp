@@ -4,6 +4,12 @@
 #include <memory>
 #include <string>
 
+#include "game/army/butai.h"
+#include "game/screens/command/current_scene_commands.h"
+#include "game/screens/hud/hud_root_layer.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/view/game_view_companions.h"
+#include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/choice_button_bar.h"
 #include "game/ui/dialogs/message_boxes.h"
@@ -72,6 +78,45 @@ bool CBoxPresentation::AskTextYesNo(const char* text, const CBushou* speaker) {
   const bool yes = speaker != nullptr ? AskBushouYesNo(shown, speaker) : AskYesNo(shown);
   lastAnswered_ = BoxPresentationAnswerGiven();
   return yes;
+}
+
+void CBoxPresentation::RefreshHud() { GetMainHud().RequestRefresh(); }
+
+void CBoxPresentation::RefreshCommandMenu() { GetMainHud().RefreshCommandMenu(true); }
+
+bool CBoxPresentation::HidePanel(SimPanel panel) {
+  if (panel != SimPanel::kMainHud) return CForwardingPresentation::HidePanel(panel);
+  CHudRootLayer* root = GetMainHud().Root();
+  if (root == nullptr || root->HasState(widget_state::kHidden)) return false;
+  root->SetDisabled(true);
+  return true;
+}
+
+void CBoxPresentation::ShowPanel(SimPanel panel) {
+  if (panel != SimPanel::kMainHud) {
+    CForwardingPresentation::ShowPanel(panel);
+    return;
+  }
+  if (CHudRootLayer* root = GetMainHud().Root()) root->SetDisabled(false);
+}
+
+void CBoxPresentation::RequestView(ViewRequest kind, const void* record, std::int32_t value) {
+  switch (kind) {
+    case ViewRequest::kSetCommandTarget:
+      SetCmdTargetInCurrentScene(static_cast<CButai*>(const_cast<void*>(record)));
+      return;
+    case ViewRequest::kCloseCommandPanel:
+      OpenCommandInCurrentScene(0);
+      return;
+    case ViewRequest::kCloseForEnding:
+      if (IReplyWindows* replies = GetGameViewCompanions().replies) replies->CloseAll();
+      GetMainHud().HideParts(std::uint32_t(value));
+      if (CGameViewScreen* view = CGameViewScreen::Current()) view->SetInfoPanelsVisible(false);
+      return;
+    default:
+      CForwardingPresentation::RequestView(kind, record, value);
+      return;
+  }
 }
 
 void CBoxPresentation::WaitSeconds(float seconds) {

@@ -1,6 +1,8 @@
 // The simulation's presentation in a window: the rules' messages, officer speeches, event
 // pictures and questions appear as the game's message boxes and are answered there; the
-// month cycle's pauses run as timed pauses of nested frames. Every other request (sound,
+// month cycle's pauses run as timed pauses of nested frames; the HUD's refresh, its command
+// menu, its hiding around a pause and the command panels' requests reach the HUD and the
+// game view. Every other request (sound,
 // map effects, the selection and confirmation dialogs that have no screen yet) goes on,
 // unchanged, to the presentation installed before it, the screen fades too unless the
 // application gives its fade.
@@ -48,6 +50,20 @@ class CBoxPresentation final : public CForwardingPresentation {
   void WaitSeconds(float seconds) override;
   // Through the application's fade when there is one.
   void FadeOutScreen(std::int32_t paletteColour, float seconds) override;
+
+  // ---- the HUD and the game view
+  // The HUD's refresh request is raised.
+  void RefreshHud() override;
+  // The HUD's command menu refreshes (forced).
+  void RefreshCommandMenu() override;
+  // The main HUD's root layer hidden while it is shown (true then), and shown again; the
+  // wait screen goes on to the presentation behind.
+  bool HidePanel(SimPanel panel) override;
+  void ShowPanel(SimPanel panel) override;
+  // The command target (the unit in `record`), the close of the open command panel and the
+  // ending's freeze (the reply windows close, the HUD parts of mask `value` and the
+  // information panels hide); every other kind goes on.
+  void RequestView(ViewRequest kind, const void* record, std::int32_t value) override;
 
  private:
   PauseFunction pause_;

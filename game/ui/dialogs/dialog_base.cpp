@@ -3,11 +3,11 @@
 
 #include "game/resource/text_measure.h"
 #include "game/save/system_config.h"
+#include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_input.h"
-#include "game/ui/dialogs/game_dialog_count.h"
 #include "game/ui/dialogs/tooltip_box.h"
 
 namespace {
@@ -102,7 +102,7 @@ dialog_base::dialog_base(int32_t px, int32_t py, int32_t w, int32_t h, bool dim)
 dialog_base::~dialog_base() = default;
 
 void dialog_base::Initialize() {
-  if (!SkipsScreenNotification()) NotifyGameDialogOpened();
+  if (!SkipsScreenNotification()) LockMapInput();
   CreateCaptionPanel();
   modal_window::Initialize();
   StartOpenTransition();
@@ -110,7 +110,7 @@ void dialog_base::Initialize() {
 
 void dialog_base::Finalize() {
   modal_window::Finalize();
-  if (!SkipsScreenNotification()) NotifyGameDialogClosed();
+  if (!SkipsScreenNotification()) UnlockMapInput();
 }
 
 void dialog_base::Update() {

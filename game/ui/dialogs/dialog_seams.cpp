@@ -67,9 +67,6 @@ gfx9::D3DXVECTOR3 CDialogSeamRecorder::MapPointToWorld(MapPoint point, bool) {
   return {float(point.x), 0.0f, float(point.y)};
 }
 
-void CDialogSeamRecorder::OnFirstGameDialogOpened() { journal.push_back("GameDialogsOpened"); }
-void CDialogSeamRecorder::OnLastGameDialogClosed() { journal.push_back("GameDialogsClosed"); }
-
 void CDialogSeamRecorder::SetBattleSceneRunning(bool on) {
   journal.push_back(on ? "BattleRun on" : "BattleRun off");
 }

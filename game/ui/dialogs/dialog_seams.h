@@ -1,8 +1,8 @@
-// What the dialogs ask of the screens around them that do not exist yet or live above the
-// toolkit: the screen fader, the main game screen's camera and its game view, the field-battle
-// scene, the tutorial, the blocking sound and the main window's minimised state. The program
-// installs its answers as those screens arrive; until then, and in tests, a recorder answers:
-// it writes each request into its journal and answers from its fields.
+// What the dialogs ask of the screens around them that live above the toolkit: the screen
+// fader, the main game screen's camera (the game view answers it in the program), the
+// field-battle scene, the tutorial, the blocking sound and the main window's minimised state. The
+// program installs its answers as those screens arrive; until then, and in tests, a recorder
+// answers: it writes each request into its journal and answers from its fields.
 #pragma once
 
 #include <cstdint>
@@ -33,9 +33,6 @@ class IDialogSeams {
   virtual void PushCameraState() = 0;
   virtual void PopCameraState(int32_t ms, int32_t flag) = 0;
   virtual gfx9::D3DXVECTOR3 MapPointToWorld(MapPoint point, bool flag) = 0;
-  // The game-view screen's hooks: the first game dialog opened, the last one closed.
-  virtual void OnFirstGameDialogOpened() = 0;
-  virtual void OnLastGameDialogClosed() = 0;
 
   // ---- The field-battle scene ------------------------------------------------------------
   virtual int32_t GetBattleSceneState() = 0;
@@ -78,8 +75,6 @@ class CForwardingDialogSeams : public IDialogSeams {
   gfx9::D3DXVECTOR3 MapPointToWorld(MapPoint point, bool flag) override {
     return inner_.MapPointToWorld(point, flag);
   }
-  void OnFirstGameDialogOpened() override { inner_.OnFirstGameDialogOpened(); }
-  void OnLastGameDialogClosed() override { inner_.OnLastGameDialogClosed(); }
   int32_t GetBattleSceneState() override { return inner_.GetBattleSceneState(); }
   void SetBattleSceneRunning(bool on) override { inner_.SetBattleSceneRunning(on); }
   void StepBattleScene(int32_t steps) override { inner_.StepBattleScene(steps); }
@@ -112,8 +107,6 @@ class CDialogSeamRecorder final : public IDialogSeams {
   void PushCameraState() override;
   void PopCameraState(int32_t ms, int32_t flag) override;
   gfx9::D3DXVECTOR3 MapPointToWorld(MapPoint point, bool flag) override;
-  void OnFirstGameDialogOpened() override;
-  void OnLastGameDialogClosed() override;
   int32_t GetBattleSceneState() override { return battle_state; }
   void SetBattleSceneRunning(bool on) override;
   void StepBattleScene(int32_t steps) override;

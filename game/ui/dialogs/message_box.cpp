@@ -4,6 +4,7 @@
 #include <thread>
 
 #include "game/save/system_config.h"
+#include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/continue_indicator.h"
 #include "game/ui/controls/transition_widget.h"
 #include "game/ui/core/ui_host.h"
@@ -11,7 +12,6 @@
 #include "game/ui/core/widget_input.h"
 #include "game/ui/dialogs/dialog_base.h"
 #include "game/ui/dialogs/dialog_seams.h"
-#include "game/ui/dialogs/game_dialog_count.h"
 
 namespace {
 
@@ -55,7 +55,7 @@ void message_box::Initialize() {
   SetHidden(false);
   // Remembered, so that the closing count matches the opening one whatever the screen does.
   notified_ = no_screen_notify_ == 0 && GetDialogSeams().HasMainGameScreen();
-  if (notified_) NotifyGameDialogOpened();
+  if (notified_) LockMapInput();
   IUiHost& host = GetUiHost();
   open_time_ms_ = host.NowMs();
   if (auto_close_ != 0) {
@@ -70,7 +70,7 @@ void message_box::Initialize() {
 
 void message_box::Finalize() {
   KillTimers();
-  if (notified_) NotifyGameDialogClosed();
+  if (notified_) UnlockMapInput();
   notified_ = false;
   modal_window::Finalize();
 }

@@ -76,6 +76,11 @@ bool hover_manager::IsBasePanelLive() const {
   return base_panel_ != nullptr && base_panel_->IsActive();
 }
 
+void hover_manager::HideIndicators() {
+  if (IsBasePanelLive()) base_panel_->SetDisabled(true);
+  if (IsUnitPanelLive()) army_panel_->SetDisabled(true);
+}
+
 bool hover_manager::IsUnitPanelLive() const {
   return army_panel_ != nullptr && army_panel_->IsActive();
 }

@@ -65,6 +65,8 @@ class hover_manager : public widget {
   bool IsBasePanelLive() const;
   bool IsUnitPanelLive() const;
   void CancelOrder();
+  // The two hover panels disabled when they are live (the HUD's selection is reset).
+  void HideIndicators();
   // The click on a base's name plate opens its panel.
   void ShowBase(CKyoten* base);
   void ShowUnit(CButai* unit);

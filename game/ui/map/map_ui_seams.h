@@ -142,6 +142,103 @@ class IMapUiSeams {
   ~IMapUiSeams() = default;
 };
 
+// A layer over the answers installed before: every request goes on, unchanged, to them; a
+// layer overrides only the requests it answers itself.
+class CForwardingMapUiSeams : public IMapUiSeams {
+ public:
+  explicit CForwardingMapUiSeams(IMapUiSeams& inner) : inner_(inner) {}
+
+  bool HasGameView() override { return inner_.HasGameView(); }
+  map_camera_view GetCamera() override { return inner_.GetCamera(); }
+  CPoint WorldToScreen(const gfx9::D3DXVECTOR3& point) override {
+    return inner_.WorldToScreen(point);
+  }
+  CMapObject* GetSelectedObject() override { return inner_.GetSelectedObject(); }
+  CMapObject* GetCurrentObject() override { return inner_.GetCurrentObject(); }
+  bool IsInObjectList(const CMapObject* object) override { return inner_.IsInObjectList(object); }
+  bool IsDrawEverything() override { return inner_.IsDrawEverything(); }
+  bool AreEffectTasksRunning() override { return inner_.AreEffectTasksRunning(); }
+  map_target_facts DescribeTarget(const CMapObject* object) override {
+    return inner_.DescribeTarget(object);
+  }
+  void SetCastleModelHighlight(const CKyoten* base, bool on) override {
+    inner_.SetCastleModelHighlight(base, on);
+  }
+  void SetFacilityModelHighlight(const CShisetsuObj* facility, bool on) override {
+    inner_.SetFacilityModelHighlight(facility, on);
+  }
+  bool IsMapEffectManagerReady() override { return inner_.IsMapEffectManagerReady(); }
+  void ReserveMapEffect(int32_t effectId) override { inner_.ReserveMapEffect(effectId); }
+  CButai* GetHoveredUnit() override { return inner_.GetHoveredUnit(); }
+  CKyoten* GetHoveredBase() override { return inner_.GetHoveredBase(); }
+  void ClearHoverTargets() override { inner_.ClearHoverTargets(); }
+  bool IsUnitOutOfSight(const CButai* unit) override { return inner_.IsUnitOutOfSight(unit); }
+  int32_t GetCurrentSceneType() override { return inner_.GetCurrentSceneType(); }
+  bool IsHoverPaused() override { return inner_.IsHoverPaused(); }
+  void SetHoverPause(bool on) override { inner_.SetHoverPause(on); }
+  void NotifyHudHoverPin(bool pinned) override { inner_.NotifyHudHoverPin(pinned); }
+  void ClearHudHoverText() override { inner_.ClearHudHoverText(); }
+  int32_t GetHudTopBarBottom() override { return inner_.GetHudTopBarBottom(); }
+  bool IsHudTopBarPushed() override { return inner_.IsHudTopBarPushed(); }
+  int32_t GetHudCommandMenuTop() override { return inner_.GetHudCommandMenuTop(); }
+  bool IsHudModal() override { return inner_.IsHudModal(); }
+  bool IsScreenInputLocked() override { return inner_.IsScreenInputLocked(); }
+  bool IsSelectedTargetOwn() override { return inner_.IsSelectedTargetOwn(); }
+  int32_t GetMapCursorKind() override { return inner_.GetMapCursorKind(); }
+  void SetMapCursorKind(int32_t kind) override { inner_.SetMapCursorKind(kind); }
+  bool GetNamePlate(const CMapObject* object, CRect* out) override {
+    return inner_.GetNamePlate(object, out);
+  }
+  bool SelectedFacilityPassesPlateTest() override {
+    return inner_.SelectedFacilityPassesPlateTest();
+  }
+  void RegisterPlateClick(const CKyoten* base) override { inner_.RegisterPlateClick(base); }
+  bool IsTutorialActionAllowed(int32_t action) override {
+    return inner_.IsTutorialActionAllowed(action);
+  }
+  bool IsTutorialRunning() override { return inner_.IsTutorialRunning(); }
+  bool IsWarCouncilOpen(CRect* bounds) override { return inner_.IsWarCouncilOpen(bounds); }
+  void ResetWarCouncilSelection() override { inner_.ResetWarCouncilSelection(); }
+  void UpdateWarCouncilSelection(const CKyoten* base) override {
+    inner_.UpdateWarCouncilSelection(base);
+  }
+  void TellWarCouncilOrder(int32_t kind) override { inner_.TellWarCouncilOrder(kind); }
+  bool TestUnitCapability(const CButai* unit, int32_t test) override {
+    return inner_.TestUnitCapability(unit, test);
+  }
+  bool IsOrderAllowed(const CButai* unit, int32_t kind) override {
+    return inner_.IsOrderAllowed(unit, kind);
+  }
+  bool IsOrderInProgress(const CButai* unit, int32_t kind) override {
+    return inner_.IsOrderInProgress(unit, kind);
+  }
+  bool IsMapViewOrderLocked() override { return inner_.IsMapViewOrderLocked(); }
+  void StartPendingOrder(int32_t kind, const CButai* unit) override {
+    inner_.StartPendingOrder(kind, unit);
+  }
+  void CancelPendingOrder() override { inner_.CancelPendingOrder(); }
+  bool AdvancePendingOrder(int32_t kind, const CButai* unit) override {
+    return inner_.AdvancePendingOrder(kind, unit);
+  }
+  int32_t TestBaseQuickCommand(const CKyoten* base) override {
+    return inner_.TestBaseQuickCommand(base);
+  }
+  void RunBaseQuickCommand(int32_t kind, const CKyoten* base) override {
+    inner_.RunBaseQuickCommand(kind, base);
+  }
+  base_panel_cost_facts DescribeBaseCosts(const CKyoten* base) override {
+    return inner_.DescribeBaseCosts(base);
+  }
+
+  IMapUiSeams& Inner() { return inner_; }
+
+ protected:
+  ~CForwardingMapUiSeams() = default;
+
+ private:
+  IMapUiSeams& inner_;
+};
+
 class CMapUiSeamRecorder final : public IMapUiSeams {
  public:
   bool HasGameView() override { return game_view; }

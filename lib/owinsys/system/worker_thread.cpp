@@ -103,6 +103,14 @@ bool WorkerThread::WaitIdle(int32_t key) {
   }
 }
 
+bool WorkerThread::IsIdle(int32_t key) {
+  if (queueMutex_ == nullptr) return true;
+  if (os::WaitForSingleObject(queueMutex_, 0) != os::WAIT_OBJECT_0) return false;
+  const bool pending = requests_.count(key) != 0;
+  os::ReleaseMutex(queueMutex_);
+  return !pending;
+}
+
 bool WorkerThread::StopRequested() {
   CScopedLock hold(lock_.Get());
   return stop_;

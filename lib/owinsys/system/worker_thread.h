@@ -52,6 +52,9 @@ class WorkerThread {
   void Post(int32_t key, CSaveManager* request);
   // Returns once no request with the key is pending or being written; always true.
   bool WaitIdle(int32_t key);
+  // Whether no request with the key is pending or being written now (false while the queue
+  // cannot be looked at).
+  bool IsIdle(int32_t key);
   void RequestStop();
   void Resume();
   // Writes what is pending, ends the thread and releases everything; nothing when not

@@ -25,7 +25,6 @@
 #include "game/map/terrain/terrain_height_field.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/screen_base.h"
-#include "game/map/view/small_map_screen.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/app/stage_frame_readback.h"

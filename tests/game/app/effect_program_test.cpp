@@ -20,7 +20,6 @@
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/screen_base.h"
-#include "game/map/view/small_map_screen.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/app/stage_frame_readback.h"

@@ -39,7 +39,7 @@
 #include "game/map/view/screen_base.h"
 #include "game/save/system_config.h"
 #include "game/save/system_options.h"
-#include "game/screens/progress_screen.h"
+#include "game/screens/view/progress_screen.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/dialogs/message_box.h"

@@ -58,11 +58,12 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/screen_base.h"
 #include "game/map/view/season_change_dlg.h"
-#include "game/map/view/small_map_screen.h"
 #include "game/map/view/stage_map_view.h"
 #include "game/month/main_game_scene.h"
-#include "game/screens/game_view_screen.h"
-#include "game/screens/progress_screen.h"
+#include "game/screens/hud/main_hud_screen.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/screens/view/plain_map_view_screen.h"
+#include "game/screens/view/progress_screen.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_cells.h"
@@ -401,7 +402,7 @@ void MapViewProgram::ShowsTheMapBehindTheStrategyAndTimeRunningPhases() {
   RunFrames(3);
   CScreenBase* view = GetRootScreenBase();
   ASSERT_NE(view, nullptr) << Describe();
-  EXPECT_TRUE(view->IsKindOf(small_map_screen::kTypeId));
+  EXPECT_EQ(view->GetTypeId(), main_hud_screen::kTypeId) << "the command phase shows a HUD screen";
   EXPECT_TRUE(view->IsActive());
   // The first view of the game looks at the player's own base.
   const MapCell base = PlayerBaseCell();
@@ -601,7 +602,7 @@ TEST_F(MapViewProgram, OnASaveTheMapShowsWithNoInputAndTurnsToTheMonthsSeason) {
   ASSERT_TRUE(RunUntil(scene_type::kPhaseSelect)) << Describe();
   EXPECT_TRUE(Seen(scene_type::kDataLoad)) << Describe();
   EXPECT_TRUE(host_->boxes.empty()) << Describe();
-  ASSERT_TRUE(RunUntilRootInitialized(small_map_screen::kTypeId)) << Describe();
+  ASSERT_TRUE(RunUntilRootInitialized(plain_map_view::kTypeId)) << Describe();
   CStageRoot* root = GetStageRoot();
   ASSERT_NE(root, nullptr);
   EXPECT_NE(root->Render().Built(), 0);

@@ -18,7 +18,8 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/screen_base.h"
-#include "game/map/view/small_map_screen.h"
+#include "game/screens/hud/main_hud_screen.h"
+#include "game/screens/view/game_view_screen.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
@@ -49,7 +50,7 @@ class ProgramRestart : public StartupProgram {
     RunRedrawnFrames(*app_, 3);
     const CScreenBase* view = GetRootScreenBase();
     ASSERT_NE(view, nullptr) << Describe();
-    ASSERT_TRUE(view->IsKindOf(small_map_screen::kTypeId));
+    ASSERT_TRUE(view->IsKindOf(main_hud_screen::kTypeId));
     ASSERT_NE(GetStageRoot(), nullptr);
   }
 };
@@ -126,7 +127,7 @@ TEST_F(ProgramRestart, ACameraSavedBeforeTheProgramStartedIsNotItsFirstView) {
   // A map view made and finalized outside any program (as the scene and toolkit tests of
   // this process do) saves its camera, looking at the map's far corner.
   {
-    CSmallMapScreen stray;
+    CGameViewScreen stray;
     stray.OwnCamera().SetTarget(Vector4{3000.0f, 0.0f, 1800.0f, 1.0f});
     stray.SaveCameraState();
   }

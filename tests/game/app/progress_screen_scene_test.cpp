@@ -14,9 +14,9 @@
 #include "game/month/run_scene_answers.h"
 #include "game/scenes/scene_manager.h"
 #include "game/scenes/scene_screen_seams.h"
-#include "game/screens/game_view_seams.h"
-#include "game/screens/hud_actions.h"
-#include "game/screens/progress_screen.h"
+#include "game/screens/command/hud_actions.h"
+#include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/view/progress_screen.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
@@ -38,9 +38,6 @@ class SceneTenTest : public ToolkitFrameTest {
     if (IsSkipped() || HasFatalFailure()) return;
     SetParam(ParamId::FrameMin, 1);
     SetRunSceneSeams(&GetRunSceneAnswers());
-    SetGameViewSeams(&view_);
-    SetHudSeams(&view_);
-    SetPanelFactorySeams(&view_);
     CSceneManager::Instance().ResetInputState();
     CSceneManager::Instance().ChangeScene(scene_type::kMainGame);
     CSceneManager::Instance().Update();
@@ -52,15 +49,12 @@ class SceneTenTest : public ToolkitFrameTest {
     ToolkitFrameTest::TearDown();
     CSceneManager::Instance().Shutdown();
     SetRunSceneSeams(nullptr);
-    SetGameViewSeams(nullptr);
-    SetHudSeams(nullptr);
-    SetPanelFactorySeams(nullptr);
+    CStrategyCmdContext::Instance10().ClosePanel(nullptr);
   }
 
   fixtures::TestWorld world_;
   RecordingCallees callees_;
   InstalledCallees installed_{callees_};
-  CGameViewSeamRecorder view_;
   CMainGameScene* scene_ = nullptr;
 };
 
@@ -70,15 +64,17 @@ class ProgressScreenSceneTest : public SceneTenTest {
   void SetUp() override {
     SceneTenTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    auto* screen = new CProgressScreen();
-    SetRootWidget(screen);
-    screen->Initialize();
-    screen->GetDefaultPanel()->SetHidden(false);
+    screen_ = new CProgressScreen();
+    SetRootWidget(screen_);
+    screen_->Initialize();
   }
   void PressSpace() {
     PostKey(win::WM_KEYDOWN, int32_t(CProgressScreen::kProceedKey));
+    PostKey(win::WM_KEYUP, int32_t(CProgressScreen::kProceedKey));
     Pump();
   }
+
+  CProgressScreen* screen_ = nullptr;
 };
 
 TEST_F(ProgressScreenSceneTest, WithoutAPlayerClanTheSpaceKeyOnlyTogglesThePause) {
@@ -87,7 +83,8 @@ TEST_F(ProgressScreenSceneTest, WithoutAPlayerClanTheSpaceKeyOnlyTogglesThePause
   EXPECT_TRUE(scene_->IsPaused());
   PressSpace();
   EXPECT_FALSE(scene_->IsPaused());
-  EXPECT_EQ(host_.sounds, (std::vector<int32_t>{kHudProceedSound, kHudProceedSound}));
+  EXPECT_EQ(host_.sounds,
+            (std::vector<int32_t>{hud_action::kProceedSound, hud_action::kProceedSound}));
   EXPECT_EQ(scene_->GetRunState(), CMainGameScene::kRunWithoutStart);
   EXPECT_EQ(world_.GameState().GetRunFocusObject(), nullptr);
 }
@@ -108,14 +105,15 @@ TEST_F(ProgressScreenSceneTest, WithAPlayerClanItClearsASetPauseElseSetsTheRunGo
   EXPECT_FALSE(scene_->IsPaused());
   EXPECT_EQ(world_.GameState().GetRunFocusObject(), nullptr) << "clearing the pause is all";
 
-  view_.zoom_out_limited = false;
+  screen_->OwnCamera().SetZoomOutLimit(false);
   PressSpace();
   EXPECT_FALSE(scene_->IsPaused());
   EXPECT_EQ(scene_->GetRunState(), CMainGameScene::kRunRunning);
   EXPECT_EQ(world_.GameState().GetRunFocusObject(), home);
   EXPECT_EQ(world_.GameState().GetRunStepValue(), 0);
-  EXPECT_TRUE(view_.zoom_out_limited);
-  EXPECT_EQ(host_.sounds, (std::vector<int32_t>{kHudProceedSound, kHudProceedSound}));
+  EXPECT_NE(screen_->OwnCamera().State().zoomOutLimit, 0);
+  EXPECT_EQ(host_.sounds,
+            (std::vector<int32_t>{hud_action::kProceedSound, hud_action::kProceedSound}));
 
   // A stopped scene does not start.
   world_.GameState().SetRunFocusObject(nullptr);
@@ -153,8 +151,8 @@ TEST_F(SceneTenTest, SceneTenMakesTheTimeRunningScreenItsRootOnceAndWaitsForIt) 
   callees_.nowMs += CMainGameScene::kStartWaitMs;
   scenes.Update();
   EXPECT_TRUE(screen->IsTransitionPending());
-  EXPECT_TRUE(view_.zoom_out_limited);
-  EXPECT_FALSE(view_.info_panels_visible);
+  EXPECT_NE(screen->OwnCamera().State().zoomOutLimit, 0);
+  EXPECT_FALSE(screen->AreInfoPanelsEnabled());
   SetSceneScreenSeams(nullptr);
   scenes.RemoveHook(&hook);
 }

@@ -28,7 +28,6 @@
 #include "game/map/terrain/terrain_height_field.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/screen_base.h"
-#include "game/map/view/small_map_screen.h"
 #include "game/save/system_options.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"

@@ -22,11 +22,11 @@
 #include "game/app/nested_frames.h"
 #include "game/core/scene_types.h"
 #include "game/map/view/screen_base.h"
-#include "game/map/view/small_map_screen.h"
 #include "game/save/save_manager.h"
 #include "game/save/system_config.h"
 #include "game/scenes/data_load_scene.h"
 #include "game/scenes/scene_manager.h"
+#include "game/screens/hud/main_hud_screen.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"
@@ -321,8 +321,8 @@ class StartupProgram : public GameStart {
     }
     RunRedrawnFrames(*app_, frames);
     const CScreenBase* view = GetRootScreenBase();
-    if (view == nullptr || !view->IsKindOf(small_map_screen::kTypeId)) {
-      ADD_FAILURE() << "the root is not the plain map: " << Describe();
+    if (view == nullptr || !view->IsKindOf(main_hud_screen::kTypeId)) {
+      ADD_FAILURE() << "the root is not a HUD screen: " << Describe();
       return false;
     }
     return true;

@@ -555,7 +555,7 @@ TEST_F(DataListDlgTest, ClosingOnTheMapGivesTheMapViewBackWhatItTook) {
   data_list_test::BuildDataListWorld(world_);
   RecordingMapCamera camera;
   IMapCamera* previousCamera = SetMapCamera(&camera);
-  CMapInputListener before;
+  CGameViewSubPanel before;
   seams_.SetMapActivePanel(&before);
   seams_.selection_flags = 0x10;
   CDataListDlg dlg;

@@ -8,7 +8,9 @@
 #include "engine/scene/camera.h"
 #include "fixtures/gfx/device_host.h"
 #include "fixtures/world/test_world.h"
-#include "game/screens/game_view_seams.h"
+#include "game/command/order_frame.h"
+#include "game/core/scene_types.h"
+#include "game/screens/command/strategy_cmd_context.h"
 #include "game/world/sim_presentation.h"
 #include "platform/gfx9/device.h"
 #include "platform/win/window.h"
@@ -24,6 +26,9 @@ namespace {
 
 namespace bs = box_select;
 namespace win = plat::win;
+
+// The selection's target goes to the time-running scene's command context.
+std::int32_t BoxSelectInMainGame() { return scene_type::kMainGame; }
 
 // The game view as the controller reads it, with a camera 60 above the units looking down.
 class BoxSelectViewDouble final : public IBoxSelectView {
@@ -103,10 +108,12 @@ class MapBoxSelectTest : public ::testing::Test {
     previousMap_ = SetSimMapView(&map_);
     ASSERT_TRUE(box_.Init(&allocator_));
     box_.SetView(&view_);
-    recorder_.unit_target = nullptr;
-    recorder_.journal.clear();
+    previousScene_ = SetSceneTypeSource(&BoxSelectInMainGame);
+    CStrategyCmdContext::Instance10().ReleaseTarget();
   }
   void TearDown() override {
+    CStrategyCmdContext::Instance10().ReleaseTarget();
+    SetSceneTypeSource(previousScene_);
     SetSimMapView(previousMap_);
     win::ResetKeyStates();
     box_.Release();
@@ -120,6 +127,7 @@ class MapBoxSelectTest : public ::testing::Test {
     win::SetKeyDown(win::VK_LBUTTON, false);
     box_.OnFrame(to);
   }
+  static CButai* Target() { return CStrategyCmdContext::Instance10().GetUnitTarget(); }
   CPoint Around(int i, int dx, int dy) const { return {screen_[i].x + dx, screen_[i].y + dy}; }
   // dx pixels past unit i on the side away from the others (unit 0 one way, 1 and 2 the
   // other), dy below it.
@@ -135,7 +143,7 @@ class MapBoxSelectTest : public ::testing::Test {
   BoxSelectViewDouble view_;
   fixtures::HeapAllocator allocator_;
   CMapBoxSelect box_;
-  CGameViewSeamRecorder& recorder_ = GetGameViewSeamRecorder();
+  SceneTypeSource previousScene_ = nullptr;
   CButai* units_[3] = {};
   CPoint screen_[3] = {};
 };
@@ -144,7 +152,7 @@ TEST_F(MapBoxSelectTest, AShiftDragSelectsTheGroupHeadOverANearerUnit) {
   // The box holds all three; the cursor ends just past the first unit.
   Drag(Beyond(2, 20, -20), Beyond(0, 5, 20));
   EXPECT_EQ(box_.GetState(), bs::State::kSelected);
-  EXPECT_EQ(recorder_.unit_target, units_[2]);
+  EXPECT_EQ(Target(), units_[2]);
   ASSERT_EQ(box_.Chosen().size(), 3u);
   ASSERT_FALSE(view_.rects.empty());
   EXPECT_EQ(view_.colours.back(), bs::kRectColour);
@@ -153,14 +161,15 @@ TEST_F(MapBoxSelectTest, AShiftDragSelectsTheGroupHeadOverANearerUnit) {
 TEST_F(MapBoxSelectTest, WithoutAGroupHeadTheUnitNearestTheCursorWins) {
   units_[2]->SetFlags(units_[2]->GetFlags() & ~bs::kPriorityFlag);
   Drag(Beyond(0, 20, -20), Beyond(1, 3, 20));
-  EXPECT_EQ(recorder_.unit_target, units_[1]);
+  EXPECT_EQ(Target(), units_[1]);
 }
 
 TEST_F(MapBoxSelectTest, ABoxOverNoUnitClearsTheCommandTarget) {
+  CStrategyCmdContext::Instance10().SetKind4Target(units_[0]);
+  ASSERT_EQ(Target(), units_[0]);
   Drag({5, 5}, {40, 40});
   EXPECT_EQ(box_.GetState(), bs::State::kIdle);
-  EXPECT_EQ(recorder_.unit_target, nullptr);
-  EXPECT_EQ(recorder_.journal, std::vector<std::string>{"target clear"});
+  EXPECT_EQ(Target(), nullptr);
 }
 
 TEST_F(MapBoxSelectTest, ADragBelowEightPixelsIsAClick) {
@@ -186,7 +195,7 @@ TEST_F(MapBoxSelectTest, ADragBelowEightPixelsIsAClick) {
   win::SetKeyDown(win::VK_LBUTTON, false);
   box_.OnFrame({press.x + 5, press.y + 5});
   EXPECT_EQ(box_.GetState(), bs::State::kIdle);
-  EXPECT_EQ(recorder_.unit_target, nullptr);
+  EXPECT_EQ(Target(), nullptr);
 }
 
 TEST_F(MapBoxSelectTest, ReleasingShiftBeforeTheButtonSelectsNothing) {
@@ -202,7 +211,7 @@ TEST_F(MapBoxSelectTest, ReleasingShiftBeforeTheButtonSelectsNothing) {
   win::SetKeyDown(win::VK_LBUTTON, false);
   box_.OnFrame(Beyond(0, 5, 20));
   EXPECT_EQ(box_.GetState(), bs::State::kIdle);
-  EXPECT_EQ(recorder_.unit_target, nullptr);
+  EXPECT_EQ(Target(), nullptr);
 }
 
 TEST_F(MapBoxSelectTest, TheWholeMapZoomLevelResetsTheController) {
@@ -256,7 +265,7 @@ TEST_F(MapBoxSelectTest, TheMiniMapMarkersServeZoomLevelFour) {
   view_.zoomLevel = bs::kMiniMapZoomLevel;
   view_.markers = {{units_[0], {100, 100}}, {units_[1], {120, 110}}, {units_[2], {400, 400}}};
   Drag({90, 90}, {125, 115});
-  EXPECT_EQ(recorder_.unit_target, units_[1]);
+  EXPECT_EQ(Target(), units_[1]);
 }
 
 TEST_F(MapBoxSelectTest, ARemovedUnitLeavesTheSelection) {
@@ -290,7 +299,7 @@ TEST_F(MapBoxSelectTest, AFieldBattleChoosesAmongTheFirst18UnitsInTheBox) {
   // Unit 17 is dead and 18, 19 did not fit: 16 is nearest.
   EXPECT_EQ(battle.selected, std::vector<std::int32_t>{16});
   EXPECT_EQ(box_.GetState(), bs::State::kSelected);
-  EXPECT_EQ(recorder_.unit_target, nullptr);
+  EXPECT_EQ(Target(), nullptr);
   // A busy battle selection resets the controller.
   box_.Reset();
   box_.OnPress(press);

@@ -13,8 +13,8 @@
 #include "engine/gfx/graphics_device.h"
 #include "engine/scene/camera.h"
 #include "game/map/view/map_camera.h"
-#include "game/map/view/small_map_screen.h"
 #include "game/save/system_config.h"
+#include "game/screens/view/game_view_screen.h"
 #include "lib/owinsys/app/config.h"
 #include "platform/os/clock.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
@@ -69,7 +69,7 @@ class ScreenBaseTest : public ToolkitFrameTest {
     // The cursor rests in the middle: no edge scroll unless a test moves it there.
     PostMouse(win::WM_MOUSEMOVE, 640, 360);
     Pump();
-    screen_ = new CSmallMapScreen();
+    screen_ = new CGameViewScreen();
     SetRootWidget(screen_);
     screen_->Initialize();
     Frame(16);
@@ -111,7 +111,7 @@ class ScreenBaseTest : public ToolkitFrameTest {
 
   RecordingStageHost host_;
   CScreenStageHost* previousHost_ = nullptr;
-  CSmallMapScreen* screen_ = nullptr;
+  CGameViewScreen* screen_ = nullptr;
   std::int32_t option_ = 0;
   std::int32_t savedWidth_ = 0;
   std::int32_t savedHeight_ = 0;
@@ -352,7 +352,7 @@ TEST_F(ScreenBaseTest, AnInvalidatedCameraPushesItsViewAtTheNextFrame) {
 TEST_F(ScreenBaseTest, TheNextViewStartsWhereTheLastOneLeftTheCamera) {
   screen_->LookAtWorld({1000.0f, 0.0f, 500.0f, 1.0f});
   Frame(16);
-  auto* next = new CSmallMapScreen();
+  auto* next = new CGameViewScreen();
   SetRootWidget(next);
   screen_->Finalize();
   delete screen_;

@@ -10,7 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/map/view/small_map_screen.h"
+#include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/world/sim_presentation.h"
 
@@ -26,14 +26,14 @@ class StageMapViewTest : public ::testing::Test {
     }
     CScreenBase::ClearSavedCameraState();
   }
-  CSmallMapScreen& MakeRootView() {
-    screen_ = new CSmallMapScreen();
+  CGameViewScreen& MakeRootView() {
+    screen_ = new CGameViewScreen();
     SetRootWidget(screen_);
     screen_->Initialize();
     return *screen_;
   }
 
-  CSmallMapScreen* screen_ = nullptr;
+  CGameViewScreen* screen_ = nullptr;
 };
 
 TEST_F(StageMapViewTest, WithoutAStageTheHeadlessViewAnswers) {
@@ -60,7 +60,7 @@ TEST_F(StageMapViewTest, WithoutAStageTheHeadlessViewAnswers) {
 TEST_F(StageMapViewTest, WithARootViewTheCameraIsTheViews) {
   CRecordingMapView headless;
   CStageMapView view(headless);
-  CSmallMapScreen& screen = MakeRootView();
+  CGameViewScreen& screen = MakeRootView();
   screen.LookAtWorld({700.0f, 0.0f, 300.0f, 1.0f});
   WorldPoint target;
   ASSERT_TRUE(view.GetCameraTarget(target));
@@ -75,7 +75,7 @@ TEST_F(StageMapViewTest, WithARootViewTheCameraIsTheViews) {
 TEST_F(StageMapViewTest, TheCameraStackReadsAndMovesTheRootViewsCamera) {
   CMapViewCamera camera;
   EXPECT_EQ(camera.Read(), CameraRecord{});
-  CSmallMapScreen& screen = MakeRootView();
+  CGameViewScreen& screen = MakeRootView();
   screen.LookAtWorld({1200.0f, 0.0f, 640.0f, 1.0f});
   const CameraRecord record = camera.Read();
   EXPECT_FLOAT_EQ(record.coords[0], 1200.0f);
@@ -150,7 +150,7 @@ TEST_F(StageMapViewTest, TheFieldBattleScenesStrategyCameraIsTheRootViewsCamera)
   view.MoveSceneCamera(SceneCamera::kStrategy, {50.0f, 0.0f, 60.0f, 1.0f}, 1000, -1.0f);
   ASSERT_EQ(view.cameraCalls.size(), 1u);
 
-  CSmallMapScreen& screen = MakeRootView();
+  CGameViewScreen& screen = MakeRootView();
   screen.LookAtWorld({700.0f, 0.0f, 300.0f, 1.0f});
   const double before = screen.OwnCamera().GetDistance();
   ASSERT_TRUE(view.GetSceneCamera(SceneCamera::kStrategy, position, distance));

@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"
-#include "game/ui/dialogs/game_dialog_count.h"
 #include "game/ui/dialogs/tooltip_box.h"
 #include "tests/game/ui/dialogs/dialog_test_fixture.h"
 
@@ -28,6 +28,14 @@ struct ClickCounter : widget {
 };
 
 class DialogBaseTest : public DialogFrameTest {};
+
+// A game view under the dialogs that notes the map-input lock's first lock and last unlock.
+class LockNotingView final : public CGameViewScreen {
+ public:
+  void OnMapInputLocked() override { journal.push_back("locked"); }
+  void OnMapInputUnlocked() override { journal.push_back("unlocked"); }
+  std::vector<std::string> journal;
+};
 
 struct CancelCase {
   const char* name;
@@ -125,23 +133,25 @@ TEST_F(DialogBaseTest, WithoutTransitionsACloseEndsTheLoopOnTheSameStep) {
 }
 
 TEST_F(DialogBaseTest, NestedDialogsLeaveTheOpenDialogCountAtZero) {
-  MakeRoot();
+  auto* view = new LockNotingView();
+  SetRootWidget(view);
+  view->Initialize();
   dialog_base outer(0, 0, 600, 400, false);
   dialog_base inner(100, 100, 200, 100, false);
   std::vector<int32_t> counts;
   host_.onStep = [&](int32_t step) {
-    counts.push_back(GetOpenGameDialogCount());
+    counts.push_back(GetMapInputLockCount());
     if (step == 2) {
       inner.DoModal();
-      counts.push_back(GetOpenGameDialogCount());
+      counts.push_back(GetMapInputLockCount());
       outer.EndModal(0);
     }
     if (step == 4) inner.EndModal(0);
   };
   outer.DoModal();
-  EXPECT_EQ(GetOpenGameDialogCount(), 0);
+  EXPECT_EQ(GetMapInputLockCount(), 0);
   EXPECT_EQ(counts, (std::vector<int32_t>{1, 1, 2, 2, 1}));
-  EXPECT_EQ(seams_.journal, (std::vector<std::string>{"GameDialogsOpened", "GameDialogsClosed"}));
+  EXPECT_EQ(view->journal, (std::vector<std::string>{"locked", "unlocked"}));
 }
 
 TEST_F(DialogBaseTest, DoModalKeepsTheBusyCursorsAndShowsKind14Otherwise) {

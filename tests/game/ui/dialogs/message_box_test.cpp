@@ -294,9 +294,8 @@ TEST_F(MessageBoxTest, AnOfficerSpeechAtAMapPointMovesTheCameraThereAndBack) {
     if (step == 3) Click(640, 360);
   });
   ShowBushouMessageAt("Look there.", nullptr, &point);
-  EXPECT_EQ(seams_.journal,
-            (Journal{"GameDialogsOpened", "PushCameraState", "CameraMoveTo 500 (100 0 200) -1 -1 1",
-                     "GameDialogsClosed", "PopCameraState 500 0"}));
+  EXPECT_EQ(seams_.journal, (Journal{"PushCameraState", "CameraMoveTo 500 (100 0 200) -1 -1 1",
+                                     "PopCameraState 500 0"}));
 }
 
 TEST_F(MessageBoxTest, ABattleMessageReleasedRunsTheBattleUntilStrategicTimeRuns) {

@@ -121,7 +121,6 @@ TEST_F(MovieDialogTest, AMovieFadesOutResetsPlaysResetsBackAndFadesIn) {
       "StopBgm 2000",
       "StopAllSe",
       "StopVoices 0",
-      "GameDialogsOpened",
       "StartFade 34 1",
       "Release",
       "ResetDevice 1",
@@ -136,7 +135,6 @@ TEST_F(MovieDialogTest, AMovieFadesOutResetsPlaysResetsBackAndFadesIn) {
       "FadeBack",
       "PlayBgm 12 2000 0",
       "ResumeAutoBgm",
-      "GameDialogsClosed",
   };
   EXPECT_EQ(seams_.journal, expected);
   // Step 1 starts the fade, steps 2 and 3 find it busy, step 4 idle, step 5 plays.
@@ -214,8 +212,8 @@ TEST_F(MovieDialogTest, AMinimisedWindowHoldsTheMachineBeforeAndAfterPlayback) {
   };
   movie_dialog dialog(1, 0, kTarget, false);
   EXPECT_GT(Run(dialog), 0);
-  // Nothing but the opening steps (sound, the open-dialog notice) ran while minimised.
-  EXPECT_EQ(journalAt, (std::vector<size_t>{5}));
+  // Nothing but the opening steps (the sound) ran while minimised.
+  EXPECT_EQ(journalAt, (std::vector<size_t>{4}));
   EXPECT_EQ(services_.play_step, 6);
 
   // Minimised again right after playback: the reset back waits.

@@ -1,95 +1,87 @@
-// The time-running screen on the toolkit frame: its panels in their order, the first-time
-// help, the space key's proceed / pause action, picking on the map and the right release,
-// with the game view, HUD, panels and scene 10 answered by a recorder.
-#include "game/screens/progress_screen.h"
+// The time-running screen on the toolkit frame: its panels in their order on scene 10's
+// context, the first-time help, the space key's proceed / pause action, picking on the map,
+// the right release, the start of the run and the HUD command it runs once the month stops.
+#include "game/screens/view/progress_screen.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "fixtures/world/test_world.h"
+#include "game/battle/kaisen_scene.h"
+#include "game/core/scene_types.h"
 #include "game/save/system_config.h"
-#include "game/screens/game_view_seams.h"
-#include "game/screens/hud_actions.h"
+#include "game/screens/command/hud_actions.h"
 #include "game/ui/map/hover_manager.h"
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
-#include "game/world/turn/turn_predicates.h"
-#include "platform/os/clock.h"
-#include "tests/game/ui/toolkit_frame_fixture.h"
+#include "tests/game/screens/view/game_view_fixture.h"
 
 namespace {
 
 using namespace toolkit_test;
+using game_view_test::TestSceneType;
 
-class ProgressScreenTest : public ToolkitFrameTest {
+std::vector<std::int32_t> RegisteredCommands() {
+  std::vector<std::int32_t> commands;
+  for (const CStrategyCmdCtrl* panel : CStrategyCmdContext::Instance10().Panels())
+    commands.push_back(panel->GetCommandNumber());
+  return commands;
+}
+
+class ProgressScreenTest : public game_view_test::GameViewTest {
  protected:
   void SetUp() override {
-    ToolkitFrameTest::SetUp();
+    GameViewTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    seams_.run_scene_current = true;
-    seams_.make_panels = true;
-    SetGameViewSeams(&seams_);
-    SetHudSeams(&seams_);
-    SetPanelFactorySeams(&seams_);
-    SetRunSceneSeams(&seams_);
+    run_.run_scene_current = true;
+    factory_.make_panels = true;
+    TestSceneType() = scene_type::kMainGame;
     CSystemConfig& config = CSystemConfig::GetInstance();
     helpSeen_ = {config.IsHelpSeen(16), config.IsHelpSeen(25)};
     option43_ = config.GetOptions().Get(CProgressMapInput::kRightReleaseOption);
   }
   void TearDown() override {
-    ToolkitFrameTest::TearDown();
-    SetGameViewSeams(nullptr);
-    SetHudSeams(nullptr);
-    SetPanelFactorySeams(nullptr);
-    SetRunSceneSeams(nullptr);
+    GameViewTest::TearDown();
     CKaisenScene::Get().SetState(0);
     CSystemConfig& config = CSystemConfig::GetInstance();
     config.GetOptions().SetHelpSeen(16, helpSeen_[0]);
     config.GetOptions().SetHelpSeen(25, helpSeen_[1]);
     config.GetOptions().Set(CProgressMapInput::kRightReleaseOption, option43_);
   }
-  CProgressScreen* MakeScreen() {
-    auto* screen = new CProgressScreen();
-    SetRootWidget(screen);
-    screen->Initialize();
-    return screen;
-  }
-  // The screen with its default panel shown: its map input is the view's active panel.
+  // The screen running its default panel: the map input is the view's active sub-panel.
   CProgressScreen* MakeRunningScreen() {
-    CProgressScreen* screen = MakeScreen();
-    screen->GetDefaultPanel()->SetHidden(false);
-    seams_.journal.clear();
+    auto* screen = MakeScreen<CProgressScreen>();
+    EXPECT_EQ(screen->GetActivePanel(), screen->GetDefaultPanel()->GetMapInput());
+    host_.sounds.clear();
     return screen;
-  }
-  bool Noted(const std::string& what) const {
-    return std::find(seams_.journal.begin(), seams_.journal.end(), what) != seams_.journal.end();
   }
 
-  CGameViewSeamRecorder seams_;
   std::array<bool, 2> helpSeen_{};
   int32_t option43_ = 0;
 };
 
 TEST_F(ProgressScreenTest, PanelsRegisterDefaultFirstThenTheCommandsInTheirOrder) {
-  CProgressScreen* screen = MakeScreen();
-  EXPECT_EQ(seams_.registered, (std::vector<int32_t>{-1, 23, 24, 63, 64, 65, 66, 67, 25, 26}));
+  CProgressScreen* screen = MakeScreen<CProgressScreen>();
+  EXPECT_EQ(RegisteredCommands(), (std::vector<int32_t>{0, 23, 24, 63, 64, 65, 66, 67, 25, 26}));
   EXPECT_TRUE(screen->IsKindOf(342));
+  EXPECT_TRUE(screen->IsKindOf(29));
   EXPECT_TRUE(screen->IsKindOf(206));
   EXPECT_FALSE(screen->IsKindOf(348));
   EXPECT_TRUE(screen->GetDefaultPanel()->IsKindOf(219));
   EXPECT_EQ(screen->GetDefaultPanel()->GetTypeId(), -1);
-  EXPECT_TRUE(screen->GetDefaultPanel()->HasState(widget_state::kHidden));
+  // The screen's own OpenCommandInCurrentScene(0) shows its default panel, with the map input.
+  EXPECT_EQ(CStrategyCmdContext::Instance10().GetActivePanel(), screen->GetDefaultPanel());
+  EXPECT_FALSE(screen->GetDefaultPanel()->HasState(widget_state::kHidden));
   // Without a panel for a command only the default one registers.
   ShutdownWidgets();
-  seams_.registered.clear();
-  seams_.make_panels = false;
-  MakeScreen();
-  EXPECT_EQ(seams_.registered, std::vector<int32_t>{-1});
+  EXPECT_TRUE(CStrategyCmdContext::Instance10().Panels().empty()) << "the finalize forgot them";
+  factory_.make_panels = false;
+  MakeScreen<CProgressScreen>();
+  EXPECT_EQ(RegisteredCommands(), std::vector<int32_t>{0});
 }
 
 TEST_F(ProgressScreenTest, HelpPage25ShowsOnceNeverInABattleNorWhenPages16And25WereSeen) {
@@ -109,14 +101,14 @@ TEST_F(ProgressScreenTest, HelpPage25ShowsOnceNeverInABattleNorWhenPages16And25W
     CKaisenScene::Get().SetState(c.battle ? 1 : 0);
     config.GetOptions().SetHelpSeen(16, c.seen16);
     config.GetOptions().SetHelpSeen(25, c.seen25);
-    seams_.help_pages.clear();
-    seams_.help_shown = c.sceneShown;
-    MakeScreen();
+    presentation_.helpPages.clear();
+    run_.help_shown = c.sceneShown;
+    MakeScreen<CProgressScreen>();
     UpdateWidgets(0);
     UpdateWidgets(0);
-    EXPECT_EQ(seams_.help_pages, std::vector<int32_t>(c.shown, 25));
+    EXPECT_EQ(presentation_.helpPages, std::vector<int32_t>(c.shown, 25));
     if (c.shown != 0) {
-      EXPECT_EQ(seams_.help_shown, 1) << "the scene remembers it";
+      EXPECT_EQ(run_.help_shown, 1) << "the scene remembers it";
     }
     ShutdownWidgets();
   }
@@ -124,63 +116,65 @@ TEST_F(ProgressScreenTest, HelpPage25ShowsOnceNeverInABattleNorWhenPages16And25W
 
 TEST_F(ProgressScreenTest, TheSpaceKeyRunsTheProceedActionWithSound61) {
   CProgressScreen* screen = MakeRunningScreen();
-  PostKey(win::WM_KEYDOWN, 32);
+  GetMainHud().SetPendingCommand(23, 0, nullptr, nullptr);
+  PostKey(win::WM_KEYUP, 32);
   Pump();
-  EXPECT_EQ(seams_.journal,
-            (std::vector<std::string>{"hud command none", "proceed or pause", "view key 32"}));
-  EXPECT_EQ(host_.sounds, std::vector<int32_t>{kHudProceedSound});
-  EXPECT_EQ(seams_.dirty_marks, 1);
-  // Stopped, locked or dragging: the key goes to the view only.
+  EXPECT_EQ(run_.proceeds, 1);
+  EXPECT_EQ(host_.sounds, std::vector<int32_t>{hud_action::kProceedSound});
+  EXPECT_FALSE(GetMainHud().HasPendingCommand()) << "the HUD's command is none";
+  EXPECT_TRUE(screen->IsRelayoutRequested()) << "the key marks the view dirty";
+  // Stopped or locked: nothing proceeds.
   const auto blocked = [&](auto set) {
-    seams_.journal.clear();
     host_.sounds.clear();
+    const int32_t before = run_.proceeds;
     set(true);
-    PostKey(win::WM_KEYDOWN, 32);
+    PostKey(win::WM_KEYUP, 32);
     Pump();
     set(false);
-    return host_.sounds.empty() && !Noted("proceed or pause") && Noted("view key 32");
+    return host_.sounds.empty() && run_.proceeds == before;
   };
-  EXPECT_TRUE(blocked([&](bool on) { seams_.stopped = on; }));
+  EXPECT_TRUE(blocked([&](bool on) { run_.stopped = on; }));
   EXPECT_TRUE(blocked([&](bool on) { screen->SetSelectionLock(on); }));
-  EXPECT_TRUE(blocked([&](bool on) { seams_.map_dragging = on; }));
-  // Outside scene 10 the screen takes no key.
-  seams_.journal.clear();
-  seams_.run_scene_current = false;
-  PostKey(win::WM_KEYDOWN, 32);
-  Pump();
-  EXPECT_TRUE(seams_.journal.empty());
+  EXPECT_TRUE(blocked([&](bool on) { run_.run_scene_current = !on; }));
 }
 
 TEST_F(ProgressScreenTest, ClickingAnEnemyBasePlays39AndLeavesTheTargetClear) {
+  // The running month: the information panels are hidden, so a click selects nothing.
   fixtures::TestWorld world;
   CSeiryoku& player = world.Seiryoku(3);
   CSeiryoku& enemy = world.Seiryoku(4);
+  world.MakeSeiryokuValid(&player);
+  world.MakeSeiryokuValid(&enemy);
   player.SetPlayer(true);
   CKyoten* own = world.PlaceKyoten(10, &player);
   player.AddGundan(own->GetGundan(), false);
   CKyoten* foreign = world.PlaceKyoten(11, &enemy);
   ASSERT_TRUE(own->IsPlayerDirectBase());
-  MakeRunningScreen();
+  CProgressScreen* screen = MakeRunningScreen();
+  screen->StartRunning();
   const struct {
     CKyoten* base;
-    bool current;
+    bool mapTarget;
     std::vector<int32_t> sounds;
     CKyoten* target;
   } cases[] = {
       {foreign, false, {CProgressMapInput::kPickSound}, nullptr},
-      {foreign, true, {}, nullptr},  // already the view's current object
-      {own, false, {}, own},
+      {foreign, true, {}, nullptr},  // already what the view has selected
+      {own, true, {}, own},
+      // The own base becomes the target; that it is not the view's selection plays 39.
+      {own, false, {strategy_cmd::kElsewhereSound}, own},
   };
+  CStrategyCmdContext& context = CStrategyCmdContext::Instance10();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.base->GetIndex());
     host_.sounds.clear();
-    seams_.base_target = own;
-    seams_.under_cursor = {MapPickKind::kBase, c.base};
-    seams_.current_object = c.current ? seams_.under_cursor : MapPick{};
+    context.SetBaseTarget(own);
+    host_.sounds.clear();
+    stage_.facility = c.base->GetMainBuilding();
+    screen->Selection().SetMapTarget(c.mapTarget ? c.base : nullptr);
     Click(400, 300);
-    Pump();
     EXPECT_EQ(host_.sounds, c.sounds);
-    EXPECT_EQ(seams_.base_target, c.target);
+    EXPECT_EQ(context.GetBaseTarget(), c.target);
   }
 }
 
@@ -192,6 +186,7 @@ TEST_F(ProgressScreenTest, ARightReleaseWithCtrlAloneClearsTheTargetEvenOverTheB
   fixtures::TestWorld world;
   CSeiryoku* clan = &world.Seiryoku(1);
   world.MakeSeiryokuValid(clan);
+  clan->SetPlayer(true);
   CKyoten* base = world.PlaceKyoten(1, clan);
   CMapUiSeamRecorder& map = GetMapUiSeamRecorder();
   map.scene_type = 10;
@@ -208,13 +203,15 @@ TEST_F(ProgressScreenTest, ARightReleaseWithCtrlAloneClearsTheTargetEvenOverTheB
     UpdateWidgets(0);
   }
   ASSERT_TRUE(GetHoverManager()->IsBasePanelLive());
+  CStrategyCmdContext& context = CStrategyCmdContext::Instance10();
   const struct {
     win::WPARAM keys;
     bool clears;
   } cases[] = {{win::MK_CONTROL, true}, {0, false}, {win::MK_CONTROL | win::MK_SHIFT, false}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.keys);
-    seams_.journal.clear();
+    context.SetBaseTarget(base);
+    ASSERT_EQ(context.GetBaseTarget(), base);
     PostMouse(win::WM_MOUSEMOVE, 400, 300);
     PostMouse(win::WM_RBUTTONDOWN, 400, 300, win::MK_RBUTTON);
     Pump();
@@ -222,13 +219,14 @@ TEST_F(ProgressScreenTest, ARightReleaseWithCtrlAloneClearsTheTargetEvenOverTheB
     PostMouse(win::WM_RBUTTONUP, 400, 300, c.keys);
     Pump();
     EXPECT_FALSE(screen->GetDefaultPanel()->GetMapInput()->IsHolding());
-    EXPECT_EQ(Noted("target clear"), c.clears);
+    EXPECT_EQ(context.GetBaseTarget() == nullptr, c.clears);
   }
   // Off the map a press sets no hold.
-  seams_.map_cell_valid = false;
+  stage_.mapCellValid = false;
   PostMouse(win::WM_RBUTTONDOWN, 400, 300, win::MK_RBUTTON);
   Pump();
   EXPECT_FALSE(screen->GetDefaultPanel()->GetMapInput()->IsHolding());
+  ShutdownWidgets();
   DestroyHoverManager();
   map = CMapUiSeamRecorder{};
   CSystemConfig::GetInstance().GetOptions().Set(44, hoverPause);
@@ -236,28 +234,43 @@ TEST_F(ProgressScreenTest, ARightReleaseWithCtrlAloneClearsTheTargetEvenOverTheB
 
 TEST_F(ProgressScreenTest, StartingTheRunLimitsTheZoomAndHidesTheInfoPanels) {
   CProgressScreen* screen = MakeRunningScreen();
-  seams_.zoom_out_limited = false;
+  screen->OwnCamera().SetZoomOutLimit(false);
   screen->StartRunning();
   EXPECT_TRUE(screen->IsTransitionPending());
-  EXPECT_TRUE(seams_.zoom_out_limited);
-  EXPECT_FALSE(seams_.info_panels_visible);
-  EXPECT_TRUE(Noted("hud refresh 255"));
-  EXPECT_TRUE(Noted("target clear"));
+  EXPECT_NE(screen->OwnCamera().State().zoomOutLimit, 0);
+  EXPECT_FALSE(screen->AreInfoPanelsEnabled());
   // Once running without a hold or a focus object, the next update lifts the limit.
   UpdateWidgets(0);
-  EXPECT_FALSE(seams_.zoom_out_limited);
+  EXPECT_EQ(screen->OwnCamera().State().zoomOutLimit, 0);
   EXPECT_FALSE(screen->IsTransitionPending());
 }
 
-TEST_F(ProgressScreenTest, TheMapViewScreenIsAGameViewWithTheStageCamera) {
-  auto* screen = new CMapViewScreen();
-  SetRootWidget(screen);
-  screen->Initialize();
+TEST_F(ProgressScreenTest, AHudCommandOpensOnSceneTensContextOnceTheMonthHasStopped) {
+  CProgressScreen* screen = MakeRunningScreen();
+  OpenCommandFromHud(24);
+  const HudPendingCommand& pending = GetMainHud().PendingCommand();
+  EXPECT_EQ(pending.command, 24);
+  EXPECT_EQ(pending.arg, 0);
+  EXPECT_EQ(pending.unit, nullptr);
+  EXPECT_EQ(pending.base, nullptr);
+  EXPECT_TRUE(run_.halt[0]) << "the running month stopped";
+  EXPECT_NE(CStrategyCmdContext::Instance10().GetActivePanel()->GetCommandNumber(), 24)
+      << "not at once";
+  UpdateWidgets(0);
+  ASSERT_NE(CStrategyCmdContext::Instance10().GetActivePanel(), nullptr);
+  EXPECT_EQ(CStrategyCmdContext::Instance10().GetActivePanel()->GetCommandNumber(), 24);
+  EXPECT_FALSE(GetMainHud().HasPendingCommand());
+  EXPECT_EQ(GetMainHud().TakePendingResult(), 1);
+  EXPECT_EQ(GetMainHud().TakePendingResult(), 0);
+  EXPECT_EQ(screen->QueryActivePanel(), 0);
+}
+
+TEST_F(ProgressScreenTest, TheMapViewScreenIsAGameViewWithoutPanels) {
+  auto* screen = MakeScreen<CMapViewScreen>();
   EXPECT_TRUE(screen->IsKindOf(348));
   EXPECT_TRUE(screen->IsKindOf(206));
   EXPECT_FALSE(screen->IsKindOf(342));
-  EXPECT_EQ(seams_.journal, (std::vector<std::string>{"camera default", "camera preset"}));
-  EXPECT_TRUE(seams_.registered.empty());
+  EXPECT_TRUE(CStrategyCmdContext::Instance10().Panels().empty());
 }
 
 }  // namespace

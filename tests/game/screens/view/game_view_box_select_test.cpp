@@ -1,15 +1,11 @@
 // The game view feeds the box selection: a Shift press on the map starts it, the view's draw
 // step turns it into a drag, the release ends it without the sub-panel taking a click; a
-// plain click still reaches the sub-panel's pick.
+// plain click still reaches the sub-panel.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <string>
-#include <vector>
-
 #include "game/map/view/map_box_select.h"
-#include "game/screens/game_view_seams.h"
-#include "game/screens/progress_screen.h"
+#include "game/screens/view/game_view_screen.h"
+#include "tests/game/screens/view/recording_sub_panel.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
 namespace {
@@ -22,35 +18,23 @@ class GameViewBoxSelectTest : public ToolkitFrameTest {
   void SetUp() override {
     ToolkitFrameTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    seams_.run_scene_current = true;
-    seams_.make_panels = true;
-    SetGameViewSeams(&seams_);
-    SetHudSeams(&seams_);
-    SetPanelFactorySeams(&seams_);
-    SetRunSceneSeams(&seams_);
     win::ResetKeyStates();
     CreateBoxSelect();
-    screen_ = new CProgressScreen();
+    screen_ = new CGameViewScreen();
     SetRootWidget(screen_);
     screen_->Initialize();
-    screen_->GetDefaultPanel()->SetHidden(false);
-    seams_.journal.clear();
+    screen_->SetActivePanel(&panel_);
+    panel_.Clear();
   }
   void TearDown() override {
+    if (screen_ != nullptr) screen_->SetActivePanel(nullptr);
     DestroyBoxSelect();
     win::ResetKeyStates();
     ToolkitFrameTest::TearDown();
-    SetGameViewSeams(nullptr);
-    SetHudSeams(nullptr);
-    SetPanelFactorySeams(nullptr);
-    SetRunSceneSeams(nullptr);
-  }
-  bool Noted(const std::string& what) const {
-    return std::find(seams_.journal.begin(), seams_.journal.end(), what) != seams_.journal.end();
   }
 
-  CGameViewSeamRecorder seams_;
-  CProgressScreen* screen_ = nullptr;
+  game_view_test::RecordingSubPanel panel_;
+  CGameViewScreen* screen_ = nullptr;
 };
 
 TEST_F(GameViewBoxSelectTest, AShiftDragIsABoxAndNoClick) {
@@ -71,16 +55,14 @@ TEST_F(GameViewBoxSelectTest, AShiftDragIsABoxAndNoClick) {
   win::SetKeyDown(win::VK_LBUTTON, false);
   PostMouse(win::WM_LBUTTONUP, 460, 340);
   Pump();
-  // No unit in the box: the command target is cleared, and the panel picked nothing.
   EXPECT_EQ(box->GetState(), bs::State::kIdle);
-  EXPECT_TRUE(Noted("target clear"));
-  EXPECT_FALSE(Noted("context target clear"));
+  EXPECT_FALSE(panel_.Noted("sub l up")) << "the end of a box drag is no click";
 }
 
-TEST_F(GameViewBoxSelectTest, APlainClickStillPicks) {
+TEST_F(GameViewBoxSelectTest, APlainClickReachesTheSubPanel) {
   Click(400, 300);
   EXPECT_EQ(GetBoxSelect()->GetState(), bs::State::kIdle);
-  EXPECT_TRUE(Noted("context target clear"));
+  EXPECT_TRUE(panel_.Noted("sub l up"));
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 // CProgressScreen (toolkit type 342): the strategy map while the month's time runs, scene
-// 10's root. A game view with a reduced set of command panels: its default panel installs
-// CProgressMapInput, which picks the player's own bases and units by left click and lets go
-// of the scene's hold pause when a right-button hold on the map ends. The space key runs the
-// HUD's proceed / pause action. The first update offers the first-time help page 25 once
-// (never in a field battle, nor when help pages 16 and 25 were both seen).
+// 10's root. A HUD screen with a reduced set of command panels registered with scene 10's
+// command context: its default panel installs CProgressMapInput, which picks the player's
+// own bases and units by left click and lets go of the scene's hold pause when a right-button
+// hold on the map ends. The space key runs the HUD's proceed / pause action. The first update
+// offers the first-time help page 25 once (never in a field battle, nor when help pages 16
+// and 25 were both seen); the first update after the month has stopped for a command the HUD
+// keeps runs that command.
 //
 // CMapViewScreen (type 348): the same kind of view without command panels, for scene 20.
 #pragma once
@@ -11,12 +13,14 @@
 #include <cstdint>
 #include <memory>
 
-#include "game/screens/game_view_screen.h"
+#include "game/screens/command/strategy_cmd_ctrl.h"
+#include "game/screens/hud/main_hud_screen.h"
 #include "lib/owinsys/types/geometry.h"
 
 class CProgressDefaultPanel;
+class CStrategyCmdContext;
 
-class CProgressScreen final : public CGameViewScreen {
+class CProgressScreen final : public CMainHudScreen {
  public:
   static constexpr std::int32_t kTypeId = game_view_type::kProgressScreen;
   static constexpr std::int32_t kFirstTimeHelpPage = 25;
@@ -24,7 +28,9 @@ class CProgressScreen final : public CGameViewScreen {
   static constexpr uint32_t kProceedKey = 32;
   // The commands whose panels the screen registers after its default panel, in order.
   static constexpr std::int32_t kPanelCommands[] = {23, 24, 63, 64, 65, 66, 67, 25, 26};
-  static constexpr std::int32_t kDefaultPanelCommand = -1;
+  // The default panel serves command 0, the scene's map selection: opening command 0 (the
+  // screen's own step at Initialize, and any command's close) shows it and its map input.
+  static constexpr std::int32_t kDefaultPanelCommand = 0;
   static constexpr std::int32_t kAllHudParts = 255;
 
   // Registered as a pumped widget: it follows the display's size.
@@ -39,15 +45,15 @@ class CProgressScreen final : public CGameViewScreen {
   void Update() override;
   void OnPump() override;
   void OnKey(const input_event& event, bool repeat) override;
-  // The default camera set-up, then the stage's camera preset.
-  void SetupCamera() override;
 
   // While a widget transition ran in the previous update or the run is being started;
   // scene 10 ends only while this is clear.
   bool IsTransitionPending() const { return transitionPending_; }
-  // The clock starts: the HUD refreshed, the target cleared, the zoom-out limited and the
-  // info panels hidden (nothing in a field battle).
+  // The clock starts: the HUD's parts shown, the target cleared, the zoom-out limited and
+  // the info panels hidden (nothing in a field battle).
   void StartRunning();
+  // The HUD's stop: the running month pauses (scene 10's pause flag).
+  void StopRunning();
   // The active command panel's answer to the strategy screen's panel query.
   std::int32_t QueryActivePanel() const;
   // While set, the space key does nothing.
@@ -61,13 +67,14 @@ class CProgressScreen final : public CGameViewScreen {
   bool transitionPending_ = false;
   bool helpShown_ = false;
   bool selectionLock_ = false;
+  CStrategyCmdContext* runContext_ = nullptr;
   CProgressDefaultPanel* defaultPanel_ = nullptr;
 };
 
-// CStrategyCmdCtrl's shape for the time-running panels (type 219): command -1, created
-// hidden; hiding runs the panel's hide operation, showing its show operation, before the
-// widget's own SetHidden.
-class CProgressPanelBase : public widget {
+// The time-running panels' base (type 219): a command panel of command 0, created hidden;
+// hiding runs the panel's hide operation, showing its show operation, before the widget's
+// own SetHidden (not the command protocol).
+class CProgressPanelBase : public CStrategyCmdCtrl {
  public:
   explicit CProgressPanelBase(widget* parent);
 
@@ -101,7 +108,7 @@ class CProgressDefaultPanel final : public CProgressPanelBase {
   std::unique_ptr<CProgressMapInput> mapInput_;
 };
 
-class CProgressMapInput final : public CMapInputListener {
+class CProgressMapInput final : public CGameViewSubPanel {
  public:
   static constexpr std::int32_t kPickSound = 39;
   static constexpr std::int32_t kPickSoundMode = 3;
@@ -113,17 +120,16 @@ class CProgressMapInput final : public CMapInputListener {
   explicit CProgressMapInput(CProgressDefaultPanel& owner) : owner_(owner) {}
 
   void OnLButtonUp(const input_event& event) override;
-  bool OnRButtonDown(const input_event& event) override;
+  void OnRButtonDown(const input_event& event) override;
   void OnRButtonUp(const input_event& event) override;
   void OnKeyUp(const input_event& event) override;
-  void OnFrame() override;
+  void Refresh() override;
   void OnActivate() override { holding_ = false; }
   void OnDeactivate() override;
-  bool AcceptsButtonUpAfterDrag() override { return false; }
 
   // The context's target from the object under the cursor: the player's own bases and units
-  // become it; another base, unit or a facility plays sound 39 unless it is the view's
-  // current object.
+  // become it; another base, unit or a building plays sound 39 unless it is what the view has
+  // selected on the map.
   void PickUnderCursor();
   bool IsHolding() const { return holding_; }
 
@@ -142,5 +148,8 @@ class CMapViewScreen final : public CGameViewScreen {
  public:
   int32_t GetTypeId() const override { return game_view_type::kMapViewScreen; }
   bool IsKindOf(int32_t id) const override;
-  void SetupCamera() override;
 };
+
+// Whether the screen point lies on a map cell the map shows (the cell then in cell); false
+// without a stage.
+bool IsMapCellValid(CPoint point, CPoint* cell);

@@ -1,0 +1,85 @@
+// The HUD's and the game view's seam answers.
+#include "game/screens/hud/hud_seam_answers.h"
+
+#include "game/map/stage/stage_root.h"
+#include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/hud_actions.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/screens/view/run_scene_seams.h"
+
+void CMainScreenMapViewHooks::SetOverviewFade(std::uint8_t fade) {
+  if (CGameViewScreen* view = CGameViewScreen::Current()) view->SetEdgeMarkerAlpha(fade);
+}
+
+void CMainScreenMapViewHooks::RefreshZoomParts() { GetMainHud().UpdateScaleLabel(); }
+
+void CMainScreenMapViewHooks::SetOverviewHud(bool overview) {
+  if (overview)
+    GetMainHud().HideParts(hud_answers::kOverviewParts);
+  else
+    GetMainHud().ShowParts(hud_answers::kOverviewParts);
+}
+
+void CMainScreenMapViewHooks::ClearSelections() { ClearCmdTargetInCurrentScene(); }
+
+void CMainScreenMapViewHooks::SetSceneOverviewFlag(bool overview) {
+  GetRunSceneSeams().SetOverviewFlag(overview);
+}
+
+void CMainScreenMapViewHooks::SetSceneMapViewMoved(bool moved) {
+  GetRunSceneSeams().SetMapViewMoved(moved);
+}
+
+void CMainScreenMapViewHooks::SetSceneMapDrag(bool drag) { GetRunSceneSeams().SetMapDrag(drag); }
+
+bool CMainScreenMapViewHooks::IsCommandPanelActive() { return HasActivePanelInCurrentScene(true); }
+
+const obgl::CCamera* CMainScreenMapViewHooks::GetStageCamera() {
+  CStageRoot* root = GetStageRoot();
+  return root != nullptr ? &root->GetCamera() : nullptr;
+}
+
+void CHudBushouRuleHooks::ResetUiSelections() { ResetHudSelection(); }
+
+void CGameViewHelpBalloon::SetBalloonText(const char* text) {
+  if (CGameViewScreen* view = CGameViewScreen::Current()) view->SetTooltipText(text);
+}
+
+CSize CGameViewHelpBalloon::GetBalloonSize() {
+  CGameViewScreen* view = CGameViewScreen::Current();
+  return view != nullptr ? view->GetTooltipSize() : CSize(0, 0);
+}
+
+void CGameViewHelpBalloon::MoveBalloonTo(CPoint screenPoint) {
+  if (CGameViewScreen* view = CGameViewScreen::Current()) view->MoveTooltip(screenPoint);
+}
+
+void CGameViewHelpBalloon::ShowBalloon(bool show) {
+  CGameViewScreen* view = CGameViewScreen::Current();
+  if (view == nullptr) return;
+  if (show)
+    view->ShowTooltip();
+  else
+    view->HideTooltip();
+}
+
+CMainScreenMapViewHooks& GetMainScreenMapViewHooks() {
+  static CMainScreenMapViewHooks hooks;
+  return hooks;
+}
+
+CHudPlayerView& GetHudPlayerView() {
+  static CHudPlayerView view;
+  return view;
+}
+
+CHudBushouRuleHooks& GetHudBushouRuleHooks() {
+  static CHudBushouRuleHooks hooks;
+  return hooks;
+}
+
+CGameViewHelpBalloon& GetGameViewHelpBalloon() {
+  static CGameViewHelpBalloon balloon;
+  return balloon;
+}

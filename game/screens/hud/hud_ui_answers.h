@@ -1,0 +1,81 @@
+// The program's answers, from the game view and the HUD, to the seams the map's interface
+// pieces and the dialogs declare; each layer sits over the answers installed before it and
+// answers only its own requests:
+//
+//  - CGameViewMapUiSeams (IMapUiSeams): the game view, its camera and projection, its
+//    selection and hover targets, the scene type, the HUD's modal state and the input lock;
+//    the war council, the top bar's and command menu's positions, the map models and the
+//    pending unit orders go on to the layer below;
+//  - CGameViewDialogSeams (IDialogSeams): the main game screen and its camera (distance, moves,
+//    zoom, a stack of saved states) and map points on the stage's ground;
+//  - CGameViewDataListSeams (IDataListSeams): the HUD's disabling and the map view the data
+//    list picks on (its active sub-panel, its hover target, its overlay mode, its frame and its
+//    input); the details and log panels, the map highlight and the selection flags go on.
+#pragma once
+
+#include <vector>
+
+#include "game/map/view/map_camera.h"
+#include "game/screens/data_list_seams.h"
+#include "game/ui/dialogs/dialog_seams.h"
+#include "game/ui/map/map_ui_seams.h"
+
+class CGameViewMapUiSeams final : public CForwardingMapUiSeams {
+ public:
+  using CForwardingMapUiSeams::CForwardingMapUiSeams;
+
+  bool HasGameView() override;
+  map_camera_view GetCamera() override;
+  CPoint WorldToScreen(const gfx9::D3DXVECTOR3& point) override;
+  // The view's map target, and the object its selection holds now.
+  CMapObject* GetSelectedObject() override;
+  CMapObject* GetCurrentObject() override;
+  CButai* GetHoveredUnit() override;
+  CKyoten* GetHoveredBase() override;
+  void ClearHoverTargets() override;
+  int32_t GetCurrentSceneType() override;
+  // A HUD popup list is open.
+  bool IsHudModal() override;
+  // A game dialog locks the map.
+  bool IsScreenInputLocked() override;
+};
+
+class CGameViewDialogSeams final : public CForwardingDialogSeams {
+ public:
+  using CForwardingDialogSeams::CForwardingDialogSeams;
+
+  bool HasMainGameScreen() override;
+  float GetCameraDistance() override;
+  // Frames of 60 a second; an angle below 0 keeps the yaw, a distance below 0 the distance.
+  void StartCameraMoveTo(int32_t frames, const gfx9::D3DXVECTOR3& position, float distance,
+                         float angle, bool flag) override;
+  void StartCameraZoom(int32_t frames, float distance, bool flag) override;
+  bool IsCameraMoving() override;
+  void PushCameraState() override;
+  // The camera glides back to the state last pushed over ms milliseconds.
+  void PopCameraState(int32_t ms, int32_t flag) override;
+  // On the stage's ground (its surface with flag set); (x, 0, z) without a stage.
+  gfx9::D3DXVECTOR3 MapPointToWorld(MapPoint point, bool flag) override;
+
+ private:
+  std::vector<MapCameraState> saved_;
+};
+
+class CGameViewDataListSeams final : public CForwardingDataListSeams {
+ public:
+  using CForwardingDataListSeams::CForwardingDataListSeams;
+
+  // The HUD's root layer hidden or shown.
+  void SetMainHudDisabled(bool disabled) override;
+  void SetMapActivePanel(CGameViewSubPanel* panel) override;
+  CGameViewSubPanel* GetMapActivePanel() override;
+  CMapObject* GetMapHoveredObject() override;
+  void SetMapOverlay(bool on) override;
+  // While the list's modal loop runs, the game view's frame runs from here.
+  void UpdateMapView() override;
+  void HandleMapInput(map_view_input kind, const input_event& event) override;
+};
+
+// Puts the three layers over the installed answers (once) and takes them away again.
+void InstallGameViewUiAnswers();
+void RemoveGameViewUiAnswers();

@@ -1,0 +1,26 @@
+// The HUD screen base.
+#include "game/screens/hud/main_hud_screen.h"
+
+#include "game/screens/hud/hud_root_layer.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/ui/map/hover_manager.h"
+
+void CMainHudScreen::Initialize() {
+  CGameViewScreen::Initialize();
+  GetMainHud().AttachTo(this);
+  if (hover_manager* hover = GetHoverManager()) hover->AttachTo(this);
+}
+
+void CMainHudScreen::Finalize() {
+  // The hover manager outlives the screen: it never goes with the screen's children.
+  if (hover_manager* hover = GetHoverManager(); hover != nullptr && hover->GetParent() == this)
+    hover->Detach();
+  CMainHud& hud = GetMainHud();
+  if (hud.IsBuilt() && hud.Root()->GetParent() == this) hud.AttachTo(nullptr);
+  CGameViewScreen::Finalize();
+}
+
+void CMainHudScreen::Update() {
+  GetMainHud().UpdateForceGauges();
+  CGameViewScreen::Update();
+}

@@ -1,0 +1,28 @@
+// CMainHudScreen (toolkit type 29): the base of the map screens that carry the HUD (the
+// time-running screen, the plain map view, the screens of the command phase and the field
+// battle). While it is initialized the HUD's root layer and the map's hover manager hang
+// under it, so that one set of HUD widgets serves every map screen in turn.
+#pragma once
+
+#include <cstdint>
+
+#include "game/screens/view/game_view_screen.h"
+
+namespace main_hud_screen {
+inline constexpr std::int32_t kTypeId = 29;
+}  // namespace main_hud_screen
+
+class CMainHudScreen : public CGameViewScreen {
+ public:
+  int32_t GetTypeId() const override { return main_hud_screen::kTypeId; }
+  bool IsKindOf(int32_t id) const override {
+    return id == main_hud_screen::kTypeId || CGameViewScreen::IsKindOf(id);
+  }
+  // The game view's, then the HUD and the map's hover manager attached.
+  void Initialize() override;
+  // With a built HUD: the hover manager and the HUD's root leave the screen; then the game
+  // view's.
+  void Finalize() override;
+  // The field battle's gauges and banner read the battle; then the game view's.
+  void Update() override;
+};
