@@ -6,6 +6,7 @@
 
 #include "game/map/view/battle_camera.h"
 #include "game/map/view/screen_base.h"
+#include "game/screens/hud/hud_switches.h"
 #include "game/ui/dialogs/message_boxes.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
@@ -231,3 +232,17 @@ void RemoveKaisenProgramBattleView() {
 }
 
 bool IsKaisenProgramBattleViewInstalled() { return ProgramBattleViewSlot() != nullptr; }
+
+// ---- the HUD
+
+void CKaisenProgramBattleView::SwitchHud(HudSwitch which, std::uint32_t value) {
+  CRecordingBattleView::SwitchHud(which, value);
+  SwitchHudFromBattle(which, value);
+}
+
+bool CKaisenProgramBattleView::IsHudRefreshPending() { return ::IsHudRefreshPending(); }
+
+void CKaisenProgramBattleView::RequestHudRefresh() {
+  CRecordingBattleView::RequestHudRefresh();
+  ::RequestHudRefresh();
+}

@@ -3,8 +3,8 @@
 // scene's battle-camera moves and waits answer from), the battle's question through the
 // battle message box, and the officers' battle voices through the map view's voice player.
 // The strategy camera, the modal return and the marked unit go to the view installed before
-// (the stage's); every other call keeps the recorder's headless answer until its screen is
-// built.
+// (the stage's); the HUD's switches and refresh word go to the HUD; every other call keeps
+// the recorder's headless answer until its screen is built.
 #pragma once
 
 #include <functional>
@@ -52,6 +52,12 @@ class CKaisenProgramBattleView final : public CRecordingBattleView {
   // The officer's field-battle voice of the variant (0 or 1; his one voice when the variant
   // has no take of its own) at the point, through the map view; false when he has none.
   bool PlayBattleVoice(const CBushou* officer, std::int32_t variant, const WorldPoint& at) override;
+
+  // ---- the HUD: its switches, and its refresh-pending word (raised by a request, lowered
+  // by the HUD's root once its transitions have started)
+  void SwitchHud(HudSwitch which, std::uint32_t value) override;
+  bool IsHudRefreshPending() override;
+  void RequestHudRefresh() override;
 
   CKaisenCameraController* BattleCamera() const { return camera_.get(); }
 
