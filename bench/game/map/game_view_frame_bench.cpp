@@ -15,7 +15,7 @@
 #include "engine/scene/camera.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
-#include "game/map/view/small_map_screen.h"
+#include "game/screens/view/game_view_screen.h"
 #include "lib/owinsys/app/config.h"
 
 namespace {
@@ -31,7 +31,7 @@ class GameViewFrameData {
     root_ = data_.StartRoot();
     if (root_ == nullptr || !LoadStageMapData(root_->Render())) return;
     CScreenBase::ClearSavedCameraState();
-    screen_ = new CSmallMapScreen();
+    screen_ = new CGameViewScreen();
     screen_->Initialize();
     ready_ = true;
   }
@@ -44,7 +44,7 @@ class GameViewFrameData {
   GameViewFrameData& operator=(const GameViewFrameData&) = delete;
 
   bool Ready() const { return ready_; }
-  CSmallMapScreen& Screen() { return *screen_; }
+  CGameViewScreen& Screen() { return *screen_; }
 
   void RendererFrame() {
     obgl::CDX9GraphicsDevice* device = data_.Device();
@@ -83,7 +83,7 @@ class GameViewFrameData {
  private:
   StageBenchData data_;
   CStageRoot* root_ = nullptr;
-  CSmallMapScreen* screen_ = nullptr;
+  CGameViewScreen* screen_ = nullptr;
   bool ready_ = false;
 };
 

@@ -8,8 +8,10 @@
 
 #include <cstdint>
 
-#include "game/screens/game_view_seams.h"
-#include "game/screens/progress_screen.h"
+#include "game/screens/command/command_panel_factory.h"
+#include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/view/progress_screen.h"
+#include "game/screens/view/run_scene_seams.h"
 #include "game/ui/core/widget.h"
 #include "game/ui/core/widget_frame.h"
 
@@ -20,25 +22,23 @@ constexpr int32_t kProgressBenchPanels = 9;
 class ProgressBenchSeams {
  public:
   ProgressBenchSeams() {
-    recorder_.run_scene_current = true;
-    recorder_.make_panels = true;
-    recorder_.help_shown = 1;
-    SetGameViewSeams(&recorder_);
-    SetHudSeams(&recorder_);
-    SetPanelFactorySeams(&recorder_);
-    SetRunSceneSeams(&recorder_);
+    run_.run_scene_current = true;
+    run_.help_shown = 1;
+    factory_.make_panels = true;
+    SetPanelFactorySeams(&factory_);
+    SetRunSceneSeams(&run_);
   }
   ~ProgressBenchSeams() {
-    SetGameViewSeams(nullptr);
-    SetHudSeams(nullptr);
     SetPanelFactorySeams(nullptr);
     SetRunSceneSeams(nullptr);
+    CStrategyCmdContext::Instance10().ClosePanel(nullptr);
   }
   ProgressBenchSeams(const ProgressBenchSeams&) = delete;
   ProgressBenchSeams& operator=(const ProgressBenchSeams&) = delete;
 
  private:
-  CGameViewSeamRecorder recorder_;
+  CRunSceneRecorder run_;
+  CPanelFactoryRecorder factory_;
 };
 
 void RunProgressBenchFrames(benchmark::State& state) {
@@ -53,7 +53,6 @@ void BM_ProgressScreenFrame(benchmark::State& state) {
   auto* screen = new CProgressScreen();
   SetRootWidget(screen);
   screen->Initialize();
-  screen->GetDefaultPanel()->SetHidden(false);
   RunProgressBenchFrames(state);
   ShutdownWidgets();
 }
