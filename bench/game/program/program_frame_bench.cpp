@@ -33,8 +33,8 @@
 #include "game/app/nested_frames.h"
 #include "game/core/scene_types.h"
 #include "game/map/view/screen_base.h"
-#include "game/map/view/small_map_screen.h"
 #include "game/save/system_config.h"
+#include "game/screens/hud/main_hud_screen.h"
 #include "lib/owinsys/app/config.h"
 #include "lib/owinsys/system/system_clock.h"
 #include "platform/gfx9/device.h"
@@ -95,10 +95,10 @@ class ProgramMapFrame {
     }
     app_test::RunRedrawnFrames(*app_, 10);
     CScreenBase* screen = GetRootScreenBase();
-    if (screen == nullptr || !screen->IsKindOf(small_map_screen::kTypeId)) {
+    if (screen == nullptr || !screen->IsKindOf(main_hud_screen::kTypeId)) {
       error_ = screen == nullptr
                    ? "no root view"
-                   : std::string("the root is not the plain map: ") + typeid(*screen).name();
+                   : std::string("the root is not a HUD screen: ") + typeid(*screen).name();
       return;
     }
     if (view == MapView::kZoomedOut) {
