@@ -72,6 +72,12 @@ class CScreenSurface final : public widget {
   void OnLButtonUp(const input_event& event) override { view_.OnLButtonUp(event); }
   void OnRButtonDown(const input_event& event) override { view_.OnRButtonDown(event); }
   void OnRButtonUp(const input_event& event) override { view_.OnRButtonUp(event); }
+  void OnMButtonDown(const input_event& event) override { view_.OnMButtonDown(event); }
+  void OnMButtonUp(const input_event& event) override { view_.OnMButtonUp(event); }
+  void OnRButtonDblClk(const input_event& event) override { view_.OnRButtonDblClk(event); }
+  void OnLButtonRepeat() override { view_.OnLButtonRepeat(); }
+  void OnRButtonRepeat() override { view_.OnRButtonRepeat(); }
+  void OnMButtonRepeat() override { view_.OnMButtonRepeat(); }
 
  private:
   CScreenBase& view_;

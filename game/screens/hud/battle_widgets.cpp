@@ -43,7 +43,7 @@ void CForceGauge::Initialize() {
                             bl::kGaugeNameHeight, 1, bl::kNameColour, -1, -1);
   }
   transition_widget::Initialize();
-  Refresh();
+  ReadBattle();
 }
 
 void CForceGauge::Layout() {
@@ -53,7 +53,7 @@ void CForceGauge::Layout() {
   state |= widget_state::kLayoutPending;
 }
 
-void CForceGauge::Refresh() {
+void CForceGauge::ReadBattle() {
   const CKaisenButaiManager::SideRecord& record = BattleSideRecord(side_);
   const std::int32_t peak = std::max(record.troopsPeak, 1);
   const std::int32_t now = std::clamp(record.troopsNow, 0, peak);
@@ -90,7 +90,7 @@ void CBattleStatusBanner::Initialize() {
                                      bl::kBannerNameHeight, 1, bl::kNameColour, -1, -1);
   }
   transition_widget::Initialize();
-  Refresh();
+  ReadBattle();
 }
 
 void CBattleStatusBanner::Layout() {
@@ -99,7 +99,7 @@ void CBattleStatusBanner::Layout() {
   state |= widget_state::kLayoutPending;
 }
 
-void CBattleStatusBanner::Refresh() {
+void CBattleStatusBanner::ReadBattle() {
   for (std::int32_t side = 0; side < 2; ++side) {
     if (names_[side] == nullptr) continue;
     const char* name = BattleCommanderName(side);

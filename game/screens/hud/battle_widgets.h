@@ -57,7 +57,7 @@ class CForceGauge final : public transition_widget {
   // At its side's place on the screen.
   void Layout();
   // The commander and the bar from the side's record: troops now over the side's peak.
-  void Refresh();
+  void ReadBattle();
   std::int32_t Side() const { return side_; }
   // The bar's drawn width (0..140).
   std::int32_t BarWidth() const;
@@ -77,7 +77,7 @@ class CBattleStatusBanner final : public transition_widget {
 
   void Layout();
   // Both commanders' names from the side records.
-  void Refresh();
+  void ReadBattle();
   // Shown with its slide in from above (300 ms), hidden with its slide out upwards (225 ms).
   void Show();
   void Hide();

@@ -284,8 +284,8 @@ void CMainHud::SetBattleWidgetsShown(bool show, std::uint32_t which) {
 
 void CMainHud::UpdateForceGauges() {
   for (CForceGauge* gauge : forceGauges_)
-    if (gauge != nullptr) gauge->Refresh();
-  if (battleBanner_ != nullptr) battleBanner_->Refresh();
+    if (gauge != nullptr) gauge->ReadBattle();
+  if (battleBanner_ != nullptr) battleBanner_->ReadBattle();
 }
 
 CForceGauge* CMainHud::ForceGauge(std::int32_t side) const {

@@ -5,6 +5,13 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/ui/map/hover_manager.h"
 
+CMainHudScreen::~CMainHudScreen() {
+  if (hover_manager* hover = GetHoverManager(); hover != nullptr && hover->GetParent() == this)
+    hover->Detach();
+  CMainHud& hud = GetMainHud();
+  if (hud.IsBuilt() && hud.Root()->GetParent() == this) hud.AttachTo(nullptr);
+}
+
 void CMainHudScreen::Initialize() {
   CGameViewScreen::Initialize();
   GetMainHud().AttachTo(this);

@@ -14,6 +14,11 @@ inline constexpr std::int32_t kTypeId = 29;
 
 class CMainHudScreen : public CGameViewScreen {
  public:
+  CMainHudScreen() = default;
+  // A screen deleted without its Finalize still gives the HUD's root and the hover manager
+  // back: they never go with the screen's children.
+  ~CMainHudScreen() override;
+
   int32_t GetTypeId() const override { return main_hud_screen::kTypeId; }
   bool IsKindOf(int32_t id) const override {
     return id == main_hud_screen::kTypeId || CGameViewScreen::IsKindOf(id);

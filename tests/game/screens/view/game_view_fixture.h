@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "engine/scene/camera.h"
 #include "game/command/order_frame.h"
 #include "game/screens/command/command_panel_factory.h"
 #include "game/screens/command/strategy_cmd_context.h"
@@ -21,9 +22,25 @@
 
 namespace game_view_test {
 
-// Answers the game view's picks from its fields.
+// Holds the stage's camera, answers the game view's picks from its fields and takes the
+// stage's drawing as done.
 class PickStageHost final : public CScreenStageHost {
  public:
+  PickStageHost() {
+    camera.SetAspect(1280.0f / 720.0f);
+    camera.SetNearFar(1.0f, 3500.0f);
+  }
+  obgl::CCamera* StageCamera() override { return &camera; }
+  void UpdateSeason() override {}
+  void UpdateRenderer(bool) override {}
+  void UpdateEnvironment(double) override {}
+  void RenderFrame() override {}
+  void FinishFrame() override {}
+  void StepEffects(double, std::int32_t) override {}
+  void DrawEffects() override {}
+  void SetClearColour(std::uint32_t) override {}
+  bool IsWindowActive() override { return true; }
+  float GroundHeight(double, double) override { return 0.0f; }
   CShisetsuObj* FacilityAt(CPoint) override { return facility; }
   std::vector<CButai*> UnitsAt(CPoint) override { return units; }
   bool IsUnitShown(const CButai* unit) override {
@@ -37,6 +54,7 @@ class PickStageHost final : public CScreenStageHost {
   }
   std::int32_t FrameTimeMs() override { return frameMs; }
 
+  obgl::CCamera camera;
   CShisetsuObj* facility = nullptr;
   std::vector<CButai*> units;
   std::vector<const CButai*> hidden;
