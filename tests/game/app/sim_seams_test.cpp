@@ -13,6 +13,9 @@
 
 #include "fixtures/world/doubles/gundan_services_double.h"
 #include "game/headless_game.h"
+#include "game/map/view/map_view_hooks.h"
+#include "game/scenes/stage_play_begin.h"
+#include "game/screens/hud/hud_seam_answers.h"
 #include "game/world/bases/kyoten_siege.h"
 #include "game/world/corps/gundan_services.h"
 #include "game/world/live/live_contracts.h"
@@ -61,6 +64,35 @@ TEST(SimSeamTable, RemovalTakesOutOnlyWhatIsStillTheTablesOwn) {
   }
   SetSiegeServices(siegeBefore);
   SetGundanServices(corpsBefore);
+}
+
+// The main screen's rows: real, and answered by the HUD's and the game view's objects after
+// the table's install; the rows of the seams the game view replaced are gone.
+TEST(SimSeamTable, TheMainScreensRowsAreRealAndTheReplacedSeamsHaveNone) {
+  const std::set<std::string> real = {"SetBushouRuleHooks", "SetPlayerViewHud", "SetPlayBeginSteps",
+                                      "SetHelpBalloon", "SetMapViewHooks"};
+  const std::set<std::string> gone = {"SetGameViewSeams", "SetHudSeams"};
+  std::set<std::string> seen;
+  for (const SimSeam& seam : GetSimSeams()) {
+    const std::string name(seam.installer);
+    EXPECT_EQ(gone.count(name), 0u) << name;
+    if (real.count(name) == 0) continue;
+    seen.insert(name);
+    EXPECT_EQ(seam.state, SeamState::kReal) << name;
+  }
+  EXPECT_EQ(seen, real);
+  InstallSimulationSeams();
+  EXPECT_EQ(GetBushouRuleHooks(), &GetHudBushouRuleHooks());
+  EXPECT_EQ(GetHelpBalloon(), &GetGameViewHelpBalloon());
+  EXPECT_EQ(&GetMapViewHooks(), &GetMainScreenMapViewHooks());
+  EXPECT_EQ(&GetPlayBeginSteps(), &GetStagePlayBeginSteps());
+  IPlayerViewHud* hud = SetPlayerViewHud(nullptr);
+  SetPlayerViewHud(hud);
+  EXPECT_EQ(hud, &GetHudPlayerView());
+  RemoveSimulationSeams();
+  EXPECT_EQ(GetBushouRuleHooks(), nullptr);
+  EXPECT_EQ(GetHelpBalloon(), nullptr);
+  EXPECT_EQ(&GetPlayBeginSteps(), &GetPlayBeginRecorder());
 }
 
 class SimSeamHeadlessTest : public HeadlessScenarioTest {};
