@@ -30,6 +30,7 @@
 #include "game/ui/map/hover_manager.h"
 #include "game/ui/resources/ui_font.h"
 #include "game/ui/shared/screen_effect_task_manager.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/map/map_object.h"
 #include "game/world/turn/turn_predicates.h"
@@ -570,60 +571,66 @@ bool CGameViewScreen::PickCommandTarget(CEntityRef* out, UnitFilter unitFilter,
   const CPoint mouse = GetMousePosition();
   // The least host names what is under the mouse at the moment of the pick.
   host_.PickAt(mouse);
-  std::vector<CButai*> hits = stage.UnitsAt(mouse);
-  std::erase_if(hits, [unitFilter](const CButai* unit) {
-    return unitFilter != nullptr && !unitFilter(unit);
-  });
-  std::size_t n = hits.size();
+  const auto passes = [unitFilter](const CMapObject* object) {
+    return unitFilter == nullptr || unitFilter(object);
+  };
+  std::vector<CMapObject*> hits;
+  for (CButai* unit : stage.UnitsAt(mouse))
+    if (passes(unit)) hits.push_back(unit);
   CShisetsuObj* facility = host_.HoveredFacility();
   if (facility != nullptr && (facilityFilter == nullptr || !facilityFilter(facility)))
     facility = nullptr;
-  if (facility != nullptr) ++n;
+  // A castle whose base stands on the map is that base's model: the base is what lies under
+  // the mouse, and the building does not count beside it.
+  if (CKyoten* base = facility != nullptr ? facility->GetKyotenIfBaseKind() : nullptr;
+      IsActiveMapObject(base)) {
+    if (passes(base)) hits.push_back(base);
+    facility = nullptr;
+  }
+  const std::size_t n = hits.size() + (facility != nullptr ? 1 : 0);
   const bool near = GetActiveCamera().GetZoomLevel() > game_view::kNearPickZoomLevel;
   const CEntityRef& hover = host_.HoverRef();
-  const CButai* hoverUnit = hover.GetButaiRaw();
-  const auto seen = [&](const CButai* unit) { return near || stage.IsUnitShown(unit); };
-  bool chosen = false;
+  const CShisetsuObj* hoverFacility = hover.GetShisetsuObjRaw();
+  const CMapObject* hoverObject =
+      hoverFacility != nullptr ? hoverFacility->GetKyotenIfBaseKind() : hover.GetMapObjectRaw();
+  // Units hide at a distance; a base under the mouse was drawn, or its castle was not hit.
+  const auto seen = [&](const CMapObject* object) {
+    return near || !object->IsButai() || stage.IsUnitShown(static_cast<const CButai*>(object));
+  };
+  const auto store = [out](CMapObject* object) {
+    out->SetMapObject(object);
+    return true;
+  };
   if (n >= 2) {
-    if (facility != nullptr && hover.GetShisetsuObjRaw() == facility) {
+    if (facility != nullptr && hoverFacility == facility) {
       out->SetShisetsuObj(facility);
-      chosen = true;
-    } else {
-      for (CButai* unit : hits)
-        if (unit == hoverUnit && seen(unit)) {
-          out->SetButai(unit);
-          chosen = true;
-          break;
-        }
+      return true;
     }
+    for (CMapObject* object : hits)
+      if (object == hoverObject && seen(object)) return store(object);
   }
-  if (!chosen && facility != nullptr) {
+  if (facility != nullptr) {
     out->SetShisetsuObj(facility);
-    chosen = true;
-  } else if (!chosen && !hits.empty()) {
-    const MapCameraPoint& focus = GetActiveCamera().GetTarget();
-    CButai* nearest = nullptr;
-    double best = std::numeric_limits<double>::max();
-    for (CButai* unit : hits) {
-      if (!seen(unit)) continue;
-      const double d = DistanceSquared(
-          GetScreenStageHost().CellToWorld({unit->GetPosition().x / kUnitPointsPerCell,
-                                            unit->GetPosition().y / kUnitPointsPerCell}),
-          focus);
-      if (d < best) {
-        best = d;
-        nearest = unit;
-      }
-    }
-    if (hoverUnit != nullptr && hoverUnit != nearest &&
-        std::find(hits.begin(), hits.end(), hoverUnit) != hits.end() && seen(hoverUnit))
-      nearest = const_cast<CButai*>(hoverUnit);
-    if (nearest != nullptr) {
-      out->SetButai(nearest);
-      chosen = true;
+    return true;
+  }
+  const MapCameraPoint& focus = GetActiveCamera().GetTarget();
+  CMapObject* nearest = nullptr;
+  double best = std::numeric_limits<double>::max();
+  for (CMapObject* object : hits) {
+    if (!seen(object)) continue;
+    const double d =
+        DistanceSquared(stage.CellToWorld({object->GetPosition().x / kUnitPointsPerCell,
+                                           object->GetPosition().y / kUnitPointsPerCell}),
+                        focus);
+    if (d < best) {
+      best = d;
+      nearest = object;
     }
   }
-  return chosen;
+  if (hoverObject != nullptr && hoverObject != nearest && seen(hoverObject) &&
+      std::find(hits.begin(), hits.end(), hoverObject) != hits.end())
+    nearest = const_cast<CMapObject*>(hoverObject);
+  return nearest != nullptr && store(nearest);
 }
 
 // ---- the tooltip -----------------------------------------------------------------------------

@@ -39,6 +39,9 @@
 #include "game/map/view/screen_base.h"
 #include "game/save/system_config.h"
 #include "game/save/system_options.h"
+#include "game/screens/hud/battle_widgets.h"
+#include "game/screens/hud/hud_root_layer.h"
+#include "game/screens/hud/main_hud.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/box_presentation.h"
@@ -477,9 +480,23 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   // The player orders his units at the nearest enemy every so many running frames, through the
   // battle's command queue, as the battle HUD does.
   std::int32_t runningFrames = 0;
+  // The force gauges stand on the HUD while the battle runs, each bar its side's troops.
+  bool gaugesSeen = false;
   for (frame = 0; frame < kBattleFrames && states_.back() != kKaisenIdle; ++frame) {
     RunFrames(1);
     const std::int32_t state = scene.GetState();
+    if (state == kKaisenRunning && !gaugesSeen) {
+      CMainHud& hud = GetMainHud();
+      for (std::int32_t side = 0; side < 2; ++side) {
+        const CForceGauge* gauge = hud.ForceGauge(side);
+        ASSERT_NE(gauge, nullptr) << side;
+        EXPECT_EQ(gauge->GetParent(), static_cast<widget*>(hud.Root())) << side;
+        EXPECT_GT(gauge->BarWidth(), 0) << side;
+      }
+      ASSERT_NE(hud.BattleBanner(), nullptr);
+      gaugesSeen = !hud.ForceGauge(0)->HasState(widget_state::kHidden) &&
+                   !hud.ForceGauge(1)->HasState(widget_state::kHidden);
+    }
     if (state == kKaisenRunning && runningFrames++ % kPlayerOrderFrames == 0)
       battle_test::AttackNearestEnemy(1)(0);
     grass.Step(state == kKaisenRunning && battleLook_.distance >= 0.0f);
@@ -489,6 +506,9 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
       approachLook_ = look;
   }
   ASSERT_EQ(states_.back(), kKaisenIdle) << ::testing::PrintToString(states_);
+  EXPECT_TRUE(gaugesSeen) << "the force gauges were never shown while the battle ran";
+  EXPECT_EQ(GetMainHud().ForceGauge(0), nullptr) << "the battle's end removes its parts";
+  EXPECT_EQ(GetMainHud().BattleBanner(), nullptr);
   const std::vector<std::int32_t> opening = {1, 2, 3, 4, 11, 4};
   const std::vector<std::int32_t> closing = {5, 6, 7, 8, 9, 0};
   ASSERT_GE(states_.size(), opening.size() + closing.size());

@@ -10,10 +10,14 @@
 #include <vector>
 
 #include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/ui/core/widget_input.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/entity_ref.h"
+#include "game/world/map/map_object.h"
 #include "tests/game/screens/command/test_command_panel.h"
 #include "tests/game/screens/view/game_view_fixture.h"
 
@@ -154,26 +158,75 @@ TEST_F(StrategyCmdCtrlTest, AMapPickTakesTheLordCorpsBaseAndPlays39ForAnotherUnl
   world.MakeSeiryokuValid(&player);
   world.MakeSeiryokuValid(&enemy);
   player.SetPlayer(true);
-  CKyoten* own = world.PlaceKyoten(10, &player);
-  player.AddGundan(own->GetGundan(), false);
-  CKyoten* foreign = world.PlaceKyoten(11, &enemy);
+  // Standing castles: their bases are on the map and are what a click picks.
+  CKyoten* own = world.PlaceKyotenAt(10, player, {100, 100});
+  // A second corps of the player's clan, delegated: not the lord corps in slot 0.
+  CGundan* delegated = world.World().GetGundan(20);
+  world.MakeGundanValid(delegated, &player);
+  player.AddGundan(delegated, false);
+  CKyoten* delegatedBase = world.PlaceKyotenAt(12, player, {300, 100});
+  delegatedBase->SetGundan(delegated);
+  CKyoten* foreign = world.PlaceKyotenAt(11, enemy, {500, 100});
+  ASSERT_TRUE(IsActiveMapObject(own));
+  ASSERT_TRUE(own->IsPlayerDirectBase());
+  ASSERT_FALSE(delegatedBase->IsPlayerDirectBase());
   ShutdownWidgets();
   auto* screen = MakeScreen<CGameViewScreen>();
   auto* panel = new TestCommandPanel(screen, 4, "4", &journal_);
   panel->Initialize();
   CStrategyCmdContext& context = CStrategyCmdContext::Instance6();
-  // A castle building stands for its base: the lord corps' base becomes the target.
+  const struct {
+    const char* what;
+    CKyoten* clicked;
+    CKyoten* mapTarget;
+    CKyoten* target;
+    bool sound;
+  } cases[] = {
+      {"the lord corps' castle stands for its base", own, own, own, false},
+      {"a delegated corps' base", delegatedBase, nullptr, nullptr, true},
+      {"a delegated corps' base the view has selected", delegatedBase, delegatedBase, nullptr,
+       false},
+      {"another clan's base", foreign, own, nullptr, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    context.SetBaseTarget(own);
+    stage_.facility = c.clicked->GetMainBuilding();
+    screen->Selection().SetMapTarget(c.mapTarget);
+    host_.sounds.clear();
+    panel->PickMapTarget(&context);
+    EXPECT_EQ(context.GetBaseTarget(), c.target) << "the pick let the old target go";
+    EXPECT_EQ(host_.sounds, c.sound ? std::vector<std::int32_t>{strategy_cmd::kElsewhereSound}
+                                    : std::vector<std::int32_t>{});
+  }
+}
+
+TEST_F(StrategyCmdCtrlTest, WithTwoThingsUnderTheMouseTheHoveredOneIsPicked) {
+  fixtures::TestWorld world;
+  CSeiryoku& player = world.Seiryoku(3);
+  world.MakeSeiryokuValid(&player);
+  player.SetPlayer(true);
+  CKyoten* own = world.PlaceKyotenAt(10, player, {100, 100});
+  CButai* unit = world.PlaceButai(30, &player);
+  ASSERT_TRUE(IsActiveMapObject(unit));
+  ShutdownWidgets();
+  auto* screen = MakeScreen<CGameViewScreen>();
+  CEntityRef picked;
+  // The castle is hovered: its base wins over the unit standing on it.
   stage_.facility = own->GetMainBuilding();
-  screen->Selection().SetMapTarget(own);
-  host_.sounds.clear();
-  panel->PickMapTarget(&context);
-  EXPECT_EQ(context.GetBaseTarget(), own);
-  EXPECT_TRUE(host_.sounds.empty());
-  // Another clan's castle changes no target and plays nothing.
-  stage_.facility = foreign->GetMainBuilding();
-  panel->PickMapTarget(&context);
-  EXPECT_EQ(context.GetBaseTarget(), nullptr) << "the pick let the old target go";
-  EXPECT_TRUE(host_.sounds.empty());
+  stage_.units = {unit};
+  const auto anyFacility = [](const CShisetsuObj*) { return true; };
+  ASSERT_TRUE(screen->PickCommandTarget(&picked, nullptr, anyFacility));
+  EXPECT_EQ(picked.GetKyotenRaw(), own);
+  // Only the unit under the mouse: the unit.
+  stage_.facility = nullptr;
+  picked.Release();
+  ASSERT_TRUE(screen->PickCommandTarget(&picked, nullptr, anyFacility));
+  EXPECT_EQ(picked.GetButaiRaw(), unit);
+  // A unit the filter refuses leaves nothing to pick.
+  picked.Release();
+  EXPECT_FALSE(screen->PickCommandTarget(
+      &picked, [](const CMapObject*) { return false; }, nullptr));
 }
 
 }  // namespace
