@@ -1,9 +1,9 @@
 // A game-view frame on the recording device at 1280 x 720: the stage root started on the
-// fixture archives with the synthetic map loaded, a small map screen over it, and per frame
-// the view's Update, PostUpdate (its camera, the renderer's update, the environment's steps)
-// and Draw with the stage frame it runs; beside the renderer's frame alone (its update, the
-// shadow map's job the view's update asks for, and the stage root's frame into the same
-// targets). Camera at rest and panning every frame. The
+// fixture archives with the synthetic map loaded, a HUD screen over it with the HUD's root
+// layer built, and per frame the view's Update, PostUpdate (its camera, the renderer's update,
+// the environment's steps), PreDraw and Draw with the stage frame it runs; beside the
+// renderer's frame alone (its update, the shadow map's job the view's update asks for, and the
+// stage root's frame into the same targets). Camera at rest and panning every frame. The
 // goal: the view adds at most 0.3 ms to the renderer's frame, at rest and panning (beside the
 // renderer's frame with its camera moving alike).
 #include <benchmark/benchmark.h>
@@ -15,7 +15,8 @@
 #include "engine/scene/camera.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
-#include "game/screens/view/game_view_screen.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/main_hud_screen.h"
 #include "lib/owinsys/app/config.h"
 
 namespace {
@@ -31,20 +32,23 @@ class GameViewFrameData {
     root_ = data_.StartRoot();
     if (root_ == nullptr || !LoadStageMapData(root_->Render())) return;
     CScreenBase::ClearSavedCameraState();
-    screen_ = new CGameViewScreen();
+    if (!GetMainHud().Build()) return;
+    screen_ = new CMainHudScreen();
     screen_->Initialize();
     ready_ = true;
   }
   ~GameViewFrameData() {
-    if (screen_ == nullptr) return;
-    screen_->Finalize();
-    delete screen_;
+    if (screen_ != nullptr) {
+      screen_->Finalize();
+      delete screen_;
+    }
+    GetMainHud().Teardown();
   }
   GameViewFrameData(const GameViewFrameData&) = delete;
   GameViewFrameData& operator=(const GameViewFrameData&) = delete;
 
   bool Ready() const { return ready_; }
-  CGameViewScreen& Screen() { return *screen_; }
+  CMainHudScreen& Screen() { return *screen_; }
 
   void RendererFrame() {
     obgl::CDX9GraphicsDevice* device = data_.Device();
@@ -76,6 +80,7 @@ class GameViewFrameData {
     screen_->Update();
     screen_->PostUpdate();
     screen_->RenderStage();
+    screen_->PreDraw();
     screen_->Draw();
     device->EndFrame();
   }
@@ -83,7 +88,7 @@ class GameViewFrameData {
  private:
   StageBenchData data_;
   CStageRoot* root_ = nullptr;
-  CGameViewScreen* screen_ = nullptr;
+  CMainHudScreen* screen_ = nullptr;
   bool ready_ = false;
 };
 

@@ -482,6 +482,10 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   std::int32_t runningFrames = 0;
   // The force gauges stand on the HUD while the battle runs, each bar its side's troops.
   bool gaugesSeen = false;
+  // Drawn, half a second after they showed, both gauges' boxes are drawn over the battle
+  // ground: a frame with the interface differs there from the ground alone.
+  std::int32_t shownFrames = 0;
+  std::array<std::int32_t, 2> gaugePixels{-1, -1};
   for (frame = 0; frame < kBattleFrames && states_.back() != kKaisenIdle; ++frame) {
     RunFrames(1);
     const std::int32_t state = scene.GetState();
@@ -497,6 +501,27 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
       gaugesSeen = !hud.ForceGauge(0)->HasState(widget_state::kHidden) &&
                    !hud.ForceGauge(1)->HasState(widget_state::kHidden);
     }
+    if (drawn && gaugesSeen && state == kKaisenRunning && ++shownFrames == 30) {
+      const fixtures::FrameImage ground = ReadRootStageFrame();
+      const fixtures::FrameImage withHud = ReadRootStageFrame(false, true);
+      ASSERT_FALSE(ground.rgba.empty());
+      ASSERT_EQ(withHud.rgba.size(), ground.rgba.size());
+      fixtures::WriteFramePng("field_battle_force_gauges_frame", withHud);
+      for (std::int32_t side = 0; side < 2; ++side) {
+        const CForceGauge& gauge = *GetMainHud().ForceGauge(side);
+        const CPoint at = gauge.GetAbsolutePosition();
+        std::int32_t changed = 0;
+        for (std::int32_t y = at.y; y < at.y + gauge.height; ++y)
+          for (std::int32_t x = at.x; x < at.x + gauge.width; ++x) {
+            const std::size_t i = (std::size_t(y) * ground.width + std::size_t(x)) * 4;
+            std::int32_t d = 0;
+            for (std::size_t c = 0; c < 3; ++c)
+              d += std::abs(std::int32_t(withHud.rgba[i + c]) - std::int32_t(ground.rgba[i + c]));
+            changed += d > 24 ? 1 : 0;
+          }
+        gaugePixels[std::size_t(side)] = changed;
+      }
+    }
     if (state == kKaisenRunning && runningFrames++ % kPlayerOrderFrames == 0)
       battle_test::AttackNearestEnemy(1)(0);
     grass.Step(state == kKaisenRunning && battleLook_.distance >= 0.0f);
@@ -507,6 +532,10 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   }
   ASSERT_EQ(states_.back(), kKaisenIdle) << ::testing::PrintToString(states_);
   EXPECT_TRUE(gaugesSeen) << "the force gauges were never shown while the battle ran";
+  if (drawn) {
+    for (std::int32_t side = 0; side < 2; ++side)
+      EXPECT_GT(gaugePixels[std::size_t(side)], 200) << "side " << side << "'s gauge box";
+  }
   EXPECT_EQ(GetMainHud().ForceGauge(0), nullptr) << "the battle's end removes its parts";
   EXPECT_EQ(GetMainHud().BattleBanner(), nullptr);
   const std::vector<std::int32_t> opening = {1, 2, 3, 4, 11, 4};
