@@ -69,7 +69,6 @@ class IHudSeams {
   virtual void ShowParts(std::int32_t mask) = 0;
   virtual void ClosePopupMenu() = 0;
   virtual void CloseMapPopupLists() = 0;
-  virtual void ShowFirstTimeHelp(std::int32_t page) = 0;
   virtual void PollAdvisorTicker() = 0;
   virtual bool IsMapInputAllowed() = 0;
   // OpenCommandInCurrentScene(0): the active panels of the three command contexts close.
@@ -151,7 +150,6 @@ class CGameViewSeamRecorder final : public IGameViewSeams,
   void ShowParts(std::int32_t mask) override;
   void ClosePopupMenu() override { Note("hud popup close"); }
   void CloseMapPopupLists() override { Note("map lists close"); }
-  void ShowFirstTimeHelp(std::int32_t page) override { help_pages.push_back(page); }
   void PollAdvisorTicker() override { ++advisor_polls; }
   bool IsMapInputAllowed() override { return map_input_allowed; }
   void CloseAllCommandPanels() override { Note("command panels close"); }
@@ -196,7 +194,6 @@ class CGameViewSeamRecorder final : public IGameViewSeams,
   std::int32_t info_tray_refreshes = 0;
   bool command_widget_hidden = false;
   bool first_widget_hidden = false;
-  std::vector<std::int32_t> help_pages;
   std::int32_t advisor_polls = 0;
   bool map_input_allowed = true;
   // The context's target: a base, a unit, or none.

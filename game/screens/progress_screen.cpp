@@ -2,6 +2,7 @@
 #include "game/screens/progress_screen.h"
 
 #include "game/army/butai.h"
+#include "game/save/first_time_help.h"
 #include "game/save/system_config.h"
 #include "game/screens/game_view_seams.h"
 #include "game/screens/hud_actions.h"
@@ -78,7 +79,7 @@ void CProgressScreen::Update() {
   }
   IHudSeams& hud = GetHudSeams();
   if (!helpShown_) {
-    hud.ShowFirstTimeHelp(kFirstTimeHelpPage);
+    ShowFirstTimeHelp(kFirstTimeHelpPage);
     helpShown_ = true;
     run.SetHelpShown(1);
   }

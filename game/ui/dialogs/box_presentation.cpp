@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "game/screens/guide/image_help_dlg.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/choice_button_bar.h"
 #include "game/ui/dialogs/message_boxes.h"
@@ -72,6 +73,10 @@ bool CBoxPresentation::AskTextYesNo(const char* text, const CBushou* speaker) {
   const bool yes = speaker != nullptr ? AskBushouYesNo(shown, speaker) : AskYesNo(shown);
   lastAnswered_ = BoxPresentationAnswerGiven();
   return yes;
+}
+
+void CBoxPresentation::ShowFirstTimeHelp(std::int32_t page, widget* owner) {
+  ShowHelpPageOver(page, owner);
 }
 
 void CBoxPresentation::WaitSeconds(float seconds) {

@@ -18,6 +18,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/sim_presentation.h"
 #include "game/world/turn/turn_predicates.h"
 #include "platform/os/clock.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
@@ -38,8 +39,8 @@ class ProgressScreenTest : public ToolkitFrameTest {
     SetPanelFactorySeams(&seams_);
     SetRunSceneSeams(&seams_);
     CSystemConfig& config = CSystemConfig::GetInstance();
-    helpSeen_ = {config.IsHelpSeen(16), config.IsHelpSeen(25)};
-    option43_ = config.GetOptions().Get(CProgressMapInput::kRightReleaseOption);
+    active_ = config.GetOptions();
+    stored_ = config.GetStoredOptions();
   }
   void TearDown() override {
     ToolkitFrameTest::TearDown();
@@ -48,10 +49,10 @@ class ProgressScreenTest : public ToolkitFrameTest {
     SetPanelFactorySeams(nullptr);
     SetRunSceneSeams(nullptr);
     CKaisenScene::Get().SetState(0);
+    // The first-time help marks its pages in both option records.
     CSystemConfig& config = CSystemConfig::GetInstance();
-    config.GetOptions().SetHelpSeen(16, helpSeen_[0]);
-    config.GetOptions().SetHelpSeen(25, helpSeen_[1]);
-    config.GetOptions().Set(CProgressMapInput::kRightReleaseOption, option43_);
+    config.GetOptions() = active_;
+    config.GetStoredOptions() = stored_;
   }
   CProgressScreen* MakeScreen() {
     auto* screen = new CProgressScreen();
@@ -71,8 +72,8 @@ class ProgressScreenTest : public ToolkitFrameTest {
   }
 
   CGameViewSeamRecorder seams_;
-  std::array<bool, 2> helpSeen_{};
-  int32_t option43_ = 0;
+  CSystemOptions active_;
+  CSystemOptions stored_;
 };
 
 TEST_F(ProgressScreenTest, PanelsRegisterDefaultFirstThenTheCommandsInTheirOrder) {
@@ -93,6 +94,10 @@ TEST_F(ProgressScreenTest, PanelsRegisterDefaultFirstThenTheCommandsInTheirOrder
 }
 
 TEST_F(ProgressScreenTest, HelpPage25ShowsOnceNeverInABattleNorWhenPages16And25WereSeen) {
+  // The first-time help asks for the page of a game with a player clan.
+  fixtures::TestWorld world;
+  world.Seiryoku(3).SetPlayer(true);
+  world.GameState().SetPlayerGundan(world.CorpsOf(&world.Seiryoku(3)));
   CSystemConfig& config = CSystemConfig::GetInstance();
   const struct {
     bool battle;
@@ -100,24 +105,25 @@ TEST_F(ProgressScreenTest, HelpPage25ShowsOnceNeverInABattleNorWhenPages16And25W
     bool seen25;
     int32_t sceneShown;
     size_t shown;
+    int32_t remembered;
   } cases[] = {
-      {false, false, false, 0, 1}, {true, false, false, 0, 0}, {false, true, true, 0, 0},
-      {false, true, false, 0, 1},  {false, false, true, 0, 1}, {false, false, false, 1, 0},
+      {false, false, false, 0, 1, 1}, {true, false, false, 0, 0, 0}, {false, true, true, 0, 0, 0},
+      {false, true, false, 0, 1, 1},  {false, false, true, 0, 0, 1}, {false, false, false, 1, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.battle << c.seen16 << c.seen25 << c.sceneShown);
     CKaisenScene::Get().SetState(c.battle ? 1 : 0);
     config.GetOptions().SetHelpSeen(16, c.seen16);
     config.GetOptions().SetHelpSeen(25, c.seen25);
-    seams_.help_pages.clear();
+    GetHeadlessPresentation().helpPages.clear();
     seams_.help_shown = c.sceneShown;
     MakeScreen();
     UpdateWidgets(0);
     UpdateWidgets(0);
-    EXPECT_EQ(seams_.help_pages, std::vector<int32_t>(c.shown, 25));
-    if (c.shown != 0) {
-      EXPECT_EQ(seams_.help_shown, 1) << "the scene remembers it";
-    }
+    // A page already read is asked for but not shown (the rule answers 0).
+    EXPECT_EQ(GetHeadlessPresentation().helpPages, std::vector<int32_t>(c.shown, 25));
+    EXPECT_EQ(seams_.help_shown, c.remembered) << "the scene remembers that it asked";
+    if (c.shown != 0) EXPECT_TRUE(config.IsHelpSeen(25));
     ShutdownWidgets();
   }
 }
