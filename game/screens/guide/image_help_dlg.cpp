@@ -85,6 +85,10 @@ CRect CImageHelpDlg::GetBoxRect() const {
   return CRect(at.x, at.y, at.x + kBoxSize.cx, at.y + kBoxSize.cy);
 }
 
+const HelpPageStep* CImageHelpDlg::GetShownStep() const {
+  return step_ >= 1 && step_ <= steps_.count ? &steps_.steps[std::size_t(step_ - 1)] : nullptr;
+}
+
 image_button* CImageHelpDlg::GetPreviousButton() const {
   return static_cast<image_button*>(GetPart(image_help_part::kPrevious));
 }
@@ -113,8 +117,7 @@ void CImageHelpDlg::OnButton(std::int32_t index) {
 }
 
 void CImageHelpDlg::ShowStep() {
-  const bool shown = step_ >= 1 && step_ <= steps_.count;
-  const HelpPageStep* step = shown ? &steps_.steps[std::size_t(step_ - 1)] : nullptr;
+  const HelpPageStep* step = GetShownStep();
   const bool two = step != nullptr && step->layout == help_layout::kTwoPictures;
   const bool one = step != nullptr && !two;
   GetPicture(image_help_part::kSinglePicture)->SetHidden(!one);

@@ -51,6 +51,8 @@ class CImageHelpDlg final : public dialog_base {
   std::int32_t GetPage() const { return page_; }
   std::int32_t GetStep() const { return step_; }
   std::int32_t GetStepCount() const { return steps_.count; }
+  // The step shown; null for a page without steps.
+  const HelpPageStep* GetShownStep() const;
   // The content box on the screen.
   CRect GetBoxRect() const;
   widget* GetPart(image_help_part part) const { return parts_[std::size_t(part)]; }

@@ -630,7 +630,8 @@ void text_edit_window::Relayout() {
 }
 
 void text_edit_window::RefreshComposition() {
-  if (window_ == nullptr) return;
+  // Detached (after a close request, or without a main window) there is no input method to
+  // read, but the box is still laid out.
   std::string comp = ime_context::GetImeString(win::GCS_COMPSTR);
   if (int32_t(comp.size()) > composition_limit_) {
     // The first limit - 1 bytes, a two-byte character that starts before them kept whole.
@@ -649,6 +650,7 @@ void text_edit_window::RefreshComposition() {
 }
 
 void text_edit_window::TellCaretToInputMethod() {
+  if (window_ == nullptr) return;
   const int32_t x = box_x_ + caret_pos_.x;
   const int32_t y = box_y_ + caret_pos_.y;
   win::ImmSetCompositionWindow(window_, win::RECT{x, y, x + kEntryCaretWidth, y + kLineHeight});

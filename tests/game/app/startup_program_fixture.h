@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -88,11 +89,13 @@ class MenuRecordingHost final : public INestedFrameHost {
   explicit MenuRecordingHost(INestedFrameHost& inner) : inner_(inner) {}
   CSceneManager& Scenes() override { return inner_.Scenes(); }
   void RunNestedFrame(double frameMs) override {
+    if (onInput) onInput();
     ScriptInput();
     const bool answerMessage = AgeMessageBox();
     // The frame read back is drawn whether or not it shows something new.
     if (answerMessage && captureMessages) od3d_app::GetInstance()->InvalidateFrame();
     inner_.RunNestedFrame(frameMs);
+    if (onDrawn) onDrawn();
     if (captureBox_ >= 0 && boxes.size() == std::size_t(captureBox_) + 1 && age_ == kClickFrame)
       CaptureBox();
     if (answerMessage) AnswerMessageBox();
@@ -117,6 +120,9 @@ class MenuRecordingHost final : public INestedFrameHost {
   std::vector<std::vector<std::string>> boxes;
   // The clicked texts, in order.
   std::vector<std::string> clicked;
+  // A test's own steps: before each nested frame's input, after each nested frame.
+  std::function<void()> onInput;
+  std::function<void()> onDrawn;
   // The captured frame (red, green, blue, alpha) and the box's rectangle on it.
   fixtures::FrameImage frame;
   CRect boxRect;
