@@ -125,11 +125,7 @@ text_edit_window::text_edit_window(int32_t x, int32_t y, int32_t w, int32_t h, i
   if (max_bytes_ > kEntryCompositionLimit) composition_limit_ = max_bytes_;
 }
 
-text_edit_window::~text_edit_window() {
-  AttachToWindow(nullptr);
-  if (text_entry_set_)
-    if (od3d_app* app = od3d_app::GetInstance()) app->m_text_entry = previous_text_entry_;
-}
+text_edit_window::~text_edit_window() { Detach(); }
 
 void text_edit_window::SetBoxSize(int32_t w, int32_t h) {
   box_w_ = w;
@@ -177,9 +173,13 @@ void text_edit_window::Initialize() {
 
 void text_edit_window::Finalize() {
   modal_window::Finalize();
-  AttachToWindow(nullptr);
+  Detach();
   if (composition_label_ && composition_label_->HasState(widget_state::kInitialized))
     composition_label_->Finalize();
+}
+
+void text_edit_window::Detach() {
+  AttachToWindow(nullptr);
   if (text_entry_set_) {
     if (od3d_app* app = od3d_app::GetInstance()) app->m_text_entry = previous_text_entry_;
     text_entry_set_ = false;
@@ -222,10 +222,11 @@ win::LRESULT text_edit_window::TextEditWindowProc(win::HWND window, win::UINT me
   text_edit_window* entry = FindEntry(window);
   if (entry == nullptr) return win::DefWindowProc(window, message, wParam, lParam);
   if (message == win::WM_CLOSE) {
-    // The program hears the close request with its own procedure back in place.
-    const win::LRESULT r = entry->HandleWindowMessage(window, message, wParam, lParam);
-    entry->AttachToWindow(nullptr);
-    return r;
+    // The program hears the close request with its own procedure and its text-entry flag back
+    // in place.
+    const win::WNDPROC program = win::ToWindowProc(entry->previous_proc_);
+    entry->Detach();
+    return win::CallWindowProc(program, window, message, wParam, lParam);
   }
   return entry->HandleWindowMessage(window, message, wParam, lParam);
 }

@@ -138,6 +138,8 @@ class text_edit_window final : public modal_window, public text_input_window {
   bool IsMultiLine() const { return max_lines_ > 1; }
   int32_t LinePitch() const { return kLineHeight + line_gap_; }
   void AttachToWindow(plat::win::HWND window);
+  // Detached, with the text-entry flag as it was before the entry.
+  void Detach();
   // Character steps: the characters of the first n bytes, the byte after the first n.
   int32_t CharCountOf(int32_t n) const;
   int32_t ByteIndexOf(int32_t n) const;

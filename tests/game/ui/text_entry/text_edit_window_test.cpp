@@ -205,10 +205,17 @@ TEST_F(TextEditWindowTest, UpAndDownKeepTheColumnOfTheLineAboveOrBelow) {
 
 // The application's window procedure, and what the program hears of a close.
 std::vector<win::UINT> g_programMessages;
+// The window's procedure and the text-entry flag as the program heard the close.
+win::LONG_PTR g_procAtClose = 0;
+bool g_textEntryAtClose = true;
 win::LRESULT RecordProgramMessages(win::HWND window, win::UINT message, win::WPARAM wParam,
                                    win::LPARAM lParam) {
   if (message == win::WM_CLOSE || message == win::WM_LBUTTONDOWN)
     g_programMessages.push_back(message);
+  if (message == win::WM_CLOSE) {
+    g_procAtClose = win::GetWindowLong(window, win::GWL_WNDPROC);
+    g_textEntryAtClose = od3d_app::GetInstance()->m_text_entry;
+  }
   return HandleWidgetMessage(window, message, wParam, lParam);
 }
 
@@ -249,6 +256,9 @@ TEST_F(TextEditWindowTest, TheMainWindowsProcedureAndTheTextEntryFlagComeBackOnE
     if (c.close) {
       ASSERT_GE(procs.size(), 2u);
       EXPECT_EQ(procs[1], program);
+      EXPECT_FALSE(flags[1]);
+      EXPECT_EQ(g_procAtClose, program);
+      EXPECT_FALSE(g_textEntryAtClose);
     }
     EXPECT_EQ(g_programMessages,
               c.close ? std::vector<win::UINT>{win::WM_CLOSE} : std::vector<win::UINT>{});
