@@ -35,8 +35,8 @@
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/dialogs/message_box_kinds.h"
-#include "game/ui/elements/draw_element.h"
 #include "tests/game/app/cached_data_folder.h"
+#include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 
 namespace app_test {
@@ -94,31 +94,6 @@ class SteppedUiHost final : public IUiHost {
   std::function<void()> after_;
 };
 
-// The program's widgets, the open dialogs among them, drawn into a frame on black by the
-// program's device and read back (red, green, blue, alpha).
-fixtures::FrameImage ReadWidgetFrame() {
-  fixtures::FrameImage frame;
-  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-  if (device == nullptr || !device->BeginFrame(obgl::kClearColour, 0xFF000000u, 1.0f, 0))
-    return frame;
-  device->Begin2D();
-  ResetUiRenderStates();
-  DrawWidgets();
-  device->End2D();
-  const ScreenSizeRecord screen = GetScreenSize();
-  std::vector<std::uint8_t> bgra(std::size_t(screen.width) * std::size_t(screen.height) * 4);
-  const bool read = device->ReadRenderTarget(bgra.data(), std::uint32_t(bgra.size()), 0,
-                                             screen.width * 4) == bgra.size();
-  device->EndFrame();
-  if (!read) return frame;
-  frame = {std::uint32_t(screen.width), std::uint32_t(screen.height), std::move(bgra)};
-  for (std::size_t i = 0; i < frame.rgba.size(); i += 4) {
-    std::swap(frame.rgba[i], frame.rgba[i + 2]);
-    frame.rgba[i + 3] = 0xFF;
-  }
-  return frame;
-}
-
 class FirstTimeHelpProgram : public StartupProgram {
  protected:
   // The demo data's map, messages (the help pages' among them), scenarios and cursors.
@@ -170,7 +145,7 @@ class FirstTimeHelpProgram : public StartupProgram {
       auto* page = dynamic_cast<CImageHelpDlg*>(GetTopModalWindow());
       if (page != nullptr && page->GetPage() == kRunningHelpPage && age_ >= kHelpReadFrame &&
           frame_.rgba.empty()) {
-        frame_ = ReadWidgetFrame();
+        frame_ = ReadRootStageFrame(false, true);
         box_ = page->GetBoxRect();
       }
     };
