@@ -138,14 +138,7 @@ class BattleBoxAnswerer final : public INestedFrameHost {
     if (help != nullptr) {
       // A first-time help page: a click on its close button.
       if (++age_ % kAnswerFrame == 0) {
-        const image_button* close = help->GetCloseButton();
-        const CPoint at = close->GetAbsolutePosition();
-        const win::LPARAM where = win::LPARAM((std::uint32_t(at.y + close->height / 2) << 16) |
-                                              std::uint32_t(at.x + close->width / 2));
-        void* window = od3d_app::GetInstance()->GetWindow();
-        win::PostMessage(window, win::WM_MOUSEMOVE, 0, where);
-        win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
-        win::PostMessage(window, win::WM_LBUTTONUP, 0, where);
+        PostClickAtCentre(*help->GetCloseButton());
         helpPages.push_back(help->GetPage());
       }
     } else if (box == nullptr || box->IsClosing()) {

@@ -123,7 +123,7 @@ class FirstTimeHelpProgram : public StartupProgram {
             win::PostMessage(app_->GetWindow(), win::WM_KEYDOWN, 'N', 0);
             win::PostMessage(app_->GetWindow(), win::WM_KEYUP, 'N', 0);
           } else {
-            PostClick(CPoint(640, 360));
+            PostClickAtCentre(*box);
           }
         }
         return;
@@ -135,9 +135,7 @@ class FirstTimeHelpProgram : public StartupProgram {
       }
       if (age_++ == 0) opened_.push_back(page->GetPage());
       if (age_ == kHelpOpenFrames) {
-        const image_button* close = page->GetCloseButton();
-        const CPoint at = close->GetAbsolutePosition();
-        PostClick(CPoint(at.x + close->width / 2, at.y + close->height / 2));
+        PostClickAtCentre(*page->GetCloseButton());
         age_ = 0;
       }
     };
@@ -164,13 +162,6 @@ class FirstTimeHelpProgram : public StartupProgram {
         },
         read);
     previousHost_ = SetUiHost(stepped_.get());
-  }
-
-  void PostClick(CPoint at) {
-    const win::LPARAM where = win::LPARAM((std::uint32_t(at.y) << 16) | std::uint32_t(at.x));
-    win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, where);
-    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
-    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, where);
   }
 
   bool boxes_ = false;

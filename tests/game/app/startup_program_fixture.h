@@ -81,6 +81,17 @@ inline bool RunUntilScene(hazu07app& app, std::int32_t type, std::int32_t maxFra
   return false;
 }
 
+// A left click posted to the program's window at the middle of the widget.
+inline void PostClickAtCentre(const widget& target) {
+  const CPoint at = target.GetAbsolutePosition();
+  const win::LPARAM where = win::LPARAM((std::uint32_t(at.y + target.height / 2) << 16) |
+                                        std::uint32_t(at.x + target.width / 2));
+  void* window = od3d_app::GetInstance()->GetWindow();
+  win::PostMessage(window, win::WM_MOUSEMOVE, 0, where);
+  win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
+  win::PostMessage(window, win::WM_LBUTTONUP, 0, where);
+}
+
 // The application's nested frames with a recorder in front: the texts of each menu box that
 // opens are recorded, and the box is cancelled after a few frames so that the flow goes on;
 // every nested frame moves the manual clock a frame on.
@@ -200,16 +211,6 @@ class MenuRecordingHost final : public INestedFrameHost {
     messageRect = CRect(corner.x, corner.y, corner.x + panel->width, corner.y + panel->height);
     if (captureMessages) messageFrame = ReadPresentedFrame();
     PostClickAtCentre(*box);
-  }
-  // A left click posted at the middle of the widget.
-  static void PostClickAtCentre(const widget& target) {
-    const CPoint at = target.GetAbsolutePosition();
-    const win::LPARAM where = win::LPARAM((std::uint32_t(at.y + target.height / 2) << 16) |
-                                          std::uint32_t(at.x + target.width / 2));
-    void* window = od3d_app::GetInstance()->GetWindow();
-    win::PostMessage(window, win::WM_MOUSEMOVE, 0, where);
-    win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
-    win::PostMessage(window, win::WM_LBUTTONUP, 0, where);
   }
   void ClickItem(const menu_dialog& menu, const std::vector<std::string>& texts) {
     if (clicked.size() >= script.size()) return;
