@@ -45,6 +45,8 @@
 #include "game/scenes/startup_flow_seams.h"
 #include "game/scenes/startup_scene.h"
 #include "game/screens/hud/hud_seam_answers.h"
+#include "game/ui/dialogs/text_input_window.h"
+#include "game/ui/text_entry/text_edit_window.h"
 #include "game/world/bases/kyoten_rules.h"
 #include "game/world/bases/kyoten_siege.h"
 #include "game/world/bases/kyoten_sources.h"
@@ -439,7 +441,9 @@ constexpr std::array kSimSeams = {
     SimSeam{"SetTerrainHeightQuery", SeamState::kReal,
             "the height field's triangle plane (CTerrainHeightField::GetHeightAt)",
             &InstallTerrainFieldHeight, &RemoveTerrainFieldHeight, &TerrainFieldHeightAnswers},
-    UiSeam("SetTextInputWindowFactory", "the text-entry window, for the text fields"),
+    LiveSeam<&SetTextInputWindowFactory, &GetTextEditWindowFactory>(
+        "SetTextInputWindowFactory",
+        "the text entry (text_edit_window, made by CTextEditWindowFactory) for the text fields"),
     UiSeam("SetTownDisplay", "the castle towns on the strategy map"),
     SimSeam{"SetTownTerrainGridQuery", SeamState::kReal,
             "the grid of the strategy map's terrain file the simulation loads (GetMapGround)",

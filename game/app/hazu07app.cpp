@@ -462,8 +462,10 @@ HRESULT hazu07app::OnRender() {
   // it over the picture of them held from an earlier frame, not the map again.
   CSceneManager& scenes = CSceneManager::Instance();
   WidgetFrameHooks* widgets = GetWidgetFrameHooks();
-  const bool underChanged =
-      std::exchange(m_under_boxes_changed, false) | scenes.TakeDrawingChanged() | backgroundChanged;
+  // Both flags are taken every frame, whatever the other says.
+  const bool boxesChanged = std::exchange(m_under_boxes_changed, false);
+  const bool scenesChanged = scenes.TakeDrawingChanged();
+  const bool underChanged = boxesChanged || scenesChanged || backgroundChanged;
   const bool boxed = widgets != nullptr && GetTopModalWindow() != nullptr;
   const bool held =
       boxed && !widgets->HasUnderTopModalChanged() && !underChanged && m_under_boxes.IsHeld(device);

@@ -11,6 +11,7 @@
 #include "game/army/unit_mode.h"
 #include "game/battle/field_battle.h"
 #include "game/core/param_table.h"
+#include "game/save/first_time_help.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/hostility_predicates.h"
 #include "game/world/clans/seiryoku.h"
@@ -606,7 +607,7 @@ void RefreshButaiTraitFlags(CButai& unit, bool notify) {
   }
   if (notify && unit.IsPlayerDirect() &&
       unit.HasFlags(CButai::kFlagTurnOnly | CButai::kFlagSeeksEnemy | CButai::kFlagSeeksFriend)) {
-    GetSimPresentation().ShowFirstTimeHelp(kStepTraitHelpPage);
+    ShowFirstTimeHelp(kStepTraitHelpPage);
   }
 }
 

@@ -8,6 +8,7 @@
 #include "game/army/combat_formulas.h"
 #include "game/army/kaisen_combat.h"
 #include "game/core/param_table.h"
+#include "game/save/first_time_help.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_siege.h"
 #include "game/world/clans/seiryoku.h"
@@ -103,7 +104,7 @@ void WarnStarved(CButai& unit) {
   PostActionLogNotice(&where, kDailyStarvedLogCategory, 0, text.c_str(), GetPlayerSeiryoku(),
                       title.c_str());
   presentation.PlaySe(kDailyStarvedSe, 0, 0);
-  presentation.ShowFirstTimeHelp(kDailyStarvedHelpPage);
+  ShowFirstTimeHelp(kDailyStarvedHelpPage);
 }
 
 void FeedButai(CButai& unit, const DailyIntervalTraits& intervalTraits) {

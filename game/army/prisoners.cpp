@@ -4,6 +4,7 @@
 #include "game/ai/analysis/force_estimates.h"
 #include "game/ai/corps/planner_gates.h"
 #include "game/core/param_table.h"
+#include "game/save/first_time_help.h"
 #include "game/save/system_config.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -321,5 +322,5 @@ void ApplyPrisonerDecisions(const std::vector<CBushou*>& recruitIn,
                     player);
     }
   }
-  if (playerCorps && !recruit.empty()) ui.ShowFirstTimeHelp(kRecruitHelpPage);
+  if (playerCorps && !recruit.empty()) ShowFirstTimeHelp(kRecruitHelpPage);
 }

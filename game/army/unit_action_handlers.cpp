@@ -9,6 +9,7 @@
 #include "game/army/unit_encounter.h"
 #include "game/army/unit_mode.h"
 #include "game/core/param_table.h"
+#include "game/save/first_time_help.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/hostility_predicates.h"
 #include "game/world/clans/seiryoku.h"
@@ -333,7 +334,7 @@ void StepMarchArrival(CButaiAction& action, CButai& unit, bool ordered) {
   CEntityRef where;
   where.SetMapNetworkElement(element);
   unit.PostReport(kActArrivalNotice, commander, &where, false);
-  GetSimPresentation().ShowFirstTimeHelp(kActArrivalHelpPage);
+  ShowFirstTimeHelp(kActArrivalHelpPage);
 }
 
 bool ActTargetIsMovingUnit(const CButai& unit) {

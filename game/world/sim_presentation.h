@@ -28,6 +28,9 @@ class CMapObject;
 class CSeiryoku;
 class CKaisenSubUnit;
 class CShisetsuObj;
+// A part of the UI's screens, passed through (never touched) by the simulation: the opener of
+// a help page, which the page's show request disables meanwhile.
+class widget;
 
 // One argument of a message lookup: it fills the next argument slot of its kind (officer,
 // clan, map object, number, text) of the message data's lookup.
@@ -162,8 +165,13 @@ class ISimPresentation {
     static_cast<void>(text);
     static_cast<void>(style);
   }
-  // The help page shown the first time its situation arises.
-  virtual void ShowFirstTimeHelp(std::int32_t page) { static_cast<void>(page); }
+  // The help page of the first-time help (first_time_help.h, which asks only for an unread
+  // page and marks it read): shown modally with the owner (null from the rules) disabled
+  // meanwhile.
+  virtual void ShowFirstTimeHelp(std::int32_t page, widget* owner) {
+    static_cast<void>(page);
+    static_cast<void>(owner);
+  }
   // A movie of the movie list, and an event scene, each played to its end.
   virtual void PlayMovie(std::int32_t movie) { static_cast<void>(movie); }
   virtual void PlayEventScene(std::int32_t scene) { static_cast<void>(scene); }
@@ -426,7 +434,9 @@ class CForwardingPresentation : public ISimPresentation {
   void ShowMessageList(const char* text, std::int32_t style) override {
     inner_->ShowMessageList(text, style);
   }
-  void ShowFirstTimeHelp(std::int32_t page) override { inner_->ShowFirstTimeHelp(page); }
+  void ShowFirstTimeHelp(std::int32_t page, widget* owner) override {
+    inner_->ShowFirstTimeHelp(page, owner);
+  }
   void PlayMovie(std::int32_t movie) override { inner_->PlayMovie(movie); }
   void PlayEventScene(std::int32_t scene) override { inner_->PlayEventScene(scene); }
   void PlayBushouVoice(const CBushou* bushou, std::int32_t voice) override {
@@ -569,7 +579,7 @@ class CRecordingPresentation final : public ISimPresentation {
   void ShowMessageList(const char* text, std::int32_t style) override {
     messageLists.push_back({text != nullptr ? text : "", style});
   }
-  void ShowFirstTimeHelp(std::int32_t page) override { helpPages.push_back(page); }
+  void ShowFirstTimeHelp(std::int32_t page, widget*) override { helpPages.push_back(page); }
   void PlayMovie(std::int32_t movie) override { movies.push_back(movie); }
   void PlayEventScene(std::int32_t scene) override { eventScenes.push_back(scene); }
   void PlayBushouVoice(const CBushou* bushou, std::int32_t voice) override {

@@ -62,6 +62,21 @@ class Driver {
   // ---- Input method --------------------------------------------------------------------
   virtual bool GetTextInput(HWND window) const = 0;
   virtual void SetTextInput(HWND window, bool open) = 0;
+  // What the input method composes (GCS_* kinds), its candidates and conversion status, and
+  // where the window shows its typing. A driver whose input method shows its own windows
+  // keeps the defaults: nothing composed, no candidates, a status that cannot be read.
+  virtual std::string ImeString(HWND /*window*/, DWORD /*kind*/) const { return {}; }
+  virtual bool ImeCandidates(HWND /*window*/, CandidateList* /*list*/) const { return false; }
+  virtual bool GetConversionStatus(HWND /*window*/, DWORD* /*conversion*/,
+                                   DWORD* /*sentence*/) const {
+    return false;
+  }
+  virtual bool SetConversionStatus(HWND /*window*/, DWORD /*conversion*/, DWORD /*sentence*/) {
+    return false;
+  }
+  virtual void PlaceComposition(HWND /*window*/, const RECT& /*area*/) {}
+  // The window handled the result it was told of: the next one comes.
+  virtual void ConsumeImeResult(HWND /*window*/) {}
   // Holds the desktop's screen saver off, or lets it come back.
   virtual void HoldScreenSaver(bool /*hold*/) {}
 };

@@ -1,6 +1,8 @@
 // The window layer's null driver.
 #include "platform/win/null_driver.h"
 
+#include <algorithm>
+
 #include "platform/os/thread.h"
 
 namespace plat::win {
@@ -10,7 +12,10 @@ bool NullDriver::CreateWindow(HWND window, const std::string&, const RECT&) {
   return true;
 }
 
-void NullDriver::DestroyWindow(HWND window) { text_input_.erase(window); }
+void NullDriver::DestroyWindow(HWND window) {
+  text_input_.erase(window);
+  ime_.erase(window);
+}
 
 void NullDriver::WaitForEvents(DWORD milliseconds) { os::Sleep(milliseconds); }
 
@@ -58,6 +63,65 @@ bool NullDriver::GetTextInput(HWND window) const {
 void NullDriver::SetTextInput(HWND window, bool open) {
   auto it = text_input_.find(window);
   if (it != text_input_.end()) it->second = open;
+}
+
+std::string NullDriver::ImeString(HWND window, DWORD kind) const {
+  auto it = ime_.find(window);
+  if (it == ime_.end()) return {};
+  const ImeScript& ime = it->second;
+  switch (kind) {
+    case GCS_COMPSTR:
+      return ime.composition;
+    case GCS_COMPATTR:
+      return ime.attributes;
+    case GCS_RESULTSTR:
+      return ime.results.empty() ? std::string() : ime.results.front();
+    default:
+      return {};
+  }
+}
+
+bool NullDriver::ImeCandidates(HWND window, CandidateList* list) const {
+  auto it = ime_.find(window);
+  if (it == ime_.end() || !it->second.candidates) return false;
+  *list = *it->second.candidates;
+  return true;
+}
+
+bool NullDriver::GetConversionStatus(HWND window, DWORD* conversion, DWORD* sentence) const {
+  auto it = ime_.find(window);
+  if (it != ime_.end() && !it->second.conversionReadable) return false;
+  const ImeScript fresh;
+  const ImeScript& ime = it != ime_.end() ? it->second : fresh;
+  *conversion = ime.conversion;
+  *sentence = ime.sentence;
+  return true;
+}
+
+bool NullDriver::SetConversionStatus(HWND window, DWORD conversion, DWORD sentence) {
+  ImeScript& ime = ime_[window];
+  const std::vector<DWORD>& refused = ime.refusedSentences;
+  if (std::find(refused.begin(), refused.end(), sentence) != refused.end()) return false;
+  ime.conversion = conversion;
+  ime.sentence = sentence;
+  return true;
+}
+
+void NullDriver::PlaceComposition(HWND window, const RECT& area) {
+  ime_[window].compositionWindow = area;
+}
+
+void NullDriver::ConsumeImeResult(HWND window) {
+  auto it = ime_.find(window);
+  if (it != ime_.end() && !it->second.results.empty())
+    it->second.results.erase(it->second.results.begin());
+}
+
+void NullDriver::ScriptIme(HWND window, const ImeScript& script) { ime_[window] = script; }
+
+ImeScript NullDriver::ScriptedIme(HWND window) const {
+  auto it = ime_.find(window);
+  return it != ime_.end() ? it->second : ImeScript{};
 }
 
 void NullDriver::SetScreen(const RECT& monitor, const RECT& workArea,

@@ -47,6 +47,14 @@ class NullDriver final : public Driver {
   // The input method is a flag per window.
   bool GetTextInput(HWND window) const override;
   void SetTextInput(HWND window, bool open) override;
+  // The scripted input method of each window (ImeScript).
+  std::string ImeString(HWND window, DWORD kind) const override;
+  bool ImeCandidates(HWND window, CandidateList* list) const override;
+  bool GetConversionStatus(HWND window, DWORD* conversion, DWORD* sentence) const override;
+  // Refuses a sentence mode of the script's refused list.
+  bool SetConversionStatus(HWND window, DWORD conversion, DWORD sentence) override;
+  void PlaceComposition(HWND window, const RECT& area) override;
+  void ConsumeImeResult(HWND window) override;
 
   // ---- Scripts -------------------------------------------------------------------------
   // The monitor, its work area and the display modes; a 1920 x 1080 monitor with a 40-pixel
@@ -54,6 +62,8 @@ class NullDriver final : public Driver {
   void SetScreen(const RECT& monitor, const RECT& workArea, const std::vector<DEVMODE>& modes);
   void ScriptMessageBoxAnswers(const std::vector<int>& answers);
   void ScriptPopupMenuChoices(const std::vector<UINT>& commands);
+  void ScriptIme(HWND window, const ImeScript& script);
+  ImeScript ScriptedIme(HWND window) const;
 
  private:
   RECT monitor_{0, 0, 1920, 1080};
@@ -62,6 +72,7 @@ class NullDriver final : public Driver {
   std::deque<int> answers_;
   std::deque<UINT> popup_choices_;
   std::map<HWND, bool> text_input_;
+  std::map<HWND, ImeScript> ime_;
   POINT cursor_;
 };
 

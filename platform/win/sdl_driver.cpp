@@ -3,9 +3,11 @@
 
 #include <SDL2/SDL.h>
 
+#include <deque>
 #include <map>
 #include <string_view>
 
+#include "platform/text/code_page.h"
 #include "platform/win/desktop_dialog.h"
 
 namespace plat::win {
@@ -279,6 +281,40 @@ class SdlDriver final : public Driver {
     else
       SDL_StopTextInput();
   }
+  // The desktop's input method composes in its own windows, placed at the composition area;
+  // the composition is the whole editing text, all of it the target clause, and the
+  // committed texts are taken in turn. There are no candidates to read, and the conversion
+  // status is the window's own record (the desktop's input method keeps its own).
+  std::string ImeString(HWND, DWORD kind) const override {
+    switch (kind) {
+      case GCS_COMPSTR:
+        return composition_;
+      case GCS_COMPATTR:
+        return std::string(composition_.size(), char(ATTR_TARGET_CONVERTED));
+      case GCS_RESULTSTR:
+        return results_.empty() ? std::string() : results_.front();
+      default:
+        return {};
+    }
+  }
+  void ConsumeImeResult(HWND) override {
+    if (!results_.empty()) results_.pop_front();
+  }
+  bool GetConversionStatus(HWND window, DWORD* conversion, DWORD* sentence) const override {
+    auto it = conversions_.find(window);
+    *conversion = it != conversions_.end() ? it->second.first : DWORD(IME_CMODE_ALPHANUMERIC);
+    *sentence = it != conversions_.end() ? it->second.second : DWORD(IME_SMODE_NONE);
+    return true;
+  }
+  bool SetConversionStatus(HWND window, DWORD conversion, DWORD sentence) override {
+    conversions_[window] = {conversion, sentence};
+    return true;
+  }
+  void PlaceComposition(HWND, const RECT& area) override {
+    SDL_Rect rect{area.left, area.top, area.right - area.left, area.bottom - area.top};
+    SDL_SetTextInputRect(&rect);
+  }
+
   void HoldScreenSaver(bool hold) override {
     if (hold)
       SDL_DisableScreenSaver();
@@ -318,6 +354,10 @@ class SdlDriver final : public Driver {
   std::map<HWND, SDL_Window*> windows_;
   std::map<HCURSOR, SDL_Cursor*> cursors_;
   POINT cursor_;
+  // The editing text of the desktop's input method, and the committed texts not yet taken.
+  std::string composition_;
+  std::deque<std::string> results_;
+  std::map<HWND, std::pair<DWORD, DWORD>> conversions_;
 };
 
 void SdlDriver::Translate(const SDL_Event& e) {
@@ -385,14 +425,34 @@ void SdlDriver::Translate(const SDL_Event& e) {
       if (down && (wasDown || e.key.repeat)) lp |= LPARAM(1) << 30;
       if (!down) lp |= (LPARAM(1) << 30) | (LPARAM(1) << 31);
       if (w) PostMessage(w, message, static_cast<WPARAM>(generic), lp);
+      if (down && !character) character = ControlKeyCharacter(vk, (mods & KMOD_CTRL) != 0);
       if (w && character) PostMessage(w, WM_CHAR, static_cast<WPARAM>(character), lp);
+      return;
+    }
+    case SDL_TEXTEDITING: {
+      HWND w = WindowOfId(e.edit.windowID);
+      if (!w) return;
+      const bool was = !composition_.empty();
+      composition_ = Cp1252Characters(e.edit.text);
+      if (!was && !composition_.empty()) PostMessage(w, WM_IME_STARTCOMPOSITION, 0, 0);
+      if (was || !composition_.empty())
+        PostMessage(w, WM_IME_COMPOSITION, 0, LPARAM(GCS_COMPSTR | GCS_COMPATTR));
+      if (was && composition_.empty()) PostMessage(w, WM_IME_ENDCOMPOSITION, 0, 0);
       return;
     }
     case SDL_TEXTINPUT: {
       HWND w = WindowOfId(e.text.windowID);
       if (!w) return;
-      for (const char* p = e.text.text; *p; ++p)
-        PostMessage(w, WM_CHAR, static_cast<unsigned char>(*p), 1);
+      const std::string text = Cp1252Characters(e.text.text);
+      // A composition's end commits its text; a text typed without one comes as characters.
+      if (!composition_.empty()) {
+        composition_.clear();
+        results_.push_back(text);
+        PostMessage(w, WM_IME_COMPOSITION, 0, LPARAM(GCS_RESULTSTR));
+        PostMessage(w, WM_IME_ENDCOMPOSITION, 0, 0);
+        return;
+      }
+      for (const char c : text) PostMessage(w, WM_CHAR, static_cast<unsigned char>(c), 1);
       return;
     }
     case SDL_MOUSEMOTION: {
@@ -458,6 +518,28 @@ int KeyCharacter(int32_t keycode, bool shift, bool capsLock) {
     for (const ShiftedKey& k : kShiftedKeys)
       if (k.key == keycode) return k.shifted;
   return keycode;
+}
+
+int ControlKeyCharacter(int vk, bool control) {
+  struct ControlKey {
+    int vk;
+    int character;
+  };
+  static constexpr ControlKey kControlKeys[] = {
+      {VK_RETURN, '\r'}, {VK_TAB, '\t'}, {VK_BACK, '\b'}, {VK_ESCAPE, 27}};
+  if (vk == VK_RETURN && control) return '\n';
+  for (const ControlKey& k : kControlKeys)
+    if (k.vk == vk) return k.character;
+  return 0;
+}
+
+std::string Cp1252Characters(std::string_view utf8) {
+  std::string out;
+  for (const char16_t unit : text::Utf8ToUtf16(utf8)) {
+    const int byte = text::UnicodeToCp1252(unit);
+    if (byte >= 0x20) out += static_cast<char>(byte);
+  }
+  return out;
 }
 
 std::unique_ptr<Driver> CreateSdlDriver(std::string* why, const char* videoDriver) {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/win/driver.h"
 
@@ -20,5 +21,14 @@ std::unique_ptr<Driver> CreateSdlDriver(std::string* why = nullptr,
 // is its unshifted character in the current layout); Shift, and Caps Lock for letters, in
 // the US arrangement. 0 for a key without a character.
 int KeyCharacter(int32_t keycode, bool shift, bool capsLock);
+
+// The character a control key types, as the desktop's key translation gives it (Enter 13,
+// Ctrl+Enter 10, Tab 9, Backspace 8, Escape 27); 0 for any other key. Text events never
+// carry these.
+int ControlKeyCharacter(int vk, bool control);
+
+// The text of a text event in the game's code page 1252: its characters that code page has,
+// in order; the others are dropped.
+std::string Cp1252Characters(std::string_view utf8);
 
 }  // namespace plat::win

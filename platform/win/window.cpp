@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -105,6 +106,44 @@ uint64_t PictureHash(const CursorPicture& p) {
 bool SamePicture(const CursorPicture& a, const CursorPicture& b) {
   return a.width == b.width && a.height == b.height && a.hotX == b.hotX && a.hotY == b.hotY &&
          a.pixels == b.pixels;
+}
+
+// Set-1 scan codes and their virtual keys (public documentation values); the navigation
+// keys of the numeric pad map as the extended ones do.
+struct ScanKey {
+  uint8_t scan;
+  uint8_t vk;
+};
+constexpr ScanKey kScanKeys[] = {
+    {0x01, VK_ESCAPE}, {0x02, '1'},       {0x03, '2'},       {0x04, '3'},         {0x05, '4'},
+    {0x06, '5'},       {0x07, '6'},       {0x08, '7'},       {0x09, '8'},         {0x0A, '9'},
+    {0x0B, '0'},       {0x0C, 0xBD},      {0x0D, 0xBB},      {0x0E, VK_BACK},     {0x0F, VK_TAB},
+    {0x10, 'Q'},       {0x11, 'W'},       {0x12, 'E'},       {0x13, 'R'},         {0x14, 'T'},
+    {0x15, 'Y'},       {0x16, 'U'},       {0x17, 'I'},       {0x18, 'O'},         {0x19, 'P'},
+    {0x1A, 0xDB},      {0x1B, 0xDD},      {0x1C, VK_RETURN}, {0x1D, VK_LCONTROL}, {0x1E, 'A'},
+    {0x1F, 'S'},       {0x20, 'D'},       {0x21, 'F'},       {0x22, 'G'},         {0x23, 'H'},
+    {0x24, 'J'},       {0x25, 'K'},       {0x26, 'L'},       {0x27, 0xBA},        {0x28, 0xDE},
+    {0x29, 0xC0},      {0x2A, VK_LSHIFT}, {0x2B, 0xDC},      {0x2C, 'Z'},         {0x2D, 'X'},
+    {0x2E, 'C'},       {0x2F, 'V'},       {0x30, 'B'},       {0x31, 'N'},         {0x32, 'M'},
+    {0x33, 0xBC},      {0x34, 0xBE},      {0x35, 0xBF},      {0x36, VK_RSHIFT},   {0x37, 0x6A},
+    {0x38, VK_LMENU},  {0x39, VK_SPACE},  {0x3A, 0x14},      {0x3B, VK_F1},       {0x3C, VK_F1 + 1},
+    {0x3D, VK_F1 + 2}, {0x3E, VK_F1 + 3}, {0x3F, VK_F1 + 4}, {0x40, VK_F1 + 5},   {0x41, VK_F1 + 6},
+    {0x42, VK_F1 + 7}, {0x43, VK_F9},     {0x44, VK_F9 + 1}, {0x45, 0x90},        {0x46, 0x91},
+    {0x47, VK_HOME},   {0x48, VK_UP},     {0x49, VK_PRIOR},  {0x4A, 0x6D},        {0x4B, VK_LEFT},
+    {0x4C, 0x0C},      {0x4D, VK_RIGHT},  {0x4E, 0x6B},      {0x4F, VK_END},      {0x50, VK_DOWN},
+    {0x51, VK_NEXT},   {0x52, VK_INSERT}, {0x53, VK_DELETE}, {0x57, VK_F12 - 1},  {0x58, VK_F12},
+};
+// The extended scan codes whose key differs from the plain code's, or that only exist
+// extended.
+constexpr ScanKey kExtendedScanKeys[] = {
+    {0x1D, VK_RCONTROL}, {0x35, 0x6F},    {0x38, VK_RMENU},
+    {0x5B, VK_LWIN},     {0x5C, VK_RWIN}, {0x5D, VK_APPS},
+};
+
+UINT FindScanKey(std::span<const ScanKey> table, uint8_t scan) {
+  for (const ScanKey& k : table)
+    if (k.scan == scan) return k.vk;
+  return 0;
 }
 
 bool InFilter(UINT message, UINT lo, UINT hi) {
@@ -324,6 +363,24 @@ DWORD SetWindowStyle(HWND window, DWORD style) {
   return old;
 }
 
+LONG_PTR GetWindowLong(HWND window, int index) {
+  Window* w = Find(window);
+  if (!w || index != GWL_WNDPROC) return 0;
+  return FromWindowProc(w->proc);
+}
+
+LONG_PTR SetWindowLong(HWND window, int index, LONG_PTR value) {
+  Window* w = Find(window);
+  if (!w || index != GWL_WNDPROC || value == 0) return 0;
+  const WNDPROC previous = w->proc;
+  w->proc = ToWindowProc(value);
+  return FromWindowProc(previous);
+}
+
+LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  return procedure ? procedure(window, message, wParam, lParam) : 0;
+}
+
 bool SetWindowText(HWND window, const std::string& title) {
   Window* w = Find(window);
   if (!w) return false;
@@ -443,7 +500,10 @@ bool TranslateMessage(const MSG* msg) {
 
 LRESULT DispatchMessage(const MSG* msg) {
   if (!msg || !msg->hwnd) return 0;
-  return SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  const LRESULT result = SendMessage(msg->hwnd, msg->message, msg->wParam, msg->lParam);
+  if (msg->message == WM_IME_COMPOSITION && (msg->lParam & GCS_RESULTSTR) != 0 && Find(msg->hwnd))
+    S().driver->ConsumeImeResult(msg->hwnd);
+  return result;
 }
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -461,6 +521,11 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
         ShowWindow(window, SW_RESTORE);
       else if ((wParam & 0xFFF0) == SC_CLOSE)
         PostMessage(window, WM_CLOSE, 0, 0);
+      return 0;
+    case WM_IME_COMPOSITION:
+      if ((lParam & GCS_RESULTSTR) != 0)
+        for (const char c : S().driver->ImeString(window, GCS_RESULTSTR))
+          PostMessage(window, WM_CHAR, static_cast<unsigned char>(c), 1);
       return 0;
     case WM_QUERYOPEN:
     case WM_ERASEBKGND:
@@ -498,6 +563,15 @@ void SetKeyDown(int vk, bool down) {
 }
 
 void ResetKeyStates() { S().keys.fill(false); }
+
+UINT MapVirtualKey(UINT code, UINT mapType) {
+  if (mapType != MAPVK_VSC_TO_VK_EX) return 0;
+  const auto scan = static_cast<uint8_t>(code & 0xFF);
+  const bool extended = (code & 0xFF00) == 0xE000 || (code & 0x100) != 0;
+  if (extended)
+    if (const UINT vk = FindScanKey(kExtendedScanKeys, scan)) return vk;
+  return FindScanKey(kScanKeys, scan);
+}
 
 bool GetCursorPos(POINT* point) {
   if (!point) return false;
@@ -620,6 +694,38 @@ bool ImmSetOpenStatus(HWND window, bool open) {
   if (!Find(window)) return false;
   S().driver->SetTextInput(window, open);
   return true;
+}
+
+std::string ImmGetCompositionString(HWND window, DWORD index) {
+  return Find(window) ? S().driver->ImeString(window, index) : std::string();
+}
+
+bool ImmGetCandidateList(HWND window, DWORD index, CandidateList* list) {
+  return list && index == 0 && Find(window) && S().driver->ImeCandidates(window, list);
+}
+
+bool ImmGetConversionStatus(HWND window, DWORD* conversion, DWORD* sentence) {
+  return conversion && sentence && Find(window) &&
+         S().driver->GetConversionStatus(window, conversion, sentence);
+}
+
+bool ImmSetConversionStatus(HWND window, DWORD conversion, DWORD sentence) {
+  return Find(window) && S().driver->SetConversionStatus(window, conversion, sentence);
+}
+
+bool ImmSetCompositionWindow(HWND window, const RECT& area) {
+  if (!Find(window)) return false;
+  S().driver->PlaceComposition(window, area);
+  return true;
+}
+
+void ScriptIme(HWND window, const ImeScript& script) {
+  if (NullDriver* null = CurrentNullDriver()) null->ScriptIme(window, script);
+}
+
+ImeScript ScriptedIme(HWND window) {
+  NullDriver* null = CurrentNullDriver();
+  return null ? null->ScriptedIme(window) : ImeScript{};
 }
 
 int MessageBox(HWND window, const std::string& text, const std::string& caption, UINT type) {

@@ -24,6 +24,7 @@ using DWORD = uint32_t;
 using WPARAM = uintptr_t;
 using LPARAM = intptr_t;
 using LRESULT = intptr_t;
+using LONG_PTR = intptr_t;
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
 struct RECT {
@@ -77,6 +78,9 @@ enum : UINT {
   WM_SYSKEYUP = 0x0105,
   WM_SYSCHAR = 0x0106,
   WM_UNICHAR = 0x0109,
+  WM_IME_STARTCOMPOSITION = 0x010D,
+  WM_IME_ENDCOMPOSITION = 0x010E,
+  WM_IME_COMPOSITION = 0x010F,
   WM_COMMAND = 0x0111,
   WM_SYSCOMMAND = 0x0112,
   WM_MOUSEMOVE = 0x0200,
@@ -90,6 +94,8 @@ enum : UINT {
   WM_MOUSEWHEEL = 0x020A,
   WM_XBUTTONDBLCLK = 0x020D,
   WM_IME_SETCONTEXT = 0x0281,
+  WM_IME_NOTIFY = 0x0282,
+  WM_IME_KEYDOWN = 0x0290,
   WM_DISPLAYCHANGE = 0x007E,
   WM_SYSMENU_REQUEST = 0x0313,
   WM_USER = 0x0400,
@@ -133,6 +139,8 @@ enum : UINT {
   VK_RCONTROL = 0xA3,
   VK_LMENU = 0xA4,
   VK_RMENU = 0xA5,
+  // A key the input method took while it composes.
+  VK_PROCESSKEY = 0xE5,
 };
 // Mouse-key flags of mouse messages.
 enum : WPARAM {
@@ -226,6 +234,16 @@ bool IsIconic(HWND window);
 DWORD GetWindowStyle(HWND window);
 DWORD SetWindowStyle(HWND window, DWORD style);
 bool SetWindowText(HWND window, const std::string& title);
+// The window's procedure (GWL_WNDPROC, the only index kept), as a number; 0 for an unknown
+// window or index. SetWindowLong puts a procedure in (a non-null one) and returns the one it
+// replaced; the window's messages reach the new one from then on.
+enum : int { GWL_WNDPROC = -4 };
+LONG_PTR GetWindowLong(HWND window, int index);
+LONG_PTR SetWindowLong(HWND window, int index, LONG_PTR value);
+// A procedure kept from GetWindowLong, called with the message; 0 for a null procedure.
+LRESULT CallWindowProc(WNDPROC procedure, HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+inline WNDPROC ToWindowProc(LONG_PTR value) { return reinterpret_cast<WNDPROC>(value); }
+inline LONG_PTR FromWindowProc(WNDPROC procedure) { return reinterpret_cast<LONG_PTR>(procedure); }
 // Frames belong to the window manager here: the client area is the window rectangle.
 bool AdjustWindowRect(RECT* rect, DWORD style);
 // The desktop window behind a window, for the graphics layer to draw into; empty under the
@@ -258,10 +276,14 @@ bool PostMessageFromAnyThread(HWND window, UINT message, WPARAM wParam, LPARAM l
 bool PeekMessage(MSG* msg, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 // WM_KEYDOWN of a character key posts WM_CHAR (the SDL driver posts characters itself).
 bool TranslateMessage(const MSG* msg);
+// Once a WM_IME_COMPOSITION that carries a result (GCS_RESULTSTR) has been handled, the
+// window's input method moves on to its next result.
 LRESULT DispatchMessage(const MSG* msg);
 // Default handling: WM_CLOSE destroys the window, WM_SYSCOMMAND SC_MINIMIZE/SC_RESTORE
 // minimise and restore, WM_SETCURSOR over the client area (hit test in the low word of
-// lParam) shows the class cursor, the standard arrow; everything else returns 0.
+// lParam) shows the class cursor, the standard arrow; WM_IME_COMPOSITION with a result posts
+// the result's characters as WM_CHAR, so that a window which leaves composing to the input
+// method still gets what was typed; everything else returns 0.
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Number of messages waiting (tests).
 size_t PendingMessageCount();
@@ -270,6 +292,12 @@ size_t PendingMessageCount();
 void WaitForEvents(DWORD milliseconds);
 
 // ---- Keys and cursor -------------------------------------------------------------------
+// The virtual key of a scan code (MAPVK_VSC_TO_VK_EX, the only map type kept: left and right
+// modifiers apart). The low byte is the set-1 scan code; 0xE0 in the high byte, or bit 8 (as
+// bits 16..24 of a key message's lParam give it), marks an extended key. 0 for a code
+// without a key and for other map types.
+enum : UINT { MAPVK_VSC_TO_VK_EX = 3 };
+UINT MapVirtualKey(UINT code, UINT mapType);
 // High bit (0x8000) set while the key is down.
 int16_t GetKeyState(int vk);
 int16_t GetAsyncKeyState(int vk);
@@ -357,6 +385,82 @@ void ClearShownPopupMenus();
 bool ImmGetOpenStatus(HWND window);
 // False for an unknown window.
 bool ImmSetOpenStatus(HWND window, bool open);
+
+// What the input method composes and commits, read by the window that shows it. A driver
+// without composition (an input method that shows its own windows) answers with nothing.
+// The string kinds of ImmGetCompositionString (also the flags of WM_IME_COMPOSITION's
+// lParam): the composition, one attribute byte per composition byte, and the committed
+// result.
+enum : DWORD { GCS_COMPSTR = 0x0008, GCS_COMPATTR = 0x0010, GCS_RESULTSTR = 0x0800 };
+// Attribute bytes: input, the target clause converted, converted, the target clause not yet
+// converted.
+enum : uint8_t {
+  ATTR_INPUT = 0,
+  ATTR_TARGET_CONVERTED = 1,
+  ATTR_CONVERTED = 2,
+  ATTR_TARGET_NOTCONVERTED = 3,
+};
+// WM_IME_NOTIFY's wParam.
+enum : WPARAM {
+  IMN_CLOSESTATUSWINDOW = 1,
+  IMN_OPENSTATUSWINDOW = 2,
+  IMN_CHANGECANDIDATE = 3,
+  IMN_CLOSECANDIDATE = 4,
+  IMN_OPENCANDIDATE = 5,
+  IMN_SETCONVERSIONMODE = 6,
+};
+// Conversion and sentence modes.
+enum : DWORD {
+  IME_CMODE_ALPHANUMERIC = 0x00,
+  IME_CMODE_NATIVE = 0x01,
+  IME_CMODE_FULLSHAPE = 0x08,
+  IME_CMODE_ROMAN = 0x10,
+};
+enum : DWORD {
+  IME_SMODE_NONE = 0x0,
+  IME_SMODE_PLAURALCLAUSE = 0x1,
+  IME_SMODE_SINGLECONVERT = 0x2,
+  IME_SMODE_AUTOMATIC = 0x4,
+  IME_SMODE_PHRASEPREDICT = 0x8,
+};
+// The composition string of the kind, in the game's code page (the attributes: one byte per
+// composition byte); empty when there is none or the window is unknown.
+std::string ImmGetCompositionString(HWND window, DWORD index);
+// A candidate list: the candidates, the selected one, the first of the shown page and the
+// page's size.
+struct CandidateList {
+  DWORD selection = 0;
+  DWORD pageStart = 0;
+  DWORD pageSize = 0;
+  std::vector<std::string> candidates;
+};
+// Candidate list `index` of the window; false (the list untouched) when it has none.
+bool ImmGetCandidateList(HWND window, DWORD index, CandidateList* list);
+// False when the status cannot be read, or the mode is not accepted.
+bool ImmGetConversionStatus(HWND window, DWORD* conversion, DWORD* sentence);
+bool ImmSetConversionStatus(HWND window, DWORD conversion, DWORD sentence);
+// Where the window shows what is being typed (client pixels): the desktop's input method
+// puts its own composition and candidates there. False for an unknown window.
+bool ImmSetCompositionWindow(HWND window, const RECT& area);
+
+// The null driver's input method of a window: what it composes, the results it commits in
+// turn (each WM_IME_COMPOSITION with GCS_RESULTSTR that the window handles takes one), its
+// candidates, and the conversion status (readable or not, the sentence modes it refuses);
+// the status a window set and its composition window are read back through ScriptedIme.
+struct ImeScript {
+  std::string composition;
+  std::string attributes;
+  std::vector<std::string> results;
+  std::optional<CandidateList> candidates;
+  bool conversionReadable = true;
+  DWORD conversion = IME_CMODE_ALPHANUMERIC;
+  DWORD sentence = IME_SMODE_NONE;
+  std::vector<DWORD> refusedSentences;
+  RECT compositionWindow;
+};
+void ScriptIme(HWND window, const ImeScript& script);
+// The window's input method now; a default one under another driver or for an unknown window.
+ImeScript ScriptedIme(HWND window);
 
 // ---- Message boxes ---------------------------------------------------------------------
 struct MessageBoxRecord {

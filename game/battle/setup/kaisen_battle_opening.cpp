@@ -7,6 +7,7 @@
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/units/kaisen_figure.h"
 #include "game/battle/units/kaisen_sub_unit.h"
+#include "game/save/first_time_help.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/world_record.h"
@@ -63,11 +64,11 @@ bool CKaisenButaiManager::OnBattleOpening() {
     view.StartLoopingCue(kOpeningFanfareCue);
     view.ShowBattleStartDialog();
   }
-  for (const std::int32_t page : kOpeningHelpPages) presentation.ShowFirstTimeHelp(page);
+  for (const std::int32_t page : kOpeningHelpPages) ShowFirstTimeHelp(page);
   if (castle != nullptr)
-    presentation.ShowFirstTimeHelp(kCastleHelpPage);
+    ShowFirstTimeHelp(kCastleHelpPage);
   else if (site != nullptr && conditions.openingValue[std::size_t(castleSide & 1)] != 0)
-    presentation.ShowFirstTimeHelp(kSiteHelpPage);
+    ShowFirstTimeHelp(kSiteHelpPage);
 
   if (initiativeSide == 0 || initiativeSide == 1) {
     const std::int32_t surprised = 1 - initiativeSide;
@@ -92,7 +93,7 @@ bool CKaisenButaiManager::OnBattleOpening() {
         view.StartLoopingCue(kSurpriseCue);
       }
     }
-    presentation.ShowFirstTimeHelp(kSurpriseHelpPage);
+    ShowFirstTimeHelp(kSurpriseHelpPage);
   }
 
   if (block.HoldsContinuation() || block.IsScripted()) return block.IsScripted();

@@ -6,6 +6,7 @@
 #include "game/command/strategy/command_reports.h"
 #include "game/command/trade/merchant_visit.h"
 #include "game/core/param_table.h"
+#include "game/save/first_time_help.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_cells.h"
@@ -269,12 +270,8 @@ void CCommandPhaseRules::ChargeDevelopmentUpkeep() {
 void CCommandPhaseRules::AfterComputerTurns() {
   GetCommandPhaseWorld().RefreshStratagemOrders(nullptr);
   ISimPresentation& ui = GetSimPresentation();
-  const CSystemConfig& config = CSystemConfig::GetInstance();
-  for (std::int32_t page : kFirstTimeHelpPages) {
-    if (config.IsHelpSeen(page)) continue;
-    ui.ShowFirstTimeHelp(page);
-    break;
-  }
+  for (std::int32_t page : kFirstTimeHelpPages)
+    if (ShowFirstTimeHelp(page) == 1) break;
   CGundan* corps = PhaseRulesPlayerCorps();
   if (corps == nullptr) return;
   SetupTradeVisit(corps);

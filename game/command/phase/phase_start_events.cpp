@@ -11,6 +11,7 @@
 #include "game/command/strategy/command_reports.h"
 #include "game/core/param_table.h"
 #include "game/core/scene_types.h"
+#include "game/save/first_time_help.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kuni_neighbourhood.h"
@@ -272,7 +273,7 @@ void AdvisePolicy(CGundan* corps) {
   CBushou* officer = PickBestOfficer(corps, nullptr);
   const MsgArg args[] = {MsgArg::Of(officer), MsgArg::Of(corps->GetDaimyou())};
   SpeakBushou(officer, EventText(kPolicyAdviceOpening, args));
-  GetSimPresentation().ShowFirstTimeHelp(kPolicyAdviceHelpPage);
+  ShowFirstTimeHelp(kPolicyAdviceHelpPage);
   const std::int32_t stance = GetStance(clan);
   SpeakBushou(officer, EventText(kPolicyAdviceStance[stance == 0 ? 0 : stance == 1 ? 1 : 2], args));
   SpeakBushou(officer, EventText(kPolicyAdviceClosing, args));
@@ -309,7 +310,7 @@ void AdviseConstruction(CGundan* corps) {
   const MsgArg where[] = {MsgArg::Of(officer), MsgArg::Of(lord), MsgArg::Of(full),
                           MsgArg::Text(word)};
   SpeakBushou(officer, EventText(kConstructionAdviceBase, where));
-  GetSimPresentation().ShowFirstTimeHelp(kConstructionAdviceHelpPage);
+  ShowFirstTimeHelp(kConstructionAdviceHelpPage);
   const CShisetsu* kindA = GetWorld()->GetShisetsu(first);
   const CShisetsu* kindB = GetWorld()->GetShisetsu(second);
   const MsgArg what[] = {MsgArg::Of(officer), MsgArg::Of(lord), MsgArg::Text(word),
@@ -344,7 +345,7 @@ void AdviseRenovation(CGundan* corps) {
   const MsgArg where[] = {MsgArg::Of(officer), MsgArg::Of(corps->GetDaimyou()),
                           MsgArg::Of(kept.front())};
   SpeakBushou(officer, EventText(kRenovationAdviceMsgs[0], where));
-  GetSimPresentation().ShowFirstTimeHelp(kRenovationAdviceHelpPage);
+  ShowFirstTimeHelp(kRenovationAdviceHelpPage);
   const MsgArg args[] = {MsgArg::Of(officer), MsgArg::Of(corps->GetDaimyou())};
   SpeakBushou(officer, EventText(kRenovationAdviceMsgs[1], args));
   SpeakBushou(officer, EventText(kRenovationAdviceMsgs[2], args));

@@ -3,6 +3,7 @@
 
 #include "game/command/order_frame.h"
 #include "game/command/strategy/command_reports.h"
+#include "game/save/first_time_help.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -128,6 +129,5 @@ void HireRonin(const std::vector<CBushou*>& officers, CGundan* corps) {
     SubGundanKin(corps, cost);
     if (corps->IsPlayerLordCorps()) GetKinLedger().AddCategory(kRoninLedgerCategory, cost, false);
   }
-  if (corps->IsPlayerClan() && !IsReportShown(nullptr) && n > 0)
-    GetSimPresentation().ShowFirstTimeHelp(kRoninHelpPage);
+  if (corps->IsPlayerClan() && !IsReportShown(nullptr) && n > 0) ShowFirstTimeHelp(kRoninHelpPage);
 }

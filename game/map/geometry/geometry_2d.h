@@ -26,6 +26,9 @@ struct Vec2 {
   bool operator==(const Vec2&) const = default;
 };
 
+// The point a fraction t of the way from a to b.
+inline Vec2 Lerp(Vec2 a, Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
+
 // Start (x0, y0), end (x1, y1).
 struct Segment2 {
   float x0 = 0;

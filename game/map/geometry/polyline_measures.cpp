@@ -6,8 +6,6 @@
 
 namespace {
 
-Vec2 Lerp(Vec2 a, Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
-
 Segment2 SegmentOf(std::span<const Vec2> points, std::size_t i) {
   return Segment2::Between(points[i], points[i + 1]);
 }

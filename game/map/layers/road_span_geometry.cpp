@@ -43,8 +43,6 @@ std::vector<float> SegmentStarts(std::span<const Vec2> points, float* total) {
   return starts;
 }
 
-Vec2 Lerp(Vec2 a, Vec2 b, float t) { return {a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t}; }
-
 float SegmentHeading(std::span<const Vec2> points, std::size_t i) {
   return Heading({points[i + 1].x - points[i].x, points[i + 1].y - points[i].y});
 }

@@ -2,6 +2,7 @@
 #include "game/screens/command/strategy_cmd_ctrl.h"
 
 #include "game/army/butai.h"
+#include "game/save/first_time_help.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/hud/hud_switches.h"
@@ -88,8 +89,7 @@ void CStrategyCmdCtrl::OnActivate() {
     BeginUnavailable();
     return;
   }
-  if (const std::int32_t page = sc::HelpPageOf(command_); page >= 0)
-    GetSimPresentation().ShowFirstTimeHelp(page);
+  if (const std::int32_t page = sc::HelpPageOf(command_); page >= 0) ShowFirstTimeHelp(page, this);
   StartStep();
 }
 

@@ -8,6 +8,7 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "game/army/butai.h"
+#include "game/command/order_frame.h"
 #include "game/map/overlay/map_figure_list.h"
 #include "game/map/overlay/map_overlay_pass.h"
 #include "game/map/overlay/map_overlay_set.h"

@@ -3,6 +3,7 @@
 #include "game/screens/view/progress_screen.h"
 
 #include "game/army/butai.h"
+#include "game/save/first_time_help.h"
 #include "game/save/system_config.h"
 #include "game/screens/command/command_panel_factory.h"
 #include "game/screens/command/current_scene_commands.h"
@@ -92,7 +93,7 @@ void CProgressScreen::Update() {
     OwnCamera().SetZoomOutLimit(false);
   }
   if (!helpShown_) {
-    GetSimPresentation().ShowFirstTimeHelp(kFirstTimeHelpPage);
+    ShowFirstTimeHelp(kFirstTimeHelpPage);
     helpShown_ = true;
     run.SetHelpShown(1);
   }

@@ -6,6 +6,7 @@
 
 #include "game/army/butai.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/view/game_view_companions.h"
@@ -117,6 +118,10 @@ void CBoxPresentation::RequestView(ViewRequest kind, const void* record, std::in
       CForwardingPresentation::RequestView(kind, record, value);
       return;
   }
+}
+
+void CBoxPresentation::ShowFirstTimeHelp(std::int32_t page, widget* owner) {
+  ShowHelpPageOver(page, owner);
 }
 
 void CBoxPresentation::WaitSeconds(float seconds) {

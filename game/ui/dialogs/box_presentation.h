@@ -1,8 +1,8 @@
 // The simulation's presentation in a window: the rules' messages, officer speeches, event
-// pictures and questions appear as the game's message boxes and are answered there; the
-// month cycle's pauses run as timed pauses of nested frames; the HUD's refresh, its command
-// menu, its hiding around a pause and the command panels' requests reach the HUD and the
-// game view. Every other request (sound,
+// pictures and questions appear as the game's message boxes and are answered there, the
+// first-time help pages in the image help dialog; the month cycle's pauses run as timed pauses
+// of nested frames; the HUD's refresh, its command menu, its hiding around a pause and the
+// command panels' requests reach the HUD and the game view. Every other request (sound,
 // map effects, the selection and confirmation dialogs that have no screen yet) goes on,
 // unchanged, to the presentation installed before it, the screen fades too unless the
 // application gives its fade.
@@ -47,6 +47,8 @@ class CBoxPresentation final : public CForwardingPresentation {
   bool AskTextYesNo(const char* text, const CBushou* speaker) override;
   // False when the last box was ended by the closing program rather than answered.
   bool LastQuestionAnswered() override { return lastAnswered_; }
+  // The help page in the image help dialog, its owner disabled meanwhile.
+  void ShowFirstTimeHelp(std::int32_t page, widget* owner) override;
   void WaitSeconds(float seconds) override;
   // Through the application's fade when there is one.
   void FadeOutScreen(std::int32_t paletteColour, float seconds) override;

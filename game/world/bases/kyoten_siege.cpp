@@ -4,6 +4,7 @@
 #include "game/army/butai.h"
 #include "game/army/officer_fates.h"
 #include "game/core/param_table.h"
+#include "game/save/first_time_help.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
@@ -289,7 +290,7 @@ void NotifySiegeChange(ISiegeServices& s, CKyoten* base, const SiegeBits& before
   const bool stopped =
       after.besieged && ((before.storming && !after.storming) || (before.razing && !after.razing));
   if (started || startedRazing || startedStorm) {
-    if (IsPlayerMainCorps(besieger->GetGundan())) ui.ShowFirstTimeHelp(kSiegeHelpPage);
+    if (IsPlayerMainCorps(besieger->GetGundan())) ShowFirstTimeHelp(kSiegeHelpPage);
     if (!falls) {
       s.AnnounceUnitEvent(besieger, started         ? kEventSiegeStarted
                                     : startedRazing ? kEventRazingStarted

@@ -4,6 +4,7 @@
 #include "game/army/butai.h"
 #include "game/battle/field_battle.h"
 #include "game/core/param_table.h"
+#include "game/save/first_time_help.h"
 #include "game/save/system_config.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -190,7 +191,7 @@ void CKaisen::Announce() {
     const char* text = SpeechMsg(
         16741, {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Text(KaisenPlaceName(centre))});
     GetSimPresentation().ShowBushouMessageAt(text, speaker, &centre);
-    GetSimPresentation().ShowFirstTimeHelp(kFieldBattleHelpPage);
+    ShowFirstTimeHelp(kFieldBattleHelpPage);
     const MsgArg none = MsgArg::Number(0);
     if (GetSimPresentation().Ask(19033, std::span<const MsgArg>(&none, 0), 0) == 1) {
       // The unit that offered the battle binds its engagement as the one fought there.

@@ -9,6 +9,7 @@
 #include "game/ai/analysis/stock_estimates.h"
 #include "game/ai/think/think_shared.h"
 #include "game/command/domestic/kenchiku_order.h"
+#include "game/save/first_time_help.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -179,9 +180,7 @@ void CLiveGundanServices::ShowBushouNotice(const char* text, const CBushou* offi
   if (text != nullptr) GetSimPresentation().ShowBushouMessageAt(text, officer, nullptr);
 }
 
-void CLiveGundanServices::ShowFirstTimeHelp(std::int32_t page) {
-  GetSimPresentation().ShowFirstTimeHelp(page);
-}
+void CLiveGundanServices::ShowFirstTimeHelp(std::int32_t page) { ::ShowFirstTimeHelp(page); }
 
 bool CLiveGundanServices::AskYesNo(const char* text) {
   return GetSimPresentation().AskTextYesNo(text, nullptr);

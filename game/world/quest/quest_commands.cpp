@@ -1,6 +1,7 @@
 // The quest script executor and the commands on the quest system itself.
 #include "game/world/quest/quest_commands.h"
 
+#include "game/save/first_time_help.h"
 #include "game/save/system_config.h"
 #include "game/world/quest/quest_format.h"
 #include "game/world/quest/quest_info_table.h"
@@ -197,7 +198,7 @@ void SetQuestStateByScript(std::int32_t id, std::int32_t state) {
   const bool ended = old == 1 && (state == 2 || state == 3);
   if (started || ended) ui.ShowQuestNotice(id, state);
   if (started) {
-    ui.ShowFirstTimeHelp(0);
+    ShowFirstTimeHelp(0);
     const CGameDate& date = game->GetCurrentDate();
     game->SetQuestDate(id, quest::PackQuestDate(date.year, date.month));
     if (IsTopLevelQuest(quest) && !game->IsRecordBlocked()) {

@@ -39,10 +39,12 @@
 #include "game/map/view/screen_base.h"
 #include "game/save/system_config.h"
 #include "game/save/system_options.h"
+#include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/battle_widgets.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/view/progress_screen.h"
+#include "game/ui/controls/image_button.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/dialogs/message_box.h"
@@ -115,8 +117,8 @@ class AskedQuestions final : public CForwardingPresentation {
 };
 
 // The nested frames with the message boxes answered in front: the offer's question box gets
-// its Y key, any other question its N key, every other box a click; once its open fade is
-// over.
+// its Y key, any other question its N key, every other box a click, a help page a click on its
+// close button; once its open fade is over.
 class BattleBoxAnswerer final : public INestedFrameHost {
  public:
   BattleBoxAnswerer(INestedFrameHost& inner, const AskedQuestions& questions)
@@ -129,10 +131,20 @@ class BattleBoxAnswerer final : public INestedFrameHost {
   void LockMapInput(bool locked) override { inner_.LockMapInput(locked); }
   std::uint64_t NowMs() override { return inner_.NowMs(); }
 
+  // The help pages closed, in order.
+  std::vector<std::int32_t> helpPages;
+
  private:
   void Answer() {
     auto* box = dynamic_cast<message_box*>(GetTopModalWindow());
-    if (box == nullptr || box->IsClosing()) {
+    auto* help = dynamic_cast<CImageHelpDlg*>(GetTopModalWindow());
+    if (help != nullptr) {
+      // A first-time help page: a click on its close button.
+      if (++age_ % kAnswerFrame == 0) {
+        PostClickAtCentre(*help->GetCloseButton());
+        helpPages.push_back(help->GetPage());
+      }
+    } else if (box == nullptr || box->IsClosing()) {
       age_ = 0;
     } else if (++age_ % kAnswerFrame == 0) {
       void* window = od3d_app::GetInstance()->GetWindow();
@@ -472,6 +484,9 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   ASSERT_EQ(std::count(questions_->asked.begin(), questions_->asked.end(), kBattleOffer), 1);
   EXPECT_EQ(questions_->answers.back(), 1);
   EXPECT_TRUE(questions_->answered.back()) << "the question box was answered";
+  // Before the offer the meeting's help page opened in its dialog and was read.
+  EXPECT_EQ(std::count(answerer_->helpPages.begin(), answerer_->helpPages.end(), 73), 1);
+  EXPECT_TRUE(options.IsHelpSeen(73));
   const std::int32_t soldiersBefore[] = {armies_[0]->GetSoldiers(), armies_[1]->GetSoldiers()};
 
   // The battle to its end, the strategy camera followed while it flies and zooms in, the

@@ -7,6 +7,13 @@
 // The battle's data (grounds, set-up records, formation template, formulas) are the fixture
 // files the battle harness writes.
 #include "game/headless_game.h"
+#include "game/save/help_pages.h"
+#include "game/save/system_config.h"
+#include "game/screens/guide/image_help_dlg.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/core/ui_host.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/ui/core/widget_input.h"
 
 #include "tests/game/app/headless_scenario_test.h"
 #include "tests/game/battle/setup/battle_harness.h"
@@ -17,6 +24,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -26,6 +34,7 @@
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "fixtures/world/map_data_files.h"
 #include "fixtures/world/scenario_builder.h"
+#include "fixtures/world/unread_help_pages.h"
 #include "game/ai/think/think_shared.h"
 #include "game/army/butai.h"
 #include "game/army/butai_step.h"
@@ -66,6 +75,8 @@ constexpr std::int32_t kDepartureFrames = 2000;
 constexpr std::int64_t kMarchFrames = 20000;
 constexpr std::int64_t kBattleFrames = 400000;
 constexpr std::int64_t kMonthFrames = 100000;
+// Frames after the armies met within which the offer is asked, if it is.
+constexpr std::int32_t kAfterMeetingFrames = 2000;
 // The running frames after which a closed battle is closed.
 constexpr std::int32_t kFramesBeforeClosing = 200;
 // The field battle's running state.
@@ -116,6 +127,66 @@ class ProgramBattleGround {
   std::unique_ptr<fixtures::SyntheticMapStage> stage_;
   std::vector<std::pair<std::int32_t, std::int32_t>> modes_;
 };
+
+// The windowed game's answer to the first-time help, in front of the headless recorder (which
+// answers the questions from the same script): each page opens in the image help dialog.
+class HelpDialogPresentation final : public CForwardingPresentation {
+ public:
+  HelpDialogPresentation()
+      : CForwardingPresentation(GetSimPresentation()), previous_(SetSimPresentation(this)) {}
+  ~HelpDialogPresentation() { SetSimPresentation(previous_); }
+  HelpDialogPresentation(const HelpDialogPresentation&) = delete;
+  HelpDialogPresentation& operator=(const HelpDialogPresentation&) = delete;
+  void ShowFirstTimeHelp(std::int32_t page, widget* owner) override {
+    shown.push_back(page);
+    ShowHelpPageOver(page, owner);
+  }
+  std::vector<std::int32_t> shown;
+
+ private:
+  ISimPresentation* previous_;
+};
+
+// The toolkit's loop step of that game: once a help page has been open for a frame, its close
+// button gets a click through the toolkit's message hook, as the window would post it; then a
+// widget frame runs.
+class HelpClosingUiHost final : public IUiHost {
+ public:
+  HelpClosingUiHost() : previous_(SetUiHost(this)) {}
+  ~HelpClosingUiHost() { SetUiHost(previous_); }
+  HelpClosingUiHost(const HelpClosingUiHost&) = delete;
+  HelpClosingUiHost& operator=(const HelpClosingUiHost&) = delete;
+  void RunMainLoopStep() override {
+    auto* page = dynamic_cast<CImageHelpDlg*>(GetTopModalWindow());
+    if (page == nullptr) {
+      age_ = 0;
+    } else if (++age_ >= 2) {
+      age_ = 0;
+      const image_button* close = page->GetCloseButton();
+      const CPoint at = close->GetAbsolutePosition();
+      const auto where = win::LPARAM((std::uint32_t(at.y + close->height / 2) << 16) |
+                                     std::uint32_t(at.x + close->width / 2));
+      HandleWidgetMessage(nullptr, win::WM_MOUSEMOVE, 0, where);
+      HandleWidgetMessage(nullptr, win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
+      HandleWidgetMessage(nullptr, win::WM_LBUTTONUP, 0, where);
+      ++clicks;
+    }
+    UpdateWidgets(0);
+  }
+  std::int32_t clicks = 0;
+
+ private:
+  IUiHost* previous_;
+  std::int32_t age_ = 0;
+};
+
+// The help pages read now.
+std::vector<std::int32_t> ReadHelpPages() {
+  std::vector<std::int32_t> read;
+  for (std::int32_t page = 0; page < kHelpPageCount; ++page)
+    if (CSystemConfig::GetInstance().IsHelpSeen(page)) read.push_back(page);
+  return read;
+}
 
 class HeadlessFieldBattleTest : public HeadlessScenarioTest {
  protected:
@@ -210,6 +281,10 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
     bool hostileInArmyAfter = true;
     // The ring right after the battle, and as the game saved it.
     std::vector<std::uint8_t> resumeRing, savedRing;
+    // The help pages read at the month's end; the pages the image help dialog showed and the
+    // clicks that closed them (a windowed run).
+    std::vector<std::int32_t> helpRead, helpShown;
+    std::int32_t helpClicks = 0;
   };
   // kHostileGeneralDies: the battle is told, once it runs, that the hostile general dies (as
   // the month's deaths tell it of an officer who fights); he dies once the battle is over.
@@ -218,9 +293,19 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
   // One game: the armies meet, the offer is answered yes, the battle is fought under both
   // thinkers (or closed undecided once it has run a while), and the game runs on into the
   // next month, where it saves into `slot`.
+  // With windowedHelp the first-time help pages open in the image help dialog.
   void PlayBattle(BattlePlay& play, std::int32_t slot, BattleEnd end = BattleEnd::kFought,
-                  std::int32_t heldFrames = 0, ProgramBattleGround* ground = nullptr) {
+                  std::int32_t heldFrames = 0, ProgramBattleGround* ground = nullptr,
+                  bool windowedHelp = false) {
+    // Every run meets the offer as a first meeting: its help page unread.
+    const fixtures::UnreadHelpPages help;
     CHeadlessGame game;
+    std::optional<HelpDialogPresentation> helpDialogs;
+    std::optional<HelpClosingUiHost> helpHost;
+    if (windowedHelp) {
+      helpDialogs.emplace();
+      helpHost.emplace();
+    }
     // Every camera flight and question of the scene held that many frames longer.
     CRecordingBattleView& view = GetHeadlessBattleView();
     view.cameraMoveFrames = heldFrames;
@@ -274,6 +359,9 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
     play.savedRing = ResumeRingBytes();
     ASSERT_TRUE(game.SaveSlot(slot)) << game.GetError();
     play.monthAfter = game.GetDate().month;
+    play.helpRead = ReadHelpPages();
+    if (helpDialogs) play.helpShown = helpDialogs->shown;
+    if (helpHost) play.helpClicks = helpHost->clicks;
   }
 
   // What the battle at the hostile castle's site leaves to look at.
@@ -298,6 +386,7 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
   // castle's site; the player orders his army at the nearest enemy as the battle runs, the
   // castle's side fights under the battle AI. The game saves into `slot` at the month's end.
   void PlayCastleBattle(CastlePlay& play, std::int32_t slot) {
+    const fixtures::UnreadHelpPages help;
     CHeadlessGame game;
     LoadBattleFormulas(true);
     GetHeadlessPresentation().ScriptAnswer(kFieldBattleOffer, 0);
@@ -408,6 +497,60 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
   battle_test::BattleArchives archives_;
   fixtures::CTempFolder formulas_;
 };
+
+// The offer of a field battle is asked at the player's first field meeting, which reads its
+// help page (73); a later meeting, in the same configuration, asks nothing.
+TEST_F(HeadlessFieldBattleTest, TheFirstMeetingAsksTheOfferAndReadsItsHelpPageALaterOneAsksNot) {
+  ASSERT_TRUE(archives_.Ready());
+  const fixtures::UnreadHelpPages help;
+  std::vector<bool> asked;
+  for (std::int32_t meeting = 0; meeting < 2; ++meeting) {
+    SCOPED_TRACE(meeting);
+    CHeadlessGame game;
+    LoadBattleFormulas();
+    GetHeadlessPresentation().Clear();
+    GetHeadlessPresentation().ScriptAnswer(kFieldBattleOffer, 0);
+    ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
+    std::vector<CButai*> armies;
+    ASSERT_TRUE(SendArmies(armies));
+    ASSERT_TRUE(MarchMostOfTheWay(game, armies)) << game.GetError();
+    // Frames until the offer is asked, or long after the two armies met in an engagement.
+    const auto offered = [] {
+      const auto& questions = GetHeadlessPresentation().questions;
+      return std::any_of(questions.begin(), questions.end(),
+                         [](const auto& q) { return q.msgId == kFieldBattleOffer; });
+    };
+    std::int32_t after = -1;
+    for (std::int64_t frame = 0; frame < kMarchFrames && after < kAfterMeetingFrames; ++frame) {
+      ASSERT_TRUE(game.RunFrame()) << game.GetError();
+      if (offered()) break;
+      const CKaisen* engagement = FindKaisenOf(armies[0], false);
+      if (after >= 0 || (engagement != nullptr && engagement->HasParticipant(armies[1]))) ++after;
+    }
+    asked.push_back(offered());
+    if (!asked.back()) ASSERT_GE(after, 0) << "the armies did not meet";
+    const auto& pages = GetHeadlessPresentation().helpPages;
+    EXPECT_EQ(std::count(pages.begin(), pages.end(), 73), meeting == 0 ? 1 : 0);
+    EXPECT_TRUE(CSystemConfig::GetInstance().IsHelpSeen(73));
+  }
+  EXPECT_EQ(asked, (std::vector<bool>{true, false}));
+}
+
+// The same game with its help pages opened in the image help dialog, each closed by a click,
+// reads the same pages and saves the same bytes as the headless one.
+TEST_F(HeadlessFieldBattleTest, AWindowedRunOfTheHelpPagesReadsTheSamePagesAndSavesTheSameBytes) {
+  ASSERT_TRUE(archives_.Ready());
+  BattlePlay headless, windowed;
+  PlayBattle(headless, 1);
+  PlayBattle(windowed, 2, BattleEnd::kFought, 0, nullptr, true);
+  EXPECT_NE(std::find(headless.helpRead.begin(), headless.helpRead.end(), 73),
+            headless.helpRead.end());
+  EXPECT_EQ(windowed.helpRead, headless.helpRead);
+  EXPECT_FALSE(windowed.helpShown.empty());
+  EXPECT_EQ(windowed.helpClicks, std::int32_t(windowed.helpShown.size()));
+  EXPECT_EQ(windowed.states, headless.states);
+  ExpectSlotsOneAndTwoAlike();
+}
 
 TEST_F(HeadlessFieldBattleTest, TheSecondThinkerIsAttachedForTheGamesLifeOnly) {
   ASSERT_FALSE(IsSecondKaisenAiOn());

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <thread>
@@ -80,6 +81,17 @@ inline bool RunUntilScene(hazu07app& app, std::int32_t type, std::int32_t maxFra
   return false;
 }
 
+// A left click posted to the program's window at the middle of the widget.
+inline void PostClickAtCentre(const widget& target) {
+  const CPoint at = target.GetAbsolutePosition();
+  const win::LPARAM where = win::LPARAM((std::uint32_t(at.y + target.height / 2) << 16) |
+                                        std::uint32_t(at.x + target.width / 2));
+  void* window = od3d_app::GetInstance()->GetWindow();
+  win::PostMessage(window, win::WM_MOUSEMOVE, 0, where);
+  win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
+  win::PostMessage(window, win::WM_LBUTTONUP, 0, where);
+}
+
 // The application's nested frames with a recorder in front: the texts of each menu box that
 // opens are recorded, and the box is cancelled after a few frames so that the flow goes on;
 // every nested frame moves the manual clock a frame on.
@@ -88,11 +100,13 @@ class MenuRecordingHost final : public INestedFrameHost {
   explicit MenuRecordingHost(INestedFrameHost& inner) : inner_(inner) {}
   CSceneManager& Scenes() override { return inner_.Scenes(); }
   void RunNestedFrame(double frameMs) override {
+    if (onInput) onInput();
     ScriptInput();
     const bool answerMessage = AgeMessageBox();
     // The frame read back is drawn whether or not it shows something new.
     if (answerMessage && captureMessages) od3d_app::GetInstance()->InvalidateFrame();
     inner_.RunNestedFrame(frameMs);
+    if (onDrawn) onDrawn();
     if (captureBox_ >= 0 && boxes.size() == std::size_t(captureBox_) + 1 && age_ == kClickFrame)
       CaptureBox();
     if (answerMessage) AnswerMessageBox();
@@ -117,6 +131,9 @@ class MenuRecordingHost final : public INestedFrameHost {
   std::vector<std::vector<std::string>> boxes;
   // The clicked texts, in order.
   std::vector<std::string> clicked;
+  // A test's own steps: before each nested frame's input, after each nested frame.
+  std::function<void()> onInput;
+  std::function<void()> onDrawn;
   // The captured frame (red, green, blue, alpha) and the box's rectangle on it.
   fixtures::FrameImage frame;
   CRect boxRect;
@@ -194,16 +211,6 @@ class MenuRecordingHost final : public INestedFrameHost {
     messageRect = CRect(corner.x, corner.y, corner.x + panel->width, corner.y + panel->height);
     if (captureMessages) messageFrame = ReadPresentedFrame();
     PostClickAtCentre(*box);
-  }
-  // A left click posted at the middle of the widget.
-  static void PostClickAtCentre(const widget& target) {
-    const CPoint at = target.GetAbsolutePosition();
-    const win::LPARAM where = win::LPARAM((std::uint32_t(at.y + target.height / 2) << 16) |
-                                          std::uint32_t(at.x + target.width / 2));
-    void* window = od3d_app::GetInstance()->GetWindow();
-    win::PostMessage(window, win::WM_MOUSEMOVE, 0, where);
-    win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
-    win::PostMessage(window, win::WM_LBUTTONUP, 0, where);
   }
   void ClickItem(const menu_dialog& menu, const std::vector<std::string>& texts) {
     if (clicked.size() >= script.size()) return;

@@ -1,5 +1,6 @@
 // Prisoners brought to a base: the player's dialogs and the computer's rules.
 #include "game/army/prisoners.h"
+#include "fixtures/world/unread_help_pages.h"
 
 #include "game/ai/analysis/force_estimates.h"
 #include "game/core/param_table.h"
@@ -193,6 +194,7 @@ TEST_F(PrisonersTest, ThePlayerChoosingNobodyReleasesEveryone) {
 }
 
 TEST_F(PrisonersTest, ThePlayersChoicesRecruitAndExecuteAfterAnotherRound) {
+  const fixtures::UnreadHelpPages help;
   const std::vector<CBushou*> prisoners = Prisoners(100, 3, baseC_);
   CRecordingPresentation& ui = GetHeadlessPresentation();
   // Round 1: recruit the first listed, execute nobody, reject the summary. Round 2: recruit

@@ -71,12 +71,13 @@ inline void ElementRecorder::Begin() {
   mark_ = Device()->D3DDevice()->Log().Mark();
 }
 
-inline std::vector<RecordedQuad> ElementRecorder::End() {
+// The 2D quads the device drew since the log's mark (the 2D batch flushed first).
+inline std::vector<RecordedQuad> ReadQuadsSince(obgl::CDX9GraphicsDevice* device, size_t mark) {
   // The 2D streams stay bound until End2D puts the 3D ones back.
-  Device()->Flush2DBatch();
+  device->Flush2DBatch();
   std::vector<RecordedQuad> quads;
-  gfx9::IDirect3DDevice9* d3d = Device()->D3DDevice();
-  for (const gfx9::Call& call : d3d->Log().CallsSince(mark_)) {
+  gfx9::IDirect3DDevice9* d3d = device->D3DDevice();
+  for (const gfx9::Call& call : d3d->Log().CallsSince(mark)) {
     if (call.op != gfx9::Op::kDrawIndexedPrimitive ||
         call.Arg(0) != static_cast<uint64_t>(gfx9::D3DPRIMITIVETYPE::D3DPT_TRIANGLELIST))
       continue;
@@ -102,6 +103,11 @@ inline std::vector<RecordedQuad> ElementRecorder::End() {
       quads.push_back(quad);
     }
   }
+  return quads;
+}
+
+inline std::vector<RecordedQuad> ElementRecorder::End() {
+  std::vector<RecordedQuad> quads = ReadQuadsSince(Device(), mark_);
   Device()->End2D();
   Device()->EndFrame();
   return quads;

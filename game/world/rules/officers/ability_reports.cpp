@@ -3,6 +3,7 @@
 
 #include "game/resource/label_tables.h"
 #include "game/resource/text_tables.h"
+#include "game/save/first_time_help.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/action_log.h"
 #include "game/world/sim_presentation.h"
@@ -107,7 +108,7 @@ void ReportAbilityRise(CBushou* officer, std::int32_t amount, std::int32_t value
                          MsgArg::Number(value)};
   const std::string text = ui.GetMsg(kRiseMsg, args, 3);
   PostActionLogDated2(date, kRiseLogCategory, 0, text.c_str(), officer->GetSeiryoku());
-  ui.ShowFirstTimeHelp(kRiseHelpPage);
+  ShowFirstTimeHelp(kRiseHelpPage);
 }
 
 void ChangeAbilityExperience(CBushou* officer, std::int32_t index, std::int32_t delta, bool always,

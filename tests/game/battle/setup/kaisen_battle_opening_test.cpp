@@ -6,6 +6,7 @@
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/test_world.h"
+#include "fixtures/world/unread_help_pages.h"
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_scene.h"
@@ -49,6 +50,7 @@ class KaisenBattleOpeningTest : public ::testing::Test {
     Manager().sideRecord[0].commander = &world_.Bushou(10);
     Manager().sideRecord[0].commanderLord = &world_.Bushou(10);
     Manager().sideRecord[1].commander = &world_.Bushou(20);
+    world_.GameState().SetPlayerGundan(world_.CorpsOf(&world_.Seiryoku(1)));
   }
   void TearDown() override {
     // The manager outlives the test's world: none of its records may stay behind.
@@ -75,6 +77,8 @@ class KaisenBattleOpeningTest : public ::testing::Test {
   fixtures::ParamOverride params_;
   fixtures::TestWorld world_;
   fixtures::MessageIdPresentation presentation_;
+  // A player's first battle: every opening page is unread.
+  fixtures::UnreadHelpPages help_;
   BattleField field_;
   CKaisenButai* own_ = nullptr;
   CKaisenButai* second_ = nullptr;
@@ -90,6 +94,7 @@ TEST_F(KaisenBattleOpeningTest, AnOpeningPlaysTheFanfareUnlessAResumedClockHadRu
   for (const Case& c : {Case{0, 0, true}, Case{18, 0, true}, Case{18, 1, false}}) {
     View().Clear();
     presentation_.helpPages.clear();
+    help_.ClearAll();
     GetSetupBlock().continuationCount = c.continuation;
     GetSetupBlock().continuationTimeRunning = c.timeRunning;
     const bool result = Manager().OnBattleOpening();
@@ -134,6 +139,7 @@ TEST_F(KaisenBattleOpeningTest, ASurpriseBySide0ShowsItsMessageOverSide1sCommand
   // Without side 0's commander the message stays away; the panic and the help page do not.
   View().Clear();
   presentation_.helpPages.clear();
+  help_.ClearAll();
   Manager().sideRecord[0].commander = nullptr;
   Manager().OnBattleOpening();
   EXPECT_TRUE(View().panicMessages.empty());
@@ -156,6 +162,7 @@ TEST_F(KaisenBattleOpeningTest, TheHelpPagesFollowTheCastleAndTheSite) {
   };
   for (const Case& c : cases) {
     presentation_.helpPages.clear();
+    help_.ClearAll();
     Manager().castle = c.castle ? &base : nullptr;
     Manager().site = c.site ? &base : nullptr;
     Manager().castleSide = 1;

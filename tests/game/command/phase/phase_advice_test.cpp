@@ -1,6 +1,7 @@
 // The construction advice of the phase start on a town with one construction site: given
 // once, from the fifth month, with the facility kinds of the full value; a district change
 // at the site holds it back.
+#include "fixtures/world/unread_help_pages.h"
 #include "game/command/phase/phase_start_events.h"
 
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
@@ -78,6 +79,7 @@ class ConstructionAdviceTest : public ::testing::Test {
   fixtures::KyotenRuleServicesDouble services_;
   fixtures::MessageIdPresentation messages_;
   fixtures::ParamOverride params_;
+  fixtures::UnreadHelpPages help_;
   CSeiryoku* clan_ = nullptr;
   CKyoten* base_ = nullptr;
   CGundan* corps_ = nullptr;

@@ -6,6 +6,7 @@
 #include "fixtures/world/message_id_presentation.h"
 #include "fixtures/world/strategy_scene_requests.h"
 #include "fixtures/world/test_world.h"
+#include "fixtures/world/unread_help_pages.h"
 #include "game/command/domestic/kaishuu_candidates.h"
 #include "game/command/phase/phase_start_events.h"
 #include "game/core/param_table.h"
@@ -55,6 +56,7 @@ class PlayerBaseAdviceTest : public ::testing::Test {
   fixtures::KyotenRuleServicesDouble services_;
   fixtures::MessageIdPresentation ui_;
   fixtures::ParamOverride params_;
+  fixtures::UnreadHelpPages help_;
   CSeiryoku* clan_ = nullptr;
   CKyoten* base_ = nullptr;
   CGundan* corps_ = nullptr;
@@ -90,6 +92,7 @@ TEST_F(PolicyAdviceTest, IsGivenOnceWithTheClansStance) {
     world_.GameState().SetFlagBit(4, false);
     ui_.msgIds.clear();
     ui_.helpPages.clear();
+    help_.ClearAll();
     clan_->SetInnovation(c.innovation);
     ASSERT_GT(ListAdoptableSeisaku(clan_, nullptr, false, false, false), 0);
     AdvisePolicy(corps_);

@@ -2,6 +2,7 @@
 // the trade with its market checks and amounts, the transfer with its candidate tests, and
 // the hiring of masterless officers.
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
+#include "fixtures/world/unread_help_pages.h"
 #include "game/command/domestic/work_rates.h"
 #include "game/command/strategy/command_reports.h"
 #include "game/command/strategy/idou_command.h"
@@ -515,6 +516,7 @@ class HiringCommandTest : public StrategyCommandTest {
     base_->AddResident(2, officer);
     return officer;
   }
+  fixtures::UnreadHelpPages help_;
 };
 
 TEST_F(HiringCommandTest, CandidatesAreTheMasterlessOfficersOfFreeBases) {

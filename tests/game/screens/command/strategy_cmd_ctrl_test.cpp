@@ -11,6 +11,7 @@
 
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
+#include "game/save/system_config.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/ui/core/widget_input.h"
 #include "game/world/bases/kyoten.h"
@@ -122,6 +123,13 @@ TEST_F(StrategyCmdCtrlTest, AnUnavailablePanelBeginsAt4AndEndsItselfAtItsFirstPo
 }
 
 TEST_F(StrategyCmdCtrlTest, AShownPanelOffersItsCommandsFirstTimeHelpPage) {
+  // The first-time help shows a page to a player clan while it is unread.
+  fixtures::TestWorld world;
+  world.Seiryoku(3).SetPlayer(true);
+  world.GameState().SetPlayerGundan(world.CorpsOf(&world.Seiryoku(3)));
+  CSystemConfig& config = CSystemConfig::GetInstance();
+  const CSystemOptions active = config.GetOptions();
+  const CSystemOptions stored = config.GetStoredOptions();
   const struct {
     std::int32_t command;
     std::vector<std::int32_t> pages;
@@ -129,10 +137,16 @@ TEST_F(StrategyCmdCtrlTest, AShownPanelOffersItsCommandsFirstTimeHelpPage) {
                {66, {77}}, {67, {80}}, {11, {}},   {40, {}}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
+    for (const std::int32_t page : {4, 20, 77, 80}) {
+      config.GetOptions().SetHelpSeen(page, false);
+      config.GetStoredOptions().SetHelpSeen(page, false);
+    }
     presentation_.helpPages.clear();
     MakePanel(c.command)->SetDisabled(false);
     EXPECT_EQ(presentation_.helpPages, c.pages);
   }
+  config.GetOptions() = active;
+  config.GetStoredOptions() = stored;
 }
 
 TEST_F(StrategyCmdCtrlTest, BeginAndEndHideAndShowTheHudAndOnlyF1AnswersTheKeyUp) {

@@ -41,16 +41,15 @@ class ProgressScreenTest : public game_view_test::GameViewTest {
     factory_.make_panels = true;
     TestSceneType() = scene_type::kMainGame;
     CSystemConfig& config = CSystemConfig::GetInstance();
-    helpSeen_ = {config.IsHelpSeen(16), config.IsHelpSeen(25)};
-    option43_ = config.GetOptions().Get(CProgressMapInput::kRightReleaseOption);
+    active_ = config.GetOptions();
+    stored_ = config.GetStoredOptions();
   }
   void TearDown() override {
     GameViewTest::TearDown();
     CKaisenScene::Get().SetState(0);
     CSystemConfig& config = CSystemConfig::GetInstance();
-    config.GetOptions().SetHelpSeen(16, helpSeen_[0]);
-    config.GetOptions().SetHelpSeen(25, helpSeen_[1]);
-    config.GetOptions().Set(CProgressMapInput::kRightReleaseOption, option43_);
+    config.GetOptions() = active_;
+    config.GetStoredOptions() = stored_;
   }
   // The screen running its default panel: the map input is the view's active sub-panel.
   CProgressScreen* MakeRunningScreen() {
@@ -60,8 +59,9 @@ class ProgressScreenTest : public game_view_test::GameViewTest {
     return screen;
   }
 
-  std::array<bool, 2> helpSeen_{};
-  int32_t option43_ = 0;
+  // The first-time help marks its pages in both option records.
+  CSystemOptions active_;
+  CSystemOptions stored_;
 };
 
 TEST_F(ProgressScreenTest, PanelsRegisterDefaultFirstThenTheCommandsInTheirOrder) {
@@ -85,6 +85,10 @@ TEST_F(ProgressScreenTest, PanelsRegisterDefaultFirstThenTheCommandsInTheirOrder
 }
 
 TEST_F(ProgressScreenTest, HelpPage25ShowsOnceNeverInABattleNorWhenPages16And25WereSeen) {
+  // The first-time help asks for the page of a game with a player clan.
+  fixtures::TestWorld world;
+  world.Seiryoku(3).SetPlayer(true);
+  world.GameState().SetPlayerGundan(world.CorpsOf(&world.Seiryoku(3)));
   CSystemConfig& config = CSystemConfig::GetInstance();
   const struct {
     bool battle;
@@ -92,9 +96,10 @@ TEST_F(ProgressScreenTest, HelpPage25ShowsOnceNeverInABattleNorWhenPages16And25W
     bool seen25;
     int32_t sceneShown;
     size_t shown;
+    int32_t remembered;
   } cases[] = {
-      {false, false, false, 0, 1}, {true, false, false, 0, 0}, {false, true, true, 0, 0},
-      {false, true, false, 0, 1},  {false, false, true, 0, 1}, {false, false, false, 1, 0},
+      {false, false, false, 0, 1, 1}, {true, false, false, 0, 0, 0}, {false, true, true, 0, 0, 0},
+      {false, true, false, 0, 1, 1},  {false, false, true, 0, 0, 1}, {false, false, false, 1, 0, 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.battle << c.seen16 << c.seen25 << c.sceneShown);
@@ -106,10 +111,10 @@ TEST_F(ProgressScreenTest, HelpPage25ShowsOnceNeverInABattleNorWhenPages16And25W
     MakeScreen<CProgressScreen>();
     UpdateWidgets(0);
     UpdateWidgets(0);
+    // A page already read is asked for but not shown (the rule answers 0).
     EXPECT_EQ(presentation_.helpPages, std::vector<int32_t>(c.shown, 25));
-    if (c.shown != 0) {
-      EXPECT_EQ(run_.help_shown, 1) << "the scene remembers it";
-    }
+    EXPECT_EQ(run_.help_shown, c.remembered) << "the scene remembers that it asked";
+    if (c.shown != 0) EXPECT_TRUE(config.IsHelpSeen(25));
     ShutdownWidgets();
   }
 }

@@ -81,6 +81,91 @@ TEST_F(ColumnListWidgetTest, SetColumnMakesTheMissingRecordsWithItsFunctionsAndC
   EXPECT_EQ(list.GetColumnCount(), 2);
 }
 
+TEST_F(ColumnListWidgetTest, ColumnDefinitionsAsATable) {
+  struct Step {
+    int32_t index;
+    uint32_t flags;
+    const char* caption;
+    int32_t width;
+    bool simple;
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+    int32_t column;
+    int32_t left, right, width;
+    const char* caption;
+    int32_t count;
+  };
+  // A caption whose first byte is 0 (with text behind it) is stored empty.
+  static const char kHiddenCaption[] = "\0hidden";
+  const Case cases[] = {
+      {"index 2 on an empty list makes three columns",
+       {{2, 0, "C", 60, false}},
+       2,
+       0,
+       60,
+       60,
+       "C",
+       3},
+      {"side by side",
+       {{0, 0, "A", 40, true}, {1, 0, "B", 50, true}, {2, 0, "C", 60, true}},
+       2,
+       90,
+       150,
+       60,
+       "C",
+       3},
+      {"a new width of column 1 moves only its right edge",
+       {{0, 0, "A", 40, true},
+        {1, 0, "B", 50, true},
+        {2, 0, "C", 60, true},
+        {1, 0, "B2", 70, false}},
+       2,
+       90,
+       150,
+       60,
+       "C",
+       3},
+      {"the redefined column",
+       {{0, 0, "A", 40, true}, {1, 0, "B", 50, true}, {1, 4, "B2", 70, true}},
+       1,
+       40,
+       110,
+       70,
+       "B2",
+       2},
+      {"a first byte of 0", {{0, 0, kHiddenCaption, 30, true}}, 0, 0, 30, 30, "", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    column_list_widget list(nullptr, 0, 0, 300, 400, 0);
+    for (const Step& step : c.steps) {
+      if (step.simple)
+        EXPECT_EQ(list.SetColumnSimple(step.index, step.flags, 7, step.caption, step.width, nullptr,
+                                       &ItemText, &ItemKeyLess, nullptr),
+                  step.index);
+      else
+        EXPECT_EQ(list.SetColumn(step.index, step.flags, 7, step.caption, step.width, nullptr,
+                                 &ItemNoText, &ItemTextLess, &ItemKeyGreater, nullptr),
+                  step.index);
+    }
+    ASSERT_EQ(list.GetColumnCount(), c.count);
+    const list_column& column = *list.GetColumn(c.column);
+    EXPECT_EQ(column.GetLeft(), c.left);
+    EXPECT_EQ(column.GetRight(), c.right);
+    EXPECT_EQ(column.GetWidth(), c.width);
+    EXPECT_STREQ(column.GetCaption(), c.caption);
+    EXPECT_EQ(column.spare, 7);
+    // The flags always carry bit 31; the functions stay those of the call that made it.
+    for (int32_t i = 0; i < c.count; ++i) {
+      EXPECT_NE(list.GetColumnFlags(i) & 0x80000000u, 0u) << i;
+      EXPECT_EQ(list.GetColumn(i)->text_getter, c.steps.front().simple ? &ItemText : &ItemNoText)
+          << i;
+    }
+  }
+}
+
 struct MetricsCase {
   int32_t large;
   int32_t pitch;

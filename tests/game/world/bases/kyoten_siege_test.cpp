@@ -1,6 +1,7 @@
 // Siege and fall of a base on a scripted engagement: who takes the base, in which order the
 // rules run, when the garrison holds, and when it surrenders.
 #include "game/world/bases/kyoten_siege.h"
+#include "fixtures/world/unread_help_pages.h"
 
 #include "fixtures/world/counting_allocator.h"
 #include "fixtures/world/doubles/game_rules_double.h"
@@ -122,6 +123,7 @@ class KyotenSiegeTest : public ::testing::Test {
   }
 
   fixtures::TestWorld world_;
+  fixtures::UnreadHelpPages help_;
   fixtures::GameRulesDouble rules_;
   fixtures::SiegeServicesDouble siege_;
   CKyoten* base_ = nullptr;
@@ -399,6 +401,7 @@ TEST_F(KyotenSiegeTest, AnAttackingPlayerIsToldWhetherTheStormingOrTheRazingStop
     EXPECT_FALSE(ResolveKyotenCombatStep(base_));
     EXPECT_EQ(GetHeadlessPresentation().helpPages, (std::vector<std::int32_t>{53})) << c.word;
     GetHeadlessPresentation().Clear();
+    help_.ClearAll();
     rules_.calls.clear();
     siege_.storming = false;
     siege_.orderKind = -1;

@@ -1,6 +1,7 @@
 // The live siege, base rule and corps services answer from the world: a base falls to its
 // attacker, commands are issued where officers are free, and the program installs and
 // removes the services with the other live contracts.
+#include "fixtures/world/unread_help_pages.h"
 #include "game/world/live/live_contracts.h"
 
 #include "fixtures/world/counting_allocator.h"
@@ -188,7 +189,12 @@ TEST_F(LiveBaseServicesTest, OfficersCountAsAvailableWhileServingWithoutAnOrder)
 }
 
 TEST_F(LiveBaseServicesTest, CorpsNoticesAndHelpGoToThePresentation) {
+  // The first-time help of a player's game, its page unread.
+  const fixtures::UnreadHelpPages help;
+  world_.GameState().SetPlayerGundan(corpsA);
   IGundanServices& s = *GetGundanServices();
+  s.ShowFirstTimeHelp(53);
+  // Once shown, the page is read.
   s.ShowFirstTimeHelp(53);
   s.ShowBushouNotice("notice", &world_.Bushou(90));
 

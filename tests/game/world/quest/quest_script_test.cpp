@@ -1,5 +1,6 @@
 // Quest conditions and the commands on the quest system, run as the trigger pass runs them.
 #include "fixtures/world/test_world.h"
+#include "fixtures/world/unread_help_pages.h"
 #include "game/battle/field_battle.h"
 #include "game/world/quest/quest_commands.h"
 #include "game/world/quest/quest_conditions.h"
@@ -225,6 +226,7 @@ class QuestStateCommand : public ::testing::Test {
     CGameDate today;
     today.Set(1560, 11, 3, 0);
     world_.StartGame(today);
+    world_.GameState().SetPlayerGundan(world_.CorpsOf(&world_.Seiryoku(1)));
   }
   ~QuestStateCommand() override {
     CQuestInfoTable::Destroy();
@@ -236,6 +238,7 @@ class QuestStateCommand : public ::testing::Test {
   fixtures::CTempFolder folder_;
   CRecordingPresentation ui_;
   ISimPresentation* previous_;
+  fixtures::UnreadHelpPages help_;
 };
 
 TEST_F(QuestStateCommand, StartingAskedAndDeclinedEndsCancelled) {

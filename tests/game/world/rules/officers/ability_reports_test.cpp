@@ -1,5 +1,6 @@
 // The ability-rise report and the direct change of a stored ability.
 #include "game/world/rules/officers/ability_reports.h"
+#include "fixtures/world/unread_help_pages.h"
 
 #include "game/world/records/koudou_log.h"
 #include "game/world/sim_presentation.h"
@@ -23,6 +24,7 @@ class AbilityReportsTest : public ::testing::Test, public rules_test::BushouRule
   static std::size_t LogSize() { return GetKoudouLog()->Entries().size(); }
 
   CBushou* officer_ = nullptr;
+  fixtures::UnreadHelpPages help_;
 };
 
 TEST_F(AbilityReportsTest, TheFirstRiseOfTheMonthFeaturesItsOfficer) {
