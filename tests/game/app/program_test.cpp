@@ -737,7 +737,7 @@ TEST_F(ProgramRun, SecondInstanceAndAForeignLockFile) {
   ASSERT_TRUE(WaitForStart(first));
   const std::string logBefore = ReadWholeFile(LogPath());
   const ProgramEnd second = Run({});
-  const std::string lockFile = (root_ / "runtime" / "Global_HAZU07ZV_MUTEX.lock").string();
+  const std::string lockFile = (root_ / "runtime" / "Global_OB_HAZUMIRAZV_07ZV_MUTEX.lock").string();
   EXPECT_EQ(second.status, 4) << second.err;
   EXPECT_EQ(second.err,
             "HAZU07ZV: another HAZU07ZV is already running (it holds the instance lock " +
@@ -1125,7 +1125,7 @@ TEST_F(ProgramRun, ARuntimeFolderThatIsAFileIsToldAndTheLockLiesInTheSettingsFol
   EXPECT_EQ(end.err, "HAZU07ZV: XDG_RUNTIME_DIR (" + file.string() +
                          ") is not a folder; the instance lock lies in " + settings.string() +
                          "\n");
-  EXPECT_TRUE(fs::exists(settings / "Global_HAZU07ZV_MUTEX.lock"));
+  EXPECT_TRUE(fs::exists(settings / "Global_OB_HAZUMIRAZV_07ZV_MUTEX.lock"));
 }
 
 // A home folder that is not there is made with the game's folders, and that is said once.
