@@ -165,7 +165,7 @@ bool CDIB::Serialize(DibArchive& archive) {
   return archive.storing ? Write(archive.file) : Read(archive.file);
 }
 
-void CDIB::TakeStateFrom(CDIB& other) {
+void CDIB::TakeStateFrom(CDIB& other) noexcept {
   header_ = other.header_;
   colours_ = std::move(other.colours_);
   topDown_ = other.topDown_;

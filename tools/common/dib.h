@@ -81,6 +81,12 @@ class CDIB {
   virtual ~CDIB();
   CDIB(const CDIB&) = delete;
   CDIB& operator=(const CDIB&) = delete;
+  // Moves take the rows along (the moved-from picture is left empty).
+  CDIB(CDIB&& other) noexcept { TakeStateFrom(other); }
+  CDIB& operator=(CDIB&& other) noexcept {
+    if (this != &other) TakeStateFrom(other);
+    return *this;
+  }
 
   virtual const DibClass& GetRuntimeClass() const { return kClass; }
   // Loading: Read from the archive's file; storing: Write to it.
@@ -184,7 +190,7 @@ class CDIB {
 
  private:
   // Takes the other's header, table, rows and order (the other is left empty).
-  void TakeStateFrom(CDIB& other);
+  void TakeStateFrom(CDIB& other) noexcept;
 
   BitmapInfoHeader header_;
   std::vector<RgbQuad> colours_;
