@@ -39,7 +39,7 @@
 #include "lib/owinsys/archive/archive_format.h"
 #include "platform/text/code_page.h"
 #include "tests/game/app/cached_data_folder.h"
-#include "tests/game/app/virtual_display.h"
+#include "tests/support/virtual_display.h"
 
 namespace {
 
@@ -449,7 +449,7 @@ TEST_F(ProgramRun, ASecondStopSignalEndsAtOnce) {
 // said on stderr.
 TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-  app_test::VirtualDisplay xvfb = app_test::StartVirtualDisplay();
+  hz_test::VirtualDisplay xvfb = hz_test::StartVirtualDisplay();
   ASSERT_GT(xvfb.pid, 0);
   running_.push_back(xvfb.pid);
   ASSERT_FALSE(xvfb.name.empty()) << "Xvfb did not start";
@@ -462,7 +462,7 @@ TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   kill(pid, SIGINT);
   const ProgramEnd end = Wait(pid);
   std::erase(running_, xvfb.pid);
-  app_test::StopVirtualDisplay(xvfb);
+  hz_test::StopVirtualDisplay(xvfb);
   ASSERT_TRUE(started) << end.err;
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0) << end.err;
