@@ -1,6 +1,7 @@
-// A virtual X server for one test (or one test suite): Xvfb picks a free display number itself and writes it to
-// a pipe once it listens, so that tests running side by side (or beside another build's)
-// never share a display, and a socket left by an earlier run is never taken for this one.
+// A virtual X server for one test or suite: Xvfb picks a free display number itself and
+// writes it to a pipe once it listens, so that tests running side by side (or beside another
+// build's) never share a display, and a socket left by an earlier run is never taken for this
+// one.
 #pragma once
 
 #include <signal.h>

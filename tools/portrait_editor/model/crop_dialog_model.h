@@ -13,6 +13,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/toolui/cursor_kind.h"
 #include "platform/toolui/surface.h"
 #include "tools/common/dib.h"
 
@@ -84,7 +85,7 @@ struct ScrollBarState {
   int32_t page = 0;
 };
 
-enum class CursorKind { Arrow, Hand, SizeNwse, Wait };
+using plat::toolui::CursorKind;
 
 struct ControlPlace {
   CropControl control;
