@@ -13,6 +13,20 @@ namespace hzfuzz {
 namespace {
 
 constexpr int64_t kToolPictureWorkPixels = 64 * 64;
+// The loader takes pictures of up to 64 M pixels (256 MiB at 32 bits); within the fuzzer's
+// memory limits only files whose rows take at most 32 MiB are loaded.
+constexpr int64_t kToolPictureLoadBytes = int64_t(32) << 20;
+
+int64_t ClaimedRowBytes(std::span<const uint8_t> input) {
+  if (input.size() < 30) return 0;
+  auto le32 = [&](size_t at) {
+    return int32_t(uint32_t(input[at]) | uint32_t(input[at + 1]) << 8 |
+                   uint32_t(input[at + 2]) << 16 | uint32_t(input[at + 3]) << 24);
+  };
+  const int64_t width = le32(18), height = le32(22);
+  const int64_t bits = input[28] | input[29] << 8;
+  return (width < 0 ? -width : width) * (height < 0 ? -height : height) * bits / 8;
+}
 
 void WorkOnToolPicture(const h07tool::CDIB& picture) {
   for (int32_t bits : {4, 8, 16, 24, 32}) {
@@ -41,6 +55,7 @@ void WorkOnToolPicture(const h07tool::CDIB& picture) {
 }  // namespace
 
 bool RunToolPictureInput(std::span<const uint8_t> input) {
+  if (ClaimedRowBytes(input) > kToolPictureLoadBytes) return false;
   const std::string path = WriteFuzzScratchFile("tool_picture.bmp", input);
   if (path.empty()) return false;
   h07tool::CDIB picture;
