@@ -31,11 +31,11 @@ constexpr double kPi = 3.14159265358979323846;
 
 // cos((2x + 1) u pi / 16) for x, u of 0..7, and C(u) C(v), computed as the formula does.
 struct TransformTables {
-  double cosine[8][8];  // [x][u]
+  double cosine[8][8];  // [u][x]
   double scale[8][8];   // [v][u]
   TransformTables() {
     for (int x = 0; x < 8; ++x)
-      for (int u = 0; u < 8; ++u) cosine[x][u] = std::cos((2 * x + 1) * u * kPi / 16);
+      for (int u = 0; u < 8; ++u) cosine[u][x] = std::cos((2 * x + 1) * u * kPi / 16);
     for (int v = 0; v < 8; ++v)
       for (int u = 0; u < 8; ++u) scale[v][u] = (u == 0 ? kC0 : 1.0) * (v == 0 ? kC0 : 1.0);
   }
@@ -475,11 +475,14 @@ void JpegDecoder::InverseTransform(const int64_t (&coefficients)[64],
     for (int u = 0; u < 8; ++u) {
       const int64_t f = coefficients[v * 8 + u];
       if (f == 0) continue;
+      // Each term is ((C(u) C(v) F) cos x) cos y, the formula's own order of products.
       const double scaled = t.scale[v][u] * double(f);
+      double across[8];
+      for (int x = 0; x < 8; ++x) across[x] = scaled * t.cosine[u][x];
       for (int y = 0; y < 8; ++y) {
-        const double cy = t.cosine[y][v];
+        const double cy = t.cosine[v][y];
         double* row = sum + y * 8;
-        for (int x = 0; x < 8; ++x) row[x] += scaled * t.cosine[x][u] * cy;
+        for (int x = 0; x < 8; ++x) row[x] += across[x] * cy;
       }
     }
   }
