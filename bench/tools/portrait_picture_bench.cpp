@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/bench_fixture.h"
 #include "fixtures/tools/jpeg_file_builder.h"
 #include "fixtures/tools/tool_resources.h"
 #include "tools/portrait_editor/model/crop_dialog_model.h"
@@ -54,36 +55,31 @@ struct Photo {
   }
 };
 
-const Photo& ThePhoto() {
-  static const Photo photo;
-  return photo;
-}
-
 // A dialog per size, started on the photo (the start copies the photo, which the conversion
 // does not count).
-std::vector<CropDialogModel>& Dialogs() {
-  static std::vector<CropDialogModel> dialogs = [] {
-    std::vector<CropDialogModel> made;
-    const Photo& photo = ThePhoto();
+struct Dialogs {
+  const Photo& photo;
+  std::vector<CropDialogModel> dialogs;
+  explicit Dialogs(const Photo& shownPhoto) : photo(shownPhoto) {
     for (const PortraitSize& size : kPortraitSizes) {
-      made.emplace_back(size.width, size.height, photo.shown, photo.shown.Width(),
-                        photo.shown.Height());
-      made.back().Start(800, 600);
+      dialogs.emplace_back(size.width, size.height, photo.shown, photo.shown.Width(),
+                           photo.shown.Height());
+      dialogs.back().Start(800, 600);
     }
-    return made;
-  }();
-  return dialogs;
-}
+  }
+};
+
+Dialogs& TheDialogs() { return hzbench::Fixture<Dialogs>(hzbench::Fixture<Photo>()); }
 
 void ConvertFiveSizes(facetool::Resampling resampling, std::vector<CDIB>& targets) {
-  std::vector<CropDialogModel>& dialogs = Dialogs();
-  for (size_t i = 0; i < dialogs.size(); ++i) {
-    CropDialogModel& dialog = dialogs[i];
+  Dialogs& made = TheDialogs();
+  for (size_t i = 0; i < made.dialogs.size(); ++i) {
+    CropDialogModel& dialog = made.dialogs[i];
     dialog.SetResampling(resampling);
     // The largest rectangle of the size's proportions the photo holds.
     dialog.MoveCropTo(0, 0);
-    dialog.ResizeCropTo(ThePhoto().shown.Width() + 1, ThePhoto().shown.Height() + 1);
-    dialog.Ok(targets[i], ThePhoto().masks);
+    dialog.ResizeCropTo(made.photo.shown.Width() + 1, made.photo.shown.Height() + 1);
+    dialog.Ok(targets[i], made.photo.masks);
   }
 }
 
@@ -111,7 +107,7 @@ void PlainBilinear(CDIB& target, const CDIB& source, int32_t tw, int32_t th, int
 }
 
 void PlainFiveSizes(std::vector<CDIB>& targets) {
-  std::vector<CropDialogModel>& dialogs = Dialogs();
+  std::vector<CropDialogModel>& dialogs = TheDialogs().dialogs;
   for (size_t i = 0; i < dialogs.size(); ++i) {
     const PortraitSize size = kPortraitSizes[i];
     if (targets[i].GetWidth() != size.width)
@@ -178,7 +174,7 @@ void BM_JpegDecode(benchmark::State& state) {
 BENCHMARK(BM_JpegDecode)->Args({1000, 1000})->Args({4000, 3000})->Unit(benchmark::kMillisecond);
 
 void BM_CropViewPaint(benchmark::State& state) {
-  const Photo& photo = ThePhoto();
+  const Photo& photo = hzbench::Fixture<Photo>();
   CropDialogModel dialog(240, 240, photo.shown, photo.shown.Width(), photo.shown.Height());
   dialog.Start(1024 + 160, 700 + 32);
   dialog.MoveCropTo(300, 200);
