@@ -53,9 +53,10 @@ const uint8_t* Surface::PixelAt(int32_t x, int32_t y) const {
   return Row(y) + size_t(x) * 4;
 }
 
-void BitBlt(Surface& destination, int32_t xd, int32_t yd, int32_t w, int32_t h,
-            const Surface& source, int32_t xs, int32_t ys) {
-  // Cut the rectangle at the left and top of both, then at the right and bottom of both.
+bool CutBlockToBoth(int32_t& xd, int32_t& yd, int32_t& w, int32_t& h, int32_t& xs, int32_t& ys,
+                    int32_t destinationWidth, int32_t destinationHeight, int32_t sourceWidth,
+                    int32_t sourceHeight) {
+  // The origins first, at the left and top of both; then the far edges of both.
   if (xd < 0) {
     w += xd;
     xs -= xd;
@@ -76,9 +77,16 @@ void BitBlt(Surface& destination, int32_t xd, int32_t yd, int32_t w, int32_t h,
     yd -= ys;
     ys = 0;
   }
-  w = std::min({w, destination.Width() - xd, source.Width() - xs});
-  h = std::min({h, destination.Height() - yd, source.Height() - ys});
-  if (w <= 0 || h <= 0) return;
+  w = std::min({w, destinationWidth - xd, sourceWidth - xs});
+  h = std::min({h, destinationHeight - yd, sourceHeight - ys});
+  return w > 0 && h > 0;
+}
+
+void BitBlt(Surface& destination, int32_t xd, int32_t yd, int32_t w, int32_t h,
+            const Surface& source, int32_t xs, int32_t ys) {
+  if (!CutBlockToBoth(xd, yd, w, h, xs, ys, destination.Width(), destination.Height(),
+                      source.Width(), source.Height()))
+    return;
   for (int32_t y = 0; y < h; ++y) {
     std::memmove(destination.Row(yd + y) + size_t(xd) * 4, source.Row(ys + y) + size_t(xs) * 4,
                  size_t(w) * 4);

@@ -51,6 +51,13 @@ class Surface {
   std::vector<uint8_t> pixels_;
 };
 
+// Cuts a block copy of w x h pixels from (xs, ys) of a source of sourceWidth x sourceHeight to
+// (xd, yd) of a destination of destinationWidth x destinationHeight to both: origins below 0
+// move both corners, then the size is cut at both far edges. False when nothing is left.
+bool CutBlockToBoth(int32_t& xd, int32_t& yd, int32_t& w, int32_t& h, int32_t& xs, int32_t& ys,
+                    int32_t destinationWidth, int32_t destinationHeight, int32_t sourceWidth,
+                    int32_t sourceHeight);
+
 // Copies w x h pixels from (xs, ys) of the source to (xd, yd) of the destination, all four
 // bytes; the rectangle is cut to both surfaces.
 void BitBlt(Surface& destination, int32_t xd, int32_t yd, int32_t w, int32_t h,

@@ -534,30 +534,10 @@ bool CDIB::CopyBits(CDIB& destination, int32_t xd, int32_t yd, int32_t w, int32_
       rule = &r;
   }
   if (rule == nullptr || bits_ == nullptr || destination.bits_ == nullptr) return false;
-  // Cut to both pictures (the cells, for phased sprites), the origins first.
-  if (xd < 0) {
-    w += xd;
-    xs -= xd;
-    xd = 0;
-  }
-  if (yd < 0) {
-    h += yd;
-    ys -= yd;
-    yd = 0;
-  }
-  if (xs < 0) {
-    w += xs;
-    xd -= xs;
-    xs = 0;
-  }
-  if (ys < 0) {
-    h += ys;
-    yd -= ys;
-    ys = 0;
-  }
-  w = std::min({w, destination.GetWidth() - xd, GetWidth() - xs});
-  h = std::min({h, destination.GetHeight() - yd, GetHeight() - ys});
-  if (w <= 0 || h <= 0) return true;
+  // Cut to both pictures (the cells, for phased sprites).
+  if (!plat::toolui::CutBlockToBoth(xd, yd, w, h, xs, ys, destination.GetWidth(),
+                                    destination.GetHeight(), GetWidth(), GetHeight()))
+    return true;
   int32_t sox = 0, soy = 0, dox = 0, doy = 0;
   CellOrigin(&sox, &soy);
   destination.CellOrigin(&dox, &doy);

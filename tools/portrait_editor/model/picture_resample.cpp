@@ -31,6 +31,17 @@ std::vector<SampleAxis> SampleAxes(int32_t count, double origin, double step, in
   return axes;
 }
 
+// Where every destination column and row samples: column x at left + x x CW / TW, row y
+// (counted from the bottom) at (source height - top - CH) + y x CH / TH.
+struct SampleGrid {
+  std::vector<SampleAxis> columns, rows;
+  SampleGrid(const CDIB& source, int32_t tw, int32_t th, int32_t left, int32_t top, int32_t cw,
+             int32_t ch)
+      : columns(SampleAxes(tw, left, double(cw) / tw, source.GetWidth())),
+        rows(SampleAxes(th, double(source.GetHeight() - top - ch), double(ch) / th,
+                        source.GetHeight())) {}
+};
+
 bool ResampleArgumentsServe(const CDIB& destination, const CDIB& source, int32_t tw, int32_t th,
                             int32_t left, int32_t top, int32_t cw, int32_t ch) {
   return destination.BitCount() == 32 && source.BitCount() == 32 && !destination.Empty() &&
@@ -58,11 +69,9 @@ double SharpKernel(double t) {
 void ResizePictureSmooth(CDIB& destination, const CDIB& source, int32_t tw, int32_t th,
                          int32_t left, int32_t top, int32_t cw, int32_t ch) {
   if (!ResampleArgumentsServe(destination, source, tw, th, left, top, cw, ch)) return;
-  const double sx = double(cw) / tw, sy = double(ch) / th;
-  const int32_t sourceHeight = source.GetHeight();
-  const std::vector<SampleAxis> columns = SampleAxes(tw, left, sx, source.GetWidth());
-  const std::vector<SampleAxis> rows =
-      SampleAxes(th, double(sourceHeight - top - ch), sy, sourceHeight);
+  const SampleGrid grid(source, tw, th, left, top, cw, ch);
+  const std::vector<SampleAxis>& columns = grid.columns;
+  const std::vector<SampleAxis>& rows = grid.rows;
   for (int32_t y = 0; y < th; ++y) {
     const SampleAxis& r = rows[size_t(y)];
     const uint8_t* row0 = BottomRow(source, r.zero);
@@ -88,11 +97,9 @@ void ResizePictureSmooth(CDIB& destination, const CDIB& source, int32_t tw, int3
 void ResizePictureSharp(CDIB& destination, const CDIB& source, int32_t tw, int32_t th, int32_t left,
                         int32_t top, int32_t cw, int32_t ch) {
   if (!ResampleArgumentsServe(destination, source, tw, th, left, top, cw, ch)) return;
-  const double sx = double(cw) / tw, sy = double(ch) / th;
-  const int32_t sourceHeight = source.GetHeight();
-  const std::vector<SampleAxis> columns = SampleAxes(tw, left, sx, source.GetWidth());
-  const std::vector<SampleAxis> rows =
-      SampleAxes(th, double(sourceHeight - top - ch), sy, sourceHeight);
+  const SampleGrid grid(source, tw, th, left, top, cw, ch);
+  const std::vector<SampleAxis>& columns = grid.columns;
+  const std::vector<SampleAxis>& rows = grid.rows;
   // Each column's four source offsets and weights, computed once.
   struct ColumnTaps {
     size_t at[4];
