@@ -98,12 +98,12 @@ void StretchBlt(Surface& destination, int32_t xd, int32_t yd, int32_t dw, int32_
   if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
   const Rect cut = Intersect(Rect{xd, yd, xd + dw, yd + dh}, destination.Bounds());
   for (int32_t y = cut.top; y < cut.bottom; ++y) {
-    const int64_t sy = ys + int64_t(y - yd) * sh / dh;
+    const int64_t sy = StretchSource(y - yd, ys, sh, dh);
     if (sy < 0 || sy >= source.Height()) continue;
     const uint8_t* from = source.Row(int32_t(sy));
     uint8_t* to = destination.Row(y);
     for (int32_t x = cut.left; x < cut.right; ++x) {
-      const int64_t sx = xs + int64_t(x - xd) * sw / dw;
+      const int64_t sx = StretchSource(x - xd, xs, sw, dw);
       if (sx < 0 || sx >= source.Width()) continue;
       std::memcpy(to + size_t(x) * 4, from + size_t(sx) * 4, 4);
     }

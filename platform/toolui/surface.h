@@ -63,6 +63,13 @@ bool CutBlockToBoth(int32_t& xd, int32_t& yd, int32_t& w, int32_t& h, int32_t& x
 void BitBlt(Surface& destination, int32_t xd, int32_t yd, int32_t w, int32_t h,
             const Surface& source, int32_t xs, int32_t ys);
 
+// The stretch rule along one axis: destination step i of `destinationLength` takes source
+// pixel sourceStart + i x sourceLength / destinationLength (integer division).
+constexpr int64_t StretchSource(int64_t i, int64_t sourceStart, int64_t sourceLength,
+                                int64_t destinationLength) {
+  return sourceStart + i * sourceLength / destinationLength;
+}
+
 // The colour-on-colour stretch: destination pixel (xd + x, yd + y) of the dw x dh rectangle
 // takes source pixel (xs + x * sw / dw, ys + y * sh / dh), integer division: rows and
 // columns are dropped or repeated, never averaged. Destination pixels outside the

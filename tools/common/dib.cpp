@@ -511,13 +511,26 @@ void CDIB::Draw(Surface& surface, int32_t x, int32_t y) const {
 }
 
 void CDIB::DrawStretched(Surface& surface, const Rect& destination, const Rect& source) const {
-  if (bits_ == nullptr) return;
-  Surface whole;
-  if (!whole.Create(GetWidth(), GetHeight())) return;
-  Draw(whole, 0, 0);
-  plat::toolui::StretchBlt(surface, destination.left, destination.top, destination.Width(),
-                           destination.Height(), whole, source.left, source.top, source.Width(),
-                           source.Height());
+  const int32_t dw = destination.Width(), dh = destination.Height();
+  const int32_t sw = source.Width(), sh = source.Height();
+  if (bits_ == nullptr || dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0) return;
+  int32_t ox = 0, oy = 0;
+  CellOrigin(&ox, &oy);
+  // Each destination pixel reads its one source pixel: nothing is converted that is not shown.
+  const int32_t y0 = std::max(destination.top, 0),
+                y1 = std::min(destination.bottom, surface.Height());
+  const int32_t x0 = std::max(destination.left, 0),
+                x1 = std::min(destination.right, surface.Width());
+  for (int32_t y = y0; y < y1; ++y) {
+    const int64_t sy = plat::toolui::StretchSource(y - destination.top, source.top, sh, dh);
+    if (sy < 0 || sy >= GetHeight()) continue;
+    for (int32_t x = x0; x < x1; ++x) {
+      const int64_t sx = plat::toolui::StretchSource(x - destination.left, source.left, sw, dw);
+      if (sx < 0 || sx >= GetWidth()) continue;
+      ReadBgra(PictureAddress(ox + int32_t(sx), oy + int32_t(sy)), ox + int32_t(sx),
+               header_.bitCount, colours_, surface.PixelAt(x, y));
+    }
+  }
 }
 
 void ToDisplayBitmap(Surface& bitmap, const CDIB& picture) {

@@ -468,6 +468,17 @@ TEST_F(DibTest, SurfacesLendThePixelsAndDrawingFollowsTheDepth) {
   EXPECT_EQ(shown.PixelAt(1, 0)[0], 10);
   EXPECT_EQ(shown.PixelAt(1, 0)[2], 30);
   EXPECT_EQ(shown.PixelAt(1, 0)[3], 255);
+  // Stretched, each destination pixel takes the source pixel of the integer rule.
+  CDIB direct;
+  ASSERT_TRUE(direct.Create(4, 2, RowOrder::BottomUp, nullptr, 24));
+  for (int32_t y = 0; y < 2; ++y)
+    for (int32_t x = 0; x < 4; ++x) direct.GetPixelAddress(x, y)[0] = uint8_t(x * 10 + y);
+  Surface stretched(9, 5);
+  direct.DrawStretched(stretched, Rect{1, 1, 9, 5}, Rect{0, 0, 4, 2});
+  for (int32_t y = 0; y < 4; ++y)
+    for (int32_t x = 0; x < 8; ++x)
+      EXPECT_EQ(stretched.PixelAt(1 + x, 1 + y)[0], (x * 4 / 8) * 10 + y * 2 / 4) << x << "," << y;
+  EXPECT_EQ(stretched.PixelAt(0, 0)[3], 0);
 }
 
 }  // namespace
