@@ -14,8 +14,9 @@ namespace {
 
 constexpr int64_t kToolPictureWorkPixels = 64 * 64;
 // The loader takes pictures of up to 64 M pixels (256 MiB at 32 bits); within the fuzzer's
-// memory limits only files whose rows take at most 32 MiB are loaded.
-constexpr int64_t kToolPictureLoadBytes = int64_t(32) << 20;
+// memory limits (with the sanitizer's quarantine) only files whose rows take at most 4 MiB are
+// loaded.
+constexpr int64_t kToolPictureLoadBytes = int64_t(4) << 20;
 
 int64_t ClaimedRowBytes(std::span<const uint8_t> input) {
   if (input.size() < 30) return 0;
