@@ -737,7 +737,8 @@ TEST_F(ProgramRun, SecondInstanceAndAForeignLockFile) {
   ASSERT_TRUE(WaitForStart(first));
   const std::string logBefore = ReadWholeFile(LogPath());
   const ProgramEnd second = Run({});
-  const std::string lockFile = (root_ / "runtime" / "Global_OB_HAZUMIRAZV_07ZV_MUTEX.lock").string();
+  const std::string lockFile =
+      (root_ / "runtime" / "Global_OB_HAZUMIRAZV_07ZV_MUTEX.lock").string();
   EXPECT_EQ(second.status, 4) << second.err;
   EXPECT_EQ(second.err,
             "HAZU07ZV: another HAZU07ZV is already running (it holds the instance lock " +
