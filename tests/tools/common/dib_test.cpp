@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fixtures/owinsys/bmp_file_builder.h"
+#include "fixtures/tools/convert_files.h"
 #include "fixtures/tools/tool_user_folder.h"
 #include "platform/toolui/services.h"
 
@@ -322,6 +323,39 @@ TEST_F(DibTest, ReadHonoursTheRowOrderAndTheFilesLength) {
   ASSERT_TRUE(picture.LoadFile(WriteFile("mono.bmp", fixtures::BuildBmpFile(mono))));
   EXPECT_EQ(picture.GetStride(), 8);
   EXPECT_EQ(picture.ColourTable().size(), 2u);
+}
+
+// ImageMagick's writers: its plain 24-bit files read pixel for pixel as its own raw dump says
+// (of flat 8-bit colours, which no writer rounds); its default writer, which gives a picture
+// with alpha a larger header, is refused.
+TEST_F(DibTest, ImageMagickBmpFiles) {
+  const std::vector<std::string> picture = fixtures::ConvertPictureArguments("quadrants", 38, 24);
+  auto written = [&](std::vector<std::string> tail) {
+    std::vector<std::string> arguments = picture;
+    arguments.insert(arguments.end(), tail.begin(), tail.end());
+    return fixtures::RunConvert(arguments);
+  };
+  const fs::path bmp3 = folder_ / "plain.bmp", raw = folder_ / "plain.rgb",
+                 alpha = folder_ / "alpha.bmp";
+  ASSERT_TRUE(written({"-type", "TrueColor", "BMP3:" + bmp3.string()}));
+  ASSERT_TRUE(written({"-depth", "8", "rgb:" + raw.string()}));
+  ASSERT_TRUE(written({"-alpha", "on", "-channel", "A", "-evaluate", "set", "60%", "+channel",
+                       "BMP:" + alpha.string()}));
+  CDIB read;
+  ASSERT_TRUE(read.LoadFile(bmp3.string()));
+  ASSERT_EQ(read.BitCount(), 24);
+  const std::string rgb = fixtures::ReadWholeFile(raw);
+  ASSERT_EQ(rgb.size(), size_t(38 * 24 * 3));
+  for (int32_t y = 0; y < 24; ++y)
+    for (int32_t x = 0; x < 38; ++x) {
+      const uint8_t* p = read.GetPixelAddress(x, y);
+      const size_t at = (size_t(y) * 38 + size_t(x)) * 3;
+      ASSERT_EQ(p[2], uint8_t(rgb[at])) << x << "," << y;
+      ASSERT_EQ(p[1], uint8_t(rgb[at + 1]));
+      ASSERT_EQ(p[0], uint8_t(rgb[at + 2]));
+    }
+  EXPECT_FALSE(read.LoadFile(alpha.string()));
+  EXPECT_EQ(read.BitCount(), 24);  // kept
 }
 
 TEST_F(DibTest, HostileHeadersAreRefusedAndKeepThePicture) {
