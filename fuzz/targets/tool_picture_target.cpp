@@ -87,6 +87,16 @@ std::vector<FuzzBytes> ToolPictureSeeds() {
   mono.palette = {0, 0xFFFFFF};
   mono.pixelBytes = 9;
   seeds.push_back(fixtures::BuildBmpFile(mono));
+  // Run-length rows: the loader reads their bytes as they stand.
+  fixtures::BmpContent runs;
+  runs.width = 12;
+  runs.height = 3;
+  runs.bits = 8;
+  runs.compression = fixtures::kBmpRle8;
+  runs.palette.assign(256, 0x404040u);
+  runs.pixels =
+      fixtures::EncodeBmpRle8(12, 3, [](int32_t x, int32_t y) { return uint8_t(x / 4 + y); });
+  seeds.push_back(fixtures::BuildBmpFile(runs));
   return seeds;
 }
 
