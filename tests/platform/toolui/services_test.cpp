@@ -37,6 +37,9 @@ TEST(ToolServices, HeadlessAnswersFromTheScriptAndRecords) {
   EXPECT_EQ(headless.ShownMessageBoxes()[0].answer, IDCANCEL);
   EXPECT_EQ(headless.ShownFileDialogs().size(), 3u);
   EXPECT_EQ(GetServices().Screen().width, 1920);
+  headless.ScriptScreen({1280, 720, 24});
+  EXPECT_EQ(GetServices().Screen().bitsPerPixel, 24);
+  headless.ScriptScreen({1920, 1080, 32});
   headless.Reset();
 }
 

@@ -22,7 +22,6 @@ class CGameDlg : public wxDialog {
 
   // Runs the dialog modally: the window layer's IDOK or IDCANCEL.
   int DoModal();
-  bool IsModalRun() const { return modal_; }
 
  protected:
   // The controls' places; each subclass supplies its own.
