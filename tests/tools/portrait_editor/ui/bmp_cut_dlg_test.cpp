@@ -49,14 +49,18 @@ class CropDialogWindow : public ::testing::Test {
     static char name[] = "toolui_wx_tests";
     static char* argv[] = {name, nullptr};
     started_ = plat::toolui::StartToolUi(1, argv, "toolui_wx_tests");
+    server_ = XOpenDisplay(display_.name.c_str());
   }
   static void TearDownTestSuite() {
+    if (server_ != nullptr) XCloseDisplay(server_);
+    server_ = nullptr;
     plat::toolui::StopToolUi();
     hz_test::StopVirtualDisplay(display_);
   }
   void SetUp() override {
     ASSERT_FALSE(display_.name.empty()) << "Xvfb did not start";
     ASSERT_TRUE(started_) << "the toolkit did not start on " << display_.name;
+    ASSERT_NE(server_, nullptr) << "no connection to " << display_.name;
     folder_ = fs::temp_directory_path() / ("hz_crop_window_" + std::to_string(getpid()));
     fs::create_directories(folder_);
     ASSERT_TRUE(fixtures::WriteToolResources(folder_.string()));
@@ -68,20 +72,45 @@ class CropDialogWindow : public ::testing::Test {
     fs::remove_all(folder_);
   }
 
-  // Lets the toolkit and the server trade events for a while.
-  static void Pump(int milliseconds) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < until) {
+  // Lets the toolkit and the server trade events until the condition holds. A loaded machine
+  // may take seconds for what an idle one does at once, so the wait is long and ends early.
+  static bool PumpUntil(const std::function<bool()>& done) {
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (!done()) {
+      if (std::chrono::steady_clock::now() >= until) return false;
       wxTheApp->Yield(true);
       wxMilliSleep(5);
     }
+    return true;
+  }
+
+  // Where the server has the pointer now.
+  static wxPoint Pointer() {
+    Window root = 0, child = 0;
+    int x = -1, y = -1, windowX = 0, windowY = 0;
+    unsigned int buttons = 0;
+    XQueryPointer(server_, DefaultRootWindow(server_), &root, &child, &x, &y, &windowX, &windowY,
+                  &buttons);
+    return wxPoint(x, y);
+  }
+
+  // Pixels of the grab that differ from the buffer's; -1 when the sizes differ.
+  static int64_t Differences(const fixtures::FrameImage& grabbed, const Surface& buffer) {
+    if (int(grabbed.width) != buffer.Width() || int(grabbed.height) != buffer.Height()) return -1;
+    int64_t different = 0;
+    for (int32_t y = 0; y < buffer.Height(); ++y)
+      for (int32_t x = 0; x < buffer.Width(); ++x) {
+        const uint8_t* want = buffer.PixelAt(x, y);
+        const uint8_t* got = grabbed.rgba.data() + (size_t(y) * grabbed.width + size_t(x)) * 4;
+        if (got[0] != want[2] || got[1] != want[1] || got[2] != want[0]) ++different;
+      }
+    return different;
   }
 
   // The screen's pixels of a rectangle, read from the X server, as red, green, blue, alpha.
   static fixtures::FrameImage Grab(const wxRect& area) {
     fixtures::FrameImage image;
-    Display* x = XOpenDisplay(display_.name.c_str());
-    if (x == nullptr) return image;
+    Display* x = server_;
     XImage* pixels = XGetImage(x, DefaultRootWindow(x), area.x, area.y, unsigned(area.width),
                                unsigned(area.height), AllPlanes, ZPixmap);
     if (pixels != nullptr) {
@@ -97,16 +126,17 @@ class CropDialogWindow : public ::testing::Test {
         }
       XDestroyImage(pixels);
     }
-    XCloseDisplay(x);
     return image;
   }
 
   static hz_test::VirtualDisplay display_;
+  static Display* server_;  // the test's own connection, for grabs and the pointer
   static bool started_;
   fs::path folder_;
 };
 
 hz_test::VirtualDisplay CropDialogWindow::display_;
+Display* CropDialogWindow::server_ = nullptr;
 bool CropDialogWindow::started_ = false;
 
 TEST_F(CropDialogWindow, DraggingTheHandleAndOkGiveTheModelsResultAndItsPixels) {
@@ -125,42 +155,54 @@ TEST_F(CropDialogWindow, DraggingTheHandleAndOkGiveTheModelsResultAndItsPixels) 
   CBMPCutDlg dialog(240, 240, shown, 800, 600, &target, nullptr);
   fixtures::FrameImage grabbed;
   Surface expectedBuffer;
-  wxRect viewOnScreen;
   bool driven = false;
-  // Nothing may keep the modal loop from ending.
+  std::string stoppedAt;
+  // Nothing may keep the modal loop from ending; each step below gives up on its own.
   wxTimer guard;
   guard.Bind(wxEVT_TIMER, [&](wxTimerEvent&) {
     if (dialog.IsModal()) dialog.EndModal(plat::toolui::IDCANCEL);
   });
-  guard.StartOnce(30000);
+  guard.StartOnce(600000);
   dialog.CallAfter([&] {
-    Pump(300);
     wxUIActionSimulator input;
     plat::toolui::SurfacePanel* view = dialog.View();
+    auto showsBuffer = [&] {
+      grabbed = Grab(wxRect(view->ClientToScreen(wxPoint(0, 0)), view->GetClientSize()));
+      return Differences(grabbed, dialog.PaintBuffer()) == 0;
+    };
+    auto pointerTo = [&](const wxPoint& point) {
+      input.MouseMove(point);
+      return PumpUntil([&] { return Pointer() == point; });
+    };
+    auto stop = [&](const char* step) {
+      stoppedAt = step;
+      dialog.EndModal(plat::toolui::IDCANCEL);
+    };
+    // The window is up once the server shows the view's first paint.
+    if (!PumpUntil([&] { return view->IsShownOnScreen() && showsBuffer(); }))
+      return stop("the first paint");
     const wxPoint handle =
         view->ClientToScreen(wxPoint(dialog.Model().HandleX() + 4, dialog.Model().HandleY() + 4));
-    input.MouseMove(handle);
-    Pump(100);
+    if (!pointerTo(handle)) return stop("the pointer onto the handle");
     input.MouseDown();
-    Pump(100);
-    for (int step = 1; step <= 4; ++step) {
-      input.MouseMove(handle + wxPoint(step * 40, step * 25));
-      Pump(60);
-    }
+    if (!PumpUntil([&] { return dialog.Model().Resizing(); })) return stop("the press");
+    for (int step = 1; step <= 4; ++step)
+      if (!pointerTo(handle + wxPoint(step * 40, step * 25))) return stop("the drag");
     input.MouseUp();
-    Pump(300);
-    viewOnScreen = wxRect(view->ClientToScreen(wxPoint(0, 0)), view->GetClientSize());
-    grabbed = Grab(viewOnScreen);
+    // The release comes after every move of the drag, so the model has seen them all.
+    if (!PumpUntil([&] { return !dialog.Model().Resizing(); })) return stop("the release");
+    PumpUntil(showsBuffer);  // compared below, whatever the server shows by then
     expectedBuffer = dialog.PaintBuffer();
     driven = true;
     wxWindow* ok = dialog.Control(CropControl::Ok);
-    input.MouseMove(ok->ClientToScreen(wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2)));
-    Pump(100);
+    if (!pointerTo(ok->ClientToScreen(wxPoint(ok->GetSize().x / 2, ok->GetSize().y / 2))))
+      return stop("the pointer onto OK");
+    guard.StartOnce(60000);
     input.MouseClick();
   });
   const int answer = dialog.DoModal();
   guard.Stop();
-  ASSERT_TRUE(driven);
+  ASSERT_TRUE(driven) << "stopped at " << stoppedAt;
   ASSERT_EQ(answer, plat::toolui::IDOK);
 
   // The drag resized the rectangle, and the target is the model's OK result for it.
@@ -186,14 +228,7 @@ TEST_F(CropDialogWindow, DraggingTheHandleAndOkGiveTheModelsResultAndItsPixels) 
   Surface painted;
   model.Paint(painted);
   ASSERT_EQ(painted.Bytes(), expectedBuffer.Bytes());
-  int64_t different = 0;
-  for (int32_t y = 0; y < painted.Height(); ++y)
-    for (int32_t x = 0; x < painted.Width(); ++x) {
-      const uint8_t* want = painted.PixelAt(x, y);
-      const uint8_t* got = grabbed.rgba.data() + (size_t(y) * grabbed.width + size_t(x)) * 4;
-      if (got[0] != want[2] || got[1] != want[1] || got[2] != want[0]) ++different;
-    }
-  EXPECT_EQ(different, 0);
+  EXPECT_EQ(Differences(grabbed, painted), 0);
 }
 
 }  // namespace
