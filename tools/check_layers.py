@@ -5,8 +5,12 @@ usage: check_layers.py ROOT
 
 A file may include headers of its own layer and of the layers below it, never of a layer
 above it or beside it (sound and net are side by side, as are the platform layers' peers
-that come later in the list). Programs' fixtures, tests, benchmarks and tools may include
+that come later in the list). Programs' fixtures, tests, benchmarks and generators may include
 anything; no library may include them. SDL's headers belong to the platform layers only.
+wxWidgets' headers (and the headers that include them) belong to platform/toolui/wx/ and the
+tools' ui/ folders only, so the tools' shared code and models build and test without wx. The
+tools (tools/common, the portrait editor, the launcher) stand on the platform, the engine, the
+framework and the web client, and of the game only on the header-only portrait store format.
 Prints one line per violation and exits 1 if there is any.
 """
 
@@ -31,10 +35,16 @@ UPPER_LAYERS = [
     ('game_sim', 500, ['game/world/', 'game/save/', 'game/army/', 'game/command/', 'game/ai/',
                        'game/battle/']),
     ('game_app', 700, ['game/']),
+    ('tools', 800, ['tools/']),
 ]
 
 # Folders whose code may include every layer, and that no library may include.
-FREE = ['fixtures/', 'tests/', 'bench/', 'fuzz/', 'tools/']
+FREE = ['fixtures/', 'tests/', 'bench/', 'fuzz/', 'tools/gen/']
+
+# Where wx may be seen: the shell and the tools' windows.
+WX_FOLDERS = re.compile(r'^(platform/toolui/wx/|tools/[^/]+/ui/)')
+# The one game header the tools read: the portrait store's format, shared with the game.
+TOOLS_GAME_HEADERS = {'game/resource/kao_store_format.h'}
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*([<"])([^>"]+)[>"]')
 
@@ -81,6 +91,18 @@ def check(root):
                             if target.startswith('SDL') and not own[0].startswith('platform'):
                                 problems.append(f'{where}: {own[0]} includes <{target}>; SDL '
                                                 'belongs to the platform layers')
+                            if target.startswith('wx/') and not WX_FOLDERS.match(path):
+                                problems.append(f'{where}: includes <{target}>; wx belongs to '
+                                                'platform/toolui/wx/ and the tools\' ui/ folders')
+                            continue
+                        if WX_FOLDERS.match(target) and not WX_FOLDERS.match(path):
+                            problems.append(f'{where}: includes "{target}", which sees wx; only '
+                                            'platform/toolui/wx/ and the tools\' ui/ folders may')
+                            continue
+                        if (own[0] == 'tools' and target.startswith('game/') and
+                                target not in TOOLS_GAME_HEADERS):
+                            problems.append(f'{where}: the tools include "{target}"; of the '
+                                            'game they read only the portrait store format')
                             continue
                         if any(target.startswith(p) for p in FREE):
                             problems.append(f'{where}: {own[0]} includes "{target}", which '

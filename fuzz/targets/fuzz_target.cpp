@@ -67,6 +67,8 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"picture_packs", RunPicturePacksInput, PicturePacksSeeds},
     FuzzTarget{"cursor_file", RunCursorFileInput, CursorFileSeeds},
     FuzzTarget{"photo_file", RunPhotoFileInput, PhotoFileSeeds},
+    FuzzTarget{"tool_picture", RunToolPictureInput, ToolPictureSeeds},
+    FuzzTarget{"tool_jpeg", RunToolJpegInput, ToolJpegSeeds},
 };
 
 }  // namespace

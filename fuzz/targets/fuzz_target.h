@@ -147,6 +147,10 @@ bool RunCursorFileInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> CursorFileSeeds();
 bool RunPhotoFileInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> PhotoFileSeeds();
+bool RunToolPictureInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> ToolPictureSeeds();
+bool RunToolJpegInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> ToolJpegSeeds();
 // The set-up of the targets that load world files (fuzz_world_files.h); the world load's
 // also keeps what each of its inputs starts from.
 void PrepareWorldFilesTarget();

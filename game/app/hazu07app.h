@@ -58,8 +58,9 @@ class hazu07app : public od3d_app {
   const char* GetProfileName() override { return "HAZU07ZV_EN"; }
   const char* GetProductFolderName() override { return "HAZU07ZV_EN"; }
   const char* GetBaseFolderName() override { return "HAZU07_EN"; }
-  const char* GetClassName() override { return "HAZU07ZV_CLASS"; }
-  const char* GetMutexName() override { return "HAZU07ZV_MUTEX"; }
+  // The names the portrait editor and the launcher look for the running game by.
+  const char* GetClassName() override { return "OB_HAZUMIRA_07ZV_WINDOW"; }
+  const char* GetMutexName() override { return "OB_HAZUMIRAZV_07ZV_MUTEX"; }
   const char* GetTitleName() override { return "HAZU07ZV"; }
   int32_t GetConfiguredAdapter() override;
   // Movies follow the music volume option, keep sound device 0 working while they hold the

@@ -140,6 +140,17 @@ void InstanceLock::Release() {
   }
 }
 
+bool IsLockHeld(const std::string& name) {
+  if (name.empty()) return false;
+  const int fd = open(GetLockFilePath(name).c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+  if (fd < 0) return false;
+  // A holder's exclusive lock refuses the shared one; a free file grants it, and it is let
+  // go at once so that a program starting now is not refused by the look.
+  const bool held = flock(fd, LOCK_SH | LOCK_NB) != 0 && errno == EWOULDBLOCK;
+  close(fd);
+  return held;
+}
+
 int Spawn(const std::string& program, const std::vector<std::string>& arguments) {
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(program.c_str()));

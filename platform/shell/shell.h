@@ -35,6 +35,11 @@ class InstanceLock {
   int error_ = 0;
 };
 
+// Whether anybody (this process or another) holds the lock of the name: a non-blocking
+// shared flock on its lock file, released at once. A missing lock file is a free lock; the
+// file is never made here.
+bool IsLockHeld(const std::string& name);
+
 // The folder of the lock files: $XDG_RUNTIME_DIR when it names a writable folder of this
 // user's, else the folder of the user's settings file (platform/registry, mode 0700, made by
 // the first lock): never a folder another user could put a file in. SetLockFolder overrides it

@@ -79,6 +79,7 @@
 #include "platform/win/window.h"
 #include "tests/game/app/game_start_fixture.h"
 #include "tests/platform/gfx9/backends.h"
+#include "tools/common/mutex_object.h"
 
 namespace {
 
@@ -101,6 +102,17 @@ TEST_F(GameStart, HeadlessStartRunsFramesAndEndsWithExitCodeZero) {
   EXPECT_LT(log.find("DLL System Version"), initApp);
   EXPECT_LT(initApp, log.find("od3dapp::InitDevice..ok"));
   EXPECT_LT(log.find("od3dapp::InitDevice..ok"), create);
+  app.Destroy();
+}
+
+// The tools look for the running game by its lock's name, before they save and at start.
+TEST_F(GameStart, TheToolsFindTheRunningGameByItsLock) {
+  EXPECT_FALSE(h07tool::FindRunningInstance(h07tool::kGameMutexName, h07tool::kGameWindowClass));
+  hazu07app app;
+  app.SetDataFolder(DataFolder());
+  ASSERT_EQ(app.Create(nullptr, 0), 0);
+  EXPECT_STREQ(app.GetClassName(), h07tool::kGameWindowClass);
+  EXPECT_TRUE(h07tool::FindRunningInstance(h07tool::kGameMutexName, h07tool::kGameWindowClass));
   app.Destroy();
 }
 
@@ -552,7 +564,8 @@ TEST_F(GameStart, MissingArchivesEndCreateWithOne) {
 // The lock comes before the log: a second instance leaves the running one's log alone.
 TEST_F(GameStart, SecondInstanceIsRefusedBeforeItTouchesTheLog) {
   plat::shell::InstanceLock first;
-  ASSERT_EQ(first.Acquire("Global\\HAZU07ZV_MUTEX"), plat::shell::InstanceLock::Result::Acquired);
+  ASSERT_EQ(first.Acquire("Global\\OB_HAZUMIRAZV_07ZV_MUTEX"),
+            plat::shell::InstanceLock::Result::Acquired);
   const std::filesystem::path log =
       root_ / "home" / "Documents" / "BelduOrva" / "HAZU07ZV_EN" / "H07ERROR.TXT";
   std::filesystem::create_directories(log.parent_path());
@@ -577,7 +590,7 @@ TEST_F(GameStart, ALockFileThatCannotBeOpenedIsToldWithItsPath) {
   ASSERT_EQ(win::ShownMessageBoxes().size(), 1u);
   const std::string& text = win::ShownMessageBoxes()[0].text;
   EXPECT_EQ(text.rfind(FrameworkText(GetAppMessage(2)), 0), 0u);
-  EXPECT_NE(text.find((root_ / "plain" / "Global_HAZU07ZV_MUTEX.lock").string() +
+  EXPECT_NE(text.find((root_ / "plain" / "Global_OB_HAZUMIRAZV_07ZV_MUTEX.lock").string() +
                       " cannot be opened: Not a directory"),
             std::string::npos);
   app.Destroy();

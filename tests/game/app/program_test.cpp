@@ -39,7 +39,7 @@
 #include "lib/owinsys/archive/archive_format.h"
 #include "platform/text/code_page.h"
 #include "tests/game/app/cached_data_folder.h"
-#include "tests/game/app/virtual_display.h"
+#include "tests/support/virtual_display.h"
 
 namespace {
 
@@ -449,7 +449,7 @@ TEST_F(ProgramRun, ASecondStopSignalEndsAtOnce) {
 // said on stderr.
 TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   if (access("/usr/bin/Xvfb", X_OK) != 0) GTEST_SKIP() << "Xvfb is not installed";
-  app_test::VirtualDisplay xvfb = app_test::StartVirtualDisplay();
+  hz_test::VirtualDisplay xvfb = hz_test::StartVirtualDisplay();
   ASSERT_GT(xvfb.pid, 0);
   running_.push_back(xvfb.pid);
   ASSERT_FALSE(xvfb.name.empty()) << "Xvfb did not start";
@@ -462,7 +462,7 @@ TEST_F(ProgramRun, SigintEndsAWindowedRunInOrder) {
   kill(pid, SIGINT);
   const ProgramEnd end = Wait(pid);
   std::erase(running_, xvfb.pid);
-  app_test::StopVirtualDisplay(xvfb);
+  hz_test::StopVirtualDisplay(xvfb);
   ASSERT_TRUE(started) << end.err;
   EXPECT_TRUE(end.exited);
   EXPECT_EQ(end.status, 0) << end.err;
@@ -737,7 +737,8 @@ TEST_F(ProgramRun, SecondInstanceAndAForeignLockFile) {
   ASSERT_TRUE(WaitForStart(first));
   const std::string logBefore = ReadWholeFile(LogPath());
   const ProgramEnd second = Run({});
-  const std::string lockFile = (root_ / "runtime" / "Global_HAZU07ZV_MUTEX.lock").string();
+  const std::string lockFile =
+      (root_ / "runtime" / "Global_OB_HAZUMIRAZV_07ZV_MUTEX.lock").string();
   EXPECT_EQ(second.status, 4) << second.err;
   EXPECT_EQ(second.err,
             "HAZU07ZV: another HAZU07ZV is already running (it holds the instance lock " +
@@ -1125,7 +1126,7 @@ TEST_F(ProgramRun, ARuntimeFolderThatIsAFileIsToldAndTheLockLiesInTheSettingsFol
   EXPECT_EQ(end.err, "HAZU07ZV: XDG_RUNTIME_DIR (" + file.string() +
                          ") is not a folder; the instance lock lies in " + settings.string() +
                          "\n");
-  EXPECT_TRUE(fs::exists(settings / "Global_HAZU07ZV_MUTEX.lock"));
+  EXPECT_TRUE(fs::exists(settings / "Global_OB_HAZUMIRAZV_07ZV_MUTEX.lock"));
 }
 
 // A home folder that is not there is made with the game's folders, and that is said once.

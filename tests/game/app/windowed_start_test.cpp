@@ -21,7 +21,7 @@
 #include "platform/registry/registry.h"
 #include "platform/shell/shell.h"
 #include "platform/win/window.h"
-#include "tests/game/app/virtual_display.h"
+#include "tests/support/virtual_display.h"
 
 // The leak checker of sanitized builds; absent otherwise.
 extern "C" void __lsan_disable() __attribute__((weak));
@@ -53,7 +53,7 @@ class WindowedStart : public ::testing::Test {
         fixtures::WriteUiResourceArchives((root_ / "data").string(), fixtures::WithDemoStage()));
     ASSERT_TRUE(fixtures::WriteDemoMapData((root_ / "data").string()));
     ASSERT_TRUE(fixtures::WriteDemoMessageData((root_ / "data").string()));
-    xvfb_ = app_test::StartVirtualDisplay();
+    xvfb_ = hz_test::StartVirtualDisplay();
     ASSERT_GT(xvfb_.pid, 0);
     ASSERT_FALSE(xvfb_.name.empty()) << "Xvfb did not start";
     setenv("DISPLAY", xvfb_.name.c_str(), 1);
@@ -69,7 +69,7 @@ class WindowedStart : public ::testing::Test {
   }
   void TearDown() override {
     win::Shutdown();
-    app_test::StopVirtualDisplay(xvfb_);
+    hz_test::StopVirtualDisplay(xvfb_);
     plat::registry::SetStorePath(plat::registry::Root::CurrentUser, "");
     plat::shell::SetLockFolder("");
     if (!root_.empty()) std::filesystem::remove_all(root_);
@@ -77,7 +77,7 @@ class WindowedStart : public ::testing::Test {
   }
   bool leakCheckOff_ = false;
   std::filesystem::path root_;
-  app_test::VirtualDisplay xvfb_;
+  hz_test::VirtualDisplay xvfb_;
 };
 
 TEST_F(WindowedStart, WindowShowsFramesSavesTheClearColourAndClosesWithZero) {

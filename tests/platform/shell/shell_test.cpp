@@ -181,6 +181,19 @@ TEST_F(ShellTest, AnotherProcessIsRefusedWhileTheLockIsHeld) {
   EXPECT_EQ(WaitForExit(pid), 0);
 }
 
+TEST_F(ShellTest, IsLockHeldLooksWithoutTakingOrMakingTheLock) {
+  EXPECT_FALSE(IsLockHeld("Global\\LOOKED_FOR"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "Global_LOOKED_FOR.lock"));
+  InstanceLock lock;
+  ASSERT_EQ(lock.Acquire("Global\\LOOKED_FOR"), InstanceLock::Result::Acquired);
+  EXPECT_TRUE(IsLockHeld("Global\\LOOKED_FOR"));
+  EXPECT_TRUE(IsLockHeld("Global\\LOOKED_FOR"));
+  lock.Release();
+  EXPECT_FALSE(IsLockHeld("Global\\LOOKED_FOR"));
+  // The look let the lock go: the next holder takes it.
+  EXPECT_EQ(lock.Acquire("Global\\LOOKED_FOR"), InstanceLock::Result::Acquired);
+}
+
 TEST_F(ShellTest, SpawnReportsExitCodesAndMissingPrograms) {
   EXPECT_EQ(WaitForExit(Spawn("sh", {"-c", "exit 7"})), 7);
   EXPECT_EQ(Spawn("/no/such/program", {}), -1);

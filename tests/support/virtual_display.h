@@ -1,6 +1,7 @@
-// A virtual X server for one test: Xvfb picks a free display number itself and writes it to
-// a pipe once it listens, so that tests running side by side (or beside another build's)
-// never share a display, and a socket left by an earlier run is never taken for this one.
+// A virtual X server for one test or suite: Xvfb picks a free display number itself and
+// writes it to a pipe once it listens, so that tests running side by side (or beside another
+// build's) never share a display, and a socket left by an earlier run is never taken for this
+// one.
 #pragma once
 
 #include <signal.h>
@@ -10,7 +11,7 @@
 
 #include <string>
 
-namespace app_test {
+namespace hz_test {
 
 struct VirtualDisplay {
   pid_t pid = -1;
@@ -45,4 +46,4 @@ inline void StopVirtualDisplay(VirtualDisplay& display) {
   display.pid = -1;
 }
 
-}  // namespace app_test
+}  // namespace hz_test
