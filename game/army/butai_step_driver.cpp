@@ -98,6 +98,9 @@ void UpdateButaiStep() {
   }
   if (hour % kDriverHalfDayHours == 0) CheckPlayerTrespass();
   cache.ReportIncursions();
+  // The near-node index is laid anew from where the units stand, as a load lays it: the
+  // steps' own registrations depend on the order in which units arrived, which no save keeps.
+  cache.RebuildNearNodeUnits();
 }
 
 void ReselectButaiCommander(CButai* unit) {

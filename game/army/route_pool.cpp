@@ -255,7 +255,7 @@ namespace {
 // The most elements a saved route carries.
 constexpr std::int32_t kSavedRouteElements = 128;
 // Vertex hops kept at link level after a route is loaded.
-constexpr std::int32_t kLoadedRouteHops = 3;
+constexpr std::int32_t kLoadedRouteHops = 2;
 }  // namespace
 
 bool CRoute::Serialize(CArchive& archive) {

@@ -521,7 +521,14 @@ void CWorld::AddKokujin(CKokujin* tribe) {
 }
 
 void CWorld::AddButai(CButai* unit) {
-  if (unit != nullptr) AppendOnce(butaiList_, unit);
+  if (unit == nullptr || std::find(butaiList_.begin(), butaiList_.end(), unit) != butaiList_.end())
+    return;
+  // In id order, as a load lists them: the unit steps walk the list, so a loaded game must
+  // find its units in the order the saving game held them.
+  const std::int32_t id = unit->GetIndex();
+  const auto at = std::find_if(butaiList_.begin(), butaiList_.end(),
+                               [id](const CButai* listed) { return listed->GetIndex() > id; });
+  butaiList_.insert(at, unit);
 }
 
 void CWorld::AddKahou(CKahou* treasure) { kahouList_.push_back(treasure); }

@@ -164,7 +164,8 @@ class CWorld final : public ISaveFinisher {
   // The base and its name record of the same id.
   void AddKyoten(CKyoten* base);
   void RemoveKyoten(CKyoten* base);
-  // A tribe or a unit that enters the map joins its list (unless listed).
+  // A tribe or a unit that enters the map joins its list (unless listed); the units stand in
+  // id order, as a load lists them.
   void AddKokujin(CKokujin* tribe);
   void AddButai(CButai* unit);
   void AddKahou(CKahou* treasure);

@@ -95,8 +95,25 @@ CMapGraphElement* GetApproachDirection(const CButai* unit, const CMapGraphElemen
   };
   if (CMapGraphElement* found = match(unit->GetCurrentElement())) return found;
   if (!unit->GetRoute().IsValid()) return nullptr;
+  // A route holds links only for its first hops (a loaded one for other hops than a route of
+  // the running game): a hop between two vertices reads as the link that joins them, so that
+  // the answer does not depend on how far the route was expanded.
+  const auto joining = [vertex](const CMapGraphElement* from, const CMapGraphElement* to) {
+    const CMapGraphElement* far = from == vertex ? to : from;
+    for (std::int32_t i = 0; i < vertex->neighbourCount && i < vertex->GetNeighbourSlots(); ++i) {
+      const CMapGraphElement* first = vertex->GetNeighbour(i);
+      if (first != nullptr && GetElementBeyond(first, vertex) == far) return first;
+    }
+    return static_cast<const CMapGraphElement*>(nullptr);
+  };
+  const CMapGraphElement* previous = nullptr;
   for (const CMapGraphElement* element : unit->GetRoute().Elements()) {
+    if (previous != nullptr && previous->IsVertex() && element->IsVertex() &&
+        (previous == vertex || element == vertex)) {
+      if (CMapGraphElement* found = match(joining(previous, element))) return found;
+    }
     if (CMapGraphElement* found = match(element)) return found;
+    previous = element;
   }
   return nullptr;
 }

@@ -37,11 +37,24 @@ std::int32_t GroupKeyOf(const CMapGraphElement* element) {
   return element->mapNodeIndex;
 }
 
+// The place of a map object in a registry's list: army units first, each kind by record
+// id. A loaded game registers its units in id order; lists kept in this order whatever the
+// order of arrival answer a loaded game as they answered the saving game.
+std::int64_t RegistryOrderKey(const PoolNode* node) {
+  const CMapObject* object = node != nullptr ? node->As<CMapObject>() : nullptr;
+  if (object == nullptr) return -1;
+  return (object->IsButai() ? 0 : std::int64_t{1} << 32) + object->GetIndex();
+}
+
 void AppendOnce(KeyedListStore& store, CButai* unit, std::int32_t key) {
   if (key < 0) return;
   const auto k = static_cast<std::uint32_t>(key);
   const PoolValue value = ToPoolValue(static_cast<CMapObject*>(unit));
-  if (store.Find(value, k) == nullptr) store.Append(value, k);
+  if (store.Find(value, k) != nullptr) return;
+  store.Append(value, k);
+  store.Sort(k, [](const PoolNode* a, const PoolNode* b) {
+    return RegistryOrderKey(a) < RegistryOrderKey(b);
+  });
 }
 
 void RemoveFrom(KeyedListStore& store, CButai* unit, std::int32_t key) {

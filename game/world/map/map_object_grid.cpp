@@ -119,13 +119,35 @@ void CQuadTree::AddToSubtreeCounts(std::int32_t node, std::int32_t delta) {
   }
 }
 
-void CQuadTree::PushFront(MapObjectLink* link, std::int32_t node) {
+namespace {
+
+// The place of an object in a node's list: army units before the others (tribes, bases),
+// each kind by its record id, the highest first.
+std::int64_t GridLinkKey(const MapObjectLink* link) {
+  const CMapObject* object = link->payload.object;
+  if (object == nullptr) return -1;
+  return (object->IsButai() ? std::int64_t{1} << 32 : 0) + object->GetIndex();
+}
+
+}  // namespace
+
+void CQuadTree::Link(MapObjectLink* link, std::int32_t node) {
   MapObjectLink*& head = cells_[node].head;
+  const std::int64_t key = GridLinkKey(link);
+  MapObjectLink* prev = nullptr;
+  MapObjectLink* next = head;
+  while (next != nullptr && GridLinkKey(next) > key) {
+    prev = next;
+    next = next->payload.cellNext;
+  }
   link->payload.cell = node;
-  link->payload.cellPrev = nullptr;
-  link->payload.cellNext = head;
-  if (head != nullptr) head->payload.cellPrev = link;
-  head = link;
+  link->payload.cellPrev = prev;
+  link->payload.cellNext = next;
+  if (next != nullptr) next->payload.cellPrev = link;
+  if (prev != nullptr)
+    prev->payload.cellNext = link;
+  else
+    head = link;
   AddToSubtreeCounts(node, 1);
   ++count_;
 }
@@ -258,7 +280,7 @@ bool CMapObjectGrid::Insert(CMapObject* object) {
   }
   link->payload = MapObjectLinkData{object, -1, nullptr, nullptr};
   const std::int32_t node = NodeOf(object);
-  trees_[index].PushFront(link, node);
+  trees_[index].Link(link, node);
   object->SetGridNode(node);
   return true;
 }
@@ -279,7 +301,7 @@ void CMapObjectGrid::ReindexMoved() {
     const std::int32_t node = NodeOf(object);
     if (node == object->GetGridNode() && node == link->payload.cell) continue;
     tree.Unlink(link);
-    tree.PushFront(link, node);
+    tree.Link(link, node);
     object->SetGridNode(node);
   }
 }

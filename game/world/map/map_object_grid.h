@@ -42,8 +42,11 @@ using CMapObjectLinkPool = CNodeListPool<MapObjectLinkData>;
 using CMapObjectResultList = CNodeListPool<CMapObject*>;
 using MapObjectResult = CMapObjectResultList::Node;
 
-// A node of a quad tree: its list of links (newest first) and the number of links in the
-// node and all its descendants, so that collecting passes over empty subtrees.
+// A node of a quad tree: its list of links and the number of links in the node and all its
+// descendants, so that collecting passes over empty subtrees. A node's links stand in a fixed
+// order of their objects, whatever the order in which they came (army units first, then by
+// record id, the highest first): a loaded game, whose objects come back in id order, finds
+// its neighbours in the order the saving game found them.
 struct QuadTreeCell {
   MapObjectLink* head;
   std::int32_t subtreeCount;
@@ -73,8 +76,8 @@ class CQuadTree {
   // The smallest node holding both corners after clamping them into the bounds.
   std::int32_t NodeOfRect(float xa, float ya, float xb, float yb) const;
 
-  // Link lists of the nodes.
-  void PushFront(MapObjectLink* link, std::int32_t node);
+  // Link lists of the nodes: a link goes to its object's place in the node's order.
+  void Link(MapObjectLink* link, std::int32_t node);
   void Unlink(MapObjectLink* link);
 
   // Appends the objects of the node (nothing for a node out of range) / of its ancestors

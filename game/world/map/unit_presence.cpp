@@ -355,10 +355,12 @@ void RelationCache::RebuildNearNodeUnits() {
   nearNodeUnits_.ClearAll();
   IMapContract* map = GetMapContract();
   if (map == nullptr) return;
+  // With the stacking limit, in the order of the unit list: the index follows from where
+  // the units stand alone, so that a loaded game finds it as the saving game left it.
   ForEachInList<CMapObject>(WorldList::Butai, [&](CMapObject* unit) {
     // The index was cleared whole: forget the unit's own list before registering again.
     if (ButaiNearNodes* near = map->GetButaiNearNodes(unit)) *near = ButaiNearNodes{};
-    RegisterNearNodes(unit, false);
+    RegisterNearNodes(unit, true);
   });
 }
 
