@@ -222,8 +222,9 @@ void PlanHyourouUnit(HyourouRun& run, CButai* unit, bool& shortage) {
     unit->SetFlags(unit->GetFlags() | CButai::kFlagMarchOption);
     ChangeAiState(unit, kAiState1, 0);
   } else {
+    // The march home for rice ends in the base.
     ClearViaPoints(unit);
-    unit->SetDestination(supplyRef);
+    unit->OrderMarch(supplyRef);
     unit->SetGoal(supplyRef);
     SetOperation(unit, kOpSupply);
   }

@@ -146,7 +146,8 @@ void SoutaikyakuRecall(CGundan* corps, std::vector<CButai*>& bound) {
     if (IsPlayerSideCorps(corps)) PostThinkReport(corps, 16547, nullptr);
     CEntityRef home;
     home.SetKyoten(unit->GetHomeKyoten());
-    SendThinkUnit(unit, home, kOpRetreat, kAiState8, kAiState4 | kAiState1 | kAiState2);
+    SendThinkUnit(unit, home, kOpRetreat, kAiState8, kAiState4 | kAiState1 | kAiState2,
+                  ThinkMarch::kDirect);
   }
 }
 

@@ -252,7 +252,8 @@ void TettaiReturn(CGundan* corps, CButai* unit, std::int32_t reason,
   goal.SetKyoten(candidates.front().first);
   SendThinkUnit(unit, goal, supply ? kOpSupply : kOpRetreat,
                 static_cast<std::uint16_t>(kAiState8 | (supply ? kAiState4 : 0)),
-                static_cast<std::uint16_t>(kAiState1 | kAiState2 | (supply ? 0 : kAiState4)));
+                static_cast<std::uint16_t>(kAiState1 | kAiState2 | (supply ? 0 : kAiState4)),
+                ThinkMarch::kDirect);
 }
 
 void TettaiExecute(CGundan* corps, std::vector<std::pair<CButai*, std::int32_t>>& recalls,

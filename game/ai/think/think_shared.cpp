@@ -223,10 +223,13 @@ bool HasFewBesiegers(const CKyoten* base) {
 }
 
 void SendThinkUnit(CButai* unit, const CEntityRef& goal, std::uint8_t op, std::uint16_t set,
-                   std::uint16_t clear) {
+                   std::uint16_t clear, ThinkMarch march) {
   unit->Waypoints().clear();
   unit->RequestedWaypoints().clear();
-  unit->SetDestination(goal);
+  if (march == ThinkMarch::kDirect)
+    unit->OrderMarch(goal);
+  else
+    unit->SetDestination(goal);
   unit->SetGoal(goal);
   SetOperation(unit, op);
   ChangeAiState(unit, set, clear);

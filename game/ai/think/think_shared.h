@@ -125,10 +125,14 @@ std::int32_t HostileSoldiersOn(CMapGraphElement* element, const CSeiryoku* clan)
 // Fewer than three units hostile to the base are registered at its node.
 bool HasFewBesiegers(const CKyoten* base);
 
+// How a think module sets a unit's destination: as a new route to plan (CButai::SetDestination),
+// or as a march straight to it (CButai::OrderMarch), at whose end the unit enters the base of
+// its clan it reaches: a unit sent back to a base is taken in there.
+enum class ThinkMarch : std::uint8_t { kReroute, kDirect };
 // Sends the unit to a new goal: via points cleared, destination and goal set, the operation
 // code, the AI state bits set and cleared.
 void SendThinkUnit(CButai* unit, const CEntityRef& goal, std::uint8_t op, std::uint16_t set,
-                   std::uint16_t clear);
+                   std::uint16_t clear, ThinkMarch march = ThinkMarch::kReroute);
 // Raises a unit of soldiers at the base toward the target with the chosen officers, the
 // horses and guns the soldiers carry and the food parameter; null when none was raised.
 CButai* RaiseThinkUnit(CGundan* corps, CKyoten* base, const std::vector<CBushou*>& officers,
