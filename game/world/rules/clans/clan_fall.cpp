@@ -291,6 +291,13 @@ void CDeathRules::FallSteps(CSeiryoku* d, CGundan* g, CKyoten* k, CBushou* lord,
     lord->SetLeaveDate(state->GetCurrentDate());
     lord->SetHolderSeiryoku(w);
   }
+  // The lords this clan once conquered, free or held, forget their conqueror with its record,
+  // which is reset below; a hostage's holder is the clan he is held by and stays as it is.
+  for (std::int32_t id = 0; id < kBushouCount; ++id) {
+    CBushou* officer = world->GetBushou(id);
+    if (officer != nullptr && officer->GetHolderSeiryoku() == d && !officer->IsHostage())
+      officer->SetHolderSeiryoku(nullptr);
+  }
   const std::vector<CKahou*> treasures(d->GetKahouList().begin(), d->GetKahouList().end());
   for (CKahou* treasure : treasures) ClearFallenKahou(d, treasure);
   FallLeaveCoalition(d);
