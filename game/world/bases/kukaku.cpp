@@ -358,6 +358,16 @@ std::int32_t FindDistrictOfCell(const CKyoten* base, std::int32_t cell) {
 bool FindDistrictOwner(const CKukaku* district, CKyoten** base, std::int32_t* index) {
   const CWorld* world = GetWorld();
   if (district == nullptr || base == nullptr || index == nullptr || world == nullptr) return false;
+  // A district knows the base and the slot it was reset for; the walk over every base only
+  // serves one that does not.
+  CKyoten* owner = district->GetOwner();
+  const std::int32_t slot = district->GetIndex();
+  if (owner != nullptr && slot >= 0 && slot < CKyoten::kDistrictCount &&
+      &owner->District(slot) == district) {
+    *base = owner;
+    *index = slot;
+    return true;
+  }
   for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Kyoten); ++id) {
     CKyoten* candidate = world->GetKyoten(id);
     for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
