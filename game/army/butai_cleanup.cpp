@@ -92,11 +92,14 @@ bool HoldsCleanupTrait(const CBushou* officer, std::int32_t traitId) {
 
 // A unit's officers commanding their corps, when the unit's corps differs from the base's:
 // the lord takes his corps to the base; another commander hands the corps on, and when he
-// cannot, his corps merges into the base's.
+// cannot, his corps merges into the base's. Only among the corps of one clan: a unit that
+// enters a base it has just taken finds the base still in the loser's corps, and the capture
+// that follows hands it over with the loser's fall.
 void HandOverUnitCorps(CButai* unit, CKyoten* base) {
   CGundan* unitCorps = unit->GetGundan();
   CGundan* baseCorps = base->GetGundan();
   if (unitCorps == nullptr || unitCorps == baseCorps) return;
+  if (baseCorps == nullptr || baseCorps->GetSeiryoku() != unitCorps->GetSeiryoku()) return;
   const auto commands = [unitCorps](const CBushou* officer) {
     return officer != nullptr && officer->IsGundanchou() && officer->GetGundan() == unitCorps;
   };
