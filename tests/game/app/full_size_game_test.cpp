@@ -38,6 +38,7 @@
 #include <vector>
 
 #include "fixtures/game/full_size_game.h"
+#include "fixtures/params/param_file_builder.h"
 #include "fixtures/world/grid_road_world.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/world_consistency.h"
@@ -834,6 +835,7 @@ class FullSizeGameWorld : public HeadlessGameTest {
     fixtures::FullSizeGameSettings settings;
     settings.option4 = setting4_;
     fixtures::ApplyFullSizeGameSettings(settings);
+    ASSERT_TRUE(params_.IsLoaded());
     ASSERT_TRUE(fixtures::WritePlayableScenarioFiles(folder_.Path(), desc_));
     // Every row as the program fills it; the computer turns' row is watched through its
     // asks.
@@ -1117,9 +1119,11 @@ class FullSizeGameWorld : public HeadlessGameTest {
     EXPECT_EQ(int16At(274), months * CGameDate::kDaysPerMonth / 365) << "years played";
   }
 
-  // The program's order registry: the planners' orders are stepped, end and are saved.
   fixtures::ScenarioFileDesc desc_ = fixtures::FullSizeScenarioDesc();
   std::int32_t setting4_;
+  // The game plays by the program's parameters, loaded before the world is built.
+  fixtures::ScopedProgramParams params_{folder_.Path()};
+  // The program's order registry: the planners' orders are stepped, end and are saved.
   fixtures::GridRoadWorld grid_{fixtures::FullSizeShape::NewGame,
                                 fixtures::TestOrderRegistry::kProgram};
   AiTurnWaitRow<&RequestCommandPhaseAiTurns> computerTurns_;
