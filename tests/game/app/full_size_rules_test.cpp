@@ -41,9 +41,9 @@ namespace {
 
 using fixtures::CensusAct;
 
-// A clan near the great house, holding a main castle: it lives through three years and is
+// A clan of eight main castles near the great house: it lives through three years and is
 // called into the coalition against the great house.
-constexpr std::int32_t kRulesPlayerClan = 11;
+constexpr std::int32_t kRulesPlayerClan = 7;
 constexpr std::int32_t kRulesSoakYears = 3;
 constexpr std::int32_t kRulesFirstMonths = 2;
 

@@ -30,10 +30,11 @@
 
 namespace {
 
-// The player's clan: the first whose lord lives through the three years (the lords of the
-// clans before it die in the second year, and a player's clan whose lord dies without an heir
-// ends the game).
-constexpr std::int32_t kWarRulesPlayerClan = fixtures::kFullSizeLordsDyingInSecondYear;
+// The player's clan: a clan of eight castles near the great house whose lord lives through
+// the three years (the lords of the first clans die in the second year, and a player's clan
+// whose lord dies without an heir ends the game) and which holds out that long.
+constexpr std::int32_t kWarRulesPlayerClan = 7;
+static_assert(kWarRulesPlayerClan >= fixtures::kFullSizeLordsDyingInSecondYear);
 
 class WarRulesSoak : public ::testing::Test {
  protected:
@@ -67,7 +68,9 @@ class WarRulesSoak : public ::testing::Test {
     EXPECT_GT(tally.siegeWear, 0);
     EXPECT_GT(tally.repairs, 0);
     EXPECT_GT(tally.districtsBuilt, 0);
-    EXPECT_GT(tally.districtsOpened, 0);
+    // The program's population thresholds of the district slots (JINKOU_SECT_JINKOU_1 to 7)
+    // are 1: every base has all its slots open from the start.
+    EXPECT_EQ(tally.districtsOpened, 0);
     EXPECT_GT(tally.besiegedKept, 0);
     EXPECT_EQ(tally.besiegedGrew, 0);
     EXPECT_GT(tally.freeGrew, 0);
