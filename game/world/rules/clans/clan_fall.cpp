@@ -10,6 +10,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/clans/tenka_status.h"
 #include "game/world/coalitions/rengou_membership.h"
+#include "game/world/coalitions/rengou_war.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/map/map_node.h"
@@ -214,7 +215,16 @@ void FallLeaveCoalition(CSeiryoku* d) {
   CRengou* rengou = d->GetRengou();
   if (rengou == nullptr) return;
   if (rengou->GetLeader() == d) {
-    DissolveRengou(rengou->GetIndex());
+    // The fall of a coalition's leader ends the coalition war, told to nobody: both coalitions
+    // are dissolved, the other side the winner. The anti-coalition named its leader as its
+    // target, and kept the fallen clan there.
+    CGameState* state = FallGameState();
+    if (BothRengouValid() && state != nullptr) {
+      state->CoalitionMessageLock = 1;
+      EndRengouWar(false, d);
+    } else {
+      DissolveRengou(rengou->GetIndex());
+    }
   } else {
     RemoveRengouMember(*rengou, d, false);
     const std::int32_t slot = rengou->GetIndex();

@@ -128,6 +128,30 @@ TEST_F(ClanFallTest, ACapturedLastBaseRemovesTheClanFromEveryTieAndListOnce) {
   clanC->SetRengou(nullptr);
 }
 
+// Clan B leads the coalition on its side against the coalition C leads against it: the fall
+// of B ends the coalition war, and neither coalition is left naming the fallen clan.
+TEST_F(ClanFallTest, TheFallOfACoalitionsLeaderEndsBothCoalitions) {
+  CRengou* against = world_.World().GetRengou(0);
+  world_.MakeRengouValid(against, clanC);
+  AddRengouMember(*against, clanC, true);
+  AddRengouMember(*against, clanA, true);
+  against->SetTarget(clanB);
+  CRengou* beside = world_.World().GetRengou(1);
+  world_.MakeRengouValid(beside, clanB);
+  AddRengouMember(*beside, clanB, true);
+  beside->SetTarget(clanC);
+  ASSERT_TRUE(BothRengouValid());
+
+  Capture(baseB, corpsA);
+
+  EXPECT_FALSE(clanB->IsValid());
+  EXPECT_EQ(GetRengou(0), nullptr);
+  EXPECT_EQ(GetRengou(1), nullptr);
+  EXPECT_EQ(clanA->GetRengou(), nullptr);
+  EXPECT_EQ(clanC->GetRengou(), nullptr);
+  EXPECT_EQ(world_.GameState().CoalitionRecruitCounter, -1);
+}
+
 TEST_F(ClanFallTest, ThePlayersLastClanFallingEndsTheGame) {
   clanB->SetPlayer(true);
   world_.GameState().SetPlayerGundan(corpsB);
