@@ -81,16 +81,8 @@ void CKaisenButai::SaveState(KaisenUnitSnapshot& state) const {
                                            : std::int16_t{-1};
   }
   state.troops = troops;
-  IntVec at = position;
-  if (IsOutOfPlay()) {
-    const CKaisenSubUnit* leader = officerSlots[0];
-    if (leader == nullptr)
-      at = displayPosition;
-    else if (const CKaisenFigure* lead = leader->GetLeadFigure())
-      at = lead->position;
-    else
-      at = leader->position;
-  }
+  // As LeaderMarkPosition: nothing that only a drawn frame moves goes into the snapshot.
+  const IntVec at = IsOutOfPlay() ? LeaderMarkPosition() : position;
   state.position = {at.x, at.y};
   state.direction = {heading.x, heading.y};
   state.side = static_cast<std::uint8_t>(side);

@@ -211,8 +211,9 @@ void CKaisenButai::StartEffect(KaisenEffectEntry& node) {
       CKaisenButai* found = NearestUnit(*this, searched, exclude, true, manager.LiveUnits());
       if (found == nullptr) break;
       ClearWaypoints();
+      // Where the last tick left its display (the frames between ticks move it on screen only).
       if ((found->flags & kUnitConcealed) != 0)
-        AddWaypointPoint(found->displayPosition);
+        AddWaypointPoint(found->previousPosition);
       else
         AddWaypointUnit(found);
       break;

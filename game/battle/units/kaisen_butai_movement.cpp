@@ -476,10 +476,13 @@ IntVec CKaisenButai::AimPoint() const {
   return LeaderMarkPosition();
 }
 
+// The figures walk only while their block is shown and the frames between ticks move the
+// display position only while a view draws: a rule takes the lead figure's target point and
+// the position a tick leaves, which a drawn battle and the same battle headless share.
 IntVec CKaisenButai::LeaderMarkPosition() const {
   const CKaisenSubUnit* leader = officerSlots[0];
-  if (leader == nullptr) return displayPosition;
-  if (const CKaisenFigure* lead = leader->GetLeadFigure()) return lead->position;
+  if (leader == nullptr) return previousPosition;
+  if (const CKaisenFigure* lead = leader->GetLeadFigure()) return lead->targetPoint;
   return leader->position;
 }
 

@@ -102,7 +102,9 @@ void CKaisenFigure::Init(IntVec at, IntVec heading, std::uint8_t model, std::uin
 }
 
 void CKaisenFigure::InitFrom(const CKaisenFigure& source) {
-  position = previousPosition = targetPoint = drawnPosition = source.position;
+  position = previousPosition = drawnPosition = source.position;
+  // The source's goal, not where its walk has taken it (it walks only while shown).
+  targetPoint = source.targetPoint;
   velocity = source.velocity;
   formationFacing = desiredFacing = source.desiredFacing;
   facing = source.facing;

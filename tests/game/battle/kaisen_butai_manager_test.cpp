@@ -197,9 +197,11 @@ TEST(KaisenButaiManagerTest, ARecordSavesEveryFieldOfItsSnapshotAndAtMost32Effec
   EXPECT_EQ(state.effects[8], (KaisenEffectEntry{1, 1, 101, 3, 4}));
   EXPECT_EQ(state.effects[31], (KaisenEffectEntry{3, 38, 138, 3, 4}));
 
-  // Out of play, a unit is where its leader's lead figure stands.
+  // Out of play, a unit is where its leader's lead figure is headed; where the figure has
+  // walked to (only while shown) does not go into the snapshot.
   unit.flags |= kUnitOutOfPlay;
-  unit.officerSlots[0]->GetLeadFigure()->position = {77, 88};
+  unit.officerSlots[0]->GetLeadFigure()->targetPoint = {77, 88};
+  unit.officerSlots[0]->GetLeadFigure()->position = {70, 80};
   unit.SaveState(state);
   EXPECT_EQ(state.position, (KaisenPoint{77, 88}));
 }

@@ -241,16 +241,18 @@ TEST_F(KaisenButaiEffectsTest, AForcedTargetIsTheNearestEnemyOtherThanTheCurrent
   ASSERT_EQ(unit.waypoints.Count(), 1u);
   EXPECT_EQ(unit.waypoints.Head()->payload.targetUnit, &next);
 
-  // A concealed enemy is chased as the point where it shows.
+  // A concealed enemy is chased as the point where it shows when a tick has drawn it: the
+  // frames between ticks, which move its display only while a view draws, change nothing.
   CKaisenButai& hunter = Place(1, 0, {20 * 1024, 40 * 1024});
   CKaisenButai& hidden = Place(11, 1, {20 * 1024, 46 * 1024});
   hidden.flags |= kUnitConcealed;
-  hidden.homePoint = hidden.displayPosition = {20 * 1024, 45 * 1024};
+  hidden.homePoint = hidden.previousPosition = {20 * 1024, 45 * 1024};
+  hidden.displayPosition = {20 * 1024, 45 * 1024 + 300};
   ASSERT_TRUE(hunter.AddEffect(Node(10, 30, 1)));
   hunter.TickEffects(false);
   ASSERT_EQ(hunter.waypoints.Count(), 1u);
   EXPECT_EQ(hunter.waypoints.Head()->payload.targetUnit, nullptr);
-  EXPECT_EQ(hunter.waypoints.Head()->payload.point, hidden.displayPosition);
+  EXPECT_EQ(hunter.waypoints.Head()->payload.point, hidden.previousPosition);
 }
 
 TEST_F(KaisenButaiEffectsTest, CleansingRemovesUpToItsLevelOfTheLosses) {

@@ -285,17 +285,18 @@ TEST_F(KaisenMovementTest, TheTargetIsTheWaypointsElseTheNearestEnemyInPlayWithi
   CKaisenButai& near = Walker(2, 1);
   far.flags &= ~std::uint32_t{kUnitConcealed};
   near.flags &= ~std::uint32_t{kUnitConcealed};
-  // AimPoint is the leader block or the display position; without officers the display one.
-  far.displayPosition = {unit.position.x + 15 * kWalkCell, unit.position.y};
-  near.displayPosition = {unit.position.x + 3 * kWalkCell, unit.position.y};
+  // AimPoint is the leader block or the position the last tick left (where its display
+  // stood after the tick); without officers that one.
+  far.previousPosition = {unit.position.x + 15 * kWalkCell, unit.position.y};
+  near.previousPosition = {unit.position.x + 3 * kWalkCell, unit.position.y};
   EXPECT_EQ(unit.CurrentTarget(), &near);
   near.flags |= kUnitConcealed;
   EXPECT_EQ(unit.CurrentTarget(), &far);
   // The point search counts concealed units, aiming where the other side last saw them.
-  near.homePoint = near.displayPosition;
+  near.homePoint = near.previousPosition;
   EXPECT_EQ(unit.TargetNear({unit.position.x + 4 * kWalkCell, unit.position.y}), &near);
   near.flags |= kUnitOutOfPlay;
-  far.displayPosition = {unit.position.x + 17 * kWalkCell, unit.position.y};
+  far.previousPosition = {unit.position.x + 17 * kWalkCell, unit.position.y};
   EXPECT_EQ(unit.CurrentTarget(), nullptr);
   unit.AddWaypointUnit(&far);
   EXPECT_EQ(unit.CurrentTarget(), &far);
@@ -457,11 +458,13 @@ TEST_F(KaisenMovementTest, TheScreenSquareOfAUnitHoldsThePointsOverItsGround) {
 
 TEST_F(KaisenMovementTest, PositionsOfObjectsTargetsAnchorsAndTheReachBox) {
   CKaisenButai& unit = Walker();
-  unit.displayPosition = {unit.position.x + 100, unit.position.y};
-  // Without a leader block a unit's object position is its own.
+  unit.previousPosition = {unit.position.x + 100, unit.position.y};
+  unit.displayPosition = {unit.position.x + 50, unit.position.y};
+  // Without a leader block a unit's object position is its own; its mark stands where the
+  // last tick left its display (a view's frames between ticks do not move it).
   EXPECT_EQ(CKaisenButai::ObjectPosition(unit), unit.position);
-  EXPECT_EQ(unit.LeaderMarkPosition(), unit.displayPosition);
-  EXPECT_EQ(unit.AimPoint(), unit.displayPosition);
+  EXPECT_EQ(unit.LeaderMarkPosition(), unit.previousPosition);
+  EXPECT_EQ(unit.AimPoint(), unit.previousPosition);
   EXPECT_EQ(CKaisenButai::TargetPointOf({{5, 6}, &unit}), (IntVec{5, 6}));
   EXPECT_EQ(CKaisenButai::TargetPointOf({kKaisenNoPoint, &unit}), unit.position);
   EXPECT_EQ(CKaisenButai::TargetPointOf({kKaisenNoPoint, nullptr}), kKaisenNoPoint);
