@@ -21,6 +21,8 @@
 #include "game/battle/kaisen_field_battle.h"
 #include "game/battle/kaisen_record_log.h"
 #include "game/battle/kaisen_scene.h"
+#include "game/battle/kaisen_stage.h"
+#include "game/battle/scene/kaisen_stage_answers.h"
 #include "game/command/domestic/chikujou_sites.h"
 #include "game/command/edit/data_edit_stage.h"
 #include "game/command/military/butai_column_texts.h"
@@ -324,10 +326,14 @@ constexpr std::array kSimSeams = {
         "SetKaisenEndHooks", "the field-battle scene: EndKaisen concludes the battle at once"),
     UiSeam("SetKaisenServices",
            "the strategy map's view of the engagements (zoom, effects, speech)"),
-    UiSeam("SetKaisenStage",
-           "the field battle's stage over the strategy map's renderer (CStageKaisenStage, put "
-           "in with the program's map parts: the battle ground, its environment and placed "
-           "objects shown); headless the recording stage answers"),
+    LiveSeam<&SetKaisenStage, &GetLiveKaisenStage>(
+        "SetKaisenStage",
+        "the field battle's stage over the stage root's renderer (CStageKaisenStage: the battle "
+        "ground, its environment, placed objects and the pointer's pick); while no renderer is "
+        "built it answers as the recording stage: a flat open field, no pick"),
+    UiSeam("SetKaisenUnitPanels",
+           "the battle HUD's unit panels and command window for the battle's selection "
+           "controller; until the battle trays are built the default shows nothing"),
     LiveSeam<&SetKeiryakuPassServices, &GetLiveKeiryakuPassServices>("SetKeiryakuPassServices",
                                                                      "CLiveKeiryakuPassServices"),
     LiveSeam<&SetKokujinServices, &GetLiveKokujinServices>("SetKokujinServices",

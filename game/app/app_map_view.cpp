@@ -12,7 +12,6 @@
 #include "game/app/nested_frames.h"
 #include "game/battle/scene/kaisen_battle_view_answers.h"
 #include "game/battle/scene/kaisen_dialog_seams.h"
-#include "game/battle/scene/kaisen_stage_answers.h"
 #include "game/battle/scene/kaisen_state_log.h"
 #include "game/core/sound/sound_manager.h"
 #include "game/map/stage/stage_root.h"
@@ -188,9 +187,8 @@ void InstallProgramMapParts() {
   parts->previousEventHost = SetEventSceneHost(&parts->eventHost);
   CreateEventPicturePlayer();
   parts->previousMonthTurn = SetMonthTurnServices(&parts->monthTurn);
-  // The field battle's ground is shown on the renderer of the strategy map, and the battle
-  // message reads and steps the field-battle scene.
-  if (CStageRoot* root = GetStageRoot()) InstallStageKaisenStage(root->Render());
+  // The battle message reads and steps the field-battle scene (the battle ground's stage is
+  // the seam table's).
   InstallKaisenDialogSeams();
   // The battle camera, the battle's question box and its voices, over the stage's view.
   InstallKaisenProgramBattleView();
@@ -204,7 +202,6 @@ void RemoveProgramMapParts() {
   RemoveKaisenStateLog();
   RemoveKaisenProgramBattleView();
   RemoveKaisenDialogSeams();
-  RemoveStageKaisenStage();
   if (&GetMonthTurnServices() == &parts->monthTurn) SetMonthTurnServices(parts->previousMonthTurn);
   DestroyEventPicturePlayer();
   if (&GetEventSceneHost() == &parts->eventHost) SetEventSceneHost(parts->previousEventHost);

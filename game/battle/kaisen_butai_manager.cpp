@@ -72,6 +72,13 @@ bool CKaisenButaiManager::Init(obgl::IMemoryAllocator* allocator) {
   arranger.LoadTemplate();
   arranger.MakeScatterTables(1, 3);
   MatrixScaling(&modelScale, {kModelScale, kModelScale, kModelScale, 1.0f});
+  // The view starts afresh with every battle.
+  viewState = {};
+  tints = {};
+  pulseTimer = {};
+  savedCameraTarget = {0.0f, 0.0f, 0.0f, 1.0f};
+  hasView_ = false;
+  selection_ = {};
   return true;
 }
 
@@ -99,7 +106,7 @@ void CKaisenButaiManager::RunTickFirstHalf() {
 }
 
 void CKaisenButaiManager::RunTickSecondHalf() {
-  // The view's firing effects take their place first when the battle view lands.
+  UpdateFiringEffects();
   SpawnDefensiveShots();
   ArrivalsStep(true);
   RecomputeSideRecords();
@@ -129,8 +136,6 @@ void CKaisenButaiManager::Tick() {
   RequestStep();
   Update(TickDelta(), nullptr, kTickPass);
 }
-
-void CKaisenButaiManager::CollectBounds(std::vector<ManagerBoundsBox>&) {}
 
 CKaisenButai* CKaisenButaiManager::FindUnitByBushou(const CBushou* officer) const {
   if (officer == nullptr) return nullptr;

@@ -15,6 +15,7 @@
 #include "game/battle/setup/kaisen_field.h"
 #include "game/battle/terrain_grid.h"
 #include "game/battle/units/kaisen_butai.h"
+#include "game/battle/view/battle_view.h"
 #include "game/command/military/butai_column_texts.h"
 #include "game/core/bucketed_node_pool.h"
 #include "game/core/node_pool.h"
@@ -79,9 +80,13 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   // Forces a tick: raises the request and runs the update with the ring's mean step.
   void Tick() override;
   void DrawHook() override {}
-  // The battle's model instances belong to the battle view.
+  // A drawn frame: the base's BeginRender, then the battle's view update.
+  void Render(const obgl::S_CAMERA& camera) override;
+  // One box about the shown sub-units of every unit with a visible sub-unit.
   void CollectBounds(std::vector<ManagerBoundsBox>& boxes) override;
-  void PickFocus() override {}
+  // The map object under the cursor: for a hovered castle structure the base fought over,
+  // for a hovered block of a commandable unit its army unit; null otherwise.
+  CMapObject* PickFocus() override;
 
   // The battle allocator while the manager is up, else null.
   obgl::IMemoryAllocator* Allocator() const { return allocator_; }
@@ -123,7 +128,9 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   // colour of a battle takes index 0 again.
   std::uint8_t AllocateColour(const Vector4& colour);
   Ledger& ParticipantLedger() { return ledger_; }
-  UnitList& VisibleNodes() { return visibleNodes_; }
+  // The sub-units visible in the last drawn frame, in live-list and bucket order.
+  using SubUnitList = CNodeListPool<CKaisenSubUnit*>;
+  const SubUnitList& VisibleNodes() const { return visibleNodes_; }
   // The draws of what only looks random in the view (sound pauses): never the game's.
   CRandomStream& ViewRandom() { return viewRandom_; }
   std::uint32_t TickCounter() const { return tickCounter_; }
@@ -286,6 +293,47 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   Vector4 viewTarget{0.0f, 0.0f, 0.0f, 1.0f};
   std::int32_t viewZoomClass = 0;
 
+  // ---- the battle's view (game/battle/view/): drawn frames only, and nothing a rule reads
+  // The frame's view work in its order: the view state, the visibility passes, the figures'
+  // detail and poses, the tints and the camera's anchor, the selection's steps, the figure
+  // instances, the missiles and the castle cores' markers.
+  void UpdateView(const obgl::S_CAMERA& view);
+  // Every gathering point's visible flag, and the visible-sub-unit list with the sub-units'
+  // flags 0x1 and 0x2 and the units' flag 0x4000.
+  void UpdateGatheringVisibility(const obgl::S_CAMERA& view);
+  void UpdateSubUnitVisibility(const obgl::S_CAMERA& view);
+  // Box instances for the visible figures within the camera's distance band; `count` is the
+  // caller's running total, at most 100.
+  void CollectInstances(KaisenInstanceBatch& batch, std::uint32_t& count);
+  // Updates the terrain's cursor cell; with `results` the battle objects under the cursor
+  // (at most 32, from the start). The objects written.
+  static constexpr std::size_t kPickResults = 32;
+  std::uint32_t PickAtCursor(std::array<CKaisenObject*, kPickResults>* results);
+  // Every visible sub-unit's depth key and detail level from the eye (flag 0x800 of its
+  // standing figures follows the level).
+  void UpdateFigureDetail(const obgl::S_CAMERA& view);
+  void SetSubUnitDetail(CKaisenSubUnit& subUnit, const Vector4& eye);
+  // Every figure of every live unit takes its model class and pose.
+  void RefreshFigurePoses();
+  static void ChooseFigurePose(const CKaisenButai& unit, CKaisenSubUnit& subUnit,
+                               CKaisenFigure& figure);
+  void UpdateTints(const obgl::S_CAMERA& view);
+  // The stage's post effect from the camera's effect countdown; while a modal window is open
+  // or the camera stands, its target is saved and anchored.
+  void UpdateCameraAnchor();
+  // Once a tick: the shots of the visible gunners and cannons.
+  void UpdateFiringEffects();
+  void FigureFiring(const CKaisenButai& unit, const CKaisenSubUnit& subUnit,
+                    const CKaisenFigure& figure);
+  // The tint of a unit's figures: its bodies' (highlighted also by the range selection) or
+  // its pieces'.
+  Vector4 UnitTint(const CKaisenButai& unit, bool pieces) const;
+
+  BattleViewState viewState;
+  KaisenTints tints;
+  KaisenPulseTimer pulseTimer;
+  Vector4 savedCameraTarget{0.0f, 0.0f, 0.0f, 1.0f};
+
   // ---- battle setup
   // Places a battle from the engagement (the registry's current one) or from a setup
   // record; false when a side is empty, no battle point is found, the ground cannot load,
@@ -397,7 +445,7 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   obgl::IMemoryAllocator* allocator_ = nullptr;
   CKaisenTerrainGrid terrain_;
   Ledger ledger_;
-  UnitList visibleNodes_;
+  SubUnitList visibleNodes_;
   UnitList unitNodes_;
   // The unit array: kKaisenUnits records and the inactive spare past them.
   CKaisenButai* units_ = nullptr;
@@ -406,6 +454,11 @@ class CKaisenButaiManager final : public CMapManagerBase, public IBattleUnitLead
   std::array<Vector4, kKaisenColourRing> colourRing_{};
   std::uint32_t colourNext_ = 0;
   CRandomStream viewRandom_;
+  // The view of the last drawn frame (the pick and the firing test read it).
+  Matrix44 lastViewProjection_ = IdentityMatrix44();
+  bool hasView_ = false;
+  // The selection the last drawn frame read.
+  ISimBattleView::BattleSelectionView selection_{};
 };
 
 CKaisenButaiManager& GetUnitManager();

@@ -18,8 +18,8 @@ inline constexpr std::uint32_t kKaisenGatherPoints = 512;
 inline constexpr std::uint32_t kKaisenGatherMembers = 2560;
 
 struct KaisenGatherPoint {
-  std::int32_t id;  // 0..511, the node's place in the block and its member bucket
-  std::int32_t reserved;
+  std::int32_t id;       // 0..511, the node's place in the block and its member bucket
+  std::int32_t visible;  // in the last drawn frame's view (the view's flag, nothing reads it)
   battle_math::IntVec position;  // INT_MAX on both axes until used
   float height;                  // the terrain height under the position
 };

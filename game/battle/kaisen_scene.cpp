@@ -6,6 +6,7 @@
 #include <list>
 #include <new>
 
+#include "engine/scene/camera.h"
 #include "game/army/butai.h"
 #include "game/army/butai_step.h"
 #include "game/battle/kaisen_butai_manager.h"
@@ -79,6 +80,46 @@ constexpr float kLeaveZoomExtra = 10.0f;
 constexpr float kReturnStartDistance = 20.0f;
 constexpr float kReturnDistance = 24.0f;
 
+// The ambient effects of a game scene's frames below zoom level 2: one over the battle while
+// it runs, one over the strategy map otherwise.
+constexpr std::int32_t kAmbientBattleEffect = 116;
+constexpr std::int32_t kAmbientMapEffect = 59;
+constexpr std::int32_t kAmbientZoomLimit = 2;
+// The transition veil: a square of this half size, this many near distances in front of the
+// eye; the white veil is drawn this many times over (it whites the frame out quickly), the
+// black one once.
+constexpr float kVeilHalfSize = 1000.0f;
+constexpr float kVeilNearFactor = 1.1f;
+constexpr std::int32_t kWhiteVeilSubmissions = 8;
+constexpr std::int32_t kBlackVeilSubmissions = 1;
+
+// The veil of fade `fade` in grey `grey` in front of the camera.
+ISimBattleView::SceneVeil MakeSceneVeil(const obgl::S_CAMERA& camera, float fade, std::uint8_t grey,
+                                        std::int32_t submissions) {
+  Matrix44 inverse{};
+  gfx9::D3DXMatrixInverse(&inverse, nullptr, &camera.viewMatrix);
+  const Vector4 right{inverse(0, 0), inverse(0, 1), inverse(0, 2), 0.0f};
+  const Vector4 up{inverse(1, 0), inverse(1, 1), inverse(1, 2), 0.0f};
+  const Vector4 forward{inverse(2, 0), inverse(2, 1), inverse(2, 2), 0.0f};
+  const float ahead = camera.nearZ * kVeilNearFactor;
+  const Vector4 centre{camera.eye.x + forward.x * ahead, camera.eye.y + forward.y * ahead,
+                       camera.eye.z + forward.z * ahead, 1.0f};
+  ISimBattleView::SceneVeil veil;
+  constexpr float kSigns[4][2] = {{-1.0f, 1.0f}, {1.0f, 1.0f}, {-1.0f, -1.0f}, {1.0f, -1.0f}};
+  for (std::size_t i = 0; i < 4; ++i) {
+    const float a = kSigns[i][0] * kVeilHalfSize;
+    const float b = kSigns[i][1] * kVeilHalfSize;
+    veil.corners[i] = {centre.x + right.x * a + up.x * b, centre.y + right.y * a + up.y * b,
+                       centre.z + right.z * a + up.z * b, 1.0f};
+  }
+  veil.normal = {forward.x, forward.y, forward.z, 0.0f};
+  const float alpha = std::min(255.0f, (fade + 0.2f) * fade * 255.0f);
+  const auto a = static_cast<std::uint32_t>(std::max(alpha, 0.0f));
+  veil.colour = a << 24 | std::uint32_t{grey} << 16 | std::uint32_t{grey} << 8 | grey;
+  veil.submissions = submissions;
+  return veil;
+}
+
 }  // namespace
 
 KaisenSetupBlock& GetSetupBlock() {
@@ -150,6 +191,9 @@ void CKaisenScene::Shutdown() {
 }
 
 void CKaisenScene::ReleaseMapHeap() {
+  // The ambient effect goes with the map's effect handles.
+  if (effectHandle_ != 0) GetSimBattleView().ReleaseEffect(effectHandle_);
+  effectHandle_ = 0;
   siegeTally_.Release();
   GetCutInQueue().Release();
   ReleaseBattleSet();
@@ -770,19 +814,52 @@ CMapManagerBase* CKaisenScene::ActiveManager() const {
 void CKaisenScene::PrepareFrame(const obgl::S_CAMERA& camera) {
   CMapManagerBase* active = ActiveManager();
   if (active == nullptr) return;
+  UpdateAmbientEffect();
   if (IMapSceneManagers* scene = MapLevelSceneManagers()) scene->BeginFrame(active->LastDelta());
   active->Render(camera);
-  UpdateTransitionFade();
+  UpdateTransitionFade(camera);
 }
 
-void CKaisenScene::UpdateTransitionFade() {
-  // An event's black veil keeps the stage's words as they are.
-  if (eventFade_ != 0) return;
+void CKaisenScene::UpdateAmbientEffect() {
+  ISimBattleView& view = GetSimBattleView();
+  if (!view.IsGameSceneCurrent()) return;
+  const bool battle = IsRunningState(state_);
+  const std::int32_t zoom =
+      view.SceneCameraZoomLevel(battle ? SceneCamera::kBattle : SceneCamera::kStrategy);
+  const std::int32_t wanted =
+      zoom < kAmbientZoomLimit ? (battle ? kAmbientBattleEffect : kAmbientMapEffect) : 0;
+  if (effectHandle_ != 0 && (wanted == 0 || view.EffectId(effectHandle_) != wanted)) {
+    view.ReleaseEffect(effectHandle_);
+    effectHandle_ = 0;
+  }
+  if (wanted == 0 || effectHandle_ != 0) return;
+  // At the origin, scale 1.
+  effectHandle_ = view.PlayEffect(wanted, IdentityMatrix44());
+}
+
+void CKaisenScene::CollectInstances(KaisenInstanceBatch& batch, std::uint32_t& count) {
+  if (ActiveManager() == battleManager_ && battleManager_ == &GetUnitManager())
+    GetUnitManager().CollectInstances(batch, count);
+}
+
+void CKaisenScene::UpdateTransitionFade(const obgl::S_CAMERA& camera) {
   ISimBattleView& view = GetSimBattleView();
   // The game view shows the battle camera in the running states, the strategy camera else.
   const bool running = IsRunningState(state_);
   const float progress =
       view.SceneCameraMoveProgress(running ? SceneCamera::kBattle : SceneCamera::kStrategy);
+  // An event's fade is a black veil, and keeps the stage's words as they are.
+  if (eventFade_ != 0) {
+    float black = 1.0f;
+    if (state_ == kKaisenTeardown)
+      black = std::max(0.0f, progress);
+    else if (state_ == kKaisenEnterBattle)
+      black = 1.0f - progress;
+    else if (running)
+      return;
+    view.DrawSceneVeil(MakeSceneVeil(camera, black, 0, kBlackVeilSubmissions));
+    return;
+  }
   float fade = 0.0f;
   switch (state_) {
     case kKaisenDeploy:
@@ -796,6 +873,7 @@ void CKaisenScene::UpdateTransitionFade() {
     default:
       return;
   }
+  view.DrawSceneVeil(MakeSceneVeil(camera, fade, 255, kWhiteVeilSubmissions));
   view.SetSceneFade(fade);
   if (running) view.SetBattleTerrainShown(fade < 0.5f);
 }
@@ -816,8 +894,9 @@ void CKaisenScene::DrawActive(std::vector<ManagerBoundsBox>& boxes) {
   if (CMapManagerBase* active = ActiveManager()) active->CollectBounds(boxes);
 }
 
-void CKaisenScene::PickHovered() {
-  if (CMapManagerBase* active = ActiveManager()) active->PickFocus();
+CMapObject* CKaisenScene::PickHovered() {
+  CMapManagerBase* active = ActiveManager();
+  return active != nullptr ? active->PickFocus() : nullptr;
 }
 
 void CKaisenScene::UpdateOverlays() {

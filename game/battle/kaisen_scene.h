@@ -20,6 +20,7 @@
 #include "game/battle/kaisen_resume_store.h"
 #include "game/battle/map_manager_base.h"
 #include "game/battle/setup/kaisen_setup_record.h"
+#include "game/battle/view/battle_view.h"
 #include "game/core/bucketed_node_pool.h"
 #include "game/world/sim_presentation.h"
 
@@ -139,7 +140,10 @@ class CKaisenScene {
   void Advance(float seconds, CStageRender* stage, std::int32_t mode);
   void Render();
   void DrawActive(std::vector<ManagerBoundsBox>& boxes);
-  void PickHovered();
+  // The battle's box instances for the stage while a battle owns the map (nothing else).
+  void CollectInstances(KaisenInstanceBatch& batch, std::uint32_t& count);
+  // The map object under the cursor, as the active manager finds it (null for none).
+  CMapObject* PickHovered();
   // The number popups advance by the active manager's last frame time (not in state 9).
   void UpdateOverlays();
   // The manager that owns the map now; null before Setup.
@@ -248,10 +252,14 @@ class CKaisenScene {
   std::int32_t FailDeployment(bool scripted);
   // The white transition's fade over the shown camera's move: rising over the second half
   // of the move in the deployment and the teardown, falling over the move into the battle
-  // and back to the map; the stage's fade word follows and, in the running states, its
-  // battle terrain shows once the fade is below one half (the veil itself is the battle
-  // view's).
-  void UpdateTransitionFade();
+  // and back to the map; the veil is drawn in front of the camera, the stage's fade word
+  // follows and, in the running states, its battle terrain shows once the fade is below one
+  // half. With an event's fade a black veil instead: rising over the teardown's move,
+  // falling over the move into the battle, whole in the states where the battle stands.
+  void UpdateTransitionFade(const obgl::S_CAMERA& camera);
+  // The ambient effect of a game scene's frame: 116 over a running battle, 59 over the map,
+  // each below zoom level 2; a held effect no longer wanted stops.
+  void UpdateAmbientEffect();
   // 1 when the side has no unit in play.
   bool SideBeaten(std::int32_t side) const;
   // A decided script's battle: the army units of the entries with a follow-up march on the
@@ -287,6 +295,8 @@ class CKaisenScene {
   float returnDistance_ = 0.0f;
   std::int32_t timeGate_ = 1;
   std::int32_t battleRunning_ = 0;
+  // The ambient effect the frames hold (0 none).
+  BattleViewHandle effectHandle_ = 0;
   ISimBattleView::SceneCameraState mapCameraState_{};
   ISimBattleView::SceneCameraState battleCameraState_{};
   StateObserver observer_;

@@ -60,6 +60,11 @@ void CRecordingKaisenStage::MovePlacedObject(std::int32_t index, const Vector4& 
   Record(KaisenStageCall::kMovePlacedObject, index, 0, {world.x, world.y, world.z, rotation});
 }
 
+void CRecordingKaisenStage::SetPlacedObjectTint(std::int32_t index, const Vector4* tint) {
+  Record(KaisenStageCall::kSetPlacedObjectTint, index, tint != nullptr ? 1 : 0,
+         tint != nullptr ? *tint : Vector4{});
+}
+
 void CRecordingKaisenStage::RefreshPlacedObjects() {
   Record(KaisenStageCall::kRefreshPlacedObjects);
 }

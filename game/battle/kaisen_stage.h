@@ -37,6 +37,8 @@ class IKaisenStage {
   // The display of placed object `index` (CKaisenField's table).
   virtual void SetPlacedObjectShown(std::int32_t index, bool shown) = 0;
   virtual void MovePlacedObject(std::int32_t index, const Vector4& world, float rotation) = 0;
+  // The colour a placed object is drawn with (null: its own), kept by the caller.
+  virtual void SetPlacedObjectTint(std::int32_t index, const Vector4* tint) = 0;
   virtual void RefreshPlacedObjects() = 0;
   // The world point under the pointer when it lies on the battle ground.
   virtual bool PickMouseWorldPoint(Vector4* world) = 0;
@@ -55,6 +57,7 @@ enum class KaisenStageCall : std::uint8_t {
   kRaiseRefresh,
   kSetPlacedObjectShown,
   kMovePlacedObject,
+  kSetPlacedObjectTint,
   kRefreshPlacedObjects,
   kPickMouseWorldPoint,
   kSampleCameraHeights,
@@ -85,6 +88,8 @@ class CRecordingKaisenStage : public IKaisenStage {
   void RaiseRefresh() override;
   void SetPlacedObjectShown(std::int32_t index, bool shown) override;
   void MovePlacedObject(std::int32_t index, const Vector4& world, float rotation) override;
+  // Recorded with the tint's colour (zeros for none).
+  void SetPlacedObjectTint(std::int32_t index, const Vector4* tint) override;
   void RefreshPlacedObjects() override;
   // Recorded; no point is ever under the pointer.
   bool PickMouseWorldPoint(Vector4* world) override;

@@ -15,6 +15,7 @@
 namespace obgl {
 struct S_CAMERA;
 }
+class CMapObject;
 class CStageRender;
 
 // One axis-aligned box of the bounds a manager collects (w = 1 at both corners).
@@ -48,7 +49,8 @@ class CMapManagerBase {
   virtual void Tick() = 0;
   virtual void DrawHook() = 0;
   virtual void CollectBounds(std::vector<ManagerBoundsBox>& boxes) = 0;
-  virtual void PickFocus() = 0;
+  // The map object under the cursor, or null.
+  virtual CMapObject* PickFocus() = 0;
 
   // Advances the clock by the frame delta and consumes a pending step request; returns the
   // request (nonzero when a step was taken).

@@ -842,6 +842,43 @@ void CRecordingBattleView::BeginSceneFrame() {
   if (hudPendingFrames > 0) --hudPendingFrames;
 }
 
+std::int32_t CRecordingBattleView::SceneCameraZoomLevel(SceneCamera camera) {
+  const std::int32_t forced = zoomLevelOverride[static_cast<std::size_t>(camera)];
+  if (forced >= 0) return forced;
+  const SceneCameraModel& model = Camera(camera);
+  std::int32_t level = 0;
+  while (level < static_cast<std::int32_t>(model.zoomLevels.size()) &&
+         model.distance > model.zoomLevels[static_cast<std::size_t>(level)])
+    ++level;
+  return level;
+}
+
+ISimBattleView::BattleCameraValues CRecordingBattleView::ReadBattleCamera() {
+  if (cameraValues.valid) return cameraValues;
+  BattleCameraValues values = cameraValues;
+  values.valid = battleCamera != 0;
+  if (!values.valid) return values;
+  const SceneCameraModel& model = Camera(SceneCamera::kBattle);
+  values.distance = model.distance;
+  values.target = model.position;
+  values.moving = model.framesLeft > 0;
+  values.zoomLevel = static_cast<float>(SceneCameraZoomLevel(SceneCamera::kBattle));
+  return values;
+}
+
+bool CRecordingBattleView::BattleCursor(float& x, float& y) {
+  if (!cursorShown) return false;
+  x = cursorX;
+  y = cursorY;
+  return true;
+}
+
+void CRecordingBattleView::ClearBattleFigures() {
+  ++figureClears;
+  figuresCounted.clear();
+  figuresDrawn.clear();
+}
+
 void CRecordingBattleView::Clear() { *this = CRecordingBattleView{}; }
 
 CRecordingBattleView& GetHeadlessBattleView() {

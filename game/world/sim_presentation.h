@@ -26,6 +26,7 @@ class CKaidou;
 class CKyoten;
 class CMapObject;
 class CSeiryoku;
+class CKaisenObject;
 class CKaisenSubUnit;
 class CShisetsuObj;
 // A part of the UI's screens, passed through (never touched) by the simulation: the opener of
@@ -1240,9 +1241,10 @@ class ISimBattleView {
   virtual void SetCommandScreenEnabled(bool enabled) = 0;
 
   // ---- siege structures
-  // One missile of a tower's or castle core's volley from `from` toward `aim` moved by
-  // entry `groundOffset` (0..31) of the view's ground-offset table; the view drops it when
-  // neither end is in sight.
+  // One missile of a tower's, a castle core's or a gunner's volley from `from` toward `aim`
+  // moved by entry `groundOffset` (0..31; none when negative) of the view's ground-offset
+  // table, flying at `size` units a second under the arc coefficient `speed`; the view drops
+  // it when neither end is in sight.
   virtual void LaunchMissile(const WorldPoint& from, const WorldPoint& aim,
                              std::int32_t groundOffset, float size, float speed) = 0;
 
@@ -1375,6 +1377,98 @@ class ISimBattleView {
   virtual void PlaySoundAtListener(std::int32_t sound) = 0;
   // The scene's update begins a frame: a view counts the frames of its waits here.
   virtual void BeginSceneFrame() = 0;
+
+  // ---- the scene's veils and ambience (drawn frames only)
+  // A square facing the camera in front of its eye, submitted `submissions` times to the
+  // overlay list: the white veil over the camera's flights into and out of a battle, the
+  // black one of an event's fade. Colour ARGB.
+  struct SceneVeil {
+    std::array<WorldPoint, 4> corners{};
+    WorldPoint normal{0.0f, 0.0f, 1.0f, 0.0f};
+    std::uint32_t colour = 0;
+    std::int32_t submissions = 0;
+  };
+  virtual void DrawSceneVeil(const SceneVeil& veil) = 0;
+  // A game scene is current (the ambient effect plays only then), and the zoom level of a
+  // scene camera.
+  virtual bool IsGameSceneCurrent() = 0;
+  virtual std::int32_t SceneCameraZoomLevel(SceneCamera camera) = 0;
+
+  // ---- the battle's view update (drawn frames only; nothing here is read by a rule)
+  // The battle camera once a frame: its continuous zoom level, its distance, its target,
+  // whether it moves, the milliseconds left of its screen effect and its distance band;
+  // `valid` is false without a battle camera.
+  struct BattleCameraValues {
+    bool valid = false;
+    float zoomLevel = 0.0f;
+    float distance = 0.0f;
+    WorldPoint target{0.0f, 0.0f, 0.0f, 1.0f};
+    bool moving = false;
+    std::int32_t effectCountdownMs = 0;
+    // The camera's distance band: the figures' box instances lie within it.
+    float bandNear = 0.0f;
+    float bandFar = 1.0e30f;
+  };
+  virtual BattleCameraValues ReadBattleCamera() = 0;
+  // The camera holds its target at the anchor the unit manager saved.
+  virtual void AnchorBattleCamera(const WorldPoint& target) = 0;
+  // The camera's own step of the frame (its glide toward its follow point).
+  virtual void StepBattleCamera() = 0;
+  // The pointer in normalised screen coordinates (-1..1 left to right, bottom to top);
+  // false when there is none.
+  virtual bool BattleCursor(float& x, float& y) = 0;
+
+  // One instance of a soldier figure's drawing: its body or one of its pieces, with what
+  // the batching chooses its model by (model class, pose, animation offset, weapon look,
+  // flags) and the instance's place, facing and colour.
+  enum class BattleFigurePart : std::uint8_t { kBody, kDetail, kDetailOverlay, kWeapon };
+  struct BattleFigureDraw {
+    BattleFigurePart part = BattleFigurePart::kBody;
+    std::uint8_t modelClass = 0;
+    std::uint8_t pose = 0;
+    std::uint8_t weaponLook = 0;
+    std::uint8_t facingIndex = 0;
+    std::uint8_t animationOffset = 0;
+    std::uint8_t variant = 0;
+    // The figure's flags as drawn: 0x4 fell down, 0x20 officer mark, 0x40 animated on its
+    // own, 0x80 its look's lowest bit, 0x800 detailed.
+    std::uint16_t flags = 0;
+    std::uint16_t phase = 0;
+    // Row-vector transform: a body animated on its own through the model scale, the rest
+    // turned to the facing and moved to the point.
+    Matrix44 world{};
+    Vector4 colour{1.0f, 1.0f, 1.0f, 1.0f};
+  };
+  // A frame's figure instances: nothing is drawn while last frame's are pending; the batches
+  // are emptied, every instance counted, the batches laid out, every instance drawn.
+  virtual bool BattleFiguresPending() = 0;
+  virtual void ClearBattleFigures() = 0;
+  virtual void CountBattleFigure(const BattleFigureDraw& draw) = 0;
+  virtual void LayOutBattleFigures() = 0;
+  virtual void DrawBattleFigure(const BattleFigureDraw& draw) = 0;
+  // The figure models' clocks at the battle clock's seconds (each model adds its phase
+  // offset), and the shared frame timers' step.
+  virtual void SetBattleModelClock(float seconds) = 0;
+  virtual void StepBattleFrameTimers(std::uint32_t ms) = 0;
+  // The missiles: updated for the frame with the camera's near and far flags and distance,
+  // their drawing prepared; drawn after the figures.
+  virtual void UpdateBattleMissiles(bool nearZoom, bool farZoom, float cameraDistance) = 0;
+  virtual void DrawBattleMissiles() = 0;
+
+  // ---- the selection controller's frame and what the view update reads of it
+  virtual void UpdateBattleSelection() = 0;
+  virtual void DrawBattleSelection() = 0;
+  // The hovered and the chosen battle object, the range selection's mode (0 none, 1 armed,
+  // 2 dragging, 4 a group) and its units inside the dragged rectangle and of the group, as
+  // masks of unit indices.
+  struct BattleSelectionView {
+    const CKaisenObject* hovered = nullptr;
+    const CKaisenObject* chosen = nullptr;
+    std::int32_t rangeMode = 0;
+    std::uint32_t draggedUnits = 0;
+    std::uint32_t groupUnits = 0;
+  };
+  virtual BattleSelectionView ReadBattleSelection() = 0;
 
  protected:
   ~ISimBattleView() = default;
@@ -1671,6 +1765,61 @@ class CRecordingBattleView : public ISimBattleView {
                          const std::function<void()>& whileOpen) override;
   void PlaySoundAtListener(std::int32_t sound) override { listenerSounds.push_back(sound); }
   void BeginSceneFrame() override;
+
+  // ---- the scene's veils and ambience
+  void DrawSceneVeil(const SceneVeil& veil) override { veils.push_back(veil); }
+  bool IsGameSceneCurrent() override { return gameSceneCurrent; }
+  std::int32_t SceneCameraZoomLevel(SceneCamera camera) override;
+  std::vector<SceneVeil> veils;
+  bool gameSceneCurrent = true;  // what a test sets
+  // The level of each camera's distance on the model's zoom levels; a test may set one.
+  std::array<std::int32_t, 2> zoomLevelOverride{-1, -1};
+
+  // ---- the battle's view update: the camera a test sets, the instances counted and drawn
+  BattleCameraValues ReadBattleCamera() override;
+  void AnchorBattleCamera(const WorldPoint& target) override { cameraAnchors.push_back(target); }
+  void StepBattleCamera() override { ++cameraSteps; }
+  bool BattleCursor(float& x, float& y) override;
+  bool BattleFiguresPending() override { return figuresPending; }
+  void ClearBattleFigures() override;
+  void CountBattleFigure(const BattleFigureDraw& draw) override { figuresCounted.push_back(draw); }
+  void LayOutBattleFigures() override { ++figureLayouts; }
+  void DrawBattleFigure(const BattleFigureDraw& draw) override { figuresDrawn.push_back(draw); }
+  void SetBattleModelClock(float seconds) override { modelClocks.push_back(seconds); }
+  void StepBattleFrameTimers(std::uint32_t ms) override { frameTimerSteps.push_back(ms); }
+  void UpdateBattleMissiles(bool nearZoom, bool farZoom, float cameraDistance) override {
+    missileFrames.push_back({nearZoom, farZoom, cameraDistance});
+  }
+  void DrawBattleMissiles() override { ++missileDraws; }
+  void UpdateBattleSelection() override { ++selectionUpdates; }
+  void DrawBattleSelection() override { ++selectionDraws; }
+  BattleSelectionView ReadBattleSelection() override { return selectionView; }
+  struct MissileFrame {
+    bool nearZoom;
+    bool farZoom;
+    float cameraDistance;
+  };
+  // What a test sets: the battle camera's values (its validity follows the live camera
+  // unless `cameraValues.valid` is set), the pointer, pending instances and the selection.
+  BattleCameraValues cameraValues{};
+  bool cursorShown = false;
+  float cursorX = 0.0f;
+  float cursorY = 0.0f;
+  bool figuresPending = false;
+  BattleSelectionView selectionView{};
+  // What the view update did.
+  std::vector<WorldPoint> cameraAnchors;
+  std::int32_t cameraSteps = 0;
+  std::int32_t figureClears = 0;
+  std::int32_t figureLayouts = 0;
+  std::vector<BattleFigureDraw> figuresCounted;
+  std::vector<BattleFigureDraw> figuresDrawn;
+  std::vector<float> modelClocks;
+  std::vector<std::uint32_t> frameTimerSteps;
+  std::vector<MissileFrame> missileFrames;
+  std::int32_t missileDraws = 0;
+  std::int32_t selectionUpdates = 0;
+  std::int32_t selectionDraws = 0;
 
   enum class CameraOp : std::int32_t { kStop, kMove, kZoom, kSetDistance, kRestore, kModal };
   struct CameraCall {

@@ -1,18 +1,71 @@
-// The program's side of the field battle's view calls that have a screen: the battle camera
-// (a CKaisenCameraController made at placement, which the game view then drives and the
-// scene's battle-camera moves and waits answer from), the battle's question through the
-// battle message box, and the officers' battle voices through the map view's voice player.
-// The strategy camera, the modal return and the marked unit go to the view installed before
-// (the stage's); the HUD's switches and refresh word go to the HUD; every other call keeps
-// the recorder's headless answer until its screen is built.
+// The program's side of the field battle's view: the battle camera (a CKaisenCameraController
+// made at placement, which the game view then drives and the scene's battle-camera moves and
+// waits answer from), the battle's question through the battle message box, the officers'
+// battle voices through the map view's voice player, and the battle's drawing: effects
+// through the effect handles over the map effect manager, positional sounds and cues through
+// the sound emitters, casualty numbers and popups through the number popups, missiles through
+// the projectile manager, the figures' instances through the battle resources, the fall
+// lengths from the figure motions, the modal-window test, the scene's veils and the selection
+// controller's frame. The strategy camera, the modal return and the marked unit go to the
+// view installed before (the stage's); the HUD's switches and refresh word go to the HUD;
+// every other call keeps the recorder's headless answer until its screen is built.
 #pragma once
 
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
 #include "game/world/sim_presentation.h"
 
 class CKaisenCameraController;
+class CMapEffect;
+class CSoundEmitter;
+
+// Handles of the battle view over the objects its managers hand out: a handle names a slot
+// and the slot's generation, so that a handle kept past its object's end finds nothing.
+template <class T, std::size_t N>
+class CBattleViewHandleTable {
+ public:
+  BattleViewHandle Add(T* object) {
+    if (object == nullptr) return 0;
+    for (std::size_t i = 0; i < N; ++i) {
+      if (slots_[i] != nullptr) continue;
+      slots_[i] = object;
+      return static_cast<BattleViewHandle>(generations_[i]) << 16 |
+             static_cast<BattleViewHandle>(i + 1);
+    }
+    return 0;
+  }
+  T* Get(BattleViewHandle handle) const {
+    const std::size_t slot = (handle & 0xFFFF) - 1;
+    if (handle == 0 || slot >= N || (handle >> 16) != generations_[slot]) return nullptr;
+    return slots_[slot];
+  }
+  // Forgets the handle's object; the slot's next object gets a new generation.
+  T* Remove(BattleViewHandle handle) {
+    T* object = Get(handle);
+    if (object == nullptr) return nullptr;
+    const std::size_t slot = (handle & 0xFFFF) - 1;
+    slots_[slot] = nullptr;
+    ++generations_[slot];
+    return object;
+  }
+  void Clear() {
+    for (std::size_t i = 0; i < N; ++i)
+      if (slots_[i] != nullptr)
+        Remove(static_cast<BattleViewHandle>(generations_[i]) << 16 | (i + 1));
+  }
+  std::size_t Count() const {
+    std::size_t n = 0;
+    for (T* object : slots_) n += object != nullptr ? 1 : 0;
+    return n;
+  }
+
+ private:
+  std::array<T*, N> slots_{};
+  std::array<std::uint16_t, N> generations_{};
+};
 
 class CKaisenProgramBattleView final : public CRecordingBattleView {
  public:
@@ -59,10 +112,78 @@ class CKaisenProgramBattleView final : public CRecordingBattleView {
   bool IsHudRefreshPending() override;
   void RequestHudRefresh() override;
 
+  // ---- the battle's effects, sounds, popups and fall lengths
+  BattleViewHandle PlayEffect(std::int32_t effect, const Matrix44& transform) override;
+  void PlayEffectAtPoint(std::int32_t effect, const WorldPoint& at) override;
+  void MoveEffect(BattleViewHandle effect, const Matrix44& transform) override;
+  // An effect that has ended, or that its handles let go, is finished.
+  bool IsEffectFinished(BattleViewHandle effect) override;
+  std::int32_t EffectId(BattleViewHandle effect) override;
+  void ReleaseEffect(BattleViewHandle effect) override;
+  BattleViewHandle StartSound(std::int32_t sound, const WorldPoint& at) override;
+  bool IsSoundPlaying(BattleViewHandle sound) override;
+  void MoveSound(BattleViewHandle sound, const WorldPoint& at) override;
+  void StopSound(BattleViewHandle sound) override;
+  // The motions' lengths: the officer's fall and the others'.
+  std::uint32_t FallLengthMs(bool officerModel) override;
+  void StartEffectCue(std::int32_t cue) override;
+  BattleViewHandle StartLoopingCue(std::int32_t cue) override;
+  bool IsCuePlaying(BattleViewHandle cue) override;
+  std::int32_t CueId(BattleViewHandle cue) override;
+  void StopCue(BattleViewHandle cue) override;
+  void PlaySoundAtListener(std::int32_t sound) override;
+  void ShowCasualtyNumber(std::int32_t number, const WorldPoint& at, bool side0) override;
+  void PlayMapEffectInRange(std::int32_t effect, const WorldPoint& at, float range) override;
+  void PlaySoundAt(std::int32_t sound, const WorldPoint& at) override;
+  void ShowNumberPopup(std::int32_t number, const WorldPoint& at, float range) override;
+  void ClearNumberPopups() override;
+  std::uint8_t SetBlockDisplayMode(const CKaisenSubUnit* block, std::uint8_t mode) override;
+  bool IsModalWindowOpen() override;
+  // The missile flies from `from` to `aim` (moved by the ground offset) at `size` units a
+  // second under the arc coefficient `speed`.
+  void LaunchMissile(const WorldPoint& from, const WorldPoint& aim, std::int32_t groundOffset,
+                     float size, float speed) override;
+
+  // ---- the scene's veils and ambience
+  // The white veil into the overlay list (it adds up to white), the black one into the
+  // translucent list (an additive black would not darken).
+  void DrawSceneVeil(const SceneVeil& veil) override;
+  bool IsGameSceneCurrent() override;
+  std::int32_t SceneCameraZoomLevel(SceneCamera camera) override;
+
+  // ---- the battle's view update
+  BattleCameraValues ReadBattleCamera() override;
+  void AnchorBattleCamera(const WorldPoint& target) override;
+  void StepBattleCamera() override;
+  bool BattleCursor(float& x, float& y) override;
+  bool BattleFiguresPending() override;
+  void ClearBattleFigures() override;
+  void CountBattleFigure(const BattleFigureDraw& draw) override;
+  void LayOutBattleFigures() override;
+  void DrawBattleFigure(const BattleFigureDraw& draw) override;
+  void SetBattleModelClock(float seconds) override;
+  void StepBattleFrameTimers(std::uint32_t ms) override;
+  void UpdateBattleMissiles(bool nearZoom, bool farZoom, float cameraDistance) override;
+  void DrawBattleMissiles() override;
+  void UpdateBattleSelection() override;
+  void DrawBattleSelection() override;
+  BattleSelectionView ReadBattleSelection() override;
+  bool StartBattleSelection(const WorldPoint& aim) override;
+  void ClearBattleSelection() override;
+
   CKaisenCameraController* BattleCamera() const { return camera_.get(); }
+  // The effects and sounds the battle holds through handles now.
+  std::size_t HeldEffects() const { return effects_.Count(); }
+  std::size_t HeldSounds() const { return sounds_.Count(); }
 
  private:
   ISimBattleView& previous_;
+  CBattleViewHandleTable<CMapEffect, 256> effects_;
+  CBattleViewHandleTable<CSoundEmitter, 256> sounds_;
+  // The display mode byte of every sub-unit (by id) a cut-in set.
+  std::array<std::uint8_t, 1728> blockModes_{};
+  // The shared frame clock of the body model that keeps its own time.
+  std::uint32_t frameTimerMs_ = 0;
   std::unique_ptr<CKaisenCameraController> camera_;
   BattleViewHandle cameraHandle_ = 0;
 };

@@ -11,6 +11,9 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/camera_height_grid.h"
 #include "game/map/view/env_apply_steps.h"
+#include "game/map/view/map_projection.h"
+#include "game/map/view/stage_map_view.h"
+#include "game/ui/core/widget_input.h"
 
 namespace {
 
@@ -20,7 +23,14 @@ constexpr float kPlacedObjectMatchDistance = 0.05f;
 
 }  // namespace
 
+CStageRender* CStageKaisenStage::Stage() const {
+  return fixed_ != nullptr ? fixed_ : GetLoadedStageRender();
+}
+
 void CStageKaisenStage::LoadBattleGround(std::int32_t battleType) {
+  elements_.clear();
+  CStageRender* stage = Stage();
+  if (stage == nullptr) return;
   CKaisenButaiManager& manager = GetUnitManager();
   BattleStageDescriptor descriptor;
   descriptor.mapKind = static_cast<std::uint32_t>(battleType);
@@ -28,11 +38,10 @@ void CStageKaisenStage::LoadBattleGround(std::int32_t battleType) {
   descriptor.layoutWords = {kKaisenAllLayoutGroups.levelA, kKaisenAllLayoutGroups.levelB,
                             kKaisenAllLayoutGroups.switchA, kKaisenAllLayoutGroups.switchB};
   descriptor.centreObject = manager.castle;
-  elements_.clear();
-  if (stage_.SetupFieldBattle(&descriptor) == 0) return;
+  if (stage->SetupFieldBattle(&descriptor) == 0) return;
   // Each object of the field's table is the element standing at its place, taken once (the
   // stage picks its own look for a tree, so the kind may differ).
-  CMapSceneryPool& pool = stage_.SceneryPool();
+  CMapSceneryPool& pool = stage->SceneryPool();
   const CKaisenField& field = manager.field;
   elements_.assign(field.ObjectCount(), -1);
   std::vector<std::int32_t> candidates;
@@ -56,10 +65,11 @@ void CStageKaisenStage::LoadBattleGround(std::int32_t battleType) {
 void CStageKaisenStage::SetBattleSetting(std::int32_t index, bool on) {
   if (index < 0 || index >= kBattleSettings) return;
   settings_[std::size_t(index)] = on;
-  if (index != 0) return;
-  if (CStageRoot* root = stage_.StageRoot()) root->PostEffect().SetBattleMode(on);
-  if (!on && stage_.MapMode() == 1) {
-    stage_.ResetToMap();
+  CStageRender* stage = Stage();
+  if (index != 0 || stage == nullptr) return;
+  if (CStageRoot* root = stage->StageRoot()) root->PostEffect().SetBattleMode(on);
+  if (!on && stage->MapMode() == 1) {
+    stage->ResetToMap();
     elements_.clear();
   }
 }
@@ -71,22 +81,29 @@ bool CStageKaisenStage::BattleSetting(std::int32_t index) const {
 void CStageKaisenStage::ApplyWeatherAndLighting(std::int32_t lightingId, std::int32_t weather,
                                                 float transition) {
   weather_ = weather;
+  if (Stage() == nullptr) return;
   StageEnvKeyRecord& key = StageEnvKey();
   key.kind = lightingId;
   SelectStageEnv(key.season, lightingId, transition);
 }
 
-void CStageKaisenStage::UpdateEnvironmentTime() { ApplyEnvironmentSteps(); }
+void CStageKaisenStage::UpdateEnvironmentTime() {
+  if (Stage() != nullptr) ApplyEnvironmentSteps();
+}
 
 void CStageKaisenStage::SetLightDirection(float x, float y, float z) { light_ = {x, y, z, 0.0f}; }
 
 void CStageKaisenStage::SetAmbientColour(float r, float g, float b) { ambient_ = {r, g, b, 1.0f}; }
 
 void CStageKaisenStage::SetPostEffect(float value) {
-  if (CStageRoot* root = stage_.StageRoot()) root->PostEffect().SetBattleRadialBlend(value);
+  CStageRender* stage = Stage();
+  CStageRoot* root = stage != nullptr ? stage->StageRoot() : nullptr;
+  if (root != nullptr) root->PostEffect().SetBattleRadialBlend(value);
 }
 
-void CStageKaisenStage::RaiseRefresh() { stage_.RequestObjectRefresh(); }
+void CStageKaisenStage::RaiseRefresh() {
+  if (CStageRender* stage = Stage()) stage->RequestObjectRefresh();
+}
 
 std::int32_t CStageKaisenStage::ElementOf(std::int32_t index) const {
   if (index < 0 || std::size_t(index) >= elements_.size()) return -1;
@@ -95,14 +112,16 @@ std::int32_t CStageKaisenStage::ElementOf(std::int32_t index) const {
 
 void CStageKaisenStage::SetPlacedObjectShown(std::int32_t index, bool shown) {
   const std::int32_t slot = ElementOf(index);
-  if (slot < 0) return;
-  stage_.SceneryPool().Element(static_cast<std::uint32_t>(slot)).SetShown(shown);
+  CStageRender* stage = Stage();
+  if (slot < 0 || stage == nullptr) return;
+  stage->SceneryPool().Element(static_cast<std::uint32_t>(slot)).SetShown(shown);
 }
 
 void CStageKaisenStage::MovePlacedObject(std::int32_t index, const Vector4& world, float rotation) {
   const std::int32_t slot = ElementOf(index);
-  if (slot < 0) return;
-  CMapSceneryPool& pool = stage_.SceneryPool();
+  CStageRender* stage = Stage();
+  if (slot < 0 || stage == nullptr) return;
+  CMapSceneryPool& pool = stage->SceneryPool();
   CMapScenery& element = pool.Element(static_cast<std::uint32_t>(slot));
   pool.RemoveFromCell(element);
   element.position = {world.x, world.y, world.z};
@@ -112,9 +131,27 @@ void CStageKaisenStage::MovePlacedObject(std::int32_t index, const Vector4& worl
   pool.InsertIntoCell(element);
 }
 
-void CStageKaisenStage::RefreshPlacedObjects() { stage_.RequestObjectRefresh(); }
+void CStageKaisenStage::SetPlacedObjectTint(std::int32_t index, const Vector4* tint) {
+  const std::int32_t slot = ElementOf(index);
+  CStageRender* stage = Stage();
+  if (slot < 0 || stage == nullptr) return;
+  stage->SceneryPool().Element(static_cast<std::uint32_t>(slot)).tint =
+      tint != nullptr ? &tint->x : nullptr;
+}
 
-bool CStageKaisenStage::PickMouseWorldPoint(Vector4*) { return false; }
+void CStageKaisenStage::RefreshPlacedObjects() { RaiseRefresh(); }
+
+bool CStageKaisenStage::PickMouseWorldPoint(Vector4* world) {
+  CStageRender* stage = Stage();
+  CStageRoot* root = stage != nullptr ? stage->StageRoot() : nullptr;
+  if (root == nullptr || root->GetDevice() == nullptr) return false;
+  const MapScreenView view = MakeMapScreenView(root->GetCamera(), root->GetDevice()->GetViewport());
+  const CPoint mouse = GetMousePosition();
+  Vector4 hit{};
+  if (!PickGroundAtScreen(view, *stage, mouse.x, mouse.y, &hit)) return false;
+  *world = hit;
+  return true;
+}
 
 void CStageKaisenStage::SampleCameraHeights() {
   if (CCameraHeightGrid* grid = GetCameraHeightGrid()) grid->Build(GetUnitManager().field);
@@ -136,10 +173,15 @@ std::unique_ptr<InstalledKaisenStage>& KaisenStageAnswers() {
 
 }  // namespace
 
+CStageKaisenStage& GetLiveKaisenStage() {
+  static CStageKaisenStage stage;
+  return stage;
+}
+
 void InstallStageKaisenStage(CStageRender& stage) {
   RemoveStageKaisenStage();
   auto answers = std::make_unique<InstalledKaisenStage>();
-  answers->stage = std::make_unique<CStageKaisenStage>(stage);
+  answers->stage = std::make_unique<CStageKaisenStage>(&stage);
   answers->previous = SetKaisenStage(answers->stage.get());
   KaisenStageAnswers() = std::move(answers);
 }

@@ -2,9 +2,12 @@
 // (CKaisenField) holds on the renderer that draws the strategy map. Placement switches the
 // renderer to the battle ground (SetupFieldBattle) and the end of the battle switches it
 // back (ResetToMap); weather and lighting select the stage's environment entry and apply it;
-// the placed objects the battle hides or moves are the scenery pool's elements that stand
-// where the field's table put them. Nothing read here goes back into the battle: the
-// simulation keeps its own ground, so a battle is the same whether the stage shows it or not.
+// the placed objects the battle hides, moves or tints are the scenery pool's elements that
+// stand where the field's table put them; the pointer's pick casts the stage's ray through
+// the mouse onto the ground it shows. Nothing read here goes back into the battle: the
+// simulation keeps its own ground, so a battle is the same whether the stage shows it or
+// not. While no stage renderer exists (a headless game) it answers as the recording stage:
+// nothing is shown and no point is ever under the pointer.
 #pragma once
 
 #include <array>
@@ -20,7 +23,8 @@ class CStageKaisenStage final : public IKaisenStage {
   // The battle settings: the first is the stage's field-battle mode.
   static constexpr std::int32_t kBattleSettings = 3;
 
-  explicit CStageKaisenStage(CStageRender& stage) : stage_(stage) {}
+  // Over the renderer given, or, with none, the stage root's once it is built.
+  explicit CStageKaisenStage(CStageRender* stage = nullptr) : fixed_(stage) {}
 
   // The renderer takes battle ground `battleType` with every layout group the field keeps
   // and the castle of the battle's base, then pairs the field's placed objects with the
@@ -45,8 +49,10 @@ class CStageKaisenStage final : public IKaisenStage {
   void RaiseRefresh() override;
   void SetPlacedObjectShown(std::int32_t index, bool shown) override;
   void MovePlacedObject(std::int32_t index, const Vector4& world, float rotation) override;
+  void SetPlacedObjectTint(std::int32_t index, const Vector4* tint) override;
   void RefreshPlacedObjects() override;
-  // No pointer pick on the battle ground yet: the selection controller has none to ask.
+  // The ground under the mouse on the stage's current view; false off the ground or the
+  // viewport.
   bool PickMouseWorldPoint(Vector4* world) override;
   // The camera's height grid takes the field's surface.
   void SampleCameraHeights() override;
@@ -57,7 +63,10 @@ class CStageKaisenStage final : public IKaisenStage {
   std::int32_t ElementOf(std::int32_t index) const;
 
  private:
-  CStageRender& stage_;
+  // The renderer answered over: the fixed one, else the stage root's when it is built.
+  CStageRender* Stage() const;
+
+  CStageRender* fixed_ = nullptr;
   std::array<bool, kBattleSettings> settings_{};
   std::int32_t weather_ = 0;
   Vector4 light_{0.0f, -1.0f, 0.0f, 0.0f};
@@ -66,8 +75,11 @@ class CStageKaisenStage final : public IKaisenStage {
   std::vector<std::int32_t> elements_;
 };
 
-// Puts a stage's side over the renderer in as the field battle's stage (the program, once
-// its stage is built); Remove gives the one before back. Installing again replaces it.
+// The field battle's stage of the program and the headless runner, over the stage root's
+// renderer (the seam table installs it).
+CStageKaisenStage& GetLiveKaisenStage();
+// Puts a stage's side over a given renderer in as the field battle's stage (a test's own
+// renderer); Remove gives the one before back. Installing again replaces it.
 void InstallStageKaisenStage(CStageRender& stage);
 void RemoveStageKaisenStage();
 bool IsStageKaisenStageInstalled();

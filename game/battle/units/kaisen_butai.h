@@ -43,6 +43,8 @@ enum KaisenUnitFlag : std::uint32_t {
   kUnitFlagB = 0x800,
   kUnitShowsCasualties = 0x4000,
   kUnitOnRough = 0x8000,
+  // In the range of the tactic the player points at (the selection marks set it each frame).
+  kUnitTacticMark = 0x10000,
   kUnitSlowMarch = 0x20000,
   kUnitHold1 = 0x80000,
   kUnitHold2 = 0x100000,

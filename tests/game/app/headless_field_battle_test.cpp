@@ -103,20 +103,21 @@ constexpr std::int32_t kGarrisonCap = 500;
 
 // The program's side of the battle ground on the null window driver: a stage renderer over
 // the synthetic strategy map beside a device on the recording backend, installed as the field
-// battle's stage for its life. It notes what the stage showed as the battle's states came.
+// battle's stage while a game runs (after the game's seam table put its own in). It notes
+// what the stage showed as the battle's states came.
 class ProgramBattleGround {
  public:
-  ProgramBattleGround() : stage_(std::make_unique<fixtures::SyntheticMapStage>()) {
-    InstallStageKaisenStage(stage_->Stage());
-  }
+  ProgramBattleGround() : stage_(std::make_unique<fixtures::SyntheticMapStage>()) {}
   ~ProgramBattleGround() {
     if (stage_->Stage().MapMode() != 0) stage_->Stage().ResetToMap();
-    RemoveStageKaisenStage();
+    Remove();
   }
   ProgramBattleGround(const ProgramBattleGround&) = delete;
   ProgramBattleGround& operator=(const ProgramBattleGround&) = delete;
 
-  bool Ready() const { return device_.Device() != nullptr && IsStageKaisenStageInstalled(); }
+  bool Ready() const { return device_.Device() != nullptr; }
+  void Install() { InstallStageKaisenStage(stage_->Stage()); }
+  void Remove() { RemoveStageKaisenStage(); }
   // The renderer's map mode (1: a battle ground) as the scene entered each state.
   void Note(std::int32_t state) { modes_.emplace_back(state, stage_->Stage().MapMode()); }
   const std::vector<std::pair<std::int32_t, std::int32_t>>& Modes() const { return modes_; }
@@ -314,6 +315,14 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
     game.SetSecondBattleThinker(true);
     GetHeadlessPresentation().ScriptAnswer(kFieldBattleOffer, 1);
     ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
+    // The ground's stage over the game's, taken out again before the game ends.
+    struct GroundInstalled {
+      ProgramBattleGround* ground;
+      ~GroundInstalled() {
+        if (ground != nullptr) ground->Remove();
+      }
+    } installed{ground};
+    if (ground != nullptr) ground->Install();
     CGameDate monthEnd;
     game.GetDate().AddHoursTo(monthEnd, CGameDate::kHoursPerMonth);
     std::vector<CButai*> armies;

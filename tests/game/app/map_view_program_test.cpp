@@ -393,8 +393,7 @@ void MapViewProgram::ShowsTheMapBehindTheStrategyAndTimeRunningPhases() {
   EXPECT_NE(dynamic_cast<CStageMapView*>(&GetSimMapView()), nullptr);
   EXPECT_NE(GetMapCamera(), nullptr);
   // The field battle's ground is shown on the same renderer.
-  EXPECT_TRUE(IsStageKaisenStageInstalled());
-  EXPECT_NE(dynamic_cast<CStageKaisenStage*>(&GetKaisenStage()), nullptr);
+  EXPECT_EQ(&GetKaisenStage(), &GetLiveKaisenStage());
   EXPECT_TRUE(AreKaisenDialogSeamsInstalled());
   EXPECT_NE(dynamic_cast<CKaisenProgramBattleView*>(&GetSimBattleView()), nullptr);
   host_->script = {"New game", "Demo Land", "", "Start the game"};

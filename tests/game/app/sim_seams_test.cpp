@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "fixtures/world/doubles/gundan_services_double.h"
+#include "game/battle/kaisen_stage.h"
+#include "game/battle/scene/kaisen_stage_answers.h"
 #include "game/headless_game.h"
 #include "game/map/view/map_view_hooks.h"
 #include "game/scenes/stage_play_begin.h"
@@ -102,6 +104,11 @@ TEST_F(SimSeamHeadlessTest, TheHeadlessRunnerAnswersEveryRealSeamWithThePrograms
     CHeadlessGame game;
     ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
     EXPECT_EQ(JoinSeamLines(FindUnwiredSimulationSeams()), "");
+    // The field battle's stage is the program's, answering as the recording stage without a
+    // renderer: nothing is ever under the pointer.
+    EXPECT_EQ(&GetKaisenStage(), &GetLiveKaisenStage());
+    Vector4 picked{};
+    EXPECT_FALSE(GetKaisenStage().PickMouseWorldPoint(&picked));
     // The quest engine runs headless as in the program.
     EXPECT_NE(CQuestManager::Instance(), nullptr);
     EXPECT_NE(CQuestInfoTable::Instance(), nullptr);

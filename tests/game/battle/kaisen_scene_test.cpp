@@ -44,7 +44,10 @@ class SceneTestDisplay final : public CMapManagerBase {
   void Tick() override {}
   void DrawHook() override { ++drawHooks; }
   void CollectBounds(std::vector<ManagerBoundsBox>& boxes) override { boxes.push_back({}); }
-  void PickFocus() override { ++picks; }
+  CMapObject* PickFocus() override {
+    ++picks;
+    return nullptr;
+  }
 
   std::vector<float> advancedSeconds;
   std::int32_t lastMode = -1;

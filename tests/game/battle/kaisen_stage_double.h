@@ -24,6 +24,7 @@ class COtherKaisenStage final : public IKaisenStage {
   void RaiseRefresh() override { ++calls; }
   void SetPlacedObjectShown(std::int32_t, bool) override { ++calls; }
   void MovePlacedObject(std::int32_t, const Vector4&, float) override { ++calls; }
+  void SetPlacedObjectTint(std::int32_t, const Vector4*) override { ++calls; }
   void RefreshPlacedObjects() override { ++calls; }
   bool PickMouseWorldPoint(Vector4* world) override {
     ++calls;

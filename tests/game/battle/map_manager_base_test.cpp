@@ -20,7 +20,7 @@ class ClockOnlyManager final : public CMapManagerBase {
   void Tick() override {}
   void DrawHook() override {}
   void CollectBounds(std::vector<ManagerBoundsBox>&) override {}
-  void PickFocus() override {}
+  CMapObject* PickFocus() override { return nullptr; }
 };
 
 class MapManagerBaseTest : public ::testing::Test {

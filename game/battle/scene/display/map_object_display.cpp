@@ -592,15 +592,15 @@ void MapObjectDisplay::CollectUnderCursor(std::vector<CButai*>& list, bool (*fil
   }
 }
 
-void MapObjectDisplay::PickFocus() {
+CMapObject* MapObjectDisplay::PickFocus() {
   highlightedUnit_ = nullptr;
   std::vector<CButai*> hits;
   CollectUnderCursor(hits, nullptr, -1);
   if (hits.size() == 1) {
     highlightedUnit_ = hits.front();
-    return;
+    return highlightedUnit_;
   }
-  if (hits.empty() || cursorCamera_ == nullptr) return;
+  if (hits.empty() || cursorCamera_ == nullptr) return nullptr;
   float best = std::numeric_limits<float>::max();
   std::int32_t bestPriority = std::numeric_limits<std::int32_t>::max();
   for (CButai* unit : hits) {
@@ -617,6 +617,7 @@ void MapObjectDisplay::PickFocus() {
       highlightedUnit_ = unit;
     }
   }
+  return highlightedUnit_;
 }
 
 MapObjectDisplay& GetObjectDisplay() {

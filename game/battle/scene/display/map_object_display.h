@@ -79,7 +79,7 @@ class MapObjectDisplay final : public CMapManagerBase {
   void CollectBounds(std::vector<ManagerBoundsBox>& boxes) override;
   // The unit under the cursor (set with SetCursor) becomes the highlighted unit; with several,
   // the one nearest the camera eye.
-  void PickFocus() override;
+  CMapObject* PickFocus() override;
 
   // The units whose visible display objects the cursor ray hits, appended to `list` until it
   // holds `maximum` entries (-1: no limit).

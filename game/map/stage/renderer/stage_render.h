@@ -685,8 +685,8 @@ class CStageRender : public IStageDeviceResource {
   // map camera or past zoom level 4.
   void DrawReflection();
   // Appends casters within kStageShadowRadius of the camera's look-at point: castles,
-  // shown facilities, then the scenery pool's entries; stops when `count` reaches
-  // kStageShadowCasterLimit.
+  // shown facilities, the scenery pool's entries, then a running battle's box instances of
+  // the figures near the camera; stops when `count` reaches kStageShadowCasterLimit.
   void CollectShadowCasters(std::vector<StageShadowCaster>& casters, std::uint32_t& count);
   // The shadow map's caster list of the frame, which the stage root's preparation fills.
   std::vector<StageShadowCaster>& ShadowCasters() { return shadowCasters_; }
@@ -1047,6 +1047,8 @@ class CStageRender : public IStageDeviceResource {
   // ---- frame update, draw passes, season and service operations: state
   StageFrameEnvironment environment_;
   std::vector<StageShadowCaster> shadowCasters_;
+  // The battle's box instances of the frame, which its casters point into.
+  std::vector<Matrix44> battleBoxes_;
   IStageModelRenderer* modelRenderer_ = nullptr;
   CStageModelDrawList modelParts_;
   CStageModelDrawList modelBatches_;

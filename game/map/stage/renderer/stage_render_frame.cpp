@@ -12,6 +12,8 @@
 #include "engine/model/model_data.h"
 #include "engine/model/model_object.h"
 #include "engine/scene/scene.h"
+#include "game/battle/kaisen_scene.h"
+#include "game/battle/view/battle_view.h"
 #include "game/map/layers/ambient_map_effects.h"
 #include "game/map/layers/far_view_plane.h"
 #include "game/map/layers/province_border_layer.h"
@@ -347,6 +349,16 @@ void CStageRender::CollectShadowCasters(std::vector<StageShadowCaster>& casters,
         !WithinShadowRadius({element.position.x, 0.0f, element.position.z, 1.0f}, centreX, centreZ))
       continue;
     casters.push_back({bounds->minimum, bounds->maximum, &element.world});
+    if (++count >= kStageShadowCasterLimit) return;
+  }
+  // The battle's figures as unit boxes through their instance matrices.
+  KaisenInstanceBatch boxes;
+  std::uint32_t total = count;
+  CKaisenScene::Get().CollectInstances(boxes, total);
+  battleBoxes_.reserve(kKaisenInstanceCapacity);
+  battleBoxes_.assign(boxes.matrices.begin(), boxes.matrices.begin() + boxes.count);
+  for (const Matrix44& box : battleBoxes_) {
+    casters.push_back({{-1.0f, -1.0f, -1.0f, 1.0f}, {1.0f, 1.0f, 1.0f, 1.0f}, &box});
     if (++count >= kStageShadowCasterLimit) return;
   }
 }

@@ -42,7 +42,7 @@ class ForwarderTestDisplay final : public CMapManagerBase {
   void Tick() override {}
   void DrawHook() override { log_.Note("draw hook"); }
   void CollectBounds(std::vector<ManagerBoundsBox>&) override {}
-  void PickFocus() override {}
+  CMapObject* PickFocus() override { return nullptr; }
 
  private:
   ForwardedFrameLog& log_;
