@@ -117,7 +117,9 @@ void CKaisenButai::SaveState(KaisenUnitSnapshot& state) const {
   state.concealCountdown = static_cast<std::int16_t>(concealCountdown);
   state.panicTime = static_cast<std::int16_t>(panicTime);
   state.highestPanicTime = static_cast<std::int16_t>(highestPanicTime);
-  state.flags = flags;
+  // The flags a drawn frame sets (shown, marked by the selection) are the view's, not the
+  // battle's: a snapshot of a drawn battle and of the same battle headless are alike.
+  state.flags = flags & ~std::uint32_t{kUnitShowsCasualties | kUnitTacticMark};
   std::size_t written = 0;
   for (std::uint32_t b = 0; b < effects.BucketCount(); ++b) {
     for (const EffectList::Node* effect = effects.Head(b);

@@ -1,0 +1,174 @@
+// One battle, whatever draws it: the harness's open-field battle of two clans fought once
+// headless and once drawn (every frame the unit manager's render with a camera that circles,
+// flies in to the soldiers and out over the field, its zoom passing the near and the far
+// views), with the same orders queued at the same ticks, has the same troops and positions of
+// every unit at every tick, leaves the same resume record and leaves the game's random
+// sequence at the same place. The drawn run shows blocks, walks their figures, lets shed
+// figures fall and chooses poses, tints and instances; none of it may reach a rule.
+#include "tests/game/battle/setup/battle_harness.h"
+#include "tests/game/battle/setup/warring_clans.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "engine/scene/camera.h"
+#include "game/battle/kaisen_butai_manager.h"
+#include "game/battle/kaisen_resume_store.h"
+#include "game/save/archive.h"
+#include "game/world/sim_presentation.h"
+#include "lib/owinsys/system/random.h"
+
+namespace {
+
+using battle_test::BattleArchives;
+using battle_test::CBattleHarness;
+using battle_test::WarringClans;
+
+// Long enough for the units to close, fight and shed figures.
+constexpr std::int32_t kDrawnBattleTicks = 500;
+constexpr std::uint32_t kDrawnFrameMs = 16;
+constexpr std::int32_t kDrawnResumeVersion = 34;
+
+// The unit flags the view writes (shown, marked by the selection); the rest are the battle's.
+constexpr std::uint32_t kViewFlags = kUnitShowsCasualties | kUnitTacticMark;
+
+struct Fought {
+  // Per tick, per live unit: index, troops, position, previous position, heading, flags, and
+  // per block its position and standing figures.
+  std::vector<std::vector<std::int64_t>> ticks;
+  std::vector<std::uint8_t> resume;
+  std::uint32_t random = 0;
+  // What the view was given to draw.
+  std::size_t shownBlocks = 0;
+  std::size_t figuresDrawn = 0;
+};
+
+std::vector<std::int64_t> UnitStates() {
+  std::vector<std::int64_t> values;
+  for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next) {
+    const CKaisenButai& u = *node->payload;
+    for (const std::int64_t v : {std::int64_t{u.index}, std::int64_t{u.troops},
+                                 std::int64_t{u.position.x}, std::int64_t{u.position.y},
+                                 std::int64_t{u.previousPosition.x},
+                                 std::int64_t{u.previousPosition.y}, std::int64_t{u.heading.x},
+                                 std::int64_t{u.heading.y}, std::int64_t{u.flags & ~kViewFlags}})
+      values.push_back(v);
+    for (const CKaisenSubUnit* s = u.FirstSubUnit(); s != nullptr; s = CKaisenButai::NextSubUnit(s))
+      for (const std::int64_t v :
+           {std::int64_t{s->position.x}, std::int64_t{s->position.y}, std::int64_t{s->StandingCount()}})
+        values.push_back(v);
+  }
+  return values;
+}
+
+std::vector<std::uint8_t> ResumeBytes() {
+  CKaisenResumeStore& store = GetResumeStore();
+  store.Reset();
+  store.Capture(GetUnitManager(), CGameDate{}.Set(1560, 5, 10, 12));
+  std::vector<std::uint8_t> buffer(256 * 1024);
+  CArchive archive(kDrawnResumeVersion);
+  archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
+                          CArchive::kModeSave, false);
+  store.Serialize(archive);
+  buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
+  store.Reset();
+  return buffer;
+}
+
+// The camera of frame `frame`: circling the field's middle, its distance swinging between a
+// close look at the soldiers and a far one, its zoom level with it.
+obgl::CCamera FrameCamera(std::int32_t frame, const Vector4& centre, float& zoomLevel,
+                          float& distance) {
+  const float t = static_cast<float>(frame);
+  const float swing = 0.5f + 0.5f * std::sin(t / 45.0f);
+  distance = 8.0f + 140.0f * swing;
+  zoomLevel = 4.0f * swing;
+  const float angle = t / 120.0f;
+  const Vector4 eye{centre.x + std::cos(angle) * distance * 0.7f, centre.y + distance * 0.7f,
+                    centre.z + std::sin(angle) * distance * 0.7f, 1.0f};
+  obgl::CCamera camera;
+  camera.Setup(eye, centre, {0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.8f, 1.0f, 2000.0f, 16.0f / 9.0f,
+               0.0f);
+  return camera;
+}
+
+Fought Fight(bool drawn) {
+  Fought fought;
+  GetHeadlessBattleView().Clear();
+  WarringClans clans(2, {300, 150});
+  CBattleHarness harness;
+  if (!harness.DeployEngagement(clans.Engagement())) {
+    ADD_FAILURE() << "the engagement was not deployed";
+    return fought;
+  }
+  harness.Open();
+  CKaisenButaiManager& manager = GetUnitManager();
+  CRecordingBattleView& view = GetHeadlessBattleView();
+  const CBattleHarness::Orders orders = battle_test::AttackNearestEnemy();
+  const std::int32_t divisor = std::max(CKaisenScene::Get().StepDivisor(), 1);
+  // The middle of the first unit of each side, where the fighting will be.
+  const Vector4 centre = manager.TerrainPoint(manager.GetUnit(0)->position);
+  std::int32_t ticks = 0;
+  for (std::int32_t frame = 1; ticks < kDrawnBattleTicks; ++frame) {
+    manager.UpdateSeconds(static_cast<float>(kDrawnFrameMs) / 1000.0f, nullptr, 0);
+    if (drawn) {
+      float zoom = 0.0f;
+      float distance = 0.0f;
+      const obgl::CCamera camera = FrameCamera(frame, centre, zoom, distance);
+      view.cameraValues.valid = true;
+      view.cameraValues.zoomLevel = zoom;
+      view.cameraValues.distance = distance;
+      view.cameraValues.moving = frame % 7 == 0;
+      manager.Render(camera);
+      fought.shownBlocks += manager.VisibleNodes().Count();
+      fought.figuresDrawn += view.figuresDrawn.size();
+    }
+    if (frame % divisor != 0) continue;
+    orders(ticks);
+    manager.Tick();
+    ++ticks;
+    fought.ticks.push_back(UnitStates());
+  }
+  fought.resume = ResumeBytes();
+  fought.random = GetRandomState();
+  harness.Finish();
+  GetHeadlessBattleView().Clear();
+  return fought;
+}
+
+class DrawnBattleTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(archives_.Ready());
+    GetSetupBlock() = KaisenSetupBlock{};
+  }
+  void TearDown() override { GetSetupBlock() = KaisenSetupBlock{}; }
+
+  BattleArchives archives_;
+};
+
+TEST_F(DrawnBattleTest, ABattleDrawnWithAMovingCameraIsTheSameBattleAsHeadless) {
+  const Fought headless = Fight(false);
+  const Fought drawn = Fight(true);
+  ASSERT_EQ(headless.ticks.size(), static_cast<std::size_t>(kDrawnBattleTicks));
+  ASSERT_EQ(drawn.ticks.size(), headless.ticks.size());
+  // The drawn run did show the battle.
+  EXPECT_GT(drawn.shownBlocks, 0u);
+  EXPECT_GT(drawn.figuresDrawn, 0u);
+  for (std::size_t tick = 0; tick < headless.ticks.size(); ++tick) {
+    const std::vector<std::int64_t>& a = drawn.ticks[tick];
+    const std::vector<std::int64_t>& b = headless.ticks[tick];
+    std::size_t at = 0;
+    while (at < a.size() && at < b.size() && a[at] == b[at]) ++at;
+    ASSERT_EQ(a, b) << "first difference at tick " << tick + 1 << ", value " << at << ": "
+                    << (at < a.size() ? a[at] : -1) << " drawn, " << (at < b.size() ? b[at] : -1)
+                    << " headless";
+  }
+  EXPECT_EQ(drawn.resume, headless.resume);
+  EXPECT_EQ(drawn.random, headless.random);
+}
+
+}  // namespace
