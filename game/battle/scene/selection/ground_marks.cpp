@@ -59,7 +59,6 @@ constexpr std::int32_t kArcPieces = 8;
 constexpr float kArcRise = 0.25f;
 constexpr std::uint32_t kStructureBit = 1u << 31;
 
-
 float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 
 float GroundLength(const Vector4& a, const Vector4& b) {
@@ -74,7 +73,8 @@ Vector4 Lerp(const Vector4& a, const Vector4& b, float t) {
 
 // The facing as a world direction on the ground (grid y is world z).
 void FacingAngle(IntVec facing, float& c, float& s) {
-  const float length = std::sqrt(float(facing.x) * float(facing.x) + float(facing.y) * float(facing.y));
+  const float length =
+      std::sqrt(float(facing.x) * float(facing.x) + float(facing.y) * float(facing.y));
   if (!(length > 0.0f)) {
     c = 1.0f;
     s = 0.0f;
@@ -110,10 +110,10 @@ IntVec Scaled(IntVec v, std::int32_t length) {
 
 }  // namespace
 
-GroundMarkView MakeGroundMarkView(const CKaisenTerrainGrid* grid, const Vector4& eye,
-                                  float cameraDistance) {
+GroundMarkView MakeGroundMarkView(const MarkerBatches& batches, const CKaisenTerrainGrid* grid,
+                                  const Vector4& eye, float cameraDistance) {
   GroundMarkView view;
-  view.batches = MapMarkerBatches();
+  view.batches = batches;
   view.grid = grid;
   view.eye = eye;
   view.cameraDistance = cameraDistance;
@@ -155,8 +155,8 @@ Vector4 CGroundMarks::Ground(IntVec point) const {
 }
 
 Vector4 CGroundMarks::OnGround(float x, float z) const {
-  const float y = view_.grid != nullptr ? view_.grid->HeightAtWorld(x, z, KaisenHeightMode::Cells)
-                                        : 0.0f;
+  const float y =
+      view_.grid != nullptr ? view_.grid->HeightAtWorld(x, z, KaisenHeightMode::Cells) : 0.0f;
   return {x, y, z, 1.0f};
 }
 
@@ -185,8 +185,8 @@ void CGroundMarks::EmitQuad(const Vector4& a0, const Vector4& a1, const Vector4&
 // ---- rings
 
 void CGroundMarks::DrawRangeRing(IntVec centre, IntVec facing, float inner, float outer,
-                                 std::uint32_t innerColour, std::uint32_t outerColour,
-                                 float start, float end, float step, float height) const {
+                                 std::uint32_t innerColour, std::uint32_t outerColour, float start,
+                                 float end, float step, float height) const {
   const std::int32_t radial =
       std::max(1, static_cast<std::int32_t>((outer - inner) / view_.Units(kRingRadialStep)));
   const std::int32_t angular =
@@ -197,8 +197,8 @@ void CGroundMarks::DrawRangeRing(IntVec centre, IntVec facing, float inner, floa
 
 void CGroundMarks::DrawRingSector(const Vector4& centre, IntVec facing, float inner, float outer,
                                   std::int32_t radialSteps, std::int32_t angularSteps,
-                                  std::uint32_t innerColour, std::uint32_t outerColour,
-                                  float start, float end, float height) const {
+                                  std::uint32_t innerColour, std::uint32_t outerColour, float start,
+                                  float end, float height) const {
   float c = 1.0f;
   float s = 0.0f;
   FacingAngle(facing, c, s);
@@ -252,9 +252,10 @@ void CGroundMarks::DrawGroundBand(IntVec a, IntVec b, float widthA, float widthB
   const float halfB = ScaleByCameraDistance(pb, 0.3f * widthB, widthB);
   const float px = -(pb.z - pa.z) / length;
   const float pz = (pb.x - pa.x) / length;
-  EmitQuad(OnGround(pa.x + px * halfA, pa.z + pz * halfA), OnGround(pa.x - px * halfA, pa.z - pz * halfA),
-           OnGround(pb.x + px * halfB, pb.z + pz * halfB), OnGround(pb.x - px * halfB, pb.z - pz * halfB),
-           colourA, colourB, height, overlay);
+  EmitQuad(OnGround(pa.x + px * halfA, pa.z + pz * halfA),
+           OnGround(pa.x - px * halfA, pa.z - pz * halfA),
+           OnGround(pb.x + px * halfB, pb.z + pz * halfB),
+           OnGround(pb.x - px * halfB, pb.z - pz * halfB), colourA, colourB, height, overlay);
 }
 
 void CGroundMarks::DrawDashedLine(IntVec a, IntVec b, float widthA, float widthB,
@@ -326,18 +327,18 @@ void CGroundMarks::DrawGroundArrow(IntVec a, IntVec b, float bodyWidth, float he
   const float px = -dz;
   const float pz = dx;
   const float shaft = std::max(0.1f, length - 2.0f * head);
-  const std::int32_t pieces = std::max(1, static_cast<std::int32_t>(std::ceil(shaft / kArrowPiece)));
+  const std::int32_t pieces =
+      std::max(1, static_cast<std::int32_t>(std::ceil(shaft / kArrowPiece)));
   const float halfBody = body * 0.5f;
   for (std::int32_t k = 0; k < pieces; ++k) {
     const float s0 = shaft * float(k) / float(pieces);
     const float s1 = shaft * float(k + 1) / float(pieces);
     const float x0 = pa.x + dx * s0, z0 = pa.z + dz * s0;
     const float x1 = pa.x + dx * s1, z1 = pa.z + dz * s1;
-    const float corners[4][4] = {
-        {x0 + px * halfBody, 0.0f, z0 + pz * halfBody, 1.0f},
-        {x0 - px * halfBody, 0.0f, z0 - pz * halfBody, 1.0f},
-        {x1 + px * halfBody, 0.0f, z1 + pz * halfBody, 1.0f},
-        {x1 - px * halfBody, 0.0f, z1 - pz * halfBody, 1.0f}};
+    const float corners[4][4] = {{x0 + px * halfBody, 0.0f, z0 + pz * halfBody, 1.0f},
+                                 {x0 - px * halfBody, 0.0f, z0 - pz * halfBody, 1.0f},
+                                 {x1 + px * halfBody, 0.0f, z1 + pz * halfBody, 1.0f},
+                                 {x1 - px * halfBody, 0.0f, z1 - pz * halfBody, 1.0f}};
     float lifted[4][4];
     for (int i = 0; i < 4; ++i) {
       const Vector4 g = OnGround(corners[i][0], corners[i][2]);
@@ -363,9 +364,10 @@ void CGroundMarks::DrawGroundArrow(IntVec a, IntVec b, float bodyWidth, float he
     const float el = std::sqrt(ex * ex + ez * ez);
     if (!(el > 0.0f)) continue;
     const float ox = -ez / el * outline, oz = ex / el * outline;
-    EmitQuad(OnGround(p.x + ox, p.z + oz), OnGround(p.x - ox, p.z - oz), OnGround(q.x + ox, q.z + oz),
-             OnGround(q.x - ox, q.z - oz), WithAlpha(kArrowCapColour, colourB >> 24),
-             WithAlpha(kArrowCapColour, colourB >> 24), height, false);
+    EmitQuad(OnGround(p.x + ox, p.z + oz), OnGround(p.x - ox, p.z - oz),
+             OnGround(q.x + ox, q.z + oz), OnGround(q.x - ox, q.z - oz),
+             WithAlpha(kArrowCapColour, colourB >> 24), WithAlpha(kArrowCapColour, colourB >> 24),
+             height, false);
   }
 }
 
@@ -393,16 +395,17 @@ void CGroundMarks::DrawUnitFootprint(const CKaisenButai& unit, std::uint32_t col
                                      float lineWidth, float height, std::int32_t margin) const {
   const KaisenUnitDimensions d = UnitDimensionsOf(unit);
   const bool inStructure = unit.side != 0 && (unit.flags & kUnitConcealed) != 0;
-  DrawRectOutline(d.frontage + margin, d.depth + margin, inStructure ? unit.homePoint : unit.position,
+  DrawRectOutline(d.frontage + margin, d.depth + margin,
+                  inStructure ? unit.homePoint : unit.position,
                   inStructure ? unit.spawnDirection : unit.heading, colour, lineWidth, height);
 }
 
 void CGroundMarks::DrawUnitMarker(const CKaisenButai& unit, IntVec point, IntVec facing,
                                   std::int32_t colourSet, std::int32_t alpha, bool highlighted,
                                   float size, float blend) const {
-  const float s = size > 0.0f
-                      ? size
-                      : float(UnitDimensionsOf(unit).displaySize) * kMarkerSizeStep + kMarkerSizeBase;
+  const float s =
+      size > 0.0f ? size
+                  : float(UnitDimensionsOf(unit).displaySize) * kMarkerSizeStep + kMarkerSizeBase;
   const Vector4 at = Ground(point);
   const float drawn = ScaleByCameraDistance(at, 0.3f * s, s);
   if (unit.IsOutOfPlay()) facing = {-facing.x, -facing.y};
@@ -417,7 +420,8 @@ void CGroundMarks::DrawUnitMarker(const CKaisenButai& unit, IntVec point, IntVec
   MarkerColours(colourSet, a8, highlighted, &colours[0], &colours[1], &colours[2]);
   if (blend > 0.0f) {
     for (std::uint32_t& c : colours) {
-      const std::uint32_t third = (c >> 16 & 0xFF) / 3 << 16 | (c >> 8 & 0xFF) / 3 << 8 | (c & 0xFF) / 3;
+      const std::uint32_t third =
+          (c >> 16 & 0xFF) / 3 << 16 | (c >> 8 & 0xFF) / 3 << 8 | (c & 0xFF) / 3;
       c = ColourLerp(c, WithAlpha(third, c >> 24), blend, static_cast<std::int32_t>(c >> 24));
     }
   }
@@ -433,13 +437,14 @@ void CGroundMarks::DrawAimFan(std::int32_t range, IntVec point, IntVec aim, std:
   const IntVec apex = Add(point, Scaled(aim, length - k + kAimFanApex));
   const float radius = float(k) * 512.0f / 1024.0f * 5.0f / view_.square;
   const float step = (kAimFanStep - kAimFanStepZoom * view_.zoom) / float(k);
-  DrawRangeRing(apex, aim, radius, radius, colour, colour, -kGroundMarkPi / 8.0f, kGroundMarkPi / 8.0f, step, height);
+  DrawRangeRing(apex, aim, radius, radius, colour, colour, -kGroundMarkPi / 8.0f,
+                kGroundMarkPi / 8.0f, step, height);
 }
 
 void CGroundMarks::DrawUnitAimFan(const CKaisenButai& unit, std::uint32_t colour,
                                   float height) const {
-  const IntVec aim = unit.reachVector.x != 0 || unit.reachVector.y != 0 ? unit.reachVector
-                                                                          : unit.heading;
+  const IntVec aim =
+      unit.reachVector.x != 0 || unit.reachVector.y != 0 ? unit.reachVector : unit.heading;
   DrawAimFan(UnitDimensionsOf(unit).range, unit.position, aim, colour, height);
 }
 
@@ -518,9 +523,11 @@ void CGroundMarks::DrawArc(const Vector4& from, const Vector4& to, std::uint32_t
     Vector4 side{seg.y * view.z - seg.z * view.y, seg.z * view.x - seg.x * view.z,
                  seg.x * view.y - seg.y * view.x, 0.0f};
     const float sideLength = std::sqrt(side.x * side.x + side.y * side.y + side.z * side.z);
-    if (sideLength > 0.0f) side = {side.x / sideLength * width, side.y / sideLength * width,
-                                   side.z / sideLength * width, 0.0f};
-    else side = {width, 0.0f, 0.0f, 0.0f};
+    if (sideLength > 0.0f)
+      side = {side.x / sideLength * width, side.y / sideLength * width, side.z / sideLength * width,
+              0.0f};
+    else
+      side = {width, 0.0f, 0.0f, 0.0f};
     AddMarkerStripPair(view_.batches, i == kArcPieces,
                        {p.x - side.x, p.y - side.y - kMarkerLift, p.z - side.z, 1.0f},
                        {p.x + side.x, p.y + side.y - kMarkerLift, p.z + side.z, 1.0f}, colour,
@@ -558,14 +565,16 @@ std::uint32_t CGroundMarks::DrawFirePreview(const CKaisenButai& unit, IntVec ori
       lineTarget = node->payload;
   const std::int64_t rangeSquared = std::int64_t{range} * range;
   const std::uint32_t cycle = manager.Elapsed() % kFireCycleMs;
-  const std::uint32_t shown = cycle >= kFireBrightMs ? ColourLerp(colour, 0xFFFFFFFFu, 0.5f, -1)
-                                                     : colour;
+  const std::uint32_t shown =
+      cycle >= kFireBrightMs ? ColourLerp(colour, 0xFFFFFFFFu, 0.5f, -1) : colour;
   std::uint32_t mask = 0;
   const std::int64_t frontage = std::int64_t{half} * 2;
   const std::int32_t samples = static_cast<std::int32_t>(frontage / kFireSampleStep) + 1;
   for (std::int32_t i = 0; i < samples; ++i) {
-    const std::int32_t along = samples > 1 ? static_cast<std::int32_t>(frontage * i / (samples - 1)) : 0;
-    const IntVec sample = Add(flankA, battle_math::ScaledIntVec(right, along, battle_math::kQ15One));
+    const std::int32_t along =
+        samples > 1 ? static_cast<std::int32_t>(frontage * i / (samples - 1)) : 0;
+    const IntVec sample =
+        Add(flankA, battle_math::ScaledIntVec(right, along, battle_math::kQ15One));
     std::int64_t best = INT64_MAX;
     IntVec bestPoint{};
     std::uint32_t bestBit = 0;
@@ -591,7 +600,8 @@ std::uint32_t CGroundMarks::DrawFirePreview(const CKaisenButai& unit, IntVec ori
         consider(tower->position, kStructureBit);
     if (manager.castleSide != unit.side)
       for (const CKaisenFence* fence = siege.Fences().Head(); fence != nullptr; fence = fence->next)
-        if (fence->strength > 0 && battle_math::SquaredDistance(sample, fence->centre) < rangeSquared)
+        if (fence->strength > 0 &&
+            battle_math::SquaredDistance(sample, fence->centre) < rangeSquared)
           consider(fence->centre, kStructureBit);
     if (bestBit == 0) continue;
     mask |= bestBit;

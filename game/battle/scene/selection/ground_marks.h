@@ -31,9 +31,9 @@ struct GroundMarkView {
   // 0.05 + 0.07 z.
   float LineWidth() const { return 0.05f + 0.07f * zoom; }
 };
-// The view of the frame from the camera's eye and distance.
-GroundMarkView MakeGroundMarkView(const CKaisenTerrainGrid* grid, const Vector4& eye,
-                                  float cameraDistance);
+// The view of the frame into the batches from the camera's eye and distance.
+GroundMarkView MakeGroundMarkView(const MarkerBatches& batches, const CKaisenTerrainGrid* grid,
+                                  const Vector4& eye, float cameraDistance);
 
 // The battle unit dimension table's entry of a unit: its frontage and depth (grid units) as
 // its formation lays it out, its weapon range (its attack range percent) and its display
@@ -68,11 +68,12 @@ class CGroundMarks {
   // Rings and sectors about a grid point, radii in world units, angles in radians from the
   // facing; a ring of radial steps of 5120 / szSQUARE and 4 / step angular steps a radian.
   void DrawRangeRing(battle_math::IntVec centre, battle_math::IntVec facing, float inner,
-                     float outer, std::uint32_t innerColour, std::uint32_t outerColour,
-                     float start, float end, float step, float height) const;
+                     float outer, std::uint32_t innerColour, std::uint32_t outerColour, float start,
+                     float end, float step, float height) const;
   void DrawRingSector(const Vector4& centre, battle_math::IntVec facing, float inner, float outer,
-                      std::int32_t radialSteps, std::int32_t angularSteps, std::uint32_t innerColour,
-                      std::uint32_t outerColour, float start, float end, float height) const;
+                      std::int32_t radialSteps, std::int32_t angularSteps,
+                      std::uint32_t innerColour, std::uint32_t outerColour, float start, float end,
+                      float height) const;
   // Bands, dashes and arrows between grid points.
   void DrawGroundBand(battle_math::IntVec a, battle_math::IntVec b, float widthA, float widthB,
                       std::uint32_t colourA, std::uint32_t colourB, float height,

@@ -8,6 +8,7 @@
 
 #include "game/battle/commands/kaisen_command_queue.h"
 #include "game/battle/kaisen_butai_manager.h"
+#include "game/battle/siege/kaisen_siege_structures.h"
 #include "game/battle/siege/kaisen_structures.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "game/battle/units/kaisen_figure.h"
@@ -16,12 +17,12 @@
 #include "game/map/view/map_projection.h"
 #include "game/map/view/screen_base.h"
 #include "game/save/system_config.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/ui/core/widget_input.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/world_accessors.h"
-#include "game/ui/core/widget_frame.h"
-#include "game/ui/core/widget_input.h"
 
 using battle_math::IntVec;
 
@@ -88,6 +89,22 @@ bool StandsInStructure(const CKaisenButai& unit) {
   return unit.side != 0 && (unit.flags & kUnitConcealed) != 0;
 }
 bool IsHiddenBlock(const CKaisenSubUnit& block) { return !block.HasFigures(); }
+
+// Whether the object is one of the battle's now, a block of a live unit or a castle core,
+// found by its address alone: an object that left the field (a departed unit's block, one
+// of an ended battle) is never read.
+bool IsOnField(const CKaisenObject* object) {
+  if (object == nullptr) return false;
+  const CKaisenButaiManager& manager = GetUnitManager();
+  for (auto* node = manager.LiveUnits().Head(); node != nullptr; node = node->next)
+    for (const CKaisenSubUnit* s = node->payload->FirstSubUnit(); s != nullptr;
+         s = CKaisenButai::NextSubUnit(s))
+      if (s == object) return true;
+  for (const CKaisenCastleCore* core = GetSiegeStructures().Cores().Head(); core != nullptr;
+       core = core->next)
+    if (core == object) return true;
+  return false;
+}
 
 // The unit's displayed grid position: its leading block's figure when shown, else its own.
 IntVec DisplayPoint(const CKaisenButai& unit) {
@@ -278,7 +295,15 @@ const KaisenOrderTarget& SelectionController::Waypoint(std::uint32_t i) const {
 
 // ---- the frame
 
+void SelectionController::DropGoneObjects() {
+  for (CKaisenObject** kept : {&hovered_, &selected_, &commandTarget_})
+    if (!IsOnField(*kept)) *kept = nullptr;
+  for (CKaisenSubUnit** kept : {&highlighted_, &forcedHover_})
+    if (!IsOnField(*kept)) *kept = nullptr;
+}
+
 void SelectionController::Update() {
+  DropGoneObjects();
   UpdateHover();
   UpdateKeyTable();
   KaisenDrag& drag = KaisenDragState();
@@ -358,10 +383,10 @@ void SelectionController::UpdateHover() {
       for (std::uint32_t i = 0; i < count; ++i) {
         CKaisenObject* object = picked[i];
         if (selectedUnit != nullptr && UnitOf(object) == selectedUnit) continue;
-        const Vector4 at = IsTroopBlock(object)
-                               ? static_cast<const CKaisenSubUnit*>(object)->GetWorldPosition()
-                               : grid.GridToWorld(*object->GetPosition(), true,
-                                                  KaisenHeightMode::Cells);
+        const Vector4 at =
+            IsTroopBlock(object)
+                ? static_cast<const CKaisenSubUnit*>(object)->GetWorldPosition()
+                : grid.GridToWorld(*object->GetPosition(), true, KaisenHeightMode::Cells);
         const float dx = at.x - eye.x;
         const float dy = at.y - eye.y;
         const float dz = at.z - eye.z;
@@ -580,7 +605,7 @@ void AnnounceOrder(const CKaisenButai& unit) {
   if (officer == nullptr || lord == nullptr) return;
   ISimBattleView& view = GetSimBattleView();
   const Vector4 at = block->GetWorldPosition();
-  const std::int32_t voiceSet = officer == lord                        ? kLordVoice
+  const std::int32_t voiceSet = officer == lord                      ? kLordVoice
                                 : CBushou::IsSeniorTo(officer, lord) ? kSeniorVoice
                                                                      : kOfficerVoice;
   view.PlayCutInVoice(officer, voiceSet, {at.x, at.y, at.z, 1.0f});

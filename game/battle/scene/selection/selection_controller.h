@@ -14,6 +14,7 @@
 #pragma once
 
 #include "engine/core/memory_allocator.h"
+#include "game/battle/scene/resources/effect_geometry.h"
 #include "game/battle/terrain_grid.h"
 #include "game/core/bucketed_node_pool.h"
 #include "game/core/int_vec.h"
@@ -140,8 +141,10 @@ class SelectionController {
   // Once a frame: the hover pick, the key table, the drag distance, the state's handler,
   // the input lock's countdown.
   void Update();
-  // Once a frame after the update: the marks (selection_marks.cpp).
+  // Once a frame after the update: the marks (selection_marks.cpp), into the overlay set's
+  // geometry batches or the ones given.
   void Draw();
+  void DrawMarks(const MarkerBatches& batches);
 
   // State 0, nothing selected, the panels emptied (the highlight only while unlocked), the
   // information display emptied, the command window closed, the range selection's group
@@ -203,6 +206,8 @@ class SelectionController {
   static std::int32_t DragDistance();
 
  private:
+  // The objects kept from the last frame that left the field are let go, unread.
+  void DropGoneObjects();
   void UpdateHover();
   void UpdateIdle();
   void UpdateInspect();

@@ -12,6 +12,7 @@
 #include "game/battle/scene/selection/ground_marks.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "game/battle/units/kaisen_sub_unit.h"
+#include "game/battle/units/tactic_conditions.h"
 #include "game/battle/units/trait_tactics.h"
 #include "game/world/tactics/senpou.h"
 
@@ -161,7 +162,9 @@ void SelectionController::ClearOutlines() {
   outlineSegments_.Clear();
 }
 
-void SelectionController::Draw() {
+void SelectionController::Draw() { DrawMarks(MapMarkerBatches()); }
+
+void SelectionController::DrawMarks(const MarkerBatches& batches) {
   CKaisenButaiManager& manager = GetUnitManager();
   if (manager.BuiltTerrain() == nullptr) return;
   // The pulse runs on with the frame.
@@ -185,7 +188,7 @@ void SelectionController::Draw() {
 
   const BattleViewState& view = manager.viewState;
   const CGroundMarks marks(
-      MakeGroundMarkView(&manager.Terrain(), view.eye, view.cameraDistance));
+      MakeGroundMarkView(batches, &manager.Terrain(), view.eye, view.cameraDistance));
   switch (state_) {
     case kIdle:
       DrawHoverMarks(marks);
@@ -236,8 +239,8 @@ void SelectionController::DrawOrderPreview(const CGroundMarks& marks) {
   const CBattleRangeSelect& range = GetBattleRangeSelect();
   if (!range.HasGroup()) return;
   for (std::int32_t i = 0; i < 32; ++i) {
-    const CKaisenButai* member = (range.GroupMask() >> i & 1u) != 0 ? GetUnitManager().GetUnit(i)
-                                                                    : nullptr;
+    const CKaisenButai* member =
+        (range.GroupMask() >> i & 1u) != 0 ? GetUnitManager().GetUnit(i) : nullptr;
     if (member != nullptr && member != selected)
       DrawUnitOrderPreview(marks, *member, targetPoint_, forcedHover_);
   }
@@ -252,8 +255,8 @@ void SelectionController::DrawAttackPreview(const CGroundMarks& marks) {
   const CBattleRangeSelect& range = GetBattleRangeSelect();
   if (!range.HasGroup()) return;
   for (std::int32_t i = 0; i < 32; ++i) {
-    const CKaisenButai* member = (range.GroupMask() >> i & 1u) != 0 ? GetUnitManager().GetUnit(i)
-                                                                    : nullptr;
+    const CKaisenButai* member =
+        (range.GroupMask() >> i & 1u) != 0 ? GetUnitManager().GetUnit(i) : nullptr;
     if (member != nullptr && member != selected)
       DrawUnitOrderPreview(marks, *member, at, commandTarget_);
   }
@@ -261,18 +264,20 @@ void SelectionController::DrawAttackPreview(const CGroundMarks& marks) {
 
 // ---- the focus, the markers and the aim fans
 
-const CKaisenButai* SelectionController::DrawFocusMarks(const CGroundMarks& marks,
-                                                        float brightness, float nonFar) {
+const CKaisenButai* SelectionController::DrawFocusMarks(const CGroundMarks& marks, float brightness,
+                                                        float nonFar) {
   const CBattleRangeSelect& range = GetBattleRangeSelect();
   const CKaisenButai* selected = GetSelectedUnit();
   const CKaisenButai* focus = selected != nullptr ? selected : UnitOfObject(hovered_);
   CKaisenButaiManager& manager = GetUnitManager();
   if (range.IsDragging() && nonFar != 0.0f) {
     for (std::int32_t i = 0; i < 32; ++i) {
-      const CKaisenButai* unit = (range.DraggedMask() >> i & 1u) != 0 ? manager.GetUnit(i) : nullptr;
+      const CKaisenButai* unit =
+          (range.DraggedMask() >> i & 1u) != 0 ? manager.GetUnit(i) : nullptr;
       if (unit != nullptr && unit != selected)
-        marks.DrawUnitFootprint(*unit, WithAlpha(kOwnFocusColour, AlphaOf(std::min(nonFar, brightness), 255)),
-                                marks.View().LineWidth(), kMark.lift, 0);
+        marks.DrawUnitFootprint(
+            *unit, WithAlpha(kOwnFocusColour, AlphaOf(std::min(nonFar, brightness), 255)),
+            marks.View().LineWidth(), kMark.lift, 0);
     }
     return nullptr;
   }
@@ -281,10 +286,10 @@ const CKaisenButai* SelectionController::DrawFocusMarks(const CGroundMarks& mark
     const bool own = focus->IsPlayerUnitInPlay();
     const float width = marks.ScaleByCameraDistance(marks.Ground(focus->position),
                                                     kMark.footprintNear, kMark.footprintFar);
-    marks.DrawUnitFootprint(
-        *focus,
-        WithAlpha(own ? kOwnFocusColour : kOtherFocusColour, AlphaOf(std::min(nonFar, brightness), 255)),
-        width, kMark.lift, 0);
+    marks.DrawUnitFootprint(*focus,
+                            WithAlpha(own ? kOwnFocusColour : kOtherFocusColour,
+                                      AlphaOf(std::min(nonFar, brightness), 255)),
+                            width, kMark.lift, 0);
   }
   if (state_ != kIdle || !MouseOverView()) return nullptr;
   marks.DrawFirePreview(*focus, focus->position, focus->heading,
@@ -337,15 +342,16 @@ void SelectionController::DrawTacticPreview(const CGroundMarks& marks) {
   CKaisenButaiManager& manager = GetUnitManager();
   for (auto* node = manager.LiveUnits().Head(); node != nullptr; node = node->next)
     node->payload->flags &= ~std::uint32_t{kUnitTacticMark};
-  CKaisenButai* unit = highlighted_ != nullptr && highlighted_->IsActive() ? highlighted_->unit
-                                                                          : nullptr;
+  CKaisenButai* unit =
+      highlighted_ != nullptr && highlighted_->IsActive() ? highlighted_->unit : nullptr;
   if (unit == nullptr || !unit->IsActive() || tacticMode_ == 0) return;
   const bool nearView = manager.viewState.zoomedOut == 0;
-  const float smallRing = nearView ? std::max(float(UnitDimensionsOf(*unit).displaySize) * 4.0f / 96.0f, 6.0f)
-                                   : marks.View().Units(kSmallRing);
+  const float smallRing =
+      nearView ? std::max(float(UnitDimensionsOf(*unit).displaySize) * 4.0f / 96.0f, 6.0f)
+               : marks.View().Units(kSmallRing);
   const auto ring = [&](IntVec centre, IntVec facing, float r) {
-    marks.DrawRangeRing(centre, facing, r - 2.0f, r, 0, kRingColour, 0.0f, 2.0f * kGroundMarkPi, kGroundMarkPi / 4.0f,
-                        kMark.lift);
+    marks.DrawRangeRing(centre, facing, r - 2.0f, r, 0, kRingColour, 0.0f, 2.0f * kGroundMarkPi,
+                        kGroundMarkPi / 4.0f, kMark.lift);
   };
   const auto markUnits = [&](std::uint32_t mask) {
     for (std::int32_t i = 0; i < 31; ++i) {
@@ -358,12 +364,14 @@ void SelectionController::DrawTacticPreview(const CGroundMarks& marks) {
   };
   const IntVec forward = DirectionOf(unit->heading, {battle_math::kQ15One, 0});
   const auto ahead = [&](std::int32_t length) {
-    return IntVec{unit->position.x + static_cast<std::int32_t>(std::int64_t{forward.x} * length / battle_math::kQ15One),
-                  unit->position.y + static_cast<std::int32_t>(std::int64_t{forward.y} * length / battle_math::kQ15One)};
+    return IntVec{unit->position.x + static_cast<std::int32_t>(std::int64_t{forward.x} * length /
+                                                               battle_math::kQ15One),
+                  unit->position.y + static_cast<std::int32_t>(std::int64_t{forward.y} * length /
+                                                               battle_math::kQ15One)};
   };
   if (tacticMode_ == 1) {
     if (tactic_ == nullptr || !tactic_->IsValid()) return;
-    const std::int32_t kind = std::clamp<std::int32_t>(tactic_->GetEffect(0).targetClass, 0, 14);
+    const std::int32_t kind = std::clamp<std::int32_t>(TacticTargetKind(*tactic_), 0, 14);
     switch (kRingOfRange[static_cast<std::size_t>(kind)]) {
       case RingKind::kSmall:
         ring(unit->position, unit->heading, smallRing);
@@ -411,7 +419,8 @@ void SelectionController::DrawTacticPreview(const CGroundMarks& marks) {
 
 void SelectionController::DrawBorder(const CGroundMarks& marks) {
   const GroundMarkView& view = marks.View();
-  const IntVec corners[4] = {{0, 0}, {kGridExtent, 0}, {kGridExtent, kGridExtent}, {0, kGridExtent}};
+  const IntVec corners[4] = {
+      {0, 0}, {kGridExtent, 0}, {kGridExtent, kGridExtent}, {0, kGridExtent}};
   const float reach = view.Units(kBorderReach);
   const float width = 0.1f + 0.3f * view.zoom;
   for (int i = 0; i < 4; ++i) {
@@ -480,7 +489,8 @@ void SelectionController::DrawUnitOrderPreview(const CGroundMarks& marks, const 
       if (node->payload != &unit) DrawUnitOrders(marks, *node->payload, true, 0.5f);
   const float v = PulseTerm();
   const auto markerAlpha = static_cast<std::int32_t>(127.0f + 127.0f * v);
-  const std::uint32_t outline = WithAlpha(kPreviewOutlineColour, static_cast<std::uint32_t>(63.0f + 191.0f * v));
+  const std::uint32_t outline =
+      WithAlpha(kPreviewOutlineColour, static_cast<std::uint32_t>(63.0f + 191.0f * v));
   const float width = view.LineWidth();
   const KaisenUnitDimensions d = UnitDimensionsOf(unit);
 
@@ -497,7 +507,8 @@ void SelectionController::DrawUnitOrderPreview(const CGroundMarks& marks, const 
     const std::int32_t back = unit.areaPercent * kKaisenAttackReach / 100 * 2 / 3;
     const IntVec toward{from.x - destination.x, from.y - destination.y};
     if (toward.x != 0 || toward.y != 0) {
-      const IntVec shift = battle_math::ScaledIntVec(toward, back, battle_math::IntVecLength(toward));
+      const IntVec shift =
+          battle_math::ScaledIntVec(toward, back, battle_math::IntVecLength(toward));
       destination = {destination.x + shift.x, destination.y + shift.y};
     }
   }
@@ -527,8 +538,9 @@ void SelectionController::DrawUnitOrderPreview(const CGroundMarks& marks, const 
   };
   for (auto* node = waypoints_.Head(); node != nullptr; node = node->next) {
     const KaisenOrderTarget& w = node->payload;
-    leg(w.unit != nullptr ? w.unit->position
-                          : w.object != nullptr ? *w.object->GetPosition() : w.point);
+    leg(w.unit != nullptr     ? w.unit->position
+        : w.object != nullptr ? *w.object->GetPosition()
+                              : w.point);
   }
   leg(destination);
   // The final facing: toward the object attacked, the enemy hovered, the target near the
@@ -539,11 +551,13 @@ void SelectionController::DrawUnitOrderPreview(const CGroundMarks& marks, const 
   const CKaisenObject* nearTarget = unit.TargetNear(destination);
   IntVec toward{};
   if (targetObject != nullptr && attacking)
-    toward = {targetObject->GetPosition()->x - unit.position.x, targetObject->GetPosition()->y - unit.position.y};
+    toward = {targetObject->GetPosition()->x - unit.position.x,
+              targetObject->GetPosition()->y - unit.position.y};
   else if (hoveredEnemy != nullptr)
     toward = {hoveredEnemy->position.x - sweep.stop.x, hoveredEnemy->position.y - sweep.stop.y};
   else if (nearTarget != nullptr)
-    toward = {nearTarget->GetPosition()->x - sweep.stop.x, nearTarget->GetPosition()->y - sweep.stop.y};
+    toward = {nearTarget->GetPosition()->x - sweep.stop.x,
+              nearTarget->GetPosition()->y - sweep.stop.y};
   finalFacing = DirectionOf(toward, facing);
   marks.DrawRectOutline(d.frontage, d.depth, sweep.stop, finalFacing, outline, width, kMark.lift);
   if (sweep.contact != nullptr) {

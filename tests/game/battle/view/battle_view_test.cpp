@@ -21,34 +21,14 @@
 #include "game/battle/units/kaisen_figure.h"
 #include "game/world/sim_presentation.h"
 #include "tests/game/battle/units/battle_field.h"
+#include "tests/game/battle/view/top_view.h"
 
 namespace {
 
 using battle_test::BattleField;
+using battle_test::OnView;
+using battle_test::TopView;
 using battle_test::UnitPlan;
-
-// A view straight down over a square of 2 x `half` world units about a centre: screen x is
-// world x, screen y world z, the depth 0.5 everywhere.
-obgl::S_CAMERA TopView(const Vector4& centre, float half) {
-  obgl::S_CAMERA view{};
-  view.eye = {centre.x, centre.y + 30.0f, centre.z + 0.001f, 1.0f};
-  view.target = centre;
-  Matrix44& m = view.viewProjectionMatrix;
-  m = Matrix44{};
-  m(0, 0) = 1.0f / half;
-  m(3, 0) = -centre.x / half;
-  m(2, 1) = 1.0f / half;
-  m(3, 1) = -centre.z / half;
-  m(3, 2) = 0.5f;
-  m(3, 3) = 1.0f;
-  return view;
-}
-
-// The screen point of a world point in that view.
-std::array<float, 2> OnTopView(const obgl::S_CAMERA& view, const Vector4& world) {
-  const Vector4 clip = RowTimes({world.x, world.y, world.z, 1.0f}, view.viewProjectionMatrix);
-  return {clip.x / clip.w, clip.y / clip.w};
-}
 
 TEST(BattleViewState, TheZoomClassRoundsTheLevelAndTheFadesClimbByTheFrame) {
   struct Case {
@@ -156,10 +136,13 @@ class BattleViewTest : public ::testing::Test {
   CRecordingBattleView& View() { return GetHeadlessBattleView(); }
   Vector4 World(battle_math::IntVec point) { return Manager().TerrainPoint(point); }
   // A view over the field's middle that sees every unit placed around it.
-  obgl::S_CAMERA FieldView(float half = 200.0f) { return TopView(World({40 * 1024, 40 * 1024}), half); }
+  obgl::S_CAMERA FieldView(float half = 200.0f) {
+    return TopView(World({40 * 1024, 40 * 1024}), half);
+  }
   std::int32_t VisibleBlocks(const CKaisenButai& unit) {
     std::int32_t n = 0;
-    for (const CKaisenSubUnit* s = unit.FirstSubUnit(); s != nullptr; s = CKaisenButai::NextSubUnit(s))
+    for (const CKaisenSubUnit* s = unit.FirstSubUnit(); s != nullptr;
+         s = CKaisenButai::NextSubUnit(s))
       n += s->IsVisible() ? 1 : 0;
     return n;
   }
@@ -196,12 +179,12 @@ TEST_F(BattleViewTest, AConcealedUnitOfTheOtherSideIsNeverShownCollectedOrPicked
   // Over its blocks the cursor finds nothing; the garrison shows only at its structure's
   // place (its home point).
   std::array<CKaisenObject*, CKaisenButaiManager::kPickResults> picked{};
-  const auto at = OnTopView(view, hidden.FirstSubUnit()->GetWorldPosition());
+  const auto at = OnView(view, hidden.FirstSubUnit()->GetWorldPosition());
   View().cursorShown = true;
   View().cursorX = at[0];
   View().cursorY = at[1];
   EXPECT_EQ(Manager().PickAtCursor(&picked), 0u);
-  const auto home = OnTopView(view, World(hidden.homePoint));
+  const auto home = OnView(view, World(hidden.homePoint));
   View().cursorX = home[0];
   View().cursorY = home[1];
   ASSERT_EQ(Manager().PickAtCursor(&picked), 1u);
@@ -233,8 +216,8 @@ TEST_F(BattleViewTest, TheBoxInstancesStopAtOneHundred) {
 
 TEST_F(BattleViewTest, ACrowdedFieldGivesOnlyTheFifthsBlocksTheirBoxes) {
   for (std::int32_t i = 0; i < 18; ++i)
-    field_.Place({.index = i, .at = {(20 + 8 * (i % 9)) * 1024, (30 + 20 * (i / 9)) * 1024},
-                  .blocks = 14});
+    field_.Place(
+        {.index = i, .at = {(20 + 8 * (i % 9)) * 1024, (30 + 20 * (i / 9)) * 1024}, .blocks = 14});
   Manager().UpdateView(FieldView());
   ASSERT_EQ(Manager().VisibleNodes().Count(), 252u);
   // 252 shown blocks want more than twice the room of 100: only the fifths' blocks go in.
@@ -259,7 +242,7 @@ TEST_F(BattleViewTest, ACursorOverFortyOverlappingBlocksPicksThirtyTwo) {
     s->flags |= kSubUnitVisible;
   }
   ASSERT_EQ(field_.SubUnits().size(), 40u);
-  const auto at = OnTopView(view, World(point));
+  const auto at = OnView(view, World(point));
   View().cursorShown = true;
   View().cursorX = at[0];
   View().cursorY = at[1];
@@ -280,8 +263,8 @@ TEST_F(BattleViewTest, TheDetailLevelIsTheFirstWhoseDistanceTheLeadFigureIsWithi
     float distance;
     std::uint8_t level;
   };
-  for (const Case& c : {Case{19.0f, 0}, Case{40.0f, 1}, Case{40.01f, 2}, Case{99.0f, 3},
-                        Case{500.0f, 4}}) {
+  for (const Case& c :
+       {Case{19.0f, 0}, Case{40.0f, 1}, Case{40.01f, 2}, Case{99.0f, 3}, Case{500.0f, 4}}) {
     Manager().SetSubUnitDetail(block, {lead.x + c.distance, lead.y, lead.z, 1.0f});
     EXPECT_EQ(block.detailLevel, c.level) << c.distance;
     EXPECT_FLOAT_EQ(block.depthKey, c.distance) << c.distance;
@@ -399,7 +382,8 @@ TEST_F(BattleViewTest, TheFramesFiguresAreCountedAndDrawnAlikeWithTheUnitsTint) 
   EXPECT_EQ(View().missileDraws, 1);
   const Vector4 base = Manager().tints.base;
   for (const ISimBattleView::BattleFigureDraw& draw : View().figuresDrawn)
-    if (draw.part == ISimBattleView::BattleFigurePart::kBody) EXPECT_FLOAT_EQ(draw.colour.x, base.x);
+    if (draw.part == ISimBattleView::BattleFigurePart::kBody)
+      EXPECT_FLOAT_EQ(draw.colour.x, base.x);
   // A unit the selection marks takes the mark tint; zoomed out the units draw nothing.
   unit.flags |= kUnitTacticMark;
   Manager().UpdateView(FieldView(20.0f));

@@ -50,15 +50,15 @@ std::vector<std::int64_t> UnitStates() {
   std::vector<std::int64_t> values;
   for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next) {
     const CKaisenButai& u = *node->payload;
-    for (const std::int64_t v : {std::int64_t{u.index}, std::int64_t{u.troops},
-                                 std::int64_t{u.position.x}, std::int64_t{u.position.y},
-                                 std::int64_t{u.previousPosition.x},
-                                 std::int64_t{u.previousPosition.y}, std::int64_t{u.heading.x},
-                                 std::int64_t{u.heading.y}, std::int64_t{u.flags & ~kViewFlags}})
+    for (const std::int64_t v :
+         {std::int64_t{u.index}, std::int64_t{u.troops}, std::int64_t{u.position.x},
+          std::int64_t{u.position.y}, std::int64_t{u.previousPosition.x},
+          std::int64_t{u.previousPosition.y}, std::int64_t{u.heading.x}, std::int64_t{u.heading.y},
+          std::int64_t{u.flags & ~kViewFlags}})
       values.push_back(v);
     for (const CKaisenSubUnit* s = u.FirstSubUnit(); s != nullptr; s = CKaisenButai::NextSubUnit(s))
-      for (const std::int64_t v :
-           {std::int64_t{s->position.x}, std::int64_t{s->position.y}, std::int64_t{s->StandingCount()}})
+      for (const std::int64_t v : {std::int64_t{s->position.x}, std::int64_t{s->position.y},
+                                   std::int64_t{s->StandingCount()}})
         values.push_back(v);
   }
   return values;
