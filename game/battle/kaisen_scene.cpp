@@ -98,9 +98,15 @@ ISimBattleView::SceneVeil MakeSceneVeil(const obgl::S_CAMERA& camera, float fade
                                         std::int32_t submissions) {
   Matrix44 inverse{};
   gfx9::D3DXMatrixInverse(&inverse, nullptr, &camera.viewMatrix);
+  // The view's side and up axes; ahead is toward the target, whichever way the view's own
+  // depth axis points.
   const Vector4 right{inverse(0, 0), inverse(0, 1), inverse(0, 2), 0.0f};
   const Vector4 up{inverse(1, 0), inverse(1, 1), inverse(1, 2), 0.0f};
-  const Vector4 forward{inverse(2, 0), inverse(2, 1), inverse(2, 2), 0.0f};
+  Vector4 forward{inverse(2, 0), inverse(2, 1), inverse(2, 2), 0.0f};
+  const Vector4 sight{camera.target.x - camera.eye.x, camera.target.y - camera.eye.y,
+                      camera.target.z - camera.eye.z, 0.0f};
+  if (forward.x * sight.x + forward.y * sight.y + forward.z * sight.z < 0.0f)
+    forward = {-forward.x, -forward.y, -forward.z, 0.0f};
   const float ahead = camera.nearZ * kVeilNearFactor;
   const Vector4 centre{camera.eye.x + forward.x * ahead, camera.eye.y + forward.y * ahead,
                        camera.eye.z + forward.z * ahead, 1.0f};

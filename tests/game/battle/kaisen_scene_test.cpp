@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <array>
 #include <optional>
 #include <utility>
@@ -417,6 +418,104 @@ TEST_F(KaisenSceneTest, TheTransitionFadeFollowsTheShownCamerasMove) {
   Scene().PrepareFrame(camera);
   EXPECT_FLOAT_EQ(view.sceneFade, -1.0f);
   Scene().SetEventFade(false);
+}
+
+// The veils in front of the camera: the white one submitted eight times over the flights,
+// the black one of an event's fade once, each alpha (f + 0.2) f 255.
+TEST_F(KaisenSceneTest, TheVeilsLieInFrontOfTheCameraWithTheFadesAlpha) {
+  using SceneCamera = ISimBattleView::SceneCamera;
+  ASSERT_EQ(Scene().Initialize(), 1);
+  CRecordingBattleView& view = GetHeadlessBattleView();
+  obgl::CCamera camera;
+  camera.Setup({10.0f, 20.0f, 30.0f, 1.0f}, {10.0f, 0.0f, 60.0f, 1.0f}, {0.0f, 1.0f, 0.0f, 0.0f},
+               0.0f, 0.8f, 2.0f, 1000.0f, 16.0f / 9.0f, 0.0f);
+  // State 2 at three quarters of the strategy camera's move: fade 0.5, alpha 89.
+  Scene().SetState(2);
+  view.Camera(SceneCamera::kStrategy).frames = 4;
+  view.Camera(SceneCamera::kStrategy).framesLeft = 1;
+  view.veils.clear();
+  Scene().PrepareFrame(camera);
+  ASSERT_EQ(view.veils.size(), 1u);
+  const ISimBattleView::SceneVeil& white = view.veils[0];
+  EXPECT_EQ(white.colour, 0x59FFFFFFu);
+  EXPECT_EQ(white.submissions, 8);
+  EXPECT_FLOAT_EQ(view.sceneFade, 0.5f);
+  // Its centre lies 1.1 near distances along the view from the eye, its normal the view's.
+  const Vector4 forward{0.0f, -20.0f / std::sqrt(1300.0f), 30.0f / std::sqrt(1300.0f), 0.0f};
+  const float cx = (white.corners[0].x + white.corners[3].x) * 0.5f;
+  const float cy = (white.corners[0].y + white.corners[3].y) * 0.5f;
+  const float cz = (white.corners[0].z + white.corners[3].z) * 0.5f;
+  EXPECT_NEAR(cx, 10.0f, 1e-3f);
+  EXPECT_NEAR(cy, 20.0f + forward.y * 2.2f, 1e-3f);
+  EXPECT_NEAR(cz, 30.0f + forward.z * 2.2f, 1e-3f);
+  EXPECT_NEAR(white.normal.z, forward.z, 1e-4f);
+  EXPECT_NEAR(std::hypot(white.corners[1].x - white.corners[0].x,
+                         white.corners[1].y - white.corners[0].y,
+                         white.corners[1].z - white.corners[0].z),
+              2000.0f, 0.1f);
+  // With the event fade: in state 6 the black veil with fade p (p = 0.25 of the battle
+  // camera's move), once; the stage's words are left alone.
+  view.Camera(SceneCamera::kStrategy).framesLeft = 0;
+  Scene().SetEventFade(true);
+  Scene().SetState(6);
+  view.Camera(SceneCamera::kBattle).frames = 4;
+  view.Camera(SceneCamera::kBattle).framesLeft = 3;
+  view.veils.clear();
+  view.sceneFade = -1.0f;
+  Scene().PrepareFrame(camera);
+  ASSERT_EQ(view.veils.size(), 1u);
+  EXPECT_EQ(view.veils[0].colour, 0x1C000000u);
+  EXPECT_EQ(view.veils[0].submissions, 1);
+  EXPECT_FLOAT_EQ(view.sceneFade, -1.0f);
+  // A running state draws no black veil; a still one a whole one.
+  Scene().SetState(4);
+  view.veils.clear();
+  Scene().PrepareFrame(camera);
+  EXPECT_TRUE(view.veils.empty());
+  Scene().SetState(8);
+  Scene().PrepareFrame(camera);
+  ASSERT_EQ(view.veils.size(), 1u);
+  EXPECT_EQ(view.veils[0].colour, 0xFF000000u);
+  Scene().SetEventFade(false);
+  view.Camera(SceneCamera::kBattle).framesLeft = 0;
+}
+
+// The ambient effect of a game scene's frames: 116 over a running battle and 59 over the map,
+// each below zoom level 2; a held effect that is no longer wanted stops.
+TEST_F(KaisenSceneTest, TheAmbientEffectFollowsTheBattleAndTheZoom) {
+  using SceneCamera = ISimBattleView::SceneCamera;
+  ASSERT_EQ(Scene().Initialize(), 1);
+  CRecordingBattleView& view = GetHeadlessBattleView();
+  const obgl::S_CAMERA camera{};
+  const auto playing = [&view]() {
+    std::vector<std::int32_t> ids;
+    for (const CRecordingBattleView::Running& effect : view.effects)
+      if (effect.running && (effect.id == 116 || effect.id == 59)) ids.push_back(effect.id);
+    return ids;
+  };
+  Scene().SetState(4);
+  view.zoomLevelOverride[std::size_t(SceneCamera::kBattle)] = 1;
+  Scene().PrepareFrame(camera);
+  EXPECT_EQ(playing(), std::vector<std::int32_t>{116});
+  Scene().PrepareFrame(camera);
+  EXPECT_EQ(playing(), std::vector<std::int32_t>{116}) << "held, not started again";
+  view.zoomLevelOverride[std::size_t(SceneCamera::kBattle)] = 2;
+  Scene().PrepareFrame(camera);
+  EXPECT_TRUE(playing().empty());
+  Scene().SetState(0);
+  view.zoomLevelOverride[std::size_t(SceneCamera::kStrategy)] = 0;
+  Scene().PrepareFrame(camera);
+  EXPECT_EQ(playing(), std::vector<std::int32_t>{59});
+  // Outside a game scene nothing changes.
+  view.gameSceneCurrent = false;
+  Scene().SetState(4);
+  Scene().PrepareFrame(camera);
+  EXPECT_EQ(playing(), std::vector<std::int32_t>{59});
+  view.gameSceneCurrent = true;
+  view.zoomLevelOverride[std::size_t(SceneCamera::kBattle)] = 0;
+  Scene().PrepareFrame(camera);
+  EXPECT_EQ(playing(), std::vector<std::int32_t>{116});
+  Scene().SetState(0);
 }
 
 TEST_F(KaisenSceneTest, TheGameSpeedOptionSetsTheFramesPerBattleStep) {
