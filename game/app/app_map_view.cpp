@@ -14,6 +14,8 @@
 #include "game/battle/scene/kaisen_dialog_seams.h"
 #include "game/battle/scene/kaisen_state_log.h"
 #include "game/core/sound/sound_manager.h"
+#include "game/map/layers/ambient_map_effects.h"
+#include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/battle_camera.h"
 #include "game/map/view/event_scene.h"
@@ -165,6 +167,12 @@ std::unique_ptr<InstalledProgramMapParts>& ProgramMapParts() {
   return parts;
 }
 
+// The zoom level of the field battle's camera (0 without one).
+std::int32_t BattleCameraZoomLevel() {
+  const CKaisenCameraController* battle = GetFieldBattleCamera();
+  return battle != nullptr ? battle->GetZoomLevel() : 0;
+}
+
 void SetMapObjectEffectAnswers() {
   CStageMapObjectEffectsView& view = StageMapObjectEffectsView();
   view.SetGameViewZoomQuery([]() -> std::optional<std::int32_t> {
@@ -172,11 +180,11 @@ void SetMapObjectEffectAnswers() {
     if (screen == nullptr) return std::nullopt;
     return screen->OwnCamera().GetZoomLevel();
   });
-  view.SetBattleZoomQuery([]() -> std::int32_t {
-    const CKaisenCameraController* battle = GetFieldBattleCamera();
-    return battle != nullptr ? battle->GetZoomLevel() : 0;
-  });
+  view.SetBattleZoomQuery(&BattleCameraZoomLevel);
   view.SetFrameRunner([](float seconds) { RunOneFrame(seconds * 1000.0f, 0); });
+  // The ambient effects around the battle camera follow its zoom as well.
+  if (CStageRoot* root = GetStageRoot())
+    root->Render().AmbientEffects().SetBattleZoomQuery(&BattleCameraZoomLevel);
 }
 
 void InstallProgramMapParts() {
@@ -208,6 +216,8 @@ void RemoveProgramMapParts() {
   StageMapObjectEffectsView().SetGameViewZoomQuery(nullptr);
   StageMapObjectEffectsView().SetBattleZoomQuery(nullptr);
   StageMapObjectEffectsView().SetFrameRunner(nullptr);
+  if (CStageRoot* root = GetStageRoot())
+    root->Render().AmbientEffects().SetBattleZoomQuery(nullptr);
   parts.reset();
 }
 
