@@ -2,7 +2,8 @@
 // lord corps from Takane and the hostile army from Kurobe march at each other on the road
 // through Nagase, meet, and the offer of a field battle (19033) is answered yes. Variants:
 // the battle held longer at every camera flight and question, closed undecided, fought with
-// the program's battle ground drawn on the null window driver, and an engagement's own battle
+// the program's battle ground drawn on the null window driver, viewed every frame by a moving
+// camera as a drawn game's stage views it, and an engagement's own battle
 // fought over Kurobe castle's site, whose garrison makes its offer (19042) once it is won.
 // The battle's data (grounds, set-up records, formation template, formulas) are the fixture
 // files the battle harness writes.
@@ -17,6 +18,7 @@
 
 #include "tests/game/app/headless_scenario_test.h"
 #include "tests/game/battle/setup/battle_harness.h"
+#include "tests/game/battle/view/top_view.h"
 
 #include <gtest/gtest.h>
 
@@ -294,10 +296,34 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
   // One game: the armies meet, the offer is answered yes, the battle is fought under both
   // thinkers (or closed undecided once it has run a while), and the game runs on into the
   // next month, where it saves into `slot`.
-  // With windowedHelp the first-time help pages open in the image help dialog.
+  // The frame's view of a battle as a drawn game's stage asks for it: the recording view
+  // answers the camera values of a camera circling the battle's first unit (near and far by
+  // turns), and the scene prepares the frame (the unit manager's view update, the ambient
+  // effect, the veils), runs its drawing hook and steps its overlays.
+  static void ViewFrame(std::int32_t frame, Vector4& centre) {
+    CKaisenScene& scene = CKaisenScene::Get();
+    CKaisenButaiManager& manager = GetUnitManager();
+    if (scene.ActiveManager() != &manager) return;
+    if (centre.w == 0.0f && manager.LiveUnits().Head() != nullptr) {
+      centre = manager.TerrainPoint(manager.LiveUnits().Head()->payload->position);
+      centre.w = 1.0f;
+    }
+    const battle_test::CirclingView camera = battle_test::CirclingCamera(frame, centre);
+    CRecordingBattleView& view = GetHeadlessBattleView();
+    view.cameraValues.valid = true;
+    view.cameraValues.zoomLevel = camera.zoomLevel;
+    view.cameraValues.distance = camera.distance;
+    view.cameraValues.moving = frame % 7 == 0;
+    scene.PrepareFrame(camera.camera);
+    scene.Render();
+    scene.UpdateOverlays();
+  }
+
+  // With windowedHelp the first-time help pages open in the image help dialog; viewed, every
+  // frame of the battle is viewed (ViewFrame).
   void PlayBattle(BattlePlay& play, std::int32_t slot, BattleEnd end = BattleEnd::kFought,
                   std::int32_t heldFrames = 0, ProgramBattleGround* ground = nullptr,
-                  bool windowedHelp = false) {
+                  bool windowedHelp = false, bool viewed = false) {
     // Every run meets the offer as a first meeting: its help page unread.
     const fixtures::UnreadHelpPages help;
     CHeadlessGame game;
@@ -342,8 +368,10 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
       play.hostilePlaces.emplace_back(state, generals[1]->GetLocationObject());
     });
     std::int32_t runningFrames = 0;
+    Vector4 viewCentre{0.0f, 0.0f, 0.0f, 0.0f};
     for (std::int64_t frame = 0; frame < kBattleFrames; ++frame) {
       ASSERT_TRUE(game.RunFrame()) << game.GetError();
+      if (viewed) ViewFrame(static_cast<std::int32_t>(frame), viewCentre);
       if (!play.states.empty() && play.states.back() == 0) break;
       if (scene.GetState() != kFieldBattleRunningState) continue;
       ++runningFrames;
@@ -353,6 +381,7 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
         ASSERT_TRUE(GetRecordLog().QueueDeath(generals[1]));
     }
     scene.SetStateObserver(nullptr);
+    view.cameraValues = {};
     play.winnerSide = scene.WinnerSide();
     for (std::size_t i = 0; i < armies.size(); ++i) {
       play.soldiersAfter[i] = armies[i]->GetSoldiers();
@@ -722,6 +751,18 @@ TEST_F(HeadlessFieldBattleTest, TheProgramsBattleGroundOnTheNullDriverChangesNot
   EXPECT_EQ(drawn.states, plain.states);
   EXPECT_EQ(drawn.winnerSide, plain.winnerSide);
   EXPECT_EQ(drawn.soldiersAfter, plain.soldiersAfter);
+  ExpectSlotsOneAndTwoAlike();
+}
+
+TEST_F(HeadlessFieldBattleTest, ABattleViewedEveryFrameByAMovingCameraSavesTheSameBytes) {
+  ASSERT_TRUE(archives_.Ready());
+  BattlePlay plain, viewed;
+  PlayBattle(plain, 1);
+  PlayBattle(viewed, 2, BattleEnd::kFought, 0, nullptr, false, true);
+  EXPECT_EQ(viewed.states, plain.states);
+  EXPECT_EQ(viewed.winnerSide, plain.winnerSide);
+  EXPECT_EQ(viewed.soldiersAfter, plain.soldiersAfter);
+  EXPECT_EQ(viewed.resumeRing, plain.resumeRing);
   ExpectSlotsOneAndTwoAlike();
 }
 

@@ -7,6 +7,7 @@
 // figures fall and chooses poses, tints and instances; none of it may reach a rule.
 #include "tests/game/battle/setup/battle_harness.h"
 #include "tests/game/battle/setup/warring_clans.h"
+#include "tests/game/battle/view/top_view.h"
 
 #include <gtest/gtest.h>
 
@@ -78,23 +79,6 @@ std::vector<std::uint8_t> ResumeBytes() {
   return buffer;
 }
 
-// The camera of frame `frame`: circling the field's middle, its distance swinging between a
-// close look at the soldiers and a far one, its zoom level with it.
-obgl::CCamera FrameCamera(std::int32_t frame, const Vector4& centre, float& zoomLevel,
-                          float& distance) {
-  const float t = static_cast<float>(frame);
-  const float swing = 0.5f + 0.5f * std::sin(t / 45.0f);
-  distance = 8.0f + 140.0f * swing;
-  zoomLevel = 4.0f * swing;
-  const float angle = t / 120.0f;
-  const Vector4 eye{centre.x + std::cos(angle) * distance * 0.7f, centre.y + distance * 0.7f,
-                    centre.z + std::sin(angle) * distance * 0.7f, 1.0f};
-  obgl::CCamera camera;
-  camera.Setup(eye, centre, {0.0f, 1.0f, 0.0f, 0.0f}, 0.0f, 0.8f, 1.0f, 2000.0f, 16.0f / 9.0f,
-               0.0f);
-  return camera;
-}
-
 Fought Fight(bool drawn) {
   Fought fought;
   GetHeadlessBattleView().Clear();
@@ -115,14 +99,12 @@ Fought Fight(bool drawn) {
   for (std::int32_t frame = 1; ticks < kDrawnBattleTicks; ++frame) {
     manager.UpdateSeconds(static_cast<float>(kDrawnFrameMs) / 1000.0f, nullptr, 0);
     if (drawn) {
-      float zoom = 0.0f;
-      float distance = 0.0f;
-      const obgl::CCamera camera = FrameCamera(frame, centre, zoom, distance);
+      const battle_test::CirclingView camera = battle_test::CirclingCamera(frame, centre);
       view.cameraValues.valid = true;
-      view.cameraValues.zoomLevel = zoom;
-      view.cameraValues.distance = distance;
+      view.cameraValues.zoomLevel = camera.zoomLevel;
+      view.cameraValues.distance = camera.distance;
       view.cameraValues.moving = frame % 7 == 0;
-      manager.Render(camera);
+      manager.Render(camera.camera);
       fought.shownBlocks += manager.VisibleNodes().Count();
       fought.figuresDrawn += view.figuresDrawn.size();
     }
