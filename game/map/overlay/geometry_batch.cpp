@@ -242,7 +242,9 @@ gfx9::HRESULT CMapGeometryBatch::Draw(StageFrameState& frame, const MapOverlaySh
   device.SetIndices(indexStream_);
   device.SetStreamSource(0, vertexStream_, sizeof(MapGeometryVertex), 0);
   if (!depthOnly) {
-    const Vector4 light[4] = {{kGeometryLight, kGeometryLight, kGeometryLight, 0.0f}, {}, {}, {}};
+    // The light's alpha lane is 1: the colour source takes the material's diffuse from it, and
+    // a 0 there made every blended batch draw with no alpha (nothing at all).
+    const Vector4 light[4] = {{kGeometryLight, kGeometryLight, kGeometryLight, 1.0f}, {}, {}, {}};
     SetLayerLightState(*shader, kGeometryLightWord, light);
     const std::uint16_t textures = texture_ != nullptr ? 1 : 0;
     shader->SetMaterial(LayerMaterial({textures, textures, 0xFFFF, 0, 0, 0, 1, 0, 3, 0}), texture_,
