@@ -1233,6 +1233,9 @@ class ISimBattleView {
   // The selection controller forgets the battle's picks, marks and command mode (the end of
   // a battle and its opening).
   virtual void ClearBattleSelection() = 0;
+  // The battle's teardown: the selection controller gives back the lists it took from the
+  // battle allocator at the start.
+  virtual void StopBattleSelection() = 0;
   // The end of a battle: the battle's display objects go, then its screen effect and
   // display node.
   virtual void ReleaseBattleDisplayObjects() = 0;
@@ -1615,12 +1618,14 @@ class CRecordingBattleView : public ISimBattleView {
   std::int32_t CueId(BattleViewHandle cue) override;
   void StopCue(BattleViewHandle cue) override;
   void ClearBattleSelection() override { ++selectionClears; }
+  void StopBattleSelection() override { ++selectionStops; }
   void ReleaseBattleDisplayObjects() override { ++displayObjectReleases; }
   void ReleaseBattleScreenEffects() override { ++screenEffectReleases; }
   void SetCommandScreenEnabled(bool enabled) override { commandScreenEnabled = enabled; }
   // A test clears cueNodesFree to make the cue player refuse (the cues are listed below).
   bool cueNodesFree = true;
   std::uint32_t selectionClears = 0;
+  std::uint32_t selectionStops = 0;
   std::uint32_t displayObjectReleases = 0;
   std::uint32_t screenEffectReleases = 0;
   bool commandScreenEnabled = true;

@@ -170,6 +170,7 @@ class CKaisenProgramBattleView final : public CRecordingBattleView {
   BattleSelectionView ReadBattleSelection() override;
   bool StartBattleSelection(const WorldPoint& aim) override;
   void ClearBattleSelection() override;
+  void StopBattleSelection() override;
 
   CKaisenCameraController* BattleCamera() const { return camera_.get(); }
   // The effects and sounds the battle holds through handles now.

@@ -468,3 +468,5 @@ bool CKaisenProgramBattleView::StartBattleSelection(const WorldPoint& aim) {
 }
 
 void CKaisenProgramBattleView::ClearBattleSelection() { GetSelectionController().Reset(); }
+
+void CKaisenProgramBattleView::StopBattleSelection() { GetSelectionController().Release(); }

@@ -332,7 +332,9 @@ void CKaisenButaiManager::FinishBattle(bool restoreLighting) {
   stage.SetBattleSetting(0, false);
   DeleteCamera();
   ReleaseStructures(false);
+  // What set-up took from the battle allocator for the grid and the selection goes back.
   terrain_.Release();
+  view.StopBattleSelection();
   ReleaseUnits(false);
 }
 

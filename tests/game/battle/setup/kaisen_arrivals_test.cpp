@@ -268,6 +268,7 @@ TEST_F(ArrivalsTest, FinishingTheBattleTakesItsUnitsAndGroundAndKeepsTheLedger) 
   EXPECT_EQ(DefaultKaisenStage().Count(KaisenStageCall::kSetBattleSetting), 1u);
   EXPECT_TRUE(View().commandScreenEnabled);
   EXPECT_EQ(View().selectionClears, 1u);
+  EXPECT_EQ(View().selectionStops, 1u);
   EXPECT_EQ(View().displayObjectReleases, 1u);
   EXPECT_EQ(View().screenEffectReleases, 1u);
   EXPECT_FALSE(unit.IsActive());
