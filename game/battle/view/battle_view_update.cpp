@@ -56,9 +56,9 @@ constexpr std::uint8_t kGunnerClass = 1;
 constexpr std::uint8_t kCannonClass = 2;
 constexpr std::uint16_t kSlotCollisionFlag = 0x10;
 // What a drawn figure keeps of its flags.
-constexpr std::uint16_t kDrawnFigureFlags =
-    kKaisenFigureFellDown | kKaisenFigureOfficerMark | kKaisenFigureDrawOption |
-    kKaisenFigureLookEven | kKaisenFigureDetailed;
+constexpr std::uint16_t kDrawnFigureFlags = kKaisenFigureFellDown | kKaisenFigureOfficerMark |
+                                            kKaisenFigureDrawOption | kKaisenFigureLookEven |
+                                            kKaisenFigureDetailed;
 
 Matrix44 FacingTransform(battle_math::IntVec facing, const Vector4& at) {
   Matrix44 turn{};
@@ -145,8 +145,8 @@ void CKaisenButaiManager::ChooseFigurePose(const CKaisenButai& unit, CKaisenSubU
   const bool engaged = subUnit.engagedTarget != nullptr;
   if ((f & kKaisenFigureOfficerModel) != 0) {
     figure.modelClass = kOfficerModelClass;
-    figure.pose = falling   ? kPoseFall
-                  : walking ? (treading ? kPoseTread : kPoseWalk)
+    figure.pose = falling                          ? kPoseFall
+                  : walking                        ? (treading ? kPoseTread : kPoseWalk)
                   : unit.panicTime != 0 || engaged ? kPoseFight
                                                    : kPoseStand;
     return;
@@ -318,7 +318,8 @@ void FigurePieces(const CKaisenButaiManager& manager, const CKaisenButai* unit, 
   if (figure.weaponLook == 0) return;
   piece.part = Part::kWeapon;
   piece.colour = tint;
-  if (unit == nullptr || (figure.weaponLook >= kFirstRingLook && figure.weaponLook <= kLastRingLook)) {
+  if (unit == nullptr ||
+      (figure.weaponLook >= kFirstRingLook && figure.weaponLook <= kLastRingLook)) {
     const Vector4 ring = RingOrWhite(manager, figure.colourIndex);
     piece.colour = {ring.x, ring.y, ring.z, unit != nullptr ? tint.w : manager.tints.base.w};
   }
@@ -364,7 +365,8 @@ void CKaisenButaiManager::UpdateView(const obgl::S_CAMERA& view) {
 
   const bool animateAll = FiguresAnimated();
   ForEachDrawnFigure(*this, [&](const CKaisenButai* unit, CKaisenSubUnit* s, CKaisenFigure& f) {
-    const Draw body = unit != nullptr ? UnitBody(*this, *unit, *s, f, animateAll) : MemberBody(*this, f);
+    const Draw body =
+        unit != nullptr ? UnitBody(*this, *unit, *s, f, animateAll) : MemberBody(*this, f);
     out.CountBattleFigure(body);
     const Draw base = unit != nullptr ? body : MemberPieceBase(f, body);
     FigurePieces(*this, unit, base, f, [&out](const Draw& piece) { out.CountBattleFigure(piece); });
@@ -375,7 +377,8 @@ void CKaisenButaiManager::UpdateView(const obgl::S_CAMERA& view) {
   if (viewState.zoomedOut == 0) out.SetBattleModelClock(static_cast<float>(Elapsed()) / 1000.0f);
   out.DrawBattleSelection();
   ForEachDrawnFigure(*this, [&](const CKaisenButai* unit, CKaisenSubUnit* s, CKaisenFigure& f) {
-    const Draw body = unit != nullptr ? UnitBody(*this, *unit, *s, f, animateAll) : MemberBody(*this, f);
+    const Draw body =
+        unit != nullptr ? UnitBody(*this, *unit, *s, f, animateAll) : MemberBody(*this, f);
     out.DrawBattleFigure(body);
     const Draw base = unit != nullptr ? body : MemberPieceBase(f, body);
     FigurePieces(*this, unit, base, f, [&out](const Draw& piece) { out.DrawBattleFigure(piece); });
@@ -433,10 +436,10 @@ void CKaisenButaiManager::FigureFiring(const CKaisenButai& unit, const CKaisenSu
   } else {
     const std::int32_t reach = static_cast<std::int32_t>((e % 4) + 4) * kKaisenCellUnits;
     const battle_math::IntVec ahead{
-        figure.drawnPosition.x + static_cast<std::int32_t>(std::int64_t{unit.heading.x} * reach /
-                                                           battle_math::kQ15One),
-        figure.drawnPosition.y + static_cast<std::int32_t>(std::int64_t{unit.heading.y} * reach /
-                                                           battle_math::kQ15One)};
+        figure.drawnPosition.x +
+            static_cast<std::int32_t>(std::int64_t{unit.heading.x} * reach / battle_math::kQ15One),
+        figure.drawnPosition.y +
+            static_cast<std::int32_t>(std::int64_t{unit.heading.y} * reach / battle_math::kQ15One)};
     aim = TerrainPoint(ahead);
   }
   const float speed = static_cast<float>((e % 1024) * 2) / 1024.0f + (heavy ? 18.0f : 12.0f);

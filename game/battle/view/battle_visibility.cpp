@@ -93,8 +93,8 @@ void CKaisenButaiManager::CollectInstances(KaisenInstanceBatch& batch, std::uint
   for (auto* node = gather.Points().Head(); node != nullptr; node = node->next)
     if (node->payload.visible != 0)
       demand += gather.MemberPool().Count(static_cast<std::uint32_t>(node->payload.id));
-  const bool limited = count < kKaisenInstanceCapacity &&
-                       (kKaisenInstanceCapacity - count) * 2 < demand;
+  const bool limited =
+      count < kKaisenInstanceCapacity && (kKaisenInstanceCapacity - count) * 2 < demand;
   const auto add = [&](const Vector4& at) {
     Matrix44 base{};
     MatrixTranslation(&base, at);

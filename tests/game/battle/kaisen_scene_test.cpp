@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <array>
+#include <cmath>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -449,10 +449,10 @@ TEST_F(KaisenSceneTest, TheVeilsLieInFrontOfTheCameraWithTheFadesAlpha) {
   EXPECT_NEAR(cy, 20.0f + forward.y * 2.2f, 1e-3f);
   EXPECT_NEAR(cz, 30.0f + forward.z * 2.2f, 1e-3f);
   EXPECT_NEAR(white.normal.z, forward.z, 1e-4f);
-  EXPECT_NEAR(std::hypot(white.corners[1].x - white.corners[0].x,
-                         white.corners[1].y - white.corners[0].y,
-                         white.corners[1].z - white.corners[0].z),
-              2000.0f, 0.1f);
+  EXPECT_NEAR(
+      std::hypot(white.corners[1].x - white.corners[0].x, white.corners[1].y - white.corners[0].y,
+                 white.corners[1].z - white.corners[0].z),
+      2000.0f, 0.1f);
   // With the event fade: in state 6 the black veil with fade p (p = 0.25 of the battle
   // camera's move), once; the stage's words are left alone.
   view.Camera(SceneCamera::kStrategy).framesLeft = 0;
