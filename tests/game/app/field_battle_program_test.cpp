@@ -3,7 +3,8 @@
 // from Kurobe meet on the road, the offer of a field battle is answered yes on its question
 // box, the strategy camera flies to the battle and zooms in, the battle camera zooms over the
 // battle ground, the battle is fought to its end, the camera comes back and the armies'
-// soldiers have changed; the program's log follows the battle's states and tells its outcome.
+// soldiers have changed; the program's frames showed the battle's soldiers; the program's log
+// follows the battle's states and tells its outcome.
 // While the battle runs the battle camera zooms down to the meadow of the battle ground and
 // back: the grass blocks around it build and sway in the wind (the log counts them), and the
 // drawn frame shows the grass atlas's blades over the ground.
@@ -34,6 +35,7 @@
 #include "game/app/nested_frames.h"
 #include "game/army/butai.h"
 #include "game/army/butai_step.h"
+#include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/screen_base.h"
@@ -501,9 +503,13 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   // ground: a frame with the interface differs there from the ground alone.
   std::int32_t shownFrames = 0;
   std::array<std::int32_t, 2> gaugePixels{-1, -1};
+  // The most blocks the view update showed on one frame of the running battle.
+  std::uint32_t shownBlocks = 0;
   for (frame = 0; frame < kBattleFrames && states_.back() != kKaisenIdle; ++frame) {
     RunFrames(1);
     const std::int32_t state = scene.GetState();
+    if (state == kKaisenRunning)
+      shownBlocks = std::max(shownBlocks, GetUnitManager().VisibleNodes().Count());
     if (state == kKaisenRunning && !gaugesSeen) {
       CMainHud& hud = GetMainHud();
       for (std::int32_t side = 0; side < 2; ++side) {
@@ -562,6 +568,8 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
     EXPECT_TRUE(states_[i] == kKaisenRunning || states_[i] == kKaisenCutIn) << states_[i];
   // The hostile army, the larger, wins.
   EXPECT_EQ(scene.WinnerSide(), 1);
+  // The program's frames showed the battle's soldiers.
+  EXPECT_GT(shownBlocks, 0u);
 
   // The strategy camera flew to the battle point and zoomed in (to within a frame of its
   // 1,000 ms zoom); the battle camera zoomed over the battle ground; the strategy camera
