@@ -36,7 +36,6 @@
 #include "fixtures/map/synthetic_strategy_map.h"
 #include "fixtures/world/map_data_files.h"
 #include "game/battle/kaisen_butai_manager.h"
-#include "game/battle/kaisen_resume_store.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/scene/banner_designs.h"
 #include "game/battle/scene/kaisen_battle_view_answers.h"
@@ -54,7 +53,6 @@
 #include "game/map/view/battle_camera.h"
 #include "game/map/view/camera_height_grid.h"
 #include "game/map/view/stage_map_view.h"
-#include "game/save/archive.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/core/widget_input.h"
@@ -66,6 +64,7 @@
 #include "tests/engine/gfx/pixel_colours.h"
 #include "tests/game/battle/setup/battle_harness.h"
 #include "tests/game/battle/setup/warring_clans.h"
+#include "tests/game/battle/view/battle_states.h"
 #include "tests/game/battle/view/top_view.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 #include "tests/game/ui/ui_pixel_fixture.h"
@@ -77,12 +76,9 @@ using battle_test::WarringClans;
 
 constexpr std::uint32_t kFrameClear = 0xFFFF00FFu;
 constexpr std::uint32_t kFrameMs = 16;
-constexpr std::int32_t kResumeVersion = 34;
 // Clan colours of the colour table: a red (hue 0) and a blue (hue 241).
 constexpr std::int32_t kRedClanColour = 0;
 constexpr std::int32_t kBlueClanColour = 39;
-// The unit flags the view writes; the rest are the battle's.
-constexpr std::uint32_t kViewFlags = kUnitShowsCasualties | kUnitTacticMark;
 
 // The standard formation template with the path test (flag 0x800) on every anchor: a block
 // standing still engages an enemy across its reach beyond its melee candidates, in collision
@@ -117,40 +113,6 @@ class BattleViewQuery final : public IStageViewQuery {
   const CMapCameraController* GameViewCamera() const override { return GetFieldBattleCamera(); }
   int32_t RegionAt(float, float) const override { return 0; }
 };
-
-// What a unit is at a tick: index, troops, position, previous position, heading, its flags
-// without the view's, and per block its position and standing figures.
-std::vector<std::int64_t> UnitStates() {
-  std::vector<std::int64_t> values;
-  for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next) {
-    const CKaisenButai& u = *node->payload;
-    for (const std::int64_t v :
-         {std::int64_t{u.index}, std::int64_t{u.troops}, std::int64_t{u.position.x},
-          std::int64_t{u.position.y}, std::int64_t{u.previousPosition.x},
-          std::int64_t{u.previousPosition.y}, std::int64_t{u.heading.x}, std::int64_t{u.heading.y},
-          std::int64_t{u.flags & ~kViewFlags}})
-      values.push_back(v);
-    for (const CKaisenSubUnit* s = u.FirstSubUnit(); s != nullptr; s = CKaisenButai::NextSubUnit(s))
-      for (const std::int64_t v : {std::int64_t{s->position.x}, std::int64_t{s->position.y},
-                                   std::int64_t{s->StandingCount()}})
-        values.push_back(v);
-  }
-  return values;
-}
-
-std::vector<std::uint8_t> ResumeBytes() {
-  CKaisenResumeStore& store = GetResumeStore();
-  store.Reset();
-  store.Capture(GetUnitManager(), CGameDate{}.Set(1560, 5, 10, 12));
-  std::vector<std::uint8_t> buffer(256 * 1024);
-  CArchive archive(kResumeVersion);
-  archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
-                          CArchive::kModeSave, false);
-  store.Serialize(archive);
-  buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
-  store.Reset();
-  return buffer;
-}
 
 // The stage on the application's OpenGL device at W x H (the game's sRGB back buffer), the
 // battle's data and formulas, the map level's managers, the overlay set, the program's battle
@@ -708,9 +670,9 @@ class DrawnStageBattle : public BattleStageTest<320, 180> {
         if (frame % divisor != 0) continue;
         orders(std::int32_t(fought.ticks.size()));
         Manager().Tick();
-        fought.ticks.push_back(UnitStates());
+        fought.ticks.push_back(battle_test::LiveUnitStates());
       }
-      fought.resume = ResumeBytes();
+      fought.resume = battle_test::CapturedResumeBytes();
       fought.random = GetRandomState();
     }
     GetHeadlessBattleView().Clear();
@@ -741,11 +703,11 @@ class DrawnStageBattle : public BattleStageTest<320, 180> {
       Frame(true);
       ++fought.drawnFrames;
       views[Manager().viewState.zoomedOut != 0 ? 1 : 0] = true;
-      if (ticks_ != before) fought.ticks.push_back(UnitStates());
+      if (ticks_ != before) fought.ticks.push_back(battle_test::LiveUnitStates());
     }
     EXPECT_TRUE(views[0]) << "never near";
     EXPECT_TRUE(views[1]) << "never far";
-    fought.resume = ResumeBytes();
+    fought.resume = battle_test::CapturedResumeBytes();
     fought.random = GetRandomState();
     return fought;
   }

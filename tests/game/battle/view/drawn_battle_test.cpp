@@ -7,6 +7,7 @@
 // figures fall and chooses poses, tints and instances; none of it may reach a rule.
 #include "tests/game/battle/setup/battle_harness.h"
 #include "tests/game/battle/setup/warring_clans.h"
+#include "tests/game/battle/view/battle_states.h"
 #include "tests/game/battle/view/top_view.h"
 
 #include <gtest/gtest.h>
@@ -17,8 +18,6 @@
 
 #include "engine/scene/camera.h"
 #include "game/battle/kaisen_butai_manager.h"
-#include "game/battle/kaisen_resume_store.h"
-#include "game/save/archive.h"
 #include "game/world/sim_presentation.h"
 #include "lib/owinsys/system/random.h"
 
@@ -31,10 +30,6 @@ using battle_test::WarringClans;
 // Long enough for the units to close, fight and shed figures.
 constexpr std::int32_t kDrawnBattleTicks = 500;
 constexpr std::uint32_t kDrawnFrameMs = 16;
-constexpr std::int32_t kDrawnResumeVersion = 34;
-
-// The unit flags the view writes (shown, marked by the selection); the rest are the battle's.
-constexpr std::uint32_t kViewFlags = kUnitShowsCasualties | kUnitTacticMark;
 
 struct Fought {
   // Per tick, per live unit: index, troops, position, previous position, heading, flags, and
@@ -46,38 +41,6 @@ struct Fought {
   std::size_t shownBlocks = 0;
   std::size_t figuresDrawn = 0;
 };
-
-std::vector<std::int64_t> UnitStates() {
-  std::vector<std::int64_t> values;
-  for (auto* node = GetUnitManager().LiveUnits().Head(); node != nullptr; node = node->next) {
-    const CKaisenButai& u = *node->payload;
-    for (const std::int64_t v :
-         {std::int64_t{u.index}, std::int64_t{u.troops}, std::int64_t{u.position.x},
-          std::int64_t{u.position.y}, std::int64_t{u.previousPosition.x},
-          std::int64_t{u.previousPosition.y}, std::int64_t{u.heading.x}, std::int64_t{u.heading.y},
-          std::int64_t{u.flags & ~kViewFlags}})
-      values.push_back(v);
-    for (const CKaisenSubUnit* s = u.FirstSubUnit(); s != nullptr; s = CKaisenButai::NextSubUnit(s))
-      for (const std::int64_t v : {std::int64_t{s->position.x}, std::int64_t{s->position.y},
-                                   std::int64_t{s->StandingCount()}})
-        values.push_back(v);
-  }
-  return values;
-}
-
-std::vector<std::uint8_t> ResumeBytes() {
-  CKaisenResumeStore& store = GetResumeStore();
-  store.Reset();
-  store.Capture(GetUnitManager(), CGameDate{}.Set(1560, 5, 10, 12));
-  std::vector<std::uint8_t> buffer(256 * 1024);
-  CArchive archive(kDrawnResumeVersion);
-  archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
-                          CArchive::kModeSave, false);
-  store.Serialize(archive);
-  buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
-  store.Reset();
-  return buffer;
-}
 
 Fought Fight(bool drawn) {
   Fought fought;
@@ -112,9 +75,9 @@ Fought Fight(bool drawn) {
     orders(ticks);
     manager.Tick();
     ++ticks;
-    fought.ticks.push_back(UnitStates());
+    fought.ticks.push_back(battle_test::LiveUnitStates());
   }
-  fought.resume = ResumeBytes();
+  fought.resume = battle_test::CapturedResumeBytes();
   fought.random = GetRandomState();
   harness.Finish();
   GetHeadlessBattleView().Clear();
