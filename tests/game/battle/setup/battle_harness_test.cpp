@@ -3,6 +3,7 @@
 // stage draws it.
 #include "tests/game/battle/setup/battle_harness.h"
 #include "tests/game/battle/setup/warring_clans.h"
+#include "tests/game/battle/view/battle_states.h"
 
 #include "fixtures/battle/battle_setup_files.h"
 #include "fixtures/map/kaisen_ground_files.h"
@@ -17,7 +18,6 @@
 #include "game/battle/kaisen_stage.h"
 #include "game/battle/setup/kaisen_setup_record.h"
 #include "game/battle/units/kaisen_butai_create.h"
-#include "game/save/archive.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/kaisen/kaisen.h"
@@ -45,7 +45,6 @@ using battle_test::WarringClans;
 
 constexpr std::int32_t kAcceptanceTicks = 20000;
 constexpr std::int32_t kAfterDecisionTicks = 2000;
-constexpr std::int32_t kResumeVersion = 34;
 // Long enough for the units to close and fight, short of a decision.
 constexpr std::int32_t kDrawnTicks = 600;
 
@@ -69,21 +68,6 @@ std::set<const CMapObject*> BucketObjects(std::uint32_t bucket) {
        node = node->next)
     objects.insert(node->payload.object);
   return objects;
-}
-
-// The saved form of the resume ring after capturing the running battle into an empty one.
-std::vector<std::uint8_t> CapturedResumeBytes() {
-  CKaisenResumeStore& store = GetResumeStore();
-  store.Reset();
-  store.Capture(GetUnitManager(), CGameDate{}.Set(1560, 5, 10, 12));
-  std::vector<std::uint8_t> buffer(256 * 1024);
-  CArchive archive(kResumeVersion);
-  archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
-                          CArchive::kModeSave, false);
-  store.Serialize(archive);
-  buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
-  store.Reset();
-  return buffer;
 }
 
 class BattleHarnessTest : public ::testing::Test {
@@ -202,7 +186,7 @@ DrawnBattle FightDrawnBy(IKaisenStage* stage, bool castle) {
     for (std::int32_t i = 0; i < structures->FenceCount(); ++i)
       drawn.fences.push_back(structures->FenceStrength(i));
   }
-  drawn.resume = CapturedResumeBytes();
+  drawn.resume = battle_test::CapturedResumeBytes();
   harness.Finish();
   GetUnitManager().castlePose.clear();
   return drawn;
