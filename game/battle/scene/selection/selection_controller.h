@@ -234,6 +234,9 @@ class SelectionController {
                       float alpha);
   void DrawUnitOrderPreview(const CGroundMarks& marks, const CKaisenButai& unit,
                             battle_math::IntVec targetPoint, const CKaisenObject* targetObject);
+  // The selected unit's preview, then every other member's of the range-selected group.
+  void DrawGroupOrderPreview(const CGroundMarks& marks, const CKaisenButai& selected,
+                             battle_math::IntVec targetPoint, const CKaisenObject* targetObject);
   // The pulse term v / q of the marks (0..1).
   float PulseTerm() const;
   // A leg or an end marker seen this frame already is not drawn twice.

@@ -233,32 +233,28 @@ void SelectionController::DrawHoverMarks(const CGroundMarks& marks) {
 void SelectionController::DrawOrderPreview(const CGroundMarks& marks) {
   if (!PointerActive()) return;
   ClearOutlines();
-  const CKaisenButai* selected = GetSelectedUnit();
-  if (selected == nullptr) return;
-  DrawUnitOrderPreview(marks, *selected, targetPoint_, forcedHover_);
-  const CBattleRangeSelect& range = GetBattleRangeSelect();
-  if (!range.HasGroup()) return;
-  for (std::int32_t i = 0; i < 32; ++i) {
-    const CKaisenButai* member =
-        (range.GroupMask() >> i & 1u) != 0 ? GetUnitManager().GetUnit(i) : nullptr;
-    if (member != nullptr && member != selected)
-      DrawUnitOrderPreview(marks, *member, targetPoint_, forcedHover_);
-  }
+  if (const CKaisenButai* selected = GetSelectedUnit())
+    DrawGroupOrderPreview(marks, *selected, targetPoint_, forcedHover_);
 }
 
 void SelectionController::DrawAttackPreview(const CGroundMarks& marks) {
   ClearOutlines();
   const CKaisenButai* selected = GetSelectedUnit();
   if (selected == nullptr || commandTarget_ == nullptr) return;
-  const IntVec at = *commandTarget_->GetPosition();
-  DrawUnitOrderPreview(marks, *selected, at, commandTarget_);
+  DrawGroupOrderPreview(marks, *selected, *commandTarget_->GetPosition(), commandTarget_);
+}
+
+void SelectionController::DrawGroupOrderPreview(const CGroundMarks& marks,
+                                                const CKaisenButai& selected, IntVec targetPoint,
+                                                const CKaisenObject* targetObject) {
+  DrawUnitOrderPreview(marks, selected, targetPoint, targetObject);
   const CBattleRangeSelect& range = GetBattleRangeSelect();
   if (!range.HasGroup()) return;
   for (std::int32_t i = 0; i < 32; ++i) {
     const CKaisenButai* member =
         (range.GroupMask() >> i & 1u) != 0 ? GetUnitManager().GetUnit(i) : nullptr;
-    if (member != nullptr && member != selected)
-      DrawUnitOrderPreview(marks, *member, at, commandTarget_);
+    if (member != nullptr && member != &selected)
+      DrawUnitOrderPreview(marks, *member, targetPoint, targetObject);
   }
 }
 
