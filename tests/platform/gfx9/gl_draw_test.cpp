@@ -93,6 +93,16 @@ class GlDrawTest : public ::testing::Test {
   }
 
   // Stage 0 as the engine's 2D pixel modes set it.
+  // The back buffer and a 16 x 8 render target beside it.
+  void BackBufferAndTarget(Ref<IDirect3DSurface9>& back, Ref<IDirect3DSurface9>& target) {
+    ASSERT_EQ(dev()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, back.out()),
+              D3D_OK);
+    ASSERT_EQ(
+        dev()->CreateRenderTarget(16, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE,
+                                  0, 0, target.out(), nullptr),
+        D3D_OK);
+  }
+
   void SetStage0(DWORD color_op, DWORD alpha_op) {
     dev()->SetTextureStageState(0, D3DTSS_COLOROP, color_op);
     dev()->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
@@ -594,12 +604,7 @@ TEST_F(GlDrawTest, VertexTextureFetchIsRefusedAfterTheValidator) {
 // drawn, not what early depth rejection leaves.
 TEST_F(GlDrawTest, TheFrameCountersSplitPassesBySectionsTheCallerMarks) {
   Ref<IDirect3DSurface9> back, target;
-  ASSERT_EQ(dev()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, back.out()),
-            D3D_OK);
-  ASSERT_EQ(
-      dev()->CreateRenderTarget(16, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0,
-                                0, target.out(), nullptr),
-      D3D_OK);
+  ASSERT_NO_FATAL_FAILURE(BackBufferAndTarget(back, target));
   SetStage0(D3DTOP_SELECTARG2, D3DTOP_SELECTARG2);
   dev()->SetRenderState(D3DRS_ZENABLE, 1);
   dev()->SetRenderState(D3DRS_ZWRITEENABLE, 1);
@@ -654,12 +659,7 @@ TEST_F(GlDrawTest, TheFrameCountersSplitPassesBySectionsTheCallerMarks) {
 // surface larger than the colour target; a clear of a rectangle still clears only that.
 TEST_F(GlDrawTest, TheFrameCountersSplitPassesByTargetAndWholeClearsRunNoPixelShader) {
   Ref<IDirect3DSurface9> back, target, depth;
-  ASSERT_EQ(dev()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, back.out()),
-            D3D_OK);
-  ASSERT_EQ(
-      dev()->CreateRenderTarget(16, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0,
-                                0, target.out(), nullptr),
-      D3D_OK);
+  ASSERT_NO_FATAL_FAILURE(BackBufferAndTarget(back, target));
   ASSERT_EQ(dev()->CreateDepthStencilSurface(64, 64, D3DFMT_D24S8,
                                              D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0, 0,
                                              depth.out(), nullptr),
