@@ -1119,6 +1119,7 @@ HRESULT IDirect3DDevice9::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, int32_t ba
 void IDirect3DDevice9::StartCounting() {
   counts_ = FrameCounts{};
   counted_target_ = counted_depth_ = nullptr;
+  marked_section_ = counted_section_ = nullptr;
   counting_ = true;
   invocation_spans_ = true;
   log_.SetCounting(true);
@@ -1140,14 +1141,22 @@ FrameCounts IDirect3DDevice9::StopCounting() {
   return std::move(counts_);
 }
 
+void IDirect3DDevice9::MarkCountedSection(const char* section) {
+  if (counting_) marked_section_ = section;
+}
+
 PassCounts* IDirect3DDevice9::CountedPass(IDirect3DSurface9* target) {
   IDirect3DSurface9* colour = target != nullptr ? target : state_.render_targets[0];
   IDirect3DSurface9* depth_surface = target != nullptr ? nullptr : state_.depth_stencil;
   const uint64_t depth = Id(depth_surface);
-  if (counts_.passes.empty() || colour != counted_target_ || depth_surface != counted_depth_) {
+  const bool new_section = marked_section_ != counted_section_;
+  counted_section_ = marked_section_;
+  if (counts_.passes.empty() || colour != counted_target_ || depth_surface != counted_depth_ ||
+      new_section) {
     counted_target_ = colour;
     counted_depth_ = depth_surface;
     PassCounts pass;
+    if (counted_section_ != nullptr) pass.section = counted_section_;
     pass.target = Id(colour);
     pass.depth = depth;
     if (colour != nullptr) {

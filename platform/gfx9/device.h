@@ -160,6 +160,10 @@ class IDirect3DDevice9 : public Unknown {
   // counted since the start. Call both on the rendering thread.
   void StartCounting();
   FrameCounts StopCounting();
+  // While counting, the next counted work begins a pass of its own named `section` (a string
+  // that outlives the count), also in the same targets; the passes after it bear that name
+  // until the next mark. Off, it costs a branch.
+  void MarkCountedSection(const char* section);
   const DeviceState& State() const { return state_; }
   Backend& GetBackend() { return *backend_; }
   const AdapterProfile& Profile() const { return profile_; }
@@ -219,6 +223,9 @@ class IDirect3DDevice9 : public Unknown {
   // The targets of the last counted pass (serial numbers do not tell every surface apart).
   const IDirect3DSurface9* counted_target_ = nullptr;
   const IDirect3DSurface9* counted_depth_ = nullptr;
+  // The section marked last, and the one the last pass was counted in.
+  const char* marked_section_ = nullptr;
+  const char* counted_section_ = nullptr;
 };
 
 }  // namespace gfx9

@@ -7,12 +7,16 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace gfx9 {
 
-// One render-target pass: the work between two changes of the colour or depth target.
+// One render-target pass: the work between two changes of the colour or depth target, or
+// between two sections the caller marked (IDirect3DDevice9::MarkCountedSection).
 struct PassCounts {
+  // The section the caller marked last before the pass (empty: none).
+  std::string section;
   // Serial numbers of render target 0 and of the depth surface (0: none, or a texture's level);
   // a copy's pass has its destination as the target.
   uint64_t target = 0;
@@ -29,6 +33,9 @@ struct PassCounts {
   uint64_t gpu_ns = 0;
 };
 
+// Mesa's software renderer counts pixel-shader invocations by the 4 x 4 pixel blocks a triangle
+// touches, before the depth test: the counts measure the area rasterized (small triangles count
+// several times their pixels), not what early depth rejection leaves to shade.
 struct FrameCounts {
   // Every operation of the device's front end (states, bindings, draws, resources).
   uint64_t device_calls = 0;

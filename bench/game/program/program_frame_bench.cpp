@@ -10,7 +10,9 @@
 // The counters come from the device's frame counters (platform/gfx9/frame_counters.h) over
 // one frame: device calls, draws, triangles (every instance counted), clears, render-target
 // passes and pixel-shader invocations (OpenGL's pipeline-statistics query), also per pixel of
-// the frame. Each view's first run writes its per-pass table to stderr.
+// the frame. Each view's first run writes its per-pass table to stderr (passes split further by
+// the sections the stage marks: terrain blocks, sky, models, water, overlays, ...) and, when
+// HZ_FRAME_DIR names a folder, its presented frame as a PNG there.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
@@ -18,6 +20,7 @@
 #include <cinttypes>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <string>
@@ -29,6 +32,7 @@
 #include "bench/support/demo_program_folder.h"
 #include "bench/support/plain_gl_frame.h"
 #include "engine/gfx/graphics_device.h"
+#include "fixtures/gfx/png/frame_png.h"
 #include "game/app/hazu07app.h"
 #include "game/app/nested_frames.h"
 #include "game/core/scene_types.h"
@@ -46,6 +50,9 @@ namespace {
 
 constexpr std::int32_t kProgramFrameWidth = 1280;
 constexpr std::int32_t kProgramFrameHeight = 720;
+
+// More main-loop frames than any fade lasts.
+constexpr int kFadeFrameLimit = 600;
 
 enum class MapView { kFirst, kZoomedOut };
 
@@ -104,8 +111,13 @@ class ProgramMapFrame {
     if (view == MapView::kZoomedOut) {
       CMapCameraController& camera = screen->OwnCamera();
       camera.SetDistance(camera.GetZoomLevelDistance(camera.GetZoomLevelCount() - 1));
-      app_test::RunRedrawnFrames(*app_, 10);
+      screen->InvalidateCamera();
+      // The far blocks are built over a few frames.
+      app_test::RunRedrawnFrames(*app_, 16);
     }
+    // The map's fade-in over: the frames measured are the map's own.
+    for (int frame = 0; frame < kFadeFrameLimit && app_->m_fader.IsFading(); ++frame)
+      app_test::RunRedrawnFrames(*app_, 1);
     ready_ = true;
   }
   ~ProgramMapFrame() {
@@ -166,17 +178,18 @@ std::map<MapView, gfx9::FrameCounts>& CountsOfTheViews() {
 
 void PrintPassTable(MapView view, const gfx9::FrameCounts& counts) {
   std::fprintf(stderr, "program map frame, %s: %zu passes\n", ViewName(view), counts.passes.size());
-  std::fprintf(stderr, "  %4s %6s %9s %6s %6s %9s %6s %6s %12s %8s %7s\n", "pass", "target", "size",
-               "depth", "draws", "triangles", "clears", "copies", "ps-invoc", "per-px", "ms");
+  std::fprintf(stderr, "  %4s %6s %9s %6s %6s %9s %6s %6s %12s %8s %7s  %s\n", "pass", "target",
+               "size", "depth", "draws", "triangles", "clears", "copies", "ps-invoc", "per-px",
+               "ms", "section");
   for (std::size_t i = 0; i < counts.passes.size(); ++i) {
     const gfx9::PassCounts& p = counts.passes[i];
     const double pixels = double(kProgramFrameWidth) * kProgramFrameHeight;
     std::fprintf(stderr,
                  "  %4zu %6" PRIu64 " %4" PRIu32 "x%-4" PRIu32 " %6" PRIu64 " %6" PRIu64
-                 " %9" PRIu64 " %6" PRIu64 " %6" PRIu64 " %12" PRIu64 " %8.2f %7.3f\n",
+                 " %9" PRIu64 " %6" PRIu64 " %6" PRIu64 " %12" PRIu64 " %8.2f %7.3f  %s\n",
                  i, p.target, p.width, p.height, p.depth, p.draws, p.triangles, p.clears, p.copies,
                  p.pixel_shader_invocations, double(p.pixel_shader_invocations) / pixels,
-                 double(p.gpu_ns) / 1e6);
+                 double(p.gpu_ns) / 1e6, p.section.c_str());
   }
 }
 
@@ -188,7 +201,14 @@ void RunProgramMapFrame(benchmark::State& state, MapView view) {
   }
   const bool first = CountsOfTheViews().count(view) == 0;
   const gfx9::FrameCounts counts = frame.CountedFrame();
-  if (first) PrintPassTable(view, counts);
+  if (first) {
+    PrintPassTable(view, counts);
+    // For a person comparing the picture before and after a change to the frame.
+    if (const char* folder = std::getenv("HZ_FRAME_DIR"); folder != nullptr && *folder != 0)
+      fixtures::WriteFramePng(
+          view == MapView::kFirst ? "program_map_first_view" : "program_map_zoomed_out",
+          app_test::ReadPresentedFrame());
+  }
   CountsOfTheViews()[view] = counts;
   const double cpu0 = bench_app::CpuSeconds();
   for (auto _ : state) frame.Frame();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "game/map/layers/layer_mesh_chunk.h"
 #include "game/map/terrain/terrain_height_field.h"
@@ -126,7 +127,8 @@ ReducedCellShape ReducedCellShapeOf(std::uint32_t cellWidth, std::uint32_t cellH
   return s;
 }
 
-std::uint32_t BuildReducedStrip(const ReducedCellShape& shape, std::span<std::uint16_t> out) {
+std::uint32_t BuildReducedStrip(const ReducedCellShape& shape, std::span<std::uint16_t> out,
+                                std::uint32_t skirts) {
   if (shape.w == 0 || out.size() < shape.stripIndices || shape.vertexCount > 0x10000) return 0;
   const std::uint32_t w = shape.w;
   const std::uint32_t h = shape.h;
@@ -143,30 +145,24 @@ std::uint32_t BuildReducedStrip(const ReducedCellShape& shape, std::span<std::ui
       put((q + 1) * w + k);
     }
   }
-  put(n == 0 ? 0 : out[n - 1]);
-  put(f);
-  for (std::uint32_t k = 0; k < w; ++k) {
-    put(f + k);
-    put(k);
-  }
-  put(w - 1);
-  put(f - w);
-  for (std::uint32_t k = 0; k < w; ++k) {
-    put(f - w + k);
-    put(f + w + k);
-  }
-  put(f + 2 * w - 1);
-  put(0);
-  for (std::uint32_t k = 0; k < h; ++k) {
-    put(k * w);
-    put(f + 2 * w + k);
-  }
-  put(f + 2 * w + h - 1);
-  put(f + 2 * w + h);
-  for (std::uint32_t k = 0; k < h; ++k) {
-    put(f + 2 * w + h + k);
-    put(k * w + w - 1);
-  }
+  // A skirt's pairs: its hanging vertex and the border vertex, or the other way round.
+  const auto skirt = [&](std::uint32_t bit, std::uint32_t count, auto pair) {
+    if ((skirts & bit) == 0) return;
+    put(n == 0 ? 0 : out[n - 1]);
+    put(pair(0).first);
+    for (std::uint32_t k = 0; k < count; ++k) {
+      const std::pair<std::uint32_t, std::uint32_t> p = pair(k);
+      put(p.first);
+      put(p.second);
+    }
+  };
+  using Pair = std::pair<std::uint32_t, std::uint32_t>;
+  skirt(kReducedSkirtNearZ, w, [&](std::uint32_t k) { return Pair{f + k, k}; });
+  skirt(kReducedSkirtFarZ, w, [&](std::uint32_t k) { return Pair{f - w + k, f + w + k}; });
+  skirt(kReducedSkirtNearX, h, [&](std::uint32_t k) { return Pair{k * w, f + 2 * w + k}; });
+  skirt(kReducedSkirtFarX, h, [&](std::uint32_t k) {
+    return Pair{f + 2 * w + h + k, k * w + w - 1};
+  });
   return static_cast<std::uint32_t>(n);
 }
 

@@ -51,9 +51,21 @@ struct ReducedCellShape {
 ReducedCellShape ReducedCellShapeOf(std::uint32_t cellWidth, std::uint32_t cellHeight,
                                     std::uint32_t step);
 
-// The shared strip of a step: the grid rows joined by repeated indices, then the four skirts.
-// Writes shape.stripIndices indices; 0 (nothing written) when out is too small.
-std::uint32_t BuildReducedStrip(const ReducedCellShape& shape, std::span<std::uint16_t> out);
+// The skirts of a reduced cell by border, as bits of a mask.
+inline constexpr std::uint32_t kReducedSkirtNearZ = 1;
+inline constexpr std::uint32_t kReducedSkirtFarZ = 2;
+inline constexpr std::uint32_t kReducedSkirtNearX = 4;
+inline constexpr std::uint32_t kReducedSkirtFarX = 8;
+inline constexpr std::uint32_t kReducedAllSkirts = 15;
+inline constexpr std::uint32_t kReducedSkirtSets = 16;
+
+// The shared strip of a step: the grid rows joined by repeated indices, then the skirts of the
+// mask (near z, far z, near x, far x), each led in by the last index again and its own first.
+// Every part has an even length, so a skirt left out leaves the others' winding as it was.
+// Writes at most shape.stripIndices indices (all of them with every skirt) and returns the
+// count; 0 (nothing written) when out is too small.
+std::uint32_t BuildReducedStrip(const ReducedCellShape& shape, std::span<std::uint16_t> out,
+                                std::uint32_t skirts = kReducedAllSkirts);
 
 // The vertices of cell (column, row) at step d: the grid, then the skirts hanging 5 sample
 // spacings below the near z, far z, near x and far x borders. mapMode decides the corner rule.

@@ -2,7 +2,9 @@
 // quad, the cells' texture bindings and their draw.
 #include "game/map/render/terrain_reduced_cells.h"
 
+#include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "engine/gfx/graphics_device.h"
 #include "engine/gfx/streams.h"
@@ -104,12 +106,23 @@ void CTerrainReducedCells::BuildSharedStrips() {
   for (std::uint32_t level = 0; level < levelCount_; ++level) {
     const ReducedCellShape shape = ReducedCellShapeOf(
         field_->GetBlockCellsX(), field_->GetBlockCellsZ(), ReducedCellStep(level));
-    // Staged at the strip's own size, whatever the cell size.
-    std::vector<std::uint16_t> indices(shape.stripIndices);
-    const std::uint32_t count = BuildReducedStrip(shape, indices);
-    if (count == 0) continue;
-    const auto bytes = static_cast<std::int32_t>(count * sizeof(std::uint16_t));
+    // Staged at the strips' own size, whatever the cell size: every skirt first, then the
+    // other skirt sets.
     SharedStrip& strip = strips_[level];
+    std::vector<std::uint16_t> indices(std::size_t{shape.stripIndices} * kReducedSkirtSets);
+    std::uint32_t total = 0;
+    for (std::uint32_t set = 0; set < kReducedSkirtSets; ++set) {
+      const std::uint32_t skirts = (kReducedAllSkirts + set) % kReducedSkirtSets;
+      const std::uint32_t written = BuildReducedStrip(
+          shape, std::span<std::uint16_t>(indices).subspan(total, shape.stripIndices), skirts);
+      if (written == 0) break;
+      strip.first[skirts] = total;
+      strip.counts[skirts] = written;
+      total += written;
+    }
+    const std::uint32_t count = strip.counts[kReducedAllSkirts];
+    if (count == 0) continue;
+    const auto bytes = static_cast<std::int32_t>(total * sizeof(std::uint16_t));
     strip.indices =
         device->CreateIndexStream(nullptr, bytes, kReducedIndexFormat16, kReducedStaticUsage);
     if (!WriteReducedStream(strip.indices, indices.data(), std::size_t(bytes), kReducedLockWrite)) {
@@ -254,6 +267,24 @@ void CTerrainReducedCells::BindCellTexturesByIndex() {
   }
 }
 
+std::uint32_t CTerrainReducedCells::SkirtsNeeded(std::uint32_t column, std::uint32_t row) const {
+  const CellRecord* cell = Cell(column, row);
+  if (cell == nullptr || cell->vertices == nullptr || cell->vertices == fallbackVertices_)
+    return kReducedAllSkirts;
+  const auto meshedAlike = [&](std::int64_t c, std::int64_t r) {
+    if (c < 0 || r < 0 || c >= std::int64_t{columns_} || r >= std::int64_t{rows_}) return false;
+    const CellRecord* other = Cell(std::uint32_t(c), std::uint32_t(r));
+    return other->vertices != nullptr && other->vertices != fallbackVertices_ &&
+           other->level == cell->level;
+  };
+  std::uint32_t skirts = kReducedAllSkirts;
+  if (meshedAlike(column, std::int64_t{row} - 1)) skirts &= ~kReducedSkirtNearZ;
+  if (meshedAlike(column, std::int64_t{row} + 1)) skirts &= ~kReducedSkirtFarZ;
+  if (meshedAlike(std::int64_t{column} - 1, row)) skirts &= ~kReducedSkirtNearX;
+  if (meshedAlike(std::int64_t{column} + 1, row)) skirts &= ~kReducedSkirtFarX;
+  return skirts;
+}
+
 void CTerrainReducedCells::Draw(StageFrameState& frame) {
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   if (device == nullptr || materials_ == nullptr) return;
@@ -272,15 +303,24 @@ void CTerrainReducedCells::Draw(StageFrameState& frame) {
       if (record.vertices == fallbackVertices_)
         MatrixTranslation(&world, Vector4{stepX * float(j), 0.0f, stepZ * float(i), 1.0f});
       SetStageWorldMatrix(*shader, world);
+      std::uint32_t first = 0;
+      std::uint32_t count = record.indexCount;
+      if (record.vertices != fallbackVertices_ && record.level < strips_.size() &&
+          strips_[record.level].indices == record.indices) {
+        const SharedStrip& strip = strips_[record.level];
+        const std::uint32_t skirts = SkirtsNeeded(j, i);
+        first = strip.first[skirts];
+        count = strip.counts[skirts];
+      }
       for (std::uint32_t pass = 0; pass < passes; ++pass) {
         if (!shader->BeginPass(static_cast<std::int32_t>(pass))) continue;
         device->SetStreamSource(0, record.vertices, sizeof(TerrainCellVertex), 0);
         device->SetIndices(record.indices);
         shader->SetMaterial(material, record.textures, 0);
         shader->CommitChanges();
-        device->DrawIndexedPrimitive(kReducedTriangleStrip, 0,
-                                     static_cast<std::int32_t>(record.vertexCount), 0,
-                                     static_cast<std::int32_t>(record.indexCount));
+        device->DrawIndexedPrimitive(
+            kReducedTriangleStrip, 0, static_cast<std::int32_t>(record.vertexCount),
+            static_cast<std::int32_t>(first), static_cast<std::int32_t>(count));
         shader->EndPass();
       }
     }

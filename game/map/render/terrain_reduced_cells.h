@@ -6,6 +6,7 @@
 // has a four-slot texture context whose slot 0 holds the cell's own colour texture.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -41,9 +42,13 @@ class CTerrainReducedCells {
     std::uint8_t level = kReducedCellNotBuilt;
     obgl::CDX9TexContext* textures = nullptr;  // owned
   };
+  // A level's strips in one index stream: with every skirt first (`count` indices from 0),
+  // then each other set of skirts (kReducedSkirt* masks) at its own first index.
   struct SharedStrip {
     obgl::CDX9IndexStream* indices = nullptr;
     std::uint32_t count = 0;
+    std::array<std::uint32_t, kReducedSkirtSets> first{};
+    std::array<std::uint32_t, kReducedSkirtSets> counts{};
   };
 
   CTerrainReducedCells() = default;
@@ -83,8 +88,13 @@ class CTerrainReducedCells {
   // missing.
   void BindCellTexturesByIndex();
 
-  // Every built cell: the fallback quad translated to the cell, a meshed cell in place.
+  // Every built cell: the fallback quad translated to the cell, a meshed cell in place. A
+  // meshed cell leaves out the skirts towards a meshed neighbour of its own level: their
+  // borders share every vertex, so no crack opens there and the skirt lies hidden under the
+  // neighbour's ground.
   void Draw(StageFrameState& frame);
+  // The skirts the meshed cell (column, row) draws with (kReducedSkirt* bits).
+  std::uint32_t SkirtsNeeded(std::uint32_t column, std::uint32_t row) const;
   void Update() {}
 
   // ---- state

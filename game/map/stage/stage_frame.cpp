@@ -28,6 +28,7 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
 #include "game/save/system_config.h"
+#include "platform/gfx9/device.h"
 
 namespace {
 
@@ -104,6 +105,7 @@ void RenderReflection(CStageRoot& root, obgl::CDX9GraphicsDevice* device) {
           kStageReflectionClear, 1.0f, 0))
     return;
   Trace(root.FrameInputs(), [] { return std::string("Reflection"); });
+  MarkStageSection(device, "reflection");
   if (set.calmWater) set.calmWater->SetReflectionTexture(set.colour);
   obgl::CCamera reflected;
   obgl::MakeReflectionCameraY(reflected, root.GetCamera(), kStageWaterHeight, 1.0f);
@@ -177,6 +179,11 @@ Matrix44 StageReflectionProjection(const obgl::S_CAMERA& reflected, float halfTe
   return out;
 }
 
+void MarkStageSection(obgl::CDX9GraphicsDevice* device, const char* section) {
+  if (device != nullptr && device->D3DDevice() != nullptr)
+    device->D3DDevice()->MarkCountedSection(section);
+}
+
 void SetEffectColorScale(const Vector4& scale, obgl::CShader* effectShader,
                          StageFrameInputs& inputs) {
   const Vector4& now = inputs.effectColourScale;
@@ -207,6 +214,7 @@ void CStageRoot::RenderFrame(obgl::CDX9GraphicsDevice* device) {
     // Without a map there is nothing for the backdrop to stand behind: the frame keeps the
     // application's clear colour.
     if (render_.Built() != 0) {
+      MarkStageSection(device, "sky dome and haze");
       render_.BackdropSky() = GetEnvironmentParameters();
       render_.FillBackdrop();
       render_.DrawBackdrop(*device);
@@ -214,6 +222,7 @@ void CStageRoot::RenderFrame(obgl::CDX9GraphicsDevice* device) {
   });
   if (ScenePass(*this, camera_, PassFog(*this, false), kCoordinatorContext,
                 [&](obgl::CScene& scene) {
+                  MarkStageSection(device, "queued opaque");
                   DrawCoordinator(*this, scene, 0);
                   DrawCoordinator(*this, scene, 1);
                   Trace(FrameInputs(), [] { return std::string("Renderer:Instances"); });
@@ -222,22 +231,29 @@ void CStageRoot::RenderFrame(obgl::CDX9GraphicsDevice* device) {
     ResetEffectColourScale(*this);
   if (ScenePass(*this, camera_, PassFog(*this, false), kAlphaContext, [&](obgl::CScene& scene) {
         device->SetRenderState(gfx9::D3DRENDERSTATETYPE::D3DRS_CULLMODE, gfx9::D3DCULL_CW);
+        MarkStageSection(device, "queued alpha");
         DrawCoordinator(*this, scene, 2);
         device->SetRenderState(gfx9::D3DRENDERSTATETYPE::D3DRS_CULLMODE, gfx9::D3DCULL_NONE);
+        MarkStageSection(device, "placed objects");
         placedObjects_.PrepareGroup(0);
         placedObjects_.DrawGroup(0);
+        MarkStageSection(device, "overlay solid");
         DrawOverlayGeometry(*this, OverlayGeometryPass::kSolid);
       }))
     ResetEffectColourScale(*this);
   if (ScenePass(*this, camera_, PassFog(*this, false), kModelContext, [&](obgl::CScene&) {
         Trace(FrameInputs(), [] { return std::string("Renderer:Models"); });
+        MarkStageSection(device, "models");
         render_.DrawModels(0);
+        MarkStageSection(device, "banners");
         bannerBatch_.Draw(device);
+        MarkStageSection(device, "overlay blended");
         DrawOverlayGeometry(*this, OverlayGeometryPass::kBlended);
       }))
     ResetEffectColourScale(*this);
   DrawRenderer();
   if (ScenePass(*this, camera_, PassFog(*this, true), kAlphaContext, [&](obgl::CScene&) {
+        MarkStageSection(device, "placed objects upper");
         for (int32_t group = 1; group <= 2; ++group) {
           placedObjects_.PrepareGroup(group);
           placedObjects_.DrawGroup(group);
@@ -246,6 +262,7 @@ void CStageRoot::RenderFrame(obgl::CDX9GraphicsDevice* device) {
     ResetEffectColourScale(*this);
 
   if (device->Begin2D()) {
+    MarkStageSection(device, "sun flare");
     sunFlare_.Draw(device, *this);
     device->End2D();
   }
@@ -254,6 +271,7 @@ void CStageRoot::RenderFrame(obgl::CDX9GraphicsDevice* device) {
     scene_->GetBatch()->Flush();
     scene_->SetBatch(nullptr);
   }
+  MarkStageSection(device, "view overlays");
 }
 
 namespace {
@@ -481,6 +499,7 @@ void CStageRoot::RenderShadowPass(obgl::CDX9GraphicsDevice* device) {
   ScenePass(*this, camera_, nullptr, kOpaqueContext, [&](obgl::CScene& scene) {
     if (!scene.BeginShadowPass(shadowMapper_, nullptr, 0, 0)) return;
     Trace(FrameInputs(), [] { return std::string("Shadow"); });
+    MarkStageSection(device, "shadow casters");
     if (obgl::CShader* shadowMap = GetShader(kShadowMapSlot)) {
       if (options->instancing) {
         SetLightingWord(*shadowMap, kInstancedCasterWord);
@@ -526,6 +545,8 @@ void CStageRoot::DrawRenderer() {
 }
 
 void CStageRoot::BeginFrameTargets(obgl::CDX9GraphicsDevice* device) {
+  MarkStageSection(device, "shadow map");
   RenderShadowPass(device);
+  MarkStageSection(device, "scene targets");
   postEffect_.BeginSceneTargets(63, 0, 1.0f, 0);
 }

@@ -14,6 +14,7 @@
 
 namespace obgl {
 class CCalmWaterShader2;
+class CDX9GraphicsDevice;
 class CDX9Surface;
 class CDX9Texture;
 class CShader;
@@ -62,6 +63,10 @@ Vector4 StageReflectionClipPlane(const obgl::S_CAMERA& reflected, float height);
 // position (u, v the half-texel offsets).
 Matrix44 StageReflectionProjection(const obgl::S_CAMERA& reflected, float halfTexelU,
                                    float halfTexelV);
+
+// Names the stage's drawing that follows for the device's frame counters (a benchmark's
+// table of where a frame's pixels go); nothing unless they run.
+void MarkStageSection(obgl::CDX9GraphicsDevice* device, const char* section);
 
 // Stores a new colour scale; when it changed, the effect shader's two colour constants
 // become their base colours times the scale (nothing more without an effect shader).

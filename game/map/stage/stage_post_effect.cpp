@@ -16,6 +16,7 @@
 #include "engine/posteffect/post_effect_texture_creator.h"
 #include "engine/shaders/shader.h"
 #include "game/map/stage/render_options.h"
+#include "game/map/stage/stage_frame.h"
 #include "game/map/stage/stage_root.h"
 #include "game/save/system_config.h"
 #include "lib/owinsys/archive/data_file_loader.h"
@@ -448,9 +449,11 @@ bool CStagePostEffect::BeginSceneTargets(uint32_t clearFlags, uint32_t colour, f
 
 bool CStagePostEffect::Resolve(const obgl::S_CAMERA*) {
   if (!active_) return true;
-  if (obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice())
-    device->PopRenderTarget();
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  if (device != nullptr) device->PopRenderTarget();
+  MarkStageSection(device, "post effects");
   Apply();
+  MarkStageSection(device, "after the stage");
   return true;
 }
 

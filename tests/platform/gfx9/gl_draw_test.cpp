@@ -93,6 +93,16 @@ class GlDrawTest : public ::testing::Test {
   }
 
   // Stage 0 as the engine's 2D pixel modes set it.
+  // The back buffer and a 16 x 8 render target beside it.
+  void BackBufferAndTarget(Ref<IDirect3DSurface9>& back, Ref<IDirect3DSurface9>& target) {
+    ASSERT_EQ(dev()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, back.out()),
+              D3D_OK);
+    ASSERT_EQ(
+        dev()->CreateRenderTarget(16, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE,
+                                  0, 0, target.out(), nullptr),
+        D3D_OK);
+  }
+
   void SetStage0(DWORD color_op, DWORD alpha_op) {
     dev()->SetTextureStageState(0, D3DTSS_COLOROP, color_op);
     dev()->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
@@ -587,17 +597,69 @@ TEST_F(GlDrawTest, VertexTextureFetchIsRefusedAfterTheValidator) {
   EXPECT_EQ(dev()->LastShaderRefusal()->offset, program.OffsetOfLine(4) + 2);
 }
 
+// Sections the caller marks split one target's work into passes of their own, named until the
+// next mark, also across a change of targets. Where the context counts pixel-shader runs, a
+// quad behind what the depth holds still counts (the software renderer counts what it
+// rasterizes, in blocks of 4 x 4 pixels, before the depth test): the counts measure the area
+// drawn, not what early depth rejection leaves.
+TEST_F(GlDrawTest, TheFrameCountersSplitPassesBySectionsTheCallerMarks) {
+  Ref<IDirect3DSurface9> back, target;
+  ASSERT_NO_FATAL_FAILURE(BackBufferAndTarget(back, target));
+  SetStage0(D3DTOP_SELECTARG2, D3DTOP_SELECTARG2);
+  dev()->SetRenderState(D3DRS_ZENABLE, 1);
+  dev()->SetRenderState(D3DRS_ZWRITEENABLE, 1);
+  dev()->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
+  const auto quadAt = [&](float z, D3DCOLOR color) {
+    const float w = float(kWidth) - 0.5f, h = float(kHeight) - 0.5f;
+    const Vertex quad[4] = {{-0.5f, -0.5f, z, 1, color, 0, 0},
+                            {w, -0.5f, z, 1, color, 1, 0},
+                            {-0.5f, h, z, 1, color, 0, 1},
+                            {w, h, z, 1, color, 1, 1}};
+    Draw(quad, 4, D3DPRIMITIVETYPE::D3DPT_TRIANGLESTRIP, 2);
+  };
+  dev()->StartCounting();
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, kClear, 1.0f, 0);
+  dev()->MarkCountedSection("near");
+  quadAt(0.25f, 0xFFFFFFFF);
+  dev()->MarkCountedSection("far");
+  quadAt(0.75f, 0xFF0000FF);
+  dev()->SetRenderTarget(0, target.get());
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
+  dev()->SetRenderTarget(0, back.get());
+  dev()->MarkCountedSection("again");
+  dev()->MarkCountedSection("again");
+  dev()->Clear(0, nullptr, D3DCLEAR_ZBUFFER, 0, 1.0f, 0);
+  const FrameCounts counts = dev()->StopCounting();
+
+  ASSERT_EQ(counts.passes.size(), 5u);
+  const char* const sections[] = {"", "near", "far", "far", "again"};
+  for (size_t i = 0; i < counts.passes.size(); ++i)
+    EXPECT_EQ(counts.passes[i].section, sections[i]) << i;
+  EXPECT_EQ(counts.passes[0].clears, 1u);
+  EXPECT_EQ(counts.passes[1].draws, 1u);
+  EXPECT_EQ(counts.passes[2].draws, 1u);
+  EXPECT_EQ(counts.passes[3].width, 16u);
+  EXPECT_EQ(counts.passes[4].clears, 1u);
+  if (counts.invocations_counted) {
+    const uint64_t screen = uint64_t{kWidth} * kHeight;
+    EXPECT_GE(counts.passes[1].pixel_shader_invocations, screen);
+    EXPECT_GE(counts.passes[2].pixel_shader_invocations, screen);
+  }
+  ReadBack();
+  ExpectNear(Pixel(8, 8), {255, 255, 255, 255}, 0, "the near quad");
+  // Off, a mark changes nothing.
+  dev()->MarkCountedSection("off");
+  dev()->StartCounting();
+  quadAt(0.5f, 0xFFFFFFFF);
+  EXPECT_EQ(dev()->StopCounting().passes.at(0).section, "");
+}
+
 // The frame counters: draws, triangles and passes by target, and each pass's pixel-shader
 // runs where the context counts them. A clear of whole surfaces runs none, also with a depth
 // surface larger than the colour target; a clear of a rectangle still clears only that.
 TEST_F(GlDrawTest, TheFrameCountersSplitPassesByTargetAndWholeClearsRunNoPixelShader) {
   Ref<IDirect3DSurface9> back, target, depth;
-  ASSERT_EQ(dev()->GetBackBuffer(0, 0, D3DBACKBUFFER_TYPE::D3DBACKBUFFER_TYPE_MONO, back.out()),
-            D3D_OK);
-  ASSERT_EQ(
-      dev()->CreateRenderTarget(16, 8, D3DFMT_A8R8G8B8, D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0,
-                                0, target.out(), nullptr),
-      D3D_OK);
+  ASSERT_NO_FATAL_FAILURE(BackBufferAndTarget(back, target));
   ASSERT_EQ(dev()->CreateDepthStencilSurface(64, 64, D3DFMT_D24S8,
                                              D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE, 0, 0,
                                              depth.out(), nullptr),

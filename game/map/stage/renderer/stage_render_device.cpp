@@ -10,6 +10,7 @@
 #include "game/map/stage/models/stage_shader_lights.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/renderer/stage_render_geometry.h"
+#include "game/map/stage/stage_frame.h"
 #include "game/map/stage/stage_graphics_settings.h"
 #include "game/map/stage/stage_root.h"
 
@@ -292,7 +293,9 @@ void CStageRender::FillBackdrop() {
 gfx9::HRESULT CStageRender::DrawBackdrop(obgl::CDX9GraphicsDevice& device) {
   // The sky dome of the main view and the clouds, then the backdrop behind them.
   layerD_->Draw(frameState_, 0);
+  MarkStageSection(&device, "clouds");
   clouds_->Draw(frameState_);
+  MarkStageSection(&device, "sky backdrop");
   if (!SetStageShader(frameState_, backdropShader_)) return kStageFail;
   obgl::CShader& shader = *backdropShader_;
   const StageGraphicsSettings settings = CurrentStageGraphicsSettings();

@@ -23,6 +23,7 @@
 #include "game/map/stage/render_options.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/renderer/stage_shared_params.h"
+#include "game/map/stage/stage_frame.h"
 #include "game/map/stage/stage_graphics_settings.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
@@ -227,17 +228,24 @@ void CStageRender::DrawTerrain() {
   BeginPass(frameState_);
   device->SetDepthBiasMode(1);
   device->SetDepthBias(0.0f, depthBias_);
+  MarkStageSection(device, "terrain sheet");
   terrainSheet_->Draw(frameState_);
   terrainSheet2_->Draw(frameState_);
+  MarkStageSection(device, "terrain far blocks");
   terrainReduced_->Draw(frameState_);
   terrainReduced2_->Draw(frameState_);
+  MarkStageSection(device, "sea floor");
   if (groundFloorDrawn_) layerE_->DrawFloor(frameState_);
+  MarkStageSection(device, "terrain near blocks");
   terrainDetail_->DrawBaseLayer(frameState_);
   terrainDetail2_->DrawBaseLayer(frameState_);
+  MarkStageSection(device, "terrain near overlays");
   terrainDetail_->DrawOverlayLayers(frameState_);
   terrainDetail2_->DrawOverlayLayers(frameState_);
+  MarkStageSection(device, "town ground");
   townGround_->DrawBase(frameState_);
   townGround_->DrawLayers(frameState_);
+  MarkStageSection(device, "terrain marks");
   markerOwner_->Draw();
   device->SetDepthBiasMode(0);
 }
@@ -266,10 +274,16 @@ void CStageRender::FinishFrame() {
 
 void CStageRender::DrawInstances() {
   BeginPass(frameState_);
-  if (stageRoot_ != nullptr) scenery_->Render(FrameDevice(stageRoot_), stageRoot_->Scene());
+  obgl::CDX9GraphicsDevice* device = FrameDevice(stageRoot_);
+  MarkStageSection(device, "scenery");
+  if (stageRoot_ != nullptr) scenery_->Render(device, stageRoot_->Scene());
+  MarkStageSection(device, "scenery instances");
   if (*sceneryTable_ != nullptr) (*sceneryTable_)->DrawInstances(frameState_);
+  MarkStageSection(device, "grass");
   grass_->Draw(frameState_);
+  MarkStageSection(device, "walkers");
   walkers_->Draw();
+  MarkStageSection(device, "units");
   // The army units' markers and figures, drawn through the battle instance tables.
   if (const obgl::CCamera* camera = Camera(); camera != nullptr && stageRoot_ != nullptr)
     unitDisplay_->Render(*camera, stageRoot_->Scene());
@@ -281,15 +295,21 @@ void CStageRender::Draw() {
   BeginPass(frameState_);
   device->SetDepthBiasMode(1);
   device->SetDepthBias(0.0f, depthBias_);
+  MarkStageSection(device, "water surface");
   NearDetailLayer(0).Draw(frameState_);
   NearDetailLayer(1).Draw(frameState_);
+  MarkStageSection(device, "sea plane");
   if (groundLayerDrawn_) layerE_->Draw(frameState_);
   device->SetDepthBiasMode(0);
   // The field-battle ground has no roads, lines, borders or far plane.
   if (mapMode_ == 1) return;
+  MarkStageSection(device, "roads");
   roadLayer_->Draw(frameState_);
+  MarkStageSection(device, "lines");
   lineLayer_->Draw(frameState_);
+  MarkStageSection(device, "province borders");
   provinceBorders_->Draw(frameState_);
+  MarkStageSection(device, "far plane");
   farViewPlane_->Draw(frameState_);
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <set>
 #include <tuple>
 #include <vector>
@@ -98,6 +100,47 @@ TEST(ReducedStrip, StepSixteenListsTheRowsAndThenTheFourSkirts) {
                                            14, 0,  0,  15, 3,  16, 6,  17,  // near x
                                            17, 18, 18, 2,  19, 5,  20, 8};  // far x
   EXPECT_EQ(out, want);
+}
+
+// A strip without some skirts: the grid and the other skirts, each triangle with the winding it
+// has in the strip of every skirt (a skirt left out never turns the ones after it over).
+TEST(ReducedStrip, ASkirtLeftOutLeavesTheOthersTrianglesAndWindings) {
+  const ReducedCellShape shape = ReducedCellShapeOf(32, 32, 16);
+  std::vector<std::uint16_t> farZ(shape.stripIndices);
+  ASSERT_EQ(BuildReducedStrip(shape, farZ, kReducedSkirtFarZ), 22u);
+  farZ.resize(22);
+  const std::vector<std::uint16_t> want = {0, 3, 1, 4,  2, 5,  5, 3, 3, 6, 4, 7, 5, 8,  // rows
+                                           8, 6, 6, 12, 7, 13, 8, 14};                  // far z
+  EXPECT_EQ(farZ, want);
+
+  // The front-facing triangles of a strip, each with its first index the smallest.
+  const auto oriented = [](const std::vector<std::uint16_t>& strip) {
+    std::set<std::tuple<int, int, int>> out;
+    for (std::size_t i = 0; i + 2 < strip.size(); ++i) {
+      int t[3] = {strip[i], strip[i + 1], strip[i + 2]};
+      if (t[0] == t[1] || t[1] == t[2] || t[0] == t[2]) continue;
+      if (i % 2 == 1) std::swap(t[0], t[1]);
+      std::rotate(t, std::min_element(t, t + 3), t + 3);
+      out.insert({t[0], t[1], t[2]});
+    }
+    return out;
+  };
+  for (const std::uint32_t step : {2u, 16u}) {
+    const ReducedCellShape s = ReducedCellShapeOf(32, 32, step);
+    std::vector<std::uint16_t> all(s.stripIndices);
+    ASSERT_EQ(BuildReducedStrip(s, all), s.stripIndices);
+    const auto every = oriented(all);
+    const std::size_t quads = std::size_t(s.w - 1) * (s.w - 1);
+    for (std::uint32_t set = 0; set < kReducedSkirtSets; ++set) {
+      SCOPED_TRACE(testing::Message() << "step " << step << ", skirts " << set);
+      std::vector<std::uint16_t> some(s.stripIndices);
+      some.resize(BuildReducedStrip(s, some, set));
+      ASSERT_EQ(some.size() % 2, 0u);
+      const auto triangles = oriented(some);
+      EXPECT_EQ(triangles.size(), 2 * quads + 2 * std::size_t(s.w - 1) * std::popcount(set));
+      EXPECT_TRUE(std::includes(every.begin(), every.end(), triangles.begin(), triangles.end()));
+    }
+  }
 }
 
 TEST(ReducedStrip, EveryStepFromTwoToSixteenCoversEachQuadAndSkirtSegmentOnce) {

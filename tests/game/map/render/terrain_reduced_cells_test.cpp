@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <vector>
 
 #include "engine/gfx/texture.h"
@@ -77,7 +79,10 @@ TEST_F(ReducedCells, ACellTakesAStreamOfItsStepsClassAndReleasingGivesItBack) {
   for (std::uint32_t level = 0; level < kReducedLevelCount; ++level) {
     const ReducedCellShape shape = ReducedCellShapeOf(32, 32, 1u << level);
     EXPECT_EQ(cells_.Strip(level).count, shape.stripIndices) << level;
-    EXPECT_EQ(cells_.Strip(level).indices->IndexCount(), std::int32_t(shape.stripIndices));
+    // The strip of every skirt set, one after another.
+    std::uint32_t total = 0;
+    for (const std::uint32_t count : cells_.Strip(level).counts) total += count;
+    EXPECT_EQ(cells_.Strip(level).indices->IndexCount(), std::int32_t(total));
   }
   struct Case {
     std::uint32_t state, vertices, poolClass;
@@ -117,6 +122,72 @@ TEST_F(ReducedCells, SharedStripsOfLargeCellsAreBuiltWhole) {
   std::vector<std::uint16_t> want(shape.stripIndices);
   ASSERT_EQ(BuildReducedStrip(shape, want), 13774u);
   EXPECT_EQ(ReadStream<std::uint16_t>(cells_.Strip(0).indices, 13774), want);
+  cells_.Release();
+  field.Release();
+}
+
+// A meshed cell leaves out its skirts towards meshed neighbours of its own level (their borders
+// share every vertex) and keeps them towards another level, a fallback quad, an unbuilt cell
+// and the field's edge; each cell's draw starts at its skirt set's strip in the level's stream.
+TEST_F(ReducedCells, ACellDrawsNoSkirtTowardsAMeshedNeighbourOfItsLevel) {
+  fixtures::TerrainBuilder wide(96, 64, 32);
+  CTerrainHeightField field;
+  ASSERT_EQ(field.Init(wide.Desc()), 1);
+  ASSERT_EQ(cells_.Init(field, materials_, pool_, kReducedLevelCount, TerrainRole::kMain), 1);
+  materials_.shaders[1] =
+      Make<obgl::CStaticIlluminationShader>(fixtures::TerrainCellShaderLibrary());
+  ASSERT_NE(materials_.shaders[1], nullptr);
+  // Row 0: level 2, level 2, level 3; row 1: level 2, a fallback quad of level 2, unbuilt.
+  cells_.BuildCell(0, 0, 2, 0);
+  cells_.BuildCell(1, 0, 2, 0);
+  cells_.BuildCell(2, 0, 3, 0);
+  cells_.BuildCell(0, 1, 2, 0);
+  cells_.UseFallbackQuad(1, 1, 2);
+  struct Case {
+    std::uint32_t column, row, skirts;
+  };
+  const Case cases[] = {
+      {0, 0, kReducedAllSkirts & ~kReducedSkirtFarX & ~kReducedSkirtFarZ},
+      {1, 0, kReducedAllSkirts & ~kReducedSkirtNearX},
+      {2, 0, kReducedAllSkirts},
+      {0, 1, kReducedAllSkirts & ~kReducedSkirtNearZ},
+      {1, 1, kReducedAllSkirts},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(cells_.SkirtsNeeded(c.column, c.row), c.skirts) << c.column << ", " << c.row;
+
+  // The level's stream holds every skirt set's strip where its entry says.
+  const ReducedCellShape shape = ReducedCellShapeOf(32, 32, 4);
+  const CTerrainReducedCells::SharedStrip& strip = cells_.Strip(2);
+  EXPECT_EQ(strip.first[kReducedAllSkirts], 0u);
+  EXPECT_EQ(strip.count, shape.stripIndices);
+  std::uint32_t total = 0;
+  for (std::uint32_t set = 0; set < kReducedSkirtSets; ++set) total += strip.counts[set];
+  const std::vector<std::uint16_t> stream = ReadStream<std::uint16_t>(strip.indices, total);
+  for (std::uint32_t set = 0; set < kReducedSkirtSets; ++set) {
+    std::vector<std::uint16_t> want(shape.stripIndices);
+    want.resize(BuildReducedStrip(shape, want, set));
+    ASSERT_EQ(strip.counts[set], want.size()) << set;
+    ASSERT_LE(strip.first[set] + want.size(), stream.size()) << set;
+    EXPECT_TRUE(std::equal(want.begin(), want.end(), stream.begin() + strip.first[set])) << set;
+  }
+
+  StageFrameState frame;
+  Log().SetEnabled(true);
+  const std::size_t mark = Log().Mark();
+  cells_.Draw(frame);
+  std::vector<gfx9::Call> draws;
+  for (const gfx9::Call& call : Log().CallsSince(mark))
+    if (call.op == gfx9::Op::kDrawIndexedPrimitive) draws.push_back(call);
+  // Row by row: (0, 0), (1, 0), (2, 0), (0, 1), the fallback quad (1, 1).
+  ASSERT_EQ(draws.size(), 5u);
+  const std::uint32_t first00 = strip.first[cases[0].skirts];
+  EXPECT_EQ(draws[0].Arg(4), first00) << draws[0].ToString();
+  EXPECT_EQ(draws[0].Arg(5), strip.counts[cases[0].skirts] - 2) << draws[0].ToString();
+  EXPECT_EQ(draws[2].Arg(4), 0u);
+  EXPECT_EQ(draws[2].Arg(5), cells_.Strip(3).count - 2);
+  EXPECT_EQ(draws[4].Arg(4), 0u);
+  EXPECT_EQ(draws[4].Arg(5), 2u);
   cells_.Release();
   field.Release();
 }
