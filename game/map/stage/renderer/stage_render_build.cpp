@@ -13,6 +13,7 @@
 #include "game/map/scenery/scenery_instances.h"
 #include "game/map/stage/models/stage_model_passes.h"
 #include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/renderer/stage_render_frame.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_display_binding.h"
@@ -185,6 +186,10 @@ bool CStageRender::CreateStageResources() {
 }
 
 void CStageRender::ReleaseStageResources() {
+  // The season was applied to the members released here: a stage built after this one (the
+  // next program's in the same process) has its first season applied afresh, its mid meshes'
+  // textures bound with it.
+  StageAppliedSeason() = kStageNoAppliedSeason;
   clouds_->Release();
   arena_.used = 0;
   CStageModelPasses::Get().EndModelFrame();

@@ -118,7 +118,7 @@ std::uint8_t& StageUnitDisplayFreeze() {
 }
 
 std::int32_t& StageAppliedSeason() {
-  static std::int32_t season = 4;
+  static std::int32_t season = kStageNoAppliedSeason;
   return season;
 }
 
