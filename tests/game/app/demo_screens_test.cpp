@@ -3,7 +3,9 @@
 // box over the map, the strategy map at the first look and from far above, and the castle near;
 // each frame is written as a PNG (demo_*.png in the test folder, which CI keeps with the build) and
 // probed: the letters show their shapes, the ground's colours differ by terrain, a castle stands
-// out of the ground and casts, and the first view gathers the shadow's casters.
+// out of the ground and casts, and the first view gathers the shadow's casters. Where the drawn
+// terrain meets the sea the stage lays flat over the blocks it leaves out, no gap shows the
+// frame's black or the sky's haze under the horizon, near or far.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 
 #include "fixtures/gfx/glyph_shape_probe.h"
 #include "fixtures/map/demo_landscape.h"
+#include "fixtures/map/demo_stage_data.h"
 #include "fixtures/map/scenery_model_data.h"
 #include "game/map/geometry/map_scales.h"
 #include "game/map/stage/models/stage_castle_model.h"
@@ -46,6 +49,10 @@ constexpr std::int32_t kDemoGreetingMsg = 16793;
 
 // The terrain's cell in world units.
 constexpr float kDemoCellWorld = 2.5f;
+// A point on the southern edge of blocks the stage leaves out north of the player's castle
+// (blocks 4..14 of rows 9 and 10), where its flat sea begins beyond the coast.
+constexpr float kDemoSeaEdgeX = 650.0f;
+constexpr float kDemoSeaEdgeZ = 880.0f;
 
 // An officer's speech box open over the view as the box's modal loop holds it, `frames` main-loop
 // frames on (its open fade over): the view's frame with the widgets over it, and the box's
@@ -122,6 +129,46 @@ bool DemoGroundColourOf(fixtures::DemoGround ground, const fixtures::FrameImage&
   return false;
 }
 
+// The share of the frame's pixels from row `top` down (every 4th pixel each way) for which
+// `is` holds.
+template <class Is>
+double DemoShareOf(const fixtures::FrameImage& frame, std::uint32_t top, const Is& is) {
+  std::int32_t hits = 0, all = 0;
+  for (std::uint32_t y = top; y < frame.height; y += 4)
+    for (std::uint32_t x = 0; x < frame.width; x += 4, ++all) {
+      const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + x) * 4];
+      hits += is(std::array<int, 3>{p[0], p[1], p[2]});
+    }
+  return all == 0 ? 0.0 : double(hits) / double(all);
+}
+
+bool DemoIsBlack(const std::array<int, 3>& rgb) { return std::max({rgb[0], rgb[1], rgb[2]}) < 16; }
+
+// The haze of the game's season as the frame shows it (the frame is written as sRGB).
+std::array<int, 3> DemoHazeOnScreen() {
+  const float* haze = fixtures::kDemoFogColours[GetWorld()->GetGameState()->GetSeason() & 3];
+  std::array<int, 3> rgb{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double c = haze[i];
+    const double encoded = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+    rgb[i] = int(std::lround(encoded * 255.0));
+  }
+  return rgb;
+}
+
+// Neither the frame's black nor the sky's haze shows on the ground from row `top` down: no gap
+// between the drawn terrain and the flat sea lets them through.
+void ExpectNoGapShows(const fixtures::FrameImage& frame, std::uint32_t top, const char* where) {
+  const std::array<int, 3> haze = DemoHazeOnScreen();
+  EXPECT_LT(DemoShareOf(frame, top, DemoIsBlack), 0.0005) << where << ": black shows";
+  EXPECT_LT(DemoShareOf(frame, top,
+                        [&haze](const std::array<int, 3>& rgb) {
+                          return DemoColourDistance(rgb, haze) <= 6;
+                        }),
+            0.0005)
+      << where << ": the haze shows";
+}
+
 // The first letter of a text near the rectangle's top left shows its shape (light letters on a
 // darker ground; the clear pixels probed lie beyond the two pixels an outline may take), at
 // whichever of the interface's text sizes it is drawn.
@@ -186,6 +233,8 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
   EXPECT_GT(fields[0] - fields[1], grass[0] - grass[1]);
   EXPECT_LT(forest[0] + forest[1] + forest[2], grass[0] + grass[1] + grass[2]);
   EXPECT_GT(forest[1], forest[0]);
+  // Below the horizon (the frame's top sixth holds the sky) the map and its sea, no gap.
+  ExpectNoGapShows(near, near.height / 6, "the first view");
 
   // The command phase's greeting over the map, in the officer's speech box.
   const CSeiryoku* clan = GetWorld()->GetGameState()->GetPlayerSeiryoku();
@@ -216,6 +265,32 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
   ASSERT_TRUE(DemoGroundColourOf(fixtures::DemoGround::kGrass, far, &land));
   EXPECT_GT(sea[2], sea[1]) << "the sea is not blue";
   EXPECT_GT(land[1], land[2]) << "the land is not green";
+  ExpectNoGapShows(far, 0, "the far view");
+
+  // Back from the far view (the root view may have changed with the zoom level), a look from
+  // the land over the coast at the edge of the flat sea, near and from farther up: the
+  // ground's water meets it without a gap.
+  view = GetRootScreenBase();
+  ASSERT_NE(view, nullptr);
+  view->OwnCamera().SetDistance(nearDistance);
+  view->InvalidateCamera();
+  RunRedrawnFrames(*app_, 2);
+  const Vector4 seaEdge{kDemoSeaEdgeX, 0.0f, kDemoSeaEdgeZ, 1.0f};
+  for (const float back : {80.0f, 260.0f}) {
+    view = GetRootScreenBase();
+    ASSERT_NE(view, nullptr);
+    view->OwnCamera().SetFromEyeAndTarget(
+        Vector4{seaEdge.x + 0.25f * back, 0.45f * back, seaEdge.z + back, 1.0f}, seaEdge);
+    view->InvalidateCamera();
+    RunRedrawnFrames(*app_, 4);
+    const Vector4& at = stage->GetCamera().target;
+    ASSERT_LT(std::hypot(at.x - seaEdge.x, at.z - seaEdge.z), 10.0f) << "the view did not move";
+    const fixtures::FrameImage shore = ReadRootStageFrame();
+    ASSERT_FALSE(shore.rgba.empty());
+    if (back < 100.0f) fixtures::WriteFramePng("demo_coast", shore);
+    ExpectNoGapShows(shore, shore.height / 4,
+                     back < 100.0f ? "the coast near" : "the coast from farther");
+  }
 
   // Near the player's castle: its buildings stand out of the ground round them.
   const CKyoten* base = GetWorld()->GetGameState()->GetPlayerKyoten();
@@ -224,12 +299,6 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
   const Vec2 xz = MapPointToWorldXZ(CPoint{where.x, where.y});
   const float ground = stage->Render().GetSurfaceHeightAt(xz.x, xz.y);
   const Vector4 foot{xz.x, ground, xz.y, 1.0f};
-  // Back from the far view first (the root view may have changed with the zoom level).
-  view = GetRootScreenBase();
-  ASSERT_NE(view, nullptr);
-  view->OwnCamera().SetDistance(nearDistance);
-  view->InvalidateCamera();
-  RunRedrawnFrames(*app_, 2);
   view = GetRootScreenBase();
   ASSERT_NE(view, nullptr);
   view->OwnCamera().SetFromEyeAndTarget(Vector4{xz.x - 16.0f, ground + 18.0f, xz.y + 22.0f, 1.0f},
