@@ -1,11 +1,12 @@
 // The demo data as a player first sees it, in the running program (OpenGL on EGL, the demo's
 // whole map, shadows on): the start menu, the command phase's greeting in an officer's speech
-// box over the map, the strategy map at the first look and from far above, and the castle near;
-// each frame is written as a PNG (demo_*.png in the test folder, which CI keeps with the build) and
-// probed: the letters show their shapes, the ground's colours differ by terrain, a castle stands
-// out of the ground and casts, and the first view gathers the shadow's casters. Where the drawn
-// terrain meets the sea the stage lays flat over the blocks it leaves out, no gap shows the
-// frame's black or the sky's haze under the horizon, near or far.
+// box over the map, the strategy map at the first look and from far above, the castle and the
+// town before its gate near; each frame is written as a PNG (demo_*.png in the test folder,
+// which CI keeps with the build) and probed: the letters show their shapes, the ground's colours
+// differ by terrain, a castle stands out of the ground and casts, the town's houses stand out of
+// theirs, and the first view gathers the shadow's casters. Where the drawn terrain meets the sea
+// the stage lays flat over the blocks it leaves out, no gap shows the frame's black or the sky's
+// haze under the horizon, near or far.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,8 @@
 #include "fixtures/map/demo_stage_data.h"
 #include "fixtures/map/scenery_model_data.h"
 #include "game/map/geometry/map_scales.h"
+#include "game/map/scenery/scenery_instances.h"
+#include "game/map/scenery/scenery_table.h"
 #include "game/map/stage/models/stage_castle_model.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
@@ -213,9 +216,10 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
                            host_->boxRect.top, host_->boxRect.right, host_->boxRect.top + 64),
                      'N', "the start menu");
 
-  // The first look at the map: the castles, towns and trees before it are the shadow's casters
-  // (from this height the camera's depth fade gives the shadow no range: they cast from the
-  // nearer zoom levels on, as at the castle below); the ground's colours differ by terrain.
+  // The first look at the map: the castles, towns and trees round its look-at point are the
+  // shadow's casters. The look-at point lies 362 units off, about 105 below the eye, where the
+  // camera's depth fade gives the shadow the view depths up to about 226 only: they cast from
+  // the nearer zoom levels on, as at the castle below. The ground's colours differ by terrain.
   RunRedrawnFrames(*app_, 4);
   CStageRoot* stage = GetStageRoot();
   ASSERT_NE(stage, nullptr);
@@ -337,6 +341,43 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
   // Near the castle its parts cast onto the ground.
   EXPECT_GT(stage->ShadowJobsWithCasters(), 0u)
       << "no shadow job found casters: " << stage->ShadowJobsApplied() << " applied";
+
+  // The town before the castle's gate: its houses stand out of the ground in front of them.
+  view = GetRootScreenBase();
+  ASSERT_NE(view, nullptr);
+  view->OwnCamera().SetFromEyeAndTarget(Vector4{xz.x - 8.0f, ground + 9.0f, xz.y + 22.0f, 1.0f},
+                                        Vector4{xz.x - 2.0f, ground, xz.y + 10.0f, 1.0f});
+  view->InvalidateCamera();
+  RunRedrawnFrames(*app_, 4);
+  const fixtures::FrameImage town = ReadRootStageFrame();
+  ASSERT_FALSE(town.rgba.empty());
+  fixtures::WriteFramePng("demo_town_near", town);
+  const Vector4 townEye = stage->GetCamera().eye;
+  std::int32_t houses = 0, standing = 0;
+  CSceneryTable& table = stage->Render().SceneryTable();
+  for (std::uint32_t i = 0; i < kSceneryCapacity; ++i) {
+    const SceneryEntry* entry = table.Entry(i);
+    if (entry == nullptr || (entry->kind != 1 && entry->kind != 2 && entry->kind != 54)) continue;
+    for (std::uint32_t n = 0; n < entry->instanceCount; ++n) {
+      const SceneryInstance* house = entry->Instance(n);
+      if (house == nullptr) continue;
+      // The roof's ridge, and the ground half a unit before the house toward the eye.
+      const float dx = townEye.x - house->x, dz = townEye.z - house->z;
+      const float reach = 0.5f / std::max(std::hypot(dx, dz), 0.01f);
+      std::int32_t rx = 0, ry = 0, gx = 0, gy = 0;
+      if (!ProjectOnStageFrame(Vector4{house->x, house->y + 0.26f, house->z, 1.0f}, town, &rx, &ry,
+                               4) ||
+          !ProjectOnStageFrame(
+              Vector4{house->x + dx * reach, house->y, house->z + dz * reach, 1.0f}, town, &gx, &gy,
+              4))
+        continue;
+      ++houses;
+      standing +=
+          DemoColourDistance(DemoMeanColour(town, rx, ry), DemoMeanColour(town, gx, gy)) > 24;
+    }
+  }
+  EXPECT_GE(houses, 6) << "too few of the town's houses in view";
+  EXPECT_GE(2 * standing, houses) << standing << " of " << houses << " houses stand out";
 }
 
 }  // namespace

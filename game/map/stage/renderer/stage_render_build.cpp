@@ -247,6 +247,7 @@ void CStageRender::ReleaseInstances() {
   scenery_->Shutdown();
   scenerySink_.Unbind();
   if (*sceneryTable_ != nullptr) (*sceneryTable_)->Reset();
+  DestroySceneryInstancePool();
   markerOwner_->Release();
   markerLayer_->Release();
   SetModelTable(nullptr);
@@ -345,8 +346,11 @@ void CStageRender::BuildInstanceMembers() {
   };
   CMapSceneryModelLibrary::Instance(sources);
   BuildStep("sceneryTable.Setup");
+  // The table's objects take their model instances from the program's pool.
+  CreateSceneryInstancePool();
   SceneryTableLinks links;
   links.owner = this;
+  links.drawQueue = &sceneryTableQueue_;
   links.impostors = &*sceneryImpostors_;
   if (stageRoot_ != nullptr) {
     links.effects = &stageRoot_->Effects();

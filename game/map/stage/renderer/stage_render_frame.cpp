@@ -265,7 +265,12 @@ void CStageRender::FinishFrame() {
 void CStageRender::DrawInstances() {
   BeginPass(frameState_);
   if (stageRoot_ != nullptr) scenery_->Render(FrameDevice(stageRoot_), stageRoot_->Scene());
-  if (*sceneryTable_ != nullptr) (*sceneryTable_)->DrawInstances(frameState_);
+  if (*sceneryTable_ != nullptr) {
+    const bool collecting = sceneryTableQueue_.Begin();
+    (*sceneryTable_)->DrawInstances(frameState_);
+    if (collecting)
+      sceneryTableQueue_.Render(stageRoot_ != nullptr ? stageRoot_->Scene() : nullptr);
+  }
   grass_->Draw(frameState_);
   walkers_->Draw();
   // The army units' markers and figures, drawn through the battle instance tables.
