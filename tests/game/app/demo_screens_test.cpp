@@ -1,12 +1,13 @@
 // The demo data as a player first sees it, in the running program (OpenGL on EGL, the demo's
 // whole map, shadows on): the start menu, the command phase's greeting in an officer's speech
 // box over the map, the strategy map at the first look and from far above, the castle and the
-// town before its gate near; each frame is written as a PNG (demo_*.png in the test folder,
-// which CI keeps with the build) and probed: the letters show their shapes, the ground's colours
-// differ by terrain, a castle stands out of the ground and casts, the town's houses stand out of
-// theirs, and the first view gathers the shadow's casters. Where the drawn terrain meets the sea
-// the stage lays flat over the blocks it leaves out, no gap shows the frame's black or the sky's
-// haze under the horizon, near or far.
+// town before its gate near, and an army sent out of the castle from afar and near; each frame
+// is written as a PNG (demo_*.png in the test folder, which CI keeps with the build) and probed:
+// the letters show their shapes, the ground's colours differ by terrain, a castle stands out of
+// the ground and casts, the town's houses stand out of theirs, the army shows its marker and
+// banners from afar and its soldiers near, and the first view gathers the shadow's casters.
+// Where the drawn terrain meets the sea the stage lays flat over the blocks it leaves out, no
+// gap shows the frame's black or the sky's haze under the horizon, near or far.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -22,6 +23,10 @@
 #include "fixtures/map/demo_landscape.h"
 #include "fixtures/map/demo_stage_data.h"
 #include "fixtures/map/scenery_model_data.h"
+#include "game/army/butai_cleanup.h"
+#include "game/battle/scene/display/butai_display.h"
+#include "game/battle/scene/display/map_object_display.h"
+#include "game/command/military/sortie_dispatch.h"
 #include "game/map/geometry/map_scales.h"
 #include "game/map/scenery/scenery_instances.h"
 #include "game/map/scenery/scenery_table.h"
@@ -378,6 +383,67 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
   }
   EXPECT_GE(houses, 6) << "too few of the town's houses in view";
   EXPECT_GE(2 * standing, houses) << standing << " of " << houses << " houses stand out";
+
+  // An army sent out of the castle toward the clan's other base: from afar its marker under its
+  // banners, near its soldiers, each with a flag on his back. Against the same views once the
+  // army went back into the castle, they change the frame round the army's point.
+  CKyoten* home = GetWorld()->GetGameState()->GetPlayerKyoten();
+  CKyoten* fort = nullptr;
+  for (CKyoten* other : GetWorld()->GetKyotenList())
+    if (other != home && other->GetSeiryoku() == home->GetSeiryoku()) fort = other;
+  ASSERT_NE(fort, nullptr) << "the player's clan holds a second base";
+  GameList<CKyoten*> sources{home};
+  GameList<CButai*> raised;
+  DispatchToTarget(sources, fort, 1, &raised, false, true);
+  ASSERT_EQ(raised.size(), 1u);
+  RunRedrawnFrames(*app_, 4);
+  const CButaiDisplay* army = GetObjectDisplay().Find(raised.front());
+  ASSERT_NE(army, nullptr) << "the army has no display object";
+  const Vector4 armyAt = army->WorldPos();
+  struct ArmyLook {
+    float back;
+    const char* name;
+    std::uint8_t level;
+    fixtures::FrameImage frame;
+  };
+  std::array<ArmyLook, 2> looks{
+      {{40.0f, "demo_army_marker", 0, {}}, {8.0f, "demo_army_near", 1, {}}}};
+  const auto lookAtArmy = [&](const ArmyLook& look) {
+    CScreenBase* root = GetRootScreenBase();
+    if (root == nullptr) return fixtures::FrameImage{};
+    root->OwnCamera().SetFromEyeAndTarget(
+        Vector4{armyAt.x - 0.3f * look.back, armyAt.y + 0.7f * look.back, armyAt.z + look.back,
+                1.0f},
+        armyAt);
+    root->InvalidateCamera();
+    RunRedrawnFrames(*app_, 6);
+    return ReadRootStageFrame();
+  };
+  for (ArmyLook& look : looks) {
+    look.frame = lookAtArmy(look);
+    ASSERT_FALSE(look.frame.rgba.empty());
+    fixtures::WriteFramePng(look.name, look.frame);
+    EXPECT_EQ(army->Level(), look.level) << look.name << ": the display's level";
+  }
+  ButaiEnterKyoten(raised.front(), home, true, false);
+  for (const ArmyLook& look : looks) {
+    const fixtures::FrameImage without = lookAtArmy(look);
+    ASSERT_EQ(without.rgba.size(), look.frame.rgba.size());
+    std::int32_t px = 0, py = 0;
+    ASSERT_TRUE(ProjectOnStageFrame(armyAt, without, &px, &py, 4));
+    std::int32_t changed = 0;
+    for (std::int32_t y = std::max(py - 240, 0);
+         y < std::min(py + 240, std::int32_t(without.height)); y += 2)
+      for (std::int32_t x = std::max(px - 560, 0);
+           x < std::min(px + 560, std::int32_t(without.width)); x += 2) {
+        const std::size_t at = (std::size_t(y) * without.width + std::size_t(x)) * 4;
+        const std::array<int, 3> a{look.frame.rgba[at], look.frame.rgba[at + 1],
+                                   look.frame.rgba[at + 2]};
+        const std::array<int, 3> b{without.rgba[at], without.rgba[at + 1], without.rgba[at + 2]};
+        changed += DemoColourDistance(a, b) > 40;
+      }
+    EXPECT_GT(changed, 150) << look.name << ": the army hardly shows";
+  }
 }
 
 }  // namespace
