@@ -16,6 +16,7 @@
 #include "engine/shadow/shadow_map_channel.h"
 #include "engine/shadow/shadow_mapper.h"
 #include "game/battle/kaisen_scene.h"
+#include "game/map/geometry/stage_access.h"
 #include "game/map/overlay/map_figure_list.h"
 #include "game/map/stage/models/part_model_pool.h"
 #include "game/map/stage/render_options.h"
@@ -612,6 +613,8 @@ CStageRoot* SetUpStageRoot() {
     storage.reset();
     storage.emplace();
     gStageRoot = &*storage;
+    // The map's own code reaches the root's renderer and its main terrain through these.
+    RegisterStageInstances(&gStageRoot->Render(), &gStageRoot->Render().MainTerrain());
     SetStageTest(&StageRootExists);
     InstallStageTonePresentation();
   }
@@ -624,6 +627,7 @@ void DestroyStageRoot() {
   if (gStageRoot == nullptr) return;
   gStageRoot->Shutdown();
   gStageRoot = nullptr;
+  RegisterStageInstances(nullptr, nullptr);
   RemoveStageTonePresentation();
 }
 

@@ -1,9 +1,13 @@
 // The demo data as a player first sees it, in the running program (OpenGL on EGL, the demo's
 // whole map, shadows on): the start menu, the command phase's greeting in an officer's speech
-// box over the map, the strategy map at the first look and from far above, and the castle near;
-// each frame is written as a PNG (demo_*.png in the test folder, which CI keeps with the build) and
-// probed: the letters show their shapes, the ground's colours differ by terrain, a castle stands
-// out of the ground and casts, and the first view gathers the shadow's casters.
+// box over the map, the strategy map at the first look and from far above, the castle and the
+// town before its gate near, and an army sent out of the castle from afar and near; each frame
+// is written as a PNG (demo_*.png in the test folder, which CI keeps with the build) and probed:
+// the letters show their shapes, the ground's colours differ by terrain, a castle stands out of
+// the ground and casts, the town's houses stand out of theirs, the army shows its marker and
+// banners from afar and its soldiers near, and the first view gathers the shadow's casters.
+// Where the drawn terrain meets the sea the stage lays flat over the blocks it leaves out, no
+// gap shows the frame's black or the sky's haze under the horizon, near or far.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,8 +21,15 @@
 
 #include "fixtures/gfx/glyph_shape_probe.h"
 #include "fixtures/map/demo_landscape.h"
+#include "fixtures/map/demo_stage_data.h"
 #include "fixtures/map/scenery_model_data.h"
+#include "game/army/butai_cleanup.h"
+#include "game/battle/scene/display/butai_display.h"
+#include "game/battle/scene/display/map_object_display.h"
+#include "game/command/military/sortie_dispatch.h"
 #include "game/map/geometry/map_scales.h"
+#include "game/map/scenery/scenery_instances.h"
+#include "game/map/scenery/scenery_table.h"
 #include "game/map/stage/models/stage_castle_model.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
@@ -46,6 +57,10 @@ constexpr std::int32_t kDemoGreetingMsg = 16793;
 
 // The terrain's cell in world units.
 constexpr float kDemoCellWorld = 2.5f;
+// A point on the southern edge of blocks the stage leaves out north of the player's castle
+// (blocks 4..14 of rows 9 and 10), where its flat sea begins beyond the coast.
+constexpr float kDemoSeaEdgeX = 650.0f;
+constexpr float kDemoSeaEdgeZ = 880.0f;
 
 // An officer's speech box open over the view as the box's modal loop holds it, `frames` main-loop
 // frames on (its open fade over): the view's frame with the widgets over it, and the box's
@@ -122,6 +137,46 @@ bool DemoGroundColourOf(fixtures::DemoGround ground, const fixtures::FrameImage&
   return false;
 }
 
+// The share of the frame's pixels from row `top` down (every 4th pixel each way) for which
+// `is` holds.
+template <class Is>
+double DemoShareOf(const fixtures::FrameImage& frame, std::uint32_t top, const Is& is) {
+  std::int32_t hits = 0, all = 0;
+  for (std::uint32_t y = top; y < frame.height; y += 4)
+    for (std::uint32_t x = 0; x < frame.width; x += 4, ++all) {
+      const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + x) * 4];
+      hits += is(std::array<int, 3>{p[0], p[1], p[2]});
+    }
+  return all == 0 ? 0.0 : double(hits) / double(all);
+}
+
+bool DemoIsBlack(const std::array<int, 3>& rgb) { return std::max({rgb[0], rgb[1], rgb[2]}) < 16; }
+
+// The haze of the game's season as the frame shows it (the frame is written as sRGB).
+std::array<int, 3> DemoHazeOnScreen() {
+  const float* haze = fixtures::kDemoFogColours[GetWorld()->GetGameState()->GetSeason() & 3];
+  std::array<int, 3> rgb{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const double c = haze[i];
+    const double encoded = c <= 0.0031308 ? 12.92 * c : 1.055 * std::pow(c, 1.0 / 2.4) - 0.055;
+    rgb[i] = int(std::lround(encoded * 255.0));
+  }
+  return rgb;
+}
+
+// Neither the frame's black nor the sky's haze shows on the ground from row `top` down: no gap
+// between the drawn terrain and the flat sea lets them through.
+void ExpectNoGapShows(const fixtures::FrameImage& frame, std::uint32_t top, const char* where) {
+  const std::array<int, 3> haze = DemoHazeOnScreen();
+  EXPECT_LT(DemoShareOf(frame, top, DemoIsBlack), 0.0005) << where << ": black shows";
+  EXPECT_LT(DemoShareOf(frame, top,
+                        [&haze](const std::array<int, 3>& rgb) {
+                          return DemoColourDistance(rgb, haze) <= 6;
+                        }),
+            0.0005)
+      << where << ": the haze shows";
+}
+
 // The first letter of a text near the rectangle's top left shows its shape (light letters on a
 // darker ground; the clear pixels probed lie beyond the two pixels an outline may take), at
 // whichever of the interface's text sizes it is drawn.
@@ -166,9 +221,10 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
                            host_->boxRect.top, host_->boxRect.right, host_->boxRect.top + 64),
                      'N', "the start menu");
 
-  // The first look at the map: the castles, towns and trees before it are the shadow's casters
-  // (from this height the camera's depth fade gives the shadow no range: they cast from the
-  // nearer zoom levels on, as at the castle below); the ground's colours differ by terrain.
+  // The first look at the map: the castles, towns and trees round its look-at point are the
+  // shadow's casters. The look-at point lies 362 units off, about 105 below the eye, where the
+  // camera's depth fade gives the shadow the view depths up to about 226 only: they cast from
+  // the nearer zoom levels on, as at the castle below. The ground's colours differ by terrain.
   RunRedrawnFrames(*app_, 4);
   CStageRoot* stage = GetStageRoot();
   ASSERT_NE(stage, nullptr);
@@ -186,6 +242,8 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
   EXPECT_GT(fields[0] - fields[1], grass[0] - grass[1]);
   EXPECT_LT(forest[0] + forest[1] + forest[2], grass[0] + grass[1] + grass[2]);
   EXPECT_GT(forest[1], forest[0]);
+  // Below the horizon (the frame's top sixth holds the sky) the map and its sea, no gap.
+  ExpectNoGapShows(near, near.height / 6, "the first view");
 
   // The command phase's greeting over the map, in the officer's speech box.
   const CSeiryoku* clan = GetWorld()->GetGameState()->GetPlayerSeiryoku();
@@ -216,6 +274,32 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
   ASSERT_TRUE(DemoGroundColourOf(fixtures::DemoGround::kGrass, far, &land));
   EXPECT_GT(sea[2], sea[1]) << "the sea is not blue";
   EXPECT_GT(land[1], land[2]) << "the land is not green";
+  ExpectNoGapShows(far, 0, "the far view");
+
+  // Back from the far view (the root view may have changed with the zoom level), a look from
+  // the land over the coast at the edge of the flat sea, near and from farther up: the
+  // ground's water meets it without a gap.
+  view = GetRootScreenBase();
+  ASSERT_NE(view, nullptr);
+  view->OwnCamera().SetDistance(nearDistance);
+  view->InvalidateCamera();
+  RunRedrawnFrames(*app_, 2);
+  const Vector4 seaEdge{kDemoSeaEdgeX, 0.0f, kDemoSeaEdgeZ, 1.0f};
+  for (const float back : {80.0f, 260.0f}) {
+    view = GetRootScreenBase();
+    ASSERT_NE(view, nullptr);
+    view->OwnCamera().SetFromEyeAndTarget(
+        Vector4{seaEdge.x + 0.25f * back, 0.45f * back, seaEdge.z + back, 1.0f}, seaEdge);
+    view->InvalidateCamera();
+    RunRedrawnFrames(*app_, 4);
+    const Vector4& at = stage->GetCamera().target;
+    ASSERT_LT(std::hypot(at.x - seaEdge.x, at.z - seaEdge.z), 10.0f) << "the view did not move";
+    const fixtures::FrameImage shore = ReadRootStageFrame();
+    ASSERT_FALSE(shore.rgba.empty());
+    if (back < 100.0f) fixtures::WriteFramePng("demo_coast", shore);
+    ExpectNoGapShows(shore, shore.height / 4,
+                     back < 100.0f ? "the coast near" : "the coast from farther");
+  }
 
   // Near the player's castle: its buildings stand out of the ground round them.
   const CKyoten* base = GetWorld()->GetGameState()->GetPlayerKyoten();
@@ -224,12 +308,6 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
   const Vec2 xz = MapPointToWorldXZ(CPoint{where.x, where.y});
   const float ground = stage->Render().GetSurfaceHeightAt(xz.x, xz.y);
   const Vector4 foot{xz.x, ground, xz.y, 1.0f};
-  // Back from the far view first (the root view may have changed with the zoom level).
-  view = GetRootScreenBase();
-  ASSERT_NE(view, nullptr);
-  view->OwnCamera().SetDistance(nearDistance);
-  view->InvalidateCamera();
-  RunRedrawnFrames(*app_, 2);
   view = GetRootScreenBase();
   ASSERT_NE(view, nullptr);
   view->OwnCamera().SetFromEyeAndTarget(Vector4{xz.x - 16.0f, ground + 18.0f, xz.y + 22.0f, 1.0f},
@@ -268,6 +346,104 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
   // Near the castle its parts cast onto the ground.
   EXPECT_GT(stage->ShadowJobsWithCasters(), 0u)
       << "no shadow job found casters: " << stage->ShadowJobsApplied() << " applied";
+
+  // The town before the castle's gate: its houses stand out of the ground in front of them.
+  view = GetRootScreenBase();
+  ASSERT_NE(view, nullptr);
+  view->OwnCamera().SetFromEyeAndTarget(Vector4{xz.x - 8.0f, ground + 9.0f, xz.y + 22.0f, 1.0f},
+                                        Vector4{xz.x - 2.0f, ground, xz.y + 10.0f, 1.0f});
+  view->InvalidateCamera();
+  RunRedrawnFrames(*app_, 4);
+  const fixtures::FrameImage town = ReadRootStageFrame();
+  ASSERT_FALSE(town.rgba.empty());
+  fixtures::WriteFramePng("demo_town_near", town);
+  const Vector4 townEye = stage->GetCamera().eye;
+  std::int32_t houses = 0, standing = 0;
+  CSceneryTable& table = stage->Render().SceneryTable();
+  for (std::uint32_t i = 0; i < kSceneryCapacity; ++i) {
+    const SceneryEntry* entry = table.Entry(i);
+    if (entry == nullptr || (entry->kind != 1 && entry->kind != 2 && entry->kind != 54)) continue;
+    for (std::uint32_t n = 0; n < entry->instanceCount; ++n) {
+      const SceneryInstance* house = entry->Instance(n);
+      if (house == nullptr) continue;
+      // The roof's ridge, and the ground half a unit before the house toward the eye.
+      const float dx = townEye.x - house->x, dz = townEye.z - house->z;
+      const float reach = 0.5f / std::max(std::hypot(dx, dz), 0.01f);
+      std::int32_t rx = 0, ry = 0, gx = 0, gy = 0;
+      if (!ProjectOnStageFrame(Vector4{house->x, house->y + 0.26f, house->z, 1.0f}, town, &rx, &ry,
+                               4) ||
+          !ProjectOnStageFrame(
+              Vector4{house->x + dx * reach, house->y, house->z + dz * reach, 1.0f}, town, &gx, &gy,
+              4))
+        continue;
+      ++houses;
+      standing +=
+          DemoColourDistance(DemoMeanColour(town, rx, ry), DemoMeanColour(town, gx, gy)) > 24;
+    }
+  }
+  EXPECT_GE(houses, 6) << "too few of the town's houses in view";
+  EXPECT_GE(2 * standing, houses) << standing << " of " << houses << " houses stand out";
+
+  // An army sent out of the castle toward the clan's other base: from afar its marker under its
+  // banners, near its soldiers, each with a flag on his back. Against the same views once the
+  // army went back into the castle, they change the frame round the army's point.
+  CKyoten* home = GetWorld()->GetGameState()->GetPlayerKyoten();
+  CKyoten* fort = nullptr;
+  for (CKyoten* other : GetWorld()->GetKyotenList())
+    if (other != home && other->GetSeiryoku() == home->GetSeiryoku()) fort = other;
+  ASSERT_NE(fort, nullptr) << "the player's clan holds a second base";
+  GameList<CKyoten*> sources{home};
+  GameList<CButai*> raised;
+  DispatchToTarget(sources, fort, 1, &raised, false, true);
+  ASSERT_EQ(raised.size(), 1u);
+  RunRedrawnFrames(*app_, 4);
+  const CButaiDisplay* army = GetObjectDisplay().Find(raised.front());
+  ASSERT_NE(army, nullptr) << "the army has no display object";
+  const Vector4 armyAt = army->WorldPos();
+  struct ArmyLook {
+    float back;
+    const char* name;
+    std::uint8_t level;
+    fixtures::FrameImage frame;
+  };
+  std::array<ArmyLook, 2> looks{
+      {{40.0f, "demo_army_marker", 0, {}}, {8.0f, "demo_army_near", 1, {}}}};
+  const auto lookAtArmy = [&](const ArmyLook& look) {
+    CScreenBase* root = GetRootScreenBase();
+    if (root == nullptr) return fixtures::FrameImage{};
+    root->OwnCamera().SetFromEyeAndTarget(
+        Vector4{armyAt.x - 0.3f * look.back, armyAt.y + 0.7f * look.back, armyAt.z + look.back,
+                1.0f},
+        armyAt);
+    root->InvalidateCamera();
+    RunRedrawnFrames(*app_, 6);
+    return ReadRootStageFrame();
+  };
+  for (ArmyLook& look : looks) {
+    look.frame = lookAtArmy(look);
+    ASSERT_FALSE(look.frame.rgba.empty());
+    fixtures::WriteFramePng(look.name, look.frame);
+    EXPECT_EQ(army->Level(), look.level) << look.name << ": the display's level";
+  }
+  ButaiEnterKyoten(raised.front(), home, true, false);
+  for (const ArmyLook& look : looks) {
+    const fixtures::FrameImage without = lookAtArmy(look);
+    ASSERT_EQ(without.rgba.size(), look.frame.rgba.size());
+    std::int32_t px = 0, py = 0;
+    ASSERT_TRUE(ProjectOnStageFrame(armyAt, without, &px, &py, 4));
+    std::int32_t changed = 0;
+    for (std::int32_t y = std::max(py - 240, 0);
+         y < std::min(py + 240, std::int32_t(without.height)); y += 2)
+      for (std::int32_t x = std::max(px - 560, 0);
+           x < std::min(px + 560, std::int32_t(without.width)); x += 2) {
+        const std::size_t at = (std::size_t(y) * without.width + std::size_t(x)) * 4;
+        const std::array<int, 3> a{look.frame.rgba[at], look.frame.rgba[at + 1],
+                                   look.frame.rgba[at + 2]};
+        const std::array<int, 3> b{without.rgba[at], without.rgba[at + 1], without.rgba[at + 2]};
+        changed += DemoColourDistance(a, b) > 40;
+      }
+    EXPECT_GT(changed, 150) << look.name << ": the army hardly shows";
+  }
 }
 
 }  // namespace

@@ -1,9 +1,12 @@
 // Two programs one after the other in one process: what the first game's map views leave
 // behind at the shutdown (their saved camera) neither steers the second program's stage
 // camera nor takes its first view away from its player's base; nor does a camera that a map
-// view of no program saved before the program started.
+// view of no program saved before the program started. Drawn (OpenGL on EGL), the second
+// program's map from far above shows the ground the first one's did: the season the first
+// stage applied does not keep the second from binding its terrain blocks' textures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -42,8 +45,8 @@ class ProgramRestart : public StartupProgram {
   }
   // A program started and a new game of "Demo Land" begun up to the strategy phase, with a
   // few frames after for the view to take its camera up.
-  void StartDemoLandAtTheStrategyPhase() {
-    Start();
+  void StartDemoLandAtTheStrategyPhase(plat::DriverKind graphics = plat::DriverKind::kNull) {
+    Start(graphics);
     ASSERT_FALSE(HasFatalFailure()) << Log();
     host_->script = {"New game", "Demo Land", "", "Start the game"};
     ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
@@ -54,6 +57,32 @@ class ProgramRestart : public StartupProgram {
     ASSERT_NE(GetStageRoot(), nullptr);
   }
 };
+
+// The root view's camera zoomed out to the far zoom level, with the frames that build the far
+// blocks; the frame read back, written as a PNG.
+fixtures::FrameImage RestartFarFrame(hazu07app& app, const char* name) {
+  constexpr std::int32_t kFarZoomLevel = 4;
+  CScreenBase* view = GetRootScreenBase();
+  if (view == nullptr) return {};
+  CMapCameraController& camera = view->OwnCamera();
+  camera.SetDistance(camera.GetZoomLevelDistance(kFarZoomLevel));
+  view->InvalidateCamera();
+  RunRedrawnFrames(app, 16);
+  fixtures::FrameImage frame = ReadRootStageFrame();
+  if (!frame.rgba.empty()) fixtures::WriteFramePng(name, frame);
+  return frame;
+}
+
+// The share of the frame (every 8th pixel each way) drawn black.
+double RestartBlackShare(const fixtures::FrameImage& frame) {
+  std::int32_t black = 0, all = 0;
+  for (std::uint32_t y = 0; y < frame.height; y += 8)
+    for (std::uint32_t x = 0; x < frame.width; x += 8, ++all) {
+      const std::uint8_t* p = &frame.rgba[(std::size_t(y) * frame.width + x) * 4];
+      black += std::max({p[0], p[1], p[2]}) < 16;
+    }
+  return all == 0 ? 1.0 : double(black) / double(all);
+}
 
 // The map cell a world point (x, z) lies in.
 MapCell RestartCellOfWorld(double x, double z) {
@@ -119,6 +148,28 @@ TEST_F(ProgramRestart, TheNextProgramsFirstViewLooksAtItsBaseWithTheStageCameraF
   const CKyoten* nextHome = GetWorld()->GetGameState()->GetPlayerKyoten();
   ASSERT_NE(nextHome, nullptr);
   ExpectTheViewAndTheStageCameraAt(RestartCellOfBase(*nextHome));
+}
+
+TEST_F(ProgramRestart, TheNextProgramsFarViewShowsTheGroundTheFirstOnesDid) {
+  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
+  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
+  fixtures::FrameImage frames[2];
+  for (std::size_t program = 0; program < 2; ++program) {
+    StartDemoLandAtTheStrategyPhase(plat::DriverKind::kReal);
+    ASSERT_FALSE(HasFatalFailure());
+    if (!obgl::CDX9GraphicsDevice::GetDevice()->D3DDevice()->GetBackend().Rasterizes()) {
+      gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+      GTEST_SKIP() << "no EGL surfaceless context";
+    }
+    frames[program] = RestartFarFrame(
+        *app_, program == 0 ? "restart_far_view_first_program" : "restart_far_view_next_program");
+    ASSERT_FALSE(frames[program].rgba.empty());
+    Stop();
+  }
+  // The land and the sea fill the frame from far above; the blocks of the next program's
+  // terrain drew black where the first's showed their ground.
+  EXPECT_LT(RestartBlackShare(frames[0]), 0.02);
+  EXPECT_LT(RestartBlackShare(frames[1]), 0.02);
 }
 
 TEST_F(ProgramRestart, ACameraSavedBeforeTheProgramStartedIsNotItsFirstView) {

@@ -13,6 +13,7 @@
 #include "fixtures/owinsys/link_archive_builder.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/map_data_files.h"
+#include "fixtures/world/sample_town_geometry.h"
 #include "game/headless_game.h"
 #include "game/map/stage/renderer/stage_terrain_ground.h"
 #include "game/world/bases/kyoten.h"
@@ -67,14 +68,15 @@ TEST_F(TownLayoutParityTest, AGameWithAndWithoutATownDisplayAppliesTheLayoutsAnd
     EXPECT_EQ(castle->fileCellCount, 20);
     EXPECT_TRUE(castle->cells.empty());
     EXPECT_NE(GetTownBounds(10), (TownBounds{}));
-    // The layout's cells stand on the base.
+    // The layout's cells stand on the base, from the demo town's first cell on.
     const CKyoten* base = nullptr;
     for (const CKyoten* candidate : GetWorld()->GetKyotenList())
       if (TownNodeOf(candidate) == 10) base = candidate;
     ASSERT_NE(base, nullptr);
-    const MapPoint node = fixtures::MinimalMapNodePoint(10);
-    EXPECT_EQ(base->Cell(0).x, node.x / 16 - 48);
-    EXPECT_EQ(base->Cell(0).y, node.y / 16 - 48);
+    const fixtures::DemoTownSite site = fixtures::DemoTownSiteAt(0);
+    ASSERT_EQ(site.node, 10);
+    EXPECT_EQ(base->Cell(0).x, site.cellOrigin.x);
+    EXPECT_EQ(base->Cell(0).y, site.cellOrigin.y);
     if (display) {
       const std::vector<std::string>& calls = display->Calls();
       EXPECT_NE(std::find(calls.begin(), calls.end(), "layouts loaded"), calls.end());

@@ -952,6 +952,8 @@ class CStageRender : public IStageDeviceResource {
   // The scenery pool reads the stage through it, and gives its drawable elements to the sink.
   CStageSceneryView sceneryView_{*this};
   CStageScenerySink scenerySink_{*this};
+  // The scenery table's model render queue (the towns' buildings).
+  CStageSceneryTableQueue sceneryTableQueue_{*this, scenerySink_};
   // The drawing layers' own vertex and index pools (the water meshes borrow from them).
   CTerrainBufferPool layerVertexPool_;
   CIndexStreamPool layerIndexPool_;

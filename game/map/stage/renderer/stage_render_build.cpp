@@ -13,6 +13,7 @@
 #include "game/map/scenery/scenery_instances.h"
 #include "game/map/stage/models/stage_model_passes.h"
 #include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/renderer/stage_render_frame.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_display_binding.h"
@@ -185,6 +186,10 @@ bool CStageRender::CreateStageResources() {
 }
 
 void CStageRender::ReleaseStageResources() {
+  // The season was applied to the members released here: a stage built after this one (the
+  // next program's in the same process) has its first season applied afresh, its mid meshes'
+  // textures bound with it.
+  StageAppliedSeason() = kStageNoAppliedSeason;
   clouds_->Release();
   arena_.used = 0;
   CStageModelPasses::Get().EndModelFrame();
@@ -242,6 +247,7 @@ void CStageRender::ReleaseInstances() {
   scenery_->Shutdown();
   scenerySink_.Unbind();
   if (*sceneryTable_ != nullptr) (*sceneryTable_)->Reset();
+  DestroySceneryInstancePool();
   markerOwner_->Release();
   markerLayer_->Release();
   SetModelTable(nullptr);
@@ -340,8 +346,11 @@ void CStageRender::BuildInstanceMembers() {
   };
   CMapSceneryModelLibrary::Instance(sources);
   BuildStep("sceneryTable.Setup");
+  // The table's objects take their model instances from the program's pool.
+  CreateSceneryInstancePool();
   SceneryTableLinks links;
   links.owner = this;
+  links.drawQueue = &sceneryTableQueue_;
   links.impostors = &*sceneryImpostors_;
   if (stageRoot_ != nullptr) {
     links.effects = &stageRoot_->Effects();

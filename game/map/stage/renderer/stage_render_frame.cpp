@@ -121,7 +121,7 @@ std::uint8_t& StageUnitDisplayFreeze() {
 }
 
 std::int32_t& StageAppliedSeason() {
-  static std::int32_t season = 4;
+  static std::int32_t season = kStageNoAppliedSeason;
   return season;
 }
 
@@ -278,7 +278,12 @@ void CStageRender::DrawInstances() {
   MarkStageSection(device, "scenery");
   if (stageRoot_ != nullptr) scenery_->Render(device, stageRoot_->Scene());
   MarkStageSection(device, "scenery instances");
-  if (*sceneryTable_ != nullptr) (*sceneryTable_)->DrawInstances(frameState_);
+  if (*sceneryTable_ != nullptr) {
+    const bool collecting = sceneryTableQueue_.Begin();
+    (*sceneryTable_)->DrawInstances(frameState_);
+    if (collecting)
+      sceneryTableQueue_.Render(stageRoot_ != nullptr ? stageRoot_->Scene() : nullptr);
+  }
   MarkStageSection(device, "grass");
   grass_->Draw(frameState_);
   MarkStageSection(device, "walkers");

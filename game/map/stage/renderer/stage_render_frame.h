@@ -46,7 +46,9 @@ inline constexpr std::array<std::uint8_t, 16> kBattleTimeStates = {0, 0, 0, 0, 0
 std::uint32_t& StageCameraChangeCounter();
 // Set by the field battle: the renderer neither updates nor refreshes the unit display.
 std::uint8_t& StageUnitDisplayFreeze();
-// The season last applied by UpdateSeason; 4 (none) at start.
+// The season last applied by UpdateSeason; kStageNoAppliedSeason at start and again once the
+// stage's resources are released, so that a stage built after it applies its first season.
+inline constexpr std::int32_t kStageNoAppliedSeason = 4;
 std::int32_t& StageAppliedSeason();
 
 // The unit display's distance-gated refresh: below this squared eye-to-target distance

@@ -5,7 +5,14 @@
 // queues draw.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+
+#include "engine/core/memory_allocator.h"
 #include "game/map/render/map_scenery_pool.h"
+#include "game/map/scenery/scenery_draw.h"
+#include "game/map/scenery/scenery_table.h"
 #include "game/map/stage/models/scenery_draw_entry.h"
 
 class CStageRender;
@@ -47,4 +54,30 @@ class CStageScenerySink final : public IScenerySubmitSink {
  private:
   CStageRender& stage_;
   CSceneryDrawOwners owners_;
+};
+
+// The model render queue of the scenery table (the towns' buildings, houses and decorations):
+// each draw command becomes one entry of the model slot's draw owner, through the renderer's
+// scenery sink, with the command's draw bucket as the parts' shader variant and its colour as
+// their tint. Opened each frame before the table's draw pass and drawn right after it; its
+// entries' nodes are its own, rewound as it opens. The storage is made at the first frame.
+class CStageSceneryTableQueue final : public ISceneryDrawQueue {
+ public:
+  explicit CStageSceneryTableQueue(CStageRender& stage, CStageScenerySink& sink)
+      : stage_(stage), sink_(sink) {}
+
+  // Starts collecting the frame's draws; false (they are dropped) without storage.
+  bool Begin();
+  void QueueModelDraw(std::uint32_t modelType, const Matrix44& world, std::uint32_t bucket,
+                      const Vector4* colour) override;
+  // Sorts what was queued and draws it in the stage's scene (null: drops it).
+  void Render(obgl::CScene* scene);
+
+ private:
+  CStageRender& stage_;
+  CStageScenerySink& sink_;
+  CSceneryDrawNodes nodes_{kSceneryDrawBudget, 4 * kSceneryDrawBudget};
+  std::unique_ptr<std::byte[]> arena_;
+  obgl::CMemoryAllocator allocator_;
+  CStageDrawCoordinator queue_;
 };
