@@ -5,6 +5,7 @@
 #pragma once
 
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -22,8 +23,12 @@ inline VirtualDisplay StartVirtualDisplay() {
   VirtualDisplay display;
   int ready[2];
   if (pipe(ready) != 0) return display;
+  const pid_t parent = getpid();
   display.pid = fork();
   if (display.pid == 0) {
+    // A test process that crashes takes its server with it (also when it died before this).
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);
     close(ready[0]);
     const std::string fd = std::to_string(ready[1]);
     execl("/usr/bin/Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1920x1080x24",

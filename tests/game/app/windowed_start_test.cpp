@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
 
 #include "fixtures/map/demo_stage_data.h"
 #include "fixtures/msg/demo_messages.h"
@@ -106,6 +107,44 @@ TEST_F(WindowedStart, WindowShowsFramesSavesTheClearColourAndClosesWithZero) {
   EXPECT_EQ(bytes[offset + 0], 0x33);
   EXPECT_EQ(bytes[offset + 1], 0x66);
   EXPECT_EQ(bytes[offset + 2], 0x99);
+}
+
+// A test process that dies without stopping its virtual display takes the server with it.
+TEST(VirtualDisplayTest, TheServerEndsWhenItsTestProcessDies) {
+  if (!XvfbInstalled()) GTEST_SKIP() << "Xvfb is not installed";
+  int report[2];
+  ASSERT_EQ(pipe(report), 0);
+  const pid_t test = fork();
+  ASSERT_GE(test, 0);
+  if (test == 0) {
+    close(report[0]);
+    const hz_test::VirtualDisplay display = hz_test::StartVirtualDisplay();
+    const pid_t server = display.name.empty() ? -1 : display.pid;
+    (void)!write(report[1], &server, sizeof server);
+    _exit(0);  // dies without stopping it
+  }
+  close(report[1]);
+  pid_t server = -1;
+  ASSERT_EQ(read(report[0], &server, sizeof server), static_cast<ssize_t>(sizeof server));
+  close(report[0]);
+  waitpid(test, nullptr, 0);
+  ASSERT_GT(server, 0) << "Xvfb did not start";
+  // Gone, or a zombie waiting for whoever adopted it. Generous: the server needs only a
+  // moment to take its signal.
+  const auto ended = [server] {
+    if (kill(server, 0) != 0) return true;
+    std::ifstream stat("/proc/" + std::to_string(server) + "/stat");
+    std::string pid, name, state;
+    stat >> pid >> name >> state;
+    return state == "Z";
+  };
+  bool gone = false;
+  for (int tries = 0; tries < 600 && !gone; ++tries) {
+    gone = ended();
+    if (!gone) usleep(50'000);
+  }
+  if (!gone) kill(server, SIGKILL);
+  EXPECT_TRUE(gone);
 }
 
 }  // namespace
