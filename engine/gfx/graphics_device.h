@@ -280,7 +280,7 @@ class CDX9GraphicsDevice final : public CSafeResource {
   uint32_t GetStencilWriteMask() const { return m_stencilWriteMask; }
   bool GetScissorTestEnable() const { return m_scissorTest; }
   int32_t GetZFunc() const { return m_zFunc; }
-  // The current render target's viewport with the depth range; zeros without a target.
+  // The current target's viewport with the depth range; between frames the back buffer's.
   S_DX9_GD_VIEWPORT GetViewport() const;
   // The depth range of the last viewport set: lower and upper depth.
   float GetDepthRangeNear() const { return m_minZ; }

@@ -257,7 +257,13 @@ S_DX9_GD_RECT CDX9GraphicsDevice::GetScissorRect() const {
 }
 
 S_DX9_GD_VIEWPORT CDX9GraphicsDevice::GetViewport() const {
-  if (!m_currentSurface) return S_DX9_GD_VIEWPORT{0, 0, 0, 0, m_minZ, m_maxZ};
+  if (!m_currentSurface) {
+    // Between frames the next frame begins on the whole back buffer: what a pick made then
+    // (input, a scene's update) projects through.
+    const CDX9Surface* back = m_backBufferSetExists ? m_backBufferSet.colours[0] : nullptr;
+    if (!back) return S_DX9_GD_VIEWPORT{0, 0, 0, 0, m_minZ, m_maxZ};
+    return S_DX9_GD_VIEWPORT{back->Width(), back->Height(), 0, 0, m_minZ, m_maxZ};
+  }
   const S_DX9_GD_RECT& r = m_currentSurface->m_viewport;
   return S_DX9_GD_VIEWPORT{r.width, r.height, r.x, r.y, m_minZ, m_maxZ};
 }

@@ -130,6 +130,29 @@ TEST_F(RenderTargetTest, StretchRenderTargetCopiesTheCurrentColourTarget) {
   device_->EndFrame();
 }
 
+// Input and updates run between frames and pick through the viewport: there it is the whole
+// back buffer's, which the next frame begins on, not the last target's and not empty.
+TEST_F(RenderTargetTest, BetweenFramesTheViewportIsTheWholeBackBuffers) {
+  const auto expectViewport = [&](int32_t width, int32_t height, int32_t x, int32_t y) {
+    const S_DX9_GD_VIEWPORT viewport = device_->GetViewport();
+    EXPECT_EQ(viewport.width, width);
+    EXPECT_EQ(viewport.height, height);
+    EXPECT_EQ(viewport.x, x);
+    EXPECT_EQ(viewport.y, y);
+  };
+  expectViewport(320, 240, 0, 0);
+  CDX9Surface* target = Target(64, 32);
+  ASSERT_NE(target, nullptr);
+  ASSERT_TRUE(device_->BeginFrame(kClearColour, 0, 1.0f, 0));
+  device_->SetViewport(S_DX9_GD_VIEWPORT{100, 50, 10, 20, 0.0f, 1.0f});
+  expectViewport(100, 50, 10, 20);
+  ASSERT_TRUE(device_->PushColorTargets(&target, 1, true));
+  expectViewport(64, 32, 0, 0);
+  device_->PopRenderTarget();
+  device_->EndFrame();
+  expectViewport(320, 240, 0, 0);
+}
+
 TEST_F(RenderTargetTest, ValidSetsShareSizeFormatAndMultisampling) {
   CDX9Surface* a = Target();
   CDX9Surface* b = Target();
