@@ -31,6 +31,8 @@
 #include "game/command/phase/command_phase_rules.h"
 #include "game/command/trade/baibai_command.h"
 #include "game/map/geometry/map_queries.h"
+#include "game/map/stage/models/part_model_pool.h"
+#include "game/map/stage/models/stage_scenery_part_models.h"
 #include "game/map/stage/renderer/stage_terrain_ground.h"
 #include "game/map/terrain/base_display_rect.h"
 #include "game/map/terrain/terrain_height_field.h"
@@ -261,6 +263,16 @@ bool MapGroundTownGridAnswers() {
   return SeamInstalled<&SetTownTerrainGridQuery>() == &MapGroundTownGrid;
 }
 
+// The castle and facility picks test the boxes of the models the scenery library draws.
+bool SceneryPartModelsAnswer() {
+  const auto* held = GetPartModelLookup().target<obgl::CModelData* (*)(std::uint32_t)>();
+  return held != nullptr && *held == &ProgramSceneryPartModel;
+}
+void InstallSceneryPartModels() { SetPartModelLookup(&ProgramSceneryPartModel); }
+void RemoveSceneryPartModels() {
+  if (SceneryPartModelsAnswer()) SetPartModelLookup(nullptr);
+}
+
 // Rows in the order of the installers' names.
 constexpr std::array kSimSeams = {
     DefaultSeam<&SetAiClanAnalysisBuilder>("SetAiClanAnalysisBuilder",
@@ -387,8 +399,9 @@ constexpr std::array kSimSeams = {
     OwnedSeam("SetNestedFrameHost", "the program's frame loop or the headless runner",
               &SomeFrameHostAnswers),
     UiSeam("SetPanelFactorySeams", "the command table: which panel each command has"),
-    WaitingSeam("SetPartModelLookup",
-                "the scenery model library (until then the castle part pool's own slots)"),
+    SimSeam{"SetPartModelLookup", SeamState::kReal,
+            "the program's scenery model library (ProgramSceneryPartModel; none headless)",
+            &InstallSceneryPartModels, &RemoveSceneryPartModels, &SceneryPartModelsAnswer},
     LiveSeam<&SetPersonnelChangeRules, &GetLivePersonnelChangeRules>("SetPersonnelChangeRules",
                                                                      "CLivePersonnelChangeRules"),
     LiveSeam<&SetPlayBeginSteps, &GetStagePlayBeginSteps>(

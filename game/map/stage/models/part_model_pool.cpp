@@ -155,6 +155,8 @@ const S_PART_COLOUR& PartColour(uint32_t i) {
 
 void SetPartModelLookup(PartModelLookup lookup) { PartLookupHook() = std::move(lookup); }
 
+const PartModelLookup& GetPartModelLookup() { return PartLookupHook(); }
+
 obgl::CModelData* PartModel(uint32_t id) {
   if (PartLookupHook()) return PartLookupHook()(id);
   return CPartModelPool::Instance().GetModel(id);

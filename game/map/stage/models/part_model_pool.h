@@ -131,6 +131,7 @@ constexpr bool IsDrawnPartId(uint32_t) { return true; }
 // The model of a part id; the pool's slot model unless a lookup is set (null restores it).
 using PartModelLookup = std::function<obgl::CModelData*(uint32_t id)>;
 void SetPartModelLookup(PartModelLookup lookup);
+const PartModelLookup& GetPartModelLookup();
 obgl::CModelData* PartModel(uint32_t id);
 
 // Whether the point, taken into the part's space by the matrix's inverse, lies in the part

@@ -32,3 +32,10 @@ CSceneryPartModels& ProgramSceneryPartModels() {
   static CSceneryPartModels models;
   return models;
 }
+
+obgl::CModelData* ProgramSceneryPartModel(std::uint32_t id) {
+  CMapSceneryModelLibrary* library = CMapSceneryModelLibrary::Get();
+  if (library == nullptr || !IsStageModelId(std::int32_t(id))) return nullptr;
+  const CSceneryModelSlot* slot = library->PartModel(id);
+  return slot != nullptr ? slot->GetSource() : nullptr;
+}

@@ -26,3 +26,8 @@ class CSceneryPartModels final : public IStagePartModels {
 
 // The source over the program's library that the pools bind with until told otherwise.
 CSceneryPartModels& ProgramSceneryPartModels();
+
+// The part model lookup of the program (SetPartModelLookup): the model the program's library
+// draws for the part id, so that the picks and box tests meet what is drawn; null while the
+// library is not loaded or has no model of the id.
+obgl::CModelData* ProgramSceneryPartModel(std::uint32_t id);
