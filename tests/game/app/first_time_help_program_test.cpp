@@ -36,6 +36,7 @@
 #include "game/ui/dialogs/message_box.h"
 #include "game/ui/dialogs/message_box_kinds.h"
 #include "tests/game/app/cached_data_folder.h"
+#include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -55,41 +56,18 @@ constexpr CRect kPictureInBox(19, 147, 339, 371);
 // The program's toolkit host with a test's step in front of each of its main-loop steps: a
 // dialog opened outside a scene's update runs the application's own frames, which wait for
 // the manual clock, so the step moves the clock a frame on first.
-class SteppedUiHost final : public IUiHost {
+class SteppedUiHost final : public ForwardingUiHost {
  public:
   SteppedUiHost(IUiHost& inner, std::function<void()> step, std::function<void()> after)
-      : inner_(inner), step_(std::move(step)), after_(std::move(after)) {}
-  void ModalDepthChanged(bool leaving) override { inner_.ModalDepthChanged(leaving); }
-  std::int32_t GetModalDepth() const override { return inner_.GetModalDepth(); }
-  std::int32_t GetCursorKind() override { return inner_.GetCursorKind(); }
-  void SetCursorKind(std::int32_t kind) override { inner_.SetCursorKind(kind); }
-  bool IsBusyCursor() override { return inner_.IsBusyCursor(); }
-  void RequestInputFlush(bool flush) override { inner_.RequestInputFlush(flush); }
-  void NotifyModalClosed() override { inner_.NotifyModalClosed(); }
+      : ForwardingUiHost(inner), step_(std::move(step)), after_(std::move(after)) {}
   void RunMainLoopStep() override {
     plat::os::AdvanceTestClockMs(16);
     step_();
-    inner_.RunMainLoopStep();
+    Inner().RunMainLoopStep();
     after_();
   }
-  CSize GetScreenSize() override { return inner_.GetScreenSize(); }
-  std::uint32_t NowMs() override { return inner_.NowMs(); }
-  bool IsClosing() override { return inner_.IsClosing(); }
-  std::int32_t PlaySe(std::int32_t id, std::int32_t parameter, std::int32_t mode) override {
-    return inner_.PlaySe(id, parameter, mode);
-  }
-  void BeginGlyphFrame() override { inner_.BeginGlyphFrame(); }
-  void EndGlyphFrame() override { inner_.EndGlyphFrame(); }
-  void SaveGlyphSet() override { inner_.SaveGlyphSet(); }
-  void RestoreGlyphSet() override { inner_.RestoreGlyphSet(); }
-  std::int32_t GetFaceState(std::int32_t faceIndex) override {
-    return inner_.GetFaceState(faceIndex);
-  }
-  void SetScreenBlur(bool on) override { inner_.SetScreenBlur(on); }
-  void SetScreenBlurPower(float power) override { inner_.SetScreenBlurPower(power); }
 
  private:
-  IUiHost& inner_;
   std::function<void()> step_;
   std::function<void()> after_;
 };

@@ -1,27 +1,42 @@
 // The main screen's frame in the running program (drawing with OpenGL on EGL, the demo data, a
 // new game from the start menu): the time-running month shows its HUD screen; the wheel out to
-// zoom level 4 shows the HUD's scale label with "30km", drawn over the map (a PNG of the frame).
+// zoom level 4 shows the HUD's scale label with "30km", drawn over the map (a PNG of the frame);
+// a click on the player's castle makes its base the running month's command target, one on
+// another clan's castle plays the refusal sound.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/map/demo_stage_data.h"
+#include "fixtures/map/scenery_model_data.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/map_data_files.h"
+#include "game/map/stage/models/stage_castle_model.h"
+#include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/screen_base.h"
+#include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/main_hud_screen.h"
 #include "game/screens/view/progress_screen.h"
+#include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/map/map_object.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
 #include "platform/win/window.h"
+#include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -45,11 +60,83 @@ class MainHudProgram : public StartupProgram {
     });
     return folder.Path();
   }
+  void TearDown() override {
+    if (sounds_) SetUiHost(previousUiHost_);
+    sounds_.reset();
+    StartupProgram::TearDown();
+  }
   void RunDrawnFrames(int count) { RunRedrawnFrames(*app_, count); }
+  // Main-loop frames of 16 ms, drawn only when the pacing draws them.
+  void RunFrames(int count) {
+    for (int frame = 0; frame < count; ++frame) {
+      plat::os::AdvanceTestClockMs(16);
+      app_->RunFrame(app_->GetMessageRecord());
+    }
+  }
+  // Drawn frames until the time-running screen is the root view and initialized.
+  CScreenBase* RunUntilTimeRunningScreen() {
+    for (int frame = 0; frame < 120; ++frame) {
+      CScreenBase* view = GetRootScreenBase();
+      if (view != nullptr && view->IsKindOf(CProgressScreen::kTypeId) &&
+          (view->state & widget_state::kInitialized) != 0)
+        return view;
+      RunDrawnFrames(1);
+    }
+    return nullptr;
+  }
+  // The interface sounds played from now on are recorded.
+  void RecordSounds() {
+    sounds_ = std::make_unique<SoundRecordingUiHost>(GetUiHost());
+    previousUiHost_ = SetUiHost(sounds_.get());
+  }
+  void ClearSounds() { sounds_->played.clear(); }
+  bool Played(std::int32_t id) const {
+    return std::find(sounds_->played.begin(), sounds_->played.end(), id) != sounds_->played.end();
+  }
   static win::LPARAM At(std::int32_t x, std::int32_t y) {
     return win::LPARAM((std::uint32_t(y) << 16) | std::uint32_t(x));
   }
+  // A left click posted on the window at the screen point, a few drawn frames on.
+  void ClickAt(CPoint point) {
+    void* window = app_->GetWindow();
+    win::PostMessage(window, win::WM_MOUSEMOVE, 0, At(point.x, point.y));
+    RunDrawnFrames(2);
+    win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, At(point.x, point.y));
+    RunDrawnFrames(1);
+    win::PostMessage(window, win::WM_LBUTTONUP, 0, At(point.x, point.y));
+    RunDrawnFrames(2);
+  }
+
+ private:
+  class SoundRecordingUiHost final : public ForwardingUiHost {
+   public:
+    using ForwardingUiHost::ForwardingUiHost;
+    std::int32_t PlaySe(std::int32_t id, std::int32_t parameter, std::int32_t mode) override {
+      played.push_back(id);
+      return Inner().PlaySe(id, parameter, mode);
+    }
+    std::vector<std::int32_t> played;
+  };
+  std::unique_ptr<SoundRecordingUiHost> sounds_;
+  IUiHost* previousUiHost_ = nullptr;
 };
+
+// The castle of the base as the last frame showed it: the screen point halfway up its keep;
+// false when the base has no castle drawn with a keep on the screen, away from its edges.
+bool DrawnCastlePoint(const CKyoten& base, CPoint* point) {
+  const CShisetsuObj* building = base.GetMainBuilding();
+  CStageCastleModelPool& castles = GetStageRoot()->Render().CastleModels();
+  if (building == nullptr || building->GetDisplayIndex() >= castles.Capacity()) return false;
+  const CStageCastleModel& castle = castles.Element(building->GetDisplayIndex());
+  if (!castle.IsAlive() || !castle.IsVisible() || !IsStageModelId(castle.GetMainModelId(0)))
+    return false;
+  const Vector4 foot = castle.GetPosition();
+  const ScreenSizeRecord screen = GetScreenSize();
+  const fixtures::FrameImage size{std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
+  return ProjectOnStageFrame(
+      Vector4{foot.x, foot.y + 0.5f * fixtures::kCastleKeepHeight, foot.z, 1.0f}, size, &point->x,
+      &point->y, 80);
+}
 
 TEST_F(MainHudProgram, TheTimeRunningMapShowsTheScaleLabelOverTheMapAtZoom4) {
   Start(plat::DriverKind::kReal);
@@ -59,15 +146,8 @@ TEST_F(MainHudProgram, TheTimeRunningMapShowsTheScaleLabelOverTheMapAtZoom4) {
   if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
-  for (int frame = 0; frame < 120; ++frame) {
-    const CScreenBase* view = GetRootScreenBase();
-    if (view != nullptr && view->IsKindOf(CProgressScreen::kTypeId) &&
-        (view->state & widget_state::kInitialized) != 0)
-      break;
-    RunDrawnFrames(1);
-  }
-  CScreenBase* view = GetRootScreenBase();
-  ASSERT_NE(view, nullptr);
+  CScreenBase* view = RunUntilTimeRunningScreen();
+  ASSERT_NE(view, nullptr) << Describe();
   ASSERT_TRUE(view->IsKindOf(CProgressScreen::kTypeId)) << Describe();
   EXPECT_TRUE(view->IsKindOf(main_hud_screen::kTypeId)) << "the time-running screen is a HUD's";
   RunDrawnFrames(5);
@@ -108,6 +188,56 @@ TEST_F(MainHudProgram, TheTimeRunningMapShowsTheScaleLabelOverTheMapAtZoom4) {
                      : 0;
     }
   EXPECT_GT(changed, 20) << "the scale label left the map under it as it was";
+}
+
+TEST_F(MainHudProgram, AClickOnTheTimeRunningMapsOwnCastleTargetsItsBaseAndOnAForeignOneSounds) {
+  Start(plat::DriverKind::kReal);
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_NE(device, nullptr);
+  if (!device->D3DDevice()->GetBackend().Rasterizes()) {
+    gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+    GTEST_SKIP() << "no EGL surfaceless context: no castle is drawn to be picked";
+  }
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
+  CScreenBase* screen = RunUntilTimeRunningScreen();
+  ASSERT_NE(screen, nullptr) << Describe();
+  // Time runs once the month's start wait is over: the information panels hide, so a click
+  // selects nothing on the map.
+  auto* view = static_cast<CProgressScreen*>(screen);
+  for (int frame = 0; frame < 400 && view->AreInfoPanelsEnabled(); ++frame) RunFrames(1);
+  ASSERT_FALSE(view->AreInfoPanelsEnabled()) << "time never ran";
+  RunDrawnFrames(5);
+  ASSERT_FALSE(IsModalWindowOpen());
+
+  // The player's castle and a castle of another clan, both drawn at the first look.
+  const CGameState* game = GetWorld()->GetGameState();
+  CKyoten* own = game->GetPlayerKyoten();
+  ASSERT_NE(own, nullptr);
+  ASSERT_TRUE(own->IsPlayerDirectBase());
+  CPoint ownAt;
+  ASSERT_TRUE(DrawnCastlePoint(*own, &ownAt)) << "the player's castle is not on the screen";
+  CKyoten* foreign = nullptr;
+  CPoint foreignAt;
+  for (CKyoten* base : GetWorld()->GetKyotenList())
+    if (IsActiveMapObject(base) && base->GetSeiryoku() != game->GetPlayerSeiryoku() &&
+        DrawnCastlePoint(*base, &foreignAt)) {
+      foreign = base;
+      break;
+    }
+  ASSERT_NE(foreign, nullptr) << "no other clan's castle is on the screen";
+
+  // The own base becomes the target (with sound 39 too: the view has it not selected); another
+  // clan's base plays 39 and leaves the target empty.
+  RecordSounds();
+  CStrategyCmdContext& context = CStrategyCmdContext::Instance10();
+  ClickAt(ownAt);
+  EXPECT_EQ(context.GetBaseTarget(), own) << "at " << ownAt.x << ", " << ownAt.y;
+  ClearSounds();
+  ClickAt(foreignAt);
+  EXPECT_TRUE(Played(CProgressMapInput::kPickSound)) << "at " << foreignAt.x << ", " << foreignAt.y;
+  EXPECT_EQ(context.GetBaseTarget(), nullptr) << "another clan's base is no command target";
+  EXPECT_TRUE(context.GetTarget().IsEmpty());
 }
 
 }  // namespace
