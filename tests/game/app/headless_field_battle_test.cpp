@@ -3,14 +3,18 @@
 // through Nagase, meet, and the offer of a field battle (19033) is answered yes. Variants:
 // the battle held longer at every camera flight and question, closed undecided, fought with
 // the program's battle ground drawn on the null window driver, viewed every frame by a moving
-// camera as a drawn game's stage views it, and an engagement's own battle
-// fought over Kurobe castle's site, whose garrison makes its offer (19042) once it is won.
+// camera as a drawn game's stage views it, fought with the HUD's force gauges and banner built
+// and shown, and an engagement's own battle fought over Kurobe castle's site, whose garrison
+// makes its offer (19042) once it is won.
 // The battle's data (grounds, set-up records, formation template, formulas) are the fixture
 // files the battle harness writes.
 #include "game/headless_game.h"
 #include "game/save/help_pages.h"
 #include "game/save/system_config.h"
 #include "game/screens/guide/image_help_dlg.h"
+#include "game/screens/hud/battle_widgets.h"
+#include "game/screens/hud/hud_switches.h"
+#include "game/screens/hud/main_hud.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
@@ -27,6 +31,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -129,6 +134,47 @@ class ProgramBattleGround {
   fixtures::RecordingDeviceHost device_;
   std::unique_ptr<fixtures::SyntheticMapStage> stage_;
   std::vector<std::pair<std::int32_t, std::int32_t>> modes_;
+};
+
+// The HUD over the headless game, built under a screen-sized root: after each frame the HUD
+// switches the battle asked of its view reach the HUD's switches, as the program's battle view
+// passes them on (the force gauges and the banner made, shown, hidden and removed); the gauges
+// read the battle and a toolkit frame runs, which slides the banner. It notes the frames the
+// gauges showed and the bar widths they showed.
+class HudBattleWidgets {
+ public:
+  HudBattleWidgets() : root_(new widget(nullptr, 0, 0, 1280, 720, 1)) {
+    SetRootWidget(root_);
+    root_->Initialize();
+    GetMainHud().Build();
+    GetMainHud().AttachTo(root_);
+  }
+  ~HudBattleWidgets() {
+    GetMainHud().Teardown();
+    ShutdownWidgets();
+  }
+  HudBattleWidgets(const HudBattleWidgets&) = delete;
+  HudBattleWidgets& operator=(const HudBattleWidgets&) = delete;
+
+  void Frame() {
+    const auto& switches = GetHeadlessBattleView().hudSwitches;
+    if (passed_ > switches.size()) passed_ = 0;
+    for (; passed_ < switches.size(); ++passed_)
+      SwitchHudFromBattle(switches[passed_].which, switches[passed_].value);
+    CMainHud& hud = GetMainHud();
+    hud.UpdateForceGauges();
+    UpdateWidgets(0);
+    const CForceGauge* gauge = hud.ForceGauge(1);
+    if (gauge == nullptr || gauge->HasState(widget_state::kHidden)) return;
+    ++shownFrames;
+    barWidths.insert(gauge->BarWidth());
+  }
+  std::int32_t shownFrames = 0;
+  std::set<std::int32_t> barWidths;
+
+ private:
+  widget* root_;
+  std::size_t passed_ = 0;
 };
 
 // The windowed game's answer to the first-time help, in front of the headless recorder (which
@@ -320,10 +366,11 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
   }
 
   // With windowedHelp the first-time help pages open in the image help dialog; viewed, every
-  // frame of the battle is viewed (ViewFrame).
+  // frame of the battle is viewed (ViewFrame); with hud the HUD's battle widgets follow the
+  // battle.
   void PlayBattle(BattlePlay& play, std::int32_t slot, BattleEnd end = BattleEnd::kFought,
                   std::int32_t heldFrames = 0, ProgramBattleGround* ground = nullptr,
-                  bool windowedHelp = false, bool viewed = false) {
+                  bool windowedHelp = false, bool viewed = false, HudBattleWidgets* hud = nullptr) {
     // Every run meets the offer as a first meeting: its help page unread.
     const fixtures::UnreadHelpPages help;
     CHeadlessGame game;
@@ -372,6 +419,7 @@ class HeadlessFieldBattleTest : public HeadlessScenarioTest {
     for (std::int64_t frame = 0; frame < kBattleFrames; ++frame) {
       ASSERT_TRUE(game.RunFrame()) << game.GetError();
       if (viewed) ViewFrame(static_cast<std::int32_t>(frame), viewCentre);
+      if (hud != nullptr) hud->Frame();
       if (!play.states.empty() && play.states.back() == 0) break;
       if (scene.GetState() != kFieldBattleRunningState) continue;
       ++runningFrames;
@@ -763,6 +811,28 @@ TEST_F(HeadlessFieldBattleTest, ABattleViewedEveryFrameByAMovingCameraSavesTheSa
   EXPECT_EQ(viewed.winnerSide, plain.winnerSide);
   EXPECT_EQ(viewed.soldiersAfter, plain.soldiersAfter);
   EXPECT_EQ(viewed.resumeRing, plain.resumeRing);
+  ExpectSlotsOneAndTwoAlike();
+}
+
+// The HUD's force gauges and banner read the battle and write nothing: the battle fought with
+// them built, shown and updated every frame saves the same bytes as the one without them.
+TEST_F(HeadlessFieldBattleTest, TheHudsBattleWidgetsChangeNothingSaved) {
+  ASSERT_TRUE(archives_.Ready());
+  BattlePlay plain, shown;
+  PlayBattle(plain, 1);
+  {
+    HudBattleWidgets hud;
+    PlayBattle(shown, 2, BattleEnd::kFought, 0, nullptr, false, false, &hud);
+    // The gauges stood on the HUD while the battle ran, the hostile side's bar shrinking as it
+    // lost troops; the battle's end took them away.
+    EXPECT_GT(hud.shownFrames, 100);
+    EXPECT_GT(hud.barWidths.size(), 2u);
+    EXPECT_EQ(GetMainHud().ForceGauge(0), nullptr);
+    EXPECT_EQ(GetMainHud().BattleBanner(), nullptr);
+  }
+  EXPECT_EQ(shown.states, plain.states);
+  EXPECT_EQ(shown.winnerSide, plain.winnerSide);
+  EXPECT_EQ(shown.soldiersAfter, plain.soldiersAfter);
   ExpectSlotsOneAndTwoAlike();
 }
 
