@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fixtures/ui/ui_pack_builder.h"
+#include "fixtures/ui/ui_resource_archives.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/screens/hud/battle_widgets.h"
 #include "game/screens/hud/hud_root_layer.h"
@@ -29,14 +30,13 @@ using ui_pixel_test::Rgb;
 constexpr int32_t kHudPixelWidth = 360;
 constexpr int32_t kHudPixelHeight = 720;
 constexpr uint32_t kHudPixelClear = 0xFF000000u;
-// The scale bar's row (31715..31724) and the battle widgets' row (32049..32269).
+// The scale bar's row (31715..31724); the battle widgets' row is the fixtures' own, with the
+// gauges' colours.
 constexpr uint32_t kScaleBarRow = 686;
 constexpr uint32_t kScaleBarFirst = 31715;
-constexpr uint32_t kBattleRow = 654;
-constexpr uint32_t kBattleFirst = 32049;
 constexpr uint32_t kScaleBarColour = 0xFF20C040u;
-constexpr uint32_t kGaugeFrameColour = 0xFF2040FFu;
-constexpr uint32_t kGaugeBarColour = 0xFFFF4020u;
+using fixtures::kGaugeBarColour;
+using fixtures::kGaugeFrameColour;
 
 class HudPixels : public ui_pixel_test::UiPixelTest<game_view_test::GameViewTest, kHudPixelWidth,
                                                     kHudPixelHeight> {
@@ -45,14 +45,9 @@ class HudPixels : public ui_pixel_test::UiPixelTest<game_view_test::GameViewTest
     std::map<uint32_t, uint32_t> scale;
     for (const int32_t id : hl::kScaleBarImages)
       scale[uint32_t(id) - kScaleBarFirst] = kScaleBarColour;
-    std::map<uint32_t, uint32_t> battle;
-    for (const int32_t id : bl::kGaugeFrame)
-      battle[uint32_t(id) - kBattleFirst] = kGaugeFrameColour;
-    for (const int32_t id : bl::kGaugeBar) battle[uint32_t(id) - kBattleFirst] = kGaugeBarColour;
     return {{kScaleBarRow, fixtures::BuildFlatColourUiPack(31724 - kScaleBarFirst + 1, 16, 16, 5,
                                                            scale, 0x00000000u)},
-            {kBattleRow, fixtures::BuildFlatColourUiPack(32269 - kBattleFirst + 1, 16, 16, 5,
-                                                         battle, 0x00000000u)}};
+            {fixtures::kBattleWidgetArchive, fixtures::BuildBattleWidgetRowPack()}};
   }
   void SetUp() override {
     UiPixelTest::SetUp();
