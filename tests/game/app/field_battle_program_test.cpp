@@ -446,6 +446,14 @@ class GrassLook {
   std::int32_t frames_ = 0;
 };
 
+// Whether two opaque colours (0xAARRGGBB) are within 8 in each channel.
+bool NearColour(std::uint32_t a, std::uint32_t b) {
+  for (const std::uint32_t shift : {0u, 8u, 16u})
+    if (std::abs(std::int32_t((a >> shift) & 0xFF) - std::int32_t((b >> shift) & 0xFF)) > 8)
+      return false;
+  return true;
+}
+
 float FlatDistance(const WorldPoint& a, const WorldPoint& b) {
   return std::hypot(a.x - b.x, a.z - b.z);
 }
@@ -500,9 +508,11 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   // The force gauges stand on the HUD while the battle runs, each bar its side's troops.
   bool gaugesSeen = false;
   // Drawn, half a second after they showed, both gauges' boxes are drawn over the battle
-  // ground: a frame with the interface differs there from the ground alone.
+  // ground: a frame with the interface differs there from the ground alone, and shows the
+  // gauge frame's colour beside the name and the bar's at the bar's left end.
   std::int32_t shownFrames = 0;
   std::array<std::int32_t, 2> gaugePixels{-1, -1};
+  std::array<std::uint32_t, 2> frameColours{}, barColours{};
   // The most blocks the view update showed on one frame of the running battle.
   std::uint32_t shownBlocks = 0;
   for (frame = 0; frame < kBattleFrames && states_.back() != kKaisenIdle; ++frame) {
@@ -541,6 +551,15 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
             changed += d > 24 ? 1 : 0;
           }
         gaugePixels[std::size_t(side)] = changed;
+        const auto colourAt = [&withHud](std::int32_t x, std::int32_t y) {
+          const std::uint8_t* p =
+              &withHud.rgba[(std::size_t(y) * withHud.width + std::size_t(x)) * 4];
+          return 0xFF000000u | std::uint32_t(p[0]) << 16 | std::uint32_t(p[1]) << 8 | p[2];
+        };
+        frameColours[std::size_t(side)] = colourAt(at.x + 2, at.y + gauge.height / 2);
+        barColours[std::size_t(side)] = colourAt(
+            at.x + battle_widget_layout::kGaugeBarX + 1,
+            at.y + battle_widget_layout::kGaugeBarY + battle_widget_layout::kGaugeBarHeight / 2);
       }
     }
     if (state == kKaisenRunning && runningFrames++ % kPlayerOrderFrames == 0)
@@ -554,8 +573,13 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   ASSERT_EQ(states_.back(), kKaisenIdle) << ::testing::PrintToString(states_);
   EXPECT_TRUE(gaugesSeen) << "the force gauges were never shown while the battle ran";
   if (drawn) {
-    for (std::int32_t side = 0; side < 2; ++side)
+    for (std::int32_t side = 0; side < 2; ++side) {
       EXPECT_GT(gaugePixels[std::size_t(side)], 200) << "side " << side << "'s gauge box";
+      EXPECT_TRUE(NearColour(frameColours[std::size_t(side)], fixtures::kGaugeFrameColour))
+          << "side " << side << "'s gauge frame: " << std::hex << frameColours[std::size_t(side)];
+      EXPECT_TRUE(NearColour(barColours[std::size_t(side)], fixtures::kGaugeBarColour))
+          << "side " << side << "'s bar: " << std::hex << barColours[std::size_t(side)];
+    }
   }
   EXPECT_EQ(GetMainHud().ForceGauge(0), nullptr) << "the battle's end removes its parts";
   EXPECT_EQ(GetMainHud().BattleBanner(), nullptr);
