@@ -283,27 +283,12 @@ class FieldBattleProgram : public StartupProgram {
         if (now < kLoadedAtNs) plat::os::AdvanceTestClock(kLoadedAtNs - now);
         loading = false;
       }
-      RunFrames(1);
+      RunPacedFrames(1);
     }
     return false;
-  }
-  void RunFrames(int count) {
-    for (int frame = 0; frame < count; ++frame) {
-      plat::os::AdvanceTestClockMs(16);
-      app_->RunFrame(app_->GetMessageRecord());
-    }
   }
   // Frames until the root view is the progress screen, initialized.
-  bool RunUntilTheMonthRuns() {
-    for (int frame = 0; frame < 120; ++frame) {
-      const CScreenBase* view = GetRootScreenBase();
-      if (view != nullptr && view->IsKindOf(CProgressScreen::kTypeId) &&
-          (view->state & widget_state::kInitialized) != 0)
-        return true;
-      RunFrames(1);
-    }
-    return false;
-  }
+  bool RunUntilTheMonthRuns() { return RunUntilRootView(CProgressScreen::kTypeId) != nullptr; }
 
   // The game's boxes for the questions, the question recorder and the box answerer in front
   // of the program's, and the scene's states followed (the log's observer still told).
@@ -382,7 +367,7 @@ class FieldBattleProgram : public StartupProgram {
     std::vector<MapPoint> starts;
     for (const CButai* army : armies_) starts.push_back(army->GetPosition());
     for (std::int32_t frame = 0; frame < kDepartureFrames; ++frame) {
-      RunFrames(1);
+      RunPacedFrames(1);
       bool departed = true;
       for (std::size_t i = 0; i < armies_.size(); ++i)
         departed = departed && !(armies_[i]->GetPosition() == starts[i]);
@@ -474,7 +459,7 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   host_->script = {"New game", "Demo Winter", "", "Start the game"};
   ASSERT_TRUE(RunUntilScene(scene_type::kMainGame)) << Describe();
   ASSERT_TRUE(RunUntilTheMonthRuns()) << Describe();
-  RunFrames(2);
+  RunPacedFrames(2);
   // The stage brought the map managers up with the data folder's formula files.
   EXPECT_GT(CountDefinedFormulas(), 0);
   Install();
@@ -488,7 +473,7 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   // They meet; the offer is asked and answered yes on its box.
   CKaisenScene& scene = CKaisenScene::Get();
   std::int32_t frame = 0;
-  for (; frame < kOfferFrames && states_.empty(); ++frame) RunFrames(1);
+  for (; frame < kOfferFrames && states_.empty(); ++frame) RunPacedFrames(1);
   ASSERT_FALSE(states_.empty()) << "no battle began; asked "
                                 << ::testing::PrintToString(questions_->asked);
   ASSERT_EQ(std::count(questions_->asked.begin(), questions_->asked.end(), kBattleOffer), 1);
@@ -516,7 +501,7 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   // The most blocks the view update showed on one frame of the running battle.
   std::uint32_t shownBlocks = 0;
   for (frame = 0; frame < kBattleFrames && states_.back() != kKaisenIdle; ++frame) {
-    RunFrames(1);
+    RunPacedFrames(1);
     const std::int32_t state = scene.GetState();
     if (state == kKaisenRunning)
       shownBlocks = std::max(shownBlocks, GetUnitManager().VisibleNodes().Count());
@@ -607,7 +592,7 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   for (frame = 0; frame < kReturnFrames &&
                   GetSimBattleView().IsSceneCameraMoving(ISimBattleView::SceneCamera::kStrategy);
        ++frame)
-    RunFrames(1);
+    RunPacedFrames(1);
   const CameraLook back = LookOf(ISimBattleView::SceneCamera::kStrategy);
   EXPECT_LT(FlatDistance(back.position, returnLook_.position), 2.0f);
   EXPECT_NEAR(back.distance, returnLook_.distance, 0.5f);

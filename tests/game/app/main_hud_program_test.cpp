@@ -66,24 +66,6 @@ class MainHudProgram : public StartupProgram {
     StartupProgram::TearDown();
   }
   void RunDrawnFrames(int count) { RunRedrawnFrames(*app_, count); }
-  // Main-loop frames of 16 ms, drawn only when the pacing draws them.
-  void RunFrames(int count) {
-    for (int frame = 0; frame < count; ++frame) {
-      plat::os::AdvanceTestClockMs(16);
-      app_->RunFrame(app_->GetMessageRecord());
-    }
-  }
-  // Drawn frames until the time-running screen is the root view and initialized.
-  CScreenBase* RunUntilTimeRunningScreen() {
-    for (int frame = 0; frame < 120; ++frame) {
-      CScreenBase* view = GetRootScreenBase();
-      if (view != nullptr && view->IsKindOf(CProgressScreen::kTypeId) &&
-          (view->state & widget_state::kInitialized) != 0)
-        return view;
-      RunDrawnFrames(1);
-    }
-    return nullptr;
-  }
   // The interface sounds played from now on are recorded.
   void RecordSounds() {
     sounds_ = std::make_unique<SoundRecordingUiHost>(GetUiHost());
@@ -146,7 +128,7 @@ TEST_F(MainHudProgram, TheTimeRunningMapShowsTheScaleLabelOverTheMapAtZoom4) {
   if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
-  CScreenBase* view = RunUntilTimeRunningScreen();
+  CScreenBase* view = RunUntilRootView(CProgressScreen::kTypeId, true);
   ASSERT_NE(view, nullptr) << Describe();
   ASSERT_TRUE(view->IsKindOf(CProgressScreen::kTypeId)) << Describe();
   EXPECT_TRUE(view->IsKindOf(main_hud_screen::kTypeId)) << "the time-running screen is a HUD's";
@@ -200,12 +182,12 @@ TEST_F(MainHudProgram, AClickOnTheTimeRunningMapsOwnCastleTargetsItsBaseAndOnAFo
   }
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
-  CScreenBase* screen = RunUntilTimeRunningScreen();
+  CScreenBase* screen = RunUntilRootView(CProgressScreen::kTypeId, true);
   ASSERT_NE(screen, nullptr) << Describe();
   // Time runs once the month's start wait is over: the information panels hide, so a click
   // selects nothing on the map.
   auto* view = static_cast<CProgressScreen*>(screen);
-  for (int frame = 0; frame < 400 && view->AreInfoPanelsEnabled(); ++frame) RunFrames(1);
+  for (int frame = 0; frame < 400 && view->AreInfoPanelsEnabled(); ++frame) RunPacedFrames(1);
   ASSERT_FALSE(view->AreInfoPanelsEnabled()) << "time never ran";
   RunDrawnFrames(5);
   ASSERT_FALSE(IsModalWindowOpen());

@@ -307,6 +307,28 @@ class StartupProgram : public GameStart {
   bool RunUntil(std::int32_t type, std::int32_t maxFrames = 3000) {
     return RunUntilScene(*app_, type, maxFrames, &seen_);
   }
+  // Main-loop frames of 16 ms on the manual clock, drawn only when the pacing draws them.
+  void RunPacedFrames(int count) {
+    for (int frame = 0; frame < count; ++frame) {
+      plat::os::AdvanceTestClockMs(16);
+      app_->RunFrame(app_->GetMessageRecord());
+    }
+  }
+  // Frames (drawn ones with `drawn`) until the root view is of the kind and initialized: that
+  // view, or null when it never was within `maxFrames`.
+  CScreenBase* RunUntilRootView(std::int32_t kind, bool drawn = false, int maxFrames = 120) {
+    for (int frame = 0; frame < maxFrames; ++frame) {
+      CScreenBase* view = GetRootScreenBase();
+      if (view != nullptr && view->IsKindOf(kind) &&
+          (view->state & widget_state::kInitialized) != 0)
+        return view;
+      if (drawn)
+        RunRedrawnFrames(*app_, 1);
+      else
+        RunPacedFrames(1);
+    }
+    return nullptr;
+  }
   // The program started drawing with OpenGL on EGL and a new game of "Demo Land" played to the
   // strategy view's plain map, `frames` drawn frames on. *drawn tells whether the frames
   // rasterize (the recorder stands in without EGL: a failure where EGL is required). False,
