@@ -83,6 +83,11 @@ void UpdateButaiStep() {
 
   for (CButai* unit : world->GetButaiList()) ExchangeButaiPlaces(*unit);
   for (CButai* unit : world->GetButaiList()) unit->SetFlags(unit->GetFlags() & ~CButai::kFlagActed);
+  // Every node's units are listed and arranged anew, as a load lists and arranges them: a
+  // node is otherwise arranged only when a unit arrives, leaves or changes mode there, so
+  // its lead units would follow priorities (contacts, goals, trait flags) that have changed
+  // since, which no save keeps.
+  cache.RebuildNodeUnits();
   for (CButai* unit : world->GetButaiList()) RefreshButaiGroupHead(*unit);
 
   PlayButaiStepNotice(*world, notice);

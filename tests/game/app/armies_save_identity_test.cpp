@@ -1,7 +1,8 @@
 // A save of the demo game whose armies stand together at a node or fight, loaded and saved
 // again at once, gives the same bytes (the header's save time and slot aside): a node whose
-// units changed mode keeps its lead unit, and an engagement one of whose units was destroyed
-// names that unit no more, in the save and in the loaded game.
+// units changed mode keeps its lead unit, a node whose units ranked anew between two of its
+// arrangements is arranged by the unit step as a load arranges it, and an engagement one of
+// whose units was destroyed names that unit no more, in the save and in the loaded game.
 #include "game/headless_game.h"
 
 #include "tests/game/app/headless_scenario_test.h"
@@ -17,6 +18,7 @@
 #include "fixtures/world/save_anatomy.h"
 #include "game/army/butai.h"
 #include "game/army/butai_create.h"
+#include "game/army/butai_step_driver.h"
 #include "game/army/officer_fates.h"
 #include "game/army/unit_encounter.h"
 #include "game/army/unit_mode.h"
@@ -99,6 +101,37 @@ TEST_F(ArmiesSaveIdentityTest, TheLeadUnitOfANodeWhoseLeadChangedModeComesBackAs
   changed->SetFlags(changed->GetFlags() |
                     (marching ? CButai::kFlagPosture0 : CButai::kFlagPosture1));
   ASSERT_TRUE(UpdateMoveMode(*changed, false));
+  EXPECT_TRUE(follower->HasFlags(CButai::kFlagGroupHead));
+  EXPECT_FALSE(lead->HasFlags(CButai::kFlagGroupHead));
+
+  ExpectTheRoundTripIsAnIdentity(game);
+}
+
+// A change that ranks a unit above its node's lead unit without arranging the node (here a
+// goal) is caught up by the next unit step, which arranges every node as a load does.
+TEST_F(ArmiesSaveIdentityTest, TheUnitStepArrangesANodeWhoseUnitsRankedAnewAsALoadDoes) {
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  CKyoten* base = BaseWithTwoResidents(fixtures::kPlayableClanPlayer);
+  CKyoten* hostile = BaseWithTwoResidents(fixtures::kPlayableClanHostile);
+  ASSERT_NE(base, nullptr);
+  ASSERT_NE(hostile, nullptr);
+  CButai* first = MarchOut(base);
+  CButai* second = MarchOut(base);
+  ASSERT_NE(first, nullptr);
+  ASSERT_NE(second, nullptr);
+  ASSERT_EQ(first->GetCurrentElement(), second->GetCurrentElement());
+  CButai* lead = first->HasFlags(CButai::kFlagGroupHead) ? first : second;
+  CButai* follower = lead == first ? second : first;
+  ASSERT_FALSE(follower->HasFlags(CButai::kFlagGroupHead));
+  ASSERT_FALSE(IsActiveMapObject(follower->UnitGoal().GetMapObject()));
+
+  CEntityRef goal;
+  goal.SetKyoten(hostile);
+  follower->SetGoal(goal);
+  ASSERT_TRUE(lead->HasFlags(CButai::kFlagGroupHead)) << "the goal arranged the node itself";
+  UpdateButaiStep();
+  ASSERT_EQ(follower->GetCurrentElement(), lead->GetCurrentElement());
   EXPECT_TRUE(follower->HasFlags(CButai::kFlagGroupHead));
   EXPECT_FALSE(lead->HasFlags(CButai::kFlagGroupHead));
 
