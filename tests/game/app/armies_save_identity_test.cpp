@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "fixtures/world/map_data_files.h"
 #include "fixtures/world/reference_check.h"
 #include "fixtures/world/save_anatomy.h"
+#include "game/army/ai_think_queue.h"
 #include "game/army/butai.h"
 #include "game/army/butai_create.h"
 #include "game/army/butai_step_driver.h"
@@ -25,8 +27,11 @@
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_formation.h"
 #include "game/world/kaisen/kaisen.h"
 #include "game/world/map/map_graph.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
@@ -163,6 +168,36 @@ TEST_F(ArmiesSaveIdentityTest, AnEngagementWhoseUnitWasDestroyedNamesItNoMoreInT
   const CKaisen* loaded = GetKaisenManager().GetFirstKaisen();
   ASSERT_NE(loaded, nullptr);
   EXPECT_EQ(loaded->GetParticipantCount(), 2);
+}
+
+// A corps dissolved after the AI's think queue was filled stays queued (skipped, it still
+// takes its module rounds): the reference is kept on purpose, and the save and the loaded
+// game keep it as the saving game held it.
+TEST_F(ArmiesSaveIdentityTest, ACorpsDissolvedWhileQueuedForThinkingStaysQueuedThroughTheSave) {
+  CHeadlessGame game;
+  ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
+  CSeiryoku* clan = GetWorld()->GetSeiryoku(fixtures::kPlayableClanHostile);
+  ASSERT_NE(clan, nullptr);
+  CGundan* lord = clan->GetGundan(0);
+  CGundan* corps = AllocClanGundan(clan, true);
+  ASSERT_NE(lord, nullptr);
+  ASSERT_NE(corps, nullptr);
+  const std::int32_t corpsId = corps->GetIndex();
+  GetWorld()->GetGameState()->GetCommandCandidates().corps.push_back(corps);
+  DissolveGundan(corps, lord);
+  ASSERT_FALSE(IsValidRecord(corps));
+
+  const auto brokenInTheGameState = [] {
+    std::vector<std::string> broken;
+    for (const std::string& line : fixtures::FindBrokenReferences())
+      if (line.rfind("settings and game state", 0) == 0) broken.push_back(line);
+    return broken;
+  };
+  EXPECT_EQ(brokenInTheGameState(), std::vector<std::string>{}) << "in play";
+  ExpectTheRoundTripIsAnIdentity(game);
+  EXPECT_EQ(brokenInTheGameState(), std::vector<std::string>{}) << "after the load";
+  const GameList<CGundan*>& queued = GetWorld()->GetGameState()->GetCommandCandidates().corps;
+  EXPECT_NE(std::find(queued.begin(), queued.end(), GetWorld()->GetGundan(corpsId)), queued.end());
 }
 
 }  // namespace
