@@ -3,6 +3,7 @@
 
 #include "game/ai/analysis/march_distances.h"
 #include "game/army/butai.h"
+#include "game/army/butai_step.h"
 #include "game/army/kuni_search.h"
 #include "game/army/route_pool.h"
 #include "game/army/route_search.h"
@@ -723,6 +724,9 @@ void CWorld::ReattachMapObjects() {
   cache.RebuildNearestKyoten();
   cache.RebuildRoadUnits();
   cache.RebuildNodeUnits();
+  // Each unit's group lead, which the AI reads between unit steps, as the step that ended
+  // before the save left it.
+  for (CButai* unit : butaiList_) RefreshButaiGroupHead(*unit);
   cache.RebuildNearNodeUnits();
   cache.RebuildKuniUnits();
   // Every province's reach over the route search, which nothing saves.

@@ -113,7 +113,8 @@ TEST_F(ArmiesSaveIdentityTest, TheLeadUnitOfANodeWhoseLeadChangedModeComesBackAs
 }
 
 // A change that ranks a unit above its node's lead unit without arranging the node (here a
-// goal) is caught up by the next unit step, which arranges every node as a load does.
+// goal) is caught up by the next unit step, which arranges every node as a load does; the
+// load gives every unit the group lead the step left it.
 TEST_F(ArmiesSaveIdentityTest, TheUnitStepArrangesANodeWhoseUnitsRankedAnewAsALoadDoes) {
   CHeadlessGame game;
   ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
@@ -139,8 +140,14 @@ TEST_F(ArmiesSaveIdentityTest, TheUnitStepArrangesANodeWhoseUnitsRankedAnewAsALo
   ASSERT_EQ(follower->GetCurrentElement(), lead->GetCurrentElement());
   EXPECT_TRUE(follower->HasFlags(CButai::kFlagGroupHead));
   EXPECT_FALSE(lead->HasFlags(CButai::kFlagGroupHead));
+  ASSERT_EQ(lead->GetGroupLink(), follower);
 
+  const std::int32_t leadId = lead->GetIndex();
+  const std::int32_t followerId = follower->GetIndex();
   ExpectTheRoundTripIsAnIdentity(game);
+  // The group leads the step left, which the AI reads before the next step, come back too.
+  EXPECT_EQ(GetWorld()->GetButai(leadId)->GetGroupLink(), GetWorld()->GetButai(followerId));
+  EXPECT_EQ(GetWorld()->GetButai(followerId)->GetGroupLink(), GetWorld()->GetButai(followerId));
 }
 
 TEST_F(ArmiesSaveIdentityTest, AnEngagementWhoseUnitWasDestroyedNamesItNoMoreInTheSave) {
