@@ -66,6 +66,19 @@ class ArmiesSaveIdentityTest : public HeadlessScenarioTest {
                                    GetParam(ParamId::BUTAI_CARRY_FOOD_PARAM), here, false, true,
                                    true);
   }
+  // Two units of the base's residents marching out, standing at its node: the one that
+  // leads the node and the one that follows.
+  static void MarchOutTwo(CKyoten* base, CButai*& lead, CButai*& follower) {
+    ASSERT_NE(base, nullptr);
+    CButai* first = MarchOut(base);
+    CButai* second = MarchOut(base);
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(first->GetCurrentElement(), second->GetCurrentElement());
+    ASSERT_NE(first->HasFlags(CButai::kFlagGroupHead), second->HasFlags(CButai::kFlagGroupHead));
+    lead = first->HasFlags(CButai::kFlagGroupHead) ? first : second;
+    follower = lead == first ? second : first;
+  }
   // Saves into slot 1, loads it, saves into slot 2: the loaded engagements name no gone
   // object (the demo world's other references are not this test's concern), and the loaded
   // world and the second save are as the game was.
@@ -87,16 +100,10 @@ class ArmiesSaveIdentityTest : public HeadlessScenarioTest {
 TEST_F(ArmiesSaveIdentityTest, TheLeadUnitOfANodeWhoseLeadChangedModeComesBackAsSaved) {
   CHeadlessGame game;
   ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
-  CKyoten* base = BaseWithTwoResidents(fixtures::kPlayableClanPlayer);
-  ASSERT_NE(base, nullptr);
-  CButai* first = MarchOut(base);
-  CButai* second = MarchOut(base);
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  ASSERT_EQ(first->GetCurrentElement(), second->GetCurrentElement());
-  ASSERT_NE(first->HasFlags(CButai::kFlagGroupHead), second->HasFlags(CButai::kFlagGroupHead));
-  CButai* lead = first->HasFlags(CButai::kFlagGroupHead) ? first : second;
-  CButai* follower = lead == first ? second : first;
+  CButai* lead = nullptr;
+  CButai* follower = nullptr;
+  ASSERT_NO_FATAL_FAILURE(
+      MarchOutTwo(BaseWithTwoResidents(fixtures::kPlayableClanPlayer), lead, follower));
 
   // The march mode ranks a unit below the others of its node: the lead takes it, or while
   // both march the other unit leaves it.
@@ -118,18 +125,12 @@ TEST_F(ArmiesSaveIdentityTest, TheLeadUnitOfANodeWhoseLeadChangedModeComesBackAs
 TEST_F(ArmiesSaveIdentityTest, TheUnitStepArrangesANodeWhoseUnitsRankedAnewAsALoadDoes) {
   CHeadlessGame game;
   ASSERT_TRUE(game.StartFromScenario(1, CHeadlessGame::kWatchMode)) << game.GetError();
-  CKyoten* base = BaseWithTwoResidents(fixtures::kPlayableClanPlayer);
   CKyoten* hostile = BaseWithTwoResidents(fixtures::kPlayableClanHostile);
-  ASSERT_NE(base, nullptr);
   ASSERT_NE(hostile, nullptr);
-  CButai* first = MarchOut(base);
-  CButai* second = MarchOut(base);
-  ASSERT_NE(first, nullptr);
-  ASSERT_NE(second, nullptr);
-  ASSERT_EQ(first->GetCurrentElement(), second->GetCurrentElement());
-  CButai* lead = first->HasFlags(CButai::kFlagGroupHead) ? first : second;
-  CButai* follower = lead == first ? second : first;
-  ASSERT_FALSE(follower->HasFlags(CButai::kFlagGroupHead));
+  CButai* lead = nullptr;
+  CButai* follower = nullptr;
+  ASSERT_NO_FATAL_FAILURE(
+      MarchOutTwo(BaseWithTwoResidents(fixtures::kPlayableClanPlayer), lead, follower));
   ASSERT_FALSE(IsActiveMapObject(follower->UnitGoal().GetMapObject()));
 
   CEntityRef goal;
