@@ -56,18 +56,14 @@ inline bool BuiltWithSanitizers() { return &__asan_init != nullptr; }
 
 namespace win = plat::win;
 
-// Main-loop frames on the manual clock until the current scene is of the type, at most
-// `maxFrames` (a loader runs in real time: its frames do not count, for up to a minute); the
-// scenes met are appended to *seen, each once in a row. False when the window closed or the
-// frames ran out.
-inline bool RunUntilScene(hazu07app& app, std::int32_t type, std::int32_t maxFrames,
-                          std::vector<std::int32_t>* seen) {
+// Main-loop frames on the manual clock until `done` answers true, at most `maxFrames` (a
+// loader runs in real time: its frames do not count, for up to a minute). False when the
+// window closed or the frames ran out.
+template <class Done>
+bool RunFramesUntil(hazu07app& app, std::int32_t maxFrames, Done done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (std::int32_t i = 0; i < maxFrames; ++i) {
-    const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
-    const std::int32_t now = current != nullptr ? current->GetType() : -1;
-    if (seen->empty() || seen->back() != now) seen->push_back(now);
-    if (now == type) return true;
+    if (done()) return true;
     if (!plat::win::IsWindow(app.GetWindow())) return false;
     plat::os::AdvanceTestClockMs(16);
     app.RunFrame(app.GetMessageRecord());
@@ -78,7 +74,19 @@ inline bool RunUntilScene(hazu07app& app, std::int32_t type, std::int32_t maxFra
       std::this_thread::yield();
     }
   }
-  return false;
+  return done();
+}
+
+// RunFramesUntil the current scene is of the type; the scenes met are appended to *seen,
+// each once in a row.
+inline bool RunUntilScene(hazu07app& app, std::int32_t type, std::int32_t maxFrames,
+                          std::vector<std::int32_t>* seen) {
+  return RunFramesUntil(app, maxFrames, [&] {
+    const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
+    const std::int32_t now = current != nullptr ? current->GetType() : -1;
+    if (seen->empty() || seen->back() != now) seen->push_back(now);
+    return now == type;
+  });
 }
 
 // A left click posted to the program's window at the middle of the widget.

@@ -163,10 +163,8 @@ TEST_F(StartupProgram, TheBoxScriptAnswersTheFirstBoxesAndTellsWhereTheGameStand
     app_->SetBoxScript(c.script);
     // The game's boxes, as in a window.
     InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
-    for (std::int32_t i = 0; i < 3000 && Log().find(c.stands) == std::string::npos; ++i) {
-      plat::os::AdvanceTestClockMs(16);
-      app_->RunFrame(app_->GetMessageRecord());
-    }
+    app_test::RunFramesUntil(*app_, 3000,
+                             [&] { return Log().find(c.stands) != std::string::npos; });
     const std::string log = Log();
     EXPECT_NE(log.find("box script: menu item New game\n"), std::string::npos) << log;
     EXPECT_NE(log.find("box script: menu item Start the game\n"), std::string::npos) << log;
