@@ -30,14 +30,14 @@ namespace ct = castle_tray;
 
 namespace {
 
-constexpr std::int32_t kFrameBase = 30168;
-constexpr std::int32_t kSeparator = 30127;
-constexpr std::int32_t kSeparatorWidth = 204;
-constexpr std::int32_t kPortraitStyle = 15;
-constexpr std::int32_t kValueColour = 35;
-constexpr std::int32_t kCaptionColour = 19;
-constexpr std::int32_t kCaptionStyle = 19;
-constexpr std::int32_t kPortraitSize = 2;
+constexpr std::int32_t kCastleTrayFrameBase = 30168;
+constexpr std::int32_t kCastleTraySeparator = 30127;
+constexpr std::int32_t kCastleTraySeparatorWidth = 204;
+constexpr std::int32_t kCastleTrayPortraitStyle = 15;
+constexpr std::int32_t kCastleTrayValueColour = 35;
+constexpr std::int32_t kCastleTrayCaptionColour = 19;
+constexpr std::int32_t kCastleTrayCaptionStyle = 19;
+constexpr std::int32_t kCastleTrayPortraitSize = 2;
 
 struct CastlePicture {
   CPoint at;
@@ -47,9 +47,18 @@ struct CastlePicture {
 // Parts 1 to 13: the separators, crest, portrait, relation, class and coalition icons, then
 // the icons of the crops, crafts, conscripts, soldiers, population and popularity rows.
 constexpr CastlePicture kCastlePictures[] = {
-    {{4, 290}, kSeparator}, {{4, 384}, kSeparator}, {{4, 4}, 28783},   {{4, 76}, 7049},
-    {{47, 52}, 29349},      {{127, 52}, 30583},     {{87, 52}, 29353}, {{4, 388}, 30581},
-    {{4, 412}, 30582},      {{4, 436}, 30580},      {{4, 244}, 30572}, {{4, 338}, 31719},
+    {{4, 290}, kCastleTraySeparator},
+    {{4, 384}, kCastleTraySeparator},
+    {{4, 4}, 28783},
+    {{4, 76}, 7049},
+    {{47, 52}, 29349},
+    {{127, 52}, 30583},
+    {{87, 52}, 29353},
+    {{4, 388}, 30581},
+    {{4, 412}, 30582},
+    {{4, 436}, 30580},
+    {{4, 244}, 30572},
+    {{4, 338}, 31719},
     {{118, 362}, 31721},
 };
 
@@ -59,15 +68,17 @@ struct CastleText {
   std::uint32_t align;
 };
 
-constexpr std::uint32_t kLeft = text_flag::kAlignLeft;
-constexpr std::uint32_t kRight = text_flag::kAlignRight;
+constexpr std::uint32_t kCastleTrayLeft = text_flag::kAlignLeft;
+constexpr std::uint32_t kCastleTrayRight = text_flag::kAlignRight;
 
 // Value texts 0 to 11 (parts 14 to 25).
 constexpr CastleText kCastleTexts[ct::kTextCount] = {
-    {{24, 4}, {100, 20}, kLeft},    {{24, 28}, {100, 20}, kLeft},   {{88, 200}, {120, 40}, kRight},
-    {{168, 268}, {40, 20}, kRight}, {{88, 294}, {120, 40}, kRight}, {{158, 338}, {50, 20}, kRight},
-    {{58, 362}, {50, 20}, kRight},  {{178, 362}, {30, 20}, kRight}, {{158, 244}, {50, 20}, kRight},
-    {{168, 388}, {40, 20}, kRight}, {{168, 412}, {40, 20}, kRight}, {{168, 436}, {40, 20}, kRight},
+    {{24, 4}, {100, 20}, kCastleTrayLeft},    {{24, 28}, {100, 20}, kCastleTrayLeft},
+    {{88, 200}, {120, 40}, kCastleTrayRight}, {{168, 268}, {40, 20}, kCastleTrayRight},
+    {{88, 294}, {120, 40}, kCastleTrayRight}, {{158, 338}, {50, 20}, kCastleTrayRight},
+    {{58, 362}, {50, 20}, kCastleTrayRight},  {{178, 362}, {30, 20}, kCastleTrayRight},
+    {{158, 244}, {50, 20}, kCastleTrayRight}, {{168, 388}, {40, 20}, kCastleTrayRight},
+    {{168, 412}, {40, 20}, kCastleTrayRight}, {{168, 436}, {40, 20}, kCastleTrayRight},
 };
 
 struct CastleCaption {
@@ -81,9 +92,9 @@ constexpr CastleCaption kCastleCaptions[] = {
 
 // Soldiers, crops, crafts, conscripts; 100 x 12.
 constexpr CPoint kCastleGauges[ct::kGaugeCount] = {{54, 248}, {54, 392}, {54, 416}, {54, 440}};
-constexpr std::int32_t kGaugeWidth = 100;
-constexpr std::int32_t kGaugeHeight = 12;
-constexpr std::int32_t kSoldierBar[3] = {31005, 31006, 31007};
+constexpr std::int32_t kCastleTrayGaugeWidth = 100;
+constexpr std::int32_t kCastleTrayGaugeHeight = 12;
+constexpr std::int32_t kCastleTraySoldierBar[3] = {31005, 31006, 31007};
 
 struct CastleButton {
   CPoint at;
@@ -93,7 +104,7 @@ struct CastleButton {
 
 constexpr CastleButton kCastleButtons[ct::kButtonCount] = {
     {{76, 268}, 30210, 17631}, {{168, 52}, 30210, 17630}, {{190, 52}, 30206, 17633}};
-constexpr std::int32_t kButtonSize = 20;
+constexpr std::int32_t kCastleTrayButtonSize = 20;
 
 // The relation icon against the player's clan: the first row that holds.
 struct RelationRow {
@@ -101,35 +112,35 @@ struct RelationRow {
   std::int32_t icon;
 };
 
-bool IsSuzerainEitherWay(const CSeiryoku& base, const CSeiryoku& player) {
+bool CastleIsSuzerainEitherWay(const CSeiryoku& base, const CSeiryoku& player) {
   return player.GetSuzerain() == &base || base.GetSuzerain() == &player;
 }
-bool HasMarriageTie(const CSeiryoku& base, const CSeiryoku& player) {
+bool CastleHasMarriageTie(const CSeiryoku& base, const CSeiryoku& player) {
   return IsEngumi(&base, &player);
 }
-bool HasAlliance(const CSeiryoku& base, const CSeiryoku& player) {
+bool CastleHasAlliance(const CSeiryoku& base, const CSeiryoku& player) {
   return player.GetDoumeiMonths(&base) >= 1;
 }
-bool HasCeasefire(const CSeiryoku& base, const CSeiryoku& player) {
+bool CastleHasCeasefire(const CSeiryoku& base, const CSeiryoku& player) {
   return player.GetTeisenMonths(&base) >= 1;
 }
 
 // The marriage test is symmetric, so its second place in the order never decides.
 constexpr RelationRow kRelationRows[] = {
-    {IsSuzerainEitherWay, ct::kVassalIcon},
-    {HasMarriageTie, ct::kMarriageIcon},
-    {HasAlliance, ct::kAllianceIcon},
-    {HasCeasefire, ct::kCeasefireIcon},
+    {CastleIsSuzerainEitherWay, ct::kVassalIcon},
+    {CastleHasMarriageTie, ct::kMarriageIcon},
+    {CastleHasAlliance, ct::kAllianceIcon},
+    {CastleHasCeasefire, ct::kCeasefireIcon},
 };
 
-std::int32_t RelationIcon(const CSeiryoku* base, const CSeiryoku* player) {
+std::int32_t CastleRelationIcon(const CSeiryoku* base, const CSeiryoku* player) {
   if (base == nullptr || player == nullptr || base->GetIndex() == player->GetIndex()) return -1;
   for (const RelationRow& row : kRelationRows)
     if (row.holds(*base, *player)) return row.icon;
   return -1;
 }
 
-bool IsUsableBase(const CKyoten* base) {
+bool CastleIsUsableBase(const CKyoten* base) {
   return IsActiveMapObject(base) && IsValidRecord(base->GetSeiryoku());
 }
 
@@ -142,47 +153,49 @@ void CMainInfoTrayCastle::Initialize() {
   if (parts_ == nullptr) {
     parts_ = new part_widget(this, 0, 0, ct::kWidth, ct::kHeight);
     const CPoint origin(0, 0);
-    parts_->AddPart(new frame_element(kFrameBase, ct::kWidth, ct::kHeight, false), &origin, true,
-                    true);
+    parts_->AddPart(new frame_element(kCastleTrayFrameBase, ct::kWidth, ct::kHeight, false),
+                    &origin, true, true);
     for (std::int32_t i = 0; i < std::int32_t(std::size(kCastlePictures)); ++i) {
       const CastlePicture& picture = kCastlePictures[i];
-      image_element* element = i + 1 == ct::kPortraitPart
-                                   ? new styled_image_element(picture.image, kPortraitStyle)
-                                   : new image_element(picture.image);
-      if (picture.image == kSeparator) element->SetWidth(kSeparatorWidth);
+      image_element* element =
+          i + 1 == ct::kPortraitPart
+              ? new styled_image_element(picture.image, kCastleTrayPortraitStyle)
+              : new image_element(picture.image);
+      if (picture.image == kCastleTraySeparator) element->SetWidth(kCastleTraySeparatorWidth);
       parts_->AddPart(element, &picture.at, true, true);
     }
     for (std::int32_t i = 0; i < ct::kTextCount; ++i) {
       const CastleText& text = kCastleTexts[i];
-      values_[i] = new text_element("", text.at, text.box, text.align, kValueColour);
+      values_[i] = new text_element("", text.at, text.box, text.align, kCastleTrayValueColour);
       parts_->AddPart(values_[i], &text.at, true, true);
     }
     for (std::int32_t i = 0; i < ct::kGaugeCount; ++i)
-      gauges_[i] = new gauge_widget(this, kCastleGauges[i].x, kCastleGauges[i].y, kGaugeWidth,
-                                    kGaugeHeight, 0, 100, 0);
+      gauges_[i] = new gauge_widget(this, kCastleGauges[i].x, kCastleGauges[i].y,
+                                    kCastleTrayGaugeWidth, kCastleTrayGaugeHeight, 0, 100, 0);
     for (const CastleCaption& caption : kCastleCaptions) {
-      auto* text =
-          new text_element(caption.text, caption.at, CPoint(40, 20), kLeft, kCaptionColour);
-      ApplyTextStyle(text, kCaptionStyle, false);
+      auto* text = new text_element(caption.text, caption.at, CPoint(40, 20), kCastleTrayLeft,
+                                    kCastleTrayCaptionColour);
+      ApplyTextStyle(text, kCastleTrayCaptionStyle, false);
       parts_->AddPart(text, &caption.at, true, true);
     }
     for (std::int32_t i = 0; i < ct::kButtonCount; ++i) {
       const CastleButton& spec = kCastleButtons[i];
       const std::int32_t first = spec.firstImage;
-      buttons_[i] =
-          new image_button(this, "", spec.at.x, spec.at.y, kButtonSize, kButtonSize,
-                           state_image_ids{first, first + 1, first + 2, first + 3, -1, -1}, 0, i);
+      buttons_[i] = new image_button(
+          this, "", spec.at.x, spec.at.y, kCastleTrayButtonSize, kCastleTrayButtonSize,
+          state_image_ids{first, first + 1, first + 2, first + 3, -1, -1}, 0, i);
       BindButton(buttons_[i], &CMainInfoTrayCastle::OnButtonClicked);
       buttons_[i]->SetTooltips(GetMsg(spec.tooltip), "");
     }
   }
   SetDisabled(true);
   widget::Initialize();
-  gauges_[0]->SetPartImages(3, kSoldierBar[0], kSoldierBar[1], kSoldierBar[2]);
+  gauges_[0]->SetPartImages(3, kCastleTraySoldierBar[0], kCastleTraySoldierBar[1],
+                            kCastleTraySoldierBar[2]);
 }
 
 void CMainInfoTrayCastle::SetSubject(CKyoten* base) {
-  if (!IsUsableBase(base)) {
+  if (!CastleIsUsableBase(base)) {
     SetDisabled(true);
     return;
   }
@@ -200,9 +213,10 @@ void CMainInfoTrayCastle::FillPictures(const CKyoten& base) {
   ShowPicture(ct::kCrestPart, clan->GetKamonPictureId(0));
   const CBushou* lord = base.GetJoushu();
   // A valid lord shows his face, also the blank one of a lord without a picture.
-  ShowPicture(ct::kPortraitPart,
-              IsValidRecord(lord) ? std::max(lord->GetKaoPictureId(kPortraitSize), 0) : -1);
-  ShowPicture(ct::kRelationPart, RelationIcon(clan, GetPlayerSeiryoku()));
+  ShowPicture(ct::kPortraitPart, IsValidRecord(lord)
+                                     ? std::max(lord->GetKaoPictureId(kCastleTrayPortraitSize), 0)
+                                     : -1);
+  ShowPicture(ct::kRelationPart, CastleRelationIcon(clan, GetPlayerSeiryoku()));
   ShowPicture(ct::kClassPart, base.IsHonjou()   ? ct::kMainCastleIcon
                               : base.IsShijou() ? ct::kBranchCastleIcon
                                                 : -1);

@@ -14,7 +14,7 @@
 namespace {
 
 // The event log's fades.
-void ShowLogWidget(widget& log, bool show) {
+void ShowLogWidgetForTray(widget& log, bool show) {
   if (auto* own = dynamic_cast<IHudPart*>(&log)) {
     if (show)
       own->ShowPart();
@@ -148,11 +148,11 @@ void CMainHud::ShowTray(std::int32_t kind, const CEntityRef& ref, bool keep) {
     currentTray_->ShowHide(tray_show::kSlideIn);
     if (log != nullptr && !log->HasState(widget_state::kHidden)) {
       logHiddenForTray_ = 1;
-      ShowLogWidget(*log, false);
+      ShowLogWidgetForTray(*log, false);
     }
     return;
   }
-  if (hadTray && logHiddenForTray_ != 0 && log != nullptr) ShowLogWidget(*log, true);
+  if (hadTray && logHiddenForTray_ != 0 && log != nullptr) ShowLogWidgetForTray(*log, true);
   logHiddenForTray_ = 0;
 }
 

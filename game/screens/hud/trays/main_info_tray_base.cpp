@@ -28,7 +28,7 @@ constexpr TraySlide kTraySlides[] = {
 };
 
 // The pip counts by the distance |m - p|: below each bound, the count of its row.
-constexpr std::int32_t kPipBounds[] = {10, 30, 50};
+constexpr std::int32_t kTrayPipBounds[] = {10, 30, 50};
 
 }  // namespace
 
@@ -83,7 +83,7 @@ void CMainInfoTrayBase::ConnectHint(button_widget* button) {
 std::int32_t RatingPipCount(std::int32_t m, std::int32_t p) {
   const std::int64_t d = std::llabs(std::int64_t(m) - std::int64_t(p));
   std::int32_t pips = 0;
-  for (std::int32_t bound : kPipBounds)
+  for (std::int32_t bound : kTrayPipBounds)
     if (d >= bound) ++pips;
   return pips;
 }

@@ -24,18 +24,18 @@ constexpr std::array<int32_t, ei::kEffectCount> kEffectImages = {
     32192, 32193, 32194, -1,    -1,    32195, -1,    -1,    -1,    -1,    32196,
     32197, 32198, 32199, 32200, 32201, 32202, 32203, 32204, 32205, -1};
 
-constexpr int32_t kEffectIconPart = 1;
-constexpr int32_t kGaugeLevels = 255;
-constexpr uint32_t kHoverRedraw = 0x1280;
-constexpr uint32_t kLeaveRedraw = 0x280;
+constexpr int32_t kTacEffEffectIconPart = 1;
+constexpr int32_t kTacEffGaugeLevels = 255;
+constexpr uint32_t kTacEffHoverRedraw = 0x1280;
+constexpr uint32_t kTacEffLeaveRedraw = 0x280;
 
 // A missing record counts as flagged.
-bool IsEffectFlagged(int32_t effect) {
+bool IsTacEffectFlagged(int32_t effect) {
   const CSenpouKouka* record = GetSenpouKouka(effect);
   return record == nullptr || record->effectValue != 0;
 }
 
-image_element* IconPicture(bool styled, int32_t image) {
+image_element* TacEffIconPicture(bool styled, int32_t image) {
   if (styled) return new styled_image_element(ei::kStyledImage, 0);
   return new image_element(image);
 }
@@ -65,8 +65,8 @@ void CTacEffIcon::Initialize() {
   if (parts_ == nullptr) {
     parts_ = new part_widget(this, 0, 0, ei::kSize, ei::kSize);
     const CPoint origin(0, 0);
-    parts_->AddPart(IconPicture(styled_, ei::kFrameImage), &origin, true, true);
-    parts_->AddPart(IconPicture(styled_, ei::kPlaceholderImage), &origin, true, true);
+    parts_->AddPart(TacEffIconPicture(styled_, ei::kFrameImage), &origin, true, true);
+    parts_->AddPart(TacEffIconPicture(styled_, ei::kPlaceholderImage), &origin, true, true);
     if (hasGauge_) {
       gauge_ = new mask_gauge_element(ei::kGaugePlain, ei::kGaugeMask);
       gauge_->SetLevel(0);
@@ -85,14 +85,14 @@ bool CTacEffIcon::SetEffect(int32_t effect, float fill) {
   const int32_t image = GetEffectImage(effect);
   if (image != -1 && parts_ != nullptr) {
     if (gauge_ != nullptr) {
-      gauge_->SetImage(IsEffectFlagged(effect) ? ei::kGaugeFlagged : ei::kGaugePlain);
+      gauge_->SetImage(IsTacEffectFlagged(effect) ? ei::kGaugeFlagged : ei::kGaugePlain);
       const float clamped = std::clamp(fill, 0.0f, 1.0f);
       if (clamped != fill_) {
         fill_ = clamped;
-        gauge_->SetLevel(uint8_t(int32_t((1.0f - clamped) * float(kGaugeLevels))));
+        gauge_->SetLevel(uint8_t(int32_t((1.0f - clamped) * float(kTacEffGaugeLevels))));
       }
     }
-    if (auto* icon = dynamic_cast<image_element*>(parts_->GetPart(kEffectIconPart)))
+    if (auto* icon = dynamic_cast<image_element*>(parts_->GetPart(kTacEffEffectIconPart)))
       icon->SetImage(image);
   }
   if (parts_ != nullptr) parts_->SetHidden(image == -1);
@@ -102,14 +102,14 @@ bool CTacEffIcon::SetEffect(int32_t effect, float fill) {
 
 void CTacEffIcon::OnMouseEnter() {
   if ((state & widget_state::kEnabled) != 0) {
-    state |= kHoverRedraw;
+    state |= kTacEffHoverRedraw;
     if (enter_.function != nullptr) enter_.function(enter_.user, this);
   }
   widget::OnMouseEnter();
 }
 
 void CTacEffIcon::OnMouseLeave() {
-  state = (state & ~widget_state::kHover) | kLeaveRedraw;
+  state = (state & ~widget_state::kHover) | kTacEffLeaveRedraw;
   if ((state & widget_state::kChecked) == 0)
     state =
         (state & ~(widget_state::kPressed | widget_state::kChecked)) | widget_state::kLookChanged;
@@ -154,7 +154,7 @@ void CHoverLabel::Draw() {
 }
 
 void CHoverLabel::OnMouseEnter() {
-  state |= kHoverRedraw;
+  state |= kTacEffHoverRedraw;
   sig_enter(this);
   widget::OnMouseEnter();
 }

@@ -26,7 +26,7 @@ state_image_ids AnswerButtonImages(const AnswerButton& button) {
   return {first, first + 1, first + 2, first + 3, first + 1, -1};
 }
 
-constexpr int32_t kPressedImage = 3;
+constexpr int32_t kAnswerButtonPressedImage = 3;
 
 }  // namespace
 
@@ -96,7 +96,7 @@ void GnrcButton::OnButtonClicked(int32_t index) {
 void GnrcButton::PlayClickEffect(int32_t index) {
   const image_button* button = buttons_[size_t(index)];
   if (button->HasState(widget_state::kHidden)) return;
-  highlightPicture_->SetImage(button->GetStateImage(kPressedImage));
+  highlightPicture_->SetImage(button->GetStateImage(kAnswerButtonPressedImage));
   highlight_->FinishTransition();
   highlight_->SetPositionAndHome(CPoint(button->x, button->y));
   highlight_->SetTargetScale(kPopScale, kPopScale);
