@@ -92,6 +92,7 @@ void CMainHud::Reset() {
   trayKind_ = -1;
   traysEnabled_ = 1;
   logHiddenForTray_ = 0;
+  guideBar_ = nullptr;
   castleTray_ = nullptr;
   currentTray_ = nullptr;
   scaleLabel_ = nullptr;

@@ -20,6 +20,7 @@ class CBattleStatusBanner;
 class CButai;
 class CEntityRef;
 class CForceGauge;
+class CGuideMessageBar;
 class CHudRootLayer;
 class CKaisenButai;
 class CKokujin;
@@ -167,6 +168,9 @@ class CMainHud {
   // Whether the map takes the player's clicks now: no dialog locks it.
   bool IsMapInputAllowed() const;
 
+  // ---- the guide bar (the part in HudSlot::kGuideBar)
+  CGuideMessageBar* GuideBar() const { return guideBar_; }
+
   // ---- the information trays
   // Each tests its subject (an active map object; any field-battle unit; a valid clan) and
   // gives false without effect when it fails, else shows the subject's tray.
@@ -198,7 +202,8 @@ class CMainHud {
   // puts the recorder back).
   ITrayActions& TrayActions() const;
   void SetTrayActions(ITrayActions* actions) { trayActions_ = actions; }
-  // The trays' places after a change of the screen size or of the battle state.
+  // The guide bar's and the trays' places after a change of the screen size or of the battle
+  // state.
   void PlaceTrays();
 
   // ---- the scale label
@@ -229,6 +234,7 @@ class CMainHud {
   std::int32_t trayKind_ = -1;
   std::int32_t traysEnabled_ = 1;
   std::int32_t logHiddenForTray_ = 0;
+  CGuideMessageBar* guideBar_ = nullptr;
   CMainInfoTrayCastle* castleTray_ = nullptr;
   CMainInfoTrayBase* currentTray_ = nullptr;
   ITrayActions* trayActions_ = nullptr;

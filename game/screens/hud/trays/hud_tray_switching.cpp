@@ -1,10 +1,11 @@
-// CMainHud's information trays: their build, the switch between them, the event log giving
-// way to them, and the queries of the shown tray.
+// CMainHud's guide bar and information trays: their build, the switch between them, the event log
+// giving way to them, and the queries of the shown tray.
 #include "game/army/butai.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/trays/castle_tray.h"
 #include "game/screens/hud/trays/tray_actions.h"
+#include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/entity_ref.h"
@@ -28,6 +29,10 @@ void ShowLogWidgetForTray(widget& log, bool show) {
 }  // namespace
 
 void CMainHud::BuildTrays() {
+  if (guideBar_ == nullptr) {
+    guideBar_ = new CGuideMessageBar(root_, guide_bar::kPlainMode);
+    RegisterPart(HudSlot::kGuideBar, guideBar_);
+  }
   if (castleTray_ == nullptr) {
     castleTray_ = new CMainInfoTrayCastle(root_);
   }
@@ -43,6 +48,7 @@ ITrayActions& CMainHud::TrayActions() const {
 }
 
 void CMainHud::PlaceTrays() {
+  if (guideBar_ != nullptr) guideBar_->ShowAt(nullptr);
   for (std::int32_t kind = 0; kind < tray_kind::kCount; ++kind)
     if (CMainInfoTrayBase* tray = Tray(kind)) tray->PlaceAtHome();
 }
