@@ -94,6 +94,7 @@ void CMainHud::Reset() {
   logHiddenForTray_ = 0;
   guideBar_ = nullptr;
   castleTray_ = nullptr;
+  tribeTray_ = nullptr;
   currentTray_ = nullptr;
   scaleLabel_ = nullptr;
   forceGauges_.fill(nullptr);

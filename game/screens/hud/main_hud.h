@@ -27,6 +27,7 @@ class CKokujin;
 class CKyoten;
 class CMainInfoTrayBase;
 class CMainInfoTrayCastle;
+class CMainInfoTrayShoseiryoku;
 class CSeiryoku;
 class ITrayActions;
 class CMapObject;
@@ -197,6 +198,7 @@ class CMainHud {
   CMainInfoTrayBase* CurrentTray() const { return currentTray_; }
   CMainInfoTrayBase* Tray(std::int32_t kind) const;
   CMainInfoTrayCastle* CastleTray() const { return castleTray_; }
+  CMainInfoTrayShoseiryoku* TribeTray() const { return tribeTray_; }
   bool IsLogHiddenForTray() const { return logHiddenForTray_ != 0; }
   // The windows and lists the trays' buttons open; the recorder until they exist (null
   // puts the recorder back).
@@ -236,6 +238,7 @@ class CMainHud {
   std::int32_t logHiddenForTray_ = 0;
   CGuideMessageBar* guideBar_ = nullptr;
   CMainInfoTrayCastle* castleTray_ = nullptr;
+  CMainInfoTrayShoseiryoku* tribeTray_ = nullptr;
   CMainInfoTrayBase* currentTray_ = nullptr;
   ITrayActions* trayActions_ = nullptr;
   CMapScaleLabel* scaleLabel_ = nullptr;

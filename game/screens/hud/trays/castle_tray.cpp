@@ -30,27 +30,19 @@ namespace ct = castle_tray;
 
 namespace {
 
-constexpr std::int32_t kCastleTrayFrameBase = 30168;
-constexpr std::int32_t kCastleTraySeparator = 30127;
-constexpr std::int32_t kCastleTraySeparatorWidth = 204;
-constexpr std::int32_t kCastleTrayPortraitStyle = 15;
-constexpr std::int32_t kCastleTrayValueColour = 35;
-constexpr std::int32_t kCastleTrayCaptionColour = 19;
-constexpr std::int32_t kCastleTrayCaptionStyle = 19;
-constexpr std::int32_t kCastleTrayPortraitSize = 2;
+namespace tl = tray_layout;
 
-struct CastlePicture {
-  CPoint at;
-  std::int32_t image;
-};
+constexpr std::int32_t kCastleTrayPortraitSize = 2;
+constexpr std::uint32_t kCastleTrayLeft = text_flag::kAlignLeft;
+constexpr std::uint32_t kCastleTrayRight = text_flag::kAlignRight;
 
 // Parts 1 to 13: the separators, crest, portrait, relation, class and coalition icons, then
 // the icons of the crops, crafts, conscripts, soldiers, population and popularity rows.
-constexpr CastlePicture kCastlePictures[] = {
-    {{4, 290}, kCastleTraySeparator},
-    {{4, 384}, kCastleTraySeparator},
+constexpr TrayPictureRow kCastlePictures[] = {
+    {{4, 290}, tl::kSeparator, -1, tl::kSeparatorWidth},
+    {{4, 384}, tl::kSeparator, -1, tl::kSeparatorWidth},
     {{4, 4}, 28783},
-    {{4, 76}, 7049},
+    {{4, 76}, 7049, tl::kPortraitStyle},
     {{47, 52}, 29349},
     {{127, 52}, 30583},
     {{87, 52}, 29353},
@@ -62,17 +54,8 @@ constexpr CastlePicture kCastlePictures[] = {
     {{118, 362}, 31721},
 };
 
-struct CastleText {
-  CPoint at;
-  CPoint box;
-  std::uint32_t align;
-};
-
-constexpr std::uint32_t kCastleTrayLeft = text_flag::kAlignLeft;
-constexpr std::uint32_t kCastleTrayRight = text_flag::kAlignRight;
-
 // Value texts 0 to 11 (parts 14 to 25).
-constexpr CastleText kCastleTexts[ct::kTextCount] = {
+constexpr TrayTextRow kCastleTexts[ct::kTextCount] = {
     {{24, 4}, {100, 20}, kCastleTrayLeft},    {{24, 28}, {100, 20}, kCastleTrayLeft},
     {{88, 200}, {120, 40}, kCastleTrayRight}, {{168, 268}, {40, 20}, kCastleTrayRight},
     {{88, 294}, {120, 40}, kCastleTrayRight}, {{158, 338}, {50, 20}, kCastleTrayRight},
@@ -81,14 +64,13 @@ constexpr CastleText kCastleTexts[ct::kTextCount] = {
     {{168, 412}, {40, 20}, kCastleTrayRight}, {{168, 436}, {40, 20}, kCastleTrayRight},
 };
 
-struct CastleCaption {
-  const char* text;
-  CPoint at;
+// Parts 26 to 29.
+constexpr TrayCaptionRow kCastleCaptions[] = {
+    {"Lord", {4, 200}, {40, 20}, kCastleTrayLeft},
+    {"Officer", {4, 268}, {40, 20}, kCastleTrayLeft},
+    {"Overseer", {4, 294}, {40, 20}, kCastleTrayLeft},
+    {"HP", {4, 362}, {40, 20}, kCastleTrayLeft},
 };
-
-// Parts 26 to 29, each 40 x 20.
-constexpr CastleCaption kCastleCaptions[] = {
-    {"Lord", {4, 200}}, {"Officer", {4, 268}}, {"Overseer", {4, 294}}, {"HP", {4, 362}}};
 
 // Soldiers, crops, crafts, conscripts; 100 x 12.
 constexpr CPoint kCastleGauges[ct::kGaugeCount] = {{54, 248}, {54, 392}, {54, 416}, {54, 440}};
@@ -96,15 +78,8 @@ constexpr std::int32_t kCastleTrayGaugeWidth = 100;
 constexpr std::int32_t kCastleTrayGaugeHeight = 12;
 constexpr std::int32_t kCastleTraySoldierBar[3] = {31005, 31006, 31007};
 
-struct CastleButton {
-  CPoint at;
-  std::int32_t firstImage;
-  std::int32_t tooltip;
-};
-
-constexpr CastleButton kCastleButtons[ct::kButtonCount] = {
+constexpr TrayButtonRow kCastleButtons[ct::kButtonCount] = {
     {{76, 268}, 30210, 17631}, {{168, 52}, 30210, 17630}, {{190, 52}, 30206, 17633}};
-constexpr std::int32_t kCastleTrayButtonSize = 20;
 
 // The relation icon against the player's clan: the first row that holds.
 struct RelationRow {
@@ -151,42 +126,12 @@ CMainInfoTrayCastle::CMainInfoTrayCastle(widget* parent)
 
 void CMainInfoTrayCastle::Initialize() {
   if (parts_ == nullptr) {
-    parts_ = new part_widget(this, 0, 0, ct::kWidth, ct::kHeight);
-    const CPoint origin(0, 0);
-    parts_->AddPart(new frame_element(kCastleTrayFrameBase, ct::kWidth, ct::kHeight, false),
-                    &origin, true, true);
-    for (std::int32_t i = 0; i < std::int32_t(std::size(kCastlePictures)); ++i) {
-      const CastlePicture& picture = kCastlePictures[i];
-      image_element* element =
-          i + 1 == ct::kPortraitPart
-              ? new styled_image_element(picture.image, kCastleTrayPortraitStyle)
-              : new image_element(picture.image);
-      if (picture.image == kCastleTraySeparator) element->SetWidth(kCastleTraySeparatorWidth);
-      parts_->AddPart(element, &picture.at, true, true);
-    }
-    for (std::int32_t i = 0; i < ct::kTextCount; ++i) {
-      const CastleText& text = kCastleTexts[i];
-      values_[i] = new text_element("", text.at, text.box, text.align, kCastleTrayValueColour);
-      parts_->AddPart(values_[i], &text.at, true, true);
-    }
+    parts_ = BuildParts(kCastlePictures, kCastleTexts, values_, kCastleCaptions);
     for (std::int32_t i = 0; i < ct::kGaugeCount; ++i)
       gauges_[i] = new gauge_widget(this, kCastleGauges[i].x, kCastleGauges[i].y,
                                     kCastleTrayGaugeWidth, kCastleTrayGaugeHeight, 0, 100, 0);
-    for (const CastleCaption& caption : kCastleCaptions) {
-      auto* text = new text_element(caption.text, caption.at, CPoint(40, 20), kCastleTrayLeft,
-                                    kCastleTrayCaptionColour);
-      ApplyTextStyle(text, kCastleTrayCaptionStyle, false);
-      parts_->AddPart(text, &caption.at, true, true);
-    }
-    for (std::int32_t i = 0; i < ct::kButtonCount; ++i) {
-      const CastleButton& spec = kCastleButtons[i];
-      const std::int32_t first = spec.firstImage;
-      buttons_[i] = new image_button(
-          this, "", spec.at.x, spec.at.y, kCastleTrayButtonSize, kCastleTrayButtonSize,
-          state_image_ids{first, first + 1, first + 2, first + 3, -1, -1}, 0, i);
-      BindButton(buttons_[i], &CMainInfoTrayCastle::OnButtonClicked);
-      buttons_[i]->SetTooltips(GetMsg(spec.tooltip), "");
-    }
+    BuildButtons(std::span<const TrayButtonRow>(kCastleButtons), std::span<image_button*>(buttons_),
+                 &CMainInfoTrayCastle::OnButtonClicked);
   }
   SetDisabled(true);
   widget::Initialize();
@@ -320,9 +265,7 @@ std::int32_t CMainInfoTrayCastle::ShownPicture(std::int32_t part) const {
 
 void CMainInfoTrayCastle::ShowPicture(std::int32_t part, std::int32_t image) {
   shownPictures_[std::size_t(part)] = image;
-  parts_->SetPartVisible(part, image >= 0);
-  if (image < 0) return;
-  if (auto* picture = dynamic_cast<image_element*>(parts_->GetPart(part))) picture->SetImage(image);
+  CMainInfoTrayBase::ShowPicture(*parts_, part, image);
 }
 
 void CMainInfoTrayCastle::SetValueStyle(std::int32_t index, std::int32_t style) {

@@ -78,7 +78,7 @@ class CMainInfoTrayCastle final : public CMainInfoTrayBase {
  private:
   void OnButtonClicked(widget* button);
   void SetValueStyle(std::int32_t index, std::int32_t style);
-  // Shows the part with the picture, or hides it for a negative id.
+  // Shows the part with the picture (hidden for a negative id) and remembers it.
   void ShowPicture(std::int32_t part, std::int32_t image);
   void FillPictures(const CKyoten& base);
   void FillTexts(CKyoten& base);

@@ -5,6 +5,7 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/trays/castle_tray.h"
 #include "game/screens/hud/trays/tray_actions.h"
+#include "game/screens/hud/trays/tribe_tray.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -33,13 +34,19 @@ void CMainHud::BuildTrays() {
     guideBar_ = new CGuideMessageBar(root_, guide_bar::kPlainMode);
     RegisterPart(HudSlot::kGuideBar, guideBar_);
   }
-  if (castleTray_ == nullptr) {
-    castleTray_ = new CMainInfoTrayCastle(root_);
-  }
+  if (castleTray_ == nullptr) castleTray_ = new CMainInfoTrayCastle(root_);
+  if (tribeTray_ == nullptr) tribeTray_ = new CMainInfoTrayShoseiryoku(root_);
 }
 
 CMainInfoTrayBase* CMainHud::Tray(std::int32_t kind) const {
-  return kind == tray_kind::kCastle ? castleTray_ : nullptr;
+  switch (kind) {
+    case tray_kind::kCastle:
+      return castleTray_;
+    case tray_kind::kTribe:
+      return tribeTray_;
+    default:
+      return nullptr;
+  }
 }
 
 ITrayActions& CMainHud::TrayActions() const {
@@ -129,6 +136,9 @@ void CMainHud::SelectTray(std::int32_t kind, const CEntityRef& ref) {
     CMapObject* object = ref.GetMapObject();
     castleTray_->SetSubject(object != nullptr && object->IsKyoten() ? static_cast<CKyoten*>(object)
                                                                     : nullptr);
+  } else if (kind == tray_kind::kTribe && tribeTray_ != nullptr) {
+    currentTray_ = tribeTray_;
+    tribeTray_->SetSubject(ref.GetKokujin());
   }
 }
 
@@ -167,4 +177,6 @@ void CMainHud::GetSelectedTarget(CEntityRef& ref) const {
   if (currentTray_ == nullptr || !currentTray_->IsTrayShown()) return;
   if (trayKind_ == tray_kind::kCastle && castleTray_ != nullptr)
     ref.SetKyoten(castleTray_->Subject());
+  else if (trayKind_ == tray_kind::kTribe && tribeTray_ != nullptr)
+    ref.SetKokujin(tribeTray_->Subject());
 }

@@ -3,10 +3,15 @@
 
 #include <cstdlib>
 
+#include "game/resource/get_msg.h"
 #include "game/screens/hud/widgets/widget_hint.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/core/ui_host.h"
+#include "game/ui/elements/frame_element.h"
 #include "game/ui/elements/image_element.h"
+#include "game/ui/elements/styled_image_element.h"
+#include "game/ui/elements/text_element.h"
+#include "game/ui/elements/text_style.h"
 #include "game/world/turn/turn_predicates.h"
 
 namespace {
@@ -64,6 +69,50 @@ void CMainInfoTrayBase::ShowHide(std::int32_t mode) {
 bool CMainInfoTrayBase::IsTrayShown() const {
   return HasState(widget_state::kInitialized) && !HasState(widget_state::kFinalized) &&
          !HasState(widget_state::kHidden);
+}
+
+part_widget* CMainInfoTrayBase::BuildParts(std::span<const TrayPictureRow> pictures,
+                                           std::span<const TrayTextRow> rows,
+                                           std::span<text_element*> texts,
+                                           std::span<const TrayCaptionRow> captions) {
+  auto* parts = new part_widget(this, 0, 0, width, height);
+  const CPoint origin(0, 0);
+  parts->AddPart(new frame_element(tray_layout::kFrameImage, width, height, false), &origin, true,
+                 true);
+  for (const TrayPictureRow& row : pictures) {
+    image_element* picture = row.style >= 0 ? new styled_image_element(row.image, row.style)
+                                            : new image_element(row.image);
+    if (row.stretch > 0) picture->SetWidth(row.stretch);
+    parts->AddPart(picture, &row.at, true, true);
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    auto* text =
+        new text_element("", rows[i].at, rows[i].box, rows[i].align, tray_layout::kValueColour);
+    if (i < texts.size()) texts[i] = text;
+    parts->AddPart(text, &rows[i].at, true, true);
+  }
+  for (const TrayCaptionRow& row : captions) {
+    auto* text =
+        new text_element(row.text, row.at, row.box, row.align, tray_layout::kCaptionColour);
+    ApplyTextStyle(text, tray_layout::kCaptionStyle, false);
+    parts->AddPart(text, &row.at, true, true);
+  }
+  return parts;
+}
+
+image_button* CMainInfoTrayBase::MakeButton(const TrayButtonRow& row, int32_t command) {
+  const int32_t first = row.firstImage;
+  auto* button = new image_button(
+      this, "", row.at.x, row.at.y, tray_layout::kButtonSize, tray_layout::kButtonSize,
+      state_image_ids{first, first + 1, first + 2, first + 3, -1, -1}, 0, command);
+  if (row.tooltip >= 0) button->SetTooltips(GetMsg(row.tooltip), "");
+  return button;
+}
+
+void CMainInfoTrayBase::ShowPicture(part_widget& parts, int32_t part, int32_t image) {
+  parts.SetPartVisible(part, image >= 0);
+  if (image < 0) return;
+  if (auto* picture = dynamic_cast<image_element*>(parts.GetPart(part))) picture->SetImage(image);
 }
 
 void CMainInfoTrayBase::EnableForSubject() {

@@ -6,13 +6,16 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "game/ui/controls/transition_widget.h"
 
 class CEntityRef;
 class CWorldRecord;
 class button_widget;
+class image_button;
 class part_widget;
+class text_element;
 
 // The HUD's tray kinds (also the index of the tray in the HUD).
 namespace tray_kind {
@@ -49,6 +52,42 @@ inline constexpr std::int32_t kSlideOutQuick = 3;
 inline constexpr std::int32_t kSlideOutSlow = 4;
 }  // namespace tray_show
 
+// The layout tables of a tray's part widget: after the frame (part 0) its pictures, value
+// texts and captions, in that order, are its parts.
+struct TrayPictureRow {
+  CPoint at;
+  int32_t image;
+  int32_t style = -1;   // a styled picture (portraits) for 0 and more
+  int32_t stretch = 0;  // a width the picture is stretched to (separators)
+};
+struct TrayTextRow {
+  CPoint at;
+  CPoint box;
+  uint32_t align;
+};
+struct TrayCaptionRow {
+  const char* text;
+  CPoint at;
+  CPoint box;
+  uint32_t align;
+};
+struct TrayButtonRow {
+  CPoint at;
+  int32_t firstImage;  // normal; disabled, hovered and pressed follow
+  int32_t tooltip;     // a message id; -1 for none
+};
+
+namespace tray_layout {
+inline constexpr int32_t kFrameImage = 30168;
+inline constexpr int32_t kSeparator = 30127;
+inline constexpr int32_t kSeparatorWidth = 204;
+inline constexpr int32_t kPortraitStyle = 15;
+inline constexpr int32_t kValueColour = 35;
+inline constexpr int32_t kCaptionColour = 19;
+inline constexpr int32_t kCaptionStyle = 19;
+inline constexpr int32_t kButtonSize = 20;
+}  // namespace tray_layout
+
 class CMainInfoTrayBase : public transition_widget {
  public:
   // At (W - 232, homeY) of the current screen width W, created with input.
@@ -82,12 +121,24 @@ class CMainInfoTrayBase : public transition_widget {
  protected:
   // The home y the tray uses while no field battle runs.
   std::int32_t HomeY() const { return homeY_; }
+  // The tray's part widget of its size: the frame, the pictures, the value texts (their
+  // elements into texts, in order, empty, palette colour 35, style 0) and the captions.
+  part_widget* BuildParts(std::span<const TrayPictureRow> pictures,
+                          std::span<const TrayTextRow> rows, std::span<text_element*> texts,
+                          std::span<const TrayCaptionRow> captions);
+  // The image buttons of the rows, numbered 0, 1 ... in order, clicks to onClick.
+  template <class Tray>
+  void BuildButtons(std::span<const TrayButtonRow> rows, std::span<image_button*> buttons,
+                    void (Tray::*onClick)(widget*));
+  // Shows the part with the picture, or hides it for a negative id.
+  static void ShowPicture(part_widget& parts, int32_t part, int32_t image);
   // The first step of every SetSubject with a usable subject: a hidden tray is shown.
   void EnableForSubject();
   // The button's click goes to onClick, its hover shows its tooltip, leaving hides it.
   template <class Tray>
   void BindButton(button_widget* button, void (Tray::*onClick)(widget*));
   void ConnectHint(button_widget* button);
+  image_button* MakeButton(const TrayButtonRow& row, int32_t command);
 
  private:
   std::int32_t homeY_;
@@ -104,7 +155,17 @@ void SetRatingPips(part_widget& parts, std::int32_t row, std::int32_t m, std::in
 
 // ---- template definitions
 
-#include "game/ui/controls/button_widget.h"
+#include "game/ui/controls/image_button.h"
+
+template <class Tray>
+void CMainInfoTrayBase::BuildButtons(std::span<const TrayButtonRow> rows,
+                                     std::span<image_button*> buttons,
+                                     void (Tray::*onClick)(widget*)) {
+  for (std::size_t i = 0; i < rows.size() && i < buttons.size(); ++i) {
+    buttons[i] = MakeButton(rows[i], int32_t(i));
+    BindButton(buttons[i], onClick);
+  }
+}
 
 template <class Tray>
 void CMainInfoTrayBase::BindButton(button_widget* button, void (Tray::*onClick)(widget*)) {
