@@ -27,6 +27,7 @@ class CKokujin;
 class CKyoten;
 class CMainInfoTrayBase;
 class CMainInfoTrayCastle;
+class CMainInfoTrayDaimyou;
 class CMainInfoTrayShoseiryoku;
 class CSeiryoku;
 class ITrayActions;
@@ -199,6 +200,7 @@ class CMainHud {
   CMainInfoTrayBase* Tray(std::int32_t kind) const;
   CMainInfoTrayCastle* CastleTray() const { return castleTray_; }
   CMainInfoTrayShoseiryoku* TribeTray() const { return tribeTray_; }
+  CMainInfoTrayDaimyou* ClanTray() const { return clanTray_; }
   bool IsLogHiddenForTray() const { return logHiddenForTray_ != 0; }
   // The windows and lists the trays' buttons open; the recorder until they exist (null
   // puts the recorder back).
@@ -239,6 +241,7 @@ class CMainHud {
   CGuideMessageBar* guideBar_ = nullptr;
   CMainInfoTrayCastle* castleTray_ = nullptr;
   CMainInfoTrayShoseiryoku* tribeTray_ = nullptr;
+  CMainInfoTrayDaimyou* clanTray_ = nullptr;
   CMainInfoTrayBase* currentTray_ = nullptr;
   ITrayActions* trayActions_ = nullptr;
   CMapScaleLabel* scaleLabel_ = nullptr;

@@ -4,6 +4,7 @@
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/trays/castle_tray.h"
+#include "game/screens/hud/trays/clan_tray.h"
 #include "game/screens/hud/trays/tray_actions.h"
 #include "game/screens/hud/trays/tribe_tray.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
@@ -36,6 +37,7 @@ void CMainHud::BuildTrays() {
   }
   if (castleTray_ == nullptr) castleTray_ = new CMainInfoTrayCastle(root_);
   if (tribeTray_ == nullptr) tribeTray_ = new CMainInfoTrayShoseiryoku(root_);
+  if (clanTray_ == nullptr) clanTray_ = new CMainInfoTrayDaimyou(root_);
 }
 
 CMainInfoTrayBase* CMainHud::Tray(std::int32_t kind) const {
@@ -44,6 +46,8 @@ CMainInfoTrayBase* CMainHud::Tray(std::int32_t kind) const {
       return castleTray_;
     case tray_kind::kTribe:
       return tribeTray_;
+    case tray_kind::kClan:
+      return clanTray_;
     default:
       return nullptr;
   }
@@ -139,6 +143,9 @@ void CMainHud::SelectTray(std::int32_t kind, const CEntityRef& ref) {
   } else if (kind == tray_kind::kTribe && tribeTray_ != nullptr) {
     currentTray_ = tribeTray_;
     tribeTray_->SetSubject(ref.GetKokujin());
+  } else if (kind == tray_kind::kClan && clanTray_ != nullptr) {
+    currentTray_ = clanTray_;
+    clanTray_->SetSubject(ref.GetSeiryoku());
   }
 }
 

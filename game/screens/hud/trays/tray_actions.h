@@ -1,6 +1,6 @@
 // What the trays' buttons ask of the windows and lists that open from them: the category
-// data list of a base or a unit, the details window of a tribe, the clan's base and officer
-// lists, and the map jump list. Until those windows exist the HUD holds the recorder, which
+// data list of a base, a unit or a clan, the details window of a tribe, and the map jump
+// list. Until those windows exist the HUD holds the recorder, which
 // keeps every request and answers the jump list as full (so the add button stays disabled).
 #pragma once
 
@@ -12,10 +12,8 @@ class CWorldRecord;
 
 // The lists a tray button opens.
 enum class TrayList : std::int32_t {
-  kCategoryData,  // CCategoryDataListDlg of a base or a unit (with its list mode)
-  kDetails,       // CDetailsInfoDlg of a tribe
-  kClanBases,     // the clan's base list
-  kClanOfficers,  // the clan's officer list
+  kCategoryData,  // CCategoryDataListDlg of a base, a unit or a clan (with its list mode)
+  kDetails,       // CDetailsInfoDlg of a tribe (with its page)
 };
 
 class ITrayActions {
