@@ -9,10 +9,10 @@
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/widgets/gnrc_button.h"
 #include "game/screens/view/game_view_companions.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
-#include "game/screens/hud/widgets/gnrc_button.h"
 #include "game/ui/dialogs/message_boxes.h"
 
 namespace {

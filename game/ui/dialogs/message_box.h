@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/ui/core/window_widget.h"
 #include "game/screens/hud/widgets/gnrc_button.h"
+#include "game/ui/core/window_widget.h"
 
 class continue_indicator;
 class transition_widget;

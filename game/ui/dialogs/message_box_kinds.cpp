@@ -116,8 +116,8 @@ void question_box::OnKeyUp(const input_event& event) {
 choice_question_box::choice_question_box(const char* text, int32_t count, const char* const* labels)
     : message_box(false, true), count_(std::clamp(count, 1, GnrcButton::kButtonCount)) {
   const message_layout_row& row = *GetMessageLayoutRow(message_row::kQuestion);
-  const int32_t barWidth = count_ * GnrcButton::kButtonPitch -
-                           (GnrcButton::kButtonPitch - GnrcButton::kButtonWidth);
+  const int32_t barWidth =
+      count_ * GnrcButton::kButtonPitch - (GnrcButton::kButtonPitch - GnrcButton::kButtonWidth);
   const int32_t margin = row.text.left;
   const CSize size(std::max(row.box.cx, barWidth + 2 * margin), row.box.cy);
   PlacePanel(BoxPosition(nullptr, size), size);

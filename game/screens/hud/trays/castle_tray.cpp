@@ -2,18 +2,14 @@
 #include "game/screens/hud/trays/castle_tray.h"
 
 #include <algorithm>
-#include <iterator>
 
 #include "game/ai/diplomacy/vassal_absorption.h"
-#include "game/resource/get_msg.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/trays/tray_actions.h"
 #include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/part_widget.h"
-#include "game/ui/elements/frame_element.h"
 #include "game/ui/elements/image_element.h"
-#include "game/ui/elements/styled_image_element.h"
 #include "game/ui/elements/text_element.h"
 #include "game/ui/elements/text_flags.h"
 #include "game/ui/elements/text_style.h"

@@ -22,14 +22,11 @@ inline constexpr std::int32_t kTextCount = 12;
 inline constexpr std::int32_t kGaugeCount = 4;
 inline constexpr std::int32_t kButtonCount = 3;
 // Part numbers of the part widget.
-inline constexpr std::int32_t kFramePart = 0;
 inline constexpr std::int32_t kCrestPart = 3;
 inline constexpr std::int32_t kPortraitPart = 4;
 inline constexpr std::int32_t kRelationPart = 5;
 inline constexpr std::int32_t kClassPart = 6;
 inline constexpr std::int32_t kCoalitionPart = 7;
-inline constexpr std::int32_t kFirstTextPart = 14;
-inline constexpr std::int32_t kFirstCaptionPart = 26;
 // The value texts by role.
 inline constexpr std::int32_t kOfficersText = 3;
 inline constexpr std::int32_t kPopularityText = 7;
