@@ -23,23 +23,20 @@
 #include "game/ui/elements/text_element.h"
 #include "game/world/info/base_info.h"
 #include "game/world/turn/player_view.h"
-#include "tests/game/screens/view/game_view_fixture.h"
+#include "tests/game/screens/hud/trays/tray_test_fixture.h"
 
 namespace {
 
 namespace ct = castle_tray;
-using game_view_test::TestSceneType;
 
 constexpr std::int32_t kPlayer = 1;
 constexpr std::int32_t kEnemy = 2;
 
-class CastleTrayTest : public game_view_test::GameViewTest {
+class CastleTrayTest : public tray_test::TrayTest {
  protected:
   void SetUp() override {
-    GameViewTest::SetUp();
+    TrayTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(fixtures::LoadCompleteSimTestMessages());
-    TestSceneType() = scene_type::kMainGame;
     world_.MakeSeiryokuValid(&world_.Seiryoku(kPlayer));
     world_.MakeSeiryokuValid(&world_.Seiryoku(kEnemy));
     own_ = world_.PlaceKyoten(10, &world_.Seiryoku(kPlayer));
@@ -48,23 +45,13 @@ class CastleTrayTest : public game_view_test::GameViewTest {
     enemy_ = world_.PlaceKyoten(11, &world_.Seiryoku(kEnemy));
     world_.RepairMainBuilding(own_);
     world_.RepairMainBuilding(enemy_);
-    GetMainHud().SetTrayActions(&actions_);
-    ASSERT_TRUE(GetMainHud().Build());
-    GetMainHud().AttachTo(MakeRoot());
     tray_ = GetMainHud().CastleTray();
     ASSERT_NE(tray_, nullptr);
-  }
-  void TearDown() override {
-    GetMainHud().SetTrayActions(nullptr);
-    CKaisenScene::Get().SetState(0);
-    GameViewTest::TearDown();
   }
   std::string Text(std::int32_t index) const { return tray_->Value(index)->GetText(); }
   bool PartShown(std::int32_t part) const { return tray_->Parts()->IsPartVisible(part); }
   std::int32_t PartImage(std::int32_t part) const { return tray_->ShownPicture(part); }
 
-  fixtures::TestWorld world_;
-  CTrayActionRecorder actions_;
   CKyoten* own_ = nullptr;
   CKyoten* enemy_ = nullptr;
   CMainInfoTrayCastle* tray_ = nullptr;

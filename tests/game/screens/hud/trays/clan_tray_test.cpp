@@ -18,34 +18,22 @@
 #include "game/ui/controls/image_button.h"
 #include "game/ui/elements/text_element.h"
 #include "game/world/columns/seiryoku_columns.h"
-#include "tests/game/screens/view/game_view_fixture.h"
+#include "tests/game/screens/hud/trays/tray_test_fixture.h"
 
 namespace {
 
 namespace cln = clan_tray;
 
-class ClanTrayTest : public game_view_test::GameViewTest {
+class ClanTrayTest : public tray_test::TrayTest {
  protected:
   void SetUp() override {
-    GameViewTest::SetUp();
+    TrayTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(fixtures::LoadCompleteSimTestMessages());
-    game_view_test::TestSceneType() = scene_type::kMainGame;
-    GetMainHud().SetTrayActions(&actions_);
-    ASSERT_TRUE(GetMainHud().Build());
-    GetMainHud().AttachTo(MakeRoot());
     tray_ = GetMainHud().ClanTray();
     ASSERT_NE(tray_, nullptr);
   }
-  void TearDown() override {
-    GetMainHud().SetTrayActions(nullptr);
-    CKaisenScene::Get().SetState(0);
-    GameViewTest::TearDown();
-  }
   std::string Text(std::int32_t index) const { return tray_->Value(index)->GetText(); }
 
-  fixtures::TestWorld world_;
-  CTrayActionRecorder actions_;
   CMainInfoTrayDaimyou* tray_ = nullptr;
 };
 

@@ -17,30 +17,21 @@
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/elements/text_element.h"
-#include "tests/game/screens/view/game_view_fixture.h"
+#include "tests/game/screens/hud/trays/tray_test_fixture.h"
 
 namespace {
 
 namespace tt = tribe_tray;
 
-class TribeTrayTest : public game_view_test::GameViewTest {
+class TribeTrayTest : public tray_test::TrayTest {
  protected:
   void SetUp() override {
-    GameViewTest::SetUp();
+    TrayTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(fixtures::LoadCompleteSimTestMessages());
-    game_view_test::TestSceneType() = scene_type::kMainGame;
     for (std::int32_t id = 1; id <= 5; ++id) world_.MakeSeiryokuValid(&world_.Seiryoku(id));
     tribe_ = world_.PlaceKokujin(3, nullptr);
-    GetMainHud().SetTrayActions(&actions_);
-    ASSERT_TRUE(GetMainHud().Build());
-    GetMainHud().AttachTo(MakeRoot());
     tray_ = GetMainHud().TribeTray();
     ASSERT_NE(tray_, nullptr);
-  }
-  void TearDown() override {
-    GetMainHud().SetTrayActions(nullptr);
-    GameViewTest::TearDown();
   }
   // Support entries in table order: (clan id, ratio).
   void Support(const std::vector<std::pair<std::int32_t, std::int32_t>>& entries) {
@@ -50,10 +41,8 @@ class TribeTrayTest : public game_view_test::GameViewTest {
                          {&world_.Seiryoku(entries[i].first), 0, std::int8_t(entries[i].second)});
   }
   std::string Text(std::int32_t index) const { return tray_->Value(index)->GetText(); }
-  std::string Name(std::int32_t clan) const { return world_.Seiryoku(clan).GetName(); }
+  std::string Name(std::int32_t clan) { return world_.Seiryoku(clan).GetName(); }
 
-  mutable fixtures::TestWorld world_;
-  CTrayActionRecorder actions_;
   CKokujin* tribe_ = nullptr;
   CMainInfoTrayShoseiryoku* tray_ = nullptr;
 };
