@@ -48,6 +48,7 @@ void BM_CastleTrayRefresh(benchmark::State& state) {
   tray->Initialize();
   tray->SetSubject(LargestBase(world.World()));
   for (auto _ : state) benchmark::DoNotOptimize(tray->RefreshSubject());
+  state.counters["shown"] = tray->Subject() != nullptr ? 1.0 : 0.0;
 }
 BENCHMARK(BM_CastleTrayRefresh)->Unit(benchmark::kMicrosecond);
 
@@ -76,6 +77,7 @@ void BM_ClanTrayRefresh(benchmark::State& state) {
   tray->SetSubject(LargestClan(world.World()));
   for (auto _ : state) benchmark::DoNotOptimize(tray->RefreshSubject());
   state.counters["clans"] = double(world.World().GetSeiryokuList().size());
+  state.counters["shown"] = tray->Subject() != nullptr ? 1.0 : 0.0;
 }
 BENCHMARK(BM_ClanTrayRefresh)->Unit(benchmark::kMicrosecond);
 
