@@ -10,6 +10,7 @@
 #include <bitset>
 #include <cmath>
 
+#include "engine/gfx/graphics_device.h"
 #include "engine/scene/camera.h"
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/battle/kaisen_scene.h"

@@ -64,6 +64,10 @@ void CGameViewHelpBalloon::ShowBalloon(bool show) {
     view->HideTooltip();
 }
 
+void CHudBushouRuleHooks::TellHudUnitChanged(CButai*) { GetMainHud().CloseTrayIfStale(); }
+
+void CHudBushouRuleHooks::RefreshHudKyoten(CKyoten*) { GetMainHud().CloseTrayIfStale(); }
+
 CMainScreenMapViewHooks& GetMainScreenMapViewHooks() {
   static CMainScreenMapViewHooks hooks;
   return hooks;

@@ -49,8 +49,9 @@ class CHudBushouRuleHooks final : public IBushouRuleHooks {
   std::int32_t GetCrestHouseCode(std::int32_t) override { return -1; }
   void PruneFormationGroups() override {}
   void RefreshTopBarOfficers() override {}
-  void TellHudUnitChanged(CButai*) override {}
-  void RefreshHudKyoten(CKyoten*) override {}
+  // The shown tray re-reads its subject and closes when it is no longer usable.
+  void TellHudUnitChanged(CButai* unit) override;
+  void RefreshHudKyoten(CKyoten* base) override;
   void UpdatePlayerJumpList(CButai*, bool) override {}
   void MarkKyotenSeenByPlayer(CKyoten*) override {}
   void RefreshKyotenBuildingModel(CKyoten*) override {}

@@ -78,6 +78,7 @@ bool CMainHud::Build() {
   const CSize screen = GetUiHost().GetScreenSize();
   root_ = new CHudRootLayer(screen.cx, screen.cy);
   scaleLabel_ = new CMapScaleLabel(root_);
+  BuildTrays();
   root_->Initialize();
   CreateHoverManager();
   if (trayKind_ != 5) trayKind_ = 5;
@@ -90,6 +91,12 @@ void CMainHud::Reset() {
   parts_.fill(nullptr);
   trayKind_ = -1;
   traysEnabled_ = 1;
+  logHiddenForTray_ = 0;
+  guideBar_ = nullptr;
+  castleTray_ = nullptr;
+  tribeTray_ = nullptr;
+  clanTray_ = nullptr;
+  currentTray_ = nullptr;
   scaleLabel_ = nullptr;
   forceGauges_.fill(nullptr);
   battleBanner_ = nullptr;
@@ -121,6 +128,7 @@ void CMainHud::OnScreenResized() {
   root_->height = screen.cy;
   root_->SetLayoutPending(true);
   RelayoutBattleWidgets();
+  PlaceTrays();
   PlaceScaleLabel();
 }
 

@@ -17,9 +17,20 @@
 #include <memory>
 
 class CBattleStatusBanner;
+class CButai;
+class CEntityRef;
 class CForceGauge;
+class CGuideMessageBar;
 class CHudRootLayer;
+class CKaisenButai;
+class CKokujin;
 class CKyoten;
+class CMainInfoTrayBase;
+class CMainInfoTrayCastle;
+class CMainInfoTrayDaimyou;
+class CMainInfoTrayShoseiryoku;
+class CSeiryoku;
+class ITrayActions;
 class CMapObject;
 class CMapScaleLabel;
 class widget;
@@ -153,10 +164,51 @@ class CMainHud {
   void SelectMapObject(CMapObject* object) { selected_ = object; }
   void ClearSelection() { selected_ = nullptr; }
   CMapObject* SelectedObject() const { return selected_; }
-  // The left-button release over the map.
-  void OnMapClick() {}
+  // The left-button release over the map with the map target it made: a base, a unit or a
+  // tribe shows its tray, anything else closes the shown tray.
+  void OnMapClick(const CEntityRef& target);
   // Whether the map takes the player's clicks now: no dialog locks it.
   bool IsMapInputAllowed() const;
+
+  // ---- the guide bar (the part in HudSlot::kGuideBar)
+  CGuideMessageBar* GuideBar() const { return guideBar_; }
+
+  // ---- the information trays
+  // Each tests its subject (an active map object; any field-battle unit; a valid clan) and
+  // gives false without effect when it fails, else shows the subject's tray.
+  bool ShowBaseTray(CKyoten* base);
+  bool ShowUnitTray(CButai* unit);
+  bool ShowBattleUnitTray(CKaisenButai* unit);
+  bool ShowTribeTray(CKokujin* tribe);
+  bool ShowClanTray(CSeiryoku* clan);
+  // The core switch: the same subject already shown changes nothing; else the shown tray
+  // slides out quickly (kind 5 without keep) or is disabled at once, the kind's tray takes
+  // the subject and slides in, and the event log gives way to it (and comes back when the
+  // tray that displaced it closes).
+  void ShowTray(std::int32_t kind, const CEntityRef& ref, bool keep);
+  void CloseTray();
+  void CloseTrayAtOnce();
+  // The shown tray closes when its subject is no longer usable.
+  void CloseTrayIfStale();
+  void UpdateTrayButtons();
+  // While suppressed every tray request is ignored; the tray on screen stays.
+  void SetTraysSuppressed(bool suppress) { traysEnabled_ = suppress ? 0 : 1; }
+  // The shown tray's subject (clans excepted); empty without one.
+  void GetSelectedTarget(CEntityRef& ref) const;
+  std::int32_t TrayKind() const { return trayKind_; }
+  CMainInfoTrayBase* CurrentTray() const { return currentTray_; }
+  CMainInfoTrayBase* Tray(std::int32_t kind) const;
+  CMainInfoTrayCastle* CastleTray() const { return castleTray_; }
+  CMainInfoTrayShoseiryoku* TribeTray() const { return tribeTray_; }
+  CMainInfoTrayDaimyou* ClanTray() const { return clanTray_; }
+  bool IsLogHiddenForTray() const { return logHiddenForTray_ != 0; }
+  // The windows and lists the trays' buttons open; the recorder until they exist (null
+  // puts the recorder back).
+  ITrayActions& TrayActions() const;
+  void SetTrayActions(ITrayActions* actions) { trayActions_ = actions; }
+  // The guide bar's and the trays' places after a change of the screen size or of the battle
+  // state.
+  void PlaceTrays();
 
   // ---- the scale label
   // Hidden below zoom level 4 of the current game view's camera, else its distance text,
@@ -185,6 +237,13 @@ class CMainHud {
   IHudJumpList* jumpList_ = nullptr;
   std::int32_t trayKind_ = -1;
   std::int32_t traysEnabled_ = 1;
+  std::int32_t logHiddenForTray_ = 0;
+  CGuideMessageBar* guideBar_ = nullptr;
+  CMainInfoTrayCastle* castleTray_ = nullptr;
+  CMainInfoTrayShoseiryoku* tribeTray_ = nullptr;
+  CMainInfoTrayDaimyou* clanTray_ = nullptr;
+  CMainInfoTrayBase* currentTray_ = nullptr;
+  ITrayActions* trayActions_ = nullptr;
   CMapScaleLabel* scaleLabel_ = nullptr;
   HudPendingCommand pending_;
   std::int32_t pendingResult_ = 0;
@@ -194,6 +253,9 @@ class CMainHud {
   bool commandOpen_ = false;
   bool resumeRequested_ = false;
   CMapObject* selected_ = nullptr;
+
+  void SelectTray(std::int32_t kind, const CEntityRef& ref);
+  void BuildTrays();
 };
 
 // The HUD, made on first use.

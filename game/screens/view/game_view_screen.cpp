@@ -417,7 +417,7 @@ void CGameViewScreen::OnLButtonUp(const input_event& event) {
               box->GetState() == box_select::State::kShiftReleased;
   if (infoPanelsEnabled_ != 0 && !dragged && panelMapMode_ == 0 && !IsKaisenActive()) {
     selection_.OnClick();
-    GetMainHud().OnMapClick();
+    GetMainHud().OnMapClick(selection_.MapTarget());
   }
   if (dragged) {
     if (active_->IsModeless()) active_->OnLButtonUp(event);

@@ -9,10 +9,10 @@
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/widgets/gnrc_button.h"
 #include "game/screens/view/game_view_companions.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
-#include "game/ui/dialogs/choice_button_bar.h"
 #include "game/ui/dialogs/message_boxes.h"
 
 namespace {
@@ -58,7 +58,7 @@ void CBoxPresentation::ShowPictureMessage(const char* text, std::int32_t picture
 
 std::int32_t CBoxPresentation::Ask(std::int32_t msgId, std::span<const MsgArg> args,
                                    std::int32_t choices) {
-  if (choices < 0 || choices > choice_button_bar::kButtonCount) {
+  if (choices < 0 || choices > GnrcButton::kButtonCount) {
     const std::int32_t answer = CForwardingPresentation::Ask(msgId, args, choices);
     lastAnswered_ = CForwardingPresentation::LastQuestionAnswered();
     return answer;

@@ -138,7 +138,7 @@ void message_box::EndModal() {
 
 void message_box::Close() {
   if (closed_ != 0) return;
-  if (choices_ != nullptr) choices_->SetChoicesInputEnabled(false);
+  if (choices_ != nullptr) choices_->SetButtonsVisible(false);
   StartCloseTransition();
   closed_ = 1;
   auto_close_ = 0;
@@ -205,11 +205,11 @@ CPoint message_box::BoxPosition(const CPoint* position, CSize size) {
   return CPoint((screen.cx - size.cx) / 2, (screen.cy - size.cy) / 2);
 }
 
-choice_button_bar* message_box::MakeChoiceBar(CPoint at, uint32_t mask) {
+GnrcButton* message_box::MakeChoiceBar(CPoint at, uint32_t mask) {
   if (panel_ == nullptr) return nullptr;
-  choices_ = new choice_button_bar(panel_, at.x, at.y);
-  choices_->SetReceiver(this);
-  choices_->SetChoices(mask, nullptr);
+  choices_ = new GnrcButton(panel_, at.x, at.y);
+  choices_->SetListener(this);
+  choices_->SetMask(mask, nullptr);
   return choices_;
 }
 

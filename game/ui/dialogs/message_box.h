@@ -10,8 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/screens/hud/widgets/gnrc_button.h"
 #include "game/ui/core/window_widget.h"
-#include "game/ui/dialogs/choice_button_bar.h"
 
 class continue_indicator;
 class transition_widget;
@@ -93,7 +93,7 @@ class message_box : public modal_window, public message_choice_sink {
 
   transition_widget* GetPanel() const { return panel_; }
   continue_indicator* GetIndicator() const { return indicator_; }
-  choice_button_bar* GetChoiceBar() const { return choices_; }
+  GnrcButton* GetChoiceBar() const { return choices_; }
   int32_t GetWaitTicks() const { return wait_ticks_; }
   int32_t GetTickCount() const { return tick_count_; }
   int32_t GetTextStyle() const { return text_style_; }
@@ -104,7 +104,7 @@ class message_box : public modal_window, public message_choice_sink {
   // The box centred on the screen for the size, or at the position.
   static CPoint BoxPosition(const CPoint* position, CSize size);
   // A choice bar on the panel with the mask, reporting to this box.
-  choice_button_bar* MakeChoiceBar(CPoint at, uint32_t mask);
+  GnrcButton* MakeChoiceBar(CPoint at, uint32_t mask);
   continue_indicator* MakeIndicator(CPoint at);
   // Keys Y and N answer the choice bar's yes and no with their sounds.
   void AnswerYesNoKey(const input_event& event);
@@ -126,7 +126,7 @@ class message_box : public modal_window, public message_choice_sink {
   int32_t blur_transitions_ = 0;
   int32_t open_transition_ = 1;
   int32_t close_transition_ = 1;
-  choice_button_bar* choices_ = nullptr;
+  GnrcButton* choices_ = nullptr;
   // The wait timer only blinks the indicator (ShowMessage's box).
   bool wait_counts_ = true;
   int32_t text_style_ = 29;

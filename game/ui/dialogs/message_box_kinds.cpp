@@ -114,10 +114,10 @@ void question_box::OnKeyUp(const input_event& event) {
 // ---- choice_question_box -------------------------------------------------------------------
 
 choice_question_box::choice_question_box(const char* text, int32_t count, const char* const* labels)
-    : message_box(false, true), count_(std::clamp(count, 1, choice_button_bar::kButtonCount)) {
+    : message_box(false, true), count_(std::clamp(count, 1, GnrcButton::kButtonCount)) {
   const message_layout_row& row = *GetMessageLayoutRow(message_row::kQuestion);
-  const int32_t barWidth = count_ * choice_button_bar::kButtonPitch -
-                           (choice_button_bar::kButtonPitch - choice_button_bar::kButtonWidth);
+  const int32_t barWidth =
+      count_ * GnrcButton::kButtonPitch - (GnrcButton::kButtonPitch - GnrcButton::kButtonWidth);
   const int32_t margin = row.text.left;
   const CSize size(std::max(row.box.cx, barWidth + 2 * margin), row.box.cy);
   PlacePanel(BoxPosition(nullptr, size), size);
@@ -125,7 +125,7 @@ choice_question_box::choice_question_box(const char* text, int32_t count, const 
   const int32_t bodyX = (size.cx - row.box.cx) / 2;
   new message_body(panel_, message_row::kQuestion, CRect(bodyX, 0, bodyX + row.box.cx, size.cy),
                    text, false);
-  choice_button_bar* bar =
+  GnrcButton* bar =
       MakeChoiceBar(CPoint((size.cx - barWidth) / 2, kQuestionBar.y), (1u << count_) - 1);
   if (labels != nullptr)
     for (int32_t i = 0; i < count_; ++i)

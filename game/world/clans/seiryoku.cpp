@@ -212,6 +212,34 @@ MapPoint CSeiryoku::GetDaimyouPosition() const {
   return daimyou_ != nullptr ? daimyou_->GetMapPosition() : MapPoint{};
 }
 
+namespace {
+
+CBushou* TopClanBushouBy(const CSeiryoku& clan, std::int32_t (CBushou::*ability)() const) {
+  CBushou* best = nullptr;
+  std::int32_t bestValue = 0;
+  for (auto it = clan.BushouBegin(0), end = clan.BushouEnd(0); it != end; ++it) {
+    CBushou* officer = *it;
+    if (officer == nullptr) continue;
+    const std::int32_t value = (officer->*ability)();
+    if (best == nullptr || value > bestValue) {
+      best = officer;
+      bestValue = value;
+    }
+  }
+  return best;
+}
+
+}  // namespace
+
+CBushou* CSeiryoku::GetTopTousotsuBushou() const {
+  return TopClanBushouBy(*this, &CBushou::GetTousotsu);
+}
+CBushou* CSeiryoku::GetTopBuyuuBushou() const { return TopClanBushouBy(*this, &CBushou::GetBuyuu); }
+CBushou* CSeiryoku::GetTopChiryakuBushou() const {
+  return TopClanBushouBy(*this, &CBushou::GetChiryaku);
+}
+CBushou* CSeiryoku::GetTopSeijiBushou() const { return TopClanBushouBy(*this, &CBushou::GetSeiji); }
+
 const char* CSeiryoku::GetDaimyouNameText() const {
   const CGundan* main = gundanSlots_[0];
   const CSeiryoku* clan = main != nullptr ? main->GetSeiryoku() : nullptr;

@@ -127,6 +127,13 @@ class CSeiryoku : public CWorldRecord {
   MapPoint GetDaimyouPosition() const;
   // Through corps slot 0: the display name of that corps' clan's lord, or "".
   const char* GetDaimyouNameText() const;
+  // The clan's officer (of BushouBegin(0)..BushouEnd(0)) that comes first when they are
+  // sorted by leadership, valor, intelligence or politics, highest first (the first of equals
+  // in the walk); null without officers.
+  CBushou* GetTopTousotsuBushou() const;
+  CBushou* GetTopBuyuuBushou() const;
+  CBushou* GetTopChiryakuBushou() const;
+  CBushou* GetTopSeijiBushou() const;
   // With a lord, the name becomes his family-name text.
   void SetNameFromDaimyou();
   // Copies at most 20 characters and the terminator; returns the position just past the

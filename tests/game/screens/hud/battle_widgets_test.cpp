@@ -39,6 +39,8 @@ class BattleWidgetsTest : public game_view_test::GameViewTest {
 
 TEST_F(BattleWidgetsTest, TheBuildSwitchMakesTwoGaugesAndTheBannerAndTheRemoveSwitchTakesThem) {
   CMainHud& hud = GetMainHud();
+  // The HUD's own parts (the scale label, the guide bar, the trays) stay.
+  const int32_t ownParts = hud.Root()->ChildCount();
   for (int round = 0; round < 2; ++round) {
     SCOPED_TRACE(round);
     SwitchHudFromBattle(HudSwitch::kBuildBattleTrays, 1);
@@ -59,7 +61,7 @@ TEST_F(BattleWidgetsTest, TheBuildSwitchMakesTwoGaugesAndTheBannerAndTheRemoveSw
     EXPECT_EQ(hud.ForceGauge(0), nullptr);
     EXPECT_EQ(hud.ForceGauge(1), nullptr);
     EXPECT_EQ(hud.BattleBanner(), nullptr);
-    EXPECT_EQ(hud.Root()->ChildCount(), 1) << "only the scale label is left";
+    EXPECT_EQ(hud.Root()->ChildCount(), ownParts) << "only the HUD's own parts are left";
   }
 }
 

@@ -10,6 +10,7 @@
 
 #include "fixtures/world/test_world.h"
 #include "game/save/system_config.h"
+#include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/screens/view/game_view_fixture.h"

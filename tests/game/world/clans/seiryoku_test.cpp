@@ -463,3 +463,37 @@ TEST_F(SeiryokuTest, HouseCodeLookupPoliciesInForceAndTies) {
 }
 
 }  // namespace
+
+namespace {
+
+// The best officer of each ability over the clan's bases: the highest value, the first of
+// equals in the walk, null for a clan without officers.
+TEST(SeiryokuTopBushou, EachAbilityGivesItsHighestOfficerAndTheFirstOfEquals) {
+  fixtures::TestWorld world;
+  CSeiryoku& clan = world.Seiryoku(4);
+  world.MakeSeiryokuValid(&clan);
+  EXPECT_EQ(clan.GetTopTousotsuBushou(), nullptr) << "no officers";
+  CKyoten* first = world.PlaceKyotenAt(20, clan, MapPoint{10, 10});
+  CKyoten* second = world.PlaceKyotenAt(21, clan, MapPoint{40, 10});
+  struct Officer {
+    std::int32_t id;
+    CKyoten* base;
+    std::int32_t lea, val, intel, pol;
+  };
+  for (const Officer& o : {Officer{300, first, 70, 90, 40, 55}, Officer{301, first, 85, 60, 40, 55},
+                           Officer{302, second, 85, 60, 95, 30}}) {
+    CBushou& officer = world.Bushou(o.id);
+    officer.SetTousotsu(o.lea);
+    officer.SetBuyuu(o.val);
+    officer.SetChiryaku(o.intel);
+    officer.SetSeiji(o.pol);
+    o.base->AddResident(0, &officer);
+  }
+  ASSERT_EQ(world.Bushou(301).GetTousotsu(), 85);
+  EXPECT_EQ(clan.GetTopTousotsuBushou(), &world.Bushou(301)) << "the first of two at 85";
+  EXPECT_EQ(clan.GetTopBuyuuBushou(), &world.Bushou(300));
+  EXPECT_EQ(clan.GetTopChiryakuBushou(), &world.Bushou(302));
+  EXPECT_EQ(clan.GetTopSeijiBushou(), &world.Bushou(300)) << "the first of two at 55";
+}
+
+}  // namespace

@@ -1,0 +1,96 @@
+// CGuideMessageBar: the one-line guide text at the bottom left of the main screen, where
+// command pages and screens put their instructions, prompts and short error texts. It has no
+// background: one text element over the map. A text set with a delay waits (the wait's
+// length is the appear delay), then fades in (mode 0, the HUD's bar) or slides in from the
+// right (mode 1, the compact bar); a cleared text fades out in 75 ms.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "game/screens/hud/main_hud.h"
+#include "game/ui/controls/transition_widget.h"
+
+class text_element;
+
+namespace widget_type {
+inline constexpr int32_t kGuideMessageBar = 394;
+}  // namespace widget_type
+
+namespace guide_bar {
+inline constexpr int32_t kX = 20;
+inline constexpr int32_t kBottomInset = 44;  // the bar's y is H - 44
+inline constexpr int32_t kWidth = 408;
+inline constexpr int32_t kHeight = 24;
+inline constexpr CPoint kTextOffset{4, 2};
+inline constexpr int32_t kTextBoxWidth = 600;
+inline constexpr int32_t kTextStyle = 22;
+inline constexpr int32_t kWrapWidth = 400;
+inline constexpr int32_t kWrapFontSize = 18;
+// What a delayed text waits beyond its delay (mode 0, mode 1), and the fade-out.
+inline constexpr int32_t kAppearWait[2] = {200, 125};
+inline constexpr int32_t kFadeOutMs = 75;
+inline constexpr int32_t kAppearMs = 200;
+inline constexpr int32_t kAppearDistance = 40;
+inline constexpr int32_t kPlainMode = 0;
+inline constexpr int32_t kCompactMode = 1;
+}  // namespace guide_bar
+
+class CGuideMessageBar : public transition_widget, public IHudPart {
+ public:
+  // At (20, H - 44), 408 x 24, hidden until a text is set.
+  CGuideMessageBar(widget* parent, int32_t mode);
+  ~CGuideMessageBar() override;
+
+  int32_t GetTypeId() const override { return widget_type::kGuideMessageBar; }
+  bool IsKindOf(int32_t id) const override {
+    return id == widget_type::kGuideMessageBar || transition_widget::IsKindOf(id);
+  }
+  void PostUpdate() override;
+  void Draw() override;
+  // The bar keeps its place when its parent moves.
+  void MoveBy(CPoint, bool) override {}
+  void SetAlpha(int32_t alpha) override;
+  // The end of a fade-out clears the text; a slide re-places it.
+  bool Finish() override;
+  void Apply(float t) override;
+  int32_t DefaultDuration() const override { return appearDelay_; }
+  int32_t DefaultKind() const override;
+
+  // The HUD's part: its entry does nothing, its exit clears the text.
+  void ShowPart() override {}
+  void HidePart() override { SetText("", 0); }
+
+  // A negative delay shows the text at once, 0 or more after the delay and the mode's wait;
+  // an empty or null text clears the bar. The text already shown changes nothing unless it
+  // is fading out.
+  void SetText(const char* text, int32_t delayMs);
+  // Wrapped to 400 px at size 18, shown with delay 0.
+  void SetWrappedText(const char* text);
+  // To the point, or to the default place for null.
+  void ShowAt(const CPoint* point);
+  // Centred in the bar from its origin.
+  void CentreText();
+  void SetTextStyle(int32_t style);
+  void SetTextBoxWidth(int32_t width);
+  void SetTextBoxHeight(int32_t height);
+
+  const char* GetText() const;
+  int32_t TextAlpha() const { return textAlpha_; }
+  int32_t TextStyle() const { return textStyle_; }
+  text_element* TextElement() const { return text_.get(); }
+  // The bar's default place on the current screen.
+  static CPoint DefaultPlace();
+
+ private:
+  void PlaceText();
+  bool IsFadingOut() const;
+  void ClearText();
+
+  std::unique_ptr<text_element> text_;
+  int32_t appearDelay_ = 0;
+  int32_t textStyle_ = -1;
+  int32_t mode_;
+  CPoint textOffset_ = guide_bar::kTextOffset;
+  int32_t textAlpha_ = 128;
+};
