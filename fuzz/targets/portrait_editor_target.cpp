@@ -8,7 +8,6 @@
 #include <optional>
 #include <string>
 
-#include "fixtures/owinsys/bmp_file_builder.h"
 #include "fuzz/targets/fuzz_scratch.h"
 #include "fuzz/targets/fuzz_target.h"
 #include "game/resource/kao_store_format.h"
@@ -140,21 +139,10 @@ bool RunPortraitBmpInput(std::span<const uint8_t> input) {
 }
 
 std::vector<FuzzBytes> PortraitBmpSeeds() {
-  std::vector<FuzzBytes> seeds;
-  for (uint16_t bits : {1, 4, 8, 16, 24, 32}) {
-    fixtures::BmpContent content;
-    content.width = 33;
-    content.height = bits == 24 ? -5 : 5;
-    content.bits = bits;
-    if (bits <= 8)
-      for (uint32_t i = 0; i < (1u << bits); ++i) content.palette.push_back(i * 0x030201u);
-    seeds.push_back(fixtures::BuildBmpFile(content));
-  }
-  fixtures::BmpContent fields;
-  fields.bits = 16;
-  fields.compression = fixtures::kBmpBitFields;
-  fields.bitFields = fixtures::kBmpMasks565;
-  seeds.push_back(fixtures::BuildBmpFile(fields));
+  // The tools' BMP seeds that the editor takes (it refuses run-length rows and rows the file
+  // does not hold, which the tools' own reader reads as they stand).
+  std::vector<FuzzBytes> seeds = ToolPictureSeeds();
+  std::erase_if(seeds, [](const FuzzBytes& seed) { return !RunPortraitBmpInput(seed); });
   return seeds;
 }
 

@@ -32,6 +32,20 @@ void Notify(const std::function<void()>& hook) {
   if (hook) hook();
 }
 
+// The face's slot picture of a size into the picture; whether it holds a portrait.
+bool LoadSlotSize(std::int32_t face, std::int32_t size, CDIB& picture) {
+  picture.Fill(0);
+  ReadSlotPicture(face, picture, size);
+  return !picture.IsBlank();
+}
+
+// A repair of the face's stored entry; a failure is logged.
+void RepairManageEntry(PortraitStore& store, std::int32_t face, const ManageEntry& entry) {
+  if (WriteManageEntry(store, face, entry)) return;
+  h07tool::OpenErrorLog();
+  h07tool::LogError("Error:Setting manage data.\n");
+}
+
 }  // namespace
 
 MainViewModel::MainViewModel(FaceDocument& document, PortraitStore& store)
@@ -78,11 +92,8 @@ void MainViewModel::ShowCurrentFace() {
     if (!read || entry.inUse != 1) {
       bool any = false;
       for (std::int32_t size = 0; size < kf::kSizes; ++size) {
-        CDIB& picture = pictures_[std::size_t(size)];
         if (SlotFileExists(size, fileNumber)) {
-          picture.Fill(0);
-          ReadSlotPicture(face, picture, size);
-          present_[std::size_t(size)] = !picture.IsBlank();
+          present_[std::size_t(size)] = LoadSlotSize(face, size, pictures_[std::size_t(size)]);
         } else {
           present_[std::size_t(size)] = false;
           lowSpace |= LowDiskSpace();
@@ -95,10 +106,7 @@ void MainViewModel::ShowCurrentFace() {
         h07tool::OpenErrorLog();
         h07tool::LogError("Manage data is not correct. \n ID = %d\n", face);
         entry.inUse = 1;
-        if (!WriteManageEntry(store_, face, entry)) {
-          h07tool::OpenErrorLog();
-          h07tool::LogError("Error:Setting manage data.\n");
-        }
+        RepairManageEntry(store_, face, entry);
       }
     } else {
       bool anyFile = false;
@@ -106,17 +114,11 @@ void MainViewModel::ShowCurrentFace() {
         anyFile |= SlotFileExists(size, fileNumber);
       if (!anyFile) {
         entry.inUse = 0;
-        if (!WriteManageEntry(store_, face, entry)) {
-          h07tool::OpenErrorLog();
-          h07tool::LogError("Error:Setting manage data.\n");
-        }
+        RepairManageEntry(store_, face, entry);
       } else {
         for (std::int32_t size = 0; size < kf::kSizes; ++size) {
-          CDIB& picture = pictures_[std::size_t(size)];
           if (SlotFileExists(size, fileNumber)) {
-            picture.Fill(0);
-            ReadSlotPicture(face, picture, size);
-            present_[std::size_t(size)] = !picture.IsBlank();
+            present_[std::size_t(size)] = LoadSlotSize(face, size, pictures_[std::size_t(size)]);
             RefreshPreview(size);
           } else {
             lowSpace |= LowDiskSpace();

@@ -487,43 +487,51 @@ bool WriteTempFace(const std::array<const CDIB*, kf::kSizes>& pictures, Portrait
   return true;
 }
 
+namespace {
+
+// The texture-size picture of a size at the offset of the file, its shown region copied into
+// the top-left of the target; what the file lacks reads as zero. False when the file cannot
+// be opened; *complete tells whether the file held every pixel.
+bool ReadShownRegion(const std::string& path, std::uint64_t offset, std::int32_t sizeIndex,
+                     CDIB& target, bool* complete) {
+  StoreFile file;
+  if (!file.Open(path, false)) {
+    LogOpenFailure(path);
+    return false;
+  }
+  const kf::Band& band = BandAt(sizeIndex);
+  CDIB texture;
+  if (!MakeTexturePicture(texture, band)) return false;
+  *complete = file.ReadAt(offset, texture.Bits(), kf::PixelBytes(band)) == kf::PixelBytes(band);
+  CopyShownRegion(texture, target, band);
+  return true;
+}
+
+}  // namespace
+
 bool ReadTempPicture(std::int32_t faceId, const PortraitStore& store, CDIB& target,
                      std::int32_t sizeIndex) {
   if (!ValidSize(sizeIndex)) return false;
   const std::int32_t position = FindEditedFace(store, faceId);
   if (position < 0) return false;
-  const std::string path = TempFilePath();
-  StoreFile file;
-  if (!file.Open(path, false)) {
-    LogOpenFailure(path);
-    return false;
-  }
-  const kf::Band& band = BandAt(sizeIndex);
-  CDIB texture;
-  if (!MakeTexturePicture(texture, band)) return false;
-  file.ReadAt(TempEntryOffset(position, sizeIndex) + kf::kTempEntryHeadBytes, texture.Bits(),
-              kf::PixelBytes(band));
-  CopyShownRegion(texture, target, band);
-  return true;
+  bool complete = false;
+  return ReadShownRegion(TempFilePath(),
+                         TempEntryOffset(position, sizeIndex) + kf::kTempEntryHeadBytes, sizeIndex,
+                         target, &complete);
 }
 
 bool ReadSlotPicture(std::int32_t faceId, CDIB& target, std::int32_t sizeIndex) {
   if (!ValidSize(sizeIndex) || !ValidFace(faceId)) return false;
   const std::string path = SlotPath(sizeIndex, kf::FileNumberOf(faceId));
-  StoreFile file;
-  if (!file.Open(path, false)) {
-    LogOpenFailure(path);
-    return false;
-  }
   const kf::Band& band = BandAt(sizeIndex);
-  CDIB texture;
-  if (!MakeTexturePicture(texture, band)) return false;
-  const std::uint64_t at = kf::RecordOffset(band, kf::RecordOf(faceId)) + kf::kRecordPixelsOffset;
-  if (file.ReadAt(at, texture.Bits(), kf::PixelBytes(band)) < kf::PixelBytes(band)) {
+  bool complete = false;
+  if (!ReadShownRegion(path, kf::RecordOffset(band, kf::RecordOf(faceId)) + kf::kRecordPixelsOffset,
+                       sizeIndex, target, &complete))
+    return false;
+  if (!complete) {
     OpenErrorLog();
     LogError("Error:Slot data is short.[%d]\n FilePath = %s \n", faceId, path.c_str());
   }
-  CopyShownRegion(texture, target, band);
   return true;
 }
 
