@@ -89,9 +89,7 @@ class PortraitStoreTest : public ::testing::Test {
   std::string UserFolder() const { return user_.GameUserFolder(true).string(); }
   stdfs::path Grp() const { return user_.PortraitFolder(true); }
   stdfs::path Slot(std::int32_t size, std::int32_t n) const {
-    char name[32];
-    std::snprintf(name, sizeof name, kf::kBands[std::size_t(size)].filePattern, int(n));
-    return Grp() / name;
+    return fixtures::KaoSlotFilePath(UserFolder(), kf::kBands[std::size_t(size)], n);
   }
   stdfs::path Temp() const { return Grp() / std::string(kf::kTempFileName); }
   stdfs::path Manage() const { return Grp() / std::string(kf::kManageFileName); }
