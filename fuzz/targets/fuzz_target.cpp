@@ -69,6 +69,8 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"photo_file", RunPhotoFileInput, PhotoFileSeeds},
     FuzzTarget{"tool_picture", RunToolPictureInput, ToolPictureSeeds},
     FuzzTarget{"tool_jpeg", RunToolJpegInput, ToolJpegSeeds},
+    FuzzTarget{"portrait_store", RunPortraitStoreInput, PortraitStoreSeeds},
+    FuzzTarget{"portrait_bmp", RunPortraitBmpInput, PortraitBmpSeeds},
 };
 
 }  // namespace

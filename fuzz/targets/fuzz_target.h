@@ -151,6 +151,10 @@ bool RunToolPictureInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> ToolPictureSeeds();
 bool RunToolJpegInput(std::span<const uint8_t> input);
 std::vector<FuzzBytes> ToolJpegSeeds();
+bool RunPortraitStoreInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> PortraitStoreSeeds();
+bool RunPortraitBmpInput(std::span<const uint8_t> input);
+std::vector<FuzzBytes> PortraitBmpSeeds();
 // The set-up of the targets that load world files (fuzz_world_files.h); the world load's
 // also keeps what each of its inputs starts from.
 void PrepareWorldFilesTarget();

@@ -10,17 +10,9 @@
 #include "lib/owinsys/file/file_status.h"
 #include "lib/owinsys/system/path_routines.h"
 
-const std::array<CustomKaoBand, 5> kCustomKaoBands = {{
-    {36318, "EDIT_KAO_LL_%d.h07", 512, 1024, 422, 600},
-    {4048, "EDIT_KAO_L_%d.h07", 256, 256, 240, 240},
-    {11096, "EDIT_KAO_M_%d.h07", 256, 128, 204, 120},
-    {18271, "EDIT_KAO_S_%d.h07", 128, 128, 96, 82},
-    {25318, "EDIT_KAO_SS_%d.h07", 64, 64, 48, 48},
-}};
-
 namespace {
 
-constexpr std::size_t kKaoManageEntryBytes = 4;
+constexpr std::size_t kKaoManageEntryBytes = kao_format::kManageEntryBytes;
 
 // The process-wide management cache: read at most once per run, on the first query.
 struct KaoManageCache {

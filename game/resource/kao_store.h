@@ -10,13 +10,15 @@
 #include <string>
 #include <string_view>
 
+#include "game/resource/kao_store_format.h"
+
 // ---- face ids and files
-inline constexpr std::int32_t kFirstCustomKaoId = 10000;
-inline constexpr std::int32_t kCustomKaoSlots = 3000;
+inline constexpr std::int32_t kFirstCustomKaoId = kao_format::kFirstFaceId;
+inline constexpr std::int32_t kCustomKaoSlots = kao_format::kFaces;
 inline constexpr std::int32_t kLastCustomKaoId = kFirstCustomKaoId + kCustomKaoSlots - 1;
-inline constexpr std::int32_t kKaoIdsPerSlotFile = 300;
-inline constexpr std::string_view kKaoFolderName = "GRP";
-inline constexpr std::string_view kKaoManageFileName = "ManageData.h07";
+inline constexpr std::int32_t kKaoIdsPerSlotFile = kao_format::kRecordsPerFile;
+inline constexpr std::string_view kKaoFolderName = kao_format::kFolderName;
+inline constexpr std::string_view kKaoManageFileName = kao_format::kManageFileName;
 inline constexpr std::string_view kKaoAssignFileName = "kaoeditzv.h07";
 
 // The assignment file: a 16-character magic, then (officer id, face id) pairs of signed
@@ -62,15 +64,11 @@ bool HasCustomKaoLL(std::int32_t kaoId);
 bool ReadKaoAssignFile(std::span<std::int32_t, kKaoAssignOfficers> faceIds);
 
 // ---- custom portrait slot files and picture sizes
-// The picture-id bands of the custom faces, one per portrait size.
-struct CustomKaoBand {
-  std::int32_t firstPicture;
-  const char* filePattern;  // printf pattern taking the file index 0..9
-  std::int16_t storageWidth, storageHeight;
-  std::int16_t shownWidth, shownHeight;
-};
-// Bands in the order they are tested: LL, L, M, S, SS.
-extern const std::array<CustomKaoBand, 5> kCustomKaoBands;
+// The picture-id bands of the custom faces, one per portrait size, in the order they are
+// tested: LL, L, M, S, SS.
+using CustomKaoBand = kao_format::Band;
+inline constexpr const std::array<CustomKaoBand, kao_format::kSizes>& kCustomKaoBands =
+    kao_format::kBands;
 
 // A picture size: origin (always 0), width and height.
 struct KaoPictureSize {

@@ -70,14 +70,11 @@ bool ReadDlcFaceTextureSet(DLCFile& file, const ui_pack::PackBlock& block, GameH
 }
 
 bool FindEditedPortraitBlock(int32_t pictureId, EditedPortraitBlock* out) {
-  KaoPictureSize storage;
-  if (!GetCustomKaoPictureSize(pictureId, &storage, true)) return false;
   for (const CustomKaoBand& band : kCustomKaoBands) {
     if (pictureId < band.firstPicture || pictureId >= band.firstPicture + kCustomKaoSlots) continue;
-    const uint64_t texels = uint64_t(storage.width) * uint64_t(storage.height) * 4;
-    const uint64_t index = uint64_t(pictureId - band.firstPicture) % kKaoIdsPerSlotFile;
-    out->offset = kEditedPortraitFileHead + index * (texels + kEditedPortraitGap);
-    out->size = uint32_t(texels) + kEditedPortraitHead;
+    const std::int32_t record = kao_format::RecordOf(pictureId - band.firstPicture);
+    out->offset = kao_format::RecordOffset(band, record) + kao_format::kRecordTextureOffset;
+    out->size = kao_format::TextureFileBytes(band);
     return true;
   }
   return false;

@@ -62,9 +62,9 @@ bool ReadDlcFaceTextureSet(DLCFile& file, const ui_pack::PackBlock& block, GameH
 // ---- edited portraits
 // The block of an edited portrait: picture i of its slot file lies at 257 + i x (w x h x 4 +
 // 297), a 40-byte texture head and then the 32-bit texels at its band's storage size.
-inline constexpr uint32_t kEditedPortraitFileHead = 257;
-inline constexpr uint32_t kEditedPortraitHead = 40;
-inline constexpr uint32_t kEditedPortraitGap = 297;
+inline constexpr uint32_t kEditedPortraitFileHead = kao_format::kRecordTextureOffset;
+inline constexpr uint32_t kEditedPortraitHead = kao_format::kTextureHeadBytes;
+inline constexpr uint32_t kEditedPortraitGap = kao_format::kRecordPixelsOffset;
 struct EditedPortraitBlock {
   uint64_t offset = 0;
   uint32_t size = 0;

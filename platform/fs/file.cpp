@@ -270,6 +270,14 @@ SysError SetFileTime(FileHandle file, const FILETIME* /*creation*/, const FILETI
   return SysError::Success;
 }
 
+SysError SetEndOfFile(FileHandle file) {
+  Snapshots().DropAll();
+  const off_t position = lseek(file, 0, SEEK_CUR);
+  if (position < 0) return LastError();
+  if (ftruncate(file, position) != 0) return LastError();
+  return SysError::Success;
+}
+
 SysError FlushFileBuffers(FileHandle file) {
   if (fsync(file) != 0) return LastError();
   return SysError::Success;

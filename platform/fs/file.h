@@ -67,6 +67,9 @@ SysError GetFileTime(FileHandle file, FILETIME* creation, FILETIME* lastAccess,
 // set on Linux and is ignored.
 SysError SetFileTime(FileHandle file, const FILETIME* creation, const FILETIME* lastAccess,
                      const FILETIME* lastWrite);
+// Makes the position the file's end: a longer file is cut there; a shorter one grows to it,
+// the new bytes reading as zero (a hole on file systems that keep them sparse).
+SysError SetEndOfFile(FileHandle file);
 // Pushes written data to the storage device.
 SysError FlushFileBuffers(FileHandle file);
 SysError CloseHandle(FileHandle file);

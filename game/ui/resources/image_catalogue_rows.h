@@ -34,8 +34,8 @@ inline constexpr std::array<image_pack_row, 45> kImagePackRows = {{
 
 // The edited-portrait slot files: ten files per size class, 300 pictures each; the LL range
 // of file k starts at 36318 + 300 k and the other classes at fixed distances below it.
-inline constexpr uint32_t kEditKaoFiles = 10;
-inline constexpr uint32_t kEditKaoPicturesPerFile = 300;
+inline constexpr uint32_t kEditKaoFiles = kao_format::kFileNumbers;
+inline constexpr uint32_t kEditKaoPicturesPerFile = kao_format::kRecordsPerFile;
 inline constexpr uint32_t kEditKaoFirstLL = 36318;
 // Distance of each class's first id below the LL one, in the order LL, L, M, S, SS.
 inline constexpr std::array<uint32_t, 5> kEditKaoClassDistance = {0, 32270, 25222, 18047, 11000};

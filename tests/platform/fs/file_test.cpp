@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <filesystem>
@@ -165,6 +167,34 @@ TEST_F(FileTest, SizeAndTimesAfterOpenSeeChangesMadeThroughAnotherHandle) {
   EXPECT_EQ(size, 10u);
   CloseHandle(writer);
   CloseHandle(reader);
+}
+
+TEST_F(FileTest, SetEndOfFileCutsOrGrowsSparselyToThePosition) {
+  Put("slot.bin", "abcdef");
+  FileHandle f = INVALID_HANDLE_VALUE;
+  ASSERT_EQ(CreateFile("T:\\slot.bin", GENERIC_READ | GENERIC_WRITE, 0, OPEN_EXISTING,
+                       FILE_ATTRIBUTE_NORMAL, &f),
+            SysError::Success);
+  ASSERT_EQ(SetFilePointerEx(f, 3, FILE_BEGIN, nullptr), SysError::Success);
+  ASSERT_EQ(SetEndOfFile(f), SysError::Success);
+  std::uint64_t size = 0;
+  ASSERT_EQ(GetFileSizeEx(f, &size), SysError::Success);
+  EXPECT_EQ(size, 3u);
+  constexpr std::int64_t kGrown = std::int64_t(64) << 20;
+  ASSERT_EQ(SetFilePointerEx(f, kGrown, FILE_BEGIN, nullptr), SysError::Success);
+  ASSERT_EQ(SetEndOfFile(f), SysError::Success);
+  ASSERT_EQ(GetFileSizeEx(f, &size), SysError::Success);
+  EXPECT_EQ(size, std::uint64_t(kGrown));
+  std::array<char, 4> tail{'x', 'x', 'x', 'x'};
+  DWORD got = 0;
+  ASSERT_EQ(ReadFileAt(f, kGrown - 4, tail.data(), 4, &got), SysError::Success);
+  EXPECT_EQ(got, 4u);
+  EXPECT_EQ(std::count(tail.begin(), tail.end(), '\0'), 4);
+  CloseHandle(f);
+  // The grown part is a hole: far less than its size is allocated.
+  struct stat st {};
+  ASSERT_EQ(::stat(Native("slot.bin").c_str(), &st), 0);
+  EXPECT_LT(std::int64_t(st.st_blocks) * 512, kGrown / 16);
 }
 
 }  // namespace
