@@ -99,12 +99,7 @@ class MapViewProgram : public StartupProgram {
   // game of) and the cursor files. Written once per process: the scenarios' compression is a
   // large part of a test's time.
   const std::filesystem::path& DataTemplate() override {
-    static const CCachedDataFolder folder("map_view_data", [](const std::string& at) {
-      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
-      return fixtures::WriteUiResourceArchives(at, files) &&
-             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at) &&
-             fixtures::WriteDemoScenarioFiles(at) && fixtures::WriteAppCursorFiles(at);
-    });
+    static const CCachedDataFolder folder("map_view_data", WriteDemoMapGameData);
     return folder.Path();
   }
   // Main-loop frames on the manual clock (a root a scene asked for is put in place by the

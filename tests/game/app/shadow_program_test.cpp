@@ -47,15 +47,9 @@ class ShadowProgram : public DemoMapProgram {
     od3d_config::Instance().width = 1024;
     od3d_config::Instance().height = 576;
   }
-  // The demo map's data with the demo scenarios and the cursor files, written once per
-  // process: the scenarios' compression is a large part of a test's time.
+  // Written once per process.
   const std::filesystem::path& DataTemplate() override {
-    static const CCachedDataFolder folder("shadow_map_data", [](const std::string& at) {
-      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
-      return fixtures::WriteUiResourceArchives(at, files) &&
-             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at) &&
-             fixtures::WriteDemoScenarioFiles(at) && fixtures::WriteAppCursorFiles(at);
-    });
+    static const CCachedDataFolder folder("shadow_map_data", WriteDemoMapGameData);
     return folder.Path();
   }
 };
