@@ -113,6 +113,16 @@ function(hz_test_pch_target)
   endif()
 endfunction()
 
+# The test program's unity batch size: its sources in as few batches of at most
+# HZ_TEST_UNITY_BATCH as hold them, the batches of even size.
+function(hz_even_test_unity_batches name)
+  get_target_property(sources ${name} SOURCES)
+  list(LENGTH sources count)
+  math(EXPR batches "(${count} + ${HZ_TEST_UNITY_BATCH} - 1) / ${HZ_TEST_UNITY_BATCH}")
+  math(EXPR batch "(${count} + ${batches} - 1) / ${batches}")
+  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${batch})
+endfunction()
+
 # hz_tests(NAME DIRS dir... MODULES mod... [LIBS lib...] [SUITES_PER_PROCESS n])
 # One GoogleTest program per module from tests/<dir>/**/*_test.cpp; its suites are
 # registered with CTest in groups so that ctest -j runs them in parallel. Programs whose
@@ -135,7 +145,12 @@ function(hz_tests name)
   target_compile_definitions(${name} PRIVATE _REENTRANT)
   # Test files share most of their headers (the fixtures, the record headers), which a
   # batch parses once: twice the library's batch saves about a sixth of their compile time.
-  set_target_properties(${name} PROPERTIES UNITY_BUILD_BATCH_SIZE ${HZ_TEST_UNITY_BATCH})
+  # The program's files are shared evenly among as few batches as that size allows, so that
+  # no batch of a large program (a long pole of a cold build on two cores) is larger than
+  # needed beside a small remainder. Counted once the folder is read: a caller may still
+  # take sources out.
+  # (A deferred call reads its arguments when it runs: the name is put in its text now.)
+  cmake_language(EVAL CODE "cmake_language(DEFER CALL hz_even_test_unity_batches [[${name}]])")
   # CTest runs the program's GoogleTest suites in groups, one process per group
   # (cmake/hz_suite_tests.cmake), listing the suites when the tests start.
   set(suites_file "${CMAKE_CURRENT_BINARY_DIR}/${name}_suites.cmake")

@@ -99,12 +99,7 @@ class MapViewProgram : public StartupProgram {
   // game of) and the cursor files. Written once per process: the scenarios' compression is a
   // large part of a test's time.
   const std::filesystem::path& DataTemplate() override {
-    static const CCachedDataFolder folder("map_view_data", [](const std::string& at) {
-      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
-      return fixtures::WriteUiResourceArchives(at, files) &&
-             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at) &&
-             fixtures::WriteDemoScenarioFiles(at) && fixtures::WriteAppCursorFiles(at);
-    });
+    static const CCachedDataFolder folder("map_view_data", WriteDemoMapGameData);
     return folder.Path();
   }
   // Main-loop frames on the manual clock (a root a scene asked for is put in place by the
@@ -375,6 +370,10 @@ void ExpectDemoStrongpoints() {
 // OpenGL on EGL, where the software renderer draws every frame of the start menus too: the two
 // share one start of the program and one new game.
 TEST_F(MapViewProgram, NewGameShowsTheMapAndAnArmySentOutItsMarchTrailAndTheNodesTheirMarkers) {
+  // The smallest display the program accepts: the software renderer's cost of the many frames
+  // grows with the back buffer, and the probes look only around the player's base.
+  od3d_config::Instance().width = 1024;
+  od3d_config::Instance().height = 576;
   Start(plat::DriverKind::kReal);
   ShowsTheMapBehindTheStrategyAndTimeRunningPhases();
   if (HasFatalFailure()) return;
@@ -476,6 +475,9 @@ void MapViewProgram::ShowsTheMapBehindTheStrategyAndTimeRunningPhases() {
   // program presents shows it (the loading scene's fade left no cover over it).
   const CMainGameScene* month = GetMainGameScene();
   ASSERT_NE(month, nullptr);
+  // The month's start waits on the clock before its time runs: the clock is moved past the
+  // wait at once rather than drawn through it frame by frame.
+  plat::os::AdvanceTestClockMs(CMainGameScene::kStartWaitMs);
   for (int frame = 0; frame < 300 && month->IsStartingUp(); ++frame) RunDrawnFrames(1);
   ASSERT_FALSE(month->IsStartingUp()) << "the month's time never ran";
   RunDrawnFrames(40);

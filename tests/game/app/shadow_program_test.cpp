@@ -38,7 +38,21 @@ namespace {
 // How far the camera stands from a castle it is brought near.
 constexpr float kShadowViewDistance = 30.0f;
 
-class ShadowProgram : public DemoMapProgram {};
+class ShadowProgram : public DemoMapProgram {
+ protected:
+  // The smallest display the program accepts: the software renderer's cost of the start
+  // menus' frames grows with the back buffer, and the probes look only near the castle.
+  void SetUp() override {
+    DemoMapProgram::SetUp();
+    od3d_config::Instance().width = 1024;
+    od3d_config::Instance().height = 576;
+  }
+  // Written once per process.
+  const std::filesystem::path& DataTemplate() override {
+    static const CCachedDataFolder folder("shadow_map_data", WriteDemoMapGameData);
+    return folder.Path();
+  }
+};
 
 // The castle keep (part 3, else part 0, as the stage's caster list takes it) nearest the
 // view's look-at point, with its model; null when no castle shows one.
@@ -86,8 +100,6 @@ std::int32_t ShadowPointBrightness(const Vector4& at, const fixtures::FrameImage
 }
 
 TEST_F(ShadowProgram, EveryStrategyViewFramePostsOneShadowJobThatItsDrawApplies) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandOnTheMap(&drawn, 1)) << Log();
   CScreenBase* view = GetRootScreenBase();
@@ -139,8 +151,6 @@ TEST_F(ShadowProgram, EveryStrategyViewFramePostsOneShadowJobThatItsDrawApplies)
 }
 
 TEST_F(ShadowProgram, TheGroundACastleKeepShadesIsDarkerThanTheLitGroundBesideIt) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandOnTheMap(&drawn, 1)) << Log();
   if (!drawn) return;

@@ -385,6 +385,17 @@ class StartupProgram : public GameStart {
   std::vector<std::int32_t> seen_;
 };
 
+// The demo map's data (its terrains, item files and the stage archive's terrain materials)
+// with the start-up data's messages, the demo scenarios and the cursor files: a game of "Demo
+// Land" begins on it through the menus. For a data folder written once per process: the
+// scenarios' compression is a large part of a test's time.
+inline bool WriteDemoMapGameData(const std::string& at) {
+  const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
+  return fixtures::WriteUiResourceArchives(at, files) && fixtures::WriteDemoMapData(at, files) &&
+         fixtures::WriteDemoMessageData(at) && fixtures::WriteDemoScenarioFiles(at) &&
+         fixtures::WriteAppCursorFiles(at);
+}
+
 // The program on the demo data with the whole map (its landscape, models and battle grounds),
 // as the program's demo carries it, with shadows on: for the tests that look at the map.
 class DemoMapProgram : public StartupProgram {
