@@ -1,6 +1,7 @@
 // The installed map-view hooks and their defaults.
 #include "game/map/view/map_view_hooks.h"
 
+#include "game/map/stage/render_options.h"
 #include "game/ui/core/widget_input.h"
 
 namespace {
@@ -13,6 +14,19 @@ MapViewHooks*& InstalledMapViewHooks() {
 }  // namespace
 
 CPoint MapViewHooks::GetCursorPosition() { return GetMousePosition(); }
+
+// The render options are the engine's graphics options record once published: their near
+// distance is the stage camera's (constant B) and their view far distance (6,000 after
+// loading) keeps the whole map in view at the farthest zoom.
+float MapViewHooks::GetCameraNear() {
+  const CRenderOptions* options = GetRenderOptions();
+  return options != nullptr ? options->constantB : 1.0f;
+}
+
+float MapViewHooks::GetCameraFar() {
+  const CRenderOptions* options = GetRenderOptions();
+  return options != nullptr ? options->viewFarDistance : 3500.0f;
+}
 
 MapViewHooks* SetMapViewHooks(MapViewHooks* hooks) {
   MapViewHooks* previous = InstalledMapViewHooks();
