@@ -77,8 +77,8 @@ TEST_F(CameraViewOutput, ClipPlanesScaleTheNearPlaneWithTheDistance) {
 }
 
 // The program's hooks keep the defaults: the clip settings are the render options' own near
-// distance and view far distance once they are published, so the loaded options' 6,000 keeps
-// the whole map before the far plane at the farthest zoom.
+// distance and view far distance once they are published and loaded, so the loaded options'
+// 6,000 keeps the whole map before the far plane at the farthest zoom.
 TEST(CameraClipSettings, AreThePublishedRenderOptionsNearAndViewFarDistance) {
   ResetRenderOptionsForTest();
   MapViewHooks defaults;
@@ -86,9 +86,13 @@ TEST(CameraClipSettings, AreThePublishedRenderOptionsNearAndViewFarDistance) {
   EXPECT_FLOAT_EQ(defaults.GetCameraFar(), 3500.0f);
   CRenderOptions* options = CreateRenderOptions();
   ASSERT_NE(options, nullptr);
+  // Published, not loaded yet: the defaults.
+  EXPECT_FLOAT_EQ(defaults.GetCameraNear(), 1.0f);
+  EXPECT_FLOAT_EQ(defaults.GetCameraFar(), 3500.0f);
   // As CRenderOptions::Load leaves them.
   options->constantB = 3.0f;
   options->viewFarDistance = 6000.0f;
+  options->capabilitiesChecked = 1;
   EXPECT_FLOAT_EQ(defaults.GetCameraNear(), 3.0f);
   EXPECT_FLOAT_EQ(defaults.GetCameraFar(), 6000.0f);
   ResetRenderOptionsForTest();
