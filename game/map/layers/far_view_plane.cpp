@@ -132,6 +132,9 @@ void CFarMapPlane::Draw(StageFrameState& frame) {
   device.SetAlphaTestEnable(false);
   device.SetAlphaBlendEnable(0, true);
   device.SetZWriteEnable(false);
+  // The quad winds clockwise seen from above, against the terrain's layers, which leave
+  // clockwise faces culled: the plane is only ever seen from above, so it culls nothing.
+  device.SetCullMode(gfx9::D3DCULL_NONE);
   const FarPlanePlacement placement = PlaceFarPlane(*terrain_, frame.camera.aspect);
   Matrix44 scaling;
   MatrixScaling(&scaling, placement.scale);

@@ -469,6 +469,8 @@ void CStageMaterialSet::FillLayerResources(StageLayerResources& resources) const
   resources.roadTexture = Texture(Slot::kTextures1302);
   resources.waterTextures = Texture(Slot::kWaterTextures);
   resources.skyTextures = Texture(Slot::kTextures1311);
+  // The full-size picture the far-view plane lays over the map at the farthest zoom.
+  resources.farViewTexture = Texture(Slot::kTextures1297);
   // The composed context stays the same object while its sources are reloaded.
   resources.groundTextures = Texture(Slot::kGroundTextures);
   resources.groundBlendTextures = Texture(Slot::kGroundBlendTextures);

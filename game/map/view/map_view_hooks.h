@@ -60,9 +60,10 @@ class MapViewHooks {
   }
 
   // ---- Settings and input ------------------------------------------------------------------
-  // The graphics options' "CameraNear" and "CameraFar" (3,500..6,000).
-  virtual float GetCameraNear() { return 1.0f; }
-  virtual float GetCameraFar() { return 3500.0f; }
+  // The graphics options' "CameraNear" and "CameraFar" (3,500..6,000): the published render
+  // options' camera near distance and view far distance once loaded; 1 and 3,500 before.
+  virtual float GetCameraNear();
+  virtual float GetCameraFar();
   // The mouse cursor in client pixels, as the last mouse message gave it.
   virtual CPoint GetCursorPosition();
 };

@@ -150,6 +150,9 @@ class ArmyUnitPixels : public obgl::testing::GlDeviceTest {
     ResetRenderOptionsForTest();
     CRenderOptions* options = CreateRenderOptions();
     options->capabilitiesChecked = 1;
+    // The camera's near and far distances as the options' load leaves them.
+    options->constantB = 3.0f;
+    options->viewFarDistance = 6000.0f;
     options->fogType = 0;
     SetHostFolder(UnitDataFolder().Path().string());
     ASSERT_TRUE(CDataFileLoader::Init());

@@ -139,6 +139,9 @@ class BattleStageTest : public ui_pixel_test::UiPixelTest<toolkit_test::ToolkitF
     ResetRenderOptionsForTest();
     CRenderOptions* options = CreateRenderOptions();
     options->capabilitiesChecked = 1;
+    // The camera's near and far distances as the options' load leaves them.
+    options->constantB = 3.0f;
+    options->viewFarDistance = 6000.0f;
     options->fogType = 0;
     SetHostFolder(BattleDataFolder().Path().string());
     ASSERT_TRUE(CDataFileLoader::Init());

@@ -177,6 +177,34 @@ void ExpectNoGapShows(const fixtures::FrameImage& frame, std::uint32_t top, cons
       << where << ": the haze shows";
 }
 
+// The farthest zoom level shows land and sea, not the backdrop alone; back at the far view after.
+void ExpectDemoOverviewShowsTheMap(hazu07app& app) {
+  CScreenBase* view = GetRootScreenBase();
+  ASSERT_NE(view, nullptr);
+  const std::int32_t farthest = view->OwnCamera().GetZoomLevelCount() - 1;
+  view->OwnCamera().StartMoveToZoomLevelHere(1, farthest, true, true, true);
+  RunRedrawnFrames(app, 16);
+  view = GetRootScreenBase();
+  ASSERT_NE(view, nullptr);
+  ASSERT_EQ(view->OwnCamera().GetZoomLevel(), farthest);
+  EXPECT_TRUE(GetStageRoot()->Render().FarViewPlane().IsVisible());
+  const fixtures::FrameImage overview = ReadRootStageFrame();
+  ASSERT_FALSE(overview.rgba.empty());
+  fixtures::WriteFramePng("demo_map_overview", overview);
+  // Green land (green above blue) and blue sea (blue above green and red) on a grid over it.
+  int landPixels = 0, seaPixels = 0, probes = 0;
+  for (std::int32_t y = 8; y < std::int32_t(overview.height); y += 16)
+    for (std::int32_t x = 8; x < std::int32_t(overview.width); x += 16, ++probes) {
+      const std::array<int, 3> c = DemoMeanColour(overview, x, y);
+      if (c[1] > c[2] + 16 && c[1] > c[0] + 16) ++landPixels;
+      if (c[2] > c[1] + 16 && c[2] > c[0] + 16) ++seaPixels;
+    }
+  EXPECT_GT(landPixels, probes / 20) << "no land at the farthest zoom";
+  EXPECT_GT(seaPixels, probes / 20) << "no sea at the farthest zoom";
+  view->OwnCamera().StartMoveToZoomLevelHere(1, farthest - 1, true, true, true);
+  RunRedrawnFrames(app, 4);
+}
+
 // The first letter of a text near the rectangle's top left shows its shape (light letters on a
 // darker ground; the clear pixels probed lie beyond the two pixels an outline may take), at
 // whichever of the interface's text sizes it is drawn.
@@ -275,6 +303,10 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
   EXPECT_GT(sea[2], sea[1]) << "the sea is not blue";
   EXPECT_GT(land[1], land[2]) << "the land is not green";
   ExpectNoGapShows(far, 0, "the far view");
+
+  // The overview, entered as the wheel enters it (over the map's centre, from the south): the
+  // land and the sea lie within the far clip, under the far-view plane's haze.
+  ExpectDemoOverviewShowsTheMap(*app_);
 
   // Back from the far view (the root view may have changed with the zoom level), a look from
   // the land over the coast at the edge of the flat sea, near and from farther up: the

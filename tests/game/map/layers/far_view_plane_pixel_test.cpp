@@ -1,5 +1,6 @@
-// The far-view plane on the OpenGL backend: a camera looking straight down on it sees its
-// texture times the warm tint fill the frame, and nothing once it is hidden.
+// The far-view plane on the OpenGL backend: a camera looking straight down on it, turned as the
+// map camera looks from the south, sees its texture times the warm tint fill the frame, whatever
+// culling the terrain's layers left set, and nothing once it is hidden.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -52,12 +53,13 @@ TEST_F(FarViewPlanePixels, TheWarmTintFillsAViewLookingDownOnThePlane) {
   resources.shaders[stage_shader_slot::kConstantColour] = shader;
   resources.farViewTexture = texture;
   StageFrameState frame;
-  // A square frame: the 4:3 anchor; 20 above the plane's centre, looking down.
+  // A square frame: the 4:3 anchor; 20 above the plane's centre, looking down with the map's
+  // far side (-z) up the screen.
   const FarPlanePlacement at = PlaceFarPlane(field, 1.0f);
   const Vector4 centre = at.translation;
   obgl::CCamera camera;
   camera.Setup({centre.x, centre.y + 20.0f, centre.z, 1}, {centre.x, centre.y, centre.z, 1},
-               {0, 0, 1, 0}, 0.0f, 1.0f, 1.0f, 100.0f, 1.0f, 0.0f);
+               {0, 0, -1, 0}, 0.0f, 1.0f, 1.0f, 100.0f, 1.0f, 0.0f);
   camera.UpdateMatrices(true, true);
   frame.camera = camera;
   manager_->Builtin(obgl::BuiltinBlock::Transforms)
@@ -67,7 +69,8 @@ TEST_F(FarViewPlanePixels, TheWarmTintFillsAViewLookingDownOnThePlane) {
   ASSERT_TRUE(plane.Build(&field, &resources));
   plane.SetTint(1, 0);
   ASSERT_TRUE(device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth, kFarClear, 1.0f, 0));
-  device_->SetCullMode(gfx9::D3DCULL_NONE);
+  // The terrain's layers leave clockwise faces culled.
+  device_->SetCullMode(gfx9::D3DCULL_CW);
   plane.Draw(frame);
   const std::vector<std::uint8_t> tinted = ReadFrame("FarViewPlaneWarmTint");
   device_->EndFrame();

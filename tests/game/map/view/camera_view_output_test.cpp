@@ -6,8 +6,10 @@
 #include <cmath>
 #include <memory>
 
+#include "game/map/stage/render_options.h"
 #include "game/map/view/battle_camera.h"
 #include "game/map/view/map_camera.h"
+#include "game/map/view/map_view_hooks.h"
 #include "tests/game/map/view/map_camera_test_support.h"
 
 namespace {
@@ -72,6 +74,28 @@ TEST_F(CameraViewOutput, ClipPlanesScaleTheNearPlaneWithTheDistance) {
     camera.Update(engine);
     EXPECT_GE(engine.farZ, engine.nearZ + 50.0f) << d;
   }
+}
+
+// The program's hooks keep the defaults: the clip settings are the render options' own near
+// distance and view far distance once they are published and loaded, so the loaded options'
+// 6,000 keeps the whole map before the far plane at the farthest zoom.
+TEST(CameraClipSettings, AreThePublishedRenderOptionsNearAndViewFarDistance) {
+  ResetRenderOptionsForTest();
+  MapViewHooks defaults;
+  EXPECT_FLOAT_EQ(defaults.GetCameraNear(), 1.0f);
+  EXPECT_FLOAT_EQ(defaults.GetCameraFar(), 3500.0f);
+  CRenderOptions* options = CreateRenderOptions();
+  ASSERT_NE(options, nullptr);
+  // Published, not loaded yet: the defaults.
+  EXPECT_FLOAT_EQ(defaults.GetCameraNear(), 1.0f);
+  EXPECT_FLOAT_EQ(defaults.GetCameraFar(), 3500.0f);
+  // As CRenderOptions::Load leaves them.
+  options->constantB = 3.0f;
+  options->viewFarDistance = 6000.0f;
+  options->capabilitiesChecked = 1;
+  EXPECT_FLOAT_EQ(defaults.GetCameraNear(), 3.0f);
+  EXPECT_FLOAT_EQ(defaults.GetCameraFar(), 6000.0f);
+  ResetRenderOptionsForTest();
 }
 
 TEST_F(CameraViewOutput, TheViewElevationReachesTheStageClampedToNineTenths) {
