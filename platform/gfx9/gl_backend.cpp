@@ -994,10 +994,14 @@ HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_FRAMEBUFFER_SRGB);
-  // Our images keep their top row first; the window's framebuffer has it last.
-  glBlitFramebuffer(0, 0, static_cast<GLint>(back_buffer.Desc().Width),
-                    static_cast<GLint>(back_buffer.Desc().Height), 0, height, width, 0,
-                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  // Our images keep their top row first; the window's framebuffer has it last. A window of
+  // the back buffer's size takes each pixel as it is (a filtered copy costs a software
+  // renderer several times as much for the same picture).
+  const auto buffer_width = static_cast<GLint>(back_buffer.Desc().Width);
+  const auto buffer_height = static_cast<GLint>(back_buffer.Desc().Height);
+  const bool same_size = buffer_width == width && buffer_height == height;
+  glBlitFramebuffer(0, 0, buffer_width, buffer_height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                    same_size ? GL_NEAREST : GL_LINEAR);
   context_->SwapWindow();
   return D3D_OK;
 }
