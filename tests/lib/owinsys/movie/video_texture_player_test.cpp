@@ -509,6 +509,21 @@ TEST_F(MoviePlaybackTest, AStopOfTheProgramOrACloseRequestEndsTheMovieAsAnInterr
   EXPECT_EQ(app_.movie_frames, 10);
 }
 
+// The main loop's end (a quit message its frame step takes) cuts the movie short as an
+// interruption and stays in the message record for the loops around the movie.
+TEST_F(MoviePlaybackTest, AQuitMessageEndsTheMovieAndStaysForTheMainLoop) {
+  plat::os::ScopedTestClock clock;
+  plat::win::PostQuitMessage(3);
+  uint8_t flag = 0;
+  EXPECT_FALSE(PlayStepped(clip_, &flag));
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(app_.movie_frames, 0);
+  EXPECT_EQ(app_.GetMessageRecord()->message, plat::win::WM_QUIT);
+  EXPECT_EQ(app_.GetMessageRecord()->wParam, 3u);
+  EXPECT_EQ(CurrentMoviePlayback(), nullptr);
+  app_.GetMessageRecord()->message = 0;
+}
+
 TEST_F(MoviePlaybackTest, AltsKeyDownIsDroppedAndItsKeyUpDispatched) {
   plat::os::ScopedTestClock clock;
   plat::win::PostMessage(app_.m_hwnd, plat::win::WM_SYSKEYDOWN, plat::win::VK_MENU, 0);
