@@ -274,12 +274,13 @@ HRESULT hazu07app::Create(void* instance, int32_t iconId) {
 }
 
 // The game's frame: the framework's, then the post-frame step unless the window is
-// minimised, the frame ended the loop or it runs inside an update (a failed save's report
-// waits for the update to end).
+// minimised, the frame ended the loop, it runs inside an update (a failed save's report
+// waits for the update to end) or a movie plays (the music stays stopped).
 void hazu07app::GameFrame(MSG* msg) {
   DefaultFrame(msg);
   auto* app = dynamic_cast<hazu07app*>(od3d_app::GetInstance());
-  if (app == nullptr || msg->message == win::WM_QUIT || app->IsUpdating()) return;
+  if (app == nullptr || msg->message == win::WM_QUIT || app->IsUpdating() || app->IsMoviePlaying())
+    return;
   if (app->m_hwnd != nullptr && win::IsIconic(app->m_hwnd)) return;
   app->RunPostFrameStep();
 }
@@ -523,7 +524,6 @@ void hazu07app::UpdateMovieSound() {
 }
 
 bool hazu07app::OnMovieFrame() {
-  TakeStopSignal();
   CountDrawnFrame();
   return m_stop_pending;
 }

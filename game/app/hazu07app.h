@@ -63,13 +63,14 @@ class hazu07app : public od3d_app {
   const char* GetMutexName() override { return "OB_HAZUMIRAZV_07ZV_MUTEX"; }
   const char* GetTitleName() override { return "HAZU07ZV"; }
   int32_t GetConfiguredAdapter() override;
-  // Movies follow the music volume option, keep sound device 0 working while they hold the
-  // main loop, and play their sound on that device's engine into its main output.
+  // Movies follow the music volume option, keep sound device 0 working at each of their
+  // steps, and play their sound on that device's engine into its main output.
   int32_t GetMusicVolume() override;
   void UpdateMovieSound() override;
   plat::movie::MovieAudioOutput AcquireMovieAudioOutput() override;
-  // A movie's frame counts toward the frame limit, and a stop signal is taken during it as
-  // between frames: either ends the movie, and the close waits as it always does.
+  // A movie's frame counts toward the frame limit; the limit or a stop signal (taken by the
+  // frame step the movie runs in, RunFrame) ends the movie, and the close waits as it always
+  // does.
   bool OnMovieFrame() override;
   void OnForceFullScreen() override;
   // A saved screenshot plays effect 49.

@@ -252,6 +252,7 @@ bool GlBackend::Initialize(std::string* error) {
                  epoxy_has_gl_extension("GL_EXT_texture_compression_s3tc");
   pipeline_statistics_ =
       version >= 46 || epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
+  copy_image_ = version >= 43 || epoxy_has_gl_extension("GL_ARB_copy_image");
   anisotropy_ = version >= 46 || epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic") ||
                 epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic");
   // A 0..1 depth range, as Direct3D has it. Window y grows with the row index under the
@@ -958,6 +959,7 @@ bool GlBackend::StretchRect(IDirect3DSurface9& source, const RECT& source_rect,
   if (!Ready()) return false;
   UploadPlainSurface(source);
   const bool depth = IsDepthFormat(source.Desc().Format);
+  if (!depth && CopyImage(source, source_rect, dest, dest_rect)) return true;
   if (!BindSingle(read_fbo_, source) || !BindSingle(draw_fbo_, dest)) return false;
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_FRAMEBUFFER_SRGB);
@@ -967,6 +969,34 @@ bool GlBackend::StretchRect(IDirect3DSurface9& source, const RECT& source_rect,
       dest_rect.top, dest_rect.right, dest_rect.bottom,
       depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : GL_COLOR_BUFFER_BIT,
       !depth && filter == D3DTEXTUREFILTERTYPE::D3DTEXF_LINEAR ? GL_LINEAR : GL_NEAREST);
+  return glGetError() == GL_NO_ERROR;
+}
+
+bool GlBackend::CopyImage(IDirect3DSurface9& source, const RECT& source_rect,
+                          IDirect3DSurface9& dest, const RECT& dest_rect) {
+  // Without scaling, between single-sampled 2D images of one OpenGL format, a stretch is a
+  // copy of the texels: a blit samples them, which costs a software renderer several times
+  // as much (its sRGB images never take its own copy path).
+  const int32_t width = source_rect.right - source_rect.left;
+  const int32_t height = source_rect.bottom - source_rect.top;
+  if (!copy_image_ || width != dest_rect.right - dest_rect.left ||
+      height != dest_rect.bottom - dest_rect.top || width <= 0 || height <= 0 ||
+      source.Desc().MultiSampleType != D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE ||
+      dest.Desc().MultiSampleType != D3DMULTISAMPLE_TYPE::D3DMULTISAMPLE_NONE)
+    return false;
+  const GlFormat* from_format = FindFormat(source.Desc().Format);
+  const GlFormat* to_format = FindFormat(dest.Desc().Format);
+  if (from_format == nullptr || to_format == nullptr || from_format->compressed ||
+      to_format->compressed ||
+      TextureFormat(*from_format, srgb_) != TextureFormat(*to_format, srgb_))
+    return false;
+  const Attachment from = AttachmentOf(&source);
+  const Attachment to = AttachmentOf(&dest);
+  if (from.name == 0 || to.name == 0 || from.target != GL_TEXTURE_2D || to.target != GL_TEXTURE_2D)
+    return false;
+  glCopyImageSubData(from.name, GL_TEXTURE_2D, from.level, source_rect.left, source_rect.top, 0,
+                     to.name, GL_TEXTURE_2D, to.level, dest_rect.left, dest_rect.top, 0, width,
+                     height, 1);
   return glGetError() == GL_NO_ERROR;
 }
 
@@ -994,10 +1024,14 @@ HRESULT GlBackend::Present(IDirect3DSurface9& back_buffer) {
   glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
   glDisable(GL_SCISSOR_TEST);
   glDisable(GL_FRAMEBUFFER_SRGB);
-  // Our images keep their top row first; the window's framebuffer has it last.
-  glBlitFramebuffer(0, 0, static_cast<GLint>(back_buffer.Desc().Width),
-                    static_cast<GLint>(back_buffer.Desc().Height), 0, height, width, 0,
-                    GL_COLOR_BUFFER_BIT, GL_LINEAR);
+  // Our images keep their top row first; the window's framebuffer has it last. A window of
+  // the back buffer's size takes each pixel as it is (a filtered copy costs a software
+  // renderer several times as much for the same picture).
+  const auto buffer_width = static_cast<GLint>(back_buffer.Desc().Width);
+  const auto buffer_height = static_cast<GLint>(back_buffer.Desc().Height);
+  const bool same_size = buffer_width == width && buffer_height == height;
+  glBlitFramebuffer(0, 0, buffer_width, buffer_height, 0, height, width, 0, GL_COLOR_BUFFER_BIT,
+                    same_size ? GL_NEAREST : GL_LINEAR);
   context_->SwapWindow();
   return D3D_OK;
 }

@@ -154,6 +154,9 @@ class GlBackend final : public Backend {
   void UploadLevel(IDirect3DBaseTexture9& texture, uint32_t level, uint32_t face);
   void DeleteObject(const BackendHandle& handle);
   bool Initialize(std::string* error);
+  // StretchRect's copy without scaling between images of one format; false when it cannot.
+  bool CopyImage(IDirect3DSurface9& source, const RECT& source_rect, IDirect3DSurface9& dest,
+                 const RECT& dest_rect);
   Attachment AttachmentOf(const IDirect3DSurface9* surface) const;
   void Attach(GLenum target, GLenum point, const Attachment& attachment);
   // Binds the device's render targets to the draw framebuffer.
@@ -194,6 +197,8 @@ class GlBackend final : public Backend {
   // Whether the context counts fragment-shader invocations; the spans' queries, the last one
   // open while a span runs.
   bool pipeline_statistics_ = false;
+  // glCopyImageSubData (OpenGL 4.3 or ARB_copy_image).
+  bool copy_image_ = false;
   std::vector<GLuint> invocation_queries_;
   bool invocation_query_open_ = false;
   std::array<Attachment, 5> bound_{};  // colour 0-3, depth

@@ -131,6 +131,30 @@ int32_t CharAdvance(const obgl::CFontset* set13, const obgl::CFontset* set18,
 // The same over the sets and fonts of a TextFontSets.
 int32_t CharAdvance(const TextFontSets& fonts, uint8_t character, int32_t size);
 
+// What a movie that holds the screen gives the application's frame step: every loop runs that
+// one step (the window messages, the application's own per-frame work such as the stop
+// signal, the pacing), and while a movie plays the step paces at the movie's period, steps the
+// movie in place of the game and draws the movie's picture in place of the scene.
+class MovieFrameSource {
+ public:
+  // The period of the movie's frames in milliseconds.
+  virtual double FrameMs() const = 0;
+  // A message taken from the queue, before it is dispatched: true when the movie keeps it
+  // from the window (it ends the movie).
+  virtual bool TakeMessage(const MSG& msg) = 0;
+  // The movie has ended (played out or interrupted): no further message is pumped nor frame
+  // stepped for it.
+  virtual bool HasEnded() const = 0;
+  // One paced step, in place of the game's update.
+  virtual void Update() = 0;
+  // The movie's frame inside the framework's frame (between its begin and its end), in place
+  // of the render body.
+  virtual void Draw() = 0;
+
+ protected:
+  ~MovieFrameSource() = default;
+};
+
 // The pacing state of the main loop; each application keeps its own.
 struct FramePacingState {
   uint32_t lastYieldMs = 0;
@@ -203,7 +227,8 @@ class od3d_app {
   virtual void OnWindowPosChanged();
   virtual void GetFramePacing(double* step, double* bound);
   // Plays a movie file to its end, letter-boxed on a black screen (the rectangle is accepted
-  // and not used); true when it could not be played. The flag: non-zero on entry lets a click
+  // and not used), through the frame step (see MovieFrameSource); true when it could not be
+  // played. The flag: non-zero on entry lets a click
   // skip; on return 1 when the user, minimising, a close request or a stop of the program
   // (OnMovieFrame) interrupted it, else 0.
   virtual bool PlayMovie(const char* path, uint8_t* interruptFlag, const plat::win::RECT* rect);
@@ -221,15 +246,15 @@ class od3d_app {
   virtual int32_t GetConfiguredAdapter();
   // The music volume option, 0..100, that movies follow (100 without settings).
   virtual int32_t GetMusicVolume();
-  // Applies pending sound-engine work while a movie holds the main loop (nothing without a
-  // sound device).
+  // Applies pending sound-engine work at each step of a movie, which runs in place of the
+  // game's update (nothing without a sound device).
   virtual void UpdateMovieSound();
   // The engine a movie's sound plays on, with a reference, and the voice it sends to; none
   // without a sound device.
   virtual plat::movie::MovieAudioOutput AcquireMovieAudioOutput();
-  // After each frame a movie presents while it holds the main loop: true when the program has
-  // been asked to stop meanwhile (a stop signal, the frame limit), which ends the movie as an
-  // interruption. Never by default.
+  // After each frame a movie draws: true when the program has been asked to stop (a stop
+  // signal its frame step took, the frame limit), which ends the movie as an interruption at
+  // its next step. Never by default.
   virtual bool OnMovieFrame();
   // The option records' switch to full screen when the work area is too small.
   virtual void OnForceFullScreen();
@@ -310,6 +335,12 @@ class od3d_app {
   bool BootstrapGraphics(int32_t adapter);
   void PumpMessages(MSG* msg);
   void Run_sub_render();
+  // The movie whose frames the frame step runs (null: the game's); the previous one. The
+  // pacing starts afresh at both ends: the first frame of either is stepped at once.
+  MovieFrameSource* SetMovieFrameSource(MovieFrameSource* source);
+  bool IsMoviePlaying() const { return m_movie_frame != nullptr; }
+  // The next pacing step is due at once, and its elapsed time counts from now.
+  void RestartPacing();
   LRESULT HandleMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   MSG* GetMessageRecord() { return &m_msg; }
   void FlushInputMessages();
@@ -475,6 +506,7 @@ class od3d_app {
   bool m_frame_invalid = true;
   bool m_close_frame_installed = false;
   FramePacingState m_pacing;
+  MovieFrameSource* m_movie_frame = nullptr;
   TextFontSets m_text_fonts;
 };
 

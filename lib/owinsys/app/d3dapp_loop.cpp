@@ -2,6 +2,7 @@
 // screenshots and device resets.
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/gfx/texture.h"
 #include "lib/owinsys/app/app_messages.h"
@@ -102,10 +103,13 @@ void od3d_app::FlushInputMessages() {
 
 void od3d_app::PumpMessages(MSG* msg) {
   for (;;) {
+    // A movie that a message ended leaves the rest of the queue to the frames after it.
+    if (m_movie_frame != nullptr && m_movie_frame->HasEnded()) return;
     if (m_flush_input) FlushInputMessages();
     bool found = win::PeekMessage(msg, nullptr, 0, 0, win::PM_REMOVE);
     if (!found) return;
     if (msg->message == win::WM_QUIT) return;
+    if (m_movie_frame != nullptr && m_movie_frame->TakeMessage(*msg)) continue;
     // The Alt key alone never opens the system menu.
     if (!(msg->message == win::WM_SYSKEYDOWN && msg->wParam == win::VK_MENU)) {
       win::TranslateMessage(msg);
@@ -121,8 +125,20 @@ void od3d_app::GetFramePacing(double* step, double* bound) {
   if (bound) *bound = 200.0;
 }
 
+MovieFrameSource* od3d_app::SetMovieFrameSource(MovieFrameSource* source) {
+  RestartPacing();
+  return std::exchange(m_movie_frame, source);
+}
+
+void od3d_app::RestartPacing() {
+  m_pacing.lastUpdateMs = NowMs();
+  m_pacing.lagMs = 0.0;
+}
+
 void od3d_app::Run_sub_render() {
   if (!m_ready) return;
+  MovieFrameSource* movie = m_movie_frame;
+  if (movie != nullptr && movie->HasEnded()) return;
   FramePacingState& p = m_pacing;
   uint32_t now = NowMs();
   if (uint32_t(now - p.lastYieldMs) > 200) {
@@ -132,6 +148,7 @@ void od3d_app::Run_sub_render() {
   }
   double step = 16.0, bound = 200.0;
   GetFramePacing(&step, &bound);
+  if (movie != nullptr) step = movie->FrameMs();
   if (p.lastUpdateMs == 0.0) p.lastUpdateMs = now;
   // Unsigned 32-bit differences: a wrap of the millisecond counter keeps the pacing going.
   double sinceRender = double(uint32_t(now - m_last_render_ms));
@@ -151,8 +168,21 @@ void od3d_app::Run_sub_render() {
   p.lagMs = std::max(p.lagMs + step - elapsed, -bound);
   ++m_update_count;
   p.lastUpdateMs = now;
-  UpdateGame(elapsed);
+  if (movie != nullptr) {
+    movie->Update();
+  } else {
+    UpdateGame(elapsed);
+  }
   const bool due = m_draw_hold > 0 || p.lagMs >= 0.0 || sinceRender >= bound;
+  if (movie != nullptr) {
+    // Every frame of a movie shows a new picture: each due one is drawn. The widgets under it
+    // do not step (the movie's own dialog is among them, running it).
+    if (!due || movie->HasEnded()) return;
+    HRESULT hr = Render();
+    DxErrorLine("Run_sub_render", hr, kSrcD3dAppWin, 949);
+    ++m_render_count;
+    return;
+  }
   // A request is met by whichever frame is drawn next, so it is taken on every step.
   const bool requested = TakeRedrawRequest();
   if (!due && !requested) return;
@@ -249,7 +279,12 @@ HRESULT od3d_app::Render() {
     std::snprintf(m_jpeg_name, sizeof m_jpeg_name, "%04d_%02d_%02d-%02d-%02d-%02d-%03d.jpg",
                   t.wYear, t.wMonth, t.wDay, t.wHour, t.wMinute, t.wSecond, t.wMilliseconds);
   }
-  HRESULT hr = OnRender();
+  HRESULT hr = 0;
+  if (m_movie_frame != nullptr) {
+    m_movie_frame->Draw();
+  } else {
+    hr = OnRender();
+  }
   if (hr < 0) {
     // The frame is ended before returning, so that later frames can begin.
     device->EndFrame();

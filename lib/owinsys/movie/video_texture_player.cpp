@@ -8,8 +8,6 @@
 #include "lib/owinsys/app/d3d_system.h"
 #include "lib/owinsys/app/d3dapp.h"
 #include "platform/movie/filter_graph.h"
-#include "platform/os/clock.h"
-#include "platform/os/thread.h"
 #include "platform/text/code_page.h"
 
 namespace movie = plat::movie;
@@ -27,21 +25,12 @@ constexpr int32_t kMovieMusicShare = 75;
 // Characters of the wide path, terminator included.
 constexpr std::size_t kMoviePathChars = 520;
 
-// The frame's clear flags as the framework passes them to BeginFrame.
-constexpr uint32_t kMovieBeginClearFlags = 0x3F;
-
 CMoviePlayback* g_movie_playback = nullptr;
 
 template <class T>
 void ReleaseMovieInterface(T*& p) {
   if (p != nullptr) p->Release();
   p = nullptr;
-}
-
-int64_t MovieCounterNow() {
-  int64_t count = 0;
-  plat::os::QueryPerformanceCounter(&count);
-  return count;
 }
 
 // The screen the movie is boxed into: the back buffer in a window (the display mode is the
@@ -68,47 +57,85 @@ int32_t MovieSettingsLevel() {
   return MovieLevelOfMusicVolume(app != nullptr ? app->GetMusicVolume() : 100);
 }
 
-// Waits out the rest of one drawing period from `mark`; sleeping to the tick, not spinning,
-// so a movie costs what its drawing costs and keeps its pace exactly.
-void WaitMovieFrame(int64_t mark) {
-  while (MovieCounterNow() - mark < kMovieFrameTicks) {
-    plat::os::SleepUntilCounter(mark + kMovieFrameTicks);
-  }
-}
-
 bool IsMovieSkipMessage(win::UINT message) {
   return message == win::WM_LBUTTONDOWN || message == win::WM_RBUTTONDOWN ||
          message == win::WM_LBUTTONDBLCLK || message == win::WM_SYSCOMMAND;
 }
 
-// Draws one round of the movie; false when the device refused the frame.
-bool DrawMovieRound(CVideoTexturePlayer& player, MovieFrameCallback callback) {
-  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-  if (device == nullptr || !device->BeginFrame(kMovieBeginClearFlags, 0xFF000000u, 1.0f, 0)) {
+// The playback's frames as the application's frame step runs them: the step paces them at
+// the drawing period, takes the window messages (a skip, a minimised window and the desktop's
+// close request end the movie as an interruption) and the program's stop, keeps the volume
+// and the sound engine going, and draws the texture letter-boxed on black.
+class CMovieFrames final : public MovieFrameSource {
+ public:
+  CMovieFrames(od3d_app& app, CMoviePlayback& playback, bool skippable)
+      : app_(app), playback_(playback), skippable_(skippable) {}
+
+  double FrameMs() const override { return double(kMovieFrameTicks) / 10'000.0; }
+
+  bool TakeMessage(const win::MSG& msg) override {
+    if ((app_.m_hwnd != nullptr && win::IsIconic(app_.m_hwnd)) ||
+        (skippable_ && IsMovieSkipMessage(msg.message))) {
+      interrupted_ = true;
+      return true;
+    }
+    // The desktop's close request ends the movie too, once the window procedure had it.
+    if (msg.message == win::WM_CLOSE) interrupted_ = true;
     return false;
   }
-  device->ApplyRenderTargets();
-  device->Flush2DBatch();
-  device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, 0, 1.0f, 0);
-  if (device->Begin2D()) {
+
+  bool HasEnded() const override { return played_out_ || interrupted_; }
+  bool Interrupted() const { return interrupted_; }
+
+  void Update() override {
+    if (HasEnded()) return;
+    win::SetThreadExecutionState(win::ES_SYSTEM_REQUIRED);
+    CVideoTexturePlayer& player = *playback_.player;
+    if (player.PollEvents()->GetState() == CVideoTexturePlayer::kStopped) {
+      played_out_ = true;
+      return;
+    }
+    // A program asked to stop does not wait for the movie's end; its close follows once the
+    // modal loops around the movie have ended.
+    if (app_.OnMovieFrame()) {
+      interrupted_ = true;
+      return;
+    }
+    player.SetVolumeLevel(app_.m_active && app_.m_activated ? MovieSettingsLevel() : 0);
+    app_.UpdateMovieSound();
+  }
+
+  void Draw() override {
+    obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+    if (device == nullptr) return;
+    CVideoTexturePlayer& player = *playback_.player;
+    device->ApplyRenderTargets();
+    device->Flush2DBatch();
+    device->Clear(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil, 0, 1.0f, 0);
+    if (!device->Begin2D()) return;
     player.LockRenderer();
     const int32_t frame = player.CurrentFrame();
     device->Set2DPixelMode(3, nullptr);
     const MovieRect r = player.GetDrawRect();
     player.Draw(r.x, r.y, r.width, r.height);
     device->Set2DPixelMode(4, nullptr);
-    if (callback != nullptr) callback(frame);
+    if (playback_.callback != nullptr) playback_.callback(frame);
     device->End2D();
     player.UnlockRenderer();
   }
-  device->EndFrame();
-  device->Present(nullptr);
-  return true;
-}
 
-// The playback loop; 1 when the movie ended or was interrupted, 0 when it could not start.
-int32_t PlayMovieLoop(CMoviePlayback& playback, const std::u16string& path, int32_t level,
-                      uint8_t* flag) {
+ private:
+  od3d_app& app_;
+  CMoviePlayback& playback_;
+  bool skippable_;
+  bool played_out_ = false;
+  bool interrupted_ = false;
+};
+
+// The playback: the application's frame step until the movie has played out or was
+// interrupted; 1 then, 0 when it could not start.
+int32_t PlayMovieLoop(od3d_app& app, CMoviePlayback& playback, const std::u16string& path,
+                      int32_t level, uint8_t* flag) {
   const bool skippable = *flag != 0;
   *flag = 0;
   if (playback.player == nullptr) playback.player = new CVideoTexturePlayer();
@@ -131,47 +158,13 @@ int32_t PlayMovieLoop(CMoviePlayback& playback, const std::u16string& path, int3
     device->EndFrame();
     device->Present(nullptr);
   }
-  int64_t mark = MovieCounterNow();
-  od3d_app* app = od3d_app::GetInstance();
-  while (player.GetState() != CVideoTexturePlayer::kStopped) {
-    // A refused frame (a lost device) waits all the same, so the loop never spins.
-    DrawMovieRound(player, playback.callback);
-    const bool stop = app != nullptr && app->OnMovieFrame();
-    WaitMovieFrame(mark);
-    mark = MovieCounterNow();
-    win::SetThreadExecutionState(win::ES_SYSTEM_REQUIRED);
-    if (player.PollEvents()->GetState() == CVideoTexturePlayer::kStopped) break;
-    // A program asked to stop does not wait for the movie's end; its close follows once the
-    // modal loops around the movie have ended.
-    if (stop) {
-      *flag = 1;
-      return 1;
-    }
-    const bool active = app != nullptr && app->m_active && app->m_activated;
-    player.SetVolumeLevel(active ? MovieSettingsLevel() : 0);
-    if (app != nullptr) app->UpdateMovieSound();
-    win::MSG msg;
-    if (!win::PeekMessage(&msg, nullptr, 0, 0, win::PM_REMOVE)) continue;
-    if (app != nullptr && app->m_hwnd != nullptr && win::IsIconic(app->m_hwnd)) {
-      *flag = 1;
-      return 1;
-    }
-    if (skippable && IsMovieSkipMessage(msg.message)) {
-      *flag = 1;
-      return 1;
-    }
-    if (msg.message == win::WM_SYSKEYDOWN && msg.wParam == win::VK_MENU) continue;
-    const bool close = msg.message == win::WM_CLOSE;
-    // The Windows and menu keys in full screen: the original pressed Shift here so that the
-    // desktop's start menu would not take the focus; no desktop does that here.
-    win::TranslateMessage(&msg);
-    win::DispatchMessage(&msg);
-    // The desktop's close request ends the movie too, after the window procedure had it.
-    if (close) {
-      *flag = 1;
-      return 1;
-    }
-  }
+  CMovieFrames frames(app, playback, skippable);
+  MovieFrameSource* previous = app.SetMovieFrameSource(&frames);
+  win::MSG* msg = app.GetMessageRecord();
+  while (!frames.HasEnded() && msg->message != win::WM_QUIT) app.RunFrame(msg);
+  app.SetMovieFrameSource(previous);
+  // The loop's end (a quit message) cuts the movie short as well.
+  *flag = frames.HasEnded() && !frames.Interrupted() ? 0 : 1;
   return 1;
 }
 
@@ -424,14 +417,18 @@ int32_t PlayMovieToTexture(const char* path, uint8_t* interruptFlag, MovieFrameC
     *flag = 0;
     return 1;
   }
+  od3d_app* app = od3d_app::GetInstance();
+  // The movie's frames are the application's frame step.
+  if (app == nullptr) {
+    *flag = 0;
+    return 1;
+  }
   CMoviePlayback playback;
   playback.callback = callback;
   g_movie_playback = &playback;
-  od3d_app* app = od3d_app::GetInstance();
-  movie::SetMovieAudioOutputSource([app]() -> movie::MovieAudioOutput {
-    return app != nullptr ? app->AcquireMovieAudioOutput() : movie::MovieAudioOutput{};
-  });
-  const int32_t played = PlayMovieLoop(playback, wide, MovieSettingsLevel(), flag);
+  movie::SetMovieAudioOutputSource(
+      [app]() -> movie::MovieAudioOutput { return app->AcquireMovieAudioOutput(); });
+  const int32_t played = PlayMovieLoop(*app, playback, wide, MovieSettingsLevel(), flag);
   if (playback.player != nullptr) {
     playback.player->Release();
     delete playback.player;

@@ -1,7 +1,8 @@
 // Movie playback to the screen: CVideoTexturePlayer owns a movie graph whose pictures end in
 // the video-texture renderer, and PlayMovieToTexture plays a file synchronously through it on
-// the main thread, drawing the texture letter-boxed on a black screen at 29.97 frames a
-// second, keeping the sound engine and the message pump alive and following the music volume.
+// the main thread: the application's frame step runs the movie's frames (the stop signal,
+// the window messages, pacing at 29.97 frames a second, the texture drawn letter-boxed on a
+// black screen), keeping the sound engine alive and following the music volume.
 #pragma once
 
 #include <cstdint>
@@ -85,7 +86,8 @@ struct CMoviePlayback {
   MovieFrameCallback callback = nullptr;
 };
 
-// Plays the movie to its end; 1 when it could not be started, else 0. The flag is read on
+// Plays the movie to its end through the application's frame step (none without an
+// application); 1 when it could not be started, else 0. The flag is read on
 // entry (non-zero: the user may skip) and written on return (1: interrupted, else 0).
 int32_t PlayMovieToTexture(const char* path, uint8_t* interruptFlag, MovieFrameCallback callback);
 // Act on the playback in progress; nothing when none.

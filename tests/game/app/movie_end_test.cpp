@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
-#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -13,14 +12,13 @@
 #include "game/app/app_movies.h"
 #include "game/app/hazu07app.h"
 #include "game/save/system_config.h"
+#include "game/ui/dialogs/movie_dialog.h"
 #include "platform/audio/driver.h"
 #include "platform/audio/paced_backend.h"
 #include "platform/os/stop_signals.h"
 #include "tests/game/app/game_start_fixture.h"
 
 namespace {
-
-using Clock = std::chrono::steady_clock;
 
 class MovieEnd : public app_test::GameStart {
  protected:
@@ -56,13 +54,10 @@ class MovieEnd : public app_test::GameStart {
     app_->m_activated = true;
     app_->SetSoundActive(true);
   }
-  // Plays the opening movie, skippable and without fades; the flag it gives back, the real
-  // time it took in `seconds`.
-  uint8_t PlayOpening(double* seconds) {
+  // Plays the opening movie, skippable and without fades; the flag it gives back.
+  uint8_t PlayOpening() {
     uint8_t flag = 1;
-    const Clock::time_point start = Clock::now();
     PlayMovieById(kOpeningMovie, &flag, false);
-    *seconds = std::chrono::duration<double>(Clock::now() - start).count();
     return flag;
   }
 
@@ -79,9 +74,8 @@ TEST_F(MovieEnd, TheFrameLimitEndsAMovieInProgressAndTheCloseFollows) {
   Start();
   const uint32_t limit = app_->DrawnFrames() + 20;
   app_->SetQuitAfterFrames(limit);
-  double seconds = 0.0;
-  EXPECT_EQ(PlayOpening(&seconds), 1);
-  EXPECT_LT(seconds, 5.0);
+  // Interrupted: a movie played out gives 0.
+  EXPECT_EQ(PlayOpening(), 1);
   // The frame after the movie is the dialog's own.
   EXPECT_GE(app_->DrawnFrames(), limit);
   EXPECT_LE(app_->DrawnFrames(), limit + 2);
@@ -89,25 +83,40 @@ TEST_F(MovieEnd, TheFrameLimitEndsAMovieInProgressAndTheCloseFollows) {
   EXPECT_EQ(app_->MainLoop(), 0);
 }
 
-// A movie's frame counts toward the frame limit and takes a stop signal as a frame of the
-// main loop does.
-TEST_F(MovieEnd, AMovieFrameCountsTowardTheFrameLimitAndTakesAStopSignal) {
+// A movie's frame counts toward the frame limit.
+TEST_F(MovieEnd, AMovieFrameCountsTowardTheFrameLimit) {
   Start();
   const uint32_t drawn = app_->DrawnFrames();
   app_->SetQuitAfterFrames(drawn + 2);
   EXPECT_FALSE(app_->OnMovieFrame());
   EXPECT_TRUE(app_->OnMovieFrame());
   EXPECT_EQ(app_->DrawnFrames(), drawn + 2);
-  app_->Destroy();
-  app_.reset();
+}
 
+// The movie's frames are the program's frame step: a stop signal that comes during the movie
+// is taken there as between the main loop's frames, ends the movie as an interruption and
+// closes the program once the movie's dialog has ended.
+TEST_F(MovieEnd, AStopSignalDuringAMovieIsTakenByItsFrameStepAndEndsIt) {
+  fixtures::MovieClipDesc clip;
+  clip.frames = 300;
+  WriteOpeningMovie(clip);
   Start();
-  EXPECT_FALSE(app_->OnMovieFrame());
   plat::os::InstallStopSignalHandlers();
   plat::os::ResetStopSignalsForTesting();  // an earlier test's stop would make this one fatal
-  ASSERT_EQ(raise(SIGTERM), 0);
-  EXPECT_TRUE(app_->OnMovieFrame());
+  // The signal comes as the player starts, after the dialog's own frames.
+  struct SignalAtPlay final : CApplicationMovieServices {
+    std::string GetMoviePath(int32_t movieId) override { return ::GetMoviePath(movieId); }
+    bool PlayMovie(const char* path, uint8_t* flag, const plat::win::RECT* rect) override {
+      EXPECT_EQ(raise(SIGTERM), 0);
+      return CApplicationMovieServices::PlayMovie(path, flag, rect);
+    }
+  } services;
+  IMovieDialogServices* previous = SetMovieDialogServices(&services);
+  // Interrupted: a movie played out gives 0.
+  EXPECT_EQ(PlayOpening(), 1);
+  SetMovieDialogServices(previous);
   EXPECT_NE(Log().find("SIGTERM: closing\n"), std::string::npos);
+  EXPECT_TRUE(app_->IsClosePending());
   EXPECT_EQ(app_->MainLoop(), 0);
 }
 

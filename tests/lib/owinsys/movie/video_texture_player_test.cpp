@@ -5,6 +5,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -56,13 +57,24 @@ TEST(MoviePlayerTables, TheMusicVolumeGivesTheLevelAndTheLevelTheVolume) {
 }
 
 // An application that counts the sound hook's calls and the movie's frames, is asked to stop
-// at the frame `stop_at_frame` (from 1; 0: never) and counts the desktop's close requests.
+// at the frame `stop_at_frame` (from 1; 0: never) and counts the desktop's close requests,
+// its frame steps and its game updates.
 class MovieApp : public od3d_app {
  public:
   int sound_updates = 0;
   int movie_frames = 0;
   int stop_at_frame = 0;
   int close_requests = 0;
+  int frame_steps = 0;
+  int game_updates = 0;
+  void RunFrame(MSG* msg) override {
+    ++frame_steps;
+    od3d_app::RunFrame(msg);
+  }
+  void UpdateGame(double elapsedMs) override {
+    ++game_updates;
+    od3d_app::UpdateGame(elapsedMs);
+  }
   void UpdateMovieSound() override { ++sound_updates; }
   bool OnMovieFrame() override { return ++movie_frames == stop_at_frame; }
   void OnClose() override {
@@ -71,11 +83,13 @@ class MovieApp : public od3d_app {
   }
 };
 
-// Plays a movie on a thread of its own while the test moves the manual clock. Each step lands
-// while the player is parked in its frame wait and the graph's streaming thread has caught up
-// with the clock, so what every round does depends on the clock alone.
+// Plays a movie on a thread of its own while the test moves the manual clock a millisecond at
+// a time (the frame step paces in whole milliseconds). Each step lands while the player is
+// parked in its frame step's wait and the graph's streaming thread has caught up with the
+// clock, so what every step does depends on the clock alone.
 class SteppedMovie {
  public:
+  static constexpr uint64_t kOneMs = 1'000'000;
   SteppedMovie(od3d_app& app, const std::string& path, uint8_t flag) : flag_(flag) {
     thread_ = std::thread([this, &app, path] {
       tid_ = plat::os::GetCurrentThreadId();
@@ -105,20 +119,16 @@ class SteppedMovie {
     }
     return false;
   }
-  // Moves the clock to the parked player's deadline: one tick short first, so the streaming
-  // thread has handled everything before it when the player looks at the graph again.
-  void StepShort() {
-    plat::os::AdvanceTestClock(kMovieFrameTicks * 100 - 100);
+  // Moves the clock one millisecond: one tick short first, so the streaming thread has
+  // handled everything before it when the player looks at the graph again.
+  void StepMs() {
+    plat::os::AdvanceTestClock(kOneMs - 100);
     CatchUpStreaming();
+    plat::os::AdvanceTestClock(100);
   }
-  void StepRest() { plat::os::AdvanceTestClock(100); }
-  bool StillParked() const { return plat::os::WaitForTestClockSleeper(tid_.load(), 0); }
   // Steps until the movie returns; its result.
   bool Finish() {
-    while (Park()) {
-      StepShort();
-      StepRest();
-    }
+    while (Park()) StepMs();
     if (thread_.joinable()) thread_.join();
     return result_;
   }
@@ -209,18 +219,30 @@ MovieRoundCalls CountMovieRound(const gfx9::CallLog& log, size_t mark) {
 }
 
 TEST_F(MoviePlaybackTest, PlaysToTheEndOneRoundPerFramePeriodAndReturnsFalse) {
-  plat::os::ScopedTestClock clock;
+  // The loop's pacing takes a zero time for "not started yet": the clock starts later.
+  constexpr uint64_t kStart = 1'000 * SteppedMovie::kOneMs;
+  plat::os::ScopedTestClock clock(plat::os::TestClockMode::Manual, kStart);
   Log().SetEnabled(true);
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   size_t mark = Log().Mark();
   SteppedMovie movie(app_, clip_, 0);
   int rounds = 0;
   while (movie.Park()) {
+    const MovieRoundCalls calls = CountMovieRound(Log(), mark);
+    mark = Log().Mark();
+    const uint64_t now_ms = (plat::os::TestClockNow() - kStart) / SteppedMovie::kOneMs;
+    // The rounds fall on the first millisecond at or after each period's end, and nothing is
+    // drawn between them.
+    const uint64_t next_ms = static_cast<uint64_t>(
+        std::ceil(rounds * static_cast<double>(kMovieFrameTicks) / 10'000.0 - 1e-9));
+    if (now_ms < next_ms) {
+      EXPECT_EQ(calls.presents, 0u) << now_ms << " ms " << Log().Dump(mark);
+      movie.StepMs();
+      continue;
+    }
     ++rounds;
     SCOPED_TRACE("round " + std::to_string(rounds));
-    // The first round is drawn at once; every later one exactly one period after the last.
-    EXPECT_EQ(plat::os::TestClockNow(), static_cast<uint64_t>(rounds - 1) * kMovieFrameTicks * 100);
-    const MovieRoundCalls calls = CountMovieRound(Log(), mark);
+    EXPECT_EQ(now_ms, next_ms);
     EXPECT_EQ(calls.presents, rounds == 1 ? 2u : 1u) << Log().Dump(mark);
     ASSERT_FALSE(calls.clear_colours.empty());
     // The frame opens cleared to opaque black; the round's own clear is black too.
@@ -244,23 +266,20 @@ TEST_F(MoviePlaybackTest, PlaysToTheEndOneRoundPerFramePeriodAndReturnsFalse) {
     EXPECT_EQ(v[0][6], v0);
     EXPECT_EQ(v[3][5], u1);
     EXPECT_EQ(v[3][6], 0.0f);
-    // The sound engine has been kept going once a round since the first.
-    EXPECT_EQ(app_.sound_updates, rounds - 1);
-
-    // Nothing happens before the period is over.
-    mark = Log().Mark();
-    movie.StepShort();
-    EXPECT_TRUE(movie.StillParked());
-    EXPECT_EQ(CountMovieRound(Log(), mark).presents, 0u);
-    EXPECT_EQ(app_.sound_updates, rounds - 1);
-    movie.StepRest();
+    // The sound engine is kept going once a round, before its drawing.
+    EXPECT_EQ(app_.sound_updates, rounds);
+    movie.StepMs();
   }
   EXPECT_FALSE(movie.Finish());
   EXPECT_EQ(movie.Flag(), 0);
   // The 10-frame clip lasts 1/3 s: ten periods of 1/29.97 s cover it, nine do not.
   EXPECT_EQ(rounds, 10);
-  EXPECT_EQ(app_.sound_updates, 9);
-  EXPECT_GE(plat::win::ExecutionStateRequests().size(), 9u);
+  EXPECT_EQ(app_.sound_updates, 10);
+  EXPECT_GE(plat::win::ExecutionStateRequests().size(), 10u);
+  // Every round was a step of the application's frame, the one its main loop runs; the
+  // movie's step stood in for the game's update.
+  EXPECT_GE(app_.frame_steps, rounds);
+  EXPECT_EQ(app_.game_updates, 0);
   Log().SetEnabled(false);
 }
 
@@ -450,9 +469,9 @@ TEST_F(MoviePlaybackTest, AClickSkipsASkippableMovieOnly) {
   EXPECT_GE(app_.sound_updates, 1);
 }
 
-// Whether or not the movie may be skipped, a stop of the program ends it after the frame it
-// came at, and the desktop's close request at once, once the window procedure had it; both
-// as an interruption.
+// Whether or not the movie may be skipped, a stop of the program ends it at the step that
+// finds it, and the desktop's close request before the next step, once the window procedure
+// had it; both as an interruption.
 TEST_F(MoviePlaybackTest, AStopOfTheProgramOrACloseRequestEndsTheMovieAsAnInterruption) {
   plat::os::ScopedTestClock clock;
   struct Case {
@@ -466,7 +485,7 @@ TEST_F(MoviePlaybackTest, AStopOfTheProgramOrACloseRequestEndsTheMovieAsAnInterr
       {"stop, skippable", 1, 3, false, 3},
       {"stop, not skippable", 0, 3, false, 3},
       {"stop at the first frame", 0, 1, false, 1},
-      {"close request, not skippable", 0, 0, true, 1},
+      {"close request, not skippable", 0, 0, true, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -488,6 +507,21 @@ TEST_F(MoviePlaybackTest, AStopOfTheProgramOrACloseRequestEndsTheMovieAsAnInterr
   EXPECT_FALSE(PlayStepped(clip_, &flag));
   EXPECT_EQ(flag, 0);
   EXPECT_EQ(app_.movie_frames, 10);
+}
+
+// The main loop's end (a quit message its frame step takes) cuts the movie short as an
+// interruption and stays in the message record for the loops around the movie.
+TEST_F(MoviePlaybackTest, AQuitMessageEndsTheMovieAndStaysForTheMainLoop) {
+  plat::os::ScopedTestClock clock;
+  plat::win::PostQuitMessage(3);
+  uint8_t flag = 0;
+  EXPECT_FALSE(PlayStepped(clip_, &flag));
+  EXPECT_EQ(flag, 1);
+  EXPECT_EQ(app_.movie_frames, 0);
+  EXPECT_EQ(app_.GetMessageRecord()->message, plat::win::WM_QUIT);
+  EXPECT_EQ(app_.GetMessageRecord()->wParam, 3u);
+  EXPECT_EQ(CurrentMoviePlayback(), nullptr);
+  app_.GetMessageRecord()->message = 0;
 }
 
 TEST_F(MoviePlaybackTest, AltsKeyDownIsDroppedAndItsKeyUpDispatched) {
