@@ -431,9 +431,11 @@ TEST(MoviePixels, TheClipIsDrawnUprightBetweenBlackBars) {
   }
   ASSERT_EQ(device->GetBackBufferWidth(), 128);
   ASSERT_EQ(device->GetBackBufferHeight(), 72);
+  // A second of clip: on a loaded machine a drawn round can take longer than a short clip
+  // lasts, and the rounds before the first picture reached the texture show none.
   fixtures::MovieClipDesc desc;
-  desc.frames = 6;
-  desc.colours.assign(6, fixtures::ClipFrameColours{0xFF0000, 0x0000FF});
+  desc.frames = 30;
+  desc.colours.assign(30, fixtures::ClipFrameColours{0xFF0000, 0x0000FF});
   const std::string clip = (env.Root() / "bands.wmv").string();
   ASSERT_TRUE(fixtures::WriteMovieClip(clip, desc));
   g_movie_frame = {};
