@@ -1,5 +1,5 @@
 // The sky dome on the OpenGL backend: a camera looking level over the map sees the dome's
-// sky texture fill the upper half of the frame.
+// sky texture fill the upper half of the frame and the horizon's haze below it.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -78,8 +78,17 @@ TEST_F(SkyDomePixels, AHorizonViewShowsTheSkyTextureInTheUpperHalf) {
           << x << ", " << y << ": " << std::hex << PixelAt(pixels, x, y);
     }
   }
-  // Below the horizon the haze lies over the dome.
-  EXPECT_NE(PixelAt(pixels, 32, 60) & 0x00FFFFFFu, expected & 0x00FFFFFFu);
+  // Below the horizon the haze lies over the dome in its own colour: the haze material has no
+  // texture, so nothing darkens it.
+  const SkyState haze = sky.HazeState();
+  const auto over = [&](float hazeChannel, int shift) {
+    const float dome = static_cast<float>(expected >> shift & 0xFFu);
+    const float mixed = 255.0f * hazeChannel * haze.a + dome * (1.0f - haze.a);
+    return static_cast<std::uint32_t>(std::lround(mixed)) << shift;
+  };
+  const std::uint32_t hazed = over(haze.r, 16) | over(haze.g, 8) | over(haze.b, 0);
+  EXPECT_LE(obgl::testing::PixelChannelDistance(PixelAt(pixels, 32, 60) & 0x00FFFFFFu, hazed), 2)
+      << std::hex << PixelAt(pixels, 32, 60) << " against " << hazed;
 
   sky.Release();
   device_->UnbindAll();
