@@ -626,6 +626,14 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   ASSERT_FALSE(grass.grassy.rgba.empty());
   fixtures::WriteFramePng("field_battle_ground_frame", grass.bare);
   fixtures::WriteFramePng("field_battle_grass_frame", grass.grassy);
+  // The battle ground's far blocks and the sky's horizon haze meet without a black band: no
+  // black pixel in the frame's upper half, where the ground's far edge meets the sky.
+  std::int32_t black = 0;
+  for (std::size_t i = 0; i < std::size_t(grass.bare.width) * (grass.bare.height / 2); ++i) {
+    const std::uint8_t* p = &grass.bare.rgba[i * 4];
+    black += std::max({p[0], p[1], p[2]}) < 16 ? 1 : 0;
+  }
+  EXPECT_EQ(black, 0) << "black pixels between the battle ground and the sky";
   const auto total = [](const std::array<double, fixtures::kStageGrassAtlasRows>& shares) {
     double sum = 0.0;
     for (double share : shares) sum += share;
