@@ -76,12 +76,7 @@ class FirstTimeHelpProgram : public StartupProgram {
  protected:
   // The demo data's map, messages (the help pages' among them), scenarios and cursors.
   const std::filesystem::path& DataTemplate() override {
-    static const CCachedDataFolder folder("first_time_help_data", [](const std::string& at) {
-      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
-      return fixtures::WriteUiResourceArchives(at, files) &&
-             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at) &&
-             fixtures::WriteDemoScenarioFiles(at) && fixtures::WriteAppCursorFiles(at);
-    });
+    static const CCachedDataFolder folder("first_time_help_data", WriteDemoMapGameData);
     return folder.Path();
   }
   void TearDown() override {

@@ -52,12 +52,7 @@ class MainHudProgram : public StartupProgram {
     StartupProgram::SetUp();
   }
   const std::filesystem::path& DataTemplate() override {
-    static const CCachedDataFolder folder("main_hud_data", [](const std::string& at) {
-      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
-      return fixtures::WriteUiResourceArchives(at, files) &&
-             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at) &&
-             fixtures::WriteDemoScenarioFiles(at) && fixtures::WriteAppCursorFiles(at);
-    });
+    static const CCachedDataFolder folder("main_hud_data", WriteDemoMapGameData);
     return folder.Path();
   }
   void TearDown() override {
