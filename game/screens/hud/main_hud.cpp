@@ -95,6 +95,7 @@ void CMainHud::Reset() {
   guideBar_ = nullptr;
   castleTray_ = nullptr;
   tribeTray_ = nullptr;
+  unitTray_ = nullptr;
   clanTray_ = nullptr;
   currentTray_ = nullptr;
   scaleLabel_ = nullptr;

@@ -29,6 +29,7 @@ class CMainInfoTrayBase;
 class CMainInfoTrayCastle;
 class CMainInfoTrayDaimyou;
 class CMainInfoTrayShoseiryoku;
+class CMainInfoTrayUnit;
 class CSeiryoku;
 class ITrayActions;
 class CMapObject;
@@ -200,6 +201,7 @@ class CMainHud {
   CMainInfoTrayBase* Tray(std::int32_t kind) const;
   CMainInfoTrayCastle* CastleTray() const { return castleTray_; }
   CMainInfoTrayShoseiryoku* TribeTray() const { return tribeTray_; }
+  CMainInfoTrayUnit* UnitTray() const { return unitTray_; }
   CMainInfoTrayDaimyou* ClanTray() const { return clanTray_; }
   bool IsLogHiddenForTray() const { return logHiddenForTray_ != 0; }
   // The windows and lists the trays' buttons open; the recorder until they exist (null
@@ -241,6 +243,7 @@ class CMainHud {
   CGuideMessageBar* guideBar_ = nullptr;
   CMainInfoTrayCastle* castleTray_ = nullptr;
   CMainInfoTrayShoseiryoku* tribeTray_ = nullptr;
+  CMainInfoTrayUnit* unitTray_ = nullptr;
   CMainInfoTrayDaimyou* clanTray_ = nullptr;
   CMainInfoTrayBase* currentTray_ = nullptr;
   ITrayActions* trayActions_ = nullptr;

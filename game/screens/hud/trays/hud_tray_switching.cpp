@@ -7,6 +7,7 @@
 #include "game/screens/hud/trays/clan_tray.h"
 #include "game/screens/hud/trays/tray_actions.h"
 #include "game/screens/hud/trays/tribe_tray.h"
+#include "game/screens/hud/trays/unit_tray.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -36,6 +37,7 @@ void CMainHud::BuildTrays() {
     RegisterPart(HudSlot::kGuideBar, guideBar_);
   }
   if (castleTray_ == nullptr) castleTray_ = new CMainInfoTrayCastle(root_);
+  if (unitTray_ == nullptr) unitTray_ = new CMainInfoTrayUnit(root_);
   if (tribeTray_ == nullptr) tribeTray_ = new CMainInfoTrayShoseiryoku(root_);
   if (clanTray_ == nullptr) clanTray_ = new CMainInfoTrayDaimyou(root_);
 }
@@ -44,6 +46,8 @@ CMainInfoTrayBase* CMainHud::Tray(std::int32_t kind) const {
   switch (kind) {
     case tray_kind::kCastle:
       return castleTray_;
+    case tray_kind::kUnit:
+      return unitTray_;
     case tray_kind::kTribe:
       return tribeTray_;
     case tray_kind::kClan:
@@ -140,6 +144,9 @@ void CMainHud::SelectTray(std::int32_t kind, const CEntityRef& ref) {
     CMapObject* object = ref.GetMapObject();
     castleTray_->SetSubject(object != nullptr && object->IsKyoten() ? static_cast<CKyoten*>(object)
                                                                     : nullptr);
+  } else if (kind == tray_kind::kUnit && unitTray_ != nullptr) {
+    currentTray_ = unitTray_;
+    unitTray_->SetSubject(ref.GetUsableUnit());
   } else if (kind == tray_kind::kTribe && tribeTray_ != nullptr) {
     currentTray_ = tribeTray_;
     tribeTray_->SetSubject(ref.GetKokujin());
@@ -184,6 +191,8 @@ void CMainHud::GetSelectedTarget(CEntityRef& ref) const {
   if (currentTray_ == nullptr || !currentTray_->IsTrayShown()) return;
   if (trayKind_ == tray_kind::kCastle && castleTray_ != nullptr)
     ref.SetKyoten(castleTray_->Subject());
+  else if (trayKind_ == tray_kind::kUnit && unitTray_ != nullptr)
+    ref.SetButai(unitTray_->Subject());
   else if (trayKind_ == tray_kind::kTribe && tribeTray_ != nullptr)
     ref.SetKokujin(tribeTray_->Subject());
 }
