@@ -56,9 +56,7 @@ void SetGuideBarDisabled(bool disabled) { SetHudPartsVisible(!disabled, PartBit(
 // The battle HUD panel's command-button rows come with that panel.
 void ShowHudCommandButtons(bool) {}
 
-void ShowHudBattleTrays(bool show) {
-  GetMainHud().SetBattleWidgetsShown(show, main_hud::kForceGaugesBit | main_hud::kBattleBannerBit);
-}
+void ShowHudBattleTrays(bool show) { GetMainHud().ShowBattleTrays(show); }
 
 void ShowHudPart2(bool show) { SetHudPartsVisible(show, PartBit(2)); }
 void ShowWizardProgressBar(bool show) { SetHudPartsVisible(show, PartBit(7)); }
@@ -68,7 +66,7 @@ void ShowSpeedBar(bool show) { SetHudPartsVisible(show, PartBit(1)); }
 void UpdateHudParts(std::uint32_t mask) { GetMainHud().UpdateParts(mask); }
 void RefreshHudParts(std::uint32_t mask) { GetMainHud().ShowParts(mask); }
 void RemoveBattleHudParts() { GetMainHud().DestroyBattleWidgets(); }
-void RefreshBattleTray() { GetMainHud().UpdateForceGauges(); }
+void RefreshBattleTray() { GetMainHud().RefreshBattleTrays(); }
 widget* GetHudPart2Widget() { return GetMainHud().Part(HudSlot::kCommonStrip); }
 widget* GetHudFirstWidget() { return GetMainHud().Root(); }
 widget* GetSpeedBarWidget() { return GetMainHud().Part(HudSlot::kTopBar); }
@@ -82,7 +80,7 @@ void SwitchUpdateParts(std::uint32_t mask) { UpdateHudParts(mask); }
 void SwitchPart4Disabled(std::uint32_t on) { SetHudPart4Disabled(on != 0); }
 void SwitchSpeedBar(std::uint32_t show) { ShowSpeedBar(show != 0); }
 void SwitchSpeedBarBattleMode(std::uint32_t on) { SetSpeedBarBattleMode(on != 0); }
-void SwitchBuildBattleTrays(std::uint32_t) { GetMainHud().CreateBattleWidgets(); }
+void SwitchBuildBattleTrays(std::uint32_t) { GetMainHud().BuildBattleTrays(); }
 // The battle HUD panel, its command rows and the battle mini map's word come with their
 // parts.
 void SwitchNothing(std::uint32_t) {}

@@ -96,6 +96,7 @@ void CMainHud::Reset() {
   castleTray_ = nullptr;
   tribeTray_ = nullptr;
   unitTray_ = nullptr;
+  battleUnitTray_ = nullptr;
   clanTray_ = nullptr;
   currentTray_ = nullptr;
   scaleLabel_ = nullptr;

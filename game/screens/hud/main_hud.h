@@ -30,6 +30,7 @@ class CMainInfoTrayCastle;
 class CMainInfoTrayDaimyou;
 class CMainInfoTrayShoseiryoku;
 class CMainInfoTrayUnit;
+class CMainInfoTrayUnitKaisen;
 class CSeiryoku;
 class ITrayActions;
 class CMapObject;
@@ -202,6 +203,13 @@ class CMainHud {
   CMainInfoTrayCastle* CastleTray() const { return castleTray_; }
   CMainInfoTrayShoseiryoku* TribeTray() const { return tribeTray_; }
   CMainInfoTrayUnit* UnitTray() const { return unitTray_; }
+  CMainInfoTrayUnitKaisen* BattleUnitTray() const { return battleUnitTray_; }
+  // The battle scene's switches: the trays take their battle places and the force gauges
+  // come; the battle tray (with the gauges) shows or hides, keeping its unit; the battle
+  // tray re-reads its unit after a battle step, closing when the unit lost its leader.
+  void BuildBattleTrays();
+  void ShowBattleTrays(bool show);
+  void RefreshBattleTrays();
   CMainInfoTrayDaimyou* ClanTray() const { return clanTray_; }
   bool IsLogHiddenForTray() const { return logHiddenForTray_ != 0; }
   // The windows and lists the trays' buttons open; the recorder until they exist (null
@@ -244,6 +252,7 @@ class CMainHud {
   CMainInfoTrayCastle* castleTray_ = nullptr;
   CMainInfoTrayShoseiryoku* tribeTray_ = nullptr;
   CMainInfoTrayUnit* unitTray_ = nullptr;
+  CMainInfoTrayUnitKaisen* battleUnitTray_ = nullptr;
   CMainInfoTrayDaimyou* clanTray_ = nullptr;
   CMainInfoTrayBase* currentTray_ = nullptr;
   ITrayActions* trayActions_ = nullptr;

@@ -3,6 +3,7 @@
 #include "game/army/butai.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/trays/battle_unit_tray.h"
 #include "game/screens/hud/trays/castle_tray.h"
 #include "game/screens/hud/trays/clan_tray.h"
 #include "game/screens/hud/trays/tray_actions.h"
@@ -38,6 +39,7 @@ void CMainHud::BuildTrays() {
   }
   if (castleTray_ == nullptr) castleTray_ = new CMainInfoTrayCastle(root_);
   if (unitTray_ == nullptr) unitTray_ = new CMainInfoTrayUnit(root_);
+  if (battleUnitTray_ == nullptr) battleUnitTray_ = new CMainInfoTrayUnitKaisen(root_);
   if (tribeTray_ == nullptr) tribeTray_ = new CMainInfoTrayShoseiryoku(root_);
   if (clanTray_ == nullptr) clanTray_ = new CMainInfoTrayDaimyou(root_);
 }
@@ -48,6 +50,8 @@ CMainInfoTrayBase* CMainHud::Tray(std::int32_t kind) const {
       return castleTray_;
     case tray_kind::kUnit:
       return unitTray_;
+    case tray_kind::kBattleUnit:
+      return battleUnitTray_;
     case tray_kind::kTribe:
       return tribeTray_;
     case tray_kind::kClan:
@@ -147,6 +151,9 @@ void CMainHud::SelectTray(std::int32_t kind, const CEntityRef& ref) {
   } else if (kind == tray_kind::kUnit && unitTray_ != nullptr) {
     currentTray_ = unitTray_;
     unitTray_->SetSubject(ref.GetUsableUnit());
+  } else if (kind == tray_kind::kBattleUnit && battleUnitTray_ != nullptr) {
+    currentTray_ = battleUnitTray_;
+    battleUnitTray_->SetSubject(ref.GetRaw<CKaisenButai>(EntityKind::BattleUnit));
   } else if (kind == tray_kind::kTribe && tribeTray_ != nullptr) {
     currentTray_ = tribeTray_;
     tribeTray_->SetSubject(ref.GetKokujin());
@@ -193,6 +200,29 @@ void CMainHud::GetSelectedTarget(CEntityRef& ref) const {
     ref.SetKyoten(castleTray_->Subject());
   else if (trayKind_ == tray_kind::kUnit && unitTray_ != nullptr)
     ref.SetButai(unitTray_->Subject());
+  else if (trayKind_ == tray_kind::kBattleUnit && battleUnitTray_ != nullptr)
+    ref.SetBattleUnit(battleUnitTray_->Subject());
   else if (trayKind_ == tray_kind::kTribe && tribeTray_ != nullptr)
     ref.SetKokujin(tribeTray_->Subject());
+}
+
+void CMainHud::BuildBattleTrays() {
+  CreateBattleWidgets();
+  PlaceTrays();
+}
+
+void CMainHud::ShowBattleTrays(bool show) {
+  SetBattleWidgetsShown(show, main_hud::kForceGaugesBit | main_hud::kBattleBannerBit);
+  if (battleUnitTray_ == nullptr || currentTray_ != battleUnitTray_ ||
+      battleUnitTray_->Subject() == nullptr)
+    return;
+  if (show && !battleUnitTray_->IsTrayShown())
+    battleUnitTray_->RefreshSubject();
+  else if (!show)
+    battleUnitTray_->SetDisabled(true);
+}
+
+void CMainHud::RefreshBattleTrays() {
+  UpdateForceGauges();
+  if (currentTray_ == battleUnitTray_) CloseTrayIfStale();
 }
