@@ -65,7 +65,7 @@ void ShowHudPart5(bool show) { SetHudPartsVisible(show, PartBit(5)); }
 void ShowSpeedBar(bool show) { SetHudPartsVisible(show, PartBit(1)); }
 void UpdateHudParts(std::uint32_t mask) { GetMainHud().UpdateParts(mask); }
 void RefreshHudParts(std::uint32_t mask) { GetMainHud().ShowParts(mask); }
-void RemoveBattleHudParts() { GetMainHud().DestroyBattleWidgets(); }
+void RemoveBattleHudParts() { GetMainHud().RemoveBattleTrays(); }
 void RefreshBattleTray() { GetMainHud().RefreshBattleTrays(); }
 widget* GetHudPart2Widget() { return GetMainHud().Part(HudSlot::kCommonStrip); }
 widget* GetHudFirstWidget() { return GetMainHud().Root(); }

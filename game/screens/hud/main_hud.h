@@ -210,6 +210,9 @@ class CMainHud {
   void BuildBattleTrays();
   void ShowBattleTrays(bool show);
   void RefreshBattleTrays();
+  // The battle's parts go; the battle tray closes at once and forgets its unit, whose
+  // record goes with the battle.
+  void RemoveBattleTrays();
   CMainInfoTrayDaimyou* ClanTray() const { return clanTray_; }
   bool IsLogHiddenForTray() const { return logHiddenForTray_ != 0; }
   // The windows and lists the trays' buttons open; the recorder until they exist (null

@@ -260,6 +260,11 @@ bool CMainInfoTrayUnitKaisen::RefreshSubject() {
   return true;
 }
 
+void CMainInfoTrayUnitKaisen::ForgetSubject() {
+  subject_ = nullptr;
+  SetDisabled(true);
+}
+
 bool CMainInfoTrayUnitKaisen::IsSubject(const CEntityRef& ref) const {
   return subject_ != nullptr && subject_ == ref.GetRaw<CKaisenButai>(EntityKind::BattleUnit);
 }

@@ -57,6 +57,8 @@ class CMainInfoTrayUnitKaisen final : public CMainInfoTrayBase {
   // Always null: a field-battle unit is no world record.
   CWorldRecord* GetSubjectRecord() const override { return nullptr; }
   bool IsSubject(const CEntityRef& ref) const override;
+  // Disabled without a unit: the battle's units go with the battle.
+  void ForgetSubject();
 
   CKaisenButai* Subject() const { return subject_; }
   part_widget* Parts() const { return parts_; }

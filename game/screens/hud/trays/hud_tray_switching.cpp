@@ -226,3 +226,10 @@ void CMainHud::RefreshBattleTrays() {
   UpdateForceGauges();
   if (currentTray_ == battleUnitTray_) CloseTrayIfStale();
 }
+
+void CMainHud::RemoveBattleTrays() {
+  DestroyBattleWidgets();
+  if (battleUnitTray_ == nullptr) return;
+  if (currentTray_ == battleUnitTray_) CloseTrayAtOnce();
+  battleUnitTray_->ForgetSubject();
+}

@@ -200,4 +200,16 @@ TEST_F(BattleUnitTrayTest, TheHudsBattleSwitchesShowHideAndRefreshIt) {
   GetMainHud().DestroyBattleWidgets();
 }
 
+TEST_F(BattleUnitTrayTest, RemovingTheBattlePartsClosesTheTrayAndForgetsItsUnit) {
+  CKaisenScene::Get().SetState(3);
+  GetMainHud().BuildBattleTrays();
+  ASSERT_TRUE(GetMainHud().ShowBattleUnitTray(unit_));
+  GetMainHud().RemoveBattleTrays();
+  EXPECT_FALSE(tray_->IsTrayShown()) << "at once";
+  EXPECT_EQ(tray_->Subject(), nullptr);
+  EXPECT_EQ(GetMainHud().CurrentTray(), nullptr);
+  EXPECT_EQ(GetMainHud().ForceGauge(0), nullptr);
+  EXPECT_FALSE(tray_->RefreshSubject());
+}
+
 }  // namespace
