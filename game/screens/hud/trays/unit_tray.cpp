@@ -22,6 +22,7 @@
 #include "game/world/columns/butai_columns.h"
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/group_ability_source.h"
 #include "game/world/tribes/kokujin.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 
@@ -105,6 +106,9 @@ struct UnitAbilityIndicator {
 };
 constexpr UnitAbilityIndicator kUnitAbilityIndicators[] = {{1, 4, 30330, 30331},
                                                            {0, 5, 30332, 30333}};
+constexpr std::int32_t kUnitTraitEffectKind = 6;
+constexpr std::int32_t kUnitTraitUpImage = 30334;
+constexpr std::int32_t kUnitTraitDownImage = 30335;
 constexpr std::uint32_t kUnitIndicator3Flags = 1u << 4;
 constexpr std::uint32_t kUnitIndicator4Flags = (1u << 5) | (1u << 22);
 
@@ -314,6 +318,13 @@ void CMainInfoTrayUnit::FillIndicators(const CButai& unit) {
     indicators_[i]->SetDisabled(group == own);
     if (group != own) indicators_[i]->SetImage(own >= group ? row.atLeastImage : row.belowImage);
   }
+  // Indicator 2: the officers' trait effect 6 in sum, shown when not 0.
+  std::int32_t traitSum = 0;
+  for (const CBushou* officer : officers)
+    traitSum += WorldGroupAbilitySource().SumTokuseiEffect(officer, kUnitTraitEffectKind);
+  indicators_[2]->SetDisabled(traitSum == 0);
+  if (traitSum != 0)
+    indicators_[2]->SetImage(traitSum >= 1 ? kUnitTraitUpImage : kUnitTraitDownImage);
   indicators_[3]->SetDisabled(!unit.HasFlags(kUnitIndicator3Flags));
   indicators_[4]->SetDisabled(!unit.HasFlags(kUnitIndicator4Flags));
   parts_->SetPartVisible(ut::kCavalryPart, unit.HasFlags(CButai::kFlagCavalry));

@@ -196,6 +196,7 @@ TEST_F(UnitTrayTest, RatingsWithoutEffectsShowThePlainValueAndNoPips) {
   }
   EXPECT_TRUE(tray_->Indicator(0)->HasState(widget_state::kHidden))
       << "the leader's own valor is the unit's";
+  EXPECT_TRUE(tray_->Indicator(2)->HasState(widget_state::kHidden)) << "no trait effect 6";
   EXPECT_TRUE(tray_->Indicator(3)->HasState(widget_state::kHidden));
   own_->SetFlags(own_->GetFlags() | (1u << 4) | (1u << 22));
   tray_->SetSubject(own_);
