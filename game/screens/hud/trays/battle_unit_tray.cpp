@@ -18,12 +18,10 @@
 #include "game/ui/elements/text_element.h"
 #include "game/ui/elements/text_flags.h"
 #include "game/ui/elements/text_style.h"
-#include "game/ui/lists/list_cell_elements.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/tactics/senpou_kouka.h"
-#include "game/world/tribes/kokujin.h"
 #include "game/world/world_accessors.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 
@@ -36,7 +34,6 @@ namespace tl = tray_layout;
 constexpr std::uint32_t kBattleTrayLeft = text_flag::kAlignLeft;
 constexpr std::uint32_t kBattleTrayRight = text_flag::kAlignRight;
 constexpr std::int32_t kBattleTrayPortraitSize = 2;
-constexpr std::int32_t kBattleTrayRowIconSize = 0;
 constexpr std::int32_t kBattleTrayRowIcon = 21271;
 constexpr std::int32_t kBattleTrayTroopsPerText = 100;
 constexpr std::int32_t kBattleTrayIconStep = 32;
@@ -91,13 +88,7 @@ const CBushou* BattleTrayLeader(const CKaisenButai& unit) {
 // unit the leader stands in; -1 without either.
 std::int32_t BattleTrayCrest(const CKaisenButai& unit, const CBushou& leader) {
   if (const CSeiryoku* clan = unit.Clan(); IsValidRecord(clan)) return clan->GetKamonPictureId(0);
-  const CButai* army = leader.GetLocation().GetUsableUnit();
-  if (army == nullptr || !army->IsKokujinButai()) return -1;
-  const CKokujin* tribe = army->GetKokujin();
-  if (tribe == nullptr) return -1;
-  if (const CSeiryoku* owner = tribe->GetOwner(); IsValidRecord(owner))
-    return owner->GetKamonPictureId(0);
-  return TribeCrestPictureId(tribe);
+  return TribeUnitCrestPictureId(leader.GetLocation().GetUsableUnit());
 }
 
 bool BattleTrayConfused(const CKaisenButai& unit) { return unit.panicTime != 0; }
@@ -197,16 +188,7 @@ void CMainInfoTrayUnitKaisen::FillRows(const CKaisenButai& unit) {
     if (collected >= 1 && collected <= bt::kDeputyCount) deputies[collected - 1] = officer;
     ++collected;
   }
-  for (std::int32_t k = 0; k < bt::kDeputyCount; ++k) {
-    IconTextLabel& row = *deputies_[k];
-    if (deputies[k] == nullptr) {
-      row.SetDisabled(true);
-      continue;
-    }
-    row.SetLabelText(deputies[k]->GetNameTwoLines());
-    row.SetIcon(deputies[k]->GetKaoPictureId(kBattleTrayRowIconSize));
-    row.SetDisabled(false);
-  }
+  for (std::int32_t k = 0; k < bt::kDeputyCount; ++k) FillOfficerRow(*deputies_[k], deputies[k]);
   IconTextLabel& target = *target_;
   target.SetDisabled(false);
   if (unit.side != 0 && CSystemConfig::GetInstance().GetOption4() != 0) {

@@ -3,7 +3,9 @@
 
 #include <cstdlib>
 
+#include "game/army/butai.h"
 #include "game/resource/get_msg.h"
+#include "game/screens/hud/widgets/label_widgets.h"
 #include "game/screens/hud/widgets/widget_hint.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/core/ui_host.h"
@@ -12,6 +14,10 @@
 #include "game/ui/elements/styled_image_element.h"
 #include "game/ui/elements/text_element.h"
 #include "game/ui/elements/text_style.h"
+#include "game/ui/lists/list_cell_elements.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/tribes/kokujin.h"
 #include "game/world/turn/turn_predicates.h"
 
 namespace {
@@ -149,4 +155,23 @@ void SetRatingPips(part_widget& parts, std::int32_t row, std::int32_t m, std::in
     if (auto* pip = dynamic_cast<image_element*>(parts.GetPart(first + i))) pip->SetImage(picture);
     parts.SetPartVisible(first + i, i >= 3 - shown);
   }
+}
+
+std::int32_t TribeUnitCrestPictureId(const CButai* unit) {
+  if (unit == nullptr || !unit->IsKokujinButai()) return -1;
+  const CKokujin* tribe = unit->GetKokujin();
+  if (tribe == nullptr) return -1;
+  if (const CSeiryoku* owner = tribe->GetOwner(); IsValidRecord(owner))
+    return owner->GetKamonPictureId(0);
+  return TribeCrestPictureId(tribe);
+}
+
+void FillOfficerRow(IconTextLabel& row, const CBushou* officer) {
+  if (!IsValidRecord(officer)) {
+    row.SetDisabled(true);
+    return;
+  }
+  row.SetLabelText(officer->GetNameTwoLines());
+  row.SetIcon(officer->GetKaoPictureId(0));
+  row.SetDisabled(false);
 }

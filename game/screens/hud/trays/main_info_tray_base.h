@@ -10,7 +10,10 @@
 
 #include "game/ui/controls/transition_widget.h"
 
+class CBushou;
+class CButai;
 class CEntityRef;
+class IconTextLabel;
 class CWorldRecord;
 class button_widget;
 class image_button;
@@ -152,6 +155,13 @@ std::int32_t RatingPipPicture(std::int32_t m, std::int32_t p);
 // Row r uses parts 4 + 3r .. 6 + 3r of the parts: all three take picture 30354 when m < p,
 // else 30355; the last RatingPipCount of them are shown.
 void SetRatingPips(part_widget& parts, std::int32_t row, std::int32_t m, std::int32_t p);
+
+// A tribe's army unit's crest: the tribe's clan's, else the tribe's own; -1 for a unit that
+// is not a tribe's or null.
+std::int32_t TribeUnitCrestPictureId(const CButai* unit);
+// An officer row: a valid officer's two-line name and small portrait, enabled; without one
+// the row is disabled.
+void FillOfficerRow(IconTextLabel& row, const CBushou* officer);
 
 // ---- template definitions
 

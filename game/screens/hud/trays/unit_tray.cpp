@@ -16,14 +16,12 @@
 #include "game/ui/elements/text_element.h"
 #include "game/ui/elements/text_flags.h"
 #include "game/ui/elements/text_style.h"
-#include "game/ui/lists/list_cell_elements.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/columns/butai_columns.h"
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/group_ability_source.h"
-#include "game/world/tribes/kokujin.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 
 namespace ut = unit_tray;
@@ -35,7 +33,6 @@ namespace tl = tray_layout;
 constexpr std::uint32_t kUnitTrayLeft = text_flag::kAlignLeft;
 constexpr std::uint32_t kUnitTrayRight = text_flag::kAlignRight;
 constexpr std::int32_t kUnitTrayPortraitSize = 2;
-constexpr std::int32_t kUnitTrayRowIconSize = 0;
 constexpr std::uint32_t kUnitConcealedFlag = 1u << 8;
 constexpr std::uint8_t kUnitNoProvisions = 255;
 constexpr std::int32_t kUnitTrayRowIcon = 21271;
@@ -136,12 +133,7 @@ bool UnitIsConcealed(const CButai& unit) {
 std::int32_t UnitCrestPictureId(const CButai& unit) {
   if (const CSeiryoku* clan = unit.GetSeiryoku(); IsValidRecord(clan))
     return clan->GetKamonPictureId(0);
-  if (!unit.IsKokujinButai()) return -1;
-  const CKokujin* tribe = unit.GetKokujin();
-  if (tribe == nullptr) return -1;
-  if (const CSeiryoku* owner = tribe->GetOwner(); IsValidRecord(owner))
-    return owner->GetKamonPictureId(0);
-  return TribeCrestPictureId(tribe);
+  return TribeUnitCrestPictureId(&unit);
 }
 
 // A rating with the effects that act on the unit; plain without a clan.
@@ -267,17 +259,8 @@ void CMainInfoTrayUnit::FillGauge(const CButai& unit, bool concealed) {
 }
 
 void CMainInfoTrayUnit::FillRows(const CButai& unit, bool concealed) {
-  for (std::int32_t k = 0; k < ut::kDeputyCount; ++k) {
-    IconTextLabel& row = *deputies_[k];
-    const CBushou* deputy = unit.GetBushouAt(k + 1);
-    if (!IsValidRecord(deputy)) {
-      row.SetDisabled(true);
-      continue;
-    }
-    row.SetLabelText(deputy->GetNameTwoLines());
-    row.SetIcon(deputy->GetKaoPictureId(kUnitTrayRowIconSize));
-    row.SetDisabled(false);
-  }
+  for (std::int32_t k = 0; k < ut::kDeputyCount; ++k)
+    FillOfficerRow(*deputies_[k], unit.GetBushouAt(k + 1));
   IconTextLabel& target = *target_;
   target.SetDisabled(false);
   if (concealed && CSystemConfig::GetInstance().GetOption4() != 0) {
