@@ -6,14 +6,11 @@
 // keeps its population; no clan stays in play without a base. Each game year's totals are
 // printed (population, gold, soldiers, captures, clans alive, the largest clan).
 //
-// No clan is expected to fall in these three years: after the first year's offensives the
-// sorties of the computer corps are few (a corps of one or two bases brings one unit against a
-// base its clan reinforces, and its rice stays below the reserve a sortie asks), so no clan
-// loses its last base; clan_fall_test.cpp covers the fall itself. Nor does a castle level
-// change: only a new main building with a base's recorded settings (quest and event scripts)
-// sets one in play. No rule lowers a population or a development value in war: a siege stops
-// the month's growth (checked here), a destroyed unit costs its home base popular support and a
-// bad harvest the support of its provinces' bases. HZ_SOAK_YEARS sets another count of years.
+// A castle level does not change: only a new main building with a base's recorded settings
+// (quest and event scripts) sets one in play. No rule lowers a population or a development
+// value in war: a siege stops the month's growth (checked here), a destroyed unit costs its
+// home base popular support and a bad harvest the support of its provinces' bases.
+// HZ_SOAK_YEARS sets another count of years.
 #include "fixtures/game/war_records.h"
 
 #include <gtest/gtest.h>
