@@ -59,7 +59,7 @@ constexpr std::array kFuzzTargets = {
     FuzzTarget{"battle_ground", RunBattleGroundInput, BattleGroundSeeds},
     FuzzTarget{"formation_template", RunFormationTemplateInput, FormationTemplateSeeds},
     FuzzTarget{"effect_mesh", RunEffectMeshInput, EffectMeshSeeds},
-    FuzzTarget{"cloud_pieces", RunCloudPiecesInput, CloudPiecesSeeds},
+    FuzzTarget{"cloud_particles", RunCloudParticlesInput, CloudParticlesSeeds},
     FuzzTarget{"stage_env", RunStageEnvInput, StageEnvSeeds},
     FuzzTarget{"snow_cells", RunSnowCellsInput, SnowCellsSeeds},
     FuzzTarget{"ambient_sounds", RunAmbientSoundsInput, AmbientSoundsSeeds},

@@ -1,4 +1,4 @@
-// Fuzz target: the cloud pieces' file ("TC1G": the piece records and their texture) on the
+// Fuzz target: the cloud particles' file ("TC1G": the piece records and their texture) on the
 // shared recording device, as the particle clouds load it. An accepted file has every piece
 // read back, one past the table asked for, and gives back every block it took.
 #include <cstdlib>
@@ -13,7 +13,7 @@
 
 namespace hzfuzz {
 
-bool RunCloudPiecesInput(std::span<const uint8_t> input) {
+bool RunCloudParticlesInput(std::span<const uint8_t> input) {
   obgl::CDX9GraphicsDevice* device = FuzzDevice();
   if (device == nullptr) return false;
   obgl::CByteArrayInputStream stream;
@@ -35,7 +35,7 @@ bool RunCloudPiecesInput(std::span<const uint8_t> input) {
   return pieces != nullptr;
 }
 
-std::vector<FuzzBytes> CloudPiecesSeeds() {
+std::vector<FuzzBytes> CloudParticlesSeeds() {
   fixtures::CloudPieceFileContent many = fixtures::CloudPieceGridFile(0xFF204080u);
   many.pieces = fixtures::CloudPieceGrid(4, 3);
   return {fixtures::BuildCloudPieceFile(fixtures::CloudPieceGridFile()),
