@@ -1,7 +1,10 @@
-// A data folder written once per test process, for the tests that start the application or
-// the program on a data folder of their own.
+// A data folder written once for the tests that start the application or the program on a
+// data folder of their own.
 #pragma once
 
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -11,24 +14,60 @@
 
 namespace app_test {
 
-// A data folder written once per process: each test gets a fresh copy, so that no test
-// meets another's changes and none waits for the writers again. Empty when a writer failed.
+// A data folder written once per test program: each test gets a fresh copy, so that no test
+// meets another's changes and none waits for the writers again. The demo data's landscape
+// takes seconds to build, and CTest runs each suite in a process of its own, so the folder is
+// kept between processes beside the test program, under a name that carries the program's
+// size and time: a rebuilt program writes its folders anew (and drops the old ones). Writers
+// of one name take turns through a lock file, so suites run in parallel build it once. Empty
+// when the writer failed.
 class CCachedDataFolder {
  public:
-  CCachedDataFolder(const std::string& name, const std::function<bool(const std::string&)>& write)
-      : path_(std::filesystem::temp_directory_path() /
-              ("hz_" + name + "_" + std::to_string(getpid()))) {
-    std::filesystem::remove_all(path_);
-    std::filesystem::create_directories(path_);
-    if (!write(path_.string())) path_.clear();
-  }
-  ~CCachedDataFolder() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  CCachedDataFolder(const std::string& name, const std::function<bool(const std::string&)>& write) {
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+    const std::filesystem::path store = program.parent_path() / "data_templates";
+    struct stat identity {};
+    std::error_code error;
+    std::filesystem::create_directories(store, error);
+    if (error || stat(program.c_str(), &identity) != 0) return;
+    const std::string prefix = program.filename().string() + "_" + name + "_";
+    const std::filesystem::path folder = store / (prefix + std::to_string(identity.st_size) + "_" +
+                                                  std::to_string(identity.st_mtim.tv_sec) + "." +
+                                                  std::to_string(identity.st_mtim.tv_nsec));
+    const int lock = open((store / (prefix + "lock")).c_str(), O_CREAT | O_RDWR | O_CLOEXEC, 0644);
+    if (lock < 0) return;
+    flock(lock, LOCK_EX);
+    if (std::filesystem::is_directory(folder, error) || Write(store, prefix, folder, write))
+      path_ = folder;
+    close(lock);
   }
   const std::filesystem::path& Path() const { return path_; }
 
  private:
+  // Writes the folder under a temporary name and renames it into place, so that a folder of
+  // the final name is always whole; the older programs' folders of the name go.
+  static bool Write(const std::filesystem::path& store, const std::string& prefix,
+                    const std::filesystem::path& folder,
+                    const std::function<bool(const std::string&)>& write) {
+    std::error_code error;
+    for (const std::filesystem::directory_entry& entry :
+         std::filesystem::directory_iterator(store, error)) {
+      const std::string entryName = entry.path().filename().string();
+      if (entry.is_directory() && entryName.starts_with(prefix))
+        std::filesystem::remove_all(entry.path(), error);
+    }
+    const std::filesystem::path temporary =
+        store / (prefix + "writing_" + std::to_string(getpid()));
+    std::filesystem::remove_all(temporary, error);
+    std::filesystem::create_directories(temporary, error);
+    if (error || !write(temporary.string())) {
+      std::filesystem::remove_all(temporary, error);
+      return false;
+    }
+    std::filesystem::rename(temporary, folder, error);
+    return !error;
+  }
+
   std::filesystem::path path_;
 };
 

@@ -75,10 +75,7 @@ class SteppedUiHost final : public ForwardingUiHost {
 class FirstTimeHelpProgram : public StartupProgram {
  protected:
   // The demo data's map, messages (the help pages' among them), scenarios and cursors.
-  const std::filesystem::path& DataTemplate() override {
-    static const CCachedDataFolder folder("first_time_help_data", WriteDemoMapGameData);
-    return folder.Path();
-  }
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
   void TearDown() override {
     if (stepped_) SetUiHost(previousHost_);
     stepped_.reset();

@@ -52,10 +52,7 @@ class MainHudProgram : public StartupProgram {
     CScreenBase::ClearSavedCameraState();
     StartupProgram::SetUp();
   }
-  const std::filesystem::path& DataTemplate() override {
-    static const CCachedDataFolder folder("main_hud_data", WriteDemoMapGameData);
-    return folder.Path();
-  }
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
   void TearDown() override {
     if (sounds_) SetUiHost(previousUiHost_);
     sounds_.reset();

@@ -96,12 +96,8 @@ class MapViewProgram : public StartupProgram {
   }
   // The demo data's map: its terrains, item files and the terrain materials of the stage
   // archive, with the start-up data's messages, the demo scenarios (which every test begins a
-  // game of) and the cursor files. Written once per process: the scenarios' compression is a
-  // large part of a test's time.
-  const std::filesystem::path& DataTemplate() override {
-    static const CCachedDataFolder folder("map_view_data", WriteDemoMapGameData);
-    return folder.Path();
-  }
+  // game of) and the cursor files, written once for the program suites.
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
   // Main-loop frames on the manual clock (a root a scene asked for is put in place by the
   // next one), each with the sound's mixer passes of its time when a test drives them.
   void RunFrames(int count) {

@@ -35,14 +35,7 @@ namespace {
 class ProgramRestart : public StartupProgram {
  protected:
   // The demo data's map, so that the strategy phase has a stage to look at.
-  const std::filesystem::path& DataTemplate() override {
-    static const CCachedDataFolder folder("program_restart_data", [](const std::string& at) {
-      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
-      return fixtures::WriteUiResourceArchives(at, files) &&
-             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at);
-    });
-    return folder.Path();
-  }
+  const std::filesystem::path& DataTemplate() override { return DemoMapDataTemplate(); }
   // A program started and a new game of "Demo Land" begun up to the strategy phase, with a
   // few frames after for the view to take its camera up.
   void StartDemoLandAtTheStrategyPhase(plat::DriverKind graphics = plat::DriverKind::kNull) {

@@ -82,7 +82,7 @@ class ProgramRun : public ::testing::Test {
     fs::create_directories(root_ / "home" / "Documents");
     fs::create_directories(root_ / "runtime");
     fs::permissions(root_ / "runtime", fs::perms::all);
-    // The demo data, written once per process; each test starts on a fresh copy.
+    // The demo data, written once; each test starts on a fresh copy.
     static const app_test::CCachedDataFolder data("program_data", [](const std::string& at) {
       return fixtures::WriteUiResourceArchives(at, fixtures::WithDemoStage()) &&
              fixtures::WriteDemoMapData(at, fixtures::WithDemoStage()) &&

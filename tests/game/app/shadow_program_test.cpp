@@ -47,11 +47,8 @@ class ShadowProgram : public DemoMapProgram {
     od3d_config::Instance().width = 1024;
     od3d_config::Instance().height = 576;
   }
-  // Written once per process.
-  const std::filesystem::path& DataTemplate() override {
-    static const CCachedDataFolder folder("shadow_map_data", WriteDemoMapGameData);
-    return folder.Path();
-  }
+  // The demo map and its scenarios, written once for the program suites.
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
 };
 
 // The castle keep (part 3, else part 0, as the stage's caster list takes it) nearest the

@@ -387,13 +387,28 @@ class StartupProgram : public GameStart {
 
 // The demo map's data (its terrains, item files and the stage archive's terrain materials)
 // with the start-up data's messages, the demo scenarios and the cursor files: a game of "Demo
-// Land" begins on it through the menus. For a data folder written once per process: the
-// scenarios' compression is a large part of a test's time.
+// Land" begins on it through the menus.
 inline bool WriteDemoMapGameData(const std::string& at) {
   const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
   return fixtures::WriteUiResourceArchives(at, files) && fixtures::WriteDemoMapData(at, files) &&
          fixtures::WriteDemoMessageData(at) && fixtures::WriteDemoScenarioFiles(at) &&
          fixtures::WriteAppCursorFiles(at);
+}
+
+// The data folders the program suites share, each written once (see CCachedDataFolder): the
+// demo map's data with the start-up messages, and the same with the demo scenarios and the
+// cursor files, on which a game of "Demo Land" begins through the menus.
+inline const std::filesystem::path& DemoMapDataTemplate() {
+  static const CCachedDataFolder folder("demo_map_data", [](const std::string& at) {
+    const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
+    return fixtures::WriteUiResourceArchives(at, files) && fixtures::WriteDemoMapData(at, files) &&
+           fixtures::WriteDemoMessageData(at);
+  });
+  return folder.Path();
+}
+inline const std::filesystem::path& DemoMapGameDataTemplate() {
+  static const CCachedDataFolder folder("demo_map_game_data", WriteDemoMapGameData);
+  return folder.Path();
 }
 
 // The program on the demo data with the whole map (its landscape, models and battle grounds),
@@ -409,14 +424,7 @@ class DemoMapProgram : public StartupProgram {
     StartupProgram::TearDown();
     CSystemConfig::GetInstance().GetOptions().SetFlag(option_flag::kShadows, shadowsBefore_);
   }
-  const std::filesystem::path& DataTemplate() override {
-    static const CCachedDataFolder folder("demo_map_data", [](const std::string& at) {
-      const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
-      return fixtures::WriteUiResourceArchives(at, files) &&
-             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at);
-    });
-    return folder.Path();
-  }
+  const std::filesystem::path& DataTemplate() override { return DemoMapDataTemplate(); }
 
   bool shadowsBefore_ = false;
 };
