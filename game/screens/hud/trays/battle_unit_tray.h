@@ -9,9 +9,9 @@
 #include <cstdint>
 
 #include "game/screens/hud/trays/main_info_tray_base.h"
+#include "game/screens/hud/widgets/effect_icon.h"
 
 class CKaisenButai;
-class CTacEffIcon;
 class IconTextLabel;
 class gauge_widget;
 class image_button;
@@ -29,7 +29,7 @@ inline constexpr std::int32_t kHeightNoIcons = 370;
 inline constexpr std::int32_t kHeightOneRow = 402;
 inline constexpr std::int32_t kHeightTwoRows = 434;
 // The confusion's place among the effects (after the 32 tactic effects).
-inline constexpr std::int32_t kConfusionEffect = 32;
+inline constexpr std::int32_t kConfusionEffect = effect_icon::kConfusionEffect;
 inline constexpr std::int32_t kCrestPart = 1;
 inline constexpr std::int32_t kPortraitPart = 2;
 // Parts 10 to 13 follow the unit's flag bits 10 to 13.

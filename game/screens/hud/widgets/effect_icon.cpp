@@ -78,6 +78,7 @@ void CTacEffIcon::Initialize() {
 }
 
 int32_t CTacEffIcon::GetEffectImage(int32_t effect) {
+  if (effect == ei::kConfusionEffect) return ei::kConfusionImage;
   return effect >= 0 && effect < ei::kEffectCount ? kEffectImages[size_t(effect)] : -1;
 }
 

@@ -23,6 +23,10 @@ inline constexpr int32_t kEffectWidget = 34;
 namespace effect_icon {
 inline constexpr int32_t kSize = 32;
 inline constexpr int32_t kEffectCount = 32;
+// A unit's confusion, which the unit trays show as the effect after the tactic effects, has
+// the picture after the last effect icon.
+inline constexpr int32_t kConfusionEffect = 32;
+inline constexpr int32_t kConfusionImage = 32206;
 inline constexpr int32_t kFrameImage = 32232;
 inline constexpr int32_t kPlaceholderImage = 32182;
 inline constexpr int32_t kStyledImage = 21271;
@@ -49,7 +53,8 @@ class CTacEffIcon : public widget {
   void OnMouseEnter() override;
   void OnMouseLeave() override;
 
-  // The icon of an effect 0..31; -1 for an effect without one (and outside the range).
+  // The icon of an effect 0..31 or of the confusion (32); -1 for an effect without one (and
+  // outside the range).
   static int32_t GetEffectImage(int32_t effect);
   // Shows the effect's icon (the parts hide for an effect without one) and, with a gauge,
   // darkens it by the part of the effect used: level int((1 - fill) x 255), fill clamped to

@@ -120,6 +120,8 @@ TEST_F(BattleUnitTrayTest, ConfusionTakesTheFirstIconAndDividesBothRatingsByThre
   tray_->SetSubject(unit_);
   EXPECT_EQ(tray_->UsedIcons(), 2);
   EXPECT_EQ(tray_->EffectIcon(0)->Effect(), bt::kConfusionEffect);
+  EXPECT_FALSE(tray_->EffectIcon(0)->Parts()->HasState(widget_state::kHidden))
+      << "the confusion shows its picture";
   EXPECT_EQ(tray_->EffectIcon(1)->Effect(), 3);
   EXPECT_STREQ(CMainInfoTrayUnitKaisen::EffectHintText(bt::kConfusionEffect), "Confuse");
   // Defense 80 shown as 26: 54 below; attack 80 shown as 26 too.

@@ -26,8 +26,8 @@ class EffectIconTest : public toolkit_test::ToolkitFrameTest {
 TEST_F(EffectIconTest, EffectsWithoutAnIconHideTheIconAndAnswerFalse) {
   auto* icon = new CTacEffIcon(root_, 10, 10, true, 0, false);
   icon->Initialize();
-  for (int32_t effect = -1; effect <= 32; ++effect) {
-    const bool none = effect < 0 || effect > 31 || effect == 10 || effect == 14 || effect == 15 ||
+  for (int32_t effect = -1; effect <= 33; ++effect) {
+    const bool none = effect < 0 || effect > 32 || effect == 10 || effect == 14 || effect == 15 ||
                       (effect >= 17 && effect <= 20) || effect == 31;
     EXPECT_EQ(icon->SetEffect(effect, 0.5f), !none) << effect;
     EXPECT_EQ(icon->Parts()->HasState(widget_state::kHidden), none) << effect;
@@ -35,6 +35,9 @@ TEST_F(EffectIconTest, EffectsWithoutAnIconHideTheIconAndAnswerFalse) {
   }
   EXPECT_EQ(CTacEffIcon::GetEffectImage(0), 32182);
   EXPECT_EQ(CTacEffIcon::GetEffectImage(30), 32205);
+  EXPECT_EQ(CTacEffIcon::GetEffectImage(effect_icon::kConfusionEffect),
+            effect_icon::kConfusionImage)
+      << "the confusion has a picture of its own";
 }
 
 TEST_F(EffectIconTest, TheGaugeDarkensByTheUsedPartAndIgnoresARepeatedFill) {
