@@ -5,11 +5,13 @@
 
 #include "game/army/butai.h"
 #include "game/army/combat_formulas.h"
+#include "game/resource/get_msg.h"
 #include "game/resource/text_format.h"
 #include "game/save/system_config.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/trays/tray_actions.h"
 #include "game/screens/hud/widgets/label_widgets.h"
+#include "game/screens/hud/widgets/widget_hint.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/part_widget.h"
@@ -108,6 +110,21 @@ constexpr std::int32_t kUnitTraitUpImage = 30334;
 constexpr std::int32_t kUnitTraitDownImage = 30335;
 constexpr std::uint32_t kUnitIndicator3Flags = 1u << 4;
 constexpr std::uint32_t kUnitIndicator4Flags = (1u << 5) | (1u << 22);
+constexpr std::int32_t kUnitIndicatorWidth = 29;
+constexpr std::int32_t kUnitIndicatorHeight = 24;
+
+// The hint of each indicator: the first message while it shows its first picture, else the
+// second.
+struct UnitIndicatorHint {
+  std::int32_t firstImage;
+  std::int32_t firstMessage;
+  std::int32_t otherMessage;
+};
+constexpr UnitIndicatorHint kUnitIndicatorHints[ut::kIndicatorCount] = {{30330, 18941, 18973},
+                                                                        {30332, 18942, 18975},
+                                                                        {30334, 18982, 18983},
+                                                                        {30336, 18971, 18971},
+                                                                        {30337, 18970, 18970}};
 
 constexpr TrayButtonRow kUnitButtons[] = {{{190, 4}, 30210, 17629}};
 
@@ -183,6 +200,25 @@ bool UnitHasOfficerWithTrait(const BushouGroup& officers, std::int32_t trait) {
 
 }  // namespace
 
+CUnitTrayIndicator::CUnitTrayIndicator(widget* parent, std::int32_t number, CPoint at,
+                                       std::int32_t imageId)
+    : hover_picture_widget(
+          {parent, imageId, at.x, at.y, kUnitIndicatorWidth, kUnitIndicatorHeight, nullptr}),
+      number_(number) {
+  // The whole rectangle answers the pointer, also where the picture is clear.
+  state |= widget_state::kRectangleHit;
+}
+
+void CUnitTrayIndicator::SetImage(std::int32_t imageId) {
+  if (!element_ || element_->GetImageId() == imageId) return;
+  element_->SetImage(imageId);
+  MarkDirty();
+}
+
+std::int32_t CUnitTrayIndicator::GetImageId() const {
+  return element_ ? element_->GetImageId() : -1;
+}
+
 CMainInfoTrayUnit::CMainInfoTrayUnit(widget* parent)
     : CMainInfoTrayBase(parent, tray_layout::kHomeY, ut::kWidth, ut::kHeight) {}
 
@@ -194,9 +230,14 @@ void CMainInfoTrayUnit::Initialize() {
       deputies_[k] = new IconTextLabel(this, kUnitDeputyRows[k].x, kUnitDeputyRows[k].y, 140, 20, 0,
                                        kUnitTrayRowIcon, "", false);
     target_ = new IconTextLabel(this, 4, 430, 204, 40, 0, kUnitTrayRowIcon, "", false);
-    for (std::int32_t i = 0; i < ut::kIndicatorCount; ++i)
-      indicators_[i] = new picture_widget(this, kUnitIndicators[i].image, kUnitIndicators[i].at.x,
-                                          kUnitIndicators[i].at.y, 29, 24, nullptr);
+    target_->SetWrap(true);
+    for (std::int32_t i = 0; i < ut::kIndicatorCount; ++i) {
+      auto* indicator =
+          new CUnitTrayIndicator(this, i, kUnitIndicators[i].at, kUnitIndicators[i].image);
+      indicator->sig_enter.Connect([this](widget* w) { OnIndicatorHover(w); });
+      indicator->sig_leave.Connect([](widget*) { HideWidgetHint(); });
+      indicators_[i] = indicator;
+    }
     BuildButtons(std::span<const TrayButtonRow>(kUnitButtons), std::span<image_button*>(button_),
                  &CMainInfoTrayUnit::OnButtonClicked);
   }
@@ -345,7 +386,7 @@ IconTextLabel* CMainInfoTrayUnit::Deputy(std::int32_t index) const {
   return index >= 0 && index < ut::kDeputyCount ? deputies_[std::size_t(index)] : nullptr;
 }
 
-picture_widget* CMainInfoTrayUnit::Indicator(std::int32_t index) const {
+CUnitTrayIndicator* CMainInfoTrayUnit::Indicator(std::int32_t index) const {
   return index >= 0 && index < ut::kIndicatorCount ? indicators_[std::size_t(index)] : nullptr;
 }
 
@@ -357,6 +398,19 @@ void CMainInfoTrayUnit::ShowPicture(std::int32_t part, std::int32_t image) {
 void CMainInfoTrayUnit::SetValueStyle(std::int32_t index, std::int32_t style) {
   ApplyTextStyle(values_[std::size_t(index)], style, false);
   styles_[std::size_t(index)] = style;
+}
+
+std::int32_t CMainInfoTrayUnit::IndicatorHintMessage(std::int32_t number, std::int32_t imageId) {
+  if (number < 0 || number >= ut::kIndicatorCount) return -1;
+  const UnitIndicatorHint& hint = kUnitIndicatorHints[std::size_t(number)];
+  return imageId == hint.firstImage ? hint.firstMessage : hint.otherMessage;
+}
+
+void CMainInfoTrayUnit::OnIndicatorHover(widget* w) {
+  auto* indicator = static_cast<CUnitTrayIndicator*>(w);
+  if (indicator == nullptr) return;
+  const std::int32_t message = IndicatorHintMessage(indicator->Number(), indicator->GetImageId());
+  if (message >= 0) ShowWidgetHint(this, indicator, GetMsg(message), 0);
 }
 
 void CMainInfoTrayUnit::OnButtonClicked(widget* button) {

@@ -8,12 +8,12 @@
 #include <cstdint>
 
 #include "game/screens/hud/trays/main_info_tray_base.h"
+#include "game/ui/controls/element_widgets.h"
 
 class CButai;
 class IconTextLabel;
 class gauge_widget;
 class image_button;
-class picture_widget;
 class text_element;
 
 namespace unit_tray {
@@ -41,6 +41,19 @@ inline constexpr std::int32_t kEstimateStyle = 10;
 inline constexpr std::int32_t kListMode = 2;
 }  // namespace unit_tray
 
+// An indicator picture of the unit tray: it answers the pointer (the tray shows its hint)
+// and changes its picture with the unit.
+class CUnitTrayIndicator final : public hover_picture_widget {
+ public:
+  CUnitTrayIndicator(widget* parent, std::int32_t number, CPoint at, std::int32_t imageId);
+  void SetImage(std::int32_t imageId);
+  std::int32_t GetImageId() const;
+  std::int32_t Number() const { return number_; }
+
+ private:
+  std::int32_t number_;
+};
+
 class CMainInfoTrayUnit final : public CMainInfoTrayBase {
  public:
   explicit CMainInfoTrayUnit(widget* parent);
@@ -62,11 +75,15 @@ class CMainInfoTrayUnit final : public CMainInfoTrayBase {
   gauge_widget* Gauge() const { return gauge_; }
   IconTextLabel* Deputy(std::int32_t index) const;
   IconTextLabel* Target() const { return target_; }
-  picture_widget* Indicator(std::int32_t index) const;
+  CUnitTrayIndicator* Indicator(std::int32_t index) const;
   image_button* Button() const { return button_[0]; }
+  // The message of an indicator's hint by its number and the picture it shows; -1 for a
+  // number without one.
+  static std::int32_t IndicatorHintMessage(std::int32_t number, std::int32_t imageId);
 
  private:
   void OnButtonClicked(widget* button);
+  void OnIndicatorHover(widget* indicator);
   void SetValueStyle(std::int32_t index, std::int32_t style);
   void ShowPicture(std::int32_t part, std::int32_t image);
   void FillTexts(CButai& unit, bool concealed);
@@ -81,7 +98,7 @@ class CMainInfoTrayUnit final : public CMainInfoTrayBase {
   gauge_widget* gauge_ = nullptr;
   std::array<IconTextLabel*, unit_tray::kDeputyCount> deputies_{};
   IconTextLabel* target_ = nullptr;
-  std::array<picture_widget*, unit_tray::kIndicatorCount> indicators_{};
+  std::array<CUnitTrayIndicator*, unit_tray::kIndicatorCount> indicators_{};
   std::array<image_button*, 1> button_{};
   CButai* subject_ = nullptr;
 };

@@ -2,8 +2,10 @@
 #include "game/screens/hud/widgets/label_widgets.h"
 
 #include <algorithm>
+#include <string>
 
 #include "game/resource/text_measure.h"
+#include "game/resource/wrap_text.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/elements/bar_element.h"
@@ -37,8 +39,10 @@ CSize IconRowPictureSize(int32_t imageId) {
   return CSize(source.Width(), source.Height());
 }
 
+int32_t LabelTextSize(uint32_t flags) { return (flags & text_flag::kSize13) != 0 ? 13 : 18; }
+
 int32_t LabelTextWidthAt(const char* text, uint32_t flags) {
-  return MeasureTextBlock(text, (flags & text_flag::kSize13) != 0 ? 13 : 18);
+  return MeasureTextBlock(text, LabelTextSize(flags));
 }
 
 }  // namespace
@@ -52,7 +56,10 @@ CLabelPartsWidget::CLabelPartsWidget(widget* parentWidget, int32_t px, int32_t p
 }
 
 void CLabelPartsWidget::SetLabelText(const char* text) {
-  if (text_ != nullptr) text_->SetText(text);
+  if (text_ == nullptr) return;
+  if (wrap_ && text != nullptr)
+    text = WrapTextToScratch(text, text_->GetWidth(), LabelTextSize(text_->GetTextFlags()));
+  text_->SetText(text);
 }
 
 void CLabelPartsWidget::SetLabelTextStyle(int32_t style) { ApplyTextStyle(text_, style, false); }
@@ -157,6 +164,16 @@ void IconTextLabel::AlignIconToText() {
     parts_->SetPartPosition(
         CPoint(width - MeasuredTextWidth() - kLabelWidgetTextIconGap, (height - kIconSize) / 2),
         kLabelWidgetSecondPart);
+}
+
+void IconTextLabel::SetWrap(bool wrap) {
+  if (wrap == wrap_) return;
+  wrap_ = wrap;
+  const int32_t boxHeight = wrap ? height : kLabelWidgetLabelTextHeight;
+  text_->SetBoxSize(float(text_->GetWidth()), float(boxHeight));
+  parts_->SetPartPosition(CPoint(TextOffset().x, (height - boxHeight) / 2), kLabelWidgetTextPart);
+  const std::string current = text_->GetText();
+  SetLabelText(current.c_str());
 }
 
 void IconTextLabel::SetIcon(int32_t imageId) {

@@ -27,6 +27,7 @@ inline constexpr int32_t kIconTextLabel = 37;
 // operations act on and whose part 2 (the icon, the value) can be moved.
 class CLabelPartsWidget : public widget {
  public:
+  // Word-wrapped to the text's box width while wrapping is on.
   void SetLabelText(const char* text);
   void SetLabelTextStyle(int32_t style);
   // Moves part 2 to a point inside the widget.
@@ -41,6 +42,7 @@ class CLabelPartsWidget : public widget {
 
   part_widget* parts_ = nullptr;
   text_element* text_ = nullptr;
+  bool wrap_ = false;
 };
 
 class IconRowWidget : public widget {
@@ -85,6 +87,10 @@ class IconTextLabel : public CLabelPartsWidget {
   void AlignIconToName(const CBushou* officer);
   // The text right-aligned, the icon 22 px left of it.
   void AlignIconToText();
+  // On: the text takes the label's whole height (two lines in a 40 px row) and wraps at its
+  // box width; off: one line of 18 px, vertically centred.
+  void SetWrap(bool wrap);
+  bool Wraps() const { return wrap_; }
   // The icon's picture, 18 x 18.
   void SetIcon(int32_t imageId);
   void ShowIcon(bool show);

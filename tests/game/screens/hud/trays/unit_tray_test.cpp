@@ -10,7 +10,10 @@
 #include <string>
 
 #include "game/army/butai.h"
+#include "game/resource/get_msg.h"
+#include "game/resource/text_measure.h"
 #include "game/save/system_config.h"
+#include "game/screens/hud/main_hud_screen.h"
 #include "game/screens/hud/trays/castle_tray.h"
 #include "game/screens/hud/widgets/label_widgets.h"
 #include "game/ui/controls/element_widgets.h"
@@ -25,6 +28,7 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/tribes/kokujin.h"
 #include "tests/game/screens/hud/trays/tray_test_fixture.h"
+#include "tests/game/screens/view/game_view_fixture.h"
 
 namespace {
 
@@ -202,6 +206,86 @@ TEST_F(UnitTrayTest, RatingsWithoutEffectsShowThePlainValueAndNoPips) {
   tray_->SetSubject(own_);
   EXPECT_FALSE(tray_->Indicator(3)->HasState(widget_state::kHidden));
   EXPECT_FALSE(tray_->Indicator(4)->HasState(widget_state::kHidden));
+}
+
+TEST_F(UnitTrayTest, TheTargetRowWrapsALongNameIntoItsTwoLines) {
+  EXPECT_TRUE(tray_->Target()->Wraps());
+  CKyoten* goal = world_.PlaceKyoten(12, &world_.Seiryoku(kUnitTestEnemy));
+  goal->GetNameRecord()->SetName("Mmmmmmmm Wwwwwwwwwww");
+  goal->GetNameRecord()->SetSuffix("Fort");
+  ASSERT_GT(MeasureTextBlock(goal->GetNameRecord()->name, 18), 184) << "wider than the row's text";
+  CEntityRef destination;
+  destination.SetKyoten(goal);
+  own_->UnitGoal() = destination;
+  tray_->SetSubject(own_);
+  const std::string shown = TargetText();
+  EXPECT_EQ(shown.substr(0, 9), "Mmmmmmmm\n");
+  EXPECT_LE(MeasureTextBlock(shown.c_str(), 18), 184) << "every line fits the row";
+}
+
+TEST(UnitTrayHints, EachIndicatorHasTheMessageOfThePictureItShows) {
+  struct Case {
+    std::int32_t number, image, message;
+  };
+  for (const Case& c :
+       {Case{0, 30330, 18941}, Case{0, 30331, 18973}, Case{1, 30332, 18942}, Case{1, 30333, 18975},
+        Case{2, 30334, 18982}, Case{2, 30335, 18983}, Case{3, 30336, 18971}, Case{4, 30337, 18970},
+        Case{5, 30330, -1}, Case{-1, 30330, -1}})
+    EXPECT_EQ(CMainInfoTrayUnit::IndicatorHintMessage(c.number, c.image), c.message)
+        << c.number << " " << c.image;
+}
+
+// The hints through the pointer: the tray on a map screen, whose tooltip the hints use.
+class UnitTrayHintTest : public game_view_test::GameViewTest {
+ protected:
+  void SetUp() override {
+    GameViewTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(fixtures::LoadCompleteSimTestMessages());
+    game_view_test::TestSceneType() = scene_type::kMainGame;
+    screen_ = MakeScreen<CMainHudScreen>();
+    ASSERT_TRUE(GetMainHud().Build());
+    GetMainHud().AttachTo(screen_);
+  }
+
+  fixtures::TestWorld world_;
+  CMainHudScreen* screen_ = nullptr;
+};
+
+TEST_F(UnitTrayHintTest, HoveringAnIndicatorShowsItsHintAndLeavingHidesIt) {
+  world_.MakeSeiryokuValid(&world_.Seiryoku(kUnitTestPlayer));
+  SetPlayerSeiryoku(&world_.Seiryoku(kUnitTestPlayer), true);
+  CButai* unit = world_.PlaceButai(1, &world_.Seiryoku(kUnitTestPlayer));
+  unit->Officers().push_back(&world_.Bushou(500));
+  unit->SetSoldiers(1000);
+  unit->SetFlags(unit->GetFlags() | (1u << 4) | (1u << 5));
+  ASSERT_TRUE(GetMainHud().ShowUnitTray(unit));
+  CMainInfoTrayUnit& tray = *GetMainHud().UnitTray();
+  tray.FinishTransition();
+  Frame();
+  const auto centre = [](const widget& w) {
+    return w.GetAbsolutePosition() + CPoint(w.width / 2, w.height / 2);
+  };
+  ASSERT_FALSE(tray.Indicator(3)->HasState(widget_state::kHidden));
+  const CPoint third = centre(*tray.Indicator(3));
+  EXPECT_EQ(third, CPoint(1280 - 232 + 179 + 14, 156 + 120 + 12));
+  PostMouse(win::WM_MOUSEMOVE, third.x, third.y);
+  Frame(250);
+  EXPECT_EQ(screen_->GetTooltip()->GetText(), GetMsg(18971));
+  EXPECT_FALSE(screen_->GetTooltip()->HasState(widget_state::kHidden));
+  const CPoint fourth = centre(*tray.Indicator(4));
+  PostMouse(win::WM_MOUSEMOVE, fourth.x, fourth.y);
+  Frame(250);
+  EXPECT_EQ(screen_->GetTooltip()->GetText(), GetMsg(18970)) << "the next indicator's hint";
+  PostMouse(win::WM_MOUSEMOVE, 600, 300);
+  for (int i = 0; i < 6; ++i) Frame(20);
+  EXPECT_TRUE(screen_->GetTooltip()->HasState(widget_state::kHidden)) << "leaving hides it";
+  ASSERT_TRUE(tray.Indicator(0)->HasState(widget_state::kHidden));
+  const CPoint first = centre(*tray.Indicator(0));
+  PostMouse(win::WM_MOUSEMOVE, first.x, first.y);
+  Frame(250);
+  EXPECT_TRUE(screen_->GetTooltip()->HasState(widget_state::kHidden))
+      << "a hidden indicator shows nothing";
 }
 
 TEST_F(UnitTrayTest, AUnitSelectedWhileTheCastleTrayShowsReplacesItAtOnce) {

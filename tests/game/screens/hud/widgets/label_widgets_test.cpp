@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "fixtures/world/test_world.h"
 #include "game/resource/text_measure.h"
@@ -81,6 +82,31 @@ TEST_F(LabelWidgetsTest, TheIconStandsLeftOfTheLongerNamePartOrOfTheText) {
   EXPECT_EQ(label->IconOffset().x, 200 - MeasureTextBlock("Ab Longername", 18) - 22);
   label->ShowIcon(false);
   EXPECT_FALSE(label->Parts()->IsPartVisible(2));
+}
+
+TEST_F(LabelWidgetsTest, AWrappingLabelBreaksItsTextIntoTheWholeHeight) {
+  const char* longText = "Fortress of the Northern Mountain Pass";
+  ASSERT_GT(MeasureTextBlock(longText, 18), 184) << "wider than the text's box";
+  auto* label = new IconTextLabel(root_, 0, 0, 204, 40, 0, 21271, longText, false);
+  label->Initialize();
+  EXPECT_EQ(std::strchr(label->LabelText()->GetText(), '\n'), nullptr) << "no wrapping yet";
+  EXPECT_EQ(label->TextOffset().y, 11) << "one line, centred";
+  label->SetWrap(true);
+  EXPECT_TRUE(label->Wraps());
+  EXPECT_NE(std::strchr(label->LabelText()->GetText(), '\n'), nullptr) << "the shown text wraps";
+  EXPECT_EQ(label->LabelText()->GetHeight(), 40);
+  EXPECT_EQ(label->TextOffset().y, 0);
+  label->SetLabelText(longText);
+  const std::string shown = label->LabelText()->GetText();
+  EXPECT_NE(shown.find('\n'), std::string::npos);
+  EXPECT_LE(MeasureTextBlock(shown.c_str(), 18), 184) << "every line fits the box";
+  label->SetLabelText("Kai\nCastle");
+  EXPECT_STREQ(label->LabelText()->GetText(), "Kai\nCastle") << "a two-line name stays";
+  label->SetWrap(false);
+  EXPECT_EQ(label->LabelText()->GetHeight(), 18);
+  EXPECT_EQ(label->TextOffset().y, 11);
+  label->SetLabelText(longText);
+  EXPECT_STREQ(label->LabelText()->GetText(), longText);
 }
 
 TEST_F(LabelWidgetsTest, TheFramedRowHoldsCaptionAndValue) {
