@@ -5,6 +5,7 @@
 
 #include "game/resource/wrap_text.h"
 #include "game/ui/core/ui_host.h"
+#include "game/ui/elements/image_element.h"
 #include "game/ui/elements/text_element.h"
 #include "game/ui/elements/text_flags.h"
 #include "game/ui/elements/text_style.h"
@@ -46,16 +47,20 @@ int32_t CGuideMessageBar::DefaultKind() const {
 void CGuideMessageBar::PostUpdate() {
   if (IsActive() && (state & (widget_state::kUpdated | widget_state::kGeometryChanged)) != 0) {
     PlaceText();
-    text_->Layout(nullptr);
+    LayoutElements();
   }
   transition_widget::PostUpdate();
 }
 
 void CGuideMessageBar::Draw() {
   if (!IsActive()) return;
-  text_->Draw();
+  DrawElements();
   transition_widget::Draw();
 }
+
+void CGuideMessageBar::LayoutElements() { text_->Layout(nullptr); }
+
+void CGuideMessageBar::DrawElements() { text_->Draw(); }
 
 void CGuideMessageBar::SetAlpha(int32_t value) {
   textAlpha_ = value;
@@ -143,7 +148,59 @@ void CGuideMessageBar::SetTextBoxHeight(int32_t h) {
 const char* CGuideMessageBar::GetText() const { return text_->GetText(); }
 
 void CGuideMessageBar::PlaceText() {
-  const CPoint at = GetAbsolutePosition() + textOffset_;
+  const CPoint at = TextOrigin();
   text_->SetX(float(at.x));
   text_->SetY(float(at.y));
+}
+
+// ---- CIconGuideMessageBar --------------------------------------------------------------------
+
+CIconGuideMessageBar::CIconGuideMessageBar(widget* parentWidget, int32_t mode)
+    : CGuideMessageBar(parentWidget, mode) {
+  for (std::unique_ptr<image_element>& icon : icons_)
+    icon = std::make_unique<image_element>(gb::kIconImage);
+  PlaceText();
+}
+
+CIconGuideMessageBar::~CIconGuideMessageBar() = default;
+
+void CIconGuideMessageBar::SetAlpha(int32_t value) {
+  for (const std::unique_ptr<image_element>& icon : icons_) icon->SetAlpha(uint8_t(value));
+  CGuideMessageBar::SetAlpha(value);
+}
+
+void CIconGuideMessageBar::SetIcon(int32_t imageId, int32_t index) {
+  image_element* icon = Icon(index);
+  if (icon == nullptr || icon->GetImageId() == imageId) return;
+  icon->SetImage(imageId);
+  state |= widget_state::kLayoutPending;
+}
+
+void CIconGuideMessageBar::SetIconGap(int32_t gap) {
+  iconGap_ = gap;
+  PlaceText();
+  state |= widget_state::kLayoutPending;
+}
+
+image_element* CIconGuideMessageBar::Icon(int32_t index) const {
+  return index == 0 || index == 1 ? icons_[index].get() : nullptr;
+}
+
+void CIconGuideMessageBar::PlaceText() {
+  const CPoint at = TextOrigin();
+  const CPoint textAt(at.x + gb::kIconTextGap, at.y);
+  TextElement()->SetX(float(textAt.x));
+  TextElement()->SetY(float(textAt.y));
+  icons_[0]->SetPosition(float(at.x), float(at.y - gb::kIconLift));
+  icons_[1]->SetPosition(float(textAt.x + iconGap_), float(textAt.y - gb::kIconLift));
+}
+
+void CIconGuideMessageBar::LayoutElements() {
+  CGuideMessageBar::LayoutElements();
+  for (const std::unique_ptr<image_element>& icon : icons_) icon->Layout(nullptr);
+}
+
+void CIconGuideMessageBar::DrawElements() {
+  CGuideMessageBar::DrawElements();
+  for (const std::unique_ptr<image_element>& icon : icons_) icon->Draw();
 }

@@ -2,7 +2,8 @@
 // command pages and screens put their instructions, prompts and short error texts. It has no
 // background: one text element over the map. A text set with a delay waits (the wait's
 // length is the appear delay), then fades in (mode 0, the HUD's bar) or slides in from the
-// right (mode 1, the compact bar); a cleared text fades out in 75 ms.
+// right (mode 1, the compact bar); a cleared text fades out in 75 ms. CIconGuideMessageBar is
+// the same bar with two small icons around its text (the hover help's bar).
 #pragma once
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/ui/controls/transition_widget.h"
 
+class image_element;
 class text_element;
 
 namespace widget_type {
@@ -34,6 +36,11 @@ inline constexpr int32_t kAppearMs = 200;
 inline constexpr int32_t kAppearDistance = 40;
 inline constexpr int32_t kPlainMode = 0;
 inline constexpr int32_t kCompactMode = 1;
+// The icon bar: both icons' first picture, the text's place right of the first icon, the
+// icons' lift above the text.
+inline constexpr int32_t kIconImage = 28783;
+inline constexpr int32_t kIconTextGap = 20;
+inline constexpr int32_t kIconLift = 2;
 }  // namespace guide_bar
 
 class CGuideMessageBar : public transition_widget, public IHudPart {
@@ -82,8 +89,16 @@ class CGuideMessageBar : public transition_widget, public IHudPart {
   // The bar's default place on the current screen.
   static CPoint DefaultPlace();
 
+ protected:
+  // Where the text's offset puts it on the screen now.
+  CPoint TextOrigin() const { return GetAbsolutePosition() + textOffset_; }
+  // Puts the bar's elements at the bar's place plus the text offset.
+  virtual void PlaceText();
+  // The layout and the drawing of the bar's elements.
+  virtual void LayoutElements();
+  virtual void DrawElements();
+
  private:
-  void PlaceText();
   bool IsFadingOut() const;
   void ClearText();
 
@@ -93,4 +108,29 @@ class CGuideMessageBar : public transition_widget, public IHudPart {
   int32_t mode_;
   CPoint textOffset_ = guide_bar::kTextOffset;
   int32_t textAlpha_ = 128;
+};
+
+class CIconGuideMessageBar final : public CGuideMessageBar {
+ public:
+  // Both icons show picture 28783 until they are given others.
+  CIconGuideMessageBar(widget* parent, int32_t mode);
+  ~CIconGuideMessageBar() override;
+
+  void SetAlpha(int32_t alpha) override;
+  // Icon 0 or 1 shows the picture (nothing when it shows it already).
+  void SetIcon(int32_t imageId, int32_t index);
+  // The second icon stands this far right of the text's start (0 at first).
+  void SetIconGap(int32_t gap);
+  image_element* Icon(int32_t index) const;
+
+ protected:
+  // The first icon at the text offset, the text 20 px right of it, the second icon at the
+  // text's start plus the gap; the icons 2 px higher than the text.
+  void PlaceText() override;
+  void LayoutElements() override;
+  void DrawElements() override;
+
+ private:
+  std::unique_ptr<image_element> icons_[2];
+  int32_t iconGap_ = 0;
 };

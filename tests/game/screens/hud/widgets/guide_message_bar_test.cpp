@@ -1,6 +1,7 @@
 // The guide message bar on the toolkit frame's manual clock: a delayed text's wait and fade,
 // the same text again, a clear fading out or hiding at once, a negative delay, the centred
-// text after a move, and the HUD's bar in its part slot clearing when the parts hide.
+// text after a move, the HUD's bar in its part slot clearing when the parts hide, and the
+// icon bar's icons around its text, following its moves, alpha and slide.
 #include "game/screens/hud/widgets/guide_message_bar.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <string>
 
 #include "game/core/scene_types.h"
+#include "game/ui/elements/image_element.h"
 #include "game/ui/elements/text_element.h"
 #include "game/ui/elements/text_flags.h"
 #include "tests/game/screens/view/game_view_fixture.h"
@@ -105,6 +107,43 @@ TEST_F(GuideMessageBarTest, TheHudsBarSitsInItsSlotAndClearsWhenThePartsHide) {
   Frame(100);
   EXPECT_TRUE(hudBar->HasState(widget_state::kHidden));
   EXPECT_STREQ(hudBar->GetText(), "");
+}
+
+TEST_F(GuideMessageBarTest, TheIconBarPutsItsIconsAroundTheTextAndTheyFollowIt) {
+  auto* bar = new CIconGuideMessageBar(root_, guide_bar::kCompactMode);
+  bar->Initialize();
+  const auto at = [](const draw_element& e) {
+    return CPoint(int32_t(e.GetX()), int32_t(e.GetY()));
+  };
+  const auto expectAround = [&](CPoint origin, int32_t gap) {
+    EXPECT_EQ(at(*bar->Icon(0)), origin + CPoint(0, -2)) << "the first icon at the offset";
+    EXPECT_EQ(at(*bar->TextElement()), origin + CPoint(20, 0)) << "the text right of it";
+    EXPECT_EQ(at(*bar->Icon(1)), origin + CPoint(20 + gap, -2)) << "the second at its gap";
+  };
+  EXPECT_EQ(bar->GetTypeId(), widget_type::kGuideMessageBar);
+  EXPECT_EQ(bar->Icon(2), nullptr);
+  expectAround(CPoint(20 + 4, 676 + 2), 0);
+  bar->SetIconGap(120);
+  expectAround(CPoint(24, 678), 120);
+  const CPoint to(300, 200);
+  bar->ShowAt(&to);
+  expectAround(to + CPoint(4, 2), 120);
+
+  bar->SetText("Hover help.", 0);
+  EXPECT_EQ(bar->Icon(0)->GetAlpha(), 0) << "the icons wait with the text";
+  EXPECT_EQ(bar->Icon(1)->GetAlpha(), 0);
+  Frame(130);
+  EXPECT_EQ(bar->kind, transition_kind::kSlideInFromRight);
+  Frame(100);
+  expectAround(CPoint(bar->GetAbsolutePosition()) + CPoint(4, 2), 120);
+  Frame(200);
+  EXPECT_FALSE(bar->IsRunning());
+  EXPECT_EQ(bar->Icon(0)->GetAlpha(), 128);
+  EXPECT_EQ(bar->Icon(1)->GetAlpha(), 128);
+  expectAround(to + CPoint(4, 2), 120);  // at home after the slide
+  bar->SetIcon(-1, 1);
+  EXPECT_EQ(bar->Icon(1)->GetImageId(), -1);
+  bar->SetIcon(-1, 5);
 }
 
 }  // namespace
