@@ -139,12 +139,23 @@ dual_label_button_skin& GetDualLabelButtonSkin() {
   return skin;
 }
 
-void RegisterGameButtonSkins() {
+namespace {
+
+// The five skins in their registration order.
+std::array<button_skin*, 5> GameButtonSkins() {
   static inert_button_skin high{2};
   static inert_button_skin low{-2};
-  button_skin* const skins[] = {&high, &low, &GetDualLabelButtonSkin(), &GetStandardButtonSkin(),
-                                &GetSimpleButtonSkin()};
+  return {&high, &low, &GetDualLabelButtonSkin(), &GetStandardButtonSkin(), &GetSimpleButtonSkin()};
+}
+
+}  // namespace
+
+void RegisterGameButtonSkins() {
   // Once per registry: a skin already in it leaves first and comes back in its order.
-  for (button_skin* skin : skins) GetButtonSkinRegistry().Unregister(skin);
-  for (button_skin* skin : skins) RegisterButtonSkin(skin);
+  UnregisterGameButtonSkins();
+  for (button_skin* skin : GameButtonSkins()) RegisterButtonSkin(skin);
+}
+
+void UnregisterGameButtonSkins() {
+  for (button_skin* skin : GameButtonSkins()) GetButtonSkinRegistry().Unregister(skin);
 }

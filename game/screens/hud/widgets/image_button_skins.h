@@ -5,7 +5,9 @@
 // priority -3) accepts none either and is attached by its users.
 //
 // RegisterGameButtonSkins puts the five skins into the registry (once per registry life: a
-// ShutdownButtonSkins empties it and a later call registers them again).
+// ShutdownButtonSkins empties it and a later call registers them again); the program does at
+// start-up, so that every image button it makes takes them. UnregisterGameButtonSkins takes
+// them out again (buttons made later take the toolkit's default skin).
 #pragma once
 
 #include <array>
@@ -78,6 +80,7 @@ class inert_button_skin final : public game_button_skin {
 };
 
 void RegisterGameButtonSkins();
+void UnregisterGameButtonSkins();
 standard_button_skin& GetStandardButtonSkin();
 simple_button_skin& GetSimpleButtonSkin();
 dual_label_button_skin& GetDualLabelButtonSkin();

@@ -125,6 +125,9 @@ TEST_F(ImageButtonSkinsTest, TheRegistryHandsOutTheStandardSkinNeverTheCommandOn
   const int32_t count = GetButtonSkinRegistry().Count();
   RegisterGameButtonSkins();
   EXPECT_EQ(GetButtonSkinRegistry().Count(), count) << "registered once per registry";
+  UnregisterGameButtonSkins();
+  EXPECT_EQ(GetButtonSkinRegistry().Count(), count - 5);
+  EXPECT_EQ(Make(kSix)->GetSkin(), &GetDefaultButtonSkin()) << "later buttons take the default";
 }
 
 }  // namespace
