@@ -6,6 +6,7 @@
 #include "game/app/nested_frames.h"
 #include "game/app/program_report.h"
 #include "game/app/texture_presentation.h"
+#include "game/screens/hud/widgets/image_button_skins.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/map/map_overlay.h"
 #include "game/ui/resources/ui_shaders.h"
@@ -40,6 +41,12 @@ bool InstallTexturePresentationHook() {
   return true;
 }
 
+// Every image button made from here takes the game's skins.
+bool RegisterGameButtonSkinsHook() {
+  RegisterGameButtonSkins();
+  return true;
+}
+
 // The dialogs' fades and busy test run on the application's fader.
 bool InstallFaderDialogSeamsHook() {
   InstallFaderDialogSeams();
@@ -54,6 +61,7 @@ constexpr StartupHook kStartupHooks[] = {
     {"map highlight", &CreateMapHighlight, &DestroyMapHighlight},
     {"texture presentation", &InstallTexturePresentationHook, &RemoveTexturePresentation},
     {"fader dialog seams", &InstallFaderDialogSeamsHook, &RemoveFaderDialogSeams},
+    {"button skins", &RegisterGameButtonSkinsHook, &UnregisterGameButtonSkins},
 };
 
 }  // namespace
