@@ -15,13 +15,9 @@
 
 #include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/map/demo_stage_data.h"
-#include "fixtures/map/scenery_model_data.h"
 #include "fixtures/msg/demo_messages.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/map_data_files.h"
-#include "game/map/stage/models/stage_castle_model.h"
-#include "game/map/stage/renderer/stage_render.h"
-#include "game/map/stage/stage_root.h"
 #include "game/map/view/screen_base.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/hud/hud_root_layer.h"
@@ -32,11 +28,11 @@
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/world/bases/kyoten.h"
-#include "game/world/bases/shisetsu_obj.h"
 #include "game/world/map/map_object.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "platform/win/window.h"
+#include "tests/game/app/drawn_castle_point.h"
 #include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
@@ -95,23 +91,6 @@ class MainHudProgram : public StartupProgram {
   std::unique_ptr<SoundRecordingUiHost> sounds_;
   IUiHost* previousUiHost_ = nullptr;
 };
-
-// The castle of the base as the last frame showed it: the screen point halfway up its keep;
-// false when the base has no castle drawn with a keep on the screen, away from its edges.
-bool DrawnCastlePoint(const CKyoten& base, CPoint* point) {
-  const CShisetsuObj* building = base.GetMainBuilding();
-  CStageCastleModelPool& castles = GetStageRoot()->Render().CastleModels();
-  if (building == nullptr || building->GetDisplayIndex() >= castles.Capacity()) return false;
-  const CStageCastleModel& castle = castles.Element(building->GetDisplayIndex());
-  if (!castle.IsAlive() || !castle.IsVisible() || !IsStageModelId(castle.GetMainModelId(0)))
-    return false;
-  const Vector4 foot = castle.GetPosition();
-  const ScreenSizeRecord screen = GetScreenSize();
-  const fixtures::FrameImage size{std::uint32_t(screen.width), std::uint32_t(screen.height), {}};
-  return ProjectOnStageFrame(
-      Vector4{foot.x, foot.y + 0.5f * fixtures::kCastleKeepHeight, foot.z, 1.0f}, size, &point->x,
-      &point->y, 80);
-}
 
 TEST_F(MainHudProgram, TheTimeRunningMapShowsTheScaleLabelOverTheMapAtZoom4) {
   Start(plat::DriverKind::kReal);
