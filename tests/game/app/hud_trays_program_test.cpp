@@ -1,0 +1,123 @@
+// The HUD's trays and buttons in the running program (drawing with OpenGL on EGL, the demo data,
+// a new game from the start menu): the program's image buttons take the game's standard skin,
+// the start menu's labels stay readable on their buttons (a PNG of the box), and in the command
+// phase's strategy view a posted click on the player's castle slides the castle tray in with
+// the base's name and a click on open ground closes it (a PNG of the frame).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "fixtures/gfx/png/frame_png.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/trays/castle_tray.h"
+#include "game/screens/hud/widgets/image_button_skins.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/dialogs/menu_dialog.h"
+#include "game/ui/elements/text_element.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+#include "platform/win/window.h"
+#include "tests/game/app/cached_data_folder.h"
+#include "tests/game/app/drawn_castle_point.h"
+#include "tests/game/app/startup_program_fixture.h"
+
+namespace app_test {
+namespace {
+
+class HudTraysProgram : public StartupProgram {
+ protected:
+  const std::filesystem::path& DataTemplate() override {
+    static const CCachedDataFolder folder("hud_trays_data", WriteDemoMapGameData);
+    return folder.Path();
+  }
+  // A left click posted on the window at the screen point, a few drawn frames around it.
+  void ClickOn(CPoint point) {
+    void* window = app_->GetWindow();
+    const auto at = win::LPARAM((std::uint32_t(point.y) << 16) | std::uint32_t(point.x));
+    win::PostMessage(window, win::WM_MOUSEMOVE, 0, at);
+    RunRedrawnFrames(*app_, 2);
+    win::PostMessage(window, win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
+    RunRedrawnFrames(*app_, 1);
+    win::PostMessage(window, win::WM_LBUTTONUP, 0, at);
+    RunRedrawnFrames(*app_, 2);
+  }
+};
+
+// The pixels of the rectangle whose colour stands far from the colour at `fill`.
+std::int32_t PixelsUnlike(const fixtures::FrameImage& frame, const CRect& rect, CPoint fill) {
+  const auto at = [&](std::int32_t x, std::int32_t y) {
+    return &frame.rgba[(std::size_t(y) * frame.width + std::size_t(x)) * 4];
+  };
+  const std::uint8_t* ground = at(fill.x, fill.y);
+  std::int32_t unlike = 0;
+  for (std::int32_t y = rect.top; y < rect.bottom; ++y)
+    for (std::int32_t x = rect.left; x < rect.right; ++x) {
+      const std::uint8_t* p = at(x, y);
+      unlike +=
+          std::abs(p[0] - ground[0]) + std::abs(p[1] - ground[1]) + std::abs(p[2] - ground[2]) > 120
+              ? 1
+              : 0;
+    }
+  return unlike;
+}
+
+TEST_F(HudTraysProgram, ButtonsTakeTheGameSkinAndTheStrategyViewShowsTheCastleTrayOfAClick) {
+  Start(plat::DriverKind::kReal);
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_NE(device, nullptr);
+  if (!device->D3DDevice()->GetBackend().Rasterizes()) {
+    gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+    GTEST_SKIP() << "no EGL surfaceless context: no castle is drawn to be clicked";
+  }
+  // The start menu's buttons, as the first box shows them.
+  const button_skin* menuSkin = nullptr;
+  host_->onInput = [&] {
+    if (auto* menu = dynamic_cast<menu_dialog*>(GetTopModalWindow()); menu && !menuSkin)
+      menuSkin = menu->GetButtons().front()->GetSkin();
+  };
+  host_->CaptureBoxPixels(0);
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
+  host_->onInput = nullptr;
+  EXPECT_EQ(menuSkin, &GetStandardButtonSkin()) << "the program's buttons take the game's skin";
+  ASSERT_FALSE(host_->frame.rgba.empty());
+  fixtures::WriteFramePng("hud_trays_start_menu_buttons", host_->frame);
+  // The first button's label: letters unlike its fill along the button's middle.
+  const CRect label(host_->boxRect.left + 20, host_->firstButton.y - 8, host_->boxRect.right - 20,
+                    host_->firstButton.y + 8);
+  EXPECT_GT(PixelsUnlike(host_->frame, label, host_->firstButton), 40)
+      << "the first button's label does not stand out of it";
+
+  // The strategy view: a click on the player's castle shows its tray.
+  RunRedrawnFrames(*app_, 4);
+  ASSERT_FALSE(IsModalWindowOpen());
+  CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(own, nullptr);
+  CPoint ownAt;
+  ASSERT_TRUE(DrawnCastlePoint(*own, &ownAt)) << "the player's castle is not on the screen";
+  CMainHud& hud = GetMainHud();
+  ClickOn(ownAt);
+  RunRedrawnFrames(*app_, 16);
+  ASSERT_EQ(hud.TrayKind(), tray_kind::kCastle) << "at " << ownAt.x << ", " << ownAt.y;
+  CMainInfoTrayCastle* tray = hud.CastleTray();
+  ASSERT_NE(tray, nullptr);
+  EXPECT_EQ(tray->Subject(), own);
+  EXPECT_TRUE(tray->IsTrayShown());
+  EXPECT_EQ(std::string(tray->Value(0)->GetText()), std::string(own->GetNameText()));
+  EXPECT_EQ(tray->Button(0)->GetSkin(), &GetStandardButtonSkin());
+  fixtures::WriteFramePng("hud_trays_strategy_castle_tray", ReadRootStageFrame(false, true));
+
+  // Open ground below the castle closes it.
+  const ScreenSizeRecord size = GetScreenSize();
+  ClickOn(CPoint(ownAt.x, std::min(size.height - 60, ownAt.y + size.height / 3)));
+  RunRedrawnFrames(*app_, 16);
+  EXPECT_NE(hud.TrayKind(), tray_kind::kCastle);
+  EXPECT_FALSE(tray->IsTrayShown());
+}
+
+}  // namespace
+}  // namespace app_test
