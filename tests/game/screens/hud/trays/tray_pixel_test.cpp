@@ -1,8 +1,9 @@
 // The trays and the answer row on the OpenGL backend (Mesa's software renderer on EGL
 // surfaceless) at 1,280 x 720, from UI packs of one flat colour per picture: the castle
 // tray's frame fills its rectangle at the right edge and nothing outside it; a rating pip of
-// the row shows its colour at its place; a question's answer row shows its buttons' colours
-// at their laid-out x. Each frame is written as a PNG.
+// the row shows its colour at its place; the army-unit tray of a unit whose leader's trait
+// raises its leadership shows its frame and the leadership row's last two pips; a question's
+// answer row shows its buttons' colours at their laid-out x. Each frame is written as a PNG.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -10,10 +11,12 @@
 
 #include "fixtures/ui/ui_pack_builder.h"
 #include "fixtures/world/test_world.h"
+#include "game/army/butai.h"
 #include "game/core/scene_types.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/main_hud_screen.h"
 #include "game/screens/hud/trays/castle_tray.h"
+#include "game/screens/hud/trays/unit_tray.h"
 #include "game/screens/hud/widgets/gnrc_button.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/part_widget.h"
@@ -96,6 +99,43 @@ TEST_F(TrayPixels, ARatingPipShowsAtItsPlace) {
   const ui_pixel_test::PixelFrame frame = Frame("tray_rating_pip", kTrayPixelClear);
   EXPECT_TRUE(Near(frame.At(125, 105), Channels(kPipColour), 8)) << "the third pip";
   EXPECT_TRUE(Near(frame.At(105, 105), Channels(kTrayPixelClear), 8)) << "the first is hidden";
+}
+
+TEST_F(TrayPixels, TheUnitTrayShowsItsFrameAndTheLastPipsOfARaisedRating) {
+  fixtures::TestWorld world;
+  CSeiryoku& clan = world.Seiryoku(1);
+  world.MakeSeiryokuValid(&clan);
+  CButai* unit = world.PlaceButai(1, &clan);
+  // A trait of the leader adds 30 to his leadership's effect kind 5: two pips above the plain
+  // value in the leadership row (parts 5 and 6, at x 188 and 198 of the tray).
+  CTokusei* trait = world.World().GetTokusei(3);
+  world.MakeTokuseiValid(trait);
+  trait->values[5] = 30;
+  CBushou& leader = world.Bushou(500);
+  leader.SetTokusei(3, 1);
+  unit->Officers().push_back(&leader);
+  unit->SetSoldiers(1000);
+  ASSERT_TRUE(GetMainHud().Build());
+  GetMainHud().AttachTo(screen_);
+  ASSERT_TRUE(GetMainHud().ShowUnitTray(unit));
+  CMainInfoTrayUnit& tray = *GetMainHud().UnitTray();
+  tray.FinishTransition();
+  ASSERT_FALSE(tray.Parts()->IsPartVisible(tray_layout::kFirstPipPart)) << "the first pip hidden";
+  ASSERT_TRUE(tray.Parts()->IsPartVisible(tray_layout::kFirstPipPart + 2));
+  const ui_pixel_test::PixelFrame frame = Frame("unit_tray_pips", kTrayPixelClear);
+  const CPoint origin(1280 - 232, 156);
+  for (const CPoint p : {CPoint(1, 1), CPoint(100, 465), CPoint(210, 470)})
+    EXPECT_TRUE(Near(frame.At(origin.x + p.x, origin.y + p.y), Channels(kFrameColour), 8))
+        << "the frame at " << p.x << "," << p.y;
+  for (const CPoint p : {CPoint(-2, 300), CPoint(100, 474)})
+    EXPECT_TRUE(Near(frame.At(origin.x + p.x, origin.y + p.y), Channels(kTrayPixelClear), 8))
+        << "outside at " << p.x << "," << p.y;
+  EXPECT_TRUE(Near(frame.At(origin.x + 205, origin.y + 305), Channels(kPipColour), 8))
+      << "the third pip";
+  EXPECT_TRUE(Near(frame.At(origin.x + 191, origin.y + 305), Channels(kPipColour), 8))
+      << "the second pip";
+  EXPECT_FALSE(Near(frame.At(origin.x + 181, origin.y + 305), Channels(kPipColour), 8))
+      << "the first pip is hidden";
 }
 
 TEST_F(TrayPixels, TheAnswerRowShowsItsButtonsAtTheirLaidOutX) {
