@@ -19,6 +19,7 @@
 #include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/part_widget.h"
+#include "game/ui/core/ui_host.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/elements/text_element.h"
 #include "game/world/info/base_info.h"
@@ -260,6 +261,15 @@ TEST_F(CastleTrayTest, DuringAFieldBattleTraysSitHigherByScreenWidth) {
   ASSERT_TRUE(IsKaisenRunning());
   tray_->PlaceAtHome();
   EXPECT_EQ(tray_->y, 48);
+  // On a screen 1,024 wide the battle's top bar leaves the trays room lower down.
+  struct NarrowScreen final : IUiHost {
+    CSize GetScreenSize() override { return CSize(1024, 768); }
+  } narrow;
+  IUiHost* previous = SetUiHost(&narrow);
+  tray_->PlaceAtHome();
+  SetUiHost(previous);
+  EXPECT_EQ(CPoint(tray_->x, tray_->y), CPoint(1024 - 232, 116));
+  tray_->PlaceAtHome();
   tray_->ShowHide(tray_show::kSlideOutQuick);
   EXPECT_FALSE(tray_->IsRunning()) << "a disabled tray does not slide out";
 }
