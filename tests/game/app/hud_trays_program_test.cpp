@@ -2,7 +2,8 @@
 // a new game from the start menu): the program's image buttons take the game's standard skin,
 // the start menu's labels stay readable on their buttons (a PNG of the box), and in the command
 // phase's strategy view a posted click on the player's castle slides the castle tray in with
-// the base's name and a click on open ground closes it (a PNG of the frame).
+// the base's name and its buttons' tooltips from the demo's messages, and a click on open
+// ground closes it (a PNG of the frame).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,6 +110,7 @@ TEST_F(HudTraysProgram, ButtonsTakeTheGameSkinAndTheStrategyViewShowsTheCastleTr
   EXPECT_TRUE(tray->IsTrayShown());
   EXPECT_EQ(std::string(tray->Value(0)->GetText()), std::string(own->GetNameText()));
   EXPECT_EQ(tray->Button(0)->GetSkin(), &GetStandardButtonSkin());
+  EXPECT_STREQ(tray->Button(0)->GetTooltip(), "The officers of this base") << "the demo's text";
   fixtures::WriteFramePng("hud_trays_strategy_castle_tray", ReadRootStageFrame(false, true));
 
   // Open ground below the castle closes it.
