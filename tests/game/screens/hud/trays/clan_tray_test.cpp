@@ -16,6 +16,7 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/trays/tray_actions.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/controls/part_widget.h"
 #include "game/ui/elements/text_element.h"
 #include "game/world/columns/seiryoku_columns.h"
 #include "tests/game/screens/hud/trays/tray_test_fixture.h"
@@ -70,6 +71,12 @@ TEST_F(ClanTrayTest, BestOfficersAndButtonsWithoutTooltips) {
   CSeiryoku& clan = world_.Seiryoku(5);
   world_.MakeSeiryokuValid(&clan);
   CKyoten* base = world_.PlaceKyotenAt(30, clan, MapPoint{10, 10});
+  tray_->SetSubject(&clan);
+  for (std::int32_t k = 0; k < 4; ++k) {
+    EXPECT_EQ(Text(cln::kFirstBestName + k), "") << "a clan without officers names none " << k;
+    EXPECT_EQ(Text(cln::kFirstBestValue + k), "") << k;
+    EXPECT_FALSE(tray_->Parts()->IsPartVisible(cln::kFirstBestPart + k)) << "no portrait " << k;
+  }
   CBushou& sage = world_.Bushou(400);
   std::strcpy(sage.familyName, "Sage");
   sage.SetChiryaku(98);
