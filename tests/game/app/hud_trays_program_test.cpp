@@ -3,7 +3,8 @@
 // the start menu's labels stay readable on their buttons (a PNG of the box), and in the command
 // phase's strategy view a posted click on the player's castle slides the castle tray in with
 // the base's name and its buttons' tooltips from the demo's messages, and a click on open
-// ground closes it (a PNG of the frame).
+// ground closes it (a PNG of the frame); the same holds on the time-running map while the
+// month's start wait keeps the information panels up.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,6 +16,7 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/trays/castle_tray.h"
 #include "game/screens/hud/widgets/image_button_skins.h"
+#include "game/screens/view/progress_screen.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/dialogs/menu_dialog.h"
 #include "game/ui/elements/text_element.h"
@@ -34,6 +36,33 @@ class HudTraysProgram : public StartupProgram {
   const std::filesystem::path& DataTemplate() override {
     static const CCachedDataFolder folder("hud_trays_data", WriteDemoMapGameData);
     return folder.Path();
+  }
+  // A click on the castle of the player's base shows its tray, one on open ground below it
+  // closes the tray again; the frame with the tray is written as a PNG.
+  void ExpectTheCastleTrayOfAClick(const char* png) {
+    CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
+    ASSERT_NE(own, nullptr);
+    CPoint ownAt;
+    ASSERT_TRUE(DrawnCastlePoint(*own, &ownAt)) << "the player's castle is not on the screen";
+    CMainHud& hud = GetMainHud();
+    ClickOn(ownAt);
+    RunRedrawnFrames(*app_, 16);
+    ASSERT_EQ(hud.TrayKind(), tray_kind::kCastle) << "at " << ownAt.x << ", " << ownAt.y;
+    CMainInfoTrayCastle* tray = hud.CastleTray();
+    ASSERT_NE(tray, nullptr);
+    EXPECT_EQ(tray->Subject(), own);
+    EXPECT_TRUE(tray->IsTrayShown());
+    EXPECT_EQ(std::string(tray->Value(0)->GetText()), std::string(own->GetNameText()));
+    EXPECT_EQ(tray->Button(0)->GetSkin(), &GetStandardButtonSkin());
+    EXPECT_STREQ(tray->Button(0)->GetTooltip(), "The officers of this base") << "the demo's text";
+    fixtures::WriteFramePng(png, ReadRootStageFrame(false, true));
+
+    const ScreenSizeRecord size = GetScreenSize();
+    const CPoint empty{ownAt.x, std::min(size.height - 60, ownAt.y + size.height / 3)};
+    ClickOn(empty);
+    RunRedrawnFrames(*app_, 16);
+    EXPECT_NE(hud.TrayKind(), tray_kind::kCastle) << "at " << empty.x << ", " << empty.y;
+    EXPECT_FALSE(tray->IsTrayShown());
   }
   // A left click posted on the window at the screen point, a few drawn frames around it.
   void ClickOn(CPoint point) {
@@ -66,7 +95,7 @@ std::int32_t PixelsUnlike(const fixtures::FrameImage& frame, const CRect& rect, 
   return unlike;
 }
 
-TEST_F(HudTraysProgram, ButtonsTakeTheGameSkinAndTheStrategyViewShowsTheCastleTrayOfAClick) {
+TEST_F(HudTraysProgram, ButtonsTakeTheGameSkinAndAClickOnTheOwnCastleShowsItsTrayInBothMapViews) {
   Start(plat::DriverKind::kReal);
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   ASSERT_NE(device, nullptr);
@@ -96,29 +125,18 @@ TEST_F(HudTraysProgram, ButtonsTakeTheGameSkinAndTheStrategyViewShowsTheCastleTr
   // The strategy view: a click on the player's castle shows its tray.
   RunRedrawnFrames(*app_, 4);
   ASSERT_FALSE(IsModalWindowOpen());
-  CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
-  ASSERT_NE(own, nullptr);
-  CPoint ownAt;
-  ASSERT_TRUE(DrawnCastlePoint(*own, &ownAt)) << "the player's castle is not on the screen";
-  CMainHud& hud = GetMainHud();
-  ClickOn(ownAt);
-  RunRedrawnFrames(*app_, 16);
-  ASSERT_EQ(hud.TrayKind(), tray_kind::kCastle) << "at " << ownAt.x << ", " << ownAt.y;
-  CMainInfoTrayCastle* tray = hud.CastleTray();
-  ASSERT_NE(tray, nullptr);
-  EXPECT_EQ(tray->Subject(), own);
-  EXPECT_TRUE(tray->IsTrayShown());
-  EXPECT_EQ(std::string(tray->Value(0)->GetText()), std::string(own->GetNameText()));
-  EXPECT_EQ(tray->Button(0)->GetSkin(), &GetStandardButtonSkin());
-  EXPECT_STREQ(tray->Button(0)->GetTooltip(), "The officers of this base") << "the demo's text";
-  fixtures::WriteFramePng("hud_trays_strategy_castle_tray", ReadRootStageFrame(false, true));
+  ExpectTheCastleTrayOfAClick("hud_trays_strategy_castle_tray");
+  if (HasFatalFailure()) return;
 
-  // Open ground below the castle closes it.
-  const ScreenSizeRecord size = GetScreenSize();
-  ClickOn(CPoint(ownAt.x, std::min(size.height - 60, ownAt.y + size.height / 3)));
-  RunRedrawnFrames(*app_, 16);
-  EXPECT_NE(hud.TrayKind(), tray_kind::kCastle);
-  EXPECT_FALSE(tray->IsTrayShown());
+  // The time-running map, while the month's start wait keeps the information panels up.
+  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
+  CScreenBase* screen = RunUntilRootView(CProgressScreen::kTypeId, true);
+  ASSERT_NE(screen, nullptr) << Describe();
+  RunRedrawnFrames(*app_, 2);
+  ASSERT_TRUE(static_cast<CProgressScreen*>(screen)->AreInfoPanelsEnabled())
+      << "the month's start wait is over already";
+  ASSERT_FALSE(IsModalWindowOpen());
+  ExpectTheCastleTrayOfAClick("main_hud_castle_tray");
 }
 
 }  // namespace

@@ -23,7 +23,6 @@
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/main_hud_screen.h"
-#include "game/screens/hud/trays/castle_tray.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
@@ -192,50 +191,6 @@ TEST_F(MainHudProgram, AClickOnTheTimeRunningMapsOwnCastleTargetsItsBaseAndOnAFo
   EXPECT_TRUE(Played(CProgressMapInput::kPickSound)) << "at " << foreignAt.x << ", " << foreignAt.y;
   EXPECT_EQ(context.GetBaseTarget(), nullptr) << "another clan's base is no command target";
   EXPECT_TRUE(context.GetTarget().IsEmpty());
-}
-
-// While the month's start wait keeps the information panels up, a click on the player's castle
-// slides the castle tray in with the base's name, and a click on the map beside every castle
-// closes it.
-TEST_F(MainHudProgram, AClickOnTheOwnCastleShowsItsTrayAndAClickOnTheEmptyMapClosesIt) {
-  Start(plat::DriverKind::kReal);
-  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-  ASSERT_NE(device, nullptr);
-  if (!device->D3DDevice()->GetBackend().Rasterizes()) {
-    gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
-    GTEST_SKIP() << "no EGL surfaceless context: no castle is drawn to be picked";
-  }
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
-  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
-  CScreenBase* screen = RunUntilRootView(CProgressScreen::kTypeId, true);
-  ASSERT_NE(screen, nullptr) << Describe();
-  auto* view = static_cast<CProgressScreen*>(screen);
-  RunDrawnFrames(2);
-  ASSERT_TRUE(view->AreInfoPanelsEnabled()) << "the month's start wait is over already";
-  ASSERT_FALSE(IsModalWindowOpen());
-
-  CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
-  ASSERT_NE(own, nullptr);
-  CPoint ownAt;
-  ASSERT_TRUE(DrawnCastlePoint(*own, &ownAt)) << "the player's castle is not on the screen";
-  CMainHud& hud = GetMainHud();
-  ClickAt(ownAt);
-  RunDrawnFrames(30);
-  ASSERT_EQ(hud.TrayKind(), tray_kind::kCastle) << "at " << ownAt.x << ", " << ownAt.y;
-  CMainInfoTrayCastle* tray = hud.CastleTray();
-  ASSERT_NE(tray, nullptr);
-  EXPECT_EQ(tray->Subject(), own);
-  EXPECT_TRUE(tray->IsTrayShown());
-  EXPECT_EQ(std::string(tray->Value(0)->GetText()), std::string(own->GetNameText()));
-  fixtures::WriteFramePng("main_hud_castle_tray", ReadRootStageFrame(false, true));
-
-  // Below the player's castle, a third of the screen down from it: open ground.
-  const ScreenSizeRecord size = GetScreenSize();
-  const CPoint empty{ownAt.x, std::min(size.height - 60, ownAt.y + size.height / 3)};
-  ClickAt(empty);
-  RunDrawnFrames(30);
-  EXPECT_NE(hud.TrayKind(), tray_kind::kCastle) << "at " << empty.x << ", " << empty.y;
-  EXPECT_FALSE(tray->IsTrayShown());
 }
 
 }  // namespace

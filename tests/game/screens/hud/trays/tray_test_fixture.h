@@ -1,6 +1,7 @@
 // The fixture of the trays' tests on the toolkit frame at 1,280 x 720: the tests' messages
-// loaded, scene type of the main game, a test world, the HUD built and attached to a root
-// with the trays' list and jump-list requests recorded; the field battle's state reset after.
+// loaded, scene type of the main game, a test world, the HUD built and attached to a root (or
+// a screen) with the trays' list and jump-list requests recorded; the field battle's state
+// reset after.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -24,8 +25,11 @@ class TrayTest : public game_view_test::GameViewTest {
     game_view_test::TestSceneType() = scene_type::kMainGame;
     GetMainHud().SetTrayActions(&actions_);
     ASSERT_TRUE(GetMainHud().Build());
-    GetMainHud().AttachTo(MakeRoot());
+    GetMainHud().AttachTo(MakeHudParent());
   }
+  // What the HUD hangs under: a plain root; a test that needs the map view's tooltip makes a
+  // HUD screen.
+  virtual widget* MakeHudParent() { return MakeRoot(); }
   void TearDown() override {
     GetMainHud().SetTrayActions(nullptr);
     CKaisenScene::Get().SetState(0);

@@ -28,7 +28,6 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/tribes/kokujin.h"
 #include "tests/game/screens/hud/trays/tray_test_fixture.h"
-#include "tests/game/screens/view/game_view_fixture.h"
 
 namespace {
 
@@ -236,30 +235,15 @@ TEST(UnitTrayHints, EachIndicatorHasTheMessageOfThePictureItShows) {
 }
 
 // The hints through the pointer: the tray on a map screen, whose tooltip the hints use.
-class UnitTrayHintTest : public game_view_test::GameViewTest {
+class UnitTrayHintTest : public UnitTrayTest {
  protected:
-  void SetUp() override {
-    GameViewTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(fixtures::LoadCompleteSimTestMessages());
-    game_view_test::TestSceneType() = scene_type::kMainGame;
-    screen_ = MakeScreen<CMainHudScreen>();
-    ASSERT_TRUE(GetMainHud().Build());
-    GetMainHud().AttachTo(screen_);
-  }
-
-  fixtures::TestWorld world_;
+  widget* MakeHudParent() override { return screen_ = MakeScreen<CMainHudScreen>(); }
   CMainHudScreen* screen_ = nullptr;
 };
 
 TEST_F(UnitTrayHintTest, HoveringAnIndicatorShowsItsHintAndLeavingHidesIt) {
-  world_.MakeSeiryokuValid(&world_.Seiryoku(kUnitTestPlayer));
-  SetPlayerSeiryoku(&world_.Seiryoku(kUnitTestPlayer), true);
-  CButai* unit = world_.PlaceButai(1, &world_.Seiryoku(kUnitTestPlayer));
-  unit->Officers().push_back(&world_.Bushou(500));
-  unit->SetSoldiers(1000);
-  unit->SetFlags(unit->GetFlags() | (1u << 4) | (1u << 5));
-  ASSERT_TRUE(GetMainHud().ShowUnitTray(unit));
+  own_->SetFlags(own_->GetFlags() | (1u << 4) | (1u << 5));
+  ASSERT_TRUE(GetMainHud().ShowUnitTray(own_));
   CMainInfoTrayUnit& tray = *GetMainHud().UnitTray();
   tray.FinishTransition();
   Frame();
