@@ -24,7 +24,6 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "platform/win/window.h"
-#include "tests/game/app/cached_data_folder.h"
 #include "tests/game/app/drawn_castle_point.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -33,10 +32,7 @@ namespace {
 
 class HudTraysProgram : public StartupProgram {
  protected:
-  const std::filesystem::path& DataTemplate() override {
-    static const CCachedDataFolder folder("hud_trays_data", WriteDemoMapGameData);
-    return folder.Path();
-  }
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
   // A click on the castle of the player's base shows its tray, one on open ground below it
   // closes the tray again; the frame with the tray is written as a PNG.
   void ExpectTheCastleTrayOfAClick(const char* png) {
