@@ -8,6 +8,7 @@
 #include "game/screens/command/strategy_cmd_ctrl.h"
 #include "game/screens/hud/battle_widgets.h"
 #include "game/screens/hud/hud_root_layer.h"
+#include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
@@ -77,6 +78,8 @@ bool CMainHud::Build() {
   if (root_ != nullptr) return true;
   const CSize screen = GetUiHost().GetScreenSize();
   root_ = new CHudRootLayer(screen.cx, screen.cy);
+  topBar_ = new CTopBar(root_);
+  RegisterPart(HudSlot::kTopBar, topBar_);
   scaleLabel_ = new CMapScaleLabel(root_);
   BuildTrays();
   root_->Initialize();
@@ -89,6 +92,7 @@ bool CMainHud::Build() {
 void CMainHud::Reset() {
   root_ = nullptr;
   parts_.fill(nullptr);
+  topBar_ = nullptr;
   trayKind_ = -1;
   traysEnabled_ = 1;
   logHiddenForTray_ = 0;

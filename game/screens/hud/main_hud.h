@@ -35,6 +35,7 @@ class CSeiryoku;
 class ITrayActions;
 class CMapObject;
 class CMapScaleLabel;
+class CTopBar;
 class widget;
 
 // The HUD's parts by slot. The masks' bits: 0 command menu, 1 top bar, 2 common command
@@ -172,6 +173,9 @@ class CMainHud {
   // Whether the map takes the player's clicks now: no dialog locks it.
   bool IsMapInputAllowed() const;
 
+  // ---- the top bar (the part in HudSlot::kTopBar)
+  CTopBar* TopBar() const { return topBar_; }
+
   // ---- the guide bar (the part in HudSlot::kGuideBar)
   CGuideMessageBar* GuideBar() const { return guideBar_; }
 
@@ -251,6 +255,7 @@ class CMainHud {
   std::int32_t trayKind_ = -1;
   std::int32_t traysEnabled_ = 1;
   std::int32_t logHiddenForTray_ = 0;
+  CTopBar* topBar_ = nullptr;
   CGuideMessageBar* guideBar_ = nullptr;
   CMainInfoTrayCastle* castleTray_ = nullptr;
   CMainInfoTrayShoseiryoku* tribeTray_ = nullptr;
