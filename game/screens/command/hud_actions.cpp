@@ -19,6 +19,7 @@
 #include "game/screens/data_list_dlg.h"
 #include "game/screens/hud/hud_switches.h"
 #include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/screens/view/run_scene_seams.h"
@@ -163,8 +164,9 @@ std::int32_t StopRunningMonth() {
   return 1;
 }
 
-// The top bar's speed control comes with the top bar.
-void RefreshTopBarSpeed() {}
+void RefreshTopBarSpeed() {
+  if (CTopBar* bar = GetMainHud().TopBar()) bar->RequestSpeedPop();
+}
 
 // ---- quit and the data list -------------------------------------------------------------------
 

@@ -59,7 +59,7 @@ void TogglePause();
 std::int32_t EndCommandPhase();
 // Scene 10 with the time-running screen as the current screen: it stops; 1, else 0.
 std::int32_t StopRunningMonth();
-// The top bar's speed control pops at its next change (the top bar comes with its issue).
+// The top bar's speed control pops at its next change.
 void RefreshTopBarSpeed();
 // Unless a field battle is active: the close question, and on yes the save writer's
 // requests waited for, the writer stopped, the world's pending save released and the game

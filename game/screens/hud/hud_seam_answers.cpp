@@ -5,6 +5,7 @@
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/hud_actions.h"
 #include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/screens/view/run_scene_seams.h"
 
@@ -19,6 +20,8 @@ void CMainScreenMapViewHooks::SetOverviewHud(bool overview) {
     GetMainHud().HideParts(hud_answers::kOverviewParts);
   else
     GetMainHud().ShowParts(hud_answers::kOverviewParts);
+  // The speed control's overview state: the top bar's locked mode.
+  if (CTopBar* bar = GetMainHud().TopBar()) bar->SetLockedMode(overview);
 }
 
 void CMainScreenMapViewHooks::ClearSelections() { ClearCmdTargetInCurrentScene(); }
@@ -41,6 +44,14 @@ const obgl::CCamera* CMainScreenMapViewHooks::GetStageCamera() {
 }
 
 void CHudBushouRuleHooks::ResetUiSelections() { ResetHudSelection(); }
+
+void CHudBushouRuleHooks::RefreshTopBarOfficers() {
+  if (CTopBar* bar = GetMainHud().TopBar()) bar->RefreshClan();
+}
+
+void CHudPlayerView::SetTopBarState(std::int32_t mode) {
+  if (CTopBar* bar = GetMainHud().TopBar()) bar->SetCommandState(mode);
+}
 
 void CGameViewHelpBalloon::SetBalloonText(const char* text) {
   if (CGameViewScreen* view = CGameViewScreen::Current()) view->SetTooltipText(text);

@@ -40,7 +40,8 @@ class CMainScreenMapViewHooks final : public MapViewHooks {
 
 class CHudPlayerView final : public IPlayerViewHud {
  public:
-  void SetTopBarState(std::int32_t) override {}
+  // The top bar keeps the state (nothing before it exists).
+  void SetTopBarState(std::int32_t mode) override;
   void RefreshPlayerLists() override {}
 };
 
@@ -48,7 +49,8 @@ class CHudBushouRuleHooks final : public IBushouRuleHooks {
  public:
   std::int32_t GetCrestHouseCode(std::int32_t) override { return -1; }
   void PruneFormationGroups() override {}
-  void RefreshTopBarOfficers() override {}
+  // The top bar shows its clan's figures again.
+  void RefreshTopBarOfficers() override;
   // The shown tray re-reads its subject and closes when it is no longer usable.
   void TellHudUnitChanged(CButai* unit) override;
   void RefreshHudKyoten(CKyoten* base) override;

@@ -12,6 +12,7 @@
 #include "game/screens/command/hud_actions.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/world/bases/kyoten.h"
 
@@ -115,6 +116,16 @@ void CGameViewMapUiSeams::ClearHoverTargets() {
 }
 
 int32_t CGameViewMapUiSeams::GetCurrentSceneType() { return ::GetCurrentSceneType(); }
+
+int32_t CGameViewMapUiSeams::GetHudTopBarBottom() {
+  const CTopBar* bar = GetMainHud().TopBar();
+  return bar != nullptr ? bar->ScreenBottom() : 0;
+}
+
+bool CGameViewMapUiSeams::IsHudTopBarPushed() {
+  const CTopBar* bar = GetMainHud().TopBar();
+  return bar != nullptr && bar->IsPushed();
+}
 
 bool CGameViewMapUiSeams::IsHudModal() { return IsHudPopupListOpen(); }
 

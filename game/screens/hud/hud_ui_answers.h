@@ -34,6 +34,10 @@ class CGameViewMapUiSeams final : public CForwardingMapUiSeams {
   CKyoten* GetHoveredBase() override;
   void ClearHoverTargets() override;
   int32_t GetCurrentSceneType() override;
+  // The top bar's screen bottom (0 while it is not shown) and whether its tutorial line
+  // pushes what stands under it further down.
+  int32_t GetHudTopBarBottom() override;
+  bool IsHudTopBarPushed() override;
   // A HUD popup list is open.
   bool IsHudModal() override;
   // A game dialog locks the map.

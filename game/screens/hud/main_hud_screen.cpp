@@ -3,6 +3,7 @@
 
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/top_bar/top_bar.h"
 #include "game/ui/map/hover_manager.h"
 
 CMainHudScreen::~CMainHudScreen() {
@@ -29,5 +30,6 @@ void CMainHudScreen::Finalize() {
 
 void CMainHudScreen::Update() {
   GetMainHud().UpdateForceGauges();
+  if (CTopBar* bar = GetMainHud().TopBar()) bar->RefreshIfShown();
   CGameViewScreen::Update();
 }

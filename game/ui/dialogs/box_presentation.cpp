@@ -9,6 +9,7 @@
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/hud/widgets/gnrc_button.h"
 #include "game/screens/view/game_view_companions.h"
 #include "game/screens/view/game_view_screen.h"
@@ -84,6 +85,10 @@ bool CBoxPresentation::AskTextYesNo(const char* text, const CBushou* speaker) {
 void CBoxPresentation::RefreshHud() { GetMainHud().RequestRefresh(); }
 
 void CBoxPresentation::RefreshCommandMenu() { GetMainHud().RefreshCommandMenu(true); }
+
+void CBoxPresentation::ShowTutorialText(const char* text) {
+  if (CTopBar* bar = GetMainHud().TopBar()) bar->SetTutorialText(text);
+}
 
 bool CBoxPresentation::HidePanel(SimPanel panel) {
   if (panel != SimPanel::kMainHud) return CForwardingPresentation::HidePanel(panel);

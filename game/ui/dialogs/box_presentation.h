@@ -58,6 +58,8 @@ class CBoxPresentation final : public CForwardingPresentation {
   void RefreshHud() override;
   // The HUD's command menu refreshes (forced).
   void RefreshCommandMenu() override;
+  // The top bar's tutorial line; nothing without a top bar.
+  void ShowTutorialText(const char* text) override;
   // The main HUD's root layer hidden while it is shown (true then), and shown again; the
   // wait screen goes on to the presentation behind.
   bool HidePanel(SimPanel panel) override;
