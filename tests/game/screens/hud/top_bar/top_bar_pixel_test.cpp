@@ -1,0 +1,158 @@
+// The top bar on the OpenGL backend (Mesa's software renderer on EGL surfaceless) at 1,280 x
+// 720, from UI packs of one flat colour per picture (the bar's other pictures, the crests and
+// the portraits transparent): in the command phase the plate's colour fills its place inside
+// the bar's rectangle (20, 20)-(860, 102), the information strip's beside it, the phase label
+// 30117 at its place on the plate, nothing outside the bar; the month gauge drawn through the
+// UI's mask program shows its picture over the share of a ramp mask that the month's hours
+// leave. Each frame is written as a PNG.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "fixtures/gfx/texture_file_builder.h"
+#include "fixtures/ui/ui_pack_builder.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/main_hud_screen.h"
+#include "game/screens/hud/top_bar/top_bar.h"
+#include "game/screens/hud/top_bar/top_bar_speed.h"
+#include "game/ui/controls/part_widget.h"
+#include "game/ui/resources/ui_shaders.h"
+#include "tests/game/screens/view/game_view_fixture.h"
+#include "tests/game/ui/ui_pixel_fixture.h"
+
+namespace {
+
+namespace tb = top_bar;
+using ui_pixel_test::Channels;
+using ui_pixel_test::Near;
+
+constexpr int32_t kBarPixelWidth = 1280;
+constexpr int32_t kBarPixelHeight = 720;
+constexpr uint32_t kBarPixelClear = 0xFF000000u;
+// The bar's row (29854..30917), the gauge mask's (30920..30922), the portraits' and crests'.
+constexpr uint32_t kBarRow = 649;
+constexpr uint32_t kBarRowFirst = 29854;
+constexpr uint32_t kBarRowCount = 30917 - kBarRowFirst + 1;
+constexpr uint32_t kMaskRow = 651;
+constexpr uint32_t kMaskRowCount = 3;
+constexpr uint32_t kPortraitRow = 672;
+constexpr uint32_t kPortraitRowCount = 21270 - 14224 + 1;
+constexpr uint32_t kCrestRow = 2420;
+constexpr uint32_t kCrestRowCount = 28782 - 28532 + 1;
+constexpr uint32_t kPlateColour = 0xFF3060C0u;
+constexpr uint32_t kLabelColour = 0xFFE0C020u;
+constexpr uint32_t kStripColour = 0xFF20A040u;
+constexpr uint32_t kGaugeColour = 0xFFC03030u;
+// The row's pictures are 64 x 16 (the gauge's natural size; the plate's parts are sized).
+constexpr uint16_t kPictureWidth = 64;
+constexpr uint16_t kPictureHeight = 16;
+
+// The gauge's mask: its red rises from 2 at the left to 254 at the right, 4 a texel.
+std::vector<uint8_t> RampMaskPack() {
+  fixtures::TextureContent ramp;
+  ramp.log2Width = 6;
+  ramp.log2Height = 4;
+  std::vector<uint8_t> texels;
+  for (int y = 0; y < kPictureHeight; ++y)
+    for (int x = 0; x < kPictureWidth; ++x)
+      texels.insert(texels.end(), {0, 0, uint8_t(x * 4 + 2), 0xFF});
+  ramp.texelBytes.push_back(texels);
+  fixtures::TextureFileContent file;
+  file.textures.push_back(ramp);
+  fixtures::UiPackContent pack;
+  pack.blocks.push_back(fixtures::BuildTextureFile(file));
+  pack.entries.assign(kMaskRowCount, {0, 0, kPictureWidth, kPictureHeight, 0});
+  return fixtures::BuildUiPack(pack);
+}
+
+// The gauge's picture as the control tints it (its still grey while no time runs): clearly red.
+bool IsGaugeRed(const ui_pixel_test::Rgb& p) { return p[0] > 120 && p[1] < 90 && p[2] < 90; }
+
+class TopBarPixels : public ui_pixel_test::UiPixelTest<game_view_test::GameViewTest, kBarPixelWidth,
+                                                       kBarPixelHeight> {
+ protected:
+  std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
+    const std::map<uint32_t, uint32_t> bar = {
+        {tb::kPlateParts[tb::kPlateBackground].image - kBarRowFirst, kPlateColour},
+        {30117 - kBarRowFirst, kLabelColour},
+        {tb::kInfoBackground.image - kBarRowFirst, kStripColour},
+        {tb::kGaugeImage - kBarRowFirst, kGaugeColour}};
+    const auto clear = [](uint32_t count) {
+      return fixtures::BuildFlatColourUiPack(count, 16, 16, 4, {}, 0x00000000u);
+    };
+    return {{kBarRow, fixtures::BuildFlatColourUiPack(kBarRowCount, kPictureWidth, kPictureHeight,
+                                                      6, bar, 0x00000000u)},
+            {kMaskRow, RampMaskPack()},
+            {kPortraitRow, clear(kPortraitRowCount)},
+            {kCrestRow, clear(kCrestRowCount)}};
+  }
+  void SetUp() override {
+    UiPixelTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    ASSERT_TRUE(LoadUiShaders());
+    screen_ = MakeScreen<CMainHudScreen>();
+  }
+  void TearDown() override {
+    GetMainHud().Teardown();
+    ShutdownWidgets();
+    ReleaseUiShaders();
+    UiPixelTest::TearDown();
+  }
+  CMainHudScreen* screen_ = nullptr;
+};
+
+TEST_F(TopBarPixels, InTheCommandPhaseThePlateAndItsPhaseLabelFillTheirPlacesInTheBar) {
+  game_view_test::TestSceneType() = 6;
+  ASSERT_TRUE(GetMainHud().Build());
+  GetMainHud().AttachTo(screen_);
+  CTopBar* bar = GetMainHud().TopBar();
+  ASSERT_NE(bar, nullptr);
+  UpdateWidgets(0);
+  ASSERT_EQ(bar->PhaseCode(), 1);
+  const ui_pixel_test::PixelFrame frame = Frame("top_bar_command_phase", kBarPixelClear);
+  // The plate's picture: (25, 20)-(175, 102) on the screen, the label's over it at
+  // (101, 46)-(173, 82).
+  for (const CPoint p : {CPoint(30, 25), CPoint(90, 95), CPoint(170, 30), CPoint(95, 60)})
+    EXPECT_TRUE(Near(frame.At(p.x, p.y), Channels(kPlateColour), 8)) << p.x << "," << p.y;
+  for (const CPoint p : {CPoint(104, 49), CPoint(137, 64), CPoint(170, 79)})
+    EXPECT_TRUE(Near(frame.At(p.x, p.y), Channels(kLabelColour), 8)) << p.x << "," << p.y;
+  // The strip's background right of the plate: (179, 20)-(785, 70).
+  for (const CPoint p : {CPoint(182, 22), CPoint(500, 45), CPoint(780, 66)})
+    EXPECT_TRUE(Near(frame.At(p.x, p.y), Channels(kStripColour), 8)) << p.x << "," << p.y;
+  // Outside the bar's rectangle, and left of the plate inside it.
+  for (const CPoint p : {CPoint(10, 50), CPoint(22, 50), CPoint(400, 110), CPoint(870, 40),
+                         CPoint(500, 90), CPoint(600, 10)})
+    EXPECT_TRUE(Near(frame.At(p.x, p.y), Channels(kBarPixelClear), 8)) << p.x << "," << p.y;
+}
+
+TEST_F(TopBarPixels, TheMonthGaugeShowsItsPictureOverTheShareTheHoursLeave) {
+  auto* speed = new CTopBarSpeed(screen_);
+  speed->Initialize();
+  // The gauge at (10, 9), 64 x 16. 360 hours give level 128: the mask's first half; 540
+  // hours give 64: its first quarter.
+  struct Case {
+    int32_t hours;
+    int32_t shownUpTo;  // the last x (of 64) the picture shows at
+    const char* png;
+  };
+  for (const Case c :
+       {Case{360, 31, "top_bar_gauge_half"}, Case{540, 15, "top_bar_gauge_quarter"}}) {
+    speed->RefreshGauge(c.hours);
+    const ui_pixel_test::PixelFrame frame = Frame(c.png, kBarPixelClear);
+    const int32_t y = tb::kRingAt.y + kPictureHeight / 2;
+    for (const int32_t x : {2, c.shownUpTo - 3})
+      EXPECT_TRUE(IsGaugeRed(frame.At(tb::kRingAt.x + x, y))) << c.hours << " h at " << x;
+    for (const int32_t x : {c.shownUpTo + 4, 60})
+      EXPECT_TRUE(Near(frame.At(tb::kRingAt.x + x, y), Channels(kBarPixelClear), 12))
+          << c.hours << " h at " << x;
+  }
+  // Hour 0: no gauge.
+  speed->RefreshGauge(0);
+  const ui_pixel_test::PixelFrame none = Frame("top_bar_gauge_none", kBarPixelClear);
+  EXPECT_TRUE(Near(none.At(tb::kRingAt.x + 2, tb::kRingAt.y + 8), Channels(kBarPixelClear), 12));
+  EXPECT_TRUE(speed->Background()->IsPartVisible(0)) << "the ring stays";
+}
+
+}  // namespace
