@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "bench/game/ui/ui_bench_stage.h"
+#include "bench/support/bench_fixture.h"
 #include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/order_frame.h"

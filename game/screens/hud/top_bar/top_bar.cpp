@@ -29,7 +29,6 @@ namespace tk = transition_kind;
 
 namespace {
 
-constexpr std::int32_t kBarCommandScene = 6;
 constexpr std::int32_t kBarBattleScene = 8;
 constexpr std::int32_t kBarRunScene = 10;
 
