@@ -6,6 +6,7 @@
 #include "game/battle/scene/popups/number_popup_overlay.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/view/game_view_companions.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/widget_frame.h"
@@ -47,7 +48,9 @@ void SetHudPartsVisible(bool show, std::uint32_t mask) { GetMainHud().SetPartsVi
 void RefreshHudCommandMenu(bool force) { GetMainHud().RefreshCommandMenu(force); }
 
 // The speed bar keeps no battle mode until it exists.
-void SetSpeedBarBattleMode(bool) {}
+void SetSpeedBarBattleMode(bool on) {
+  if (CTopBar* bar = GetMainHud().TopBar()) bar->SetBattleMode(on);
+}
 
 void SetHudPart4Disabled(bool disabled) { SetHudPartsVisible(!disabled, PartBit(4)); }
 

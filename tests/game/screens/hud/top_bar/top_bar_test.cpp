@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "game/screens/hud/hud_seam_answers.h"
+#include "game/screens/hud/hud_switches.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/elements/image_element.h"
@@ -40,7 +41,9 @@ TEST_F(TopBarTest, ThePhaseLabelThePlatesInputTheSpeedControlAndThePortraitFollo
       bar_->SetLockedMode(true);
     } else {
       bar_->SetLockedMode(false);
-      bar_->SetBattleMode(c.mode == tb::kBattleMode);
+      // The field battle's switch.
+      SwitchHudFromBattle(ISimBattleView::HudSwitch::kSpeedBarBattleMode,
+                          c.mode == tb::kBattleMode ? 1 : 0);
     }
     BarFrame(c.scene);
     BarFrame(c.scene);
