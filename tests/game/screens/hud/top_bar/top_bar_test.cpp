@@ -171,11 +171,23 @@ TEST_F(TopBarTest, ThePlateShowsThePlayersCrestAndLordAndTheHudAnswersFromTheBar
   EXPECT_FALSE(bar_->IsPushed());
   GetHudPlayerView().SetTopBarState(12);
   EXPECT_EQ(bar_->CommandState(), 12);
+  // A hide waits for the slowest part: the bar stays until the strip's longer slide ends.
   bar_->Hide();
+  bar_->Info()->StartTransition(transition_kind::kSlideOutLeft, 1000, 240);
   BarFrame(6, 600);
+  EXPECT_FALSE(bar_->HasState(widget_state::kHidden)) << "a part still slides";
+  BarFrame(6, 500);
   BarFrame(6, 16);
   EXPECT_TRUE(bar_->HasState(widget_state::kHidden));
   EXPECT_EQ(bar_->ScreenBottom(), 0);
+  // Shown again, every part slides in.
+  bar_->Show();
+  BarFrame(6, 600);
+  BarFrame(6, 16);
+  EXPECT_TRUE(bar_->IsActive());
+  EXPECT_TRUE(bar_->Info()->IsActive());
+  EXPECT_TRUE(bar_->Plate()->IsActive());
+  EXPECT_EQ(bar_->ScreenBottom(), tb::kY + tb::kHeight);
 }
 
 }  // namespace
