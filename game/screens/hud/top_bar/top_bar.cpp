@@ -125,26 +125,25 @@ void CTopBar::Show() {
   if (IsActive()) return;
   SetDisabled(false);
   StartTransition(tk::kNone, 0, 0);
-  speed_->StartTransition(tk::kSlideInFromLeft, tb::kSlideMs, tb::kPlateSlideDistance);
-  plate_->StartTransition(tk::kSlideInFromLeft, tb::kSlideMs, tb::kPlateSlideDistance);
-  if (mode_ != tb::kBattleMode) {
-    info_->StartTransition(tk::kSlideInFromLeft, tb::kSlideMs, tb::kStripSlideDistance);
-    command_->StartTransition(tk::kSlideInFromLeft, tb::kSlideMs, tb::kStripSlideDistance);
-  }
+  SlideParts(tk::kSlideInFromLeft, tb::kPlateSlideDistance, tb::kStripSlideDistance, false);
   ApplyMode();
 }
 
 void CTopBar::Hide() {
   if (!IsActive()) SetDisabled(false);
   StartTransition(tk::kDelayThenHide, tb::kHideWaitMs, 0);
-  if (speed_->IsActive())
-    speed_->StartTransition(tk::kSlideOutLeft, tb::kSlideMs, tb::kSlideOutDistance);
-  plate_->StartTransition(tk::kSlideOutLeft, tb::kSlideMs, tb::kSlideOutDistance);
-  if (mode_ != tb::kBattleMode) {
-    info_->StartTransition(tk::kSlideOutLeft, tb::kSlideMs, tb::kSlideOutDistance);
-    command_->StartTransition(tk::kSlideOutLeft, tb::kSlideMs, tb::kSlideOutDistance);
-  }
+  SlideParts(tk::kSlideOutLeft, tb::kSlideOutDistance, tb::kSlideOutDistance, true);
   ApplyMode();
+}
+
+void CTopBar::SlideParts(std::int32_t slide, std::int32_t plateDistance, std::int32_t stripDistance,
+                         bool onlyShownSpeed) {
+  if (!onlyShownSpeed || speed_->IsActive())
+    speed_->StartTransition(slide, tb::kSlideMs, plateDistance);
+  plate_->StartTransition(slide, tb::kSlideMs, plateDistance);
+  if (mode_ == tb::kBattleMode) return;
+  info_->StartTransition(slide, tb::kSlideMs, stripDistance);
+  command_->StartTransition(slide, tb::kSlideMs, stripDistance);
 }
 
 void CTopBar::RefreshIfShown() {

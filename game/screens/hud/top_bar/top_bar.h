@@ -98,6 +98,10 @@ class CTopBar final : public transition_widget, public IHudPart {
 
  private:
   void ApplyMode();
+  // The parts' slides of a show or hide: the speed control (with onlyShownSpeed only when it
+  // is shown) and the plate, and outside battle mode the two strips.
+  void SlideParts(std::int32_t slide, std::int32_t plateDistance, std::int32_t stripDistance,
+                  bool onlyShownSpeed);
   void RefreshPhaseLabel();
   CSeiryoku* ChooseClan();
   void ShowClan(CSeiryoku* clan);
