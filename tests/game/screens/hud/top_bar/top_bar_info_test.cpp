@@ -9,10 +9,12 @@
 
 #include <string>
 
+#include "game/resource/wrap_text.h"
 #include "game/screens/hud/top_bar/top_bar_command.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
+#include "game/ui/core/ui_host.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
@@ -23,6 +25,12 @@ namespace {
 
 namespace tb = top_bar;
 using top_bar_test::TopBarTest;
+
+// A screen 1,000 px wide.
+class NarrowScreenHost final : public IUiHost {
+ public:
+  CSize GetScreenSize() override { return CSize(1000, 720); }
+};
 
 class TopBarInfoTest : public TopBarTest {
  protected:
@@ -132,6 +140,19 @@ TEST_F(TopBarInfoTest, TheTutorialLineShowsItsTextWhileTheTutorialRuns) {
   EXPECT_FALSE(Info().Label(tb::kTutorialLabel)->HasState(widget_state::kHidden));
   EXPECT_TRUE(bar_->IsPushed());
   world_.SetTutorialRunning(false);
+  // On a 1,000 px screen 502 px are left right of the line (1,000 - 20 - 236 - 242): the
+  // text wraps there at the 18 px size.
+  NarrowScreenHost narrow;
+  SetUiHost(&narrow);
+  const char* longText =
+      "Choose one of your castles on the map, then open the development command and pick a "
+      "district to build.";
+  bar_->SetTutorialText(longText);
+  SetUiHost(&host_);
+  std::string wrapped;
+  WrapText(longText, wrapped, 502, 18);
+  ASSERT_NE(wrapped.find('\n'), std::string::npos);
+  EXPECT_EQ(Text(tb::kTutorialLabel), wrapped);
 }
 
 TEST_F(TopBarInfoTest, TheAutoCouncilLampIsDarkAndItsToggleDisabledWhileRecordsAreBlocked) {

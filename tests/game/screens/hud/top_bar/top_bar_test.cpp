@@ -8,9 +8,11 @@
 
 #include "game/screens/hud/hud_seam_answers.h"
 #include "game/screens/hud/hud_switches.h"
+#include "game/screens/hud/hud_ui_answers.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/elements/image_element.h"
+#include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "tests/game/screens/hud/top_bar/top_bar_test_fixture.h"
@@ -169,6 +171,10 @@ TEST_F(TopBarTest, ThePlateShowsThePlayersCrestAndLordAndTheHudAnswersFromTheBar
   // The bar's bottom for the map's hover panels, none while the bar is hidden.
   EXPECT_EQ(bar_->ScreenBottom(), tb::kY + tb::kHeight);
   EXPECT_FALSE(bar_->IsPushed());
+  InstallGameViewUiAnswers();
+  EXPECT_EQ(GetMapUiSeams().GetHudTopBarBottom(), tb::kY + tb::kHeight);
+  EXPECT_FALSE(GetMapUiSeams().IsHudTopBarPushed());
+  RemoveGameViewUiAnswers();
   GetHudPlayerView().SetTopBarState(12);
   EXPECT_EQ(bar_->CommandState(), 12);
   // A hide waits for the slowest part: the bar stays until the strip's longer slide ends.
