@@ -271,7 +271,7 @@ void CTopBarSpeed::OnButtonClicked(widget* button) {
   const std::int32_t index = pressed->user_value;
   if (index >= 0 && index < tb::kSideButtons) {
     kSpeedSetters[index]();
-  } else if (index < tb::kSpeedButtons) {
+  } else if (index >= tb::kSideButtons && index < tb::kSpeedButtons) {
     popRequest_ = true;
     TogglePause();
   }
