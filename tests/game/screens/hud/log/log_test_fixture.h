@@ -1,4 +1,5 @@
-// The fixture of the event log and landmark tests: the game dated 1560-3-20 with the player's
+// The fixture of the event log and landmark tests (on the game view's fixture or one built on
+// it): the game dated 1560-3-20 with the player's
 // clan (house code 501) and another (502), the HUD built and a HUD screen made the root (it
 // attaches the HUD and the landmarks), the map camera at zoom level 3.
 #pragma once
@@ -26,11 +27,13 @@ namespace log_test {
 inline constexpr std::int32_t kLogPlayer = 1;
 inline constexpr std::int32_t kLogOther = 2;
 
-class LogTest : public game_view_test::GameViewTest {
+// Base is game_view_test::GameViewTest or a fixture built on it.
+template <class Base>
+class LogTestOn : public Base {
  protected:
   void SetUp() override {
-    GameViewTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
+    Base::SetUp();
+    if (this->IsSkipped() || this->HasFatalFailure()) return;
     ASSERT_TRUE(fixtures::LoadCompleteSimTestMessages());
     game_view_test::TestSceneType() = scene_type::kMainGame;
     today_.Set(1560, 3, 20, 8);
@@ -43,7 +46,7 @@ class LogTest : public game_view_test::GameViewTest {
     SetPlayerSeiryoku(&player, true);
     world_.GameState().PlayerGundan = world_.CorpsOf(&player);
     ASSERT_TRUE(GetMainHud().Build());
-    screen_ = MakeScreen<CMainHudScreen>();
+    screen_ = this->template MakeScreen<CMainHudScreen>();
     log_ = GetLogWidget();
     ASSERT_NE(log_, nullptr);
     log_->SetShown(true);
@@ -51,7 +54,7 @@ class LogTest : public game_view_test::GameViewTest {
   }
   void TearDown() override {
     GetMainHud().Teardown();
-    GameViewTest::TearDown();
+    Base::TearDown();
   }
 
   CKoudouLog& Store() { return *GetKoudouLog(); }
@@ -76,5 +79,7 @@ class LogTest : public game_view_test::GameViewTest {
   CMainHudScreen* screen_ = nullptr;
   CLogWidget* log_ = nullptr;
 };
+
+using LogTest = LogTestOn<game_view_test::GameViewTest>;
 
 }  // namespace log_test
