@@ -21,6 +21,7 @@
 #include "game/screens/hud/log/log_list.h"
 #include "game/screens/hud/log/log_widget.h"
 #include "game/screens/view/game_view_screen.h"
+#include "game/screens/view/progress_screen.h"
 #include "game/ui/controls/continue_indicator.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
@@ -414,9 +415,13 @@ bool CLogLandmarkManager::CanShowLandmarks() const {
       hover != nullptr && (hover->IsBasePanelLive() || hover->IsUnitPanelLive()))
     return false;
   if (CurrentZoomLevel(screen_) > lm::kMaxZoomLevel) return false;
+  // An open command panel; the time-running screen's default panel is its map input, no
+  // command.
   if (const CStrategyCmdContext* context = GetCmdContextInCurrentScene()) {
     const CStrategyCmdCtrl* panel = context->GetActivePanel();
-    if (panel != nullptr && !panel->HasState(widget_state::kHidden)) return false;
+    if (panel != nullptr && !panel->HasState(widget_state::kHidden) &&
+        dynamic_cast<const CProgressDefaultPanel*>(panel) == nullptr)
+      return false;
   }
   return true;
 }

@@ -94,13 +94,14 @@ class CLogWidget final : public transition_widget, public IHudPart, public ILogE
   bool IsExpanded() const { return expanded_ != 0; }
   // The toggle's label.
   const char* CountLabel() const;
+  // Both lists emptied and filled again from the store (what a frame after news does).
+  void Refill();
   // How many times the lists were filled from the store.
   std::int32_t RefillCount() const { return refills_; }
 
  private:
   void ApplyFace();
   void RefreshCountLabel();
-  void Refill();
   void OnToggleClicked(widget* button);
 
   CLogListWidget* compact_ = nullptr;
