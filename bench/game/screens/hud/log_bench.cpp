@@ -22,6 +22,7 @@
 #include "game/ui/core/widget_frame.h"
 #include "game/world/records/koudou_log.h"
 #include "game/world/turn/game_date.h"
+#include "lib/owinsys/app/config.h"
 
 namespace {
 
@@ -42,13 +43,20 @@ class LogBenchStageHost final : public CScreenStageHost {
   void RenderFrame() override {}
   void FinishFrame() override {}
   float GroundHeight(double, double) override { return 0.0f; }
+  bool IsWindowActive() override { return true; }
+  std::int32_t FrameTimeMs() override { return 16; }
   obgl::CCamera camera;
 };
 
-// A game dated 1560-3-20 with the HUD built on a HUD screen.
+// A game dated 1560-3-20 with the HUD built on a HUD screen of 1,280 x 720.
 class LogBenchGame {
  public:
-  LogBenchGame() : previous_(SetScreenStageHost(&stage_)) {
+  LogBenchGame()
+      : previous_(SetScreenStageHost(&stage_)),
+        screenWidth_(od3d_config::Instance().width),
+        screenHeight_(od3d_config::Instance().height) {
+    od3d_config::Instance().width = 1280;
+    od3d_config::Instance().height = 720;
     today_.Set(1560, 3, 20, 8);
     world_.StartGame(today_);
     GetMainHud().Build();
@@ -60,6 +68,8 @@ class LogBenchGame {
     GetMainHud().Teardown();
     ShutdownWidgets();
     SetScreenStageHost(previous_);
+    od3d_config::Instance().width = screenWidth_;
+    od3d_config::Instance().height = screenHeight_;
   }
   LogBenchGame(const LogBenchGame&) = delete;
   LogBenchGame& operator=(const LogBenchGame&) = delete;
@@ -79,6 +89,8 @@ class LogBenchGame {
  private:
   LogBenchStageHost stage_;
   CScreenStageHost* previous_;
+  decltype(od3d_config::Instance().width) screenWidth_;
+  decltype(od3d_config::Instance().height) screenHeight_;
   fixtures::TestWorld world_;
   CGameDate today_;
   CMainHudScreen* screen_ = nullptr;

@@ -96,6 +96,7 @@ void CLogWidget::Finalize() {
 }
 
 void CLogWidget::Update() {
+  if (compact_ != nullptr && GetKoudouLog() != store_) ForgetStore();
   if (IsActive() && compact_ != nullptr && full_ != nullptr) {
     if (pending_ != nullptr) {
       ShowLogLandmark(pending_);
@@ -149,9 +150,19 @@ void CLogWidget::Relayout() {
   SetLayoutPending(true);
 }
 
+void CLogWidget::ForgetStore() {
+  OnEntriesPruned();
+  if (CLogLandmarkManager* landmarks = GetLogLandmarks()) {
+    landmarks->Clear();
+    landmarks->ReleaseButtons();
+  }
+  store_ = GetKoudouLog();
+}
+
 void CLogWidget::Refill() {
   const CKoudouLog* log = GetKoudouLog();
   if (log == nullptr) return;
+  store_ = log;
   const std::vector<KoudouLogEntry*> entries = StoreEntries(*log);
   for (CLogListWidget* list : {compact_, full_}) {
     list->Clear();

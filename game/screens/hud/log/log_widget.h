@@ -6,6 +6,8 @@
 //
 // The lists are filled again only on frames after the store reported new entries; the store
 // is then marked read. Clan reports are listed but not counted; quiet entries are not listed.
+// When the world's store is replaced (a new game, a load) the lists and the landmarks let go
+// of the old one's entries before anything reads them.
 #pragma once
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/ui/controls/transition_widget.h"
 
+class CKoudouLog;
 class frame_widget;
 class image_button;
 
@@ -102,6 +105,8 @@ class CLogWidget final : public transition_widget, public IHudPart, public ILogE
  private:
   void ApplyFace();
   void RefreshCountLabel();
+  // The lists emptied and the landmarks cleared: their entries were the old store's.
+  void ForgetStore();
   void OnToggleClicked(widget* button);
 
   CLogListWidget* compact_ = nullptr;
@@ -110,6 +115,8 @@ class CLogWidget final : public transition_widget, public IHudPart, public ILogE
   image_button* toggle_ = nullptr;
   std::int32_t expanded_ = 0;
   KoudouLogEntry* pending_ = nullptr;
+  // The store the lists were filled from: a new game or a load replaces it with its entries.
+  const CKoudouLog* store_ = nullptr;
   CSize laidOutFor_{0, 0};
   std::int32_t refills_ = 0;
 };

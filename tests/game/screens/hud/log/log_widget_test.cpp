@@ -183,6 +183,22 @@ TEST_F(LogWidgetTest, PruningAShownEntryEmptiesTheListsAndTheLandmarksForgetIt) 
   EXPECT_EQ(log_->FullList()->Entries().size(), std::size_t(CKoudouLog::kMaxEntries));
 }
 
+TEST_F(LogWidgetTest, ANewStoreEmptiesTheListsAndTheLandmarksBeforeTheyReadTheOldEntries) {
+  PostFixture();
+  Frame();
+  ShowLogLandmark(Find("Bandits were seen on the road."));
+  ASSERT_FALSE(log_->FullList()->Entries().empty());
+  world_.ClearWorld();
+  world_.StartGame(today_);
+  Frame();
+  Frame();
+  EXPECT_TRUE(log_->FullList()->Entries().empty());
+  EXPECT_TRUE(log_->CompactList()->Entries().empty());
+  EXPECT_EQ(GetLogLandmarks()->PendingEntry(), nullptr);
+  EXPECT_EQ(GetLogLandmarks()->CurrentEntry(), nullptr);
+  EXPECT_EQ(GetLogLandmarks()->ActiveButtonCount(), 0);
+}
+
 TEST_F(LogWidgetTest, TheCastleTrayFadesTheLogOutAndBackInEvenBeforeTheFadeEnded) {
   CKyoten* base = world_.PlaceKyoten(10, &world_.Seiryoku(log_test::kLogPlayer));
   world_.RepairMainBuilding(base);
