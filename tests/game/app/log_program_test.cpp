@@ -9,7 +9,6 @@
 #include <string>
 
 #include "fixtures/gfx/png/frame_png.h"
-#include "fixtures/world/map_data_files.h"
 #include "game/map/view/screen_base.h"
 #include "game/screens/hud/log/log_landmarks.h"
 #include "game/screens/hud/log/log_widget.h"
@@ -32,10 +31,7 @@ class LogProgram : public StartupProgram {
     CScreenBase::ClearSavedCameraState();
     StartupProgram::SetUp();
   }
-  const std::filesystem::path& DataTemplate() override {
-    static const CCachedDataFolder folder("log_program_data", WriteDemoMapGameData);
-    return folder.Path();
-  }
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
 };
 
 // The icon button of the compact row that shows the entry; null when none does.
