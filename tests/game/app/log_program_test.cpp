@@ -75,7 +75,6 @@ TEST_F(LogProgram, PostedNoticesFillTheLogAndARowClickFliesToTheLandmarkAndOpens
   KoudouLogEntry* scouts = listed->back();
   ASSERT_EQ(std::string(scouts->text), "Scouts came back to the castle.");
   EXPECT_EQ(std::string((*listed)[listed->size() - 2]->text), "Rice was stored at the castle.");
-  EXPECT_FALSE(GetKoudouLog()->HasNew());
 
   // A click on its row's icon: the camera flies to the castle, then the popup opens.
   image_button* icon = CompactRowIcon(*log, scouts);

@@ -156,8 +156,6 @@ class CLogListIconRow final : public CLogListRow {
     text_->SetDisabled(entry == nullptr);
   }
 
-  image_button* Icon() const { return icon_; }
-
  private:
   CLogListWidget* list_;
   LogIconRowLayout layout_;
@@ -209,8 +207,6 @@ class CLogListDatedRow final : public CLogListRow {
     year_->SetText(year);
     month_->SetText(GetMonthAbbrev(entry_->date.month));
   }
-
-  text_widget* Year() const { return year_; }
 
  private:
   picture_widget* crest_ = nullptr;
@@ -304,12 +300,12 @@ void CLogListWidget::SetAllEntries(const std::vector<KoudouLogEntry*>& entries) 
   Refresh();
 }
 
-void CLogListWidget::AddThisMonth(const std::vector<KoudouLogEntry*>& entries, bool storeHasNew) {
+void CLogListWidget::AddThisMonth(const std::vector<KoudouLogEntry*>& entries) {
   for (KoudouLogEntry* entry : entries)
     if (entry != nullptr && leb::IsInCurrentMonth(*entry) && !leb::IsQuiet(*entry))
       InsertSorted(entry);
   const KoudouLogEntry* newest = entries_.empty() ? nullptr : entries_.back();
-  animate_ = storeHasNew && newest != lastNewest_ && IsActive();
+  animate_ = newest != lastNewest_ && IsActive();
   lastNewest_ = newest;
   Refresh();
   animate_ = false;

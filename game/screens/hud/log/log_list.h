@@ -122,9 +122,9 @@ class CLogListWidget : public widget {
   // Every entry in date order with the month separators between them.
   void SetAllEntries(const std::vector<KoudouLogEntry*>& entries);
   // The entries of the game's current month that are not quiet, in date order (an entry
-  // dated like one already listed goes after it); with the store's news and the list shown,
-  // rows that changed slide in.
-  void AddThisMonth(const std::vector<KoudouLogEntry*>& entries, bool storeHasNew);
+  // dated like one already listed goes after it); with a newer newest entry than at the last
+  // fill and the list shown, the rows slide in.
+  void AddThisMonth(const std::vector<KoudouLogEntry*>& entries);
   // The entries of the month before the game's (December of the year before in January).
   void AddLastMonth(const std::vector<KoudouLogEntry*>& entries, bool ownGeneralsOnly);
   void AddFromVector(const std::vector<KoudouLogEntry*>& entries, bool ownGeneralsOnly);

@@ -96,16 +96,14 @@ void CLogWidget::Finalize() {
 }
 
 void CLogWidget::Update() {
-  if (compact_ != nullptr && GetKoudouLog() != store_) ForgetStore();
   if (IsActive() && compact_ != nullptr && full_ != nullptr) {
     if (pending_ != nullptr) {
       ShowLogLandmark(pending_);
       pending_ = nullptr;
       expanded_ = 0;
       ApplyFace();
-    } else if (CKoudouLog* log = GetKoudouLog(); log != nullptr && log->HasNew()) {
+    } else if (const CKoudouLog* log = GetKoudouLog(); log != nullptr && HasNews(*log)) {
       Refill();
-      log->MarkAllRead();
       RefreshCountLabel();
     }
   }
@@ -150,23 +148,21 @@ void CLogWidget::Relayout() {
   SetLayoutPending(true);
 }
 
-void CLogWidget::ForgetStore() {
-  OnEntriesPruned();
-  if (CLogLandmarkManager* landmarks = GetLogLandmarks()) {
-    landmarks->Clear();
-    landmarks->ReleaseButtons();
-  }
-  store_ = GetKoudouLog();
+bool CLogWidget::HasNews(const CKoudouLog& log) const {
+  const KoudouLogEntry* newest = log.GetCount() > 0 ? log.Entries().back() : nullptr;
+  return &log != store_ || log.GetCount() != storeCount_ || newest != storeNewest_;
 }
 
 void CLogWidget::Refill() {
   const CKoudouLog* log = GetKoudouLog();
   if (log == nullptr) return;
   store_ = log;
+  storeCount_ = log->GetCount();
+  storeNewest_ = storeCount_ > 0 ? log->Entries().back() : nullptr;
   const std::vector<KoudouLogEntry*> entries = StoreEntries(*log);
   for (CLogListWidget* list : {compact_, full_}) {
     list->Clear();
-    list->AddThisMonth(entries, log->HasNew());
+    list->AddThisMonth(entries);
   }
   ++refills_;
 }
@@ -225,6 +221,14 @@ void CLogWidget::OnEntriesPruned() {
   RefreshCountLabel();
 }
 
+void CLogWidget::OnEntryDeleted(const KoudouLogEntry* entry) {
+  // Whatever the store holds next (a loaded store may reuse the addresses) is read afresh.
+  store_ = nullptr;
+  const std::vector<KoudouLogEntry*>* shown = GetEntryList();
+  if (shown != nullptr && std::find(shown->begin(), shown->end(), entry) != shown->end())
+    OnEntriesPruned();
+}
+
 const std::vector<KoudouLogEntry*>* CLogWidget::GetEntryList() const {
   return full_ != nullptr ? &full_->Entries() : nullptr;
 }
@@ -254,8 +258,5 @@ void RefreshHudLogPanel() {
 
 void OnLogEntryPruned(const KoudouLogEntry* entry) {
   ForgetLogLandmarkEntry(entry);
-  CLogWidget* log = GetLogWidget();
-  const std::vector<KoudouLogEntry*>* shown = log != nullptr ? log->GetEntryList() : nullptr;
-  if (shown != nullptr && std::find(shown->begin(), shown->end(), entry) != shown->end())
-    log->OnEntriesPruned();
+  if (CLogWidget* log = GetLogWidget()) log->OnEntryDeleted(entry);
 }

@@ -4,10 +4,11 @@
 // switches the face and carries the month's count of notices. A clicked row hands its entry
 // to the log landmarks (which fly the camera there and open its popup) and collapses the log.
 //
-// The lists are filled again only on frames after the store reported new entries; the store
-// is then marked read. Clan reports are listed but not counted; quiet entries are not listed.
-// When the world's store is replaced (a new game, a load) the lists and the landmarks let go
-// of the old one's entries before anything reads them.
+// The lists are filled again only on frames after entries came or went; the log reads the
+// store and changes nothing of it (its saved read mark stays as the headless game leaves it).
+// Clan reports are listed but not counted; quiet entries are not listed. The store tells the
+// log (and the landmarks) of every entry it deletes, also of a whole store at a new game or a
+// load, before anything could read it again.
 #pragma once
 
 #include <cstdint>
@@ -85,6 +86,9 @@ class CLogWidget final : public transition_widget, public IHudPart, public ILogE
   void Collapse();
   // The store drops entries this log shows: both lists emptied, the count refreshed.
   void OnEntriesPruned();
+  // The store is about to delete the entry: the lists let go of it (OnEntriesPruned when they
+  // show it) and are filled again at the next update.
+  void OnEntryDeleted(const KoudouLogEntry* entry);
   // What the full list shows; null without it.
   const std::vector<KoudouLogEntry*>* GetEntryList() const;
   // The compact face's screen rectangle with the button under it.
@@ -105,8 +109,8 @@ class CLogWidget final : public transition_widget, public IHudPart, public ILogE
  private:
   void ApplyFace();
   void RefreshCountLabel();
-  // The lists emptied and the landmarks cleared: their entries were the old store's.
-  void ForgetStore();
+  // Entries came (or went) since the lists were filled.
+  bool HasNews(const CKoudouLog& log) const;
   void OnToggleClicked(widget* button);
 
   CLogListWidget* compact_ = nullptr;
@@ -115,8 +119,11 @@ class CLogWidget final : public transition_widget, public IHudPart, public ILogE
   image_button* toggle_ = nullptr;
   std::int32_t expanded_ = 0;
   KoudouLogEntry* pending_ = nullptr;
-  // The store the lists were filled from: a new game or a load replaces it with its entries.
+  // The store the lists were filled from (null once it deleted an entry), its count and its
+  // newest entry then: an add changes the newest.
   const CKoudouLog* store_ = nullptr;
+  std::int32_t storeCount_ = 0;
+  const KoudouLogEntry* storeNewest_ = nullptr;
   CSize laidOutFor_{0, 0};
   std::int32_t refills_ = 0;
 };
@@ -127,5 +134,6 @@ CLogWidget* GetLogWidget();
 const std::vector<KoudouLogEntry*>* GetLogEntries();
 // Its lists filled again from the store.
 void RefreshHudLogPanel();
-// The store's prune listener: the log drops its lists when it shows the pruned entry.
+// The store's listener of deleted entries: the landmarks forget the entry, the log drops its
+// lists when it shows it.
 void OnLogEntryPruned(const KoudouLogEntry* entry);

@@ -55,7 +55,8 @@ TEST_F(LogWidgetTest, ListsTheMonthsEntriesInDateOrderAndCountsOnlyTheNotices) {
   EXPECT_EQ(std::string(log_->CountLabel()), std::to_string(fixtures::kFixtureMonthNotices));
   EXPECT_EQ(Texts(log_->CompactList()->Entries()),
             std::vector<std::string>(kListedInDateOrder.end() - 3, kListedInDateOrder.end()));
-  EXPECT_FALSE(Store().HasNew()) << "the log marks the store read";
+  EXPECT_TRUE(Store().HasNew()) << "the log leaves the saved store as it was";
+  EXPECT_EQ(Store().GetCursorEntry(), nullptr);
 }
 
 TEST_F(LogWidgetTest, TheCountStopsAt99) {
