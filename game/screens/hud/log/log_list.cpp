@@ -14,6 +14,7 @@
 #include "game/ui/elements/text_flags.h"
 #include "game/ui/lists/scrollbar.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan_evaluation.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/koudou_log.h"
 #include "game/world/turn/game_state.h"
@@ -74,6 +75,17 @@ constexpr LogIconRowLayout kLogIconRows[2] = {
     {0, 29, 336, ll::kHudRowTextFlag},
     {101, 127, 420, 0},
 };
+
+// Style 2's parts: the frame, the officer's portrait (a placeholder until filled) and two-line
+// name, the title text.
+constexpr std::int32_t kReportFrameImage = 31368;
+constexpr layout_rect kReportFrame{0, 0, 584, 126};
+constexpr CPoint kReportPortrait{8, 10};
+constexpr std::int32_t kReportPortraitPlaceholder = 7049;
+constexpr std::int32_t kReportPortraitStyle = 18;
+constexpr std::int32_t kReportPortraitSize = 2;
+constexpr layout_rect kReportName{8, 78, 140, 40};
+constexpr layout_rect kReportText{152, 8, 420, 68};
 
 // Style 3's parts.
 constexpr layout_rect kDatedCrest{136, 14, 22, 22};
@@ -162,6 +174,63 @@ class CLogListIconRow final : public CLogListRow {
   image_button* icon_ = nullptr;
   picture_widget* crest_ = nullptr;
   text_widget* text_ = nullptr;
+};
+
+// Style 2: the portrait and name of the entry's officer (a general of the player's clan) or
+// else of the player corps' best officer, and the entry's title.
+class CLogListReportRow final : public CLogListRow {
+ public:
+  CLogListReportRow(CLogListWidget* list, std::int32_t width, std::int32_t height)
+      : CLogListRow(list, width, height) {
+    frame_ = CreatePictureWidget(this, kReportFrame.x, kReportFrame.y, kReportFrame.width,
+                                 kReportFrame.height, 0, true, kReportFrameImage);
+    portrait_ = new styled_picture_widget(this, kReportPortraitPlaceholder, kReportPortrait.x,
+                                          kReportPortrait.y, kReportPortraitStyle);
+    name_ = new text_widget(this, "", kReportName.x, kReportName.y, kReportName.width,
+                            kReportName.height, kLogRowTextFlags, kDatedLabelColour,
+                            kNoLabelBackground, kNoLabelIcon);
+    text_ = new text_widget(this, "", kReportText.x, kReportText.y, kReportText.width,
+                            kReportText.height, kLogRowTextFlags, kDatedLabelColour,
+                            kNoLabelBackground, kNoLabelIcon);
+    for (widget* part : {static_cast<widget*>(frame_), static_cast<widget*>(portrait_),
+                         static_cast<widget*>(name_), static_cast<widget*>(text_)})
+      part->SetClip(true);
+  }
+
+  std::int32_t GetTypeId() const override { return -1; }
+
+  void Fill(KoudouLogEntry* entry) override {
+    entry_ = entry;
+    officer_ = entry != nullptr ? ReportOfficer(*entry) : nullptr;
+    for (widget* part : {static_cast<widget*>(frame_), static_cast<widget*>(portrait_),
+                         static_cast<widget*>(name_), static_cast<widget*>(text_)})
+      part->SetDisabled(officer_ == nullptr);
+    if (officer_ == nullptr) return;
+    portrait_->SetImage(std::max(officer_->GetKaoPictureId(kReportPortraitSize), 0));
+    name_->SetText(officer_->GetNameTwoLines());
+    std::string wrapped;
+    WrapText(entry->title, wrapped, kReportText.width, ll::kTextSize);
+    text_->SetText(wrapped);
+  }
+
+  const CBushou* Officer() const override { return officer_; }
+
+ private:
+  static const CBushou* ReportOfficer(const KoudouLogEntry& entry) {
+    const CSeiryoku* player = GetPlayerSeiryoku();
+    const CBushou* subject = entry.subject;
+    if (subject != nullptr && subject->IsGeneral() && player != nullptr &&
+        subject->GetSeiryoku() == player)
+      return subject;
+    const CGameState* game = GetGameState();
+    return game != nullptr ? PickBestOfficer(game->GetPlayerGundan(), nullptr) : nullptr;
+  }
+
+  picture_widget* frame_ = nullptr;
+  styled_picture_widget* portrait_ = nullptr;
+  text_widget* name_ = nullptr;
+  text_widget* text_ = nullptr;
+  const CBushou* officer_ = nullptr;
 };
 
 // Style 3: crest, text, and the year and month on the first row of a month.
@@ -267,9 +336,16 @@ void CLogListWidget::DestroyRows() {
 
 CLogListRow* CLogListWidget::MakeRow() {
   const std::int32_t rowWidth = width - ll::kRowInset;
-  if (layout_.style == ll::kStyleDated) return new CLogListDatedRow(this, rowWidth, rowHeight_);
-  const std::size_t index = layout_.style == ll::kStyleKoudouLog ? 1 : 0;
-  return new CLogListIconRow(this, rowWidth, rowHeight_, kLogIconRows[index]);
+  switch (layout_.style) {
+    case ll::kStyleKoudouLog:
+      return new CLogListIconRow(this, rowWidth, rowHeight_, kLogIconRows[1]);
+    case ll::kStyleReport:
+      return new CLogListReportRow(this, rowWidth, rowHeight_);
+    case ll::kStyleDated:
+      return new CLogListDatedRow(this, rowWidth, rowHeight_);
+    default:
+      return new CLogListIconRow(this, rowWidth, rowHeight_, kLogIconRows[0]);
+  }
 }
 
 void CLogListWidget::Resize(std::int32_t newWidth, std::int32_t newHeight) {

@@ -5,9 +5,9 @@
 // scroll position change. A row's icon button hands its entry to the list's owner.
 //
 // Row styles: 0 the HUD's rows (icon, text; with a row limit the newest rows stand at the
-// bottom and slide in), 1 the action-log screen's rows (the same parts further right), 3 the
-// dated history rows (crest, text, the year and month on a month's first row). The report
-// screen's portrait rows (style 2) come with that screen.
+// bottom and slide in), 1 the action-log screen's rows (the same parts further right), 2 the
+// report rows (an officer's portrait and name beside the entry's title), 3 the dated history
+// rows (crest, text, the year and month on a month's first row).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +16,7 @@
 #include "game/ui/controls/transition_widget.h"
 
 struct KoudouLogEntry;
+class CBushou;
 class image_button;
 class picture_widget;
 class scrollbar;
@@ -87,6 +88,8 @@ class CLogListRow : public transition_widget {
   virtual void Fill(KoudouLogEntry* entry) = 0;
   // Style 3: the year and month labels shown (with the entry's date) or hidden.
   virtual void ShowMonthLabels(bool) {}
+  // Style 2: the officer whose portrait and name the row shows; null for the other styles.
+  virtual const CBushou* Officer() const { return nullptr; }
   KoudouLogEntry* Entry() const { return entry_; }
   // The kind icon's and the crest's pictures as filled; -1 while hidden.
   std::int32_t ShownIcon() const { return shownIcon_; }

@@ -15,6 +15,9 @@
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/elements/text_element.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/corps/gundan_evaluation.h"
+#include "game/world/officers/bushou.h"
 #include "tests/game/screens/hud/log/log_test_fixture.h"
 
 namespace {
@@ -129,6 +132,30 @@ TEST_F(ActionLogListTest, ARowShowsTheKindsIconUntilViewedThenItsClansCrest) {
     EXPECT_EQ(colour, c.colour) << int(c.category);
     EXPECT_EQ(list->CountUnviewed(), c.viewed ? 0 : 1);
   }
+}
+
+TEST_F(ActionLogListTest, AReportRowShowsItsOwnGeneralElseThePlayerCorpsBestOfficer) {
+  CKyoten* base = world_.PlaceKyoten(10, &world_.Seiryoku(log_test::kLogPlayer));
+  world_.GameState().PlayerGundan = base->GetGundan();
+  world_.PlaceStratagemOfficer(20, base, 0, 50);
+  CBushou* own = world_.PlaceStratagemOfficer(21, base, 0, 50);
+  CLogListWidget* list = MakeList(log_list::kStyleReport, 0, 3 * 52);
+  KoudouLogEntry* aboutOwn = Entry("own", 1560, 3, 1);
+  aboutOwn->subject = own;
+  std::strcpy(aboutOwn->title, "Our general distinguished himself.");
+  KoudouLogEntry* aboutOther = Entry("other", 1560, 3, 2);
+  aboutOther->subject = &world_.Bushou(40);
+  list->AddFromVector({aboutOwn, aboutOther}, false);
+  const CLogListRow& first = *list->Rows()[0];
+  const CLogListRow& second = *list->Rows()[1];
+  EXPECT_EQ(first.Officer(), own);
+  EXPECT_EQ(second.Officer(), PickBestOfficer(base->GetGundan(), nullptr))
+      << "another clan's officer is not shown";
+  bool titleShown = false;
+  for (widget* w = first.FirstChild(); w != nullptr; w = w->NextSibling())
+    if (auto* text = dynamic_cast<text_widget*>(w))
+      titleShown |= std::string(text->GetText()) == "Our general distinguished himself.";
+  EXPECT_TRUE(titleShown);
 }
 
 TEST_F(ActionLogListTest, FewHudRowsStandAtTheBottomTheNewestLowest) {
