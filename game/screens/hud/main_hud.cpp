@@ -8,12 +8,15 @@
 #include "game/screens/command/strategy_cmd_ctrl.h"
 #include "game/screens/hud/battle_widgets.h"
 #include "game/screens/hud/hud_root_layer.h"
+#include "game/screens/hud/log/log_landmarks.h"
+#include "game/screens/hud/log/log_widget.h"
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/map/hover_manager.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/records/koudou_log.h"
 
 namespace {
 
@@ -82,7 +85,12 @@ bool CMainHud::Build() {
   RegisterPart(HudSlot::kTopBar, topBar_);
   scaleLabel_ = new CMapScaleLabel(root_);
   BuildTrays();
+  auto* log = new CLogWidget(root_);
+  RegisterPart(HudSlot::kLogWidget, log);
+  CreateLogLandmarks();
+  CKoudouLog::SetPruneListener(&OnLogEntryPruned);
   root_->Initialize();
+  log->SetDisabled(true);
   CreateHoverManager();
   if (trayKind_ != 5) trayKind_ = 5;
   traysEnabled_ = 1;
@@ -112,6 +120,8 @@ void CMainHud::Reset() {
 
 void CMainHud::Teardown() {
   DestroyHoverManager();
+  if (root_ != nullptr) CKoudouLog::SetPruneListener(nullptr);
+  DestroyLogLandmarks();
   forceGauges_.fill(nullptr);
   if (root_ != nullptr) {
     AttachTo(nullptr);
@@ -136,6 +146,7 @@ void CMainHud::OnScreenResized() {
   RelayoutBattleWidgets();
   PlaceTrays();
   PlaceScaleLabel();
+  if (CLogWidget* log = GetLogWidget()) log->Relayout();
 }
 
 // ---- parts -----------------------------------------------------------------------------------

@@ -2,11 +2,23 @@
 #include "game/screens/hud/main_hud_screen.h"
 
 #include "game/screens/hud/hud_root_layer.h"
+#include "game/screens/hud/log/log_landmarks.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/ui/map/hover_manager.h"
 
+namespace {
+
+// The landmarks leave the screen before it goes: they never go with its children.
+void DetachLogLandmarksFrom(const CGameViewScreen* screen) {
+  CLogLandmarkManager* landmarks = GetLogLandmarks();
+  if (landmarks != nullptr && landmarks->Screen() == screen) landmarks->Detach();
+}
+
+}  // namespace
+
 CMainHudScreen::~CMainHudScreen() {
+  DetachLogLandmarksFrom(this);
   if (hover_manager* hover = GetHoverManager(); hover != nullptr && hover->GetParent() == this)
     hover->Detach();
   CMainHud& hud = GetMainHud();
@@ -17,9 +29,11 @@ void CMainHudScreen::Initialize() {
   CGameViewScreen::Initialize();
   GetMainHud().AttachTo(this);
   if (hover_manager* hover = GetHoverManager()) hover->AttachTo(this);
+  if (CLogLandmarkManager* landmarks = GetLogLandmarks()) landmarks->AttachToScreen(this);
 }
 
 void CMainHudScreen::Finalize() {
+  DetachLogLandmarksFrom(this);
   // The hover manager outlives the screen: it never goes with the screen's children.
   if (hover_manager* hover = GetHoverManager(); hover != nullptr && hover->GetParent() == this)
     hover->Detach();
@@ -32,4 +46,7 @@ void CMainHudScreen::Update() {
   GetMainHud().UpdateForceGauges();
   if (CTopBar* bar = GetMainHud().TopBar()) bar->RefreshIfShown();
   CGameViewScreen::Update();
+  if (CLogLandmarkManager* landmarks = GetLogLandmarks();
+      landmarks != nullptr && landmarks->Screen() == this)
+    landmarks->Update();
 }

@@ -23,11 +23,12 @@ class CMainHudScreen : public CGameViewScreen {
   bool IsKindOf(int32_t id) const override {
     return id == main_hud_screen::kTypeId || CGameViewScreen::IsKindOf(id);
   }
-  // The game view's, then the HUD and the map's hover manager attached.
+  // The game view's, then the HUD, the map's hover manager and the log landmarks attached.
   void Initialize() override;
-  // With a built HUD: the hover manager and the HUD's root leave the screen; then the game
-  // view's.
+  // With a built HUD: the log landmarks, the hover manager and the HUD's root leave the
+  // screen; then the game view's.
   void Finalize() override;
-  // The field battle's gauges and banner read the battle; then the game view's.
+  // The field battle's gauges and banner read the battle; then the game view's; then the log
+  // landmarks' frame.
   void Update() override;
 };

@@ -64,7 +64,10 @@ CKoudouLog::PruneListener CKoudouLog::SetPruneListener(PruneListener listener) {
 }
 
 void CKoudouLog::DeleteEntries() {
-  for (KoudouLogEntry* entry : entries_) delete entry;
+  for (KoudouLogEntry* entry : entries_) {
+    if (gKoudouLogPruneListener != nullptr) gKoudouLogPruneListener(entry);
+    delete entry;
+  }
   entries_.clear();
   cursor_ = entries_.end();
 }

@@ -64,8 +64,9 @@ class CKoudouLog {
   static constexpr std::uint32_t kEndMark = 0xDADA1144;
 
   using EntryList = GameList<KoudouLogEntry*>;
-  // Told of an entry just before pruning deletes it (the HUD's event log drops its lists
-  // when it shows that entry).
+  // Told of an entry just before the store deletes it: pruned, or with every other entry at a
+  // load or at the store's end (the HUD's event log drops its lists when it shows that entry,
+  // and its landmarks let go of it).
   using PruneListener = void (*)(const KoudouLogEntry* entry);
 
   CKoudouLog();

@@ -178,6 +178,17 @@ TEST_F(ActionLogTest, ThePruneListenerHearsOfEachDeletedEntry) {
   EXPECT_EQ(pruned, (std::vector<std::string>{"1", "2"}));
 }
 
+TEST_F(ActionLogTest, TheListenerHearsOfEveryEntryTheStoreDeletesWithItself) {
+  static std::vector<std::string> deleted;
+  deleted.clear();
+  for (int i = 1; i <= 3; ++i) PostActionLog(0, 0, std::to_string(i).c_str(), clan_);
+  const CKoudouLog::PruneListener previous =
+      CKoudouLog::SetPruneListener([](const KoudouLogEntry* e) { deleted.emplace_back(e->text); });
+  world_.ClearWorld();
+  CKoudouLog::SetPruneListener(previous);
+  EXPECT_EQ(deleted, (std::vector<std::string>{"1", "2", "3"}));
+}
+
 TEST_F(ActionLogTest, MarkingAnEmptyLogReadLeavesTheCursorAtTheStart) {
   Log().MarkAllRead();
   EXPECT_EQ(Log().GetCursorEntry(), nullptr);

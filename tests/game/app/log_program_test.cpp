@@ -1,0 +1,102 @@
+// The event log in the running program (drawing with OpenGL on EGL, the demo data, a new game
+// from the start menu): in the time-running month the notices posted at the player's castle
+// fill the log under the mini map, and a click on a row's icon flies the camera to the
+// castle in 500 ms and opens the landmark popup with the entry's title (a PNG of the frame).
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+
+#include "fixtures/gfx/png/frame_png.h"
+#include "game/map/view/screen_base.h"
+#include "game/screens/hud/log/log_landmarks.h"
+#include "game/screens/hud/log/log_widget.h"
+#include "game/screens/view/progress_screen.h"
+#include "game/ui/controls/image_button.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/records/action_log.h"
+#include "game/world/records/koudou_log.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+#include "tests/game/app/stage_frame_readback.h"
+#include "tests/game/app/startup_program_fixture.h"
+
+namespace app_test {
+namespace {
+
+class LogProgram : public StartupProgram {
+ protected:
+  void SetUp() override {
+    CScreenBase::ClearSavedCameraState();
+    StartupProgram::SetUp();
+  }
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
+};
+
+// The icon button of the compact row that shows the entry; null when none does.
+image_button* CompactRowIcon(const CLogWidget& log, const KoudouLogEntry* entry) {
+  for (CLogListRow* row : log.CompactList()->Rows())
+    if (row->Entry() == entry)
+      for (widget* w = row->FirstChild(); w != nullptr; w = w->NextSibling())
+        if (auto* button = dynamic_cast<image_button*>(w)) return button;
+  return nullptr;
+}
+
+TEST_F(LogProgram, PostedNoticesFillTheLogAndARowClickFliesToTheLandmarkAndOpensItsPopup) {
+  Start(plat::DriverKind::kReal);
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_NE(device, nullptr);
+  const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
+  if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
+  CScreenBase* view = RunUntilRootView(CProgressScreen::kTypeId, true);
+  ASSERT_NE(view, nullptr) << Describe();
+  // The HUD's parts show once the month's start wait is over and time runs.
+  auto* progress = static_cast<CProgressScreen*>(view);
+  for (int frame = 0; frame < 400 && progress->AreInfoPanelsEnabled(); ++frame) RunPacedFrames(1);
+  ASSERT_FALSE(progress->AreInfoPanelsEnabled()) << "time never ran";
+  CLogWidget* log = GetLogWidget();
+  ASSERT_NE(log, nullptr);
+  RunPacedFrames(40);  // the log's fade-in
+  ASSERT_FALSE(log->HasState(widget_state::kHidden));
+
+  // The month's notices at the player's castle.
+  CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(own, nullptr);
+  const MapPoint place = own->GetPosition();
+  PostActionLogNotice(&place, 0, 0, "Rice was stored at the castle.", nullptr, "Rice stored");
+  PostActionLogNotice(&place, 3, 0, "Scouts came back to the castle.", nullptr, "Scouts back");
+  RunPacedFrames(2);
+  const std::vector<KoudouLogEntry*>* listed = GetLogEntries();
+  ASSERT_NE(listed, nullptr);
+  ASSERT_GE(listed->size(), 2u);
+  KoudouLogEntry* scouts = listed->back();
+  ASSERT_EQ(std::string(scouts->text), "Scouts came back to the castle.");
+  EXPECT_EQ(std::string((*listed)[listed->size() - 2]->text), "Rice was stored at the castle.");
+
+  // A click on its row's icon: the camera flies to the castle, then the popup opens.
+  image_button* icon = CompactRowIcon(*log, scouts);
+  ASSERT_NE(icon, nullptr);
+  RunPacedFrames(20);  // the row's slide in
+  PostClickAtCentre(*icon);
+  RunPacedFrames(2);
+  CLogLandmarkManager* landmarks = GetLogLandmarks();
+  ASSERT_NE(landmarks, nullptr);
+  EXPECT_EQ(landmarks->CurrentEntry(), scouts);
+  EXPECT_EQ(landmarks->State(), LandmarkState::kMoving);
+  RunPacedFrames(40);  // 500 ms of the move and the popup's frame
+  ASSERT_EQ(landmarks->State(), LandmarkState::kPopup);
+  const Vector4 target = LandmarkWorldPoint(*scouts);
+  const MapCameraPoint& at = view->GetActiveCamera().GetTarget();
+  EXPECT_NEAR(at.x, target.x, 1.0);
+  EXPECT_NEAR(at.z, target.z, 1.0);
+  EXPECT_EQ(landmarks->Popup()->PopupState(), LandmarkPopupState::kShowing);
+  EXPECT_TRUE(landmarks->IsPopupShown()) << "the castle is on the screen after the move";
+  EXPECT_TRUE(log_entry_bits::IsViewed(*scouts));
+  if (drawn) fixtures::WriteFramePng("log_landmark_popup", ReadRootStageFrame(false, true));
+}
+
+}  // namespace
+}  // namespace app_test
