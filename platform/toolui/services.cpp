@@ -62,7 +62,8 @@ HeadlessServices& GetHeadlessServices() {
 
 int HeadlessServices::MessageBox(const std::string& text, const std::string& caption,
                                  uint32_t type) {
-  int answer = (type & 0xF) == MB_YESNO ? IDYES : IDOK;
+  const uint32_t buttons = type & 0xF;
+  int answer = buttons == MB_YESNO || buttons == MB_YESNOCANCEL ? IDYES : IDOK;
   if (!answers_.empty()) {
     answer = answers_.front();
     answers_.erase(answers_.begin());

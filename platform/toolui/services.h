@@ -30,6 +30,8 @@ using win::MB_ICONWARNING;
 using win::MB_OK;
 using win::MB_OKCANCEL;
 using win::MB_YESNO;
+// Yes, No and Cancel (the window layer has no such box).
+inline constexpr uint32_t MB_YESNOCANCEL = 0x3;
 
 // One entry of a file dialog's filter list: "Image files (*.DIB, *.BMP)" with "*.DIB", "*.BMP".
 struct FileFilter {
@@ -82,9 +84,9 @@ struct MessageBoxRecord {
 };
 
 // The headless backend. Message boxes take the scripted answers in order, then IDOK (IDYES
-// for MB_YESNO); file dialogs take the scripted choices in order (nothing: cancelled), then
-// cancel; posted tasks wait until RunPostedTasks; the screen is 1920 x 1080 at 32 bits unless
-// scripted.
+// for MB_YESNO and MB_YESNOCANCEL); file dialogs take the scripted choices in order (nothing:
+// cancelled), then cancel; posted tasks wait until RunPostedTasks; the screen is 1920 x 1080 at 32
+// bits unless scripted.
 class HeadlessServices final : public Services {
  public:
   int MessageBox(const std::string& text, const std::string& caption, uint32_t type) override;

@@ -7,10 +7,12 @@
 #include <wx/init.h>
 #include <wx/log.h>
 #include <wx/msgdlg.h>
+#include <wx/thread.h>
 #include <wx/utils.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <future>
 #include <vector>
 
 namespace plat::toolui {
@@ -88,6 +90,13 @@ int RunToolApp(int argc, char** argv, const std::string& programName,
 }
 
 int WxServices::MessageBox(const std::string& text, const std::string& caption, uint32_t type) {
+  // A worker's box is shown by the user-interface thread; the worker waits for the answer.
+  if (!wxThread::IsMain()) {
+    std::promise<int> answer;
+    std::future<int> answered = answer.get_future();
+    PostToUiThread([&] { answer.set_value(MessageBox(text, caption, type)); });
+    return answered.get();
+  }
   long style = wxCENTRE;
   switch (type & 0xF) {
     case MB_OKCANCEL:
@@ -95,6 +104,9 @@ int WxServices::MessageBox(const std::string& text, const std::string& caption, 
       break;
     case MB_YESNO:
       style |= wxYES_NO;
+      break;
+    case MB_YESNOCANCEL:
+      style |= wxYES_NO | wxCANCEL;
       break;
     default:
       style |= wxOK;

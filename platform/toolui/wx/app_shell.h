@@ -6,6 +6,7 @@
 #pragma once
 
 #include <wx/cursor.h>
+#include <wx/utils.h>
 #include <wx/window.h>
 
 #include <functional>
@@ -29,8 +30,9 @@ void StopToolUi();
 int RunToolApp(int argc, char** argv, const std::string& programName,
                const std::function<bool()>& makeWindows);
 
-// The wx backend of the services: modal message boxes, the file dialogs, posts through the
-// application's event queue and the screen's metrics.
+// The wx backend of the services: modal message boxes (a worker thread's box is shown by the
+// user-interface thread while the worker waits for its answer), the file dialogs, posts
+// through the application's event queue and the screen's metrics.
 class WxServices final : public Services {
  public:
   int MessageBox(const std::string& text, const std::string& caption, uint32_t type) override;
@@ -44,5 +46,14 @@ wxString ToWxWildcard(const std::vector<FileFilter>& filters);
 
 wxCursor ToolCursor(CursorKind kind);
 void SetToolCursor(wxWindow* window, CursorKind kind);
+
+// The wait cursor over every window of the program while the object lives.
+class WaitCursor {
+ public:
+  WaitCursor() { wxBeginBusyCursor(); }
+  ~WaitCursor() { wxEndBusyCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
 
 }  // namespace plat::toolui

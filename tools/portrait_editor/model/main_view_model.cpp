@@ -6,6 +6,7 @@
 #include "platform/fs/file_ops.h"
 #include "platform/toolui/services.h"
 #include "tools/common/error_log.h"
+#include "tools/portrait_editor/model/picture_file.h"
 #include "tools/portrait_editor/model/picture_resample.h"
 
 namespace facetool {
@@ -190,6 +191,54 @@ bool MainViewModel::PutPicture(std::int32_t sizeIndex, const CDIB& picture) {
   const bool applied = ApplyEditedPortrait();
   RefreshPreview(sizeIndex);
   return applied;
+}
+
+bool MainViewModel::OpenPictureForSize(std::int32_t sizeIndex, const PictureCrop& crop,
+                                       CDIB& target) {
+  std::string path;
+  if (reuseLastPicture_ && !lastPicture_.empty()) {
+    path = lastPicture_;
+  } else {
+    plat::toolui::FileDialogRequest request;
+    request.initialPath = lastPicture_.empty() ? lastFolder_ : lastPicture_;
+    request.filters = plat::toolui::ParseFilterText(kPictureFilterText);
+    std::optional<std::string> chosen = plat::toolui::GetServices().ChooseFile(request);
+    if (!chosen) return false;
+    path = std::move(*chosen);
+  }
+  if (listener_.waitCursor) listener_.waitCursor(true);
+  const bool decoded = LoadPictureFile(path, source_);
+  if (listener_.waitCursor) listener_.waitCursor(false);
+  if (decoded) lastPicture_ = path;
+  const size_t cut = path.find_last_of("/\\");
+  if (cut != std::string::npos) lastFolder_ = path.substr(0, cut + 1);
+  if (!decoded || !crop) return false;
+  plat::toolui::Surface shown;
+  h07tool::ToDisplayBitmap(shown, source_);
+  const kf::Band& band = kf::kBands[std::size_t(sizeIndex)];
+  return crop(shown, source_.GetWidth(), source_.GetHeight(), band.shownWidth, band.shownHeight,
+              target);
+}
+
+bool MainViewModel::EditSize(std::int32_t sizeIndex, const PictureCrop& crop) {
+  if (document_.busy || sizeIndex < 0 || sizeIndex >= kf::kSizes) return false;
+  CDIB cropped;
+  return OpenPictureForSize(sizeIndex, crop, cropped) && PutPicture(sizeIndex, cropped);
+}
+
+bool MainViewModel::EditSizeFromLastPicture(std::int32_t sizeIndex, const PictureCrop& crop) {
+  reuseLastPicture_ = true;
+  const bool put = EditSize(sizeIndex, crop);
+  reuseLastPicture_ = false;
+  return put;
+}
+
+bool MainViewModel::DropFiles(const std::vector<std::string>& files, std::int32_t x, std::int32_t y,
+                              const PictureCrop& crop) {
+  const std::int32_t size = DropTarget(files, x, y);
+  if (size < 0) return false;
+  lastPicture_ = files.front().substr(0, 260);
+  return EditSizeFromLastPicture(size, crop);
 }
 
 std::int32_t MainViewModel::PreviewAt(std::int32_t x, std::int32_t y) {

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/toolui/surface.h"
 #include "tools/common/dib.h"
 #include "tools/portrait_editor/model/face_document.h"
 #include "tools/portrait_editor/model/portrait_store.h"
@@ -42,7 +43,21 @@ struct MainViewListener {
   std::function<void()> titleChanged;
   std::function<void()> counterChanged;
   std::function<void(std::int32_t size)> previewChanged;
+  // The wait cursor on (true) while a picture file is read and decoded, then off.
+  std::function<void(bool on)> waitCursor;
 };
+
+// The file dialog's filter of picture files.
+inline constexpr const char* kPictureFilterText =
+    "Image Files (*.bmp;*.jpg;*.jpeg)|*.bmp;*.jpg;*.jpeg|BMP Files(*.bmp)|*.bmp|JPG "
+    "Files(*.jpg)|*.jpg|JPEG Files(*.jpeg)|*.jpeg|All Files (*.*)|*.*||";
+
+// The crop of a decoded picture into a size: the picture as shown (32 bits, its size), the
+// size's width and height, the target to fill; true when the user confirmed. The windows run
+// the crop dialog; tests run its model.
+using PictureCrop = std::function<bool(const plat::toolui::Surface& shown,
+                                       std::int32_t pictureWidth, std::int32_t pictureHeight,
+                                       std::int32_t width, std::int32_t height, CDIB& target)>;
 
 class MainViewModel {
  public:
@@ -60,6 +75,21 @@ class MainViewModel {
   void SetFaceName(const std::string& text);
   // A picture the crop dialog made for a size: present, applied and redrawn.
   bool PutPicture(std::int32_t sizeIndex, const CDIB& picture);
+
+  // Obtains a picture file (the last picture when the reuse flag is set, else the file dialog
+  // through the tool services, starting at the last picture), decodes it and runs the crop
+  // into the target; true when the crop was confirmed. A refused file shows its message.
+  bool OpenPictureForSize(std::int32_t sizeIndex, const PictureCrop& crop, CDIB& target);
+  // A click on a size's preview: the picture opened and cropped, then put into the size.
+  // Nothing while a job runs.
+  bool EditSize(std::int32_t sizeIndex, const PictureCrop& crop);
+  // The context menu's "Open last loaded picture." on a size: the same with the last picture.
+  bool EditSizeFromLastPicture(std::int32_t sizeIndex, const PictureCrop& crop);
+  // Files dropped at a view point: one file on a preview is opened for its size as the last
+  // picture; anything else changes nothing. True when a picture was put.
+  bool DropFiles(const std::vector<std::string>& files, std::int32_t x, std::int32_t y,
+                 const PictureCrop& crop);
+  const std::string& LastPicture() const { return lastPicture_; }
 
   // The size whose preview holds the view point, or -1.
   static std::int32_t PreviewAt(std::int32_t x, std::int32_t y);
@@ -96,6 +126,10 @@ class MainViewModel {
   std::string nameText_;
   std::string labelText_;
   bool transparencyPreview_ = false;
+  CDIB source_;  // the last decoded picture file
+  std::string lastPicture_;
+  std::string lastFolder_;
+  bool reuseLastPicture_ = false;
 };
 
 }  // namespace facetool

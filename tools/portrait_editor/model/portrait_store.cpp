@@ -262,6 +262,8 @@ void GetPortraitFolder(std::string& path) {
   if (fs::GetDocumentsFolder(&personal) != SysError::Success || personal.empty()) return;
   while (!personal.empty() && (personal.back() == '\\' || personal.back() == '/'))
     personal.pop_back();
+  // A home whose personal folder was never made (no program has run there) gets it too.
+  fs::CreateDirectory(personal);
   for (const char* level : {"BelduOrva", "HAZU07ZV_EN", "GRP"}) {
     personal += '\\';
     personal += level;
