@@ -1,10 +1,7 @@
-// The crop dialog in a real window: an X server of its own (Xvfb), the toolkit on it, input
-// through the server's XTest extension (wxUIActionSimulator) and the view's pixels read back
-// from the server. It never skips: without its server it fails.
+// The crop dialog in a real window (tool_window_harness.h): input through the server's XTest
+// extension and the view's pixels read back from the server.
 #include "tools/portrait_editor/ui/bmp_cut_dlg.h"
 
-#include <X11/Xlib.h>
-#include <X11/Xutil.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 #include <wx/app.h>
@@ -12,20 +9,17 @@
 #include <wx/uiaction.h>
 #include <wx/utils.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <functional>
 #include <string>
 
 #include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/tools/convert_files.h"
 #include "fixtures/tools/tool_resources.h"
-#include "platform/toolui/wx/app_shell.h"
-#include "tests/support/virtual_display.h"
+#include "tests/tools/portrait_editor/ui/tool_window_harness.h"
 
-// The toolkit's libraries keep their one-time allocations until the process ends.
+// The toolkit's libraries keep their one-time allocations until the process ends (for every
+// window test of this program).
 extern "C" const char* __lsan_default_suppressions() {
   return "leak:libgtk-3\nleak:libgdk-3\nleak:libglib-2.0\nleak:libgobject-2.0\nleak:libgio-2.0\n"
          "leak:libfontconfig\nleak:libpango\nleak:libcairo\nleak:libharfbuzz\nleak:libX11\n"
@@ -37,30 +31,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class CropDialogWindow : public ::testing::Test {
+class CropDialogWindow : public hz_test::ToolWindowTest {
  protected:
-  static void SetUpTestSuite() {
-    display_ = hz_test::StartVirtualDisplay();
-    if (display_.name.empty()) return;
-    setenv("DISPLAY", display_.name.c_str(), 1);
-    setenv("GDK_BACKEND", "x11", 1);
-    setenv("NO_AT_BRIDGE", "1", 1);
-    unsetenv("WAYLAND_DISPLAY");
-    static char name[] = "toolui_wx_tests";
-    static char* argv[] = {name, nullptr};
-    started_ = plat::toolui::StartToolUi(1, argv, "toolui_wx_tests");
-    server_ = XOpenDisplay(display_.name.c_str());
-  }
-  static void TearDownTestSuite() {
-    if (server_ != nullptr) XCloseDisplay(server_);
-    server_ = nullptr;
-    plat::toolui::StopToolUi();
-    hz_test::StopVirtualDisplay(display_);
-  }
   void SetUp() override {
-    ASSERT_FALSE(display_.name.empty()) << "Xvfb did not start";
-    ASSERT_TRUE(started_) << "the toolkit did not start on " << display_.name;
-    ASSERT_NE(server_, nullptr) << "no connection to " << display_.name;
+    ToolWindowTest::SetUp();
+    if (HasFatalFailure()) return;
     folder_ = fs::temp_directory_path() / ("hz_crop_window_" + std::to_string(getpid()));
     fs::create_directories(folder_);
     ASSERT_TRUE(fixtures::WriteToolResources(folder_.string()));
@@ -72,72 +47,8 @@ class CropDialogWindow : public ::testing::Test {
     fs::remove_all(folder_);
   }
 
-  // Lets the toolkit and the server trade events until the condition holds. A loaded machine
-  // may take seconds for what an idle one does at once, so the wait is long and ends early.
-  static bool PumpUntil(const std::function<bool()>& done) {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-      if (std::chrono::steady_clock::now() >= until) return false;
-      wxTheApp->Yield(true);
-      wxMilliSleep(5);
-    }
-    return true;
-  }
-
-  // Where the server has the pointer now.
-  static wxPoint Pointer() {
-    Window root = 0, child = 0;
-    int x = -1, y = -1, windowX = 0, windowY = 0;
-    unsigned int buttons = 0;
-    XQueryPointer(server_, DefaultRootWindow(server_), &root, &child, &x, &y, &windowX, &windowY,
-                  &buttons);
-    return wxPoint(x, y);
-  }
-
-  // Pixels of the grab that differ from the buffer's; -1 when the sizes differ.
-  static int64_t Differences(const fixtures::FrameImage& grabbed, const Surface& buffer) {
-    if (int(grabbed.width) != buffer.Width() || int(grabbed.height) != buffer.Height()) return -1;
-    int64_t different = 0;
-    for (int32_t y = 0; y < buffer.Height(); ++y)
-      for (int32_t x = 0; x < buffer.Width(); ++x) {
-        const uint8_t* want = buffer.PixelAt(x, y);
-        const uint8_t* got = grabbed.rgba.data() + (size_t(y) * grabbed.width + size_t(x)) * 4;
-        if (got[0] != want[2] || got[1] != want[1] || got[2] != want[0]) ++different;
-      }
-    return different;
-  }
-
-  // The screen's pixels of a rectangle, read from the X server, as red, green, blue, alpha.
-  static fixtures::FrameImage Grab(const wxRect& area) {
-    fixtures::FrameImage image;
-    Display* x = server_;
-    XImage* pixels = XGetImage(x, DefaultRootWindow(x), area.x, area.y, unsigned(area.width),
-                               unsigned(area.height), AllPlanes, ZPixmap);
-    if (pixels != nullptr) {
-      image.width = uint32_t(area.width);
-      image.height = uint32_t(area.height);
-      for (int y = 0; y < area.height; ++y)
-        for (int xx = 0; xx < area.width; ++xx) {
-          const unsigned long p = XGetPixel(pixels, xx, y);
-          image.rgba.push_back(uint8_t(p >> 16));
-          image.rgba.push_back(uint8_t(p >> 8));
-          image.rgba.push_back(uint8_t(p));
-          image.rgba.push_back(255);
-        }
-      XDestroyImage(pixels);
-    }
-    return image;
-  }
-
-  static hz_test::VirtualDisplay display_;
-  static Display* server_;  // the test's own connection, for grabs and the pointer
-  static bool started_;
   fs::path folder_;
 };
-
-hz_test::VirtualDisplay CropDialogWindow::display_;
-Display* CropDialogWindow::server_ = nullptr;
-bool CropDialogWindow::started_ = false;
 
 TEST_F(CropDialogWindow, DraggingTheHandleAndOkGiveTheModelsResultAndItsPixels) {
   // An 800 x 600 picture that ImageMagick writes.
