@@ -13,6 +13,7 @@
 #include "platform/fs/atomic_write.h"
 #include "platform/toolui/services.h"
 #include "tools/common/error_log.h"
+#include "tools/portrait_editor/model/editor_frame_rules.h"
 
 namespace facetool {
 namespace {
@@ -43,8 +44,11 @@ class MainViewModelTest : public ::testing::Test {
   void SetUp() override {
     plat::toolui::GetHeadlessServices().Reset();
     StartPortraitStore(store_);
-    view_.SetListener(
-        {[this](std::int32_t face) { refreshed_.push_back(face); }, [this] { ++titles_; }, {}, {}});
+    view_.SetListener({[this](std::int32_t face) { refreshed_.push_back(face); },
+                       [this] { ++titles_; },
+                       {},
+                       {},
+                       {}});
   }
   void TearDown() override { plat::toolui::GetHeadlessServices().Reset(); }
   std::string UserFolder() const { return user_.GameUserFolder(true).string(); }
@@ -171,6 +175,99 @@ TEST_F(MainViewModelTest, NamesKeepTheirCp932BytesThroughTheNameFile) {
     for (int i = 0; i < 3000; ++i) lines += "\r\n";
     return lines;
   }());
+}
+
+TEST_F(MainViewModelTest, PicturesComeThroughTheFileDialogAndTheCropOrLeaveTheSizeAsItWas) {
+  // A 32-bit BMP of our own, and a PNG's first bytes in a file named ".jpg".
+  const stdfs::path bmp = Grp() / "face.bmp";
+  ASSERT_TRUE(FlatViewPicture(64, 64, 0x30).SaveFile(bmp.string()));
+  const stdfs::path png = Grp() / "face.jpg";
+  {
+    std::FILE* file = std::fopen(png.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("\x89PNG\r\n\x1A\n0000IHDR", file);
+    std::fclose(file);
+  }
+  std::vector<std::int32_t> crops;  // the target widths the crop was asked for
+  bool confirm = true;
+  const PictureCrop crop = [&](const plat::toolui::Surface& shown, std::int32_t pictureWidth,
+                               std::int32_t pictureHeight, std::int32_t width, std::int32_t height,
+                               CDIB& target) {
+    EXPECT_EQ(shown.Width(), pictureWidth);
+    EXPECT_EQ(pictureHeight, 64);
+    crops.push_back(width);
+    target = FlatViewPicture(width, height, 0x77);
+    return confirm;
+  };
+  plat::toolui::HeadlessServices& services = plat::toolui::GetHeadlessServices();
+  document_.currentFace = 9;
+  view_.ShowCurrentFace();
+  const auto unchanged = [&](std::int32_t size) {
+    return !view_.Present(size) && view_.Picture(size).IsBlank();
+  };
+
+  // Cancelled dialog, refused file, cancelled crop: nothing changes.
+  services.ScriptFileChoices({std::nullopt, png.string(), bmp.string()});
+  EXPECT_FALSE(view_.EditSize(3, crop));
+  EXPECT_FALSE(view_.EditSize(3, crop));
+  ASSERT_EQ(services.ShownMessageBoxes().size(), 1u);
+  EXPECT_NE(services.ShownMessageBoxes()[0].text.find("Failed to analyze JPEG data."),
+            std::string::npos);
+  confirm = false;
+  EXPECT_FALSE(view_.EditSize(3, crop));
+  EXPECT_TRUE(unchanged(3));
+  EXPECT_EQ(crops, std::vector<std::int32_t>{96});
+  EXPECT_FALSE(TempFileExists());
+
+  // Confirmed: the size holds the crop and the face is applied; the next dialog starts at the
+  // last picture, with the picture filters.
+  confirm = true;
+  services.ScriptFileChoices({bmp.string()});
+  ASSERT_TRUE(view_.EditSize(3, crop));
+  EXPECT_TRUE(view_.Present(3));
+  EXPECT_EQ(view_.Picture(3).RowAddress(40)[40 * 4], 0x77);
+  EXPECT_EQ(store_.entries[9].inUse, 1);
+  EXPECT_EQ(FindEditedFace(store_, 9), 0);
+  const std::vector<plat::toolui::FileDialogRequest>& dialogs = services.ShownFileDialogs();
+  ASSERT_EQ(dialogs.size(), 4u);
+  EXPECT_EQ(dialogs[0].initialPath, "");
+  EXPECT_EQ(dialogs[3].initialPath, bmp.string());
+  ASSERT_EQ(dialogs[0].filters.size(), 5u);
+  EXPECT_EQ(dialogs[0].filters[0].patterns, (std::vector<std::string>{"*.bmp", "*.jpg", "*.jpeg"}));
+
+  // Drops: two files, or one outside the previews, change nothing; one on the SS preview and
+  // the context menu's last picture open without a dialog.
+  EXPECT_FALSE(view_.DropFiles({bmp.string(), bmp.string()}, 130, 460, crop));
+  EXPECT_FALSE(view_.DropFiles({bmp.string()}, 700, 10, crop));
+  EXPECT_TRUE(unchanged(4));
+  ASSERT_TRUE(view_.DropFiles({bmp.string()}, 130, 460, crop));
+  EXPECT_TRUE(view_.Present(4));
+  ASSERT_TRUE(view_.EditSizeFromLastPicture(1, crop));
+  EXPECT_TRUE(view_.Present(1));
+  EXPECT_EQ(services.ShownFileDialogs().size(), 4u);
+  EXPECT_EQ(crops, (std::vector<std::int32_t>{96, 96, 48, 240}));
+
+  // While a job runs a click opens nothing.
+  document_.busy = true;
+  EXPECT_FALSE(view_.EditSize(0, crop));
+  EXPECT_EQ(services.ShownFileDialogs().size(), 4u);
+  document_.busy = false;
+}
+
+TEST(EditorFrameRules, TheListColumnFollowsTheWidthAndSmallDisplaysAreRefused) {
+  EXPECT_EQ(SplitterListWidth(1020), 280);
+  EXPECT_EQ(SplitterListWidth(1024), 284);
+  EXPECT_EQ(SplitterListWidth(900), 220);
+  EXPECT_EQ(SplitterListWidth(600), std::nullopt);
+  const struct {
+    plat::toolui::ScreenInfo screen;
+    bool usable;
+  } displays[] = {{{1024, 720, 16}, true}, {{1024, 719, 32}, false}, {{1023, 720, 32}, false},
+                  {{1024, 720, 8}, false}, {{1024, 720, 1}, false},  {{1920, 1080, 24}, true}};
+  for (const auto& d : displays) {
+    SCOPED_TRACE(d.screen.width * 10000 + d.screen.height * 10 + d.screen.bitsPerPixel);
+    EXPECT_EQ(DisplayIsUsable(d.screen), d.usable);
+  }
 }
 
 }  // namespace
