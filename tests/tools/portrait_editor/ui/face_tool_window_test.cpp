@@ -1,8 +1,9 @@
 // The portrait editor's windows in-process on a fixture store, on the window harness's X
 // server: the start-up load fills the list and shows face 0; a click on the SS preview with a
 // scripted file answer opens the crop dialog, Enter confirms it, and the preview shows the
-// model's render of the crop; "No" at the close deletes the temporary file. The start-up's
-// refusals are checked on the same server.
+// model's render of the crop; Ctrl+S saves it; the icon display keeps the rows; "Delete"
+// empties the face; "No" at the close deletes the temporary file. The start-up's refusals are
+// checked on the same server.
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 
@@ -234,11 +235,41 @@ TEST_F(EditorWindow, TheListAndFaceZeroShowAndACropThroughTheSsPreviewIsApplied)
       [&] { return Differences(GrabClient(view->Preview(0)), view->PreviewSurface(0)) == 0; }));
   fixtures::WriteFramePng("editor_window", GrabClient(frame));
 
+  // Ctrl+S saves on the save job's thread: the slot record holds the crop, the title loses
+  // "(Changed)" and the row its edit mark.
+  input.Char('s', wxMOD_CONTROL);
+  ASSERT_TRUE(PumpUntil([&] { return !BoxTexts().empty() && !app.Document().busy; }));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{kSavedText});
+  EXPECT_FALSE(TempFileExists());
+  EXPECT_EQ(std::string(frame->GetTitle().utf8_str()), kEditorCaption);
+  EXPECT_EQ(rows.Cell(0, 2), kInUseMark);
+  CDIB saved;
+  ASSERT_TRUE(saved.Create(48, 48, h07tool::RowOrder::TopDown, nullptr, 32));
+  ASSERT_TRUE(ReadSlotPicture(0, saved, 4));
+  for (std::int32_t y = 0; y < 48; ++y)
+    ASSERT_EQ(std::memcmp(saved.RowAddress(y), ssPicture.RowAddress(y), 48 * 4), 0) << y;
+
+  // The icon display keeps the rows; "Delete" (Yes) empties the face into the temporary file.
+  list->ChangeDisplay();
+  EXPECT_TRUE(rows.IconDisplay());
+  EXPECT_EQ(rows.GetItemCount(), kf::kFaces);
+  EXPECT_EQ(rows.Cell(0, 0), "0001");
+  list->ChangeDisplay();
+  EXPECT_FALSE(rows.IconDisplay());
+  ui::GetHeadlessServices().ScriptMessageBoxAnswers({ui::IDYES});
+  list->DeleteCurrent();
+  EXPECT_FALSE(view->Model().Present(4));
+  EXPECT_EQ(std::string(view->NameEdit()->GetValue().utf8_str()), "");
+  EXPECT_EQ(rows.Cell(0, 1), "");
+  EXPECT_EQ(rows.Cell(0, 2), kChangedMark);
+  EXPECT_TRUE(TempFileExists());
+
   // "No" at the close: the temporary file goes with the window.
   ui::GetHeadlessServices().ScriptMessageBoxAnswers({ui::IDNO});
   frame->Close();
   ASSERT_TRUE(PumpUntil([&] { return app.MainFrame() == nullptr; }));
-  EXPECT_EQ(BoxTexts(), std::vector<std::string>{kChangedQuestionText});
+  EXPECT_EQ(BoxTexts(),
+            (std::vector<std::string>{kSavedText, kDeleteQuestionText, kChangedQuestionText}));
   EXPECT_FALSE(TempFileExists());
   app.ExitInstance();
 }
