@@ -81,10 +81,11 @@ void StopToolUi() {
 }
 
 int RunToolApp(int argc, char** argv, const std::string& programName,
-               const std::function<bool()>& makeWindows) {
+               const std::function<bool()>& makeWindows, const std::function<void()>& endWindows) {
   if (!StartToolUi(argc, argv, programName)) return kExitNoDisplay;
   int status = 1;
   if (makeWindows()) status = wxTheApp->OnRun();
+  if (endWindows) endWindows();
   StopToolUi();
   return status;
 }

@@ -26,9 +26,11 @@ bool StartToolUi(int argc, char** argv, const std::string& programName);
 void StopToolUi();
 
 // A program's run: StartToolUi, then `makeWindows` (false ends the run with status 1), then
-// the event loop until the last window closes; the loop's exit status.
+// the event loop until the last window closes, then `endWindows` (what the program lets go
+// while the toolkit still runs); the loop's exit status.
 int RunToolApp(int argc, char** argv, const std::string& programName,
-               const std::function<bool()>& makeWindows);
+               const std::function<bool()>& makeWindows,
+               const std::function<void()>& endWindows = {});
 
 // The wx backend of the services: modal message boxes (a worker thread's box is shown by the
 // user-interface thread while the worker waits for its answer), the file dialogs, posts

@@ -67,6 +67,7 @@ bool CH07FaceCgToolApp::InitInstance() {
 
 int CH07FaceCgToolApp::ExitInstance() {
   jobs_.reset();  // waits for a running worker
+  thumbnails_.reset();
   if (system_ != nullptr) system_->Release();
   system_ = nullptr;
   block_.reset();

@@ -38,7 +38,8 @@ class CH07FaceCgToolApp {
   // its block, the display check, the main window (1024 x 720, centred) and the start-up load.
   // False after a refusal's message box: the program ends.
   bool InitInstance();
-  // Waits for a running job, releases the engine system and the instance lock; the exit status.
+  // After the main window has gone: waits for a running job, lets the thumbnails go (while
+  // the toolkit runs), releases the engine system and the instance lock; the exit status.
   int ExitInstance();
 
   FaceDocument& Document() { return document_; }
