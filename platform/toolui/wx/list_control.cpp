@@ -8,6 +8,7 @@ ToolListControl::ToolListControl(wxWindow* parent, int id)
                  wxLC_REPORT | wxLC_SINGLE_SEL | wxBORDER_SUNKEN) {
   Bind(wxEVT_LIST_COL_CLICK, &ToolListControl::OnColumnClick, this);
   Bind(wxEVT_LIST_ITEM_SELECTED, &ToolListControl::OnSelected, this);
+  Bind(wxEVT_LIST_ITEM_DESELECTED, &ToolListControl::OnDeselected, this);
 }
 
 bool ToolListControl::InsertColumns(const std::vector<ListColumn>& columns) {
@@ -70,6 +71,11 @@ void ToolListControl::OnColumnClick(wxListEvent& event) {
 
 void ToolListControl::OnSelected(wxListEvent& event) {
   if (onRowChosen) onRowChosen(int32_t(event.GetIndex()));
+  event.Skip();
+}
+
+void ToolListControl::OnDeselected(wxListEvent& event) {
+  if (onRowLeft) onRowLeft(int32_t(event.GetIndex()));
   event.Skip();
 }
 

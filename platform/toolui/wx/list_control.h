@@ -47,13 +47,16 @@ class ToolListControl : public wxListCtrl {
   // From the icon display to the report display, from any other to the icon display.
   void ToggleIconDisplay();
 
-  // A click on a column's title (its index); a row that became selected (its index).
+  // A click on a column's title (its index); a row that became selected, or stopped being
+  // selected (its index).
   std::function<void(int32_t column)> onColumnClick;
   std::function<void(int32_t row)> onRowChosen;
+  std::function<void(int32_t row)> onRowLeft;
 
  private:
   void OnColumnClick(wxListEvent& event);
   void OnSelected(wxListEvent& event);
+  void OnDeselected(wxListEvent& event);
 };
 
 }  // namespace plat::toolui

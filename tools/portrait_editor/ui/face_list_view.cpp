@@ -32,6 +32,10 @@ CFaceListView::CFaceListView(wxWindow* parent, CH07FaceCgToolApp& app)
     if (!model_.ChooseRow(row)) return;
     if (CH07FaceCgToolView* view = app_.MainView()) view->ShowCurrentFace();
   };
+  // The row the user leaves is brought up to date first.
+  list_->onRowLeft = [this](std::int32_t row) {
+    if (row == model_.CurrentRow()) RefreshListRow(row);
+  };
   Bind(wxEVT_SIZE, &CFaceListView::OnSize, this);
 
   // The columns at their creation widths, the rows, then the widths the pane keeps.

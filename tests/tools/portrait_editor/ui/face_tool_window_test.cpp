@@ -168,6 +168,12 @@ TEST_F(EditorWindow, TheListAndFaceZeroShowAndACropThroughTheSsPreviewIsApplied)
   EXPECT_EQ(rows.Cell(rows.SelectedRow(), 0), "0001");
   list->ClickColumn(FaceColumn::Number);
   EXPECT_EQ(rows.Cell(0, 0), "0001");
+  // Choosing a row shows its face.
+  rows.SelectRow(1);
+  EXPECT_EQ(app.Document().currentFace, 1);
+  EXPECT_EQ(std::string(view->NameLabel()->GetLabel().utf8_str()), "0002_Name:");
+  rows.SelectRow(0);
+  EXPECT_EQ(std::string(view->NameEdit()->GetValue().utf8_str()), "Kotaro");
 
   // A click on the SS preview with the file chosen; Enter confirms the crop once its view
   // shows. The dialog runs its own loop after the click, so a timer drives it.
