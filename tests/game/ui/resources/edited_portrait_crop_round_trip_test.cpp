@@ -10,13 +10,9 @@
 #include <array>
 #include <filesystem>
 #include <fstream>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include "engine/gfx/graphics_device.h"
-#include "fixtures/gfx/device_host.h"
-#include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/tools/convert_files.h"
 #include "fixtures/tools/jpeg_file_builder.h"
 #include "fixtures/tools/tool_resources.h"
@@ -28,10 +24,9 @@
 #include "game/world/rules/lifecycle/portrait_sets.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
-#include "platform/gfx9/gl_backend.h"
-#include "platform/gfx9/gl_context.h"
 #include "platform/toolui/services.h"
-#include "tests/platform/gfx9/backends.h"
+#include "tests/engine/gfx/gl_device_test.h"
+#include "tests/game/ui/resources/edited_portrait_texture_check.h"
 #include "tools/portrait_editor/model/crop_dialog_model.h"
 #include "tools/portrait_editor/model/main_view_model.h"
 #include "tools/portrait_editor/model/picture_file.h"
@@ -44,24 +39,15 @@ using h07tool::CDIB;
 
 constexpr int32_t kCropFrameWidth = 128, kCropFrameHeight = 96;
 
-class EditedPortraitCropRoundTrip : public ::testing::Test {
+class EditedPortraitCropRoundTrip : public obgl::testing::GlDeviceTest {
  protected:
   void SetUp() override {
-    std::string why;
-    std::shared_ptr<gfx9::GlContext> context = gfx9::CreateSurfacelessContext(&why);
-    if (!context) {
-      gfx9::testing::FailIfEglRequired(why);
-      GTEST_SKIP() << "OpenGL unavailable: " << why;
-    }
-    direct3d_ = gfx9::CreateGlDirect3D(context, gfx9::OpenGlMachineProfile(*context));
-    ASSERT_NE(direct3d_, nullptr);
-    obgl::S_DX9_GD_DESC desc;
-    desc.direct3d = direct3d_;
-    device_ = obgl::CDX9GraphicsDevice::Create(desc, &heap_);
-    ASSERT_NE(device_, nullptr);
+    GlDeviceTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // The game's own colour space (the default: sRGB), not the helper's linear one.
     obgl::S_DX9_GD_DISPLAY_SETTINGS settings;
-    settings.width = settings.minDepthWidth = kCropFrameWidth;
-    settings.height = settings.minDepthHeight = kCropFrameHeight;
+    settings.width = settings.minDepthWidth = width_ = kCropFrameWidth;
+    settings.height = settings.minDepthHeight = height_ = kCropFrameHeight;
     ASSERT_TRUE(device_->Reset(settings, true));
     plat::toolui::GetHeadlessServices().Reset();
     // The game reads the store from its user folder, the editor writes it into the personal
@@ -79,14 +65,9 @@ class EditedPortraitCropRoundTrip : public ::testing::Test {
     SetKaoStoreUserFolder("");
     h07tool::SetToolResourceFolder("");
     plat::toolui::GetHeadlessServices().Reset();
-    if (device_ != nullptr) device_->Release();
-    if (direct3d_ != nullptr) direct3d_->Release();
+    GlDeviceTest::TearDown();
   }
 
-  fixtures::EngineSystem system_;
-  fixtures::HeapAllocator heap_;
-  gfx9::IDirect3D9* direct3d_ = nullptr;
-  obgl::CDX9GraphicsDevice* device_ = nullptr;
   fixtures::ToolUserFolder user_;
   CTextureCache cache_;
 };
@@ -216,28 +197,8 @@ TEST_F(EditedPortraitCropRoundTrip, PicturesCroppedFromFilesReachTheGameAndItsIm
   ASSERT_TRUE(CDataFileLoader::Init());
   SetImageCatalogue(&cache_);
   ASSERT_TRUE(cache_.Build());
-  obgl::CDX9TexContext* set = nullptr;
-  int32_t index = -1;
-  CRect rect;
-  ASSERT_EQ(cache_.Lookup(18271 + 5, &set, &index, &rect), kImageOk);
-  EXPECT_EQ(rect, CRect(0, 0, 96, 82));
-  auto* texture = static_cast<gfx9::IDirect3DTexture9*>(set->Record(index)->texture);
-  ASSERT_EQ(set->Record(index)->width, 128u);
-  ASSERT_EQ(set->Record(index)->height, 128u);
-  gfx9::D3DLOCKED_RECT locked{};
-  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, gfx9::D3DLOCK_READONLY), gfx9::D3D_OK);
   const CDIB& s = view.Picture(3);
-  std::int64_t mismatches = 0;
-  for (std::int32_t y = 0; y < 128; ++y)
-    for (std::int32_t x = 0; x < 128; ++x) {
-      const auto* texel = static_cast<const std::uint8_t*>(locked.pBits) +
-                          std::size_t(y) * std::size_t(locked.Pitch) + std::size_t(x) * 4;
-      const std::uint8_t zero[4] = {0, 0, 0, 0};
-      const std::uint8_t* want = x < 96 && y < 82 ? s.RowAddress(y) + x * 4 : zero;
-      mismatches += std::equal(want, want + 4, texel) ? 0 : 1;
-    }
-  texture->UnlockRect(0);
-  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(edited_portrait_test::STextureMismatches(cache_, 5, s), 0);
 
   // Drawn over black by the image element: the quadrants' colours inside, darker where mask
   // 322 fades over the last 22 columns, black beyond the picture.
@@ -251,13 +212,8 @@ TEST_F(EditedPortraitCropRoundTrip, PicturesCroppedFromFilesReachTheGameAndItsIm
   ResetUiRenderStates();
   element.Draw();
   device_->End2D();
-  std::vector<uint8_t> pixels(size_t(kCropFrameWidth) * kCropFrameHeight * 4);
-  device_->ReadRenderTarget(pixels.data(), uint32_t(pixels.size()), 0, kCropFrameWidth * 4);
+  const std::vector<uint8_t> pixels = ReadFrame("edited_portrait_s_drawn");
   device_->EndFrame();
-  fixtures::FrameImage image{kCropFrameWidth, kCropFrameHeight, {}};
-  for (size_t p = 0; p < pixels.size(); p += 4)
-    image.rgba.insert(image.rgba.end(), {pixels[p + 2], pixels[p + 1], pixels[p], 255});
-  fixtures::WriteFramePng("edited_portrait_s_drawn", image);
   const auto drawn = [&](int x, int y) { return &pixels[(size_t(y) * kCropFrameWidth + x) * 4]; };
   for (const auto& [x, y] : {std::pair{20, 20}, std::pair{60, 20}, std::pair{20, 60}}) {
     for (int c = 0; c < 3; ++c)

@@ -8,8 +8,8 @@
 #include "game/resource/kao_store.h"
 #include "game/ui/resources/texture_cache.h"
 #include "game/world/rules/lifecycle/portrait_sets.h"
-#include "platform/gfx9/direct3d.h"
 #include "platform/toolui/services.h"
+#include "tests/game/ui/resources/edited_portrait_texture_check.h"
 #include "tests/game/ui/ui_archive_fixture.h"
 #include "tools/portrait_editor/model/main_view_model.h"
 
@@ -71,32 +71,7 @@ TEST_F(EditedPortraitRoundTripTest, TheGameShowsTheFaceTheEditorSaved) {
   EXPECT_EQ(ValidateKaoId(10005), 10005);
 
   ASSERT_TRUE(BuildInto(cache_));
-  obgl::CDX9TexContext* set = nullptr;
-  int32_t index = -1;
-  CRect rect;
-  ASSERT_EQ(cache_.Lookup(18271 + 5, &set, &index, &rect), kImageOk);
-  EXPECT_EQ(rect, CRect(0, 0, 96, 82));
-  auto* texture = static_cast<gfx9::IDirect3DTexture9*>(set->Record(index)->texture);
-  ASSERT_EQ(set->Record(index)->width, 128u);
-  ASSERT_EQ(set->Record(index)->height, 128u);
-  gfx9::D3DLOCKED_RECT locked{};
-  ASSERT_EQ(texture->LockRect(0, &locked, nullptr, gfx9::D3DLOCK_READONLY), gfx9::D3D_OK);
-  const h07tool::CDIB& s = view.Picture(3);
-  std::int32_t mismatches = 0;
-  for (std::int32_t y = 0; y < 128; ++y)
-    for (std::int32_t x = 0; x < 128; ++x) {
-      const auto* texel = static_cast<const std::uint8_t*>(locked.pBits) +
-                          std::size_t(y) * std::size_t(locked.Pitch) + std::size_t(x) * 4;
-      const bool inside = x < 96 && y < 82;
-      const std::array<std::uint8_t, 4> want =
-          inside
-              ? std::array<std::uint8_t, 4>{s.RowAddress(y)[x * 4], s.RowAddress(y)[x * 4 + 1],
-                                            s.RowAddress(y)[x * 4 + 2], s.RowAddress(y)[x * 4 + 3]}
-              : std::array<std::uint8_t, 4>{};
-      mismatches += std::equal(want.begin(), want.end(), texel) ? 0 : 1;
-    }
-  texture->UnlockRect(0);
-  EXPECT_EQ(mismatches, 0);
+  EXPECT_EQ(edited_portrait_test::STextureMismatches(cache_, 5, view.Picture(3)), 0);
 }
 
 }  // namespace
