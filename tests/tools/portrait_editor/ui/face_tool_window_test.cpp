@@ -168,6 +168,15 @@ TEST_F(EditorWindow, TheListAndFaceZeroShowAndACropThroughTheSsPreviewIsApplied)
   EXPECT_EQ(rows.Cell(rows.SelectedRow(), 0), "0001");
   list->ClickColumn(FaceColumn::Number);
   EXPECT_EQ(rows.Cell(0, 0), "0001");
+  // The splitter's list column follows the window's client width (one of 661 or less leaves it).
+  for (const auto& [width, column] :
+       {std::pair{1020, 280}, std::pair{900, 220}, std::pair{600, 220}}) {
+    frame->SetClientSize(width, frame->GetClientSize().y);
+    frame->LayoutColumns();
+    EXPECT_EQ(frame->Splitter()->GetSashPosition(), column) << width;
+  }
+  frame->SetClientSize(kEditorWidth, frame->GetClientSize().y);
+  frame->LayoutColumns();
   // Choosing a row shows its face.
   rows.SelectRow(1);
   EXPECT_EQ(app.Document().currentFace, 1);
