@@ -240,6 +240,11 @@ void CKaisenProgramBattleView::SwitchHud(HudSwitch which, std::uint32_t value) {
   SwitchHudFromBattle(which, value);
 }
 
+void CKaisenProgramBattleView::SetMiniMapMarker(const WorldPoint& at, std::int32_t marker) {
+  CRecordingBattleView::SetMiniMapMarker(at, marker);
+  AddBattleMiniMapPing(at, marker);
+}
+
 bool CKaisenProgramBattleView::IsHudRefreshPending() { return ::IsHudRefreshPending(); }
 
 void CKaisenProgramBattleView::RequestHudRefresh() {

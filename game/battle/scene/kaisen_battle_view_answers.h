@@ -109,6 +109,8 @@ class CKaisenProgramBattleView final : public CRecordingBattleView {
   // ---- the HUD: its switches, and its refresh-pending word (raised by a request, lowered
   // by the HUD's root once its transitions have started)
   void SwitchHud(HudSwitch which, std::uint32_t value) override;
+  // The ping goes to the HUD's battle mini map as well.
+  void SetMiniMapMarker(const WorldPoint& at, std::int32_t marker) override;
   bool IsHudRefreshPending() override;
   void RequestHudRefresh() override;
 

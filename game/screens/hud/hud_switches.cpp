@@ -10,6 +10,7 @@
 #include "game/screens/view/game_view_companions.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/widget_frame.h"
+#include "platform/gfx9/d3dx_math.h"
 
 namespace {
 
@@ -84,9 +85,9 @@ void SwitchPart4Disabled(std::uint32_t on) { SetHudPart4Disabled(on != 0); }
 void SwitchSpeedBar(std::uint32_t show) { ShowSpeedBar(show != 0); }
 void SwitchSpeedBarBattleMode(std::uint32_t on) { SetSpeedBarBattleMode(on != 0); }
 void SwitchBuildBattleTrays(std::uint32_t) { GetMainHud().BuildBattleTrays(); }
-// The battle HUD panel, its command rows and the battle mini map's word come with their
-// parts.
+// The battle HUD panel and its command rows come with their parts.
 void SwitchNothing(std::uint32_t) {}
+void SwitchMiniMapBattle(std::uint32_t on) { GetMainHud().SetMiniMapBattle(on != 0); }
 void SwitchCommandButtons(std::uint32_t show) { ShowHudCommandButtons(show != 0); }
 void SwitchBattleTrays(std::uint32_t show) { ShowHudBattleTrays(show != 0); }
 void SwitchBattleGroup(std::uint32_t value) { ShowBattleHudGroup((value & 1u) != 0, value >> 8); }
@@ -125,7 +126,7 @@ constexpr std::array kHudSwitchRows = {
     HudSwitchRow{HudSwitch::kRefreshBattleTray, &SwitchRefreshBattleTray},
     HudSwitchRow{HudSwitch::kResetCommandRows, &SwitchNothing},
     HudSwitchRow{HudSwitch::kMapMarkersSuspended, &SwitchMapMarkersSuspended},
-    HudSwitchRow{HudSwitch::kMiniMapBattle, &SwitchNothing},
+    HudSwitchRow{HudSwitch::kMiniMapBattle, &SwitchMiniMapBattle},
     HudSwitchRow{HudSwitch::kDetachNumberPopups, &SwitchDetachNumberPopups},
     HudSwitchRow{HudSwitch::kHideDiplomacyReplies, &SwitchHideDiplomacyReplies},
 };
@@ -138,6 +139,10 @@ constexpr bool HudSwitchRowsInOrder() {
 static_assert(HudSwitchRowsInOrder(), "one row per HudSwitch, in its order");
 
 }  // namespace
+
+void AddBattleMiniMapPing(const WorldPoint& at, std::int32_t marker) {
+  GetMainHud().AddBattleMiniMapPing(gfx9::D3DXVECTOR4{at.x, at.y, at.z, at.w}, marker);
+}
 
 void SwitchHudFromBattle(ISimBattleView::HudSwitch which, std::uint32_t value) {
   const std::size_t row = std::size_t(which);

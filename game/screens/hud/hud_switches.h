@@ -46,3 +46,5 @@ widget* GetSpeedBarWidget();
 
 // One switch of the battle's view: the value is the show or on flag, or the mask.
 void SwitchHudFromBattle(ISimBattleView::HudSwitch which, std::uint32_t value);
+// The battle's ping at a world point with a marker (6..8) on the battle mini map.
+void AddBattleMiniMapPing(const WorldPoint& at, std::int32_t marker);

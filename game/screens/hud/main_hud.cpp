@@ -10,6 +10,8 @@
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/log/log_landmarks.h"
 #include "game/screens/hud/log/log_widget.h"
+#include "game/screens/hud/map/battle_mini_map.h"
+#include "game/screens/hud/map/mini_map.h"
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
@@ -17,6 +19,7 @@
 #include "game/ui/map/hover_manager.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/records/koudou_log.h"
+#include "game/world/turn/turn_predicates.h"
 
 namespace {
 
@@ -85,12 +88,14 @@ bool CMainHud::Build() {
   RegisterPart(HudSlot::kTopBar, topBar_);
   scaleLabel_ = new CMapScaleLabel(root_);
   BuildTrays();
+  BuildMiniMaps();
   auto* log = new CLogWidget(root_);
   RegisterPart(HudSlot::kLogWidget, log);
   CreateLogLandmarks();
   CKoudouLog::SetPruneListener(&OnLogEntryPruned);
   root_->Initialize();
   log->SetDisabled(true);
+  if (battleMiniMap_ != nullptr) battleMiniMap_->SetDisabled(true);
   CreateHoverManager();
   if (trayKind_ != 5) trayKind_ = 5;
   traysEnabled_ = 1;
@@ -114,6 +119,8 @@ void CMainHud::Reset() {
   scaleLabel_ = nullptr;
   forceGauges_.fill(nullptr);
   battleBanner_ = nullptr;
+  miniMap_ = nullptr;
+  battleMiniMap_ = nullptr;
   commandOpen_ = false;
   selected_ = nullptr;
 }
@@ -145,6 +152,10 @@ void CMainHud::OnScreenResized() {
   root_->SetLayoutPending(true);
   RelayoutBattleWidgets();
   PlaceTrays();
+  if (miniMap_ != nullptr) miniMap_->ResetPosition();
+  if (battleMiniMap_ != nullptr) battleMiniMap_->ResetPosition();
+  if (mini_map_ctrl_base_widget* active = GetActiveMiniMap(true))
+    active->FollowScreenRect(gfx9::RECT{0, 0, 0, 0});
   PlaceScaleLabel();
   if (CLogWidget* log = GetLogWidget()) log->Relayout();
 }
@@ -268,6 +279,7 @@ void CMainHud::CreateBattleWidgets() {
     battleBanner_->SetDisabled(true);
   }
   RelayoutBattleWidgets();
+  if (battleMiniMap_ != nullptr) battleMiniMap_->BindProjector();
 }
 
 void CMainHud::DestroyBattleWidgets() {
@@ -280,6 +292,7 @@ void CMainHud::DestroyBattleWidgets() {
   };
   destroy(battleBanner_);
   battleBanner_ = nullptr;
+  if (miniMap_ != nullptr) miniMap_->BindProjector();
   for (CForceGauge*& gauge : forceGauges_) {
     destroy(gauge);
     gauge = nullptr;
@@ -315,6 +328,32 @@ void CMainHud::UpdateForceGauges() {
 
 CForceGauge* CMainHud::ForceGauge(std::int32_t side) const {
   return side >= 0 && side < 2 ? forceGauges_[std::size_t(side)] : nullptr;
+}
+
+// ---- the mini maps ---------------------------------------------------------------------------
+
+void CMainHud::BuildMiniMaps() {
+  battleMiniMap_ = new kaisen_mini_map_ctrl_widget(root_);
+  RegisterPart(HudSlot::kBattleMiniMap, battleMiniMap_);
+  miniMap_ = new mini_map_ctrl_widget(root_);
+  RegisterPart(HudSlot::kMiniMap, miniMap_);
+  miniMap_->BindProjector();
+}
+
+mini_map_ctrl_base_widget* CMainHud::GetActiveMiniMap(bool duringBattle) const {
+  if (duringBattle && battleMiniMap_ != nullptr && IsKaisenRunning()) return battleMiniMap_;
+  return miniMap_;
+}
+
+void CMainHud::SetMiniMapBattle(bool on) {
+  mini_map_ctrl_base_widget* chosen = on && battleMiniMap_ != nullptr
+                                          ? static_cast<mini_map_ctrl_base_widget*>(battleMiniMap_)
+                                          : miniMap_;
+  if (chosen != nullptr) chosen->BindProjector();
+}
+
+bool CMainHud::AddBattleMiniMapPing(const gfx9::D3DXVECTOR4& at, std::int32_t marker) {
+  return battleMiniMap_ != nullptr && battleMiniMap_->AddPing(at, marker);
 }
 
 CMainHud& GetMainHud() {

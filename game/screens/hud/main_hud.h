@@ -36,7 +36,13 @@ class ITrayActions;
 class CMapObject;
 class CMapScaleLabel;
 class CTopBar;
+class kaisen_mini_map_ctrl_widget;
+class mini_map_ctrl_base_widget;
+class mini_map_ctrl_widget;
 class widget;
+namespace gfx9 {
+struct D3DXVECTOR4;
+}
 
 // The HUD's parts by slot. The masks' bits: 0 command menu, 1 top bar, 2 common command
 // strip, 3 guide bar, 4 event log, 5 strategic mini map, 6 the two jump lists, 7 the current
@@ -248,6 +254,17 @@ class CMainHud {
   CForceGauge* ForceGauge(std::int32_t side) const;
   CBattleStatusBanner* BattleBanner() const { return battleBanner_; }
 
+  // ---- the mini maps
+  mini_map_ctrl_widget* MiniMap() const { return miniMap_; }
+  kaisen_mini_map_ctrl_widget* BattleMiniMap() const { return battleMiniMap_; }
+  // The battle mini map while a field battle runs and one is asked for, else the strategy's.
+  mini_map_ctrl_base_widget* GetActiveMiniMap(bool duringBattle) const;
+  // The battle's word: on, the projector takes the battle mini map's rectangle and bounds;
+  // off, the strategy mini map's.
+  void SetMiniMapBattle(bool on);
+  // A ping of the battle on the battle mini map; false without one or when its slots are full.
+  bool AddBattleMiniMapPing(const gfx9::D3DXVECTOR4& at, std::int32_t marker);
+
  private:
   CHudRootLayer* root_ = nullptr;
   std::array<widget*, std::size_t(HudSlot::kCount)> parts_{};
@@ -269,6 +286,8 @@ class CMainHud {
   std::int32_t pendingResult_ = 0;
   std::array<CForceGauge*, 2> forceGauges_{};
   CBattleStatusBanner* battleBanner_ = nullptr;
+  mini_map_ctrl_widget* miniMap_ = nullptr;
+  kaisen_mini_map_ctrl_widget* battleMiniMap_ = nullptr;
   std::int32_t refreshRequested_ = 0;
   bool commandOpen_ = false;
   bool resumeRequested_ = false;
@@ -276,6 +295,7 @@ class CMainHud {
 
   void SelectTray(std::int32_t kind, const CEntityRef& ref);
   void BuildTrays();
+  void BuildMiniMaps();
 };
 
 // The HUD, made on first use.
