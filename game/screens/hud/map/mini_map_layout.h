@@ -25,9 +25,10 @@ struct PictureRow {
 inline constexpr std::int32_t kStrategyRightInset = 232;
 inline constexpr std::int32_t kStrategyTop = 46;
 inline constexpr CSize kStrategySize{212, 104};
+// The map picture, and the frame drawn over it.
 inline constexpr std::array kStrategyPictures = {
-    PictureRow{{0, 0}, kStrategySize, 30168},  // the frame
-    PictureRow{{0, 0}, kStrategySize, 30325},  // the map picture
+    PictureRow{{0, 0}, kStrategySize, 30325},
+    PictureRow{{0, 0}, kStrategySize, 30168},
 };
 // The map squares it covers: the whole strategy map.
 inline constexpr std::int32_t kStrategyBounds[4] = {0, 0, 1536, 768};
