@@ -64,8 +64,11 @@ void mini_map_ctrl_base_widget::Finalize() {
 void mini_map_ctrl_base_widget::Update() {
   if (!IsShownNow()) return;
   transition_widget::Update();
+  // A projector made after the HUD bound its mini map goes to the first one shown.
   const CMiniMapProjector* projector = GetMiniMapProjector();
-  if (projector != nullptr && projector->Owner() == this) FollowScreenRect(gfx9::RECT{0, 0, 0, 0});
+  if (projector == nullptr) return;
+  if (projector->Owner() == nullptr) BindProjector();
+  if (projector->Owner() == this) FollowScreenRect(gfx9::RECT{0, 0, 0, 0});
 }
 
 void mini_map_ctrl_base_widget::SetHidden(bool hidden) {
