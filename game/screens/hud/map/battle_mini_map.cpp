@@ -17,7 +17,7 @@
 #include "game/ui/elements/image_element.h"
 
 namespace ml = mini_map_layout;
-namespace bm = battle_mini_map;
+namespace bmm_state = battle_mini_map;
 
 namespace {
 
@@ -241,13 +241,13 @@ void kaisen_mini_map_ctrl_widget::DrawUnits(obgl::CDX9GraphicsDevice& device,
                                             const BattleMiniMapScene& scene) const {
   const CMiniMapProjector& projector = *GetMiniMapProjector();
   for (const BattleMiniMapUnit& unit : scene.units) {
-    if (!unit.present || (unit.state & bm::kOffField) != 0) continue;
+    if (!unit.present || (unit.state & bmm_state::kOffField) != 0) continue;
     const std::int32_t marker = std::clamp(unit.side, 0, 3);
     const image_element* picture = markers_[std::size_t(marker)].get();
     if (picture == nullptr) continue;
     const float width = float(picture->GetWidth());
     const float height = float(picture->GetHeight());
-    if (unit.hasBlock && (unit.state & bm::kConcealed) != 0) {
+    if (unit.hasBlock && (unit.state & bmm_state::kConcealed) != 0) {
       const obgl::S_DX9_GD_POINT2 at = projector.WorldToMiniMap(unit.blockWorld);
       DrawMarker(device, marker, at.x, at.y, 0.5f * width, 0.5f * height, Grey(128, 32));
       continue;
@@ -262,7 +262,7 @@ void kaisen_mini_map_ctrl_widget::DrawUnits(obgl::CDX9GraphicsDevice& device,
     for (std::uint32_t g = unit.firstGroup; g < end; ++g) {
       const BattleMiniMapGroup& group = scene.groups[g];
       std::uint32_t colour;
-      if ((unit.state & bm::kOutOfPlay) != 0) {
+      if ((unit.state & bmm_state::kOutOfPlay) != 0) {
         colour = Grey(32, 128);
       } else if (group.marked) {
         const std::uint32_t blueGreen = (highlight + u) & 0xFFu;

@@ -1,0 +1,138 @@
+// The road markers and the road mark set.
+#include "game/screens/hud/map/kaidou_marker.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "game/ui/elements/image_element.h"
+#include "game/world/map/kaidou.h"
+
+namespace road_rows = kaidou_marker;
+
+namespace {
+
+CKaidouMarkSet* gKaidouMarkSet = nullptr;
+
+}  // namespace
+
+// ---- the set --------------------------------------------------------------------------------
+
+bool CKaidouMarkSet::Create() {
+  if (gKaidouMarkSet == nullptr) gKaidouMarkSet = new CKaidouMarkSet();
+  return true;
+}
+
+void CKaidouMarkSet::Destroy() {
+  delete gKaidouMarkSet;
+  gKaidouMarkSet = nullptr;
+}
+
+CKaidouMarkSet* CKaidouMarkSet::Get() { return gKaidouMarkSet; }
+
+void CKaidouMarkSet::AddUnique(CKaidou* road) {
+  if (road != nullptr && !Contains(road)) roads_.push_back(road);
+}
+
+bool CKaidouMarkSet::Contains(const CKaidou* road) const {
+  return road != nullptr && std::find(roads_.begin(), roads_.end(), road) != roads_.end();
+}
+
+void CKaidouMarkSet::SetTableOverride(const std::int32_t* table, std::size_t size) {
+  table_ = table;
+  tableSize_ = table != nullptr ? size : 0;
+}
+
+std::int32_t CKaidouMarkSet::TableGrade(std::int32_t roadIndex) const {
+  const std::int64_t entry = std::int64_t(road_rows::kTableRoadBase) + roadIndex;
+  if (table_ == nullptr || roadIndex < 0 || entry >= std::int64_t(tableSize_)) return -1;
+  return table_[std::size_t(entry)];
+}
+
+// ---- the icon -------------------------------------------------------------------------------
+
+KaidouIcon ChooseKaidouIcon(const CKaidou& road, bool highlighted, bool selected) {
+  KaidouIcon icon;
+  icon.grade = road.GetGrade();
+  if (icon.grade == road_rows::kNoIconGrade) return icon;
+  if (const CKaidouMarkSet* set = CKaidouMarkSet::Get()) {
+    if (const IKaidouGradePlan* plan = set->PanelOverride()) {
+      const std::int32_t planned = plan->PlannedGrade(road);
+      if (planned != -1 && planned != icon.grade) {
+        icon.grade = planned;
+        icon.forced = true;
+      }
+    }
+    const std::int32_t table = set->TableGrade(road.GetIndex());
+    if (table != -1 && table != icon.grade) {
+      icon.grade = table;
+      icon.forced = true;
+    }
+  }
+  if (icon.grade < 0 || icon.grade >= std::int32_t(road_rows::kGradeIcons.size())) return {};
+  icon.state = highlighted || icon.forced ? road_rows::kMarkedState
+               : selected                 ? road_rows::kSelectedState
+                                          : road_rows::kPlainState;
+  icon.image = road_rows::kGradeIcons[std::size_t(icon.grade)] + icon.state;
+  return icon;
+}
+
+std::int32_t KaidouIconSize(float d, float p1, float p2) {
+  if (p1 == p2) return std::int32_t(road_rows::kIconLargest);
+  const float clamped = std::clamp(d, std::min(p1, p2), std::max(p1, p2));
+  return std::int32_t(road_rows::kIconLargest -
+                      road_rows::kIconShrink * (clamped - p1) / (p2 - p1));
+}
+
+// ---- the marker -----------------------------------------------------------------------------
+
+CKaidouMarker::CKaidouMarker()
+    : plate_(std::make_unique<image_element>(-1)),
+      icon_(std::make_unique<image_element>(road_rows::kGradeIcons[0])) {
+  plate_->SetSize(road_rows::kPlateSize.cx, road_rows::kPlateSize.cy);
+}
+
+CKaidouMarker::~CKaidouMarker() = default;
+
+draw_element* CKaidouMarker::Part(std::int32_t index) const {
+  if (index == 0) return plate_.get();
+  return index == 1 ? icon_.get() : nullptr;
+}
+
+bool CKaidouMarker::IsShownInMode() const {
+  return displayMode >= road_rows::kFirstMode && displayMode <= road_rows::kLastMode;
+}
+
+bool CKaidouMarker::IsIconShown() const { return !icon_->IsHidden(); }
+
+bool CKaidouMarker::ComputeScreenPosition(IMapMarkerView& view, CPoint* point) {
+  if (road_ == nullptr) return false;
+  const Vector4 world = view.MapPointToWorld(road_->GetPoint());
+  const CPoint screen = view.WorldToScreen(world);
+  const Vector4 eye = view.CameraEye();
+  distance =
+      std::sqrt((eye.x - world.x) * (eye.x - world.x) + (eye.y - world.y) * (eye.y - world.y) +
+                (eye.z - world.z) * (eye.z - world.z));
+  *point = CPoint(screen.x - road_rows::kPlateSize.cx / 2, screen.y - road_rows::kPlateSize.cy / 2);
+  return true;
+}
+
+void CKaidouMarker::SetTarget(CKaidou* road) {
+  if (road == road_) return;
+  road_ = road;
+  live = road != nullptr;
+}
+
+void CKaidouMarker::Update(IMapMarkerView& view, float d, float p1, float p2) {
+  if (road_ != nullptr && road_->IsValid() && IsShownInMode()) {
+    shown_ = ChooseKaidouIcon(*road_, highlight, selected_);
+    icon_->SetHidden(shown_.image < 0);
+    if (shown_.image >= 0) {
+      if (icon_->GetImageId() != shown_.image) icon_->SetImage(shown_.image);
+      iconSize_ = KaidouIconSize(d, p1, p2);
+      icon_->SetSize(iconSize_, iconSize_);
+      PlaceParts(view);
+    }
+  }
+  plate_->SetHidden(!open);
+  plateShown_ = !open;
+}

@@ -1,0 +1,31 @@
+// The map markers' base.
+#include "game/screens/hud/map/map_marker_base.h"
+
+#include "game/ui/elements/draw_element.h"
+
+bool CMapMarkerBase::PlaceParts(IMapMarkerView& view) {
+  CPoint at;
+  if (!ComputeScreenPosition(view, &at)) return false;
+  screenPoint_ = at;
+  for (std::int32_t i = 0; i < PartCount() && i < kMaxParts; ++i)
+    if (draw_element* part = Part(i))
+      part->SetPosition(float(at.x + offsets_[i].x), float(at.y + offsets_[i].y));
+  return true;
+}
+
+void CMapMarkerBase::DrawParts() const {
+  for (std::int32_t i = 0; i < PartCount(); ++i) {
+    draw_element* part = Part(i);
+    if (part == nullptr || part->IsHidden()) continue;
+    part->Layout(nullptr);
+    part->Draw();
+  }
+}
+
+void CMapMarkerBase::SetPartOffset(std::int32_t index, CPoint offset) {
+  if (index >= 0 && index < kMaxParts) offsets_[index] = offset;
+}
+
+CPoint CMapMarkerBase::PartOffset(std::int32_t index) const {
+  return index >= 0 && index < kMaxParts ? offsets_[index] : CPoint(0, 0);
+}
