@@ -11,6 +11,7 @@
 #include "game/screens/hud/log/log_landmarks.h"
 #include "game/screens/hud/log/log_widget.h"
 #include "game/screens/hud/map/battle_mini_map.h"
+#include "game/screens/hud/map/map_object_cmd_popups.h"
 #include "game/screens/hud/map/mini_map.h"
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/view/game_view_screen.h"
@@ -96,6 +97,8 @@ bool CMainHud::Build() {
   root_->Initialize();
   log->SetDisabled(true);
   if (battleMiniMap_ != nullptr) battleMiniMap_->SetDisabled(true);
+  CMapObjectCmdPopups::Create();
+  CMapObjectCmdPopups::Get()->Attach(root_);
   CreateHoverManager();
   if (trayKind_ != 5) trayKind_ = 5;
   traysEnabled_ = 1;
@@ -129,6 +132,7 @@ void CMainHud::Teardown() {
   DestroyHoverManager();
   if (root_ != nullptr) CKoudouLog::SetPruneListener(nullptr);
   DestroyLogLandmarks();
+  CMapObjectCmdPopups::Destroy();
   forceGauges_.fill(nullptr);
   if (root_ != nullptr) {
     AttachTo(nullptr);
