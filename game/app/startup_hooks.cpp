@@ -6,6 +6,7 @@
 #include "game/app/nested_frames.h"
 #include "game/app/program_report.h"
 #include "game/app/texture_presentation.h"
+#include "game/screens/hud/map/kaidou_marker.h"
 #include "game/screens/hud/widgets/image_button_skins.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/map/map_overlay.h"
@@ -62,6 +63,7 @@ constexpr StartupHook kStartupHooks[] = {
     {"texture presentation", &InstallTexturePresentationHook, &RemoveTexturePresentation},
     {"fader dialog seams", &InstallFaderDialogSeamsHook, &RemoveFaderDialogSeams},
     {"button skins", &RegisterGameButtonSkinsHook, &UnregisterGameButtonSkins},
+    {"road mark set", &CKaidouMarkSet::Create, &CKaidouMarkSet::Destroy},
 };
 
 }  // namespace
