@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "fixtures/world/test_world.h"
 #include "game/army/butai.h"
 #include "game/core/scene_types.h"
+#include "game/save/archive.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/map/kaidou_marker.h"
 #include "game/screens/hud/map/map_node_marker.h"
@@ -238,6 +240,36 @@ TEST_F(KaidouMarkerTest, TheIconTellsTheGradeThePlanOrTheTableGive) {
   CKaidouMarkSet::Get()->SetTableOverride(table.data(), table.size());
   EXPECT_EQ(ChooseKaidouIcon(*road_, false, false).image, 30234 + 3);
   CKaidouMarkSet::Get()->SetTableOverride(nullptr, 0);
+}
+
+TEST_F(KaidouMarkerTest, ARoadOfGrade5ShowsNoIcon) {
+  // Grade 5 reaches a road only from its saved record: the setter keeps 0..4.
+  constexpr std::int32_t kMark = 0x5A5A5A5A;
+  road_->SetSavedValue(kMark);
+  std::vector<std::uint8_t> bytes(256);
+  {
+    CArchive out;
+    ASSERT_TRUE(
+        out.OpenFixedBuffer(bytes.data(), std::int32_t(bytes.size()), CArchive::kModeSave, false));
+    ASSERT_TRUE(road_->Serialize(out));
+  }
+  std::size_t at = 0;
+  while (at + 8 <= bytes.size() && std::memcmp(&bytes[at], &kMark, 4) != 0) ++at;
+  ASSERT_LE(at + 8, bytes.size());
+  const std::int32_t five = 5;
+  std::memcpy(&bytes[at + 4], &five, 4);  // the grade follows the saved value
+  CArchive in;
+  ASSERT_TRUE(
+      in.OpenFixedBuffer(bytes.data(), std::int32_t(bytes.size()), CArchive::kModeLoad, false));
+  road_->Serialize(in);
+  ASSERT_EQ(road_->GetGrade(), 5);
+  EXPECT_EQ(ChooseKaidouIcon(*road_, true, true).image, -1);
+  OneRoadPlan plan;
+  plan.planned = road_;
+  plan.grade = 2;
+  CKaidouMarkSet::Get()->SetPanelOverride(&plan);
+  EXPECT_EQ(ChooseKaidouIcon(*road_, false, false).image, -1) << "no plan gives it one";
+  CKaidouMarkSet::Get()->SetPanelOverride(nullptr);
 }
 
 TEST_F(KaidouMarkerTest, TheIconIs32PixelsAtTheFirstLimit23AtTheSecondAnd27HalfWay) {
