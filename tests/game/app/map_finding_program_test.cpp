@@ -8,7 +8,6 @@
 #include <cstdint>
 
 #include "fixtures/gfx/png/frame_png.h"
-#include "fixtures/map/demo_stage_data.h"
 #include "game/map/view/map_units.h"
 #include "game/map/view/minimap_projector.h"
 #include "game/map/view/screen_base.h"
@@ -30,10 +29,7 @@ class MapFindingProgram : public StartupProgram {
     CScreenBase::ClearSavedCameraState();
     StartupProgram::SetUp();
   }
-  const std::filesystem::path& DataTemplate() override {
-    static const CCachedDataFolder folder("map_finding_data", WriteDemoMapGameData);
-    return folder.Path();
-  }
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
   static win::LPARAM At(CPoint p) {
     return win::LPARAM((std::uint32_t(p.y) << 16) | std::uint32_t(p.x));
   }
