@@ -105,7 +105,6 @@ class CKaidouMarker final : public CMapMarkerBase {
   void Update(IMapMarkerView& view, float d, float p1, float p2);
   // A road of the current selection: the icon's selected state.
   void SetSelected(bool selected) { selected_ = selected; }
-  const image_element& Icon() const { return *icon_; }
   // What the last update chose: the icon and its side in pixels.
   const KaidouIcon& ShownIcon() const { return shown_; }
   std::int32_t IconSize() const { return iconSize_; }

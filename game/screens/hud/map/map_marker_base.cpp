@@ -7,9 +7,8 @@ bool CMapMarkerBase::PlaceParts(IMapMarkerView& view) {
   CPoint at;
   if (!ComputeScreenPosition(view, &at)) return false;
   screenPoint_ = at;
-  for (std::int32_t i = 0; i < PartCount() && i < kMaxParts; ++i)
-    if (draw_element* part = Part(i))
-      part->SetPosition(float(at.x + offsets_[i].x), float(at.y + offsets_[i].y));
+  for (std::int32_t i = 0; i < PartCount(); ++i)
+    if (draw_element* part = Part(i)) part->SetPosition(float(at.x), float(at.y));
   return true;
 }
 
@@ -20,12 +19,4 @@ void CMapMarkerBase::DrawParts() const {
     part->Layout(nullptr);
     part->Draw();
   }
-}
-
-void CMapMarkerBase::SetPartOffset(std::int32_t index, CPoint offset) {
-  if (index >= 0 && index < kMaxParts) offsets_[index] = offset;
-}
-
-CPoint CMapMarkerBase::PartOffset(std::int32_t index) const {
-  return index >= 0 && index < kMaxParts ? offsets_[index] : CPoint(0, 0);
 }

@@ -1,7 +1,7 @@
 // CMapMarkerBase: the least base of the strategy map's markers that float over a place of the
-// map: a few draw elements (its parts) kept at offsets from the marker's screen point, the
-// flags the marker state sets (display mode, placed, visible, open, highlight, live, enabled,
-// a type value the kinds test), the anchor offset and the distance from the camera that
+// map: a few draw elements (its parts) kept at the marker's screen point, the
+// flags the marker state sets (display mode, placed, visible, open, highlight, live, a type
+// value the kinds test), the anchor offset and the distance from the camera that
 // orders them. A kind answers its number, its parts and where on the screen it stands; the
 // base places and draws the parts.
 #pragma once
@@ -26,12 +26,10 @@ class CMapMarkerBase {
   // The marker's screen point; false when it has no place on the map.
   virtual bool ComputeScreenPosition(IMapMarkerView& view, CPoint* point) = 0;
 
-  // The parts at the marker's screen point plus their offsets; false without a place.
+  // The parts at the marker's screen point; false without a place.
   bool PlaceParts(IMapMarkerView& view);
   // Every part that is not hidden.
   void DrawParts() const;
-  void SetPartOffset(std::int32_t index, CPoint offset);
-  CPoint PartOffset(std::int32_t index) const;
   CPoint ScreenPoint() const { return screenPoint_; }
 
   // ---- what the marker state sets
@@ -42,13 +40,10 @@ class CMapMarkerBase {
   bool open = false;
   bool highlight = false;
   bool live = false;
-  bool enabled = true;
   CPoint anchorOffset{0, 0};
   // From the camera's eye to the marker's world position.
   float distance = 0.0f;
 
  private:
-  static constexpr std::int32_t kMaxParts = 2;
-  CPoint offsets_[kMaxParts] = {{0, 0}, {0, 0}};
   CPoint screenPoint_{0, 0};
 };

@@ -110,13 +110,6 @@ void mini_map_ctrl_base_widget::SlideOut() {
   StartTransition(transition_kind::kSlideOutRight, ml::kSlideMs, ml::kSlideOutDistance);
 }
 
-void mini_map_ctrl_base_widget::ShowScreenTooltip(const char* text) {
-  CGameViewScreen* view = CGameViewScreen::Current();
-  if (view == nullptr) return;
-  view->SetTooltipText(text);
-  view->ShowTooltip();
-}
-
 // ---- the camera jump ------------------------------------------------------------------------
 
 bool mini_map_ctrl_base_widget::AcceptsInput() {

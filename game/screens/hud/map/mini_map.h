@@ -46,8 +46,6 @@ class mini_map_ctrl_base_widget : public transition_widget, public IHudPart {
   // The map squares the mini map covers {left, top, right, bottom}; a mini map without them
   // leaves the rectangle as it is.
   virtual void GetMapBounds(gfx9::RECT* bounds) = 0;
-  // The current game view's tooltip shows the text; nothing without a game view.
-  void ShowScreenTooltip(const char* text);
 
   // The absolute rectangle {left, top, right, bottom}.
   gfx9::RECT GetScreenRect() const;

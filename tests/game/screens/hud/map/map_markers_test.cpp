@@ -93,6 +93,15 @@ TEST(MapNodeMarker, AnOccupiedNodeStandsAtItsOccupantsPoint) {
   ASSERT_TRUE(marker.ComputeScreenPosition(view, &at));
   const MapPoint occupant = base->GetPosition();
   EXPECT_EQ(view.points.back(), (MapPoint{occupant.x / 1024 * 1024, occupant.y / 1024 * 1024}));
+
+  // Under the shown type the sprite shows only while the marker is highlighted.
+  marker.typeValue = map_node_marker::kShownType;
+  marker.Refresh(view);
+  EXPECT_FALSE(marker.IsPartShown(0));
+  EXPECT_TRUE(marker.IsPartShown(1));
+  marker.highlight = true;
+  marker.Refresh(view);
+  EXPECT_TRUE(marker.IsPartShown(0));
 }
 
 constexpr std::int32_t kPopupPlayer = 1;
@@ -165,6 +174,12 @@ TEST_F(MapObjectCmdPopupsTest, HideIndexRefusesIndicesOutside0To31AndEmptySlots)
   EXPECT_TRUE(popups_->HideIndex(0));
   EXPECT_EQ(popups_->Find(own_), nullptr);
   EXPECT_FALSE(popups_->HideFor(own_));
+  popups_->ShowFor(own_, &CommandA, nullptr, &calls_);
+  popups_->ShowFor(second_, nullptr, &CommandB, &calls_);
+  EXPECT_TRUE(popups_->HideFor(second_));
+  popups_->HideAll();
+  EXPECT_EQ(popups_->ShownCount(), 0);
+  EXPECT_TRUE(popups_->Popup(0)->HasState(widget_state::kHidden));
 }
 
 TEST_F(MapObjectCmdPopupsTest, ATargetThatLeavesTheMapLosesItsPopupWithinOneHudUpdate) {
@@ -217,6 +232,8 @@ TEST_F(KaidouMarkerTest, TheSetKeepsEachRoadOnceAndKnowsNoNull) {
   EXPECT_FALSE(set.Contains(&other));
   ASSERT_TRUE(CKaidouMarkSet::Create()) << "a second start keeps the set";
   EXPECT_EQ(CKaidouMarkSet::Get()->Roads().size(), 1u);
+  set.Clear();
+  EXPECT_FALSE(set.Contains(road_));
 }
 
 TEST_F(KaidouMarkerTest, TheIconTellsTheGradeThePlanOrTheTableGive) {
@@ -292,6 +309,13 @@ TEST_F(KaidouMarkerTest, TheIconIs32PixelsAtTheFirstLimit23AtTheSecondAnd27HalfW
   EXPECT_TRUE(marker.IsIconShown());
   EXPECT_EQ(marker.ScreenPoint(), CPoint(400 - 183 / 2, 300 - 12)) << "the plate centred";
   EXPECT_EQ(view.points.back(), (MapPoint{4096, 2048}));
+  EXPECT_TRUE(marker.IsPlateShown()) << "the plate field is the open flag's inverse";
+  marker.SetSelected(true);
+  marker.open = true;
+  marker.Update(view, 300.0f, 100.0f, 300.0f);
+  EXPECT_EQ(marker.ShownIcon().image, 30222 + 2) << "the selected road";
+  EXPECT_EQ(marker.IconSize(), 23);
+  EXPECT_FALSE(marker.IsPlateShown());
 }
 
 }  // namespace
