@@ -18,8 +18,10 @@
 #include "game/battle/scene/kaisen_battle_view_answers.h"
 #include "game/core/scene_types.h"
 #include "game/map/view/minimap_projector.h"
+#include "game/screens/hud/hud_switches.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/main_hud_screen.h"
+#include "game/screens/hud/map/mini_map.h"
 #include "game/ui/resources/image_catalogue.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
@@ -109,8 +111,15 @@ TEST_F(BattleMiniMapTest, ItStandsAtTheBottomRightAndStartsHidden) {
   EXPECT_TRUE(map_->HasState(widget_state::kHidden));
   EXPECT_TRUE(map_->IsKindOf(ml::kTypeId));
   EXPECT_FLOAT_EQ(GetMiniMapProjector()->WidgetOrigin().x, 1080.0f) << "the battle's word";
-  GetMainHud().SetMiniMapBattle(false);
-  EXPECT_FLOAT_EQ(GetMiniMapProjector()->WidgetOrigin().x, 1048.0f);
+  SwitchHudFromBattle(ISimBattleView::HudSwitch::kMiniMapBattle, 0);
+  EXPECT_FLOAT_EQ(GetMiniMapProjector()->WidgetOrigin().x, 1048.0f) << "back at the battle's end";
+  EXPECT_EQ(GetMiniMapProjector()->Owner(), GetMainHud().MiniMap());
+  // The battle's widgets take the projector with them and give it back.
+  GetMainHud().CreateBattleWidgets();
+  EXPECT_EQ(GetMiniMapProjector()->Owner(), map_);
+  EXPECT_FLOAT_EQ(GetMiniMapProjector()->WidgetOrigin().y, 520.0f);
+  GetMainHud().DestroyBattleWidgets();
+  EXPECT_EQ(GetMiniMapProjector()->Owner(), GetMainHud().MiniMap());
   EXPECT_EQ(map_->Channel(1).phase, 75);
   EXPECT_EQ(map_->Channel(3).phase, 225);
 }
