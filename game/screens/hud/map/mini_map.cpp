@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/gfx/graphics_device.h"
+#include "engine/scene/camera.h"
 #include "game/map/view/map_camera.h"
 #include "game/map/view/minimap_projector.h"
 #include "game/map/view/screen_base.h"

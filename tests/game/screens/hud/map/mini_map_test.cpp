@@ -24,6 +24,7 @@
 namespace {
 
 namespace ml = mini_map_layout;
+namespace win = plat::win;
 using game_view_test::TestSceneType;
 
 class MiniMapTest : public game_view_test::GameViewTest {
