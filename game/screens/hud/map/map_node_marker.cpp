@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/screens/view/game_view_screen.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/shared/screen_effect_task_manager.h"
 #include "game/world/entity_ref.h"
@@ -84,4 +85,12 @@ void CMapNodeMarker::Update(IMapMarkerView& view) {
   if ((!placed || !visible) && !MapFocusedByScreenEffects()) return;
   if (!HasOccupiedNode() || typeValue != node_rows::kShownType) return;
   if (PlaceParts(view)) DrawParts();
+}
+
+bool CMapNodeMarker::IsOnSelectedBase() const {
+  CGameViewScreen* view = CGameViewScreen::Current();
+  if (node_ == nullptr || view == nullptr) return false;
+  const CMapObject* shown = view->Host().HoverRef().GetMapObjectDirect();
+  return shown != nullptr && shown->IsKyoten() &&
+         shown == node_->GetOccupant().GetMapObjectDirect();
 }

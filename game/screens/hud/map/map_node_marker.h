@@ -47,6 +47,8 @@ class CMapNodeMarker : public CMapMarkerBase {
   // marker not placed or not visible draws only while the screen effects focus the map.
   void Update(IMapMarkerView& view);
   bool IsPartShown(std::int32_t index) const { return partShown_[std::size_t(index & 1)] != 0; }
+  // The node's occupant is the base the current game view's information panels are about.
+  bool IsOnSelectedBase() const;
 
  private:
   bool HasOccupiedNode() const;

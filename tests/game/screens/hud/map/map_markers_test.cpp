@@ -17,6 +17,7 @@
 #include "game/screens/hud/map/kaidou_marker.h"
 #include "game/screens/hud/map/map_node_marker.h"
 #include "game/screens/hud/map/map_object_cmd_popups.h"
+#include "game/screens/view/game_view_screen.h"
 #include "game/ui/elements/image_element.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/kaidou.h"
@@ -102,6 +103,30 @@ TEST(MapNodeMarker, AnOccupiedNodeStandsAtItsOccupantsPoint) {
   marker.highlight = true;
   marker.Refresh(view);
   EXPECT_TRUE(marker.IsPartShown(0));
+}
+
+class MapNodeMarkerOnScreen : public game_view_test::GameViewTest {
+ protected:
+  fixtures::TestWorld world_;
+};
+
+TEST_F(MapNodeMarkerOnScreen, ItIsOnTheSelectedBaseWhileThePanelsAreAboutItsOccupant) {
+  CSeiryoku& clan = world_.Seiryoku(1);
+  CKyoten* base = world_.PlaceKyotenAt(1, clan, MapPoint{8 * 1024, 8 * 1024});
+  CKyoten* other = world_.PlaceKyotenAt(2, clan, MapPoint{30 * 1024, 8 * 1024});
+  ASSERT_NE(base->GetMainBuilding(), nullptr);
+  auto* screen = MakeScreen<CGameViewScreen>();
+  CMapNode node, elsewhere;
+  node.SetOccupantKyoten(base);
+  elsewhere.SetOccupantKyoten(other);
+  CMapNodeMarker marker, second;
+  marker.SetNode(&node);
+  second.SetNode(&elsewhere);
+  EXPECT_FALSE(marker.IsOnSelectedBase()) << "nothing picked";
+  stage_.facility = base->GetMainBuilding();
+  screen->Host().PickAt(CPoint(100, 100));
+  EXPECT_TRUE(marker.IsOnSelectedBase());
+  EXPECT_FALSE(second.IsOnSelectedBase());
 }
 
 constexpr std::int32_t kPopupPlayer = 1;
