@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "engine/gfx/graphics_device.h"
@@ -20,6 +21,7 @@
 #include "game/ui/controls/image_button.h"
 #include "platform/gfx9/device.h"
 #include "tests/game/screens/view/game_view_fixture.h"
+#include "tests/game/ui/element_recorder.h"
 
 namespace {
 
@@ -159,47 +161,77 @@ TEST_F(MiniMapTest, TheNorthButtonTurnsTheCameraBackToYawZero) {
   EXPECT_NEAR(Camera().GetYaw(), 0.0, 1e-6);
 }
 
-TEST_F(MiniMapTest, TheViewOutlinesEightLinesAreDrawnInsideTheWidgetsScissorRectangle) {
+// One draw of the mini map on the recorder inside a scissor rectangle (1, 2, 3, 4): the
+// rectangles set in order, the one the lines were drawn in, the lines and the state after.
+struct OutlineDraw {
+  std::vector<std::vector<std::uint64_t>> scissors;
+  std::vector<std::uint64_t> linesClip;
+  std::uint64_t lines = 0;
+  // The alpha of the first line's first vertex.
+  std::uint32_t lineAlpha = 0;
+  obgl::S_DX9_GD_RECT restored{};
+  bool scissorOn = true;
+};
+
+OutlineDraw DrawOnTheRecorder(widget& map) {
+  OutlineDraw out;
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-  ASSERT_NE(device, nullptr);
-  CameraFrame();  // the camera's matrices for the outline
   gfx9::IDirect3DDevice9* d3d = device->D3DDevice();
   d3d->Log().SetEnabled(true);
   device->BeginFrame(obgl::kClearColour, 0, 1.0f, 0);
   device->Begin2D();
   device->SetScissorRect(1, 2, 3, 4);
   const std::size_t mark = d3d->Log().Mark();
-  map_->Draw();
+  map.Draw();
   const auto drawn = d3d->Log().CallsSince(mark);
-  const std::vector<gfx9::Call> calls(drawn.begin(), drawn.end());
-  const obgl::S_DX9_GD_RECT restored = device->GetScissorRect();
-  const bool scissorOn = device->GetScissorTestEnable();
-  device->End2D();
-  device->EndFrame();
-
-  // The scissor rectangles set, and where the lines were drawn among them.
-  std::vector<std::vector<std::uint64_t>> scissors;
-  std::size_t linesAt = 0, lineCount = 0, rectBeforeLines = 0;
-  for (const gfx9::Call& call : calls) {
+  for (const gfx9::Call& call : drawn) {
     if (call.op == gfx9::Op::kSetScissorRect)
-      scissors.push_back({call.Arg(0), call.Arg(1), call.Arg(2), call.Arg(3)});
+      out.scissors.push_back({call.Arg(0), call.Arg(1), call.Arg(2), call.Arg(3)});
     if (call.op == gfx9::Op::kDrawIndexedPrimitive &&
         call.Arg(0) == std::uint64_t(gfx9::D3DPRIMITIVETYPE::D3DPT_LINELIST)) {
-      linesAt = scissors.size();
-      lineCount += call.Arg(5);
-      rectBeforeLines = scissors.size();
+      if (out.lines == 0) {
+        const std::uint8_t* data = d3d->State().streams[0].buffer->Data();
+        std::uint32_t colour = 0;
+        std::memcpy(&colour, data + call.Arg(2) * uitest::kRecordedVertexBytes + 16, 4);
+        out.lineAlpha = colour >> 24;
+      }
+      out.lines += call.Arg(5);
+      if (!out.scissors.empty()) out.linesClip = out.scissors.back();
     }
   }
-  ASSERT_GE(scissors.size(), 2u);
-  EXPECT_EQ(lineCount, 8u) << "four edges, each drawn both ways";
-  ASSERT_GE(linesAt, 1u);
-  EXPECT_EQ(scissors[rectBeforeLines - 1],
-            (std::vector<std::uint64_t>{1048, 46, 1048 + 212, 46 + 104}))
+  out.restored = device->GetScissorRect();
+  out.scissorOn = device->GetScissorTestEnable();
+  device->End2D();
+  device->EndFrame();
+  return out;
+}
+
+TEST_F(MiniMapTest, TheViewOutlinesEightLinesAreDrawnInsideTheWidgetsScissorRectangle) {
+  CameraFrame();  // the camera's matrices for the outline
+  const OutlineDraw draw = DrawOnTheRecorder(*map_);
+  EXPECT_EQ(draw.lines, 8u) << "four edges, each drawn both ways";
+  EXPECT_EQ(draw.linesClip, (std::vector<std::uint64_t>{1048, 46, 1048 + 212, 46 + 104}))
       << "the lines are clipped to the widget";
-  EXPECT_EQ(scissors.back(), (std::vector<std::uint64_t>{1, 2, 4, 6})) << "put back";
-  EXPECT_EQ(restored.x, 1);
-  EXPECT_EQ(restored.width, 3);
-  EXPECT_FALSE(scissorOn);
+  ASSERT_FALSE(draw.scissors.empty());
+  EXPECT_EQ(draw.scissors.back(), (std::vector<std::uint64_t>{1, 2, 4, 6})) << "put back";
+  EXPECT_EQ(draw.restored.x, 1);
+  EXPECT_EQ(draw.restored.width, 3);
+  EXPECT_FALSE(draw.scissorOn);
+}
+
+TEST_F(MiniMapTest, TheOutlineFadesWithTheWidgetsAlpha) {
+  CameraFrame();
+  EXPECT_EQ(DrawOnTheRecorder(*map_).lineAlpha, 255u) << "alpha 128 is opaque";
+  map_->SetAlpha(64);
+  EXPECT_EQ(DrawOnTheRecorder(*map_).lineAlpha, 127u);
+}
+
+TEST_F(MiniMapTest, APartlyOffScreenMiniMapClipsItsOutlineToTheScreen) {
+  CameraFrame();
+  map_->SetPositionOnly(CPoint(1200, -20));
+  const OutlineDraw draw = DrawOnTheRecorder(*map_);
+  EXPECT_EQ(draw.lines, 8u);
+  EXPECT_EQ(draw.linesClip, (std::vector<std::uint64_t>{1200, 0, 1280, 84}));
 }
 
 }  // namespace
