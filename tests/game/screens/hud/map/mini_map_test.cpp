@@ -118,10 +118,12 @@ TEST_F(MiniMapTest, LeavingWithTheButtonHeldEndsTheDragSoComingBackMovesNothing)
   PostMouse(win::WM_LBUTTONDOWN, Corner().x + 50, Corner().y + 50, win::MK_LBUTTON);
   Pump();
   ASSERT_TRUE(map_->IsDragging());
+  EXPECT_TRUE(screen_->Host().IsPointerOverMiniMap()) << "the map under it is not hovered";
   const MapCameraPoint pressed = Camera().GetTarget();
   PostMouse(win::WM_MOUSEMOVE, 600, 400, win::MK_LBUTTON);
   Pump();
   EXPECT_FALSE(map_->IsDragging());
+  EXPECT_FALSE(screen_->Host().IsPointerOverMiniMap());
   PostMouse(win::WM_MOUSEMOVE, Corner().x + 120, Corner().y + 90, win::MK_LBUTTON);
   Pump();
   EXPECT_EQ(Camera().GetTarget().x, pressed.x);
