@@ -2,7 +2,6 @@
 #include "game/screens/hud/map/kaidou_marker.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "game/ui/elements/image_element.h"
 #include "game/world/map/kaidou.h"
@@ -108,10 +107,7 @@ bool CKaidouMarker::ComputeScreenPosition(IMapMarkerView& view, CPoint* point) {
   if (road_ == nullptr) return false;
   const Vector4 world = view.MapPointToWorld(road_->GetPoint());
   const CPoint screen = view.WorldToScreen(world);
-  const Vector4 eye = view.CameraEye();
-  distance =
-      std::sqrt((eye.x - world.x) * (eye.x - world.x) + (eye.y - world.y) * (eye.y - world.y) +
-                (eye.z - world.z) * (eye.z - world.z));
+  MeasureDistance(view, world);
   *point = CPoint(screen.x - road_rows::kPlateSize.cx / 2, screen.y - road_rows::kPlateSize.cy / 2);
   return true;
 }

@@ -1,6 +1,8 @@
 // The map markers' base.
 #include "game/screens/hud/map/map_marker_base.h"
 
+#include <cmath>
+
 #include "game/ui/elements/draw_element.h"
 
 bool CMapMarkerBase::PlaceParts(IMapMarkerView& view) {
@@ -19,4 +21,10 @@ void CMapMarkerBase::DrawParts() const {
     part->Layout(nullptr);
     part->Draw();
   }
+}
+
+void CMapMarkerBase::MeasureDistance(IMapMarkerView& view, const Vector4& world) {
+  const Vector4 eye = view.CameraEye();
+  const float dx = eye.x - world.x, dy = eye.y - world.y, dz = eye.z - world.z;
+  distance = std::sqrt(dx * dx + dy * dy + dz * dz);
 }

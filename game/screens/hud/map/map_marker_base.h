@@ -31,6 +31,8 @@ class CMapMarkerBase {
   // Every part that is not hidden.
   void DrawParts() const;
   CPoint ScreenPoint() const { return screenPoint_; }
+  // The distance field from the camera's eye to the world position.
+  void MeasureDistance(IMapMarkerView& view, const Vector4& world);
 
   // ---- what the marker state sets
   std::int32_t typeValue = 0;

@@ -2,7 +2,6 @@
 #include "game/screens/hud/map/map_node_marker.h"
 
 #include <algorithm>
-#include <cmath>
 
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/elements/image_element.h"
@@ -54,10 +53,7 @@ bool CMapNodeMarker::ComputeScreenPosition(IMapMarkerView& view, CPoint* point) 
   const auto level = std::size_t(std::clamp(view.ZoomLevel(), 0, 5));
   world.y += node_rows::kWorldLift[level];
   CPoint screen = view.WorldToScreen(world);
-  const Vector4 eye = view.CameraEye();
-  distance =
-      std::sqrt((eye.x - world.x) * (eye.x - world.x) + (eye.y - world.y) * (eye.y - world.y) +
-                (eye.z - world.z) * (eye.z - world.z));
+  MeasureDistance(view, world);
   screen.x += anchorOffset.x;
   screen.y += anchorOffset.y + node_rows::kScreenLift[level];
   *point = screen;

@@ -5,6 +5,7 @@
 // camera's distance.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -72,6 +73,9 @@ TEST(MapNodeMarker, ItStandsLiftedByTheZoomLevelOnTheGroundAndOnTheScreen) {
     EXPECT_FLOAT_EQ(view.worlds[0].y, 2.0f + c.worldLift) << c.zoom;
     EXPECT_EQ(at, CPoint(400, 300 + c.screenLift)) << c.zoom;
     EXPECT_EQ(view.points[0], (MapPoint{10 * 1024, 20 * 1024})) << "the node's square";
+    const Vector4& w = view.worlds[0];
+    EXPECT_NEAR(marker.distance, std::sqrt(w.x * w.x + (100 - w.y) * (100 - w.y) + w.z * w.z), 1e-3)
+        << "from the camera's eye";
   }
   EXPECT_EQ(marker.Kind(), 4);
   CMapNodeMarker none;
