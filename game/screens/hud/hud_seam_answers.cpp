@@ -4,6 +4,7 @@
 #include "game/map/stage/stage_root.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/hud_actions.h"
+#include "game/screens/hud/jump/jump_lists.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/view/game_view_screen.h"
@@ -51,6 +52,15 @@ void CHudBushouRuleHooks::RefreshTopBarOfficers() {
 
 void CHudPlayerView::SetTopBarState(std::int32_t mode) {
   if (CTopBar* bar = GetMainHud().TopBar()) bar->SetCommandState(mode);
+}
+
+void CHudPlayerView::RefreshPlayerLists() { hud_jump::RefreshJumpLists(); }
+
+void CHudBushouRuleHooks::UpdatePlayerJumpList(CButai* unit, bool add) {
+  if (add)
+    hud_jump::AddToUnitJumpList(unit);
+  else
+    hud_jump::RemoveFromJumpLists(unit);
 }
 
 void CGameViewHelpBalloon::SetBalloonText(const char* text) {

@@ -8,6 +8,7 @@
 #include "game/screens/command/strategy_cmd_ctrl.h"
 #include "game/screens/hud/battle_widgets.h"
 #include "game/screens/hud/hud_root_layer.h"
+#include "game/screens/hud/jump/jump_lists.h"
 #include "game/screens/hud/log/log_landmarks.h"
 #include "game/screens/hud/log/log_widget.h"
 #include "game/screens/hud/top_bar/top_bar.h"
@@ -85,6 +86,7 @@ bool CMainHud::Build() {
   RegisterPart(HudSlot::kTopBar, topBar_);
   scaleLabel_ = new CMapScaleLabel(root_);
   BuildTrays();
+  hud_jump::BuildJumpLists(*this, root_);
   auto* log = new CLogWidget(root_);
   RegisterPart(HudSlot::kLogWidget, log);
   CreateLogLandmarks();
@@ -94,6 +96,7 @@ bool CMainHud::Build() {
   CreateHoverManager();
   if (trayKind_ != 5) trayKind_ = 5;
   traysEnabled_ = 1;
+  hud_jump::RefreshJumpLists();
   return true;
 }
 
@@ -101,6 +104,7 @@ void CMainHud::Reset() {
   root_ = nullptr;
   parts_.fill(nullptr);
   topBar_ = nullptr;
+  jumpList_ = nullptr;
   trayKind_ = -1;
   traysEnabled_ = 1;
   logHiddenForTray_ = 0;
@@ -145,6 +149,7 @@ void CMainHud::OnScreenResized() {
   root_->SetLayoutPending(true);
   RelayoutBattleWidgets();
   PlaceTrays();
+  hud_jump::RelayoutJumpLists();
   PlaceScaleLabel();
   if (CLogWidget* log = GetLogWidget()) log->Relayout();
 }
