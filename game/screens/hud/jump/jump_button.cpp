@@ -61,6 +61,7 @@ void CJumpButton::ShowEmpty() {
   if (icons_ == nullptr || Index() > jl::kSlots - 1) return;
   icons_->SetPartVisible(jump_part::kPortrait, false);
   icons_->SetPartVisible(jump_part::kCastle, false);
+  shownImage_ = -1;
   SetShown(true);
   ResetBlink();
 }
@@ -78,6 +79,7 @@ void CJumpButton::ShowContent(std::int32_t image, bool isFace, bool show) {
       picture->SetImage(image);
     if (show) icons_->SetPartVisible(used, true);
   }
+  shownImage_ = show ? image : -1;
   SetShown(show);
   if (!show) ResetBlink();
 }
@@ -107,13 +109,6 @@ void CJumpButton::SetBlinkKind(std::int32_t kind) {
 
 std::uint8_t CJumpButton::BlinkAlpha() const {
   return blinkImage_ != nullptr ? blinkImage_->GetAlpha() : 0;
-}
-
-std::int32_t CJumpButton::ShownImage() const {
-  if (icons_ == nullptr) return -1;
-  for (std::int32_t part : {jump_part::kPortrait, jump_part::kCastle})
-    if (icons_->IsPartVisible(part)) return icons_->GetPart(part)->GetImageId();
-  return -1;
 }
 
 bool CJumpButton::ShowsPortrait() const {

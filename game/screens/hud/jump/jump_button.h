@@ -45,8 +45,8 @@ class CJumpButton final : public button_widget {
   std::int32_t BlinkKind() const { return blinkKind_; }
   // The overlay's alpha as the last update set it.
   std::uint8_t BlinkAlpha() const;
-  // The picture shown in the portrait or castle part; -1 when neither shows.
-  std::int32_t ShownImage() const;
+  // The picture the portrait or castle part was given to show; -1 when neither shows.
+  std::int32_t ShownImage() const { return shownImage_; }
   bool ShowsPortrait() const;
   part_widget* Icons() const { return icons_; }
 
@@ -56,4 +56,5 @@ class CJumpButton final : public button_widget {
   image_element* blinkImage_ = nullptr;
   std::int32_t blinkKind_ = 2;
   std::uint32_t blinkStart_ = 0;
+  std::int32_t shownImage_ = -1;
 };
