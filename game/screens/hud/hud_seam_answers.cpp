@@ -5,6 +5,7 @@
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/hud_actions.h"
 #include "game/screens/hud/jump/jump_lists.h"
+#include "game/screens/hud/jump/main_jump_list.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/view/game_view_screen.h"
@@ -38,6 +39,16 @@ void CMainScreenMapViewHooks::SetSceneMapViewMoved(bool moved) {
 void CMainScreenMapViewHooks::SetSceneMapDrag(bool drag) { GetRunSceneSeams().SetMapDrag(drag); }
 
 bool CMainScreenMapViewHooks::IsCommandPanelActive() { return HasActivePanelInCurrentScene(true); }
+
+bool CMainScreenMapViewHooks::IsJumpListShown() {
+  CMainJumpList* list = hud_jump::JumpList();
+  return list != nullptr && list->IsListShown();
+}
+
+// The slots keep the map's own records; the view names them read-only.
+bool CMainScreenMapViewHooks::DropOnJumpList(CPoint point, const CMapObject* object) {
+  return hud_jump::DropOnJumpList(point, const_cast<CMapObject*>(object));
+}
 
 const obgl::CCamera* CMainScreenMapViewHooks::GetStageCamera() {
   CStageRoot* root = GetStageRoot();

@@ -4,7 +4,7 @@
 //
 //  - CMainScreenMapViewHooks: what the map cameras ask of the main screen (the scale label,
 //    the overview's part mask, the selections, the command-panel test, the time-running
-//    scene's view flags, the stage camera);
+//    scene's view flags, the map jump list's drop, the stage camera);
 //  - CHudPlayerView: the top bar's state and the player's lists (the jump lists drawn
 //    afresh);
 //  - CHudBushouRuleHooks: the officer rules' HUD calls (the selection reset, the top bar's
@@ -36,6 +36,9 @@ class CMainScreenMapViewHooks final : public MapViewHooks {
   void SetSceneMapViewMoved(bool moved) override;
   void SetSceneMapDrag(bool drag) override;
   bool IsCommandPanelActive() override;
+  // The map jump list's shown state and its drop.
+  bool IsJumpListShown() override;
+  bool DropOnJumpList(CPoint point, const CMapObject* object) override;
   const obgl::CCamera* GetStageCamera() override;
 };
 

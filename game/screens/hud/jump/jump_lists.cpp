@@ -141,6 +141,7 @@ void JumpCameraTo(CMapObject* object, bool select) {
 }
 
 bool HandleJumpKey(std::uint32_t key) {
+  if (IsKaisenActive() || IsKaisenRequested() != 0) return false;
   const std::int32_t slot = JumpSlotOfKey(key);
   CMapObject* object = slot >= 0 ? GetJumpSlotObject(slot) : nullptr;
   CGameViewScreen* view = CGameViewScreen::Current();

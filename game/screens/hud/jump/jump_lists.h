@@ -51,7 +51,7 @@ void SetCommandTarget(CMapObject* object);
 void JumpCameraTo(CMapObject* object, bool select);
 // The digit keys 1..9 and 0, on the main keyboard or the keypad, jump to slots 0..9: with an
 // active object in the slot and a game view, the jump sound, the camera's glide and the slot
-// selected. True when the key jumped.
+// selected; nothing while a field battle is asked for or runs. True when the key jumped.
 bool HandleJumpKey(std::uint32_t key);
 
 // The castle tray's answers: the jump-list part from the map jump list, the lists it opens

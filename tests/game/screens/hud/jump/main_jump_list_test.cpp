@@ -8,7 +8,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/map/view/map_view_hooks.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/hud/hud_seam_answers.h"
 #include "game/screens/hud/jump/jump_layout.h"
 #include "game/screens/hud/trays/castle_tray.h"
 #include "game/ui/controls/image_button.h"
@@ -202,6 +204,41 @@ TEST_F(MainJumpListTest, PruningRemovesAUnitOnlyOnceItsSoldiersAreGone) {
   hud_jump::PruneJumpLists(unit);
   EXPECT_EQ(Slot(0), nullptr);
   EXPECT_EQ(list_->UsedCount(), 1);
+}
+
+TEST_F(MainJumpListTest, AnObjectCarriedFromTheMapGoesIntoTheFirstFreeSlot) {
+  MapViewHooks* previous = SetMapViewHooks(&GetMainScreenMapViewHooks());
+  const std::vector<CKyoten*> bases = Bases(3);
+  ASSERT_TRUE(list_->AddObject(bases[0]));
+  ASSERT_TRUE(list_->AddObject(bases[1]));
+  list_->Button(0)->sig_click(list_->Button(0));
+  hud_jump::RemoveFromJumpLists(bases[0]);
+  view_->SetHoverObject(bases[2]);
+  PostMouse(win::WM_MOUSEMOVE, 640, 300);
+  PostMouse(win::WM_LBUTTONDOWN, 640, 300, win::MK_LBUTTON);
+  PostMouse(win::WM_MOUSEMOVE, 700, 340, win::MK_LBUTTON);
+  Pump();
+  ASSERT_TRUE(view_->IsObjectDragging());
+  Frame();
+  EXPECT_EQ(list_->DragState(), jump_drag::kFromMap);
+  for (std::int32_t i = 0; i < 10; ++i) EXPECT_TRUE(Shown(i)) << "every slot a target: " << i;
+  // Let go over slot 6: the object takes the first free slot, 0.
+  PostMouse(win::WM_MOUSEMOVE, SlotAt(6).x, SlotAt(6).y, win::MK_LBUTTON);
+  PostMouse(win::WM_LBUTTONUP, SlotAt(6).x, SlotAt(6).y);
+  Pump();
+  Frame();
+  EXPECT_EQ(Slot(0), bases[2]);
+  EXPECT_EQ(list_->DragState(), jump_drag::kIdle);
+  for (std::int32_t i = 0; i < 10; ++i) EXPECT_EQ(Shown(i), i < 2) << i;
+  // Let go away from the row: nothing is added.
+  view_->SetHoverObject(bases[0]);
+  world_.SetActive(bases[0]);
+  PostMouse(win::WM_LBUTTONDOWN, 640, 300, win::MK_LBUTTON);
+  PostMouse(win::WM_MOUSEMOVE, 700, 340, win::MK_LBUTTON);
+  PostMouse(win::WM_LBUTTONUP, 700, 340);
+  Pump();
+  EXPECT_EQ(list_->UsedCount(), 2);
+  SetMapViewHooks(previous);
 }
 
 }  // namespace
