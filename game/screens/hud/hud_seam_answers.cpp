@@ -67,12 +67,7 @@ void CHudPlayerView::SetTopBarState(std::int32_t mode) {
 
 void CHudPlayerView::RefreshPlayerLists() { hud_jump::RefreshJumpLists(); }
 
-void CHudBushouRuleHooks::UpdatePlayerJumpList(CButai* unit, bool add) {
-  if (add)
-    hud_jump::AddToUnitJumpList(unit);
-  else
-    hud_jump::RemoveFromJumpLists(unit);
-}
+void CHudBushouRuleHooks::UpdatePlayerJumpList(CButai*, bool) { hud_jump::RefreshJumpLists(); }
 
 void CGameViewHelpBalloon::SetBalloonText(const char* text) {
   if (CGameViewScreen* view = CGameViewScreen::Current()) view->SetTooltipText(text);

@@ -8,8 +8,8 @@
 //  - CHudPlayerView: the top bar's state and the player's lists (the jump lists drawn
 //    afresh);
 //  - CHudBushouRuleHooks: the officer rules' HUD calls (the selection reset, the top bar's
-//    officers and the unit jump list reach the HUD; the crest table and the battle's formation
-//    groups keep their no-hooks answers);
+//    officers and the jump lists' redraw reach the HUD; the crest table and the battle's
+//    formation groups keep their no-hooks answers);
 //  - CGameViewHelpBalloon: the layout helpers' help balloon, the current game view's tooltip.
 #pragma once
 
@@ -58,7 +58,7 @@ class CHudBushouRuleHooks final : public IBushouRuleHooks {
   // The shown tray re-reads its subject and closes when it is no longer usable.
   void TellHudUnitChanged(CButai* unit) override;
   void RefreshHudKyoten(CKyoten* base) override;
-  // The unit joins the unit jump list (add) or leaves it.
+  // The jump lists redraw from the game state.
   void UpdatePlayerJumpList(CButai* unit, bool add) override;
   void MarkKyotenSeenByPlayer(CKyoten*) override {}
   void RefreshKyotenBuildingModel(CKyoten*) override {}

@@ -57,8 +57,7 @@ inline constexpr std::int32_t kListHeight = 36;
 inline constexpr CPoint kFirstSlotAt{3, 2};
 inline constexpr std::int32_t kSlotPitch = 34;
 
-// ---- the unit jump list: (23, H - 120), 400 x 36, at most 30 units, 8 shown
-inline constexpr std::int32_t kMaxUnits = 30;
+// ---- the unit jump list: (23, H - 120), 400 x 36, 8 units shown at a time
 inline constexpr std::int32_t kShownUnits = 8;
 inline constexpr std::int32_t kUnitListX = 23;
 inline constexpr std::int32_t kUnitListBottom = 120;

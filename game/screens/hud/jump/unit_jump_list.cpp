@@ -2,7 +2,7 @@
 #include "game/screens/hud/jump/unit_jump_list.h"
 
 #include "game/army/butai.h"
-#include "game/army/unit_list_order.h"
+#include "game/army/player_unit_list.h"
 #include "game/resource/get_msg.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/hud/jump/jump_button.h"
@@ -146,28 +146,15 @@ std::int32_t CMainJumpListUnit::EntryAt(std::int32_t position) const {
   return JumpEntryOf(position, firstIndex_, n);
 }
 
-void CMainJumpListUnit::AddUnit(CMapObject* object) {
-  std::vector<CMapObject*>* units = ListedUnits();
-  CButai* unit = AsUnit(object);
-  if (units == nullptr || std::int32_t(units->size()) >= jl::kMaxUnits) return;
-  if (!IsActiveMapObject(unit) || !IsValidRecord(unit->GetGundan())) return;
-  const CSeiryoku* player = GetGameState()->GetPlayerSeiryoku();
-  if (player == nullptr || unit->GetSeiryoku() != player) return;
-  units->push_back(unit);
-  Rebuild(-1);
+void CMainJumpListUnit::AddUnit(CMapObject* unit) {
+  CGameState* state = GetGameState();
+  if (state != nullptr && AddPlayerListUnit(*state, unit)) Rebuild(-1);
 }
 
-void CMainJumpListUnit::RemoveUnit(CMapObject* object) {
-  std::vector<CMapObject*>* units = ListedUnits();
-  if (units == nullptr || AsUnit(object) == nullptr) return;
-  const auto found = std::find(units->begin(), units->end(), object);
-  if (found == units->end()) return;
-  units->erase(found);
-  if (firstIndex_ > 0 && firstIndex_ >= std::int32_t(units->size())) {
-    --firstIndex_;
-    StoreFirstIndex();
-  }
-  Rebuild(-1);
+void CMainJumpListUnit::RemoveUnit(CMapObject* unit) {
+  CGameState* state = GetGameState();
+  if (state == nullptr) return;
+  if (RemovePlayerListUnit(*state, unit)) RefreshFromState();
 }
 
 void CMainJumpListUnit::PruneLost(CMapObject* object) {
@@ -254,7 +241,7 @@ std::vector<CButai*> CMainJumpListUnit::CollectListOrderUnits(std::int32_t k) co
   const std::vector<CMapObject*>* units = ListedUnits();
   if (units == nullptr) return collected;
   for (CMapObject* object : *units) {
-    if (std::int32_t(collected.size()) >= jl::kMaxUnits) break;
+    if (std::int32_t(collected.size()) >= kMaxPlayerListUnits) break;
     CButai* unit = AsUnit(object);
     if (unit == nullptr || !unit->CanTakeOrders()) continue;
     if (k == 1 && IsActiveMapObject(unit) && !IsJumpUnitIdle(*unit)) continue;

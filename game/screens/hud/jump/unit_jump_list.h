@@ -36,10 +36,9 @@ class CMainJumpListUnit final : public transition_widget, public IHudPart {
   void ShowPart() override { SlideIn(); }
   void HidePart() override { SlideOut(); }
 
-  // Appends an active army unit of the player's clan that is in a corps (no duplicate test);
-  // nothing once 30 are listed.
+  // The game state's list takes the unit (AddPlayerListUnit) and the buttons redraw.
   void AddUnit(CMapObject* unit);
-  // The first entry of the unit goes (the first shown index steps back from the end).
+  // The game state's list lets the unit go (RemovePlayerListUnit) and the buttons redraw.
   void RemoveUnit(CMapObject* unit);
   // RemoveUnit for a listed active army unit with no soldiers left.
   void PruneLost(CMapObject* unit);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "game/army/player_unit_list.h"
 #include "game/screens/hud/hud_seam_answers.h"
 #include "game/screens/hud/jump/jump_layout.h"
 #include "game/ui/controls/image_button.h"
@@ -120,17 +121,31 @@ TEST_F(UnitJumpListTest, OnlyActiveUnitsOfThePlayersCorpsAreListedAtMost30) {
   units_->AddUnit(own);
   EXPECT_EQ(units_->Count(), 2) << "no duplicate test";
   for (std::int32_t i = 0; i < 40; ++i) units_->AddUnit(own);
-  EXPECT_EQ(units_->Count(), jl::kMaxUnits);
-  // The rules' unit-list seam reaches the list.
-  units_->ClearAll();
-  GetHudBushouRuleHooks().UpdatePlayerJumpList(own, true);
-  EXPECT_EQ(units_->Count(), 1);
-  GetHudBushouRuleHooks().UpdatePlayerJumpList(own, false);
-  EXPECT_EQ(units_->Count(), 0);
+  EXPECT_EQ(units_->Count(), kMaxPlayerListUnits);
+}
+
+// The simulation keeps the list (alike with and without a HUD); the HUD redraws when the rules
+// tell it of a change.
+TEST_F(UnitJumpListTest, TheListRedrawsWhenTheRulesChangeItAndAnEndedUnitLeavesIt) {
+  IBushouRuleHooks* previous = SetBushouRuleHooks(&GetHudBushouRuleHooks());
+  CButai* unit = Unit(1, Player());
+  ASSERT_TRUE(AddPlayerListUnit(State(), unit));
+  EXPECT_FALSE(ListShown()) << "nothing drew yet";
+  GetBushouRuleHooks()->UpdatePlayerJumpList(unit, true);
+  EXPECT_TRUE(ListShown());
+  EXPECT_EQ(units_->Button(0)->ShownImage(), unit->GetCommander()->GetKaoPictureId(0));
+  // A unit that ends leaves the list and the jump slots.
+  ASSERT_TRUE(list_->AddObject(unit));
+  ForgetEndedUnit(unit);
+  EXPECT_TRUE(State().MapObjectList.empty());
+  EXPECT_EQ(State().MapObjectSlots[0], nullptr);
+  EXPECT_FALSE(ListShown());
+  EXPECT_EQ(list_->UsedCount(), 0);
+  SetBushouRuleHooks(previous);
 }
 
 TEST_F(UnitJumpListTest, TheListOrderAfterAYesReachesEveryUnitThatMayTakeOrders) {
-  const std::vector<CButai*> listed = AddUnits(jl::kMaxUnits);
+  const std::vector<CButai*> listed = AddUnits(kMaxPlayerListUnits);
   listed[3]->SetFlags(listed[3]->GetFlags() | CButai::kFlagFixed);
   listed[4]->SetFlags(listed[4]->GetFlags() | CButai::kFlagSeeksEnemy);
   // Units 10 and 11 stand idle; 11 has a home base on the map and heads there.
@@ -143,7 +158,7 @@ TEST_F(UnitJumpListTest, TheListOrderAfterAYesReachesEveryUnitThatMayTakeOrders)
         got.push_back(i);
     return got;
   };
-  EXPECT_EQ(units_->CollectListOrderUnits(0).size(), std::size_t(jl::kMaxUnits - 2));
+  EXPECT_EQ(units_->CollectListOrderUnits(0).size(), std::size_t(kMaxPlayerListUnits - 2));
   ASSERT_EQ(units_->CollectListOrderUnits(1), (std::vector<CButai*>{listed[10], listed[11]}));
 
   // No: nothing is ordered.

@@ -1,12 +1,15 @@
-// The list-wide unit order: a unit whose home base stands marches home; one without it halts,
-// drops its route and reports through its commander; a fixed or trait-driven unit and a unit
-// off the map are left as they were.
-#include "game/army/unit_list_order.h"
+// The player's unit list and the list-wide unit order: a unit whose home base stands marches
+// home; one without it halts, drops its route and reports through its commander; a fixed or
+// trait-driven unit and a unit off the map are left as they were; a deleted unit leaves the
+// list and the jump slots.
+#include "game/army/player_unit_list.h"
 
 #include "game/army/butai.h"
+#include "game/army/butai_cleanup.h"
 #include "game/army/route_pool.h"
 #include "game/world/map/map_node.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
 #include "tests/game/army/home_base_fixture.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +21,7 @@ constexpr std::uint8_t kListOrderTestReport = 13;
 
 // Unit 40 (commander officer 50) away from its home base, on open node 21, with a route, a
 // destination and a requested waypoint.
-class UnitListOrderTest : public army_test::HomeBaseTest {
+class PlayerUnitListTest : public army_test::HomeBaseTest {
  protected:
   void SetUp() override {
     if (!GetRoadRoutePool().Exists()) {
@@ -48,7 +51,7 @@ class UnitListOrderTest : public army_test::HomeBaseTest {
   bool ownsPool_ = false;
 };
 
-TEST_F(UnitListOrderTest, AUnitWithItsHomeBaseStandingMarchesHome) {
+TEST_F(PlayerUnitListTest, AUnitWithItsHomeBaseStandingMarchesHome) {
   IssueListOrder(unit_);
   EXPECT_TRUE(unit_->HasFlags(CButai::kFlagReturning));
   EXPECT_TRUE(unit_->HasFlags(CButai::kFlagOrderedMarch));
@@ -58,7 +61,7 @@ TEST_F(UnitListOrderTest, AUnitWithItsHomeBaseStandingMarchesHome) {
   EXPECT_EQ(GetHeadlessPresentation().hudRefreshes, 1);
 }
 
-TEST_F(UnitListOrderTest, AUnitWithoutAStandingHomeHaltsDropsItsRouteAndReports) {
+TEST_F(PlayerUnitListTest, AUnitWithoutAStandingHomeHaltsDropsItsRouteAndReports) {
   world_.SetInactive(base_);
   IssueListOrder(unit_);
   EXPECT_FALSE(unit_->HasFlags(CButai::kFlagReturning));
@@ -70,7 +73,7 @@ TEST_F(UnitListOrderTest, AUnitWithoutAStandingHomeHaltsDropsItsRouteAndReports)
   EXPECT_EQ(GetHeadlessBattleView().commandTargetClears, 1);
 }
 
-TEST_F(UnitListOrderTest, AFixedOrTraitDrivenUnitAndOneOffTheMapAreLeftAlone) {
+TEST_F(PlayerUnitListTest, AFixedOrTraitDrivenUnitAndOneOffTheMapAreLeftAlone) {
   const std::uint32_t flags = unit_->GetFlags();
   for (std::uint32_t busy : {CButai::kFlagFixed, CButai::kFlagTurnOnly, CButai::kFlagSeeksEnemy,
                              CButai::kFlagSeeksFriend}) {
@@ -86,6 +89,28 @@ TEST_F(UnitListOrderTest, AFixedOrTraitDrivenUnitAndOneOffTheMapAreLeftAlone) {
   IssueListOrder(nullptr);
   EXPECT_FALSE(unit_->HasFlags(CButai::kFlagReturning));
   EXPECT_EQ(GetHeadlessBattleView().commandTargetClears, 0);
+}
+
+TEST_F(PlayerUnitListTest, ADeletedUnitLeavesThePlayersListAndTheJumpSlots) {
+  CGameState& state = world_.GameState();
+  state.PlayerGundan = corps_;
+  CButai* other = PlaceUnit(41, {&world_.Bushou(51)});
+  ASSERT_TRUE(AddPlayerListUnit(state, unit_));
+  ASSERT_TRUE(AddPlayerListUnit(state, other));
+  ASSERT_TRUE(AddPlayerListUnit(state, unit_));
+  state.TrayValue = 2;
+  state.MapObjectSlots[4] = unit_;
+  state.MapObjectSlots[6] = base_;
+  DeleteButai(unit_);
+  EXPECT_EQ(state.MapObjectList, std::vector<CMapObject*>{other}) << "every entry of it";
+  EXPECT_EQ(state.TrayValue, 0) << "the first shown index names an entry";
+  EXPECT_EQ(state.MapObjectSlots[4], nullptr);
+  EXPECT_EQ(state.MapObjectSlots[6], base_);
+  // An end the lists never held leaves them alone.
+  DeleteButai(other);
+  DeleteButai(other);
+  EXPECT_TRUE(state.MapObjectList.empty());
+  state.PlayerGundan = nullptr;
 }
 
 }  // namespace
