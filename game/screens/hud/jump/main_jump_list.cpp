@@ -119,7 +119,7 @@ void CMainJumpList::SelectSlot(std::int32_t index) {
   if (!IsListShown() || index < 0 || index >= jl::kSlots) return;
   const std::int32_t before = selectedIndex_;
   selectedIndex_ = index;
-  ValidateIndices(0);
+  ValidateIndices();
   if (selectedIndex_ != before) PlaceMarker();
   hud_jump::SetCommandTarget(StoredSlot(index));
 }
@@ -132,7 +132,10 @@ void CMainJumpList::RemoveBase(CMapObject* object) {
       ClearSlot(i, false);
       removed = true;
     }
-  if (removed) ValidateIndices(Recount());
+  if (removed) {
+    Recount();
+    ValidateIndices();
+  }
 }
 
 void CMainJumpList::PruneLost(CMapObject* object) {
@@ -143,14 +146,17 @@ void CMainJumpList::PruneLost(CMapObject* object) {
       SetSlot(i, nullptr, false);
       removed = true;
     }
-  if (removed) ValidateIndices(Recount());
+  if (removed) {
+    Recount();
+    ValidateIndices();
+  }
 }
 
 void CMainJumpList::ClearAll() {
   for (std::int32_t i = 0; i < jl::kSlots; ++i)
     if (IsSlotUsed(i)) ClearSlot(i, false);
   usedCount_ = 0;
-  ValidateIndices(0);
+  ValidateIndices();
 }
 
 void CMainJumpList::RefreshButtons() {
@@ -165,7 +171,8 @@ void CMainJumpList::RefreshButtons() {
       button->SetShown(false);
     }
   }
-  ValidateIndices(Recount());
+  Recount();
+  ValidateIndices();
 }
 
 void CMainJumpList::SlideIn() {
@@ -201,7 +208,10 @@ void CMainJumpList::SetSlot(std::int32_t index, CMapObject* object, bool recount
       button->ShowEmpty();
     }
   }
-  if (recount) ValidateIndices(Recount());
+  if (recount) {
+    Recount();
+    ValidateIndices();
+  }
 }
 
 void CMainJumpList::ClearSlot(std::int32_t index, bool recount) {
@@ -213,17 +223,16 @@ void CMainJumpList::ClearSlot(std::int32_t index, bool recount) {
   GetMainHud().PlaceScaleLabel();
 }
 
-std::int32_t CMainJumpList::Recount() {
+void CMainJumpList::Recount() {
   std::int32_t used = 0;
   for (std::int32_t i = 0; i < jl::kSlots; ++i) used += IsSlotUsed(i) ? 1 : 0;
   if (used != usedCount_) {
     usedCount_ = used;
     GetMainHud().UpdateTrayButtons();
   }
-  return usedCount_;
 }
 
-void CMainJumpList::ValidateIndices(std::int32_t) {
+void CMainJumpList::ValidateIndices() {
   bool changed = false;
   if (hoverIndex_ >= 0 && !IsSlotUsed(hoverIndex_)) {
     hoverIndex_ = -1;

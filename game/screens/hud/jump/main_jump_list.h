@@ -85,8 +85,10 @@ class CMainJumpList final : public transition_widget, public IHudPart, public IH
   // The slot's object stored and its button drawn; with recount the used slots counted.
   void SetSlot(std::int32_t index, CMapObject* object, bool recount);
   void ClearSlot(std::int32_t index, bool recount);
-  std::int32_t Recount();
-  void ValidateIndices(std::int32_t);
+  // The used slots counted; the trays' buttons follow a change.
+  void Recount();
+  // The hover and the selection let go of slots no longer used.
+  void ValidateIndices();
   void ShowSlotButtons(bool onlyUsed);
   void PlaceMarker();
   bool IsSlotUsed(std::int32_t index);
