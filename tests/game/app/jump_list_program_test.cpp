@@ -22,7 +22,6 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "platform/win/window.h"
-#include "tests/game/app/cached_data_folder.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -37,10 +36,7 @@ class JumpListProgram : public StartupProgram {
     CScreenBase::ClearSavedCameraState();
     StartupProgram::SetUp();
   }
-  const std::filesystem::path& DataTemplate() override {
-    static const CCachedDataFolder folder("jump_list_data", WriteDemoMapGameData);
-    return folder.Path();
-  }
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
 };
 
 TEST_F(JumpListProgram, DigitKey1GlidesTheCameraBackToTheMainCastleTheTrayPutInSlot1) {
