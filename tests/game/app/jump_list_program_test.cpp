@@ -40,13 +40,8 @@ class JumpListProgram : public StartupProgram {
 };
 
 TEST_F(JumpListProgram, DigitKey1GlidesTheCameraBackToTheMainCastleTheTrayPutInSlot1) {
-  Start(plat::DriverKind::kReal);
-  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-  ASSERT_NE(device, nullptr);
-  const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
-  if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
-  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandUntil(scene_type::kMainGame, &drawn));
   CScreenBase* view = RunUntilRootView(CProgressScreen::kTypeId, true);
   ASSERT_NE(view, nullptr) << Describe();
   // The HUD's parts come once the month's start wait is over and time runs.

@@ -7,10 +7,8 @@
 #include "game/screens/hud/jump/jump_lists.h"
 #include "game/screens/hud/widgets/widget_hint.h"
 #include "game/screens/view/game_view_screen.h"
-#include "game/ui/controls/part_widget.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_input.h"
-#include "game/ui/elements/image_element.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/columns/bushou_column_common.h"
 #include "game/world/officers/bushou.h"
@@ -48,43 +46,18 @@ SlotPicture SlotPictureOf(const CMapObject& object) {
 }  // namespace
 
 CMainJumpList::CMainJumpList(widget* parent)
-    : transition_widget(parent, jl::kListX, GetUiHost().GetScreenSize().cy - jl::kListBottom,
-                        jl::kListWidth, jl::kListHeight, 1) {
-  hit_options |= widget_hit::kViaChildren;
-  Relayout();
-}
-
-std::int32_t CMainJumpList::GetTypeId() const { return jl::kTypeId; }
-
-bool CMainJumpList::IsKindOf(std::int32_t id) const {
-  return id == jl::kTypeId || transition_widget::IsKindOf(id);
-}
+    : CJumpListBase(parent, jl::kListX, jl::kListBottom, jl::kListWidth, jl::kListHeight) {}
 
 void CMainJumpList::Initialize() {
   if (marker_ == nullptr) {
-    for (std::int32_t i = 0; i < jl::kSlots; ++i) {
-      auto* button = new CJumpButton(
-          this, CPoint(jl::kFirstSlotAt.x + jl::kSlotPitch * i, jl::kFirstSlotAt.y), i);
-      button->sig_click.Connect([this](widget* w) { OnButtonClicked(w); });
-      button->sig_enter.Connect([this](widget* w) { OnButtonEnter(w); });
-      button->sig_leave.Connect([this](widget* w) { OnButtonLeave(w); });
-      buttons_[std::size_t(i)] = button;
-    }
-    marker_ = new part_widget(this, 0, 0, width, height);
-    marker_->SetPassEventsToParent(true);
-    const CPoint origin(0, 0);
-    marker_->AddPart(new image_element(jl::kMarkerImage), &origin, false, true);
+    MakeButtons(buttons_, jl::kFirstSlotAt);
+    MakeMarker();
   }
   transition_widget::Initialize();
   PlaceMarker();
 }
 
 // ---- what the HUD asks -----------------------------------------------------------------------
-
-bool CMainJumpList::IsListShown() {
-  return HasState(widget_state::kInitialized) && !HasState(widget_state::kFinalized) &&
-         !HasState(widget_state::kHidden);
-}
 
 std::int32_t CMainJumpList::HighestUsedSlot() {
   for (std::int32_t i = jl::kSlots - 1; i >= 0; --i)
@@ -103,7 +76,7 @@ bool CMainJumpList::AddObject(CMapObject* object) {
   return false;
 }
 
-bool CMainJumpList::CanAdd() { return IsListShown() && usedCount_ != jl::kSlots; }
+bool CMainJumpList::CanAdd() { return IsShown() && usedCount_ != jl::kSlots; }
 
 bool CMainJumpList::DropObject(CPoint point, CMapObject* object) {
   if (!IsActiveMapObject(object) || usedCount_ == jl::kSlots) return false;
@@ -112,11 +85,11 @@ bool CMainJumpList::DropObject(CPoint point, CMapObject* object) {
 }
 
 CMapObject* CMainJumpList::GetSlotObject(std::int32_t index) {
-  return IsListShown() ? StoredSlot(index) : nullptr;
+  return IsShown() ? StoredSlot(index) : nullptr;
 }
 
 void CMainJumpList::SelectSlot(std::int32_t index) {
-  if (!IsListShown() || index < 0 || index >= jl::kSlots) return;
+  if (!IsShown() || index < 0 || index >= jl::kSlots) return;
   const std::int32_t before = selectedIndex_;
   selectedIndex_ = index;
   ValidateIndices();
@@ -176,17 +149,11 @@ void CMainJumpList::RefreshButtons() {
 }
 
 void CMainJumpList::SlideIn() {
-  if (!IsListShown())
-    StartTransition(transition_kind::kSlideInFromLeft, jl::kSlideMs, jl::kSlideDistance);
+  if (!IsShown()) StartSlide(true);
 }
 
 void CMainJumpList::SlideOut() {
-  if (IsListShown())
-    StartTransition(transition_kind::kSlideOutLeft, jl::kSlideMs, jl::kSlideDistance);
-}
-
-void CMainJumpList::Relayout() {
-  SetPositionAndHome(CPoint(jl::kListX, GetUiHost().GetScreenSize().cy - jl::kListBottom));
+  if (IsShown()) StartSlide(false);
 }
 
 CJumpButton* CMainJumpList::Button(std::int32_t index) const {
@@ -255,14 +222,7 @@ void CMainJumpList::ShowSlotButtons(bool onlyUsed) {
   }
 }
 
-void CMainJumpList::PlaceMarker() {
-  if (marker_ == nullptr) return;
-  const CJumpButton* hovered = Button(hoverIndex_);
-  marker_->SetPartVisible(0, hovered != nullptr);
-  if (hovered != nullptr)
-    marker_->SetPartPosition(
-        CPoint(hovered->x + jl::kMarkerOffset.x, hovered->y + jl::kMarkerOffset.y), 0);
-}
+void CMainJumpList::PlaceMarker() { PlaceMarkerOn(Button(hoverIndex_)); }
 
 std::int32_t CMainJumpList::ButtonAt(CPoint point) const {
   std::int32_t found = -1;

@@ -10,12 +10,11 @@
 #include <array>
 #include <cstdint>
 
+#include "game/screens/hud/jump/jump_list_base.h"
 #include "game/screens/hud/main_hud.h"
-#include "game/ui/controls/transition_widget.h"
 
 class CJumpButton;
 class CMapObject;
-class part_widget;
 
 // The list's drag states.
 namespace jump_drag {
@@ -24,13 +23,11 @@ inline constexpr std::int32_t kFromMap = 1;  // a map object is dragged from the
 inline constexpr std::int32_t kSlot = 2;     // a slot is dragged within the row
 }  // namespace jump_drag
 
-class CMainJumpList final : public transition_widget, public IHudPart, public IHudJumpList {
+class CMainJumpList final : public CJumpListBase, public IHudJumpList {
  public:
-  // At (47, H - 82) of the screen, hit only through its buttons.
+  // At (47, H - 82) of the screen.
   explicit CMainJumpList(widget* parent);
 
-  std::int32_t GetTypeId() const override;
-  bool IsKindOf(std::int32_t id) const override;
   // The ten buttons and the hover marker.
   void Initialize() override;
   // The start and end of a drag from the map, and the end of a slot drag lost elsewhere.
@@ -44,7 +41,7 @@ class CMainJumpList final : public transition_widget, public IHudPart, public IH
   void ShowPart() override { SlideIn(); }
   void HidePart() override { SlideOut(); }
   // IHudJumpList, for the scale label.
-  bool IsListShown() override;
+  bool IsListShown() override { return IsShown(); }
   std::int32_t HighestUsedSlot() override;
 
   // The object into the first free slot; false when none is free.
@@ -68,20 +65,16 @@ class CMainJumpList final : public transition_widget, public IHudPart, public IH
   void RefreshButtons();
   void SlideIn();
   void SlideOut();
-  // Position and home at (47, H - 82).
-  void Relayout();
 
   std::int32_t DragState() const { return dragState_; }
-  std::int32_t HoverIndex() const { return hoverIndex_; }
   std::int32_t SelectedIndex() const { return selectedIndex_; }
   std::int32_t UsedCount() const { return usedCount_; }
   CJumpButton* Button(std::int32_t index) const;
-  part_widget* Marker() const { return marker_; }
 
  private:
-  void OnButtonClicked(widget* button);
-  void OnButtonEnter(widget* button);
-  void OnButtonLeave(widget* button);
+  void OnButtonClicked(widget* button) override;
+  void OnButtonEnter(widget* button) override;
+  void OnButtonLeave(widget* button) override;
   // The slot's object stored and its button drawn; with recount the used slots counted.
   void SetSlot(std::int32_t index, CMapObject* object, bool recount);
   void ClearSlot(std::int32_t index, bool recount);
@@ -99,8 +92,6 @@ class CMainJumpList final : public transition_widget, public IHudPart, public IH
   void EndDrag();
 
   std::int32_t dragState_ = jump_drag::kIdle;
-  part_widget* marker_ = nullptr;
-  std::int32_t hoverIndex_ = -1;
   std::int32_t selectedIndex_ = -1;
   std::int32_t usedCount_ = 0;
   std::int32_t dragSource_ = -1;

@@ -69,18 +69,8 @@ std::int32_t JumpUnitBlinkKind(const CButai& unit) {
 }
 
 CMainJumpListUnit::CMainJumpListUnit(widget* parent)
-    : transition_widget(parent, jl::kUnitListX,
-                        GetUiHost().GetScreenSize().cy - jl::kUnitListBottom, jl::kUnitListWidth,
-                        jl::kUnitListHeight, 1) {
-  hit_options |= widget_hit::kViaChildren;
-  Relayout();
-}
-
-std::int32_t CMainJumpListUnit::GetTypeId() const { return jl::kTypeId; }
-
-bool CMainJumpListUnit::IsKindOf(std::int32_t id) const {
-  return id == jl::kTypeId || transition_widget::IsKindOf(id);
-}
+    : CJumpListBase(parent, jl::kUnitListX, jl::kUnitListBottom, jl::kUnitListWidth,
+                    jl::kUnitListHeight) {}
 
 void CMainJumpListUnit::Initialize() {
   if (marker_ == nullptr) {
@@ -88,18 +78,8 @@ void CMainJumpListUnit::Initialize() {
       pageButtons_[std::size_t(i)] = MakeJumpImageButton(this, jl::kPageButtons[i], {0, 0}, i);
       pageButtons_[std::size_t(i)]->sig_click.Connect([this](widget* w) { OnPageClicked(w); });
     }
-    for (std::int32_t i = 0; i < jl::kShownUnits; ++i) {
-      auto* button = new CJumpButton(
-          this, CPoint(jl::kFirstUnitAt.x + jl::kSlotPitch * i, jl::kFirstUnitAt.y), i);
-      button->sig_click.Connect([this](widget* w) { OnButtonClicked(w); });
-      button->sig_enter.Connect([this](widget* w) { OnButtonEnter(w); });
-      button->sig_leave.Connect([this](widget* w) { OnButtonLeave(w); });
-      unitButtons_[std::size_t(i)] = button;
-    }
-    marker_ = new part_widget(this, 0, 0, width, height);
-    marker_->SetPassEventsToParent(true);
-    const CPoint origin(0, 0);
-    marker_->AddPart(new image_element(jl::kMarkerImage), &origin, false, true);
+    MakeButtons(unitButtons_, jl::kFirstUnitAt);
+    MakeMarker();
     const layout_rect& group = jl::kCommandGroup;
     commandGroup_ = new part_widget(this, group.x, group.y, group.width, group.height);
     commandGroup_->hit_options |= widget_hit::kViaChildren;
@@ -214,25 +194,18 @@ void CMainJumpListUnit::Rebuild(std::int32_t only) {
   if (hoverIndex_ >= std::min(n, jl::kShownUnits)) hoverIndex_ = -1;
   PlaceMarker();
   if (IsKaisenActive()) return;
-  if (IsListShown() && n == 0)
+  if (IsShown() && n == 0)
     SetDisabled(true);
-  else if (!IsListShown() && n > 0 && GetCmdContextInCurrentScene() != nullptr)
+  else if (!IsShown() && n > 0 && GetCmdContextInCurrentScene() != nullptr)
     SetDisabled(false);
 }
 
-void CMainJumpListUnit::PlaceMarker() {
-  if (marker_ == nullptr) return;
-  const CJumpButton* hovered = Button(hoverIndex_);
-  marker_->SetPartVisible(0, hovered != nullptr);
-  if (hovered != nullptr)
-    marker_->SetPartPosition(
-        CPoint(hovered->x + jl::kMarkerOffset.x, hovered->y + jl::kMarkerOffset.y), 0);
-}
+void CMainJumpListUnit::PlaceMarker() { PlaceMarkerOn(Button(hoverIndex_)); }
 
 CMapObject* CMainJumpListUnit::UnitAt(std::int32_t position) const {
   const std::vector<CMapObject*>* units = ListedUnits();
   const std::int32_t e = EntryAt(position);
-  if (units == nullptr || e < 0 || !IsListShown()) return nullptr;
+  if (units == nullptr || e < 0 || !IsShown()) return nullptr;
   return (*units)[std::size_t(e)];
 }
 
@@ -252,23 +225,12 @@ std::vector<CButai*> CMainJumpListUnit::CollectListOrderUnits(std::int32_t k) co
 
 // ---- shown, places ---------------------------------------------------------------------------
 
-bool CMainJumpListUnit::IsListShown() const {
-  return HasState(widget_state::kInitialized) && !HasState(widget_state::kFinalized) &&
-         !HasState(widget_state::kHidden);
-}
-
 void CMainJumpListUnit::SlideIn() {
-  if (!IsListShown() && Count() > 0)
-    StartTransition(transition_kind::kSlideInFromLeft, jl::kSlideMs, jl::kSlideDistance);
+  if (!IsShown() && Count() > 0) StartSlide(true);
 }
 
 void CMainJumpListUnit::SlideOut() {
-  if (IsListShown() && Count() > 0)
-    StartTransition(transition_kind::kSlideOutLeft, jl::kSlideMs, jl::kSlideDistance);
-}
-
-void CMainJumpListUnit::Relayout() {
-  SetPositionAndHome(CPoint(jl::kUnitListX, GetUiHost().GetScreenSize().cy - jl::kUnitListBottom));
+  if (IsShown() && Count() > 0) StartSlide(false);
 }
 
 CJumpButton* CMainJumpListUnit::Button(std::int32_t position) const {

@@ -10,8 +10,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/screens/hud/main_hud.h"
-#include "game/ui/controls/transition_widget.h"
+#include "game/screens/hud/jump/jump_list_base.h"
 
 class CBushou;
 class CButai;
@@ -20,13 +19,11 @@ class CMapObject;
 class image_button;
 class part_widget;
 
-class CMainJumpListUnit final : public transition_widget, public IHudPart {
+class CMainJumpListUnit final : public CJumpListBase {
  public:
-  // At (23, H - 120) of the screen, hit only through its buttons.
+  // At (23, H - 120) of the screen.
   explicit CMainJumpListUnit(widget* parent);
 
-  std::int32_t GetTypeId() const override;
-  bool IsKindOf(std::int32_t id) const override;
   void Initialize() override;
   // The buttons' blink kinds from their units' states.
   void PostUpdate() override;
@@ -50,13 +47,8 @@ class CMainJumpListUnit final : public transition_widget, public IHudPart {
   void RefreshCommander(const CBushou* officer);
   void SlideIn();
   void SlideOut();
-  // Position and home at (23, H - 120).
-  void Relayout();
 
-  // Shown: initialized, neither finalized nor hidden.
-  bool IsListShown() const;
   std::int32_t FirstIndex() const { return firstIndex_; }
-  std::int32_t HoverIndex() const { return hoverIndex_; }
   // The number of listed units.
   std::int32_t Count() const;
   // The entry shown at position 0..7: (position + first index) mod the count; -1 when the
@@ -74,9 +66,9 @@ class CMainJumpListUnit final : public transition_widget, public IHudPart {
   void OnCommandClicked(widget* button);
   void OnCommandEnter(widget* button);
   void OnCommandLeave(widget* button);
-  void OnButtonClicked(widget* button);
-  void OnButtonEnter(widget* button);
-  void OnButtonLeave(widget* button);
+  void OnButtonClicked(widget* button) override;
+  void OnButtonEnter(widget* button) override;
+  void OnButtonLeave(widget* button) override;
   // The buttons drawn from the list: every shown entry, or only entry `only` (-1: all).
   void Rebuild(std::int32_t only);
   void StoreFirstIndex();
@@ -84,9 +76,7 @@ class CMainJumpListUnit final : public transition_widget, public IHudPart {
   // The listed unit at the position while shown; null when none.
   CMapObject* UnitAt(std::int32_t position) const;
 
-  part_widget* marker_ = nullptr;
   part_widget* commandGroup_ = nullptr;
-  std::int32_t hoverIndex_ = -1;
   std::array<CJumpButton*, 8> unitButtons_{};
   std::array<image_button*, 2> pageButtons_{};
   std::array<image_button*, 2> commandButtons_{};

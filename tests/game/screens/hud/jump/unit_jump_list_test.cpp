@@ -28,7 +28,7 @@ class UnitJumpListTest : public jump_test::JumpListTest {
     }
     return added;
   }
-  bool ListShown() const { return units_->IsListShown(); }
+  bool ListShown() const { return units_->IsShown(); }
   // The unit whose portrait the button at the position shows; null when none.
   CButai* ShownUnit(const std::vector<CButai*>& listed, std::int32_t position) {
     const CJumpButton* button = units_->Button(position);
