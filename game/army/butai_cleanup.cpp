@@ -7,6 +7,7 @@
 #include "game/army/butai_services.h"
 #include "game/army/butai_step.h"
 #include "game/army/officer_fates.h"
+#include "game/army/player_unit_list.h"
 #include "game/army/prisoners.h"
 #include "game/battle/kaisen_resume_store.h"
 #include "game/core/param_table.h"
@@ -269,6 +270,7 @@ void ButaiEnterKyoten(CButai* unit, CKyoten* base, bool quiet, bool keepPrisoner
 
 void DeleteButai(CButai* unit) {
   if (unit == nullptr) return;
+  ForgetEndedUnit(unit);
   ReleasePrisonersOf(unit, nullptr, nullptr);
   unit->Members().clear();
   // The corps instructions and plans aimed at the unit end, and its own plan mark goes.

@@ -11,6 +11,8 @@
 #include "engine/math/matrix_builders.h"
 #include "lib/owinsys/types/geometry.h"
 
+class CMapObject;
+
 namespace obgl {
 class CCamera;
 }
@@ -37,6 +39,15 @@ class MapViewHooks {
   virtual void SetSceneMapDrag(bool drag) { static_cast<void>(drag); }
   // A command panel is open in the strategy screen (the any-panel form of the test).
   virtual bool IsCommandPanelActive() { return false; }
+  // The HUD's map jump list is shown: a map object carried from the map may be let go on it.
+  virtual bool IsJumpListShown() { return false; }
+  // A map object carried from the map was let go at the screen point; true when the jump
+  // list took it.
+  virtual bool DropOnJumpList(CPoint point, const CMapObject* object) {
+    static_cast<void>(point);
+    static_cast<void>(object);
+    return false;
+  }
   // The world position of the base whose information panel is pinned; false when none is
   // pinned or a field battle runs.
   virtual bool GetPinnedObjectPosition(Vector4* world) {

@@ -116,9 +116,8 @@ void CScreenBase::OnMouseMove(const input_event& event) {
   // Several moves may come between two frames: each step starts where the last one ended.
   if (moved) lastCursor_ = cursor;
   GetMapViewHooks().SetSceneMapDrag(moved && !IsViewFieldBattleActive());
-  // The HUD's map jump list does not exist yet: no object can be carried onto it.
-  constexpr bool kJumpListActive = false;
-  UpdateLeftDrag(event, kJumpListActive);
+  // An object is carried from the map only while the HUD's map jump list can take it.
+  UpdateLeftDrag(event, GetMapViewHooks().IsJumpListShown());
   UpdateRightDrag(event);
   widget::OnMouseMove(event);
 }
@@ -182,7 +181,9 @@ void CScreenBase::OnLButtonUp(const input_event& event) {
   // A drag that drew a selection box moved no map: nothing glides.
   if (panDragging_ != 0 && !IsBoxSelecting())
     StartPanGlide({event.x - lastCursor_.x, event.y - lastCursor_.y});
-  // Carrying an object onto the HUD's jump list waits for the HUD: the object stays hovered.
+  // A carried object let go over the HUD's map jump list goes into it.
+  if (objectDragging_ != 0 && hoverObject_ != nullptr)
+    GetMapViewHooks().DropOnJumpList(CPoint(event.x, event.y), hoverObject_);
   panDragging_ = 0;
   objectDragging_ = 0;
   ReleaseCaptureIfHeld();

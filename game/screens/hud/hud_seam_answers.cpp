@@ -4,6 +4,8 @@
 #include "game/map/stage/stage_root.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/hud_actions.h"
+#include "game/screens/hud/jump/jump_lists.h"
+#include "game/screens/hud/jump/main_jump_list.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/view/game_view_screen.h"
@@ -38,6 +40,16 @@ void CMainScreenMapViewHooks::SetSceneMapDrag(bool drag) { GetRunSceneSeams().Se
 
 bool CMainScreenMapViewHooks::IsCommandPanelActive() { return HasActivePanelInCurrentScene(true); }
 
+bool CMainScreenMapViewHooks::IsJumpListShown() {
+  CMainJumpList* list = hud_jump::JumpList();
+  return list != nullptr && list->IsListShown();
+}
+
+// The slots keep the map's own records; the view names them read-only.
+bool CMainScreenMapViewHooks::DropOnJumpList(CPoint point, const CMapObject* object) {
+  return hud_jump::DropOnJumpList(point, const_cast<CMapObject*>(object));
+}
+
 const obgl::CCamera* CMainScreenMapViewHooks::GetStageCamera() {
   CStageRoot* root = GetStageRoot();
   return root != nullptr ? &root->GetCamera() : nullptr;
@@ -52,6 +64,10 @@ void CHudBushouRuleHooks::RefreshTopBarOfficers() {
 void CHudPlayerView::SetTopBarState(std::int32_t mode) {
   if (CTopBar* bar = GetMainHud().TopBar()) bar->SetCommandState(mode);
 }
+
+void CHudPlayerView::RefreshPlayerLists() { hud_jump::RefreshJumpLists(); }
+
+void CHudBushouRuleHooks::UpdatePlayerJumpList(CButai*, bool) { hud_jump::RefreshJumpLists(); }
 
 void CGameViewHelpBalloon::SetBalloonText(const char* text) {
   if (CGameViewScreen* view = CGameViewScreen::Current()) view->SetTooltipText(text);

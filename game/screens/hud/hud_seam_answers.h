@@ -4,11 +4,12 @@
 //
 //  - CMainScreenMapViewHooks: what the map cameras ask of the main screen (the scale label,
 //    the overview's part mask, the selections, the command-panel test, the time-running
-//    scene's view flags, the stage camera);
-//  - CHudPlayerView: the top bar's state and the player's lists (they come with the top bar
-//    and the jump lists);
-//  - CHudBushouRuleHooks: the officer rules' HUD calls (the selection reset reaches the HUD;
-//    the crest table and the battle's formation groups keep their no-hooks answers);
+//    scene's view flags, the map jump list's drop, the stage camera);
+//  - CHudPlayerView: the top bar's state and the player's lists (the jump lists drawn
+//    afresh);
+//  - CHudBushouRuleHooks: the officer rules' HUD calls (the selection reset, the top bar's
+//    officers and the jump lists' redraw reach the HUD; the crest table and the battle's
+//    formation groups keep their no-hooks answers);
 //  - CGameViewHelpBalloon: the layout helpers' help balloon, the current game view's tooltip.
 #pragma once
 
@@ -35,6 +36,9 @@ class CMainScreenMapViewHooks final : public MapViewHooks {
   void SetSceneMapViewMoved(bool moved) override;
   void SetSceneMapDrag(bool drag) override;
   bool IsCommandPanelActive() override;
+  // The map jump list's shown state and its drop.
+  bool IsJumpListShown() override;
+  bool DropOnJumpList(CPoint point, const CMapObject* object) override;
   const obgl::CCamera* GetStageCamera() override;
 };
 
@@ -42,7 +46,7 @@ class CHudPlayerView final : public IPlayerViewHud {
  public:
   // The top bar keeps the state (nothing before it exists).
   void SetTopBarState(std::int32_t mode) override;
-  void RefreshPlayerLists() override {}
+  void RefreshPlayerLists() override;
 };
 
 class CHudBushouRuleHooks final : public IBushouRuleHooks {
@@ -54,7 +58,8 @@ class CHudBushouRuleHooks final : public IBushouRuleHooks {
   // The shown tray re-reads its subject and closes when it is no longer usable.
   void TellHudUnitChanged(CButai* unit) override;
   void RefreshHudKyoten(CKyoten* base) override;
-  void UpdatePlayerJumpList(CButai*, bool) override {}
+  // The jump lists redraw from the game state.
+  void UpdatePlayerJumpList(CButai* unit, bool add) override;
   void MarkKyotenSeenByPlayer(CKyoten*) override {}
   void RefreshKyotenBuildingModel(CKyoten*) override {}
   void ResetUiSelections() override;

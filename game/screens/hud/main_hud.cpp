@@ -8,6 +8,7 @@
 #include "game/screens/command/strategy_cmd_ctrl.h"
 #include "game/screens/hud/battle_widgets.h"
 #include "game/screens/hud/hud_root_layer.h"
+#include "game/screens/hud/jump/jump_lists.h"
 #include "game/screens/hud/log/log_landmarks.h"
 #include "game/screens/hud/log/log_widget.h"
 #include "game/screens/hud/map/battle_mini_map.h"
@@ -90,6 +91,7 @@ bool CMainHud::Build() {
   scaleLabel_ = new CMapScaleLabel(root_);
   BuildTrays();
   BuildMiniMaps();
+  hud_jump::BuildJumpLists(*this, root_);
   auto* log = new CLogWidget(root_);
   RegisterPart(HudSlot::kLogWidget, log);
   CreateLogLandmarks();
@@ -102,6 +104,7 @@ bool CMainHud::Build() {
   CreateHoverManager();
   if (trayKind_ != 5) trayKind_ = 5;
   traysEnabled_ = 1;
+  hud_jump::RefreshJumpLists();
   return true;
 }
 
@@ -109,6 +112,7 @@ void CMainHud::Reset() {
   root_ = nullptr;
   parts_.fill(nullptr);
   topBar_ = nullptr;
+  jumpList_ = nullptr;
   trayKind_ = -1;
   traysEnabled_ = 1;
   logHiddenForTray_ = 0;
@@ -160,6 +164,7 @@ void CMainHud::OnScreenResized() {
   if (battleMiniMap_ != nullptr) battleMiniMap_->ResetPosition();
   if (mini_map_ctrl_base_widget* active = GetActiveMiniMap(true))
     active->FollowScreenRect(gfx9::RECT{0, 0, 0, 0});
+  hud_jump::RelayoutJumpLists();
   PlaceScaleLabel();
   if (CLogWidget* log = GetLogWidget()) log->Relayout();
 }

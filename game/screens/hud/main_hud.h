@@ -225,8 +225,8 @@ class CMainHud {
   void RemoveBattleTrays();
   CMainInfoTrayDaimyou* ClanTray() const { return clanTray_; }
   bool IsLogHiddenForTray() const { return logHiddenForTray_ != 0; }
-  // The windows and lists the trays' buttons open; the recorder until they exist (null
-  // puts the recorder back).
+  // The windows and lists the trays' buttons open (recorded until they exist) and the map
+  // jump list; an installed double answers instead (null puts the HUD's own answers back).
   ITrayActions& TrayActions() const;
   void SetTrayActions(ITrayActions* actions) { trayActions_ = actions; }
   // The guide bar's and the trays' places after a change of the screen size or of the battle

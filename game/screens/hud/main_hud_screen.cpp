@@ -2,6 +2,7 @@
 #include "game/screens/hud/main_hud_screen.h"
 
 #include "game/screens/hud/hud_root_layer.h"
+#include "game/screens/hud/jump/jump_lists.h"
 #include "game/screens/hud/log/log_landmarks.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/top_bar/top_bar.h"
@@ -49,4 +50,9 @@ void CMainHudScreen::Update() {
   if (CLogLandmarkManager* landmarks = GetLogLandmarks();
       landmarks != nullptr && landmarks->Screen() == this)
     landmarks->Update();
+}
+
+void CMainHudScreen::OnKey(const input_event& event, bool repeat) {
+  hud_jump::HandleJumpKey(GetEventKeyCode(event));
+  CGameViewScreen::OnKey(event, repeat);
 }

@@ -337,11 +337,11 @@ class StartupProgram : public GameStart {
     }
     return nullptr;
   }
-  // The program started drawing with OpenGL on EGL and a new game of "Demo Land" played to the
-  // strategy view's plain map, `frames` drawn frames on. *drawn tells whether the frames
+  // The program started drawing with OpenGL on EGL and a new game of "Demo Land" begun through
+  // the menus until the current scene is of the type. *drawn tells whether the frames
   // rasterize (the recorder stands in without EGL: a failure where EGL is required). False,
   // with the failure recorded, when a step fails.
-  bool StartDemoLandOnTheMap(bool* drawn, int frames) {
+  bool StartDemoLandUntil(std::int32_t sceneType, bool* drawn) {
     Start(plat::DriverKind::kReal);
     if (HasFatalFailure()) return false;
     obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
@@ -352,10 +352,16 @@ class StartupProgram : public GameStart {
     *drawn = device->D3DDevice()->GetBackend().Rasterizes();
     if (!*drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
     host_->script = {"New game", "Demo Land", "", "Start the game"};
-    if (!RunUntil(scene_type::kStrategy)) {
-      ADD_FAILURE() << "the strategy phase never began: " << Describe();
+    if (!RunUntil(sceneType)) {
+      ADD_FAILURE() << "scene " << sceneType << " never began: " << Describe();
       return false;
     }
+    return true;
+  }
+  // The same played to the strategy view's plain map, `frames` drawn frames on; false also
+  // when the root is not a HUD screen then.
+  bool StartDemoLandOnTheMap(bool* drawn, int frames) {
+    if (!StartDemoLandUntil(scene_type::kStrategy, drawn)) return false;
     RunRedrawnFrames(*app_, frames);
     const CScreenBase* view = GetRootScreenBase();
     if (view == nullptr || !view->IsKindOf(main_hud_screen::kTypeId)) {

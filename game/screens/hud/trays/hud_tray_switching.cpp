@@ -2,6 +2,7 @@
 // giving way to them, and the queries of the shown tray.
 #include "game/army/butai.h"
 #include "game/screens/hud/hud_root_layer.h"
+#include "game/screens/hud/jump/jump_lists.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/trays/battle_unit_tray.h"
 #include "game/screens/hud/trays/castle_tray.h"
@@ -62,8 +63,7 @@ CMainInfoTrayBase* CMainHud::Tray(std::int32_t kind) const {
 }
 
 ITrayActions& CMainHud::TrayActions() const {
-  static CTrayActionRecorder recorder;
-  return trayActions_ != nullptr ? *trayActions_ : recorder;
+  return trayActions_ != nullptr ? *trayActions_ : hud_jump::GetHudTrayActions();
 }
 
 void CMainHud::PlaceTrays() {

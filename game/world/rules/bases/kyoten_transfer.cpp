@@ -1,6 +1,7 @@
 #include "game/world/rules/bases/kyoten_transfer.h"
 #include "game/ai/corps/unit_goals.h"
 #include "game/army/butai.h"
+#include "game/army/player_unit_list.h"
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
@@ -23,6 +24,7 @@
 #include "game/world/rules/officers/ronin_rules.h"
 #include "game/world/tribes/kokujin_support.h"
 #include "game/world/turn/front_line_refresh.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
@@ -130,15 +132,16 @@ void MoveButaiToGundan(CButai* unit, CGundan* corps, CGundan* oldCorps) {
   unit->SetGundan(corps);
   const std::vector<CBushou*> officers(unit->Officers().begin(), unit->Officers().end());
   for (CBushou* officer : officers) MoveBushou(officer, corps, nullptr, false);
-  IBushouRuleHooks* hooks = GetBushouRuleHooks();
-  if (hooks == nullptr) return;
+  // The player's unit list takes a unit that joins the player's lord corps and lets one go
+  // that leaves it; the HUD hears of each change.
   const bool wasPlayers = IsPlayerLordGundan(oldCorps);
   const bool isPlayers = IsPlayerLordGundan(corps);
-  if (!wasPlayers && isPlayers) {
-    hooks->UpdatePlayerJumpList(unit, true);
-  } else if (wasPlayers && !isPlayers) {
-    hooks->UpdatePlayerJumpList(unit, false);
-  }
+  CGameState* state = GetGameState();
+  if (state == nullptr || wasPlayers == isPlayers) return;
+  const bool changed =
+      isPlayers ? AddPlayerListUnit(*state, unit) : RemovePlayerListUnit(*state, unit);
+  IBushouRuleHooks* hooks = GetBushouRuleHooks();
+  if (changed && hooks != nullptr) hooks->UpdatePlayerJumpList(unit, isPlayers);
 }
 
 void MoveButaiIntoKyoten(CButai* unit, CKyoten* base) {

@@ -26,7 +26,8 @@ class IBushouRuleHooks {
   virtual void TellHudUnitChanged(CButai* unit) = 0;
   // The HUD refreshes the base.
   virtual void RefreshHudKyoten(CKyoten* base) = 0;
-  // The HUD adds the unit to the player's jump list (add) or removes it.
+  // The player's unit list (the game state's) took the unit (add) or let it go: the HUD's
+  // jump lists redraw.
   virtual void UpdatePlayerJumpList(CButai* unit, bool add) = 0;
 
   // ---- strategy map

@@ -286,6 +286,8 @@ TEST_F(KyotenTransferTest, OrdersAndUnitsOfTheBaseFollowItIntoTheNewCorps) {
   EXPECT_TRUE(unit->UnitGoal().IsEmpty());
   EXPECT_EQ(unit->GetAiFlags(), 0x10);
   EXPECT_TRUE(hooks_.Saw("jump add 5"));
+  EXPECT_EQ(world_.GameState().MapObjectList, std::vector<CMapObject*>{unit})
+      << "the game state keeps the player's unit list, with or without a HUD";
   EXPECT_TRUE(hooks_.Saw("hud base 101"));
   world_.SetInactive(unit);
   baseA2->RemoveButai(unit);
