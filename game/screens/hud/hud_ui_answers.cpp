@@ -12,6 +12,7 @@
 #include "game/screens/command/hud_actions.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/world/bases/kyoten.h"
@@ -128,6 +129,12 @@ bool CGameViewMapUiSeams::IsHudTopBarPushed() {
 }
 
 bool CGameViewMapUiSeams::IsHudModal() { return IsHudPopupListOpen(); }
+
+int32_t CGameViewMapUiSeams::GetHudCommandMenuTop() {
+  const CMainCommandMenu* menu = GetMainHud().CommandMenu();
+  return menu != nullptr ? menu->GetAbsolutePosition().y
+                         : CForwardingMapUiSeams::GetHudCommandMenuTop();
+}
 
 bool CGameViewMapUiSeams::IsScreenInputLocked() { return GetMapInputLockCount() > 0; }
 

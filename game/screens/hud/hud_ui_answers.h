@@ -3,8 +3,8 @@
 // answers only its own requests:
 //
 //  - CGameViewMapUiSeams (IMapUiSeams): the game view, its camera and projection, its
-//    selection and hover targets, the scene type, the HUD's modal state and the input lock;
-//    the war council, the top bar's and command menu's positions, the map models and the
+//    selection and hover targets, the scene type, the HUD's modal state and the input lock,
+//    the top bar's bottom and the command menu's top; the war council, the map models and the
 //    pending unit orders go on to the layer below;
 //  - CGameViewDialogSeams (IDialogSeams): the main game screen and its camera (distance, moves,
 //    zoom, a stack of saved states) and map points on the stage's ground;
@@ -42,6 +42,8 @@ class CGameViewMapUiSeams final : public CForwardingMapUiSeams {
   bool IsHudModal() override;
   // A game dialog locks the map.
   bool IsScreenInputLocked() override;
+  // The screen top of the HUD's command menu once the HUD is built.
+  int32_t GetHudCommandMenuTop() override;
 };
 
 class CGameViewDialogSeams final : public CForwardingDialogSeams {

@@ -14,14 +14,17 @@
 #include "game/screens/hud/map/battle_mini_map.h"
 #include "game/screens/hud/map/map_object_cmd_popups.h"
 #include "game/screens/hud/map/mini_map.h"
+#include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/map/hover_manager.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/records/koudou_log.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/world_accessors.h"
 
 namespace {
 
@@ -89,6 +92,8 @@ bool CMainHud::Build() {
   topBar_ = new CTopBar(root_);
   RegisterPart(HudSlot::kTopBar, topBar_);
   scaleLabel_ = new CMapScaleLabel(root_);
+  commandMenu_ = new CMainCommandMenu(root_);
+  RegisterPart(HudSlot::kCommandMenu, commandMenu_);
   BuildTrays();
   BuildMiniMaps();
   hud_jump::BuildJumpLists(*this, root_);
@@ -97,6 +102,7 @@ bool CMainHud::Build() {
   CreateLogLandmarks();
   CKoudouLog::SetPruneListener(&OnLogEntryPruned);
   root_->Initialize();
+  if (commandMenu_->IsActive()) commandMenu_->SetDisabled(true);
   log->SetDisabled(true);
   if (battleMiniMap_ != nullptr) battleMiniMap_->SetDisabled(true);
   CMapObjectCmdPopups::Create();
@@ -124,6 +130,7 @@ void CMainHud::Reset() {
   clanTray_ = nullptr;
   currentTray_ = nullptr;
   scaleLabel_ = nullptr;
+  commandMenu_ = nullptr;
   forceGauges_.fill(nullptr);
   battleBanner_ = nullptr;
   miniMap_ = nullptr;
@@ -165,6 +172,7 @@ void CMainHud::OnScreenResized() {
   if (mini_map_ctrl_base_widget* active = GetActiveMiniMap(true))
     active->FollowScreenRect(gfx9::RECT{0, 0, 0, 0});
   hud_jump::RelayoutJumpLists();
+  if (commandMenu_ != nullptr) commandMenu_->Relayout();
   PlaceScaleLabel();
   if (CLogWidget* log = GetLogWidget()) log->Relayout();
 }
@@ -221,6 +229,23 @@ void CMainHud::RefreshCommandMenu(bool force) {
     for (std::int32_t command : main_hud::kCachedStateCommands)
       if (CStrategyCmdCtrl* panel = context.FindPanel(command)) panel->SetSpare(0);
   }
+  if (commandMenu_ != nullptr) commandMenu_->RefreshAvailability();
+}
+
+void CMainHud::SetCommandMenuMode() {
+  const widget* screen = GetRootWidget();
+  const std::int32_t scene = GetCurrentSceneType();
+  if (screen == nullptr || scene < 0 || commandMenu_ == nullptr) return;
+  std::int32_t mode = command_menu::kInitialMode;
+  if (scene == main_hud::kStrategyScene && screen->IsKindOf(main_hud::kStrategyScreenType))
+    mode = command_menu::kFullMode;
+  else if (scene == main_hud::kBattleScene && screen->IsKindOf(main_hud::kBattleScreenType))
+    mode = command_menu::kReducedMode;
+  else if (scene == main_hud::kTimeRunningScene && screen->IsKindOf(main_hud::kProgressScreenType))
+    mode = command_menu::kHiddenMode;
+  const CSeiryoku* clan = GetPlayerSeiryoku();
+  if (clan == nullptr || !clan->IsValid()) mode = command_menu::kInitialMode;
+  commandMenu_->SetMode(mode);
 }
 
 void CMainHud::SetPendingCommand(std::int32_t command, std::int32_t arg, CMapObject* unit,

@@ -25,6 +25,7 @@ class CHudRootLayer;
 class CKaisenButai;
 class CKokujin;
 class CKyoten;
+class CMainCommandMenu;
 class CMainInfoTrayBase;
 class CMainInfoTrayCastle;
 class CMainInfoTrayDaimyou;
@@ -91,6 +92,10 @@ inline constexpr std::uint32_t kAllParts = 0xFF;
 inline constexpr std::uint32_t kLogWidgetBit = 1u << 4;
 inline constexpr std::int32_t kStrategyScreenType = 213;
 inline constexpr std::int32_t kStrategyScene = 6;
+inline constexpr std::int32_t kBattleScene = 8;
+inline constexpr std::int32_t kTimeRunningScene = 10;
+inline constexpr std::int32_t kBattleScreenType = 217;
+inline constexpr std::int32_t kProgressScreenType = 342;
 // The commands whose panels' cached state a forced refresh of scene 6 clears.
 inline constexpr std::int32_t kCachedStateCommands[] = {35, 36};
 // SetBattleWidgetsShown's bits.
@@ -149,8 +154,13 @@ class CMainHud {
   bool IsRefreshRequested() const { return refreshRequested_ != 0; }
   void ClearRefreshRequest() { refreshRequested_ = 0; }
   // With force or the request in scene 6: the cached state of the panels of commands 35
-  // and 36 is cleared. The request stays.
+  // and 36 is cleared; then the menu re-evaluates its buttons. The request stays.
   void RefreshCommandMenu(bool force);
+  // The menu's mode for the current scene and screen: 0 on the strategy screen of scene 6, 1
+  // on the field battle's screen of scene 8, 2 on the time-running screen of scene 10, else
+  // 3; 3 without a valid player clan. Nothing without a root widget, a scene or the menu.
+  void SetCommandMenuMode();
+  CMainCommandMenu* CommandMenu() const { return commandMenu_; }
   // A wizard command is open.
   void SetCommandOpen(bool on) { commandOpen_ = on; }
   bool IsCommandOpen() const { return commandOpen_; }
@@ -282,6 +292,7 @@ class CMainHud {
   CMainInfoTrayBase* currentTray_ = nullptr;
   ITrayActions* trayActions_ = nullptr;
   CMapScaleLabel* scaleLabel_ = nullptr;
+  CMainCommandMenu* commandMenu_ = nullptr;
   HudPendingCommand pending_;
   std::int32_t pendingResult_ = 0;
   std::array<CForceGauge*, 2> forceGauges_{};
