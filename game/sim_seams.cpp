@@ -23,6 +23,7 @@
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/kaisen_stage.h"
 #include "game/battle/scene/kaisen_stage_answers.h"
+#include "game/command/diplomacy/rengou_command.h"
 #include "game/command/domestic/chikujou_sites.h"
 #include "game/command/edit/data_edit_stage.h"
 #include "game/command/military/butai_column_texts.h"
@@ -118,6 +119,7 @@
 #include "game/world/world_contract.h"
 #include "game/world/world_msg_args.h"
 #include "game/world/world_services.h"
+#include "lib/owinsys/tables/advice_condition.h"
 
 #include <array>
 
@@ -271,6 +273,22 @@ bool SceneryPartModelsAnswer() {
 void InstallSceneryPartModels() { SetPartModelLookup(&ProgramSceneryPartModel); }
 void RemoveSceneryPartModels() {
   if (SceneryPartModelsAnswer()) SetPartModelLookup(nullptr);
+}
+
+// The coalition command's advice asks the command's own muster test: 0 while the player's clan
+// may muster a coalition, with the refusal's message otherwise.
+std::int32_t CoalitionMusterCheck(std::int32_t* messageId) {
+  CommandRefusal refusal;
+  const std::int32_t code = CanMusterRengou(&refusal);
+  if (messageId != nullptr) *messageId = refusal.msgId;
+  return code;
+}
+void InstallCoalitionMusterCheck() { SetCoalitionCheck(&CoalitionMusterCheck); }
+void RemoveCoalitionMusterCheck() {
+  if (SeamInstalled<&SetCoalitionCheck>() == &CoalitionMusterCheck) SetCoalitionCheck(nullptr);
+}
+bool CoalitionMusterCheckAnswers() {
+  return SeamInstalled<&SetCoalitionCheck>() == &CoalitionMusterCheck;
 }
 
 // Rows in the order of the installers' names.
@@ -478,6 +496,13 @@ constexpr std::array kSimSeams = {
            "the UI state, the map's lists and displays, the fader and the message box; the field "
            "battle's counters"),
     DefaultSeam<&SetYobiyoseIssueFunction>("SetYobiyoseIssueFunction", "IssueSummonOrders"),
+    WaitingSeam("SetAdviceConditions",
+                "the advice rules of the quests, events and advice (conditions 1..29 but 18, "
+                "which the command menu asks of AdviseCoalitionCommand)"),
+    SimSeam{"SetCoalitionCheck", SeamState::kReal,
+            "the coalition command's muster test (CanMusterRengou), for the coalition advice",
+            &InstallCoalitionMusterCheck, &RemoveCoalitionMusterCheck,
+            &CoalitionMusterCheckAnswers},
 };
 
 }  // namespace

@@ -6,7 +6,8 @@ usage: check_seams.py ROOT
 An installer is a function declared at namespace scope in a header under game/ whose name
 begins with Set and whose one parameter is an interface pointer (a type named I..., or a
 hooks class named ...Hooks, whose defaults answer until a set is installed) or a hook type
-that the headers declare as a function pointer or std::function. Each must be
+that the headers declare as a function pointer or std::function. The installers that
+libraries below the game keep for the game to fill (LIBRARY_HEADERS) count alike. Each must be
 named, in double quotes, in game/sim_seams.cpp; and every name there must still be an
 installer. Prints one line per fault and exits 1 if there is any.
 """
@@ -19,6 +20,8 @@ HOOK_ALIAS = re.compile(r'^\s*using\s+(\w+)\s*=\s*(?:[^;]*\(\s*\*\s*\)\s*\(|std:
 SETTER = re.compile(r'^(?:const\s+)?[\w:<>]+\s*\**\s*(Set\w+)\s*\(\s*(?:const\s+)?(\w+)\s*(\*?)\s*\w*\s*\)\s*;')
 TABLE = os.path.join('game', 'sim_seams.cpp')
 ROW_NAME = re.compile(r'"((?:\w+::)?Set\w+)"')
+# Headers outside game/ whose installers the game's seam table fills.
+LIBRARY_HEADERS = [os.path.join('lib', 'owinsys', 'tables', 'advice_condition.h')]
 
 
 def headers(root):
@@ -26,6 +29,8 @@ def headers(root):
         for name in sorted(files):
             if name.endswith('.h'):
                 yield os.path.join(folder, name)
+    for path in LIBRARY_HEADERS:
+        yield os.path.join(root, path)
 
 
 def installers(root):
@@ -62,7 +67,7 @@ def main():
             faults.append(f'{path}: {name} installs a seam that has no row in {TABLE}')
     for name in sorted(rows):
         if '::' not in name and name not in found:
-            faults.append(f'{TABLE}: the row {name} names no installer of game/')
+            faults.append(f'{TABLE}: the row {name} names no installer of game/ or of its library headers')
     for fault in faults:
         print(fault)
     return 1 if faults else 0

@@ -7,7 +7,11 @@ CoalitionCheckFn g_check = nullptr;
 
 }  // namespace
 
-void SetCoalitionCheck(CoalitionCheckFn check) { g_check = check; }
+CoalitionCheckFn SetCoalitionCheck(CoalitionCheckFn check) {
+  const CoalitionCheckFn previous = g_check;
+  g_check = check;
+  return previous;
+}
 
 int32_t AdviseCoalitionCommand() {
   if (g_check == nullptr) return 0;
