@@ -1,8 +1,8 @@
 // The fixture of the command menu's tests on the toolkit frame at 1,280 x 720: the tests'
 // messages, a strategy screen of the command phase as the root (scene 6), a world whose
-// player clan has a corps led by its lord, the HUD built with its menu in mode 0 and folded
-// in; test panels registered on the scene's command context are dropped after each test, and
-// the advice conditions' recorder is emptied.
+// player clan has a corps led by its lord with an advisor, the HUD built with its menu in mode 0
+// and folded in; test panels registered on the scene's command context are dropped after each test,
+// and the advice conditions' recorder is emptied.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -70,6 +70,8 @@ class CommandMenuTest : public game_view_test::GameViewTest {
     clan->GetDaimyou()->SetLocationKyoten(base_);
     clan->SetPlayer(true);
     world_.GameState().SetPlayerKyoten(base_);
+    // The corps' best officer, the advisor.
+    advisor_ = world_.PlaceStratagemOfficer(500, base_, 0, 100);
     game_view_test::TestSceneType() = scene_type::kStrategy;
     screen_ = MakeScreen<MenuStrategyScreen>();
     CMainHud& hud = GetMainHud();
@@ -118,6 +120,7 @@ class CommandMenuTest : public game_view_test::GameViewTest {
   fixtures::TestWorld world_;
   fixtures::ParamOverride params_;
   CKyoten* base_ = nullptr;
+  CBushou* advisor_ = nullptr;
   MenuStrategyScreen* screen_ = nullptr;
   CMainCommandMenu* menu_ = nullptr;
 };
