@@ -139,9 +139,10 @@ CMainCommandSubMenu::CMainCommandSubMenu(widget* parent, std::int32_t px, std::i
   frame_ = new part_widget(this, 0, 0, w, cm::kStripHeight);
   const CPoint origin(0, 0);
   const CPoint end(w - cm::kStripEndWidth, 0);
-  auto* body = new image_element(cm::kStripBodyImage);
-  frame_->AddPart(body, &origin, true, true);
-  frame_->AddPart(new image_element(cm::kStripEndImage), &end, true, true);
+  frame_->AddPart(new image_element(cm::kStripBodyImage), &origin, true, true);
+  auto* endPicture = new image_element(cm::kStripEndImage);
+  endPicture->SetSize(cm::kStripEndWidth, cm::kStripHeight);
+  frame_->AddPart(endPicture, &end, true, true);
   SetFrameWidth(w);
 }
 
