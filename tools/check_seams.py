@@ -30,7 +30,8 @@ def headers(root):
             if name.endswith('.h'):
                 yield os.path.join(folder, name)
     for path in LIBRARY_HEADERS:
-        yield os.path.join(root, path)
+        if os.path.isfile(os.path.join(root, path)):
+            yield os.path.join(root, path)
 
 
 def installers(root):

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "fixtures/ui/strategy_screen_stand_in.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
 #include "game/command/order_frame.h"
@@ -22,15 +23,6 @@
 namespace {
 
 std::int32_t CoalitionAdviceScene() { return scene_type::kStrategy; }
-
-class AdviceStrategyScreen final : public widget {
- public:
-  AdviceStrategyScreen() : widget(nullptr, 0, 0, 1280, 720, 1) {}
-  int32_t GetTypeId() const override { return main_hud::kStrategyScreenType; }
-  bool IsKindOf(int32_t id) const override {
-    return id == main_hud::kStrategyScreenType || widget::IsKindOf(id);
-  }
-};
 
 const SimSeam& CensusRow(std::string_view installer) {
   for (const SimSeam& seam : GetSimSeams())
@@ -50,7 +42,7 @@ TEST(CoalitionAdvice, TheCensusInstallsTheMusterTestThatEntry17Asks) {
     for (std::int32_t b = 0; b < 5; ++b)
       if (a != b) SetFriendship(&world.Seiryoku(a), &world.Seiryoku(b), 100);
   world.PlaceStratagemOfficer(500, bases[0], 0, 100);
-  AdviceStrategyScreen screen;
+  fixtures::StrategyScreenStandIn screen;
   widget* previousRoot = GetRootWidget();
   SetRootWidget(&screen);
   const SceneTypeSource previousScene = SetSceneTypeSource(&CoalitionAdviceScene);

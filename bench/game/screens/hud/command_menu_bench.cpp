@@ -9,6 +9,8 @@
 #include <memory>
 #include <vector>
 
+#include "fixtures/ui/strategy_screen_stand_in.h"
+#include "fixtures/world/player_corps.h"
 #include "fixtures/world/test_world.h"
 #include "game/command/order_frame.h"
 #include "game/screens/command/strategy_cmd_context.h"
@@ -31,15 +33,6 @@ constexpr std::int32_t kMenuBenchCommands = 69;
 
 std::int32_t MenuBenchScene() { return main_hud::kStrategyScene; }
 
-class MenuBenchScreen final : public widget {
- public:
-  MenuBenchScreen() : widget(nullptr, 0, 0, 1280, 720, 1) {}
-  int32_t GetTypeId() const override { return main_hud::kStrategyScreenType; }
-  bool IsKindOf(int32_t id) const override {
-    return id == main_hud::kStrategyScreenType || widget::IsKindOf(id);
-  }
-};
-
 // Every third command cannot be activated now.
 class MenuBenchPanel final : public CStrategyCmdCtrl {
  public:
@@ -49,21 +42,13 @@ class MenuBenchPanel final : public CStrategyCmdCtrl {
 
 struct MenuBenchStage {
   fixtures::TestWorld world;
-  MenuBenchScreen screen;
+  fixtures::StrategyScreenStandIn screen;
   CMainCommandMenu* menu = nullptr;
   SceneTypeSource previousScene = nullptr;
   widget* previousRoot = nullptr;
 
   MenuBenchStage() {
-    CSeiryoku* clan = &world.Seiryoku(1);
-    world.SetSeiryokuInPlay({clan});
-    world.StartGame(CGameDate().Set(1570, 4, 1, 0));
-    CKyoten* base = world.PlaceKyoten(10, clan);
-    base->GetGundan()->AddMemberBase(base);
-    clan->AddGundan(base->GetGundan(), false);
-    clan->GetDaimyou()->SetLocationKyoten(base);
-    world.GameState().SetPlayerKyoten(base);
-    world.PlaceStratagemOfficer(500, base, 0, 100);
+    fixtures::PlacePlayerCorps(world);
     previousScene = SetSceneTypeSource(&MenuBenchScene);
     previousRoot = GetRootWidget();
     SetRootWidget(&screen);

@@ -11,7 +11,9 @@
 #include <memory>
 #include <vector>
 
+#include "fixtures/ui/strategy_screen_stand_in.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/player_corps.h"
 #include "fixtures/world/sim_test_messages.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/scene_types.h"
@@ -29,16 +31,6 @@
 #include "tests/game/screens/view/game_view_fixture.h"
 
 namespace command_menu_test {
-
-// The command phase's strategy screen as the menu tests for it.
-class MenuStrategyScreen final : public widget {
- public:
-  MenuStrategyScreen() : widget(nullptr, 0, 0, 1280, 720, 1) {}
-  int32_t GetTypeId() const override { return main_hud::kStrategyScreenType; }
-  bool IsKindOf(int32_t id) const override {
-    return id == main_hud::kStrategyScreenType || widget::IsKindOf(id);
-  }
-};
 
 // The centre of a button on the screen.
 inline CPoint CentreOf(const widget& button) {
@@ -61,19 +53,11 @@ class CommandMenuTest : public game_view_test::GameViewTest {
     GameViewTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(fixtures::LoadCompleteSimTestMessages());
-    CSeiryoku* clan = &world_.Seiryoku(1);
-    world_.SetSeiryokuInPlay({clan});
-    world_.StartGame(CGameDate().Set(1570, 4, 1, 0));
-    base_ = world_.PlaceKyoten(10, clan);
-    base_->GetGundan()->AddMemberBase(base_);
-    clan->AddGundan(base_->GetGundan(), false);
-    clan->GetDaimyou()->SetLocationKyoten(base_);
-    clan->SetPlayer(true);
-    world_.GameState().SetPlayerKyoten(base_);
-    // The corps' best officer, the advisor.
-    advisor_ = world_.PlaceStratagemOfficer(500, base_, 0, 100);
+    const fixtures::PlayerCorps corps = fixtures::PlacePlayerCorps(world_);
+    base_ = corps.base;
+    advisor_ = corps.advisor;
     game_view_test::TestSceneType() = scene_type::kStrategy;
-    screen_ = MakeScreen<MenuStrategyScreen>();
+    screen_ = MakeScreen<fixtures::StrategyScreenStandIn>();
     CMainHud& hud = GetMainHud();
     ASSERT_TRUE(hud.Build());
     hud.AttachTo(screen_);
@@ -121,7 +105,7 @@ class CommandMenuTest : public game_view_test::GameViewTest {
   fixtures::ParamOverride params_;
   CKyoten* base_ = nullptr;
   CBushou* advisor_ = nullptr;
-  MenuStrategyScreen* screen_ = nullptr;
+  fixtures::StrategyScreenStandIn* screen_ = nullptr;
   CMainCommandMenu* menu_ = nullptr;
 };
 

@@ -7,8 +7,9 @@
 #include <map>
 #include <vector>
 
+#include "fixtures/ui/strategy_screen_stand_in.h"
 #include "fixtures/ui/ui_pack_builder.h"
-#include "fixtures/world/test_world.h"
+#include "fixtures/world/player_corps.h"
 #include "game/core/scene_types.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/command_option_widget.h"
@@ -32,15 +33,6 @@ constexpr uint32_t kMenuRowCount = 30917 - kMenuRowFirst + 1;
 constexpr uint32_t kStripColour = 0xFF3060C0u;
 constexpr uint32_t kCategoryColour = 0xFFE0C020u;
 
-class MenuPixelScreen final : public widget {
- public:
-  MenuPixelScreen() : widget(nullptr, 0, 0, kMenuPixelWidth, kMenuPixelHeight, 1) {}
-  int32_t GetTypeId() const override { return main_hud::kStrategyScreenType; }
-  bool IsKindOf(int32_t id) const override {
-    return id == main_hud::kStrategyScreenType || widget::IsKindOf(id);
-  }
-};
-
 class CommandMenuPixels : public ui_pixel_test::UiPixelTest<game_view_test::GameViewTest,
                                                             kMenuPixelWidth, kMenuPixelHeight> {
  protected:
@@ -57,11 +49,9 @@ class CommandMenuPixels : public ui_pixel_test::UiPixelTest<game_view_test::Game
 
 TEST_F(CommandMenuPixels, TheUnfoldedStripOfCategoryOneCovers589PixelsRightOfItsButton) {
   fixtures::TestWorld world;
-  CSeiryoku* clan = &world.Seiryoku(1);
-  world.MakeSeiryokuValid(clan);
-  world.GameState().SetPlayerKyoten(world.PlaceKyoten(10, clan));
+  fixtures::PlacePlayerCorps(world);
   game_view_test::TestSceneType() = scene_type::kStrategy;
-  MenuPixelScreen* screen = MakeScreen<MenuPixelScreen>();
+  auto* screen = MakeScreen<fixtures::StrategyScreenStandIn>(kMenuPixelWidth, kMenuPixelHeight);
   CMainHud& hud = GetMainHud();
   ASSERT_TRUE(hud.Build());
   hud.AttachTo(screen);
