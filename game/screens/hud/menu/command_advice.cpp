@@ -4,6 +4,7 @@
 #include "game/core/param_table.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/hud/main_hud.h"
+#include "game/ui/core/widget.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"

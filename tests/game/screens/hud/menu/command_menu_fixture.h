@@ -81,9 +81,11 @@ class CommandMenuTest : public game_view_test::GameViewTest {
     for (int i = 0; i < 70; ++i) Frame(16);
   }
   // A test panel of the command registered on the context.
-  TestCommandPanel* AddPanel(std::int32_t command, bool available = true,
-                             CStrategyCmdContext& context = CStrategyCmdContext::Instance6()) {
-    auto* panel = new TestCommandPanel(screen_, command, std::to_string(command), nullptr);
+  command_test::TestCommandPanel* AddPanel(
+      std::int32_t command, bool available = true,
+      CStrategyCmdContext& context = CStrategyCmdContext::Instance6()) {
+    auto* panel =
+        new command_test::TestCommandPanel(screen_, command, std::to_string(command), nullptr);
     panel->Initialize();
     panel->SetDisabled(true);
     panel->available = available;

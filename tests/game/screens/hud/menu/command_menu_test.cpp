@@ -101,8 +101,9 @@ TEST_F(CommandMenuTest, MovingFromTheCategoryIntoItsStripInOneFrameKeepsTheStrip
 }
 
 TEST_F(CommandMenuTest, ARowClickOpensItsCommandInScene6AndNotInScene10OrDuringTheUnfold) {
-  TestCommandPanel* panel = AddPanel(9);
-  TestCommandPanel* running = AddPanel(9, true, CStrategyCmdContext::Instance10());
+  command_test::TestCommandPanel* panel = AddPanel(9);
+  // Scene 10's context has the command's panel too.
+  AddPanel(9, true, CStrategyCmdContext::Instance10());
   CMainCommandSubMenu* strip = menu_->Strip(1);
   // During the unfold a click is ignored, silent.
   MoveTo(CentreOf(*menu_->CategoryButton(1)));
@@ -133,7 +134,6 @@ TEST_F(CommandMenuTest, ARowClickOpensItsCommandInScene6AndNotInScene10OrDuringT
   EXPECT_FALSE(strip->IsActive());
   EXPECT_TRUE(menu_->Flash()->IsActive());
   EXPECT_EQ(menu_->Flash()->kind, transition_kind::kZoomOutFading);
-  static_cast<void>(running);
 }
 
 TEST_F(CommandMenuTest, ADirectCategoryClickInScene10StoresThePendingCommand) {
