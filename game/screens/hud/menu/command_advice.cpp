@@ -3,11 +3,11 @@
 
 #include "game/core/param_table.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/hud_actions.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/ui/core/widget.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/world/corps/gundan.h"
-#include "game/world/corps/gundan_evaluation.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world_accessors.h"
@@ -17,20 +17,21 @@ namespace {
 
 IAdviceConditions* g_adviceConditions = nullptr;
 
-// The collector's precondition: the command phase on its strategy screen with a valid player
-// corps led by a valid best officer.
-bool AdviceMayBeCollected() {
+// The collector's precondition: the command phase on its strategy screen.
+bool IsStrategyScreenOfCommandPhase() {
   const widget* screen = GetRootWidget();
-  if (screen == nullptr || !IsCurrentScene6() || !screen->IsKindOf(main_hud::kStrategyScreenType))
-    return false;
-  const CGameState* state = GetGameState();
-  const CGundan* corps = state != nullptr ? state->GetPlayerGundan() : nullptr;
-  if (corps == nullptr || !corps->IsValid()) return false;
-  const CBushou* advisor = PickBestOfficer(corps, nullptr);
-  return advisor != nullptr && advisor->IsValid();
+  return screen != nullptr && IsCurrentScene6() && screen->IsKindOf(main_hud::kStrategyScreenType);
 }
 
 }  // namespace
+
+CBushou* GetAdviceAdvisor() {
+  const CGameState* state = GetGameState();
+  const CGundan* corps = state != nullptr ? state->GetPlayerGundan() : nullptr;
+  if (corps == nullptr || !corps->IsValid()) return nullptr;
+  CBushou* advisor = GetAdvisorBushou();
+  return advisor != nullptr && advisor->IsValid() ? advisor : nullptr;
+}
 
 std::int32_t CAdviceConditionRecorder::Evaluate(std::int32_t condition, std::int32_t* number) {
   asked.push_back(condition);
@@ -61,7 +62,7 @@ std::int32_t AdviceLimit() {
 }
 
 std::int32_t CollectAdvice(AdviceEntries& entries, std::int32_t* proceedNumber) {
-  if (!AdviceMayBeCollected()) return 0;
+  if (!IsStrategyScreenOfCommandPhase() || GetAdviceAdvisor() == nullptr) return 0;
   const std::int32_t limit = AdviceLimit();
   IAdviceConditions& conditions = GetAdviceConditions();
   std::int32_t count = 0;

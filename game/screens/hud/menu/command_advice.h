@@ -47,6 +47,12 @@ struct AdviceEntry {
 };
 using AdviceEntries = std::array<AdviceEntry, command_menu::kAdviceConditionCount>;
 
+class CBushou;
+
+// The advisor (GetAdvisorBushou) while the player's corps and that officer are valid records,
+// else null.
+CBushou* GetAdviceAdvisor();
+
 // The parameter's value, or its default (7) when it lies outside its range 0..100.
 std::int32_t AdviceLimit();
 

@@ -22,10 +22,7 @@
 #include "game/ui/core/widget_input.h"
 #include "game/ui/elements/image_element.h"
 #include "game/ui/elements/text_element.h"
-#include "game/world/corps/gundan.h"
-#include "game/world/corps/gundan_evaluation.h"
 #include "game/world/officers/bushou.h"
-#include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/tutorial.h"
 #include "game/world/world.h"
@@ -95,15 +92,6 @@ void SetButtonEnabled(CCommandOptionWidget& button, bool enabled) {
     EnableInnerButton(button);
   else
     DisableInnerButton(button);
-}
-
-// The player corps' best officer while both are valid records, else null.
-CBushou* ValidAdvisor() {
-  const CGameState* state = GetGameState();
-  const CGundan* corps = state != nullptr ? state->GetPlayerGundan() : nullptr;
-  if (corps == nullptr || !corps->IsValid()) return nullptr;
-  CBushou* advisor = PickBestOfficer(corps, nullptr);
-  return advisor != nullptr && advisor->IsValid() ? advisor : nullptr;
 }
 
 void ResetHudGuideStyle() {
@@ -863,7 +851,7 @@ bool CMainCommandMenu::ShowAdvice(std::int32_t category, std::int32_t row) {
       proceed ? (IsSecondPage() ? kProceedSecondPageRow : kProceedRow) - 1 : category % 8;
   balloon_->MoveTo(
       FromScreen(CPoint(cm::kBalloonX, cm::kBalloonTop + cm::kCategoryPitch * buttonRow)));
-  CBushou* advisor = ValidAdvisor();
+  CBushou* advisor = GetAdviceAdvisor();
   if (advisor == nullptr) return false;
   std::int32_t message = cm::kProceedAdviceMessage;
   if (!proceed) {
