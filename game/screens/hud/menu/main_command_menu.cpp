@@ -35,11 +35,11 @@ namespace tk = transition_kind;
 namespace {
 
 // The caption's number argument of the commands whose caption shows a parameter.
-struct CaptionParamRow {
+struct MenuCaptionParamRow {
   std::int32_t command;
   ParamId param;
 };
-constexpr CaptionParamRow kCaptionParams[] = {
+constexpr MenuCaptionParamRow kMenuCaptionParams[] = {
     {25, ParamId::GAIKOU_H07ZV_COMMAND_WAKAI},
     {26, ParamId::GAIKOU_H07ZV_COMMAND_CHUUKAI},
     {24, ParamId::GAIKOU_H07_COMMAND_ENGUN},
@@ -47,55 +47,55 @@ constexpr CaptionParamRow kCaptionParams[] = {
 };
 
 const char* MenuCaptionText(std::int32_t message, std::int32_t command) {
-  for (const CaptionParamRow& row : kCaptionParams)
+  for (const MenuCaptionParamRow& row : kMenuCaptionParams)
     if (row.command == command) return GetMsg(message, GetParam(row.param));
   return GetMsg(message);
 }
 
-constexpr std::int32_t kUnfoldShrink = 30;
-constexpr std::int32_t kFullAlpha = 128;
-constexpr std::int32_t kRowSlideMs = 100;
-constexpr std::int32_t kRowSlideDistance = 55;
-constexpr std::int32_t kRowStaggerMs = 25;
-constexpr std::int32_t kPageFadeMs = 200;
-constexpr std::int32_t kFoldSlideMs = 500;
-constexpr std::int32_t kFoldSlideDistance = 122;
-constexpr std::int32_t kFoldOutMs = 300;
-constexpr std::int32_t kFoldOutDistance = 240;
-constexpr std::int32_t kGuideTextStyle = 22;
-constexpr std::int32_t kGuideNoteStyle = 27;
-constexpr std::int32_t kGuideNoteExtraMs = 60;
-constexpr float kCategoryFlashScale = 1.8f;
-constexpr float kRowFlashScale = 3.0f;
-constexpr std::int32_t kAdviceWrapWidth = 400;
-constexpr std::int32_t kAdviceTextSize = 18;
+constexpr std::int32_t kMenuUnfoldShrink = 30;
+constexpr std::int32_t kMenuFullAlpha = 128;
+constexpr std::int32_t kMenuRowSlideMs = 100;
+constexpr std::int32_t kMenuRowSlideDistance = 55;
+constexpr std::int32_t kMenuRowStaggerMs = 25;
+constexpr std::int32_t kMenuPageFadeMs = 200;
+constexpr std::int32_t kMenuFoldSlideMs = 500;
+constexpr std::int32_t kMenuFoldSlideDistance = 122;
+constexpr std::int32_t kMenuFoldOutMs = 300;
+constexpr std::int32_t kMenuFoldOutDistance = 240;
+constexpr std::int32_t kMenuGuideTextStyle = 22;
+constexpr std::int32_t kMenuGuideNoteStyle = 27;
+constexpr std::int32_t kMenuGuideNoteExtraMs = 60;
+constexpr float kMenuCategoryFlashScale = 1.8f;
+constexpr float kMenuRowFlashScale = 3.0f;
+constexpr std::int32_t kMenuAdviceWrapWidth = 400;
+constexpr std::int32_t kMenuAdviceTextSize = 18;
 // Category 13's row on the second page of mode 0, and on every other page.
-constexpr std::int32_t kProceedSecondPageRow = 4;
-constexpr std::int32_t kProceedRow = 8;
+constexpr std::int32_t kMenuProceedSecondPageRow = 4;
+constexpr std::int32_t kMenuProceedRow = 8;
 
-bool TutorialAllows(std::int32_t gate) {
+bool MenuTutorialAllows(std::int32_t gate) {
   const CWorld* world = GetWorld();
   return world == nullptr || world->GetTutorial().IsActionAllowed(gate) != 0;
 }
 
-bool TutorialRuns() {
+bool MenuTutorialRuns() {
   const CWorld* world = GetWorld();
   return world != nullptr && world->GetTutorial().IsActive();
 }
 
-bool HasBit(std::uint32_t mask, std::int32_t category) {
+bool MenuHasCategory(std::uint32_t mask, std::int32_t category) {
   return (mask & (1u << std::uint32_t(category))) != 0;
 }
 
-void SetButtonEnabled(CCommandOptionWidget& button, bool enabled) {
+void SetMenuButtonEnabled(CCommandOptionWidget& button, bool enabled) {
   if (enabled)
     EnableInnerButton(button);
   else
     DisableInnerButton(button);
 }
 
-void ResetHudGuideStyle() {
-  if (CGuideMessageBar* bar = GetMainHud().GuideBar()) bar->SetTextStyle(kGuideTextStyle);
+void ResetMenuHudGuideStyle() {
+  if (CGuideMessageBar* bar = GetMainHud().GuideBar()) bar->SetTextStyle(kMenuGuideTextStyle);
 }
 
 }  // namespace
@@ -156,8 +156,8 @@ void CMainCommandSubMenu::Open() {
   frame_->SetDisabled(true);
   StartTransition(cm::kUnfoldKind, cm::UnfoldMs(std::int32_t(rows_.size())), -1);
   for (std::size_t i = 0; i < rows_.size(); ++i)
-    StartDelayed(*rows_[i], tk::kSlideInFromLeft, kRowSlideMs, kRowSlideDistance,
-                 kRowStaggerMs * std::int32_t(i));
+    StartDelayed(*rows_[i], tk::kSlideInFromLeft, kMenuRowSlideMs, kMenuRowSlideDistance,
+                 kMenuRowStaggerMs * std::int32_t(i));
 }
 
 void CMainCommandSubMenu::Close() {
@@ -179,7 +179,7 @@ void CMainCommandSubMenu::Begin() {
   transition_widget::Begin();
   if (kind != cm::kUnfoldKind) return;
   frame_->SetDisabled(false);
-  SetFrameWidth(width - kUnfoldShrink);
+  SetFrameWidth(width - kMenuUnfoldShrink);
   frame_->SetAlpha(0);
   for (CCommandOptionWidget* row : rows_) row->SetAlpha(0);
 }
@@ -189,15 +189,15 @@ void CMainCommandSubMenu::Apply(float t) {
     transition_widget::Apply(t);
     return;
   }
-  const auto shrink = std::int32_t(float(kUnfoldShrink) * (1.0f - t));
+  const auto shrink = std::int32_t(float(kMenuUnfoldShrink) * (1.0f - t));
   SetFrameWidth(width - shrink);
-  frame_->SetAlpha(std::int32_t(float(kFullAlpha) * t));
+  frame_->SetAlpha(std::int32_t(float(kMenuFullAlpha) * t));
 }
 
 bool CMainCommandSubMenu::Finish() {
   if (kind == cm::kUnfoldKind) {
     SetFrameWidth(width);
-    frame_->SetAlpha(kFullAlpha);
+    frame_->SetAlpha(kMenuFullAlpha);
     for (CCommandOptionWidget* row : rows_) row->FinishTransition();
     open_ = true;
   } else if (kind == tk::kFadeOut) {
@@ -221,7 +221,7 @@ void CMainCommandMenu::Initialize() {
   BuildTabs();
   const std::uint32_t page = CurrentPageMask(false);
   for (std::int32_t c = 0; c < cm::kCategoryCount; ++c)
-    categories_[std::size_t(c)]->SetDisabled(!HasBit(page, c));
+    categories_[std::size_t(c)]->SetDisabled(!MenuHasCategory(page, c));
   SelectTab();
   balloon_ = new CAdvisorBalloon(this, CPoint(cm::kBalloonX, cm::kBalloonTop));
   flash_ = new CClickFlashWidget(this);
@@ -273,7 +273,7 @@ void CMainCommandMenu::BuildCategories() {
     ConnectHandlers(button, false);
     button->SetItemIndex(c);
     button->GetAnimInner()->command = 0;
-    if (HasBit(cm::kFirstPage, c)) button->SetAdviceOverlay(cm::kCategoryAdviceParts);
+    if (MenuHasCategory(cm::kFirstPage, c)) button->SetAdviceOverlay(cm::kCategoryAdviceParts);
     button->SetHoverArea(CPoint(6, 0), CSize(64, 48));
   }
 }
@@ -365,7 +365,7 @@ void CMainCommandMenu::SetMode(std::int32_t mode) {
   const std::uint32_t page = CurrentPageMask(false);
   for (std::int32_t c = 0; c < cm::kCategoryCount; ++c)
     if (CCommandOptionWidget* button = categories_[std::size_t(c)])
-      button->SetDisabled(!HasBit(page, c));
+      button->SetDisabled(!MenuHasCategory(page, c));
   OpenCategory(-1, false);
 }
 
@@ -589,7 +589,7 @@ void CMainCommandMenu::FlashItem(std::int32_t category, std::int32_t row) {
     at.y += strip->home_y;
   }
   flash_->Flash(button->inner_button()->GetStateImage(0), at,
-                row < 0 ? kCategoryFlashScale : kRowFlashScale);
+                row < 0 ? kMenuCategoryFlashScale : kMenuRowFlashScale);
 }
 
 // ---- guide texts ------------------------------------------------------------------------------
@@ -611,28 +611,29 @@ void CMainCommandMenu::ShowItemGuide(std::int32_t category, std::int32_t row) {
 void CMainCommandMenu::ShowGuideTexts(std::int32_t category, const char* text, std::int32_t time,
                                       bool available) {
   std::int32_t row = category % 8;
-  if (category == cm::kProceedCategory) row = IsSecondPage() ? kProceedSecondPageRow : kProceedRow;
+  if (category == cm::kProceedCategory)
+    row = IsSecondPage() ? kMenuProceedSecondPageRow : kMenuProceedRow;
   const std::int32_t y = cm::kGuideTop + cm::kCategoryPitch * row;
   const bool indented = category == 0 || category == 8;
   const CPoint first = FromScreen(CPoint(indented ? cm::kGuideIndentedX : cm::kGuideX, y));
   const CPoint second = FromScreen(CPoint(cm::kGuideX, y + cm::kGuideSecondLine));
   guideBars_[0]->ShowAt(&first);
   guideBars_[1]->ShowAt(&second);
-  guideBars_[0]->SetTextStyle(kGuideTextStyle);
+  guideBars_[0]->SetTextStyle(kMenuGuideTextStyle);
   guideBars_[0]->SetText(text, time);
-  guideBars_[1]->SetTextStyle(kGuideNoteStyle);
+  guideBars_[1]->SetTextStyle(kMenuGuideNoteStyle);
   if (available)
     guideBars_[1]->SetText("", 0);
   else
-    guideBars_[1]->SetText(GetMsg(cm::kNotAvailableMessage), time + kGuideNoteExtraMs);
+    guideBars_[1]->SetText(GetMsg(cm::kNotAvailableMessage), time + kMenuGuideNoteExtraMs);
 }
 
 void CMainCommandMenu::ClearGuideBars() {
   if (guideBars_[0] == nullptr) return;
-  guideBars_[0]->SetTextStyle(kGuideTextStyle);
+  guideBars_[0]->SetTextStyle(kMenuGuideTextStyle);
   guideBars_[0]->SetText("", 0);
-  guideBars_[1]->SetTextStyle(kGuideNoteStyle);
-  guideBars_[1]->SetText("", kGuideNoteExtraMs);
+  guideBars_[1]->SetTextStyle(kMenuGuideNoteStyle);
+  guideBars_[1]->SetText("", kMenuGuideNoteExtraMs);
 }
 
 // ---- pages and folding --------------------------------------------------------------------------
@@ -646,7 +647,7 @@ bool CMainCommandMenu::IsPageAnimating() const {
 
 void CMainCommandMenu::FinishTransitions(std::uint32_t mask) {
   for (std::int32_t c = 0; c < cm::kCategoryCount; ++c) {
-    if (!HasBit(mask, c)) continue;
+    if (!MenuHasCategory(mask, c)) continue;
     categories_[std::size_t(c)]->FinishTransition();
     if (CMainCommandSubMenu* strip = Strip(c)) strip->FinishRows();
   }
@@ -655,7 +656,7 @@ void CMainCommandMenu::FinishTransitions(std::uint32_t mask) {
 void CMainCommandMenu::HidePage(std::uint32_t mask) {
   if (mask == 0) mask = CurrentPageMask(false);
   for (std::int32_t c = 0; c < cm::kCategoryCount; ++c)
-    if (HasBit(mask, c) && categories_[std::size_t(c)]->IsActive())
+    if (MenuHasCategory(mask, c) && categories_[std::size_t(c)]->IsActive())
       categories_[std::size_t(c)]->SetDisabled(true);
 }
 
@@ -697,11 +698,12 @@ void CMainCommandMenu::SetAutoHidden(bool hide, bool pageSwitch) {
   pendingBits_ |= cm::kBusy;
   const std::int32_t kindOfFade = hide ? tk::kFadeOut : tk::kFadeIn;
   for (std::int32_t c = 0; c < cm::kCategoryCount; ++c)
-    if (HasBit(mask, c)) categories_[std::size_t(c)]->StartTransition(kindOfFade, kPageFadeMs, -1);
+    if (MenuHasCategory(mask, c))
+      categories_[std::size_t(c)]->StartTransition(kindOfFade, kMenuPageFadeMs, -1);
   foldState_ = hide ? cm::kFoldingOut : cm::kFoldingIn;
   if (!pageSwitch) {
     autoHidden_ = hide ? 1 : 0;
-    if (mode_ == cm::kFullMode) tabContainer_->StartTransition(kindOfFade, kPageFadeMs, -1);
+    if (mode_ == cm::kFullMode) tabContainer_->StartTransition(kindOfFade, kMenuPageFadeMs, -1);
   }
   ClearGuideBars();
 }
@@ -712,16 +714,16 @@ void CMainCommandMenu::FoldIn() {
   const std::uint32_t page = CurrentPageMask(false);
   std::int32_t position = 0;
   for (std::int32_t c = 0; c < cm::kCategoryCount; ++c)
-    if (HasBit(page, c))
+    if (MenuHasCategory(page, c))
       StartDelayed(*categories_[std::size_t(c)], anim_transition_kind::kSlideInPastHome,
-                   kFoldSlideMs, kFoldSlideDistance, kRowStaggerMs * position++);
-  ResetHudGuideStyle();
+                   kMenuFoldSlideMs, kMenuFoldSlideDistance, kMenuRowStaggerMs * position++);
+  ResetMenuHudGuideStyle();
   if (position == 0) {
     SetDisabled(true);
     return;
   }
   if (mode_ == cm::kFullMode && pageSwitch_ == 0)
-    tabContainer_->StartTransition(tk::kSlideInFromLeft, kFoldSlideMs, kFoldSlideDistance);
+    tabContainer_->StartTransition(tk::kSlideInFromLeft, kMenuFoldSlideMs, kMenuFoldSlideDistance);
   foldState_ = cm::kFoldingIn;
 }
 
@@ -736,22 +738,22 @@ void CMainCommandMenu::FoldOut() {
   SetHoveredWidget(nullptr, true);
   for (std::int32_t c = 0; c < cm::kCategoryCount; ++c) {
     CCommandOptionWidget* button = categories_[std::size_t(c)];
-    if (!HasBit(page, c) || !button->IsActive()) continue;
+    if (!MenuHasCategory(page, c) || !button->IsActive()) continue;
     if (c == pendingEnterCategory_ || c == openCategory_) {
-      button->StartTransition(tk::kFadeOut, kFoldOutMs, -1);
+      button->StartTransition(tk::kFadeOut, kMenuFoldOutMs, -1);
       if (CMainCommandSubMenu* strip = Strip(c); strip != nullptr && strip->IsActive())
-        strip->StartTransition(tk::kFadeOut, kFoldOutMs, -1);
+        strip->StartTransition(tk::kFadeOut, kMenuFoldOutMs, -1);
     } else {
-      button->StartTransition(tk::kSlideOutLeft, kFoldSlideMs, kFoldOutDistance);
+      button->StartTransition(tk::kSlideOutLeft, kMenuFoldSlideMs, kMenuFoldOutDistance);
     }
   }
   ClearGuideBars();
   if (balloon_ != nullptr) balloon_->Hide();
-  ResetHudGuideStyle();
+  ResetMenuHudGuideStyle();
   foldState_ = cm::kFoldingOut;
   pageSwitch_ = 0;
   if (mode_ == cm::kFullMode)
-    tabContainer_->StartTransition(tk::kSlideOutLeft, kFoldSlideMs, kFoldOutDistance);
+    tabContainer_->StartTransition(tk::kSlideOutLeft, kMenuFoldSlideMs, kMenuFoldOutDistance);
 }
 
 void CMainCommandMenu::OnTabClicked(image_button* tab) {
@@ -784,9 +786,9 @@ void CMainCommandMenu::RefreshAvailability() {
     mask = cm::kRefreshReduced;
   pendingBits_ |= cm::kBusy;
   for (std::int32_t c = 0; c < cm::kCategoryCount; ++c) {
-    if (!HasBit(mask, c)) continue;
+    if (!MenuHasCategory(mask, c)) continue;
     CCommandOptionWidget& button = *categories_[std::size_t(c)];
-    SetButtonEnabled(button, TutorialAllows(cm::kCategoryGates[std::size_t(c)]));
+    SetMenuButtonEnabled(button, MenuTutorialAllows(cm::kCategoryGates[std::size_t(c)]));
     button.SetAdviceMark(false);
     if (c == cm::kProceedCategory && !button.IsRunning())
       button.SetPositionAndHome(CPoint(0, CategoryButtonY(c)));
@@ -794,15 +796,15 @@ void CMainCommandMenu::RefreshAvailability() {
     if (strip == nullptr) continue;
     for (CCommandOptionWidget* row : strip->Rows()) {
       const std::int32_t command = row->Command();
-      const bool allowed = TutorialAllows(cm::RowGateOf(command));
-      SetButtonEnabled(*row, allowed);
+      const bool allowed = MenuTutorialAllows(cm::RowGateOf(command));
+      SetMenuButtonEnabled(*row, allowed);
       row->SetAdviceMark(false);
       row->SetUnavailableMark(!allowed || (command != 0 && !IsMenuCommandAvailable(command)));
     }
   }
   pendingBits_ = 0;
   SelectTab();
-  if (TutorialRuns()) return;
+  if (MenuTutorialRuns()) return;
   AdviceEntries entries{};
   const std::int32_t count = CollectAdvice(entries, &proceedNumber_);
   if (count > 0) MarkAdvice(count, entries);
@@ -811,7 +813,7 @@ void CMainCommandMenu::RefreshAvailability() {
 void CMainCommandMenu::MarkAdvice(std::int32_t count, const AdviceEntries& entries) {
   for (std::int32_t c = 0; c < cm::kCategoryCount; ++c) {
     CCommandOptionWidget& button = *categories_[std::size_t(c)];
-    if (!HasBit(cm::kFirstPage, c) || !button.IsButtonEnabled()) continue;
+    if (!MenuHasCategory(cm::kFirstPage, c) || !button.IsButtonEnabled()) continue;
     if (c == cm::kProceedCategory) {
       if (button.HasUnavailableMark()) continue;
       for (std::int32_t i = 0; i < count; ++i)
@@ -848,7 +850,7 @@ bool CMainCommandMenu::ShowAdvice(std::int32_t category, std::int32_t row) {
     return false;
   }
   const std::int32_t buttonRow =
-      proceed ? (IsSecondPage() ? kProceedSecondPageRow : kProceedRow) - 1 : category % 8;
+      proceed ? (IsSecondPage() ? kMenuProceedSecondPageRow : kMenuProceedRow) - 1 : category % 8;
   balloon_->MoveTo(
       FromScreen(CPoint(cm::kBalloonX, cm::kBalloonTop + cm::kCategoryPitch * buttonRow)));
   CBushou* advisor = GetAdviceAdvisor();
@@ -865,7 +867,7 @@ bool CMainCommandMenu::ShowAdvice(std::int32_t category, std::int32_t row) {
       proceed ? GetMsg(message, advisor, leader, proceedNumber_) : GetMsg(message, advisor, leader);
   std::string wrapped;
   std::vector<std::string> lines;
-  WrapText(text, wrapped, kAdviceWrapWidth, &lines, true, kAdviceTextSize);
+  WrapText(text, wrapped, kMenuAdviceWrapWidth, &lines, true, kMenuAdviceTextSize);
   balloon_->SetContent(advisor, wrapped.c_str(), std::int32_t(lines.size()));
   balloon_->Show();
   return true;
