@@ -101,6 +101,17 @@ inline constexpr std::int32_t kRowPitch = 60;
 inline constexpr std::int32_t kRowY = 2;
 inline constexpr std::int32_t kRowWidth = 44;
 inline constexpr std::int32_t kRowHeight = 38;
+// The buttons' hover areas: a row's reaches above and below it and into the gap to its left
+// (the first row's further, the last row's further right); a category's is its middle.
+inline constexpr std::int32_t kFirstRowHoverX = -16;
+inline constexpr std::int32_t kRowHoverX = -8;
+inline constexpr std::int32_t kRowHoverY = -17;
+inline constexpr std::int32_t kFirstRowHoverWidth = 68;
+inline constexpr std::int32_t kRowHoverWidth = 60;
+inline constexpr std::int32_t kLastRowHoverWidth = 80;
+inline constexpr std::int32_t kRowHoverHeight = 73;
+inline constexpr std::int32_t kCategoryHoverX = 6;
+inline constexpr std::int32_t kCategoryHoverWidth = 64;
 inline constexpr std::int32_t kStripBodyImage = 30367;
 inline constexpr std::int32_t kStripEndImage = 30368;
 inline constexpr std::int32_t kStripEndWidth = 4;

@@ -128,6 +128,7 @@ CAdvisorBalloon::CAdvisorBalloon(widget* parent, CPoint at)
     : transition_widget(parent, at.x, at.y, kWidth, kHeight, 0) {}
 
 void CAdvisorBalloon::Initialize() {
+  if (HasState(widget_state::kInitialized)) return;
   portrait_ = new picture_widget(this, -1, kBalloonPortraitX, kBalloonPortraitY, nullptr);
   label_ = new framed_text_widget(this, "", kBalloonTextX, kBalloonTextY, kBalloonTextWidth,
                                   kHeight - kBalloonTextY, 0, kBalloonTextStyle, -1);

@@ -216,6 +216,7 @@ CMainCommandMenu::CMainCommandMenu(widget* parent)
 }
 
 void CMainCommandMenu::Initialize() {
+  if (HasState(widget_state::kInitialized)) return;
   BuildStrips();
   BuildCategories();
   BuildTabs();
@@ -255,8 +256,10 @@ void CMainCommandMenu::BuildStrips() {
       button->SetAdviceOverlay(cm::kRowAdviceParts);
       const bool first = r == 0;
       const bool last = r == count - 1;
-      button->SetHoverArea(first ? CPoint(-16, -17) : CPoint(-8, -17),
-                           CSize(last ? 80 : (first ? 68 : 60), 73));
+      const std::int32_t hoverWidth =
+          last ? cm::kLastRowHoverWidth : (first ? cm::kFirstRowHoverWidth : cm::kRowHoverWidth);
+      button->SetHoverArea(CPoint(first ? cm::kFirstRowHoverX : cm::kRowHoverX, cm::kRowHoverY),
+                           CSize(hoverWidth, cm::kRowHoverHeight));
     }
   }
 }
@@ -274,7 +277,8 @@ void CMainCommandMenu::BuildCategories() {
     button->SetItemIndex(c);
     button->GetAnimInner()->command = 0;
     if (MenuHasCategory(cm::kFirstPage, c)) button->SetAdviceOverlay(cm::kCategoryAdviceParts);
-    button->SetHoverArea(CPoint(6, 0), CSize(64, 48));
+    button->SetHoverArea(CPoint(cm::kCategoryHoverX, 0),
+                         CSize(cm::kCategoryHoverWidth, cm::kCategoryHeight));
   }
 }
 
