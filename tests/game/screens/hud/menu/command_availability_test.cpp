@@ -75,6 +75,23 @@ TEST_F(CommandAvailabilityTest, ARowWithoutPanelOrWhosePanelRefusesIsMarkedUnava
   Settle();
   EXPECT_STREQ(menu_->GuideBar(0)->GetText(), "msg 19187");
   EXPECT_STREQ(menu_->GuideBar(1)->GetText(), "msg 17359");
+  // The mark does not keep the panel from opening.
+  ClickRow(0, 1);
+  Frame(1);
+  ASSERT_NE(CStrategyCmdContext::Instance6().GetActivePanel(), nullptr);
+  EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel()->GetCommandNumber(), 12);
+}
+
+TEST_F(CommandAvailabilityTest, AHoveredDisabledCategorySoundsAndOpensNothing) {
+  world_.SetTutorialRunning(true);
+  menu_->RefreshAvailability();
+  ASSERT_FALSE(menu_->CategoryButton(2)->IsButtonEnabled()) << "gate 20";
+  host_.sounds.clear();
+  MoveTo(CentreOf(*menu_->CategoryButton(2)));
+  Settle();
+  EXPECT_TRUE(Played(cm::kHoverSound));
+  EXPECT_FALSE(menu_->Strip(2)->IsActive());
+  EXPECT_EQ(menu_->OpenCategoryIndex(), -1);
 }
 
 TEST_F(CommandAvailabilityTest, AdviceLimitZeroMarksNothing) {

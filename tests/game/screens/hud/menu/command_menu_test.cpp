@@ -148,6 +148,14 @@ TEST_F(CommandMenuTest, ADirectCategoryClickInScene10StoresThePendingCommand) {
   EXPECT_EQ(GetMainHud().PendingCommand().command, 63);
 }
 
+TEST_F(CommandMenuTest, TheCorpsShortcutCategoryMakesNoSoundOfItsOwn) {
+  host_.sounds.clear();
+  menu_->OnCategoryClicked(menu_->CategoryButton(cm::kCorpsShortcutCategory));
+  EXPECT_FALSE(Played(cm::kClickSound));
+  menu_->OnCategoryClicked(menu_->CategoryButton(cm::kProceedCategory));
+  EXPECT_TRUE(Played(cm::kClickSound));
+}
+
 TEST_F(CommandMenuTest, ATabClickShowsTheSecondPageAndMovesTheProceedButtonUp) {
   image_button* tab = menu_->Tab(1);
   const CPoint at = CentreOf(*tab);
