@@ -30,18 +30,18 @@ constexpr uint32_t kMenuPixelClear = 0xFF000000u;
 constexpr uint32_t kMenuRow = 649;
 constexpr uint32_t kMenuRowFirst = 29854;
 constexpr uint32_t kMenuRowCount = 30917 - kMenuRowFirst + 1;
-constexpr uint32_t kStripColour = 0xFF3060C0u;
-constexpr uint32_t kCategoryColour = 0xFFE0C020u;
+constexpr uint32_t kMenuStripColour = 0xFF3060C0u;
+constexpr uint32_t kMenuCategoryColour = 0xFFE0C020u;
 
 class CommandMenuPixels : public ui_pixel_test::UiPixelTest<game_view_test::GameViewTest,
                                                             kMenuPixelWidth, kMenuPixelHeight> {
  protected:
   std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
     std::map<uint32_t, uint32_t> colours;
-    colours[uint32_t(cm::kStripBodyImage) - kMenuRowFirst] = kStripColour;
-    colours[uint32_t(cm::kStripEndImage) - kMenuRowFirst] = kStripColour;
+    colours[uint32_t(cm::kStripBodyImage) - kMenuRowFirst] = kMenuStripColour;
+    colours[uint32_t(cm::kStripEndImage) - kMenuRowFirst] = kMenuStripColour;
     for (int32_t id = 30267; id <= 30270; ++id)
-      colours[uint32_t(id) - kMenuRowFirst] = kCategoryColour;
+      colours[uint32_t(id) - kMenuRowFirst] = kMenuCategoryColour;
     return {{kMenuRow, fixtures::BuildFlatColourUiPack(kMenuRowCount, 16, 16, 5, colours, 0)}};
   }
   void Step(int32_t ms) { GameViewTest::Frame(ms); }
@@ -71,9 +71,9 @@ TEST_F(CommandMenuPixels, TheUnfoldedStripOfCategoryOneCovers589PixelsRightOfIts
   EXPECT_EQ(at, CPoint(28 + 44, 136 + 53));
   const int32_t py = at.y + 1;  // above the rows, which stand 2 px inside the strip
   const int32_t buttonRight = button.x + cm::kCategoryWidth;
-  EXPECT_TRUE(Near(frame.At(button.x + 2, py + 10), Channels(kCategoryColour), 12));
+  EXPECT_TRUE(Near(frame.At(button.x + 2, py + 10), Channels(kMenuCategoryColour), 12));
   for (int32_t px : {buttonRight + 1, at.x + 300, at.x + 589 - 6, at.x + 589 - 2})
-    EXPECT_TRUE(Near(frame.At(px, py), Channels(kStripColour), 12)) << px;
+    EXPECT_TRUE(Near(frame.At(px, py), Channels(kMenuStripColour), 12)) << px;
   EXPECT_TRUE(Near(frame.At(at.x + 589 + 2, py), Channels(kMenuPixelClear), 12))
       << "nothing beyond the strip";
   EXPECT_TRUE(
