@@ -19,6 +19,7 @@
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/map_data_files.h"
 #include "game/map/view/screen_base.h"
+#include "game/month/main_game_scene.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
@@ -111,10 +112,15 @@ TEST_F(MainHudProgram, TheTimeRunningMapShowsTheScaleLabelOverTheMapAtZoom4) {
   void* window = app_->GetWindow();
   CMapCameraController& camera = view->OwnCamera();
   win::PostMessage(window, win::WM_MOUSEMOVE, 0, At(screen.width / 2, screen.height / 2));
+  // A step's move takes 500 ms of the clock: the clock is moved over it at once rather than
+  // drawn through it frame by frame (the frame after takes the move's end).
+  constexpr std::uint64_t kZoomStepMs = 500;
   for (int notch = 0; notch < 6 && camera.GetZoomLevel() < 4; ++notch) {
     win::PostMessage(window, win::WM_MOUSEWHEEL,
                      win::WPARAM(std::uint32_t(std::uint16_t(std::int16_t(-120))) << 16), 0);
-    RunDrawnFrames(40);  // a step's move takes 500 ms
+    RunDrawnFrames(1);
+    plat::os::AdvanceTestClockMs(kZoomStepMs);
+    RunDrawnFrames(2);
   }
   ASSERT_EQ(camera.GetZoomLevel(), 4);
   RunDrawnFrames(3);
@@ -158,6 +164,8 @@ TEST_F(MainHudProgram, AClickOnTheTimeRunningMapsOwnCastleTargetsItsBaseAndOnAFo
   // Time runs once the month's start wait is over: the information panels hide, so a click
   // selects nothing on the map.
   auto* view = static_cast<CProgressScreen*>(screen);
+  // The clock is moved past the month's start wait at once rather than run through it.
+  plat::os::AdvanceTestClockMs(CMainGameScene::kStartWaitMs);
   for (int frame = 0; frame < 400 && view->AreInfoPanelsEnabled(); ++frame) RunPacedFrames(1);
   ASSERT_FALSE(view->AreInfoPanelsEnabled()) << "time never ran";
   RunDrawnFrames(5);
