@@ -39,6 +39,7 @@
 #include "game/battle/kaisen_scene.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/screen_base.h"
+#include "game/month/main_game_scene.h"
 #include "game/save/system_config.h"
 #include "game/save/system_options.h"
 #include "game/screens/guide/image_help_dlg.h"
@@ -469,6 +470,9 @@ TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToIts
   options.Set(option_number::kGameSpeed, kFastestSpeed);
   ASSERT_FALSE(options.IsHelpSeen(73)) << "the first-time offer is asked";
   ASSERT_TRUE(SendArmies());
+  // The armies leave once the month's time runs: the clock is moved past the month's start
+  // wait at once rather than run through it frame by frame.
+  plat::os::AdvanceTestClockMs(CMainGameScene::kStartWaitMs);
   ASSERT_TRUE(MarchMostOfTheWay()) << "the armies did not march toward each other";
   // They meet; the offer is asked and answered yes on its box.
   CKaisenScene& scene = CKaisenScene::Get();
