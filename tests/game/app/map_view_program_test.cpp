@@ -1056,7 +1056,11 @@ TEST_F(MapViewProgram, TheWheelZoomsTheTimeRunningMapALevelANotch) {
   const auto wheel = [&](std::int16_t delta) {
     win::PostMessage(window, win::WM_MOUSEWHEEL,
                      win::WPARAM(std::uint32_t(std::uint16_t(delta)) << 16), 0);
-    RunDrawnFrames(40);  // the step's move takes 500 ms
+    // The step's move takes 500 ms of the clock: the clock is moved over it at once rather
+    // than drawn through it frame by frame (the frame after takes the move's end).
+    RunDrawnFrames(1);
+    plat::os::AdvanceTestClockMs(500);
+    RunDrawnFrames(2);
   };
   const std::int32_t level = camera.GetZoomLevel();
   ASSERT_GE(level, 1);
