@@ -89,7 +89,11 @@ DemoSpokenBox ShowDemoSpeechBox(hazu07app& app, const char* text, const CBushou*
   return spoken;
 }
 
-class DemoScreens : public DemoMapProgram {};
+class DemoScreens : public DemoMapProgram {
+ protected:
+  // With the demo scenarios and the cursor files, on which the game begins through the menus.
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
+};
 
 std::array<int, 3> DemoMeanColour(const fixtures::FrameImage& frame, std::int32_t x,
                                   std::int32_t y) {
@@ -224,8 +228,6 @@ void ExpectDemoLetterIn(const fixtures::FrameImage& frame, const CRect& rect, st
 }
 
 TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlayerSeesThem) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   Start(plat::DriverKind::kReal);
   ASSERT_FALSE(HasFatalFailure());
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();

@@ -14,9 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/gfx/cursor_file_builder.h"
 #include "fixtures/map/demo_stage_data.h"
-#include "fixtures/world/scenario_builder.h"
 #include "game/map/geometry/map_scales.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_camera.h"
@@ -34,8 +32,9 @@ namespace {
 
 class ProgramRestart : public StartupProgram {
  protected:
-  // The demo data's map, so that the strategy phase has a stage to look at.
-  const std::filesystem::path& DataTemplate() override { return DemoMapDataTemplate(); }
+  // The demo data's map, so that the strategy phase has a stage to look at, with the demo
+  // scenarios and the cursor files, written once for the program suites.
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
   // A program started and a new game of "Demo Land" begun up to the strategy phase, with a
   // few frames after for the view to take its camera up.
   void StartDemoLandAtTheStrategyPhase(plat::DriverKind graphics = plat::DriverKind::kNull) {
@@ -103,9 +102,6 @@ void ExpectTheViewAndTheStageCameraAt(MapCell cell) {
 }
 
 TEST_F(ProgramRestart, TheNextProgramsFirstViewLooksAtItsBaseWithTheStageCameraFollowing) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
-
   StartDemoLandAtTheStrategyPhase();
   ASSERT_FALSE(HasFatalFailure());
   const CKyoten* home = GetWorld()->GetGameState()->GetPlayerKyoten();
@@ -144,8 +140,6 @@ TEST_F(ProgramRestart, TheNextProgramsFirstViewLooksAtItsBaseWithTheStageCameraF
 }
 
 TEST_F(ProgramRestart, TheNextProgramsFarViewShowsTheGroundTheFirstOnesDid) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   fixtures::FrameImage frames[2];
   for (std::size_t program = 0; program < 2; ++program) {
     StartDemoLandAtTheStrategyPhase(plat::DriverKind::kReal);
@@ -166,8 +160,6 @@ TEST_F(ProgramRestart, TheNextProgramsFarViewShowsTheGroundTheFirstOnesDid) {
 }
 
 TEST_F(ProgramRestart, ACameraSavedBeforeTheProgramStartedIsNotItsFirstView) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   // A map view made and finalized outside any program (as the scene and toolkit tests of
   // this process do) saves its camera, looking at the map's far corner.
   {
