@@ -38,7 +38,8 @@ constexpr float kBaseEffectLift = 16.0f;
 
 class EffectProgram : public StartupProgram {
  protected:
-  // The demo data with the effect library at its archive id and the kind's file the sprite.
+  // The demo data with the effect library at its archive id and the kind's file the sprite,
+  // the demo scenarios and the cursor files.
   const std::filesystem::path& DataTemplate() override {
     static const CCachedDataFolder folder("effect_program_data", [](const std::string& at) {
       const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap(
@@ -47,7 +48,8 @@ class EffectProgram : public StartupProgram {
            {std::uint32_t(MapEffectKind(kBaseEffectKind).fileId),
             fixtures::SpriteEffectFile({.colour = kBaseEffectColour, .size = kBaseEffectSize})}});
       return fixtures::WriteUiResourceArchives(at, files) &&
-             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at);
+             fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at) &&
+             fixtures::WriteDemoScenarioFiles(at) && fixtures::WriteAppCursorFiles(at);
     });
     return folder.Path();
   }
@@ -67,8 +69,6 @@ std::int32_t MagentaAround(const fixtures::FrameImage& frame, std::int32_t x, st
 }
 
 TEST_F(EffectProgram, AnEffectPlayedAtTheBaseShowsOnTheMapAndTheLogCountsTheLayers) {
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandOnTheMap(&drawn, 2)) << Log();
 

@@ -238,14 +238,15 @@ CameraLook LookOf(ISimBattleView::SceneCamera camera) {
 
 class FieldBattleProgram : public StartupProgram {
  protected:
-  // The demo data's map with its battle grounds, the start-up data's messages and the demo
-  // formula files.
+  // The demo data's map with its battle grounds, the start-up data's messages, the demo
+  // formula files, the demo scenarios and the cursor files.
   const std::filesystem::path& DataTemplate() override {
     static const CCachedDataFolder folder("field_battle_data", [](const std::string& at) {
       const std::map<std::uint32_t, std::vector<std::uint8_t>> files = fixtures::WithDemoMap();
       return fixtures::WriteUiResourceArchives(at, files) &&
              fixtures::WriteDemoMapData(at, files) && fixtures::WriteDemoMessageData(at) &&
-             fixtures::WriteDemoFormulaFiles(at);
+             fixtures::WriteDemoFormulaFiles(at) && fixtures::WriteDemoScenarioFiles(at) &&
+             fixtures::WriteAppCursorFiles(at);
     });
     return folder.Path();
   }
@@ -446,8 +447,6 @@ float FlatDistance(const WorldPoint& a, const WorldPoint& b) {
 
 TEST_F(FieldBattleProgram, TheArmiesMeetTheOfferIsTakenAndTheBattleIsFoughtToItsEnd) {
   ASSERT_FALSE(DataTemplate().empty()) << "the data folder could not be written";
-  ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
-  ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
   // The software renderer drawing every frame of the battle is almost all of this test's
   // cost, some thirty CPU seconds under the sanitizers: the sanitizer build plays the same
   // battle on the null graphics driver, the release build draws it.
