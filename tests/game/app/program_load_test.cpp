@@ -16,6 +16,7 @@
 
 #include "fixtures/game/full_size_game.h"
 #include "game/ai/plan/ai_turn_sequencer.h"
+#include "game/month/main_game_scene.h"
 #include "game/save/world_file_names.h"
 #include "game/scenes/startup_menu_texts.h"
 #include "game/world/turn/game_date.h"
@@ -40,13 +41,17 @@ class ProgramLoad : public StartupProgram {
     const CGameScene* current = CSceneManager::Instance().GetCurrentScene();
     return current != nullptr ? current->GetType() : -1;
   }
-  // Main-loop frames until the test holds; false when the budget passes first.
+  // Main-loop frames until the test holds; false when the budget passes first. The clock is
+  // moved past each month's start wait at once rather than run through it frame by frame.
   template <class Done>
   bool RunFramesUntil(Done done) {
     for (std::int32_t i = 0; i < kProgramFrameBudget; ++i) {
       if (done()) return true;
       if (!win::IsWindow(app_->GetWindow())) return false;
-      plat::os::AdvanceTestClockMs(16);
+      const CMainGameScene* month = GetMainGameScene();
+      const bool waiting =
+          month != nullptr && CurrentScene() == scene_type::kMainGame && month->IsStartingUp();
+      plat::os::AdvanceTestClockMs(waiting ? CMainGameScene::kStartWaitMs : 16);
       app_->RunFrame(app_->GetMessageRecord());
     }
     return done();
