@@ -44,19 +44,14 @@ image_button* CompactRowIcon(const CLogWidget& log, const KoudouLogEntry* entry)
 }
 
 TEST_F(LogProgram, PostedNoticesFillTheLogAndARowClickFliesToTheLandmarkAndOpensItsPopup) {
-  Start(plat::DriverKind::kReal);
-  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-  ASSERT_NE(device, nullptr);
-  const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
-  if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
-  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
-  CScreenBase* view = RunUntilRootView(CProgressScreen::kTypeId, true);
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandUntil(scene_type::kMainGame, &drawn));
+  auto* view = static_cast<CProgressScreen*>(RunUntilRootView(CProgressScreen::kTypeId, true));
   ASSERT_NE(view, nullptr) << Describe();
-  // The HUD's parts show once the month's start wait is over and time runs.
-  auto* progress = static_cast<CProgressScreen*>(view);
-  for (int frame = 0; frame < 400 && progress->AreInfoPanelsEnabled(); ++frame) RunPacedFrames(1);
-  ASSERT_FALSE(progress->AreInfoPanelsEnabled()) << "time never ran";
+  // The HUD's parts show once the month's start wait is over and time runs (frames run through
+  // the wait: the log's first fill follows the month's own frames).
+  for (int frame = 0; frame < 400 && view->AreInfoPanelsEnabled(); ++frame) RunPacedFrames(1);
+  ASSERT_FALSE(view->AreInfoPanelsEnabled()) << "time never ran";
   CLogWidget* log = GetLogWidget();
   ASSERT_NE(log, nullptr);
   RunPacedFrames(40);  // the log's fade-in

@@ -93,13 +93,8 @@ class MainHudProgram : public StartupProgram {
 };
 
 TEST_F(MainHudProgram, TheTimeRunningMapShowsTheScaleLabelOverTheMapAtZoom4) {
-  Start(plat::DriverKind::kReal);
-  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-  ASSERT_NE(device, nullptr);
-  const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
-  if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
-  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandUntil(scene_type::kMainGame, &drawn));
   CScreenBase* view = RunUntilRootView(CProgressScreen::kTypeId, true);
   ASSERT_NE(view, nullptr) << Describe();
   ASSERT_TRUE(view->IsKindOf(CProgressScreen::kTypeId)) << Describe();
@@ -150,24 +145,12 @@ TEST_F(MainHudProgram, TheTimeRunningMapShowsTheScaleLabelOverTheMapAtZoom4) {
 }
 
 TEST_F(MainHudProgram, AClickOnTheTimeRunningMapsOwnCastleTargetsItsBaseAndOnAForeignOneSounds) {
-  Start(plat::DriverKind::kReal);
-  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-  ASSERT_NE(device, nullptr);
-  if (!device->D3DDevice()->GetBackend().Rasterizes()) {
-    gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
-    GTEST_SKIP() << "no EGL surfaceless context: no castle is drawn to be picked";
-  }
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
-  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
-  CScreenBase* screen = RunUntilRootView(CProgressScreen::kTypeId, true);
-  ASSERT_NE(screen, nullptr) << Describe();
   // Time runs once the month's start wait is over: the information panels hide, so a click
   // selects nothing on the map.
-  auto* view = static_cast<CProgressScreen*>(screen);
-  // The clock is moved past the month's start wait at once rather than run through it.
-  plat::os::AdvanceTestClockMs(CMainGameScene::kStartWaitMs);
-  for (int frame = 0; frame < 400 && view->AreInfoPanelsEnabled(); ++frame) RunPacedFrames(1);
-  ASSERT_FALSE(view->AreInfoPanelsEnabled()) << "time never ran";
+  bool drawn = false;
+  CProgressScreen* view = StartDemoLandUntilTimeRuns(&drawn);
+  ASSERT_NE(view, nullptr);
+  if (!drawn) GTEST_SKIP() << "no EGL surfaceless context: no castle is drawn to be picked";
   RunDrawnFrames(5);
   ASSERT_FALSE(IsModalWindowOpen());
 

@@ -36,19 +36,10 @@ class MapFindingProgram : public StartupProgram {
 };
 
 TEST_F(MapFindingProgram, AClickOnTheMiniMapMovesTheCameraThere) {
-  Start(plat::DriverKind::kReal);
-  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-  ASSERT_NE(device, nullptr);
-  const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
-  if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
-  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
-  CScreenBase* view = RunUntilRootView(CProgressScreen::kTypeId, true);
-  ASSERT_NE(view, nullptr) << Describe();
   // Time runs once the month's start wait is over, and the HUD's parts slide in (500 ms).
-  auto* progress = static_cast<CProgressScreen*>(view);
-  for (int frame = 0; frame < 400 && progress->AreInfoPanelsEnabled(); ++frame) RunPacedFrames(1);
-  ASSERT_FALSE(progress->AreInfoPanelsEnabled()) << "time never ran";
+  bool drawn = false;
+  CProgressScreen* view = StartDemoLandUntilTimeRuns(&drawn);
+  ASSERT_NE(view, nullptr);
   plat::os::AdvanceTestClockMs(600);
   RunRedrawnFrames(*app_, 2);
 

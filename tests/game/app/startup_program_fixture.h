@@ -23,11 +23,13 @@
 #include "game/app/nested_frames.h"
 #include "game/core/scene_types.h"
 #include "game/map/view/screen_base.h"
+#include "game/month/main_game_scene.h"
 #include "game/save/save_manager.h"
 #include "game/save/system_config.h"
 #include "game/scenes/data_load_scene.h"
 #include "game/scenes/scene_manager.h"
 #include "game/screens/hud/main_hud_screen.h"
+#include "game/screens/view/progress_screen.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"
@@ -357,6 +359,24 @@ class StartupProgram : public GameStart {
       return false;
     }
     return true;
+  }
+  // The same played on to the time-running month's screen and past the month's start wait
+  // (the test clock moved over it at once) until time runs: that screen, or null with the
+  // failure recorded.
+  CProgressScreen* StartDemoLandUntilTimeRuns(bool* drawn) {
+    if (!StartDemoLandUntil(scene_type::kMainGame, drawn)) return nullptr;
+    auto* view = static_cast<CProgressScreen*>(RunUntilRootView(CProgressScreen::kTypeId, true));
+    if (view == nullptr) {
+      ADD_FAILURE() << "the time-running screen never came: " << Describe();
+      return nullptr;
+    }
+    plat::os::AdvanceTestClockMs(CMainGameScene::kStartWaitMs);
+    for (int frame = 0; frame < 400 && view->AreInfoPanelsEnabled(); ++frame) RunPacedFrames(1);
+    if (view->AreInfoPanelsEnabled()) {
+      ADD_FAILURE() << "time never ran";
+      return nullptr;
+    }
+    return view;
   }
   // The same played to the strategy view's plain map, `frames` drawn frames on; false also
   // when the root is not a HUD screen then.

@@ -82,15 +82,9 @@ class TopBarProgram : public StartupProgram {
 };
 
 TEST_F(TopBarProgram, TheCommandPhaseShowsTheDateAndGoldAndTheSpeedControlSetsSpeedAndPauses) {
-  Start(plat::DriverKind::kReal);
-  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
-  ASSERT_NE(device, nullptr);
-  const bool drawn = device->D3DDevice()->GetBackend().Rasterizes();
-  if (!drawn) gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
-
   // The command phase: the date and the player's gold, the command phase's label.
-  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
   CTopBar* bar = GetMainHud().TopBar();
   ASSERT_NE(bar, nullptr);
   // The phase's plain map view hides the HUD's parts; the strategy screen that shows them for
