@@ -466,7 +466,8 @@ constexpr std::array kSimSeams = {
            "recorder and, in a window, the message boxes in front of the sound, which also "
            "answer the HUD's refresh, command menu and hiding and the command panels' "
            "requests; while the stage exists its tone presentation answers the packed "
-           "colours); the rest of the HUD's and the map's requests wait for their screens"),
+           "colours, and the treatment dialog answers the officer treatment question); the rest "
+           "of the HUD's and the map's requests wait for their screens"),
     SimSeam{"SetSimSceneRequests", SeamState::kReal, "the program's scene manager",
             &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
     UiSeam("SetStartupFlowSeams",

@@ -90,6 +90,8 @@ void CRecordingPresentation::Clear() {
   officerQuestions.clear();
   scriptedSelections.clear();
   scriptedConfirmations.clear();
+  treatmentQuestions.clear();
+  scriptedTreatments.clear();
   scriptedChoices.clear();
   officerChoices.clear();
   scriptedDispositionAnswers.clear();
@@ -234,6 +236,14 @@ bool CRecordingPresentation::ConfirmOfficers(std::span<CBushou* const> chosen, c
   if (scriptedConfirmations.empty()) return true;
   const bool answer = scriptedConfirmations.front();
   scriptedConfirmations.pop_front();
+  return answer;
+}
+
+std::int32_t CRecordingPresentation::AskOfficerTreatment(CBushou* officer, std::int32_t mode) {
+  treatmentQuestions.push_back({officer, mode});
+  if (scriptedTreatments.empty()) return kOfficerTreatmentAccepted;
+  const std::int32_t answer = scriptedTreatments.front();
+  scriptedTreatments.pop_front();
   return answer;
 }
 

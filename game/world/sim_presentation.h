@@ -124,6 +124,11 @@ struct WorldPoint {
   bool operator==(const WorldPoint&) const = default;
 };
 
+// The treatment question's mode for a captured clan lord, and its accepting answer (every
+// other answer declines).
+inline constexpr std::int32_t kOfficerTreatmentCaptured = 3;
+inline constexpr std::int32_t kOfficerTreatmentAccepted = 1;
+
 class ISimPresentation {
  public:
   // Message msgId expanded with up to five arguments, in a scratch text buffer; every
@@ -340,6 +345,16 @@ class ISimPresentation {
     return 0;
   }
 
+  // The treatment question about an officer whose fate is decided, in a mode of the
+  // treatment dialog (kOfficerTreatmentCaptured for a captured clan lord): the chosen answer,
+  // kOfficerTreatmentAccepted when the player accepts. A presentation that asks nobody
+  // accepts.
+  virtual std::int32_t AskOfficerTreatment(CBushou* officer, std::int32_t mode) {
+    static_cast<void>(officer);
+    static_cast<void>(mode);
+    return kOfficerTreatmentAccepted;
+  }
+
   // The accept question of a started top-level quest: true when the player takes it on.
   virtual bool AskAcceptQuest(std::int32_t quest) {
     static_cast<void>(quest);
@@ -516,6 +531,9 @@ class CForwardingPresentation : public ISimPresentation {
   std::int32_t ShowHimeChoiceDialog(const CBushou* maiden) override {
     return inner_->ShowHimeChoiceDialog(maiden);
   }
+  std::int32_t AskOfficerTreatment(CBushou* officer, std::int32_t mode) override {
+    return inner_->AskOfficerTreatment(officer, mode);
+  }
   bool AskAcceptQuest(std::int32_t quest) override { return inner_->AskAcceptQuest(quest); }
   std::int32_t ChooseAllianceTerm(const CSeiryoku* ally, const CSeiryoku* clan) override {
     return inner_->ChooseAllianceTerm(ally, clan);
@@ -662,6 +680,9 @@ class CRecordingPresentation final : public ISimPresentation {
                                std::span<CBushou* const> candidates,
                                std::span<CBushou* const> preselected) override;
   bool ConfirmDisposition(const DispositionConfirmation& confirmation) override;
+  // Scripted answer: the next queued treatment answer (accepted when the queue is empty);
+  // every question is recorded with its officer and mode.
+  std::int32_t AskOfficerTreatment(CBushou* officer, std::int32_t mode) override;
   // Scripted answer: the next queued maiden choice (0 when the queue is empty); every
   // maiden asked about is recorded.
   std::int32_t ShowHimeChoiceDialog(const CBushou* maiden) override;
@@ -814,6 +835,12 @@ class CRecordingPresentation final : public ISimPresentation {
   std::vector<OfficerQuestion> officerQuestions;
   std::deque<std::vector<std::int32_t>> scriptedSelections;
   std::deque<bool> scriptedConfirmations;
+  struct TreatmentQuestion {
+    const CBushou* officer;
+    std::int32_t mode;
+  };
+  std::vector<TreatmentQuestion> treatmentQuestions;
+  std::deque<std::int32_t> scriptedTreatments;
   // One scripted officer choice: confirmed with the candidates of these indices (out of
   // range and repeated ones are ignored), or back.
   struct ScriptedOfficerChoice {

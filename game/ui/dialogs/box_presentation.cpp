@@ -6,6 +6,7 @@
 
 #include "game/army/butai.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/dialogs/bushou_treat_dlg.h"
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
@@ -123,6 +124,10 @@ void CBoxPresentation::RequestView(ViewRequest kind, const void* record, std::in
       CForwardingPresentation::RequestView(kind, record, value);
       return;
   }
+}
+
+std::int32_t CBoxPresentation::AskOfficerTreatment(CBushou* officer, std::int32_t mode) {
+  return RunBushouTreatDlg(officer, mode);
 }
 
 void CBoxPresentation::ShowFirstTimeHelp(std::int32_t page, widget* owner) {

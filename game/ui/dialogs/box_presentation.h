@@ -47,6 +47,8 @@ class CBoxPresentation final : public CForwardingPresentation {
   bool AskTextYesNo(const char* text, const CBushou* speaker) override;
   // False when the last box was ended by the closing program rather than answered.
   bool LastQuestionAnswered() override { return lastAnswered_; }
+  // The officer treatment dialog in the mode: the chosen button's index.
+  std::int32_t AskOfficerTreatment(CBushou* officer, std::int32_t mode) override;
   // The help page in the image help dialog, its owner disabled meanwhile.
   void ShowFirstTimeHelp(std::int32_t page, widget* owner) override;
   void WaitSeconds(float seconds) override;

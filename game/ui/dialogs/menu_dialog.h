@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/ui/dialogs/guide_dialog_base.h"
+#include "game/ui/dialogs/text_result_dlg.h"
 
 class image_button;
 
@@ -49,7 +49,7 @@ class full_menu_item : public menu_item {
   int32_t second_help_id_;
 };
 
-class menu_dialog : public guide_dialog_base {
+class menu_dialog : public CTextResultDlg {
  public:
   static constexpr int32_t kRowPitch = 32;
 
@@ -62,7 +62,7 @@ class menu_dialog : public guide_dialog_base {
 
   int32_t GetTypeId() const override { return widget_type::kMenuDialog; }
   bool IsKindOf(int32_t id) const override {
-    return id == widget_type::kMenuDialog || guide_dialog_base::IsKindOf(id);
+    return id == widget_type::kMenuDialog || CTextResultDlg::IsKindOf(id);
   }
   // Lays the menu out, then opens it.
   void Initialize() override;

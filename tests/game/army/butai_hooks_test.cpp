@@ -161,15 +161,16 @@ TEST_F(ButaiHooksTest, ThePlayerDecidesOnACapturedDaimyou) {
   ButaiStepNotice notice;
   CRecordingPresentation& ui = GetHeadlessPresentation();
 
-  ui.scriptedConfirmations.push_back(false);
+  ui.scriptedTreatments.push_back(0);
   ResolveDefeatedOfficers(second, victor, &notice);
   EXPECT_TRUE(deaths_.killed.empty());
   EXPECT_EQ(notice.kind, 5);
   EXPECT_EQ(lord->GetLocationKyoten(), baseC_);  // he escapes to his clan's nearest base
-  ASSERT_EQ(ui.officerQuestions.size(), 1u);
-  EXPECT_EQ(ui.officerQuestions[0].officers, (std::vector<CBushou*>{lord}));
+  ASSERT_EQ(ui.treatmentQuestions.size(), 1u);
+  EXPECT_EQ(ui.treatmentQuestions[0].officer, lord);
+  EXPECT_EQ(ui.treatmentQuestions[0].mode, 3);
 
-  ui.scriptedConfirmations.push_back(true);
+  ui.scriptedTreatments.push_back(1);
   SetBushouStatus(lord, BushouStatus::General, &there);
   ResolveDefeatedOfficers(second, victor, &notice);
   EXPECT_EQ(deaths_.killed, (std::vector<std::int32_t>{lord->GetIndex()}));

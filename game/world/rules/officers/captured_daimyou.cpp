@@ -65,8 +65,7 @@ bool HandleCapturedDaimyou(CBushou* lord, CMapObject* captorObject) {
       speech = kMsgCapturedCompatible;
     const std::string words = CapturedLordText(speech, lord, playerLord);
     ui.ShowBushouMessageAt(words.c_str(), lord, nullptr);
-    CBushou* const treated[] = {lord};
-    if (ui.ConfirmOfficers(treated, words.c_str(), 0, 0)) {
+    if (ui.AskOfficerTreatment(lord, kOfficerTreatmentCaptured) == kOfficerTreatmentAccepted) {
       const std::string event =
           CapturedLordText(kin ? kMsgJoinsSameLineage : kMsgJoins, lord, playerLord);
       ui.ShowBushouEventMessage(event.c_str(), lord, kCapturedLordPicture);

@@ -89,11 +89,12 @@ TEST_F(CapturedDaimyouTest, TheCaptiveSpeaksByKinshipAndTheTreatmentAnswerDecide
     } else {
       captive_->tousotsu = 90;
     }
-    Ui().scriptedConfirmations.push_back(c.accept);
+    Ui().scriptedTreatments.push_back(c.accept ? 1 : 0);
     EXPECT_EQ(HandleCapturedDaimyou(captive_, playerUnit_), c.accept);
     EXPECT_EQ(MsgIds(), c.msgIds);
-    ASSERT_EQ(Ui().officerQuestions.size(), 1U);
-    EXPECT_EQ(Ui().officerQuestions[0].officers, std::vector<CBushou*>{captive_});
+    ASSERT_EQ(Ui().treatmentQuestions.size(), 1U);
+    EXPECT_EQ(Ui().treatmentQuestions[0].officer, captive_);
+    EXPECT_EQ(Ui().treatmentQuestions[0].mode, 3);
     EXPECT_EQ(Ui().eventMessages.size(), c.accept ? 1U : 0U);
     if (c.accept) {
       EXPECT_EQ(Ui().eventMessages[0].picture, 14099);

@@ -1,0 +1,304 @@
+// The officer treatment dialog.
+#include "game/screens/dialogs/bushou_treat_dlg.h"
+
+#include <cstdio>
+
+#include "game/resource/get_msg.h"
+#include "game/save/system_config.h"
+#include "game/screens/dialogs/dialog_layout.h"
+#include "game/screens/dialogs/name_edit_dlg.h"
+#include "game/screens/hud/widgets/guide_message_bar.h"
+#include "game/ui/controls/element_widgets.h"
+#include "game/ui/controls/gauge_widgets.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/controls/text_widget.h"
+#include "game/ui/core/ui_host.h"
+#include "game/world/columns/bushou_columns.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/tactics/senpou.h"
+
+namespace {
+
+using K = dialog_part_kind;
+
+// The fixed parts, relative to the box.
+constexpr dialog_part kTreatParts[] = {
+    {K::kFrame, {0, 0, 804, 520}, 30168},   {K::kLine, {14, 41, 776, 2}, 30127},
+    {K::kFrame, {14, 80, 776, 426}, 31377}, {K::kLine, {20, 114, 764, 2}, 30127},
+    {K::kLine, {264, 156, 520, 2}, 30127},  {K::kLine, {20, 366, 764, 2}, 30127},
+    {K::kLine, {465, 168, 2, 194}, 30127},
+};
+constexpr layout_rect kTreatTitle = {14, 10, 162, 32};
+constexpr int32_t kTreatTitleImage[treat_mode::kCount] = {29160, 29218, 29218, 29218};
+
+// A mode's choice: the button's index (its result), state images and place in the box.
+struct treat_choice {
+  int32_t index = -1;  // -1: no choice
+  button_record images{};
+  int32_t x = 0;
+};
+constexpr int32_t kTreatChoiceY = 534;
+constexpr CSize kTreatChoiceSize{104, 48};
+constexpr treat_choice kTreatPlainChoice = {0, {31135, 31136, 31137, 31138, 31138}, 350};
+// Per mode, up to three choices. The 1930 range's officers get
+// the plain mode's one choice, so that the dialog can always be closed.
+constexpr treat_choice kTreatChoices[treat_mode::kCount][CBushouTreatDlg::kChoiceCount] = {
+    {kTreatPlainChoice, treat_choice{}, treat_choice{}},
+    {kTreatPlainChoice, treat_choice{}, treat_choice{}},
+    {{0, {31123, 31124, 31125, 31126, 31126}, 242},
+     {1, {31119, 31120, 31121, 31122, 31122}, 350},
+     {kTreatChoiceRename, {31147, 31148, 31149, 31150, 31150}, 458}},
+    {{0, {31131, 31132, 31133, 31134, 31134}, 404},
+     {1, {31171, 31172, 31173, 31174, 31174}, 296},
+     treat_choice{}},
+};
+constexpr int32_t kTreatChoiceSound = 35;
+
+// The guide line per mode (0: none), and whether the officer is its argument.
+struct treat_guide {
+  int32_t message;
+  bool withOfficer;
+};
+constexpr treat_guide kTreatGuides[treat_mode::kCount] = {
+    {18733, true}, {0, false}, {18735, false}, {18827, true}};
+constexpr CPoint kTreatGuideOffset{16, 50};
+
+// The officer columns of the profile's texts.
+constexpr int32_t kColumnOfficer = 0;
+constexpr int32_t kColumnTraits = 32;
+constexpr int32_t kColumnIdeals = 47;
+constexpr int32_t kColumnTreasure = 65;
+constexpr int32_t kColumnAge = 71;
+constexpr int32_t kColumnStation = 78;
+constexpr int32_t kColumnBio = 88;
+constexpr int32_t kColumnTenet = 140;
+
+// A caption and its value beside it.
+struct treat_row {
+  const char* caption;
+  int32_t x, y, captionWidth, valueWidth;
+};
+constexpr int32_t kTreatRowHeight = 24;
+constexpr treat_row kTreatTenet = {"Tenet", 264, 122, 58, 58};
+constexpr treat_row kTreatIdeals = {"Ideals", 390, 122, 58, 98};
+constexpr treat_row kTreatAge = {"Age", 556, 122, 40, 40};
+constexpr treat_row kTreatTactic = {"Tactic", 488, 168, 90, 204};
+constexpr treat_row kTreatTraits = {"Traits", 40, 402, 64, 38};
+constexpr treat_row kTreatTreasure = {"Treasure", 40, 428, 80, 127};
+constexpr treat_row kTreatBio = {"Bio", 278, 376, 64, 0};
+constexpr const char* kTreatAbilityCaptions[CBushouTreatDlg::kAbilityCount] = {"LEA", "VAL", "INT",
+                                                                               "POL"};
+constexpr int32_t kTreatAbilityY[CBushouTreatDlg::kAbilityCount] = {168, 221, 274, 327};
+constexpr int32_t kTreatAbilityX = 264;
+constexpr layout_rect kTreatCrest = {20, 90, 20, 20};
+constexpr layout_rect kTreatPortrait = {20, 120, 240, 240};
+constexpr layout_rect kTreatName = {40, 90, 120, 20};
+constexpr layout_rect kTreatStation = {193, 338, 40, 20};
+constexpr layout_rect kTreatBioText = {350, 378, 428, 118};
+constexpr int32_t kTreatPortraitSize = 3;
+
+// Text styles of the ability texts: grown past 20, plain, and marked (a notice pending).
+constexpr int32_t kTreatStyleGrown = 14;
+constexpr int32_t kTreatStylePlain = 0;
+constexpr int32_t kTreatStyleMarked = 2;
+constexpr int32_t kTreatGrownAt = 2000;
+constexpr int32_t kTreatMarkedFlagShift = 11;
+constexpr std::uint64_t kTreatMarkedFlags = 7;
+constexpr const char* kTreatNoTreasure = "-";
+
+std::string ColumnText(int32_t column, CBushou* officer) {
+  const char* text =
+      officer != nullptr ? GetColumnCellText(*GetBushouColumn(column), officer) : nullptr;
+  return text != nullptr ? text : "";
+}
+
+int32_t StoredAbility(const CBushou& officer, int32_t ability) {
+  const std::int16_t stored[CBushouTreatDlg::kAbilityCount] = {
+      officer.tousotsuExp, officer.buyuuExp, officer.chiryakuExp, officer.seijiExp};
+  return stored[ability];
+}
+
+int32_t EffectiveAbility(const CBushou& officer, int32_t ability) {
+  switch (ability) {
+    case 0:
+      return officer.GetTousotsu();
+    case 1:
+      return officer.GetBuyuu();
+    case 2:
+      return officer.GetChiryaku();
+    default:
+      return officer.GetSeiji();
+  }
+}
+
+}  // namespace
+
+int32_t TreatModeOf(const CBushou* officer) {
+  if (CSystemConfig::GetInstance().GetOptions().Get(kTreatPlainModeOption) != 0)
+    return treat_mode::kPlain;
+  switch (GetBushouIdRange(officer)) {
+    case 4:
+      return treat_mode::kRange1960;
+    case 3:
+      return treat_mode::kRange1930;
+    default:
+      return treat_mode::kPlain;
+  }
+}
+
+treat_ability_view TreatAbilityView(const CBushou& officer, int32_t ability) {
+  treat_ability_view view;
+  const int32_t stored = StoredAbility(officer, ability);
+  view.value = std::to_string(EffectiveAbility(officer, ability));
+  char bracket[16];
+  std::snprintf(bracket, sizeof bracket, "(+%2d)", stored / 100);
+  view.bracket = bracket;
+  view.style = stored >= kTreatGrownAt ? kTreatStyleGrown : kTreatStylePlain;
+  view.gauge = stored % 100;
+  const bool marked = ((officer.flags >> kTreatMarkedFlagShift) & kTreatMarkedFlags) != 0 ||
+                      (officer.IsAbilityGrowthNotice() && !officer.IsDaimyou());
+  if (marked) view.style = kTreatStyleMarked;
+  return view;
+}
+
+CBushouTreatDlg::CBushouTreatDlg(CBushou* officer)
+    : dialog_base(0, 0, GetUiHost().GetScreenSize().cx, GetUiHost().GetScreenSize().cy, false),
+      officer_(officer),
+      mode_(TreatModeOf(officer)) {
+  result = kTreatNoChoice;
+}
+
+CPoint CBushouTreatDlg::GetBoxOrigin() const {
+  const CSize screen = GetUiHost().GetScreenSize();
+  return CPoint((screen.cx - kBoxSize.cx) / 2, (screen.cy - kBoxSize.cy) / 2);
+}
+
+framed_text_widget* CBushouTreatDlg::Label(int32_t x, int32_t y, int32_t w, int32_t h,
+                                           const char* text) {
+  return static_cast<framed_text_widget*>(
+      MakeDialogPart(box_, {K::kLabel, {x, y, w, h}, -1, kTreatStylePlain, text}));
+}
+
+void CBushouTreatDlg::Initialize() {
+  if (box_ == nullptr) {
+    const int32_t mode = mode_ >= 0 && mode_ < treat_mode::kCount ? mode_ : treat_mode::kPlain;
+    const CPoint origin = GetBoxOrigin();
+    box_ = new widget(this, origin.x, origin.y, kBoxSize.cx, kBoxSize.cy, 1);
+    for (const dialog_part& part : kTreatParts) MakeDialogPart(box_, part);
+    title_ = static_cast<picture_widget*>(
+        MakeDialogPart(box_, {K::kPicture, kTreatTitle, kTreatTitleImage[mode]}));
+    for (const treat_choice& choice : kTreatChoices[mode]) {
+      if (choice.index < 0) continue;
+      const dialog_part part = {K::kButton,
+                                {choice.x, kTreatChoiceY, kTreatChoiceSize.cx, kTreatChoiceSize.cy},
+                                -1,
+                                0,
+                                nullptr,
+                                choice.images,
+                                kTreatChoiceSound};
+      image_button* button = static_cast<image_button*>(MakeDialogPart(box_, part));
+      button->user_value = choice.index;
+      button->sig_click.Connect([this, index = choice.index](widget*) { OnChoice(index); });
+      choices_[std::size_t(choice.index)] = button;
+    }
+    BuildProfile();
+    CBushouTreatDlg::Refresh();
+    const treat_guide& guide = kTreatGuides[mode];
+    if (guide.message != 0) {
+      guide_ = new CGuideMessageBar(this, guide_bar::kPlainMode);
+      const CPoint at = origin + kTreatGuideOffset;
+      guide_->ShowAt(&at);
+      guide_->SetText(guide.withOfficer && officer_ != nullptr
+                          ? GetMsg(guide.message, static_cast<const CBushou*>(officer_))
+                          : GetMsg(guide.message),
+                      -1);
+    }
+  }
+  dialog_base::Initialize();
+}
+
+void CBushouTreatDlg::BuildProfile() {
+  crest_ = static_cast<picture_widget*>(MakeDialogPart(box_, {K::kPicture, kTreatCrest}));
+  portrait_ = static_cast<picture_widget*>(MakeDialogPart(box_, {K::kPicture, kTreatPortrait}));
+  name_ = Label(kTreatName.x, kTreatName.y, kTreatName.width, kTreatName.height, "");
+  station_ = Label(kTreatStation.x, kTreatStation.y, kTreatStation.width, kTreatStation.height, "");
+  const auto row = [this](const treat_row& r) {
+    Label(r.x, r.y, r.captionWidth, kTreatRowHeight, r.caption);
+    return r.valueWidth > 0 ? Label(r.x + r.captionWidth, r.y, r.valueWidth, kTreatRowHeight, "")
+                            : nullptr;
+  };
+  tenet_ = row(kTreatTenet);
+  ideals_ = row(kTreatIdeals);
+  age_ = row(kTreatAge);
+  tactic_ = row(kTreatTactic);
+  traits_ = row(kTreatTraits);
+  treasure_ = row(kTreatTreasure);
+  row(kTreatBio);
+  bio_ = Label(kTreatBioText.x, kTreatBioText.y, kTreatBioText.width, kTreatBioText.height, "");
+  for (int32_t i = 0; i < kAbilityCount; ++i) {
+    const int32_t y = kTreatAbilityY[i];
+    Label(kTreatAbilityX, y, 64, kTreatRowHeight, kTreatAbilityCaptions[i]);
+    values_[std::size_t(i)] = Label(358, y, 30, 20, "");
+    brackets_[std::size_t(i)] = Label(388, y + 4, 32, 16, "");
+    gauges_[std::size_t(i)] =
+        new gauge_widget(box_, layout_rect{kTreatAbilityX, y + 24, 180, 12}, 0, 100, 0);
+  }
+}
+
+void CBushouTreatDlg::Refresh() {
+  if (box_ == nullptr) {
+    dialog_base::Refresh();
+    return;
+  }
+  name_->SetText(ColumnText(kColumnOfficer, officer_));
+  station_->SetText(ColumnText(kColumnStation, officer_));
+  tenet_->SetText(ColumnText(kColumnTenet, officer_));
+  ideals_->SetText(ColumnText(kColumnIdeals, officer_));
+  age_->SetText(ColumnText(kColumnAge, officer_));
+  traits_->SetText(ColumnText(kColumnTraits, officer_));
+  const std::string treasure = ColumnText(kColumnTreasure, officer_);
+  treasure_->SetText(treasure.empty() ? kTreatNoTreasure : treasure);
+  bio_->SetText(ColumnText(kColumnBio, officer_));
+  const CSenpou* tactic = officer_ != nullptr ? officer_->GetFirstSenpou() : nullptr;
+  tactic_->SetText(tactic != nullptr && tactic->GetName() != nullptr ? tactic->GetName() : "");
+  for (int32_t i = 0; i < kAbilityCount; ++i) {
+    const treat_ability_view view =
+        officer_ != nullptr ? TreatAbilityView(*officer_, i) : treat_ability_view{};
+    values_[std::size_t(i)]->SetText(view.value);
+    values_[std::size_t(i)]->SetTextStyle(view.style);
+    brackets_[std::size_t(i)]->SetText(view.bracket);
+    brackets_[std::size_t(i)]->SetTextStyle(view.style);
+    gauges_[std::size_t(i)]->value0 = view.gauge;
+    gauges_[std::size_t(i)]->Layout();
+  }
+  const int32_t crest = officer_ != nullptr ? officer_->GetClanCrestPictureId() : -1;
+  crest_->SetHidden(crest == -1);
+  if (crest != -1) crest_->SetImage(crest);
+  portrait_->SetImage(officer_ != nullptr ? officer_->GetKaoPictureId(kTreatPortraitSize) : -1);
+  dialog_base::Refresh();
+}
+
+void CBushouTreatDlg::OnChoice(int32_t index) {
+  if (IsClosing()) return;
+  if (index == kTreatChoiceRename) {
+    SetDisabled(true);
+    if (RunNameEditDlg(officer_) != 0) Refresh();
+    SetDisabled(false);
+    return;
+  }
+  result = index;
+  Close();
+}
+
+int32_t CBushouTreatDlg::DoModal() {
+  dialog_base::DoModal();
+  return result;
+}
+
+int32_t RunBushouTreatDlg(CBushou* officer, int32_t mode) {
+  CBushouTreatDlg dialog(officer);
+  if (mode == treat_mode::kCaptured) dialog.SetMode(mode);
+  const int32_t chosen = dialog.DoModal();
+  if (!dialog.HasState(widget_state::kFinalized)) dialog.Finalize();
+  return chosen;
+}

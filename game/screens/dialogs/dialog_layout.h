@@ -1,0 +1,31 @@
+// The HUD dialogs' layouts as data: each fixed part of a dialog (a frame, a picture, a
+// separator line, a styled label or an image button) is one record of a constexpr table beside
+// the dialog, and one builder makes the widget of a record.
+#pragma once
+
+#include <cstdint>
+
+#include "game/ui/controls/layout_records.h"
+
+class widget;
+
+enum class dialog_part_kind : std::uint8_t {
+  kFrame,    // nine-slice frame of `image`
+  kPicture,  // picture `image` (-1: none yet)
+  kLine,     // picture `image` through the placeholder rule (separator lines)
+  kLabel,    // text label of text style `style`, `text` (null: empty)
+  kButton,   // image button of `button`: five state images, no label, click sound `sound`
+};
+
+struct dialog_part {
+  dialog_part_kind kind;
+  layout_rect rect;
+  std::int32_t image = -1;
+  std::int32_t style = 0;
+  const char* text = nullptr;
+  button_record button{};
+  std::int32_t sound = 35;
+};
+
+// The widget of a part, a child of the parent at the part's rectangle.
+widget* MakeDialogPart(widget* parent, const dialog_part& part);
