@@ -13,13 +13,13 @@
 #include "game/map/overlay/map_overlay_pass.h"
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/overlay/outline_ribbon_batch.h"
-#include "game/map/overlay/world_march_trails.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_box_select.h"
 #include "game/map/view/map_projection.h"
 #include "game/save/system_config.h"
 #include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/map_display_mode_apply.h"
 #include "game/screens/view/game_view_companions.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
@@ -34,6 +34,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/map/map_object.h"
+#include "game/world/turn/map_display_mode.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/world.h"
 #include "lib/owinsys/app/device_objects.h"
@@ -43,8 +44,6 @@ namespace {
 
 constexpr std::uint32_t kGameViewKeyRepeatBit = 1u << 30;
 // The display modes of the map display refresh that concern the overlays.
-constexpr std::int32_t kBaseIconDisplayMode = 4;
-constexpr std::int32_t kNoTrailDisplayMode = 5;
 // The screen-effect tasks' modes that keep the labels and markers while a dialog locks the
 // map: the first shows them, the third withholds the labels that option 51 would keep.
 constexpr std::int32_t kEffectTasksShowMode = 1;
@@ -314,24 +313,15 @@ void CGameViewScreen::ApplyHoverTarget() {
 void CGameViewScreen::RefreshMapDisplay() {
   CMapOverlaySet* set = GetMapOverlaySet();
   CStageRoot* root = GetStageRoot();
-  if (set == nullptr || root == nullptr) return;
-  obgl::CDX9GraphicsDevice* device = root->GetDevice();
-  if (device != nullptr)
-    set->FollowView(&GetActiveCamera(),
-                    MakeMapScreenView(root->GetCamera(), device->GetViewport()));
-  // Without a signal of the world's trail changes the trails are rebuilt every frame: 300
-  // trails take about 1.5 ms.
-  CWorld* world = GetWorld();
-  if (overlayState_.restrictedView || overlayState_.displayMode == kNoTrailDisplayMode)
-    set->ClearTrails();
-  else if (world != nullptr)
-    BuildWorldMarchTrails(*set, *world);
-  if (overlayState_.displayMode != kBaseIconDisplayMode) set->Icons().Clear();
+  if (set != nullptr && root != nullptr)
+    if (obgl::CDX9GraphicsDevice* device = root->GetDevice())
+      set->FollowView(&GetActiveCamera(),
+                      MakeMapScreenView(root->GetCamera(), device->GetViewport()));
+  if (CMapDisplayMode* display = GetMapDisplayMode()) display->Apply(MakeMapDisplayFrame(*this));
 }
 
 bool CGameViewScreen::IsHiddenForDialog() const {
-  return GameViews().lockCount > 0 && GameViews().dialogHudHide != 0 && panelMapMode_ == 0 &&
-         overlayMode_ == 0 && mapViewOverride_ == 0;
+  return GameViews().lockCount > 0 && GameViews().dialogHudHide != 0 && !AllowsHudClicks();
 }
 
 void CGameViewScreen::DrawOverlays() {

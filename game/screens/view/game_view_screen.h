@@ -71,15 +71,14 @@ class CMapObject;
 class CShisetsuObj;
 class image_element;
 
-// What the HUD's map display state and the view's own flags tell the overlays: the map in
-// its plain mode, node markers on, nothing suppressed or restricted, until the map display
-// mode drives them.
+// What the map display mode (CMapDisplayMode::Apply, each frame) and the view's own flags
+// tell the overlays; until the first application the map in its plain style with the node
+// markers on and nothing restricted.
 struct GameViewOverlayState {
-  // The map display refresh's mode 0..5: every mode but 5 shows the march trails, mode 4
-  // the base icons.
-  std::int32_t displayMode = 0;
-  // The map display's two node-marker switches: the markers over road-network nodes show
-  // while both are on and the frame does not suppress them.
+  // The overlay style number of the display mode at the zoom it was applied at.
+  std::int32_t overlayStyle = 0;
+  // The marker layer's two switches (on, and shown): the markers over road-network nodes
+  // show while both are on and the frame does not suppress them.
   bool nodeMarkersOn = true;
   bool nodeMarkersShown = true;
   // The restricted view shows no trails and withholds the base icons.
@@ -208,6 +207,11 @@ class CGameViewScreen : public CScreenBase {
   void SetOverlayMode(bool on) { overlayMode_ = on ? 1 : 0; }
   bool IsOverlayMode() const { return overlayMode_ != 0; }
   void SetMapViewOverride(bool on) { mapViewOverride_ = on ? 1 : 0; }
+  // The HUD takes clicks under a dialog's lock while a panel, the overlay mode or the map
+  // view override drives the map.
+  bool AllowsHudClicks() const {
+    return panelMapMode_ != 0 || overlayMode_ != 0 || mapViewOverride_ != 0;
+  }
   // Cleared at the start of every Update.
   void SuppressNodeMarkers() { nodeMarkerSuppression_ = 1; }
   bool IsMapOffMode() const { return mapOffMode_ != 0; }
@@ -262,9 +266,9 @@ class CGameViewScreen : public CScreenBase {
   bool IsMapWidget(const widget* w) const { return w == this || w == Surface(); }
 
   GameViewOverlayState& OverlayState() { return overlayState_; }
-  // The map display: the overlays follow the view's camera, the march trails are rebuilt
-  // from the world (cleared in the restricted view and in mode 5), the base icons cleared
-  // outside mode 4. Every frame's post-update runs it.
+  // The map display: the overlays follow the view's camera, then the display mode record
+  // applies its mode at the camera's zoom (selectors, style, markers, lines and trails).
+  // Every frame's post-update runs it.
   void RefreshMapDisplay();
   // The map-outline ribbon the far view draws; null while the stage has no device.
   COutlineRibbonBatch* Outlines() const { return outlines_.get(); }

@@ -35,6 +35,19 @@ void CInfoPanelHost::ClearHover() {
   hoveredFacility_ = nullptr;
 }
 
+void CInfoPanelHost::SetSelector(std::int32_t index, std::int32_t value) {
+  if (index < 0 || index >= kSelectorCount) return;
+  const std::size_t i = std::size_t(index);
+  const std::int32_t clamped = value >= 0 && value <= kSelectorMaxima[i] ? value : 0;
+  if (selectors_[i] == clamped) return;
+  selectors_[i] = clamped;
+  refreshPanels_ = true;
+}
+
+std::int32_t CInfoPanelHost::Selector(std::int32_t index) const {
+  return index >= 0 && index < kSelectorCount ? selectors_[std::size_t(index)] : 0;
+}
+
 void CMapSelection::TakeCurrent(const CEntityRef& ref) {
   previous_ = current_;
   current_ = ref;

@@ -7,6 +7,7 @@
 // previous and map-target references. The panels themselves come with the detail panels.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 #include "game/world/entity_ref.h"
@@ -49,7 +50,21 @@ class CInfoPanelHost {
   // pick reads it); null when there was none.
   CShisetsuObj* HoveredFacility() const { return hoveredFacility_; }
 
+  // The eight display selectors the map display mode sets (0: the panel layout 0..15, then
+  // ranges 0..2, 0..1, 0..2, 0..2, 0..1, 0..1, 0..1): a value out of its range becomes 0,
+  // and a change asks the panels to refresh. An index outside 0..7 is ignored (reads 0).
+  static constexpr std::int32_t kSelectorCount = 8;
+  static constexpr std::array<std::int32_t, kSelectorCount> kSelectorMaxima = {15, 2, 1, 2,
+                                                                               2,  1, 1, 1};
+  void SetSelector(std::int32_t index, std::int32_t value);
+  std::int32_t Selector(std::int32_t index) const;
+  // The flag the display mode sets while its panels follow the mode.
+  void SetModeDriven(bool on) { modeDriven_ = on; }
+  bool IsModeDriven() const { return modeDriven_; }
+
  private:
+  std::array<std::int32_t, kSelectorCount> selectors_{};
+  bool modeDriven_ = false;
   CGameViewScreen* owner_ = nullptr;
   bool shown_ = false;
   bool refresh_ = false;

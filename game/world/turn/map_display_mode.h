@@ -2,16 +2,21 @@
 // is in, the player's overlay switch with the copy a command holds while it hides the
 // overlay, and the clan and corps that list screens leave for the map. One record for the
 // process, created at start-up; the game state saves its overlay word with every game.
-// Applying the mode to the information panels, markers and lines each frame is the HUD's.
+// Applying the mode to the information panels, markers and lines each frame is the HUD's
+// (game/screens/hud/map_display_mode_apply.h, which defines the frame and those members).
 #pragma once
 
 #include <cstdint>
 
 class CGundan;
 class CSeiryoku;
+struct MapDisplayFrame;
 
 class CMapDisplayMode {
  public:
+  // Modes 0..24 have a handler; any other mode applies none.
+  static constexpr std::int32_t kModeCount = 25;
+
   std::int32_t GetMode() const { return mode_; }
   void SetMode(std::int32_t mode) { mode_ = mode; }
   bool IsOverlayOn() const { return overlayOn_ != 0; }
@@ -19,6 +24,11 @@ class CMapDisplayMode {
   bool IsOverlayHeld() const { return overlayHeld_ != 0; }
   bool AreMarkersBuilt() const { return markersBuilt_ != 0; }
   void SetMarkersBuilt(bool on) { markersBuilt_ = on ? 1 : 0; }
+
+  // Whether the time-running screen lists the provinces: the common bar's province toggle
+  // with system option 64 sets it (not saved).
+  bool IsProvinceInfoShown() const { return provinceInfo_; }
+  void SetProvinceInfoShown(bool on) { provinceInfo_ = on; }
 
   CSeiryoku* GetSubjectClan() const { return subjectClan_; }
   void SetSubjectClan(CSeiryoku* clan) { subjectClan_ = clan; }
@@ -36,6 +46,17 @@ class CMapDisplayMode {
   // The saved word (the game state transfers it right before the saved display mode).
   std::int32_t* OverlayWord() { return &overlayOn_; }
 
+  // ---- the per-frame application (the HUD's)
+  // The current mode's handler at the frame's zoom level, then the marker layer's show
+  // switch from system option 62.
+  void Apply(const MapDisplayFrame& frame);
+  // With on: the base markers built, the marker layer on and the markers built; otherwise
+  // the layer cleared and off and the markers not built.
+  void CommitMarkers(const MapDisplayFrame& frame, bool on);
+  // At zoom level 4 outside mode 2: every base on the map by its owner's relation to the
+  // player (enemy, other, own), scaled by its soldiers; else the marker layer cleared.
+  void BuildBaseMarkers(const MapDisplayFrame& frame) const;
+
  private:
   std::int32_t overlayOn_ = 0;
   std::int32_t overlayHeld_ = 0;
@@ -43,6 +64,7 @@ class CMapDisplayMode {
   std::int32_t mode_ = 0;
   CSeiryoku* subjectClan_ = nullptr;
   CGundan* subjectCorps_ = nullptr;
+  bool provinceInfo_ = false;
 };
 
 // At start-up: creates the record with every field 0 and hands its overlay word to the game

@@ -1,0 +1,381 @@
+// The map display mode's per-frame application.
+#include "game/screens/hud/map_display_mode_apply.h"
+
+#include <algorithm>
+
+#include "game/map/overlay/base_icon_batch.h"
+#include "game/map/overlay/map_overlay_set.h"
+#include "game/map/overlay/route_arrow_batch.h"
+#include "game/map/overlay/world_march_trails.h"
+#include "game/map/stage/stage_root.h"
+#include "game/save/system_config.h"
+#include "game/screens/command/current_scene_commands.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/clans/seiryoku_hostility.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/tutorial.h"
+#include "game/world/world.h"
+#include "game/world/world_accessors.h"
+
+namespace md = map_display;
+
+namespace {
+
+// The host's mode-driven flag: set, cleared, or set while the overlay is off.
+enum class ModeFlag : std::uint8_t { kSet, kClear, kSetWhileOverlayOff };
+
+// How selectors 3..8 follow the zoom (the farthest zoom gives the far preset to every band
+// but kFlat, which is 0 at every zoom).
+enum class Band : std::uint8_t { kP1, kP1a, kP1b, kP7, kP8, kPF, kFlat };
+
+// What a mode does with the base markers.
+enum class Markers : std::uint8_t {
+  kCommit,             // CommitMarkers with the overlay switch
+  kCommitUnlessPanel,  // the same, but off while a command panel is open
+  kOff,                // off: cleared, switches off, not built
+  kSwitchesOffBuilt,   // switches off, the layer kept, counted as built
+  kSwitchesOff,        // switches off, the layer kept
+  kAfterArrows,        // built after the arrows; switches and built word untouched
+  kUntouched,
+};
+
+// The lines a mode draws over the map. The march routes (mode 11's route arrows) are the trail
+// layer's, which every mode shows (BuildRouteArrows).
+enum Lines : std::uint8_t { kNoLines = 0, kRelationLines = 1, kCorpsLines = 2 };
+
+struct ModeRow {
+  ModeFlag flag;
+  std::int8_t layout;       // selector 1
+  std::int8_t layoutZoom4;  // selector 1 at zoom 4
+  std::int8_t selector2;
+  Band band;
+  bool styleAddsZoom;
+  std::int8_t style;        // with a player clan (and the only one where the next is -1)
+  std::int8_t styleNoClan;  // without one; -1: the same as with
+  Markers markers;
+  std::uint8_t lines;
+};
+
+constexpr ModeRow kModeRows[CMapDisplayMode::kModeCount] = {
+    {ModeFlag::kSetWhileOverlayOff, 0, 0, 0, Band::kPF, true, 0, -1, Markers::kCommit, kNoLines},
+    {ModeFlag::kSetWhileOverlayOff, 0, 0, 0, Band::kPF, true, 24, -1, Markers::kCommit, kNoLines},
+    {ModeFlag::kSet, 3, 4, 0, Band::kPF, true, 12, 18, Markers::kCommitUnlessPanel, kRelationLines},
+    {ModeFlag::kSet, 3, 3, 0, Band::kPF, true, 30, 24, Markers::kCommit, kRelationLines},
+    {ModeFlag::kSet, 5, 5, 0, Band::kP1, true, 6, -1, Markers::kOff, kNoLines},
+    {ModeFlag::kSet, 5, 5, 0, Band::kP1a, true, 60, -1, Markers::kSwitchesOffBuilt, kNoLines},
+    {ModeFlag::kClear, 5, 5, 0, Band::kP1b, true, 54, -1, Markers::kSwitchesOffBuilt, kNoLines},
+    {ModeFlag::kClear, 5, 5, 2, Band::kP7, true, 48, -1, Markers::kOff, kNoLines},
+    {ModeFlag::kClear, 5, 5, 2, Band::kP8, true, 48, -1, Markers::kOff, kNoLines},
+    {ModeFlag::kSet, 0, 0, 0, Band::kP1, true, 42, -1, Markers::kOff, kNoLines},
+    {ModeFlag::kSet, 0, 0, 0, Band::kP1, true, 36, -1, Markers::kOff, kNoLines},
+    {ModeFlag::kClear, 0, 0, 0, Band::kFlat, true, 66, -1, Markers::kAfterArrows, kNoLines},
+    {ModeFlag::kClear, 0, 0, 0, Band::kFlat, false, 71, -1, Markers::kSwitchesOff, kNoLines},
+    {ModeFlag::kSet, 8, 8, 0, Band::kFlat, false, 5, -1, Markers::kUntouched, kNoLines},
+    {ModeFlag::kClear, 0, 0, 0, Band::kFlat, false, 71, -1, Markers::kUntouched, kNoLines},
+    {ModeFlag::kSet, 9, 9, 0, Band::kFlat, false, 5, -1, Markers::kUntouched, kNoLines},
+    {ModeFlag::kSet, 10, 10, 0, Band::kPF, true, 72, -1, Markers::kCommit, kCorpsLines},
+    {ModeFlag::kSet, 10, 10, 0, Band::kPF, true, 78, -1, Markers::kCommit, kCorpsLines},
+    {ModeFlag::kSet, 11, 11, 0, Band::kPF, true, 84, 24, Markers::kCommit,
+     kRelationLines | kCorpsLines},
+    {ModeFlag::kSet, 13, 13, 0, Band::kPF, true, 90, 24, Markers::kCommit,
+     kRelationLines | kCorpsLines},
+    {ModeFlag::kSet, 12, 12, 0, Band::kP1, true, 72, -1, Markers::kCommit, kCorpsLines},
+    {ModeFlag::kSet, 0, 0, 0, Band::kP1, true, 72, -1, Markers::kCommit, kCorpsLines},
+    {ModeFlag::kSet, 14, 14, 0, Band::kP1, true, 6, -1, Markers::kOff, kNoLines},
+    {ModeFlag::kSet, 15, 15, 0, Band::kP1, true, 96, -1, Markers::kOff, kNoLines},
+    {ModeFlag::kSet, 5, 5, 0, Band::kP1a, true, 60, -1, Markers::kSwitchesOffBuilt, kNoLines},
+};
+
+// Selectors 3..8 of a band at the near (zoom 0..1), middle (2..3) and zoom-4 rows. The
+// fixed band's rows are all 0; PF's middle selectors 4 and 5 come from the overlay.
+using BandRow = std::array<std::int8_t, 6>;
+struct BandRows {
+  BandRow near;
+  BandRow middle;
+  BandRow zoom4;
+};
+constexpr BandRow kBandZero = {0, 0, 0, 0, 0, 0};
+constexpr BandRow kBandFull = {1, 2, 2, 1, 1, 1};
+constexpr BandRow kBandThin = {1, 0, 0, 0, 1, 1};
+constexpr BandRow kBandOnlySeventh = {0, 0, 0, 0, 1, 0};
+constexpr BandRows kBandRows[] = {
+    {kBandFull, kBandThin, kBandZero},                    // P1
+    {{1, 1, 2, 1, 1, 1}, {1, 1, 0, 0, 1, 1}, kBandZero},  // P1a
+    {{1, 2, 1, 1, 1, 1}, {1, 0, 1, 0, 1, 1}, kBandZero},  // P1b
+    {kBandFull, kBandThin, kBandOnlySeventh},             // P7 (zoom 2 takes the near row)
+    {kBandThin, kBandThin, kBandOnlySeventh},             // P8
+    {{1, 2, 2, 1, 1, 1}, {1, 0, 0, 0, 1, 1}, kBandZero},  // PF with the overlay off
+    {kBandZero, kBandZero, kBandZero},                    // flat
+};
+// PF with the overlay on.
+constexpr BandRows kOverlayBandRows = {{1, 1, 1, 1, 1, 1}, {1, 1, 1, 0, 1, 1}, kBandZero};
+
+BandRow BandAt(Band band, std::int32_t zoom, bool overlayOn) {
+  const BandRows& rows =
+      band == Band::kPF && overlayOn ? kOverlayBandRows : kBandRows[std::size_t(band)];
+  const std::int32_t nearTop = band == Band::kP7 ? 2 : band == Band::kP8 ? 3 : 1;
+  if (zoom <= nearTop) return rows.near;
+  if (zoom < md::kMarkerZoom) return rows.middle;
+  return rows.zoom4;
+}
+
+void WriteSelectors(CInfoPanelHost& host, const ModeRow& row, std::int32_t zoom, bool overlayOn) {
+  if (row.band != Band::kFlat && zoom >= md::kFarthestZoom) {
+    host.SetSelector(0, md::kFarPresetLayout);
+    for (std::int32_t s = 1; s < CInfoPanelHost::kSelectorCount; ++s) host.SetSelector(s, 0);
+    return;
+  }
+  host.SetSelector(0, zoom == md::kMarkerZoom ? row.layoutZoom4 : row.layout);
+  host.SetSelector(1, row.selector2);
+  const BandRow band = BandAt(row.band, zoom, overlayOn);
+  for (std::size_t s = 0; s < band.size(); ++s) host.SetSelector(std::int32_t(s) + 2, band[s]);
+}
+
+std::int32_t StyleOf(const ModeRow& row, std::int32_t zoom) {
+  const bool noClan = row.styleNoClan >= 0 && GetPlayerSeiryoku() == nullptr;
+  const std::int32_t base = noClan ? row.styleNoClan : row.style;
+  return row.styleAddsZoom ? base + zoom : base;
+}
+
+bool IsTutorialRunning(const CWorld* world) {
+  return world != nullptr && world->GetTutorial().IsActive();
+}
+
+bool ShowBordersOption() {
+  return CSystemConfig::GetInstance().GetOptions().Get(md::kShowBordersOption) != 0;
+}
+
+// Switch A of the marker layer: a change clears the layer and sets switch B alike.
+void SetLayerSwitch(const MapDisplayFrame& frame, bool on) {
+  if (frame.overlay == nullptr || frame.overlay->nodeMarkersOn == on) return;
+  if (frame.icons != nullptr) frame.icons->Clear();
+  frame.overlay->nodeMarkersOn = on;
+  frame.overlay->nodeMarkersShown = on;
+}
+
+void SetShowSwitch(const MapDisplayFrame& frame, bool on) {
+  if (frame.overlay != nullptr) frame.overlay->nodeMarkersShown = on;
+}
+
+void MarkersOff(const MapDisplayFrame& frame) {
+  if (frame.icons != nullptr) frame.icons->Clear();
+  SetLayerSwitch(frame, false);
+  SetShowSwitch(frame, false);
+}
+
+void SwitchesOff(const MapDisplayFrame& frame) {
+  if (frame.overlay == nullptr) return;
+  frame.overlay->nodeMarkersOn = false;
+  frame.overlay->nodeMarkersShown = false;
+}
+
+CSeiryoku* ValidClan(CSeiryoku* clan) { return IsValidRecord(clan) ? clan : nullptr; }
+
+// The selected object of the view when it is a lord's residence: a map object that is no
+// unit, the location of its valid clan's lord.
+CMapObject* SelectedLordSeat(const MapDisplayFrame& frame, CSeiryoku** clan) {
+  if (frame.view == nullptr) return nullptr;
+  CMapObject* object = frame.view->Selection().Current().GetMapObjectDirect();
+  if (!IsActiveMapObject(object) || object->IsButai()) return nullptr;
+  CSeiryoku* owner = ValidClan(object->GetSeiryoku());
+  if (owner == nullptr || owner->GetDaimyouLocation() != object) return nullptr;
+  *clan = owner;
+  return object;
+}
+
+bool LinesAtZoom(std::int32_t zoom) { return zoom > 0 && zoom < md::kFarthestZoom; }
+
+void AddLine(const MapDisplayFrame& frame, const CMapObject& from, const CMapObject* to,
+             std::uint32_t lineClass) {
+  if (to == nullptr) return;
+  frame.arrows->AddArrowBetween(from, *to, lineClass, RouteArrowEnds::kAtEnd,
+                                RouteArrowShift::kNone, frame.zoom);
+}
+
+void BuildRelationLines(const MapDisplayFrame& frame) {
+  if (!LinesAtZoom(frame.zoom) || frame.world == nullptr) return;
+  CSeiryoku* clan = nullptr;
+  const CMapObject* seat = SelectedLordSeat(frame, &clan);
+  if (seat == nullptr) return;
+  for (CSeiryoku* other : frame.world->GetSeiryokuList()) {
+    if (other == clan || !IsValidRecord(other)) continue;
+    const std::int32_t lineClass = RelationLineClass(*clan, *other);
+    if (lineClass >= 0) AddLine(frame, *seat, other->GetDaimyouLocation(), lineClass);
+  }
+}
+
+std::int32_t CountActiveCorps(const CSeiryoku& clan) {
+  return std::int32_t(std::count_if(clan.GetGundanList().begin(), clan.GetGundanList().end(),
+                                    [](const CGundan* corps) { return corps->IsActive(); }));
+}
+
+// Where a linked corps' line ends: its commander's place, or for a commander who is his
+// clan's lord, that clan's lord's place.
+const CMapObject* LinkedCorpsPlace(const CGundan* linked) {
+  if (!IsValidRecord(linked)) return nullptr;
+  const CBushou* commander = linked->GetCommander();
+  if (commander == nullptr) return nullptr;
+  const CSeiryoku* clan = ValidClan(linked->GetSeiryoku());
+  if (clan != nullptr && clan->GetDaimyou() == commander) return clan->GetDaimyouLocation();
+  return commander->GetLocationObject();
+}
+
+void BuildCorpsLines(const MapDisplayFrame& frame) {
+  if (!LinesAtZoom(frame.zoom) || frame.view == nullptr) return;
+  const CSeiryoku* player = GetPlayerSeiryoku();
+  if (player == nullptr || CountActiveCorps(*player) < md::kCorpsLinesMinimumCorps) return;
+  CMapObject* object = frame.view->Selection().Current().GetMapObjectDirect();
+  if (!IsActiveMapObject(object) || !object->IsKyoten()) return;
+  const CGundan* corps = object->GetGundan();
+  if (!IsValidRecord(corps) || !corps->IsActive() || corps->GetHeadquarters() != object) return;
+  AddLine(frame, *object, LinkedCorpsPlace(corps->GetRivalCorps()), md::kFirstLinkLine);
+  AddLine(frame, *object, LinkedCorpsPlace(corps->GetCooperatingCorps()), md::kSecondLinkLine);
+}
+
+// The world's running march routes as the trail layer's bands (outline, then colour; the
+// start disc, the legs between distinct points, the arrowhead), rebuilt in every mode but at
+// the farthest zoom or in the view's restricted state, which clear them (the layer keeps
+// what it was given until the next rebuild).
+void BuildRouteArrows(const MapDisplayFrame& frame) {
+  if (frame.trails == nullptr) return;
+  const bool hidden = frame.zoom >= md::kFarthestZoom ||
+                      (frame.overlay != nullptr && frame.overlay->restrictedView);
+  if (hidden || frame.world == nullptr)
+    frame.trails->ClearTrails();
+  else
+    BuildWorldMarchTrails(*frame.trails, *frame.world);
+}
+
+void BuildLines(const MapDisplayFrame& frame, std::uint8_t lines) {
+  if ((lines & (kRelationLines | kCorpsLines)) == 0 || frame.arrows == nullptr) return;
+  frame.arrows->Begin();
+  if ((lines & kRelationLines) != 0) BuildRelationLines(frame);
+  if ((lines & kCorpsLines) != 0) BuildCorpsLines(frame);
+  frame.arrows->End();
+}
+
+}  // namespace
+
+std::int32_t RelationLineClass(const CSeiryoku& clan, const CSeiryoku& other) {
+  if (clan.HasMarriageTieWith(&other)) return std::int32_t(md::kMarriageLine);
+  if (clan.GetDoumeiMonths(&other) > 0) return std::int32_t(md::kAgreementLine);
+  if (clan.GetSuzerain() == &other || other.GetSuzerain() == &clan)
+    return std::int32_t(md::kSuzerainLine);
+  if (clan.GetTeisenMonths(&other) > 0) return std::int32_t(md::kSecondAgreementLine);
+  return -1;
+}
+
+float BaseMarkerScale(std::int32_t soldiers) {
+  const float s =
+      (float(soldiers) - md::kMarkerSmallSoldiers) / md::kMarkerSoldierSpan * md::kMarkerGrowth +
+      md::kMarkerSmallest;
+  return std::clamp(s, md::kMarkerSmallest, 1.0f);
+}
+
+MapDisplayFrame MakeMapDisplayFrame(CGameViewScreen& view) {
+  MapDisplayFrame frame;
+  frame.zoom = view.GetActiveCamera().GetZoomLevel();
+  frame.view = &view;
+  frame.overlay = &view.OverlayState();
+  if (CMapOverlaySet* set = GetMapOverlaySet(); set != nullptr && GetStageRoot() != nullptr) {
+    frame.icons = &set->Icons();
+    frame.arrows = &set->Arrows();
+    frame.trails = set;
+  }
+  frame.world = GetWorld();
+  return frame;
+}
+
+void CMapDisplayMode::BuildBaseMarkers(const MapDisplayFrame& frame) const {
+  if (frame.icons == nullptr) return;
+  CBaseIconBatch& icons = *frame.icons;
+  if (frame.zoom != md::kMarkerZoom || mode_ == md::kPanelHidesMarkersMode ||
+      frame.world == nullptr) {
+    icons.Clear();
+    return;
+  }
+  const CSeiryoku* player = GetPlayerSeiryoku();
+  const bool shrink = mode_ >= md::kFirstShrinkMode && mode_ <= md::kLastShrinkMode;
+  const float zoomFactor =
+      shrink ? md::kShrinkByZoom[std::size_t(std::clamp(frame.zoom, 0, md::kFarthestZoom))] : 1.0f;
+  const auto groupOf = [player](const CSeiryoku* owner) {
+    if (owner->IsPlayer()) return md::kOwnGroup;
+    return player != nullptr && CheckSeiryokuHostility(player, owner, false, nullptr)
+               ? md::kEnemyGroup
+               : md::kOtherGroup;
+  };
+  icons.Begin();
+  for (const std::uint32_t group : {md::kEnemyGroup, md::kOtherGroup, md::kOwnGroup}) {
+    icons.MarkGroup(group);
+    for (const CKyoten* base : frame.world->GetKyotenList()) {
+      if (!IsActiveMapObject(base)) continue;
+      const CSeiryoku* owner = base->GetSeiryoku();
+      if (!IsValidRecord(owner) || groupOf(owner) != group) continue;
+      icons.AddIcon(*base, BaseMarkerScale(base->GetSoldiers()) * zoomFactor, group, false);
+    }
+  }
+  icons.End();
+}
+
+void CMapDisplayMode::CommitMarkers(const MapDisplayFrame& frame, bool on) {
+  if (!on) {
+    MarkersOff(frame);
+    markersBuilt_ = 0;
+    return;
+  }
+  // The layer switch clears the layer when it changes, so it goes on before the build.
+  SetLayerSwitch(frame, true);
+  BuildBaseMarkers(frame);
+  SetShowSwitch(frame, !IsTutorialRunning(frame.world) && ShowBordersOption());
+  markersBuilt_ = 1;
+}
+
+void CMapDisplayMode::Apply(const MapDisplayFrame& frame) {
+  const std::int32_t z = frame.zoom;
+  BuildRouteArrows(frame);
+  if (mode_ >= 0 && mode_ < kModeCount) {
+    const ModeRow& row = kModeRows[std::size_t(mode_)];
+    const bool overlayOn = overlayOn_ != 0;
+    if (frame.view != nullptr) {
+      CInfoPanelHost& host = frame.view->Host();
+      host.SetModeDriven(row.flag == ModeFlag::kSet ||
+                         (row.flag == ModeFlag::kSetWhileOverlayOff && !overlayOn));
+      WriteSelectors(host, row, z, overlayOn);
+    }
+    if (frame.overlay != nullptr) frame.overlay->overlayStyle = StyleOf(row, z);
+    switch (row.markers) {
+      case Markers::kCommit:
+        CommitMarkers(frame, overlayOn);
+        break;
+      case Markers::kCommitUnlessPanel:
+        if (HasActivePanelInCurrentScene(false))
+          MarkersOff(frame);
+        else
+          CommitMarkers(frame, overlayOn);
+        break;
+      case Markers::kOff:
+        MarkersOff(frame);
+        break;
+      case Markers::kSwitchesOffBuilt:
+        SwitchesOff(frame);
+        markersBuilt_ = 1;
+        break;
+      case Markers::kSwitchesOff:
+        SwitchesOff(frame);
+        break;
+      case Markers::kAfterArrows:
+        BuildBaseMarkers(frame);
+        break;
+      case Markers::kUntouched:
+        break;
+    }
+    BuildLines(frame, row.lines);
+  }
+  const bool hideShow =
+      std::find(std::begin(md::kNoShowSwitchModes), std::end(md::kNoShowSwitchModes), mode_) !=
+      std::end(md::kNoShowSwitchModes);
+  SetShowSwitch(frame, ShowBordersOption() && !hideShow);
+}
