@@ -317,13 +317,17 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetCommandPhaseUpkeepServices, &GetLiveUpkeepServices>(
         "SetCommandPhaseUpkeepServices", "CLiveUpkeepServices"),
     DefaultSeam<&SetCommandPhaseWorld>("SetCommandPhaseWorld", "the game's command-phase rules"),
+    UiSeam("SetCommonBarActions",
+           "the common bar's dialog buttons: the data list opens the data-list browser; the "
+           "quest information and the function menu are recorded until their dialogs exist"),
     UiSeam("SetDataEditStage",
            "the strategy map's road layer (CStageDataEdit, put in by the program once its stage "
            "is loaded)"),
     UiSeam("SetDataListSeams",
-           "the details panel host, the log panel and the map highlight, for the data-list "
-           "browser; the main HUD's disabling and the strategy-map view are the game view's "
-           "(CGameViewDataListSeams, put in with the program's map parts)"),
+           "the details panel host and the log panel, for the data-list browser; the main "
+           "HUD's disabling and refresh, the map highlight (the display mode's subjects) and "
+           "the strategy-map view are the game view's (CGameViewDataListSeams, put in with the "
+           "program's map parts)"),
     LiveSeam<&SetDayChangeListener, &GetLiveQuestDayListener>("SetDayChangeListener",
                                                               "CLiveQuestDayListener"),
     LiveSeam<&SetDeathRules, &GetLiveDeathRules>("SetDeathRules", "CDeathRules"),
