@@ -14,6 +14,7 @@
 #include "game/screens/hud/map/battle_mini_map.h"
 #include "game/screens/hud/map/map_object_cmd_popups.h"
 #include "game/screens/hud/map/mini_map.h"
+#include "game/screens/hud/menu/common_bar.h"
 #include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/view/game_view_screen.h"
@@ -23,6 +24,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/records/koudou_log.h"
+#include "game/world/turn/map_display_mode.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/world_accessors.h"
 
@@ -91,6 +93,8 @@ bool CMainHud::Build() {
   root_ = new CHudRootLayer(screen.cx, screen.cy);
   topBar_ = new CTopBar(root_);
   RegisterPart(HudSlot::kTopBar, topBar_);
+  commonBar_ = new CCommonCmndDlg(root_);
+  RegisterPart(HudSlot::kCommonStrip, commonBar_);
   scaleLabel_ = new CMapScaleLabel(root_);
   commandMenu_ = new CMainCommandMenu(root_);
   RegisterPart(HudSlot::kCommandMenu, commandMenu_);
@@ -107,6 +111,8 @@ bool CMainHud::Build() {
   if (battleMiniMap_ != nullptr) battleMiniMap_->SetDisabled(true);
   CMapObjectCmdPopups::Create();
   CMapObjectCmdPopups::Get()->Attach(root_);
+  if (const CMapDisplayMode* display = GetMapDisplayMode())
+    commonBar_->SetFromMode(display->GetMode(), display->IsOverlayOn());
   CreateHoverManager();
   if (trayKind_ != 5) trayKind_ = 5;
   traysEnabled_ = 1;
@@ -123,6 +129,7 @@ void CMainHud::Reset() {
   traysEnabled_ = 1;
   logHiddenForTray_ = 0;
   guideBar_ = nullptr;
+  commonBar_ = nullptr;
   castleTray_ = nullptr;
   tribeTray_ = nullptr;
   unitTray_ = nullptr;
@@ -166,6 +173,7 @@ void CMainHud::OnScreenResized() {
   root_->height = screen.cy;
   root_->SetLayoutPending(true);
   RelayoutBattleWidgets();
+  if (commonBar_ != nullptr) commonBar_->Relayout();
   PlaceTrays();
   if (miniMap_ != nullptr) miniMap_->ResetPosition();
   if (battleMiniMap_ != nullptr) battleMiniMap_->ResetPosition();

@@ -18,6 +18,7 @@
 
 class CBattleStatusBanner;
 class CButai;
+class CCommonCmndDlg;
 class CEntityRef;
 class CForceGauge;
 class CGuideMessageBar;
@@ -192,6 +193,9 @@ class CMainHud {
   // ---- the top bar (the part in HudSlot::kTopBar)
   CTopBar* TopBar() const { return topBar_; }
 
+  // ---- the common command bar (the part in HudSlot::kCommonStrip)
+  CCommonCmndDlg* CommonBar() const { return commonBar_; }
+
   // ---- the guide bar (the part in HudSlot::kGuideBar)
   CGuideMessageBar* GuideBar() const { return guideBar_; }
 
@@ -284,6 +288,7 @@ class CMainHud {
   std::int32_t logHiddenForTray_ = 0;
   CTopBar* topBar_ = nullptr;
   CGuideMessageBar* guideBar_ = nullptr;
+  CCommonCmndDlg* commonBar_ = nullptr;
   CMainInfoTrayCastle* castleTray_ = nullptr;
   CMainInfoTrayShoseiryoku* tribeTray_ = nullptr;
   CMainInfoTrayUnit* unitTray_ = nullptr;
