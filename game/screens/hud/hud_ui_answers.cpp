@@ -16,6 +16,7 @@
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/turn/map_display_mode.h"
 
 namespace {
 
@@ -198,6 +199,30 @@ gfx9::D3DXVECTOR3 CGameViewDialogSeams::MapPointToWorld(MapPoint point, bool fla
 
 void CGameViewDataListSeams::SetMainHudDisabled(bool disabled) {
   if (CHudRootLayer* root = GetMainHud().Root()) root->SetDisabled(disabled);
+}
+
+void CGameViewDataListSeams::RefreshHudWidgets() { GetMainHud().UpdateParts(main_hud::kAllParts); }
+
+void CGameViewDataListSeams::SetHighlightedClan(CSeiryoku* clan) {
+  CMapDisplayMode* display = GetMapDisplayMode();
+  if (display == nullptr) return Inner().SetHighlightedClan(clan);
+  display->SetSubjectClan(clan);
+}
+
+CSeiryoku* CGameViewDataListSeams::GetHighlightedClan() {
+  const CMapDisplayMode* display = GetMapDisplayMode();
+  return display != nullptr ? display->GetSubjectClan() : Inner().GetHighlightedClan();
+}
+
+void CGameViewDataListSeams::SetHighlightedCorps(CGundan* corps) {
+  CMapDisplayMode* display = GetMapDisplayMode();
+  if (display == nullptr) return Inner().SetHighlightedCorps(corps);
+  display->SetSubjectCorps(corps);
+}
+
+CGundan* CGameViewDataListSeams::GetHighlightedCorps() {
+  const CMapDisplayMode* display = GetMapDisplayMode();
+  return display != nullptr ? display->GetSubjectCorps() : Inner().GetHighlightedCorps();
 }
 
 void CGameViewDataListSeams::SetMapActivePanel(CGameViewSubPanel* panel) {

@@ -8,9 +8,10 @@
 //    pending unit orders go on to the layer below;
 //  - CGameViewDialogSeams (IDialogSeams): the main game screen and its camera (distance, moves,
 //    zoom, a stack of saved states) and map points on the stage's ground;
-//  - CGameViewDataListSeams (IDataListSeams): the HUD's disabling and the map view the data
+//  - CGameViewDataListSeams (IDataListSeams): the HUD's disabling and refresh, the map
+//    highlight (the display mode record's subject clan and corps) and the map view the data
 //    list picks on (its active sub-panel, its hover target, its overlay mode, its frame and its
-//    input); the details and log panels, the map highlight and the selection flags go on.
+//    input); the details and log panels and the selection flags go on.
 #pragma once
 
 #include <vector>
@@ -73,6 +74,13 @@ class CGameViewDataListSeams final : public CForwardingDataListSeams {
 
   // The HUD's root layer hidden or shown.
   void SetMainHudDisabled(bool disabled) override;
+  // Every HUD part rebuilds what it shows.
+  void RefreshHudWidgets() override;
+  // The display mode record's subjects (the layer below without the record).
+  void SetHighlightedClan(CSeiryoku* clan) override;
+  CSeiryoku* GetHighlightedClan() override;
+  void SetHighlightedCorps(CGundan* corps) override;
+  CGundan* GetHighlightedCorps() override;
   void SetMapActivePanel(CGameViewSubPanel* panel) override;
   CGameViewSubPanel* GetMapActivePanel() override;
   CMapObject* GetMapHoveredObject() override;
