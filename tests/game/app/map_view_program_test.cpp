@@ -73,6 +73,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/map/map_object.h"
 #include "game/world/map/site_history.h"
+#include "game/world/turn/map_display_mode.h"
 #include "game/world/turn/month_turn_services.h"
 #include "game/world/world.h"
 #include "lib/owinsys/system/random.h"
@@ -870,7 +871,10 @@ void MapViewProgram::ShowsAnArmySentOutWithItsMarchTrailAndTheNodesTheirMarkers(
   figures.Clear();
 
   // One frame as the render body draws it, logged: the trail's draws (outline and colour
-  // disc, and the outline again into depth), then the figure pass's draws of the markers.
+  // disc, and the outline again into depth), then the figure pass's draws of the markers,
+  // which show with the map information the player switches on (the common bar's map button).
+  ASSERT_NE(GetMapDisplayMode(), nullptr);
+  GetMapDisplayMode()->SetOverlayOn(true);
   view->PostUpdate();
   gfx9::CallLog& log = device->D3DDevice()->Log();
   const bool logging = log.Enabled();
