@@ -23,8 +23,7 @@
 #include "game/world/map/map_node.h"
 #include "game/world/map/site_history.h"
 #include "platform/gfx9/resources.h"
-#include "tests/engine/shaders/shader_fixture.h"
-#include "tests/game/map/view/view_test_stage.h"
+#include "tests/game/map/overlay/trail_layer_fixture.h"
 
 namespace {
 
@@ -48,45 +47,12 @@ TrailStyle Style(TrailLayer layer, std::int32_t kind = 0, bool faint = false, fl
 
 constexpr TrailLayer kBothLayers[] = {TrailLayer::kOutline, TrailLayer::kColour};
 
-class MarchTrailLayerTest : public obgl::testing::ShaderTest {
+class MarchTrailLayerTest : public trail_test::TrailLayerTest {
  protected:
-  static void SetUpTestSuite() {
-    stage_ = std::make_unique<viewtest::ViewTestStage>();
-    stage_->Terrain().Hills(20, 80);
-    stage_->Attach();
-    for (std::uint32_t cell = 0; cell < 1536u * 768u; ++cell)
-      stage_->Stage().SetCellMark(cell, true);
-  }
-  static void TearDownTestSuite() { stage_.reset(); }
-
   void SetUp() override {
-    ShaderTest::SetUp();
+    TrailLayerTest::SetUp();
     if (HasFatalFailure()) return;
-    shader_ = Make<obgl::CConstantColorShader>(obgl::testing::MovLibrary());
-    ASSERT_NE(shader_, nullptr);
-    layer_ = std::make_unique<CMarchTrailLayer>();
-    layer_->Attach(device_, &stage_->Stage(), shader_);
-    ASSERT_EQ(layer_->CreateDeviceObjects(), 0);
-    ASSERT_EQ(layer_->RestoreDeviceObjects(), 0);
     Log().SetEnabled(true);
-  }
-  void TearDown() override {
-    layer_.reset();
-    if (shader_ != nullptr) shader_->Release();
-    device_->UnbindAll();
-    ShaderTest::TearDown();
-  }
-
-  CMarchTrailLayer& Layer() { return *layer_; }
-  const CStageRender& Stage() { return stage_->Stage(); }
-
-  // Vertex v of item `item` of a list, read back from its stream.
-  TrailVertex Vertex(TrailLayer layer, TrailList list, std::int32_t item, std::int32_t v) {
-    const TrailListShape& shape = kTrailListShapes[static_cast<std::size_t>(list)];
-    const std::uint8_t* bytes = Layer().VertexStream(layer, list)->Buffer()->Data();
-    TrailVertex out;
-    std::memcpy(&out, bytes + (item * shape.vertices + v) * sizeof(TrailVertex), sizeof out);
-    return out;
   }
 
   std::vector<Call> DrawsSince(std::size_t mark) {
@@ -95,14 +61,7 @@ class MarchTrailLayerTest : public obgl::testing::ShaderTest {
       if (c.op == Op::kDrawIndexedPrimitive) out.push_back(c);
     return out;
   }
-
-  static std::unique_ptr<viewtest::ViewTestStage> stage_;
-  viewtest::StandardSquareSize square_;
-  obgl::CShader* shader_ = nullptr;
-  std::unique_ptr<CMarchTrailLayer> layer_;
 };
-
-std::unique_ptr<viewtest::ViewTestStage> MarchTrailLayerTest::stage_;
 
 TEST(MarchTrailStyleTest, TheWidthScaleFollowsTheCameraDistance) {
   EXPECT_FLOAT_EQ(TrailWidthScale(nullptr), 1.0f);

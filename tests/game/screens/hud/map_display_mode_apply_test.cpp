@@ -9,10 +9,8 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
-#include "engine/shaders/standard_shaders.h"
 #include "fixtures/world/march_trails.h"
 #include "fixtures/world/test_world.h"
 #include "game/core/scene_types.h"
@@ -25,8 +23,7 @@
 #include "game/world/map/relation_cache.h"
 #include "game/world/map/site_history.h"
 #include "game/world/turn/map_display_mode.h"
-#include "tests/engine/shaders/shader_fixture.h"
-#include "tests/game/map/view/view_test_stage.h"
+#include "tests/game/map/overlay/trail_layer_fixture.h"
 #include "tests/game/screens/view/game_view_fixture.h"
 
 namespace {
@@ -391,90 +388,61 @@ TEST_F(MapDisplayApplyTest, TheGameViewsFrameTakesItsOverlayStateFromTheRecord) 
 
 // The march routes on the trail layer of the recording device, over a stage whose cells are
 // all visible: the world's running routes, each in both passes and in its relation's kind.
-class MapDisplayRoutesTest : public obgl::testing::ShaderTest {
+class MapDisplayRoutesTest : public trail_test::TrailLayerTest {
  protected:
-  static void SetUpTestSuite() {
-    stage_ = std::make_unique<viewtest::ViewTestStage>();
-    stage_->Terrain().Hills(20, 80);
-    stage_->Attach();
-    for (std::uint32_t cell = 0; cell < 1536u * 768u; ++cell)
-      stage_->Stage().SetCellMark(cell, true);
-  }
-  static void TearDownTestSuite() { stage_.reset(); }
   void SetUp() override {
-    ShaderTest::SetUp();
+    TrailLayerTest::SetUp();
     if (HasFatalFailure()) return;
-    shader_ = Make<obgl::CConstantColorShader>(obgl::testing::MovLibrary());
-    ASSERT_NE(shader_, nullptr);
-    trails_ = std::make_unique<CMarchTrailLayer>();
-    trails_->Attach(device_, &stage_->Stage(), shader_);
-    ASSERT_EQ(trails_->CreateDeviceObjects(), 0);
-    ASSERT_EQ(trails_->RestoreDeviceObjects(), 0);
     created_ = CreateMapDisplayMode();
   }
   void TearDown() override {
     if (created_) DeleteMapDisplayMode();
-    trails_.reset();
-    if (shader_ != nullptr) shader_->Release();
-    device_->UnbindAll();
-    ShaderTest::TearDown();
+    TrailLayerTest::TearDown();
   }
   void Apply(std::int32_t mode, std::int32_t zoom, fixtures::TestWorld& world) {
     MapDisplayFrame frame;
     frame.zoom = zoom;
     frame.overlay = &overlay_;
-    frame.trails = trails_.get();
+    frame.trails = &Layer();
     frame.world = &world.World();
     GetMapDisplayMode()->SetMode(mode);
     GetMapDisplayMode()->Apply(frame);
   }
-  std::uint32_t DiscColour(std::int32_t trail) const {
-    const std::int32_t disc = trails_->TrailFirst(trail, TrailLayer::kColour, TrailList::kDisc);
-    const std::uint8_t* bytes =
-        trails_->VertexStream(TrailLayer::kColour, TrailList::kDisc)->Buffer()->Data();
-    TrailVertex centre;
-    std::memcpy(&centre,
-                bytes + std::size_t(disc) * kTrailListShapes[0].vertices * sizeof(TrailVertex),
-                sizeof centre);
-    return centre.colour;
+  std::uint32_t DiscColour(std::int32_t trail) {
+    const std::int32_t disc = Layer().TrailFirst(trail, TrailLayer::kColour, TrailList::kDisc);
+    return Vertex(TrailLayer::kColour, TrailList::kDisc, disc, 0).colour;
   }
 
-  static std::unique_ptr<viewtest::ViewTestStage> stage_;
-  viewtest::StandardSquareSize square_;
-  obgl::CShader* shader_ = nullptr;
-  std::unique_ptr<CMarchTrailLayer> trails_;
   GameViewOverlayState overlay_;
   bool created_ = false;
 };
-
-std::unique_ptr<viewtest::ViewTestStage> MapDisplayRoutesTest::stage_;
 
 TEST_F(MapDisplayRoutesTest, Mode11DrawsEachRunningRouteTwiceInItsRelationsStyle) {
   fixtures::TestWorld world;
   fixtures::WriteSampleMarchTrails(world.World(), &world.Bushou(0));
   world.World().GetMarchTrail(3)->SetState(2);  // a closed route is hidden
   Apply(11, 2, world);
-  ASSERT_EQ(trails_->TrailCount(), 4);
+  ASSERT_EQ(Layer().TrailCount(), 4);
   // Own 0, friendly 2, hostile 1, then the halting hostile march.
   constexpr std::int32_t kKinds[] = {0, 2, 1, 1};
   for (std::int32_t trail = 0; trail < 4; ++trail) {
     SCOPED_TRACE(trail);
     for (TrailLayer layer : {TrailLayer::kOutline, TrailLayer::kColour})
-      EXPECT_EQ(trails_->TrailItems(trail, layer, TrailList::kDisc), 1);
+      EXPECT_EQ(Layer().TrailItems(trail, layer, TrailList::kDisc), 1);
     TrailStyle style;
     style.kind = kKinds[trail];
     EXPECT_EQ(DiscColour(trail), 0xFF000000u | TrailColour(style, false));
   }
   // Not at the farthest zoom, nor in the restricted view.
   Apply(11, 5, world);
-  EXPECT_EQ(trails_->TrailCount(), 0);
+  EXPECT_EQ(Layer().TrailCount(), 0);
   overlay_.restrictedView = true;
   Apply(11, 2, world);
-  EXPECT_EQ(trails_->TrailCount(), 0);
+  EXPECT_EQ(Layer().TrailCount(), 0);
   // The other modes show the marching armies' routes as well.
   overlay_.restrictedView = false;
   Apply(0, 3, world);
-  EXPECT_EQ(trails_->TrailCount(), 4);
+  EXPECT_EQ(Layer().TrailCount(), 4);
 }
 
 }  // namespace
