@@ -127,7 +127,7 @@ void CCommonCmndDlg::Initialize() {
 }
 
 void CCommonCmndDlg::Finalize() {
-  widget::SetDisabled(true);
+  SetDisabled(true);
   transition_widget::Finalize();
 }
 
@@ -251,9 +251,9 @@ void CCommonCmndDlg::RestrictButtons(bool restrict) {
   }
 }
 
-void CCommonCmndDlg::SetDisabled(bool disabled) {
-  if (!IsCommandCapableScreen()) disabled = true;
-  if (HasState(widget_state::kHidden) != disabled) widget::SetDisabled(disabled);
+void CCommonCmndDlg::SetHidden(bool hidden) {
+  if (!IsCommandCapableScreen()) hidden = true;
+  if (HasState(widget_state::kHidden) != hidden) transition_widget::SetHidden(hidden);
 }
 
 void CCommonCmndDlg::OnClick(widget* w) {

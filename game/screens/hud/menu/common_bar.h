@@ -156,9 +156,9 @@ class CCommonCmndDlg final : public transition_widget, public IHudPart {
   // With false every button is usable but the quest button while records are blocked; with
   // true only the four toggles.
   void RestrictButtons(bool restrict);
-  // Off a command-capable screen the bar stays disabled; elsewhere the flag is applied when it
-  // changes.
-  void SetDisabled(bool disabled);
+  // Every hiding and showing (SetDisabled, the part masks, the slides): off a command-capable
+  // screen the bar stays hidden; elsewhere the flag is applied when it changes.
+  void SetHidden(bool hidden) override;
 
   bool IsPlanningOn() const { return planning_ != 0; }
   bool IsDiplomacyOn() const { return diplomacy_ != 0; }

@@ -196,6 +196,8 @@ TEST_F(CommonBarTest, OffACommandScreenSetDisabledFalseKeepsTheBarDisabled) {
   GetMainHud().AttachTo(other);
   bar_->SetDisabled(false);
   EXPECT_FALSE(bar_->IsShown());
+  GetMainHud().SetPartsVisible(true, 1u << 2);
+  EXPECT_FALSE(bar_->IsShown()) << "nor by the HUD's part mask";
   SetRootWidget(view_);
   GetMainHud().AttachTo(view_);
   other->Finalize();
