@@ -25,17 +25,17 @@ namespace md = map_display;
 namespace {
 
 // The host's mode-driven flag: set, cleared, or set while the overlay is off.
-enum class ModeFlag : std::uint8_t { kSet, kClear, kSetWhileOverlayOff };
+enum class DisplayModeFlag : std::uint8_t { kSet, kClear, kSetWhileOverlayOff };
 
 // How selectors 3..8 follow the zoom (the farthest zoom gives the far preset to every band
 // but kFlat, which is 0 at every zoom).
-enum class Band : std::uint8_t { kP1, kP1a, kP1b, kP7, kP8, kPF, kFlat };
+enum class DisplayBand : std::uint8_t { kP1, kP1a, kP1b, kP7, kP8, kPF, kFlat };
 
 // What a mode does with the base markers.
-enum class Markers : std::uint8_t {
+enum class DisplayMarkers : std::uint8_t {
   kCommit,             // CommitMarkers with the overlay switch
   kCommitUnlessPanel,  // the same, but off while a command panel is open
-  kOff,                // off: cleared, switches off, not built
+  kOff,                // off: the layer cleared and its switches off
   kSwitchesOffBuilt,   // switches off, the layer kept, counted as built
   kSwitchesOff,        // switches off, the layer kept
   kAfterArrows,        // built after the arrows; switches and built word untouched
@@ -44,135 +44,166 @@ enum class Markers : std::uint8_t {
 
 // The lines a mode draws over the map. The march routes (mode 11's route arrows) are the trail
 // layer's, which every mode shows (BuildRouteArrows).
-enum Lines : std::uint8_t { kNoLines = 0, kRelationLines = 1, kCorpsLines = 2 };
+enum DisplayLines : std::uint8_t {
+  kNoDisplayLines = 0,
+  kRelationDisplayLines = 1,
+  kCorpsDisplayLines = 2
+};
 
-struct ModeRow {
-  ModeFlag flag;
+struct DisplayModeRow {
+  DisplayModeFlag flag;
   std::int8_t layout;       // selector 1
   std::int8_t layoutZoom4;  // selector 1 at zoom 4
   std::int8_t selector2;
-  Band band;
+  DisplayBand band;
   bool styleAddsZoom;
   std::int8_t style;        // with a player clan (and the only one where the next is -1)
   std::int8_t styleNoClan;  // without one; -1: the same as with
-  Markers markers;
+  DisplayMarkers markers;
   std::uint8_t lines;
 };
 
-constexpr ModeRow kModeRows[CMapDisplayMode::kModeCount] = {
-    {ModeFlag::kSetWhileOverlayOff, 0, 0, 0, Band::kPF, true, 0, -1, Markers::kCommit, kNoLines},
-    {ModeFlag::kSetWhileOverlayOff, 0, 0, 0, Band::kPF, true, 24, -1, Markers::kCommit, kNoLines},
-    {ModeFlag::kSet, 3, 4, 0, Band::kPF, true, 12, 18, Markers::kCommitUnlessPanel, kRelationLines},
-    {ModeFlag::kSet, 3, 3, 0, Band::kPF, true, 30, 24, Markers::kCommit, kRelationLines},
-    {ModeFlag::kSet, 5, 5, 0, Band::kP1, true, 6, -1, Markers::kOff, kNoLines},
-    {ModeFlag::kSet, 5, 5, 0, Band::kP1a, true, 60, -1, Markers::kSwitchesOffBuilt, kNoLines},
-    {ModeFlag::kClear, 5, 5, 0, Band::kP1b, true, 54, -1, Markers::kSwitchesOffBuilt, kNoLines},
-    {ModeFlag::kClear, 5, 5, 2, Band::kP7, true, 48, -1, Markers::kOff, kNoLines},
-    {ModeFlag::kClear, 5, 5, 2, Band::kP8, true, 48, -1, Markers::kOff, kNoLines},
-    {ModeFlag::kSet, 0, 0, 0, Band::kP1, true, 42, -1, Markers::kOff, kNoLines},
-    {ModeFlag::kSet, 0, 0, 0, Band::kP1, true, 36, -1, Markers::kOff, kNoLines},
-    {ModeFlag::kClear, 0, 0, 0, Band::kFlat, true, 66, -1, Markers::kAfterArrows, kNoLines},
-    {ModeFlag::kClear, 0, 0, 0, Band::kFlat, false, 71, -1, Markers::kSwitchesOff, kNoLines},
-    {ModeFlag::kSet, 8, 8, 0, Band::kFlat, false, 5, -1, Markers::kUntouched, kNoLines},
-    {ModeFlag::kClear, 0, 0, 0, Band::kFlat, false, 71, -1, Markers::kUntouched, kNoLines},
-    {ModeFlag::kSet, 9, 9, 0, Band::kFlat, false, 5, -1, Markers::kUntouched, kNoLines},
-    {ModeFlag::kSet, 10, 10, 0, Band::kPF, true, 72, -1, Markers::kCommit, kCorpsLines},
-    {ModeFlag::kSet, 10, 10, 0, Band::kPF, true, 78, -1, Markers::kCommit, kCorpsLines},
-    {ModeFlag::kSet, 11, 11, 0, Band::kPF, true, 84, 24, Markers::kCommit,
-     kRelationLines | kCorpsLines},
-    {ModeFlag::kSet, 13, 13, 0, Band::kPF, true, 90, 24, Markers::kCommit,
-     kRelationLines | kCorpsLines},
-    {ModeFlag::kSet, 12, 12, 0, Band::kP1, true, 72, -1, Markers::kCommit, kCorpsLines},
-    {ModeFlag::kSet, 0, 0, 0, Band::kP1, true, 72, -1, Markers::kCommit, kCorpsLines},
-    {ModeFlag::kSet, 14, 14, 0, Band::kP1, true, 6, -1, Markers::kOff, kNoLines},
-    {ModeFlag::kSet, 15, 15, 0, Band::kP1, true, 96, -1, Markers::kOff, kNoLines},
-    {ModeFlag::kSet, 5, 5, 0, Band::kP1a, true, 60, -1, Markers::kSwitchesOffBuilt, kNoLines},
+constexpr DisplayModeRow kDisplayModeRows[CMapDisplayMode::kModeCount] = {
+    {DisplayModeFlag::kSetWhileOverlayOff, 0, 0, 0, DisplayBand::kPF, true, 0, -1,
+     DisplayMarkers::kCommit, kNoDisplayLines},
+    {DisplayModeFlag::kSetWhileOverlayOff, 0, 0, 0, DisplayBand::kPF, true, 24, -1,
+     DisplayMarkers::kCommit, kNoDisplayLines},
+    {DisplayModeFlag::kSet, 3, 4, 0, DisplayBand::kPF, true, 12, 18,
+     DisplayMarkers::kCommitUnlessPanel, kRelationDisplayLines},
+    {DisplayModeFlag::kSet, 3, 3, 0, DisplayBand::kPF, true, 30, 24, DisplayMarkers::kCommit,
+     kRelationDisplayLines},
+    {DisplayModeFlag::kSet, 5, 5, 0, DisplayBand::kP1, true, 6, -1, DisplayMarkers::kOff,
+     kNoDisplayLines},
+    {DisplayModeFlag::kSet, 5, 5, 0, DisplayBand::kP1a, true, 60, -1,
+     DisplayMarkers::kSwitchesOffBuilt, kNoDisplayLines},
+    {DisplayModeFlag::kClear, 5, 5, 0, DisplayBand::kP1b, true, 54, -1,
+     DisplayMarkers::kSwitchesOffBuilt, kNoDisplayLines},
+    {DisplayModeFlag::kClear, 5, 5, 2, DisplayBand::kP7, true, 48, -1, DisplayMarkers::kOff,
+     kNoDisplayLines},
+    {DisplayModeFlag::kClear, 5, 5, 2, DisplayBand::kP8, true, 48, -1, DisplayMarkers::kOff,
+     kNoDisplayLines},
+    {DisplayModeFlag::kSet, 0, 0, 0, DisplayBand::kP1, true, 42, -1, DisplayMarkers::kOff,
+     kNoDisplayLines},
+    {DisplayModeFlag::kSet, 0, 0, 0, DisplayBand::kP1, true, 36, -1, DisplayMarkers::kOff,
+     kNoDisplayLines},
+    {DisplayModeFlag::kClear, 0, 0, 0, DisplayBand::kFlat, true, 66, -1,
+     DisplayMarkers::kAfterArrows, kNoDisplayLines},
+    {DisplayModeFlag::kClear, 0, 0, 0, DisplayBand::kFlat, false, 71, -1,
+     DisplayMarkers::kSwitchesOff, kNoDisplayLines},
+    {DisplayModeFlag::kSet, 8, 8, 0, DisplayBand::kFlat, false, 5, -1, DisplayMarkers::kUntouched,
+     kNoDisplayLines},
+    {DisplayModeFlag::kClear, 0, 0, 0, DisplayBand::kFlat, false, 71, -1,
+     DisplayMarkers::kUntouched, kNoDisplayLines},
+    {DisplayModeFlag::kSet, 9, 9, 0, DisplayBand::kFlat, false, 5, -1, DisplayMarkers::kUntouched,
+     kNoDisplayLines},
+    {DisplayModeFlag::kSet, 10, 10, 0, DisplayBand::kPF, true, 72, -1, DisplayMarkers::kCommit,
+     kCorpsDisplayLines},
+    {DisplayModeFlag::kSet, 10, 10, 0, DisplayBand::kPF, true, 78, -1, DisplayMarkers::kCommit,
+     kCorpsDisplayLines},
+    {DisplayModeFlag::kSet, 11, 11, 0, DisplayBand::kPF, true, 84, 24, DisplayMarkers::kCommit,
+     kRelationDisplayLines | kCorpsDisplayLines},
+    {DisplayModeFlag::kSet, 13, 13, 0, DisplayBand::kPF, true, 90, 24, DisplayMarkers::kCommit,
+     kRelationDisplayLines | kCorpsDisplayLines},
+    {DisplayModeFlag::kSet, 12, 12, 0, DisplayBand::kP1, true, 72, -1, DisplayMarkers::kCommit,
+     kCorpsDisplayLines},
+    {DisplayModeFlag::kSet, 0, 0, 0, DisplayBand::kP1, true, 72, -1, DisplayMarkers::kCommit,
+     kCorpsDisplayLines},
+    {DisplayModeFlag::kSet, 14, 14, 0, DisplayBand::kP1, true, 6, -1, DisplayMarkers::kOff,
+     kNoDisplayLines},
+    {DisplayModeFlag::kSet, 15, 15, 0, DisplayBand::kP1, true, 96, -1, DisplayMarkers::kOff,
+     kNoDisplayLines},
+    {DisplayModeFlag::kSet, 5, 5, 0, DisplayBand::kP1a, true, 60, -1,
+     DisplayMarkers::kSwitchesOffBuilt, kNoDisplayLines},
 };
 
 // Selectors 3..8 of a band at the near (zoom 0..1), middle (2..3) and zoom-4 rows. The
 // fixed band's rows are all 0; PF's middle selectors 4 and 5 come from the overlay.
-using BandRow = std::array<std::int8_t, 6>;
-struct BandRows {
-  BandRow near;
-  BandRow middle;
-  BandRow zoom4;
+using DisplayBandRow = std::array<std::int8_t, 6>;
+struct DisplayBandRows {
+  DisplayBandRow near;
+  DisplayBandRow middle;
+  DisplayBandRow zoom4;
 };
-constexpr BandRow kBandZero = {0, 0, 0, 0, 0, 0};
-constexpr BandRow kBandFull = {1, 2, 2, 1, 1, 1};
-constexpr BandRow kBandThin = {1, 0, 0, 0, 1, 1};
-constexpr BandRow kBandOnlySeventh = {0, 0, 0, 0, 1, 0};
-constexpr BandRows kBandRows[] = {
-    {kBandFull, kBandThin, kBandZero},                    // P1
-    {{1, 1, 2, 1, 1, 1}, {1, 1, 0, 0, 1, 1}, kBandZero},  // P1a
-    {{1, 2, 1, 1, 1, 1}, {1, 0, 1, 0, 1, 1}, kBandZero},  // P1b
-    {kBandFull, kBandThin, kBandOnlySeventh},             // P7 (zoom 2 takes the near row)
-    {kBandThin, kBandThin, kBandOnlySeventh},             // P8
-    {{1, 2, 2, 1, 1, 1}, {1, 0, 0, 0, 1, 1}, kBandZero},  // PF with the overlay off
-    {kBandZero, kBandZero, kBandZero},                    // flat
+constexpr DisplayBandRow kDisplayBandZero = {0, 0, 0, 0, 0, 0};
+constexpr DisplayBandRow kDisplayBandFull = {1, 2, 2, 1, 1, 1};
+constexpr DisplayBandRow kDisplayBandThin = {1, 0, 0, 0, 1, 1};
+constexpr DisplayBandRow kDisplayBandOnlySeventh = {0, 0, 0, 0, 1, 0};
+constexpr DisplayBandRows kDisplayBandRows[] = {
+    {kDisplayBandFull, kDisplayBandThin, kDisplayBandZero},      // P1
+    {{1, 1, 2, 1, 1, 1}, {1, 1, 0, 0, 1, 1}, kDisplayBandZero},  // P1a
+    {{1, 2, 1, 1, 1, 1}, {1, 0, 1, 0, 1, 1}, kDisplayBandZero},  // P1b
+    {kDisplayBandFull, kDisplayBandThin,
+     kDisplayBandOnlySeventh},  // P7 (zoom 2 takes the near row)
+    {kDisplayBandThin, kDisplayBandThin, kDisplayBandOnlySeventh},  // P8
+    {{1, 2, 2, 1, 1, 1}, {1, 0, 0, 0, 1, 1}, kDisplayBandZero},     // PF with the overlay off
+    {kDisplayBandZero, kDisplayBandZero, kDisplayBandZero},         // flat
 };
 // PF with the overlay on.
-constexpr BandRows kOverlayBandRows = {{1, 1, 1, 1, 1, 1}, {1, 1, 1, 0, 1, 1}, kBandZero};
+constexpr DisplayBandRows kOverlayDisplayBandRows = {
+    {1, 1, 1, 1, 1, 1}, {1, 1, 1, 0, 1, 1}, kDisplayBandZero};
 
-BandRow BandAt(Band band, std::int32_t zoom, bool overlayOn) {
-  const BandRows& rows =
-      band == Band::kPF && overlayOn ? kOverlayBandRows : kBandRows[std::size_t(band)];
-  const std::int32_t nearTop = band == Band::kP7 ? 2 : band == Band::kP8 ? 3 : 1;
+DisplayBandRow DisplayBandAt(DisplayBand band, std::int32_t zoom, bool overlayOn) {
+  const DisplayBandRows& rows = band == DisplayBand::kPF && overlayOn
+                                    ? kOverlayDisplayBandRows
+                                    : kDisplayBandRows[std::size_t(band)];
+  const std::int32_t nearTop = band == DisplayBand::kP7 ? 2 : band == DisplayBand::kP8 ? 3 : 1;
   if (zoom <= nearTop) return rows.near;
   if (zoom < md::kMarkerZoom) return rows.middle;
   return rows.zoom4;
 }
 
-void WriteSelectors(CInfoPanelHost& host, const ModeRow& row, std::int32_t zoom, bool overlayOn) {
-  if (row.band != Band::kFlat && zoom >= md::kFarthestZoom) {
+void WriteDisplaySelectors(CInfoPanelHost& host, const DisplayModeRow& row, std::int32_t zoom,
+                           bool overlayOn) {
+  if (row.band != DisplayBand::kFlat && zoom >= md::kFarthestZoom) {
     host.SetSelector(0, md::kFarPresetLayout);
     for (std::int32_t s = 1; s < CInfoPanelHost::kSelectorCount; ++s) host.SetSelector(s, 0);
     return;
   }
   host.SetSelector(0, zoom == md::kMarkerZoom ? row.layoutZoom4 : row.layout);
   host.SetSelector(1, row.selector2);
-  const BandRow band = BandAt(row.band, zoom, overlayOn);
+  const DisplayBandRow band = DisplayBandAt(row.band, zoom, overlayOn);
   for (std::size_t s = 0; s < band.size(); ++s) host.SetSelector(std::int32_t(s) + 2, band[s]);
 }
 
-std::int32_t StyleOf(const ModeRow& row, std::int32_t zoom) {
+std::int32_t DisplayStyleOf(const DisplayModeRow& row, std::int32_t zoom) {
   const bool noClan = row.styleNoClan >= 0 && GetPlayerSeiryoku() == nullptr;
   const std::int32_t base = noClan ? row.styleNoClan : row.style;
   return row.styleAddsZoom ? base + zoom : base;
 }
 
-bool IsTutorialRunning(const CWorld* world) {
+bool IsDisplayTutorialRunning(const CWorld* world) {
   return world != nullptr && world->GetTutorial().IsActive();
 }
 
-bool ShowBordersOption() {
+bool IsShowBordersOptionOn() {
   return CSystemConfig::GetInstance().GetOptions().Get(md::kShowBordersOption) != 0;
 }
 
 // Switch A of the marker layer: a change clears the layer and sets switch B alike.
-void SetLayerSwitch(const MapDisplayFrame& frame, bool on) {
+void SetMarkerLayerSwitch(const MapDisplayFrame& frame, bool on) {
   if (frame.overlay == nullptr || frame.overlay->nodeMarkersOn == on) return;
   if (frame.icons != nullptr) frame.icons->Clear();
   frame.overlay->nodeMarkersOn = on;
   frame.overlay->nodeMarkersShown = on;
 }
 
-void SetShowSwitch(const MapDisplayFrame& frame, bool on) {
+void SetMarkerShowSwitch(const MapDisplayFrame& frame, bool on) {
   if (frame.overlay != nullptr) frame.overlay->nodeMarkersShown = on;
 }
 
-void MarkersOff(const MapDisplayFrame& frame) {
+void TakeMarkersDown(const MapDisplayFrame& frame) {
   if (frame.icons != nullptr) frame.icons->Clear();
-  SetLayerSwitch(frame, false);
-  SetShowSwitch(frame, false);
+  SetMarkerLayerSwitch(frame, false);
+  SetMarkerShowSwitch(frame, false);
 }
 
-void SwitchesOff(const MapDisplayFrame& frame) {
+void MarkerSwitchesOff(const MapDisplayFrame& frame) {
   if (frame.overlay == nullptr) return;
   frame.overlay->nodeMarkersOn = false;
   frame.overlay->nodeMarkersShown = false;
 }
 
-CSeiryoku* ValidClan(CSeiryoku* clan) { return IsValidRecord(clan) ? clan : nullptr; }
+CSeiryoku* ValidLineClan(CSeiryoku* clan) { return IsValidRecord(clan) ? clan : nullptr; }
 
 // The selected object of the view when it is a lord's residence: a map object that is no
 // unit, the location of its valid clan's lord.
@@ -180,34 +211,34 @@ CMapObject* SelectedLordSeat(const MapDisplayFrame& frame, CSeiryoku** clan) {
   if (frame.view == nullptr) return nullptr;
   CMapObject* object = frame.view->Selection().Current().GetMapObjectDirect();
   if (!IsActiveMapObject(object) || object->IsButai()) return nullptr;
-  CSeiryoku* owner = ValidClan(object->GetSeiryoku());
+  CSeiryoku* owner = ValidLineClan(object->GetSeiryoku());
   if (owner == nullptr || owner->GetDaimyouLocation() != object) return nullptr;
   *clan = owner;
   return object;
 }
 
-bool LinesAtZoom(std::int32_t zoom) { return zoom > 0 && zoom < md::kFarthestZoom; }
+bool DrawsLinesAtZoom(std::int32_t zoom) { return zoom > 0 && zoom < md::kFarthestZoom; }
 
-void AddLine(const MapDisplayFrame& frame, const CMapObject& from, const CMapObject* to,
-             std::uint32_t lineClass) {
+void AddDisplayLine(const MapDisplayFrame& frame, const CMapObject& from, const CMapObject* to,
+                    std::uint32_t lineClass) {
   if (to == nullptr) return;
   frame.arrows->AddArrowBetween(from, *to, lineClass, RouteArrowEnds::kAtEnd,
                                 RouteArrowShift::kNone, frame.zoom);
 }
 
 void BuildRelationLines(const MapDisplayFrame& frame) {
-  if (!LinesAtZoom(frame.zoom) || frame.world == nullptr) return;
+  if (!DrawsLinesAtZoom(frame.zoom) || frame.world == nullptr) return;
   CSeiryoku* clan = nullptr;
   const CMapObject* seat = SelectedLordSeat(frame, &clan);
   if (seat == nullptr) return;
   for (CSeiryoku* other : frame.world->GetSeiryokuList()) {
     if (other == clan || !IsValidRecord(other)) continue;
     const std::int32_t lineClass = RelationLineClass(*clan, *other);
-    if (lineClass >= 0) AddLine(frame, *seat, other->GetDaimyouLocation(), lineClass);
+    if (lineClass >= 0) AddDisplayLine(frame, *seat, other->GetDaimyouLocation(), lineClass);
   }
 }
 
-std::int32_t CountActiveCorps(const CSeiryoku& clan) {
+std::int32_t CountActiveCorpsOf(const CSeiryoku& clan) {
   return std::int32_t(std::count_if(clan.GetGundanList().begin(), clan.GetGundanList().end(),
                                     [](const CGundan* corps) { return corps->IsActive(); }));
 }
@@ -218,21 +249,22 @@ const CMapObject* LinkedCorpsPlace(const CGundan* linked) {
   if (!IsValidRecord(linked)) return nullptr;
   const CBushou* commander = linked->GetCommander();
   if (commander == nullptr) return nullptr;
-  const CSeiryoku* clan = ValidClan(linked->GetSeiryoku());
+  const CSeiryoku* clan = ValidLineClan(linked->GetSeiryoku());
   if (clan != nullptr && clan->GetDaimyou() == commander) return clan->GetDaimyouLocation();
   return commander->GetLocationObject();
 }
 
 void BuildCorpsLines(const MapDisplayFrame& frame) {
-  if (!LinesAtZoom(frame.zoom) || frame.view == nullptr) return;
+  if (!DrawsLinesAtZoom(frame.zoom) || frame.view == nullptr) return;
   const CSeiryoku* player = GetPlayerSeiryoku();
-  if (player == nullptr || CountActiveCorps(*player) < md::kCorpsLinesMinimumCorps) return;
+  if (player == nullptr || CountActiveCorpsOf(*player) < md::kCorpsLinesMinimumCorps) return;
   CMapObject* object = frame.view->Selection().Current().GetMapObjectDirect();
   if (!IsActiveMapObject(object) || !object->IsKyoten()) return;
   const CGundan* corps = object->GetGundan();
   if (!IsValidRecord(corps) || !corps->IsActive() || corps->GetHeadquarters() != object) return;
-  AddLine(frame, *object, LinkedCorpsPlace(corps->GetRivalCorps()), md::kFirstLinkLine);
-  AddLine(frame, *object, LinkedCorpsPlace(corps->GetCooperatingCorps()), md::kSecondLinkLine);
+  AddDisplayLine(frame, *object, LinkedCorpsPlace(corps->GetRivalCorps()), md::kFirstLinkLine);
+  AddDisplayLine(frame, *object, LinkedCorpsPlace(corps->GetCooperatingCorps()),
+                 md::kSecondLinkLine);
 }
 
 // The world's running march routes as the trail layer's bands (outline, then colour; the
@@ -249,11 +281,12 @@ void BuildRouteArrows(const MapDisplayFrame& frame) {
     BuildWorldMarchTrails(*frame.trails, *frame.world);
 }
 
-void BuildLines(const MapDisplayFrame& frame, std::uint8_t lines) {
-  if ((lines & (kRelationLines | kCorpsLines)) == 0 || frame.arrows == nullptr) return;
+void BuildDisplayLines(const MapDisplayFrame& frame, std::uint8_t lines) {
+  if ((lines & (kRelationDisplayLines | kCorpsDisplayLines)) == 0 || frame.arrows == nullptr)
+    return;
   frame.arrows->Begin();
-  if ((lines & kRelationLines) != 0) BuildRelationLines(frame);
-  if ((lines & kCorpsLines) != 0) BuildCorpsLines(frame);
+  if ((lines & kRelationDisplayLines) != 0) BuildRelationLines(frame);
+  if ((lines & kCorpsDisplayLines) != 0) BuildCorpsLines(frame);
   frame.arrows->End();
 }
 
@@ -322,14 +355,14 @@ void CMapDisplayMode::BuildBaseMarkers(const MapDisplayFrame& frame) const {
 
 void CMapDisplayMode::CommitMarkers(const MapDisplayFrame& frame, bool on) {
   if (!on) {
-    MarkersOff(frame);
+    TakeMarkersDown(frame);
     markersBuilt_ = 0;
     return;
   }
   // The layer switch clears the layer when it changes, so it goes on before the build.
-  SetLayerSwitch(frame, true);
+  SetMarkerLayerSwitch(frame, true);
   BuildBaseMarkers(frame);
-  SetShowSwitch(frame, !IsTutorialRunning(frame.world) && ShowBordersOption());
+  SetMarkerShowSwitch(frame, !IsDisplayTutorialRunning(frame.world) && IsShowBordersOptionOn());
   markersBuilt_ = 1;
 }
 
@@ -337,45 +370,45 @@ void CMapDisplayMode::Apply(const MapDisplayFrame& frame) {
   const std::int32_t z = frame.zoom;
   BuildRouteArrows(frame);
   if (mode_ >= 0 && mode_ < kModeCount) {
-    const ModeRow& row = kModeRows[std::size_t(mode_)];
+    const DisplayModeRow& row = kDisplayModeRows[std::size_t(mode_)];
     const bool overlayOn = overlayOn_ != 0;
     if (frame.view != nullptr) {
       CInfoPanelHost& host = frame.view->Host();
-      host.SetModeDriven(row.flag == ModeFlag::kSet ||
-                         (row.flag == ModeFlag::kSetWhileOverlayOff && !overlayOn));
-      WriteSelectors(host, row, z, overlayOn);
+      host.SetModeDriven(row.flag == DisplayModeFlag::kSet ||
+                         (row.flag == DisplayModeFlag::kSetWhileOverlayOff && !overlayOn));
+      WriteDisplaySelectors(host, row, z, overlayOn);
     }
-    if (frame.overlay != nullptr) frame.overlay->overlayStyle = StyleOf(row, z);
+    if (frame.overlay != nullptr) frame.overlay->overlayStyle = DisplayStyleOf(row, z);
     switch (row.markers) {
-      case Markers::kCommit:
+      case DisplayMarkers::kCommit:
         CommitMarkers(frame, overlayOn);
         break;
-      case Markers::kCommitUnlessPanel:
+      case DisplayMarkers::kCommitUnlessPanel:
         if (HasActivePanelInCurrentScene(false))
-          MarkersOff(frame);
+          TakeMarkersDown(frame);
         else
           CommitMarkers(frame, overlayOn);
         break;
-      case Markers::kOff:
-        MarkersOff(frame);
+      case DisplayMarkers::kOff:
+        TakeMarkersDown(frame);
         break;
-      case Markers::kSwitchesOffBuilt:
-        SwitchesOff(frame);
+      case DisplayMarkers::kSwitchesOffBuilt:
+        MarkerSwitchesOff(frame);
         markersBuilt_ = 1;
         break;
-      case Markers::kSwitchesOff:
-        SwitchesOff(frame);
+      case DisplayMarkers::kSwitchesOff:
+        MarkerSwitchesOff(frame);
         break;
-      case Markers::kAfterArrows:
+      case DisplayMarkers::kAfterArrows:
         BuildBaseMarkers(frame);
         break;
-      case Markers::kUntouched:
+      case DisplayMarkers::kUntouched:
         break;
     }
-    BuildLines(frame, row.lines);
+    BuildDisplayLines(frame, row.lines);
   }
   const bool hideShow =
       std::find(std::begin(md::kNoShowSwitchModes), std::end(md::kNoShowSwitchModes), mode_) !=
       std::end(md::kNoShowSwitchModes);
-  SetShowSwitch(frame, ShowBordersOption() && !hideShow);
+  SetMarkerShowSwitch(frame, IsShowBordersOptionOn() && !hideShow);
 }

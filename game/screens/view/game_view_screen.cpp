@@ -696,6 +696,11 @@ CGameViewScreen* GetRootGameView() {
              : nullptr;
 }
 
+bool IsHudInputLocked() {
+  return CGameViewScreen::Current() != nullptr && GetMapInputLockCount() > 0 &&
+         CGameViewScreen::GetDialogHudHide() != 0;
+}
+
 CGameViewScreen* MarkCurrentScreenDirty() {
   CGameViewScreen* view = CGameViewScreen::Current();
   if (view == nullptr) return nullptr;

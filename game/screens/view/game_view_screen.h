@@ -325,6 +325,9 @@ class CGameViewScreen : public CScreenBase {
 void LockMapInput();
 void UnlockMapInput();
 std::int32_t GetMapInputLockCount();
+// A game view exists and a game dialog locks its map with the HUD hidden: the HUD takes no
+// hover and, unless the view drives the map itself (AllowsHudClicks), no clicks.
+bool IsHudInputLocked();
 
 // The root widget when it is a game view, else null.
 CGameViewScreen* GetRootGameView();

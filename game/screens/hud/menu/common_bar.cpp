@@ -40,12 +40,6 @@ bool IsToggleButton(std::int32_t button) {
   return std::find(kToggleButtons.begin(), kToggleButtons.end(), button) != kToggleButtons.end();
 }
 
-// A game dialog locks the map and hides the HUD with it.
-bool IsHudInputLocked() {
-  return CGameViewScreen::Current() != nullptr && GetMapInputLockCount() > 0 &&
-         CGameViewScreen::GetDialogHudHide() != 0;
-}
-
 struct CommonBarActionSlot {
   CCommonBarActions program;
   ICommonBarActions* installed = nullptr;

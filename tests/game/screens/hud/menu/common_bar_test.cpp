@@ -235,3 +235,24 @@ TEST_F(CommonBarTest, ShowSlidesTheBarInAndHideOut) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommonBarTest, UnderADialogsLockTheBarTakesClicksOnlyWhileTheViewDrivesTheMap) {
+  ASSERT_NE(CGameViewScreen::GetDialogHudHide(), 0) << "a dialog's lock hides the HUD";
+  LockMapInput();
+  ClickButton(cb::kPlanningButton);
+  EXPECT_EQ(Mode(), 0);
+  image_button* list = bar_->Button(cb::kListButton);
+  list->sig_enter(list);
+  EXPECT_EQ(view_->GetTooltip()->GetText(), "") << "no caption either";
+  view_->SetOverlayMode(true);
+  ClickButton(cb::kPlanningButton);
+  EXPECT_EQ(Mode(), 1);
+  view_->SetOverlayMode(false);
+  UnlockMapInput();
+  ClickButton(cb::kPlanningButton);
+  EXPECT_EQ(Mode(), 0);
+}
+
+}  // namespace
