@@ -256,3 +256,19 @@ TEST_F(CommonBarTest, UnderADialogsLockTheBarTakesClicksOnlyWhileTheViewDrivesTh
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommonBarTest, ABuildTakesTheTogglesFromTheDisplayModeRecord) {
+  GetMainHud().Teardown();
+  GetMapDisplayMode()->SetMode(19);
+  GetMapDisplayMode()->SetOverlayOn(true);
+  ASSERT_TRUE(GetMainHud().Build());
+  GetMainHud().AttachTo(view_);
+  bar_ = GetMainHud().CommonBar();
+  EXPECT_TRUE(bar_->IsProvinceOn() && bar_->IsDiplomacyOn());
+  EXPECT_FALSE(bar_->IsPlanningOn());
+  EXPECT_TRUE(Lit(1) && Lit(2) && Lit(3));
+}
+
+}  // namespace
