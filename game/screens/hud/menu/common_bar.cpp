@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/command/order_frame.h"
 #include "game/save/system_config.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/hud_actions.h"

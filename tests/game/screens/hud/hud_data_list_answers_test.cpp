@@ -8,6 +8,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/core/scene_types.h"
 #include "game/screens/data_list_seams.h"
+#include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/hud_ui_answers.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/world/turn/map_display_mode.h"
