@@ -8,6 +8,7 @@
 #include "game/app/nested_frames.h"
 #include "game/core/sound/auto_bgm.h"
 #include "game/scenes/startup_flow_seams.h"
+#include "game/screens/displays/loading_window.h"
 #include "game/ui/dialogs/menu_dialog.h"
 #include "game/world/sim_presentation.h"
 #include "lib/owinsys/system/process_log.h"
@@ -69,6 +70,10 @@ std::int32_t CProgramStartupFlow::RunMenu(std::span<const char* const> items, bo
 }
 
 void CProgramStartupFlow::PumpLoadingFrame() { RunOneFrame(static_cast<float>(kNestedFrameMs), 0); }
+
+widget* CProgramStartupFlow::CreateLoadingWindow() { return new CLoadingWindow(); }
+bool CProgramStartupFlow::WaitLoadingShown(std::int32_t ms) { return ::WaitLoadingShown(ms); }
+widget* CProgramStartupFlow::CreateBlankWindow() { return new CSceneBlankWindow(); }
 
 std::int32_t CProgramStartupFlow::RunEditorDialog(startup_flow::EditorCode code) {
   return code == startup_flow::EditorCode::kMenu ? std::int32_t(startup_flow::EditorCode::kLeave)

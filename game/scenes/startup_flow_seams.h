@@ -181,9 +181,9 @@ IStartupFlowSeams& GetStartupFlowSeams();
 CStartupFlowRecorder& GetStartupFlowRecorder();
 
 // The program's answers: the application's fader, movies, music and music keeper, and the
-// development start menu's boxes as menu_dialog boxes; the screens that do not exist yet
-// answer as if they were closed at once (no title replay, the settings menu's back, the
-// editor menu's leave, no history records, the loading window shown).
+// development start menu's boxes as menu_dialog boxes, the loading and blank windows; the
+// screens that do not exist yet answer as if they were closed at once (no title replay, the
+// settings menu's back, the editor menu's leave, no history records).
 class CProgramStartupFlow final : public IStartupFlowSeams {
  public:
   void StartFade(std::int32_t colour, float seconds, bool wait) override;
@@ -207,9 +207,10 @@ class CProgramStartupFlow final : public IStartupFlowSeams {
   void CancelStartupScreen() override {}
   // A nested frame of the frame loop.
   void PumpLoadingFrame() override;
-  widget* CreateLoadingWindow() override { return nullptr; }
-  bool WaitLoadingShown(std::int32_t) override { return true; }
-  widget* CreateBlankWindow() override { return nullptr; }
+  // A CLoadingWindow, a CSceneBlankWindow, and the loading window's shown test.
+  widget* CreateLoadingWindow() override;
+  bool WaitLoadingShown(std::int32_t ms) override;
+  widget* CreateBlankWindow() override;
   bool ShowHistoryScreen(std::int32_t) override { return true; }
   std::int32_t GetHistoryRecordCount() override { return 0; }
   bool SetHistoryRecord(std::int32_t) override { return false; }
