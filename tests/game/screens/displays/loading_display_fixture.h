@@ -1,6 +1,7 @@
-// The loading display's headless fixture: the toolkit's frame fixture (null window driver,
+// The full-screen displays' headless fixture: the toolkit's frame fixture (null window driver,
 // recording device, manual clock) on a screen of the test's size, with the UI resource
-// archives written and catalogued, so that pictures have their sizes.
+// archives (and the test's own entries) written and catalogued, so that pictures have their
+// sizes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -8,8 +9,10 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
+#include <vector>
 
 #include "fixtures/ui/ui_resource_archives.h"
 #include "game/screens/displays/loading_tip_screen.h"
@@ -26,6 +29,8 @@ class LoadingDisplayFixture : public toolkit_test::ToolkitFrameTest {
  protected:
   // The screen the display lays itself out on.
   virtual CSize ScreenSize() const { return {1280, 720}; }
+  // Archive entries the test adds or replaces (global id -> bytes).
+  virtual std::map<uint32_t, std::vector<uint8_t>> ArchiveEntries() const { return {}; }
 
   void InstallGraphicsDriver() override {
     od3d_config::Instance().width = ScreenSize().cx;
@@ -38,7 +43,7 @@ class LoadingDisplayFixture : public toolkit_test::ToolkitFrameTest {
               ("hz_loading_" + std::to_string(::getpid()) + "_" +
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::create_directories(folder_);
-    ASSERT_TRUE(fixtures::WriteUiResourceArchives(folder_.string()));
+    ASSERT_TRUE(fixtures::WriteUiResourceArchives(folder_.string(), ArchiveEntries()));
     SetHostFolder(folder_.string());
     ASSERT_TRUE(CDataFileLoader::Init());
     SetImageCatalogue(&catalogue_);
