@@ -52,43 +52,43 @@ struct LoadingPlace {
   std::int32_t height;
 };
 
-constexpr std::int32_t kTileImage = 31746;
-constexpr std::int32_t kBackgroundImage = 31742;
-constexpr std::int32_t kBackgroundHeight = 638;
-constexpr std::int32_t kBackdropImage = 30918;
-constexpr std::uint32_t kBackdropColour = 0x66566E73;
-constexpr LoadingPlace kBackdropPlace{-541, -626, 0, 0};
-constexpr LoadingPlace kTipPicturePlace{-571, -600, 422, 600};
+constexpr std::int32_t kLoadingTileImage = 31746;
+constexpr std::int32_t kLoadingBackgroundImage = 31742;
+constexpr std::int32_t kLoadingBackgroundHeight = 638;
+constexpr std::int32_t kLoadingBackdropImage = 30918;
+constexpr std::uint32_t kLoadingBackdropColour = 0x66566E73;
+constexpr LoadingPlace kLoadingBackdropPlace{-541, -626, 0, 0};
+constexpr LoadingPlace kLoadingTipPicturePlace{-571, -600, 422, 600};
 // The picture slides this far right over the slide.
-constexpr std::int32_t kTipSlide = 12;
-constexpr LoadingPlace kTitlePlace{-22, -339, 360, 28};
-constexpr std::uint32_t kTitleFlags = 0x14011;
-constexpr std::int32_t kTitleColours[4] = {398, 399, 400, 401};
-constexpr LoadingPlace kTipTextPlace{-22, -302, 492, 170};
-constexpr std::uint32_t kTipTextFlags = 0x21;
-constexpr std::int32_t kTipTextSize = 22;
-constexpr std::int32_t kTipTextColours[4] = {46, 47, 48, 49};
-constexpr std::int32_t kTextPalette = 35;
-constexpr std::int32_t kTextFrameImage = 29970;
-constexpr LoadingPlace kTextFramePlace{-86, -371, 620, 271};
-constexpr std::int32_t kMarkFrameImage = 31731;
-constexpr LoadingPlace kMarkFramePlace{393, -89, 90, 52};
-constexpr std::int32_t kMarkBaseImage = 31750;
-constexpr std::int32_t kMarkGlowImage = 31751;
-constexpr LoadingPlace kMarkBasePlace{403, -37, 69, 31};
-constexpr std::int32_t kBarBaseImage = 31747;
-constexpr std::int32_t kBarEndImage = 31748;
-constexpr std::int32_t kBandImage = 31743;
-constexpr std::int32_t kLeftBandImage = 31744;
-constexpr std::int32_t kBarLineImage = 31749;
-constexpr std::int32_t kBarLineHeight = 2;
-constexpr std::int32_t kBandStep = 24;
-constexpr std::int32_t kBlinkStep = 5;
-constexpr std::int32_t kBlinkTop = 100;
-constexpr std::int32_t kTextAlphaStep = 5;
-constexpr std::int32_t kTextFadeFrom = 250;
-constexpr std::int32_t kSlideStep = 30;
-constexpr std::int32_t kTicksPerMarkStep = 3;
+constexpr std::int32_t kLoadingTipSlide = 12;
+constexpr LoadingPlace kLoadingTitlePlace{-22, -339, 360, 28};
+constexpr std::uint32_t kLoadingTitleFlags = 0x14011;
+constexpr std::int32_t kLoadingTitleColours[4] = {398, 399, 400, 401};
+constexpr LoadingPlace kLoadingTipTextPlace{-22, -302, 492, 170};
+constexpr std::uint32_t kLoadingTipTextFlags = 0x21;
+constexpr std::int32_t kLoadingTipTextSize = 22;
+constexpr std::int32_t kLoadingTipTextColours[4] = {46, 47, 48, 49};
+constexpr std::int32_t kLoadingTextPalette = 35;
+constexpr std::int32_t kLoadingTextFrameImage = 29970;
+constexpr LoadingPlace kLoadingTextFramePlace{-86, -371, 620, 271};
+constexpr std::int32_t kLoadingMarkFrameImage = 31731;
+constexpr LoadingPlace kLoadingMarkFramePlace{393, -89, 90, 52};
+constexpr std::int32_t kLoadingMarkBaseImage = 31750;
+constexpr std::int32_t kLoadingMarkGlowImage = 31751;
+constexpr LoadingPlace kLoadingMarkBasePlace{403, -37, 69, 31};
+constexpr std::int32_t kLoadingBarBaseImage = 31747;
+constexpr std::int32_t kLoadingBarEndImage = 31748;
+constexpr std::int32_t kLoadingBandImage = 31743;
+constexpr std::int32_t kLoadingLeftBandImage = 31744;
+constexpr std::int32_t kLoadingBarLineImage = 31749;
+constexpr std::int32_t kLoadingBarLineHeight = 2;
+constexpr std::int32_t kLoadingBandStep = 24;
+constexpr std::int32_t kLoadingBlinkStep = 5;
+constexpr std::int32_t kLoadingBlinkTop = 100;
+constexpr std::int32_t kLoadingTextAlphaStep = 5;
+constexpr std::int32_t kLoadingTextFadeFrom = 250;
+constexpr std::int32_t kLoadingSlideStep = 30;
+constexpr std::int32_t kLoadingTicksPerMarkStep = 3;
 
 // Which groups a mode shows: backdrop, tip, text frame, bottom bar.
 struct LoadingModeRow {
@@ -195,68 +195,78 @@ void CLoadingTipScreen::Build() {
   for (std::int32_t r = 0; r < kRows; ++r)
     for (std::int32_t c = 0; c < kColumns; ++c)
       tiles_[std::size_t(r)][std::size_t(c)] = MakeLoadingImage(
-          kTileImage, c * l.tileWidth, r * l.tileHeight, l.tileWidth, l.tileHeight);
-  background_ =
-      MakeLoadingImage(kBackgroundImage, 0, b - kBackgroundHeight, l.width, kBackgroundHeight);
-  backdropPicture_ =
-      MakeLoadingImage(kBackdropImage, cx + kBackdropPlace.dx, b + kBackdropPlace.dy, 0, 0);
-  backdropPicture_->SetColour(kBackdropColour);
+          kLoadingTileImage, c * l.tileWidth, r * l.tileHeight, l.tileWidth, l.tileHeight);
+  background_ = MakeLoadingImage(kLoadingBackgroundImage, 0, b - kLoadingBackgroundHeight, l.width,
+                                 kLoadingBackgroundHeight);
+  backdropPicture_ = MakeLoadingImage(kLoadingBackdropImage, cx + kLoadingBackdropPlace.dx,
+                                      b + kLoadingBackdropPlace.dy, 0, 0);
+  backdropPicture_->SetColour(kLoadingBackdropColour);
   SetLoadingAlpha(backdropPicture_.get(), 0);
 
-  pictureX_ = cx + kTipPicturePlace.dx;
-  pictureY_ = b + kTipPicturePlace.dy;
-  elements_[kTipPicture] = MakeLoadingImage(tip.picture, pictureX_, pictureY_,
-                                            kTipPicturePlace.width, kTipPicturePlace.height);
+  pictureX_ = cx + kLoadingTipPicturePlace.dx;
+  pictureY_ = b + kLoadingTipPicturePlace.dy;
+  elements_[kTipPicture] =
+      MakeLoadingImage(tip.picture, pictureX_, pictureY_, kLoadingTipPicturePlace.width,
+                       kLoadingTipPicturePlace.height);
   SetLoadingAlpha(elements_[kTipPicture].get(), 0);
 
   const CMsgData& messages = CMsgData::Instance();
   auto title = std::make_unique<text_element>(
-      messages.GetText(tip.title), float(cx + kTitlePlace.dx), float(b + kTitlePlace.dy),
-      float(kTitlePlace.width), float(kTitlePlace.height), kTitleFlags, kTextPalette);
-  title->SetColours(kTitleColours[0], kTitleColours[1], kTitleColours[2], kTitleColours[3]);
+      messages.GetText(tip.title), float(cx + kLoadingTitlePlace.dx),
+      float(b + kLoadingTitlePlace.dy), float(kLoadingTitlePlace.width),
+      float(kLoadingTitlePlace.height), kLoadingTitleFlags, kLoadingTextPalette);
+  title->SetColours(kLoadingTitleColours[0], kLoadingTitleColours[1], kLoadingTitleColours[2],
+                    kLoadingTitleColours[3]);
   std::string wrapped;
-  WrapText(messages.GetText(tip.title + 1), wrapped, kTipTextPlace.width, kTipTextSize);
+  WrapText(messages.GetText(tip.title + 1), wrapped, kLoadingTipTextPlace.width,
+           kLoadingTipTextSize);
   auto text = std::make_unique<text_element>(
-      wrapped.c_str(), float(cx + kTipTextPlace.dx), float(b + kTipTextPlace.dy),
-      float(kTipTextPlace.width), float(kTipTextPlace.height), kTipTextFlags, kTextPalette);
-  text->SetColours(kTipTextColours[0], kTipTextColours[1], kTipTextColours[2], kTipTextColours[3]);
+      wrapped.c_str(), float(cx + kLoadingTipTextPlace.dx), float(b + kLoadingTipTextPlace.dy),
+      float(kLoadingTipTextPlace.width), float(kLoadingTipTextPlace.height), kLoadingTipTextFlags,
+      kLoadingTextPalette);
+  text->SetColours(kLoadingTipTextColours[0], kLoadingTipTextColours[1], kLoadingTipTextColours[2],
+                   kLoadingTipTextColours[3]);
   elements_[kTitle] = std::move(title);
   elements_[kTipText] = std::move(text);
   elements_[kTextFrame] = std::make_unique<frame_element>(
-      kTextFrameImage, CPoint(cx + kTextFramePlace.dx, b + kTextFramePlace.dy),
-      kTextFramePlace.width, kTextFramePlace.height, false);
+      kLoadingTextFrameImage, CPoint(cx + kLoadingTextFramePlace.dx, b + kLoadingTextFramePlace.dy),
+      kLoadingTextFramePlace.width, kLoadingTextFramePlace.height, false);
   for (const std::int32_t slot : {kTitle, kTipText, kTextFrame})
     SetLoadingAlpha(elements_[slot].get(), 0);
 
-  elements_[kMarkBase] =
-      MakeLoadingImage(kMarkBaseImage, cx + kMarkBasePlace.dx, b + kMarkBasePlace.dy,
-                       kMarkBasePlace.width, kMarkBasePlace.height);
-  elements_[kMarkGlow] =
-      MakeLoadingImage(kMarkGlowImage, cx + kMarkBasePlace.dx, b + kMarkBasePlace.dy,
-                       kMarkBasePlace.width, kMarkBasePlace.height);
+  elements_[kMarkBase] = MakeLoadingImage(kLoadingMarkBaseImage, cx + kLoadingMarkBasePlace.dx,
+                                          b + kLoadingMarkBasePlace.dy, kLoadingMarkBasePlace.width,
+                                          kLoadingMarkBasePlace.height);
+  elements_[kMarkGlow] = MakeLoadingImage(kLoadingMarkGlowImage, cx + kLoadingMarkBasePlace.dx,
+                                          b + kLoadingMarkBasePlace.dy, kLoadingMarkBasePlace.width,
+                                          kLoadingMarkBasePlace.height);
   markFrame_ = 0;
   blinkAlpha_ = 0;
   blinkRising_ = true;
   markRising_ = true;
   SetLoadingAlpha(elements_[kMarkGlow].get(), blinkAlpha_);
   for (std::int32_t i = 0; i < kMarkFrames; ++i) {
-    elements_[std::size_t(i)] =
-        MakeLoadingImage(kMarkFrameImage + i, cx + kMarkFramePlace.dx, b + kMarkFramePlace.dy,
-                         kMarkFramePlace.width, kMarkFramePlace.height);
+    elements_[std::size_t(i)] = MakeLoadingImage(
+        kLoadingMarkFrameImage + i, cx + kLoadingMarkFramePlace.dx, b + kLoadingMarkFramePlace.dy,
+        kLoadingMarkFramePlace.width, kLoadingMarkFramePlace.height);
     SetLoadingAlpha(elements_[std::size_t(i)].get(), i == 0 ? kOpaque : 0);
   }
 
   barTop_ = b;
-  elements_[kBarBase] = MakeLoadingImage(kBarBaseImage, 0, b, l.width, l.barHeight);
+  elements_[kBarBase] = MakeLoadingImage(kLoadingBarBaseImage, 0, b, l.width, l.barHeight);
   elements_[kBarEnd] =
-      MakeLoadingImage(kBarEndImage, l.width - l.barEndWidth, b, l.barEndWidth, l.barHeight);
+      MakeLoadingImage(kLoadingBarEndImage, l.width - l.barEndWidth, b, l.barEndWidth, l.barHeight);
   rightBandX_ = l.leftBand;
   leftBandX_ = 0;
   tailBandX_ = -l.tailBand;
-  elements_[kRightBand] = MakeLoadingImage(kBandImage, rightBandX_, b, l.rightBand, l.barHeight);
-  elements_[kLeftBand] = MakeLoadingImage(kLeftBandImage, leftBandX_, b, l.leftBand, l.barHeight);
-  elements_[kTailBand] = MakeLoadingImage(kBandImage, tailBandX_, b, l.tailBand, l.barHeight);
-  elements_[kBarLine] = MakeLoadingImage(kBarLineImage, 0, b, l.width, kBarLineHeight);
+  elements_[kRightBand] =
+      MakeLoadingImage(kLoadingBandImage, rightBandX_, b, l.rightBand, l.barHeight);
+  elements_[kLeftBand] =
+      MakeLoadingImage(kLoadingLeftBandImage, leftBandX_, b, l.leftBand, l.barHeight);
+  elements_[kTailBand] =
+      MakeLoadingImage(kLoadingBandImage, tailBandX_, b, l.tailBand, l.barHeight);
+  elements_[kBarLine] =
+      MakeLoadingImage(kLoadingBarLineImage, 0, b, l.width, kLoadingBarLineHeight);
 
   backdropShown_ = tipShown_ = frameShown_ = barShown_ = true;
   tickCounter_ = 0;
@@ -282,8 +292,8 @@ void CLoadingTipScreen::SetMode(std::int32_t mode) {
   }
   g_loadingTextAlpha = 0;
   if (!row.tip) SetLoadingAlpha(elements_[kTipPicture].get(), 0);
-  pictureX_ = layout_.centreX + kTipPicturePlace.dx;
-  pictureY_ = layout_.contentBottom + kTipPicturePlace.dy;
+  pictureX_ = layout_.centreX + kLoadingTipPicturePlace.dx;
+  pictureY_ = layout_.contentBottom + kLoadingTipPicturePlace.dy;
   if (!row.frame) SetLoadingAlpha(elements_[kTextFrame].get(), 0);
   for (std::int32_t slot = kBarBase; slot <= kBarLine; ++slot)
     SetLoadingAlpha(elements_[std::size_t(slot)].get(), row.bar ? kOpaque : 0);
@@ -340,17 +350,17 @@ void CLoadingTipScreen::ApplyTextAlpha(bool frame) {
 
 void CLoadingTipScreen::Tick() {
   if (g_loadingLayoutRefresh) ApplyTextAlpha(true);
-  if (++tickCounter_ >= kTicksPerMarkStep) {
+  if (++tickCounter_ >= kLoadingTicksPerMarkStep) {
     StepMark();
     tickCounter_ = 0;
   }
-  blinkAlpha_ += blinkRising_ ? kBlinkStep : -kBlinkStep;
-  if (blinkAlpha_ <= 0 || blinkAlpha_ >= kBlinkTop) blinkRising_ = !blinkRising_;
+  blinkAlpha_ += blinkRising_ ? kLoadingBlinkStep : -kLoadingBlinkStep;
+  if (blinkAlpha_ <= 0 || blinkAlpha_ >= kLoadingBlinkTop) blinkRising_ = !blinkRising_;
   SetLoadingAlpha(elements_[kMarkGlow].get(), blinkAlpha_);
   if (barShown_) ScrollBands();
   if (g_loadingSlideTimer > 0 && tipShown_) SlideStep();
-  if (g_loadingTextAlpha != kOpaque && g_loadingSlideTimer <= kTextFadeFrom) {
-    g_loadingTextAlpha = std::min(g_loadingTextAlpha + kTextAlphaStep, kOpaque);
+  if (g_loadingTextAlpha != kOpaque && g_loadingSlideTimer <= kLoadingTextFadeFrom) {
+    g_loadingTextAlpha = std::min(g_loadingTextAlpha + kLoadingTextAlphaStep, kOpaque);
     ApplyTextAlpha(frameShown_);
   }
 }
@@ -373,22 +383,22 @@ void CLoadingTipScreen::ScrollBands() {
   for (const auto& [x, slot] : bands)
     if (*x >= layout_.width) *x -= strip;
   for (const auto& [x, slot] : bands) {
-    *x += kBandStep;
+    *x += kLoadingBandStep;
     elements_[std::size_t(slot)]->SetPosition(float(*x), float(barTop_));
   }
 }
 
 void CLoadingTipScreen::SlideStep() {
-  g_loadingSlideTimer -= kSlideStep;
+  g_loadingSlideTimer -= kLoadingSlideStep;
   const std::int32_t t = g_loadingSlideTimer;
   const float s =
       std::sin((1.0f - float(t) / float(kSlideStart)) * std::numbers::pi_v<float> * 0.5f);
   if (g_loadingLayoutRefresh) {
-    pictureX_ = layout_.centreX + kTipPicturePlace.dx;
-    pictureY_ = layout_.contentBottom + kTipPicturePlace.dy;
+    pictureX_ = layout_.centreX + kLoadingTipPicturePlace.dx;
+    pictureY_ = layout_.contentBottom + kLoadingTipPicturePlace.dy;
     g_loadingLayoutRefresh = false;
   }
-  pictureX_ += kTipSlide - static_cast<std::int32_t>(float(kTipSlide) * s);
+  pictureX_ += kLoadingTipSlide - static_cast<std::int32_t>(float(kLoadingTipSlide) * s);
   draw_element* picture = elements_[kTipPicture].get();
   picture->SetPosition(float(pictureX_), float(pictureY_));
   const std::int32_t a = t < 0 ? kOpaque : kOpaque - t * kOpaque / kSlideStart;

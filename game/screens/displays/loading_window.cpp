@@ -12,8 +12,8 @@
 namespace {
 
 // System cursors the window leaves as they are: the wait cursor and the arrow.
-constexpr std::int32_t kSystemWaitCursor = -2;
-constexpr std::int32_t kSystemArrowCursor = -3;
+constexpr std::int32_t kLoadingWaitCursor = -2;
+constexpr std::int32_t kLoadingArrowCursor = -3;
 // Mode 2: backdrop, tip and bar.
 constexpr std::int32_t kLoadingWindowMode = 2;
 
@@ -29,7 +29,7 @@ CMapEffectManager* LoadingWindowEffects() {
 void CLoadingWindow::Initialize() {
   if (od3d_app* app = od3d_app::GetInstance()) {
     const std::int32_t cursor = app->GetCursor();
-    if (cursor != kLoadingCursor && cursor != kSystemWaitCursor && cursor != kSystemArrowCursor) {
+    if (cursor != kLoadingCursor && cursor != kLoadingWaitCursor && cursor != kLoadingArrowCursor) {
       rememberedCursor_ = cursor;
       app->SetCursor(kLoadingCursor, 0, 0);
     }

@@ -28,31 +28,31 @@ struct HistoryPlace {
   std::int32_t x, y, width, height;
 };
 
-constexpr HistoryPlace kDateBackgroundPlace{535, 149, 209, 34};
-constexpr std::int32_t kDateBackgroundImage = 29960;
-constexpr HistoryPlace kDateLabelPlace{570, 152, 140, 28};
-constexpr HistoryPlace kCaptionFramePlace{415, 229, 449, 44};
-constexpr std::int32_t kCaptionFrameImage = 29979;
-constexpr HistoryPlace kCaptionLabelPlace{440, 236, 400, 28};
+constexpr HistoryPlace kHistoryDateBackgroundPlace{535, 149, 209, 34};
+constexpr std::int32_t kHistoryDateBackgroundImage = 29960;
+constexpr HistoryPlace kHistoryDateLabelPlace{570, 152, 140, 28};
+constexpr HistoryPlace kHistoryCaptionFramePlace{415, 229, 449, 44};
+constexpr std::int32_t kHistoryCaptionFrameImage = 29979;
+constexpr HistoryPlace kHistoryCaptionLabelPlace{440, 236, 400, 28};
 // "%s Eliminated" sits this much further right.
-constexpr std::int32_t kEliminatedShift = 10;
-constexpr HistoryPlace kCrestPlace{440, 241, 20, 20};
-constexpr std::int32_t kCrestImageBase = 28783;
-constexpr std::int32_t kCrestTextGap = 15;
-constexpr std::int32_t kMarkerImage = 31194;
-constexpr std::int32_t kMarkerSide = 32;
+constexpr std::int32_t kHistoryEliminatedShift = 10;
+constexpr HistoryPlace kHistoryCrestPlace{440, 241, 20, 20};
+constexpr std::int32_t kHistoryCrestImageBase = 28783;
+constexpr std::int32_t kHistoryCrestTextGap = 15;
+constexpr std::int32_t kHistoryMarkerImage = 31194;
+constexpr std::int32_t kHistoryMarkerSide = 32;
 constexpr std::uint32_t kHistoryTextFlags = 44;
 constexpr std::int32_t kHistoryTextColour = 15;
 constexpr std::int32_t kHistoryTextEffect = 37;
-constexpr std::uint32_t kProvinceBorderResource = 2423;
-constexpr std::uint64_t kBarsStepLimitMs = 67;
-constexpr std::int32_t kBarsFullAt = 2000;
-constexpr std::int32_t kOpaqueAlpha = 128;
+constexpr std::uint32_t kHistoryProvinceBorderResource = 2423;
+constexpr std::uint64_t kHistoryBarsStepLimitMs = 67;
+constexpr std::int32_t kHistoryBarsFullAt = 2000;
+constexpr std::int32_t kHistoryOpaqueAlpha = 128;
 
-constexpr const char* kCommenceText = "Commence!";
-constexpr const char* kUnificationText = "Unification!";
-constexpr const char* kPeaceText = "Land at Peace!";
-constexpr const char* kEliminatedText = "%s Eliminated";
+constexpr const char* kHistoryCommenceText = "Commence!";
+constexpr const char* kHistoryUnificationText = "Unification!";
+constexpr const char* kHistoryPeaceText = "Land at Peace!";
+constexpr const char* kHistoryEliminatedText = "%s Eliminated";
 
 CTerritoryHistoryScreen* g_historyScreen = nullptr;
 
@@ -90,17 +90,20 @@ std::int32_t HistoryTextWidth(const char* text) {
 
 CTerritoryHistoryScreen::CTerritoryHistoryScreen() {
   const CPoint origin = HistoryOrigin();
-  dateBackground_ = MakeHistoryPicture(kDateBackgroundImage, kDateBackgroundPlace, origin);
+  dateBackground_ =
+      MakeHistoryPicture(kHistoryDateBackgroundImage, kHistoryDateBackgroundPlace, origin);
   dateBackground_->SetHidden(true);
-  dateLabel_ = MakeHistoryLabel(kDateLabelPlace, origin);
+  dateLabel_ = MakeHistoryLabel(kHistoryDateLabelPlace, origin);
   captionFrame_ = std::make_unique<frame_element>(
-      kCaptionFrameImage, CPoint(origin.x + kCaptionFramePlace.x, origin.y + kCaptionFramePlace.y),
-      kCaptionFramePlace.width, kCaptionFramePlace.height, false);
+      kHistoryCaptionFrameImage,
+      CPoint(origin.x + kHistoryCaptionFramePlace.x, origin.y + kHistoryCaptionFramePlace.y),
+      kHistoryCaptionFramePlace.width, kHistoryCaptionFramePlace.height, false);
   captionFrame_->SetHidden(true);
-  captionLabel_ = MakeHistoryLabel(kCaptionLabelPlace, origin);
+  captionLabel_ = MakeHistoryLabel(kHistoryCaptionLabelPlace, origin);
   // The crest picture shows (it has no picture until a record gives one).
-  crest_ = MakeHistoryPicture(-1, kCrestPlace, origin);
-  marker_ = MakeHistoryPicture(kMarkerImage, {0, 0, kMarkerSide, kMarkerSide}, {0, 0});
+  crest_ = MakeHistoryPicture(-1, kHistoryCrestPlace, origin);
+  marker_ = MakeHistoryPicture(kHistoryMarkerImage, {0, 0, kHistoryMarkerSide, kHistoryMarkerSide},
+                               {0, 0});
   marker_->SetHidden(true);
 }
 
@@ -140,12 +143,12 @@ void CTerritoryHistoryScreen::SetRecord(const Record* record, std::int32_t index
 }
 
 float CTerritoryHistoryScreen::BarsPosition() const {
-  if (barsCountdown_ <= kBarsFullAt) return 1.0f;
-  return 1.0f - float(barsCountdown_ - kBarsFullAt) / float(kBarsFullAt);
+  if (barsCountdown_ <= kHistoryBarsFullAt) return 1.0f;
+  return 1.0f - float(barsCountdown_ - kHistoryBarsFullAt) / float(kHistoryBarsFullAt);
 }
 
 void CTerritoryHistoryScreen::StepBars(std::uint64_t now) {
-  const std::uint64_t dt = std::min(now - lastTick_, kBarsStepLimitMs);
+  const std::uint64_t dt = std::min(now - lastTick_, kHistoryBarsStepLimitMs);
   lastTick_ = now;
   if (barsCountdown_ > 0)
     barsCountdown_ = std::max<std::int32_t>(0, barsCountdown_ - std::int32_t(dt));
@@ -181,21 +184,21 @@ void CTerritoryHistoryScreen::WriteTexts() {
   dateBackground_->SetHidden(false);
   const CPoint origin = HistoryOrigin();
   std::string caption;
-  std::int32_t x = kCaptionLabelPlace.x;
+  std::int32_t x = kHistoryCaptionLabelPlace.x;
   if (HasCrest()) {
     if (currentFirst_) {
-      caption = kCommenceText;
+      caption = kHistoryCommenceText;
     } else if (current_->last != 0) {
-      caption =
-          GetTenkaStatus(nullptr, false) == TenkaStatus::Unified ? kUnificationText : kPeaceText;
+      caption = GetTenkaStatus(nullptr, false) == TenkaStatus::Unified ? kHistoryUnificationText
+                                                                       : kHistoryPeaceText;
     } else {
       char text[64];
-      std::snprintf(text, sizeof text, kEliminatedText, current_->text);
+      std::snprintf(text, sizeof text, kHistoryEliminatedText, current_->text);
       caption = text;
-      x += kEliminatedShift;
+      x += kHistoryEliminatedShift;
     }
   }
-  captionLabel_->SetPosition(float(origin.x + x), float(origin.y + kCaptionLabelPlace.y));
+  captionLabel_->SetPosition(float(origin.x + x), float(origin.y + kHistoryCaptionLabelPlace.y));
   captionLabel_->SetText(caption.c_str());
   captionFrame_->SetHidden(!HasCrest());
 }
@@ -208,11 +211,11 @@ void CTerritoryHistoryScreen::PlaceCrestAndMarker() {
   }
   const CPoint origin = HistoryOrigin();
   const std::int32_t width = HistoryTextWidth(captionLabel_->GetText());
-  crest_->SetImage(current_->value + kCrestImageBase);
-  crest_->SetSize(kCrestPlace.width, kCrestPlace.height);
-  crest_->SetPosition(
-      float(origin.x + kCrestPlace.x + (kCaptionLabelPlace.width - width) / 2 - kCrestTextGap),
-      float(origin.y + kCrestPlace.y));
+  crest_->SetImage(current_->value + kHistoryCrestImageBase);
+  crest_->SetSize(kHistoryCrestPlace.width, kHistoryCrestPlace.height);
+  crest_->SetPosition(float(origin.x + kHistoryCrestPlace.x +
+                            (kHistoryCaptionLabelPlace.width - width) / 2 - kHistoryCrestTextGap),
+                      float(origin.y + kHistoryCrestPlace.y));
   crest_->SetHidden(false);
   // The marker stands over the event's place on the map; without a stage there is none.
   CStageRoot* root = GetStageRoot();
@@ -221,7 +224,7 @@ void CTerritoryHistoryScreen::PlaceCrestAndMarker() {
   const MapPoint place{std::int32_t(current_->first[0]), std::int32_t(current_->first[1])};
   const Vector4 world = MapPointToWorld(root->Render(), place, true);
   const CPoint at = GetMapUiSeams().WorldToScreen({world.x, world.y, world.z});
-  marker_->SetPosition(float(at.x - kMarkerSide / 2), float(at.y - kMarkerSide / 2));
+  marker_->SetPosition(float(at.x - kHistoryMarkerSide / 2), float(at.y - kHistoryMarkerSide / 2));
 }
 
 void CTerritoryHistoryScreen::BuildOutlines() {
@@ -233,7 +236,8 @@ void CTerritoryHistoryScreen::BuildOutlines() {
   void* data = nullptr;
   std::uint32_t size = 0;
   // A missing or damaged file leaves the record without outlines.
-  if (!CDataFileLoader::LoadFile(kProvinceBorderResource, &data, &size) || data == nullptr) return;
+  if (!CDataFileLoader::LoadFile(kHistoryProvinceBorderResource, &data, &size) || data == nullptr)
+    return;
   const auto* bytes = static_cast<const std::uint8_t*>(data);
   borderBytes_.assign(bytes, bytes + size);
   if (!borders_.Load(borderBytes_)) return;
@@ -268,11 +272,11 @@ void CTerritoryHistoryScreen::ApplyCaptionFade(std::uint64_t elapsed) {
       dateLabel_->SetHidden(false);
       captionLabel_->SetHidden(false);
     }
-    alpha = kOpaqueAlpha;
+    alpha = kHistoryOpaqueAlpha;
   } else if (elapsed < 5000) {
     dateLabel_->SetHidden(true);
     captionLabel_->SetHidden(true);
-    alpha = kOpaqueAlpha - std::int32_t(std::floor(128.0 / 500.0 * (e - 4500.0) + 0.5));
+    alpha = kHistoryOpaqueAlpha - std::int32_t(std::floor(128.0 / 500.0 * (e - 4500.0) + 0.5));
   }
   captionAlpha_ = alpha;
   captionFrame_->SetAlpha(std::uint8_t(alpha));

@@ -21,30 +21,32 @@ namespace {
 constexpr int32_t kLoadingPixelWidth = 640;
 constexpr int32_t kLoadingPixelHeight = 360;
 // The loading display's row (31731..31752) and the tip pictures' row (32271..39317).
-constexpr uint32_t kLoadingRow = 662;
-constexpr uint32_t kLoadingRowFirst = 31731;
-constexpr uint32_t kLoadingRowCount = 31752 - kLoadingRowFirst + 1;
-constexpr uint32_t kTipRow = 670;
-constexpr uint32_t kTipRowCount = 39317 - 32271 + 1;
-constexpr uint32_t kTileColour = 0xFF3080C0u;
-constexpr uint32_t kBarColour = 0xFFC0A020u;
-constexpr uint32_t kTipColour = 0xFF20C040u;
-constexpr uint32_t kOtherColour = 0xFF802060u;
+constexpr uint32_t kLoadingPxRow = 662;
+constexpr uint32_t kLoadingPxRowFirst = 31731;
+constexpr uint32_t kLoadingPxRowCount = 31752 - kLoadingPxRowFirst + 1;
+constexpr uint32_t kLoadingPxTipRow = 670;
+constexpr uint32_t kLoadingPxTipRowCount = 39317 - 32271 + 1;
+constexpr uint32_t kLoadingPxTileColour = 0xFF3080C0u;
+constexpr uint32_t kLoadingPxBarColour = 0xFFC0A020u;
+constexpr uint32_t kLoadingPxTipColour = 0xFF20C040u;
+constexpr uint32_t kLoadingPxOtherColour = 0xFF802060u;
 
 class LoadingDisplayPixels
     : public ui_pixel_test::UiPixelTest<toolkit_test::ToolkitFrameTest, kLoadingPixelWidth,
                                         kLoadingPixelHeight> {
  protected:
   std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
-    const auto at = [](uint32_t id) { return id - kLoadingRowFirst; };
+    const auto at = [](uint32_t id) { return id - kLoadingPxRowFirst; };
     // The background over the tiles is clear, so that the tiles show through it.
     const std::map<uint32_t, uint32_t> loading = {
-        {at(31746), kTileColour}, {at(31742), 0x00000000u}, {at(31743), kBarColour},
-        {at(31744), kBarColour},  {at(31747), kBarColour},  {at(31748), kBarColour},
-        {at(31749), kBarColour}};
-    return {{kLoadingRow,
-             fixtures::BuildFlatColourUiPack(kLoadingRowCount, 16, 16, 4, loading, kOtherColour)},
-            {kTipRow, fixtures::BuildFlatColourUiPack(kTipRowCount, 16, 16, 4, {}, kTipColour)}};
+        {at(31746), kLoadingPxTileColour}, {at(31742), 0x00000000u},
+        {at(31743), kLoadingPxBarColour},  {at(31744), kLoadingPxBarColour},
+        {at(31747), kLoadingPxBarColour},  {at(31748), kLoadingPxBarColour},
+        {at(31749), kLoadingPxBarColour}};
+    return {{kLoadingPxRow, fixtures::BuildFlatColourUiPack(kLoadingPxRowCount, 16, 16, 4, loading,
+                                                            kLoadingPxOtherColour)},
+            {kLoadingPxTipRow, fixtures::BuildFlatColourUiPack(kLoadingPxTipRowCount, 16, 16, 4, {},
+                                                               kLoadingPxTipColour)}};
   }
 };
 
@@ -58,8 +60,8 @@ TEST_F(LoadingDisplayPixels, TilesAndTipPictureShowAtTheirPlaces) {
   ASSERT_EQ(l.tileHeight, 21);
   // Before the slide the tip picture's right edge is at cx - 571 + 422 = 171.
   const ui_pixel_test::PixelFrame before = Frame("loading_display_start", 0xFF000000u);
-  const ui_pixel_test::Rgb tile = ui_pixel_test::Channels(kTileColour);
-  const ui_pixel_test::Rgb tip = ui_pixel_test::Channels(kTipColour);
+  const ui_pixel_test::Rgb tile = ui_pixel_test::Channels(kLoadingPxTileColour);
+  const ui_pixel_test::Rgb tip = ui_pixel_test::Channels(kLoadingPxTipColour);
   EXPECT_TRUE(ui_pixel_test::Near(before.At(220, 100), tile, 3));
   for (int32_t i = 0; i < 20; ++i) {
     plat::os::AdvanceTestClockMs(31);
@@ -78,7 +80,7 @@ TEST_F(LoadingDisplayPixels, TilesAndTipPictureShowAtTheirPlaces) {
     EXPECT_TRUE(ui_pixel_test::Near(after.At(px, py), tip, 3)) << px << ", " << py;
   EXPECT_TRUE(ui_pixel_test::Near(after.At(250, 300), tile, 3));
   EXPECT_TRUE(ui_pixel_test::Near(after.At(400, l.contentBottom + 15),
-                                  ui_pixel_test::Channels(kBarColour), 3));
+                                  ui_pixel_test::Channels(kLoadingPxBarColour), 3));
   window->Finalize();
   SetRootWidget(nullptr);
   delete window;

@@ -16,17 +16,17 @@ namespace {
 
 using loading_test::LoadingDisplayFixture;
 
-struct Box {
+struct LoadingBox {
   int32_t x, y, w, h;
 };
 
-Box BoxOf(const draw_element* e) {
+LoadingBox LoadingBoxOf(const draw_element* e) {
   return {int32_t(e->GetX()), int32_t(e->GetY()), e->GetWidth(), e->GetHeight()};
 }
 
-void ExpectBox(const draw_element* e, Box want, const char* what) {
+void ExpectLoadingBox(const draw_element* e, LoadingBox want, const char* what) {
   ASSERT_NE(e, nullptr) << what;
-  const Box got = BoxOf(e);
+  const LoadingBox got = LoadingBoxOf(e);
   EXPECT_EQ(got.x, want.x) << what;
   EXPECT_EQ(got.y, want.y) << what;
   EXPECT_EQ(got.w, want.w) << what;
@@ -44,22 +44,27 @@ TEST_F(LoadingTipScreenTest, LaysItselfOutOnA1280By720Screen) {
   EXPECT_EQ(l.contentBottom, 661);
   EXPECT_EQ(l.leftBand, 396);
   EXPECT_EQ(l.tailBand, 2000);
-  ExpectBox(display->Tile(0, 0), {0, 0, 84, 42}, "first tile");
-  ExpectBox(display->Tile(15, 17), {17 * 84, 15 * 42, 84, 42}, "last tile");
-  ExpectBox(display->Background(), {0, 23, 1280, 638}, "background");
-  ExpectBox(display->Element(CLoadingTipScreen::kBarEnd), {470, 661, 810, 59}, "bar end");
-  ExpectBox(display->Element(CLoadingTipScreen::kBarBase), {0, 661, 1280, 59}, "bar base");
-  ExpectBox(display->Element(CLoadingTipScreen::kRightBand), {396, 661, 884, 59}, "right band");
-  ExpectBox(display->Element(CLoadingTipScreen::kLeftBand), {0, 661, 396, 59}, "left band");
-  ExpectBox(display->Element(CLoadingTipScreen::kTailBand), {-2000, 661, 2000, 59}, "tail band");
-  ExpectBox(display->Element(CLoadingTipScreen::kBarLine), {0, 661, 1280, 2}, "bar line");
-  ExpectBox(display->Element(CLoadingTipScreen::kTipPicture), {69, 61, 422, 600}, "tip picture");
-  ExpectBox(display->Element(CLoadingTipScreen::kTitle), {618, 322, 360, 28}, "title");
-  ExpectBox(display->Element(CLoadingTipScreen::kTipText), {618, 359, 492, 170}, "tip text");
-  ExpectBox(display->Element(CLoadingTipScreen::kTextFrame), {554, 290, 620, 271}, "text frame");
+  ExpectLoadingBox(display->Tile(0, 0), {0, 0, 84, 42}, "first tile");
+  ExpectLoadingBox(display->Tile(15, 17), {17 * 84, 15 * 42, 84, 42}, "last tile");
+  ExpectLoadingBox(display->Background(), {0, 23, 1280, 638}, "background");
+  ExpectLoadingBox(display->Element(CLoadingTipScreen::kBarEnd), {470, 661, 810, 59}, "bar end");
+  ExpectLoadingBox(display->Element(CLoadingTipScreen::kBarBase), {0, 661, 1280, 59}, "bar base");
+  ExpectLoadingBox(display->Element(CLoadingTipScreen::kRightBand), {396, 661, 884, 59},
+                   "right band");
+  ExpectLoadingBox(display->Element(CLoadingTipScreen::kLeftBand), {0, 661, 396, 59}, "left band");
+  ExpectLoadingBox(display->Element(CLoadingTipScreen::kTailBand), {-2000, 661, 2000, 59},
+                   "tail band");
+  ExpectLoadingBox(display->Element(CLoadingTipScreen::kBarLine), {0, 661, 1280, 2}, "bar line");
+  ExpectLoadingBox(display->Element(CLoadingTipScreen::kTipPicture), {69, 61, 422, 600},
+                   "tip picture");
+  ExpectLoadingBox(display->Element(CLoadingTipScreen::kTitle), {618, 322, 360, 28}, "title");
+  ExpectLoadingBox(display->Element(CLoadingTipScreen::kTipText), {618, 359, 492, 170}, "tip text");
+  ExpectLoadingBox(display->Element(CLoadingTipScreen::kTextFrame), {554, 290, 620, 271},
+                   "text frame");
   for (int32_t i = 0; i < CLoadingTipScreen::kMarkFrames; ++i)
-    ExpectBox(display->Element(i), {1033, 572, 90, 52}, "mark frame");
-  ExpectBox(display->Element(CLoadingTipScreen::kMarkBase), {1043, 624, 69, 31}, "mark base");
+    ExpectLoadingBox(display->Element(i), {1033, 572, 90, 52}, "mark frame");
+  ExpectLoadingBox(display->Element(CLoadingTipScreen::kMarkBase), {1043, 624, 69, 31},
+                   "mark base");
   EXPECT_EQ(display->BackdropPicture()->GetX(), 99.0f);
   EXPECT_EQ(display->BackdropPicture()->GetY(), 35.0f);
   EXPECT_EQ(display->Element(CLoadingTipScreen::kTipPicture)->GetImageId(),
@@ -142,18 +147,18 @@ TEST_F(LoadingTipScreenTest, MarkGlowAndBandsRunOnTheirTicks) {
   EXPECT_EQ(display.Element(CLoadingTipScreen::kLeftBand)->GetY(), 661.0f);
 }
 
-struct ModeCase {
+struct LoadingModeCase {
   int32_t mode;
   bool backdrop, tip, frame, bar;
 };
 
 TEST_F(LoadingTipScreenTest, ModesShowTheirGroups) {
-  constexpr ModeCase kCases[] = {
+  constexpr LoadingModeCase kCases[] = {
       {0, false, false, false, false},
       {1, false, true, true, true},
       {2, true, true, false, true},
   };
-  for (const ModeCase& c : kCases) {
+  for (const LoadingModeCase& c : kCases) {
     SCOPED_TRACE(c.mode);
     CLoadingTipScreen::ResetAnimation();
     CLoadingTipScreen::Acquire();

@@ -20,11 +20,11 @@ namespace {
 constexpr int32_t kHistoryPixelWidth = 640;
 constexpr int32_t kHistoryPixelHeight = 360;
 // The row of the caption frame's pieces (29979..29987) and the date's background (29960).
-constexpr uint32_t kHistoryFrameRow = 649;
-constexpr uint32_t kHistoryFrameRowFirst = 29854;
-constexpr uint32_t kHistoryFrameRowCount = 30917 - kHistoryFrameRowFirst + 1;
-constexpr uint32_t kCaptionFrameColour = 0xFFD09030u;
-constexpr uint32_t kClearColour = 0xFF101010u;
+constexpr uint32_t kHistoryPxRow = 649;
+constexpr uint32_t kHistoryPxRowFirst = 29854;
+constexpr uint32_t kHistoryPxRowCount = 30917 - kHistoryPxRowFirst + 1;
+constexpr uint32_t kHistoryPxFrameColour = 0xFFD09030u;
+constexpr uint32_t kHistoryPxClearColour = 0xFF101010u;
 
 class TerritoryHistoryPixels
     : public ui_pixel_test::UiPixelTest<toolkit_test::ToolkitFrameTest, kHistoryPixelWidth,
@@ -33,9 +33,9 @@ class TerritoryHistoryPixels
   std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
     std::map<uint32_t, uint32_t> pieces;
     for (uint32_t id = 29979; id <= 29987; ++id)
-      pieces[id - kHistoryFrameRowFirst] = kCaptionFrameColour;
-    return {{kHistoryFrameRow, fixtures::BuildFlatColourUiPack(kHistoryFrameRowCount, 16, 16, 4,
-                                                               pieces, 0xFF2050A0u)}};
+      pieces[id - kHistoryPxRowFirst] = kHistoryPxFrameColour;
+    return {{kHistoryPxRow,
+             fixtures::BuildFlatColourUiPack(kHistoryPxRowCount, 16, 16, 4, pieces, 0xFF2050A0u)}};
   }
 };
 
@@ -50,14 +50,14 @@ TEST_F(TerritoryHistoryPixels, CaptionFrameShowsAtItsPlaceTwoSecondsIntoARecord)
   plat::os::AdvanceTestClockMs(4000);
   UpdateWidgets(0);
   plat::os::AdvanceTestClockMs(2000);
-  const ui_pixel_test::PixelFrame frame = Frame("territory_history_caption", kClearColour);
+  const ui_pixel_test::PixelFrame frame = Frame("territory_history_caption", kHistoryPxClearColour);
   EXPECT_EQ(screen->CaptionAlpha(), 128);
   // The design space's origin is ((640 - 1280) / 2, (360 - 720) / 2): the frame spans
   // (95, 49) .. (544, 93).
-  const ui_pixel_test::Rgb colour = ui_pixel_test::Channels(kCaptionFrameColour);
+  const ui_pixel_test::Rgb colour = ui_pixel_test::Channels(kHistoryPxFrameColour);
   for (const auto& [px, py] : {std::pair{100, 55}, {125, 71}, {538, 88}, {300, 90}})
     EXPECT_TRUE(ui_pixel_test::Near(frame.At(px, py), colour, 3)) << px << ", " << py;
-  const ui_pixel_test::Rgb clear = ui_pixel_test::Channels(kClearColour);
+  const ui_pixel_test::Rgb clear = ui_pixel_test::Channels(kHistoryPxClearColour);
   for (const auto& [px, py] : {std::pair{90, 71}, {549, 71}, {300, 45}, {300, 97}})
     EXPECT_TRUE(ui_pixel_test::Near(frame.At(px, py), clear, 3)) << px << ", " << py;
   screen->Finalize();

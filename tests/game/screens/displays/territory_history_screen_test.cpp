@@ -27,7 +27,7 @@
 namespace {
 
 // Provinces 0 and 1 side by side, 2 apart from them.
-std::vector<uint8_t> HistoryBorderFile() {
+std::vector<uint8_t> HistoryTestBorderFile() {
   fixtures::BorderFileBuilder file;
   file.Entry(0, 1).Line({{100, 0}, {100, 100}});
   file.Entry(0, 76).Line({{100, 0}, {0, 0}, {0, 100}, {100, 100}});
@@ -40,7 +40,7 @@ std::vector<uint8_t> HistoryBorderFile() {
 class TerritoryHistoryScreenTest : public loading_test::LoadingDisplayFixture {
  protected:
   std::map<uint32_t, std::vector<uint8_t>> ArchiveEntries() const override {
-    return {{2423, HistoryBorderFile()}};
+    return {{2423, HistoryTestBorderFile()}};
   }
   void SetUp() override {
     LoadingDisplayFixture::SetUp();
@@ -162,7 +162,7 @@ TEST_F(TerritoryHistoryScreenTest, ARecordWithoutCrestShowsOnlyItsDate) {
   EXPECT_TRUE(screen_->Marker()->IsHidden());
 }
 
-struct CaptionCase {
+struct HistoryCaptionCase {
   const char* what;
   int last;
   bool unified;
@@ -171,7 +171,7 @@ struct CaptionCase {
 };
 
 TEST_F(TerritoryHistoryScreenTest, CaptionsFollowTheRecord) {
-  constexpr CaptionCase kCases[] = {
+  constexpr HistoryCaptionCase kCases[] = {
       {"eliminated", 0, false, "Hojo Eliminated", 450},
       {"final, realm at peace", 1, false, "Land at Peace!", 440},
       {"final, unified", 1, true, "Unification!", 440},
@@ -183,7 +183,7 @@ TEST_F(TerritoryHistoryScreenTest, CaptionsFollowTheRecord) {
   // Each record its own, as the game state's are.
   std::vector<CTerritoryHistoryScreen::Record> records;
   records.reserve(std::size(kCases));
-  for (const CaptionCase& c : kCases) {
+  for (const HistoryCaptionCase& c : kCases) {
     SCOPED_TRACE(c.what);
     // The player's clan holds every base, or another clan holds one too.
     if (!c.unified && clans_.size() == 1) Hold(2, 1);
