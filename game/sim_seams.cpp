@@ -475,9 +475,9 @@ constexpr std::array kSimSeams = {
     SimSeam{"SetSimSceneRequests", SeamState::kReal, "the program's scene manager",
             &InstallSimSceneRequests, &RemoveSimSceneRequests, &AreSimSceneRequestsInstalled},
     UiSeam("SetStartupFlowSeams",
-           "the title dialog, the start-up screens, the settings menu and its pages, the loading "
-           "and blank windows, the history screen and the editor's dialogs (CProgramStartupFlow "
-           "in the program, with the fader, movies and music)"),
+           "the title dialog, the start-up screens, the settings menu and its pages and the "
+           "editor's dialogs; CProgramStartupFlow in the program answers with the fader, movies "
+           "and music, the loading window, the blank window and the history screen"),
     DefaultSeam<&SetTorikomiExecFunction>("SetTorikomiExecFunction", "ExecuteKokujinTorikomi"),
     DefaultSeam<&SetTouyouHireFunction>("SetTouyouHireFunction", "HireRonin"),
     SimSeam{"SetTerrainHeightQuery", SeamState::kReal,

@@ -7,9 +7,15 @@
 #include "game/app/hazu07app.h"
 #include "game/app/nested_frames.h"
 #include "game/core/sound/auto_bgm.h"
+#include "game/scenes/scene_manager.h"
 #include "game/scenes/startup_flow_seams.h"
+#include "game/screens/displays/loading_window.h"
+#include "game/screens/displays/territory_history_screen.h"
+#include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/menu_dialog.h"
 #include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
 #include "lib/owinsys/system/process_log.h"
 
 void CProgramStartupFlow::StartFade(std::int32_t colour, float seconds, bool wait) {
@@ -69,6 +75,49 @@ std::int32_t CProgramStartupFlow::RunMenu(std::span<const char* const> items, bo
 }
 
 void CProgramStartupFlow::PumpLoadingFrame() { RunOneFrame(static_cast<float>(kNestedFrameMs), 0); }
+
+widget* CProgramStartupFlow::CreateLoadingWindow() { return new CLoadingWindow(); }
+bool CProgramStartupFlow::WaitLoadingShown(std::int32_t ms) { return ::WaitLoadingShown(ms); }
+widget* CProgramStartupFlow::CreateBlankWindow() { return new CSceneBlankWindow(); }
+
+namespace {
+
+CGameState* HistoryGameState() {
+  CWorld* world = GetWorld();
+  return world != nullptr ? world->GetGameState() : nullptr;
+}
+
+}  // namespace
+
+bool CProgramStartupFlow::ShowHistoryScreen(std::int32_t) {
+  const widget* root = GetRootWidget();
+  if (root != nullptr && root->IsKindOf(game_view_type::kTerritoryHistory))
+    return (root->state & widget_state::kInitialized) != 0;
+  if (CTerritoryHistoryScreen::Current() == nullptr)
+    CSceneManager::Instance().SetRootWidget(new CTerritoryHistoryScreen());
+  return false;
+}
+
+std::int32_t CProgramStartupFlow::GetHistoryRecordCount() {
+  CGameState* state = HistoryGameState();
+  if (state == nullptr) return 0;
+  std::int32_t count = 0;
+  while (count < CGameState::kOwnerRecords && state->GetOwnerRecord(count).IsInUse()) ++count;
+  return count;
+}
+
+bool CProgramStartupFlow::SetHistoryRecord(std::int32_t record) {
+  CGameState* state = HistoryGameState();
+  CTerritoryHistoryScreen* screen = CTerritoryHistoryScreen::Current();
+  if (state == nullptr || screen == nullptr) return false;
+  const CGameState::OwnerRecord& shown = state->GetOwnerRecord(record);
+  screen->SetRecord(&shown, record, record == 0);
+  return shown.last == 0;
+}
+
+void CProgramStartupFlow::CloseHistoryScreen() {
+  CSceneManager::Instance().SetRootWidget(new CGameScreenWindow());
+}
 
 std::int32_t CProgramStartupFlow::RunEditorDialog(startup_flow::EditorCode code) {
   return code == startup_flow::EditorCode::kMenu ? std::int32_t(startup_flow::EditorCode::kLeave)

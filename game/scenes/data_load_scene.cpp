@@ -38,10 +38,13 @@ void CDataLoadScene::SetEditData() { mode_ = DataLoadMode::kEditData; }
 void CDataLoadScene::OnEnter() {
   CGameScene::OnEnter();
   loaded_ = false;
+  window_ = windowRevealed_ = false;
   if (!noDisplay_) {
     IStartupFlowSeams& flow = GetStartupFlowSeams();
-    if (widget* window = flow.CreateLoadingWindow())
+    if (widget* window = flow.CreateLoadingWindow()) {
       CSceneManager::Instance().SetRootWidget(window);
+      window_ = true;
+    }
     flow.StartFade(startup_flow::kFadeColour, kFadeSeconds, false);
   }
   fadeStartMs_ = GetTimeMs();
@@ -92,6 +95,7 @@ void CDataLoadScene::Update() {
       state_ = State::kLoading;
       [[fallthrough]];
     case State::kLoading:
+      RevealLoadingWindow();
       // Without a display nothing is shown meanwhile: the update waits for the loader.
       if (!noDisplay_ && !loader_.IsDone()) return;
       loaded_ = loader_.Join();
@@ -103,12 +107,23 @@ void CDataLoadScene::Update() {
       [[fallthrough]];
     case State::kShowing:
       if (!noDisplay_) {
+        RevealLoadingWindow();
         if (GetTimeMs() - fadeStartMs_ < std::uint64_t(kMinimumShownMs)) return;
         if (!GetStartupFlowSeams().WaitLoadingShown(kLoadingShownMs)) return;
       }
       Finish();
       return;
   }
+}
+
+void CDataLoadScene::RevealLoadingWindow() {
+  if (!window_ || noDisplay_ || windowRevealed_) return;
+  IStartupFlowSeams& flow = GetStartupFlowSeams();
+  if (flow.IsFadeBusy()) return;
+  // The entry's fade covered the old screen: the loading window comes out of it. The loaded
+  // game's screen then follows it directly (the leave's fade-in finds nothing covered).
+  flow.StartFadeIn(startup_flow::kFadeColour, kFadeSeconds);
+  windowRevealed_ = true;
 }
 
 void CDataLoadScene::LogLoadStart() const {

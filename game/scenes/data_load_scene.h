@@ -60,6 +60,8 @@ class CDataLoadScene final : public CGameScene {
 
  private:
   enum class State { kIdle, kStarting, kLoading, kShowing, kDone };
+  // Once the entry's fade has covered the screen, fades the loading window in.
+  void RevealLoadingWindow();
 
   bool Load();
   void Finish();
@@ -77,6 +79,9 @@ class CDataLoadScene final : public CGameScene {
   State state_ = State::kIdle;
   std::uint64_t fadeStartMs_ = 0;
   bool loaded_ = false;
+  // A loading window is the root, and it came out of the entry's fade.
+  bool window_ = false;
+  bool windowRevealed_ = false;
   CSceneWorker loader_;
 };
 

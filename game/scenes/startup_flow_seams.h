@@ -181,9 +181,9 @@ IStartupFlowSeams& GetStartupFlowSeams();
 CStartupFlowRecorder& GetStartupFlowRecorder();
 
 // The program's answers: the application's fader, movies, music and music keeper, and the
-// development start menu's boxes as menu_dialog boxes; the screens that do not exist yet
-// answer as if they were closed at once (no title replay, the settings menu's back, the
-// editor menu's leave, no history records, the loading window shown).
+// development start menu's boxes as menu_dialog boxes, the loading and blank windows and the
+// territory history screen; the screens that do not exist yet answer as if they were closed
+// at once (no title replay, the settings menu's back, the editor menu's leave).
 class CProgramStartupFlow final : public IStartupFlowSeams {
  public:
   void StartFade(std::int32_t colour, float seconds, bool wait) override;
@@ -207,13 +207,18 @@ class CProgramStartupFlow final : public IStartupFlowSeams {
   void CancelStartupScreen() override {}
   // A nested frame of the frame loop.
   void PumpLoadingFrame() override;
-  widget* CreateLoadingWindow() override { return nullptr; }
-  bool WaitLoadingShown(std::int32_t) override { return true; }
-  widget* CreateBlankWindow() override { return nullptr; }
-  bool ShowHistoryScreen(std::int32_t) override { return true; }
-  std::int32_t GetHistoryRecordCount() override { return 0; }
-  bool SetHistoryRecord(std::int32_t) override { return false; }
-  void CloseHistoryScreen() override {}
+  // A CLoadingWindow, a CSceneBlankWindow, and the loading window's shown test.
+  widget* CreateLoadingWindow() override;
+  bool WaitLoadingShown(std::int32_t ms) override;
+  widget* CreateBlankWindow() override;
+  // A CTerritoryHistoryScreen made the root; true once it is.
+  bool ShowHistoryScreen(std::int32_t winnerClan) override;
+  // The game state's territory records in use.
+  std::int32_t GetHistoryRecordCount() override;
+  // The record handed to the history screen; false after the final one.
+  bool SetHistoryRecord(std::int32_t record) override;
+  // A plain game screen window becomes the root.
+  void CloseHistoryScreen() override;
   std::int32_t RunEditorDialog(startup_flow::EditorCode code) override;
 };
 CProgramStartupFlow& GetProgramStartupFlow();
