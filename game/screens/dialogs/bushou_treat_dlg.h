@@ -88,7 +88,6 @@ class CBushouTreatDlg final : public dialog_base {
   CBushou* officer_;
   int32_t mode_;
   widget* box_ = nullptr;
-  widget* panel_ = nullptr;
   picture_widget* title_ = nullptr;
   CGuideMessageBar* guide_ = nullptr;
   std::array<image_button*, kChoiceCount> choices_{};
