@@ -7,8 +7,10 @@
 // the projectile manager, the figures' instances through the battle resources, the fall
 // lengths from the figure motions, the modal-window test, the scene's veils and the selection
 // controller's frame. The strategy camera, the modal return and the marked unit go to the
-// view installed before (the stage's); the HUD's switches and refresh word go to the HUD;
-// every other call keeps the recorder's headless answer until its screen is built.
+// view installed before (the stage's); the HUD's switches and refresh word go to the HUD, and
+// the mini-map pings to its battle mini map; every other call (the command picks, the battle's
+// start dialog, banner and cut-ins, the battle HUD's balloons and messages) keeps the
+// recorder's headless answer until its screen is built.
 #pragma once
 
 #include <array>
