@@ -23,30 +23,12 @@
 #include "game/world/records/koudou_log.h"
 #include "game/world/turn/game_date.h"
 #include "lib/owinsys/app/config.h"
+#include "tests/game/screens/view/pick_stage_host.h"
 
 namespace {
 
 constexpr std::int32_t kLogBenchStoreEntries = 128;
 constexpr std::int32_t kLogBenchLandmarkEntries = 500;
-
-// The stage's camera without a stage: flat ground.
-class LogBenchStageHost final : public CScreenStageHost {
- public:
-  LogBenchStageHost() {
-    camera.SetAspect(1280.0f / 720.0f);
-    camera.SetNearFar(1.0f, 3500.0f);
-  }
-  obgl::CCamera* StageCamera() override { return &camera; }
-  void UpdateSeason() override {}
-  void UpdateRenderer(bool) override {}
-  void UpdateEnvironment(double) override {}
-  void RenderFrame() override {}
-  void FinishFrame() override {}
-  float GroundHeight(double, double) override { return 0.0f; }
-  bool IsWindowActive() override { return true; }
-  std::int32_t FrameTimeMs() override { return 16; }
-  obgl::CCamera camera;
-};
 
 // A game dated 1560-3-20 with the HUD built on a HUD screen of 1,280 x 720.
 class LogBenchGame {
@@ -87,7 +69,7 @@ class LogBenchGame {
   CMainHudScreen& Screen() { return *screen_; }
 
  private:
-  LogBenchStageHost stage_;
+  game_view_test::PickStageHost stage_;
   CScreenStageHost* previous_;
   decltype(od3d_config::Instance().width) screenWidth_;
   decltype(od3d_config::Instance().height) screenHeight_;

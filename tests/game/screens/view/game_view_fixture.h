@@ -18,50 +18,10 @@
 #include "game/screens/view/game_view_screen.h"
 #include "game/screens/view/run_scene_seams.h"
 #include "game/world/sim_presentation.h"
+#include "tests/game/screens/view/pick_stage_host.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
 namespace game_view_test {
-
-// Holds the stage's camera, answers the game view's picks from its fields and takes the
-// stage's drawing as done.
-class PickStageHost final : public CScreenStageHost {
- public:
-  PickStageHost() {
-    camera.SetAspect(1280.0f / 720.0f);
-    camera.SetNearFar(1.0f, 3500.0f);
-  }
-  obgl::CCamera* StageCamera() override { return &camera; }
-  void UpdateSeason() override {}
-  void UpdateRenderer(bool) override {}
-  void UpdateEnvironment(double) override {}
-  void RenderFrame() override {}
-  void FinishFrame() override {}
-  void StepEffects(double, std::int32_t) override {}
-  void DrawEffects() override {}
-  void SetClearColour(std::uint32_t) override {}
-  bool IsWindowActive() override { return true; }
-  float GroundHeight(double, double) override { return 0.0f; }
-  CShisetsuObj* FacilityAt(CPoint) override { return facility; }
-  std::vector<CButai*> UnitsAt(CPoint) override { return units; }
-  bool IsUnitShown(const CButai* unit) override {
-    for (const CButai* u : hidden)
-      if (u == unit) return false;
-    return true;
-  }
-  bool MapCellAt(CPoint, MapCell* out) override {
-    if (mapCellValid && out != nullptr) *out = cell;
-    return mapCellValid;
-  }
-  std::int32_t FrameTimeMs() override { return frameMs; }
-
-  obgl::CCamera camera;
-  CShisetsuObj* facility = nullptr;
-  std::vector<CButai*> units;
-  std::vector<const CButai*> hidden;
-  bool mapCellValid = true;
-  MapCell cell{10, 10};
-  std::int32_t frameMs = 16;
-};
 
 // The scene type the helpers see, as the test sets it.
 inline std::int32_t& TestSceneType() {
