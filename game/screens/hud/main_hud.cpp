@@ -325,18 +325,11 @@ void CMainHud::CreateBattleWidgets() {
 }
 
 void CMainHud::DestroyBattleWidgets() {
-  const auto destroy = [](widget* w) {
-    if (w == nullptr) return;
-    w->Reparent(nullptr);
-    if (w->HasState(widget_state::kInitialized) && !w->HasState(widget_state::kFinalized))
-      w->Finalize();
-    delete w;
-  };
-  destroy(battleBanner_);
+  DestroyWidget(battleBanner_);
   battleBanner_ = nullptr;
   if (miniMap_ != nullptr) miniMap_->BindProjector();
   for (CForceGauge*& gauge : forceGauges_) {
-    destroy(gauge);
+    DestroyWidget(gauge);
     gauge = nullptr;
   }
 }

@@ -182,6 +182,13 @@ bool ProcessDeferredClose(widget* w) {
   return false;
 }
 
+void DestroyWidget(widget* w) {
+  if (w == nullptr) return;
+  w->Reparent(nullptr);
+  if (w->HasState(ws::kInitialized) && !w->HasState(ws::kFinalized)) w->Finalize();
+  delete w;
+}
+
 void ApplyScreenResize() {
   if (!TakeRelayoutFlag()) return;
   WidgetFrameState& f = Frame();

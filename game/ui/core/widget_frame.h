@@ -53,6 +53,10 @@ void ApplyScreenResize();
 void SetClipRect(const CRect& rect, CRect* previous);
 CRect GetClipRect();
 
+// Takes the widget out of its tree, finalizes it when it was initialized and not finalized
+// yet, and deletes it; null does nothing.
+void DestroyWidget(widget* w);
+
 void RegisterPumpedWidget(widget* w);
 void UnregisterPumpedWidget(widget* w);
 void PumpRegisteredWidgets();

@@ -29,6 +29,7 @@
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/ui_timers.h"
+#include "game/ui/core/widget_frame.h"
 #include "game/ui/elements/text_flags.h"
 #include "game/ui/map/hover_manager.h"
 #include "game/ui/shared/animated_picture_widget.h"
@@ -326,18 +327,11 @@ CLogLandmarkManager::CLogLandmarkManager() : popup_(new CLogLandmarkPopup()) {
 }
 
 CLogLandmarkManager::~CLogLandmarkManager() {
-  const auto destroy = [](widget* w) {
-    if (w == nullptr) return;
-    w->Reparent(nullptr);
-    if (w->HasState(widget_state::kInitialized) && !w->HasState(widget_state::kFinalized))
-      w->Finalize();
-    delete w;
-  };
   for (CLogLandmarkButton*& button : buttons_) {
-    destroy(button);
+    DestroyWidget(button);
     button = nullptr;
   }
-  destroy(popup_);
+  DestroyWidget(popup_);
   popup_ = nullptr;
 }
 
