@@ -189,6 +189,9 @@ class CGameViewScreen : public CScreenBase {
   virtual void HandleCameraKeys(const input_event& event, bool repeat);
   // The key handler of the derived screens (bit 30 of the key message: repeat).
   virtual void OnKey(const input_event& event, bool repeat);
+  // Whether clicks on the map may select and command now. The command phase's screen
+  // refuses while its phase sequence runs; every other view allows them.
+  virtual bool IsMapInteractionAllowed() const { return true; }
 
   // ---- the active sub-panel
   // Null means the default; a change deactivates the old one and activates the new one.
