@@ -250,7 +250,10 @@ bool CanUseHudCommands() {
   if (GetSimSceneRequests().HasQueuedRequests()) return false;
   if (GetDialogSeams().IsFadeBusy()) return false;
   if (!IsCurrentScene6() && !IsCurrentScene8() && !IsCurrentScene10()) return false;
-  // The strategy screen's readiness for commands comes with that screen.
+  // The command phase's screen refuses while its phase sequence runs.
+  if (const CGameViewScreen* view = CGameViewScreen::Current();
+      view != nullptr && !view->IsMapInteractionAllowed())
+    return false;
   if (IsCurrentScene10() && GetRunSceneSeams().GetHaltFlag(2)) return false;
   return !IsKaisenActive();
 }

@@ -80,8 +80,9 @@ void ResetHudSelection();
 // bar shown, the overlay mode off, the window disabled, and suspended set.
 modal_window* SuspendTopModalWindow(bool* suspended);
 void RestoreTopModalWindow(bool suspended, modal_window* window);
-// Whether the HUD's commands may run now (no scene request pending, no fade, a command
-// scene, not scene 10's command halt, no field battle).
+// Whether the HUD's commands and clicks on the map may act now: no scene request pending, no
+// fade, a command scene whose game view allows map interaction, not scene 10's command halt,
+// no field battle.
 bool CanUseHudCommands();
 
 // ---- small lookups
