@@ -101,6 +101,8 @@ class CStrategyMapViewCmdCtrl final : public CStrategySimpleCmdCtrl {
   CGameViewScreen* GetScreen() const;
 
  private:
+  void ReleaseClickHandler();
+
   std::unique_ptr<CMapViewClickHandler> handler_;
 };
 
