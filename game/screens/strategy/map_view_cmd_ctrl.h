@@ -32,8 +32,9 @@ inline constexpr std::int32_t kSoundMode = 3;
 inline constexpr std::uint32_t kClearTargetKeyCode = 8;
 }  // namespace map_view_cmd
 
-// The report windows a command screen holds over the map. A screen that has them derives from
-// this interface as well; the map-view command's right click then asks each open one to close.
+// The report windows a command screen holds over the map (the command report window and the
+// tactical situation window). A screen that has them derives from this interface as well; the
+// idle command's right click finds it on the panel's parent and asks each open one to close.
 class IMapViewReportWindows {
  public:
   enum class Window : std::int32_t { kCommandReport, kTacticalSituation };
@@ -85,9 +86,11 @@ class CStrategyMapViewCmdCtrl final : public CStrategySimpleCmdCtrl {
   // The plain widget update: the panel protocol has nothing to poll for command 0.
   void Update() override;
 
+  // A target change needs no refresh here.
   void OnTargetChanged() override {}
+  // The panel base's query that only the wizards answer yes to otherwise.
   bool GetPanelFlag() override { return true; }
-  // OnShown.
+  // Opening is OnShown; closing does nothing (the next panel installs its own input).
   void OnActivate() override { OnShown(); }
   void OnDeactivate() override {}
 
@@ -123,9 +126,15 @@ class CMapViewClickHandler final : public CGameViewSubPanel {
   // Whether the cursor lies over a map cell (the cell is kept); the result is also the
   // button's press flag.
   bool TestPress(bool& pressFlag);
+  // While the map takes clicks (CanUseHudCommands): the HUD's popups and notification tray
+  // fold and the target is picked; the left press ends.
   void OnClick(const input_event& event);
+  // While the map takes clicks: the right press ends; with option 43 the popups and tray fold
+  // and the scene's target goes (while the hover panel is closed, or for code 8); then each
+  // open report window is asked to close, with sound 37.
   void OnRightClick(const input_event& event);
-  // The scene-6 context's target from what lies under the cursor.
+  // The scene-6 context's target from what lies under the cursor: the panel base's pick (the
+  // player's lord corps' bases and units; sound 39 for others unless the view selected them).
   void SelectPickedTarget();
   // Per frame: a right press stays only while the map is not dragged and the cursor stays
   // over a map cell of the screen or the panel.
