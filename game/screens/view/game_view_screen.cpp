@@ -462,8 +462,10 @@ void CGameViewScreen::OnMButtonRepeat() { active_->OnMButtonRepeat(); }
 
 void CGameViewScreen::OnKeyDown(const input_event& event) {
   CScreenBase::OnKeyDown(event);
+  keyHandlerRan_ = false;
   active_->OnKeyDown(event);
-  HandleCameraKeys(event, IsRepeatedKey(event));
+  // A sub-panel that hands the key to the screen's key handler has run the camera keys.
+  if (!keyHandlerRan_) HandleCameraKeys(event, IsRepeatedKey(event));
 }
 
 void CGameViewScreen::OnKeyUp(const input_event& event) {
@@ -472,6 +474,7 @@ void CGameViewScreen::OnKeyUp(const input_event& event) {
 }
 
 void CGameViewScreen::OnKey(const input_event& event, bool repeat) {
+  keyHandlerRan_ = true;
   HandleCameraKeys(event, repeat);
 }
 

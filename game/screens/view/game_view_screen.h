@@ -187,7 +187,9 @@ class CGameViewScreen : public CScreenBase {
   virtual void OnMapInputUnlocked();
   // Shift+L halves the scroll speed, Shift+R doubles it (at most 1); repeats are ignored.
   virtual void HandleCameraKeys(const input_event& event, bool repeat);
-  // The key handler of the derived screens (bit 30 of the key message: repeat).
+  // The key handler of the derived screens (bit 30 of the key message: repeat), which the
+  // sub-panels call with the keys they hand on; it runs the camera keys, which a key-down
+  // otherwise runs once itself.
   virtual void OnKey(const input_event& event, bool repeat);
   // Whether clicks on the map may select and command now. The command phase's screen
   // refuses while its phase sequence runs; every other view allows them.
@@ -318,6 +320,8 @@ class CGameViewScreen : public CScreenBase {
   std::uint8_t mapOffMode_ = 0;
   CMapObject* hoverTarget_ = nullptr;
   bool hoverShown_ = false;
+  // Set when the key handler ran during the key-down being handled.
+  bool keyHandlerRan_ = false;
   GameViewOverlayState overlayState_;
   std::unique_ptr<COutlineRibbonBatch> outlines_;
 };

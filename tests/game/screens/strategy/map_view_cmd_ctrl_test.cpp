@@ -439,4 +439,26 @@ TEST_F(MapViewCmdCtrlTest, AKeyGoesToTheScreensShortcutKeysAsNoRepeat) {
   EXPECT_EQ(screen_->repeats, std::vector<bool>{false});
 }
 
+TEST_F(MapViewCmdCtrlTest, ShiftLThroughTheScreensKeyHandlerHalvesTheScrollSpeedOnce) {
+  // A HUD screen whose key handler runs the game view's camera keys.
+  auto* screen = MakeScreen<CMainHudScreen>();
+  auto* panel = new CStrategyMapViewCmdCtrl(screen);
+  panel->Initialize();
+  Context().RegisterPanel(panel);
+  Context().OpenCommand(0);
+  ASSERT_EQ(screen->GetActivePanel(), panel->GetClickHandler());
+  ASSERT_DOUBLE_EQ(GetScrollFactor(), 1.0);
+  PostKey(win::WM_KEYDOWN, win::VK_SHIFT);
+  PostKey(win::WM_KEYDOWN, 'L');
+  PostKey(win::WM_KEYUP, 'L');
+  Pump();
+  EXPECT_DOUBLE_EQ(GetScrollFactor(), 0.5);
+  PostKey(win::WM_KEYDOWN, 'R');
+  PostKey(win::WM_KEYUP, 'R');
+  PostKey(win::WM_KEYUP, win::VK_SHIFT);
+  Pump();
+  EXPECT_DOUBLE_EQ(GetScrollFactor(), 1.0);
+  while (GetScrollFactor() < 1.0) SetScrollFactorStep(false);
+}
+
 }  // namespace
