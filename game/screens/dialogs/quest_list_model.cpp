@@ -21,11 +21,14 @@ std::int16_t StartDate(const CGameState& state, std::int32_t quest) {
 
 }  // namespace
 
+bool IsFinishedQuest(const CGameState& state, const CQuest* quest) {
+  return IsQuestSlot(quest) && state.GetQuestState(quest->GetIndex()) == kQuestFinished;
+}
+
 std::vector<const CQuest*> CollectSubQuests(const CGameState& state, const CQuest* parent) {
   std::vector<const CQuest*> items;
-  if (!IsQuestSlot(parent)) return items;
+  if (!IsQuestSlot(parent) || IsFinishedQuest(state, parent)) return items;
   const std::int32_t parentId = parent->GetIndex();
-  if (state.GetQuestState(parentId) == kQuestFinished) return items;
   // Scanning from the highest id down gives the id order the stable month sort keeps.
   for (std::int32_t id = CQuest::kCount - 1; id >= 0; --id) {
     const CQuest* quest = LookupRecord<CQuest>(id);
@@ -61,6 +64,15 @@ std::int32_t DetailItemCount(DetailMode mode, const CQuest* lineQuest,
       return IsQuestSlot(lineQuest) ? lineQuest->CountStepResultTexts() : 0;
   }
   return 0;
+}
+
+const char* DetailLine(DetailMode mode, const CQuest* lineQuest, std::int32_t index) {
+  if (mode == DetailMode::SubQuests || index < 0 || index >= DetailItemCount(mode, lineQuest, {})) {
+    return "";
+  }
+  const char* line = mode == DetailMode::FailureLines ? lineQuest->GetStepText(index)
+                                                      : lineQuest->GetStepResultText(index);
+  return line != nullptr ? line : "";
 }
 
 bool IsTrackable(const CGameState& state, const CQuest* quest) {

@@ -44,6 +44,9 @@ constexpr std::int32_t RowY(std::int32_t row, std::int32_t rowHeight, std::int32
   return row * rowHeight - (rowHeight > 0 ? scrollPos % rowHeight : 0);
 }
 
+// A valid quest slot whose state is finished (4).
+bool IsFinishedQuest(const CGameState& state, const CQuest* quest);
+
 // The valid running or ended (states 1..3) sub-quests of the parent, latest start month
 // first and, within a month, highest id first. Empty for no parent or a finished one.
 std::vector<const CQuest*> CollectSubQuests(const CGameState& state, const CQuest* parent);
@@ -56,6 +59,10 @@ const CQuest* ChooseLineQuest(DetailMode mode, const CQuest* parent,
 // The item count of a detail list page (0 when the line quest is not a valid slot).
 std::int32_t DetailItemCount(DetailMode mode, const CQuest* lineQuest,
                              const std::vector<const CQuest*>& subQuests);
+
+// Line `index` of the line quest on a failure or completion page; "" past the end, on the
+// sub-quest page and for a quest that is not a valid slot.
+const char* DetailLine(DetailMode mode, const CQuest* lineQuest, std::int32_t index);
 
 // A sub-quest can be tracked while it and its parent run and it has a target on the map.
 bool IsTrackable(const CGameState& state, const CQuest* quest);
