@@ -35,7 +35,8 @@ OpenQuestInfoDlgScope::~OpenQuestInfoDlgScope() { g_openQuestInfoDlg = previous_
 
 namespace {
 
-// The quest row's parts.
+// The quest row's parts. The body and the highlight are three-piece bars (each state's
+// picture and the two after it); the track button's states are single pictures.
 constexpr button_record kQuestRowButton{29261, 29270, 29261, 29267, 29267, nullptr};
 constexpr layout_rect kQuestRowButtonRect{28, 2, 258, 48};
 constexpr CPoint kQuestRowLabelOffset{36, 4};
@@ -43,7 +44,7 @@ constexpr std::uint32_t kQuestRowLabelFlags = text_flag::kAlignLeft | text_flag:
 constexpr std::int32_t kQuestRowLabelStyle = 44;
 // The name wraps to the button's width less the label's indent and margin.
 constexpr std::int32_t kQuestRowWrapWidth = 258 - 38;
-// The body's normal and hovered images, plain and selected.
+// The body's normal and hovered bars, plain and selected.
 constexpr std::int32_t kQuestRowBody = 29261;
 constexpr std::int32_t kQuestRowBodySelected = 29264;
 constexpr layout_rect kQuestRowOpenBadge{0, 4, 24, 24};
@@ -298,7 +299,7 @@ CQuestDetailListRowWidget::CQuestDetailListRowWidget(CQuestDetailListCtrl* owner
 
 void CQuestDetailListRowWidget::Initialize() {
   if (HasState(widget_state::kInitialized)) return;
-  trackButton_ = CreateImageButton(this, kDetailRowTrackButton, kDetailRowTrackRect);
+  trackButton_ = CreateImageButton3(this, kDetailRowTrackButton, kDetailRowTrackRect);
   trackButton_->SetPassEventsToParent(true);
   HitOnRectangle(*trackButton_);
   trackButton_->SetDisabled(true);

@@ -1,0 +1,98 @@
+// What a scrolled quest list draws on the software renderer, from packs of one colour per
+// picture: its rows' bodies (three-piece bars, the selected one in its own pictures),
+// separators, type icons and open badges at the rows' slid places, and nothing of the rows
+// that reach past the list's top and bottom edges.
+#include <gtest/gtest.h>
+
+#include "fixtures/ui/guide_ui_files.h"
+#include "game/screens/dialogs/quest_list_ctrl.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/lists/scrollbar.h"
+#include "tests/game/screens/dialogs/quest_list_fixture.h"
+#include "tests/game/ui/ui_pixel_fixture.h"
+
+namespace {
+
+using ui_pixel_test::Rgb;
+
+constexpr int32_t kQuestPixelWidth = 340;
+constexpr int32_t kQuestPixelHeight = 240;
+// The archive row of the lists' pictures (29036..29644).
+constexpr uint32_t kQuestListArchive = 639;
+constexpr uint32_t kQuestPixelClear = 0xFF000000u;
+constexpr CPoint kQuestPixelList{10, 20};
+constexpr int32_t kQuestPixelListHeight = 200;
+constexpr int32_t kQuestPixelScroll = 30;
+
+using QuestListPixelBase =
+    ui_pixel_test::UiPixelTest<toolkit_test::ToolkitFrameTest, kQuestPixelWidth, kQuestPixelHeight>;
+
+class QuestListPixelTest : public quest_list_test::QuestListTestOn<QuestListPixelBase> {
+ protected:
+  std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
+    return {{kQuestListArchive, fixtures::BuildPalettedUiRowPack(kQuestListArchive)}};
+  }
+  static Rgb ColourOf(int32_t picture) {
+    return ui_pixel_test::Channels(fixtures::PalettedPictureColour(picture));
+  }
+};
+
+TEST_F(QuestListPixelTest, AScrolledListDrawsItsRowsInsideItsRectangle) {
+  widget* root = MakeRoot(kQuestPixelWidth, kQuestPixelHeight);
+  constexpr int32_t kTypes[] = {0, 1, 3, 0, 0};
+  for (int32_t i = 0; i < 5; ++i) {
+    AddQuest(300 + i, -1, i == 1 ? 2 : 1, quest_list_test::PackedDate(1560, 1),
+             "Quest " + std::to_string(i));
+    data_.rows[300 + i].kind = kTypes[i];
+  }
+  auto* list = new CQuestListCtrl(root, kQuestPixelList.x, kQuestPixelList.y, 310,
+                                  kQuestPixelListHeight, 52);
+  list->Initialize();
+  list->SetItems(Quests({300, 301, 302, 303, 304}));
+  Click(kQuestPixelList.x + 200, kQuestPixelList.y + 2 * 52 + 20);  // selects row 2's quest
+  ASSERT_EQ(list->Selected(), Quest(302));
+  list->ScrollBar()->ScrollTo(kQuestPixelScroll);
+  ASSERT_EQ(list->Rows()[0]->y, -kQuestPixelScroll);
+  // Away from the rows so that no highlight shows.
+  PostMouse(toolkit_test::win::WM_MOUSEMOVE, kQuestPixelWidth - 2, 2);
+  Pump();
+  const ui_pixel_test::PixelFrame frame = Frame("quest_list_scrolled", kQuestPixelClear);
+  ASSERT_EQ(frame.width, kQuestPixelWidth);
+
+  // The middle pieces of the plain and the selected body.
+  constexpr int32_t kBodyMiddle = 29262;
+  constexpr int32_t kSelectedBodyMiddle = 29265;
+  // Row r's top inside the frame.
+  const auto rowTop = [](int32_t r) { return kQuestPixelList.y + r * 52 - kQuestPixelScroll; };
+  const struct {
+    const char* what;
+    CPoint at;
+    int32_t picture;  // -1: the clear colour
+  } probes[] = {
+      {"row 0's body below the list's top", {240, kQuestPixelList.y + 4}, kBodyMiddle},
+      {"row 0's body above the list's top is cut", {240, kQuestPixelList.y - 4}, -1},
+      {"row 1's body", {240, rowTop(1) + 30}, kBodyMiddle},
+      {"row 1's separator", {kQuestPixelList.x + 31, rowTop(1) + 26}, 29273},
+      {"row 1's type icon (type 1)", {kQuestPixelList.x + 49, rowTop(1) + 16}, 29601},
+      {"row 1's quest has ended: no open badge", {kQuestPixelList.x + 12, rowTop(1) + 16}, -1},
+      {"row 2's body, selected", {240, rowTop(2) + 30}, kSelectedBodyMiddle},
+      {"row 2's type icon (type 3)", {kQuestPixelList.x + 49, rowTop(2) + 16}, 29604},
+      {"row 2's open badge", {kQuestPixelList.x + 12, rowTop(2) + 16}, 29606},
+      {"row 4's body inside the list",
+       {240, kQuestPixelList.y + kQuestPixelListHeight - 4},
+       kBodyMiddle},
+      {"row 4's body below the list is cut",
+       {240, kQuestPixelList.y + kQuestPixelListHeight + 4},
+       -1},
+  };
+  for (const auto& p : probes) {
+    SCOPED_TRACE(p.what);
+    const Rgb got = frame.At(p.at.x, p.at.y);
+    const Rgb want = p.picture >= 0 ? ColourOf(p.picture) : Rgb{0, 0, 0};
+    EXPECT_TRUE(ui_pixel_test::Near(got, want, 10))
+        << p.at.x << ", " << p.at.y << ": " << int(got[0]) << " " << int(got[1]) << " "
+        << int(got[2]);
+  }
+}
+
+}  // namespace
