@@ -1,7 +1,8 @@
 // What a scrolled quest list draws on the software renderer, from packs of one colour per
 // picture: its rows' bodies (three-piece bars, the selected one in its own pictures),
 // separators, type icons and open badges at the rows' slid places, and nothing of the rows
-// that reach past the list's top and bottom edges.
+// that reach past the list's top and bottom edges; and a detail list's sub-quest rows with their
+// badges, state and special icons, the track button and the tracked mark.
 #include <gtest/gtest.h>
 
 #include "fixtures/ui/guide_ui_files.h"
@@ -15,7 +16,8 @@ namespace {
 
 using ui_pixel_test::Rgb;
 
-constexpr int32_t kQuestPixelWidth = 340;
+// Wide enough for a detail list of the quest dialog's width.
+constexpr int32_t kQuestPixelWidth = 640;
 constexpr int32_t kQuestPixelHeight = 240;
 // The archive row of the lists' pictures (29036..29644).
 constexpr uint32_t kQuestListArchive = 639;
@@ -84,6 +86,50 @@ TEST_F(QuestListPixelTest, AScrolledListDrawsItsRowsInsideItsRectangle) {
       {"row 4's body below the list is cut",
        {240, kQuestPixelList.y + kQuestPixelListHeight + 4},
        -1},
+  };
+  for (const auto& p : probes) {
+    SCOPED_TRACE(p.what);
+    const Rgb got = frame.At(p.at.x, p.at.y);
+    const Rgb want = p.picture >= 0 ? ColourOf(p.picture) : Rgb{0, 0, 0};
+    EXPECT_TRUE(ui_pixel_test::Near(got, want, 10))
+        << p.at.x << ", " << p.at.y << ": " << int(got[0]) << " " << int(got[1]) << " "
+        << int(got[2]);
+  }
+}
+
+TEST_F(QuestListPixelTest, SubQuestRowsDrawTheirIconsTrackButtonAndTrackedMark) {
+  widget* root = MakeRoot(kQuestPixelWidth, kQuestPixelHeight);
+  AddQuest(5, -1, 1, quest_list_test::PackedDate(1559, 1), "Unite the province");
+  AddQuest(8, 5, 1, quest_list_test::PackedDate(1560, 2), "Take the castle");
+  data_.rows[8].targets = 1;
+  data_.rows[8].kind = 4;
+  AddQuest(9, 5, 2, quest_list_test::PackedDate(1560, 1), "Meet the envoy");
+  constexpr CPoint kDetail{4, 20};
+  auto* list = new CQuestDetailListCtrl(root, kDetail.x, kDetail.y, 628, 156, 52,
+                                        quest_list::DetailMode::SubQuests);
+  list->Initialize();
+  list->SetQuest(Quest(5));
+  ASSERT_EQ(list->Items(), Quests({8, 9}));
+  const ui_pixel_test::PixelFrame frame = Frame("quest_detail_list", kQuestPixelClear);
+
+  // The middle of a part at (x, y, w, h) in row r.
+  const auto in = [&](int32_t r, int32_t px, int32_t py, int32_t w, int32_t h) {
+    return CPoint(kDetail.x + px + w / 2, kDetail.y + r * 52 + py + h / 2);
+  };
+  const struct {
+    const char* what;
+    CPoint at;
+    int32_t picture;  // -1: the clear colour
+  } probes[] = {
+      {"row 0's special icon (type 4)", in(0, 28, 6, 40, 20), 29605},
+      {"row 0's open badge", in(0, 72, 4, 24, 24), 29606},
+      {"row 0's state icon (running)", in(0, 100, 5, 20, 20), 29607},
+      {"row 0's tracked mark over its track button", in(0, 492, 2, 40, 28), 29618},
+      {"row 1 has no special icon", in(1, 28, 6, 40, 20), -1},
+      {"row 1's quest has ended: no open badge", in(1, 72, 4, 24, 24), -1},
+      {"row 1's state icon (accomplished)", in(1, 100, 5, 20, 20), 29608},
+      {"row 1's track button, not trackable", in(1, 492, 2, 40, 28), 29615},
+      {"row 2 is empty: no track button", in(2, 492, 2, 40, 28), -1},
   };
   for (const auto& p : probes) {
     SCOPED_TRACE(p.what);
