@@ -95,7 +95,7 @@ picture_widget* MakeRowPicture(widget* row, const layout_rect& rect, std::int32_
 }
 
 // Shows the picture with the image, or hides it for -1; the image shown.
-std::int32_t ShowPicture(picture_widget& picture, std::int32_t imageId) {
+std::int32_t ShowRowPicture(picture_widget& picture, std::int32_t imageId) {
   if (imageId >= 0) picture.SetImage(imageId);
   picture.SetDisabled(imageId < 0);
   return imageId;
@@ -104,7 +104,7 @@ std::int32_t ShowPicture(picture_widget& picture, std::int32_t imageId) {
 // The whole button answers the mouse, also where its pictures are transparent.
 void HitOnRectangle(image_button& button) { button.state |= widget_state::kRectangleHit; }
 
-std::string Wrapped(const char* text, std::int32_t width, std::uint32_t flags) {
+std::string WrappedRowText(const char* text, std::int32_t width, std::uint32_t flags) {
   std::string out;
   WrapText(text != nullptr ? text : "", out, width, TextMetricsOf(flags).size);
   return out;
@@ -221,19 +221,20 @@ void CQuestListRowWidget::Set(const CQuest* quest, bool selected) {
     button_->SetStateImage(0, kQuestRowBody);
     button_->SetStateImage(2, kQuestRowBody);
     openBadge_->SetDisabled(true);
-    shownSeparator_ = ShowPicture(*separator_, kQuestRowSeparatorEmpty);
-    shownTypeIcon_ = ShowPicture(*typeIcon_, -1);
+    shownSeparator_ = ShowRowPicture(*separator_, kQuestRowSeparatorEmpty);
+    shownTypeIcon_ = ShowRowPicture(*typeIcon_, -1);
     return;
   }
-  button_->SetText(Wrapped(quest_->GetName(), kQuestRowWrapWidth, kQuestRowLabelFlags).c_str());
+  button_->SetText(
+      WrappedRowText(quest_->GetName(), kQuestRowWrapWidth, kQuestRowLabelFlags).c_str());
   button_->SetEnabled(true);
   const std::int32_t body = selected ? kQuestRowBodySelected : kQuestRowBody;
   button_->SetStateImage(0, body);
   button_->SetStateImage(2, body);
   const CGameState* state = GetGameState();
   openBadge_->SetDisabled(state != nullptr && state->IsQuestClosedBit(quest_->GetIndex()));
-  shownSeparator_ = ShowPicture(*separator_, kQuestRowSeparatorImage);
-  shownTypeIcon_ = ShowPicture(*typeIcon_, QuestTypeIcon(*quest_));
+  shownSeparator_ = ShowRowPicture(*separator_, kQuestRowSeparatorImage);
+  shownTypeIcon_ = ShowRowPicture(*typeIcon_, QuestTypeIcon(*quest_));
   const HighlightImages& frame = selected ? kQuestRowHighlightSelected : kQuestRowHighlightPlain;
   highlight_->SetBarImages(frame.start, frame.middle, frame.end);
 }
@@ -324,12 +325,12 @@ void CQuestDetailListRowWidget::Set(bool open, std::int32_t state, const char* t
   if (label_ == nullptr) return;
   quest_ = IsShownQuest(quest) ? quest : nullptr;
   const bool lines = mode_ != ql::DetailMode::SubQuests;
-  text_ =
-      Wrapped(text, lines ? kDetailLineTextWidth : kDetailSubQuestTextWidth, kDetailRowTextFlags);
+  text_ = WrappedRowText(text, lines ? kDetailLineTextWidth : kDetailSubQuestTextWidth,
+                         kDetailRowTextFlags);
   label_->SetText(text_);
   lineBullet_->SetDisabled(!lines || text_.empty());
   openBadge_->SetDisabled(!open);
-  shownStateIcon_ = ShowPicture(*stateIcon_, DetailStateIcon(state));
+  shownStateIcon_ = ShowRowPicture(*stateIcon_, DetailStateIcon(state));
   const CGameState* game = GetGameState();
   const bool trackable = quest_ != nullptr && game != nullptr && ql::IsTrackable(*game, quest_);
   trackButton_->SetDisabled(quest_ == nullptr);

@@ -25,10 +25,10 @@ namespace win = toolkit_test::win;
 using quest_list::DetailMode;
 using quest_list_test::PackedDate;
 
-bool Shown(const widget* w) { return !w->HasState(widget_state::kHidden); }
+bool IsShownPart(const widget* w) { return !w->HasState(widget_state::kHidden); }
 
 // The quest dialog's stand-in: the selections it is told of.
-class SelectionRecorder final : public IQuestInfoDlg {
+class QuestSelectionRecorder final : public IQuestInfoDlg {
  public:
   void SelectQuest(const CQuest* quest) override { selections.push_back(quest); }
   std::vector<const CQuest*> selections;
@@ -119,8 +119,15 @@ TEST_F(QuestListCtrlTest, APoolOfSevenRowsSlidesByTheRemainderOfTheScroll) {
   EXPECT_STREQ(empty.Button()->GetLabelText(), "");
   EXPECT_FALSE(empty.Button()->IsEnabled());
   EXPECT_EQ(empty.ShownSeparator(), 29274);
-  EXPECT_FALSE(Shown(empty.TypeIcon()));
-  EXPECT_FALSE(Shown(empty.OpenBadge()));
+  EXPECT_FALSE(IsShownPart(empty.TypeIcon()));
+  EXPECT_FALSE(IsShownPart(empty.OpenBadge()));
+  // Fewer items than the scroll position reaches: the bar takes the list back to the top.
+  list->SetItems(RunningQuests(3));
+  EXPECT_EQ(list->ScrollPos(), 0);
+  EXPECT_EQ(list->FirstVisible(), 0);
+  EXPECT_EQ(list->Rows()[0]->y, 0);
+  EXPECT_EQ(list->Rows()[0]->Quest(), Quest(100));
+  EXPECT_EQ(list->Rows()[3]->Quest(), nullptr);
 }
 
 TEST_F(QuestListCtrlTest, QuestRowsShowTheWrappedNameTheOpenBadgeAndTheTypeIcon) {
@@ -153,11 +160,11 @@ TEST_F(QuestListCtrlTest, QuestRowsShowTheWrappedNameTheOpenBadgeAndTheTypeIcon)
     EXPECT_NE(label.find(std::to_string(c.id)), std::string::npos);
     EXPECT_TRUE(row.Button()->IsEnabled());
     EXPECT_EQ(row.Button()->GetStateImage(0), 29261);
-    EXPECT_EQ(Shown(row.OpenBadge()), !c.concluded);
+    EXPECT_EQ(IsShownPart(row.OpenBadge()), !c.concluded);
     EXPECT_EQ(row.ShownSeparator(), 29273);
-    EXPECT_EQ(Shown(row.TypeIcon()), c.icon >= 0);
+    EXPECT_EQ(IsShownPart(row.TypeIcon()), c.icon >= 0);
     EXPECT_EQ(row.ShownTypeIcon(), c.icon);
-    EXPECT_FALSE(Shown(row.Highlight()));
+    EXPECT_FALSE(IsShownPart(row.Highlight()));
   }
   // A slot that is not valid shows as an empty row.
   EXPECT_EQ(list->Rows()[5]->Quest(), nullptr);
@@ -167,7 +174,7 @@ TEST_F(QuestListCtrlTest, QuestRowsShowTheWrappedNameTheOpenBadgeAndTheTypeIcon)
 TEST_F(QuestListCtrlTest, ClickingARowSelectsItsQuestAndClickingItAgainClearsTheSelection) {
   CQuestListCtrl* list = MakeList(300);
   list->SetItems(RunningQuests(3));
-  SelectionRecorder dialog;
+  QuestSelectionRecorder dialog;
   {
     OpenQuestInfoDlgScope open(dialog);
     ClickOn(*list->Rows()[1]->Button());
@@ -216,7 +223,8 @@ TEST_F(QuestListCtrlTest, MovingFromRowToRowPlaysTheHoverSoundOncePerChange) {
     EXPECT_EQ(list->Hovered(), steps[s].hovered);
     EXPECT_EQ(HoverSounds(), steps[s].sounds);
     for (std::size_t i = 0; i < list->Rows().size(); ++i)
-      EXPECT_EQ(Shown(list->Rows()[i]->Highlight()), std::int32_t(i) == steps[s].hovered) << i;
+      EXPECT_EQ(IsShownPart(list->Rows()[i]->Highlight()), std::int32_t(i) == steps[s].hovered)
+          << i;
   }
 }
 
@@ -269,14 +277,14 @@ TEST_F(QuestListCtrlTest, SubQuestRowsShowStatesBadgesAndTrackingLatestMonthThen
     const CQuestDetailListRowWidget& row = *list->Rows()[i];
     EXPECT_EQ(row.Quest(), Quest(c.id));
     EXPECT_EQ(row.Text(), Quest(c.id)->GetName());
-    EXPECT_TRUE(Shown(row.StateIcon()));
+    EXPECT_TRUE(IsShownPart(row.StateIcon()));
     EXPECT_EQ(row.ShownStateIcon(), c.stateIcon);
-    EXPECT_EQ(Shown(row.OpenBadge()), c.open);
-    EXPECT_TRUE(Shown(row.TrackButton()));
+    EXPECT_EQ(IsShownPart(row.OpenBadge()), c.open);
+    EXPECT_TRUE(IsShownPart(row.TrackButton()));
     EXPECT_EQ(row.TrackButton()->IsEnabled(), c.trackEnabled);
-    EXPECT_EQ(Shown(row.TrackedMark()), c.tracked);
-    EXPECT_EQ(Shown(row.SpecialIcon()), c.special);
-    EXPECT_FALSE(Shown(row.LineBullet()));
+    EXPECT_EQ(IsShownPart(row.TrackedMark()), c.tracked);
+    EXPECT_EQ(IsShownPart(row.SpecialIcon()), c.special);
+    EXPECT_FALSE(IsShownPart(row.LineBullet()));
   }
   // Past the items: empty rows without any part.
   const CQuestDetailListRowWidget& empty = *list->Rows()[4];
@@ -287,7 +295,7 @@ TEST_F(QuestListCtrlTest, SubQuestRowsShowStatesBadgesAndTrackingLatestMonthThen
                              static_cast<const widget*>(empty.SpecialIcon()),
                              static_cast<const widget*>(empty.StateIcon()),
                              static_cast<const widget*>(empty.OpenBadge())})
-    EXPECT_FALSE(Shown(part));
+    EXPECT_FALSE(IsShownPart(part));
 }
 
 TEST_F(QuestListCtrlTest, AFinishedQuestShowsOneLineOnTheThirdRow) {
@@ -306,7 +314,7 @@ TEST_F(QuestListCtrlTest, AFinishedQuestShowsOneLineOnTheThirdRow) {
     const CQuestDetailListRowWidget& row = *list->Rows()[i];
     EXPECT_EQ(row.Text(), i == 2 ? line : std::string()) << i;
     EXPECT_EQ(row.Quest(), nullptr);
-    EXPECT_FALSE(Shown(row.TrackButton()));
+    EXPECT_FALSE(IsShownPart(row.TrackButton()));
   }
 }
 
@@ -340,11 +348,11 @@ TEST_F(QuestListCtrlTest, TheLinePagesShowTheFirstSubQuestsLinesBulletedAndWrapp
       const CQuestDetailListRowWidget& row = *list->Rows()[i];
       const bool line = i < c.firstLines.size();
       EXPECT_EQ(row.Text().rfind(line ? c.firstLines[i] : "", 0), 0u) << row.Text();
-      EXPECT_EQ(Shown(row.LineBullet()), line) << i;
+      EXPECT_EQ(IsShownPart(row.LineBullet()), line) << i;
       EXPECT_EQ(row.Quest(), nullptr);
-      EXPECT_FALSE(Shown(row.TrackButton()));
-      EXPECT_FALSE(Shown(row.StateIcon()));
-      EXPECT_FALSE(Shown(row.OpenBadge()));
+      EXPECT_FALSE(IsShownPart(row.TrackButton()));
+      EXPECT_FALSE(IsShownPart(row.StateIcon()));
+      EXPECT_FALSE(IsShownPart(row.OpenBadge()));
     }
     if (c.mode == DetailMode::FailureLines)
       EXPECT_NE(list->Rows()[1]->Text().find('\n'), std::string::npos) << "wrapped to 400 px";
@@ -354,7 +362,7 @@ TEST_F(QuestListCtrlTest, TheLinePagesShowTheFirstSubQuestsLinesBulletedAndWrapp
       list->SetQuest(none);
       EXPECT_EQ(list->ScrollBar()->GetMax(), 0);
       EXPECT_EQ(list->Rows()[0]->Text(), "");
-      EXPECT_FALSE(Shown(list->Rows()[0]->LineBullet()));
+      EXPECT_FALSE(IsShownPart(list->Rows()[0]->LineBullet()));
     }
   }
 }
@@ -369,14 +377,14 @@ TEST_F(QuestListCtrlTest, TheTrackButtonFlipsTheGameStatesTrackedBit) {
   ASSERT_EQ(list->Items(), Quests({8, 9}));
   const CQuestDetailListRowWidget& trackable = *list->Rows()[0];
   ASSERT_TRUE(State().IsQuestShownBit(8));
-  ASSERT_TRUE(Shown(trackable.TrackedMark()));
+  ASSERT_TRUE(IsShownPart(trackable.TrackedMark()));
 
   ClickOn(*trackable.TrackButton());
   EXPECT_FALSE(State().IsQuestShownBit(8));
-  EXPECT_FALSE(Shown(trackable.TrackedMark()));
+  EXPECT_FALSE(IsShownPart(trackable.TrackedMark()));
   ClickOn(*trackable.TrackButton());
   EXPECT_TRUE(State().IsQuestShownBit(8));
-  EXPECT_TRUE(Shown(trackable.TrackedMark()));
+  EXPECT_TRUE(IsShownPart(trackable.TrackedMark()));
   // A sub-quest without a target keeps its bit: its button takes no click.
   ClickOn(*list->Rows()[1]->TrackButton());
   EXPECT_TRUE(State().IsQuestShownBit(9));
