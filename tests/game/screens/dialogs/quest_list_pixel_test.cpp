@@ -29,13 +29,31 @@ constexpr int32_t kQuestPixelScroll = 30;
 using QuestListPixelBase =
     ui_pixel_test::UiPixelTest<toolkit_test::ToolkitFrameTest, kQuestPixelWidth, kQuestPixelHeight>;
 
+// A place of the frame and the picture whose colour it shows (-1: the clear colour).
+struct QuestPixelProbe {
+  const char* what;
+  CPoint at;
+  int32_t picture;
+};
+
 class QuestListPixelTest : public quest_list_test::QuestListTestOn<QuestListPixelBase> {
  protected:
   std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
     return {{kQuestListArchive, fixtures::BuildPalettedUiRowPack(kQuestListArchive)}};
   }
-  static Rgb ColourOf(int32_t picture) {
-    return ui_pixel_test::Channels(fixtures::PalettedPictureColour(picture));
+  template <std::size_t N>
+  static void ExpectProbes(const ui_pixel_test::PixelFrame& frame,
+                           const QuestPixelProbe (&probes)[N]) {
+    for (const QuestPixelProbe& p : probes) {
+      SCOPED_TRACE(p.what);
+      const Rgb got = frame.At(p.at.x, p.at.y);
+      const Rgb want = p.picture >= 0
+                           ? ui_pixel_test::Channels(fixtures::PalettedPictureColour(p.picture))
+                           : Rgb{0, 0, 0};
+      EXPECT_TRUE(ui_pixel_test::Near(got, want, 10))
+          << p.at.x << ", " << p.at.y << ": " << int(got[0]) << " " << int(got[1]) << " "
+          << int(got[2]);
+    }
   }
 };
 
@@ -66,11 +84,7 @@ TEST_F(QuestListPixelTest, AScrolledListDrawsItsRowsInsideItsRectangle) {
   constexpr int32_t kSelectedBodyMiddle = 29265;
   // Row r's top inside the frame.
   const auto rowTop = [](int32_t r) { return kQuestPixelList.y + r * 52 - kQuestPixelScroll; };
-  const struct {
-    const char* what;
-    CPoint at;
-    int32_t picture;  // -1: the clear colour
-  } probes[] = {
+  const QuestPixelProbe probes[] = {
       {"row 0's body below the list's top", {240, kQuestPixelList.y + 4}, kBodyMiddle},
       {"row 0's body above the list's top is cut", {240, kQuestPixelList.y - 4}, -1},
       {"row 1's body", {240, rowTop(1) + 30}, kBodyMiddle},
@@ -87,14 +101,7 @@ TEST_F(QuestListPixelTest, AScrolledListDrawsItsRowsInsideItsRectangle) {
        {240, kQuestPixelList.y + kQuestPixelListHeight + 4},
        -1},
   };
-  for (const auto& p : probes) {
-    SCOPED_TRACE(p.what);
-    const Rgb got = frame.At(p.at.x, p.at.y);
-    const Rgb want = p.picture >= 0 ? ColourOf(p.picture) : Rgb{0, 0, 0};
-    EXPECT_TRUE(ui_pixel_test::Near(got, want, 10))
-        << p.at.x << ", " << p.at.y << ": " << int(got[0]) << " " << int(got[1]) << " "
-        << int(got[2]);
-  }
+  ExpectProbes(frame, probes);
 }
 
 TEST_F(QuestListPixelTest, SubQuestRowsDrawTheirIconsTrackButtonAndTrackedMark) {
@@ -116,11 +123,7 @@ TEST_F(QuestListPixelTest, SubQuestRowsDrawTheirIconsTrackButtonAndTrackedMark) 
   const auto in = [&](int32_t r, int32_t px, int32_t py, int32_t w, int32_t h) {
     return CPoint(kDetail.x + px + w / 2, kDetail.y + r * 52 + py + h / 2);
   };
-  const struct {
-    const char* what;
-    CPoint at;
-    int32_t picture;  // -1: the clear colour
-  } probes[] = {
+  const QuestPixelProbe probes[] = {
       {"row 0's special icon (type 4)", in(0, 28, 6, 40, 20), 29605},
       {"row 0's open badge", in(0, 72, 4, 24, 24), 29606},
       {"row 0's state icon (running)", in(0, 100, 5, 20, 20), 29607},
@@ -131,14 +134,7 @@ TEST_F(QuestListPixelTest, SubQuestRowsDrawTheirIconsTrackButtonAndTrackedMark) 
       {"row 1's track button, not trackable", in(1, 492, 2, 40, 28), 29615},
       {"row 2 is empty: no track button", in(2, 492, 2, 40, 28), -1},
   };
-  for (const auto& p : probes) {
-    SCOPED_TRACE(p.what);
-    const Rgb got = frame.At(p.at.x, p.at.y);
-    const Rgb want = p.picture >= 0 ? ColourOf(p.picture) : Rgb{0, 0, 0};
-    EXPECT_TRUE(ui_pixel_test::Near(got, want, 10))
-        << p.at.x << ", " << p.at.y << ": " << int(got[0]) << " " << int(got[1]) << " "
-        << int(got[2]);
-  }
+  ExpectProbes(frame, probes);
 }
 
 }  // namespace
