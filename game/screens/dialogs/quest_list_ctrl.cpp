@@ -198,7 +198,8 @@ void CQuestListRowWidget::Initialize() {
   highlight_ =
       CreateBarFrameWidget(this, kQuestRowHighlightPlain.start, kQuestRowHighlightPlain.middle,
                            kQuestRowHighlightPlain.end, true, kQuestRowHighlight);
-  highlight_->SetPassEventsToParent(true);
+  // The frame lies over the body: hit, it would take the hover from the button it lights.
+  highlight_->SetVisibleBit(false);
   highlight_->SetDisabled(true);
   widget::Initialize();
 }

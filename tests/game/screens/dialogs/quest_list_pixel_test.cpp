@@ -5,6 +5,8 @@
 // badges, state and special icons, the track button and the tracked mark.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "fixtures/ui/guide_ui_files.h"
 #include "game/screens/dialogs/quest_list_ctrl.h"
 #include "game/ui/controls/image_button.h"
@@ -135,6 +137,37 @@ TEST_F(QuestListPixelTest, SubQuestRowsDrawTheirIconsTrackButtonAndTrackedMark) 
       {"row 2 is empty: no track button", in(2, 492, 2, 40, 28), -1},
   };
   ExpectProbes(frame, probes);
+}
+
+// With the pictures loaded the highlight frame lies over the row's body: it must not take the
+// mouse from the body, or the row would lose its hover as soon as the frame shows.
+TEST_F(QuestListPixelTest, TheHighlightStaysWhileTheMouseRestsOnARow) {
+  widget* root = MakeRoot(kQuestPixelWidth, kQuestPixelHeight);
+  for (int32_t i = 0; i < 2; ++i)
+    AddQuest(300 + i, -1, 1, quest_list_test::PackedDate(1560, 1), "Quest " + std::to_string(i));
+  auto* list = new CQuestListCtrl(root, kQuestPixelList.x, kQuestPixelList.y, 310,
+                                  kQuestPixelListHeight, 52);
+  list->Initialize();
+  list->SetItems(Quests({300, 301}));
+  const CPoint at{kQuestPixelList.x + 240, kQuestPixelList.y + 52 + 26};
+  ui_pixel_test::PixelFrame frame;
+  // The mouse comes to rest on row 1 by small steps.
+  for (int32_t f = 0; f < 4; ++f) {
+    SCOPED_TRACE(f);
+    PostMouse(toolkit_test::win::WM_MOUSEMOVE, at.x + 3 - f, at.y);
+    Pump();
+    frame = Frame("quest_list_hovered", kQuestPixelClear);
+    EXPECT_EQ(list->Hovered(), 1);
+    EXPECT_FALSE(list->Rows()[1]->Highlight()->HasState(widget_state::kHidden));
+  }
+  const QuestPixelProbe probes[] = {
+      {"row 1's highlight over its body", at, 29256},
+      {"row 0's body without a highlight", at - CPoint(0, 52), 29262},
+  };
+  ExpectProbes(frame, probes);
+  const auto hovers = std::count_if(host_.soundCalls.begin(), host_.soundCalls.end(),
+                                    [](const std::array<int32_t, 3>& c) { return c[0] == 57; });
+  EXPECT_EQ(hovers, 1);
 }
 
 }  // namespace
