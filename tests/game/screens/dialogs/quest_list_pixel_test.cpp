@@ -137,6 +137,10 @@ TEST_F(QuestListPixelTest, SubQuestRowsDrawTheirIconsTrackButtonAndTrackedMark) 
       {"row 2 is empty: no track button", in(2, 492, 2, 40, 28), -1},
   };
   ExpectProbes(frame, probes);
+  // The mark takes no hits: a click on it reaches the track button beneath.
+  const CPoint mark = in(0, 492, 2, 40, 28);
+  Click(mark.x, mark.y);
+  EXPECT_FALSE(State().IsQuestShownBit(8));
 }
 
 // With the pictures loaded the highlight frame lies over the row's body: it must not take the
