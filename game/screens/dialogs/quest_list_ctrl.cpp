@@ -101,6 +101,14 @@ std::int32_t ShowRowPicture(picture_widget& picture, std::int32_t imageId) {
   return imageId;
 }
 
+// The body's normal and hovered bar; its other states stay the record's.
+void SetQuestRowBody(image_button& button, std::int32_t body) {
+  state_image_ids images = ButtonRecordStates(kQuestRowButton);
+  images[0] = body;
+  images[2] = body;
+  button.SetStateImages(images);
+}
+
 // The whole button answers the mouse, also where its pictures are transparent.
 void HitOnRectangle(image_button& button) { button.state |= widget_state::kRectangleHit; }
 
@@ -219,8 +227,7 @@ void CQuestListRowWidget::Set(const CQuest* quest, bool selected) {
   if (quest_ == nullptr) {
     button_->SetText("");
     button_->SetEnabled(false);
-    button_->SetStateImage(0, kQuestRowBody);
-    button_->SetStateImage(2, kQuestRowBody);
+    SetQuestRowBody(*button_, kQuestRowBody);
     openBadge_->SetDisabled(true);
     shownSeparator_ = ShowRowPicture(*separator_, kQuestRowSeparatorEmpty);
     shownTypeIcon_ = ShowRowPicture(*typeIcon_, -1);
@@ -229,9 +236,7 @@ void CQuestListRowWidget::Set(const CQuest* quest, bool selected) {
   button_->SetText(
       WrappedRowText(quest_->GetName(), kQuestRowWrapWidth, kQuestRowLabelFlags).c_str());
   button_->SetEnabled(true);
-  const std::int32_t body = selected ? kQuestRowBodySelected : kQuestRowBody;
-  button_->SetStateImage(0, body);
-  button_->SetStateImage(2, body);
+  SetQuestRowBody(*button_, selected ? kQuestRowBodySelected : kQuestRowBody);
   const CGameState* state = GetGameState();
   openBadge_->SetDisabled(state != nullptr && state->IsQuestClosedBit(quest_->GetIndex()));
   shownSeparator_ = ShowRowPicture(*separator_, kQuestRowSeparatorImage);
@@ -364,7 +369,6 @@ std::int32_t CQuestDetailListCtrl::ItemCount() const {
 
 void CQuestDetailListCtrl::SetQuest(const CQuest* quest) {
   parentQuest_ = quest;
-  lineQuest_ = quest;
   items_.clear();
   if (const CGameState* state = GetGameState()) items_ = ql::CollectSubQuests(*state, quest);
   lineQuest_ = ql::ChooseLineQuest(mode_, quest, items_);
