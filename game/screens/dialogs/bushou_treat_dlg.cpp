@@ -4,16 +4,22 @@
 #include <cstdio>
 
 #include "game/resource/get_msg.h"
+#include "game/resource/wrap_text.h"
 #include "game/save/system_config.h"
 #include "game/screens/dialogs/dialog_layout.h"
 #include "game/screens/dialogs/name_edit_dlg.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
+#include "game/screens/hud/widgets/label_widgets.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/ui_host.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/columns/bushou_column_common.h"
 #include "game/world/columns/bushou_columns.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/tactics/senpou.h"
 
@@ -83,6 +89,9 @@ constexpr treat_row kTreatTenet = {"Tenet", 264, 122, 58, 58};
 constexpr treat_row kTreatIdeals = {"Ideals", 390, 122, 58, 98};
 constexpr treat_row kTreatAge = {"Age", 556, 122, 40, 40};
 constexpr treat_row kTreatTactic = {"Tactic", 488, 168, 90, 204};
+constexpr treat_row kTreatTacticType = {"Type", 488, 194, 90, 110};
+constexpr treat_row kTreatCommand = {"Command", 488, 220, 90, 110};
+constexpr treat_row kTreatBase = {"Base", 466, 88, 66, 0};
 constexpr treat_row kTreatTraits = {"Traits", 40, 402, 64, 38};
 constexpr treat_row kTreatTreasure = {"Treasure", 40, 428, 80, 127};
 constexpr treat_row kTreatBio = {"Bio", 278, 376, 64, 0};
@@ -95,6 +104,21 @@ constexpr layout_rect kTreatPortrait = {20, 120, 240, 240};
 constexpr layout_rect kTreatName = {40, 90, 120, 20};
 constexpr layout_rect kTreatStation = {193, 338, 40, 20};
 constexpr layout_rect kTreatBioText = {350, 378, 428, 118};
+constexpr layout_rect kTreatOverseer = {147, 338, 60, 20};
+constexpr layout_rect kTreatEffectCaption = {498, 248, 40, 20};
+constexpr layout_rect kTreatEffectText = {554, 248, 220, 44};
+constexpr layout_rect kTreatBaseName = {548, 90, 230, 20};
+constexpr const char* kTreatOverseerText = "Overseer";
+constexpr const char* kTreatEffectTextCaption = "Effect";
+// The captions of the overseer mark and the tactic's effect stand out in their own style.
+constexpr int32_t kTreatStyleCaption = 20;
+// The tactic's command cost in pips of 500.
+constexpr CPoint kTreatPips{586, 222};
+constexpr int32_t kTreatPipImage = 29562;
+constexpr int32_t kTreatPipSpacing = 2;
+constexpr int32_t kTreatPipCost = 500;
+// The long texts wrap to their boxes at the labels' text size.
+constexpr int32_t kTreatWrapTextSize = 18;
 constexpr int32_t kTreatPortraitSize = 3;
 
 // Text styles of the ability texts: grown past 20, plain, and marked (a notice pending).
@@ -116,6 +140,33 @@ int32_t StoredAbility(const CBushou& officer, int32_t ability) {
   const std::int16_t stored[CBushouTreatDlg::kAbilityCount] = {
       officer.tousotsuExp, officer.buyuuExp, officer.chiryakuExp, officer.seijiExp};
   return stored[ability];
+}
+
+std::string WrappedText(const std::string& text, int32_t width) {
+  std::string wrapped;
+  WrapText(text.c_str(), wrapped, width, kTreatWrapTextSize);
+  return wrapped;
+}
+
+// Where the officer is held, for the plain mode's "Base" row: his own place, else that of his
+// clan's lord (an officer of a corps and clan away from the map), else his spouse's (a serving
+// spouse's own, a prisoner's the lord of the spouse's clan); null when none is on the map.
+const CMapObject* TreatHeldAt(const CBushou& officer) {
+  const CMapObject* place = officer.GetLocationObject();
+  if (IsActiveMapObject(place)) return place;
+  const auto lordPlace = [](const CBushou* of) -> const CMapObject* {
+    const CSeiryoku* clan = of->GetSeiryoku();
+    const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
+    return lord != nullptr ? lord->GetLocationObject() : nullptr;
+  };
+  const CBushou* spouse = officer.spouse;
+  if (officer.GetGundan() != nullptr && officer.GetSeiryoku() != nullptr)
+    place = lordPlace(&officer);
+  else if (spouse != nullptr && spouse->IsGeneral())
+    place = spouse->GetLocationObject();
+  else if (spouse != nullptr && spouse->IsPrisoner() && IsValidRecord(spouse->GetGundan()))
+    place = lordPlace(spouse);
+  return IsActiveMapObject(place) ? place : nullptr;
 }
 
 int32_t EffectiveAbility(const CBushou& officer, int32_t ability) {
@@ -231,6 +282,22 @@ void CBushouTreatDlg::BuildProfile() {
   ideals_ = row(kTreatIdeals);
   age_ = row(kTreatAge);
   tactic_ = row(kTreatTactic);
+  tacticType_ = row(kTreatTacticType);
+  command_ = row(kTreatCommand);
+  pips_ = new IconRowWidget(box_, kTreatPipImage, kTreatPips.x, kTreatPips.y, kTreatPipSpacing);
+  pips_->Initialize();
+  Label(kTreatEffectCaption.x, kTreatEffectCaption.y, kTreatEffectCaption.width,
+        kTreatEffectCaption.height, kTreatEffectTextCaption)
+      ->SetTextStyle(kTreatStyleCaption);
+  effect_ = Label(kTreatEffectText.x, kTreatEffectText.y, kTreatEffectText.width,
+                  kTreatEffectText.height, "");
+  overseer_ = Label(kTreatOverseer.x, kTreatOverseer.y, kTreatOverseer.width, kTreatOverseer.height,
+                    kTreatOverseerText);
+  overseer_->SetTextStyle(kTreatStyleCaption);
+  baseCaption_ = Label(kTreatBase.x, kTreatBase.y, kTreatBase.captionWidth, kTreatRowHeight,
+                       kTreatBase.caption);
+  baseName_ =
+      Label(kTreatBaseName.x, kTreatBaseName.y, kTreatBaseName.width, kTreatBaseName.height, "");
   traits_ = row(kTreatTraits);
   treasure_ = row(kTreatTreasure);
   row(kTreatBio);
@@ -258,9 +325,22 @@ void CBushouTreatDlg::Refresh() {
   traits_->SetText(ColumnText(kColumnTraits, officer_));
   const std::string treasure = ColumnText(kColumnTreasure, officer_);
   treasure_->SetText(treasure.empty() ? kTreatNoTreasure : treasure);
-  bio_->SetText(ColumnText(kColumnBio, officer_));
+  bio_->SetText(WrappedText(ColumnText(kColumnBio, officer_), kTreatBioText.width));
   const CSenpou* tactic = officer_ != nullptr ? officer_->GetFirstSenpou() : nullptr;
-  tactic_->SetText(tactic != nullptr && tactic->GetName() != nullptr ? tactic->GetName() : "");
+  const auto text = [](const char* t) { return t != nullptr ? t : ""; };
+  tactic_->SetText(tactic != nullptr ? text(tactic->GetName()) : "");
+  tacticType_->SetText(tactic != nullptr ? text(tactic->GetTypeLabel()) : "");
+  command_->SetText("");
+  pips_->SetCount(tactic != nullptr ? tactic->GetCost() / kTreatPipCost : 0);
+  effect_->SetText(tactic != nullptr
+                       ? WrappedText(text(tactic->GetDescription()), kTreatEffectText.width)
+                       : std::string());
+  overseer_->SetHidden(officer_ == nullptr || !officer_->IsKaihatsuBushou());
+  const CMapObject* heldAt =
+      officer_ != nullptr && mode_ == treat_mode::kPlain ? TreatHeldAt(*officer_) : nullptr;
+  baseCaption_->SetHidden(heldAt == nullptr);
+  baseName_->SetHidden(heldAt == nullptr);
+  baseName_->SetText(heldAt != nullptr ? MapObjectName(heldAt, false) : "");
   for (int32_t i = 0; i < kAbilityCount; ++i) {
     const treat_ability_view view =
         officer_ != nullptr ? TreatAbilityView(*officer_, i) : treat_ability_view{};

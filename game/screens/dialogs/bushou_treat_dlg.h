@@ -14,6 +14,7 @@
 
 class CBushou;
 class CGuideMessageBar;
+class IconRowWidget;
 class framed_text_widget;
 class gauge_widget;
 class image_button;
@@ -80,6 +81,15 @@ class CBushouTreatDlg final : public dialog_base {
   framed_text_widget* GetAbilityBracket(int32_t i) const { return brackets_[std::size_t(i)]; }
   gauge_widget* GetAbilityGauge(int32_t i) const { return gauges_[std::size_t(i)]; }
   framed_text_widget* GetTacticLabel() const { return tactic_; }
+  framed_text_widget* GetTacticTypeLabel() const { return tacticType_; }
+  framed_text_widget* GetCommandLabel() const { return command_; }
+  IconRowWidget* GetTacticPips() const { return pips_; }
+  framed_text_widget* GetEffectLabel() const { return effect_; }
+  framed_text_widget* GetBioLabel() const { return bio_; }
+  framed_text_widget* GetOverseerLabel() const { return overseer_; }
+  // The "Base" row: its caption and the name of the place where the officer is held.
+  framed_text_widget* GetBaseCaption() const { return baseCaption_; }
+  framed_text_widget* GetBaseLabel() const { return baseName_; }
 
  private:
   framed_text_widget* Label(int32_t x, int32_t y, int32_t w, int32_t h, const char* text);
@@ -102,6 +112,13 @@ class CBushouTreatDlg final : public dialog_base {
   framed_text_widget* treasure_ = nullptr;
   framed_text_widget* bio_ = nullptr;
   framed_text_widget* tactic_ = nullptr;
+  framed_text_widget* tacticType_ = nullptr;
+  framed_text_widget* command_ = nullptr;
+  IconRowWidget* pips_ = nullptr;
+  framed_text_widget* effect_ = nullptr;
+  framed_text_widget* overseer_ = nullptr;
+  framed_text_widget* baseCaption_ = nullptr;
+  framed_text_widget* baseName_ = nullptr;
   std::array<framed_text_widget*, kAbilityCount> values_{};
   std::array<framed_text_widget*, kAbilityCount> brackets_{};
   std::array<gauge_widget*, kAbilityCount> gauges_{};

@@ -13,13 +13,16 @@
 #include "game/screens/dialogs/bushou_edit_input_ctrl.h"
 #include "game/screens/dialogs/name_edit_dlg.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
+#include "game/screens/hud/widgets/label_widgets.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/box_presentation.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/tactics/senpou.h"
 #include "tests/game/screens/dialogs/dialogs_fixture.h"
 
 namespace {
@@ -152,6 +155,116 @@ TEST_F(BushouTreatDlgTest, StoredAbilitiesShowTheirGrowthBracketStyleAndGauge) {
   officer.flags |= 1ULL << 12;
   EXPECT_EQ(TreatAbilityView(officer, 0).style, 2);
   EXPECT_EQ(TreatAbilityView(officer, 0).bracket, "(+20)");
+}
+
+// What the profile shows of the officer's first tactic, whether he oversees his base and where
+// he is held, read while the dialog runs.
+struct treat_profile {
+  std::string tactic, type, command, effect;
+  int32_t pips = -1;
+  bool overseer = false;
+  bool baseShown = false;
+  std::string base;
+};
+
+TEST_F(BushouTreatDlgTest, TheTacticShowsItsTypeCostPipsAndWrappedEffect) {
+  CSenpou& tactic = *world_.World().GetSenpou(7);
+  tactic.SetNames("Iron", "Wall", "Raises the defence of every unit around the user for a while.");
+  tactic.SetBasics(0, 1, 0, 0, 1750, 3);
+  const struct {
+    bool withTactic;
+    const char* name;
+    const char* type;
+    int32_t pips;  // the cost 1750 in pips of 500
+  } cases[] = {{true, "Iron Wall", "Restore", 3}, {false, "", "", 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.withTactic);
+    CBushou& officer = Officer(100);
+    officer.senpouList.clear();
+    if (c.withTactic) officer.senpouList.push_back(&tactic);
+    CBushouTreatDlg dialog(&officer);
+    treat_profile seen;
+    Run(dialog, [&](int32_t step) {
+      if (step != 1) return;
+      seen.tactic = dialog.GetTacticLabel()->GetText();
+      seen.type = dialog.GetTacticTypeLabel()->GetText();
+      seen.command = dialog.GetCommandLabel()->GetText();
+      seen.effect = dialog.GetEffectLabel()->GetText();
+      seen.pips = dialog.GetTacticPips()->Count();
+      ClickOn(*dialog.GetChoice(0));
+    });
+    EXPECT_EQ(seen.tactic, c.name);
+    EXPECT_EQ(seen.type, c.type);
+    EXPECT_EQ(seen.command, "");
+    EXPECT_EQ(seen.pips, c.pips);
+    if (!c.withTactic) {
+      EXPECT_EQ(seen.effect, "");
+      continue;
+    }
+    // The explanation wraps into the 220-pixel box: more than one line, the words all kept.
+    EXPECT_NE(seen.effect.find('\n'), std::string::npos) << seen.effect;
+    std::string joined = seen.effect;
+    for (char& ch : joined)
+      if (ch == '\n') ch = ' ';
+    EXPECT_EQ(joined, tactic.GetDescription());
+  }
+}
+
+TEST_F(BushouTreatDlgTest, TheOverseerMarkAndThePlainModesBaseRowFollowWhereTheOfficerIs) {
+  CSeiryoku& clan = world_.Seiryoku(4);
+  world_.MakeSeiryokuValid(&clan, &world_.Bushou(50));
+  CKyoten* home = world_.PlaceKyoten(10, &clan);
+  home->SetName("Kiyosu");
+  CKyoten* fort = world_.PlaceKyoten(11, &clan);
+  fort->SetName("Nagase");
+  world_.Bushou(50).SetLocationKyoten(home);
+  CBushou& spouse = world_.Bushou(60);
+  const struct {
+    const char* what;
+    CKyoten* at;       // his own place (null: none)
+    bool overseer;     // he oversees that base
+    bool inClan;       // serving in the clan's corps
+    bool spouseThere;  // a serving spouse at the fort
+    bool spouseHeld;   // a spouse held prisoner, of the clan's corps
+    int32_t mode;      // -1: his own
+    bool baseShown;
+    const char* base;
+  } cases[] = {
+      {"in his base, overseeing it", fort, true, true, false, false, -1, true, "Nagase Castle"},
+      {"in his base, the captured lord's mode", fort, true, true, false, false, 3, false, ""},
+      {"off the map, in the clan: the lord's base", nullptr, false, true, false, false, -1, true,
+       "Kiyosu Castle"},
+      {"off the map, no clan: the serving spouse's base", nullptr, false, false, true, false, -1,
+       true, "Nagase Castle"},
+      {"off the map, no clan: the held spouse's lord's base", nullptr, false, false, false, true,
+       -1, true, "Kiyosu Castle"},
+      {"off the map, nobody's place", nullptr, false, false, false, false, -1, false, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    CBushou& officer = Officer(100);
+    officer.SetLocationKyoten(c.at);
+    officer.SetGundan(c.inClan ? home->GetGundan() : nullptr);
+    fort->SetKaihatsuBushou(c.overseer ? &officer : nullptr);
+    officer.SetSpouse(c.spouseThere || c.spouseHeld ? &spouse : nullptr);
+    spouse.SetStatus(c.spouseHeld ? BushouStatus::Prisoner : BushouStatus::General);
+    spouse.SetGundan(c.spouseHeld ? home->GetGundan() : nullptr);
+    spouse.SetLocationKyoten(c.spouseThere ? fort : nullptr);
+    CBushouTreatDlg dialog(&officer);
+    if (c.mode >= 0) dialog.SetMode(c.mode);
+    treat_profile seen;
+    Run(dialog, [&](int32_t step) {
+      if (step != 1) return;
+      seen.overseer = !dialog.GetOverseerLabel()->HasState(widget_state::kHidden);
+      seen.baseShown = !dialog.GetBaseLabel()->HasState(widget_state::kHidden);
+      EXPECT_EQ(seen.baseShown, !dialog.GetBaseCaption()->HasState(widget_state::kHidden));
+      seen.base = dialog.GetBaseLabel()->GetText();
+      ClickOn(*dialog.GetChoice(0));
+    });
+    EXPECT_EQ(seen.overseer, c.overseer);
+    EXPECT_EQ(seen.baseShown, c.baseShown);
+    EXPECT_EQ(seen.base, c.base);
+  }
 }
 
 TEST_F(BushouTreatDlgTest, TheRenameChoiceRunsTheNameEntryAndTheDialogStaysOpen) {
