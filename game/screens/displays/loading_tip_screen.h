@@ -9,18 +9,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/screens/displays/loading_tips.h"
+
 class draw_element;
 class image_element;
 class text_element;
 class frame_element;
-
-// A tip: its picture and its title message (the text is the message after the title).
-struct LoadingTip {
-  std::int32_t picture;
-  std::int32_t title;
-};
-inline constexpr std::int32_t kLoadingTipCount = 128;
-extern const std::array<LoadingTip, kLoadingTipCount> LoadingTipTable;
 
 // The display's sizes on a screen of W x H: the bar height L, the content bottom B (the
 // bar's top), the screen centre, the band widths and the tile size.

@@ -1,19 +1,23 @@
 // The loading display in the running program (drawing with OpenGL on EGL, the demo data): a
 // new game of "Demo Land" chosen in the development start menu shows the loading window in
-// the data-load scene, its backdrop tiles drawn (a PNG of the frame), and the game goes on to
-// its month's phases.
+// the data-load scene with a tip's title and text from the demo messages, its backdrop tiles
+// drawn (a PNG of the frame), and the game goes on to its month's phases.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 #include "fixtures/gfx/png/frame_png.h"
+#include "fixtures/msg/loading_tip_messages.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "game/core/scene_types.h"
 #include "game/scenes/scene_manager.h"
 #include "game/screens/displays/loading_tip_screen.h"
 #include "game/screens/displays/loading_window.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/ui/elements/text_element.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
 
@@ -34,7 +38,23 @@ TEST_F(LoadingDisplayProgram, NewGameShowsTheLoadingScreenAndReachesThePhases) {
            (root->state & widget_state::kInitialized) != 0;
   };
   ASSERT_TRUE(RunFramesUntil(*app_, 60, loadingShown)) << Describe();
-  ASSERT_NE(CLoadingTipScreen::GetInstance(), nullptr);
+  const CLoadingTipScreen* display = CLoadingTipScreen::GetInstance();
+  ASSERT_NE(display, nullptr);
+  // The chosen tip's title and text are the demo messages' (the text wrapped to its box).
+  const LoadingTip& tip = LoadingTipTable[std::size_t(display->GetTipIndex())];
+  std::map<std::int32_t, std::string> tipTexts;
+  for (const auto& [id, text] : fixtures::LoadingTipMessages()) tipTexts[id] = text;
+  const auto* title =
+      dynamic_cast<const text_element*>(display->Element(CLoadingTipScreen::kTitle));
+  const auto* text =
+      dynamic_cast<const text_element*>(display->Element(CLoadingTipScreen::kTipText));
+  ASSERT_NE(title, nullptr);
+  ASSERT_NE(text, nullptr);
+  EXPECT_EQ(title->GetText(), tipTexts[tip.title]);
+  std::string shown = text->GetText();
+  for (char& c : shown)
+    if (c == '\n') c = ' ';
+  EXPECT_EQ(shown, tipTexts[tip.title + 1]);
   // The window keeps every frame drawn while it lives.
   EXPECT_GT(app_->m_draw_hold, 0);
   EXPECT_EQ(app_->GetCursor(), CLoadingWindow::kLoadingCursor);
