@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <span>
 
+#include "engine/gfx/graphics_device.h"
 #include "game/map/overlay/outline_ribbon_batch.h"
 #include "game/map/stage/map_effect_manager.h"
 #include "game/map/stage/stage_root.h"
@@ -13,6 +14,7 @@
 #include "game/resource/text_tables.h"
 #include "game/ui/elements/frame_element.h"
 #include "game/ui/elements/image_element.h"
+#include "game/ui/elements/shape_element.h"
 #include "game/ui/elements/text_element.h"
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/clans/tenka_status.h"
@@ -48,6 +50,7 @@ constexpr std::uint32_t kHistoryProvinceBorderResource = 2423;
 constexpr std::uint64_t kHistoryBarsStepLimitMs = 67;
 constexpr std::int32_t kHistoryBarsFullAt = 2000;
 constexpr std::int32_t kHistoryOpaqueAlpha = 128;
+constexpr std::uint32_t kHistoryMapLineColour = 0xFFFFFFFFu;
 
 constexpr const char* kHistoryCommenceText = "Commence!";
 constexpr const char* kHistoryUnificationText = "Unification!";
@@ -105,6 +108,8 @@ CTerritoryHistoryScreen::CTerritoryHistoryScreen() {
   marker_ = MakeHistoryPicture(kHistoryMarkerImage, {0, 0, kHistoryMarkerSide, kHistoryMarkerSide},
                                {0, 0});
   marker_->SetHidden(true);
+  mapLine_ = std::make_unique<shape_element>(shape_kind::lines, std::vector<shape_point>(2));
+  mapLine_->SetHidden(true);
 }
 
 CTerritoryHistoryScreen::~CTerritoryHistoryScreen() {
@@ -122,6 +127,8 @@ void CTerritoryHistoryScreen::Initialize() {
   CGameViewScreen::Initialize();
   g_historyScreen = this;
   provinces_ = {};
+  bars_.Setup(kEventModeCinematic);
+  bars_.SetProgress(0.0f, false);
   barsCountdown_ = kBarsMs;
   openedAt_ = lastTick_ = GetTimeMs();
   if (CStageRoot* root = GetStageRoot(); root != nullptr && root->Effects().IsInitialized())
@@ -133,6 +140,7 @@ void CTerritoryHistoryScreen::Finalize() {
   borderBytes_.clear();
   borders_ = {};
   outlines_ = {};
+  bars_.Release();
   CGameViewScreen::Finalize();
 }
 
@@ -152,6 +160,7 @@ void CTerritoryHistoryScreen::StepBars(std::uint64_t now) {
   lastTick_ = now;
   if (barsCountdown_ > 0)
     barsCountdown_ = std::max<std::int32_t>(0, barsCountdown_ - std::int32_t(dt));
+  bars_.SetProgress(BarsPosition(), false);
 }
 
 void CTerritoryHistoryScreen::Update() {
@@ -160,8 +169,12 @@ void CTerritoryHistoryScreen::Update() {
   StepBars(now);
   if (current_ == nullptr && now - openedAt_ < std::uint64_t(kFirstRecordMs)) return;
   if (next_ != nullptr && next_ != current_) ShowNextRecord(now);
-  if (current_ == nullptr || !current_->IsInUse()) return;
+  if (current_ == nullptr || !current_->IsInUse()) {
+    mapLine_->SetHidden(true);
+    return;
+  }
   DrawOutlines();
+  PlaceMapLine();
   ApplyCaptionFade(now - recordStart_);
 }
 
@@ -173,7 +186,11 @@ void CTerritoryHistoryScreen::ShowNextRecord(std::uint64_t now) {
   WriteTexts();
   BuildOutlines();
   PlaceCrestAndMarker();
-  if (currentFirst_) barsCountdown_ = 0;
+  // From the first record on the bars stand fully in, from this frame on.
+  if (currentFirst_) {
+    barsCountdown_ = 0;
+    bars_.SetProgress(BarsPosition(), false);
+  }
 }
 
 void CTerritoryHistoryScreen::WriteTexts() {
@@ -225,6 +242,23 @@ void CTerritoryHistoryScreen::PlaceCrestAndMarker() {
   const Vector4 world = MapPointToWorld(root->Render(), place, true);
   const CPoint at = GetMapUiSeams().WorldToScreen({world.x, world.y, world.z});
   marker_->SetPosition(float(at.x - kHistoryMarkerSide / 2), float(at.y - kHistoryMarkerSide / 2));
+}
+
+void CTerritoryHistoryScreen::PlaceMapLine() {
+  // The line follows the camera; without a stage or a crest there is none.
+  CStageRoot* root = GetStageRoot();
+  mapLine_->SetHidden(root == nullptr || !HasCrest());
+  if (mapLine_->IsHidden()) return;
+  const auto onScreen = [root](const std::uint32_t(&point)[2]) {
+    const Vector4 world =
+        MapPointToWorld(root->Render(), {std::int32_t(point[0]), std::int32_t(point[1])}, true);
+    return GetMapUiSeams().WorldToScreen({world.x, world.y, world.z});
+  };
+  const CPoint from = onScreen(current_->second);
+  const CPoint to = onScreen(current_->first);
+  mapLine_ = std::make_unique<shape_element>(
+      shape_kind::lines, std::vector<shape_point>{{from.x, from.y, kHistoryMapLineColour},
+                                                  {to.x, to.y, kHistoryMapLineColour}});
 }
 
 void CTerritoryHistoryScreen::BuildOutlines() {
@@ -287,9 +321,12 @@ void CTerritoryHistoryScreen::ApplyCaptionFade(std::uint64_t elapsed) {
 }
 
 void CTerritoryHistoryScreen::Draw() {
+  bars_.Draw();
+  if (obgl::CDX9GraphicsDevice* device = GetUiDevice()) device->Flush2DBatch();
   CGameViewScreen::Draw();
   for (draw_element* element :
-       {static_cast<draw_element*>(dateBackground_.get()),
+       {static_cast<draw_element*>(mapLine_.get()),
+        static_cast<draw_element*>(dateBackground_.get()),
         static_cast<draw_element*>(dateLabel_.get()),
         static_cast<draw_element*>(captionFrame_.get()),
         static_cast<draw_element*>(captionLabel_.get()), static_cast<draw_element*>(crest_.get()),

@@ -13,11 +13,14 @@
 
 #include "game/map/region_border.h"
 #include "game/screens/displays/territory_history_outlines.h"
+#include "game/screens/event/event_layout.h"
+#include "game/screens/event/event_letterbox.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/world/turn/game_state.h"
 
 class frame_element;
 class image_element;
+class shape_element;
 class text_element;
 
 namespace game_view_type {
@@ -63,6 +66,10 @@ class CTerritoryHistoryScreen final : public CGameViewScreen {
   std::int32_t CaptionAlpha() const { return captionAlpha_; }
   // How far the cinema bars are in, 0..1.
   float BarsPosition() const;
+  const CEventLetterbox& Bars() const { return bars_; }
+  // The line on the map from the record's origin to its place: screen points, shown while a
+  // record with a crest is current over a stage.
+  const shape_element* MapLine() const { return mapLine_.get(); }
   const HistoryOutlines& Outlines() const { return outlines_; }
 
  private:
@@ -70,6 +77,7 @@ class CTerritoryHistoryScreen final : public CGameViewScreen {
   void ShowNextRecord(std::uint64_t now);
   void WriteTexts();
   void PlaceCrestAndMarker();
+  void PlaceMapLine();
   void BuildOutlines();
   void DrawOutlines();
   void ApplyCaptionFade(std::uint64_t elapsed);
@@ -81,6 +89,8 @@ class CTerritoryHistoryScreen final : public CGameViewScreen {
   std::unique_ptr<text_element> captionLabel_;
   std::unique_ptr<image_element> crest_;
   std::unique_ptr<image_element> marker_;
+  std::unique_ptr<shape_element> mapLine_;
+  CEventLetterbox bars_;
   std::uint64_t openedAt_ = 0;
   std::uint64_t recordStart_ = 0;
   const Record* current_ = nullptr;

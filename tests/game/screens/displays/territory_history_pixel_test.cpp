@@ -1,6 +1,7 @@
 // The history screen's caption frame on the OpenGL backend (Mesa's software renderer): two
 // seconds into a record it shows in its colour at its place in the design space centred on
-// the screen, and nothing of it lies outside. The frame is written as a PNG.
+// the screen, and nothing of it lies outside; the cinema bars stand over the top and the
+// bottom of the screen. The frame is written as a PNG.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -19,12 +20,14 @@ namespace {
 
 constexpr int32_t kHistoryPixelWidth = 640;
 constexpr int32_t kHistoryPixelHeight = 360;
-// The row of the caption frame's pieces (29979..29987) and the date's background (29960).
+// The row of the caption frame's pieces (29979..29987), the date's background (29960) and the
+// cinema bars' pictures (29955..29958).
 constexpr uint32_t kHistoryPxRow = 649;
 constexpr uint32_t kHistoryPxRowFirst = 29854;
 constexpr uint32_t kHistoryPxRowCount = 30917 - kHistoryPxRowFirst + 1;
 constexpr uint32_t kHistoryPxFrameColour = 0xFFD09030u;
 constexpr uint32_t kHistoryPxClearColour = 0xFF101010u;
+constexpr uint32_t kHistoryPxRowColour = 0xFF2050A0u;
 
 class TerritoryHistoryPixels
     : public ui_pixel_test::UiPixelTest<toolkit_test::ToolkitFrameTest, kHistoryPixelWidth,
@@ -34,8 +37,8 @@ class TerritoryHistoryPixels
     std::map<uint32_t, uint32_t> pieces;
     for (uint32_t id = 29979; id <= 29987; ++id)
       pieces[id - kHistoryPxRowFirst] = kHistoryPxFrameColour;
-    return {{kHistoryPxRow,
-             fixtures::BuildFlatColourUiPack(kHistoryPxRowCount, 16, 16, 4, pieces, 0xFF2050A0u)}};
+    return {{kHistoryPxRow, fixtures::BuildFlatColourUiPack(kHistoryPxRowCount, 16, 16, 4, pieces,
+                                                            kHistoryPxRowColour)}};
   }
 };
 
@@ -59,6 +62,14 @@ TEST_F(TerritoryHistoryPixels, CaptionFrameShowsAtItsPlaceTwoSecondsIntoARecord)
     EXPECT_TRUE(ui_pixel_test::Near(frame.At(px, py), colour, 3)) << px << ", " << py;
   const ui_pixel_test::Rgb clear = ui_pixel_test::Channels(kHistoryPxClearColour);
   for (const auto& [px, py] : {std::pair{90, 71}, {549, 71}, {300, 45}, {300, 97}})
+    EXPECT_TRUE(ui_pixel_test::Near(frame.At(px, py), clear, 3)) << px << ", " << py;
+  // The bars are 29 pixels high (8.2 % of 360) over the top and the bottom, the ornament
+  // 360 x 160 above the bottom bar's right end.
+  const ui_pixel_test::Rgb bars = ui_pixel_test::Channels(kHistoryPxRowColour);
+  for (const auto& [px, py] :
+       {std::pair{5, 2}, {320, 27}, {634, 15}, {5, 333}, {634, 357}, {600, 200}})
+    EXPECT_TRUE(ui_pixel_test::Near(frame.At(px, py), bars, 3)) << px << ", " << py;
+  for (const auto& [px, py] : {std::pair{5, 31}, {5, 328}, {270, 200}})
     EXPECT_TRUE(ui_pixel_test::Near(frame.At(px, py), clear, 3)) << px << ", " << py;
   screen->Finalize();
   SetRootWidget(nullptr);

@@ -113,14 +113,28 @@ TEST_F(TerritoryHistoryScreenTest, FirstRecordAtFourSecondsAndTheCaptionFadesOve
   EXPECT_TRUE(screen_->IsKindOf(game_view_type::kGameView));
   const auto first = MakeRecord(1560, 3, 4, "", {0});
   screen_->SetRecord(&first, 0, true);
+  // The cinema bars start beyond the screen's edges.
+  const image_element* topBar = screen_->Bars().Image(CEventLetterbox::kTopBar);
+  const image_element* bottomBar = screen_->Bars().Image(CEventLetterbox::kBottomBar);
+  ASSERT_NE(topBar, nullptr);
+  EXPECT_EQ(topBar->GetY() + float(topBar->GetHeight()), 0.0f);
+  EXPECT_EQ(bottomBar->GetY(), 720.0f);
   At(1000);
   EXPECT_NEAR(screen_->BarsPosition(), 0.0f, 0.05f);
+  // A frame moves them at most 67 ms on: fifteen such frames bring them halfway in.
+  for (int frame = 1; frame <= 15; ++frame) At(1000 + 67 * uint64_t(frame));
+  EXPECT_NEAR(screen_->BarsPosition(), 0.54f, 0.01f);
+  EXPECT_LT(topBar->GetY(), 0.0f);
+  EXPECT_GT(topBar->GetY(), -float(topBar->GetHeight()));
   At(3999);
   EXPECT_EQ(screen_->CurrentRecord(), nullptr);
   At(4000);
   ASSERT_EQ(screen_->CurrentRecord(), &first);
   // From the first record on the bars are fully in.
   EXPECT_EQ(screen_->BarsPosition(), 1.0f);
+  EXPECT_EQ(topBar->GetY(), 0.0f);
+  EXPECT_EQ(bottomBar->GetY() + float(bottomBar->GetHeight()), 720.0f);
+  EXPECT_EQ(topBar->GetAlpha(), 128);
   EXPECT_STREQ(screen_->CaptionLabel()->GetText(), "Commence!");
   EXPECT_EQ(screen_->DateLabel()->GetText(), "1560 " + std::string(GetMonthAbbrev(3)));
   EXPECT_EQ(screen_->CaptionAlpha(), 0);

@@ -1,0 +1,88 @@
+// The event presentation's bars and ornament on a few screens in both modes, and the cinema
+// bars' slide and fade from beyond the screen's edges into place.
+#include "game/screens/event/event_letterbox.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+
+#include "game/screens/event/event_layout.h"
+#include "tests/game/screens/displays/loading_display_fixture.h"
+
+namespace {
+
+TEST(EventLayout, BarsAndOrnamentByModeAndScreen) {
+  const struct {
+    std::int32_t mode;
+    CSize screen;
+    EventRect top, bottom, ornament;
+  } cases[] = {
+      // 8.2 % of 1080 is 88, of 1024 83, of 720 59.
+      {0, {1920, 1080}, {0, 0, 1920, 88}, {0, 992, 1920, 88}, {1560, 832, 360, 160}},
+      {0, {1280, 1024}, {0, 0, 1280, 83}, {0, 941, 1280, 83}, {920, 781, 360, 160}},
+      {0, {1280, 720}, {0, 0, 1280, 59}, {0, 661, 1280, 59}, {920, 501, 360, 160}},
+      // Every mode but the windowed one lays out like the cinematic one.
+      {2, {1280, 720}, {0, 0, 1280, 59}, {0, 661, 1280, 59}, {920, 501, 360, 160}},
+      // The windowed design rectangles from the window's origin (157, 107).
+      {1, {1280, 720}, {280, 37, 720, 24}, {280, 413, 720, 24}, {840, 325, 160, 88}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.screen.cx) + "x" +
+                 std::to_string(c.screen.cy));
+    EXPECT_EQ(GetEventTopBarRect(c.mode, c.screen), c.top);
+    EXPECT_EQ(GetEventBarRect(c.mode, c.screen), c.bottom);
+    EXPECT_EQ(GetEventOrnamentRect(c.mode, c.screen), c.ornament);
+  }
+}
+
+using EventLetterboxTest = loading_test::LoadingDisplayFixture;
+
+TEST_F(EventLetterboxTest, TheBarsSlideInFromBeyondTheEdgesAndFadeWithTheirProgress) {
+  CEventLetterbox bars;
+  bars.Setup(kEventModeCinematic);
+  ASSERT_TRUE(bars.IsSetUp());
+  EXPECT_EQ(bars.GetBarHeight(), 59);
+  using B = CEventLetterbox;
+  const struct {
+    float progress;
+    bool ornamentOnly;
+    std::int32_t shift;  // int((1 - sin(p pi / 2)) x 59)
+    std::int32_t barAlpha, ornamentAlpha;
+  } cases[] = {
+      {0.0f, false, 59, 0, 0},
+      {0.5f, false, 17, 64, 64},
+      {0.5f, true, 17, 128, 64},
+      {1.0f, false, 0, 128, 128},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.progress) + (c.ornamentOnly ? " ornament only" : ""));
+    bars.SetProgress(c.progress, c.ornamentOnly);
+    EXPECT_EQ(bars.Image(B::kTopBar)->GetY(), float(-c.shift));
+    EXPECT_EQ(bars.Image(B::kTopOverlay)->GetY(), float(-c.shift));
+    EXPECT_EQ(bars.Image(B::kTopEdge)->GetY(), float(57 - c.shift));
+    EXPECT_EQ(bars.Image(B::kBottomBar)->GetY(), float(661 + c.shift));
+    EXPECT_EQ(bars.Image(B::kBottomEdge)->GetY(), float(661 + c.shift));
+    EXPECT_EQ(bars.Image(B::kOrnament)->GetY(), float(501 + c.shift));
+    EXPECT_EQ(bars.Image(B::kOrnament)->GetX(), 920.0f);
+    for (const std::int32_t part : {B::kTopBar, B::kTopEdge, B::kBottomOverlay})
+      EXPECT_EQ(bars.Image(part)->GetAlpha(), c.barAlpha) << part;
+    EXPECT_EQ(bars.Image(B::kOrnament)->GetAlpha(), c.ornamentAlpha);
+  }
+  EXPECT_EQ(bars.Image(B::kTopBar)->GetWidth(), 1280);
+  EXPECT_EQ(bars.Image(B::kTopBar)->GetHeight(), 59);
+  EXPECT_EQ(bars.Image(B::kTopBar)->GetImageId(), 29957);
+  EXPECT_EQ(bars.Image(B::kBottomOverlay)->GetImageId(), 29956);
+  EXPECT_EQ(bars.Image(B::kOrnament)->GetImageId(), 29955);
+  bars.Release();
+  EXPECT_FALSE(bars.IsSetUp());
+  EXPECT_EQ(bars.GetMode(), -1);
+  EXPECT_EQ(bars.Image(B::kTopBar), nullptr);
+  // The windowed mode has no bars: set up, nothing to place or draw.
+  bars.Setup(kEventModeWindowed);
+  EXPECT_TRUE(bars.IsSetUp());
+  EXPECT_EQ(bars.Image(B::kTopBar), nullptr);
+  bars.SetProgress(1.0f, false);
+  bars.Draw();
+}
+
+}  // namespace
