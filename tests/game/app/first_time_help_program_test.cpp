@@ -53,25 +53,6 @@ constexpr std::int32_t kRunningHelpPage = 25;
 constexpr std::int32_t kRunningHelpPicture = 31915;
 constexpr CRect kPictureInBox(19, 147, 339, 371);
 
-// The program's toolkit host with a test's step in front of each of its main-loop steps: a
-// dialog opened outside a scene's update runs the application's own frames, which wait for
-// the manual clock, so the step moves the clock a frame on first.
-class SteppedUiHost final : public ForwardingUiHost {
- public:
-  SteppedUiHost(IUiHost& inner, std::function<void()> step, std::function<void()> after)
-      : ForwardingUiHost(inner), step_(std::move(step)), after_(std::move(after)) {}
-  void RunMainLoopStep() override {
-    plat::os::AdvanceTestClockMs(16);
-    step_();
-    Inner().RunMainLoopStep();
-    after_();
-  }
-
- private:
-  std::function<void()> step_;
-  std::function<void()> after_;
-};
-
 class FirstTimeHelpProgram : public StartupProgram {
  protected:
   // The demo data's map, messages (the help pages' among them), scenarios and cursors.

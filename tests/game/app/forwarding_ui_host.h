@@ -4,8 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 #include "game/ui/core/ui_host.h"
+#include "platform/os/clock.h"
 
 namespace app_test {
 
@@ -42,6 +45,25 @@ class ForwardingUiHost : public IUiHost {
 
  private:
   IUiHost& inner_;
+};
+
+// The program's toolkit host with a test's step in front of each of its main-loop steps: a
+// dialog opened outside a scene's update runs the application's own frames, which wait for
+// the manual clock, so the step moves the clock a frame on first.
+class SteppedUiHost final : public ForwardingUiHost {
+ public:
+  SteppedUiHost(IUiHost& inner, std::function<void()> step, std::function<void()> after)
+      : ForwardingUiHost(inner), step_(std::move(step)), after_(std::move(after)) {}
+  void RunMainLoopStep() override {
+    plat::os::AdvanceTestClockMs(16);
+    step_();
+    Inner().RunMainLoopStep();
+    after_();
+  }
+
+ private:
+  std::function<void()> step_;
+  std::function<void()> after_;
 };
 
 }  // namespace app_test
