@@ -322,8 +322,6 @@ void CTerritoryHistoryScreen::ApplyCaptionFade(std::uint64_t elapsed) {
 
 void CTerritoryHistoryScreen::Draw() {
   bars_.Draw();
-  if (obgl::CDX9GraphicsDevice* device = GetUiDevice()) device->Flush2DBatch();
-  CGameViewScreen::Draw();
   for (draw_element* element :
        {static_cast<draw_element*>(mapLine_.get()),
         static_cast<draw_element*>(dateBackground_.get()),
@@ -335,4 +333,6 @@ void CTerritoryHistoryScreen::Draw() {
     element->Layout(nullptr);
     element->Draw();
   }
+  if (obgl::CDX9GraphicsDevice* device = GetUiDevice()) device->Flush2DBatch();
+  CGameViewScreen::Draw();
 }
