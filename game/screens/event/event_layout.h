@@ -7,25 +7,18 @@
 
 #include <cstdint>
 
+#include "game/ui/controls/layout_records.h"
 #include "lib/owinsys/types/geometry.h"
 
 inline constexpr std::int32_t kEventModeCinematic = 0;
 inline constexpr std::int32_t kEventModeWindowed = 1;
 
-// A rectangle {x, y, width, height} in screen pixels.
-struct EventRect {
-  std::int32_t x = 0;
-  std::int32_t y = 0;
-  std::int32_t width = 0;
-  std::int32_t height = 0;
-  bool operator==(const EventRect&) const = default;
-};
-
 // The windowed mode's design origin on the screen.
 CPoint OffsetToEventWindow(CPoint point, CSize screen);
 // The cinematic bars are 8.2 % of the screen height each.
 std::int32_t EventBarHeight(CSize screen);
-// The bottom bar, the top bar and the corner ornament above the bottom bar's right end.
-EventRect GetEventBarRect(std::int32_t mode, CSize screen);
-EventRect GetEventTopBarRect(std::int32_t mode, CSize screen);
-EventRect GetEventOrnamentRect(std::int32_t mode, CSize screen);
+// In screen pixels: the bottom bar, the top bar and the corner ornament above the bottom bar's
+// right end.
+layout_rect GetEventBarRect(std::int32_t mode, CSize screen);
+layout_rect GetEventTopBarRect(std::int32_t mode, CSize screen);
+layout_rect GetEventOrnamentRect(std::int32_t mode, CSize screen);

@@ -15,7 +15,7 @@ constexpr std::int32_t kLetterboxEdgeImage = 29958;
 constexpr std::int32_t kLetterboxOrnamentImage = 29955;
 constexpr std::int32_t kLetterboxEdgeHeight = 2;
 
-std::unique_ptr<image_element> MakeLetterboxImage(std::int32_t id, const EventRect& rect) {
+std::unique_ptr<image_element> MakeLetterboxImage(std::int32_t id, const layout_rect& rect) {
   auto image = std::make_unique<image_element>(id);
   image->SetPosition(float(rect.x), float(rect.y));
   image->SetSize(rect.width, rect.height);
@@ -30,11 +30,11 @@ void CEventLetterbox::Setup(std::int32_t mode) {
   if (mode == kEventModeCinematic) {
     const ScreenSizeRecord size = GetScreenSize();
     const CSize screen(size.width, size.height);
-    const EventRect top = GetEventTopBarRect(mode, screen);
-    const EventRect bottom = GetEventBarRect(mode, screen);
-    const EventRect topEdge = {top.x, top.y + top.height - kLetterboxEdgeHeight, top.width,
-                               kLetterboxEdgeHeight};
-    const EventRect bottomEdge = {bottom.x, bottom.y, bottom.width, kLetterboxEdgeHeight};
+    const layout_rect top = GetEventTopBarRect(mode, screen);
+    const layout_rect bottom = GetEventBarRect(mode, screen);
+    const layout_rect topEdge = {top.x, top.y + top.height - kLetterboxEdgeHeight, top.width,
+                                 kLetterboxEdgeHeight};
+    const layout_rect bottomEdge = {bottom.x, bottom.y, bottom.width, kLetterboxEdgeHeight};
     images_[kTopBar] = MakeLetterboxImage(kLetterboxBarImage, top);
     images_[kTopOverlay] = MakeLetterboxImage(kLetterboxOverlayImage, top);
     images_[kTopEdge] = MakeLetterboxImage(kLetterboxEdgeImage, topEdge);

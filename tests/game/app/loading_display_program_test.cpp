@@ -28,7 +28,6 @@
 #include "game/map/stage/stage_root.h"
 #include "game/map/view/map_projection.h"
 #include "game/scenes/scene_manager.h"
-#include "game/screens/dialogs/bushou_treat_dlg.h"
 #include "game/screens/displays/loading_tip_screen.h"
 #include "game/screens/displays/loading_window.h"
 #include "game/screens/displays/territory_history_screen.h"
@@ -36,8 +35,6 @@
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/box_presentation.h"
-#include "game/ui/dialogs/event_message_box.h"
-#include "game/ui/dialogs/message_box_kinds.h"
 #include "game/ui/elements/shape_element.h"
 #include "game/ui/elements/text_element.h"
 #include "game/ui/map/map_ui_seams.h"
@@ -47,6 +44,7 @@
 #include "tests/game/app/forwarding_ui_host.h"
 #include "tests/game/app/stage_frame_readback.h"
 #include "tests/game/app/startup_program_fixture.h"
+#include "tests/game/screens/dialogs/capture_box_answerer.h"
 
 namespace app_test {
 namespace {
@@ -170,36 +168,16 @@ TEST_F(LoadingDisplayProgram, LoadingScreenThenACapturedLordsTreatmentThenTheHis
   // The rules' boxes open outside a scene's update and run the application's own frames: a
   // stepped host answers them, the treatment dialog by a click on accept, the others by a
   // click once each has opened.
-  std::int32_t treatMode = -1;
+  dialogs_test::CaptureBoxAnswerer answer(kDisplaysClickAge,
+                                          [](const widget& w) { PostClickAtCentre(w); });
   std::int32_t steps = 0;
-  std::int32_t age = 0;
-  const modal_window* top = nullptr;
-  std::vector<std::string> boxesShown;
   stepped_ = std::make_unique<SteppedUiHost>(
       GetUiHost(),
       [&] {
-        modal_window* now = GetTopModalWindow();
-        if (now != top) {
-          age = 0;
-          if (dynamic_cast<CBushouTreatDlg*>(now) != nullptr)
-            boxesShown.push_back("treatment");
-          else if (dynamic_cast<officer_speech_box*>(now) != nullptr)
-            boxesShown.push_back("speech");
-          else if (dynamic_cast<event_message_box*>(now) != nullptr)
-            boxesShown.push_back("event");
-          else if (now != nullptr)
-            boxesShown.push_back("other");
-        }
-        top = now;
+        answer.Step();
         // A box left open ends the test's wait rather than hanging it.
-        if (++steps > kDisplaysStepGuard && now != nullptr) now->modal_window::EndModal();
-        if (now == nullptr || ++age != kDisplaysClickAge) return;
-        if (auto* dialog = dynamic_cast<CBushouTreatDlg*>(now)) {
-          treatMode = dialog->GetMode();
-          PostClickAtCentre(*dialog->GetChoice(kOfficerTreatmentAccepted));
-        } else {
-          PostClickAtCentre(*now);
-        }
+        if (++steps > kDisplaysStepGuard)
+          if (modal_window* top = GetTopModalWindow()) top->modal_window::EndModal();
       },
       [] {});
   previousUiHost_ = SetUiHost(stepped_.get());
@@ -207,11 +185,11 @@ TEST_F(LoadingDisplayProgram, LoadingScreenThenACapturedLordsTreatmentThenTheHis
   SetUiHost(previousUiHost_);
   stepped_.reset();
   EXPECT_LE(steps, kDisplaysStepGuard) << "a box stayed open";
-  EXPECT_EQ(treatMode, kOfficerTreatmentCaptured) << "the treatment dialog never opened";
+  EXPECT_EQ(answer.treatMode, kOfficerTreatmentCaptured) << "the treatment dialog never opened";
   EXPECT_TRUE(lord->IsGone()) << "the accepted captive is executed";
   // The captive speaks, the player accepts him in the dialog, the event tells of it.
-  ASSERT_GE(boxesShown.size(), 3u) << ::testing::PrintToString(boxesShown);
-  EXPECT_EQ((std::vector<std::string>(boxesShown.begin(), boxesShown.begin() + 3)),
+  ASSERT_GE(answer.shown.size(), 3u) << ::testing::PrintToString(answer.shown);
+  EXPECT_EQ((std::vector<std::string>(answer.shown.begin(), answer.shown.begin() + 3)),
             (std::vector<std::string>{"speech", "treatment", "event"}));
 
   // The history replay: a record of the captive clan's fall after those the game keeps.

@@ -12,17 +12,14 @@
 #include "fixtures/world/scenario_builder.h"
 #include "game/army/butai.h"
 #include "game/army/officer_fates.h"
-#include "game/screens/dialogs/bushou_treat_dlg.h"
-#include "game/ui/controls/image_button.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/box_presentation.h"
-#include "game/ui/dialogs/event_message_box.h"
-#include "game/ui/dialogs/message_box_kinds.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/rules/lifecycle/officer_death.h"
 #include "game/world/sim_presentation.h"
 #include "lib/owinsys/system/random.h"
+#include "tests/game/screens/dialogs/capture_box_answerer.h"
 #include "tests/game/screens/dialogs/dialogs_fixture.h"
 
 namespace {
@@ -87,39 +84,23 @@ TEST_F(TreatmentCaptureSaveTest, TheLordCapturedAnsweredInTheDialogSavesAsTheHea
     ADD_FAILURE() << "the rebuilt world differs: " << line;
   CBoxPresentation boxes(GetHeadlessPresentation(), nullptr);
   ISimPresentation* previous = SetSimPresentation(&boxes);
-  std::vector<std::string> shown;
-  const modal_window* top = nullptr;
-  int32_t age = 0;
+  dialogs_test::CaptureBoxAnswerer answer(kCaptureAnswerAge,
+                                          [this](const widget& w) { ClickOn(w); });
   host_.steps = 0;
   host_.onStep = [&](int32_t step) {
     plat::os::AdvanceTestClockMs(50);
-    modal_window* now = GetTopModalWindow();
-    if (now != top) {
-      top = now;
-      age = 0;
-      if (dynamic_cast<CBushouTreatDlg*>(now) != nullptr)
-        shown.push_back("treatment");
-      else if (dynamic_cast<officer_speech_box*>(now) != nullptr)
-        shown.push_back("speech");
-      else if (dynamic_cast<event_message_box*>(now) != nullptr)
-        shown.push_back("event");
-      else if (now != nullptr)
-        shown.push_back("other");
-    }
-    if (now == nullptr || ++age != kCaptureAnswerAge) return;
-    if (auto* dialog = dynamic_cast<CBushouTreatDlg*>(now))
-      ClickOn(*dialog->GetChoice(kOfficerTreatmentAccepted));
-    else
-      ClickOn(*now);
-    if (step > 400) now->modal_window::EndModal();
+    answer.Step();
+    if (step > 400)
+      if (modal_window* top = GetTopModalWindow()) top->modal_window::EndModal();
   };
   Capture(victor);
   host_.onStep = nullptr;
   SetSimPresentation(previous);
   EXPECT_LT(host_.steps, 400);
   // The captive speaks, the player accepts him in the dialog, the event tells of it.
-  ASSERT_GE(shown.size(), 3u);
-  EXPECT_EQ((std::vector<std::string>(shown.begin(), shown.begin() + 3)),
+  EXPECT_EQ(answer.treatMode, kOfficerTreatmentCaptured);
+  ASSERT_GE(answer.shown.size(), 3u);
+  EXPECT_EQ((std::vector<std::string>(answer.shown.begin(), answer.shown.begin() + 3)),
             (std::vector<std::string>{"speech", "treatment", "event"}));
   EXPECT_TRUE(GetHeadlessPresentation().treatmentQuestions.empty())
       << "the dialog, not the recorder, answered";

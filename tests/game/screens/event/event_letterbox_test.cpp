@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 
 #include "game/screens/event/event_layout.h"
@@ -15,7 +16,7 @@ TEST(EventLayout, BarsAndOrnamentByModeAndScreen) {
   const struct {
     std::int32_t mode;
     CSize screen;
-    EventRect top, bottom, ornament;
+    layout_rect top, bottom, ornament;
   } cases[] = {
       // 8.2 % of 1080 is 88, of 1024 83, of 720 59.
       {0, {1920, 1080}, {0, 0, 1920, 88}, {0, 992, 1920, 88}, {1560, 832, 360, 160}},
@@ -29,9 +30,12 @@ TEST(EventLayout, BarsAndOrnamentByModeAndScreen) {
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.mode) + " " + std::to_string(c.screen.cx) + "x" +
                  std::to_string(c.screen.cy));
-    EXPECT_EQ(GetEventTopBarRect(c.mode, c.screen), c.top);
-    EXPECT_EQ(GetEventBarRect(c.mode, c.screen), c.bottom);
-    EXPECT_EQ(GetEventOrnamentRect(c.mode, c.screen), c.ornament);
+    const auto fields = [](const layout_rect& r) {
+      return std::array<std::int32_t, 4>{r.x, r.y, r.width, r.height};
+    };
+    EXPECT_EQ(fields(GetEventTopBarRect(c.mode, c.screen)), fields(c.top));
+    EXPECT_EQ(fields(GetEventBarRect(c.mode, c.screen)), fields(c.bottom));
+    EXPECT_EQ(fields(GetEventOrnamentRect(c.mode, c.screen)), fields(c.ornament));
   }
 }
 
