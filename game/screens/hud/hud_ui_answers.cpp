@@ -98,7 +98,7 @@ CMapObject* CGameViewMapUiSeams::GetSelectedObject() {
 
 CMapObject* CGameViewMapUiSeams::GetCurrentObject() {
   CGameViewScreen* view = CGameViewScreen::Current();
-  return view != nullptr ? view->Selection().Current().GetMapObjectDirect() : nullptr;
+  return view != nullptr ? view->Tracker().Hovered().GetMapObjectDirect() : nullptr;
 }
 
 CButai* CGameViewMapUiSeams::GetHoveredUnit() {
@@ -236,7 +236,7 @@ CGameViewSubPanel* CGameViewDataListSeams::GetMapActivePanel() {
 
 CMapObject* CGameViewDataListSeams::GetMapHoveredObject() {
   CGameViewScreen* view = CGameViewScreen::Current();
-  return view != nullptr ? view->Host().HoverRef().GetMapObjectDirect() : nullptr;
+  return view != nullptr ? view->Host().Current().GetMapObjectDirect() : nullptr;
 }
 
 void CGameViewDataListSeams::SetMapOverlay(bool on) {

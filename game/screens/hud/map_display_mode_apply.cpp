@@ -155,14 +155,14 @@ DisplayBandRow DisplayBandAt(DisplayBand band, std::int32_t zoom, bool overlayOn
 void WriteDisplaySelectors(CInfoPanelHost& host, const DisplayModeRow& row, std::int32_t zoom,
                            bool overlayOn) {
   if (row.band != DisplayBand::kFlat && zoom >= md::kFarthestZoom) {
-    host.SetSelector(0, md::kFarPresetLayout);
-    for (std::int32_t s = 1; s < CInfoPanelHost::kSelectorCount; ++s) host.SetSelector(s, 0);
+    host.SetMode(0, md::kFarPresetLayout);
+    for (std::int32_t s = 1; s < info_host::kModeCount; ++s) host.SetMode(s, 0);
     return;
   }
-  host.SetSelector(0, zoom == md::kMarkerZoom ? row.layoutZoom4 : row.layout);
-  host.SetSelector(1, row.selector2);
+  host.SetMode(0, zoom == md::kMarkerZoom ? row.layoutZoom4 : row.layout);
+  host.SetMode(1, row.selector2);
   const DisplayBandRow band = DisplayBandAt(row.band, zoom, overlayOn);
-  for (std::size_t s = 0; s < band.size(); ++s) host.SetSelector(std::int32_t(s) + 2, band[s]);
+  for (std::size_t s = 0; s < band.size(); ++s) host.SetMode(std::int32_t(s) + 2, band[s]);
 }
 
 std::int32_t DisplayStyleOf(const DisplayModeRow& row, std::int32_t zoom) {
@@ -209,7 +209,7 @@ CSeiryoku* ValidLineClan(CSeiryoku* clan) { return IsValidRecord(clan) ? clan : 
 // unit, the location of its valid clan's lord.
 CMapObject* SelectedLordSeat(const MapDisplayFrame& frame, CSeiryoku** clan) {
   if (frame.view == nullptr) return nullptr;
-  CMapObject* object = frame.view->Selection().Current().GetMapObjectDirect();
+  CMapObject* object = frame.view->Tracker().Hovered().GetMapObjectDirect();
   if (!IsActiveMapObject(object) || object->IsButai()) return nullptr;
   CSeiryoku* owner = ValidLineClan(object->GetSeiryoku());
   if (owner == nullptr || owner->GetDaimyouLocation() != object) return nullptr;
@@ -258,7 +258,7 @@ void BuildCorpsLines(const MapDisplayFrame& frame) {
   if (!DrawsLinesAtZoom(frame.zoom) || frame.view == nullptr) return;
   const CSeiryoku* player = GetPlayerSeiryoku();
   if (player == nullptr || CountActiveCorpsOf(*player) < md::kCorpsLinesMinimumCorps) return;
-  CMapObject* object = frame.view->Selection().Current().GetMapObjectDirect();
+  CMapObject* object = frame.view->Tracker().Hovered().GetMapObjectDirect();
   if (!IsActiveMapObject(object) || !object->IsKyoten()) return;
   const CGundan* corps = object->GetGundan();
   if (!IsValidRecord(corps) || !corps->IsActive() || corps->GetHeadquarters() != object) return;

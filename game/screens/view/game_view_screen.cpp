@@ -199,7 +199,8 @@ void CGameViewScreen::PlaceEdgeMarkers() {
 void CGameViewScreen::Initialize() {
   PreInitialize();
   host_.SetOwner(this);
-  host_.SetShown(true);
+  host_.SetVisible(true);
+  host_.BuildPages(this);
   infoPanelsEnabled_ = 1;
   if (tooltip_ == nullptr) tooltip_ = new CGameViewTooltip(this);
   GameViewCompanions& companions = GetGameViewCompanions();
@@ -227,7 +228,8 @@ void CGameViewScreen::Finalize() {
     if (focus != nullptr) focus->Detach();
   if (companions.replies != nullptr) companions.replies->CloseAll();
   host_.SetOwner(this);
-  host_.SetShown(false);
+  host_.SetVisible(false);
+  host_.ForgetPages();
   ClearHoverTarget();
   ClearMapSelection();
   infoPanelsEnabled_ = 0;
@@ -280,7 +282,7 @@ void CGameViewScreen::PostUpdate() {
     for (IMapFocusController* focus : companions.focus)
       if (focus != nullptr) focus->Update();
   RefreshMapDisplay();
-  if (ViewChanged() && infoPanelsEnabled_ != 0) host_.RequestRefresh();
+  if (ViewChanged() && infoPanelsEnabled_ != 0) host_.MarkDirty();
   DecideHover();
   if (companions.labels != nullptr) companions.labels->Update();
   if (companions.replies != nullptr) companions.replies->PostUpdate();
@@ -292,8 +294,9 @@ void CGameViewScreen::PostUpdate() {
         marker->Layout(nullptr);
       }
   if (infoPanelsEnabled_ != 0) {
-    host_.Update(GetMousePosition());
-    selection_.TakeCurrent(host_.HoverRef());
+    host_.Update(GetActiveCamera(), GetMousePosition());
+    tracker_.SetHovered(host_.Current());
+    tracker_.UpdateFeedback(GetActiveCamera());
   }
   ApplyHoverTarget();
 }
@@ -303,11 +306,15 @@ void CGameViewScreen::DecideHover() {
   if (mapOffMode_ != 0 || infoPanelsEnabled_ == 0 || IsKaisenActive()) return;
   const bool overMap = IsMapWidget(HoveredWidgetOwner());
   hoverShown_ = overMap || panelMapMode_ != 0 || overlayMode_ != 0 || mapViewOverride_ != 0;
-  host_.SetShown(hoverShown_);
+  // Over the HUD's widgets the pages hold what they show.
+  host_.SetHold(!hoverShown_);
 }
 
 void CGameViewScreen::ApplyHoverTarget() {
-  hoverTarget_ = hoverShown_ ? host_.HoverRef().GetMapObjectDirect() : nullptr;
+  CMapObject* base = host_.CurrentBase();
+  hoverTarget_ = !hoverShown_      ? nullptr
+                 : base != nullptr ? base
+                                   : host_.Current().GetMapObjectDirect();
 }
 
 void CGameViewScreen::RefreshMapDisplay() {
@@ -383,7 +390,7 @@ void CGameViewScreen::RelayoutHud() { GetMainHud().OnScreenResized(); }
 // ---- input forwarding ------------------------------------------------------------------------
 
 void CGameViewScreen::OnMouseMove(const input_event& event) {
-  if (infoPanelsEnabled_ != 0) host_.RequestRefresh();
+  if (infoPanelsEnabled_ != 0) host_.MarkDirty();
   active_->OnMouseMove(event);
   CScreenBase::OnMouseMove(event);
 }
@@ -405,10 +412,8 @@ void CGameViewScreen::OnLButtonUp(const input_event& event) {
   if (CMapBoxSelect* box = GetBoxSelect())
     dragged = dragged || box->GetState() == box_select::State::kDragging ||
               box->GetState() == box_select::State::kShiftReleased;
-  if (infoPanelsEnabled_ != 0 && !dragged && panelMapMode_ == 0 && !IsKaisenActive()) {
-    selection_.OnClick();
-    GetMainHud().OnMapClick(selection_.MapTarget());
-  }
+  if (infoPanelsEnabled_ != 0 && !dragged && panelMapMode_ == 0 && !IsKaisenActive())
+    tracker_.SelectAtCursor(GetActiveCamera(), GetMousePosition());
   if (dragged) {
     if (active_->IsModeless()) active_->OnLButtonUp(event);
     if (IMapLabelOverlay* labels = GetGameViewCompanions().labels) labels->ClearClickList();
@@ -428,7 +433,6 @@ void CGameViewScreen::OnRButtonUp(const input_event& event) {
   GameViewCompanions& companions = GetGameViewCompanions();
   if (companions.assist != nullptr && companions.assist->HasOpenPopup()) return;
   const bool rotated = IsRotating();
-  if (infoPanelsEnabled_ != 0 && !rotated) selection_.OnRightClick();
   if (companions.replies != nullptr) companions.replies->OnRightClick();
   if (hover_manager* hover = GetHoverManager(); hover != nullptr && hover->GetParent() == this)
     hover->OnRButtonUp(event);
@@ -494,8 +498,8 @@ void CGameViewScreen::OnScreenHook() { active_->OnScreenHook(); }
 
 void CGameViewScreen::OnMapInputUnlocked() {
   if (infoPanelsEnabled_ == 0) return;
-  host_.SetShown(true);
-  host_.RequestRefresh();
+  host_.SetVisible(true);
+  host_.MarkDirty();
 }
 
 // ---- the sub-panel ---------------------------------------------------------------------------
@@ -537,7 +541,7 @@ void CGameViewScreen::MarkDirty() {
 
 void CGameViewScreen::SetInfoPanelsVisible(bool visible) {
   host_.SetOwner(this);
-  host_.SetShown(visible);
+  host_.SetVisible(visible);
   if (!visible) {
     ClearHoverTarget();
     ClearMapSelection();
@@ -546,32 +550,26 @@ void CGameViewScreen::SetInfoPanelsVisible(bool visible) {
 }
 
 void CGameViewScreen::ClearMapSelection() {
-  selection_.Clear();
+  tracker_.ClearAll();
   GetMainHud().ClearSelection();
 }
 
-CKyoten* CGameViewScreen::GetHoveredKyoten() const {
-  const CEntityRef& hover = host_.HoverRef();
-  if (CShisetsuObj* facility = hover.GetShisetsuObjRaw()) return facility->GetKyotenIfBaseKind();
-  return nullptr;
-}
+CKyoten* CGameViewScreen::GetHoveredKyoten() const { return host_.CurrentBase(); }
 
-CButai* CGameViewScreen::GetHoveredButai() const { return host_.HoverRef().GetUsableUnit(); }
+CButai* CGameViewScreen::GetHoveredButai() const { return host_.Current().GetUsableUnit(); }
 
 bool CGameViewScreen::PickCommandTarget(CEntityRef* out, UnitFilter unitFilter,
                                         FacilityFilter facilityFilter) {
   if (out == nullptr) return false;
   CScreenStageHost& stage = GetScreenStageHost();
   const CPoint mouse = GetMousePosition();
-  // The least host names what is under the mouse at the moment of the pick.
-  host_.PickAt(mouse);
   const auto passes = [unitFilter](const CMapObject* object) {
     return unitFilter == nullptr || unitFilter(object);
   };
   std::vector<CMapObject*> hits;
   for (CButai* unit : stage.UnitsAt(mouse))
     if (passes(unit)) hits.push_back(unit);
-  CShisetsuObj* facility = host_.HoveredFacility();
+  CShisetsuObj* facility = stage.FacilityAt(mouse);
   if (facility != nullptr && (facilityFilter == nullptr || !facilityFilter(facility)))
     facility = nullptr;
   // A castle whose base stands on the map is that base's model: the base is what lies under
@@ -583,7 +581,7 @@ bool CGameViewScreen::PickCommandTarget(CEntityRef* out, UnitFilter unitFilter,
   }
   const std::size_t n = hits.size() + (facility != nullptr ? 1 : 0);
   const bool near = GetActiveCamera().GetZoomLevel() > game_view::kNearPickZoomLevel;
-  const CEntityRef& hover = host_.HoverRef();
+  const CEntityRef& hover = host_.Current();
   const CShisetsuObj* hoverFacility = hover.GetShisetsuObjRaw();
   const CMapObject* hoverObject =
       hoverFacility != nullptr ? hoverFacility->GetKyotenIfBaseKind() : hover.GetMapObjectRaw();
@@ -718,14 +716,14 @@ CGameViewScreen* MarkCurrentScreenDirty() {
 void RefreshMapInfo() {
   CGameViewScreen* view = GetRootGameView();
   if (view == nullptr) return;
-  view->Host().RaiseRefreshFlags();
+  view->Host().MarkDirty();
   view->MarkDirty();
 }
 
 void RefreshMapInfoForObject(const CMapObject* object) {
   CGameViewScreen* view = GetRootGameView();
   if (view == nullptr) return;
-  view->Host().RaiseRefreshFlags();
+  view->Host().MarkDirty();
   if (!IsActiveMapObject(object)) return;
   CEntityRef ref;
   ref.SetMapObject(const_cast<CMapObject*>(object));
@@ -735,5 +733,5 @@ void RefreshMapInfoForObject(const CMapObject* object) {
 void SelectMapObjectAndRefresh(CMapObject* object) {
   if (!IsActiveMapObject(object)) return;
   GetMainHud().SelectMapObject(object);
-  if (CGameViewScreen* view = GetRootGameView()) view->Host().RaiseRefreshFlags();
+  if (CGameViewScreen* view = GetRootGameView()) view->Host().MarkDirty();
 }

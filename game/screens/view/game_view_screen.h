@@ -5,8 +5,9 @@
 //
 //  - the process-wide current game view (the newest one alive), the map-input lock that game
 //    dialogs raise while they are open, the dialog HUD-hide flag and the cover flag;
-//  - the information-panel host and the map selection (info_panel_host.h), which name the
-//    map object under the mouse and the one the player selected;
+//  - the information panel host and the map hover tracker (info/info_panel_host.h,
+//    info/map_hover_tracker.h): the object under the mouse with its information pages, its
+//    hover light and sound, and the object the player selected;
 //  - the active sub-panel (CGameViewSubPanel) that every mouse and key event of the view is
 //    handed to, with a do-nothing default; command panels install their own to pick targets;
 //  - the view's tooltip, which the HUD's widgets share, and the two screen-edge markers;
@@ -33,7 +34,8 @@
 #include <vector>
 
 #include "game/map/view/screen_base.h"
-#include "game/screens/view/info_panel_host.h"
+#include "game/screens/view/info/info_panel_host.h"
+#include "game/screens/view/info/map_hover_tracker.h"
 #include "game/ui/controls/transition_widget.h"
 #include "game/ui/core/widget.h"
 
@@ -230,9 +232,9 @@ class CGameViewScreen : public CScreenBase {
 
   // ---- the map under the mouse
   CInfoPanelHost& Host() { return host_; }
-  CMapSelection& Selection() { return selection_; }
-  CEntityRef GetMapTarget() const { return selection_.MapTarget(); }
-  // The selection emptied and the HUD's selection with it.
+  CMapHoverTracker& Tracker() { return tracker_; }
+  CEntityRef GetMapTarget() const { return tracker_.GetPickedObject(); }
+  // The tracker emptied and the HUD's selection with it.
   void ClearMapSelection();
   CKyoten* GetHoveredKyoten() const;
   CButai* GetHoveredButai() const;
@@ -242,8 +244,8 @@ class CGameViewScreen : public CScreenBase {
   void ClearHoverTarget() { hoverTarget_ = nullptr; }
   // Whether the host's panels showed at the last hover decision.
   bool IsHoverShown() const { return hoverShown_; }
-  // The command target under the mouse: units that pass the unit filter, the host's hovered
-  // building when it passes the facility filter, preferring the hover reference's object,
+  // The command target under the mouse: units that pass the unit filter, the building under
+  // it when it passes the facility filter, preferring the hover reference's object,
   // else the nearest to the camera's focus; false when nothing is chosen.
   using UnitFilter = bool (*)(const CMapObject* object);
   using FacilityFilter = bool (*)(const CShisetsuObj* facility);
@@ -309,7 +311,7 @@ class CGameViewScreen : public CScreenBase {
   std::int32_t mapViewOverride_ = 0;
   std::int32_t nodeMarkerSuppression_ = 0;
   CInfoPanelHost host_;
-  CMapSelection selection_;
+  CMapHoverTracker tracker_;
   std::int32_t infoPanelsEnabled_ = 1;
   std::unique_ptr<image_element> edgeMarkers_[2];
   std::uint8_t edgeMarkerAlpha_ = 0;

@@ -86,7 +86,7 @@ void CMapNodeMarker::Update(IMapMarkerView& view) {
 bool CMapNodeMarker::IsOnSelectedBase() const {
   CGameViewScreen* view = CGameViewScreen::Current();
   if (node_ == nullptr || view == nullptr) return false;
-  const CMapObject* shown = view->Host().HoverRef().GetMapObjectDirect();
+  const CMapObject* shown = view->Host().Current().GetMapObjectDirect();
   return shown != nullptr && shown->IsKyoten() &&
          shown == node_->GetOccupant().GetMapObjectDirect();
 }

@@ -105,7 +105,7 @@ TEST_F(StrategyCmdContextTest, ABaseSetTwiceCallsTheHookOnceAndPlays39UnlessTheV
   EXPECT_EQ(host_.sounds, std::vector<std::int32_t>{strategy_cmd::kElsewhereSound});
   // What the view has selected on the map plays nothing.
   host_.sounds.clear();
-  screen_->Selection().SetMapTarget(other);
+  screen_->Tracker().SetPickedObject(other);
   context_.SetBaseTarget(other);
   EXPECT_TRUE(host_.sounds.empty());
   EXPECT_EQ(context_.GetBaseTarget(), other);

@@ -206,7 +206,7 @@ TEST_F(StrategyCmdCtrlTest, AMapPickTakesTheLordCorpsBaseAndPlays39ForAnotherUnl
     SCOPED_TRACE(c.what);
     context.SetBaseTarget(own);
     stage_.facility = c.clicked->GetMainBuilding();
-    screen->Selection().SetMapTarget(c.mapTarget);
+    screen->Tracker().SetPickedObject(c.mapTarget);
     host_.sounds.clear();
     panel->PickMapTarget(&context);
     EXPECT_EQ(context.GetBaseTarget(), c.target) << "the pick let the old target go";

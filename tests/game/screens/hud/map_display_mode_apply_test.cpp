@@ -28,7 +28,7 @@
 
 namespace {
 
-using Selectors = std::array<std::int32_t, CInfoPanelHost::kSelectorCount>;
+using Selectors = std::array<std::int32_t, info_host::kModeCount>;
 
 constexpr std::int32_t kShowBorders = map_display::kShowBordersOption;
 
@@ -93,8 +93,8 @@ class MapDisplayApplyTest : public game_view_test::GameViewTest {
   }
   Selectors Read() const {
     Selectors s{};
-    for (std::int32_t i = 0; i < CInfoPanelHost::kSelectorCount; ++i)
-      s[std::size_t(i)] = view_->Host().Selector(i);
+    for (std::int32_t i = 0; i < info_host::kModeCount; ++i)
+      s[std::size_t(i)] = view_->Host().Mode(i);
     return s;
   }
 
@@ -161,12 +161,12 @@ TEST_F(MapDisplayApplyTest, TheModesSetTheSelectorsFlagAndStyleByZoomAndOverlay)
 
 TEST_F(MapDisplayApplyTest, OnlyAChangedSelectorAsksThePanelsAgainAndNoViewKeepsThemAsTheyAre) {
   Apply(16, 0, false);
-  view_->Host().Update(CPoint(0, 0));
-  ASSERT_FALSE(view_->Host().ArePanelsRefreshRequested());
+  view_->Host().Update(view_->GetActiveCamera(), CPoint(0, 0));
+  ASSERT_FALSE(view_->Host().IsDirty());
   Apply(16, 1, false);
-  EXPECT_FALSE(view_->Host().ArePanelsRefreshRequested()) << "zoom 1 has zoom 0's row";
+  EXPECT_FALSE(view_->Host().IsDirty()) << "zoom 1 has zoom 0's row";
   Apply(16, 2, false);
-  EXPECT_TRUE(view_->Host().ArePanelsRefreshRequested());
+  EXPECT_TRUE(view_->Host().IsDirty());
 
   // Without a game view the style is written, the selectors are not.
   const Selectors before = Read();
@@ -253,7 +253,7 @@ class MapDisplayWorldTest : public MapDisplayApplyTest {
   void Select(CMapObject* object) {
     CEntityRef ref;
     if (object != nullptr) ref.SetKyoten(static_cast<CKyoten*>(object));
-    view_->Selection().TakeCurrent(ref);
+    view_->Tracker().SetHovered(ref);
   }
   std::uint32_t ArrowCount() const { return arrows_->QuadCount() / kRouteArrowQuadsPerArrow; }
 

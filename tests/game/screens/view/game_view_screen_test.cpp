@@ -141,8 +141,8 @@ TEST_F(GameViewScreenTest, TwoLocksAndTwoUnlocksCallEachHookOnce) {
   EXPECT_EQ(GetMapInputLockCount(), 0);
   EXPECT_EQ(view->locked, 1);
   EXPECT_EQ(view->unlocked, 1);
-  EXPECT_TRUE(view->Host().IsShown()) << "the unlock shows the host again";
-  EXPECT_TRUE(view->Host().IsRefreshRequested());
+  EXPECT_TRUE(view->Host().IsVisible()) << "the unlock shows the host again";
+  EXPECT_TRUE(view->Host().IsDirty());
 }
 
 TEST_F(GameViewScreenTest, ADialogsLockKeepsTheHudUndrawnAndTheKeysFromScrolling) {
@@ -255,7 +255,7 @@ TEST_F(GameViewScreenTest, HidingTheInfoPanelsLetsTheSelectionAndTheHoverTargetG
   EXPECT_EQ(screen->Host().GetOwner(), screen);
   screen->SetInfoPanelsVisible(false);
   EXPECT_FALSE(screen->AreInfoPanelsEnabled());
-  EXPECT_FALSE(screen->Host().IsShown());
+  EXPECT_FALSE(screen->Host().IsVisible());
   EXPECT_TRUE(screen->GetMapTarget().IsEmpty());
   EXPECT_EQ(screen->GetHoverTarget(), nullptr);
   // A hidden host picks nothing in the frame's post-update.

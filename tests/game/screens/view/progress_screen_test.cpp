@@ -176,7 +176,7 @@ TEST_F(ProgressScreenTest, ClickingAnEnemyBasePlays39AndLeavesTheTargetClear) {
     context.SetBaseTarget(own);
     host_.sounds.clear();
     stage_.facility = c.base->GetMainBuilding();
-    screen->Selection().SetMapTarget(c.mapTarget ? c.base : nullptr);
+    screen->Tracker().SetPickedObject(c.mapTarget ? c.base : nullptr);
     Click(400, 300);
     EXPECT_EQ(host_.sounds, c.sounds);
     EXPECT_EQ(context.GetBaseTarget(), c.target);

@@ -128,7 +128,8 @@ TEST_F(MapNodeMarkerOnScreen, ItIsOnTheSelectedBaseWhileThePanelsAreAboutItsOccu
   second.SetNode(&elsewhere);
   EXPECT_FALSE(marker.IsOnSelectedBase()) << "nothing picked";
   stage_.facility = base->GetMainBuilding();
-  screen->Host().PickAt(CPoint(100, 100));
+  screen->Host().MarkDirty();
+  screen->Host().Update(screen->GetActiveCamera(), CPoint(100, 100));
   EXPECT_TRUE(marker.IsOnSelectedBase());
   EXPECT_FALSE(second.IsOnSelectedBase());
 }

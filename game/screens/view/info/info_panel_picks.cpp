@@ -1,0 +1,79 @@
+// The stage's answers to the host's pick: the ground under the mouse from the stage camera,
+// the building and the units from the game view's stage host, the network node, road and
+// district picks of the map over the map graph and the bases near the cursor.
+#include <cstdlib>
+#include <vector>
+
+#include "engine/gfx/graphics_device.h"
+#include "game/army/butai.h"
+#include "game/map/stage/renderer/stage_render.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/map_picking.h"
+#include "game/map/view/map_projection.h"
+#include "game/map/view/map_units.h"
+#include "game/map/view/screen_base.h"
+#include "game/screens/view/info/info_panel_host.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/map/map_graph.h"
+#include "game/world/map/map_object.h"
+#include "game/world/world.h"
+
+namespace {
+
+// The bases whose district picks the cursor may reach: their position lies within this many
+// map points of it on both axes (a base's town spreads about its centre).
+constexpr std::int32_t kBaseTownReach = 2000;
+
+std::vector<CKyoten*> BasesNear(const Vector4& point) {
+  std::vector<CKyoten*> bases;
+  CWorld* world = GetWorld();
+  if (world == nullptr) return bases;
+  const MapPoint at = WorldToUnitPoint(point);
+  for (std::int32_t id = 0; id < GetRecordTableCount(RecordTable::Kyoten); ++id) {
+    CKyoten* base = world->GetKyoten(id);
+    if (!IsActiveMapObject(base)) continue;
+    const MapPoint p = base->GetPosition();
+    if (std::abs(p.x - at.x) <= kBaseTownReach && std::abs(p.y - at.y) <= kBaseTownReach)
+      bases.push_back(base);
+  }
+  return bases;
+}
+
+class CStageInfoPanelPicks final : public IInfoPanelPicks {
+ public:
+  bool CursorPoint(CPoint mouse, Vector4* out) override {
+    CStageRoot* root = GetStageRoot();
+    obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+    if (root == nullptr || device == nullptr || root->Render().Built() == 0) return false;
+    const MapScreenView view = MakeMapScreenView(root->GetCamera(), device->GetViewport());
+    return PickGroundAtScreen(view, root->Render(), mouse.x, mouse.y, out);
+  }
+  CShisetsuObj* FacilityAt(CPoint mouse) override { return GetScreenStageHost().FacilityAt(mouse); }
+  CMapGraphElement* NetworkElementNear(const Vector4& point) override {
+    return GetWorld() != nullptr ? IsNearMapNode(CMapGraph::GetInstance(), point) : nullptr;
+  }
+  CKaidou* RoadAt(const Vector4& point) override {
+    CWorld* world = GetWorld();
+    return world != nullptr ? FindNearestRoad(*world, CMapGraph::GetInstance(), point) : nullptr;
+  }
+  CKukaku* DistrictPartAt(CPoint, const Vector4& point) override {
+    const std::vector<CKyoten*> bases = BasesNear(point);
+    return bases.empty() ? nullptr : FindNearestDistrictSite(WorldToUnitPoint(point), bases);
+  }
+  CKukaku* DistrictAt(CPoint, const Vector4& point) override {
+    const std::vector<CKyoten*> bases = BasesNear(point);
+    return bases.empty() ? nullptr : FindNearestDistrict(WorldToUnitPoint(point), bases);
+  }
+  CMapObject* MapObjectAt(CPoint mouse) override {
+    for (CButai* unit : GetScreenStageHost().UnitsAt(mouse))
+      if (IsActiveMapObject(unit)) return unit;
+    return nullptr;
+  }
+};
+
+}  // namespace
+
+IInfoPanelPicks& StageInfoPanelPicks() {
+  static CStageInfoPanelPicks picks;
+  return picks;
+}
