@@ -133,6 +133,8 @@ class CInfoPageBase : public widget {
   void Initialize() override;
   // Hides or shows the frame part with the page.
   void SetHidden(bool hidden) override;
+  // The widget's settings refresh stays beside the page's own Refresh of a subject.
+  using widget::Refresh;
 
   // Shows the page for the object (Refresh, then the placement beside its anchor), or hides
   // it for null or an empty reference; nothing while the page is not active.

@@ -87,9 +87,9 @@ const std::array<InfoPageSlot, CInfoPanelHost::kListedPageCount>& CInfoPanelHost
   return kPageList;
 }
 
-void CInfoPanelHost::BuildPages(widget* parent) {
+void CInfoPanelHost::BuildPages(widget* parent, std::span<const InfoPageRow> rows) {
   if (parent == nullptr) return;
-  for (const InfoPageRow& row : InfoPageRows()) {
+  for (const InfoPageRow& row : rows) {
     CInfoPageBase*& page = pages_[std::size_t(row.slot)];
     if (page != nullptr || row.make == nullptr) continue;
     page = row.make(parent, pages_);

@@ -102,7 +102,9 @@ class CInfoPanelHost {
 
   // Makes every page of the table that is not built yet under the parent (a second call
   // makes nothing), links the portrait cards through their rows and hides the district page.
-  void BuildPages(widget* parent);
+  void BuildPages(widget* parent) { BuildPages(parent, InfoPageRows()); }
+  // The same from other rows (tests give pages of their own).
+  void BuildPages(widget* parent, std::span<const InfoPageRow> rows);
   // Forgets the pages (their widget tree deletes them).
   void ForgetPages();
   CInfoPageBase* Page(InfoPageSlot slot) const { return pages_[std::size_t(slot)]; }
