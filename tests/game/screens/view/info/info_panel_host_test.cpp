@@ -239,6 +239,22 @@ TEST_F(InfoPanelHostTest, HidingEmptiesTheCurrentObjectAndEveryPage) {
   EXPECT_EQ(Shown().size(), 3u);
 }
 
+TEST_F(InfoPanelHostTest, AfterHidingTheNextFrameDrawsNoPage) {
+  host_.SetBaseMode(10);
+  HoverBase(info_test::kHqBase);
+  const auto draws = [this] {
+    std::int32_t n = 0;
+    for (std::size_t i = 0; i < kInfoPageSlotCount; ++i) n += Recording(Slot(i))->draws;
+    return n;
+  };
+  DrawWidgets();
+  EXPECT_EQ(draws(), 3) << "the corps relations page and both cards";
+  host_.SetVisible(false);
+  host_.Update(camera_, CPoint(640, 360));
+  DrawWidgets();
+  EXPECT_EQ(draws(), 3);
+}
+
 TEST_F(InfoPanelHostTest, TheCommandQueriesOfferTheFacilityAndItsBase) {
   CKyoten* base = world_.Base(info_test::kHqBase);
   HoverBase(info_test::kHqBase);

@@ -68,7 +68,13 @@ inline constexpr InfoPageLayout kRecordingPageLayout{{0, 0, 120, 60}, {}, {}, {}
 class RecordingPage final : public CInfoPageBase {
  public:
   explicit RecordingPage(widget* parent) : CInfoPageBase(parent, kRecordingPageLayout) {}
+  // Counts the draws that draw (an inactive widget draws nothing).
+  void Draw() override {
+    if (IsActive()) ++draws;
+    CInfoPageBase::Draw();
+  }
   std::vector<CEntityRef> refreshed;
+  std::int32_t draws = 0;
 
  protected:
   void Refresh(const CEntityRef& subject) override { refreshed.push_back(subject); }
