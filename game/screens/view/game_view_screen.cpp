@@ -550,7 +550,7 @@ void CGameViewScreen::SetInfoPanelsVisible(bool visible) {
 }
 
 void CGameViewScreen::ClearMapSelection() {
-  tracker_.ClearAll();
+  tracker_.Forget();
   GetMainHud().ClearSelection();
 }
 

@@ -226,6 +226,11 @@ void CMapHoverTracker::ClearPick() {
 
 void CMapHoverTracker::ClearAll() {
   ClearPick();
+  Forget();
+}
+
+void CMapHoverTracker::Forget() {
+  picked_.Release();
   hovered_.Release();
   previous_.Release();
   selected_.Release();

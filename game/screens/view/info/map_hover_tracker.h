@@ -43,6 +43,9 @@ class CMapHoverTracker {
   void ClearPick();
   // The same and every reference.
   void ClearAll();
+  // Every reference emptied, the HUD left as it is (a view that goes leaves the tray to the
+  // next one).
+  void Forget();
 
   CEntityRef GetPickedObject() const { return picked_; }
   // Makes the map object the picked one (a base, a tribe or a unit; null empties it), as a
