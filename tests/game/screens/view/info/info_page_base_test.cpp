@@ -230,3 +230,21 @@ TEST_F(InfoPageBaseTest, ARefreshThatHidesThePageKeepsItHiddenAndAHidingPlacemen
 }
 
 }  // namespace
+
+namespace {
+
+// A page over another widget takes none of its input: the hover manager's panels and the
+// HUD under a page keep their clicks.
+TEST_F(InfoPageBaseTest, AShownPageLetsTheInputThroughToWhatLiesUnderIt) {
+  auto* under = new widget(root_, 500, 250, 300, 200, widget_state::kInput);
+  under->Initialize();
+  TablePage* page = MakePage<TablePage>();
+  const CEntityRef base = BaseRef(info_test::kHqBase);
+  page->SetSubject(&base);
+  ASSERT_TRUE(page->IsShown());
+  const CPoint inside = page->GetAbsolutePosition() + CPoint(page->width / 2, page->height / 2);
+  ASSERT_TRUE(CRect(500, 250, 800, 450).PtInRect(inside));
+  EXPECT_EQ(root_->HitTest(inside), under);
+}
+
+}  // namespace
