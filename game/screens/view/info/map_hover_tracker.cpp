@@ -195,21 +195,13 @@ void CMapHoverTracker::SelectAtCursor(const CMapCameraController& camera, CPoint
   picked_.Release();
   if (!picks.CursorPoint(mouse, &pickPoint_)) pickPoint_ = {0.0f, 0.0f, 0.0f, 1.0f};
   if (IsKaisenActive()) return;
-  CShisetsuObj* facility = picks.FacilityAt(mouse);
-  CMapObject* object = picks.MapObjectAt(mouse);
-  if (object != nullptr && IsActiveMapObject(object) &&
-      (camera.GetZoomLevel() >= mh::kSeenZoomLevel || !object->IsButai() ||
-       GetScreenStageHost().IsUnitShown(static_cast<const CButai*>(object)))) {
-    if (object->IsKyoten()) {
-      facility = static_cast<CKyoten*>(object)->GetMainBuilding();
-    } else if (object->IsKokujin()) {
-      facility = static_cast<CKokujin*>(object)->GetBuilding();
-    } else {
-      picked_.SetMapObject(object);
-      facility = nullptr;
-    }
+  // The click takes what the view's last frame had under the mouse, as the command panels
+  // that judge the same click do.
+  if (CButai* unit = hovered_.GetButaiRaw()) {
+    if (IsActiveMapObject(unit) && IsSeen(unit, camera)) picked_.SetButai(unit);
+  } else if (CShisetsuObj* facility = hovered_.GetShisetsuObjRaw()) {
+    picked_.SetShisetsuObj(facility);
   }
-  if (facility != nullptr) picked_.SetShisetsuObj(facility);
   if (GetMainHud().SelectedObject() == nullptr) SelectInHud(picked_, camera);
 }
 

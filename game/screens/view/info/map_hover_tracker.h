@@ -36,8 +36,8 @@ class CMapHoverTracker {
   // The frame's feedback: the tray follows the selected object, the hovered one is lit and
   // sounds when it is new, the selected one carries the selection highlight.
   void UpdateFeedback(const CMapCameraController& camera);
-  // A left click on the map: the object under the cursor becomes the picked one and, while
-  // the HUD holds no selection, the tray's.
+  // A left click on the map: the hovered object (the host's of the last frame) becomes the
+  // picked one and, while the HUD holds no selection, the tray's.
   void SelectAtCursor(const CMapCameraController& camera, CPoint mouse);
   // Empties the picked object and the HUD's tray.
   void ClearPick();

@@ -84,7 +84,9 @@ TEST_F(MapHoverTrackerTest, AFacilityOfTheUnlitClassNeverSounds) {
 
 TEST_F(MapHoverTrackerTest, AClickedBaseGoesToTheTrayAsItsClanAtTheNearestZoom) {
   CKyoten* base = world_.Base(info_test::kHqBase);
-  picks_.object = base;
+  CEntityRef castle;
+  castle.SetShisetsuObj(base->GetMainBuilding());
+  Hover(castle);
   info_test::SetZoomLevel(camera_, 5);
   tracker_.SelectAtCursor(camera_, CPoint(640, 360));
   EXPECT_EQ(tracker_.GetPickedObject().GetShisetsuObjRaw(), base->GetMainBuilding());
@@ -97,6 +99,8 @@ TEST_F(MapHoverTrackerTest, AClickedBaseGoesToTheTrayAsItsClanAtTheNearestZoom) 
   // The frames after keep it: the tray already shows the selection.
   Hover(CEntityRef());
   Hover(CEntityRef());
+  // A click on nothing picks nothing.
+  EXPECT_TRUE(tracker_.Hovered().IsEmpty());
   EXPECT_EQ(GetMainHud().TrayKind(), tray_kind::kCastle);
   EXPECT_TRUE(TrayShown());
 }
@@ -105,7 +109,9 @@ TEST_F(MapHoverTrackerTest, AFacilityOfATribesSeatSelectsTheTribe) {
   CKokujin* tribe = world_.World().World().GetKokujin(fixtures::kPlayableTribe);
   CShisetsuObj* seat = Facility(kTribeSeatKind, info_host::kTribeSeatClass);
   seat->SetOwnerKokujin(tribe);
-  picks_.facility = seat;
+  CEntityRef hovered;
+  hovered.SetShisetsuObj(seat);
+  Hover(hovered);
   tracker_.SelectAtCursor(camera_, CPoint(640, 360));
   EXPECT_EQ(tracker_.GetPickedObject().GetShisetsuObjRaw(), seat);
   ASSERT_EQ(GetMainHud().TrayKind(), tray_kind::kTribe);
@@ -114,7 +120,9 @@ TEST_F(MapHoverTrackerTest, AFacilityOfATribesSeatSelectsTheTribe) {
 
 TEST_F(MapHoverTrackerTest, ATrayObjectThatLeavesTheMapIsClearedOnTheNextFrame) {
   CButai* unit = world_.Unit(info_test::kPlayerUnit);
-  picks_.object = unit;
+  CEntityRef hovered;
+  hovered.SetButai(unit);
+  Hover(hovered);
   tracker_.SelectAtCursor(camera_, CPoint(640, 360));
   ASSERT_EQ(GetMainHud().TrayKind(), tray_kind::kUnit);
   Hover(CEntityRef());
