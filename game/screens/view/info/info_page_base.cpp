@@ -12,7 +12,7 @@ namespace {
 namespace ip = info_page;
 
 // The placement's distances.
-constexpr std::int32_t kScreenMargin = 5;
+constexpr std::int32_t kPageScreenMargin = 5;
 constexpr std::int32_t kAbovePoint = 15;
 constexpr std::int32_t kEngagedBaseLift = 10;
 constexpr std::int32_t kEngagedBaseZoom = 4;
@@ -36,11 +36,11 @@ constexpr std::int32_t kFlipBelow = 33;
 // delegated corps and the time-running scene.
 constexpr std::int32_t kCommandSideScenes[] = {6, 8, 10};
 
-bool Intersects(const CRect& a, const CRect& b) {
+bool PageRectsMeet(const CRect& a, const CRect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
 
-bool Contains(const CRect& r, CPoint p) {
+bool PageRectHolds(const CRect& r, CPoint p) {
   return p.x >= r.left && p.x < r.right && p.y >= r.top && p.y < r.bottom;
 }
 
@@ -83,14 +83,14 @@ InfoPagePlacement PlaceInfoPage(CPoint point, CSize page, const InfoPageScreenFa
     y -= kUnitLift;
 
   std::int32_t flips = 0;
-  if (x + w > screenW) x = screenW - w - kScreenMargin;
-  if (x < 0) x = kScreenMargin;
-  if (y < kScreenMargin) {
-    y = kScreenMargin;
+  if (x + w > screenW) x = screenW - w - kPageScreenMargin;
+  if (x < 0) x = kPageScreenMargin;
+  if (y < kPageScreenMargin) {
+    y = kPageScreenMargin;
     flips = 1;
   }
-  if (y + h > screenH - kScreenMargin) {
-    y = screenH - h - kScreenMargin;
+  if (y + h > screenH - kPageScreenMargin) {
+    y = screenH - h - kPageScreenMargin;
     --flips;
   }
 
@@ -106,7 +106,7 @@ InfoPagePlacement PlaceInfoPage(CPoint point, CSize page, const InfoPageScreenFa
       ++flips;
     }
   } else if (screen.topBarMode == kTopBarWideMode) {
-    if (Intersects(pageRect(), kTopBarWideArea)) {
+    if (PageRectsMeet(pageRect(), kTopBarWideArea)) {
       if (y < kTopBarWideArea.bottom - 2 * h)
         x = kTopBarWideArea.right;
       else
@@ -115,46 +115,47 @@ InfoPagePlacement PlaceInfoPage(CPoint point, CSize page, const InfoPageScreenFa
   } else if (screen.zoomLevel == kNearZoom) {
     CRect top = screen.hudTop;
     top.top = 0;
-    if (Contains(top, point)) {
+    if (PageRectHolds(top, point)) {
       out.hidden = true;
       return out;
     }
-    if (Intersects(pageRect(), top)) ++flips;
+    if (PageRectsMeet(pageRect(), top)) ++flips;
     const CRect& right = screen.hudRight;
-    if (Intersects(pageRect(), right) && right.bottom > kRightRectLowBottom &&
+    if (PageRectsMeet(pageRect(), right) && right.bottom > kRightRectLowBottom &&
         point.y > kNearRightPointY)
-      x = right.left - kScreenMargin - w;
+      x = right.left - kPageScreenMargin - w;
   } else {
     CRect right = screen.hudRight;
     right.top = kStretchedRightTop;
     right.right = screenW;
     if (subject.hiddenAsHudSelection ||
-        (subject.kind == EntityKind::Kyoten && subject.baseInHudList) || Contains(right, point)) {
+        (subject.kind == EntityKind::Kyoten && subject.baseInHudList) ||
+        PageRectHolds(right, point)) {
       out.hidden = true;
       return out;
     }
     CRect top = screen.hudTop;
     top.top -= h;
-    if (Intersects(pageRect(), top)) {
+    if (PageRectsMeet(pageRect(), top)) {
       if (point.y < top.bottom) {
-        y = top.bottom + kScreenMargin;
+        y = top.bottom + kPageScreenMargin;
         flips = 0;
       } else {
         ++flips;
       }
     }
-    if (Intersects(pageRect(), right)) {
+    if (PageRectsMeet(pageRect(), right)) {
       if (right.bottom > kRightRectLowBottom) {
-        x = right.left - kScreenMargin - w;
+        x = right.left - kPageScreenMargin - w;
       } else {
         ++flips;
         if (point.y > 0 && point.y < right.bottom && x + w > right.left)
-          x = right.left + kScreenMargin - w;
+          x = right.left + kPageScreenMargin - w;
       }
     } else if (IsCommandSideScene(screen.sceneType)) {
       const CRect side(0, kCommandSideTop, kCommandSideRight,
                        screen.hudCommandSide.bottom + screenH);
-      if (Intersects(pageRect(), side)) {
+      if (PageRectsMeet(pageRect(), side)) {
         if (point.y < side.bottom)
           x = kCommandSideRight;
         else

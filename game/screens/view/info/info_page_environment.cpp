@@ -8,6 +8,7 @@
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/hud/trays/main_info_tray_base.h"
 #include "game/screens/view/info/info_page_base.h"
+#include "game/screens/view/info/info_panel_host.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_input.h"
 #include "game/ui/map/map_ui_seams.h"
@@ -39,11 +40,6 @@ CRect ShownRect(const widget* w) {
 std::int32_t TopBarMode() {
   const CTopBar* bar = GetMainHud().TopBar();
   return bar != nullptr ? bar->Mode() : 0;
-}
-
-bool IsLordLocation(const CKyoten* base) {
-  const CSeiryoku* clan = base->GetSeiryoku();
-  return IsValidRecord(clan) && clan->GetDaimyouLocation() == base;
 }
 
 // The height raised by the zoom term at the camera's zoom level.
@@ -84,7 +80,7 @@ class CProgramInfoPageEnvironment final : public IInfoPageEnvironment {
     if (object != nullptr && GetMainHud().SelectedObject() == object) {
       const CKyoten* base = subject.GetKyotenRaw();
       const std::int32_t mode = TopBarMode();
-      const bool lordStays = base != nullptr && IsLordLocation(base) &&
+      const bool lordStays = base != nullptr && IsClanLordsBase(*base) &&
                              (mode == kLordBaseModes[0] || mode == kLordBaseModes[1]);
       facts.hiddenAsHudSelection = !lordStays;
     }

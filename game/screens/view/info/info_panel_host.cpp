@@ -67,11 +67,6 @@ CKyoten* BaseOfMainBuilding(const CShisetsuObj* facility) {
   return base != nullptr && base->GetMainBuilding() == facility ? base : nullptr;
 }
 
-bool IsLordLocation(const CKyoten& base) {
-  const CSeiryoku* clan = base.GetSeiryoku();
-  return IsValidRecord(clan) && clan->GetDaimyouLocation() == &base;
-}
-
 // The base's corps is the player's, active, with this base as its headquarters.
 bool IsPlayerHeadquarters(const CKyoten& base) {
   const CGundan* corps = base.GetGundan();
@@ -80,6 +75,11 @@ bool IsPlayerHeadquarters(const CKyoten& base) {
 }
 
 }  // namespace
+
+bool IsClanLordsBase(const CKyoten& base) {
+  const CSeiryoku* clan = base.GetSeiryoku();
+  return IsValidRecord(clan) && clan->GetDaimyouLocation() == &base;
+}
 
 CInfoPanelHost::CInfoPanelHost() { ResetPickPriority(); }
 
@@ -284,7 +284,7 @@ void CInfoPanelHost::ShowBasePage() {
   ref.SetKyoten(base);
   const CSeiryoku* player = GetPlayerSeiryoku();
   const bool own = base->IsPlayerClan();
-  const bool lords = IsLordLocation(*base);
+  const bool lords = IsClanLordsBase(*base);
   const bool hq = IsPlayerHeadquarters(*base);
   const InfoPageSlot ownOrForeign = own ? Slot::kKyoten : Slot::kKyotenOther;
   const auto show = [&](InfoPageSlot slot) { ShowPage(slot, ref); };

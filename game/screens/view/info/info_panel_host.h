@@ -91,6 +91,9 @@ class IInfoPanelPicks {
 
 IInfoPanelPicks& StageInfoPanelPicks();
 
+// The base is where the lord of its clan stands (the clan relations pages' base).
+bool IsClanLordsBase(const CKyoten& base);
+
 class CInfoPanelHost {
  public:
   CInfoPanelHost();

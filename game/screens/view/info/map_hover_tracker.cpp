@@ -32,7 +32,7 @@ bool IsUnlitFacility(const CShisetsuObj& facility) {
 }
 
 // The unit is seen: near enough, or its figure showed in the last frame.
-bool IsSeen(const CButai* unit, const CMapCameraController& camera) {
+bool IsSeenOnMap(const CButai* unit, const CMapCameraController& camera) {
   return camera.GetZoomLevel() >= mh::kSeenZoomLevel || GetScreenStageHost().IsUnitShown(unit);
 }
 
@@ -68,7 +68,7 @@ bool CMapHoverTracker::IsSelectable(const CEntityRef& ref, const CMapCameraContr
       return IsValidRecord(ref.GetShisetsuObjRaw());
     case EntityKind::Butai: {
       const CButai* unit = ref.GetButaiRaw();
-      return IsActiveMapObject(unit) && IsSeen(unit, camera);
+      return IsActiveMapObject(unit) && IsSeenOnMap(unit, camera);
     }
     case EntityKind::Kyoten:
       return IsActiveMapObject(ref.GetKyotenRaw());
@@ -198,7 +198,7 @@ void CMapHoverTracker::SelectAtCursor(const CMapCameraController& camera, CPoint
   // The click takes what the view's last frame had under the mouse, as the command panels
   // that judge the same click do.
   if (CButai* unit = hovered_.GetButaiRaw()) {
-    if (IsActiveMapObject(unit) && IsSeen(unit, camera)) picked_.SetButai(unit);
+    if (IsActiveMapObject(unit) && IsSeenOnMap(unit, camera)) picked_.SetButai(unit);
   } else if (CShisetsuObj* facility = hovered_.GetShisetsuObjRaw()) {
     picked_.SetShisetsuObj(facility);
   }
