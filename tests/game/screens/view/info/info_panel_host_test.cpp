@@ -285,3 +285,39 @@ TEST_F(InfoPanelHostTest, ASecondBuildMakesNothingAndTheDistrictPageStartsHidden
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(InfoPanelHostTest, TheDistrictPagesFourValuesAreStoredUnchanged) {
+  CKyoten* base = world_.Base(info_test::kHqBase);
+  const int record = 7;
+  const int value = 9;
+  host_.SetSubject(&base->District(2), &record, base, &value);
+  EXPECT_EQ(host_.SubjectDistrict(), &base->District(2));
+  EXPECT_EQ(host_.SubjectRecord(), &record);
+  EXPECT_EQ(host_.SubjectBase(), base);
+  EXPECT_EQ(host_.SubjectValue(), &value);
+  host_.SetSubject(nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(host_.SubjectDistrict(), nullptr);
+  EXPECT_EQ(host_.SubjectBase(), nullptr);
+}
+
+// The game view's own host: a mouse move marks it dirty, so the hover page never stays stale,
+// and the frame's update picks again (the castle now under the mouse) and clears the flag.
+using GameViewInfoHostTest = game_view_test::GameViewTest;
+
+TEST_F(GameViewInfoHostTest, AMouseMoveMarksTheViewsHostDirtyAndTheFramePicksAgain) {
+  info_test::InfoFixtureWorld world;
+  auto* view = MakeScreen<CGameViewScreen>();
+  Frame();
+  CShisetsuObj* castle = world.Base(info_test::kHqBase)->GetMainBuilding();
+  stage_.facility = castle;
+  PostMouse(win::WM_MOUSEMOVE, 300, 200);
+  Pump();
+  EXPECT_TRUE(view->Host().IsDirty());
+  Frame();
+  EXPECT_EQ(view->Host().Current().GetShisetsuObjRaw(), castle);
+  EXPECT_EQ(view->GetHoveredKyoten(), world.Base(info_test::kHqBase));
+}
+
+}  // namespace
