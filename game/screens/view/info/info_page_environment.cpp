@@ -3,6 +3,7 @@
 // rectangles from its top bar, current tray and command menu, and the battle from its scene.
 #include <cmath>
 
+#include "game/battle/scene/selection/selection_controller.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/hud/top_bar/top_bar.h"
@@ -62,6 +63,8 @@ class CProgramInfoPageEnvironment final : public IInfoPageEnvironment {
     facts.sceneType = seams.GetCurrentSceneType();
     facts.topBarMode = TopBarMode();
     facts.battleRunning = IsKaisenRunning();
+    facts.battleSelectionHides = facts.battleRunning && GetSelectionController().GetState() ==
+                                                            SelectionController::kAttackTarget;
     CMainHud& hud = GetMainHud();
     facts.hudTop = ShownRect(hud.TopBar());
     facts.hudRight = ShownRect(hud.CurrentTray());

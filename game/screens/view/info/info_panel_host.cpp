@@ -6,6 +6,8 @@
 #include <cstdlib>
 
 #include "game/army/butai.h"
+#include "game/battle/kaisen_scene.h"
+#include "game/battle/scene/selection/selection_controller.h"
 #include "game/map/view/map_camera.h"
 #include "game/screens/view/info/info_page_base.h"
 #include "game/ui/core/widget.h"
@@ -189,6 +191,7 @@ const CEntityRef& CInfoPanelHost::Candidate(std::int32_t category) const {
 
 void CInfoPanelHost::EmptyCandidates() {
   for (CEntityRef& candidate : candidates_) candidate.Release();
+  battlePick_.Release();
 }
 
 IInfoPanelPicks& CInfoPanelHost::Picks() const {
@@ -201,7 +204,10 @@ void CInfoPanelHost::Update(const CMapCameraController& camera, CPoint mouse) {
     if (CInfoPageBase* page = Page(slot)) page->SetSubject(nullptr);
   for (InfoPageSlot slot : kCards)
     if (CInfoPageBase* page = Page(slot)) page->SetSubject(nullptr);
-  // The field battle shows its own selection; the strategy map's pages wait for its end.
+  if (IsKaisenRunning()) {
+    ShowBattlePages();
+    return;
+  }
   if (IsKaisenActive()) {
     current_.Release();
     return;
@@ -225,6 +231,20 @@ void CInfoPanelHost::Update(const CMapCameraController& camera, CPoint mouse) {
   if (current_.GetKind() == EntityKind::Butai && current_.GetUsableUnit() != nullptr)
     ShowPage(Slot::kButai, current_);
   ShowBuildingPages();
+}
+
+void CInfoPanelHost::ShowBattlePages() {
+  // A base under the cursor shows its base page; otherwise the battle selection's unit.
+  if (CMapObject* object = CKaisenScene::Get().PickHovered();
+      object != nullptr && object->IsKyoten()) {
+    current_.SetKyoten(static_cast<CKyoten*>(object));
+    ShowBasePage();
+    return;
+  }
+  battlePick_.Release();
+  battlePick_.SetBattleUnit(GetSelectionController().GetSelectedUnit());
+  current_ = battlePick_;
+  if (!current_.IsEmpty()) ShowPage(Slot::kKaisenButai, current_);
 }
 
 void CInfoPanelHost::Pick(const CMapCameraController& camera, CPoint mouse) {

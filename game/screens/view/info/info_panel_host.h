@@ -200,6 +200,8 @@ class CInfoPanelHost {
   void Pick(const CMapCameraController& camera, CPoint mouse);
   void ChooseCurrent();
   void ShowBasePage();
+  // During a running field battle: a base under the cursor, else the selected battle unit.
+  void ShowBattlePages();
   void ShowPage(InfoPageSlot slot, const CEntityRef& subject);
   void ShowBuildingPages();
   void EmptyCandidates();
@@ -216,6 +218,8 @@ class CInfoPanelHost {
   const void* subjectValue_ = nullptr;
   // By category: unit, facility, free district part, district, network element, road.
   std::array<CEntityRef, info_host::kCategoryCount> candidates_;
+  // The field battle's pick: the selected battle unit.
+  CEntityRef battlePick_;
   CEntityRef current_;
   std::int32_t hold_ = 0;
   std::int32_t visible_ = 1;

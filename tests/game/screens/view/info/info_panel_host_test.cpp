@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "game/battle/kaisen_scene.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "tests/game/screens/view/info/info_screen_fixture.h"
@@ -318,6 +319,20 @@ TEST_F(GameViewInfoHostTest, AMouseMoveMarksTheViewsHostDirtyAndTheFramePicksAga
   Frame();
   EXPECT_EQ(view->Host().Current().GetShisetsuObjRaw(), castle);
   EXPECT_EQ(view->GetHoveredKyoten(), world.Base(info_test::kHqBase));
+}
+
+TEST_F(InfoPanelHostTest, ARunningFieldBattleShowsNoStrategyMapPageAndPicksNothingThere) {
+  HoverBase(info_test::kHqBase);
+  ASSERT_TRUE(Recording(Slot::kKyoten)->IsShown());
+  CKaisenScene::Get().SetState(kKaisenSceneRunningState);
+  const std::int32_t picksBefore = picks_.facilityPicks;
+  HoverBase(info_test::kHqBase);
+  EXPECT_EQ(picks_.facilityPicks, picksBefore) << "the map's picks wait for the battle's end";
+  EXPECT_TRUE(host_.Current().IsEmpty()) << "no battle unit is selected";
+  EXPECT_TRUE(Shown().empty());
+  CKaisenScene::Get().SetState(0);
+  HoverBase(info_test::kHqBase);
+  EXPECT_TRUE(Recording(Slot::kKyoten)->IsShown());
 }
 
 }  // namespace
