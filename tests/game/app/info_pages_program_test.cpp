@@ -131,6 +131,9 @@ TEST_F(InfoPagesProgram, TheCursorOverTheOwnCastleShowsItsPageAndAClickPutsItInT
   EXPECT_EQ(GetMapUiSeams().GetHoveredBase(), own) << "the hover target comes from the host";
   const CPoint at = page->GetAbsolutePosition();
   const CRect rect(at.x, at.y, at.x + page->width, at.y + page->height);
+  // Centred above the castle.
+  EXPECT_LT(rect.bottom, ownAt.y);
+  EXPECT_LT(std::abs(rect.CenterPoint().x - ownAt.x), 40) << "at " << at.x << ", " << at.y;
   const fixtures::FrameImage shown = ReadRootStageFrame(false, true);
   fixtures::WriteFramePng("info_pages_own_base", shown);
   EXPECT_GT(ChangedPixels(plain, shown, rect), page->width * page->height / 4)

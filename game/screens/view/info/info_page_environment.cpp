@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/battle/scene/selection/selection_controller.h"
+#include "game/map/view/screen_base.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/hud/top_bar/top_bar.h"
@@ -15,6 +16,7 @@
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/map/map_conversions.h"
 #include "game/world/map/map_object.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/world_contract.h"
@@ -120,13 +122,16 @@ class CProgramInfoPageEnvironment final : public IInfoPageEnvironment {
         return false;
     }
     if (object == nullptr) return false;
-    const map_target_facts target = seams.DescribeTarget(object);
-    gfx9::D3DXVECTOR3 at = target.world;
-    if (subject.GetKind() == EntityKind::Butai) {
-      at.y += target.model_height;
-    } else {
+    // The object's map point on the ground, as the stage has it.
+    const MapPoint point = object->GetPosition();
+    Vector4 world;
+    PointToWorld(&point, &world);
+    world.y = GetScreenStageHost().GroundHeight(world.x, world.z);
+    gfx9::D3DXVECTOR3 at{world.x, world.y, world.z};
+    if (subject.GetKind() == EntityKind::Butai)
+      at.y += seams.DescribeTarget(object).model_height;
+    else
       at.y += ZoomTerm(seams.GetCamera()) - drop;
-    }
     *out = seams.WorldToScreen(at);
     return true;
   }
