@@ -199,6 +199,12 @@ const char* CSeiryoku::GetName() const {
   return buffer;
 }
 
+const char* CSeiryoku::GetClanCaption() const {
+  char* buffer = GetScratchText();
+  std::snprintf(buffer, TextBufferRing::kChars, "%s\nClan", name_.data());
+  return buffer;
+}
+
 std::int32_t CSeiryoku::FindIndex() const {
   index_ = RecordIdOf(this);
   return index_;

@@ -103,6 +103,9 @@ class CSeiryoku : public CWorldRecord {
   const char* GetName() const override;
   // The name with plain vowels for the long-vowel letters, in a scratch text buffer.
   const char* GetPlainName() const;
+  // "%s\nClan" with the name: the two-line caption of the pages and lists, in a scratch
+  // text buffer.
+  const char* GetClanCaption() const;
 
   // Every field but date 4 to its initial value; the corps slots stay 11.
   void Reset();
