@@ -2,12 +2,24 @@
 // have no code yet stay without a row.
 #include "game/screens/view/info/info_page_table.h"
 
+#include "game/screens/view/info/info_page_butai.h"
+#include "game/screens/view/info/info_page_kao.h"
+#include "game/screens/view/info/info_page_kyoten.h"
 #include "game/screens/view/info/info_page_kyoten_naisei.h"
+#include "game/screens/view/info/info_page_kyoten_other.h"
 
 namespace {
 
 constexpr InfoPageRow kInfoPageRows[] = {
+    {InfoPageSlot::kButai, &MakeInfoPage<CInfoPageButai>},
+    {InfoPageSlot::kKaisenButai, &MakeInfoPage<CInfoPageKaisenButai>},
+    {InfoPageSlot::kKyoten, &MakeInfoPage<CInfoPageKyoten>},
+    {InfoPageSlot::kKyotenOther, &MakeInfoPage<CInfoPageKyotenOther>},
     {InfoPageSlot::kKyotenNaisei, &MakeInfoPage<CInfoPageKyotenNaisei>},
+    {InfoPageSlot::kGundanKankei, &MakeInfoPage<CInfoPageGundanKankei>},
+    {InfoPageSlot::kKaoTarget, &MakeKaoTargetCard},
+    {InfoPageSlot::kKaoAssist, &MakeKaoAssistCard},
+    {InfoPageSlot::kKyotenName, &MakeInfoPage<CInfoPageKyotenName>},
 };
 
 }  // namespace
