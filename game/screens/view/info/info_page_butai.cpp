@@ -40,7 +40,7 @@ std::int32_t ButaiStateImage(const CButai& unit) {
   return -1;
 }
 
-const CBushou* KaisenLeader(const CKaisenButai& unit) {
+const CBushou* KaisenPageLeader(const CKaisenButai& unit) {
   const CBushou* leader = GetSlotBushou(unit, unit.GetLeaderSlot());
   return IsValidRecord(leader) ? leader : nullptr;
 }
@@ -104,7 +104,7 @@ void CInfoPageKaisenButai::Initialize() {
 
 void CInfoPageKaisenButai::Refresh(const CEntityRef& subject) {
   CKaisenButai* unit = subject.GetRaw<CKaisenButai>(EntityKind::BattleUnit);
-  const CBushou* leader = unit != nullptr ? KaisenLeader(*unit) : nullptr;
+  const CBushou* leader = unit != nullptr ? KaisenPageLeader(*unit) : nullptr;
   if (leader == nullptr) {
     SetHidden(true);
     return;

@@ -22,12 +22,12 @@ namespace gkp = gundan_kankei_page;
 
 namespace {
 
-CKyoten* ActiveBaseOf(const CEntityRef& subject) {
+CKyoten* ForeignPagesActiveBase(const CEntityRef& subject) {
   CKyoten* base = subject.GetKyotenRaw();
   return IsActiveMapObject(base) ? base : nullptr;
 }
 
-std::int32_t ClanCrest(const CSeiryoku* clan) {
+std::int32_t RelationsClanCrest(const CSeiryoku* clan) {
   return IsValidRecord(clan) ? clan->GetKamonPictureId(0) : -1;
 }
 
@@ -46,7 +46,7 @@ CInfoPageKyotenName::CInfoPageKyotenName(widget* parent)
     : CInfoPageBase(parent, kyoten_name_page::kPage) {}
 
 void CInfoPageKyotenName::Refresh(const CEntityRef& subject) {
-  const CKyoten* base = ActiveBaseOf(subject);
+  const CKyoten* base = ForeignPagesActiveBase(subject);
   if (base == nullptr) {
     SetHidden(true);
     return;
@@ -63,7 +63,7 @@ void CInfoPageKyotenName::Refresh(const CEntityRef& subject) {
 CInfoPageKyotenOther::CInfoPageKyotenOther(widget* parent) : CInfoPageBase(parent, kop::kPage) {}
 
 void CInfoPageKyotenOther::Refresh(const CEntityRef& subject) {
-  CKyoten* base = ActiveBaseOf(subject);
+  CKyoten* base = ForeignPagesActiveBase(subject);
   if (base == nullptr) {
     SetHidden(true);
     return;
@@ -185,7 +185,7 @@ void CInfoPageGundanKankei::Refresh(const CEntityRef& subject) {
     SetHidden(true);
     return;
   }
-  ShowPicture(gkp::kCrestPicture, ClanCrest(subject.GetMapObject()->GetSeiryoku()));
+  ShowPicture(gkp::kCrestPicture, RelationsClanCrest(subject.GetMapObject()->GetSeiryoku()));
   SetLabelText(gkp::kNameLabel, corps->GetName());
   const CBushou* commander = corps->GetCommander();
   face_->SetImage(IsValidRecord(commander) ? commander->GetKaoPictureId(gkp::kFaceSize) : -1);
@@ -196,7 +196,7 @@ void CInfoPageGundanKankei::Refresh(const CEntityRef& subject) {
 
   const CGundan* target = corps->GetRivalCorps();
   if (IsValidRecord(target)) {
-    ShowPicture(gkp::kTargetPicture, ClanCrest(target->GetSeiryoku()));
+    ShowPicture(gkp::kTargetPicture, RelationsClanCrest(target->GetSeiryoku()));
     const CSeiryoku* clan = target->GetSeiryoku();
     SetLabelText(gkp::kTargetLabel, IsValidRecord(clan) ? clan->GetClanCaption() : "");
   } else {
@@ -206,7 +206,7 @@ void CInfoPageGundanKankei::Refresh(const CEntityRef& subject) {
   const CGundan* assist = corps->GetCooperatingCorps();
   if (IsValidRecord(assist)) {
     const CSeiryoku* clan = assist->GetSeiryoku();
-    ShowPicture(gkp::kAssistPicture, ClanCrest(clan));
+    ShowPicture(gkp::kAssistPicture, RelationsClanCrest(clan));
     SetLabelText(gkp::kAssistLabel, assist->IsPlayerClan() ? assist->GetName()
                                     : IsValidRecord(clan)  ? clan->GetClanCaption()
                                                            : "");

@@ -11,18 +11,18 @@
 namespace {
 
 // The officer columns: stationed at the base, present there.
-constexpr std::int32_t kStationedColumn = 12;
-constexpr std::int32_t kPresentColumn = 13;
+constexpr std::int32_t kInfoPageStationedColumn = 12;
+constexpr std::int32_t kInfoPagePresentColumn = 13;
 // The durability columns: the main building's value and maximum.
-constexpr std::int32_t kDurabilityColumn = 39;
-constexpr std::int32_t kMaxDurabilityColumn = 40;
-constexpr std::int32_t kBattleDurabilityScale = 100;
+constexpr std::int32_t kInfoPageDurabilityColumn = 39;
+constexpr std::int32_t kInfoPageMaxDurabilityColumn = 40;
+constexpr std::int32_t kInfoPageBattleDurabilityScale = 100;
 
-std::int32_t BaseColumnValue(const CKyoten& base, std::int32_t column) {
+std::int32_t InfoPageBaseColumn(const CKyoten& base, std::int32_t column) {
   return GetKyotenColumn(column)->value_getter(const_cast<CKyoten*>(&base));
 }
 
-std::int32_t DevelopmentMaximum(const CKyoten& base, std::int32_t c) {
+std::int32_t InfoPageDevelopmentMaximum(const CKyoten& base, std::int32_t c) {
   switch (c) {
     case 0:
       return base.GetKokudakaMax();
@@ -38,7 +38,7 @@ std::int32_t DevelopmentMaximum(const CKyoten& base, std::int32_t c) {
 DevelopmentBar DevelopmentBarOf(const CKyoten& base, std::int32_t c) {
   const std::int32_t value = base.GetDevelopment(c);
   const bool running = base.TestKaihatsuFlag(c);
-  return {DevelopmentMaximum(base, c), running ? value : 0, running ? 0 : value};
+  return {InfoPageDevelopmentMaximum(base, c), running ? value : 0, running ? 0 : value};
 }
 
 std::int32_t ConscriptMarker(const CKyoten& base) {
@@ -58,19 +58,20 @@ std::int32_t BaseSoldierLimit(const CKyoten& base) {
 }
 
 BaseDurability DurabilityOf(const CKyoten& base) {
-  BaseDurability durability{BaseColumnValue(base, kDurabilityColumn),
-                            BaseColumnValue(base, kMaxDurabilityColumn)};
+  BaseDurability durability{InfoPageBaseColumn(base, kInfoPageDurabilityColumn),
+                            InfoPageBaseColumn(base, kInfoPageMaxDurabilityColumn)};
   if (durability.maximum < 0) durability.maximum = 0;
   if (IsKaisenActive()) {
     const CKaisenButaiManager& battle = GetUnitManager();
-    if (battle.site == &base) durability.value = battle.castleStrength / kBattleDurabilityScale;
+    if (battle.site == &base)
+      durability.value = battle.castleStrength / kInfoPageBattleDurabilityScale;
   }
   return durability;
 }
 
 const char* OfficerPairText(const CKyoten& base) {
-  return ComposeColumnText("%d/%d", BaseColumnValue(base, kStationedColumn),
-                           BaseColumnValue(base, kPresentColumn));
+  return ComposeColumnText("%d/%d", InfoPageBaseColumn(base, kInfoPageStationedColumn),
+                           InfoPageBaseColumn(base, kInfoPagePresentColumn));
 }
 
 std::int32_t CountResidents(const CKyoten& base) {

@@ -57,37 +57,19 @@ class FixedPageEnvironment final : public IInfoPageEnvironment {
   CPoint mouse{0, 0};
 };
 
-class InfoPagesTest : public toolkit_test::ToolkitFrameTest {
+// The frame, the messages, the world and the environment; no pictures catalogued.
+class InfoPagesWorldTest : public toolkit_test::ToolkitFrameTest {
  protected:
   void SetUp() override {
     ToolkitFrameTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     ASSERT_TRUE(fixtures::LoadCompleteSimTestMessages());
-    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-    folder_ = std::filesystem::temp_directory_path() /
-              ("hz_info_" + std::to_string(::getpid()) + "_" + test->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_ / "user");
-    SetKaoStoreUserFolder((folder_ / "user").string() + "/");
-    ASSERT_TRUE(fixtures::WriteUiResourceArchives(folder_.string()));
-    SetHostFolder(folder_.string());
-    ASSERT_TRUE(CDataFileLoader::Init());
-    SetImageCatalogue(&catalogue_);
-    ASSERT_TRUE(catalogue_.Build());
     world_.emplace();
     root_ = MakeRoot();
   }
   void TearDown() override {
-    ShutdownWidgets();
-    SetImageCatalogue(nullptr);
-    catalogue_.Clear();
-    CDataFileLoader::Destroy();
-    SetHostFolder("");
-    SetKaoStoreUserFolder("");
     ToolkitFrameTest::TearDown();
     world_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
   // A page of the class under the root, initialised, in the fixed environment.
@@ -118,11 +100,43 @@ class InfoPagesTest : public toolkit_test::ToolkitFrameTest {
 
   info_test::InfoFixtureWorld& Fixture() { return *world_; }
 
-  std::filesystem::path folder_;
-  image_catalogue catalogue_;
   std::optional<info_test::InfoFixtureWorld> world_;
   FixedPageEnvironment environment_;
   widget* root_ = nullptr;
+};
+
+// With the fixture UI packs catalogued.
+class InfoPagesTest : public InfoPagesWorldTest {
+ protected:
+  void SetUp() override {
+    InfoPagesWorldTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    folder_ = std::filesystem::temp_directory_path() /
+              ("hz_info_" + std::to_string(::getpid()) + "_" + test->name());
+    std::filesystem::remove_all(folder_);
+    std::filesystem::create_directories(folder_ / "user");
+    SetKaoStoreUserFolder((folder_ / "user").string() + "/");
+    ASSERT_TRUE(fixtures::WriteUiResourceArchives(folder_.string()));
+    SetHostFolder(folder_.string());
+    ASSERT_TRUE(CDataFileLoader::Init());
+    SetImageCatalogue(&catalogue_);
+    ASSERT_TRUE(catalogue_.Build());
+  }
+  void TearDown() override {
+    ShutdownWidgets();
+    SetImageCatalogue(nullptr);
+    catalogue_.Clear();
+    CDataFileLoader::Destroy();
+    SetHostFolder("");
+    SetKaoStoreUserFolder("");
+    InfoPagesWorldTest::TearDown();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+  }
+
+  std::filesystem::path folder_;
+  image_catalogue catalogue_;
 };
 
 // A gauge's limit, first and second bar values and marker.
