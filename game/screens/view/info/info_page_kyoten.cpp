@@ -26,9 +26,9 @@ bool CInfoPageKyoten::InResidentMode() {
 }
 
 std::int32_t CInfoPageKyoten::PageHeight() const {
-  if (base_ == nullptr || !IsActiveMapObject(base_) ||
-      CSystemConfig::GetInstance().GetOptions().Get(kp::kResidentOption) == 0)
-    return kp::kLayout.height;
+  // Taller only while the residents are listed: outside that the page wears its standard
+  // frame, and a taller height would float it above its base.
+  if (base_ == nullptr || !IsActiveMapObject(base_) || !InResidentMode()) return kp::kLayout.height;
   const std::int32_t n = CountResidents(*base_);
   return kp::kResidentHeights[std::size_t(std::min((n + 1) / 2 + 2, 6))];
 }

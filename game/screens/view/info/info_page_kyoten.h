@@ -95,8 +95,8 @@ class CInfoPageKyoten : public CInfoPageBase {
   // faces; the captions behind the icons stay hidden.
   void Initialize() override;
 
-  // The page's height, which its placement uses: taller by the resident rows while
-  // residents may be listed.
+  // The page's height, which its placement uses: taller by the resident rows while the
+  // residents are listed.
   std::int32_t PageHeight() const;
 
   // The program-wide flag the commands that list a base's residents raise while they run.

@@ -89,6 +89,41 @@ TEST_F(BasePagesTest, OwnBaseShowsItsNameProvinceValuesAndOfficers) {
   EXPECT_EQ(page->height, kp::kLayout.height);
 }
 
+TEST_F(BasePagesTest, OutsideTheResidentListThePageKeepsItsStandardHeight) {
+  // Option 55 alone does not list residents: the page stays as tall as its frame, so that it
+  // is placed right above its base.
+  const OptionValue residentOption(kp::kResidentOption, 1);
+  auto* page = MakePage<CInfoPageKyoten>();
+  Show(*page, Fixture().Base(kResidentsBase));
+  EXPECT_EQ(page->height, kp::kLayout.height);
+  EXPECT_TRUE(Shown(page->FramePart()));
+  EXPECT_EQ(page->GetAbsolutePosition().y, environment_.anchor.y - kp::kLayout.height - 15);
+}
+
+TEST_F(BasePagesTest, DomesticPopularityStylesAgainstTheLimit) {
+  auto* page = MakePage<CInfoPageKyotenNaisei>();
+  CKyoten* base = Fixture().Base(kResidentsBase);
+  ASSERT_EQ(GetEffectivePopularityLimit(base), kProvincePopularityLimit);
+  struct Case {
+    std::int32_t popularity;
+    std::int32_t style;
+  };
+  // Below 40 always the low style; at the limit (60) the full style; between them plain.
+  for (const Case c : {Case{39, 2}, Case{40, 0}, Case{59, 0}, Case{60, 14}}) {
+    base->SetTamichuu(c.popularity);
+    Show(*page, base);
+    EXPECT_EQ(Style(*page, kyoten_naisei_page::kPopularity), c.style) << c.popularity;
+  }
+  // Popularity 40 at a limit of 40.
+  fixtures::ParamOverride limit40;
+  for (std::int32_t p = 0; p < fixtures::kPlayableProvinceCount; ++p)
+    limit40.Set(ParamId(std::int32_t(ParamId::TAMICHUU_H07_KUNI_EZO) + p), 40);
+  ASSERT_EQ(GetEffectivePopularityLimit(base), 40);
+  base->SetTamichuu(40);
+  Show(*page, base);
+  EXPECT_EQ(Style(*page, kyoten_naisei_page::kPopularity), 14);
+}
+
 TEST_F(BasePagesTest, BaseWithoutBuiltDistrictShowsDashesWhileTheBarsKeepTheValues) {
   auto* page = MakePage<CInfoPageKyoten>();
   CKyoten* base = Fixture().Base(kBareBase);
