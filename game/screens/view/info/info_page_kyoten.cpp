@@ -52,8 +52,9 @@ void CInfoPageKyoten::Initialize() {
 }
 
 void CInfoPageKyoten::ShowFrames(std::int32_t residents) {
+  // The standard frame gives way to a taller one; its part keeps carrying the pictures.
   const bool tall = InResidentMode() && residents != 0;
-  ShowWidget(FramePart(), !tall);
+  ShowWidget(FrameRecord().frame, !tall);
   ShowWidget(tallFrames_[0], tall && residents <= 2);
   ShowWidget(tallFrames_[1], tall && residents > 2);
 }

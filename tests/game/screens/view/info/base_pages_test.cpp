@@ -96,7 +96,7 @@ TEST_F(BasePagesTest, OutsideTheResidentListThePageKeepsItsStandardHeight) {
   auto* page = MakePage<CInfoPageKyoten>();
   Show(*page, Fixture().Base(kResidentsBase));
   EXPECT_EQ(page->height, kp::kLayout.height);
-  EXPECT_TRUE(Shown(page->FramePart()));
+  EXPECT_TRUE(Shown(page->FrameRecord().frame));
   EXPECT_EQ(page->GetAbsolutePosition().y, environment_.anchor.y - kp::kLayout.height - 15);
 }
 
@@ -173,7 +173,8 @@ TEST_F(BasePagesTest, FiveResidentsFillThreeSlotsAndTheFourthSaysTwoOther) {
   EXPECT_FALSE(Shown(page->ResidentFace(3)));
   // Five residents: frame index min(3 + 2, 6) = 5, the tallest frame in place.
   EXPECT_EQ(page->height, 212);
-  EXPECT_FALSE(Shown(page->FramePart()));
+  EXPECT_FALSE(Shown(page->FrameRecord().frame)) << "the standard frame gives way";
+  EXPECT_TRUE(Shown(page->FramePart())) << "its part still carries the pictures";
   EXPECT_TRUE(Shown(page->TallFrame(1)));
   EXPECT_FALSE(Shown(page->TallFrame(0)));
 }
