@@ -97,7 +97,7 @@ TEST_F(BasePagesTest, OutsideTheResidentListThePageKeepsItsStandardHeight) {
   Show(*page, Fixture().Base(kResidentsBase));
   EXPECT_EQ(page->height, kp::kLayout.height);
   EXPECT_TRUE(Shown(page->FrameRecord().frame));
-  EXPECT_EQ(page->GetAbsolutePosition().y, environment_.anchor.y - kp::kLayout.height - 15);
+  EXPECT_EQ(page->GetAbsolutePosition().y, environment_.fixed.anchor.y - kp::kLayout.height - 15);
 }
 
 TEST_F(BasePagesTest, DomesticPopularityStylesAgainstTheLimit) {
@@ -305,7 +305,7 @@ TEST_F(BasePagesTest, CorpsWithoutTargetOrAssistLeavesThemEmptyAndCentresAboveTh
   CKyoten* base = Fixture().Base(kHqBase);
   Fixture().HqCorps()->SetRivalCorps(nullptr);
   Fixture().HqCorps()->SetCooperatingCorps(nullptr);
-  environment_.anchor = CPoint(640, 400);
+  environment_.fixed.anchor = CPoint(640, 400);
   Show(*page, base);
   EXPECT_EQ(Text(*page, gkp::kTargetLabel), "");
   EXPECT_EQ(Text(*page, gkp::kAssistLabel), "");
@@ -349,7 +349,7 @@ TEST_F(BasePagesTest, CorpsPageMovesBelowWhenItsTargetLiesAboveLeft) {
   corps->SetCooperatingCorps(nullptr);
   const CMapObject* target = corps->GetRivalCorps()->GetCommander()->GetLocationObject();
   ASSERT_TRUE(IsActiveMapObject(target));
-  environment_.anchor = CPoint(640, 300);
+  environment_.fixed.anchor = CPoint(640, 300);
   environment_.anchors[target] = CPoint(500, 200);
   Show(*page, Fixture().Base(kHqBase));
   EXPECT_EQ(page->GetAbsolutePosition(), CPoint(640 - 271, 300));

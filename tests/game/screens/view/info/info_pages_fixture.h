@@ -26,35 +26,30 @@
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
 #include "tests/game/screens/view/info/info_fixture_world.h"
+#include "tests/game/screens/view/info/info_test_support.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 
 namespace info_pages_test {
 
-// Anchors by map object (the others at `anchor`), the mouse at `mouse`.
-class FixedPageEnvironment final : public IInfoPageEnvironment {
+// The fixed environment of the pages' tests with anchors of its own for some map objects
+// (a related corps' place beside the page's base).
+class ObjectAnchorEnvironment final : public IInfoPageEnvironment {
  public:
-  InfoPageScreenFacts ScreenFacts() const override { return screen; }
+  ObjectAnchorEnvironment() { fixed.screen.sceneType = 3; }
+  InfoPageScreenFacts ScreenFacts() const override { return fixed.ScreenFacts(); }
   InfoPageSubjectFacts SubjectFacts(const CEntityRef& subject) const override {
-    InfoPageSubjectFacts facts;
-    facts.kind = subject.GetKind();
-    return facts;
+    return fixed.SubjectFacts(subject);
   }
   bool FindAnchor(const CEntityRef& subject, CPoint* out) const override {
     const auto it = anchors.find(subject.GetMapObject());
-    *out = it != anchors.end() ? it->second : anchor;
+    if (it == anchors.end()) return fixed.FindAnchor(subject, out);
+    *out = it->second;
     return true;
   }
-  CPoint MousePosition() const override { return mouse; }
+  CPoint MousePosition() const override { return fixed.MousePosition(); }
 
-  InfoPageScreenFacts screen = [] {
-    InfoPageScreenFacts facts;
-    facts.zoomLevel = 2;
-    facts.sceneType = 3;
-    return facts;
-  }();
+  info_test::FixedPageEnvironment fixed;
   std::map<const CMapObject*, CPoint> anchors;
-  CPoint anchor{640, 360};
-  CPoint mouse{0, 0};
 };
 
 // The frame, the messages, the world and the environment; no pictures catalogued.
@@ -101,7 +96,7 @@ class InfoPagesWorldTest : public toolkit_test::ToolkitFrameTest {
   info_test::InfoFixtureWorld& Fixture() { return *world_; }
 
   std::optional<info_test::InfoFixtureWorld> world_;
-  FixedPageEnvironment environment_;
+  ObjectAnchorEnvironment environment_;
   widget* root_ = nullptr;
 };
 

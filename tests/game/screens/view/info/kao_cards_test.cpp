@@ -82,7 +82,7 @@ TEST_F(KaoCardsTest, ACorpsWithoutATargetHidesTheFirstCard) {
 TEST_F(KaoCardsTest, OnOneSpotTheFirstCardGoesAboveThePageAndTheSecondAwayFromTheFirst) {
   // Everything anchors at one point, the page's and the cards', low enough on the screen
   // that no card fits below the page.
-  environment_.anchor = CPoint(640, 600);
+  environment_.fixed.anchor = CPoint(640, 600);
   ShowAll(Fixture().Base(kHqBase));
   ASSERT_TRUE(page_->IsShown() && first_->IsShown() && second_->IsShown());
   const CRect page = RectOf(*page_);

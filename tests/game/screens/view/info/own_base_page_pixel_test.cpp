@@ -57,7 +57,7 @@ TEST_F(OwnBasePagePixels, CrestAndFrameShowInsideThePageAndNothingOutside) {
       CSystemConfig::GetInstance().GetOptions().Get(kyoten_page::kResidentOption);
   CSystemConfig::GetInstance().GetOptions().Set(kyoten_page::kResidentOption, 0);
   auto* page = MakePage<CInfoPageKyoten>();
-  environment_.anchor = CPoint(640, 360);
+  environment_.fixed.anchor = CPoint(640, 360);
   CKyoten* base = Fixture().Base(kHqBase);
   ASSERT_GE(GetMapObjectCrestId(base), 0);
   const CEntityRef ref = BaseRef(base);
