@@ -192,7 +192,7 @@ void CInfoPageGundanKankei::Refresh(const CEntityRef& subject) {
 
   SetLabelText(gkp::kBasesLabel, ScratchPrintf("%d", corps->CountKyoten(false)));
   SetLabelText(gkp::kOfficersLabel, ScratchPrintf("%d", corps->CountResidents(0)));
-  SetLabelText(gkp::kSoldiersLabel, ScratchPrintf("%d", corps->SumTotalSoldiers()));
+  SetLabelText(gkp::kUnitTotalLabel, ScratchPrintf("%d", corps->SumUnitSoldiers()));
 
   const CGundan* target = corps->GetRivalCorps();
   if (IsValidRecord(target)) {

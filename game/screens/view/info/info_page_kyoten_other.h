@@ -86,7 +86,7 @@ inline constexpr InfoPageLayout kPage{{0, 0, 543, 160}, kLabelRects, kLabelRecor
 inline constexpr std::int32_t kNameLabel = 0;
 inline constexpr std::int32_t kBasesLabel = 2;
 inline constexpr std::int32_t kOfficersLabel = 4;
-inline constexpr std::int32_t kSoldiersLabel = 5;
+inline constexpr std::int32_t kUnitTotalLabel = 5;
 inline constexpr std::int32_t kTargetLabel = 7;
 inline constexpr std::int32_t kAssistLabel = 9;
 inline constexpr std::int32_t kCrestPicture = 0;

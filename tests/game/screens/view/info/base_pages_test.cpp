@@ -27,13 +27,13 @@ namespace kop = kyoten_other_page;
 namespace gkp = gundan_kankei_page;
 
 // A system option set for one test.
-class OptionValue {
+class PageTestOption {
  public:
-  OptionValue(std::int32_t option, std::int32_t value)
+  PageTestOption(std::int32_t option, std::int32_t value)
       : option_(option), previous_(CSystemConfig::GetInstance().GetOptions().Get(option)) {
     CSystemConfig::GetInstance().GetOptions().Set(option, value);
   }
-  ~OptionValue() { CSystemConfig::GetInstance().GetOptions().Set(option_, previous_); }
+  ~PageTestOption() { CSystemConfig::GetInstance().GetOptions().Set(option_, previous_); }
 
  private:
   std::int32_t option_;
@@ -47,7 +47,7 @@ class ResidentListOn {
   ~ResidentListOn() { CInfoPageKyoten::SetResidentListFlag(false); }
 
  private:
-  OptionValue option_{kp::kResidentOption, 1};
+  PageTestOption option_{kp::kResidentOption, 1};
 };
 
 class BasePagesTest : public InfoPagesTest {
@@ -70,7 +70,7 @@ class BasePagesTest : public InfoPagesTest {
 };
 
 TEST_F(BasePagesTest, OwnBaseShowsItsNameProvinceValuesAndOfficers) {
-  const OptionValue noResidents(kp::kResidentOption, 0);
+  const PageTestOption noResidents(kp::kResidentOption, 0);
   auto* page = MakePage<CInfoPageKyoten>();
   CKyoten* base = Fixture().Base(kHqBase);
   Show(*page, base);
@@ -92,7 +92,7 @@ TEST_F(BasePagesTest, OwnBaseShowsItsNameProvinceValuesAndOfficers) {
 TEST_F(BasePagesTest, OutsideTheResidentListThePageKeepsItsStandardHeight) {
   // Option 55 alone does not list residents: the page stays as tall as its frame, so that it
   // is placed right above its base.
-  const OptionValue residentOption(kp::kResidentOption, 1);
+  const PageTestOption residentOption(kp::kResidentOption, 1);
   auto* page = MakePage<CInfoPageKyoten>();
   Show(*page, Fixture().Base(kResidentsBase));
   EXPECT_EQ(page->height, kp::kLayout.height);
@@ -290,6 +290,8 @@ TEST_F(BasePagesTest, CorpsPageNamesTheTargetAndAssistedCorps) {
   EXPECT_EQ(Text(*page, gkp::kNameLabel), corps->GetName());
   EXPECT_EQ(Text(*page, gkp::kBasesLabel), std::to_string(corps->CountKyoten(false)));
   EXPECT_EQ(Text(*page, gkp::kOfficersLabel), std::to_string(corps->CountResidents(0)));
+  EXPECT_EQ(Text(*page, gkp::kUnitTotalLabel), std::to_string(corps->SumUnitSoldiers()))
+      << "the soldiers of the units its bases keep";
   EXPECT_EQ(Text(*page, gkp::kTargetLabel),
             corps->GetRivalCorps()->GetSeiryoku()->GetClanCaption());
   EXPECT_EQ(page->Picture(gkp::kTargetPicture)->GetImageId(),

@@ -38,7 +38,7 @@ constexpr const char* kKaoPageCsv =
 #include "tests/game/screens/view/info/info_page_kao.csv"
     ;
 
-struct LayoutRow {
+struct PageLayoutCsvRow {
   std::string element;
   std::size_t index = 0;
   layout_rect rect;
@@ -48,8 +48,8 @@ struct LayoutRow {
   std::string image;
 };
 
-std::vector<LayoutRow> ReadLayoutRows(const char* csv) {
-  std::vector<LayoutRow> rows;
+std::vector<PageLayoutCsvRow> ReadPageLayoutCsv(const char* csv) {
+  std::vector<PageLayoutCsvRow> rows;
   std::istringstream in(csv);
   std::string line;
   std::getline(in, line);  // the raw string's first line break
@@ -71,7 +71,7 @@ std::vector<LayoutRow> ReadLayoutRows(const char* csv) {
   return rows;
 }
 
-void ExpectRect(const layout_rect& table, const layout_rect& csv) {
+void ExpectPageRect(const layout_rect& table, const layout_rect& csv) {
   EXPECT_EQ(table.x, csv.x);
   EXPECT_EQ(table.y, csv.y);
   EXPECT_EQ(table.width, csv.width);
@@ -80,16 +80,16 @@ void ExpectRect(const layout_rect& table, const layout_rect& csv) {
 
 void ExpectLayoutMatches(const InfoPageLayout& layout, const char* csv) {
   std::size_t labels = 0, gauges = 0, pictures = 0, frames = 0;
-  for (const LayoutRow& row : ReadLayoutRows(csv)) {
+  for (const PageLayoutCsvRow& row : ReadPageLayoutCsv(csv)) {
     SCOPED_TRACE(row.element + " " + std::to_string(row.index));
     if (row.element == "frame") {
       ++frames;
-      ExpectRect(layout.frame, row.rect);
+      ExpectPageRect(layout.frame, row.rect);
     } else if (row.element == "label") {
       ++labels;
       ASSERT_LT(row.index, layout.labelRects.size());
       ASSERT_LT(row.index, layout.labels.size());
-      ExpectRect(layout.labelRects[row.index], row.rect);
+      ExpectPageRect(layout.labelRects[row.index], row.rect);
       const label_record& record = layout.labels[row.index];
       EXPECT_EQ(std::string(record.text != nullptr ? record.text : ""), row.text);
       EXPECT_EQ(record.flags, std::stoul(row.flags));
@@ -97,12 +97,12 @@ void ExpectLayoutMatches(const InfoPageLayout& layout, const char* csv) {
     } else if (row.element == "gauge") {
       ++gauges;
       ASSERT_LT(row.index, layout.gaugeRects.size());
-      ExpectRect(layout.gaugeRects[row.index], row.rect);
+      ExpectPageRect(layout.gaugeRects[row.index], row.rect);
       EXPECT_EQ((layout.altBarGauges >> row.index & 1u) != 0, row.image == "alt");
     } else if (row.element == "picture") {
       ++pictures;
       ASSERT_LT(row.index, layout.pictureRects.size());
-      ExpectRect(layout.pictureRects[row.index], row.rect);
+      ExpectPageRect(layout.pictureRects[row.index], row.rect);
       EXPECT_EQ(layout.pictureIds[row.index], std::stoi(row.image));
     } else {
       ADD_FAILURE() << "unknown element";
