@@ -4,6 +4,7 @@
 #include "game/army/butai.h"
 #include "game/battle/units/kaisen_butai.h"
 #include "game/battle/units/unit_queries.h"
+#include "game/resource/text_format.h"
 #include "game/screens/hud/widgets/effect_icon.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/part_widget.h"

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/resource/text_format.h"
 #include "game/save/system_config.h"
 #include "game/screens/view/info/info_page_values.h"
 #include "game/ui/controls/element_widgets.h"

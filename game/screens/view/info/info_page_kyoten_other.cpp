@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "game/resource/text_format.h"
 #include "game/screens/view/info/info_page_values.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/part_widget.h"
