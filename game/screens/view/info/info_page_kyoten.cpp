@@ -45,8 +45,11 @@ void CInfoPageKyoten::Initialize() {
   if (residentMarker_ == nullptr) {
     residentMarker_ =
         CreatePictureWidgetById(FramePart(), kp::kResidentMarkerImage, kp::kResidentMarkerRect);
-    for (std::int32_t k = 0; k < kp::kResidentSlots; ++k)
+    residentMarker_->Initialize();
+    for (std::int32_t k = 0; k < kp::kResidentSlots; ++k) {
       faces_[std::size_t(k)] = CreatePictureWidgetById(FramePart(), -1, kp::kResidentFaceRects[k]);
+      faces_[std::size_t(k)]->Initialize();
+    }
   }
   for (std::int32_t k = 0; k < kp::kIconCaptionCount; ++k)
     ShowWidget(Label(kp::kFirstIconCaption + k), false);

@@ -161,12 +161,12 @@ TEST_F(BasePagesTest, FiveResidentsFillThreeSlotsAndTheFourthSaysTwoOther) {
   auto* page = MakePage<CInfoPageKyoten>();
   CKyoten* base = Fixture().Base(kResidentsBase);
   Show(*page, base);
-  EXPECT_TRUE(Shown(page->ResidentMarker()));
+  EXPECT_TRUE(page->ResidentMarker()->IsActive());
   const GameList<CBushou*>& residents = *base->Residents(0);
   auto it = residents.begin();
   for (std::int32_t slot = 0; slot < 3; ++slot, ++it) {
     EXPECT_EQ(Text(*page, kp::kFirstResidentLabel + slot), (*it)->GetNameTwoLines()) << slot;
-    EXPECT_TRUE(Shown(page->ResidentFace(slot)));
+    EXPECT_TRUE(page->ResidentFace(slot)->IsActive()) << "built and shown";
     EXPECT_EQ(page->ResidentFace(slot)->GetImageId(), (*it)->GetKaoPictureId(0));
   }
   EXPECT_EQ(Text(*page, kp::kFirstResidentLabel + 3), "2 Other");

@@ -72,6 +72,18 @@ TEST_F(KaoCardsTest, TheCardsShowTheCommandersOfTheTargetAndAssistedCorps) {
   EXPECT_EQ(CSize(first_->Face()->width, first_->Face()->height), CSize(120, 70));
 }
 
+TEST_F(KaoCardsTest, ModeZeroShowsTheBasesOwnCommanderAtTheLargerSize) {
+  first_->SetMode(kap::KaoMode::kOwn);
+  ShowAll(Fixture().Base(kHqBase));
+  const CBushou* commander = Fixture().HqCorps()->GetCommander();
+  ASSERT_TRUE(first_->IsShown());
+  EXPECT_EQ(first_->ShownOfficer(), commander);
+  EXPECT_EQ(first_->Face()->GetImageId(), commander->GetKaoPictureId(kap::kOwnFaceSize));
+  first_->SetMode(kap::KaoMode::kNone);
+  ShowAll(Fixture().Base(kHqBase));
+  EXPECT_FALSE(first_->IsShown()) << "a card without a mode shows nobody";
+}
+
 TEST_F(KaoCardsTest, ACorpsWithoutATargetHidesTheFirstCard) {
   Fixture().HqCorps()->SetRivalCorps(nullptr);
   ShowAll(Fixture().Base(kHqBase));
