@@ -12,6 +12,7 @@
 #include "game/screens/hud/widgets/effect_icon.h"
 #include "game/screens/view/info/info_page_butai.h"
 #include "game/ui/controls/part_widget.h"
+#include "game/ui/lists/list_cell_elements.h"
 #include "tests/game/battle/units/battle_field.h"
 #include "tests/game/screens/view/info/info_pages_fixture.h"
 
@@ -62,6 +63,26 @@ TEST_F(UnitPagesTest, EnemyUnitWithTheStateBitShows120DaysAndOnlyTheSecondBar) {
   page->SetSubject(&ref);
   EXPECT_NE(Text(*page, bp::kProvisionsLabel), "120 Days");
   EXPECT_EQ(ValuesOf(*page->Gauge(0)).first, unit->GetSoldiers());
+}
+
+TEST_F(UnitPagesTest, TribesUnitShowsNoProvisionsAndTheTribesPicture) {
+  auto* page = MakePage<CInfoPageButai>();
+  fixtures::TestWorld& world = Fixture().World();
+  CKokujin* tribe = world.PlaceKokujin(4, nullptr);
+  CButai* unit = world.PlaceButai(3, nullptr);
+  unit->SetFlags(unit->GetFlags() | CButai::kFlagTribeUnit);
+  world.SetUnitOwner(unit, tribe);
+  ASSERT_EQ(unit->GetKokujin(), tribe);
+  const CEntityRef ref = UnitRef(unit);
+  page->SetSubject(&ref);
+  ASSERT_TRUE(page->IsShown());
+  EXPECT_EQ(Text(*page, bp::kProvisionsLabel), "-");
+  EXPECT_TRUE(Shown(page->Picture(bp::kCrestPicture)));
+  EXPECT_EQ(page->Picture(bp::kCrestPicture)->GetImageId(), TribeCrestPictureId(tribe));
+
+  unit->SetFlags(unit->GetFlags() & ~CButai::kFlagTribeUnit);
+  page->SetSubject(&ref);
+  EXPECT_FALSE(Shown(page->Picture(bp::kCrestPicture))) << "neither a clan nor a tribe";
 }
 
 TEST_F(UnitPagesTest, UnitThatLeftTheMapHidesThePage) {
