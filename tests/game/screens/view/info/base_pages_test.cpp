@@ -134,8 +134,14 @@ TEST_F(BasePagesTest, BaseWithoutBuiltDistrictShowsDashesWhileTheBarsKeepTheValu
   for (std::int32_t c = 0; c < 3; ++c) EXPECT_EQ(Text(*page, kp::kFirstValueLabel + c), "-") << c;
   // Crafts: stored 120 of 400, no development running, so the second bar holds it.
   EXPECT_EQ(ValuesOf(*page->Gauge(1)), (GaugeValues{400, 0, 120, 0}));
-  // Maximum crops 0 still gives the bar a limit of 1.
+  // Maximum crops 0 still gives the bar a limit of 1, on the domestic page too.
   EXPECT_EQ(page->Gauge(0)->range, 1);
+  auto* domestic = MakePage<CInfoPageKyotenNaisei>();
+  Show(*domestic, base);
+  EXPECT_EQ(domestic->Gauge(0)->range, 1);
+  for (std::int32_t label : {kyoten_naisei_page::kDistricts, kyoten_naisei_page::kCrops,
+                             kyoten_naisei_page::kCrafts, kyoten_naisei_page::kConscripts})
+    EXPECT_EQ(Text(*domestic, label), "-") << label;
 }
 
 TEST_F(BasePagesTest, DevelopmentBarsAgreeWithTheDomesticPage) {
