@@ -13,6 +13,7 @@
 #include "game/screens/view/info/info_page_kao.h"
 #include "game/screens/view/info/info_page_kyoten.h"
 #include "game/screens/view/info/info_page_kyoten_other.h"
+#include "tests/game/screens/view/info/info_page_csv.h"
 
 namespace {
 
@@ -38,82 +39,19 @@ constexpr const char* kKaoPageCsv =
 #include "tests/game/screens/view/info/info_page_kao.csv"
     ;
 
-struct PageLayoutCsvRow {
-  std::string element;
-  std::size_t index = 0;
-  layout_rect rect;
-  std::string text;
-  std::string flags;
-  std::string style;
-  std::string image;
-};
-
-std::vector<PageLayoutCsvRow> ReadPageLayoutCsv(const char* csv) {
-  std::vector<PageLayoutCsvRow> rows;
+// The gauges' bar images as the transcription's image column gives them ("alt": the
+// alternative bar images), against the layout's bits.
+void ExpectAltBarsMatch(const InfoPageLayout& layout, const char* csv) {
   std::istringstream in(csv);
   std::string line;
-  std::getline(in, line);  // the raw string's first line break
-  std::getline(in, line);  // the header
+  std::getline(in, line);
+  std::getline(in, line);
   while (std::getline(in, line)) {
-    if (line.empty()) continue;
-    std::vector<std::string> f;
-    std::istringstream fields(line);
-    for (std::string field; std::getline(fields, field, ',');) f.push_back(field);
-    f.resize(10);
-    rows.push_back({f[0],
-                    std::size_t(std::stoul(f[1])),
-                    {std::stoi(f[2]), std::stoi(f[3]), std::stoi(f[4]), std::stoi(f[5])},
-                    f[6],
-                    f[7],
-                    f[8],
-                    f[9]});
+    const std::vector<std::string> f = info_test::SplitCsvLine(line);
+    if (f.size() != 10 || f[0] != "gauge") continue;
+    const std::uint32_t i = std::uint32_t(std::stoul(f[1]));
+    EXPECT_EQ((layout.altBarGauges >> i & 1u) != 0, f[9] == "alt") << "gauge " << i;
   }
-  return rows;
-}
-
-void ExpectPageRect(const layout_rect& table, const layout_rect& csv) {
-  EXPECT_EQ(table.x, csv.x);
-  EXPECT_EQ(table.y, csv.y);
-  EXPECT_EQ(table.width, csv.width);
-  EXPECT_EQ(table.height, csv.height);
-}
-
-void ExpectLayoutMatches(const InfoPageLayout& layout, const char* csv) {
-  std::size_t labels = 0, gauges = 0, pictures = 0, frames = 0;
-  for (const PageLayoutCsvRow& row : ReadPageLayoutCsv(csv)) {
-    SCOPED_TRACE(row.element + " " + std::to_string(row.index));
-    if (row.element == "frame") {
-      ++frames;
-      ExpectPageRect(layout.frame, row.rect);
-    } else if (row.element == "label") {
-      ++labels;
-      ASSERT_LT(row.index, layout.labelRects.size());
-      ASSERT_LT(row.index, layout.labels.size());
-      ExpectPageRect(layout.labelRects[row.index], row.rect);
-      const label_record& record = layout.labels[row.index];
-      EXPECT_EQ(std::string(record.text != nullptr ? record.text : ""), row.text);
-      EXPECT_EQ(record.flags, std::stoul(row.flags));
-      EXPECT_EQ(record.style, std::stoi(row.style));
-    } else if (row.element == "gauge") {
-      ++gauges;
-      ASSERT_LT(row.index, layout.gaugeRects.size());
-      ExpectPageRect(layout.gaugeRects[row.index], row.rect);
-      EXPECT_EQ((layout.altBarGauges >> row.index & 1u) != 0, row.image == "alt");
-    } else if (row.element == "picture") {
-      ++pictures;
-      ASSERT_LT(row.index, layout.pictureRects.size());
-      ExpectPageRect(layout.pictureRects[row.index], row.rect);
-      EXPECT_EQ(layout.pictureIds[row.index], std::stoi(row.image));
-    } else {
-      ADD_FAILURE() << "unknown element";
-    }
-  }
-  EXPECT_EQ(frames, 1u);
-  EXPECT_EQ(labels, layout.labelRects.size());
-  EXPECT_EQ(labels, layout.labels.size());
-  EXPECT_EQ(gauges, layout.gaugeRects.size());
-  EXPECT_EQ(pictures, layout.pictureRects.size());
-  EXPECT_EQ(pictures, layout.pictureIds.size());
 }
 
 TEST(OwnPageLayouts, EqualTheirTranscriptions) {
@@ -133,7 +71,8 @@ TEST(OwnPageLayouts, EqualTheirTranscriptions) {
   };
   for (const Page& page : pages) {
     SCOPED_TRACE(page.name);
-    ExpectLayoutMatches(page.layout, page.csv);
+    info_test::ExpectLayoutMatchesTranscription(page.layout, page.csv);
+    ExpectAltBarsMatch(page.layout, page.csv);
   }
 }
 
