@@ -1,7 +1,7 @@
 // The army unit and field-battle unit pages: the enemy unit whose state bit hides its
 // provisions and strength, the tribe's unit, the frame that grows with the effect icons (and
-// never holds more than twelve, also for twenty effects), and the hidden page without a
-// leader.
+// never holds more than twelve, also for twenty effects), the hidden page without a leader,
+// and the durability of a base the battle is fought over on the base pages.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,8 @@
 
 #include "game/screens/hud/widgets/effect_icon.h"
 #include "game/screens/view/info/info_page_butai.h"
+#include "game/screens/view/info/info_page_kyoten.h"
+#include "game/screens/view/info/info_page_kyoten_other.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/lists/list_cell_elements.h"
 #include "tests/game/battle/units/battle_field.h"
@@ -180,6 +182,24 @@ TEST_F(BattleUnitPageTest, ConfusionTakesTheFirstIcon) {
   EXPECT_EQ(page_->ShownIcons(), 3);
   EXPECT_EQ(page_->Icon(0)->Effect(), effect_icon::kConfusionEffect);
   EXPECT_EQ(page_->Icon(1)->Effect(), kIconEffects[0]);
+}
+
+TEST_F(BattleUnitPageTest, ABesiegedBaseShowsTheBattlesDurabilityOnItsPages) {
+  CKyoten* base = Fixture().Base(kScoutedBase);
+  auto* own = MakePage<CInfoPageKyoten>();
+  auto* other = MakePage<CInfoPageKyotenOther>();
+  CKaisenButaiManager& battle = field_->Manager();
+  battle.site = base;
+  battle.castleStrength = 123456;
+  CKaisenScene::Get().SetState(1);
+  const CEntityRef ref = BaseRef(base);
+  own->SetSubject(&ref);
+  other->SetSubject(&ref);
+  CKaisenScene::Get().SetState(0);
+  battle.site = nullptr;
+  EXPECT_EQ(Text(*own, kyoten_page::kDurabilityLabel), " 1234");
+  EXPECT_EQ(Text(*other, kyoten_other_page::kDurabilityLabel), " 1234");
+  EXPECT_EQ(ValuesOf(*other->Gauge(kyoten_other_page::kDurabilityGauge)).first, 1234);
 }
 
 TEST_F(BattleUnitPageTest, UnitWithoutALeaderHidesThePage) {
