@@ -3,7 +3,6 @@
 
 #include <algorithm>
 
-#include "game/resource/get_msg.h"
 #include "game/save/system_config.h"
 #include "game/screens/command/wizard/strategy_wizard_page.h"
 #include "game/screens/hud/hud_switches.h"
@@ -289,7 +288,7 @@ void CStrategyBaseWizardCmdCtrl::OnBack() {
   PlayPressEffect(sw::kBack);
   if (step_ != 0) {
     if (IsOptionSet(sw::kAskBeforeBackOutOption) &&
-        !GetSimPresentation().AskTextYesNo(GetMsg(sw::kBackOutQuestion), nullptr))
+        GetSimPresentation().Ask(sw::kBackOutQuestion, {}, 0) == 0)
       return;
     if (progressBar_ != nullptr) progressBar_->SetHidden(true);
     if (page_ != nullptr) page_->SetHidden(true);
