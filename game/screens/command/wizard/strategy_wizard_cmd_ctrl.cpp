@@ -230,8 +230,10 @@ void CStrategyBaseWizardCmdCtrl::ConsumeState() {
   const std::int32_t old = GetPanelState();
   SetPanelState(sc::kNone);
   if (step_ == 0 && (old == sc::kBegun || old == sc::kBegunUnavailable)) {
+    // The progress bar the command has just slid in is its own and stays.
     const bool all = GetButtonState() != 0 && !KeepsHudParts();
-    SetHudPartsVisible(false, all ? sw::kAllHudParts : sw::kHudPartsKeepingMiniMapAndBar);
+    SetHudPartsVisible(false, (all ? sw::kAllHudParts : sw::kHudPartsKeepingMiniMapAndBar) &
+                                  ~sw::kProgressBarPart);
   }
   if (old == sc::kStepChanged || old == sc::kEnded) DestroyPage();
   if (old == sc::kStepChanged) {

@@ -122,6 +122,7 @@ inline constexpr float kAutoRunPauseSeconds = 0.5f;
 // The HUD parts switched off at the first step: all, or all but parts 5 and 7.
 inline constexpr std::uint32_t kAllHudParts = 0xFF;
 inline constexpr std::uint32_t kHudPartsKeepingMiniMapAndBar = 0x5F;
+inline constexpr std::uint32_t kProgressBarPart = 0x80;
 
 // The bar's width for n shown buttons (0 for none).
 constexpr std::int32_t BarWidth(std::int32_t n) { return n <= 0 ? 0 : kButtonPitch * n - 4; }

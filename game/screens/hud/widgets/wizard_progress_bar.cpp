@@ -146,7 +146,8 @@ void CWizardProgressBar::Initialize() {
   for (std::int32_t i = 0; i < wpb::kStepCount; ++i) {
     auto* button = new labelled_button(this, wpb::kStepX + wpb::kStepPitch * i, wpb::kStepY,
                                        wpb::kStepWidth, wpb::kStepHeight);
-    button->CreateInnerImageButton(wpb::kStepButtonImages, "");
+    button->CreateInnerImageButton(wpb::kStepButtonImages, "")->state |=
+        widget_state::kRectangleHit;
     stepButtons_[std::size_t(i)] = button;
   }
   for (std::int32_t i = 0; i < wpb::kStepCount; ++i)
@@ -156,6 +157,7 @@ void CWizardProgressBar::Initialize() {
   autoButton_ =
       new image_button(this, "", wpb::kAutoX, wpb::kAutoY, wpb::kAutoWidth, wpb::kAutoHeight,
                        image_button_kind::kSingle, wpb::kAutoImages, 0, 0);
+  autoButton_->state |= widget_state::kRectangleHit;
   guideBar_ = new CGuideMessageBar(GetParent(), 0);
   for (std::int32_t i = 0; i < wpb::kStepCount; ++i) {
     image_button* inner = stepButtons_[std::size_t(i)]->inner_button();
