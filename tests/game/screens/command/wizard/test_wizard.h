@@ -41,6 +41,8 @@ class TestWizard : public CStrategyBaseWizardCmdCtrl {
     page->Initialize();
     SetPage(page);
   }
+  // A page of the test's own as the current page.
+  void SetPageForTest(CStrategyWizardPage* page) { SetPage(page); }
   std::int32_t GetConfirmStep() override { return kConfirmStep; }
   std::int32_t GetExitStep() override { return kExitStep; }
   std::int32_t GetCameraMode() override { return cameraMode; }
