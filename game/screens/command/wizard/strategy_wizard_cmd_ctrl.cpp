@@ -5,6 +5,7 @@
 
 #include "game/save/system_config.h"
 #include "game/screens/command/wizard/strategy_wizard_page.h"
+#include "game/screens/command/wizard/wizard_map_input.h"
 #include "game/screens/hud/hud_switches.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/command_option_widget.h"
@@ -112,6 +113,7 @@ void CStrategyBaseWizardCmdCtrl::Initialize() {
   pressEffect_->SetHidden(true);
   widget::SetHidden(true);
   CStrategyCmdCtrl::Initialize();
+  if (mapInput_ == nullptr) SetMapInput(std::make_unique<CStrategyWizardMapInput>(this));
   if (idleMapInput_ == nullptr) idleMapInput_ = std::make_unique<CStrategyWizardIdleHook>();
 }
 
@@ -138,7 +140,13 @@ void CStrategyBaseWizardCmdCtrl::OnActivate() {
   CGameViewScreen* view = CGameViewScreen::Current();
   if (!IsUnavailable()) {
     GetMainHud().SetCommandOpen(true);
-    if (view != nullptr) view->SetCameraInputEnabled(false);
+    if (view != nullptr) {
+      view->SetCameraInputEnabled(false);
+      if (mapInput_ != nullptr) {
+        view->SetActivePanel(mapInput_);
+        mapInput_->SetActive(true);
+      }
+    }
   } else {
     if (page_ != nullptr) page_->SetHidden(true);
     barButtonShown_.fill(false);
@@ -161,6 +169,7 @@ void CStrategyBaseWizardCmdCtrl::OnDeactivate() {
   running_ = 0;
   if (view != nullptr) {
     view->SetActivePanel(nullptr);
+    if (mapInput_ != nullptr) mapInput_->SetActive(false);
     view->SetInfoPanelsVisible(true);
   }
 }
@@ -410,15 +419,16 @@ void CStrategyBaseWizardCmdCtrl::SetGuideText(const char* text) {
 }
 
 void CStrategyBaseWizardCmdCtrl::ActivateMapInput(std::int32_t index) {
-  static_cast<void>(index);
   mapInputActive_ = 1;
   if (mapInput_ == nullptr) return;
+  mapInput_->SetMode(index);
   if (CGameViewScreen* view = CGameViewScreen::Current()) view->SetInfoPanelsVisible(true);
 }
 
 void CStrategyBaseWizardCmdCtrl::DeactivateMapInput() {
   if (mapInputActive_ == 0) return;
   mapInputActive_ = 0;
+  if (mapInput_ != nullptr) mapInput_->SetMode(-1);
   if (CGameViewScreen* view = CGameViewScreen::Current()) view->SetInfoPanelsVisible(false);
   GetUiHost().SetCursorKind(sw::kNormalCursor);
 }

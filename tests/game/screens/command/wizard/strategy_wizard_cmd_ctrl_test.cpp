@@ -13,6 +13,7 @@
 
 #include "fixtures/world/test_world.h"
 #include "game/save/system_config.h"
+#include "game/screens/command/wizard/wizard_map_input.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/main_hud_screen.h"
 #include "game/screens/hud/menu/command_option_widget.h"
@@ -264,6 +265,34 @@ TEST_F(StrategyWizardTest, AnUnavailableWizardShowsNothingSpeaksItsReasonAndClos
   EXPECT_EQ(wizard_->GetPanelState(), sc::kEnded);
   wizard_->PollState();
   EXPECT_EQ(wizard_->GetPanelState(), sc::kNone);
+}
+
+TEST_F(StrategyWizardTest, AnOpenWizardsMapInputTakesTheMapAndItsMapStepsTheirIndex) {
+  CStrategyWizardMapInput* input = wizard_->GetMapInput();
+  ASSERT_NE(input, nullptr) << "Initialize makes the plain handler";
+  EXPECT_EQ(input->GetOwner(), wizard_);
+  Open();
+  EXPECT_EQ(screen_->GetActivePanel(), input);
+  EXPECT_TRUE(input->IsActive());
+  EXPECT_FALSE(screen_->AreInfoPanelsEnabled());
+  wizard_->ActivateMapInput(2);
+  EXPECT_TRUE(wizard_->IsMapInputActive());
+  EXPECT_EQ(input->GetMode(), 2);
+  EXPECT_TRUE(screen_->AreInfoPanelsEnabled());
+  host_.SetCursorKind(2);
+  wizard_->DeactivateMapInput();
+  EXPECT_EQ(input->GetMode(), -1);
+  EXPECT_FALSE(screen_->AreInfoPanelsEnabled());
+  EXPECT_EQ(host_.GetCursorKind(), sw::kNormalCursor);
+  wizard_->SetDisabled(true);
+  EXPECT_TRUE(screen_->IsDefaultPanelActive());
+  EXPECT_FALSE(input->IsActive());
+  EXPECT_TRUE(screen_->AreInfoPanelsEnabled());
+  // An unavailable command keeps the map inert.
+  wizard_->available = false;
+  Open();
+  EXPECT_FALSE(screen_->IsDefaultPanelActive());
+  EXPECT_NE(screen_->GetActivePanel(), input);
 }
 
 TEST_F(StrategyWizardTest, TheCameraFocusZoomLevelFollowsTheModeAndThePlayersBases) {
