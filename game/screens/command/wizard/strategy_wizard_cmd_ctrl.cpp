@@ -118,6 +118,12 @@ void CStrategyBaseWizardCmdCtrl::Initialize() {
 }
 
 void CStrategyBaseWizardCmdCtrl::Finalize() {
+  // A view that still holds one of the handlers gets its default back before they go.
+  if (CGameViewScreen* view = CGameViewScreen::Current()) {
+    const CGameViewSubPanel* active = view->GetActivePanel();
+    if (active != nullptr && (active == mapInput_ || active == idleMapInput_.get()))
+      view->SetActivePanel(nullptr);
+  }
   idleMapInput_.reset();
   ownedMapInput_.reset();
   mapInput_ = nullptr;

@@ -18,6 +18,7 @@
 #include "game/screens/hud/main_hud_screen.h"
 #include "game/screens/hud/menu/command_option_widget.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/ui/core/widget_frame.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
@@ -293,6 +294,14 @@ TEST_F(StrategyWizardTest, AnOpenWizardsMapInputTakesTheMapAndItsMapStepsTheirIn
   Open();
   EXPECT_FALSE(screen_->IsDefaultPanelActive());
   EXPECT_NE(screen_->GetActivePanel(), input);
+}
+
+TEST_F(StrategyWizardTest, AWizardDestroyedWhileOpenLeavesTheViewItsDefaultPanel) {
+  Open();
+  ASSERT_EQ(screen_->GetActivePanel(), wizard_->GetMapInput());
+  DestroyWidget(wizard_);
+  wizard_ = nullptr;
+  EXPECT_TRUE(screen_->IsDefaultPanelActive());
 }
 
 TEST_F(StrategyWizardTest, TheCameraFocusZoomLevelFollowsTheModeAndThePlayersBases) {
