@@ -17,6 +17,7 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/main_hud_screen.h"
 #include "game/screens/hud/menu/command_option_widget.h"
+#include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/world/bases/kyoten.h"
@@ -134,6 +135,24 @@ TEST_F(StrategyWizardTest, FromOpeningToExecuteTheStepsPendingStatesAndBarMasksF
   EXPECT_EQ(wizard_->GetPage(), nullptr) << "the last page goes with the command";
   EXPECT_EQ(Bar()->GetCurrentStep(), 3);
   EXPECT_EQ(Bar()->GetFinalState(), 0) << "execute leaves without the final state";
+}
+
+TEST_F(StrategyWizardTest, OpenedFromTheShownMenuTheBarSlidesInAndTheHudPartsGoButTheBar) {
+  CMainCommandMenu* menu = GetMainHud().CommandMenu();
+  menu->SetDisabled(false);
+  Open();
+  EXPECT_TRUE(Bar()->IsRunning());
+  EXPECT_EQ(Bar()->kind, transition_kind::kSlideInFromAbove);
+  EXPECT_EQ(wizard_->GetBarButton(sw::kNext)->kind, transition_kind::kSlideInFromBelow);
+  Settle();
+  EXPECT_TRUE(menu->HasState(widget_state::kHidden));
+  EXPECT_FALSE(Bar()->HasState(widget_state::kHidden)) << "the wizard's own bar stays";
+  EXPECT_EQ(Bar()->GetAbsolutePosition(), CPoint(246, 46));
+  // The command's end slides the bar out and brings the HUD parts back.
+  wizard_->OnFinish();
+  EXPECT_EQ(wizard_->GetStep(), TestWizard::kExitStep);
+  EXPECT_EQ(Bar()->kind, transition_kind::kSlideOutUp);
+  EXPECT_EQ(wizard_->GetPanelState(), sc::kEnded);
 }
 
 TEST_F(StrategyWizardTest, TheConfirmationStepShowsItsButtonsByThePagesState) {
