@@ -71,19 +71,7 @@ class WizardBenchScreen {
   // The wizard's poll, the widget update and the drawing into the batch; the toolkit's
   // allocations are counted apart from the recording device's frame.
   void DrawFrame() {
-    obgl::CDX9GraphicsDevice* device = stage_.Device();
-    std::uint64_t news = BenchAllocationCount();
-    wizard_->PollState();
-    UpdateWidgets(0);
-    toolkitNews += BenchAllocationCount() - news;
-    device->BeginFrame(obgl::kClearColour, 0, 1.0f, 0);
-    device->Begin2D();
-    news = BenchAllocationCount();
-    DrawWidgets();
-    device->Flush2DBatch();
-    toolkitNews += BenchAllocationCount() - news;
-    device->End2D();
-    device->EndFrame();
+    RunUiBenchFrame(stage_.Device(), toolkitNews, [this] { wizard_->PollState(); });
   }
   std::uint64_t toolkitNews = 0;
 

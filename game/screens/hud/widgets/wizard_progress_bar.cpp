@@ -489,9 +489,7 @@ void CWizardProgressBar::UpdateCompleteness() {
 void CWizardProgressBar::ReplayStepButtons() {
   cursor_->FinishTransition();
   for (std::int32_t i = std::max(std::min(current_, previous_), 0); i < ShownStepCount(); ++i)
-    stepButtons_[std::size_t(i)]->StartTransition(stepButtons_[std::size_t(i)]->DefaultKind(),
-                                                  stepButtons_[std::size_t(i)]->DefaultDuration(),
-                                                  -1);
+    stepButtons_[std::size_t(i)]->SetHidden(false);
 }
 
 void CWizardProgressBar::AnimateStepChange() {

@@ -23,8 +23,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
-#include "tests/game/screens/command/wizard/test_wizard.h"
-#include "tests/game/screens/view/game_view_fixture.h"
+#include "tests/game/screens/command/wizard/wizard_hud_fixture.h"
 
 namespace {
 
@@ -53,34 +52,16 @@ class ScopedOption {
   std::int32_t before_;
 };
 
-class StrategyWizardTest : public game_view_test::GameViewTest {
+class StrategyWizardTest : public wizard_test::WizardHudTest {
  protected:
   void SetUp() override {
-    GameViewTest::SetUp();
+    WizardHudTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    screen_ = MakeScreen<CMainHudScreen>();
-    ASSERT_TRUE(GetMainHud().Build());
-    GetMainHud().AttachTo(screen_);
-    wizard_ = new TestWizard(screen_, 4);
-    wizard_->Initialize();
+    wizard_ = MakeWizard();
   }
   CWizardProgressBar* Bar() const { return wizard_->GetProgressBar(); }
-  void Open() {
-    WizardBarDesc desc;
-    desc.pageCount = 5;
-    desc.owner = wizard_;
-    Bar()->Setup(desc);
-    wizard_->SetDisabled(false);
-  }
-  // Frames and polls until the pending state is consumed (at most a second of frames).
-  void Settle() {
-    for (std::int32_t i = 0; i < 8 && wizard_->GetPanelState() != sc::kNone; ++i) {
-      Frame(200);
-      wizard_->PollState();
-    }
-    Frame(16);
-    wizard_->PollState();
-  }
+  void Open() { wizard_test::OpenWithProgressBar(*wizard_); }
+  void Settle() { WizardHudTest::Settle(*wizard_); }
   // A posted click on the centre of a shown bar button.
   void ClickBarButton(std::int32_t button) {
     const CCommandOptionWidget* target = wizard_->GetBarButton(button);
@@ -90,7 +71,6 @@ class StrategyWizardTest : public game_view_test::GameViewTest {
     Click(at.x + sw::kButtonWidth / 2, at.y + sw::kButtonHeight / 2);
   }
 
-  CMainHudScreen* screen_ = nullptr;
   TestWizard* wizard_ = nullptr;
 };
 

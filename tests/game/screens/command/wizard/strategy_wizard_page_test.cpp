@@ -20,22 +20,14 @@
 #include "game/ui/elements/draw_element.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
-#include "tests/game/screens/command/wizard/test_wizard.h"
-#include "tests/game/screens/view/game_view_fixture.h"
+#include "tests/game/screens/command/wizard/wizard_hud_fixture.h"
 
 namespace {
 
 namespace swp = strategy_wizard_page;
 
-class StrategyWizardPageTest : public game_view_test::GameViewTest {
+class StrategyWizardPageTest : public wizard_test::WizardHudTest {
  protected:
-  void SetUp() override {
-    GameViewTest::SetUp();
-    if (IsSkipped() || HasFatalFailure()) return;
-    screen_ = MakeScreen<CMainHudScreen>();
-    ASSERT_TRUE(GetMainHud().Build());
-    GetMainHud().AttachTo(screen_);
-  }
   template <class Page = CStrategyWizardPage>
   Page* MakePage(std::int32_t w, std::int32_t h) {
     auto* page = new Page(screen_, swp::CentredPageX(), swp::CentredPageY(h), w, h);
@@ -46,8 +38,6 @@ class StrategyWizardPageTest : public game_view_test::GameViewTest {
     const draw_element* part = page.Frame()->GetPart(0);
     return part != nullptr && part->IsImage() != 0;
   }
-
-  CMainHudScreen* screen_ = nullptr;
 };
 
 // A page that wants no background.
@@ -79,14 +69,9 @@ TEST_F(StrategyWizardPageTest, AShortPageHasTheShortBackgroundAndAGuideLineAtIts
 }
 
 TEST_F(StrategyWizardPageTest, TheWizardRoutesGuideTextsToThePageOrToTheProgressBar) {
-  auto* wizard = new wizard_test::TestWizard(screen_, 4);
-  wizard->Initialize();
-  auto* bar = static_cast<CWizardProgressBar*>(GetMainHud().Part(HudSlot::kWizardBar));
-  WizardBarDesc desc;
-  desc.pageCount = 5;
-  desc.owner = wizard;
-  bar->Setup(desc);
-  wizard->SetDisabled(false);
+  wizard_test::TestWizard* wizard = MakeWizard();
+  CWizardProgressBar* bar = wizard_test::HudProgressBar();
+  wizard_test::OpenWithProgressBar(*wizard);
   ASSERT_NE(wizard->GetPage(), nullptr);
   wizard->SetGuideText("Choose a base.");
   EXPECT_STREQ(wizard->GetPage()->GuideBar()->GetText(), "Choose a base.");

@@ -13,7 +13,7 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/main_hud_screen.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
-#include "tests/game/screens/command/wizard/test_wizard.h"
+#include "tests/game/screens/command/wizard/wizard_hud_fixture.h"
 #include "tests/game/screens/view/game_view_fixture.h"
 #include "tests/game/ui/ui_pixel_fixture.h"
 
@@ -46,15 +46,8 @@ TEST_F(WizardPixels, TheBarsButtonsTheProgressBarsFrameAndThePageShowTheirColour
   GetMainHud().AttachTo(screen);
   auto* wizard = new wizard_test::TestWizard(screen, 4);
   wizard->Initialize();
-  WizardBarDesc desc;
-  desc.pageCount = 5;
-  desc.owner = wizard;
-  wizard->GetProgressBar()->Setup(desc);
-  wizard->SetDisabled(false);
-  for (std::int32_t i = 0; i < 6 && wizard->GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
-    GameViewTest::Frame(200);
-    wizard->PollState();
-  }
+  wizard_test::OpenWithProgressBar(*wizard);
+  wizard_test::SettleWizard(*wizard, [this](std::int32_t ms) { GameViewTest::Frame(ms); });
   ASSERT_TRUE(wizard->IsStepOpen());
   wizard->SetBarButtons(0x3F);
   wizard->SetBarButtonEnabled(sw::kNext, false);

@@ -13,23 +13,19 @@
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/ui/controls/anim_buttons.h"
 #include "game/ui/controls/part_widget.h"
-#include "tests/game/screens/command/wizard/test_wizard.h"
-#include "tests/game/screens/view/game_view_fixture.h"
+#include "tests/game/screens/command/wizard/wizard_hud_fixture.h"
 
 namespace {
 
 namespace wpb = wizard_progress_bar;
 namespace sc = strategy_cmd_ctrl;
 
-class WizardProgressBarTest : public game_view_test::GameViewTest {
+class WizardProgressBarTest : public wizard_test::WizardHudTest {
  protected:
   void SetUp() override {
-    GameViewTest::SetUp();
+    WizardHudTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    screen_ = MakeScreen<CMainHudScreen>();
-    ASSERT_TRUE(GetMainHud().Build());
-    GetMainHud().AttachTo(screen_);
-    bar_ = static_cast<CWizardProgressBar*>(GetMainHud().Part(HudSlot::kWizardBar));
+    bar_ = wizard_test::HudProgressBar();
     ASSERT_NE(bar_, nullptr);
   }
   void SetupBar(std::int32_t pageCount, bool singleStep = false, std::uint32_t fieldMask = 0) {
@@ -46,7 +42,6 @@ class WizardProgressBarTest : public game_view_test::GameViewTest {
     return n;
   }
 
-  CMainHudScreen* screen_ = nullptr;
   CWizardProgressBar* bar_ = nullptr;
 };
 
@@ -152,21 +147,9 @@ TEST_F(WizardProgressBarTest, CompletenessMarksExactlyTheUnfilledStepsWhosePrere
 }
 
 TEST_F(WizardProgressBarTest, AStepClickOnTheConfirmationPageLocksTheBarAndKeepsTheWizardsStep) {
-  auto* wizard = new wizard_test::TestWizard(screen_, 4);
-  wizard->Initialize();
-  WizardBarDesc desc;
-  desc.pageCount = 5;
-  desc.owner = wizard;
-  bar_->Setup(desc);
-  wizard->SetDisabled(false);
-  const auto settle = [&] {
-    for (std::int32_t i = 0; i < 8 && wizard->GetPanelState() != sc::kNone; ++i) {
-      Frame(200);
-      wizard->PollState();
-    }
-    Frame(16);
-    wizard->PollState();
-  };
+  wizard_test::TestWizard* wizard = MakeWizard();
+  wizard_test::OpenWithProgressBar(*wizard);
+  const auto settle = [&] { Settle(*wizard); };
   settle();
   for (std::int32_t k = 0; k < 3; ++k) {
     wizard->OnNext();
