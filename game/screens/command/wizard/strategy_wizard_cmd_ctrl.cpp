@@ -582,6 +582,7 @@ void CStrategyBaseWizardCmdCtrl::BeginAutoRun() {
   if (page_ != nullptr) page_->SetHidden(true);
   SetBarButtons(0);
   SetHintText("");
+  CStrategyCmdCtrl::SetGuideText("");
   SetGuideText("");
   if (progressBar_ != nullptr) progressBar_->Update();
   CGameViewScreen* view = CGameViewScreen::Current();
