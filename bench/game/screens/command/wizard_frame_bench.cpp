@@ -44,12 +44,7 @@ class WizardBenchScreen {
     wizard_ = new wizard_test::TestWizard(screen_, 4);
     wizard_->Initialize();
     if (openWizard) {
-      WizardBarDesc desc;
-      desc.pageCount = 5;
-      desc.owner = wizard_;
-      desc.captions = {"Base", "Officers", "Term", "Confirm"};
-      desc.fieldMask = 15;
-      if (auto* bar = wizard_->GetProgressBar()) bar->Setup(desc);
+      wizard_->fieldMask = 15;
       wizard_->SetDisabled(false);
       wizard_->SetGuideText("Choose the base.");
     }

@@ -60,7 +60,7 @@ class StrategyWizardTest : public wizard_test::WizardHudTest {
     wizard_ = MakeWizard();
   }
   CWizardProgressBar* Bar() const { return wizard_->GetProgressBar(); }
-  void Open() { wizard_test::OpenWithProgressBar(*wizard_); }
+  void Open() { wizard_->SetDisabled(false); }
   void Settle() { WizardHudTest::Settle(*wizard_); }
   // A posted click on the centre of a shown bar button.
   void ClickBarButton(std::int32_t button) {

@@ -71,7 +71,7 @@ TEST_F(StrategyWizardPageTest, AShortPageHasTheShortBackgroundAndAGuideLineAtIts
 TEST_F(StrategyWizardPageTest, TheWizardRoutesGuideTextsToThePageOrToTheProgressBar) {
   wizard_test::TestWizard* wizard = MakeWizard();
   CWizardProgressBar* bar = wizard_test::HudProgressBar();
-  wizard_test::OpenWithProgressBar(*wizard);
+  wizard->SetDisabled(false);
   ASSERT_NE(wizard->GetPage(), nullptr);
   wizard->SetGuideText("Choose a base.");
   EXPECT_STREQ(wizard->GetPage()->GuideBar()->GetText(), "Choose a base.");

@@ -46,7 +46,7 @@ TEST_F(WizardPixels, TheBarsButtonsTheProgressBarsFrameAndThePageShowTheirColour
   GetMainHud().AttachTo(screen);
   auto* wizard = new wizard_test::TestWizard(screen, 4);
   wizard->Initialize();
-  wizard_test::OpenWithProgressBar(*wizard);
+  wizard->SetDisabled(false);
   wizard_test::SettleWizard(*wizard, [this](std::int32_t ms) { GameViewTest::Frame(ms); });
   ASSERT_TRUE(wizard->IsStepOpen());
   wizard->SetBarButtons(0x3F);

@@ -1,6 +1,6 @@
 // The wizard tests' stage: a HUD screen of 1280 x 720 with the HUD built and attached, the test
-// wizard on it, opened with the HUD's progress bar (five pages, the wizard its owner) and
-// settled by frames of the manual clock, each followed by the command context's poll.
+// wizard on it, settled by frames of the manual clock, each followed by the command
+// context's poll.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -17,15 +17,6 @@ namespace wizard_test {
 
 inline CWizardProgressBar* HudProgressBar() {
   return static_cast<CWizardProgressBar*>(GetMainHud().Part(HudSlot::kWizardBar));
-}
-
-// The HUD's progress bar set up for the wizard, then the wizard shown.
-inline void OpenWithProgressBar(TestWizard& wizard) {
-  WizardBarDesc desc;
-  desc.pageCount = 5;
-  desc.owner = &wizard;
-  if (CWizardProgressBar* bar = HudProgressBar()) bar->Setup(desc);
-  wizard.SetDisabled(false);
 }
 
 // Frames of 200 ms (frame(ms)) and polls until the pending state is consumed (at most eight),

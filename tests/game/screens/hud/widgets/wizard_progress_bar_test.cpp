@@ -148,7 +148,7 @@ TEST_F(WizardProgressBarTest, CompletenessMarksExactlyTheUnfilledStepsWhosePrere
 
 TEST_F(WizardProgressBarTest, AStepClickOnTheConfirmationPageLocksTheBarAndKeepsTheWizardsStep) {
   wizard_test::TestWizard* wizard = MakeWizard();
-  wizard_test::OpenWithProgressBar(*wizard);
+  wizard->SetDisabled(false);
   const auto settle = [&] { Settle(*wizard); };
   settle();
   for (std::int32_t k = 0; k < 3; ++k) {
