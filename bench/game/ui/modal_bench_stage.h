@@ -44,19 +44,7 @@ struct ModalBenchStage {
   }
 
   void Frame() {
-    obgl::CDX9GraphicsDevice* device = ui.Device();
-    uint64_t news = BenchAllocationCount();
-    TickUiTimers();
-    UpdateWidgets(0);
-    toolkitNews += BenchAllocationCount() - news;
-    device->BeginFrame(obgl::kClearColour, 0, 1.0f, 0);
-    device->Begin2D();
-    news = BenchAllocationCount();
-    DrawWidgets();
-    device->Flush2DBatch();
-    toolkitNews += BenchAllocationCount() - news;
-    device->End2D();
-    device->EndFrame();
+    RunUiBenchFrame(ui.Device(), toolkitNews, [] { TickUiTimers(); });
   }
 };
 

@@ -13,6 +13,7 @@
 #include <system_error>
 #include <vector>
 
+#include "bench/game/ui/bench_allocation_count.h"
 #include "engine/core/input_stream.h"
 #include "engine/font/fontset.h"
 #include "engine/gfx/graphics_device.h"
@@ -46,6 +47,25 @@ inline std::unique_ptr<ui_font> MakeUiBenchFont(obgl::CDX9GraphicsDevice* device
   font->RegisterUsedChars(all.c_str());
   font->RenderGlyphs();
   return font;
+}
+
+// One frame on the device: the screen's own step, the widget update and the drawing into the
+// 2D batch; what they allocate (all but the recording device's frame) is added to
+// toolkitNews.
+template <class Step>
+void RunUiBenchFrame(obgl::CDX9GraphicsDevice* device, uint64_t& toolkitNews, Step step) {
+  uint64_t news = BenchAllocationCount();
+  step();
+  UpdateWidgets(0);
+  toolkitNews += BenchAllocationCount() - news;
+  device->BeginFrame(obgl::kClearColour, 0, 1.0f, 0);
+  device->Begin2D();
+  news = BenchAllocationCount();
+  DrawWidgets();
+  device->Flush2DBatch();
+  toolkitNews += BenchAllocationCount() - news;
+  device->End2D();
+  device->EndFrame();
 }
 
 class UiBenchStage {

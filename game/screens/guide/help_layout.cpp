@@ -1,8 +1,8 @@
 // The help dialogs' part builder.
 #include "game/screens/guide/help_layout.h"
 
+#include "game/screens/hud/widgets/animated_picture_widget.h"
 #include "game/ui/controls/widget_factories.h"
-#include "game/ui/shared/animated_picture_widget.h"
 
 widget* MakeHelpPart(widget* parent, const help_part& part) {
   const layout_rect& r = part.rect;
@@ -15,7 +15,7 @@ widget* MakeHelpPart(widget* parent, const help_part& part) {
       return CreatePictureWidgetInRect(parent, r, 1, true, part.image);
     case help_part_kind::kAnimated: {
       auto* arrow =
-          new CAnimatedPictureWidget(parent, part.image, part.last, r.x, r.y, r.width, r.height);
+          new CAnimatedPictureWidget(parent, {r.x, r.y, r.width, r.height, part.image, part.last});
       arrow->SetPassEventsToParent(true);
       return arrow;
     }

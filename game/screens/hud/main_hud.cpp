@@ -17,6 +17,7 @@
 #include "game/screens/hud/menu/common_bar.h"
 #include "game/screens/hud/menu/main_command_menu.h"
 #include "game/screens/hud/top_bar/top_bar.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
@@ -103,10 +104,13 @@ bool CMainHud::Build() {
   hud_jump::BuildJumpLists(*this, root_);
   auto* log = new CLogWidget(root_);
   RegisterPart(HudSlot::kLogWidget, log);
+  auto* wizardBar = new CWizardProgressBar(root_);
+  RegisterPart(HudSlot::kWizardBar, wizardBar);
   CreateLogLandmarks();
   CKoudouLog::SetPruneListener(&OnLogEntryPruned);
   root_->Initialize();
   if (commandMenu_->IsActive()) commandMenu_->SetDisabled(true);
+  wizardBar->SetDisabled(true);
   log->SetDisabled(true);
   if (battleMiniMap_ != nullptr) battleMiniMap_->SetDisabled(true);
   CMapObjectCmdPopups::Create();
@@ -183,6 +187,8 @@ void CMainHud::OnScreenResized() {
   if (commandMenu_ != nullptr) commandMenu_->Relayout();
   PlaceScaleLabel();
   if (CLogWidget* log = GetLogWidget()) log->Relayout();
+  if (auto* wizardBar = static_cast<CWizardProgressBar*>(Part(HudSlot::kWizardBar)))
+    wizardBar->MoveToHome();
 }
 
 // ---- parts -----------------------------------------------------------------------------------

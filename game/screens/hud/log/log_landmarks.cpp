@@ -20,6 +20,7 @@
 #include "game/screens/command/strategy_cmd_ctrl.h"
 #include "game/screens/hud/log/log_list.h"
 #include "game/screens/hud/log/log_widget.h"
+#include "game/screens/hud/widgets/animated_picture_widget.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/controls/continue_indicator.h"
@@ -32,7 +33,6 @@
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/elements/text_flags.h"
 #include "game/ui/map/hover_manager.h"
-#include "game/ui/shared/animated_picture_widget.h"
 #include "game/world/records/koudou_log.h"
 #include "game/world/turn/turn_predicates.h"
 
@@ -60,9 +60,7 @@ constexpr CPoint kPopupBattleCursor{405, 129};
 constexpr layout_rect kPopupReasonCaption{4, 106, 40, 20};
 constexpr layout_rect kPopupReasonText{64, 106, 320, 44};
 constexpr layout_rect kPopupEmblems[2] = {{121, 68, 50, 26}, {259, 68, 50, 26}};
-constexpr layout_rect kPopupAnimation{194, 71, 42, 20};
-constexpr std::int32_t kPopupAnimationFirst = 29053;
-constexpr std::int32_t kPopupAnimationLast = 29055;
+constexpr AnimatedPictureLayout kPopupAnimation{194, 71, 42, 20, 29053, 29055};
 constexpr std::int32_t kPopupTextWrap = 420;
 constexpr std::int32_t kPopupReasonWrap = 320;
 constexpr std::int32_t kPopupTextSize = 18;
@@ -227,9 +225,7 @@ void CLogLandmarkPopup::Initialize() {
       emblems_[side] =
           CreatePictureWidget(this, r.x, r.y, r.width, r.height, 0, true, GetNumberedImageId(0));
     }
-    animation_ = new CAnimatedPictureWidget(this, kPopupAnimationFirst, kPopupAnimationLast,
-                                            kPopupAnimation.x, kPopupAnimation.y,
-                                            kPopupAnimation.width, kPopupAnimation.height);
+    animation_ = new CAnimatedPictureWidget(this, kPopupAnimation);
     cursor_ = new continue_indicator(this, kPopupCursor.x, kPopupCursor.y);
   }
   transition_widget::Initialize();

@@ -1,0 +1,126 @@
+// A frame of the HUD screen at 1280 x 720 on the recording device with the fixture UI packs and
+// font (the HUD built, a player clan dated 1560-3-20): the idle frame, and the same frame with
+// the test wizard open at its first step (its bar of two buttons, the progress bar of five
+// pages with four steps and the 788 x 410 page with its guide line), its state polled each
+// frame as the command context does. One frame is the widget update and the drawing into the
+// 2D batch, on a toolkit clock that stands still once the opening is over. The goal: the open
+// wizard adds at most 0.3 ms to the idle frame and allocates nothing in a frame (counted by the
+// program's operator new).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+#include "bench/game/ui/bench_allocation_count.h"
+#include "bench/game/ui/ui_bench_stage.h"
+#include "fixtures/world/test_world.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/main_hud_screen.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/world/turn/game_date.h"
+#include "lib/owinsys/app/config.h"
+#include "platform/os/clock.h"
+#include "tests/game/screens/command/wizard/test_wizard.h"
+#include "tests/game/screens/view/pick_stage_host.h"
+
+namespace {
+
+class WizardBenchScreen {
+ public:
+  explicit WizardBenchScreen(bool openWizard)
+      : previous_(SetScreenStageHost(&stageHost_)),
+        screenWidth_(od3d_config::Instance().width),
+        screenHeight_(od3d_config::Instance().height) {
+    od3d_config::Instance().width = 1280;
+    od3d_config::Instance().height = 720;
+    if (!stage_.IsReady()) return;
+    CGameDate today;
+    today.Set(1560, 3, 20, 8);
+    world_.StartGame(today);
+    GetMainHud().Build();
+    screen_ = new CMainHudScreen();
+    SetRootWidget(screen_);
+    screen_->Initialize();
+    wizard_ = new wizard_test::TestWizard(screen_, 4);
+    wizard_->Initialize();
+    if (openWizard) {
+      wizard_->fieldMask = 15;
+      wizard_->SetDisabled(false);
+      wizard_->SetGuideText("Choose the base.");
+    }
+    ready_ = true;
+  }
+  ~WizardBenchScreen() {
+    GetMainHud().Teardown();
+    ShutdownWidgets();
+    SetScreenStageHost(previous_);
+    od3d_config::Instance().width = screenWidth_;
+    od3d_config::Instance().height = screenHeight_;
+  }
+  WizardBenchScreen(const WizardBenchScreen&) = delete;
+  WizardBenchScreen& operator=(const WizardBenchScreen&) = delete;
+
+  bool IsReady() const { return ready_; }
+  wizard_test::TestWizard& Wizard() { return *wizard_; }
+
+  // The wizard's poll, the widget update and the drawing into the batch; the toolkit's
+  // allocations are counted apart from the recording device's frame.
+  void DrawFrame() {
+    RunUiBenchFrame(stage_.Device(), toolkitNews, [this] { wizard_->PollState(); });
+  }
+  std::uint64_t toolkitNews = 0;
+
+ private:
+  // The toolkit clock stands still but where the opening's frames move it.
+  plat::os::ScopedTestClock clock_{plat::os::TestClockMode::Manual, 1'000'000'000};
+  UiBenchStage stage_{"wizard"};
+  game_view_test::PickStageHost stageHost_;
+  CScreenStageHost* previous_;
+  decltype(od3d_config::Instance().width) screenWidth_;
+  decltype(od3d_config::Instance().height) screenHeight_;
+  fixtures::TestWorld world_;
+  CMainHudScreen* screen_ = nullptr;
+  wizard_test::TestWizard* wizard_ = nullptr;
+  bool ready_ = false;
+};
+
+void RunWizardFrames(benchmark::State& state, bool openWizard) {
+  WizardBenchScreen screen(openWizard);
+  if (!screen.IsReady()) {
+    state.SkipWithError("no device, font or packs");
+    return;
+  }
+  // Settled: the transitions of the opening are over and every element laid out once.
+  for (std::int32_t i = 0; i < 12; ++i) {
+    plat::os::AdvanceTestClockMs(100);
+    screen.DrawFrame();
+  }
+  if (openWizard && !screen.Wizard().IsStepOpen()) {
+    state.SkipWithError("the wizard's first step did not open");
+    return;
+  }
+  const std::uint64_t before = BenchAllocationCount();
+  screen.toolkitNews = 0;
+  std::uint64_t frames = 0;
+  for (auto _ : state) {
+    screen.DrawFrame();
+    ++frames;
+  }
+  const std::uint64_t allocations = BenchAllocationCount() - before;
+  const auto perFrame = [frames](std::uint64_t n) {
+    return frames != 0 ? double(n) / double(frames) : 0.0;
+  };
+  state.counters["toolkit allocations/frame"] = perFrame(screen.toolkitNews);
+  state.counters["allocations/frame"] = perFrame(allocations);
+  if (screen.toolkitNews != 0) state.SkipWithError("the toolkit allocated in a frame");
+}
+
+void BM_HudScreenIdleFrame(benchmark::State& state) { RunWizardFrames(state, false); }
+BENCHMARK(BM_HudScreenIdleFrame)->Unit(benchmark::kMicrosecond);
+
+void BM_HudScreenFrameWithAnOpenWizardAndItsPage(benchmark::State& state) {
+  RunWizardFrames(state, true);
+}
+BENCHMARK(BM_HudScreenFrameWithAnOpenWizardAndItsPage)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
