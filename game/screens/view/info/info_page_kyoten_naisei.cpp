@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "game/command/domestic/district_candidates.h"
+#include "game/ui/controls/element_widgets.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
