@@ -19,7 +19,7 @@
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
-namespace cm = candidate_markers;
+namespace cmk = candidate_markers;
 
 namespace {
 
@@ -29,8 +29,8 @@ class CStageMarkerHost final : public ICandidateMarkerHost {
   CMapEffect* StartMarker(const Vector4& position, const void* key) override {
     CStageRoot* root = GetStageRoot();
     if (root == nullptr) return nullptr;
-    return root->Effects().PlayScaledOriented(cm::kMarkerEffect, position, {0, 0, 1, 0},
-                                              cm::kMarkerScale, key, 0);
+    return root->Effects().PlayScaledOriented(cmk::kMarkerEffect, position, {0, 0, 1, 0},
+                                              cmk::kMarkerScale, key, 0);
   }
   // The manager answers finished for an instance it does not own.
   bool IsFinished(CMapEffect* effect) override {
@@ -86,7 +86,7 @@ Vector4 Raised(Vector4 at, float height) {
 Vector4 ShiftedAnchor(ICandidateMarkerHost& host, const CKuni& province) {
   const Vector4 anchor = host.ProvinceAnchor(province);
   Vector4 shifted{};
-  return host.ShiftOnScreen(anchor, cm::kAnchorShift, &shifted) ? shifted : anchor;
+  return host.ShiftOnScreen(anchor, cmk::kAnchorShift, &shifted) ? shifted : anchor;
 }
 
 bool MarkerFinished(ICandidateMarkerHost& host, CMapEffect* effect) {
@@ -103,10 +103,10 @@ ICandidateMarkerHost& StageCandidateMarkerHost() {
 void PlayMarkerEffects(ICandidateMarkerHost& host, std::span<const Vector4> positions,
                        std::span<CMapObject* const> objects) {
   const std::size_t n = positions.size();
-  if (n == 0 || n > cm::kMaxMarkers || !host.HasEffects()) return;
+  if (n == 0 || n > cmk::kMaxMarkers || !host.HasEffects()) return;
   CGameViewScreen::SetDialogHudHide(0);
-  std::array<CMapEffect*, cm::kMaxMarkers> slots{};
-  for (std::int32_t pass = 0; pass < cm::kPasses; ++pass) {
+  std::array<CMapEffect*, cmk::kMaxMarkers> slots{};
+  for (std::int32_t pass = 0; pass < cmk::kPasses; ++pass) {
     slots.fill(nullptr);
     for (std::size_t i = 0; i < n; ++i) {
       // A marker bound to no object still needs a key of its own to be kept.
@@ -117,9 +117,9 @@ void PlayMarkerEffects(ICandidateMarkerHost& host, std::span<const Vector4> posi
     }
     std::int32_t pauses = 0;
     do {
-      host.Pause(cm::kPauseSeconds);
+      host.Pause(cmk::kPauseSeconds);
       ++pauses;
-    } while (pauses < cm::kMaxPausesPerPass && !MarkerFinished(host, slots[n - 1]));
+    } while (pauses < cmk::kMaxPausesPerPass && !MarkerFinished(host, slots[n - 1]));
     for (CMapEffect*& effect : slots) {
       if (effect != nullptr) host.Stop(effect);
       effect = nullptr;
@@ -131,12 +131,12 @@ void PlayMarkerEffects(ICandidateMarkerHost& host, std::span<const Vector4> posi
 void ShowBaseMarkers(std::span<CKyoten* const> bases, ICandidateMarkerHost& host) {
   std::vector<Vector4> positions;
   std::vector<CMapObject*> objects;
-  for (CKyoten* base : bases.first(std::min(bases.size(), cm::kMaxMarkers))) {
+  for (CKyoten* base : bases.first(std::min(bases.size(), cmk::kMaxMarkers))) {
     if (base == nullptr) continue;
     const CKuni* province = base->IsHonjou() ? base->GetKuni() : nullptr;
     const Vector4 at = province != nullptr ? ShiftedAnchor(host, *province)
                                            : host.PointToWorld(base->GetPosition());
-    positions.push_back(Raised(at, cm::kRaise));
+    positions.push_back(Raised(at, cmk::kRaise));
     objects.push_back(base);
   }
   PlayMarkerEffects(host, positions, objects);
@@ -145,9 +145,9 @@ void ShowBaseMarkers(std::span<CKyoten* const> bases, ICandidateMarkerHost& host
 void ShowObjectMarkers(std::span<CMapObject* const> objects, ICandidateMarkerHost& host) {
   std::vector<Vector4> positions;
   std::vector<CMapObject*> shown;
-  for (CMapObject* object : objects.first(std::min(objects.size(), cm::kMaxMarkers))) {
+  for (CMapObject* object : objects.first(std::min(objects.size(), cmk::kMaxMarkers))) {
     if (object == nullptr) continue;
-    positions.push_back(Raised(host.PointToWorld(object->GetPosition()), cm::kRaise));
+    positions.push_back(Raised(host.PointToWorld(object->GetPosition()), cmk::kRaise));
     shown.push_back(object);
   }
   PlayMarkerEffects(host, positions, shown);
@@ -155,35 +155,35 @@ void ShowObjectMarkers(std::span<CMapObject* const> objects, ICandidateMarkerHos
 
 void ShowPointMarkers(std::span<const MapPoint> points, ICandidateMarkerHost& host) {
   std::vector<Vector4> positions;
-  for (const MapPoint point : points.first(std::min(points.size(), cm::kMaxMarkers)))
-    positions.push_back(Raised(host.PointToWorld(point), cm::kRaise));
+  for (const MapPoint point : points.first(std::min(points.size(), cmk::kMaxMarkers)))
+    positions.push_back(Raised(host.PointToWorld(point), cmk::kRaise));
   PlayMarkerEffects(host, positions, {});
 }
 
 void ShowPlanMarkers(std::span<const PlanMarker> plans, ICandidateMarkerHost& host) {
-  if (plans.size() <= cm::kMaxMarkers) {
+  if (plans.size() <= cmk::kMaxMarkers) {
     std::vector<Vector4> positions;
     for (const PlanMarker& plan : plans)
-      positions.push_back(Raised(host.PointToWorld(plan.point), cm::kRaise));
+      positions.push_back(Raised(host.PointToWorld(plan.point), cmk::kRaise));
     PlayMarkerEffects(host, positions, {});
     return;
   }
-  std::array<bool, cm::kProvinceCount> flags{};
+  std::array<bool, cmk::kProvinceCount> flags{};
   for (const PlanMarker& plan : plans) {
     if (plan.province == nullptr || !plan.province->IsValid()) continue;
     const std::int32_t index = plan.province->GetIndex();
-    if (index >= 0 && index < cm::kProvinceCount) flags[std::size_t(index)] = true;
+    if (index >= 0 && index < cmk::kProvinceCount) flags[std::size_t(index)] = true;
   }
-  CollectProvinceMarkers(flags, cm::kRaise, host);
+  CollectProvinceMarkers(flags, cmk::kRaise, host);
 }
 
-void CollectProvinceMarkers(const std::array<bool, cm::kProvinceCount>& flags, float height,
+void CollectProvinceMarkers(const std::array<bool, cmk::kProvinceCount>& flags, float height,
                             ICandidateMarkerHost& host) {
   CWorld* world = GetWorld();
   if (world == nullptr) return;
   std::vector<Vector4> positions;
   std::vector<CMapObject*> castles;
-  for (std::int32_t i = 0; i < cm::kProvinceCount && positions.size() < cm::kMaxMarkers; ++i) {
+  for (std::int32_t i = 0; i < cmk::kProvinceCount && positions.size() < cmk::kMaxMarkers; ++i) {
     if (!flags[std::size_t(i)]) continue;
     const CKuni* province = world->GetKuni(i);
     CKyoten* castle = province != nullptr ? province->GetMainCastle() : nullptr;
