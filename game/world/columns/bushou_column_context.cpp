@@ -17,3 +17,17 @@ void ResetBushouColumnContext() { gBushouColumnContext = bushou_column_context{}
 const CEditBushouStore* BushouColumnEditorRegistry() { return g_activeEditBushouStore; }
 
 const HistEditStore* BushouColumnEditStore() { return ActiveHistEditStore; }
+
+std::uint8_t GetBushouListMark(const CBushou* officer) {
+  const auto& marks = gBushouColumnContext.list_marks;
+  const auto found = marks.find(officer);
+  return found != marks.end() ? found->second : kBushouNoListMark;
+}
+
+void SetBushouListMark(const CBushou* officer, std::uint8_t mark) {
+  mark &= kBushouNoListMark;
+  if (mark == kBushouNoListMark)
+    gBushouColumnContext.list_marks.erase(officer);
+  else
+    gBushouColumnContext.list_marks[officer] = mark;
+}

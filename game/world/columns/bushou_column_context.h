@@ -5,7 +5,9 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 
+class CBushou;
 class CEditBushouStore;
 class CMapObject;
 class CSeiryoku;
@@ -36,7 +38,18 @@ struct bushou_column_context {
   std::uint8_t term_flag_b = 0;
   // The record a covert or negotiation command aims at (a corps in most screens).
   const CWorldRecord* target_record = nullptr;
+  // The list marks of the officers a page lists (the leader glyph reads them); an officer
+  // without an entry carries kBushouNoListMark.
+  std::map<const CBushou*, std::uint8_t> list_marks;
 };
+
+// An officer's list mark: listed, the group's leader, or none.
+inline constexpr std::uint8_t kBushouListed = 0;
+inline constexpr std::uint8_t kBushouListLeader = 1;
+inline constexpr std::uint8_t kBushouNoListMark = 7;
+std::uint8_t GetBushouListMark(const CBushou* officer);
+// Marks above 7 keep their low three bits; 7 takes the entry away.
+void SetBushouListMark(const CBushou* officer, std::uint8_t mark);
 
 // The one context of the program.
 bushou_column_context& BushouColumnContext();

@@ -95,6 +95,11 @@ bool MarkerFinished(ICandidateMarkerHost& host, CMapEffect* effect) {
 
 }  // namespace
 
+MapMarkerState& GetMapMarkerState() {
+  static MapMarkerState state;
+  return state;
+}
+
 ICandidateMarkerHost& StageCandidateMarkerHost() {
   static CStageMarkerHost host;
   return host;

@@ -14,6 +14,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/math/matrix_builders.h"
 #include "game/core/map_point.h"
@@ -35,6 +36,13 @@ inline constexpr float kRaise = 10.0f;
 inline constexpr CPoint kAnchorShift{10, 10};
 inline constexpr std::int32_t kProvinceCount = 76;
 }  // namespace candidate_markers
+
+// The map marker state's candidate list: the bases the map marks while a command chooses among
+// them (the base page fills it every frame). Nothing draws it yet.
+struct MapMarkerState {
+  std::vector<CKyoten*> candidates;
+};
+MapMarkerState& GetMapMarkerState();
 
 // What the markers use of the map: the effect system, the projection and the province
 // anchors, and the map-locked pause.
