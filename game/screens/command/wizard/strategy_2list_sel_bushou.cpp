@@ -21,6 +21,7 @@ namespace s2 = strategy_2list;
 
 namespace {
 
+// The lists stand on the page over their frames, whose pictures need not take the clicks.
 // The group list limits no selection.
 constexpr std::int32_t kUnlimited = std::numeric_limits<std::int32_t>::max();
 
@@ -124,9 +125,9 @@ void CStrategy2ListSelBushouWidget::SetItems(const ListDefinition* tabs,
   candidates_.assign(items.begin(), items.end());
   if (candidateList_ != nullptr) DestroyWidget(candidateList_);
   const s2::Box& b = s2::kCandidateList;
-  auto* list = new CListCtrl<CBushou>(
-      rightFrame_ != nullptr ? static_cast<widget*>(rightFrame_) : this, b.x, b.y, b.width,
-      b.height, candidateMax_, s2::kCandidateListFlags, nullptr);
+  auto* list =
+      new CListCtrl<CBushou>(this, s2::kRightFrame.x + b.x, s2::kRightFrame.y + b.y, b.width,
+                             b.height, candidateMax_, s2::kCandidateListFlags, nullptr);
   list->SetupWithRecords(tabs, items.begin(), items.end(), &GetBushouColumn, 0, true, true);
   list->SetPassEventsToParent(true);
   list->Signal(list_signal::kSelect).Connect([this](widget*) { OnCandidatesChanged(); });
@@ -162,9 +163,8 @@ void CStrategy2ListSelBushouWidget::BuildGroupList(const std::vector<CBushou*>& 
   groupList_ = nullptr;
   if (groupColumns_ == nullptr) return;
   const s2::Box& b = s2::kGroupList;
-  auto* list =
-      new CListCtrl<CBushou>(leftFrame_ != nullptr ? static_cast<widget*>(leftFrame_) : this, b.x,
-                             b.y, b.width, b.height, kUnlimited, s2::kGroupListFlags, nullptr);
+  auto* list = new CListCtrl<CBushou>(this, s2::kLeftFrame.x + b.x, s2::kLeftFrame.y + b.y, b.width,
+                                      b.height, kUnlimited, s2::kGroupListFlags, nullptr);
   list->SetupWithRecords(groupColumns_, group.begin(), group.end(), &GetBushouColumn, 0, true,
                          false);
   list->SetPassEventsToParent(true);
