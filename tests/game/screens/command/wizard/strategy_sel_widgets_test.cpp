@@ -230,4 +230,19 @@ TEST_F(TwoListPageTest, AClanLordInTheGroupLeadsWhateverIsClickedAndTheMarksGoWi
   EXPECT_EQ(Marks(), (std::vector<std::uint8_t>(5, kBushouNoListMark)));
 }
 
+TEST_F(TwoListPageTest, WithoutTheLeaderChoiceAClickClearsTheLeaderUntilTheCandidatesChange) {
+  Fill();
+  page_->SetLeaderChoice(false);
+  EXPECT_FALSE(page_->GetLabel(2)->HasState(widget_state::kHidden));
+  ClickRow(page_->GetCandidateList(), 0);
+  EXPECT_EQ(page_->FindLeader(), fixed_[1]) << "the castle lord keeps leading";
+  ClickRow(page_->GetGroupList(), 0);
+  EXPECT_EQ(page_->FindLeader(), nullptr);
+  EXPECT_EQ(Marks(), (std::vector<std::uint8_t>{0, 0, 0, 0, 0}));
+  ClickRow(page_->GetCandidateList(), 1);
+  EXPECT_EQ(page_->FindLeader(), fixed_[1]) << "the present castle lord again";
+  page_->SetLeaderChoice(true);
+  EXPECT_TRUE(page_->GetLabel(2)->HasState(widget_state::kHidden));
+}
+
 }  // namespace
