@@ -12,6 +12,7 @@
 #include "game/ui/controls/anim_buttons.h"
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
+#include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/columns/bushou_column_context.h"
@@ -140,7 +141,7 @@ void CStrategySelListPage::SetItems(const ListDefinition* tabs, std::span<void* 
 
 void CStrategySelListPage::GetSelection(std::vector<void*>* out) const {
   if (out == nullptr || list_ == nullptr) return;
-  static_cast<const CListCtrl<void>*>(list_)->GetSelectedRecords(*out);
+  if (column_list_widget* rows = list_->GetCurrentList()) rows->CollectSelectedItems(*out);
 }
 
 void CStrategySelListPage::OnSelectionChanged() {
@@ -203,11 +204,11 @@ void CStrategySelCastleWidget::Initialize() {
 }
 
 void CStrategySelCastleWidget::Update() {
-  std::vector<void*> chosen;
-  GetSelection(&chosen);
+  chosen_.clear();
+  GetSelection(&chosen_);
   std::vector<CKyoten*>& candidates = GetMapMarkerState().candidates;
   candidates.clear();
-  for (void* base : chosen) candidates.push_back(static_cast<CKyoten*>(base));
+  for (void* base : chosen_) candidates.push_back(static_cast<CKyoten*>(base));
   CStrategySelListPage::Update();
 }
 

@@ -159,4 +159,8 @@ class CStrategySelCastleWidget : public CStrategySelListPage {
   void Update() override;
   // The first chosen base comes to rest under the page's rest point (no immediate report).
   void OnSelectionChanged() override;
+
+ private:
+  // The frame's choice, kept so that a frame allocates nothing.
+  std::vector<void*> chosen_;
 };
