@@ -1,0 +1,162 @@
+// A frame of the HUD screen at 1280 x 720 on the recording device with the fixture UI packs and
+// font (the HUD built, a player clan dated 1560-3-20): the idle frame, and the same frame with
+// the test wizard open at its first step over the base selection page listing 36 bases, all of
+// them chosen, so that the page hands the map its 36 candidate markers every frame. One frame
+// is the wizard's poll, the widget update and the drawing into the 2D batch, on a toolkit clock
+// that stands still once the opening is over. The goal: the open wizard with its page and
+// markers adds at most 0.3 ms to the idle frame and allocates nothing in a frame (counted by
+// the program's operator new).
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "bench/game/ui/bench_allocation_count.h"
+#include "bench/game/ui/ui_bench_stage.h"
+#include "fixtures/world/test_world.h"
+#include "game/screens/command/wizard/strategy_sel_widgets.h"
+#include "game/screens/command/wizard/wizard_map_input_markers.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/main_hud_screen.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/columns/kyoten_columns.h"
+#include "game/world/turn/game_date.h"
+#include "lib/owinsys/app/config.h"
+#include "platform/os/clock.h"
+#include "tests/game/screens/command/wizard/test_wizard.h"
+#include "tests/game/screens/view/pick_stage_host.h"
+
+namespace {
+
+constexpr std::int32_t kMarkedBases = 36;
+
+class MarkerBenchScreen {
+ public:
+  explicit MarkerBenchScreen(bool openPage)
+      : previous_(SetScreenStageHost(&stageHost_)),
+        screenWidth_(od3d_config::Instance().width),
+        screenHeight_(od3d_config::Instance().height) {
+    od3d_config::Instance().width = 1280;
+    od3d_config::Instance().height = 720;
+    if (!stage_.IsReady()) return;
+    CGameDate today;
+    today.Set(1560, 3, 20, 8);
+    world_.StartGame(today);
+    GetMainHud().Build();
+    screen_ = new CMainHudScreen();
+    SetRootWidget(screen_);
+    screen_->Initialize();
+    wizard_ = new wizard_test::TestWizard(screen_, 4);
+    wizard_->Initialize();
+    if (openPage) {
+      WizardBarDesc desc;
+      desc.pageCount = 5;
+      desc.owner = wizard_;
+      if (auto* bar = wizard_->GetProgressBar()) bar->Setup(desc);
+      wizard_->SetDisabled(false);
+      std::vector<void*> bases;
+      for (std::int32_t i = 0; i < kMarkedBases; ++i)
+        bases.push_back(world_.PlaceKyotenAt(40 + i, world_.Seiryoku(1),
+                                             MapPoint{40 + 24 * (i % 12), 40 + 24 * (i / 12)}));
+      page_ = new CStrategySelCastleWidget(screen_, wizard_, kMarkedBases, 1);
+      page_->Initialize();
+      page_->SetItems(GetKyotenBasicTabs(), bases, bases, false);
+    }
+    ready_ = true;
+  }
+  ~MarkerBenchScreen() {
+    GetMapMarkerState().candidates.clear();
+    GetMainHud().Teardown();
+    ShutdownWidgets();
+    SetScreenStageHost(previous_);
+    od3d_config::Instance().width = screenWidth_;
+    od3d_config::Instance().height = screenHeight_;
+  }
+  MarkerBenchScreen(const MarkerBenchScreen&) = delete;
+  MarkerBenchScreen& operator=(const MarkerBenchScreen&) = delete;
+
+  bool IsReady() const { return ready_; }
+  bool IsOpen() const { return page_ != nullptr && wizard_->IsStepOpen(); }
+
+  // The wizard's poll, the widget update and the drawing into the batch; the toolkit's
+  // allocations are counted apart from the recording device's frame.
+  void DrawFrame() {
+    obgl::CDX9GraphicsDevice* device = stage_.Device();
+    std::uint64_t news = BenchAllocationCount();
+    wizard_->PollState();
+    UpdateWidgets(0);
+    toolkitNews += BenchAllocationCount() - news;
+    device->BeginFrame(obgl::kClearColour, 0, 1.0f, 0);
+    device->Begin2D();
+    news = BenchAllocationCount();
+    DrawWidgets();
+    device->Flush2DBatch();
+    toolkitNews += BenchAllocationCount() - news;
+    device->End2D();
+    device->EndFrame();
+  }
+  std::uint64_t toolkitNews = 0;
+
+ private:
+  plat::os::ScopedTestClock clock_{plat::os::TestClockMode::Manual, 1'000'000'000};
+  UiBenchStage stage_{"wizard_markers"};
+  game_view_test::PickStageHost stageHost_;
+  CScreenStageHost* previous_;
+  decltype(od3d_config::Instance().width) screenWidth_;
+  decltype(od3d_config::Instance().height) screenHeight_;
+  fixtures::TestWorld world_;
+  CMainHudScreen* screen_ = nullptr;
+  wizard_test::TestWizard* wizard_ = nullptr;
+  CStrategySelCastleWidget* page_ = nullptr;
+  bool ready_ = false;
+};
+
+void RunMarkerFrames(benchmark::State& state, bool openPage) {
+  MarkerBenchScreen screen(openPage);
+  if (!screen.IsReady()) {
+    state.SkipWithError("no device, font or packs");
+    return;
+  }
+  // Settled: the opening's transitions and the camera's move are over, every element laid out.
+  for (std::int32_t i = 0; i < 12; ++i) {
+    plat::os::AdvanceTestClockMs(100);
+    screen.DrawFrame();
+  }
+  if (openPage && !screen.IsOpen()) {
+    state.SkipWithError("the wizard's first step did not open");
+    return;
+  }
+  if (openPage && GetMapMarkerState().candidates.size() != std::size_t(kMarkedBases)) {
+    state.SkipWithError("the page does not mark its 36 bases");
+    return;
+  }
+  const std::uint64_t before = BenchAllocationCount();
+  screen.toolkitNews = 0;
+  std::uint64_t frames = 0;
+  for (auto _ : state) {
+    screen.DrawFrame();
+    ++frames;
+  }
+  const std::uint64_t allocations = BenchAllocationCount() - before;
+  const auto perFrame = [frames](std::uint64_t n) {
+    return frames != 0 ? double(n) / double(frames) : 0.0;
+  };
+  state.counters["toolkit allocations/frame"] = perFrame(screen.toolkitNews);
+  state.counters["allocations/frame"] = perFrame(allocations);
+  state.counters["markers"] = double(GetMapMarkerState().candidates.size());
+  if (screen.toolkitNews != 0) state.SkipWithError("the toolkit allocated in a frame");
+}
+
+void BM_HudScreenIdleFrameBesideTheMarkers(benchmark::State& state) {
+  RunMarkerFrames(state, false);
+}
+BENCHMARK(BM_HudScreenIdleFrameBesideTheMarkers)->Unit(benchmark::kMicrosecond);
+
+void BM_HudScreenFrameWithTheBasePageAnd36CandidateMarkers(benchmark::State& state) {
+  RunMarkerFrames(state, true);
+}
+BENCHMARK(BM_HudScreenFrameWithTheBasePageAnd36CandidateMarkers)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
