@@ -17,6 +17,14 @@ std::int32_t CStrategyWizardMapInput::RightClickBack() {
   return 1;
 }
 
+void CStrategyWizardMapInput::OnKeyDown(const input_event& event) {
+  if (active_ != 0) HandleShortcutKey(event);
+}
+
+void CStrategyWizardMapInput::HandleShortcutKey(const input_event& event) {
+  if (CGameViewScreen* view = CGameViewScreen::Current()) view->OnKey(event, false);
+}
+
 void CStrategyWizardMapInput::OnKeyUp(const input_event& event) {
   if (active_ == 0) return;
   if (GetEventKeyCode(event) == wmi::kEscapeKey && owner_ != nullptr) owner_->OnBack();

@@ -39,6 +39,8 @@ class CStrategyWizardMapInput : public CGameViewSubPanel {
 
   // The right-click-back convention (RightClickBack).
   void OnRButtonUp(const input_event& event) override;
+  // While active, a key pressed goes to the map's shortcut keys.
+  void OnKeyDown(const input_event& event) override;
   // While active, Escape backs out through the owner.
   void OnKeyUp(const input_event& event) override;
   // The player's camera keys work again.
@@ -48,6 +50,10 @@ class CStrategyWizardMapInput : public CGameViewSubPanel {
 
   // With option 43 and an owner: the owner steps back and 1; otherwise the option's value.
   std::int32_t RightClickBack();
+  // The strategy screen's shared map shortcut keys: the current game view's key handler, as
+  // no repeat. They run on the key-down, as every map sub-panel hands them on, so that the
+  // handler's camera keys run once a press.
+  virtual void HandleShortcutKey(const input_event& event);
   void SetActive(bool on) { active_ = on ? 1 : 0; }
   bool IsActive() const { return active_ != 0; }
   // A map step (>= 0) waits for a click; -1 none.

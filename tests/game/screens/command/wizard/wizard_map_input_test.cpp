@@ -85,6 +85,31 @@ TEST_F(WizardMapInputTest, EscapeWhileShownIsTheBackOutButtonAndWhileInactiveNot
   EXPECT_EQ(wizard_->GetPanelState(), strategy_cmd_ctrl::kEnded);
 }
 
+TEST_F(WizardMapInputTest, WhileActiveAKeyReachesTheScreensShortcutKeysOnce) {
+  CStrategyWizardMapInput input(wizard_);
+  screen_->SetActivePanel(&input);
+  ASSERT_DOUBLE_EQ(GetScrollFactor(), 1.0);
+  const auto press = [this](std::int32_t key) {
+    PostKey(toolkit_test::win::WM_KEYDOWN, toolkit_test::win::VK_SHIFT);
+    PostKey(toolkit_test::win::WM_KEYDOWN, key);
+    PostKey(toolkit_test::win::WM_KEYUP, key);
+    PostKey(toolkit_test::win::WM_KEYUP, toolkit_test::win::VK_SHIFT);
+    Pump();
+  };
+  press('N');
+  EXPECT_TRUE(screen_->keys.empty()) << "not active";
+  input.SetActive(true);
+  press('N');
+  EXPECT_EQ(screen_->keys, (std::vector<std::uint32_t>{toolkit_test::win::VK_SHIFT, 'N'}));
+  EXPECT_EQ(screen_->repeats, (std::vector<bool>{false, false}));
+  press('L');
+  EXPECT_DOUBLE_EQ(GetScrollFactor(), 0.5) << "Shift+L once, not again on its release";
+  press('R');
+  EXPECT_DOUBLE_EQ(GetScrollFactor(), 1.0);
+  screen_->SetActivePanel(nullptr);
+  while (GetScrollFactor() < 1.0) SetScrollFactorStep(false);
+}
+
 TEST_F(WizardMapInputTest, TheTargetAnswersOnlyForItsKindAndTheModeDecidesTheDragRelease) {
   CSeiryoku& clan = world_.Seiryoku(1);
   CKyoten* base = world_.PlaceKyoten(3, &clan);

@@ -1,11 +1,13 @@
 // The fixture of the wizard's map-input and selection-page tests: the test wizard (pages
 // 0..3, confirmation 3, exit 4) over a HUD screen at 1280 x 720 on the toolkit frame, with a
-// system option setter and the frames that settle the wizard's pending state.
+// system option setter and the frames that settle the wizard's pending state; the screen notes
+// the keys handed to its key handler.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "game/save/system_config.h"
 #include "game/screens/hud/main_hud.h"
@@ -33,12 +35,24 @@ class ScopedSystemOption {
   std::int32_t before_;
 };
 
+// The HUD screen noting the keys its key handler is handed (it still runs them).
+class KeyNotingHudScreen final : public CMainHudScreen {
+ public:
+  void OnKey(const input_event& event, bool repeat) override {
+    keys.push_back(GetEventKeyCode(event));
+    repeats.push_back(repeat);
+    CMainHudScreen::OnKey(event, repeat);
+  }
+  std::vector<std::uint32_t> keys;
+  std::vector<bool> repeats;
+};
+
 class WizardSelTest : public game_view_test::GameViewTest {
  protected:
   void SetUp() override {
     GameViewTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    screen_ = MakeScreen<CMainHudScreen>();
+    screen_ = MakeScreen<KeyNotingHudScreen>();
     ASSERT_TRUE(GetMainHud().Build());
     GetMainHud().AttachTo(screen_);
     wizard_ = new wizard_test::TestWizard(screen_, 4);
@@ -71,7 +85,7 @@ class WizardSelTest : public game_view_test::GameViewTest {
     }
   }
 
-  CMainHudScreen* screen_ = nullptr;
+  KeyNotingHudScreen* screen_ = nullptr;
   wizard_test::TestWizard* wizard_ = nullptr;
 };
 
