@@ -25,7 +25,10 @@ namespace {
 
 class CStageMarkerHost final : public ICandidateMarkerHost {
  public:
-  bool HasEffects() override { return GetStageRoot() != nullptr; }
+  bool HasEffects() override {
+    CStageRoot* root = GetStageRoot();
+    return root != nullptr && root->Effects().IsInitialized();
+  }
   CMapEffect* StartMarker(const Vector4& position, const void* key) override {
     CStageRoot* root = GetStageRoot();
     if (root == nullptr) return nullptr;
