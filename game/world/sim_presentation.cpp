@@ -3,6 +3,9 @@
 
 #include "game/resource/get_msg.h"
 #include "game/save/archive.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/decisions/uprising_choice.h"
 
 #include <algorithm>
 #include <cmath>
@@ -177,6 +180,15 @@ std::vector<std::int32_t> PreselectedChoiceIndices(std::span<CBushou* const> can
 }
 
 }  // namespace
+
+std::int32_t ISimPresentation::AskTreatUprising(const CKyoten* base, const CBushou* officer,
+                                                std::int32_t soldiersAfterRepression) {
+  static_cast<void>(soldiersAfterRepression);  // the question's text does not show it
+  const CSeiryoku* clan = base != nullptr ? base->GetSeiryoku() : nullptr;
+  const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
+  const std::array<MsgArg, 2> args = {MsgArg::Of(officer), MsgArg::Of(lord)};
+  return Ask(kUprisingQuestionMsg, args, 2);
+}
 
 OfficerChoice ISimPresentation::ChooseOfficers(const OfficerChoiceRequest& request,
                                                std::span<CBushou* const> candidates,

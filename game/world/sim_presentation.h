@@ -370,6 +370,13 @@ class ISimPresentation {
     return -1;
   }
 
+  // The uprising question at one of the player's bases: persuade (0) or repress (1), shown
+  // with the officer responsible and the soldiers repression would leave. By default the
+  // generic question of the uprising message (the officer, the lord of the base's clan) with
+  // two choices, so a script answers it as that question.
+  virtual std::int32_t AskTreatUprising(const CKyoten* base, const CBushou* officer,
+                                        std::int32_t soldiersAfterRepression);
+
   // ---- the one generic question
   // Asks the player message msgId expanded with the arguments. With choices 0 it is a yes/no
   // question: 1 yes, 0 no. With choices n >= 1 it offers n choices: 0..n-1, or -1 for none.
@@ -546,6 +553,10 @@ class CForwardingPresentation : public ISimPresentation {
     return inner_->AskTextYesNo(text, speaker);
   }
   bool LastQuestionAnswered() override { return inner_->LastQuestionAnswered(); }
+  std::int32_t AskTreatUprising(const CKyoten* base, const CBushou* officer,
+                                std::int32_t soldiersAfterRepression) override {
+    return inner_->AskTreatUprising(base, officer, soldiersAfterRepression);
+  }
   std::int32_t AskNumber(std::int32_t minimum, std::int32_t maximum,
                          std::int32_t initial) override {
     return inner_->AskNumber(minimum, maximum, initial);

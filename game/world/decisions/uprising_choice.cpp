@@ -2,12 +2,10 @@
 
 #include "game/core/param_table.h"
 #include "game/world/bases/kyoten.h"
-#include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 
 #include <algorithm>
-#include <array>
 
 namespace {
 
@@ -36,11 +34,8 @@ UprisingPreview PreviewUprisingChoice(const CKyoten* base) {
 
 UprisingChoice AskTreatUprising(const CKyoten* base, const CBushou* officer,
                                 std::int32_t soldiersAfterRepression) {
-  static_cast<void>(soldiersAfterRepression);  // shown by the dialog, not part of the rule
-  const CSeiryoku* clan = base != nullptr ? base->GetSeiryoku() : nullptr;
-  const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
-  const std::array<MsgArg, 2> args = {MsgArg::Of(officer), MsgArg::Of(lord)};
-  const std::int32_t answer = GetSimPresentation().Ask(kUprisingQuestionMsg, args, 2);
+  const std::int32_t answer =
+      GetSimPresentation().AskTreatUprising(base, officer, soldiersAfterRepression);
   return answer == static_cast<std::int32_t>(UprisingChoice::Repress) ? UprisingChoice::Repress
                                                                       : UprisingChoice::Persuade;
 }
