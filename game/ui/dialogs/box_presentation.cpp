@@ -7,6 +7,7 @@
 #include "game/army/butai.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/dialogs/bushou_treat_dlg.h"
+#include "game/screens/dialogs/confirm_dlg_base.h"
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
@@ -128,6 +129,19 @@ void CBoxPresentation::RequestView(ViewRequest kind, const void* record, std::in
 
 std::int32_t CBoxPresentation::AskOfficerTreatment(CBushou* officer, std::int32_t mode) {
   return RunBushouTreatDlg(officer, mode);
+}
+
+bool CBoxPresentation::ConfirmOfficers(std::span<CBushou* const> chosen, const char* question,
+                                       std::int32_t titleText, std::int32_t promptText) {
+  // The window shows the question; the officers were shown by the selection before it.
+  static_cast<void>(chosen);
+  static_cast<void>(titleText);
+  static_cast<void>(promptText);
+  return RunOfficerConfirmDlg(question);
+}
+
+bool CBoxPresentation::ConfirmDisposition(const DispositionConfirmation& confirmation) {
+  return RunDispositionConfirmDlg(confirmation);
 }
 
 void CBoxPresentation::ShowFirstTimeHelp(std::int32_t page, widget* owner) {

@@ -49,6 +49,12 @@ class CBoxPresentation final : public CForwardingPresentation {
   bool LastQuestionAnswered() override { return lastAnswered_; }
   // The officer treatment dialog in the mode: the chosen button's index.
   std::int32_t AskOfficerTreatment(CBushou* officer, std::int32_t mode) override;
+  // The confirmation window over the chosen officers, with the question as its message:
+  // true for Confirm.
+  bool ConfirmOfficers(std::span<CBushou* const> chosen, const char* question,
+                       std::int32_t titleText, std::int32_t promptText) override;
+  // The disposition's confirmation window of its kind: true for Confirm.
+  bool ConfirmDisposition(const DispositionConfirmation& confirmation) override;
   // The help page in the image help dialog, its owner disabled meanwhile.
   void ShowFirstTimeHelp(std::int32_t page, widget* owner) override;
   void WaitSeconds(float seconds) override;
