@@ -8,6 +8,7 @@
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/dialogs/bushou_treat_dlg.h"
 #include "game/screens/dialogs/confirm_dlg_base.h"
+#include "game/screens/dialogs/input_power_dlg.h"
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
@@ -142,6 +143,11 @@ bool CBoxPresentation::ConfirmOfficers(std::span<CBushou* const> chosen, const c
 
 bool CBoxPresentation::ConfirmDisposition(const DispositionConfirmation& confirmation) {
   return RunDispositionConfirmDlg(confirmation);
+}
+
+std::int32_t CBoxPresentation::AskNumber(std::int32_t minimum, std::int32_t maximum,
+                                         std::int32_t initial) {
+  return RunInputPowerDlg(initial, minimum, maximum);
 }
 
 void CBoxPresentation::ShowFirstTimeHelp(std::int32_t page, widget* owner) {
