@@ -9,6 +9,7 @@
 #include "game/screens/dialogs/bushou_treat_dlg.h"
 #include "game/screens/dialogs/confirm_dlg_base.h"
 #include "game/screens/dialogs/input_power_dlg.h"
+#include "game/screens/dialogs/treat_ikki_dlg.h"
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/main_hud.h"
@@ -143,6 +144,11 @@ bool CBoxPresentation::ConfirmOfficers(std::span<CBushou* const> chosen, const c
 
 bool CBoxPresentation::ConfirmDisposition(const DispositionConfirmation& confirmation) {
   return RunDispositionConfirmDlg(confirmation);
+}
+
+std::int32_t CBoxPresentation::AskTreatUprising(const CKyoten* base, const CBushou* officer,
+                                                std::int32_t soldiersAfterRepression) {
+  return RunTreatIkkiDlg(base, officer, soldiersAfterRepression);
 }
 
 std::int32_t CBoxPresentation::AskNumber(std::int32_t minimum, std::int32_t maximum,

@@ -55,6 +55,9 @@ class CBoxPresentation final : public CForwardingPresentation {
                        std::int32_t titleText, std::int32_t promptText) override;
   // The disposition's confirmation window of its kind: true for Confirm.
   bool ConfirmDisposition(const DispositionConfirmation& confirmation) override;
+  // The uprising treatment dialog: 1 to repress, 0 to persuade.
+  std::int32_t AskTreatUprising(const CKyoten* base, const CBushou* officer,
+                                std::int32_t soldiersAfterRepression) override;
   // The soldier count entry: the entered number, -1 when the player goes back.
   std::int32_t AskNumber(std::int32_t minimum, std::int32_t maximum, std::int32_t initial) override;
   // The help page in the image help dialog, its owner disabled meanwhile.
