@@ -1,6 +1,8 @@
 // The confirmation window and the disposition confirmations.
 #include "game/screens/dialogs/confirm_dlg_base.h"
 
+#include <cstring>
+
 #include "game/resource/get_msg.h"
 #include "game/resource/text_format.h"
 #include "game/resource/wrap_text.h"

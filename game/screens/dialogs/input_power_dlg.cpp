@@ -6,7 +6,6 @@
 
 #include "game/resource/text_format.h"
 #include "game/screens/dialogs/calculator_dlg.h"
-#include "game/screens/dialogs/dialog_layout.h"
 #include "game/screens/hud/widgets/label_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/part_widget.h"

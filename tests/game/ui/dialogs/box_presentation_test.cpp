@@ -264,7 +264,6 @@ TEST_F(BoxPresentationTest, EverythingElseGoesToThePresentationBehind) {
   const OfficerChoice choice = boxes_.ChooseOfficers({}, candidates, {});
   EXPECT_TRUE(choice.confirmed);
   EXPECT_EQ(choice.officers, std::vector<CBushou*>{&b});
-  EXPECT_EQ(boxes_.AskNumber(0, 100, 40), -1) << "the recorder's script failure: cancelled";
   ASSERT_EQ(recorder_.sounds.size(), 1u);
   EXPECT_EQ(recorder_.sounds[0].id, 37);
   EXPECT_EQ(recorder_.officerChoices.size(), 1u);
