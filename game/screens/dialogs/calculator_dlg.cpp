@@ -2,6 +2,7 @@
 #include "game/screens/dialogs/calculator_dlg.h"
 
 #include "game/resource/text_format.h"
+#include "game/screens/dialogs/dialog_layout.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/ui/controls/transition_widget.h"
@@ -122,12 +123,10 @@ void CalculatorDlg::Initialize() {
     keypad_->AddPart(display_, &kCalcDisplayAt, true, true);
     for (int32_t key = 0; key < kCount; ++key) {
       const calc_key& k = kCalcKeys[key];
-      image_button* button = k.look == calc_key_look::kBar
-                                 ? CreateImageButton(panel, k.images, k.rect)
-                                 : CreateImageButton3(panel, k.images, k.rect);
+      image_button* button = HitWholeButton(k.look == calc_key_look::kBar
+                                                ? CreateImageButton(panel, k.images, k.rect)
+                                                : CreateImageButton3(panel, k.images, k.rect));
       button->user_value = key;
-      // The whole key answers, the transparent edges of its pictures too.
-      button->state |= widget_state::kRectangleHit;
       button->sig_click.Connect([this](widget* w) { OnButtonClicked(w); });
       keys_[std::size_t(key)] = button;
     }

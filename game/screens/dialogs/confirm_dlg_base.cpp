@@ -218,17 +218,6 @@ void CDispositionTraitConfirmDlg::BuildContent() {
   BuildRows(rows);
 }
 
-namespace {
-
-template <typename Dialog>
-bool RunConfirmation(Dialog& dialog) {
-  const int32_t answer = dialog.DoModal();
-  if (!dialog.HasState(widget_state::kFinalized)) dialog.Finalize();
-  return answer == 1;
-}
-
-}  // namespace
-
 bool RunDispositionConfirmDlg(const DispositionConfirmation& confirmation) {
   const CBushou* speaker = confirmation.speaker;
   std::string message;
@@ -240,13 +229,13 @@ bool RunDispositionConfirmDlg(const DispositionConfirmation& confirmation) {
                                      confirmation.backQuestion};
   if (confirmation.kind == DispositionConfirmation::Kind::kTraits) {
     CDispositionTraitConfirmDlg dialog(record, confirmation);
-    return RunConfirmation(dialog);
+    return RunModalDialog(dialog) == 1;
   }
   CDispositionTreasureConfirmDlg dialog(record, confirmation);
-  return RunConfirmation(dialog);
+  return RunModalDialog(dialog) == 1;
 }
 
 bool RunOfficerConfirmDlg(const char* question) {
   CConfirmDlgBase dialog({-1, nullptr, question, -1});
-  return RunConfirmation(dialog);
+  return RunModalDialog(dialog) == 1;
 }

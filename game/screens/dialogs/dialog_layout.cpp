@@ -5,6 +5,7 @@
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/controls/widget_factories.h"
+#include "game/ui/core/window_widget.h"
 
 widget* MakeDialogPart(widget* parent, const dialog_part& part) {
   const layout_rect& r = part.rect;
@@ -19,12 +20,21 @@ widget* MakeDialogPart(widget* parent, const dialog_part& part) {
       return new framed_text_widget(parent, part.text != nullptr ? part.text : "", r.x, r.y,
                                     r.width, r.height, 0, part.style, kNoLabelIcon);
     case dialog_part_kind::kButton: {
-      image_button* button = CreateImageButton3(parent, part.button, r);
+      image_button* button = HitWholeButton(CreateImageButton3(parent, part.button, r));
       button->click_sound = part.sound;
-      // The whole button answers, the transparent edges of its pictures too.
-      button->state |= widget_state::kRectangleHit;
       return button;
     }
   }
   return nullptr;
+}
+
+image_button* HitWholeButton(image_button* button) {
+  button->state |= widget_state::kRectangleHit;
+  return button;
+}
+
+int32_t RunModalDialog(modal_window& dialog) {
+  const int32_t result = dialog.DoModal();
+  if (!dialog.HasState(widget_state::kFinalized)) dialog.Finalize();
+  return result;
 }

@@ -7,6 +7,8 @@
 
 #include "game/ui/controls/layout_records.h"
 
+class image_button;
+class modal_window;
 class widget;
 
 enum class dialog_part_kind : std::uint8_t {
@@ -29,3 +31,7 @@ struct dialog_part {
 
 // The widget of a part, a child of the parent at the part's rectangle.
 widget* MakeDialogPart(widget* parent, const dialog_part& part);
+// The whole button answers the pointer, the transparent edges of its pictures too.
+image_button* HitWholeButton(image_button* button);
+// Runs the dialog modally and finalizes it when its loop left it initialized: the result.
+int32_t RunModalDialog(modal_window& dialog);

@@ -6,6 +6,7 @@
 
 #include "game/resource/text_format.h"
 #include "game/screens/dialogs/calculator_dlg.h"
+#include "game/screens/dialogs/dialog_layout.h"
 #include "game/screens/hud/widgets/label_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/part_widget.h"
@@ -44,9 +45,7 @@ constexpr uint32_t kPowerBarMask =
 
 image_button* PowerEntryButton(image_button* button, int32_t index) {
   button->user_value = index;
-  // The whole button answers, the transparent edges of its pictures too.
-  button->state |= widget_state::kRectangleHit;
-  return button;
+  return HitWholeButton(button);
 }
 
 }  // namespace
@@ -124,23 +123,19 @@ void CInputPowerDlg::OnEntryButton(widget* button) {
   if (static_cast<image_button*>(button)->user_value == kTypingButton) {
     number_edit_window field(origin.x + kPowerValueRect.x, origin.y + kPowerValueRect.y,
                              kPowerValueRect.width, kPowerTypedDigits, value_label_->GetText());
-    field.DoModal();
-    if (!field.HasState(widget_state::kFinalized)) field.Finalize();
+    RunModalDialog(field);
     const int32_t low = std::min(min_value_, max_value_);
     const int32_t high = std::max(min_value_, max_value_);
     value_ = std::clamp(field.GetValue(), low, high);
   } else {
     CalculatorDlg calculator(origin.x + kPowerCalculatorRect.x + kPowerCalculatorRect.width,
                              origin.y + kPowerCalculatorRect.y, value_, min_value_, max_value_);
-    if (calculator.DoModal() == 1) value_ = calculator.GetValue();
-    if (!calculator.HasState(widget_state::kFinalized)) calculator.Finalize();
+    if (RunModalDialog(calculator) == 1) value_ = calculator.GetValue();
   }
   UpdateValue();
 }
 
 int32_t RunInputPowerDlg(int32_t value, int32_t minimum, int32_t maximum) {
   CInputPowerDlg dialog(value, minimum, maximum);
-  const int32_t answer = dialog.DoModal();
-  if (!dialog.HasState(widget_state::kFinalized)) dialog.Finalize();
-  return answer == 1 ? dialog.GetValue() : -1;
+  return RunModalDialog(dialog) == 1 ? dialog.GetValue() : -1;
 }

@@ -92,8 +92,7 @@ void CTokuseiSortSettingDlg::Initialize() {
     MakeDialogPart(frame_, {K::kFrame, {0, 0, kSortBoxSize.cx, kSortFrameHeight}, kSortFrameImage});
     for (const dialog_part& part : kSortParts) MakeDialogPart(frame_, part);
     const auto bind = [this](image_button* button, int32_t index) {
-      button->user_value = index;
-      button->state |= widget_state::kRectangleHit;
+      HitWholeButton(button)->user_value = index;
       button->SetTextOffset(kSortLabelOffset);
       button->sig_click.Connect([this](widget* w) { OnButton(w); });
       buttons_[std::size_t(index)] = button;
@@ -164,6 +163,5 @@ void CTokuseiSortSettingDlg::OnRButtonUp(const input_event& event) {
 
 void RunTokuseiSortSettingDlg(tokusei_selector select) {
   CTokuseiSortSettingDlg dialog(std::move(select));
-  dialog.DoModal();
-  if (!dialog.HasState(widget_state::kFinalized)) dialog.Finalize();
+  RunModalDialog(dialog);
 }

@@ -121,10 +121,9 @@ void CTreatIkkiDlg::Initialize() {
     for (int32_t i = 0; i < 2; ++i) {
       button_record images = kIkkiButtonImages;
       images.label = kIkkiButtonLabels[i];
-      image_button* button = CreateImageButton(box_, images, kIkkiButtonRects[i]);
+      image_button* button = HitWholeButton(CreateImageButton(box_, images, kIkkiButtonRects[i]));
       button->user_value = i;
       button->click_sound = kIkkiButtonSound;
-      button->state |= widget_state::kRectangleHit;
       button->sig_click.Connect([this](widget* w) { OnButton(w); });
       buttons_[std::size_t(i)] = button;
     }
@@ -197,7 +196,5 @@ int32_t CTreatIkkiDlg::DoModal() {
 int32_t RunTreatIkkiDlg(const CKyoten* base, const CBushou* officer,
                         int32_t soldiersAfterRepression) {
   CTreatIkkiDlg dialog(base, officer, soldiersAfterRepression);
-  const int32_t answer = dialog.DoModal();
-  if (!dialog.HasState(widget_state::kFinalized)) dialog.Finalize();
-  return answer;
+  return RunModalDialog(dialog);
 }

@@ -17,42 +17,21 @@
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/dialogs/message_box.h"
 #include "game/world/officers/bushou.h"
-#include "tests/game/screens/dialogs/dialogs_fixture.h"
+#include "tests/game/screens/dialogs/decision_dialogs_fixture.h"
 
 namespace {
 
-using dialogs_test::DialogsTest;
-namespace win = toolkit_test::win;
+using dialogs_test::DecisionDialogsTest;
 
 // A message id of the dialogs' message data, asked as the back question.
 constexpr int32_t kBackQuestion = 16901;
 
-class ConfirmDlgBaseTest : public DialogsTest {
+class ConfirmDlgBaseTest : public DecisionDialogsTest {
  protected:
-  void SetUp() override {
-    DialogsTest::SetUp();
-    saved_ = CSystemConfig::GetInstance().GetOptions();
-  }
-  void TearDown() override {
-    CSystemConfig::GetInstance().SetOptions(saved_);
-    DialogsTest::TearDown();
-  }
-  static void SetCancelOption(bool on) {
-    CSystemConfig::GetInstance().GetOptions().Set(kDialogCancelOption, on ? 1 : 0);
-  }
-  void RightClick(int32_t px, int32_t py) {
-    PostMouse(win::WM_MOUSEMOVE, px, py);
-    PostMouse(win::WM_RBUTTONDOWN, px, py, win::MK_RBUTTON);
-    PostMouse(win::WM_RBUTTONUP, px, py);
-    Pump();
-  }
   static bool IsQuestionOpen() {
     modal_window* top = GetTopModalWindow();
     return top != nullptr && top->IsKindOf(widget_type::kMessageBox);
   }
-
- private:
-  CSystemOptions saved_;
 };
 
 TEST_F(ConfirmDlgBaseTest, ConfirmReturnsOneAndBackWithoutAQuestionReturnsZeroAtOnce) {

@@ -16,26 +16,17 @@
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/dialogs/number_edit_window.h"
 #include "game/ui/elements/text_element.h"
-#include "tests/game/screens/dialogs/dialogs_fixture.h"
+#include "tests/game/screens/dialogs/decision_dialogs_fixture.h"
 
 namespace {
 
-using dialogs_test::DialogsTest;
-namespace win = toolkit_test::win;
+using dialogs_test::DecisionDialogsTest;
 
 constexpr int32_t kTabKey = 9;
 constexpr int32_t kBackspaceKey = 8;
 
-class InputPowerDlgTest : public DialogsTest {
+class InputPowerDlgTest : public DecisionDialogsTest {
  protected:
-  void SetUp() override {
-    DialogsTest::SetUp();
-    saved_ = CSystemConfig::GetInstance().GetOptions();
-  }
-  void TearDown() override {
-    CSystemConfig::GetInstance().SetOptions(saved_);
-    DialogsTest::TearDown();
-  }
   // Step 1 opens the entry, step 3 types into it (the keys, then Tab ends the field; for the
   // keypad, clicks on its keys), step 8 reads the number and answers with the choice.
   int32_t Enter(CInputPowerDlg& dialog, int32_t entry, const std::vector<int32_t>& keys,
@@ -59,9 +50,6 @@ class InputPowerDlgTest : public DialogsTest {
       }
     });
   }
-
- private:
-  CSystemOptions saved_;
 };
 
 TEST_F(InputPowerDlgTest, TheRangeAndTheNumberShowWhenItOpens) {
@@ -126,14 +114,11 @@ TEST_F(InputPowerDlgTest, BackAndTheRightButtonReturnZeroAndThePresentationAsksT
             0);
   EXPECT_EQ(dialog.GetValue(), 200);
 
-  CSystemConfig::GetInstance().GetOptions().Set(kDialogCancelOption, 1);
+  SetCancelOption(true);
   CInputPowerDlg right(300, 100, 500);
   EXPECT_EQ(Run(right,
                 [&](int32_t step) {
-                  if (step != 1) return;
-                  PostMouse(win::WM_RBUTTONDOWN, 20, 20, win::MK_RBUTTON);
-                  PostMouse(win::WM_RBUTTONUP, 20, 20);
-                  Pump();
+                  if (step == 1) RightClick(20, 20);
                 }),
             0);
 

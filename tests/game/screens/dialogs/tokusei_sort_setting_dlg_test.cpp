@@ -10,27 +10,21 @@
 #include <string>
 #include <vector>
 
-#include "fixtures/msg/decision_messages.h"
-#include "fixtures/save/temp_cloud.h"
 #include "game/save/system_config.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/world/officers/tokusei.h"
-#include "tests/game/screens/dialogs/dialogs_fixture.h"
+#include "tests/game/screens/dialogs/decision_dialogs_fixture.h"
 
 namespace {
 
-using dialogs_test::DialogsTest;
+using dialogs_test::DecisionDialogsTest;
 
-class TokuseiSortSettingDlgTest : public DialogsTest {
+class TokuseiSortSettingDlgTest : public DecisionDialogsTest {
  protected:
   void SetUp() override {
-    DialogsTest::SetUp();
+    DecisionDialogsTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(fixtures::WriteDecisionDialogMessageData(messages_.Path()));
-    ASSERT_EQ(CMsgData::Instance().Load(messages_.Path()), MsgLoadError::None);
-    saved_ = CSystemConfig::GetInstance().GetOptions();
-    savedStored_ = CSystemConfig::GetInstance().GetStoredOptions();
     // Traits 10..17: categories 0..7, their sort order falling with the id (trait 12 and 13
     // share one, in the table's order).
     const int32_t orders[] = {9, 8, 5, 5, 3, 2, 1, 0};
@@ -41,11 +35,6 @@ class TokuseiSortSettingDlgTest : public DialogsTest {
       t->category = static_cast<std::int8_t>(i);
       t->sortOrder = static_cast<std::uint8_t>(orders[i]);
     }
-  }
-  void TearDown() override {
-    CSystemConfig::GetInstance().SetOptions(saved_);
-    CSystemConfig::GetInstance().GetStoredOptions() = savedStored_;
-    DialogsTest::TearDown();
   }
   static void SetSlots(const std::vector<uint16_t>& ids) {
     CSystemConfig& config = CSystemConfig::GetInstance();
@@ -70,10 +59,6 @@ class TokuseiSortSettingDlgTest : public DialogsTest {
   }
 
   std::string Name(int32_t trait) { return world_.Record<CTokusei>(trait)->GetName(); }
-
-  fixtures::CTempFolder messages_;
-  CSystemOptions saved_;
-  CSystemOptions savedStored_;
 };
 
 TEST_F(TokuseiSortSettingDlgTest, APickForSlotTwoChangesOnlyIndexTwoOfBothOptions) {
@@ -142,18 +127,13 @@ TEST_F(TokuseiSortSettingDlgTest, ASelectionLeftWithoutAPickChangesNothing) {
 }
 
 TEST_F(TokuseiSortSettingDlgTest, TheRightButtonClosesItOnlyUnderOptionFortyThree) {
-  namespace win = toolkit_test::win;
   for (const bool option : {false, true}) {
     SCOPED_TRACE(option);
-    CSystemConfig::GetInstance().GetOptions().Set(kDialogCancelOption, option ? 1 : 0);
+    SetCancelOption(option);
     CTokuseiSortSettingDlg dialog(nullptr);
     bool open = false;
     Run(dialog, [&](int32_t step) {
-      if (step == 8) {
-        PostMouse(win::WM_RBUTTONDOWN, 20, 20, win::MK_RBUTTON);
-        PostMouse(win::WM_RBUTTONUP, 20, 20);
-        Pump();
-      }
+      if (step == 8) RightClick(20, 20);
       if (step == 9) open = dialog.GetFadeState() != fade_state::kFadingOut;
       if (step == 10 && open) ClickOn(*dialog.GetButton(CTokuseiSortSettingDlg::kCloseButton));
     });

@@ -8,8 +8,6 @@
 
 #include <string>
 
-#include "fixtures/msg/decision_messages.h"
-#include "fixtures/save/temp_cloud.h"
 #include "game/save/system_config.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -19,21 +17,17 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/decisions/uprising_choice.h"
 #include "game/world/officers/bushou.h"
-#include "tests/game/screens/dialogs/dialogs_fixture.h"
+#include "tests/game/screens/dialogs/decision_dialogs_fixture.h"
 
 namespace {
 
-using dialogs_test::DialogsTest;
-namespace win = toolkit_test::win;
+using dialogs_test::DecisionDialogsTest;
 
-class TreatIkkiDlgTest : public DialogsTest {
+class TreatIkkiDlgTest : public DecisionDialogsTest {
  protected:
   void SetUp() override {
-    DialogsTest::SetUp();
+    DecisionDialogsTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(fixtures::WriteDecisionDialogMessageData(messages_.Path()));
-    ASSERT_EQ(CMsgData::Instance().Load(messages_.Path()), MsgLoadError::None);
-    saved_ = CSystemConfig::GetInstance().GetOptions();
     clan_ = &world_.Seiryoku(3);
     world_.MakeSeiryokuValid(clan_);
     base_ = world_.PlaceKyoten(150, clan_);
@@ -50,16 +44,10 @@ class TreatIkkiDlgTest : public DialogsTest {
     base_->SetSoldiers(1200);
     ASSERT_EQ(base_->GetSoldiers(), 1200);
   }
-  void TearDown() override {
-    CSystemConfig::GetInstance().SetOptions(saved_);
-    DialogsTest::TearDown();
-  }
   std::string Label(const CTreatIkkiDlg& dialog, int32_t index) {
     return dialog.GetLabel(index)->GetText();
   }
 
-  fixtures::CTempFolder messages_;
-  CSystemOptions saved_;
   CSeiryoku* clan_ = nullptr;
   CKyoten* base_ = nullptr;
   CBushou* officer_ = nullptr;
@@ -101,14 +89,12 @@ TEST_F(TreatIkkiDlgTest, TheTermFollowsPoliticsAndEachChoiceShowsWhatItLeaves) {
 }
 
 TEST_F(TreatIkkiDlgTest, TheRightButtonAndBackspaceDoNotCloseIt) {
-  CSystemConfig::GetInstance().GetOptions().Set(kDialogCancelOption, 1);
+  SetCancelOption(true);
   CTreatIkkiDlg dialog(base_, officer_, 900);
   bool open = false;
   const int32_t result = Run(dialog, [&](int32_t step) {
     if (step == 1) {
-      PostMouse(win::WM_RBUTTONDOWN, 20, 20, win::MK_RBUTTON);
-      PostMouse(win::WM_RBUTTONUP, 20, 20);
-      Pump();
+      RightClick(20, 20);
       PressKey(8);
     }
     if (step == 4) {
