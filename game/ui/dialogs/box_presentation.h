@@ -3,7 +3,7 @@
 // first-time help pages in the image help dialog; the month cycle's pauses run as timed pauses
 // of nested frames; the HUD's refresh, its command menu, its hiding around a pause and the
 // command panels' requests reach the HUD and the game view. Every other request (sound,
-// map effects, the selection and confirmation dialogs that have no screen yet) goes on,
+// map effects, the selection dialogs that have no screen yet) goes on,
 // unchanged, to the presentation installed before it, the screen fades too unless the
 // application gives its fade.
 //

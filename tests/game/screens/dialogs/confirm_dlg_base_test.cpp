@@ -160,6 +160,13 @@ TEST_F(ConfirmDlgBaseTest, TheBoxPresentationConfirmsADispositionWithItsRowsAndG
     confirmation.executed = 2;
     confirmation.released = 1;
     confirmation.last = {4, 6};
+    // The message is spoken by the speaker, his lord the second officer.
+    CBushou& speaker = world_.Bushou(120);
+    speaker.SetFamilyName("Mori");
+    speaker.SetGivenName("Moto");
+    confirmation.speaker = &speaker;
+    confirmation.messageText = kBackQuestion;
+    std::string message;
     std::vector<std::string> counts;
     host_.steps = 0;
     host_.onStep = [&](int32_t step) {
@@ -167,6 +174,7 @@ TEST_F(ConfirmDlgBaseTest, TheBoxPresentationConfirmsADispositionWithItsRowsAndG
       auto* dialog = dynamic_cast<CDispositionConfirmDlg*>(GetTopModalWindow());
       if (step > 60 && dialog != nullptr) dialog->modal_window::EndModal();
       if (step != 1 || dialog == nullptr) return;
+      message = dialog->GetMessageText();
       for (framed_text_widget* label : dialog->GetCountLabels())
         counts.emplace_back(label->GetText());
       ClickOn(*dialog->GetButton(c.button));
@@ -174,6 +182,7 @@ TEST_F(ConfirmDlgBaseTest, TheBoxPresentationConfirmsADispositionWithItsRowsAndG
     EXPECT_EQ(boxes.ConfirmDisposition(confirmation), c.button == CConfirmDlgBase::kConfirm);
     host_.onStep = nullptr;
     EXPECT_EQ(counts, c.counts);
+    EXPECT_NE(message.find("Mori"), std::string::npos) << message;
   }
   // The officers' confirmation is the plain window with the question.
   std::string question;
