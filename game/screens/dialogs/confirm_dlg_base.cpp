@@ -7,6 +7,7 @@
 #include "game/resource/text_format.h"
 #include "game/resource/wrap_text.h"
 #include "game/screens/dialogs/dialog_layout.h"
+#include "game/screens/hud/widgets/animated_picture_widget.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -14,7 +15,6 @@
 #include "game/ui/core/ui_host.h"
 #include "game/ui/dialogs/message_boxes.h"
 #include "game/ui/dialogs/screen_layout.h"
-#include "game/ui/shared/animated_picture_widget.h"
 #include "game/world/officers/bushou.h"
 
 namespace {
@@ -187,8 +187,8 @@ void CDispositionConfirmDlg::BuildRows(std::span<const confirm_count_row> rows) 
     framed_text_widget* before = CreateTextLabel(panel, kRowBeforeLook, RowRect(kRowBefore, row));
     before->SetText(NumToText(r.values.before));
     const layout_rect arrow = RowRect(kRowArrow, row);
-    new CAnimatedPictureWidget(panel, kRowArrowFirst, kRowArrowLast, arrow.x, arrow.y, arrow.width,
-                               arrow.height);
+    new CAnimatedPictureWidget(
+        panel, {arrow.x, arrow.y, arrow.width, arrow.height, kRowArrowFirst, kRowArrowLast});
     framed_text_widget* after = CreateTextLabel(panel, kRowAfterLook, RowRect(kRowAfter, row));
     after->SetText(NumToText(r.values.after));
     count_labels_.push_back(before);

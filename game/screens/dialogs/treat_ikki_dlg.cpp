@@ -5,6 +5,7 @@
 #include "game/resource/text_format.h"
 #include "game/resource/wrap_text.h"
 #include "game/screens/dialogs/dialog_layout.h"
+#include "game/screens/hud/widgets/animated_picture_widget.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/part_widget.h"
@@ -14,7 +15,6 @@
 #include "game/ui/elements/frame_element.h"
 #include "game/ui/elements/styled_image_element.h"
 #include "game/ui/elements/text_element.h"
-#include "game/ui/shared/animated_picture_widget.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/decisions/uprising_choice.h"
@@ -136,8 +136,9 @@ void CTreatIkkiDlg::Initialize() {
       }
     }
     for (const int32_t y : kIkkiArrowY) {
-      auto* arrow = new CAnimatedPictureWidget(box_, kIkkiArrowFirst, kIkkiArrowLast, kIkkiArrowX,
-                                               y, kIkkiArrowSize.cx, kIkkiArrowSize.cy);
+      auto* arrow = new CAnimatedPictureWidget(
+          box_,
+          {kIkkiArrowX, y, kIkkiArrowSize.cx, kIkkiArrowSize.cy, kIkkiArrowFirst, kIkkiArrowLast});
       arrow->SetPassEventsToParent(true);
     }
   }
