@@ -20,6 +20,7 @@
 namespace {
 
 using dialogs_test::DialogsTest;
+namespace win = toolkit_test::win;
 
 class NameEditDlgTest : public DialogsTest {
  protected:
