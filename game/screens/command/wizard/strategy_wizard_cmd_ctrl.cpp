@@ -160,7 +160,11 @@ void CStrategyBaseWizardCmdCtrl::OnActivate() {
     if (progressBar_ != nullptr) progressBar_->SetHidden(true);
     if (view != nullptr) view->SetActivePanel(idleMapInput_.get());
   }
-  if (view != nullptr) view->SetInfoPanelsVisible(false);
+  if (view != nullptr) {
+    view->SetInfoPanelsVisible(false);
+    // A command's steps set their own pick order; every command starts from the default.
+    view->Host().ResetPickPriority();
+  }
 }
 
 void CStrategyBaseWizardCmdCtrl::OnDeactivate() {
@@ -176,6 +180,7 @@ void CStrategyBaseWizardCmdCtrl::OnDeactivate() {
   if (view != nullptr) {
     view->SetActivePanel(nullptr);
     if (mapInput_ != nullptr) mapInput_->SetActive(false);
+    view->Host().ResetPickPriority();
     view->SetInfoPanelsVisible(true);
   }
 }

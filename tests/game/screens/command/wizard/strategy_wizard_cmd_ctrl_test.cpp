@@ -303,6 +303,17 @@ TEST_F(StrategyWizardTest, AWizardDestroyedWhileOpenLeavesTheViewItsDefaultPanel
   EXPECT_TRUE(screen_->IsDefaultPanelActive());
 }
 
+TEST_F(StrategyWizardTest, OpeningAndClosingPutTheInformationPicksBackInTheirDefaultOrder) {
+  const auto firstCategory = [this] { return screen_->Host().PickPriorities()[0].category; };
+  screen_->Host().SetPickPriority(3, 5);
+  ASSERT_EQ(firstCategory(), 3);
+  Open();
+  EXPECT_EQ(firstCategory(), 0) << "opened";
+  screen_->Host().SetPickPriority(4, 5);
+  wizard_->SetDisabled(true);
+  EXPECT_EQ(firstCategory(), 0) << "closed";
+}
+
 TEST_F(StrategyWizardTest, TheCameraFocusZoomLevelFollowsTheModeAndThePlayersBases) {
   // Rows: mode; levels for an invalid clan, then 0, 1, 2 and 3 bases.
   const struct {
