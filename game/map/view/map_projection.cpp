@@ -200,6 +200,11 @@ gfx9::POINT WorldToScreen(const MapScreenView& view, const Vector4& world) {
   return {TruncateToInt32(screen.x), TruncateToInt32(screen.y)};
 }
 
+void ScreenPointToProjected(float x, float y, float width, float height, float* nx, float* ny) {
+  *nx = 2.0f * x / width - 1.0f;
+  *ny = 1.0f - 2.0f * y / height;
+}
+
 void ScreenPointToRay(const obgl::S_CAMERA& camera, float x, float y, float width, float height,
                       Vector4* origin, Vector4* direction) {
   Matrix44 inverse;
@@ -208,8 +213,9 @@ void ScreenPointToRay(const obgl::S_CAMERA& camera, float x, float y, float widt
     *direction = {0.0f, 0.0f, 0.0f, 0.0f};
     return;
   }
-  const float nx = 2.0f * x / width - 1.0f;
-  const float ny = 1.0f - 2.0f * y / height;
+  float nx = 0.0f;
+  float ny = 0.0f;
+  ScreenPointToProjected(x, y, width, height, &nx, &ny);
   // Two depths that lie on the ray whatever the depth range and its direction; the one
   // nearer the eye is the near plane.
   const float lowZ = (obgl::GetProjectionConvention() & obgl::kDepthZeroToOne) != 0 ? 0.0f : -1.0f;

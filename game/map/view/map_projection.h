@@ -48,6 +48,9 @@ MapScreenView MakeMapScreenView(const obgl::S_CAMERA& camera,
 
 // The device pixel of a world position (truncated).
 gfx9::POINT WorldToScreen(const MapScreenView& view, const Vector4& world);
+// The point of the projection's square [-1, 1] x [-1, 1] (y up) at a point of a width x height
+// viewport (pixels from its top-left), into *nx and *ny.
+void ScreenPointToProjected(float x, float y, float width, float height, float* nx, float* ny);
 // The world ray through a point of a width x height viewport (pixels from its top-left):
 // the origin on the near plane, the direction of unit length toward the far plane.
 void ScreenPointToRay(const obgl::S_CAMERA& camera, float x, float y, float width, float height,

@@ -229,9 +229,17 @@ CShisetsuObj* CScreenStageHost::FacilityAt(CPoint point) {
 std::vector<CButai*> CScreenStageHost::UnitsAt(CPoint point) {
   std::vector<CButai*> units;
   CStageRoot* root = GetStageRoot();
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   MapObjectDisplay& display = GetObjectDisplay();
-  if (root == nullptr || !display.IsInitialised()) return units;
-  display.SetCursor(float(point.x), float(point.y), root->GetCamera());
+  if (root == nullptr || device == nullptr || !display.IsInitialised()) return units;
+  // The display tests its markers and figures in the projection's square, not in pixels.
+  const obgl::S_DX9_GD_VIEWPORT viewport = device->GetViewport();
+  if (viewport.width <= 0 || viewport.height <= 0) return units;
+  float x = 0.0f;
+  float y = 0.0f;
+  ScreenPointToProjected(float(point.x - viewport.x), float(point.y - viewport.y),
+                         float(viewport.width), float(viewport.height), &x, &y);
+  display.SetCursor(x, y, root->GetCamera());
   display.CollectUnderCursor(units, nullptr, -1);
   return units;
 }

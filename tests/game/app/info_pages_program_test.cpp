@@ -2,20 +2,29 @@
 // new game from the start menu into the command phase): the cursor over the player's castle
 // shows the base's page beside it in the next frame (drawn over the map at its placed
 // rectangle, a PNG of the frame) and makes the base the HUD's hover target; the cursor off the
-// castle hides the page; a click puts the base into the tray; and the pages of every base
-// mode, shown for an own and a foreign castle, change nothing of the world.
+// castle hides the page; a click puts the base into the tray; the pages of every base mode,
+// shown for an own and a foreign castle, change nothing of the world. A unit sent out of the
+// castle shows its page when the cursor rests on it, and that hover changes nothing either.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
 
 #include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/world/save_anatomy.h"
+#include "game/army/butai.h"
+#include "game/battle/scene/display/butai_display.h"
+#include "game/battle/scene/display/map_object_display.h"
+#include "game/command/military/sortie_dispatch.h"
+#include "game/map/view/map_projection.h"
+#include "game/month/main_game_callees.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/trays/castle_tray.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/screens/view/info/info_page_base.h"
+#include "game/screens/view/info/info_page_butai.h"
 #include "game/screens/view/info/info_page_kyoten_naisei.h"
 #include "game/screens/view/info/info_panel_host.h"
 #include "game/ui/map/map_ui_seams.h"
@@ -109,8 +118,7 @@ TEST_F(InfoPagesProgram, TheCursorOverTheOwnCastleShowsItsPageAndAClickPutsItInT
   for (CKyoten* base : GetWorld()->GetKyotenList())
     if (IsActiveMapObject(base) && !base->IsPlayerClan() && DrawnCastlePoint(*base, &foreignAt))
       break;
-  const fixtures::WorldBodyImage before = fixtures::CaptureWorldBody();
-  for (const CPoint point : {ownAt, foreignAt})
+  const auto hoverInEveryMode = [&](CPoint point) {
     for (std::uint32_t mode = 0; mode < 16; ++mode) {
       host.SetBaseMode(mode);
       host.MarkDirty();
@@ -118,7 +126,10 @@ TEST_F(InfoPagesProgram, TheCursorOverTheOwnCastleShowsItsPageAndAClickPutsItInT
       view->Tracker().SetHovered(host.Current());
       view->Tracker().UpdateFeedback(view->GetActiveCamera());
     }
-  host.SetBaseMode(0);
+    host.SetBaseMode(0);
+  };
+  const fixtures::WorldBodyImage before = fixtures::CaptureWorldBody();
+  for (const CPoint point : {ownAt, foreignAt}) hoverInEveryMode(point);
   EXPECT_EQ(fixtures::SummarizeBodyDifferences(before, fixtures::CaptureWorldBody()), "")
       << "the pages changed the world";
 
@@ -139,12 +150,77 @@ TEST_F(InfoPagesProgram, TheCursorOverTheOwnCastleShowsItsPageAndAClickPutsItInT
   EXPECT_GT(ChangedPixels(plain, shown, rect), page->width * page->height / 4)
       << "the page's frame is not drawn at " << at.x << ", " << at.y;
 
+  // A unit sent out of the castle toward another base of the clan, its game steps run until
+  // it stands clear of the castle on the screen.
+  CKyoten* fort = nullptr;
+  for (CKyoten* base : GetWorld()->GetKyotenList())
+    if (base != own && base->GetSeiryoku() == own->GetSeiryoku()) fort = base;
+  ASSERT_NE(fort, nullptr) << "the player's clan holds a second base";
+  GameList<CKyoten*> sources{own};
+  GameList<CButai*> raised;
+  DispatchToTarget(sources, fort, 1, &raised, false, true);
+  ASSERT_EQ(raised.size(), 1u);
+  CButai* unit = raised.front();
+  const MapObjectDisplay& display = GetObjectDisplay();
+  CPoint unitAt{-1, -1};
+  const auto unitPoint = [&] {
+    const CButaiDisplay* object = display.Find(unit);
+    return object != nullptr &&
+           ProjectOnStageFrame(object->WorldPos(), plain, &unitAt.x, &unitAt.y, 80);
+  };
+  const auto clearOfTheCastle = [&](double pixels) {
+    return std::hypot(double(unitAt.x - ownAt.x), double(unitAt.y - ownAt.y)) > pixels;
+  };
+  // The display moves the marker toward the unit at the drawn frames (it trails the unit
+  // after steps without frames): until then the unit's map point on the ground tells where it
+  // goes.
+  const auto mapPoint = [&] {
+    return ProjectOnStageFrame(MapPointToWorld(GetStageRoot()->Render(), unit->GetPosition(), true),
+                               plain, &unitAt.x, &unitAt.y, 80);
+  };
+  for (int step = 0; step < 600 && !(mapPoint() && clearOfTheCastle(100.0)); ++step)
+    GetMainGameCallees().ButaiStep();
+  ASSERT_TRUE(unit->IsOnMap());
+  ASSERT_TRUE(clearOfTheCastle(100.0))
+      << "the unit is not clear of the castle: " << unitAt.x << ", " << unitAt.y;
+
   // Off the castle, on open ground: the page hides.
   const ScreenSizeRecord size = GetScreenSize();
   const CPoint open{ownAt.x, std::min(size.height - 60, ownAt.y + size.height / 3)};
   MoveTo(open);
   EXPECT_FALSE(page->IsShown());
   EXPECT_EQ(GetMapUiSeams().GetHoveredBase(), nullptr);
+
+  ASSERT_NE(display.FindShown(unit), nullptr) << "the unit's marker is not shown";
+  ASSERT_TRUE(unitPoint() && clearOfTheCastle(40.0)) << unitAt.x << ", " << unitAt.y;
+
+  // The unit's page and the tracker's feedback for it in every base mode, between two frames:
+  // the world's save body stays as the unit's march left it.
+  const fixtures::WorldBodyImage marching = fixtures::CaptureWorldBody();
+  hoverInEveryMode(unitAt);
+  EXPECT_EQ(host.Current().GetUsableUnit(), unit) << "at " << unitAt.x << ", " << unitAt.y;
+  EXPECT_EQ(fixtures::SummarizeBodyDifferences(marching, fixtures::CaptureWorldBody()), "")
+      << "the unit's page changed the world";
+
+  // The cursor over the unit: its page shows in the next frame, drawn at its rectangle.
+  CInfoPageBase* unitPage = host.Page(InfoPageSlot::kButai);
+  ASSERT_NE(unitPage, nullptr);
+  host.Update(view->GetActiveCamera(), open);
+  ASSERT_FALSE(unitPage->IsShown());
+  const fixtures::FrameImage out = ReadRootStageFrame(false, true);
+  MoveTo(unitAt);
+  EXPECT_EQ(host.Current().GetUsableUnit(), unit) << "at " << unitAt.x << ", " << unitAt.y;
+  ASSERT_TRUE(unitPage->IsShown());
+  EXPECT_FALSE(page->IsShown()) << "the base page hides over the unit";
+  EXPECT_EQ(unitPage->Subject().GetUsableUnit(), unit);
+  const CPoint unitPageAt = unitPage->GetAbsolutePosition();
+  const CRect unitRect(unitPageAt.x, unitPageAt.y, unitPageAt.x + unitPage->width,
+                       unitPageAt.y + unitPage->height);
+  EXPECT_EQ(unitRect.Width(), butai_page::kPage.frame.width);
+  const fixtures::FrameImage hovered = ReadRootStageFrame(false, true);
+  fixtures::WriteFramePng("info_pages_unit", hovered);
+  EXPECT_GT(ChangedPixels(out, hovered, unitRect), unitPage->width * unitPage->height / 4)
+      << "the unit's page is not drawn at " << unitPageAt.x << ", " << unitPageAt.y;
 
   // Back, and a click: the base goes into the tray.
   MoveTo(ownAt);

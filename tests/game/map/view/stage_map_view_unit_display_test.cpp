@@ -2,17 +2,26 @@
 // display object is bound, shown, placed anew and released through the view as the army
 // code asks for it, the renderer's forwarder reads the same objects, and the world's
 // post-load pass binds and places the displays of the units on the map; a unit that sets
-// out opens its display's cry and trait window.
+// out opens its display's cry and trait window; the game views' stage host finds the unit
+// under a device pixel.
 #include "game/map/view/stage_map_view.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "engine/core/memory_allocator.h"
+#include "engine/gfx/graphics_device.h"
+#include "engine/scene/camera.h"
+#include "fixtures/gfx/device_host.h"
 #include "fixtures/world/test_world.h"
 #include "game/battle/scene/display/map_object_display.h"
+#include "game/core/vector4_ops.h"
 #include "game/map/stage/renderer/stage_render_members.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/screen_base.h"
 #include "game/world/world_services.h"
 #include "lib/owinsys/system/random.h"
 #include "tests/game/battle/scene/display/display_services_double.h"
@@ -163,6 +172,40 @@ TEST_F(StageMapViewUnitDisplayTest, TheFieldBattleScenesOpeningClearsTheMarkedUn
   battleView.ClearMarkedUnit();
   EXPECT_EQ(display_.HighlightedUnit(), nullptr);
   EXPECT_EQ(battleView.markedUnitClears, 1);
+}
+
+// The display tests its markers in the projection's square: the stage host turns the cursor's
+// device pixel into it, so the unit is found under the pixel its marker is drawn at, and not
+// a marker's width away.
+TEST_F(StageMapViewUnitDisplayTest, TheStageHostFindsTheUnitUnderThePixelOfItsMarker) {
+  fixtures::RecordingDeviceHost device;
+  ASSERT_NE(device.Device(), nullptr);
+  ASSERT_EQ(obgl::CDX9GraphicsDevice::GetDevice(), device.Device());
+  const obgl::S_DX9_GD_VIEWPORT viewport = device.Device()->GetViewport();
+  ASSERT_GT(viewport.width, 0);
+  CStageRoot* root = SetUpStageRoot();
+  const struct StageRootEnd {
+    ~StageRootEnd() { DestroyStageRoot(); }
+  } rootEnd;
+  obgl::CCamera& camera = root->GetCamera();
+  camera.Setup({100.0f, 40.0f, -40.0f, 1.0f}, {110.0f, 0.0f, 10.0f, 1.0f}, {0, 1, 0, 0}, 0.0f, 0.8f,
+               1.0f, 1000.0f, float(viewport.width) / float(viewport.height), 0.0f);
+  camera_ = camera;
+  // Far enough from the camera to show its marker.
+  CButai* unit = Unit(4);
+  unit->SetPosition({2048 + 1024 * 20, 2048});
+  unit->SetPreviousPosition(unit->GetPosition());
+  view_.CreateButaiDisplay(unit);
+  for (int i = 0; i < 40; ++i) Frame();
+  const CButaiDisplay* object = display_.FindShown(unit);
+  ASSERT_NE(object, nullptr);
+  ASSERT_EQ(object->Level(), 0) << "the unit shows its marker";
+  const Vector4 p = Vec4Transform(object->WorldPos(), camera.viewProjectionMatrix);
+  const CPoint pixel{std::int32_t((p.x / p.w * 0.5f + 0.5f) * float(viewport.width)),
+                     std::int32_t((0.5f - p.y / p.w * 0.5f) * float(viewport.height))};
+  CScreenStageHost& host = GetScreenStageHost();
+  EXPECT_EQ(host.UnitsAt(pixel), std::vector<CButai*>{unit}) << pixel.x << ", " << pixel.y;
+  EXPECT_TRUE(host.UnitsAt({pixel.x + viewport.width / 4, pixel.y}).empty());
 }
 
 }  // namespace
