@@ -180,8 +180,9 @@ void CStrategyScreen::RunPhaseState() {
       return;
     case kGreeting:
       if (overlayBusy) return;
-      Greet();
+      // The state moves on first: the greeting's box runs frames of its own.
       phaseState_ = kTacticalWindow;
+      Greet();
       return;
     case kTacticalWindow:
       // The tactical situation window has no code yet: it counts as finished.
@@ -205,9 +206,9 @@ void CStrategyScreen::RunPhaseState() {
       return;
     case kEvents:
       if (overlayBusy) return;
+      phaseState_ = kRunning;
       CCommandPhaseRules().RunStartEvents();
       SetInfoPanelsVisible(true);
-      phaseState_ = kRunning;
       return;
     case kRunning:
       if (!endRequested_) return;
@@ -237,18 +238,16 @@ void CStrategyScreen::StartFlight() {
   const CGundan* corps = clan != nullptr ? clan->GetGundan(0) : nullptr;
   const CKyoten* base = corps != nullptr ? corps->GetHeadquarters() : nullptr;
   if (!IsActiveMapObject(base)) return;
+  // The flight keeps the first view's zoom level and heading: the game's first look at its
+  // map stays the one the player has always had, now over his main castle.
   CMapCameraController& camera = OwnCamera();
   camera.StopMove();
-  camera.StartMoveToZoomLevel(ss::kFlightMs, 0, MapObjectToWorld(*base), ss::kFlightYaw, 0.0f);
+  camera.StartMoveTo(ss::kFlightMs, MapObjectToWorld(*base), 0.0f, false);
 }
 
 void CStrategyScreen::Greet() {
   savedOption_ = CSystemConfig::GetInstance().GetOptions().Get(ss::kSequenceOption);
   SetSystemOption(ss::kSequenceOption, 0);
-  if (firstPhase_) {
-    OwnCamera().StopMove();
-    OwnCamera().StartZoomToLevel(ss::kGreetingZoomMs, 1);
-  }
   CCommandPhaseRules().GreetAndReport();
   OnScreenHook();
   if (firstPhase_) SyncTopBarCommandState();
@@ -256,14 +255,13 @@ void CStrategyScreen::Greet() {
 
 void CStrategyScreen::FinishReports() {
   SetSystemOption(ss::kSequenceOption, savedOption_);
-  // The notification tray's lists follow the phase's reports.
-  RefreshHudLogPanel();
   if (overlay_ != nullptr) overlay_->SetState(CPhaseOverlay::kFadingOut);
   phaseState_ = kTurns;
   SetTopBarHidden(true);
 }
 
 void CStrategyScreen::AfterTurns() {
+  phaseState_ = kEvents;
   CCommandPhaseRules().AfterComputerTurns();
   if (IsPlayerCorpsValid()) {
     ShowCommandMenu();
@@ -271,7 +269,6 @@ void CStrategyScreen::AfterTurns() {
     UpdateHudParts(ss::kAllHudParts);
   }
   OwnCamera().SetZoomOutLimit(false);
-  phaseState_ = kEvents;
 }
 
 void CStrategyScreen::EndPhase() {

@@ -34,8 +34,6 @@ inline constexpr std::int32_t kRunningState = 11;
 inline constexpr std::int32_t kReportState = 8;
 // The first phase's flight to the main castle.
 inline constexpr std::int32_t kFlightMs = 2000;
-inline constexpr float kFlightYaw = 0.639228f;
-inline constexpr std::int32_t kGreetingZoomMs = 1000;
 // The top bar's command state of a new game's first phase.
 inline constexpr std::int32_t kFirstPhaseTopBarState = 14;
 // System options: 2 is off while the start sequence runs; 54 = 1 makes Tab the end key.
@@ -98,6 +96,8 @@ class CStrategyScreen final : public CMainHudScreen, public IMapViewReportWindow
   // The overlay exists and is not hidden.
   bool IsPhaseOverlayShown() const;
   bool IsPhaseStateRunning() const { return phaseState_ == strategy_screen::kRunningState; }
+  // The end was asked for and the sequence has not taken it up yet.
+  bool IsEndRequested() const { return endRequested_; }
   bool IsPhaseStateReport() const { return phaseState_ == strategy_screen::kReportState; }
   std::int32_t GetPhaseState() const { return phaseState_; }
   // The phase took the resumed path (a game loaded in the phase).
