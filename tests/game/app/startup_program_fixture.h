@@ -79,6 +79,16 @@ inline std::uint64_t FrameClockStepMs() {
   return state > 0 && state < strategy_screen::kRunningState ? phase_overlay::kMaxTickMs : 16;
 }
 
+// One main-loop frame on the clock's step (FrameClockStepMs). A step longer than the frame
+// leaves no lag behind: the pacing goes on drawing every frame that is due, as after a 16 ms
+// step.
+inline void RunSteppedFrame(hazu07app& app) {
+  const std::uint64_t step = FrameClockStepMs();
+  plat::os::AdvanceTestClockMs(step);
+  app.RunFrame(app.GetMessageRecord());
+  if (step > 16) app.Pacing().lagMs = 0.0;
+}
+
 // Whether RunFramesUntil plays the player who ends every command phase as soon as it waits
 // for his commands (on by default: the tests that play on past a phase); a test of the phase
 // itself turns it off for its run.
@@ -104,8 +114,7 @@ bool RunFramesUntil(hazu07app& app, std::int32_t maxFrames, Done done) {
     if (done()) return true;
     if (!plat::win::IsWindow(app.GetWindow())) return false;
     EndWaitingCommandPhase();
-    plat::os::AdvanceTestClockMs(FrameClockStepMs());
-    app.RunFrame(app.GetMessageRecord());
+    RunSteppedFrame(app);
     const CDataLoadScene* loading = GetDataLoadScene();
     if (loading != nullptr && loading->IsLoaderRunning() &&
         std::chrono::steady_clock::now() < deadline) {
@@ -358,8 +367,7 @@ class StartupProgram : public GameStart {
   void RunPacedFrames(int count) {
     for (int frame = 0; frame < count; ++frame) {
       EndWaitingCommandPhase();
-      plat::os::AdvanceTestClockMs(FrameClockStepMs());
-      app_->RunFrame(app_->GetMessageRecord());
+      RunSteppedFrame(*app_);
     }
   }
   // Frames (drawn ones with `drawn`) until the root view is of the kind and initialized: that
