@@ -420,7 +420,6 @@ constexpr std::array kSimSeams = {
                                                            "CLiveNegaeriServices"),
     OwnedSeam("SetNestedFrameHost", "the program's frame loop or the headless runner",
               &SomeFrameHostAnswers),
-    UiSeam("SetPanelFactorySeams", "the command table: which panel each command has"),
     SimSeam{"SetPartModelLookup", SeamState::kReal,
             "the program's scenery model library (ProgramSceneryPartModel; none headless)",
             &InstallSceneryPartModels, &RemoveSceneryPartModels, &SceneryPartModelsAnswer},
@@ -450,7 +449,8 @@ constexpr std::array kSimSeams = {
         "SetSavedReferenceObserver",
         "none: only tools that check references install one, while they save"),
     UiSeam("SetSceneScreenSeams",
-           "the strategy and start-up screens, the play-record dialog and the photo pages"),
+           "the start-up screens, the play-record dialog and the photo pages (the program's "
+           "CProgramSceneScreens makes the strategy and time-running screens)"),
     SimSeam{"SetSceneTypeSource", SeamState::kReal, "the program's scene manager",
             &InstallProgramSceneType, &RemoveProgramSceneType, &ProgramSceneTypeAnswers},
     LiveSeam<&SetSiegeServices, &GetLiveSiegeServices>("SetSiegeServices", "CLiveSiegeServices"),

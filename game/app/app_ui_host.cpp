@@ -7,6 +7,7 @@
 #include "game/core/sound/sound_manager.h"
 #include "game/map/stage/stage_root.h"
 #include "game/scenes/scene_manager.h"
+#include "game/ui/core/widget_frame.h"
 #include "game/ui/resources/texture_cache.h"
 
 void CAppUiHost::ModalDepthChanged(bool leaving) {
@@ -22,10 +23,11 @@ void CAppUiHost::RequestInputFlush(bool flush) { app_.RequestInputFlush(flush); 
 void CAppUiHost::NotifyModalClosed() { scenes_.NotifyModalClosed(); }
 
 void CAppUiHost::RunMainLoopStep() {
-  // Inside an update the frame is a nested one: it never runs a scene's update nor a queued
-  // scene request again, so a request made in the loop is carried out after the update that
-  // opened it has returned. Either is the application's one frame step.
-  if (scenes_.IsInSceneUpdate() || app_.IsUpdating()) {
+  // Inside an update (a scene's, or the root screen's) the frame is a nested one: it never
+  // runs a scene's update nor a queued scene request again, so a request made in the loop is
+  // carried out after the update that opened it has returned. Either is the application's one
+  // frame step.
+  if (scenes_.IsInSceneUpdate() || app_.IsUpdating() || IsUpdatingRootWidget()) {
     RunOneFrame(float(kNestedFrameMs), 0);
     return;
   }

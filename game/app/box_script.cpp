@@ -3,6 +3,7 @@
 #include "game/core/scene_types.h"
 #include "game/map/view/screen_base.h"
 #include "game/scenes/scene_manager.h"
+#include "game/screens/strategy/strategy_screen.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/dialogs/message_box.h"
 #include "lib/owinsys/system/process_log.h"
@@ -14,6 +15,17 @@ void LogBoxScript(const std::string& line) {
   CProcessLog& log = CProcessLog::Instance();
   log.Printf("box script: %s\n", line.c_str());
   log.Flush();
+}
+
+// The command phase's screen waiting for the player's commands (no end asked for yet), with
+// no box over it.
+CStrategyScreen* WaitingCommandPhase() {
+  widget* root = GetRootWidget();
+  if (root == nullptr || !root->IsKindOf(strategy_screen::kTypeId) ||
+      GetTopModalWindow() != nullptr || GetTopPopupWindow() != nullptr)
+    return nullptr;
+  auto* screen = static_cast<CStrategyScreen*>(root);
+  return screen->IsPhaseStateRunning() && !screen->IsEndRequested() ? screen : nullptr;
 }
 
 }  // namespace
@@ -53,15 +65,26 @@ void CBoxScript::Step() {
   auto* box = dynamic_cast<message_box*>(GetTopModalWindow());
   const bool boxOpen =
       box != nullptr && !box->IsClosing() && (box->state & widget_state::kModalRunning) != 0;
+  CStrategyScreen* phase = WaitingCommandPhase();
   if (next_ < entries_.size()) {
-    if (!boxOpen) return;
-    TakeEntry();
-    LogBoxScript("message box closed");
-    box->Close();
+    if (boxOpen) {
+      TakeEntry();
+      LogBoxScript("message box closed");
+      box->Close();
+    } else if (phase != nullptr) {
+      TakeEntry();
+      LogBoxScript("command phase ended");
+      phase->RequestEndCommandPhase();
+    }
     return;
   }
   if (boxOpen) {
     LogBoxScript("a box waits");
+    active_ = false;
+    return;
+  }
+  if (phase != nullptr) {
+    LogBoxScript("the command phase waits");
     active_ = false;
     return;
   }

@@ -3,9 +3,11 @@
 //
 // The script's entries, separated by ';', answer the boxes in turn: a start-up menu takes its
 // first item whose text holds the entry (the empty entry: its first item) without opening, a
-// message box is closed as by a click. Once the script is spent the boxes wait for the player,
-// and the log tells the first state the game then stands in: "box script: a box waits" (a
-// message box is open) or "box script: on the map, time running" (the real-time month, no box
+// message box is closed as by a click, and the command phase waiting for the player's commands
+// is ended as by its end key. Once the script is spent the boxes wait for the player, and the
+// log tells the first state the game then stands in: "box script: a box waits" (a message box
+// is open), "box script: the command phase waits" (the command phase's screen takes the
+// player's commands) or "box script: on the map, time running" (the real-time month, no box
 // over the map). An entry that no item holds ends the script there, with a log line.
 #pragma once
 
@@ -25,8 +27,8 @@ class CBoxScript {
   bool IsActive() const { return active_; }
   // The 1-based item a start-up menu of these items takes, when an entry is left.
   std::optional<std::int32_t> TakeMenuChoice(std::span<const char* const> items);
-  // Once a frame: an open message box takes the next entry; once the script is spent, the
-  // state the game stands in is told once.
+  // Once a frame: an open message box, else a command phase waiting for the player, takes
+  // the next entry; once the script is spent, the state the game stands in is told once.
   void Step();
 
  private:

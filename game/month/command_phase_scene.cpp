@@ -10,6 +10,7 @@
 #include "game/month/main_game_scene.h"
 #include "game/scenes/scene_manager.h"
 #include "game/scenes/scene_screen_seams.h"
+#include "game/screens/strategy/strategy_screen.h"
 #include "game/ui/shared/screen_effect_task_manager.h"
 #include "game/world/bases/kyoten_cells.h"
 #include "game/world/clans/seiryoku.h"
@@ -87,6 +88,79 @@ bool RunCommandPhaseEnd() {
 
 using CommandPhaseTurnsRow = AiTurnWaitRow<&RequestCommandPhaseTurns>;
 
+// ---- the rows while a strategy screen runs the phase ------------------------------------------
+
+CStrategyScreen* RootStrategyScreen() {
+  widget* root = CSceneManager::Instance().GetUiRoot();
+  return root != nullptr && root->IsKindOf(strategy_screen::kTypeId)
+             ? static_cast<CStrategyScreen*>(root)
+             : nullptr;
+}
+
+// The screen's states that run a row's world steps: the row is done once the screen has
+// passed them (the finished state also after an early end: watched, no player's clan).
+constexpr std::int32_t kScreenSetUpDone = 8;
+constexpr std::int32_t kScreenAfterTurnsDone = 11;
+constexpr std::int32_t kScreenPlayerDone = 14;
+
+bool ScreenPassed(const CStrategyScreen& screen, std::int32_t state) {
+  return screen.GetPhaseState() >= state;
+}
+
+// The computer turns of a phase the screen runs: requested (held while the player has a
+// clan) once the set-up's steps are done, and let go when the screen reaches its turns, or at
+// once when its sequence ended early. Without a screen as the root the plain row runs.
+class CStrategyScreenTurns final : public IStrategyPhaseTurns {
+ public:
+  bool operator()(CommandPhaseTurnsRow& plainRow) {
+    CStrategyScreen* screen = RootStrategyScreen();
+    if (screen == nullptr) return plainRow();
+    CAiTurnSequencer& sequencer = CSceneManager::Instance().GetAiTurnSequencer();
+    if (!requested_) {
+      AiTurnPhaseStart start;
+      start.fieldBattle = IsKaisenActive();
+      start.resume = screen->IsResumedPhase();
+      RequestCommandPhaseAiTurns(sequencer, start);
+      requested_ = true;
+    }
+    if (released_ || screen->GetPhaseState() == strategy_screen::kFinishedState)
+      sequencer.Release();
+    if (!sequencer.IsIdle()) return false;
+    done_ = true;
+    return true;
+  }
+  void ReleaseTurns() override { released_ = true; }
+  bool AreTurnsDone() const override { return done_; }
+  void Restart() { requested_ = released_ = done_ = false; }
+
+ private:
+  bool requested_ = false;
+  bool released_ = false;
+  bool done_ = false;
+};
+
+CStrategyScreenTurns& StrategyScreenTurns() {
+  static CStrategyScreenTurns turns;
+  return turns;
+}
+
+// A row that gives way to the screen until it has passed the state, else runs as it does.
+PhaseHook GiveWayToScreen(std::int32_t passed, PhaseHook plain) {
+  return [passed, plain = std::move(plain)]() {
+    if (const CStrategyScreen* screen = RootStrategyScreen()) return ScreenPassed(*screen, passed);
+    return plain == nullptr || plain();
+  };
+}
+
+// The set-up row with a screen: the month's entry action stays off until the phase's end
+// decides it, as the plain row leaves it.
+bool RunScreenSetUpRow() {
+  const CStrategyScreen* screen = RootStrategyScreen();
+  if (screen == nullptr) return RunCommandPhaseSetUp();
+  SetMonthEntryAction(false);
+  return ScreenPassed(*screen, kScreenSetUpDone);
+}
+
 CommandPhaseRowTable DefaultCommandPhaseRows() {
   return {RunCommandPhaseUpkeep,
           RunCommandPhaseSetUp,
@@ -108,6 +182,7 @@ CCommandPhaseScene::CCommandPhaseScene()
 
 void CCommandPhaseScene::OnEnter() {
   CommandPhaseTurnsRow::RestartIn(CommandPhaseRows()[size_t(CommandPhaseStep::kComputerTurns)]);
+  StrategyScreenTurns().Restart();
   CPhaseHookScene::OnEnter();
 }
 
@@ -134,3 +209,18 @@ void ClearCommandPhaseHooks() {
 }
 
 void RestoreCommandPhaseHooks() { CommandPhaseRows() = DefaultCommandPhaseRows(); }
+
+IStrategyPhaseTurns& UseStrategyScreenRows() {
+  const CommandPhaseRowTable plain = DefaultCommandPhaseRows();
+  SetCommandPhaseHook(CommandPhaseStep::kSetUp, RunScreenSetUpRow);
+  SetCommandPhaseHook(CommandPhaseStep::kComputerTurns, [row = CommandPhaseTurnsRow{}]() mutable {
+    return StrategyScreenTurns()(row);
+  });
+  SetCommandPhaseHook(
+      CommandPhaseStep::kAfterTurns,
+      GiveWayToScreen(kScreenAfterTurnsDone, plain[size_t(CommandPhaseStep::kAfterTurns)]));
+  SetCommandPhaseHook(
+      CommandPhaseStep::kPlayerScript,
+      GiveWayToScreen(kScreenPlayerDone, plain[size_t(CommandPhaseStep::kPlayerScript)]));
+  return StrategyScreenTurns();
+}

@@ -44,3 +44,13 @@ void SetCommandPhaseHook(CommandPhaseStep step, PhaseHook hook);
 void ClearCommandPhaseHooks();
 // Fills every row with its default (the player's row empty).
 void RestoreCommandPhaseHooks();
+
+class IStrategyPhaseTurns;
+// The rows for a program whose scene 6 makes a strategy screen its root. While such a screen
+// is the root its phase states run the world's steps, so the rows give way to it: the
+// set-up row is done once the screen has passed its state 7, the computer turns are asked
+// for then and run once the screen reaches state 9 (or at once after an early end), the
+// after-turns row is done past state 10 and the player's row past state 13; the upkeep and
+// the end rows run as ever. Without such a root every row runs as its default does. The
+// answer is what the screen asks about the turns.
+IStrategyPhaseTurns& UseStrategyScreenRows();

@@ -1,7 +1,9 @@
 // The screen seams of the start menu's and the strategy phase's scenes.
 #include "game/scenes/scene_screen_seams.h"
 
+#include "game/month/command_phase_scene.h"
 #include "game/scenes/scene_manager.h"
+#include "game/screens/strategy/strategy_screen.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/core/widget.h"
 
@@ -27,6 +29,12 @@ widget* CSceneScreenRecorder::CreateStartupScreen() {
 widget* CSceneScreenRecorder::CreateProgressScreen() {
   ++progress_screens;
   return nullptr;
+}
+
+widget* CProgramSceneScreens::CreateStrategyScreen() {
+  auto* screen = new CStrategyScreen();
+  screen->SetPhaseTurns(&UseStrategyScreenRows());
+  return screen;
 }
 
 widget* CProgramSceneScreens::CreateProgressScreen() { return new CProgressScreen(); }

@@ -1,5 +1,6 @@
 // A steady frame of the time-running screen (its default panel shown, so its map input is the
-// view's active panel, and the nine command panels registered) in scene 10 with the run
+// view's active panel, and the command panels the command table has for it registered) in
+// scene 10 with the run
 // going, beside an idle frame of a plain tree of the same widgets. The screen's frame adds
 // its own update (the transition word, the zoom check, the HUD's tray and ticker, the view's
 // update and the map input's frame) to the toolkit's pass; the budget for what the running
@@ -8,8 +9,8 @@
 
 #include <cstdint>
 
-#include "game/screens/command/command_panel_factory.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/strategy/strategy_command_table.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/screens/view/run_scene_seams.h"
 #include "game/ui/core/widget.h"
@@ -17,19 +18,22 @@
 
 namespace {
 
-constexpr int32_t kProgressBenchPanels = 9;
+// The screen's panels besides its default one.
+int32_t CountProgressBenchPanels() {
+  int32_t count = 0;
+  for (int32_t command : CProgressScreen::kPanelCommands)
+    if (FindStrategyCommandRow(command) != nullptr) ++count;
+  return count;
+}
 
 class ProgressBenchSeams {
  public:
   ProgressBenchSeams() {
     run_.run_scene_current = true;
     run_.help_shown = 1;
-    factory_.make_panels = true;
-    SetPanelFactorySeams(&factory_);
     SetRunSceneSeams(&run_);
   }
   ~ProgressBenchSeams() {
-    SetPanelFactorySeams(nullptr);
     SetRunSceneSeams(nullptr);
     CStrategyCmdContext::Instance10().ClosePanel(nullptr);
   }
@@ -38,7 +42,6 @@ class ProgressBenchSeams {
 
  private:
   CRunSceneRecorder run_;
-  CPanelFactoryRecorder factory_;
 };
 
 void RunProgressBenchFrames(benchmark::State& state) {
@@ -58,11 +61,11 @@ void BM_ProgressScreenFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_ProgressScreenFrame)->Unit(benchmark::kMicrosecond);
 
-// The same shape: a full-screen root, its map surface, the default panel and nine panels.
+// The same shape: a full-screen root, its map surface, the default panel and the others.
 void BM_ProgressIdleTreeFrame(benchmark::State& state) {
   auto* root = new widget(nullptr, 0, 0, 1280, 720, widget_state::kInput);
   new widget(root, 0, 0, 1280, 720, widget_state::kInput);
-  for (int32_t i = 0; i <= kProgressBenchPanels; ++i) new widget(root, 0, 0, 0, 0, 0);
+  for (int32_t i = 0, n = CountProgressBenchPanels(); i <= n; ++i) new widget(root, 0, 0, 0, 0, 0);
   SetRootWidget(root);
   root->Initialize();
   RunProgressBenchFrames(state);

@@ -406,6 +406,10 @@ void CScreenBase::LookAtMapObject(const CMapObject* object) {
   LookAtCell(ScreenCellOfPoint(object->GetPosition()));
 }
 
+Vector4 MapObjectToWorld(const CMapObject& object) {
+  return GetScreenStageHost().CellToWorld(ScreenCellOfPoint(object.GetPosition()));
+}
+
 void CScreenBase::LookAtBase(const CKyoten* base) { LookAtMapObject(base); }
 
 void CScreenBase::LookAtUnit(const CButai* unit) { LookAtMapObject(unit); }

@@ -272,3 +272,5 @@ class CScreenBase : public CGameScreenWindow {
 
 // The root widget when it is a game view, else null.
 CScreenBase* GetRootScreenBase();
+// The world point of the map cell a map object stands on (what LookAtMapObject looks at).
+Vector4 MapObjectToWorld(const CMapObject& object);

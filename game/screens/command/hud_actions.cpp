@@ -20,6 +20,7 @@
 #include "game/screens/hud/hud_switches.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/top_bar/top_bar.h"
+#include "game/screens/strategy/strategy_screen.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/screens/view/run_scene_seams.h"
@@ -150,11 +151,7 @@ void TogglePause() {
   RefreshTopBarSpeed();
 }
 
-std::int32_t EndCommandPhase() {
-  if (!IsCurrentScene6() || CurrentScreenOfType(ha::kStrategyScreenType) == nullptr) return 0;
-  GetSimSceneRequests().EndCommandPhase();
-  return 1;
-}
+std::int32_t EndCommandPhase() { return EndCommandPhaseIfStrategyScreen(); }
 
 std::int32_t StopRunningMonth() {
   if (!IsCurrentScene10()) return 0;

@@ -5,11 +5,11 @@
 #include "game/army/butai.h"
 #include "game/save/first_time_help.h"
 #include "game/save/system_config.h"
-#include "game/screens/command/command_panel_factory.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/hud_actions.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/hud/main_hud.h"
+#include "game/screens/strategy/strategy_command_table.h"
 #include "game/screens/view/run_scene_seams.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
@@ -62,9 +62,8 @@ void CProgressScreen::BuildCommandPanels() {
   runContext_ = &CStrategyCmdContext::Instance10();
   defaultPanel_ = new CProgressDefaultPanel(this);
   runContext_->RegisterPanel(defaultPanel_);
-  IPanelFactorySeams& factory = GetPanelFactorySeams();
   for (std::int32_t command : kPanelCommands)
-    runContext_->RegisterPanel(factory.CreateCommandPanel(command, this));
+    runContext_->RegisterPanel(CreateStrategyCommandPanel(command, this));
   CMainHudScreen::Initialize();
 
   IRunSceneSeams& run = GetRunSceneSeams();

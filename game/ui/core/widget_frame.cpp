@@ -25,6 +25,8 @@ struct WidgetFrameState {
   std::vector<window_widget*> popup;
   std::vector<widget*> pumped;
   CRect clip{0, 0, 0, 0};
+  // The root's Initialize or Update is on the stack.
+  int32_t rootUpdates = 0;
 };
 
 WidgetFrameState& Frame() {
@@ -110,14 +112,18 @@ void UpdateWidgets(int32_t) {
   host.BeginGlyphFrame();
   ShiftTransitionWord();
   if (widget* root = f.root) {
+    ++f.rootUpdates;
     if ((root->state & ws::kInitialized) == 0) root->Initialize();
     // The sweep may delete the root (it forgets itself then).
     if (f.modal.empty() && f.popup.empty() && ProcessDeferredClose(root)) root->Update();
+    --f.rootUpdates;
     if (f.root != nullptr) f.root->PostUpdate();
   }
   UpdateModalWindows();
   host.EndGlyphFrame();
 }
+
+bool IsUpdatingRootWidget() { return Frame().rootUpdates > 0; }
 
 void UpdateModalWindows() {
   WidgetFrameState& f = Frame();

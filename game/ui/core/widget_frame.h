@@ -33,6 +33,8 @@ widget* GetInputTop();
 // Once per rendered frame before drawing: resize, hover, the root's update (only while no
 // modal or popup window is open) and post-update, then the modal windows.
 void UpdateWidgets(int32_t flag = 0);
+// The root's Initialize or Update runs (a screen's step that opens a box runs nested frames).
+bool IsUpdatingRootWidget();
 void UpdateModalWindows();
 void PreDrawWidgets();
 // The root, then the modal windows from the lowest: the layer under the top modal window (the

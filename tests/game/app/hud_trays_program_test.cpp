@@ -118,7 +118,9 @@ TEST_F(HudTraysProgram, ButtonsTakeTheGameSkinAndAClickOnTheOwnCastleShowsItsTra
   EXPECT_GT(PixelsUnlike(host_->frame, label, host_->firstButton), 40)
       << "the first button's label does not stand out of it";
 
-  // The strategy view: a click on the player's castle shows its tray.
+  // The strategy view, once the command phase waits for the player: a click on the player's
+  // castle shows its tray.
+  ASSERT_TRUE(RunUntilCommandPhaseWaits());
   RunRedrawnFrames(*app_, 4);
   ASSERT_FALSE(IsModalWindowOpen());
   ExpectTheCastleTrayOfAClick("hud_trays_strategy_castle_tray");

@@ -91,7 +91,9 @@ TEST_F(InfoPagesProgram, TheCursorOverTheOwnCastleShowsItsPageAndAClickPutsItInT
   }
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
-  // The command phase's view, once it has drawn the player's castle.
+  // The command phase's view, once its start sequence is over (the info panels come with the
+  // player's commands) and it has drawn the player's castle.
+  ASSERT_TRUE(RunUntilCommandPhaseWaits());
   CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
   ASSERT_NE(own, nullptr);
   CPoint ownAt;
@@ -110,6 +112,8 @@ TEST_F(InfoPagesProgram, TheCursorOverTheOwnCastleShowsItsPageAndAClickPutsItInT
   CInfoPageBase* page = host.Page(InfoPageSlot::kKyoten);
   ASSERT_NE(page, nullptr);
   ASSERT_EQ(host.Mode(info_host::kBaseMode), 0) << "the plain map display shows base mode 0";
+  // The cursor away from the castle (the greeting's box was answered by a click over it).
+  MoveTo({ownAt.x, std::min(GetScreenSize().height - 60, ownAt.y + GetScreenSize().height / 3)});
   const fixtures::FrameImage plain = ReadRootStageFrame(false, true);
 
   // Every base mode's pages for the own castle and a foreign one, and the tracker's feedback,

@@ -397,7 +397,8 @@ void MapViewProgram::ShowsTheMapBehindTheStrategyAndTimeRunningPhases() {
   RunFrames(3);
   CScreenBase* view = GetRootScreenBase();
   ASSERT_NE(view, nullptr) << Describe();
-  EXPECT_EQ(view->GetTypeId(), main_hud_screen::kTypeId) << "the command phase shows a HUD screen";
+  EXPECT_EQ(view->GetTypeId(), strategy_screen::kTypeId) << "the command phase's own screen";
+  EXPECT_TRUE(view->IsKindOf(main_hud_screen::kTypeId)) << "the command phase shows a HUD screen";
   EXPECT_TRUE(view->IsActive());
   // The first view of the game looks at the player's own base.
   const MapCell base = PlayerBaseCell();

@@ -51,7 +51,9 @@ class ProgramLoad : public StartupProgram {
       const CMainGameScene* month = GetMainGameScene();
       const bool waiting =
           month != nullptr && CurrentScene() == scene_type::kMainGame && month->IsStartingUp();
-      plat::os::AdvanceTestClockMs(waiting ? CMainGameScene::kStartWaitMs : 16);
+      app_test::EndWaitingCommandPhase();
+      plat::os::AdvanceTestClockMs(waiting ? CMainGameScene::kStartWaitMs
+                                           : app_test::FrameClockStepMs());
       app_->RunFrame(app_->GetMessageRecord());
     }
     return done();

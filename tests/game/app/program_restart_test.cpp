@@ -42,6 +42,8 @@ class ProgramRestart : public StartupProgram {
     ASSERT_FALSE(HasFatalFailure()) << Log();
     host_->script = {"New game", "Demo Land", "", "Start the game"};
     ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
+    // The command phase's start sequence (the camera's flight to the player's castle) over.
+    ASSERT_TRUE(RunUntilCommandPhaseWaits());
     RunRedrawnFrames(*app_, 3);
     const CScreenBase* view = GetRootScreenBase();
     ASSERT_NE(view, nullptr) << Describe();

@@ -29,6 +29,8 @@
 #include "game/scenes/data_load_scene.h"
 #include "game/scenes/scene_manager.h"
 #include "game/screens/hud/main_hud_screen.h"
+#include "game/screens/strategy/phase_overlay.h"
+#include "game/screens/strategy/strategy_screen.h"
 #include "game/screens/view/progress_screen.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -58,17 +60,61 @@ inline bool BuiltWithSanitizers() { return &__asan_init != nullptr; }
 
 namespace win = plat::win;
 
+// The root's strategy screen, or null.
+inline CStrategyScreen* RootStrategyScreen() {
+  widget* root = GetRootWidget();
+  return root != nullptr && root->IsKindOf(strategy_screen::kTypeId)
+             ? static_cast<CStrategyScreen*>(root)
+             : nullptr;
+}
+
+// The clock step of a frame: 16 ms, but while the command phase's screen runs its start
+// sequence with no box open the clock moves over its waits: the whole camera flight at once,
+// else the most the overlay takes in a frame.
+inline std::uint64_t FrameClockStepMs() {
+  const CStrategyScreen* screen = RootStrategyScreen();
+  if (screen == nullptr || GetTopModalWindow() != nullptr) return 16;
+  const std::int32_t state = screen->GetPhaseState();
+  if (state == 2) return strategy_screen::kFlightMs;
+  return state > 0 && state < strategy_screen::kRunningState ? phase_overlay::kMaxTickMs : 16;
+}
+
+// One main-loop frame on the clock's step (FrameClockStepMs). A step longer than the frame
+// leaves no lag behind: the pacing goes on drawing every frame that is due, as after a 16 ms
+// step.
+inline void RunSteppedFrame(hazu07app& app) {
+  const std::uint64_t step = FrameClockStepMs();
+  plat::os::AdvanceTestClockMs(step);
+  app.RunFrame(app.GetMessageRecord());
+  if (step > 16) app.Pacing().lagMs = 0.0;
+}
+
+// Whether RunFramesUntil plays the player who ends every command phase as soon as it waits
+// for his commands (on by default: the tests that play on past a phase); a test of the phase
+// itself turns it off for its run.
+inline bool& EndsCommandPhases() {
+  static bool ends = true;
+  return ends;
+}
+
+// The command phase's screen is asked to end once it waits for the player's commands.
+inline void EndWaitingCommandPhase() {
+  if (CStrategyScreen* screen = RootStrategyScreen();
+      screen != nullptr && screen->IsPhaseStateRunning() && EndsCommandPhases())
+    screen->RequestEndCommandPhase();
+}
+
 // Main-loop frames on the manual clock until `done` answers true, at most `maxFrames` (a
 // loader runs in real time: its frames do not count, for up to a minute). False when the
-// window closed or the frames ran out.
+// window closed or the frames ran out. The command phases on the way end at once.
 template <class Done>
 bool RunFramesUntil(hazu07app& app, std::int32_t maxFrames, Done done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   for (std::int32_t i = 0; i < maxFrames; ++i) {
     if (done()) return true;
     if (!plat::win::IsWindow(app.GetWindow())) return false;
-    plat::os::AdvanceTestClockMs(16);
-    app.RunFrame(app.GetMessageRecord());
+    EndWaitingCommandPhase();
+    RunSteppedFrame(app);
     const CDataLoadScene* loading = GetDataLoadScene();
     if (loading != nullptr && loading->IsLoaderRunning() &&
         std::chrono::steady_clock::now() < deadline) {
@@ -320,8 +366,8 @@ class StartupProgram : public GameStart {
   // Main-loop frames of 16 ms on the manual clock, drawn only when the pacing draws them.
   void RunPacedFrames(int count) {
     for (int frame = 0; frame < count; ++frame) {
-      plat::os::AdvanceTestClockMs(16);
-      app_->RunFrame(app_->GetMessageRecord());
+      EndWaitingCommandPhase();
+      RunSteppedFrame(*app_);
     }
   }
   // Frames (drawn ones with `drawn`) until the root view is of the kind and initialized: that
@@ -378,10 +424,21 @@ class StartupProgram : public GameStart {
     }
     return view;
   }
-  // The same played to the strategy view's plain map, `frames` drawn frames on; false also
-  // when the root is not a HUD screen then.
+  // Frames until the command phase's screen waits for the player's commands (its start
+  // sequence over); false with the failure recorded when it never does.
+  bool RunUntilCommandPhaseWaits(std::int32_t maxFrames = 3000) {
+    const bool waits = RunFramesUntil(*app_, maxFrames, [] {
+      const CStrategyScreen* screen = RootStrategyScreen();
+      return screen != nullptr && screen->IsPhaseStateRunning();
+    });
+    if (!waits) ADD_FAILURE() << "the command phase never waited for the player: " << Describe();
+    return waits;
+  }
+  // The same played to the command phase's map once it waits for the player, `frames` drawn
+  // frames on; false also when the root is not a HUD screen then.
   bool StartDemoLandOnTheMap(bool* drawn, int frames) {
     if (!StartDemoLandUntil(scene_type::kStrategy, drawn)) return false;
+    if (!RunUntilCommandPhaseWaits()) return false;
     RunRedrawnFrames(*app_, frames);
     const CScreenBase* view = GetRootScreenBase();
     if (view == nullptr || !view->IsKindOf(main_hud_screen::kTypeId)) {

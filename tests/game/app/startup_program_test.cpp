@@ -142,9 +142,10 @@ TEST_F(StartupProgram, TheCommandPhasesGreetingIsSpokenInTheOfficersBoxWithItsTe
                                          officer->GetName() + " reporting.");
 }
 
-// The maintainers' box script answers the start menu's boxes without opening them and closes
-// the message boxes it meets; once it is spent the log tells where the game stands: in the
-// greeting's box, or on the map with time running when the script closed that box too.
+// The maintainers' box script answers the start menu's boxes without opening them, closes
+// the message boxes it meets and ends the command phase once it waits for the player; once it
+// is spent the log tells where the game stands: in the greeting's box, in the command phase
+// when the script closed that box, or on the map with time running when it ended the phase.
 TEST_F(StartupProgram, TheBoxScriptAnswersTheFirstBoxesAndTellsWhereTheGameStands) {
   ASSERT_TRUE(fixtures::WriteDemoScenarioFiles((root_ / "data").string()));
   ASSERT_TRUE(fixtures::WriteAppCursorFiles((root_ / "data").string()));
@@ -152,10 +153,13 @@ TEST_F(StartupProgram, TheBoxScriptAnswersTheFirstBoxesAndTellsWhereTheGameStand
     const char* script;
     const char* stands;
     bool closesTheGreeting;
+    bool endsThePhase;
   };
   const Case cases[] = {
-      {"New game;Demo Land;;Start the game", "box script: a box waits\n", false},
-      {"New game;Demo Land;;Start the game;", "box script: on the map, time running\n", true},
+      {"New game;Demo Land;;Start the game", "box script: a box waits\n", false, false},
+      {"New game;Demo Land;;Start the game;", "box script: the command phase waits\n", true, false},
+      {"New game;Demo Land;;Start the game;;", "box script: on the map, time running\n", true,
+       true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.script);
@@ -172,11 +176,12 @@ TEST_F(StartupProgram, TheBoxScriptAnswersTheFirstBoxesAndTellsWhereTheGameStand
     EXPECT_NE(log.find(c.stands), std::string::npos) << log;
     EXPECT_EQ(log.find("box script: message box closed\n") != std::string::npos,
               c.closesTheGreeting);
+    EXPECT_EQ(log.find("box script: command phase ended\n") != std::string::npos, c.endsThePhase);
     EXPECT_TRUE(host_->boxes.empty()) << "a scripted menu opened: " << Describe();
     // The greeting's box opened either way (the recorder here answers it when the script
     // leaves it open).
     EXPECT_EQ(host_->speeches.size(), 1u) << Describe();
-    if (c.closesTheGreeting) {
+    if (c.endsThePhase) {
       EXPECT_EQ(CSceneManager::Instance().GetCurrentScene()->GetType(), scene_type::kMainGame);
       EXPECT_EQ(GetTopModalWindow(), nullptr);
     }

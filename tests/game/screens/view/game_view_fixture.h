@@ -12,7 +12,6 @@
 
 #include "engine/scene/camera.h"
 #include "game/command/order_frame.h"
-#include "game/screens/command/command_panel_factory.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/view/game_view_screen.h"
@@ -37,7 +36,6 @@ class GameViewTest : public toolkit_test::ToolkitFrameTest {
     if (IsSkipped() || HasFatalFailure()) return;
     previousStage_ = SetScreenStageHost(&stage_);
     previousRun_ = SetRunSceneSeams(&run_);
-    previousFactory_ = SetPanelFactorySeams(&factory_);
     TestSceneType() = -1;
     previousScene_ = SetSceneTypeSource(&CurrentTestSceneType);
     previousPresentation_ = SetSimPresentation(&presentation_);
@@ -58,7 +56,6 @@ class GameViewTest : public toolkit_test::ToolkitFrameTest {
     CScreenBase::ClearSavedCameraState();
     SetSimPresentation(previousPresentation_);
     SetSceneTypeSource(previousScene_);
-    SetPanelFactorySeams(previousFactory_);
     SetRunSceneSeams(previousRun_);
     SetScreenStageHost(previousStage_);
   }
@@ -78,13 +75,11 @@ class GameViewTest : public toolkit_test::ToolkitFrameTest {
 
   PickStageHost stage_;
   CRunSceneRecorder run_;
-  CPanelFactoryRecorder factory_;
   CRecordingPresentation presentation_;
 
  private:
   CScreenStageHost* previousStage_ = nullptr;
   IRunSceneSeams* previousRun_ = nullptr;
-  IPanelFactorySeams* previousFactory_ = nullptr;
   SceneTypeSource previousScene_ = nullptr;
   ISimPresentation* previousPresentation_ = nullptr;
 };

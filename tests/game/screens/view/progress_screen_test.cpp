@@ -13,6 +13,7 @@
 #include "game/core/scene_types.h"
 #include "game/save/system_config.h"
 #include "game/screens/command/hud_actions.h"
+#include "game/screens/strategy/strategy_command_table.h"
 #include "game/ui/map/hover_manager.h"
 #include "game/ui/map/map_ui_seams.h"
 #include "game/world/bases/kyoten.h"
@@ -38,7 +39,6 @@ class ProgressScreenTest : public game_view_test::GameViewTest {
     GameViewTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     run_.run_scene_current = true;
-    factory_.make_panels = true;
     TestSceneType() = scene_type::kMainGame;
     CSystemConfig& config = CSystemConfig::GetInstance();
     active_ = config.GetOptions();
@@ -64,9 +64,14 @@ class ProgressScreenTest : public game_view_test::GameViewTest {
   CSystemOptions stored_;
 };
 
-TEST_F(ProgressScreenTest, PanelsRegisterDefaultFirstThenTheCommandsInTheirOrder) {
+TEST_F(ProgressScreenTest, PanelsRegisterDefaultFirstThenTheCommandTablesPanelsInTheirOrder) {
   CProgressScreen* screen = MakeScreen<CProgressScreen>();
-  EXPECT_EQ(RegisteredCommands(), (std::vector<int32_t>{0, 23, 24, 63, 64, 65, 66, 67, 25, 26}));
+  // The table's panels of the screen's commands follow the default panel in kPanelCommands
+  // order; a command without a row has no panel.
+  std::vector<int32_t> expected{0};
+  for (int32_t command : CProgressScreen::kPanelCommands)
+    if (FindStrategyCommandRow(command) != nullptr) expected.push_back(command);
+  EXPECT_EQ(RegisteredCommands(), expected);
   EXPECT_TRUE(screen->IsKindOf(342));
   EXPECT_TRUE(screen->IsKindOf(29));
   EXPECT_TRUE(screen->IsKindOf(206));
@@ -76,12 +81,8 @@ TEST_F(ProgressScreenTest, PanelsRegisterDefaultFirstThenTheCommandsInTheirOrder
   // The screen's own OpenCommandInCurrentScene(0) shows its default panel, with the map input.
   EXPECT_EQ(CStrategyCmdContext::Instance10().GetActivePanel(), screen->GetDefaultPanel());
   EXPECT_FALSE(screen->GetDefaultPanel()->HasState(widget_state::kHidden));
-  // Without a panel for a command only the default one registers.
   ShutdownWidgets();
   EXPECT_TRUE(CStrategyCmdContext::Instance10().Panels().empty()) << "the finalize forgot them";
-  factory_.make_panels = false;
-  MakeScreen<CProgressScreen>();
-  EXPECT_EQ(RegisteredCommands(), std::vector<int32_t>{0});
 }
 
 TEST_F(ProgressScreenTest, HelpPage25ShowsOnceNeverInABattleNorWhenPages16And25WereSeen) {
@@ -252,6 +253,10 @@ TEST_F(ProgressScreenTest, StartingTheRunLimitsTheZoomAndHidesTheInfoPanels) {
 
 TEST_F(ProgressScreenTest, AHudCommandOpensOnSceneTensContextOnceTheMonthHasStopped) {
   CProgressScreen* screen = MakeRunningScreen();
+  // A panel of command 24, as its panel issue's table row will make it.
+  auto* panel = new CStrategyCmdCtrl(screen, 24, -1);
+  panel->Initialize();
+  CStrategyCmdContext::Instance10().RegisterPanel(panel);
   OpenCommandFromHud(24);
   const HudPendingCommand& pending = GetMainHud().PendingCommand();
   EXPECT_EQ(pending.command, 24);

@@ -1,0 +1,105 @@
+// The command phase's strategy screen in the running program, one new game of the demo: scene
+// 6 makes the screen its root, the camera flies to the player's main castle, the greeting's
+// box closes on a posted click, a click on the player's castle makes it the command's target
+// once the phase waits for the player, a posted Space does nothing while the tutorial keeps
+// the end key and ends the phase outside it, so that the month's time runs. The frame of the
+// waiting phase is written as a PNG.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+
+#include "game/app/app_fades.h"
+#include "game/app/nested_frames.h"
+#include "game/core/scene_types.h"
+#include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/strategy/strategy_screen.h"
+#include "game/ui/dialogs/box_presentation.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/tutorial.h"
+#include "game/world/world.h"
+#include "platform/win/window.h"
+#include "tests/game/app/drawn_castle_point.h"
+#include "tests/game/app/startup_program_fixture.h"
+
+namespace app_test {
+namespace {
+
+class StrategyScreenProgram : public StartupProgram {
+ protected:
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
+  void TearDown() override {
+    EndsCommandPhases() = true;
+    StartupProgram::TearDown();
+  }
+  void Post(win::UINT message, win::WPARAM wparam, win::LPARAM lparam) {
+    win::PostMessage(app_->GetWindow(), message, wparam, lparam);
+  }
+};
+
+TEST_F(StrategyScreenProgram, ANewGamesPhaseFliesGreetsTakesAClickAndEndsOnSpace) {
+  // The player ends this phase himself.
+  EndsCommandPhases() = false;
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
+  // The game's boxes, as in a window: the greeting's box is answered by a posted click.
+  InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
+  ASSERT_TRUE(RunFramesUntil(*app_, 200, [] { return RootStrategyScreen() != nullptr; }))
+      << Describe();
+  CStrategyScreen* screen = RootStrategyScreen();
+  EXPECT_EQ(CSceneManager::Instance().GetCurrentScene()->GetType(), scene_type::kStrategy);
+  ASSERT_TRUE(RunUntilCommandPhaseWaits());
+  EXPECT_EQ(host_->speeches.size(), 1u) << "the greeting's box: " << Describe();
+  EXPECT_EQ(GetTopModalWindow(), nullptr);
+
+  // After the flight the camera looks at the player's main castle.
+  const CGundan* corps = GetWorld()->GetGameState()->GetPlayerGundan();
+  ASSERT_NE(corps, nullptr);
+  const CKyoten* castle = corps->GetHeadquarters();
+  ASSERT_NE(castle, nullptr);
+  const MapCameraPoint& target = screen->OwnCamera().GetTarget();
+  const Vector4 at = MapObjectToWorld(*castle);
+  EXPECT_NEAR(target.x, at.x, 1.0);
+  EXPECT_NEAR(target.z, at.z, 1.0);
+  EXPECT_TRUE(screen->IsMapInteractionAllowed());
+
+  if (drawn) {
+    fixtures::WriteFramePng("strategy_screen_running", ReadRootStageFrame(false, true));
+    // A click on the player's castle: the command's target.
+    CPoint castleAt;
+    if (DrawnCastlePoint(*castle, &castleAt)) {
+      const auto where = win::LPARAM((std::uint32_t(castleAt.y) << 16) | std::uint32_t(castleAt.x));
+      Post(win::WM_MOUSEMOVE, 0, where);
+      RunRedrawnFrames(*app_, 2);
+      Post(win::WM_LBUTTONDOWN, win::MK_LBUTTON, where);
+      RunRedrawnFrames(*app_, 1);
+      Post(win::WM_LBUTTONUP, 0, where);
+      RunRedrawnFrames(*app_, 2);
+      EXPECT_EQ(CStrategyCmdContext::Instance6().GetBaseTarget(), castle);
+    } else {
+      ADD_FAILURE() << "the player's castle is not on the screen";
+    }
+  }
+
+  // Demo Land is the tutorial, whose step keeps the end key from the player: Space does
+  // nothing. Outside the tutorial Space ends the phase and the month's time follows.
+  const auto pressSpace = [&] {
+    Post(win::WM_KEYDOWN, strategy_screen::kSpaceKey, 0);
+    Post(win::WM_KEYUP, strategy_screen::kSpaceKey, 0);
+  };
+  CTutorial& tutorial = GetWorld()->GetTutorial();
+  ASSERT_TRUE(tutorial.IsActive());
+  ASSERT_EQ(tutorial.IsActionAllowed(strategy_screen::kEndKeyAction), 0);
+  pressSpace();
+  RunPacedFrames(4);
+  EXPECT_TRUE(screen->IsPhaseStateRunning()) << "the tutorial refuses the end key";
+  GetWorld()->GetGameState()->PlayMode = 0;
+  tutorial.Reset();
+  ASSERT_FALSE(tutorial.IsActive());
+  pressSpace();
+  ASSERT_TRUE(RunUntil(scene_type::kMainGame, 600)) << Describe();
+}
+
+}  // namespace
+}  // namespace app_test

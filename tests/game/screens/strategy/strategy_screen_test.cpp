@@ -1,0 +1,339 @@
+// The command phase's screen on a small world: its command table and panels, the states a
+// phase passes through (a later phase, a new game's first, a resumed one, the end), the map
+// interaction each state allows, the overlay's fade on the manual clock, the watch-only and
+// clan-less branches, and the keys.
+#include "game/screens/strategy/strategy_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "fixtures/world/test_world.h"
+#include "game/battle/kaisen_scene.h"
+#include "game/core/scene_types.h"
+#include "game/save/system_config.h"
+#include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/strategy/phase_overlay.h"
+#include "game/screens/strategy/strategy_command_table.h"
+#include "game/ui/elements/image_element.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
+#include "lib/owinsys/system/system_clock.h"
+#include "tests/game/screens/view/game_view_fixture.h"
+
+namespace {
+
+namespace ss = strategy_screen;
+
+std::vector<std::int32_t> RegisteredStrategyCommands() {
+  std::vector<std::int32_t> commands;
+  for (const CStrategyCmdCtrl* panel : CStrategyCmdContext::Instance6().Panels())
+    commands.push_back(panel->GetCommandNumber());
+  return commands;
+}
+
+// The commands of the table's rows, in order.
+std::vector<std::int32_t> RegisteredCommandsOfTable() {
+  std::vector<std::int32_t> commands;
+  for (const StrategyCommandRow& row : StrategyCommandRows()) commands.push_back(row.command);
+  return commands;
+}
+
+class StrategyScreenTest : public game_view_test::GameViewTest {
+ protected:
+  void SetUp() override {
+    GameViewTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    TestSceneType() = scene_type::kStrategy;
+    CSystemConfig& config = CSystemConfig::GetInstance();
+    options_ = config.GetOptions();
+    GetHeadlessSceneRequests().requests.clear();
+    world_.World().Clear();
+    CGameDate today;
+    today.Set(1562, 4, 1, 0);
+    world_.StartGame(today);
+    player_ = &world_.Seiryoku(3);
+    world_.MakeSeiryokuValid(player_, &world_.Bushou(10));
+    world_.SetSeiryokuInPlay({player_});
+    player_->SetPlayer(true);
+    corps_ = world_.CorpsOf(player_);
+    player_->AddGundan(corps_, false);
+    home_ = world_.PlaceKyoten(10, player_);
+    corps_->SetHeadquarters(home_);
+    world_.GameState().PlayerGundan = corps_;
+    // A later phase unless a test says otherwise.
+    world_.GameState().ElapsedTenDays = 3;
+  }
+  void TearDown() override {
+    CKaisenScene::Get().SetState(0);
+    CSystemConfig::GetInstance().GetOptions() = options_;
+    GetHeadlessSceneRequests().requests.clear();
+    GameViewTest::TearDown();
+  }
+
+  // Frames until the state is reached (or 15), each state met noted once.
+  std::vector<std::int32_t> TraceUntil(CStrategyScreen& screen, std::int32_t last,
+                                       std::int32_t ms = 16) {
+    std::vector<std::int32_t> states{screen.GetPhaseState()};
+    for (int frame = 0; frame < 2000 && states.back() != last && states.back() != 15; ++frame) {
+      Frame(ms);
+      if (screen.GetPhaseState() != states.back()) states.push_back(screen.GetPhaseState());
+    }
+    return states;
+  }
+  bool EndRequested() const {
+    const auto& requests = GetHeadlessSceneRequests().requests;
+    return std::any_of(requests.begin(), requests.end(), [](const auto& r) {
+      return r.kind == CRecordingSceneRequests::Kind::EndCommandPhase;
+    });
+  }
+  void PressKey(std::uint32_t key) {
+    PostKey(win::WM_KEYDOWN, std::int32_t(key));
+    PostKey(win::WM_KEYUP, std::int32_t(key));
+    Pump();
+  }
+
+  fixtures::TestWorld world_;
+  CSeiryoku* player_ = nullptr;
+  CGundan* corps_ = nullptr;
+  CKyoten* home_ = nullptr;
+  CSystemOptions options_;
+};
+
+TEST(StrategyCommandTable, ItsRowsStandInTheBuildOrderAndTheCommandsWithoutPanelsHaveNone) {
+  const auto& order = kStrategyCommandOrder;
+  std::vector<std::int32_t> sorted(order.begin(), order.end());
+  std::sort(sorted.begin(), sorted.end());
+  EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end()) << "listed twice";
+  // The rows present are a subsequence of the order, each at its place, command 0 first.
+  const auto rows = StrategyCommandRows();
+  ASSERT_FALSE(rows.empty());
+  EXPECT_EQ(rows.front().command, 0);
+  std::int32_t previous = 0;
+  for (const StrategyCommandRow& row : rows) {
+    ASSERT_GE(row.order, 1);
+    ASSERT_LE(row.order, std::int32_t(order.size()));
+    EXPECT_EQ(order[std::size_t(row.order - 1)], row.command);
+    EXPECT_GT(row.order, previous) << "command " << row.command;
+    previous = row.order;
+    EXPECT_EQ(FindStrategyCommandRow(row.command), &row);
+    EXPECT_NE(row.construct, nullptr);
+  }
+  std::vector<std::int32_t> never{1, 3, 11, 18, 19, 20, 68};
+  for (std::int32_t command = 52; command <= 62; ++command) never.push_back(command);
+  for (std::int32_t command : never) {
+    EXPECT_EQ(std::count(order.begin(), order.end(), command), 0) << command;
+    EXPECT_EQ(FindStrategyCommandRow(command), nullptr) << command;
+  }
+  EXPECT_EQ(sorted.size() + never.size(), 69u) << "every other command has its place";
+}
+
+TEST_F(StrategyScreenTest, BuildingRegistersTheTablesPanelsInOrderAndOpensCommandZero) {
+  auto* screen = MakeScreen<CStrategyScreen>();
+  EXPECT_TRUE(screen->IsKindOf(213));
+  EXPECT_TRUE(screen->IsKindOf(29));
+  EXPECT_TRUE(screen->IsKindOf(206));
+  EXPECT_EQ(RegisteredStrategyCommands(), RegisteredCommandsOfTable());
+  CStrategyCmdContext& context = CStrategyCmdContext::Instance6();
+  ASSERT_NE(context.GetActivePanel(), nullptr);
+  EXPECT_EQ(context.GetActivePanel()->GetCommandNumber(), 0);
+  EXPECT_TRUE(context.GetActivePanel()->IsKindOf(map_view_cmd::kMapViewTypeId));
+  EXPECT_EQ(context.GetActivePanel()->GetParent(), screen);
+  // Commands without a panel open none (the context lets the open one go, as for any command
+  // it has no panel of) and leave the panels as they are.
+  for (std::int32_t command : {3, 60}) {
+    EXPECT_EQ(context.FindPanel(command), nullptr);
+    context.OpenCommand(command);
+    EXPECT_EQ(context.GetActivePanel(), nullptr);
+    EXPECT_EQ(RegisteredStrategyCommands(), RegisteredCommandsOfTable());
+    context.OpenCommand(0);
+    ASSERT_NE(context.GetActivePanel(), nullptr);
+  }
+  EXPECT_NE(screen->GetOverlay(), nullptr);
+  EXPECT_EQ(screen->GetPhaseState(), 3);
+  ShutdownWidgets();
+  EXPECT_TRUE(context.Panels().empty()) << "the finalize forgot them";
+}
+
+TEST_F(StrategyScreenTest, APhaseTracesItsStatesByTheKindOfPhase) {
+  const struct {
+    const char* what;
+    std::int32_t tenDays;
+    bool resumed;
+    std::vector<std::int32_t> states;
+    bool greeted;
+  } cases[] = {
+      {"a later phase", 3, false, {3, 4, 5, 6, 7, 8, 9, 10, 11}, true},
+      {"a new game's first phase", 0, false, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}, true},
+      {"a resumed phase", 3, true, {3, 11}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    world_.GameState().ElapsedTenDays = c.tenDays;
+    world_.GameState().SetResumed(c.resumed);
+    presentation_.Clear();
+    auto* screen = MakeScreen<CStrategyScreen>();
+    EXPECT_EQ(TraceUntil(*screen, 11), c.states);
+    EXPECT_EQ(screen->IsResumedPhase(), c.resumed);
+    EXPECT_FALSE(world_.GameState().IsResumed()) << "the resume is spent";
+    EXPECT_EQ(!presentation_.messages.empty(), c.greeted);
+    EXPECT_FALSE(EndRequested());
+    ShutdownWidgets();
+  }
+}
+
+TEST_F(StrategyScreenTest, AnEndRequestRunsTheEndStatesAndEndsThePhaseWithCommandZero) {
+  auto* screen = MakeScreen<CStrategyScreen>();
+  ASSERT_EQ(TraceUntil(*screen, 11).back(), 11);
+  Frame();
+  EXPECT_EQ(screen->GetPhaseState(), 11) << "it waits for the player";
+  screen->RequestEndCommandPhase();
+  EXPECT_NE(screen->OwnCamera().State().zoomOutLimit, 0);
+  EXPECT_EQ(TraceUntil(*screen, 15), (std::vector<std::int32_t>{11, 12, 13, 14, 15}));
+  EXPECT_TRUE(EndRequested());
+  EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel()->GetCommandNumber(), 0);
+  // The finished sequence does nothing more.
+  GetHeadlessSceneRequests().requests.clear();
+  Frame();
+  EXPECT_EQ(screen->GetPhaseState(), 15);
+  EXPECT_FALSE(EndRequested());
+}
+
+TEST_F(StrategyScreenTest, TheMapTakesClicksOnlyWhileThePhaseRunsAndNoFadeIsOn) {
+  world_.GameState().ElapsedTenDays = 0;
+  auto* screen = MakeScreen<CStrategyScreen>();
+  std::vector<std::int32_t> allowedIn;
+  bool allowedWhileFading = false;
+  for (int frame = 0; frame < 2000 && screen->GetPhaseState() != 15; ++frame) {
+    if (screen->IsMapInteractionAllowed()) {
+      if (allowedIn.empty() || allowedIn.back() != screen->GetPhaseState())
+        allowedIn.push_back(screen->GetPhaseState());
+      allowedWhileFading = allowedWhileFading || screen->GetOverlay()->IsBusy();
+    }
+    if (screen->IsPhaseStateRunning()) screen->RequestEndCommandPhase();
+    Frame();
+  }
+  EXPECT_EQ(allowedIn, std::vector<std::int32_t>{11});
+  EXPECT_FALSE(allowedWhileFading);
+  EXPECT_FALSE(screen->IsMapInteractionAllowed()) << "state 15";
+}
+
+TEST_F(StrategyScreenTest, TheOverlayFadesOnItsOwnClockAtMost67MsAFrame) {
+  CPhaseOverlay overlay;
+  overlay.Build(1280, 720);
+  ASSERT_NE(overlay.Picture(), nullptr);
+  EXPECT_TRUE(overlay.Picture()->IsHidden());
+  std::uint32_t now = 5000;
+  overlay.Tick(now);
+  overlay.SetState(CPhaseOverlay::kFadingIn);
+  EXPECT_TRUE(overlay.IsBusy());
+  EXPECT_EQ(overlay.Picture()->GetAlpha(), 0);
+  const auto tickFor = [&](std::int32_t ms) {
+    for (std::int32_t t = 0; t < ms; t += 16) overlay.Tick(now += 16);
+  };
+  tickFor(400);
+  EXPECT_EQ(overlay.Picture()->GetAlpha(), 64);
+  tickFor(400);
+  EXPECT_EQ(overlay.Picture()->GetAlpha(), 128);
+  EXPECT_EQ(overlay.GetState(), CPhaseOverlay::kShown);
+  EXPECT_FALSE(overlay.IsBusy());
+  // A 2 s frame moves a fade by 67 ms.
+  overlay.SetState(CPhaseOverlay::kFadingOut);
+  overlay.Tick(now += 2000);
+  EXPECT_EQ(overlay.GetTimeLeft(), 800 - 67);
+  EXPECT_EQ(overlay.Picture()->GetAlpha(), (800 - 67) * 128 / 800);
+  for (int frame = 0; frame < 11; ++frame) overlay.Tick(now += 2000);
+  EXPECT_EQ(overlay.GetState(), CPhaseOverlay::kHidden);
+  EXPECT_TRUE(overlay.Picture()->IsHidden());
+}
+
+TEST_F(StrategyScreenTest, TheOverlayShowsFromTheFadeInUntilTheFadeOutEnds) {
+  auto* screen = MakeScreen<CStrategyScreen>();
+  std::vector<std::int32_t> shownIn;
+  for (int frame = 0; frame < 2000 && !screen->IsPhaseStateRunning(); ++frame) {
+    if (screen->IsPhaseOverlayShown() &&
+        (shownIn.empty() || shownIn.back() != screen->GetPhaseState()))
+      shownIn.push_back(screen->GetPhaseState());
+    Frame();
+  }
+  EXPECT_EQ(shownIn, (std::vector<std::int32_t>{5, 6, 7, 8, 9, 10}));
+  EXPECT_FALSE(screen->IsPhaseOverlayShown());
+}
+
+TEST_F(StrategyScreenTest, WatchedABattleOrNoPlayerClanEndTheSequenceAtOnce) {
+  const struct {
+    const char* what;
+    bool watched;
+    bool battle;
+    bool playerClan;
+    std::vector<std::int32_t> panels;
+    bool overlay;
+  } cases[] = {
+      {"watched", true, false, false, {0}, false},
+      {"a field battle", false, true, true, {0}, false},
+      {"no player clan", false, false, false, RegisteredCommandsOfTable(), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    world_.GameState().SetWatchMode(c.watched);
+    CKaisenScene::Get().SetState(c.battle ? 1 : 0);
+    player_->SetPlayer(c.playerClan);
+    world_.GameState().PlayerGundan = c.playerClan ? corps_ : nullptr;
+    auto* screen = MakeScreen<CStrategyScreen>();
+    EXPECT_EQ(screen->GetPhaseState(), 15);
+    EXPECT_EQ(RegisteredStrategyCommands(), c.panels);
+    EXPECT_EQ(screen->GetOverlay() != nullptr, c.overlay);
+    EXPECT_TRUE(screen->AreInfoPanelsEnabled());
+    ShutdownWidgets();
+  }
+}
+
+TEST_F(StrategyScreenTest, SpaceOrTabWithOption54EndsThePhaseWhileItRuns) {
+  const struct {
+    std::int32_t option54;
+    std::uint32_t key;
+    bool ends;
+  } cases[] = {
+      {0, ss::kSpaceKey, true},
+      {0, ss::kTabKey, false},
+      {1, ss::kTabKey, true},
+      {1, ss::kSpaceKey, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "option 54 = " << c.option54 << ", key " << c.key);
+    CSystemConfig::GetInstance().GetOptions().Set(ss::kEndKeyOption, c.option54);
+    auto* screen = MakeScreen<CStrategyScreen>();
+    ASSERT_EQ(TraceUntil(*screen, 11).back(), 11);
+    PressKey(c.key);
+    Frame();
+    EXPECT_EQ(screen->GetPhaseState() == 12, c.ends);
+    ShutdownWidgets();
+  }
+}
+
+TEST_F(StrategyScreenTest, TheEndKeyDoesNothingWhileRecordsAreBlockedOrOutsideSceneSix) {
+  auto* screen = MakeScreen<CStrategyScreen>();
+  ASSERT_EQ(TraceUntil(*screen, 11).back(), 11);
+  world_.GameState().SetRecordBlocked(true);
+  PressKey(ss::kSpaceKey);
+  Frame();
+  EXPECT_EQ(screen->GetPhaseState(), 11);
+  world_.GameState().SetRecordBlocked(false);
+  TestSceneType() = scene_type::kMainGame;
+  PressKey(ss::kSpaceKey);
+  Frame();
+  EXPECT_EQ(screen->GetPhaseState(), 11);
+  EXPECT_EQ(EndCommandPhaseIfStrategyScreen(), 0);
+  TestSceneType() = scene_type::kStrategy;
+  EXPECT_EQ(EndCommandPhaseIfStrategyScreen(), 1);
+  Frame();
+  EXPECT_EQ(screen->GetPhaseState(), 12);
+}
+
+}  // namespace
