@@ -24,7 +24,7 @@
 #include "game/world/columns/kokujin_columns.h"
 #include "game/world/columns/kyoten_columns.h"
 #include "game/world/columns/seiryoku_columns.h"
-#include "game/world/label_tables.h"
+#include "game/screens/label_tables.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/player_view.h"
 #include "game/world/turn/turn_predicates.h"

@@ -16,7 +16,7 @@
 #include "game/world/columns/column_text.h"
 #include "game/world/columns/seiryoku_columns.h"
 #include "game/world/entity_ref.h"
-#include "game/world/label_tables.h"
+#include "game/screens/label_tables.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
