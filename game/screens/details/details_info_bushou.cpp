@@ -1,9 +1,12 @@
 #include "game/screens/details/details_info_bushou.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "game/resource/get_msg.h"
+#include "game/resource/text_format.h"
 #include "game/resource/wrap_text.h"
 #include "game/screens/data_list_dlg.h"
 #include "game/screens/details/details_info_bushou_layout.h"
@@ -17,12 +20,15 @@
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/elements/text_element.h"
 #include "game/ui/shared/info_row_widget.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/columns/bushou_columns.h"
 #include "game/world/columns/seisaku_senpou_columns.h"
 #include "game/world/entity_ref.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_relations.h"
+#include "game/world/officers/tokusei.h"
 #include "game/world/tactics/senpou.h"
+#include "game/world/world_accessors.h"
 
 namespace {
 
@@ -173,6 +179,8 @@ void CDetailsInfoBushou::OnTabChanged() {
 void CDetailsInfoBushou::BuildContents() {
   BuildBasic(pages_[kBasic]);
   BuildCharacter(pages_[kCharacter]);
+  BuildTraits(pages_[kTraits]);
+  BuildLoyalty(pages_[kLoyalty]);
 }
 
 void CDetailsInfoBushou::BuildBasic(widget* page) {
@@ -272,7 +280,11 @@ void CDetailsInfoBushou::SetRecord(void* officer) {
     case kCharacter:
       RefreshCharacter(*o);
       break;
+    case kTraits:
+      RefreshTraits(*o);
+      break;
     default:
+      RefreshLoyalty(*o);
       break;
   }
 }
@@ -376,5 +388,275 @@ widget* CDetailsInfoBushou::GetFocusButton(std::int32_t index) const {
 }
 
 bool CDetailsInfoBushou::HasItems() const {
-  return remembered_page_ == kBasic && BasicHasFocusButton();
+  if (remembered_page_ == kBasic) return BasicHasFocusButton();
+  return remembered_page_ == kTraits && FirstActiveTraitButton().first;
+}
+
+void* CDetailsInfoBushou::GetItem(std::int32_t index) const {
+  return index >= 0 && index < kTraitButtonCount ? traits_.buttons[std::size_t(index)] : nullptr;
+}
+
+std::pair<bool, std::int32_t> CDetailsInfoBushou::FirstActiveTraitButton() const {
+  for (std::int32_t i = 0; i < kTraitButtonCount; ++i)
+    if (IsShownAndEnabled(traits_.buttons[std::size_t(i)])) return {true, i};
+  return {false, kTraitButtonCount};
+}
+
+image_button* CDetailsInfoBushou::DefaultTraitButton() const {
+  for (std::int32_t i : {0, L::kTitleButton, L::kPostButton})
+    if (IsShownAndEnabled(traits_.buttons[std::size_t(i)])) return traits_.buttons[std::size_t(i)];
+  return nullptr;
+}
+
+// ---- the Traits page -----------------------------------------------------------------------
+
+const std::vector<std::int32_t>& TraitIdsInSortOrder() {
+  // Trait data is fixed for a run: the order is sorted once, and again only when another
+  // world with other sort bytes is loaded in the same process. -1 marks an invalid trait.
+  static std::vector<std::int32_t> order;
+  static std::array<std::int32_t, kTokuseiCount> sortedFrom{};
+  static bool sorted = false;
+  std::array<std::int32_t, kTokuseiCount> sortBytes;
+  for (std::int32_t id = 0; id < kTokuseiCount; ++id) {
+    const CTokusei* trait = GetTokusei(id);
+    sortBytes[std::size_t(id)] = IsValidRecord(trait) ? trait->GetSortOrder() : -1;
+  }
+  if (sorted && sortBytes == sortedFrom) return order;
+  sortedFrom = sortBytes;
+  order.clear();
+  for (std::int32_t id = 0; id < kTokuseiCount; ++id)
+    if (sortBytes[std::size_t(id)] >= 0) order.push_back(id);
+  std::stable_sort(order.begin(), order.end(), [](std::int32_t a, std::int32_t b) {
+    return sortedFrom[std::size_t(a)] < sortedFrom[std::size_t(b)];
+  });
+  sorted = true;
+  return order;
+}
+
+namespace {
+
+using trait_slots = std::array<CTokusei*, CDetailsInfoBushou::kTraitButtonCount>;
+
+// The trait each button shows: the first title (category 6) on button 20, the first post
+// (category 7) on button 21, the other traits on buttons 0..19 in sort order, the first 20 of
+// them.
+trait_slots TraitButtonSlots(const CBushou& officer) {
+  trait_slots slots{};
+  std::int32_t next = 0;
+  for (std::int32_t id : TraitIdsInSortOrder()) {
+    if (officer.HasTokusei(id) == 0) continue;
+    CTokusei* trait = GetTokusei(id);
+    const std::int32_t category = trait->GetCategory();
+    if (category == L::kTitleCategory || category == L::kPostCategory) {
+      CTokusei*& slot =
+          slots[std::size_t(category == L::kTitleCategory ? L::kTitleButton : L::kPostButton)];
+      if (slot == nullptr) slot = trait;
+    } else if (next < L::kOrdinaryTraitSlots) {
+      slots[std::size_t(next++)] = trait;
+    }
+  }
+  return slots;
+}
+
+const char* TraitTypeCaption(std::int32_t category) {
+  return category >= 0 && category < std::int32_t(L::kTraitTypeCaptions.size())
+             ? L::kTraitTypeCaptions[std::size_t(category)]
+             : "";
+}
+
+const char* TierLetter(std::int32_t tier) {
+  return tier >= 0 && tier < std::int32_t(L::kTierLetters.size())
+             ? L::kTierLetters[std::size_t(tier)]
+             : "";
+}
+
+}  // namespace
+
+void CDetailsInfoBushou::BuildTraits(widget* page) {
+  traits_widgets& t = traits_;
+  t.header = MakeHeader(page, true, false);
+  for (std::size_t i = 0; i < t.abilityRows.size(); ++i)
+    t.abilityRows[i] = MakeRow(page, L::kTraitAbilityRows[i]);
+  for (std::int32_t k = 0; k < kTraitButtonCount; ++k) {
+    const bool ordinary = k < L::kOrdinaryTraitSlots;
+    const layout_rect rect = ordinary
+                                 ? layout_rect{L::kTraitColumnsX[std::size_t(k % 4)],
+                                               L::kTraitLinesY[std::size_t(k / 4)],
+                                               L::kTraitButtonWidth, L::kTraitButtonHeight}
+                                 : L::kTitleAndPostButtons[std::size_t(k - L::kOrdinaryTraitSlots)];
+    image_button* button =
+        CreateImageButton(page, ordinary ? L::kTraitButtonImages : L::kTitleButtonImages, rect);
+    button->user_value = k;
+    button->SetPassEventsToParent(true);
+    button->sig_enter.Connect([this, k](widget*) { OnTraitEnter(k); });
+    button->sig_leave.Connect([this, k](widget*) { OnTraitLeave(k); });
+    t.buttons[std::size_t(k)] = button;
+    const layout_rect name = {rect.x + L::kTraitNameOffset.x, rect.y + L::kTraitNameOffset.y,
+                              L::kTraitNameOffset.width, L::kTraitNameOffset.height};
+    t.names[std::size_t(k)] = MakeText(page, {L::kTraitName, name});
+  }
+  for (const layout_rect& rect : L::kTraitDetailFrames) MakeAreaFrame(page, rect);
+  for (const L::text_record& caption : L::kTraitDetailCaptions) MakeText(page, caption);
+  t.detailName = MakeText(page, L::kTraitDetailName);
+  t.detailType = MakeText(page, L::kTraitDetailType);
+  t.detailTier = MakeText(page, L::kTraitDetailTier);
+  t.detailExplanation = MakeText(page, L::kTraitDetailExplanation);
+  MakeDivider(page, L::kTraitDivider, L::kHorizontalDivider);
+}
+
+void CDetailsInfoBushou::RefreshTraits(CBushou& o) {
+  const traits_widgets& t = traits_;
+  RefreshHeader(t.header, o);
+  for (std::int32_t i = 0; i < kAbilityCount; ++i)
+    t.abilityRows[std::size_t(i)]->SetValueText(OfficerColumnText(L::column::kLea + i, o));
+  const trait_slots slots = TraitButtonSlots(o);
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    const bool shown = slots[k] != nullptr;
+    t.buttons[k]->SetHidden(!shown);
+    t.names[k]->SetHidden(!shown);
+    if (shown) t.names[k]->SetText(slots[k]->GetName());
+  }
+}
+
+void CDetailsInfoBushou::DescribeTrait(const CTokusei& trait, const char* type) {
+  traits_.detailName->SetText(trait.GetName());
+  traits_.detailType->SetText(type);
+  traits_.detailTier->SetText(TierLetter(trait.GetTier()));
+  traits_.detailExplanation->SetText(
+      Wrapped(trait.GetDescription(), L::kTraitDetailExplanation.rect.width));
+}
+
+void CDetailsInfoBushou::OnTraitEnter(std::int32_t index) {
+  if (traits_.detailExplanation == nullptr) return;
+  CBushou* officer = GetOfficer();
+  const CTokusei* trait = nullptr;
+  if (index >= 0 && index < kTraitButtonCount && officer != nullptr)
+    trait = TraitButtonSlots(*officer)[std::size_t(index)];
+  if (trait == nullptr) {
+    traits_.detailExplanation->SetText("");
+    return;
+  }
+  DescribeTrait(*trait, TraitTypeCaption(trait->GetCategory()));
+}
+
+void CDetailsInfoBushou::OnTraitLeave(std::int32_t index) {
+  if (index >= kTraitButtonCount || traits_.detailName == nullptr) return;
+  for (framed_text_widget* text :
+       {traits_.detailName, traits_.detailType, traits_.detailTier, traits_.detailExplanation})
+    text->SetText("");
+}
+
+// ---- the Loyalty page ----------------------------------------------------------------------
+
+loyalty_factor_listing ListLoyaltyFactors(const std::int8_t* factors, bool fixed) {
+  loyalty_factor_listing listing;
+  listing.special = factors[L::kSpecialFactor] != 0;
+  for (std::int32_t i = 0; i < L::kFactorCount; ++i) {
+    if (factors[i] == 0) continue;
+    const std::int32_t value =
+        listing.special && i == L::kSpecialFactor ? L::kSpecialFactorValue : factors[i];
+    // A new entry moves in front of strictly smaller values only.
+    const auto end = listing.lines.begin() + listing.count;
+    const auto at = std::find_if(listing.lines.begin(), end,
+                            [value](const loyalty_factor_line& l) { return l.value < value; });
+    std::move_backward(at, end, end + 1);
+    *at = {i, value};
+    ++listing.count;
+    if (!listing.special || value >= 0) listing.total += value;
+  }
+  listing.total =
+      fixed ? L::kTotalLimit : std::clamp(listing.total, -L::kTotalLimit, L::kTotalLimit);
+  return listing;
+}
+
+void CDetailsInfoBushou::BuildLoyalty(widget* page) {
+  loyalty_widgets& l = loyalty_;
+  l.header = MakeHeader(page, false, false);
+  MakeRow(page, L::kLoyaltyPageRow);
+  l.reqLoyalty = MakeRow(page, L::kLoyaltyPageReqRow);
+  auto* frame =
+      new frame_widget(page, L::kModifiersFrameImage, L::kModifiersFrame.x, L::kModifiersFrame.y,
+                       L::kModifiersFrame.width, L::kModifiersFrame.height);
+  frame->SetPassEventsToParent(true);
+  MakeText(page, L::kModifiersCaption);
+  l.value = MakeText(page, L::kLoyaltyPageValue);
+  l.total = MakeText(page, L::kLoyaltyTotal);
+  for (std::int32_t k = 0; k < kFactorLines; ++k) {
+    const std::int32_t dy = L::kFactorLineStep * k;
+    l.frames[std::size_t(k)] =
+        new frame_widget(page, L::kAreaFrameImage, L::kFactorFrame.x, L::kFactorFrame.y + dy,
+                         L::kFactorFrame.width, L::kFactorFrame.height);
+    l.frames[std::size_t(k)]->SetPassEventsToParent(true);
+    L::text_record value = L::kFactorValue;
+    L::text_record sentence = L::kFactorSentence;
+    value.rect.y += dy;
+    sentence.rect.y += dy;
+    l.values[std::size_t(k)] = MakeText(page, value);
+    l.sentences[std::size_t(k)] = MakeText(page, sentence);
+  }
+  MakeDivider(page, L::kLoyaltyDivider, L::kHorizontalDivider);
+}
+
+void CDetailsInfoBushou::RefreshLoyalty(CBushou& o) {
+  const loyalty_widgets& l = loyalty_;
+  RefreshHeader(l.header, o);
+  l.reqLoyalty->SetValueText(OfficerColumnText(L::column::kReqLoyalty, o));
+  const auto showLine = [&l](std::int32_t line, bool shown) {
+    l.frames[std::size_t(line)]->SetHidden(!shown);
+    l.values[std::size_t(line)]->SetHidden(!shown);
+    l.sentences[std::size_t(line)]->SetHidden(!shown);
+  };
+  for (std::int32_t k = 0; k < kFactorLines; ++k) showLine(k, false);
+  CSeiryoku* clan = o.GetSeiryoku();
+  const bool noFactors = o.IsDaimyou() || o.IsRonin() || o.IsUnderage() ||
+                         (o.status == BushouStatus::Prisoner && clan == nullptr);
+  if (noFactors) {
+    l.total->SetText("");
+    l.total->SetTextStyle(L::kStylePlain);
+    l.value->SetText("-");
+    l.value->SetTextStyle(L::kStylePlain);
+    return;
+  }
+  const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
+  const bool fixed = o.IsSpouseBound();
+  const loyalty_factor_listing listing = ListLoyaltyFactors(o.chuuseiFactors, fixed);
+  const std::int32_t style = listing.total == L::kTotalLimit ? L::kStyleFull : L::kStylePlain;
+  char text[16];
+  std::snprintf(text, sizeof text, listing.total < 0 ? "(-%2d)" : "(+%2d)",
+                static_cast<int>(std::abs(listing.total)));
+  l.total->SetText(text);
+  l.total->SetTextStyle(style);
+  l.value->SetText(GetLoyaltyText(&o));
+  l.value->SetTextStyle(style);
+
+  if (fixed) {
+    showLine(0, true);
+    std::snprintf(text, sizeof text, "+%d", static_cast<int>(listing.total));
+    l.values[0]->SetText(text);
+    l.values[0]->SetTextStyle(L::kStylePositive);
+    if (IsValidRecord(o.spouse)) l.sentences[0]->SetText(GetMsg(L::kSpouseSentence, o.spouse));
+    return;
+  }
+  const std::int32_t shown = std::min(listing.count, kFactorLines);
+  for (std::int32_t j = 0; j < shown; ++j) {
+    const loyalty_factor_line& line = listing.lines[std::size_t(j)];
+    const std::int32_t byte = o.chuuseiFactors[line.index];
+    showLine(j, true);
+    framed_text_widget* value = l.values[std::size_t(j)];
+    if (byte > 0) {
+      std::snprintf(text, sizeof text, "+%d", static_cast<int>(line.value));
+      value->SetText(text);
+      value->SetTextStyle(L::kStylePositive);
+    } else {
+      value->SetText(NumToText(byte));
+      value->SetTextStyle(listing.special ? L::kStyleNegativeUnsummed : L::kStyleNegative);
+    }
+    if (lord == nullptr) continue;
+    const L::factor_messages& messages = L::kFactorMessages[std::size_t(line.index)];
+    const char* sentence = byte < 0 ? GetMsg(messages.negative, &o, Lord(lord), clan)
+                           : listing.special && line.index == L::kSpecialFactor
+                               ? GetMsg(messages.positive, &o, Lord(lord), clan, byte)
+                               : GetMsg(messages.positive, &o, Lord(lord), clan);
+    l.sentences[std::size_t(j)]->SetText(sentence);
+  }
 }

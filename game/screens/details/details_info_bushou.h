@@ -7,10 +7,13 @@
 
 #include <array>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "game/ui/pages/details_info_base.h"
 
 class CBushou;
+class CTokusei;
 class CInfoRowWidget;
 class frame_widget;
 class framed_text_widget;
@@ -53,8 +56,19 @@ class CDetailsInfoBushou : public CDetailsInfoBase {
   void SetButtonFocus(std::int32_t index, bool on) override;
   std::int32_t CountFocusButtons() const override;
   widget* GetFocusButton(std::int32_t index) const override;
+  std::int32_t GetItemCount() const override { return kTraitButtonCount; }
+  // Trait button index (0..21), null outside.
+  void* GetItem(std::int32_t index) const override;
   bool HasItems() const override;
   bool BasicHasFocusButton() const { return CountFocusButtons() != 0; }
+  // The first shown and enabled trait button: (true, index), or (false, 22) when none.
+  std::pair<bool, std::int32_t> FirstActiveTraitButton() const;
+  // The first of trait buttons 0, 20 and 21 that is shown and enabled; null when none.
+  image_button* DefaultTraitButton() const;
+  // The mouse over trait button index: its trait described below the buttons; leaving it
+  // empties the description.
+  void OnTraitEnter(std::int32_t index);
+  void OnTraitLeave(std::int32_t index);
 
   // The page shared by every officer panel (0..3), and the list mode the host sets just
   // before it makes a panel.
@@ -113,15 +127,42 @@ class CDetailsInfoBushou : public CDetailsInfoBase {
     picture_widget* spousePicture = nullptr;
     framed_text_widget* bio = nullptr;
   };
+  struct traits_widgets {
+    header_widgets header;
+    std::array<CInfoRowWidget*, kAbilityCount> abilityRows{};
+    std::array<image_button*, kTraitButtonCount> buttons{};
+    std::array<framed_text_widget*, kTraitButtonCount> names{};
+    framed_text_widget* detailName = nullptr;
+    framed_text_widget* detailType = nullptr;
+    framed_text_widget* detailTier = nullptr;
+    framed_text_widget* detailExplanation = nullptr;
+  };
+  static constexpr std::int32_t kFactorLines = 16;
+  struct loyalty_widgets {
+    header_widgets header;
+    CInfoRowWidget* reqLoyalty = nullptr;
+    framed_text_widget* value = nullptr;
+    framed_text_widget* total = nullptr;
+    std::array<frame_widget*, kFactorLines> frames{};
+    std::array<framed_text_widget*, kFactorLines> values{};
+    std::array<framed_text_widget*, kFactorLines> sentences{};
+  };
   const basic_widgets& GetBasic() const { return basic_; }
   const character_widgets& GetCharacter() const { return character_; }
+  const traits_widgets& GetTraits() const { return traits_; }
+  const loyalty_widgets& GetLoyalty() const { return loyalty_; }
 
  private:
   void OnTabChanged();
   void BuildBasic(widget* page);
   void BuildCharacter(widget* page);
+  void BuildTraits(widget* page);
+  void BuildLoyalty(widget* page);
   void RefreshBasic(CBushou& officer);
   void RefreshCharacter(CBushou& officer);
+  void RefreshTraits(CBushou& officer);
+  void RefreshLoyalty(CBushou& officer);
+  void DescribeTrait(const CTokusei& trait, const char* type);
 
   static inline std::int32_t remembered_page_ = kBasic;
   static inline bool list_mode_ = false;
@@ -131,4 +172,26 @@ class CDetailsInfoBushou : public CDetailsInfoBase {
   std::array<widget*, kPageCount> pages_{};
   basic_widgets basic_;
   character_widgets character_;
+  traits_widgets traits_;
+  loyalty_widgets loyalty_;
 };
+
+// The loyalty factors an officer's Loyalty page lists: the non-zero ones, largest value first
+// (equal values in index order), and their total clamped to -10..10. With factor 7 non-zero
+// it counts as 10 and the negative factors are listed but not summed; a fixed loyalty totals
+// 10.
+struct loyalty_factor_line {
+  std::int32_t index;
+  std::int32_t value;  // 10 for factor 7 when it is non-zero, else the factor's byte
+};
+struct loyalty_factor_listing {
+  std::array<loyalty_factor_line, 26> lines{};
+  std::int32_t count = 0;
+  std::int32_t total = 0;
+  bool special = false;  // factor 7 non-zero
+};
+loyalty_factor_listing ListLoyaltyFactors(const std::int8_t* factors, bool fixed);
+
+// The ids of the world's valid traits in ascending sort order (stable by id). The order is worked
+// out once and kept while the trait table's sort bytes stay the same.
+const std::vector<std::int32_t>& TraitIdsInSortOrder();

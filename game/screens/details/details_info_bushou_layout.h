@@ -153,4 +153,87 @@ inline constexpr layout_rect kCharacterDivider = {250, 220, 520, 2};
 inline constexpr const char* kFosterFatherCaption = "Foster Father";
 inline constexpr std::int32_t kFosterFatherCaptionWidth = 52;
 
+// ---- the Traits page -----------------------------------------------------------------------
+inline constexpr std::array<info_row_layout, 4> kTraitAbilityRows = {{
+    {166, 54, 58, "LEA", 46, 2, 1, 0},
+    {278, 54, 58, "VAL", 46, 2, 1, 0},
+    {390, 54, 58, "INT", 46, 2, 1, 0},
+    {502, 54, 58, "POL", 46, 2, 1, 0},
+}};
+inline constexpr std::int32_t kOrdinaryTraitSlots = 20;
+inline constexpr std::int32_t kTitleButton = 20;  // the first trait of category 6
+inline constexpr std::int32_t kPostButton = 21;   // the first trait of category 7
+inline constexpr std::int32_t kTitleCategory = 6;
+inline constexpr std::int32_t kPostCategory = 7;
+inline constexpr std::array<std::int32_t, 4> kTraitColumnsX = {16, 204, 392, 580};
+inline constexpr std::array<std::int32_t, 5> kTraitLinesY = {92, 126, 160, 194, 228};
+inline constexpr std::array<layout_rect, 2> kTitleAndPostButtons = {{
+    {16, 262, 180, 24},
+    {204, 262, 180, 24},
+}};
+inline constexpr std::int32_t kTraitButtonWidth = 180;
+inline constexpr std::int32_t kTraitButtonHeight = 24;
+inline constexpr button_record kTraitButtonImages = {29432, 29433, 29434};
+inline constexpr button_record kTitleButtonImages = {31190, 31191, 31192};
+// A trait's name text: at its button plus this offset.
+inline constexpr label_record kTraitName = {"", 0x80C, 0};
+inline constexpr layout_rect kTraitNameOffset = {8, 2, 164, 20};
+inline constexpr std::array<layout_rect, 4> kTraitDetailFrames = {{
+    {16, 296, 251, 24},
+    {291, 296, 166, 24},
+    {481, 296, 90, 24},
+    {16, 324, 744, 60},
+}};
+inline constexpr std::array<text_record, 4> kTraitDetailCaptions = {{
+    {{"Traits", 0x1, 19}, {24, 298, 37, 20}},
+    {{"Type", 0, 19}, {299, 298, 46, 20}},
+    {{"Tier", 0, 19}, {489, 298, 40, 20}},
+    {{"Explanation", 0, 19}, {24, 326, 96, 20}},
+}};
+inline constexpr text_record kTraitDetailName = {{"", 0, 0}, {85, 298, 174, 20}};
+inline constexpr text_record kTraitDetailType = {{"", 0, 0}, {369, 298, 80, 20}};
+inline constexpr text_record kTraitDetailTier = {{"", 0, 0}, {553, 298, 10, 20}};
+inline constexpr text_record kTraitDetailExplanation = {{"", 0x41, 0}, {144, 326, 608, 44}};
+inline constexpr layout_rect kTraitDivider = {6, 82, 764, 2};
+// The type caption of a trait by its category, and its tier letter by its tier byte.
+inline constexpr std::array<const char*, 9> kTraitTypeCaptions = {
+    "LEA", "VAL", "INT", "POL", "Civil", "Skirmish", "Title", "Post", "Special"};
+inline constexpr std::array<const char*, 6> kTierLetters = {"E", "D", "C", "B", "A", "S"};
+
+// ---- the Loyalty page ----------------------------------------------------------------------
+inline constexpr info_row_layout kLoyaltyPageRow = {187, 40, 80, "Loyalty", 68, 2, 1, 0};
+inline constexpr info_row_layout kLoyaltyPageReqRow = {341, 40, 110, "REQ Loyalty", 40, 2, 1, 0};
+inline constexpr layout_rect kModifiersFrame = {6, 40, 175, 24};
+inline constexpr std::int32_t kModifiersFrameImage = 29059;
+inline constexpr text_record kModifiersCaption = {{"Loyalty Modifiers", 0xC, 19}, {21, 42, 80, 20}};
+inline constexpr text_record kLoyaltyPageValue = {{"", 0x2, 0}, {269, 42, 20, 20}};
+inline constexpr text_record kLoyaltyTotal = {{"", 0x80002, 0}, {289, 46, 40, 16}};
+inline constexpr std::int32_t kFactorLines = 16;
+inline constexpr std::int32_t kFactorLineStep = 21;
+inline constexpr layout_rect kFactorFrame = {6, 68, 764, 18};
+inline constexpr text_record kFactorValue = {{"", 0x80C, 0}, {16, 67, 30, 20}};
+inline constexpr text_record kFactorSentence = {{"", 0x801, 0}, {56, 67, 300, 20}};
+inline constexpr layout_rect kLoyaltyDivider = {6, 32, 764, 2};
+inline constexpr std::int32_t kFactorCount = 26;
+// Factor 7 non-zero: it counts as this value, and negative factors are listed unsummed.
+inline constexpr std::int32_t kSpecialFactor = 7;
+inline constexpr std::int32_t kSpecialFactorValue = 10;
+inline constexpr std::int32_t kTotalLimit = 10;
+inline constexpr std::int32_t kStylePositive = 6;
+inline constexpr std::int32_t kStyleNegative = 2;
+inline constexpr std::int32_t kStyleNegativeUnsummed = 10;
+inline constexpr std::int32_t kSpouseSentence = 17054;
+// The sentences of each factor, by factor index: positive and negative.
+struct factor_messages {
+  std::int32_t positive;
+  std::int32_t negative;
+};
+inline constexpr std::array<factor_messages, kFactorCount> kFactorMessages = {{
+    {16952, 16953}, {16955, 16956}, {16958, 16959}, {16961, 16962}, {16964, 16965}, {16967, 16968},
+    {16970, 16971}, {17052, 16977}, {16973, 17050}, {16979, 16980}, {17051, 17051}, {16985, 16986},
+    {16988, 16989}, {16991, 16992}, {16994, 16995}, {16997, 16998}, {18873, 18874}, {17003, 17004},
+    {17006, 17007}, {17012, 17013}, {17015, 17016}, {17018, 17019}, {17021, 17022}, {17035, 17036},
+    {17038, 17039}, {17041, 17042},
+}};
+
 }  // namespace bushou_details
