@@ -7,18 +7,26 @@
 #include <memory>
 #include <string>
 
+#include "fixtures/msg/details_messages.h"
+#include "fixtures/save/temp_cloud.h"
 #include "fixtures/world/scenario_builder.h"
+#include "game/resource/msg_data.h"
 #include "game/screens/details/details_info_bushou.h"
 #include "game/screens/details/details_info_host.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/officers/bushou_relations.h"
 #include "game/world/officers/tokusei.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 #include "tests/game/world/columns/data_list_test_world.h"
 
 namespace {
+
+// The sentences of factors 0..3 and 7 (the others are not used here).
+constexpr std::array<std::int32_t, 8> kPositive = {16952, 16955, 16958, 16961, 0, 0, 0, 17052};
+constexpr std::array<std::int32_t, 8> kNegative = {16953, 16956, 16959, 16962, 0, 0, 0, 16977};
 
 class OfficerTraitsLoyaltyTest : public toolkit_test::ToolkitFrameTest {
  protected:
@@ -26,6 +34,8 @@ class OfficerTraitsLoyaltyTest : public toolkit_test::ToolkitFrameTest {
     ToolkitFrameTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     data_list_test::BuildDataListWorld(world_);
+    ASSERT_TRUE(fixtures::WriteDetailsMessageData(messages_.Path()));
+    ASSERT_EQ(CMsgData::Instance().Load(messages_.Path()), MsgLoadError::None);
     root_ = MakeRoot();
     host_ = std::make_unique<CDetailsInfoHost>(root_, 0, 0, 976, 450);
     saved_page_ = CDetailsInfoBushou::GetRememberedPage();
@@ -40,6 +50,7 @@ class OfficerTraitsLoyaltyTest : public toolkit_test::ToolkitFrameTest {
   }
   void TearDown() override {
     CDetailsInfoBushou::SetRememberedPage(saved_page_);
+    CMsgData::Instance().Clear();
     ToolkitFrameTest::TearDown();
   }
   CDetailsInfoBushou* Panel(std::int32_t page, CBushou* officer) {
@@ -66,6 +77,7 @@ class OfficerTraitsLoyaltyTest : public toolkit_test::ToolkitFrameTest {
       officer_->chuuseiFactors[index] = static_cast<std::int8_t>(value);
   }
 
+  fixtures::CTempFolder messages_;
   fixtures::TestWorld world_;
   widget* root_ = nullptr;
   std::unique_ptr<CDetailsInfoHost> host_;
@@ -186,6 +198,15 @@ TEST_F(OfficerTraitsLoyaltyTest, TheLoyaltyPageShowsTheTotalAndItsLines) {
       EXPECT_STREQ(loyalty.values[j]->GetText(), c.values[j].first);
       EXPECT_EQ(loyalty.values[j]->GetTextStyle(), c.values[j].second);
     }
+    // Each line's sentence is its factor's message for the sign of its byte.
+    const loyalty_factor_listing listing = ListLoyaltyFactors(officer_->chuuseiFactors, false);
+    for (std::int32_t j = 0; j < listing.count; ++j) {
+      const std::int32_t index = listing.lines[std::size_t(j)].index;
+      const std::int32_t id = officer_->chuuseiFactors[index] > 0 ? kPositive[std::size_t(index)]
+                                                                  : kNegative[std::size_t(index)];
+      EXPECT_EQ(std::string(loyalty.sentences[std::size_t(j)]->GetText()),
+                fixtures::DetailsMessageText(id));
+    }
   }
 }
 
@@ -218,6 +239,23 @@ TEST_F(OfficerTraitsLoyaltyTest, ALordShowsADashAndNoFactorLines) {
   EXPECT_STREQ(panel->GetLoyalty().total->GetText(), "");
   for (const frame_widget* frame : panel->GetLoyalty().frames)
     EXPECT_TRUE(frame->HasState(widget_state::kHidden));
+}
+
+// The Basic page's remark: the loyalty overview message for a retainer of the player's clan,
+// nothing for an officer of another clan.
+TEST_F(OfficerTraitsLoyaltyTest, OnlyThePlayersRetainersGetALoyaltyRemark) {
+  const std::int32_t id = GetLoyaltyOverviewMessageId(officer_);
+  ASSERT_GE(id, 18846);
+  CDetailsInfoBushou* panel = Panel(CDetailsInfoBushou::kBasic, officer_);
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(std::string(panel->GetBasic().remark->GetText()), fixtures::DetailsMessageText(id));
+  for (std::int32_t other = 0; other < fixtures::kPlayableOfficerCount; ++other) {
+    CBushou& o = world_.Bushou(other);
+    if (o.GetSeiryoku() == nullptr || o.IsPlayerClan()) continue;
+    host_->SetSubject(&o);
+    EXPECT_STREQ(panel->GetBasic().remark->GetText(), "") << other;
+    EXPECT_STRNE(panel->GetBasic().loyalty->GetText(), "");
+  }
 }
 
 }  // namespace
