@@ -32,94 +32,96 @@
 
 namespace {
 
-namespace L = bushou_details;
+namespace bd = bushou_details;
 
 // The officer data-list mode the Basic page's button switches the data list to.
-constexpr std::int32_t kTreasureListMode = 3;
-constexpr CPoint kDataListLabelOffset = {0, -2};
-constexpr std::uint32_t kDataListLabelFlag = 0x80000;
+constexpr std::int32_t kOfficerTreasureListMode = 3;
+constexpr CPoint kOfficerDataListLabelOffset = {0, -2};
+constexpr std::uint32_t kOfficerDataListLabelFlag = 0x80000;
 
-const char* OfficerColumnText(std::int32_t id, CBushou& officer) {
+const char* DetailsOfficerText(std::int32_t id, CBushou& officer) {
   return GetColumnCellText(*GetBushouColumn(id), &officer);
 }
 
-const char* TacticColumnText(std::int32_t id, CSenpou& tactic) {
+const char* DetailsTacticText(std::int32_t id, CSenpou& tactic) {
   return GetColumnCellText(*GetSenpouColumn(id), &tactic);
 }
 
-std::string Wrapped(const char* text, std::int32_t width) {
+std::string DetailsWrapped(const char* text, std::int32_t width) {
   std::string out;
-  if (text != nullptr) WrapText(text, out, width, L::kWrapSize);
+  if (text != nullptr) WrapText(text, out, width, bd::kWrapSize);
   return out;
 }
 
-framed_text_widget* MakeText(widget* page, const L::text_record& record) {
+framed_text_widget* MakeDetailsText(widget* page, const bd::text_record& record) {
   framed_text_widget* text = CreateTextLabel(page, record.label, record.rect);
   text->SetPassEventsToParent(true);
   return text;
 }
 
-CInfoRowWidget* MakeRow(widget* page, const info_row_layout& layout) {
+CInfoRowWidget* MakeDetailsRow(widget* page, const info_row_layout& layout) {
   auto* row = new CInfoRowWidget(page, layout);
   row->SetPassEventsToParent(true);
   return row;
 }
 
-void MakeDivider(widget* page, const layout_rect& rect, std::int32_t image) {
+void MakeDetailsDivider(widget* page, const layout_rect& rect, std::int32_t image) {
   CreatePictureWidgetInRect(page, rect, 1, true, image);
 }
 
-void MakeAreaFrame(widget* page, const layout_rect& rect) {
-  auto* frame = new frame_widget(page, L::kAreaFrameImage, rect.x, rect.y, rect.width, rect.height);
+void MakeDetailsAreaFrame(widget* page, const layout_rect& rect) {
+  auto* frame =
+      new frame_widget(page, bd::kAreaFrameImage, rect.x, rect.y, rect.width, rect.height);
   frame->SetPassEventsToParent(true);
 }
 
 // The header every page repeats; pages without some of its texts leave them out.
-CDetailsInfoBushou::header_widgets MakeHeader(widget* page, bool province, bool faceAndStation) {
+CDetailsInfoBushou::header_widgets MakeOfficerHeader(widget* page, bool province,
+                                                     bool faceAndStation) {
   CDetailsInfoBushou::header_widgets h;
-  h.crest = CreatePictureWidgetInRect(page, L::kCrest, 0, true, -1);
-  h.name = MakeText(page, L::kName);
-  h.clan = MakeText(page, L::kClan);
+  h.crest = CreatePictureWidgetInRect(page, bd::kCrest, 0, true, -1);
+  h.name = MakeDetailsText(page, bd::kName);
+  h.clan = MakeDetailsText(page, bd::kClan);
   if (province) {
-    h.province = MakeText(page, L::kProvince);
-    h.affiliation = MakeText(page, L::kAffiliation);
+    h.province = MakeDetailsText(page, bd::kProvince);
+    h.affiliation = MakeDetailsText(page, bd::kAffiliation);
   }
   if (faceAndStation) {
-    h.overseer = MakeText(page, L::kOverseer);
-    h.station = MakeText(page, L::kStation);
-    h.face = new styled_picture_widget(page, L::kFace.image, L::kFace.rect.x, L::kFace.rect.y,
-                                       L::kFaceStyle);
+    h.overseer = MakeDetailsText(page, bd::kOverseer);
+    h.station = MakeDetailsText(page, bd::kStation);
+    h.face = new styled_picture_widget(page, bd::kFace.image, bd::kFace.rect.x, bd::kFace.rect.y,
+                                       bd::kFaceStyle);
     h.face->SetPassEventsToParent(true);
-    MakeDivider(page, L::kHeaderDivider, L::kHorizontalDivider);
+    MakeDetailsDivider(page, bd::kHeaderDivider, bd::kHorizontalDivider);
   }
   return h;
 }
 
-void RefreshHeader(const CDetailsInfoBushou::header_widgets& h, CBushou& officer) {
+void RefreshOfficerHeader(const CDetailsInfoBushou::header_widgets& h, CBushou& officer) {
   const std::int32_t crest = officer.GetClanCrestPictureId();
   h.crest->SetHidden(crest == -1);
   if (crest != -1) h.crest->SetImage(crest);
-  h.name->SetText(OfficerColumnText(L::column::kOfficer, officer));
-  h.clan->SetText(OfficerColumnText(L::column::kClan, officer));
+  h.name->SetText(DetailsOfficerText(bd::column::kOfficer, officer));
+  h.clan->SetText(DetailsOfficerText(bd::column::kClan, officer));
   if (h.province != nullptr) {
-    h.province->SetText(OfficerColumnText(L::column::kProvince, officer));
-    h.affiliation->SetText(OfficerColumnText(L::column::kAffiliation, officer));
+    h.province->SetText(DetailsOfficerText(bd::column::kProvince, officer));
+    h.affiliation->SetText(DetailsOfficerText(bd::column::kAffiliation, officer));
   }
   if (h.face != nullptr) {
     h.overseer->SetHidden(!officer.IsKaihatsuBushou());
-    h.station->SetText(OfficerColumnText(L::column::kStation, officer));
-    h.face->SetImage(officer.GetKaoPictureId(L::kFaceSize));
+    h.station->SetText(DetailsOfficerText(bd::column::kStation, officer));
+    h.face->SetImage(officer.GetKaoPictureId(bd::kFaceSize));
   }
 }
 
-std::int32_t AbilityExperience(const CBushou& officer, std::int32_t ability) {
+std::int32_t OfficerAbilityExperience(const CBushou& officer, std::int32_t ability) {
   const std::int16_t experience[CDetailsInfoBushou::kAbilityCount] = {
       officer.tousotsuExp, officer.buyuuExp, officer.chiryakuExp, officer.seijiExp};
   return experience[ability];
 }
 
 // The focus hooks' test: initialized, neither finalized nor hidden.
-bool IsShownAndEnabled(const widget* w) {
+bool IsDetailsButtonLive(const widget* w) {
   namespace ws = widget_state;
   return w != nullptr &&
          (w->state & (ws::kInitialized | ws::kFinalized | ws::kHidden)) == ws::kInitialized;
@@ -151,11 +153,11 @@ void CDetailsInfoBushou::Create() {
   auto* tabs = new tab_widget(this, 0, 0, width, height, 1);
   SetTabs(tabs);
   for (std::int32_t i = 0; i < kPageCount; ++i) {
-    const L::tab_record& tab = L::kTabs[std::size_t(i)];
-    auto* page = new frame_widget(tabs, L::kPageImage, L::kPageRect.x, L::kPageRect.y,
-                                  L::kPageRect.width, L::kPageRect.height);
+    const bd::tab_record& tab = bd::kTabs[std::size_t(i)];
+    auto* page = new frame_widget(tabs, bd::kPageImage, bd::kPageRect.x, bd::kPageRect.y,
+                                  bd::kPageRect.width, bd::kPageRect.height);
     pages_[std::size_t(i)] = page;
-    AddStandardTab(*tabs, page, tab.caption, tab.width, L::kTabHeight);
+    AddStandardTab(*tabs, page, tab.caption, tab.width, bd::kTabHeight);
   }
   Build();
   opened_in_list_mode_ = list_mode_;
@@ -185,77 +187,77 @@ void CDetailsInfoBushou::BuildContents() {
 
 void CDetailsInfoBushou::BuildBasic(widget* page) {
   basic_widgets& b = basic_;
-  b.header = MakeHeader(page, true, true);
-  b.tenet = MakeRow(page, L::kTenetRow);
-  b.ideals = MakeRow(page, L::kIdealsRow);
-  b.serve = MakeRow(page, L::kServeRow);
-  b.age = MakeRow(page, L::kAgeRow);
+  b.header = MakeOfficerHeader(page, true, true);
+  b.tenet = MakeDetailsRow(page, bd::kTenetRow);
+  b.ideals = MakeDetailsRow(page, bd::kIdealsRow);
+  b.serve = MakeDetailsRow(page, bd::kServeRow);
+  b.age = MakeDetailsRow(page, bd::kAgeRow);
   for (std::size_t i = 0; i < b.abilityRows.size(); ++i)
-    b.abilityRows[i] = MakeRow(page, L::kAbilityRows[i]);
-  b.tactic = MakeRow(page, L::kTacticRow);
-  b.type = MakeRow(page, L::kTypeRow);
-  b.command = MakeRow(page, L::kCommandRow);
-  b.order = MakeRow(page, L::kOrderRow);
-  b.loyaltyRow = MakeRow(page, L::kLoyaltyRow);
-  b.reqLoyalty = MakeRow(page, L::kReqLoyaltyRow);
+    b.abilityRows[i] = MakeDetailsRow(page, bd::kAbilityRows[i]);
+  b.tactic = MakeDetailsRow(page, bd::kTacticRow);
+  b.type = MakeDetailsRow(page, bd::kTypeRow);
+  b.command = MakeDetailsRow(page, bd::kCommandRow);
+  b.order = MakeDetailsRow(page, bd::kOrderRow);
+  b.loyaltyRow = MakeDetailsRow(page, bd::kLoyaltyRow);
+  b.reqLoyalty = MakeDetailsRow(page, bd::kReqLoyaltyRow);
   const bool dataListOpen = CDataListDlg::GetCurrent() != nullptr;
-  if (dataListOpen) b.mainRow = MakeRow(page, L::kMainRow);
-  for (const layout_rect& rect : L::kBasicFrames) MakeAreaFrame(page, rect);
+  if (dataListOpen) b.mainRow = MakeDetailsRow(page, bd::kMainRow);
+  for (const layout_rect& rect : bd::kBasicFrames) MakeDetailsAreaFrame(page, rect);
   for (std::int32_t i = 0; i < kAbilityCount; ++i) {
-    layout_rect rect = L::kAbilityGauge;
-    rect.y += L::kAbilityStep * i;
-    b.gauges[std::size_t(i)] = new gauge_widget(page, rect, 0, L::kGaugeRange, 0);
+    layout_rect rect = bd::kAbilityGauge;
+    rect.y += bd::kAbilityStep * i;
+    b.gauges[std::size_t(i)] = new gauge_widget(page, rect, 0, bd::kGaugeRange, 0);
     b.gauges[std::size_t(i)]->SetPassEventsToParent(true);
   }
   if (dataListOpen) {
     const label_tables::ButtonImages& images = label_tables::kDetailTabImages;
     const button_record record{images[0], images[1], images[2],
                                images[3], images[4], label_tables::kTreasurePanelTabs[0].label};
-    b.dataListButton = CreateImageButton(page, record, L::kDataListButton);
-    b.dataListButton->SetTextOffset(kDataListLabelOffset);
+    b.dataListButton = CreateImageButton(page, record, bd::kDataListButton);
+    b.dataListButton->SetTextOffset(kOfficerDataListLabelOffset);
     if (text_element* label = b.dataListButton->GetTextElement())
-      label->SetTextFlags(label->GetTextFlags() | kDataListLabelFlag);
+      label->SetTextFlags(label->GetTextFlags() | kOfficerDataListLabelFlag);
     b.dataListButton->sig_click.Connect([](widget*) {
-      if (CDataListDlg* list = CDataListDlg::GetCurrent()) list->ShowList(kTreasureListMode);
+      if (CDataListDlg* list = CDataListDlg::GetCurrent()) list->ShowList(kOfficerTreasureListMode);
     });
   }
   b.inUnitMarker =
-      CreatePictureWidgetInRect(page, L::kInUnitMarker.rect, 0, true, L::kInUnitMarker.image);
+      CreatePictureWidgetInRect(page, bd::kInUnitMarker.rect, 0, true, bd::kInUnitMarker.image);
   for (std::int32_t i = 0; i < kAbilityCount; ++i) {
-    L::text_record value = L::kAbilityValue;
-    L::text_record bonus = L::kAbilityBonus;
-    value.rect.y += L::kAbilityStep * i;
-    bonus.rect.y += L::kAbilityStep * i;
-    b.values[std::size_t(i)] = MakeText(page, value);
-    b.bonuses[std::size_t(i)] = MakeText(page, bonus);
+    bd::text_record value = bd::kAbilityValue;
+    bd::text_record bonus = bd::kAbilityBonus;
+    value.rect.y += bd::kAbilityStep * i;
+    bonus.rect.y += bd::kAbilityStep * i;
+    b.values[std::size_t(i)] = MakeDetailsText(page, value);
+    b.bonuses[std::size_t(i)] = MakeDetailsText(page, bonus);
   }
-  b.loyalty = MakeText(page, L::kLoyaltyValue);
-  b.tacticName = MakeText(page, L::kTacticName);
-  MakeText(page, L::kEffectCaption);
-  b.effect = MakeText(page, L::kEffect);
-  b.remark = MakeText(page, L::kRemark);
-  for (const layout_rect& rect : L::kBasicHorizontalDividers)
-    MakeDivider(page, rect, L::kHorizontalDivider);
-  MakeDivider(page, L::kBasicVerticalDivider, L::kVerticalDivider);
-  b.pips = new pip_row_widget(page, L::kPipX, L::kPipY, L::kPipImage);
+  b.loyalty = MakeDetailsText(page, bd::kLoyaltyValue);
+  b.tacticName = MakeDetailsText(page, bd::kTacticName);
+  MakeDetailsText(page, bd::kEffectCaption);
+  b.effect = MakeDetailsText(page, bd::kEffect);
+  b.remark = MakeDetailsText(page, bd::kRemark);
+  for (const layout_rect& rect : bd::kBasicHorizontalDividers)
+    MakeDetailsDivider(page, rect, bd::kHorizontalDivider);
+  MakeDetailsDivider(page, bd::kBasicVerticalDivider, bd::kVerticalDivider);
+  b.pips = new pip_row_widget(page, bd::kPipX, bd::kPipY, bd::kPipImage);
 }
 
 void CDetailsInfoBushou::BuildCharacter(widget* page) {
   character_widgets& c = character_;
-  c.header = MakeHeader(page, true, true);
-  c.age = MakeRow(page, L::kCharacterAgeRow);
-  c.spouse = MakeRow(page, L::kSpouseRow);
-  c.gender = MakeRow(page, L::kGenderRow);
-  c.father = MakeRow(page, L::kFatherRow);
-  c.fosterFather = MakeRow(page, L::kFosterFatherRow);
-  MakeRow(page, L::kBioRow);
-  MakeAreaFrame(page, L::kBioFrame);
+  c.header = MakeOfficerHeader(page, true, true);
+  c.age = MakeDetailsRow(page, bd::kCharacterAgeRow);
+  c.spouse = MakeDetailsRow(page, bd::kSpouseRow);
+  c.gender = MakeDetailsRow(page, bd::kGenderRow);
+  c.father = MakeDetailsRow(page, bd::kFatherRow);
+  c.fosterFather = MakeDetailsRow(page, bd::kFosterFatherRow);
+  MakeDetailsRow(page, bd::kBioRow);
+  MakeDetailsAreaFrame(page, bd::kBioFrame);
   c.spousePicture =
-      new styled_picture_widget(page, L::kSpousePicture.image, L::kSpousePicture.rect.x,
-                                L::kSpousePicture.rect.y, L::kSpouseStyle);
+      new styled_picture_widget(page, bd::kSpousePicture.image, bd::kSpousePicture.rect.x,
+                                bd::kSpousePicture.rect.y, bd::kSpouseStyle);
   c.spousePicture->SetPassEventsToParent(true);
-  c.bio = MakeText(page, L::kBio);
-  MakeDivider(page, L::kCharacterDivider, L::kHorizontalDivider);
+  c.bio = MakeDetailsText(page, bd::kBio);
+  MakeDetailsDivider(page, bd::kCharacterDivider, bd::kHorizontalDivider);
 }
 
 widget* CDetailsInfoBushou::GetPage(std::int32_t index) const {
@@ -291,40 +293,40 @@ void CDetailsInfoBushou::SetRecord(void* officer) {
 
 void CDetailsInfoBushou::RefreshBasic(CBushou& o) {
   const basic_widgets& b = basic_;
-  RefreshHeader(b.header, o);
-  b.tenet->SetValueText(OfficerColumnText(L::column::kTenet, o));
-  b.ideals->SetValueText(OfficerColumnText(L::column::kIdeals, o));
-  b.serve->SetValueText(OfficerColumnText(L::column::kServe, o));
-  b.age->SetValueText(OfficerColumnText(L::column::kAge, o));
-  b.reqLoyalty->SetValueText(OfficerColumnText(L::column::kReqLoyalty, o));
-  b.order->SetValueText(OfficerColumnText(L::column::kOrder, o));
+  RefreshOfficerHeader(b.header, o);
+  b.tenet->SetValueText(DetailsOfficerText(bd::column::kTenet, o));
+  b.ideals->SetValueText(DetailsOfficerText(bd::column::kIdeals, o));
+  b.serve->SetValueText(DetailsOfficerText(bd::column::kServe, o));
+  b.age->SetValueText(DetailsOfficerText(bd::column::kAge, o));
+  b.reqLoyalty->SetValueText(DetailsOfficerText(bd::column::kReqLoyalty, o));
+  b.order->SetValueText(DetailsOfficerText(bd::column::kOrder, o));
 
   const bool marked =
-      (o.flags & L::kMarkedAbilityFlags) != 0 || (o.IsAbilityGrowthNotice() && !o.IsDaimyou());
+      (o.flags & bd::kMarkedAbilityFlags) != 0 || (o.IsAbilityGrowthNotice() && !o.IsDaimyou());
   for (std::int32_t i = 0; i < kAbilityCount; ++i) {
-    const std::int32_t experience = AbilityExperience(o, i);
-    const bool grown = experience >= L::kGrownExperience;
+    const std::int32_t experience = OfficerAbilityExperience(o, i);
+    const bool grown = experience >= bd::kGrownExperience;
     framed_text_widget* value = b.values[std::size_t(i)];
-    value->SetText(OfficerColumnText(L::column::kLea + i, o));
-    value->SetTextStyle(marked ? L::kStyleMarked : grown ? L::kStyleFull : L::kStylePlain);
+    value->SetText(DetailsOfficerText(bd::column::kLea + i, o));
+    value->SetTextStyle(marked ? bd::kStyleMarked : grown ? bd::kStyleFull : bd::kStylePlain);
     char bonus[16];
     std::snprintf(bonus, sizeof bonus, "(+%2d)", static_cast<int>(experience / 100));
     b.bonuses[std::size_t(i)]->SetText(bonus);
-    b.bonuses[std::size_t(i)]->SetTextStyle(grown ? L::kStyleFull : L::kStylePlain);
+    b.bonuses[std::size_t(i)]->SetTextStyle(grown ? bd::kStyleFull : bd::kStylePlain);
     gauge_widget* gauge = b.gauges[std::size_t(i)];
-    gauge->value0 = grown ? L::kGaugeRange : experience % 100;
+    gauge->value0 = grown ? bd::kGaugeRange : experience % 100;
     gauge->Layout();
   }
 
   b.loyalty->SetText(GetLoyaltyText(&o));
   const bool loyaltyApplies = IsValidRecord(&o) && !HasNoLoyalty(&o);
   b.loyalty->SetTextStyle(
-      loyaltyApplies && o.GetLoyaltyScore() == L::kFullLoyalty ? L::kStyleFull : L::kStylePlain);
+      loyaltyApplies && o.GetLoyaltyScore() == bd::kFullLoyalty ? bd::kStyleFull : bd::kStylePlain);
 
   std::string remark;
   if (o.IsPlayerClan() && !o.IsDaimyou()) {
     const std::int32_t message = GetLoyaltyOverviewMessageId(&o);
-    if (message >= 0) remark = Wrapped(GetMsg(message), L::kRemark.rect.width);
+    if (message >= 0) remark = DetailsWrapped(GetMsg(message), bd::kRemark.rect.width);
   }
   b.remark->SetText(remark);
 
@@ -340,27 +342,27 @@ void CDetailsInfoBushou::RefreshBasic(CBushou& o) {
     b.pips->SetCount(0);
     return;
   }
-  b.tacticName->SetText(TacticColumnText(L::tactic_column::kTactic, *tactic));
-  b.type->SetValueText(TacticColumnText(L::tactic_column::kType, *tactic));
+  b.tacticName->SetText(DetailsTacticText(bd::tactic_column::kTactic, *tactic));
+  b.type->SetValueText(DetailsTacticText(bd::tactic_column::kType, *tactic));
   b.command->SetValueText("");
-  b.pips->SetCount(tactic->GetCost() / L::kCommandPerPip);
-  b.effect->SetText(Wrapped(tactic->GetDescription(), L::kEffect.rect.width));
+  b.pips->SetCount(tactic->GetCost() / bd::kCommandPerPip);
+  b.effect->SetText(DetailsWrapped(tactic->GetDescription(), bd::kEffect.rect.width));
 }
 
 void CDetailsInfoBushou::RefreshCharacter(CBushou& o) {
   const character_widgets& c = character_;
-  RefreshHeader(c.header, o);
-  c.age->SetValueText(OfficerColumnText(L::column::kAge, o));
-  c.spouse->SetValueText(OfficerColumnText(L::column::kSpouse, o));
-  c.gender->SetValueText(OfficerColumnText(L::column::kGender, o));
-  c.father->SetValueText(OfficerColumnText(L::column::kFather, o));
-  c.fosterFather->SetValueText(OfficerColumnText(L::column::kFosterFather, o));
+  RefreshOfficerHeader(c.header, o);
+  c.age->SetValueText(DetailsOfficerText(bd::column::kAge, o));
+  c.spouse->SetValueText(DetailsOfficerText(bd::column::kSpouse, o));
+  c.gender->SetValueText(DetailsOfficerText(bd::column::kGender, o));
+  c.father->SetValueText(DetailsOfficerText(bd::column::kFather, o));
+  c.fosterFather->SetValueText(DetailsOfficerText(bd::column::kFosterFather, o));
   c.fosterFather->SetCaptionText(
-      Wrapped(L::kFosterFatherCaption, L::kFosterFatherCaptionWidth).c_str());
-  c.bio->SetText(Wrapped(OfficerColumnText(L::column::kBio, o), L::kBio.rect.width));
+      DetailsWrapped(bd::kFosterFatherCaption, bd::kFosterFatherCaptionWidth).c_str());
+  c.bio->SetText(DetailsWrapped(DetailsOfficerText(bd::column::kBio, o), bd::kBio.rect.width));
   CBushou* spouse = o.spouse;
   c.spousePicture->SetHidden(spouse == nullptr);
-  if (spouse != nullptr) c.spousePicture->SetImage(spouse->GetKaoPictureId(L::kSpouseSize));
+  if (spouse != nullptr) c.spousePicture->SetImage(spouse->GetKaoPictureId(bd::kSpouseSize));
 }
 
 void CDetailsInfoBushou::SetButtonFocus(std::int32_t index, bool on) {
@@ -380,7 +382,7 @@ void CDetailsInfoBushou::SetButtonFocus(std::int32_t index, bool on) {
 }
 
 std::int32_t CDetailsInfoBushou::CountFocusButtons() const {
-  return IsShownAndEnabled(basic_.dataListButton) ? 1 : 0;
+  return IsDetailsButtonLive(basic_.dataListButton) ? 1 : 0;
 }
 
 widget* CDetailsInfoBushou::GetFocusButton(std::int32_t index) const {
@@ -398,13 +400,14 @@ void* CDetailsInfoBushou::GetItem(std::int32_t index) const {
 
 std::pair<bool, std::int32_t> CDetailsInfoBushou::FirstActiveTraitButton() const {
   for (std::int32_t i = 0; i < kTraitButtonCount; ++i)
-    if (IsShownAndEnabled(traits_.buttons[std::size_t(i)])) return {true, i};
+    if (IsDetailsButtonLive(traits_.buttons[std::size_t(i)])) return {true, i};
   return {false, kTraitButtonCount};
 }
 
 image_button* CDetailsInfoBushou::DefaultTraitButton() const {
-  for (std::int32_t i : {0, L::kTitleButton, L::kPostButton})
-    if (IsShownAndEnabled(traits_.buttons[std::size_t(i)])) return traits_.buttons[std::size_t(i)];
+  for (std::int32_t i : {0, bd::kTitleButton, bd::kPostButton})
+    if (IsDetailsButtonLive(traits_.buttons[std::size_t(i)]))
+      return traits_.buttons[std::size_t(i)];
   return nullptr;
 }
 
@@ -435,38 +438,38 @@ const std::vector<std::int32_t>& TraitIdsInSortOrder() {
 
 namespace {
 
-using trait_slots = std::array<CTokusei*, CDetailsInfoBushou::kTraitButtonCount>;
+using officer_trait_slots = std::array<CTokusei*, CDetailsInfoBushou::kTraitButtonCount>;
 
 // The trait each button shows: the first title (category 6) on button 20, the first post
 // (category 7) on button 21, the other traits on buttons 0..19 in sort order, the first 20 of
 // them.
-trait_slots TraitButtonSlots(const CBushou& officer) {
-  trait_slots slots{};
+officer_trait_slots OfficerTraitButtonSlots(const CBushou& officer) {
+  officer_trait_slots slots{};
   std::int32_t next = 0;
   for (std::int32_t id : TraitIdsInSortOrder()) {
     if (officer.HasTokusei(id) == 0) continue;
     CTokusei* trait = GetTokusei(id);
     const std::int32_t category = trait->GetCategory();
-    if (category == L::kTitleCategory || category == L::kPostCategory) {
+    if (category == bd::kTitleCategory || category == bd::kPostCategory) {
       CTokusei*& slot =
-          slots[std::size_t(category == L::kTitleCategory ? L::kTitleButton : L::kPostButton)];
+          slots[std::size_t(category == bd::kTitleCategory ? bd::kTitleButton : bd::kPostButton)];
       if (slot == nullptr) slot = trait;
-    } else if (next < L::kOrdinaryTraitSlots) {
+    } else if (next < bd::kOrdinaryTraitSlots) {
       slots[std::size_t(next++)] = trait;
     }
   }
   return slots;
 }
 
-const char* TraitTypeCaption(std::int32_t category) {
-  return category >= 0 && category < std::int32_t(L::kTraitTypeCaptions.size())
-             ? L::kTraitTypeCaptions[std::size_t(category)]
+const char* DetailsTraitTypeCaption(std::int32_t category) {
+  return category >= 0 && category < std::int32_t(bd::kTraitTypeCaptions.size())
+             ? bd::kTraitTypeCaptions[std::size_t(category)]
              : "";
 }
 
-const char* TierLetter(std::int32_t tier) {
-  return tier >= 0 && tier < std::int32_t(L::kTierLetters.size())
-             ? L::kTierLetters[std::size_t(tier)]
+const char* DetailsTierLetter(std::int32_t tier) {
+  return tier >= 0 && tier < std::int32_t(bd::kTierLetters.size())
+             ? bd::kTierLetters[std::size_t(tier)]
              : "";
 }
 
@@ -474,42 +477,42 @@ const char* TierLetter(std::int32_t tier) {
 
 void CDetailsInfoBushou::BuildTraits(widget* page) {
   traits_widgets& t = traits_;
-  t.header = MakeHeader(page, true, false);
+  t.header = MakeOfficerHeader(page, true, false);
   for (std::size_t i = 0; i < t.abilityRows.size(); ++i)
-    t.abilityRows[i] = MakeRow(page, L::kTraitAbilityRows[i]);
+    t.abilityRows[i] = MakeDetailsRow(page, bd::kTraitAbilityRows[i]);
   for (std::int32_t k = 0; k < kTraitButtonCount; ++k) {
-    const bool ordinary = k < L::kOrdinaryTraitSlots;
-    const layout_rect rect = ordinary
-                                 ? layout_rect{L::kTraitColumnsX[std::size_t(k % 4)],
-                                               L::kTraitLinesY[std::size_t(k / 4)],
-                                               L::kTraitButtonWidth, L::kTraitButtonHeight}
-                                 : L::kTitleAndPostButtons[std::size_t(k - L::kOrdinaryTraitSlots)];
+    const bool ordinary = k < bd::kOrdinaryTraitSlots;
+    const layout_rect rect =
+        ordinary ? layout_rect{bd::kTraitColumnsX[std::size_t(k % 4)],
+                               bd::kTraitLinesY[std::size_t(k / 4)], bd::kTraitButtonWidth,
+                               bd::kTraitButtonHeight}
+                 : bd::kTitleAndPostButtons[std::size_t(k - bd::kOrdinaryTraitSlots)];
     image_button* button =
-        CreateImageButton(page, ordinary ? L::kTraitButtonImages : L::kTitleButtonImages, rect);
+        CreateImageButton(page, ordinary ? bd::kTraitButtonImages : bd::kTitleButtonImages, rect);
     button->user_value = k;
     button->SetPassEventsToParent(true);
     button->sig_enter.Connect([this, k](widget*) { OnTraitEnter(k); });
     button->sig_leave.Connect([this, k](widget*) { OnTraitLeave(k); });
     t.buttons[std::size_t(k)] = button;
-    const layout_rect name = {rect.x + L::kTraitNameOffset.x, rect.y + L::kTraitNameOffset.y,
-                              L::kTraitNameOffset.width, L::kTraitNameOffset.height};
-    t.names[std::size_t(k)] = MakeText(page, {L::kTraitName, name});
+    const layout_rect name = {rect.x + bd::kTraitNameOffset.x, rect.y + bd::kTraitNameOffset.y,
+                              bd::kTraitNameOffset.width, bd::kTraitNameOffset.height};
+    t.names[std::size_t(k)] = MakeDetailsText(page, {bd::kTraitName, name});
   }
-  for (const layout_rect& rect : L::kTraitDetailFrames) MakeAreaFrame(page, rect);
-  for (const L::text_record& caption : L::kTraitDetailCaptions) MakeText(page, caption);
-  t.detailName = MakeText(page, L::kTraitDetailName);
-  t.detailType = MakeText(page, L::kTraitDetailType);
-  t.detailTier = MakeText(page, L::kTraitDetailTier);
-  t.detailExplanation = MakeText(page, L::kTraitDetailExplanation);
-  MakeDivider(page, L::kTraitDivider, L::kHorizontalDivider);
+  for (const layout_rect& rect : bd::kTraitDetailFrames) MakeDetailsAreaFrame(page, rect);
+  for (const bd::text_record& caption : bd::kTraitDetailCaptions) MakeDetailsText(page, caption);
+  t.detailName = MakeDetailsText(page, bd::kTraitDetailName);
+  t.detailType = MakeDetailsText(page, bd::kTraitDetailType);
+  t.detailTier = MakeDetailsText(page, bd::kTraitDetailTier);
+  t.detailExplanation = MakeDetailsText(page, bd::kTraitDetailExplanation);
+  MakeDetailsDivider(page, bd::kTraitDivider, bd::kHorizontalDivider);
 }
 
 void CDetailsInfoBushou::RefreshTraits(CBushou& o) {
   const traits_widgets& t = traits_;
-  RefreshHeader(t.header, o);
+  RefreshOfficerHeader(t.header, o);
   for (std::int32_t i = 0; i < kAbilityCount; ++i)
-    t.abilityRows[std::size_t(i)]->SetValueText(OfficerColumnText(L::column::kLea + i, o));
-  const trait_slots slots = TraitButtonSlots(o);
+    t.abilityRows[std::size_t(i)]->SetValueText(DetailsOfficerText(bd::column::kLea + i, o));
+  const officer_trait_slots slots = OfficerTraitButtonSlots(o);
   for (std::size_t k = 0; k < slots.size(); ++k) {
     const bool shown = slots[k] != nullptr;
     t.buttons[k]->SetHidden(!shown);
@@ -521,9 +524,9 @@ void CDetailsInfoBushou::RefreshTraits(CBushou& o) {
 void CDetailsInfoBushou::DescribeTrait(const CTokusei& trait, const char* type) {
   traits_.detailName->SetText(trait.GetName());
   traits_.detailType->SetText(type);
-  traits_.detailTier->SetText(TierLetter(trait.GetTier()));
+  traits_.detailTier->SetText(DetailsTierLetter(trait.GetTier()));
   traits_.detailExplanation->SetText(
-      Wrapped(trait.GetDescription(), L::kTraitDetailExplanation.rect.width));
+      DetailsWrapped(trait.GetDescription(), bd::kTraitDetailExplanation.rect.width));
 }
 
 void CDetailsInfoBushou::OnTraitEnter(std::int32_t index) {
@@ -531,12 +534,12 @@ void CDetailsInfoBushou::OnTraitEnter(std::int32_t index) {
   CBushou* officer = GetOfficer();
   const CTokusei* trait = nullptr;
   if (index >= 0 && index < kTraitButtonCount && officer != nullptr)
-    trait = TraitButtonSlots(*officer)[std::size_t(index)];
+    trait = OfficerTraitButtonSlots(*officer)[std::size_t(index)];
   if (trait == nullptr) {
     traits_.detailExplanation->SetText("");
     return;
   }
-  DescribeTrait(*trait, TraitTypeCaption(trait->GetCategory()));
+  DescribeTrait(*trait, DetailsTraitTypeCaption(trait->GetCategory()));
 }
 
 void CDetailsInfoBushou::OnTraitLeave(std::int32_t index) {
@@ -550,57 +553,57 @@ void CDetailsInfoBushou::OnTraitLeave(std::int32_t index) {
 
 loyalty_factor_listing ListLoyaltyFactors(const std::int8_t* factors, bool fixed) {
   loyalty_factor_listing listing;
-  listing.special = factors[L::kSpecialFactor] != 0;
-  for (std::int32_t i = 0; i < L::kFactorCount; ++i) {
+  listing.special = factors[bd::kSpecialFactor] != 0;
+  for (std::int32_t i = 0; i < bd::kFactorCount; ++i) {
     if (factors[i] == 0) continue;
     const std::int32_t value =
-        listing.special && i == L::kSpecialFactor ? L::kSpecialFactorValue : factors[i];
+        listing.special && i == bd::kSpecialFactor ? bd::kSpecialFactorValue : factors[i];
     // A new entry moves in front of strictly smaller values only.
     const auto end = listing.lines.begin() + listing.count;
     const auto at = std::find_if(listing.lines.begin(), end,
-                            [value](const loyalty_factor_line& l) { return l.value < value; });
+                                 [value](const loyalty_factor_line& l) { return l.value < value; });
     std::move_backward(at, end, end + 1);
     *at = {i, value};
     ++listing.count;
     if (!listing.special || value >= 0) listing.total += value;
   }
   listing.total =
-      fixed ? L::kTotalLimit : std::clamp(listing.total, -L::kTotalLimit, L::kTotalLimit);
+      fixed ? bd::kTotalLimit : std::clamp(listing.total, -bd::kTotalLimit, bd::kTotalLimit);
   return listing;
 }
 
 void CDetailsInfoBushou::BuildLoyalty(widget* page) {
   loyalty_widgets& l = loyalty_;
-  l.header = MakeHeader(page, false, false);
-  MakeRow(page, L::kLoyaltyPageRow);
-  l.reqLoyalty = MakeRow(page, L::kLoyaltyPageReqRow);
+  l.header = MakeOfficerHeader(page, false, false);
+  MakeDetailsRow(page, bd::kLoyaltyPageRow);
+  l.reqLoyalty = MakeDetailsRow(page, bd::kLoyaltyPageReqRow);
   auto* frame =
-      new frame_widget(page, L::kModifiersFrameImage, L::kModifiersFrame.x, L::kModifiersFrame.y,
-                       L::kModifiersFrame.width, L::kModifiersFrame.height);
+      new frame_widget(page, bd::kModifiersFrameImage, bd::kModifiersFrame.x, bd::kModifiersFrame.y,
+                       bd::kModifiersFrame.width, bd::kModifiersFrame.height);
   frame->SetPassEventsToParent(true);
-  MakeText(page, L::kModifiersCaption);
-  l.value = MakeText(page, L::kLoyaltyPageValue);
-  l.total = MakeText(page, L::kLoyaltyTotal);
+  MakeDetailsText(page, bd::kModifiersCaption);
+  l.value = MakeDetailsText(page, bd::kLoyaltyPageValue);
+  l.total = MakeDetailsText(page, bd::kLoyaltyTotal);
   for (std::int32_t k = 0; k < kFactorLines; ++k) {
-    const std::int32_t dy = L::kFactorLineStep * k;
+    const std::int32_t dy = bd::kFactorLineStep * k;
     l.frames[std::size_t(k)] =
-        new frame_widget(page, L::kAreaFrameImage, L::kFactorFrame.x, L::kFactorFrame.y + dy,
-                         L::kFactorFrame.width, L::kFactorFrame.height);
+        new frame_widget(page, bd::kAreaFrameImage, bd::kFactorFrame.x, bd::kFactorFrame.y + dy,
+                         bd::kFactorFrame.width, bd::kFactorFrame.height);
     l.frames[std::size_t(k)]->SetPassEventsToParent(true);
-    L::text_record value = L::kFactorValue;
-    L::text_record sentence = L::kFactorSentence;
+    bd::text_record value = bd::kFactorValue;
+    bd::text_record sentence = bd::kFactorSentence;
     value.rect.y += dy;
     sentence.rect.y += dy;
-    l.values[std::size_t(k)] = MakeText(page, value);
-    l.sentences[std::size_t(k)] = MakeText(page, sentence);
+    l.values[std::size_t(k)] = MakeDetailsText(page, value);
+    l.sentences[std::size_t(k)] = MakeDetailsText(page, sentence);
   }
-  MakeDivider(page, L::kLoyaltyDivider, L::kHorizontalDivider);
+  MakeDetailsDivider(page, bd::kLoyaltyDivider, bd::kHorizontalDivider);
 }
 
 void CDetailsInfoBushou::RefreshLoyalty(CBushou& o) {
   const loyalty_widgets& l = loyalty_;
-  RefreshHeader(l.header, o);
-  l.reqLoyalty->SetValueText(OfficerColumnText(L::column::kReqLoyalty, o));
+  RefreshOfficerHeader(l.header, o);
+  l.reqLoyalty->SetValueText(DetailsOfficerText(bd::column::kReqLoyalty, o));
   const auto showLine = [&l](std::int32_t line, bool shown) {
     l.frames[std::size_t(line)]->SetHidden(!shown);
     l.values[std::size_t(line)]->SetHidden(!shown);
@@ -612,15 +615,15 @@ void CDetailsInfoBushou::RefreshLoyalty(CBushou& o) {
                          (o.status == BushouStatus::Prisoner && clan == nullptr);
   if (noFactors) {
     l.total->SetText("");
-    l.total->SetTextStyle(L::kStylePlain);
+    l.total->SetTextStyle(bd::kStylePlain);
     l.value->SetText("-");
-    l.value->SetTextStyle(L::kStylePlain);
+    l.value->SetTextStyle(bd::kStylePlain);
     return;
   }
   const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
   const bool fixed = o.IsSpouseBound();
   const loyalty_factor_listing listing = ListLoyaltyFactors(o.chuuseiFactors, fixed);
-  const std::int32_t style = listing.total == L::kTotalLimit ? L::kStyleFull : L::kStylePlain;
+  const std::int32_t style = listing.total == bd::kTotalLimit ? bd::kStyleFull : bd::kStylePlain;
   char text[16];
   std::snprintf(text, sizeof text, listing.total < 0 ? "(-%2d)" : "(+%2d)",
                 static_cast<int>(std::abs(listing.total)));
@@ -633,8 +636,8 @@ void CDetailsInfoBushou::RefreshLoyalty(CBushou& o) {
     showLine(0, true);
     std::snprintf(text, sizeof text, "+%d", static_cast<int>(listing.total));
     l.values[0]->SetText(text);
-    l.values[0]->SetTextStyle(L::kStylePositive);
-    if (IsValidRecord(o.spouse)) l.sentences[0]->SetText(GetMsg(L::kSpouseSentence, o.spouse));
+    l.values[0]->SetTextStyle(bd::kStylePositive);
+    if (IsValidRecord(o.spouse)) l.sentences[0]->SetText(GetMsg(bd::kSpouseSentence, o.spouse));
     return;
   }
   const std::int32_t shown = std::min(listing.count, kFactorLines);
@@ -646,15 +649,15 @@ void CDetailsInfoBushou::RefreshLoyalty(CBushou& o) {
     if (byte > 0) {
       std::snprintf(text, sizeof text, "+%d", static_cast<int>(line.value));
       value->SetText(text);
-      value->SetTextStyle(L::kStylePositive);
+      value->SetTextStyle(bd::kStylePositive);
     } else {
       value->SetText(NumToText(byte));
-      value->SetTextStyle(listing.special ? L::kStyleNegativeUnsummed : L::kStyleNegative);
+      value->SetTextStyle(listing.special ? bd::kStyleNegativeUnsummed : bd::kStyleNegative);
     }
     if (lord == nullptr) continue;
-    const L::factor_messages& messages = L::kFactorMessages[std::size_t(line.index)];
+    const bd::factor_messages& messages = bd::kFactorMessages[std::size_t(line.index)];
     const char* sentence = byte < 0 ? GetMsg(messages.negative, &o, Lord(lord), clan)
-                           : listing.special && line.index == L::kSpecialFactor
+                           : listing.special && line.index == bd::kSpecialFactor
                                ? GetMsg(messages.positive, &o, Lord(lord), clan, byte)
                                : GetMsg(messages.positive, &o, Lord(lord), clan);
     l.sentences[std::size_t(j)]->SetText(sentence);
