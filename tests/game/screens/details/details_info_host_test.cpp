@@ -12,12 +12,15 @@
 #include "game/screens/details/pip_row_widget.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/gauge_widgets.h"
+#include "game/ui/controls/image_button.h"
 #include "game/ui/controls/tab_widget.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/clans/seiryoku.h"
+#include "game/world/columns/bushou_columns.h"
 #include "game/world/officers/bushou.h"
+#include "lib/owinsys/text/text_buffer_ring.h"
 #include "tests/game/ui/toolkit_frame_fixture.h"
 #include "tests/game/world/columns/data_list_test_world.h"
 
@@ -231,6 +234,41 @@ TEST_F(DetailsInfoHostTest, TheCharacterPageHidesTheSpousePictureWithoutASpouse)
   host.SetSubject(officer);
   EXPECT_FALSE(character.spousePicture->HasState(widget_state::kHidden));
   officer->SetSpouse(nullptr);
+}
+
+// A click on a tab shows its page, refreshed, and remembers it for the next panel.
+TEST_F(DetailsInfoHostTest, AClickOnTheLoyaltyTabShowsThatPage) {
+  CDetailsInfoHost host(root_, 0, 0, 976, 450);
+  CDetailsInfoBushou* panel = OfficerPanel(host, PlayerOfficer(false));
+  ASSERT_NE(panel, nullptr);
+  EXPECT_STREQ(panel->GetLoyalty().header.name->GetText(), "") << "not refreshed while hidden";
+  image_button* tab = panel->GetTabs()->GetTabButton(CDetailsInfoBushou::kLoyalty);
+  ASSERT_NE(tab, nullptr);
+  tab->state |= widget_state::kRectangleHit;  // no pictures loaded: hit by its rectangle
+  const CPoint at = tab->GetAbsolutePosition();
+  Click(at.x + tab->width / 2, at.y + tab->height / 2);
+  UpdateWidgets(0);
+  EXPECT_EQ(panel->GetTabs()->GetCurSel(), CDetailsInfoBushou::kLoyalty);
+  EXPECT_EQ(CDetailsInfoBushou::GetRememberedPage(), CDetailsInfoBushou::kLoyalty);
+  EXPECT_FALSE(panel->GetPage(CDetailsInfoBushou::kLoyalty)->HasState(widget_state::kHidden));
+  EXPECT_TRUE(panel->GetPage(CDetailsInfoBushou::kBasic)->HasState(widget_state::kHidden));
+  EXPECT_STRNE(panel->GetLoyalty().header.name->GetText(), "");
+}
+
+// The column getters compose into a ring of scratch buffers; the labels keep copies, so
+// texts composed after a refresh never show through.
+TEST_F(DetailsInfoHostTest, LabelsKeepTheirTextsWhenTheScratchBuffersAreReused) {
+  CDetailsInfoHost host(root_, 0, 0, 976, 450);
+  CBushou* officer = PlayerOfficer(false);
+  CDetailsInfoBushou* panel = OfficerPanel(host, officer);
+  ASSERT_NE(panel, nullptr);
+  const std::string name = panel->GetBasic().header.name->GetText();
+  const std::string age = panel->GetBasic().age->GetValueLabel()->GetText();
+  ASSERT_FALSE(name.empty());
+  for (std::int32_t i = 0; i < 2 * TextBufferRing::kCount; ++i)
+    std::snprintf(GetScratchText(), TextBufferRing::kChars, "overwritten %d", static_cast<int>(i));
+  EXPECT_EQ(panel->GetBasic().header.name->GetText(), name);
+  EXPECT_EQ(panel->GetBasic().age->GetValueLabel()->GetText(), age);
 }
 
 }  // namespace
