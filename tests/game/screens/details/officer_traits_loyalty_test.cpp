@@ -106,7 +106,14 @@ TEST_F(OfficerTraitsLoyaltyTest, TraitsFillTheSlotsInSortOrderWithOneTitle) {
   EXPECT_STREQ(traits.names[20]->GetText(), "Trait 131");
   EXPECT_FALSE(traits.buttons[20]->HasState(widget_state::kHidden));
   EXPECT_TRUE(traits.buttons[21]->HasState(widget_state::kHidden)) << "no post";
-  panel->OnTraitEnter(20);
+  // The mouse moved onto button 20 describes its title.
+  // No pictures are loaded: the page and the button take hits by their rectangles.
+  panel->GetPage(CDetailsInfoBushou::kTraits)->state |= widget_state::kRectangleHit;
+  traits.buttons[20]->state |= widget_state::kRectangleHit;
+  const CPoint at = traits.buttons[20]->GetAbsolutePosition();
+  PostMouse(toolkit_test::win::WM_MOUSEMOVE, at.x + 3, at.y + 12);  // beside its name text
+  Pump();
+  UpdateWidgets(0);
   EXPECT_STREQ(traits.detailName->GetText(), "Trait 131");
   EXPECT_STREQ(traits.detailType->GetText(), "Title");
   EXPECT_STREQ(traits.detailTier->GetText(), "B");
