@@ -3,9 +3,9 @@
 
 #include "game/army/butai_services.h"
 
+#include "game/core/map_point.h"
 #include "game/save/archive.h"
 #include "game/world/corps/gundan.h"
-#include "game/world/label_tables.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"

@@ -27,6 +27,10 @@ struct MapPoint {
   bool operator==(const MapPoint&) const = default;
 };
 
+// The map point of a missing position: what a base without main building reports and
+// what a tribe's position holds after a reset.
+inline constexpr MapPoint kInvalidMapPoint = {-1, -1};
+
 // The squared distance between two coordinate pairs. Map distances fit in 64 bits by far,
 // but a point read from a damaged file may lie anywhere in 32 bits, where one axis alone
 // squares to more than a signed 64-bit value holds: such distances saturate at the largest

@@ -12,6 +12,13 @@ class CArchive;
 constexpr int32_t kDefaultScreenWidth = 1280;
 constexpr int32_t kDefaultScreenHeight = 720;
 
+// The display size used until the system options give one; the options start from it.
+struct DisplaySize {
+  std::int32_t width;
+  std::int32_t height;
+};
+inline constexpr DisplaySize kDefaultDisplaySize = {kDefaultScreenWidth, kDefaultScreenHeight};
+
 // Bits of the options' 64-bit flag word that code names outside Get and Set.
 namespace option_flag {
 constexpr int kBgm = 0;

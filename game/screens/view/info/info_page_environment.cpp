@@ -3,6 +3,7 @@
 // rectangles from its top bar, current tray and command menu, and the battle from its scene.
 #include <cmath>
 
+#include "game/army/butai.h"
 #include "game/battle/scene/selection/selection_controller.h"
 #include "game/map/view/screen_base.h"
 #include "game/screens/hud/main_hud.h"

@@ -1,0 +1,26 @@
+#include "game/screens/details/pip_row_widget.h"
+
+#include <algorithm>
+
+#include "game/ui/controls/element_widgets.h"
+
+pip_row_widget::pip_row_widget(widget* parent, std::int32_t x, std::int32_t y, std::int32_t imageId)
+    : widget(parent, x, y, kPipStep * kPipCount, kPipStep, 0) {
+  for (std::int32_t i = 0; i < kPipCount; ++i) {
+    pips_[std::size_t(i)] = new picture_widget(this, imageId, kPipStep * i, 0, nullptr);
+    pips_[std::size_t(i)]->SetPassEventsToParent(true);
+  }
+  SetPassEventsToParent(true);
+  SetCount(0);
+}
+
+void pip_row_widget::SetCount(std::int32_t count) {
+  count = std::clamp(count, 0, kPipCount);
+  if (count == count_) return;
+  count_ = count;
+  for (std::int32_t i = 0; i < kPipCount; ++i) pips_[std::size_t(i)]->SetHidden(i >= count);
+}
+
+picture_widget* pip_row_widget::GetPip(std::int32_t index) const {
+  return index >= 0 && index < kPipCount ? pips_[std::size_t(index)] : nullptr;
+}
