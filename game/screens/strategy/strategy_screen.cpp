@@ -13,6 +13,7 @@
 #include "game/screens/hud/trays/main_info_tray_base.h"
 #include "game/screens/strategy/phase_overlay.h"
 #include "game/screens/strategy/strategy_command_table.h"
+#include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/core/widget_input.h"
 #include "game/ui/dialogs/dialog_seams.h"
