@@ -1,22 +1,29 @@
 // A frame of the HUD screen at 1280 x 720 on the recording device with the fixture UI packs and
-// font (the HUD built, a player clan dated 1560-3-20): the idle frame, and the same frame with
-// the test wizard open at its first step (its bar of two buttons, the progress bar of five
-// pages with four steps and the 788 x 410 page with its guide line), its state polled each
-// frame as the command context does. One frame is the widget update and the drawing into the
-// 2D batch, on a toolkit clock that stands still once the opening is over. The goal: the open
-// wizard adds at most 0.3 ms to the idle frame and allocates nothing in a frame (counted by the
-// program's operator new).
+// font (the HUD built, a player clan dated 1560-3-20): the idle frame; the same frame with the
+// test wizard open at its first step (its bar of two buttons, the progress bar of five pages
+// with four steps and the 788 x 410 page with its guide line), its state polled each frame as
+// the command context does; and the wizard over the base selection page listing 36 bases, all
+// of them chosen, so that the page hands the map its 36 candidate markers every frame. One frame
+// is the widget update and the drawing into the 2D batch, on a toolkit clock that stands still
+// once the opening is over. The goal: the open wizard with its page and markers adds at most
+// 0.3 ms to the idle frame and allocates nothing in a frame (counted by the program's operator
+// new).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "bench/game/ui/bench_allocation_count.h"
 #include "bench/game/ui/ui_bench_stage.h"
 #include "fixtures/world/test_world.h"
+#include "game/screens/command/wizard/strategy_sel_widgets.h"
+#include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/main_hud_screen.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/columns/kyoten_columns.h"
 #include "game/world/turn/game_date.h"
 #include "lib/owinsys/app/config.h"
 #include "platform/os/clock.h"
@@ -25,9 +32,13 @@
 
 namespace {
 
+constexpr std::int32_t kMarkedBases = 36;
+
+enum class WizardFrame { kIdle, kOpenWizard, kBasePageWithMarkers };
+
 class WizardBenchScreen {
  public:
-  explicit WizardBenchScreen(bool openWizard)
+  explicit WizardBenchScreen(WizardFrame frame)
       : previous_(SetScreenStageHost(&stageHost_)),
         screenWidth_(od3d_config::Instance().width),
         screenHeight_(od3d_config::Instance().height) {
@@ -43,14 +54,28 @@ class WizardBenchScreen {
     screen_->Initialize();
     wizard_ = new wizard_test::TestWizard(screen_, 4);
     wizard_->Initialize();
-    if (openWizard) {
+    if (frame == WizardFrame::kOpenWizard) {
       wizard_->fieldMask = 15;
       wizard_->SetDisabled(false);
       wizard_->SetGuideText("Choose the base.");
+    } else if (frame == WizardFrame::kBasePageWithMarkers) {
+      WizardBarDesc desc;
+      desc.pageCount = 5;
+      desc.owner = wizard_;
+      if (auto* bar = wizard_->GetProgressBar()) bar->Setup(desc);
+      wizard_->SetDisabled(false);
+      std::vector<void*> bases;
+      for (std::int32_t i = 0; i < kMarkedBases; ++i)
+        bases.push_back(world_.PlaceKyotenAt(40 + i, world_.Seiryoku(1),
+                                             MapPoint{40 + 24 * (i % 12), 40 + 24 * (i / 12)}));
+      auto* page = new CStrategySelCastleWidget(screen_, wizard_, kMarkedBases, 1);
+      page->Initialize();
+      page->SetItems(GetKyotenBasicTabs(), bases, bases, false);
     }
     ready_ = true;
   }
   ~WizardBenchScreen() {
+    GetMapMarkerState().candidates.clear();
     GetMainHud().Teardown();
     ShutdownWidgets();
     SetScreenStageHost(previous_);
@@ -84,8 +109,8 @@ class WizardBenchScreen {
   bool ready_ = false;
 };
 
-void RunWizardFrames(benchmark::State& state, bool openWizard) {
-  WizardBenchScreen screen(openWizard);
+void RunWizardFrames(benchmark::State& state, WizardFrame frame) {
+  WizardBenchScreen screen(frame);
   if (!screen.IsReady()) {
     state.SkipWithError("no device, font or packs");
     return;
@@ -95,8 +120,13 @@ void RunWizardFrames(benchmark::State& state, bool openWizard) {
     plat::os::AdvanceTestClockMs(100);
     screen.DrawFrame();
   }
-  if (openWizard && !screen.Wizard().IsStepOpen()) {
+  if (frame != WizardFrame::kIdle && !screen.Wizard().IsStepOpen()) {
     state.SkipWithError("the wizard's first step did not open");
+    return;
+  }
+  const std::size_t markers = frame == WizardFrame::kBasePageWithMarkers ? kMarkedBases : 0;
+  if (GetMapMarkerState().candidates.size() != markers) {
+    state.SkipWithError("the page does not mark its 36 bases");
     return;
   }
   const std::uint64_t before = BenchAllocationCount();
@@ -112,15 +142,21 @@ void RunWizardFrames(benchmark::State& state, bool openWizard) {
   };
   state.counters["toolkit allocations/frame"] = perFrame(screen.toolkitNews);
   state.counters["allocations/frame"] = perFrame(allocations);
+  state.counters["markers"] = double(GetMapMarkerState().candidates.size());
   if (screen.toolkitNews != 0) state.SkipWithError("the toolkit allocated in a frame");
 }
 
-void BM_HudScreenIdleFrame(benchmark::State& state) { RunWizardFrames(state, false); }
+void BM_HudScreenIdleFrame(benchmark::State& state) { RunWizardFrames(state, WizardFrame::kIdle); }
 BENCHMARK(BM_HudScreenIdleFrame)->Unit(benchmark::kMicrosecond);
 
 void BM_HudScreenFrameWithAnOpenWizardAndItsPage(benchmark::State& state) {
-  RunWizardFrames(state, true);
+  RunWizardFrames(state, WizardFrame::kOpenWizard);
 }
 BENCHMARK(BM_HudScreenFrameWithAnOpenWizardAndItsPage)->Unit(benchmark::kMicrosecond);
+
+void BM_HudScreenFrameWithTheBasePageAnd36CandidateMarkers(benchmark::State& state) {
+  RunWizardFrames(state, WizardFrame::kBasePageWithMarkers);
+}
+BENCHMARK(BM_HudScreenFrameWithTheBasePageAnd36CandidateMarkers)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
