@@ -163,7 +163,8 @@ class CMainHud {
   void SetCommandMenuMode();
   CMainCommandMenu* CommandMenu() const { return commandMenu_; }
   // A wizard command is open.
-  void SetCommandOpen(bool on) { commandOpen_ = on; }
+  // A wizard command opens (the information tray empties) or closes.
+  void SetCommandOpen(bool on);
   bool IsCommandOpen() const { return commandOpen_; }
   // The resume request: the saved display mode goes to the command menu when the plain
   // map view starts.

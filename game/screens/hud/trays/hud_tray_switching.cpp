@@ -128,6 +128,11 @@ void CMainHud::OnMapClick(const CEntityRef& target) {
 
 void CMainHud::CloseTray() { ShowTray(tray_kind::kNone, CEntityRef(), false); }
 
+void CMainHud::SetCommandOpen(bool on) {
+  commandOpen_ = on;
+  if (on) CloseTray();
+}
+
 void CMainHud::CloseTrayAtOnce() { ShowTray(tray_kind::kNone, CEntityRef(), true); }
 
 void CMainHud::CloseTrayIfStale() {

@@ -73,6 +73,16 @@ TEST_F(CastleTrayTest, IsBuiltDisabledAtTheRightEdgeAndShowsABaseFromTheHud) {
   EXPECT_EQ(tray_->GetAbsolutePosition(), CPoint(1048, 156));
 }
 
+TEST_F(CastleTrayTest, AWizardCommandOpeningEmptiesTheTrayAndItsClosingLeavesItEmpty) {
+  ASSERT_TRUE(GetMainHud().ShowBaseTray(own_));
+  Frame(250);
+  GetMainHud().SetCommandOpen(true);
+  EXPECT_EQ(GetMainHud().TrayKind(), tray_kind::kNone);
+  GetMainHud().SetCommandOpen(false);
+  EXPECT_EQ(GetMainHud().TrayKind(), tray_kind::kNone);
+  EXPECT_FALSE(GetMainHud().IsCommandOpen());
+}
+
 TEST_F(CastleTrayTest, TextsNameTheBaseClanLordAndOfficersAndShowDashesWithoutDistricts) {
   CBushou& lord = world_.Bushou(3000 + kPlayer);
   std::strcpy(lord.familyName, "Lord");
