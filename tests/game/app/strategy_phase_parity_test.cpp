@@ -50,6 +50,8 @@ class ParityScreens final : public ISceneScreenSeams {
 // What a phase leaves: the world's saved body and what it told the player.
 struct PhaseOutcome {
   fixtures::WorldBodyImage world;
+  // The parts the phase changed.
+  std::string changed;
   std::vector<std::int32_t> messages;
   std::vector<std::string> messageLists;
 };
@@ -72,8 +74,8 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
   }
   static CSceneManager& Scenes() { return CSceneManager::Instance(); }
 
-  // The same small world each time: the player's clan with its castle and corps, a later
-  // phase of spring 1562.
+  // The same small world each time: the player's clan and a computer clan, each with its
+  // castle and corps, in a later phase of spring 1562.
   void BuildWorld() {
     world_.reset();
     world_ = std::make_unique<fixtures::TestWorld>();
@@ -83,7 +85,13 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
     w.StartGame(today);
     CSeiryoku* player = &w.Seiryoku(3);
     w.MakeSeiryokuValid(player, &w.Bushou(10));
-    w.SetSeiryokuInPlay({player});
+    // A computer clan beside it takes its turn within the phase.
+    CSeiryoku* rival = &w.Seiryoku(4);
+    w.MakeSeiryokuValid(rival, &w.Bushou(20));
+    w.SetSeiryokuInPlay({player, rival});
+    CGundan* rivalCorps = w.CorpsOf(rival);
+    rival->AddGundan(rivalCorps, false);
+    rivalCorps->SetHeadquarters(w.PlaceKyoten(11, rival));
     player->SetPlayer(true);
     CGundan* corps = w.CorpsOf(player);
     player->AddGundan(corps, false);
@@ -98,6 +106,7 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
   // Scene 6 from entry to its pop; with the screen the end is asked for once it waits.
   PhaseOutcome RunPhase(bool withScreen) {
     BuildWorld();
+    const fixtures::WorldBodyImage built = fixtures::CaptureWorldBody();
     presentation_.Clear();
     screens_.withScreen = withScreen;
     screens_.screen = nullptr;
@@ -126,6 +135,7 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
     }
     PhaseOutcome outcome;
     outcome.world = fixtures::CaptureWorldBody();
+    outcome.changed = fixtures::SummarizeBodyDifferences(built, outcome.world);
     for (const auto& message : presentation_.messages) outcome.messages.push_back(message.msgId);
     for (const auto& list : presentation_.messageLists) outcome.messageLists.push_back(list.text);
     Scenes().Shutdown();
@@ -147,6 +157,9 @@ TEST_F(StrategyPhaseParityTest, APhasePlayedOnTheScreenLeavesTheWorldAsTheHeadle
       << fixtures::SummarizeBodyDifferences(headless.world, screen.world) << "\n"
       << testing::PrintToString(differences);
   EXPECT_FALSE(headless.messages.empty()) << "the greeting and the reports";
+  // The corps' bookkeeping, the game state and the action log.
+  EXPECT_FALSE(headless.changed.empty()) << "the phase changed the world";
+  EXPECT_EQ(screen.changed, headless.changed);
   EXPECT_EQ(screen.messages, headless.messages);
   EXPECT_EQ(screen.messageLists, headless.messageLists);
 }
