@@ -1,25 +1,36 @@
 // Drawing never changes the game: a command phase played through the strategy screen (scene 6
 // with the screen as its root, the end asked for once the phase waits for the player) leaves
-// the world as the same phase does without a screen, run by scene 6's rows alone as the
-// headless game runs it. Both runs start from identically built worlds.
+// the world bytes, the action log among them, and what the player was told and asked as the
+// same phase does without a screen, run by scene 6's rows alone as the headless game runs it.
+// Both runs start from identically built worlds: a plain later phase, and one whose start
+// offers the emergency conscription and an alliance renewal, answered yes by script (the
+// renewal's term through the presentation's term choice).
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/save_anatomy.h"
 #include "fixtures/world/test_world.h"
+#include "game/ai/diplomacy/clan_relations.h"
 #include "game/battle/kaisen_scene.h"
+#include "game/command/phase/phase_start_events.h"
+#include "game/core/param_table.h"
 #include "game/core/scene_types.h"
 #include "game/month/command_phase_scene.h"
 #include "game/scenes/scene_manager.h"
+#include "game/scenes/scene_requests.h"
 #include "game/scenes/scene_screen_seams.h"
 #include "game/screens/strategy/strategy_screen.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/rules/clans/clan_ties.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 #include "lib/owinsys/system/random.h"
@@ -54,6 +65,10 @@ struct PhaseOutcome {
   std::string changed;
   std::vector<std::int32_t> messages;
   std::vector<std::string> messageLists;
+  std::vector<std::int32_t> questions;
+  std::size_t termDialogs = 0;
+  std::int32_t lordSoldiers = 0;
+  std::int32_t allianceMonths = 0;
 };
 
 class StrategyPhaseParityTest : public game_view_test::GameViewTest {
@@ -63,9 +78,12 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
     if (IsSkipped() || HasFatalFailure()) return;
     game_view_test::TestSceneType() = scene_type::kStrategy;
     previousScreens_ = SetSceneScreenSeams(&screens_);
+    // The scene manager answers the simulation's scene questions, as in the program.
+    InstallSimSceneRequests();
   }
   void TearDown() override {
     Scenes().Shutdown();
+    RemoveSimSceneRequests();
     SetSceneScreenSeams(previousScreens_);
     RestoreCommandPhaseHooks();
     CKaisenScene::Get().SetState(0);
@@ -95,10 +113,28 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
     player->SetPlayer(true);
     CGundan* corps = w.CorpsOf(player);
     player->AddGundan(corps, false);
-    CKyoten* home = w.PlaceKyoten(10, player);
+    CKyoten* home = offers_ ? w.PlaceKyotenAt(10, *player, {0, 0}) : w.PlaceKyoten(10, player);
     corps->SetHeadquarters(home);
     w.GameState().PlayerGundan = corps;
     w.GameState().ElapsedTenDays = 3;
+    if (offers_) {
+      // Two bases near the lord's castle can give soldiers to it, and the alliance with the
+      // computer clan has a month left.
+      home->SetJinkou(100000);
+      home->SetDevelopment(2, 5000);
+      home->SetSoldiers(100);
+      w.Bushou(10).SetLocationKyoten(home);
+      for (const auto& [id, site] :
+           {std::pair{12, MapPoint{10, 0}}, std::pair{13, MapPoint{20, 0}}}) {
+        CKyoten* giver = w.PlaceKyotenAt(id, *player, site);
+        giver->SetJinkou(100000);
+        giver->SetDevelopment(2, 5000);
+        giver->SetSoldiers(1000);
+        giver->SetTamichuu(50);
+      }
+      SetAllianceBoth(rival, player, 1);
+      SetFriendship(rival, player, 100);
+    }
     // The draws start alike in both runs.
     SetRandomState(0x1562);
   }
@@ -108,6 +144,11 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
     BuildWorld();
     const fixtures::WorldBodyImage built = fixtures::CaptureWorldBody();
     presentation_.Clear();
+    if (offers_) {
+      presentation_.ScriptAnswer(phase_event_msg::kConscriptionQuestion, 1);
+      presentation_.ScriptAnswer(phase_event_msg::kRenewalQuestion, 1);
+      presentation_.scriptedAllianceTerms.push_back(1);
+    }
     screens_.withScreen = withScreen;
     screens_.screen = nullptr;
     RestoreCommandPhaseHooks();
@@ -137,6 +178,11 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
     outcome.world = fixtures::CaptureWorldBody();
     outcome.changed = fixtures::SummarizeBodyDifferences(built, outcome.world);
     for (const auto& message : presentation_.messages) outcome.messages.push_back(message.msgId);
+    for (const auto& question : presentation_.questions)
+      outcome.questions.push_back(question.msgId);
+    outcome.termDialogs = presentation_.allianceTermDialogs.size();
+    outcome.lordSoldiers = world_->World().GetKyoten(10)->GetSoldiers();
+    outcome.allianceMonths = world_->Seiryoku(3).GetDoumeiMonths(&world_->Seiryoku(4));
     for (const auto& list : presentation_.messageLists) outcome.messageLists.push_back(list.text);
     Scenes().Shutdown();
     ShutdownWidgets();
@@ -144,24 +190,50 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
   }
 
   std::unique_ptr<fixtures::TestWorld> world_;
+  // The start-of-phase offers: the emergency conscription and the alliance renewal, both
+  // answered yes (the renewal for 12 months).
+  bool offers_ = false;
+  fixtures::ParamOverride params_;
   ParityScreens screens_;
   ISceneScreenSeams* previousScreens_ = nullptr;
 };
 
 TEST_F(StrategyPhaseParityTest, APhasePlayedOnTheScreenLeavesTheWorldAsTheHeadlessPhase) {
-  const PhaseOutcome headless = RunPhase(false);
-  const PhaseOutcome screen = RunPhase(true);
-  const std::vector<std::string> differences =
-      fixtures::DescribeBodyDifferences(headless.world, screen.world);
-  EXPECT_TRUE(differences.empty())
-      << fixtures::SummarizeBodyDifferences(headless.world, screen.world) << "\n"
-      << testing::PrintToString(differences);
-  EXPECT_FALSE(headless.messages.empty()) << "the greeting and the reports";
-  // The corps' bookkeeping, the game state and the action log.
-  EXPECT_FALSE(headless.changed.empty()) << "the phase changed the world";
-  EXPECT_EQ(screen.changed, headless.changed);
-  EXPECT_EQ(screen.messages, headless.messages);
-  EXPECT_EQ(screen.messageLists, headless.messageLists);
+  // The conscription's reach and what its bases need.
+  params_.Set(ParamId::HYOUJOU_H07_RINJICHOUHEI_KYORI_0, 1600)
+      .Set(ParamId::HYOUJOU_H07_RINJICHOUHEI_CHOUHEIKYOTEN_HEISUU_0, 600)
+      .Set(ParamId::HYOUJOU_H07_RINJICHOUHEI_CHOUHEIKYOTEN_TAMICHUU_0, 20)
+      .Set(ParamId::HYOUJOU_H07_RINJICHOUHEI_DAIMYOUKYOTEN_HEISUU_0, 0)
+      .Set(ParamId::HYOUJOU_H07_RINJICHOUHEI_DAIMYOUKYOTEN_HEISUU_1, 1000000)
+      .Set(ParamId::HYOUJOU_H07_RINJICHOUHEI_DAIMYOUKYOTEN_HEISUUWARIAI_0, 100);
+  for (const bool offers : {false, true}) {
+    SCOPED_TRACE(offers ? "the start-of-phase offers answered yes" : "a plain later phase");
+    offers_ = offers;
+    const PhaseOutcome headless = RunPhase(false);
+    const PhaseOutcome screen = RunPhase(true);
+    const std::vector<std::string> differences =
+        fixtures::DescribeBodyDifferences(headless.world, screen.world);
+    EXPECT_TRUE(differences.empty())
+        << fixtures::SummarizeBodyDifferences(headless.world, screen.world) << "\n"
+        << testing::PrintToString(differences);
+    EXPECT_FALSE(headless.messages.empty()) << "the greeting and the reports";
+    // The corps' bookkeeping, the game state and the action log at least.
+    EXPECT_FALSE(headless.changed.empty()) << "the phase changed the world";
+    EXPECT_EQ(screen.changed, headless.changed);
+    EXPECT_EQ(screen.messages, headless.messages);
+    EXPECT_EQ(screen.messageLists, headless.messageLists);
+    EXPECT_EQ(screen.questions, headless.questions);
+    EXPECT_EQ(screen.lordSoldiers, headless.lordSoldiers);
+    EXPECT_EQ(screen.allianceMonths, headless.allianceMonths);
+    EXPECT_EQ(screen.termDialogs, headless.termDialogs);
+    if (!offers) continue;
+    EXPECT_EQ(screen.questions, (std::vector<std::int32_t>{phase_event_msg::kConscriptionQuestion,
+                                                           phase_event_msg::kRenewalQuestion}));
+    // Two bases give 500 soldiers each.
+    EXPECT_EQ(screen.lordSoldiers, 100 + 2 * kConscriptionPerBase);
+    EXPECT_EQ(screen.termDialogs, 1u) << "the term comes from the presentation";
+    EXPECT_EQ(screen.allianceMonths, 13);
+  }
 }
 
 }  // namespace
