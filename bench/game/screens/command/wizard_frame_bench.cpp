@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench/game/ui/bench_allocation_count.h"
+#include "bench/game/ui/hud_bench_display.h"
 #include "bench/game/ui/ui_bench_stage.h"
 #include "fixtures/world/test_world.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
@@ -25,10 +26,8 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/columns/kyoten_columns.h"
 #include "game/world/turn/game_date.h"
-#include "lib/owinsys/app/config.h"
 #include "platform/os/clock.h"
 #include "tests/game/screens/command/wizard/test_wizard.h"
-#include "tests/game/screens/view/pick_stage_host.h"
 
 namespace {
 
@@ -38,13 +37,8 @@ enum class WizardFrame { kIdle, kOpenWizard, kBasePageWithMarkers };
 
 class WizardBenchScreen {
  public:
-  explicit WizardBenchScreen(WizardFrame frame)
-      : previous_(SetScreenStageHost(&stageHost_)),
-        screenWidth_(od3d_config::Instance().width),
-        screenHeight_(od3d_config::Instance().height) {
-    od3d_config::Instance().width = 1280;
-    od3d_config::Instance().height = 720;
-    if (!stage_.IsReady()) return;
+  explicit WizardBenchScreen(WizardFrame frame) {
+    if (!display_.IsReady()) return;
     CGameDate today;
     today.Set(1560, 3, 20, 8);
     world_.StartGame(today);
@@ -76,11 +70,7 @@ class WizardBenchScreen {
   }
   ~WizardBenchScreen() {
     GetMapMarkerState().candidates.clear();
-    GetMainHud().Teardown();
-    ShutdownWidgets();
-    SetScreenStageHost(previous_);
-    od3d_config::Instance().width = screenWidth_;
-    od3d_config::Instance().height = screenHeight_;
+    display_.Close();
   }
   WizardBenchScreen(const WizardBenchScreen&) = delete;
   WizardBenchScreen& operator=(const WizardBenchScreen&) = delete;
@@ -91,18 +81,12 @@ class WizardBenchScreen {
   // The wizard's poll, the widget update and the drawing into the batch; the toolkit's
   // allocations are counted apart from the recording device's frame.
   void DrawFrame() {
-    RunUiBenchFrame(stage_.Device(), toolkitNews, [this] { wizard_->PollState(); });
+    RunUiBenchFrame(display_.Device(), toolkitNews, [this] { wizard_->PollState(); });
   }
   std::uint64_t toolkitNews = 0;
 
  private:
-  // The toolkit clock stands still but where the opening's frames move it.
-  plat::os::ScopedTestClock clock_{plat::os::TestClockMode::Manual, 1'000'000'000};
-  UiBenchStage stage_{"wizard"};
-  game_view_test::PickStageHost stageHost_;
-  CScreenStageHost* previous_;
-  decltype(od3d_config::Instance().width) screenWidth_;
-  decltype(od3d_config::Instance().height) screenHeight_;
+  HudBenchDisplay display_{"wizard"};
   fixtures::TestWorld world_;
   CMainHudScreen* screen_ = nullptr;
   wizard_test::TestWizard* wizard_ = nullptr;

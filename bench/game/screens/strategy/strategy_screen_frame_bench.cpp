@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "bench/game/ui/hud_bench_display.h"
 #include "bench/game/ui/ui_bench_stage.h"
 #include "fixtures/world/test_world.h"
 #include "game/screens/hud/main_hud.h"
@@ -18,21 +19,14 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/turn/game_date.h"
 #include "game/world/turn/game_state.h"
-#include "lib/owinsys/app/config.h"
 #include "platform/os/clock.h"
-#include "tests/game/screens/view/pick_stage_host.h"
 
 namespace {
 
 class StrategyBenchScreen {
  public:
-  explicit StrategyBenchScreen(bool strategy)
-      : previous_(SetScreenStageHost(&stageHost_)),
-        screenWidth_(od3d_config::Instance().width),
-        screenHeight_(od3d_config::Instance().height) {
-    od3d_config::Instance().width = 1280;
-    od3d_config::Instance().height = 720;
-    if (!stage_.IsReady()) return;
+  explicit StrategyBenchScreen(bool strategy) {
+    if (!display_.IsReady()) return;
     CGameDate today;
     today.Set(1562, 4, 1, 0);
     world_.StartGame(today);
@@ -56,13 +50,7 @@ class StrategyBenchScreen {
     screen_->Initialize();
     ready_ = true;
   }
-  ~StrategyBenchScreen() {
-    GetMainHud().Teardown();
-    ShutdownWidgets();
-    SetScreenStageHost(previous_);
-    od3d_config::Instance().width = screenWidth_;
-    od3d_config::Instance().height = screenHeight_;
-  }
+  ~StrategyBenchScreen() { display_.Close(); }
   StrategyBenchScreen(const StrategyBenchScreen&) = delete;
   StrategyBenchScreen& operator=(const StrategyBenchScreen&) = delete;
 
@@ -70,16 +58,11 @@ class StrategyBenchScreen {
   // The plain screen has no phase: it counts as waiting for the player.
   bool IsWaiting() const { return strategy_ == nullptr || strategy_->IsPhaseStateRunning(); }
   void DrawFrame() {
-    RunUiBenchFrame(stage_.Device(), toolkitNews_, [] {});
+    RunUiBenchFrame(display_.Device(), toolkitNews_, [] {});
   }
 
  private:
-  plat::os::ScopedTestClock clock_{plat::os::TestClockMode::Manual, 1'000'000'000};
-  UiBenchStage stage_{"strategy screen"};
-  game_view_test::PickStageHost stageHost_;
-  CScreenStageHost* previous_;
-  decltype(od3d_config::Instance().width) screenWidth_;
-  decltype(od3d_config::Instance().height) screenHeight_;
+  HudBenchDisplay display_{"strategy screen"};
   fixtures::TestWorld world_;
   CMainHudScreen* screen_ = nullptr;
   CStrategyScreen* strategy_ = nullptr;
