@@ -43,6 +43,10 @@ class Backend {
   // Whether the device keeps a log of every call from its creation on (a test's recorder);
   // other devices record only after the log is switched on.
   virtual bool KeepsCallLog() const { return false; }
+  // While set, draws and clears do nothing: a test that only plays frames through spares the
+  // rasterizer, while resources, programs, copies and readbacks work as always.
+  virtual void SetPixelWorkSkipped(bool /*skipped*/) {}
+  virtual bool IsPixelWorkSkipped() const { return false; }
   // Runs the work other threads handed to the rendering thread (resources a loader made);
   // true when none is left waiting. Call it on the rendering thread.
   virtual bool RunHandedOverWork() { return true; }

@@ -875,7 +875,7 @@ bool GlBackend::BindSingle(GLuint framebuffer, IDirect3DSurface9& surface) {
 
 void GlBackend::Clear(const DeviceState& state, DWORD count, const D3DRECT* rects, DWORD flags,
                       D3DCOLOR color, float z, DWORD stencil) {
-  if (!Ready() || !BindTargets(state)) return;
+  if (pixel_work_skipped_ || !Ready() || !BindTargets(state)) return;
   glDisable(GL_FRAMEBUFFER_SRGB);
   RECT area{static_cast<int32_t>(state.viewport.X), static_cast<int32_t>(state.viewport.Y),
             static_cast<int32_t>(state.viewport.X + state.viewport.Width),
@@ -1215,7 +1215,7 @@ void GlBackend::BindTexture(const DeviceState& state, uint32_t unit,
 void GlBackend::Draw(const DeviceState& state, const DrawCall& call) {
   // The vertex side is a vertex program or the fixed-function one: pre-transformed with a
   // POSITIONT element, else POSITION 0 through the transforms.
-  if (!state.declaration) return;
+  if (pixel_work_skipped_ || !state.declaration) return;
   const auto& elements = state.declaration->Elements();
   const bool pretransformed =
       !state.vertex_shader && std::any_of(elements.begin(), elements.end(), [](const auto& e) {

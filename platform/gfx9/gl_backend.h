@@ -49,6 +49,8 @@ class GlBackend final : public Backend {
 
   bool Rasterizes() const override { return true; }
   bool RunHandedOverWork() override { return OnRenderThread() && Ready(); }
+  void SetPixelWorkSkipped(bool skipped) override { pixel_work_skipped_ = skipped; }
+  bool IsPixelWorkSkipped() const override { return pixel_work_skipped_; }
   bool CreateSurface(IDirect3DSurface9& surface) override;
   bool CreateTexture(IDirect3DBaseTexture9& texture) override;
   void DestroyResource(Resource& resource) override;
@@ -183,6 +185,7 @@ class GlBackend final : public Backend {
   std::shared_ptr<GlContext> context_;
   std::unique_ptr<SDL_Cursor, CursorDeleter> cursor_;
   bool cursor_shown_ = false;
+  bool pixel_work_skipped_ = false;
   GLuint vao_ = 0;
   GLuint index_buffer_ = 0;
   GLuint draw_fbo_ = 0;

@@ -22,6 +22,35 @@
 
 namespace app_test {
 
+// The backend of the program's graphics device, or null before it is made.
+inline gfx9::Backend* ProgramBackend() {
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  return device != nullptr ? &device->D3DDevice()->GetBackend() : nullptr;
+}
+
+// While it lives, the program's draws and clears do their pixel work or skip it, as set
+// (drawing never changes the game: frames nobody reads need not rasterize); the setting
+// before comes back after.
+class ScopedPixelWork {
+ public:
+  explicit ScopedPixelWork(bool done) {
+    if (const gfx9::Backend* backend = ProgramBackend())
+      skippedBefore_ = backend->IsPixelWorkSkipped();
+    Set(done);
+  }
+  ~ScopedPixelWork() {
+    if (gfx9::Backend* backend = ProgramBackend()) backend->SetPixelWorkSkipped(skippedBefore_);
+  }
+  ScopedPixelWork(const ScopedPixelWork&) = delete;
+  ScopedPixelWork& operator=(const ScopedPixelWork&) = delete;
+  void Set(bool done) {
+    if (gfx9::Backend* backend = ProgramBackend()) backend->SetPixelWorkSkipped(!done);
+  }
+
+ private:
+  bool skippedBefore_ = false;
+};
+
 // `count` main-loop frames of 16 ms, each with a redraw asked for, so the pacing draws it.
 inline void RunRedrawnFrames(hazu07app& app, int count) {
   for (int frame = 0; frame < count; ++frame) {
@@ -36,6 +65,7 @@ inline void RunRedrawnFrames(hazu07app& app, int count) {
 // phase when asked), read back as RGBA with opaque alpha; empty without a view or stage, or
 // when the frame cannot begin or be read.
 inline fixtures::FrameImage ReadRootStageFrame(bool withEffects = false, bool withWidgets = false) {
+  const ScopedPixelWork drawn(true);
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   CScreenBase* view = GetRootScreenBase();
   CStageRoot* root = GetStageRoot();

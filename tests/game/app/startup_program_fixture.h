@@ -104,16 +104,21 @@ inline void EndWaitingCommandPhase() {
     screen->RequestEndCommandPhase();
 }
 
+bool NestedHostReadsFrames();
+
 // Main-loop frames on the manual clock until `done` answers true, at most `maxFrames` (a
 // loader runs in real time: its frames do not count, for up to a minute). False when the
-// window closed or the frames ran out. The command phases on the way end at once.
+// window closed or the frames ran out. The command phases on the way end at once, and the
+// frames skip their pixel work unless the menu recorder reads one back (ScopedPixelWork).
 template <class Done>
 bool RunFramesUntil(hazu07app& app, std::int32_t maxFrames, Done done) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  ScopedPixelWork pixels(NestedHostReadsFrames());
   for (std::int32_t i = 0; i < maxFrames; ++i) {
     if (done()) return true;
     if (!plat::win::IsWindow(app.GetWindow())) return false;
     EndWaitingCommandPhase();
+    pixels.Set(NestedHostReadsFrames());
     RunSteppedFrame(app);
     const CDataLoadScene* loading = GetDataLoadScene();
     if (loading != nullptr && loading->IsLoaderRunning() &&
@@ -171,6 +176,8 @@ class MenuRecordingHost final : public INestedFrameHost {
   // The frame shown when box `index` (0 first) is about to be clicked is read back, with
   // the box's rectangle.
   void CaptureBoxPixels(std::int32_t index) { captureBox_ = index; }
+  // Whether a frame shown is to be read back while the flow plays on.
+  bool ReadsFrames() const { return captureBox_ >= 0 || captureMessages; }
   std::uint64_t NowMs() override { return inner_.NowMs(); }
 
   static constexpr std::int32_t kOpenFrames = 20;
@@ -296,6 +303,11 @@ class MenuRecordingHost final : public INestedFrameHost {
   std::int32_t messageAge_ = 0;
 };
 
+inline bool NestedHostReadsFrames() {
+  const auto* host = dynamic_cast<const MenuRecordingHost*>(&GetNestedFrameHost());
+  return host != nullptr && host->ReadsFrames();
+}
+
 class StartupProgram : public GameStart {
  protected:
   void TearDown() override {
@@ -363,16 +375,20 @@ class StartupProgram : public GameStart {
   bool RunUntil(std::int32_t type, std::int32_t maxFrames = 3000) {
     return RunUntilScene(*app_, type, maxFrames, &seen_);
   }
-  // Main-loop frames of 16 ms on the manual clock, drawn only when the pacing draws them.
+  // Main-loop frames of 16 ms on the manual clock, drawn only when the pacing draws them, with
+  // no pixel work unless the menu recorder reads a frame back.
   void RunPacedFrames(int count) {
+    ScopedPixelWork pixels(NestedHostReadsFrames());
     for (int frame = 0; frame < count; ++frame) {
       EndWaitingCommandPhase();
+      pixels.Set(NestedHostReadsFrames());
       RunSteppedFrame(*app_);
     }
   }
-  // Frames (drawn ones with `drawn`) until the root view is of the kind and initialized: that
-  // view, or null when it never was within `maxFrames`.
+  // Frames (drawn ones with `drawn`, with no pixel work either way) until the root view is of
+  // the kind and initialized: that view, or null when it never was within `maxFrames`.
   CScreenBase* RunUntilRootView(std::int32_t kind, bool drawn = false, int maxFrames = 120) {
+    const ScopedPixelWork pixels(false);
     for (int frame = 0; frame < maxFrames; ++frame) {
       CScreenBase* view = GetRootScreenBase();
       if (view != nullptr && view->IsKindOf(kind) &&

@@ -276,6 +276,25 @@ TEST_F(GlDrawTest, AlphaTestAndScissorDropPixels) {
   ExpectNear(Pixel(19, 20), clear, 0, "left of scissor");
 }
 
+// A test that only plays frames through skips the pixel work; copies and readbacks go on, and
+// the draws after the switch is off land as ever.
+TEST_F(GlDrawTest, WhileThePixelWorkIsSkippedClearsAndDrawsLeaveTheTargetAsItWas) {
+  Backend& backend = dev()->GetBackend();
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET, kClear, 1.0f, 0);
+  SetStage0(D3DTOP_SELECTARG2, D3DTOP_SELECTARG2);
+  backend.SetPixelWorkSkipped(true);
+  EXPECT_TRUE(backend.IsPixelWorkSkipped());
+  dev()->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FF, 1.0f, 0);
+  DrawRect(0, 0, 16, 16, 0xFFFF0000);
+  ReadBack();
+  ExpectNear(Pixel(4, 4), FromColor(kClear), 0, "drawn over while skipped");
+  ExpectNear(Pixel(24, 24), FromColor(kClear), 0, "cleared while skipped");
+  backend.SetPixelWorkSkipped(false);
+  DrawRect(0, 0, 16, 16, 0xFFFF0000);
+  ReadBack();
+  ExpectNear(Pixel(4, 4), {255, 0, 0, 255}, 0, "drawn after");
+}
+
 TEST_F(GlDrawTest, BlendFactorsAndOperations) {
   const struct {
     DWORD src, dest, op;
