@@ -62,6 +62,19 @@ void SortBushouByChuusei(GameList<CBushou*>& list) {
   });
 }
 
+namespace {
+
+// The list word with its lower six bits masked off, read as a signed number.
+std::int32_t TravelSortKey(const CBushou* bushou) {
+  return static_cast<std::int16_t>(static_cast<std::uint16_t>(bushou->revealMask) & 0xFFC0u);
+}
+
+}  // namespace
+
+void SortBushouByTravelDays(GameList<CBushou*>& list) {
+  list.sort([](const CBushou* a, const CBushou* b) { return TravelSortKey(a) < TravelSortKey(b); });
+}
+
 void SortTokuseiByTierDescending(GameList<CTokusei*>& list) {
   list.sort([](const CTokusei* a, const CTokusei* b) { return a->GetTier() > b->GetTier(); });
 }

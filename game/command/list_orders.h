@@ -38,6 +38,9 @@ void SortBushouByStatusLowFirst(GameList<CBushou*>& list);
 void SortBushouByHanshin(GameList<CBushou*>& list);
 // Lower loyalty value first.
 void SortBushouByChuusei(GameList<CBushou*>& list);
+// Fewer travel days first: the signed trip days a command noted in the upper ten bits of each
+// officer's list word (SetMissionTripDays; -1 when none is noted).
+void SortBushouByTravelDays(GameList<CBushou*>& list);
 // Higher trait tier first, or lower first.
 void SortTokuseiByTierDescending(GameList<CTokusei*>& list);
 void SortTokuseiByTierAscending(GameList<CTokusei*>& list);

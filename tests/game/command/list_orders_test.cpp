@@ -48,6 +48,27 @@ TEST_F(ListOrdersTest, AbilityOrdersKeepTiesInTheirOrder) {
   EXPECT_EQ(BushouTotalAbility(B(4)), 110);
 }
 
+// The investigation's officer list: intellect first, then stably by the trip days noted in
+// the list words, so nearer officers come first and equally near ones keep their intellect
+// order; the low six bits of the word take no part, an officer without days (-1) leads.
+TEST_F(ListOrdersTest, TravelDaysFollowTheIntellectOrderAmongEqualTrips) {
+  SetAbilities(1, 10, 10, 40, 10);
+  SetAbilities(2, 10, 10, 90, 10);
+  SetAbilities(3, 10, 10, 70, 10);
+  SetAbilities(4, 10, 10, 60, 10);
+  const auto note = [this](std::int32_t id, std::int32_t days, std::uint16_t low) {
+    B(id)->revealMask = static_cast<std::int16_t>(static_cast<std::uint16_t>(days << 6) | low);
+  };
+  note(1, 30, 0x3F);
+  note(2, 60, 0);
+  note(3, 30, 0);
+  B(4)->revealMask = -1;
+  GameList<CBushou*> list = {B(1), B(2), B(3), B(4)};
+  SortBushouByIntellect(list);
+  SortBushouByTravelDays(list);
+  EXPECT_EQ(Ids(list), (std::vector<std::int32_t>{4, 3, 1, 2}));
+}
+
 TEST_F(ListOrdersTest, EmptyAndSingleListsStayAsTheyAre) {
   GameList<CBushou*> empty;
   SortBushouByHanshin(empty);

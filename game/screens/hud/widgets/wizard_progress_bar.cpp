@@ -384,10 +384,12 @@ void CWizardProgressBar::SetCurrentStep(std::int32_t step) {
   previous_ = current_;
   current_ = std::clamp(step, 0, std::max(pageCount_, 0));
   if (locked_ != 0 || current_ >= previous_ || current_ >= pageCount_ - 1) return;
-  for (std::int32_t i = current_; i <= pageCount_ - 2 && i < wpb::kStepCount; ++i) {
-    SetStepText(i, "", -1);
-    SetCaption("", i);
-  }
+  for (std::int32_t i = current_; i <= pageCount_ - 2 && i < wpb::kStepCount; ++i) ClearStep(i);
+}
+
+void CWizardProgressBar::ClearStep(std::int32_t step) {
+  SetStepText(step, "", -1);
+  SetCaption("", step);
 }
 
 void CWizardProgressBar::HighlightStep(std::int32_t step, bool on) {

@@ -163,7 +163,10 @@ class CWizardProgressBar final : public transition_widget {
   void SetStepText(std::int32_t step, const char* text, std::int32_t icon);
   void SetStepTarget(std::int32_t step, const CEntityRef& target);
   void SetCaption(const char* text, std::int32_t step);
+  // Moving back blanks every step from the new current one to the last but one (ClearStep).
   void SetCurrentStep(std::int32_t step);
+  // The step's label and caption empty: the step shows the placeholder icon, no caption.
+  void ClearStep(std::int32_t step);
   void HighlightStep(std::int32_t step, bool on);
   void FocusCurrentStep(bool on);
   void SetLocked(bool on);
