@@ -4,17 +4,21 @@
 #include "game/command/command_workers.h"
 #include "game/command/domestic/chikujou_order.h"
 #include "game/command/domestic/chikujou_sites.h"
+#include "game/command/domestic/work_rates.h"
 #include "game/command/kaihatsu_posts.h"
+#include "game/command/mission_targets.h"
 #include "game/command/order_frame.h"
 #include "game/command/strategy/command_reports.h"
 #include "game/core/param_table.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/entity_ref.h"
+#include "game/world/map/map_graph.h"
 #include "game/world/map/map_node.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/records/action_log.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/world.h"
 
 #include <algorithm>
 
@@ -120,4 +124,28 @@ void IssueChikujouOrder(const CChikujouRequest& request, bool playerFlag) {
     ReportChikujouOrder(request, *order);
   }
   GetSimPresentation().RefreshHud();
+}
+
+std::int32_t CollectChikujouOfficers(const CGundan* corps, const CMapGraphElement* site,
+                                     GameList<CBushou*>* list) {
+  if (corps == nullptr || site == nullptr) return 0;
+  return CountIdleBushouAround(corps, GetObjectNodeKuni(site), list, 0);
+}
+
+void CollectNonCandidateSites(const ChikujouSiteLists& lists,
+                              std::vector<const CMapGraphElement*>& out) {
+  out.clear();
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return;
+  for (std::uint32_t n = 0; n < CMapGraph::kMapNodeCount; ++n) {
+    const CMapNode* node = world->GetMapNode(static_cast<std::int32_t>(n));
+    if (node == nullptr || !node->IsValid()) continue;
+    const CMapGraphVertex* vertex = CMapGraph::GetInstance().GetNodeVertex(n);
+    if (vertex == nullptr || ChikujouListHolds(lists.buildable, vertex)) continue;
+    out.push_back(vertex);
+  }
+}
+
+std::int32_t GetChikujouDays(const GameList<CBushou*>& officers, const CMapGraphElement* site) {
+  return CalcChikujouDays(officers, GetChikujouSiteBuilding(site));
 }

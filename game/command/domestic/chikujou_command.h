@@ -7,7 +7,9 @@
 #include "game/core/node_pool.h"
 
 #include <cstdint>
+#include <vector>
 
+class CBushou;
 class CGundan;
 struct ChikujouArgs;
 class CMapGraphElement;
@@ -45,6 +47,20 @@ CommandRefusal CheckChikujouAvailable(const CGundan* corps, const ChikujouSiteLi
 // Empty for a buildable site; otherwise the reason: 19109 usable but no officer can go,
 // 19110 free but not usable, 19111 a candidate already aimed at, 19112 no candidate.
 CommandRefusal GetChikujouSiteReason(const ChikujouSiteLists& lists, const CMapGraphElement* site);
+
+// The officers of the corps who can go to build at the site: the idle ones in the site's
+// province or a neighbour (the test the buildable sites pass), appended to list when given.
+// The count; 0 without a corps or a site.
+std::int32_t CollectChikujouOfficers(const CGundan* corps, const CMapGraphElement* site,
+                                     GameList<CBushou*>* list);
+
+// The map nodes the castle-site markers show as refused: every valid node's graph element
+// that is not a buildable site, in node order (out emptied first).
+void CollectNonCandidateSites(const ChikujouSiteLists& lists,
+                              std::vector<const CMapGraphElement*>& out);
+
+// The days until the castle stands with the officers at the site's building (0 for none).
+std::int32_t GetChikujouDays(const GameList<CBushou*>& officers, const CMapGraphElement* site);
 
 // The building that stands on the site's map node (the node's occupant when it is a
 // building); null when none, which makes the order found a new castle.

@@ -3,6 +3,9 @@
 
 #include <algorithm>
 
+#include "game/screens/command/panels/chikujou_cmd_ctrl.h"
+#include "game/screens/command/panels/chousa_cmd_ctrl.h"
+#include "game/screens/command/panels/patrol_cmd_ctrl.h"
 #include "game/screens/strategy/map_view_cmd_ctrl.h"
 
 namespace {
@@ -15,6 +18,12 @@ CStrategyCmdCtrl* ConstructCommandPanel(widget* parent) {
 constexpr StrategyCommandRow kStrategyCommandRows[] = {
     {1, map_view_cmd::kCommand, map_view_cmd::kNoHelpText,
      &ConstructCommandPanel<CStrategyMapViewCmdCtrl>},
+    {6, chikujou_panel::kCommand, chikujou_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyChikujouCmdCtrl>},
+    {10, patrol_panel::kTexts.command, patrol_panel::kTexts.typeId,
+     &ConstructCommandPanel<CStrategyPatrolCmdCtrl>},
+    {11, chousa_panel::kTexts.command, chousa_panel::kTexts.typeId,
+     &ConstructCommandPanel<CStrategyChousaCmdCtrl>},
 };
 
 }  // namespace

@@ -71,8 +71,9 @@ bool MonthStepResetWeather(MonthTurn& turn) {
 bool MonthStepLogMonth(MonthTurn& turn) {
   // The month line of the diagnostic log has no reader; only the byte it kept is cleared.
   turn.monthLogByte = 0;
-  const CGameState* state = GetMonthTurnGameState();
+  CGameState* state = GetMonthTurnGameState();
   if (state == nullptr) return true;
+  state->ClearMonthlyCommandFlags();
   const std::int32_t month = state->GetCurrentDate().month;
   if (month == kProvincePassDecember) {
     RunProvinceMonthPass(kKuniSaigaiGoodHarvest);

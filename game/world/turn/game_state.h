@@ -262,6 +262,19 @@ class CGameState : public CWorldRecord {
     CommandFlags = static_cast<std::uint8_t>(on ? CommandFlags | 1u << kCommandFlagJunsatsu
                                                 : CommandFlags & ~(1u << kCommandFlagJunsatsu));
   }
+  // The player's lord corps has let its best officer send this month's investigations
+  // (bit 4 of the command flag byte); the investigation panel then stops offering it. Not
+  // saved.
+  bool IsTeisatsuEntrusted() const { return (CommandFlags >> kCommandFlagTeisatsu & 1) != 0; }
+  void SetTeisatsuEntrusted(bool on) {
+    CommandFlags = static_cast<std::uint8_t>(on ? CommandFlags | 1u << kCommandFlagTeisatsu
+                                                : CommandFlags & ~(1u << kCommandFlagTeisatsu));
+  }
+  // The month-start pass: the monthly entrusted flags (investigation, patrol) clear.
+  void ClearMonthlyCommandFlags() {
+    CommandFlags = static_cast<std::uint8_t>(
+        CommandFlags & ~(1u << kCommandFlagJunsatsu | 1u << kCommandFlagTeisatsu));
+  }
   // The map object the camera follows while the month's time runs (the lord's location once
   // the player starts the clock), and the run step value beside it. Null while the object
   // is off the map. Not saved.
@@ -472,4 +485,5 @@ class CGameState : public CWorldRecord {
   CMapObject* RunFocusObject = nullptr;
   std::int32_t RunStepValue = 0;
   static constexpr std::uint32_t kCommandFlagJunsatsu = 6;
+  static constexpr std::uint32_t kCommandFlagTeisatsu = 4;
 };

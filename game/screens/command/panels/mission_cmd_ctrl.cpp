@@ -1,0 +1,453 @@
+// The survey commands' common panel, its map picker and its confirmation page.
+#include "game/screens/command/panels/mission_cmd_ctrl.h"
+
+#include <algorithm>
+#include <array>
+#include <string>
+#include <vector>
+
+#include "game/command/list_orders.h"
+#include "game/command/mission_targets.h"
+#include "game/command/order_routines.h"
+#include "game/map/view/map_camera.h"
+#include "game/map/view/map_object_effects.h"
+#include "game/resource/text_format.h"
+#include "game/resource/wrap_text.h"
+#include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/panels/panel_routines.h"
+#include "game/screens/command/wizard/strategy_sel_widgets.h"
+#include "game/screens/command/wizard/wizard_map_input_markers.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/ui/controls/text_widget.h"
+#include "game/ui/core/ui_host.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/columns/bushou_column_context.h"
+#include "game/world/columns/bushou_list_layouts.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/entity_ref.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/turn/player_view.h"
+
+namespace mp = mission_panel;
+
+namespace {
+
+// The confirmation page (page-relative): three bands with their dividers and captions, the
+// gold icon and the arrow between the gold now and after.
+using K = dialog_part_kind;
+constexpr std::int32_t kBandImage = panel_values::kBandFrameImage;
+constexpr std::array<dialog_part, 10> kMissionConfirmParts = {{
+    {K::kFrame, {178, 126, 412, 56}, kBandImage},
+    {K::kFrame, {178, 198, 412, 56}, kBandImage},
+    {K::kFrame, {178, 270, 412, 76}, kBandImage},
+    {K::kPicture, {182, 148, 404, 2}},
+    {K::kPicture, {182, 220, 404, 2}},
+    {K::kPicture, {182, 292, 404, 2}},
+    {K::kLabel, {182, 128, 40, 20}, -1, 1, "Gold"},
+    {K::kLabel, {182, 200, 80, 20}, -1, 1, "Term"},
+    {K::kLabel, {182, 272, 80, 20}, -1, 1, "Investigation Details"},
+    {K::kPicture, {236, 154, 20, 20}, panel_values::kGoldIcon},
+}};
+constexpr std::array<AnimatedPictureLayout, 1> kMissionConfirmArrows = {{
+    {363, 155, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
+}};
+constexpr PanelValueLabel kMissionGoldNow = {{260, 154, 80, 20}, panel_values::kNowLook};
+constexpr PanelValueLabel kMissionGoldAfter = {{428, 154, 80, 20}, panel_values::kAfterLook};
+constexpr PanelValueLabel kMissionTerm = {{359, 230, 50, 20}, panel_values::kNowLook};
+constexpr PanelValueLabel kMissionDetails = {{184, 300, 400, 20}, panel_values::kDetailsLook};
+
+void PlayMissionSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, mp::kSoundMode); }
+
+const char* TextOf(const framed_text_widget* label) {
+  return label != nullptr ? label->GetText() : "";
+}
+
+}  // namespace
+
+// ---- CMissionMapPicker
+
+CMissionMapPicker::CMissionMapPicker(CStrategyMissionCmdCtrl* panel)
+    : CStrategyWizardMapInput(panel), panel_(panel) {}
+
+void CMissionMapPicker::OnLButtonUp(const input_event& event) {
+  static_cast<void>(event);
+  if (!IsActive() || GetMode() != mp::kBaseStep || !IsOwnerReady()) return;
+  if (CKyoten* base = GetTargetBase()) {
+    PlayMissionSound(mp::kPickedSound);
+    panel_->SetBase(base);
+    HideHudInfoTray();
+  } else {
+    PlayMissionSound(mp::kRefusedSound);
+  }
+}
+
+void CMissionMapPicker::Refresh() {
+  if (!IsActive() || GetMode() != mp::kBaseStep) return;
+  SetTargetBase(nullptr);
+  const GameList<CKyoten*>& targets = panel_->GetTargets();
+  if (CMapObjectEffects* effects = GetMapObjectEffects())
+    for (const CKyoten* base : targets) effects->Show(base, 0);
+  GetMapMarkerState().candidates.assign(targets.begin(), targets.end());
+  CGameViewScreen* view = CGameViewScreen::Current();
+  if (view != nullptr && GetUiHost().GetModalDepth() == 0) {
+    if (CKyoten* base = view->GetHoveredKyoten()) {
+      CEntityRef ref;
+      ref.SetKyoten(base);
+      if (panel_->IsMapCandidate(ref, true)) {
+        SetTargetBase(base);
+        const std::int32_t guide = panel_->HoverGuide(base);
+        panel_->SetGuideText(guide > 0 ? GetMsgOfArgs(guide, nullptr, 0) : "");
+      }
+    } else {
+      const std::string& hint = panel_->GetHintText();
+      panel_->SetGuideText(!hint.empty()
+                               ? hint.c_str()
+                               : GetMsgOfArgs(panel_->Texts().pickGuideNothing, nullptr, 0));
+    }
+  }
+  GetUiHost().SetCursorKind(GetTargetBase() == nullptr ? mp::kCursorNothingPicked
+                                                       : mp::kCursorPicked);
+}
+
+// ---- CMissionConfirmPage
+
+CMissionConfirmPage::CMissionConfirmPage(widget* parent, CStrategyMissionCmdCtrl* panel)
+    : CStrategyWizardSpeakerPage(parent, strategy_wizard_page::CentredPageX(),
+                                 strategy_wizard_page::CentredPageY(strategy_wizard_page::kHeight),
+                                 strategy_wizard_page::kWidth, strategy_wizard_page::kHeight),
+      panel_(panel) {
+  SetTransitionState(strategy_wizard_page::kStateConfirm);
+}
+
+void CMissionConfirmPage::Initialize() {
+  CStrategyWizardSpeakerPage::Initialize();
+  BuildPanelParts(this, kMissionConfirmParts);
+  BuildPanelArrows(this, kMissionConfirmArrows);
+  goldNow_ = BuildPanelValue(this, kMissionGoldNow);
+  goldAfter_ = BuildPanelValue(this, kMissionGoldAfter);
+  term_ = BuildPanelValue(this, kMissionTerm);
+  details_ = BuildPanelValue(this, kMissionDetails);
+  Fill();
+}
+
+void CMissionConfirmPage::Fill() {
+  const CGundan* corps = panel_->GetCommandGundan();
+  const std::int64_t gold = corps != nullptr ? corps->GetGold() : 0;
+  goldNow_->SetText(NumToText(ShownGold(gold)));
+  goldAfter_->SetText(NumToText(ShownGold(gold - panel_->GetCost())));
+  term_->SetText(PanelDaysText(panel_->GetTermDays()));
+  std::string details;
+  if (panel_->GetBase() != nullptr)
+    WrapText(GetMsgOfArgs(panel_->Texts().detailsMsg, nullptr, 0), details, mp::kDetailsWrap,
+             mp::kDetailsFontSize);
+  details_->SetText(details);
+  CBushou* speaker = PanelSpeaker(corps);
+  if (speaker == nullptr) return;
+  const CWizardProgressBar* bar = panel_->GetProgressBar();
+  if (bar != nullptr && !bar->IsComplete()) {
+    SayStockLine(speaker, mp::kIncompleteStockLine);
+    return;
+  }
+  const GameList<CBushou*>& officers = panel_->GetOfficers();
+  const CBushou* leader = officers.empty() ? nullptr : officers.front();
+  if (leader == nullptr || panel_->GetBase() == nullptr) return;
+  const std::int32_t advice = panel_->AdviceMsg(panel_->GetBase(), leader);
+  if (advice > 0) Speak(speaker, PanelSpeakerMsg(corps, advice).c_str());
+}
+
+const char* CMissionConfirmPage::GoldNowText() const { return TextOf(goldNow_); }
+const char* CMissionConfirmPage::GoldAfterText() const { return TextOf(goldAfter_); }
+const char* CMissionConfirmPage::TermText() const { return TextOf(term_); }
+const char* CMissionConfirmPage::DetailsText() const { return TextOf(details_); }
+
+// ---- CStrategyMissionCmdCtrl
+
+CStrategyMissionCmdCtrl::CStrategyMissionCmdCtrl(widget* parent, const mp::MissionTexts& texts)
+    : CStrategyBaseWizardCmdCtrl(parent, texts.command, texts.typeId), texts_(texts) {}
+
+void CStrategyMissionCmdCtrl::Initialize() {
+  SetMapInput(std::make_unique<CMissionMapPicker>(this));
+  CStrategyBaseWizardCmdCtrl::Initialize();
+}
+
+void CStrategyMissionCmdCtrl::Update() {
+  const bool pending = PollState() != 0;
+  CStrategyBaseWizardCmdCtrl::Update();
+  if (pending || !IsRunning()) return;
+  if (!firstUpdate_ && !IsUnavailable()) {
+    firstUpdate_ = true;
+    if (CWizardProgressBar* bar = GetProgressBar()) bar->SetAutoButtonEnabled(!IsRecommended());
+    const CommandRefusal check = CheckAvailable(GetCommandGundan());
+    if (check.IsRefused()) {
+      Quit(check.Text());
+      return;
+    }
+  }
+  if (IsMapInputActive()) return;
+  if (GetStep() == mp::kDoneStep || GetStep() == mp::kQuitStep) {
+    DestroyPage();
+    ClearRequest();
+    targets_.clear();
+    firstUpdate_ = false;
+    SetStep(mp::kBaseStep);
+    OpenCommandInCurrentScene(0);
+  }
+}
+
+bool CStrategyMissionCmdCtrl::CanActivate() {
+  const CGundan* corps = GetCommandGundan();
+  CollectTargets(corps, targets_);
+  const CommandRefusal check = CheckAvailable(corps);
+  if (check.IsAvailable()) return true;
+  SetDisabledReason(check.Text().c_str());
+  return false;
+}
+
+void CStrategyMissionCmdCtrl::OnActivate() {
+  ClearRequest();
+  firstUpdate_ = false;
+  if (CWizardProgressBar* bar = GetProgressBar()) {
+    WizardBarDesc desc;
+    desc.captions = {"Base", "Assigned", "", ""};
+    desc.pageCount = 3;
+    desc.icon = texts_.barIcon;
+    desc.owner = this;
+    desc.fieldMask = texts_.barFieldMask;
+    desc.autoShown = true;
+    bar->Setup(desc);
+    bar->SetNumber2(GetCost());
+    bar->SetCurrentStep(mp::kBaseStep);
+    bar->SetAutoButtonEnabled(false);
+  }
+  CollectTargets(GetCommandGundan(), targets_);
+  if (!IsUnavailable()) {
+    SetTopBarCommandState(mp::kTopBarState);
+    OpenStepPage(mp::kBaseStep);
+  }
+  CStrategyBaseWizardCmdCtrl::OnActivate();
+}
+
+void CStrategyMissionCmdCtrl::OnDeactivate() {
+  ClearCandidateListWords();
+  GetMapMarkerState().candidates.clear();
+  CStrategyBaseWizardCmdCtrl::OnDeactivate();
+}
+
+std::int32_t CStrategyMissionCmdCtrl::GetButtonState() {
+  // The confirmation offers "execute and continue" besides "execute".
+  const std::int32_t state = CStrategyBaseWizardCmdCtrl::GetButtonState();
+  return state == 7 ? 8 : state;
+}
+
+void CStrategyMissionCmdCtrl::OpenStepPage(std::int32_t step) {
+  if (step == mp::kBaseStep) {
+    if (IsMapInputActive()) return;
+    previousBase_ = request_.target;
+    ActivateMapInput(mp::kBaseStep);
+  } else if (step == mp::kOfficerStep) {
+    if (request_.target != nullptr && GetPage() == nullptr) OpenOfficerPage();
+  } else if (step == mp::kConfirmStep) {
+    if (!AcceptKaihatsuOfficers(request_.officers)) {
+      SetStep(mp::kOfficerStep);
+      OpenStepPage(mp::kOfficerStep);
+      if (CWizardProgressBar* bar = GetProgressBar()) bar->SetCurrentStep(mp::kOfficerStep);
+      return;
+    }
+    if (GetPage() == nullptr) OpenConfirmPage();
+  }
+}
+
+void CStrategyMissionCmdCtrl::OpenOfficerPage() {
+  CollectCandidates();
+  auto* page = new CStrategySelBushouWidget(GetParent(), this, 1, 1, false, false);
+  page->SetTransitionState(strategy_wizard_page::kStateNext);
+  page->Initialize();
+  std::vector<void*> items(candidates_.begin(), candidates_.end());
+  std::vector<void*> chosen(request_.officers.begin(), request_.officers.end());
+  page->SetItems(GetBushouListLayout(mp::kOfficerListLayout), items, chosen, false);
+  BushouColumnContext().destination = request_.target;
+  SetPage(page);
+  SetGuideText(GetMsgOfArgs(texts_.officerGuide, nullptr, 0));
+}
+
+void CStrategyMissionCmdCtrl::OpenConfirmPage() {
+  auto* page = new CMissionConfirmPage(GetParent(), this);
+  page->Initialize();
+  SetPage(page);
+}
+
+void CStrategyMissionCmdCtrl::OnNext() {
+  if (GetStep() == mp::kOfficerStep && IsStepOpen()) {
+    auto* page = static_cast<CStrategySelListPage*>(GetPage());
+    std::vector<void*> chosen;
+    if (page != nullptr) page->GetSelection(&chosen);
+    if (chosen.empty()) return;
+    GameList<CBushou*> officers;
+    for (void* officer : chosen) officers.push_back(static_cast<CBushou*>(officer));
+    SetControlsVisible(false);
+    SetOfficers(officers);
+    return;
+  }
+  CStrategyBaseWizardCmdCtrl::OnNext();
+}
+
+void CStrategyMissionCmdCtrl::OnExecute() {
+  if (!IsStepOpen()) return;
+  Confirm(GetCommandGundan(), request_);
+  if (CWizardProgressBar* bar = GetProgressBar()) bar->SetHidden(true);
+  if (CStrategyWizardPage* page = GetPage()) page->SetHidden(true);
+  SetBarButtons(0);
+  CStrategyBaseWizardCmdCtrl::OnExecute();
+}
+
+void CStrategyMissionCmdCtrl::OnExecuteAndContinue() {
+  if (!IsStepOpen()) return;
+  Confirm(GetCommandGundan(), request_);
+  ClearRequest();
+  CollectTargets(GetCommandGundan(), targets_);
+  const CommandRefusal check = CheckAvailable(GetCommandGundan());
+  if (check.IsRefused()) {
+    Quit(check.Text());
+    return;
+  }
+  CStrategyBaseWizardCmdCtrl::OnExecuteAndContinue();
+  if (CWizardProgressBar* bar = GetProgressBar()) {
+    bar->SetGoldText(-1, 0);
+    bar->SetNumber2(GetCost());
+  }
+}
+
+void CStrategyMissionCmdCtrl::OnAuto() {
+  CGundan* corps = GetCommandGundan();
+  CBushou* speaker = PanelSpeaker(corps);
+  const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
+  if (speaker == nullptr || clan == nullptr || clan->GetDaimyou() == nullptr || !IsStepOpen())
+    return;
+  const MsgArg args[] = {MsgArg::Of(speaker), MsgArg::Of(clan->GetDaimyou())};
+  if (GetSimPresentation().Ask(texts_.recommendQuestion, args, 0) != 1) return;
+  GameList<CKyoten*> planned;
+  Plan(corps, &planned);
+  if (!planned.empty()) BeginAutoRun();
+  if (planned.empty()) {
+    Speak(PanelSpeakerMsg(corps, texts_.recommendNone));
+  } else if (planned.size() == 1) {
+    Speak(PanelSpeakerMsg(corps, texts_.recommendOne, {MsgArg::Of(planned.front())}));
+  } else {
+    SortKyotenByRandomKey(planned);
+    Speak(PanelSpeakerMsg(
+        corps, texts_.recommendSeveral,
+        {MsgArg::Of(planned.front()), MsgArg::Number(static_cast<std::int32_t>(planned.size()))}));
+  }
+  if (!planned.empty()) {
+    const std::vector<CKyoten*> marked(planned.begin(), planned.end());
+    ShowBaseMarkers(marked);
+    EndAutoRun();
+  }
+  SetRecommended();
+  SetStep(mp::kDoneStep);
+  UpdateBarButtons();
+  DeactivateMapInput();
+  LeaveStep();
+}
+
+void CStrategyMissionCmdCtrl::OnAutoEnter() {
+  const CWizardProgressBar* bar = GetProgressBar();
+  if (GetStep() != mp::kBaseStep || IsReady() || !firstUpdate_) {
+    SetHintText("");
+    return;
+  }
+  const bool lit = bar != nullptr && bar->IsAutoButtonEnabled();
+  SetHintText(GetMsgOfArgs(lit ? texts_.hintRecommended : texts_.hint, nullptr, 0));
+}
+
+void CStrategyMissionCmdCtrl::OnAutoLeave() { SetHintText(""); }
+
+bool CStrategyMissionCmdCtrl::IsMapCandidate(const CEntityRef& entity, bool report) {
+  const CMapObject* object = entity.GetMapObject();
+  const CKyoten* base =
+      object != nullptr && object->IsKyoten() ? static_cast<const CKyoten*>(object) : nullptr;
+  const CommandRefusal check = CheckTarget(GetCommandGundan(), base);
+  if (check.IsAvailable()) return true;
+  if (report) SetGuideText(check.Text().c_str());
+  return false;
+}
+
+void CStrategyMissionCmdCtrl::SetBase(CKyoten* base) {
+  if (CGameViewScreen* view = CGameViewScreen::Current()) {
+    // A copy of the camera: reading the zoom level leaves the live camera alone.
+    const CMapCameraController camera = view->GetActiveCamera();
+    if (camera.GetZoomLevel() >= mp::kFarthestZoomLevel) return;
+  }
+  request_.target = base;
+  CWizardProgressBar* bar = GetProgressBar();
+  if (bar != nullptr) {
+    CEntityRef ref;
+    ref.SetKyoten(base);
+    bar->SetStepTarget(mp::kBaseStep, ref);
+  }
+  if (GetStep() != mp::kConfirmStep || base != previousBase_) {
+    request_.officers.clear();
+    if (bar != nullptr) bar->ClearStep(mp::kOfficerStep);
+  }
+  previousBase_ = nullptr;
+  AdvanceStep();
+}
+
+void CStrategyMissionCmdCtrl::SetOfficers(const GameList<CBushou*>& officers) {
+  request_.officers = officers;
+  if (CWizardProgressBar* bar = GetProgressBar(); bar != nullptr && !officers.empty()) {
+    CEntityRef ref;
+    ref.SetBushou(officers.front());
+    bar->SetStepTarget(mp::kOfficerStep, ref);
+    const MsgArg args[] = {MsgArg::Number(officers.front()->GetChiryaku())};
+    bar->SetCaption(GetMsgOfArgs(mp::kOfficerCaptionMsg, args, 1), mp::kOfficerStep);
+  }
+  ClearCandidateListWords();
+  candidates_.clear();
+  AdvanceStep();
+}
+
+std::int32_t CStrategyMissionCmdCtrl::GetTermDays() const {
+  const CKyoten* base = request_.target;
+  const CBushou* leader = request_.officers.empty() ? nullptr : request_.officers.front();
+  if (base == nullptr || leader == nullptr) return 0;
+  return GetChousaDays(nullptr, base, leader);
+}
+
+void CStrategyMissionCmdCtrl::Speak(const std::string& text) {
+  GetSimPresentation().ShowBushouMessageAt(text.c_str(), PanelSpeaker(GetCommandGundan()), nullptr);
+}
+
+void CStrategyMissionCmdCtrl::ClearRequest() {
+  request_.target = nullptr;
+  request_.officers.clear();
+  previousBase_ = nullptr;
+}
+
+void CStrategyMissionCmdCtrl::CollectCandidates() {
+  candidates_.clear();
+  CountIdleBushouOfGundan(GetCommandGundan(), &candidates_, 0);
+  // Nearer officers first; among equally near ones the sharper.
+  SetMissionTripDays(request_.target, candidates_);
+  SortBushouByIntellect(candidates_);
+  SortBushouByTravelDays(candidates_);
+}
+
+void CStrategyMissionCmdCtrl::ClearCandidateListWords() {
+  for (CBushou* officer : candidates_)
+    if (officer != nullptr)
+      officer->revealMask =
+          static_cast<std::int16_t>(static_cast<std::uint16_t>(officer->revealMask) | 0xFFC0u);
+}
+
+void CStrategyMissionCmdCtrl::Quit(const std::string& reason) {
+  Speak(reason);
+  SetReady(true);
+  if (CWizardProgressBar* bar = GetProgressBar()) bar->SetHidden(true);
+  if (CStrategyWizardPage* page = GetPage()) page->SetHidden(true);
+  SetBarButtons(0);
+  SetStep(mp::kQuitStep);
+  DeactivateMapInput();
+  LeaveStep();
+}
