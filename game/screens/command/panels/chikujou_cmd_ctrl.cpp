@@ -143,10 +143,10 @@ void CChikujouMapPicker::Refresh() {
   }
   if (GetUiHost().GetModalDepth() == 0) {
     if (hovered == nullptr) {
-      panel_->SetGuideText(GetMsgOfArgs(cp::kGuideNothing, nullptr, 0));
+      panel_->SetGuideText(PanelMsg(cp::kGuideNothing));
     } else if (buildable) {
       SetTargetSite(hovered);
-      panel_->SetGuideText(GetMsgOfArgs(cp::kGuideBuildable, nullptr, 0));
+      panel_->SetGuideText(PanelMsg(cp::kGuideBuildable));
     } else {
       panel_->SetGuideText(reason.Text().c_str());
     }
@@ -268,11 +268,12 @@ void CStrategyChikujouCmdCtrl::OnActivate() {
     bar->Setup(desc);
     bar->SetCurrentStep(cp::kSiteStep);
   }
+  CStrategyBaseWizardCmdCtrl::OnActivate();
+  // The map step opens after the base, which hides the information panels the pick needs.
   if (!IsUnavailable()) {
     SetTopBarCommandState(cp::kTopBarState);
     OpenStepPage(cp::kSiteStep);
   }
-  CStrategyBaseWizardCmdCtrl::OnActivate();
 }
 
 void CStrategyChikujouCmdCtrl::OnDeactivate() {
@@ -305,7 +306,7 @@ void CStrategyChikujouCmdCtrl::OpenStepPage(std::int32_t step) {
     const std::vector<void*> chosen(request_.officers.begin(), request_.officers.end());
     page->SetItems(GetBushouListLayout(cp::kOfficerListLayout), items, chosen, false);
     SetPage(page);
-    SetGuideText(GetMsgOfArgs(cp::kGuideOfficers, nullptr, 0));
+    SetGuideText(PanelMsg(cp::kGuideOfficers));
   } else if (step == cp::kConfirmStep) {
     if (!AcceptKaihatsuOfficers(request_.officers)) {
       SetStep(cp::kOfficerStep);
@@ -395,8 +396,9 @@ void CStrategyChikujouCmdCtrl::SetOfficers(const GameList<CBushou*>& officers) {
     CEntityRef ref;
     ref.SetBushou(officers.front());
     bar->SetStepTarget(cp::kOfficerStep, ref);
-    const MsgArg args[] = {MsgArg::Number(officers.front()->GetSeiji())};
-    bar->SetCaption(GetMsgOfArgs(cp::kOfficerCaptionMsg, args, 1), cp::kOfficerStep);
+    bar->SetCaption(
+        PanelMsg(cp::kOfficerCaptionMsg, {MsgArg::Number(officers.front()->GetSeiji())}),
+        cp::kOfficerStep);
   }
   AdvanceStep();
 }

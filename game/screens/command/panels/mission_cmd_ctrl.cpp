@@ -97,13 +97,12 @@ void CMissionMapPicker::Refresh() {
       if (panel_->IsMapCandidate(ref, true)) {
         SetTargetBase(base);
         const std::int32_t guide = panel_->HoverGuide(base);
-        panel_->SetGuideText(guide > 0 ? GetMsgOfArgs(guide, nullptr, 0) : "");
+        panel_->SetGuideText(guide > 0 ? PanelMsg(guide) : "");
       }
     } else {
       const std::string& hint = panel_->GetHintText();
-      panel_->SetGuideText(!hint.empty()
-                               ? hint.c_str()
-                               : GetMsgOfArgs(panel_->Texts().pickGuideNothing, nullptr, 0));
+      panel_->SetGuideText(!hint.empty() ? hint.c_str()
+                                         : PanelMsg(panel_->Texts().pickGuideNothing));
     }
   }
   GetUiHost().SetCursorKind(GetTargetBase() == nullptr ? mp::kCursorNothingPicked
@@ -139,8 +138,7 @@ void CMissionConfirmPage::Fill() {
   term_->SetText(PanelDaysText(panel_->GetTermDays()));
   std::string details;
   if (panel_->GetBase() != nullptr)
-    WrapText(GetMsgOfArgs(panel_->Texts().detailsMsg, nullptr, 0), details, mp::kDetailsWrap,
-             mp::kDetailsFontSize);
+    WrapText(PanelMsg(panel_->Texts().detailsMsg), details, mp::kDetailsWrap, mp::kDetailsFontSize);
   details_->SetText(details);
   CBushou* speaker = PanelSpeaker(corps);
   if (speaker == nullptr) return;
@@ -221,11 +219,12 @@ void CStrategyMissionCmdCtrl::OnActivate() {
     bar->SetAutoButtonEnabled(false);
   }
   CollectTargets(GetCommandGundan(), targets_);
+  CStrategyBaseWizardCmdCtrl::OnActivate();
+  // The map step opens after the base, which hides the information panels the pick needs.
   if (!IsUnavailable()) {
     SetTopBarCommandState(mp::kTopBarState);
     OpenStepPage(mp::kBaseStep);
   }
-  CStrategyBaseWizardCmdCtrl::OnActivate();
 }
 
 void CStrategyMissionCmdCtrl::OnDeactivate() {
@@ -268,7 +267,7 @@ void CStrategyMissionCmdCtrl::OpenOfficerPage() {
   page->SetItems(GetBushouListLayout(mp::kOfficerListLayout), items, chosen, false);
   BushouColumnContext().destination = request_.target;
   SetPage(page);
-  SetGuideText(GetMsgOfArgs(texts_.officerGuide, nullptr, 0));
+  SetGuideText(PanelMsg(texts_.officerGuide));
 }
 
 void CStrategyMissionCmdCtrl::OpenConfirmPage() {
@@ -358,7 +357,7 @@ void CStrategyMissionCmdCtrl::OnAutoEnter() {
     return;
   }
   const bool lit = bar != nullptr && bar->IsAutoButtonEnabled();
-  SetHintText(GetMsgOfArgs(lit ? texts_.hintRecommended : texts_.hint, nullptr, 0));
+  SetHintText(PanelMsg(lit ? texts_.hintRecommended : texts_.hint));
 }
 
 void CStrategyMissionCmdCtrl::OnAutoLeave() { SetHintText(""); }
@@ -400,8 +399,9 @@ void CStrategyMissionCmdCtrl::SetOfficers(const GameList<CBushou*>& officers) {
     CEntityRef ref;
     ref.SetBushou(officers.front());
     bar->SetStepTarget(mp::kOfficerStep, ref);
-    const MsgArg args[] = {MsgArg::Number(officers.front()->GetChiryaku())};
-    bar->SetCaption(GetMsgOfArgs(mp::kOfficerCaptionMsg, args, 1), mp::kOfficerStep);
+    bar->SetCaption(
+        PanelMsg(mp::kOfficerCaptionMsg, {MsgArg::Number(officers.front()->GetChiryaku())}),
+        mp::kOfficerStep);
   }
   ClearCandidateListWords();
   candidates_.clear();

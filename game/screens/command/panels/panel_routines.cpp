@@ -28,6 +28,12 @@ CBushou* PanelSpeaker(const CGundan* corps) {
   return corps != nullptr ? PickBestOfficer(corps, nullptr) : nullptr;
 }
 
+const char* PanelMsg(std::int32_t msgId, std::initializer_list<MsgArg> args) {
+  const char* text =
+      GetSimPresentation().GetMsg(msgId, args.begin(), static_cast<std::int32_t>(args.size()));
+  return text != nullptr ? text : "";
+}
+
 std::string PanelSpeakerMsg(const CGundan* corps, std::int32_t msgId,
                             std::initializer_list<MsgArg> extra) {
   return RefuseForCorps(corps, msgId, extra).Text();

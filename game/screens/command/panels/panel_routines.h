@@ -52,6 +52,8 @@ bool AcceptKaihatsuOfficers(const GameList<CBushou*>& officers);
 
 // The speaker of a panel's advice and refusals: the corps' best officer (null without one).
 CBushou* PanelSpeaker(const CGundan* corps);
+// The message expanded with the arguments, through the presentation.
+const char* PanelMsg(std::int32_t msgId, std::initializer_list<MsgArg> args = {});
 // The message with (speaker, lord of the corps' clan, extra...) as its arguments.
 std::string PanelSpeakerMsg(const CGundan* corps, std::int32_t msgId,
                             std::initializer_list<MsgArg> extra = {});
