@@ -18,7 +18,6 @@
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/records/action_log.h"
 #include "game/world/turn/turn_predicates.h"
-#include "game/world/world.h"
 
 #include <algorithm>
 
@@ -135,11 +134,8 @@ std::int32_t CollectChikujouOfficers(const CGundan* corps, const CMapGraphElemen
 void CollectNonCandidateSites(const ChikujouSiteLists& lists,
                               std::vector<const CMapGraphElement*>& out) {
   out.clear();
-  const CWorld* world = GetWorld();
-  if (world == nullptr) return;
+  // Every node of the road network has its graph vertex.
   for (std::uint32_t n = 0; n < CMapGraph::kMapNodeCount; ++n) {
-    const CMapNode* node = world->GetMapNode(static_cast<std::int32_t>(n));
-    if (node == nullptr || !node->IsValid()) continue;
     const CMapGraphVertex* vertex = CMapGraph::GetInstance().GetNodeVertex(n);
     if (vertex == nullptr || ChikujouListHolds(lists.buildable, vertex)) continue;
     out.push_back(vertex);

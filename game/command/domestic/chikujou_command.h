@@ -54,8 +54,8 @@ CommandRefusal GetChikujouSiteReason(const ChikujouSiteLists& lists, const CMapG
 std::int32_t CollectChikujouOfficers(const CGundan* corps, const CMapGraphElement* site,
                                      GameList<CBushou*>* list);
 
-// The map nodes the castle-site markers show as refused: every valid node's graph element
-// that is not a buildable site, in node order (out emptied first).
+// The map nodes the castle-site markers show as refused: the graph vertex of every node of
+// the road network that is not a buildable site, in node order (out emptied first).
 void CollectNonCandidateSites(const ChikujouSiteLists& lists,
                               std::vector<const CMapGraphElement*>& out);
 
