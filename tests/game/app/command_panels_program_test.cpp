@@ -1,0 +1,127 @@
+// The command panels in the running program (drawing with OpenGL on EGL, the demo data, a new
+// game of "Demo Land" from the start menu, on to the command phase's strategy screen): the
+// strategy screen built the investigation panel from its command table; opened, it marks the
+// bases of other clans as its targets; a base picked, an officer chosen on its list and
+// "Execute" register one investigation order (kind 3) whose leader the officer is, and once the
+// month's time runs (scene 10) the order starts with the officer out on it (no longer idle).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "fixtures/gfx/png/frame_png.h"
+#include "game/command/mission_targets.h"
+#include "game/core/scene_types.h"
+#include "game/month/main_game_scene.h"
+#include "game/scenes/scene_manager.h"
+#include "game/screens/command/panels/chousa_cmd_ctrl.h"
+#include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/command/wizard/strategy_sel_widgets.h"
+#include "game/screens/strategy/strategy_screen.h"
+#include "game/screens/view/progress_screen.h"
+#include "game/ui/lists/list_ctrl.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/meirei_registry.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/orders/meirei.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/tutorial.h"
+#include "game/world/world.h"
+#include "tests/game/app/stage_frame_readback.h"
+#include "tests/game/app/startup_program_fixture.h"
+
+namespace app_test {
+namespace {
+
+namespace mp = mission_panel;
+
+class CommandPanelsProgram : public StartupProgram {
+ protected:
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
+  // Frames on, the clock moved over each transition, until the panel's pending state is
+  // consumed.
+  void Settle(const CStrategyBaseWizardCmdCtrl& panel) {
+    for (int i = 0; i < 12 && panel.GetPanelState() != strategy_cmd_ctrl::kNone; ++i) {
+      plat::os::AdvanceTestClockMs(200);
+      RunRedrawnFrames(*app_, 1);
+    }
+    RunRedrawnFrames(*app_, 1);
+  }
+  // Among the idle officers of the player's corps, whom a command can send.
+  static bool IsIdle(const CBushou* officer) {
+    GameList<CBushou*> idle;
+    CountIdleBushouOfGundan(GetWorld()->GetGameState()->GetPlayerGundan(), &idle, 0);
+    return std::find(idle.begin(), idle.end(), officer) != idle.end();
+  }
+  static std::vector<const CMeirei*> Investigations() {
+    std::vector<const CMeirei*> found;
+    GetWorld()->GetMeireiRegistry()->ForEach([&](CMeirei* order) {
+      if (order != nullptr && !order->IsFinished() && order->GetKind() == 3) found.push_back(order);
+    });
+    return found;
+  }
+};
+
+TEST_F(CommandPanelsProgram, AnInvestigationGivenThroughItsPanelSendsTheOfficerOut) {
+  bool drawn = false;
+  ASSERT_TRUE(StartDemoLandUntil(scene_type::kStrategy, &drawn));
+  EndsCommandPhases() = false;
+  const bool waits = RunUntilCommandPhaseWaits();
+  EndsCommandPhases() = true;
+  ASSERT_TRUE(waits);
+  // The demo game runs as the tutorial, whose steps keep commands shut: it plays on as an
+  // ordinary game.
+  GetWorld()->GetGameState()->PlayMode = 0;
+  GetWorld()->GetTutorial().Reset();
+  auto* panel =
+      dynamic_cast<CStrategyChousaCmdCtrl*>(CStrategyCmdContext::Instance6().FindPanel(6));
+  ASSERT_NE(panel, nullptr) << "the strategy screen builds the investigation panel";
+  ASSERT_TRUE(Investigations().empty());
+
+  CStrategyCmdContext::Instance6().OpenCommand(6);
+  Settle(*panel);
+  ASSERT_TRUE(panel->IsRunning()) << "reason: " << panel->GetDisabledReason();
+  ASSERT_EQ(panel->GetStep(), mp::kBaseStep);
+  ASSERT_FALSE(panel->GetTargets().empty());
+  CKyoten* target = panel->GetTargets().front();
+  EXPECT_NE(target->GetSeiryoku(), GetWorld()->GetGameState()->GetPlayerSeiryoku());
+  if (drawn)
+    fixtures::WriteFramePng("command_panels_investigation_pick", ReadRootStageFrame(false, true));
+
+  panel->SetBase(target);
+  Settle(*panel);
+  ASSERT_EQ(panel->GetStep(), mp::kOfficerStep);
+  ASSERT_FALSE(panel->GetCandidates().empty());
+  CBushou* officer = panel->GetCandidates().front();
+  ASSERT_TRUE(IsIdle(officer));
+  auto* page = static_cast<CStrategySelListPage*>(panel->GetPage());
+  ASSERT_NE(page, nullptr);
+  const std::vector<void*> chosen = {officer};
+  static_cast<CListCtrl<void>*>(page->GetList())->FocusRecords(chosen.begin(), chosen.end(), true);
+  panel->OnNext();
+  Settle(*panel);
+  ASSERT_EQ(panel->GetStep(), mp::kConfirmStep);
+  panel->OnExecute();
+  Settle(*panel);
+
+  const std::vector<const CMeirei*> orders = Investigations();
+  ASSERT_EQ(orders.size(), 1u);
+  const CMeirei* order = orders.front();
+  EXPECT_EQ(order->GetLeader(), officer);
+  EXPECT_FALSE(IsIdle(officer)) << "the officer serves the order";
+  EXPECT_FALSE(order->IsStarted()) << "he sets out when the month's time runs";
+  EXPECT_NE(CStrategyCmdContext::Instance6().GetActivePanel(), panel) << "the command closed";
+
+  // The phase ends; once the month's time runs the order starts: the officer is out on it.
+  ASSERT_TRUE(RunUntil(scene_type::kMainGame)) << Describe();
+  ASSERT_NE(RunUntilRootView(CProgressScreen::kTypeId), nullptr) << Describe();
+  plat::os::AdvanceTestClockMs(CMainGameScene::kStartWaitMs);
+  EXPECT_TRUE(RunFramesUntil(*app_, 600, [order] { return order->IsStarted(); }))
+      << "the investigation never set out";
+  EXPECT_FALSE(IsIdle(officer));
+  EXPECT_EQ(CSceneManager::Instance().GetCurrentScene()->GetType(), scene_type::kMainGame);
+}
+
+}  // namespace
+}  // namespace app_test
