@@ -7,7 +7,8 @@
 // its projected leg; the player's base icon shows atlas cell 2's colour at its projected
 // centre; at zoom level 4 an outline ribbon built from the sea's coast lies along the
 // projected coast with the water inside it; the node markers over the player's castle and a
-// hostile clan's castle, drawn in the stage's figure pass, show their own frames' colours.
+// hostile clan's castle, drawn in the stage's figure pass, show their own frames' colours, as
+// do the castle-building command's refused and buildable site markers.
 // The frames are written as PNGs.
 #include <gtest/gtest.h>
 
@@ -43,6 +44,7 @@
 #include "game/map/view/map_camera.h"
 #include "game/map/view/map_projection.h"
 #include "game/map/view/stage_map_view.h"
+#include "game/screens/command/panels/chikujou_cmd_ctrl.h"
 #include "game/world/map/map_graph.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
@@ -502,6 +504,59 @@ TEST_F(MapOverlayPixels, NodeMarkersShowTheFramesTheirOwnersRelationsChoose) {
         << node << ": " << std::hex << pixel << " want " << want;
   }
   EXPECT_NE(frames[0], frames[1]);
+}
+
+// The castle-building command's site markers: node 10 refused (style 0) and node 11 a
+// buildable site (style 1), drawn in the stage's figure pass, each show the colour of its
+// own frame at its projected node, and the two styles' frames differ.
+TEST_F(MapOverlayPixels, CastleSiteMarkersShowRefusedAndBuildableNodesInTheirTwoFrames) {
+  CWorld& world = world_->World();
+  CMapObjectMarker marker(device_);
+  marker.SetView({&view_.controller, &root_->Render()});
+  CMapFigureList& figures = CMapFigureList::Instance();
+  CMapGraphVertex* refusedSite = CMapGraph::GetInstance().GetNodeVertex(10);
+  CMapGraphVertex* buildableSite = CMapGraph::GetInstance().GetNodeVertex(11);
+  ASSERT_NE(refusedSite, nullptr);
+  ASSERT_NE(buildableSite, nullptr);
+  const std::vector<const CMapGraphElement*> refused = {refusedSite};
+  GameList<CMapGraphElement*> buildable;
+  buildable.push_back(buildableSite);
+  struct SiteCase {
+    int32_t node;
+    MarkerFlags flags;
+    const char* png;
+  };
+  const SiteCase cases[] = {{10, {}, "CastleSiteRefusedMarker"},
+                            {11, {.selected = true}, "CastleSiteBuildableMarker"}};
+  std::vector<int32_t> frames;
+  for (const SiteCase& c : cases) {
+    SCOPED_TRACE(c.node);
+    const Vector4 at = NodeWorld(c.node);
+    PlaceCamera(at, 3);
+    figures.Clear();
+    ASSERT_GT(DrawChikujouSiteMarkers(marker, refused, buildable, nullptr), 0);
+    const MapFigureSlot* own = nullptr;
+    float best = 1e30f;
+    for (int32_t i = 0; i < figures.Count(); ++i) {
+      const MapFigureSlot& slot = figures.Slot(i);
+      const float dx = slot.position.x - at.x, dz = slot.position.z - at.z;
+      if (slot.kind == MapFigureKind::kObjectMarker && dx * dx + dz * dz < best) {
+        best = dx * dx + dz * dz;
+        own = &slot;
+      }
+    }
+    ASSERT_NE(own, nullptr);
+    const int32_t frame = marker.SelectCell(world.GetMapNode(c.node), c.flags);
+    EXPECT_EQ(own->textureFrame, frame);
+    frames.push_back(frame);
+    const Vector4 centre = own->position;
+    const std::vector<uint8_t> pixels = DrawFigureFrame(c.png);
+    const uint32_t want = obgl::testing::SrgbEncoded(fixtures::MarkerFrameColour(uint32_t(frame)));
+    const uint32_t pixel = PixelOf(pixels, centre);
+    EXPECT_LE(obgl::testing::PixelChannelDistance(pixel, want), 3)
+        << std::hex << pixel << " want " << want;
+  }
+  EXPECT_NE(frames[0], frames[1]) << "refused and buildable sites look alike";
 }
 
 }  // namespace map_overlay_pixels
