@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 
+#include "game/ui/controls/part_widget.h"
 #include "game/ui/core/widget.h"
 #include "game/ui/core/widget_signal.h"
 

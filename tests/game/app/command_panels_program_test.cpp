@@ -34,7 +34,7 @@
 namespace app_test {
 namespace {
 
-namespace mp = mission_panel;
+namespace survey_p = mission_panel;
 
 class CommandPanelsProgram : public StartupProgram {
  protected:
@@ -82,7 +82,7 @@ TEST_F(CommandPanelsProgram, AnInvestigationGivenThroughItsPanelSendsTheOfficerO
   CStrategyCmdContext::Instance6().OpenCommand(6);
   Settle(*panel);
   ASSERT_TRUE(panel->IsRunning()) << "reason: " << panel->GetDisabledReason();
-  ASSERT_EQ(panel->GetStep(), mp::kBaseStep);
+  ASSERT_EQ(panel->GetStep(), panel_wizard::kTargetStep);
   ASSERT_FALSE(panel->GetTargets().empty());
   CKyoten* target = panel->GetTargets().front();
   EXPECT_NE(target->GetSeiryoku(), GetWorld()->GetGameState()->GetPlayerSeiryoku());
@@ -91,7 +91,7 @@ TEST_F(CommandPanelsProgram, AnInvestigationGivenThroughItsPanelSendsTheOfficerO
 
   panel->SetBase(target);
   Settle(*panel);
-  ASSERT_EQ(panel->GetStep(), mp::kOfficerStep);
+  ASSERT_EQ(panel->GetStep(), panel_wizard::kOfficerStep);
   ASSERT_FALSE(panel->GetCandidates().empty());
   CBushou* officer = panel->GetCandidates().front();
   ASSERT_TRUE(IsIdle(officer));
@@ -101,7 +101,7 @@ TEST_F(CommandPanelsProgram, AnInvestigationGivenThroughItsPanelSendsTheOfficerO
   static_cast<CListCtrl<void>*>(page->GetList())->FocusRecords(chosen.begin(), chosen.end(), true);
   panel->OnNext();
   Settle(*panel);
-  ASSERT_EQ(panel->GetStep(), mp::kConfirmStep);
+  ASSERT_EQ(panel->GetStep(), panel_wizard::kConfirmStep);
   panel->OnExecute();
   Settle(*panel);
 

@@ -26,7 +26,8 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/player_view.h"
 
-namespace cp = chikujou_panel;
+namespace castle_p = chikujou_panel;
+namespace pw = panel_wizard;
 
 namespace {
 
@@ -56,16 +57,6 @@ constexpr PanelValueLabel kChikujouGoldNow = {{260, 228, 80, 20}, panel_values::
 constexpr PanelValueLabel kChikujouGoldAfter = {{428, 228, 80, 20}, panel_values::kAfterLook};
 constexpr PanelValueLabel kChikujouTerm = {{359, 295, 50, 20}, panel_values::kNowLook};
 
-constexpr std::int32_t kChikujouPickedSound = 61;
-constexpr std::int32_t kChikujouRefusedSound = 41;
-constexpr std::int32_t kChikujouSoundMode = 3;
-constexpr std::int32_t kChikujouCursorNothing = 14;
-constexpr std::int32_t kChikujouCursorPicked = 0;
-
-const char* ChikujouLabelText(const framed_text_widget* label) {
-  return label != nullptr ? label->GetText() : "";
-}
-
 MarkerFlags ChikujouMarkerFlags(ChikujouSiteMarker kind) {
   return {.selected = kind != ChikujouSiteMarker::kRefused,
           .current = false,
@@ -94,13 +85,13 @@ std::int32_t DrawChikujouSiteMarkers(CMapObjectMarker& marker,
 std::int32_t ChikujouAdviceMsg(const CBushou* leader, const CMapGraphElement* site,
                                std::int32_t days) {
   if (leader == nullptr) return -1;
-  if (RateChikujouSite(site) == 0) return cp::kAdviceUnknownSite;
-  if (leader->HasTokusei(cp::kExpertFortifierTrait) != 0) return cp::kAdviceExpert;
+  if (RateChikujouSite(site) == 0) return castle_p::kAdviceUnknownSite;
+  if (leader->HasTokusei(castle_p::kExpertFortifierTrait) != 0) return castle_p::kAdviceExpert;
   days = std::clamp(days, 0, panel_values::kMaxShownDays);
   if (days == 0) return -1;
-  if (days <= cp::kShortDays) return cp::kAdviceShort;
-  if (days <= cp::kMiddleDays) return cp::kAdviceMiddle;
-  return cp::kAdviceLong;
+  if (days <= castle_p::kShortDays) return castle_p::kAdviceShort;
+  if (days <= castle_p::kMiddleDays) return castle_p::kAdviceMiddle;
+  return castle_p::kAdviceLong;
 }
 
 // ---- CChikujouMapPicker
@@ -110,18 +101,18 @@ CChikujouMapPicker::CChikujouMapPicker(CStrategyChikujouCmdCtrl* panel)
 
 void CChikujouMapPicker::OnLButtonUp(const input_event& event) {
   static_cast<void>(event);
-  if (!IsActive() || GetMode() != cp::kSiteStep || !IsOwnerReady()) return;
+  if (!IsActive() || GetMode() != pw::kTargetStep || !IsOwnerReady()) return;
   if (CMapGraphElement* site = GetTargetSite()) {
-    GetUiHost().PlaySe(kChikujouPickedSound, 0, kChikujouSoundMode);
+    GetUiHost().PlaySe(pw::kPickedSound, 0, pw::kSoundMode);
     panel_->ChooseSite(site);
     HideHudInfoTray();
   } else {
-    GetUiHost().PlaySe(kChikujouRefusedSound, 0, kChikujouSoundMode);
+    GetUiHost().PlaySe(pw::kRefusedSound, 0, pw::kSoundMode);
   }
 }
 
 void CChikujouMapPicker::Refresh() {
-  if (!IsActive() || GetMode() != cp::kSiteStep) return;
+  if (!IsActive() || GetMode() != pw::kTargetStep) return;
   SetTargetSite(nullptr);
   panel_->CollectSitesOnce();
   CGameViewScreen* view = CGameViewScreen::Current();
@@ -129,7 +120,7 @@ void CChikujouMapPicker::Refresh() {
   if (view != nullptr) {
     // A copy of the camera: reading the zoom level leaves the live camera alone.
     const CMapCameraController camera = view->GetActiveCamera();
-    if (camera.GetZoomLevel() < cp::kPickZoomLimit)
+    if (camera.GetZoomLevel() < castle_p::kPickZoomLimit)
       hovered = view->Host().Current().GetNetworkElementRaw();
   }
   const ChikujouSiteLists& lists = panel_->GetSiteLists();
@@ -143,16 +134,16 @@ void CChikujouMapPicker::Refresh() {
   }
   if (GetUiHost().GetModalDepth() == 0) {
     if (hovered == nullptr) {
-      panel_->SetGuideText(PanelMsg(cp::kGuideNothing));
+      panel_->SetGuideText(PanelMsg(castle_p::kGuideNothing));
     } else if (buildable) {
       SetTargetSite(hovered);
-      panel_->SetGuideText(PanelMsg(cp::kGuideBuildable));
+      panel_->SetGuideText(PanelMsg(castle_p::kGuideBuildable));
     } else {
       panel_->SetGuideText(reason.Text().c_str());
     }
   }
-  GetUiHost().SetCursorKind(GetTargetSite() == nullptr ? kChikujouCursorNothing
-                                                       : kChikujouCursorPicked);
+  GetUiHost().SetCursorKind(GetTargetSite() == nullptr ? pw::kCursorNothingPicked
+                                                       : pw::kCursorPicked);
 }
 
 // ---- CChikujouConfirmPage
@@ -191,50 +182,40 @@ void CChikujouConfirmPage::Fill() {
   if (speaker == nullptr) return;
   const CWizardProgressBar* bar = panel_->GetProgressBar();
   if (bar != nullptr && !bar->IsComplete()) {
-    SayStockLine(speaker, 5);
+    SayStockLine(speaker, pw::kIncompleteStockLine);
     return;
   }
   const CChikujouRequest& request = panel_->GetRequest();
   const CBushou* leader = request.officers.empty() ? nullptr : request.officers.front();
   const std::int32_t advice = ChikujouAdviceMsg(leader, request.site, days);
   if (advice < 0) return;
-  const char* word = advice == cp::kAdviceExpert  ? cp::kExpandWord
-                     : advice == cp::kAdviceShort ? cp::kConstructWord
-                                                  : nullptr;
+  const char* word = advice == castle_p::kAdviceExpert  ? castle_p::kExpandWord
+                     : advice == castle_p::kAdviceShort ? castle_p::kConstructWord
+                                                        : nullptr;
   const std::string text = word != nullptr ? PanelSpeakerMsg(corps, advice, {MsgArg::Text(word)})
                                            : PanelSpeakerMsg(corps, advice);
   Speak(speaker, text.c_str());
 }
 
-const char* CChikujouConfirmPage::WorkersNowText() const { return ChikujouLabelText(workersNow_); }
-const char* CChikujouConfirmPage::WorkersAfterText() const {
-  return ChikujouLabelText(workersAfter_);
-}
-const char* CChikujouConfirmPage::GoldNowText() const { return ChikujouLabelText(goldNow_); }
-const char* CChikujouConfirmPage::GoldAfterText() const { return ChikujouLabelText(goldAfter_); }
-const char* CChikujouConfirmPage::TermText() const { return ChikujouLabelText(term_); }
+const char* CChikujouConfirmPage::WorkersNowText() const { return PanelLabelText(workersNow_); }
+const char* CChikujouConfirmPage::WorkersAfterText() const { return PanelLabelText(workersAfter_); }
+const char* CChikujouConfirmPage::GoldNowText() const { return PanelLabelText(goldNow_); }
+const char* CChikujouConfirmPage::GoldAfterText() const { return PanelLabelText(goldAfter_); }
+const char* CChikujouConfirmPage::TermText() const { return PanelLabelText(term_); }
 
 // ---- CStrategyChikujouCmdCtrl
 
 CStrategyChikujouCmdCtrl::CStrategyChikujouCmdCtrl(widget* parent)
-    : CStrategyBaseWizardCmdCtrl(parent, cp::kCommand, cp::kTypeId) {}
+    : CStrategyPanelWizardCmdCtrl(parent, castle_p::kCommand, castle_p::kTypeId) {}
 
 void CStrategyChikujouCmdCtrl::Initialize() {
   SetMapInput(std::make_unique<CChikujouMapPicker>(this));
   CStrategyBaseWizardCmdCtrl::Initialize();
 }
 
-void CStrategyChikujouCmdCtrl::Update() {
-  const bool pending = PollState() != 0;
-  CStrategyBaseWizardCmdCtrl::Update();
-  if (pending || !IsRunning()) return;
+bool CStrategyChikujouCmdCtrl::OnWizardFrame() {
   if (!IsUnavailable()) CollectSitesOnce();
-  if (IsMapInputActive() || GetPage() != nullptr) return;
-  if (GetStep() == cp::kDoneStep || GetStep() == cp::kQuitStep) {
-    ClearRequest();
-    SetStep(cp::kSiteStep);
-    OpenCommandInCurrentScene(0);
-  }
+  return GetPage() == nullptr;
 }
 
 void CStrategyChikujouCmdCtrl::CollectSitesOnce() {
@@ -262,18 +243,14 @@ void CStrategyChikujouCmdCtrl::OnActivate() {
     WizardBarDesc desc;
     desc.captions = {"Fortress Location", "Assigned", "", ""};
     desc.pageCount = 3;
-    desc.icon = cp::kBarIcon;
+    desc.icon = castle_p::kBarIcon;
     desc.owner = this;
-    desc.fieldMask = cp::kBarFieldMask;
+    desc.fieldMask = castle_p::kBarFieldMask;
     bar->Setup(desc);
-    bar->SetCurrentStep(cp::kSiteStep);
+    bar->SetCurrentStep(pw::kTargetStep);
   }
-  CStrategyBaseWizardCmdCtrl::OnActivate();
-  // The map step opens after the base, which hides the information panels the pick needs.
-  if (!IsUnavailable()) {
-    SetTopBarCommandState(cp::kTopBarState);
-    OpenStepPage(cp::kSiteStep);
-  }
+  if (!IsUnavailable()) SetTopBarCommandState(castle_p::kTopBarState);
+  CStrategyPanelWizardCmdCtrl::OnActivate();
 }
 
 void CStrategyChikujouCmdCtrl::OnDeactivate() {
@@ -281,97 +258,48 @@ void CStrategyChikujouCmdCtrl::OnDeactivate() {
   SyncTopBarCommandState();
 }
 
-std::int32_t CStrategyChikujouCmdCtrl::GetButtonState() {
-  // The confirmation offers "execute and continue" besides "execute".
-  const std::int32_t state = CStrategyBaseWizardCmdCtrl::GetButtonState();
-  return state == 7 ? 8 : state;
+void CStrategyChikujouCmdCtrl::OpenTargetStep() {
+  if (CWizardProgressBar* bar = GetProgressBar()) bar->SetCurrentStep(pw::kTargetStep);
+  confirmedSite_ = request_.site;
+  if (CGameViewScreen* view = CGameViewScreen::Current()) view->Host().MarkDirty();
+  ActivateMapInput(pw::kTargetStep);
 }
 
-void CStrategyChikujouCmdCtrl::OpenStepPage(std::int32_t step) {
-  if (step == cp::kSiteStep) {
-    if (CWizardProgressBar* bar = GetProgressBar()) bar->SetCurrentStep(cp::kSiteStep);
-    if (IsMapInputActive()) return;
-    confirmedSite_ = request_.site;
-    if (CGameViewScreen* view = CGameViewScreen::Current()) view->Host().MarkDirty();
-    ActivateMapInput(cp::kSiteStep);
-  } else if (step == cp::kOfficerStep) {
-    if (request_.site == nullptr || GetPage() != nullptr) return;
-    GameList<CBushou*> officers;
-    CollectChikujouOfficers(GetCommandGundan(), request_.site, &officers);
-    officers.sort([](const CBushou* a, const CBushou* b) { return a->GetSeiji() > b->GetSeiji(); });
-    auto* page = new CStrategySelBushouWidget(GetParent(), this, cp::kMaxBuilders, 1, false, false);
-    page->SetTransitionState(strategy_wizard_page::kStateNext);
-    page->Initialize();
-    const std::vector<void*> items(officers.begin(), officers.end());
-    const std::vector<void*> chosen(request_.officers.begin(), request_.officers.end());
-    page->SetItems(GetBushouListLayout(cp::kOfficerListLayout), items, chosen, false);
-    SetPage(page);
-    SetGuideText(PanelMsg(cp::kGuideOfficers));
-  } else if (step == cp::kConfirmStep) {
-    if (!AcceptKaihatsuOfficers(request_.officers)) {
-      SetStep(cp::kOfficerStep);
-      OpenStepPage(cp::kOfficerStep);
-      if (CWizardProgressBar* bar = GetProgressBar()) bar->SetCurrentStep(cp::kOfficerStep);
-      return;
-    }
-    if (GetPage() != nullptr) return;
-    auto* page = new CChikujouConfirmPage(GetParent(), this);
-    page->Initialize();
-    SetPage(page);
-  }
+void CStrategyChikujouCmdCtrl::OpenOfficerStep() {
+  if (request_.site == nullptr) return;
+  GameList<CBushou*> officers;
+  CollectChikujouOfficers(GetCommandGundan(), request_.site, &officers);
+  officers.sort([](const CBushou* a, const CBushou* b) { return a->GetSeiji() > b->GetSeiji(); });
+  OpenOfficerPage(officers, castle_p::kMaxBuilders, castle_p::kOfficerListLayout,
+                  castle_p::kGuideOfficers);
 }
 
-void CStrategyChikujouCmdCtrl::OnNext() {
-  if (GetStep() == cp::kOfficerStep && IsStepOpen()) {
-    auto* page = static_cast<CStrategySelListPage*>(GetPage());
-    std::vector<void*> chosen;
-    if (page != nullptr) page->GetSelection(&chosen);
-    if (chosen.empty()) return;
-    GameList<CBushou*> officers;
-    for (void* officer : chosen) officers.push_back(static_cast<CBushou*>(officer));
-    SetControlsVisible(false);
-    SetOfficers(officers);
-    return;
-  }
-  CStrategyBaseWizardCmdCtrl::OnNext();
+void CStrategyChikujouCmdCtrl::OpenConfirmPage() {
+  auto* page = new CChikujouConfirmPage(GetParent(), this);
+  page->Initialize();
+  SetPage(page);
 }
 
-void CStrategyChikujouCmdCtrl::Issue() {
+void CStrategyChikujouCmdCtrl::Execute() {
   const CGundan* corps = GetCommandGundan();
   IssueChikujouOrder(request_, corps != nullptr && corps->IsPlayerLordCorps());
 }
 
-void CStrategyChikujouCmdCtrl::OnExecute() {
-  if (!IsStepOpen()) return;
-  Issue();
-  if (CWizardProgressBar* bar = GetProgressBar()) bar->SetHidden(true);
-  if (CStrategyWizardPage* page = GetPage()) page->SetHidden(true);
-  SetBarButtons(0);
-  CStrategyBaseWizardCmdCtrl::OnExecute();
-}
-
-void CStrategyChikujouCmdCtrl::OnExecuteAndContinue() {
-  if (!IsStepOpen()) return;
-  Issue();
-  ClearRequest();
+CommandRefusal CStrategyChikujouCmdCtrl::PrepareNext() {
   // The lists are collected again for the next castle.
   sitesCollected_ = false;
-  const CommandRefusal check = [this] {
-    const CGundan* corps = GetCommandGundan();
-    CollectChikujouSiteLists(corps, lists_);
-    return CheckChikujouAvailable(corps, lists_);
-  }();
-  if (check.IsRefused()) {
-    Quit(check.Text());
-    return;
-  }
+  const CGundan* corps = GetCommandGundan();
+  CollectChikujouSiteLists(corps, lists_);
+  return CheckChikujouAvailable(corps, lists_);
+}
+
+void CStrategyChikujouCmdCtrl::RefreshBarForNext() {
   if (CWizardProgressBar* bar = GetProgressBar()) {
     bar->SetGoldText(-1, 0);
     bar->SetWorkerText(-1);
     bar->SetNumber1(GetWorkerCount());
     bar->SetNumber2(GetCost());
   }
-  CStrategyBaseWizardCmdCtrl::OnExecuteAndContinue();
 }
 
 void CStrategyChikujouCmdCtrl::ChooseSite(CMapGraphElement* site) {
@@ -381,11 +309,11 @@ void CStrategyChikujouCmdCtrl::ChooseSite(CMapGraphElement* site) {
   if (bar != nullptr) {
     CEntityRef ref;
     ref.SetMapNetworkElement(site);
-    bar->SetStepTarget(cp::kSiteStep, ref);
+    bar->SetStepTarget(pw::kTargetStep, ref);
   }
-  if (GetStep() != cp::kConfirmStep || site != confirmedSite_) {
+  if (GetStep() != pw::kConfirmStep || site != confirmedSite_) {
     request_.officers.clear();
-    if (bar != nullptr) bar->ClearStep(cp::kOfficerStep);
+    if (bar != nullptr) bar->ClearStep(pw::kOfficerStep);
   }
   AdvanceStep();
 }
@@ -395,16 +323,16 @@ void CStrategyChikujouCmdCtrl::SetOfficers(const GameList<CBushou*>& officers) {
   if (CWizardProgressBar* bar = GetProgressBar(); bar != nullptr && !officers.empty()) {
     CEntityRef ref;
     ref.SetBushou(officers.front());
-    bar->SetStepTarget(cp::kOfficerStep, ref);
+    bar->SetStepTarget(pw::kOfficerStep, ref);
     bar->SetCaption(
-        PanelMsg(cp::kOfficerCaptionMsg, {MsgArg::Number(officers.front()->GetSeiji())}),
-        cp::kOfficerStep);
+        PanelMsg(castle_p::kOfficerCaptionMsg, {MsgArg::Number(officers.front()->GetSeiji())}),
+        pw::kOfficerStep);
   }
   AdvanceStep();
 }
 
 std::int32_t CStrategyChikujouCmdCtrl::GetWorkerCount() const {
-  return GetCommandWorkerCount(cp::kCommand, nullptr, 0);
+  return GetCommandWorkerCount(castle_p::kCommand, nullptr, 0);
 }
 
 std::int32_t CStrategyChikujouCmdCtrl::GetCost() const { return GetParam(ParamId::CHIKUJOU_COST); }
@@ -419,16 +347,4 @@ void CStrategyChikujouCmdCtrl::ClearRequest() {
   request_.officers.clear();
   request_.building = nullptr;
   confirmedSite_ = nullptr;
-}
-
-void CStrategyChikujouCmdCtrl::Quit(const std::string& reason) {
-  GetSimPresentation().ShowBushouMessageAt(reason.c_str(), PanelSpeaker(GetCommandGundan()),
-                                           nullptr);
-  SetReady(true);
-  if (CWizardProgressBar* bar = GetProgressBar()) bar->SetHidden(true);
-  if (CStrategyWizardPage* page = GetPage()) page->SetHidden(true);
-  SetBarButtons(0);
-  SetStep(cp::kQuitStep);
-  DeactivateMapInput();
-  LeaveStep();
 }

@@ -21,7 +21,7 @@
 
 #include "game/command/domestic/chikujou_command.h"
 #include "game/command/domestic/chikujou_order.h"
-#include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
+#include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/command/wizard/strategy_wizard_page.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
 
@@ -32,11 +32,6 @@ class framed_text_widget;
 namespace chikujou_panel {
 inline constexpr std::int32_t kCommand = 13;
 inline constexpr std::int32_t kTypeId = 235;
-inline constexpr std::int32_t kSiteStep = 0;
-inline constexpr std::int32_t kOfficerStep = 1;
-inline constexpr std::int32_t kConfirmStep = 2;
-inline constexpr std::int32_t kDoneStep = 3;
-inline constexpr std::int32_t kQuitStep = -1;
 // The progress bar: its icon and fields (labor and gold needed, the clan's labor and gold).
 inline constexpr std::int32_t kBarIcon = 29137;
 inline constexpr std::uint32_t kBarFieldMask = 15;
@@ -115,7 +110,7 @@ class CChikujouConfirmPage final : public CStrategyWizardSpeakerPage {
   framed_text_widget* term_ = nullptr;
 };
 
-class CStrategyChikujouCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
+class CStrategyChikujouCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
  public:
   explicit CStrategyChikujouCmdCtrl(widget* parent);
 
@@ -124,25 +119,16 @@ class CStrategyChikujouCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
     return id == chikujou_panel::kTypeId || CStrategyBaseWizardCmdCtrl::IsKindOf(id);
   }
   void Initialize() override;
-  void Update() override;
 
   bool CanActivate() override;
   void OnActivate() override;
   void OnDeactivate() override;
-  std::int32_t GetButtonState() override;
-  void OpenStepPage(std::int32_t step) override;
-  void OnNext() override;
-  void OnExecute() override;
-  void OnExecuteAndContinue() override;
   std::int32_t GetCameraMode() override { return 0; }
-  std::int32_t GetConfirmStep() override { return chikujou_panel::kConfirmStep; }
-  std::int32_t GetExitStep() override { return chikujou_panel::kDoneStep; }
-  std::int32_t GetFirstStep() override { return chikujou_panel::kQuitStep; }
 
   // A site picked on the map: the building standing there comes with it; a new site (or any
   // site off the confirmation step) clears the builders chosen.
   void ChooseSite(CMapGraphElement* site);
-  void SetOfficers(const GameList<CBushou*>& officers);
+  void SetOfficers(const GameList<CBushou*>& officers) override;
 
   const CChikujouRequest& GetRequest() const { return request_; }
   const ChikujouSiteLists& GetSiteLists() const { return lists_; }
@@ -153,11 +139,18 @@ class CStrategyChikujouCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   std::int32_t GetCost() const;
   std::int32_t GetTermDays() const;
 
- private:
-  void ClearRequest();
-  void Quit(const std::string& reason);
-  void Issue();
+ protected:
+  bool OnWizardFrame() override;
+  void OpenTargetStep() override;
+  void OpenOfficerStep() override;
+  void OpenConfirmPage() override;
+  const GameList<CBushou*>& RequestOfficers() const override { return request_.officers; }
+  void Execute() override;
+  CommandRefusal PrepareNext() override;
+  void RefreshBarForNext() override;
+  void ClearRequest() override;
 
+ private:
   CChikujouRequest request_;
   CMapGraphElement* confirmedSite_ = nullptr;
   bool sitesCollected_ = false;

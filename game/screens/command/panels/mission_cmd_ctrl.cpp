@@ -29,7 +29,8 @@
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/player_view.h"
 
-namespace mp = mission_panel;
+namespace survey_p = mission_panel;
+namespace pw = panel_wizard;
 
 namespace {
 
@@ -57,11 +58,7 @@ constexpr PanelValueLabel kMissionGoldAfter = {{428, 154, 80, 20}, panel_values:
 constexpr PanelValueLabel kMissionTerm = {{359, 230, 50, 20}, panel_values::kNowLook};
 constexpr PanelValueLabel kMissionDetails = {{184, 300, 400, 20}, panel_values::kDetailsLook};
 
-void PlayMissionSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, mp::kSoundMode); }
-
-const char* TextOf(const framed_text_widget* label) {
-  return label != nullptr ? label->GetText() : "";
-}
+void PlayMissionSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, pw::kSoundMode); }
 
 }  // namespace
 
@@ -72,18 +69,18 @@ CMissionMapPicker::CMissionMapPicker(CStrategyMissionCmdCtrl* panel)
 
 void CMissionMapPicker::OnLButtonUp(const input_event& event) {
   static_cast<void>(event);
-  if (!IsActive() || GetMode() != mp::kBaseStep || !IsOwnerReady()) return;
+  if (!IsActive() || GetMode() != pw::kTargetStep || !IsOwnerReady()) return;
   if (CKyoten* base = GetTargetBase()) {
-    PlayMissionSound(mp::kPickedSound);
+    PlayMissionSound(pw::kPickedSound);
     panel_->SetBase(base);
     HideHudInfoTray();
   } else {
-    PlayMissionSound(mp::kRefusedSound);
+    PlayMissionSound(pw::kRefusedSound);
   }
 }
 
 void CMissionMapPicker::Refresh() {
-  if (!IsActive() || GetMode() != mp::kBaseStep) return;
+  if (!IsActive() || GetMode() != pw::kTargetStep) return;
   SetTargetBase(nullptr);
   const GameList<CKyoten*>& targets = panel_->GetTargets();
   if (CMapObjectEffects* effects = GetMapObjectEffects())
@@ -105,8 +102,8 @@ void CMissionMapPicker::Refresh() {
                                          : PanelMsg(panel_->Texts().pickGuideNothing));
     }
   }
-  GetUiHost().SetCursorKind(GetTargetBase() == nullptr ? mp::kCursorNothingPicked
-                                                       : mp::kCursorPicked);
+  GetUiHost().SetCursorKind(GetTargetBase() == nullptr ? pw::kCursorNothingPicked
+                                                       : pw::kCursorPicked);
 }
 
 // ---- CMissionConfirmPage
@@ -138,13 +135,14 @@ void CMissionConfirmPage::Fill() {
   term_->SetText(PanelDaysText(panel_->GetTermDays()));
   std::string details;
   if (panel_->GetBase() != nullptr)
-    WrapText(PanelMsg(panel_->Texts().detailsMsg), details, mp::kDetailsWrap, mp::kDetailsFontSize);
+    WrapText(PanelMsg(panel_->Texts().detailsMsg), details, survey_p::kDetailsWrap,
+             survey_p::kDetailsFontSize);
   details_->SetText(details);
   CBushou* speaker = PanelSpeaker(corps);
   if (speaker == nullptr) return;
   const CWizardProgressBar* bar = panel_->GetProgressBar();
   if (bar != nullptr && !bar->IsComplete()) {
-    SayStockLine(speaker, mp::kIncompleteStockLine);
+    SayStockLine(speaker, pw::kIncompleteStockLine);
     return;
   }
   const GameList<CBushou*>& officers = panel_->GetOfficers();
@@ -154,43 +152,30 @@ void CMissionConfirmPage::Fill() {
   if (advice > 0) Speak(speaker, PanelSpeakerMsg(corps, advice).c_str());
 }
 
-const char* CMissionConfirmPage::GoldNowText() const { return TextOf(goldNow_); }
-const char* CMissionConfirmPage::GoldAfterText() const { return TextOf(goldAfter_); }
-const char* CMissionConfirmPage::TermText() const { return TextOf(term_); }
-const char* CMissionConfirmPage::DetailsText() const { return TextOf(details_); }
+const char* CMissionConfirmPage::GoldNowText() const { return PanelLabelText(goldNow_); }
+const char* CMissionConfirmPage::GoldAfterText() const { return PanelLabelText(goldAfter_); }
+const char* CMissionConfirmPage::TermText() const { return PanelLabelText(term_); }
+const char* CMissionConfirmPage::DetailsText() const { return PanelLabelText(details_); }
 
 // ---- CStrategyMissionCmdCtrl
 
-CStrategyMissionCmdCtrl::CStrategyMissionCmdCtrl(widget* parent, const mp::MissionTexts& texts)
-    : CStrategyBaseWizardCmdCtrl(parent, texts.command, texts.typeId), texts_(texts) {}
+CStrategyMissionCmdCtrl::CStrategyMissionCmdCtrl(widget* parent,
+                                                 const survey_p::MissionTexts& texts)
+    : CStrategyPanelWizardCmdCtrl(parent, texts.command, texts.typeId), texts_(texts) {}
 
 void CStrategyMissionCmdCtrl::Initialize() {
   SetMapInput(std::make_unique<CMissionMapPicker>(this));
   CStrategyBaseWizardCmdCtrl::Initialize();
 }
 
-void CStrategyMissionCmdCtrl::Update() {
-  const bool pending = PollState() != 0;
-  CStrategyBaseWizardCmdCtrl::Update();
-  if (pending || !IsRunning()) return;
-  if (!firstUpdate_ && !IsUnavailable()) {
-    firstUpdate_ = true;
-    if (CWizardProgressBar* bar = GetProgressBar()) bar->SetAutoButtonEnabled(!IsRecommended());
-    const CommandRefusal check = CheckAvailable(GetCommandGundan());
-    if (check.IsRefused()) {
-      Quit(check.Text());
-      return;
-    }
-  }
-  if (IsMapInputActive()) return;
-  if (GetStep() == mp::kDoneStep || GetStep() == mp::kQuitStep) {
-    DestroyPage();
-    ClearRequest();
-    targets_.clear();
-    firstUpdate_ = false;
-    SetStep(mp::kBaseStep);
-    OpenCommandInCurrentScene(0);
-  }
+bool CStrategyMissionCmdCtrl::OnWizardFrame() {
+  if (firstUpdate_ || IsUnavailable()) return true;
+  firstUpdate_ = true;
+  if (CWizardProgressBar* bar = GetProgressBar()) bar->SetAutoButtonEnabled(!IsRecommended());
+  const CommandRefusal check = CheckAvailable(GetCommandGundan());
+  if (check.IsAvailable()) return true;
+  Quit(check.Text());
+  return false;
 }
 
 bool CStrategyMissionCmdCtrl::CanActivate() {
@@ -215,16 +200,12 @@ void CStrategyMissionCmdCtrl::OnActivate() {
     desc.autoShown = true;
     bar->Setup(desc);
     bar->SetNumber2(GetCost());
-    bar->SetCurrentStep(mp::kBaseStep);
+    bar->SetCurrentStep(pw::kTargetStep);
     bar->SetAutoButtonEnabled(false);
   }
   CollectTargets(GetCommandGundan(), targets_);
-  CStrategyBaseWizardCmdCtrl::OnActivate();
-  // The map step opens after the base, which hides the information panels the pick needs.
-  if (!IsUnavailable()) {
-    SetTopBarCommandState(mp::kTopBarState);
-    OpenStepPage(mp::kBaseStep);
-  }
+  if (!IsUnavailable()) SetTopBarCommandState(survey_p::kTopBarState);
+  CStrategyPanelWizardCmdCtrl::OnActivate();
 }
 
 void CStrategyMissionCmdCtrl::OnDeactivate() {
@@ -233,41 +214,21 @@ void CStrategyMissionCmdCtrl::OnDeactivate() {
   CStrategyBaseWizardCmdCtrl::OnDeactivate();
 }
 
-std::int32_t CStrategyMissionCmdCtrl::GetButtonState() {
-  // The confirmation offers "execute and continue" besides "execute".
-  const std::int32_t state = CStrategyBaseWizardCmdCtrl::GetButtonState();
-  return state == 7 ? 8 : state;
+void CStrategyMissionCmdCtrl::OpenTargetStep() {
+  previousBase_ = request_.target;
+  ActivateMapInput(pw::kTargetStep);
 }
 
-void CStrategyMissionCmdCtrl::OpenStepPage(std::int32_t step) {
-  if (step == mp::kBaseStep) {
-    if (IsMapInputActive()) return;
-    previousBase_ = request_.target;
-    ActivateMapInput(mp::kBaseStep);
-  } else if (step == mp::kOfficerStep) {
-    if (request_.target != nullptr && GetPage() == nullptr) OpenOfficerPage();
-  } else if (step == mp::kConfirmStep) {
-    if (!AcceptKaihatsuOfficers(request_.officers)) {
-      SetStep(mp::kOfficerStep);
-      OpenStepPage(mp::kOfficerStep);
-      if (CWizardProgressBar* bar = GetProgressBar()) bar->SetCurrentStep(mp::kOfficerStep);
-      return;
-    }
-    if (GetPage() == nullptr) OpenConfirmPage();
-  }
-}
-
-void CStrategyMissionCmdCtrl::OpenOfficerPage() {
-  CollectCandidates();
-  auto* page = new CStrategySelBushouWidget(GetParent(), this, 1, 1, false, false);
-  page->SetTransitionState(strategy_wizard_page::kStateNext);
-  page->Initialize();
-  std::vector<void*> items(candidates_.begin(), candidates_.end());
-  std::vector<void*> chosen(request_.officers.begin(), request_.officers.end());
-  page->SetItems(GetBushouListLayout(mp::kOfficerListLayout), items, chosen, false);
+void CStrategyMissionCmdCtrl::OpenOfficerStep() {
+  if (request_.target == nullptr) return;
+  candidates_.clear();
+  CountIdleBushouOfGundan(GetCommandGundan(), &candidates_, 0);
+  // Nearer officers first; among equally near ones the sharper.
+  SetMissionTripDays(request_.target, candidates_);
+  SortBushouByIntellect(candidates_);
+  SortBushouByTravelDays(candidates_);
+  OpenOfficerPage(candidates_, 1, survey_p::kOfficerListLayout, texts_.officerGuide);
   BushouColumnContext().destination = request_.target;
-  SetPage(page);
-  SetGuideText(PanelMsg(texts_.officerGuide));
 }
 
 void CStrategyMissionCmdCtrl::OpenConfirmPage() {
@@ -276,41 +237,14 @@ void CStrategyMissionCmdCtrl::OpenConfirmPage() {
   SetPage(page);
 }
 
-void CStrategyMissionCmdCtrl::OnNext() {
-  if (GetStep() == mp::kOfficerStep && IsStepOpen()) {
-    auto* page = static_cast<CStrategySelListPage*>(GetPage());
-    std::vector<void*> chosen;
-    if (page != nullptr) page->GetSelection(&chosen);
-    if (chosen.empty()) return;
-    GameList<CBushou*> officers;
-    for (void* officer : chosen) officers.push_back(static_cast<CBushou*>(officer));
-    SetControlsVisible(false);
-    SetOfficers(officers);
-    return;
-  }
-  CStrategyBaseWizardCmdCtrl::OnNext();
-}
+void CStrategyMissionCmdCtrl::Execute() { Confirm(GetCommandGundan(), request_); }
 
-void CStrategyMissionCmdCtrl::OnExecute() {
-  if (!IsStepOpen()) return;
-  Confirm(GetCommandGundan(), request_);
-  if (CWizardProgressBar* bar = GetProgressBar()) bar->SetHidden(true);
-  if (CStrategyWizardPage* page = GetPage()) page->SetHidden(true);
-  SetBarButtons(0);
-  CStrategyBaseWizardCmdCtrl::OnExecute();
-}
-
-void CStrategyMissionCmdCtrl::OnExecuteAndContinue() {
-  if (!IsStepOpen()) return;
-  Confirm(GetCommandGundan(), request_);
-  ClearRequest();
+CommandRefusal CStrategyMissionCmdCtrl::PrepareNext() {
   CollectTargets(GetCommandGundan(), targets_);
-  const CommandRefusal check = CheckAvailable(GetCommandGundan());
-  if (check.IsRefused()) {
-    Quit(check.Text());
-    return;
-  }
-  CStrategyBaseWizardCmdCtrl::OnExecuteAndContinue();
+  return CheckAvailable(GetCommandGundan());
+}
+
+void CStrategyMissionCmdCtrl::RefreshBarForNext() {
   if (CWizardProgressBar* bar = GetProgressBar()) {
     bar->SetGoldText(-1, 0);
     bar->SetNumber2(GetCost());
@@ -344,7 +278,7 @@ void CStrategyMissionCmdCtrl::OnAuto() {
     EndAutoRun();
   }
   SetRecommended();
-  SetStep(mp::kDoneStep);
+  SetStep(pw::kDoneStep);
   UpdateBarButtons();
   DeactivateMapInput();
   LeaveStep();
@@ -352,7 +286,7 @@ void CStrategyMissionCmdCtrl::OnAuto() {
 
 void CStrategyMissionCmdCtrl::OnAutoEnter() {
   const CWizardProgressBar* bar = GetProgressBar();
-  if (GetStep() != mp::kBaseStep || IsReady() || !firstUpdate_) {
+  if (GetStep() != pw::kTargetStep || IsReady() || !firstUpdate_) {
     SetHintText("");
     return;
   }
@@ -376,18 +310,18 @@ void CStrategyMissionCmdCtrl::SetBase(CKyoten* base) {
   if (CGameViewScreen* view = CGameViewScreen::Current()) {
     // A copy of the camera: reading the zoom level leaves the live camera alone.
     const CMapCameraController camera = view->GetActiveCamera();
-    if (camera.GetZoomLevel() >= mp::kFarthestZoomLevel) return;
+    if (camera.GetZoomLevel() >= survey_p::kFarthestZoomLevel) return;
   }
   request_.target = base;
   CWizardProgressBar* bar = GetProgressBar();
   if (bar != nullptr) {
     CEntityRef ref;
     ref.SetKyoten(base);
-    bar->SetStepTarget(mp::kBaseStep, ref);
+    bar->SetStepTarget(pw::kTargetStep, ref);
   }
-  if (GetStep() != mp::kConfirmStep || base != previousBase_) {
+  if (GetStep() != pw::kConfirmStep || base != previousBase_) {
     request_.officers.clear();
-    if (bar != nullptr) bar->ClearStep(mp::kOfficerStep);
+    if (bar != nullptr) bar->ClearStep(pw::kOfficerStep);
   }
   previousBase_ = nullptr;
   AdvanceStep();
@@ -398,10 +332,10 @@ void CStrategyMissionCmdCtrl::SetOfficers(const GameList<CBushou*>& officers) {
   if (CWizardProgressBar* bar = GetProgressBar(); bar != nullptr && !officers.empty()) {
     CEntityRef ref;
     ref.SetBushou(officers.front());
-    bar->SetStepTarget(mp::kOfficerStep, ref);
+    bar->SetStepTarget(pw::kOfficerStep, ref);
     bar->SetCaption(
-        PanelMsg(mp::kOfficerCaptionMsg, {MsgArg::Number(officers.front()->GetChiryaku())}),
-        mp::kOfficerStep);
+        PanelMsg(survey_p::kOfficerCaptionMsg, {MsgArg::Number(officers.front()->GetChiryaku())}),
+        pw::kOfficerStep);
   }
   ClearCandidateListWords();
   candidates_.clear();
@@ -415,23 +349,10 @@ std::int32_t CStrategyMissionCmdCtrl::GetTermDays() const {
   return GetChousaDays(nullptr, base, leader);
 }
 
-void CStrategyMissionCmdCtrl::Speak(const std::string& text) {
-  GetSimPresentation().ShowBushouMessageAt(text.c_str(), PanelSpeaker(GetCommandGundan()), nullptr);
-}
-
 void CStrategyMissionCmdCtrl::ClearRequest() {
   request_.target = nullptr;
   request_.officers.clear();
   previousBase_ = nullptr;
-}
-
-void CStrategyMissionCmdCtrl::CollectCandidates() {
-  candidates_.clear();
-  CountIdleBushouOfGundan(GetCommandGundan(), &candidates_, 0);
-  // Nearer officers first; among equally near ones the sharper.
-  SetMissionTripDays(request_.target, candidates_);
-  SortBushouByIntellect(candidates_);
-  SortBushouByTravelDays(candidates_);
 }
 
 void CStrategyMissionCmdCtrl::ClearCandidateListWords() {
@@ -439,15 +360,4 @@ void CStrategyMissionCmdCtrl::ClearCandidateListWords() {
     if (officer != nullptr)
       officer->revealMask =
           static_cast<std::int16_t>(static_cast<std::uint16_t>(officer->revealMask) | 0xFFC0u);
-}
-
-void CStrategyMissionCmdCtrl::Quit(const std::string& reason) {
-  Speak(reason);
-  SetReady(true);
-  if (CWizardProgressBar* bar = GetProgressBar()) bar->SetHidden(true);
-  if (CStrategyWizardPage* page = GetPage()) page->SetHidden(true);
-  SetBarButtons(0);
-  SetStep(mp::kQuitStep);
-  DeactivateMapInput();
-  LeaveStep();
 }

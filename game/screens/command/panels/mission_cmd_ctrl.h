@@ -21,7 +21,7 @@
 #include "game/command/command_refusal.h"
 #include "game/command/military/chousa_orders.h"
 #include "game/core/node_pool.h"
-#include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
+#include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/command/wizard/strategy_wizard_page.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
 
@@ -32,18 +32,7 @@ class CStrategyMissionCmdCtrl;
 class framed_text_widget;
 
 namespace mission_panel {
-// The steps.
-inline constexpr std::int32_t kBaseStep = 0;
-inline constexpr std::int32_t kOfficerStep = 1;
-inline constexpr std::int32_t kConfirmStep = 2;
-inline constexpr std::int32_t kDoneStep = 3;
-inline constexpr std::int32_t kQuitStep = -1;
-// The pick's sounds, the cursor shapes, the zoom level at which a pick is ignored.
-inline constexpr std::int32_t kPickedSound = 61;
-inline constexpr std::int32_t kRefusedSound = 41;
-inline constexpr std::int32_t kSoundMode = 3;
-inline constexpr std::int32_t kCursorNothingPicked = 14;
-inline constexpr std::int32_t kCursorPicked = 0;
+// The zoom level at which a pick is ignored.
 inline constexpr std::int32_t kFarthestZoomLevel = 5;
 // The officer list layout (Main: officer, INT, affiliation, overseer, term; Sub; traits).
 inline constexpr std::int32_t kOfficerListLayout = 17;
@@ -53,8 +42,6 @@ inline constexpr std::int32_t kOfficerCaptionMsg = 17322;
 inline constexpr std::int32_t kCameraMode = 1;
 // The top bar's command state while the command is open.
 inline constexpr std::int32_t kTopBarState = 1;
-// The advice officer's stock line for an incomplete wizard.
-inline constexpr std::int32_t kIncompleteStockLine = 5;
 // The details text wraps at this width and font size.
 inline constexpr std::int32_t kDetailsWrap = 396;
 inline constexpr std::int32_t kDetailsFontSize = 18;
@@ -114,7 +101,7 @@ class CMissionConfirmPage final : public CStrategyWizardSpeakerPage {
   framed_text_widget* details_ = nullptr;
 };
 
-class CStrategyMissionCmdCtrl : public CStrategyBaseWizardCmdCtrl {
+class CStrategyMissionCmdCtrl : public CStrategyPanelWizardCmdCtrl {
  public:
   CStrategyMissionCmdCtrl(widget* parent, const mission_panel::MissionTexts& texts);
 
@@ -123,34 +110,23 @@ class CStrategyMissionCmdCtrl : public CStrategyBaseWizardCmdCtrl {
     return id == texts_.typeId || CStrategyBaseWizardCmdCtrl::IsKindOf(id);
   }
   void Initialize() override;
-  // The panel protocol's poll, then the first-update check and the close of a finished
-  // wizard.
-  void Update() override;
 
   // ---- the wizard
   bool CanActivate() override;
   void OnActivate() override;
   void OnDeactivate() override;
-  std::int32_t GetButtonState() override;
-  void OpenStepPage(std::int32_t step) override;
-  void OnNext() override;
-  void OnExecute() override;
-  void OnExecuteAndContinue() override;
   void OnAuto() override;
   void OnAutoEnter() override;
   void OnAutoLeave() override;
   bool IsMapCandidate(const CEntityRef& entity, bool report) override;
   std::int32_t GetCameraMode() override { return mission_panel::kCameraMode; }
-  std::int32_t GetConfirmStep() override { return mission_panel::kConfirmStep; }
-  std::int32_t GetExitStep() override { return mission_panel::kDoneStep; }
-  std::int32_t GetFirstStep() override { return mission_panel::kQuitStep; }
 
   // ---- the steps' results
   // Step 0: ignored at the farthest zoom; a new base (or any base off the confirmation step)
   // clears the officers chosen.
   void SetBase(CKyoten* base);
   // Step 1: the officers (the first leads); the candidates' list words are cleared again.
-  void SetOfficers(const GameList<CBushou*>& officers);
+  void SetOfficers(const GameList<CBushou*>& officers) override;
   CKyoten* GetBase() const { return request_.target; }
   const GameList<CBushou*>& GetOfficers() const { return request_.officers; }
   const ChousaArgs& GetRequest() const { return request_; }
@@ -178,17 +154,19 @@ class CStrategyMissionCmdCtrl : public CStrategyBaseWizardCmdCtrl {
   std::int32_t GetTermDays() const;
 
  protected:
-  // The speaker speaks the text (the unavailable reason, the planner's report).
-  void Speak(const std::string& text);
+  // The first frame after opening tests the command again.
+  bool OnWizardFrame() override;
+  void OpenTargetStep() override;
+  void OpenOfficerStep() override;
+  void OpenConfirmPage() override;
+  const GameList<CBushou*>& RequestOfficers() const override { return request_.officers; }
+  void Execute() override;
+  CommandRefusal PrepareNext() override;
+  void RefreshBarForNext() override;
+  void ClearRequest() override;
 
  private:
-  void ClearRequest();
-  void CollectCandidates();
   void ClearCandidateListWords();
-  // The wizard ends at once (the command became unavailable): the reason is spoken.
-  void Quit(const std::string& reason);
-  void OpenOfficerPage();
-  void OpenConfirmPage();
 
   const mission_panel::MissionTexts& texts_;
   GameList<CKyoten*> targets_;

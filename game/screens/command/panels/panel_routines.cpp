@@ -7,6 +7,7 @@
 #include "game/resource/text_format.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/trays/main_info_tray_base.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/ui/controls/widget_factories.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/corps/gundan_evaluation.h"
@@ -63,4 +64,8 @@ void BuildPanelArrows(widget* parent, std::span<const AnimatedPictureLayout> arr
 
 framed_text_widget* BuildPanelValue(widget* parent, const PanelValueLabel& label) {
   return CreateTextLabel(parent, label.look, label.rect);
+}
+
+const char* PanelLabelText(const framed_text_widget* label) {
+  return label != nullptr ? label->GetText() : "";
 }

@@ -77,3 +77,5 @@ void BuildPanelParts(widget* parent, std::span<const dialog_part> parts);
 void BuildPanelArrows(widget* parent, std::span<const AnimatedPictureLayout> arrows);
 // The label, empty.
 framed_text_widget* BuildPanelValue(widget* parent, const PanelValueLabel& label);
+// What the label shows; empty without one.
+const char* PanelLabelText(const framed_text_widget* label);

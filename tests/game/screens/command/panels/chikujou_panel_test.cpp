@@ -19,7 +19,7 @@
 
 namespace {
 
-namespace cp = chikujou_panel;
+namespace castle_p = chikujou_panel;
 
 class ChikujouPanelTest : public panel_world_test::PanelWorldTest {
  protected:
@@ -49,13 +49,13 @@ class ChikujouPanelTest : public panel_world_test::PanelWorldTest {
   // Open, pick the site, choose the builders and reach the confirmation.
   void ReachConfirmation(const std::vector<CBushou*>& officers) {
     Open<CStrategyChikujouCmdCtrl>();
-    ASSERT_EQ(Castle()->GetStep(), cp::kSiteStep);
+    ASSERT_EQ(Castle()->GetStep(), panel_wizard::kTargetStep);
     Hover(nullptr, Site());
     ClickMap();
     ASSERT_EQ(Castle()->GetRequest().site, Site());
-    ASSERT_EQ(Castle()->GetStep(), cp::kOfficerStep);
+    ASSERT_EQ(Castle()->GetStep(), panel_wizard::kOfficerStep);
     ChooseOfficers(officers);
-    ASSERT_EQ(Castle()->GetStep(), cp::kConfirmStep);
+    ASSERT_EQ(Castle()->GetStep(), panel_wizard::kConfirmStep);
     ASSERT_NE(dynamic_cast<CChikujouConfirmPage*>(Page()), nullptr);
   }
   // A building of the corps' clan on the site's node: the castle expands it.
@@ -111,7 +111,7 @@ TEST_F(ChikujouPanelTest, HoveringExplainsTheSiteAndARefusedClickKeepsTheStep) {
   EXPECT_EQ(Guide(), "msg 19110");
   stage_->Host().sounds.clear();
   ClickMap();
-  EXPECT_EQ(Castle()->GetStep(), cp::kSiteStep);
+  EXPECT_EQ(Castle()->GetStep(), panel_wizard::kTargetStep);
   EXPECT_EQ(stage_->Host().sounds, (std::vector<std::int32_t>{41}));
   Hover(nullptr, Site());
   EXPECT_EQ(Guide(), "msg 19228");
@@ -160,7 +160,7 @@ bool KnownSiteValue(std::int32_t, std::int32_t& value) {
 }
 
 TEST_F(ChikujouPanelTest, TheAdviceFollowsTheTermAndTheExpertFortifier) {
-  EXPECT_EQ(ChikujouAdviceMsg(leader_, Site(), 30), cp::kAdviceUnknownSite)
+  EXPECT_EQ(ChikujouAdviceMsg(leader_, Site(), 30), castle_p::kAdviceUnknownSite)
       << "without a renderer the site is unknown";
   const ChikujouSiteValueSource previous = SetChikujouSiteValueSource(&KnownSiteValue);
   struct Case {
@@ -172,10 +172,10 @@ TEST_F(ChikujouPanelTest, TheAdviceFollowsTheTermAndTheExpertFortifier) {
     EXPECT_EQ(ChikujouAdviceMsg(leader_, Site(), c.days), c.msgId) << c.days;
   }
   EXPECT_EQ(ChikujouAdviceMsg(nullptr, Site(), 30), -1);
-  CTokusei* trait = world_.Record<CTokusei>(cp::kExpertFortifierTrait);
+  CTokusei* trait = world_.Record<CTokusei>(castle_p::kExpertFortifierTrait);
   world_.MakeTokuseiValid(trait);
-  leader_->SetTokusei(cp::kExpertFortifierTrait, 1);
-  EXPECT_EQ(ChikujouAdviceMsg(leader_, Site(), 30), cp::kAdviceExpert);
+  leader_->SetTokusei(castle_p::kExpertFortifierTrait, 1);
+  EXPECT_EQ(ChikujouAdviceMsg(leader_, Site(), 30), castle_p::kAdviceExpert);
   SetChikujouSiteValueSource(previous);
 }
 

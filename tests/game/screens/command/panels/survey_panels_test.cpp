@@ -23,7 +23,7 @@
 
 namespace {
 
-namespace mp = mission_panel;
+namespace survey_p = mission_panel;
 
 // The base flag the scouting planner reads as "on the front line".
 constexpr std::int32_t kScoutFrontLineBit = 21;
@@ -56,14 +56,14 @@ class SurveyPanelsTest : public panel_world_test::PanelWorldTest {
   template <class Panel>
   void PlayThroughPanel(CKyoten* target) {
     Open<Panel>();
-    ASSERT_EQ(Mission()->GetStep(), mp::kBaseStep);
+    ASSERT_EQ(Mission()->GetStep(), panel_wizard::kTargetStep);
     ASSERT_TRUE(Mission()->IsMapInputActive());
     Hover(target);
     ClickMap();
     ASSERT_EQ(Mission()->GetBase(), target);
-    ASSERT_EQ(Mission()->GetStep(), mp::kOfficerStep);
+    ASSERT_EQ(Mission()->GetStep(), panel_wizard::kOfficerStep);
     ChooseOfficers({leader_});
-    ASSERT_EQ(Mission()->GetStep(), mp::kConfirmStep);
+    ASSERT_EQ(Mission()->GetStep(), panel_wizard::kConfirmStep);
     ASSERT_NE(dynamic_cast<CMissionConfirmPage*>(Page()), nullptr);
     Mission()->OnExecute();
     Settle();
@@ -125,7 +125,7 @@ TEST_F(SurveyPanelsTest, ABaseUnderInvestigationOrOfTheClanIsRefusedWithItsReaso
   Hover(Base(1));
   stage_->Host().sounds.clear();
   ClickMap();
-  EXPECT_EQ(Mission()->GetStep(), mp::kBaseStep);
+  EXPECT_EQ(Mission()->GetStep(), panel_wizard::kTargetStep);
   EXPECT_EQ(Mission()->GetBase(), nullptr);
   EXPECT_EQ(stage_->Host().sounds, (std::vector<std::int32_t>{41}));
   Hover(nullptr);
@@ -137,7 +137,7 @@ TEST_F(SurveyPanelsTest, EquallyNearOfficersKeepTheirIntellectOrderAndTheListWor
   Open<CStrategyChousaCmdCtrl>();
   Hover(Base(4));
   ClickMap();
-  ASSERT_EQ(Mission()->GetStep(), mp::kOfficerStep);
+  ASSERT_EQ(Mission()->GetStep(), panel_wizard::kOfficerStep);
   const std::vector<CBushou*> listed(Mission()->GetCandidates().begin(),
                                      Mission()->GetCandidates().end());
   EXPECT_EQ(listed, (std::vector<CBushou*>{officers[1], officers[2], leader_}));
@@ -168,7 +168,7 @@ TEST_F(SurveyPanelsTest, AutoAsksRunsThePlannerAndSpeaksByTheNumberOfBasesChosen
     lordCorps_->SetGold(20000);
     ClearTeisatsuRouteCache();
     Open<CStrategyChousaCmdCtrl>();
-    ASSERT_EQ(Mission()->GetStep(), mp::kBaseStep);
+    ASSERT_EQ(Mission()->GetStep(), panel_wizard::kTargetStep);
     ui_->boxes.clear();
     Mission()->OnAuto();
     Settle();
@@ -190,7 +190,7 @@ TEST_F(SurveyPanelsTest, APatrolOfExactlyItsCostLeavesNoGoldAndContinuesAtStepZe
   Hover(Base(1));
   ClickMap();
   ChooseOfficers({leader_});
-  ASSERT_EQ(Mission()->GetStep(), mp::kConfirmStep);
+  ASSERT_EQ(Mission()->GetStep(), panel_wizard::kConfirmStep);
   auto* page = dynamic_cast<CMissionConfirmPage*>(Page());
   ASSERT_NE(page, nullptr);
   EXPECT_STREQ(page->GoldNowText(), "200");
@@ -200,7 +200,7 @@ TEST_F(SurveyPanelsTest, APatrolOfExactlyItsCostLeavesNoGoldAndContinuesAtStepZe
   Settle();
   EXPECT_EQ(CountOrders(4), 1);
   EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), panel_);
-  EXPECT_EQ(Mission()->GetStep(), mp::kBaseStep);
+  EXPECT_EQ(Mission()->GetStep(), panel_wizard::kTargetStep);
   EXPECT_TRUE(Mission()->IsMapInputActive());
   EXPECT_EQ(Mission()->GetBase(), nullptr);
   // The second patrol pays the last of the gold: available, and nothing is left after it.

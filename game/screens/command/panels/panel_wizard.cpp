@@ -1,0 +1,117 @@
+// The three-step panel plan on the wizard base.
+#include "game/screens/command/panels/panel_wizard.h"
+
+#include <vector>
+
+#include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/panels/panel_routines.h"
+#include "game/screens/command/wizard/strategy_sel_widgets.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/world/columns/bushou_list_layouts.h"
+#include "game/world/officers/bushou.h"
+
+namespace pw = panel_wizard;
+
+void CStrategyPanelWizardCmdCtrl::Update() {
+  const bool pending = PollState() != 0;
+  CStrategyBaseWizardCmdCtrl::Update();
+  if (pending || !IsRunning()) return;
+  if (!OnWizardFrame() || IsMapInputActive()) return;
+  if (GetStep() == pw::kDoneStep || GetStep() == pw::kQuitStep) {
+    DestroyPage();
+    ClearRequest();
+    SetStep(pw::kTargetStep);
+    OpenCommandInCurrentScene(0);
+  }
+}
+
+void CStrategyPanelWizardCmdCtrl::OnActivate() {
+  CStrategyBaseWizardCmdCtrl::OnActivate();
+  if (!IsUnavailable()) OpenStepPage(pw::kTargetStep);
+}
+
+std::int32_t CStrategyPanelWizardCmdCtrl::GetButtonState() {
+  const std::int32_t state = CStrategyBaseWizardCmdCtrl::GetButtonState();
+  return state == pw::kConfirmButtons ? pw::kConfirmAndContinueButtons : state;
+}
+
+void CStrategyPanelWizardCmdCtrl::OpenStepPage(std::int32_t step) {
+  if (step == pw::kTargetStep) {
+    if (!IsMapInputActive()) OpenTargetStep();
+  } else if (step == pw::kOfficerStep) {
+    if (GetPage() == nullptr) OpenOfficerStep();
+  } else if (step == pw::kConfirmStep) {
+    if (!AcceptKaihatsuOfficers(RequestOfficers())) {
+      SetStep(pw::kOfficerStep);
+      OpenStepPage(pw::kOfficerStep);
+      if (CWizardProgressBar* bar = GetProgressBar()) bar->SetCurrentStep(pw::kOfficerStep);
+      return;
+    }
+    if (GetPage() == nullptr) OpenConfirmPage();
+  }
+}
+
+void CStrategyPanelWizardCmdCtrl::OpenOfficerPage(const GameList<CBushou*>& candidates,
+                                                  std::int32_t maxSelect, std::int32_t listLayout,
+                                                  std::int32_t guideMsg) {
+  auto* page = new CStrategySelBushouWidget(GetParent(), this, maxSelect, 1, false, false);
+  page->SetTransitionState(strategy_wizard_page::kStateNext);
+  page->Initialize();
+  const std::vector<void*> items(candidates.begin(), candidates.end());
+  const std::vector<void*> chosen(RequestOfficers().begin(), RequestOfficers().end());
+  page->SetItems(GetBushouListLayout(listLayout), items, chosen, false);
+  SetPage(page);
+  SetGuideText(PanelMsg(guideMsg));
+}
+
+void CStrategyPanelWizardCmdCtrl::OnNext() {
+  if (GetStep() != pw::kOfficerStep || !IsStepOpen()) {
+    CStrategyBaseWizardCmdCtrl::OnNext();
+    return;
+  }
+  auto* page = static_cast<CStrategySelListPage*>(GetPage());
+  std::vector<void*> chosen;
+  if (page != nullptr) page->GetSelection(&chosen);
+  if (chosen.empty()) return;
+  GameList<CBushou*> officers;
+  for (void* officer : chosen) officers.push_back(static_cast<CBushou*>(officer));
+  SetControlsVisible(false);
+  SetOfficers(officers);
+}
+
+void CStrategyPanelWizardCmdCtrl::OnExecute() {
+  if (!IsStepOpen()) return;
+  Execute();
+  if (CWizardProgressBar* bar = GetProgressBar()) bar->SetHidden(true);
+  if (CStrategyWizardPage* page = GetPage()) page->SetHidden(true);
+  SetBarButtons(0);
+  CStrategyBaseWizardCmdCtrl::OnExecute();
+}
+
+void CStrategyPanelWizardCmdCtrl::OnExecuteAndContinue() {
+  if (!IsStepOpen()) return;
+  Execute();
+  ClearRequest();
+  const CommandRefusal check = PrepareNext();
+  if (check.IsRefused()) {
+    Quit(check.Text());
+    return;
+  }
+  RefreshBarForNext();
+  CStrategyBaseWizardCmdCtrl::OnExecuteAndContinue();
+}
+
+void CStrategyPanelWizardCmdCtrl::Speak(const std::string& text) {
+  GetSimPresentation().ShowBushouMessageAt(text.c_str(), PanelSpeaker(GetCommandGundan()), nullptr);
+}
+
+void CStrategyPanelWizardCmdCtrl::Quit(const std::string& reason) {
+  Speak(reason);
+  SetReady(true);
+  if (CWizardProgressBar* bar = GetProgressBar()) bar->SetHidden(true);
+  if (CStrategyWizardPage* page = GetPage()) page->SetHidden(true);
+  SetBarButtons(0);
+  SetStep(pw::kQuitStep);
+  DeactivateMapInput();
+  LeaveStep();
+}
