@@ -51,11 +51,15 @@ constexpr std::array<AnimatedPictureLayout, 2> kChikujouConfirmArrows = {{
     {363, 164, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
     {363, 229, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
 }};
-constexpr PanelValueLabel kChikujouWorkersNow = {{310, 163, 30, 20}, panel_values::kNowLook};
-constexpr PanelValueLabel kChikujouWorkersAfter = {{428, 163, 30, 20}, panel_values::kAfterLook};
-constexpr PanelValueLabel kChikujouGoldNow = {{260, 228, 80, 20}, panel_values::kNowLook};
-constexpr PanelValueLabel kChikujouGoldAfter = {{428, 228, 80, 20}, panel_values::kAfterLook};
-constexpr PanelValueLabel kChikujouTerm = {{359, 295, 50, 20}, panel_values::kNowLook};
+constexpr std::array<PanelValueLabel, 5> kChikujouConfirmValues = {{
+    {{310, 163, 30, 20}, panel_values::kNowLook},
+    {{428, 163, 30, 20}, panel_values::kAfterLook},
+    {{260, 228, 80, 20}, panel_values::kNowLook},
+    {{428, 228, 80, 20}, panel_values::kAfterLook},
+    {{359, 295, 50, 20}, panel_values::kNowLook},
+}};
+constexpr PanelPageLayout kChikujouConfirmLayout = {kChikujouConfirmParts, kChikujouConfirmArrows,
+                                                    kChikujouConfirmValues};
 
 MarkerFlags ChikujouMarkerFlags(ChikujouSiteMarker kind) {
   return {.selected = kind != ChikujouSiteMarker::kRefused,
@@ -149,59 +153,29 @@ void CChikujouMapPicker::Refresh() {
 // ---- CChikujouConfirmPage
 
 CChikujouConfirmPage::CChikujouConfirmPage(widget* parent, CStrategyChikujouCmdCtrl* panel)
-    : CStrategyWizardSpeakerPage(parent, strategy_wizard_page::CentredPageX(),
-                                 strategy_wizard_page::CentredPageY(strategy_wizard_page::kHeight),
-                                 strategy_wizard_page::kWidth, strategy_wizard_page::kHeight),
-      panel_(panel) {
-  SetTransitionState(strategy_wizard_page::kStateConfirm);
-}
-
-void CChikujouConfirmPage::Initialize() {
-  CStrategyWizardSpeakerPage::Initialize();
-  BuildPanelParts(this, kChikujouConfirmParts);
-  BuildPanelArrows(this, kChikujouConfirmArrows);
-  workersNow_ = BuildPanelValue(this, kChikujouWorkersNow);
-  workersAfter_ = BuildPanelValue(this, kChikujouWorkersAfter);
-  goldNow_ = BuildPanelValue(this, kChikujouGoldNow);
-  goldAfter_ = BuildPanelValue(this, kChikujouGoldAfter);
-  term_ = BuildPanelValue(this, kChikujouTerm);
-  Fill();
-}
+    : CStrategyPanelConfirmPage(parent, panel, kChikujouConfirmLayout), panel_(panel) {}
 
 void CChikujouConfirmPage::Fill() {
   const CGundan* corps = panel_->GetCommandGundan();
   const std::int32_t workers = corps != nullptr ? corps->GetFreeWorkers() : 0;
   const std::int64_t gold = corps != nullptr ? corps->GetGold() : 0;
-  workersNow_->SetText(NumToText(ShownWorkers(workers)));
-  workersAfter_->SetText(NumToText(ShownWorkers(workers - panel_->GetWorkerCount())));
-  goldNow_->SetText(NumToText(ShownGold(gold)));
-  goldAfter_->SetText(NumToText(ShownGold(gold - panel_->GetCost())));
+  SetValue(kWorkersNow, NumToText(ShownWorkers(workers)));
+  SetValue(kWorkersAfter, NumToText(ShownWorkers(workers - panel_->GetWorkerCount())));
+  SetValue(kGoldNow, NumToText(ShownGold(gold)));
+  SetValue(kGoldAfter, NumToText(ShownGold(gold - panel_->GetCost())));
   const std::int32_t days = panel_->GetTermDays();
-  term_->SetText(PanelDaysText(std::clamp(days, 0, panel_values::kMaxShownDays)));
-  CBushou* speaker = PanelSpeaker(corps);
-  if (speaker == nullptr) return;
-  const CWizardProgressBar* bar = panel_->GetProgressBar();
-  if (bar != nullptr && !bar->IsComplete()) {
-    SayStockLine(speaker, pw::kIncompleteStockLine);
-    return;
-  }
+  SetValue(kTerm, PanelDaysText(std::clamp(days, 0, panel_values::kMaxShownDays)));
   const CChikujouRequest& request = panel_->GetRequest();
   const CBushou* leader = request.officers.empty() ? nullptr : request.officers.front();
   const std::int32_t advice = ChikujouAdviceMsg(leader, request.site, days);
-  if (advice < 0) return;
   const char* word = advice == castle_p::kAdviceExpert  ? castle_p::kExpandWord
                      : advice == castle_p::kAdviceShort ? castle_p::kConstructWord
                                                         : nullptr;
-  const std::string text = word != nullptr ? PanelSpeakerMsg(corps, advice, {MsgArg::Text(word)})
-                                           : PanelSpeakerMsg(corps, advice);
-  Speak(speaker, text.c_str());
+  if (word != nullptr)
+    Advise(advice, {MsgArg::Text(word)});
+  else
+    Advise(advice);
 }
-
-const char* CChikujouConfirmPage::WorkersNowText() const { return PanelLabelText(workersNow_); }
-const char* CChikujouConfirmPage::WorkersAfterText() const { return PanelLabelText(workersAfter_); }
-const char* CChikujouConfirmPage::GoldNowText() const { return PanelLabelText(goldNow_); }
-const char* CChikujouConfirmPage::GoldAfterText() const { return PanelLabelText(goldAfter_); }
-const char* CChikujouConfirmPage::TermText() const { return PanelLabelText(term_); }
 
 // ---- CStrategyChikujouCmdCtrl
 

@@ -27,7 +27,6 @@
 
 class CMapObjectMarker;
 class CStrategyChikujouCmdCtrl;
-class framed_text_widget;
 
 namespace chikujou_panel {
 inline constexpr std::int32_t kCommand = 13;
@@ -88,26 +87,18 @@ class CChikujouMapPicker final : public CStrategyWizardMapInput {
   CStrategyChikujouCmdCtrl* panel_;
 };
 
-class CChikujouConfirmPage final : public CStrategyWizardSpeakerPage {
+// The confirmation page: the labor, the gold and the term, with the advice.
+class CChikujouConfirmPage final : public CStrategyPanelConfirmPage {
  public:
+  // The value labels.
+  enum Value : std::size_t { kWorkersNow, kWorkersAfter, kGoldNow, kGoldAfter, kTerm };
+
   CChikujouConfirmPage(widget* parent, CStrategyChikujouCmdCtrl* panel);
 
-  void Initialize() override;
-  void Fill();
-
-  const char* WorkersNowText() const;
-  const char* WorkersAfterText() const;
-  const char* GoldNowText() const;
-  const char* GoldAfterText() const;
-  const char* TermText() const;
+  void Fill() override;
 
  private:
   CStrategyChikujouCmdCtrl* panel_;
-  framed_text_widget* workersNow_ = nullptr;
-  framed_text_widget* workersAfter_ = nullptr;
-  framed_text_widget* goldNow_ = nullptr;
-  framed_text_widget* goldAfter_ = nullptr;
-  framed_text_widget* term_ = nullptr;
 };
 
 class CStrategyChikujouCmdCtrl final : public CStrategyPanelWizardCmdCtrl {

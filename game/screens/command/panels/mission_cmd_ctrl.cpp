@@ -53,10 +53,14 @@ constexpr std::array<dialog_part, 10> kMissionConfirmParts = {{
 constexpr std::array<AnimatedPictureLayout, 1> kMissionConfirmArrows = {{
     {363, 155, 42, 20, panel_values::kArrowFirstImage, panel_values::kArrowLastImage},
 }};
-constexpr PanelValueLabel kMissionGoldNow = {{260, 154, 80, 20}, panel_values::kNowLook};
-constexpr PanelValueLabel kMissionGoldAfter = {{428, 154, 80, 20}, panel_values::kAfterLook};
-constexpr PanelValueLabel kMissionTerm = {{359, 230, 50, 20}, panel_values::kNowLook};
-constexpr PanelValueLabel kMissionDetails = {{184, 300, 400, 20}, panel_values::kDetailsLook};
+constexpr std::array<PanelValueLabel, 4> kMissionConfirmValues = {{
+    {{260, 154, 80, 20}, panel_values::kNowLook},
+    {{428, 154, 80, 20}, panel_values::kAfterLook},
+    {{359, 230, 50, 20}, panel_values::kNowLook},
+    {{184, 300, 400, 20}, panel_values::kDetailsLook},
+}};
+constexpr PanelPageLayout kMissionConfirmLayout = {kMissionConfirmParts, kMissionConfirmArrows,
+                                                   kMissionConfirmValues};
 
 void PlayMissionSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, pw::kSoundMode); }
 
@@ -109,53 +113,24 @@ void CMissionMapPicker::Refresh() {
 // ---- CMissionConfirmPage
 
 CMissionConfirmPage::CMissionConfirmPage(widget* parent, CStrategyMissionCmdCtrl* panel)
-    : CStrategyWizardSpeakerPage(parent, strategy_wizard_page::CentredPageX(),
-                                 strategy_wizard_page::CentredPageY(strategy_wizard_page::kHeight),
-                                 strategy_wizard_page::kWidth, strategy_wizard_page::kHeight),
-      panel_(panel) {
-  SetTransitionState(strategy_wizard_page::kStateConfirm);
-}
-
-void CMissionConfirmPage::Initialize() {
-  CStrategyWizardSpeakerPage::Initialize();
-  BuildPanelParts(this, kMissionConfirmParts);
-  BuildPanelArrows(this, kMissionConfirmArrows);
-  goldNow_ = BuildPanelValue(this, kMissionGoldNow);
-  goldAfter_ = BuildPanelValue(this, kMissionGoldAfter);
-  term_ = BuildPanelValue(this, kMissionTerm);
-  details_ = BuildPanelValue(this, kMissionDetails);
-  Fill();
-}
+    : CStrategyPanelConfirmPage(parent, panel, kMissionConfirmLayout), panel_(panel) {}
 
 void CMissionConfirmPage::Fill() {
   const CGundan* corps = panel_->GetCommandGundan();
   const std::int64_t gold = corps != nullptr ? corps->GetGold() : 0;
-  goldNow_->SetText(NumToText(ShownGold(gold)));
-  goldAfter_->SetText(NumToText(ShownGold(gold - panel_->GetCost())));
-  term_->SetText(PanelDaysText(panel_->GetTermDays()));
+  SetValue(kGoldNow, NumToText(ShownGold(gold)));
+  SetValue(kGoldAfter, NumToText(ShownGold(gold - panel_->GetCost())));
+  SetValue(kTerm, PanelDaysText(panel_->GetTermDays()));
   std::string details;
   if (panel_->GetBase() != nullptr)
     WrapText(PanelMsg(panel_->Texts().detailsMsg), details, survey_p::kDetailsWrap,
              survey_p::kDetailsFontSize);
-  details_->SetText(details);
-  CBushou* speaker = PanelSpeaker(corps);
-  if (speaker == nullptr) return;
-  const CWizardProgressBar* bar = panel_->GetProgressBar();
-  if (bar != nullptr && !bar->IsComplete()) {
-    SayStockLine(speaker, pw::kIncompleteStockLine);
-    return;
-  }
+  SetValue(kDetails, details.c_str());
   const GameList<CBushou*>& officers = panel_->GetOfficers();
   const CBushou* leader = officers.empty() ? nullptr : officers.front();
-  if (leader == nullptr || panel_->GetBase() == nullptr) return;
-  const std::int32_t advice = panel_->AdviceMsg(panel_->GetBase(), leader);
-  if (advice > 0) Speak(speaker, PanelSpeakerMsg(corps, advice).c_str());
+  const CKyoten* base = panel_->GetBase();
+  Advise(leader != nullptr && base != nullptr ? panel_->AdviceMsg(base, leader) : -1);
 }
-
-const char* CMissionConfirmPage::GoldNowText() const { return PanelLabelText(goldNow_); }
-const char* CMissionConfirmPage::GoldAfterText() const { return PanelLabelText(goldAfter_); }
-const char* CMissionConfirmPage::TermText() const { return PanelLabelText(term_); }
-const char* CMissionConfirmPage::DetailsText() const { return PanelLabelText(details_); }
 
 // ---- CStrategyMissionCmdCtrl
 

@@ -29,7 +29,6 @@ class CBushou;
 class CGundan;
 class CKyoten;
 class CStrategyMissionCmdCtrl;
-class framed_text_widget;
 
 namespace mission_panel {
 // The zoom level at which a pick is ignored.
@@ -80,25 +79,17 @@ class CMissionMapPicker final : public CStrategyWizardMapInput {
 };
 
 // The confirmation page: gold now and after, the term, the details and the advice.
-class CMissionConfirmPage final : public CStrategyWizardSpeakerPage {
+class CMissionConfirmPage final : public CStrategyPanelConfirmPage {
  public:
+  // The value labels.
+  enum Value : std::size_t { kGoldNow, kGoldAfter, kTerm, kDetails };
+
   CMissionConfirmPage(widget* parent, CStrategyMissionCmdCtrl* panel);
 
-  void Initialize() override;
-  // The values and the advice from the panel's request.
-  void Fill();
-
-  const char* GoldNowText() const;
-  const char* GoldAfterText() const;
-  const char* TermText() const;
-  const char* DetailsText() const;
+  void Fill() override;
 
  private:
   CStrategyMissionCmdCtrl* panel_;
-  framed_text_widget* goldNow_ = nullptr;
-  framed_text_widget* goldAfter_ = nullptr;
-  framed_text_widget* term_ = nullptr;
-  framed_text_widget* details_ = nullptr;
 };
 
 class CStrategyMissionCmdCtrl : public CStrategyPanelWizardCmdCtrl {

@@ -8,6 +8,7 @@
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/world/columns/bushou_list_layouts.h"
+#include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
 
 namespace pw = panel_wizard;
@@ -114,4 +115,47 @@ void CStrategyPanelWizardCmdCtrl::Quit(const std::string& reason) {
   SetStep(pw::kQuitStep);
   DeactivateMapInput();
   LeaveStep();
+}
+
+// ---- CStrategyPanelConfirmPage
+
+CStrategyPanelConfirmPage::CStrategyPanelConfirmPage(widget* parent,
+                                                     CStrategyBaseWizardCmdCtrl* owner,
+                                                     const PanelPageLayout& layout)
+    : CStrategyWizardSpeakerPage(parent, strategy_wizard_page::CentredPageX(),
+                                 strategy_wizard_page::CentredPageY(strategy_wizard_page::kHeight),
+                                 strategy_wizard_page::kWidth, strategy_wizard_page::kHeight),
+      owner_(owner),
+      layout_(layout) {
+  SetTransitionState(strategy_wizard_page::kStateConfirm);
+}
+
+void CStrategyPanelConfirmPage::Initialize() {
+  CStrategyWizardSpeakerPage::Initialize();
+  BuildPanelParts(this, layout_.parts);
+  BuildPanelArrows(this, layout_.arrows);
+  values_.clear();
+  for (const PanelValueLabel& label : layout_.values)
+    values_.push_back(BuildPanelValue(this, label));
+  Fill();
+}
+
+const char* CStrategyPanelConfirmPage::ValueText(std::size_t i) const {
+  return i < values_.size() ? PanelLabelText(values_[i]) : "";
+}
+
+void CStrategyPanelConfirmPage::SetValue(std::size_t i, const char* text) {
+  if (i < values_.size()) values_[i]->SetText(text);
+}
+
+void CStrategyPanelConfirmPage::Advise(std::int32_t msgId, std::initializer_list<MsgArg> extra) {
+  const CGundan* corps = owner_->GetCommandGundan();
+  CBushou* speaker = PanelSpeaker(corps);
+  if (speaker == nullptr) return;
+  const CWizardProgressBar* bar = owner_->GetProgressBar();
+  if (bar != nullptr && !bar->IsComplete()) {
+    SayStockLine(speaker, pw::kIncompleteStockLine);
+    return;
+  }
+  if (msgId > 0) Speak(speaker, PanelSpeakerMsg(corps, msgId, extra).c_str());
 }

@@ -15,13 +15,19 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <span>
 #include <string>
+#include <vector>
 
 #include "game/command/command_refusal.h"
 #include "game/core/node_pool.h"
+#include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
+#include "game/screens/command/wizard/strategy_wizard_page.h"
 
 class CBushou;
+class framed_text_widget;
 
 namespace panel_wizard {
 inline constexpr std::int32_t kTargetStep = 0;
@@ -89,4 +95,40 @@ class CStrategyPanelWizardCmdCtrl : public CStrategyBaseWizardCmdCtrl {
   // The advice officer speaks the reason and the wizard quits.
   void Quit(const std::string& reason);
   void Speak(const std::string& text);
+};
+
+// A confirmation page's fixed parts, arrows and value labels, as the constexpr tables beside
+// each page give them.
+struct PanelPageLayout {
+  std::span<const dialog_part> parts;
+  std::span<const AnimatedPictureLayout> arrows;
+  std::span<const PanelValueLabel> values;
+};
+
+// The confirmation page of a panel: 788 x 410 centred, the advisor strip at its top, its
+// layout built when it is initialized and filled at once (Fill).
+class CStrategyPanelConfirmPage : public CStrategyWizardSpeakerPage {
+ public:
+  CStrategyPanelConfirmPage(widget* parent, CStrategyBaseWizardCmdCtrl* owner,
+                            const PanelPageLayout& layout);
+
+  void Initialize() override;
+  // The values and the advice from the owner's request.
+  virtual void Fill() = 0;
+
+  // What value label i of the layout shows.
+  const char* ValueText(std::size_t i) const;
+
+ protected:
+  void SetValue(std::size_t i, const char* text);
+  // The advice of the corps' best officer: nothing without one; the stock line 5 while the
+  // progress bar misses a step's entry; else the message (none for -1) with (speaker, lord,
+  // extra...).
+  void Advise(std::int32_t msgId, std::initializer_list<MsgArg> extra = {});
+  CStrategyBaseWizardCmdCtrl* Owner() const { return owner_; }
+
+ private:
+  CStrategyBaseWizardCmdCtrl* owner_;
+  const PanelPageLayout& layout_;
+  std::vector<framed_text_widget*> values_;
 };

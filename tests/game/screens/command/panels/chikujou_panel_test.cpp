@@ -11,6 +11,7 @@
 
 #include "game/command/domestic/chikujou_sites.h"
 #include "game/screens/command/panels/chikujou_cmd_ctrl.h"
+#include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/world/bases/shisetsu_obj.h"
@@ -77,6 +78,13 @@ TEST_F(ChikujouPanelTest, ThroughThePanelAsThroughTheExecutor) {
     if (HasFatalFailure()) return;
     const CChikujouRequest request = Castle()->GetRequest();
     EXPECT_EQ(request.officers.size(), 2u);
+    const auto* page = dynamic_cast<CChikujouConfirmPage*>(Page());
+    EXPECT_STREQ(page->ValueText(CChikujouConfirmPage::kWorkersNow), "100");
+    EXPECT_STREQ(page->ValueText(CChikujouConfirmPage::kWorkersAfter), "91");
+    EXPECT_STREQ(page->ValueText(CChikujouConfirmPage::kGoldNow), "10000");
+    EXPECT_STREQ(page->ValueText(CChikujouConfirmPage::kGoldAfter), "8000");
+    EXPECT_STREQ(page->ValueText(CChikujouConfirmPage::kTerm),
+                 PanelDaysText(GetChikujouDays(request.officers, Site())));
     Castle()->OnExecute();
     Settle();
     const panel_world_test::CommandTrace panel = Trace(CMeireiChikujou::kKind);

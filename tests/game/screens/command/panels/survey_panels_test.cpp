@@ -193,8 +193,8 @@ TEST_F(SurveyPanelsTest, APatrolOfExactlyItsCostLeavesNoGoldAndContinuesAtStepZe
   ASSERT_EQ(Mission()->GetStep(), panel_wizard::kConfirmStep);
   auto* page = dynamic_cast<CMissionConfirmPage*>(Page());
   ASSERT_NE(page, nullptr);
-  EXPECT_STREQ(page->GoldNowText(), "200");
-  EXPECT_STREQ(page->GoldAfterText(), "100");
+  EXPECT_STREQ(page->ValueText(CMissionConfirmPage::kGoldNow), "200");
+  EXPECT_STREQ(page->ValueText(CMissionConfirmPage::kGoldAfter), "100");
   EXPECT_TRUE(Mission()->IsBarButtonShown(strategy_wizard::kExecuteAndContinue));
   Mission()->OnExecuteAndContinue();
   Settle();
@@ -211,7 +211,33 @@ TEST_F(SurveyPanelsTest, APatrolOfExactlyItsCostLeavesNoGoldAndContinuesAtStepZe
   ChooseOfficers({second});
   page = dynamic_cast<CMissionConfirmPage*>(Page());
   ASSERT_NE(page, nullptr);
-  EXPECT_STREQ(page->GoldAfterText(), "0");
+  EXPECT_STREQ(page->ValueText(CMissionConfirmPage::kGoldAfter), "0");
+}
+
+// Back from the confirmation to the map: the same base keeps the officers chosen, another
+// base clears them.
+TEST_F(SurveyPanelsTest, PickingTheSameBaseAgainKeepsTheOfficersAndAnotherClearsThem) {
+  Open<CStrategyPatrolCmdCtrl>();
+  Hover(Base(1));
+  ClickMap();
+  ChooseOfficers({leader_});
+  ASSERT_EQ(Mission()->GetStep(), panel_wizard::kConfirmStep);
+  for (const std::int32_t target : {1, 2}) {
+    SCOPED_TRACE(target);
+    Mission()->GoToStep(panel_wizard::kTargetStep, false);
+    Settle();
+    ASSERT_TRUE(Mission()->IsMapInputActive());
+    Hover(Base(target));
+    ClickMap();
+    EXPECT_EQ(Mission()->GetBase(), Base(target));
+    if (target == 1) {
+      EXPECT_EQ(Mission()->GetStep(), panel_wizard::kConfirmStep);
+      ASSERT_EQ(Mission()->GetOfficers().size(), 1u);
+      EXPECT_EQ(Mission()->GetOfficers().front(), leader_);
+    } else {
+      EXPECT_TRUE(Mission()->GetOfficers().empty());
+    }
+  }
 }
 
 }  // namespace
