@@ -11,10 +11,12 @@
 #include <vector>
 
 #include "fixtures/gfx/png/frame_png.h"
+#include "game/command/domestic/chikujou_command.h"
 #include "game/command/mission_targets.h"
 #include "game/core/scene_types.h"
 #include "game/month/main_game_scene.h"
 #include "game/scenes/scene_manager.h"
+#include "game/screens/command/panels/chikujou_cmd_ctrl.h"
 #include "game/screens/command/panels/chousa_cmd_ctrl.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"

@@ -107,6 +107,7 @@ TEST_F(ChikujouPanelTest, ThroughThePanelAsThroughTheExecutor) {
     EXPECT_EQ(panel.log, headless.log);
     EXPECT_EQ(panel.speech, headless.speech);
     EXPECT_EQ(panel.gold, headless.gold);
+    EXPECT_EQ(panel.ledger, headless.ledger);
     world_.World().GetMapNode(kFarNode)->ClearOccupant();
   }
 }

@@ -54,6 +54,8 @@ struct CommandTrace {
   std::vector<std::string> speech;
   std::int32_t orders = 0;
   std::int32_t gold = 0;
+  // The expense ledger's spent and refunded columns of every category.
+  std::vector<std::int32_t> ledger;
 };
 
 class PanelWorldTest : public survey_map_harness::SurveyMapTest {
@@ -153,7 +155,11 @@ class PanelWorldTest : public survey_map_harness::SurveyMapTest {
     return buffer;
   }
   CommandTrace Trace(std::int32_t kind) const {
-    return {SaveWorld(), LogTexts(), Speech(), CountOrders(kind), lordCorps_->GetGold()};
+    std::vector<std::int32_t> ledger;
+    for (std::int32_t category = 0; category < CExpenseLedger::kCategories; ++category)
+      for (const bool refunded : {false, true})
+        ledger.push_back(GetKinLedger().GetCategory(category, refunded));
+    return {SaveWorld(), LogTexts(), Speech(), CountOrders(kind), lordCorps_->GetGold(), ledger};
   }
   CStrategyWizardPage* Page() const {
     auto* wizard = dynamic_cast<CStrategyBaseWizardCmdCtrl*>(panel_);

@@ -89,6 +89,8 @@ TEST_F(SurveyPanelsTest, ThroughThePanelAsThroughTheExecutor) {
               CStrategyCmdContext::Instance6().FindPanel(0));
     const panel_world_test::CommandTrace panel = Trace(c.kind);
     EXPECT_EQ(panel.orders, 1);
+    EXPECT_NE(panel.ledger, std::vector<std::int32_t>(panel.ledger.size(), 0))
+        << "the player's survey is booked";
     Rebuild();
     ChousaArgs request;
     request.target = Base(c.target);
@@ -103,6 +105,7 @@ TEST_F(SurveyPanelsTest, ThroughThePanelAsThroughTheExecutor) {
     EXPECT_EQ(panel.speech, headless.speech);
     EXPECT_EQ(panel.orders, headless.orders);
     EXPECT_EQ(panel.gold, headless.gold);
+    EXPECT_EQ(panel.ledger, headless.ledger);
   }
 }
 
