@@ -334,4 +334,16 @@ TEST_F(MonthTurnTest, TheLastStepPopsOnceAndLeavesTheTableExhausted) {
   EXPECT_EQ(Pops(), 1);
 }
 
+// The month's step 4 clears the monthly entrusted flags of the investigation and the patrol,
+// so that the player's lord corps may entrust each once a month.
+TEST_F(MonthTurnTest, TheMonthStartClearsTheMonthlyEntrustedFlags) {
+  CGameState& state = world_.GameState();
+  state.SetTeisatsuEntrusted(true);
+  state.SetJunsatsuEntrusted(true);
+  MonthTurn turn(kRecordedMonthSteps);
+  ASSERT_TRUE(MonthStepLogMonth(turn));
+  EXPECT_FALSE(state.IsTeisatsuEntrusted());
+  EXPECT_FALSE(state.IsJunsatsuEntrusted());
+}
+
 }  // namespace
