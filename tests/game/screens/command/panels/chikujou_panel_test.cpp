@@ -12,8 +12,6 @@
 #include "game/command/domestic/chikujou_sites.h"
 #include "game/screens/command/panels/chikujou_cmd_ctrl.h"
 #include "game/screens/command/panels/panel_routines.h"
-#include "game/screens/command/wizard/strategy_sel_widgets.h"
-#include "game/ui/lists/list_ctrl.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/officers/tokusei.h"
 #include "tests/game/screens/command/panels/panel_world_fixture.h"
@@ -37,16 +35,6 @@ class ChikujouPanelTest : public panel_world_test::PanelWorldTest {
     return static_cast<CStrategyChikujouCmdCtrl*>(panel_);
   }
   CMapGraphElement* Site() { return Point(kBases); }
-  void ChooseOfficers(const std::vector<CBushou*>& officers) {
-    auto* page = static_cast<CStrategySelListPage*>(Page());
-    ASSERT_NE(page, nullptr);
-    ASSERT_NE(page->GetList(), nullptr);
-    const std::vector<void*> records(officers.begin(), officers.end());
-    static_cast<CListCtrl<void>*>(page->GetList())
-        ->FocusRecords(records.begin(), records.end(), true);
-    Castle()->OnNext();
-    Settle();
-  }
   // Open, pick the site, choose the builders and reach the confirmation.
   void ReachConfirmation(const std::vector<CBushou*>& officers) {
     Open<CStrategyChikujouCmdCtrl>();

@@ -19,10 +19,12 @@
 #include "game/save/archive.h"
 #include "game/save/world_file_manager.h"
 #include "game/screens/command/strategy_cmd_context.h"
+#include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/main_hud_screen.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
+#include "game/ui/lists/list_ctrl.h"
 #include "game/world/meirei_registry.h"
 #include "game/world/records/koudou_log.h"
 #include "game/world/shared_record_transfer.h"
@@ -125,6 +127,17 @@ class PanelWorldTest : public survey_map_harness::SurveyMapTest {
     Settle();
   }
 
+  // The officers chosen on the open officer page, then the bar's Next.
+  void ChooseOfficers(const std::vector<CBushou*>& officers) {
+    auto* page = static_cast<CStrategySelListPage*>(Page());
+    ASSERT_NE(page, nullptr);
+    ASSERT_NE(page->GetList(), nullptr);
+    const std::vector<void*> records(officers.begin(), officers.end());
+    static_cast<CListCtrl<void>*>(page->GetList())
+        ->FocusRecords(records.begin(), records.end(), true);
+    static_cast<CStrategyBaseWizardCmdCtrl*>(panel_)->OnNext();
+    Settle();
+  }
   std::vector<std::string> Speech() const {
     std::vector<std::string> texts;
     for (const auto& box : ui_->boxes) texts.push_back(box.first);

@@ -15,8 +15,6 @@
 #include "game/command/military/teisatsu_command.h"
 #include "game/screens/command/panels/chousa_cmd_ctrl.h"
 #include "game/screens/command/panels/patrol_cmd_ctrl.h"
-#include "game/screens/command/wizard/strategy_sel_widgets.h"
-#include "game/ui/lists/list_ctrl.h"
 #include "game/world/turn/game_state.h"
 #include "game/world/world_accessors.h"
 #include "tests/game/screens/command/panels/panel_world_fixture.h"
@@ -41,17 +39,6 @@ class SurveyPanelsTest : public panel_world_test::PanelWorldTest {
     return officer;
   }
   CStrategyMissionCmdCtrl* Mission() const { return static_cast<CStrategyMissionCmdCtrl*>(panel_); }
-  // The officers chosen on the open officer page, then the bar's Next.
-  void ChooseOfficers(const std::vector<CBushou*>& officers) {
-    auto* page = static_cast<CStrategySelListPage*>(Page());
-    ASSERT_NE(page, nullptr);
-    ASSERT_NE(page->GetList(), nullptr);
-    const std::vector<void*> records(officers.begin(), officers.end());
-    static_cast<CListCtrl<void>*>(page->GetList())
-        ->FocusRecords(records.begin(), records.end(), true);
-    Mission()->OnNext();
-    Settle();
-  }
   // Open, pick the base on the map, choose the leader and confirm.
   template <class Panel>
   void PlayThroughPanel(CKyoten* target) {
