@@ -215,6 +215,9 @@ void CStrategyScreen::RunPhaseState() {
       if (!endRequested_) return;
       endRequested_ = false;
       phaseState_ = kEndRequested;
+      // Told here, once, rather than at each request: a request may come before the phase
+      // waits for the player, and the headless phase tells it at the same point.
+      CCommandPhaseRules().TutorialPhaseEnd();
       return;
     case kEndRequested:
       phaseState_ = kSettle;
@@ -256,6 +259,7 @@ void CStrategyScreen::Greet() {
 
 void CStrategyScreen::FinishReports() {
   SetSystemOption(ss::kSequenceOption, savedOption_);
+  CCommandPhaseRules().TutorialPhaseCheck();
   if (overlay_ != nullptr) overlay_->SetState(CPhaseOverlay::kFadingOut);
   phaseState_ = kTurns;
   SetTopBarHidden(true);

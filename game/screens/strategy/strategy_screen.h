@@ -7,10 +7,12 @@
 //   4, 5    the overlay fades in; the greeting and the month's reports (GreetAndReport)
 //   6       the tactical situation window
 //   7       the development upkeep (ChargeDevelopmentUpkeep)
-//   8       the command report window; the overlay fades out
+//   8       the command report window; the tutorial's check (TutorialPhaseCheck); the
+//           overlay fades out
 //   9       the computer turns run; then AfterComputerTurns
 //   10      the start-of-phase offers and advice (RunStartEvents)
-//   11      the player's commands, until the end is requested (Space, or Tab with option 54)
+//   11      the player's commands, until the end is requested (Space, or Tab with option 54);
+//           taking the request up, the tutorial is told (TutorialPhaseEnd)
 //   12..14  the HUD and the camera settle, command 0 becomes active and the phase ends
 //   15      done
 //

@@ -2,9 +2,11 @@
 // with the screen as its root, the end asked for once the phase waits for the player) leaves
 // the world bytes, the action log among them, and what the player was told and asked as the
 // same phase does without a screen, run by scene 6's rows alone as the headless game runs it.
-// Both runs start from identically built worlds: a plain later phase, and one whose start
+// Both runs start from identically built worlds: a plain later phase, one whose start
 // offers the emergency conscription and an alliance renewal, answered yes by script (the
-// renewal's term through the presentation's term choice).
+// renewal's term through the presentation's term choice), and the phases of a tutorial game:
+// its first, which opens the tutorial's first steps, and a later one whose end the tutorial
+// takes as the step it waited for.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -33,6 +35,8 @@
 #include "game/world/rules/clans/clan_ties.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/tutorial.h"
+#include "game/world/world.h"
 #include "lib/owinsys/system/random.h"
 #include "tests/game/screens/view/game_view_fixture.h"
 
@@ -69,7 +73,14 @@ struct PhaseOutcome {
   std::size_t termDialogs = 0;
   std::int32_t lordSoldiers = 0;
   std::int32_t allianceMonths = 0;
+  std::vector<std::int32_t> eventScenes;
+  std::vector<std::string> tutorialTexts;
+  std::int32_t tutorialStep = CTutorial::kNoStep;
 };
+
+// The tutorial game the world is built for: none, its first phase, or a later phase with the
+// tutorial waiting for the player to end it (step 3).
+enum class ParityTutorial { kNone, kFirstPhase, kWaitingForTheEnd };
 
 class StrategyPhaseParityTest : public game_view_test::GameViewTest {
  protected:
@@ -116,7 +127,18 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
     CKyoten* home = offers_ ? w.PlaceKyotenAt(10, *player, {0, 0}) : w.PlaceKyoten(10, player);
     corps->SetHeadquarters(home);
     w.GameState().PlayerGundan = corps;
-    w.GameState().ElapsedTenDays = 3;
+    w.GameState().ElapsedTenDays = tutorial_ == ParityTutorial::kFirstPhase ? 0 : 3;
+    if (tutorial_ != ParityTutorial::kNone) {
+      w.GameState().PlayMode = CTutorial::kTutorialPlayMode;
+      CTutorial& steps = w.World().GetTutorial();
+      steps.Reset();
+      if (tutorial_ == ParityTutorial::kWaitingForTheEnd) {
+        // Steps 1 and 2 done as the phases before would have them: step 3 asks for the end.
+        steps.EnterStep(1);
+        steps.EnterStep(2);
+        steps.CompleteStep(2);
+      }
+    }
     if (offers_) {
       // Two bases near the lord's castle can give soldiers to it, and the alliance with the
       // computer clan has a month left.
@@ -184,6 +206,9 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
     outcome.lordSoldiers = world_->World().GetKyoten(10)->GetSoldiers();
     outcome.allianceMonths = world_->Seiryoku(3).GetDoumeiMonths(&world_->Seiryoku(4));
     for (const auto& list : presentation_.messageLists) outcome.messageLists.push_back(list.text);
+    outcome.eventScenes = presentation_.eventScenes;
+    outcome.tutorialTexts = presentation_.tutorialTexts;
+    outcome.tutorialStep = world_->World().GetTutorial().GetCurrentStep();
     Scenes().Shutdown();
     ShutdownWidgets();
     return outcome;
@@ -193,6 +218,7 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
   // The start-of-phase offers: the emergency conscription and the alliance renewal, both
   // answered yes (the renewal for 12 months).
   bool offers_ = false;
+  ParityTutorial tutorial_ = ParityTutorial::kNone;
   fixtures::ParamOverride params_;
   ParityScreens screens_;
   ISceneScreenSeams* previousScreens_ = nullptr;
@@ -233,6 +259,39 @@ TEST_F(StrategyPhaseParityTest, APhasePlayedOnTheScreenLeavesTheWorldAsTheHeadle
     EXPECT_EQ(screen.lordSoldiers, 100 + 2 * kConscriptionPerBase);
     EXPECT_EQ(screen.termDialogs, 1u) << "the term comes from the presentation";
     EXPECT_EQ(screen.allianceMonths, 13);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StrategyPhaseParityTest, ATutorialGamesPhasesTellTheTutorialAsTheHeadlessPhasesDo) {
+  const struct {
+    ParityTutorial tutorial;
+    const char* what;
+    std::vector<std::int32_t> events;
+    std::int32_t step;
+  } cases[] = {
+      // Step 1 when the first phase starts, step 2 once its reports are through.
+      {ParityTutorial::kFirstPhase, "the first phase", {700, 701}, 2},
+      // The end completes step 3 and shows step 4.
+      {ParityTutorial::kWaitingForTheEnd, "the end awaited", {708}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tutorial_ = c.tutorial;
+    const PhaseOutcome headless = RunPhase(false);
+    const PhaseOutcome screen = RunPhase(true);
+    EXPECT_TRUE(fixtures::DescribeBodyDifferences(headless.world, screen.world).empty())
+        << fixtures::SummarizeBodyDifferences(headless.world, screen.world);
+    EXPECT_EQ(headless.eventScenes, c.events);
+    EXPECT_EQ(headless.tutorialStep, c.step);
+    EXPECT_FALSE(headless.tutorialTexts.empty()) << "the step's instruction";
+    EXPECT_EQ(screen.eventScenes, headless.eventScenes);
+    EXPECT_EQ(screen.tutorialTexts, headless.tutorialTexts);
+    EXPECT_EQ(screen.tutorialStep, headless.tutorialStep);
+    EXPECT_EQ(screen.messages, headless.messages);
   }
 }
 
