@@ -6,9 +6,11 @@
 // offers the emergency conscription and an alliance renewal, answered yes by script (the
 // renewal's term through the presentation's term choice), and the phases of a tutorial game:
 // its first, which opens the tutorial's first steps, and a later one whose end the tutorial
-// takes as the step it waited for.
+// takes as the step it waited for. And each of the four advices, on a world that meets its
+// conditions, speaks in the first phase of its month and never again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +18,7 @@
 #include <vector>
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/phase_advice_world.h"
 #include "fixtures/world/save_anatomy.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
@@ -99,6 +102,7 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
     RestoreCommandPhaseHooks();
     CKaisenScene::Get().SetState(0);
     world_.reset();
+    adviceWorld_.reset();
     GameViewTest::TearDown();
   }
   static CSceneManager& Scenes() { return CSceneManager::Instance(); }
@@ -161,9 +165,15 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
     SetRandomState(0x1562);
   }
 
-  // Scene 6 from entry to its pop; with the screen the end is asked for once it waits.
+  // A phase of a freshly built world.
   PhaseOutcome RunPhase(bool withScreen) {
     BuildWorld();
+    return PlayPhase(withScreen, *world_);
+  }
+
+  // Scene 6 from entry to its pop on the world as it stands; with the screen the end is asked
+  // for once it waits.
+  PhaseOutcome PlayPhase(bool withScreen, fixtures::TestWorld& world) {
     const fixtures::WorldBodyImage built = fixtures::CaptureWorldBody();
     presentation_.Clear();
     if (offers_) {
@@ -203,18 +213,19 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
     for (const auto& question : presentation_.questions)
       outcome.questions.push_back(question.msgId);
     outcome.termDialogs = presentation_.allianceTermDialogs.size();
-    outcome.lordSoldiers = world_->World().GetKyoten(10)->GetSoldiers();
-    outcome.allianceMonths = world_->Seiryoku(3).GetDoumeiMonths(&world_->Seiryoku(4));
+    outcome.lordSoldiers = world.World().GetKyoten(10)->GetSoldiers();
+    outcome.allianceMonths = world.Seiryoku(3).GetDoumeiMonths(&world.Seiryoku(4));
     for (const auto& list : presentation_.messageLists) outcome.messageLists.push_back(list.text);
     outcome.eventScenes = presentation_.eventScenes;
     outcome.tutorialTexts = presentation_.tutorialTexts;
-    outcome.tutorialStep = world_->World().GetTutorial().GetCurrentStep();
+    outcome.tutorialStep = world.World().GetTutorial().GetCurrentStep();
     Scenes().Shutdown();
     ShutdownWidgets();
     return outcome;
   }
 
   std::unique_ptr<fixtures::TestWorld> world_;
+  std::unique_ptr<fixtures::PhaseAdviceWorld> adviceWorld_;
   // The start-of-phase offers: the emergency conscription and the alliance renewal, both
   // answered yes (the renewal for 12 months).
   bool offers_ = false;
@@ -292,6 +303,33 @@ TEST_F(StrategyPhaseParityTest, ATutorialGamesPhasesTellTheTutorialAsTheHeadless
     EXPECT_EQ(screen.tutorialTexts, headless.tutorialTexts);
     EXPECT_EQ(screen.tutorialStep, headless.tutorialStep);
     EXPECT_EQ(screen.messages, headless.messages);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StrategyPhaseParityTest, EachAdviceSpeaksInTheFirstPhaseOfItsMonthAndOnlyThen) {
+  // On the strategy screen, whose boxes the player meets; the headless phase runs the same
+  // world step.
+  for (const PhaseAdvice advice : {PhaseAdvice::kConstruction, PhaseAdvice::kPolicy,
+                                   PhaseAdvice::kRenovation, PhaseAdvice::kNationalPower}) {
+    const std::int32_t first = fixtures::PhaseAdviceWorld::FirstMonth(advice);
+    const std::int32_t line = fixtures::PhaseAdviceWorld::OpeningLine(advice);
+    SCOPED_TRACE(testing::Message() << "the advice of month " << first);
+    adviceWorld_.reset();
+    adviceWorld_ = std::make_unique<fixtures::PhaseAdviceWorld>(advice);
+    // The month before its own, its own, and the one after.
+    std::vector<std::int32_t> spoken;
+    for (std::int32_t month = first - 1; month <= first + 1; ++month) {
+      adviceWorld_->GameState().ElapsedMonths = month;
+      const PhaseOutcome phase = PlayPhase(true, adviceWorld_->Test());
+      spoken.push_back(
+          std::int32_t(std::count(phase.messages.begin(), phase.messages.end(), line)));
+    }
+    EXPECT_EQ(spoken, (std::vector<std::int32_t>{0, 1, 0}));
+    EXPECT_TRUE(IsAdviceGiven(adviceWorld_->GameState(), advice));
   }
 }
 
