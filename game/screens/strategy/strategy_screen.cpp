@@ -242,16 +242,20 @@ void CStrategyScreen::StartFlight() {
   const CGundan* corps = clan != nullptr ? clan->GetGundan(0) : nullptr;
   const CKyoten* base = corps != nullptr ? corps->GetHeadquarters() : nullptr;
   if (!IsActiveMapObject(base)) return;
-  // The flight keeps the first view's zoom level and heading: the game's first look at its
-  // map stays the one the player has always had, now over his main castle.
   CMapCameraController& camera = OwnCamera();
   camera.StopMove();
-  camera.StartMoveTo(ss::kFlightMs, MapObjectToWorld(*base), 0.0f, false);
+  camera.StartMoveToZoomLevel(ss::kFlightMs, ss::kFlightZoomLevel, MapObjectToWorld(*base),
+                              ss::kFlightYaw, 0.0f);
 }
 
 void CStrategyScreen::Greet() {
   savedOption_ = CSystemConfig::GetInstance().GetOptions().Get(ss::kSequenceOption);
   SetSystemOption(ss::kSequenceOption, 0);
+  if (firstPhase_) {
+    CMapCameraController& camera = OwnCamera();
+    camera.StopMove();
+    camera.StartZoomToLevel(ss::kGreetingZoomMs, ss::kGreetingZoomLevel);
+  }
   CCommandPhaseRules().GreetAndReport();
   OnScreenHook();
   if (firstPhase_) SyncTopBarCommandState();

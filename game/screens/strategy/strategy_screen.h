@@ -4,7 +4,8 @@
 //
 //   1, 2    a new game's first phase: the camera flies to the player's main castle
 //   3       the phase starts (StartPhase); a resumed phase goes straight to 11
-//   4, 5    the overlay fades in; the greeting and the month's reports (GreetAndReport)
+//   4, 5    the overlay fades in; the greeting and the month's reports (GreetAndReport),
+//           on the first phase with the camera zooming out to level 1
 //   6       the tactical situation window
 //   7       the development upkeep (ChargeDevelopmentUpkeep)
 //   8       the command report window; the tutorial's check (TutorialPhaseCheck); the
@@ -34,8 +35,13 @@ inline constexpr std::int32_t kTypeId = 213;
 inline constexpr std::int32_t kFinishedState = 15;
 inline constexpr std::int32_t kRunningState = 11;
 inline constexpr std::int32_t kReportState = 8;
-// The first phase's flight to the main castle.
+// The first phase's flight to the main castle: close in (zoom level 0) at the game's opening
+// heading, then out to level 1 for the greeting.
 inline constexpr std::int32_t kFlightMs = 2000;
+inline constexpr std::int32_t kFlightZoomLevel = 0;
+inline constexpr float kFlightYaw = 0.639228f;
+inline constexpr std::int32_t kGreetingZoomLevel = 1;
+inline constexpr std::int32_t kGreetingZoomMs = 500;
 // The top bar's command state of a new game's first phase.
 inline constexpr std::int32_t kFirstPhaseTopBarState = 14;
 // System options: 2 is off while the start sequence runs; 54 = 1 makes Tab the end key.
