@@ -24,10 +24,11 @@ using CommandPhaseRowTable = std::array<PhaseHook, size_t(CommandPhaseStep::kCou
 
 // What the set-up decided for the rows after it: a watched phase, a resumed one or one
 // without a player's clan has no start-of-phase events; a resumed one takes no computer
-// turns.
+// turns; the player ends only a phase that started in full or was resumed.
 struct CommandPhaseRun {
   bool startEvents = false;
   bool resumed = false;
+  bool PlayerEnds() const { return startEvents || resumed; }
 };
 
 CommandPhaseRun& CurrentCommandPhaseRun() {
@@ -59,6 +60,7 @@ bool RunCommandPhaseSetUp() {
   }
   rules.GreetAndReport();
   rules.ChargeDevelopmentUpkeep();
+  rules.TutorialPhaseCheck();
   run.startEvents = true;
   return true;
 }
@@ -79,8 +81,11 @@ bool RunCommandPhaseAfterTurns() {
   return true;
 }
 
+// A strategy screen reports the player's end itself, when its sequence takes the request up.
 bool RunCommandPhaseEnd() {
-  const PhaseEndRequest request = CCommandPhaseRules().EndPhase();
+  CCommandPhaseRules rules;
+  if (CurrentCommandPhaseRun().PlayerEnds()) rules.TutorialPhaseEnd();
+  const PhaseEndRequest request = rules.EndPhase();
   SetMonthEntryAction(request.entryAction);
   SetMonthStartCountdown(request.countdown);
   return true;
@@ -157,6 +162,7 @@ PhaseHook GiveWayToScreen(std::int32_t passed, PhaseHook plain) {
 bool RunScreenSetUpRow() {
   const CStrategyScreen* screen = RootStrategyScreen();
   if (screen == nullptr) return RunCommandPhaseSetUp();
+  CurrentCommandPhaseRun() = {};
   SetMonthEntryAction(false);
   return ScreenPassed(*screen, kScreenSetUpDone);
 }

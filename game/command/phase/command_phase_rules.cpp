@@ -25,6 +25,7 @@
 #include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"
 #include "game/world/turn/world_bookkeeping.h"
+#include "game/world/tutorial.h"
 #include "game/world/voice_cues.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
@@ -206,6 +207,7 @@ PhaseStart CCommandPhaseRules::StartPhase() {
   if (state == nullptr) return PhaseStart::kFullStart;
   if (!HasTenDaysPassed() && !state->IsResumed()) {
     state->SetRecomputeHeld(true);
+    if (CWorld* world = GetWorld()) world->GetTutorial().EnterStep(1);
     GetCommandPhaseWorld().RunQuestTriggers(1);
     if (const CGundan* corps = PhaseRulesPlayerCorps()) RecomputeClanWorkers(corps->GetSeiryoku());
     state->SetRecomputeHeld(false);
@@ -265,6 +267,14 @@ void CCommandPhaseRules::ChargeDevelopmentUpkeep() {
   for (CKyoten* base : bases)
     for (std::int32_t kind = 0; kind < kPhaseKinds; ++kind)
       phaseWorld.RunDevelopment(base, kind, true);
+}
+
+void CCommandPhaseRules::TutorialPhaseCheck() {
+  if (CWorld* world = GetWorld()) world->GetTutorial().OpenCommandPhase(false);
+}
+
+void CCommandPhaseRules::TutorialPhaseEnd() {
+  if (CWorld* world = GetWorld()) world->GetTutorial().EndCommandPhase();
 }
 
 void CCommandPhaseRules::AfterComputerTurns() {

@@ -10,10 +10,13 @@
 //                         is told to skip the start-of-phase work
 //   GreetAndReport        the greeting, the merchant visit and the month reports
 //   ChargeDevelopmentUpkeep   the expense ledger, the upkeep and every base's development
+//   TutorialPhaseCheck    the tutorial told that the phase has opened
 //   ----                  the computer turns run until the turn sequencer is idle
 //   AfterComputerTurns    the stratagem orders re-checked, the first-time help, the merchant
 //                         visit of the player's corps, its development marks cleared
 //   RunStartEvents        the offers and advice of the phase start, the autosave check
+//   ----                  the player's commands
+//   TutorialPhaseEnd      the tutorial told that the player ended the phase
 //   EndPhase              whether the month starts with its entry action or the countdown
 #pragma once
 
@@ -98,7 +101,8 @@ class CCommandPhaseRules {
   // (a field battle) the alliance renewal offer.
   void RunWatchOnly();
   // A new game's first phase (no ten-day period, not resumed): under the recompute-hold
-  // flag, the quest triggers with 1 and the workers of every corps of the player's clan.
+  // flag, the tutorial's step 1, the quest triggers with 1 and the workers of every corps of
+  // the player's clan.
   // Then the phase-sequence-started flag is set; a resumed phase clears the resumed flag
   // and is answered kResumed.
   PhaseStart StartPhase();
@@ -111,6 +115,10 @@ class CCommandPhaseRules {
   // off its gold and goes to ledger category 0; then every base of the world runs its
   // development of kinds 0, 1 and 2, forced.
   void ChargeDevelopmentUpkeep();
+  // The tutorial's progress at the opening of a phase that starts in full (CTutorial::
+  // OpenCommandPhase): its month limit, the steps the last phase's commands completed and
+  // the steps this phase shows.
+  void TutorialPhaseCheck();
   // After the computer turns: every clan's stratagem orders re-checked; the first unseen of
   // help pages 1..3 shown; for the player's valid corps the merchant visit again and the
   // development marks of its bases cleared.
@@ -118,6 +126,8 @@ class CCommandPhaseRules {
   // The start-of-phase offers and advice for the player's valid corps; the autosave check
   // unless a field battle runs.
   void RunStartEvents();
+  // The player ended a phase that reached his commands (CTutorial::EndCommandPhase).
+  void TutorialPhaseEnd();
   // The phase's end: the entry action when the configuration's month-entry flag is set and
   // records are not blocked, else the start countdown.
   PhaseEndRequest EndPhase() const;

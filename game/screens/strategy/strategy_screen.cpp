@@ -215,6 +215,9 @@ void CStrategyScreen::RunPhaseState() {
       if (!endRequested_) return;
       endRequested_ = false;
       phaseState_ = kEndRequested;
+      // Told here, once, rather than at each request: a request may come before the phase
+      // waits for the player, and the headless phase tells it at the same point.
+      CCommandPhaseRules().TutorialPhaseEnd();
       return;
     case kEndRequested:
       phaseState_ = kSettle;
@@ -239,16 +242,20 @@ void CStrategyScreen::StartFlight() {
   const CGundan* corps = clan != nullptr ? clan->GetGundan(0) : nullptr;
   const CKyoten* base = corps != nullptr ? corps->GetHeadquarters() : nullptr;
   if (!IsActiveMapObject(base)) return;
-  // The flight keeps the first view's zoom level and heading: the game's first look at its
-  // map stays the one the player has always had, now over his main castle.
   CMapCameraController& camera = OwnCamera();
   camera.StopMove();
-  camera.StartMoveTo(ss::kFlightMs, MapObjectToWorld(*base), 0.0f, false);
+  camera.StartMoveToZoomLevel(ss::kFlightMs, ss::kFlightZoomLevel, MapObjectToWorld(*base),
+                              ss::kFlightYaw, 0.0f);
 }
 
 void CStrategyScreen::Greet() {
   savedOption_ = CSystemConfig::GetInstance().GetOptions().Get(ss::kSequenceOption);
   SetSystemOption(ss::kSequenceOption, 0);
+  if (firstPhase_) {
+    CMapCameraController& camera = OwnCamera();
+    camera.StopMove();
+    camera.StartZoomToLevel(ss::kGreetingZoomMs, ss::kGreetingZoomLevel);
+  }
   CCommandPhaseRules().GreetAndReport();
   OnScreenHook();
   if (firstPhase_) SyncTopBarCommandState();
@@ -256,6 +263,7 @@ void CStrategyScreen::Greet() {
 
 void CStrategyScreen::FinishReports() {
   SetSystemOption(ss::kSequenceOption, savedOption_);
+  CCommandPhaseRules().TutorialPhaseCheck();
   if (overlay_ != nullptr) overlay_->SetState(CPhaseOverlay::kFadingOut);
   phaseState_ = kTurns;
   SetTopBarHidden(true);

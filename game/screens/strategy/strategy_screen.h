@@ -4,13 +4,16 @@
 //
 //   1, 2    a new game's first phase: the camera flies to the player's main castle
 //   3       the phase starts (StartPhase); a resumed phase goes straight to 11
-//   4, 5    the overlay fades in; the greeting and the month's reports (GreetAndReport)
+//   4, 5    the overlay fades in; the greeting and the month's reports (GreetAndReport),
+//           on the first phase with the camera zooming out to level 1
 //   6       the tactical situation window
 //   7       the development upkeep (ChargeDevelopmentUpkeep)
-//   8       the command report window; the overlay fades out
+//   8       the command report window; the tutorial's check (TutorialPhaseCheck); the
+//           overlay fades out
 //   9       the computer turns run; then AfterComputerTurns
 //   10      the start-of-phase offers and advice (RunStartEvents)
-//   11      the player's commands, until the end is requested (Space, or Tab with option 54)
+//   11      the player's commands, until the end is requested (Space, or Tab with option 54);
+//           taking the request up, the tutorial is told (TutorialPhaseEnd)
 //   12..14  the HUD and the camera settle, command 0 becomes active and the phase ends
 //   15      done
 //
@@ -32,8 +35,13 @@ inline constexpr std::int32_t kTypeId = 213;
 inline constexpr std::int32_t kFinishedState = 15;
 inline constexpr std::int32_t kRunningState = 11;
 inline constexpr std::int32_t kReportState = 8;
-// The first phase's flight to the main castle.
+// The first phase's flight to the main castle: close in (zoom level 0) at the game's opening
+// heading, then out to level 1 for the greeting.
 inline constexpr std::int32_t kFlightMs = 2000;
+inline constexpr std::int32_t kFlightZoomLevel = 0;
+inline constexpr float kFlightYaw = 0.639228f;
+inline constexpr std::int32_t kGreetingZoomLevel = 1;
+inline constexpr std::int32_t kGreetingZoomMs = 500;
 // The top bar's command state of a new game's first phase.
 inline constexpr std::int32_t kFirstPhaseTopBarState = 14;
 // System options: 2 is off while the start sequence runs; 54 = 1 makes Tab the end key.

@@ -42,6 +42,9 @@ std::vector<std::uint8_t> ProgramCloudTexture() {
   return fixtures::BuildTextureFile(file);
 }
 
+// The zoom level the sheet is probed from.
+constexpr std::int32_t kCloudLookZoomLevel = 3;
+
 class CloudProgram : public StartupProgram {
  protected:
   // The view's saved camera outlives the program: the test moves it to the far view, where a
@@ -76,6 +79,16 @@ TEST_F(CloudProgram, TheStrategyViewShowsTheCloudSheetOverTheDomeItLiesOn) {
   ASSERT_TRUE(StartDemoLandOnTheMap(&drawn, 2)) << Log();
   if (!drawn) return;
   CScreenBase* view = GetRootScreenBase();
+  // The first phase leaves the camera close over the player's castle, heading toward the sun,
+  // whose glare would add its light over the sheet: the sheet is probed from zoom level 3 over
+  // the same point, at the heading a view starts from before any flight, the sun aside.
+  CMapCameraController& look = view->OwnCamera();
+  const MapCameraPoint& lookAt = look.GetTarget();
+  look.StartMoveToZoomLevel(1, kCloudLookZoomLevel,
+                            {float(lookAt.x), float(lookAt.y), float(lookAt.z), 1.0f},
+                            float(WrapCameraYaw(MapCameraState::Default().yaw)), 0.0f);
+  // The glare fades out over four frames.
+  RunRedrawnFrames(*app_, 6);
   ASSERT_LE(view->OwnCamera().GetZoomLevel(), kCloudHighestZoomLevel);
 
   CloudLayer& clouds = GetStageRoot()->Render().Clouds();

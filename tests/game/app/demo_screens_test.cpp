@@ -1,6 +1,7 @@
 // The demo data as a player first sees it, in the running program (OpenGL on EGL, the demo's
 // whole map, shadows on): the start menu, the command phase's greeting in an officer's speech
-// box over the map, the strategy map at the first look and from far above, the castle and the
+// box over the map, the strategy map at the first look (close over the player's castle, where
+// the first phase's flight leaves the camera), from above and from far above, the castle and the
 // town before its gate near, and an army sent out of the castle from afar and near; each frame
 // is written as a PNG (demo_*.png in the test folder, which CI keeps with the build) and probed:
 // the letters show their shapes, the ground's colours differ by terrain, a castle stands out of
@@ -50,7 +51,8 @@
 namespace app_test {
 namespace {
 
-// The zoom level of the far look at the map (the level beyond the first view's).
+// The zoom levels of the look down near the player's castle and of the far look at the map.
+constexpr std::int32_t kDemoNearZoomLevel = 3;
 constexpr std::int32_t kDemoFarZoomLevel = 4;
 // The command phase's greeting (the officer and his lord).
 constexpr std::int32_t kDemoGreetingMsg = 16793;
@@ -251,17 +253,34 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
                            host_->boxRect.top, host_->boxRect.right, host_->boxRect.top + 64),
                      'N', "the start menu");
 
-  // The first look at the map: the castles, towns and trees round its look-at point are the
-  // shadow's casters. The look-at point lies 362 units off, about 105 below the eye, where the
-  // camera's depth fade gives the shadow the view depths up to about 226 only: they cast from
-  // the nearer zoom levels on, as at the castle below. The ground's colours differ by terrain.
+  // The first look at the map, once the first phase's flight has brought the camera over the
+  // player's castle and the phase waits for him: the castles, towns and trees round its
+  // look-at point are the shadow's casters (it lies 80 units off, zoom level 1, well within
+  // the view depths the camera's depth fade leaves the shadow), and below the horizon (the
+  // sky takes the frame's top sixth) the map and its sea show with no gap.
+  ASSERT_TRUE(RunUntilCommandPhaseWaits());
   RunRedrawnFrames(*app_, 4);
   CStageRoot* stage = GetStageRoot();
   ASSERT_NE(stage, nullptr);
   EXPECT_GT(stage->Render().ShadowCasters().size(), 0u) << "nothing casts at the first view";
+  const fixtures::FrameImage first = ReadRootStageFrame();
+  ASSERT_FALSE(first.rgba.empty());
+  fixtures::WriteFramePng("demo_map_first_view", first);
+  ExpectNoGapShows(first, first.height / 6, "the first view");
+
+  // Looking down on the same point from zoom level 3, the ground's colours differ by terrain.
+  CScreenBase* view = GetRootScreenBase();
+  ASSERT_NE(view, nullptr);
+  CMapCameraController& camera = view->OwnCamera();
+  const float firstDistance = float(camera.GetDistance());
+  const MapCameraPoint& lookAt = camera.GetTarget();
+  camera.StartMoveToZoomLevel(1, kDemoNearZoomLevel,
+                              {float(lookAt.x), float(lookAt.y), float(lookAt.z), 1.0f},
+                              float(camera.GetYaw()), float(camera.State().maxPitch));
+  RunRedrawnFrames(*app_, 4);
   const fixtures::FrameImage near = ReadRootStageFrame();
   ASSERT_FALSE(near.rgba.empty());
-  fixtures::WriteFramePng("demo_map_first_view", near);
+  fixtures::WriteFramePng("demo_map_near_from_above", near);
   std::array<int, 3> fields{}, grass{}, forest{};
   ASSERT_TRUE(DemoGroundColourOf(fixtures::DemoGround::kFields, near, &fields));
   ASSERT_TRUE(DemoGroundColourOf(fixtures::DemoGround::kGrass, near, &grass));
@@ -272,8 +291,7 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
   EXPECT_GT(fields[0] - fields[1], grass[0] - grass[1]);
   EXPECT_LT(forest[0] + forest[1] + forest[2], grass[0] + grass[1] + grass[2]);
   EXPECT_GT(forest[1], forest[0]);
-  // Below the horizon (the frame's top sixth holds the sky) the map and its sea, no gap.
-  ExpectNoGapShows(near, near.height / 6, "the first view");
+  ExpectNoGapShows(near, near.height / 6, "the map near from above");
 
   // The command phase's greeting over the map, in the officer's speech box.
   const CSeiryoku* clan = GetWorld()->GetGameState()->GetPlayerSeiryoku();
@@ -287,12 +305,11 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
   ExpectDemoLetterIn(spoken.frame, spoken.text, 'L', "the greeting");
 
   // From far above: the sea beside the land.
-  CScreenBase* view = GetRootScreenBase();
+  view = GetRootScreenBase();
   ASSERT_NE(view, nullptr);
-  CMapCameraController& camera = view->OwnCamera();
-  const float nearDistance = camera.GetDistance();
-  camera.SetDistance(camera.GetZoomLevelDistance(kDemoFarZoomLevel));
-  ASSERT_GT(camera.GetDistance(), 2.0f * nearDistance) << "the far view is not farther";
+  const float nearDistance = float(view->OwnCamera().GetDistance());
+  view->OwnCamera().SetDistance(view->OwnCamera().GetZoomLevelDistance(kDemoFarZoomLevel));
+  ASSERT_GT(view->OwnCamera().GetDistance(), 2.0f * nearDistance) << "the far view is not farther";
   view->InvalidateCamera();
   // The far blocks are built over a few frames.
   RunRedrawnFrames(*app_, 16);
@@ -315,7 +332,7 @@ TEST_F(DemoScreens, TheStartMenuTheGreetingTheMapNearAndFarAndACastleShowAsAPlay
   // ground's water meets it without a gap.
   view = GetRootScreenBase();
   ASSERT_NE(view, nullptr);
-  view->OwnCamera().SetDistance(nearDistance);
+  view->OwnCamera().SetDistance(firstDistance);
   view->InvalidateCamera();
   RunRedrawnFrames(*app_, 2);
   const Vector4 seaEdge{kDemoSeaEdgeX, 0.0f, kDemoSeaEdgeZ, 1.0f};

@@ -21,6 +21,7 @@
 #include "fixtures/world/full_size_people.h"
 #include "fixtures/world/full_size_tables.h"
 #include "fixtures/world/rule_census.h"
+#include "fixtures/world/tutorial_world.h"
 #include "fixtures/world/world_consistency.h"
 #include "game/ai/analysis/kokuryoku.h"
 #include "game/command/diplomacy/choutei_command.h"
@@ -154,6 +155,8 @@ fixtures::RuleCensus PlayTheRules(std::int32_t months, std::int32_t player) {
   if (player != CHeadlessGame::kWatchMode)
     GetHeadlessPresentation().ScriptAnswer(CRecordingPresentation::kAnyQuestion, 0, 1 << 30);
   EXPECT_TRUE(game.StartFromScenario(1, player)) << game.GetError();
+  // The player plays years, past the tutorial's month limit.
+  if (player != CHeadlessGame::kWatchMode) fixtures::SwitchOffTutorial(*GetWorld());
   fixtures::GamePointRunner runner(game);
   runner.Rebind();
   census.Look();

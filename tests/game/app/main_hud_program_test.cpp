@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <map>
@@ -92,6 +93,9 @@ class MainHudProgram : public StartupProgram {
   IUiHost* previousUiHost_ = nullptr;
 };
 
+// The camera's distance at which the player's castle and its nearest neighbour show together.
+constexpr float kMainHudWideDistance = 470.0f;
+
 TEST_F(MainHudProgram, TheTimeRunningMapShowsTheScaleLabelOverTheMapAtZoom4) {
   bool drawn = false;
   ASSERT_TRUE(StartDemoLandUntil(scene_type::kMainGame, &drawn));
@@ -153,8 +157,29 @@ TEST_F(MainHudProgram, AClickOnTheTimeRunningMapsOwnCastleTargetsItsBaseAndOnAFo
   if (!drawn) GTEST_SKIP() << "no EGL surfaceless context: no castle is drawn to be picked";
   RunDrawnFrames(5);
   ASSERT_FALSE(IsModalWindowOpen());
+  // The first phase leaves the camera close over the player's castle (zoom level 1), looking
+  // along the ground: the camera looks down, a little beyond zoom level 3, between it and the
+  // nearest castle of another clan, so that both show clear of the HUD.
+  const CKyoten* home = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(home, nullptr);
+  const Vector4 homeAt = MapObjectToWorld(*home);
+  const CKyoten* neighbour = nullptr;
+  float nearest = 0.0f;
+  for (const CKyoten* base : GetWorld()->GetKyotenList()) {
+    if (!IsActiveMapObject(base) || base->GetSeiryoku() == home->GetSeiryoku()) continue;
+    const Vector4 at = MapObjectToWorld(*base);
+    const float d = std::hypot(at.x - homeAt.x, at.z - homeAt.z);
+    if (neighbour == nullptr || d < nearest) neighbour = base, nearest = d;
+  }
+  ASSERT_NE(neighbour, nullptr);
+  const Vector4 neighbourAt = MapObjectToWorld(*neighbour);
+  CMapCameraController& camera = view->OwnCamera();
+  camera.StartMove(
+      1, {(homeAt.x + neighbourAt.x) / 2, homeAt.y, (homeAt.z + neighbourAt.z) / 2, 1.0f},
+      kMainHudWideDistance, float(camera.GetYaw()), float(camera.State().maxPitch), false);
+  RunDrawnFrames(3);
 
-  // The player's castle and a castle of another clan, both drawn at the first look.
+  // The player's castle and a castle of another clan, both drawn.
   const CGameState* game = GetWorld()->GetGameState();
   CKyoten* own = game->GetPlayerKyoten();
   ASSERT_NE(own, nullptr);

@@ -230,8 +230,8 @@ void ExpectStageDrawn(const fixtures::FrameImage& frame) {
 void ExpectMapDrawnAtPlayerBase(const fixtures::FrameImage& frame) {
   const CKyoten* base = GetWorld()->GetGameState()->GetPlayerKyoten();
   ASSERT_NE(base, nullptr);
-  WorldPoint at;
-  ASSERT_TRUE(base->GetWorldPosition(at));
+  // The stage's point of the base's cell.
+  const Vector4 at = MapObjectToWorld(*base);
   std::int32_t px = 0, py = 0;
   ASSERT_TRUE(ProjectOnStageFrame({at.x, at.y, at.z, 1.0f}, frame, &px, &py, 8))
       << "the base lies before the camera, within the frame: " << px << " " << py;
@@ -394,6 +394,8 @@ void MapViewProgram::ShowsTheMapBehindTheStrategyAndTimeRunningPhases() {
   EXPECT_NE(dynamic_cast<CKaisenProgramBattleView*>(&GetSimBattleView()), nullptr);
   host_->script = {"New game", "Demo Land", "", "Start the game"};
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
+  // The view the player meets: the first phase's flight over, the phase waiting for him.
+  ASSERT_TRUE(RunUntilCommandPhaseWaits());
   RunFrames(3);
   CScreenBase* view = GetRootScreenBase();
   ASSERT_NE(view, nullptr) << Describe();

@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "fixtures/world/scenario_builder.h"
+#include "fixtures/world/tutorial_world.h"
 #include "fixtures/world/world_consistency.h"
 #include "game/core/scene_types.h"
 #include "game/month/command_phase_scene.h"
@@ -231,8 +232,10 @@ TEST_F(PlayerGameTest, APlayersYearUnderAYesAndANoScriptStaysConsistent) {
     ScriptEveryAnswer(c.yes);
     looked_ = false;
     ASSERT_TRUE(game.StartFromScenario(1, fixtures::kPlayableClanPlayer)) << game.GetError();
-    // A game a year old: its officers may die from the first month on.
+    // A game a year old: its officers may die from the first month on. Not the tutorial that
+    // Demo Land is, which would run out of months before the years are played.
     GetWorld()->GetGameState()->ElapsedMonths = 12;
+    fixtures::SwitchOffTutorial(*GetWorld());
     const CGameDate end = MonthsAfter(game.GetDate(), c.months);
     Play(game, end);
     if (HasFatalFailure()) return;

@@ -2,11 +2,15 @@
 // with the screen as its root, the end asked for once the phase waits for the player) leaves
 // the world bytes, the action log among them, and what the player was told and asked as the
 // same phase does without a screen, run by scene 6's rows alone as the headless game runs it.
-// Both runs start from identically built worlds: a plain later phase, and one whose start
+// Both runs start from identically built worlds: a plain later phase, one whose start
 // offers the emergency conscription and an alliance renewal, answered yes by script (the
-// renewal's term through the presentation's term choice).
+// renewal's term through the presentation's term choice), and the phases of a tutorial game:
+// its first, which opens the tutorial's first steps, and a later one whose end the tutorial
+// takes as the step it waited for. And each of the four advices, on a world that meets its
+// conditions, speaks in the first phase of its month and never again.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -14,6 +18,7 @@
 #include <vector>
 
 #include "fixtures/world/doubles/kyoten_sources_double.h"
+#include "fixtures/world/phase_advice_world.h"
 #include "fixtures/world/save_anatomy.h"
 #include "fixtures/world/test_world.h"
 #include "game/ai/diplomacy/clan_relations.h"
@@ -33,6 +38,8 @@
 #include "game/world/rules/clans/clan_ties.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/tutorial.h"
+#include "game/world/world.h"
 #include "lib/owinsys/system/random.h"
 #include "tests/game/screens/view/game_view_fixture.h"
 
@@ -69,7 +76,14 @@ struct PhaseOutcome {
   std::size_t termDialogs = 0;
   std::int32_t lordSoldiers = 0;
   std::int32_t allianceMonths = 0;
+  std::vector<std::int32_t> eventScenes;
+  std::vector<std::string> tutorialTexts;
+  std::int32_t tutorialStep = CTutorial::kNoStep;
 };
+
+// The tutorial game the world is built for: none, its first phase, or a later phase with the
+// tutorial waiting for the player to end it (step 3).
+enum class ParityTutorial { kNone, kFirstPhase, kWaitingForTheEnd };
 
 class StrategyPhaseParityTest : public game_view_test::GameViewTest {
  protected:
@@ -88,6 +102,7 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
     RestoreCommandPhaseHooks();
     CKaisenScene::Get().SetState(0);
     world_.reset();
+    adviceWorld_.reset();
     GameViewTest::TearDown();
   }
   static CSceneManager& Scenes() { return CSceneManager::Instance(); }
@@ -116,7 +131,18 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
     CKyoten* home = offers_ ? w.PlaceKyotenAt(10, *player, {0, 0}) : w.PlaceKyoten(10, player);
     corps->SetHeadquarters(home);
     w.GameState().PlayerGundan = corps;
-    w.GameState().ElapsedTenDays = 3;
+    w.GameState().ElapsedTenDays = tutorial_ == ParityTutorial::kFirstPhase ? 0 : 3;
+    if (tutorial_ != ParityTutorial::kNone) {
+      w.GameState().PlayMode = CTutorial::kTutorialPlayMode;
+      CTutorial& steps = w.World().GetTutorial();
+      steps.Reset();
+      if (tutorial_ == ParityTutorial::kWaitingForTheEnd) {
+        // Steps 1 and 2 done as the phases before would have them: step 3 asks for the end.
+        steps.EnterStep(1);
+        steps.EnterStep(2);
+        steps.CompleteStep(2);
+      }
+    }
     if (offers_) {
       // Two bases near the lord's castle can give soldiers to it, and the alliance with the
       // computer clan has a month left.
@@ -139,9 +165,15 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
     SetRandomState(0x1562);
   }
 
-  // Scene 6 from entry to its pop; with the screen the end is asked for once it waits.
+  // A phase of a freshly built world.
   PhaseOutcome RunPhase(bool withScreen) {
     BuildWorld();
+    return PlayPhase(withScreen, *world_);
+  }
+
+  // Scene 6 from entry to its pop on the world as it stands; with the screen the end is asked
+  // for once it waits.
+  PhaseOutcome PlayPhase(bool withScreen, fixtures::TestWorld& world) {
     const fixtures::WorldBodyImage built = fixtures::CaptureWorldBody();
     presentation_.Clear();
     if (offers_) {
@@ -181,18 +213,23 @@ class StrategyPhaseParityTest : public game_view_test::GameViewTest {
     for (const auto& question : presentation_.questions)
       outcome.questions.push_back(question.msgId);
     outcome.termDialogs = presentation_.allianceTermDialogs.size();
-    outcome.lordSoldiers = world_->World().GetKyoten(10)->GetSoldiers();
-    outcome.allianceMonths = world_->Seiryoku(3).GetDoumeiMonths(&world_->Seiryoku(4));
+    outcome.lordSoldiers = world.World().GetKyoten(10)->GetSoldiers();
+    outcome.allianceMonths = world.Seiryoku(3).GetDoumeiMonths(&world.Seiryoku(4));
     for (const auto& list : presentation_.messageLists) outcome.messageLists.push_back(list.text);
+    outcome.eventScenes = presentation_.eventScenes;
+    outcome.tutorialTexts = presentation_.tutorialTexts;
+    outcome.tutorialStep = world.World().GetTutorial().GetCurrentStep();
     Scenes().Shutdown();
     ShutdownWidgets();
     return outcome;
   }
 
   std::unique_ptr<fixtures::TestWorld> world_;
+  std::unique_ptr<fixtures::PhaseAdviceWorld> adviceWorld_;
   // The start-of-phase offers: the emergency conscription and the alliance renewal, both
   // answered yes (the renewal for 12 months).
   bool offers_ = false;
+  ParityTutorial tutorial_ = ParityTutorial::kNone;
   fixtures::ParamOverride params_;
   ParityScreens screens_;
   ISceneScreenSeams* previousScreens_ = nullptr;
@@ -233,6 +270,66 @@ TEST_F(StrategyPhaseParityTest, APhasePlayedOnTheScreenLeavesTheWorldAsTheHeadle
     EXPECT_EQ(screen.lordSoldiers, 100 + 2 * kConscriptionPerBase);
     EXPECT_EQ(screen.termDialogs, 1u) << "the term comes from the presentation";
     EXPECT_EQ(screen.allianceMonths, 13);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StrategyPhaseParityTest, ATutorialGamesPhasesTellTheTutorialAsTheHeadlessPhasesDo) {
+  const struct {
+    ParityTutorial tutorial;
+    const char* what;
+    std::vector<std::int32_t> events;
+    std::int32_t step;
+  } cases[] = {
+      // Step 1 when the first phase starts, step 2 once its reports are through.
+      {ParityTutorial::kFirstPhase, "the first phase", {700, 701}, 2},
+      // The end completes step 3 and shows step 4.
+      {ParityTutorial::kWaitingForTheEnd, "the end awaited", {708}, 4},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    tutorial_ = c.tutorial;
+    const PhaseOutcome headless = RunPhase(false);
+    const PhaseOutcome screen = RunPhase(true);
+    EXPECT_TRUE(fixtures::DescribeBodyDifferences(headless.world, screen.world).empty())
+        << fixtures::SummarizeBodyDifferences(headless.world, screen.world);
+    EXPECT_EQ(headless.eventScenes, c.events);
+    EXPECT_EQ(headless.tutorialStep, c.step);
+    EXPECT_FALSE(headless.tutorialTexts.empty()) << "the step's instruction";
+    EXPECT_EQ(screen.eventScenes, headless.eventScenes);
+    EXPECT_EQ(screen.tutorialTexts, headless.tutorialTexts);
+    EXPECT_EQ(screen.tutorialStep, headless.tutorialStep);
+    EXPECT_EQ(screen.messages, headless.messages);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StrategyPhaseParityTest, EachAdviceSpeaksInTheFirstPhaseOfItsMonthAndOnlyThen) {
+  // On the strategy screen, whose boxes the player meets; the headless phase runs the same
+  // world step.
+  for (const PhaseAdvice advice : {PhaseAdvice::kConstruction, PhaseAdvice::kPolicy,
+                                   PhaseAdvice::kRenovation, PhaseAdvice::kNationalPower}) {
+    const std::int32_t first = fixtures::PhaseAdviceWorld::FirstMonth(advice);
+    const std::int32_t line = fixtures::PhaseAdviceWorld::OpeningLine(advice);
+    SCOPED_TRACE(testing::Message() << "the advice of month " << first);
+    adviceWorld_.reset();
+    adviceWorld_ = std::make_unique<fixtures::PhaseAdviceWorld>(advice);
+    // The month before its own, its own, and the one after.
+    std::vector<std::int32_t> spoken;
+    for (std::int32_t month = first - 1; month <= first + 1; ++month) {
+      adviceWorld_->GameState().ElapsedMonths = month;
+      const PhaseOutcome phase = PlayPhase(true, adviceWorld_->Test());
+      spoken.push_back(
+          std::int32_t(std::count(phase.messages.begin(), phase.messages.end(), line)));
+    }
+    EXPECT_EQ(spoken, (std::vector<std::int32_t>{0, 1, 0}));
+    EXPECT_TRUE(IsAdviceGiven(adviceWorld_->GameState(), advice));
   }
 }
 

@@ -64,6 +64,11 @@ inline int32_t SrgbEncoded(double linear) {
   return int32_t(std::lround(encoded * 255.0));
 }
 
+// The device's colours (its clear's among them) hold red in the low byte, 0xAABBGGRR.
+inline uint32_t DeviceColour(uint32_t argb) {
+  return (argb & 0xFF00FF00u) | (argb >> 16 & 0xFFu) | (argb & 0xFFu) << 16;
+}
+
 inline bool Near(const Rgb& got, const Rgb& want, int32_t tolerance) {
   for (size_t i = 0; i < 3; ++i)
     if (std::abs(int32_t(got[i]) - int32_t(want[i])) > tolerance) return false;
@@ -140,11 +145,11 @@ class UiPixelTest : public Base {
     std::error_code ignored;
     if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
   }
-  // One widget frame on a back buffer cleared to `clearArgb`, read back before the frame ends
-  // and written as "<name>.png".
+  // One widget frame on a back buffer cleared to `clearArgb` (0xAARRGGBB, as Channels reads
+  // it), read back before the frame ends and written as "<name>.png".
   PixelFrame Frame(const char* name, uint32_t clearArgb) {
     UpdateWidgets(0);
-    EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour, clearArgb, 1.0f, 0));
+    EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour, DeviceColour(clearArgb), 1.0f, 0));
     EXPECT_TRUE(device_->Begin2D());
     ResetUiRenderStates();
     DrawWidgets();

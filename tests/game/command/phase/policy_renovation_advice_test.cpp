@@ -4,6 +4,7 @@
 #include "fixtures/world/doubles/kyoten_rule_services_double.h"
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/message_id_presentation.h"
+#include "fixtures/world/phase_advice_world.h"
 #include "fixtures/world/strategy_scene_requests.h"
 #include "fixtures/world/test_world.h"
 #include "fixtures/world/unread_help_pages.h"
@@ -68,16 +69,7 @@ class PolicyAdviceTest : public PlayerBaseAdviceTest {
  protected:
   PolicyAdviceTest() {
     world_.GameState().ElapsedMonths = 6;
-    base_->SetJinkou(20000);
-    base_->SetShougyou(base_->GetShougyouMax());
-    params_.Set(ParamId::NAISEI_H07ZV_POPULATION_SCALE, 1000)
-        .Set(ParamId::NAISEI_H07ZV_SEISAKU_BORDER, 10000)
-        .Set(ParamId::JYOGEN_H07_SEISAKU_KINSEN_BORDER_0, 0);
-    CSeisaku& policy = *world_.Record<CSeisaku>(0);
-    std::strcpy(policy.name, "Policy");
-    policy.maxInnovation = 1000;
-    policy.aiUse = 1;
-    clan_->SetInnovation(500);
+    fixtures::MakePolicyAdoptable(world_, params_, *clan_, *base_);
   }
 };
 

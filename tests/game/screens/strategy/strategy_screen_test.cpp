@@ -1,7 +1,7 @@
 // The command phase's screen on a small world: its command table and panels, the states a
-// phase passes through (a later phase, a new game's first, a resumed one, the end), the map
-// interaction each state allows, the overlay's fade on the manual clock, the watch-only and
-// clan-less branches, and the keys.
+// phase passes through (a later phase, a new game's first, a resumed one, the end), the first
+// phase's camera flight and zoom, the map interaction each state allows, the overlay's fade on
+// the manual clock, the watch-only and clan-less branches, and the keys.
 #include "game/screens/strategy/strategy_screen.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,7 @@
 #include "fixtures/world/test_world.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/core/scene_types.h"
+#include "game/map/view/screen_base.h"
 #include "game/save/system_config.h"
 #include "game/screens/command/strategy_cmd_context.h"
 #include "game/screens/strategy/phase_overlay.h"
@@ -21,6 +22,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
@@ -184,6 +186,52 @@ TEST_F(StrategyScreenTest, APhaseTracesItsStatesByTheKindOfPhase) {
     EXPECT_FALSE(world_.GameState().IsResumed()) << "the resume is spent";
     EXPECT_EQ(!presentation_.messages.empty(), c.greeted);
     EXPECT_FALSE(EndRequested());
+    ShutdownWidgets();
+  }
+}
+
+TEST_F(StrategyScreenTest, ANewGamesFirstPhaseFliesCloseInAtItsHeadingAndZoomsOutToGreet) {
+  // A castle inland, away from the map's edges that bound the camera's target.
+  home_ = world_.PlaceKyotenAt(12, *player_, {300 * 64, 150 * 64});
+  corps_->SetHeadquarters(home_);
+  ASSERT_TRUE(IsActiveMapObject(home_));
+  const Vector4 castle = MapObjectToWorld(*home_);
+  for (const std::int32_t tenDays : {0, 3}) {
+    const bool first = tenDays == 0;
+    SCOPED_TRACE(first ? "a new game's first phase" : "a later phase");
+    world_.GameState().ElapsedTenDays = tenDays;
+    auto* screen = MakeScreen<CStrategyScreen>();
+    // The cursor off the window's edges, which would scroll the map.
+    PostMouse(win::WM_MOUSEMOVE, 640, 360);
+    Pump();
+    const CMapCameraController& camera = screen->OwnCamera();
+    const MapCameraPoint before = camera.GetTarget();
+    const double distanceBefore = camera.GetDistance();
+    const double yawBefore = camera.GetYaw();
+    ASSERT_EQ(TraceUntil(*screen, 3).back(), 3);
+    if (first) {
+      // The flight ends over the castle, close in, heading as the game opens.
+      EXPECT_NEAR(camera.GetTarget().x, castle.x, 1e-3);
+      EXPECT_NEAR(camera.GetTarget().z, castle.z, 1e-3);
+      EXPECT_EQ(camera.GetZoomLevel(), ss::kFlightZoomLevel);
+      EXPECT_NEAR(camera.GetYaw(), ss::kFlightYaw, 1e-6);
+    }
+    // The greeting's state, then the zoom's time.
+    ASSERT_EQ(TraceUntil(*screen, 6).back(), 6);
+    for (std::int32_t ms = 0; ms <= ss::kGreetingZoomMs; ms += 16) Frame();
+    EXPECT_FALSE(camera.IsMoving());
+    if (first) {
+      EXPECT_EQ(camera.GetZoomLevel(), ss::kGreetingZoomLevel);
+      EXPECT_FLOAT_EQ(float(camera.GetDistance()), camera.GetZoomLevelDistance(1));
+      EXPECT_NEAR(camera.GetYaw(), ss::kFlightYaw, 1e-6) << "the zoom keeps the heading";
+      EXPECT_NEAR(camera.GetTarget().x, castle.x, 1e-3) << "and the castle";
+    } else {
+      // No flight: the camera stays where the last phase left it.
+      EXPECT_DOUBLE_EQ(camera.GetTarget().x, before.x);
+      EXPECT_DOUBLE_EQ(camera.GetTarget().z, before.z);
+      EXPECT_DOUBLE_EQ(camera.GetDistance(), distanceBefore);
+      EXPECT_DOUBLE_EQ(camera.GetYaw(), yawBefore);
+    }
     ShutdownWidgets();
   }
 }
