@@ -10,6 +10,7 @@
 #include "game/resource/wrap_text.h"
 #include "game/screens/data_list_dlg.h"
 #include "game/screens/details/details_info_bushou_layout.h"
+#include "game/screens/details/details_widgets.h"
 #include "game/screens/details/pip_row_widget.h"
 #include "game/screens/label_tables.h"
 #include "game/ui/controls/element_widgets.h"
@@ -18,7 +19,6 @@
 #include "game/ui/controls/tab_widget.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/controls/widget_factories.h"
-#include "game/ui/elements/text_element.h"
 #include "game/ui/shared/info_row_widget.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/columns/bushou_columns.h"
@@ -36,8 +36,6 @@ namespace bd = bushou_details;
 
 // The officer data-list mode the Basic page's button switches the data list to.
 constexpr std::int32_t kOfficerTreasureListMode = 3;
-constexpr CPoint kOfficerDataListLabelOffset = {0, -2};
-constexpr std::uint32_t kOfficerDataListLabelFlag = 0x80000;
 
 const char* DetailsOfficerText(std::int32_t id, CBushou& officer) {
   return GetColumnCellText(*GetBushouColumn(id), &officer);
@@ -51,22 +49,6 @@ std::string DetailsWrapped(const char* text, std::int32_t width) {
   std::string out;
   if (text != nullptr) WrapText(text, out, width, bd::kWrapSize);
   return out;
-}
-
-framed_text_widget* MakeDetailsText(widget* page, const bd::text_record& record) {
-  framed_text_widget* text = CreateTextLabel(page, record.label, record.rect);
-  text->SetPassEventsToParent(true);
-  return text;
-}
-
-CInfoRowWidget* MakeDetailsRow(widget* page, const info_row_layout& layout) {
-  auto* row = new CInfoRowWidget(page, layout);
-  row->SetPassEventsToParent(true);
-  return row;
-}
-
-void MakeDetailsDivider(widget* page, const layout_rect& rect, std::int32_t image) {
-  CreatePictureWidgetInRect(page, rect, 1, true, image);
 }
 
 void MakeDetailsAreaFrame(widget* page, const layout_rect& rect) {
@@ -118,13 +100,6 @@ std::int32_t OfficerAbilityExperience(const CBushou& officer, std::int32_t abili
   const std::int16_t experience[CDetailsInfoBushou::kAbilityCount] = {
       officer.tousotsuExp, officer.buyuuExp, officer.chiryakuExp, officer.seijiExp};
   return experience[ability];
-}
-
-// The focus hooks' test: initialized, neither finalized nor hidden.
-bool IsDetailsButtonLive(const widget* w) {
-  namespace ws = widget_state;
-  return w != nullptr &&
-         (w->state & (ws::kInitialized | ws::kFinalized | ws::kHidden)) == ws::kInitialized;
 }
 
 }  // namespace
@@ -210,13 +185,8 @@ void CDetailsInfoBushou::BuildBasic(widget* page) {
     b.gauges[std::size_t(i)]->SetPassEventsToParent(true);
   }
   if (dataListOpen) {
-    const label_tables::ButtonImages& images = label_tables::kDetailTabImages;
-    const button_record record{images[0], images[1], images[2],
-                               images[3], images[4], label_tables::kTreasurePanelTabs[0].label};
-    b.dataListButton = CreateImageButton(page, record, bd::kDataListButton);
-    b.dataListButton->SetTextOffset(kOfficerDataListLabelOffset);
-    if (text_element* label = b.dataListButton->GetTextElement())
-      label->SetTextFlags(label->GetTextFlags() | kOfficerDataListLabelFlag);
+    b.dataListButton = MakeDetailsDataListButton(page, label_tables::kTreasurePanelTabs[0].label,
+                                                 bd::kDataListButton);
     b.dataListButton->sig_click.Connect([](widget*) {
       if (CDataListDlg* list = CDataListDlg::GetCurrent()) list->ShowList(kOfficerTreasureListMode);
     });
@@ -374,11 +344,7 @@ void CDetailsInfoBushou::SetButtonFocus(std::int32_t index, bool on) {
   }
   button->SetHidden(false);
   if (index != 3) return;
-  if (on) {
-    button->state |= kFocusOn;
-  } else {
-    button->state = (button->state & ~kFocusOffCleared) | kFocusOffSet;
-  }
+  SetDetailsButtonFocusBits(*button, on);
 }
 
 std::int32_t CDetailsInfoBushou::CountFocusButtons() const {

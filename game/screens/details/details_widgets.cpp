@@ -1,0 +1,59 @@
+#include "game/screens/details/details_widgets.h"
+
+#include "game/screens/label_tables.h"
+#include "game/ui/controls/element_widgets.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/controls/text_widget.h"
+#include "game/ui/controls/widget_factories.h"
+#include "game/ui/elements/text_element.h"
+#include "game/ui/shared/info_row_widget.h"
+
+namespace {
+
+constexpr CPoint kDataListLabelOffset = {0, -2};
+constexpr std::uint32_t kDataListLabelFlag = 0x80000;
+constexpr std::uint32_t kFocusOn = 0x20280;
+constexpr std::uint32_t kFocusOffCleared = 0x20000;
+constexpr std::uint32_t kFocusOffSet = 0x280;
+
+}  // namespace
+
+framed_text_widget* MakeDetailsText(widget* page, const bushou_details::text_record& record) {
+  framed_text_widget* text = CreateTextLabel(page, record.label, record.rect);
+  text->SetPassEventsToParent(true);
+  return text;
+}
+
+CInfoRowWidget* MakeDetailsRow(widget* page, const info_row_layout& layout) {
+  auto* row = new CInfoRowWidget(page, layout);
+  row->SetPassEventsToParent(true);
+  return row;
+}
+
+void MakeDetailsDivider(widget* page, const layout_rect& rect, std::int32_t image) {
+  CreatePictureWidgetInRect(page, rect, 1, true, image);
+}
+
+image_button* MakeDetailsDataListButton(widget* page, const char* label, const layout_rect& rect) {
+  const label_tables::ButtonImages& images = label_tables::kDetailTabImages;
+  const button_record record{images[0], images[1], images[2], images[3], images[4], label};
+  image_button* button = CreateImageButton(page, record, rect);
+  button->SetTextOffset(kDataListLabelOffset);
+  if (text_element* text = button->GetTextElement())
+    text->SetTextFlags(text->GetTextFlags() | kDataListLabelFlag);
+  return button;
+}
+
+void SetDetailsButtonFocusBits(image_button& button, bool on) {
+  if (on) {
+    button.state |= kFocusOn;
+  } else {
+    button.state = (button.state & ~kFocusOffCleared) | kFocusOffSet;
+  }
+}
+
+bool IsDetailsButtonLive(const widget* w) {
+  namespace ws = widget_state;
+  return w != nullptr &&
+         (w->state & (ws::kInitialized | ws::kFinalized | ws::kHidden)) == ws::kInitialized;
+}

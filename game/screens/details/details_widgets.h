@@ -1,0 +1,24 @@
+// The small builders every details panel makes its pages from: texts, rows and dividers from
+// their layout records, the data-list button and the focus hooks' liveness test.
+#pragma once
+
+#include <cstdint>
+
+#include "game/screens/details/details_info_bushou_layout.h"
+
+class CInfoRowWidget;
+class framed_text_widget;
+class image_button;
+class widget;
+
+// A text of a page, passing its events to the page.
+framed_text_widget* MakeDetailsText(widget* page, const bushou_details::text_record& record);
+CInfoRowWidget* MakeDetailsRow(widget* page, const info_row_layout& layout);
+// A divider picture (drawn behind the page's other widgets' input).
+void MakeDetailsDivider(widget* page, const layout_rect& rect, std::int32_t image);
+// The data-list button of a page: the tab pictures with the label in its small raised form.
+image_button* MakeDetailsDataListButton(widget* page, const char* label, const layout_rect& rect);
+// A data-list button's focus: on sets the focus bits, off clears the focus and keeps the rest.
+void SetDetailsButtonFocusBits(image_button& button, bool on);
+// The focus hooks' test: initialized, neither finalized nor hidden.
+bool IsDetailsButtonLive(const widget* w);
