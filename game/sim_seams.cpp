@@ -49,6 +49,7 @@
 #include "game/scenes/stage_play_begin.h"
 #include "game/scenes/startup_flow_seams.h"
 #include "game/scenes/startup_scene.h"
+#include "game/screens/details/details_data_list_seams.h"
 #include "game/screens/hud/hud_seam_answers.h"
 #include "game/ui/dialogs/text_input_window.h"
 #include "game/ui/text_entry/text_edit_window.h"
@@ -199,6 +200,13 @@ bool LiveHandOverAnswers() {
   return SeamInstalled<&SetHandOverServices>() == &live && runner != nullptr;
 }
 
+// The game view's layer goes over the data list's answers, so that the check looks under it.
+void InstallDetailsDataList() { SetDataListSeams(&GetDetailsDataListSeams()); }
+
+void RemoveDetailsDataList() {
+  if (SeamInstalled<&SetDataListSeams>() == &GetDetailsDataListSeams()) SetDataListSeams(nullptr);
+}
+
 void InstallProgramSceneType() { SetSceneTypeSource(&CurrentProgramSceneType); }
 void RemoveProgramSceneType() {
   if (SeamInstalled<&SetSceneTypeSource>() == &CurrentProgramSceneType) SetSceneTypeSource(nullptr);
@@ -323,11 +331,12 @@ constexpr std::array kSimSeams = {
     UiSeam("SetDataEditStage",
            "the strategy map's road layer (CStageDataEdit, put in by the program once its stage "
            "is loaded)"),
-    UiSeam("SetDataListSeams",
-           "the details panel host and the log panel, for the data-list browser; the main "
-           "HUD's disabling and refresh, the map highlight (the display mode's subjects) and "
-           "the strategy-map view are the game view's (CGameViewDataListSeams, put in with the "
-           "program's map parts)"),
+    SimSeam{"SetDataListSeams", SeamState::kReal,
+            "CDetailsDataListSeams: the details panel host and the action-log page of the "
+            "data-list browser; the main HUD's disabling and refresh, the map highlight (the "
+            "display mode's subjects) and the strategy-map view are the game view's layer over "
+            "it (CGameViewDataListSeams, put in with the program's map parts)",
+            &InstallDetailsDataList, &RemoveDetailsDataList, &DetailsDataListSeamsAnswer},
     LiveSeam<&SetDayChangeListener, &GetLiveQuestDayListener>("SetDayChangeListener",
                                                               "CLiveQuestDayListener"),
     LiveSeam<&SetDeathRules, &GetLiveDeathRules>("SetDeathRules", "CDeathRules"),

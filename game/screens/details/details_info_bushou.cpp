@@ -34,8 +34,8 @@ namespace {
 
 namespace bd = bushou_details;
 
-// The officer data-list mode the Basic page's button switches the data list to.
-constexpr std::int32_t kOfficerTreasureListMode = 3;
+// The data list's link the Basic page's button follows: the officer's treasures.
+constexpr std::int32_t kOfficerTreasureLink = 3;
 
 const char* DetailsOfficerText(std::int32_t id, CBushou& officer) {
   return GetColumnCellText(*GetBushouColumn(id), &officer);
@@ -188,7 +188,7 @@ void CDetailsInfoBushou::BuildBasic(widget* page) {
     b.dataListButton = MakeDetailsDataListButton(page, label_tables::kTreasurePanelTabs[0].label,
                                                  bd::kDataListButton);
     b.dataListButton->sig_click.Connect([](widget*) {
-      if (CDataListDlg* list = CDataListDlg::GetCurrent()) list->ShowList(kOfficerTreasureListMode);
+      if (CDataListDlg* list = CDataListDlg::GetCurrent()) list->DrillDown(kOfficerTreasureLink);
     });
   }
   b.inUnitMarker =

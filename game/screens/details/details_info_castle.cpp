@@ -32,10 +32,10 @@ namespace {
 
 namespace cd = castle_details;
 
-// The data-list mode the Basic and Upgrade pages' buttons switch the data list to (its
-// officers); the Facility page's button carries an index the click leaves alone.
-constexpr std::int32_t kCastleOfficerListMode = 1;
-constexpr std::int32_t kCastleButtonsThatSwitch = 2;
+// The data list's link the Basic and Upgrade pages' buttons follow: the base's officers. The
+// Facility page's button carries an index the click leaves alone.
+constexpr std::int32_t kCastleOfficerLink = 1;
+constexpr std::int32_t kCastleButtonsThatFollow = 2;
 
 const char* CastleColumnText(std::int32_t id, const CKyoten& base) {
   return GetColumnCellText(*GetKyotenColumn(id), const_cast<CKyoten*>(&base));
@@ -212,8 +212,8 @@ CDetailsInfoCastle::header_widgets CDetailsInfoCastle::BuildHeader(widget* page,
         MakeDetailsDataListButton(page, label_tables::kBasePanelTabs[1].label, cd::kDataListButton);
     h.dataListButton->user_value = index;
     h.dataListButton->sig_click.Connect([index](widget*) {
-      if (index >= kCastleButtonsThatSwitch) return;
-      if (CDataListDlg* list = CDataListDlg::GetCurrent()) list->ShowList(kCastleOfficerListMode);
+      if (index >= kCastleButtonsThatFollow) return;
+      if (CDataListDlg* list = CDataListDlg::GetCurrent()) list->DrillDown(kCastleOfficerLink);
     });
   }
   MakeDetailsDivider(page, cd::kHeaderDivider, cd::kHorizontalDivider);

@@ -1,5 +1,5 @@
 // The officer panel inside the data list: its treasure button and "Main" row exist only while
-// the data list is open, and the button switches the data list to its treasure list.
+// the data list is open, and the button follows the record's link to its treasures.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -52,6 +52,8 @@ TEST_F(OfficerDataListTest, TheTreasureButtonAndMainRowExistWhileTheDataListIsOp
   CDetailsInfoBushou* panel = nullptr;
   const std::vector<std::function<void()>> script = {
       [&] {
+        dlg.ShowList(4);
+        dlg.ShowRecord(&world_.Bushou(1));
         host.ShowPanel(details_kind::kOfficer, &world_.Bushou(1));
         panel = dynamic_cast<CDetailsInfoBushou*>(host.GetPanel());
       },
@@ -63,7 +65,7 @@ TEST_F(OfficerDataListTest, TheTreasureButtonAndMainRowExistWhileTheDataListIsOp
         EXPECT_EQ(panel->GetFocusButton(0), panel->GetBasic().dataListButton);
         panel->GetBasic().dataListButton->sig_click(panel->GetBasic().dataListButton);
       },
-      [&] { EXPECT_EQ(dlg.GetMode(), 3) << "the treasure list"; },
+      [&] { EXPECT_EQ(dlg.GetMode(), 8) << "the officer's link to his treasures"; },
   };
   host_.steps = 0;
   host_.onStep = [&](int32_t step) {
