@@ -30,6 +30,7 @@
 #include "game/ui/core/ui_host.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
+#include "game/ui/resources/image_catalogue_rows.h"
 #include "game/world/world.h"
 #include "platform/store/store.h"
 #include "platform/win/window.h"
@@ -44,6 +45,8 @@ namespace win = plat::win;
 
 // The archive row of the page frames (31377..): the demo packs draw each row in its colour.
 constexpr std::uint32_t kDetailsPageArchive = 638;
+// The selected tab's middle picture (the standard tab look's lit state).
+constexpr std::int32_t kSelectedTabPicture = 29315;
 // A place of the Basic page (page-relative) where only the page frame draws.
 constexpr CPoint kPageFrameProbe = {640, 330};
 // Frames the script waits for a click's messages to go through and the screen to settle.
@@ -55,6 +58,14 @@ std::vector<std::uint8_t> DetailsSaveBytes(std::int32_t slot) {
                                      ("savedaZVEN0" + std::to_string(slot) + ".h07");
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The colour the demo packs give a picture: its catalogue row's.
+std::uint32_t DemoPictureColour(std::int32_t picture) {
+  for (const image_pack_row& row : kImagePackRows)
+    if (std::uint32_t(picture) >= row.first && std::uint32_t(picture) <= row.last)
+      return fixtures::UiPackColour(row.archiveIndex);
+  return 0;
 }
 
 bool NearColour(const fixtures::FrameImage& frame, CPoint at, std::uint32_t argb) {
@@ -117,6 +128,9 @@ TEST_F(DetailsProgram, AnOfficerRowShowsHisPanelItsTabsSwitchPagesAndTheWorldSta
   CDetailsInfoBushou* panel = nullptr;
   fixtures::FrameImage shown;
   CPoint probe;
+  CPoint faceProbe;
+  CPoint tabProbe;
+  std::int32_t face = -1;
   bool listSeen = false;
   const auto next = [&](step s) {
     at = s;
@@ -164,6 +178,13 @@ TEST_F(DetailsProgram, AnOfficerRowShowsHisPanelItsTabsSwitchPagesAndTheWorldSta
         if (panel == nullptr || !panel->HasState(widget_state::kInitialized)) return;
         const CPoint page = panel->GetPage(CDetailsInfoBushou::kBasic)->GetAbsolutePosition();
         probe = {page.x + kPageFrameProbe.x, page.y + kPageFrameProbe.y};
+        const widget* faceWidget = panel->GetBasic().header.face;
+        const CPoint faceAt = faceWidget->GetAbsolutePosition();
+        faceProbe = {faceAt.x + faceWidget->width / 2, faceAt.y + faceWidget->height / 2};
+        face = panel->GetOfficer()->GetKaoPictureId(3);
+        const widget* tab = panel->GetTabs()->GetTabButton(CDetailsInfoBushou::kBasic);
+        const CPoint tabAt = tab->GetAbsolutePosition();
+        tabProbe = {tabAt.x + 4, tabAt.y + tab->height / 2};
         next(step::kPanel);
         break;
       }
@@ -203,6 +224,10 @@ TEST_F(DetailsProgram, AnOfficerRowShowsHisPanelItsTabsSwitchPagesAndTheWorldSta
     fixtures::WriteFramePng("details_program_officer_panel", shown);
     EXPECT_TRUE(NearColour(shown, probe, fixtures::UiPackColour(kDetailsPageArchive)))
         << "the officer panel's page frame at " << probe.x << ", " << probe.y;
+    EXPECT_TRUE(NearColour(shown, faceProbe, DemoPictureColour(face)))
+        << "the officer's face " << face << " at " << faceProbe.x << ", " << faceProbe.y;
+    EXPECT_TRUE(NearColour(shown, tabProbe, DemoPictureColour(kSelectedTabPicture)))
+        << "the selected tab at " << tabProbe.x << ", " << tabProbe.y;
   }
 
   const std::vector<std::uint8_t> before = DetailsSaveBytes(1);
