@@ -119,6 +119,8 @@ TEST_F(DetailsProgram, AnOfficerRowShowsHisPanelItsTabsSwitchPagesAndTheWorldSta
 
   ScriptedUiHost ui(GetUiHost());
   IUiHost* previous = SetUiHost(&ui);
+  // Only the frame read back does its pixel work.
+  ScopedPixelWork pixels(false);
   // The data list runs its own frames: the steps below run in them, each once its condition
   // holds and the frames after the step before have passed.
   enum class step { kOpen, kOfficers, kRow, kPanel, kLoyalty, kBack, kDone };
@@ -185,6 +187,7 @@ TEST_F(DetailsProgram, AnOfficerRowShowsHisPanelItsTabsSwitchPagesAndTheWorldSta
         const widget* tab = panel->GetTabs()->GetTabButton(CDetailsInfoBushou::kBasic);
         const CPoint tabAt = tab->GetAbsolutePosition();
         tabProbe = {tabAt.x + 4, tabAt.y + tab->height / 2};
+        pixels.Set(true);
         next(step::kPanel);
         break;
       }
@@ -211,7 +214,9 @@ TEST_F(DetailsProgram, AnOfficerRowShowsHisPanelItsTabsSwitchPagesAndTheWorldSta
     }
   };
   ui.afterStep = [&] {
-    if (at == step::kPanel && shown.rgba.empty() && drawn) shown = ReadPresentedFrame();
+    if (at != step::kPanel || !shown.rgba.empty() || !drawn) return;
+    shown = ReadPresentedFrame();
+    pixels.Set(false);
   };
   ClickOn(*GetMainHud().CommonBar()->Button(common_bar::kListButton));
   RunRedrawnFrames(*app_, 2);
