@@ -95,7 +95,7 @@ BENCHMARK(BM_BasePanelSetSubject)
     ->Unit(benchmark::kMicrosecond);
 
 // The baseline: the column texts the Basic pages show, got alone for the same records.
-constexpr std::array<std::int32_t, 16> kOfficerBasicColumns = {0,  6,  7,  11, 14, 15, 16, 17,
+constexpr std::array<std::int32_t, 16> kOfficerBasicColumns = {0,  6,  7,  11, 14, 15,  16,  17,
                                                                47, 49, 63, 71, 78, 115, 140, 88};
 constexpr std::array<std::int32_t, 12> kBaseBasicColumns = {0,  2,  3,  8,  16, 23,
                                                             24, 32, 39, 40, 91, 115};

@@ -125,15 +125,9 @@ void CDetailsInfoBushou::Finalize() {
 
 void CDetailsInfoBushou::Create() {
   if (GetTabs() != nullptr) return;
-  auto* tabs = new tab_widget(this, 0, 0, width, height, 1);
+  tab_widget* tabs =
+      MakeDetailsTabs(*this, bd::kTabs, bd::kPageRect, bd::kPageImage, bd::kTabHeight, pages_);
   SetTabs(tabs);
-  for (std::int32_t i = 0; i < kPageCount; ++i) {
-    const bd::tab_record& tab = bd::kTabs[std::size_t(i)];
-    auto* page = new frame_widget(tabs, bd::kPageImage, bd::kPageRect.x, bd::kPageRect.y,
-                                  bd::kPageRect.width, bd::kPageRect.height);
-    pages_[std::size_t(i)] = page;
-    AddStandardTab(*tabs, page, tab.caption, tab.width, bd::kTabHeight);
-  }
   Build();
   opened_in_list_mode_ = list_mode_;
   if (opened_in_list_mode_) {
@@ -243,8 +237,7 @@ void CDetailsInfoBushou::SetRecord(void* officer) {
   }
   StoreRecord(o);
   SetHidden(false);
-  for (std::int32_t i = 0; i < kPageCount; ++i)
-    pages_[std::size_t(i)]->SetHidden(i != remembered_page_);
+  ShowOnlyDetailsPage(pages_, remembered_page_);
   switch (remembered_page_) {
     case kBasic:
       RefreshBasic(*o);

@@ -149,15 +149,9 @@ void CDetailsInfoCastle::Initialize() {
 
 void CDetailsInfoCastle::Create() {
   if (GetTabs() != nullptr) return;
-  auto* tabs = new tab_widget(this, 0, 0, width, height, 1);
+  tab_widget* tabs =
+      MakeDetailsTabs(*this, cd::kTabs, cd::kPageRect, cd::kPageImage, cd::kTabHeight, pages_);
   SetTabs(tabs);
-  for (std::int32_t i = 0; i < kPageCount; ++i) {
-    const cd::tab_record& tab = cd::kTabs[std::size_t(i)];
-    auto* page = new frame_widget(tabs, cd::kPageImage, cd::kPageRect.x, cd::kPageRect.y,
-                                  cd::kPageRect.width, cd::kPageRect.height);
-    pages_[std::size_t(i)] = page;
-    AddStandardTab(*tabs, page, tab.caption, tab.width, cd::kTabHeight);
-  }
   Build();
   tabs->SelectTab(remembered_page_);
   tabs->SetOnTabChanged(
@@ -229,8 +223,7 @@ void CDetailsInfoCastle::SetRecord(void* record) {
   }
   StoreRecord(base);
   SetHidden(false);
-  for (std::int32_t i = 0; i < kPageCount; ++i)
-    pages_[std::size_t(i)]->SetHidden(i != remembered_page_);
+  ShowOnlyDetailsPage(pages_, remembered_page_);
   switch (remembered_page_) {
     case kBasic:
       RefreshBasic(*base);

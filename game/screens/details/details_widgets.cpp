@@ -3,6 +3,7 @@
 #include "game/screens/label_tables.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/controls/tab_widget.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/elements/text_element.h"
@@ -17,6 +18,21 @@ constexpr std::uint32_t kFocusOffCleared = 0x20000;
 constexpr std::uint32_t kFocusOffSet = 0x280;
 
 }  // namespace
+
+tab_widget* MakeDetailsTabs(widget& panel, std::span<const bushou_details::tab_record> tabs,
+                            const layout_rect& page, std::int32_t image, std::int32_t tabHeight,
+                            std::span<widget*> pages) {
+  auto* control = new tab_widget(&panel, 0, 0, panel.width, panel.height, 1);
+  for (std::size_t i = 0; i < tabs.size() && i < pages.size(); ++i) {
+    pages[i] = new frame_widget(control, image, page.x, page.y, page.width, page.height);
+    AddStandardTab(*control, pages[i], tabs[i].caption, tabs[i].width, tabHeight);
+  }
+  return control;
+}
+
+void ShowOnlyDetailsPage(std::span<widget* const> pages, std::int32_t index) {
+  for (std::size_t i = 0; i < pages.size(); ++i) pages[i]->SetHidden(std::int32_t(i) != index);
+}
 
 framed_text_widget* MakeDetailsText(widget* page, const bushou_details::text_record& record) {
   framed_text_widget* text = CreateTextLabel(page, record.label, record.rect);

@@ -3,14 +3,23 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "game/screens/details/details_info_bushou_layout.h"
 
 class CInfoRowWidget;
 class framed_text_widget;
 class image_button;
+class tab_widget;
 class widget;
 
+// The panel's tab control over its whole size, and a page frame (the picture at the page
+// rectangle) with its standard tab per tab record; the pages in tab order.
+tab_widget* MakeDetailsTabs(widget& panel, std::span<const bushou_details::tab_record> tabs,
+                            const layout_rect& page, std::int32_t image, std::int32_t tabHeight,
+                            std::span<widget*> pages);
+// Shows the page of the index and hides the others.
+void ShowOnlyDetailsPage(std::span<widget* const> pages, std::int32_t index);
 // A text of a page, passing its events to the page.
 framed_text_widget* MakeDetailsText(widget* page, const bushou_details::text_record& record);
 CInfoRowWidget* MakeDetailsRow(widget* page, const info_row_layout& layout);
