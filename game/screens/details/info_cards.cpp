@@ -70,6 +70,9 @@ constexpr std::int32_t kRoleShift = 3;
 constexpr std::int32_t kRoleMask = 7;
 constexpr std::int32_t kBetterGroupStyle = 6;
 constexpr std::int32_t kCardPlainStyle = 0;
+// The heights of the officer cards and of the item cards beside a selection list.
+constexpr std::int32_t kOfficerCardHeight = 348;
+constexpr std::int32_t kItemCardHeight = 207;
 
 struct card_widgets {
   framed_text_widget* name = nullptr;
@@ -308,4 +311,23 @@ void CButaiLeaderCard::SetOfficerList(std::vector<CBushou*> officers) {
     row->SetValueNumber(best);
     row->SetValueStyle(own[i] < best ? kBetterGroupStyle : kCardPlainStyle);
   }
+}
+
+CInfoCardBase* MakePreviewCard(widget* page, preview_card kind, CListCtrlBase* list,
+                               std::int32_t top) {
+  switch (kind) {
+    case preview_card::kOfficer:
+    case preview_card::kMaiden:
+      return new CBushouCard(page, info_card::kX, top, info_card::kWidth, kOfficerCardHeight,
+                             nullptr, list, false, false, kind == preview_card::kMaiden);
+    case preview_card::kTreasure:
+      return new CKahouCard(page, info_card::kX, top, info_card::kWidth, kItemCardHeight, nullptr,
+                            list);
+    case preview_card::kTrait:
+      return new CTokuseiCard(page, info_card::kX, top, info_card::kWidth, kItemCardHeight, nullptr,
+                              list);
+    case preview_card::kNone:
+      break;
+  }
+  return nullptr;
 }

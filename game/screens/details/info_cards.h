@@ -25,6 +25,9 @@ inline constexpr std::int32_t kX = 622;
 inline constexpr std::int32_t kWidth = 152;
 }  // namespace info_card
 
+// The card a selection page stands beside its list.
+enum class preview_card : std::uint8_t { kNone, kOfficer, kMaiden, kTreasure, kTrait };
+
 class CInfoCardBase : public widget {
  public:
   CInfoCardBase(widget* parent, std::int32_t x, std::int32_t y, std::int32_t w, std::int32_t h,
@@ -151,3 +154,8 @@ class CButaiLeaderCard final : public CInfoCardBase {
   picture_widget* crest_ = nullptr;
   std::array<CInfoRowWidget*, kRows> rows_{};
 };
+
+// The card of the kind beside a selection page's list, following the list's cursor: at x 622,
+// 152 wide, from the list's top; null for kNone.
+CInfoCardBase* MakePreviewCard(widget* page, preview_card kind, CListCtrlBase* list,
+                               std::int32_t top);

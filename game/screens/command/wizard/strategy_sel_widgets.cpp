@@ -27,16 +27,46 @@ namespace ss = strategy_sel;
 namespace {
 
 // Every list stands at (14, 41) and is 348 px high, the tall officer list at (14, 27) 380 px.
-constexpr ss::SelPageLayout kBushouPage{
-    222, 788, 410, false, {14, 41, 14 + 596, 41 + 348}, &GetBushouColumn, true};
-constexpr ss::SelPageLayout kBushouTallPage{
-    222, 788, 430, true, {14, 27, 14 + 596, 27 + 380}, &GetBushouColumn, true};
-constexpr ss::SelPageLayout kHimePage{
-    223, 788, 410, false, {14, 41, 14 + 596, 41 + 348}, &GetBushouColumn, true};
-constexpr ss::SelPageLayout kKahouPage{
-    224, 788, 410, false, {14, 41, 14 + 596, 41 + 348}, &GetKahouColumn, false};
-constexpr ss::SelPageLayout kTokuseiPage{
-    225, 788, 410, false, {14, 41, 14 + 596, 41 + 348}, &GetTokuseiColumn, false};
+constexpr ss::SelPageLayout kBushouPage{222,
+                                        788,
+                                        410,
+                                        false,
+                                        {14, 41, 14 + 596, 41 + 348},
+                                        &GetBushouColumn,
+                                        true,
+                                        preview_card::kOfficer};
+constexpr ss::SelPageLayout kBushouTallPage{222,
+                                            788,
+                                            430,
+                                            true,
+                                            {14, 27, 14 + 596, 27 + 380},
+                                            &GetBushouColumn,
+                                            true,
+                                            preview_card::kOfficer};
+constexpr ss::SelPageLayout kHimePage{223,
+                                      788,
+                                      410,
+                                      false,
+                                      {14, 41, 14 + 596, 41 + 348},
+                                      &GetBushouColumn,
+                                      true,
+                                      preview_card::kMaiden};
+constexpr ss::SelPageLayout kKahouPage{224,
+                                       788,
+                                       410,
+                                       false,
+                                       {14, 41, 14 + 596, 41 + 348},
+                                       &GetKahouColumn,
+                                       false,
+                                       preview_card::kTreasure};
+constexpr ss::SelPageLayout kTokuseiPage{225,
+                                         788,
+                                         410,
+                                         false,
+                                         {14, 41, 14 + 596, 41 + 348},
+                                         &GetTokuseiColumn,
+                                         false,
+                                         preview_card::kTrait};
 constexpr ss::SelPageLayout kMeireiPage{
     338, 788, 410, false, {14, 41, 14 + 760, 41 + 348}, &GetMeireiColumn, false};
 constexpr ss::SelPageLayout kCastlePage{
@@ -114,6 +144,9 @@ void CStrategySelListPage::RefreshControls() {
 
 void CStrategySelListPage::SetItems(const ListDefinition* tabs, std::span<void* const> items,
                                     std::span<void* const> selected, bool jump) {
+  // The card goes with the list whose cursor it follows.
+  DestroyWidget(card_);
+  card_ = nullptr;
   if (list_ != nullptr) DestroyWidget(list_);
   list_ = nullptr;
   if (tabs == nullptr) return;
@@ -134,6 +167,8 @@ void CStrategySelListPage::SetItems(const ListDefinition* tabs, std::span<void* 
   list_->SetPassEventsToParent(true);
   list_->Signal(list_signal::kSelect).Connect([this](widget*) { OnSelectionChanged(); });
   if (HasState(widget_state::kInitialized)) list_->Initialize();
+  card_ = MakePreviewCard(this, layout_.card, list_, r.top);
+  if (card_ != nullptr && HasState(widget_state::kInitialized)) card_->Initialize();
   if (immediate_ == 0)
     static_cast<CListCtrl<void>*>(list_)->FocusRecords(selected.begin(), selected.end(), true);
   RefreshPage();

@@ -19,9 +19,11 @@
 #include <vector>
 
 #include "game/screens/command/wizard/strategy_wizard_page.h"
+#include "game/screens/details/info_cards.h"
 #include "game/world/columns/column_desc.h"
 #include "lib/owinsys/types/geometry.h"
 
+class CInfoCardBase;
 class CListCtrlBase;
 class CStrategyBaseWizardCmdCtrl;
 class button_wrapper;
@@ -50,6 +52,8 @@ struct SelPageLayout {
   CRect list;  // x, y, width, height
   column_lookup_fn lookup;
   bool infoButtons;
+  // The card beside the list that shows the record under its cursor.
+  preview_card card = preview_card::kNone;
 };
 const SelPageLayout& BushouPage();
 const SelPageLayout& BushouTallPage();
@@ -105,6 +109,7 @@ class CStrategySelListPage : public CStrategyWizardPage {
   const strategy_sel::SelPageLayout& layout_;
   CStrategyBaseWizardCmdCtrl* owner_;
   CListCtrlBase* list_ = nullptr;
+  CInfoCardBase* card_ = nullptr;
   std::int32_t maxSelect_;
   std::int32_t minSelect_;
   std::int32_t immediate_;
