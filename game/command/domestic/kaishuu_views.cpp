@@ -1,11 +1,14 @@
 // The castle part lookups of the renovation pages.
 #include "game/command/domestic/kaishuu_views.h"
 
+#include "game/command/domestic/kaishuu_candidates.h"
 #include "game/command/edit/kyoten_edit_values.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
 #include "game/world/bases/kyoten_sources.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/world.h"
 
 namespace {
 
@@ -77,7 +80,107 @@ std::int32_t KaishuuValueOf(std::int32_t kind, const KyotenEditValues& copy) {
   }
 }
 
+// The design page's guide texts.
+constexpr std::int32_t kDesignMsgChoosable = 19359;
+constexpr std::int32_t kDesignMsgChoosableFree = 19372;
+constexpr std::int32_t kDesignMsgInstalled = 19360;
+constexpr std::int32_t kDesignMsgInstalledFree = 19373;
+constexpr std::int32_t kDesignMsgBeyondCapacity = 19355;
+constexpr std::int32_t kDesignMsgNoGold = 19356;
+constexpr std::int32_t kDesignMsgNotNow = 19363;
+struct RequirementMsg {
+  KaishuuRequirement requirement;
+  std::int32_t msgId;
+};
+constexpr RequirementMsg kRequirementMsgs[] = {
+    {KaishuuRequirement::kUnlockA, 19361},      {KaishuuRequirement::kUnlockB, 19362},
+    {KaishuuRequirement::kDistrictKind, 19417}, {KaishuuRequirement::kFacilityKind, 19418},
+    {KaishuuRequirement::kWalls, 19419},        {KaishuuRequirement::kDevelopment, 19420},
+};
+// The condition page's guide texts.
+constexpr std::int32_t kCategoryMsgOpen = 19353;
+constexpr std::int32_t kCategoryMsgRunning = 19354;
+constexpr std::int32_t kCategoryMsgNoFit = 19355;
+constexpr std::int32_t kCategoryMsgPlainEnclosure = 19422;
+constexpr std::int32_t kCategoryMsgPlainFacility = 19423;
+constexpr std::int32_t kCategoryMsgFinal = 19424;
+constexpr std::int32_t kCategoryMsgNoGold = 19356;
+constexpr std::int32_t kCategoryMsgNothing = 19357;
+constexpr std::int32_t kEnclosureCategory = 5;
+constexpr std::int32_t kWallsCategory = 2;
+constexpr std::int32_t kPlainEnclosureDesign = 40;
+constexpr std::int32_t kPlainWallsDesign = 16;
+constexpr std::int32_t kPlainFacilityDesign = 48;
+constexpr std::int32_t kFinalKind = 7;
+// The facility designs the condition page weighs for the capacity.
+constexpr std::int32_t kFirstWeighedFacility = 48;
+constexpr std::int32_t kLastWeighedFacility = 53;
+
+std::int32_t DesignIndexOf(const CKaishuuDesign* design) {
+  return design != nullptr ? design->GetIndex() : kv::kNoDesign;
+}
+
+// Some design of the category's slots other than the installed one fits the capacity.
+bool AnyOtherKaishuuDesignFits(const CKyoten* base, std::int32_t category) {
+  const CWorld* world = GetWorld();
+  if (world == nullptr) return false;
+  const std::int32_t installed = DesignIndexOf(base->GetDesign(category));
+  const auto fits = [&](std::int32_t id) {
+    return id != kv::kNoDesign && id != installed &&
+           FitsKaishuuCost(base, world->GetKaishuuDesign(id));
+  };
+  if (category == kv::kFacilityCategory) {
+    for (std::int32_t id = kFirstWeighedFacility; id <= kLastWeighedFacility; ++id)
+      if (fits(id)) return true;
+    return false;
+  }
+  for (std::int32_t slot = 0; slot < kv::kTreeSlots; ++slot)
+    if (fits(GetKaishuuSlotDesign(base, category, slot))) return true;
+  return false;
+}
+
 }  // namespace
+
+std::int32_t GetKaishuuDesignReason(const CKyoten* base, const CKaishuuDesign* design,
+                                    bool enabled) {
+  if (base == nullptr || design == nullptr) return 0;
+  const bool takesPoints = design->GetCost() > 0;
+  if (enabled) return takesPoints ? kDesignMsgChoosable : kDesignMsgChoosableFree;
+  const std::int32_t category = design->GetCategory();
+  if (category < 0 || category >= CKyoten::kDesignSlots) return kDesignMsgNotNow;
+  const CKaishuuDesign* installed = base->GetDesign(category);
+  if (design == installed) return takesPoints ? kDesignMsgInstalled : kDesignMsgInstalledFree;
+  const KaishuuRequirement failed = CheckKaishuuRequirements(base, design);
+  for (const RequirementMsg& row : kRequirementMsgs)
+    if (row.requirement == failed) return row.msgId;
+  if (design->GetNextDesign() == installed) {
+    if (!FitsKaishuuCost(base, design)) return kDesignMsgBeyondCapacity;
+    const CGundan* corps = base->GetGundan();
+    if (corps != nullptr && corps->GetGold() < design->GetGoldCost()) return kDesignMsgNoGold;
+  }
+  return kDesignMsgNotNow;
+}
+
+std::int32_t GetKaishuuCategoryReason(const CKyoten* base, std::int32_t category, bool enabled) {
+  if (base == nullptr || category < 0 || category >= CKyoten::kDesignSlots) return 0;
+  if (enabled) return CanKaishuuSlot(base, category, nullptr, false, true) ? kCategoryMsgOpen : 0;
+  if (HasRunningKaishuuOnSlot(base, category)) return kCategoryMsgRunning;
+  if (!AnyOtherKaishuuDesignFits(base, category)) return kCategoryMsgNoFit;
+  const CKaishuuDesign* installed = base->GetDesign(category);
+  const bool planned = base->GetPlannedDesign(category) != nullptr;
+  if (category == kEnclosureCategory && DesignIndexOf(installed) == kPlainEnclosureDesign &&
+      !planned && DesignIndexOf(base->GetDesign(kWallsCategory)) == kPlainWallsDesign)
+    return kCategoryMsgPlainEnclosure;
+  if (category == kv::kFacilityCategory && DesignIndexOf(installed) == kPlainFacilityDesign &&
+      !planned)
+    return kCategoryMsgPlainFacility;
+  if (installed != nullptr && installed->GetDesignClass() == kFinalKind) return kCategoryMsgFinal;
+  GameList<CKaishuuDesign*> designs;
+  std::int32_t affordable = 1;
+  const std::int32_t n = BuildKaishuuCandidates(designs, base, category, &affordable, nullptr);
+  if (affordable == 0) return kCategoryMsgNoGold;
+  return n == 0 ? kCategoryMsgNothing : 0;
+}
 
 std::int32_t GetKaishuuSlotDesign(const CKyoten* base, std::int32_t category, std::int32_t slot) {
   if (base == nullptr || category < 0 || category > kv::kFacilityCategory || slot < 0 ||

@@ -64,6 +64,22 @@ inline constexpr std::int32_t kMusketDeliveryClass = 3;
 // the slot is closed on the base's mountain site or in a branch castle.
 std::int32_t GetKaishuuSlotDesign(const CKyoten* base, std::int32_t category, std::int32_t slot);
 
+// The guide text (a message id, 0 for none) of a design of the design page's slot button:
+// an enabled button tells whether the design takes cost points (19359, 19372); a disabled
+// one why it cannot be chosen, the first rule that applies: the installed design (19360,
+// 19373), the clan's unlock flags A and B (19361, 19362), the districts (19417), the attached
+// facility (19418), the walls (19419), the development requirements (19420), a successor of
+// the installed design beyond the cost capacity (19355) or the corps' gold (19356); else
+// 19363.
+std::int32_t GetKaishuuDesignReason(const CKyoten* base, const CKaishuuDesign* design,
+                                    bool enabled);
+// The guide text of the condition page's category button: enabled, 19353 while the part can
+// be renovated; disabled, the first rule that applies: a renovation order works on it
+// (19354), no other design of its slots fits the capacity (19355), the enclosure's and the
+// facilities' plain designs (19422, 19423), an installed design of the final grade (19424),
+// then the candidates: none affordable (19356), none at all (19357), else no text (0).
+std::int32_t GetKaishuuCategoryReason(const CKyoten* base, std::int32_t category, bool enabled);
+
 // The picture key of a castle: 4 x (level & 3) + 2 on a mountain site + 1 for a branch
 // castle (0..15); 17 without a base.
 std::int32_t GetKaishuuAppearance(const CKyoten* base);

@@ -3,6 +3,9 @@
 // one, which never writes the world.
 #include "game/command/domestic/kaishuu_views.h"
 
+#include "game/command/domestic/kaishuu_command.h"
+#include "game/command/domestic/kaishuu_order.h"
+
 #include "game/save/archive.h"
 #include "game/save/world_file_manager.h"
 #include "game/world/bases/kaishuu_design.h"
@@ -11,6 +14,7 @@
 #include "tests/game/command/domestic/domestic_order_harness.h"
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -138,6 +142,123 @@ TEST_F(KaishuuViewsTest, TheComparisonShowsTheFirstTwoChangesAndLeavesTheWorldAl
   base_->SetDesign(2, nullptr);
   next->taikyuuBonus = 400;
   EXPECT_EQ(CompareKaishuuStats(base_, next).kinds[0], kv::kNoValue);
+}
+
+// The walls of the base: design 16 installed; design 17 follows it (300 gold, 5 points of the
+// base's 20).
+class KaishuuReasonsTest : public KaishuuViewsTest {
+ protected:
+  void SetUp() override {
+    KaishuuViewsTest::SetUp();
+    for (const ParamId id :
+         {ParamId::COST_H07ZV_HONJOU_HIRAJIRO_MAX_LV0, ParamId::COST_H07ZV_HONJOU_HIRAJIRO_MAX_LV1,
+          ParamId::COST_H07ZV_HONJOU_HIRAJIRO_MAX_LV2, ParamId::COST_H07ZV_HONJOU_HIRAJIRO_MAX_LV3})
+      params_.Set(id, 20);
+    params_.Set(ParamId::H07NUMWOKER_CMDNAISEIKAISHUU, 6);
+    base_->SetLevel(0);
+    world_.SetHonjou(base_, true);
+    installed_ = MakeDesign(16, 2);
+    installed_->designClass = 1;
+    installed_->cost = 2;
+    base_->SetDesign(2, installed_);
+    next_ = MakeDesign(17, 2);
+    next_->designClass = 2;
+    next_->goldCost = 300;
+    next_->cost = 5;
+    next_->workAmount = 90;
+    next_->nextDesign = 16;
+  }
+  // Design 17 without requirements.
+  static void Plain(CKaishuuDesign& d) {
+    d.flags = 0;
+    d.cost = 5;
+    d.goldCost = 300;
+    d.nextDesign = 16;
+    d.extraValues[0] = d.extraValues[1] = d.extraValues[2] = -1;
+    d.linkedKinds[0] = d.linkedKinds[1] = -1;
+    d.requirementKind[0] = d.requirementKind[1] = -1;
+    d.requirementValue[0] = d.requirementValue[1] = 0;
+  }
+  CKaishuuDesign* installed_ = nullptr;
+  CKaishuuDesign* next_ = nullptr;
+};
+
+TEST_F(KaishuuReasonsTest, AHoveredDesignTellsTheFirstReasonThatApplies) {
+  const struct {
+    const char* what;
+    std::function<void(CKaishuuDesign&)> arrange;
+    bool enabled;
+    std::int32_t msgId;
+  } cases[] = {
+      {"choosable", [](CKaishuuDesign&) {}, true, 19359},
+      {"choosable without points", [](CKaishuuDesign& d) { d.cost = 0; }, true, 19372},
+      // Unlock flag A comes before the walls and the development that also fail.
+      {"unlock A first",
+       [](CKaishuuDesign& d) {
+         d.flags = 0x01 | 0x02 | 0x40;
+         d.extraValues[0] = 500;
+       },
+       false, 19361},
+      {"unlock B", [](CKaishuuDesign& d) { d.flags = 0x02 | 0x40; }, false, 19362},
+      {"districts",
+       [](CKaishuuDesign& d) {
+         d.requirementKind[0] = 20;
+         d.requirementKind[1] = 21;
+         d.requirementValue[0] = 1;
+         d.linkedKinds[1] = 5;
+       },
+       false, 19417},
+      {"attached facility", [](CKaishuuDesign& d) { d.linkedKinds[1] = 5; }, false, 19418},
+      {"walls", [](CKaishuuDesign& d) { d.flags = 0x40; }, false, 19419},
+      {"graded walls", [](CKaishuuDesign& d) { d.flags = 0x80; }, false, 19419},
+      {"development", [](CKaishuuDesign& d) { d.extraValues[1] = 500; }, false, 19420},
+      {"beyond the capacity", [](CKaishuuDesign& d) { d.cost = 30; }, false, 19355},
+      // It fits but costs more gold than the corps has: not the plain refusal.
+      {"gold", [](CKaishuuDesign& d) { d.goldCost = 20000; }, false, 19356},
+      {"no successor", [](CKaishuuDesign& d) { d.nextDesign = 18; }, false, 19363},
+  };
+  for (const auto& c : cases) {
+    Plain(*next_);
+    c.arrange(*next_);
+    EXPECT_EQ(GetKaishuuDesignReason(base_, next_, c.enabled), c.msgId) << c.what;
+  }
+  // The installed design is never offered; its text says whether it takes points.
+  EXPECT_EQ(GetKaishuuDesignReason(base_, installed_, false), 19360);
+  installed_->cost = 0;
+  EXPECT_EQ(GetKaishuuDesignReason(base_, installed_, false), 19373);
+}
+
+TEST_F(KaishuuReasonsTest, AHoveredPartTellsWhyItCannotBeRenovated) {
+  Plain(*next_);
+  EXPECT_EQ(GetKaishuuCategoryReason(base_, 2, true), 19353);
+  // Too dear for the corps: lack of gold.
+  lordCorps_->SetGold(100);
+  EXPECT_EQ(GetKaishuuCategoryReason(base_, 2, false), 19356);
+  lordCorps_->SetGold(10000);
+  // A design of the final grade.
+  installed_->designClass = 7;
+  next_->nextDesign = 18;
+  EXPECT_EQ(GetKaishuuCategoryReason(base_, 2, false), 19424);
+  installed_->designClass = 1;
+  EXPECT_EQ(GetKaishuuCategoryReason(base_, 2, false), 19357) << "nothing to collect";
+  next_->nextDesign = 16;
+  // A disabled part whose designs can be collected gives no text.
+  EXPECT_EQ(GetKaishuuCategoryReason(base_, 2, false), 0);
+  // No other design of the walls' slots fits the capacity.
+  next_->cost = 30;
+  MakeDesign(18, 2)->cost = 30;
+  EXPECT_EQ(GetKaishuuCategoryReason(base_, 2, false), 19355);
+  next_->cost = 5;
+  // A renovation order works on the walls.
+  KaishuuSelection selection;
+  selection.base = base_;
+  selection.design = next_;
+  selection.officers = {leader_};
+  selection.category = 2;
+  base_->AddResident(0, leader_);
+  IssueKaishuuOrder(selection);
+  ASSERT_EQ(base_->GetPlannedDesign(2), next_);
+  EXPECT_EQ(GetKaishuuCategoryReason(base_, 2, false), 19354);
 }
 
 }  // namespace
