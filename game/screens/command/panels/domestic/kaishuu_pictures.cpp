@@ -5,25 +5,25 @@
 #include "game/world/bases/kyoten.h"
 
 namespace {
-namespace kp = kaishuu_pictures;
+namespace kpic = kaishuu_pictures;
 
 constexpr std::int32_t kKeepCategory = 0;
 }  // namespace
 
 std::int32_t GetKaishuuCastlePicture(const CKyoten* base) {
   const CKaishuuDesign* keep = base != nullptr ? base->GetDesign(kKeepCategory) : nullptr;
-  if (keep != nullptr && keep->GetIndex() == kp::kNamedKeepDesign)
-    for (const kp::NamedCastle& castle : kp::kNamedCastles)
+  if (keep != nullptr && keep->GetIndex() == kpic::kNamedKeepDesign)
+    for (const kpic::NamedCastle& castle : kpic::kNamedCastles)
       if (castle.base == base->GetIndex()) return castle.picture;
   const std::int32_t appearance = GetKaishuuAppearance(base);
-  return appearance >= 0 && appearance < static_cast<std::int32_t>(kp::kCastlePictureOfClass.size())
-             ? kp::kCastlePictureOfClass[static_cast<std::size_t>(appearance)]
-             : kp::kOtherCastlePicture;
+  return appearance >= 0 && appearance < static_cast<std::int32_t>(kpic::kCastlePictureOfClass.size())
+             ? kpic::kCastlePictureOfClass[static_cast<std::size_t>(appearance)]
+             : kpic::kOtherCastlePicture;
 }
 
 std::int32_t GetKaishuuGroundPicture(const CKyoten* base) {
   // Appearance bit 1 is the mountain site.
   const std::int32_t appearance = GetKaishuuAppearance(base);
-  return appearance != kaishuu_views::kNoAppearance && (appearance & 2) != 0 ? kp::kMountainGround
-                                                                             : kp::kPlainGround;
+  return appearance != kaishuu_views::kNoAppearance && (appearance & 2) != 0 ? kpic::kMountainGround
+                                                                             : kpic::kPlainGround;
 }
