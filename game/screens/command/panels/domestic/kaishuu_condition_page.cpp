@@ -49,7 +49,8 @@ void CKaishuuConditionWidget::Initialize() {
   const CKaishuuDesign* planned = base_->GetPlannedDesign(category_);
   name_ = ConditionLabel(this, installed != nullptr ? installed->GetName() : kcond::kNoDesignName,
                          kcond::kPartName);
-  newName_ = ConditionLabel(this, planned != nullptr ? planned->GetName() : "", kcond::kPartNewName);
+  newName_ =
+      ConditionLabel(this, planned != nullptr ? planned->GetName() : "", kcond::kPartNewName);
   shownName_ = planned != nullptr
                    ? planned->GetName()
                    : (installed != nullptr ? installed->GetName() : kcond::kNoDesignName);
@@ -59,11 +60,12 @@ void CKaishuuConditionWidget::Initialize() {
   const std::int32_t plannedPoints = planned != nullptr ? planned->GetCost() : 0;
   for (std::int32_t n = 0; n < kcond::kPartCells; ++n) {
     const std::int32_t image = kcond::PartCellImage(n + 1, installedPoints, plannedPoints);
-    auto* cell = new picture_widget(this, image != kcond::kHiddenCell ? image : kcond::kInstalledCell,
-                                    kcond::kPartCellX + kcond::kCellWidth * n, kcond::kPartCellY,
-                                    kcond::kCellWidth, kcond::kCellHeight, nullptr);
+    auto* cell =
+        new picture_widget(this, image != kcond::kHiddenCell ? image : kcond::kInstalledCell,
+                           kcond::kPartCellX + kcond::kCellWidth * n, kcond::kPartCellY,
+                           kcond::kCellWidth, kcond::kCellHeight, nullptr);
     cell->SetHidden(image == kcond::kHiddenCell);
-    cells_[static_cast<std::size_t>(n)] = cell;
+    cellImages_[static_cast<std::size_t>(n)] = image;
   }
   progress_ = base_->GetDesignProgress(category_);
   progressMax_ = planned != nullptr ? std::max(planned->GetWorkAmount(), 1) : 1;
@@ -71,8 +73,8 @@ void CKaishuuConditionWidget::Initialize() {
   std::snprintf(progress, sizeof(progress), "%d/%d", progress_, progressMax_);
   progressText_ = ConditionLabel(this, planned != nullptr ? progress : "", kcond::kPartProgress);
   button_ = new image_button(this, KaishuuCategoryName(category_), kcond::kPartButton.x,
-                             kcond::kPartButton.y, kcond::kPartButton.width, kcond::kPartButton.height,
-                             kcond::kPartButtonImages, 0, category_);
+                             kcond::kPartButton.y, kcond::kPartButton.width,
+                             kcond::kPartButton.height, kcond::kPartButtonImages, 0, category_);
   button_->SetEnabled(CanKaishuuSlot(base_, category_, nullptr, false, true));
   button_->sig_enter.Connect([this](widget*) { OnButtonEnter(); });
   button_->sig_leave.Connect([this](widget*) { OnButtonLeave(); });
@@ -117,10 +119,8 @@ bool CKaishuuConditionWidget::IsGlowShown() const {
 }
 
 std::int32_t CKaishuuConditionWidget::GetCellImage(std::int32_t cell) const {
-  if (cell < 0 || cell >= kcond::kPartCells) return kcond::kHiddenCell;
-  const picture_widget* picture = cells_[static_cast<std::size_t>(cell)];
-  return picture != nullptr && (picture->state & widget_state::kHidden) == 0 ? picture->GetImageId()
-                                                                             : kcond::kHiddenCell;
+  return cell >= 0 && cell < kcond::kPartCells ? cellImages_[static_cast<std::size_t>(cell)]
+                                               : kcond::kHiddenCell;
 }
 
 // ---- the page
@@ -136,7 +136,8 @@ CKaishuuConditionPage::CKaishuuConditionPage(widget* parent, CStrategyKaishuuCmd
 void CKaishuuConditionPage::Initialize() {
   for (const kcond::Box& box : kcond::kFrames)
     new frame_widget(this, kcond::kFrameImage, box.x, box.y, box.width, box.height);
-  for (const kcond::Caption& caption : kcond::kCaptions) ConditionLabel(this, caption.text, caption.rect);
+  for (const kcond::Caption& caption : kcond::kCaptions)
+    ConditionLabel(this, caption.text, caption.rect);
   ConditionLabel(this, GetDefenceGradeText(base_, DefenceKind::Blockade), kcond::kBlockadeValue);
   ConditionLabel(this, GetDefenceGradeText(base_, DefenceKind::Storm), kcond::kStormValue);
   char hp[32];
@@ -148,11 +149,12 @@ void CKaishuuConditionPage::Initialize() {
   const std::int32_t maximum = CKyoten::GetMaxCost(base_, false);
   for (std::int32_t i = 0; i < kcond::kCapacityCells; ++i) {
     const std::int32_t image = kcond::CapacityCellImage(i + 1, installed, committed, maximum);
-    auto* cell = new picture_widget(this, image != kcond::kHiddenCell ? image : kcond::kInstalledCell,
-                                    kcond::kCapacityX + kcond::kCellWidth * i + 2 * (i / 5),
-                                    kcond::kCapacityY, kcond::kCellWidth, kcond::kCellHeight, nullptr);
+    auto* cell =
+        new picture_widget(this, image != kcond::kHiddenCell ? image : kcond::kInstalledCell,
+                           kcond::kCapacityX + kcond::kCellWidth * i + 2 * (i / 5),
+                           kcond::kCapacityY, kcond::kCellWidth, kcond::kCellHeight, nullptr);
     cell->SetHidden(image == kcond::kHiddenCell);
-    capacity_[static_cast<std::size_t>(i)] = cell;
+    capacityImages_[static_cast<std::size_t>(i)] = image;
   }
   const kcond::Box& area = kcond::kCastleArea;
   new picture_widget(this, GetKaishuuGroundPicture(base_), area.x, area.y, area.width, area.height,
@@ -163,8 +165,8 @@ void CKaishuuConditionPage::Initialize() {
     part->SetPassEventsToParent(true);
     parts_[static_cast<std::size_t>(category)] = part;
   }
-  castle_ = new picture_widget(this, GetKaishuuCastlePicture(base_), area.x, area.y, area.width,
-                               area.height, nullptr);
+  castlePicture_ = GetKaishuuCastlePicture(base_);
+  new picture_widget(this, castlePicture_, area.x, area.y, area.width, area.height, nullptr);
   CStrategyWizardPage::Initialize();
 }
 
@@ -175,12 +177,8 @@ CKaishuuConditionWidget* CKaishuuConditionPage::GetPart(std::int32_t category) c
 }
 
 std::int32_t CKaishuuConditionPage::GetCapacityImage(std::int32_t cell) const {
-  if (cell < 0 || cell >= kcond::kCapacityCells) return kcond::kHiddenCell;
-  const picture_widget* picture = capacity_[static_cast<std::size_t>(cell)];
-  return picture != nullptr && (picture->state & widget_state::kHidden) == 0 ? picture->GetImageId()
-                                                                             : kcond::kHiddenCell;
+  return cell >= 0 && cell < kcond::kCapacityCells ? capacityImages_[static_cast<std::size_t>(cell)]
+                                                   : kcond::kHiddenCell;
 }
 
-std::int32_t CKaishuuConditionPage::GetCastlePicture() const {
-  return castle_ != nullptr ? castle_->GetImageId() : -1;
-}
+std::int32_t CKaishuuConditionPage::GetCastlePicture() const { return castlePicture_; }

@@ -130,7 +130,7 @@ class CKaishuuConditionWidget final : public widget {
   text_widget* newName_ = nullptr;
   text_widget* progressText_ = nullptr;
   picture_widget* glow_ = nullptr;
-  std::array<picture_widget*, kaishuu_condition::kPartCells> cells_{};
+  std::array<std::int32_t, kaishuu_condition::kPartCells> cellImages_{};
   std::string shownName_;
   std::int32_t progress_ = 0;
   std::int32_t progressMax_ = 1;
@@ -157,7 +157,7 @@ class CKaishuuConditionPage final : public CStrategyWizardPage {
   CStrategyKaishuuCmdCtrl* panel_;
   CKyoten* base_;
   std::array<CKaishuuConditionWidget*, 7> parts_{};
-  std::array<picture_widget*, kaishuu_condition::kCapacityCells> capacity_{};
-  picture_widget* castle_ = nullptr;
+  std::array<std::int32_t, kaishuu_condition::kCapacityCells> capacityImages_{};
+  std::int32_t castlePicture_ = -1;
   std::string hpText_;
 };

@@ -41,7 +41,8 @@ void CKaishuuConfirmPage::AddRow(const std::string& caption, const std::string& 
   Row row{caption, before, after,
           kconf::kFirstRowY + shift_ + kconf::kRowPitch * static_cast<std::int32_t>(rows_.size())};
   new frame_widget(this, kconf::kBandImage, kconf::kBeforeX - 4, row.y - 2,
-                   kconf::kAfterX + kconf::kColumnWidth - kconf::kBeforeX + 8, kconf::kRowHeight + 4);
+                   kconf::kAfterX + kconf::kColumnWidth - kconf::kBeforeX + 8,
+                   kconf::kRowHeight + 4);
   for (const auto& [text, x] :
        {std::pair{&row.caption, kconf::kCaptionX}, std::pair{&row.before, kconf::kBeforeX},
         std::pair{&row.after, kconf::kAfterX}})
@@ -85,9 +86,10 @@ void CKaishuuConfirmPage::Initialize() {
     Speak(speaker, "");
     return;
   }
-  officerMsg_ =
-      kconf::OfficerMsgFor(design->GetDesignClass(), CalcKaishuuDays(panel_->GetOfficers(), design));
-  Speak(speaker, officerMsg_ != 0
-                     ? PanelSpeakerMsg(corps, officerMsg_, {MsgArg::Text(kconf::kUpgradeWord)}).c_str()
-                     : "");
+  officerMsg_ = kconf::OfficerMsgFor(design->GetDesignClass(),
+                                     CalcKaishuuDays(panel_->GetOfficers(), design));
+  Speak(speaker,
+        officerMsg_ != 0
+            ? PanelSpeakerMsg(corps, officerMsg_, {MsgArg::Text(kconf::kUpgradeWord)}).c_str()
+            : "");
 }

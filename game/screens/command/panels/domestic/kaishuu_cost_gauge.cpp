@@ -69,10 +69,7 @@ void CKaishuuCostGauge::Redraw() {
 }
 
 std::int32_t CKaishuuCostGauge::GetCellImage(std::int32_t cell) const {
-  if (cell < 0 || cell >= kcg::kCells) return kcg::kHiddenCell;
-  const picture_widget* picture = cells_[static_cast<std::size_t>(cell)];
-  return picture != nullptr && (picture->state & widget_state::kHidden) == 0 ? picture->GetImageId()
-                                                                             : kcg::kHiddenCell;
+  return cell >= 0 && cell < kcg::kCells ? kcg::CellImage(thresholds_, cell) : kcg::kHiddenCell;
 }
 
 bool CKaishuuCostGauge::IsCellGlowing(std::int32_t cell) const {

@@ -177,8 +177,8 @@ void CKaishuuSelDesignWidget::Initialize() {
                              kdes::kDescriptionWidth);
   DesignLabel(this, lt::kRenovationDesignCaptions[kBaseSpaceCaption].text, kdes::kBaseGauge.x - 60,
               kdes::kBaseGauge.y, 60);
-  baseGauge_ = new CKaishuuCostGauge(this, kdes::kBaseGauge.x, kdes::kBaseGauge.y, kdes::kGaugeCellWidth,
-                                     kdes::kGaugeCellHeight);
+  baseGauge_ = new CKaishuuCostGauge(this, kdes::kBaseGauge.x, kdes::kBaseGauge.y,
+                                     kdes::kGaugeCellWidth, kdes::kGaugeCellHeight);
   const kdes::Point designAt = facilities ? kdes::kFacilityDesignGauge : kdes::kDesignGauge;
   DesignLabel(this, lt::kRenovationDesignCaptions[kDesignSpaceCaption].text, designAt.x - 60,
               designAt.y, 60);

@@ -16,7 +16,8 @@ std::int32_t GetKaishuuCastlePicture(const CKyoten* base) {
     for (const kpic::NamedCastle& castle : kpic::kNamedCastles)
       if (castle.base == base->GetIndex()) return castle.picture;
   const std::int32_t appearance = GetKaishuuAppearance(base);
-  return appearance >= 0 && appearance < static_cast<std::int32_t>(kpic::kCastlePictureOfClass.size())
+  return appearance >= 0 &&
+                 appearance < static_cast<std::int32_t>(kpic::kCastlePictureOfClass.size())
              ? kpic::kCastlePictureOfClass[static_cast<std::size_t>(appearance)]
              : kpic::kOtherCastlePicture;
 }
