@@ -38,6 +38,11 @@ namespace kpan = kaishuu_panel;
 constexpr std::array<const char*, 7> kKaishuuCategoryNames = {
     "Tenshu", "Gate", "Walls", "Bailey", "Turret", "Enclosure", "Castle Facility"};
 
+// The base of a picked target: a base, or the base a picked castle building stands for.
+CKyoten* KaishuuTargetBase(const CEntityRef& target) {
+  return AsKyoten(target.GetMapObjectDirect());
+}
+
 void PlayKaishuuSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, strategy_wizard::kSoundMode); }
 
 }  // namespace
@@ -59,7 +64,7 @@ void CKaishuuMapPick::OnLButtonUp(const input_event&) {
 }
 
 void CKaishuuMapPick::PickTarget(const CEntityRef& target) {
-  CKyoten* base = target.GetKind() == EntityKind::Kyoten ? target.GetKyotenRaw() : nullptr;
+  CKyoten* base = KaishuuTargetBase(target);
   if (base == nullptr || !panel_->CheckBase(base, false)) {
     PlayKaishuuSound(kpan::kRefusedSound);
     return;
@@ -234,7 +239,7 @@ void CStrategyKaishuuCmdCtrl::OnExecuteAndContinue() {
 }
 
 bool CStrategyKaishuuCmdCtrl::IsMapCandidate(const CEntityRef& entity, bool report) {
-  const CKyoten* base = entity.GetKind() == EntityKind::Kyoten ? entity.GetKyotenRaw() : nullptr;
+  const CKyoten* base = KaishuuTargetBase(entity);
   return base != nullptr && CheckBase(base, report);
 }
 
