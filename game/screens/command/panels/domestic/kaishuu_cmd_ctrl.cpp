@@ -11,6 +11,7 @@
 #include "game/command/order_frame.h"
 #include "game/map/view/map_camera.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/panels/domestic/kaishuu_base_info_panel.h"
 #include "game/screens/command/panels/domestic/kaishuu_condition_page.h"
 #include "game/screens/command/panels/domestic/kaishuu_confirm_page.h"
 #include "game/screens/command/panels/domestic/kaishuu_design_page.h"
@@ -20,6 +21,7 @@
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/ui/core/ui_host.h"
+#include "game/ui/core/widget_frame.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_rules.h"
@@ -87,7 +89,10 @@ void CKaishuuMapPick::Refresh() {
     panel_->SetGuideText(hint.empty() ? OrderMsg(kpan::kNoBaseHoverMsg, {}).c_str() : hint.c_str());
     return;
   }
-  if (panel_->CheckBase(base, true)) panel_->SetGuideText(base->GetName());
+  const bool accepted = panel_->CheckBase(base, true);
+  if (accepted) panel_->SetGuideText(base->GetName());
+  if (CKaishuuBaseInfoPanel* info = panel_->GetBaseInfoPanel())
+    info->Fill(accepted ? base : nullptr);
 }
 
 // ---- the panel
@@ -95,6 +100,25 @@ void CKaishuuMapPick::Refresh() {
 CStrategyKaishuuCmdCtrl::CStrategyKaishuuCmdCtrl(widget* parent)
     : CStrategyBaseWizardCmdCtrl(parent, kaishuu::kCommand, kpan::kHelpText) {
   SetMapInput(std::make_unique<CKaishuuMapPick>(this));
+}
+
+void CStrategyKaishuuCmdCtrl::Initialize() {
+  if (GetPlayerSeiryoku() != nullptr && GetParent() != nullptr) {
+    const CSize screen = GetUiHost().GetScreenSize();
+    infoPanel_ = new CKaishuuBaseInfoPanel(GetParent(), kaishuu_base_info::kMargin,
+                                           screen.cy - kaishuu_base_info::kBottomOffset);
+    infoPanel_->Initialize();
+  }
+  CStrategyBaseWizardCmdCtrl::Initialize();
+}
+
+void CStrategyKaishuuCmdCtrl::Finalize() {
+  if (infoPanel_ != nullptr) {
+    CKaishuuBaseInfoPanel* info = infoPanel_;
+    infoPanel_ = nullptr;
+    DestroyWidget(info);
+  }
+  CStrategyBaseWizardCmdCtrl::Finalize();
 }
 
 void CStrategyKaishuuCmdCtrl::Update() {
@@ -146,6 +170,7 @@ void CStrategyKaishuuCmdCtrl::OnActivate() {
 
 void CStrategyKaishuuCmdCtrl::OnDeactivate() {
   GetMapMarkerState().candidates.clear();
+  if (infoPanel_ != nullptr) infoPanel_->SetHidden(true);
   CStrategyBaseWizardCmdCtrl::OnDeactivate();
 }
 
@@ -156,10 +181,12 @@ std::int32_t CStrategyKaishuuCmdCtrl::GetButtonState() {
 
 void CStrategyKaishuuCmdCtrl::OpenStepPage(std::int32_t step) {
   widget* screen = GetParent();
+  if (infoPanel_ != nullptr) infoPanel_->SetHidden(true);
   switch (step) {
     case 0:
       previousBase_ = selection_.base;
       ActivateMapInput(0);
+      if (infoPanel_ != nullptr) infoPanel_->Fill(selection_.base);
       break;
     case 1:
       if (selection_.base == nullptr) return;

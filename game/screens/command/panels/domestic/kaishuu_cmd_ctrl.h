@@ -16,6 +16,7 @@
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
 
+class CKaishuuBaseInfoPanel;
 class CKaishuuDesign;
 
 namespace kaishuu_panel {
@@ -83,6 +84,9 @@ class CStrategyKaishuuCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   bool IsKindOf(int32_t id) const override {
     return id == kaishuu_panel::kHelpText || CStrategyBaseWizardCmdCtrl::IsKindOf(id);
   }
+  // The base panel beside the map (with a player clan), hidden until the map step.
+  void Initialize() override;
+  void Finalize() override;
   // Polls the panel's state first; a finished or backed-out command closes.
   void Update() override;
   // The candidate and affordable bases of the player's corps; the reason when there are none.
@@ -127,6 +131,7 @@ class CStrategyKaishuuCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   // command ends.
   void Recommend();
 
+  CKaishuuBaseInfoPanel* GetBaseInfoPanel() const { return infoPanel_; }
   const GameList<CKyoten*>& GetCandidateBases() const { return candidates_; }
   const GameList<CKyoten*>& GetAffordableBases() const { return affordable_; }
 
@@ -138,6 +143,7 @@ class CStrategyKaishuuCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
 
   KaishuuSelection selection_;
   CKyoten* previousBase_ = nullptr;
+  CKaishuuBaseInfoPanel* infoPanel_ = nullptr;
   GameList<CKyoten*> candidates_;
   GameList<CKyoten*> affordable_;
 };

@@ -22,6 +22,7 @@
 #include "game/command/domestic/kaishuu_order.h"
 #include "game/save/archive.h"
 #include "game/save/world_file_manager.h"
+#include "game/screens/command/panels/domestic/kaishuu_base_info_panel.h"
 #include "game/screens/command/panels/domestic/kaishuu_condition_page.h"
 #include "game/screens/command/panels/domestic/kaishuu_confirm_page.h"
 #include "game/screens/command/panels/domestic/kaishuu_design_page.h"
@@ -385,6 +386,36 @@ TEST_F(KaishuuPanelTest, APartUnderRenovationShowsTheNewDesignGlowingWithItsProg
       std::any_of(presentation_.messages.begin(), presentation_.messages.end(),
                   [](const CRecordingPresentation::Message& m) { return m.msgId == 19354; }))
       << "a renovation works on the walls";
+}
+
+TEST_F(KaishuuPanelTest, TheBasePanelListsAtMostEightFacilitiesTheClanMayBuild) {
+  // Facility designs 49..58; design 50 needs the clan's unlock flag A.
+  for (std::int32_t id = 49; id <= 58; ++id) {
+    CKaishuuDesign* facility = Design(id, 2, 100, 1, 48);
+    facility->category = 6;
+  }
+  world_.World().GetKaishuuDesign(50)->flags = 0x01;
+  base_->SetDesign(6, world_.World().GetKaishuuDesign(49));
+  Open();
+  CKaishuuBaseInfoPanel* info = panel_->GetBaseInfoPanel();
+  ASSERT_NE(info, nullptr);
+  info->Fill(base_);
+  EXPECT_FALSE(info->HasState(widget_state::kHidden));
+  const auto& rows = info->GetRows();
+  ASSERT_EQ(rows.size(), 8u);
+  EXPECT_EQ(rows[0].design->GetIndex(), 49);
+  EXPECT_EQ(rows[0].style, kaishuu_base_info::kInstalledStyle);
+  for (const kaishuu_base_info::FacilityRow& row : rows) EXPECT_NE(row.design->GetIndex(), 50);
+  EXPECT_EQ(rows.back().design->GetIndex(), 57);
+  // Another clan's base empties and hides the panel.
+  CSeiryoku* rival = &world_.Seiryoku(7);
+  world_.MakeSeiryokuValid(rival);
+  info->Fill(world_.PlaceKyoten(22, rival));
+  EXPECT_TRUE(info->HasState(widget_state::kHidden));
+  EXPECT_TRUE(info->GetRows().empty());
+  // It stands on the half away from the cursor.
+  EXPECT_EQ(kaishuu_base_info::PlaceFor(1000, 1280, 720)[0], 50);
+  EXPECT_EQ(kaishuu_base_info::PlaceFor(100, 1280, 720)[0], 1280 - 50 - 402);
 }
 
 // Bases where only the plain walls could come back (no successor to pay for): candidates, none
