@@ -30,6 +30,8 @@
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/tutorial.h"
+#include "game/world/world.h"
 #include "game/world/world_accessors.h"
 
 namespace {
@@ -242,11 +244,19 @@ void CStrategyKaishuuCmdCtrl::AdvanceStep() {
 
 void CStrategyKaishuuCmdCtrl::OnExecute() {
   IssueKaishuuOrder(selection_);
+  ReportToTutorial();
   CStrategyBaseWizardCmdCtrl::OnExecute();
+}
+
+void CStrategyKaishuuCmdCtrl::ReportToTutorial() {
+  // The tutorial's renovation step completes once a renovation order stands.
+  if (CWorld* world = GetWorld(); world != nullptr && IsTutorialRunning())
+    world->GetTutorial().ReportCommandExecuted(kaishuu::kCommand);
 }
 
 void CStrategyKaishuuCmdCtrl::OnExecuteAndContinue() {
   IssueKaishuuOrder(selection_);
+  ReportToTutorial();
   ClearSelection();
   if (CWizardProgressBar* bar = GetProgressBar()) {
     bar->SetWorkerText(-1);
@@ -291,16 +301,13 @@ void CStrategyKaishuuCmdCtrl::SetBase(CKyoten* base) {
     bar->SetStepTarget(0, target);
   }
   // Another base than the one chosen before: its design and officers no longer apply.
-  if (base != previousBase_) {
-    selection_.category = kaishuu::kNoCategory;
-    ClearLaterSteps(1);
-  }
+  if (base != previousBase_) ClearDesignAndOfficers();
   previousBase_ = nullptr;
   AdvanceStep();
 }
 
 void CStrategyKaishuuCmdCtrl::SetPartCategory(std::int32_t category) {
-  if (category != selection_.category) ClearLaterSteps(2);
+  if (category != selection_.category) ClearDesignAndOfficers();
   selection_.category = static_cast<std::uint8_t>(category);
   if (CWizardProgressBar* bar = GetProgressBar())
     bar->SetStepText(1, KaishuuCategoryName(category), kpan::kChosenIcon);
@@ -334,12 +341,11 @@ void CStrategyKaishuuCmdCtrl::SetOfficers(const GameList<CBushou*>& officers) {
   CStrategyBaseWizardCmdCtrl::AdvanceStep();
 }
 
-void CStrategyKaishuuCmdCtrl::ClearLaterSteps(std::int32_t fromStep) {
-  if (fromStep <= 2) selection_.design = nullptr;
+void CStrategyKaishuuCmdCtrl::ClearDesignAndOfficers() {
+  selection_.design = nullptr;
   selection_.officers.clear();
   if (CWizardProgressBar* bar = GetProgressBar())
-    for (std::int32_t step = std::max(fromStep, 1); step <= kpan::kOfficerStep; ++step)
-      if (step >= 2 || fromStep <= 1) bar->ClearStep(step);
+    for (const std::int32_t step : {2, kpan::kOfficerStep}) bar->ClearStep(step);
 }
 
 void CStrategyKaishuuCmdCtrl::ClearSelection() { selection_ = KaishuuSelection{}; }

@@ -137,8 +137,10 @@ class CStrategyKaishuuCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
 
  private:
   void ClearSelection();
-  void ClearLaterSteps(std::int32_t fromStep);
+  // The design and officers of another base or part no longer apply.
+  void ClearDesignAndOfficers();
   void RefreshHint();
+  void ReportToTutorial();
   void CloseCommand();
 
   KaishuuSelection selection_;

@@ -222,7 +222,6 @@ TEST_F(KaishuuPanelTest, TheSameBaseAgainKeepsDesignAndOfficersAnotherClearsThem
   EXPECT_EQ(panel_->GetBase(), other_);
   EXPECT_EQ(panel_->GetDesign(), nullptr);
   EXPECT_TRUE(panel_->GetOfficers().empty());
-  EXPECT_EQ(panel_->GetPartCategory(), kaishuu::kNoCategory);
   ASSERT_EQ(panel_->GetStep(), 1);
   // Another category clears the design; the same one keeps it.
   panel_->SetPartCategory(kPanelWalls);
