@@ -84,7 +84,27 @@ void CKaishuuConditionWidget::Initialize() {
   glow_->SetPassEventsToParent(true);
   glow_->SetVisibleBit(false);
   glow_->SetHidden(planned == nullptr);
+  // The preview pieces stand on the page's castle area.
+  const kcond::Box& area = kcond::kCastleArea;
+  for (picture_widget*& layer : preview_) {
+    layer = new picture_widget(this, -1, area.x - x, area.y - y, area.width, area.height, nullptr);
+    layer->SetVisibleBit(false);
+    layer->SetHidden(true);
+  }
+  previewName_ = ConditionLabel(this, KaishuuCategoryName(category_),
+                                {kcond::kPreviewName.x - x, kcond::kPreviewName.y - y,
+                                 kcond::kPreviewName.width, kcond::kPreviewName.height});
+  previewDescription_ =
+      ConditionLabel(this, OrderMsg(kcond::kFirstDescriptionMsg + category_, {}).c_str(),
+                     {kcond::kPreviewDescription.x - x, kcond::kPreviewDescription.y - y,
+                      kcond::kPreviewDescription.width, kcond::kPreviewDescription.height});
+  previewName_->SetHidden(true);
+  previewDescription_->SetHidden(true);
   widget::Initialize();
+}
+
+std::int32_t CKaishuuConditionWidget::GetPreviewPicture(std::int32_t layer) const {
+  return layer >= 0 && layer < 2 ? previewPictures_[static_cast<std::size_t>(layer)] : -1;
 }
 
 void CKaishuuConditionWidget::Update() {
@@ -92,21 +112,42 @@ void CKaishuuConditionWidget::Update() {
   const float s = pulse_.Advance(GetUiHost().NowMs());
   glowAlpha_ = KaishuuPulse::PartAlpha(s);
   if (glow_ != nullptr && IsGlowShown()) glow_->SetAlpha(glowAlpha_);
+  if (preview_[0] != nullptr) preview_[0]->SetAlpha(kcond::kFaintLayerAlpha);
+  if (preview_[1] != nullptr) preview_[1]->SetAlpha(glowAlpha_);
   widget::Update();
 }
 
 void CKaishuuConditionWidget::OnButtonEnter() {
+  const KaishuuOverlay overlay = GetKaishuuOverlay(base_, category_);
+  previewPictures_ = {overlay.a, overlay.b};
+  for (std::size_t i = 0; i < preview_.size(); ++i) {
+    if (preview_[i] == nullptr) continue;
+    if (previewPictures_[i] >= 0) preview_[i]->SetImage(previewPictures_[i]);
+    preview_[i]->SetHidden(previewPictures_[i] < 0);
+  }
+  previewName_->SetHidden(false);
+  previewDescription_->SetHidden(false);
   const std::int32_t msgId = GetKaishuuCategoryReason(base_, category_, IsButtonEnabled());
   if (msgId != 0)
     panel_->SetGuideText(OrderMsg(msgId, {MsgArg::Text(KaishuuCategoryName(category_))}).c_str());
 }
 
 void CKaishuuConditionWidget::OnButtonLeave() {
+  HidePreview();
   panel_->SetGuideText(OrderMsg(kaishuu_panel::kConditionGuideMsg, {}).c_str());
+}
+
+void CKaishuuConditionWidget::HidePreview() {
+  previewPictures_ = {-1, -1};
+  for (picture_widget* layer : preview_)
+    if (layer != nullptr) layer->SetHidden(true);
+  if (previewName_ != nullptr) previewName_->SetHidden(true);
+  if (previewDescription_ != nullptr) previewDescription_->SetHidden(true);
 }
 
 void CKaishuuConditionWidget::OnButtonClick() {
   if (!IsButtonEnabled()) return;
+  HidePreview();
   panel_->SetPartCategory(category_);
 }
 

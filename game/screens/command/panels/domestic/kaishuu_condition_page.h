@@ -72,6 +72,11 @@ inline constexpr const char* kNoDesignName = "Now";
 inline constexpr std::int32_t kGlowImage = 29565;
 // Part descriptions: messages 19374 + category.
 inline constexpr std::int32_t kFirstDescriptionMsg = 19374;
+// The hovered part's preview over the castle: its faint layer's alpha, and its name and
+// description below the castle.
+inline constexpr std::int32_t kFaintLayerAlpha = 25;
+inline constexpr Box kPreviewName = {274, 310, 80, 20};
+inline constexpr Box kPreviewDescription = {274, 340, 240, 44};
 
 // The picture of capacity cell i (1-based, 10 i points, up to 200): installed, committed, free
 // or hidden.
@@ -110,11 +115,15 @@ class CKaishuuConditionWidget final : public widget {
   void OnButtonEnter();
   void OnButtonLeave();
   void OnButtonClick();
+  void HidePreview();
 
   std::int32_t GetCategory() const { return category_; }
   bool IsButtonEnabled() const;
   const std::string& GetShownName() const { return shownName_; }
   bool IsGlowShown() const;
+  // The preview over the castle while the button is hovered: its two layers' pictures (-1
+  // while hidden).
+  std::int32_t GetPreviewPicture(std::int32_t layer) const;
   std::int32_t GetGlowAlpha() const { return glowAlpha_; }
   std::int32_t GetCellImage(std::int32_t cell) const;
   std::int32_t GetProgress() const { return progress_; }
@@ -130,6 +139,10 @@ class CKaishuuConditionWidget final : public widget {
   text_widget* newName_ = nullptr;
   text_widget* progressText_ = nullptr;
   picture_widget* glow_ = nullptr;
+  std::array<picture_widget*, 2> preview_{};
+  std::array<std::int32_t, 2> previewPictures_ = {-1, -1};
+  text_widget* previewName_ = nullptr;
+  text_widget* previewDescription_ = nullptr;
   std::array<std::int32_t, kaishuu_condition::kPartCells> cellImages_{};
   std::string shownName_;
   std::int32_t progress_ = 0;

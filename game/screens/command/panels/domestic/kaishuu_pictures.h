@@ -25,5 +25,15 @@ inline constexpr std::int32_t kPlainGround = 29764;
 inline constexpr std::int32_t kMountainGround = 29765;
 }  // namespace kaishuu_pictures
 
+// The two overlay pictures of a part's installed design over the castle picture (-1 none): the
+// faint first layer and the glowing second one.
+struct KaishuuOverlay {
+  std::int32_t a = -1;
+  std::int32_t b = -1;
+};
+KaishuuOverlay GetKaishuuOverlay(const CKyoten* base, std::int32_t category);
+// How many sub-pictures the part's installed design adds over the castle (0..7).
+std::int32_t GetKaishuuSubPictureCount(const CKyoten* base, std::int32_t category);
+
 std::int32_t GetKaishuuCastlePicture(const CKyoten* base);
 std::int32_t GetKaishuuGroundPicture(const CKyoten* base);

@@ -253,6 +253,12 @@ TEST_F(KaishuuPanelTest, ThePagesShowTheCastleAndItsDesignsAndPreviewWithoutWrit
   EXPECT_FALSE(condition->GetPart(0)->IsButtonEnabled()) << "no design of the keep";
   EXPECT_EQ(condition->GetPart(0)->GetShownName(), "Now");
   EXPECT_EQ(condition->GetPart(0)->GetCellImage(0), kaishuu_condition::kHiddenCell);
+  // Hovering the walls shows their overlay over the castle (class 0, walls 16).
+  condition->GetPart(kPanelWalls)->OnButtonEnter();
+  EXPECT_EQ(condition->GetPart(kPanelWalls)->GetPreviewPicture(0), 29734);
+  EXPECT_EQ(condition->GetPart(kPanelWalls)->GetPreviewPicture(1), 29770);
+  condition->GetPart(kPanelWalls)->OnButtonLeave();
+  EXPECT_EQ(condition->GetPart(kPanelWalls)->GetPreviewPicture(0), -1);
   condition->GetPart(kPanelWalls)->OnButtonEnter();
   condition->GetPart(kPanelWalls)->OnButtonClick();
   Settle();

@@ -68,6 +68,56 @@ TEST_F(KaishuuPicturesTest, EveryAppearanceClassHasItsPicture) {
   EXPECT_EQ(GetKaishuuGroundPicture(nullptr), kaishuu_pictures::kPlainGround);
 }
 
+TEST_F(KaishuuPicturesTest, APartsOverlayAndSubPicturesFollowItsDesignAndTheCastle) {
+  const auto install = [this](CKyoten* base, std::int32_t category, std::int32_t id) {
+    CKaishuuDesign* design = world_.World().GetKaishuuDesign(id);
+    std::strcpy(design->name, "Part");
+    design->category = static_cast<std::int8_t>(category);
+    base->SetDesign(category, design);
+  };
+  CKyoten* base = Castle(50, false);  // class 0: a plain main castle
+  const struct {
+    std::int32_t category, design;
+    std::int32_t a, b;
+  } overlays[] = {
+      {0, 3, 29763, 29799},  {1, 9, 29758, 29794}, {2, 16, 29734, 29770}, {3, 27, 29730, 29766},
+      {3, 26, 29731, 29767}, {4, 34, -1, 29795},   {5, 41, 29752, 29788}, {5, 42, 29755, 29791},
+      {6, 50, 29749, 29785}, {6, 60, -1, -1},
+  };
+  for (const auto& c : overlays) {
+    install(base, c.category, c.design);
+    const KaishuuOverlay overlay = GetKaishuuOverlay(base, c.category);
+    EXPECT_EQ(overlay.a, c.a) << c.design;
+    EXPECT_EQ(overlay.b, c.b) << c.design;
+  }
+  // The keep design 6 shows only its second layer; castle 44 has its own bailey overlay.
+  CKyoten* named = Castle(44, true);
+  EXPECT_EQ(GetKaishuuOverlay(named, 0).a, -1);
+  EXPECT_EQ(GetKaishuuOverlay(named, 0).b, 29794);
+  install(named, 3, 26);
+  EXPECT_EQ(GetKaishuuOverlay(named, 3).a, 29732);
+  install(named, 6, 55);
+  EXPECT_EQ(GetKaishuuOverlay(named, 6).a, 29750);
+  // On a mountain site the enclosure's second design has its mountain pictures.
+  sources_.SetMountainNode(base->GetNodeIndex(), true);
+  install(base, 5, 41);
+  EXPECT_EQ(GetKaishuuOverlay(base, 5).a, 29753);
+  EXPECT_EQ(GetKaishuuOverlay(base, 5).b, 29789);
+  sources_.SetMountainNode(base->GetNodeIndex(), false);
+
+  // Sub-pictures: the turrets by class (8: a level-2 main castle), with design 36 or another.
+  base->SetLevel(2);
+  install(base, 4, 36);
+  EXPECT_EQ(GetKaishuuSubPictureCount(base, 4), 1);
+  install(base, 4, 33);
+  EXPECT_EQ(GetKaishuuSubPictureCount(base, 4), 5);
+  install(named, 4, 36);
+  EXPECT_EQ(GetKaishuuSubPictureCount(named, 4), 2);
+  install(base, 3, 26);
+  EXPECT_EQ(GetKaishuuSubPictureCount(base, 3), 1);
+  EXPECT_EQ(GetKaishuuSubPictureCount(base, 0), 0);
+}
+
 TEST(KaishuuPulseTest, APulseAdvancesAtMost133MillisecondsAnUpdate) {
   KaishuuPulse pulse;
   EXPECT_NEAR(pulse.Advance(5000), 1.0f, 1e-3f) << "the clock starts at the crest";
