@@ -289,8 +289,8 @@ void CKaisenSubUnit::MoveStep() {
   if (approach != nullptr) {
     const IntVec at = *approach->GetPosition();
     const IntVec away = Difference(position, at);
-    g = Sum(at,
-            battle_math::ScaledIntVec(away, kSubUnitApproachDistance, battle_math::IntVecLength(away)));
+    g = Sum(at, battle_math::ScaledIntVec(away, kSubUnitApproachDistance,
+                                          battle_math::IntVecLength(away)));
   }
   const IntVec toGoal = Difference(g, position);
   const std::int32_t o = battle_math::IntVecFloatLength(toGoal);
