@@ -6,11 +6,9 @@
 #include "game/command/domestic/kaishuu_command.h"
 #include "game/command/domestic/kaishuu_order.h"
 
-#include "game/save/archive.h"
-#include "game/save/world_file_manager.h"
+#include "fixtures/world/save_anatomy.h"
 #include "game/world/bases/kaishuu_design.h"
 #include "game/world/bases/kyoten_formulas.h"
-#include "game/world/shared_record_transfer.h"
 #include "tests/game/command/domestic/domestic_order_harness.h"
 
 #include <cstring>
@@ -31,17 +29,7 @@ class KaishuuViewsTest : public domestic_order_harness::DomesticOrderTest {
     design->cost = 1;
     return design;
   }
-  static std::vector<std::uint8_t> SaveWorld() {
-    std::vector<std::uint8_t> buffer(16 << 20);
-    CArchive archive(kWorldDataVersion);
-    EXPECT_TRUE(archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
-                                        CArchive::kModeSave, false));
-    BeginSharedObjectPass();
-    CWorldFileManager::SerializeWorld(archive);
-    EXPECT_TRUE(archive.IsHealthy());
-    buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
-    return buffer;
-  }
+  static std::vector<std::uint8_t> SaveWorld() { return fixtures::CaptureWorldBody().bytes; }
   void SetMountain(bool on) { sources_.SetMountainNode(base_->GetNodeIndex(), on); }
 
   fixtures::KyotenSourcesDouble sources_;

@@ -10,6 +10,7 @@
 #include "game/command/domestic/kaishuu_candidates.h"
 #include "game/command/order_frame.h"
 #include "game/map/view/map_camera.h"
+#include "game/resource/text_tables.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/domestic/kaishuu_base_info_panel.h"
 #include "game/screens/command/panels/domestic/kaishuu_condition_page.h"
@@ -38,10 +39,6 @@ namespace {
 
 namespace kpan = kaishuu_panel;
 
-// Part categories' names (empty for other values).
-constexpr std::array<const char*, 7> kKaishuuCategoryNames = {
-    "Tenshu", "Gate", "Walls", "Bailey", "Turret", "Enclosure", "Castle Facility"};
-
 // The base of a picked target: a base, or the base a picked castle building stands for.
 CKyoten* KaishuuTargetBase(const CEntityRef& target) {
   return AsKyoten(target.GetMapObjectDirect());
@@ -50,12 +47,6 @@ CKyoten* KaishuuTargetBase(const CEntityRef& target) {
 void PlayKaishuuSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, strategy_wizard::kSoundMode); }
 
 }  // namespace
-
-const char* KaishuuCategoryName(std::int32_t category) {
-  return category >= 0 && category < static_cast<std::int32_t>(kKaishuuCategoryNames.size())
-             ? kKaishuuCategoryNames[static_cast<std::size_t>(category)]
-             : "";
-}
 
 // ---- the map step
 
@@ -310,7 +301,7 @@ void CStrategyKaishuuCmdCtrl::SetPartCategory(std::int32_t category) {
   if (category != selection_.category) ClearDesignAndOfficers();
   selection_.category = static_cast<std::uint8_t>(category);
   if (CWizardProgressBar* bar = GetProgressBar())
-    bar->SetStepText(1, KaishuuCategoryName(category), kpan::kChosenIcon);
+    bar->SetStepText(1, GetKaishuuCategoryName(category), kpan::kChosenIcon);
   AdvanceStep();
 }
 

@@ -56,9 +56,6 @@ inline constexpr std::int32_t kConfirmButtonState = 7;
 inline constexpr std::int32_t kConfirmAndContinueState = 8;
 }  // namespace kaishuu_panel
 
-// The name of a part category 0..6 ("Tenshu" .. "Castle Facility"); empty for others.
-const char* KaishuuCategoryName(std::int32_t category);
-
 class CStrategyKaishuuCmdCtrl;
 
 class CKaishuuMapPick final : public CStrategyWizardMapInput {

@@ -5,6 +5,7 @@
 #include "game/command/domestic/kaishuu_candidates.h"
 #include "game/command/domestic/kaishuu_views.h"
 #include "game/command/order_frame.h"
+#include "game/resource/text_tables.h"
 #include "game/screens/command/panels/domestic/kaishuu_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaishuu_pictures.h"
 #include "game/ui/controls/element_widgets.h"
@@ -72,7 +73,7 @@ void CKaishuuConditionWidget::Initialize() {
   char progress[32];
   std::snprintf(progress, sizeof(progress), "%d/%d", progress_, progressMax_);
   progressText_ = ConditionLabel(this, planned != nullptr ? progress : "", kcond::kPartProgress);
-  button_ = new image_button(this, KaishuuCategoryName(category_), kcond::kPartButton.x,
+  button_ = new image_button(this, GetKaishuuCategoryName(category_), kcond::kPartButton.x,
                              kcond::kPartButton.y, kcond::kPartButton.width,
                              kcond::kPartButton.height, kcond::kPartButtonImages, 0, category_);
   button_->SetEnabled(CanKaishuuSlot(base_, category_, nullptr, false, true));
@@ -91,7 +92,7 @@ void CKaishuuConditionWidget::Initialize() {
     layer->SetVisibleBit(false);
     layer->SetHidden(true);
   }
-  previewName_ = ConditionLabel(this, KaishuuCategoryName(category_),
+  previewName_ = ConditionLabel(this, GetKaishuuCategoryName(category_),
                                 {kcond::kPreviewName.x - x, kcond::kPreviewName.y - y,
                                  kcond::kPreviewName.width, kcond::kPreviewName.height});
   previewDescription_ =
@@ -129,7 +130,8 @@ void CKaishuuConditionWidget::OnButtonEnter() {
   previewDescription_->SetHidden(false);
   const std::int32_t msgId = GetKaishuuCategoryReason(base_, category_, IsButtonEnabled());
   if (msgId != 0)
-    panel_->SetGuideText(OrderMsg(msgId, {MsgArg::Text(KaishuuCategoryName(category_))}).c_str());
+    panel_->SetGuideText(
+        OrderMsg(msgId, {MsgArg::Text(GetKaishuuCategoryName(category_))}).c_str());
 }
 
 void CKaishuuConditionWidget::OnButtonLeave() {

@@ -146,17 +146,7 @@ class KaishuuPanelTest : public wizard_test::WizardHudTest {
     panel_->SetOfficers({base == base_ ? leader_ : &world_.Bushou(11)});
     Settle();
   }
-  static std::vector<std::uint8_t> SaveWorld() {
-    std::vector<std::uint8_t> buffer(16 << 20);
-    CArchive archive(kWorldDataVersion);
-    EXPECT_TRUE(archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
-                                        CArchive::kModeSave, false));
-    BeginSharedObjectPass();
-    CWorldFileManager::SerializeWorld(archive);
-    EXPECT_TRUE(archive.IsHealthy());
-    buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
-    return buffer;
-  }
+  static std::vector<std::uint8_t> SaveWorld() { return fixtures::CaptureWorldBody().bytes; }
   static void LoadWorld(std::vector<std::uint8_t> bytes) {
     CArchive archive(kWorldDataVersion);
     ASSERT_TRUE(archive.OpenFixedBuffer(bytes.data(), static_cast<std::int32_t>(bytes.size()),
