@@ -1,6 +1,7 @@
 #include "game/screens/command/panels/domestic/kaishuu_design_page.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "game/command/domestic/kaishuu_candidates.h"
@@ -12,8 +13,11 @@
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
+#include "game/world/bases/shisetsu.h"
+#include "game/world/columns/column_text.h"
 #include "game/world/world.h"
 
 namespace {
@@ -38,6 +42,18 @@ text_widget* DesignLabel(widget* parent, const char* text, std::int32_t x, std::
                          std::int32_t width) {
   return new text_widget(parent, text, x, y, width, 20, 0, 15, kNoLabelBackground, kNoLabelIcon);
 }
+
+// The name of a facility kind; the empty text for none.
+const char* DesignFacilityName(std::int32_t kind) {
+  const CWorld* world = GetWorld();
+  const CShisetsu* facility = kind >= 0 && world != nullptr ? world->GetShisetsu(kind) : nullptr;
+  return facility != nullptr ? facility->GetName() : "";
+}
+
+// The linked kinds of a design that name the district facility and the attached facility it
+// requires.
+constexpr std::int32_t kDesignDistrictLink = 0;
+constexpr std::int32_t kDesignFacilityLink = 1;
 
 std::int32_t DesignPoints(const CKaishuuDesign* design) {
   return design != nullptr ? design->GetCost() : 0;
@@ -184,6 +200,30 @@ void CKaishuuSelDesignWidget::Initialize() {
               designAt.y, 60);
   designGauge_ = new CKaishuuCostGauge(this, designAt.x, designAt.y, kdes::kGaugeCellWidth,
                                        kdes::kGaugeCellHeight);
+  if (facilities) {
+    // The requirement labels under their captions, and the base's districts by kind.
+    for (std::size_t i = 0; i < requirements_.size(); ++i) {
+      const std::int32_t y = kdes::kFirstRequirement.y + kdes::kRequirementPitch * std::int32_t(i);
+      DesignLabel(this, lt::kRenovationDesignCaptions[3 + i].text, kdes::kFirstRequirement.x, y,
+                  150);
+      requirements_[i] = DesignLabel(this, "", kdes::kFirstRequirement.x + 160, y, 120);
+    }
+    for (std::int32_t kind = kdes::kFirstDistrictKind;
+         kind <= kdes::kLastDistrictKind &&
+         static_cast<std::int32_t>(districtRows_.size()) < kdes::kDistrictRows;
+         ++kind) {
+      const std::int32_t count = CountDistrictsOfKind(base_, kind);
+      if (count < 1) continue;
+      const auto row = static_cast<std::int32_t>(districtRows_.size());
+      const std::int32_t x = kdes::kFirstDistrictRow.x + kdes::kDistrictColumnPitch * (row / 5);
+      const std::int32_t y = kdes::kFirstDistrictRow.y + kdes::kDistrictRowPitch * (row % 5);
+      DesignLabel(this, DesignFacilityName(kind), x, y, 110);
+      char text[16];
+      std::snprintf(text, sizeof text, "%s%2d", CROSS_TEXT, count);
+      DesignLabel(this, text, x + 112, y, 40);
+      districtRows_.push_back({kind, count});
+    }
+  }
   CStrategyWizardPage::Initialize();
   for (std::int32_t slot = 0; slot < kdes::kSlots; ++slot) {
     image_button* button = slotView_->GetButton(slot);
@@ -230,4 +270,17 @@ void CKaishuuSelDesignWidget::ShowDetails(const CKaishuuDesign* design, bool pre
   baseGauge_->SetThresholds(kdes::KaishuuBaseGaugeThresholds(base_, category_, design, preview));
   const std::int32_t points = DesignPoints(design);
   designGauge_->SetThresholds({points, points, points, points});
+  if (category_ != kdesv::kFacilityCategory) return;
+  requirementTexts_ = {};
+  if (design != nullptr) {
+    const char* facility = DesignFacilityName(design->GetLinkedKind(kDesignDistrictLink));
+    if (*facility == '\0')
+      facility = DesignFacilityName(design->GetLinkedKind(kDesignFacilityLink));
+    requirementTexts_[0] = *facility != '\0' ? facility : kdes::kNoRequirement;
+    for (std::size_t c = 0; c < 3; ++c)
+      requirementTexts_[c + 1] =
+          std::to_string(std::max(design->GetExtraValue(std::int32_t(c)), 0));
+  }
+  for (std::size_t i = 0; i < requirements_.size(); ++i)
+    if (requirements_[i] != nullptr) requirements_[i]->SetText(requirementTexts_[i]);
 }

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "game/screens/command/panels/domestic/kaishuu_cost_gauge.h"
 #include "game/screens/command/wizard/strategy_wizard_page.h"
@@ -66,6 +67,22 @@ inline constexpr Point kNameLabel = {52, 252};
 inline constexpr Point kCostLabel = {52, 276};
 inline constexpr Point kDescriptionLabel = {52, 300};
 inline constexpr std::int32_t kDescriptionWidth = 520;
+
+// The castle facilities' extras: the base's districts of kinds 9..50 (at most ten rows, a
+// count each) and the design's requirements.
+inline constexpr std::int32_t kFirstDistrictKind = 9;
+inline constexpr std::int32_t kLastDistrictKind = 50;
+inline constexpr std::int32_t kDistrictRows = 10;
+inline constexpr Point kFirstDistrictRow = {58, 181};
+inline constexpr std::int32_t kDistrictColumnPitch = 156;
+inline constexpr std::int32_t kDistrictRowPitch = 24;
+inline constexpr Point kFirstRequirement = {440, 189};
+inline constexpr std::int32_t kRequirementPitch = 24;
+inline constexpr const char* kNoRequirement = "OFF";
+struct DistrictRow {
+  std::int32_t kind;
+  std::int32_t count;
+};
 
 // Where slot n of the category's view stands and how large it is; width 0 for none.
 struct SlotPlace {
@@ -132,6 +149,12 @@ class CKaishuuSelDesignWidget final : public CStrategyWizardPage {
   CKaishuuCostGauge* GetBaseGauge() const { return baseGauge_; }
   CKaishuuCostGauge* GetDesignGauge() const { return designGauge_; }
   const std::string& GetGuide() const { return guide_; }
+  // The facilities' extras (empty for the other categories): the district rows, and the
+  // shown design's facility and its crops, crafts and conscripts requirements.
+  const std::vector<kaishuu_design_page::DistrictRow>& GetDistrictRows() const {
+    return districtRows_;
+  }
+  const std::array<std::string, 4>& GetRequirementTexts() const { return requirementTexts_; }
 
  private:
   void ShowDetails(const CKaishuuDesign* design, bool preview);
@@ -146,4 +169,7 @@ class CKaishuuSelDesignWidget final : public CStrategyWizardPage {
   text_widget* cost_ = nullptr;
   text_widget* description_ = nullptr;
   std::string guide_;
+  std::vector<kaishuu_design_page::DistrictRow> districtRows_;
+  std::array<text_widget*, 4> requirements_{};
+  std::array<std::string, 4> requirementTexts_;
 };

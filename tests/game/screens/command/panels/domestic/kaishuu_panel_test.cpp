@@ -18,6 +18,7 @@
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "fixtures/world/save_anatomy.h"
 #include "fixtures/world/test_world.h"
+#include "fixtures/world/town_builder.h"
 #include "game/command/domestic/kaishuu_candidates.h"
 #include "game/command/domestic/kaishuu_order.h"
 #include "game/save/archive.h"
@@ -29,6 +30,8 @@
 #include "game/screens/command/strategy_cmd_ctrl.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/world/bases/kaishuu_design.h"
+#include "game/world/bases/kukaku.h"
+#include "game/world/bases/shisetsu.h"
 #include "game/world/meirei_registry.h"
 #include "game/world/orders/meirei_manager.h"
 #include "game/world/shared_record_transfer.h"
@@ -411,6 +414,40 @@ TEST_F(KaishuuPanelTest, TheBasePanelListsAtMostEightFacilitiesTheClanMayBuild) 
   // It stands on the half away from the cursor.
   EXPECT_EQ(kaishuu_base_info::PlaceFor(1000, 1280, 720)[0], 50);
   EXPECT_EQ(kaishuu_base_info::PlaceFor(100, 1280, 720)[0], 1280 - 50 - 402);
+}
+
+TEST_F(KaishuuPanelTest, TheFacilitiesPageListsTheDistrictsByKindAndADesignsRequirements) {
+  fixtures::LayOutTown(*base_, {{4, 0, 0, true}, {4, 0, 0, true}, {4, 1, 0, true}}, {0, 0}, 8, 64);
+  for (const auto& [id, name] : {std::pair{12, "Harbor"}, std::pair{20, "Market"}})
+    std::strcpy(world_.World().GetShisetsu(id)->Name, name);
+  base_->District(0).facility.kind = 20;
+  base_->District(1).facility.kind = 12;
+  base_->District(2).facility.kind = 20;
+  CKaishuuDesign* facility = Design(49, 2, 100, 1, -1);
+  facility->category = 6;
+  facility->linkedKinds[1] = 20;
+  facility->extraValues[0] = 5;
+  facility->extraValues[2] = 7;
+  Open();
+  panel_->SetBase(base_);
+  Settle();
+  panel_->SetPartCategory(6);
+  Settle();
+  auto* page = dynamic_cast<CKaishuuSelDesignWidget*>(panel_->GetPage());
+  ASSERT_NE(page, nullptr);
+  const auto& rows = page->GetDistrictRows();
+  ASSERT_EQ(rows.size(), 2u) << "kinds in increasing order, each with its count";
+  EXPECT_EQ(rows[0].kind, 12);
+  EXPECT_EQ(rows[0].count, 1);
+  EXPECT_EQ(rows[1].kind, 20);
+  EXPECT_EQ(rows[1].count, 2);
+  EXPECT_EQ(page->GetSlotView()->GetSlotDesign(7), facility);
+  page->OnSlotEnter(7);
+  const std::string market = world_.World().GetShisetsu(20)->GetName();
+  EXPECT_EQ(page->GetRequirementTexts(), (std::array<std::string, 4>{market, "5", "0", "7"}));
+  facility->linkedKinds[1] = -1;
+  page->OnSlotEnter(7);
+  EXPECT_EQ(page->GetRequirementTexts()[0], "OFF");
 }
 
 // Bases where only the plain walls could come back (no successor to pay for): candidates, none
