@@ -191,6 +191,14 @@ TEST_F(KaishuuPanelTest, OpeningListsTheBasesAndStartsOnTheMap) {
   EXPECT_EQ(panel_->GetAffordableBases().size(), 2u);
   EXPECT_EQ(panel_->GetPartCategory(), kaishuu::kNoCategory);
   EXPECT_TRUE(panel_->GetProgressBar()->IsAutoButtonEnabled());
+  // The map pick accepts the candidates and names why another clan's castle is refused.
+  EXPECT_TRUE(panel_->CheckBase(base_, true));
+  CSeiryoku* rival = &world_.Seiryoku(7);
+  world_.MakeSeiryokuValid(rival);
+  presentation_.messages.clear();
+  EXPECT_FALSE(panel_->CheckBase(world_.PlaceKyoten(22, rival), true));
+  ASSERT_FALSE(presentation_.messages.empty());
+  EXPECT_EQ(presentation_.messages.back().msgId, 17569);
 }
 
 TEST_F(KaishuuPanelTest, TheSameBaseAgainKeepsDesignAndOfficersAnotherClearsThem) {
