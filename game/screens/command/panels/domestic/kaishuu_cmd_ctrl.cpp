@@ -11,6 +11,7 @@
 #include "game/command/order_frame.h"
 #include "game/map/view/map_camera.h"
 #include "game/resource/text_tables.h"
+#include "game/save/system_config.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/domestic/kaishuu_base_info_panel.h"
 #include "game/screens/command/panels/domestic/kaishuu_condition_page.h"
@@ -357,6 +358,13 @@ void CStrategyKaishuuCmdCtrl::RefreshHint() {
     msgId = bar != nullptr && bar->IsAutoButtonEnabled() ? kpan::kHintWithAutoMsg : kpan::kHintMsg;
   }
   SetHintText(msgId != 0 ? OrderMsg(msgId, {}).c_str() : "");
+}
+
+bool CStrategyKaishuuCmdCtrl::RightClickStepBack() {
+  if (CSystemConfig::GetInstance().GetOptions().Get(strategy_wizard::kRightClickBackOption) == 0)
+    return false;
+  StepBack();
+  return true;
 }
 
 void CStrategyKaishuuCmdCtrl::Recommend() {

@@ -124,6 +124,8 @@ class CStrategyKaishuuCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
 
   // The map pick's test: a candidate base, else false with its reason shown as guide text.
   bool CheckBase(const CKyoten* base, bool showReason);
+  // A right release on a page steps back while system option 43 asks for it; whether it did.
+  bool RightClickStepBack();
   // The corps' best officer proposes renovations; with yes the planner issues them and the
   // command ends.
   void Recommend();

@@ -213,6 +213,13 @@ void CKaishuuConditionPage::Initialize() {
   CStrategyWizardPage::Initialize();
 }
 
+void CKaishuuConditionPage::OnRButtonUp(const input_event& event) {
+  for (CKaishuuConditionWidget* part : parts_)
+    if (part != nullptr) part->HidePreview();
+  CStrategyWizardPage::OnRButtonUp(event);
+  panel_->RightClickStepBack();
+}
+
 CKaishuuConditionWidget* CKaishuuConditionPage::GetPart(std::int32_t category) const {
   return category >= 0 && category < static_cast<std::int32_t>(parts_.size())
              ? parts_[static_cast<std::size_t>(category)]

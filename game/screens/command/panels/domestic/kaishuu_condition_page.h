@@ -160,6 +160,8 @@ class CKaishuuConditionPage final : public CStrategyWizardPage {
     return id == kaishuu_condition::kTypeId || CStrategyWizardPage::IsKindOf(id);
   }
   void Initialize() override;
+  // With option 43 the parts' previews go and the panel steps back.
+  void OnRButtonUp(const input_event& event) override;
 
   CKaishuuConditionWidget* GetPart(std::int32_t category) const;
   std::int32_t GetCapacityImage(std::int32_t cell) const;

@@ -243,6 +243,11 @@ void CKaishuuSelDesignWidget::Update() {
   CStrategyWizardPage::Update();
 }
 
+void CKaishuuSelDesignWidget::OnRButtonUp(const input_event& event) {
+  CStrategyWizardPage::OnRButtonUp(event);
+  panel_->RightClickStepBack();
+}
+
 void CKaishuuSelDesignWidget::OnSlotEnter(std::int32_t slot) {
   const CKaishuuDesign* design = slotView_->GetSlotDesign(slot);
   if (design == nullptr) return;

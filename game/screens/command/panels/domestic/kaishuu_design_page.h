@@ -139,6 +139,8 @@ class CKaishuuSelDesignWidget final : public CStrategyWizardPage {
   void Initialize() override;
   // Shown while the panel's step is open.
   void Update() override;
+  // With option 43 the panel steps back.
+  void OnRButtonUp(const input_event& event) override;
 
   // A slot's hover, leave and click (the tests call them directly).
   void OnSlotEnter(std::int32_t slot);

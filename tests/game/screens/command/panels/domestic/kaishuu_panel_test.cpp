@@ -22,6 +22,7 @@
 #include "game/command/domestic/kaishuu_candidates.h"
 #include "game/command/domestic/kaishuu_order.h"
 #include "game/save/archive.h"
+#include "game/save/system_config.h"
 #include "game/save/world_file_manager.h"
 #include "game/screens/command/panels/domestic/kaishuu_base_info_panel.h"
 #include "game/screens/command/panels/domestic/kaishuu_condition_page.h"
@@ -456,6 +457,25 @@ TEST_F(KaishuuPanelTest, TheFacilitiesPageListsTheDistrictsByKindAndADesignsRequ
   facility->linkedKinds[1] = -1;
   page->OnSlotEnter(7);
   EXPECT_EQ(page->GetRequirementTexts()[0], "OFF");
+}
+
+TEST_F(KaishuuPanelTest, ARightReleaseOnAPageStepsBackOnlyWithItsOption) {
+  CSystemOptions& options = CSystemConfig::GetInstance().GetOptions();
+  const std::int32_t saved = options.Get(strategy_wizard::kRightClickBackOption);
+  Open();
+  panel_->SetBase(base_);
+  Settle();
+  ASSERT_EQ(panel_->GetStep(), 1);
+  options.Set(strategy_wizard::kRightClickBackOption, 0);
+  panel_->GetPage()->OnRButtonUp(input_event{});
+  Settle();
+  EXPECT_EQ(panel_->GetStep(), 1);
+  options.Set(strategy_wizard::kRightClickBackOption, 1);
+  panel_->GetPage()->OnRButtonUp(input_event{});
+  Settle();
+  EXPECT_EQ(panel_->GetStep(), 0);
+  EXPECT_TRUE(panel_->IsMapInputActive());
+  options.Set(strategy_wizard::kRightClickBackOption, saved);
 }
 
 // Bases where only the plain walls could come back (no successor to pay for): candidates, none
