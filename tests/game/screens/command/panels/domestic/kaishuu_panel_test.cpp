@@ -478,6 +478,28 @@ TEST_F(KaishuuPanelTest, ARightReleaseOnAPageStepsBackOnlyWithItsOption) {
   options.Set(strategy_wizard::kRightClickBackOption, saved);
 }
 
+TEST_F(KaishuuPanelTest, ExecuteAndContinueStaysOpenOnlyWhileAnotherRenovationIsPossible) {
+  Open();
+  WalkToConfirmation(base_);
+  ASSERT_EQ(panel_->GetStep(), kpt::kConfirmStep);
+  EXPECT_TRUE(panel_->IsBarButtonShown(strategy_wizard::kExecuteAndContinue));
+  panel_->OnExecuteAndContinue();
+  Settle();
+  EXPECT_EQ(CountRenovations(), 1);
+  EXPECT_EQ(panel_->GetStep(), 0) << "the other castle can still be renovated";
+  EXPECT_TRUE(panel_->IsRunning());
+  EXPECT_TRUE(panel_->IsMapInputActive());
+  EXPECT_EQ(panel_->GetCandidateBases().size(), 1u);
+  WalkToConfirmation(other_);
+  ASSERT_EQ(panel_->GetStep(), kpt::kConfirmStep);
+  panel_->OnExecuteAndContinue();
+  Settle();
+  EXPECT_EQ(CountRenovations(), 2);
+  EXPECT_TRUE(panel_->GetCandidateBases().empty());
+  EXPECT_EQ(panel_->GetBase(), nullptr) << "nothing more to renovate: the command ended";
+  EXPECT_FALSE(panel_->IsMapInputActive());
+}
+
 // Bases where only the plain walls could come back (no successor to pay for): candidates, none
 // affordable; without workers the reason is the workers', not the gold's.
 TEST_F(KaishuuPanelTest, TooFewWorkersAreTheReasonEvenWithoutAnAffordableBase) {
