@@ -500,6 +500,36 @@ TEST_F(KaishuuPanelTest, ExecuteAndContinueStaysOpenOnlyWhileAnotherRenovationIs
   EXPECT_FALSE(panel_->IsMapInputActive());
 }
 
+TEST_F(KaishuuPanelTest, ThePreviewOfADesignUnderRenovationCountsItsPointsOnce) {
+  namespace kdp = kaishuu_design_page;
+  // Walls 16 (2 points) installed, design 17 (5 points) previewed: 2 - 2 kept, 5 new.
+  kaishuu_cost_gauge::Thresholds t =
+      kdp::KaishuuBaseGaugeThresholds(base_, kPanelWalls, next_, true);
+  EXPECT_EQ(t.kept, 0);
+  EXPECT_EQ(t.added, 5);
+  EXPECT_EQ(t.committed, 5);
+  // With 17 already under renovation its 5 points are in the committed ones once: the walls'
+  // points stay and the new ones are not added again.
+  base_->SetPlannedDesign(kPanelWalls, next_, 0);
+  t = kdp::KaishuuBaseGaugeThresholds(base_, kPanelWalls, next_, true);
+  EXPECT_EQ(t.kept, 2);
+  EXPECT_EQ(t.added, 7);
+  EXPECT_EQ(t.committed, 5);
+  EXPECT_EQ(t.maximum, 20);
+  // Without the preview the base's own points.
+  t = kdp::KaishuuBaseGaugeThresholds(base_, kPanelWalls, next_, false);
+  EXPECT_EQ(t.kept, 2);
+  EXPECT_EQ(t.added, 0);
+  EXPECT_EQ(t.committed, 5);
+  // A design of no points replacing a dearer one frees them.
+  CKaishuuDesign* plain = Design(18, 1, 0, 0, 16);
+  base_->SetPlannedDesign(kPanelWalls, nullptr, 0);
+  t = kdp::KaishuuBaseGaugeThresholds(base_, kPanelWalls, plain, true);
+  EXPECT_EQ(t.kept, 0);
+  EXPECT_EQ(t.added, 0);
+  EXPECT_EQ(t.committed, 0);
+}
+
 // Bases where only the plain walls could come back (no successor to pay for): candidates, none
 // affordable; without workers the reason is the workers', not the gold's.
 TEST_F(KaishuuPanelTest, TooFewWorkersAreTheReasonEvenWithoutAnAffordableBase) {
