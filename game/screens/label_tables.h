@@ -9,6 +9,8 @@
 #include <array>
 #include <cstdint>
 
+#include "game/world/turn/game_date.h"
+
 namespace label_tables {
 
 // One information row, 24 pixels high and caption width plus value width wide; every row
@@ -258,5 +260,109 @@ inline constexpr std::array<ScreenLabel, 6> kOfficerDetailSecondLabels = {{
     {"Clan"},
     {"Loyalty"},
 }};
+
+// ---- caption tables: label descriptors {caption, size class, text style}; entries without a
+// caption hold the empty text, which their readers fill or draw themselves.
+struct CaptionDescriptor {
+  const char* text;
+  std::int32_t sizeClass;
+  std::int32_t style;
+};
+inline constexpr CaptionDescriptor kEmptyCaption = {"", 1, 0};
+
+// The renovation design page: gold cost, the base's and the design's cost gauges, the
+// facility and the three requirement labels.
+inline constexpr std::array<CaptionDescriptor, 7> kRenovationDesignCaptions = {{
+    {"Cost", 1, 19},
+    {"Space", 1, 19},
+    {"Space", 1, 19},
+    {"REQ Resources/Ports", 1, 19},
+    {"REQ Crops", 1, 19},
+    {"REQ Crafts", 1, 19},
+    {"REQ Conscripts", 1, 19},
+}};
+
+// The base edit dialog.
+inline constexpr std::array<CaptionDescriptor, 7> kBaseEditCaptions = {{
+    kEmptyCaption,
+    {"Vs. Blockade", 1, 19},
+    {"Vs. Storm", 1, 19},
+    kEmptyCaption,
+    kEmptyCaption,
+    kEmptyCaption,
+    {"Space", 1, 19},
+}};
+
+// The one-character text of an icon glyph of the game font, beside a gold cost.
+inline constexpr const char* kCostIconText = "\xCF";
+
+// The base refit edit dialog.
+inline constexpr std::array<CaptionDescriptor, 8> kBaseRefitEditCaptions = {{
+    {"", 1, 19},
+    {"Space", 1, 19},
+    {kCostIconText, 1, 19},
+    {"REQ Crops", 1, 19},
+    {"REQ Crafts", 1, 19},
+    {"REQ Conscripts", 1, 19},
+    {"REQ Resources/Ports", 1, 19},
+    {"Space", 1, 19},
+}};
+
+// The detail information page of castle designs and their requirements; the empty entries
+// are the value slots.
+inline constexpr std::array<CaptionDescriptor, 18> kDesignInfoCaptions = {{
+    {"", 2, 0},
+    {"Effect", 12, 19},
+    {"", 2, 0},
+    {"", 1, 0},
+    {"", 2, 0},
+    {"Type", 12, 19},
+    {"", 2, 0},
+    {"Cost", 12, 19},
+    {"", 2, 0},
+    {"Space", 12, 19},
+    {"REQ Resources/Ports", 1, 19},
+    {"", 1, 0},
+    {"REQ Crops", 1, 19},
+    {"", 1, 0},
+    {"REQ Crafts", 1, 19},
+    {"", 1, 0},
+    {"REQ Conscripts", 1, 19},
+    {"", 1, 0},
+}};
+
+// A second detail information page.
+inline constexpr std::array<CaptionDescriptor, 6> kDetailKindCaptions = {{
+    kEmptyCaption,
+    {"Type", 1, 19},
+    kEmptyCaption,
+    {"Tier", 1, 19},
+    kEmptyCaption,
+    {"Explanation", 1, 19},
+}};
+
+// The captions of the records of new-lord creation, the data view dialog (record 6 has
+// none) and the detail information panels; the records' other fields are their readers'.
+inline constexpr std::array<const char*, 10> kLordCreationCaptions = {
+    "Tenet",    "Main Base", "Officer",  "Population", "Crops",
+    "Soldiers", "Gold",      "Supplies", "Horses",     "Muskets"};
+inline constexpr std::array<const char*, 7> kDataViewCaptions = {
+    "Traits", "Policy", "Facility", "Tactic", "Resources", "Equipment", ""};
+inline constexpr std::array<const char*, 2> kDetailPanelCaptions = {"Type", "Command"};
+
+// The information sub-panel of the information-panel host.
+inline constexpr std::array<CaptionDescriptor, 8> kInfoSubPanelCaptions = {{
+    kEmptyCaption,
+    kEmptyCaption,
+    {"Crops", 1, 19},
+    {"Crafts", 1, 19},
+    {"Conscripts", 1, 19},
+    {"Soldiers", 1, 19},
+    {"HP", 1, 19},
+    {"Officer", 1, 19},
+}};
+
+// The information pages' value for no date: year 0, month 0, day 0, part 0.
+inline constexpr CGameDate kNoDate = {0, 0, 0, 0, 0};
 
 }  // namespace label_tables

@@ -18,7 +18,7 @@ namespace {
 constexpr std::int64_t kAwayFromSlot = 2048LL * 2048;
 constexpr std::int64_t kSlotKeepNear = 512LL * 512;
 constexpr std::int64_t kSlotKeepBusy = 1024LL * 1024;
-constexpr std::int32_t kApproachDistance = 256;
+constexpr std::int32_t kSubUnitApproachDistance = 256;
 constexpr std::int32_t kFollowSpacing = 256;
 constexpr std::int32_t kCasualtyEffect = 112;
 constexpr std::uint8_t kCasualtyEffectPause = 64;
@@ -289,8 +289,8 @@ void CKaisenSubUnit::MoveStep() {
   if (approach != nullptr) {
     const IntVec at = *approach->GetPosition();
     const IntVec away = Difference(position, at);
-    g = Sum(at,
-            battle_math::ScaledIntVec(away, kApproachDistance, battle_math::IntVecLength(away)));
+    g = Sum(at, battle_math::ScaledIntVec(away, kSubUnitApproachDistance,
+                                          battle_math::IntVecLength(away)));
   }
   const IntVec toGoal = Difference(g, position);
   const std::int32_t o = battle_math::IntVecFloatLength(toGoal);

@@ -114,34 +114,43 @@ bool IsOnMountainNode(const CKyoten* base) {
   return node != nullptr && (node->GetTerrainFlags() & CMapNode::kKeepKind8Flag) != 0;
 }
 
-// The tests of a design that is neither the plain-grade option nor the planned design.
-bool PassesKaishuuRequirements(const CKyoten* base, const CSeiryoku* clan,
-                               const CKaishuuDesign& design, const KaishuuSlotView& view) {
+// The first requirement of a design (neither the plain-grade option nor the planned design)
+// that the base or the plan standing for it fails, in the order the design page explains
+// them; all must pass.
+KaishuuRequirement FirstFailedKaishuuRequirement(const CKyoten* base, const CSeiryoku* clan,
+                                                 const CKaishuuDesign& design,
+                                                 const KaishuuSlotView& view) {
+  using R = KaishuuRequirement;
   const std::uint16_t clanFlags = clan != nullptr ? clan->GetFlags() : 0;
-  if (design.HasFlag(kDesignNeedsUnlock8) && (clanFlags & kClanUnlock8) == 0) return false;
-  if (design.HasFlag(kDesignNeedsUnlock9) && (clanFlags & kClanUnlock9) == 0) return false;
-  for (std::int32_t i = 0; i < 3; ++i) {
-    const std::int32_t minimum = design.GetExtraValue(i);
-    if (minimum >= 0 && minimum > view.development[i]) return false;
-  }
-  if (!MeetsDistrictKinds(base, design)) return false;
-  if (design.HasFlag(kDesignNotOnMountain) && IsOnMountainNode(base)) return false;
-  if (design.HasFlag(kDesignNotAtBranchCastle) && base->IsShijou()) return false;
+  if (design.HasFlag(kDesignNeedsUnlock8) && (clanFlags & kClanUnlock8) == 0) return R::kUnlockA;
+  if (design.HasFlag(kDesignNeedsUnlock9) && (clanFlags & kClanUnlock9) == 0) return R::kUnlockB;
+  const std::int32_t facility = design.GetLinkedKind(kLinkDistrictFacility);
+  if (!MeetsDistrictKinds(base, design) || (facility != -1 && !HasDistrictFacility(base, facility)))
+    return R::kDistrictKind;
+  const std::int32_t building = design.GetLinkedKind(kLinkAttachedBuilding);
+  if (building != -1 && !HasAttachedBuilding(base, building)) return R::kFacilityKind;
   if (design.HasFlag(kDesignNeedsSlot2Design18or19)) {
     const std::int32_t id = view.slot2 != nullptr ? view.slot2->GetIndex() : -1;
-    if (id != 18 && id != 19) return false;
+    if (id != 18 && id != 19) return R::kWalls;
   }
-  const std::int32_t facility = design.GetLinkedKind(kLinkDistrictFacility);
-  if (facility != -1 && !HasDistrictFacility(base, facility)) return false;
   if (design.HasFlag(kDesignNeedsGradedSlot2) &&
       !(view.slot2 != nullptr && view.slot2->IsValid() && DesignGrade(view.slot2) > 1))
-    return false;
-  const std::int32_t building = design.GetLinkedKind(kLinkAttachedBuilding);
-  if (building != -1 && !HasAttachedBuilding(base, building)) return false;
+    return R::kWalls;
+  for (std::int32_t i = 0; i < 3; ++i) {
+    const std::int32_t minimum = design.GetExtraValue(i);
+    if (minimum >= 0 && minimum > view.development[i]) return R::kDevelopment;
+  }
+  if (design.HasFlag(kDesignNotOnMountain) && IsOnMountainNode(base)) return R::kSite;
+  if (design.HasFlag(kDesignNotAtBranchCastle) && base->IsShijou()) return R::kSite;
   if (design.GetIndex() == kaishuu_candidates::kLineageDesign &&
       !(base->IsHonjou() && HasOfficerOfLineage(base, kaishuu_candidates::kLineageOfDesign28)))
-    return false;
-  return true;
+    return R::kLineage;
+  return R::kMet;
+}
+
+bool PassesKaishuuRequirements(const CKyoten* base, const CSeiryoku* clan,
+                               const CKaishuuDesign& design, const KaishuuSlotView& view) {
+  return FirstFailedKaishuuRequirement(base, clan, design, view) == KaishuuRequirement::kMet;
 }
 
 // The predecessor of the design resolves to the given design (none resolves to none).
@@ -241,6 +250,13 @@ bool CanKaishuuSlot(const CKyoten* base, std::int32_t slot, std::int32_t* afford
   if (HasRunningKaishuuOnSlot(base, slot)) return false;
   const CKaishuuDesign* installed = base->GetDesign(slot);
   return !(installed != nullptr && DesignGrade(installed) == kaishuu_candidates::kFinalGrade);
+}
+
+KaishuuRequirement CheckKaishuuRequirements(const CKyoten* base, const CKaishuuDesign* design) {
+  if (base == nullptr || design == nullptr) return KaishuuRequirement::kMet;
+  const std::int32_t slot = std::clamp(design->GetCategory(), 0, CKyoten::kDesignSlots - 1);
+  return FirstFailedKaishuuRequirement(base, base->GetSeiryoku(), *design,
+                                       ViewKaishuuSlot(base, slot, nullptr));
 }
 
 std::int32_t ListKaishuuKyoten(GameList<CKyoten*>& list, const CGundan* corps,

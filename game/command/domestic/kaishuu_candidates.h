@@ -53,6 +53,22 @@ std::int32_t BuildKaishuuCandidates(GameList<CKaishuuDesign*>& list, const CKyot
 std::int32_t CollectKaishuuSuccessors(GameList<CKaishuuDesign*>& list,
                                       const CKaishuuDesign* design);
 bool FitsKaishuuCost(const CKyoten* base, const CKaishuuDesign* design);
+// The first requirement of a design's own that the base fails, in the order the design page
+// explains them: the clan's unlock flags A and B, the districts (kinds and counts, the district
+// facility), the attached facility, the walls, the development minima, the site (mountain,
+// branch castle), the lineage of design 28. kMet for a null base or design.
+enum class KaishuuRequirement : std::uint8_t {
+  kMet,
+  kUnlockA,
+  kUnlockB,
+  kDistrictKind,
+  kFacilityKind,
+  kWalls,
+  kDevelopment,
+  kSite,
+  kLineage,
+};
+KaishuuRequirement CheckKaishuuRequirements(const CKyoten* base, const CKaishuuDesign* design);
 // One of the base's renovation orders works on the slot (its part).
 bool HasRunningKaishuuOnSlot(const CKyoten* base, std::int32_t slot);
 bool CanKaishuuSlot(const CKyoten* base, std::int32_t slot, std::int32_t* affordable,

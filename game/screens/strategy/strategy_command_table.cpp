@@ -5,6 +5,7 @@
 
 #include "game/screens/command/panels/chikujou_cmd_ctrl.h"
 #include "game/screens/command/panels/chousa_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/kaishuu_cmd_ctrl.h"
 #include "game/screens/command/panels/patrol_cmd_ctrl.h"
 #include "game/screens/strategy/map_view_cmd_ctrl.h"
 
@@ -24,6 +25,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyPatrolCmdCtrl>},
     {11, chousa_panel::kTexts.command, chousa_panel::kTexts.typeId,
      &ConstructCommandPanel<CStrategyChousaCmdCtrl>},
+    {15, kaishuu::kCommand, kaishuu_panel::kHelpText,
+     &ConstructCommandPanel<CStrategyKaishuuCmdCtrl>},
 };
 
 }  // namespace

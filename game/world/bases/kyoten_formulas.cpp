@@ -149,10 +149,9 @@ std::int32_t StepDevelopment(I64 g, bool develop, std::int32_t& running, std::in
   return gain;
 }
 
-// The delivery of the seventh design slot for a delivery type.
-std::int32_t CalcTributeDelivery(const CKyoten* base, bool guns) {
-  const CKaishuuDesign* design = base != nullptr ? base->GetDesign(6) : nullptr;
-  if (design == nullptr || design->GetDesignClass() != (guns ? 3 : 2)) return 0;
+// The delivery of a design of the seventh slot at the base for a delivery type.
+std::int32_t TributeDeliveryOf(const CKyoten* base, const CKaishuuDesign* design, bool guns) {
+  if (base == nullptr || design == nullptr || design->GetDesignClass() != (guns ? 3 : 2)) return 0;
   const std::int32_t k1 = design->GetLinkedKind(1);
   const std::int32_t k2 = design->GetLinkedKind(2);
   const I64 n = static_cast<I64>(design->GetAuxValue()) +
@@ -177,6 +176,10 @@ std::int32_t CalcTributeDelivery(const CKyoten* base, bool guns) {
                      ((span + std::max<I64>(end - year, 0)) * std::max<I64>(year - start, 0)) /
                      span;
   return Saturate32(per * n * P(ParamId::SIGEN_H07ZV_RELATEDSHISETSU_RATE) / 100);
+}
+
+std::int32_t CalcTributeDelivery(const CKyoten* base, bool guns) {
+  return TributeDeliveryOf(base, base != nullptr ? base->GetDesign(6) : nullptr, guns);
 }
 
 }  // namespace
@@ -420,7 +423,10 @@ std::int32_t GetTaihouiRank(const CKyoten* base) {
 }
 
 std::int32_t GetTaikyoukouRank(const CKyoten* base) {
-  const std::int32_t v = base != nullptr ? DesignStat(base, 1) : 0;
+  return TaikyoukouRankOf(base != nullptr ? DesignStat(base, 1) : 0);
+}
+
+std::int32_t TaikyoukouRankOf(std::int32_t v) {
   if (v < P(ParamId::KAISHUU_H07ZV_TAIKYOUKOU_PARAM00)) return 0;
   if (v < P(ParamId::KAISHUU_H07ZV_TAIKYOUKOU_PARAM01)) return 1;
   if (v < P(ParamId::KAISHUU_H07ZV_TAIKYOUKOU_PARAM02)) return 2;
@@ -772,6 +778,9 @@ void CalcSupportLossFromUnit(std::int32_t* out, const CKyoten* base, const CButa
 
 std::int32_t CalcHorseDelivery(const CKyoten* base) { return CalcTributeDelivery(base, false); }
 std::int32_t CalcGunDelivery(const CKyoten* base) { return CalcTributeDelivery(base, true); }
+std::int32_t CalcTributeDeliveryOf(const CKyoten* base, const CKaishuuDesign* design, bool guns) {
+  return TributeDeliveryOf(base, design, guns);
+}
 
 float CalcConstructionShortening(const CBushou* officer) {
   if (officer == nullptr) return 0.0f;

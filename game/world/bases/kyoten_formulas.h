@@ -16,6 +16,7 @@
 class CBushou;
 class CButai;
 class CExpenseLedger;
+class CKaishuuDesign;
 class CKyoten;
 class CSeiryoku;
 
@@ -56,6 +57,8 @@ bool AreAllValuesAtMaximum(const CKyoten* base);
 std::int32_t TaihouiRankOf(std::int32_t value);
 std::int32_t GetTaihouiRank(const CKyoten* base);
 std::int32_t GetTaikyoukouRank(const CKyoten* base);
+// The storm rank 0..4 of a sum of design stat 1.
+std::int32_t TaikyoukouRankOf(std::int32_t value);
 // "D", "C", "B", "A", "S" for 0..4; " - " otherwise.
 const char* GetRankName(std::int32_t rank);
 
@@ -105,6 +108,8 @@ void GrowSupport(CKyoten* base);
 void CalcSupportLossFromUnit(std::int32_t* out, const CKyoten* base, const CButai* unit);
 std::int32_t CalcHorseDelivery(const CKyoten* base);
 std::int32_t CalcGunDelivery(const CKyoten* base);
+// The horses (or muskets) the base would be delivered with the design as its facility design.
+std::int32_t CalcTributeDeliveryOf(const CKyoten* base, const CKaishuuDesign* design, bool guns);
 float CalcConstructionShortening(const CBushou* officer);
 std::int32_t CountQualifiedResidents(const CKyoten* base, std::int32_t traitCategory);
 // 4 - option 36 for 0..4, else -1.

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <span>
 #include <string>
 #include <vector>
@@ -120,6 +121,105 @@ TEST(LabelTablesTest, ScreenLabelsCarryTheStylesTheirTablesFix) {
     EXPECT_EQ(base[i].colour, i < 5 ? 19 : 26) << base[i].text;
   }
   EXPECT_EQ(label_tables::kSaveLoadRows[0].style, label_tables::kReaderStyle);
+}
+
+}  // namespace
+
+namespace {
+
+// The caption tables: each captioned entry holds its caption with its size class and style,
+// every other entry the empty text; the icon entry is the single byte 0xCF.
+TEST(LabelTablesTest, CaptionTablesHoldTheirCaptionsAtTheirIndices) {
+  using label_tables::CaptionDescriptor;
+  struct Caption {
+    std::size_t index;
+    const char* text;
+  };
+  struct Case {
+    const char* name;
+    std::span<const CaptionDescriptor> table;
+    std::vector<Caption> captions;
+  };
+  const Case cases[] = {
+      {"renovation design",
+       label_tables::kRenovationDesignCaptions,
+       {{0, "Cost"},
+        {1, "Space"},
+        {2, "Space"},
+        {3, "REQ Resources/Ports"},
+        {4, "REQ Crops"},
+        {5, "REQ Crafts"},
+        {6, "REQ Conscripts"}}},
+      {"base edit",
+       label_tables::kBaseEditCaptions,
+       {{1, "Vs. Blockade"}, {2, "Vs. Storm"}, {6, "Space"}}},
+      {"base refit edit",
+       label_tables::kBaseRefitEditCaptions,
+       {{1, "Space"},
+        {2, "\xCF"},
+        {3, "REQ Crops"},
+        {4, "REQ Crafts"},
+        {5, "REQ Conscripts"},
+        {6, "REQ Resources/Ports"},
+        {7, "Space"}}},
+      {"design information",
+       label_tables::kDesignInfoCaptions,
+       {{1, "Effect"},
+        {5, "Type"},
+        {7, "Cost"},
+        {9, "Space"},
+        {10, "REQ Resources/Ports"},
+        {12, "REQ Crops"},
+        {14, "REQ Crafts"},
+        {16, "REQ Conscripts"}}},
+      {"detail kind",
+       label_tables::kDetailKindCaptions,
+       {{1, "Type"}, {3, "Tier"}, {5, "Explanation"}}},
+      {"information sub-panel",
+       label_tables::kInfoSubPanelCaptions,
+       {{2, "Crops"},
+        {3, "Crafts"},
+        {4, "Conscripts"},
+        {5, "Soldiers"},
+        {6, "HP"},
+        {7, "Officer"}}},
+  };
+  for (const Case& c : cases) {
+    for (std::size_t i = 0; i < c.table.size(); ++i) {
+      const auto caption = std::find_if(c.captions.begin(), c.captions.end(),
+                                        [i](const Caption& k) { return k.index == i; });
+      ASSERT_NE(c.table[i].text, nullptr) << c.name << " " << i;
+      EXPECT_EQ(std::string(c.table[i].text), caption != c.captions.end() ? caption->text : "")
+          << c.name << " " << i;
+    }
+  }
+  EXPECT_EQ(std::string(label_tables::kBaseRefitEditCaptions[2].text).size(), 1u);
+  for (const CaptionDescriptor& d : label_tables::kRenovationDesignCaptions) {
+    EXPECT_EQ(d.sizeClass, 1);
+    EXPECT_EQ(d.style, 19);
+  }
+  EXPECT_EQ(label_tables::kDesignInfoCaptions[9].sizeClass, 12);
+  EXPECT_EQ(label_tables::kBaseEditCaptions[0].style, 0);
+
+  const std::vector<std::string> lord(label_tables::kLordCreationCaptions.begin(),
+                                      label_tables::kLordCreationCaptions.end());
+  EXPECT_EQ(lord, (std::vector<std::string>{"Tenet", "Main Base", "Officer", "Population", "Crops",
+                                            "Soldiers", "Gold", "Supplies", "Horses", "Muskets"}));
+  const std::vector<std::string> dataView(label_tables::kDataViewCaptions.begin(),
+                                          label_tables::kDataViewCaptions.end());
+  EXPECT_EQ(dataView, (std::vector<std::string>{"Traits", "Policy", "Facility", "Tactic",
+                                                "Resources", "Equipment", ""}));
+  EXPECT_EQ(std::string(label_tables::kDetailPanelCaptions[0]), "Type");
+  EXPECT_EQ(std::string(label_tables::kDetailPanelCaptions[1]), "Command");
+}
+
+TEST(LabelTablesTest, TheNoDateValueIsTheAllZeroDate) {
+  constexpr CGameDate none = label_tables::kNoDate;
+  EXPECT_EQ(none.year, 0);
+  EXPECT_EQ(none.month, 0);
+  EXPECT_EQ(none.day, 0);
+  EXPECT_EQ(none.hour, 0);
+  EXPECT_FALSE(none.IsValid());
 }
 
 }  // namespace
