@@ -38,6 +38,10 @@ bool HoverMayPinTimeRunningScene(IMapUiSeams& seams) {
 hover_manager::hover_manager() : widget(nullptr, 0, 0, 0, 0, 1) {
   layer = 32;
   SetPassEventsToParent(true);
+  // The manager spans its screen but is hit only through its panels: elsewhere the pointer
+  // reaches what lies under it (the HUD's buttons, the map). The screens forward the right
+  // releases it needs.
+  hit_options |= widget_hit::kViaChildren;
 }
 
 hover_manager::~hover_manager() {

@@ -20,6 +20,7 @@
 #include "game/world/tribes/kokujin.h"
 #include "game/world/turn/player_view.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/world_accessors.h"
 
 namespace {
 

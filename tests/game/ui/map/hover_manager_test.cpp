@@ -65,6 +65,23 @@ class HoverManagerTest : public map_ui_test::MapUiTest {
   CButai* unit_ = nullptr;
 };
 
+// The manager covers its screen above the HUD: only its panels take the pointer, so a button
+// under it is still clicked (the HUD's common bar under the command phase's manager).
+TEST_F(HoverManagerTest, OnlyItsPanelsTakeThePointerAButtonUnderItIsHit) {
+  auto* button = new widget(root_, 100, 100, 40, 20, 1);
+  button->Initialize();
+  manager_->AttachTo(root_);
+  EXPECT_EQ(root_->HitTest(CPoint(110, 110)), button);
+  EXPECT_EQ(root_->HitTest(CPoint(600, 400)), nullptr);
+  OpenBasePanel(baseA_, 600, 300);
+  base_hover_panel* panel = manager_->GetBasePanel();
+  ASSERT_FALSE(panel->HasState(widget_state::kHidden));
+  const CPoint inside = panel->GetAbsolutePosition() + CPoint(panel->width / 2, 4);
+  widget* hit = root_->HitTest(inside);
+  while (hit != nullptr && hit != panel) hit = hit->GetParent();
+  EXPECT_EQ(hit, panel) << "the panel takes the pointer";
+}
+
 TEST_F(HoverManagerTest, ZoomedOutBeyondLevelFourClearsBothHoverTargets) {
   struct Case {
     int32_t zoom;
