@@ -1,11 +1,13 @@
 // CBoxPresentation: the simulation's messages and questions on the game's message boxes.
 #include "game/ui/dialogs/box_presentation.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "game/army/butai.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/dialogs/bushou_select_dlg.h"
 #include "game/screens/dialogs/bushou_treat_dlg.h"
 #include "game/screens/dialogs/confirm_dlg_base.h"
 #include "game/screens/dialogs/input_power_dlg.h"
@@ -131,6 +133,28 @@ void CBoxPresentation::RequestView(ViewRequest kind, const void* record, std::in
 
 std::int32_t CBoxPresentation::AskOfficerTreatment(CBushou* officer, std::int32_t mode) {
   return RunBushouTreatDlg(officer, mode);
+}
+
+std::vector<std::int32_t> CBoxPresentation::SelectOfficers(std::span<CBushou* const> candidates,
+                                                           std::int32_t titleText,
+                                                           std::int32_t promptText) {
+  OfficerChoiceRequest request;
+  request.headerPicture = titleText;
+  request.promptText = promptText;
+  const OfficerChoice choice = RunOfficerSelectDlg(request, candidates, {});
+  std::vector<std::int32_t> indices;
+  for (const CBushou* chosen : choice.officers) {
+    const auto at = std::find(candidates.begin(), candidates.end(), chosen);
+    if (at != candidates.end())
+      indices.push_back(static_cast<std::int32_t>(at - candidates.begin()));
+  }
+  return indices;
+}
+
+OfficerChoice CBoxPresentation::ChooseOfficers(const OfficerChoiceRequest& request,
+                                               std::span<CBushou* const> candidates,
+                                               std::span<CBushou* const> preselected) {
+  return RunOfficerSelectDlg(request, candidates, preselected);
 }
 
 bool CBoxPresentation::ConfirmOfficers(std::span<CBushou* const> chosen, const char* question,

@@ -1,0 +1,35 @@
+// CH07TokuseiSelectDlg: the player picks traits from the ones a caller hands in, on the
+// selection step's frame with the trait list. Back asks its question only while option 66
+// asks for confirmations. The sort settings open it for each slot, the strategy commands for
+// a trait to give up.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "game/screens/dialogs/select_dlg_base.h"
+#include "game/screens/dialogs/tokusei_sort_setting_dlg.h"
+
+class CTokusei;
+
+// The option that makes Back ask its question.
+inline constexpr int32_t kTraitBackQuestionOption = 66;
+// The trait list's tab set unless the record names another: "Effect" and "Sub".
+inline constexpr int32_t kTraitChoiceTabSet = 9;
+
+class CH07TokuseiSelectDlg final : public CSelectDlgBase {
+ public:
+  explicit CH07TokuseiSelectDlg(const select_dlg_record& record);
+
+  std::vector<CTokusei*> GetChosenTraits() const;
+
+ protected:
+  bool AsksBackQuestion() const override;
+};
+
+// The record of a trait choice.
+select_dlg_record MakeTokuseiSelectRecord(const tokusei_select_request& request);
+// Runs the trait selection: the chosen traits, none after Back. No candidates: none, at once.
+std::vector<CTokusei*> RunTokuseiSelectDlg(const tokusei_select_request& request);
+// The sort settings dialog with this selection for its slots.
+void RunTokuseiSortSettingDlg();
