@@ -55,7 +55,8 @@ void CSelectDlgBase::Initialize() {
     panel_ = new picture_widget(this, kSelectPanelImage, left,
                                 (screen.cy - kPanelSize.cy) / 2 - kSelectPanelRaise, kPanelSize.cx,
                                 kPanelSize.cy, nullptr);
-    panel_->state |= widget_state::kInput;
+    // The panel takes the pointer over its whole rectangle, and hands it on to the list.
+    panel_->state |= widget_state::kInput | widget_state::kRectangleHit;
     panel_->SetPassEventsToParent(true);
     list_ = CreateList(kSelectListPlace);
     list_->SetPassEventsToParent(true);
