@@ -1,0 +1,140 @@
+// The trait selection step: one click returns the trait in single-choice mode, Back asks its
+// question only under option 66, and the sort settings' slots are chosen through it.
+#include "game/screens/dialogs/tokusei_select_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <vector>
+
+#include "game/save/system_config.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/list_ctrl.h"
+#include "game/world/officers/tokusei.h"
+#include "tests/game/screens/dialogs/decision_dialogs_fixture.h"
+
+namespace {
+
+using dialogs_test::DecisionDialogsTest;
+
+constexpr int32_t kTraitBackQuestion = 17319;
+
+class TokuseiSelectDlgTest : public DecisionDialogsTest {
+ protected:
+  void SetUp() override {
+    DecisionDialogsTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    // Traits 10..12 of category 0, listed in that order.
+    for (int32_t i = 0; i < 3; ++i) {
+      CTokusei* t = world_.Record<CTokusei>(10 + i);
+      world_.MakeTokuseiValid(t);
+      std::snprintf(t->name, sizeof t->name, "Trait %d", 10 + i);
+      t->category = 0;
+      t->sortOrder = static_cast<std::uint8_t>(i);
+      traits_.push_back(t);
+    }
+  }
+  static void SetTraitQuestionOption(bool on) {
+    CSystemConfig::GetInstance().GetOptions().Set(kTraitBackQuestionOption, on ? 1 : 0);
+  }
+  void ClickRow(const CSelectDlgBase& dialog, int32_t line) {
+    column_list_widget* rows = dialog.GetList()->GetCurrentList();
+    ASSERT_NE(rows, nullptr);
+    const CPoint at = rows->GetLineScreenPos(line);
+    Click(at.x + 80, at.y + 10);
+  }
+  tokusei_select_request Request() const {
+    tokusei_select_request request;
+    request.candidates = traits_;
+    request.header_picture = 29210;
+    request.prompt_message = 18777;
+    return request;
+  }
+
+  std::vector<CTokusei*> traits_;
+};
+
+TEST_F(TokuseiSelectDlgTest, OneClickReturnsTheTraitInSingleChoice) {
+  CH07TokuseiSelectDlg dialog(MakeTokuseiSelectRecord(Request()));
+  bool confirmShown = true;
+  EXPECT_EQ(Run(dialog,
+                [&](int32_t step) {
+                  if (step != 6) return;
+                  confirmShown = dialog.GetConfirmButton() != nullptr;
+                  ASSERT_NE(dialog.GetBackButton(), nullptr);
+                  ClickRow(dialog, 1);
+                }),
+            1);
+  EXPECT_FALSE(confirmShown) << "single choice has no Confirm";
+  EXPECT_EQ(dialog.GetChosenTraits(), std::vector<CTokusei*>{traits_[1]});
+  EXPECT_EQ(dialog.GetGuideMessage(), 18777);
+}
+
+TEST_F(TokuseiSelectDlgTest, BackAsksItsQuestionOnlyUnderOptionSixtySix) {
+  tokusei_select_request request = Request();
+  request.back_question = kTraitBackQuestion;
+  for (const bool option : {false, true}) {
+    SCOPED_TRACE(option);
+    SetTraitQuestionOption(option);
+    CH07TokuseiSelectDlg dialog(MakeTokuseiSelectRecord(request));
+    int32_t asked = 0;
+    const modal_window* answered = nullptr;
+    bool stayed = false;
+    EXPECT_EQ(
+        Run(dialog,
+            [&](int32_t step) {
+              if (step == 6) ClickOn(*dialog.GetBackButton());
+              // The first question's no keeps the step open; the second Back's yes
+              // leaves.
+              modal_window* top = GetTopModalWindow();
+              if (top != nullptr && top != answered && top->IsKindOf(widget_type::kMessageBox)) {
+                answered = top;
+                PressKey(++asked == 1 ? 'N' : 'Y');
+                return;
+              }
+              if (top == &dialog) answered = nullptr;  // the next box may reuse the address
+              if (asked == 1 && top == &dialog && !stayed) {
+                stayed = !dialog.IsClosing();
+                ClickOn(*dialog.GetBackButton());
+              }
+            }),
+        0);
+    EXPECT_EQ(asked, option ? 2 : 0);
+    EXPECT_EQ(stayed, option);
+    EXPECT_TRUE(dialog.GetChosenTraits().empty());
+  }
+  // No candidates: nothing, at once.
+  EXPECT_TRUE(RunTokuseiSelectDlg({}).empty());
+  EXPECT_EQ(GetTopModalWindow(), nullptr);
+}
+
+TEST_F(TokuseiSelectDlgTest, TheSortSettingsChooseASlotsTraitHere) {
+  CSystemConfig& config = CSystemConfig::GetInstance();
+  for (int32_t i = 0; i < CSystemOptions::kSortSettings; ++i) {
+    config.GetOptions().SetSortTrait(i, 10);
+    config.GetStoredOptions().SetSortTrait(i, 10);
+  }
+  CTokuseiSortSettingDlg dialog(&RunTokuseiSelectDlg);
+  int32_t offered = -1;
+  Run(dialog, [&](int32_t step) {
+    if (step == 6) ClickOn(*dialog.GetButton(2));
+    if (step == 12) {
+      auto* select = dynamic_cast<CH07TokuseiSelectDlg*>(GetTopModalWindow());
+      ASSERT_NE(select, nullptr);
+      offered = select->GetList()->GetCurrentList()->GetRowCount();
+      ClickRow(*select, 2);
+    }
+    if (step == 20) ClickOn(*dialog.GetButton(CTokuseiSortSettingDlg::kCloseButton));
+  });
+  EXPECT_GE(offered, 3);
+  for (const bool stored : {false, true}) {
+    const CSystemOptions& options = stored ? config.GetStoredOptions() : config.GetOptions();
+    EXPECT_EQ(options.GetSortTrait(1), 10);
+    EXPECT_EQ(options.GetSortTrait(2), 12) << "the slot's trait";
+    EXPECT_EQ(options.GetSortTrait(3), 10);
+  }
+}
+
+}  // namespace
