@@ -1,9 +1,19 @@
 // The trait selection step.
 #include "game/screens/dialogs/tokusei_select_dlg.h"
 
+#include <algorithm>
+
 #include "game/save/system_config.h"
 #include "game/screens/dialogs/dialog_layout.h"
 #include "game/world/columns/tokusei_columns.h"
+#include "game/world/sim_presentation.h"
+
+namespace {
+
+constexpr int32_t kGiveUpTraitPicture = 29210;
+constexpr int32_t kGiveUpTraitBackQuestion = 17319;
+
+}  // namespace
 
 CH07TokuseiSelectDlg::CH07TokuseiSelectDlg(const select_dlg_record& record)
     : CSelectDlgBase(record, &GetTokuseiColumn) {}
@@ -37,6 +47,18 @@ std::vector<CTokusei*> RunTokuseiSelectDlg(const tokusei_select_request& request
   CH07TokuseiSelectDlg dialog(MakeTokuseiSelectRecord(request));
   if (RunModalDialog(dialog) != 1) return {};
   return dialog.GetChosenTraits();
+}
+
+int32_t RunGiveUpTraitSelectDlg(std::span<const CTokusei* const> traits) {
+  tokusei_select_request request;
+  for (const CTokusei* t : traits) request.candidates.push_back(const_cast<CTokusei*>(t));
+  request.header_picture = kGiveUpTraitPicture;
+  request.prompt_message = ISimPresentation::kGiveUpTraitQuestionMsg;
+  request.back_question = kGiveUpTraitBackQuestion;
+  const std::vector<CTokusei*> chosen = RunTokuseiSelectDlg(request);
+  if (chosen.empty()) return -1;
+  const auto at = std::find(traits.begin(), traits.end(), chosen.front());
+  return at != traits.end() ? static_cast<int32_t>(at - traits.begin()) : -1;
 }
 
 void RunTokuseiSortSettingDlg() { RunTokuseiSortSettingDlg(&RunTokuseiSelectDlg); }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "game/screens/dialogs/select_dlg_base.h"
@@ -31,5 +32,8 @@ class CH07TokuseiSelectDlg final : public CSelectDlgBase {
 select_dlg_record MakeTokuseiSelectRecord(const tokusei_select_request& request);
 // Runs the trait selection: the chosen traits, none after Back. No candidates: none, at once.
 std::vector<CTokusei*> RunTokuseiSelectDlg(const tokusei_select_request& request);
+// The trait an officer at his traits' limit gives up: the index of the chosen one among the
+// traits, -1 after Back.
+int32_t RunGiveUpTraitSelectDlg(std::span<const CTokusei* const> traits);
 // The sort settings dialog with this selection for its slots.
 void RunTokuseiSortSettingDlg();

@@ -11,6 +11,7 @@
 #include "game/screens/dialogs/bushou_treat_dlg.h"
 #include "game/screens/dialogs/confirm_dlg_base.h"
 #include "game/screens/dialogs/input_power_dlg.h"
+#include "game/screens/dialogs/tokusei_select_dlg.h"
 #include "game/screens/dialogs/treat_ikki_dlg.h"
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/hud_root_layer.h"
@@ -173,6 +174,10 @@ bool CBoxPresentation::ConfirmDisposition(const DispositionConfirmation& confirm
 std::int32_t CBoxPresentation::AskTreatUprising(const CKyoten* base, const CBushou* officer,
                                                 std::int32_t soldiersAfterRepression) {
   return RunTreatIkkiDlg(base, officer, soldiersAfterRepression);
+}
+
+std::int32_t CBoxPresentation::ChooseTraitToGiveUp(std::span<const CTokusei* const> traits) {
+  return RunGiveUpTraitSelectDlg(traits);
 }
 
 std::int32_t CBoxPresentation::AskNumber(std::int32_t minimum, std::int32_t maximum,

@@ -68,6 +68,8 @@ class CBoxPresentation final : public CForwardingPresentation {
   // The uprising treatment dialog: 1 to repress, 0 to persuade.
   std::int32_t AskTreatUprising(const CKyoten* base, const CBushou* officer,
                                 std::int32_t soldiersAfterRepression) override;
+  // The trait selection of the trait to give up: its index, -1 after Back.
+  std::int32_t ChooseTraitToGiveUp(std::span<const CTokusei* const> traits) override;
   // The soldier count entry: the entered number, -1 when the player goes back.
   std::int32_t AskNumber(std::int32_t minimum, std::int32_t maximum, std::int32_t initial) override;
   // The help page in the image help dialog, its owner disabled meanwhile.

@@ -10,6 +10,7 @@
 
 #include "game/save/system_config.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/world/officers/tokusei.h"
@@ -135,6 +136,40 @@ TEST_F(TokuseiSelectDlgTest, TheSortSettingsChooseASlotsTraitHere) {
     EXPECT_EQ(options.GetSortTrait(2), 12) << "the slot's trait";
     EXPECT_EQ(options.GetSortTrait(3), 10);
   }
+}
+
+// The officer at his traits' limit gives up the trait he picks; the box presentation asks it
+// here, and the rule gets the index among the traits it offered.
+TEST_F(TokuseiSelectDlgTest, TheTraitToGiveUpIsPickedHereByItsIndex) {
+  CRecordingPresentation recorder;
+  CBoxPresentation boxes(recorder, nullptr);
+  const std::vector<const CTokusei*> offered = {traits_[2], traits_[0], traits_[1]};
+  const void* picked = nullptr;
+  int32_t prompt = -1;
+  host_.steps = 0;
+  host_.onStep = [&](int32_t step) {
+    plat::os::AdvanceTestClockMs(50);
+    auto* dialog = dynamic_cast<CH07TokuseiSelectDlg*>(GetTopModalWindow());
+    if (dialog == nullptr || step != 6) return;
+    prompt = dialog->GetGuideMessage();
+    std::vector<void*> rows;
+    dialog->GetList()->GetCurrentList()->CollectAllItems(rows);
+    ASSERT_EQ(rows.size(), 3u);
+    picked = rows[1];
+    ClickRow(*dialog, 1);
+  };
+  const int32_t index = boxes.ChooseTraitToGiveUp(offered);
+  host_.onStep = nullptr;
+  ASSERT_GE(index, 0);
+  EXPECT_EQ(offered[std::size_t(index)], picked);
+  EXPECT_EQ(prompt, 18777);
+  EXPECT_TRUE(recorder.questions.empty()) << "nothing went behind";
+
+  // Without boxes the generic question asks it, the traits' names its choices.
+  recorder.ScriptAnswer(18777, 2);
+  EXPECT_EQ(recorder.ChooseTraitToGiveUp(offered), 2);
+  ASSERT_EQ(recorder.questions.size(), 1u);
+  EXPECT_EQ(recorder.questions[0].choices, 3);
 }
 
 }  // namespace
