@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "game/command/list_select_params.h"
 #include "game/save/system_config.h"
 #include "game/screens/dialogs/dialog_layout.h"
 #include "game/world/columns/tokusei_columns.h"
@@ -59,6 +60,26 @@ int32_t RunGiveUpTraitSelectDlg(std::span<const CTokusei* const> traits) {
   if (chosen.empty()) return -1;
   const auto at = std::find(traits.begin(), traits.end(), chosen.front());
   return at != traits.end() ? static_cast<int32_t>(at - traits.begin()) : -1;
+}
+
+bool ShowListSelectDialog(const CListSelectParams& params, std::vector<void*>& chosen) {
+  chosen.clear();
+  if (params.items.empty()) return false;
+  select_dlg_record record;
+  record.candidates.assign(params.items.begin(), params.items.end());
+  record.columns =
+      params.columnTabs != nullptr ? params.columnTabs : GetTokuseiListTabs(kTraitChoiceTabSet);
+  record.select_limit = params.option1;
+  record.min_selection = params.option2;
+  record.list_flags = params.option3;
+  record.header_picture = params.pictureId;
+  record.prompt_message = params.titleMsgId;
+  record.back_allowed = params.option5 != 0;
+  record.back_question = params.confirmMsgId;
+  CH07TokuseiSelectDlg dialog(record);
+  if (RunModalDialog(dialog) != 1) return false;
+  chosen = dialog.GetResult();
+  return true;
 }
 
 void RunTokuseiSortSettingDlg() { RunTokuseiSortSettingDlg(&RunTokuseiSelectDlg); }

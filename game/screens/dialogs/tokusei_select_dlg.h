@@ -12,6 +12,7 @@
 #include "game/screens/dialogs/tokusei_sort_setting_dlg.h"
 
 class CTokusei;
+struct CListSelectParams;
 
 // The option that makes Back ask its question.
 inline constexpr int32_t kTraitBackQuestionOption = 66;
@@ -35,5 +36,11 @@ std::vector<CTokusei*> RunTokuseiSelectDlg(const tokusei_select_request& request
 // The trait an officer at his traits' limit gives up: the index of the chosen one among the
 // traits, -1 after Back.
 int32_t RunGiveUpTraitSelectDlg(std::span<const CTokusei* const> traits);
+// The commands' trait list selection: the trait selection over the record's items with its
+// column tabs (the trait tabs without), options 1..3 the selection limit, the fewest choice
+// and the list flags, option 5 whether Back exists, the picture as the header, the title as
+// the guidance and the confirmation message as the back question (option 4, a preselection,
+// is never given). True when closed with a choice, which fills `chosen`.
+bool ShowListSelectDialog(const CListSelectParams& params, std::vector<void*>& chosen);
 // The sort settings dialog with this selection for its slots.
 void RunTokuseiSortSettingDlg();

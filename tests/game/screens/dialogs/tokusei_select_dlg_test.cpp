@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "game/command/list_select_params.h"
 #include "game/save/system_config.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/dialogs/box_presentation.h"
@@ -170,6 +171,40 @@ TEST_F(TokuseiSelectDlgTest, TheTraitToGiveUpIsPickedHereByItsIndex) {
   EXPECT_EQ(recorder.ChooseTraitToGiveUp(offered), 2);
   ASSERT_EQ(recorder.questions.size(), 1u);
   EXPECT_EQ(recorder.questions[0].choices, 3);
+}
+
+// The commands' list selection is the trait selection with the record's values: the trait
+// teaching's options (one trait, one needed, single choice, Back) return the clicked trait.
+TEST_F(TokuseiSelectDlgTest, TheCommandsListSelectionPicksOneTrait) {
+  CListSelectParams params;
+  for (CTokusei* t : traits_) params.items.push_back(t);
+  params.option1 = 1;
+  params.option2 = 1;
+  params.option3 = 1;
+  params.option5 = 1;
+  params.pictureId = 29210;
+  params.titleMsgId = 18777;
+  std::vector<void*> chosen;
+  const void* clicked = nullptr;
+  bool back = false;
+  host_.steps = 0;
+  host_.onStep = [&](int32_t step) {
+    plat::os::AdvanceTestClockMs(50);
+    auto* dialog = dynamic_cast<CH07TokuseiSelectDlg*>(GetTopModalWindow());
+    if (dialog == nullptr || step != 6) return;
+    back = dialog->GetBackButton() != nullptr;
+    std::vector<void*> rows;
+    dialog->GetList()->GetCurrentList()->CollectAllItems(rows);
+    clicked = rows.at(2);
+    ClickRow(*dialog, 2);
+  };
+  EXPECT_TRUE(ShowListSelectDialog(params, chosen));
+  host_.onStep = nullptr;
+  EXPECT_TRUE(back);
+  EXPECT_EQ(chosen, std::vector<void*>{const_cast<void*>(clicked)});
+  // Nothing to list: no choice, at once.
+  EXPECT_FALSE(ShowListSelectDialog(CListSelectParams{}, chosen));
+  EXPECT_TRUE(chosen.empty());
 }
 
 }  // namespace
