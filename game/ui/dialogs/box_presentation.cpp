@@ -11,6 +11,7 @@
 #include "game/screens/dialogs/bushou_treat_dlg.h"
 #include "game/screens/dialogs/confirm_dlg_base.h"
 #include "game/screens/dialogs/input_power_dlg.h"
+#include "game/screens/dialogs/quest_notice_dlg.h"
 #include "game/screens/dialogs/tokusei_select_dlg.h"
 #include "game/screens/dialogs/treat_ikki_dlg.h"
 #include "game/screens/guide/image_help_dlg.h"
@@ -175,6 +176,12 @@ std::int32_t CBoxPresentation::AskTreatUprising(const CKyoten* base, const CBush
                                                 std::int32_t soldiersAfterRepression) {
   return RunTreatIkkiDlg(base, officer, soldiersAfterRepression);
 }
+
+void CBoxPresentation::ShowQuestNotice(std::int32_t quest, std::int32_t kind) {
+  RunQuestNoticeDlg(quest, kind);
+}
+
+bool CBoxPresentation::AskAcceptQuest(std::int32_t quest) { return RunQuestAcceptDlg(quest); }
 
 std::int32_t CBoxPresentation::ChooseTraitToGiveUp(std::span<const CTokusei* const> traits) {
   return RunGiveUpTraitSelectDlg(traits);

@@ -68,6 +68,10 @@ class CBoxPresentation final : public CForwardingPresentation {
   // The uprising treatment dialog: 1 to repress, 0 to persuade.
   std::int32_t AskTreatUprising(const CKyoten* base, const CBushou* officer,
                                 std::int32_t soldiersAfterRepression) override;
+  // The quest banner of the quest's change, closing by itself.
+  void ShowQuestNotice(std::int32_t quest, std::int32_t kind) override;
+  // The quest accept question: true when the player takes the quest on.
+  bool AskAcceptQuest(std::int32_t quest) override;
   // The trait selection of the trait to give up: its index, -1 after Back.
   std::int32_t ChooseTraitToGiveUp(std::span<const CTokusei* const> traits) override;
   // The soldier count entry: the entered number, -1 when the player goes back.
