@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "game/screens/guide/main_menu_help_dlg.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/lists/column_list_widget.h"
@@ -268,6 +269,35 @@ TEST_F(BushouSelectDlgTest, TheRightButtonGoesBackOnlyWhereBackIsAllowed) {
             0);
   EXPECT_TRUE(asked);
   EXPECT_TRUE(back.GetResult().empty());
+}
+
+TEST_F(BushouSelectDlgTest, FOneOpensTheHelpBrowserOverTheStep) {
+  CH07BushouSelectDlg dialog(Record(officers_));
+  host_.soundCalls.clear();
+  bool helpOpen = false;
+  bool disabledMeanwhile = false;
+  bool enabledAfter = false;
+  EXPECT_EQ(Run(dialog,
+                [&](int32_t step) {
+                  if (step == 6) PressKey(112);
+                  if (step == 8) {
+                    modal_window* top = GetTopModalWindow();
+                    helpOpen = dynamic_cast<CMainMenuHelpDlg*>(top) != nullptr;
+                    disabledMeanwhile = dialog.HasState(widget_state::kHidden);
+                    if (helpOpen) top->modal_window::EndModal();
+                  }
+                  if (step == 12) {
+                    enabledAfter = !dialog.HasState(widget_state::kHidden);
+                    ClickOn(*dialog.GetConfirmButton());
+                  }
+                }),
+            1);
+  EXPECT_TRUE(helpOpen);
+  EXPECT_TRUE(disabledMeanwhile);
+  EXPECT_TRUE(enabledAfter);
+  EXPECT_NE(std::find(host_.soundCalls.begin(), host_.soundCalls.end(),
+                      (std::array<int32_t, 3>{61, 0, 3})),
+            host_.soundCalls.end());
 }
 
 TEST_F(BushouSelectDlgTest, TheBoxPresentationAsksTheOfficerChoicesHere) {
