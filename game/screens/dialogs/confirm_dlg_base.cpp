@@ -23,13 +23,6 @@ using K = dialog_part_kind;
 
 constexpr int32_t kConfirmPanelImage = 29694;
 constexpr int32_t kConfirmPanelRaise = 10;
-constexpr CSize kConfirmButtonSize{104, 48};
-constexpr int32_t kConfirmButtonX = 286;
-constexpr int32_t kBackButtonX = 394;
-constexpr button_record kConfirmButtonImages = {31035, 31036, 31037, 31038, 31038, ""};
-constexpr button_record kBackButtonImages = {31023, 31024, 31025, 31026, 31026, ""};
-constexpr int32_t kConfirmButtonSound = 35;
-constexpr int32_t kBackButtonSound = 37;
 constexpr int32_t kConfirmRightButtonSoundMode = 3;
 
 // The message area in the panel.
@@ -91,20 +84,10 @@ void CConfirmDlgBase::Initialize() {
     // The panel takes the pointer, and hands the right button on to the window's back rule.
     panel_->state |= widget_state::kInput;
     panel_->SetPassEventsToParent(true);
-    const int32_t left = (GetUiHost().GetScreenSize().cx - kPanelSize.cx) / 2;
-    const auto button = [&](int32_t x, const button_record& images, int32_t sound, int32_t index) {
-      const dialog_part part = {
-          K::kButton, {left + x, BottomBarTop(), kConfirmButtonSize.cx, kConfirmButtonSize.cy},
-          -1,         0,
-          nullptr,    images,
-          sound};
-      auto* b = static_cast<image_button*>(MakeDialogPart(this, part));
-      b->user_value = index;
-      b->sig_click.Connect([this](widget* w) { OnButtonClicked(w); });
-      return b;
-    };
-    confirm_ = button(kConfirmButtonX, kConfirmButtonImages, kConfirmButtonSound, kConfirm);
-    back_ = button(kBackButtonX, kBackButtonImages, kBackButtonSound, kBack);
+    const auto clicked = [this](widget* w) { OnButtonClicked(w); };
+    confirm_ =
+        MakeDecisionButton(this, decision_button::kConfirm, kDecisionConfirmX, kConfirm, clicked);
+    back_ = MakeDecisionButton(this, decision_button::kBack, kDecisionBackX, kBack, clicked);
     MakeDialogPart(panel_, {K::kFrame, kConfirmMessageFrame, kConfirmFrameImage});
     portrait_ =
         static_cast<picture_widget*>(MakeDialogPart(panel_, {K::kPicture, kConfirmPortrait}));

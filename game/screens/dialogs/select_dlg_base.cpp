@@ -18,14 +18,6 @@ namespace {
 constexpr int32_t kSelectPanelImage = 29695;
 constexpr int32_t kSelectPanelRaise = 10;
 constexpr CRect kSelectListPlace{14, 27, 14 + 596, 27 + 380};
-constexpr CSize kSelectButtonSize{104, 48};
-constexpr int32_t kSelectConfirmX = 286;
-constexpr int32_t kSelectBackX = 394;
-constexpr int32_t kSelectAloneX = 342;
-constexpr button_record kSelectConfirmImages = {31035, 31036, 31037, 31038, 31038, ""};
-constexpr button_record kSelectBackImages = {31023, 31024, 31025, 31026, 31026, ""};
-constexpr int32_t kSelectConfirmSound = 35;
-constexpr int32_t kSelectBackSound = 37;
 constexpr int32_t kSelectRefusedSound = 41;
 constexpr int32_t kSelectHelpSound = 61;
 constexpr int32_t kSelectHelpKey = 112;  // F1
@@ -66,28 +58,17 @@ void CSelectDlgBase::Initialize() {
     }
     // Connected after the preselection, which must not confirm a single choice.
     list_->Signal(list_signal::kSelect).Connect([this](widget*) { OnSelectionChanged(); });
-    const auto button = [&](int32_t x, const button_record& images, int32_t sound, int32_t index) {
-      const dialog_part part = {
-          dialog_part_kind::kButton,
-          {left + x, BottomBarTop(), kSelectButtonSize.cx, kSelectButtonSize.cy},
-          -1,
-          0,
-          nullptr,
-          images,
-          sound};
-      auto* b = static_cast<image_button*>(MakeDialogPart(this, part));
-      b->user_value = index;
-      b->sig_click.Connect([this](widget* w) { OnButtonClicked(w); });
-      return b;
+    using B = decision_button;
+    const auto button = [this](B kind, int32_t x, int32_t index) {
+      return MakeDecisionButton(this, kind, x, index, [this](widget* w) { OnButtonClicked(w); });
     };
     if (IsSingleChoice()) {
-      if (record_.back_allowed)
-        back_ = button(kSelectAloneX, kSelectBackImages, kSelectBackSound, kBack);
+      if (record_.back_allowed) back_ = button(B::kBack, kDecisionAloneX, kBack);
     } else if (record_.back_allowed) {
-      confirm_ = button(kSelectConfirmX, kSelectConfirmImages, kSelectConfirmSound, kConfirm);
-      back_ = button(kSelectBackX, kSelectBackImages, kSelectBackSound, kBack);
+      confirm_ = button(B::kConfirm, kDecisionConfirmX, kConfirm);
+      back_ = button(B::kBack, kDecisionBackX, kBack);
     } else {
-      confirm_ = button(kSelectAloneX, kSelectConfirmImages, kSelectConfirmSound, kConfirm);
+      confirm_ = button(B::kConfirm, kDecisionAloneX, kConfirm);
     }
     progress_ = new CWizardProgressBar(this);
   }
