@@ -75,15 +75,10 @@ constexpr int32_t kInfoRowHeight = 52;
 constexpr int32_t kInfoCategoryIcons[] = {29611, 29610, 29613, 29612};
 constexpr int32_t kInfoQuitQuestion = 17396;
 
-const CQuest* InfoQuest(int32_t id) {
-  const CQuest* quest = id >= 0 && id < CQuest::kCount ? GetQuest(id) : nullptr;
-  return IsValidRecord(quest) ? quest : nullptr;
-}
-
 std::vector<const CQuest*> InfoQuests(const std::vector<int32_t>& ids) {
   std::vector<const CQuest*> quests;
   quests.reserve(ids.size());
-  for (int32_t id : ids) quests.push_back(InfoQuest(id));
+  for (int32_t id : ids) quests.push_back(FindValidQuest(id));
   return quests;
 }
 
@@ -93,7 +88,7 @@ void MarkChildQuestsViewed(const CQuest* quest) {
   if (state == nullptr || !IsValidRecord(quest) || quest->GetParentQuest() != -1) return;
   const int32_t id = quest->GetIndex();
   for (int32_t child = 0; child < CQuest::kCount; ++child) {
-    const CQuest* sub = InfoQuest(child);
+    const CQuest* sub = FindValidQuest(child);
     if (sub != nullptr && sub->GetParentQuest() == id) state->SetQuestClosedBit(child, true);
   }
 }

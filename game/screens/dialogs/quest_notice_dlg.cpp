@@ -62,11 +62,6 @@ constexpr layout_rect kAcceptButton = {208, 185, 104, 48};
 constexpr layout_rect kDeclineButton = {316, 185, 104, 48};
 constexpr int32_t kAcceptSoundMode = 3;
 
-const CQuest* NoticeQuest(int32_t id) {
-  const CQuest* quest = id >= 0 && id < CQuest::kCount ? GetQuest(id) : nullptr;
-  return IsValidRecord(quest) ? quest : nullptr;
-}
-
 }  // namespace
 
 quest_notice_services LiveQuestNoticeServices() {
@@ -98,7 +93,7 @@ CQuestNoticeDlg::CQuestNoticeDlg(int32_t quest, int32_t kind, quest_notice_servi
     : dialog_base(0, 0, 0, 0, false), quest_(quest), kind_(kind), services_(std::move(services)) {}
 
 void CQuestNoticeDlg::Initialize() {
-  const CQuest* quest = NoticeQuest(quest_);
+  const CQuest* quest = FindValidQuest(quest_);
   const bool topLevel = quest != nullptr && quest->GetParentQuest() == -1;
   const QuestNoticeSounds sounds = QuestNoticeSoundsFor(quest_, kind_, topLevel);
   if (quest != nullptr && banner_ == nullptr) {
@@ -219,7 +214,7 @@ void CQuestAcceptDlg::Initialize() {
   if (accept_ == nullptr) {
     for (const dialog_part& part : kAcceptParts)
       MakeDialogPart(this, part)->SetPassEventsToParent(true);
-    const CQuest* quest = NoticeQuest(quest_);
+    const CQuest* quest = FindValidQuest(quest_);
     title_ = CreateTextLabel(this, kAcceptTitleLook, kAcceptTitle);
     description_ = CreateTextLabel(this, kAcceptDescriptionLook, kAcceptDescription);
     question_ = CreateTextLabel(this, kAcceptQuestionLook, kAcceptQuestion);

@@ -126,13 +126,7 @@ TEST_F(BushouSelectDlgTest, WithNoFewestChoiceAnEmptyListIsConfirmed) {
 
 TEST_F(BushouSelectDlgTest, ASuccessorIsChosenByOneClickWithTheMarksClearedMeanwhile) {
   for (CBushou* b : officers_) b->revealMask = static_cast<int16_t>(0x002A);
-  OfficerChoiceRequest request;
-  request.variant = OfficerChoiceVariant::kSuccessor;
-  request.headerPicture = kSuccessorTitleText;
-  request.promptText = kSuccessorPromptText;
-  request.minSelection = 1;
-  request.singleChoice = true;
-  request.clan = clan_;
+  const OfficerChoiceRequest request = MakeSuccessorChoiceRequest(clan_);
   std::vector<uint16_t> whileOpen;
   OfficerChoice choice;
   {
@@ -205,14 +199,8 @@ TEST_F(BushouSelectDlgTest, EmploymentNamesTheFirstRefuserAndKeepsOnlyTheWilling
 TEST_F(BushouSelectDlgTest, ALordSelectedWithOthersCommandsTheUnit) {
   std::vector<CBushou*> candidates = officers_;
   candidates.push_back(lord_);
-  OfficerChoiceRequest request;
-  request.variant = OfficerChoiceVariant::kUnit;
-  request.headerPicture = kUnitChoiceTitleText;
-  request.promptText = kUnitChoicePromptText;
-  request.minSelection = 1;
-  request.backAllowed = true;
-  CUnitOfficerSelectDlg dialog(
-      MakeOfficerSelectRecord(request, candidates, std::vector<CBushou*>{officers_[0]}));
+  CUnitOfficerSelectDlg dialog(MakeOfficerSelectRecord(MakeUnitChoiceRequest(), candidates,
+                                                       std::vector<CBushou*>{officers_[0]}));
   std::vector<std::vector<CBushou*>> observed;
   dialog.SetObserver([&](std::span<CBushou* const> selected) {
     observed.emplace_back(selected.begin(), selected.end());
