@@ -8,6 +8,7 @@
 #include "game/resource/wrap_text.h"
 #include "game/screens/dialogs/dialog_layout.h"
 #include "game/screens/hud/widgets/animated_picture_widget.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -98,9 +99,11 @@ void CConfirmDlgBase::Initialize() {
     WrapText(message_text_.c_str(), wrapped, kConfirmMessageLabel.width, nullptr, true,
              kConfirmWrapSize);
     message_label_->SetText(wrapped);
+    progress_ = new CWizardProgressBar(this);
     BuildContent();
   }
   dialog_base::Initialize();
+  ShowDecisionProgress(*progress_, record_.header_picture);
 }
 
 void CConfirmDlgBase::OnButtonClicked(widget* button) {
@@ -130,6 +133,7 @@ void CConfirmDlgBase::DisableControls() {
   panel_->SetVisibleBit(false);
   confirm_->SetEnabled(false);
   back_->SetEnabled(false);
+  progress_->SetVisibleBit(false);
 }
 
 void CConfirmDlgBase::OnRButtonUp(const input_event& event) {

@@ -1,6 +1,7 @@
 // The HUD dialogs' part builder.
 #include "game/screens/dialogs/dialog_layout.h"
 
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -56,6 +57,15 @@ image_button* MakeDecisionButton(widget* dialog, decision_button kind, std::int3
   button->user_value = index;
   button->sig_click.Connect(std::move(clicked));
   return button;
+}
+
+void ShowDecisionProgress(CWizardProgressBar& bar, std::int32_t headerPicture) {
+  WizardBarDesc desc;
+  desc.pageCount = 1;
+  desc.singleStep = true;
+  desc.icon = headerPicture;
+  bar.Setup(desc);
+  bar.SetHidden(false);
 }
 
 image_button* HitWholeButton(image_button* button) {

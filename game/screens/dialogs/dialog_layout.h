@@ -8,6 +8,7 @@
 
 #include "game/ui/controls/layout_records.h"
 
+class CWizardProgressBar;
 class image_button;
 class modal_window;
 class widget;
@@ -45,5 +46,8 @@ inline constexpr std::int32_t kDecisionAloneX = 342;
 // The button at x in the panel, its user value the index, its click bound to `clicked`.
 image_button* MakeDecisionButton(widget* dialog, decision_button kind, std::int32_t x,
                                  std::int32_t index, std::function<void(widget*)> clicked);
+// Sets the decision step's one-step wizard bar up with its header picture and shows it (after
+// the dialog's Initialize, which initializes the bar).
+void ShowDecisionProgress(CWizardProgressBar& bar, std::int32_t headerPicture);
 // Runs the dialog modally and finalizes it when its loop left it initialized: the result.
 int32_t RunModalDialog(modal_window& dialog);

@@ -73,12 +73,7 @@ void CSelectDlgBase::Initialize() {
     progress_ = new CWizardProgressBar(this);
   }
   dialog_base::Initialize();
-  WizardBarDesc desc;
-  desc.pageCount = 1;
-  desc.singleStep = true;
-  desc.icon = record_.header_picture;
-  progress_->Setup(desc);
-  progress_->SetHidden(false);
+  ShowDecisionProgress(*progress_, record_.header_picture);
   SetGuideMessage(record_.prompt_message);
   RefreshControls();
 }

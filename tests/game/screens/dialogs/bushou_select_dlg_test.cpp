@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "game/screens/guide/main_menu_help_dlg.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/lists/column_list_widget.h"
@@ -96,6 +97,8 @@ TEST_F(BushouSelectDlgTest, WithNoFewestChoiceAnEmptyListIsConfirmed) {
                   if (step != 6) return;
                   ASSERT_NE(dialog.GetConfirmButton(), nullptr);
                   EXPECT_EQ(dialog.GetBackButton(), nullptr) << "back not allowed";
+                  EXPECT_TRUE(dialog.GetProgress()->IsSingleStep());
+                  EXPECT_FALSE(dialog.GetProgress()->HasState(widget_state::kHidden));
                   enabled = dialog.GetConfirmButton()->IsEnabled();
                   ClickOn(*dialog.GetConfirmButton());
                 }),
