@@ -199,6 +199,36 @@ TEST_F(BushouSelectDlgTest, EmploymentNamesTheFirstRefuserAndKeepsOnlyTheWilling
   EXPECT_NE(recorder_.messageBoxes[0].text.find("(16505)"), std::string::npos);
 }
 
+TEST_F(BushouSelectDlgTest, AHandOverWarnsWhileARefuserIsSelected) {
+  clan_->AddEffect(60, -100);
+  officers_[2]->status = BushouStatus::Ronin;
+  officers_[2]->gundan = nullptr;
+  CSubjectOfficerSelectDlg dialog(Record(officers_), clan_);
+  std::vector<int32_t> guides;
+  std::vector<CBushou*> rows;
+  EXPECT_EQ(Run(dialog,
+                [&](int32_t step) {
+                  if (step == 6) {
+                    std::vector<void*> items;
+                    dialog.GetList()->GetCurrentList()->CollectAllItems(items);
+                    for (void* r : items) rows.push_back(static_cast<CBushou*>(r));
+                    guides.push_back(dialog.GetGuideMessage());
+                    // The willing ronin, then a serving officer who would refuse.
+                    const auto line = [&](const CBushou* b) {
+                      return int32_t(std::find(rows.begin(), rows.end(), b) - rows.begin());
+                    };
+                    ClickRow(dialog, line(officers_[2]));
+                    guides.push_back(dialog.GetGuideMessage());
+                    ClickRow(dialog, line(officers_[0]));
+                    guides.push_back(dialog.GetGuideMessage());
+                    ClickOn(*dialog.GetConfirmButton());
+                  }
+                }),
+            1);
+  EXPECT_EQ(guides, (std::vector<int32_t>{kEmployPromptText, kEmployPromptText, 18824}));
+  EXPECT_EQ(dialog.GetChosenOfficers().size(), 2u) << "the hand-over keeps them: the rule decides";
+}
+
 TEST_F(BushouSelectDlgTest, ALordSelectedWithOthersCommandsTheUnit) {
   std::vector<CBushou*> candidates = officers_;
   candidates.push_back(lord_);
