@@ -6,10 +6,12 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/decisions/uprising_choice.h"
+#include "game/world/officers/tokusei.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <utility>
 
 namespace {
@@ -188,6 +190,17 @@ std::int32_t ISimPresentation::AskTreatUprising(const CKyoten* base, const CBush
   const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
   const std::array<MsgArg, 2> args = {MsgArg::Of(officer), MsgArg::Of(lord)};
   return Ask(kUprisingQuestionMsg, args, 2);
+}
+
+std::int32_t ISimPresentation::ChooseTraitToGiveUp(std::span<const CTokusei* const> traits) {
+  // Names are copied: a trait's name lives in a scratch buffer.
+  std::vector<std::string> names;
+  names.reserve(traits.size());
+  for (const CTokusei* t : traits) names.emplace_back(t != nullptr ? t->GetName() : "");
+  std::vector<MsgArg> args;
+  args.reserve(names.size());
+  for (const std::string& name : names) args.push_back(MsgArg::Text(name.c_str()));
+  return Ask(kGiveUpTraitQuestionMsg, args, static_cast<std::int32_t>(traits.size()));
 }
 
 OfficerChoice ISimPresentation::ChooseOfficers(const OfficerChoiceRequest& request,

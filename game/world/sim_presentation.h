@@ -24,6 +24,7 @@ class CBushou;
 class CButai;
 class CKaidou;
 class CKyoten;
+class CTokusei;
 class CMapObject;
 class CSeiryoku;
 class CKaisenObject;
@@ -377,6 +378,12 @@ class ISimPresentation {
   virtual std::int32_t AskTreatUprising(const CKyoten* base, const CBushou* officer,
                                         std::int32_t soldiersAfterRepression);
 
+  // The trait an officer at his traits' limit gives up for a new one: the index of the
+  // chosen trait, or -1 for none. By default the generic question of message 18777 with the
+  // traits' names as its choices, so a script answers it as that question.
+  virtual std::int32_t ChooseTraitToGiveUp(std::span<const CTokusei* const> traits);
+  static constexpr std::int32_t kGiveUpTraitQuestionMsg = 18777;
+
   // ---- the one generic question
   // Asks the player message msgId expanded with the arguments. With choices 0 it is a yes/no
   // question: 1 yes, 0 no. With choices n >= 1 it offers n choices: 0..n-1, or -1 for none.
@@ -556,6 +563,9 @@ class CForwardingPresentation : public ISimPresentation {
   std::int32_t AskTreatUprising(const CKyoten* base, const CBushou* officer,
                                 std::int32_t soldiersAfterRepression) override {
     return inner_->AskTreatUprising(base, officer, soldiersAfterRepression);
+  }
+  std::int32_t ChooseTraitToGiveUp(std::span<const CTokusei* const> traits) override {
+    return inner_->ChooseTraitToGiveUp(traits);
   }
   std::int32_t AskNumber(std::int32_t minimum, std::int32_t maximum,
                          std::int32_t initial) override {

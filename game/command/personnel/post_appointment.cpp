@@ -23,7 +23,6 @@ constexpr std::int32_t kPostMsgLordEngaged = 16432;
 constexpr std::int32_t kPostMsgNoPost = 16526;
 constexpr std::int32_t kPostMsgNoCandidate = 16527;
 constexpr std::int32_t kGrantMsgTraitLimit = 16485;
-constexpr std::int32_t kGrantMsgChooseTrait = 18777;
 constexpr std::int32_t kGrantMsgConfirmGiveUp = 18776;
 // The loyalty factor that holds the value of an officer's post.
 constexpr std::int32_t kPostLoyaltyFactor = 1;
@@ -103,13 +102,7 @@ bool ConfirmTokuseiGrant(const CGundan* corps, TokuseiRequest& request) {
   std::vector<const CTokusei*> traits;
   CollectTokuseiToGiveUp(officer, traits);
   if (traits.empty()) return false;
-  std::vector<std::string> names;
-  names.reserve(traits.size());
-  for (const CTokusei* t : traits) names.emplace_back(t->GetName());
-  std::vector<MsgArg> args;
-  for (const std::string& name : names) args.push_back(MsgArg::Text(name.c_str()));
-  const std::int32_t choice =
-      ui.Ask(kGrantMsgChooseTrait, args, static_cast<std::int32_t>(traits.size()));
+  const std::int32_t choice = ui.ChooseTraitToGiveUp(traits);
   if (choice >= 0 && choice < static_cast<std::int32_t>(traits.size()))
     request.deletedTrait = traits[static_cast<std::size_t>(choice)];
   return false;

@@ -8,6 +8,7 @@
 #include "game/resource/wrap_text.h"
 #include "game/screens/dialogs/dialog_layout.h"
 #include "game/screens/hud/widgets/animated_picture_widget.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -23,13 +24,6 @@ using K = dialog_part_kind;
 
 constexpr int32_t kConfirmPanelImage = 29694;
 constexpr int32_t kConfirmPanelRaise = 10;
-constexpr CSize kConfirmButtonSize{104, 48};
-constexpr int32_t kConfirmButtonX = 286;
-constexpr int32_t kBackButtonX = 394;
-constexpr button_record kConfirmButtonImages = {31035, 31036, 31037, 31038, 31038, ""};
-constexpr button_record kBackButtonImages = {31023, 31024, 31025, 31026, 31026, ""};
-constexpr int32_t kConfirmButtonSound = 35;
-constexpr int32_t kBackButtonSound = 37;
 constexpr int32_t kConfirmRightButtonSoundMode = 3;
 
 // The message area in the panel.
@@ -91,20 +85,10 @@ void CConfirmDlgBase::Initialize() {
     // The panel takes the pointer, and hands the right button on to the window's back rule.
     panel_->state |= widget_state::kInput;
     panel_->SetPassEventsToParent(true);
-    const int32_t left = (GetUiHost().GetScreenSize().cx - kPanelSize.cx) / 2;
-    const auto button = [&](int32_t x, const button_record& images, int32_t sound, int32_t index) {
-      const dialog_part part = {
-          K::kButton, {left + x, BottomBarTop(), kConfirmButtonSize.cx, kConfirmButtonSize.cy},
-          -1,         0,
-          nullptr,    images,
-          sound};
-      auto* b = static_cast<image_button*>(MakeDialogPart(this, part));
-      b->user_value = index;
-      b->sig_click.Connect([this](widget* w) { OnButtonClicked(w); });
-      return b;
-    };
-    confirm_ = button(kConfirmButtonX, kConfirmButtonImages, kConfirmButtonSound, kConfirm);
-    back_ = button(kBackButtonX, kBackButtonImages, kBackButtonSound, kBack);
+    const auto clicked = [this](widget* w) { OnButtonClicked(w); };
+    confirm_ =
+        MakeDecisionButton(this, decision_button::kConfirm, kDecisionConfirmX, kConfirm, clicked);
+    back_ = MakeDecisionButton(this, decision_button::kBack, kDecisionBackX, kBack, clicked);
     MakeDialogPart(panel_, {K::kFrame, kConfirmMessageFrame, kConfirmFrameImage});
     portrait_ =
         static_cast<picture_widget*>(MakeDialogPart(panel_, {K::kPicture, kConfirmPortrait}));
@@ -115,9 +99,11 @@ void CConfirmDlgBase::Initialize() {
     WrapText(message_text_.c_str(), wrapped, kConfirmMessageLabel.width, nullptr, true,
              kConfirmWrapSize);
     message_label_->SetText(wrapped);
+    progress_ = new CWizardProgressBar(this);
     BuildContent();
   }
   dialog_base::Initialize();
+  ShowDecisionProgress(*progress_, record_.header_picture);
 }
 
 void CConfirmDlgBase::OnButtonClicked(widget* button) {
@@ -147,6 +133,7 @@ void CConfirmDlgBase::DisableControls() {
   panel_->SetVisibleBit(false);
   confirm_->SetEnabled(false);
   back_->SetEnabled(false);
+  progress_->SetVisibleBit(false);
 }
 
 void CConfirmDlgBase::OnRButtonUp(const input_event& event) {

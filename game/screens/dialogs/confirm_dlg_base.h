@@ -1,5 +1,6 @@
 // CConfirmDlgBase: the full-screen window that ends a decision the player made in several
-// steps: a 788 x 430 panel with the speaking officer's portrait and message, a content area
+// steps: under a one-step wizard bar with the header picture, a 788 x 430 panel with the
+// speaking officer's portrait and message, a content area
 // each confirmation fills with its rows, and Confirm (result 1) and Back (result 0) below it.
 // Back may first ask a question; a no keeps the window open. The right button acts as Back
 // while option 43 allows it.
@@ -19,6 +20,7 @@
 #include "lib/owinsys/types/geometry.h"
 
 class CBushou;
+class CWizardProgressBar;
 class framed_text_widget;
 class image_button;
 class picture_widget;
@@ -63,6 +65,8 @@ class CConfirmDlgBase : public dialog_base {
   image_button* GetButton(int32_t index) const { return index == kConfirm ? confirm_ : back_; }
   picture_widget* GetPortrait() const { return portrait_; }
   framed_text_widget* GetMessageLabel() const { return message_label_; }
+  // The one-step wizard bar showing the header picture.
+  CWizardProgressBar* GetProgress() const { return progress_; }
   const std::string& GetMessageText() const { return message_text_; }
 
  protected:
@@ -76,6 +80,7 @@ class CConfirmDlgBase : public dialog_base {
   image_button* back_ = nullptr;
   picture_widget* portrait_ = nullptr;
   framed_text_widget* message_label_ = nullptr;
+  CWizardProgressBar* progress_ = nullptr;
 };
 
 // One row of a confirmation's counts: a caption and a count, or (the last row of a

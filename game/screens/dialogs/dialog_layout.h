@@ -4,9 +4,11 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "game/ui/controls/layout_records.h"
 
+class CWizardProgressBar;
 class image_button;
 class modal_window;
 class widget;
@@ -33,5 +35,19 @@ struct dialog_part {
 widget* MakeDialogPart(widget* parent, const dialog_part& part);
 // The whole button answers the pointer, the transparent edges of its pictures too.
 image_button* HitWholeButton(image_button* button);
+// The Confirm and Back buttons of the full-screen decision steps: 104 x 48 on the bottom
+// bar, at an x within the centred 788-wide panel.
+enum class decision_button : std::uint8_t { kConfirm, kBack };
+inline constexpr std::int32_t kDecisionPanelWidth = 788;
+inline constexpr std::int32_t kDecisionConfirmX = 286;
+inline constexpr std::int32_t kDecisionBackX = 394;
+// Where the one button goes when the other is absent.
+inline constexpr std::int32_t kDecisionAloneX = 342;
+// The button at x in the panel, its user value the index, its click bound to `clicked`.
+image_button* MakeDecisionButton(widget* dialog, decision_button kind, std::int32_t x,
+                                 std::int32_t index, std::function<void(widget*)> clicked);
+// Sets the decision step's one-step wizard bar up with its header picture and shows it (after
+// the dialog's Initialize, which initializes the bar).
+void ShowDecisionProgress(CWizardProgressBar& bar, std::int32_t headerPicture);
 // Runs the dialog modally and finalizes it when its loop left it initialized: the result.
 int32_t RunModalDialog(modal_window& dialog);

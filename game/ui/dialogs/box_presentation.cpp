@@ -1,14 +1,18 @@
 // CBoxPresentation: the simulation's messages and questions on the game's message boxes.
 #include "game/ui/dialogs/box_presentation.h"
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
 #include "game/army/butai.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/dialogs/bushou_select_dlg.h"
 #include "game/screens/dialogs/bushou_treat_dlg.h"
 #include "game/screens/dialogs/confirm_dlg_base.h"
 #include "game/screens/dialogs/input_power_dlg.h"
+#include "game/screens/dialogs/quest_notice_dlg.h"
+#include "game/screens/dialogs/tokusei_select_dlg.h"
 #include "game/screens/dialogs/treat_ikki_dlg.h"
 #include "game/screens/guide/image_help_dlg.h"
 #include "game/screens/hud/hud_root_layer.h"
@@ -133,6 +137,28 @@ std::int32_t CBoxPresentation::AskOfficerTreatment(CBushou* officer, std::int32_
   return RunBushouTreatDlg(officer, mode);
 }
 
+std::vector<std::int32_t> CBoxPresentation::SelectOfficers(std::span<CBushou* const> candidates,
+                                                           std::int32_t titleText,
+                                                           std::int32_t promptText) {
+  OfficerChoiceRequest request;
+  request.headerPicture = titleText;
+  request.promptText = promptText;
+  const OfficerChoice choice = RunOfficerSelectDlg(request, candidates, {});
+  std::vector<std::int32_t> indices;
+  for (const CBushou* chosen : choice.officers) {
+    const auto at = std::find(candidates.begin(), candidates.end(), chosen);
+    if (at != candidates.end())
+      indices.push_back(static_cast<std::int32_t>(at - candidates.begin()));
+  }
+  return indices;
+}
+
+OfficerChoice CBoxPresentation::ChooseOfficers(const OfficerChoiceRequest& request,
+                                               std::span<CBushou* const> candidates,
+                                               std::span<CBushou* const> preselected) {
+  return RunOfficerSelectDlg(request, candidates, preselected);
+}
+
 bool CBoxPresentation::ConfirmOfficers(std::span<CBushou* const> chosen, const char* question,
                                        std::int32_t titleText, std::int32_t promptText) {
   // The window shows the question; the officers were shown by the selection before it.
@@ -149,6 +175,16 @@ bool CBoxPresentation::ConfirmDisposition(const DispositionConfirmation& confirm
 std::int32_t CBoxPresentation::AskTreatUprising(const CKyoten* base, const CBushou* officer,
                                                 std::int32_t soldiersAfterRepression) {
   return RunTreatIkkiDlg(base, officer, soldiersAfterRepression);
+}
+
+void CBoxPresentation::ShowQuestNotice(std::int32_t quest, std::int32_t kind) {
+  RunQuestNoticeDlg(quest, kind);
+}
+
+bool CBoxPresentation::AskAcceptQuest(std::int32_t quest) { return RunQuestAcceptDlg(quest); }
+
+std::int32_t CBoxPresentation::ChooseTraitToGiveUp(std::span<const CTokusei* const> traits) {
+  return RunGiveUpTraitSelectDlg(traits);
 }
 
 std::int32_t CBoxPresentation::AskNumber(std::int32_t minimum, std::int32_t maximum,

@@ -2,10 +2,10 @@
 // pictures and questions appear as the game's message boxes and are answered there, the
 // first-time help pages in the image help dialog; the month cycle's pauses run as timed pauses
 // of nested frames; the HUD's refresh, its command menu, its hiding around a pause and the
-// command panels' requests reach the HUD and the game view. Every other request (sound,
-// map effects, the selection dialogs that have no screen yet) goes on,
-// unchanged, to the presentation installed before it, the screen fades too unless the
-// application gives its fade.
+// command panels' requests reach the HUD and the game view; the officer choices open the
+// officer selection. Every other request (sound, map effects) goes on, unchanged, to the
+// presentation installed before it, the screen fades too unless the application gives its
+// fade.
 //
 // What a question decides is the rule's to write after the answer, so a game answered on
 // these boxes and one answered by the headless script leave the same world.
@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "game/world/sim_presentation.h"
 
@@ -49,6 +50,15 @@ class CBoxPresentation final : public CForwardingPresentation {
   bool LastQuestionAnswered() override { return lastAnswered_; }
   // The officer treatment dialog in the mode: the chosen button's index.
   std::int32_t AskOfficerTreatment(CBushou* officer, std::int32_t mode) override;
+  // The officer selection over the candidates (the plain step, any number, no Back): the
+  // indices of the chosen officers.
+  std::vector<std::int32_t> SelectOfficers(std::span<CBushou* const> candidates,
+                                           std::int32_t titleText,
+                                           std::int32_t promptText) override;
+  // The officer selection step of the request's variant.
+  OfficerChoice ChooseOfficers(const OfficerChoiceRequest& request,
+                               std::span<CBushou* const> candidates,
+                               std::span<CBushou* const> preselected) override;
   // The confirmation window over the chosen officers, with the question as its message:
   // true for Confirm.
   bool ConfirmOfficers(std::span<CBushou* const> chosen, const char* question,
@@ -58,6 +68,12 @@ class CBoxPresentation final : public CForwardingPresentation {
   // The uprising treatment dialog: 1 to repress, 0 to persuade.
   std::int32_t AskTreatUprising(const CKyoten* base, const CBushou* officer,
                                 std::int32_t soldiersAfterRepression) override;
+  // The quest banner of the quest's change, closing by itself.
+  void ShowQuestNotice(std::int32_t quest, std::int32_t kind) override;
+  // The quest accept question: true when the player takes the quest on.
+  bool AskAcceptQuest(std::int32_t quest) override;
+  // The trait selection of the trait to give up: its index, -1 after Back.
+  std::int32_t ChooseTraitToGiveUp(std::span<const CTokusei* const> traits) override;
   // The soldier count entry: the entered number, -1 when the player goes back.
   std::int32_t AskNumber(std::int32_t minimum, std::int32_t maximum, std::int32_t initial) override;
   // The help page in the image help dialog, its owner disabled meanwhile.

@@ -85,17 +85,21 @@ void MarkPreselectedUnitOfficers(std::span<CBushou* const> preselected) {
   }
 }
 
-std::vector<CBushou*> ChooseUnitOfficers(std::span<CBushou* const> candidates,
-                                         std::span<CBushou* const> preselected) {
-  MarkPreselectedUnitOfficers(preselected);
+OfficerChoiceRequest MakeUnitChoiceRequest() {
   OfficerChoiceRequest request;
   request.variant = OfficerChoiceVariant::kUnit;
   request.headerPicture = kUnitChoiceTitleText;
   request.promptText = kUnitChoicePromptText;
   request.minSelection = 1;
   request.backAllowed = true;
+  return request;
+}
+
+std::vector<CBushou*> ChooseUnitOfficers(std::span<CBushou* const> candidates,
+                                         std::span<CBushou* const> preselected) {
+  MarkPreselectedUnitOfficers(preselected);
   const OfficerChoice choice =
-      GetSimPresentation().ChooseOfficers(request, candidates, preselected);
+      GetSimPresentation().ChooseOfficers(MakeUnitChoiceRequest(), candidates, preselected);
   if (!choice.confirmed) return {};
   return ApplyUnitRoleMarks(candidates, choice.officers);
 }
@@ -113,6 +117,17 @@ SuccessorMarkScope::~SuccessorMarkScope() {
     if (b != nullptr)
       SetChoiceFormationWord(
           *b, static_cast<std::uint16_t>(ChoiceFormationWord(*b) | kSuccessorMarkMask));
+}
+
+OfficerChoiceRequest MakeSuccessorChoiceRequest(const CSeiryoku* clan) {
+  OfficerChoiceRequest request;
+  request.variant = OfficerChoiceVariant::kSuccessor;
+  request.headerPicture = kSuccessorTitleText;
+  request.promptText = kSuccessorPromptText;
+  request.minSelection = 1;
+  request.singleChoice = true;
+  request.clan = clan;
+  return request;
 }
 
 bool LosesMarriageTieToHead(const CSeiryoku* clan, const CSeiryoku* other, const CBushou* head) {
@@ -157,13 +172,7 @@ bool ConfirmSuccessorQuestions(CBushou* successor, const CSeiryoku* clan) {
 CBushou* AskSuccessor(std::span<CBushou* const> candidates, const CSeiryoku* clan) {
   if (candidates.empty()) return nullptr;
   const SuccessorMarkScope marks(candidates);
-  OfficerChoiceRequest request;
-  request.variant = OfficerChoiceVariant::kSuccessor;
-  request.headerPicture = kSuccessorTitleText;
-  request.promptText = kSuccessorPromptText;
-  request.minSelection = 1;
-  request.singleChoice = true;
-  request.clan = clan;
+  const OfficerChoiceRequest request = MakeSuccessorChoiceRequest(clan);
   for (;;) {
     const OfficerChoice choice = GetSimPresentation().ChooseOfficers(request, candidates, {});
     if (!choice.confirmed || choice.officers.empty()) return candidates.front();

@@ -35,6 +35,8 @@ void MarkPreselectedUnitOfficers(std::span<CBushou* const> preselected);
 // Texts of a new unit's officer choice.
 inline constexpr std::int32_t kUnitChoiceTitleText = 29219;
 inline constexpr std::int32_t kUnitChoicePromptText = 18963;
+// How a new unit's officer choice is asked: at least one officer, back allowed.
+OfficerChoiceRequest MakeUnitChoiceRequest();
 // The officer choice of a new unit: the preselected officers are marked (the first commands),
 // the player picks at least one officer (or goes back), and the role marks follow the
 // selection (ApplyUnitRoleMarks). Returns the commander followed by the members; empty after
@@ -61,6 +63,8 @@ inline constexpr std::int32_t kSuccessorPromptText = 18739;
 inline constexpr std::int32_t kSuccessorMaidenQuestion = 18868;  // (successor)
 inline constexpr std::int32_t kSuccessorOneTieQuestion = 18858;  // (the other clan's lord)
 inline constexpr std::int32_t kSuccessorTiesQuestion = 18859;    // two or more ties lost
+// How the successor choice is asked: one candidate, selected by a single click, no back.
+OfficerChoiceRequest MakeSuccessorChoiceRequest(const CSeiryoku* clan);
 // True when the marriage tie between the clan and the other clan does not outlive the new
 // head: the clan's officer of that marriage is neither the head nor his kin. False without
 // a marriage tie between them.

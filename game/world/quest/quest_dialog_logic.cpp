@@ -27,14 +27,14 @@ constexpr std::int32_t kCategoryOrder[] = {0, 3, 1, 2};
 constexpr std::int32_t kKeyYes = 0x59;
 constexpr std::int32_t kKeyNo = 0x4E;
 
-const CQuest* ValidQuest(std::int32_t id) {
+}  // namespace
+
+const CQuest* FindValidQuest(std::int32_t id) {
   CWorld* world = GetWorld();
   const CQuest* quest =
       world != nullptr && id >= 0 && id < quest::kQuests ? world->GetQuest(id) : nullptr;
   return IsValidRecord(quest) ? quest : nullptr;
 }
-
-}  // namespace
 
 QuestNoticeSounds QuestNoticeSoundsFor(std::int32_t quest, std::int32_t kind, bool topLevel) {
   if (kind < 1 || kind > 3) return {};
@@ -69,7 +69,7 @@ QuestLists BuildQuestLists() {
   if (state == nullptr) return lists;
   for (const std::int32_t category : kCategoryOrder) {
     for (std::int32_t id = 0; id < quest::kQuests; ++id) {
-      const CQuest* quest = ValidQuest(id);
+      const CQuest* quest = FindValidQuest(id);
       if (quest == nullptr || quest->GetParentQuest() != -1 || quest->GetQuestKind() != category)
         continue;
       const std::int32_t s = state->GetQuestState(id);
@@ -82,7 +82,7 @@ QuestLists BuildQuestLists() {
 
 std::optional<std::string> QuestDeadlineText(std::int32_t id) {
   CGameState* state = GetGameState();
-  const CQuest* quest = ValidQuest(id);
+  const CQuest* quest = FindValidQuest(id);
   if (state == nullptr || quest == nullptr) return std::nullopt;
   const std::int16_t* packed = state->GetQuestDate(id);
   const quest::QuestMonth start = quest::UnpackQuestDate(packed != nullptr ? *packed : 0);
@@ -94,7 +94,8 @@ std::optional<std::string> QuestDeadlineText(std::int32_t id) {
 
 bool QuitQuest(std::int32_t id) {
   CGameState* state = GetGameState();
-  if (state == nullptr || ValidQuest(id) == nullptr || state->GetQuestState(id) != 1) return false;
+  if (state == nullptr || FindValidQuest(id) == nullptr || state->GetQuestState(id) != 1)
+    return false;
   state->SetQuestState(id, 4);
   state->RebuildQuestTargets();
   return true;

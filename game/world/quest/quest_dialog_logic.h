@@ -9,6 +9,11 @@
 #include <string>
 #include <vector>
 
+class CQuest;
+
+// The quest of the id when its slot holds a valid quest; null otherwise (also out of range).
+const CQuest* FindValidQuest(std::int32_t id);
+
 // What the banner of a quest's state change plays: the jingle (-1 none), the map effect
 // (-1 none) and whether it shows a status label.
 struct QuestNoticeSounds {

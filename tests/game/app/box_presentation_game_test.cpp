@@ -77,8 +77,7 @@ class BoxGameSpeakingTurn {
       GetSimPresentation().ShowBushouMessageAt("A new month, my lord.", clan->GetDaimyou(),
                                                nullptr);
       // A choice that has no screen yet: the recorder answers it behind the boxes too.
-      CBushou* const lord = clan->GetDaimyou();
-      GetSimPresentation().ChooseOfficers({}, std::span<CBushou* const>(&lord, 1), {});
+      GetSimPresentation().ChooseAllianceTerm(clan, clan);
     }
     return GetMonthStepTable()[kStep](turn);
   }
@@ -210,7 +209,7 @@ class BoxPresentationGameTest : public HeadlessScenarioTest {
     EXPECT_TRUE(BoxGameSpeakingTurn::Spoken());
     EXPECT_EQ(GetHeadlessPresentation().messageBoxes.size(), boxes ? 0u : 1u)
         << "the recorder heard the speech only without boxes";
-    EXPECT_EQ(GetHeadlessPresentation().officerChoices.size(), 1u);
+    EXPECT_EQ(GetHeadlessPresentation().allianceTermDialogs.size(), 1u);
     EXPECT_TRUE(game.SaveSlot(slot)) << game.GetError();
     if (boxes) SetSimPresentation(previous);
     // The boxes asked the recorder nothing; the script answered the question once.

@@ -7,6 +7,7 @@
 #include "game/save/system_config.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/hud_actions.h"
+#include "game/screens/dialogs/quest_info_dlg.h"
 #include "game/screens/hud/widgets/widget_hint.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/ui/controls/element_widgets.h"
@@ -70,6 +71,11 @@ bool IsCommandCapableScreen() {
 }
 
 // ---- the dialog buttons' answers -------------------------------------------------------------
+
+void CCommonBarActions::OpenQuestInfo() {
+  journal.push_back("quest info");
+  RunQuestInfoDlg();
+}
 
 void CCommonBarActions::OpenDataList() {
   journal.push_back("data list");

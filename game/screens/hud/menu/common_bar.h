@@ -94,8 +94,8 @@ inline constexpr std::array<CommonBarModeRow, 8> kCommonBarModes = {{
 }};
 std::int32_t CommonBarMode(bool province, bool planning, bool diplomacy);
 
-// What the three dialog buttons open. The program's answer opens the data list; the quest
-// information and the function menu are recorded until their dialogs exist.
+// What the three dialog buttons open. The program's answer opens the data list and the quest
+// information; the function menu is recorded until its dialog exists.
 class ICommonBarActions {
  public:
   virtual void OpenQuestInfo() = 0;
@@ -108,7 +108,8 @@ class ICommonBarActions {
 
 class CCommonBarActions final : public ICommonBarActions {
  public:
-  void OpenQuestInfo() override { journal.push_back("quest info"); }
+  // The quest information dialog, modal.
+  void OpenQuestInfo() override;
   // The data list, modal.
   void OpenDataList() override;
   void OpenFunctionMenu() override { journal.push_back("function menu"); }

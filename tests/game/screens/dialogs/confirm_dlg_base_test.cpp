@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "game/save/system_config.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/text_widget.h"
@@ -38,10 +39,16 @@ TEST_F(ConfirmDlgBaseTest, ConfirmReturnsOneAndBackWithoutAQuestionReturnsZeroAt
   for (const int32_t button : {CConfirmDlgBase::kConfirm, CConfirmDlgBase::kBack}) {
     SCOPED_TRACE(button);
     host_.sounds.clear();
-    CConfirmDlgBase dialog({-1, nullptr, "Is this right?", -1});
+    CConfirmDlgBase dialog({29241, nullptr, "Is this right?", -1});
+    bool barShown = false;
     const int32_t result = Run(dialog, [&](int32_t step) {
-      if (step == 1) ClickOn(*dialog.GetButton(button));
+      if (step != 1) return;
+      // The one-step wizard bar shows above the panel.
+      barShown = dialog.GetProgress()->IsSingleStep() &&
+                 !dialog.GetProgress()->HasState(widget_state::kHidden);
+      ClickOn(*dialog.GetButton(button));
     });
+    EXPECT_TRUE(barShown);
     EXPECT_EQ(result, button == CConfirmDlgBase::kConfirm ? 1 : 0);
     EXPECT_NE(std::find(host_.sounds.begin(), host_.sounds.end(),
                         button == CConfirmDlgBase::kConfirm ? 35 : 37),

@@ -29,6 +29,10 @@ class QuestListData final : public IQuestData {
     std::int32_t targets = 0;
     std::int32_t kind = 0;
     std::string title;
+    // The deadline: a year (-1 none) and a month, or without a year a limit of days.
+    std::int32_t deadlineYear = -1;
+    std::int32_t deadlineValue = -1;
+    std::string summary;
   };
 
   QuestListData() : previous_(SetQuestData(this)) {}
@@ -55,13 +59,22 @@ class QuestListData final : public IQuestData {
     const Row* row = Find(quest);
     return row != nullptr ? row->title.c_str() : "";
   }
-  const char* GetSummary(std::int32_t) const override { return ""; }
+  const char* GetSummary(std::int32_t quest) const override {
+    const Row* row = Find(quest);
+    return row != nullptr ? row->summary.c_str() : "";
+  }
   std::int32_t GetKind(std::int32_t quest) const override {
     const Row* row = Find(quest);
     return row != nullptr ? row->kind : -1;
   }
-  std::int32_t GetValueA(std::int32_t) const override { return -1; }
-  std::int32_t GetValueB(std::int32_t) const override { return -1; }
+  std::int32_t GetValueA(std::int32_t quest) const override {
+    const Row* row = Find(quest);
+    return row != nullptr ? row->deadlineYear : -1;
+  }
+  std::int32_t GetValueB(std::int32_t quest) const override {
+    const Row* row = Find(quest);
+    return row != nullptr ? row->deadlineValue : -1;
+  }
   std::int32_t GetDataValue(std::int32_t) const override { return -1; }
   std::int32_t GetParent(std::int32_t quest) const override {
     const Row* row = Find(quest);
