@@ -3,6 +3,7 @@
 #include "game/screens/view/info/info_page_table.h"
 
 #include "game/screens/view/info/info_page_butai.h"
+#include "game/screens/view/info/info_page_garrison.h"
 #include "game/screens/view/info/info_page_kao.h"
 #include "game/screens/view/info/info_page_kyoten.h"
 #include "game/screens/view/info/info_page_kyoten_naisei.h"
@@ -20,6 +21,8 @@ constexpr InfoPageRow kInfoPageRows[] = {
     {InfoPageSlot::kKaoTarget, &MakeKaoTargetCard},
     {InfoPageSlot::kKaoAssist, &MakeKaoAssistCard},
     {InfoPageSlot::kKyotenName, &MakeInfoPage<CInfoPageKyotenName>},
+    {InfoPageSlot::kGundan, &MakeInfoPage<CInfoPageGundan>},
+    {InfoPageSlot::kKyotenBushou, &MakeInfoPage<CInfoPageKyotenBushou>},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "game/battle/scene/selection/selection_controller.h"
 #include "game/map/view/map_camera.h"
 #include "game/screens/view/info/info_page_base.h"
+#include "game/screens/view/info/info_page_garrison.h"
 #include "game/ui/core/widget.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu.h"
@@ -120,6 +121,11 @@ void CInfoPanelHost::SetVisible(bool visible) {
     if (CInfoPageBase* page = Page(slot)) page->SetHidden(!visible);
   for (InfoPageSlot slot : kCards)
     if (CInfoPageBase* page = Page(slot)) page->SetHidden(!visible);
+}
+
+void CInfoPanelHost::SetStratagemMode(bool on) {
+  if (auto* garrison = static_cast<CInfoPageKyotenBushou*>(Page(Slot::kKyotenBushou)))
+    garrison->SetStratagemMode(on);
 }
 
 void CInfoPanelHost::SetMode(std::int32_t index, std::uint32_t value) {

@@ -156,6 +156,9 @@ class CInfoPanelHost {
   bool IsHeld() const { return hold_ != 0; }
   void SetCommandFlag(bool on) { commandFlag_ = on ? 1 : 0; }
   bool GetCommandFlag() const { return commandFlag_ != 0; }
+  // The secret-talks command raises it while it is open: the garrison page then counts the
+  // loyalty marks of every officer short of full discontent.
+  void SetStratagemMode(bool on);
   // A new pick is made at the next update.
   void MarkDirty() { dirty_ = 1; }
   bool IsDirty() const { return dirty_ != 0; }
