@@ -25,7 +25,7 @@
 #include "game/world/world_cursors.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 
-namespace gp = garrison_page;
+namespace grp = garrison_page;
 namespace gdp = gundan_page;
 
 namespace {
@@ -60,36 +60,36 @@ std::vector<const CBushou*> EnticedOfficersAt(const CKyoten& base) {
 
 // ---- garrison page
 
-CInfoPageKyotenBushou::CInfoPageKyotenBushou(widget* parent) : CInfoPageBase(parent, gp::kPage) {}
+CInfoPageKyotenBushou::CInfoPageKyotenBushou(widget* parent) : CInfoPageBase(parent, grp::kPage) {}
 
 void CInfoPageKyotenBushou::Initialize() {
   // The taller frames first, so that the standard frame and the widgets lie over them.
   for (std::size_t k = 0; k < extraFrames_.size(); ++k) {
     if (extraFrames_[k] != nullptr) continue;
-    const std::int32_t frameHeight = gp::kExtraFrameHeights[k];
+    const std::int32_t frameHeight = grp::kExtraFrameHeights[k];
     extraFrames_[k] = new part_widget(this, 0, 0, width, frameHeight);
-    CreatePanelFrame(extraFrames_[k], info_page::kFrameStyle, 0, 0, gp::kPage.frame.width,
+    CreatePanelFrame(extraFrames_[k], info_page::kFrameStyle, 0, 0, grp::kPage.frame.width,
                      frameHeight, nullptr);
   }
   CInfoPageBase::Initialize();
   if (castleLordIcon_ != nullptr) return;
   castleLordIcon_ =
-      CreatePictureWidgetById(FramePart(), gp::kCastleLordIcon, gp::kCastleLordIconRect);
+      CreatePictureWidgetById(FramePart(), grp::kCastleLordIcon, grp::kCastleLordIconRect);
   castleLordIcon_->Initialize();
   for (std::size_t k = 0; k < portraits_.size(); ++k) {
-    portraits_[k] = CreatePictureWidgetById(FramePart(), -1, gp::kPortraitRects[k]);
+    portraits_[k] = CreatePictureWidgetById(FramePart(), -1, grp::kPortraitRects[k]);
     portraits_[k]->Initialize();
   }
 }
 
 layout_rect CInfoPageKyotenBushou::GetLayoutRect() const {
-  const layout_rect standard = gp::kPage.frame;
-  if (CSystemConfig::GetInstance().GetOptions().Get(gp::kGrowOption) == 0 || base_ == nullptr ||
+  const layout_rect standard = grp::kPage.frame;
+  if (CSystemConfig::GetInstance().GetOptions().Get(grp::kGrowOption) == 0 || base_ == nullptr ||
       !IsActiveMapObject(base_))
     return standard;
   const std::int32_t officers = CountPresentOfficers(*base_);
   const std::int32_t row = std::min((officers + 1) / 2 + 2, 6);
-  return {0, 0, standard.width, gp::kRowHeights[std::size_t(row - gp::kFirstHeightRow)]};
+  return {0, 0, standard.width, grp::kRowHeights[std::size_t(row - grp::kFirstHeightRow)]};
 }
 
 CInfoPageKyotenBushou::LoyaltyCounts CInfoPageKyotenBushou::CountLoyaltyIcons(
@@ -108,12 +108,12 @@ CInfoPageKyotenBushou::LoyaltyCounts CInfoPageKyotenBushou::CountLoyaltyIcons(
           ((IsValidRecord(player) && plot->plottingClan == player->GetIndex()) || plot->kind == 0))
         continue;
     }
-    const bool counted = stratagemMode_ ? officer->hanshin < gp::kStratagemDiscontentLimit
+    const bool counted = stratagemMode_ ? officer->hanshin < grp::kStratagemDiscontentLimit
                                         : officer->hanshin >= threshold;
     if (!counted) continue;
     const std::int32_t mark = GetLoyaltyMarkMessageId(officer, officer->GetLoyaltyScore());
-    if (mark == gp::kLowestLoyaltyMark) ++counts.lowest;
-    if (mark == gp::kMiddleLoyaltyMark) ++counts.middle;
+    if (mark == grp::kLowestLoyaltyMark) ++counts.lowest;
+    if (mark == grp::kMiddleLoyaltyMark) ++counts.middle;
   }
   return counts;
 }
@@ -125,21 +125,21 @@ void CInfoPageKyotenBushou::Refresh(const CEntityRef& subject) {
     return;
   }
   base_ = base;
-  ShowPicture(gp::kCrestPicture, GetMapObjectCrestId(base));
-  SetLabelText(gp::kNameLabel, base->GetName());
+  ShowPicture(grp::kCrestPicture, GetMapObjectCrestId(base));
+  SetLabelText(grp::kNameLabel, base->GetName());
   const CSeiryoku* clan = base->GetSeiryoku();
-  SetLabelText(gp::kClanLabel, IsValidRecord(clan) ? clan->GetName() : "");
+  SetLabelText(grp::kClanLabel, IsValidRecord(clan) ? clan->GetName() : "");
   FillSoldiers(*base);
   FillDurability(*base);
-  SetLabelText(gp::kOfficersLabel,
+  SetLabelText(grp::kOfficersLabel,
                ScratchPrintf("%d/%d", CountResidents(*base), CountPresentOfficers(*base)));
   const LoyaltyCounts loyalty = CountLoyaltyIcons(*base);
-  SetLabelText(gp::kMiddleLoyaltyLabel, ScratchPrintf("%d", loyalty.middle));
-  SetLabelText(gp::kLowestLoyaltyLabel, ScratchPrintf("%d", loyalty.lowest));
+  SetLabelText(grp::kMiddleLoyaltyLabel, ScratchPrintf("%d", loyalty.middle));
+  SetLabelText(grp::kLowestLoyaltyLabel, ScratchPrintf("%d", loyalty.lowest));
   const std::int32_t enticing = FillEnticing(*base);
   const PlotMarks plots = PlayerPlotMarks(*base);
-  ShowPicture(gp::kFirstPlotPicture, plots.first);
-  ShowPicture(gp::kSecondPlotPicture, plots.second);
+  ShowPicture(grp::kFirstPlotPicture, plots.first);
+  ShowPicture(grp::kSecondPlotPicture, plots.second);
   ShowFrames(enticing);
   height = GetLayoutRect().height;
   UpdateLabels();
@@ -148,40 +148,40 @@ void CInfoPageKyotenBushou::Refresh(const CEntityRef& subject) {
 void CInfoPageKyotenBushou::FillSoldiers(const CKyoten& base) {
   std::int32_t exact = 0;
   const std::int32_t soldiers = GetDisplayedSoldiers(&base, &exact);
-  SetLabelText(gp::kSoldiersLabel, ScratchPrintf("%d", soldiers));
-  SetLabelStyle(gp::kSoldiersLabel, exact != 0 ? gp::kExactStyle : gp::kEstimateStyle);
+  SetLabelText(grp::kSoldiersLabel, ScratchPrintf("%d", soldiers));
+  SetLabelStyle(grp::kSoldiersLabel, exact != 0 ? grp::kExactStyle : grp::kEstimateStyle);
   const std::int32_t capacity = OneIfZero(BaseSoldierLimit(base));
   // A base whose soldiers the player does not know shows its capacity as a full first bar.
   const GaugeValues values =
       SoldiersKnown(base) ? GaugeValues{capacity, 0, soldiers} : GaugeValues{capacity, capacity, 0};
-  if (values == gauges_[gp::kSoldiersGauge]) return;
-  gauges_[gp::kSoldiersGauge] = values;
-  SetGauge(gp::kSoldiersGauge, values.maximum, values.first, values.second, 0);
+  if (values == gauges_[grp::kSoldiersGauge]) return;
+  gauges_[grp::kSoldiersGauge] = values;
+  SetGauge(grp::kSoldiersGauge, values.maximum, values.first, values.second, 0);
 }
 
 void CInfoPageKyotenBushou::FillDurability(const CKyoten& base) {
   const BaseDurability durability = DurabilityOf(base);
-  SetLabelText(gp::kDurabilityLabel, ScratchPrintf("%5d", durability.value));
+  SetLabelText(grp::kDurabilityLabel, ScratchPrintf("%5d", durability.value));
   const GaugeValues values{durability.maximum, 0, durability.value};
-  if (values == gauges_[gp::kDurabilityGauge]) return;
-  gauges_[gp::kDurabilityGauge] = values;
-  SetGauge(gp::kDurabilityGauge, values.maximum, values.first, values.second, 0);
+  if (values == gauges_[grp::kDurabilityGauge]) return;
+  gauges_[grp::kDurabilityGauge] = values;
+  SetGauge(grp::kDurabilityGauge, values.maximum, values.first, values.second, 0);
 }
 
 std::int32_t CInfoPageKyotenBushou::FillEnticing(const CKyoten& base) {
   const std::vector<const CBushou*> officers = EnticedOfficersAt(base);
   const std::int32_t count = std::int32_t(officers.size());
   ShowWidget(castleLordIcon_, count != 0 && officers.front()->IsJoushu());
-  for (std::int32_t row = 0; row < gp::kEnticingSlots; ++row) {
-    const std::int32_t label = gp::kFirstEnticingLabel + row;
+  for (std::int32_t row = 0; row < grp::kEnticingSlots; ++row) {
+    const std::int32_t label = grp::kFirstEnticingLabel + row;
     picture_widget* portrait = portraits_[std::size_t(row)];
-    if (row == gp::kEnticingSlots - 1 && count > gp::kEnticingSlots) {
-      SetLabelText(label, ScratchPrintf("%d Other", count - (gp::kEnticingSlots - 1)));
+    if (row == grp::kEnticingSlots - 1 && count > grp::kEnticingSlots) {
+      SetLabelText(label, ScratchPrintf("%d Other", count - (grp::kEnticingSlots - 1)));
       portrait->SetImage(-1);
     } else if (row < count) {
       const CBushou* officer = officers[std::size_t(row)];
       SetLabelText(label, officer->GetNameTwoLines());
-      portrait->SetImage(officer->GetKaoPictureId(gp::kPortraitSize));
+      portrait->SetImage(officer->GetKaoPictureId(grp::kPortraitSize));
     } else {
       SetLabelText(label, "");
       portrait->SetImage(-1);

@@ -3,6 +3,7 @@
 #include "game/screens/view/info/info_page_table.h"
 
 #include "game/screens/view/info/info_page_butai.h"
+#include "game/screens/view/info/info_page_gaikou.h"
 #include "game/screens/view/info/info_page_garrison.h"
 #include "game/screens/view/info/info_page_kao.h"
 #include "game/screens/view/info/info_page_kyoten.h"
@@ -17,6 +18,8 @@ constexpr InfoPageRow kInfoPageRows[] = {
     {InfoPageSlot::kKyoten, &MakeInfoPage<CInfoPageKyoten>},
     {InfoPageSlot::kKyotenOther, &MakeInfoPage<CInfoPageKyotenOther>},
     {InfoPageSlot::kKyotenNaisei, &MakeInfoPage<CInfoPageKyotenNaisei>},
+    {InfoPageSlot::kGaikouKyoten, &MakeInfoPage<CInfoPageGaikouKyoten>},
+    {InfoPageSlot::kGaikou, &MakeInfoPage<CInfoPageGaikou>},
     {InfoPageSlot::kGundanKankei, &MakeInfoPage<CInfoPageGundanKankei>},
     {InfoPageSlot::kKaoTarget, &MakeKaoTargetCard},
     {InfoPageSlot::kKaoAssist, &MakeKaoAssistCard},
