@@ -9,6 +9,7 @@
 #include "game/screens/view/info/info_page_kyoten.h"
 #include "game/screens/view/info/info_page_kyoten_naisei.h"
 #include "game/screens/view/info/info_page_kyoten_other.h"
+#include "game/screens/view/info/info_page_shisetsu.h"
 
 namespace {
 
@@ -24,6 +25,9 @@ constexpr InfoPageRow kInfoPageRows[] = {
     {InfoPageSlot::kKaoTarget, &MakeKaoTargetCard},
     {InfoPageSlot::kKaoAssist, &MakeKaoAssistCard},
     {InfoPageSlot::kKyotenName, &MakeInfoPage<CInfoPageKyotenName>},
+    {InfoPageSlot::kShisetsu, &MakeInfoPage<CInfoPageShisetsu>},
+    {InfoPageSlot::kKokujin, &MakeInfoPage<CInfoPageKokujin>},
+    {InfoPageSlot::kChikujou, &MakeInfoPage<CInfoPageChikujou>},
     {InfoPageSlot::kGundan, &MakeInfoPage<CInfoPageGundan>},
     {InfoPageSlot::kKyotenBushou, &MakeInfoPage<CInfoPageKyotenBushou>},
 };
