@@ -10,6 +10,7 @@
 #include "game/screens/view/info/info_page_kyoten_naisei.h"
 #include "game/screens/view/info/info_page_kyoten_other.h"
 #include "game/screens/view/info/info_page_shisetsu.h"
+#include "game/screens/view/info/info_page_works.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ constexpr InfoPageRow kInfoPageRows[] = {
     {InfoPageSlot::kShisetsu, &MakeInfoPage<CInfoPageShisetsu>},
     {InfoPageSlot::kKokujin, &MakeInfoPage<CInfoPageKokujin>},
     {InfoPageSlot::kChikujou, &MakeInfoPage<CInfoPageChikujou>},
+    {InfoPageSlot::kYousho, &MakeInfoPage<CInfoPageYousho>},
+    {InfoPageSlot::kKaidou, &MakeInfoPage<CInfoPageKaidou>},
     {InfoPageSlot::kGundan, &MakeInfoPage<CInfoPageGundan>},
     {InfoPageSlot::kKyotenBushou, &MakeInfoPage<CInfoPageKyotenBushou>},
 };
