@@ -6,6 +6,8 @@
 #include "game/screens/view/info/info_page_gaikou.h"
 #include "game/screens/view/info/info_page_garrison.h"
 #include "game/screens/view/info/info_page_kao.h"
+#include "game/screens/view/info/info_page_kukaku.h"
+#include "game/screens/view/info/info_page_kukaku_kenchiku.h"
 #include "game/screens/view/info/info_page_kyoten.h"
 #include "game/screens/view/info/info_page_kyoten_naisei.h"
 #include "game/screens/view/info/info_page_kyoten_other.h"
@@ -26,9 +28,11 @@ constexpr InfoPageRow kInfoPageRows[] = {
     {InfoPageSlot::kKaoTarget, &MakeKaoTargetCard},
     {InfoPageSlot::kKaoAssist, &MakeKaoAssistCard},
     {InfoPageSlot::kKyotenName, &MakeInfoPage<CInfoPageKyotenName>},
+    {InfoPageSlot::kKukakuKenchiku, &MakeInfoPage<CInfoPageKukakuKenchiku>},
     {InfoPageSlot::kShisetsu, &MakeInfoPage<CInfoPageShisetsu>},
     {InfoPageSlot::kKokujin, &MakeInfoPage<CInfoPageKokujin>},
     {InfoPageSlot::kChikujou, &MakeInfoPage<CInfoPageChikujou>},
+    {InfoPageSlot::kKukaku, &MakeInfoPage<CInfoPageKukaku>},
     {InfoPageSlot::kYousho, &MakeInfoPage<CInfoPageYousho>},
     {InfoPageSlot::kKaidou, &MakeInfoPage<CInfoPageKaidou>},
     {InfoPageSlot::kGundan, &MakeInfoPage<CInfoPageGundan>},
