@@ -127,7 +127,7 @@ void CInfoPanelHost::SetVisible(bool visible) {
 }
 
 void CInfoPanelHost::SetStratagemMode(bool on) {
-  if (auto* garrison = static_cast<CInfoPageKyotenBushou*>(Page(Slot::kKyotenBushou)))
+  if (auto* garrison = dynamic_cast<CInfoPageKyotenBushou*>(Page(Slot::kKyotenBushou)))
     garrison->SetStratagemMode(on);
 }
 
@@ -396,7 +396,7 @@ void CInfoPanelHost::ShowBuildingPages() {
 }
 
 void CInfoPanelHost::ShowDistrictPages() {
-  auto* district = static_cast<CInfoPageKukaku*>(Page(Slot::kKukaku));
+  auto* district = dynamic_cast<CInfoPageKukaku*>(Page(Slot::kKukaku));
   if (district != nullptr && Page(Slot::kKyotenNaisei) != nullptr) {
     if (BaseOfMainBuilding(current_.GetShisetsuObjRaw()) != nullptr) {
       district->ShowDistrict(nullptr, nullptr, nullptr, nullptr);
@@ -416,7 +416,7 @@ void CInfoPanelHost::ShowDistrictPages() {
 }
 
 void CInfoPanelHost::ShowDistrictPage(CKukaku* district) {
-  auto* page = static_cast<CInfoPageKukakuKenchiku*>(Page(Slot::kKukakuKenchiku));
+  auto* page = dynamic_cast<CInfoPageKukakuKenchiku*>(Page(Slot::kKukakuKenchiku));
   if (page == nullptr) return;
   const bool shown = district != nullptr && districtOverlayShown_ && HasKenchikuOrderOn(district);
   page->ShowForDistrict(shown ? district : nullptr);
