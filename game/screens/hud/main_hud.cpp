@@ -10,6 +10,7 @@
 #include "game/screens/hud/hud_root_layer.h"
 #include "game/screens/hud/jump/jump_lists.h"
 #include "game/screens/hud/log/log_landmarks.h"
+#include "game/screens/view/info/situation_landmarks.h"
 #include "game/screens/hud/log/log_widget.h"
 #include "game/screens/hud/map/battle_mini_map.h"
 #include "game/screens/hud/map/map_object_cmd_popups.h"
@@ -107,6 +108,7 @@ bool CMainHud::Build() {
   auto* wizardBar = new CWizardProgressBar(root_);
   RegisterPart(HudSlot::kWizardBar, wizardBar);
   CreateLogLandmarks();
+  CreateSituationLandmarks();
   CKoudouLog::SetPruneListener(&OnLogEntryPruned);
   root_->Initialize();
   if (commandMenu_->IsActive()) commandMenu_->SetDisabled(true);
@@ -154,6 +156,7 @@ void CMainHud::Teardown() {
   DestroyHoverManager();
   if (root_ != nullptr) CKoudouLog::SetPruneListener(nullptr);
   DestroyLogLandmarks();
+  DestroySituationLandmarks();
   CMapObjectCmdPopups::Destroy();
   forceGauges_.fill(nullptr);
   if (root_ != nullptr) {
