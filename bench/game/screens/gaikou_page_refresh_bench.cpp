@@ -1,7 +1,8 @@
-// The clan relations page's refresh for a base whose clan is tied to 120 clans, beside one
-// plain walk of the clan list reading each clan's alliance months; and the garrison page's
-// refresh for a base with 40 officers of whom 30 are the targets of the player's running
-// secret talks, beside one plain walk of the base's officers reading each one's discontent.
+// The clan relations page's refresh with all 120 clans in play, the base's clan tied to every
+// one but the player's, beside one plain walk of the clan list reading each clan's alliance
+// months; and the garrison page's refresh for a base with 40 officers of whom 30 are the
+// targets of the player's running secret talks, beside one plain walk of the base's officers
+// reading each one's discontent.
 // Both pages' goal: 0.1 ms a refresh.
 #include <benchmark/benchmark.h>
 
@@ -28,7 +29,8 @@
 
 namespace {
 
-constexpr std::int32_t kTiedClans = 120;
+// Every clan slot in play.
+constexpr std::int32_t kClansInPlay = CSeiryoku::kCount;
 constexpr std::int32_t kGarrisonOfficers = 40;
 constexpr std::int32_t kEnticedOfficers = 30;
 constexpr std::int32_t kFirstBenchOfficer = 100;
@@ -53,7 +55,7 @@ class RelationsBenchEnvironment final : public IInfoPageEnvironment {
   CPoint MousePosition() const override { return CPoint(640, 360); }
 };
 
-// The playable world with 120 more clans in play, all allied to the hostile clan, and the
+// The playable world with every clan in play, all allied to the hostile clan, and the
 // hostile base holding 40 officers, 30 of them under the player corps' secret talks.
 struct RelationsBenchWorld {
   RelationsBenchWorld() : previousRules(SetGameRules(&rules)) {
@@ -66,7 +68,7 @@ struct RelationsBenchWorld {
     base = w.GetKyoten(fixtures::kPlayableBases[3]);
     owner = base->GetSeiryoku();
     std::vector<CSeiryoku*> inPlay(w.GetSeiryokuList().begin(), w.GetSeiryokuList().end());
-    for (std::int32_t id = 3; std::int32_t(inPlay.size()) < 3 + kTiedClans; ++id)
+    for (std::int32_t id = std::int32_t(inPlay.size()); id < kClansInPlay; ++id)
       inPlay.push_back(w.GetSeiryoku(id));
     world.SetSeiryokuInPlay(inPlay);
     for (CSeiryoku* clan : inPlay)
