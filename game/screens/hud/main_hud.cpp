@@ -19,6 +19,7 @@
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/view/game_view_screen.h"
+#include "game/screens/view/info/situation_landmarks.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/ui/map/hover_manager.h"
@@ -107,6 +108,7 @@ bool CMainHud::Build() {
   auto* wizardBar = new CWizardProgressBar(root_);
   RegisterPart(HudSlot::kWizardBar, wizardBar);
   CreateLogLandmarks();
+  CreateSituationLandmarks();
   CKoudouLog::SetPruneListener(&OnLogEntryPruned);
   root_->Initialize();
   if (commandMenu_->IsActive()) commandMenu_->SetDisabled(true);
@@ -154,6 +156,7 @@ void CMainHud::Teardown() {
   DestroyHoverManager();
   if (root_ != nullptr) CKoudouLog::SetPruneListener(nullptr);
   DestroyLogLandmarks();
+  DestroySituationLandmarks();
   CMapObjectCmdPopups::Destroy();
   forceGauges_.fill(nullptr);
   if (root_ != nullptr) {

@@ -4,7 +4,8 @@
 // rectangle, a PNG of the frame) and makes the base the HUD's hover target; the cursor off the
 // castle hides the page; a click puts the base into the tray; the pages of every base mode,
 // shown for an own and a foreign castle, change nothing of the world. A unit sent out of the
-// castle shows its page when the cursor rests on it, and that hover changes nothing either.
+// castle shows its page when the cursor rests on it, and that hover changes nothing either. In
+// the diplomacy view a foreign lord's castle shows its clan relations page.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,6 +22,7 @@
 #include "game/map/view/map_projection.h"
 #include "game/month/main_game_callees.h"
 #include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/menu/common_bar.h"
 #include "game/screens/hud/trays/castle_tray.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/screens/view/info/info_page_base.h"
@@ -31,6 +33,7 @@
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/map_object.h"
 #include "game/world/turn/game_state.h"
+#include "game/world/turn/map_display_mode.h"
 #include "game/world/world.h"
 #include "platform/win/window.h"
 #include "tests/game/app/drawn_castle_point.h"
@@ -225,6 +228,31 @@ TEST_F(InfoPagesProgram, TheCursorOverTheOwnCastleShowsItsPageAndAClickPutsItInT
   fixtures::WriteFramePng("info_pages_unit", hovered);
   EXPECT_GT(ChangedPixels(out, hovered, unitRect), unitPage->width * unitPage->height / 4)
       << "the unit's page is not drawn at " << unitPageAt.x << ", " << unitPageAt.y;
+
+  // The common bar's "Diplomatic Info" toggle (the demo's tutorial keeps the bar hidden in its
+  // first phase: the toggle runs as its click runs it): over a foreign lord's castle its clan
+  // relations page shows, and the hover leaves the world's save body as it was.
+  if (foreignAt.x >= 0) {
+    CCommonCmndDlg* bar = GetMainHud().CommonBar();
+    ASSERT_NE(bar, nullptr);
+    bar->RunButton(common_bar::kDiplomacyButton);
+    RunRedrawnFrames(*app_, 2);
+    ASSERT_NE(GetMapDisplayMode(), nullptr);
+    EXPECT_EQ(GetMapDisplayMode()->GetMode(), CommonBarMode(false, false, true));
+    CInfoPageBase* relations = host.Page(InfoPageSlot::kGaikouKyoten);
+    ASSERT_NE(relations, nullptr);
+    const fixtures::WorldBodyImage beforeDiplomacy = fixtures::CaptureWorldBody();
+    host.MarkDirty();
+    host.Update(view->GetActiveCamera(), foreignAt);
+    EXPECT_EQ(fixtures::SummarizeBodyDifferences(beforeDiplomacy, fixtures::CaptureWorldBody()), "")
+        << "the relations page changed the world";
+    MoveTo(foreignAt);
+    const CKyoten* foreign = host.CurrentBase();
+    EXPECT_TRUE(relations->IsShown()) << "mode " << host.Mode(info_host::kBaseMode) << " over "
+                                      << (foreign != nullptr ? foreign->GetName() : "nothing");
+    bar->RunButton(common_bar::kDiplomacyButton);
+    RunRedrawnFrames(*app_, 2);
+  }
 
   // Back, and a click: the base goes into the tray.
   MoveTo(ownAt);

@@ -1,8 +1,10 @@
 // The event log's refill from a store of 128 notices of this month (both lists emptied, the
 // month's entries taken in date order, the rows filled) beside a plain date sort of the same
 // entries; and the log landmarks' frame over 500 unviewed notices spread round the camera's
-// target (128 of them hold buttons, every other looked up) beside the same plain sort of 500.
-// Budgets: the refill 100 µs, the landmarks' update 300 µs.
+// target (128 of them hold buttons, every other looked up) beside the same plain sort of 500;
+// and the situation landmarks' frame with 192 live situations round the camera's target (all
+// of them holding landmarks) beside 192 bare projections of their places.
+// Budgets: the refill 100 µs, the log landmarks' update 300 µs, the situation landmarks' 200 µs.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -19,6 +21,7 @@
 #include "game/screens/hud/log/log_widget.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/main_hud_screen.h"
+#include "game/screens/view/info/situation_landmarks.h"
 #include "game/ui/core/widget_frame.h"
 #include "game/world/records/koudou_log.h"
 #include "game/world/turn/game_date.h"
@@ -150,5 +153,65 @@ void BM_LogPlainSort500(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(PlainDateSort(bench.entries));
 }
 BENCHMARK(BM_LogPlainSort500)->Unit(benchmark::kMicrosecond);
+
+// 192 situations round the camera's target at zoom level 4.
+class SituationBenchSource final : public ISituationSource {
+ public:
+  SituationBenchSource() {
+    for (std::int32_t i = 0; i < situation_landmark::kMarkerCount; ++i)
+      entries_.push_back({3 + i % 3,
+                          {380000 + (i % 23) * 900, 190000 + (i % 17) * 700},
+                          "Okehazama",
+                          "The lord marches."});
+  }
+  std::int32_t SituationCount() const override { return std::int32_t(entries_.size()); }
+  const SituationEntry* Situation(std::int32_t index) const override {
+    return index >= 0 && index < SituationCount() ? &entries_[std::size_t(index)] : nullptr;
+  }
+  MapPoint Point(std::int32_t index) const { return entries_[std::size_t(index)].point; }
+
+ private:
+  std::vector<SituationEntry> entries_;
+};
+
+void AimSituationBenchCamera(LogBenchGame& game, MapPoint at) {
+  CMapCameraController& camera = game.Screen().GetActiveCamera();
+  camera.SetTarget(LandmarkWorldPointAt(at));
+  camera.SetDistance(1186.0);
+  UpdateWidgets(0);
+}
+
+void BM_SituationLandmarkUpdate192(benchmark::State& state) {
+  LogBenchGame game;
+  SituationBenchSource source;
+  AimSituationBenchCamera(game, source.Point(0));
+  CSituationLandmarkManager& landmarks = *GetSituationLandmarks();
+  landmarks.SetSource(&source);
+  landmarks.SetEnabled(true);
+  landmarks.Update();
+  for (auto _ : state) landmarks.Update();
+  state.counters["landmarks"] = double(landmarks.AssignedCount());
+  landmarks.HideAll();
+  landmarks.SetSource(nullptr);
+}
+BENCHMARK(BM_SituationLandmarkUpdate192)->Unit(benchmark::kMicrosecond);
+
+void BM_SituationBareProjections192(benchmark::State& state) {
+  LogBenchGame game;
+  SituationBenchSource source;
+  AimSituationBenchCamera(game, source.Point(0));
+  std::vector<Vector4> places;
+  for (std::int32_t i = 0; i < source.SituationCount(); ++i)
+    places.push_back(LandmarkWorldPointAt(source.Point(i)));
+  for (auto _ : state) {
+    std::int32_t onScreen = 0;
+    for (const Vector4& place : places) {
+      CPoint at;
+      onScreen += ProjectLandmark(place, &at) ? 1 : 0;
+    }
+    benchmark::DoNotOptimize(onScreen);
+  }
+}
+BENCHMARK(BM_SituationBareProjections192)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

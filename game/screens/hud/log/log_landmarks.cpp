@@ -94,15 +94,6 @@ bool WithinLandmarkReach(std::int32_t level, float distance) {
   return LandmarkReach(level) > distance;
 }
 
-float EyeDistance(const Vector4& world) {
-  const obgl::CCamera* camera = GetScreenStageHost().StageCamera();
-  if (camera == nullptr) return 0.0f;
-  const float dx = world.x - camera->eye.x;
-  const float dy = world.y - camera->eye.y;
-  const float dz = world.z - camera->eye.z;
-  return std::sqrt(dx * dx + dy * dy + dz * dz);
-}
-
 }  // namespace
 
 // ---- projection ------------------------------------------------------------------------------
@@ -113,10 +104,23 @@ float LandmarkReach(std::int32_t zoomLevel) {
   return lm::kDistanceLimits[std::size_t(zoomLevel)];
 }
 
-Vector4 LandmarkWorldPoint(const KoudouLogEntry& entry) {
-  const Vec2 xz = MapPointToWorldXZ(CPoint(entry.point.x, entry.point.y));
+Vector4 LandmarkWorldPointAt(MapPoint point) {
+  const Vec2 xz = MapPointToWorldXZ(CPoint(point.x, point.y));
   const float ground = GetScreenStageHost().GroundHeight(xz.x, xz.y);
   return {xz.x, ground, xz.y, 1.0f};
+}
+
+Vector4 LandmarkWorldPoint(const KoudouLogEntry& entry) {
+  return LandmarkWorldPointAt(MapPoint{entry.point.x, entry.point.y});
+}
+
+float LandmarkEyeDistance(const Vector4& world) {
+  const obgl::CCamera* camera = GetScreenStageHost().StageCamera();
+  if (camera == nullptr) return 0.0f;
+  const float dx = world.x - camera->eye.x;
+  const float dy = world.y - camera->eye.y;
+  const float dz = world.z - camera->eye.z;
+  return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
 bool ProjectLandmark(const Vector4& world, CPoint* screen) {
@@ -165,7 +169,8 @@ bool CLogLandmarkButton::Assign(KoudouLogEntry* entry, std::int32_t level) {
   if (entry == nullptr) return false;
   const Vector4 world = LandmarkWorldPoint(*entry);
   CPoint at;
-  if (!ProjectLandmark(world, &at) || !WithinLandmarkReach(level, EyeDistance(world))) return false;
+  if (!ProjectLandmark(world, &at) || !WithinLandmarkReach(level, LandmarkEyeDistance(world)))
+    return false;
   world_ = world;
   entry_ = entry;
   if (entry->category < std::size(kLandmarkIcons))
@@ -186,7 +191,7 @@ void CLogLandmarkButton::UpdatePosition(std::int32_t level) {
   if (level >= 0 && level < std::int32_t(std::size(lm::kRaiseByLevel)))
     raised.y += lm::kRaiseByLevel[std::size_t(level)];
   CPoint at;
-  if (!ProjectLandmark(raised, &at) || !WithinLandmarkReach(level, EyeDistance(raised))) {
+  if (!ProjectLandmark(raised, &at) || !WithinLandmarkReach(level, LandmarkEyeDistance(raised))) {
     Release();
     return;
   }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/math/matrix_builders.h"
+#include "game/core/map_point.h"
 #include "game/ui/controls/transition_widget.h"
 
 struct KoudouLogEntry;
@@ -193,9 +194,13 @@ CLogLandmarkManager* GetLogLandmarks();
 void ShowLogLandmark(KoudouLogEntry* entry);
 void ForgetLogLandmarkEntry(const KoudouLogEntry* entry);
 
-// The world point of an entry's map place (on the ground), its screen point through the
-// stage camera, and whether that point lies in front of the camera and on the screen.
+// The world point of a map point (on the ground) and of an entry's map place, its screen point
+// through the stage camera and whether that point lies in front of the camera and on the
+// screen, and its distance from the camera's eye: what the map's landmarks are placed by.
+Vector4 LandmarkWorldPointAt(MapPoint point);
 Vector4 LandmarkWorldPoint(const KoudouLogEntry& entry);
+bool ProjectLandmark(const Vector4& world, CPoint* screen);
+float LandmarkEyeDistance(const Vector4& world);
 // How far from the camera's eye a landmark shows at the zoom level (unlimited beyond 4).
 float LandmarkReach(std::int32_t zoomLevel);
 bool ProjectLandmark(const Vector4& world, CPoint* screen);

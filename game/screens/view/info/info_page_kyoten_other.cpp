@@ -99,30 +99,9 @@ void CInfoPageKyotenOther::Refresh(const CEntityRef& subject) {
 
 void CInfoPageKyotenOther::FillPactMarks(const CKyoten& base) {
   ShowWidget(Picture(kop::kUnusedPicture), false);
-  bool kind1 = false;
-  bool kind2 = false;
-  CGameState* state = GetGameState();
-  const CSeiryoku* player = GetPlayerSeiryoku();
-  const GameList<CBushou*>* officers = base.Residents(0);
-  if (state != nullptr && IsValidRecord(player) && officers != nullptr) {
-    for (const CBushou* officer : *officers) {
-      if (!IsValidRecord(officer)) continue;
-      const CKeiryakuSlot* pact = state->GetPactSlot(officer->pactIndex);
-      if (pact == nullptr || pact->target == -1 || pact->plottingClan != player->GetIndex())
-        continue;
-      kind1 = kind1 || pact->kind == 1;
-      kind2 = kind2 || pact->kind == 2;
-    }
-  }
-  if (kind1 && kind2) {
-    ShowPicture(kop::kFirstPactPicture, kop::kPactKind2Image);
-    ShowPicture(kop::kSecondPactPicture, kop::kPactKind1Image);
-    return;
-  }
-  ShowPicture(kop::kFirstPactPicture, kind1   ? kop::kPactKind1Image
-                                      : kind2 ? kop::kPactKind2Image
-                                              : -1);
-  ShowPicture(kop::kSecondPactPicture, -1);
+  const PlotMarks marks = PlayerPlotMarks(base);
+  ShowPicture(kop::kFirstPactPicture, marks.first);
+  ShowPicture(kop::kSecondPactPicture, marks.second);
 }
 
 // ---- corps relations page

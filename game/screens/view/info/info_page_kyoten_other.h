@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/screens/view/info/info_page_base.h"
+#include "game/screens/view/info/info_page_values.h"
 
 class CGundan;
 
@@ -56,8 +57,8 @@ inline constexpr std::int32_t kDesignPicture = 4;
 inline constexpr std::int32_t kExactStyle = 0;
 inline constexpr std::int32_t kEstimateStyle = 10;
 // The pact marks: kind 1 and kind 2 of the player's pacts with the base's officers.
-inline constexpr std::int32_t kPactKind1Image = 29945;
-inline constexpr std::int32_t kPactKind2Image = 29946;
+inline constexpr std::int32_t kPactKind1Image = kPlotKind1Mark;
+inline constexpr std::int32_t kPactKind2Image = kPlotKind2Mark;
 // The renovation slot whose design shows the design mark, and the design that does not.
 inline constexpr std::int32_t kDesignMarkSlot = 4;
 inline constexpr std::int32_t kPlainDesign = 32;

@@ -3,10 +3,16 @@
 #include "game/screens/view/info/info_page_table.h"
 
 #include "game/screens/view/info/info_page_butai.h"
+#include "game/screens/view/info/info_page_gaikou.h"
+#include "game/screens/view/info/info_page_garrison.h"
 #include "game/screens/view/info/info_page_kao.h"
+#include "game/screens/view/info/info_page_kukaku.h"
+#include "game/screens/view/info/info_page_kukaku_kenchiku.h"
 #include "game/screens/view/info/info_page_kyoten.h"
 #include "game/screens/view/info/info_page_kyoten_naisei.h"
 #include "game/screens/view/info/info_page_kyoten_other.h"
+#include "game/screens/view/info/info_page_shisetsu.h"
+#include "game/screens/view/info/info_page_works.h"
 
 namespace {
 
@@ -16,10 +22,21 @@ constexpr InfoPageRow kInfoPageRows[] = {
     {InfoPageSlot::kKyoten, &MakeInfoPage<CInfoPageKyoten>},
     {InfoPageSlot::kKyotenOther, &MakeInfoPage<CInfoPageKyotenOther>},
     {InfoPageSlot::kKyotenNaisei, &MakeInfoPage<CInfoPageKyotenNaisei>},
+    {InfoPageSlot::kGaikouKyoten, &MakeInfoPage<CInfoPageGaikouKyoten>},
+    {InfoPageSlot::kGaikou, &MakeInfoPage<CInfoPageGaikou>},
     {InfoPageSlot::kGundanKankei, &MakeInfoPage<CInfoPageGundanKankei>},
     {InfoPageSlot::kKaoTarget, &MakeKaoTargetCard},
     {InfoPageSlot::kKaoAssist, &MakeKaoAssistCard},
     {InfoPageSlot::kKyotenName, &MakeInfoPage<CInfoPageKyotenName>},
+    {InfoPageSlot::kKukakuKenchiku, &MakeInfoPage<CInfoPageKukakuKenchiku>},
+    {InfoPageSlot::kShisetsu, &MakeInfoPage<CInfoPageShisetsu>},
+    {InfoPageSlot::kKokujin, &MakeInfoPage<CInfoPageKokujin>},
+    {InfoPageSlot::kChikujou, &MakeInfoPage<CInfoPageChikujou>},
+    {InfoPageSlot::kKukaku, &MakeInfoPage<CInfoPageKukaku>},
+    {InfoPageSlot::kYousho, &MakeInfoPage<CInfoPageYousho>},
+    {InfoPageSlot::kKaidou, &MakeInfoPage<CInfoPageKaidou>},
+    {InfoPageSlot::kGundan, &MakeInfoPage<CInfoPageGundan>},
+    {InfoPageSlot::kKyotenBushou, &MakeInfoPage<CInfoPageKyotenBushou>},
 };
 
 }  // namespace

@@ -4,9 +4,14 @@
 #include "game/battle/kaisen_butai_manager.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/kyoten_formulas.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/columns/column_text.h"
 #include "game/world/columns/kyoten_columns.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/stratagems/keiryaku.h"
+#include "game/world/turn/game_state.h"
 #include "game/world/turn/turn_predicates.h"
+#include "game/world/world_accessors.h"
 
 namespace {
 
@@ -74,9 +79,33 @@ const char* OfficerPairText(const CKyoten& base) {
                            InfoPageBaseColumn(base, kInfoPagePresentColumn));
 }
 
+std::int32_t CountPresentOfficers(const CKyoten& base) {
+  return InfoPageBaseColumn(base, kInfoPagePresentColumn);
+}
+
 std::int32_t CountResidents(const CKyoten& base) {
   const GameList<CBushou*>* list = base.Residents(0);
   return list != nullptr ? std::int32_t(list->size()) : 0;
+}
+
+PlotMarks PlayerPlotMarks(const CKyoten& base) {
+  bool kind1 = false;
+  bool kind2 = false;
+  CGameState* state = GetGameState();
+  const CSeiryoku* player = GetPlayerSeiryoku();
+  const GameList<CBushou*>* officers = base.Residents(0);
+  if (state != nullptr && IsValidRecord(player) && officers != nullptr) {
+    for (const CBushou* officer : *officers) {
+      if (!IsValidRecord(officer)) continue;
+      const CKeiryakuSlot* plot = state->GetPactSlot(officer->pactIndex);
+      if (plot == nullptr || plot->target == -1 || plot->plottingClan != player->GetIndex())
+        continue;
+      kind1 = kind1 || plot->kind == keiryaku::kKindFusen;
+      kind2 = kind2 || plot->kind == keiryaku::kKindNegaeri;
+    }
+  }
+  if (kind1 && kind2) return {kPlotKind2Mark, kPlotKind1Mark};
+  return {kind1 ? kPlotKind1Mark : kind2 ? kPlotKind2Mark : -1, -1};
 }
 
 std::int32_t UprisingState(const CKyoten& base) { return base.GetBusyState() >> 4 & 0xF; }

@@ -40,7 +40,19 @@ BaseDurability DurabilityOf(const CKyoten& base);
 
 // "%d/%d" of the officers stationed at the base and those present there.
 const char* OfficerPairText(const CKyoten& base);
+// The number of officers present at the base: its own list, its units' and its orders'.
+std::int32_t CountPresentOfficers(const CKyoten& base);
 // The number of officers serving at the base (its first resident list).
 std::int32_t CountResidents(const CKyoten& base);
+// The player's plots among the officers serving at the base (records in use of the player's
+// clan, kinds 1 and 2) as the two marks the base pages show: both kinds give the kind-2 mark
+// then the kind-1 mark, one kind its mark first; -1 for a mark not shown.
+inline constexpr std::int32_t kPlotKind1Mark = 29945;
+inline constexpr std::int32_t kPlotKind2Mark = 29946;
+struct PlotMarks {
+  std::int32_t first = -1;
+  std::int32_t second = -1;
+};
+PlotMarks PlayerPlotMarks(const CKyoten& base);
 // The uprising state 0..2 of the base's busy byte.
 std::int32_t UprisingState(const CKyoten& base);

@@ -8,8 +8,12 @@
 #include "game/army/butai.h"
 #include "game/battle/kaisen_scene.h"
 #include "game/battle/scene/selection/selection_controller.h"
+#include "game/command/domestic/kenchiku_candidates.h"
 #include "game/map/view/map_camera.h"
 #include "game/screens/view/info/info_page_base.h"
+#include "game/screens/view/info/info_page_garrison.h"
+#include "game/screens/view/info/info_page_kukaku.h"
+#include "game/screens/view/info/info_page_kukaku_kenchiku.h"
 #include "game/ui/core/widget.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu.h"
@@ -123,6 +127,11 @@ void CInfoPanelHost::SetVisible(bool visible) {
     if (CInfoPageBase* page = Page(slot)) page->SetHidden(!visible);
 }
 
+void CInfoPanelHost::SetStratagemMode(bool on) {
+  if (auto* garrison = dynamic_cast<CInfoPageKyotenBushou*>(Page(Slot::kKyotenBushou)))
+    garrison->SetStratagemMode(on);
+}
+
 void CInfoPanelHost::SetMode(std::int32_t index, std::uint32_t value) {
   if (index < 0 || index >= ih::kModeCount) return;
   const std::size_t i = std::size_t(index);
@@ -232,6 +241,7 @@ void CInfoPanelHost::Update(const CMapCameraController& camera, CPoint mouse) {
   if (current_.GetKind() == EntityKind::Butai && current_.GetUsableUnit() != nullptr)
     ShowPage(Slot::kButai, current_);
   ShowBuildingPages();
+  ShowDistrictPages();
 }
 
 void CInfoPanelHost::ShowBattlePages() {
@@ -384,6 +394,33 @@ void CInfoPanelHost::ShowBuildingPages() {
   } else if (facility->IsBaseKind() && facility->IsLinkedToKyoten()) {
     if (modes_[ih::kCastleSiteMode] == 1) ShowPage(Slot::kChikujou, current_);
   }
+}
+
+void CInfoPanelHost::ShowDistrictPages() {
+  auto* district = dynamic_cast<CInfoPageKukaku*>(Page(Slot::kKukaku));
+  if (district != nullptr && Page(Slot::kKyotenNaisei) != nullptr) {
+    if (BaseOfMainBuilding(current_.GetShisetsuObjRaw()) != nullptr) {
+      district->ShowDistrict(nullptr, nullptr, nullptr, nullptr);
+    } else if (modes_[ih::kDistrictInfoMode] == ih::kDistrictPageShown &&
+               subjectDistrict_ != nullptr && subjectRecord_ != nullptr) {
+      district->ShowDistrict(subjectDistrict_, subjectRecord_, subjectBase_, subjectValue_);
+      ShowDistrictPage(subjectDistrict_);
+    } else {
+      district->ShowDistrict(nullptr, nullptr, nullptr, nullptr);
+      ShowDistrictPage(nullptr);
+    }
+  }
+  const EntityKind kind = current_.GetKind();
+  if ((kind == EntityKind::KukakuPart && modes_[ih::kConstructionMode] == 1) ||
+      kind == EntityKind::DetachedKukaku)
+    ShowPage(Slot::kKukakuKenchiku, current_);
+}
+
+void CInfoPanelHost::ShowDistrictPage(CKukaku* district) {
+  auto* page = dynamic_cast<CInfoPageKukakuKenchiku*>(Page(Slot::kKukakuKenchiku));
+  if (page == nullptr) return;
+  const bool shown = district != nullptr && districtOverlayShown_ && HasKenchikuOrderOn(district);
+  page->ShowForDistrict(shown ? district : nullptr);
 }
 
 CShisetsuObj* CInfoPanelHost::GetFacilityCandidate(FacilityFilter filter) const {

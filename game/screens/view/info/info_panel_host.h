@@ -50,6 +50,8 @@ inline constexpr std::uint32_t kFullPickMask = 63;
 // The display modes by index, with the largest value each takes.
 inline constexpr std::int32_t kBaseMode = 0;
 inline constexpr std::int32_t kDistrictInfoMode = 1;
+// The district info mode that shows the district page with the command's subject.
+inline constexpr std::uint32_t kDistrictPageShown = 2;
 inline constexpr std::int32_t kSpecialBuildingMode = 2;
 inline constexpr std::int32_t kFortificationMode = 3;
 inline constexpr std::int32_t kRoadworkMode = 4;
@@ -156,6 +158,9 @@ class CInfoPanelHost {
   bool IsHeld() const { return hold_ != 0; }
   void SetCommandFlag(bool on) { commandFlag_ = on ? 1 : 0; }
   bool GetCommandFlag() const { return commandFlag_ != 0; }
+  // The secret-talks command raises it while it is open: the garrison page then counts the
+  // loyalty marks of every officer short of full discontent.
+  void SetStratagemMode(bool on);
   // A new pick is made at the next update.
   void MarkDirty() { dirty_ = 1; }
   bool IsDirty() const { return dirty_ != 0; }
@@ -172,6 +177,12 @@ class CInfoPanelHost {
   const void* SubjectRecord() const { return subjectRecord_; }
   CKyoten* SubjectBase() const { return subjectBase_; }
   const void* SubjectValue() const { return subjectValue_; }
+
+  // The construction page for the district a construction command chose: shown there while
+  // a construction of its base runs on it and the map overlay shows districts; else hidden.
+  void ShowDistrictPage(CKukaku* district);
+  // Set by the map overlay while it shows the districts of bases.
+  void SetDistrictOverlayShown(bool on) { districtOverlayShown_ = on; }
 
   // The frame: every page hidden, then (unless held) a new pick when dirty, the current
   // object by the priority list and its pages shown.
@@ -204,6 +215,9 @@ class CInfoPanelHost {
   void ShowBattlePages();
   void ShowPage(InfoPageSlot slot, const CEntityRef& subject);
   void ShowBuildingPages();
+  // The district page with the command's district subject, and the construction page for a
+  // free district part under the cursor.
+  void ShowDistrictPages();
   void EmptyCandidates();
   IInfoPanelPicks& Picks() const;
 
@@ -227,6 +241,7 @@ class CInfoPanelHost {
   std::int32_t dirty_ = 1;
   std::int32_t redraw_ = 0;
   bool pointerOverMiniMap_ = false;
+  bool districtOverlayShown_ = false;
   InfoPageArray pages_{};
   std::array<InfoPickPriority, info_host::kCategoryCount> priorities_{};
   IInfoPanelPicks* picks_ = nullptr;

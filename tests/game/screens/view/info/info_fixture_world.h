@@ -126,7 +126,7 @@ class InfoFixtureWorld {
 
  private:
   fixtures::ParamOverride params_;
-  fixtures::TestWorld world_;
+  fixtures::TestWorld world_{fixtures::TestOrderRegistry::kProgram};
 };
 
 // Gives the battle unit the first `count` effects of kIconEffects, each running.

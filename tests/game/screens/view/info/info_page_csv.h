@@ -75,4 +75,19 @@ inline void ExpectLayoutMatchesTranscription(const InfoPageLayout& layout, const
   EXPECT_EQ(lines["picture"], std::int32_t(layout.pictureIds.size()));
 }
 
+// The gauges' bar images as the transcription's image column gives them ("alt": the
+// alternative bar images), against the layout's bits.
+inline void ExpectAltBarsMatch(const InfoPageLayout& layout, const char* csv) {
+  std::istringstream in(csv);
+  std::string line;
+  std::getline(in, line);
+  std::getline(in, line);
+  while (std::getline(in, line)) {
+    const std::vector<std::string> f = SplitCsvLine(line);
+    if (f.size() != 10 || f[0] != "gauge") continue;
+    const std::uint32_t i = std::uint32_t(std::stoul(f[1]));
+    EXPECT_EQ((layout.altBarGauges >> i & 1u) != 0, f[9] == "alt") << "gauge " << i;
+  }
+}
+
 }  // namespace info_test

@@ -39,21 +39,6 @@ constexpr const char* kKaoPageCsv =
 #include "tests/game/screens/view/info/info_page_kao.csv"
     ;
 
-// The gauges' bar images as the transcription's image column gives them ("alt": the
-// alternative bar images), against the layout's bits.
-void ExpectAltBarsMatch(const InfoPageLayout& layout, const char* csv) {
-  std::istringstream in(csv);
-  std::string line;
-  std::getline(in, line);
-  std::getline(in, line);
-  while (std::getline(in, line)) {
-    const std::vector<std::string> f = info_test::SplitCsvLine(line);
-    if (f.size() != 10 || f[0] != "gauge") continue;
-    const std::uint32_t i = std::uint32_t(std::stoul(f[1]));
-    EXPECT_EQ((layout.altBarGauges >> i & 1u) != 0, f[9] == "alt") << "gauge " << i;
-  }
-}
-
 TEST(OwnPageLayouts, EqualTheirTranscriptions) {
   struct Page {
     const char* name;
