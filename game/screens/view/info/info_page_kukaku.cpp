@@ -5,6 +5,7 @@
 #include "game/resource/text_format.h"
 #include "game/resource/text_tables.h"
 #include "game/ui/controls/element_widgets.h"
+#include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/part_widget.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
