@@ -32,6 +32,8 @@ constexpr std::size_t kGrantFactorTreasure = 12;
 constexpr std::size_t kGrantFactorCount = 26;
 // The recipient collection's threshold argument (the collection ignores it).
 constexpr std::int32_t kGrantRecipientThreshold = 1;
+// The predicted loyalty the treasure list sorts by when nobody's loyalty can be predicted.
+constexpr std::int32_t kGrantNoPrediction = -2;
 
 }  // namespace
 
@@ -41,6 +43,20 @@ std::int32_t PredictLoyaltyWithKahou(const CBushou* officer, const CKahou* treas
   std::copy_n(officer->chuuseiFactors, kGrantFactorCount, factors.begin());
   factors[kGrantFactorTreasure] = static_cast<std::int8_t>(CalcKahouAffinity(officer, treasure));
   return officer->CalcRankScore(factors.data());
+}
+
+GameList<CKahou*> CollectGrantTreasures(const CBushou* recipient) {
+  GameList<CKahou*> treasures;
+  if (recipient == nullptr) return treasures;
+  CollectWantedKahou(&treasures, recipient, false);
+  const bool predicts = !recipient->IsDaimyou();
+  const auto predicted = [&](const CKahou* treasure) {
+    return predicts ? PredictLoyaltyWithKahou(recipient, treasure) : kGrantNoPrediction;
+  };
+  treasures.sort([](const CKahou* a, const CKahou* b) { return a->GetIndex() < b->GetIndex(); });
+  treasures.sort([](const CKahou* a, const CKahou* b) { return a->GetValue() > b->GetValue(); });
+  treasures.sort([&](const CKahou* a, const CKahou* b) { return predicted(a) > predicted(b); });
+  return treasures;
 }
 
 CommandRefusal CheckKahouGrantAvailable(const CGundan* corps) {

@@ -26,6 +26,12 @@ struct KahouGrantParams {
 // loyalty is; 0..20 (0 for null).
 std::int32_t PredictLoyaltyWithKahou(const CBushou* officer, const CKahou* treasure);
 
+// The clan's treasures the officer would value (those whose affinity for him exceeds his
+// treasure factor), in the order the grant's treasure list shows them: the loyalty he would
+// have with each (PredictLoyaltyWithKahou; -2 for all when he is none or his clan's lord),
+// then the value, both highest first, then the lower index.
+GameList<CKahou*> CollectGrantTreasures(const CBushou* recipient);
+
 // The command for the acting corps: refused without reason without a valid corps and clan;
 // 16432 (speaker, lord, clan) while the lord's place is in an engagement; 16516 (speaker,
 // lord) when the lord is the clan's only officer; 16445 (speaker, lord) when the clan

@@ -205,3 +205,6 @@ const ListDefinition* GetTokuseiListTabs(std::int32_t set) {
   return set >= 1 && set <= kSets ? tokusei_col::kSets[set - 1] : nullptr;
 }
 const ListDefinition* GetGrowthTypeListTabs() { return tokusei_col::kGrowthTypeSet; }
+const char* GetTokuseiTierText(std::int32_t tier) {
+  return tokusei_col::TextOf(tokusei_col::kTierTexts, tier);
+}

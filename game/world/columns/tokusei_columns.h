@@ -29,3 +29,5 @@ std::span<const column_desc> GrowthTypeColumns();
 // caption). Null for another set.
 const ListDefinition* GetTokuseiListTabs(std::int32_t set);
 const ListDefinition* GetGrowthTypeListTabs();
+// The tier's letter ("E" for tier 0 up to "S" for 5), "" outside.
+const char* GetTokuseiTierText(std::int32_t tier);

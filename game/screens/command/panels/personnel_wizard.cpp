@@ -1,0 +1,176 @@
+// The personnel commands' wizard base and confirmation sheets.
+#include "game/screens/command/panels/personnel_wizard.h"
+
+#include "game/resource/get_msg.h"
+#include "game/resource/text_format.h"
+#include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/panels/panel_routines.h"
+#include "game/screens/hud/widgets/animated_picture_widget.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/ui/controls/element_widgets.h"
+#include "game/ui/controls/text_widget.h"
+#include "game/ui/controls/widget_factories.h"
+#include "game/world/entity_ref.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/sim_presentation.h"
+
+namespace psw = personnel_wizard;
+namespace swp = strategy_wizard_page;
+
+// ---- CPersonnelWizardCmdCtrl
+
+CPersonnelWizardCmdCtrl::CPersonnelWizardCmdCtrl(widget* parent, std::int32_t command,
+                                                 std::int32_t typeId)
+    : CStrategyBaseWizardCmdCtrl(parent, command, typeId), typeId_(typeId) {}
+
+void CPersonnelWizardCmdCtrl::Initialize() {
+  SetDisabled(true);
+  CStrategyBaseWizardCmdCtrl::Initialize();
+}
+
+bool CPersonnelWizardCmdCtrl::CanActivate() {
+  const CommandRefusal refusal = CheckAvailable();
+  SetDisabledReason(refusal.Text().c_str());
+  return refusal.IsAvailable();
+}
+
+void CPersonnelWizardCmdCtrl::Update() {
+  const bool pending = PollState() != 0;
+  CStrategyBaseWizardCmdCtrl::Update();
+  if (pending || !IsRunning() || GetPanelState() != strategy_cmd_ctrl::kNone) return;
+  if (GetStep() != GetExitStep() && GetStep() != GetFirstStep()) return;
+  DestroyPage();
+  ClearRequest();
+  SetStep(0);
+  OpenCommandInCurrentScene(0);
+}
+
+CBushou* CPersonnelWizardCmdCtrl::Speaker() { return PanelSpeaker(GetCommandGundan()); }
+
+void CPersonnelWizardCmdCtrl::SetUpProgressBar(std::span<const char* const> captions,
+                                               std::int32_t pageCount, std::int32_t icon,
+                                               std::uint32_t fieldMask) {
+  CWizardProgressBar* bar = GetProgressBar();
+  if (bar == nullptr) return;
+  WizardBarDesc desc;
+  for (std::size_t i = 0; i < captions.size() && i < desc.captions.size(); ++i)
+    desc.captions[i] = captions[i] != nullptr ? captions[i] : "";
+  desc.pageCount = pageCount;
+  desc.icon = icon;
+  desc.owner = this;
+  desc.fieldMask = fieldMask;
+  bar->Setup(desc);
+}
+
+void CPersonnelWizardCmdCtrl::ShowSelectionPage(CStrategySelListPage* page,
+                                                const ListDefinition* tabs,
+                                                std::span<void* const> items,
+                                                std::span<void* const> chosen,
+                                                std::int32_t guideMsgId) {
+  page->Initialize();
+  page->SetItems(tabs, items, chosen, false);
+  page->SetTransitionState(swp::kStateNext);
+  SetPage(page);
+  SetGuideText(GetMsg(guideMsgId));
+}
+
+void CPersonnelWizardCmdCtrl::ShowSheet(CStrategyWizardPage* sheet) {
+  sheet->SetTransitionState(swp::kStateConfirm);
+  SetPage(sheet);
+}
+
+void CPersonnelWizardCmdCtrl::ShowStepOfficer(std::int32_t step, const CBushou* officer) {
+  CWizardProgressBar* bar = GetProgressBar();
+  if (bar == nullptr) return;
+  if (officer == nullptr) {
+    BlankStep(step);
+    return;
+  }
+  CEntityRef ref;
+  ref.SetBushou(const_cast<CBushou*>(officer));
+  bar->SetStepTarget(step, ref);
+}
+
+void CPersonnelWizardCmdCtrl::BlankStep(std::int32_t step) {
+  CWizardProgressBar* bar = GetProgressBar();
+  if (bar == nullptr) return;
+  bar->SetStepText(step, "", -1);
+  bar->SetCaption("", step);
+}
+
+void CPersonnelWizardCmdCtrl::ContinueAfterExecute() {
+  ClearRequest();
+  const CommandRefusal refusal = CheckAvailable();
+  if (refusal.IsAvailable()) {
+    CStrategyBaseWizardCmdCtrl::OnExecuteAndContinue();
+    return;
+  }
+  SetDisabledReason(refusal.Text().c_str());
+  GetSimPresentation().ShowBushouMessageAt(GetDisabledReason().c_str(), Speaker(), nullptr);
+  SetReady(true);
+  CStrategyBaseWizardCmdCtrl::OnExecute();
+}
+
+// ---- CPersonnelSheet
+
+CPersonnelSheet::CPersonnelSheet(widget* parent, CPersonnelWizardCmdCtrl* owner,
+                                 const psw::SheetLayout& layout, std::int32_t typeId)
+    : CStrategyWizardSpeakerPage(parent, swp::CentredPageX(), swp::CentredPageY(swp::kHeight),
+                                 swp::kWidth, swp::kHeight),
+      layout_(layout),
+      owner_(owner),
+      typeId_(typeId) {
+  SetPassEventsToParent(true);
+  widget::SetHidden(true);
+}
+
+void CPersonnelSheet::Initialize() {
+  widget::SetHidden(false);
+  widget* host = Frame();
+  BuildPanelParts(host, layout_.parts);
+  // The rows lie under the values and pictures drawn over them.
+  for (const info_row_layout& row : layout_.rows) {
+    auto* shown = new CInfoRowWidget(host, row);
+    shown->SetPassEventsToParent(true);
+    rows_.push_back(shown);
+  }
+  for (const PanelValueLabel& label : layout_.labels)
+    labels_.push_back(BuildPanelValue(host, label));
+  for (const layout_rect& r : layout_.pictures) {
+    picture_widget* picture = CreatePictureWidget(host, r.x, r.y, r.width, r.height, 0, true, -1);
+    picture->SetHidden(true);
+    pictures_.push_back(picture);
+  }
+  BuildPanelArrows(host, layout_.arrows);
+  CStrategyWizardSpeakerPage::Initialize();
+  RefreshInfo();
+  SayStockLine(owner_ != nullptr ? owner_->Speaker() : nullptr,
+               IsRequestComplete() ? psw::kCompleteLine : psw::kIncompleteLine);
+}
+
+void CPersonnelSheet::ShowLoyalty(std::size_t label, std::int32_t score) {
+  framed_text_widget* text = labels_.at(label);
+  if (score < 0) {
+    text->SetText("");
+    return;
+  }
+  text->SetText(NumToText(score));
+  text->SetTextStyle(psw::LoyaltyStyle(score));
+}
+
+void CPersonnelSheet::ShowPicture(std::size_t picture, std::int32_t image) {
+  picture_widget* shown = pictures_.at(picture);
+  if (image < 0) {
+    shown->SetHidden(true);
+    return;
+  }
+  shown->SetImage(image);
+  shown->SetHidden(false);
+}
+
+void CPersonnelSheet::ShowOfficer(std::size_t face, std::size_t crest, std::size_t name,
+                                  const CBushou* officer) {
+  ShowPicture(face, officer != nullptr ? officer->GetKaoPictureId(psw::kFaceSize) : -1);
+  ShowPicture(crest, officer != nullptr ? officer->GetClanCrestPictureId() : -1);
+  labels_.at(name)->SetText(officer != nullptr ? officer->GetNameTwoLines() : "");
+}
