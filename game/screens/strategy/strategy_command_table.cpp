@@ -6,7 +6,11 @@
 #include "game/screens/command/panels/chikujou_cmd_ctrl.h"
 #include "game/screens/command/panels/chousa_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaishuu_cmd_ctrl.h"
+#include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
+#include "game/screens/command/panels/marriage_cmd_ctrl.h"
 #include "game/screens/command/panels/patrol_cmd_ctrl.h"
+#include "game/screens/command/panels/succession_cmd_ctrl.h"
+#include "game/screens/command/panels/tokusei_cmd_ctrl.h"
 #include "game/screens/strategy/map_view_cmd_ctrl.h"
 
 namespace {
@@ -27,6 +31,14 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyChousaCmdCtrl>},
     {15, kaishuu::kCommand, kaishuu_panel::kHelpText,
      &ConstructCommandPanel<CStrategyKaishuuCmdCtrl>},
+    {30, tokusei_cmd::kCommand, tokusei_cmd::kTypeId,
+     &ConstructCommandPanel<CStrategyTokuseiCmdCtrl>},
+    {31, kahou_grant_cmd::kCommand, kahou_grant_cmd::kTypeId,
+     &ConstructCommandPanel<CStrategyKahouGrantCmdCtrl>},
+    {32, marriage_cmd::kCommand, marriage_cmd::kTypeId,
+     &ConstructCommandPanel<CStrategyMarriageCmdCtrl>},
+    {33, succession_cmd::kCommand, succession_cmd::kTypeId,
+     &ConstructCommandPanel<CStrategySuccessionCmdCtrl>},
 };
 
 }  // namespace
