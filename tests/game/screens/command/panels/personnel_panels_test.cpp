@@ -72,7 +72,7 @@ GameList<T*> ListOf(T* item) {
 }
 
 class PersonnelPanelTest : public game_view_test::GameViewTest {
- public:
+ protected:
   void SetUp() override {
     GameViewTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
@@ -168,18 +168,14 @@ TEST_F(PersonnelPanelTest, EachPanelLeavesTheWorldItsExecutorLeavesWithTheSameRe
   struct Case {
     const char* name;
     std::int32_t command;
-    // Scripts the panel's steps over the world; runs the executor with the same request.
-    void (*panel)(PersonnelPanelTest&, CStrategyBaseWizardCmdCtrl&);
+    // The row picked on each step's page, then "Next"; the executor with the same request.
+    std::vector<void*> (*picks)(PanelWorld&);
     void (*headless)(PanelWorld&);
   };
   const Case cases[] = {
       {"trait teaching", tokusei_cmd::kCommand,
-       [](PersonnelPanelTest& t, CStrategyBaseWizardCmdCtrl& p) {
-         t.Pick(p, &t.W().Trait(kPanelTrait));
-         t.Press(p, sw::kNext);
-         t.Pick(p, t.W().learner);
-         t.Press(p, sw::kNext);
-         t.Press(p, sw::kExecute);
+       [](PanelWorld& w) {
+         return std::vector<void*>{&w.Trait(kPanelTrait), w.learner};
        },
        [](PanelWorld& w) {
          TokuseiRequest request;
@@ -188,12 +184,8 @@ TEST_F(PersonnelPanelTest, EachPanelLeavesTheWorldItsExecutorLeavesWithTheSameRe
          EXPECT_TRUE(ApplyTokuseiTeaching(request));
        }},
       {"marriage", marriage_cmd::kCommand,
-       [](PersonnelPanelTest& t, CStrategyBaseWizardCmdCtrl& p) {
-         t.Pick(p, t.W().groom);
-         t.Press(p, sw::kNext);
-         t.Pick(p, t.W().bride);
-         t.Press(p, sw::kNext);
-         t.Press(p, sw::kExecute);
+       [](PanelWorld& w) {
+         return std::vector<void*>{w.groom, w.bride};
        },
        [](PanelWorld& w) {
          CMarriageRequest request;
@@ -202,19 +194,11 @@ TEST_F(PersonnelPanelTest, EachPanelLeavesTheWorldItsExecutorLeavesWithTheSameRe
          ExecuteMarriage(request);
        }},
       {"succession", succession_cmd::kCommand,
-       [](PersonnelPanelTest& t, CStrategyBaseWizardCmdCtrl& p) {
-         t.Pick(p, t.W().heir);
-         t.Press(p, sw::kNext);
-         t.Press(p, sw::kExecute);
-       },
+       [](PanelWorld& w) { return std::vector<void*>{w.heir}; },
        [](PanelWorld& w) { ExecuteSuccession(ListOf(w.heir), true); }},
       {"treasure grant", kahou_grant_cmd::kCommand,
-       [](PersonnelPanelTest& t, CStrategyBaseWizardCmdCtrl& p) {
-         t.Pick(p, t.W().groom);
-         t.Press(p, sw::kNext);
-         t.Pick(p, t.W().stored);
-         t.Press(p, sw::kNext);
-         t.Press(p, sw::kExecute);
+       [](PanelWorld& w) {
+         return std::vector<void*>{w.groom, w.stored};
        },
        [](PanelWorld& w) {
          KahouGrantParams params;
@@ -229,7 +213,11 @@ TEST_F(PersonnelPanelTest, EachPanelLeavesTheWorldItsExecutorLeavesWithTheSameRe
     const RunResult before = TakeResult();
     auto* panel = Open<CStrategyBaseWizardCmdCtrl>(c.command);
     ASSERT_FALSE(panel->IsUnavailable()) << panel->GetDisabledReason();
-    c.panel(*this, *panel);
+    for (void* item : c.picks(W())) {
+      Pick(*panel, item);
+      Press(*panel, sw::kNext);
+    }
+    Press(*panel, sw::kExecute);
     Frame(16);
     EXPECT_FALSE(panel->IsRunning()) << "the command closed after Execute";
     EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), nullptr);
