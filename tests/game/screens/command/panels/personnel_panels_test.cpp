@@ -99,6 +99,7 @@ class PersonnelPanelTest : public game_view_test::GameViewTest {
     // A panel an earlier case opened goes with its world.
     while (CStrategyCmdCtrl* old = CStrategyCmdContext::Instance6().FindPanel(command)) {
       CStrategyCmdContext::Instance6().ClosePanel(old);
+      static_cast<CStrategyBaseWizardCmdCtrl*>(old)->DestroyPage();
       DestroyWidget(old);
     }
     auto* panel = static_cast<Panel*>(CreateStrategyCommandPanel(command, screen_));
@@ -348,6 +349,29 @@ TEST_F(TraitPanelTest, LordPostsAndCourtRanksAreNeitherTaughtNorGivenUp) {
   EXPECT_EQ(W().learner->HasTokusei(chosen->GetIndex()), 0);
   EXPECT_EQ(W().learner->HasTokusei(kPanelPost), 1);
   EXPECT_EQ(W().clanA->GetTokuseiValue(kPanelPost), 2);
+}
+
+TEST_F(TraitPanelTest, ExecuteAndContinueStartsAgainWhileATraitIsLeftToTeach) {
+  for (const std::int32_t stock : {3, 1}) {
+    SCOPED_TRACE(stock);
+    RebuildWorld();
+    W().clanA->AddTokuseiValue(kPanelTrait, stock - W().clanA->GetTokuseiValue(kPanelTrait));
+    auto* panel = AtSheet(kPanelTrait);
+    Press(*panel, sw::kExecuteAndContinue);
+    EXPECT_EQ(W().learner->HasTokusei(kPanelTrait), 1);
+    EXPECT_TRUE(panel->GetRequest().traits.empty());
+    EXPECT_TRUE(panel->GetRequest().officers.empty());
+    if (stock > 1) {
+      EXPECT_TRUE(panel->IsRunning());
+      EXPECT_EQ(panel->GetStep(), 0);
+      EXPECT_EQ(Listed(*panel), (std::vector<void*>{&W().Trait(kPanelTrait)}));
+    } else {
+      Frame(16);
+      EXPECT_FALSE(panel->IsRunning()) << "nothing is left to teach";
+      ASSERT_FALSE(W().ui.boxes.empty());
+      EXPECT_EQ(W().ui.boxes.back().first, "msg 16438");
+    }
+  }
 }
 
 // ---- marriage
