@@ -5,6 +5,7 @@
 #include "game/screens/view/info/info_page_butai.h"
 #include "game/screens/view/info/info_page_gaikou.h"
 #include "game/screens/view/info/info_page_garrison.h"
+#include "game/screens/view/info/info_page_kaishuu.h"
 #include "game/screens/view/info/info_page_kao.h"
 #include "game/screens/view/info/info_page_kukaku.h"
 #include "game/screens/view/info/info_page_kukaku_kenchiku.h"
@@ -36,6 +37,7 @@ constexpr InfoPageRow kInfoPageRows[] = {
     {InfoPageSlot::kYousho, &MakeInfoPage<CInfoPageYousho>},
     {InfoPageSlot::kKaidou, &MakeInfoPage<CInfoPageKaidou>},
     {InfoPageSlot::kGundan, &MakeInfoPage<CInfoPageGundan>},
+    {InfoPageSlot::kKaishuu, &MakeInfoPage<CInfoPageKaishuu>},
     {InfoPageSlot::kKyotenBushou, &MakeInfoPage<CInfoPageKyotenBushou>},
 };
 
