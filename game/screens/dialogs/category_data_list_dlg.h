@@ -39,7 +39,7 @@ struct category_subject {
   CSeiryoku* clan = nullptr;
   CMapObject* object = nullptr;
   CButai* unit = nullptr;
-  std::vector<CButai*> units;
+  std::vector<CButai*> units{};
 };
 
 // What a category lists with: its column table, its tabs, its title picture and the details
