@@ -144,9 +144,7 @@ bool CGameViewMapUiSeams::IsScreenInputLocked() { return GetMapInputLockCount() 
 static_assert(kBaseQuickCommandPasses == int32_t(SortieReason::Allowed));
 
 int32_t CGameViewMapUiSeams::TestBaseQuickCommand(const CKyoten* base) {
-  SortieReason reason = SortieReason::NoBase;
-  CanSortie(base, &reason, GetSortieShareCode(), -1);
-  return int32_t(reason);
+  return int32_t(TestSortieFromBase(base));
 }
 
 void CGameViewMapUiSeams::RunBaseQuickCommand(int32_t kind, CKyoten* base,
