@@ -364,7 +364,8 @@ constexpr std::array kSimSeams = {
     LiveSeam<&SetHelpBalloon, &GetGameViewHelpBalloon>(
         "SetHelpBalloon", "CGameViewHelpBalloon: the current game view's tooltip"),
     UiSeam("SetInfoListDialogs",
-           "the details dialog and the trait sort settings dialog, for the information lists"),
+           "the details dialog (CDetailsInfoDlg, not built yet) and the trait sort settings "
+           "dialog (CTokuseiSortSettingDlg), for the information lists"),
     LiveSeam<&SetKaisenEndHooks, &GetLiveKaisenEndHooks>(
         "SetKaisenEndHooks", "the field-battle scene: EndKaisen concludes the battle at once"),
     UiSeam("SetKaisenServices",
@@ -404,7 +405,8 @@ constexpr std::array kSimSeams = {
            "the war-council panel, the top bar's and the command menu's positions, the map "
            "models and the pending unit orders, for the map's hover panels, overlays and "
            "highlight; the game view, its camera, the hover targets, the HUD's modal state and "
-           "the input lock are CGameViewMapUiSeams's, put in with the program's map parts"),
+           "the input lock and the base panel's quick command (the sortie menu) are "
+           "CGameViewMapUiSeams's, put in with the program's map parts"),
     LiveSeam<&SetMapViewHooks, &GetMainScreenMapViewHooks>(
         "SetMapViewHooks",
         "CMainScreenMapViewHooks: the scale label, the overview's parts, the selections, the "

@@ -20,6 +20,8 @@
 namespace {
 
 constexpr std::int32_t kSortieShareEntered = 4;
+// The share code of every soldier above the reserve.
+constexpr std::int32_t kSortieShareAboveReserve = 4;
 
 std::int32_t QuickSortieOption(std::int32_t n) {
   return CSystemConfig::GetInstance().GetOptions().Get(n);
@@ -56,9 +58,18 @@ std::int32_t GetSortieShareCode() {
   return share >= 0 && share <= kSortieShareEntered ? kSortieShareEntered - share : -1;
 }
 
+SortieReason TestSortieFromBase(const CKyoten* base) {
+  const std::int32_t share = QuickSortieOption(kOptionSortieShare) == kSortieShareEntered
+                                 ? kSortieShareAboveReserve
+                                 : GetSortieShareCode();
+  SortieReason reason = SortieReason::NoBase;
+  CanSortie(base, &reason, share, -1);
+  return reason;
+}
+
 bool IsSortieMenuItemEnabled(const CKyoten* base, std::int32_t item) {
   if (base == nullptr || item < 0 || item >= kSortieMenuItems) return false;
-  if (item == 0) return CanSortie(base, nullptr, GetSortieShareCode(), -1);
+  if (item == 0) return TestSortieFromBase(base) == SortieReason::Allowed;
   if (item <= 2) return QuickSortieOption(kOptionSortiePreference) != item - 1;
   if (item <= 7) return QuickSortieOption(kOptionSortieShare) != item - 3;
   return true;

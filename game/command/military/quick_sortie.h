@@ -9,6 +9,7 @@
 class CBushou;
 class CButai;
 class CKyoten;
+enum class SortieReason : std::int32_t;
 
 inline constexpr std::int32_t kSortieMenuItems = 12;
 
@@ -16,8 +17,15 @@ inline constexpr std::int32_t kSortieMenuItems = 12;
 // any other value -1.
 std::int32_t GetSortieShareCode();
 
-// False for a null base or an item outside 0..11. Item 0: the base can send a unit now at the
-// chosen share; 1, 2: option 35 is not item - 1; 3..7: option 36 is not item - 3; 8..11 always.
+// The sortie test of a base at option 36's share: SortieReason::Allowed when it can send a
+// unit now, else the refusal's reason. With the entered amount the share tested is every
+// soldier above the reserve: the entry then offers the smallest sortie and more exactly when
+// that share reaches the smallest sortie (share code 0 itself sends nothing and would refuse
+// every entered sortie).
+SortieReason TestSortieFromBase(const CKyoten* base);
+
+// False for a null base or an item outside 0..11. Item 0: TestSortieFromBase allows; 1, 2: option
+// 35 is not item - 1; 3..7: option 36 is not item - 3; 8..11 always.
 bool IsSortieMenuItemEnabled(const CKyoten* base, std::int32_t item);
 
 // Carries out an enabled item (nothing otherwise): 0 SortieFromBase; 1, 2 option 35 =

@@ -5,6 +5,7 @@
 
 #include "engine/gfx/graphics_device.h"
 #include "game/army/butai.h"
+#include "game/command/military/quick_sortie.h"
 #include "game/command/order_frame.h"
 #include "game/map/stage/renderer/stage_render.h"
 #include "game/map/stage/stage_root.h"
@@ -16,6 +17,7 @@
 #include "game/screens/hud/top_bar/top_bar.h"
 #include "game/screens/view/game_view_screen.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_rules.h"
 #include "game/world/turn/map_display_mode.h"
 
 namespace {
@@ -138,6 +140,17 @@ int32_t CGameViewMapUiSeams::GetHudCommandMenuTop() {
 }
 
 bool CGameViewMapUiSeams::IsScreenInputLocked() { return GetMapInputLockCount() > 0; }
+
+static_assert(kBaseQuickCommandPasses == int32_t(SortieReason::Allowed));
+
+int32_t CGameViewMapUiSeams::TestBaseQuickCommand(const CKyoten* base) {
+  return int32_t(TestSortieFromBase(base));
+}
+
+void CGameViewMapUiSeams::RunBaseQuickCommand(int32_t kind, CKyoten* base,
+                                              std::vector<CBushou*>& officers) {
+  ExecuteSortieMenuItem(base, officers, kind);
+}
 
 // ---- the dialogs -----------------------------------------------------------------------------
 

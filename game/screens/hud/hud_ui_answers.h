@@ -45,6 +45,10 @@ class CGameViewMapUiSeams final : public CForwardingMapUiSeams {
   bool IsScreenInputLocked() override;
   // The screen top of the HUD's command menu once the HUD is built.
   int32_t GetHudCommandMenuTop() override;
+  // The base panel's quick command is the sortie menu's: its test is the sortie's at the
+  // troop share of option 36, its kinds the menu's items.
+  int32_t TestBaseQuickCommand(const CKyoten* base) override;
+  void RunBaseQuickCommand(int32_t kind, CKyoten* base, std::vector<CBushou*>& officers) override;
 };
 
 class CGameViewDialogSeams final : public CForwardingDialogSeams {

@@ -303,7 +303,8 @@ void hover_manager::OnBasePanelButton(void* self, int32_t button) {
   IMapUiSeams& seams = GetMapUiSeams();
   CKyoten* base = manager->base_panel_->GetBase();
   if (base == nullptr) return;
-  seams.RunBaseQuickCommand(manager->base_panel_->GetPage(), base);
+  std::vector<CBushou*> officers = manager->base_panel_->GetOfficers();
+  seams.RunBaseQuickCommand(manager->base_panel_->GetPage(), base, officers);
   if (seams.IsWarCouncilOpen(nullptr)) seams.UpdateWarCouncilSelection(base);
 }
 

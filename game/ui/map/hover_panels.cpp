@@ -347,8 +347,9 @@ void base_hover_panel::RefreshContents() {
 
   image_button* quick = buttons_[0];
   const int32_t result = GetMapUiSeams().TestBaseQuickCommand(base_);
-  quick->SetEnabled(result == 0);
-  if (result != 0) {
+  const bool passes = result == kBaseQuickCommandPasses;
+  quick->SetEnabled(passes);
+  if (!passes) {
     const int32_t reason = QuickCommandReasonMessage(result);
     const std::string hint = GetMsg(kQuickCommandHint);
     quick->SetHint(hint.c_str(), reason >= 0 ? GetMsg(reason) : nullptr);

@@ -107,12 +107,14 @@ bool CMapUiSeamRecorder::AdvancePendingOrder(int32_t kind, const CButai* unit) {
 
 int32_t CMapUiSeamRecorder::TestBaseQuickCommand(const CKyoten* base) {
   const auto it = quick_command_results.find(base);
-  return it != quick_command_results.end() ? it->second : 0;
+  return it != quick_command_results.end() ? it->second : kBaseQuickCommandPasses;
 }
 
-void CMapUiSeamRecorder::RunBaseQuickCommand(int32_t kind, const CKyoten* base) {
+void CMapUiSeamRecorder::RunBaseQuickCommand(int32_t kind, CKyoten* base,
+                                             std::vector<CBushou*>& officers) {
   static_cast<void>(base);
-  journal.push_back("quick command " + std::to_string(kind));
+  journal.push_back("quick command " + std::to_string(kind) + " officers " +
+                    std::to_string(officers.size()));
 }
 
 IMapUiSeams* SetMapUiSeams(IMapUiSeams* seams) {

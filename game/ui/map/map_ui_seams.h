@@ -17,10 +17,14 @@
 #include "lib/owinsys/types/geometry.h"
 #include "platform/gfx9/d3dx_math.h"
 
+class CBushou;
 class CButai;
 class CKyoten;
 class CMapObject;
 class CShisetsuObj;
+
+// The quick-command test's answer when the base passes it (the sortie's "allowed").
+inline constexpr int32_t kBaseQuickCommandPasses = 10;
 
 // A copy of the game view's map camera: its zoom level, its distance, the zoom distances of
 // levels 1 and 3 of its mode row and its position.
@@ -133,9 +137,13 @@ class IMapUiSeams {
   virtual bool AdvancePendingOrder(int32_t kind, const CButai* unit) = 0;
 
   // ---- The base panel's quick commands ----------------------------------------------------
-  // 0 passes; the refusal reasons otherwise.
+  // kBaseQuickCommandPasses when the base may run its quick command now, else the refusal's
+  // reason (the sortie's reasons 0..9).
   virtual int32_t TestBaseQuickCommand(const CKyoten* base) = 0;
-  virtual void RunBaseQuickCommand(int32_t kind, const CKyoten* base) = 0;
+  // Runs quick command kind 0..11 (the sortie menu's items) at the base with the officers the
+  // panel lists.
+  virtual void RunBaseQuickCommand(int32_t kind, CKyoten* base,
+                                   std::vector<CBushou*>& officers) = 0;
   virtual base_panel_cost_facts DescribeBaseCosts(const CKyoten* base) = 0;
 
  protected:
@@ -223,8 +231,8 @@ class CForwardingMapUiSeams : public IMapUiSeams {
   int32_t TestBaseQuickCommand(const CKyoten* base) override {
     return inner_.TestBaseQuickCommand(base);
   }
-  void RunBaseQuickCommand(int32_t kind, const CKyoten* base) override {
-    inner_.RunBaseQuickCommand(kind, base);
+  void RunBaseQuickCommand(int32_t kind, CKyoten* base, std::vector<CBushou*>& officers) override {
+    inner_.RunBaseQuickCommand(kind, base, officers);
   }
   base_panel_cost_facts DescribeBaseCosts(const CKyoten* base) override {
     return inner_.DescribeBaseCosts(base);
@@ -291,7 +299,7 @@ class CMapUiSeamRecorder final : public IMapUiSeams {
   void CancelPendingOrder() override;
   bool AdvancePendingOrder(int32_t kind, const CButai* unit) override;
   int32_t TestBaseQuickCommand(const CKyoten* base) override;
-  void RunBaseQuickCommand(int32_t kind, const CKyoten* base) override;
+  void RunBaseQuickCommand(int32_t kind, CKyoten* base, std::vector<CBushou*>& officers) override;
   base_panel_cost_facts DescribeBaseCosts(const CKyoten* base) override;
 
   std::vector<std::string> journal;

@@ -3,7 +3,7 @@
 // keys posted to that window, leaves the world a scripted run leaves.
 #include "game/headless_game.h"
 
-#include "tests/game/app/headless_scenario_test.h"
+#include "tests/game/app/box_game_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -16,17 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "game/app/nested_frames.h"
 #include "game/core/scene_types.h"
 #include "game/month/main_game_callees.h"
 #include "game/month/month_turn_scene.h"
 #include "game/ui/controls/image_button.h"
-#include "game/ui/core/toolkit_frame_hooks.h"
 #include "game/ui/core/ui_host.h"
-#include "game/ui/core/ui_timers.h"
 #include "game/ui/core/widget.h"
 #include "game/ui/core/widget_frame.h"
-#include "game/ui/core/widget_input.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/dialogs/event_message_box.h"
 #include "game/ui/dialogs/message_box.h"
@@ -38,7 +34,6 @@
 #include "game/world/turn/game_date.h"
 #include "game/world/turn/month_turn_steps.h"
 #include "game/world/world.h"
-#include "tests/lib/owinsys/app/app_fixture.h"
 
 namespace {
 
@@ -86,49 +81,8 @@ class BoxGameSpeakingTurn {
   static inline bool spoken_ = false;
 };
 
-class BoxGameApp final : public od3d_app {
- public:
-  WidgetFrameHooks* GetWidgetFrameHooks() override { return &GetToolkitFrameHooks(); }
-};
-
-// The toolkit's main-loop step inside the game's update: a nested frame of the headless
-// game (the window's messages, the widget frame, the clock) and the UI timers, after the
-// test's look at the open box.
-class BoxGameUiHost final : public IUiHost {
- public:
-  void RunMainLoopStep() override {
-    if (onStep) onStep();
-    RunOneFrame(float(kNestedFrameMs), 0);
-    TickUiTimers();
-  }
-  std::function<void()> onStep;
-};
-
-class BoxPresentationGameTest : public HeadlessScenarioTest {
+class BoxPresentationGameTest : public box_game::BoxGameTest {
  protected:
-  void SetUp() override {
-    HeadlessScenarioTest::SetUp();
-    env_ = std::make_unique<app_test::HeadlessEnvironment>();
-    app_ = std::make_unique<BoxGameApp>();
-    ASSERT_EQ(app_->Create(nullptr, 0), 0);
-    app_->SetMessageHook(&HandleWidgetMessage);
-    app_test::DrainMessages();
-    previousHost_ = SetUiHost(&host_);
-    ResetWidgetRouting();
-    root_ = new widget(nullptr, 0, 0, 1280, 720, 1);
-    SetRootWidget(root_);
-    root_->Initialize();
-  }
-  void TearDown() override {
-    ShutdownWidgets();
-    SetUiHost(previousHost_);
-    if (app_ != nullptr) app_->Destroy();
-    app_.reset();
-    env_.reset();
-    CKaisenScene::Get().SetState(0);
-    HeadlessScenarioTest::TearDown();
-  }
-
   // How the open boxes are answered: the question with its Yes button or the N key, every
   // other box with a click on the screen's centre; each box's kind is noted.
   enum class Answer { kYesButton, kKeyN };
@@ -161,16 +115,6 @@ class BoxPresentationGameTest : public HeadlessScenarioTest {
       Click(640, 360);
     };
   }
-  void PostKey(win::UINT message, std::int32_t key) {
-    win::PostMessage(app_->GetWindow(), message, win::WPARAM(key), 0);
-  }
-  void Click(std::int32_t px, std::int32_t py) {
-    const win::LPARAM at = win::LPARAM((std::uint32_t(py & 0xFFFF) << 16) | std::uint32_t(px));
-    win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, at);
-    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONDOWN, win::MK_LBUTTON, at);
-    win::PostMessage(app_->GetWindow(), win::WM_LBUTTONUP, 0, at);
-  }
-
   // The player's month with a field battle over its last steps, so that its end asks the
   // month-end question, and the next month-start turn; saved into the slot. With boxes, the
   // box presentation answers; else the recorder's script with the answer. The battle's
@@ -220,23 +164,6 @@ class BoxPresentationGameTest : public HeadlessScenarioTest {
     return kaisenEnd.ends;
   }
 
-  // The two saves differ only in the header's save time (bytes 230..245) and slot (248).
-  void ExpectSameWorld(std::int32_t a, std::int32_t b) {
-    const std::vector<std::uint8_t> first = SlotBytes(a);
-    const std::vector<std::uint8_t> second = SlotBytes(b);
-    ASSERT_GT(first.size(), 378u);
-    ASSERT_EQ(first.size(), second.size());
-    std::vector<std::size_t> differences;
-    for (std::size_t i = 0; i < first.size(); ++i)
-      if (first[i] != second[i] && !(i >= 230 && i < 246)) differences.push_back(i);
-    EXPECT_EQ(differences, (std::vector<std::size_t>{248}));
-  }
-
-  std::unique_ptr<app_test::HeadlessEnvironment> env_;
-  std::unique_ptr<BoxGameApp> app_;
-  BoxGameUiHost host_;
-  IUiHost* previousHost_ = nullptr;
-  widget* root_ = nullptr;
   std::vector<std::string> kinds_;
   std::int32_t age_ = 0;
 };

@@ -6,6 +6,7 @@
 #include "game/army/butai.h"
 #include "game/map/view/map_camera.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/dialogs/category_data_list_dlg.h"
 #include "game/screens/hud/jump/jump_layout.h"
 #include "game/screens/hud/jump/main_jump_list.h"
 #include "game/screens/hud/jump/unit_jump_list.h"
@@ -150,6 +151,13 @@ bool HandleJumpKey(std::uint32_t key) {
   GlideCameraTo(*view, *object);
   SelectJumpSlot(slot);
   return true;
+}
+
+void CHudTrayActions::OpenList(TrayList list, CWorldRecord* subject, std::int32_t mode) {
+  if (list == TrayList::kCategoryData)
+    OpenCategoryDataList(subject, mode);
+  else
+    lists_.OpenList(list, subject, mode);
 }
 
 CHudTrayActions& GetHudTrayActions() {

@@ -54,13 +54,11 @@ void JumpCameraTo(CMapObject* object, bool select);
 // selected; nothing while a field battle is asked for or runs. True when the key jumped.
 bool HandleJumpKey(std::uint32_t key);
 
-// The castle tray's answers: the jump-list part from the map jump list, the lists it opens
-// recorded until their windows exist.
+// The trays' answers: the category data list, the jump-list part from the map jump list;
+// the tribe's details recorded until their window exists.
 class CHudTrayActions final : public ITrayActions {
  public:
-  void OpenList(TrayList list, CWorldRecord* subject, std::int32_t mode) override {
-    lists_.OpenList(list, subject, mode);
-  }
+  void OpenList(TrayList list, CWorldRecord* subject, std::int32_t mode) override;
   bool CanAddToJumpList() override { return hud_jump::CanAddToJumpList(); }
   void AddToJumpList(CMapObject* object) override { hud_jump::AddToJumpList(object); }
 

@@ -10,8 +10,11 @@
 #include "game/core/param_table.h"
 #include "game/save/system_config.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_rules.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/live/live_contracts.h"
+#include "game/world/live/live_kyoten_services.h"
 #include "game/world/sim_presentation.h"
 #include "game/world/turn/game_state.h"
 
@@ -97,6 +100,20 @@ TEST_F(QuickSortieTest, TheSendItemFollowsTheBasesSortieTest) {
   ExecuteSortieMenuItem(base_, officers, 0);
   EXPECT_TRUE(world_.World().World().GetButaiList().empty());
   EXPECT_EQ(GetHeadlessPresentation().hudRefreshes, 0);
+}
+
+TEST_F(QuickSortieTest, WithTheEnteredAmountTheSendItemTestsTheShareAboveTheReserve) {
+  // The program's sortie evaluation, by the share code asked.
+  IKyotenRuleServices* previous = SetKyotenRuleServices(&GetLiveKyotenServices());
+  Options().Set(kOptionSortieShare, 4);
+  EXPECT_EQ(TestSortieFromBase(base_), SortieReason::Allowed);
+  EXPECT_TRUE(IsSortieMenuItemEnabled(base_, 0));
+  // Below the smallest sortie nothing could be entered.
+  world_.SetSoldiers(base_, 299);
+  EXPECT_EQ(TestSortieFromBase(base_), SortieReason::TooFewSoldiers);
+  EXPECT_FALSE(IsSortieMenuItemEnabled(base_, 0));
+  EXPECT_EQ(TestSortieFromBase(nullptr), SortieReason::NoBase);
+  SetKyotenRuleServices(previous);
 }
 
 TEST_F(QuickSortieTest, TheOptionItemsStoreAndToggleTheirOptions) {

@@ -273,7 +273,8 @@ TEST_F(HoverManagerTest, WhileTheWarCouncilIsOpenThePanelKeepsToItsBoundsWithout
   EXPECT_EQ(panel->home_y, 100);
   // Its action button runs the quick command and updates the council's map selection.
   manager_->GetBasePanel()->ClickButton(0);
-  EXPECT_TRUE(JournalHas("quick command 0"));
+  EXPECT_TRUE(JournalHas("quick command 0 officers " +
+                         std::to_string(manager_->GetBasePanel()->GetOfficers().size())));
   EXPECT_TRUE(JournalHas("war council update selection"));
 }
 

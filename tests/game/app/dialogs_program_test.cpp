@@ -1,0 +1,206 @@
+// The decision dialogs in the running program (drawing with OpenGL on EGL, the demo data, a
+// new game from the start menu into the command phase, option 36 set to "enter"): the hover
+// manager's base panel shown for the player's castle under the cursor has its quick-command
+// button enabled; a click on it opens the soldier count entry over the range the sortie
+// allows; 500 typed and OK send a unit of 500 soldiers out of the castle.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include "game/app/app_fades.h"
+#include "game/app/nested_frames.h"
+#include "game/army/butai.h"
+#include "game/command/military/sortie_rules.h"
+#include "game/save/system_config.h"
+#include "game/screens/dialogs/input_power_dlg.h"
+#include "game/screens/hud/widgets/label_widgets.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/core/ui_host.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/ui/dialogs/box_presentation.h"
+#include "game/ui/dialogs/number_edit_window.h"
+#include "game/ui/elements/text_element.h"
+#include "game/ui/map/hover_manager.h"
+#include "game/ui/map/hover_panels.h"
+#include "game/ui/map/map_ui_seams.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world.h"
+#include "platform/win/window.h"
+#include "tests/game/app/drawn_castle_point.h"
+#include "tests/game/app/forwarding_ui_host.h"
+#include "tests/game/app/stage_frame_readback.h"
+#include "tests/game/app/startup_program_fixture.h"
+
+namespace app_test {
+namespace {
+
+namespace win = plat::win;
+
+constexpr std::int32_t kEnterSortieShare = 4;
+constexpr std::int32_t kTypedSoldiers = 500;
+constexpr std::int32_t kDialogSettleFrames = 6;
+constexpr std::int32_t kDialogGuardFrames = 300;
+
+class DialogsProgram : public StartupProgram {
+ protected:
+  const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
+  void TearDown() override {
+    if (steps_ != nullptr) SetUiHost(previousUiHost_);
+    steps_.reset();
+    RemoveBoxPresentation();
+    StartupProgram::TearDown();
+  }
+  // A modal dialog's loop runs the program's main-loop frames: the test looks at the open
+  // window before each and moves the manual clock a frame on.
+  class SteppingUiHost final : public ForwardingUiHost {
+   public:
+    using ForwardingUiHost::ForwardingUiHost;
+    void RunMainLoopStep() override {
+      if (onStep) onStep();
+      plat::os::AdvanceTestClockMs(16);
+      ForwardingUiHost::RunMainLoopStep();
+    }
+    std::function<void()> onStep;
+  };
+  SteppingUiHost& Steps() {
+    if (steps_ == nullptr) {
+      steps_ = std::make_unique<SteppingUiHost>(GetUiHost());
+      previousUiHost_ = SetUiHost(steps_.get());
+    }
+    return *steps_;
+  }
+  std::unique_ptr<SteppingUiHost> steps_;
+  IUiHost* previousUiHost_ = nullptr;
+  void MoveTo(CPoint point) {
+    win::PostMessage(app_->GetWindow(), win::WM_MOUSEMOVE, 0, At(point));
+    RunRedrawnFrames(*app_, 1);
+  }
+  static win::LPARAM At(CPoint point) {
+    return win::LPARAM((std::uint32_t(point.y) << 16) | std::uint32_t(point.x));
+  }
+  void Key(std::int32_t key) {
+    win::PostMessage(app_->GetWindow(), win::WM_KEYDOWN, win::WPARAM(key), 0);
+    win::PostMessage(app_->GetWindow(), win::WM_KEYUP, win::WPARAM(key), 0);
+  }
+  // The units on the map, by pointer.
+  static std::vector<CButai*> Units() {
+    std::vector<CButai*> units;
+    for (CButai* unit : GetWorld()->GetButaiList())
+      if (IsActiveMapObject(unit)) units.push_back(unit);
+    return units;
+  }
+  static CButai* NewUnit(const std::vector<CButai*>& before) {
+    for (CButai* unit : Units())
+      if (std::find(before.begin(), before.end(), unit) == before.end()) return unit;
+    return nullptr;
+  }
+};
+
+TEST_F(DialogsProgram, TheQuickCommandAsksTheSoldiersAndSendsTheTypedCount) {
+  Start(plat::DriverKind::kReal);
+  obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
+  ASSERT_NE(device, nullptr);
+  if (!device->D3DDevice()->GetBackend().Rasterizes()) {
+    gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
+    GTEST_SKIP() << "no EGL surfaceless context: no castle is drawn to be hovered";
+  }
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
+  ASSERT_TRUE(RunUntilCommandPhaseWaits());
+  CSystemConfig::GetInstance().GetOptions().Set(kOptionSortieShare, kEnterSortieShare);
+  CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(own, nullptr);
+  CPoint ownAt;
+  for (int frame = 0; frame < 10 && (IsModalWindowOpen() || !DrawnCastlePoint(*own, &ownAt));
+       ++frame)
+    RunRedrawnFrames(*app_, 1);
+  ASSERT_TRUE(DrawnCastlePoint(*own, &ownAt)) << "the player's castle is not on the screen";
+
+  // The base panel comes with the cursor over the castle.
+  hover_manager* hover = GetHoverManager();
+  ASSERT_NE(hover, nullptr);
+  base_hover_panel* panel = hover->GetBasePanel();
+  ASSERT_NE(panel, nullptr);
+  MoveTo(ownAt);
+  // The manager keeps a shown panel on the hovered base but opens none by itself yet: the
+  // panel is shown for the castle as the manager shows a base.
+  hover->ShowBase(own);
+  ASSERT_EQ(panel->GetBase(), own) << "the base panel did not come for the player's castle";
+  RunRedrawnFrames(*app_, 20);
+  image_button* quick = panel->GetButton(0);
+  ASSERT_NE(quick, nullptr);
+  ASSERT_TRUE(quick->IsEnabled()) << "the castle cannot send a unit out: reason "
+                                  << GetMapUiSeams().TestBaseQuickCommand(own);
+
+  // The entry answered inside its modal loop: the typing field, 500 and Tab, then OK once the
+  // entry shows 500; every few frames the open window gets its next input.
+  std::string range;
+  std::int32_t step = 0;
+  std::int32_t age = 0;
+  std::int32_t frames = 0;
+  bool typed = false;
+  Steps().onStep = [&] {
+    modal_window* top = GetTopModalWindow();
+    if (top == nullptr) return;
+    if (++frames > kDialogGuardFrames) {
+      if (frames == kDialogGuardFrames + 1)
+        ADD_FAILURE() << "a window was still open: " << typeid(*top).name();
+      top->modal_window::EndModal();
+      return;
+    }
+    auto* entry = dynamic_cast<CInputPowerDlg*>(top);
+    const bool typing = dynamic_cast<number_edit_window*>(top) != nullptr;
+    if (entry == nullptr && !typing) return;
+    if (++age < kDialogSettleFrames) return;
+    age = 0;
+    if (typing && !typed) {
+      for (const char digit : std::to_string(kTypedSoldiers)) Key(digit);
+      Key('\t');
+      typed = true;
+    } else if (entry != nullptr && entry->GetValue() == kTypedSoldiers && typed) {
+      PostClickAtCentre(*entry->GetButtonBar()->GetButton(CInputPowerDlg::kOkChoice));
+      step = 2;
+    } else if (entry != nullptr) {
+      if (step == 0) range = entry->GetRangeBar()->LabelText()->GetText();
+      typed = false;
+      PostClickAtCentre(*entry->GetEntryButton(CInputPowerDlg::kTypingButton));
+      step = 1;
+    }
+  };
+  // The null window driver leaves the program's questions to the recorder: the dialogs
+  // answer them as in a window.
+  InstallBoxPresentation(&ModalPause, &FadeOutScreenAndWait);
+  const std::vector<CButai*> before = Units();
+  const std::int32_t soldiers = own->GetSoldiers();
+  const CGundan* lordCorps = GetWorld()->GetGameState()->GetPlayerSeiryoku()->GetGundan(0);
+  ASSERT_NE(lordCorps, nullptr);
+  const std::int32_t supplies = lordCorps->GetSupplies();
+  PostClickAtCentre(*quick);
+  for (int frame = 0; frame < 20 && step < 2; ++frame) RunRedrawnFrames(*app_, 1);
+  RunRedrawnFrames(*app_, 2);
+  Steps().onStep = nullptr;
+  RemoveBoxPresentation();
+  ASSERT_EQ(step, 2) << "the soldier count entry was not answered";
+  ASSERT_FALSE(IsModalWindowOpen());
+  CButai* sent = NewUnit(before);
+  ASSERT_NE(sent, nullptr) << "no unit left the castle";
+  EXPECT_EQ(sent->GetSoldiers(), kTypedSoldiers);
+  EXPECT_EQ(own->GetSoldiers(), soldiers - kTypedSoldiers);
+  // The entry's range ran from the smallest sortie to the smaller of the castle's soldiers and
+  // the lord corps' supplies.
+  const std::int32_t maximum = std::min(soldiers, supplies);
+  EXPECT_NE(range.find(std::to_string(maximum)), std::string::npos)
+      << "the entry's range \"" << range << "\" does not reach " << maximum;
+}
+
+}  // namespace
+}  // namespace app_test
