@@ -4,12 +4,15 @@
 #include "game/command/command_workers.h"
 #include "game/command/domestic/district_candidates.h"
 #include "game/command/domestic/henkou_order.h"
+#include "game/command/domestic/work_rates.h"
 #include "game/command/order_frame.h"
 #include "game/command/strategy/command_reports.h"
 #include "game/core/param_table.h"
+#include "game/world/bases/kukaku.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan.h"
+#include "game/world/info/base_info.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/officers/bushou_list_order.h"
@@ -94,4 +97,24 @@ void IssueHenkouOrder(const HenkouRequest& request) {
     ReleaseKaihatsuPosts(std::vector<CBushou*>(request.officers.begin(), request.officers.end()));
   if (order != nullptr) ReportHenkouOrder(request, *order);
   GetSimPresentation().RefreshHud();
+}
+
+std::int32_t GetHenkouTerm(const HenkouRequest& request) {
+  return CalcHenkouDays(request.officers);
+}
+
+std::int32_t CalcDistrictMaxValue(const CKukaku& district, std::int32_t use) {
+  if (use < 0 || use > 2) return 0;
+  return CalcDistrictYield(district.GetYieldGrade(use), district.cellCount);
+}
+
+std::int32_t HenkouTermOfOfficer(const CBushou& officer, const CWorldRecord* target,
+                                 const CMapObject* place, std::int32_t district, std::int32_t use) {
+  static_cast<void>(target);
+  static_cast<void>(place);
+  static_cast<void>(district);
+  static_cast<void>(use);
+  GameList<CBushou*> alone;
+  alone.push_back(const_cast<CBushou*>(&officer));
+  return CalcHenkouDays(alone);
 }

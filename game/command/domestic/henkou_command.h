@@ -11,7 +11,10 @@
 
 class CBushou;
 class CGundan;
+class CKukaku;
 class CKyoten;
+class CMapObject;
+class CWorldRecord;
 
 namespace henkou {
 inline constexpr std::int32_t kCommand = 16;
@@ -43,3 +46,14 @@ CommandRefusal CheckHenkouAvailable(const CGundan* corps);
 // else 16785) unless reports are held back, and the action-log entry 19162. The HUD
 // refreshes.
 void IssueHenkouOrder(const HenkouRequest& request);
+
+// Days the change takes: those of the request's first officer (CalcHenkouDays), 0 without
+// officers.
+std::int32_t GetHenkouTerm(const HenkouRequest& request);
+// What the district adds to its base's maximum value of the use (0..2) at its aptitude for
+// that use over its cells (CalcDistrictYield); 0 for another use.
+std::int32_t CalcDistrictMaxValue(const CKukaku& district, std::int32_t use);
+// The officer list's Term column while the change's officer page lists (list mode 16): the
+// days the officer alone needs.
+std::int32_t HenkouTermOfOfficer(const CBushou& officer, const CWorldRecord* target,
+                                 const CMapObject* place, std::int32_t district, std::int32_t use);

@@ -5,6 +5,9 @@
 
 #include "game/screens/command/panels/chikujou_cmd_ctrl.h"
 #include "game/screens/command/panels/chousa_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/headquarters_cmd_ctrl.h"
+#include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaishuu_cmd_ctrl.h"
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
 #include "game/screens/command/panels/marriage_cmd_ctrl.h"
@@ -29,8 +32,13 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyPatrolCmdCtrl>},
     {11, chousa_panel::kTexts.command, chousa_panel::kTexts.typeId,
      &ConstructCommandPanel<CStrategyChousaCmdCtrl>},
+    {14, henkou_panel::kCommand, henkou_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyHenkouCmdCtrl>},
     {15, kaishuu::kCommand, kaishuu_panel::kHelpText,
      &ConstructCommandPanel<CStrategyKaishuuCmdCtrl>},
+    {19, headquarters_panel::kCommand, headquarters_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyHeadquartersCmdCtrl>},
+    {22, inin_panel::kCommand, inin_panel::kTypeId, &ConstructCommandPanel<CStrategyIninCmdCtrl>},
     {30, tokusei_cmd::kCommand, tokusei_cmd::kTypeId,
      &ConstructCommandPanel<CStrategyTokuseiCmdCtrl>},
     {31, kahou_grant_cmd::kCommand, kahou_grant_cmd::kTypeId,

@@ -1,0 +1,527 @@
+// The district change panel, its map pick and its officer page.
+#include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
+
+#include <algorithm>
+
+#include "game/command/command_workers.h"
+#include "game/command/domestic/district_candidates.h"
+#include "game/command/order_frame.h"
+#include "game/core/param_table.h"
+#include "game/map/overlay/map_overlay_set.h"
+#include "game/map/view/map_camera.h"
+#include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/panels/domestic/henkou_pages.h"
+#include "game/screens/command/wizard/wizard_map_input_markers.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/ui/core/ui_host.h"
+#include "game/world/bases/kukaku.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/kyoten_rules.h"
+#include "game/world/bases/shisetsu_obj.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/columns/bushou_column_context.h"
+#include "game/world/columns/bushou_columns_status.h"
+#include "game/world/columns/bushou_list_layouts.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_evaluation.h"
+#include "game/world/map/map_object.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/officers/bushou_list_order.h"
+#include "game/world/sim_presentation.h"
+#include "game/world/turn/game_state.h"
+#include "game/world/world_accessors.h"
+#include "lib/owinsys/system/system_clock.h"
+
+namespace hp = henkou_panel;
+
+namespace {
+
+constexpr std::int32_t kHenkouSoundMode = 3;
+// The HUD tray kind that shows nothing: the tray folds away after a pick.
+constexpr std::int32_t kHenkouNoTray = 5;
+// The officer list's tabs and its argument.
+constexpr std::int32_t kHenkouOfficerLayout = 1;
+// The names of the three uses on the progress bar.
+constexpr const char* kHenkouUseNames[3] = {"Agriculture", "Crafts", "Conscripts"};
+
+void PlayHenkouSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, kHenkouSoundMode); }
+
+bool IsHenkouPickBlocked(const CGameViewScreen& view) {
+  return view.IsPanDragging() || view.IsObjectDragging();
+}
+
+}  // namespace
+
+// ---- CHenkouMapPicker ----------------------------------------------------------------------
+
+CHenkouMapPicker::CHenkouMapPicker(CStrategyHenkouCmdCtrl* panel)
+    : CStrategyWizardMapInput(panel), panel_(panel) {}
+
+void CHenkouMapPicker::OnLButtonUp(const input_event& event) {
+  static_cast<void>(event);
+  if (IsOwnerReady()) Click();
+}
+
+void CHenkouMapPicker::Click() {
+  switch (GetMode()) {
+    case hp::kBaseStep:
+      if (CKyoten* base = GetTargetBase()) {
+        PlayHenkouSound(hp::kPickSound);
+        panel_->SetBase(base);
+        GetMainHud().ShowTray(kHenkouNoTray, CEntityRef(), false);
+      } else {
+        PlayHenkouSound(hp::kRefusedSound);
+      }
+      return;
+    case hp::kDistrictStep:
+      if (CKukaku* district = GetTargetDistrict()) {
+        PlayHenkouSound(hp::kPickSound);
+        panel_->SetDistrict(district->GetIndex());
+      } else {
+        PlayHenkouSound(hp::kRefusedSound);
+      }
+      return;
+    default:
+      return;
+  }
+}
+
+void CHenkouMapPicker::Refresh() {
+  if (GetMode() < 0 || CGameViewScreen::Current() == nullptr) return;
+  SetTargetBase(nullptr);
+  if (GetMode() == hp::kBaseStep)
+    RefreshBasePick();
+  else if (GetMode() == hp::kDistrictStep)
+    RefreshDistrictPick();
+}
+
+void CHenkouMapPicker::RefreshBasePick() {
+  CGameViewScreen* view = CGameViewScreen::Current();
+  const CEntityRef& hovered = view->Tracker().Hovered();
+  CKyoten* under = hovered.GetKyotenRaw();
+  if (const CShisetsuObj* facility = hovered.GetShisetsuObjRaw())
+    under = facility->GetKyotenIfBaseKind();
+  std::vector<CKyoten*> valid;
+  if (const CGundan* corps = panel_->GetCommandGundan())
+    for (CKyoten* base : corps->MemberBases())
+      if (panel_->IsValidTarget(base, false)) {
+        if (CMapObjectEffects* effects = GetMapObjectEffects()) effects->Show(base, 0);
+        valid.push_back(base);
+      }
+  GetMapMarkerState().candidates = std::move(valid);
+  if (IsHenkouPickBlocked(*view)) return;
+  if (under != nullptr) {
+    if (panel_->IsValidTarget(under, true)) {
+      panel_->ShowGuide(hp::kGuideBaseHovered);
+      SetTargetBase(under);
+    }
+  } else {
+    panel_->ShowGuide(hp::kGuidePickBase);
+  }
+  view->Host().SetSubject(nullptr, nullptr, nullptr, nullptr);
+  GetUiHost().SetCursorKind(GetTargetBase() != nullptr ? 0 : strategy_wizard::kNormalCursor);
+}
+
+void CHenkouMapPicker::RefreshDistrictPick() {
+  CGameViewScreen* view = CGameViewScreen::Current();
+  CKyoten* base = panel_->GetTargetBase();
+  CKukaku* hovered = view->Tracker().Hovered().GetRaw<CKukaku>(EntityKind::Kukaku);
+  CKyoten* hoveredBase = hovered != nullptr ? hovered->GetOwner() : nullptr;
+  if (hovered != nullptr &&
+      (hoveredBase == nullptr || hovered->GetIndex() >= hoveredBase->GetDistrictCount()))
+    hovered = nullptr;
+  CMapOverlaySet* overlays = GetMapOverlaySet();
+  CKukaku* target = nullptr;
+  if (base != nullptr && panel_->IsValidTarget(base, true)) {
+    for (std::int32_t d = 0; d < CKyoten::kDistrictCount; ++d) {
+      CKukaku& district = base->District(d);
+      if (!district.IsValid()) continue;
+      const CKyotenCell* cell = base->GetDistrictCell(d, 0);
+      if (CanHenkouKukaku(&district, nullptr)) {
+        const bool isHovered = &district == hovered;
+        if (isHovered) target = &district;
+        if (overlays != nullptr)
+          overlays->Highlight().ShowForCommand(district, cell,
+                                               isHovered ? hp::kLitStyle : hp::kPlainStyle);
+      } else if (overlays != nullptr) {
+        overlays->Highlight().ShowForBuild(district, cell);
+      }
+    }
+    if (overlays != nullptr && hovered != nullptr && hoveredBase == base)
+      overlays->Highlight().ShowLinks(*hovered, *base);
+  }
+  SetTargetDistrict(target);
+  if (IsHenkouPickBlocked(*view)) return;
+  if (hovered != nullptr && hoveredBase == base) {
+    if (target != nullptr) {
+      panel_->ShowGuide(hp::kGuideDistrictHovered);
+    } else {
+      std::string reason;
+      if (!CanHenkouKukaku(hovered, &reason) && !reason.empty())
+        panel_->SetGuideText(reason.c_str());
+    }
+    view->Host().SetSubject(hovered, nullptr, base, nullptr);
+  } else {
+    panel_->ShowGuide(hp::kGuidePickDistrict);
+    view->Host().SetSubject(nullptr, nullptr, nullptr, nullptr);
+  }
+  GetUiHost().SetCursorKind(target != nullptr ? 0 : strategy_wizard::kNormalCursor);
+}
+
+// ---- CHenkouBushouPage ---------------------------------------------------------------------
+
+CHenkouBushouPage::CHenkouBushouPage(widget* parent, CStrategyHenkouCmdCtrl* panel)
+    : CStrategySelBushouWidget(parent, panel, 1, 1, true, false), panel_(panel) {}
+
+void CHenkouBushouPage::OnPicked(const std::vector<void*>& selection) {
+  std::vector<CBushou*> officers;
+  for (void* item : selection) officers.push_back(static_cast<CBushou*>(item));
+  if (!officers.empty()) panel_->ChooseOfficers(officers);
+}
+
+// ---- CStrategyHenkouCmdCtrl ----------------------------------------------------------------
+
+CStrategyHenkouCmdCtrl::CStrategyHenkouCmdCtrl(widget* parent)
+    : CStrategyBaseWizardCmdCtrl(parent, hp::kCommand, hp::kTypeId) {
+  request_.use = 0;
+}
+
+CStrategyHenkouCmdCtrl::~CStrategyHenkouCmdCtrl() = default;
+
+void CStrategyHenkouCmdCtrl::Initialize() {
+  auto picker = std::make_unique<CHenkouMapPicker>(this);
+  picker_ = picker.get();
+  SetMapInput(std::move(picker));
+  CStrategyBaseWizardCmdCtrl::Initialize();
+  RegisterBushouTermFunction(hp::kCommand, &HenkouTermOfOfficer);
+}
+
+void CStrategyHenkouCmdCtrl::Finalize() {
+  RegisterBushouTermFunction(hp::kCommand, nullptr);
+  picker_ = nullptr;
+  CStrategyBaseWizardCmdCtrl::Finalize();
+}
+
+bool CStrategyHenkouCmdCtrl::CanActivate() {
+  const CommandRefusal refusal = CheckHenkouAvailable(GetCommandGundan());
+  if (refusal.IsRefused()) SetDisabledReason(refusal.Text().c_str());
+  return refusal.IsAvailable();
+}
+
+bool CStrategyHenkouCmdCtrl::IsValidTarget(const CKyoten* base, bool show) {
+  std::string reason;
+  const bool valid = IsValidHenkouTarget(GetCommandGundan(), base, show ? &reason : nullptr);
+  if (!valid && show && !reason.empty()) SetGuideText(reason.c_str());
+  return valid;
+}
+
+bool CStrategyHenkouCmdCtrl::IsMapCandidate(const CEntityRef& entity, bool report) {
+  return IsValidTarget(entity.GetKyotenRaw(), report);
+}
+
+std::int32_t CStrategyHenkouCmdCtrl::CanAct() const { return phaseTime_ != 0 ? 0 : 1; }
+
+CKukaku* CStrategyHenkouCmdCtrl::GetTargetDistrict() const {
+  if (request_.base == nullptr || request_.district < 0 ||
+      request_.district >= CKyoten::kDistrictCount)
+    return nullptr;
+  return &request_.base->District(request_.district);
+}
+
+void CStrategyHenkouCmdCtrl::ShowGuide(std::int32_t msgId) {
+  const std::string text = OrderMsg(msgId, {});
+  CStrategyCmdCtrl::SetGuideText(text.c_str());
+  SetGuideText(text.c_str());
+}
+
+void CStrategyHenkouCmdCtrl::SetUpProgressBar() {
+  CWizardProgressBar* bar = GetProgressBar();
+  if (bar == nullptr) return;
+  WizardBarDesc desc;
+  desc.captions = {"Base", "District", "Use", "Assigned"};
+  desc.pageCount = hp::kBarPageCount;
+  desc.icon = hp::kBarIcon;
+  desc.owner = this;
+  desc.fieldMask = hp::kBarFieldMask;
+  bar->Setup(desc);
+  bar->SetNumber2(GetParam(ParamId::HENKOU_COMMAND_COST));
+  bar->SetNumber1(GetCommandWorkerCount(hp::kCommand, nullptr, 0));
+}
+
+void CStrategyHenkouCmdCtrl::ResetChoices() {
+  request_.base = nullptr;
+  request_.district = -1;
+  request_.use = 0;
+}
+
+void CStrategyHenkouCmdCtrl::OnActivate() {
+  ResetChoices();
+  SetUpProgressBar();
+  phase_ = hp::kPhaseOpen;
+  phaseTime_ = 0;
+  repeat_ = 0;
+  CStrategyBaseWizardCmdCtrl::OnActivate();
+  if (!IsUnavailable()) OpenStepPage(hp::kBaseStep);
+  if (CGameViewScreen* view = CGameViewScreen::Current())
+    view->Host().SetBaseMode(hp::kInfoBaseMode);
+}
+
+void CStrategyHenkouCmdCtrl::OnDeactivate() {
+  PopPushedCamera();
+  if (CGameViewScreen* view = CGameViewScreen::Current()) view->Host().SetBaseMode(0);
+  GetMapMarkerState().candidates.clear();
+  CStrategyBaseWizardCmdCtrl::OnDeactivate();
+}
+
+void CStrategyHenkouCmdCtrl::DeactivateMapInput() {
+  if (CGameViewScreen* view = CGameViewScreen::Current())
+    view->GetActiveCamera().FocusOnBase(false, nullptr);
+  CStrategyBaseWizardCmdCtrl::DeactivateMapInput();
+}
+
+void CStrategyHenkouCmdCtrl::PopPushedCamera() {
+  if (cameraPushed_ == 0) return;
+  if (CGameState* state = GetGameState()) state->PopCameraState(hp::kFocusMoveMs, false);
+  cameraPushed_ = 0;
+}
+
+void CStrategyHenkouCmdCtrl::OpenStepPage(std::int32_t step) {
+  CGameViewScreen* view = CGameViewScreen::Current();
+  switch (step) {
+    case hp::kBaseStep:
+      if (IsMapInputActive()) return;
+      PopPushedCamera();
+      previousBase_ = request_.base;
+      ActivateMapInput(hp::kBaseStep);
+      return;
+    case hp::kDistrictStep:
+      if (IsMapInputActive()) return;
+      if (cameraPushed_ == 0 && view != nullptr) {
+        if (CGameState* state = GetGameState()) state->PushCameraState();
+        view->GetActiveCamera().FocusOnBase(true, request_.base);
+        cameraPushed_ = 1;
+      }
+      previousDistrict_ = request_.district;
+      if (view != nullptr) view->Host().MarkDirty();
+      ActivateMapInput(hp::kDistrictStep);
+      return;
+    case hp::kUseStep:
+      if (view != nullptr) view->Host().SetSubject(nullptr, nullptr, nullptr, nullptr);
+      if (request_.base != nullptr && GetPage() == nullptr) {
+        auto* page = new CHenkouSelNaiseiWidget(GetParent(), this);
+        page->Initialize();
+        page->SetTransitionState(strategy_wizard_page::kStateBuilt);
+        SetPage(page);
+      }
+      ShowGuide(hp::kGuideUse);
+      return;
+    case hp::kOfficerStep:
+      if (view != nullptr) view->Host().SetSubject(nullptr, nullptr, nullptr, nullptr);
+      if (request_.base != nullptr && GetPage() == nullptr) OpenOfficerPage();
+      ShowGuide(hp::kGuideOfficer);
+      return;
+    case hp::kConfirmStep: {
+      if (CBushou* first = FindKaihatsuBushou(request_.officers)) {
+        const MsgArg args[] = {MsgArg::Of(first)};
+        if (GetSimPresentation().Ask(hp::kDevelopmentOfficerQuestion, args, 0) == 0) {
+          SetStep(hp::kOfficerStep);
+          OpenStepPage(hp::kOfficerStep);
+          GoToStep(hp::kOfficerStep, false);
+          return;
+        }
+      }
+      if (view != nullptr) view->Host().SetSubject(nullptr, nullptr, nullptr, nullptr);
+      if (GetPage() == nullptr) OpenConfirmPage();
+      return;
+    }
+    default:
+      return;
+  }
+}
+
+void CStrategyHenkouCmdCtrl::OpenOfficerPage() {
+  GameList<CBushou*> collected;
+  CollectObjectsAt(request_.base, &collected, 0);
+  std::vector<CBushou*> candidates(collected.begin(), collected.end());
+  std::stable_sort(candidates.begin(), candidates.end(), [](const CBushou* a, const CBushou* b) {
+    return a->GetSeiji() > b->GetSeiji();
+  });
+  bushou_column_context& context = BushouColumnContext();
+  context.destination = request_.base;
+  context.term_flag_a = static_cast<std::uint8_t>(request_.district);
+  context.term_flag_b = static_cast<std::uint8_t>(request_.use);
+  auto* page = new CHenkouBushouPage(GetParent(), this);
+  page->Initialize();
+  std::vector<void*> items(candidates.begin(), candidates.end());
+  std::vector<void*> chosen(request_.officers.begin(), request_.officers.end());
+  page->SetItems(GetBushouListLayout(kHenkouOfficerLayout), items, chosen, false);
+  SetPage(page);
+}
+
+void CStrategyHenkouCmdCtrl::OpenConfirmPage() {
+  auto* page = new CHenkouConfirmPage(GetParent(), this);
+  page->SetTransitionState(strategy_wizard_page::kStateConfirm);
+  page->Initialize();
+  SetPage(page);
+}
+
+void CStrategyHenkouCmdCtrl::SetBase(CKyoten* base) {
+  if (CGameViewScreen* view = CGameViewScreen::Current();
+      view != nullptr && view->GetActiveCamera().GetZoomLevel() == hp::kIgnoredZoomLevel)
+    return;
+  request_.base = base;
+  CWizardProgressBar* bar = GetProgressBar();
+  if (bar != nullptr) {
+    CEntityRef ref;
+    ref.SetKyoten(base);
+    bar->SetStepTarget(hp::kBaseStep, ref);
+  }
+  if (base != previousBase_) {
+    request_.district = -1;
+    request_.use = -1;
+    request_.officers.clear();
+    if (bar != nullptr)
+      for (const std::int32_t step : {hp::kDistrictStep, hp::kUseStep, hp::kOfficerStep}) {
+        bar->SetStepText(step, "", -1);
+        bar->SetCaption("", step);
+      }
+  }
+  previousBase_ = nullptr;
+  AdvanceStep();
+}
+
+void CStrategyHenkouCmdCtrl::SetDistrict(std::int32_t index) {
+  request_.district = static_cast<std::int8_t>(index);
+  if (request_.base != nullptr) {
+    if (CWizardProgressBar* bar = GetProgressBar()) {
+      CEntityRef ref;
+      ref.SetKukaku(GetTargetDistrict());
+      bar->SetStepTarget(hp::kDistrictStep, ref);
+      if (index != previousDistrict_) {
+        bar->SetStepText(hp::kUseStep, "", -1);
+        bar->SetCaption("", hp::kUseStep);
+      }
+    }
+    if (index != previousDistrict_) request_.use = -1;
+  }
+  AdvanceStep();
+}
+
+void CStrategyHenkouCmdCtrl::SetUse(std::int32_t use) {
+  request_.use = static_cast<std::int8_t>(use);
+  if (CWizardProgressBar* bar = GetProgressBar())
+    bar->SetStepText(hp::kUseStep, use >= 0 && use < 3 ? kHenkouUseNames[use] : "", -1);
+  AdvanceStep();
+}
+
+void CStrategyHenkouCmdCtrl::ChooseOfficers(const std::vector<CBushou*>& officers) {
+  request_.officers.clear();
+  for (CBushou* officer : officers) request_.officers.push_back(officer);
+  CBushou* first = officers.empty() ? nullptr : officers.front();
+  if (CWizardProgressBar* bar = GetProgressBar(); bar != nullptr && first != nullptr) {
+    CEntityRef ref;
+    ref.SetBushou(first);
+    bar->SetStepTarget(hp::kOfficerStep, ref);
+    bar->SetCaption(OrderMsg(hp::kOfficerCaption, {MsgArg::Number(first->GetSeiji())}).c_str(),
+                    hp::kOfficerStep);
+  }
+  AdvanceStep();
+}
+
+void CStrategyHenkouCmdCtrl::OnExecute() {
+  if (!IsStepOpen()) return;
+  phase_ = hp::kPhaseWaiting;
+  phaseTime_ = GetTimeMs();
+  IssueHenkouOrder(request_);
+  if (CWizardProgressBar* bar = GetProgressBar()) bar->SetDisabled(true);
+  if (CStrategyWizardPage* page = GetPage()) page->SetDisabled(true);
+  SetBarButtons(0);
+  SetStep(hp::kBlinkStep);
+  if (CGameViewScreen* view = CGameViewScreen::Current(); view != nullptr && request_.base) {
+    CMapCameraController& camera = view->GetActiveCamera();
+    camera.StopMove();
+    camera.FocusOnBase(true, request_.base);
+  }
+}
+
+void CStrategyHenkouCmdCtrl::OnExecuteAndContinue() {
+  OnExecute();
+  repeat_ = 1;
+}
+
+void CStrategyHenkouCmdCtrl::RunChangeHighlight(CDistrictHighlight* highlight) {
+  if (GetStep() != hp::kBlinkStep || phaseTime_ == 0) return;
+  const std::uint64_t now = GetTimeMs();
+  if (phase_ == hp::kPhaseWaiting && now - phaseTime_ > hp::kBlinkDelayMs)
+    phase_ = hp::kPhaseStarting;
+  if (phase_ == hp::kPhaseStarting) {
+    phaseTime_ = now;
+    phase_ = hp::kPhaseBlinking;
+  }
+  if (phase_ != hp::kPhaseBlinking) return;
+  const std::uint64_t elapsed = now - phaseTime_;
+  const CKukaku* district = GetTargetDistrict();
+  if (highlight != nullptr && district != nullptr && hp::IsBlinkLit(elapsed))
+    highlight->ShowForCommand(*district, request_.base->GetDistrictCell(request_.district, 0),
+                              hp::kLitStyle);
+  if (elapsed > hp::kBlinkLengthMs) EndBlink();
+}
+
+void CStrategyHenkouCmdCtrl::EndBlink() {
+  phase_ = hp::kPhaseDone;
+  phaseTime_ = 0;
+  SetStep(hp::kConfirmStep);
+  CWizardProgressBar* bar = GetProgressBar();
+  if (repeat_ != 0) {
+    repeat_ = 0;
+    if (bar != nullptr) {
+      bar->SetDisabled(false);
+      bar->SetGoldText(-1, 0);
+      bar->SetWorkerText(-1);
+      bar->SetNumber2(GetParam(ParamId::HENKOU_COMMAND_COST));
+      bar->SetNumber1(GetCommandWorkerCount(hp::kCommand, nullptr, 0));
+    }
+    if (CStrategyWizardPage* page = GetPage()) page->SetDisabled(false);
+    SetBarButtons(0);
+    if (!CanActivate()) {
+      CBushou* speaker = PickBestOfficer(GetCommandGundan(), nullptr);
+      GetSimPresentation().ShowBushouMessageAt(GetDisabledReason().c_str(), speaker, nullptr);
+      SetStep(hp::kCancelStep);
+      DeactivateMapInput();
+      LeaveStep();
+      return;
+    }
+    previousBase_ = nullptr;
+    ResetChoices();
+    CStrategyBaseWizardCmdCtrl::OnExecuteAndContinue();
+    return;
+  }
+  SetStep(hp::kFinalStep);
+  DeactivateMapInput();
+  LeaveStep();
+}
+
+void CStrategyHenkouCmdCtrl::Update() {
+  const bool pending = PollState() != 0;
+  CStrategyBaseWizardCmdCtrl::Update();
+  if (!IsRunning()) return;
+  CMapOverlaySet* overlays = GetMapOverlaySet();
+  RunChangeHighlight(overlays != nullptr ? &overlays->Highlight() : nullptr);
+  if (pending || GetPanelState() != strategy_cmd_ctrl::kNone) return;
+  if (GetStep() == hp::kCancelStep) {
+    phase_ = hp::kPhaseDone;
+    Finish();
+  } else if (GetStep() == hp::kFinalStep) {
+    Finish();
+  }
+}
+
+void CStrategyHenkouCmdCtrl::Finish() {
+  PopPushedCamera();
+  ResetChoices();
+  DestroyPage();
+  SetStep(0);
+  OpenCommandInCurrentScene(0);
+}

@@ -1,0 +1,244 @@
+// The district change's use and confirmation pages.
+#include "game/screens/command/panels/domestic/henkou_pages.h"
+
+#include <algorithm>
+#include <string>
+
+#include "game/command/command_workers.h"
+#include "game/command/domestic/henkou_command.h"
+#include "game/command/order_frame.h"
+#include "game/core/param_table.h"
+#include "game/resource/text_format.h"
+#include "game/resource/text_tables.h"
+#include "game/save/system_config.h"
+#include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
+#include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/ui/controls/widget_factories.h"
+#include "game/ui/core/ui_host.h"
+#include "game/world/bases/kukaku.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/corps/gundan.h"
+#include "game/world/corps/gundan_evaluation.h"
+
+namespace hg = henkou_pages;
+namespace cs = confirm_sheet;
+
+namespace {
+
+constexpr std::uint32_t kL = cs::kLeftFlags;
+constexpr std::uint32_t kR = cs::kRightFlags;
+constexpr std::int32_t kC = cs::kCaptionStyle;
+constexpr std::int32_t kV = cs::kValueStyle;
+
+// ---- the use page
+constexpr layout_rect kUseFrames[] = {
+    {224, 106, 412, 72}, {224, 190, 412, 72}, {224, 274, 412, 72}};
+constexpr layout_rect kUseDividers[] = {{228, 137, 404, 2}, {228, 221, 404, 2}, {228, 305, 404, 2}};
+constexpr SheetLabel kUseLabels[] = {
+    {"Max Crops", kL, kC, {228, 147, 80, 20}},
+    {"Max Crafts", kL, kC, {228, 231, 80, 20}},
+    {"Max Conscripts", kL, kC, {228, 315, 80, 20}},
+    {"", kR, kV, {386, 147, 40, 20}},
+    {"", kL, kV, {514, 147, 40, 20}},
+    {"", kR, kV, {386, 231, 40, 20}},
+    {"", kL, kV, {514, 231, 40, 20}},
+    {"", kR, kV, {386, 315, 40, 20}},
+    {"", kL, kV, {514, 315, 40, 20}},
+    {"Agriculture Aptitude", kL, kC, {228, 117, 80, 20}},
+    {"Crafts Aptitude", kL, kC, {228, 201, 80, 20}},
+    {"Conscripts Aptitude", kL, kC, {228, 285, 80, 20}},
+    {"", kL, kV, {438, 117, 20, 20}},
+    {"", kL, kV, {438, 201, 20, 20}},
+    {"", kL, kV, {438, 285, 20, 20}},
+};
+constexpr layout_rect kUseArrows[] = {{449, 147, 42, 20}, {449, 231, 42, 20}, {449, 315, 42, 20}};
+constexpr ConfirmSheetLayout kUseSheet{kUseFrames, kUseDividers, kUseLabels, {}, kUseArrows};
+constexpr layout_rect kUseButtons[] = {{77, 130, 140, 27}, {77, 214, 140, 27}, {77, 298, 140, 27}};
+constexpr const char* kUseNames[] = {"Agriculture", "Crafts", "Conscripts"};
+constexpr const char* kProductNames[] = {"Crops", "Crafts", "Conscripts"};
+
+// ---- the confirmation page (its base line of 10 included)
+constexpr layout_rect kConfirmFrames[] = {
+    {178, 80, 412, 56}, {178, 144, 412, 52}, {178, 204, 412, 56}, {178, 266, 412, 118}};
+constexpr layout_rect kConfirmDividers[] = {
+    {182, 102, 404, 2}, {182, 166, 404, 2}, {182, 226, 404, 2}, {182, 288, 404, 2}};
+constexpr SheetLabel kConfirmLabels[] = {
+    {"Labor", kL, kC, {182, 82, 40, 20}}, {"Gold", kL, kC, {182, 146, 40, 20}},
+    {"Term", kL, kC, {182, 206, 40, 20}}, {"Max", kL, kC, {182, 268, 40, 20}},
+    {"", kR, kV, {310, 111, 30, 20}},     {"", kL, kV, {428, 111, 30, 20}},
+    {"", kR, kV, {260, 172, 80, 20}},     {"", kL, kV, {428, 172, 80, 20}},
+    {"", kR, kV, {359, 235, 50, 20}},     {"", kR, kC, {202, 300, 80, 20}},
+    {"", kR, kC, {202, 344, 80, 20}},     {"", kR, kV, {300, 300, 50, 20}},
+    {"", kL, kV, {428, 300, 50, 20}},     {"", kR, kV, {300, 344, 50, 20}},
+    {"", kL, kV, {428, 344, 50, 20}},
+};
+constexpr SheetPicture kConfirmPictures[] = {{31199, {286, 113, 20, 20}},
+                                             {30121, {236, 172, 20, 20}}};
+constexpr layout_rect kConfirmArrows[] = {
+    {363, 112, 42, 20}, {363, 173, 42, 20}, {363, 300, 42, 20}, {363, 344, 42, 20}};
+constexpr ConfirmSheetLayout kConfirmSheet{kConfirmFrames, kConfirmDividers, kConfirmLabels,
+                                           kConfirmPictures, kConfirmArrows};
+
+constexpr std::int32_t kRightClickBackOption = 43;
+
+std::int32_t HenkouMaxOf(const CKyoten& base, std::int32_t use) {
+  switch (use) {
+    case 0:
+      return base.GetKokudakaMax();
+    case 1:
+      return base.GetShougyouMax();
+    default:
+      return base.GetHeishitsuMax();
+  }
+}
+
+const char* ShownNumber(std::int32_t n, std::int32_t limit) {
+  return NumToText(std::clamp(n, 0, limit));
+}
+
+}  // namespace
+
+// ---- CHenkouSelNaiseiWidget ----------------------------------------------------------------
+
+CHenkouSelNaiseiWidget::CHenkouSelNaiseiWidget(widget* parent, CStrategyHenkouCmdCtrl* panel)
+    : CStrategyWizardPage(parent, strategy_wizard_page::CentredPageX(),
+                          strategy_wizard_page::CentredPageY(strategy_wizard_page::kHeight),
+                          strategy_wizard_page::kWidth, strategy_wizard_page::kHeight),
+      panel_(panel) {}
+
+void CHenkouSelNaiseiWidget::Initialize() {
+  SetHidden(false);
+  SetPassEventsToParent(false);
+  if (sheet_.labels.empty()) {
+    sheet_ = BuildConfirmSheet(this, kUseSheet);
+    for (std::int32_t use = 0; use < 3; ++use) {
+      const button_record record{hg::kUseButtonNormal,  hg::kUseButtonDisabled,
+                                 hg::kUseButtonHovered, hg::kUseButtonLit,
+                                 hg::kUseButtonLit,     kUseNames[use]};
+      image_button* button = CreateImageButton3(this, record, kUseButtons[use]);
+      button->click_sound = -1;
+      button->user_value = use;
+      button->SetPassEventsToParent(true);
+      button->sig_click.Connect([this, use](widget*) { OnButtonClick(use); });
+      buttons_[std::size_t(use)] = button;
+    }
+  }
+  CStrategyWizardPage::Initialize();
+  RefreshInfo();
+}
+
+void CHenkouSelNaiseiWidget::RefreshInfo() {
+  CKyoten* base = panel_->GetTargetBase();
+  const CKukaku* district = panel_->GetTargetDistrict();
+  if (base == nullptr || district == nullptr) {
+    for (std::size_t i = 3; i < sheet_.labels.size(); ++i)
+      if (i < 9 || i >= 12) sheet_.SetLabel(i, "");
+    for (image_button* button : buttons_) button->SetEnabled(false);
+    return;
+  }
+  const std::int32_t current = district->GetUse();
+  for (std::int32_t use = 0; use < 3; ++use) {
+    const std::int32_t now = HenkouMaxOf(*base, use);
+    const std::int32_t share = CalcDistrictMaxValue(*district, use);
+    const std::int32_t after = use == current ? now - share : now + share;
+    sheet_.SetLabel(hg::NowLabel(use), ShownNumber(now, hg::kMaxShown));
+    sheet_.SetLabel(hg::AfterLabel(use), ShownNumber(after, hg::kMaxShown));
+    sheet_.SetLabel(hg::GradeLabel(use), GetAptitudeGradeName(district->GetYieldGrade(use)));
+    image_button* button = buttons_[std::size_t(use)];
+    button->SetText(kUseNames[use]);
+    button->SetEnabled(use != current);
+  }
+}
+
+void CHenkouSelNaiseiWidget::Update() {
+  const bool shown = panel_->CanAct() != 0;
+  for (image_button* button : buttons_)
+    if (button != nullptr) button->SetHidden(!shown);
+  CStrategyWizardPage::Update();
+}
+
+void CHenkouSelNaiseiWidget::OnRButtonUp(const input_event& event) {
+  if (CSystemConfig::GetInstance().GetOptions().Get(kRightClickBackOption) == 0) return;
+  widget::OnRButtonUp(event);
+  panel_->StepBack();
+}
+
+void CHenkouSelNaiseiWidget::OnButtonClick(std::int32_t use) {
+  if (use >= 0 && use < 3) {
+    lastClicked_ = use;
+    panel_->SetUse(use);
+  }
+  for (image_button* button : buttons_) button->SetHidden(true);
+  GetUiHost().PlaySe(hg::kClickSound, 0, 3);
+}
+
+// ---- CHenkouConfirmPage --------------------------------------------------------------------
+
+CHenkouConfirmPage::CHenkouConfirmPage(widget* parent, CStrategyHenkouCmdCtrl* panel)
+    : CStrategyWizardSpeakerPage(parent, strategy_wizard_page::CentredPageX(),
+                                 strategy_wizard_page::CentredPageY(strategy_wizard_page::kHeight),
+                                 strategy_wizard_page::kWidth, strategy_wizard_page::kHeight),
+      panel_(panel) {}
+
+void CHenkouConfirmPage::Initialize() {
+  SetHidden(false);
+  SetPassEventsToParent(true);
+  if (sheet_.labels.empty()) sheet_ = BuildConfirmSheet(this, kConfirmSheet);
+  CStrategyWizardSpeakerPage::Initialize();
+  RefreshInfo();
+}
+
+void CHenkouConfirmPage::RefreshInfo() {
+  const CGundan* corps = panel_->GetCommandGundan();
+  const HenkouRequest& request = panel_->Request();
+  std::int32_t workers = 0, workersAfter = 0, gold = 0, goldAfter = 0, term = 0;
+  if (corps != nullptr) {
+    workers = corps->GetFreeWorkers();
+    workersAfter = workers - GetCommandWorkerCount(henkou::kCommand, nullptr, 0);
+    gold = corps->GetGold();
+    goldAfter = gold - GetParam(ParamId::HENKOU_COMMAND_COST);
+    term = request.officers.empty() ? 0 : std::clamp(GetHenkouTerm(request), 0, hg::kMaxTermShown);
+  }
+  sheet_.SetLabel(hg::kWorkersNow, ShownNumber(workers, hg::kMaxWorkersShown));
+  sheet_.SetLabel(hg::kWorkersAfter, ShownNumber(workersAfter, hg::kMaxWorkersShown));
+  sheet_.SetLabel(hg::kGoldNow, ShownNumber(gold, hg::kMaxGoldShown));
+  sheet_.SetLabel(hg::kGoldAfter, ShownNumber(goldAfter, hg::kMaxGoldShown));
+  sheet_.SetLabel(hg::kTerm, term > 0 ? DaysNumText(term) : "");
+
+  const CKyoten* base = request.base;
+  const CKukaku* district = panel_->GetTargetDistrict();
+  const std::int32_t current = district != nullptr ? district->GetUse() : -1;
+  const std::int32_t next = base != nullptr ? request.use : -1;
+  const bool rows = district != nullptr && current >= 0 && current <= 2 && next >= 0 && next <= 2;
+  if (rows) {
+    const std::int32_t oldNow = HenkouMaxOf(*base, current);
+    const std::int32_t newNow = HenkouMaxOf(*base, next);
+    sheet_.SetLabel(hg::kOldUseName, kProductNames[current]);
+    sheet_.SetLabel(hg::kOldUseNow, ShownNumber(oldNow, hg::kMaxShown));
+    sheet_.SetLabel(hg::kOldUseAfter,
+                    ShownNumber(oldNow - CalcDistrictMaxValue(*district, current), hg::kMaxShown));
+    sheet_.SetLabel(hg::kNewUseName, kProductNames[next]);
+    sheet_.SetLabel(hg::kNewUseNow, ShownNumber(newNow, hg::kMaxShown));
+    sheet_.SetLabel(hg::kNewUseAfter,
+                    ShownNumber(newNow + CalcDistrictMaxValue(*district, next), hg::kMaxShown));
+  } else {
+    for (std::size_t i = hg::kOldUseName; i <= hg::kNewUseAfter; ++i) sheet_.SetLabel(i, "");
+  }
+
+  if (corps == nullptr) return;
+  const CBushou* speaker = PickBestOfficer(corps, nullptr);
+  const CSeiryoku* clan = corps->GetSeiryoku();
+  const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
+  const CWizardProgressBar* bar = panel_->GetProgressBar();
+  if (bar != nullptr && !bar->IsComplete()) {
+    SayStockLine(speaker, hg::kUnfilledStockLine);
+    return;
+  }
+  const std::int32_t msg = hg::TermAdviceMsg(term);
+  if (msg == hg::kShortTermMsg)
+    Speak(speaker,
+          OrderMsg(msg, {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Text("Change")}).c_str());
+  else if (msg != 0)
+    Speak(speaker, OrderMsg(msg, {MsgArg::Of(speaker), MsgArg::Of(lord)}).c_str());
+}
