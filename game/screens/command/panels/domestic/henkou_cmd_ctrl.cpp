@@ -10,6 +10,7 @@
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/view/map_camera.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/panels/domestic/development_officer_question.h"
 #include "game/screens/command/panels/domestic/henkou_pages.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/main_hud.h"
@@ -323,14 +324,12 @@ void CStrategyHenkouCmdCtrl::OpenStepPage(std::int32_t step) {
       ShowGuide(hp::kGuideOfficer);
       return;
     case hp::kConfirmStep: {
-      if (CBushou* first = FindKaihatsuBushou(request_.officers)) {
-        const MsgArg args[] = {MsgArg::Of(first)};
-        if (GetSimPresentation().Ask(hp::kDevelopmentOfficerQuestion, args, 0) == 0) {
-          SetStep(hp::kOfficerStep);
-          OpenStepPage(hp::kOfficerStep);
-          GoToStep(hp::kOfficerStep, false);
-          return;
-        }
+      if (!ConfirmDevelopmentOfficers(request_.officers)) {
+        // The officer step opens again in place of the confirmation, without a sound.
+        SetStep(hp::kOfficerStep);
+        if (CWizardProgressBar* bar = GetProgressBar()) bar->SetCurrentStep(hp::kOfficerStep);
+        OpenStepPage(hp::kOfficerStep);
+        return;
       }
       if (view != nullptr) view->Host().SetSubject(nullptr, nullptr, nullptr, nullptr);
       if (GetPage() == nullptr) OpenConfirmPage();

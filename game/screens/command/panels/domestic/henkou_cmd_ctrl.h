@@ -65,8 +65,7 @@ inline constexpr std::int32_t kGuidePickDistrict = 19160;
 inline constexpr std::int32_t kGuideDistrictHovered = 19225;
 inline constexpr std::int32_t kGuideUse = 19161;
 inline constexpr std::int32_t kGuideOfficer = 19226;
-// The question about a development officer, the officer step's caption.
-inline constexpr std::int32_t kDevelopmentOfficerQuestion = 17605;
+// The officer step's caption.
 inline constexpr std::int32_t kOfficerCaption = 17323;
 // Sounds: a successful pick, a refused click.
 inline constexpr std::int32_t kPickSound = 61;

@@ -119,7 +119,6 @@ void CHenkouSelNaiseiWidget::Initialize() {
       image_button* button = CreateImageButton3(this, record, kUseButtons[use]);
       button->click_sound = -1;
       button->user_value = use;
-      button->SetPassEventsToParent(true);
       button->sig_click.Connect([this, use](widget*) { OnButtonClick(use); });
       buttons_[std::size_t(use)] = button;
     }
