@@ -1,69 +1,60 @@
 // The sheets of the command panels' summary pages (the district change's use and
-// confirmation pages, the expansion's confirmation, the delegation's confirmation, the
-// headquarters preview): framed boxes, divider lines, caption and value labels, small
-// pictures and the blinking arrows between a value now and after. A page describes its sheet
-// in one constexpr table and the builder makes the widgets from it, each passing its events
-// to the page.
+// confirmation pages, the delegation's confirmation, the headquarters preview): a page
+// describes its framed bands, dividers and pictures, its caption and value labels and the
+// blinking arrows between a value now and after in one constexpr table, and the panels'
+// shared builders make the widgets from it; the sheet keeps the labels to fill them.
 #pragma once
 
 #include <cstdint>
 #include <span>
 #include <vector>
 
-#include "game/ui/controls/layout_records.h"
+#include "game/screens/command/panels/panel_routines.h"
 
-class CAnimatedPictureWidget;
-class frame_widget;
 class framed_text_widget;
-class picture_widget;
 class widget;
 
 namespace confirm_sheet {
-// The boxes' frame image, the plain divider (no image) and the arrow's images.
-inline constexpr std::int32_t kFrameImage = 31368;
 inline constexpr std::int32_t kDividerImage = -1;
-inline constexpr std::int32_t kArrowFirstImage = 29053;
-inline constexpr std::int32_t kArrowLastImage = 29055;
-// The label flags of captions and left values (1) and of right-aligned values (2), and
-// their text styles.
-inline constexpr std::uint32_t kLeftFlags = 1;
-inline constexpr std::uint32_t kRightFlags = 2;
-inline constexpr std::int32_t kCaptionStyle = 19;
-inline constexpr std::int32_t kValueStyle = 0;
+
+// A part of the table: a band frame, a divider, a picture.
+constexpr dialog_part Band(layout_rect rect) {
+  return {dialog_part_kind::kFrame, rect, panel_values::kBandFrameImage};
+}
+constexpr dialog_part Divider(layout_rect rect) {
+  return {dialog_part_kind::kLine, rect, kDividerImage};
+}
+constexpr dialog_part Picture(std::int32_t image, layout_rect rect) {
+  return {dialog_part_kind::kPicture, rect, image};
+}
+// A label of the table: a caption with its text, a value shown right-aligned ("now") or
+// left-aligned ("after").
+constexpr PanelValueLabel Caption(const char* text, layout_rect rect) {
+  return {rect, {text, panel_values::kCaptionLook.flags, panel_values::kCaptionLook.style}};
+}
+constexpr PanelValueLabel Now(layout_rect rect) { return {rect, panel_values::kNowLook}; }
+constexpr PanelValueLabel After(layout_rect rect) { return {rect, panel_values::kAfterLook}; }
+// The arrow between the values of a row.
+constexpr AnimatedPictureLayout Arrow(layout_rect r) {
+  return {
+      r.x, r.y, r.width, r.height, panel_values::kArrowFirstImage, panel_values::kArrowLastImage};
+}
 }  // namespace confirm_sheet
 
-struct SheetLabel {
-  const char* text;
-  std::uint32_t flags;
-  std::int32_t style;
-  layout_rect rect;
-};
-
-struct SheetPicture {
-  std::int32_t image;
-  layout_rect rect;
-};
-
 struct ConfirmSheetLayout {
-  std::span<const layout_rect> frames;
-  std::span<const layout_rect> dividers;
-  std::span<const SheetLabel> labels;
-  std::span<const SheetPicture> pictures;
-  std::span<const layout_rect> arrows;
+  std::span<const dialog_part> parts;
+  std::span<const PanelValueLabel> labels;
+  std::span<const AnimatedPictureLayout> arrows;
 };
 
-// The widgets of a built sheet, by the table's indices.
+// The labels of a built sheet, by the table's indices.
 struct ConfirmSheetWidgets {
-  std::vector<frame_widget*> frames;
-  std::vector<picture_widget*> dividers;
   std::vector<framed_text_widget*> labels;
-  std::vector<picture_widget*> pictures;
-  std::vector<CAnimatedPictureWidget*> arrows;
 
   // The label's text; nothing for an index outside the table.
   void SetLabel(std::size_t index, const char* text) const;
   const char* LabelText(std::size_t index) const;
 };
 
-// Frames, dividers, labels, pictures, arrows, in that order, under the page.
+// The parts, the labels, the arrows, in that order, under the page.
 ConfirmSheetWidgets BuildConfirmSheet(widget* page, const ConfirmSheetLayout& layout);

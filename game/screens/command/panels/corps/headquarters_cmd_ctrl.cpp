@@ -23,33 +23,33 @@ namespace cs = confirm_sheet;
 
 namespace {
 
-constexpr std::uint32_t kHqL = cs::kLeftFlags;
-constexpr std::uint32_t kHqR = cs::kRightFlags;
-constexpr std::int32_t kHqC = cs::kCaptionStyle;
-constexpr std::int32_t kHqV = cs::kValueStyle;
-
-constexpr layout_rect kHqFrames[] = {{178, 144, 412, 80}, {178, 228, 412, 80}};
-constexpr layout_rect kHqDividers[] = {{182, 166, 404, 2}, {182, 250, 404, 2}};
-// The lord's province keeps its stored code-page-1252 long o (0xAA).
-constexpr SheetLabel kHqLabels[] = {
-    {"Daimy\xAA Province", kHqL, kHqC, {182, 146, 40, 20}},
-    {"Base", kHqL, kHqC, {216, 172, 40, 20}},
-    {"", kHqR, kHqV, {300, 172, 40, 20}},
-    {"", kHqL, kHqV, {428, 172, 40, 20}},
-    {"Officer", kHqL, kHqC, {216, 200, 40, 20}},
-    {"", kHqR, kHqV, {300, 200, 40, 20}},
-    {"", kHqL, kHqV, {428, 200, 40, 20}},
-    {"Bases Outside Control", kHqL, kHqC, {182, 230, 40, 20}},
-    {"Base", kHqL, kHqC, {216, 256, 40, 20}},
-    {"", kHqR, kHqV, {300, 256, 40, 20}},
-    {"", kHqL, kHqV, {428, 256, 40, 20}},
-    {"Officer", kHqL, kHqC, {216, 284, 40, 20}},
-    {"", kHqR, kHqV, {300, 284, 40, 20}},
-    {"", kHqL, kHqV, {428, 284, 40, 20}},
+constexpr dialog_part kHqParts[] = {
+    cs::Band({178, 144, 412, 80}),
+    cs::Band({178, 228, 412, 80}),
+    cs::Divider({182, 166, 404, 2}),
+    cs::Divider({182, 250, 404, 2}),
 };
-constexpr layout_rect kHqArrows[] = {
-    {363, 172, 42, 20}, {363, 200, 42, 20}, {363, 256, 42, 20}, {363, 284, 42, 20}};
-constexpr ConfirmSheetLayout kHqSheet{kHqFrames, kHqDividers, kHqLabels, {}, kHqArrows};
+// The lord's province keeps its stored code-page-1252 long o (0xAA).
+constexpr PanelValueLabel kHqLabels[] = {
+    cs::Caption("Daimy\xAA Province", {182, 146, 40, 20}),
+    cs::Caption("Base", {216, 172, 40, 20}),
+    cs::Now({300, 172, 40, 20}),
+    cs::After({428, 172, 40, 20}),
+    cs::Caption("Officer", {216, 200, 40, 20}),
+    cs::Now({300, 200, 40, 20}),
+    cs::After({428, 200, 40, 20}),
+    cs::Caption("Bases Outside Control", {182, 230, 40, 20}),
+    cs::Caption("Base", {216, 256, 40, 20}),
+    cs::Now({300, 256, 40, 20}),
+    cs::After({428, 256, 40, 20}),
+    cs::Caption("Officer", {216, 284, 40, 20}),
+    cs::Now({300, 284, 40, 20}),
+    cs::After({428, 284, 40, 20}),
+};
+constexpr AnimatedPictureLayout kHqArrows[] = {
+    cs::Arrow({363, 172, 42, 20}), cs::Arrow({363, 200, 42, 20}), cs::Arrow({363, 256, 42, 20}),
+    cs::Arrow({363, 284, 42, 20})};
+constexpr ConfirmSheetLayout kHqSheet{kHqParts, kHqLabels, kHqArrows};
 
 void PlayHqSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, 3); }
 
@@ -149,7 +149,7 @@ void CHeadquartersPreviewPage::Initialize() {
       {hq::kOutsideOfficersAfter, preview.outsideOfficersAfter},
   };
   for (const auto& [label, value] : values) sheet_.SetLabel(label, NumToText(value));
-  const CBushou* speaker = PickBestOfficer(corps, nullptr);
+  const CBushou* speaker = PanelSpeaker(corps);
   if (speaker == nullptr || preview.adviceMsgId == 0) return;
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;

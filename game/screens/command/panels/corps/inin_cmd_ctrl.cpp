@@ -37,26 +37,28 @@ constexpr strategy_sel::SelPageLayout kIninItemPageLayout{
 constexpr layout_rect kIninHeadingRect{88, 43, 580, 20};
 
 // The confirmation page.
-constexpr layout_rect kIninFrames[] = {{188, 136, 412, 52}, {188, 200, 412, 124}};
-constexpr layout_rect kIninDividers[] = {{192, 158, 404, 2}, {192, 222, 404, 2}};
+constexpr dialog_part kIninParts[] = {
+    cs::Band({188, 136, 412, 52}),
+    cs::Band({188, 200, 412, 124}),
+    cs::Divider({192, 158, 404, 2}),
+    cs::Divider({192, 222, 404, 2}),
+};
 constexpr std::array<std::int32_t, 3> kIninItemColumns = {224, 344, 464};
 constexpr std::array<std::int32_t, 4> kIninItemRows = {227, 251, 275, 299};
 constexpr auto MakeIninLabels() {
-  std::array<SheetLabel, ip::kFirstItemLabel + kIninItems> labels{};
-  labels[0] = {"Auto Bases", cs::kLeftFlags, cs::kCaptionStyle, {192, 138, 80, 20}};
-  labels[ip::kAutoBefore] = {"", cs::kLeftFlags, cs::kValueStyle, {280, 164, 70, 20}};
-  labels[ip::kAutoAfter] = {"", cs::kLeftFlags, cs::kValueStyle, {438, 164, 70, 20}};
-  labels[3] = {"Delegate", cs::kLeftFlags, cs::kCaptionStyle, {192, 202, 80, 20}};
+  std::array<PanelValueLabel, ip::kFirstItemLabel + kIninItems> labels{};
+  labels[0] = cs::Caption("Auto Bases", {192, 138, 80, 20});
+  labels[ip::kAutoBefore] = cs::After({280, 164, 70, 20});
+  labels[ip::kAutoAfter] = cs::After({438, 164, 70, 20});
+  labels[3] = cs::Caption("Delegate", {192, 202, 80, 20});
   for (std::size_t i = 0; i < std::size_t(kIninItems); ++i)
-    labels[ip::kFirstItemLabel + i] = {"",
-                                       cs::kLeftFlags,
-                                       cs::kValueStyle,
-                                       {kIninItemColumns[i % 3], kIninItemRows[i / 3], 80, 20}};
+    labels[ip::kFirstItemLabel + i] =
+        cs::After({kIninItemColumns[i % 3], kIninItemRows[i / 3], 80, 20});
   return labels;
 }
 constexpr auto kIninLabels = MakeIninLabels();
-constexpr layout_rect kIninArrows[] = {{373, 164, 42, 20}};
-constexpr ConfirmSheetLayout kIninSheet{kIninFrames, kIninDividers, kIninLabels, {}, kIninArrows};
+constexpr AnimatedPictureLayout kIninArrows[] = {cs::Arrow({373, 164, 42, 20})};
+constexpr ConfirmSheetLayout kIninSheet{kIninParts, kIninLabels, kIninArrows};
 
 // The toggle's label and marker, the quick buttons' labels.
 constexpr layout_rect kIninToggleLabel{8, 1, 80, 20};
@@ -72,8 +74,8 @@ image_button* MakeIninQuickButton(widget* parent, const char* text, std::int32_t
   const button_record record{ip::kQuickButtonImages[0], ip::kQuickButtonImages[1],
                              ip::kQuickButtonImages[2], ip::kQuickButtonImages[3],
                              ip::kQuickButtonImages[3], nullptr};
-  image_button* button =
-      CreateImageButton3(parent, record, {x, y, ip::kQuickButtonWidth, ip::kQuickButtonHeight});
+  image_button* button = HitWholeButton(
+      CreateImageButton3(parent, record, {x, y, ip::kQuickButtonWidth, ip::kQuickButtonHeight}));
   CreateTextLabel(button, {text, kIninQuickLabelFlags, kIninQuickLabelStyle}, labelRect)
       ->SetPassEventsToParent(true);
   button->SetEnabled(true);
@@ -141,7 +143,7 @@ CIninItemPage::CIninItemPage(widget* parent, CStrategyIninCmdCtrl* panel)
 
 void CIninItemPage::Initialize() {
   CStrategySelListPage::Initialize();
-  CreateTextLabel(this, {"", cs::kLeftFlags, cs::kValueStyle}, kIninHeadingRect)
+  BuildPanelValue(this, {kIninHeadingRect, panel_values::kAfterLook})
       ->SetText(OrderMsg(ip::kItemPageHeading, {}));
 }
 
@@ -169,7 +171,7 @@ void CIninConfirmPage::Initialize() {
                     shown ? panel_->Items()[std::size_t(items[i])]->GetName() : "");
   }
   const CGundan* corps = panel_->GetCommandGundan();
-  const CBushou* speaker = PickBestOfficer(corps, nullptr);
+  const CBushou* speaker = PanelSpeaker(corps);
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
   const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
   IninSelection selection;
@@ -298,7 +300,7 @@ void CStrategyIninCmdCtrl::QuickSelectBases(std::int32_t which) {
   }
   const CGundan* corps = GetCommandGundan();
   const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
-  const CBushou* speaker = PickBestOfficer(corps, nullptr);
+  const CBushou* speaker = PanelSpeaker(corps);
   const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
   GetSimPresentation().ShowBushouMessageAt(
       OrderMsg(ip::kQuickSpeech[std::size_t(which)], {MsgArg::Of(speaker), MsgArg::Of(lord)})

@@ -10,8 +10,8 @@
 #include "game/map/overlay/map_overlay_set.h"
 #include "game/map/view/map_camera.h"
 #include "game/screens/command/current_scene_commands.h"
-#include "game/screens/command/panels/domestic/development_officer_question.h"
 #include "game/screens/command/panels/domestic/henkou_pages.h"
+#include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
@@ -40,8 +40,6 @@ namespace hp = henkou_panel;
 namespace {
 
 constexpr std::int32_t kHenkouSoundMode = 3;
-// The HUD tray kind that shows nothing: the tray folds away after a pick.
-constexpr std::int32_t kHenkouNoTray = 5;
 // The officer list's tabs and its argument.
 constexpr std::int32_t kHenkouOfficerLayout = 1;
 // The names of the three uses on the progress bar.
@@ -71,7 +69,7 @@ void CHenkouMapPicker::Click() {
       if (CKyoten* base = GetTargetBase()) {
         PlayHenkouSound(hp::kPickSound);
         panel_->SetBase(base);
-        GetMainHud().ShowTray(kHenkouNoTray, CEntityRef(), false);
+        HideHudInfoTray();
       } else {
         PlayHenkouSound(hp::kRefusedSound);
       }
@@ -324,7 +322,7 @@ void CStrategyHenkouCmdCtrl::OpenStepPage(std::int32_t step) {
       ShowGuide(hp::kGuideOfficer);
       return;
     case hp::kConfirmStep: {
-      if (!ConfirmDevelopmentOfficers(request_.officers)) {
+      if (!AcceptKaihatsuOfficers(request_.officers)) {
         // The officer step opens again in place of the confirmation, without a sound.
         SetStep(hp::kOfficerStep);
         if (CWizardProgressBar* bar = GetProgressBar()) bar->SetCurrentStep(hp::kOfficerStep);
@@ -485,7 +483,7 @@ void CStrategyHenkouCmdCtrl::EndBlink() {
     if (CStrategyWizardPage* page = GetPage()) page->SetDisabled(false);
     SetBarButtons(0);
     if (!CanActivate()) {
-      CBushou* speaker = PickBestOfficer(GetCommandGundan(), nullptr);
+      CBushou* speaker = PanelSpeaker(GetCommandGundan());
       GetSimPresentation().ShowBushouMessageAt(GetDisabledReason().c_str(), speaker, nullptr);
       SetStep(hp::kCancelStep);
       DeactivateMapInput();

@@ -26,59 +26,81 @@ namespace cs = confirm_sheet;
 
 namespace {
 
-constexpr std::uint32_t kL = cs::kLeftFlags;
-constexpr std::uint32_t kR = cs::kRightFlags;
-constexpr std::int32_t kC = cs::kCaptionStyle;
-constexpr std::int32_t kV = cs::kValueStyle;
+using cs::After;
+using cs::Arrow;
+using cs::Band;
+using cs::Caption;
+using cs::Divider;
+using cs::Now;
+using cs::Picture;
 
 // ---- the use page
-constexpr layout_rect kUseFrames[] = {
-    {224, 106, 412, 72}, {224, 190, 412, 72}, {224, 274, 412, 72}};
-constexpr layout_rect kUseDividers[] = {{228, 137, 404, 2}, {228, 221, 404, 2}, {228, 305, 404, 2}};
-constexpr SheetLabel kUseLabels[] = {
-    {"Max Crops", kL, kC, {228, 147, 80, 20}},
-    {"Max Crafts", kL, kC, {228, 231, 80, 20}},
-    {"Max Conscripts", kL, kC, {228, 315, 80, 20}},
-    {"", kR, kV, {386, 147, 40, 20}},
-    {"", kL, kV, {514, 147, 40, 20}},
-    {"", kR, kV, {386, 231, 40, 20}},
-    {"", kL, kV, {514, 231, 40, 20}},
-    {"", kR, kV, {386, 315, 40, 20}},
-    {"", kL, kV, {514, 315, 40, 20}},
-    {"Agriculture Aptitude", kL, kC, {228, 117, 80, 20}},
-    {"Crafts Aptitude", kL, kC, {228, 201, 80, 20}},
-    {"Conscripts Aptitude", kL, kC, {228, 285, 80, 20}},
-    {"", kL, kV, {438, 117, 20, 20}},
-    {"", kL, kV, {438, 201, 20, 20}},
-    {"", kL, kV, {438, 285, 20, 20}},
+constexpr dialog_part kUseParts[] = {
+    Band({224, 106, 412, 72}),   Band({224, 190, 412, 72}),   Band({224, 274, 412, 72}),
+    Divider({228, 137, 404, 2}), Divider({228, 221, 404, 2}), Divider({228, 305, 404, 2}),
 };
-constexpr layout_rect kUseArrows[] = {{449, 147, 42, 20}, {449, 231, 42, 20}, {449, 315, 42, 20}};
-constexpr ConfirmSheetLayout kUseSheet{kUseFrames, kUseDividers, kUseLabels, {}, kUseArrows};
+constexpr PanelValueLabel kUseLabels[] = {
+    Caption("Max Crops", {228, 147, 80, 20}),
+    Caption("Max Crafts", {228, 231, 80, 20}),
+    Caption("Max Conscripts", {228, 315, 80, 20}),
+    Now({386, 147, 40, 20}),
+    After({514, 147, 40, 20}),
+    Now({386, 231, 40, 20}),
+    After({514, 231, 40, 20}),
+    Now({386, 315, 40, 20}),
+    After({514, 315, 40, 20}),
+    Caption("Agriculture Aptitude", {228, 117, 80, 20}),
+    Caption("Crafts Aptitude", {228, 201, 80, 20}),
+    Caption("Conscripts Aptitude", {228, 285, 80, 20}),
+    After({438, 117, 20, 20}),
+    After({438, 201, 20, 20}),
+    After({438, 285, 20, 20}),
+};
+constexpr AnimatedPictureLayout kUseArrows[] = {
+    Arrow({449, 147, 42, 20}), Arrow({449, 231, 42, 20}), Arrow({449, 315, 42, 20})};
+constexpr ConfirmSheetLayout kUseSheet{kUseParts, kUseLabels, kUseArrows};
 constexpr layout_rect kUseButtons[] = {{77, 130, 140, 27}, {77, 214, 140, 27}, {77, 298, 140, 27}};
 constexpr const char* kUseNames[] = {"Agriculture", "Crafts", "Conscripts"};
 constexpr const char* kProductNames[] = {"Crops", "Crafts", "Conscripts"};
 
 // ---- the confirmation page (its base line of 10 included)
-constexpr layout_rect kConfirmFrames[] = {
-    {178, 80, 412, 56}, {178, 144, 412, 52}, {178, 204, 412, 56}, {178, 266, 412, 118}};
-constexpr layout_rect kConfirmDividers[] = {
-    {182, 102, 404, 2}, {182, 166, 404, 2}, {182, 226, 404, 2}, {182, 288, 404, 2}};
-constexpr SheetLabel kConfirmLabels[] = {
-    {"Labor", kL, kC, {182, 82, 40, 20}}, {"Gold", kL, kC, {182, 146, 40, 20}},
-    {"Term", kL, kC, {182, 206, 40, 20}}, {"Max", kL, kC, {182, 268, 40, 20}},
-    {"", kR, kV, {310, 111, 30, 20}},     {"", kL, kV, {428, 111, 30, 20}},
-    {"", kR, kV, {260, 172, 80, 20}},     {"", kL, kV, {428, 172, 80, 20}},
-    {"", kR, kV, {359, 235, 50, 20}},     {"", kR, kC, {202, 300, 80, 20}},
-    {"", kR, kC, {202, 344, 80, 20}},     {"", kR, kV, {300, 300, 50, 20}},
-    {"", kL, kV, {428, 300, 50, 20}},     {"", kR, kV, {300, 344, 50, 20}},
-    {"", kL, kV, {428, 344, 50, 20}},
+constexpr dialog_part kConfirmParts[] = {
+    Band({178, 80, 412, 56}),
+    Band({178, 144, 412, 52}),
+    Band({178, 204, 412, 56}),
+    Band({178, 266, 412, 118}),
+    Divider({182, 102, 404, 2}),
+    Divider({182, 166, 404, 2}),
+    Divider({182, 226, 404, 2}),
+    Divider({182, 288, 404, 2}),
+    Picture(panel_values::kWorkerIcon, {286, 113, 20, 20}),
+    Picture(panel_values::kGoldIcon, {236, 172, 20, 20}),
 };
-constexpr SheetPicture kConfirmPictures[] = {{31199, {286, 113, 20, 20}},
-                                             {30121, {236, 172, 20, 20}}};
-constexpr layout_rect kConfirmArrows[] = {
-    {363, 112, 42, 20}, {363, 173, 42, 20}, {363, 300, 42, 20}, {363, 344, 42, 20}};
-constexpr ConfirmSheetLayout kConfirmSheet{kConfirmFrames, kConfirmDividers, kConfirmLabels,
-                                           kConfirmPictures, kConfirmArrows};
+// The use names: captions right-aligned.
+constexpr PanelValueLabel UseName(layout_rect rect) {
+  return {rect, {"", panel_values::kNowLook.flags, panel_values::kCaptionLook.style}};
+}
+constexpr PanelValueLabel kConfirmLabels[] = {
+    Caption("Labor", {182, 82, 40, 20}),
+    Caption("Gold", {182, 146, 40, 20}),
+    Caption("Term", {182, 206, 40, 20}),
+    Caption("Max", {182, 268, 40, 20}),
+    Now({310, 111, 30, 20}),
+    After({428, 111, 30, 20}),
+    Now({260, 172, 80, 20}),
+    After({428, 172, 80, 20}),
+    Now({359, 235, 50, 20}),
+    UseName({202, 300, 80, 20}),
+    UseName({202, 344, 80, 20}),
+    Now({300, 300, 50, 20}),
+    After({428, 300, 50, 20}),
+    Now({300, 344, 50, 20}),
+    After({428, 344, 50, 20}),
+};
+constexpr AnimatedPictureLayout kConfirmArrows[] = {
+    Arrow({363, 112, 42, 20}), Arrow({363, 173, 42, 20}), Arrow({363, 300, 42, 20}),
+    Arrow({363, 344, 42, 20})};
+constexpr ConfirmSheetLayout kConfirmSheet{kConfirmParts, kConfirmLabels, kConfirmArrows};
 
 constexpr std::int32_t kRightClickBackOption = 43;
 
@@ -116,7 +138,7 @@ void CHenkouSelNaiseiWidget::Initialize() {
       const button_record record{hg::kUseButtonNormal,  hg::kUseButtonDisabled,
                                  hg::kUseButtonHovered, hg::kUseButtonLit,
                                  hg::kUseButtonLit,     kUseNames[use]};
-      image_button* button = CreateImageButton3(this, record, kUseButtons[use]);
+      image_button* button = HitWholeButton(CreateImageButton3(this, record, kUseButtons[use]));
       button->click_sound = -1;
       button->user_value = use;
       button->sig_click.Connect([this, use](widget*) { OnButtonClick(use); });
@@ -197,13 +219,15 @@ void CHenkouConfirmPage::RefreshInfo() {
     workersAfter = workers - GetCommandWorkerCount(henkou::kCommand, nullptr, 0);
     gold = corps->GetGold();
     goldAfter = gold - GetParam(ParamId::HENKOU_COMMAND_COST);
-    term = request.officers.empty() ? 0 : std::clamp(GetHenkouTerm(request), 0, hg::kMaxTermShown);
+    term = request.officers.empty()
+               ? 0
+               : std::clamp(GetHenkouTerm(request), 0, panel_values::kMaxShownDays);
   }
-  sheet_.SetLabel(hg::kWorkersNow, ShownNumber(workers, hg::kMaxWorkersShown));
-  sheet_.SetLabel(hg::kWorkersAfter, ShownNumber(workersAfter, hg::kMaxWorkersShown));
-  sheet_.SetLabel(hg::kGoldNow, ShownNumber(gold, hg::kMaxGoldShown));
-  sheet_.SetLabel(hg::kGoldAfter, ShownNumber(goldAfter, hg::kMaxGoldShown));
-  sheet_.SetLabel(hg::kTerm, term > 0 ? DaysNumText(term) : "");
+  sheet_.SetLabel(hg::kWorkersNow, NumToText(ShownWorkers(workers)));
+  sheet_.SetLabel(hg::kWorkersAfter, NumToText(ShownWorkers(workersAfter)));
+  sheet_.SetLabel(hg::kGoldNow, NumToText(ShownGold(gold)));
+  sheet_.SetLabel(hg::kGoldAfter, NumToText(ShownGold(goldAfter)));
+  sheet_.SetLabel(hg::kTerm, PanelDaysText(term));
 
   const CKyoten* base = request.base;
   const CKukaku* district = panel_->GetTargetDistrict();
@@ -226,7 +250,7 @@ void CHenkouConfirmPage::RefreshInfo() {
   }
 
   if (corps == nullptr) return;
-  const CBushou* speaker = PickBestOfficer(corps, nullptr);
+  const CBushou* speaker = PanelSpeaker(corps);
   const CSeiryoku* clan = corps->GetSeiryoku();
   const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
   const CWizardProgressBar* bar = panel_->GetProgressBar();

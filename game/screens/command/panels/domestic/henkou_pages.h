@@ -22,11 +22,8 @@ inline constexpr std::int32_t kUseButtonDisabled = 29539;
 inline constexpr std::int32_t kUseButtonHovered = 29540;
 inline constexpr std::int32_t kUseButtonLit = 29541;
 inline constexpr std::int32_t kClickSound = 35;
-// The confirmation page's limits.
+// The maxima shown at most.
 inline constexpr std::int32_t kMaxShown = 9999;
-inline constexpr std::int32_t kMaxWorkersShown = 999;
-inline constexpr std::int32_t kMaxGoldShown = 10'000'000;
-inline constexpr std::int32_t kMaxTermShown = 999;
 // The advisor's comment on the term: up to 30 days, up to 60, longer; the stock line while
 // a step is unfilled.
 inline constexpr std::int32_t kShortTermMsg = 15864;

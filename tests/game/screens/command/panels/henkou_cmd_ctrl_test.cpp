@@ -1,7 +1,7 @@
 // The district change panel over a fixture world: the whole change driven through its steps
-// (map picks, the use page's button, the officer page's choice, a posted click on the bar's
-// Execute)
-// issues the one order the built execution issues and leaves the same world, log and ledger;
+// (map picks, posted clicks on the use page's button and the bar's Execute, the officer
+// page's choice) issues the one order the built execution issues and leaves the same world,
+// log and ledger;
 // the changed district blinks in halves of 100 ms from half a second after Execute; the
 // refusals of a base with nothing to change and of the only district of its use; the use
 // page's buttons and values; a special site's pages; the confirmation's term advice.
@@ -79,7 +79,7 @@ class HenkouPanelTest : public panel_test::PanelWorldTest {
     PickBase(base_);
     PickDistrict(d);
     ASSERT_NE(UsePage(), nullptr);
-    UsePage()->OnButtonClick(use);
+    ClickWidget(*UsePage()->Button(use));
     SettlePanel(*panel_);
     ASSERT_EQ(panel_->GetStep(), hp::kOfficerStep) << UsePage()->LastClicked();
     auto* page = dynamic_cast<CHenkouBushouPage*>(panel_->GetPage());
