@@ -10,6 +10,7 @@
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/screens/view/game_view_screen.h"
+#include "game/ui/controls/part_widget.h"
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
@@ -209,8 +210,11 @@ void CStrategyIninCmdCtrl::Finalize() {
 
 void CStrategyIninCmdCtrl::BuildQuickSelect() {
   widget* parent = GetParent();
-  quickFrame_ = new frame_widget(parent, ip::kQuickFrameStyle, 0, 0, ip::kQuickFrameWidth,
-                                 ip::kQuickFrameHeight);
+  // The frame's pictures lie behind the buttons in a container that takes the pointer.
+  quickFrame_ = new part_widget(parent, 0, 0, ip::kQuickFrameWidth, ip::kQuickFrameHeight);
+  quickFrame_->state |= widget_state::kInput;
+  new frame_widget(quickFrame_, ip::kQuickFrameStyle, 0, 0, ip::kQuickFrameWidth,
+                   ip::kQuickFrameHeight);
   for (std::int32_t i = 0; i < 3; ++i) {
     image_button* button =
         MakeIninQuickButton(quickFrame_, ip::kQuickLabels[std::size_t(i)], ip::kQuickButtonX,

@@ -20,7 +20,7 @@
 
 class CIninKind;
 class CStrategyIninCmdCtrl;
-class frame_widget;
+class part_widget;
 class framed_text_widget;
 class image_button;
 class picture_widget;
@@ -164,6 +164,8 @@ class CStrategyIninCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   std::vector<void*> ItemRows() const;
   std::vector<void*> PreselectedItems() const;
   image_button* QuickButton(std::int32_t which) const { return quickButtons_[std::size_t(which)]; }
+  image_button* QuickToggle() const { return toggle_; }
+  bool IsQuickFrameShown() const { return quickFrameShown_; }
   bool IsQuickHovered() const { return quickHovered_; }
 
  private:
@@ -184,7 +186,7 @@ class CStrategyIninCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   std::array<image_button*, 3> quickButtons_{};
   image_button* toggle_ = nullptr;
   picture_widget* toggleMarker_ = nullptr;
-  frame_widget* quickFrame_ = nullptr;
+  part_widget* quickFrame_ = nullptr;
   bool quickFrameShown_ = false;
   bool quickHovered_ = false;
   std::int32_t autoBefore_ = 0;

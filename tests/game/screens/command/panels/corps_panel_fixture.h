@@ -60,10 +60,11 @@ class PanelWorldTest : public wizard_test::WizardHudTest {
     WizardHudTest::TearDown();
   }
 
-  // The world afresh (also to replay a command on an identical world).
-  void BuildWorld() {
+  // The world afresh (also to replay a command on an identical world); a fixture of another
+  // world makes its own.
+  virtual void BuildWorld() {
     InstallMeireiManager();
-    world_.World().Clear();
+    world_.ClearWorld();
     GetKinLedger().Clear();
     CGameDate today;
     today.Set(1560, 5, 1, 0);

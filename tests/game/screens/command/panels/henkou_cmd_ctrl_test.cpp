@@ -98,9 +98,6 @@ class HenkouPanelTest : public panel_test::PanelWorldTest {
 };
 
 TEST_F(HenkouPanelTest, TheChangeThroughThePanelLeavesTheWorldTheBuiltExecutionLeaves) {
-  // Both runs start from a cleared world (the first one the fixture made holds a record the
-  // clearing leaves otherwise).
-  BuildWorld();
   LeadToConfirmation(0, 1, leader_);
   ASSERT_NE(ConfirmPage(), nullptr);
   ClickBar(*panel_, sw::kExecute);
