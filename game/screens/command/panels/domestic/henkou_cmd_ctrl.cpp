@@ -180,6 +180,25 @@ void CHenkouBushouPage::OnPicked(const std::vector<void*>& selection) {
   if (!officers.empty()) panel_->ChooseOfficers(officers);
 }
 
+// ---- CHenkouBlink --------------------------------------------------------------------------
+
+bool CHenkouBlink::Step(std::uint64_t now) {
+  if (phaseTime_ == 0) return false;
+  if (phase_ == hp::kPhaseWaiting && now - phaseTime_ > hp::kBlinkDelayMs)
+    phase_ = hp::kPhaseStarting;
+  if (phase_ == hp::kPhaseStarting) {
+    phaseTime_ = now;
+    phase_ = hp::kPhaseBlinking;
+  }
+  if (phase_ != hp::kPhaseBlinking) return false;
+  const std::uint64_t elapsed = now - phaseTime_;
+  if (elapsed > hp::kBlinkLengthMs) {
+    phase_ = hp::kPhaseDone;
+    phaseTime_ = 0;
+  }
+  return hp::IsBlinkLit(elapsed);
+}
+
 // ---- CStrategyHenkouCmdCtrl ----------------------------------------------------------------
 
 CStrategyHenkouCmdCtrl::CStrategyHenkouCmdCtrl(widget* parent)
@@ -220,7 +239,7 @@ bool CStrategyHenkouCmdCtrl::IsMapCandidate(const CEntityRef& entity, bool repor
   return IsValidTarget(entity.GetKyotenRaw(), report);
 }
 
-std::int32_t CStrategyHenkouCmdCtrl::CanAct() const { return phaseTime_ != 0 ? 0 : 1; }
+std::int32_t CStrategyHenkouCmdCtrl::CanAct() const { return blink_.IsRunning() ? 0 : 1; }
 
 CKukaku* CStrategyHenkouCmdCtrl::GetTargetDistrict() const {
   if (request_.base == nullptr || request_.district < 0 ||
@@ -258,8 +277,7 @@ void CStrategyHenkouCmdCtrl::ResetChoices() {
 void CStrategyHenkouCmdCtrl::OnActivate() {
   ResetChoices();
   SetUpProgressBar();
-  phase_ = hp::kPhaseOpen;
-  phaseTime_ = 0;
+  blink_.Reset(hp::kPhaseOpen);
   repeat_ = 0;
   CStrategyBaseWizardCmdCtrl::OnActivate();
   if (!IsUnavailable()) OpenStepPage(hp::kBaseStep);
@@ -429,8 +447,7 @@ void CStrategyHenkouCmdCtrl::ChooseOfficers(const std::vector<CBushou*>& officer
 
 void CStrategyHenkouCmdCtrl::OnExecute() {
   if (!IsStepOpen()) return;
-  phase_ = hp::kPhaseWaiting;
-  phaseTime_ = GetTimeMs();
+  blink_.Start(GetTimeMs());
   IssueHenkouOrder(request_);
   if (CWizardProgressBar* bar = GetProgressBar()) bar->SetDisabled(true);
   if (CStrategyWizardPage* page = GetPage()) page->SetDisabled(true);
@@ -449,26 +466,16 @@ void CStrategyHenkouCmdCtrl::OnExecuteAndContinue() {
 }
 
 void CStrategyHenkouCmdCtrl::RunChangeHighlight(CDistrictHighlight* highlight) {
-  if (GetStep() != hp::kBlinkStep || phaseTime_ == 0) return;
-  const std::uint64_t now = GetTimeMs();
-  if (phase_ == hp::kPhaseWaiting && now - phaseTime_ > hp::kBlinkDelayMs)
-    phase_ = hp::kPhaseStarting;
-  if (phase_ == hp::kPhaseStarting) {
-    phaseTime_ = now;
-    phase_ = hp::kPhaseBlinking;
-  }
-  if (phase_ != hp::kPhaseBlinking) return;
-  const std::uint64_t elapsed = now - phaseTime_;
+  if (GetStep() != hp::kBlinkStep || !blink_.IsRunning()) return;
+  const bool lit = blink_.Step(GetTimeMs());
   const CKukaku* district = GetTargetDistrict();
-  if (highlight != nullptr && district != nullptr && hp::IsBlinkLit(elapsed))
+  if (lit && highlight != nullptr && district != nullptr)
     highlight->ShowForCommand(*district, request_.base->GetDistrictCell(request_.district, 0),
                               hp::kLitStyle);
-  if (elapsed > hp::kBlinkLengthMs) EndBlink();
+  if (blink_.IsDone()) EndBlink();
 }
 
 void CStrategyHenkouCmdCtrl::EndBlink() {
-  phase_ = hp::kPhaseDone;
-  phaseTime_ = 0;
   SetStep(hp::kConfirmStep);
   CWizardProgressBar* bar = GetProgressBar();
   if (repeat_ != 0) {
@@ -508,7 +515,7 @@ void CStrategyHenkouCmdCtrl::Update() {
   RunChangeHighlight(overlays != nullptr ? &overlays->Highlight() : nullptr);
   if (pending || GetPanelState() != strategy_cmd_ctrl::kNone) return;
   if (GetStep() == hp::kCancelStep) {
-    phase_ = hp::kPhaseDone;
+    blink_.Reset(hp::kPhaseDone);
     Finish();
   } else if (GetStep() == hp::kFinalStep) {
     Finish();

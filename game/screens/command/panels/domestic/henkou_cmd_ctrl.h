@@ -83,6 +83,30 @@ inline constexpr std::uint32_t kInfoBaseMode = 3;
 constexpr bool IsBlinkLit(std::uint64_t elapsedMs) { return (elapsedMs / kBlinkHalfMs) % 2 == 0; }
 }  // namespace henkou_panel
 
+// The changed district's blink after Execute, on the millisecond clock: it waits half a
+// second, then lights the district in every other 100-ms half for a second.
+class CHenkouBlink {
+ public:
+  void Reset(std::int32_t phase) {
+    phase_ = phase;
+    phaseTime_ = 0;
+  }
+  void Start(std::uint64_t now) {
+    phase_ = henkou_panel::kPhaseWaiting;
+    phaseTime_ = now;
+  }
+  // One frame at the time: whether the district is lit in it. The frame that passes the
+  // blink's end still draws; the blink is done after it.
+  bool Step(std::uint64_t now);
+  bool IsRunning() const { return phaseTime_ != 0; }
+  bool IsDone() const { return phase_ == henkou_panel::kPhaseDone; }
+  std::int32_t Phase() const { return phase_; }
+
+ private:
+  std::int32_t phase_ = henkou_panel::kPhaseNone;
+  std::uint64_t phaseTime_ = 0;
+};
+
 // The map pick of steps 0 (a base) and 1 (a district of the chosen base).
 class CHenkouMapPicker final : public CStrategyWizardMapInput {
  public:
@@ -160,7 +184,7 @@ class CStrategyHenkouCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   std::int32_t GetNewUse() const { return request_.use; }
   // The chosen district of the target base; null without one.
   CKukaku* GetTargetDistrict() const;
-  std::int32_t GetPhase() const { return phase_; }
+  std::int32_t GetPhase() const { return blink_.Phase(); }
   bool IsCameraPushed() const { return cameraPushed_ != 0; }
   // The guide text of a message.
   void ShowGuide(std::int32_t msgId);
@@ -181,8 +205,7 @@ class CStrategyHenkouCmdCtrl final : public CStrategyBaseWizardCmdCtrl {
   CKyoten* previousBase_ = nullptr;
   std::int32_t previousDistrict_ = -1;
   std::int32_t cameraPushed_ = 0;
-  std::int32_t phase_ = henkou_panel::kPhaseNone;
-  std::uint64_t phaseTime_ = 0;
+  CHenkouBlink blink_;
   std::int32_t repeat_ = 0;
   CHenkouMapPicker* picker_ = nullptr;
 };
