@@ -1,18 +1,12 @@
-// The sheets of the command panels' summary pages (the district change's use and
-// confirmation pages, the delegation's confirmation, the headquarters preview): a page
-// describes its framed bands, dividers and pictures, its caption and value labels and the
-// blinking arrows between a value now and after in one constexpr table, and the panels'
-// shared builders make the widgets from it; the sheet keeps the labels to fill them.
+// The entries of the summary pages' constexpr tables (the district change's use and
+// confirmation pages, the delegation's confirmation, the headquarters preview): framed bands,
+// dividers and pictures, caption and value labels, and the blinking arrows between a value now
+// and after, in the forms the panels' shared builders take (PanelPageLayout).
 #pragma once
 
 #include <cstdint>
-#include <span>
-#include <vector>
 
 #include "game/screens/command/panels/panel_routines.h"
-
-class framed_text_widget;
-class widget;
 
 namespace confirm_sheet {
 inline constexpr std::int32_t kDividerImage = -1;
@@ -40,21 +34,3 @@ constexpr AnimatedPictureLayout Arrow(layout_rect r) {
       r.x, r.y, r.width, r.height, panel_values::kArrowFirstImage, panel_values::kArrowLastImage};
 }
 }  // namespace confirm_sheet
-
-struct ConfirmSheetLayout {
-  std::span<const dialog_part> parts;
-  std::span<const PanelValueLabel> labels;
-  std::span<const AnimatedPictureLayout> arrows;
-};
-
-// The labels of a built sheet, by the table's indices.
-struct ConfirmSheetWidgets {
-  std::vector<framed_text_widget*> labels;
-
-  // The label's text; nothing for an index outside the table.
-  void SetLabel(std::size_t index, const char* text) const;
-  const char* LabelText(std::size_t index) const;
-};
-
-// The parts, the labels, the arrows, in that order, under the page.
-ConfirmSheetWidgets BuildConfirmSheet(widget* page, const ConfirmSheetLayout& layout);

@@ -5,6 +5,7 @@
 #include "game/command/strategy/honjin_command.h"
 #include "game/resource/text_format.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/panels/confirm_sheet.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
@@ -49,7 +50,7 @@ constexpr PanelValueLabel kHqLabels[] = {
 constexpr AnimatedPictureLayout kHqArrows[] = {
     cs::Arrow({363, 172, 42, 20}), cs::Arrow({363, 200, 42, 20}), cs::Arrow({363, 256, 42, 20}),
     cs::Arrow({363, 284, 42, 20})};
-constexpr ConfirmSheetLayout kHqSheet{kHqParts, kHqLabels, kHqArrows};
+constexpr PanelPageLayout kHqSheet{kHqParts, kHqArrows, kHqLabels};
 
 void PlayHqSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, 3); }
 
@@ -126,16 +127,9 @@ void CHeadquartersMapPick::Refresh() {
 
 CHeadquartersPreviewPage::CHeadquartersPreviewPage(widget* parent,
                                                    CStrategyHeadquartersCmdCtrl* panel)
-    : CStrategyWizardSpeakerPage(parent, strategy_wizard_page::CentredPageX(),
-                                 strategy_wizard_page::CentredPageY(strategy_wizard_page::kHeight),
-                                 strategy_wizard_page::kWidth, strategy_wizard_page::kHeight),
-      panel_(panel) {}
+    : CStrategyPanelConfirmPage(parent, panel, kHqSheet), panel_(panel) {}
 
-void CHeadquartersPreviewPage::Initialize() {
-  SetHidden(false);
-  SetPassEventsToParent(true);
-  if (sheet_.labels.empty()) sheet_ = BuildConfirmSheet(this, kHqSheet);
-  CStrategyWizardSpeakerPage::Initialize();
+void CHeadquartersPreviewPage::Fill() {
   const CGundan* corps = panel_->GetCommandGundan();
   const HonjinPreview preview = PreviewHonjinMove(corps, panel_->GetChosenBase());
   const std::pair<std::size_t, std::int32_t> values[] = {
@@ -148,12 +142,8 @@ void CHeadquartersPreviewPage::Initialize() {
       {hq::kOutsideOfficersNow, preview.outsideOfficersNow},
       {hq::kOutsideOfficersAfter, preview.outsideOfficersAfter},
   };
-  for (const auto& [label, value] : values) sheet_.SetLabel(label, NumToText(value));
-  const CBushou* speaker = PanelSpeaker(corps);
-  if (speaker == nullptr || preview.adviceMsgId == 0) return;
-  const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
-  const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
-  Speak(speaker, OrderMsg(preview.adviceMsgId, {MsgArg::Of(speaker), MsgArg::Of(lord)}).c_str());
+  for (const auto& [label, value] : values) SetValue(label, NumToText(value));
+  Advise(preview.adviceMsgId);
 }
 
 // ---- CStrategyHeadquartersCmdCtrl ----------------------------------------------------------
@@ -222,7 +212,6 @@ void CStrategyHeadquartersCmdCtrl::OpenStepPage(std::int32_t step) {
   }
   if (step != hq::kConfirmStep) return;
   auto* page = new CHeadquartersPreviewPage(GetParent(), this);
-  page->SetTransitionState(strategy_wizard_page::kStateConfirm);
   page->Initialize();
   SetPage(page);
 }

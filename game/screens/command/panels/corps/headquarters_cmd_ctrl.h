@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "game/screens/command/panels/confirm_sheet.h"
+#include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/command/wizard/strategy_wizard_page.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
@@ -63,20 +63,19 @@ class CHeadquartersMapPick final : public CStrategyWizardMapInput {
   std::vector<CKyoten*> preview_;
 };
 
-class CHeadquartersPreviewPage final : public CStrategyWizardSpeakerPage {
+class CHeadquartersPreviewPage final : public CStrategyPanelConfirmPage {
  public:
   CHeadquartersPreviewPage(widget* parent, CStrategyHeadquartersCmdCtrl* panel);
 
   int32_t GetTypeId() const override { return headquarters_panel::kPageTypeId; }
   bool IsKindOf(int32_t id) const override {
-    return id == headquarters_panel::kPageTypeId || CStrategyWizardSpeakerPage::IsKindOf(id);
+    return id == headquarters_panel::kPageTypeId || CStrategyPanelConfirmPage::IsKindOf(id);
   }
-  void Initialize() override;
-  const ConfirmSheetWidgets& Sheet() const { return sheet_; }
+  // The comparison for the chosen base and its advice.
+  void Fill() override;
 
  private:
   CStrategyHeadquartersCmdCtrl* panel_;
-  ConfirmSheetWidgets sheet_;
 };
 
 class CStrategyHeadquartersCmdCtrl final : public CStrategyBaseWizardCmdCtrl {

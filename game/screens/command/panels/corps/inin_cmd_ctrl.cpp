@@ -6,6 +6,7 @@
 
 #include "game/command/order_frame.h"
 #include "game/screens/command/current_scene_commands.h"
+#include "game/screens/command/panels/confirm_sheet.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
@@ -59,7 +60,7 @@ constexpr auto MakeIninLabels() {
 }
 constexpr auto kIninLabels = MakeIninLabels();
 constexpr AnimatedPictureLayout kIninArrows[] = {cs::Arrow({373, 164, 42, 20})};
-constexpr ConfirmSheetLayout kIninSheet{kIninParts, kIninLabels, kIninArrows};
+constexpr PanelPageLayout kIninSheet{kIninParts, kIninArrows, kIninLabels};
 
 // The toggle's label and marker, the quick buttons' labels.
 constexpr layout_rect kIninToggleLabel{8, 1, 80, 20};
@@ -151,34 +152,24 @@ void CIninItemPage::Initialize() {
 // ---- CIninConfirmPage ----------------------------------------------------------------------
 
 CIninConfirmPage::CIninConfirmPage(widget* parent, CStrategyIninCmdCtrl* panel)
-    : CStrategyWizardSpeakerPage(parent, strategy_wizard_page::CentredPageX(),
-                                 strategy_wizard_page::CentredPageY(strategy_wizard_page::kHeight),
-                                 strategy_wizard_page::kWidth, strategy_wizard_page::kHeight),
-      panel_(panel) {}
+    : CStrategyPanelConfirmPage(parent, panel, kIninSheet), panel_(panel) {}
 
-void CIninConfirmPage::Initialize() {
-  SetHidden(false);
-  SetPassEventsToParent(true);
-  if (sheet_.labels.empty()) sheet_ = BuildConfirmSheet(this, kIninSheet);
-  CStrategyWizardSpeakerPage::Initialize();
+void CIninConfirmPage::Fill() {
   const std::int32_t total = std::int32_t(panel_->Candidates().size());
-  sheet_.SetLabel(ip::kAutoBefore, ip::FormatCountOf(panel_->AutoBasesBefore(), total).c_str());
-  sheet_.SetLabel(ip::kAutoAfter,
-                  ip::FormatCountOf(std::int32_t(panel_->WorkingSet().size()), total).c_str());
+  SetValue(ip::kAutoBefore, ip::FormatCountOf(panel_->AutoBasesBefore(), total).c_str());
+  SetValue(ip::kAutoAfter,
+           ip::FormatCountOf(std::int32_t(panel_->WorkingSet().size()), total).c_str());
   const std::vector<std::int32_t>& items = panel_->ChosenItems();
   for (std::size_t i = 0; i < std::size_t(kIninItems); ++i) {
     const bool shown = i < items.size() && items[i] >= 0 && items[i] < kIninItems;
-    sheet_.SetLabel(ip::kFirstItemLabel + i,
-                    shown ? panel_->Items()[std::size_t(items[i])]->GetName() : "");
+    SetValue(ip::kFirstItemLabel + i,
+             shown ? panel_->Items()[std::size_t(items[i])]->GetName() : "");
   }
   const CGundan* corps = panel_->GetCommandGundan();
-  const CBushou* speaker = PanelSpeaker(corps);
-  const CSeiryoku* clan = corps != nullptr ? corps->GetSeiryoku() : nullptr;
-  const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
   IninSelection selection;
   selection.items = items;
-  Speak(speaker,
-        OrderMsg(IninAdviceMsgId(selection), {MsgArg::Of(speaker), MsgArg::Of(lord)}).c_str());
+  if (CBushou* speaker = PanelSpeaker(corps))
+    Speak(speaker, PanelSpeakerMsg(corps, IninAdviceMsgId(selection)).c_str());
 }
 
 // ---- CStrategyIninCmdCtrl ------------------------------------------------------------------
@@ -426,7 +417,6 @@ void CStrategyIninCmdCtrl::OpenStepPage(std::int32_t step) {
     case ip::kConfirmStep: {
       if (GetPage() != nullptr) return;
       auto* page = new CIninConfirmPage(GetParent(), this);
-      page->SetTransitionState(strategy_wizard_page::kStateConfirm);
       page->Initialize();
       SetPage(page);
       return;

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "game/command/strategy/inin_command.h"
-#include "game/screens/command/panels/confirm_sheet.h"
+#include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/command/wizard/strategy_wizard_cmd_ctrl.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
@@ -99,20 +99,20 @@ class CIninItemPage final : public CStrategySelListPage {
   void Initialize() override;
 };
 
-class CIninConfirmPage final : public CStrategyWizardSpeakerPage {
+class CIninConfirmPage final : public CStrategyPanelConfirmPage {
  public:
   CIninConfirmPage(widget* parent, CStrategyIninCmdCtrl* panel);
 
   int32_t GetTypeId() const override { return inin_panel::kConfirmPageTypeId; }
   bool IsKindOf(int32_t id) const override {
-    return id == inin_panel::kConfirmPageTypeId || CStrategyWizardSpeakerPage::IsKindOf(id);
+    return id == inin_panel::kConfirmPageTypeId || CStrategyPanelConfirmPage::IsKindOf(id);
   }
-  void Initialize() override;
-  const ConfirmSheetWidgets& Sheet() const { return sheet_; }
+  // The counts of automatic bases, the chosen items and the advisor's comment on them (which
+  // needs no filled step: choosing no base and no item is a choice).
+  void Fill() override;
 
  private:
   CStrategyIninCmdCtrl* panel_;
-  ConfirmSheetWidgets sheet_;
 };
 
 class CStrategyIninCmdCtrl final : public CStrategyBaseWizardCmdCtrl {

@@ -377,7 +377,6 @@ void CStrategyHenkouCmdCtrl::OpenOfficerPage() {
 
 void CStrategyHenkouCmdCtrl::OpenConfirmPage() {
   auto* page = new CHenkouConfirmPage(GetParent(), this);
-  page->SetTransitionState(strategy_wizard_page::kStateConfirm);
   page->Initialize();
   SetPage(page);
 }

@@ -11,6 +11,7 @@
 #include "game/resource/text_format.h"
 #include "game/resource/text_tables.h"
 #include "game/save/system_config.h"
+#include "game/screens/command/panels/confirm_sheet.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
 #include "game/ui/controls/widget_factories.h"
@@ -58,7 +59,7 @@ constexpr PanelValueLabel kUseLabels[] = {
 };
 constexpr AnimatedPictureLayout kUseArrows[] = {
     Arrow({449, 147, 42, 20}), Arrow({449, 231, 42, 20}), Arrow({449, 315, 42, 20})};
-constexpr ConfirmSheetLayout kUseSheet{kUseParts, kUseLabels, kUseArrows};
+constexpr PanelPageLayout kUseSheet{kUseParts, kUseArrows, kUseLabels};
 constexpr layout_rect kUseButtons[] = {{77, 130, 140, 27}, {77, 214, 140, 27}, {77, 298, 140, 27}};
 constexpr const char* kUseNames[] = {"Agriculture", "Crafts", "Conscripts"};
 constexpr const char* kProductNames[] = {"Crops", "Crafts", "Conscripts"};
@@ -100,7 +101,7 @@ constexpr PanelValueLabel kConfirmLabels[] = {
 constexpr AnimatedPictureLayout kConfirmArrows[] = {
     Arrow({363, 112, 42, 20}), Arrow({363, 173, 42, 20}), Arrow({363, 300, 42, 20}),
     Arrow({363, 344, 42, 20})};
-constexpr ConfirmSheetLayout kConfirmSheet{kConfirmParts, kConfirmLabels, kConfirmArrows};
+constexpr PanelPageLayout kConfirmSheet{kConfirmParts, kConfirmArrows, kConfirmLabels};
 
 constexpr std::int32_t kRightClickBackOption = 43;
 
@@ -132,8 +133,11 @@ CHenkouSelNaiseiWidget::CHenkouSelNaiseiWidget(widget* parent, CStrategyHenkouCm
 void CHenkouSelNaiseiWidget::Initialize() {
   SetHidden(false);
   SetPassEventsToParent(false);
-  if (sheet_.labels.empty()) {
-    sheet_ = BuildConfirmSheet(this, kUseSheet);
+  if (values_.empty()) {
+    BuildPanelParts(this, kUseSheet.parts);
+    BuildPanelArrows(this, kUseSheet.arrows);
+    for (const PanelValueLabel& label : kUseSheet.values)
+      values_.push_back(BuildPanelValue(this, label));
     for (std::int32_t use = 0; use < 3; ++use) {
       const button_record record{hg::kUseButtonNormal,  hg::kUseButtonDisabled,
                                  hg::kUseButtonHovered, hg::kUseButtonLit,
@@ -153,8 +157,8 @@ void CHenkouSelNaiseiWidget::RefreshInfo() {
   CKyoten* base = panel_->GetTargetBase();
   const CKukaku* district = panel_->GetTargetDistrict();
   if (base == nullptr || district == nullptr) {
-    for (std::size_t i = 3; i < sheet_.labels.size(); ++i)
-      if (i < 9 || i >= 12) sheet_.SetLabel(i, "");
+    for (std::size_t i = 3; i < values_.size(); ++i)
+      if (i < 9 || i >= 12) SetValue(i, "");
     for (image_button* button : buttons_) button->SetEnabled(false);
     return;
   }
@@ -163,13 +167,21 @@ void CHenkouSelNaiseiWidget::RefreshInfo() {
     const std::int32_t now = HenkouMaxOf(*base, use);
     const std::int32_t share = CalcDistrictMaxValue(*district, use);
     const std::int32_t after = use == current ? now - share : now + share;
-    sheet_.SetLabel(hg::NowLabel(use), ShownNumber(now, hg::kMaxShown));
-    sheet_.SetLabel(hg::AfterLabel(use), ShownNumber(after, hg::kMaxShown));
-    sheet_.SetLabel(hg::GradeLabel(use), GetAptitudeGradeName(district->GetYieldGrade(use)));
+    SetValue(hg::NowLabel(use), ShownNumber(now, hg::kMaxShown));
+    SetValue(hg::AfterLabel(use), ShownNumber(after, hg::kMaxShown));
+    SetValue(hg::GradeLabel(use), GetAptitudeGradeName(district->GetYieldGrade(use)));
     image_button* button = buttons_[std::size_t(use)];
     button->SetText(kUseNames[use]);
     button->SetEnabled(use != current);
   }
+}
+
+const char* CHenkouSelNaiseiWidget::ValueText(std::size_t i) const {
+  return i < values_.size() ? PanelLabelText(values_[i]) : "";
+}
+
+void CHenkouSelNaiseiWidget::SetValue(std::size_t i, const char* text) {
+  if (i < values_.size()) values_[i]->SetText(text);
 }
 
 void CHenkouSelNaiseiWidget::Update() {
@@ -197,20 +209,9 @@ void CHenkouSelNaiseiWidget::OnButtonClick(std::int32_t use) {
 // ---- CHenkouConfirmPage --------------------------------------------------------------------
 
 CHenkouConfirmPage::CHenkouConfirmPage(widget* parent, CStrategyHenkouCmdCtrl* panel)
-    : CStrategyWizardSpeakerPage(parent, strategy_wizard_page::CentredPageX(),
-                                 strategy_wizard_page::CentredPageY(strategy_wizard_page::kHeight),
-                                 strategy_wizard_page::kWidth, strategy_wizard_page::kHeight),
-      panel_(panel) {}
+    : CStrategyPanelConfirmPage(parent, panel, kConfirmSheet), panel_(panel) {}
 
-void CHenkouConfirmPage::Initialize() {
-  SetHidden(false);
-  SetPassEventsToParent(true);
-  if (sheet_.labels.empty()) sheet_ = BuildConfirmSheet(this, kConfirmSheet);
-  CStrategyWizardSpeakerPage::Initialize();
-  RefreshInfo();
-}
-
-void CHenkouConfirmPage::RefreshInfo() {
+void CHenkouConfirmPage::Fill() {
   const CGundan* corps = panel_->GetCommandGundan();
   const HenkouRequest& request = panel_->Request();
   std::int32_t workers = 0, workersAfter = 0, gold = 0, goldAfter = 0, term = 0;
@@ -223,11 +224,11 @@ void CHenkouConfirmPage::RefreshInfo() {
                ? 0
                : std::clamp(GetHenkouTerm(request), 0, panel_values::kMaxShownDays);
   }
-  sheet_.SetLabel(hg::kWorkersNow, NumToText(ShownWorkers(workers)));
-  sheet_.SetLabel(hg::kWorkersAfter, NumToText(ShownWorkers(workersAfter)));
-  sheet_.SetLabel(hg::kGoldNow, NumToText(ShownGold(gold)));
-  sheet_.SetLabel(hg::kGoldAfter, NumToText(ShownGold(goldAfter)));
-  sheet_.SetLabel(hg::kTerm, PanelDaysText(term));
+  SetValue(hg::kWorkersNow, NumToText(ShownWorkers(workers)));
+  SetValue(hg::kWorkersAfter, NumToText(ShownWorkers(workersAfter)));
+  SetValue(hg::kGoldNow, NumToText(ShownGold(gold)));
+  SetValue(hg::kGoldAfter, NumToText(ShownGold(goldAfter)));
+  SetValue(hg::kTerm, PanelDaysText(term));
 
   const CKyoten* base = request.base;
   const CKukaku* district = panel_->GetTargetDistrict();
@@ -237,31 +238,22 @@ void CHenkouConfirmPage::RefreshInfo() {
   if (rows) {
     const std::int32_t oldNow = HenkouMaxOf(*base, current);
     const std::int32_t newNow = HenkouMaxOf(*base, next);
-    sheet_.SetLabel(hg::kOldUseName, kProductNames[current]);
-    sheet_.SetLabel(hg::kOldUseNow, ShownNumber(oldNow, hg::kMaxShown));
-    sheet_.SetLabel(hg::kOldUseAfter,
-                    ShownNumber(oldNow - CalcDistrictMaxValue(*district, current), hg::kMaxShown));
-    sheet_.SetLabel(hg::kNewUseName, kProductNames[next]);
-    sheet_.SetLabel(hg::kNewUseNow, ShownNumber(newNow, hg::kMaxShown));
-    sheet_.SetLabel(hg::kNewUseAfter,
-                    ShownNumber(newNow + CalcDistrictMaxValue(*district, next), hg::kMaxShown));
+    SetValue(hg::kOldUseName, kProductNames[current]);
+    SetValue(hg::kOldUseNow, ShownNumber(oldNow, hg::kMaxShown));
+    SetValue(hg::kOldUseAfter,
+             ShownNumber(oldNow - CalcDistrictMaxValue(*district, current), hg::kMaxShown));
+    SetValue(hg::kNewUseName, kProductNames[next]);
+    SetValue(hg::kNewUseNow, ShownNumber(newNow, hg::kMaxShown));
+    SetValue(hg::kNewUseAfter,
+             ShownNumber(newNow + CalcDistrictMaxValue(*district, next), hg::kMaxShown));
   } else {
-    for (std::size_t i = hg::kOldUseName; i <= hg::kNewUseAfter; ++i) sheet_.SetLabel(i, "");
+    for (std::size_t i = hg::kOldUseName; i <= hg::kNewUseAfter; ++i) SetValue(i, "");
   }
 
   if (corps == nullptr) return;
-  const CBushou* speaker = PanelSpeaker(corps);
-  const CSeiryoku* clan = corps->GetSeiryoku();
-  const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
-  const CWizardProgressBar* bar = panel_->GetProgressBar();
-  if (bar != nullptr && !bar->IsComplete()) {
-    SayStockLine(speaker, hg::kUnfilledStockLine);
-    return;
-  }
   const std::int32_t msg = hg::TermAdviceMsg(term);
   if (msg == hg::kShortTermMsg)
-    Speak(speaker,
-          OrderMsg(msg, {MsgArg::Of(speaker), MsgArg::Of(lord), MsgArg::Text("Change")}).c_str());
-  else if (msg != 0)
-    Speak(speaker, OrderMsg(msg, {MsgArg::Of(speaker), MsgArg::Of(lord)}).c_str());
+    Advise(msg, {MsgArg::Text("Change")});
+  else
+    Advise(msg != 0 ? msg : -1);
 }

@@ -8,10 +8,13 @@
 #include <array>
 #include <cstdint>
 
-#include "game/screens/command/panels/confirm_sheet.h"
+#include <vector>
+
+#include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/command/wizard/strategy_wizard_page.h"
 
 class CStrategyHenkouCmdCtrl;
+class framed_text_widget;
 class image_button;
 
 namespace henkou_pages {
@@ -24,12 +27,10 @@ inline constexpr std::int32_t kUseButtonLit = 29541;
 inline constexpr std::int32_t kClickSound = 35;
 // The maxima shown at most.
 inline constexpr std::int32_t kMaxShown = 9999;
-// The advisor's comment on the term: up to 30 days, up to 60, longer; the stock line while
-// a step is unfilled.
+// The advisor's comment on the term: up to 30 days, up to 60, longer.
 inline constexpr std::int32_t kShortTermMsg = 15864;
 inline constexpr std::int32_t kMiddleTermMsg = 15865;
 inline constexpr std::int32_t kLongTermMsg = 15866;
-inline constexpr std::int32_t kUnfilledStockLine = 5;
 // The advice message of a term (0: none).
 constexpr std::int32_t TermAdviceMsg(std::int32_t days) {
   if (days <= 0) return 0;
@@ -74,31 +75,31 @@ class CHenkouSelNaiseiWidget final : public CStrategyWizardPage {
   void RefreshInfo();
   void OnButtonClick(std::int32_t use);
 
-  const ConfirmSheetWidgets& Sheet() const { return sheet_; }
+  // What value label i of the layout shows.
+  const char* ValueText(std::size_t i) const;
   image_button* Button(std::int32_t use) const { return buttons_[std::size_t(use)]; }
   std::int32_t LastClicked() const { return lastClicked_; }
 
  private:
+  void SetValue(std::size_t i, const char* text);
+
   CStrategyHenkouCmdCtrl* panel_;
-  ConfirmSheetWidgets sheet_;
+  std::vector<framed_text_widget*> values_;
   std::array<image_button*, 3> buttons_{};
   std::int32_t lastClicked_ = -1;
 };
 
-class CHenkouConfirmPage final : public CStrategyWizardSpeakerPage {
+class CHenkouConfirmPage final : public CStrategyPanelConfirmPage {
  public:
   CHenkouConfirmPage(widget* parent, CStrategyHenkouCmdCtrl* panel);
 
   int32_t GetTypeId() const override { return henkou_pages::kTypeId; }
   bool IsKindOf(int32_t id) const override {
-    return id == henkou_pages::kTypeId || CStrategyWizardSpeakerPage::IsKindOf(id);
+    return id == henkou_pages::kTypeId || CStrategyPanelConfirmPage::IsKindOf(id);
   }
-  void Initialize() override;
-  void RefreshInfo();
-
-  const ConfirmSheetWidgets& Sheet() const { return sheet_; }
+  // The labour, gold, term and use rows of the panel's request, and the advice on the term.
+  void Fill() override;
 
  private:
   CStrategyHenkouCmdCtrl* panel_;
-  ConfirmSheetWidgets sheet_;
 };

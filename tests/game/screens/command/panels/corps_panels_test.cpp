@@ -116,8 +116,8 @@ TEST_F(IninPanelTest, ConfirmingNoBaseTurnsEveryBaseOffAsTheBuiltApplicationDoes
   ASSERT_EQ(panel_->GetStep(), ip::kConfirmStep);
   auto* page = dynamic_cast<CIninConfirmPage*>(panel_->GetPage());
   ASSERT_NE(page, nullptr);
-  EXPECT_EQ(page->Sheet().LabelText(ip::kAutoBefore), std::string("  2/  4"));
-  EXPECT_EQ(page->Sheet().LabelText(ip::kAutoAfter), std::string("  0/  4"));
+  EXPECT_EQ(page->ValueText(ip::kAutoBefore), std::string("  2/  4"));
+  EXPECT_EQ(page->ValueText(ip::kAutoAfter), std::string("  0/  4"));
   ClickBar(*panel_, sw::kExecute);
   for (std::int32_t i = 0; i < 10 && ActiveCommand() == ip::kCommand; ++i) Frame(200);
   EXPECT_EQ(ActiveCommand(), -1);
@@ -278,8 +278,8 @@ TEST_F(HeadquartersPanelTest, ThePreviewPageShowsTheBuiltComparisonAndItsAdvice)
       {hq::kOutsideOfficersAfter, preview.outsideOfficersAfter},
   };
   for (const auto& row : rows)
-    EXPECT_EQ(Preview()->Sheet().LabelText(row.label), std::to_string(row.value)) << row.label;
-  EXPECT_EQ(Preview()->Sheet().LabelText(0), std::string("Daimy\xAA Province"));
+    EXPECT_EQ(Preview()->ValueText(row.label), std::to_string(row.value)) << row.label;
+  EXPECT_EQ(Preview()->ValueText(0), std::string("Daimy\xAA Province"));
   EXPECT_EQ(Preview()->SpeechText(), std::string("msg 15967")) << "one officer left, one moving";
   panel_->OnBack();
   CloseCommand();

@@ -209,16 +209,16 @@ TEST_F(HenkouPanelTest, TheUsePageDisablesTheCurrentUseAndShowsEachUsesMaximumAf
       {2, "5", std::to_string(5 + share[2]), true},
   };
   for (const auto& row : rows) {
-    EXPECT_EQ(page->Sheet().LabelText(hg::NowLabel(row.use)), row.now) << row.use;
-    EXPECT_EQ(page->Sheet().LabelText(hg::AfterLabel(row.use)), row.after) << row.use;
+    EXPECT_EQ(page->ValueText(hg::NowLabel(row.use)), row.now) << row.use;
+    EXPECT_EQ(page->ValueText(hg::AfterLabel(row.use)), row.after) << row.use;
     EXPECT_EQ(page->Button(row.use)->IsEnabled(), row.enabled) << row.use;
   }
   // A shrinking maximum never shows below 0, a growing one never above 9999.
   base_->SetKokudakaMax(10);
   base_->SetShougyouMax(9999);
   page->RefreshInfo();
-  EXPECT_EQ(page->Sheet().LabelText(hg::AfterLabel(0)), std::string("0"));
-  EXPECT_EQ(page->Sheet().LabelText(hg::AfterLabel(1)), std::string("9999"));
+  EXPECT_EQ(page->ValueText(hg::AfterLabel(0)), std::string("0"));
+  EXPECT_EQ(page->ValueText(hg::AfterLabel(1)), std::string("9999"));
 }
 
 class HenkouSpecialSiteTest : public HenkouPanelTest {
@@ -240,7 +240,7 @@ TEST_F(HenkouSpecialSiteTest, ASpecialSiteGainsInEveryRowAndLeavesTheConfirmatio
   ASSERT_NE(page, nullptr);
   for (std::int32_t use = 0; use < 3; ++use) {
     EXPECT_TRUE(page->Button(use)->IsEnabled()) << use;
-    EXPECT_EQ(page->Sheet().LabelText(hg::AfterLabel(use)),
+    EXPECT_EQ(page->ValueText(hg::AfterLabel(use)),
               std::to_string(100 + CalcDistrictMaxValue(base_->District(0), use)))
         << use;
   }
@@ -251,9 +251,9 @@ TEST_F(HenkouSpecialSiteTest, ASpecialSiteGainsInEveryRowAndLeavesTheConfirmatio
   CHenkouConfirmPage* confirm = ConfirmPage();
   ASSERT_NE(confirm, nullptr);
   for (std::size_t label = hg::kOldUseName; label <= hg::kNewUseAfter; ++label)
-    EXPECT_EQ(confirm->Sheet().LabelText(label), std::string()) << label;
-  EXPECT_EQ(confirm->Sheet().LabelText(hg::kGoldAfter), std::to_string(10000 - kHenkouTestCost));
-  EXPECT_EQ(confirm->Sheet().LabelText(hg::kWorkersAfter),
+    EXPECT_EQ(confirm->ValueText(label), std::string()) << label;
+  EXPECT_EQ(confirm->ValueText(hg::kGoldAfter), std::to_string(10000 - kHenkouTestCost));
+  EXPECT_EQ(confirm->ValueText(hg::kWorkersAfter),
             std::to_string(100 - kHenkouTestWorkers));
 }
 
