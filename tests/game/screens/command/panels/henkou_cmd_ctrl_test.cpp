@@ -17,8 +17,10 @@
 #include "game/map/overlay/district_highlight.h"
 #include "game/map/overlay/map_figure_list.h"
 #include "game/screens/command/panels/domestic/henkou_pages.h"
+#include "game/screens/command/panels/domestic/kakuchou_confirm_page.h"
 #include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/core/widget_frame.h"
 #include "game/world/bases/kukaku.h"
 #include "game/world/turn/expense_ledger.h"
 #include "tests/game/screens/command/panels/corps_panel_fixture.h"
@@ -253,8 +255,7 @@ TEST_F(HenkouSpecialSiteTest, ASpecialSiteGainsInEveryRowAndLeavesTheConfirmatio
   for (std::size_t label = hg::kOldUseName; label <= hg::kNewUseAfter; ++label)
     EXPECT_EQ(confirm->ValueText(label), std::string()) << label;
   EXPECT_EQ(confirm->ValueText(hg::kGoldAfter), std::to_string(10000 - kHenkouTestCost));
-  EXPECT_EQ(confirm->ValueText(hg::kWorkersAfter),
-            std::to_string(100 - kHenkouTestWorkers));
+  EXPECT_EQ(confirm->ValueText(hg::kWorkersAfter), std::to_string(100 - kHenkouTestWorkers));
 }
 
 TEST_F(HenkouPanelTest, TheConfirmationsAdvisorSpeaksOfTheTerm) {
@@ -279,6 +280,16 @@ TEST_F(HenkouPanelTest, TheConfirmationsAdvisorSpeaksOfTheTerm) {
     for (std::int32_t i = 0; i < 10 && ActiveCommand() == hp::kCommand; ++i) Frame(200);
   }
   EXPECT_EQ(hg::TermAdviceMsg(0), 0) << "no officer, no term, no advice";
+}
+
+TEST_F(HenkouPanelTest, TheExpansionsConfirmationPageIsCentredAndKeepsItsPanel) {
+  auto* page = new CKakuchouConfirmPage(screen_, panel_);
+  EXPECT_EQ(page->Panel(), panel_);
+  EXPECT_EQ(page->GetTypeId(), kakuchou_confirm::kTypeId);
+  EXPECT_EQ(CPoint(page->x, page->y), CPoint((1280 - 788) / 2, (720 - 410) / 2));
+  EXPECT_EQ(CSize(page->width, page->height), CSize(788, 410));
+  EXPECT_EQ(page->SpeechText(), std::string()) << "nothing is built before the initialisation";
+  DestroyWidget(page);
 }
 
 }  // namespace
