@@ -15,7 +15,10 @@
 #include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
 #include "game/ui/core/widget_frame.h"
+#include "game/ui/core/widget_input.h"
 #include "game/ui/dialogs/screen_layout.h"
+#include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/list_ctrl.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/bases/shisetsu_obj.h"
 #include "game/world/clans/seiryoku.h"
@@ -140,13 +143,42 @@ void CIninMapPick::Refresh() {
 
 // ---- CIninItemPage -------------------------------------------------------------------------
 
+std::int32_t IninItemGuideMsg(const CIninKind* item, bool chosen) {
+  if (item == nullptr) return ip::kGuideItems;
+  if (chosen) return ip::kGuideItemChosen;
+  return item->HasListMark() ? ip::kGuideItemForAutoBases : ip::kGuideItemForAnyBase;
+}
+
 CIninItemPage::CIninItemPage(widget* parent, CStrategyIninCmdCtrl* panel)
-    : CStrategySelListPage(parent, panel, kIninItemPageLayout, kIninItems, 0, false) {}
+    : CStrategySelListPage(parent, panel, kIninItemPageLayout, kIninItems, 0, false),
+      panel_(panel) {}
 
 void CIninItemPage::Initialize() {
   CStrategySelListPage::Initialize();
   BuildPanelValue(this, {kIninHeadingRect, panel_values::kAfterLook})
       ->SetText(OrderMsg(ip::kItemPageHeading, {}));
+}
+
+void CIninItemPage::Update() {
+  CStrategySelListPage::Update();
+  const CListCtrlBase* list = GetList();
+  const column_list_widget* rows = list != nullptr ? list->GetCurrentList() : nullptr;
+  if (rows == nullptr) return;
+  bool over = false;
+  for (const widget* w = GetHoveredWidget(); w != nullptr && !over; w = w->GetParent())
+    over = w == rows;
+  if (!over) {
+    if (pointerOver_) panel_->ShowGuide(ip::kGuideItems);
+    pointerOver_ = false;
+    return;
+  }
+  pointerOver_ = true;
+  const std::int32_t row = rows->GetHoverRow();
+  const auto* item = row >= 0 ? static_cast<const CIninKind*>(rows->GetRowData(row)) : nullptr;
+  std::vector<void*> chosen;
+  GetSelection(&chosen);
+  const bool isChosen = std::find(chosen.begin(), chosen.end(), item) != chosen.end();
+  panel_->ShowGuide(IninItemGuideMsg(item, item != nullptr && isChosen));
 }
 
 // ---- CIninConfirmPage ----------------------------------------------------------------------

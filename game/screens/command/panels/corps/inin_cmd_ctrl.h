@@ -47,6 +47,9 @@ inline constexpr std::int32_t kGuidePickBase = 17873;
 inline constexpr std::int32_t kGuideAddBase = 17874;
 inline constexpr std::int32_t kGuideRemoveBase = 17875;
 inline constexpr std::int32_t kGuideItems = 17868;
+inline constexpr std::int32_t kGuideItemChosen = 17870;
+inline constexpr std::int32_t kGuideItemForAutoBases = 17871;
+inline constexpr std::int32_t kGuideItemForAnyBase = 17872;
 inline constexpr std::int32_t kItemPageHeading = 17869;
 // The quick selections and the speech after each.
 enum QuickSelect : std::int32_t { kAllBases = 0, kAllFortresses = 1, kCancelAll = 2 };
@@ -92,11 +95,21 @@ class CIninMapPick final : public CStrategyWizardMapInput {
   CStrategyIninCmdCtrl* panel_;
 };
 
-// The twelve delegation items, several chosen.
+// The guide text of the item page for the item under the pointer (null: none), chosen or
+// not.
+std::int32_t IninItemGuideMsg(const CIninKind* item, bool chosen);
+
+// The twelve delegation items, several chosen; while the pointer moves over the list the guide
+// line says what the item under it means.
 class CIninItemPage final : public CStrategySelListPage {
  public:
   CIninItemPage(widget* parent, CStrategyIninCmdCtrl* panel);
   void Initialize() override;
+  void Update() override;
+
+ private:
+  CStrategyIninCmdCtrl* panel_;
+  bool pointerOver_ = false;
 };
 
 class CIninConfirmPage final : public CStrategyPanelConfirmPage {

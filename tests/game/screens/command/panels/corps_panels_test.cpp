@@ -17,7 +17,10 @@
 #include "game/command/strategy/inin_command.h"
 #include "game/screens/command/panels/corps/headquarters_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
+#include "game/screens/hud/widgets/guide_message_bar.h"
 #include "game/ui/controls/image_button.h"
+#include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/list_ctrl.h"
 #include "game/world/corps/gundan_formation.h"
 #include "game/world/orders/kinds/officer_moves.h"
 #include "game/world/records/kaihatsu_kind.h"
@@ -175,6 +178,33 @@ TEST_F(IninPanelTest, ReopeningStartsFromTheBasesAndItemsTheLastConfirmationLeft
   EXPECT_EQ(panel_->WorkingSet(), (std::vector<CKyoten*>{bases_[1], bases_[3]}));
   Next();
   EXPECT_EQ(ChosenOnItemPage(), (std::vector<std::int32_t>{2, 9}));
+}
+
+TEST_F(IninPanelTest, TheItemPagesGuideSaysWhatTheItemUnderThePointerMeans) {
+  const CIninKind develop(0), trade(1);
+  EXPECT_EQ(IninItemGuideMsg(nullptr, false), 17868);
+  EXPECT_EQ(IninItemGuideMsg(&develop, true), 17870);
+  EXPECT_EQ(IninItemGuideMsg(&develop, false), 17871) << "work done base by base";
+  EXPECT_EQ(IninItemGuideMsg(&trade, false), 17872);
+  SetFlags({0});
+  Open(*panel_);
+  Next();
+  auto* page = dynamic_cast<CIninItemPage*>(panel_->GetPage());
+  ASSERT_NE(page, nullptr);
+  const column_list_widget* rows = page->GetList()->GetCurrentList();
+  ASSERT_NE(rows, nullptr);
+  const CPoint at = rows->GetAbsolutePosition();
+  PostMouse(toolkit_test::win::WM_MOUSEMOVE, at.x + rows->width / 2, at.y + rows->height / 2);
+  Frame(16);
+  Frame(16);
+  const std::int32_t row = rows->GetHoverRow();
+  ASSERT_GE(row, 0);
+  const auto* item = static_cast<const CIninKind*>(rows->GetRowData(row));
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(page->GuideBar()->GetText(), Msg(IninItemGuideMsg(item, item->GetKind() == 0)));
+  PostMouse(toolkit_test::win::WM_MOUSEMOVE, 5, 700);
+  Frame(16);
+  EXPECT_EQ(page->GuideBar()->GetText(), Msg(17868));
 }
 
 // ---- headquarters ------------------------------------------------------------------------
