@@ -11,6 +11,7 @@
 #include "fixtures/world/doubles/kyoten_sources_double.h"
 #include "game/command/domestic/kakuchou_order.h"
 #include "game/resource/text_format.h"
+#include "game/resource/text_tables.h"
 #include "game/screens/view/info/info_page_kukaku.h"
 #include "game/screens/view/info/info_page_kukaku_kenchiku.h"
 #include "game/ui/controls/gauge_widgets.h"
