@@ -19,8 +19,10 @@ constexpr float kDegenerateCross = 0.0000119f;
 constexpr std::int32_t kDistrictStride = static_cast<std::int32_t>(sizeof(obgl::S_FIGURE_VERTEX));
 constexpr std::int32_t kMaxFillTriangles = DistrictPolygon::kMaxPoints - 2;
 
-// (a - o) x (b - o) in the x-z plane; positive when o, a, b turn counter-clockwise seen from
-// above, where x runs right and z up.
+// (a - o) x (b - o) in the x-z plane: positive when o, a, b run counter-clockwise on a plan
+// with x to the right and z up. The world is right-handed: seen from above, z runs towards the
+// viewer's bottom, so such a turn is clockwise there, and a triangle faces upwards (normal +y,
+// kept by the figure list's clockwise culling) when its corners run clockwise on that plan.
 float CrossXZ(const Vector4& o, const Vector4& a, const Vector4& b) {
   return (a.x - o.x) * (b.z - o.z) - (a.z - o.z) * (b.x - o.x);
 }
@@ -169,9 +171,9 @@ std::int32_t TriangulatePolygon(const Vector4* points, std::int32_t count, std::
       if (empty) ear = i;
     }
     if (ear < 0) break;
-    // (prev, ear, next) faces upwards when the turn at the ear is clockwise.
+    // (prev, ear, next) faces upwards when the polygon's turn is positive.
     const std::int32_t prev = step(ear, -1), next = step(ear, 1);
-    const bool keep = direction < 0.0f;
+    const bool keep = direction > 0.0f;
     *indices++ = std::uint32_t(keep ? prev : next);
     *indices++ = std::uint32_t(ear);
     *indices++ = std::uint32_t(keep ? next : prev);
@@ -289,15 +291,16 @@ bool CDistrictOutlineFigure::Initialize(obgl::CDX9GraphicsDevice& device, std::u
                const auto& b = *static_cast<const OutlineBuild*>(context);
                auto* index = static_cast<std::uint32_t*>(out);
                const auto n = static_cast<std::uint32_t>(b.district->count);
-               // Outward flag 1: the band runs clockwise around the district seen from
-               // above, so (point, next, outward) faces upwards; else the other way round.
+               // Outward flag 1: the band runs counter-clockwise around the district seen
+               // from above, so (point, outward, next) faces upwards; else the other way
+               // round.
                for (std::uint32_t i = 0; i < n; ++i) {
                  const std::uint32_t a = 2 * i, b2 = 2 * ((i + 1) % n);
                  const std::uint32_t quad[2][3] = {{a, a + 1, b2}, {a + 1, b2 + 1, b2}};
                  for (const auto& t : quad) {
                    *index++ = t[0];
-                   *index++ = b.outward != 0 ? t[2] : t[1];
-                   *index++ = b.outward != 0 ? t[1] : t[2];
+                   *index++ = b.outward == 0 ? t[2] : t[1];
+                   *index++ = b.outward == 0 ? t[1] : t[2];
                  }
                }
                return true;

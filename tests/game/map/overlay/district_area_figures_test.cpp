@@ -36,10 +36,11 @@ std::vector<T> ReadDistrictStream(Stream* stream, std::size_t count) {
   return out;
 }
 
-// (b - a) x (c - a) in the x-z plane: positive for a triangle facing upwards.
+// The y of (b - a) x (c - a) in the right-handed world: positive for a triangle facing upwards,
+// which the figure list's clockwise culling keeps in a view from above.
 float FacingXZ(const S_FIGURE_VERTEX& a, const S_FIGURE_VERTEX& b, const S_FIGURE_VERTEX& c) {
-  return (b.position[0] - a.position[0]) * (c.position[2] - a.position[2]) -
-         (b.position[2] - a.position[2]) * (c.position[0] - a.position[0]);
+  return (b.position[2] - a.position[2]) * (c.position[0] - a.position[0]) -
+         (b.position[0] - a.position[0]) * (c.position[2] - a.position[2]);
 }
 
 class DistrictAreaFiguresTest : public ::testing::Test {
