@@ -8,8 +8,9 @@
 // centre; at zoom level 4 an outline ribbon built from the sea's coast lies along the
 // projected coast with the water inside it; the node markers over the player's castle and a
 // hostile clan's castle, drawn in the stage's figure pass, show their own frames' colours, as
-// do the castle-building command's refused and buildable site markers.
-// The frames are written as PNGs.
+// do the castle-building command's refused and buildable site markers; the district change's
+// blink shows the changed district's fill over its cells in its lit half and the ground in the
+// dark one. The frames are written as PNGs.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -32,6 +33,8 @@
 #include "fixtures/world/scenario_builder.h"
 #include "game/core/param_table.h"
 #include "game/map/overlay/base_icon_batch.h"
+#include "game/map/overlay/district_area_figures.h"
+#include "game/map/overlay/district_highlight.h"
 #include "game/map/overlay/map_figure_list.h"
 #include "game/map/overlay/map_object_marker.h"
 #include "game/map/overlay/map_overlay_set.h"
@@ -45,6 +48,9 @@
 #include "game/map/view/map_projection.h"
 #include "game/map/view/stage_map_view.h"
 #include "game/screens/command/panels/chikujou_cmd_ctrl.h"
+#include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
+#include "game/world/bases/kukaku.h"
+#include "game/world/bases/kyoten.h"
 #include "game/world/map/map_graph.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
@@ -134,10 +140,10 @@ class MapOverlayPixels : public obgl::testing::GlDeviceTest {
   void SetUp() override {
     GlDeviceTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
-    ASSERT_TRUE(ResetBackBuffer(kFrameWidth, kFrameHeight));
+    ASSERT_TRUE(ResetBackBuffer(frameWidth_, frameHeight_));
     obgl::S_DX9_GD_DISPLAY_SETTINGS display;
-    display.width = display.minDepthWidth = kFrameWidth;
-    display.height = display.minDepthHeight = kFrameHeight;
+    display.width = display.minDepthWidth = frameWidth_;
+    display.height = display.minDepthHeight = frameHeight_;
     display.colourSpace = 1;
     ASSERT_TRUE(device_->Reset(display, true));
     manager_ = obgl::CShaderStateManager::Create(device_, &heap_);
@@ -205,11 +211,15 @@ class MapOverlayPixels : public obgl::testing::GlDeviceTest {
   // update that marks the cells it sees visible.
   void PlaceCamera(const Vector4& target, int32_t level) {
     CMapCameraController& camera = view_.controller;
+    PlaceCameraAt(target, camera.GetZoomLevelDistance(level), kOverlayViewPitch);
+    ASSERT_EQ(camera.GetZoomLevel(), level);
+  }
+  void PlaceCameraAt(const Vector4& target, float distance, double pitch) {
+    CMapCameraController& camera = view_.controller;
     camera.SetTarget(target);
     camera.SetYaw(0.0);
-    camera.SetDistance(camera.GetZoomLevelDistance(level));
-    camera.SetPitch(kOverlayViewPitch);
-    ASSERT_EQ(camera.GetZoomLevel(), level);
+    camera.SetDistance(distance);
+    camera.SetPitch(pitch);
     ASSERT_TRUE(camera.Update(root_->GetCamera()));
     root_->SunFlare().Release();
     // Two of the game view's renderer updates after the view changed: the first brings the
@@ -250,20 +260,23 @@ class MapOverlayPixels : public obgl::testing::GlDeviceTest {
   }
 
   std::pair<float, float> Project(const Vector4& p) const {
-    return obgl::testing::ProjectToFrame(root_->GetCamera().viewProjectionMatrix, p, kFrameWidth,
-                                         kFrameHeight);
+    return obgl::testing::ProjectToFrame(root_->GetCamera().viewProjectionMatrix, p, frameWidth_,
+                                         frameHeight_);
   }
   uint32_t PixelOf(const std::vector<uint8_t>& pixels, const Vector4& p) const {
     const auto [fx, fy] = Project(p);
     const int x = int(fx), y = int(fy);
-    EXPECT_TRUE(x > 0 && x < int(kFrameWidth) && y > 0 && y < int(kFrameHeight)) << x << ", " << y;
-    return PixelAt(pixels, std::clamp(x, 0, int(kFrameWidth) - 1),
-                   std::clamp(y, 0, int(kFrameHeight) - 1));
+    EXPECT_TRUE(x > 0 && x < int(frameWidth_) && y > 0 && y < int(frameHeight_)) << x << ", " << y;
+    return PixelAt(pixels, std::clamp(x, 0, int(frameWidth_) - 1),
+                   std::clamp(y, 0, int(frameHeight_) - 1));
   }
   float TerrainHeight(float x, float z) const {
     return root_->Render().MainTerrain().GetHeightAt(x, z);
   }
 
+  // The frame's size; a fixture that probes only a few places asks for a smaller one.
+  uint32_t frameWidth_ = kFrameWidth;
+  uint32_t frameHeight_ = kFrameHeight;
   obgl::CShaderStateManager* manager_ = nullptr;
   CDeviceObjectRegistry registry_;
   CStageRoot* root_ = nullptr;
@@ -557,6 +570,95 @@ TEST_F(MapOverlayPixels, CastleSiteMarkersShowRefusedAndBuildableNodesInTheirTwo
         << std::hex << pixel << " want " << want;
   }
   EXPECT_NE(frames[0], frames[1]) << "refused and buildable sites look alike";
+}
+
+// The district change's blink after Execute, seen in the close view of the changed district:
+// the frame needs only the district's few pixels.
+class DistrictChangeBlinkPixels : public MapOverlayPixels {
+ protected:
+  DistrictChangeBlinkPixels() {
+    frameWidth_ = 480;
+    frameHeight_ = 270;
+  }
+};
+
+// The panel steps its blink every frame (here one each 50 ms after Execute) and shows the
+// changed district in the lit style while a lit half runs; the stage's figure pass draws it.
+// The blink starts with the first frame past 500 ms (550 ms), so 600 ms falls into its first
+// lit half and 650 ms into the dark one: at 600 ms the district's cells show the highlight's
+// fill over the ground (its colour at the fill's alpha, blended in linear light), at 650 ms
+// the ground alone.
+TEST_F(DistrictChangeBlinkPixels, TheChangedDistrictIsLitAt600MsAndShowsTheMapAt650Ms) {
+  CKyoten* base = world_->World().GetKyoten(fixtures::kPlayableBases[0]);
+  ASSERT_NE(base, nullptr);
+  constexpr int32_t kChanged = 0;
+  const CKukaku& district = base->District(kChanged);
+  ASSERT_TRUE(district.IsValid());
+  ASSERT_TRUE(district.IsBuilt());
+  CMapFigureList& figures = CMapFigureList::Instance();
+  figures.Clear();
+  const Vector4 centre = figures.GetDistrictCentre(district);
+  PlaceCameraAt(centre, henkou_panel::kFocusDistance, henkou_panel::kFocusPitch);
+  CDistrictHighlight highlight(device_);
+  ASSERT_TRUE(highlight.LoadTexture());
+
+  const auto frameAt = [&](const char* name) {
+    EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour | obgl::kClearDepth | obgl::kClearStencil,
+                                    kFrameClear, 1.0f, 0));
+    root_->RenderFrame(device_);
+    root_->RenderFigurePass(figures);
+    std::vector<uint8_t> pixels = ReadFrame(name);
+    device_->EndFrame();
+    return pixels;
+  };
+  constexpr uint64_t kExecuted = 40'000;
+  CHenkouBlink blink;
+  blink.Start(kExecuted);
+  std::vector<uint8_t> lit, dark;
+  for (uint64_t ms = 0; ms <= 650; ms += 50) {
+    if (blink.Step(kExecuted + ms))
+      highlight.ShowForCommand(district, base->GetDistrictCell(kChanged, 0),
+                               henkou_panel::kLitStyle);
+    if (ms == 600) {
+      ASSERT_TRUE(figures.HasFigures()) << "the district is not lit at 600 ms";
+      lit = frameAt("DistrictChangeLitAt600Ms");
+    } else if (ms == 650) {
+      EXPECT_FALSE(figures.HasFigures()) << "the district is still lit at 650 ms";
+      dark = frameAt("DistrictChangeDarkAt650Ms");
+    } else {
+      figures.Clear();  // a frame drawn without reading it
+    }
+  }
+  ASSERT_FALSE(blink.IsDone());
+
+  // Probes within the district, between its marker (a 3 x 3 square over the centre) and its
+  // border: 0.8 of the way from the centre to each corner of its polygon.
+  const DistrictPolygon polygon = MakeDistrictPolygon(district, nullptr);
+  ASSERT_GE(polygon.count, 3);
+  const Vector4 yellow = DistrictHighlightColours::Yellow();
+  const float fillAlpha = float(kDistrictFillAlpha) / 255.0f;
+  for (int32_t i = 0; i < polygon.count; ++i) {
+    SCOPED_TRACE(i);
+    const Vector4& corner = polygon.points[size_t(i)];
+    const float x = centre.x + 0.8f * (corner.x - centre.x);
+    const float z = centre.z + 0.8f * (corner.z - centre.z);
+    ASSERT_TRUE(std::fabs(x - centre.x) > 1.5f || std::fabs(z - centre.z) > 1.5f);
+    const Vector4 at{x, TerrainHeight(x, z) + kDistrictFillLift, z, 1.0f};
+    const uint32_t ground = PixelOf(dark, at), shown = PixelOf(lit, at);
+    // The fill: the fixture's shape program gives the vertex colour times the colour the list
+    // hands the shader for the figure, so the fill's yellow counts twice.
+    uint32_t want = 0xFF000000u;
+    const float channels[3] = {yellow.z, yellow.y, yellow.x};  // blue, green, red
+    for (int c = 0; c < 3; ++c) {
+      const double under = obgl::testing::LinearChannel(uint8_t(ground >> (8 * c)));
+      const double over = channels[c] * channels[c];
+      want |= uint32_t(obgl::testing::SrgbChannel(under + (over - under) * fillAlpha)) << (8 * c);
+    }
+    EXPECT_LE(obgl::testing::PixelChannelDistance(shown, want), 3)
+        << std::hex << shown << " want " << want << " over " << ground;
+    EXPECT_GT(obgl::testing::PixelChannelDistance(shown, ground), 6)
+        << std::hex << shown << " over " << ground;
+  }
 }
 
 }  // namespace map_overlay_pixels
