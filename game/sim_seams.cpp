@@ -50,6 +50,7 @@
 #include "game/scenes/startup_flow_seams.h"
 #include "game/scenes/startup_scene.h"
 #include "game/screens/details/details_data_list_seams.h"
+#include "game/screens/dialogs/details_info_dlg.h"
 #include "game/screens/hud/hud_seam_answers.h"
 #include "game/ui/dialogs/text_input_window.h"
 #include "game/ui/text_entry/text_edit_window.h"
@@ -363,9 +364,10 @@ constexpr std::array kSimSeams = {
             &InstallLiveHandOver, &RemoveLiveHandOver, &LiveHandOverAnswers},
     LiveSeam<&SetHelpBalloon, &GetGameViewHelpBalloon>(
         "SetHelpBalloon", "CGameViewHelpBalloon: the current game view's tooltip"),
-    UiSeam("SetInfoListDialogs",
-           "the details dialog (CDetailsInfoDlg, not built yet) and the trait sort settings "
-           "dialog (CTokuseiSortSettingDlg), for the information lists"),
+    LiveSeam<&SetInfoListDialogs, &GetProgramInfoListDialogs>(
+        "SetInfoListDialogs",
+        "CProgramInfoListDialogs: the details dialog (CDetailsInfoDlg) and the trait sort "
+        "settings dialog (CTokuseiSortSettingDlg), for the information lists"),
     LiveSeam<&SetKaisenEndHooks, &GetLiveKaisenEndHooks>(
         "SetKaisenEndHooks", "the field-battle scene: EndKaisen concludes the battle at once"),
     UiSeam("SetKaisenServices",
