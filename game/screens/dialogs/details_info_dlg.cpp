@@ -79,7 +79,7 @@ constexpr int32_t kDetailsListFrameImage = 29497;
 constexpr CPoint kDetailsListFrameAt{14, 73};
 constexpr int32_t kDetailsListFrameHeight = 426;
 constexpr int32_t kDetailsListFrameMargin = 2;
-constexpr layout_rect kDetailsTitleRect = {18, 10, 130, 32};
+constexpr CPoint kDetailsTitleAt{18, 10};
 constexpr CSize kDetailsCloseSize{104, 48};
 constexpr button_record kDetailsCloseImages = {31023, 31024, 31025, 31026, 31026, ""};
 constexpr button_record kDetailsTribeCloseImages = {31031, 31032, 31033, 31034, 31034, ""};
@@ -160,8 +160,9 @@ void CDetailsInfoDlg::Initialize() {
                                                kDetailsHostHeight);
     list_frame_ = new frame_widget(frame_, kDetailsListFrameImage, kDetailsListFrameAt.x,
                                    kDetailsListFrameAt.y, 0, kDetailsListFrameHeight);
-    title_picture_ = new picture_widget(frame_, -1, kDetailsTitleRect.x, kDetailsTitleRect.y,
-                                        kDetailsTitleRect.width, kDetailsTitleRect.height, nullptr);
+    // The kind's title picture at its own size (none for a kind the dialog does not list).
+    title_picture_ = new picture_widget(frame_, DetailsTitlePicture(kind_), kDetailsTitleAt.x,
+                                        kDetailsTitleAt.y, nullptr);
     const bool tribe = kind_ == details_list_kind::kTribes;
     close_button_ = HitWholeButton(CreateImageButton3(
         this, tribe ? kDetailsTribeCloseImages : kDetailsCloseImages,
@@ -190,8 +191,6 @@ void CDetailsInfoDlg::BuildListAndPanel() {
         {[](void* user, widget*) { static_cast<CDetailsInfoDlg*>(user)->FollowCursor(); }, this});
   }
   host_->ShowPanel(kind_, records.empty() ? nullptr : records.front());
-  title_picture_->SetImage(view != nullptr ? view->title : -1);
-  title_picture_->FitToImage();
 }
 
 void CDetailsInfoDlg::FollowCursor() {

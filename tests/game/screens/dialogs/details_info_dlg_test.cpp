@@ -1,0 +1,344 @@
+// The details information dialog and the data view menu run modally on the null window driver
+// with posted clicks and keys: the caller's officers in their order under the officer panel,
+// which follows the list's cursor, the caller's scroll offset clamped to the list, every live
+// officer without a caller's list, the facility kinds' two ranges, a kind the dialog does not
+// list, the tribe dialog's close button, the help key, the cancel rule, the data view's buttons
+// and the program's answers to the information lists.
+#include "game/screens/dialogs/details_info_dlg.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <vector>
+
+#include "game/screens/details/details_info_bushou.h"
+#include "game/screens/details/details_info_castle.h"
+#include "game/screens/details/details_info_host.h"
+#include "game/screens/dialogs/data_view_dlg.h"
+#include "game/screens/guide/main_menu_help_dlg.h"
+#include "game/ui/controls/element_widgets.h"
+#include "game/ui/controls/image_button.h"
+#include "game/ui/lists/column_list_widget.h"
+#include "game/ui/lists/info_list_dialogs.h"
+#include "game/ui/pages/details_info_base.h"
+#include "game/world/bases/kyoten.h"
+#include "game/world/bases/shisetsu.h"
+#include "game/world/clans/seiryoku.h"
+#include "game/world/officers/bushou.h"
+#include "game/world/record_table.h"
+#include "tests/game/screens/dialogs/decision_dialogs_fixture.h"
+#include "tests/game/world/columns/data_list_test_world.h"
+
+namespace {
+
+using dialogs_test::DecisionDialogsTest;
+
+constexpr int32_t kDetailsCrowdFirstId = 100;
+constexpr int32_t kDetailsCrowdCount = 24;
+
+class DetailsInfoDlgTest : public DecisionDialogsTest {
+ protected:
+  void SetUp() override {
+    DecisionDialogsTest::SetUp();
+    if (IsSkipped() || HasFatalFailure()) return;
+    data_list_test::BuildDataListWorld(world_);
+  }
+  CSeiryoku& PlayerClan() { return world_.Seiryoku(fixtures::kPlayableClanPlayer); }
+  // The player's officers with enough more at his first base for the list to scroll.
+  std::vector<void*> CrowdOfOfficers() {
+    CKyoten* base = nullptr;
+    for (CGundan* corps : PlayerClan().GetGundanList())
+      if (!corps->MemberBases().empty()) base = corps->MemberBases().front();
+    for (int32_t i = 0; base != nullptr && i < kDetailsCrowdCount; ++i)
+      world_.PlaceStratagemOfficer(kDetailsCrowdFirstId + i, base, 0, 60);
+    std::vector<void*> officers;
+    for (auto it = PlayerClan().BushouBegin(0), end = PlayerClan().BushouEnd(0); it != end; ++it)
+      officers.push_back(*it);
+    return officers;
+  }
+  void ClickRow(const column_list_widget& list, int32_t visibleRow) {
+    const CPoint at = list.GetAbsolutePosition();
+    Click(at.x + 20, at.y + list.GetHeaderHeight() + list.GetRowHeight() * visibleRow + 14);
+  }
+  static std::vector<void*> Rows(column_list_widget* list) {
+    std::vector<void*> rows;
+    if (list != nullptr) list->CollectAllItems(rows);
+    return rows;
+  }
+  static void* PanelRecord(const CDetailsInfoDlg& dialog) {
+    const CDetailsInfoBase* panel = dialog.GetHost()->GetPanel();
+    return panel != nullptr ? panel->GetRecord() : nullptr;
+  }
+  bool PlayedSound(int32_t id) const {
+    return std::any_of(host_.soundCalls.begin(), host_.soundCalls.end(),
+                       [id](const auto& call) { return call[0] == id; });
+  }
+};
+
+TEST_F(DetailsInfoDlgTest, TheCallersOfficersKeepTheirOrderAndThePanelFollowsTheCursor) {
+  std::vector<void*> officers = CrowdOfOfficers();
+  ASSERT_GE(officers.size(), 20u);
+  std::reverse(officers.begin(), officers.end());
+  CDetailsInfoDlg dialog(details_list_kind::kOfficers, 1);
+  dialog.officers = officers;
+  dialog.initial_scroll = 1 << 20;
+  std::vector<void*> rows;
+  bool officerPanel = false;
+  void* firstSubject = nullptr;
+  void* clickedRow = nullptr;
+  void* followed = nullptr;
+  int32_t scroll = -1;
+  int32_t maxScroll = 0;
+  bool wide = false;
+  host_.soundCalls.clear();
+  Run(dialog, [&](int32_t step) {
+    column_list_widget* list = dialog.GetList();
+    if (step == 8 && list != nullptr) {
+      rows = Rows(list);
+      officerPanel = dynamic_cast<CDetailsInfoBushou*>(dialog.GetHost()->GetPanel()) != nullptr;
+      firstSubject = PanelRecord(dialog);
+      scroll = list->GetScrollOffset();
+      maxScroll = list->GetMaxScrollOffset();
+      wide = dialog.GetFrame()->width == 1004;
+      list->SetScrollOffset(0);
+    }
+    if (step == 9 && list != nullptr) ClickRow(*list, 2);
+    if (step == 10 && list != nullptr) {
+      clickedRow = list->GetCurrentData();
+      followed = PanelRecord(dialog);
+      ClickOn(*dialog.GetCloseButton());
+    }
+  });
+  EXPECT_EQ(rows, officers);
+  EXPECT_TRUE(officerPanel);
+  EXPECT_EQ(firstSubject, officers.front());
+  EXPECT_GT(maxScroll, 0);
+  EXPECT_EQ(scroll, maxScroll);
+  EXPECT_TRUE(wide);
+  EXPECT_EQ(clickedRow, officers[2]);
+  EXPECT_EQ(followed, officers[2]);
+  EXPECT_EQ(dialog.GetCloseButton()->click_sound, 37);
+  EXPECT_FALSE(dialog.HasState(widget_state::kModalRunning));
+}
+
+TEST_F(DetailsInfoDlgTest, GathersEveryLiveOfficerAndTheFacilityKindsOfEachRange) {
+  std::vector<void*> live;
+  for (int32_t id = 0; id < RecordCountOf<CBushou>(); ++id)
+    if (CBushou* officer = LookupRecord<CBushou>(id); IsValidRecord(officer))
+      live.push_back(officer);
+  ASSERT_FALSE(live.empty());
+  EXPECT_EQ(GatherDetailsRecords(details_list_kind::kOfficers, {}), live);
+  // Facility kinds named at both ends of both ranges and just outside them.
+  for (const int32_t id : {8, 9, 50, 51, 65, 66, 74, 75})
+    if (CShisetsu* kind = world_.Record<CShisetsu>(id)) std::strcpy(kind->Name, "Kind");
+  const auto ids = [](const std::vector<void*>& records) {
+    std::vector<int32_t> out;
+    for (void* r : records) {
+      const int32_t id = RecordIdOf(static_cast<CShisetsu*>(r));
+      if (id == 8 || id == 9 || id == 50 || id == 51 || id >= 65) out.push_back(id);
+    }
+    return out;
+  };
+  EXPECT_EQ(ids(GatherDetailsRecords(details_list_kind::kFacilities, {})),
+            (std::vector<int32_t>{9, 50}));
+  EXPECT_EQ(ids(GatherDetailsRecords(details_list_kind::kResources, {})),
+            (std::vector<int32_t>{66, 74}));
+  // A kind the dialog does not list.
+  EXPECT_TRUE(GatherDetailsRecords(details_kind::kBase, live).empty());
+}
+
+TEST(DetailsInfoDlgTitles, EachListedKindHasItsTitlePictureAndOtherKindsNone) {
+  constexpr std::array<std::array<int32_t, 2>, 7> kTitles = {{
+      {details_list_kind::kPolicies, 29153},
+      {details_list_kind::kOfficers, 29160},
+      {details_list_kind::kFacilities, 29157},
+      {details_list_kind::kTribes, 29167},
+      {details_list_kind::kResources, 29156},
+      {details_kind::kBase, -1},
+      {details_kind::kOfficer, -1},
+  }};
+  for (const auto& [kind, title] : kTitles) EXPECT_EQ(DetailsTitlePicture(kind), title) << kind;
+}
+
+TEST_F(DetailsInfoDlgTest, KindTwentyUsesShortRowsAndAKindWithoutAListShowsItsPanelEmpty) {
+  for (const int32_t id : {66, 67}) std::strcpy(world_.Record<CShisetsu>(id)->Name, "Kind");
+  CDetailsInfoDlg resources(details_list_kind::kResources, 0);
+  int32_t large = -1;
+  size_t rows = 0;
+  int32_t listFrameWidth = 0;
+  Run(resources, [&](int32_t step) {
+    if (step == 8 && resources.GetList() != nullptr) {
+      large = resources.GetList()->IsLarge();
+      rows = Rows(resources.GetList()).size();
+      listFrameWidth = resources.GetListFrame()->width - resources.GetList()->width;
+      ClickOn(*resources.GetCloseButton());
+    }
+  });
+  EXPECT_EQ(large, 0);
+  EXPECT_EQ(rows, 2u);
+  EXPECT_EQ(listFrameWidth, 2);
+
+  // Bases are not a kind the dialog lists: no list, no title, the base panel without a base.
+  CDetailsInfoDlg bases(details_kind::kBase, 0);
+  bool basePanel = false;
+  Run(bases, [&](int32_t step) {
+    if (step == 8) {
+      basePanel = dynamic_cast<CDetailsInfoCastle*>(bases.GetHost()->GetPanel()) != nullptr;
+      ClickOn(*bases.GetCloseButton());
+    }
+  });
+  EXPECT_EQ(bases.GetList(), nullptr);
+  EXPECT_TRUE(basePanel);
+  EXPECT_EQ(PanelRecord(bases), nullptr);
+}
+
+TEST_F(DetailsInfoDlgTest, TheTribeDialogShowsItsOneTribeWithItsOwnCloseButton) {
+  CKokujin* tribe = world_.PlaceKokujin(3, &PlayerClan());
+  ASSERT_NE(tribe, nullptr);
+  CDetailsInfoDlg dialog(details_list_kind::kTribes, 1);
+  dialog.tribes = {tribe};
+  std::vector<void*> rows;
+  host_.soundCalls.clear();
+  Run(dialog, [&](int32_t step) {
+    if (step == 8) {
+      rows = Rows(dialog.GetList());
+      ClickOn(*dialog.GetCloseButton());
+    }
+  });
+  EXPECT_EQ(rows, std::vector<void*>{tribe});
+  EXPECT_EQ(dialog.GetCloseButton()->click_sound, 35);
+  EXPECT_TRUE(PlayedSound(35));
+  EXPECT_EQ(dialog.GetFrame()->width, 1004);
+}
+
+TEST_F(DetailsInfoDlgTest, FOneOpensTheHelpOnlyWhenTheCallerEnabledIt) {
+  const std::vector<void*> officers = CrowdOfOfficers();
+  for (const int32_t enabled : {0, 1}) {
+    SCOPED_TRACE(enabled);
+    CDetailsInfoDlg dialog(details_list_kind::kOfficers, 1);
+    dialog.officers = officers;
+    dialog.help_enabled = enabled;
+    host_.soundCalls.clear();
+    bool helpOpen = false;
+    bool hiddenMeanwhile = false;
+    bool shownAfter = false;
+    Run(dialog, [&](int32_t step) {
+      if (step == 8) PressKey(CDetailsInfoDlg::kHelpKey);
+      if (step == 10) {
+        modal_window* top = GetTopModalWindow();
+        helpOpen = dynamic_cast<CMainMenuHelpDlg*>(top) != nullptr;
+        hiddenMeanwhile = dialog.HasState(widget_state::kHidden);
+        if (helpOpen) top->modal_window::EndModal();
+      }
+      if (step == 14) {
+        shownAfter = !dialog.HasState(widget_state::kHidden);
+        ClickOn(*dialog.GetCloseButton());
+      }
+    });
+    EXPECT_EQ(helpOpen, enabled == 1);
+    EXPECT_EQ(hiddenMeanwhile, enabled == 1);
+    EXPECT_TRUE(shownAfter);
+    EXPECT_EQ(std::find(host_.soundCalls.begin(), host_.soundCalls.end(),
+                        (std::array<int32_t, 3>{61, 0, 3})) != host_.soundCalls.end(),
+              enabled == 1);
+  }
+}
+
+TEST_F(DetailsInfoDlgTest, TheRightButtonClosesItOnlyUnderOptionFortyThree) {
+  for (const bool option : {false, true}) {
+    SCOPED_TRACE(option);
+    SetCancelOption(option);
+    CDetailsInfoDlg dialog(details_list_kind::kPolicies, 0);
+    bool open = false;
+    Run(dialog, [&](int32_t step) {
+      if (step == 8) RightClick(5, 5);
+      if (step == 9) open = dialog.GetFadeState() != fade_state::kFadingOut;
+      if (step == 10 && open) ClickOn(*dialog.GetCloseButton());
+    });
+    EXPECT_EQ(open, !option);
+  }
+}
+
+TEST_F(DetailsInfoDlgTest, TheProgramsAnswersOpenTheDialogOnTheListsRecords) {
+  const std::vector<void*> officers = CrowdOfOfficers();
+  IInfoListDialogs* before = SetInfoListDialogs(&GetProgramInfoListDialogs());
+  bool seen = false;
+  host_.steps = 0;
+  host_.onStep = [&](int32_t step) {
+    plat::os::AdvanceTestClockMs(50);
+    auto* dialog = dynamic_cast<CDetailsInfoDlg*>(GetTopModalWindow());
+    if (dialog == nullptr) return;
+    if (step == 8) {
+      seen = dialog->GetKind() == details_list_kind::kOfficers && dialog->help_enabled == 1 &&
+             dialog->initial_scroll == 64 && Rows(dialog->GetList()) == officers &&
+             dialog->GetFrame()->width == 1004;
+      ClickOn(*dialog->GetCloseButton());
+    }
+    if (step > 40) dialog->modal_window::EndModal();
+  };
+  GetInfoListDialogs().RunDetailsInfoDialog(details_list_kind::kOfficers, 1, officers, 64, 1);
+  host_.onStep = nullptr;
+  SetInfoListDialogs(before);
+  EXPECT_TRUE(seen);
+}
+
+class DataViewDlgTest : public DetailsInfoDlgTest {};
+
+TEST_F(DataViewDlgTest, EachButtonOpensItsKindOverTheHiddenMenuAndBackCloses) {
+  CDataViewDlg menu;
+  std::vector<int32_t> kinds;
+  std::vector<bool> hidden;
+  std::vector<bool> shownAgain;
+  int32_t button = 0;
+  int32_t opened = -1;
+  Run(
+      menu,
+      [&](int32_t step) {
+        auto* details = dynamic_cast<CDetailsInfoDlg*>(GetTopModalWindow());
+        if (details != nullptr) {
+          if (opened < 0) opened = step;
+          if (step == opened + 6) {
+            kinds.push_back(details->GetKind());
+            hidden.push_back(menu.HasState(widget_state::kHidden));
+            ClickOn(*details->GetCloseButton());
+          }
+          return;
+        }
+        if (opened >= 0) {
+          shownAgain.push_back(!menu.HasState(widget_state::kHidden));
+          opened = -1;
+          ++button;
+        }
+        if (step >= 8 && step % 2 == 0 && button <= CDataViewDlg::kDataButtonCount)
+          ClickOn(*menu.GetButton(button));
+      },
+      400);
+  EXPECT_EQ(kinds, (std::vector<int32_t>{10, 6, 14, 9, 20, 27}));
+  EXPECT_EQ(hidden, std::vector<bool>(6, true));
+  EXPECT_EQ(shownAgain, std::vector<bool>(6, true));
+  EXPECT_FALSE(menu.HasState(widget_state::kModalRunning));
+  EXPECT_EQ(std::string(menu.GetButton(0)->GetLabelText()), "Traits");
+  EXPECT_EQ(std::string(menu.GetButton(5)->GetLabelText()), "Equipment");
+  EXPECT_EQ(menu.GetButton(2)->enter_sound, 57);
+  EXPECT_EQ(menu.GetButton(CDataViewDlg::kBackButton)->click_sound, 37);
+  EXPECT_EQ(CDataViewDlg::DetailsKindOf(6), -1);
+}
+
+TEST_F(DataViewDlgTest, TheRightButtonClosesTheMenuUnderOptionFortyThree) {
+  for (const bool option : {false, true}) {
+    SCOPED_TRACE(option);
+    SetCancelOption(option);
+    CDataViewDlg menu;
+    bool open = false;
+    Run(menu, [&](int32_t step) {
+      if (step == 8) RightClick(5, 5);
+      if (step == 9) open = menu.GetFadeState() != fade_state::kFadingOut;
+      if (step == 10 && open) ClickOn(*menu.GetButton(CDataViewDlg::kBackButton));
+    });
+    EXPECT_EQ(open, !option);
+  }
+}
+
+}  // namespace
