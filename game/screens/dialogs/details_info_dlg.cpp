@@ -27,27 +27,29 @@
 
 namespace {
 
-// What a kind lists: its column table (column 0 is the list's one column), the cell functions
-// the table's lists use, whether rows are tall, the title picture and the records.
+// What a kind lists: the column of its column table the list shows (the record's name as the
+// details lists show it), the cell functions the table's lists use, whether rows are tall and
+// the title picture.
 struct details_list_view {
   int32_t kind;
   column_lookup_fn lookup;
+  int32_t column;
   list_cell_kind cells;
   int32_t tall_rows;
   int32_t title;
 };
 
 constexpr std::array kDetailsListViews = {
-    details_list_view{details_list_kind::kPolicies, GetSeisakuColumn, list_cell_kind::kPlain, 1,
+    details_list_view{details_list_kind::kPolicies, GetSeisakuColumn, 12, list_cell_kind::kPlain, 1,
                       29153},
-    details_list_view{details_list_kind::kOfficers, GetBushouColumn, list_cell_kind::kDefault, 1,
-                      29160},
-    details_list_view{details_list_kind::kFacilities, GetShisetsuColumn, list_cell_kind::kPlain, 1,
-                      29157},
-    details_list_view{details_list_kind::kTribes, GetKokujinColumn, list_cell_kind::kTribe, 1,
+    details_list_view{details_list_kind::kOfficers, GetBushouColumn, 176, list_cell_kind::kDefault,
+                      1, 29160},
+    details_list_view{details_list_kind::kFacilities, GetShisetsuColumn, 0, list_cell_kind::kPlain,
+                      1, 29157},
+    details_list_view{details_list_kind::kTribes, GetKokujinColumn, 11, list_cell_kind::kTribe, 1,
                       29167},
-    details_list_view{details_list_kind::kResources, GetShisetsuColumn, list_cell_kind::kPlain, 0,
-                      29156},
+    details_list_view{details_list_kind::kResources, GetShisetsuColumn, 0, list_cell_kind::kPlain,
+                      0, 29156},
 };
 
 const details_list_view* FindDetailsListView(int32_t kind) {
@@ -55,8 +57,6 @@ const details_list_view* FindDetailsListView(int32_t kind) {
                                   [kind](const details_list_view& v) { return v.kind == kind; });
   return view != kDetailsListViews.end() ? view : nullptr;
 }
-
-constexpr int32_t kDetailsColumnIds[] = {0, kColumnListEnd};
 
 // The facility kinds of the two facility lists.
 constexpr int32_t kFacilityFirst = 9;
@@ -185,7 +185,8 @@ void CDetailsInfoDlg::BuildListAndPanel() {
   const std::vector<void*> records =
       GatherDetailsRecords(kind_, kind_ == details_list_kind::kTribes ? tribes : officers);
   if (view != nullptr) {
-    const ListDefinition definition{kDetailsColumnIds, "", view->cells, view->tall_rows};
+    const int32_t columns[] = {view->column, kColumnListEnd};
+    const ListDefinition definition{columns, "", view->cells, view->tall_rows};
     list_ = AddNameColumnList(
         frame_, definition, records, view->lookup,
         {[](void* user, widget*) { static_cast<CDetailsInfoDlg*>(user)->FollowCursor(); }, this});

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "game/screens/details/details_info_bushou.h"
@@ -147,6 +148,41 @@ TEST_F(DetailsInfoDlgTest, GathersEveryLiveOfficerAndTheFacilityKindsOfEachRange
             (std::vector<int32_t>{66, 74}));
   // A kind the dialog does not list.
   EXPECT_TRUE(GatherDetailsRecords(details_kind::kBase, live).empty());
+}
+
+TEST_F(DetailsInfoDlgTest, EachKindsListShowsTheNameColumnOfItsDetailsLists) {
+  struct column_case {
+    int32_t kind;
+    const char* caption;
+    int32_t width;
+  };
+  constexpr column_case kCases[] = {
+      {details_list_kind::kPolicies, "Policy", 104},
+      {details_list_kind::kOfficers, "Officer", 166},
+      {details_list_kind::kFacilities, "Facility", 91},
+      {details_list_kind::kTribes, "Tribe", 130},
+      {details_list_kind::kResources, "Facility", 91},
+  };
+  for (const column_case& c : kCases) {
+    SCOPED_TRACE(c.kind);
+    CDetailsInfoDlg dialog(c.kind, 0);
+    std::string caption;
+    int32_t width = 0;
+    int32_t listWidth = 0;
+    Run(dialog, [&](int32_t step) {
+      if (step == 8) {
+        if (column_list_widget* list = dialog.GetList()) {
+          caption = list->GetColumn(0)->GetCaption();
+          width = list->GetColumn(0)->GetWidth();
+          listWidth = list->width;
+        }
+        ClickOn(*dialog.GetCloseButton());
+      }
+    });
+    EXPECT_EQ(caption, c.caption);
+    EXPECT_EQ(width, c.width);
+    EXPECT_EQ(listWidth, c.width + 20);
+  }
 }
 
 TEST(DetailsInfoDlgTitles, EachListedKindHasItsTitlePictureAndOtherKindsNone) {
