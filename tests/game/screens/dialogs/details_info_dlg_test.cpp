@@ -121,6 +121,7 @@ TEST_F(DetailsInfoDlgTest, TheCallersOfficersKeepTheirOrderAndThePanelFollowsThe
   EXPECT_EQ(clickedRow, officers[2]);
   EXPECT_EQ(followed, officers[2]);
   EXPECT_EQ(dialog.GetCloseButton()->click_sound, 37);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(dialog.GetCloseButton()->GetStateImage(i), 31023 + i);
   EXPECT_FALSE(dialog.HasState(widget_state::kModalRunning));
 }
 
@@ -245,6 +246,7 @@ TEST_F(DetailsInfoDlgTest, TheTribeDialogShowsItsOneTribeWithItsOwnCloseButton) 
   });
   EXPECT_EQ(rows, std::vector<void*>{tribe});
   EXPECT_EQ(dialog.GetCloseButton()->click_sound, 35);
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(dialog.GetCloseButton()->GetStateImage(i), 31031 + i);
   EXPECT_TRUE(PlayedSound(35));
   EXPECT_EQ(dialog.GetFrame()->width, 1004);
 }
