@@ -7,6 +7,7 @@
 #include "game/map/view/map_camera.h"
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/dialogs/category_data_list_dlg.h"
+#include "game/screens/dialogs/details_info_dlg.h"
 #include "game/screens/hud/jump/jump_layout.h"
 #include "game/screens/hud/jump/main_jump_list.h"
 #include "game/screens/hud/jump/unit_jump_list.h"
@@ -16,6 +17,7 @@
 #include "game/ui/core/ui_host.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/map/map_conversions.h"
+#include "game/world/tribes/kokujin.h"
 #include "game/world/turn/turn_predicates.h"
 #include "platform/win/window.h"
 
@@ -154,10 +156,10 @@ bool HandleJumpKey(std::uint32_t key) {
 }
 
 void CHudTrayActions::OpenList(TrayList list, CWorldRecord* subject, std::int32_t mode) {
-  if (list == TrayList::kCategoryData)
-    OpenCategoryDataList(subject, mode);
-  else
-    lists_.OpenList(list, subject, mode);
+  if (list == TrayList::kCategoryData) return OpenCategoryDataList(subject, mode);
+  if (subject == nullptr || subject->GetType() != CKokujin::kType) return;
+  auto* tribe = static_cast<CKokujin*>(subject);
+  if (IsActiveMapObject(tribe)) RunDetailsInfoDlg(details_list_kind::kTribes, mode, {tribe}, 0, 0);
 }
 
 CHudTrayActions& GetHudTrayActions() {

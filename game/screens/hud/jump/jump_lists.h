@@ -54,16 +54,13 @@ void JumpCameraTo(CMapObject* object, bool select);
 // selected; nothing while a field battle is asked for or runs. True when the key jumped.
 bool HandleJumpKey(std::uint32_t key);
 
-// The trays' answers: the category data list, the jump-list part from the map jump list;
-// the tribe's details recorded until their window exists.
+// The trays' answers: the category data list, the details dialog of an active tribe (the mode
+// its layout) and the jump-list part from the map jump list.
 class CHudTrayActions final : public ITrayActions {
  public:
   void OpenList(TrayList list, CWorldRecord* subject, std::int32_t mode) override;
   bool CanAddToJumpList() override { return hud_jump::CanAddToJumpList(); }
   void AddToJumpList(CMapObject* object) override { hud_jump::AddToJumpList(object); }
-
- private:
-  CTrayActionRecorder lists_;
 };
 
 CHudTrayActions& GetHudTrayActions();

@@ -19,6 +19,8 @@
 #include "game/screens/details/details_info_host.h"
 #include "game/screens/dialogs/data_view_dlg.h"
 #include "game/screens/guide/main_menu_help_dlg.h"
+#include "game/screens/hud/jump/jump_lists.h"
+#include "game/screens/hud/trays/tray_actions.h"
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/lists/column_list_widget.h"
@@ -29,6 +31,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/record_table.h"
+#include "game/world/tribes/kokujin.h"
 #include "tests/game/screens/dialogs/decision_dialogs_fixture.h"
 #include "tests/game/world/columns/data_list_test_world.h"
 
@@ -320,6 +323,40 @@ TEST_F(DetailsInfoDlgTest, TheProgramsAnswersOpenTheDialogOnTheListsRecords) {
   host_.onStep = nullptr;
   SetInfoListDialogs(before);
   EXPECT_TRUE(seen);
+}
+
+TEST_F(DetailsInfoDlgTest, TheTribeTrayOpensTheWideDialogOnAnActiveTribeOnly) {
+  CKokujin* tribe = world_.PlaceKokujin(3, &PlayerClan());
+  ASSERT_NE(tribe, nullptr);
+  int32_t opened = 0;
+  std::vector<void*> rows;
+  int32_t frameWidth = 0;
+  host_.steps = 0;
+  host_.onStep = [&](int32_t step) {
+    plat::os::AdvanceTestClockMs(50);
+    auto* dialog = dynamic_cast<CDetailsInfoDlg*>(GetTopModalWindow());
+    if (dialog == nullptr) return;
+    if (step == 8) {
+      ++opened;
+      EXPECT_EQ(dialog->GetKind(), details_list_kind::kTribes);
+      rows = Rows(dialog->GetList());
+      frameWidth = dialog->GetFrame()->width;
+      ClickOn(*dialog->GetCloseButton());
+    }
+    if (step > 40) dialog->modal_window::EndModal();
+  };
+  hud_jump::GetHudTrayActions().OpenList(TrayList::kDetails, tribe, 1);
+  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(rows, std::vector<void*>{tribe});
+  EXPECT_EQ(frameWidth, 1004);
+  // Neither a record of another kind nor a tribe off the map opens it.
+  host_.steps = 0;
+  hud_jump::GetHudTrayActions().OpenList(TrayList::kDetails, &PlayerClan(), 1);
+  world_.SetInactive(tribe);
+  host_.steps = 0;
+  hud_jump::GetHudTrayActions().OpenList(TrayList::kDetails, tribe, 1);
+  host_.onStep = nullptr;
+  EXPECT_EQ(opened, 1);
 }
 
 class DataViewDlgTest : public DetailsInfoDlgTest {};
