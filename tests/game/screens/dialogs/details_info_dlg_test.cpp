@@ -1,9 +1,9 @@
-// The details information dialog and the data view menu run modally on the null window driver
-// with posted clicks and keys: the caller's officers in their order under the officer panel,
-// which follows the list's cursor, the caller's scroll offset clamped to the list, every live
-// officer without a caller's list, the facility kinds' two ranges, a kind the dialog does not
-// list, the tribe dialog's close button, the help key, the cancel rule, the data view's buttons
-// and the program's answers to the information lists.
+// The details information dialog and the data view menu run modally on the null window driver with
+// posted clicks and keys: the caller's officers in their order under the officer panel, which
+// follows the list's cursor, the caller's scroll offset clamped to the list, every live officer
+// without a caller's list, the facility kinds' two ranges, a kind the dialog does not list, the
+// tribe dialog's close button, the help key, the cancel rule, the data view's buttons and the
+// program's answers to the information lists.
 #include "game/screens/dialogs/details_info_dlg.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -41,6 +43,7 @@ using dialogs_test::DecisionDialogsTest;
 
 constexpr int32_t kDetailsCrowdFirstId = 100;
 constexpr int32_t kDetailsCrowdCount = 24;
+constexpr int32_t kDetailsBackspaceKey = 8;
 
 class DetailsInfoDlgTest : public DecisionDialogsTest {
  protected:
@@ -74,6 +77,52 @@ class DetailsInfoDlgTest : public DecisionDialogsTest {
   static void* PanelRecord(const CDetailsInfoDlg& dialog) {
     const CDetailsInfoBase* panel = dialog.GetHost()->GetPanel();
     return panel != nullptr ? panel->GetRecord() : nullptr;
+  }
+  // Runs open, which runs a details dialog of its own; look is called with each dialog that comes
+  // up, once it has opened, and the dialog is then closed with its button. Returns how many came
+  // up.
+  int32_t RunOpenedDetails(const std::function<void()>& open,
+                           const std::function<void(CDetailsInfoDlg&)>& look) {
+    int32_t opened = 0;
+    host_.steps = 0;
+    host_.onStep = [&](int32_t step) {
+      plat::os::AdvanceTestClockMs(50);
+      auto* dialog = dynamic_cast<CDetailsInfoDlg*>(GetTopModalWindow());
+      if (dialog == nullptr) return;
+      if (step == 8) {
+        ++opened;
+        look(*dialog);
+        ClickOn(*dialog->GetCloseButton());
+      }
+      if (step > 40) dialog->modal_window::EndModal();
+    };
+    open();
+    host_.onStep = nullptr;
+    return opened;
+  }
+  // The right button and Backspace close the dialog only while option 43 allows the cancel rule.
+  template <class Dialog>
+  void ExpectCancelRuleUnderOption43(const std::function<widget&(Dialog&)>& closer,
+                                     const std::function<std::unique_ptr<Dialog>()>& make) {
+    for (const bool option : {false, true}) {
+      for (const bool backspace : {false, true}) {
+        SCOPED_TRACE(testing::Message() << "option " << option << " backspace " << backspace);
+        SetCancelOption(option);
+        std::unique_ptr<Dialog> dialog = make();
+        bool open = false;
+        Run(*dialog, [&](int32_t step) {
+          if (step == 8) {
+            if (backspace)
+              PressKey(kDetailsBackspaceKey);
+            else
+              RightClick(5, 5);
+          }
+          if (step == 9) open = dialog->GetFadeState() != fade_state::kFadingOut;
+          if (step == 10 && open) ClickOn(closer(*dialog));
+        });
+        EXPECT_EQ(open, !option);
+      }
+    }
   }
   bool PlayedSound(int32_t id) const {
     return std::any_of(host_.soundCalls.begin(), host_.soundCalls.end(),
@@ -287,76 +336,53 @@ TEST_F(DetailsInfoDlgTest, FOneOpensTheHelpOnlyWhenTheCallerEnabledIt) {
   }
 }
 
-TEST_F(DetailsInfoDlgTest, TheRightButtonClosesItOnlyUnderOptionFortyThree) {
-  for (const bool option : {false, true}) {
-    SCOPED_TRACE(option);
-    SetCancelOption(option);
-    CDetailsInfoDlg dialog(details_list_kind::kPolicies, 0);
-    bool open = false;
-    Run(dialog, [&](int32_t step) {
-      if (step == 8) RightClick(5, 5);
-      if (step == 9) open = dialog.GetFadeState() != fade_state::kFadingOut;
-      if (step == 10 && open) ClickOn(*dialog.GetCloseButton());
-    });
-    EXPECT_EQ(open, !option);
-  }
+TEST_F(DetailsInfoDlgTest, TheRightButtonAndBackspaceCloseItOnlyUnderOptionFortyThree) {
+  ExpectCancelRuleUnderOption43<CDetailsInfoDlg>(
+      [](CDetailsInfoDlg& d) -> widget& { return *d.GetCloseButton(); },
+      [] { return std::make_unique<CDetailsInfoDlg>(details_list_kind::kPolicies, 0); });
 }
 
 TEST_F(DetailsInfoDlgTest, TheProgramsAnswersOpenTheDialogOnTheListsRecords) {
   const std::vector<void*> officers = CrowdOfOfficers();
   IInfoListDialogs* before = SetInfoListDialogs(&GetProgramInfoListDialogs());
   bool seen = false;
-  host_.steps = 0;
-  host_.onStep = [&](int32_t step) {
-    plat::os::AdvanceTestClockMs(50);
-    auto* dialog = dynamic_cast<CDetailsInfoDlg*>(GetTopModalWindow());
-    if (dialog == nullptr) return;
-    if (step == 8) {
-      seen = dialog->GetKind() == details_list_kind::kOfficers && dialog->help_enabled == 1 &&
-             dialog->initial_scroll == 64 && Rows(dialog->GetList()) == officers &&
-             dialog->GetFrame()->width == 1004;
-      ClickOn(*dialog->GetCloseButton());
-    }
-    if (step > 40) dialog->modal_window::EndModal();
-  };
-  GetInfoListDialogs().RunDetailsInfoDialog(details_list_kind::kOfficers, 1, officers, 64, 1);
-  host_.onStep = nullptr;
+  const int32_t opened = RunOpenedDetails(
+      [&] {
+        GetInfoListDialogs().RunDetailsInfoDialog(details_list_kind::kOfficers, 1, officers, 64, 1);
+      },
+      [&](CDetailsInfoDlg& dialog) {
+        seen = dialog.GetKind() == details_list_kind::kOfficers && dialog.help_enabled == 1 &&
+               dialog.initial_scroll == 64 && Rows(dialog.GetList()) == officers &&
+               dialog.GetFrame()->width == 1004;
+      });
   SetInfoListDialogs(before);
+  EXPECT_EQ(opened, 1);
   EXPECT_TRUE(seen);
 }
 
 TEST_F(DetailsInfoDlgTest, TheTribeTrayOpensTheWideDialogOnAnActiveTribeOnly) {
   CKokujin* tribe = world_.PlaceKokujin(3, &PlayerClan());
   ASSERT_NE(tribe, nullptr);
-  int32_t opened = 0;
   std::vector<void*> rows;
+  int32_t kind = -1;
   int32_t frameWidth = 0;
-  host_.steps = 0;
-  host_.onStep = [&](int32_t step) {
-    plat::os::AdvanceTestClockMs(50);
-    auto* dialog = dynamic_cast<CDetailsInfoDlg*>(GetTopModalWindow());
-    if (dialog == nullptr) return;
-    if (step == 8) {
-      ++opened;
-      EXPECT_EQ(dialog->GetKind(), details_list_kind::kTribes);
-      rows = Rows(dialog->GetList());
-      frameWidth = dialog->GetFrame()->width;
-      ClickOn(*dialog->GetCloseButton());
-    }
-    if (step > 40) dialog->modal_window::EndModal();
+  const auto look = [&](CDetailsInfoDlg& dialog) {
+    kind = dialog.GetKind();
+    rows = Rows(dialog.GetList());
+    frameWidth = dialog.GetFrame()->width;
   };
-  hud_jump::GetHudTrayActions().OpenList(TrayList::kDetails, tribe, 1);
-  EXPECT_EQ(opened, 1);
+  const auto open = [&](CWorldRecord* subject) {
+    return RunOpenedDetails(
+        [&] { hud_jump::GetHudTrayActions().OpenList(TrayList::kDetails, subject, 1); }, look);
+  };
+  EXPECT_EQ(open(tribe), 1);
+  EXPECT_EQ(kind, details_list_kind::kTribes);
   EXPECT_EQ(rows, std::vector<void*>{tribe});
   EXPECT_EQ(frameWidth, 1004);
   // Neither a record of another kind nor a tribe off the map opens it.
-  host_.steps = 0;
-  hud_jump::GetHudTrayActions().OpenList(TrayList::kDetails, &PlayerClan(), 1);
+  EXPECT_EQ(open(&PlayerClan()), 0);
   world_.SetInactive(tribe);
-  host_.steps = 0;
-  hud_jump::GetHudTrayActions().OpenList(TrayList::kDetails, tribe, 1);
-  host_.onStep = nullptr;
-  EXPECT_EQ(opened, 1);
+  EXPECT_EQ(open(tribe), 0);
 }
 
 class DataViewDlgTest : public DetailsInfoDlgTest {};
@@ -401,19 +427,10 @@ TEST_F(DataViewDlgTest, EachButtonOpensItsKindOverTheHiddenMenuAndBackCloses) {
   EXPECT_EQ(CDataViewDlg::DetailsKindOf(6), -1);
 }
 
-TEST_F(DataViewDlgTest, TheRightButtonClosesTheMenuUnderOptionFortyThree) {
-  for (const bool option : {false, true}) {
-    SCOPED_TRACE(option);
-    SetCancelOption(option);
-    CDataViewDlg menu;
-    bool open = false;
-    Run(menu, [&](int32_t step) {
-      if (step == 8) RightClick(5, 5);
-      if (step == 9) open = menu.GetFadeState() != fade_state::kFadingOut;
-      if (step == 10 && open) ClickOn(*menu.GetButton(CDataViewDlg::kBackButton));
-    });
-    EXPECT_EQ(open, !option);
-  }
+TEST_F(DataViewDlgTest, TheRightButtonAndBackspaceCloseTheMenuUnderOptionFortyThree) {
+  ExpectCancelRuleUnderOption43<CDataViewDlg>(
+      [](CDataViewDlg& d) -> widget& { return *d.GetButton(CDataViewDlg::kBackButton); },
+      [] { return std::make_unique<CDataViewDlg>(); });
 }
 
 }  // namespace
