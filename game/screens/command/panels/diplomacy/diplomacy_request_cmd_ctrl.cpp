@@ -17,10 +17,7 @@
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
-#include "game/ui/controls/text_widget.h"
-#include "game/ui/controls/widget_factories.h"
 #include "game/ui/core/ui_host.h"
-#include "game/ui/dialogs/screen_layout.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/corps/gundan_evaluation.h"
@@ -58,12 +55,11 @@ constexpr std::array<PanelValueLabel, 2> kRequestConfirmValues = {{
 }};
 constexpr PanelPageLayout kRequestConfirmLayout = {kRequestConfirmParts, kRequestConfirmArrows,
                                                    kRequestConfirmValues};
-// The lord's face (size 3), his plate of crest and name.
-constexpr layout_rect kRequestFaceRect = {309, 140, 140, 140};
-constexpr layout_rect kRequestCrestRect = {309, 288, 20, 20};
-constexpr layout_rect kRequestPlateRect = {309, 288, 140, 20};
-constexpr PanelValueLabel kRequestNameLabel = {{329, 288, 120, 20}, {"", 1, 0}};
-constexpr std::int32_t kRequestFaceSize = 3;
+// The lord's face (size 3) and his plate of crest and name.
+constexpr LordPlateLayout kRequestLord = {{309, 140, 140, 140},
+                                          {309, 288, 20, 20},
+                                          {{329, 288, 120, 20}, {"", 1, 0}},
+                                          {309, 288, 140, 20}};
 
 void PlayRequestSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, pw::kSoundMode); }
 
@@ -158,21 +154,14 @@ CDiplomacyRequestConfirmPage::CDiplomacyRequestConfirmPage(widget* parent,
     : CStrategyPanelConfirmPage(parent, panel, kRequestConfirmLayout), panel_(panel) {}
 
 void CDiplomacyRequestConfirmPage::Initialize() {
-  face_ = CreatePictureWidgetInRect(this, kRequestFaceRect, 0, true, -1);
-  crest_ = CreatePictureWidgetInRect(this, kRequestCrestRect, 0, true, -1);
-  name_ = BuildPanelValue(this, kRequestNameLabel);
+  lord_.Build(this, kRequestLord);
   CStrategyPanelConfirmPage::Initialize();
 }
-
-const char* CDiplomacyRequestConfirmPage::LordName() const { return PanelLabelText(name_); }
 
 void CDiplomacyRequestConfirmPage::Fill() {
   const DiplomacyRequest& request = panel_->GetRequest();
   const CSeiryoku* clan = request.askedClan;
-  const CBushou* lord = clan != nullptr ? clan->GetDaimyou() : nullptr;
-  face_->SetImage(lord != nullptr ? lord->GetKaoPictureId(kRequestFaceSize) : -1);
-  crest_->SetImage(clan != nullptr ? clan->GetKamonPictureId(0) : -1);
-  ShowBushouCrestAndName(kRequestPlateRect, lord, crest_, name_);
+  lord_.Show(clan);
   const FriendshipPreview preview = PreviewDiplomacyRequest(clan);
   SetValue(kFriendshipNow, NumToText(preview.now));
   SetValue(kFriendshipAfter, NumToText(preview.after));

@@ -15,13 +15,12 @@
 #include "game/command/command_refusal.h"
 #include "game/command/diplomacy/gaikou_requests.h"
 #include "game/core/node_pool.h"
+#include "game/screens/command/panels/diplomacy/lord_plate.h"
 #include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
 
 class CMapObject;
 class CStrategyDiplomacyRequestCmdCtrl;
-class framed_text_widget;
-class picture_widget;
 
 namespace diplomacy_request_panel {
 inline constexpr std::int32_t kCommand = 24;
@@ -173,13 +172,9 @@ class CDiplomacyRequestConfirmPage final : public CStrategyPanelConfirmPage {
   int32_t GetTypeId() const override { return diplomacy_request_panel::kTypeId; }
   void Initialize() override;
   void Fill() override;
-  const picture_widget* Face() const { return face_; }
-  const picture_widget* Crest() const { return crest_; }
-  const char* LordName() const;
+  const CLordPlate& Lord() const { return lord_; }
 
  private:
   CStrategyDiplomacyRequestCmdCtrl* panel_;
-  picture_widget* face_ = nullptr;
-  picture_widget* crest_ = nullptr;
-  framed_text_widget* name_ = nullptr;
+  CLordPlate lord_;
 };

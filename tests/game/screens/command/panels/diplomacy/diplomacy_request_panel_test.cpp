@@ -242,7 +242,8 @@ TEST_F(DiplomacyRequestPanelTest, FriendshipAfterStaysWithinTheTiesFloorAndAHund
   CDiplomacyRequestConfirmPage* page = Page();
   EXPECT_STREQ(page->ValueText(CDiplomacyRequestConfirmPage::kFriendshipNow), "60");
   EXPECT_STREQ(page->ValueText(CDiplomacyRequestConfirmPage::kFriendshipAfter), "40");
-  EXPECT_NE(std::string(page->LordName()).find("First"), std::string::npos) << page->LordName();
+  EXPECT_NE(std::string(page->Lord().Name()).find("First"), std::string::npos)
+      << page->Lord().Name();
   struct Case {
     const char* what;
     std::int32_t friendship;
