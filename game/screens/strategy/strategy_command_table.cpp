@@ -8,6 +8,7 @@
 #include "game/screens/command/panels/corps/headquarters_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/diplomacy_request_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/teisen_mediation_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaishuu_cmd_ctrl.h"
 #include "game/screens/command/panels/kahou_grant_cmd_ctrl.h"
@@ -50,6 +51,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategySuccessionCmdCtrl>},
     {44, diplomacy_request_panel::kCommand, diplomacy_request_panel::kNoHelpText,
      &ConstructCommandPanel<CStrategyDiplomacyRequestCmdCtrl>},
+    {46, teisen_mediation_panel::kCommand, teisen_mediation_panel::kNoHelpText,
+     &ConstructCommandPanel<CStrategyTeisenCmdCtrl>},
 };
 
 }  // namespace
