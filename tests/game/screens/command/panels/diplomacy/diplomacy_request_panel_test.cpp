@@ -326,3 +326,19 @@ TEST_F(DiplomacyRequestPanelTest, OptionThirtyTwoKeepsTheCameraStillAtTheDestina
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DiplomacyRequestPanelTest, WithNobodyToAskTheCommandIsRefused) {
+  // Neither clan holds the friendship a request needs.
+  for (CSeiryoku* clan : {first_, second_}) SetFriendship(clan, player_, 0);
+  std::vector<std::int32_t> codes;
+  ASSERT_EQ(ListReinforcementSupporters(player_, codes), 0);
+  Open();
+  ASSERT_FALSE(ui_->boxes.empty());
+  EXPECT_EQ(ui_->boxes.back().first, "msg 15982") << "the advisor speaks the reason";
+  EXPECT_EQ(panel_->GetDisabledReason(), "msg 15982");
+  EXPECT_TRUE(panel_->GetCandidateResidences().empty());
+}
+
+}  // namespace

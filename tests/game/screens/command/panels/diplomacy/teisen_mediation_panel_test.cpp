@@ -260,3 +260,30 @@ TEST_F(TeisenMediationPanelTest, FriendshipAfterStaysWithinTheTiesFloorAndAHundr
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(TeisenMediationPanelTest, WithoutTwoCandidatesOrWithASuzerainTheCommandIsRefused) {
+  struct Case {
+    const char* what;
+    bool serves;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"no clans at war", false, "msg 16317"},
+                        Case{"the player serves a suzerain", true, "msg 16316"}}) {
+    SCOPED_TRACE(c.what);
+    Rebuild();
+    if (c.serves) {
+      War(Clan(2), Clan(3));
+      Clan(1).SetSuzerain(&Clan(5));
+    }
+    Open();
+    ASSERT_FALSE(ui_->boxes.empty());
+    EXPECT_EQ(ui_->boxes.back().first, c.reason) << "the advisor speaks the reason";
+    EXPECT_EQ(panel_->GetDisabledReason(), c.reason);
+    EXPECT_FALSE(panel_->IsMapInputActive());
+    Clan(1).SetSuzerain(nullptr);
+  }
+}
+
+}  // namespace
