@@ -173,7 +173,7 @@ void CDiplomacyRequestConfirmPage::Fill() {
 // ---- CStrategyDiplomacyRequestCmdCtrl
 
 CStrategyDiplomacyRequestCmdCtrl::CStrategyDiplomacyRequestCmdCtrl(widget* parent)
-    : CStrategyPanelWizardCmdCtrl(parent, drp::kCommand, drp::kTypeId) {}
+    : CStrategyClanPickWizardCmdCtrl(parent, drp::kCommand, drp::kTypeId) {}
 
 void CStrategyDiplomacyRequestCmdCtrl::Initialize() {
   SetMapInput(std::make_unique<CDiplomacyRequestMapPicker>(this));
@@ -233,13 +233,6 @@ CommandRefusal CStrategyDiplomacyRequestCmdCtrl::CheckAvailable() {
           {MsgArg::Of(speaker), MsgArg::Of(player != nullptr ? player->GetDaimyou() : nullptr)}};
 }
 
-bool CStrategyDiplomacyRequestCmdCtrl::CanActivate() {
-  const CommandRefusal check = CheckAvailable();
-  if (check.IsAvailable()) return true;
-  SetDisabledReason(check.Text().c_str());
-  return false;
-}
-
 void CStrategyDiplomacyRequestCmdCtrl::OnActivate() {
   ClearRequest();
   if (CWizardProgressBar* bar = GetProgressBar()) {
@@ -264,10 +257,6 @@ void CStrategyDiplomacyRequestCmdCtrl::OnDeactivate() {
   GetMapMarkerState().candidates.clear();
   CStrategyBaseWizardCmdCtrl::OnDeactivate();
   SyncTopBarCommandState();
-}
-
-std::int32_t CStrategyDiplomacyRequestCmdCtrl::GetButtonState() {
-  return CStrategyBaseWizardCmdCtrl::GetButtonState();
 }
 
 void CStrategyDiplomacyRequestCmdCtrl::PopZoom() {
@@ -363,13 +352,7 @@ void CStrategyDiplomacyRequestCmdCtrl::SetDestination(CMapObject* object) {
   HideHudInfoTray();
 }
 
-void CStrategyDiplomacyRequestCmdCtrl::SetOfficers(const GameList<CBushou*>& officers) {
-  static_cast<void>(officers);
-}
-
 void CStrategyDiplomacyRequestCmdCtrl::Execute() { IssueDiplomacyRequest(request_); }
-
-CommandRefusal CStrategyDiplomacyRequestCmdCtrl::PrepareNext() { return CheckAvailable(); }
 
 void CStrategyDiplomacyRequestCmdCtrl::ClearRequest() {
   request_ = {};

@@ -15,8 +15,8 @@
 #include "game/command/command_refusal.h"
 #include "game/command/diplomacy/gaikou_requests.h"
 #include "game/core/node_pool.h"
+#include "game/screens/command/panels/diplomacy/clan_pick_wizard.h"
 #include "game/screens/command/panels/diplomacy/lord_plate.h"
-#include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
 
 class CMapObject;
@@ -89,7 +89,7 @@ class CDiplomacyRequestMapPicker final : public CStrategyWizardMapInput {
   CMapObject* highlight_ = nullptr;
 };
 
-class CStrategyDiplomacyRequestCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
+class CStrategyDiplomacyRequestCmdCtrl final : public CStrategyClanPickWizardCmdCtrl {
  public:
   // The relation code's reason code of a clan or a base (0: a candidate).
   template <class T>
@@ -105,11 +105,8 @@ class CStrategyDiplomacyRequestCmdCtrl final : public CStrategyPanelWizardCmdCtr
     return id == diplomacy_request_panel::kTypeId || CStrategyBaseWizardCmdCtrl::IsKindOf(id);
   }
   void Initialize() override;
-  bool CanActivate() override;
   void OnActivate() override;
   void OnDeactivate() override;
-  // No repeat: the confirmation shows "execute" and "back" only.
-  std::int32_t GetButtonState() override;
   std::int32_t GetCameraMode() override { return diplomacy_request_panel::kCameraMode; }
 
   // ---- the steps' results
@@ -126,25 +123,20 @@ class CStrategyDiplomacyRequestCmdCtrl final : public CStrategyPanelWizardCmdCtr
   const DiplomacyRequest& GetRequest() const { return request_; }
   bool IsZoomPushed() const { return zoomPushed_; }
 
-  // No officers: the second step picks the destination on the map.
-  void SetOfficers(const GameList<CBushou*>& officers) override;
-
  protected:
   void OpenTargetStep() override;
   // The destination step (the plan's second step).
   void OpenOfficerStep() override;
   void OpenConfirmPage() override;
-  const GameList<CBushou*>& RequestOfficers() const override { return noOfficers_; }
   void Execute() override;
-  CommandRefusal PrepareNext() override;
   void ClearRequest() override;
+  CommandRefusal CheckAvailable() override;
 
  private:
   // The clans that may be asked and their lords' residences, afresh.
   void RefreshCandidates();
   // The bases the asked clan's troops may be sent to, afresh.
   void CollectDestinations();
-  CommandRefusal CheckAvailable();
   // A camera state pushed by the destination step goes back (unless option 32).
   void PopZoom();
   void ShowFriendshipCaption();
@@ -156,7 +148,6 @@ class CStrategyDiplomacyRequestCmdCtrl final : public CStrategyPanelWizardCmdCtr
   GameList<CMapObject*> destinations_;
   std::vector<Entry<CKyoten>> baseEntries_;
   GameList<CSeiryoku*> targets_;
-  GameList<CBushou*> noOfficers_;
   bool zoomPushed_ = false;
   bool noDestinationSeen_ = false;
 };

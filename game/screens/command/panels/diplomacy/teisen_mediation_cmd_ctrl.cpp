@@ -178,7 +178,7 @@ void CTeisenConfirmPage::Fill() {
 // ---- CStrategyTeisenCmdCtrl
 
 CStrategyTeisenCmdCtrl::CStrategyTeisenCmdCtrl(widget* parent)
-    : CStrategyPanelWizardCmdCtrl(parent, tmp::kCommand, tmp::kTypeId) {}
+    : CStrategyClanPickWizardCmdCtrl(parent, tmp::kCommand, tmp::kTypeId) {}
 
 void CStrategyTeisenCmdCtrl::Initialize() {
   SetMapInput(std::make_unique<CTeisenMapPicker>(this));
@@ -188,13 +188,6 @@ void CStrategyTeisenCmdCtrl::Initialize() {
 CommandRefusal CStrategyTeisenCmdCtrl::CheckAvailable() {
   CollectTeisenCandidates(GetPlayerSeiryoku(), candidates_);
   return CheckTeisenPossible(candidates_);
-}
-
-bool CStrategyTeisenCmdCtrl::CanActivate() {
-  const CommandRefusal check = CheckAvailable();
-  if (check.IsAvailable()) return true;
-  SetDisabledReason(check.Text().c_str());
-  return false;
 }
 
 void CStrategyTeisenCmdCtrl::OnActivate() {
@@ -218,10 +211,6 @@ void CStrategyTeisenCmdCtrl::OnDeactivate() {
   GetMapMarkerState().candidates.clear();
   CStrategyBaseWizardCmdCtrl::OnDeactivate();
   SyncTopBarCommandState();
-}
-
-std::int32_t CStrategyTeisenCmdCtrl::GetButtonState() {
-  return CStrategyBaseWizardCmdCtrl::GetButtonState();
 }
 
 std::int32_t CStrategyTeisenCmdCtrl::RefusalOf(const CSeiryoku* clan, std::int32_t step) const {
@@ -293,13 +282,7 @@ void CStrategyTeisenCmdCtrl::ChooseClan(CMapObject* residence) {
   AdvanceStep();
 }
 
-void CStrategyTeisenCmdCtrl::SetOfficers(const GameList<CBushou*>& officers) {
-  static_cast<void>(officers);
-}
-
 void CStrategyTeisenCmdCtrl::Execute() { ApplyTeisenMediation(first_, second_); }
-
-CommandRefusal CStrategyTeisenCmdCtrl::PrepareNext() { return CheckAvailable(); }
 
 void CStrategyTeisenCmdCtrl::ClearRequest() {
   first_ = nullptr;

@@ -14,8 +14,8 @@
 #include "game/command/command_refusal.h"
 #include "game/command/diplomacy/gaikou_requests.h"
 #include "game/core/node_pool.h"
+#include "game/screens/command/panels/diplomacy/clan_pick_wizard.h"
 #include "game/screens/command/panels/diplomacy/lord_plate.h"
-#include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/command/wizard/wizard_map_input.h"
 
 class CMapObject;
@@ -67,7 +67,7 @@ class CTeisenMapPicker final : public CStrategyWizardMapInput {
   CMapObject* highlight_ = nullptr;
 };
 
-class CStrategyTeisenCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
+class CStrategyTeisenCmdCtrl final : public CStrategyClanPickWizardCmdCtrl {
  public:
   explicit CStrategyTeisenCmdCtrl(widget* parent);
 
@@ -76,11 +76,8 @@ class CStrategyTeisenCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
     return id == teisen_mediation_panel::kTypeId || CStrategyBaseWizardCmdCtrl::IsKindOf(id);
   }
   void Initialize() override;
-  bool CanActivate() override;
   void OnActivate() override;
   void OnDeactivate() override;
-  // No repeat: the confirmation shows "execute" and "back" only.
-  std::int32_t GetButtonState() override;
   std::int32_t GetCameraMode() override { return teisen_mediation_panel::kCameraMode; }
 
   // ---- the steps' results: the clan of the residence (active, of a valid clan) for the
@@ -94,28 +91,22 @@ class CStrategyTeisenCmdCtrl final : public CStrategyPanelWizardCmdCtrl {
   // at the picking step.
   std::int32_t RefusalOf(const CSeiryoku* clan, std::int32_t step) const;
 
-  // No officers: the second step picks the second clan on the map.
-  void SetOfficers(const GameList<CBushou*>& officers) override;
-
  protected:
   void OpenTargetStep() override;
   // The second clan's step (the plan's second step).
   void OpenOfficerStep() override;
   void OpenConfirmPage() override;
-  const GameList<CBushou*>& RequestOfficers() const override { return noOfficers_; }
   void Execute() override;
-  CommandRefusal PrepareNext() override;
   void ClearRequest() override;
+  CommandRefusal CheckAvailable() override;
 
  private:
-  CommandRefusal CheckAvailable();
   void OpenPickStep(std::int32_t step);
 
   CSeiryoku* first_ = nullptr;
   CSeiryoku* second_ = nullptr;
   CSeiryoku* previousClan_ = nullptr;
   TeisenCandidates candidates_;
-  GameList<CBushou*> noOfficers_;
 };
 
 // The confirmation page: each clan's lord and its friendship toward the player now and after

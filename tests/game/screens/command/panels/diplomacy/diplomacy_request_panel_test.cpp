@@ -25,7 +25,7 @@
 #include "game/screens/command/panels/diplomacy/diplomacy_request_cmd_ctrl.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/turn/game_state.h"
-#include "tests/game/screens/command/panels/panel_world_fixture.h"
+#include "tests/game/screens/command/panels/diplomacy/diplomacy_panel_stage.h"
 
 namespace {
 
@@ -34,11 +34,9 @@ namespace pw = panel_wizard;
 
 constexpr std::int32_t kRequestPrice = 20;
 
-class DiplomacyRequestPanelTest : public ::testing::Test {
+class DiplomacyRequestPanelTest
+    : public diplomacy_panel_test::DiplomacyPanelTest<CStrategyDiplomacyRequestCmdCtrl> {
  protected:
-  static constexpr std::int32_t kMapX = 640;
-  static constexpr std::int32_t kMapY = 360;
-
   void SetUp() override { Build(); }
   void TearDown() override { Drop(); }
 
@@ -95,20 +93,10 @@ class DiplomacyRequestPanelTest : public ::testing::Test {
     CButai* army = world_->AddUnit(enemyHome_, 8000);
     army->SetMissionKind(0);
     world_->Peers().incomingObjects[home_] = {army};
-    SetSceneTypeSource(&domestic_order_harness::CommandPhaseScene);
-    stage_.emplace();
-    stage_->Open();
-    game_view_test::TestSceneType() = kCommandPhaseScene;
-    ui_.emplace();
-    if (CGameViewScreen* view = CGameViewScreen::Current()) view->Host().SetPicks(&picks_);
+    StartStage();
   }
   void Drop() {
-    panel_ = nullptr;
-    picks_ = {};
-    ui_.reset();
-    if (stage_) stage_->Close();
-    stage_.reset();
-    SetSceneTypeSource(nullptr);
+    StopStage();
     rules_.reset();
     world_.reset();
   }
@@ -117,33 +105,6 @@ class DiplomacyRequestPanelTest : public ::testing::Test {
     Build();
   }
 
-  CStrategyDiplomacyRequestCmdCtrl* Open() {
-    panel_ = new CStrategyDiplomacyRequestCmdCtrl(stage_->Screen());
-    panel_->Initialize();
-    CStrategyCmdContext::Instance6().RegisterPanel(panel_);
-    CStrategyCmdContext::Instance6().OpenCommand(drp::kCommand);
-    Settle();
-    return panel_;
-  }
-  void Settle() {
-    for (std::int32_t i = 0;
-         i < 10 && panel_ != nullptr && panel_->GetPanelState() != strategy_cmd_ctrl::kNone; ++i)
-      stage_->RunFrame(200);
-    stage_->RunFrame(16);
-  }
-  void Hover(CMapObject* object) {
-    picks_.object = object;
-    if (CGameViewScreen* view = CGameViewScreen::Current()) view->Host().MarkDirty();
-    stage_->PostMove(kMapX, kMapY);
-    stage_->RunFrame(16);
-    stage_->RunFrame(16);
-  }
-  void Pick(CMapObject* object) {
-    Hover(object);
-    stage_->PostClick(kMapX, kMapY);
-    stage_->RunFrame(16);
-    Settle();
-  }
   // Open, pick the clan by its lord's residence and the destination.
   void PlayToConfirmation(CKyoten* residence, CKyoten* destination) {
     Open();
@@ -157,11 +118,6 @@ class DiplomacyRequestPanelTest : public ::testing::Test {
   }
   CDiplomacyRequestConfirmPage* Page() const {
     return dynamic_cast<CDiplomacyRequestConfirmPage*>(panel_->GetPage());
-  }
-  std::string Guide() const {
-    const CWizardProgressBar* bar = wizard_test::HudProgressBar();
-    const CGuideMessageBar* guide = bar != nullptr ? bar->GetGuideBar() : nullptr;
-    return guide != nullptr && guide->GetText() != nullptr ? guide->GetText() : "";
   }
   // The destination the relation code names first for the clan.
   CKyoten* FirstDestination(const CSeiryoku* clan) const {
@@ -194,11 +150,7 @@ class DiplomacyRequestPanelTest : public ::testing::Test {
   }
 
   std::optional<fixtures::AiProvinceWorld> world_;
-  std::optional<panel_world_test::PanelStage> stage_;
-  std::optional<fixtures::MessageIdPresentation> ui_;
   std::optional<fixtures::GaikouRulesDouble> rules_;
-  info_test::FieldPicks picks_;
-  CStrategyDiplomacyRequestCmdCtrl* panel_ = nullptr;
   CSeiryoku* player_ = nullptr;
   CSeiryoku* first_ = nullptr;
   CSeiryoku* second_ = nullptr;
@@ -296,9 +248,7 @@ TEST_F(DiplomacyRequestPanelTest, ARefusedResidenceIsExplainedAndRefusedWithItsS
   Hover(firstHome_);
   EXPECT_EQ(Guide(), "msg 18298");
   stage_->Host().sounds.clear();
-  stage_->PostClick(kMapX, kMapY);
-  stage_->RunFrame(16);
-  Settle();
+  Click();
   EXPECT_EQ(panel_->GetStep(), pw::kTargetStep);
   EXPECT_EQ(panel_->GetRequest().askedClan, nullptr);
   EXPECT_EQ(stage_->Host().sounds, (std::vector<std::int32_t>{41}));
@@ -335,8 +285,7 @@ TEST_F(DiplomacyRequestPanelTest, WithNobodyToAskTheCommandIsRefused) {
   std::vector<std::int32_t> codes;
   ASSERT_EQ(ListReinforcementSupporters(player_, codes), 0);
   Open();
-  ASSERT_FALSE(ui_->boxes.empty());
-  EXPECT_EQ(ui_->boxes.back().first, "msg 15982") << "the advisor speaks the reason";
+  EXPECT_EQ(LastSpoken(), "msg 15982") << "the advisor speaks the reason";
   EXPECT_EQ(panel_->GetDisabledReason(), "msg 15982");
   EXPECT_TRUE(panel_->GetCandidateResidences().empty());
 }

@@ -19,7 +19,7 @@
 #include "game/screens/command/panels/diplomacy/teisen_mediation_cmd_ctrl.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/turn/game_state.h"
-#include "tests/game/screens/command/panels/panel_world_fixture.h"
+#include "tests/game/screens/command/panels/diplomacy/diplomacy_panel_stage.h"
 
 namespace {
 
@@ -28,11 +28,9 @@ namespace pw = panel_wizard;
 
 constexpr std::int32_t kTeisenPrice = 15;
 
-class TeisenMediationPanelTest : public ::testing::Test {
+class TeisenMediationPanelTest
+    : public diplomacy_panel_test::DiplomacyPanelTest<CStrategyTeisenCmdCtrl> {
  protected:
-  static constexpr std::int32_t kMapX = 640;
-  static constexpr std::int32_t kMapY = 360;
-
   void SetUp() override { Build(); }
   void TearDown() override { Drop(); }
 
@@ -54,20 +52,10 @@ class TeisenMediationPanelTest : public ::testing::Test {
         .Set(ParamId::GAIKOU_H07_BASE_DOUMEI, 40)
         .Set(ParamId::GAIKOU_H07_BASE_JUUZOKU, 70);
     rules_.emplace();
-    SetSceneTypeSource(&domestic_order_harness::CommandPhaseScene);
-    stage_.emplace();
-    stage_->Open();
-    game_view_test::TestSceneType() = kCommandPhaseScene;
-    ui_.emplace();
-    if (CGameViewScreen* view = CGameViewScreen::Current()) view->Host().SetPicks(&picks_);
+    StartStage();
   }
   void Drop() {
-    panel_ = nullptr;
-    picks_ = {};
-    ui_.reset();
-    if (stage_) stage_->Close();
-    stage_.reset();
-    SetSceneTypeSource(nullptr);
+    StopStage();
     rules_.reset();
     params_.reset();
     world_.reset();
@@ -84,33 +72,6 @@ class TeisenMediationPanelTest : public ::testing::Test {
     b.SetKousenMonths(&a, 3);
   }
 
-  CStrategyTeisenCmdCtrl* Open() {
-    panel_ = new CStrategyTeisenCmdCtrl(stage_->Screen());
-    panel_->Initialize();
-    CStrategyCmdContext::Instance6().RegisterPanel(panel_);
-    CStrategyCmdContext::Instance6().OpenCommand(tmp::kCommand);
-    Settle();
-    return panel_;
-  }
-  void Settle() {
-    for (std::int32_t i = 0;
-         i < 10 && panel_ != nullptr && panel_->GetPanelState() != strategy_cmd_ctrl::kNone; ++i)
-      stage_->RunFrame(200);
-    stage_->RunFrame(16);
-  }
-  void Hover(CMapObject* object) {
-    picks_.object = object;
-    if (CGameViewScreen* view = CGameViewScreen::Current()) view->Host().MarkDirty();
-    stage_->PostMove(kMapX, kMapY);
-    stage_->RunFrame(16);
-    stage_->RunFrame(16);
-  }
-  void Pick(CMapObject* object) {
-    Hover(object);
-    stage_->PostClick(kMapX, kMapY);
-    stage_->RunFrame(16);
-    Settle();
-  }
   void PlayToConfirmation(std::int32_t first, std::int32_t second) {
     Open();
     ASSERT_EQ(panel_->GetStep(), pw::kTargetStep);
@@ -122,11 +83,6 @@ class TeisenMediationPanelTest : public ::testing::Test {
     ASSERT_NE(Page(), nullptr);
   }
   CTeisenConfirmPage* Page() const { return dynamic_cast<CTeisenConfirmPage*>(panel_->GetPage()); }
-  std::string Guide() const {
-    const CWizardProgressBar* bar = wizard_test::HudProgressBar();
-    const CGuideMessageBar* guide = bar != nullptr ? bar->GetGuideBar() : nullptr;
-    return guide != nullptr && guide->GetText() != nullptr ? guide->GetText() : "";
-  }
   struct Trace {
     std::vector<std::uint8_t> world;
     std::vector<std::string> log;
@@ -141,10 +97,6 @@ class TeisenMediationPanelTest : public ::testing::Test {
   std::optional<fixtures::TestWorld> world_;
   std::optional<fixtures::ParamOverride> params_;
   std::optional<fixtures::GaikouRulesDouble> rules_;
-  std::optional<panel_world_test::PanelStage> stage_;
-  std::optional<fixtures::MessageIdPresentation> ui_;
-  info_test::FieldPicks picks_;
-  CStrategyTeisenCmdCtrl* panel_ = nullptr;
 };
 
 TEST_F(TeisenMediationPanelTest, ThroughThePanelAsThroughTheRelationCode) {
@@ -187,9 +139,7 @@ TEST_F(TeisenMediationPanelTest, AQualifyingClanWithoutAQualifyingPartnerIsExpla
   Hover(Home(5));
   EXPECT_EQ(Guide(), "msg 18499");
   stage_->Host().sounds.clear();
-  stage_->PostClick(kMapX, kMapY);
-  stage_->RunFrame(16);
-  Settle();
+  Click();
   EXPECT_EQ(panel_->GetFirstClan(), nullptr);
   EXPECT_EQ(stage_->Host().sounds, (std::vector<std::int32_t>{41}));
   Hover(nullptr);
@@ -208,9 +158,7 @@ TEST_F(TeisenMediationPanelTest, ARunningTruceWithTheFirstClanIsNamedAtTheSecond
   Hover(nullptr);
   EXPECT_EQ(Guide(), "msg 18287");
   Hover(Home(4));
-  stage_->PostClick(kMapX, kMapY);
-  stage_->RunFrame(16);
-  Settle();
+  Click();
   EXPECT_EQ(panel_->GetSecondClan(), nullptr) << "the truce partner is no choice";
   Pick(Home(3));
   EXPECT_EQ(panel_->GetSecondClan(), &Clan(3));
@@ -278,8 +226,7 @@ TEST_F(TeisenMediationPanelTest, WithoutTwoCandidatesOrWithASuzerainTheCommandIs
       Clan(1).SetSuzerain(&Clan(5));
     }
     Open();
-    ASSERT_FALSE(ui_->boxes.empty());
-    EXPECT_EQ(ui_->boxes.back().first, c.reason) << "the advisor speaks the reason";
+    EXPECT_EQ(LastSpoken(), c.reason) << "the advisor speaks the reason";
     EXPECT_EQ(panel_->GetDisabledReason(), c.reason);
     EXPECT_FALSE(panel_->IsMapInputActive());
     Clan(1).SetSuzerain(nullptr);
