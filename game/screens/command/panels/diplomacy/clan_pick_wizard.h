@@ -9,6 +9,24 @@
 #include "game/command/command_refusal.h"
 #include "game/core/node_pool.h"
 #include "game/screens/command/panels/panel_wizard.h"
+#include "game/screens/command/wizard/wizard_map_input.h"
+
+class CMapObject;
+
+// The map picker of such a panel: each frame a derived picker marks the step's candidates and
+// highlights the one under the cursor; a click takes the highlighted object (sound 61) or is
+// refused (41).
+class CClanPickMapPicker : public CStrategyWizardMapInput {
+ public:
+  using CStrategyWizardMapInput::CStrategyWizardMapInput;
+
+  void OnLButtonUp(const input_event& event) final;
+
+ protected:
+  // The highlighted object is taken at the picking step (GetMode()).
+  virtual void Take(CMapObject* object) = 0;
+  CMapObject* highlight_ = nullptr;
+};
 
 class CStrategyClanPickWizardCmdCtrl : public CStrategyPanelWizardCmdCtrl {
  public:

@@ -61,8 +61,6 @@ constexpr LordPlateLayout kRequestLord = {{309, 140, 140, 140},
                                           {{329, 288, 120, 20}, {"", 1, 0}},
                                           {309, 288, 140, 20}};
 
-void PlayRequestSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, pw::kSoundMode); }
-
 bool IsRequestOptionSet(std::int32_t option) {
   return CSystemConfig::GetInstance().GetOptions().Get(option) != 0;
 }
@@ -86,21 +84,13 @@ const CStrategyDiplomacyRequestCmdCtrl::Entry<T>* FindEntry(
 // ---- CDiplomacyRequestMapPicker
 
 CDiplomacyRequestMapPicker::CDiplomacyRequestMapPicker(CStrategyDiplomacyRequestCmdCtrl* panel)
-    : CStrategyWizardMapInput(panel), panel_(panel) {}
+    : CClanPickMapPicker(panel), panel_(panel) {}
 
-void CDiplomacyRequestMapPicker::OnLButtonUp(const input_event& event) {
-  static_cast<void>(event);
-  if (!IsActive() || GetMode() < 0 || !IsOwnerReady()) return;
-  if (highlight_ == nullptr) {
-    PlayRequestSound(pw::kRefusedSound);
-    return;
-  }
-  PlayRequestSound(pw::kPickedSound);
-  CMapObject* picked = highlight_;
+void CDiplomacyRequestMapPicker::Take(CMapObject* object) {
   if (GetMode() == pw::kOfficerStep)
-    panel_->SetDestination(picked);
+    panel_->SetDestination(object);
   else
-    panel_->SetAskedClan(picked);
+    panel_->SetAskedClan(object);
 }
 
 void CDiplomacyRequestMapPicker::Refresh() {

@@ -17,7 +17,6 @@
 #include "game/core/node_pool.h"
 #include "game/screens/command/panels/diplomacy/clan_pick_wizard.h"
 #include "game/screens/command/panels/diplomacy/lord_plate.h"
-#include "game/screens/command/wizard/wizard_map_input.h"
 
 class CMapObject;
 class CStrategyDiplomacyRequestCmdCtrl;
@@ -72,21 +71,19 @@ inline constexpr ReasonGuide kBaseReasons[] = {
 
 // The map picker of both steps: pick mode 0 the residences of the clans that may be asked,
 // 1 the destinations.
-class CDiplomacyRequestMapPicker final : public CStrategyWizardMapInput {
+class CDiplomacyRequestMapPicker final : public CClanPickMapPicker {
  public:
   explicit CDiplomacyRequestMapPicker(CStrategyDiplomacyRequestCmdCtrl* panel);
 
-  // A click while picking: the highlighted object is taken (sound 61) or the click refused
-  // (41).
-  void OnLButtonUp(const input_event& event) override;
   // Every frame while picking: the candidates marked, the hovered object tested and
   // explained.
   void Refresh() override;
-  CMapObject* GetHighlight() const { return highlight_; }
+
+ protected:
+  void Take(CMapObject* object) override;
 
  private:
   CStrategyDiplomacyRequestCmdCtrl* panel_;
-  CMapObject* highlight_ = nullptr;
 };
 
 class CStrategyDiplomacyRequestCmdCtrl final : public CStrategyClanPickWizardCmdCtrl {

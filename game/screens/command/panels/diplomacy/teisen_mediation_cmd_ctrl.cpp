@@ -64,8 +64,6 @@ constexpr LordPlateLayout kTeisenSecondLord = {{427, 140, 140, 140},
                                                {{429, 288, 120, 20}, {"", 1, 0}},
                                                {428, 288, 140, 20}};
 
-void PlayTeisenSound(std::int32_t id) { GetUiHost().PlaySe(id, 0, pw::kSoundMode); }
-
 bool TeisenAtWarWithoutTruce(const CSeiryoku* a, const CSeiryoku* b) {
   return a->GetKousenMonths(b) > 0 && a->GetTeisenMonths(b) <= 0;
 }
@@ -88,18 +86,9 @@ bool TeisenListHas(const GameList<CSeiryoku*>& list, const CSeiryoku* clan) {
 // ---- CTeisenMapPicker
 
 CTeisenMapPicker::CTeisenMapPicker(CStrategyTeisenCmdCtrl* panel)
-    : CStrategyWizardMapInput(panel), panel_(panel) {}
+    : CClanPickMapPicker(panel), panel_(panel) {}
 
-void CTeisenMapPicker::OnLButtonUp(const input_event& event) {
-  static_cast<void>(event);
-  if (!IsActive() || GetMode() < 0 || !IsOwnerReady()) return;
-  if (highlight_ == nullptr) {
-    PlayTeisenSound(pw::kRefusedSound);
-    return;
-  }
-  PlayTeisenSound(pw::kPickedSound);
-  panel_->ChooseClan(highlight_);
-}
+void CTeisenMapPicker::Take(CMapObject* object) { panel_->ChooseClan(object); }
 
 void CTeisenMapPicker::Refresh() {
   const std::int32_t step = GetMode();

@@ -16,7 +16,6 @@
 #include "game/core/node_pool.h"
 #include "game/screens/command/panels/diplomacy/clan_pick_wizard.h"
 #include "game/screens/command/panels/diplomacy/lord_plate.h"
-#include "game/screens/command/wizard/wizard_map_input.h"
 
 class CMapObject;
 class CSeiryoku;
@@ -51,20 +50,19 @@ inline constexpr std::int32_t kIncompleteLine = 5;
 
 // The map picker of both steps: the candidates' lords' residences (at step 1 only the first
 // clan's war partners without a truce).
-class CTeisenMapPicker final : public CStrategyWizardMapInput {
+class CTeisenMapPicker final : public CClanPickMapPicker {
  public:
   explicit CTeisenMapPicker(CStrategyTeisenCmdCtrl* panel);
 
-  // A click while picking: the highlighted residence's clan is chosen (sound 61) or the
-  // click refused (41).
-  void OnLButtonUp(const input_event& event) override;
   // Every frame while picking: the candidates marked, the hovered residence tested and
   // explained.
   void Refresh() override;
 
+ protected:
+  void Take(CMapObject* object) override;
+
  private:
   CStrategyTeisenCmdCtrl* panel_;
-  CMapObject* highlight_ = nullptr;
 };
 
 class CStrategyTeisenCmdCtrl final : public CStrategyClanPickWizardCmdCtrl {
