@@ -7,6 +7,7 @@
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/command/wizard/strategy_sel_widgets.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/world/columns/bushou_list_layouts.h"
 #include "game/world/corps/gundan.h"
 #include "game/world/officers/bushou.h"

@@ -49,6 +49,26 @@ class PanelStage final : public wizard_test::WizardHudTest {
   toolkit_test::RecordingUiHost& Host() { return host_; }
 };
 
+// The action log's texts, oldest first.
+inline std::vector<std::string> ActionLogTexts() {
+  std::vector<std::string> texts;
+  if (const CKoudouLog* log = GetKoudouLog(); log != nullptr)
+    for (const KoudouLogEntry* entry : log->Entries()) texts.emplace_back(entry->text);
+  return texts;
+}
+// The world's bytes as a save writes them.
+inline std::vector<std::uint8_t> SerializedWorld() {
+  std::vector<std::uint8_t> buffer(16 << 20);
+  CArchive archive(kWorldDataVersion);
+  EXPECT_TRUE(archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
+                                      CArchive::kModeSave, false));
+  BeginSharedObjectPass();
+  CWorldFileManager::SerializeWorld(archive);
+  EXPECT_TRUE(archive.IsHealthy());
+  buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
+  return buffer;
+}
+
 // What a command leaves that the panel and the executor must agree on.
 struct CommandTrace {
   std::vector<std::uint8_t> world;
@@ -143,12 +163,7 @@ class PanelWorldTest : public survey_map_harness::SurveyMapTest {
     for (const auto& box : ui_->boxes) texts.push_back(box.first);
     return texts;
   }
-  static std::vector<std::string> LogTexts() {
-    std::vector<std::string> texts;
-    if (const CKoudouLog* log = GetKoudouLog(); log != nullptr)
-      for (const KoudouLogEntry* entry : log->Entries()) texts.emplace_back(entry->text);
-    return texts;
-  }
+  static std::vector<std::string> LogTexts() { return ActionLogTexts(); }
   static std::int32_t CountOrders(std::int32_t kind) {
     std::int32_t n = 0;
     GetWorld()->GetMeireiRegistry()->ForEach([&](CMeirei* order) {
@@ -156,17 +171,7 @@ class PanelWorldTest : public survey_map_harness::SurveyMapTest {
     });
     return n;
   }
-  static std::vector<std::uint8_t> SaveWorld() {
-    std::vector<std::uint8_t> buffer(16 << 20);
-    CArchive archive(kWorldDataVersion);
-    EXPECT_TRUE(archive.OpenFixedBuffer(buffer.data(), static_cast<std::int32_t>(buffer.size()),
-                                        CArchive::kModeSave, false));
-    BeginSharedObjectPass();
-    CWorldFileManager::SerializeWorld(archive);
-    EXPECT_TRUE(archive.IsHealthy());
-    buffer.resize(static_cast<std::size_t>(archive.GetPosition()));
-    return buffer;
-  }
+  static std::vector<std::uint8_t> SaveWorld() { return SerializedWorld(); }
   CommandTrace Trace(std::int32_t kind) const {
     std::vector<std::int32_t> ledger;
     for (std::int32_t category = 0; category < CExpenseLedger::kCategories; ++category)
