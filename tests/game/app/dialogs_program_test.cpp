@@ -2,23 +2,35 @@
 // new game from the start menu into the command phase, option 36 set to "enter"): the hover
 // manager's base panel shown for the player's castle under the cursor has its quick-command
 // button enabled; a click on it opens the soldier count entry over the range the sortie
-// allows; 500 typed and OK send a unit of 500 soldiers out of the castle.
+// allows; 500 typed and OK send a unit of 500 soldiers out of the castle, and the game saved
+// then equals the one the built sortie leaves, answered 500 by a script, on the same game
+// loaded from a save of its first command phase. The common bar's "Quests" opens the quest
+// information.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <typeinfo>
 #include <vector>
 
+#include "fixtures/world/save_anatomy.h"
 #include "game/app/app_fades.h"
 #include "game/app/nested_frames.h"
 #include "game/army/butai.h"
+#include "game/command/military/quick_sortie.h"
 #include "game/command/military/sortie_rules.h"
 #include "game/save/system_config.h"
+#include "game/scenes/startup_menu_texts.h"
 #include "game/screens/dialogs/input_power_dlg.h"
+#include "game/screens/dialogs/quest_info_dlg.h"
+#include "game/screens/hud/main_hud.h"
+#include "game/screens/hud/menu/common_bar.h"
 #include "game/screens/hud/widgets/label_widgets.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/core/ui_host.h"
@@ -49,15 +61,42 @@ constexpr std::int32_t kEnterSortieShare = 4;
 constexpr std::int32_t kTypedSoldiers = 500;
 constexpr std::int32_t kDialogSettleFrames = 6;
 constexpr std::int32_t kDialogGuardFrames = 300;
+constexpr std::int32_t kLoadedMapFadeFrames = 60;
+constexpr std::int32_t kCommandPhaseSlot = 1;
+
+// The number entry answered by a script; every other call goes to the program's presentation.
+class ScriptedNumberEntry final : public CForwardingPresentation {
+ public:
+  explicit ScriptedNumberEntry(std::int32_t answer)
+      : CForwardingPresentation(GetSimPresentation()),
+        answer_(answer),
+        previous_(SetSimPresentation(this)) {}
+  ~ScriptedNumberEntry() { SetSimPresentation(previous_); }
+  ScriptedNumberEntry(const ScriptedNumberEntry&) = delete;
+  ScriptedNumberEntry& operator=(const ScriptedNumberEntry&) = delete;
+  std::int32_t AskNumber(std::int32_t minimum, std::int32_t maximum, std::int32_t) override {
+    ++asked;
+    return std::clamp(answer_, minimum, maximum);
+  }
+  std::int32_t asked = 0;
+
+ private:
+  std::int32_t answer_;
+  ISimPresentation* previous_;
+};
 
 class DialogsProgram : public StartupProgram {
  protected:
   const std::filesystem::path& DataTemplate() override { return DemoMapGameDataTemplate(); }
   void TearDown() override {
-    if (steps_ != nullptr) SetUiHost(previousUiHost_);
-    steps_.reset();
+    DropSteps();
     RemoveBoxPresentation();
     StartupProgram::TearDown();
+  }
+  // The stepping host goes before the program whose host it forwards to.
+  void DropSteps() {
+    if (steps_ != nullptr) SetUiHost(previousUiHost_);
+    steps_.reset();
   }
   // A modal dialog's loop runs the program's main-loop frames: the test looks at the open
   // window before each and moves the manual clock a frame on.
@@ -103,9 +142,47 @@ class DialogsProgram : public StartupProgram {
       if (std::find(before.begin(), before.end(), unit) == before.end()) return unit;
     return nullptr;
   }
+  static bool Save(std::int32_t slot) {
+    CWorld* world = GetWorld();
+    CSaveManager* manager = world->SaveGame(slot, nullptr, "", nullptr);
+    if (manager == nullptr || world->FinishSave(manager) < 0) {
+      ADD_FAILURE() << "saving slot " << slot << ": " << world->GetLastErrorText();
+      return false;
+    }
+    return true;
+  }
+  // What a save writes now, with the command phase scene's frame count zeroed: the count
+  // is the frames the scene ran, and answering the dialogs with clicks takes frames that a
+  // script's answers do not.
+  static fixtures::WorldBodyImage WorldBodyWithoutTheFrameCount() {
+    fixtures::WorldBodyImage image = fixtures::CaptureWorldBody();
+    const auto scenes = std::find_if(image.marks.begin(), image.marks.end(), [](const auto& mark) {
+      return std::string_view(mark.section) == "scenes";
+    });
+    EXPECT_NE(scenes, image.marks.end());
+    if (scenes == image.marks.end()) return image;
+    // A scene's record: its type in the stack's list, then the type again and the count.
+    constexpr auto kType = std::uint8_t{scene_type::kStrategy};
+    constexpr std::array<std::uint8_t, 8> kRecordStart = {kType, 0, 0, 0, kType, 0, 0, 0};
+    const auto from = image.bytes.begin() + scenes->position;
+    const auto at = std::search(from, image.bytes.end(), kRecordStart.begin(), kRecordStart.end());
+    const bool found = image.bytes.end() - at >= std::ptrdiff_t(kRecordStart.size() + 4);
+    EXPECT_TRUE(found) << "no command phase scene saved";
+    if (found) std::fill_n(at + kRecordStart.size(), 4, std::uint8_t{0});
+    return image;
+  }
 };
 
 TEST_F(DialogsProgram, TheQuickCommandAsksTheSoldiersAndSendsTheTypedCount) {
+  // The game both sorties start from: a new game's first command phase, saved. Each side
+  // loads it, so that both stand on a loaded world.
+  Start();
+  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
+  ASSERT_TRUE(RunUntilCommandPhaseWaits());
+  ASSERT_TRUE(Save(kCommandPhaseSlot));
+  Stop();
+
   Start(plat::DriverKind::kReal);
   obgl::CDX9GraphicsDevice* device = obgl::CDX9GraphicsDevice::GetDevice();
   ASSERT_NE(device, nullptr);
@@ -113,10 +190,12 @@ TEST_F(DialogsProgram, TheQuickCommandAsksTheSoldiersAndSendsTheTypedCount) {
     gfx9::testing::FailIfEglRequired("the program fell back to the recorder");
     GTEST_SKIP() << "no EGL surfaceless context: no castle is drawn to be hovered";
   }
-  host_->script = {"New game", "Demo Land", "", "Start the game"};
+  host_->script = {"Load", startup_menu::SlotText(kCommandPhaseSlot)};
   ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
   ASSERT_TRUE(RunUntilCommandPhaseWaits());
   CSystemConfig::GetInstance().GetOptions().Set(kOptionSortieShare, kEnterSortieShare);
+  // The loaded map fades in before the castle takes the pointer.
+  RunRedrawnFrames(*app_, kLoadedMapFadeFrames);
   CKyoten* own = GetWorld()->GetGameState()->GetPlayerKyoten();
   ASSERT_NE(own, nullptr);
   CPoint ownAt;
@@ -184,6 +263,8 @@ TEST_F(DialogsProgram, TheQuickCommandAsksTheSoldiersAndSendsTheTypedCount) {
   const CGundan* lordCorps = GetWorld()->GetGameState()->GetPlayerSeiryoku()->GetGundan(0);
   ASSERT_NE(lordCorps, nullptr);
   const std::int32_t supplies = lordCorps->GetSupplies();
+  std::vector<std::int32_t> officerIds;
+  for (const CBushou* officer : panel->GetOfficers()) officerIds.push_back(officer->GetIndex());
   PostClickAtCentre(*quick);
   for (int frame = 0; frame < 20 && step < 2; ++frame) RunRedrawnFrames(*app_, 1);
   RunRedrawnFrames(*app_, 2);
@@ -200,6 +281,43 @@ TEST_F(DialogsProgram, TheQuickCommandAsksTheSoldiersAndSendsTheTypedCount) {
   const std::int32_t maximum = std::min(soldiers, supplies);
   EXPECT_NE(range.find(std::to_string(maximum)), std::string::npos)
       << "the entry's range \"" << range << "\" does not reach " << maximum;
+  const fixtures::WorldBodyImage panelSortie = WorldBodyWithoutTheFrameCount();
+
+  // The common bar's "Quests" opens the quest information dialog (after the save: viewing
+  // the quests marks them seen).
+  bool questsShown = false;
+  Steps().onStep = [&] {
+    modal_window* top = GetTopModalWindow();
+    if (top == nullptr) return;
+    questsShown = questsShown || dynamic_cast<CQuestInfoDlg*>(top) != nullptr;
+    top->modal_window::EndModal();
+  };
+  CCommonCmndDlg* bar = GetMainHud().CommonBar();
+  ASSERT_NE(bar, nullptr);
+  bar->RunButton(common_bar::kQuestButton);
+  RunRedrawnFrames(*app_, 2);
+  Steps().onStep = nullptr;
+  EXPECT_TRUE(questsShown) << "the quest information dialog did not open";
+  DropSteps();
+  Stop();
+
+  // The built sortie on the same loaded game, the entry answered by a script.
+  Start();
+  host_->script = {"Load", startup_menu::SlotText(kCommandPhaseSlot)};
+  ASSERT_TRUE(RunUntil(scene_type::kStrategy)) << Describe();
+  ASSERT_TRUE(RunUntilCommandPhaseWaits());
+  CSystemConfig::GetInstance().GetOptions().Set(kOptionSortieShare, kEnterSortieShare);
+  CKyoten* loadedOwn = GetWorld()->GetGameState()->GetPlayerKyoten();
+  ASSERT_NE(loadedOwn, nullptr);
+  std::vector<CBushou*> officers;
+  for (const std::int32_t id : officerIds) officers.push_back(GetWorld()->GetBushou(id));
+  {
+    ScriptedNumberEntry entry(kTypedSoldiers);
+    ExecuteSortieMenuItem(loadedOwn, officers, 0);
+    EXPECT_EQ(entry.asked, 1);
+  }
+  EXPECT_EQ(fixtures::DescribeBodyDifferences(panelSortie, WorldBodyWithoutTheFrameCount()),
+            std::vector<std::string>{});
 }
 
 }  // namespace
