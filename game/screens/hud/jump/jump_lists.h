@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "game/screens/hud/trays/tray_actions.h"
+#include "lib/owinsys/types/geometry.h"
 
 class CBushou;
 class CMainHud;
