@@ -8,6 +8,7 @@
 #include "game/screens/command/panels/corps/headquarters_cmd_ctrl.h"
 #include "game/screens/command/panels/corps/inin_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/diplomacy_request_cmd_ctrl.h"
+#include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
 #include "game/screens/command/panels/diplomacy/teisen_mediation_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/henkou_cmd_ctrl.h"
 #include "game/screens/command/panels/domestic/kaishuu_cmd_ctrl.h"
@@ -49,6 +50,8 @@ constexpr StrategyCommandRow kStrategyCommandRows[] = {
      &ConstructCommandPanel<CStrategyMarriageCmdCtrl>},
     {33, succession_cmd::kCommand, succession_cmd::kTypeId,
      &ConstructCommandPanel<CStrategySuccessionCmdCtrl>},
+    {37, gaikou_yosan_panel::kCommand, gaikou_yosan_panel::kTypeId,
+     &ConstructCommandPanel<CStrategyGaikouYosanCmdCtrl>},
     {44, diplomacy_request_panel::kCommand, diplomacy_request_panel::kNoHelpText,
      &ConstructCommandPanel<CStrategyDiplomacyRequestCmdCtrl>},
     {46, teisen_mediation_panel::kCommand, teisen_mediation_panel::kNoHelpText,
