@@ -206,6 +206,39 @@ TEST_F(GaikouYosanPanelTest, LeavingWithoutConfirmingChangesNothing) {
   }
 }
 
+TEST_F(GaikouYosanPanelTest, TheStandingEnvoyChosenAgainEnablesNothingAndAnotherReplacesHim) {
+  CBushou* deputy = &world_.Bushou(12);
+  deputy->SetStatus(BushouStatus::General);
+  deputy->SetGundan(lordCorps_);
+  deputy->SetLocationKyoten(base_);
+  base_->Residents(0)->push_back(deputy);
+  CGaikouYosanCommand command;
+  ASSERT_EQ(command.CheckCommandState(), 0);
+  ASSERT_TRUE(command.PickTarget(Residence()));
+  ASSERT_TRUE(command.SetPendingOfficer(leader_));
+  command.Confirm();
+  ASSERT_EQ(BudgetOrders().size(), 1u);
+  const std::int32_t gold = lordCorps_->GetGold();
+  OpenOnResidence();
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(Budget()->GetTrustLegend()->HasState(widget_state::kHidden))
+      << "the legend goes with the map step";
+  Appoint(leader_);
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(MainPage()->GetButton(YosanPage::kConfirm)->IsEnabled());
+  Appoint(deputy);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(MainPage()->GetButton(YosanPage::kConfirm)->IsEnabled());
+  EXPECT_EQ(BarGold(), std::to_string(gold)) << "a replacement costs nothing more";
+  ui_->boxes.clear();
+  ClickButton(YosanPage::kConfirm);
+  EXPECT_FALSE(Budget()->GetTrustLegend()->HasState(widget_state::kHidden));
+  ASSERT_EQ(BudgetOrders().size(), 1u) << "the old order is cancelled, a new one runs";
+  EXPECT_EQ(BudgetOrders().front()->GetLeader(), deputy);
+  EXPECT_EQ(lordCorps_->GetGold(), gold);
+  EXPECT_EQ(Speech(), (std::vector<std::string>{"msg 16094"}));
+}
+
 TEST_F(GaikouYosanPanelTest, WithTheOfficerPageOpenARightClickClosesOnlyTheList) {
   const wizard_sel_test::ScopedSystemOption option(strategy_wizard::kRightClickBackOption, 1);
   OpenOnResidence();
@@ -237,6 +270,12 @@ TEST_F(GaikouYosanPanelTest, HoveringARefusedResidenceShowsItsReason) {
        18130},
       {"no gold", [this](bool on) { lordCorps_->SetGold(on ? kBudgetWorkMoney - 1 : kBudgetGold); },
        18131},
+      {"no free officer",
+       [this](bool on) {
+         ruleServices_.unavailable.clear();
+         if (on) ruleServices_.unavailable = {leader_};
+       },
+       18134},
   };
   Open<CStrategyGaikouYosanCmdCtrl>();
   for (const auto& c : cases) {
