@@ -94,6 +94,14 @@ class GaikouYosanPanelTest : public panel_world_test::PanelWorldTest {
     ASSERT_NE(MainPage(), nullptr);
     ASSERT_EQ(Budget()->GetTarget(), Residence());
   }
+  // The built command alone: the envoy appointed on the residence and confirmed.
+  void AppointThroughTheCommand(CBushou* officer) {
+    CGaikouYosanCommand command;
+    ASSERT_EQ(command.CheckCommandState(), 0);
+    ASSERT_TRUE(command.PickTarget(Residence()));
+    ASSERT_TRUE(command.SetPendingOfficer(officer));
+    command.Confirm();
+  }
   // "Appoint", then the officer chosen on the officer page.
   void Appoint(CBushou* officer) {
     ClickButton(YosanPage::kAppoint);
@@ -133,11 +141,8 @@ TEST_F(GaikouYosanPanelTest, AnEnvoyAppointedThroughThePanelAsThroughTheCommand)
   EXPECT_EQ(panel.speech, (std::vector<std::string>{"msg 16092"}));
 
   Rebuild();
-  CGaikouYosanCommand command;
-  ASSERT_EQ(command.CheckCommandState(), 0);
-  ASSERT_TRUE(command.PickTarget(Residence()));
-  ASSERT_TRUE(command.SetPendingOfficer(leader_));
-  command.Confirm();
+  AppointThroughTheCommand(leader_);
+  if (HasFatalFailure()) return;
   const panel_world_test::CommandTrace headless = Trace(CMeireiGaikouYosan::kKind);
   EXPECT_TRUE(panel.world == headless.world) << "the world bytes differ";
   EXPECT_EQ(panel.log, headless.log);
@@ -172,11 +177,8 @@ TEST_F(GaikouYosanPanelTest, LeavingWithoutConfirmingChangesNothing) {
     SCOPED_TRACE(way);
     Rebuild();
     // The rival already has an envoy: he is the standing one.
-    CGaikouYosanCommand command;
-    ASSERT_EQ(command.CheckCommandState(), 0);
-    ASSERT_TRUE(command.PickTarget(Residence()));
-    ASSERT_TRUE(command.SetPendingOfficer(leader_));
-    command.Confirm();
+    AppointThroughTheCommand(leader_);
+    if (HasFatalFailure()) return;
     ASSERT_EQ(BudgetOrders().size(), 1u);
     const std::int32_t gold = lordCorps_->GetGold();
     OpenOnResidence();
@@ -212,11 +214,8 @@ TEST_F(GaikouYosanPanelTest, TheStandingEnvoyChosenAgainEnablesNothingAndAnother
   deputy->SetGundan(lordCorps_);
   deputy->SetLocationKyoten(base_);
   base_->Residents(0)->push_back(deputy);
-  CGaikouYosanCommand command;
-  ASSERT_EQ(command.CheckCommandState(), 0);
-  ASSERT_TRUE(command.PickTarget(Residence()));
-  ASSERT_TRUE(command.SetPendingOfficer(leader_));
-  command.Confirm();
+  AppointThroughTheCommand(leader_);
+  if (HasFatalFailure()) return;
   ASSERT_EQ(BudgetOrders().size(), 1u);
   const std::int32_t gold = lordCorps_->GetGold();
   OpenOnResidence();
