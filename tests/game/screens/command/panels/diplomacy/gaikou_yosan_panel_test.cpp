@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "game/ai/diplomacy/attitude.h"
+#include "game/ai/diplomacy/clan_relations.h"
+#include "game/ai/diplomacy/gaikou_work.h"
 #include "game/command/diplomacy/gaikou_orders.h"
 #include "game/core/param_table.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
@@ -19,6 +21,7 @@
 #include "game/ui/controls/image_button.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/ui/shared/shinyou_panels.h"
+#include "game/world/clans/rengou.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/turn/game_state.h"
 #include "tests/game/screens/command/panels/panel_world_fixture.h"
@@ -44,6 +47,8 @@ class GaikouYosanPanelTest : public panel_world_test::PanelWorldTest {
     world_.GameState().SetPlayerGundan(lordCorps_);
     lordCorps_->SetGold(kBudgetGold);
   }
+
+  CSeiryoku* third_ = nullptr;
 
   CStrategyGaikouYosanCmdCtrl* Budget() const {
     return static_cast<CStrategyGaikouYosanCmdCtrl*>(panel_);
@@ -269,6 +274,20 @@ TEST_F(GaikouYosanPanelTest, HoveringARefusedResidenceShowsItsReason) {
        18130},
       {"no gold", [this](bool on) { lordCorps_->SetGold(on ? kBudgetWorkMoney - 1 : kBudgetGold); },
        18131},
+      {"vassal of a third clan", [this](bool on) { rival_->SetSuzerain(on ? third_ : nullptr); },
+       18135},
+      {"the player serves a third clan",
+       [this](bool on) {
+         player_->SetSuzerain(on ? third_ : nullptr);
+         rival_->SetSuzerain(on ? third_ : nullptr);
+       },
+       18301},
+      {"leader of a rival coalition",
+       [this](bool on) {
+         player_->SetRengou(on ? world_.World().GetRengou(0) : nullptr);
+         rival_->SetRengou(on ? world_.World().GetRengou(1) : nullptr);
+       },
+       18465},
       {"no free officer",
        [this](bool on) {
          ruleServices_.unavailable.clear();
@@ -276,6 +295,11 @@ TEST_F(GaikouYosanPanelTest, HoveringARefusedResidenceShowsItsReason) {
        },
        18134},
   };
+  third_ = &world_.Seiryoku(8);
+  world_.MakeSeiryokuValid(third_);
+  world_.SetSeiryokuInPlay({player_, rival_, third_});
+  world_.MakeRengouValid(world_.World().GetRengou(0), player_);
+  world_.MakeRengouValid(world_.World().GetRengou(1), rival_);
   Open<CStrategyGaikouYosanCmdCtrl>();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -292,6 +316,48 @@ TEST_F(GaikouYosanPanelTest, HoveringARefusedResidenceShowsItsReason) {
   }
   Hover(Residence());
   EXPECT_EQ(BarGuide(), "msg 18136") << "valid again";
+}
+
+TEST_F(GaikouYosanPanelTest, ThePageShowsTheRelationAndTheEnvoysForecast) {
+  player_->SetTeisenMonths(rival_, 6);
+  CRengou* coalition = world_.World().GetRengou(1);
+  world_.MakeRengouValid(coalition, rival_);
+  rival_->SetRengou(coalition);
+  OpenOnResidence();
+  if (HasFatalFailure()) return;
+  const auto shown = [this](YosanPage::Picture p) {
+    return !MainPage()->GetPicture(p)->HasState(widget_state::kHidden);
+  };
+  EXPECT_TRUE(shown(YosanPage::kCrest));
+  EXPECT_TRUE(shown(YosanPage::kRelation)) << "the truce";
+  EXPECT_TRUE(shown(YosanPage::kCoalition));
+  EXPECT_FALSE(shown(YosanPage::kCooperation));
+  EXPECT_FALSE(shown(YosanPage::kArrow)) << "no envoy yet";
+  EXPECT_STREQ(MainPage()->LabelText(YosanPage::kCost), "0/month");
+  EXPECT_STREQ(MainPage()->LabelText(YosanPage::kTrustNow),
+               std::to_string(GetFriendship(rival_, player_)).c_str());
+  EXPECT_STREQ(MainPage()->LabelText(YosanPage::kTrustAfter), "");
+  Appoint(leader_);
+  if (HasFatalFailure()) return;
+  EXPECT_TRUE(shown(YosanPage::kArrow));
+  const auto attitude = static_cast<std::int32_t>(GetAttitudeToPlayer(rival_));
+  EXPECT_STREQ(
+      MainPage()->LabelText(YosanPage::kTrustAfter),
+      std::to_string(CalcFriendshipAfterWork(rival_, player_, leader_, attitude, true)).c_str());
+  EXPECT_STREQ(MainPage()->LabelText(YosanPage::kMonths),
+               GaikouYosanMonthsText(CalcGaikouWorkMonths(rival_, player_, leader_, 100)));
+  EXPECT_STREQ(MainPage()->LabelText(YosanPage::kIntellect),
+               std::to_string(leader_->GetChiryaku()).c_str());
+}
+
+TEST_F(GaikouYosanPanelTest, WithoutOneMonthsGoldTheCommandIsRefusedWithTheCost) {
+  lordCorps_->SetGold(kBudgetWorkMoney - 1);
+  ui_->boxes.clear();
+  Open<CStrategyGaikouYosanCmdCtrl>();
+  Settle();
+  EXPECT_EQ(Speech(), (std::vector<std::string>{"msg 16068"}));
+  EXPECT_EQ(MainPage(), nullptr);
+  EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), nullptr) << "the command closed";
 }
 
 TEST(GaikouYosanPage, PlannedCompletionShowsADashWithoutProgressElseOneTo999Months) {
