@@ -16,6 +16,7 @@
 #include "game/screens/command/current_scene_commands.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_page.h"
 #include "game/screens/command/panels/panel_routines.h"
+#include "game/screens/command/panels/panel_wizard.h"
 #include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/widgets/wizard_progress_bar.h"
@@ -32,6 +33,7 @@
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/orders/meirei_manager.h"
+#include "game/world/turn/player_view.h"
 #include "game/world/world.h"
 #include "game/world/world_accessors.h"
 

@@ -9,6 +9,7 @@
 #include "game/ai/diplomacy/vassal_absorption.h"
 #include "game/command/diplomacy/gaikou_orders.h"
 #include "game/command/officer_candidates.h"
+#include "game/resource/text_format.h"
 #include "game/screens/command/panels/diplomacy/gaikou_yosan_cmd_ctrl.h"
 #include "game/screens/command/panels/panel_routines.h"
 #include "game/screens/view/info/info_page_gaikou.h"
@@ -20,6 +21,7 @@
 #include "game/world/clans/seiryoku.h"
 #include "game/world/map/map_object.h"
 #include "game/world/officers/bushou.h"
+#include "game/world/world_accessors.h"
 #include "lib/owinsys/text/text_buffer_ring.h"
 
 namespace ypg = gaikou_yosan_page;
