@@ -350,6 +350,19 @@ TEST_F(GaikouYosanPanelTest, ThePageShowsTheRelationAndTheEnvoysForecast) {
                std::to_string(leader_->GetChiryaku()).c_str());
 }
 
+TEST_F(GaikouYosanPanelTest, TheBarsFinishButtonShowsOnlyOnTheMapStepAndEndsTheCommand) {
+  OpenOnResidence();
+  if (HasFatalFailure()) return;
+  EXPECT_FALSE(Budget()->IsBarButtonShown(strategy_wizard::kFinish)) << "the page is open";
+  ClickButton(YosanPage::kCancel);
+  ASSERT_TRUE(Budget()->IsBarButtonShown(strategy_wizard::kFinish));
+  ClickWidget(Budget()->GetBarButton(strategy_wizard::kFinish));
+  Settle();
+  EXPECT_EQ(CStrategyCmdContext::Instance6().GetActivePanel(), nullptr) << "the command closed";
+  EXPECT_TRUE(BudgetOrders().empty());
+  EXPECT_EQ(lordCorps_->GetGold(), kBudgetGold);
+}
+
 TEST_F(GaikouYosanPanelTest, WithoutOneMonthsGoldTheCommandIsRefusedWithTheCost) {
   lordCorps_->SetGold(kBudgetWorkMoney - 1);
   ui_->boxes.clear();
