@@ -9,6 +9,7 @@
 #include "game/ui/controls/element_widgets.h"
 #include "game/ui/controls/gauge_widgets.h"
 #include "game/ui/controls/part_widget.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/world/clans/seiryoku.h"
 #include "game/world/map/kaidou.h"
 #include "game/world/map/map_graph.h"
