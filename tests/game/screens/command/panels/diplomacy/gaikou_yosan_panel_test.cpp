@@ -107,6 +107,15 @@ class GaikouYosanPanelTest : public panel_world_test::PanelWorldTest {
     ASSERT_TRUE(command.SetPendingOfficer(officer));
     command.Confirm();
   }
+  // The leader is the rival's envoy already; the panel opened on the residence.
+  void OpenWithStandingEnvoy() {
+    AppointThroughTheCommand(leader_);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(BudgetOrders().size(), 1u);
+    OpenOnResidence();
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(Budget()->GetStandingAgent(), leader_);
+  }
   // "Appoint", then the officer chosen on the officer page.
   void Appoint(CBushou* officer) {
     ClickButton(YosanPage::kAppoint);
@@ -182,13 +191,9 @@ TEST_F(GaikouYosanPanelTest, LeavingWithoutConfirmingChangesNothing) {
     SCOPED_TRACE(way);
     Rebuild();
     // The rival already has an envoy: he is the standing one.
-    AppointThroughTheCommand(leader_);
+    OpenWithStandingEnvoy();
     if (HasFatalFailure()) return;
-    ASSERT_EQ(BudgetOrders().size(), 1u);
     const std::int32_t gold = lordCorps_->GetGold();
-    OpenOnResidence();
-    if (HasFatalFailure()) return;
-    EXPECT_EQ(Budget()->GetStandingAgent(), leader_);
     if (way != "no choice") {
       ClickButton(YosanPage::kRelieve);
       EXPECT_EQ(Budget()->GetPendingAgent(), nullptr);
@@ -219,12 +224,9 @@ TEST_F(GaikouYosanPanelTest, TheStandingEnvoyChosenAgainEnablesNothingAndAnother
   deputy->SetGundan(lordCorps_);
   deputy->SetLocationKyoten(base_);
   base_->Residents(0)->push_back(deputy);
-  AppointThroughTheCommand(leader_);
+  OpenWithStandingEnvoy();
   if (HasFatalFailure()) return;
-  ASSERT_EQ(BudgetOrders().size(), 1u);
   const std::int32_t gold = lordCorps_->GetGold();
-  OpenOnResidence();
-  if (HasFatalFailure()) return;
   EXPECT_TRUE(Budget()->GetTrustLegend()->HasState(widget_state::kHidden))
       << "the legend goes with the map step";
   Appoint(leader_);
