@@ -2,7 +2,11 @@
 // game's time-running month): the common bar's "List" button opens the data list, a click
 // on an officer row shows the officer panel beside the name column (its page frame drawn at its
 // place), a click on the "Loyalty" tab shows that page, Back returns to the list, and a save
-// after is the save taken as the list opened (panels never change the world).
+// after is the save taken as the list opened (panels never change the world). Then an officer
+// selection over the world's generals: its list's details button opens the details dialog on
+// the list's officers with the first one's panel (the dialog's frame drawn), the panel follows
+// the row under the pointer, Backspace closes the dialog, and the world is the one saved as the
+// selection opened.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -17,20 +21,28 @@
 #include "fixtures/game/full_size_game.h"
 #include "fixtures/gfx/png/frame_png.h"
 #include "fixtures/ui/ui_resource_archives.h"
+#include "fixtures/ui/wizard_ui_files.h"
+#include "game/save/system_config.h"
 #include "game/scenes/scene_manager.h"
 #include "game/screens/data_list_dlg.h"
 #include "game/screens/details/details_data_list_seams.h"
 #include "game/screens/details/details_info_bushou.h"
 #include "game/screens/details/details_info_host.h"
+#include "game/screens/dialogs/bushou_select_dlg.h"
+#include "game/screens/dialogs/details_info_dlg.h"
 #include "game/screens/hud/main_hud.h"
 #include "game/screens/hud/menu/common_bar.h"
 #include "game/sim_seams.h"
 #include "game/ui/controls/image_button.h"
 #include "game/ui/controls/tab_widget.h"
 #include "game/ui/core/ui_host.h"
+#include "game/ui/core/widget_frame.h"
+#include "game/ui/core/widget_input.h"
+#include "game/ui/dialogs/dialog_base.h"
 #include "game/ui/lists/column_list_widget.h"
 #include "game/ui/lists/list_ctrl.h"
 #include "game/ui/resources/image_catalogue_rows.h"
+#include "game/world/officers/bushou.h"
 #include "game/world/world.h"
 #include "platform/store/store.h"
 #include "platform/win/window.h"
@@ -52,6 +64,10 @@ constexpr CPoint kPageFrameProbe = {640, 330};
 // Frames the script waits for a click's messages to go through and the screen to settle.
 constexpr std::int32_t kSettleFrames = 3;
 constexpr std::int32_t kScriptFrameLimit = 240;
+// The details dialog's rows the pointer moves over (the demo's dozen officers fit in its list,
+// so there is nothing for the wheel to scroll).
+constexpr std::int32_t kFirstRow = 2;
+constexpr std::int32_t kLaterRow = 6;
 
 std::vector<std::uint8_t> DetailsSaveBytes(std::int32_t slot) {
   const std::filesystem::path path = std::filesystem::path(plat::store::GetBaseFolder()) /
@@ -106,6 +122,20 @@ class DetailsProgram : public StartupProgram {
   }
   // A left click at the middle of the widget, posted for the next frames to take.
   static void ClickOn(const widget& target) { PostClickAtCentre(target); }
+  // The pointer moved over a row of the list, posted for the next frames to take.
+  void MoveOverRow(const column_list_widget& list, std::int32_t row) {
+    const CPoint corner = list.GetAbsolutePosition();
+    const std::int32_t y =
+        corner.y + list.GetHeaderHeight() + row * list.GetRowPitch() + list.GetRowHeight() / 2;
+    win::PostMessage(
+        app_->GetWindow(), win::WM_MOUSEMOVE, 0,
+        win::LPARAM((std::uint32_t(y) << 16) | std::uint32_t(corner.x + list.width / 2)));
+  }
+  // The officer the details dialog's panel shows.
+  static void* PanelOfficer(const CDetailsInfoDlg& dialog) {
+    const auto* panel = dynamic_cast<CDetailsInfoBushou*>(dialog.GetHost()->GetPanel());
+    return panel != nullptr ? panel->GetOfficer() : nullptr;
+  }
 };
 
 TEST_F(DetailsProgram, AnOfficerRowShowsHisPanelItsTabsSwitchPagesAndTheWorldStaysAsItWas) {
@@ -238,6 +268,122 @@ TEST_F(DetailsProgram, AnOfficerRowShowsHisPanelItsTabsSwitchPagesAndTheWorldSta
   const std::vector<std::uint8_t> before = DetailsSaveBytes(1);
   ASSERT_FALSE(before.empty());
   EXPECT_EQ(fixtures::SaveFileDifferences(before, DetailsSaveBytes(2)),
+            std::vector<std::int64_t>{});
+
+  // The details dialog from an officer list's details button.
+  CSystemConfig::GetInstance().GetOptions().Set(kDialogCancelOption, 1);
+  std::vector<CBushou*> generals;
+  for (CBushou* officer : GetWorld()->GetBushouList())
+    if (officer != nullptr && officer->IsGeneral()) generals.push_back(officer);
+  ASSERT_GT(generals.size(), std::size_t(kLaterRow)) << "too few generals to move over";
+  enum class detail_step { kSelection, kDialog, kHover, kLaterRow, kClose, kClosed, kDone };
+  detail_step stage = detail_step::kSelection;
+  frames = 0;
+  wait = 0;
+  CDetailsInfoDlg* details = nullptr;
+  CPoint frameProbe;
+  fixtures::FrameImage dialogShown;
+  void* hovered = nullptr;
+  const auto advance = [&](detail_step s) {
+    stage = s;
+    wait = kSettleFrames;
+  };
+  ui.beforeStep = [&] {
+    modal_window* top = GetTopModalWindow();
+    if (top == nullptr) return;
+    if (++frames > kScriptFrameLimit) {
+      ADD_FAILURE() << "the details script stopped at step " << int(stage);
+      top->modal_window::EndModal();
+      return;
+    }
+    if (wait > 0) {
+      --wait;
+      return;
+    }
+    auto* selection = dynamic_cast<CH07BushouSelectDlg*>(top);
+    details = dynamic_cast<CDetailsInfoDlg*>(top);
+    switch (stage) {
+      case detail_step::kSelection: {
+        // Clicks reach it once its opening fade is over.
+        if (selection == nullptr || IsTransitionRunning()) return;
+        auto* list = dynamic_cast<CInfoListCtrl<void>*>(selection->GetList());
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(SaveSlot(3)) << GetWorld()->GetLastErrorText();
+        ClickOn(*list->GetDetailsButton());
+        advance(detail_step::kDialog);
+        break;
+      }
+      case detail_step::kDialog: {
+        // It takes input once its opening fade is over.
+        if (details == nullptr || !details->HasState(widget_state::kInput)) return;
+        EXPECT_EQ(details->GetKind(), details_kind::kOfficerFromList);
+        ASSERT_NE(details->GetList(), nullptr);
+        EXPECT_EQ(details->GetList()->GetRowCount(), std::int32_t(generals.size()));
+        EXPECT_NE(PanelOfficer(*details), nullptr);
+        EXPECT_EQ(PanelOfficer(*details), details->GetList()->GetRowData(0))
+            << "the panel does not show the list's first officer";
+        const CPoint at = details->GetFrame()->GetAbsolutePosition();
+        frameProbe = {at.x + 6, at.y + details->GetFrame()->height / 2};
+        pixels.Set(true);
+        advance(detail_step::kHover);
+        break;
+      }
+      case detail_step::kHover:
+        if (details == nullptr) return;
+        MoveOverRow(*details->GetList(), kFirstRow);
+        advance(detail_step::kLaterRow);
+        break;
+      case detail_step::kLaterRow:
+        if (details == nullptr) return;
+        hovered = details->GetList()->GetCurrentData();
+        EXPECT_EQ(hovered, static_cast<void*>(generals[kFirstRow]))
+            << "the cursor is not on its row";
+        EXPECT_EQ(PanelOfficer(*details), hovered) << "the panel does not follow the cursor";
+        MoveOverRow(*details->GetList(), kLaterRow);
+        advance(detail_step::kClose);
+        break;
+      case detail_step::kClose: {
+        if (details == nullptr) return;
+        void* now = details->GetList()->GetCurrentData();
+        EXPECT_EQ(now, static_cast<void*>(generals[kLaterRow])) << "the cursor is not on its row";
+        EXPECT_EQ(PanelOfficer(*details), now) << "the panel does not follow the cursor";
+        win::PostMessage(app_->GetWindow(), win::WM_KEYDOWN, win::WPARAM(win::VK_BACK), 0);
+        win::PostMessage(app_->GetWindow(), win::WM_KEYUP, win::WPARAM(win::VK_BACK), 0);
+        advance(detail_step::kClosed);
+        break;
+      }
+      case detail_step::kClosed:
+        if (selection == nullptr) return;
+        EXPECT_TRUE(SaveSlot(4)) << GetWorld()->GetLastErrorText();
+        stage = detail_step::kDone;
+        selection->modal_window::EndModal();
+        break;
+      case detail_step::kDone:
+        break;
+    }
+  };
+  ui.afterStep = [&] {
+    if (stage != detail_step::kHover || !dialogShown.rgba.empty() || !drawn) return;
+    dialogShown = ReadPresentedFrame();
+    pixels.Set(false);
+  };
+  previous = SetUiHost(&ui);
+  OfficerChoiceRequest request;
+  request.selectLimit = 1;
+  request.backAllowed = true;
+  RunOfficerSelectDlg(request, generals, {});
+  RunRedrawnFrames(*app_, 2);
+  SetUiHost(previous);
+  EXPECT_EQ(stage, detail_step::kDone);
+  if (drawn) {
+    ASSERT_FALSE(dialogShown.rgba.empty());
+    fixtures::WriteFramePng("details_program_details_dialog", dialogShown);
+    EXPECT_TRUE(NearColour(dialogShown, frameProbe, fixtures::kWizardBarFrameColour))
+        << "the details dialog's frame at " << frameProbe.x << ", " << frameProbe.y;
+  }
+  const std::vector<std::uint8_t> selectionOpened = DetailsSaveBytes(3);
+  ASSERT_FALSE(selectionOpened.empty());
+  EXPECT_EQ(fixtures::SaveFileDifferences(selectionOpened, DetailsSaveBytes(4)),
             std::vector<std::int64_t>{});
 }
 
