@@ -395,13 +395,6 @@ const std::vector<std::int32_t>& TraitIdsInSortOrder() {
   return order;
 }
 
-namespace {
-
-using officer_trait_slots = std::array<CTokusei*, CDetailsInfoBushou::kTraitButtonCount>;
-
-// The trait each button shows: the first title (category 6) on button 20, the first post
-// (category 7) on button 21, the other traits on buttons 0..19 in sort order, the first 20 of
-// them.
 officer_trait_slots OfficerTraitButtonSlots(const CBushou& officer) {
   officer_trait_slots slots{};
   std::int32_t next = 0;
@@ -431,8 +424,6 @@ const char* DetailsTierLetter(std::int32_t tier) {
              ? bd::kTierLetters[std::size_t(tier)]
              : "";
 }
-
-}  // namespace
 
 void CDetailsInfoBushou::BuildTraits(widget* page) {
   traits_widgets& t = traits_;

@@ -195,3 +195,12 @@ loyalty_factor_listing ListLoyaltyFactors(const std::int8_t* factors, bool fixed
 // The ids of the world's valid traits in ascending sort order (stable by id). The order is worked
 // out once and kept while the trait table's sort bytes stay the same.
 const std::vector<std::int32_t>& TraitIdsInSortOrder();
+
+// The trait each of an officer's 22 trait buttons shows: the first title (category 6) on
+// button 20, the first post (category 7) on button 21, the other traits on buttons 0..19 in
+// sort order, the first 20 of them; null for a button without a trait.
+using officer_trait_slots = std::array<CTokusei*, CDetailsInfoBushou::kTraitButtonCount>;
+officer_trait_slots OfficerTraitButtonSlots(const CBushou& officer);
+// A trait's type caption by its category and its tier letter; "" outside their tables.
+const char* DetailsTraitTypeCaption(std::int32_t category);
+const char* DetailsTierLetter(std::int32_t tier);
