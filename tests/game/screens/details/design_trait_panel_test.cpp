@@ -19,8 +19,6 @@ namespace {
 
 class DesignTraitPanelTest : public record_panel_test::RecordPanelTest {};
 
-std::string Text(const framed_text_widget* label) { return label->GetText(); }
-
 TEST_F(DesignTraitPanelTest, ADesignShowsOneStarPerTenSpaceAndItsRequirements) {
   fixtures::NameFacilityKind(world_, 20, "Port");
   fixtures::NameFacilityKind(world_, 21, "Mine");

@@ -12,6 +12,7 @@
 
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/test_world.h"
+#include "game/ui/controls/text_widget.h"
 #include "game/ui/resources/image_catalogue.h"
 #include "lib/owinsys/archive/data_file_loader.h"
 #include "lib/owinsys/file/file_object.h"
@@ -60,6 +61,7 @@ class RecordPanelTest : public toolkit_test::ToolkitFrameTest {
     delete panel;
   }
   static bool Hidden(const widget* w) { return w->HasState(widget_state::kHidden); }
+  static std::string Text(const framed_text_widget* text) { return text->GetText(); }
 
   fixtures::TestWorld world_;
   widget* root_ = nullptr;
