@@ -6,9 +6,13 @@
 
 #include <string>
 
+#include "fixtures/world/scenario_builder.h"
 #include "fixtures/world/unit_details_world.h"
+#include "game/screens/details/details_info_butai.h"
+#include "game/screens/details/details_info_host.h"
 #include "game/screens/details/details_info_kaishuu.h"
 #include "game/screens/details/details_info_tokusei.h"
+#include "game/screens/details/details_info_tribe.h"
 #include "game/screens/details/star_gauge_widget.h"
 #include "game/ui/controls/text_widget.h"
 #include "game/world/bases/kaishuu_design.h"
@@ -93,6 +97,37 @@ TEST_F(DesignTraitPanelTest, AnInvalidTraitEmptiesTheValuesAndANullOneHidesThePa
   panel->SetSubject(&trait);
   EXPECT_FALSE(Hidden(panel));
   EXPECT_EQ(Text(panel->GetLabel(0)), std::string(trait.GetName()));
+}
+
+// The host makes the unit, trait, tribe and design panels by their kinds, about the record.
+TEST_F(DesignTraitPanelTest, TheHostMakesTheRecordPanelsByKind) {
+  CButai& unit = fixtures::PlaceDetailsUnit(world_, 7, 0, {0});
+  CTokusei& trait = fixtures::ShapeTrait(world_, 5, "Bold", 1, 1);
+  CKokujin& tribe = fixtures::SupportPlayableTribe(world_, {{0, 80}});
+  CKaishuuDesign& design = fixtures::ShapeDesign(world_, 3, {});
+  CDetailsInfoHost host(root_, 0, 0, 976, 450);
+  const struct {
+    std::int32_t kind;
+    void* record;
+  } cases[] = {{3, &unit}, {10, &trait}, {16, &tribe}, {27, &design}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    host.ShowPanel(c.kind, c.record);
+    UpdateWidgets(0);
+    CDetailsInfoBase* panel = host.GetPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(root_->ChildCount(), 1);
+    EXPECT_EQ(panel->GetRecord(), c.record);
+    EXPECT_FALSE(Hidden(panel));
+    EXPECT_EQ(panel->GetTypeId(), -1);
+    const bool right = (c.kind == 3 && dynamic_cast<CDetailsInfoUnit*>(panel) != nullptr) ||
+                       (c.kind == 10 && dynamic_cast<CDetailsInfoTokusei*>(panel) != nullptr) ||
+                       (c.kind == 16 && dynamic_cast<CDetailsInfoKokujin*>(panel) != nullptr) ||
+                       (c.kind == 27 && dynamic_cast<CDetailsInfoKaishuu*>(panel) != nullptr);
+    EXPECT_TRUE(right);
+  }
+  host.ReleasePanel();
+  UpdateWidgets(0);
 }
 
 }  // namespace
