@@ -229,6 +229,41 @@ TEST_F(UnitPanelTest, TheOfficerTabsShareOnePageAndAMissingAdjutantEmptiesIt) {
   EXPECT_FALSE(panel->HasItems());
 }
 
+// 22 ordinary traits fill the 20 ordinary items and go no further; the pointer on an item
+// describes its trait.
+TEST_F(UnitPanelTest, AnOfficerWithMoreThanTwentyTraitsShowsTheFirstTwenty) {
+  const std::int32_t leader = OfficerOf(0, 0);
+  CBushou& officer = world_.Bushou(leader);
+  officer.ClearTokusei();
+  for (std::int32_t i = 0; i < 22; ++i) {
+    CTokusei& trait =
+        fixtures::ShapeTrait(world_, 100 + i, ("T" + std::to_string(i)).c_str(), 2, 0);
+    trait.sortOrder = static_cast<std::uint8_t>(i);
+    officer.SetTokusei(trait.GetIndex(), 1);
+  }
+  CButai& unit = fixtures::PlaceDetailsUnit(world_, 7, 0, {leader});
+  Unit* panel = Panel(unit, Unit::kLeader);
+  const Unit::officer_widgets& o = panel->GetOfficerPage();
+  for (std::size_t k = 0; k < 20; ++k) {
+    EXPECT_FALSE(Hidden(o.buttons[k])) << k;
+    EXPECT_EQ(Text(o.names[k]),
+              std::string(world_.World().GetTokusei(100 + std::int32_t(k))->GetName()));
+  }
+  EXPECT_TRUE(Hidden(o.buttons[20])) << "no title";
+  EXPECT_TRUE(Hidden(o.buttons[21])) << "no post";
+  EXPECT_EQ(Text(o.abilities[0]->GetValueLabel()), std::to_string(officer.GetTousotsu()));
+  // No pictures are drawn here: the page and the button take hits by their rectangles.
+  panel->GetPage(Unit::kLeader)->state |= widget_state::kRectangleHit;
+  o.buttons[5]->state |= widget_state::kRectangleHit;
+  const CPoint at = o.buttons[5]->GetAbsolutePosition();
+  PostMouse(toolkit_test::win::WM_MOUSEMOVE, at.x + 3, at.y + 12);
+  Pump();
+  UpdateWidgets(0);
+  EXPECT_EQ(Text(o.detailName), std::string(world_.World().GetTokusei(105)->GetName()));
+  EXPECT_EQ(Text(o.detailType), "INT");
+  EXPECT_EQ(Text(o.detailTier), "E");
+}
+
 TEST_F(UnitPanelTest, ANullUnitHidesThePanel) {
   CButai& unit = fixtures::PlaceDetailsUnit(world_, 7, 0, {OfficerOf(0, 0)});
   Unit* panel = Panel(unit, Unit::kBasic);
