@@ -77,7 +77,8 @@ inline constexpr std::array<layout_rect, kOfficerSlots> kFaces = {{
     {8, 174, 184, 108},
     {8, 288, 184, 108},
 }};
-inline constexpr std::int32_t kFaceStyle = 15;
+// The style of the faces' 184 x 108 size (the next larger style would overlap the face below).
+inline constexpr std::int32_t kFaceStyle = 14;
 inline constexpr std::int32_t kFaceSize = 2;
 inline constexpr layout_rect kTargetCrest = {292, 89, 20, 20};
 inline constexpr std::array<layout_rect, 2> kGearIcons = {{

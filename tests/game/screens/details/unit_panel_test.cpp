@@ -93,8 +93,10 @@ TEST_F(UnitPanelTest, TheBasicPageShowsTheOfficersTheUnitHas) {
       EXPECT_EQ(Text(w.explanations[s]), present ? "Strikes hard." : "");
       EXPECT_EQ(Text(w.names[s]),
                 present ? std::string(world_.Bushou(k.officers[s]).GetNameTwoLines()) : "");
-      if (present)
-        EXPECT_EQ(w.faces[s]->GetImageId(), world_.Bushou(k.officers[s]).GetKaoPictureId(2));
+      if (!present) continue;
+      EXPECT_EQ(w.faces[s]->GetImageId(), world_.Bushou(k.officers[s]).GetKaoPictureId(2));
+      EXPECT_EQ(w.faces[s]->width, 184);
+      EXPECT_EQ(w.faces[s]->height, 108);
     }
     EXPECT_EQ(Text(w.heading.texts[0]), std::string(unit.GetName()));
     EXPECT_EQ(w.heading.crest->GetImageId(), world_.Bushou(a).GetClanCrestPictureId());
