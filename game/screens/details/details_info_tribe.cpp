@@ -91,7 +91,8 @@ tribe_legend TribeSupportLegend(const CKokujin& tribe) {
       total += e.share;
       topThree += e.share;
       legend.rows[std::size_t(rows)] = {true, e.clan, "", e.share};
-      if (rows == 0) legend.dominated = e.share >= td::kDominanceShare;
+      // Only a clan that supports the tribe alone dominates it.
+      legend.dominated = rows == 0 && e.share >= td::kDominanceShare;
       ++rows;
     } else {
       if (e.share <= 0) break;

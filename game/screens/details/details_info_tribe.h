@@ -19,7 +19,8 @@ class stacked_bar_widget;
 
 // The support legend of a tribe: up to four rows (the three strongest clans, then the
 // independent share or, with more than three supporting clans, "Other"), the cumulative
-// shares of the first three rows and whether the strongest clan dominates the tribe.
+// shares of the first three rows and whether the tribe is dominated: one clan alone supports
+// it, at 70 % or more.
 struct tribe_legend_row {
   bool shown = false;
   CSeiryoku* clan = nullptr;  // null for "Independence" and "Other"

@@ -43,7 +43,7 @@ TEST_F(TribePanelTest, TheLegendShowsTheStrongestClansTheIndependentShareAndTheR
     std::array<std::int32_t, 3> thresholds;
     bool mark;
   };
-  const std::array<legend_case, 5> cases = {{
+  const std::array<legend_case, 7> cases = {{
       {"one clan at 80 %",
        {{0, 80}},
        {{{0, "", "80%"}, {-1, "Independence", "20%"}, {-1, "", ""}, {-1, "", ""}}},
@@ -53,7 +53,17 @@ TEST_F(TribePanelTest, TheLegendShowsTheStrongestClansTheIndependentShareAndTheR
        {{1, 10}, {0, 70}},
        {{{0, "", "70%"}, {1, "", "10%"}, {-1, "Independence", "20%"}, {-1, "", ""}}},
        {70, 80, 80},
+       false},
+      {"one clan at 70 %",
+       {{2, 70}},
+       {{{2, "", "70%"}, {-1, "Independence", "30%"}, {-1, "", ""}, {-1, "", ""}}},
+       {70, 70, 70},
        true},
+      {"one clan at 69 %",
+       {{2, 69}},
+       {{{2, "", "69%"}, {-1, "Independence", "31%"}, {-1, "", ""}, {-1, "", ""}}},
+       {69, 69, 69},
+       false},
       {"no supporter",
        {},
        {{{-1, "Independence", "100%"}, {-1, "", ""}, {-1, "", ""}, {-1, "", ""}}},
@@ -99,6 +109,7 @@ TEST_F(TribePanelTest, TheLegendShowsTheStrongestClansTheIndependentShareAndTheR
         EXPECT_EQ(row.crest->GetImageId(), world_.Seiryoku(want.clan).GetKamonPictureId(0));
     }
     EXPECT_EQ(Hidden(w.dominance), !c.mark);
+    if (c.mark) EXPECT_EQ(w.dominance->GetImageId(), 29044);
     for (std::int32_t t = 0; t < 3; ++t)
       EXPECT_EQ(w.bar->GetThreshold(t), c.thresholds[std::size_t(t)]) << t;
     EXPECT_EQ(w.bar->GetMaximum(), 100);
