@@ -15,8 +15,11 @@ namespace {
 
 using ui_pixel_test::Rgb;
 
-constexpr int32_t kTribeFrameWidth = 920;
-constexpr int32_t kTribeFrameHeight = 290;
+// The frame holds the bar and a little around it: the panel stands left of and above it.
+constexpr int32_t kTribeFrameWidth = 440;
+constexpr int32_t kTribeFrameHeight = 32;
+constexpr int32_t kPanelX = -480;
+constexpr int32_t kPanelY = -260;
 // The row of the page frame (31377) and the bar's and legend's colours (31002..31020).
 constexpr uint32_t kTribePagesArchive = 638;
 
@@ -39,13 +42,13 @@ TEST_F(TribeBarPixelTest, TheStrongestClansColourCoversItsShareOfTheBar) {
   data_list_test::BuildDataListWorld(world_);
   widget* root = MakeRoot(kTribeFrameWidth, kTribeFrameHeight);
   CKokujin& tribe = fixtures::SupportPlayableTribe(world_, {{0, 30}});
-  new CDetailsInfoKokujin(root, 0, 0, 976, 450, &tribe);
+  new CDetailsInfoKokujin(root, kPanelX, kPanelY, 976, 450, &tribe);
   const ui_pixel_test::PixelFrame frame = Frame("tribe_panel_bar", 0xFF000000u);
   ASSERT_EQ(frame.width, kTribeFrameWidth);
   // The page lies at (242, 64) in the panel and the bar at (259, 205) in the page: 403 pixels
   // wide, 12 high; 30 % of it is 120 pixels.
-  constexpr int32_t kBarX = 242 + 259;
-  constexpr int32_t kBarY = 64 + 205 + 6;
+  constexpr int32_t kBarX = kPanelX + 242 + 259;
+  constexpr int32_t kBarY = kPanelY + 64 + 205 + 6;
   constexpr int32_t kShare = 30 * 403 / 100;
   const struct {
     const char* what;
@@ -56,6 +59,7 @@ TEST_F(TribeBarPixelTest, TheStrongestClansColourCoversItsShareOfTheBar) {
       {"the share's last pixel but one", kBarX + kShare - 2, 31008},
       {"past the share", kBarX + kShare + 1, 31005},
       {"the bar's last pixels", kBarX + 400, 31005},
+      {"the page beside the bar", kBarX - 4, 31381},
   };
   for (const auto& p : probes) {
     SCOPED_TRACE(p.what);
