@@ -229,6 +229,15 @@ TEST_F(UnitPanelTest, TheOfficerTabsShareOnePageAndAMissingAdjutantEmptiesIt) {
   EXPECT_FALSE(Hidden(panel->GetPage(Unit::kBasic)));
   EXPECT_TRUE(Hidden(panel->GetPage(2)));
   EXPECT_FALSE(panel->HasItems());
+
+  // A new panel opens on the tab chosen last in any unit panel.
+  panel->GetTabs()->SelectTab(Unit::kAdjutant1);
+  Drop(panel);
+  auto* next = Make<Unit>(&unit);
+  EXPECT_EQ(next->GetTabs()->GetCurSel(), Unit::kAdjutant1);
+  EXPECT_EQ(next->GetPageOfficer(), &world_.Bushou(adjutant));
+  EXPECT_FALSE(Hidden(next->GetPage(2)));
+  EXPECT_TRUE(Hidden(next->GetPage(Unit::kBasic)));
 }
 
 // 22 ordinary traits fill the 20 ordinary items and go no further; the pointer on an item
