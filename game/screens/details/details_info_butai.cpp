@@ -353,7 +353,6 @@ bool CDetailsInfoUnit::AnyItemShown() const {
 bool CDetailsInfoUnit::HasItems() const { return OnOfficerTab() && AnyItemShown(); }
 
 image_button* CDetailsInfoUnit::FirstShownItem() const {
-  if (!OnOfficerTab()) return nullptr;
   for (std::size_t i :
        {std::size_t(0), std::size_t(bd::kTitleButton), std::size_t(bd::kPostButton)})
     if (IsDetailsButtonLive(officer_.buttons[i])) return officer_.buttons[i];

@@ -57,8 +57,7 @@ class CDetailsInfoUnit : public CDetailsInfoBase {
   // On the officer tabs: whether a trait button is shown and enabled.
   bool HasItems() const override;
   bool AnyItemShown() const;
-  // The first of trait buttons 0, 20 and 21 that is shown and enabled; null when none or off
-  // the officer tabs.
+  // The first of trait buttons 0, 20 and 21 that is shown and enabled; null when none.
   image_button* FirstShownItem() const;
   // The pointer over trait button index on an officer tab: its trait described; leaving it
   // empties the description.
