@@ -395,13 +395,6 @@ const std::vector<std::int32_t>& TraitIdsInSortOrder() {
   return order;
 }
 
-namespace {
-
-using officer_trait_slots = std::array<CTokusei*, CDetailsInfoBushou::kTraitButtonCount>;
-
-// The trait each button shows: the first title (category 6) on button 20, the first post
-// (category 7) on button 21, the other traits on buttons 0..19 in sort order, the first 20 of
-// them.
 officer_trait_slots OfficerTraitButtonSlots(const CBushou& officer) {
   officer_trait_slots slots{};
   std::int32_t next = 0;
@@ -432,14 +425,10 @@ const char* DetailsTierLetter(std::int32_t tier) {
              : "";
 }
 
-}  // namespace
-
-void CDetailsInfoBushou::BuildTraits(widget* page) {
-  traits_widgets& t = traits_;
-  t.header = MakeOfficerHeader(page, true, false);
-  for (std::size_t i = 0; i < t.abilityRows.size(); ++i)
-    t.abilityRows[i] = MakeDetailsRow(page, bd::kTraitAbilityRows[i]);
-  for (std::int32_t k = 0; k < kTraitButtonCount; ++k) {
+void BuildOfficerTraitGrid(widget* page, officer_trait_grid& grid,
+                           std::function<void(std::int32_t)> onEnter,
+                           std::function<void(std::int32_t)> onLeave) {
+  for (std::int32_t k = 0; k < officer_trait_grid::kItems; ++k) {
     const bool ordinary = k < bd::kOrdinaryTraitSlots;
     const layout_rect rect =
         ordinary ? layout_rect{bd::kTraitColumnsX[std::size_t(k % 4)],
@@ -450,19 +439,64 @@ void CDetailsInfoBushou::BuildTraits(widget* page) {
         CreateImageButton(page, ordinary ? bd::kTraitButtonImages : bd::kTitleButtonImages, rect);
     button->user_value = k;
     button->SetPassEventsToParent(true);
-    button->sig_enter.Connect([this, k](widget*) { OnTraitEnter(k); });
-    button->sig_leave.Connect([this, k](widget*) { OnTraitLeave(k); });
-    t.buttons[std::size_t(k)] = button;
+    button->sig_enter.Connect([onEnter, k](widget*) { onEnter(k); });
+    button->sig_leave.Connect([onLeave, k](widget*) { onLeave(k); });
+    grid.buttons[std::size_t(k)] = button;
     const layout_rect name = {rect.x + bd::kTraitNameOffset.x, rect.y + bd::kTraitNameOffset.y,
                               bd::kTraitNameOffset.width, bd::kTraitNameOffset.height};
-    t.names[std::size_t(k)] = MakeDetailsText(page, {bd::kTraitName, name});
+    grid.names[std::size_t(k)] = MakeDetailsText(page, {bd::kTraitName, name});
   }
   for (const layout_rect& rect : bd::kTraitDetailFrames) MakeDetailsAreaFrame(page, rect);
   for (const bd::text_record& caption : bd::kTraitDetailCaptions) MakeDetailsText(page, caption);
-  t.detailName = MakeDetailsText(page, bd::kTraitDetailName);
-  t.detailType = MakeDetailsText(page, bd::kTraitDetailType);
-  t.detailTier = MakeDetailsText(page, bd::kTraitDetailTier);
-  t.detailExplanation = MakeDetailsText(page, bd::kTraitDetailExplanation);
+  grid.detailName = MakeDetailsText(page, bd::kTraitDetailName);
+  grid.detailType = MakeDetailsText(page, bd::kTraitDetailType);
+  grid.detailTier = MakeDetailsText(page, bd::kTraitDetailTier);
+  grid.detailExplanation = MakeDetailsText(page, bd::kTraitDetailExplanation);
+}
+
+void ShowOfficerTraits(const officer_trait_grid& grid, const CBushou* officer) {
+  const officer_trait_slots slots =
+      officer != nullptr ? OfficerTraitButtonSlots(*officer) : officer_trait_slots{};
+  for (std::size_t k = 0; k < slots.size(); ++k) {
+    const bool shown = slots[k] != nullptr;
+    grid.buttons[k]->SetHidden(!shown);
+    grid.names[k]->SetHidden(!shown);
+    if (shown) grid.names[k]->SetText(slots[k]->GetName());
+  }
+}
+
+void DescribeOfficerTrait(const officer_trait_grid& grid, const CBushou* officer,
+                          std::int32_t index) {
+  if (grid.detailExplanation == nullptr) return;
+  const CTokusei* trait = nullptr;
+  if (index >= 0 && index < officer_trait_grid::kItems && officer != nullptr)
+    trait = OfficerTraitButtonSlots(*officer)[std::size_t(index)];
+  if (trait == nullptr) {
+    grid.detailExplanation->SetText("");
+    return;
+  }
+  grid.detailName->SetText(trait->GetName());
+  grid.detailType->SetText(DetailsTraitTypeCaption(trait->GetCategory()));
+  grid.detailTier->SetText(DetailsTierLetter(trait->GetTier()));
+  grid.detailExplanation->SetText(
+      DetailsWrapped(trait->GetDescription(), bd::kTraitDetailExplanation.rect.width));
+}
+
+void ClearOfficerTraitDetails(const officer_trait_grid& grid) {
+  if (grid.detailName == nullptr) return;
+  for (framed_text_widget* text :
+       {grid.detailName, grid.detailType, grid.detailTier, grid.detailExplanation})
+    text->SetText("");
+}
+
+void CDetailsInfoBushou::BuildTraits(widget* page) {
+  traits_widgets& t = traits_;
+  t.header = MakeOfficerHeader(page, true, false);
+  for (std::size_t i = 0; i < t.abilityRows.size(); ++i)
+    t.abilityRows[i] = MakeDetailsRow(page, bd::kTraitAbilityRows[i]);
+  BuildOfficerTraitGrid(
+      page, t, [this](std::int32_t k) { OnTraitEnter(k); },
+      [this](std::int32_t k) { OnTraitLeave(k); });
   MakeDetailsDivider(page, bd::kTraitDivider, bd::kHorizontalDivider);
 }
 
@@ -471,41 +505,15 @@ void CDetailsInfoBushou::RefreshTraits(CBushou& o) {
   RefreshOfficerHeader(t.header, o);
   for (std::int32_t i = 0; i < kAbilityCount; ++i)
     t.abilityRows[std::size_t(i)]->SetValueText(DetailsOfficerText(bd::column::kLea + i, o));
-  const officer_trait_slots slots = OfficerTraitButtonSlots(o);
-  for (std::size_t k = 0; k < slots.size(); ++k) {
-    const bool shown = slots[k] != nullptr;
-    t.buttons[k]->SetHidden(!shown);
-    t.names[k]->SetHidden(!shown);
-    if (shown) t.names[k]->SetText(slots[k]->GetName());
-  }
-}
-
-void CDetailsInfoBushou::DescribeTrait(const CTokusei& trait, const char* type) {
-  traits_.detailName->SetText(trait.GetName());
-  traits_.detailType->SetText(type);
-  traits_.detailTier->SetText(DetailsTierLetter(trait.GetTier()));
-  traits_.detailExplanation->SetText(
-      DetailsWrapped(trait.GetDescription(), bd::kTraitDetailExplanation.rect.width));
+  ShowOfficerTraits(t, &o);
 }
 
 void CDetailsInfoBushou::OnTraitEnter(std::int32_t index) {
-  if (traits_.detailExplanation == nullptr) return;
-  CBushou* officer = GetOfficer();
-  const CTokusei* trait = nullptr;
-  if (index >= 0 && index < kTraitButtonCount && officer != nullptr)
-    trait = OfficerTraitButtonSlots(*officer)[std::size_t(index)];
-  if (trait == nullptr) {
-    traits_.detailExplanation->SetText("");
-    return;
-  }
-  DescribeTrait(*trait, DetailsTraitTypeCaption(trait->GetCategory()));
+  DescribeOfficerTrait(traits_, GetOfficer(), index);
 }
 
 void CDetailsInfoBushou::OnTraitLeave(std::int32_t index) {
-  if (index >= kTraitButtonCount || traits_.detailName == nullptr) return;
-  for (framed_text_widget* text :
-       {traits_.detailName, traits_.detailType, traits_.detailTier, traits_.detailExplanation})
-    text->SetText("");
+  if (index < kTraitButtonCount) ClearOfficerTraitDetails(traits_);
 }
 
 // ---- the Loyalty page ----------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -23,11 +24,23 @@ class picture_widget;
 class pip_row_widget;
 class text_widget;
 
+// An officer page's trait grid: 20 buttons of ordinary traits, the title and post buttons,
+// their names and the hovered trait's details below them.
+struct officer_trait_grid {
+  static constexpr std::int32_t kItems = 22;
+  std::array<image_button*, kItems> buttons{};
+  std::array<framed_text_widget*, kItems> names{};
+  framed_text_widget* detailName = nullptr;
+  framed_text_widget* detailType = nullptr;
+  framed_text_widget* detailTier = nullptr;
+  framed_text_widget* detailExplanation = nullptr;
+};
+
 class CDetailsInfoBushou : public CDetailsInfoBase {
  public:
   enum page : std::int32_t { kBasic = 0, kCharacter = 1, kTraits = 2, kLoyalty = 3, kPageCount };
   static constexpr std::int32_t kAbilityCount = 4;
-  static constexpr std::int32_t kTraitButtonCount = 22;
+  static constexpr std::int32_t kTraitButtonCount = officer_trait_grid::kItems;
   // The data-list button's focus bits.
   static constexpr std::uint32_t kFocusOn = 0x20280;
   static constexpr std::uint32_t kFocusOffCleared = 0x20000;
@@ -127,15 +140,9 @@ class CDetailsInfoBushou : public CDetailsInfoBase {
     picture_widget* spousePicture = nullptr;
     framed_text_widget* bio = nullptr;
   };
-  struct traits_widgets {
+  struct traits_widgets : officer_trait_grid {
     header_widgets header;
     std::array<CInfoRowWidget*, kAbilityCount> abilityRows{};
-    std::array<image_button*, kTraitButtonCount> buttons{};
-    std::array<framed_text_widget*, kTraitButtonCount> names{};
-    framed_text_widget* detailName = nullptr;
-    framed_text_widget* detailType = nullptr;
-    framed_text_widget* detailTier = nullptr;
-    framed_text_widget* detailExplanation = nullptr;
   };
   static constexpr std::int32_t kFactorLines = 16;
   struct loyalty_widgets {
@@ -162,7 +169,6 @@ class CDetailsInfoBushou : public CDetailsInfoBase {
   void RefreshCharacter(CBushou& officer);
   void RefreshTraits(CBushou& officer);
   void RefreshLoyalty(CBushou& officer);
-  void DescribeTrait(const CTokusei& trait, const char* type);
 
   static inline std::int32_t remembered_page_ = kBasic;
   static inline bool list_mode_ = false;
@@ -195,3 +201,26 @@ loyalty_factor_listing ListLoyaltyFactors(const std::int8_t* factors, bool fixed
 // The ids of the world's valid traits in ascending sort order (stable by id). The order is worked
 // out once and kept while the trait table's sort bytes stay the same.
 const std::vector<std::int32_t>& TraitIdsInSortOrder();
+
+// The trait each of an officer's 22 trait buttons shows: the first title (category 6) on
+// button 20, the first post (category 7) on button 21, the other traits on buttons 0..19 in
+// sort order, the first 20 of them; null for a button without a trait.
+using officer_trait_slots = std::array<CTokusei*, CDetailsInfoBushou::kTraitButtonCount>;
+officer_trait_slots OfficerTraitButtonSlots(const CBushou& officer);
+// A trait's type caption by its category and its tier letter; "" outside their tables.
+const char* DetailsTraitTypeCaption(std::int32_t category);
+const char* DetailsTierLetter(std::int32_t tier);
+
+// The grid's buttons (each calling back with its number as the pointer enters and leaves it),
+// names, detail frames, captions and texts on the page.
+void BuildOfficerTraitGrid(widget* page, officer_trait_grid& grid,
+                           std::function<void(std::int32_t)> onEnter,
+                           std::function<void(std::int32_t)> onLeave);
+// The officer's traits on their buttons, the buttons without a trait hidden with their names;
+// every button hidden without an officer.
+void ShowOfficerTraits(const officer_trait_grid& grid, const CBushou* officer);
+// The trait of button index described (the description emptied when it has none), and the
+// four detail texts emptied.
+void DescribeOfficerTrait(const officer_trait_grid& grid, const CBushou* officer,
+                          std::int32_t index);
+void ClearOfficerTraitDetails(const officer_trait_grid& grid);

@@ -5,7 +5,11 @@
 #include <new>
 
 #include "game/screens/details/details_info_bushou.h"
+#include "game/screens/details/details_info_butai.h"
 #include "game/screens/details/details_info_castle.h"
+#include "game/screens/details/details_info_kaishuu.h"
+#include "game/screens/details/details_info_tokusei.h"
+#include "game/screens/details/details_info_tribe.h"
 #include "game/ui/core/widget.h"
 #include "game/ui/pages/details_info_base.h"
 #include "game/world/bases/kyoten.h"
@@ -30,13 +34,17 @@ struct details_kind_row {
   std::int32_t officerListMode;  // -1: not an officer panel
 };
 
-constexpr std::array<details_kind_row, 7> kDetailsKinds = {{
+constexpr std::array<details_kind_row, 11> kDetailsKinds = {{
     {details_kind::kBase, MakeDetailsPanel<CDetailsInfoCastle>, -1},
+    {details_kind::kUnit, MakeDetailsPanel<CDetailsInfoUnit>, -1},
     {details_kind::kOfficer, MakeDetailsPanel<CDetailsInfoBushou>, 0},
+    {details_kind::kTrait, MakeDetailsPanel<CDetailsInfoTokusei>, -1},
     {details_kind::kOfficerFromList, MakeDetailsPanel<CDetailsInfoBushou>, 1},
+    {details_kind::kTribe, MakeDetailsPanel<CDetailsInfoKokujin>, -1},
     {details_kind::kEmpty, MakeDetailsPanel<CDetailsInfoBase>, -1},
     {details_kind::kOfficerBase, MakeDetailsPanel<CDetailsInfoCastle>, -1},
     {details_kind::kOfficerAlso, MakeDetailsPanel<CDetailsInfoBushou>, 0},
+    {details_kind::kDesign, MakeDetailsPanel<CDetailsInfoKaishuu>, -1},
     {details_kind::kNone, MakeDetailsPanel<CDetailsInfoBase>, -1},
 }};
 

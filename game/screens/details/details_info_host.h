@@ -12,11 +12,15 @@ class widget;
 // The details kinds the screens ask for by number.
 namespace details_kind {
 inline constexpr std::int32_t kBase = 2;
+inline constexpr std::int32_t kUnit = 3;
 inline constexpr std::int32_t kOfficer = 4;
+inline constexpr std::int32_t kTrait = 10;
 inline constexpr std::int32_t kOfficerFromList = 11;
+inline constexpr std::int32_t kTribe = 16;
 inline constexpr std::int32_t kEmpty = 17;
 inline constexpr std::int32_t kOfficerBase = 21;
 inline constexpr std::int32_t kOfficerAlso = 22;
+inline constexpr std::int32_t kDesign = 27;
 inline constexpr std::int32_t kNone = 28;
 }  // namespace details_kind
 

@@ -46,6 +46,12 @@ CInfoRowWidget* MakeDetailsRow(widget* page, const info_row_layout& layout) {
   return row;
 }
 
+frame_widget* MakeDetailsFrame(widget* page, const layout_rect& rect, std::int32_t image) {
+  auto* frame = new frame_widget(page, image, rect.x, rect.y, rect.width, rect.height);
+  frame->SetPassEventsToParent(true);
+  return frame;
+}
+
 void MakeDetailsDivider(widget* page, const layout_rect& rect, std::int32_t image) {
   CreatePictureWidgetInRect(page, rect, 1, true, image);
 }

@@ -8,6 +8,7 @@
 #include "game/screens/details/details_info_bushou_layout.h"
 
 class CInfoRowWidget;
+class frame_widget;
 class framed_text_widget;
 class image_button;
 class tab_widget;
@@ -23,6 +24,8 @@ void ShowOnlyDetailsPage(std::span<widget* const> pages, std::int32_t index);
 // A text of a page, passing its events to the page.
 framed_text_widget* MakeDetailsText(widget* page, const bushou_details::text_record& record);
 CInfoRowWidget* MakeDetailsRow(widget* page, const info_row_layout& layout);
+// A frame of the picture over the rectangle, passing its events to the page.
+frame_widget* MakeDetailsFrame(widget* page, const layout_rect& rect, std::int32_t image);
 // A divider picture (drawn behind the page's other widgets' input).
 void MakeDetailsDivider(widget* page, const layout_rect& rect, std::int32_t image);
 // The data-list button of a page: the tab pictures with the label in its small raised form.

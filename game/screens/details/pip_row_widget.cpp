@@ -5,9 +5,13 @@
 #include "game/ui/controls/element_widgets.h"
 
 pip_row_widget::pip_row_widget(widget* parent, std::int32_t x, std::int32_t y, std::int32_t imageId)
-    : widget(parent, x, y, kPipStep * kPipCount, kPipStep, 0) {
+    : pip_row_widget(parent, x, y, imageId, kPipStep, kPipStep) {}
+
+pip_row_widget::pip_row_widget(widget* parent, std::int32_t x, std::int32_t y, std::int32_t imageId,
+                               std::int32_t step, std::int32_t height)
+    : widget(parent, x, y, step * kPipCount, height, 0) {
   for (std::int32_t i = 0; i < kPipCount; ++i) {
-    pips_[std::size_t(i)] = new picture_widget(this, imageId, kPipStep * i, 0, nullptr);
+    pips_[std::size_t(i)] = new picture_widget(this, imageId, step * i, 0, nullptr);
     pips_[std::size_t(i)]->SetPassEventsToParent(true);
   }
   SetPassEventsToParent(true);

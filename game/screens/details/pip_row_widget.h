@@ -16,6 +16,9 @@ class pip_row_widget : public widget {
   static constexpr std::int32_t kPipStep = 15;
 
   pip_row_widget(widget* parent, std::int32_t x, std::int32_t y, std::int32_t imageId);
+  // The pips step by `step` pixels in a row `height` high.
+  pip_row_widget(widget* parent, std::int32_t x, std::int32_t y, std::int32_t imageId,
+                 std::int32_t step, std::int32_t height);
 
   // Shows the first count pips (clamped to 0..10) and hides the rest.
   void SetCount(std::int32_t count);

@@ -170,6 +170,8 @@ const CEntityRef& UnitTargetRef(const CButai& unit) {
 
 bool HidesForeignFigures() { return CSystemConfig::GetInstance().GetOption4() != 0; }
 
+}  // namespace
+
 int32_t UnitTargetCrest(const CButai& unit) {
   const CEntityRef& ref = UnitTargetRef(unit);
   if (ref.GetKind() == EntityKind::BattleUnit) {
@@ -185,8 +187,6 @@ int32_t UnitTargetCrest(const CButai& unit) {
   if (ref.GetKind() != EntityKind::Kyoten && ref.GetKind() != EntityKind::Butai) return -1;
   return ClanCrestPictureId(ref.GetSeiryoku());
 }
-
-}  // namespace
 
 // ---- Crest lookups -------------------------------------------------------------------------
 

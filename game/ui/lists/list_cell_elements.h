@@ -11,6 +11,7 @@
 #include "game/ui/elements/draw_element.h"
 #include "lib/owinsys/types/geometry.h"
 
+class CButai;
 class CBushou;
 class CEntityRef;
 class CKokujin;
@@ -47,6 +48,11 @@ int32_t OwnerClanCrestPictureId(const CMapObject* object);
 int32_t TribeOrClanCrestPictureId(const CSeiryoku* clan, const CKokujin* tribe);
 // By the reference's kind: officer, base, unit, clan, tribe, else its clan or tribe.
 int32_t EntityRefCrestPictureId(const CEntityRef* ref);
+// The crest of a unit's target (its second target when set, else its first): a field-battle
+// unit's leader's clan crest, a base's or unit's clan crest; -1 for other targets and where
+// game setting 4 hides it (a field-battle target not shown to the unit, another clan's unit
+// whose figures are hidden).
+int32_t UnitTargetCrest(const CButai& unit);
 
 // ---- Element functions -------------------------------------------------------------------
 // (list, row, column index counting the marker column, pass, pen in/out, layer flags).
