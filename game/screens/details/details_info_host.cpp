@@ -6,6 +6,7 @@
 
 #include "game/screens/details/details_info_bushou.h"
 #include "game/screens/details/details_info_castle.h"
+#include "game/screens/details/details_info_daimyou.h"
 #include "game/ui/core/widget.h"
 #include "game/ui/pages/details_info_base.h"
 #include "game/world/bases/kyoten.h"
@@ -30,7 +31,8 @@ struct details_kind_row {
   std::int32_t officerListMode;  // -1: not an officer panel
 };
 
-constexpr std::array<details_kind_row, 7> kDetailsKinds = {{
+constexpr std::array<details_kind_row, 8> kDetailsKinds = {{
+    {details_kind::kClan, MakeDetailsPanel<CDetailsInfoDaimyou>, -1},
     {details_kind::kBase, MakeDetailsPanel<CDetailsInfoCastle>, -1},
     {details_kind::kOfficer, MakeDetailsPanel<CDetailsInfoBushou>, 0},
     {details_kind::kOfficerFromList, MakeDetailsPanel<CDetailsInfoBushou>, 1},
