@@ -13,6 +13,7 @@
 #include "fixtures/save/temp_cloud.h"
 #include "fixtures/ui/ui_resource_archives.h"
 #include "fixtures/world/clan_details_world.h"
+#include "fixtures/world/doubles/gundan_services_double.h"
 #include "fixtures/world/scenario_builder.h"
 #include "game/resource/msg_data.h"
 #include "game/screens/details/details_info_host.h"
@@ -36,10 +37,10 @@
 
 namespace {
 
-using Clan = CDetailsInfoDaimyou;
+using ClanPanel = CDetailsInfoDaimyou;
 
-const char* ValueOf(const CInfoRowWidget* row) { return row->GetValueLabel()->GetText(); }
-bool Hidden(const widget* w) { return w->HasState(widget_state::kHidden); }
+const char* ClanRowValue(const CInfoRowWidget* row) { return row->GetValueLabel()->GetText(); }
+bool IsClanWidgetHidden(const widget* w) { return w->HasState(widget_state::kHidden); }
 
 class ClanPanelTest : public toolkit_test::ToolkitFrameTest {
  protected:
@@ -58,7 +59,7 @@ class ClanPanelTest : public toolkit_test::ToolkitFrameTest {
     ASSERT_TRUE(catalogue_.Build());
     root_ = MakeRoot();
     host_ = std::make_unique<CDetailsInfoHost>(root_, 0, 0, 976, 450);
-    saved_page_ = Clan::GetRememberedPage();
+    saved_page_ = ClanPanel::GetRememberedPage();
   }
   void TearDown() override {
     host_.reset();
@@ -68,18 +69,18 @@ class ClanPanelTest : public toolkit_test::ToolkitFrameTest {
     catalogue_.Clear();
     CDataFileLoader::Destroy();
     SetHostFolder("");
-    Clan::SetRememberedPage(saved_page_);
+    ClanPanel::SetRememberedPage(saved_page_);
     CMsgData::Instance().Clear();
     ToolkitFrameTest::TearDown();
   }
   CSeiryoku& Player() { return world_.Seiryoku(fixtures::kPlayableClanPlayer); }
   CSeiryoku& Hostile() { return world_.Seiryoku(fixtures::kPlayableClanHostile); }
   CSeiryoku& Pact() { return world_.Seiryoku(fixtures::kPlayableClanPact); }
-  Clan* Panel(std::int32_t page, CSeiryoku& clan) {
-    Clan::SetRememberedPage(page);
+  ClanPanel* Panel(std::int32_t page, CSeiryoku& clan) {
+    ClanPanel::SetRememberedPage(page);
     host_->ShowPanel(details_kind::kClan, &clan);
     UpdateWidgets(0);
-    return dynamic_cast<Clan*>(host_->GetPanel());
+    return dynamic_cast<ClanPanel*>(host_->GetPanel());
   }
   CKyoten* BaseOf(CSeiryoku& clan) {
     for (std::int32_t id : fixtures::kPlayableBases) {
@@ -91,7 +92,8 @@ class ClanPanelTest : public toolkit_test::ToolkitFrameTest {
   // Enough gold in the clan's treasury for any policy.
   void Fund(CSeiryoku& clan) { clan.GetGundan(0)->SetGold(100000); }
 
-  fixtures::TestWorld world_;
+  // The program's registry, so that the panel finds the orders the tests give.
+  fixtures::TestWorld world_{fixtures::TestOrderRegistry::kProgram};
   fixtures::CTempFolder messages_;
   fixtures::CTempFolder resources_;
   image_catalogue catalogue_;
@@ -103,7 +105,7 @@ class ClanPanelTest : public toolkit_test::ToolkitFrameTest {
 };
 
 TEST_F(ClanPanelTest, TheHostBuildsTheClanPanelAndAReopenedPanelShowsThePageLastSelected) {
-  Clan* panel = Panel(Clan::kBasic, Player());
+  ClanPanel* panel = Panel(ClanPanel::kBasic, Player());
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->GetTypeId(), -1);
   EXPECT_TRUE(panel->IsKindOf(-1));
@@ -111,41 +113,42 @@ TEST_F(ClanPanelTest, TheHostBuildsTheClanPanelAndAReopenedPanelShowsThePageLast
   EXPECT_EQ(panel->GetClan(), &Player());
   EXPECT_STREQ(panel->GetBasic().header.name->GetText(),
                GetColumnCellText(*GetClanColumn(0), &Player()));
-  EXPECT_EQ(panel->GetPage(Clan::kPolicy)->y, 32);
-  EXPECT_EQ(panel->GetPage(Clan::kPolicy)->height, 428);
-  EXPECT_EQ(panel->GetPage(Clan::kTribe)->y, 64);
+  EXPECT_EQ(panel->GetPage(ClanPanel::kPolicy)->y, 32);
+  EXPECT_EQ(panel->GetPage(ClanPanel::kPolicy)->height, 428);
+  EXPECT_EQ(panel->GetPage(ClanPanel::kTribe)->y, 64);
 
-  panel->GetTabs()->SelectTab(Clan::kTribe);
-  EXPECT_EQ(Clan::GetRememberedPage(), Clan::kTribe);
-  EXPECT_FALSE(Hidden(panel->GetPage(Clan::kTribe)));
-  EXPECT_TRUE(Hidden(panel->GetPage(Clan::kBasic)));
+  panel->GetTabs()->SelectTab(ClanPanel::kTribe);
+  EXPECT_EQ(ClanPanel::GetRememberedPage(), ClanPanel::kTribe);
+  EXPECT_FALSE(IsClanWidgetHidden(panel->GetPage(ClanPanel::kTribe)));
+  EXPECT_TRUE(IsClanWidgetHidden(panel->GetPage(ClanPanel::kBasic)));
 
   // Closed and opened on another clan: the Tribe page again, refreshed for that clan.
   host_->ShowPanel(details_kind::kClan, &Hostile());
   UpdateWidgets(0);
-  panel = dynamic_cast<Clan*>(host_->GetPanel());
+  panel = dynamic_cast<ClanPanel*>(host_->GetPanel());
   ASSERT_NE(panel, nullptr);
-  EXPECT_EQ(panel->GetTabs()->GetCurSel(), Clan::kTribe);
-  EXPECT_FALSE(Hidden(panel->GetPage(Clan::kTribe)));
+  EXPECT_EQ(panel->GetTabs()->GetCurSel(), ClanPanel::kTribe);
+  EXPECT_FALSE(IsClanWidgetHidden(panel->GetPage(ClanPanel::kTribe)));
   EXPECT_STREQ(panel->GetTribe().header.name->GetText(),
                GetColumnCellText(*GetClanColumn(0), &Hostile()));
 
   host_->SetSubject(nullptr);
   EXPECT_EQ(panel->GetClan(), &Hostile()) << "the host ignores a null record";
   panel->SetSubject(nullptr);
-  EXPECT_TRUE(Hidden(panel));
+  EXPECT_TRUE(IsClanWidgetHidden(panel));
 }
 
 TEST_F(ClanPanelTest, TheBasicRowsShowTheClanColumnsAndTheLord) {
-  Clan* panel = Panel(Clan::kBasic, Hostile());
+  ClanPanel* panel = Panel(ClanPanel::kBasic, Hostile());
   ASSERT_NE(panel, nullptr);
-  const Clan::basic_widgets& b = panel->GetBasic();
+  const ClanPanel::basic_widgets& b = panel->GetBasic();
   const struct {
     std::size_t row;
     std::int32_t column;
   } rows[] = {{0, 60}, {2, 25}, {4, 9}, {8, 13}, {11, 6}, {15, 23}};
   for (const auto& r : rows)
-    EXPECT_STREQ(ValueOf(b.rows[r.row]), GetColumnCellText(*GetClanColumn(r.column), &Hostile()))
+    EXPECT_STREQ(ClanRowValue(b.rows[r.row]),
+                 GetColumnCellText(*GetClanColumn(r.column), &Hostile()))
         << r.row;
   const CBushou* lord = Hostile().GetDaimyou();
   ASSERT_NE(lord, nullptr);
@@ -167,28 +170,28 @@ TEST_F(ClanPanelTest, InnovationPicksItsBandOnTheBasicAndPolicyPages) {
       {0, 30123, 2},   {299, 30123, 2}, {300, 30124, 1},
       {699, 30124, 1}, {700, 30125, 0}, {1000, 30125, 0},
   };
-  Clan* panel = Panel(Clan::kBasic, Hostile());
+  ClanPanel* panel = Panel(ClanPanel::kBasic, Hostile());
   ASSERT_NE(panel, nullptr);
-  const Clan::basic_widgets& b = panel->GetBasic();
+  const ClanPanel::basic_widgets& b = panel->GetBasic();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.innovation);
     Hostile().SetInnovation(c.innovation);
-    Clan::SetRememberedPage(Clan::kBasic);
+    ClanPanel::SetRememberedPage(ClanPanel::kBasic);
     panel->SetSubject(&Hostile());
     EXPECT_EQ(std::string(b.current->GetText()), std::to_string(c.innovation));
-    EXPECT_FALSE(Hidden(b.currentBand));
+    EXPECT_FALSE(IsClanWidgetHidden(b.currentBand));
     EXPECT_EQ(b.currentBand->GetImageId(), c.icon);
-    EXPECT_TRUE(Hidden(b.target));
-    EXPECT_TRUE(Hidden(b.arrow));
-    EXPECT_TRUE(Hidden(b.targetBand));
+    EXPECT_TRUE(IsClanWidgetHidden(b.target));
+    EXPECT_TRUE(IsClanWidgetHidden(b.arrow));
+    EXPECT_TRUE(IsClanWidgetHidden(b.targetBand));
 
-    Clan::SetRememberedPage(Clan::kPolicy);
+    ClanPanel::SetRememberedPage(ClanPanel::kPolicy);
     panel->SetSubject(&Hostile());
-    const Clan::policy_widgets& p = panel->GetPolicy();
+    const ClanPanel::policy_widgets& p = panel->GetPolicy();
     EXPECT_EQ(p.band->GetImageId(), c.icon);
     for (std::size_t i = 0; i < p.bandCaptions.size(); ++i)
       EXPECT_EQ(p.bandCaptions[i]->GetTextStyle(), i == c.band ? 19 : 18) << i;
-    EXPECT_STREQ(ValueOf(p.innovation), std::to_string(c.innovation).c_str());
+    EXPECT_STREQ(ClanRowValue(p.innovation), std::to_string(c.innovation).c_str());
     EXPECT_EQ(p.marker->y, 242 - 12 - c.innovation * 202 / 1000);
   }
 }
@@ -203,29 +206,78 @@ TEST_F(ClanPanelTest, ABandIconIsHiddenAbove1000) {
   for (const auto& c : cases) EXPECT_EQ(InnovationBandImage(c.value), c.icon) << c.value;
 }
 
+// A running construction moves the target innovation: both numbers, the arrow and the
+// target's band show; above 1000 the target has no band.
+TEST_F(ClanPanelTest, AConstructionShowsTheTargetInnovationAndItsBand) {
+  fixtures::GundanServicesDouble services;
+  CMeirei* order = fixtures::RegisterClanDetailsConstruction(Hostile());
+  ASSERT_NE(order, nullptr);
+  Hostile().SetInnovation(650);
+  const struct {
+    std::int32_t change;
+    std::int32_t icon;  // -1: hidden
+  } cases[] = {{100, 30125}, {-400, 30123}, {550, -1}};
+  ClanPanel* panel = Panel(ClanPanel::kBasic, Hostile());
+  ASSERT_NE(panel, nullptr);
+  const ClanPanel::basic_widgets& b = panel->GetBasic();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.change);
+    services.constructionChange[order] = c.change;
+    panel->SetSubject(&Hostile());
+    EXPECT_STREQ(b.current->GetText(), "650");
+    EXPECT_EQ(b.currentBand->GetImageId(), 30124);
+    EXPECT_EQ(std::string(b.target->GetText()), std::to_string(650 + c.change));
+    EXPECT_FALSE(IsClanWidgetHidden(b.target));
+    EXPECT_FALSE(IsClanWidgetHidden(b.arrow));
+    EXPECT_EQ(b.arrow->GetImageId(), 30924);
+    EXPECT_EQ(IsClanWidgetHidden(b.targetBand), c.icon == -1);
+    if (c.icon != -1) EXPECT_EQ(b.targetBand->GetImageId(), c.icon);
+  }
+}
+
+// The diplomacy budget's picture shows while an order with an envoy works on the clan.
+TEST_F(ClanPanelTest, TheBudgetPictureShowsWhileAnEnvoyWorksOnTheClan) {
+  CBushou* envoy = nullptr;
+  for (std::int32_t id = 0; id < fixtures::kPlayableOfficerCount && envoy == nullptr; ++id)
+    if (world_.Bushou(id).IsPlayerClan() && !world_.Bushou(id).IsDaimyou())
+      envoy = &world_.Bushou(id);
+  ASSERT_NE(envoy, nullptr);
+  ClanPanel* panel = Panel(ClanPanel::kForeign, Hostile());
+  ASSERT_NE(panel, nullptr);
+  const ClanPanel::foreign_widgets& f = panel->GetForeign();
+  EXPECT_TRUE(IsClanWidgetHidden(f.budget));
+  ASSERT_NE(fixtures::RegisterClanDetailsBudgetOrder(Pact(), envoy), nullptr);
+  panel->SetSubject(&Hostile());
+  EXPECT_TRUE(IsClanWidgetHidden(f.budget)) << "the order works on another clan";
+  ASSERT_NE(fixtures::RegisterClanDetailsBudgetOrder(Hostile(), envoy), nullptr);
+  panel->SetSubject(&Hostile());
+  EXPECT_FALSE(IsClanWidgetHidden(f.budget));
+  EXPECT_EQ(f.budget->GetImageId(), 29348);
+}
+
 TEST_F(ClanPanelTest, TheForeignPageOfThePlayersOwnClanShowsDashes) {
   Player().SetSuzerain(nullptr);
-  Clan* panel = Panel(Clan::kForeign, Player());
+  ClanPanel* panel = Panel(ClanPanel::kForeign, Player());
   ASSERT_NE(panel, nullptr);
-  const Clan::foreign_widgets& f = panel->GetForeign();
-  EXPECT_STREQ(ValueOf(f.trust), "-");
+  const ClanPanel::foreign_widgets& f = panel->GetForeign();
+  EXPECT_STREQ(ClanRowValue(f.trust), "-");
   EXPECT_STREQ(f.reasons[0]->GetText(), "-");
   EXPECT_STREQ(f.reasons[1]->GetText(), "");
   EXPECT_STREQ(f.marriage->GetText(), "-");
-  EXPECT_TRUE(Hidden(f.attitude));
-  EXPECT_TRUE(Hidden(f.budget));
-  EXPECT_TRUE(Hidden(f.clientCrest));
+  EXPECT_TRUE(IsClanWidgetHidden(f.attitude));
+  EXPECT_TRUE(IsClanWidgetHidden(f.budget));
+  EXPECT_TRUE(IsClanWidgetHidden(f.clientCrest));
   EXPECT_STREQ(f.liege->GetText(), "") << "no liege";
-  EXPECT_TRUE(Hidden(f.liegeCrest));
-  for (const framed_text_widget* dash : f.placeholders) EXPECT_FALSE(Hidden(dash));
+  EXPECT_TRUE(IsClanWidgetHidden(f.liegeCrest));
+  for (const framed_text_widget* dash : f.placeholders) EXPECT_FALSE(IsClanWidgetHidden(dash));
   for (const CInfoRowWidget* row : {f.allianceTerm, f.truceTerm, f.contractTerm, f.contents})
-    EXPECT_STREQ(ValueOf(row), "");
+    EXPECT_STREQ(ClanRowValue(row), "");
 
   // A subordinate clan shows its liege.
   Player().SetSuzerain(&Pact());
   panel->SetSubject(&Player());
   EXPECT_STREQ(f.liege->GetText(), Pact().GetName());
-  EXPECT_FALSE(Hidden(f.liegeCrest));
+  EXPECT_FALSE(IsClanWidgetHidden(f.liegeCrest));
   EXPECT_EQ(f.liegeCrest->GetImageId(), Pact().GetKamonPictureId(0));
 }
 
@@ -242,30 +294,30 @@ TEST_F(ClanPanelTest, TheForeignPageOfAnotherClanShowsTrustAttitudeTermsAndTheCo
   // The hostile clan serves the player; his entries for it hold both an attack and a defence.
   fixtures::SetClanDetailsContract(Player(), Hostile(), 12, attack, defend);
 
-  Clan* panel = Panel(Clan::kForeign, Hostile());
+  ClanPanel* panel = Panel(ClanPanel::kForeign, Hostile());
   ASSERT_NE(panel, nullptr);
-  const Clan::foreign_widgets& f = panel->GetForeign();
-  EXPECT_STREQ(ValueOf(f.trust), GetColumnCellText(*GetClanColumn(39), &Hostile()));
+  const ClanPanel::foreign_widgets& f = panel->GetForeign();
+  EXPECT_STREQ(ClanRowValue(f.trust), GetColumnCellText(*GetClanColumn(39), &Hostile()));
   EXPECT_EQ(f.attitude->GetImageId(), 29369 + 3);
-  EXPECT_FALSE(Hidden(f.attitude));
+  EXPECT_FALSE(IsClanWidgetHidden(f.attitude));
   EXPECT_STREQ(f.reasons[0]->GetText(), "They fear us");
   EXPECT_STREQ(f.reasons[1]->GetText(), "We are strong");
-  EXPECT_STREQ(ValueOf(f.allianceTerm), "");
-  EXPECT_STREQ(ValueOf(f.truceTerm), GetColumnCellText(*GetClanColumn(44), &Hostile()));
-  EXPECT_STREQ(ValueOf(f.contractTerm), "12 months");
-  EXPECT_EQ(std::string(ValueOf(f.contents)), std::string("Defend ") + defend->GetName())
+  EXPECT_STREQ(ClanRowValue(f.allianceTerm), "");
+  EXPECT_STREQ(ClanRowValue(f.truceTerm), GetColumnCellText(*GetClanColumn(44), &Hostile()));
+  EXPECT_STREQ(ClanRowValue(f.contractTerm), "12 months");
+  EXPECT_EQ(std::string(ClanRowValue(f.contents)), std::string("Defend ") + defend->GetName())
       << "the defence overwrites the attack";
   EXPECT_STREQ(f.client->GetText(), Hostile().GetName());
   EXPECT_EQ(f.clientCrest->GetImageId(), Hostile().GetKamonPictureId(0));
-  EXPECT_TRUE(Hidden(f.budget)) << "no budget order runs";
-  for (const framed_text_widget* dash : f.placeholders) EXPECT_TRUE(Hidden(dash));
+  EXPECT_TRUE(IsClanWidgetHidden(f.budget)) << "no budget order runs";
+  for (const framed_text_widget* dash : f.placeholders) EXPECT_TRUE(IsClanWidgetHidden(dash));
 
   // The other way round the player serves the clan: "Self", the clan's entries, attack only.
   fixtures::SetClanDetailsContract(Player(), Hostile(), 0, nullptr, nullptr);
   fixtures::SetClanDetailsContract(Hostile(), Player(), 3, attack, nullptr);
   panel->SetSubject(&Hostile());
-  EXPECT_STREQ(ValueOf(f.contractTerm), "3 months");
-  EXPECT_EQ(std::string(ValueOf(f.contents)), std::string("Attack ") + attack->GetName());
+  EXPECT_STREQ(ClanRowValue(f.contractTerm), "3 months");
+  EXPECT_EQ(std::string(ClanRowValue(f.contents)), std::string("Attack ") + attack->GetName());
   EXPECT_STREQ(f.client->GetText(), "Self");
   EXPECT_EQ(f.clientCrest->GetImageId(), Player().GetKamonPictureId(0));
 
@@ -273,36 +325,36 @@ TEST_F(ClanPanelTest, TheForeignPageOfAnotherClanShowsTrustAttitudeTermsAndTheCo
   fixtures::SetClanDetailsContract(Hostile(), Player(), 0, nullptr, nullptr);
   Hostile().SetAttitude(8);
   panel->SetSubject(&Hostile());
-  EXPECT_STREQ(ValueOf(f.contractTerm), "");
-  EXPECT_STREQ(ValueOf(f.contents), "");
+  EXPECT_STREQ(ClanRowValue(f.contractTerm), "");
+  EXPECT_STREQ(ClanRowValue(f.contents), "");
   EXPECT_STREQ(f.client->GetText(), "");
-  EXPECT_TRUE(Hidden(f.clientCrest));
-  EXPECT_TRUE(Hidden(f.attitude));
+  EXPECT_TRUE(IsClanWidgetHidden(f.clientCrest));
+  EXPECT_TRUE(IsClanWidgetHidden(f.attitude));
 }
 
 TEST_F(ClanPanelTest, InWatchModeTheForeignPageShowsDashes) {
   world_.GameState().SetPlayerGundan(nullptr);
   ASSERT_EQ(GetPlayerSeiryoku(), nullptr);
-  Clan* panel = Panel(Clan::kForeign, Hostile());
+  ClanPanel* panel = Panel(ClanPanel::kForeign, Hostile());
   ASSERT_NE(panel, nullptr);
-  const Clan::foreign_widgets& f = panel->GetForeign();
-  EXPECT_STREQ(ValueOf(f.trust), "-");
+  const ClanPanel::foreign_widgets& f = panel->GetForeign();
+  EXPECT_STREQ(ClanRowValue(f.trust), "-");
   EXPECT_STREQ(f.reasons[0]->GetText(), "-");
   EXPECT_STREQ(f.liege->GetText(), "-");
   EXPECT_STREQ(f.marriage->GetText(), "-");
-  EXPECT_TRUE(Hidden(f.budget));
+  EXPECT_TRUE(IsClanWidgetHidden(f.budget));
 }
 
 TEST_F(ClanPanelTest, TheTribePageCountsTheClansTribesByTypeAndDescribesAHoveredType) {
   // The playable world's one tribe belongs to no clan here.
   world_.Record<CKokujin>(fixtures::kPlayableTribe)->SetOwner(nullptr);
-  Clan* panel = Panel(Clan::kTribe, Hostile());
+  ClanPanel* panel = Panel(ClanPanel::kTribe, Hostile());
   ASSERT_NE(panel, nullptr);
-  const Clan::tribe_widgets& t = panel->GetTribe();
-  EXPECT_STREQ(ValueOf(t.controlled), "0");
-  for (const Clan::tribe_type_widgets& w : t.types) {
+  const ClanPanel::tribe_widgets& t = panel->GetTribe();
+  EXPECT_STREQ(ClanRowValue(t.controlled), "0");
+  for (const ClanPanel::tribe_type_widgets& w : t.types) {
     EXPECT_STREQ(w.count->GetText(), "0");
-    EXPECT_FALSE(Hidden(w.mark));
+    EXPECT_FALSE(IsClanWidgetHidden(w.mark));
     EXPECT_STREQ(w.mark->GetText(), "\xC6");
   }
   EXPECT_EQ(t.types[7].icon->GetImageId(), 29035);
@@ -318,7 +370,7 @@ TEST_F(ClanPanelTest, TheTribePageCountsTheClansTribesByTypeAndDescribesAHovered
   CKokujin* gone = fixtures::PlaceClanDetailsTribe(world_, 5, &Hostile(), 0);
   world_.SetInactive(gone);
   panel->SetSubject(&Hostile());
-  EXPECT_STREQ(ValueOf(t.controlled), "3");
+  EXPECT_STREQ(ClanRowValue(t.controlled), "3");
   EXPECT_STREQ(t.types[7].count->GetText(), "2");
   EXPECT_STREQ(t.types[11].count->GetText(), "1");
   EXPECT_STREQ(t.types[0].count->GetText(), "0") << "a tribe off the map does not count";
@@ -327,7 +379,7 @@ TEST_F(ClanPanelTest, TheTribePageCountsTheClansTribesByTypeAndDescribesAHovered
   EXPECT_STREQ(t.hoverName->GetText(), "Tunnel");
   EXPECT_EQ(std::string(t.descriptions[0]->GetText()), fixtures::ClanDetailsMessageText(17280));
   EXPECT_EQ(std::string(t.descriptions[1]->GetText()), fixtures::ClanDetailsMessageText(17281));
-  EXPECT_TRUE(Hidden(t.descriptions[1]));
+  EXPECT_TRUE(IsClanWidgetHidden(t.descriptions[1]));
   panel->OnTribeLeave(7);
   EXPECT_STREQ(t.hoverName->GetText(), "");
   EXPECT_STREQ(t.descriptions[0]->GetText(), "");
@@ -341,20 +393,20 @@ TEST_F(ClanPanelTest, ThePolicySlotsShowTheOrdinaryPoliciesAndTheirState) {
   Fund(Hostile());
   Hostile().SetPolicyAdopted(fixtures::kClanDetailsFirstOrdinaryPolicy, true);
   Hostile().SetPolicyAdopted(fixtures::kClanDetailsFirstOrdinaryPolicy + 3, true);
-  Clan* panel = Panel(Clan::kPolicy, Hostile());
+  ClanPanel* panel = Panel(ClanPanel::kPolicy, Hostile());
   ASSERT_NE(panel, nullptr);
-  const Clan::policy_widgets& p = panel->GetPolicy();
+  const ClanPanel::policy_widgets& p = panel->GetPolicy();
   for (std::int32_t k = 0; k < fixtures::kClanDetailsOrdinaryPolicies; ++k) {
-    const Clan::slot_widgets& slot = p.slots[std::size_t(k)];
+    const ClanPanel::slot_widgets& slot = p.slots[std::size_t(k)];
     EXPECT_EQ(slot.policy, fixtures::kClanDetailsFirstOrdinaryPolicy + k) << k;
-    EXPECT_FALSE(Hidden(slot.button)) << k;
+    EXPECT_FALSE(IsClanWidgetHidden(slot.button)) << k;
     EXPECT_EQ(std::string(slot.name->GetText()),
               "Policy " + std::to_string(fixtures::kClanDetailsFirstOrdinaryPolicy + k));
   }
   const auto expect = [&p](std::size_t k, std::int32_t icon, std::int32_t image,
                            std::int32_t style) {
-    const Clan::slot_widgets& slot = p.slots[k];
-    EXPECT_EQ(Hidden(slot.icon), icon == -1) << k;
+    const ClanPanel::slot_widgets& slot = p.slots[k];
+    EXPECT_EQ(IsClanWidgetHidden(slot.icon), icon == -1) << k;
     if (icon != -1) EXPECT_EQ(slot.icon->GetImageId(), icon) << k;
     EXPECT_EQ(slot.button->GetStateImage(0), image) << k;
     EXPECT_EQ(slot.name->GetTextStyle(), style) << k;
@@ -368,10 +420,10 @@ TEST_F(ClanPanelTest, ThePolicySlotsShowTheOrdinaryPoliciesAndTheirState) {
   const std::int32_t total =
       CSeisaku::GetCost(GetSeisaku(fixtures::kClanDetailsFirstOrdinaryPolicy), &Hostile()) +
       CSeisaku::GetCost(GetSeisaku(fixtures::kClanDetailsFirstOrdinaryPolicy + 3), &Hostile());
-  EXPECT_EQ(std::string(ValueOf(p.totalCost)), std::to_string(total) + "/Month");
+  EXPECT_EQ(std::string(ClanRowValue(p.totalCost)), std::to_string(total) + "/Month");
   // Another clan without a house policy: slots 30 and 31 hidden.
-  EXPECT_TRUE(Hidden(p.slots[30].button));
-  EXPECT_TRUE(Hidden(p.slots[31].button));
+  EXPECT_TRUE(IsClanWidgetHidden(p.slots[30].button));
+  EXPECT_TRUE(IsClanWidgetHidden(p.slots[31].button));
   EXPECT_EQ(p.slots[31].policy, -1);
 }
 
@@ -392,18 +444,18 @@ TEST_F(ClanPanelTest, TheHousePolicyAndPolicyZeroTakeTheLastTwoSlots) {
       {46, 12, fixtures::kClanDetailsHousePolicy46},
       {7, 46, -1},
   };
-  Clan* panel = Panel(Clan::kPolicy, Hostile());
+  ClanPanel* panel = Panel(ClanPanel::kPolicy, Hostile());
   ASSERT_NE(panel, nullptr);
-  const Clan::policy_widgets& p = panel->GetPolicy();
+  const ClanPanel::policy_widgets& p = panel->GetPolicy();
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << c.house << " " << c.lineage);
     Hostile().SetHouseCode(c.house);
     lord->lineage = c.lineage;
     EXPECT_EQ(ApplyingHousePolicy(Hostile()), c.policy);
     panel->SetSubject(&Hostile());
-    EXPECT_EQ(Hidden(p.slots[30].button), c.policy == -1);
+    EXPECT_EQ(IsClanWidgetHidden(p.slots[30].button), c.policy == -1);
     EXPECT_EQ(p.slots[30].policy, c.policy);
-    EXPECT_TRUE(Hidden(p.slots[31].button));
+    EXPECT_TRUE(IsClanWidgetHidden(p.slots[31].button));
     if (c.policy != -1)
       EXPECT_EQ(std::string(p.slots[30].name->GetText()), "Policy " + std::to_string(c.policy));
   }
@@ -416,15 +468,15 @@ TEST_F(ClanPanelTest, TheHousePolicyAndPolicyZeroTakeTheLastTwoSlots) {
   panel->SetSubject(&Player());
   EXPECT_EQ(p.slots[30].policy, fixtures::kClanDetailsHousePolicy46);
   EXPECT_EQ(p.slots[31].policy, 0);
-  EXPECT_FALSE(Hidden(p.slots[31].button));
+  EXPECT_FALSE(IsClanWidgetHidden(p.slots[31].button));
   EXPECT_EQ(p.slots[31].icon->GetImageId(), 29608);
   Player().SetHouseCode(7);
   Player().SetPolicyAdopted(0, false);
   panel->SetSubject(&Player());
   EXPECT_EQ(p.slots[30].policy, 0);
   EXPECT_EQ(p.slots[30].icon->GetImageId(), 29607);
-  EXPECT_FALSE(Hidden(p.slots[30].icon));
-  EXPECT_TRUE(Hidden(p.slots[31].button));
+  EXPECT_FALSE(IsClanWidgetHidden(p.slots[30].icon));
+  EXPECT_TRUE(IsClanWidgetHidden(p.slots[31].button));
 }
 
 // Hovering a slot describes the policy that slot shows and leaves the monthly total alone;
@@ -433,25 +485,25 @@ TEST_F(ClanPanelTest, HoveringASlotDescribesItsPolicyAndDrawsItsRange) {
   Hostile().SetInnovation(100);
   Fund(Hostile());
   Hostile().SetPolicyAdopted(fixtures::kClanDetailsFirstOrdinaryPolicy + 3, true);
-  Clan* panel = Panel(Clan::kPolicy, Hostile());
+  ClanPanel* panel = Panel(ClanPanel::kPolicy, Hostile());
   ASSERT_NE(panel, nullptr);
-  const Clan::policy_widgets& p = panel->GetPolicy();
-  const std::string total = ValueOf(p.totalCost);
+  const ClanPanel::policy_widgets& p = panel->GetPolicy();
+  const std::string total = ClanRowValue(p.totalCost);
 
   // Slot 0 shows the wide policy (0..1000), which the clan may adopt.
   panel->OnPolicyEnter(0);
   EXPECT_STREQ(p.hoverName->GetText(), "Policy 21");
-  EXPECT_EQ(std::string(ValueOf(p.totalCost)), total) << "the total stays";
+  EXPECT_EQ(std::string(ClanRowValue(p.totalCost)), total) << "the total stays";
   const std::int32_t cost = CSeisaku::GetCost(GetSeisaku(21), &Hostile());
-  EXPECT_EQ(std::string(ValueOf(p.cost)), std::to_string(cost) + "/Month");
-  EXPECT_STREQ(ValueOf(p.range), "  0 \xC7 1000");
-  EXPECT_STREQ(ValueOf(p.maxPopularity), "-");
+  EXPECT_EQ(std::string(ClanRowValue(p.cost)), std::to_string(cost) + "/Month");
+  EXPECT_STREQ(ClanRowValue(p.range), "  0 \xC7 1000");
+  EXPECT_STREQ(ClanRowValue(p.maxPopularity), "-");
   EXPECT_STREQ(p.merits[0]->GetText(), "Merit of 21");
   EXPECT_STREQ(p.demerits[0]->GetText(), "Demerit of 21");
-  EXPECT_TRUE(Hidden(p.merits[1]));
-  EXPECT_TRUE(Hidden(p.demerits[1]));
-  EXPECT_FALSE(Hidden(p.scale[2]));
-  EXPECT_TRUE(Hidden(p.scale[1]));
+  EXPECT_TRUE(IsClanWidgetHidden(p.merits[1]));
+  EXPECT_TRUE(IsClanWidgetHidden(p.demerits[1]));
+  EXPECT_FALSE(IsClanWidgetHidden(p.scale[2]));
+  EXPECT_TRUE(IsClanWidgetHidden(p.scale[1]));
   EXPECT_EQ(p.scale[2]->x, 52);
   EXPECT_EQ(p.scale[2]->y, 40);
   EXPECT_EQ(p.scale[2]->width, 12);
@@ -460,41 +512,41 @@ TEST_F(ClanPanelTest, HoveringASlotDescribesItsPolicyAndDrawsItsRange) {
   // Slot 1 shows policy 22 (300..700, +5 popularity), out of the clan's reach.
   panel->OnPolicyEnter(1);
   EXPECT_STREQ(p.hoverName->GetText(), "Policy 22");
-  EXPECT_STREQ(ValueOf(p.maxPopularity), "+5");
-  EXPECT_STREQ(ValueOf(p.range), "300 \xC7 700");
-  EXPECT_FALSE(Hidden(p.scale[1]));
-  EXPECT_TRUE(Hidden(p.scale[2]));
+  EXPECT_STREQ(ClanRowValue(p.maxPopularity), "+5");
+  EXPECT_STREQ(ClanRowValue(p.range), "300 \xC7 700");
+  EXPECT_FALSE(IsClanWidgetHidden(p.scale[1]));
+  EXPECT_TRUE(IsClanWidgetHidden(p.scale[2]));
   EXPECT_EQ(p.scale[1]->y, 242 - 700 * 202 / 1000);
   EXPECT_EQ(p.scale[1]->height, 400 * 202 / 1000);
   panel->OnPolicyEnter(2);
-  EXPECT_STREQ(ValueOf(p.maxPopularity), "-3");
+  EXPECT_STREQ(ClanRowValue(p.maxPopularity), "-3");
 
   panel->OnPolicyLeave(2);
   EXPECT_STREQ(p.hoverName->GetText(), "");
-  EXPECT_STREQ(ValueOf(p.cost), "");
-  EXPECT_STREQ(ValueOf(p.range), "");
-  EXPECT_STREQ(ValueOf(p.maxPopularity), "");
+  EXPECT_STREQ(ClanRowValue(p.cost), "");
+  EXPECT_STREQ(ClanRowValue(p.range), "");
+  EXPECT_STREQ(ClanRowValue(p.maxPopularity), "");
   EXPECT_STREQ(p.merits[0]->GetText(), "");
   EXPECT_STREQ(p.demerits[0]->GetText(), "");
-  EXPECT_TRUE(Hidden(p.scale[1]));
-  EXPECT_TRUE(Hidden(p.scale[2]));
-  EXPECT_EQ(std::string(ValueOf(p.totalCost)), total);
+  EXPECT_TRUE(IsClanWidgetHidden(p.scale[1]));
+  EXPECT_TRUE(IsClanWidgetHidden(p.scale[2]));
+  EXPECT_EQ(std::string(ClanRowValue(p.totalCost)), total);
 
   // Slot 31 of another clan is hidden and describes nothing.
-  ASSERT_TRUE(Hidden(p.slots[31].button));
+  ASSERT_TRUE(IsClanWidgetHidden(p.slots[31].button));
   panel->OnPolicyEnter(31);
   EXPECT_STREQ(p.hoverName->GetText(), "");
-  EXPECT_TRUE(Hidden(p.scale[1]));
-  EXPECT_TRUE(Hidden(p.scale[2]));
+  EXPECT_TRUE(IsClanWidgetHidden(p.scale[1]));
+  EXPECT_TRUE(IsClanWidgetHidden(p.scale[2]));
 }
 
 // The pointer moved onto a slot's button describes it through the button's own signal.
 TEST_F(ClanPanelTest, ThePointerOnASlotButtonDescribesItsPolicy) {
-  Clan* panel = Panel(Clan::kPolicy, Hostile());
+  ClanPanel* panel = Panel(ClanPanel::kPolicy, Hostile());
   ASSERT_NE(panel, nullptr);
-  const Clan::policy_widgets& p = panel->GetPolicy();
+  const ClanPanel::policy_widgets& p = panel->GetPolicy();
   // No pictures are loaded: the page and the button take hits by their rectangles.
-  panel->GetPage(Clan::kPolicy)->state |= widget_state::kRectangleHit;
+  panel->GetPage(ClanPanel::kPolicy)->state |= widget_state::kRectangleHit;
   image_button* button = p.slots[5].button;
   button->state |= widget_state::kRectangleHit;
   const CPoint at = button->GetAbsolutePosition();
@@ -509,26 +561,26 @@ TEST_F(ClanPanelTest, ThePointerOnASlotButtonDescribesItsPolicy) {
 TEST_F(ClanPanelTest, OrdinaryPoliciesBeyondTheSlotsAreLeftOut) {
   for (std::int32_t id = 53; id < CSeisaku::kCount; ++id)
     world_.Record<CSeisaku>(id)->policyClass = 2;
-  Clan* panel = Panel(Clan::kPolicy, Hostile());
+  ClanPanel* panel = Panel(ClanPanel::kPolicy, Hostile());
   ASSERT_NE(panel, nullptr);
-  const Clan::policy_widgets& p = panel->GetPolicy();
+  const ClanPanel::policy_widgets& p = panel->GetPolicy();
   EXPECT_EQ(p.slots[29].policy, 50);
-  EXPECT_TRUE(Hidden(p.slots[30].button));
-  EXPECT_TRUE(Hidden(p.slots[31].button));
+  EXPECT_TRUE(IsClanWidgetHidden(p.slots[30].button));
+  EXPECT_TRUE(IsClanWidgetHidden(p.slots[31].button));
 
   for (std::int32_t id = 30; id < CSeisaku::kCount; ++id) world_.Record<CSeisaku>(id)->Reset();
   panel->SetSubject(&Hostile());
   EXPECT_EQ(p.slots[8].policy, 29);
-  EXPECT_FALSE(Hidden(p.slots[8].button));
+  EXPECT_FALSE(IsClanWidgetHidden(p.slots[8].button));
   EXPECT_EQ(p.slots[9].policy, -1);
-  EXPECT_TRUE(Hidden(p.slots[9].button));
-  EXPECT_TRUE(Hidden(p.slots[9].name));
+  EXPECT_TRUE(IsClanWidgetHidden(p.slots[9].button));
+  EXPECT_TRUE(IsClanWidgetHidden(p.slots[9].name));
   panel->OnPolicyEnter(9);
   EXPECT_STREQ(p.hoverName->GetText(), "");
 }
 
 TEST_F(ClanPanelTest, TheNavigationHooksFollowThePage) {
-  Clan* panel = Panel(Clan::kBasic, Hostile());
+  ClanPanel* panel = Panel(ClanPanel::kBasic, Hostile());
   ASSERT_NE(panel, nullptr);
   EXPECT_EQ(panel->GetItemCount(), 44);
   EXPECT_EQ(panel->GetItem(0), panel->GetTribe().types[0].button);
@@ -550,12 +602,12 @@ TEST_F(ClanPanelTest, TheNavigationHooksFollowThePage) {
   EXPECT_EQ(button->state & 0x20000u, 0u);
   EXPECT_EQ(button->state & 0x280u, 0x280u);
 
-  panel->GetTabs()->SelectTab(Clan::kForeign);
+  panel->GetTabs()->SelectTab(ClanPanel::kForeign);
   EXPECT_FALSE(panel->HasItems());
   panel->SetButtonFocus(0, true);
-  for (const image_button* b : panel->GetBasic().listButtons) EXPECT_TRUE(Hidden(b));
+  for (const image_button* b : panel->GetBasic().listButtons) EXPECT_TRUE(IsClanWidgetHidden(b));
   EXPECT_EQ(panel->CountFocusButtons(), 0);
-  panel->GetTabs()->SelectTab(Clan::kPolicy);
+  panel->GetTabs()->SelectTab(ClanPanel::kPolicy);
   EXPECT_TRUE(panel->HasItems());
   EXPECT_EQ(panel->GetDefaultItem(), 12);
 }
