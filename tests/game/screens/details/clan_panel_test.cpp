@@ -330,6 +330,12 @@ TEST_F(ClanPanelTest, TheForeignPageOfAnotherClanShowsTrustAttitudeTermsAndTheCo
   EXPECT_STREQ(f.client->GetText(), "");
   EXPECT_TRUE(IsClanWidgetHidden(f.clientCrest));
   EXPECT_TRUE(IsClanWidgetHidden(f.attitude));
+
+  // An alliance shows its term.
+  Player().SetDoumeiMonths(&Hostile(), 12);
+  panel->SetSubject(&Hostile());
+  EXPECT_STRNE(ClanRowValue(f.allianceTerm), "");
+  EXPECT_STREQ(ClanRowValue(f.allianceTerm), GetColumnCellText(*GetClanColumn(43), &Hostile()));
 }
 
 TEST_F(ClanPanelTest, InWatchModeTheForeignPageShowsDashes) {
@@ -381,6 +387,19 @@ TEST_F(ClanPanelTest, TheTribePageCountsTheClansTribesByTypeAndDescribesAHovered
   EXPECT_EQ(std::string(t.descriptions[1]->GetText()), fixtures::ClanDetailsMessageText(17281));
   EXPECT_TRUE(IsClanWidgetHidden(t.descriptions[1]));
   panel->OnTribeLeave(7);
+  EXPECT_STREQ(t.hoverName->GetText(), "");
+
+  // The pointer on a type's button describes that type through the button's own signal. No
+  // pictures are loaded as hit shapes: the page and the button take hits by their rectangles.
+  panel->GetPage(ClanPanel::kTribe)->state |= widget_state::kRectangleHit;
+  image_button* button = t.types[11].button;
+  button->state |= widget_state::kRectangleHit;
+  const CPoint at = button->GetAbsolutePosition();
+  PostMouse(toolkit_test::win::WM_MOUSEMOVE, at.x + 60, at.y + 12);
+  Pump();
+  UpdateWidgets(0);
+  EXPECT_STREQ(t.hoverName->GetText(), "Stealth");
+  panel->OnTribeLeave(11);
   EXPECT_STREQ(t.hoverName->GetText(), "");
   EXPECT_STREQ(t.descriptions[0]->GetText(), "");
   EXPECT_STREQ(t.descriptions[1]->GetText(), "");
