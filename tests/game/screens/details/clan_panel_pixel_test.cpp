@@ -17,9 +17,11 @@ namespace {
 
 using ui_pixel_test::Rgb;
 
-constexpr int32_t kClanPanelPixelWidth = 320;
+constexpr int32_t kClanPanelPixelWidth = 720;
 constexpr int32_t kClanPanelPixelHeight = 300;
-// The scale's pictures (29619..29627) lie in the interface parts' row.
+// The scale's pictures (29619..29627) lie in the interface parts' row, the tribe types' icons
+// (29024..29035) in the crests' row.
+constexpr uint32_t kClanPanelCrestsArchive = 2421;
 // The Policy page stands at (200, 32) in the panel; the scale at (52, 40) in the page, 12 wide
 // and 202 high.
 constexpr int32_t kClanScaleX = 200 + 52 + 2;
@@ -31,7 +33,8 @@ class ClanPanelPixelTest
  protected:
   std::map<uint32_t, std::vector<uint8_t>> Packs() const override {
     return {{fixtures::kInterfacePartsArchive,
-             fixtures::BuildPalettedUiRowPack(fixtures::kInterfacePartsArchive)}};
+             fixtures::BuildPalettedUiRowPack(fixtures::kInterfacePartsArchive)},
+            {kClanPanelCrestsArchive, fixtures::BuildPalettedUiRowPack(kClanPanelCrestsArchive)}};
   }
   static Rgb ColourOf(int32_t picture) {
     return ui_pixel_test::Channels(fixtures::PalettedPictureColour(picture));
@@ -80,6 +83,29 @@ TEST_F(ClanPanelPixelTest, TheHoveredPolicysRangeDrawsOverTheScale) {
     SCOPED_TRACE(p.what);
     const Rgb got = p.frame->At(kClanScaleX, p.y);
     EXPECT_TRUE(ui_pixel_test::Near(got, ColourOf(p.picture), 10))
+        << int(got[0]) << " " << int(got[1]) << " " << int(got[2]);
+  }
+}
+
+// The Tribe page at (200, 64): types 6..11 in the right column, their icons at x 480 and
+// y 68 + 30 k of the page; type 7 shows picture 29035 and type 11 picture 29031.
+TEST_F(ClanPanelPixelTest, TheTribeTypesShowTheirOwnIcons) {
+  data_list_test::BuildDataListWorld(world_);
+  widget* root = MakeRoot(kClanPanelPixelWidth, kClanPanelPixelHeight);
+  const std::int32_t saved = CDetailsInfoDaimyou::GetRememberedPage();
+  CDetailsInfoDaimyou::SetRememberedPage(CDetailsInfoDaimyou::kTribe);
+  CDetailsInfoHost host(root, 0, 0, 976, 450);
+  host.ShowPanel(details_kind::kClan, &world_.Seiryoku(fixtures::kPlayableClanHostile));
+  const ui_pixel_test::PixelFrame frame = Frame("clan_panel_tribe_icons", 0xFF000000u);
+  CDetailsInfoDaimyou::SetRememberedPage(saved);
+  const struct {
+    std::int32_t type;
+    int32_t picture;
+  } icons[] = {{6, 29030}, {7, 29035}, {11, 29031}};
+  for (const auto& icon : icons) {
+    SCOPED_TRACE(icon.type);
+    const Rgb got = frame.At(200 + 480 + 6, 64 + 68 + 30 * (icon.type - 6) + 6);
+    EXPECT_TRUE(ui_pixel_test::Near(got, ColourOf(icon.picture), 10))
         << int(got[0]) << " " << int(got[1]) << " " << int(got[2]);
   }
 }
