@@ -7,6 +7,7 @@
 #include "game/screens/details/details_info_bushou.h"
 #include "game/screens/details/details_info_butai.h"
 #include "game/screens/details/details_info_castle.h"
+#include "game/screens/details/details_info_daimyou.h"
 #include "game/screens/details/details_info_kaishuu.h"
 #include "game/screens/details/details_info_tokusei.h"
 #include "game/screens/details/details_info_tribe.h"
@@ -34,7 +35,8 @@ struct details_kind_row {
   std::int32_t officerListMode;  // -1: not an officer panel
 };
 
-constexpr std::array<details_kind_row, 11> kDetailsKinds = {{
+constexpr std::array<details_kind_row, 12> kDetailsKinds = {{
+    {details_kind::kClan, MakeDetailsPanel<CDetailsInfoDaimyou>, -1},
     {details_kind::kBase, MakeDetailsPanel<CDetailsInfoCastle>, -1},
     {details_kind::kUnit, MakeDetailsPanel<CDetailsInfoUnit>, -1},
     {details_kind::kOfficer, MakeDetailsPanel<CDetailsInfoBushou>, 0},

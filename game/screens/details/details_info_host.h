@@ -11,6 +11,7 @@ class widget;
 
 // The details kinds the screens ask for by number.
 namespace details_kind {
+inline constexpr std::int32_t kClan = 0;
 inline constexpr std::int32_t kBase = 2;
 inline constexpr std::int32_t kUnit = 3;
 inline constexpr std::int32_t kOfficer = 4;

@@ -174,8 +174,10 @@ bar_frame_widget::bar_frame_widget(widget* parent, int32_t px, int32_t py, int32
                                    int32_t startId, int32_t middleId, int32_t endId,
                                    bool horizontal)
     : element_widget(parent, px, py, w, h) {
-  element_ = std::make_unique<bar_element>(ElementWidgetParentPosition(parent) + CPoint(px, py), w,
-                                           h, startId, middleId, endId, horizontal);
+  // A vertical bar runs down the widget's height.
+  element_ = std::make_unique<bar_element>(ElementWidgetParentPosition(parent) + CPoint(px, py),
+                                           horizontal ? w : h, horizontal ? h : w, startId,
+                                           middleId, endId, horizontal);
 }
 
 bar_frame_widget::bar_frame_widget(widget* parent, int32_t w, int32_t h, int32_t startId,

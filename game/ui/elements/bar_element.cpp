@@ -122,8 +122,18 @@ void bar_element::SetColour(uint32_t colour) {
     if (part) part->SetColour(colour);
 }
 
-void bar_element::SetWidth(int32_t width) { SetLengthAndThickness(width, thickness_); }
-void bar_element::SetHeight(int32_t height) { SetLengthAndThickness(length_, height); }
+void bar_element::SetWidth(int32_t width) {
+  if (IsHorizontal())
+    SetLengthAndThickness(width, thickness_);
+  else
+    SetLengthAndThickness(length_, width);
+}
+void bar_element::SetHeight(int32_t height) {
+  if (IsHorizontal())
+    SetLengthAndThickness(length_, height);
+  else
+    SetLengthAndThickness(height, thickness_);
+}
 
 void bar_element::SetLengthAndThickness(int32_t length, int32_t thickness) {
   if (length == length_ && thickness == thickness_) return;

@@ -32,14 +32,14 @@ class bar_element : public draw_element {
   // Builds the parts on the first layout, then places them and lays them out.
   void Layout(const CRect* clip) override;
   void SetColour(uint32_t colour) override;
-  // The length.
+  // The length of a horizontal bar, the thickness of a vertical one.
   void SetWidth(int32_t width) override;
-  // The thickness.
+  // The thickness of a horizontal bar, the length of a vertical one.
   void SetHeight(int32_t height) override;
-  int32_t GetWidth() const override { return length_; }
-  int32_t GetHeight() const override { return thickness_; }
-  int32_t GetNaturalWidth() const override { return length_; }
-  int32_t GetNaturalHeight() const override { return thickness_; }
+  int32_t GetWidth() const override { return IsHorizontal() ? length_ : thickness_; }
+  int32_t GetHeight() const override { return IsHorizontal() ? thickness_ : length_; }
+  int32_t GetNaturalWidth() const override { return GetWidth(); }
+  int32_t GetNaturalHeight() const override { return GetHeight(); }
   void SetAlpha(uint8_t alpha) override;
   void ReleaseParts() override;
   void SetMarkFlag(bool on) override;
@@ -48,6 +48,7 @@ class bar_element : public draw_element {
   void SetLengthAndThickness(int32_t length, int32_t thickness);
   void SetBarFlags(uint8_t flags) { flags_bar_ = flags; }
   uint8_t GetBarFlags() const { return flags_bar_; }
+  bool IsHorizontal() const { return (flags_bar_ & kHorizontal) != 0; }
   // Part 0 start, 1 middle, 2 end (null before the first build).
   const image_element* Part(size_t index) const { return parts_[index].get(); }
 

@@ -14,10 +14,12 @@
 #include "game/screens/data_log_page.h"
 #include "game/screens/details/details_info_bushou.h"
 #include "game/screens/details/details_info_castle.h"
+#include "game/screens/details/details_info_daimyou.h"
 #include "game/screens/details/details_info_host.h"
 #include "game/screens/hud/log/log_list.h"
 #include "game/ui/controls/image_button.h"
 #include "game/world/bases/kyoten.h"
+#include "game/world/clans/seiryoku.h"
 #include "game/world/officers/bushou.h"
 #include "game/world/records/koudou_log.h"
 #include "game/world/turn/game_date.h"
@@ -115,6 +117,52 @@ TEST_F(DetailsDataListTest, AChosenRecordShowsItsPanelInTheDetailsContent) {
   list.reset();
   EXPECT_EQ(seams_.GetHost(), nullptr) << "the content went with the data list";
   seams_.ShowDetails(details_kind::kOfficer, officer);  // no content: nothing to reach
+}
+
+// The clan mode (12) shows the clan panel; the list's links light its four buttons, and a
+// button follows its link from the clan: officers (mode 4), treasures (mode 8).
+TEST_F(DetailsDataListTest, TheClanModeShowsTheClanPanelWhoseButtonsFollowTheirLinks) {
+  const std::int32_t savedPage = CDetailsInfoDaimyou::GetRememberedPage();
+  CDetailsInfoDaimyou::SetRememberedPage(CDetailsInfoDaimyou::kBasic);
+  fixtures::TestWorld world;
+  data_list_test::BuildDataListWorld(world);
+  CSeiryoku* clan = &world.Seiryoku(fixtures::kPlayableClanHostile);
+  auto list = std::make_unique<CDataListDlg>();
+  CDataListDlg& dlg = *list;
+  CDetailsInfoDaimyou* panel = nullptr;
+  RunInDataList(dlg, {
+                         [&] {
+                           dlg.ShowList(12);
+                           dlg.ShowRecord(clan);
+                         },
+                         [&] {
+                           CDetailsInfoHost* host = seams_.GetHost();
+                           ASSERT_NE(host, nullptr);
+                           panel = dynamic_cast<CDetailsInfoDaimyou*>(host->GetPanel());
+                           ASSERT_NE(panel, nullptr);
+                           EXPECT_EQ(panel->GetClan(), clan);
+                           // A link the list turns off clears its button's enabled bit.
+                           seams_.EnableDetailsLink(2, false);
+                           EXPECT_FALSE(panel->GetBasic().listButtons[2]->HasState(0x20000));
+                           seams_.EnableDetailsLink(2, true);
+                           EXPECT_TRUE(panel->GetBasic().listButtons[2]->HasState(0x20000));
+                           image_button* officers = panel->GetBasic().listButtons[1];
+                           officers->sig_click(officers);
+                           EXPECT_EQ(dlg.GetMode(), 4);
+                         },
+                         [&] {
+                           dlg.ShowList(12);
+                           dlg.ShowRecord(clan);
+                         },
+                         [&] {
+                           panel = dynamic_cast<CDetailsInfoDaimyou*>(seams_.GetHost()->GetPanel());
+                           ASSERT_NE(panel, nullptr);
+                           image_button* treasures = panel->GetBasic().listButtons[3];
+                           treasures->sig_click(treasures);
+                           EXPECT_EQ(dlg.GetMode(), 8);
+                         },
+                     });
+  CDetailsInfoDaimyou::SetRememberedPage(savedPage);
 }
 
 TEST_F(DetailsDataListTest, TheLogModeBuildsItsPageAndListOnceFromTheActionLog) {

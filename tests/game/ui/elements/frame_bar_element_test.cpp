@@ -151,6 +151,20 @@ TEST_F(FrameBarTest, AVerticalBarRunsDown) {
   EXPECT_EQ(quads[2].Top(), 44.f);
 }
 
+// A vertical bar's width is its thickness and its height its length, as its widget sizes it.
+TEST_F(FrameBarTest, AVerticalBarTakesItsLengthFromItsHeight) {
+  bar_element bar(CPoint(0, 0), 60, 16, kCap, kCap + 1, kCap + 2, false);
+  bar.SetWidth(12);
+  bar.SetHeight(100);
+  EXPECT_EQ(bar.GetWidth(), 12);
+  EXPECT_EQ(bar.GetHeight(), 100);
+  const std::vector<RecordedQuad> quads = DrawOnce(bar);
+  ASSERT_EQ(quads.size(), 3u);
+  EXPECT_EQ(quads[1].Top(), 16.f);
+  EXPECT_EQ(quads[1].Height(), 68.f);
+  EXPECT_EQ(quads[2].Top(), 84.f);
+}
+
 TEST_F(FrameBarTest, AGaugeFillsUpToItsLength) {
   struct Case {
     int32_t length;
