@@ -35,7 +35,7 @@
 
 namespace {
 
-namespace dd = daimyou_details;
+namespace clan_details = daimyou_details;
 
 const char* DaimyouColumnText(std::int32_t id, CSeiryoku& clan) {
   return GetColumnCellText(*GetClanColumn(id), &clan);
@@ -46,8 +46,8 @@ picture_widget* MakeDaimyouPicture(widget* page, const layout_rect& rect, std::i
 }
 
 void MakeDaimyouFrame(widget* page, const layout_rect& rect) {
-  auto* frame =
-      new frame_widget(page, dd::kAreaFrameImage, rect.x, rect.y, rect.width, rect.height);
+  auto* frame = new frame_widget(page, clan_details::kAreaFrameImage, rect.x, rect.y, rect.width,
+                                 rect.height);
   frame->SetPassEventsToParent(true);
 }
 
@@ -74,39 +74,41 @@ std::string DaimyouWrapped(const char* text, std::int32_t width, std::int32_t si
 
 // The header every page repeats; the Policy page has neither face nor lord.
 CDetailsInfoDaimyou::header_widgets MakeDaimyouHeader(widget* page, bool withLord,
-                                                      const dd::text_record& lord) {
+                                                      const clan_details::text_record& lord) {
   CDetailsInfoDaimyou::header_widgets h;
-  h.crest = MakeDaimyouPicture(page, dd::kCrest, -1);
-  h.name = MakeDetailsText(page, dd::kName);
+  h.crest = MakeDaimyouPicture(page, clan_details::kCrest, -1);
+  h.name = MakeDetailsText(page, clan_details::kName);
   if (withLord) {
-    h.face = new styled_picture_widget(page, dd::kFace.image, dd::kFace.rect.x, dd::kFace.rect.y,
-                                       dd::kFaceStyle);
+    h.face = new styled_picture_widget(page, clan_details::kFace.image, clan_details::kFace.rect.x,
+                                       clan_details::kFace.rect.y, clan_details::kFaceStyle);
     h.face->SetPassEventsToParent(true);
-    MakeDetailsText(page, dd::kLordCaption);
+    MakeDetailsText(page, clan_details::kLordCaption);
     h.lord = MakeDetailsText(page, lord);
   }
-  MakeDetailsDivider(page, dd::kHeaderDivider, dd::kHorizontalDivider);
+  MakeDetailsDivider(page, clan_details::kHeaderDivider, clan_details::kHorizontalDivider);
   return h;
 }
 
 void RefreshDaimyouHeader(const CDetailsInfoDaimyou::header_widgets& h, CSeiryoku& clan) {
   ShowDaimyouPicture(*h.crest, DaimyouCrestImage(&clan));
-  h.name->SetText(DaimyouColumnText(dd::column::kClan, clan));
+  h.name->SetText(DaimyouColumnText(clan_details::column::kClan, clan));
   if (h.face == nullptr) return;
   CBushou* lord = clan.GetDaimyou();
-  const std::int32_t face = lord != nullptr ? lord->GetKaoPictureId(dd::kFaceSize) : -1;
+  const std::int32_t face = lord != nullptr ? lord->GetKaoPictureId(clan_details::kFaceSize) : -1;
   h.face->SetHidden(face == -1);
   if (face != -1) h.face->SetImage(face);
-  h.lord->SetText(
-      lord != nullptr ? GetColumnCellText(*GetBushouColumn(dd::kOfficerNameColumn), lord) : "");
+  h.lord->SetText(lord != nullptr
+                      ? GetColumnCellText(*GetBushouColumn(clan_details::kOfficerNameColumn), lord)
+                      : "");
 }
 
 }  // namespace
 
 std::int32_t InnovationBandImage(std::int32_t innovation) {
-  if (innovation > dd::kInnovationLimit) return -1;
-  if (innovation < dd::kNeutralFrom) return dd::kConservativeBandImage;
-  return innovation < dd::kProgressiveFrom ? dd::kNeutralBandImage : dd::kProgressiveBandImage;
+  if (innovation > clan_details::kInnovationLimit) return -1;
+  if (innovation < clan_details::kNeutralFrom) return clan_details::kConservativeBandImage;
+  return innovation < clan_details::kProgressiveFrom ? clan_details::kNeutralBandImage
+                                                     : clan_details::kProgressiveBandImage;
 }
 
 CDetailsInfoDaimyou::CDetailsInfoDaimyou(widget* parent, std::int32_t x, std::int32_t y,
@@ -124,12 +126,12 @@ void CDetailsInfoDaimyou::Initialize() {
 
 void CDetailsInfoDaimyou::Create() {
   if (GetTabs() != nullptr) return;
-  tab_widget* tabs =
-      MakeDetailsTabs(*this, dd::kTabs, dd::kPageRect, dd::kPageImage, dd::kTabHeight, pages_);
+  tab_widget* tabs = MakeDetailsTabs(*this, clan_details::kTabs, clan_details::kPageRect,
+                                     clan_details::kPageImage, clan_details::kTabHeight, pages_);
   // The Policy page stands higher and reaches lower than the others.
   auto* policy = static_cast<frame_widget*>(pages_[kPolicy]);
-  policy->MoveTo(dd::kPolicyPageRect.x, dd::kPolicyPageRect.y);
-  policy->SetSize({dd::kPolicyPageRect.width, dd::kPolicyPageRect.height});
+  policy->MoveTo(clan_details::kPolicyPageRect.x, clan_details::kPolicyPageRect.y);
+  policy->SetSize({clan_details::kPolicyPageRect.width, clan_details::kPolicyPageRect.height});
   SetTabs(tabs);
   Build();
   tabs->SelectTab(remembered_page_);
@@ -213,30 +215,30 @@ bool CDetailsInfoDaimyou::HasItems() const { return remembered_page_ != kForeign
 // The Basic page starts on its first data-list button, the Tribe page on its first type and
 // the Policy page on its first slot.
 std::int32_t CDetailsInfoDaimyou::GetDefaultItem() const {
-  return remembered_page_ == kPolicy ? dd::kFirstSlotItem : 0;
+  return remembered_page_ == kPolicy ? clan_details::kFirstSlotItem : 0;
 }
 
 // ---- the Basic page ------------------------------------------------------------------------
 
 void CDetailsInfoDaimyou::BuildBasic(widget* page) {
   basic_widgets& b = basic_;
-  b.header = MakeDaimyouHeader(page, true, dd::kBasicLord);
-  b.innovationRow = MakeDetailsRow(page, dd::kInnovationRow);
+  b.header = MakeDaimyouHeader(page, true, clan_details::kBasicLord);
+  b.innovationRow = MakeDetailsRow(page, clan_details::kInnovationRow);
   for (std::size_t i = 0; i < b.rows.size(); ++i)
-    b.rows[i] = MakeDetailsRow(page, dd::kBasicRows[i].row);
-  MakeDetailsRow(page, dd::kMainRow);
-  b.currentBand = MakeDaimyouPicture(page, dd::kCurrentBand, -1);
-  b.arrow = MakeDaimyouPicture(page, dd::kArrow.rect, dd::kArrow.image);
-  b.targetBand = MakeDaimyouPicture(page, dd::kTargetBand, -1);
-  b.current = MakeDetailsText(page, dd::kCurrentInnovation);
-  b.target = MakeDetailsText(page, dd::kTargetInnovation);
-  for (const layout_rect& rect : dd::kBasicDividers)
-    MakeDetailsDivider(page, rect, dd::kHorizontalDivider);
+    b.rows[i] = MakeDetailsRow(page, clan_details::kBasicRows[i].row);
+  MakeDetailsRow(page, clan_details::kMainRow);
+  b.currentBand = MakeDaimyouPicture(page, clan_details::kCurrentBand, -1);
+  b.arrow = MakeDaimyouPicture(page, clan_details::kArrow.rect, clan_details::kArrow.image);
+  b.targetBand = MakeDaimyouPicture(page, clan_details::kTargetBand, -1);
+  b.current = MakeDetailsText(page, clan_details::kCurrentInnovation);
+  b.target = MakeDetailsText(page, clan_details::kTargetInnovation);
+  for (const layout_rect& rect : clan_details::kBasicDividers)
+    MakeDetailsDivider(page, rect, clan_details::kHorizontalDivider);
   for (std::int32_t i = 0; i < kListButtons; ++i) {
-    layout_rect rect = dd::kListButton;
-    rect.x += dd::kListButtonStep * i;
+    layout_rect rect = clan_details::kListButton;
+    rect.x += clan_details::kListButtonStep * i;
     image_button* button =
-        MakeDetailsDataListButton(page, dd::kListButtonLabels[std::size_t(i)], rect);
+        MakeDetailsDataListButton(page, clan_details::kListButtonLabels[std::size_t(i)], rect);
     button->user_value = i;
     button->sig_click.Connect([i](widget*) {
       if (CDataListDlg* list = CDataListDlg::GetCurrent()) list->DrillDown(i);
@@ -249,7 +251,7 @@ void CDetailsInfoDaimyou::RefreshBasic(CSeiryoku& clan) {
   const basic_widgets& b = basic_;
   RefreshDaimyouHeader(b.header, clan);
   for (std::size_t i = 0; i < b.rows.size(); ++i)
-    b.rows[i]->SetValueText(DaimyouColumnText(dd::kBasicRows[i].column, clan));
+    b.rows[i]->SetValueText(DaimyouColumnText(clan_details::kBasicRows[i].column, clan));
 
   const std::int32_t current = DaimyouInnovationValue(clan);
   b.current->SetText(NumToText(current));
@@ -268,32 +270,34 @@ void CDetailsInfoDaimyou::RefreshBasic(CSeiryoku& clan) {
 
 void CDetailsInfoDaimyou::BuildForeign(widget* page) {
   foreign_widgets& f = foreign_;
-  f.header = MakeDaimyouHeader(page, true, dd::kLord);
-  f.trust = MakeDetailsRow(page, dd::kTrustRow);
-  for (const info_row_layout& row : dd::kForeignCaptionRows) MakeDetailsRow(page, row);
-  f.allianceTerm = MakeDetailsRow(page, dd::kAllianceTermRow);
-  MakeDetailsRow(page, dd::kMarriageRow);
-  f.truceTerm = MakeDetailsRow(page, dd::kTruceTermRow);
-  MakeDetailsRow(page, dd::kClientRow);
-  f.contractTerm = MakeDetailsRow(page, dd::kContractTermRow);
-  f.contents = MakeDetailsRow(page, dd::kContentsRow);
-  MakeDetailsRow(page, dd::kLiegeRow);
-  MakeDaimyouFrame(page, dd::kReasonFrame);
-  f.budget = MakeDaimyouPicture(page, dd::kBudgetPicture.rect, dd::kBudgetPicture.image);
-  f.attitude = MakeDaimyouPicture(page, dd::kAttitudeIcon, -1);
-  for (const dd::picture_record& picture : dd::kRelationPictures)
+  f.header = MakeDaimyouHeader(page, true, clan_details::kLord);
+  f.trust = MakeDetailsRow(page, clan_details::kTrustRow);
+  for (const info_row_layout& row : clan_details::kForeignCaptionRows) MakeDetailsRow(page, row);
+  f.allianceTerm = MakeDetailsRow(page, clan_details::kAllianceTermRow);
+  MakeDetailsRow(page, clan_details::kMarriageRow);
+  f.truceTerm = MakeDetailsRow(page, clan_details::kTruceTermRow);
+  MakeDetailsRow(page, clan_details::kClientRow);
+  f.contractTerm = MakeDetailsRow(page, clan_details::kContractTermRow);
+  f.contents = MakeDetailsRow(page, clan_details::kContentsRow);
+  MakeDetailsRow(page, clan_details::kLiegeRow);
+  MakeDaimyouFrame(page, clan_details::kReasonFrame);
+  f.budget = MakeDaimyouPicture(page, clan_details::kBudgetPicture.rect,
+                                clan_details::kBudgetPicture.image);
+  f.attitude = MakeDaimyouPicture(page, clan_details::kAttitudeIcon, -1);
+  for (const clan_details::picture_record& picture : clan_details::kRelationPictures)
     MakeDaimyouPicture(page, picture.rect, picture.image);
-  f.clientCrest = MakeDaimyouPicture(page, dd::kClientCrest, -1);
-  f.liegeCrest = MakeDaimyouPicture(page, dd::kLiegeCrest, -1);
+  f.clientCrest = MakeDaimyouPicture(page, clan_details::kClientCrest, -1);
+  f.liegeCrest = MakeDaimyouPicture(page, clan_details::kLiegeCrest, -1);
   for (std::size_t i = 0; i < f.reasons.size(); ++i)
-    f.reasons[i] = MakeDetailsText(page, dd::kReasons[i]);
-  f.marriage = MakeDetailsText(page, dd::kMarriage);
-  f.client = MakeDetailsText(page, dd::kClientName);
+    f.reasons[i] = MakeDetailsText(page, clan_details::kReasons[i]);
+  f.marriage = MakeDetailsText(page, clan_details::kMarriage);
+  f.client = MakeDetailsText(page, clan_details::kClientName);
   for (std::size_t i = 0; i < f.placeholders.size(); ++i)
-    f.placeholders[i] = MakeDetailsText(page, {dd::kPlaceholder, dd::kPlaceholderRects[i]});
-  f.liege = MakeDetailsText(page, dd::kLiegeName);
-  for (const layout_rect& rect : dd::kForeignDividers)
-    MakeDetailsDivider(page, rect, dd::kHorizontalDivider);
+    f.placeholders[i] =
+        MakeDetailsText(page, {clan_details::kPlaceholder, clan_details::kPlaceholderRects[i]});
+  f.liege = MakeDetailsText(page, clan_details::kLiegeName);
+  for (const layout_rect& rect : clan_details::kForeignDividers)
+    MakeDetailsDivider(page, rect, clan_details::kHorizontalDivider);
 }
 
 namespace {
@@ -303,9 +307,9 @@ namespace {
 std::string DaimyouContractContents(const CSeiryoku& holder, std::int32_t otherId) {
   std::string contents;
   if (const CKyoten* attack = holder.GetEngunTarget(otherId))
-    contents = ScratchPrintf("%s %s", dd::kAttack, attack->GetName());
+    contents = ScratchPrintf("%s %s", clan_details::kAttack, attack->GetName());
   if (const CKyoten* defend = holder.GetEngunDefence(otherId))
-    contents = ScratchPrintf("%s %s", dd::kDefend, defend->GetName());
+    contents = ScratchPrintf("%s %s", clan_details::kDefend, defend->GetName());
   return contents;
 }
 
@@ -333,19 +337,19 @@ void CDetailsInfoDaimyou::RefreshForeign(CSeiryoku& clan) {
   CSeiryoku* player = GetPlayerSeiryoku();
   if (!IsValidRecord(player)) {
     f.budget->SetHidden(true);
-    f.trust->SetValueText(dd::kDash);
-    f.reasons[0]->SetText(dd::kDash);
-    f.liege->SetText(dd::kDash);
-    f.marriage->SetText(dd::kDash);
+    f.trust->SetValueText(clan_details::kDash);
+    f.reasons[0]->SetText(clan_details::kDash);
+    f.liege->SetText(clan_details::kDash);
+    f.marriage->SetText(clan_details::kDash);
     return;
   }
   if (player == &clan) {
-    f.trust->SetValueText(dd::kDash);
+    f.trust->SetValueText(clan_details::kDash);
     f.attitude->SetHidden(true);
     f.budget->SetHidden(true);
-    f.reasons[0]->SetText(dd::kDash);
+    f.reasons[0]->SetText(clan_details::kDash);
     f.reasons[1]->SetText("");
-    f.marriage->SetText(dd::kDash);
+    f.marriage->SetText(clan_details::kDash);
     ShowDaimyouLiege(f, clan);
     for (CInfoRowWidget* row : {f.allianceTerm, f.truceTerm, f.contractTerm, f.contents})
       row->SetValueText("");
@@ -356,35 +360,36 @@ void CDetailsInfoDaimyou::RefreshForeign(CSeiryoku& clan) {
     return;
   }
 
-  f.trust->SetValueText(DaimyouColumnText(dd::column::kTrust, clan));
+  f.trust->SetValueText(DaimyouColumnText(clan_details::column::kTrust, clan));
   std::string reasons[3];
   const std::int32_t attitude = static_cast<std::int32_t>(GetAttitudeToPlayer(&clan, reasons));
-  const bool known = attitude >= 0 && attitude < dd::kAttitudes;
-  ShowDaimyouPicture(*f.attitude, known ? dd::kFirstAttitudeImage + attitude : -1);
+  const bool known = attitude >= 0 && attitude < clan_details::kAttitudes;
+  ShowDaimyouPicture(*f.attitude, known ? clan_details::kFirstAttitudeImage + attitude : -1);
   f.reasons[0]->SetText(reasons[0]);
   f.reasons[1]->SetText(reasons[1]);
   ShowDaimyouLiege(f, clan);
-  f.marriage->SetText(IsEngumi(&clan, player) ? DaimyouColumnText(dd::column::kMarriage, clan)
-                                              : "");
+  f.marriage->SetText(
+      IsEngumi(&clan, player) ? DaimyouColumnText(clan_details::column::kMarriage, clan) : "");
   f.allianceTerm->SetValueText(player->GetDoumeiMonths(&clan) >= 1
-                                   ? DaimyouColumnText(dd::column::kAllianceTerm, clan)
+                                   ? DaimyouColumnText(clan_details::column::kAllianceTerm, clan)
                                    : "");
-  f.truceTerm->SetValueText(
-      player->GetTeisenMonths(&clan) >= 1 ? DaimyouColumnText(dd::column::kTruceTerm, clan) : "");
+  f.truceTerm->SetValueText(player->GetTeisenMonths(&clan) >= 1
+                                ? DaimyouColumnText(clan_details::column::kTruceTerm, clan)
+                                : "");
 
   // The contract runs one way or the other: the clan serves the player as his client, or the
   // player serves the clan.
   const std::int32_t clientMonths = player->GetEngunMonths(&clan);
   const std::int32_t patronMonths = clan.GetEngunMonths(player);
   if (clientMonths >= 1) {
-    f.contractTerm->SetValueText(ScratchPrintf(dd::kMonthsFormat, clientMonths));
+    f.contractTerm->SetValueText(ScratchPrintf(clan_details::kMonthsFormat, clientMonths));
     f.contents->SetValueText(DaimyouContractContents(*player, clan.GetIndex()).c_str());
     f.client->SetText(clan.GetName());
     ShowDaimyouPicture(*f.clientCrest, DaimyouCrestImage(&clan));
   } else if (patronMonths >= 1) {
-    f.contractTerm->SetValueText(ScratchPrintf(dd::kMonthsFormat, patronMonths));
+    f.contractTerm->SetValueText(ScratchPrintf(clan_details::kMonthsFormat, patronMonths));
     f.contents->SetValueText(DaimyouContractContents(clan, player->GetIndex()).c_str());
-    f.client->SetText(dd::kSelf);
+    f.client->SetText(clan_details::kSelf);
     ShowDaimyouPicture(*f.clientCrest, DaimyouCrestImage(player));
   } else {
     f.clientCrest->SetHidden(true);
@@ -400,34 +405,40 @@ void CDetailsInfoDaimyou::RefreshForeign(CSeiryoku& clan) {
 
 void CDetailsInfoDaimyou::BuildTribe(widget* page) {
   tribe_widgets& t = tribe_;
-  t.header = MakeDaimyouHeader(page, true, dd::kLord);
-  t.controlled = MakeDetailsRow(page, dd::kControlledRow);
-  MakeDetailsRow(page, dd::kAbilitiesRow);
-  for (const layout_rect& rect : dd::kTribeFrames) MakeDaimyouFrame(page, rect);
+  t.header = MakeDaimyouHeader(page, true, clan_details::kLord);
+  t.controlled = MakeDetailsRow(page, clan_details::kControlledRow);
+  MakeDetailsRow(page, clan_details::kAbilitiesRow);
+  for (const layout_rect& rect : clan_details::kTribeFrames) MakeDaimyouFrame(page, rect);
   const auto at = [](const layout_rect& offset, std::int32_t x, std::int32_t y) {
     return layout_rect{x + offset.x, y + offset.y, offset.width, offset.height};
   };
   for (std::int32_t type = 0; type < kTribeTypes; ++type) {
-    const std::int32_t x = dd::kTribeButtonX[std::size_t(type / dd::kTribeTypesPerColumn)];
+    const std::int32_t x =
+        clan_details::kTribeButtonX[std::size_t(type / clan_details::kTribeTypesPerColumn)];
     const std::int32_t y =
-        dd::kTribeButton.y + dd::kTribeLineStep * (type % dd::kTribeTypesPerColumn);
+        clan_details::kTribeButton.y +
+        clan_details::kTribeLineStep * (type % clan_details::kTribeTypesPerColumn);
     tribe_type_widgets& w = t.types[std::size_t(type)];
-    w.button = CreateImageButton(page, dd::kTribeButtonImages,
-                                 {x, y, dd::kTribeButton.width, dd::kTribeButton.height});
+    w.button = CreateImageButton(
+        page, clan_details::kTribeButtonImages,
+        {x, y, clan_details::kTribeButton.width, clan_details::kTribeButton.height});
     w.button->user_value = type;
     w.button->SetPassEventsToParent(true);
     w.button->sig_enter.Connect([this, type](widget*) { OnTribeEnter(type); });
     w.button->sig_leave.Connect([this, type](widget*) { OnTribeLeave(type); });
-    w.icon =
-        MakeDaimyouPicture(page, at(dd::kTribeIcon, x, y), dd::kTribeTypeIcons[std::size_t(type)]);
-    w.name = MakeDetailsText(page, {dd::kTribeName.label, at(dd::kTribeName.rect, x, y)});
-    w.mark = MakeDetailsText(page, {dd::kTribeMark.label, at(dd::kTribeMark.rect, x, y)});
-    w.count = MakeDetailsText(page, {dd::kTribeCount.label, at(dd::kTribeCount.rect, x, y)});
+    w.icon = MakeDaimyouPicture(page, at(clan_details::kTribeIcon, x, y),
+                                clan_details::kTribeTypeIcons[std::size_t(type)]);
+    w.name = MakeDetailsText(
+        page, {clan_details::kTribeName.label, at(clan_details::kTribeName.rect, x, y)});
+    w.mark = MakeDetailsText(
+        page, {clan_details::kTribeMark.label, at(clan_details::kTribeMark.rect, x, y)});
+    w.count = MakeDetailsText(
+        page, {clan_details::kTribeCount.label, at(clan_details::kTribeCount.rect, x, y)});
   }
-  t.hoverName = MakeDetailsText(page, dd::kTribeHoverName);
-  MakeDetailsText(page, dd::kTribeEffectCaption);
+  t.hoverName = MakeDetailsText(page, clan_details::kTribeHoverName);
+  MakeDetailsText(page, clan_details::kTribeEffectCaption);
   for (std::size_t i = 0; i < t.descriptions.size(); ++i)
-    t.descriptions[i] = MakeDetailsText(page, dd::kTribeDescriptions[i]);
+    t.descriptions[i] = MakeDetailsText(page, clan_details::kTribeDescriptions[i]);
 }
 
 void CDetailsInfoDaimyou::RefreshTribe(CSeiryoku& clan) {
@@ -450,16 +461,17 @@ void CDetailsInfoDaimyou::RefreshTribe(CSeiryoku& clan) {
     w.name->SetText(GetTribeTypeName(type));
     w.count->SetText(NumToText(counts[std::size_t(type)]));
     w.mark->SetHidden(false);
-    ShowDaimyouPicture(*w.icon, dd::kTribeTypeIcons[std::size_t(type)]);
+    ShowDaimyouPicture(*w.icon, clan_details::kTribeTypeIcons[std::size_t(type)]);
   }
 }
 
 void CDetailsInfoDaimyou::OnTribeEnter(std::int32_t type) {
   if (type < 0 || type >= kTribeTypes || tribe_.hoverName == nullptr) return;
-  const std::int32_t message = dd::kFirstTribeMessage + 2 * type;
+  const std::int32_t message = clan_details::kFirstTribeMessage + 2 * type;
   tribe_.hoverName->SetText(GetTribeTypeName(type));
-  tribe_.descriptions[0]->SetText(
-      DaimyouWrapped(GetMsg(message), dd::kTribeDescriptions[0].rect.width, dd::kTribeWrapSize));
+  tribe_.descriptions[0]->SetText(DaimyouWrapped(GetMsg(message),
+                                                 clan_details::kTribeDescriptions[0].rect.width,
+                                                 clan_details::kTribeWrapSize));
   // The second message goes to the second line, which stays hidden: the wrapped first line
   // takes the whole area.
   tribe_.descriptions[1]->SetText(GetMsg(message + 1));
@@ -476,16 +488,16 @@ void CDetailsInfoDaimyou::OnTribeLeave(std::int32_t type) {
 
 std::int32_t ApplyingHousePolicy(const CSeiryoku& clan) {
   std::int32_t house = clan.GetHouseCode();
-  if (house == dd::kLineageHouse) {
+  if (house == clan_details::kLineageHouse) {
     const CBushou* lord = clan.GetDaimyou();
     house = lord != nullptr ? lord->lineage : -1;
-    if (std::find(dd::kLineageHouseCodes.begin(), dd::kLineageHouseCodes.end(), house) ==
-        dd::kLineageHouseCodes.end())
+    if (std::find(clan_details::kLineageHouseCodes.begin(), clan_details::kLineageHouseCodes.end(),
+                  house) == clan_details::kLineageHouseCodes.end())
       return -1;
   }
   for (std::int32_t id = 0; id < CSeisaku::kCount; ++id) {
     const CSeisaku* policy = GetSeisaku(id);
-    if (IsValidRecord(policy) && policy->policyClass == dd::kHouseCategory &&
+    if (IsValidRecord(policy) && policy->policyClass == clan_details::kHouseCategory &&
         policy->houseCode == house)
       return id;
   }
@@ -494,57 +506,63 @@ std::int32_t ApplyingHousePolicy(const CSeiryoku& clan) {
 
 void CDetailsInfoDaimyou::BuildPolicy(widget* page) {
   policy_widgets& p = policy_;
-  p.header = MakeDaimyouHeader(page, false, dd::kLord);
-  p.innovation = MakeDetailsRow(page, dd::kPolicyInnovationRow);
-  p.totalCost = MakeDetailsRow(page, dd::kTotalCostRow);
-  p.maxPopularity = MakeDetailsRow(page, dd::kMaxPopularityRow);
-  p.cost = MakeDetailsRow(page, dd::kCostRow);
-  p.range = MakeDetailsRow(page, dd::kRangeRow);
+  p.header = MakeDaimyouHeader(page, false, clan_details::kLord);
+  p.innovation = MakeDetailsRow(page, clan_details::kPolicyInnovationRow);
+  p.totalCost = MakeDetailsRow(page, clan_details::kTotalCostRow);
+  p.maxPopularity = MakeDetailsRow(page, clan_details::kMaxPopularityRow);
+  p.cost = MakeDetailsRow(page, clan_details::kCostRow);
+  p.range = MakeDetailsRow(page, clan_details::kRangeRow);
   for (std::size_t i = 0; i < p.scale.size(); ++i) {
-    const auto& images = dd::kScalePieces[i];
-    p.scale[i] = CreateBarFrameWidget(page, images[0], images[1], images[2], false, dd::kScale);
+    const auto& images = clan_details::kScalePieces[i];
+    p.scale[i] =
+        CreateBarFrameWidget(page, images[0], images[1], images[2], false, clan_details::kScale);
     p.scale[i]->SetPassEventsToParent(true);
   }
   p.scale[1]->SetHidden(true);
   p.scale[2]->SetHidden(true);
-  for (const layout_rect& rect : dd::kPolicyFrames) MakeDaimyouFrame(page, rect);
+  for (const layout_rect& rect : clan_details::kPolicyFrames) MakeDaimyouFrame(page, rect);
   for (std::int32_t k = 0; k < kPolicySlots; ++k) {
-    const std::int32_t group = k / (2 * dd::kSlotsPerLine);
-    const std::int32_t within = k % (2 * dd::kSlotsPerLine);
-    const std::int32_t x = dd::kSlotX[std::size_t(within % dd::kSlotsPerLine)];
-    const std::int32_t y = dd::kSlotY[std::size_t(2 * group + within / dd::kSlotsPerLine)];
+    const std::int32_t group = k / (2 * clan_details::kSlotsPerLine);
+    const std::int32_t within = k % (2 * clan_details::kSlotsPerLine);
+    const std::int32_t x = clan_details::kSlotX[std::size_t(within % clan_details::kSlotsPerLine)];
+    const std::int32_t y =
+        clan_details::kSlotY[std::size_t(2 * group + within / clan_details::kSlotsPerLine)];
     slot_widgets& slot = p.slots[std::size_t(k)];
-    slot.button = CreateImageButton(page, dd::kSlotPlainImages,
-                                    {x, y, dd::kSlotSize.width, dd::kSlotSize.height});
+    slot.button =
+        CreateImageButton(page, clan_details::kSlotPlainImages,
+                          {x, y, clan_details::kSlotSize.width, clan_details::kSlotSize.height});
     slot.button->state |= widget_state::kInput;
-    slot.button->user_value = dd::kFirstSlotItem + k;
+    slot.button->user_value = clan_details::kFirstSlotItem + k;
     slot.button->SetPassEventsToParent(true);
     slot.button->sig_enter.Connect([this, k](widget*) { OnPolicyEnter(k); });
     slot.button->sig_leave.Connect([this, k](widget*) { OnPolicyLeave(k); });
-    slot.icon = MakeDaimyouPicture(
-        page, {x + dd::kSlotIcon.x, y + dd::kSlotIcon.y, dd::kSlotIcon.width, dd::kSlotIcon.height},
-        -1);
+    slot.icon = MakeDaimyouPicture(page,
+                                   {x + clan_details::kSlotIcon.x, y + clan_details::kSlotIcon.y,
+                                    clan_details::kSlotIcon.width, clan_details::kSlotIcon.height},
+                                   -1);
     slot.icon->SetHidden(true);
-    slot.name = MakeDetailsText(page, {dd::kSlotName.label,
-                                       {x + dd::kSlotName.rect.x, y + dd::kSlotName.rect.y,
-                                        dd::kSlotName.rect.width, dd::kSlotName.rect.height}});
+    slot.name = MakeDetailsText(
+        page, {clan_details::kSlotName.label,
+               {x + clan_details::kSlotName.rect.x, y + clan_details::kSlotName.rect.y,
+                clan_details::kSlotName.rect.width, clan_details::kSlotName.rect.height}});
   }
-  p.band = MakeDaimyouPicture(page, dd::kPolicyBand, -1);
-  p.marker = MakeDaimyouPicture(page, dd::kLevelMarker.rect, dd::kLevelMarker.image);
+  p.band = MakeDaimyouPicture(page, clan_details::kPolicyBand, -1);
+  p.marker =
+      MakeDaimyouPicture(page, clan_details::kLevelMarker.rect, clan_details::kLevelMarker.image);
   for (std::size_t i = 0; i < p.bandCaptions.size(); ++i)
-    p.bandCaptions[i] = MakeDetailsText(page, dd::kBandCaptions[i]);
-  MakeDetailsText(page, dd::kAnyCaption);
-  for (const dd::scale_label& label : dd::kScaleLabels)
-    MakeDetailsText(page, {dd::kScaleLabel, label.rect})->SetText(NumToText(label.value));
-  p.hoverName = MakeDetailsText(page, dd::kPolicyHoverName);
-  MakeDetailsText(page, dd::kMeritCaption);
-  MakeDetailsText(page, dd::kDemeritCaption);
+    p.bandCaptions[i] = MakeDetailsText(page, clan_details::kBandCaptions[i]);
+  MakeDetailsText(page, clan_details::kAnyCaption);
+  for (const clan_details::scale_label& label : clan_details::kScaleLabels)
+    MakeDetailsText(page, {clan_details::kScaleLabel, label.rect})->SetText(NumToText(label.value));
+  p.hoverName = MakeDetailsText(page, clan_details::kPolicyHoverName);
+  MakeDetailsText(page, clan_details::kMeritCaption);
+  MakeDetailsText(page, clan_details::kDemeritCaption);
   for (std::size_t i = 0; i < p.merits.size(); ++i) {
-    p.merits[i] = MakeDetailsText(page, dd::kMerits[i]);
-    p.demerits[i] = MakeDetailsText(page, dd::kDemerits[i]);
+    p.merits[i] = MakeDetailsText(page, clan_details::kMerits[i]);
+    p.demerits[i] = MakeDetailsText(page, clan_details::kDemerits[i]);
   }
-  for (const layout_rect& rect : dd::kPolicyDividers)
-    MakeDetailsDivider(page, rect, dd::kHorizontalDivider);
+  for (const layout_rect& rect : clan_details::kPolicyDividers)
+    MakeDetailsDivider(page, rect, clan_details::kHorizontalDivider);
 }
 
 void CDetailsInfoDaimyou::ShowSlot(std::int32_t k, std::int32_t policy, bool adopted,
@@ -556,10 +574,12 @@ void CDetailsInfoDaimyou::ShowSlot(std::int32_t k, std::int32_t policy, bool ado
   slot.name->SetHidden(false);
   slot.button->SetHidden(false);
   const bool available = adopted || adoptable;
-  slot.button->SetStateImages(
-      ButtonRecordStates(available ? dd::kSlotShownImages : dd::kSlotPlainImages));
-  slot.name->SetTextStyle(available ? dd::kPlainStyle : dd::kUnavailableStyle);
-  const std::int32_t icon = adopted ? dd::kAdoptedIcon : adoptable ? dd::kAdoptableIcon : -1;
+  slot.button->SetStateImages(ButtonRecordStates(available ? clan_details::kSlotShownImages
+                                                           : clan_details::kSlotPlainImages));
+  slot.name->SetTextStyle(available ? clan_details::kPlainStyle : clan_details::kUnavailableStyle);
+  const std::int32_t icon = adopted     ? clan_details::kAdoptedIcon
+                            : adoptable ? clan_details::kAdoptableIcon
+                                        : -1;
   slot.icon->SetImage(icon);
   slot.icon->SetHidden(icon == -1);
 }
@@ -581,8 +601,8 @@ bool DaimyouCanAdopt(const CSeiryoku& clan, std::int32_t id) {
 
 // The band of an innovation value: 0 progressive, 1 neutral, 2 conservative.
 std::int32_t DaimyouInnovationBand(std::int32_t innovation) {
-  if (innovation >= dd::kProgressiveFrom) return 0;
-  return innovation < dd::kNeutralFrom ? 2 : 1;
+  if (innovation >= clan_details::kProgressiveFrom) return 0;
+  return innovation < clan_details::kNeutralFrom ? 2 : 1;
 }
 
 }  // namespace
@@ -594,13 +614,13 @@ void CDetailsInfoDaimyou::RefreshPolicy(CSeiryoku& clan) {
   const std::int32_t innovation = DaimyouInnovationValue(clan);
   const std::int32_t band = DaimyouInnovationBand(innovation);
   for (std::size_t i = 0; i < p.bandCaptions.size(); ++i)
-    p.bandCaptions[i]->SetTextStyle(std::int32_t(i) == band ? dd::kCurrentBandStyle
-                                                            : dd::kBandStyle);
+    p.bandCaptions[i]->SetTextStyle(std::int32_t(i) == band ? clan_details::kCurrentBandStyle
+                                                            : clan_details::kBandStyle);
   p.innovation->SetValueText(NumToText(innovation));
   ShowDaimyouPicture(*p.band, InnovationBandImage(innovation));
-  p.marker->MoveTo(dd::kLevelMarker.rect.x,
-                   dd::kScaleBottom - dd::kLevelMarkerTip -
-                       innovation * dd::kScaleHeight / dd::kInnovationLimit);
+  p.marker->MoveTo(clan_details::kLevelMarker.rect.x,
+                   clan_details::kScaleBottom - clan_details::kLevelMarkerTip -
+                       innovation * clan_details::kScaleHeight / clan_details::kInnovationLimit);
 
   // The ordinary policies fill the slots in id order; the house policy that applies goes to
   // its own slot.
@@ -611,28 +631,29 @@ void CDetailsInfoDaimyou::RefreshPolicy(CSeiryoku& clan) {
     const CSeisaku* policy = GetSeisaku(id);
     if (!IsValidRecord(policy)) continue;
     const std::int32_t category = policy->policyClass;
-    const bool ordinary =
-        category >= dd::kFirstOrdinaryCategory && category <= dd::kLastOrdinaryCategory;
-    if (id != house && (!ordinary || next >= dd::kOrdinarySlots)) continue;
+    const bool ordinary = category >= clan_details::kFirstOrdinaryCategory &&
+                          category <= clan_details::kLastOrdinaryCategory;
+    if (id != house && (!ordinary || next >= clan_details::kOrdinarySlots)) continue;
     const bool adopted = clan.IsPolicyAdopted(id);
     if (adopted) total += CSeisaku::GetCost(policy, &clan);
-    ShowSlot(id == house ? dd::kHouseSlot : next++, id, adopted,
+    ShowSlot(id == house ? clan_details::kHouseSlot : next++, id, adopted,
              !adopted && DaimyouCanAdopt(clan, id));
   }
-  for (std::int32_t k = next; k < dd::kOrdinarySlots; ++k) HideSlot(k);
-  p.totalCost->SetValueText(ScratchPrintf(
-      dd::kMonthlyFormat, static_cast<int>(std::clamp<std::int64_t>(total, INT32_MIN, INT32_MAX)),
-      dd::kMonth));
+  for (std::int32_t k = next; k < clan_details::kOrdinarySlots; ++k) HideSlot(k);
+  p.totalCost->SetValueText(
+      ScratchPrintf(clan_details::kMonthlyFormat,
+                    static_cast<int>(std::clamp<std::int64_t>(total, INT32_MIN, INT32_MAX)),
+                    clan_details::kMonth));
 
   // Slot 31 offers policy 0 on the player's own clan (slot 30 when no house policy applies);
   // other clans show only their house policy.
   const bool own = clan.IsPlayer() && &clan == GetPlayerSeiryoku();
   const bool housed = house != -1;
-  if (!housed) HideSlot(dd::kHouseSlot);
-  HideSlot(dd::kLastSlot);
+  if (!housed) HideSlot(clan_details::kHouseSlot);
+  HideSlot(clan_details::kLastSlot);
   if (own) {
     const bool adopted = clan.IsPolicyAdopted(0);
-    ShowSlot(housed ? dd::kLastSlot : dd::kHouseSlot, 0, adopted, !adopted);
+    ShowSlot(housed ? clan_details::kLastSlot : clan_details::kHouseSlot, 0, adopted, !adopted);
   }
 }
 
@@ -647,30 +668,34 @@ void CDetailsInfoDaimyou::OnPolicyEnter(std::int32_t k) {
   const std::int32_t effect = policy->effect[kPopularityLimitEffect];
   p.maxPopularity->SetValueText(effect >= 1  ? ScratchPrintf("+%d", effect)
                                 : effect < 0 ? NumToText(effect)
-                                             : dd::kDash);
-  p.cost->SetValueText(
-      ScratchPrintf(dd::kMonthlyFormat, CSeisaku::GetCost(policy, clan), dd::kMonth));
-  p.range->SetValueText(ScratchPrintf(dd::kRangeFormat, policy->minInnovation, dd::kRangeSeparator,
-                                      policy->maxInnovation));
-  p.merits[0]->SetText(
-      DaimyouWrapped(policy->description[0], dd::kMerits[0].rect.width, dd::kPolicyWrapSize));
-  p.demerits[0]->SetText(
-      DaimyouWrapped(policy->description[1], dd::kDemerits[0].rect.width, dd::kPolicyWrapSize));
+                                             : clan_details::kDash);
+  p.cost->SetValueText(ScratchPrintf(clan_details::kMonthlyFormat, CSeisaku::GetCost(policy, clan),
+                                     clan_details::kMonth));
+  p.range->SetValueText(ScratchPrintf(clan_details::kRangeFormat, policy->minInnovation,
+                                      clan_details::kRangeSeparator, policy->maxInnovation));
+  p.merits[0]->SetText(DaimyouWrapped(policy->description[0], clan_details::kMerits[0].rect.width,
+                                      clan_details::kPolicyWrapSize));
+  p.demerits[0]->SetText(DaimyouWrapped(policy->description[1],
+                                        clan_details::kDemerits[0].rect.width,
+                                        clan_details::kPolicyWrapSize));
   for (framed_text_widget* second : {p.merits[1], p.demerits[1]}) {
     second->SetText("");
     second->SetHidden(true);
   }
 
   // The policy's innovation range on the scale, in the colour of whether the clan may adopt it.
-  const std::int32_t low = std::clamp<std::int32_t>(policy->minInnovation, 0, dd::kInnovationLimit);
+  const std::int32_t low =
+      std::clamp<std::int32_t>(policy->minInnovation, 0, clan_details::kInnovationLimit);
   const std::int32_t high =
-      std::clamp<std::int32_t>(policy->maxInnovation, low, dd::kInnovationLimit);
+      std::clamp<std::int32_t>(policy->maxInnovation, low, clan_details::kInnovationLimit);
   const bool adoptable = DaimyouCanAdopt(*clan, id);
   bar_frame_widget* bar = p.scale[adoptable ? 2 : 1];
   p.scale[adoptable ? 1 : 2]->SetHidden(true);
-  bar->MoveTo(dd::kScale.x, dd::kScaleBottom - high * dd::kScaleHeight / dd::kInnovationLimit);
-  bar->width = dd::kScale.width;
-  bar->height = (high - low) * dd::kScaleHeight / dd::kInnovationLimit;
+  bar->MoveTo(clan_details::kScale.x,
+              clan_details::kScaleBottom -
+                  high * clan_details::kScaleHeight / clan_details::kInnovationLimit);
+  bar->width = clan_details::kScale.width;
+  bar->height = (high - low) * clan_details::kScaleHeight / clan_details::kInnovationLimit;
   bar->SetLayoutPending(true);
   bar->SetHidden(false);
 }
