@@ -1,0 +1,90 @@
+// The game's answers to the map plates.
+#include "game/screens/mapplate/map_plate_host.h"
+
+#include "engine/gfx/graphics_device.h"
+#include "game/army/butai.h"
+#include "game/core/scene_types.h"
+#include "game/map/stage/stage_root.h"
+#include "game/map/view/map_projection.h"
+#include "game/screens/command/current_scene_commands.h"
+#include "game/screens/view/game_view_screen.h"
+#include "game/ui/map/map_ui_seams.h"
+#include "game/world/turn/map_display_mode.h"
+#include "game/world/turn/turn_predicates.h"
+#include "lib/owinsys/system/system_clock.h"
+
+namespace {
+
+class CGameMapPlateHost final : public IMapPlateHost {
+ public:
+  Vector4 MapPointToWorld(MapPoint point) override {
+    return GetGameMapMarkerView().MapPointToWorld(point);
+  }
+  CPoint WorldToScreen(const Vector4& world) override {
+    return GetGameMapMarkerView().WorldToScreen(world);
+  }
+  std::int32_t ZoomLevel() override { return GetGameMapMarkerView().ZoomLevel(); }
+  Vector4 CameraEye() override { return GetGameMapMarkerView().CameraEye(); }
+  float CameraDistance() override {
+    CGameViewScreen* view = CGameViewScreen::Current();
+    return view != nullptr ? float(view->GetActiveCamera().GetDistance()) : 0.0f;
+  }
+  bool InFrustum(const Vector4& world) override {
+    CStageRoot* root = GetStageRoot();
+    if (root == nullptr) return false;
+    const Vector4 clip = TransformRowVector(world, root->GetCamera().viewProjectionMatrix);
+    return clip.w > 0.0f && clip.x >= -clip.w && clip.x <= clip.w && clip.y >= -clip.w &&
+           clip.y <= clip.w;
+  }
+  CSize ScreenSize() override {
+    CStageRoot* root = GetStageRoot();
+    const obgl::CDX9GraphicsDevice* device = root != nullptr ? root->GetDevice() : nullptr;
+    if (device == nullptr) return CSize(0, 0);
+    const obgl::S_DX9_GD_VIEWPORT viewport = device->GetViewport();
+    return CSize(viewport.width, viewport.height);
+  }
+  bool IsViewSettled() override {
+    CGameViewScreen* view = CGameViewScreen::Current();
+    return view != nullptr && view->IsActive();
+  }
+  bool IsFieldBattleRunning() override { return IsKaisenRunning(); }
+  bool IsCommandPanelActive() override { return HasActivePanelInCurrentScene(false); }
+  bool IsTargetSelection() override {
+    CGameViewScreen* view = CGameViewScreen::Current();
+    return view != nullptr && !view->IsDefaultPanelActive();
+  }
+  bool IsStrategyScene() override {
+    return GetMapUiSeams().GetCurrentSceneType() == scene_type::kStrategy;
+  }
+  std::int32_t InformationValue() override {
+    const CMapDisplayMode* mode = GetMapDisplayMode();
+    return mode != nullptr ? mode->GetMode() : 0;
+  }
+  CSeiryoku* ClanFilter() override {
+    const CMapDisplayMode* mode = GetMapDisplayMode();
+    return mode != nullptr ? mode->GetSubjectClan() : nullptr;
+  }
+  CGundan* CorpsFilter() override {
+    const CMapDisplayMode* mode = GetMapDisplayMode();
+    return mode != nullptr ? mode->GetSubjectCorps() : nullptr;
+  }
+  const CMapObject* HoveredObject() override {
+    CGameViewScreen* view = CGameViewScreen::Current();
+    return view != nullptr ? view->GetHoverTarget() : nullptr;
+  }
+  const CMapObject* SelectedObject() override { return GetMapUiSeams().GetSelectedObject(); }
+  bool IsUnitShown(const CButai& unit) override { return unit.IsDisplayed(); }
+  std::uint32_t NowMs() override { return std::uint32_t(GetTimeMs()); }
+};
+
+}  // namespace
+
+IMapPlateHost& GetGameMapPlateHost() {
+  static CGameMapPlateHost host;
+  return host;
+}
+
+IMapPlateBalloons& NoMapPlateBalloons() {
+  static IMapPlateBalloons none;
+  return none;
+}

@@ -1,0 +1,384 @@
+// The map plate manager over a fixture world with a camera double: which objects get plates
+// and in which order, the detail allotment, the highlight lists' one rebuild, the far-zoom
+// anchors, the hit queries and the rebuild's allocations; and what the unit, base and tribe
+// plates show.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/map_plate_world.h"
+#include "game/screens/mapplate/map_plate_manager.h"
+#include "game/ui/elements/draw_element.h"
+#include "tests/game/screens/mapplate/map_plate_test_host.h"
+
+namespace {
+
+using mapplate_test::PlateHostDouble;
+namespace bpl = butai_plate;
+namespace kpl = kyoten_plate;
+
+// Group 4 at zoom 1: bases 10/0, units 19/0, tribes 23/0.
+constexpr std::int32_t kUnitsAndBases = 25;
+// Group 6 at zoom 0: bases 4/0, tribes 25/0, units 22/0.
+constexpr std::int32_t kTribesDetailed = 36;
+// Group 11: bases of category -1, units 22.
+constexpr std::int32_t kNoCategoryGroup = 66;
+
+class MapPlateManagerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    manager_.SetHost(&host_);
+    manager_.Reset();
+    manager_.mode = kUnitsAndBases;
+  }
+
+  std::vector<CMapPlate*> Plates(std::int32_t kind) const {
+    std::vector<CMapPlate*> out;
+    for (CMapPlate* plate : manager_.ActivePlates())
+      if (plate->Kind() == kind) out.push_back(plate);
+    return out;
+  }
+
+  fixtures::MapPlateWorld world_;
+  fixtures::CountingAllocator allocator_{8 * 1024 * 1024};
+  PlateHostDouble host_;
+  CMapPlateManager manager_{&allocator_};
+};
+
+TEST_F(MapPlateManagerTest, TheNearestTwentyUnitsWithAClanGetTheirPortraits) {
+  struct Case {
+    std::int32_t units;
+    bool firstWithoutClan;
+    std::int32_t detailed;
+  };
+  // The farthest unit is placed first: the allotment goes by distance, not by list order.
+  const Case cases[] = {{20, true, 20}, {21, false, 20}, {22, true, 20}};
+  for (const Case& c : cases) {
+    fixtures::MapPlateWorld world;
+    CMapPlateManager manager{&allocator_};
+    manager.SetHost(&host_);
+    manager.Reset();
+    manager.mode = kUnitsAndBases;
+    std::vector<CButai*> units;
+    for (std::int32_t i = 0; i < c.units; ++i) {
+      const std::int32_t rank = c.units - 1 - i;
+      CSeiryoku* clan = c.firstWithoutClan && rank == 0 ? nullptr : &world.Player();
+      units.push_back(world.PlaceUnit(i, clan, MapPoint{100 + rank * 10, 0}, 1000));
+    }
+    manager.Rebuild();
+    ASSERT_EQ(manager.UnitPlateCount(), c.units);
+    std::int32_t detailed = 0;
+    for (CMapPlate* plate : manager.ActivePlates())
+      if (plate->Kind() == map_plate::kUnitKind && plate->detail) ++detailed;
+    EXPECT_EQ(detailed, c.detailed) << c.units;
+    const CMapPlate* nearest = manager.FindPlate(units.back());
+    const CMapPlate* farthest = manager.FindPlate(units.front());
+    ASSERT_NE(nearest, nullptr);
+    ASSERT_NE(farthest, nullptr);
+    if (c.units <= map_plate::kDetailLimit) {
+      EXPECT_TRUE(nearest->detail) << "with 20 or fewer every plate, even without a clan";
+    } else {
+      EXPECT_EQ(nearest->detail, !c.firstWithoutClan) << c.units;
+      EXPECT_FALSE(farthest->detail) << c.units;
+    }
+  }
+}
+
+TEST_F(MapPlateManagerTest, ObjectsOutOfViewOrHiddenGetNoPlate) {
+  host_.zoom = 0;
+  world_.PlaceUnit(0, &world_.Player(), MapPoint{150, 0}, 1000);
+  world_.PlaceUnit(1, &world_.Player(), MapPoint{250, 0}, 1000);
+  world_.PlaceUnit(2, &world_.Player(), MapPoint{-50, 0}, 1000);
+  CButai* hidden = world_.PlaceUnit(3, &world_.Player(), MapPoint{50, 0}, 1000);
+  host_.hiddenUnits.insert(hidden);
+  host_.frustumLeft = 0.0f;
+  manager_.mode = 24;
+  manager_.Rebuild();
+  ASSERT_EQ(Plates(map_plate::kUnitKind).size(), 1u) << "200 units at zoom 0, in the frustum";
+  EXPECT_EQ(Plates(map_plate::kUnitKind)[0]->Target(), world_.Test().World().GetButai(0));
+}
+
+TEST_F(MapPlateManagerTest, CandidatesHighlightForOneRebuild) {
+  CKyoten* base = world_.PlaceBase(1, world_.Player(), MapPoint{300, 300});
+  CKyoten* bases[] = {base};
+  manager_.SetCandidates(bases);
+  manager_.SetFlagged(bases);
+  manager_.Rebuild();
+  CMapPlate* plate = manager_.FindPlate(base);
+  ASSERT_NE(plate, nullptr);
+  EXPECT_TRUE(plate->candidate);
+  EXPECT_TRUE(plate->flagged);
+  manager_.Rebuild();
+  plate = manager_.FindPlate(base);
+  ASSERT_NE(plate, nullptr);
+  EXPECT_FALSE(plate->candidate) << "the panel assigns its list again every frame";
+  EXPECT_FALSE(plate->flagged);
+}
+
+TEST_F(MapPlateManagerTest, ARowWithoutCategoryStillMakesPlatesThatShowNothing) {
+  CKyoten* base = world_.PlaceBase(1, world_.Player(), MapPoint{300, 300});
+  manager_.mode = kNoCategoryGroup;
+  manager_.Rebuild();
+  CMapPlate* plate = manager_.FindPlate(base);
+  ASSERT_NE(plate, nullptr);
+  EXPECT_EQ(plate->Category(), -1);
+  for (std::int32_t i = 0; i < plate->PartCount(); ++i) EXPECT_FALSE(plate->IsShown(i)) << i;
+}
+
+TEST_F(MapPlateManagerTest, MainCastlePlatesMoveToTheirProvinceAnchorsFromDistance3500) {
+  constexpr std::int32_t kProvince = 5;
+  CKyoten* castle = world_.PlaceBase(1, world_.Player(), MapPoint{400, 200}, kProvince, true);
+  world_.PlaceBase(2, world_.Player(), MapPoint{600, 400}, kProvince, false);
+  CKyoten* branch = world_.Test().World().GetKyoten(2);
+  WorldPoint a, b;
+  ASSERT_TRUE(castle->GetWorldPosition(a));
+  ASSERT_TRUE(branch->GetWorldPosition(b));
+  const Vector4 anchor = manager_.GetProvinceAnchor(kProvince);
+  EXPECT_FLOAT_EQ(anchor.x, (a.x + b.x) / 2) << "the middle of the province's bases";
+  EXPECT_FLOAT_EQ(anchor.z, (a.z + b.z) / 2);
+  struct Case {
+    float distance;
+    CPoint at;
+  };
+  const Case cases[] = {{3499.0f, host_.WorldToScreen(Vector4{a.x, a.y, a.z, 1.0f})},
+                        {3500.0f, host_.WorldToScreen(anchor)}};
+  for (const Case& c : cases) {
+    host_.distance = c.distance;
+    manager_.Rebuild();
+    const CMapPlate* plate = manager_.FindPlate(castle);
+    ASSERT_NE(plate, nullptr);
+    EXPECT_EQ(plate->PlatePoint(), c.at) << c.distance;
+  }
+}
+
+TEST_F(MapPlateManagerTest, HitQueriesAnswerOnlyForPlateKindsAndLivePlates) {
+  CKyoten* base = world_.PlaceBase(1, world_.Player(), MapPoint{300, 300});
+  CKyoten* faded = world_.PlaceBase(2, world_.Player(), MapPoint{300, 300});
+  manager_.Rebuild();
+  const CMapPlate* plate = manager_.FindPlate(base);
+  ASSERT_NE(plate, nullptr);
+  const draw_element* background = plate->Element(kpl::kBackground);
+  ASSERT_TRUE(plate->IsShown(kpl::kBackground));
+  const CPoint inside(std::int32_t(background->GetX()) + 1, std::int32_t(background->GetY()) + 1);
+  for (std::int32_t kind = 0; kind < 5; ++kind)
+    EXPECT_TRUE(manager_.HitTestObjectPlate(base, kind, inside)) << kind;
+  EXPECT_FALSE(manager_.HitTestObjectPlate(base, 5, inside));
+  EXPECT_FALSE(manager_.HitTestObjectPlate(nullptr, 1, inside));
+  EXPECT_FALSE(manager_.HitTestObjectPlate(base, 1, CPoint(0, 0)));
+
+  manager_.AddSubject(faded);
+  GameList<CMapObject*> objects;
+  manager_.CollectHitObjects(objects, inside);
+  EXPECT_EQ(std::vector<CMapObject*>(objects.begin(), objects.end()),
+            std::vector<CMapObject*>{base})
+      << "the faded base is skipped";
+  GameList<CMapPlate*> plates;
+  manager_.CollectHitPlates(plates, inside);
+  EXPECT_EQ(plates.size(), 2u);
+  manager_.enabled = false;
+  EXPECT_FALSE(manager_.HitTestObjectPlate(base, 1, inside));
+}
+
+TEST_F(MapPlateManagerTest, TheHoveredPlateCarriesBit31AndIsDrawnLast) {
+  CKyoten* far = world_.PlaceBase(1, world_.Player(), MapPoint{900, 900});
+  CKyoten* near = world_.PlaceBase(2, world_.Player(), MapPoint{100, 100});
+  manager_.Rebuild();
+  ASSERT_EQ(manager_.ActivePlates().size(), 2u);
+  EXPECT_EQ(manager_.ActivePlates().back()->Target(), near) << "nearer plates on top";
+  host_.hovered = far;
+  manager_.Rebuild();
+  const CMapPlate* last = manager_.ActivePlates().back();
+  EXPECT_EQ(last->Target(), far);
+  EXPECT_NE(last->sortKey & map_plate::kKeyHovered, 0u);
+  EXPECT_EQ(manager_.ActivePlates().front()->sortKey & map_plate::kKeyHovered, 0u);
+}
+
+TEST_F(MapPlateManagerTest, RebuildsTakeNothingFromTheHeapAfterThePools) {
+  world_.FillCrowdedMap(8000);
+  const std::int32_t requests = allocator_.Requests();
+  EXPECT_EQ(requests, 3) << "one block per pool";
+  EXPECT_TRUE(allocator_.AllTagged(43, 0));
+  for (std::int32_t i = 0; i < 100; ++i) {
+    host_.now += 16;
+    manager_.Rebuild();
+  }
+  EXPECT_EQ(allocator_.Requests(), requests);
+  EXPECT_EQ(manager_.UnitPlateCount(), map_plate::kUnitPoolSize) << "a full pool stops the walk";
+  manager_.ReleasePools();
+  EXPECT_EQ(allocator_.LiveBlocks(), 0);
+  EXPECT_EQ(manager_.FindPlate(world_.Test().World().GetKyoten(0)), nullptr);
+}
+
+TEST_F(MapPlateManagerTest, NothingIsBuiltWhileSuspendedDisabledOrInABattle) {
+  CKyoten* base = world_.PlaceBase(1, world_.Player(), MapPoint{300, 300});
+  manager_.Rebuild();
+  ASSERT_EQ(manager_.ActivePlates().size(), 1u);
+  manager_.suspended = true;
+  host_.battle = true;
+  manager_.Rebuild();
+  EXPECT_EQ(manager_.ActivePlates().size(), 1u) << "suspended: the last state stays";
+  manager_.suspended = false;
+  manager_.Rebuild();
+  EXPECT_TRUE(manager_.ActivePlates().empty());
+  host_.battle = false;
+  manager_.enabled = false;
+  manager_.Rebuild();
+  EXPECT_TRUE(manager_.ActivePlates().empty());
+  EXPECT_EQ(manager_.FindPlate(base), nullptr);
+}
+
+TEST_F(MapPlateManagerTest, TheSubLevelFollowsTheZoom) {
+  host_.zoom = 5;
+  manager_.mode = kUnitsAndBases;
+  manager_.Update();
+  EXPECT_EQ(manager_.mode, 29);
+  host_.zoom = 0;
+  manager_.Update();
+  EXPECT_EQ(manager_.mode, 24);
+}
+
+// ---- the plates' contents
+
+class MapPlateContentsTest : public MapPlateManagerTest {};
+
+TEST_F(MapPlateContentsTest, SoldierDigitsTellExactnessAndRelationAndCentreTheRow) {
+  EXPECT_EQ(world_.Player().IsPlayer(), true);
+  std::array<std::int32_t, bpl::kDigitCount> pictures{};
+  ASSERT_EQ(SoldierDigitPictures(300, bpl::kDigitsEstimate, pictures), 3);
+  EXPECT_EQ(pictures[0], 30973);
+  EXPECT_EQ(pictures[1], 30970);
+  EXPECT_EQ(pictures[2], 30970);
+  EXPECT_EQ(SoldierDigitPictures(0, bpl::kDigitsOwn, pictures), 0);
+
+  struct Case {
+    CSeiryoku* clan;
+    std::int32_t soldiers;
+    bool estimated;
+    std::int32_t first;
+  };
+  const Case cases[] = {{&world_.Player(), 12345, false, 30980},
+                        {&world_.Other(), 12345, false, 30950},
+                        {nullptr, 12345, false, 30960},
+                        {&world_.Other(), 2000, true, 30970}};
+  std::int32_t id = 0;
+  for (const Case& c : cases) {
+    CButai* unit = world_.PlaceUnit(id++, c.clan, MapPoint{100, 100}, c.soldiers, c.estimated);
+    manager_.Rebuild();
+    auto* plate = static_cast<CButaiPlate*>(manager_.FindPlate(unit));
+    ASSERT_NE(plate, nullptr);
+    ASSERT_EQ(plate->Category(), bpl::kDigitsPortrait);
+    const std::int32_t n = plate->DigitsShown();
+    ASSERT_GT(n, 0);
+    for (std::int32_t i = 0; i < n; ++i) {
+      const std::int32_t picture = plate->ImageOf(bpl::kFirstDigit + i);
+      EXPECT_GE(picture, c.first) << c.soldiers;
+      EXPECT_LT(picture, c.first + 10) << c.soldiers;
+      EXPECT_EQ(plate->Slots()[std::size_t(bpl::kFirstDigit + i)].extra, CPoint((4 - n) * 4, 0));
+    }
+    if (!c.estimated) {
+      for (std::int32_t i = 0; i < 5; ++i)
+        EXPECT_EQ(plate->ImageOf(bpl::kFirstDigit + i), c.first + 1 + i);
+      EXPECT_EQ(plate->Slots()[bpl::kCrest].extra, CPoint(-4, 0));
+    }
+    world_.Test().SetInactive(unit);
+  }
+}
+
+TEST_F(MapPlateContentsTest, CategoriesWithoutContentsShowNothing) {
+  CButai* unit = world_.PlaceUnit(0, &world_.Player(), MapPoint{100, 100}, 5000);
+  CKyoten* base = world_.PlaceBase(1, world_.Player(), MapPoint{300, 300});
+  CButaiPlate unitPlate;
+  unitPlate.SetTarget(unit);
+  unitPlate.SetCategory(bpl::kNothing);
+  unitPlate.detail = true;
+  unitPlate.Refresh(manager_);
+  CKyotenPlate basePlate;
+  basePlate.SetTarget(base);
+  basePlate.SetCategory(11);
+  EXPECT_FALSE(basePlate.AcceptsCategory(11));
+  basePlate.Refresh(manager_);
+  for (std::int32_t i = 0; i < unitPlate.PartCount(); ++i) EXPECT_FALSE(unitPlate.IsShown(i)) << i;
+  for (std::int32_t i = 0; i < basePlate.PartCount(); ++i) EXPECT_FALSE(basePlate.IsShown(i)) << i;
+  // The icon-only category shows the own direct corps' icon alone.
+  unitPlate.SetCategory(bpl::kIconOnly);
+  unitPlate.Refresh(manager_);
+  EXPECT_TRUE(unitPlate.IsShown(bpl::kRelationIcon));
+  EXPECT_EQ(unitPlate.ImageOf(bpl::kRelationIcon), bpl::kIconOwnDirect);
+  EXPECT_FALSE(unitPlate.IsShown(bpl::kFirstDigit));
+}
+
+TEST_F(MapPlateContentsTest, ATribeWithoutAnEntryForThePlayerShowsZeroPercent) {
+  CKokujin* tribe = world_.PlaceTribe(3, 2, MapPoint{200, 100});
+  manager_.mode = kTribesDetailed;
+  manager_.Rebuild();
+  auto* plate = static_cast<CKokujinPlate*>(manager_.FindPlate(tribe));
+  ASSERT_NE(plate, nullptr);
+  EXPECT_EQ(plate->Category(), kokujin_plate::kDetailed);
+  EXPECT_STREQ(plate->PercentageText(), "0%");
+  EXPECT_TRUE(plate->IsShown(kokujin_plate::kCaption));
+  EXPECT_EQ(plate->ImageOf(kokujin_plate::kKindPicture), 29026);
+  EXPECT_FALSE(plate->IsShown(kokujin_plate::kSupportMark));
+  tribe->GiveToClan(&world_.Player());
+  manager_.Rebuild();
+  plate = static_cast<CKokujinPlate*>(manager_.FindPlate(tribe));
+  EXPECT_STREQ(plate->PercentageText(), "100%");
+  EXPECT_TRUE(plate->IsShown(kokujin_plate::kSupportMark));
+}
+
+TEST_F(MapPlateContentsTest, ThePulseRestartsEachSecondAndStaysVisibleUntilItsEnd) {
+  BasePlatePulse pulse;
+  pulse.Advance(1000);
+  EXPECT_FLOAT_EQ(pulse.delta, -14.0f);
+  EXPECT_EQ(pulse.alpha, kpl::kPulseAlpha);
+  pulse.Advance(1014);
+  EXPECT_FLOAT_EQ(pulse.delta, -14.0f) << "within 15 ms nothing moves";
+  pulse.Advance(1015);
+  EXPECT_GT(pulse.delta, -14.0f);
+  for (std::uint32_t now = 1030; now < 2000; now += 15) {
+    pulse.Advance(now);
+    EXPECT_GT(pulse.alpha, 0) << now;
+  }
+  BasePlatePulse late;
+  late.Advance(1000);
+  late.Advance(1999);
+  EXPECT_GT(late.alpha, 0) << "never 0 before the cycle's end";
+  EXPECT_LT(late.alpha, 10);
+  EXPECT_GT(late.delta, 35.0f);
+  late.Advance(2013);
+  EXPECT_GT(late.delta, 35.0f) << "within 15 ms of the last advance";
+  late.Advance(2014);
+  EXPECT_FLOAT_EQ(late.delta, -14.0f) << "a new cycle once 1,000 ms have passed";
+  EXPECT_EQ(late.alpha, kpl::kPulseAlpha);
+  EXPECT_FLOAT_EQ(late.x, 7.0f);
+  EXPECT_FLOAT_EQ(late.y, 9.0f);
+}
+
+TEST_F(MapPlateContentsTest, AFadedBaseIsFaintAndUntinted) {
+  CKyoten* base = world_.PlaceBase(1, world_.Other(), MapPoint{300, 300});
+  host_.commandPanel = true;
+  host_.targetSelection = true;
+  manager_.AddSubject(base);
+  manager_.Rebuild();
+  const CMapPlate* plate = manager_.FindPlate(base);
+  ASSERT_NE(plate, nullptr);
+  std::int32_t shown = 0;
+  for (std::int32_t i = 0; i < plate->PartCount(); ++i) {
+    if (!plate->IsShown(i)) continue;
+    ++shown;
+    EXPECT_EQ(plate->Element(i)->GetAlpha(), map_plate::kFadedAlpha) << i;
+    EXPECT_NE(plate->Element(i)->GetColour() & 0xFFFFFFu, kpl::kDimTint & 0xFFFFFFu) << i;
+  }
+  EXPECT_GT(shown, 0);
+  manager_.ClearFaded();
+  manager_.Rebuild();
+  plate = manager_.FindPlate(base);
+  ASSERT_TRUE(plate->IsShown(kpl::kBackground));
+  EXPECT_EQ(plate->Element(kpl::kBackground)->GetColour(), kpl::kDimTint)
+      << "no candidate while a panel picks its target";
+}
+
+}  // namespace

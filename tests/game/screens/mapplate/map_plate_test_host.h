@@ -1,0 +1,58 @@
+// A camera and HUD double for the map plates: every world position on the screen at its
+// (x, z), the frustum open unless told otherwise, the zoom, the camera's distance and eye,
+// the HUD's values and the hovered object as the test sets them, a manual clock.
+#pragma once
+
+#include <cstdint>
+#include <set>
+
+#include "game/screens/mapplate/map_plate_host.h"
+
+namespace mapplate_test {
+
+class PlateHostDouble final : public IMapPlateHost {
+ public:
+  Vector4 MapPointToWorld(MapPoint point) override {
+    return {float(point.x) / 1024.0f, 0.0f, float(point.y) / 1024.0f, 1.0f};
+  }
+  CPoint WorldToScreen(const Vector4& world) override {
+    return CPoint(std::int32_t(world.x) + screenShift.x, std::int32_t(world.z) + screenShift.y);
+  }
+  std::int32_t ZoomLevel() override { return zoom; }
+  Vector4 CameraEye() override { return eye; }
+  float CameraDistance() override { return distance; }
+  bool InFrustum(const Vector4& world) override { return world.x >= frustumLeft; }
+  CSize ScreenSize() override { return screen; }
+  bool IsViewSettled() override { return settled; }
+  bool IsFieldBattleRunning() override { return battle; }
+  bool IsCommandPanelActive() override { return commandPanel; }
+  bool IsTargetSelection() override { return targetSelection; }
+  bool IsStrategyScene() override { return strategyScene; }
+  std::int32_t InformationValue() override { return info; }
+  CSeiryoku* ClanFilter() override { return clanFilter; }
+  CGundan* CorpsFilter() override { return nullptr; }
+  const CMapObject* HoveredObject() override { return hovered; }
+  const CMapObject* SelectedObject() override { return selected; }
+  bool IsUnitShown(const CButai& unit) override { return hiddenUnits.count(&unit) == 0; }
+  std::uint32_t NowMs() override { return now; }
+
+  std::int32_t zoom = 4;
+  Vector4 eye{0.0f, 0.0f, 0.0f, 1.0f};
+  float distance = 1000.0f;
+  float frustumLeft = -1.0e9f;
+  CPoint screenShift{0, 0};
+  CSize screen{1280, 720};
+  bool settled = true;
+  bool battle = false;
+  bool commandPanel = false;
+  bool targetSelection = false;
+  bool strategyScene = true;
+  std::int32_t info = 1;
+  CSeiryoku* clanFilter = nullptr;
+  const CMapObject* hovered = nullptr;
+  const CMapObject* selected = nullptr;
+  std::set<const CButai*> hiddenUnits;
+  std::uint32_t now = 1000;
+};
+
+}  // namespace mapplate_test
