@@ -8,6 +8,7 @@
 #include "game/app/texture_presentation.h"
 #include "game/screens/hud/map/kaidou_marker.h"
 #include "game/screens/hud/widgets/image_button_skins.h"
+#include "game/screens/mapplate/map_plate_manager.h"
 #include "game/ui/dialogs/box_presentation.h"
 #include "game/ui/map/map_overlay.h"
 #include "game/ui/resources/ui_shaders.h"
@@ -64,6 +65,7 @@ constexpr StartupHook kStartupHooks[] = {
     {"fader dialog seams", &InstallFaderDialogSeamsHook, &RemoveFaderDialogSeams},
     {"button skins", &RegisterGameButtonSkinsHook, &UnregisterGameButtonSkins},
     {"road mark set", &CKaidouMarkSet::Create, &CKaidouMarkSet::Destroy},
+    {"map plates", &CMapPlateManager::Create, &CMapPlateManager::Destroy},
 };
 
 }  // namespace
