@@ -100,12 +100,18 @@ void CMapPlate::Draw() const {
 }
 
 bool CMapPlate::HitTest(CPoint point) const {
+  CRect rect;
+  return HitRect(&rect) && rect.left <= point.x && point.x < rect.right && rect.top <= point.y &&
+         point.y < rect.bottom;
+}
+
+bool CMapPlate::HitRect(CRect* out) const {
   const draw_element* hit = HitElement();
   if (hit == nullptr || hit->IsHidden()) return false;
   const std::int32_t x = std::int32_t(hit->GetX());
   const std::int32_t y = std::int32_t(hit->GetY());
-  return x <= point.x && point.x < x + hit->GetWidth() && y <= point.y &&
-         point.y < y + hit->GetHeight();
+  *out = CRect(x, y, x + hit->GetWidth(), y + hit->GetHeight());
+  return true;
 }
 
 bool CMapPlate::IsShown(std::int32_t index) const {

@@ -102,6 +102,8 @@ class CMapPlate : public CMapMarkerBase {
   void Draw() const;
   // The point lies in the hit element's rectangle (a shown element).
   bool HitTest(CPoint point) const;
+  // The hit element's rectangle on the screen; false while it is hidden.
+  bool HitRect(CRect* out) const;
 
   std::span<PlateElementSlot> Slots() { return SlotStorage(); }
   std::span<const PlateElementSlot> Slots() const {

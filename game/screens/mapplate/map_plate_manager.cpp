@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <vector>
 
 #include "engine/core/system.h"
 #include "game/army/butai.h"
+#include "game/screens/command/wizard/wizard_map_input_markers.h"
 #include "game/world/bases/kuni.h"
 #include "game/world/bases/kyoten.h"
 #include "game/world/clans/seiryoku.h"
@@ -787,6 +789,9 @@ void CMapPlateManager::HideButaiPlates() {
 void CMapPlateManager::OnScreenCreated(CGameViewScreen& screen) { static_cast<void>(screen); }
 
 void CMapPlateManager::Update() {
+  // The command panels' candidate bases, which they keep while they choose among them.
+  const std::vector<CKyoten*>& panelCandidates = GetMapMarkerState().candidates;
+  if (!panelCandidates.empty()) SetCandidates(panelCandidates);
   const std::int32_t zoom = std::clamp(host_->ZoomLevel(), 0, mplate::kSubLevels - 1);
   mode = mode - mode % mplate::kSubLevels + zoom;
   Rebuild();

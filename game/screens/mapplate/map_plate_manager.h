@@ -104,7 +104,8 @@ class CMapPlateManager final : public IMapLabelOverlay {
 
   // ---- the game view's label overlay
   void OnScreenCreated(CGameViewScreen& screen) override;
-  // The information layer's sub-level follows the camera's zoom, then the rebuild.
+  // The command panels' candidates for this frame, the information layer's sub-level after
+  // the camera's zoom, then the rebuild.
   void Update() override;
   void ClearClickList() override {}
 

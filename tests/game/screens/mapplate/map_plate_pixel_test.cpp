@@ -1,0 +1,98 @@
+// The map plates on the OpenGL backend (Mesa's software renderer on EGL surfaceless) over a
+// solid ground: the player's castle's base plate shows its frame colour at the castle's
+// projected point, an own unit's plate its digit colour beside it. Writes
+// map_plates_on_ground.png for a person to look at.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+#include "fixtures/ui/map_plate_ui_files.h"
+#include "fixtures/ui/ui_resource_archives.h"
+#include "fixtures/world/counting_allocator.h"
+#include "fixtures/world/map_plate_world.h"
+#include "game/screens/mapplate/map_plate_manager.h"
+#include "tests/game/screens/mapplate/map_plate_test_host.h"
+#include "tests/game/ui/toolkit_frame_fixture.h"
+#include "tests/game/ui/ui_pixel_fixture.h"
+
+namespace {
+
+constexpr std::int32_t kPlatePixelWidth = 320;
+constexpr std::int32_t kPlatePixelHeight = 160;
+constexpr std::uint32_t kPlateGroundColour = 0xFF305828u;
+// The rows that hold the frame pieces and the digits.
+constexpr std::uint32_t kPlateFrameArchive = 649;
+constexpr std::uint32_t kPlateDigitArchive = 638;
+
+class MapPlatePixels : public ui_pixel_test::UiPixelTest<toolkit_test::ToolkitFrameTest,
+                                                         kPlatePixelWidth, kPlatePixelHeight> {
+ protected:
+  std::map<std::uint32_t, std::vector<std::uint8_t>> Packs() const override {
+    const std::map<std::uint32_t, std::vector<std::uint8_t>> all = fixtures::UiResourceEntries();
+    return {{kPlateFrameArchive, all.at(kPlateFrameArchive)},
+            {kPlateDigitArchive, all.at(kPlateDigitArchive)}};
+  }
+
+  // The manager's plates drawn on the ground colour, read back.
+  ui_pixel_test::PixelFrame DrawPlates(CMapPlateManager& manager) {
+    EXPECT_TRUE(device_->BeginFrame(obgl::kClearColour,
+                                    ui_pixel_test::DeviceColour(kPlateGroundColour), 1.0f, 0));
+    EXPECT_TRUE(device_->Begin2D());
+    ResetUiRenderStates();
+    manager.Draw();
+    device_->End2D();
+    std::vector<std::uint8_t> bgra(std::size_t(kPlatePixelWidth) * kPlatePixelHeight * 4);
+    EXPECT_EQ(
+        device_->ReadRenderTarget(bgra.data(), std::uint32_t(bgra.size()), 0, kPlatePixelWidth * 4),
+        bgra.size());
+    device_->EndFrame();
+    fixtures::FrameImage image{kPlatePixelWidth, kPlatePixelHeight, {}};
+    ui_pixel_test::PixelFrame frame{kPlatePixelWidth, kPlatePixelHeight, {}};
+    for (std::size_t p = 0; p < bgra.size(); p += 4) {
+      image.rgba.insert(image.rgba.end(), {bgra[p + 2], bgra[p + 1], bgra[p], 255});
+      frame.pixels.push_back({bgra[p + 2], bgra[p + 1], bgra[p]});
+    }
+    fixtures::WriteFramePng("map_plates_on_ground", image);
+    return frame;
+  }
+};
+
+TEST_F(MapPlatePixels, TheCastlePlateShowsItsFrameAndTheUnitPlateItsDigits) {
+  fixtures::MapPlateWorld world;
+  CKyoten* castle = world.PlaceBase(1, world.Player(), MapPoint{3, 3});
+  CButai* unit = world.PlaceUnit(0, &world.Player(), MapPoint{150, 100}, 4321);
+  fixtures::CountingAllocator allocator;
+  mapplate_test::PlateHostDouble host;
+  CMapPlateManager manager{&allocator};
+  manager.SetHost(&host);
+  manager.Reset();
+  manager.mode = 25;
+  manager.Rebuild();
+  const CMapPlate* basePlate = manager.FindPlate(castle);
+  const CMapPlate* unitPlate = manager.FindPlate(unit);
+  ASSERT_NE(basePlate, nullptr);
+  ASSERT_NE(unitPlate, nullptr);
+  const ui_pixel_test::PixelFrame frame = DrawPlates(manager);
+
+  const ui_pixel_test::Rgb ground = ui_pixel_test::Channels(kPlateGroundColour);
+  const CPoint at = basePlate->PlatePoint();
+  WorldPoint world3d;
+  ASSERT_TRUE(castle->GetWorldPosition(world3d));
+  EXPECT_EQ(at, host.WorldToScreen(Vector4{world3d.x, world3d.y, world3d.z, 1.0f}));
+  // Below the crest and the name, inside the background frame.
+  EXPECT_TRUE(ui_pixel_test::Near(frame.At(at.x + 60, at.y + 36),
+                                  ui_pixel_test::Channels(fixtures::kPlateFrameColour), 8))
+      << "the castle plate's frame";
+  EXPECT_TRUE(ui_pixel_test::Near(frame.At(at.x - 10, at.y + 20), ground, 8)) << "left of it";
+
+  const CPoint unitAt = unitPlate->PlatePoint();
+  EXPECT_TRUE(ui_pixel_test::Near(frame.At(unitAt.x + 4, unitAt.y + 8),
+                                  ui_pixel_test::Channels(fixtures::kPlateOwnDigitColour), 8))
+      << "the own unit's digits";
+  EXPECT_TRUE(ui_pixel_test::Near(frame.At(unitAt.x + 60, unitAt.y + 8), ground, 8))
+      << "right of the digits";
+}
+
+}  // namespace
