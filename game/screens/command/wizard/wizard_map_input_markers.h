@@ -38,7 +38,8 @@ inline constexpr std::int32_t kProvinceCount = 76;
 }  // namespace candidate_markers
 
 // The map marker state's candidate list: the bases the map marks while a command chooses among
-// them (the base page fills it every frame). Nothing draws it yet.
+// them (the base page fills it every frame). The map plate manager takes it as its candidates
+// at every frame of the game view.
 struct MapMarkerState {
   std::vector<CKyoten*> candidates;
 };
